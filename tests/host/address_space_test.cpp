@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "host/mem.h"
+
+namespace host {
+namespace {
+
+bool Inside(Addr32 a) { return a >= kSpaceStart && a < kSpaceEnd; }
+
+TEST(AddressSpace, BlocksLieInsideTheSpaceAndConvertBothWays) {
+  std::vector<Addr32> blocks;
+  for (uint32_t size : {1u, 15u, 16u, 17u, 4096u, 100000u}) {
+    Addr32 a = SpaceAlloc(size);
+    ASSERT_NE(a, 0u);
+    EXPECT_TRUE(Inside(a));
+    EXPECT_TRUE(InSpace(a, size));
+    EXPECT_EQ(a % 16, 0u);
+    EXPECT_EQ(SpaceBlockSize(a), size);
+    EXPECT_EQ(ToAddr32(HostPtr(a)), a);
+    std::memset(HostPtr(a), 0xAB, size);
+    blocks.push_back(a);
+  }
+  for (Addr32 a : blocks) SpaceFree(a);
+  EXPECT_EQ(HostPtr(0), nullptr);
+  EXPECT_EQ(HostPtr(0x8000), nullptr);
+  EXPECT_EQ(HostPtr(kSpaceEnd), nullptr);
+  int local = 0;
+  EXPECT_EQ(ToAddr32(&local), 0u);
+  EXPECT_FALSE(InSpace(kSpaceEnd - 4, 8));
+}
+
+TEST(AddressSpace, GrowsInPlaceWhenTheFollowingSpaceIsFree) {
+  Addr32 a = SpaceAlloc(64);
+  Addr32 b = SpaceAlloc(64);
+  ASSERT_EQ(b, a + 64) << "consecutive allocations are expected to be adjacent";
+  // b is directly after a: a cannot grow in place until b is freed.
+  EXPECT_FALSE(SpaceResizeInPlace(a, 128));
+  EXPECT_EQ(SpaceBlockSize(a), 64u);
+  SpaceFree(b);
+  EXPECT_TRUE(SpaceResizeInPlace(a, 128));
+  EXPECT_EQ(SpaceBlockSize(a), 128u);
+  // Shrinking in place always works and frees the tail for reuse.
+  EXPECT_TRUE(SpaceResizeInPlace(a, 32));
+  Addr32 c = SpaceAlloc(64);
+  EXPECT_EQ(c, a + 32);
+  SpaceFree(c);
+  SpaceFree(a);
+}
+
+TEST(AddressSpace, ReallocMovesOnlyWhenItMustAndKeepsTheContents) {
+  Addr32 a = SpaceAlloc(32);
+  Addr32 fence = SpaceAlloc(32);
+  std::memcpy(HostPtr(a), "0123456789abcdef0123456789abcdef", 32);
+  Addr32 moved = SpaceRealloc(a, 4096);
+  ASSERT_NE(moved, 0u);
+  EXPECT_NE(moved, a);
+  EXPECT_EQ(std::memcmp(HostPtr(moved), "0123456789abcdef0123456789abcdef", 32), 0);
+  EXPECT_FALSE(SpaceIsBlock(a));
+  Addr32 same = SpaceRealloc(moved, 100);
+  EXPECT_EQ(same, moved);
+  SpaceFree(same);
+  SpaceFree(fence);
+}
+
+TEST(AddressSpace, FreedSpaceIsReused) {
+  Addr32 a = SpaceAlloc(256);
+  SpaceFree(a);
+  Addr32 b = SpaceAlloc(256);
+  EXPECT_EQ(a, b);
+  SpaceFree(b);
+}
+
+TEST(AddressSpace, LimitMakesAllocationFailCleanly) {
+  SpaceStatus before = GetSpaceStatus();
+  SetSpaceLimitForTesting(before.totalBytes - before.freeBytes + 1024 * 1024);
+  EXPECT_EQ(SpaceAlloc(2 * 1024 * 1024), 0u);
+  Addr32 a = SpaceAlloc(512 * 1024);
+  EXPECT_NE(a, 0u);
+  EXPECT_EQ(SpaceRealloc(a, 4 * 1024 * 1024), 0u);
+  EXPECT_EQ(SpaceBlockSize(a), 512u * 1024);
+  SpaceFree(a);
+  SetSpaceLimitForTesting(0);
+  SpaceStatus after = GetSpaceStatus();
+  EXPECT_EQ(after.freeBytes, before.freeBytes);
+  EXPECT_EQ(after.totalBytes, kSpaceEnd - kSpaceStart);
+}
+
+TEST(GlobalHeap, FixedBlocksResizeInPlaceOnlyUnlessAllowedToMove) {
+  HGLOBAL a = GlobalAlloc(GPTR, 40);
+  ASSERT_NE(a, 0u);
+  EXPECT_EQ(Load32(a, 36), 0u);
+  HGLOBAL fence = GlobalAlloc(GMEM_FIXED, 16);
+  EXPECT_EQ(GlobalReAlloc(a, 4000, 0), 0u);
+  EXPECT_EQ(GlobalSize(a), 40u);
+  HGLOBAL moved = GlobalReAlloc(a, 4000, GMEM_MOVEABLE | GMEM_ZEROINIT);
+  ASSERT_NE(moved, 0u);
+  EXPECT_NE(moved, a);
+  EXPECT_EQ(Load32(moved, 3996), 0u);
+  EXPECT_EQ(GlobalLock(moved), moved);
+  EXPECT_EQ(GlobalFree(moved), 0u);
+  EXPECT_EQ(GlobalFree(moved), moved) << "second free fails";
+  EXPECT_EQ(GlobalFree(fence), 0u);
+}
+
+TEST(GlobalHeap, MoveableBlocksMoveOnlyWhileUnlocked) {
+  HGLOBAL h = GlobalAlloc(GHND, 16);
+  ASSERT_NE(h, 0u);
+  EXPECT_GE(h, 0x80000000u);
+  Addr32 data = GlobalLock(h);
+  ASSERT_NE(data, 0u);
+  Store32(data, 0, 0x12345678);
+  HGLOBAL fence = GlobalAlloc(GMEM_FIXED, 16);
+  EXPECT_EQ(GlobalReAlloc(h, 8192, 0), 0u) << "locked: no room in place";
+  EXPECT_EQ(GlobalUnlock(h), FALSE);
+  EXPECT_EQ(GlobalReAlloc(h, 8192, 0), h);
+  EXPECT_EQ(GlobalSize(h), 8192u);
+  Addr32 now = GlobalLock(h);
+  EXPECT_NE(now, data);
+  EXPECT_EQ(Load32(now, 0), 0x12345678u);
+  GlobalUnlock(h);
+  EXPECT_EQ(GlobalFree(h), 0u);
+  GlobalFree(fence);
+}
+
+TEST(GlobalHeap, MemoryStatusReportsTheSpaceBelowTwoGiB) {
+  MEMORYSTATUS s{};
+  GlobalMemoryStatus(&s);
+  EXPECT_EQ(s.dwTotalPhys, kSpaceEnd - kSpaceStart);
+  EXPECT_LT(s.dwAvailPhys, 0x80000000u);
+  EXPECT_GT(s.dwAvailPhys, 0u);
+  HGLOBAL a = GlobalAlloc(GMEM_FIXED, 1 << 20);
+  MEMORYSTATUS t{};
+  GlobalMemoryStatus(&t);
+  EXPECT_EQ(s.dwAvailPhys - t.dwAvailPhys, 1u << 20);
+  GlobalFree(a);
+}
+
+TEST(Bytes, LittleEndianAtOddOffsets) {
+  Addr32 a = SpaceAlloc(16, true);
+  Store32(a, 3, 0xA1B2C3D4);
+  Store16(a, 9, 0xBEEF);
+  EXPECT_EQ(Load8(a, 3), 0xD4);
+  EXPECT_EQ(Load8(a, 6), 0xA1);
+  EXPECT_EQ(Load32(a, 3), 0xA1B2C3D4u);
+  EXPECT_EQ(LoadS32(a, 3), static_cast<int32_t>(0xA1B2C3D4u));
+  EXPECT_EQ(Load16(a, 9), 0xBEEF);
+  EXPECT_EQ(LoadS16(a, 9), -16657);
+  EXPECT_EQ(Load8(a, 11), 0);
+  SpaceFree(a);
+}
+
+}  // namespace
+}  // namespace host
