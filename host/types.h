@@ -54,11 +54,13 @@ inline constexpr HANDLE INVALID_HANDLE_VALUE = 0xFFFFFFFFu;
 struct POINT {
   LONG x = 0;
   LONG y = 0;
+  friend bool operator==(const POINT&, const POINT&) = default;
 };
 
 struct SIZE {
   LONG cx = 0;
   LONG cy = 0;
+  friend bool operator==(const SIZE&, const SIZE&) = default;
 };
 
 struct RECT {
@@ -66,6 +68,7 @@ struct RECT {
   LONG top = 0;
   LONG right = 0;
   LONG bottom = 0;
+  friend bool operator==(const RECT&, const RECT&) = default;
 };
 
 inline constexpr WORD LOWORD(uint32_t v) { return static_cast<WORD>(v & 0xFFFF); }
