@@ -1,9 +1,7 @@
 // The program's entry point.
-#include "host/mem.h"
+#include "platform/handle_memory.h"
 
 int main() {
-  // Touch the address space so it is reserved before anything else runs.
-  host::MEMORYSTATUS status{};
-  host::GlobalMemoryStatus(&status);
-  return status.dwTotalPhys > 0 ? 0 : 1;
+  orvandel::InitMemory();
+  return orvandel::MemError() == 0 ? 0 : 1;
 }
