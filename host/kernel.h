@@ -11,3 +11,5 @@
 #include "host/kernel/sync.h"
 #include "host/kernel/text_encoding.h"
 #include "host/kernel/threads.h"
+#include "host/resources.h"
+#include "host/settings.h"

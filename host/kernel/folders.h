@@ -1,0 +1,54 @@
+// Where the program finds its settings and itself.
+//
+// The program's home folder stands in for the platform's Windows folder: it
+// holds the preferences file, win.ini (profile calls) and registry.ini (the
+// current user's registry).  It is $ORVANDEL_HOME, else
+// $XDG_CONFIG_HOME/orvandel, else ~/.config/orvandel, read afresh on every
+// call and created when missing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "host/kernel/errors.h"
+#include "host/types.h"
+
+namespace host {
+
+
+// The module handle of the program itself (the platform's usual image base).
+// Calls that take a module accept it and 0 for the program.
+inline constexpr HMODULE kProgramModule = 0x00400000u;
+
+// The home folder as an absolute path without a trailing '/'; created (with
+// its parents) when it does not exist yet.
+std::string HomeFolder();
+// The path of a file in the home folder.
+std::string HomeFilePath(std::string_view fileName);
+
+// The home folder in the platform's shape: the length without the
+// terminating zero, or, when the buffer cannot hold the path and its zero,
+// the size needed including the zero (the buffer is left unchanged then).
+UINT GetWindowsDirectory(char* buffer, UINT size);
+
+// The program's own path (/proc/self/exe).  The module must be 0 or
+// kProgramModule (else 0 with ERROR_MOD_NOT_FOUND).  Answers the length
+// copied without the zero; a path that does not fit is truncated to size - 1
+// bytes and terminated, and the answer is `size` with ERROR_INSUFFICIENT_BUFFER.
+DWORD GetModuleFileName(HMODULE module, char* buffer, DWORD size);
+
+// kProgramModule for a null name; 0 with ERROR_MOD_NOT_FOUND for any other
+// name (the program is the only module).
+HMODULE GetModuleHandle(const char* moduleName);
+
+// The program's own path and its folder with a trailing '/'.
+std::string ProgramPath();
+std::string ProgramFolder();
+
+inline UINT GetWindowsDirectoryA(char* buffer, UINT size) { return GetWindowsDirectory(buffer, size); }
+inline DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size) {
+  return GetModuleFileName(module, buffer, size);
+}
+inline HMODULE GetModuleHandleA(const char* moduleName) { return GetModuleHandle(moduleName); }
+
+}  // namespace host

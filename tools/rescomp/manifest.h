@@ -1,0 +1,58 @@
+// The resource compiler's inputs.
+//
+// resources.list: one resource a line, "TYPE NAME FILE [option...]", '#' to
+// the end of the line a comment (at the line's start or after a blank).
+//   TYPE  a number (0-65535), one of the platform's type names (CURSOR,
+//         BITMAP, ICON, MENU, DIALOG, RCDATA, GROUP_CURSOR, GROUP_ICON) for
+//         its number, or another name of letters, digits and '_' (TEXT, PREF).
+//   NAME  a number for an id, else a name.
+//   FILE  relative to the resources folder, without blanks.
+//   cp1252  the file is UTF-8 text converted to Windows-1252.
+//   crlf    line ends become CR LF.
+// BITMAP files are .bmp files; the resource is the bitmap without its file
+// header, as the platform keeps bitmap resources.
+//
+// strings.txt: the string table, UTF-8, one string a line, "id<TAB>text";
+// empty lines and lines starting with '#' are skipped.  In the text "\n",
+// "\t" and "\\" stand for a line break, a tab and a backslash.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rescomp {
+
+struct ResourceId {
+  bool isId = false;
+  uint16_t id = 0;
+  std::string name;
+  friend bool operator==(const ResourceId&, const ResourceId&) = default;
+};
+
+inline constexpr uint16_t kBitmapType = 2;
+inline constexpr uint16_t kStringType = 6;
+
+struct ManifestEntry {
+  ResourceId type;
+  ResourceId name;
+  std::string file;
+  bool cp1252 = false;
+  bool crlf = false;
+  int line = 0;
+};
+
+struct StringEntry {
+  uint16_t id = 0;
+  std::string text;  // Windows-1252
+  int line = 0;
+};
+
+// Each answers false with a message "source:line: what" on the first error.
+bool ParseManifest(std::string_view text, const std::string& source, std::vector<ManifestEntry>& entries,
+                   std::string& error);
+bool ParseStrings(std::string_view text, const std::string& source, std::vector<StringEntry>& strings,
+                  std::string& error);
+
+}  // namespace rescomp
