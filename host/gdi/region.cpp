@@ -20,6 +20,24 @@ Region::Region(const RECT& r) {
   if (!IsRectEmptyValue(r)) rects_.push_back(r);
 }
 
+Region Region::FromBands(std::vector<RECT> rects) {
+  Region r;
+  for (const RECT& rect : rects)
+    if (!IsRectEmptyValue(rect)) r.rects_.push_back(rect);
+  // Touching spans within a band merge into one.
+  std::vector<RECT> merged;
+  for (const RECT& rect : r.rects_) {
+    if (!merged.empty() && merged.back().top == rect.top && merged.back().right >= rect.left) {
+      if (rect.right > merged.back().right) merged.back().right = rect.right;
+      continue;
+    }
+    merged.push_back(rect);
+  }
+  r.rects_ = std::move(merged);
+  r.Normalize();
+  return r;
+}
+
 RECT Region::Box() const {
   RECT box{};
   for (const RECT& r : rects_) box = UnionRects(box, r);

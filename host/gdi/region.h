@@ -17,6 +17,10 @@ class Region {
  public:
   Region() = default;
   explicit Region(const RECT& r);
+  // A region from rectangles already in bands: sorted by top, then left;
+  // the rectangles of one band share top and bottom; none overlap.  Scan
+  // conversion (polygons, ellipses) builds regions row by row this way.
+  static Region FromBands(std::vector<RECT> rects);
 
   bool IsEmpty() const { return rects_.empty(); }
   const std::vector<RECT>& Rects() const { return rects_; }

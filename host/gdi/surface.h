@@ -2,6 +2,7 @@
 // Windows, bitmaps, the screen and printer pages all draw into surfaces.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -1,0 +1,401 @@
+#include "host/gdi/blit.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+
+#include "host/gdi/bitmap.h"
+#include "host/gdi/clip.h"
+#include "host/gdi/palette.h"
+#include "host/gdi/raster.h"
+#include "host/gdi/rop.h"
+#include "host/kernel/errors.h"
+
+namespace host {
+namespace {
+
+constexpr DWORD kErrorCallNotImplemented = 120;
+std::atomic<bool> maskBltSupported{true};
+
+// Source pixels copied out before drawing, so source and destination may
+// share a surface.
+struct SourceImage {
+  // Pixels of the part of the requested rectangle that lies on the surface;
+  // coordinates are relative to the requested rectangle's corner.
+  Surface pixels;
+  POINT offset{};  // where pixels (0,0) lies in the requested rectangle
+  std::vector<uint8_t> valid;
+  bool mono = false;         // a monochrome bitmap: black and white stand for text and background
+  uint32_t backPixel = 0;    // the source DC's background colour, for colour -> monochrome
+  bool Valid(int x, int y) const {
+    x -= offset.x;
+    y -= offset.y;
+    if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height) return false;
+    return valid[size_t(y) * size_t(pixels.width) + size_t(x)] != 0;
+  }
+  uint32_t At(int x, int y) const { return pixels.At(x - offset.x, y - offset.y); }
+};
+
+SourceImage CopySource(const Surface& s, RECT r, const Region* clip) {
+  SourceImage img;
+  RECT on = IntersectRects(r, RECT{0, 0, s.width, s.height});
+  int w = on.right - on.left, h = on.bottom - on.top;
+  if (w <= 0 || h <= 0) return img;
+  img.offset = POINT{on.left - r.left, on.top - r.top};
+  img.pixels = Surface(w, h, 0);
+  img.valid.assign(size_t(w) * size_t(h), 0);
+  Region area(on);
+  if (clip) area.Intersect(*clip);
+  for (const RECT& part : area.Rects())
+    for (int sy = part.top; sy < part.bottom; ++sy) {
+      int y = sy - on.top;
+      for (int sx = part.left; sx < part.right; ++sx) {
+        int x = sx - on.left;
+        img.pixels.At(x, y) = s.At(sx, sy);
+        img.valid[size_t(y) * size_t(w) + size_t(x)] = 1;
+      }
+    }
+  return img;
+}
+
+// Negative extents mirror: the pixels run from x down to x + w + 1, as in
+// StretchBlt; PatBlt passes rectangles already normalised.
+void Transfer(RasterScope& dst, int x, int y, int w, int h, const SourceImage* src, int sw, int sh, DWORD rop) {
+  uint8_t table = Rop3Table(rop);
+  bool useP = Rop3UsesPattern(table), useS = src && Rop3UsesSource(table), useD = Rop3UsesDest(table);
+  const DeviceContext& dc = dst.dc();
+  BrushObject storage;
+  BrushSampler brush(dst, CurrentBrush(dc, &storage));
+  int aw = std::abs(w), ah = std::abs(h), asw = std::abs(sw), ash = std::abs(sh);
+  if (!aw || !ah) return;
+  RECT box{w < 0 ? x + w + 1 : x, h < 0 ? y + h + 1 : y, 0, 0};
+  box.right = box.left + aw;
+  box.bottom = box.top + ah;
+  bool mirrorX = (w < 0) != (sw < 0), mirrorY = (h < 0) != (sh < 0);
+  uint32_t mask = dst.format().Mask();
+  uint32_t text = dst.Native(dc.state.textColor), back = dst.Native(dc.state.bkColor);
+  int mode = dc.state.stretchMode;
+  bool dstMono = dst.format().bits == 1;
+  bool direct32 = dst.format().bits >= 24;
+  auto convert = [&](uint32_t rgb) -> uint32_t {
+    if (src->mono && !dstMono) return rgb ? back : text;
+    if (direct32 && !src->mono) return rgb;
+    if (!src->mono && dstMono && src->backPixel != 0xFFFFFFFFu) return rgb == src->backPixel ? 1u : 0u;
+    return dst.format().Encode(rgb);
+  };
+  if (useS && aw == asw && ah == ash) {
+    // One source pixel per destination pixel.
+    bool copy = table == 0xCC;
+    dst.Rect(box, [&](int px, int py) {
+      int i = px - box.left, j = py - box.top;
+      int rx = mirrorX ? asw - 1 - i : i, ry = mirrorY ? ash - 1 - j : j;
+      if (!src->Valid(rx, ry)) return;
+      uint32_t s = convert(src->At(rx, ry));
+      if (copy) {
+        dst.Write(px, py, s);
+        return;
+      }
+      uint32_t p = 0;
+      if (useP && !brush.Sample(px, py, &p)) {
+        if (!brush.Hollow()) return;
+        p = 0;
+      }
+      uint32_t d = useD ? dst.Read(px, py) : 0;
+      dst.Write(px, py, ApplyRop3(table, p, s, d) & mask);
+    });
+    return;
+  }
+  dst.Rect(box, [&](int px, int py) {
+    int i = px - box.left, j = py - box.top;
+    uint32_t s = 0;
+    if (useS) {
+      int s0x, s1x, s0y, s1y;
+      auto span = [](int d, int ad, int as, int* s0, int* s1, bool center) {
+        if (ad == as) {
+          *s0 = d;
+          *s1 = d + 1;
+          return;
+        }
+        if (center) {
+          *s0 = int((2L * d + 1) * as / (2L * ad));
+          *s1 = *s0 + 1;
+          return;
+        }
+        *s0 = int(long(d) * as / ad);
+        *s1 = int(long(d + 1) * as / ad);
+        if (*s1 <= *s0) *s1 = *s0 + 1;
+      };
+      bool combine = mode == BLACKONWHITE || mode == WHITEONBLACK;
+      span(i, aw, asw, &s0x, &s1x, !combine);
+      span(j, ah, ash, &s0y, &s1y, !combine);
+      bool any = false;
+      uint32_t acc = mode == BLACKONWHITE ? 0xFFFFFF : 0;
+      // Very large reductions look at up to 64 samples per axis.
+      int stepX = std::max(1, (s1x - s0x) / 64), stepY = std::max(1, (s1y - s0y) / 64);
+      for (int sy = s0y; sy < s1y && sy < ash; sy += stepY)
+        for (int sx = s0x; sx < s1x && sx < asw; sx += stepX) {
+          int rx = mirrorX ? asw - 1 - sx : sx, ry = mirrorY ? ash - 1 - sy : sy;
+          if (!src->Valid(rx, ry)) continue;
+          uint32_t v = src->At(rx, ry);
+          if (!any) acc = v;
+          else acc = mode == BLACKONWHITE ? (acc & v) : mode == WHITEONBLACK ? (acc | v) : acc;
+          any = true;
+        }
+      if (!any) return;  // nothing of the source there
+      s = convert(acc);
+    }
+    uint32_t p = 0;
+    // A hollow brush counts as black; the gaps of a transparent hatch leave
+    // the destination alone.
+    if (useP && !brush.Sample(px, py, &p)) {
+      if (!brush.Hollow()) return;
+      p = 0;
+    }
+    uint32_t d = useD ? dst.Read(px, py) : 0;
+    dst.Write(px, py, ApplyRop3(table, p, s, d) & mask);
+  });
+}
+
+struct Prepared {
+  SourceImage image;
+  int sw = 0, sh = 0;
+};
+
+// Copies the source rectangle of a DC (logical coordinates) out.
+bool PrepareSource(DeviceContext& src, int xs, int ys, int sw, int sh, Prepared* out) {
+  if (!src.surface) return false;
+  if (src.kind == DcKind::Memory && src.state.bitmap.object && src.state.bitmap.object->dibSection)
+    src.state.bitmap.object->PullDib();
+  POINT a = src.ToDevice(xs, ys);
+  a.x += src.origin.x;
+  a.y += src.origin.y;
+  RECT r{sw < 0 ? a.x + sw + 1 : a.x, sh < 0 ? a.y + sh + 1 : a.y, 0, 0};
+  r.right = r.left + std::abs(sw);
+  r.bottom = r.top + std::abs(sh);
+  Region clip;
+  const Region* clipPtr = nullptr;
+  if (src.kind == DcKind::Window || src.kind == DcKind::Display) {
+    clip = src.visible;
+    clipPtr = &clip;
+  }
+  out->image = CopySource(*src.surface, r, clipPtr);
+  out->image.mono = src.BitsPixel() == 1;
+  out->image.backPixel = ResolveColor(src, src.state.bkColor);
+  if (src.Format().bits == 1) out->image.backPixel = src.Format().Quantize(out->image.backPixel);
+  out->sw = sw;
+  out->sh = sh;
+  return true;
+}
+
+BOOL DoStretch(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int sw, int sh, DWORD rop) {
+  GdiLock lock(GdiMutex());
+  auto dst = LookupDc(hdst);
+  if (!dst) return FALSE;
+  uint8_t table = Rop3Table(rop);
+  Prepared prepared;
+  bool useS = Rop3UsesSource(table);
+  if (useS) {
+    auto src = LookupDc(hsrc);
+    if (!src) return FALSE;
+    if (!PrepareSource(*src, xs, ys, sw, sh, &prepared)) return TRUE;
+  }
+  RasterScope raster(*dst);
+  if (!raster.Ok()) return TRUE;
+  POINT p = raster.FromLogical(x, y);
+  Transfer(raster, p.x, p.y, w, h, useS ? &prepared.image : nullptr, useS ? sw : w, useS ? sh : h, rop);
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, DWORD rop) {
+  return DoStretch(dst, x, y, w, h, src, xs, ys, w, h, rop);
+}
+
+BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, int sw, int sh, DWORD rop) {
+  if (sw == 0 || sh == 0) return FALSE;
+  return DoStretch(dst, x, y, w, h, src, xs, ys, sw, sh, rop);
+}
+
+BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+  if (Rop3UsesSource(Rop3Table(rop))) return FALSE;
+  // A rectangle: a negative extent runs from x + w up to x.
+  if (w < 0) {
+    x += w;
+    w = -w;
+  }
+  if (h < 0) {
+    y += h;
+    h = -h;
+  }
+  return DoStretch(hdc, x, y, w, h, 0, 0, 0, w, h, rop);
+}
+
+void SetMaskBltSupported(bool supported) { maskBltSupported.store(supported); }
+
+BOOL MaskBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xs, int ys, HBITMAP hmask, int xm, int ym,
+             DWORD rop4) {
+  if (!maskBltSupported.load()) {
+    SetLastError(kErrorCallNotImplemented);
+    return FALSE;
+  }
+  DWORD fore = rop4 & 0x00FFFFFF, back = (rop4 >> 8) & 0x00FF0000;
+  if (!hmask) return BitBlt(hdst, x, y, w, h, hsrc, xs, ys, fore);
+  GdiLock lock(GdiMutex());
+  auto mask = GetGdi<BitmapObject>(hmask);
+  auto dst = LookupDc(hdst);
+  if (!mask || mask->bitsPixel != 1 || !dst || w <= 0 || h <= 0) return FALSE;
+  Surface maskPixels;
+  GetBitmapPixels(hmask, &maskPixels);
+  Prepared prepared;
+  bool useS = Rop3UsesSource(Rop3Table(fore)) || Rop3UsesSource(Rop3Table(back));
+  if (useS) {
+    auto src = LookupDc(hsrc);
+    if (!src) return FALSE;
+    if (!PrepareSource(*src, xs, ys, w, h, &prepared)) return TRUE;
+  }
+  RasterScope raster(*dst);
+  if (!raster.Ok()) return TRUE;
+  POINT p = raster.FromLogical(x, y);
+  // Two passes, each limited to its part of the mask.
+  Region saved = raster.clip();
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<RECT> rows;
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i) {
+        int mx = xm + i, my = ym + j;
+        bool set = maskPixels.Contains(mx, my) && maskPixels.At(mx, my) != 0;
+        if (set == (pass == 0)) rows.push_back(RECT{p.x + i, p.y + j, p.x + i + 1, p.y + j + 1});
+      }
+    Region part = Region::FromBands(std::move(rows));
+    part.Intersect(saved);
+    raster.SetClip(part);
+    Transfer(raster, p.x, p.y, w, h, useS ? &prepared.image : nullptr, w, h, pass == 0 ? fore : back);
+  }
+  raster.SetClip(saved);
+  return TRUE;
+}
+
+int StretchDIBits(HDC hdc, int xd, int yd, int dw, int dh, int xs, int ys, int sw, int sh, const void* bits,
+                  const BITMAPINFO* info, UINT usage, DWORD rop) {
+  if (!info) return 0;
+  Surface decoded;
+  uint8_t table = Rop3Table(rop);
+  bool useS = Rop3UsesSource(table);
+  if (useS && !DecodeDib(hdc, info, usage, bits, SIZE_MAX, &decoded)) return 0;
+  GdiLock lock(GdiMutex());
+  auto dc = LookupDc(hdc);
+  if (!dc) return 0;
+  int height = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight : info->bmiHeader.biHeight;
+  Prepared prepared;
+  if (useS) {
+    if (sw == 0 || sh == 0) return 0;
+    // For a bottom-up DIB the source origin counts from the bottom row.
+    bool bottomUp = info->bmiHeader.biHeight > 0;
+    int top = bottomUp ? height - ys - (sh < 0 ? -sh : sh) : ys;
+    RECT r{sw < 0 ? xs + sw + 1 : xs, top, 0, 0};
+    r.right = r.left + std::abs(sw);
+    r.bottom = r.top + std::abs(sh);
+    prepared.image = CopySource(decoded, r, nullptr);
+    prepared.image.mono = false;  // a DIB's colours come from its own table
+    prepared.image.backPixel = 0xFFFFFFFFu;
+  }
+  RasterScope raster(*dc);
+  if (raster.Ok()) {
+    POINT p = raster.FromLogical(xd, yd);
+    Transfer(raster, p.x, p.y, dw, dh, useS ? &prepared.image : nullptr, useS ? sw : dw, useS ? sh : dh, rop);
+  }
+  return height;
+}
+
+int SetDIBitsToDevice(HDC hdc, int xd, int yd, DWORD w, DWORD h, int xs, int ys, UINT startScan, UINT lines,
+                      const void* bits, const BITMAPINFO* info, UINT usage) {
+  if (!info || !bits) return 0;
+  // The bits hold `lines` rows from scan line `startScan`; draw them as a
+  // DIB of that many rows.
+  BITMAPINFOHEADER header = info->bmiHeader;
+  int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+  if (startScan >= UINT(height)) return 0;
+  lines = std::min<UINT>(lines, UINT(height) - startScan);
+  Surface decoded;
+  std::vector<uint8_t> infoCopy(reinterpret_cast<const uint8_t*>(info),
+                                reinterpret_cast<const uint8_t*>(info) + sizeof(BITMAPINFOHEADER) + 1024);
+  auto* part = reinterpret_cast<BITMAPINFO*>(infoCopy.data());
+  part->bmiHeader.biHeight = header.biHeight < 0 ? -LONG(lines) : LONG(lines);
+  if (!DecodeDib(hdc, part, usage, bits, SIZE_MAX, &decoded)) return 0;
+  GdiLock lock(GdiMutex());
+  auto dc = LookupDc(hdc);
+  if (!dc) return 0;
+  RasterScope raster(*dc);
+  if (!raster.Ok()) return int(lines);
+  // Rows of the whole DIB: the band covers scans startScan .. startScan + lines.
+  bool bottomUp = header.biHeight > 0;
+  POINT p = raster.FromLogical(xd, yd);
+  for (int j = 0; j < int(h); ++j) {
+    int dibRowFromTop = bottomUp ? height - 1 - (ys + int(h) - 1 - j) : ys + j;
+    int scan = bottomUp ? height - 1 - dibRowFromTop : dibRowFromTop;
+    if (scan < int(startScan) || scan >= int(startScan + lines)) continue;
+    int bandRow = bottomUp ? int(lines) - 1 - (scan - int(startScan)) : scan - int(startScan);
+    for (int i = 0; i < int(w); ++i) {
+      int sx = xs + i;
+      if (sx < 0 || sx >= decoded.width || bandRow < 0 || bandRow >= decoded.height) continue;
+      int px = p.x + i, py = p.y + j;
+      if (!raster.clip().Contains(px, py)) continue;
+      raster.Write(px, py, raster.format().Encode(decoded.At(sx, bandRow)));
+    }
+  }
+  return int(lines);
+}
+
+BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* clipRect, HRGN update, RECT* updateRect) {
+  GdiLock lock(GdiMutex());
+  auto dc = LookupDc(hdc);
+  if (!dc) return FALSE;
+  RasterScope raster(*dc);
+  // Work in surface coordinates; convert the answer back to logical ones.
+  auto toSurface = [&](const RECT& r) {
+    POINT a = raster.FromLogical(r.left, r.top), b = raster.FromLogical(r.right, r.bottom);
+    return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  };
+  Region visible = dc->surface ? raster.clip() : Region();
+  RECT dev = dc->DeviceRect();
+  Region device(RECT{dev.left + dc->origin.x, dev.top + dc->origin.y, dev.right + dc->origin.x,
+                     dev.bottom + dc->origin.y});
+  Region limit = clipRect ? Region(toSurface(*clipRect)) : device;
+  Region area = scroll ? Region(toSurface(*scroll)) : device;
+  area.Intersect(limit);
+  // The pixels that move, where they land, and all that the scroll touches.
+  Region source = area;
+  source.Intersect(visible);
+  Region valid = source;
+  valid.Offset(dx, dy);
+  valid.Intersect(limit);
+  valid.Intersect(visible);
+  Region target = area;
+  Region moved = area;
+  moved.Offset(dx, dy);
+  target.Union(moved);
+  target.Intersect(limit);
+  target.Intersect(visible);
+  if (raster.Ok() && !valid.IsEmpty()) {
+    RECT vb = valid.Box();
+    RECT sb{vb.left - dx, vb.top - dy, vb.right - dx, vb.bottom - dy};
+    SourceImage img = CopySource(raster.surface(), sb, nullptr);
+    for (const RECT& r : valid.Rects())
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+          int sx = x - dx - sb.left, sy = y - dy - sb.top;
+          if (img.Valid(sx, sy)) raster.surface().At(x, y) = img.At(sx, sy);
+        }
+  }
+  Region uncovered = target;
+  uncovered.Subtract(valid);
+  // Back to logical coordinates.
+  POINT zero = raster.FromLogical(0, 0);
+  uncovered.Offset(-zero.x, -zero.y);
+  if (update) SetRegionOf(update, uncovered);
+  if (updateRect) *updateRect = uncovered.Box();
+  return TRUE;
+}
+
+}  // namespace host

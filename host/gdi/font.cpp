@@ -1,0 +1,432 @@
+#include "host/gdi/font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include <fontconfig/fontconfig.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "host/gdi/cp1252.h"
+#include "host/gdi/dc_state.h"
+
+namespace host {
+namespace {
+
+// FreeType, fontconfig and every face opened, released together at exit
+// (faces first).  Font objects that outlive it keep only their metrics.
+struct FontSystem {
+  FT_Library library = nullptr;
+  FcConfig* config = nullptr;
+  std::vector<FT_Face> faces;
+  FontSystem() {
+    if (FT_Init_FreeType(&library) != 0) library = nullptr;
+    config = FcInitLoadConfigAndFonts();
+  }
+  ~FontSystem() {
+    for (FT_Face f : faces) FT_Done_Face(f);
+    if (library) FT_Done_FreeType(library);
+    if (config) FcConfigDestroy(config);
+    FcFini();
+  }
+};
+
+FontSystem& System() {
+  static FontSystem system;
+  return system;
+}
+
+FT_Library Library() { return System().library; }
+FcConfig* Config() { return System().config; }
+
+struct Alias {
+  const char* name;
+  const char* family;
+};
+const Alias kAliases[] = {
+    {"Arial", "Liberation Sans"},          {"MS Sans Serif", "Liberation Sans"},
+    {"Small Fonts", "Liberation Sans"},    {"System", "Liberation Sans"},
+    {"MS Shell Dlg", "Liberation Sans"},   {"MS Shell Dlg 2", "Liberation Sans"},
+    {"Helvetica", "Liberation Sans"},      {"Tahoma", "Liberation Sans"},
+    {"Times New Roman", "Liberation Serif"}, {"Times", "Liberation Serif"},
+    {"MS Serif", "Liberation Serif"},      {"Courier New", "Liberation Mono"},
+    {"Courier", "Liberation Mono"},        {"Fixedsys", "Liberation Mono"},
+    {"Terminal", "Liberation Mono"},
+};
+
+struct Located {
+  std::string family;
+  std::string file;
+  int index = 0;
+};
+
+bool Locate(const std::string& family, bool bold, bool italic, Located* out) {
+  FcConfig* config = Config();
+  if (!config) return false;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(config, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return false;
+  FcChar8* file = nullptr;
+  FcChar8* fam = nullptr;
+  int index = 0;
+  bool ok = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
+  if (FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch && fam) out->family = reinterpret_cast<char*>(fam);
+  FcPatternGetInteger(match, FC_INDEX, 0, &index);
+  if (ok && file) out->file = reinterpret_cast<char*>(file);
+  out->index = index;
+  FcPatternDestroy(match);
+  return ok;
+}
+
+long RoundDiv(long a, long b) { return b ? (a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b)) : 0; }
+
+}  // namespace
+
+std::string MappedFamily(const LOGFONT& lf, bool* isAlias) {
+  std::string name(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+  if (isAlias) *isAlias = false;
+  for (const Alias& a : kAliases)
+    if (strcasecmp(a.name, name.c_str()) == 0) {
+      if (isAlias) *isAlias = true;
+      return a.family;
+    }
+  if (!name.empty()) return name;
+  BYTE family = lf.lfPitchAndFamily & 0xF0;
+  if (family == FF_ROMAN) return "Liberation Serif";
+  if (family == FF_MODERN || (lf.lfPitchAndFamily & 0x03) == FIXED_PITCH) return "Liberation Mono";
+  return "Liberation Sans";
+}
+
+FontFace::~FontFace() = default;  // the font system closes the faces
+
+const Glyph& FontFace::GlyphOf(uint8_t byte) {
+  Glyph& g = glyphs[byte];
+  if (g.loaded) return g;
+  g.loaded = true;
+  auto face = static_cast<FT_Face>(ftFace);
+  if (!face) {
+    g.advance = metrics.tmAveCharWidth;
+    return g;
+  }
+  FT_UInt index = FT_Get_Char_Index(face, UnicodeFrom1252(byte));
+  if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) return g;
+  FT_GlyphSlot slot = face->glyph;
+  g.advance = int((slot->advance.x + 32) >> 6);
+  g.left = slot->bitmap_left;
+  g.top = slot->bitmap_top;
+  g.width = int(slot->bitmap.width);
+  g.height = int(slot->bitmap.rows);
+  g.ink.assign(size_t(g.width) * size_t(g.height), 0);
+  for (int y = 0; y < g.height; ++y) {
+    const uint8_t* row = slot->bitmap.buffer + long(y) * slot->bitmap.pitch;
+    for (int x = 0; x < g.width; ++x) {
+      bool on = slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x / 8] >> (7 - x % 8)) & 1) : row[x] >= 128;
+      g.ink[size_t(y) * size_t(g.width) + size_t(x)] = on ? 1 : 0;
+    }
+  }
+  return g;
+}
+
+namespace {
+
+std::shared_ptr<FontFace> Realize(const LOGFONT& lf) {
+  auto f = std::make_shared<FontFace>();
+  bool alias = false;
+  std::string family = MappedFamily(lf, &alias);
+  bool bold = lf.lfWeight >= FW_SEMIBOLD;
+  bool italic = lf.lfItalic != 0;
+  Located loc;
+  bool found = Locate(family, bold, italic, &loc);
+  std::string requested(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+  f->family = found ? loc.family : family;
+  f->requestedFace = alias ? requested : f->family;
+  f->underline = lf.lfUnderline != 0;
+  f->strikeOut = lf.lfStrikeOut != 0;
+  TEXTMETRIC& tm = f->metrics;
+  tm.tmWeight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
+  tm.tmItalic = italic;
+  tm.tmUnderlined = f->underline;
+  tm.tmStruckOut = f->strikeOut;
+  tm.tmCharSet = ANSI_CHARSET;
+  tm.tmFirstChar = 0x1E;
+  tm.tmLastChar = 0xFF;
+  tm.tmDefaultChar = 0x1F;
+  tm.tmBreakChar = 0x20;
+  tm.tmDigitizedAspectX = 96;
+  tm.tmDigitizedAspectY = 96;
+  FT_Face face = nullptr;
+  if (found && Library() && FT_New_Face(Library(), loc.file.c_str(), loc.index, &face) == 0) {
+    f->file = loc.file;
+    f->faceIndex = loc.index;
+    f->ftFace = face;
+    System().faces.push_back(face);
+  }
+  long upem = face ? face->units_per_EM : 2048;
+  long winA = face ? face->ascender : 1854, winD = face ? -face->descender : 434, gap = 0;
+  if (face) {
+    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF) {
+      winA = os2->usWinAscent;
+      winD = os2->usWinDescent;
+    }
+    if (auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA)))
+      gap = std::max<long>(0, hhea->Line_Gap + hhea->Ascender - hhea->Descender - winA - winD);
+  }
+  if (upem <= 0) upem = 2048;
+  if (winA + winD <= 0) winA = upem, winD = 0;
+  long height = lf.lfHeight == 0 ? 16 : lf.lfHeight;
+  long ppem, ascent, descent;
+  if (height > 0) {
+    ppem = std::max<long>(1, RoundDiv(height * upem, winA + winD));
+    ascent = RoundDiv(height * winA, winA + winD);
+    descent = height - ascent;
+  } else {
+    ppem = std::max<long>(1, -height);
+    ascent = RoundDiv(winA * ppem, upem);
+    descent = RoundDiv(winD * ppem, upem);
+  }
+  f->ppem = int(ppem);
+  tm.tmAscent = LONG(ascent);
+  tm.tmDescent = LONG(descent);
+  tm.tmHeight = LONG(ascent + descent);
+  tm.tmInternalLeading = LONG(std::max<long>(0, ascent + descent - ppem));
+  tm.tmExternalLeading = LONG(RoundDiv(gap * ppem, upem));
+  if (face) {
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppem));
+    f->trueType = FT_IS_SFNT(face);
+    bool fixed = FT_IS_FIXED_WIDTH(face);
+    // The pitch bit is set for variable pitch, as on the platform.
+    BYTE familyBits = lf.lfPitchAndFamily & 0xF0;
+    if (!familyBits) familyBits = fixed ? FF_MODERN : (family.find("Serif") != std::string::npos ? FF_ROMAN : FF_SWISS);
+    tm.tmPitchAndFamily = BYTE(familyBits | (fixed ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE);
+    long ul = face->underline_position, ut = face->underline_thickness;
+    f->underlinePosition = int(std::max<long>(1, RoundDiv(-ul * ppem, upem)));
+    f->underlineThickness = int(std::max<long>(1, RoundDiv(ut * ppem, upem)));
+  }
+  // Widths from the rendered advances.
+  long sum = 0, n = 0;
+  int maxWidth = 0;
+  for (int c = 0x20; c < 0x7F; ++c) {
+    const Glyph& g = f->GlyphOf(uint8_t(c));
+    maxWidth = std::max(maxWidth, g.advance);
+  }
+  for (int c = 0x80; c <= 0xFF; ++c) maxWidth = std::max(maxWidth, f->GlyphOf(uint8_t(c)).advance);
+  for (int c = 'a'; c <= 'z'; ++c) {
+    sum += f->GlyphOf(uint8_t(c)).advance;
+    ++n;
+  }
+  sum += f->GlyphOf(' ').advance;
+  ++n;
+  tm.tmAveCharWidth = face ? LONG(RoundDiv(sum, n)) : std::max<LONG>(1, LONG(ppem / 2));
+  tm.tmMaxCharWidth = face ? maxWidth : tm.tmAveCharWidth;
+  // A requested average width scales the glyphs horizontally.
+  if (face && lf.lfWidth > 0 && tm.tmAveCharWidth > 0 && lf.lfWidth != tm.tmAveCharWidth) {
+    long ppemX = std::max<long>(1, RoundDiv(ppem * lf.lfWidth, tm.tmAveCharWidth));
+    FT_Set_Pixel_Sizes(face, FT_UInt(ppemX), FT_UInt(ppem));
+    for (Glyph& g : f->glyphs) g = Glyph{};
+    tm.tmAveCharWidth = lf.lfWidth;
+    int mw = 0;
+    for (int c = 0x20; c <= 0xFF; ++c) mw = std::max(mw, f->GlyphOf(uint8_t(c)).advance);
+    tm.tmMaxCharWidth = mw;
+  }
+  return f;
+}
+
+using FaceKey = std::tuple<std::string, LONG, LONG, LONG, BYTE, BYTE, BYTE, BYTE>;
+
+std::map<FaceKey, std::shared_ptr<FontFace>>& FaceCache() {
+  static std::map<FaceKey, std::shared_ptr<FontFace>> cache;
+  return cache;
+}
+
+}  // namespace
+
+FontFace& RealizeFont(FontObject& font) {
+  if (font.face) return *font.face;
+  const LOGFONT& lf = font.font;
+  std::string name(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+  for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+  FaceKey key{name, lf.lfHeight, lf.lfWidth, lf.lfWeight >= FW_SEMIBOLD ? 700 : (lf.lfWeight ? lf.lfWeight : 400),
+              lf.lfItalic ? 1 : 0, lf.lfUnderline ? 1 : 0, lf.lfStrikeOut ? 1 : 0, lf.lfPitchAndFamily};
+  auto& cache = FaceCache();
+  auto it = cache.find(key);
+  if (it == cache.end()) it = cache.emplace(key, Realize(lf)).first;
+  font.face = it->second;
+  return *font.face;
+}
+
+HFONT CreateFontIndirect(const LOGFONT* lf) {
+  if (!lf) return 0;
+  GdiLock lock(GdiMutex());
+  auto f = std::make_shared<FontObject>();
+  f->font = *lf;
+  f->font.lfFaceName[LF_FACESIZE - 1] = 0;
+  return AddGdiObject(f);
+}
+
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                 DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                 DWORD pitchAndFamily, const char* face) {
+  LOGFONT lf;
+  lf.lfHeight = height;
+  lf.lfWidth = width;
+  lf.lfEscapement = escapement;
+  lf.lfOrientation = orientation;
+  lf.lfWeight = weight;
+  lf.lfItalic = BYTE(italic ? 1 : 0);
+  lf.lfUnderline = BYTE(underline ? 1 : 0);
+  lf.lfStrikeOut = BYTE(strikeOut ? 1 : 0);
+  lf.lfCharSet = BYTE(charSet);
+  lf.lfOutPrecision = BYTE(outPrecision);
+  lf.lfClipPrecision = BYTE(clipPrecision);
+  lf.lfQuality = BYTE(quality);
+  lf.lfPitchAndFamily = BYTE(pitchAndFamily);
+  if (face) std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+  return CreateFontIndirect(&lf);
+}
+
+namespace {
+FontFace* DcFace(HDC hdc) {
+  auto dc = LookupDc(hdc);
+  if (!dc || !dc->state.font.object) return nullptr;
+  return &RealizeFont(*dc->state.font.object);
+}
+}  // namespace
+
+BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* out) {
+  GdiLock lock(GdiMutex());
+  FontFace* f = DcFace(hdc);
+  if (!f || !out) return FALSE;
+  *out = f->metrics;
+  return TRUE;
+}
+
+int GetTextFace(HDC hdc, int size, char* out) {
+  GdiLock lock(GdiMutex());
+  FontFace* f = DcFace(hdc);
+  if (!f) return 0;
+  const std::string& name = f->requestedFace;
+  if (!out) return int(name.size()) + 1;
+  if (size <= 0) return 0;
+  size_t n = std::min(name.size(), size_t(size - 1));
+  std::memcpy(out, name.data(), n);
+  out[n] = 0;
+  return int(n);
+}
+
+BOOL GetCharWidth32(HDC hdc, UINT first, UINT last, int* widths) {
+  if (!widths || last < first) return FALSE;
+  GdiLock lock(GdiMutex());
+  FontFace* f = DcFace(hdc);
+  if (!f) return FALSE;
+  for (UINT c = first; c <= last; ++c) widths[c - first] = c <= 0xFF ? f->GlyphOf(uint8_t(c)).advance : 0;
+  return TRUE;
+}
+
+BOOL GetCharWidth(HDC hdc, UINT first, UINT last, int* widths) { return GetCharWidth32(hdc, first, last, widths); }
+
+int EnumFontFamilies(HDC hdc, const char* family, FONTENUMPROC proc, LPARAM data) {
+  if (!proc) return 0;
+  struct Entry {
+    std::string name;
+    std::string style;
+    LOGFONT lf;
+  };
+  std::vector<Entry> entries;
+  {
+    GdiLock lock(GdiMutex());
+    if (!LookupDc(hdc) && hdc) return 0;
+    std::set<std::string> families;
+    std::map<std::string, std::set<std::string>> styles;
+    if (FcConfig* config = Config()) {
+      FcPattern* pattern = FcPatternCreate();
+      FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+      FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_STYLE, nullptr);
+      FcFontSet* set = FcFontList(config, pattern, os);
+      for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8* fam = nullptr;
+        FcChar8* style = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &fam) != FcResultMatch || !fam) continue;
+        std::string name = reinterpret_cast<char*>(fam);
+        if (name.size() >= size_t(LF_FACESIZE)) continue;
+        families.insert(name);
+        if (FcPatternGetString(set->fonts[i], FC_STYLE, 0, &style) == FcResultMatch && style)
+          styles[name].insert(reinterpret_cast<char*>(style));
+      }
+      if (set) FcFontSetDestroy(set);
+      FcObjectSetDestroy(os);
+      FcPatternDestroy(pattern);
+    }
+    for (const Alias& a : kAliases)
+      if (families.count(a.family)) {
+        families.insert(a.name);
+        styles[a.name] = styles[a.family];
+      }
+    auto add = [&](const std::string& name, const std::string& style) {
+      Entry e{name, style, LOGFONT{}};
+      std::strncpy(e.lf.lfFaceName, name.c_str(), LF_FACESIZE - 1);
+      e.lf.lfHeight = 16;
+      e.lf.lfWeight = style.find("Bold") != std::string::npos ? FW_BOLD : FW_NORMAL;
+      e.lf.lfItalic = style.find("Italic") != std::string::npos || style.find("Oblique") != std::string::npos;
+      e.lf.lfOutPrecision = OUT_STRING_PRECIS;
+      e.lf.lfClipPrecision = 2;
+      e.lf.lfQuality = DRAFT_QUALITY;
+      entries.push_back(e);
+    };
+    if (!family) {
+      for (const std::string& name : families) add(name, "Regular");
+    } else {
+      for (const std::string& name : families)
+        if (strcasecmp(name.c_str(), family) == 0) {
+          for (const std::string& style : styles[name]) add(name, style);
+          if (styles[name].empty()) add(name, "Regular");
+        }
+    }
+    for (Entry& e : entries) {
+      FontObject temp;
+      temp.font = e.lf;
+      FontFace& face = RealizeFont(temp);
+      e.lf.lfPitchAndFamily = BYTE((face.metrics.tmPitchAndFamily & 0xF0) |
+                                   ((face.metrics.tmPitchAndFamily & TMPF_FIXED_PITCH) ? VARIABLE_PITCH : FIXED_PITCH));
+    }
+  }
+  // The callbacks run without the drawing lock.
+  int result = 1;
+  for (const Entry& e : entries) {
+    ENUMLOGFONT elf;
+    elf.elfLogFont = e.lf;
+    std::strncpy(elf.elfFullName, (e.name + (e.style == "Regular" ? "" : " " + e.style)).c_str(), LF_FULLFACESIZE - 1);
+    std::strncpy(elf.elfStyle, e.style.c_str(), LF_FACESIZE - 1);
+    NEWTEXTMETRIC ntm;
+    {
+      GdiLock lock(GdiMutex());
+      FontObject temp;
+      temp.font = e.lf;
+      FontFace& face = RealizeFont(temp);
+      static_cast<TEXTMETRIC&>(ntm) = face.metrics;
+      ntm.ntmSizeEM = UINT(face.ppem);
+      ntm.ntmCellHeight = UINT(face.metrics.tmHeight);
+      ntm.ntmAvgWidth = UINT(face.metrics.tmAveCharWidth);
+      ntm.ntmFlags = (e.lf.lfItalic ? 0x1 : 0) | (e.lf.lfWeight >= FW_BOLD ? 0x20 : 0) |
+                     (!e.lf.lfItalic && e.lf.lfWeight < FW_BOLD ? 0x40 : 0);
+    }
+    result = proc(&elf, &ntm, TRUETYPE_FONTTYPE, data);
+    if (!result) break;
+  }
+  return result;
+}
+
+}  // namespace host

@@ -1,0 +1,132 @@
+#include "host/gdi/text.h"
+
+#include <algorithm>
+
+#include "host/gdi/font.h"
+#include "host/gdi/raster.h"
+
+namespace host {
+namespace {
+
+FontFace* FaceOf(DeviceContext& dc) {
+  if (!dc.state.font.object) return nullptr;
+  return &RealizeFont(*dc.state.font.object);
+}
+
+// Advances of the characters, with the DC's character extra or the caller's dx.
+std::vector<int> Advances(DeviceContext& dc, FontFace& f, const char* text, UINT length, const int* dx) {
+  std::vector<int> adv(length, 0);
+  for (UINT i = 0; i < length; ++i)
+    adv[i] = dx ? dx[i] : f.GlyphOf(uint8_t(text[i])).advance + dc.state.textCharExtra;
+  return adv;
+}
+
+}  // namespace
+
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, UINT length, const int* dx) {
+  GdiLock lock(GdiMutex());
+  auto dc = LookupDc(hdc);
+  if (!dc) return FALSE;
+  if (!text) length = 0;
+  FontFace* face = FaceOf(*dc);
+  if (!face) return FALSE;
+  UINT align = dc->state.textAlign;
+  if (align & TA_UPDATECP) {
+    x = dc->state.curPos.x;
+    y = dc->state.curPos.y;
+  }
+  std::vector<int> adv = Advances(*dc, *face, text, length, dx);
+  int width = 0;
+  for (int a : adv) width += a;
+  const TEXTMETRIC& tm = face->metrics;
+  int left = x;
+  switch (align & TA_CENTER) {
+    case TA_RIGHT: left = x - width; break;
+    case TA_CENTER: left = x - width / 2; break;
+    default: break;
+  }
+  int top = y;
+  switch (align & TA_BASELINE) {
+    case TA_BASELINE: top = y - tm.tmAscent; break;
+    case TA_BOTTOM: top = y - tm.tmHeight; break;
+    default: break;
+  }
+  if (align & TA_UPDATECP) {
+    int moved = (align & TA_CENTER) == TA_RIGHT ? -width : (align & TA_CENTER) == TA_CENTER ? 0 : width;
+    dc->state.curPos.x += moved;
+  }
+  RasterScope raster(*dc);
+  if (!raster.Ok()) return TRUE;
+  auto toSurface = [&](const RECT& r) {
+    POINT a = raster.FromLogical(r.left, r.top), b = raster.FromLogical(r.right, r.bottom);
+    return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  };
+  uint32_t back = raster.Native(dc->state.bkColor);
+  uint32_t ink = raster.Native(dc->state.textColor);
+  if ((options & ETO_OPAQUE) && rect) {
+    raster.Rect(toSurface(*rect), [&](int px, int py) { raster.Write(px, py, back); });
+  }
+  Region saved = raster.clip();
+  if ((options & ETO_CLIPPED) && rect) {
+    Region limited = saved;
+    limited.Intersect(toSurface(*rect));
+    raster.SetClip(limited);
+  }
+  if (dc->state.bkMode == OPAQUE && !(options & ETO_OPAQUE) && length > 0) {
+    RECT cell = toSurface(RECT{left, top, left + width, top + tm.tmHeight});
+    raster.Rect(cell, [&](int px, int py) { raster.Write(px, py, back); });
+  }
+  POINT origin = raster.FromLogical(left, top + tm.tmAscent);  // pen on the baseline
+  int pen = origin.x;
+  for (UINT i = 0; i < length; ++i) {
+    const Glyph& g = face->GlyphOf(uint8_t(text[i]));
+    for (int gy = 0; gy < g.height; ++gy)
+      for (int gx = 0; gx < g.width; ++gx) {
+        if (!g.ink[size_t(gy) * size_t(g.width) + size_t(gx)]) continue;
+        int px = pen + g.left + gx, py = origin.y - g.top + gy;
+        if (raster.clip().Contains(px, py)) raster.Write(px, py, ink);
+      }
+    pen += adv[i];
+  }
+  auto line = [&](int yOffset, int thickness) {
+    RECT r{origin.x, origin.y + yOffset, origin.x + width, origin.y + yOffset + thickness};
+    raster.Rect(r, [&](int px, int py) { raster.Write(px, py, ink); });
+  };
+  if (face->underline && length) line(face->underlinePosition, face->underlineThickness);
+  if (face->strikeOut && length) line(-tm.tmAscent / 3, face->underlineThickness);
+  raster.SetClip(saved);
+  return TRUE;
+}
+
+BOOL TextOut(HDC dc, int x, int y, const char* text, int length) {
+  if (length < 0) return FALSE;
+  return ExtTextOut(dc, x, y, 0, nullptr, text, UINT(length), nullptr);
+}
+
+BOOL GetTextExtentExPoint(HDC hdc, const char* text, int length, int maxExtent, int* fit, int* partial, SIZE* out) {
+  GdiLock lock(GdiMutex());
+  auto dc = LookupDc(hdc);
+  if (!dc || length < 0 || (length > 0 && !text)) return FALSE;
+  FontFace* face = FaceOf(*dc);
+  if (!face) return FALSE;
+  int width = 0, fits = 0;
+  for (int i = 0; i < length; ++i) {
+    width += face->GlyphOf(uint8_t(text[i])).advance + dc->state.textCharExtra;
+    if (partial) partial[i] = width;
+    if (width <= maxExtent) fits = i + 1;
+  }
+  if (fit) *fit = fits;
+  if (out) *out = SIZE{width, face->metrics.tmHeight};
+  return TRUE;
+}
+
+BOOL GetTextExtentPoint32(HDC dc, const char* text, int length, SIZE* out) {
+  if (!out) return FALSE;
+  return GetTextExtentExPoint(dc, text, length, 0, nullptr, nullptr, out);
+}
+
+BOOL GetTextExtentPoint(HDC dc, const char* text, int length, SIZE* out) {
+  return GetTextExtentPoint32(dc, text, length, out);
+}
+
+}  // namespace host

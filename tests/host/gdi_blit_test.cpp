@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "host/gdi.h"
+#include "host/kernel/errors.h"
+#include "tests/host/gdi_test_util.h"
+
+namespace host {
+namespace {
+
+using gditest::DibCanvas;
+
+// A 16 x 2 monochrome bitmap: row 0 alternates 1 0 1 0 ..., row 1 all 0.
+HBITMAP Mono16x2() {
+  const uint8_t bits[] = {0xAA, 0xAA, 0x00, 0x00};  // rows padded to 16 bits
+  return CreateBitmap(16, 2, 1, 1, bits);
+}
+
+TEST(GdiBlit, MonochromeSourceTakesTextAndBackgroundColours) {
+  DibCanvas dst(16, 2);
+  dst.Fill(0x777777);
+  HDC src = CreateCompatibleDC(0);
+  HBITMAP mono = Mono16x2();
+  HGDIOBJ old = SelectObject(src, mono);
+  SetTextColor(dst.dc, RGB(255, 0, 0));
+  SetBkColor(dst.dc, RGB(0, 0, 255));
+  ASSERT_TRUE(BitBlt(dst.dc, 0, 0, 16, 2, src, 0, 0, SRCCOPY));
+  for (int x = 0; x < 16; ++x) {
+    EXPECT_EQ(dst.At(x, 0), (x % 2 == 0) ? 0x0000FFu : 0xFF0000u) << x;  // set bits: background
+    EXPECT_EQ(dst.At(x, 1), 0xFF0000u) << x;
+  }
+  // SRCAND with black text over white background keeps the destination where
+  // bits are set and blackens it where they are clear.
+  dst.Fill(0x336699);
+  SetTextColor(dst.dc, RGB(0, 0, 0));
+  SetBkColor(dst.dc, RGB(255, 255, 255));
+  BitBlt(dst.dc, 0, 0, 16, 2, src, 0, 0, SRCAND);
+  EXPECT_EQ(dst.At(0, 0), 0x336699u);
+  EXPECT_EQ(dst.At(1, 0), 0u);
+  SelectObject(src, old);
+  DeleteObject(mono);
+  DeleteDC(src);
+}
+
+TEST(GdiBlit, ColourSourceIntoMonochromeComparesWithTheSourceBackground) {
+  DibCanvas src(4, 1);
+  src.At(0, 0) = 0x00FF00;
+  src.At(1, 0) = 0xFFFFFF;
+  src.At(2, 0) = 0x00FF00;
+  src.At(3, 0) = 0x000000;
+  SetBkColor(src.dc, RGB(0, 255, 0));
+  HDC dst = CreateCompatibleDC(0);
+  HBITMAP mono = CreateBitmap(4, 1, 1, 1, nullptr);
+  HGDIOBJ old = SelectObject(dst, mono);
+  BitBlt(dst, 0, 0, 4, 1, src.dc, 0, 0, SRCCOPY);
+  EXPECT_EQ(GetPixel(dst, 0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dst, 1, 0), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dst, 2, 0), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dst, 3, 0), RGB(0, 0, 0));
+  uint8_t bits[2] = {};
+  EXPECT_EQ(GetBitmapBits(mono, 2, bits), 2);
+  EXPECT_EQ(bits[0], 0xA0);
+  SelectObject(dst, old);
+  DeleteObject(mono);
+  DeleteDC(dst);
+}
+
+TEST(GdiBlit, OverlappingCopyWithinOneSurfaceAndClippedSource) {
+  DibCanvas c(8, 1);
+  for (int x = 0; x < 8; ++x) c.At(x, 0) = uint32_t(x + 1);
+  BitBlt(c.dc, 2, 0, 6, 1, c.dc, 0, 0, SRCCOPY);
+  const uint32_t want[] = {1, 2, 1, 2, 3, 4, 5, 6};
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(c.At(x, 0), want[x]) << x;
+  // Pixels whose source lies outside the source bitmap stay as they were.
+  BitBlt(c.dc, 0, 0, 4, 1, c.dc, 6, 0, SRCCOPY);
+  EXPECT_EQ(c.At(0, 0), 5u);
+  EXPECT_EQ(c.At(1, 0), 6u);
+  EXPECT_EQ(c.At(2, 0), 1u);
+}
+
+TEST(GdiBlit, StretchBltScalesMirrorsAndKeepsInkWhenShrinking) {
+  DibCanvas src(4, 2), dst(8, 4);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) src.At(x, y) = uint32_t(0x100000 * (x + 1) + y);
+  SetStretchBltMode(dst.dc, COLORONCOLOR);
+  StretchBlt(dst.dc, 0, 0, 8, 4, src.dc, 0, 0, 4, 2, SRCCOPY);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) ASSERT_EQ(dst.At(x, y), src.At(x / 2, y / 2)) << x << "," << y;
+  dst.Fill(0);
+  StretchBlt(dst.dc, 0, 0, 4, 2, src.dc, 3, 0, -4, 2, SRCCOPY);  // mirrored
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(dst.At(x, 0), src.At(3 - x, 0)) << x;
+  // Shrinking a one-pixel black line in BLACKONWHITE mode keeps it.
+  DibCanvas line(8, 8);
+  line.Fill(0xFFFFFF);
+  for (int x = 0; x < 8; ++x) line.At(x, 5) = 0;
+  DibCanvas small(2, 2);
+  SetStretchBltMode(small.dc, BLACKONWHITE);
+  StretchBlt(small.dc, 0, 0, 2, 2, line.dc, 0, 0, 8, 8, SRCCOPY);
+  EXPECT_EQ(small.At(0, 1), 0u);
+  EXPECT_EQ(small.At(0, 0), 0xFFFFFFu);
+}
+
+TEST(GdiBlit, MaskBltUsesForegroundWhereMaskIsSetAndCanReportNotImplemented) {
+  DibCanvas dst(4, 1), src(4, 1);
+  dst.Fill(0x111111);
+  src.Fill(0xABCDEF);
+  const uint8_t maskBits[] = {0x50, 0x00};  // 0 1 0 1
+  HBITMAP mask = CreateBitmap(4, 1, 1, 1, maskBits);
+  ASSERT_TRUE(MaskBlt(dst.dc, 0, 0, 4, 1, src.dc, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, 0x00AA0029)));
+  EXPECT_EQ(dst.At(0, 0), 0x111111u);
+  EXPECT_EQ(dst.At(1, 0), 0xABCDEFu);
+  EXPECT_EQ(dst.At(2, 0), 0x111111u);
+  EXPECT_EQ(dst.At(3, 0), 0xABCDEFu);
+  SetMaskBltSupported(false);
+  SetLastError(0);
+  EXPECT_FALSE(MaskBlt(dst.dc, 0, 0, 4, 1, src.dc, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, 0x00AA0029)));
+  EXPECT_EQ(GetLastError(), 120u);
+  SetMaskBltSupported(true);
+  DeleteObject(mask);
+}
+
+TEST(GdiBlit, DibBitsRoundTripAtEveryDepth) {
+  for (int bits : {1, 4, 8, 16, 24, 32}) {
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    HBITMAP bm = CreateCompatibleBitmap(screen, 5, 3);
+    // 24-bit source pixels, bottom-up.
+    std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + 256 * 4, 0);
+    auto* bmi = reinterpret_cast<BITMAPINFO*>(info.data());
+    bmi->bmiHeader.biSize = 40;
+    bmi->bmiHeader.biWidth = 5;
+    bmi->bmiHeader.biHeight = 3;
+    bmi->bmiHeader.biBitCount = 24;
+    std::vector<uint8_t> pixels(DibRowBytes(5, 24) * 3, 0);
+    pixels[0] = 0xFF;                       // bottom-left blue
+    pixels[DibRowBytes(5, 24) * 2 + 2] = 0xFF;  // top-left red
+    ASSERT_EQ(SetDIBits(screen, bm, 0, 3, pixels.data(), bmi, DIB_RGB_COLORS), 3);
+    HDC mem = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(mem, bm);
+    EXPECT_EQ(GetPixel(mem, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(mem, 0, 2), RGB(0, 0, 255));
+    SelectObject(mem, old);
+    // Read back at the asked depth.
+    bmi->bmiHeader.biBitCount = WORD(bits);
+    std::vector<uint8_t> out(DibRowBytes(5, bits) * 3, 0xCC);
+    ASSERT_EQ(GetDIBits(screen, bm, 0, 3, out.data(), bmi, DIB_RGB_COLORS), 3) << bits;
+    EXPECT_EQ(bmi->bmiHeader.biSizeImage, DibRowBytes(5, bits) * 3);
+    HBITMAP again = CreateCompatibleBitmap(screen, 5, 3);
+    SetDIBits(screen, again, 0, 3, out.data(), bmi, DIB_RGB_COLORS);
+    SelectObject(mem, again);
+    COLORREF topLeft = GetPixel(mem, 0, 0), bottomLeft = GetPixel(mem, 0, 2);
+    if (bits == 1) {
+      EXPECT_EQ(topLeft, RGB(0, 0, 0)) << bits;  // red and blue are dark
+    } else {
+      EXPECT_EQ(topLeft, RGB(255, 0, 0)) << bits;
+      EXPECT_EQ(bottomLeft, RGB(0, 0, 255)) << bits;
+    }
+    SelectObject(mem, old);
+    DeleteObject(again);
+    DeleteObject(bm);
+    DeleteDC(mem);
+    DeleteDC(screen);
+  }
+}
+
+TEST(GdiBlit, StretchDibitsCountsSourceRowsFromTheBottom) {
+  DibCanvas dst(2, 2);
+  std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER), 0);
+  auto* bmi = reinterpret_cast<BITMAPINFO*>(info.data());
+  bmi->bmiHeader.biSize = 40;
+  bmi->bmiHeader.biWidth = 2;
+  bmi->bmiHeader.biHeight = 4;  // bottom-up
+  bmi->bmiHeader.biBitCount = 32;
+  const uint32_t rows[4][2] = {{1, 2}, {3, 4}, {5, 6}, {7, 8}};  // memory order: bottom row first
+  EXPECT_EQ(StretchDIBits(dst.dc, 0, 0, 2, 2, 0, 0, 2, 2, rows, bmi, DIB_RGB_COLORS, SRCCOPY), 4);
+  EXPECT_EQ(dst.At(0, 1), 1u);  // bottom row of the DIB at the bottom
+  EXPECT_EQ(dst.At(0, 0), 3u);
+  EXPECT_EQ(dst.At(1, 0), 4u);
+}
+
+TEST(GdiBlit, CreateBitmapRefusesUnsoundSizes) {
+  EXPECT_EQ(CreateBitmap(-1, 4, 1, 1, nullptr), 0u);
+  EXPECT_EQ(CreateBitmap(100000, 100000, 1, 32, nullptr), 0u);
+  BITMAP bm;
+  HBITMAP empty = CreateBitmap(0, 0, 1, 32, nullptr);
+  ASSERT_EQ(GetObject(empty, sizeof(bm), &bm), int(sizeof(bm)));
+  EXPECT_EQ(bm.bmWidth, 1);
+  EXPECT_EQ(bm.bmBitsPixel, 1);
+  HBITMAP b = CreateBitmap(10, 3, 1, 8, nullptr);
+  GetObject(b, sizeof(bm), &bm);
+  EXPECT_EQ(bm.bmWidthBytes, 10);
+  EXPECT_EQ(bm.bmBitsPixel, 8);
+  DeleteObject(b);
+  // A packed DIB whose colour count runs past the data is refused.
+  BITMAPINFOHEADER h;
+  h.biWidth = 4;
+  h.biHeight = 4;
+  h.biBitCount = 8;
+  h.biClrUsed = 200;
+  std::vector<uint8_t> data(sizeof(h) + 16, 0);
+  std::memcpy(data.data(), &h, sizeof(h));
+  EXPECT_EQ(CreateBitmapFromPackedDib(0, data.data(), data.size()), 0u);
+  h.biClrUsed = 2;
+  data.assign(sizeof(h) + 8 + 16, 0);
+  std::memcpy(data.data(), &h, sizeof(h));
+  data[sizeof(h) + 4] = 0xFF;  // entry 1 blue
+  data[sizeof(h) + 8] = 1;     // first pixel of the bottom row: entry 1
+  HBITMAP ok = CreateBitmapFromPackedDib(0, data.data(), data.size());
+  ASSERT_NE(ok, 0u);
+  Surface px;
+  ASSERT_TRUE(GetBitmapPixels(ok, &px));
+  EXPECT_EQ(px.At(0, 3), 0x0000FFu);
+  EXPECT_EQ(CreateBitmapFromPackedDib(0, data.data(), data.size() - 1), 0u);
+  DeleteObject(ok);
+}
+
+}  // namespace
+}  // namespace host
