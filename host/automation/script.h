@@ -1,0 +1,69 @@
+// The automation script: a tiny line-based language for driving the program
+// (`--script FILE`).  The format is described in docs/automation-script.md.
+//
+// A script runs in one of two ways: installed as the idle-wait handler of
+// the program's own message loop (InstallAsIdleHandler: each time the loop
+// finds nothing to do, the next step runs), or driven by a test, which runs
+// it to its end with the automation's loop (RunToEnd).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/types.h"
+
+namespace host::automation {
+
+struct ScriptStep {
+  int line = 0;
+  std::string command;             // lower case
+  std::string window;              // the "in" window title, empty for screen coordinates
+  std::vector<std::string> args;   // the remaining words ("quoted words" unquoted)
+  std::string rest;                // the raw text after the command (for type and log)
+};
+
+class Script {
+ public:
+  // Parses a script; on a syntax error answers null and sets `error` to
+  // "line N: ...".
+  static std::unique_ptr<Script> Parse(const std::string& text, std::string* error);
+  static std::unique_ptr<Script> Load(const std::string& path, std::string* error);
+
+  // Runs the next step; answers false when the script has ended (after the
+  // last step, after stop, or after a failed expectation).
+  bool Step();
+  // The wait the current step asked for is still running.
+  bool Waiting() const;
+  // Runs every step with the automation's loop (the test is the loop).
+  void RunToEnd();
+  // Makes the script the idle-wait handler of the program's own loop.  The
+  // script object must outlive the loop.
+  void InstallAsIdleHandler();
+
+  bool Finished() const { return next_ >= steps_.size() || stopped_; }
+  bool Failed() const { return failed_; }
+  int ExitCode() const { return exitCode_; }
+  const std::vector<std::string>& LogLines() const { return log_; }
+  const std::vector<ScriptStep>& Steps() const { return steps_; }
+
+ private:
+  bool Execute(const ScriptStep& step);
+  void Fail(const ScriptStep& step, const std::string& why);
+  bool IdleHandler();
+
+  std::vector<ScriptStep> steps_;
+  size_t next_ = 0;
+  int64_t waitUntil_ = 0;
+  bool stopped_ = false;
+  bool failed_ = false;
+  int exitCode_ = 0;
+  std::vector<std::string> log_;
+};
+
+// Runs a script file in the program: loads it, installs it as the idle-wait
+// handler and switches to virtual time on the calling thread.  Answers null
+// (and writes the reason to stderr) when the file cannot be read or parsed.
+std::unique_ptr<Script> StartScriptFile(const std::string& path);
+
+}  // namespace host::automation

@@ -1,0 +1,21 @@
+// The window and message services of the host (the platform's USER calls).
+#pragma once
+
+#include "host/user/activation.h"
+#include "host/user/clipboard.h"
+#include "host/user/common_dialog_types.h"
+#include "host/user/compose.h"
+#include "host/user/dde.h"
+#include "host/user/dialog_template.h"
+#include "host/user/drop_files.h"
+#include "host/user/input.h"
+#include "host/user/mdi.h"
+#include "host/user/menu_model.h"
+#include "host/user/message_queue.h"
+#include "host/user/messages.h"
+#include "host/user/metrics.h"
+#include "host/user/paint.h"
+#include "host/user/shell_records.h"
+#include "host/user/structs.h"
+#include "host/user/window_calls.h"
+#include "host/user/window_constants.h"
