@@ -1,0 +1,188 @@
+#include "song/edit_lock.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "editors/track_activity_meters.h"
+#include "engine/environment_objects.h"
+#include "host/kernel/clock.h"
+#include "host/mem/bytes.h"
+#include "platform/debug_trace.h"
+#include "song/sequences.h"
+#include "song/song_block.h"
+
+namespace orvandel {
+namespace {
+
+// The song the engine tick is inside (0: none).  One tick thread.
+std::atomic<SongPtr> tickInside{0};
+// User-interface threads waiting for the tick to leave.  The tick wakes them
+// only when someone waits, and without taking the mutex (a real-time thread
+// never locks); the waiters also look again every millisecond, so a wake-up
+// that comes between their check and their wait costs at most that.
+std::atomic<int> waiters{0};
+std::mutex waitMutex;
+std::condition_variable waitCv;
+std::atomic<int> waitTimeouts{0};
+std::atomic<int> waitsBegun{0};
+
+// The lock state, user-interface thread only.
+struct LockState {
+  int depth = 0;
+  std::vector<SongPtr> locked;  // every song this lock set to 255
+};
+LockState& Lock() {
+  static LockState state;
+  return state;
+}
+
+std::atomic_ref<uint8_t> BusyRef(SongPtr song) { return std::atomic_ref<uint8_t>(*host::HostPtr(song + kSongBusy)); }
+
+// Stores 255 and waits, bounded, until no tick is inside the song.
+void ExcludeEngine(SongPtr song) {
+  BusyRef(song).store(kBusyLocked, std::memory_order_seq_cst);
+  if (tickInside.load(std::memory_order_seq_cst) != song) return;
+  waitsBegun.fetch_add(1);
+  waiters.fetch_add(1, std::memory_order_seq_cst);
+  // The bound is on the host clock, so tests drive it with virtual time.
+  int64_t deadline = host::ClockMicros() + kTickWaitBoundMicros;
+  bool left = false;
+  {
+    std::unique_lock lock(waitMutex);
+    for (;;) {
+      if (tickInside.load(std::memory_order_seq_cst) != song) {
+        left = true;
+        break;
+      }
+      if (host::ClockMicros() >= deadline) break;
+      waitCv.wait_for(lock, std::chrono::milliseconds(1));
+    }
+  }
+  waiters.fetch_sub(1, std::memory_order_seq_cst);
+  if (!left) {
+    waitTimeouts.fetch_add(1);
+    DebugTrace("song edit lock: the engine tick did not leave the song in time\n", 1);
+  }
+}
+
+void LockCurrentSong() {
+  SongPtr song = CurrentSong();
+  if (!song) return;
+  auto& locked = Lock().locked;
+  if (std::find(locked.begin(), locked.end(), song) != locked.end()) return;
+  ExcludeEngine(song);
+  locked.push_back(song);
+}
+
+// The outermost unlock: every song the lock holds gets `busy`.
+void ReleaseLockedSongs(bool refresh, uint8_t busy) {
+  auto& locked = Lock().locked;
+  for (SongPtr song : locked) {
+    // A block released inside the lock no longer holds the magic.
+    if (!IsSong(song)) continue;
+    if (refresh) RefreshEngineCopies(song);
+    WriteBusyByte(song, busy);
+  }
+  locked.clear();
+}
+
+}  // namespace
+
+int EditLockDepth() { return Lock().depth; }
+
+bool IsSongEditLocked(SongPtr song) {
+  auto& locked = Lock().locked;
+  return song && std::find(locked.begin(), locked.end(), song) != locked.end();
+}
+
+uint8_t ReadBusyByte(SongPtr song) { return song ? BusyRef(song).load(std::memory_order_seq_cst) : 0; }
+void WriteBusyByte(SongPtr song, uint8_t value) {
+  if (song) BusyRef(song).store(value, std::memory_order_seq_cst);
+}
+
+void dirty() {
+  LockState& s = Lock();
+  ++s.depth;
+  // The busy cursor of a slow edit (BusyCursorIfSlow) is shown by the cursor
+  // code once it exists; the lock does not depend on it.
+  LockCurrentSong();
+}
+
+void EndSongEdit() {
+  LockState& s = Lock();
+  if (s.depth <= 0) {
+    DebugTrace("EndSongEdit without dirty\n", 1);
+    return;
+  }
+  if (--s.depth == 0) {
+    ResetMonitorRing();
+    ReleaseLockedSongs(true, kBusyRebuild);
+  }
+}
+
+void EndSongEditQuiet() {
+  LockState& s = Lock();
+  if (s.depth <= 0) {
+    DebugTrace("EndSongEditQuiet without dirty\n", 1);
+    return;
+  }
+  if (--s.depth == 0) ReleaseLockedSongs(false, kBusyValid);
+}
+
+SongPtr MarkSongBusy(SongPtr song) {
+  if (song) ExcludeEngine(song);
+  return song;
+}
+
+void SyncPlayTables() { SyncPlayTablesFor(CurrentSong()); }
+
+void SyncPlayTablesFor(SongPtr song) {
+  if (Lock().depth != 0 || !song) return;
+  ResetMonitorRing();
+  RefreshEngineCopies(song);
+  WriteBusyByte(song, kBusyRebuild);
+}
+
+void RefreshEngineCopies(SongPtr song) {
+  if (!IsSong(song)) return;
+  host::Store32(song, kSongEngineObjectList, ListStart(song, kEnvObjectList));
+  Ptr32 object = 0;
+  int number = CurrentInstrumentNumber();
+  if (number >= 0) object = GetSongItem(song, kEnvObjectList, number);
+  if (!object) object = GetSongItem(song, kEnvObjectList, 0);
+  if (!object) object = NullObjectOf(song);
+  host::Store32(song, kSongRecordInputObject, object);
+  host::Store32(song, kSongEngineSequenceList, ListStart(song, kSequenceList));
+}
+
+TickEntry TryEnterSongForTick(SongPtr song) {
+  if (!song) return TickEntry::kRefused;
+  tickInside.store(song, std::memory_order_seq_cst);
+  uint8_t busy = BusyRef(song).load(std::memory_order_seq_cst);
+  if (busy == kBusyLocked) {
+    LeaveSongAfterTick(song);
+    return TickEntry::kRefused;
+  }
+  return busy == kBusyRebuild ? TickEntry::kRebuild : TickEntry::kValid;
+}
+
+void MarkPlayNodesValid(SongPtr song) {
+  if (!song || tickInside.load(std::memory_order_seq_cst) != song) return;
+  uint8_t expected = kBusyRebuild;
+  BusyRef(song).compare_exchange_strong(expected, kBusyValid, std::memory_order_seq_cst);
+}
+
+void LeaveSongAfterTick(SongPtr song) {
+  SongPtr expected = song;
+  tickInside.compare_exchange_strong(expected, 0, std::memory_order_seq_cst);
+  if (waiters.load(std::memory_order_seq_cst) > 0) waitCv.notify_all();
+}
+
+int EditLockWaitTimeouts() { return waitTimeouts.load(); }
+int EditLockWaitsBegun() { return waitsBegun.load(); }
+
+}  // namespace orvandel

@@ -1,0 +1,80 @@
+// The song edit lock and the busy byte (SongHeader +46).
+//
+// The user interface takes the lock with `dirty` (nested) before it changes
+// a song's size or layout and leaves it with `EndSongEdit` (the engine must
+// rebuild its play nodes) or `EndSongEditQuiet` (the nodes stay valid).
+// The engine's timer tick reads the busy byte: 255 locked, 0 rebuild,
+// 1 valid.
+//
+// The lock is a real exclusion between the two threads.  The busy byte is
+// accessed only atomically (std::atomic_ref on the byte inside the block,
+// so the block stays the file image and no mirror can drift from it).
+// Beside it one atomic word names the song the tick is inside.  Locking a
+// song stores 255 and then waits, bounded, until no tick is inside that
+// song; the tick announces itself first and then reads the byte, backing
+// off when it reads 255.  Both sides use sequentially consistent accesses,
+// so at least one of them sees the other: the tick never works in a song
+// whose lock is held, and the lock never returns while a tick is inside.
+//
+// The lock remembers every song it locked; the outermost unlock releases
+// those songs, even when the current song changed inside the lock.
+#pragma once
+
+#include <cstdint>
+
+#include "song/song_pointers.h"
+
+namespace orvandel {
+
+// ---- User-interface side (one thread: the lock count and the set of
+// locked songs are not shared with the engine) ----
+void dirty();
+void EndSongEdit();
+void EndSongEditQuiet();
+// Sets a song's busy byte to 255 (waiting for a tick inside it to leave);
+// answers the song.  Null is ignored.
+SongPtr MarkSongBusy(SongPtr song);
+// For the current song / a given song, when no lock is held: resets the
+// monitor ring, refreshes the engine copies and sets the busy byte to 0.
+void SyncPlayTables();
+void SyncPlayTablesFor(SongPtr song);
+// SongHeader +22 := EnvObjectList start, +122 := the record-input object,
+// +26 := SequenceList start.  Null is ignored.
+void RefreshEngineCopies(SongPtr song);
+
+// The program-wide lock count (0: no lock held).
+int EditLockDepth();
+// Whether the lock currently holds this song.
+bool IsSongEditLocked(SongPtr song);
+
+// The busy byte, read and written atomically.
+uint8_t ReadBusyByte(SongPtr song);
+void WriteBusyByte(SongPtr song, uint8_t value);
+
+// ---- Engine side (timer tick) ----
+enum class TickEntry {
+  kRefused,  // the song is locked (busy byte 255): leave it alone this tick
+  kRebuild,  // entered; busy byte 0: rebuild the play nodes first
+  kValid,    // entered; busy byte 1: the play nodes are valid
+};
+// Never waits.  After kRebuild or kValid the tick must call
+// LeaveSongAfterTick; after kRefused it must not.
+TickEntry TryEnterSongForTick(SongPtr song);
+// While inside: the play nodes were rebuilt; the busy byte goes 0 -> 1
+// unless the user interface has changed it meanwhile.
+void MarkPlayNodesValid(SongPtr song);
+void LeaveSongAfterTick(SongPtr song);
+
+// ---- Waiting ----
+// How long locking waits for a tick inside the song, in host-clock
+// microseconds (virtual time in tests; the waiting thread looks at the
+// clock every millisecond and is woken when the tick leaves).  A tick that stays inside longer is reported by a debug
+// trace and counted, and the lock goes ahead (the tick is wedged; waiting
+// longer would hang the user interface).
+inline constexpr int64_t kTickWaitBoundMicros = 1'000'000;
+// How many lock waits ran out of time since the start.
+int EditLockWaitTimeouts();
+// How many times locking had to wait for a tick (for tests).
+int EditLockWaitsBegun();
+
+}  // namespace orvandel

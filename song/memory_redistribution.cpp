@@ -1,0 +1,82 @@
+#include "song/memory_redistribution.h"
+
+#include "host/mem/bytes.h"
+#include "platform/alerts.h"
+#include "song/clipboard.h"
+#include "song/edit_lock.h"
+#include "song/song_activation.h"
+#include "song/song_files.h"
+#include "song/undo.h"
+
+namespace orvandel {
+
+uint32_t GetTrueSongSize(const Document* document) {
+  if (!document || !document->songHandle) return 0;
+  Ptr32 block = HandleData(document->songHandle);
+  uint32_t handleSize = GetHandleSize(document->songHandle);
+  if (!block || handleSize < kMasterpointers || !IsSong(block)) {
+    Alert(1, "[1][Illegal song in GetTrueSongSize][Exit]");
+    return 0;
+  }
+  uint32_t recvec = host::Load32(block, kSongRecvec);
+  uint32_t self = host::Load32(block, kSongSelfAddress);
+  // Both are addresses of the block as it was last made valid.
+  uint64_t used = uint64_t{recvec - self} + kFileSizeExtra;
+  if (recvec < self || recvec - self < kMasterpointers || used > handleSize) {
+    Alert(1, "[1][Illegal song in GetTrueSongSize][Exit]");
+    return 0;
+  }
+  return static_cast<uint32_t>(used);
+}
+
+uint32_t SongMemoryShare(uint32_t maxMem, uint32_t documentCount) {
+  if (documentCount == 0) documentCount = 1;
+  int64_t share = int64_t{maxMem} / 2 / documentCount;
+  if (share < kSongSlack) share = kSongSlack;
+  if (share > 500000) share -= (share - 500000) / 2;
+  return static_cast<uint32_t>(share);
+}
+
+void ReattachSongBlock(Ptr32 block, uint32_t size) {
+  SetCurrentSong(block);
+  if (!block || size < kMasterpointers || !IsSong(block)) return;
+  host::Store32(block, kSongBlockEnd, block + size - kBlockEndGap);
+  RelocateSong();
+  ClearRecordArea();
+  RefreshEngineCopies(block);
+}
+
+void RedistributeSongMemory() {
+  // A queued run of this would be cancelled here (the deferred-call ring
+  // of the main loop does not exist yet).
+  auto& documents = OpenDocuments();
+  Document* active = ActiveDocument();
+  if (!active || documents.empty()) return;
+  TopSong(0);
+  uint32_t count = 0;
+  for (Document* doc : documents) {
+    HUnlock(doc->songHandle);
+    uint32_t size = GetTrueSongSize(doc);
+    if (size) SetHandleSize(doc->songHandle, size + kSongSlack);
+    ++count;
+  }
+  if (Handle undo = UndoImageHandle()) HUnlock(undo);
+  if (Handle clip = ClipboardImageHandle()) HUnlock(clip);
+  uint32_t share = SongMemoryShare(MaxMem(nullptr), count);
+  for (Document* doc : documents) {
+    uint64_t wanted = uint64_t{GetHandleSize(doc->songHandle)} + share;
+    if (wanted <= INT32_MAX) SetHandleSize(doc->songHandle, static_cast<uint32_t>(wanted));
+  }
+  ClearMemError();
+  for (Document* doc : documents) {
+    HLock(doc->songHandle);
+    ReattachSongBlock(HandleData(doc->songHandle), GetHandleSize(doc->songHandle));
+  }
+  ReattachUndoImage();
+  ReattachClipboardImage();
+  ActivateDocument(active, false);
+  ActivateDocument(active, true);
+  TopSong(CurrentSong());
+}
+
+}  // namespace orvandel

@@ -1,0 +1,48 @@
+// The song block: the header, the display header, the root slots and the
+// lists they bound, the NullObject, the record sequence `pseq` and the
+// record area; the construction of a new song.
+//
+// A song is the Addr32 of its block (see song_layout.h for every offset).
+#pragma once
+
+#include <cstdint>
+
+#include "song/song_layout.h"
+#include "song/song_pointers.h"
+
+namespace orvandel {
+
+using Ptr32 = host::Addr32;
+
+// True when `p` is not null and holds the song magic.
+bool IsSong(Ptr32 p);
+// IsSong of the current song.
+bool SongValid();
+
+// Fields of a song block.
+Ptr32 ListStart(SongPtr song, SongListId list);  // root slot of the list
+Ptr32 ListEnd(SongPtr song, SongListId list);    // root slot of the next list
+Ptr32 NullObjectOf(SongPtr song);                // root slot +2024
+Ptr32 PseqOf(SongPtr song);                      // root slot +2028
+Ptr32 RecvecOf(SongPtr song);                    // +30
+Ptr32 BlockEndOf(SongPtr song);                  // +34
+// The real end of the memory block: block end + 64.
+Ptr32 BlockLimitOf(SongPtr song);
+// Whether [addr, addr + length) lies inside the song's memory block.
+bool InSongBlock(SongPtr song, Ptr32 addr, uint32_t length);
+
+// Builds an empty song in the current song's block (its block end must be
+// set).  Alerts and repairs as it goes; returns nothing.
+void NewSong();
+// The defaults that follow NewSong.
+void SetNewSongDefaults();
+// Under the lock: NewSong, the defaults, the root folder and its length.
+void InitNewSongInBlock();
+// Resets the record area of the current song; answers `recvec`.
+Ptr32 clearrec();
+// clearrec between dirty and EndSongEdit.
+void ClearRecordArea();
+// Copies +230..+381 of the current song's header to +612..+763.
+void CopyStateToDisplayBlock();
+
+}  // namespace orvandel

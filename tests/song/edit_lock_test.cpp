@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "host/kernel/clock.h"
+#include "song/edit_lock.h"
+#include "song/list_items.h"
+#include "song/sequences.h"
+#include "song/song_memory.h"
+#include "song_fixture.h"
+
+namespace orvandel::testing {
+namespace {
+
+class EditLockTest : public SongFixture {
+ protected:
+  void TearDown() override {
+    while (EditLockDepth() > 0) EndSongEdit();
+    host::UseRealClock();
+    SongFixture::TearDown();
+  }
+
+  static void SpinUntil(const std::function<bool()>& done) {
+    while (!done()) std::this_thread::yield();
+  }
+};
+
+TEST_F(EditLockTest, NestingHoldsTheBusyByteUntilTheOutermostUnlock) {
+  WriteBusyByte(song, kBusyValid);
+  dirty();
+  EXPECT_EQ(ReadBusyByte(song), kBusyLocked);
+  dirty();
+  EXPECT_EQ(EditLockDepth(), 2);
+  EndSongEdit();
+  EXPECT_EQ(ReadBusyByte(song), kBusyLocked);
+  EXPECT_EQ(EditLockDepth(), 1);
+  host::Store32(song, kSongEngineObjectList, 0);
+  host::Store32(song, kSongEngineSequenceList, 0);
+  EndSongEdit();
+  EXPECT_EQ(EditLockDepth(), 0);
+  EXPECT_EQ(ReadBusyByte(song), kBusyRebuild);
+  // The engine copies are refreshed at the outermost unlock.
+  EXPECT_EQ(U32(kSongEngineObjectList), U32(kEnvObjectList));
+  EXPECT_EQ(U32(kSongEngineSequenceList), U32(kSequenceList));
+  EXPECT_EQ(U32(kSongRecordInputObject), U32(2032)) << "object 0 receives the record input";
+}
+
+TEST_F(EditLockTest, QuietUnlockLeavesTheNodesValid) {
+  dirty();
+  dirty();
+  EndSongEditQuiet();
+  EXPECT_EQ(ReadBusyByte(song), kBusyLocked);
+  EndSongEditQuiet();
+  EXPECT_EQ(ReadBusyByte(song), kBusyValid);
+}
+
+TEST_F(EditLockTest, UnbalancedUnlockDoesNothing) {
+  WriteBusyByte(song, kBusyValid);
+  EndSongEdit();
+  EndSongEditQuiet();
+  EXPECT_EQ(EditLockDepth(), 0);
+  EXPECT_EQ(ReadBusyByte(song), kBusyValid);
+  dirty();
+  EXPECT_EQ(EditLockDepth(), 1);
+  EndSongEdit();
+  EXPECT_EQ(ReadBusyByte(song), kBusyRebuild);
+}
+
+TEST_F(EditLockTest, TheLockReleasesTheSongItLockedWhenTheCurrentSongChanged) {
+  SongPtr other = MakeSongBlock(kBlockSize);
+  {
+    CurrentSongScope scope(other);
+    NewSong();
+  }
+  WriteBusyByte(other, kBusyValid);
+  dirty();
+  SetCurrentSong(other);
+  EndSongEdit();
+  EXPECT_EQ(ReadBusyByte(song), kBusyRebuild) << "the locked song is released";
+  EXPECT_EQ(ReadBusyByte(other), kBusyValid) << "the other song was never locked";
+}
+
+TEST_F(EditLockTest, ASongMadeCurrentInsideTheLockIsLockedTooByTheNextDirty) {
+  SongPtr other = MakeSongBlock(kBlockSize);
+  {
+    CurrentSongScope scope(other);
+    NewSong();
+  }
+  WriteBusyByte(other, kBusyValid);
+  dirty();
+  SetCurrentSong(other);
+  ASSERT_EQ(ins(RecvecOf(other), 8), 0) << "ins takes the lock for the song it changes";
+  EXPECT_EQ(ReadBusyByte(other), kBusyLocked) << "still inside the outer lock";
+  EndSongEdit();
+  EXPECT_EQ(ReadBusyByte(song), kBusyRebuild);
+  EXPECT_EQ(ReadBusyByte(other), kBusyRebuild);
+}
+
+TEST_F(EditLockTest, MarkSongBusyAndSyncPlayTables) {
+  WriteBusyByte(song, kBusyValid);
+  EXPECT_EQ(MarkSongBusy(song), song);
+  EXPECT_EQ(ReadBusyByte(song), kBusyLocked);
+  EXPECT_EQ(MarkSongBusy(0), 0u);
+  dirty();
+  SyncPlayTables();
+  EXPECT_EQ(ReadBusyByte(song), kBusyLocked) << "not while a lock is held";
+  EndSongEditQuiet();
+  EXPECT_EQ(ReadBusyByte(song), kBusyValid);
+  SyncPlayTablesFor(song);
+  EXPECT_EQ(ReadBusyByte(song), kBusyRebuild);
+}
+
+TEST_F(EditLockTest, TickEntersOnlyWithATry) {
+  WriteBusyByte(song, kBusyLocked);
+  EXPECT_EQ(TryEnterSongForTick(song), TickEntry::kRefused);
+  WriteBusyByte(song, kBusyRebuild);
+  ASSERT_EQ(TryEnterSongForTick(song), TickEntry::kRebuild);
+  MarkPlayNodesValid(song);
+  EXPECT_EQ(ReadBusyByte(song), kBusyValid);
+  LeaveSongAfterTick(song);
+  MarkPlayNodesValid(song);  // outside: no effect
+  WriteBusyByte(song, kBusyRebuild);
+  MarkPlayNodesValid(song);
+  EXPECT_EQ(ReadBusyByte(song), kBusyRebuild);
+  EXPECT_EQ(TryEnterSongForTick(song), TickEntry::kRebuild);
+  LeaveSongAfterTick(song);
+  WriteBusyByte(song, kBusyValid);
+  EXPECT_EQ(TryEnterSongForTick(song), TickEntry::kValid);
+  LeaveSongAfterTick(song);
+  EXPECT_EQ(TryEnterSongForTick(0), TickEntry::kRefused);
+}
+
+// A tick inside the song on another thread: the outermost dirty (on a
+// user-interface thread) waits until the tick leaves; the tick cannot mark
+// its nodes valid once the lock has set 255.
+TEST_F(EditLockTest, OutermostDirtyWaitsForATickInsideTheSong) {
+  host::UseVirtualClock();
+  WriteBusyByte(song, kBusyRebuild);
+  std::atomic<bool> entered{false}, leave{false}, locked{false};
+  int waitsBefore = EditLockWaitsBegun();
+  int timeoutsBefore = EditLockWaitTimeouts();
+  std::thread tick([&] {
+    ASSERT_EQ(TryEnterSongForTick(song), TickEntry::kRebuild);
+    entered = true;
+    SpinUntil([&] { return leave.load(); });
+    MarkPlayNodesValid(song);
+    LeaveSongAfterTick(song);
+  });
+  SpinUntil([&] { return entered.load(); });
+  std::thread ui([&] {
+    dirty();
+    locked = true;
+  });
+  SpinUntil([&] { return EditLockWaitsBegun() > waitsBefore; });
+  EXPECT_FALSE(locked.load()) << "dirty waits while the tick is inside";
+  EXPECT_EQ(ReadBusyByte(song), kBusyLocked) << "255 is set before the wait";
+  leave = true;
+  tick.join();
+  ui.join();
+  EXPECT_TRUE(locked.load());
+  EXPECT_EQ(ReadBusyByte(song), kBusyLocked) << "the tick did not overwrite 255";
+  EXPECT_EQ(EditLockWaitTimeouts(), timeoutsBefore);
+  EXPECT_EQ(TryEnterSongForTick(song), TickEntry::kRefused);
+  EndSongEdit();
+  EXPECT_EQ(ReadBusyByte(song), kBusyRebuild);
+}
+
+TEST_F(EditLockTest, TheWaitIsBoundedOnTheHostClock) {
+  host::UseVirtualClock();
+  WriteBusyByte(song, kBusyValid);
+  ASSERT_EQ(TryEnterSongForTick(song), TickEntry::kValid);  // a tick that never leaves
+  int waitsBefore = EditLockWaitsBegun();
+  int timeoutsBefore = EditLockWaitTimeouts();
+  std::atomic<bool> locked{false};
+  std::thread ui([&] {
+    dirty();
+    locked = true;
+  });
+  SpinUntil([&] { return EditLockWaitsBegun() > waitsBefore; });
+  host::AdvanceVirtualClock(kTickWaitBoundMicros / 2);
+  EXPECT_FALSE(locked.load());
+  host::AdvanceVirtualClock(kTickWaitBoundMicros / 2 + 1);
+  ui.join();
+  EXPECT_TRUE(locked.load());
+  EXPECT_EQ(EditLockWaitTimeouts(), timeoutsBefore + 1);
+  LeaveSongAfterTick(song);
+}
+
+// Many edits against a busy tick: a tick that entered never sees a half-done
+// edit (the edit writes a marker word that it resets before unlocking).
+TEST_F(EditLockTest, TickNeverSeesAnEditInProgress) {
+  host::UseRealClock();
+  Ptr32 marker = song + kSettingsA;  // a field nothing else uses here
+  int timeoutsBefore = EditLockWaitTimeouts();
+  std::atomic<bool> stop{false};
+  std::atomic<int> entries{0}, violations{0};
+  std::thread tick([&] {
+    while (!stop.load()) {
+      TickEntry e = TryEnterSongForTick(song);
+      if (e == TickEntry::kRefused) continue;
+      ++entries;
+      if (std::atomic_ref<uint8_t>(*host::HostPtr(marker)).load() != 0) ++violations;
+      if (e == TickEntry::kRebuild) MarkPlayNodesValid(song);
+      LeaveSongAfterTick(song);
+    }
+  });
+  for (int i = 0; i < 20000; ++i) {
+    dirty();
+    std::atomic_ref<uint8_t>(*host::HostPtr(marker)).store(1);
+    std::atomic_ref<uint8_t>(*host::HostPtr(marker)).store(0);
+    if (i % 2) {
+      EndSongEdit();
+    } else {
+      EndSongEditQuiet();
+    }
+  }
+  SpinUntil([&] { return entries.load() > 0; });
+  stop = true;
+  tick.join();
+  EXPECT_EQ(violations.load(), 0);
+  EXPECT_EQ(EditLockWaitTimeouts(), timeoutsBefore);
+}
+
+}  // namespace
+}  // namespace orvandel::testing
