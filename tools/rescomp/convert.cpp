@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "tools/rescomp/cp1252.h"
+#include "tools/rescomp/text_table_source.h"
 
 namespace rescomp {
 namespace {
@@ -62,6 +63,11 @@ bool PackedBitmapFromFile(const std::string& file, std::string& out, std::string
 
 bool ConvertResource(const ManifestEntry& entry, std::string bytes, std::string& out, std::string& error) {
   if (entry.type.isId && entry.type.id == kBitmapType) return PackedBitmapFromFile(bytes, out, error);
+  if (entry.textTable) {
+    std::string table;
+    if (!TextTableFromSource(bytes, entry.cp1252, table, error)) return false;
+    bytes = std::move(table);
+  }
   if (entry.cp1252) {
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
     ConversionError conversion;

@@ -149,6 +149,7 @@ bool ParseManifest(std::string_view text, const std::string& source, std::vector
     for (size_t i = 3; i < tokens.size(); ++i) {
       if (tokens[i] == "cp1252") entry.cp1252 = true;
       else if (tokens[i] == "crlf") entry.crlf = true;
+      else if (tokens[i] == "texttable") entry.textTable = true;
       else return error = Where(source, number) + "unknown option \"" + std::string(tokens[i]) + "\"", false;
     }
     for (const ManifestEntry& other : entries) {

@@ -9,6 +9,8 @@
 //   FILE  relative to the resources folder, without blanks.
 //   cp1252  the file is UTF-8 text converted to Windows-1252.
 //   crlf    line ends become CR LF.
+//   texttable  the file is a text-table source (text_table_source.h): its
+//           comments and empty lines are dropped and its escapes decoded.
 // BITMAP files are .bmp files; the resource is the bitmap without its file
 // header, as the platform keeps bitmap resources.
 //
@@ -40,6 +42,7 @@ struct ManifestEntry {
   std::string file;
   bool cp1252 = false;
   bool crlf = false;
+  bool textTable = false;
   int line = 0;
 };
 
