@@ -7,7 +7,6 @@
 #include "host/gdi/blit.h"
 #include "host/gdi/clip.h"
 #include "host/gdi/color.h"
-#include "host/gdi/cp1252.h"
 #include "host/gdi/cursor.h"
 #include "host/gdi/dc.h"
 #include "host/gdi/drawtext.h"

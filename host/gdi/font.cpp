@@ -13,8 +13,8 @@
 #include <set>
 #include <tuple>
 
-#include "host/gdi/cp1252.h"
 #include "host/gdi/dc_state.h"
+#include "host/kernel/text_encoding.h"
 
 namespace host {
 namespace {
@@ -122,7 +122,7 @@ const Glyph& FontFace::GlyphOf(uint8_t byte) {
     g.advance = metrics.tmAveCharWidth;
     return g;
   }
-  FT_UInt index = FT_Get_Char_Index(face, UnicodeFrom1252(byte));
+  FT_UInt index = FT_Get_Char_Index(face, Cp1252ToCodePoint(byte));
   if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) return g;
   FT_GlyphSlot slot = face->glyph;
   g.advance = int((slot->advance.x + 32) >> 6);
