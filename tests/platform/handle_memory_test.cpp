@@ -23,6 +23,7 @@ class HandleMemoryTest : public ::testing::Test {
   void SetUp() override {
     alerts.clear();
     SetAlertObserver(RecordAlert);
+    SetMemoryWarningCounter(1);
     InitMemory();
     ASSERT_EQ(MemError(), 0);
   }
@@ -30,6 +31,42 @@ class HandleMemoryTest : public ::testing::Test {
     SetAlertObserver(nullptr);
     host::SetSpaceLimitForTesting(0);
   }
+
+  // A handle of `size` whose heap block is directly followed by the block of
+  // another handle (`fence`), so it cannot grow in place until the fence is
+  // disposed, and then has the fence's room.  Earlier tests in the same
+  // process may have left holes: tries until the two blocks are adjacent.
+  Handle HandleWithFence(uint32_t size, Handle* fence) {
+    for (int i = 0; i < 1000; ++i) {
+      Handle h = NewHandle(size);
+      Handle f = NewHandle(kFenceSize);
+      if (HandleData(f) - 4 == HandleData(h) - 4 + ((size + 4 + 15) & ~15u)) {
+        *fence = f;
+        return h;
+      }
+      strays_.push_back(h);
+      strays_.push_back(f);
+    }
+    ADD_FAILURE() << "no two adjacent blocks";
+    *fence = 0;
+    return 0;
+  }
+  // The same for fixed blocks.
+  Ptr32 BlockWithFence(uint32_t size, Ptr32* fence) {
+    for (int i = 0; i < 1000; ++i) {
+      Ptr32 b = AllocBlockClear(size);
+      Ptr32 f = AllocBlock(kFenceSize);
+      if (f == b + ((size + 15) & ~15u)) {
+        *fence = f;
+        return b;
+      }
+    }
+    ADD_FAILURE() << "no two adjacent blocks";
+    *fence = 0;
+    return 0;
+  }
+  static constexpr uint32_t kFenceSize = 8192;
+  std::vector<Handle> strays_;
 
   // Leaves about `bytes` of the space free, so growth beyond it fails.
   static void LeaveFree(uint32_t bytes) {
@@ -121,8 +158,8 @@ TEST_F(HandleMemoryTest, SizesThatDoNotFitTheSpaceAreRefused) {
 }
 
 TEST_F(HandleMemoryTest, UnlockedResizeMayMoveAndKeepsTheData) {
-  Handle h = NewHandle(32);
-  Handle fence = NewHandle(32);
+  Handle fence = 0;
+  Handle h = HandleWithFence(32, &fence);
   std::memcpy(HandleBytes(h), "abcdefghijklmnopqrstuvwxyz012345", 32);
   Ptr32 before = HandleData(h);
   SetHandleSize(h, 64 * 1024);
@@ -134,8 +171,8 @@ TEST_F(HandleMemoryTest, UnlockedResizeMayMoveAndKeepsTheData) {
 }
 
 TEST_F(HandleMemoryTest, LockedResizeThatCannotStayInPlaceFailsAndLeavesTheData) {
-  Handle h = NewHandle(32);
-  Handle fence = NewHandle(32);  // directly after h's block
+  Handle fence = 0;
+  Handle h = HandleWithFence(32, &fence);
   std::memcpy(HandleBytes(h), "locked data stays where it was.", 32);
   HLock(h);
   Ptr32 before = HandleData(h);
@@ -163,8 +200,8 @@ TEST_F(HandleMemoryTest, SameSizeResizeReturnsAtOnceWithNoError) {
 }
 
 TEST_F(HandleMemoryTest, CheckedResizeKeepsTheReserveAndNeverMovesALockedHandle) {
-  Handle h = NewHandle(100);
-  Handle fence = NewHandle(16);
+  Handle fence = 0;
+  Handle h = HandleWithFence(100, &fence);
   HLock(h);
   Ptr32 before = HandleData(h);
   EXPECT_EQ(SetHandleSizeChecked(h, 200), 0) << "no room in place for 200 + 33000";
@@ -230,8 +267,8 @@ TEST_F(HandleMemoryTest, OnlyTheFirstFailureOfAnOperationWarnsWithTheBytesTried)
 }
 
 TEST_F(HandleMemoryTest, LockedGrowStaysInPlaceOrFails) {
-  Handle h = NewHandle(64);
-  Handle fence = NewHandle(8);
+  Handle fence = 0;
+  Handle h = HandleWithFence(64, &fence);
   HLock(h);
   Ptr32 before = HandleData(h);
   Handle var = h;
@@ -290,10 +327,10 @@ TEST_F(HandleMemoryTest, LockedWrappers) {
 }
 
 TEST_F(HandleMemoryTest, FixedBlocks) {
-  Ptr32 a = AllocBlockClear(64);
+  Ptr32 fence = 0;
+  Ptr32 a = BlockWithFence(64, &fence);
   ASSERT_NE(a, 0u);
   EXPECT_EQ(host::Load32(a, 60), 0u);
-  Ptr32 fence = AllocBlock(16);
   EXPECT_EQ(ResizeBlock(a, 4096), 0u);
   EXPECT_EQ(MemError(), ERR_NO_MEMORY);
   EXPECT_EQ(ResizeBlock(a, 32), a);
