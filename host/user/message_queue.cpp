@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "host/kernel/clock.h"
 #include "host/kernel/errors.h"
@@ -123,15 +124,25 @@ POINT CursorNow() {
   return p;
 }
 
-bool Enqueue(const MSG& m) {
+// Numbers an item, puts it at the back (or front) of the queue and wakes
+// whoever waits for messages.
+void PushItem(QueueItem item, bool front) {
   {
     std::lock_guard lock(Q().mutex);
-    QueueItem item;
-    item.msg = m;
     item.seq = Q().nextSeq++;
-    Q().items.push_back(item);
+    if (front) {
+      Q().items.push_front(std::move(item));
+    } else {
+      Q().items.push_back(std::move(item));
+    }
   }
   NotifyClockWaiters();
+}
+
+bool Enqueue(const MSG& m) {
+  QueueItem item;
+  item.msg = m;
+  PushItem(std::move(item), false);
   return true;
 }
 
@@ -320,29 +331,19 @@ void PostQuitMessage(int exitCode) {
 
 namespace wm {
 void QueueRawInput(const RawInput& in) {
-  {
-    std::lock_guard lock(Q().mutex);
-    QueueItem item;
-    item.raw = true;
-    item.input = in;
-    item.msg.time = in.time;
-    item.msg.pt = in.pt;
-    item.seq = Q().nextSeq++;
-    Q().items.push_back(item);
-  }
-  NotifyClockWaiters();
+  QueueItem item;
+  item.raw = true;
+  item.input = in;
+  item.msg.time = in.time;
+  item.msg.pt = in.pt;
+  PushItem(std::move(item), false);
 }
 
 // Puts a message at the front of the queue (the characters TranslateMessage makes).
 void PostFront(const MSG& m) {
-  {
-    std::lock_guard lock(Q().mutex);
-    QueueItem item;
-    item.msg = m;
-    item.seq = Q().nextSeq++;
-    Q().items.push_front(item);
-  }
-  NotifyClockWaiters();
+  QueueItem item;
+  item.msg = m;
+  PushItem(std::move(item), true);
 }
 }  // namespace wm
 
