@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/automation/script.h"
+#include "host/automation/script_commands.h"
 #include "host/user/message_queue.h"
 #include "platform/handle_memory.h"
 
@@ -53,6 +54,6 @@ int main(int argc, char** argv) {
     host::TranslateMessage(&msg);
     host::DispatchMessageA(&msg);
   }
-  for (const std::string& line : script->LogLines()) std::printf("%s\n", line.c_str());
+  for (const std::string& line : host::automation::LogLines()) std::printf("%s\n", line.c_str());
   return script->ExitCode();
 }

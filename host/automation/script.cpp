@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "host/automation.h"
+#include "host/automation/script_commands.h"
 #include "host/kernel/clock.h"
 #include "host/user.h"
 
@@ -161,6 +162,13 @@ constexpr Shape kShapes[] = {
     {"close", 1, 1, false},         {"screenshot", 1, 1, true},
 };
 
+bool IsBuiltin(const std::string& command) {
+  for (auto& s : kShapes) {
+    if (command == s.command) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Script> Script::Parse(const std::string& text, std::string* error) {
@@ -200,7 +208,20 @@ std::unique_ptr<Script> Script::Parse(const std::string& text, std::string* erro
     for (auto& s : kShapes) {
       if (step.command == s.command) shape = &s;
     }
-    if (!shape) return fail("unknown command '" + step.command + "'");
+    if (!shape) {
+      const ScriptCommand* command = FindScriptCommand(step.command);
+      if (!command) return fail("unknown command '" + step.command + "'");
+      if (!step.window.empty() && !command->takesWindow) return fail("'" + step.command + "' takes no window");
+      if (step.args.size() < command->minArgs || step.args.size() > command->maxArgs) {
+        return fail("wrong number of arguments for '" + step.command + "'");
+      }
+      if (command->check) {
+        std::string why = command->check(step);
+        if (!why.empty()) return fail(why);
+      }
+      script->steps_.push_back(step);
+      continue;
+    }
     if (!step.window.empty() && !shape->takesWindow) return fail("'" + step.command + "' takes no window");
     if (step.args.size() < shape->minArgs || step.args.size() > shape->maxArgs) {
       return fail("wrong number of arguments for '" + step.command + "'");
@@ -252,10 +273,15 @@ std::unique_ptr<Script> Script::Load(const std::string& path, std::string* error
 }
 
 void Script::Fail(const ScriptStep& step, const std::string& why) {
-  log_.push_back("line " + std::to_string(step.line) + ": FAILED: " + why);
+  AddLog("line " + std::to_string(step.line) + ": FAILED: " + why);
   failed_ = true;
   stopped_ = true;
   exitCode_ = 1;
+}
+
+void Script::AddLog(const std::string& line) {
+  log_.push_back(line);
+  Log(line);
 }
 
 bool Script::Waiting() const { return waitUntil_ > ClockMicros(); }
@@ -276,6 +302,12 @@ bool Script::Execute(const ScriptStep& s) {
     return win ? ClientToScreenPoint(win, p) : p;
   };
   Button b = Button::Left;
+  const ScriptCommand* command = IsBuiltin(c) ? nullptr : FindScriptCommand(c);
+  if (command && command->run) {
+    std::string why = command->run(s, win);
+    if (!why.empty()) Fail(s, why);
+    return !stopped_;
+  }
   if (c == "wait") {
     waitUntil_ = ClockMicros() + static_cast<int64_t>(num(0)) * 1000;
   } else if (c == "idle") {
@@ -351,7 +383,7 @@ bool Script::Execute(const ScriptStep& s) {
     HWND a = GetActiveWindow();
     if (WindowText(a) != s.args[0]) Fail(s, "the active window is \"" + WindowText(a) + "\"");
   } else if (c == "log") {
-    log_.push_back(s.rest);
+    AddLog(s.rest);
   } else if (c == "list") {
     for (auto& w : ListWindows()) {
       std::string line(static_cast<size_t>(w.depth) * 2, ' ');
@@ -359,7 +391,7 @@ bool Script::Execute(const ScriptStep& s) {
               std::to_string(w.rect.top) + " " + std::to_string(w.rect.right - w.rect.left) + "x" +
               std::to_string(w.rect.bottom - w.rect.top) + (w.visible ? "" : " hidden") +
               (w.hwnd == GetActiveWindow() ? " active" : "");
-      log_.push_back(line);
+      AddLog(line);
     }
   } else if (c == "close") {
     HWND h = FindByTitle(s.args[0]);

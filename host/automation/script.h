@@ -44,12 +44,15 @@ class Script {
   bool Finished() const { return next_ >= steps_.size() || stopped_; }
   bool Failed() const { return failed_; }
   int ExitCode() const { return exitCode_; }
+  // The lines this script wrote (`log`, `list`, failures); the automation
+  // log (script_commands.h) has them too, with what the host showed.
   const std::vector<std::string>& LogLines() const { return log_; }
   const std::vector<ScriptStep>& Steps() const { return steps_; }
 
  private:
   bool Execute(const ScriptStep& step);
   void Fail(const ScriptStep& step, const std::string& why);
+  void AddLog(const std::string& line);
   bool IdleHandler();
 
   std::vector<ScriptStep> steps_;

@@ -35,6 +35,8 @@ struct WindowClass {
 };
 
 struct MdiClientState;
+struct DialogState;   // dialog windows (dialogs)
+struct ControlState;  // the built-in control classes (controls)
 
 struct Window {
   HWND hwnd = 0;
@@ -72,6 +74,9 @@ struct Window {
   std::shared_ptr<Surface> surface;  // top-level windows only
   bool acceptFiles = false;
   std::shared_ptr<MdiClientState> mdi;  // MDI client windows only
+  std::shared_ptr<DialogState> dialog;  // dialog windows only
+  std::shared_ptr<ControlState> control;  // built-in controls only
+  HMENU systemMenu = 0;  // a copy of the system menu made by GetSystemMenu(hwnd, FALSE)
   // A stand-in for a window of another process of the program (see dde.h).
   std::string remotePath;
   HWND remoteHwnd = 0;
