@@ -1,8 +1,155 @@
-// Script commands for menus.
+// Script commands for menus:
+//   menu "TITLE" "File/Save As..." [mouse|keys]   choose an item by path
+//   menu-id "TITLE" 123 [mouse|keys]              choose an item by command id
+//   expect-menu "TITLE" "Edit/Undo" enabled|greyed|checked|unchecked
+//   list-menu "TITLE" ["File"]                    log the items of the bar or a menu
+#include <cstdlib>
+
+#include "host/automation.h"
+#include "host/automation/menus.h"
 #include "host/automation/script_commands.h"
+#include "host/user.h"
 
 namespace host::automation {
+namespace {
 
-void RegisterMenuScriptCommands() {}
+std::string Lower(std::string s) {
+  for (auto& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return s;
+}
+
+bool ParseInput(const ScriptStep& s, size_t index, MenuInput* how) {
+  *how = MenuInput::Mouse;
+  if (index >= s.args.size()) return true;
+  std::string w = Lower(s.args[index]);
+  if (w == "mouse") return true;
+  if (w == "keys") {
+    *how = MenuInput::Keyboard;
+    return true;
+  }
+  return false;
+}
+
+bool ParseId(const std::string& text, UINT* id) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  unsigned long v = std::strtoul(text.c_str(), &end, 0);
+  if (*end != 0 || v > 0xFFFF) return false;
+  *id = static_cast<UINT>(v);
+  return true;
+}
+
+HWND WindowNamed(const std::string& title, std::string* why) {
+  HWND h = FindByTitle(title);
+  if (!h) *why = "no window titled \"" + title + "\"";
+  return h;
+}
+
+std::string Describe(const MenuItemState& s) {
+  if (s.separator) return "-";
+  std::string line = s.label;
+  if (!s.shortcut.empty()) line += " [" + s.shortcut + "]";
+  if (s.popup) line += " >";
+  else line += " id " + std::to_string(s.id);
+  if (s.grayed) line += " greyed";
+  if (s.checked) line += " checked";
+  return line;
+}
+
+}  // namespace
+
+void RegisterMenuScriptCommands() {
+  ScriptCommand menu;
+  menu.name = "menu";
+  menu.minArgs = 2;
+  menu.maxArgs = 3;
+  menu.check = [](const ScriptStep& s) -> std::string {
+    MenuInput how;
+    if (!ParseInput(s, 2, &how)) return "menu takes mouse or keys, not '" + s.args[2] + "'";
+    if (SplitMenuPath(s.args[1]).empty()) return "menu needs a path like \"File/Open...\"";
+    return "";
+  };
+  menu.run = [](const ScriptStep& s, HWND) -> std::string {
+    std::string why;
+    HWND h = WindowNamed(s.args[0], &why);
+    if (!h) return why;
+    MenuInput how;
+    ParseInput(s, 2, &how);
+    return StartMenuChoice(h, s.args[1], how);
+  };
+  RegisterScriptCommand(menu);
+
+  ScriptCommand byId;
+  byId.name = "menu-id";
+  byId.minArgs = 2;
+  byId.maxArgs = 3;
+  byId.check = [](const ScriptStep& s) -> std::string {
+    UINT id;
+    MenuInput how;
+    if (!ParseId(s.args[1], &id)) return "menu-id needs a command id";
+    if (!ParseInput(s, 2, &how)) return "menu-id takes mouse or keys, not '" + s.args[2] + "'";
+    return "";
+  };
+  byId.run = [](const ScriptStep& s, HWND) -> std::string {
+    std::string why;
+    HWND h = WindowNamed(s.args[0], &why);
+    if (!h) return why;
+    UINT id = 0;
+    ParseId(s.args[1], &id);
+    MenuInput how;
+    ParseInput(s, 2, &how);
+    return StartMenuChoiceById(h, id, how);
+  };
+  RegisterScriptCommand(byId);
+
+  ScriptCommand expect;
+  expect.name = "expect-menu";
+  expect.minArgs = 3;
+  expect.maxArgs = 3;
+  expect.check = [](const ScriptStep& s) -> std::string {
+    std::string w = Lower(s.args[2]);
+    if (w != "enabled" && w != "greyed" && w != "checked" && w != "unchecked") {
+      return "expect-menu takes enabled, greyed, checked or unchecked";
+    }
+    return "";
+  };
+  expect.run = [](const ScriptStep& s, HWND) -> std::string {
+    std::string why;
+    HWND h = WindowNamed(s.args[0], &why);
+    if (!h) return why;
+    auto item = FindMenuItemState(h, s.args[1]);
+    if (!item) return "no menu item \"" + s.args[1] + "\"";
+    std::string w = Lower(s.args[2]);
+    bool ok = (w == "enabled" && !item->grayed) || (w == "greyed" && item->grayed) ||
+              (w == "checked" && item->checked) || (w == "unchecked" && !item->checked);
+    if (ok) return "";
+    return "\"" + s.args[1] + "\" is " +
+           ((w == "enabled" || w == "greyed") ? (item->grayed ? "greyed" : "enabled")
+                                              : (item->checked ? "checked" : "unchecked"));
+  };
+  RegisterScriptCommand(expect);
+
+  ScriptCommand list;
+  list.name = "list-menu";
+  list.minArgs = 1;
+  list.maxArgs = 2;
+  list.run = [](const ScriptStep& s, HWND) -> std::string {
+    std::string why;
+    HWND h = WindowNamed(s.args[0], &why);
+    if (!h) return why;
+    HMENU menu = GetMenu(h);
+    if (s.args.size() == 2) {
+      auto ref = FindMenuItemByPath(menu, SplitMenuPath(s.args[1]));
+      menu = ref ? GetSubMenu(ref->menu, ref->position) : 0;
+      if (!menu) return "\"" + s.args[1] + "\" is no menu";
+    }
+    if (!IsMenu(menu)) return "the window has no menu bar";
+    for (const MenuItemState& item : MenuItemStates(menu)) Log("  " + Describe(item));
+    return "";
+  };
+  RegisterScriptCommand(list);
+}
 
 }  // namespace host::automation

@@ -126,6 +126,8 @@ struct MenuModeRequest {
   HWND window = 0;  // the top-level window (or MDI child for Alt+'-')
   UINT key = 0;     // the character, 0 for Alt alone or F10
   bool mouse = false;
+  POINT point{0, 0};  // mouse: where the button went down (screen)
+  LRESULT hitTest = 0;  // mouse: HTMENU or HTSYSMENU
 };
 using MenuModeHandler = void (*)(const MenuModeRequest&);
 void SetMenuModeHandler(MenuModeHandler handler);

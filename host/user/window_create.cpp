@@ -5,6 +5,7 @@
 #include "host/gdi/window_dc.h"
 #include "host/kernel/errors.h"
 #include "host/user/dde.h"
+#include "host/user/menu_bar.h"
 #include "host/user/metrics.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_state.h"
@@ -269,6 +270,7 @@ void DestroyTree(HWND hwnd) {
   std::vector<HWND> kids = w->children;
   for (HWND c : kids) DestroyTree(c);
   Send(hwnd, WM_NCDESTROY, 0, 0);
+  DestroyWindowMenus(hwnd);  // a top-level window's menu and system menu go with it
   OnWindowDestroyed(*w);
   RemoveFromParent(*w);
   w->destroyed = true;
