@@ -6,6 +6,7 @@
 #include "host/kernel/errors.h"
 #include "host/user/activation.h"
 #include "host/user/dde.h"
+#include "host/user/dialog_manager.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_state.h"
 
@@ -26,7 +27,9 @@ LONG GetWindowLongA(HWND hwnd, int index) {
     case GWL_STYLE: return static_cast<LONG>(w->style);
     case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle);
     case GWL_USERDATA: return w->userData;
-    default:
+    default: {
+      LONG dialogLong = 0;
+      if (wm::GetDialogLong(*w, index, &dialogLong)) return dialogLong;
       if (index >= 0 && static_cast<size_t>(index) + 4 <= w->extra.size()) {
         LONG v;
         std::memcpy(&v, w->extra.data() + index, 4);
@@ -34,6 +37,7 @@ LONG GetWindowLongA(HWND hwnd, int index) {
       }
       SetLastError(1413);  // ERROR_INVALID_INDEX
       return 0;
+    }
   }
 }
 
@@ -94,7 +98,15 @@ LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
       old = w->userData;
       w->userData = value;
       return old;
-    default:
+    default: {
+      bool dialogOk = true;
+      if (wm::SetDialogLong(*w, index, value, &old, &dialogOk)) {
+        if (!dialogOk) {
+          SetLastError(ERROR_INVALID_PARAMETER);
+          return 0;
+        }
+        return old;
+      }
       if (index >= 0 && static_cast<size_t>(index) + 4 <= w->extra.size()) {
         std::memcpy(&old, w->extra.data() + index, 4);
         std::memcpy(w->extra.data() + index, &value, 4);
@@ -102,6 +114,7 @@ LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
       }
       SetLastError(1413);
       return 0;
+    }
   }
 }
 
