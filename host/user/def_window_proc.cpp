@@ -6,6 +6,8 @@
 #include "host/gdi/window_dc.h"
 #include "host/user/activation.h"
 #include "host/user/input.h"
+#include "host/user/controls/window_scroll_bars.h"
+#include "host/user/menu_bar.h"
 #include "host/user/message_queue.h"
 #include "host/user/metrics.h"
 #include "host/user/nonclient.h"
@@ -41,8 +43,12 @@ LRESULT DefaultSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case SC_MOUSEMENU: {
       MenuModeRequest r;
       r.window = hwnd;
-      r.key = static_cast<UINT>(lParam) & 0xFF;
       r.mouse = cmd == SC_MOUSEMENU;
+      r.key = r.mouse ? 0 : static_cast<UINT>(lParam) & 0xFF;
+      if (r.mouse) {
+        r.point = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        r.hitTest = static_cast<LRESULT>(wParam & 0x000F);
+      }
       wm::EnterMenuMode(r);
       return 0;
     }
@@ -75,7 +81,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if ((w->style & WS_CAPTION) == WS_CAPTION) {
           r.top += (w->exStyle & WS_EX_TOOLWINDOW) ? GetSystemMetrics(SM_CYSMCAPTION) : GetSystemMetrics(SM_CYCAPTION);
         }
-        if (!child && w->menuOrId) r.top += GetSystemMetrics(SM_CYMENU);
+        if (!child && w->menuOrId) r.top += MenuBarHeight(w->menuOrId, r.right - r.left);
         if (w->style & WS_VSCROLL) r.right -= GetSystemMetrics(SM_CXVSCROLL);
         if (w->style & WS_HSCROLL) r.bottom -= GetSystemMetrics(SM_CYHSCROLL);
       } else {
@@ -162,6 +168,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDOWN: {
       LRESULT hit = static_cast<LRESULT>(wParam);
       if (hit == HTCAPTION) return SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
+      if (hit == HTVSCROLL || hit == HTHSCROLL) {
+        controls::TrackScrollBar(hwnd, hit == HTVSCROLL ? SB_VERT : SB_HORZ, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+      }
       if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT) {
         return SendMessageA(hwnd, WM_SYSCOMMAND, SC_SIZE + static_cast<WPARAM>(hit - HTLEFT + WMSZ_LEFT), lParam);
       }
@@ -233,6 +243,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       slot = static_cast<HICON>(lParam);
       return static_cast<LRESULT>(old);
     }
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM: return -1;  // the list box's own handling
     case WM_CHILDACTIVATE:
     case WM_SHOWWINDOW:
     case WM_GETMINMAXINFO:

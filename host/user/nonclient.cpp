@@ -6,6 +6,8 @@
 #include "host/gdi/font.h"
 #include "host/gdi/dc.h"
 #include "host/gdi/window_dc.h"
+#include "host/user/controls/window_scroll_bars.h"
+#include "host/user/menu_bar.h"
 #include "host/user/messages.h"
 #include "host/user/metrics.h"
 #include "host/user/paint.h"
@@ -53,7 +55,8 @@ NonClientLayout ComputeNonClientLayout(HWND hwnd) {
     }
   }
   if (!(w->style & WS_CHILD) && w->menuOrId) {
-    l.menu = RECT{l.frame.left, top, l.window.right - l.frame.right, top + GetSystemMetrics(SM_CYMENU)};
+    LONG barWidth = l.window.right - l.frame.right - l.frame.left;
+    l.menu = RECT{l.frame.left, top, l.window.right - l.frame.right, top + MenuBarHeight(w->menuOrId, barWidth)};
   }
   int sb = GetSystemMetrics(SM_CXVSCROLL);
   if (w->style & WS_VSCROLL) l.vscroll = RECT{l.client.right, l.client.top, l.client.right + sb, l.client.bottom};
@@ -165,9 +168,10 @@ void DrawNonClient(HWND hwnd) {
     if (!IsRectEmpty(&end)) text.right = end.left - 2;
     DrawCaptionText(hwnd, text, CaptionTextOf(hwnd), active);
   }
-  if (!IsRectEmpty(&l.menu)) fillBand(l.menu, GetSysColor(COLOR_MENU));
+  if (!IsRectEmpty(&l.menu)) PaintWindowMenuBar(hwnd, l.menu);
   if (!IsRectEmpty(&l.vscroll)) fillBand(l.vscroll, GetSysColor(COLOR_SCROLLBAR));
   if (!IsRectEmpty(&l.hscroll)) fillBand(l.hscroll, GetSysColor(COLOR_SCROLLBAR));
+  controls::DrawWindowScrollBars(hwnd);
   if (!IsRectEmpty(&l.sizeBox)) {
     fillBand(l.sizeBox, face);
     // Three diagonal grip lines.

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "host/kernel/errors.h"
+#include "host/user/controls.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_state.h"
 
@@ -57,6 +58,7 @@ WNDPROC WndProcFromValue(LONG value) {
 namespace wm {
 
 std::shared_ptr<WindowClass> FindClass(const char* name) {
+  RegisterControlClasses();
   if (!name) return nullptr;
   // An atom given as a small number.
   uintptr_t asNumber = reinterpret_cast<uintptr_t>(name);
