@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/kernel/files.h"
 #include "host/mem/bytes.h"
 
 namespace host {
@@ -214,6 +215,162 @@ DWORD StoreFileDialogResult(OPENFILENAMEA* request, std::string_view path) {
     if (!EqualFolded(ExtensionOf(path), want)) request->Flags |= OFN_EXTENSIONDIFFERENT;
   }
   return 0;
+}
+
+std::string NormalizeDialogPath(std::string_view path) {
+  bool absolute = !path.empty() && path.front() == '/';
+  std::vector<std::string_view> parts;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+      } else if (!absolute) {
+        parts.push_back(part);
+      }
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string out;
+  if (absolute) out.push_back('/');
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out.push_back('/');
+    out.append(parts[i].data(), parts[i].size());
+  }
+  if (out.empty()) out.push_back('.');
+  return out;
+}
+
+std::string JoinDialogPath(std::string_view folder, std::string_view typed) {
+  if (!typed.empty() && typed.front() == '/') return NormalizeDialogPath(typed);
+  std::string joined(folder);
+  joined.push_back('/');
+  joined.append(typed);
+  return NormalizeDialogPath(joined);
+}
+
+std::string DialogPathFolder(std::string_view path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  if (slash == 0) return "/";
+  return std::string(path.substr(0, slash));
+}
+
+namespace {
+
+bool LessFolded(const std::string& a, const std::string& b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = Fold(a[i]), y = Fold(b[i]);
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
+bool IsFolder(const std::string& path) {
+  DWORD a = GetFileAttributes(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsFile(const std::string& path) {
+  DWORD a = GetFileAttributes(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+FolderListing ListFolderForDialog(const std::string& folder, const FileFilter* filter) {
+  FolderListing out;
+  WIN32_FIND_DATA data;
+  std::string pattern = folder == "/" ? "/*" : folder + "/*";
+  HANDLE find = FindFirstFile(pattern.c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return out;
+  do {
+    std::string name = data.cFileName;
+    if (name.empty() || name.front() == '.') continue;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      out.folders.push_back(name);
+    } else if (!filter || FileNameMatchesFilter(name, *filter)) {
+      out.files.push_back(name);
+    }
+  } while (FindNextFile(find, &data));
+  FindClose(find);
+  std::sort(out.folders.begin(), out.folders.end(), LessFolded);
+  std::sort(out.files.begin(), out.files.end(), LessFolded);
+  return out;
+}
+
+FileDialogDecision DecideFileDialogInput(bool save, DWORD flags, const char* defaultExtension,
+                                         const FileFilter* chosenFilter, std::string_view folder,
+                                         std::string_view typed) {
+  FileDialogDecision d;
+  typed = Trim(typed);
+  if (typed.empty()) return d;
+  std::string path = JoinDialogPath(folder, typed);
+  std::string parent = DialogPathFolder(path);
+  std::string name = path.substr(NameStart(path));
+  if (name.find_first_of("*?") != std::string::npos) {
+    if (!IsFolder(parent)) {
+      d.action = FileDialogAction::kRefuse;
+      d.message = parent + "\nThe folder does not exist.";
+      return d;
+    }
+    d.action = FileDialogAction::kList;
+    d.folder = parent;
+    d.pattern = name;
+    return d;
+  }
+  if (IsFolder(path)) {
+    d.action = FileDialogAction::kList;
+    d.folder = path;
+    return d;
+  }
+  if (!IsFolder(parent)) {
+    d.action = FileDialogAction::kRefuse;
+    d.message = path + "\nThe path does not exist.\nCheck the path and try again.";
+    return d;
+  }
+  // The Open dialog takes an existing file of the name as typed; otherwise
+  // the default extension goes on a name without one.
+  if (save || !IsFile(path)) path = ApplyDefaultExtension(path, DefaultExtensionToAdd(defaultExtension, chosenFilter));
+  if (path.size() >= MAX_PATH) {
+    d.action = FileDialogAction::kRefuse;
+    d.message = path.substr(NameStart(path)) + "\nThe file name is too long.";
+    return d;
+  }
+  // Names are found without regard to case, as the program expects: the
+  // name on disk replaces the typed one.
+  if (!IsFile(path) && !IsFolder(path) && path.find_first_of("*?") == std::string::npos) {
+    WIN32_FIND_DATA data;
+    HANDLE find = FindFirstFile(path.c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+      std::string found = parent == "/" ? "/" + std::string(data.cFileName) : parent + "/" + data.cFileName;
+      FindClose(find);
+      path = found;
+    }
+  }
+  bool exists = IsFile(path);
+  if (IsFolder(path)) {
+    d.action = FileDialogAction::kList;
+    d.folder = path;
+    return d;
+  }
+  if ((flags & OFN_FILEMUSTEXIST) && !exists) {
+    d.action = FileDialogAction::kRefuse;
+    d.message = path + "\nFile not found.\nCheck the file name and try again.";
+    return d;
+  }
+  d.path = path;
+  d.action = save && exists && (flags & OFN_OVERWRITEPROMPT) ? FileDialogAction::kAskOverwrite
+                                                              : FileDialogAction::kAccept;
+  if (d.action == FileDialogAction::kAskOverwrite) {
+    d.message = path + " already exists.\nDo you want to replace it?";
+  }
+  return d;
 }
 
 bool FontSizeLimitsValid(const CHOOSEFONTA& request) {

@@ -177,6 +177,47 @@ std::string ApplyDefaultExtension(std::string_view path, std::string_view extens
 // the platform reports it.
 DWORD StoreFileDialogResult(OPENFILENAMEA* request, std::string_view path);
 
+// ---- What the Open and Save dialogs do with a typed name.
+
+// Collapses repeated '/', "." and ".." (never above the root) and drops a
+// trailing '/' (except for the root itself).
+std::string NormalizeDialogPath(std::string_view path);
+// `typed` when it is absolute, else `folder` + '/' + `typed`, normalised.
+std::string JoinDialogPath(std::string_view folder, std::string_view typed);
+// The folder part of a normalised path ("/" for a name at the root).
+std::string DialogPathFolder(std::string_view path);
+
+// A folder's subfolders and the files matching the filter (every file
+// without one), each sorted by name without regard to case; "." and ".."
+// and hidden names (starting with '.') left out.
+struct FolderListing {
+  std::vector<std::string> folders;
+  std::vector<std::string> files;
+};
+FolderListing ListFolderForDialog(const std::string& folder, const FileFilter* filter);
+
+enum class FileDialogAction : uint8_t {
+  kNothing,       // empty text
+  kList,          // list `folder`, filtered by `pattern` when not empty
+  kAccept,        // `path` is the answer
+  kAskOverwrite,  // Save: `path` exists; accept it when the user agrees
+  kRefuse,        // show `message` and stay
+};
+
+struct FileDialogDecision {
+  FileDialogAction action = FileDialogAction::kNothing;
+  std::string folder;
+  std::string pattern;
+  std::string path;
+  std::string message;
+};
+
+// Decides what OK does with the text of the name field, for the dialog
+// listing `folder`.  `chosenFilter` is the filter in use (may be null).
+FileDialogDecision DecideFileDialogInput(bool save, DWORD flags, const char* defaultExtension,
+                                         const FileFilter* chosenFilter, std::string_view folder,
+                                         std::string_view typed);
+
 // ---- Colour.
 
 inline constexpr DWORD CC_RGBINIT = 0x00000001;
