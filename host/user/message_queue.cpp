@@ -1,6 +1,7 @@
 #include "host/user/message_queue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <deque>
@@ -11,6 +12,7 @@
 
 #include "host/kernel/clock.h"
 #include "host/kernel/errors.h"
+#include "host/present/message_loop_hook.h"
 #include "host/user/input.h"
 #include "host/user/input_state.h"
 #include "host/user/messages.h"
@@ -62,6 +64,13 @@ struct Queue {
 Queue& Q() {
   static Queue q;
   return q;
+}
+
+std::atomic<MessageLoopHook> loopHook{nullptr};
+
+int64_t RunLoopHook(bool idle) {
+  MessageLoopHook hook = loopHook.load();
+  return hook ? hook(idle) : INT64_MAX;
 }
 
 LONG TimerProcValue(TIMERPROC proc) {
@@ -160,6 +169,7 @@ bool EraseSeq(uint64_t seq) {
 
 // Looks for something to take, in the order posted/input, quit, paint, timer.
 bool Take(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove) {
+  RunLoopHook(false);
   Queue& q = Q();
   for (size_t i = 0;; ++i) {
     QueueItem item;
@@ -270,6 +280,7 @@ void NoteTaken(const MSG& m) {
 
 // Waits for something to arrive; false when the wait ends the loop.
 bool WaitForInput() {
+  int64_t hookDue = RunLoopHook(true);
   if (IsVirtualClock()) {
     IdleWaitHandler handler;
     {
@@ -279,7 +290,7 @@ bool WaitForInput() {
     return handler && handler();
   }
   int64_t due = NextTimerDue();
-  int64_t limit = due == INT64_MAX ? ClockMicros() + 1'000'000 : due;
+  int64_t limit = std::min(due == INT64_MAX ? ClockMicros() + 1'000'000 : due, hookDue);
   WaitUntilClock(limit, [] { return HasQueuedMessages(); });
   return true;
 }
@@ -505,6 +516,8 @@ void KillTimersOf(HWND hwnd) {
               items.end());
 }
 }  // namespace wm
+
+void SetMessageLoopHook(MessageLoopHook hook) { loopHook.store(hook); }
 
 void SetIdleWaitHandler(IdleWaitHandler handler) {
   std::lock_guard lock(Q().mutex);
