@@ -1,0 +1,7 @@
+#include "engine/external_sync.h"
+
+namespace orvandel {
+
+void RestoreSyncAfterStop() {}
+
+}  // namespace orvandel

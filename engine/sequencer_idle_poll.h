@@ -1,0 +1,24 @@
+// The sequencer idle poll: turns the engine side's state into transport
+// notices on the user-interface thread; `uperiodic` runs it on every pass.
+//
+// ENTRY POINT.  The engine's idle-poll work replaces this file.  What is
+// here is the least the change notices need: the regular pass writes the
+// pending interim notice in its final form unless a field click is being
+// handled; and marking a song modified.
+#pragma once
+
+#include <cstdint>
+
+namespace orvandel {
+
+void SequencerIdlePoll();
+
+// Sets the modified byte (+304) of a song that is open and valid; any other
+// block is left alone.
+void MarkSongModified(uint32_t song);
+
+// Tests: called at the start of every poll (null for none).
+using IdlePollObserver = void (*)();
+IdlePollObserver SetIdlePollObserver(IdlePollObserver observer);
+
+}  // namespace orvandel

@@ -1,0 +1,7 @@
+#include "forms/scrolling.h"
+
+namespace orvandel {
+
+void ForgetScrollRangeWindow() {}
+
+}  // namespace orvandel
