@@ -1,10 +1,582 @@
 #include "song/launches.h"
 
-namespace orvandel {
+#include <vector>
 
-// Entry point: Launches come with the launch and arrangement work.
-void EmptyFolder(int32_t) {}
-int32_t SelectLaunchesOnTrack(int32_t, int32_t) { return 0; }
-int DeleteSelectedLaunches(int32_t) { return 0; }
+#include "editors/launch_track_checks.h"
+#include "forms/change_queue.h"
+#include "forms/tick_clock.h"
+#include "host/mem/bytes.h"
+#include "platform/alerts.h"
+#include "platform/editor_windows.h"
+#include "song/arrangement_compile.h"
+#include "song/change_notices.h"
+#include "song/edit_lock.h"
+#include "song/event_cells.h"
+#include "song/event_copy.h"
+#include "song/event_edit.h"
+#include "song/event_search.h"
+#include "song/event_selection.h"
+#include "song/launch_parameters.h"
+#include "song/list_items.h"
+#include "song/sequences.h"
+#include "song/song_memory.h"
+#include "song/track_objects.h"
+#include "song/track_tables.h"
+
+namespace orvandel {
+namespace {
+
+using host::Load16;
+using host::Load32;
+using host::Load8;
+using host::LoadS16;
+using host::LoadS32;
+using host::Store16;
+using host::Store32;
+using host::Store8;
+
+constexpr char kCircular[] =
+    "[1][Circular Structure!|Please report to QUORIN|how you did this...|Try emptying the trash.][EXIT]";
+constexpr uint32_t kObjectChannelByte = 61;
+uint32_t nextCircleAlert = 0;
+
+// A header of the current song's SequenceList that can be read as one.
+Ptr32 SoundHeader(int32_t sequence) {
+  SongPtr song = CurrentSong();
+  Ptr32 header = sequence >= 0 && !(sequence & 3) ? GetSeqPtr(sequence) : 0;
+  if (!header || header == NullObjectOf(song) || !InSongBlock(song, header, MSEQ)) return 0;
+  return header;
+}
+
+bool IsFolderHeader(Ptr32 header) { return header && (Load16(header, kSeqFlags) & kSeqFlagFolder); }
+
+// A Launch-kind event with all four cells readable in its list.
+bool HasLaunchCells(const CellSpan& span, Ptr32 c, int cells = 3) {
+  return (Load8(c) & 0xF0) == kStatusLaunch && CountEventCellsIn(span, c) >= cells;
+}
+
+int32_t RootFolder() {
+  SongPtr song = CurrentSong();
+  return IsSong(song) ? LoadS32(song, kSongRootFolder) : -1;
+}
+
+// Calls f(cell) for each event of a sequence; f answers false to stop.
+// Addresses are stable only while f changes no sizes.
+template <class F>
+void ForEachEventOf(int32_t sequence, F f) {
+  Ptr32 list = ItemEventList(kSequenceList, sequence);
+  if (!list) return;
+  CellSpan span = ListSpan(list);
+  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    if (!f(span, c)) return;
+  }
+}
+
+// The channel byte of an instrument object: its byte 61 when the object
+// is large enough to hold it.
+int ChannelByteOf(int32_t instrument) {
+  Ptr32 object = GetEnvObject(instrument);
+  SongPtr song = CurrentSong();
+  if (!object || object == NullObjectOf(song) || !InSongBlock(song, object, kObjectChannelByte + 1)) return -1;
+  if (Load16(object, kObjectSize) <= kObjectChannelByte) return -1;
+  return Load8(object, kObjectChannelByte);
+}
+
+}  // namespace
+
+// ---- Making Launches ----
+
+int MakeLaunch(Ptr32 cell, int32_t track, int32_t sequence, int32_t instrument, bool copyChannel) {
+  if (!cell) return 1;
+  Store32(cell, 0, kStatusLaunch);
+  Store8(cell, kLaunchMute, 0);
+  Store8(cell, kLaunchFlags, 0);
+  Store32(cell, 6, kLaunchCell1Word);
+  Store16(cell, kLaunchCopiedFrom, 0);
+  Store16(cell, kLaunchSequence, static_cast<uint16_t>(sequence < 0 ? 0 : sequence));
+  Store16(cell, kLaunchTrack, static_cast<uint16_t>(-track));
+  Store16(cell, kLaunchInstrument, static_cast<uint16_t>(instrument & 0x7FFC));
+  WriteLaunchParameters(cell, kNeutralLaunchParameters);
+  if (sequence > 0 && copyChannel) {
+    Ptr32 header = SoundHeader(sequence);
+    int channel = ChannelByteOf(instrument);
+    if (header && channel >= 0) {
+      uint16_t flags = Load16(header, kSeqCompileFlags);
+      Store16(header, kSeqCompileFlags, (flags & ~0x7F00u) | static_cast<uint16_t>((channel & 0x7F) << 8));
+    }
+  }
+  return 0;
+}
+
+void AddMissingLaunchData(int32_t folder) {
+  Ptr32 old = 0;
+  ForEachEventOf(folder, [&](const CellSpan& span, Ptr32 c) {
+    if ((Load8(c) & 0xF0) == kStatusLaunch && CountEventCellsIn(span, c) == 3) {
+      old = c;
+      return false;
+    }
+    return true;
+  });
+  if (!old) return;
+  Ptr32 at = old + 3 * kEventCellSize;
+  dirty();
+  if (InsertEventSpace(at, 1) == 0) {
+    for (uint32_t k = 0; k < 6; ++k) Store8(at, k, kNeutralLaunchParameters[k]);
+    Store8(at, 3, Load8(at, 3) | 0x80);
+  }
+  EndSongEdit();
+}
+
+Ptr32 CreateSeqOnTrack(int32_t folder, int32_t position, int32_t sequence, int32_t track, bool notify) {
+  AddMissingLaunchData(folder);
+  SetCompileNeeded(1);
+  dirty();
+  SongPtr song = CurrentSong();
+  Ptr32 header = IsSong(song) && folder >= 0 ? GetOrCreateObject(kSequenceList, folder, 0) : 0;
+  if (!header || header == NullObjectOf(song)) {
+    EndSongEdit();
+    SetCopyFailed(true);
+    return 0;
+  }
+  bool created = false;
+  if (sequence < 0) {
+    sequence = NewSequence();
+    if (sequence > kMaxLaunchSequence) {
+      // A Launch holds the number in 16 bits: a slot beyond that is given back.
+      DeleteSequence(sequence);
+      sequence = 0;
+    }
+    if (sequence <= 0) {
+      EndSongEdit();
+      SetCopyFailed(true);
+      return 0;
+    }
+    created = true;
+    Ptr32 seq = GetSeqPtr(sequence);
+    Store32(seq, kSeqLength, static_cast<uint32_t>(kPlaceholderLaunchLength));
+  }
+  header = GetSeqPtr(folder);
+  int32_t count = TrackCount(header);
+  if (track < 1) {
+    track = 1;
+    if (folder == LoadS16(song, kSongRecordFolder)) {
+      int32_t record = LoadS16(song, kSongRecordTrack);
+      track = record < 1 ? 1 : record;
+    }
+  }
+  if (track > count) track = count < 1 ? 1 : count;
+  Ptr32 entry = GetTrackEntry(header, track);
+  int32_t instrument = entry ? LoadS16(entry, kTrackInstrument) : 0;
+  Ptr32 launch = InsertEventCells(header, 4, (static_cast<uint32_t>(position) & 0x7FFFFF00u) | kStatusLaunch,
+                                  notify ? kInsertNotify : 0);
+  if (!launch) {
+    if (created) DeleteSequence(sequence);
+    EndSongEdit();
+    SetCopyFailed(true);
+    return 0;
+  }
+  MakeLaunch(launch, track, sequence, instrument);
+  Store32(launch, 0, (static_cast<uint32_t>(position) & 0x7FFFFF00u) | kStatusLaunch);
+  EndSongEdit();
+  RefreshObjectsFromTracks(folder);
+  return launch;
+}
+
+// ---- Accessors ----
+
+int32_t SeqLengthOf(Ptr32 header) {
+  if (!header) return kSeqLengthMin;
+  int32_t length = LoadS32(header, kSeqLength);
+  if (length <= 0) {
+    length = kSeqLengthMin;
+    Store32(header, kSeqLength, static_cast<uint32_t>(length));
+  }
+  return length;
+}
+
+int32_t GetSeqLength(int32_t sequence) { return SeqLengthOf(SoundHeader(sequence)); }
+
+int32_t GetEventLength(Ptr32 event) {
+  CellSpan span = ListSpan(event);
+  if (!span.Holds(event)) return 0;
+  uint8_t status = Load8(event);
+  int cells = CountEventCellsIn(span, event);
+  if ((status & 0xF0) == 0x90) return cells >= 2 ? NoteLengthOfCell(Load32(event, 6)) : 0;
+  if (status == kStatusPlaceholderLaunch) return kPlaceholderLaunchLength;
+  if (status == kStatusLaunch) return cells >= 3 ? GetSeqLength(LoadS16(event, kLaunchSequence)) : 0;
+  if (cells < 2) return 0;
+  return static_cast<int32_t>(-static_cast<int64_t>(static_cast<int32_t>(Load32(event, 6) & 0xFFFFFF00u)));
+}
+
+bool SetEventLength(Ptr32 event, int32_t length) {
+  CellSpan span = ListSpan(event);
+  if (!span.Holds(event)) return false;
+  uint8_t status = Load8(event);
+  int cells = CountEventCellsIn(span, event);
+  if ((status & 0xF0) == 0x90 && cells >= 2) {
+    if (length <= 0) length = kMinNoteLength;
+    Store32(event, 6, MakeNoteLengthCell(length, Load8(event, 6)));
+    return true;
+  }
+  if (status == kStatusLaunch && cells >= 3) {
+    Ptr32 header = SoundHeader(LoadS16(event, kLaunchSequence));
+    if (!header) return false;
+    SetSeqLength(header, length);
+    return true;
+  }
+  return false;
+}
+
+int32_t GetSeqStart(int32_t sequence) {
+  Ptr32 header = SoundHeader(sequence);
+  return header ? LoadS32(header, kSeqAbsoluteStart) : 0;
+}
+
+int32_t GetAliasOriginal(int32_t sequence) {
+  Ptr32 header = SoundHeader(sequence);
+  return header ? LoadS32(header, kSeqAlias) : 0;
+}
+
+int ThrottledAlert(uint32_t& nextTime, const char* text) {
+  uint32_t now = TickCount();
+  // 0: not shown yet.
+  if (nextTime != 0 && static_cast<int32_t>(now - nextTime) < 0) return 0;
+  nextTime = now + 200;
+  if (nextTime == 0) nextTime = 1;
+  return Alert(1, text);
+}
+
+// ---- Visited marks ----
+
+int32_t MarkAllUnvisited(SongListId list) {
+  SongPtr song = CurrentSong();
+  uint32_t size = ListSize(list);
+  for (uint32_t n = 0; n < size; n += 4) {
+    Ptr32 header = GetItem(list, static_cast<int32_t>(n));
+    if (!header || header == NullObjectOf(song) || !InSongBlock(song, header, MSEQ)) continue;
+    Store16(header, kSeqCompileFlags, Load16(header, kSeqCompileFlags) | kSeqNotVisited | kSeqUnchanged);
+  }
+  return static_cast<int32_t>(size / 4);
+}
+
+int32_t MarkAllUnvisitedClearAliases(SongListId list) {
+  SongPtr song = CurrentSong();
+  int32_t slots = MarkAllUnvisited(list);
+  for (int32_t n = 0; n < slots * 4; n += 4) {
+    Ptr32 header = GetItem(list, n);
+    if (!header || header == NullObjectOf(song) || !InSongBlock(song, header, MSEQ)) continue;
+    Store16(header, kSeqAliasCount, 0);
+  }
+  return slots;
+}
+
+void MarkAllSeqsUnvisited() { MarkAllUnvisited(kSequenceList); }
+
+void ClearVisited(Ptr32 header) {
+  if (header) Store16(header, kSeqCompileFlags, Load16(header, kSeqCompileFlags) | kSeqNotVisited);
+}
+
+namespace {
+int Visit(Ptr32 header, bool alert) {
+  SongPtr song = CurrentSong();
+  if (!header || header == NullObjectOf(song) || !InSongBlock(song, header, MSEQ)) return 1;
+  uint16_t flags = Load16(header, kSeqCompileFlags);
+  if (flags & kSeqNotVisited) {
+    Store16(header, kSeqCompileFlags, flags & ~kSeqNotVisited);
+    return 0;
+  }
+  if (alert) ThrottledAlert(nextCircleAlert, kCircular);
+  return 1;
+}
+}  // namespace
+
+int VisitSeq(int32_t sequence) { return Visit(SoundHeader(sequence), false); }
+int VisitSeqOrAlert(Ptr32 header) { return Visit(header, true); }
+int VisitSeqInList(SongListId list, int32_t n) { return Visit(GetItem(list, n), true); }
+
+int SeqDepthBelow(int32_t a, int32_t b) {
+  int32_t root = RootFolder();
+  int level = 1;
+  int32_t current = b;
+  for (int step = 0; step <= kMaxFolderDepth; ++step) {
+    if (a < 0 || current < 0) return level;
+    if (current == a) return level;
+    if (current == root || step == kMaxFolderDepth) return 0;
+    Ptr32 header = SoundHeader(current);
+    if (!header) return 0;
+    current = LoadS32(header, kSeqParent);
+    ++level;
+  }
+  return 0;
+}
+
+int checkseqmember(SongListId list, int32_t a, int32_t b) {
+  if (a < 0 || b < 0) {
+    Alert(1, "[1][checkseqmember|Undefined index][Exit]");
+    return 0;
+  }
+  Ptr32 events = ItemEventList(list, a);
+  if (!events) return 0;
+  CellSpan span = ListSpan(events);
+  for (Ptr32 c = SkipContinuations(span, events); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    if (Load8(c) != kStatusLaunch || !IsCellSelected(c) || CountEventCellsIn(span, c) < 3) continue;
+    if (SeqDepthBelow(LoadS16(c, kLaunchSequence), b) != 0) return 1;
+  }
+  return 0;
+}
+
+// ---- Emptying folders ----
+
+namespace {
+
+struct EmptyCounts {
+  int32_t folders = 0;
+  int32_t sequences = 0;
+  int32_t aliases = 0;
+};
+
+// Marks the chosen events of a folder deleted and deletes the sequences
+// they play.  Memory moves with every deletion, so the walk holds the
+// offset of its cell from the folder's header.
+void EmptyFolderWalk(int32_t folder, bool all, EmptyCounts& counts, int depth) {
+  if (CheckNestingDepth(depth) != 0) return;
+  int32_t root = RootFolder();
+  uint32_t offset = 0;
+  for (;;) {
+    Ptr32 header = SoundHeader(folder);
+    Ptr32 events = header ? ItemEventList(kSequenceList, folder) : 0;
+    if (!events) return;
+    CellSpan span = ListSpan(events);
+    Ptr32 c = offset ? header + offset : SkipContinuations(span, events);
+    if (IsListEnd(span, c)) return;
+    offset = NextEvent(span, c) - header;
+    if (!all && !IsCellSelected(c)) continue;
+    uint8_t status = Load8(c);
+    int32_t played = -1;
+    if ((status == kStatusLaunch || status == kStatusPlaceholderLaunch) && CountEventCellsIn(span, c) >= 3)
+      played = LoadS16(c, kLaunchSequence);
+    MarkEventDeleted(c);
+    // The root folder, the trash and the folder itself are never deleted
+    // through a Launch; a sequence met twice is deleted once.
+    if (played <= 0 || (played & 3) || played == root || played == folder) continue;
+    Ptr32 seq = SoundHeader(played);
+    if (!seq || VisitSeq(played) != 0) continue;
+    if (LoadS32(seq, kSeqAlias) != 0) {
+      ++counts.aliases;
+    } else {
+      ++counts.sequences;
+      if (IsFolderHeader(seq)) {
+        ++counts.folders;
+        EmptyFolderWalk(played, true, counts, depth + 1);
+      }
+    }
+    DeleteSequence(played);
+  }
+}
+
+}  // namespace
+
+int32_t EmptyFolder(int32_t folder, bool notify, bool all, bool report) {
+  if (!SoundHeader(folder)) return 0;
+  MarkAllSeqsUnvisited();
+  EmptyCounts counts;
+  if (VisitSeqInList(kSequenceList, folder) == 0) EmptyFolderWalk(folder, all, counts, 0);
+  CompactSeq(kSequenceList, folder, notify);
+  if (report) FormatAlert(1, "[1][Folders emptied:%|Sequences deleted:%][OK]", counts.folders,
+                          counts.sequences + counts.aliases);
+  return counts.sequences + counts.aliases;
+}
+
+int DeletePlaceholderLaunches(int32_t folder, bool notify) {
+  int result = 0;
+  ForEachEventOf(folder, [&](const CellSpan& span, Ptr32 c) {
+    if ((Load8(c) & 0xF0) != kStatusLaunch || !IsCellSelected(c)) return true;
+    result |= 1;
+    if (Load8(c) == kStatusPlaceholderLaunch) {
+      MarkEventDeleted(c);
+      result |= 2;
+    } else if (Load8(c) == kStatusLaunch && CountEventCellsIn(span, c) >= 3 &&
+               GetAliasOriginal(LoadS16(c, kLaunchSequence)) != 0) {
+      result |= 2;
+    }
+    return true;
+  });
+  if (result & 2) CompactSeq(kSequenceList, folder, notify);
+  return result;
+}
+
+int DeleteLaunches(int32_t folder, bool notify) {
+  DeletePlaceholderLaunches(folder, notify);
+  EmptyFolder(folder, notify, false, false);
+  SetCompileNeeded(1);
+  return 0;
+}
+
+int32_t EmptyTrash(bool report) {
+  CompileArrangement();
+  return EmptyFolder(0, true, true, report);
+}
+
+int32_t SelectLaunchesOnTrack(int32_t folder, int32_t track) {
+  return SelectRange(folder, 0, 0x7F000000, track, 0, false);
+}
+
+int DeleteSelectedLaunches(int32_t folder) { return DeleteLaunches(folder, true); }
+
+// ---- Deep selection and solo marks ----
+
+namespace {
+
+enum class DeepMode { kOutside, kInside, kSelect, kDeselect };
+
+struct DeepState {
+  int32_t target;
+  bool deselect;
+  bool changed = false;
+};
+
+void SetSoloMark(Ptr32 launch, bool muted) {
+  uint8_t mute = Load8(launch, kLaunchMute);
+  Store8(launch, kLaunchMute, muted ? (mute | kMuteSolo) : (mute & ~kMuteSolo));
+}
+
+void SelectDeep(int32_t folder, DeepMode mode, DeepState& state, int depth) {
+  if (CheckNestingDepth(depth) != 0 || VisitSeq(folder) != 0) return;
+  ForEachEventOf(folder, [&](const CellSpan& span, Ptr32 c) {
+    if (Load8(c) != kStatusLaunch || CountEventCellsIn(span, c) < 3) return true;
+    bool selected = IsCellSelected(c);
+    bool wanted = selected;
+    if (mode == DeepMode::kSelect) wanted = true;
+    if (mode == DeepMode::kDeselect || (mode == DeepMode::kOutside && state.deselect)) wanted = false;
+    if (wanted != selected) {
+      SetCellSelected(c, wanted);
+      state.changed = true;
+    }
+    int32_t played = LoadS16(c, kLaunchSequence);
+    Ptr32 header = SoundHeader(played);
+    if (IsFolderHeader(header)) {
+      DeepMode below = mode;
+      if (mode == DeepMode::kInside) below = wanted ? DeepMode::kSelect : DeepMode::kDeselect;
+      if (mode == DeepMode::kOutside && played == state.target) below = DeepMode::kInside;
+      SelectDeep(played, below, state, depth + 1);
+    } else {
+      SetSoloMark(c, !wanted);
+    }
+    return true;
+  });
+}
+
+void ClearMarksDeep(int32_t sequence, int depth) {
+  if (CheckNestingDepth(depth) != 0 || VisitSeq(sequence) != 0) return;
+  ForEachEventOf(sequence, [&](const CellSpan& span, Ptr32 c) {
+    if (Load8(c) != kStatusLaunch || CountEventCellsIn(span, c) < 3) return true;
+    int32_t played = LoadS16(c, kLaunchSequence);
+    if (IsFolderHeader(SoundHeader(played))) {
+      ClearMarksDeep(played, depth + 1);
+    } else {
+      SetSoloMark(c, false);
+    }
+    return true;
+  });
+}
+
+}  // namespace
+
+void SelectLaunchesDeep(int32_t sequence, bool deselect) {
+  int32_t root = RootFolder();
+  if (!SoundHeader(root)) return;
+  MarkAllSeqsUnvisited();
+  DeepState state{sequence, deselect};
+  SelectDeep(root, root == sequence ? DeepMode::kInside : DeepMode::kOutside, state, 0);
+  if (state.changed) {
+    PostNoticeToWindow(CN_SELECTION, CurrentEditorWindow(), ChangeQueueNearlyFull() ? kNoSequence : sequence);
+  }
+  SyncPlayTables();
+}
+
+void ClearLaunchMarkDeep(int32_t sequence, int depth) {
+  MarkAllSeqsUnvisited();
+  ClearMarksDeep(sequence, depth);
+  SyncPlayTables();
+}
+
+// ---- Tracks ----
+
+void RenumberTrack(int32_t folder, int32_t a, int32_t b, bool all) {
+  int16_t from = TrackWord(a);
+  int16_t to = TrackWord(b);
+  ForEachEventOf(folder, [&](const CellSpan& span, Ptr32 c) {
+    if (HasLaunchCells(span, c) && LoadS16(c, kLaunchTrack) == from && (all || !IsCellSelected(c)))
+      Store16(c, kLaunchTrack, static_cast<uint16_t>(to));
+    return true;
+  });
+  SetCompileNeeded(1);
+}
+
+namespace {
+
+int32_t FolderTrackOperation(int32_t folder, int operation, int32_t c, int32_t d) {
+  Ptr32 header = SoundHeader(folder);
+  if (!IsFolderHeader(header)) return operation == 3 ? -1 : 0;
+  int32_t count = TrackCount(header);
+  int32_t result = operation == 3 ? -1 : 0;
+  bool changed = false;
+  for (int32_t k = 1; k <= count; ++k) {
+    Ptr32 entry = GetTrackEntry(header, k);
+    int16_t instrument = LoadS16(entry, kTrackInstrument);
+    switch (operation) {
+      case 0:
+        if (ChannelByteOf(instrument) == c) return k;
+        break;
+      case 1:
+        if (instrument == d) {
+          Store16(entry, kTrackInstrument, static_cast<uint16_t>(c));
+          changed = true;
+        }
+        break;
+      case 3:
+        if (Load8(entry, kTrackFlags1 + 1) & c) {
+          Store8(entry, kTrackFlags1 + 1, Load8(entry, kTrackFlags1 + 1) & ~static_cast<uint32_t>(c));
+          result = result == -1 ? k : 0;
+        }
+        break;
+      case 4:
+      case 5: {
+        if (operation == 5 && instrument != d) break;
+        uint8_t flags = Load8(entry, kTrackFlags3);
+        uint8_t wanted = c ? (flags | 1) : (flags & ~1);
+        if (wanted != flags) {
+          Store8(entry, kTrackFlags3, wanted);
+          changed = true;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  if (changed && (operation == 1 || operation == 5)) {
+    CheckLaunchTrackNumbers(folder - 4);
+    RefreshObjectsFromTracks(folder);
+  }
+  return result;
+}
+
+}  // namespace
+
+int32_t TrackTableOperation(int32_t folder, int operation, int32_t c, int32_t d) {
+  if (folder >= 0) return FolderTrackOperation(folder, operation, c, d);
+  uint32_t size = ListSize(kSequenceList);
+  int32_t result = operation == 3 ? -1 : 0;
+  for (uint32_t n = 0; n < size; n += 4) {
+    if (!IsFolder(static_cast<int32_t>(n))) continue;
+    int32_t r = FolderTrackOperation(static_cast<int32_t>(n), operation, c, d);
+    if (operation == 0 && r > 0) return r;
+    if (operation == 3 && r != -1) result = result == -1 ? r : 0;
+  }
+  return result;
+}
+
+int32_t FindTrackOfChannel(int32_t folder, int32_t channel) { return TrackTableOperation(folder, 0, channel, 0); }
 
 }  // namespace orvandel

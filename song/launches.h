@@ -1,24 +1,141 @@
-// Launches and folders.
+// Launches and folders: the 24-byte Launch record that places a sequence or
+// folder on a track of a folder, its accessors, the visited marks and depth
+// checks that keep the arrangement free of circles, emptying folders, deep
+// selection and solo marks, and the operations on the track tables.
 //
-// ENTRY POINT ONLY.  The launch and arrangement work replaces this file.
-// Until then there is no way to place a sequence in a folder, so there is
-// nothing a folder could be emptied of.
+// Launch (status exactly 0x20), four cells:
+//   +0  u32  position | 0x20 (relative to the song start offset, +274)
+//   +4  byte mute bits (bit 0 muted, bit 1 muted by solo, bit 3 excluded from
+//            packing, bit 4 placed on a flagged track); plays only when 0
+//   +5  byte bit 1 loop, bit 6 flag of value code 47, bit 7 selected
+//   +6  u32  0x81000000
+//   +10 u16  0, after a deep copy the number of the sequence copied from
+//   +12 i16  sequence number (a multiple of 4)
+//   +14 i16  track word: NOT of the 0-based track index (always negative)
+//   +16 i16  instrument object number (masked with 0x7FFC)
+//   +18 6 bytes LaunchParameters
+// Status 0x24 is a placeholder with the same cells, one 4/4 bar long.
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "song/song_block.h"
 
 namespace orvandel {
 
-// Removes every Launch of a folder and the sequences they play, with its
-// summary alert.  Does nothing yet (entry point).
-void EmptyFolder(int32_t folder);
+inline constexpr uint32_t kLaunchMute = 4;
+inline constexpr uint32_t kLaunchFlags = 5;
+inline constexpr uint32_t kLaunchCopiedFrom = 10;
+inline constexpr uint32_t kLaunchSequence = 12;
+inline constexpr uint32_t kLaunchTrack = 14;
+inline constexpr uint32_t kLaunchInstrument = 16;
+inline constexpr uint32_t kLaunchParameterCell = 18;
+inline constexpr uint32_t kLaunchBytes = 24;
+inline constexpr uint32_t kLaunchCell1Word = 0x81000000u;
+inline constexpr uint8_t kMuteSolo = 0x02;
+inline constexpr int32_t kMaxLaunchSequence = 32764;  // the largest multiple of 4 a 16-bit field holds
+inline constexpr uint16_t kSeqNotVisited = 0x01;      // header +2 bit 0
+inline constexpr uint16_t kSeqUnchanged = 0x02;       // header +2 bit 1
+inline constexpr uint32_t kSeqAlias = 82;             // i32: the sequence this one stands for
 
-// Selects the Launches of a folder that lie on a track (over the whole
-// folder) and answers how many.  Answers 0 yet (entry point).
+// The track word of a 1-based track, and back.
+inline int16_t TrackWord(int32_t track) { return static_cast<int16_t>(~(track - 1)); }
+inline int32_t TrackOfWord(int16_t word) { return ~word + 1; }
+
+// Writes the four cells of a Launch at `cell` (the caller sets the
+// position); 1 when the address is null.  With a sequence > 0 and
+// `copyChannel`, the played sequence's header +2 bits 8-14 take the low 7
+// bits of the instrument object's byte 61.
+int MakeLaunch(Ptr32 cell, int32_t track, int32_t sequence, int32_t instrument, bool copyChannel = true);
+// Places a sequence (a new one when negative) on a track of a folder at a
+// position.  Answers the new Launch, 0 (with CopyFailed set) when there is
+// no free sequence number that a Launch can hold or no song memory.
+Ptr32 CreateSeqOnTrack(int32_t folder, int32_t position, int32_t sequence, int32_t track, bool notify);
+// The folder's first old three-cell Launch, if any, gets its fourth cell
+// (the neutral parameters).
+void AddMissingLaunchData(int32_t folder);
+
+// ---- Accessors ----
+// The length of a sequence (+50); a length that is not positive is set to
+// 61440 and answered.
+int32_t GetSeqLength(int32_t sequence);
+int32_t SeqLengthOf(Ptr32 header);
+// Notes: their length; 0x24: 0xF0000; 0x20: the played sequence's length;
+// other kinds: the negated low-byte-cleared word of their second cell (0
+// without one).
+int32_t GetEventLength(Ptr32 event);
+// Notes: the length cell (256 .. 0x7EF10000, 0 or below gives 256); 0x20:
+// the played sequence's length.  Whether it applied.
+bool SetEventLength(Ptr32 event, int32_t length);
+int32_t GetSeqStart(int32_t sequence);
+// Header +82: the sequence an alias stands for, 0 when it is no alias.
+int32_t GetAliasOriginal(int32_t sequence);
+// The alert only when the user-interface clock has passed `nextTime`, which
+// is then set 200 ticks (1 s) ahead; else 0.
+int ThrottledAlert(uint32_t& nextTime, const char* text);
+
+// ---- Visited marks and depth ----
+// Sets bits 0 and 1 of +2 on every header of a list; answers the number of
+// slots.  The second also clears every alias count (+132).
+int32_t MarkAllUnvisited(SongListId list);
+int32_t MarkAllUnvisitedClearAliases(SongListId list);
+void MarkAllSeqsUnvisited();
+// When +2 bit 0 (not visited) is set it is cleared and the answer is 0;
+// otherwise 1 (the second with the throttled alert "Circular Structure!").
+// A missing header answers 1 without an alert.
+int VisitSeq(int32_t sequence);
+int VisitSeqOrAlert(Ptr32 header);
+int VisitSeqInList(SongListId list, int32_t n);
+void ClearVisited(Ptr32 header);
+// Starting at b, follows the parents of the last compile at most 40 steps:
+// 1 when b is a, the levels walked when a is reached, 0 at the root, a
+// missing header or after 40 steps; a negative number gives the levels so
+// far.
+int SeqDepthBelow(int32_t a, int32_t b);
+// 1 when b lies in or under a sequence that a selected Launch of a plays
+// (putting those Launches into b would close a circle).
+int checkseqmember(SongListId list, int32_t a, int32_t b);
+
+// ---- Emptying folders ----
+// Marks every (selected, or every with `all`) event of a folder deleted;
+// each played sequence is deleted (a played folder emptied completely
+// first), counting folders, sequences and aliases; then compacts; with
+// `report` the summary alert.  Answers the number of sequences deleted.
+int32_t EmptyFolder(int32_t folder, bool notify = true, bool all = true, bool report = true);
+// Over the selected Launch-kind events: placeholders are marked deleted.
+// Bit 0: any was selected; bit 1: a placeholder was deleted or a selected
+// Launch plays an alias (then the folder is compacted).
+int DeletePlaceholderLaunches(int32_t folder, bool notify);
+// The selected Launches go together with the sequences they play.
+int DeleteLaunches(int32_t folder, bool notify);
+// Compiles, then empties the trash folder (sequence 0) completely.
+int32_t EmptyTrash(bool report);
+
+// Used by the track deletion: select the Launches of a track (over the
+// whole folder, others deselected) and answer how many; delete the
+// selected Launches with their sequences (0 done).
 int32_t SelectLaunchesOnTrack(int32_t folder, int32_t track);
-
-// Deletes the selected Launches of a folder; 0 done.  Answers 0 yet, as
-// nothing can be selected (entry point).
 int DeleteSelectedLaunches(int32_t folder);
+
+// ---- Deep selection and solo marks ----
+// Walks the tree from the root: below a folder Launch of s every Launch
+// follows that Launch's selection; outside s nothing changes unless
+// `deselect` forces every Launch deselected.  Non-folder Launches get mute
+// bit 1 when not selected.  One CN_SELECTION when any selection changed.
+void SelectLaunchesDeep(int32_t sequence, bool deselect);
+// Clears mute bit 1 on every non-folder Launch under a sequence.
+void ClearLaunchMarkDeep(int32_t sequence, int depth);
+
+// ---- Tracks ----
+// Every Launch-kind event on track a (all, or only the unselected ones)
+// moves to track b (1-based tracks).
+void RenumberTrack(int32_t folder, int32_t a, int32_t b, bool all);
+// Operations on the track tables of a folder (or every folder for -1):
+// 0 find the track whose instrument's channel byte is c; 1 tracks of
+// instrument d get instrument c; 3 clear bits c of byte +2; 4 set (c) or
+// clear bit 0 of byte +3; 5 the same on tracks of instrument d.
+int32_t TrackTableOperation(int32_t folder, int operation, int32_t c, int32_t d);
+int32_t FindTrackOfChannel(int32_t folder, int32_t channel);
 
 }  // namespace orvandel

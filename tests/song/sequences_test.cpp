@@ -259,8 +259,10 @@ TEST_F(SequencesTest, RepairSequenceDialogRebuildsAnEmptySequence) {
   Answer(2);  // EXIT for the check's question
   Answer(1);  // Repair
   RepairSequenceDialog(8);
-  ASSERT_EQ(alerts().size(), 2u);
+  // The check's question, the repair question, and the emptying's summary.
+  ASSERT_EQ(alerts().size(), 3u);
   EXPECT_EQ(alerts()[1], "[1][Try to repair Sequence?][Repair|Cancel]");
+  EXPECT_EQ(alerts()[2], "[1][Folders emptied:0|Sequences deleted:0][OK]");
   EXPECT_EQ(SequenceSlotState(8), kSlotEmpty);
   EXPECT_EQ(CheckSequence(GetSeqPtr(8)), 1);
 }

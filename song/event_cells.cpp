@@ -1,0 +1,305 @@
+#include "song/event_cells.h"
+
+#include <algorithm>
+
+#include "host/mem/bytes.h"
+#include "song/edit_lock.h"
+#include "song/song_memory.h"
+
+namespace orvandel {
+namespace {
+
+using host::Load16;
+using host::Load32;
+using host::Load8;
+using host::Store16;
+using host::Store32;
+using host::Store8;
+
+constexpr const char* kKindNames[16] = {
+    " Unused ", " CYCLE  ", " LAUNCH ", " Pseudo3", " P_FLAG ", " Pseudo5", " TRUMETA", " Meta   ",
+    " ------ ", "  Note  ", " P-Press", " Control", " Program", " C-Press", " PitchBd", " SysEx  ",
+};
+
+// The span of a list inside a song whose layout fields can be trusted
+// enough to bound a read: the block itself and recvec inside it.
+bool UsableSong(SongPtr song) {
+  if (!IsSong(song)) return false;
+  Ptr32 recvec = RecvecOf(song);
+  return BlockEndOf(song) > song && InSongBlock(song, recvec, kEventCellSize);
+}
+
+CellSpan OneCell(Ptr32 list) {
+  if (!list || !host::InSpace(list, kEventCellSize)) return {list, list};
+  return {list, list + kEventCellSize};
+}
+
+}  // namespace
+
+uint32_t CellWord(Ptr32 cell) { return Load32(cell); }
+uint16_t CellData(Ptr32 cell) { return Load16(cell, 4); }
+uint8_t CellStatus(Ptr32 cell) { return Load8(cell); }
+void SetCellWord(Ptr32 cell, uint32_t word) { Store32(cell, 0, word); }
+void SetCellData(Ptr32 cell, uint16_t data) { Store16(cell, 4, data); }
+bool IsCellSelected(Ptr32 cell) { return (Load16(cell, 4) & kSelectedBit) != 0; }
+void SetCellSelected(Ptr32 cell, bool selected) {
+  uint16_t data = Load16(cell, 4);
+  Store16(cell, 4, selected ? (data | kSelectedBit) : (data & ~kSelectedBit));
+}
+
+const char* EventKindName(uint8_t status) { return kKindNames[status >> 4]; }
+
+int FixedCellCount(uint8_t status, uint16_t data) {
+  switch (status >> 4) {
+    case 0x1:
+      return 3;
+    case 0x2:
+      return 4;
+    case 0x6:
+      return Data1OfWord(data) == kTempoData1 ? 3 : 0;
+    case 0x9:
+      return Data2OfWord(data) == 0 ? 1 : 2;
+    case 0x7:
+    case 0x8:
+    case 0xA:
+    case 0xB:
+    case 0xC:
+    case 0xD:
+    case 0xE:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// ---- Spans and walks ----
+
+CellSpan ListSpanIn(SongPtr song, Ptr32 list) {
+  if (!list) return {0, 0};
+  if (!UsableSong(song) || !InSongBlock(song, list, kEventCellSize)) return OneCell(list);
+  // Up to the next item above the list, but never past the end marker of
+  // the record area (recvec) or the block.
+  Ptr32 end = RecvecOf(song) + kEventCellSize;
+  Ptr32 next = NextObjectAddressIn(song, list);
+  if (next > list && next < end) end = next;
+  Ptr32 limit = BlockLimitOf(song);
+  if (end > limit) end = limit;
+  if (end <= list) return {list, list};
+  uint32_t cells = (end - list) / kEventCellSize;
+  return {list, list + cells * kEventCellSize};
+}
+
+CellSpan ListSpan(Ptr32 list) {
+  for (SongPtr song : {CurrentSong(), ActiveSong(), PlayingSong()}) {
+    if (UsableSong(song) && InSongBlock(song, list, kEventCellSize)) return ListSpanIn(song, list);
+  }
+  return OneCell(list);
+}
+
+bool IsListEnd(const CellSpan& span, Ptr32 cell) {
+  if (!span.Holds(cell)) return true;
+  return IsEndWord(Load32(cell));
+}
+
+Ptr32 NextEvent(const CellSpan& span, Ptr32 cell) {
+  if (!span.Holds(cell)) return span.end;
+  cell += kEventCellSize;
+  while (cell < span.end && IsContinuationWord(Load32(cell))) cell += kEventCellSize;
+  return cell;
+}
+
+Ptr32 SkipContinuations(const CellSpan& span, Ptr32 cell) {
+  if (!span.Holds(cell)) return span.end;
+  while (cell < span.end && IsContinuationWord(Load32(cell))) cell += kEventCellSize;
+  return cell;
+}
+
+Ptr32 ListEndMarker(const CellSpan& span) {
+  for (Ptr32 cell = span.begin; cell < span.end; cell += kEventCellSize) {
+    if (IsEndWord(Load32(cell))) return cell;
+  }
+  return 0;
+}
+
+// ---- Accessors ----
+
+int CountEventCellsIn(const CellSpan& span, Ptr32 event) {
+  if (!span.Holds(event)) return 0;
+  return static_cast<int>((NextEvent(span, event) - event) / kEventCellSize);
+}
+
+int CountEventCells(Ptr32 event) {
+  CellSpan span = ListSpan(event);
+  return CountEventCellsIn(span, event);
+}
+
+int32_t ListBytes(Ptr32 list) {
+  CellSpan span = ListSpan(list);
+  Ptr32 cell = span.begin;
+  while (span.Holds(cell) && !IsEndWord(Load32(cell))) cell += kEventCellSize;
+  return static_cast<int32_t>(cell - span.begin);
+}
+
+int32_t SelectedBytes(Ptr32 list) {
+  CellSpan span = ListSpan(list);
+  int32_t bytes = 0;
+  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c);) {
+    Ptr32 next = NextEvent(span, c);
+    if (IsCellSelected(c)) bytes += static_cast<int32_t>(next - c);
+    c = next;
+  }
+  return bytes;
+}
+
+int32_t CountSelected(Ptr32 list) {
+  CellSpan span = ListSpan(list);
+  int32_t count = 0;
+  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    if (IsCellSelected(c)) ++count;
+  }
+  return count;
+}
+
+int32_t FirstSelectedPos(Ptr32 list) {
+  CellSpan span = ListSpan(list);
+  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    if (IsCellSelected(c)) return PositionOfWord(Load32(c));
+  }
+  return kPositionBar1;
+}
+
+int32_t GetLaunchSequence(Ptr32 event) {
+  if (!event || !host::InSpace(event, 3 * kEventCellSize) || Load8(event) != kStatusLaunch) return -1;
+  return host::LoadS16(event, 12);
+}
+
+Ptr32 SetLaunchSequence(Ptr32 event, int32_t sequence) {
+  if (!event || !host::InSpace(event, 3 * kEventCellSize) || Load8(event) != kStatusLaunch) return 0;
+  Store16(event, 12, static_cast<uint16_t>(sequence));
+  return event;
+}
+
+uint32_t ShiftedWord(uint32_t word, int32_t offset) {
+  int64_t position = int64_t{PositionOfWord(word)} + (offset & ~0xFF);
+  if (position > kMaxEventPosition) position = kMaxEventPosition;
+  if (position < 0) position = kMinShiftedPosition;
+  return static_cast<uint32_t>(position) | (word & 0xFFu);
+}
+
+int32_t ShiftEvent(Ptr32 event, int32_t offset) {
+  uint32_t word = ShiftedWord(Load32(event), offset);
+  Store32(event, 0, word);
+  return PositionOfWord(word);
+}
+
+// ---- Notes ----
+
+int32_t NoteLengthOfCell(uint32_t lengthWord) {
+  // The word is -(length) with its low byte replaced by the release byte.
+  int64_t length = -int64_t{static_cast<int32_t>(lengthWord & 0xFFFFFF00u)};
+  return static_cast<int32_t>(std::min<int64_t>(length, 0x7FFFFF00));
+}
+
+uint32_t MakeNoteLengthCell(int32_t length, uint8_t release) {
+  length = std::clamp(length, kMinNoteLength, kMaxEventPosition) & ~0xFF;
+  uint32_t negated = static_cast<uint32_t>(-length);
+  return (negated & 0xFFFFFF00u) | release | kContinuationBit;
+}
+
+// ---- Attribute cells ----
+
+Ptr32 FindEventPart(Ptr32 event, uint8_t kind) {
+  CellSpan span = ListSpan(event);
+  if (!span.Holds(event) || IsEndWord(Load32(event))) return 0;
+  int fixed = FixedCellCount(Load8(event), Load16(event, 4));
+  if (fixed == 0) return 0;
+  Ptr32 end = NextEvent(span, event);
+  for (Ptr32 cell = event + static_cast<uint32_t>(fixed) * kEventCellSize; cell < end; cell += kEventCellSize) {
+    if (Load8(cell, 3) == kind) return cell;
+  }
+  return 0;
+}
+
+bool DeleteEventPart(Ptr32 event, uint8_t kind) {
+  Ptr32 part = FindEventPart(event, kind);
+  if (!part) return false;
+  dirty();
+  int result = ins(part, -static_cast<int32_t>(kEventCellSize));
+  EndSongEdit();
+  return result == 0;
+}
+
+// ---- Tempo ----
+
+Ptr32 MakeTempoEvent(Ptr32 cell, int32_t position, uint32_t time, int32_t tempo, uint16_t timeCellData) {
+  Store32(cell, 0, (static_cast<uint32_t>(position) & 0x7FFFFF00u) | kStatusTempo);
+  Store16(cell, 4, static_cast<uint16_t>(kTempoData1) << 8);
+  Store32(cell, 6, time | kContinuationBit);
+  Store16(cell, 10, timeCellData);
+  Store32(cell, 12, static_cast<uint32_t>(tempo) | kContinuationBit);
+  Store16(cell, 16, 0);
+  return cell + 3 * kEventCellSize;
+}
+
+// ---- SysEx ----
+
+std::vector<uint8_t> PackSysEx(int32_t position, const std::vector<uint8_t>& bytes) {
+  // The stored stream is the message followed by the F7, stored as 0.  The
+  // first cell takes two bytes of it, every continuation cell six.  An F7
+  // that would fall first in a new cell is not stored: the end mark then
+  // goes to the cell before.
+  const size_t n = bytes.size();
+  auto at = [&](size_t i) -> uint8_t { return i < n ? static_cast<uint8_t>(bytes[i] & 0x7F) : 0; };
+  size_t rest = n > 2 ? n - 2 : 0;
+  size_t continuation = (rest + 5) / 6;  // cells holding data bytes
+  std::vector<uint8_t> out((1 + continuation) * kEventCellSize, 0);
+  uint8_t* first = out.data();
+  Store32(first, (static_cast<uint32_t>(position) & 0x7FFFFF00u) | kStatusSysEx);
+  uint16_t data = static_cast<uint16_t>((at(0) << 8) | at(1));
+  if (continuation == 0) data |= 0x80;  // the message ends in the first cell
+  Store16(first + 4, data);
+  for (size_t c = 0; c < continuation; ++c) {
+    uint8_t* cell = out.data() + (1 + c) * kEventCellSize;
+    size_t base = 2 + c * 6;
+    size_t count = std::min<size_t>(6, n - base);
+    for (size_t k = 0; k < count; ++k) cell[k] = at(base + k);
+    cell[3] |= 0x80;  // continuation flag
+    if (c + 1 == continuation) {
+      cell[4] |= 0x80;  // end of the message
+      if (count < 6) cell[5] = static_cast<uint8_t>(count | 0x80);
+    }
+  }
+  return out;
+}
+
+bool UnpackSysEx(const CellSpan& span, Ptr32 event, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  if (!span.Holds(event) || Load8(event) != kStatusSysEx || IsContinuationWord(Load32(event))) return false;
+  uint16_t data = Load16(event, 4);
+  uint8_t b0 = Data1OfWord(data);
+  uint8_t b1 = data & 0x7F;
+  if (data & 0x80) {
+    // Ends in the first cell: trailing zero bytes there are the stored F7.
+    if (b1) {
+      bytes = {b0, b1};
+    } else if (b0) {
+      bytes = {b0};
+    }
+    return true;
+  }
+  bytes = {b0, b1};
+  Ptr32 end = NextEvent(span, event);
+  for (Ptr32 cell = event + kEventCellSize; cell < end; cell += kEventCellSize) {
+    uint8_t raw[6];
+    for (uint32_t k = 0; k < 6; ++k) raw[k] = Load8(cell, k);
+    bool last = (raw[4] & 0x80) != 0;
+    size_t count = 6;
+    if (last && (raw[5] & 0x80)) count = raw[5] & 0x7F;
+    if (count > 6 || count == 0) return false;
+    for (size_t k = 0; k < count; ++k) bytes.push_back(raw[k] & 0x7F);
+    if (last) return true;
+  }
+  return false;
+}
+
+}  // namespace orvandel

@@ -1,0 +1,319 @@
+#include "song/event_edit.h"
+
+#include <cstring>
+#include <vector>
+
+#include "engine/time_conversion.h"
+#include "host/mem/bytes.h"
+#include "platform/alerts.h"
+#include "platform/editor_windows.h"
+#include "score/style_caches.h"
+#include "song/arrangement_compile.h"
+#include "song/change_notices.h"
+#include "song/edit_lock.h"
+#include "song/event_cells.h"
+#include "song/event_search.h"
+#include "song/list_items.h"
+#include "song/object_placement.h"
+#include "song/sequences.h"
+#include "song/song_memory.h"
+
+namespace orvandel {
+namespace {
+
+using host::Load16;
+using host::Load32;
+using host::Load8;
+using host::LoadS16;
+using host::Store16;
+using host::Store32;
+
+// The event list of a header of the current song: its first cell, 0 when
+// the header's sevstart does not lead to a cell inside the song.
+Ptr32 HeaderEvents(Ptr32 header) {
+  SongPtr song = CurrentSong();
+  if (!header || !IsSong(song) || !InSongBlock(song, header, 2)) return 0;
+  int32_t sevstart = LoadS16(header);
+  if (sevstart < 2 || (sevstart & 1)) return 0;
+  Ptr32 list = header + static_cast<uint32_t>(sevstart);
+  if (!InSongBlock(song, list, kEventCellSize) || list > RecvecOf(song)) return 0;
+  return list;
+}
+
+// The cells of one event (first cell and continuation cells) copied out.
+std::vector<uint8_t> EventImage(Ptr32 event) {
+  CellSpan span = ListSpan(event);
+  int cells = CountEventCellsIn(span, event);
+  std::vector<uint8_t> image(static_cast<size_t>(cells) * kEventCellSize);
+  if (cells > 0) std::memcpy(image.data(), host::HostPtr(event), image.size());
+  return image;
+}
+
+void Notify(int flags, Ptr32 cell) {
+  if (flags & kInsertNotify)
+    PostNoticeWithEvent(CN_EVENTS_REMOVED, CurrentEditorWindow(), CurrentSeqNumber(), cell);
+  if (flags & kInsertNotifyNoEvent) PostNoticeWithEvent(CN_EVENTS_REMOVED, CurrentEditorWindow(), -1, 0);
+}
+
+}  // namespace
+
+Ptr32 ItemEventList(SongListId list, int32_t item) {
+  int state = CurSeqEmpty(list, item);
+  if (state != kSlotHasEvents && state != kSlotEmpty) return 0;
+  return HeaderEvents(GetItem(list, item));
+}
+
+Ptr32 InsertEventCells(Ptr32 header, int32_t n, uint32_t key, int flags) {
+  if (!header || n <= 0 || key >= 0x7F000000u) return 0;
+  Ptr32 list = HeaderEvents(header);
+  if (!list) return 0;
+  CellSpan span = ListSpanIn(CurrentSong(), list);
+  // Continuation words are negative, so the point found is a first cell or
+  // the end marker.
+  Ptr32 at = 0;
+  for (Ptr32 c = span.begin; c < span.end; c += kEventCellSize) {
+    if (static_cast<int32_t>(Load32(c)) >= static_cast<int32_t>(key + 1)) {
+      at = c;
+      break;
+    }
+  }
+  if (!at || n > 0x7FFFFFFF / static_cast<int32_t>(kEventCellSize)) return 0;
+  dirty();
+  if (InsertEventSpace(at, n) != 0) {
+    EndSongEdit();
+    return 0;
+  }
+  // The header lies below the insertion point: it did not move.
+  Store32(at, 0, key & 0x7FFFFF00u);
+  Store16(at, 4, 0);
+  if (!(flags & kInsertKeepCells)) {
+    for (int32_t k = 1; k < n; ++k) {
+      Store32(at + static_cast<uint32_t>(k) * kEventCellSize, 0, kContinuationBit);
+      Store16(at + static_cast<uint32_t>(k) * kEventCellSize, 4, 0);
+    }
+  }
+  EndSongEdit();
+  Notify(flags, at);
+  return at;
+}
+
+Ptr32 FindOrInsertEvent(Ptr32 header, int32_t position, uint32_t status, uint32_t mask, int32_t data1,
+                        int32_t data2, int32_t n) {
+  Ptr32 list = HeaderEvents(header);
+  if (!list || n < 0 || n > 0xFFFF) return 0;
+  if (mask) {
+    Ptr32 found = FindEventMatch(list, 0x7F000000u, status, mask, (data1 & 0x8000) ? -1 : data1,
+                                 (data2 & 0x8000) ? -1 : data2);
+    if (found) return found;
+  }
+  CellSpan span = ListSpanIn(CurrentSong(), list);
+  Ptr32 at = 0;
+  for (Ptr32 c = SkipContinuations(span, list); c < span.end; c = NextEvent(span, c)) {
+    if (static_cast<int32_t>(Load32(c)) >= position) {
+      at = c;
+      break;
+    }
+  }
+  if (!at) return 0;
+  dirty();
+  if (InsertEventSpace(at, 1 + n) != 0) {
+    EndSongEdit();
+    return 0;
+  }
+  Store32(at, 0, (status & 0xFFu) | (static_cast<uint32_t>(position) & 0x7FFFFF00u));
+  uint32_t d1 = (data1 & 0x8000) ? 0 : (data1 & 0x7F);
+  uint32_t d2 = (data2 & 0x8000) ? 0 : (data2 & 0xFF);
+  Store16(at, 4, (d1 << 8) | d2);
+  for (int32_t k = 1; k <= n; ++k) {
+    Store32(at + static_cast<uint32_t>(k) * kEventCellSize, 0, kContinuationBit);
+    Store16(at + static_cast<uint32_t>(k) * kEventCellSize, 4, 0);
+  }
+  EndSongEdit();
+  return at;
+}
+
+Ptr32 InsertEventCopy(SongListId list, int32_t item, int32_t position, Ptr32 templateEvent, bool notify) {
+  if (!templateEvent || !host::InSpace(templateEvent, kEventCellSize)) return 0;
+  // The template may lie in the song and move with the insertion: copy it.
+  uint32_t templateWord = Load32(templateEvent);
+  std::vector<uint8_t> image;
+  if (IsContinuationWord(templateWord)) {
+    image.assign(host::HostPtr(templateEvent), host::HostPtr(templateEvent) + kEventCellSize);
+  } else {
+    image = EventImage(templateEvent);
+    if (image.empty()) return 0;
+  }
+  uint8_t status = static_cast<uint8_t>(templateWord);
+  uint16_t templateData = host::Load16(image.data() + 4);
+  int32_t templateCells = static_cast<int32_t>(image.size() / kEventCellSize);
+  int32_t n;
+  if ((status & 0xF0) == 0x90 && Data2OfWord(templateData) > 0) {
+    n = 2;
+  } else if ((status & 0xF0) == kStatusTempo && Data1OfWord(templateData) == kTempoData1) {
+    n = 3;
+  } else if (status < 0xF0) {
+    n = 1;
+  } else {
+    n = templateCells < 2 ? 2 : templateCells;
+  }
+
+  dirty();
+  Ptr32 header = GetOrCreateObject(list, item, 0);
+  if (!header || header == NullObjectOf(CurrentSong())) {
+    EndSongEdit();
+    return 0;
+  }
+  Ptr32 result = 0;
+  if (IsContinuationWord(templateWord)) {
+    // Bytes added to the one selected SysEx event of the item.
+    Ptr32 events = HeaderEvents(header);
+    CellSpan span = ListSpan(events);
+    Ptr32 sysex = 0;
+    int selected = 0;
+    for (Ptr32 c = SkipContinuations(span, events); !IsListEnd(span, c); c = NextEvent(span, c)) {
+      if (Load8(c) == kStatusSysEx && IsCellSelected(c)) {
+        if (++selected == 1) sysex = c;
+      }
+    }
+    if (selected == 0) {
+      EndSongEdit();
+      Alert(1, "[1][Please select any|SysEx-Event][Exit]");
+      return 0;
+    }
+    if (selected > 1) {
+      EndSongEdit();
+      Alert(1, "[1][Please select just|ONE SysEx-Event][Exit]");
+      return sysex;
+    }
+    Ptr32 at = NextEvent(span, sysex);
+    if (InsertEventSpace(at, n) == 0) {
+      std::memcpy(host::HostPtr(at), image.data(), kEventCellSize);
+      for (int32_t k = 1; k < n; ++k) {
+        Store32(at + static_cast<uint32_t>(k) * kEventCellSize, 0, kContinuationBit);
+        Store16(at + static_cast<uint32_t>(k) * kEventCellSize, 4, 0);
+      }
+      result = at;
+      if (notify) PostNoticeWithEvent(CN_EVENTS, CurrentEditorWindow(), item, sysex);
+    }
+    EndSongEdit();
+    return result;
+  }
+
+  Ptr32 event = InsertEventCells(header, n, static_cast<uint32_t>(position), notify ? kInsertNotify : 0);
+  if (event) {
+    host::Store8(event, 0, status);
+    Store16(event, 4, templateData);
+    if (n == 3 && (status & 0xF0) == kStatusTempo) {
+      Store32(event, 6, PositionToTime(position) | kContinuationBit);
+      uint32_t tempo = static_cast<uint32_t>(kDefaultTempo);
+      if (templateCells >= 3) tempo = host::Load32(image.data() + 12) & ~kContinuationBit;
+      Store32(event, 12, tempo | kContinuationBit);
+    } else if ((status & 0xF0) == 0x90 || status == kStatusSysEx) {
+      for (int32_t k = 1; k < n; ++k) {
+        Ptr32 cell = event + static_cast<uint32_t>(k) * kEventCellSize;
+        if (k < templateCells) {
+          std::memcpy(host::HostPtr(cell), image.data() + k * kEventCellSize, kEventCellSize);
+        } else if ((status & 0xF0) == 0x90 && k == 1) {
+          Store32(cell, 0, kDefaultNoteLengthCell);
+          Store16(cell, 4, 0);
+        }
+      }
+    }
+    SetCellSelected(event, true);
+    result = event;
+  }
+  EndSongEdit();
+  return result;
+}
+
+namespace {
+
+// Marks events of a list item deleted; `pick` chooses them.  Answers
+// whether any was marked.
+template <class Pick>
+bool MarkEvents(SongListId list, int32_t item, Pick pick, bool releaseCaches, bool rememberLaunch) {
+  Ptr32 events = ItemEventList(list, item);
+  if (!events) return false;
+  SongPtr song = CurrentSong();
+  Ptr32 header = GetItem(list, item);
+  CellSpan span = ListSpanIn(song, events);
+  bool remembered = false;
+  bool any = false;
+  bool launchDeleted = false;
+  for (Ptr32 c = SkipContinuations(span, events); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    if (!pick(c)) continue;
+    if (Load8(c) == kStatusLaunch && CountEventCellsIn(span, c) >= 3) {
+      int32_t played = LoadS16(c, 12);
+      if (rememberLaunch && !remembered && list == kSequenceList && played >= 0 && !IsFolder(played)) {
+        Ptr32 seq = GetSeqPtr(played);
+        if (seq && seq != NullObjectOf(song)) {
+          int64_t start = int64_t{host::LoadS32(header, kSeqAbsoluteStart)} + PositionOfWord(Load32(c));
+          RememberLaunchName(SeqName(seq), LoadS16(c, 16), static_cast<int32_t>(start));
+          remembered = true;
+        }
+      }
+      if (releaseCaches && played >= 0) FreeStyleCaches(played);
+    }
+    if ((Load8(c) & 0xF0) == kStatusLaunch) launchDeleted = true;
+    MarkEventDeleted(c);
+    any = true;
+  }
+  // Deleted Launches change the arrangement.
+  if (launchDeleted) SetCompileNeeded(1);
+  return any;
+}
+
+}  // namespace
+
+bool DeleteSelectedEvents(SongListId list, int32_t item, int flags) {
+  bool every = (flags & kDeleteEveryEvent) != 0;
+  MarkEvents(list, item, [&](Ptr32 c) { return every || IsCellSelected(c); }, true, true);
+  return CompactSeq(list, item, (flags & kDeleteNotify) != 0);
+}
+
+bool DeleteAllEvents(SongListId list, int32_t item, int flags) {
+  MarkEvents(list, item, [](Ptr32) { return true; }, (flags & kDeleteKeepCaches) == 0, false);
+  return CompactSeq(list, item, (flags & kDeleteNotify) != 0);
+}
+
+bool CompactSeq(SongListId list, int32_t item, bool notify) {
+  Ptr32 events = ItemEventList(list, item);
+  if (!events) return false;
+  CellSpan span = ListSpanIn(CurrentSong(), events);
+  // A list without its end marker is damaged: the check of the sequence
+  // repairs it; compacting would have no end to move.
+  if (!ListEndMarker(span)) return false;
+  Ptr32 read = span.begin;
+  Ptr32 write = span.begin;
+  bool dropping = false;
+  bool locked = false;
+  while (read < span.end) {
+    uint32_t word = Load32(read);
+    if (IsEndWord(word)) break;
+    bool keep;
+    if (IsContinuationWord(word)) {
+      keep = !dropping;
+    } else {
+      dropping = StatusOfWord(word) == 0;
+      keep = !dropping;
+    }
+    if (keep) {
+      if (write != read) std::memmove(host::HostPtr(write), host::HostPtr(read), kEventCellSize);
+      write += kEventCellSize;
+    } else if (!locked) {
+      dirty();
+      locked = true;
+    }
+    read += kEventCellSize;
+  }
+  if (!locked) return false;
+  // The end marker moves down behind the kept cells; the freed bytes go.
+  std::memmove(host::HostPtr(write), host::HostPtr(read), kEventCellSize);
+  int32_t freed = static_cast<int32_t>(read - write);
+  if (freed > 0) ins(write + kEventCellSize, -freed);
+  EndSongEdit();
+  if (notify) PostNoticeToWindow(CN_EVENTS_REMOVED, CurrentEditorWindow(), item);
+  return true;
+}
+
+}  // namespace orvandel

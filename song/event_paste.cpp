@@ -1,0 +1,144 @@
+#include "song/event_paste.h"
+
+#include <cstring>
+
+#include "editors/mouse_positions.h"
+#include "forms/change_queue.h"
+#include "host/mem/bytes.h"
+#include "platform/alerts.h"
+#include "platform/editor_windows.h"
+#include "song/event_cells.h"
+#include "song/event_copy.h"
+#include "song/event_search.h"
+#include "song/event_selection.h"
+#include "song/event_value_changes.h"
+#include "song/launches.h"
+#include "song/list_items.h"
+#include "song/midi_file_import.h"
+#include "song/sequences.h"
+#include "song/song_files.h"
+
+namespace orvandel {
+namespace {
+
+using host::Load32;
+using host::LoadS16;
+using host::LoadS32;
+using host::Store32;
+
+constexpr char kUnusable[] = "[1][Damaged song data!|Nothing pasted.][Cancel]";
+constexpr int32_t kImageRootFolder = 4;
+constexpr uint32_t kCopyPasteFlags = 0x48;
+
+// The layout checks of a relocated image whose block end is set.
+bool LayoutSound(Ptr32 image) {
+  Ptr32 limit = BlockLimitOf(image);
+  Ptr32 nullObject = NullObjectOf(image);
+  Ptr32 pseq = PseqOf(image);
+  Ptr32 recvec = RecvecOf(image);
+  if (nullObject < image + kMasterpointers || (nullObject - image) % 4 != 0) return false;
+  if (uint64_t{nullObject} + kFreshSequenceBytes > limit) return false;
+  if (pseq < nullObject || uint64_t{pseq} + MSEQ > recvec) return false;
+  if (uint64_t{recvec} + kEventCellSize + kInsTailBytes > limit) return false;
+  // The lists lie in order inside the masterpointer area.
+  Ptr32 previous = image + kMasterpointers;
+  for (uint32_t k = 0; k + 2 < kRootSlotCount; ++k) {
+    Ptr32 start = Load32(image, kRootSlots + 4 * k);
+    if (start < previous || start > nullObject || (start - image) % 4 != 0) return false;
+    previous = start;
+  }
+  // Every masterpointer names the NullObject (or nothing) or an item below
+  // the record area.
+  for (Ptr32 slot = image + kMasterpointers; slot < nullObject; slot += 4) {
+    Ptr32 item = Load32(slot);
+    if (item == nullObject || item == 0) continue;
+    if (item < nullObject || item > pseq) return false;
+  }
+  // Every sequence lies inside its item.
+  CurrentSongScope scope(image);
+  uint32_t size = ListSize(kSequenceList);
+  for (uint32_t n = 0; n < size; n += 4) {
+    Ptr32 header = GetSongItem(image, kSequenceList, static_cast<int32_t>(n));
+    if (header && header != nullObject && !SequenceFitsSong(image, header)) return false;
+  }
+  Ptr32 root = GetSongItem(image, kSequenceList, kImageRootFolder);
+  return root && root != nullObject;
+}
+
+}  // namespace
+
+bool PrepareSongImage(Ptr32 image, uint32_t size) {
+  if (!image || size < kMasterpointers + kFreshSequenceBytes + kBlockEndGap || !host::InSpace(image, size))
+    return false;
+  if (Load32(image, kSongMagic) != kSongMagicValid) return false;
+  if (host::Load16(image, kSongRootSlotCountField) != kRootSlotCount) return false;
+  // The block end and recvec are where this block ends and where its record
+  // area lies now; the relocation moves the slots by the same distance.
+  Ptr32 self = Load32(image, kSongSelfAddress);
+  uint32_t delta = self ? image - self : 0;
+  Store32(image, kSongBlockEnd, image + size - kBlockEndGap);
+  Store32(image, kSongRecvec, Load32(image, kSongRecvec) + delta);
+  {
+    CurrentSongScope scope(image);
+    RelocateSong();
+  }
+  return LayoutSound(image);
+}
+
+int PasteMidiData(Handle data) {
+  if (!IsValidHandle(data)) return -1;
+  SongPtr current = CurrentSong();
+  Handle converted = 0;
+  Handle image = data;
+  uint32_t size = GetHandleSize(data);
+  Ptr32 block = HandleData(data);
+  if (size >= 4 && std::memcmp(host::HostPtr(block), "MThd", 4) == 0) {
+    converted = ConvertMidiFileToSongImage(data);
+    if (!converted) return -1;
+    image = converted;
+  }
+  int result = -1;
+  HLock(image);
+  Ptr32 song = HandleData(image);
+  uint32_t imageSize = GetHandleSize(image);
+  if (imageSize >= 4 && Load32(song) == kSongMagicValid) {
+    if (PrepareSongImage(song, imageSize)) {
+      SetCurrentSong(current);
+      PasteSongImageIntoWindow(song, false);
+      result = 0;
+    } else {
+      Alert(1, kUnusable);
+    }
+  }
+  HUnlock(image);
+  if (converted) DisposeHandle(converted);
+  SetCurrentSong(current);
+  return result;
+}
+
+void PasteSongImageIntoWindow(Ptr32 image, bool drag) {
+  uint32_t window = CurrentEditorWindow();
+  int32_t sequence = WindowShownSequence(window);
+  if (sequence < 0 || !IsSong(image)) return;
+  DeselectAll(SeqEvents(sequence));
+  {
+    CurrentSongScope scope(image);
+    SelectAll(ListItemEvents(image, kSequenceList, kImageRootFolder));
+  }
+  if (CopyEvents(image, kSequenceList, kImageRootFolder, kSequenceList, sequence, 0, kCopyPasteFlags) < 0) return;
+  Ptr32 anchor = FindSelected(SeqEvents(sequence), -1);
+  if (!anchor) return;
+  int32_t anchorPosition = PositionOfWord(Load32(anchor));
+  bool launch = (host::Load8(anchor) & 0xF0) == kStatusLaunch && CountEventCells(anchor) >= 3;
+  int32_t anchorTrack = launch ? TrackOfWord(LoadS16(anchor, kLaunchTrack)) : 1;
+  int32_t target = SnapPosition(MousePosition(window), 513);
+  if (launch) target += LoadS32(CurrentSong(), kSongStartOffset) - kPositionBar1;
+  ChangeSeqEvents(sequence, 1, static_cast<int32_t>((int64_t{target} - anchorPosition) >> 8));
+  if (launch) ChangeSeqEvents(sequence, 26, GetTrackRowAtMouse() - anchorTrack);
+  if (drag) {
+    uperiodic();
+    DragLaunches(0);
+  }
+}
+
+}  // namespace orvandel

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "host/mem/bytes.h"
+#include "platform/editor_windows.h"
+#include "song/arrangement_compile.h"
+#include "song/event_cells.h"
+#include "song/event_search.h"
+#include "song/launches.h"
+#include "tests/song/event_test_support.h"
+
+namespace orvandel {
+namespace {
+
+using testing::Controller;
+
+constexpr char kCircular[] =
+    "[1][Circular Structure!|Please report to QUORIN|how you did this...|Try emptying the trash.][EXIT]";
+constexpr char kTooDeep[] = "[3][Too deep Structure!][EXIT]";
+
+class ArrangementCompileTest : public testing::EventSongFixture {
+ protected:
+  void SetUp() override {
+    testing::EventSongFixture::SetUp();
+    origin = host::LoadS32(song, kSongStartOffset);
+    host::Store32(GetSeqPtr(root), kSeqAbsoluteStart, 0x960000);
+  }
+  Ptr32 Place(int32_t folder, int32_t sequence, int32_t track, int32_t offset = 0) {
+    Ptr32 launch = CreateSeqOnTrack(folder, origin + offset, sequence, track, false);
+    EXPECT_NE(launch, 0u);
+    return launch;
+  }
+  int32_t Start(int32_t n) { return host::LoadS32(GetSeqPtr(n), kSeqAbsoluteStart); }
+  int32_t Parent(int32_t n) { return host::LoadS32(GetSeqPtr(n), kSeqParent); }
+  int Count(const std::string& text) { return static_cast<int>(std::count(alerts().begin(), alerts().end(), text)); }
+  int32_t origin = 0;
+};
+
+TEST_F(ArrangementCompileTest, StartsParentsTracksAndInstruments) {
+  EXPECT_EQ(origin, 0x870000);
+  int32_t folder = NewFolder(2);
+  int32_t a = NewSeqWith({Controller(0x960000, 7, 1)});
+  int32_t b = NewSeqWith({});
+  Place(root, a, 1);  // at the song start offset: bar 1
+  Ptr32 f = Place(root, folder, 3, 0xF0000);
+  host::Store16(f, kLaunchInstrument, 68);
+  Place(folder, b, 2, 0x30000);
+  SetCompileNeeded(1);
+  CompileArrangement();
+  EXPECT_EQ(CompileNeeded(), 0);
+  EXPECT_EQ(Start(a), 0x960000) << "a Launch at the song start offset starts at bar 1";
+  EXPECT_EQ(Parent(a), root);
+  EXPECT_EQ(Start(folder), 0x960000 + 0xF0000);
+  EXPECT_EQ(Start(b), 0x960000 + 0xF0000 + 0x30000);
+  EXPECT_EQ(Parent(b), folder);
+  EXPECT_EQ(host::LoadS16(GetSeqPtr(b), kSeqTrackNumber), -2);
+  EXPECT_EQ(host::LoadS16(GetSeqPtr(folder), kSeqInstrument), 68);
+  EXPECT_EQ(Parent(root), root) << "the root folder's parent is itself";
+  EXPECT_EQ(Parent(0), 0);
+  EXPECT_EQ(Start(0), 0);
+  Ptr32 rootHeader = GetSeqPtr(root);
+  EXPECT_EQ(host::LoadS16(GetTrackEntry(rootHeader, 1), kTrackLaunchCount), 1);
+  EXPECT_EQ(host::LoadS16(GetTrackEntry(rootHeader, 3), kTrackLaunchCount), 1);
+  EXPECT_EQ(host::LoadS16(GetTrackEntry(rootHeader, 2), kTrackLaunchCount), 0);
+  EXPECT_EQ(NoticesOf(CN_ARRANGEMENT_COMPILED).size(), 1u);
+  EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(ArrangementCompileTest, UnchangedBitAndSeqMovedByCompile) {
+  int32_t a = NewSeqWith({});
+  Ptr32 launch = Place(root, a, 1);
+  CompileArrangement();
+  CompileArrangement();
+  constexpr uint32_t kWindow = 0x7000;
+  SetWindowShownSequence(kWindow, a);
+  EXPECT_FALSE(SeqMovedByCompile(kWindow)) << "nothing changed since the last compile";
+  host::Store32(launch, 0, static_cast<uint32_t>(origin + 0x10000) | 0x20);
+  CompileArrangement();
+  EXPECT_TRUE(SeqMovedByCompile(kWindow));
+  EXPECT_EQ(Start(a), 0x970000);
+}
+
+TEST_F(ArrangementCompileTest, LaunchWithoutTrackIsMovedToTrackOneWithOneAlertPerFolder) {
+  int32_t folder = NewFolder(3);
+  Place(root, folder, 1);
+  Ptr32 first = Place(folder, NewSeqWith({}), 1);
+  host::Store16(first, kLaunchTrack, static_cast<uint16_t>(-5));
+  Ptr32 second = Place(folder, NewSeqWith({}), 1, 0x10000);
+  host::Store16(second, kLaunchTrack, static_cast<uint16_t>(-9));
+  CompileArrangement();
+  EXPECT_EQ(host::LoadS16(EventAt(folder, 0), kLaunchTrack), -1);
+  EXPECT_EQ(host::LoadS16(EventAt(folder, 1), kLaunchTrack), -1);
+  EXPECT_EQ(Count("[1][LAUNCH Event without|associated track found!|Changed to track 1.][EXIT]"), 1);
+}
+
+TEST_F(ArrangementCompileTest, IllegalLaunchIsDeleted) {
+  int32_t a = NewSeqWith({});
+  Place(root, a, 1);
+  Ptr32 bad = Place(root, NewSeqWith({}), 1, 0x10000);
+  host::Store16(bad, kLaunchSequence, 6);
+  CompileArrangement();
+  EXPECT_EQ(Count("[1][Illegal Launch deleted.][OK]"), 1);
+  EXPECT_EQ(FindLaunchOfSeq(Events(root), 6), 0u);
+  EXPECT_EQ(host::Load16(EventAt(root, 1), 4), 0x7F7F) << "marked deleted";
+  EXPECT_EQ(Parent(a), root);
+}
+
+TEST_F(ArrangementCompileTest, AliasesCountOnTheirOriginal) {
+  int32_t original = NewSeqWith({Controller(0x960000, 7, 1)});
+  int32_t alias1 = NewSeqWith({});
+  int32_t alias2 = NewSeqWith({});
+  host::Store32(GetSeqPtr(alias1), kSeqAlias, static_cast<uint32_t>(original));
+  host::Store32(GetSeqPtr(alias2), kSeqAlias, static_cast<uint32_t>(original));
+  Place(root, original, 1);
+  Place(root, alias1, 2, 0x20000);
+  Place(root, alias2, 2, 0x40000);
+  CompileArrangement();
+  EXPECT_EQ(host::Load16(GetSeqPtr(original), kSeqAliasCount), 2);
+  EXPECT_EQ(Start(alias2), 0x960000 + 0x40000);
+  CompileArrangement();
+  EXPECT_EQ(host::Load16(GetSeqPtr(original), kSeqAliasCount), 2) << "counts start afresh every compile";
+}
+
+TEST_F(ArrangementCompileTest, CircularArrangementIsReportedOnce) {
+  int32_t a = NewFolder(1);
+  int32_t b = NewFolder(1);
+  Place(root, a, 1);
+  Place(a, b, 1);
+  Place(b, a, 1);  // b plays a again: a circle
+  int32_t self = NewFolder(1);
+  Place(root, self, 1, 0x10000);
+  Place(self, self, 1);  // a folder that plays itself
+  CompileArrangement();
+  EXPECT_EQ(Count(kCircular), 1) << "throttled: one alert for the compile";
+  EXPECT_EQ(Parent(b), a);
+  EXPECT_EQ(Parent(a), root) << "the second meeting is skipped";
+  EXPECT_EQ(Parent(self), root);
+  EXPECT_EQ(CompileNeeded(), 0);
+}
+
+TEST_F(ArrangementCompileTest, TooDeepStructureStopsTheWalk) {
+  // A chain of 60 folders, each inside the one before.
+  int32_t outer = root;
+  std::vector<int32_t> chain;
+  for (int i = 0; i < 60; ++i) {
+    int32_t f = NewFolder(1);
+    Place(outer, f, 1);
+    chain.push_back(f);
+    outer = f;
+  }
+  for (int32_t f : chain) host::Store32(GetSeqPtr(f), kSeqParent, 0xFFFFFFFFu);
+  CompileArrangement();
+  EXPECT_GE(Count(kTooDeep), 1);
+  EXPECT_EQ(Parent(chain[0]), root);
+  EXPECT_EQ(Parent(chain[30]), chain[29]);
+  EXPECT_EQ(Parent(chain[59]), -1) << "below the depth limit nothing is compiled";
+}
+
+TEST_F(ArrangementCompileTest, DamagedLaunchCellsAreReadWithinTheirFolder) {
+  int32_t folder = NewFolder(1);
+  Place(root, folder, 1);
+  int32_t a = NewSeqWith({});
+  Place(folder, a, 1);
+  // A Launch cut short: its last cells are missing before the end marker.
+  Append(folder, {{static_cast<uint32_t>(origin + 0x20000) | 0x20, 0}, {0x81000000u, 0}});
+  // Sequence numbers that lead nowhere.
+  Ptr32 far = Place(folder, a, 1, 0x30000);
+  host::Store16(far, kLaunchSequence, 0x7FFC);
+  CompileArrangement();
+  EXPECT_EQ(Parent(a), folder);
+  EXPECT_EQ(Parent(folder), root);
+}
+
+TEST_F(ArrangementCompileTest, SweepUnusedSeqsAsksOnceAndDeletes) {
+  int32_t used = NewSeqWith({});
+  Place(root, used, 1);
+  int32_t lost1 = NewSeqWith({Controller(0x960000, 7, 1)});
+  int32_t lost2 = NewSeqWith({});
+  Answer(1);  // Cancel
+  EXPECT_EQ(SweepUnusedSeqs(), 0);
+  EXPECT_NE(SequenceSlotState(lost1), kSlotFree);
+  Answer(2);  // Delete
+  SetCompileNeeded(2);
+  alerts().clear();
+  RunPendingCompile();
+  EXPECT_EQ(alerts().size(), 1u) << "one question for all of them";
+  EXPECT_EQ(SequenceSlotState(lost1), kSlotFree);
+  EXPECT_EQ(SequenceSlotState(lost2), kSlotFree);
+  EXPECT_NE(SequenceSlotState(used), kSlotFree);
+  EXPECT_NE(SequenceSlotState(root), kSlotFree);
+  EXPECT_NE(SequenceSlotState(0), kSlotFree);
+  EXPECT_EQ(CompileNeeded(), 0);
+}
+
+}  // namespace
+}  // namespace orvandel
