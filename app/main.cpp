@@ -1,8 +1,14 @@
 // The program's entry point.
 //
-// For now the program initialises its memory and, when a script is given,
-// runs a message loop that the script drives; the application start-up
-// (frame window, preferences, engine, documents) comes with its own piece.
+//   orvandel [--headless] [--script FILE] [--print-log] [FILE]
+//
+// Starts the program in its fixed order and runs its message loop until
+// Quit, WM_QUIT, the end of the script, or SIGINT/SIGTERM (which ask the
+// program to quit through its normal quit path).  With --script the script
+// drives the program in virtual time and its exit code becomes the
+// program's; the automation log is printed at the end (also with
+// --print-log).
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -10,13 +16,22 @@
 
 #include "host/automation/script.h"
 #include "host/automation/script_commands.h"
+#include "host/kernel/folders.h"
+#include "host/present/presenter.h"
 #include "host/user/message_queue.h"
-#include "platform/handle_memory.h"
+#include "host/user/messages.h"
+#include "host/user/window_constants.h"
+#include "platform/app_startup.h"
+#include "platform/frame_window.h"
+#include "platform/main_loop.h"
 
 namespace {
 
 struct Options {
   std::string script;
+  std::string file;
+  bool headless = false;
+  bool printLog = false;
   bool ok = true;
 };
 
@@ -26,13 +41,35 @@ Options ParseOptions(int argc, char** argv) {
     if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
       options.script = argv[++i];
     } else if (std::strcmp(argv[i], "--headless") == 0) {
-      // The program is headless unless a desktop presenter is built in.
+      options.headless = true;
+    } else if (std::strcmp(argv[i], "--print-log") == 0) {
+      options.printLog = true;
     } else if (argv[i][0] == '-' && argv[i][1] == '-') {
       std::fprintf(stderr, "orvandel: unknown option %s\n", argv[i]);
       options.ok = false;
+    } else if (options.file.empty()) {
+      options.file = argv[i];
+    } else {
+      options.file += ' ';
+      options.file += argv[i];
     }
   }
   return options;
+}
+
+// Set by the signal handler; the message loop's thread turns it into the
+// normal quit path (the frame's WM_CLOSE).
+volatile std::sig_atomic_t quitSignal = 0;
+
+extern "C" void OnQuitSignal(int) { quitSignal = 1; }
+
+// Watches for the signal on the loop's thread: WM_CLOSE to the frame asks
+// every document and ends the loop as Quit does.
+void CheckQuitSignal(host::HWND, host::UINT, host::UINT, host::DWORD) {
+  if (!quitSignal) return;
+  quitSignal = 0;
+  if (host::HWND frame = orvandel::FrameWindow()) host::PostMessageA(frame, host::WM_CLOSE, 0, 0);
+  else orvandel::RequestQuit();
 }
 
 }  // namespace
@@ -40,20 +77,29 @@ Options ParseOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
   Options options = ParseOptions(argc, argv);
   if (!options.ok) {
-    std::fprintf(stderr, "usage: orvandel [--headless] [--script FILE] [FILE]\n");
+    std::fprintf(stderr, "usage: orvandel [--headless] [--script FILE] [--print-log] [FILE]\n");
     return 2;
   }
-  orvandel::InitMemory();
-  if (orvandel::MemError() != 0) return 1;
-  if (options.script.empty()) return 0;
 
-  std::unique_ptr<host::automation::Script> script = host::automation::StartScriptFile(options.script);
-  if (!script) return 2;
-  host::MSG msg{};
-  while (host::GetMessageA(&msg, 0, 0, 0) > 0) {
-    host::TranslateMessage(&msg);
-    host::DispatchMessageA(&msg);
+  std::unique_ptr<host::automation::Script> script;
+  if (!options.script.empty()) {
+    script = host::automation::StartScriptFile(options.script);
+    if (!script) return 2;
+  } else {
+    // Without a script the program runs in real time until it is asked to
+    // quit; a signal is noticed by a thread timer of the loop.
+    std::signal(SIGINT, OnQuitSignal);
+    std::signal(SIGTERM, OnQuitSignal);
+    host::SetTimer(0, 0, 100, CheckQuitSignal);
   }
-  for (const std::string& line : host::automation::LogLines()) std::printf("%s\n", line.c_str());
-  return script->ExitCode();
+  bool presenter = host::present::StartDesktopPresenter(options.headless || script != nullptr);
+
+  std::string commandLine = options.file;
+  int result = orvandel::WinMain(host::kProgramModule, 0, commandLine.c_str(), host::SW_SHOWNORMAL);
+
+  if (presenter) host::present::StopDesktopPresenter();
+  if (script || options.printLog) {
+    for (const std::string& line : host::automation::LogLines()) std::printf("%s\n", line.c_str());
+  }
+  return script ? script->ExitCode() : result;
 }

@@ -11,6 +11,7 @@
 #include "engine/environment_objects.h"
 #include "host/kernel/clock.h"
 #include "host/mem/bytes.h"
+#include "platform/cursors.h"
 #include "platform/debug_trace.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
@@ -107,8 +108,7 @@ void WriteBusyByte(SongPtr song, uint8_t value) {
 void dirty() {
   LockState& s = Lock();
   ++s.depth;
-  // The busy cursor of a slow edit (BusyCursorIfSlow) is shown by the cursor
-  // code once it exists; the lock does not depend on it.
+  BusyCursorIfSlow();
   LockCurrentSong();
 }
 

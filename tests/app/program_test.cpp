@@ -1,13 +1,20 @@
 // The program started as a user starts it, driven by a script file.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <string>
 
 #include "host/gdi/png.h"
+
+extern "C" char** environ;
 
 namespace {
 
@@ -45,12 +52,74 @@ class ProgramTest : public ::testing::Test {
     return path.string();
   }
 
+  // Starts the program in the background without a script (it then runs in
+  // real time until it is asked to quit), its output into `output`.
+  pid_t StartInBackground(const fs::path& output, const std::string& extra = "") {
+    std::string command = "exec env ORVANDEL_HOME='" + (dir_ / "home").string() + "' '" ORVANDEL_PROGRAM "' --print-log --headless " +
+                          extra + " > '" + output.string() + "' 2>&1";
+    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return 0;
+    return pid;
+  }
+  // Waits until the running program serves its DDE service.
+  bool WaitForService() {
+    for (int i = 0; i < 200; ++i) {
+      if (fs::exists(dir_ / "home" / "dde" / "orvandel.sock")) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  }
+  static int StopAndWait(pid_t pid) {
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  static std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
   fs::path dir_;
 };
 
-TEST_F(ProgramTest, StartsAndEndsCleanlyWithoutArguments) {
-  ProgramRun run = RunProgram("");
+TEST_F(ProgramTest, RunsWithoutArgumentsUntilASignalAsksItToQuit) {
+  pid_t pid = StartInBackground(dir_ / "out.txt");
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitForService()) << ReadAll(dir_ / "out.txt");
+  EXPECT_EQ(StopAndWait(pid), 0) << ReadAll(dir_ / "out.txt");
+  EXPECT_FALSE(fs::exists(dir_ / "home" / "dde" / "orvandel.sock")) << "the frame ended its DDE service";
+}
+
+TEST_F(ProgramTest, ASecondStartHandsItsPathToTheFirstAndEnds) {
+  fs::path prefs = dir_ / "home" / "Varno32.prf", registry = dir_ / "home" / "registry.ini";
+  std::ofstream(prefs) << "preferences";
+  std::ofstream(registry) << "[HKEY_CURRENT_USER]\n";
+  auto prefsTime = fs::last_write_time(prefs), registryTime = fs::last_write_time(registry);
+  pid_t first = StartInBackground(dir_ / "first.txt");
+  ASSERT_GT(first, 0);
+  ASSERT_TRUE(WaitForService());
+  ProgramRun second = RunProgram("'\"/music/My Song.ZSG\"'");
+  EXPECT_EQ(second.exitCode, 0) << second.output;
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(StopAndWait(first), 0);
+  EXPECT_NE(ReadAll(dir_ / "first.txt").find("open /music/My Song.ZSG"), std::string::npos) << ReadAll(dir_ / "first.txt");
+  EXPECT_EQ(fs::last_write_time(prefs), prefsTime);
+  EXPECT_EQ(fs::last_write_time(registry), registryTime);
+}
+
+TEST_F(ProgramTest, TheScreenAfterStartShowsTheFrame) {
+  std::string shot = (dir_ / "frame.png").string();
+  ProgramRun run = RunProgram("--script '" + Script("wait 100\nexpect-visible \"ORVANDEL \"\nlist\nscreenshot " +
+                                                     shot + "\n") + "'");
   EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("\"ORVANDEL \" MdiFrame"), std::string::npos) << run.output;
+  host::Surface screen;
+  ASSERT_TRUE(host::ReadSurfacePng(shot, &screen));
+  // The frame's caption bar is drawn near the top-left corner: its colour
+  // differs from the desktop's at the bottom-right corner.
+  EXPECT_NE(screen.At(100, 10), screen.At(1270, 1014));
 }
 
 TEST_F(ProgramTest, RejectsUnknownOptions) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "tools/rescomp/cp1252.h"
+#include "tools/rescomp/cursor_art.h"
+#include "tools/rescomp/dialog_source.h"
 #include "tools/rescomp/text_table_source.h"
 
 namespace rescomp {
@@ -63,6 +65,8 @@ bool PackedBitmapFromFile(const std::string& file, std::string& out, std::string
 
 bool ConvertResource(const ManifestEntry& entry, std::string bytes, std::string& out, std::string& error) {
   if (entry.type.isId && entry.type.id == kBitmapType) return PackedBitmapFromFile(bytes, out, error);
+  if (entry.cursorArt) return CursorRecordFromArt(bytes, out, error);
+  if (entry.dialogSource) return DialogTemplateFromSource(bytes, out, error);
   if (entry.textTable) {
     std::string table;
     if (!TextTableFromSource(bytes, entry.cp1252, table, error)) return false;

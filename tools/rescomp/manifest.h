@@ -11,6 +11,10 @@
 //   crlf    line ends become CR LF.
 //   texttable  the file is a text-table source (text_table_source.h): its
 //           comments and empty lines are dropped and its escapes decoded.
+//   cursorart  the file is a cursor drawn as text (cursor_art.h); the
+//           resource is its cursor record.
+//   dialogsource  the file is a dialog template written as text
+//           (dialog_source.h); the resource is its DLGTEMPLATE bytes.
 // BITMAP files are .bmp files; the resource is the bitmap without its file
 // header, as the platform keeps bitmap resources.
 //
@@ -43,6 +47,8 @@ struct ManifestEntry {
   bool cp1252 = false;
   bool crlf = false;
   bool textTable = false;
+  bool cursorArt = false;
+  bool dialogSource = false;
   int line = 0;
 };
 

@@ -1,0 +1,189 @@
+// ENTRY POINT: see frame_window.h.
+#include "platform/frame_window.h"
+
+#include <cctype>
+
+#include "host/automation/script_commands.h"
+#include "host/mem/address_space.h"
+#include "host/user/clipboard.h"
+#include "host/user/dde.h"
+#include "host/user/mdi.h"
+#include "host/user/message_queue.h"
+#include "host/user/messages.h"
+#include "host/user/structs.h"
+#include "host/user/window_calls.h"
+#include "host/user/window_constants.h"
+#include "platform/app_startup.h"
+#include "platform/main_loop.h"
+#include "platform/os_error_alerts.h"
+#include "song/document_commands.h"
+
+namespace orvandel {
+namespace {
+
+constexpr char kDdeService[] = "Orvandel";
+constexpr char kDdeTopic[] = "System";
+constexpr const char* kDdeCommands[] = {"OPEN("};
+constexpr size_t kDdeCommandLimit = 260;
+
+struct FrameState {
+  host::HWND frame = 0;
+  host::HWND client = 0;
+  host::DWORD ddeInstance = 0;
+  host::HSZ service = 0;
+  host::HSZ topic = 0;
+  bool duplicateOpen = false;
+  std::vector<std::string> opened;
+};
+
+FrameState& State() {
+  static FrameState state;
+  return state;
+}
+
+host::HDDEDATA DdeServerCallback(host::UINT type, host::UINT, host::HCONV, host::HSZ hsz1, host::HSZ hsz2,
+                                 host::HDDEDATA data, host::DWORD, host::DWORD) {
+  FrameState& s = State();
+  if (type == host::XTYP_CONNECT) {
+    return host::DdeCmpStringHandles(hsz1, s.topic) == 0 && host::DdeCmpStringHandles(hsz2, s.service) == 0;
+  }
+  if (type != host::XTYP_EXECUTE) return 0;
+  char buffer[kDdeCommandLimit + 1] = {};
+  host::DWORD length = host::DdeGetData(data, reinterpret_cast<host::BYTE*>(buffer), kDdeCommandLimit, 0);
+  std::string text(buffer, std::min<size_t>(length, kDdeCommandLimit));
+  if (size_t zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
+  int command = -1;
+  std::string path;
+  if (!ParseDdeCommand(text, &command, &path, kDdeCommandLimit)) return host::DDE_FNOTPROCESSED;
+  if (s.duplicateOpen) {
+    s.duplicateOpen = false;
+  } else {
+    OpenFileByName(path);
+  }
+  return host::DDE_FACK;
+}
+
+}  // namespace
+
+host::HWND FrameWindow() { return State().frame; }
+host::HWND MdiClientWindow() { return State().client; }
+
+host::HWND CreateFrameWindow() {
+  State().frame = host::CreateWindowExA(0, "MdiFrame", kProductTitle, host::WS_OVERLAPPEDWINDOW, host::CW_USEDEFAULT,
+                                        host::CW_USEDEFAULT, host::CW_USEDEFAULT, host::CW_USEDEFAULT, 0, 0,
+                                        ProgramInstance(), 0);
+  return State().frame;
+}
+
+host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM wParam, host::LPARAM lParam) {
+  FrameState& s = State();
+  switch (message) {
+    case host::WM_CREATE: {
+      StartDdeServer();
+      host::MessageBlock<host::CLIENTCREATESTRUCT> create(host::CLIENTCREATESTRUCT{0, kFirstMdiChildId});
+      s.client = host::CreateWindowExA(host::WS_EX_CLIENTEDGE, host::kMdiClientClass, "",
+                                       host::WS_CHILD | host::WS_VISIBLE | host::WS_CLIPCHILDREN, 0, 0, 0, 0, hwnd,
+                                       static_cast<host::HMENU>(kMdiClientId), ProgramInstance(), create.addr());
+      return 0;
+    }
+    case host::WM_CLOSE:
+      QuitCmd(0);
+      return 0;
+    case host::WM_QUERYENDSESSION:
+      QuitCmd(0);
+      return 1;
+    case host::WM_DESTROY:
+      host::KillTimer(hwnd, 1234);
+      StopDdeServer();
+      s.frame = 0;
+      s.client = 0;
+      host::PostQuitMessage(0);
+      return 0;
+    default:
+      return host::DefFrameProcA(hwnd, s.client, message, wParam, lParam);
+  }
+}
+
+void MenuCommand(WindowRecord*, int) {}
+
+int QuitCmd(int flags) {
+  if (flags & 0x100) return 1;
+  // Every document is asked to close first once documents exist; with none
+  // open, all agreed.
+  RequestQuit();
+  return 1;
+}
+
+bool StartDdeServer() {
+  FrameState& s = State();
+  if (s.ddeInstance) return true;
+  if (host::DdeInitializeA(&s.ddeInstance, DdeServerCallback, host::APPCMD_FILTERINITS, 0) != host::DMLERR_NO_ERROR) {
+    s.ddeInstance = 0;
+    return false;
+  }
+  s.service = host::DdeCreateStringHandleA(s.ddeInstance, kDdeService, host::CP_WINANSI);
+  s.topic = host::DdeCreateStringHandleA(s.ddeInstance, kDdeTopic, host::CP_WINANSI);
+  if (!host::DdeNameService(s.ddeInstance, s.service, 0, host::DNS_REGISTER)) {
+    StopDdeServer();
+    return false;
+  }
+  return true;
+}
+
+void StopDdeServer() {
+  FrameState& s = State();
+  if (!s.ddeInstance) return;
+  host::DdeNameService(s.ddeInstance, s.service, 0, host::DNS_UNREGISTER);
+  host::DdeFreeStringHandle(s.ddeInstance, s.service);
+  host::DdeFreeStringHandle(s.ddeInstance, s.topic);
+  host::DdeUninitialize(s.ddeInstance);
+  s.ddeInstance = 0;
+  s.service = s.topic = 0;
+}
+
+bool ParseDdeCommand(const std::string& text, int* command, std::string* argument, size_t argumentSize) {
+  if (text.empty() || text[0] != '[') return false;
+  for (size_t i = 0; i < std::size(kDdeCommands); ++i) {
+    std::string_view name = kDdeCommands[i];
+    if (text.size() < 1 + name.size()) continue;
+    bool same = true;
+    for (size_t k = 0; k < name.size() && same; ++k) {
+      same = std::toupper(static_cast<unsigned char>(text[1 + k])) == name[k];
+    }
+    if (!same) continue;
+    size_t start = 1 + name.size();
+    size_t close = text.find(')', start);
+    if (close == std::string::npos || close + 1 >= text.size() || text[close + 1] != ']') return false;
+    if (command) *command = static_cast<int>(i);
+    if (argument) *argument = text.substr(start, std::min(close - start, argumentSize ? argumentSize - 1 : 0));
+    return true;
+  }
+  return false;
+}
+
+void MarkNextDdeOpenDuplicate() { State().duplicateOpen = true; }
+bool NextDdeOpenIsDuplicate() { return State().duplicateOpen; }
+
+int OpenFileByName(const std::string& path) {
+  if (path.empty()) return 0;
+  State().opened.push_back(path);
+  host::automation::Log("open " + path);
+  uint32_t type = FileTypeOfName(path);
+  const DocumentTypeTable& table = DocumentTypes();
+  for (int i = 0; i < table.count; ++i) {
+    if (table.rows[i].fileType == type && table.rows[i].open) {
+      ReportFileError(table.rows[i].open(path, 1, 0));
+      break;
+    }
+  }
+  return 1;
+}
+
+const std::vector<std::string>& PathsOpenedByName() { return State().opened; }
+
+void ResetFrameWindowForTesting() {
+  StopDdeServer();
+  State() = FrameState{};
+}
+
+}  // namespace orvandel

@@ -1,0 +1,161 @@
+// The message loop, the timer routine, the idle hook and help files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <fstream>
+#include <string>
+
+#include "host/automation.h"
+#include "host/automation/script.h"
+#include "host/kernel/clock.h"
+#include "host/mem/address_space.h"
+#include "host/mem/bytes.h"
+#include "host/user/input.h"
+#include "host/user/message_queue.h"
+#include "host/user/messages.h"
+#include "host/user/window_calls.h"
+#include "platform/alerts.h"
+#include "platform/app_startup.h"
+#include "platform/deferred_calls.h"
+#include "platform/frame_window.h"
+#include "platform/main_loop.h"
+#include "platform/preferences.h"
+#include "platform/text_tables.h"
+#include "song/song_layout.h"
+#include "song/song_pointers.h"
+
+namespace orvandel {
+namespace {
+
+namespace fs = std::filesystem;
+
+int drained = 0;
+void Drain(uintptr_t) { ++drained; }
+
+class StartupLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = fs::temp_directory_path() / ("orvandel-loop-" + std::to_string(::getpid()));
+    fs::create_directories(home_);
+    ::setenv("ORVANDEL_HOME", home_.c_str(), 1);
+    host::UseVirtualClock();
+    host::ResetMessageQueueForTesting();
+    ResetStartupForTesting();
+    ResetMainLoopForTesting();
+    ResetFrameWindowForTesting();
+    ResetDeferredCallsForTesting();
+    drained = 0;
+  }
+  void TearDown() override {
+    SetPlayingSong(0);
+    if (host::HWND frame = FrameWindow()) host::DestroyWindow(frame);
+    ResetFrameWindowForTesting();
+    fs::remove_all(home_);
+  }
+  // Runs the loop with a script that lets 200 ms pass and then ends.
+  void RunLoopFor(const std::string& text) {
+    std::string error;
+    std::unique_ptr<host::automation::Script> script = host::automation::Script::Parse(text, &error);
+    ASSERT_TRUE(script) << error;
+    script->InstallAsIdleHandler();
+    RunMessageLoop();
+    host::SetIdleWaitHandler(nullptr);
+    EXPECT_TRUE(script->Finished());
+  }
+  // The frame and everything before it, as the start makes them.
+  void StartFrame() {
+    FillDocumentTypesAndHooks();
+    ASSERT_TRUE(InitWindowSystem());
+    ASSERT_NE(CreateFrameWindow(), 0u);
+  }
+  fs::path home_;
+};
+
+TEST_F(StartupLoop, TheIdleHookDrainsTheRingUnlessADialogIsUp) {
+  PostCall(Drain, 0);
+  {
+    ModalDialogScope dialog;
+    IdleHook();
+    EXPECT_EQ(drained, 0) << "nothing while a modal dialog is up";
+  }
+  IdleHook();
+  EXPECT_EQ(drained, 1);
+}
+
+TEST_F(StartupLoop, ModifierKeysAreReadNow) {
+  struct Case {
+    host::UINT vk;
+    int bit;
+  };
+  for (Case c : {Case{host::VK_SHIFT, 0x04}, Case{host::VK_CONTROL, 0x08}, Case{host::VK_MENU, 0x10}}) {
+    host::InjectKey(c.vk, true);
+    EXPECT_EQ(GetModifierKeys(), c.bit) << c.vk;
+    EXPECT_EQ(CurrentModifiers(), c.bit);
+    host::InjectKey(c.vk, false);
+    EXPECT_EQ(GetModifierKeys(), 0);
+  }
+  host::InjectMouseButton(1, true, host::POINT{5, 5});
+  EXPECT_EQ(GetModifierKeys(), 0x20) << "the right button counts as a modifier";
+  host::InjectMouseButton(1, false, host::POINT{5, 5});
+}
+
+TEST_F(StartupLoop, WhileTheTopSongPlaysTheLoopDrivesTheTimerRoutineItself) {
+  StartFrame();
+  host::Addr32 song = host::SpaceAlloc(4096, true);
+  ASSERT_NE(song, 0u);
+  host::Store8(song, kSongPlaying, 1);
+  SetPlayingSong(song);
+  RunLoopFor("wait 200\n");
+  // Each 10 ms timer message moves the message time on, and the loop then
+  // makes its own call once: about one call per timer period, never more.
+  EXPECT_GE(SelfDrivenTicks(), 10);
+  EXPECT_LE(SelfDrivenTicks(), 21);
+  SetPlayingSong(0);
+  host::SpaceFree(song);
+}
+
+TEST_F(StartupLoop, WhileNothingPlaysTheLoopWaits) {
+  StartFrame();
+  RunLoopFor("wait 200\n");
+  EXPECT_EQ(SelfDrivenTicks(), 0);
+  EXPECT_TRUE(host::IsWindowVisible(FrameWindow())) << "the loop shows the frame";
+}
+
+TEST_F(StartupLoop, ClosingTheFrameQuits) {
+  StartFrame();
+  host::SendMessageA(FrameWindow(), host::WM_CLOSE, 0, 0);
+  EXPECT_TRUE(QuitRequested());
+  RunMessageLoop();  // ends at once
+  EXPECT_EQ(SelfDrivenTicks(), 0);
+}
+
+TEST_F(StartupLoop, HelpFallsBackToEnglish) {
+  struct Case {
+    int language;
+    const char* file;
+  };
+  for (Case c : {Case{kLanguageNorwegian, "ORVANDEL  English.HLP"}, Case{kLanguageGerman, "ORVANDEL  English.HLP"},
+                 Case{kLanguageEnglish, "ORVANDEL  English.HLP"}}) {
+    SetPrefByte(kPrefLanguage, static_cast<uint8_t>(c.language));
+    std::string path = OpenHelp(0);
+    EXPECT_EQ(fs::path(path).filename(), c.file) << c.language;
+  }
+  EXPECT_EQ(fs::path(HelpFilePath(kLanguageNorwegian)).filename(), "ORVANDEL  (reserved).HLP");
+  EXPECT_EQ(fs::path(HelpFilePath(kLanguageFrench)).filename(), "ORVANDEL  Fran\xE7" "ais.HLP");
+  ClearPreferencesRecord();
+}
+
+TEST_F(StartupLoop, AnExistingHelpFileOfTheLanguageIsUsed) {
+  SetPrefByte(kPrefLanguage, kLanguageGerman);
+  std::string german = HelpFilePath(kLanguageGerman);
+  bool made = !FileExists(german);
+  if (made) std::ofstream(german) << "help";
+  EXPECT_EQ(OpenHelp(1), german);
+  if (made) fs::remove(german);
+  ClearPreferencesRecord();
+}
+
+}  // namespace
+}  // namespace orvandel
