@@ -8,6 +8,7 @@
 
 #include "host/types.h"
 #include "host/user/controls.h"
+#include "host/user/paint.h"
 #include "host/user/window_state.h"
 
 namespace host::controls {
@@ -36,6 +37,15 @@ std::shared_ptr<T> MakeState(HWND hwnd) {
 }
 
 DWORD StyleOf(HWND hwnd);
+// Answers WM_PAINT: paints the control between BeginPaint and EndPaint.
+template <typename PaintFn>
+LRESULT PaintControl(HWND hwnd, PaintFn paint) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  if (dc) paint(dc);
+  EndPaint(hwnd, &ps);
+  return 0;
+}
 LONG Width(const RECT& r);
 LONG Height(const RECT& r);
 RECT ClientRectOf(HWND hwnd);

@@ -190,13 +190,7 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!(style & SS_NOTIFY)) return HTTRANSPARENT;
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      if (dc) Paint(hwnd, dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case WM_PAINT: return PaintControl(hwnd, [&](HDC dc) { Paint(hwnd, dc); });
     case WM_SETTEXT: {
       if (type == SS_ICON) {
         SetIcon(hwnd, *st, IconFromText(hwnd, TextParam(lParam)));
