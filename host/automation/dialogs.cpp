@@ -2,11 +2,11 @@
 #include "host/automation/dialogs.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "host/automation.h"
 #include "host/automation/script_commands.h"
+#include "host/kernel/text_case.h"
 #include "host/user/activation.h"
 #include "host/user/control_constants.h"
 #include "host/user/dialog_manager.h"
@@ -20,10 +20,7 @@ namespace {
 
 constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
+std::string Lower(std::string s) { return LowerAscii(std::move(s)); }
 
 
 std::string TextOf(HWND hwnd) {

@@ -8,17 +8,13 @@
 #include "host/automation.h"
 #include "host/automation/menus.h"
 #include "host/automation/script_commands.h"
+#include "host/kernel/text_case.h"
 #include "host/user.h"
 
 namespace host::automation {
 namespace {
 
-std::string Lower(std::string s) {
-  for (auto& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return s;
-}
+std::string Lower(std::string s) { return LowerAscii(std::move(s)); }
 
 bool ParseInput(const ScriptStep& s, size_t index, MenuInput* how) {
   *how = MenuInput::Mouse;

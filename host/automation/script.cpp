@@ -8,17 +8,13 @@
 #include "host/automation.h"
 #include "host/automation/script_commands.h"
 #include "host/kernel/clock.h"
+#include "host/kernel/text_case.h"
 #include "host/user.h"
 
 namespace host::automation {
 namespace {
 
-std::string Lower(std::string s) {
-  for (auto& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return s;
-}
+std::string Lower(std::string s) { return LowerAscii(std::move(s)); }
 
 // Splits a line into words; "quoted text" is one word (\" inside quotes).
 bool Words(const std::string& line, std::vector<std::string>* out, std::string* error) {

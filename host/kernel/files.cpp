@@ -18,6 +18,7 @@
 
 #include "host/handle_table.h"
 #include "host/kernel/errors.h"
+#include "host/kernel/text_case.h"
 #include "host/kernel/text_encoding.h"
 
 namespace host {
@@ -621,13 +622,7 @@ BOOL SetCurrentDirectory(const char* pathName) {
 
 namespace {
 
-unsigned char FoldCase(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 0x20);
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);
-  if (c == 0x8A || c == 0x8C || c == 0x8E) return static_cast<unsigned char>(c + 0x10);  // S, OE, Z with caron
-  if (c == 0x9F) return 0xFF;                                                           // Y with diaeresis
-  return c;
-}
+unsigned char FoldCase(unsigned char c) { return ToLower1252(c); }
 
 struct FindState {
   std::mutex mutex;

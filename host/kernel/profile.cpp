@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "host/kernel/errors.h"
+#include "host/kernel/text_case.h"
 #include "host/kernel/text_encoding.h"
 #include "host/kernel/folders.h"
 
@@ -24,18 +25,6 @@ std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
-}
-
-unsigned char FoldCase(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
-  switch (c) {
-    case 0x8A: return 0x9A;  // S with caron
-    case 0x8C: return 0x9C;  // OE
-    case 0x8E: return 0x9E;  // Z with caron
-    case 0x9F: return 0xFF;  // Y with diaeresis
-    default: return c;
-  }
 }
 
 std::mutex& ProfileMutex() {
@@ -124,13 +113,7 @@ bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != 
 
 }  // namespace
 
-bool NamesEqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
+bool NamesEqualNoCase(std::string_view a, std::string_view b) { return EqualNoCase1252(a, b); }
 
 // ---- IniDocument ---------------------------------------------------------
 

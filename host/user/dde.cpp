@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/kernel/text_case.h"
 #include "host/user/activation.h"
 #include "host/user/message_queue.h"
 #include "host/user/window_calls.h"
@@ -29,12 +30,7 @@ namespace {
 constexpr uint32_t kMaxExecute = 65536;  // a request never asks for more
 constexpr size_t kMaxLine = 4096;
 
-std::string Lower(std::string s) {
-  for (auto& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return s;
-}
+std::string Lower(std::string s) { return LowerAscii(std::move(s)); }
 
 // --- sockets -----------------------------------------------------------------
 

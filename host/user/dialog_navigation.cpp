@@ -3,10 +3,10 @@
 #include "host/user/dialog_navigation.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
+#include "host/kernel/text_case.h"
 #include "host/user/activation.h"
 #include "host/user/control_constants.h"
 #include "host/user/dialog_manager.h"
@@ -100,7 +100,7 @@ void SendHelp(HWND dialog, HWND focus) {
   SendMessageA(dialog, WM_HELP, 0, info.lparam());
 }
 
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char Lower(char c) { return LowerAscii(c); }
 
 // The character after a single '&' in a control text (0 when none).
 char MnemonicOf(const std::string& text) {
@@ -187,13 +187,7 @@ LRESULT DialogCodeOf(HWND control, const MSG* msg) {
   auto w = Get(control);
   if (!w) return 0;
   const std::string& cls = w->cls->name;
-  auto same = [&](const char* name) {
-    if (cls.size() != std::char_traits<char>::length(name)) return false;
-    for (size_t i = 0; i < cls.size(); ++i) {
-      if (Lower(cls[i]) != Lower(name[i])) return false;
-    }
-    return true;
-  };
+  auto same = [&](const char* name) { return EqualNoCaseAscii(cls, name); };
   if (same(WC_STATIC)) return DLGC_STATIC;
   if (same(WC_BUTTON)) {
     switch (w->style & BS_TYPEMASK) {

@@ -9,6 +9,7 @@
 #include "host/gdi.h"
 #include "host/kernel/folders.h"
 #include "host/kernel/resources.h"
+#include "host/kernel/text_case.h"
 #include "host/user/activation.h"
 #include "host/user/dialog_manager.h"
 #include "host/user/dialog_template.h"
@@ -106,7 +107,7 @@ std::string Fold(std::string_view s) {
   std::string out;
   for (char c : s) {
     if (c == '&') continue;
-    out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+    out.push_back(LowerAscii(c));
   }
   return out;
 }

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "host/kernel/errors.h"
+#include "host/kernel/text_case.h"
 #include "host/user/controls.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_state.h"
@@ -23,16 +24,7 @@ ProcTable& Procs() {
 }
 
 bool SameName(const std::string& a, const char* b) {
-  if (!b) return false;
-  size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
+  return b && EqualNoCaseAscii(a, b);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "host/gdi/objects.h"
 #include "host/gdi/syscolor.h"
 #include "host/gdi/text.h"
+#include "host/kernel/text_case.h"
 #include "host/mem/address_space.h"
 #include "host/user/message_queue.h"
 #include "host/user/window_calls.h"
@@ -95,27 +96,7 @@ LRESULT CopyTextUnbounded(const std::string& text, Addr32 addr) {
   return static_cast<LRESULT>(text.size());
 }
 
-namespace {
-
-unsigned char Upper(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 32);
-  if (c == 0x9A || c == 0x9C || c == 0x9E) return static_cast<unsigned char>(c - 16);
-  if (c == 0xFF) return 0x9F;
-  return c;
-}
-
-}  // namespace
-
-int CompareNoCase(std::string_view a, std::string_view b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char x = Upper(static_cast<unsigned char>(a[i])), y = Upper(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
+int CompareNoCase(std::string_view a, std::string_view b) { return CompareNoCase1252(a, b); }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
