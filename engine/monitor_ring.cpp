@@ -12,4 +12,9 @@ uint32_t MonitorRingWritePosition() { return writePosition.load(std::memory_orde
 void SetMonitorRingReadPosition(uint32_t position) { readPosition.store(position, std::memory_order_release); }
 uint32_t MonitorRingReadPosition() { return readPosition.load(std::memory_order_acquire); }
 
+void ResetMonitorRing() {
+  writePosition.store(0, std::memory_order_release);
+  readPosition.store(0, std::memory_order_release);
+}
+
 }  // namespace orvandel

@@ -14,5 +14,8 @@ uint32_t MonitorRingWritePosition();
 // The meters have read up to this position.
 void SetMonitorRingReadPosition(uint32_t position);
 uint32_t MonitorRingReadPosition();
+// Sets the read and write positions back to the ring's start; called when a
+// song edit lock ends.
+void ResetMonitorRing();
 
 }  // namespace orvandel

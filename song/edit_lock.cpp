@@ -7,8 +7,8 @@
 #include <mutex>
 #include <vector>
 
-#include "editors/track_activity_meters.h"
 #include "engine/environment_objects.h"
+#include "engine/monitor_ring.h"
 #include "host/kernel/clock.h"
 #include "host/mem/bytes.h"
 #include "platform/cursors.h"
