@@ -4,6 +4,7 @@
 
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
+#include "platform/editor_windows.h"
 #include "song/launches.h"
 #include "song/list_items.h"
 #include "song/slot_pool.h"
@@ -313,6 +314,30 @@ Ptr32 SeqEventsRaw(int32_t n) {
   }
   SetCurrentSeq(n, header);
   return header + static_cast<uint32_t>(LoadS16(header));
+}
+
+SongListId WindowSongList(uint32_t window) {
+  uint8_t listBits = EditorWindowViewByte(window, 2);
+  if (listBits & kView2CycleList) return kCycleList;
+  if (EditorWindowViewByte(window, 3) & kView3TempoList) return kTempoList;
+  if (listBits & kView2ObjectList) return kEnvObjectList;
+  return kSequenceList;
+}
+
+Ptr32 WindowEvents(uint32_t window) { return FirstEvent(WindowSongList(window), WindowShownSequence(window)); }
+
+Ptr32 CurWindowEvents() {
+  uint32_t window = CurrentEditorWindow();
+  if (!window) {
+    ClearCurrentSeq();
+    return SharedEmptyList();
+  }
+  return WindowEvents(window);
+}
+
+int CurWindowSeqIsFolder() {
+  uint32_t window = CurrentEditorWindow();
+  return window ? IsFolder(WindowShownSequence(window)) : 0;
 }
 
 Ptr32 SeqEvents(int32_t n) {

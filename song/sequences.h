@@ -77,6 +77,18 @@ Ptr32 FirstEvent(SongListId list, int32_t n);
 Ptr32 ListItemEvents(SongPtr song, SongListId list, int32_t n);
 Ptr32 SeqEventsRaw(int32_t n);
 Ptr32 SeqEvents(int32_t n);
+// The list a window shows: the cycle list (view byte 2 bit 0x20), the tempo
+// list (tempo-list mode, view byte 3 bit 0x01), the environment-object list
+// (view byte 2 bit 0x10), else the sequence list.  Window 0 shows the
+// sequence list.
+SongListId WindowSongList(uint32_t window);
+// `FirstEvent` of that list and the window's shown sequence number.
+Ptr32 WindowEvents(uint32_t window);
+// `WindowEvents` of the current window; without one the current-sequence
+// state is cleared and the shared empty list answered.
+Ptr32 CurWindowEvents();
+// `IsFolder` of the sequence the current window shows (0 without one).
+int CurWindowSeqIsFolder();
 void MarkEventDeleted(Ptr32 event);
 // Removes an event and its continuation cells.  When the event is a Launch
 // and a folder (a sequence number, negative for none) is given, the

@@ -12,6 +12,7 @@
 #include "platform/screensets.h"
 #include "song/open_songs.h"
 #include "tests/forms/notice_test_support.h"
+#include "tests/platform/editor_window_support.h"
 #include "tests/song/song_fixture.h"
 
 namespace orvandel {
@@ -75,14 +76,16 @@ TEST_F(ChangeNoticesTest, PostWritesALongRecordForTheCurrentSong) {
 }
 
 TEST_F(ChangeNoticesTest, CurrentWindowWrappersNameItsSequence) {
+  testing::TestEditorWindow showsEight(8);
+  testing::TestEditorWindow showsNone(-4);
   struct Case {
     uint32_t window;
-    int32_t shows;
     int32_t expected;
   };
-  for (Case c : {Case{0, 0, kNoSequence}, Case{0x81, 8, 8}, Case{0x82, -4, -4}}) {
+  // 0x81 is no record: its notices keep the value but name no sequence.
+  for (Case c : {Case{0, kNoSequence}, Case{showsEight.address(), 8}, Case{showsNone.address(), -4},
+                 Case{0x81, kNoSequence}}) {
     SetCurrentEditorWindow(c.window);
-    SetWindowShownSequence(c.window, c.shows);
     NoticeRef a = PostCurSeqNotice(CN_SEQUENCE_PARAMS);
     EXPECT_EQ(a.window(), c.window);
     EXPECT_EQ(a.value(), c.expected);

@@ -12,6 +12,7 @@
 #include "song/event_selection.h"
 #include "song/launches.h"
 #include "song/quiet_alerts.h"
+#include "tests/platform/editor_window_support.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel {
@@ -196,7 +197,6 @@ namespace {
 
 class EventPasteTest : public EventCopyTest {
  protected:
-  static constexpr uint32_t kWindow = 0x6100;
   static constexpr uint32_t kImageSize = 256 * 1024;
 
   // A song image whose root folder plays one sequence with two events,
@@ -229,8 +229,8 @@ TEST_F(EventPasteTest, PastedSongImageIsRelocatedCheckedAndCopied) {
   int32_t events = 0;
   Handle image = MakeImage(&events);
   int32_t folder = NewFolder(3);
-  SetCurrentEditorWindow(kWindow);
-  SetWindowShownSequence(kWindow, folder);
+  testing::TestEditorWindow window(static_cast<int16_t>(folder));
+  SetCurrentEditorWindow(window.address());
   EXPECT_EQ(PasteMidiData(image), 0);
   SetCurrentEditorWindow(0);
   EXPECT_EQ(CurrentSong(), song) << "the current song is put back";
@@ -266,8 +266,8 @@ TEST_F(EventPasteTest, DamagedImagesAreRefusedBeforeTheirPointersAreUsed) {
     Ptr32 block = HandleData(image);
     host::Store32(block, d.offset, host::Load32(block, d.offset) + d.value);
     int32_t folder = NewFolder(1);
-    SetCurrentEditorWindow(kWindow);
-    SetWindowShownSequence(kWindow, folder);
+    testing::TestEditorWindow window(static_cast<int16_t>(folder));
+    SetCurrentEditorWindow(window.address());
     alerts().clear();
     EXPECT_EQ(PasteMidiData(image), -1);
     SetCurrentEditorWindow(0);

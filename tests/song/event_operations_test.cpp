@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "song/event_edit.h"
 #include "song/event_search.h"
 #include "song/event_selection.h"
+#include "tests/platform/editor_window_support.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel {
@@ -22,15 +24,17 @@ using testing::Note;
 
 class EventOperationsTest : public testing::EventSongFixture {
  protected:
-  static constexpr uint32_t kWindow = 0x5000;
   void ShowInWindow(int32_t n) {
-    SetCurrentEditorWindow(kWindow);
-    SetWindowShownSequence(kWindow, n);
+    if (!window) window.emplace(static_cast<int16_t>(n));
+    window->Show(n);
+    SetCurrentEditorWindow(window->address());
   }
   void TearDown() override {
     SetCurrentEditorWindow(0);
+    window.reset();
     testing::EventSongFixture::TearDown();
   }
+  std::optional<testing::TestEditorWindow> window;
 };
 
 // ---- Insertion order ----
@@ -73,7 +77,7 @@ TEST_F(EventOperationsTest, InsertEventCellsRefusesAndNotifies) {
   ASSERT_NE(cell, 0u);
   auto notices = NoticesOf(CN_EVENTS_REMOVED);
   ASSERT_EQ(notices.size(), 1u);
-  EXPECT_EQ(notices[0].window, kWindow);
+  EXPECT_EQ(notices[0].window, window->address());
   EXPECT_EQ(notices[0].value, n);
   EXPECT_EQ(notices[0].first, cell);
 }
@@ -168,7 +172,7 @@ TEST_F(EventOperationsTest, SelectionNoticeCarriesTheFirstTwoChangedEvents) {
   EXPECT_EQ(ClickSelectInWindow(EventAt(n, 0), 0), 2);
   auto notices = NoticesOf(CN_SELECTION);
   ASSERT_EQ(notices.size(), 1u);
-  EXPECT_EQ(notices[0].window, kWindow);
+  EXPECT_EQ(notices[0].window, window->address());
   EXPECT_EQ(notices[0].value, n);
   EXPECT_EQ((std::set<uint32_t>{notices[0].first, notices[0].second}),
             (std::set<uint32_t>{EventAt(n, 0), EventAt(n, 1)}));

@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "platform/editor_windows.h"
 #include "song/list_items.h"
 #include "song/sequences.h"
 #include "song/song_memory.h"
 #include "song/track_tables.h"
 #include "song_fixture.h"
+#include "tests/platform/editor_window_support.h"
 
 namespace orvandel::testing {
 namespace {
@@ -148,6 +150,72 @@ TEST_F(SequencesTest, FoldersAndLaunchLookups) {
   EXPECT_EQ(host::Load32(s8 + 148), 0x960000u);
   EXPECT_EQ(host::Load16(s8 + 152), 0x7F7F);
   MarkEventDeleted(0);
+}
+
+TEST_F(SequencesTest, AWindowListsTheItemItsViewBytesName) {
+  MakeSequence(8, 2);
+  ASSERT_NE(GetCycleListItem(4), 0u);
+  EnsureSongTempoList();
+  struct Case {
+    uint8_t view2, view3;
+    int16_t shows;
+    SongListId list;
+  };
+  const Case cases[] = {
+      {0x00, 0x00, 8, kSequenceList},
+      {0x20, 0x00, 4, kCycleList},
+      {0x20, 0x01, 4, kCycleList},  // the cycle list comes before tempo-list mode
+      {0x00, 0x01, 0, kTempoList},
+      {0x10, 0x01, 0, kTempoList},  // tempo-list mode comes before the object list
+      {0x10, 0x00, 0, kEnvObjectList},
+      {0x0F, 0xFE, 8, kSequenceList},  // other view bits name no list
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "view bytes " << int{c.view2} << ", " << int{c.view3});
+    TestEditorWindow window(c.shows);
+    window.SetViewByte(2, c.view2);
+    window.SetViewByte(3, c.view3);
+    EXPECT_EQ(WindowSongList(window.address()), c.list);
+    if (c.list == kEnvObjectList) continue;
+    Ptr32 item = GetItem(c.list, c.shows);
+    ASSERT_NE(item, 0u);
+    ClearCurrentSeq();
+    EXPECT_EQ(WindowEvents(window.address()), item + static_cast<uint32_t>(host::LoadS16(item, kSeqSevstart)));
+    EXPECT_EQ(CurrentSeqNumber(), c.shows);
+    EXPECT_EQ(CurrentSeqHeader(), item);
+  }
+  EXPECT_EQ(WindowSongList(0), kSequenceList);
+}
+
+TEST_F(SequencesTest, TheCurrentWindowsEventsAndFolder) {
+  MakeSequence(8, 1);
+  const int32_t folder = 12;
+  MakeSequence(folder, 0);
+  host::Store16(GetSeqPtr(folder), kSeqFlags, kSeqFlagFolder);
+  // Without a current window: the shared empty list, and the state cleared.
+  SetCurrentEditorWindow(0);
+  SeqEvents(8);
+  ASSERT_EQ(CurrentSeqNumber(), 8);
+  EXPECT_EQ(CurWindowEvents(), SharedEmptyList());
+  EXPECT_EQ(CurrentSeqNumber(), -1);
+  EXPECT_EQ(CurWindowSeqIsFolder(), 0);
+
+  TestEditorWindow window(8);
+  SetCurrentEditorWindow(window.address());
+  EXPECT_EQ(CurWindowEvents(), GetSeqPtr(8) + MSEQ);
+  EXPECT_EQ(CurrentSeqNumber(), 8);
+  EXPECT_EQ(CurWindowSeqIsFolder(), 0);
+  window.Show(folder);
+  EXPECT_EQ(CurWindowSeqIsFolder(), 1);
+  // A sequence that does not exist, and one that is no item number.
+  for (int32_t missing : {200, 9, -4}) {
+    window.Show(missing);
+    SeqEvents(8);
+    EXPECT_EQ(CurWindowEvents(), SharedEmptyList()) << missing;
+    EXPECT_EQ(CurrentSeqNumber(), -1) << missing;
+    EXPECT_EQ(CurWindowSeqIsFolder(), 0) << missing;
+  }
+  SetCurrentEditorWindow(0);
 }
 
 TEST_F(SequencesTest, SoundSequencesPassTheCheck) {

@@ -1,0 +1,39 @@
+// A live `EditorWindow` record for tests: a locked, cleared block of the
+// record's size with its kind byte, window type and shown sequence set.
+#pragma once
+
+#include <cstdint>
+
+#include "host/mem/bytes.h"
+#include "platform/editor_window_record.h"
+#include "platform/handle_memory.h"
+
+namespace orvandel::testing {
+
+class TestEditorWindow {
+ public:
+  explicit TestEditorWindow(int16_t sequence, uint16_t type = 8321) {
+    handle_ = NewHandleClear(kEditorWindowSize);
+    HLock(handle_);
+    address_ = HandleData(handle_);
+    host::Store8(address_, kEwKind, kEditorWindowKindLive);
+    host::Store16(address_, kEwType, type);
+    Show(sequence);
+  }
+  ~TestEditorWindow() { DisposeHandle(handle_); }
+  TestEditorWindow(const TestEditorWindow&) = delete;
+  TestEditorWindow& operator=(const TestEditorWindow&) = delete;
+
+  EditorWindowPtr address() const { return address_; }
+  void Show(int32_t sequence) { host::Store16(address_, kEwSequence, static_cast<uint16_t>(sequence)); }
+  // View byte 1 .. 4.
+  void SetViewByte(int index, uint8_t value) {
+    host::Store8(address_, kEwViewBytes + static_cast<uint32_t>(index - 1), value);
+  }
+
+ private:
+  Handle handle_ = 0;
+  EditorWindowPtr address_ = 0;
+};
+
+}  // namespace orvandel::testing
