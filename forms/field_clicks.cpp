@@ -12,4 +12,9 @@ bool& FieldClickActive() {
   return flag;
 }
 
+uint16_t& FieldHitStale() {
+  static uint16_t flag = 0;
+  return flag;
+}
+
 }  // namespace orvandel

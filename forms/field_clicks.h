@@ -1,10 +1,13 @@
 // Clicks, drags and keys on form fields.
 //
 // ENTRY POINT.  The form engine's click handling replaces this file.  What
-// is here are the two program-wide flags the change notices read: the value
-// drag flag (set while the mouse drags a value field) and the flag that a
-// field click is being handled.
+// is here are the program-wide flags the change notices and the song edit
+// lock use: the value drag flag (set while the mouse drags a value field),
+// the flag that a field click is being handled, and the flag that makes the
+// next field-under-mouse search walk the form again.
 #pragma once
+
+#include <cstdint>
 
 namespace orvandel {
 
@@ -14,5 +17,9 @@ bool& ValueDragFlag();
 // Set while a field click is handled; the idle poll then leaves the pending
 // interim notice alone.
 bool& FieldClickActive();
+// When set, the next search for the field under the mouse walks the form
+// even if the mouse is still over the current field (a song edit may have
+// moved what is drawn there).  The search clears it.
+uint16_t& FieldHitStale();
 
 }  // namespace orvandel

@@ -9,6 +9,7 @@
 
 #include "engine/environment_objects.h"
 #include "engine/monitor_ring.h"
+#include "forms/field_clicks.h"
 #include "host/kernel/clock.h"
 #include "host/mem/bytes.h"
 #include "platform/cursors.h"
@@ -19,9 +20,11 @@
 namespace orvandel {
 namespace {
 
-// The song the engine tick is inside (0: none).  One tick thread.
-std::atomic<SongPtr> tickInside{0};
-// User-interface threads waiting for the tick to leave.  The tick wakes them
+// The song each engine-side thread is inside (0: none): the timer tick and
+// the MIDI input callback, one thread each.
+enum Entrant { kTimerTick, kMidiInput, kEntrants };
+std::atomic<SongPtr> inside[kEntrants]{};
+// User-interface threads waiting for the engine side to leave.  The tick wakes them
 // only when someone waits, and without taking the mutex (a real-time thread
 // never locks); the waiters also look again every millisecond, so a wake-up
 // that comes between their check and their wait costs at most that.
@@ -43,10 +46,36 @@ LockState& Lock() {
 
 std::atomic_ref<uint8_t> BusyRef(SongPtr song) { return std::atomic_ref<uint8_t>(*host::HostPtr(song + kSongBusy)); }
 
-// Stores 255 and waits, bounded, until no tick is inside the song.
+bool EngineInside(SongPtr song) {
+  for (const auto& slot : inside)
+    if (slot.load(std::memory_order_seq_cst) == song) return true;
+  return false;
+}
+
+// Enters the song for one engine-side thread: announces itself first and
+// then reads the busy byte, backing off when it reads 255.
+uint8_t EnterSong(Entrant who, SongPtr song) {
+  inside[who].store(song, std::memory_order_seq_cst);
+  uint8_t busy = BusyRef(song).load(std::memory_order_seq_cst);
+  if (busy == kBusyLocked) {
+    SongPtr expected = song;
+    inside[who].compare_exchange_strong(expected, 0, std::memory_order_seq_cst);
+    if (waiters.load(std::memory_order_seq_cst) > 0) waitCv.notify_all();
+  }
+  return busy;
+}
+
+void LeaveSong(Entrant who, SongPtr song) {
+  SongPtr expected = song;
+  inside[who].compare_exchange_strong(expected, 0, std::memory_order_seq_cst);
+  if (waiters.load(std::memory_order_seq_cst) > 0) waitCv.notify_all();
+}
+
+// Stores 255 and waits, bounded, until no engine-side thread is inside the
+// song.
 void ExcludeEngine(SongPtr song) {
   BusyRef(song).store(kBusyLocked, std::memory_order_seq_cst);
-  if (tickInside.load(std::memory_order_seq_cst) != song) return;
+  if (!EngineInside(song)) return;
   waitsBegun.fetch_add(1);
   waiters.fetch_add(1, std::memory_order_seq_cst);
   // The bound is on the host clock, so tests drive it with virtual time.
@@ -55,7 +84,7 @@ void ExcludeEngine(SongPtr song) {
   {
     std::unique_lock lock(waitMutex);
     for (;;) {
-      if (tickInside.load(std::memory_order_seq_cst) != song) {
+      if (!EngineInside(song)) {
         left = true;
         break;
       }
@@ -66,7 +95,7 @@ void ExcludeEngine(SongPtr song) {
   waiters.fetch_sub(1, std::memory_order_seq_cst);
   if (!left) {
     waitTimeouts.fetch_add(1);
-    DebugTrace("song edit lock: the engine tick did not leave the song in time\n", 1);
+    DebugTrace("song edit lock: the engine side did not leave the song in time\n", 1);
   }
 }
 
@@ -107,12 +136,13 @@ void WriteBusyByte(SongPtr song, uint8_t value) {
 
 void dirty() {
   LockState& s = Lock();
-  ++s.depth;
-  BusyCursorIfSlow();
+  if (s.depth++ == 0) BusyCursorIfSlow();
   LockCurrentSong();
 }
 
 void EndSongEdit() {
+  // Whatever the level, what lies under the mouse may have changed.
+  FieldHitStale() = 1;
   LockState& s = Lock();
   if (s.depth <= 0) {
     DebugTrace("EndSongEdit without dirty\n", 1);
@@ -161,26 +191,22 @@ void RefreshEngineCopies(SongPtr song) {
 
 TickEntry TryEnterSongForTick(SongPtr song) {
   if (!song) return TickEntry::kRefused;
-  tickInside.store(song, std::memory_order_seq_cst);
-  uint8_t busy = BusyRef(song).load(std::memory_order_seq_cst);
-  if (busy == kBusyLocked) {
-    LeaveSongAfterTick(song);
-    return TickEntry::kRefused;
-  }
+  uint8_t busy = EnterSong(kTimerTick, song);
+  if (busy == kBusyLocked) return TickEntry::kRefused;
   return busy == kBusyRebuild ? TickEntry::kRebuild : TickEntry::kValid;
 }
 
 void MarkPlayNodesValid(SongPtr song) {
-  if (!song || tickInside.load(std::memory_order_seq_cst) != song) return;
+  if (!song || inside[kTimerTick].load(std::memory_order_seq_cst) != song) return;
   uint8_t expected = kBusyRebuild;
   BusyRef(song).compare_exchange_strong(expected, kBusyValid, std::memory_order_seq_cst);
 }
 
-void LeaveSongAfterTick(SongPtr song) {
-  SongPtr expected = song;
-  tickInside.compare_exchange_strong(expected, 0, std::memory_order_seq_cst);
-  if (waiters.load(std::memory_order_seq_cst) > 0) waitCv.notify_all();
-}
+void LeaveSongAfterTick(SongPtr song) { LeaveSong(kTimerTick, song); }
+
+bool TryEnterSongForInput(SongPtr song) { return song && EnterSong(kMidiInput, song) != kBusyLocked; }
+
+void LeaveSongAfterInput(SongPtr song) { LeaveSong(kMidiInput, song); }
 
 int EditLockWaitTimeouts() { return waitTimeouts.load(); }
 int EditLockWaitsBegun() { return waitsBegun.load(); }

@@ -9,12 +9,14 @@
 // The lock is a real exclusion between the two threads.  The busy byte is
 // accessed only atomically (std::atomic_ref on the byte inside the block,
 // so the block stays the file image and no mirror can drift from it).
-// Beside it one atomic word names the song the tick is inside.  Locking a
-// song stores 255 and then waits, bounded, until no tick is inside that
-// song; the tick announces itself first and then reads the byte, backing
-// off when it reads 255.  Both sides use sequentially consistent accesses,
-// so at least one of them sees the other: the tick never works in a song
-// whose lock is held, and the lock never returns while a tick is inside.
+// Beside it one atomic word per engine-side thread (the timer tick and the
+// MIDI input callback) names the song that thread is inside.  Locking a
+// song stores 255 and then waits, bounded, until neither is inside that
+// song; each of them announces itself first and then reads the byte,
+// backing off when it reads 255.  Both sides use sequentially consistent
+// accesses, so at least one of them sees the other: the engine side never
+// works in a song whose lock is held, and the lock never returns while
+// either thread is inside.
 //
 // The lock remembers every song it locked; the outermost unlock releases
 // those songs, even when the current song changed inside the lock.
@@ -65,12 +67,23 @@ TickEntry TryEnterSongForTick(SongPtr song);
 void MarkPlayNodesValid(SongPtr song);
 void LeaveSongAfterTick(SongPtr song);
 
+// ---- Engine side (MIDI input callback) ----
+// Clock, song position pointers and time code arriving at the MIDI input
+// locate, start and stop the top song from the input thread.  It enters the
+// song as the tick does, in a slot of its own, and never waits: false means
+// the song is locked (or null) and the input must leave it alone, keeping
+// the request for the engine to carry out once the lock is gone.  After
+// true it must call LeaveSongAfterInput.
+bool TryEnterSongForInput(SongPtr song);
+void LeaveSongAfterInput(SongPtr song);
+
 // ---- Waiting ----
-// How long locking waits for a tick inside the song, in host-clock
-// microseconds (virtual time in tests; the waiting thread looks at the
-// clock every millisecond and is woken when the tick leaves).  A tick that stays inside longer is reported by a debug
-// trace and counted, and the lock goes ahead (the tick is wedged; waiting
-// longer would hang the user interface).
+// How long locking waits for the engine side to leave the song, in
+// host-clock microseconds (virtual time in tests; the waiting thread looks
+// at the clock every millisecond and is woken when a thread leaves).  A
+// thread that stays inside longer is reported by a debug trace and counted,
+// and the lock goes ahead (that thread is wedged; waiting longer would hang
+// the user interface).
 inline constexpr int64_t kTickWaitBoundMicros = 1'000'000;
 // How many lock waits ran out of time since the start.
 int EditLockWaitTimeouts();

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "forms/field_clicks.h"
 #include "host/kernel/clock.h"
 #include "song/edit_lock.h"
 #include "song/list_items.h"
@@ -129,6 +130,103 @@ TEST_F(EditLockTest, TickEntersOnlyWithATry) {
   EXPECT_EQ(TryEnterSongForTick(song), TickEntry::kValid);
   LeaveSongAfterTick(song);
   EXPECT_EQ(TryEnterSongForTick(0), TickEntry::kRefused);
+}
+
+TEST_F(EditLockTest, EveryUnlockLevelMakesTheFieldUnderTheMouseStale) {
+  dirty();
+  dirty();
+  FieldHitStale() = 0;
+  EndSongEdit();
+  EXPECT_EQ(FieldHitStale(), 1) << "an inner level";
+  FieldHitStale() = 0;
+  EndSongEdit();
+  EXPECT_EQ(FieldHitStale(), 1) << "the outermost level";
+  FieldHitStale() = 0;
+  dirty();
+  EndSongEditQuiet();
+  EXPECT_EQ(FieldHitStale(), 0) << "a quiet unlock leaves it";
+}
+
+TEST_F(EditLockTest, MidiInputEntersOnlyWithATry) {
+  struct Case {
+    uint8_t busy;
+    bool enters;
+  };
+  for (Case c : {Case{kBusyLocked, false}, Case{kBusyRebuild, true}, Case{kBusyValid, true}}) {
+    WriteBusyByte(song, c.busy);
+    EXPECT_EQ(TryEnterSongForInput(song), c.enters) << int{c.busy};
+    if (c.enters) LeaveSongAfterInput(song);
+    EXPECT_EQ(ReadBusyByte(song), c.busy) << "entering leaves the byte as it is";
+  }
+  EXPECT_FALSE(TryEnterSongForInput(0));
+  // The input's slot is its own: the tick entering and leaving does not
+  // let a lock past an input that is still inside.
+  WriteBusyByte(song, kBusyValid);
+  ASSERT_TRUE(TryEnterSongForInput(song));
+  ASSERT_EQ(TryEnterSongForTick(song), TickEntry::kValid);
+  LeaveSongAfterTick(song);
+  host::UseVirtualClock();
+  int waitsBefore = EditLockWaitsBegun();
+  std::atomic<bool> locked{false};
+  std::thread ui([&] {
+    dirty();
+    locked = true;
+  });
+  SpinUntil([&] { return EditLockWaitsBegun() > waitsBefore; });
+  EXPECT_FALSE(locked.load());
+  LeaveSongAfterInput(song);
+  ui.join();
+  EXPECT_TRUE(locked.load());
+  EXPECT_FALSE(TryEnterSongForInput(song)) << "locked now";
+  EndSongEdit();
+}
+
+// The outermost dirty waits until every engine-side thread inside the song
+// has left: the tick, the MIDI input, or both.
+TEST_F(EditLockTest, OutermostDirtyWaitsForTheTickAndTheInput) {
+  host::UseVirtualClock();
+  struct Case {
+    const char* what;
+    bool tick, input;
+  };
+  for (Case c : {Case{"tick", true, false}, Case{"input", false, true}, Case{"both", true, true}}) {
+    SCOPED_TRACE(c.what);
+    WriteBusyByte(song, kBusyValid);
+    std::atomic<int> entered{0};
+    std::atomic<bool> leave{false}, locked{false};
+    int waitsBefore = EditLockWaitsBegun();
+    int timeoutsBefore = EditLockWaitTimeouts();
+    std::thread tick([&] {
+      if (!c.tick) return;
+      ASSERT_EQ(TryEnterSongForTick(song), TickEntry::kValid);
+      ++entered;
+      SpinUntil([&] { return leave.load(); });
+      LeaveSongAfterTick(song);
+    });
+    std::thread input([&] {
+      if (!c.input) return;
+      ASSERT_TRUE(TryEnterSongForInput(song));
+      ++entered;
+      SpinUntil([&] { return leave.load(); });
+      LeaveSongAfterInput(song);
+    });
+    SpinUntil([&] { return entered.load() == int{c.tick} + int{c.input}; });
+    std::thread ui([&] {
+      dirty();
+      locked = true;
+    });
+    SpinUntil([&] { return EditLockWaitsBegun() > waitsBefore; });
+    EXPECT_FALSE(locked.load());
+    leave = true;
+    tick.join();
+    input.join();
+    ui.join();
+    EXPECT_TRUE(locked.load());
+    EXPECT_EQ(EditLockWaitTimeouts(), timeoutsBefore);
+    EXPECT_EQ(TryEnterSongForTick(song), TickEntry::kRefused);
+    EXPECT_FALSE(TryEnterSongForInput(song));
+    EndSongEdit();
+  }
 }
 
 // A tick inside the song on another thread: the outermost dirty (on a
