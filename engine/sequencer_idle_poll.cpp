@@ -2,6 +2,7 @@
 
 #include "forms/field_clicks.h"
 #include "host/mem/bytes.h"
+#include "song/arrangement_compile.h"
 #include "song/change_notices.h"
 #include "song/open_songs.h"
 #include "song/song_layout.h"
@@ -19,6 +20,7 @@ IdlePollObserver SetIdlePollObserver(IdlePollObserver o) {
 
 void SequencerIdlePoll() {
   if (observer) observer();
+  RunPendingCompile();
   if (!FieldClickActive()) FlushCoalescedNotice();
 }
 

@@ -2,9 +2,10 @@
 // notices on the user-interface thread; `uperiodic` runs it on every pass.
 //
 // ENTRY POINT.  The engine's idle-poll work replaces this file.  What is
-// here is the least the change notices need: the regular pass writes the
-// pending interim notice in its final form unless a field click is being
-// handled; and marking a song modified.
+// here is the least the song side needs: every call runs a pending
+// arrangement compile; the regular pass writes the pending interim notice
+// in its final form unless a field click is being handled; and marking a
+// song modified.
 #pragma once
 
 #include <cstdint>

@@ -79,6 +79,8 @@ bool PostCloseWindow() { return PostCloseWindowOf(reinterpret_cast<uintptr_t>(Cu
 
 bool PostRedistributeSongMemory() { return PostCall(RedistributeThroughRing, 0); }
 
+bool CancelPostedRedistribution() { return CancelPostedCall(RedistributeThroughRing, 0); }
+
 void ResetDeferredCallsForTesting() { State() = Ring{}; }
 
 }  // namespace orvandel

@@ -46,6 +46,9 @@ bool PostCloseWindow();
 bool PostCloseWindowOf(uintptr_t record);
 void DeferredClose(uintptr_t record);
 bool PostRedistributeSongMemory();
+// Cancels a queued redistribution (the redistribution does this itself, so
+// that one posted before it ran does not run a second time).
+bool CancelPostedRedistribution();
 
 // Tests: empties the ring.
 void ResetDeferredCallsForTesting();

@@ -2,6 +2,7 @@
 
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
+#include "platform/deferred_calls.h"
 #include "song/clipboard.h"
 #include "song/edit_lock.h"
 #include "song/song_activation.h"
@@ -47,8 +48,7 @@ void ReattachSongBlock(Ptr32 block, uint32_t size) {
 }
 
 void RedistributeSongMemory() {
-  // A queued run of this would be cancelled here (the deferred-call ring
-  // of the main loop does not exist yet).
+  CancelPostedRedistribution();
   auto& documents = OpenDocuments();
   Document* active = ActiveDocument();
   if (!active || documents.empty()) return;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editors/parameter_box.h"
+#include "forms/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "song/edit_lock.h"
@@ -116,7 +117,8 @@ int32_t DeleteTrack(int32_t folder, int32_t position) {
   }
   if (position < 1 || position > count) position = count;
   if (SelectLaunchesOnTrack(folder, position) > 0) {
-    // The periodic service runs here once it exists, so that the selection is shown.
+    // One pass of the periodic service shows the selection before the question.
+    uperiodic();
     if (Alert(1, "[3][There are Sequences in this|track!|Delete Track and Sequences?][Cancel|OK]") != 2) return -1;
     if (DeleteSelectedLaunches(folder) != 0) return -1;
     LoadSequenceParameterBox(folder, 0);

@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/sequencer_idle_poll.h"
 #include "host/mem/bytes.h"
 #include "platform/editor_windows.h"
 #include "song/arrangement_compile.h"
+#include "song/track_tables.h"
+#include "tests/platform/editor_window_support.h"
 #include "song/event_cells.h"
 #include "song/event_search.h"
 #include "song/launches.h"
@@ -74,12 +77,11 @@ TEST_F(ArrangementCompileTest, UnchangedBitAndSeqMovedByCompile) {
   Ptr32 launch = Place(root, a, 1);
   CompileArrangement();
   CompileArrangement();
-  constexpr uint32_t kWindow = 0x7000;
-  SetWindowShownSequence(kWindow, a);
-  EXPECT_FALSE(SeqMovedByCompile(kWindow)) << "nothing changed since the last compile";
+  testing::TestEditorWindow window(static_cast<int16_t>(a));
+  EXPECT_FALSE(SeqMovedByCompile(window.address())) << "nothing changed since the last compile";
   host::Store32(launch, 0, static_cast<uint32_t>(origin + 0x10000) | 0x20);
   CompileArrangement();
-  EXPECT_TRUE(SeqMovedByCompile(kWindow));
+  EXPECT_TRUE(SeqMovedByCompile(window.address()));
   EXPECT_EQ(Start(a), 0x970000);
 }
 
@@ -172,6 +174,43 @@ TEST_F(ArrangementCompileTest, DamagedLaunchCellsAreReadWithinTheirFolder) {
   CompileArrangement();
   EXPECT_EQ(Parent(a), folder);
   EXPECT_EQ(Parent(folder), root);
+}
+
+// The alerts shown when the periodic service last ran its engine poll.
+size_t alertsAtLastPoll = 99;
+std::vector<std::string>* alertTexts = nullptr;
+void RememberAlertsAtPoll() { alertsAtLastPoll = alertTexts ? alertTexts->size() : 99; }
+
+TEST_F(ArrangementCompileTest, DeletingATrackWithLaunchesShowsThemThenAsks) {
+  int32_t folder = NewFolder(2);
+  Place(folder, NewSeqWith({}), 2);
+  constexpr char kQuestion[] = "[3][There are Sequences in this|track!|Delete Track and Sequences?][Cancel|OK]";
+  alertTexts = &alerts();
+  IdlePollObserver old = SetIdlePollObserver(RememberAlertsAtPoll);
+  alerts().clear();
+  alertsAtLastPoll = 99;
+  Answer(1);  // Cancel
+  EXPECT_EQ(DeleteTrack(folder, 2), -1);
+  EXPECT_EQ(alerts(), std::vector<std::string>{kQuestion});
+  EXPECT_EQ(alertsAtLastPoll, 0u) << "a pass of the periodic service ran before the question";
+  EXPECT_EQ(TrackCount(GetSeqPtr(folder)), 2);
+  Answer(2);  // OK
+  EXPECT_EQ(DeleteTrack(folder, 2), 2);
+  EXPECT_EQ(TrackCount(GetSeqPtr(folder)), 1);
+  EXPECT_EQ(Cells(folder).size(), 0u) << "the track's Launches went with it";
+  SetIdlePollObserver(old);
+  alertTexts = nullptr;
+}
+
+TEST_F(ArrangementCompileTest, TheIdlePollCompilesAStaleArrangement) {
+  int32_t a = NewSeqWith({});
+  Ptr32 launch = Place(root, a, 1);
+  CompileArrangement();
+  host::Store32(launch, 0, static_cast<uint32_t>(origin + 0x10000) | 0x20);
+  SetCompileNeeded(1);
+  SequencerIdlePoll();
+  EXPECT_EQ(CompileNeeded(), 0);
+  EXPECT_EQ(Start(a), 0x970000) << "the moved Launch's start is derived again";
 }
 
 TEST_F(ArrangementCompileTest, SweepUnusedSeqsAsksOnceAndDeletes) {

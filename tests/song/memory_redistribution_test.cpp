@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/mem/address_space.h"
+#include "platform/deferred_calls.h"
 #include "song/list_items.h"
 #include "song/memory_redistribution.h"
 #include "song/sequences.h"
@@ -106,6 +107,20 @@ TEST_F(RedistributionTest, EverySongKeepsSlackAndAnEqualShareAndStaysValid) {
   EXPECT_EQ(CurrentSong(), HandleData(docs[0].songHandle)) << "the active document's song is current again";
   EXPECT_EQ(PlayingSong(), CurrentSong());
   EXPECT_EQ(ActiveSong(), CurrentSong());
+}
+
+TEST_F(RedistributionTest, RunningCancelsAQueuedRun) {
+  ResetDeferredCallsForTesting();
+  AddDocument(docs[0], 1, 30000);
+  SetActiveDocument(&docs[0]);
+  ASSERT_TRUE(PostRedistributeSongMemory());
+  ASSERT_EQ(FindPostedCall(EmptyDeferredRoutine, 0), nullptr);
+  RedistributeSongMemory();
+  // The queued run keeps its place in the ring as the empty routine.
+  EXPECT_EQ(PendingCallCount(), 1u);
+  EXPECT_NE(FindPostedCall(EmptyDeferredRoutine, 0), nullptr);
+  EXPECT_FALSE(CancelPostedRedistribution()) << "nothing left to cancel";
+  ResetDeferredCallsForTesting();
 }
 
 }  // namespace
