@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 
 #include "forms/field_clicks.h"
@@ -22,8 +24,17 @@ class EditLockTest : public SongFixture {
     SongFixture::TearDown();
   }
 
+  // Waits for another thread, at most 20 s of real time: a wait that never
+  // ends is a failure, not a hang.
   static void SpinUntil(const std::function<bool()>& done) {
-    while (!done()) std::this_thread::yield();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "the other thread did not get there in 20 s";
+        return;
+      }
+      std::this_thread::yield();
+    }
   }
 };
 
