@@ -227,22 +227,14 @@ bool CopyLaunchSequences(SongPtr sourceSong, int32_t targetItem, bool all, uint3
   if (CheckNestingDepth(deepCopyDepth + 1) != 0) return false;
   ++deepCopyDepth;
   bool ok = true;
-  uint32_t offset = 0;
-  for (;;) {
-    Ptr32 header = GetSeqPtr(targetItem);
-    Ptr32 events = header ? ItemEventList(kSequenceList, targetItem) : 0;
-    if (!events) break;
-    CellSpan span = ListSpan(events);
-    Ptr32 c = offset ? header + offset : SkipContinuations(span, events);
-    if (IsListEnd(span, c)) break;
-    offset = NextEvent(span, c) - header;
-    if ((Load8(c) & 0xF0) != kStatusLaunch || CountEventCellsIn(span, c) < 3) continue;
+  SequenceEventWalk walk(targetItem);
+  while (Ptr32 c = walk.Next()) {
+    if ((Load8(c) & 0xF0) != kStatusLaunch || CountEventCellsIn(walk.span(), c) < 3) continue;
     if (!all && !IsCellSelected(c)) continue;
     Store8(c, kLaunchMute, Load8(c, kLaunchMute) & 1);
     int32_t played = LoadS16(c, kLaunchSequence);
     if (!ok || Load8(c) != kStatusLaunch || played < 0 || (played & 3)) continue;
     int32_t slot = (flags & kCopyIntoRememberedSlots) ? LoadS16(c, kLaunchCopiedFrom) : -1;
-    uint32_t cellOffset = c - header;
     int32_t copy = CopyObjectToList(sourceSong, kSequenceList, played, kSequenceList, slot,
                                     (flags & (kCopyIntoRememberedSlots | kCopyDeepPassOn)) | 1);
     if (copy > kMaxLaunchSequence) {
@@ -250,12 +242,11 @@ bool CopyLaunchSequences(SongPtr sourceSong, int32_t targetItem, bool all, uint3
       DeleteSequence(copy);
       copy = -1;
     }
-    header = GetSeqPtr(targetItem);
-    if (!header) {
+    c = walk.Current();
+    if (!c) {
       ok = false;
       break;
     }
-    c = header + cellOffset;
     if (copy < 0) {
       MarkEventDeleted(c);
       ok = false;

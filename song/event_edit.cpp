@@ -63,6 +63,29 @@ Ptr32 ItemEventList(SongListId list, int32_t item) {
   return HeaderEvents(GetItem(list, item));
 }
 
+bool SequenceEventWalk::Look() {
+  list_ = ItemEventList(kSequenceList, sequence_);
+  header_ = list_ ? GetItem(kSequenceList, sequence_) : 0;
+  if (!header_) return false;
+  span_ = ListSpan(list_);
+  return true;
+}
+
+Ptr32 SequenceEventWalk::Next() {
+  if (!Look()) return 0;
+  Ptr32 c = offset_ ? header_ + offset_ : SkipContinuations(span_, list_);
+  if (IsListEnd(span_, c)) return 0;
+  current_ = c - header_;
+  offset_ = NextEvent(span_, c) - header_;
+  return c;
+}
+
+Ptr32 SequenceEventWalk::Current() {
+  if (!current_ || !Look()) return 0;
+  Ptr32 c = header_ + current_;
+  return IsListEnd(span_, c) ? 0 : c;
+}
+
 Ptr32 InsertEventCells(Ptr32 header, int32_t n, uint32_t key, int flags) {
   if (!header || n <= 0 || key >= 0x7F000000u) return 0;
   Ptr32 list = HeaderEvents(header);

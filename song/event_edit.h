@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "song/event_cells.h"
 #include "song/song_block.h"
 
 namespace orvandel {
@@ -17,6 +18,35 @@ inline constexpr int kInsertNotifyNoEvent = 0x08;   // CN_EVENTS_REMOVED with va
 // The first cell of the events of a list item, 0 when the item does not
 // exist or its event list does not lie inside the song.
 Ptr32 ItemEventList(SongListId list, int32_t item);
+
+// A walk over the events of a sequence that may change memory between its
+// steps (deleting or copying the sequences its Launches play).  It holds
+// its place as an offset from the sequence's header and looks the sequence
+// up again at every step, so no address is kept across a move.
+class SequenceEventWalk {
+ public:
+  explicit SequenceEventWalk(int32_t sequence) : sequence_(sequence) {}
+  // The event at the walk's place (the first event, continuation cells
+  // skipped, on the first call), moving the place past it; 0 at the list
+  // end or when the sequence is gone.
+  Ptr32 Next();
+  // The event `Next` answered last, looked up again; 0 when gone.
+  Ptr32 Current();
+  // The next `Next` answers the last event again (at its present length).
+  void Again() { offset_ = current_; }
+  // The extent of the list at the last step.
+  const CellSpan& span() const { return span_; }
+
+ private:
+  bool Look();  // header_, list_ and span_ as they stand now
+
+  int32_t sequence_;
+  uint32_t offset_ = 0;   // of the walk's place; 0 before the first event
+  uint32_t current_ = 0;  // of the event answered last
+  Ptr32 header_ = 0;
+  Ptr32 list_ = 0;
+  CellSpan span_{};
+};
 
 // Inserts n cells into the event list of a sequence header in front of the
 // first cell whose word is not below key + 1 (a Launch key position | 0x20

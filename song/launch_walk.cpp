@@ -49,24 +49,13 @@ void FolderWalk(int32_t folder, int flags, int depth) {
   if (CheckNestingDepth(depth) != 0 || VisitSeq(folder) != 0) return;
   state.changed = false;
   if (enterHook) enterHook(folder);
-  uint32_t offset = 0;
   int rescans = 0;
-  for (;;) {
-    Ptr32 header = GetSeqPtr(folder);
-    Ptr32 events = header ? ItemEventList(kSequenceList, folder) : 0;
-    if (!events) break;
-    CellSpan span = ListSpan(events);
-    Ptr32 c = offset ? header + offset : SkipContinuations(span, events);
-    if (IsListEnd(span, c)) break;
-    offset = c - header;
-    uint32_t next = NextEvent(span, c) - header;
+  SequenceEventWalk walk(folder);
+  while (Ptr32 c = walk.Next()) {
     uint8_t status = Load8(c);
-    bool taken = (status & 0xF0) == kStatusLaunch && CountEventCellsIn(span, c) >= 3 &&
+    bool taken = (status & 0xF0) == kStatusLaunch && CountEventCellsIn(walk.span(), c) >= 3 &&
                  ((flags & kWalkAll) || IsCellSelected(c));
-    if (!taken) {
-      offset = next;
-      continue;
-    }
+    if (!taken) continue;
     int32_t played = LoadS16(c, kLaunchSequence);
     if (status == kStatusLaunch && IsFolderSeq(played)) {
       if (flags & kWalkFolders) {
@@ -78,27 +67,18 @@ void FolderWalk(int32_t folder, int flags, int depth) {
         FolderWalk(played, flags | kWalkAll, depth + 1);
         state.changed = changed;
       }
-      offset = next;
       continue;
     }
-    if (state.kind >= 0 && status != state.kind) {
-      offset = next;
-      continue;
-    }
+    if (state.kind >= 0 && status != state.kind) continue;
     ++state.calls;
     state.rescan = false;
     (*state.callback)(c, folder);
-    // Memory may have moved: go on from the same offset in the folder; a
-    // rescan examines the same cell again.
+    // Memory may have moved and the cell may have changed its length: go
+    // on behind the cell as it stands now; a rescan examines it again.
+    walk.Again();
     if (state.rescan && ++rescans < kMaxRescans) continue;
     rescans = 0;
-    header = GetSeqPtr(folder);
-    events = header ? ItemEventList(kSequenceList, folder) : 0;
-    if (!events) break;
-    span = ListSpan(events);
-    c = header + offset;
-    if (IsListEnd(span, c)) break;
-    offset = NextEvent(span, c) - header;
+    if (!walk.Next()) break;
   }
   if (state.changed && changedHook) changedHook(folder);
 }

@@ -336,24 +336,16 @@ struct EmptyCounts {
 };
 
 // Marks the chosen events of a folder deleted and deletes the sequences
-// they play.  Memory moves with every deletion, so the walk holds the
-// offset of its cell from the folder's header.
+// they play.  Memory moves with every deletion.
 void EmptyFolderWalk(int32_t folder, bool all, EmptyCounts& counts, int depth) {
   if (CheckNestingDepth(depth) != 0) return;
   int32_t root = RootFolder();
-  uint32_t offset = 0;
-  for (;;) {
-    Ptr32 header = SoundHeader(folder);
-    Ptr32 events = header ? ItemEventList(kSequenceList, folder) : 0;
-    if (!events) return;
-    CellSpan span = ListSpan(events);
-    Ptr32 c = offset ? header + offset : SkipContinuations(span, events);
-    if (IsListEnd(span, c)) return;
-    offset = NextEvent(span, c) - header;
+  SequenceEventWalk walk(folder);
+  while (Ptr32 c = walk.Next()) {
     if (!all && !IsCellSelected(c)) continue;
     uint8_t status = Load8(c);
     int32_t played = -1;
-    if ((status == kStatusLaunch || status == kStatusPlaceholderLaunch) && CountEventCellsIn(span, c) >= 3)
+    if ((status == kStatusLaunch || status == kStatusPlaceholderLaunch) && CountEventCellsIn(walk.span(), c) >= 3)
       played = LoadS16(c, kLaunchSequence);
     MarkEventDeleted(c);
     // The root folder, the trash and the folder itself are never deleted

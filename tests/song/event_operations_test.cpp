@@ -316,5 +316,31 @@ TEST_F(EventOperationsTest, DeleteSelectedAndAllEvents) {
   EXPECT_FALSE(DeleteAllEvents(kSequenceList, 4000, 0)) << "no such item";
 }
 
+// A walk keeps its place across memory moves: deleting a sequence that lies
+// below the walked one moves it, and the walk goes on at the same event.
+TEST_F(EventOperationsTest, ASequenceEventWalkSurvivesMemoryMoves) {
+  int32_t below = NewSeqWith({Note(0x960000, 60, 100), Length(0x100)});
+  int32_t walked =
+      NewSeqWith({Note(0x960000, 60, 100), Length(0x100), Note(0x970000, 62, 100), Length(0x100),
+                  Note(0x980000, 64, 100), Length(0x100)});
+  ASSERT_LT(GetSeqPtr(below), GetSeqPtr(walked));
+  SequenceEventWalk walk(walked);
+  EXPECT_EQ(walk.Current(), 0u) << "nothing answered yet";
+  Ptr32 first = walk.Next();
+  ASSERT_EQ(first, Events(walked));
+  ASSERT_EQ(DeleteSequence(below), 0);
+  ASSERT_NE(Events(walked), first) << "the walked sequence moved";
+  EXPECT_EQ(walk.Current(), Events(walked)) << "the same event at its new address";
+  walk.Again();
+  EXPECT_EQ(walk.Next(), Events(walked));
+  std::vector<int32_t> positions;
+  while (Ptr32 c = walk.Next()) positions.push_back(PositionOfWord(host::Load32(c)));
+  EXPECT_EQ(positions, (std::vector<int32_t>{0x970000, 0x980000})) << "two-cell notes are one step each";
+  EXPECT_EQ(walk.Next(), 0u);
+  ASSERT_EQ(DeleteSequence(walked), 0);
+  EXPECT_EQ(walk.Current(), 0u) << "the sequence is gone";
+  EXPECT_EQ(SequenceEventWalk(walked).Next(), 0u);
+}
+
 }  // namespace
 }  // namespace orvandel
