@@ -24,10 +24,11 @@ namespace {
 // the MIDI input callback, one thread each.
 enum Entrant { kTimerTick, kMidiInput, kEntrants };
 std::atomic<SongPtr> inside[kEntrants]{};
-// User-interface threads waiting for the engine side to leave.  The tick wakes them
-// only when someone waits, and without taking the mutex (a real-time thread
-// never locks); the waiters also look again every millisecond, so a wake-up
-// that comes between their check and their wait costs at most that.
+// User-interface threads waiting for the engine side to leave.  A leaving
+// thread wakes them only when someone waits, and without taking the mutex
+// (a real-time thread never locks); the waiters also look again every
+// millisecond, so a wake-up that comes between their check and their wait
+// costs at most that.
 std::atomic<int> waiters{0};
 std::mutex waitMutex;
 std::condition_variable waitCv;
@@ -52,23 +53,19 @@ bool EngineInside(SongPtr song) {
   return false;
 }
 
+void LeaveSong(Entrant who, SongPtr song) {
+  SongPtr expected = song;
+  inside[who].compare_exchange_strong(expected, 0, std::memory_order_seq_cst);
+  if (waiters.load(std::memory_order_seq_cst) > 0) waitCv.notify_all();
+}
+
 // Enters the song for one engine-side thread: announces itself first and
 // then reads the busy byte, backing off when it reads 255.
 uint8_t EnterSong(Entrant who, SongPtr song) {
   inside[who].store(song, std::memory_order_seq_cst);
   uint8_t busy = BusyRef(song).load(std::memory_order_seq_cst);
-  if (busy == kBusyLocked) {
-    SongPtr expected = song;
-    inside[who].compare_exchange_strong(expected, 0, std::memory_order_seq_cst);
-    if (waiters.load(std::memory_order_seq_cst) > 0) waitCv.notify_all();
-  }
+  if (busy == kBusyLocked) LeaveSong(who, song);
   return busy;
-}
-
-void LeaveSong(Entrant who, SongPtr song) {
-  SongPtr expected = song;
-  inside[who].compare_exchange_strong(expected, 0, std::memory_order_seq_cst);
-  if (waiters.load(std::memory_order_seq_cst) > 0) waitCv.notify_all();
 }
 
 // Stores 255 and waits, bounded, until no engine-side thread is inside the
