@@ -326,19 +326,11 @@ SongListId WindowSongList(uint32_t window) {
 
 Ptr32 WindowEvents(uint32_t window) { return FirstEvent(WindowSongList(window), WindowShownSequence(window)); }
 
-Ptr32 CurWindowEvents() {
-  uint32_t window = CurrentEditorWindow();
-  if (!window) {
-    ClearCurrentSeq();
-    return SharedEmptyList();
-  }
-  return WindowEvents(window);
-}
+// Without a current window the shown sequence is -4, which FirstEvent and
+// IsFolder answer as none.
+Ptr32 CurWindowEvents() { return WindowEvents(CurrentEditorWindow()); }
 
-int CurWindowSeqIsFolder() {
-  uint32_t window = CurrentEditorWindow();
-  return window ? IsFolder(WindowShownSequence(window)) : 0;
-}
+int CurWindowSeqIsFolder() { return IsFolder(WindowShownSequence(CurrentEditorWindow())); }
 
 Ptr32 SeqEvents(int32_t n) {
   Ptr32 cell = SeqEventsRaw(n);
