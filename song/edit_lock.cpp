@@ -34,6 +34,7 @@ std::mutex waitMutex;
 std::condition_variable waitCv;
 std::atomic<int> waitTimeouts{0};
 std::atomic<int> waitsBegun{0};
+std::atomic<void (*)()> waitAnnouncedHook{nullptr};
 
 // The lock state, user-interface thread only.
 struct LockState {
@@ -73,10 +74,14 @@ uint8_t EnterSong(Entrant who, SongPtr song) {
 void ExcludeEngine(SongPtr song) {
   BusyRef(song).store(kBusyLocked, std::memory_order_seq_cst);
   if (!EngineInside(song)) return;
+  // The bound is on the host clock, so tests drive it with virtual time.  The
+  // deadline is read before the wait is announced: a test (or anything else)
+  // that moves the clock once it sees the announcement must find the
+  // deadline already fixed, or the moved time would never count.
+  int64_t deadline = host::ClockMicros() + kTickWaitBoundMicros;
   waitsBegun.fetch_add(1);
   waiters.fetch_add(1, std::memory_order_seq_cst);
-  // The bound is on the host clock, so tests drive it with virtual time.
-  int64_t deadline = host::ClockMicros() + kTickWaitBoundMicros;
+  if (auto hook = waitAnnouncedHook.load()) hook();
   bool left = false;
   {
     std::unique_lock lock(waitMutex);
@@ -207,5 +212,7 @@ void LeaveSongAfterInput(SongPtr song) { LeaveSong(kMidiInput, song); }
 
 int EditLockWaitTimeouts() { return waitTimeouts.load(); }
 int EditLockWaitsBegun() { return waitsBegun.load(); }
+
+void SetEditLockWaitAnnouncedHook(void (*hook)()) { waitAnnouncedHook.store(hook); }
 
 }  // namespace orvandel

@@ -89,5 +89,9 @@ inline constexpr int64_t kTickWaitBoundMicros = 1'000'000;
 int EditLockWaitTimeouts();
 // How many times locking had to wait for a tick (for tests).
 int EditLockWaitsBegun();
+// For tests: called on the locking thread right after a wait is announced
+// (counted in EditLockWaitsBegun), before the wait looks at the clock.
+// Null removes it.
+void SetEditLockWaitAnnouncedHook(void (*hook)());
 
 }  // namespace orvandel

@@ -296,6 +296,29 @@ TEST_F(EditLockTest, TheWaitIsBoundedOnTheHostClock) {
   LeaveSongAfterTick(song);
 }
 
+// Time that passes right after the wait is announced counts against its
+// bound: the deadline is fixed before the announcement, so a clock moved past
+// the bound at that moment ends the wait at once.  (Read after it, the
+// deadline would move with the clock and the wait would never end.)
+TEST_F(EditLockTest, TimeMovedAsTheWaitIsAnnouncedCountsAgainstTheBound) {
+  host::UseVirtualClock();
+  WriteBusyByte(song, kBusyValid);
+  ASSERT_EQ(TryEnterSongForTick(song), TickEntry::kValid);  // a tick that never leaves
+  int timeoutsBefore = EditLockWaitTimeouts();
+  SetEditLockWaitAnnouncedHook([] { host::AdvanceVirtualClock(kTickWaitBoundMicros + 1); });
+  std::atomic<bool> locked{false};
+  std::thread ui([&] {
+    dirty();
+    locked = true;
+  });
+  SpinUntil([&] { return locked.load(); });
+  SetEditLockWaitAnnouncedHook(nullptr);
+  if (!locked.load()) host::AdvanceVirtualClock(2 * kTickWaitBoundMicros);  // let it end
+  ui.join();
+  EXPECT_EQ(EditLockWaitTimeouts(), timeoutsBefore + 1);
+  LeaveSongAfterTick(song);
+}
+
 // Many edits against a busy tick: a tick that entered never sees a half-done
 // edit (the edit writes a marker word that it resets before unlocking).
 TEST_F(EditLockTest, TickNeverSeesAnEditInProgress) {
