@@ -1,6 +1,7 @@
 #include "host/kernel/profile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -322,16 +323,53 @@ DWORD SaveIniFile(const std::string& path, const IniDocument& document) {
   return WriteFileAtomically(path, text);
 }
 
-DWORD WriteFileAtomically(const std::string& path, std::string_view text) {
+DWORD ResolveFinalLinks(const std::string& path, std::string* target) {
+  constexpr int kMaxLinks = 40;
+  std::string current = path;
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      *target = current;  // a missing name is written where it is
+      return ERROR_SUCCESS;
+    }
+    std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    ssize_t length;
+    for (;;) {
+      length = ::readlink(current.c_str(), link.data(), link.size());
+      if (length < 0) return ErrorFromErrno(errno);
+      if (static_cast<size_t>(length) < link.size()) break;
+      if (link.size() > (1u << 16)) return ERROR_FILENAME_EXCED_RANGE;
+      link.resize(link.size() * 2);  // the link grew meanwhile
+    }
+    link.resize(static_cast<size_t>(length));
+    if (link.empty()) return ERROR_PATH_NOT_FOUND;
+    if (link.front() == '/') {
+      current = link;
+    } else {
+      size_t slash = current.rfind('/');
+      current = slash == std::string::npos ? link : current.substr(0, slash + 1) + link;
+    }
+  }
+  return ERROR_PATH_NOT_FOUND;
+}
+
+DWORD WriteFileAtomically(const std::string& requested, std::string_view text) {
+  std::string path;
+  if (DWORD error = ResolveFinalLinks(requested, &path)) return error;
+  struct stat old {};
+  const bool existed = ::stat(path.c_str(), &old) == 0;
+  if (existed && S_ISREG(old.st_mode) &&
+      (!(old.st_mode & S_IWUSR) || (::access(path.c_str(), W_OK) != 0 && errno == EACCES))) {
+    return ERROR_ACCESS_DENIED;
+  }
   size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (folder.empty()) folder = "/";
   std::string temp = folder + "/." + base + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return ErrorFromErrno(errno);
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) (void)::fchmod(fd, old.st_mode & 07777);
+  if (existed) (void)::fchmod(fd, old.st_mode & 07777);
 
   DWORD result = ERROR_SUCCESS;
   size_t done = 0;
@@ -349,6 +387,45 @@ DWORD WriteFileAtomically(const std::string& path, std::string_view text) {
   if (result == ERROR_SUCCESS && ::rename(temp.c_str(), path.c_str()) != 0) result = ErrorFromErrno(errno);
   if (result != ERROR_SUCCESS) ::unlink(temp.c_str());
   return result;
+}
+
+SettingsFileLock::SettingsFileLock(const std::string& path) {
+  std::string target;
+  error_ = ResolveFinalLinks(path, &target);
+  if (error_ != ERROR_SUCCESS) return;
+  lockPath_ = target + ".lock";
+  for (;;) {
+    int fd = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    if (fd < 0) {
+      if (errno == EINTR) continue;
+      error_ = ErrorFromErrnoForPath(errno, lockPath_);
+      return;
+    }
+    int locked;
+    do {
+      locked = ::flock(fd, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+      error_ = ErrorFromErrno(errno);
+      ::close(fd);
+      return;
+    }
+    // The holder before us removes the lock file as it lets go; a lock on
+    // the removed file excludes nobody, so take the one now at the path.
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) == 0 && ::lstat(lockPath_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
+      fd_ = fd;
+      return;
+    }
+    ::close(fd);
+  }
+}
+
+SettingsFileLock::~SettingsFileLock() {
+  if (fd_ < 0) return;
+  ::unlink(lockPath_.c_str());  // while still held, so no one holds a removed file unknowingly
+  ::close(fd_);
 }
 
 // ---- profile calls -------------------------------------------------------
@@ -410,6 +487,11 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
 
   std::lock_guard lock(ProfileMutex());
   std::string path = ProfilePath(fileName);
+  SettingsFileLock fileLock(path);
+  if (fileLock.error() != ERROR_SUCCESS) {
+    SetLastError(fileLock.error());
+    return FALSE;
+  }
   IniDocument document;
   DWORD error = LoadIniFile(path, document);
   if (error != ERROR_SUCCESS) {

@@ -2,7 +2,9 @@
 // (GetProfileString, GetProfileInt, WriteProfileString) and any other INI file
 // (the Private variants).  Every call reads the file afresh, so a change made
 // by another call, test or process is seen at once; every write replaces the
-// file atomically (a temporary file renamed over it).
+// file atomically (a temporary file renamed over it) while it holds the
+// file's lock, so writers in several processes do not lose each other's
+// changes.
 //
 // INI text: "[Section]" headers and "key=value" lines; section and key names
 // compare without regard to case (Windows-1252 letters); names and values are
@@ -19,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/kernel/errors.h"
 #include "host/types.h"
 
 namespace host {
@@ -135,7 +138,38 @@ DWORD LoadIniFile(const std::string& path, IniDocument& document);
 // refused with ERROR_FILE_TOO_LARGE, so no write makes the file unreadable.
 DWORD SaveIniFile(const std::string& path, const IniDocument& document);
 // Writes `text` to `path` through a temporary file in the same folder renamed
-// over it, keeping the old file's permissions.  ERROR_SUCCESS or the error.
+// over it, keeping the old file's permissions.  A path that is a symbolic
+// link keeps its link: the file it finally names is replaced.  A read-only
+// file is refused with ERROR_ACCESS_DENIED, as CreateFile refuses writing
+// it.  ERROR_SUCCESS or the error.
 DWORD WriteFileAtomically(const std::string& path, std::string_view text);
+
+// The file `path` finally names: symbolic links of its last part followed,
+// a relative link read from the link's folder; a path that is no link is
+// answered as it is.  ERROR_PATH_NOT_FOUND after 40 links (a loop).
+DWORD ResolveFinalLinks(const std::string& path, std::string* target);
+
+// Holds, for every process of the user, the right to read, change and
+// rewrite one settings file: an advisory lock (flock) on "<file>.lock"
+// beside the file the path finally names.  Threads of one process exclude
+// each other the same way.  The lock file is removed on release, so nothing
+// stays beside the settings; a waiter that got the lock of a file removed
+// meanwhile tries again on the new one.  Blocks until the lock is held.
+class SettingsFileLock {
+ public:
+  explicit SettingsFileLock(const std::string& path);
+  ~SettingsFileLock();
+  SettingsFileLock(const SettingsFileLock&) = delete;
+  SettingsFileLock& operator=(const SettingsFileLock&) = delete;
+
+  // ERROR_SUCCESS while held; else why the lock could not be taken (then
+  // the file must not be written).
+  DWORD error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  std::string lockPath_;
+  DWORD error_ = ERROR_SUCCESS;
+};
 
 }  // namespace host

@@ -322,6 +322,8 @@ LONG RegCreateKeyEx(HKEY key, const char* subKey, DWORD, char*, DWORD, REGSAM ac
   std::string path;
   if (LONG error = JoinPath(base.path, subKey, path)) return error;
   std::lock_guard lock(RegistryMutex());
+  SettingsFileLock fileLock(RegistryFilePath());
+  if (LONG error = static_cast<LONG>(fileLock.error())) return error;
   IniDocument document = NewDocument();
   if (LONG error = LoadForKey(base, document)) return error;
   bool created = false;
@@ -376,6 +378,8 @@ LONG RegSetValueEx(HKEY key, const char* valueName, DWORD, DWORD type, const BYT
   if (dataSize) value.bytes.assign(reinterpret_cast<const char*>(data), dataSize);
   if (type == REG_SZ) value.bytes.resize(std::strlen(value.bytes.c_str()));
   std::lock_guard lock(RegistryMutex());
+  SettingsFileLock fileLock(RegistryFilePath());
+  if (LONG error = static_cast<LONG>(fileLock.error())) return error;
   IniDocument document = NewDocument();
   if (LONG error = LoadForKey(open, document)) return error;
   if (!document.SetValue(SectionName(open.path), EntryName(valueName), EncodeValue(value))) return ERROR_SUCCESS;
@@ -387,6 +391,8 @@ LONG RegDeleteValue(HKEY key, const char* valueName) {
   if (LONG error = Resolve(key, open)) return error;
   if (!(open.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   std::lock_guard lock(RegistryMutex());
+  SettingsFileLock fileLock(RegistryFilePath());
+  if (LONG error = static_cast<LONG>(fileLock.error())) return error;
   IniDocument document = NewDocument();
   if (LONG error = LoadForKey(open, document)) return error;
   if (!document.DeleteKey(SectionName(open.path), EntryName(valueName))) return ERROR_FILE_NOT_FOUND;
@@ -401,6 +407,8 @@ LONG RegDeleteKey(HKEY key, const char* subKey) {
   if (LONG error = JoinPath(base.path, subKey, path)) return error;
   if (path.empty()) return ERROR_ACCESS_DENIED;  // HKEY_CURRENT_USER itself stays
   std::lock_guard lock(RegistryMutex());
+  SettingsFileLock fileLock(RegistryFilePath());
+  if (LONG error = static_cast<LONG>(fileLock.error())) return error;
   IniDocument document = NewDocument();
   if (LONG error = static_cast<LONG>(LoadIniFile(RegistryFilePath(), document))) return error;
   if (!KeyExists(document, path)) return ERROR_FILE_NOT_FOUND;
