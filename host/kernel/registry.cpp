@@ -92,11 +92,27 @@ std::string EntryName(const char* valueName) {
   return Escape(valueName, EscapeFor::Name);
 }
 
-std::string DecodeEntryName(std::string_view stored) { return stored == "@" ? std::string() : Unescape(stored); }
+// A name or key path as stored, unescaped; none when it holds a zero byte
+// (written as %00), which no caller's name can: such a name would be
+// answered with a length beyond its first zero and read as another name.
+std::optional<std::string> DecodeStoredName(std::string_view stored) {
+  std::string name = Unescape(stored);
+  if (name.find('\0') != std::string::npos) return std::nullopt;
+  return name;
+}
 
-bool SectionsEqual(std::string_view a, std::string_view b) { return NamesEqualNoCase(Unescape(a), Unescape(b)); }
+std::optional<std::string> DecodeEntryName(std::string_view stored) {
+  return stored == "@" ? std::string() : DecodeStoredName(stored);
+}
+
+// Names that do not decode equal nothing, so they read as missing.
+bool SectionsEqual(std::string_view a, std::string_view b) {
+  std::optional<std::string> left = DecodeStoredName(a), right = DecodeStoredName(b);
+  return left && right && NamesEqualNoCase(*left, *right);
+}
 bool EntriesEqual(std::string_view a, std::string_view b) {
-  return NamesEqualNoCase(DecodeEntryName(a), DecodeEntryName(b));
+  std::optional<std::string> left = DecodeEntryName(a), right = DecodeEntryName(b);
+  return left && right && NamesEqualNoCase(*left, *right);
 }
 
 std::vector<std::string_view> SplitPath(std::string_view path) {
@@ -274,7 +290,8 @@ bool IsBelow(std::string_view path, std::string_view parent) {
 
 bool HasSubkeys(const IniDocument& document, const std::string& path) {
   for (const std::string& section : document.SectionNames()) {
-    if (IsBelow(Unescape(section), path)) return true;
+    std::optional<std::string> name = DecodeStoredName(section);
+    if (name && IsBelow(*name, path)) return true;
   }
   return false;
 }
@@ -431,10 +448,11 @@ LONG RegEnumValue(HKEY key, DWORD index, char* valueName, DWORD* valueNameSize, 
   }
   DWORD position = 0;
   for (const auto& [storedName, storedValue] : document.Entries(SectionName(open.path))) {
+    std::optional<std::string> decodedName = DecodeEntryName(storedName);
     std::optional<Value> value = DecodeValue(storedValue);
-    if (!value) continue;
+    if (!decodedName || !value) continue;
     if (position++ != index) continue;
-    std::string name = DecodeEntryName(storedName);
+    const std::string& name = *decodedName;
     if (name.size() + 1 > *valueNameSize) return ERROR_MORE_DATA;
     std::memcpy(valueName, name.data(), name.size());
     valueName[name.size()] = '\0';

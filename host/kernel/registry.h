@@ -17,7 +17,8 @@
 // ';', '#' or '@' and a space or tab at either end; sz text escapes bytes
 // below 0x20, 0x7F, '%' and a space or tab at either end.  Other bytes,
 // Windows-1252 letters included, are written as they are.  A line that does
-// not decode reads as a missing value.
+// not decode reads as a missing value; so does a value name or key path part
+// that decodes to a zero byte (%00), which no caller's name can hold.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -227,6 +228,59 @@ TEST_F(RegistryTest, AHandWrittenFileIsReadAndBadLinesReadAsMissing) {
     EXPECT_EQ(Query(key, bad).result, ERROR_FILE_NOT_FOUND) << bad;
   }
   RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, StoredNamesHoldingAZeroByteReadAsMissing) {
+  // A name that decodes to a zero byte cannot be told from the name before
+  // its zero, so it is no value at all; the same for a part of a key path.
+  std::ofstream(RegistryFilePath(), std::ios::binary) << "[A]\n"
+                                                         "Na%00me=sz:hidden\n"
+                                                         "Name=sz:right\n"
+                                                         "%00=dword:00000001\n"
+                                                         "Tail%00=sz:t\n"
+                                                         "@=sz:d\n"
+                                                         "[A\\B%00C]\n"
+                                                         "x=sz:y\n";
+  HKEY key = 0;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "A", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  std::vector<std::string> names;
+  for (DWORD index = 0;; ++index) {
+    char name[64];
+    std::memset(name, 'x', sizeof name);
+    DWORD nameSize = sizeof name;
+    LONG result = RegEnumValue(key, index, name, &nameSize, nullptr, nullptr, nullptr, nullptr);
+    if (result == ERROR_NO_MORE_ITEMS) break;
+    ASSERT_EQ(result, ERROR_SUCCESS) << index;
+    ASSERT_LT(nameSize, sizeof name);
+    EXPECT_EQ(nameSize, std::strlen(name)) << index;  // the length answered is the name's
+    names.emplace_back(name, nameSize);
+    ASSERT_LT(index, 10u);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Name", ""}));
+
+  struct Case {
+    const char* name;
+    LONG result;
+    std::vector<BYTE> data;
+  } cases[] = {
+      {"Na", ERROR_FILE_NOT_FOUND, {}},
+      {"Name", ERROR_SUCCESS, Lit("right\0")},
+      {"Tail", ERROR_FILE_NOT_FOUND, {}},
+      {"", ERROR_SUCCESS, Lit("d\0")},
+  };
+  for (const Case& c : cases) {
+    Read read = Query(key, c.name);
+    EXPECT_EQ(read.result, c.result) << c.name;
+    EXPECT_EQ(read.data, c.data) << c.name;
+  }
+
+  // The key below with a zero in its name is no subkey: A can be deleted,
+  // and nothing opens as "A\B".
+  HKEY below = 0;
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "A\\B", 0, KEY_READ, &below), ERROR_FILE_NOT_FOUND);
+  RegCloseKey(key);
+  EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "A"), ERROR_SUCCESS);
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "A", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(RegistryTest, SizesFollowThePlatform) {
