@@ -179,6 +179,14 @@ bool PathArgument(const char* name, std::string* path) {
   return true;
 }
 
+// The Windows-1252 spelling of a name on disk, when converting it back gives
+// exactly the same bytes.
+bool NameMapsExactly(std::string_view utf8, std::string* name) {
+  bool lossless = false;
+  *name = Utf8ToCp1252(utf8, &lossless);
+  return lossless && Cp1252ToUtf8(*name) == utf8;
+}
+
 int OpenRetrying(const char* path, int flags, mode_t mode) {
   int fd;
   do {
@@ -605,7 +613,12 @@ DWORD GetCurrentDirectory(DWORD bufferLength, char* buffer) {
     }
     work.resize(work.size() * 2);
   }
-  std::string text = Utf8ToCp1252(work.data());
+  std::string text;
+  if (!NameMapsExactly(work.data(), &text)) {
+    // Any spelling the program could hold would name another folder.
+    SetLastError(ERROR_INVALID_NAME);
+    return 0;
+  }
   if (!buffer || bufferLength < text.size() + 1) return static_cast<DWORD>(text.size() + 1);
   std::memcpy(buffer, text.c_str(), text.size() + 1);
   return static_cast<DWORD>(text.size());
@@ -623,6 +636,7 @@ BOOL SetCurrentDirectory(const char* pathName) {
 namespace {
 
 unsigned char FoldCase(unsigned char c) { return ToLower1252(c); }
+
 
 struct FindState {
   std::mutex mutex;
@@ -693,7 +707,10 @@ HANDLE FindFirstFile(const char* fileName, WIN32_FIND_DATA* findData) {
   std::vector<std::pair<std::string, WIN32_FIND_DATA>> found;  // folded name, data
   errno = 0;
   while (struct dirent* entry = ::readdir(dir.get())) {
-    std::string name = Utf8ToCp1252(entry->d_name);
+    // A name Windows-1252 cannot spell exactly is left out: its nearest
+    // spelling ('?' for what does not map) would open another file, or none.
+    std::string name;
+    if (!NameMapsExactly(entry->d_name, &name)) continue;
     bool dots = name == "." || name == "..";
     if ((dots && isRoot) || name.size() >= MAX_PATH || !MatchesWildcard(pattern.c_str(), name.c_str())) continue;
     struct stat st {};

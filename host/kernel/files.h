@@ -100,6 +100,7 @@ BOOL RemoveDirectory(const char* pathName);
 
 // Copies the current folder with its zero when it fits `bufferLength` and
 // answers its length; otherwise answers the length needed with the zero.
+// A folder Windows-1252 cannot spell exactly fails with ERROR_INVALID_NAME.
 DWORD GetCurrentDirectory(DWORD bufferLength, char* buffer);
 BOOL SetCurrentDirectory(const char* pathName);
 
@@ -127,7 +128,10 @@ struct WIN32_FIND_DATA {
 // platform does.  The list is taken when FindFirstFile is called, sorted by
 // name.  No match fails with ERROR_FILE_NOT_FOUND, a missing folder with
 // ERROR_PATH_NOT_FOUND; FindNextFile past the last name with
-// ERROR_NO_MORE_FILES.  Names longer than MAX_PATH - 1 bytes are left out.
+// ERROR_NO_MORE_FILES.  Names longer than MAX_PATH - 1 bytes are left out,
+// and so are names Windows-1252 cannot spell exactly (characters it lacks,
+// bytes that are no UTF-8): no listed name opens another file than the one
+// listed.
 HANDLE FindFirstFile(const char* fileName, WIN32_FIND_DATA* findData);
 BOOL FindNextFile(HANDLE find, WIN32_FIND_DATA* findData);
 BOOL FindClose(HANDLE find);

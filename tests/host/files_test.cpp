@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -523,6 +524,75 @@ TEST_F(FilesTest, NamesAreWindows1252OutsideAndUtf8OnDisk) {
   EXPECT_EQ(std::string(data.cFileName), name);
   FindClose(find);
   EXPECT_TRUE(DeleteFile(P(name).c_str()));
+}
+
+TEST_F(FilesTest, NamesWindows1252CannotSpellAreLeftOutOfListings) {
+  // Each file holds its own name on disk, so a read shows which file opened.
+  struct Case {
+    std::string onDisk;  // UTF-8 or raw bytes
+    std::string listed;  // the program's name, "" when left out
+  };
+  const Case cases[] = {
+      {"\xCE\xA9.mid", ""},                   // omega: no such letter in 1252
+      {"?.mid", "?.mid"},                     // a real question mark
+      {"\xE9t\xE9.mid", ""},                  // Latin-1 bytes, no UTF-8
+      {"caf\xC3\xA9.mid", "caf\xE9.mid"},      // an accented letter 1252 has
+      {"\xE2\x82\xAC.mid", "\x80.mid"},        // the euro sign
+      {"a\xF0\x9F\x8E\xB5.mid", ""},          // outside the basic plane
+      {"\xC0\xAF.mid", ""},                   // an overlong slash
+  };
+  std::vector<std::string> want;
+  for (const Case& c : cases) {
+    Write(c.onDisk, c.onDisk);
+    if (!c.listed.empty()) want.push_back(c.listed);
+  }
+  std::sort(want.begin(), want.end());
+  DWORD error = 0;
+  std::vector<std::string> listed = FindAll(P("*.mid"), &error);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, want);
+  EXPECT_EQ(error, ERROR_NO_MORE_FILES);
+
+  for (const Case& c : cases) {
+    if (c.listed.empty()) continue;
+    HANDLE h = Open(c.listed, GENERIC_READ, FILE_SHARE_READ);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << c.listed;
+    char buffer[64] = {};
+    DWORD got = 0;
+    EXPECT_TRUE(ReadFile(h, buffer, sizeof buffer, &got, nullptr));
+    EXPECT_EQ(std::string(buffer, got), c.onDisk) << c.listed;
+    CloseHandle(h);
+  }
+
+  // A pattern naming what was left out finds nothing of it.
+  EXPECT_TRUE(FindAll(P("?t?.mid"), &error).empty());
+  EXPECT_EQ(error, ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(FilesTest, ACurrentFolderWindows1252CannotSpellIsNoAnswer) {
+  char before[PATH_MAX];
+  ASSERT_NE(::getcwd(before, sizeof before), nullptr);
+  struct Case {
+    std::string folder;
+    bool answers;
+  } cases[] = {{"\xCE\xA9", false}, {"\xE9t\xE9", false}, {"caf\xC3\xA9", true}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(::mkdir(P(c.folder).c_str(), 0700), 0);
+    ASSERT_EQ(::chdir(P(c.folder).c_str()), 0);
+    char buffer[PATH_MAX] = {};
+    SetLastError(0);
+    DWORD length = GetCurrentDirectory(sizeof buffer, buffer);
+    if (c.answers) {
+      std::string want = Utf8ToCp1252(std::filesystem::canonical(P(c.folder)).string());
+      EXPECT_EQ(std::string(buffer, length), want);
+      EXPECT_EQ(GetCurrentDirectory(0, nullptr), want.size() + 1);
+    } else {
+      EXPECT_EQ(length, 0u) << std::string(buffer);
+      EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
+      EXPECT_EQ(GetCurrentDirectory(0, nullptr), 0u);
+    }
+  }
+  ASSERT_EQ(::chdir(before), 0);
 }
 
 TEST(TextEncodingTest, Windows1252ToUtf8AndBack) {
