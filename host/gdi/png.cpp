@@ -1,10 +1,16 @@
 #include "host/gdi/png.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace host {
@@ -19,10 +25,10 @@ using File = std::unique_ptr<FILE, FileCloser>;
 
 }  // namespace
 
-bool WriteSurfacePng(const Surface& surface, const std::string& path) {
-  if (surface.width <= 0 || surface.height <= 0) return false;
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) return false;
+namespace {
+
+// Encodes the surface into `file`; false when libpng or a write fails.
+bool EncodePng(const Surface& surface, FILE* file) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -35,7 +41,7 @@ bool WriteSurfacePng(const Surface& surface, const std::string& path) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file.get());
+  png_init_io(png, file);
   png_set_IHDR(png, info, png_uint_32(surface.width), png_uint_32(surface.height), 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -50,7 +56,48 @@ bool WriteSurfacePng(const Surface& surface, const std::string& path) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return std::fflush(file.get()) == 0;
+  return std::fflush(file) == 0 && !std::ferror(file);
+}
+
+// Creates a new file beside `path` for writing, named after it, with the
+// mode a new file gets (the umask applies).  Answers the descriptor and the
+// name, or -1.
+int CreateBeside(const std::string& path, std::string* tempPath) {
+  static std::atomic<unsigned> counter{0};
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *tempPath = folder + "." + base + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+    int fd = ::open(tempPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool WriteSurfacePng(const Surface& surface, const std::string& path) {
+  if (surface.width <= 0 || surface.height <= 0) return false;
+  // The picture is written beside the file and put in its place when
+  // complete, so a failed write leaves an older file as it was.
+  std::string tempPath;
+  int fd = CreateBeside(path, &tempPath);
+  if (fd < 0) return false;
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)::fchmod(fd, old.st_mode & 07777);
+  FILE* file = ::fdopen(fd, "wb");
+  if (!file) {
+    ::close(fd);
+    ::unlink(tempPath.c_str());
+    return false;
+  }
+  bool written = EncodePng(surface, file);
+  written = ::fsync(::fileno(file)) == 0 && written;
+  written = std::fclose(file) == 0 && written;
+  if (written && ::rename(tempPath.c_str(), path.c_str()) == 0) return true;
+  ::unlink(tempPath.c_str());
+  return false;
 }
 
 bool ReadSurfacePng(const std::string& path, Surface* out) {
