@@ -145,9 +145,13 @@ int32_t GetFileRecordSize(FileNumber file, uint32_t* size) {
   host::HANDLE h = Numbers().Get(file);
   if (!h) return ERR_FILE_NOT_FOUND;
   host::SetLastError(host::ERROR_SUCCESS);
-  host::DWORD n = host::GetFileSize(h, nullptr);
-  if (n == host::INVALID_FILE_SIZE && host::GetLastError() != host::ERROR_SUCCESS) return LastError();
-  if (size) *size = n;
+  host::DWORD high = 0;
+  host::DWORD low = host::GetFileSize(h, &high);
+  if (low == host::INVALID_FILE_SIZE && host::GetLastError() != host::ERROR_SUCCESS) return LastError();
+  // A size of 4 GiB or more cannot be read into 32 bits: its low half
+  // would pass for the size of a small file.
+  if (high != 0) return static_cast<int32_t>(host::ERROR_FILE_TOO_LARGE);
+  if (size) *size = low;
   return 0;
 }
 

@@ -57,6 +57,8 @@ int32_t OpenFileReadWrite(const FileSpec& spec, FileNumber* file);
 // telling how much was there.
 int32_t ReadFileAt(ReadRequest& request);
 int32_t CloseFileRecord(FileNumber file);
+// Size 0 and 0 for file number 0; the platform error when the size cannot
+// be read, ERROR_FILE_TOO_LARGE (size 0) when it does not fit 32 bits.
 int32_t GetFileRecordSize(FileNumber file, uint32_t* size);
 
 // The host handle behind a file number (0 when none), for callers that

@@ -1,6 +1,7 @@
 #include "platform/file_records.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/kernel/errors.h"
 #include "host/kernel/files.h"
 
 namespace orvandel {
@@ -110,6 +112,33 @@ TEST_F(FileRecordsTest, OpenErrorsArePlatformErrorNumbers) {
   EXPECT_EQ(second, 0);
   EXPECT_EQ(CloseFileRecord(writer), 0);
   EXPECT_EQ(CloseFileRecord(writer), ERR_FILE_NOT_FOUND) << "a closed number is no file";
+}
+
+TEST_F(FileRecordsTest, SizesThatDoNotFit32BitsAreRefused) {
+  // Sparse files: their length costs no disk.
+  struct Case {
+    uint64_t length;
+    int32_t answer;
+    uint32_t size;
+  } cases[] = {
+      {0, 0, 0},
+      {0xFFFFFFFEull, 0, 0xFFFFFFFEu},
+      {0xFFFFFFFFull, 0, 0xFFFFFFFFu},  // the failure value of the platform, still a size
+      {0x100000000ull, static_cast<int32_t>(host::ERROR_FILE_TOO_LARGE), 0},
+      {0x100000140ull, static_cast<int32_t>(host::ERROR_FILE_TOO_LARGE), 0},  // low half 320
+      {0x2FFFFFFFFull, static_cast<int32_t>(host::ERROR_FILE_TOO_LARGE), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    Write("big.bin", "");
+    ASSERT_EQ(::truncate((dir_ + "big.bin").c_str(), static_cast<off_t>(c.length)), 0);
+    FileNumber file = 0;
+    ASSERT_EQ(OpenFileRecord(Spec("big.bin"), &file, host::GENERIC_READ), 0);
+    uint32_t size = 12345;
+    EXPECT_EQ(GetFileRecordSize(file, &size), c.answer);
+    EXPECT_EQ(size, c.size);
+    EXPECT_EQ(CloseFileRecord(file), 0);
+  }
 }
 
 TEST_F(FileRecordsTest, ReadWriteRecordWritesThroughTheSameFile) {
