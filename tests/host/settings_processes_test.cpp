@@ -222,7 +222,7 @@ TEST_F(SettingsFilesTest, ALinkedSettingsFileKeepsItsLink) {
   fs::create_symlink("loop-a.ini", home_ + "/loop-b.ini");
   SetLastError(0);
   EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", "loop-a.ini"));
-  EXPECT_NE(GetLastError(), ERROR_SUCCESS);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
   EXPECT_TRUE(fs::is_symlink(home_ + "/loop-a.ini"));
   EXPECT_TRUE(fs::is_symlink(home_ + "/loop-b.ini"));
 }
