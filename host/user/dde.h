@@ -95,8 +95,9 @@ std::string DdeSocketFolder(std::string* problem = nullptr);
 
 // Takes a service name for this process before DdeNameService registers it,
 // so that two starts at the same moment cannot both become the first: the
-// one that binds the socket serves the name from now on (requests wait until
-// DdeNameService gives them a callback; connects before that are refused).
+// one that binds the socket serves the name from now on.  Until
+// DdeNameService gives the name a callback, window look-ups are served and
+// connects and executes are refused.
 enum class DdeClaim {
   kClaimed,    // this process holds the name now (or held it already)
   kHeld,       // a live process of this user holds it
