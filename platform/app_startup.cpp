@@ -145,9 +145,11 @@ void NoteStartupStep(const char* step) { State().steps.emplace_back(step); }
 const std::vector<std::string>& StartupSteps() { return State().steps; }
 
 int WinMain(host::HINSTANCE instance, host::HINSTANCE, const char* commandLine, int showFlag) {
-  if (HandOverToRunningInstance(commandLine)) {
-    NoteStartupStep("handed over to the running instance");
-    return 0;
+  HandOverResult handOver = HandOverToRunningInstance(commandLine);
+  if (handOver.ended) {
+    NoteStartupStep(handOver.exitCode == 0 ? "handed over to the running instance"
+                                           : "the running instance did not take the hand-over");
+    return handOver.exitCode;
   }
   State().instance = instance;
   KeepCommandLine(commandLine);

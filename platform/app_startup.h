@@ -1,7 +1,7 @@
 // The program's entry and its fixed start-up and shutdown order.
 //
-// WinMain: a second start hands over to the running instance and ends;
-// otherwise it keeps the instance, the command line and the show flag and
+// WinMain: a second start hands over to the running instance and ends
+// (platform/single_instance.h); otherwise it keeps the instance, the command line and the show flag and
 // runs AppInit, then destroys the frame and releases the screen objects.
 // AppInit starts everything in a fixed order (hooks, window system,
 // preferences, language, frame, splash, documents, engine), runs the
@@ -78,7 +78,8 @@ void KeepCommandLine(const char* commandLine);
 // Fills the document type table, the Open dialog's filter and the hook
 // slots (the first step of AppInit).
 void FillDocumentTypesAndHooks();
-// The Win32 GUI entry: answers 0.
+// The Win32 GUI entry: answers 0, or 1 for a second start whose hand-over
+// the running instance did not take.
 int WinMain(host::HINSTANCE instance, host::HINSTANCE previous, const char* commandLine, int showFlag);
 // Start-up, loop and shutdown of everything but the frame and screen objects.
 void AppInit();

@@ -32,7 +32,6 @@ struct FrameState {
   host::DWORD ddeInstance = 0;
   host::HSZ service = 0;
   host::HSZ topic = 0;
-  bool duplicateOpen = false;
   std::vector<std::string> opened;
 };
 
@@ -54,12 +53,10 @@ host::HDDEDATA DdeServerCallback(host::UINT type, host::UINT, host::HCONV, host:
   if (size_t zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
   int command = -1;
   std::string path;
-  if (!ParseDdeCommand(text, &command, &path, kDdeCommandLimit)) return host::DDE_FNOTPROCESSED;
-  if (s.duplicateOpen) {
-    s.duplicateOpen = false;
-  } else {
-    OpenFileByName(path);
-  }
+  if (!ParseDdeCommand(text, &command, &path, kDdeCommandLimit) || path.empty()) return host::DDE_FNOTPROCESSED;
+  // Every request is a user's: nothing here sends a copy of the command
+  // line, so none is dropped.
+  OpenFileByName(path);
   return host::DDE_FACK;
 }
 
@@ -152,17 +149,37 @@ bool ParseDdeCommand(const std::string& text, int* command, std::string* argumen
     }
     if (!same) continue;
     size_t start = 1 + name.size();
-    size_t close = text.find(')', start);
-    if (close == std::string::npos || close + 1 >= text.size() || text[close + 1] != ']') return false;
+    std::string value;
+    size_t close;
+    if (start < text.size() && text[start] == '"') {
+      // Quoted: runs to the lone '"'; "" stands for one '"'.
+      size_t at = start + 1;
+      for (;;) {
+        if (at >= text.size()) return false;
+        if (text[at] == '"') {
+          if (at + 1 < text.size() && text[at + 1] == '"') {
+            value += '"';
+            at += 2;
+            continue;
+          }
+          break;
+        }
+        value += text[at++];
+      }
+      close = at + 1;
+      if (close >= text.size() || text[close] != ')') return false;
+    } else {
+      close = text.find(')', start);
+      if (close == std::string::npos) return false;
+      value = text.substr(start, close - start);
+    }
+    if (close + 1 >= text.size() || text[close + 1] != ']') return false;
     if (command) *command = static_cast<int>(i);
-    if (argument) *argument = text.substr(start, std::min(close - start, argumentSize ? argumentSize - 1 : 0));
+    if (argument) *argument = value.substr(0, argumentSize ? argumentSize - 1 : 0);
     return true;
   }
   return false;
 }
-
-void MarkNextDdeOpenDuplicate() { State().duplicateOpen = true; }
-bool NextDdeOpenIsDuplicate() { return State().duplicateOpen; }
 
 int OpenFileByName(const std::string& path) {
   if (path.empty()) return 0;

@@ -33,16 +33,17 @@ void MenuCommand(WindowRecord* record, int position);
 // Quit: every document asked to close, then the quit flag.
 int QuitCmd(int flags);
 
-// The DDE service "Orvandel", topic "System", command "[OPEN(path)]".
+// The DDE service "Orvandel", topic "System", command "[OPEN(path)]" (the
+// path in double quotes when it holds a character of the command's own
+// syntax, see OpenCommandFor).  Every complete open request is executed.
 bool StartDdeServer();
 void StopDdeServer();
 // Whether the text is a complete command: '[', a command of the table
-// (compared without regard to case), its argument up to the first ')' (cut
-// to argumentSize - 1 bytes), then "]".  `command` receives the table index.
+// (compared without regard to case), its argument, then ")]".  The argument
+// runs to the first ')', or, when it begins with '"', to the next lone '"'
+// with "" standing for one '"' (then ')' must follow).  It is cut to
+// argumentSize - 1 bytes.  `command` receives the table index.
 bool ParseDdeCommand(const std::string& text, int* command, std::string* argument, size_t argumentSize);
-// The next DDE open is the shell's copy of the command line: ignored once.
-void MarkNextDdeOpenDuplicate();
-bool NextDdeOpenIsDuplicate();
 
 // Opens a file by its path through the document type table; 0 for an empty
 // path, else 1.

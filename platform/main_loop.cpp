@@ -101,7 +101,6 @@ void UiTimerTick(host::HWND, host::UINT, host::UINT, host::DWORD) {
 
 int OpenCommandLineFile() {
   int result = OpenFileByName(CommandLine());
-  if (CommandLine()[0] != 0) MarkNextDdeOpenDuplicate();
   if (!DocumentActive()) AutoloadSong();
   return result;
 }

@@ -24,9 +24,9 @@ host::BOOL RunMessageLoop();
 void UiTimerTick(host::HWND window, host::UINT message, host::UINT timerId, host::DWORD time);
 void IdleHook();
 void IdleInWindow();
-// Opens the command-line path; when the command line is not empty the next
-// DDE open request is marked a duplicate.  With no active document
-// afterwards, the autoload song.  Answers the open's result.
+// Opens the command-line path as a DDE open would (no later open request is
+// dropped for it: nothing sends a copy of the command line).  With no active
+// document afterwards, the autoload song.  Answers the open's result.
 int OpenCommandLineFile();
 
 // The quit flag: set by RequestQuit, never cleared while the program runs.

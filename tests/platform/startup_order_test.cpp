@@ -105,7 +105,7 @@ TEST_F(StartupOrder, TheCommandLineLosesItsQuotesAndIsOpened) {
   EXPECT_STREQ(CommandLine(), "/music/My Song.ZSG");
   ASSERT_EQ(DocumentOpenRequests().size(), 1u);
   EXPECT_EQ(DocumentOpenRequests()[0], "/music/My Song.ZSG");
-  EXPECT_TRUE(NextDdeOpenIsDuplicate()) << "the shell's own open request for this start is ignored";
+  EXPECT_EQ(PathsOpenedByName(), std::vector<std::string>{"/music/My Song.ZSG"}) << "opened as a hand-over would";
 }
 
 TEST_F(StartupOrder, ALongCommandLineIsCutToItsBuffer) {

@@ -1,0 +1,132 @@
+// Second starts of the program itself: at the same moment as the first, and
+// after a first that was started with a file.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern "C" char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SecondStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("orvandel-second-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "home");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Starts the program in the background (real time, until asked to quit).
+  pid_t Start(const fs::path& output, const std::string& arguments = "") {
+    std::string command = "exec env ORVANDEL_HOME='" + (dir_ / "home").string() + "' '" ORVANDEL_PROGRAM
+                          "' --print-log --headless " + arguments + " > '" + output.string() + "' 2>&1";
+    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return 0;
+    return pid;
+  }
+  // The exit code once it ended by itself within `limit`; -1 while it runs.
+  static int EndedWithin(pid_t pid, std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    do {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return -1;
+  }
+  static int StopAndWait(pid_t pid) {
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  static std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool WaitForFrame(const fs::path& output) {
+    // The first logs nothing before its loop runs; the hand-over is served
+    // from then on.  The service's socket is there from the first moment.
+    for (int i = 0; i < 400; ++i) {
+      if (fs::exists(dir_ / "home" / "dde" / "orvandel.sock") && fs::exists(output)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  }
+  int RunSecond(const std::string& arguments, std::string* output) {
+    std::string command = "ORVANDEL_HOME='" + (dir_ / "home").string() + "' '" ORVANDEL_PROGRAM "' " + arguments +
+                          " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) *output += buffer;
+    int status = ::pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(SecondStartTest, OfStartsAtTheSameMomentOneRunsAndTheOthersEnd) {
+  constexpr int kStarts = 3;
+  std::vector<pid_t> pids;
+  for (int i = 0; i < kStarts; ++i) {
+    pids.push_back(Start(dir_ / ("out" + std::to_string(i) + ".txt")));
+    ASSERT_GT(pids.back(), 0);
+  }
+  // The second starts end within their hand-over's bounds; give them all
+  // the same span, then look once more after a pause.
+  std::vector<bool> ended(kStarts, false);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int count = 0;
+  while (count < kStarts - 1 && std::chrono::steady_clock::now() < deadline) {
+    for (int i = 0; i < kStarts; ++i) {
+      if (!ended[i] && EndedWithin(pids[i], std::chrono::milliseconds(10)) >= 0) ended[i] = true, ++count;
+    }
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::vector<int> running;
+  for (int i = 0; i < kStarts; ++i) {
+    if (!ended[i] && EndedWithin(pids[i], std::chrono::milliseconds(10)) < 0) running.push_back(i);
+  }
+  std::string outputs;
+  for (int i = 0; i < kStarts; ++i) outputs += ReadAll(dir_ / ("out" + std::to_string(i) + ".txt"));
+  ASSERT_EQ(running.size(), 1u) << outputs;
+  EXPECT_EQ(StopAndWait(pids[running[0]]), 0);
+}
+
+TEST_F(SecondStartTest, HandOversAfterAStartWithAFileAreAllOpened) {
+  fs::path first = dir_ / "first.txt";
+  pid_t pid = Start(first, "'/music/First.ZSG'");
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitForFrame(first));
+  for (const char* path : {"/music/Second.ZSG", "/music/Take (2).mid", "/music/a)]b.mid"}) {
+    std::string output;
+    EXPECT_EQ(RunSecond(std::string("'") + path + "'", &output), 0) << path << ": " << output;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(StopAndWait(pid), 0);
+  std::string log = ReadAll(first);
+  for (const char* line : {"open /music/First.ZSG\n", "open /music/Second.ZSG\n", "open /music/Take (2).mid\n",
+                           "open /music/a)]b.mid\n"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << " missing from:\n" << log;
+  }
+  EXPECT_EQ(log.find("open /music/a\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("open /music/Take (2\n"), std::string::npos) << log;
+}
+
+}  // namespace
