@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "host/mem/bytes.h"
 #include "song/notice_codes.h"
@@ -66,6 +67,12 @@ class NoticeRef {
   // Set the two of a 26-byte record.
   void setFirst(uint32_t v) const { host::Store32(p_ + kNoticeFirst, v); }
   void setSecond(uint32_t v) const { host::Store32(p_ + kNoticeSecond, v); }
+  // Copies the small value and everything from the value on (as far as
+  // `from`'s size reaches) from another record of the same size.
+  void copyPayloadFrom(NoticeRef from) const {
+    std::memcpy(p_ + kNoticeSmallValue, from.p_ + kNoticeSmallValue, 2);
+    std::memcpy(p_ + kNoticeValue, from.p_ + kNoticeValue, from.size() - kNoticeValue);
+  }
 
  private:
   uint8_t* p_;

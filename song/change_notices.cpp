@@ -310,8 +310,7 @@ void FlushCoalescedNotice() {
   ClearPending();
   NoticeRef p(copy.data());
   uint8_t* record = AllocChangeNotice(FinalForm(p.code()), p.size(), p.window(), p.song());
-  std::memcpy(record + kNoticeSmallValue, copy.data() + kNoticeSmallValue, 2);
-  std::memcpy(record + kNoticeValue, copy.data() + kNoticeValue, p.size() - kNoticeValue);
+  NoticeRef(record).copyPayloadFrom(p);
 }
 
 NoticeRef PendingInterimNotice() { return Pending(); }
