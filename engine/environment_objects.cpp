@@ -1,9 +1,8 @@
 #include "engine/environment_objects.h"
 
-#include <cstring>
-
-#include "host/mem/bytes.h"
+#include "engine/environment_object.h"
 #include "platform/alerts.h"
+#include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/quiet_alerts.h"
 #include "song/sequences.h"
@@ -44,33 +43,31 @@ int32_t FirstFreeNumber(SongPtr song) {
   Ptr32 start = ListStart(song, kEnvObjectList);
   Ptr32 zero = GetSongItem(song, kEnvObjectList, 0);
   for (uint32_t off = 64; off < size; off += 4) {
-    Ptr32 v = host::Load32(start + off);
+    Ptr32 v = ListSlotRef(start + off).Item();
     if (v == NullObjectOf(song) || v == zero) return static_cast<int32_t>(off);
   }
   return static_cast<int32_t>(size < 64 ? 64 : size);
 }
 
-void InitObject(Ptr32 object, int type) {
+void InitObject(Ptr32 address, int type) {
   const ObjectTypeRow& row = kTypes[type];
-  host::Store8(object, kObjectType, static_cast<uint32_t>(type));
-  host::Store16(object, 4, static_cast<uint16_t>(row.x));
-  host::Store16(object, 6, static_cast<uint16_t>(row.y));
-  host::Store16(object, 8, static_cast<uint16_t>(row.w));
-  host::Store16(object, 10, static_cast<uint16_t>(row.h));
-  host::Store16(object, 12, kDefaultLayer);
-  host::Store16(object, 18, 0xFFFF);
-  host::Store16(object, 20, static_cast<uint16_t>(row.size));
-  uint8_t* name = host::HostPtr(object + 22);
-  std::memset(name, 0, 32);
-  name[0] = ' ';
-  const char* text = row.name[0] == ' ' ? row.name + 1 : row.name;
-  std::memcpy(name + 1, text, strnlen(text, 30));  // flag, at most 30 characters, a terminator
+  EnvObjectRef object(address);
+  object.SetType(static_cast<uint8_t>(type));
+  object.SetX(row.x);
+  object.SetY(row.y);
+  object.SetWidth(row.w);
+  object.SetHeight(row.h);
+  object.SetLayer(kDefaultLayer);
+  object.SetWord18(-1);
+  object.SetFixedSize(row.size);
+  // The flag, at most 30 characters, a terminator.
+  object.SetName(' ', row.name[0] == ' ' ? row.name + 1 : row.name);
   int16_t icon = row.icon;
   if (icon < 0) {
-    host::Store8(object, 60, host::Load8(object, 60) | 1u);
+    object.SetObjectFlags(object.ObjectFlags() | kObjectFlagNegativeIcon);
     icon = static_cast<int16_t>(-icon);
   }
-  host::Store16(object, kObjectIcon, static_cast<uint16_t>(icon));
+  object.SetIcon(icon);
 }
 
 }  // namespace
@@ -89,14 +86,14 @@ host::Addr32 AllocEnvironmentObject(int type, int, int wantedNumber, int size) {
   // The full allocator replaces an existing object in its slot; here an
   // occupied slot is emptied first.
   Ptr32 zero = GetSongItem(song, kEnvObjectList, 0);
-  Ptr32 held = slot ? host::Load32(slot) : 0;
+  Ptr32 held = slot ? ListSlotRef(slot).Item() : 0;
   if (slot && held != NullObjectOf(song) && !(number != 0 && held == zero)) seqdelete(kEnvObjectList, number);
   slot = SongListSlot(song, kEnvObjectList, number);
   if (!slot || GrowOrCreateSequence(slot, bytes) != 1) {
     AlertUnlessQuiet(1, "[3][No Memory for|Instrument][ABORT]");
     return 0;
   }
-  InitObject(host::Load32(slot), type);
+  InitObject(ListSlotRef(slot).Item(), type);
   return slot;
 }
 

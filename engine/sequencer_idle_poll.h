@@ -4,8 +4,7 @@
 // ENTRY POINT.  The engine's idle-poll work replaces this file.  What is
 // here is the least the song side needs: every call runs a pending
 // arrangement compile; the regular pass writes the pending interim notice
-// in its final form unless a field click is being handled; and marking a
-// song modified.
+// in its final form unless a field click is being handled.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +12,6 @@
 namespace orvandel {
 
 void SequencerIdlePoll();
-
-// Sets the modified byte (+304) of a song that is open and valid; any other
-// block is left alone.
-void MarkSongModified(uint32_t song);
 
 // Tests: called at the start of every poll (null for none).
 using IdlePollObserver = void (*)();

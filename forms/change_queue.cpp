@@ -15,6 +15,7 @@
 #include "platform/ui_lock.h"
 #include "platform/window_updates.h"
 #include "song/change_notices.h"
+#include "song/open_songs.h"
 
 namespace orvandel {
 namespace {
@@ -46,7 +47,7 @@ QueueState& Q() {
 uint8_t* Fill() { return Q().buffers[static_cast<size_t>(Q().fill)].data(); }
 uint8_t* Dispatch() { return Q().buffers[static_cast<size_t>(1 - Q().fill)].data(); }
 
-void WriteEndMark(uint8_t* buffer, uint32_t at) { host::Store16(buffer + at, 0); }
+void WriteEndMark(uint8_t* buffer, uint32_t at) { NoticeRef(buffer + at).setCode(CN_END); }
 
 bool AnyMouseButtonDown() {
   return (host::GetAsyncKeyState(host::VK_LBUTTON) & 0x8000) != 0 ||
@@ -131,27 +132,29 @@ uint8_t* AllocChangeNotice(NoticeCode code, uint16_t size, uint32_t window, uint
   uint32_t end = at + size;
   std::memset(buffer + at, 0, size);
   WriteEndMark(buffer, end);
-  host::Store16(buffer + at + kNoticeCode, static_cast<uint16_t>(code));
-  host::Store16(buffer + at + kNoticeSize, size);
-  host::Store16(buffer + at + kNoticeSmallValue, 0);
-  host::Store32(buffer + at + kNoticeWindow, window);
-  host::Store32(buffer + at + kNoticeSong, song);
+  NoticeRef n(buffer + at);
+  n.setCode(code);
+  n.setSize(size);
+  n.setSmallValue(0);
+  n.setWindow(window);
+  n.setSong(song);
   q.fillIndex = static_cast<uint16_t>(end);
   return buffer + at;
 }
 
 uint8_t* AllocChangeNotice18(NoticeCode code, uint32_t window, uint32_t song, int32_t value) {
   uint8_t* n = AllocChangeNotice(code, kNoticeShortSize, window, song);
-  host::Store32(n + kNoticeValue, static_cast<uint32_t>(value));
+  NoticeRef(n).setValue(value);
   return n;
 }
 
 uint8_t* AllocChangeNotice26(NoticeCode code, uint32_t window, uint32_t song, int32_t value, uint32_t first,
                              uint32_t second) {
   uint8_t* n = AllocChangeNotice(code, kNoticeLongSize, window, song);
-  host::Store32(n + kNoticeValue, static_cast<uint32_t>(value));
-  host::Store32(n + kNoticeFirst, first);
-  host::Store32(n + kNoticeSecond, second);
+  NoticeRef notice(n);
+  notice.setValue(value);
+  notice.setFirst(first);
+  notice.setSecond(second);
   return n;
 }
 

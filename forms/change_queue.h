@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "host/mem/bytes.h"
 #include "song/notice_codes.h"
@@ -50,16 +51,28 @@ class NoticeRef {
   NoticeCode code() const { return host::LoadS16(p_ + kNoticeCode); }
   void setCode(NoticeCode c) const { host::Store16(p_ + kNoticeCode, static_cast<uint16_t>(c)); }
   uint16_t size() const { return host::Load16(p_ + kNoticeSize); }
+  void setSize(uint16_t v) const { host::Store16(p_ + kNoticeSize, v); }
   int16_t smallValue() const { return host::LoadS16(p_ + kNoticeSmallValue); }
   void setSmallValue(int16_t v) const { host::Store16(p_ + kNoticeSmallValue, static_cast<uint16_t>(v)); }
   uint32_t window() const { return host::Load32(p_ + kNoticeWindow); }
+  void setWindow(uint32_t v) const { host::Store32(p_ + kNoticeWindow, v); }
   uint32_t song() const { return host::Load32(p_ + kNoticeSong); }
+  void setSong(uint32_t v) const { host::Store32(p_ + kNoticeSong, v); }
   int32_t value() const { return host::LoadS32(p_ + kNoticeValue); }
   void setValue(int32_t v) const { host::Store32(p_ + kNoticeValue, static_cast<uint32_t>(v)); }
   bool isLong() const { return size() == kNoticeLongSize; }
   // First and second event or object; 0 in an 18-byte record.
   uint32_t first() const { return isLong() ? host::Load32(p_ + kNoticeFirst) : 0; }
   uint32_t second() const { return isLong() ? host::Load32(p_ + kNoticeSecond) : 0; }
+  // Set the two of a 26-byte record.
+  void setFirst(uint32_t v) const { host::Store32(p_ + kNoticeFirst, v); }
+  void setSecond(uint32_t v) const { host::Store32(p_ + kNoticeSecond, v); }
+  // Copies the small value and everything from the value on (as far as
+  // `from`'s size reaches) from another record of the same size.
+  void copyPayloadFrom(NoticeRef from) const {
+    std::memcpy(p_ + kNoticeSmallValue, from.p_ + kNoticeSmallValue, 2);
+    std::memcpy(p_ + kNoticeValue, from.p_ + kNoticeValue, from.size() - kNoticeValue);
+  }
 
  private:
   uint8_t* p_;

@@ -5,14 +5,19 @@
 // A live window's record sits in its 600-byte editor block behind a
 // 28-byte container item; each window type also has a static template
 // image.  Whole stretches are copied between windows, templates and window
-// layouts, so the record is kept as bytes in the 32-bit space and every
-// field is read by offset.  The offsets here are the fields the window
-// layer and the song lookups use; the other bytes belong to the editors.
+// layouts, so the record is kept as bytes in the 32-bit space and read
+// through `EditorWindowRef`, the only code that knows the offsets below.
+// They are the fields the window layer and the song lookups use; the other
+// bytes belong to the editors, each of which adds a view of its own.
+//
+// A view holds the record's 32-bit address: it is invalid after any call
+// that may move memory (freeing or resizing the editor block).  Accessors
+// are inline and never allocate.
 #pragma once
 
 #include <cstdint>
 
-#include "host/mem/address_space.h"
+#include "host/mem/bytes.h"
 
 namespace orvandel {
 
@@ -81,6 +86,107 @@ inline constexpr uint8_t kView2ObjectList = 0x10;
 inline constexpr uint8_t kView2CycleList = 0x20;
 // Byte 3: 0x01 tempo-list mode.
 inline constexpr uint8_t kView3TempoList = 0x01;
+
+// A view of an editor-window record (live copy or template).
+class EditorWindowRef {
+ public:
+  explicit EditorWindowRef(EditorWindowPtr window) : a_(window) {}
+  EditorWindowPtr Address() const { return a_; }
+  explicit operator bool() const { return a_ != 0; }
+
+  // Whether the whole record lies in the 32-bit space and its kind byte
+  // names a record of this kind (live or template).
+  bool IsRecord() const {
+    if (a_ < host::kSpaceStart || a_ > host::kSpaceEnd - kEditorWindowSize) return false;
+    return (Kind() & kEditorWindowKindMask) == kEditorWindowKindLive;
+  }
+
+  uint8_t Kind() const { return host::Load8(a_, kEwKind); }
+  void SetKind(uint8_t v) const { host::Store8(a_, kEwKind, v); }
+  uint32_t ItemLink() const { return host::Load32(a_, kEwItemLink); }
+  void SetItemLink(uint32_t v) const { host::Store32(a_, kEwItemLink, v); }
+  uint32_t Routine() const { return host::Load32(a_, kEwRoutine); }
+  void SetRoutine(uint32_t v) const { host::Store32(a_, kEwRoutine, v); }
+  int16_t BoxX() const { return host::LoadS16(a_, kEwBoxX); }
+  void SetBoxX(int16_t v) const { host::Store16(a_, kEwBoxX, static_cast<uint32_t>(v)); }
+  int16_t BoxY() const { return host::LoadS16(a_, kEwBoxY); }
+  void SetBoxY(int16_t v) const { host::Store16(a_, kEwBoxY, static_cast<uint32_t>(v)); }
+  int16_t Width() const { return host::LoadS16(a_, kEwWidth); }
+  void SetWidth(int16_t v) const { host::Store16(a_, kEwWidth, static_cast<uint32_t>(v)); }
+  int16_t Height() const { return host::LoadS16(a_, kEwHeight); }
+  void SetHeight(int16_t v) const { host::Store16(a_, kEwHeight, static_cast<uint32_t>(v)); }
+  int16_t ResizeWord24() const { return host::LoadS16(a_, kEwResizeWord24); }
+  void SetResizeWord24(int16_t v) const { host::Store16(a_, kEwResizeWord24, static_cast<uint32_t>(v)); }
+  int32_t ScrollX() const { return host::LoadS32(a_, kEwScrollX); }
+  void SetScrollX(int32_t v) const { host::Store32(a_, kEwScrollX, static_cast<uint32_t>(v)); }
+  int16_t ResizeWord34() const { return host::LoadS16(a_, kEwResizeWord34); }
+  void SetResizeWord34(int16_t v) const { host::Store16(a_, kEwResizeWord34, static_cast<uint32_t>(v)); }
+  int32_t ScrollY() const { return host::LoadS32(a_, kEwScrollY); }
+  void SetScrollY(int32_t v) const { host::Store32(a_, kEwScrollY, static_cast<uint32_t>(v)); }
+  uint32_t FrameFlags() const { return host::Load32(a_, kEwFrameFlags); }
+  void SetFrameFlags(uint32_t v) const { host::Store32(a_, kEwFrameFlags, v); }
+  uint32_t LocalMenuBar() const { return host::Load32(a_, kEwLocalMenuBar); }
+  void SetLocalMenuBar(uint32_t v) const { host::Store32(a_, kEwLocalMenuBar, v); }
+  uint32_t Title() const { return host::Load32(a_, kEwTitle); }
+  void SetTitle(uint32_t v) const { host::Store32(a_, kEwTitle, v); }
+  uint32_t LayoutState52() const { return host::Load32(a_, kEwLayoutState52); }
+  void SetLayoutState52(uint32_t v) const { host::Store32(a_, kEwLayoutState52, v); }
+  uint32_t CachedWidth() const { return host::Load32(a_, kEwCachedWidth); }
+  void SetCachedWidth(uint32_t v) const { host::Store32(a_, kEwCachedWidth, v); }
+  uint32_t CachedHeight() const { return host::Load32(a_, kEwCachedHeight); }
+  void SetCachedHeight(uint32_t v) const { host::Store32(a_, kEwCachedHeight, v); }
+  uint32_t ContentRoutine() const { return host::Load32(a_, kEwContentRoutine); }
+  void SetContentRoutine(uint32_t v) const { host::Store32(a_, kEwContentRoutine, v); }
+  int16_t PaneSize76() const { return host::LoadS16(a_, kEwPaneSize76); }
+  void SetPaneSize76(int16_t v) const { host::Store16(a_, kEwPaneSize76, static_cast<uint32_t>(v)); }
+  int16_t HeaderHeight() const { return host::LoadS16(a_, kEwHeaderHeight); }
+  void SetHeaderHeight(int16_t v) const { host::Store16(a_, kEwHeaderHeight, static_cast<uint32_t>(v)); }
+  int16_t ToolbarHeight() const { return host::LoadS16(a_, kEwToolbarHeight); }
+  void SetToolbarHeight(int16_t v) const { host::Store16(a_, kEwToolbarHeight, static_cast<uint32_t>(v)); }
+  uint16_t Type() const { return host::Load16(a_, kEwType); }
+  void SetType(uint16_t v) const { host::Store16(a_, kEwType, v); }
+  uint16_t LayoutSlot() const { return host::Load16(a_, kEwLayoutSlot); }
+  void SetLayoutSlot(uint16_t v) const { host::Store16(a_, kEwLayoutSlot, v); }
+  uint8_t ZoomH() const { return host::Load8(a_, kEwZoomH); }
+  void SetZoomH(uint8_t v) const { host::Store8(a_, kEwZoomH, v); }
+  uint8_t ZoomV() const { return host::Load8(a_, kEwZoomV); }
+  void SetZoomV(uint8_t v) const { host::Store8(a_, kEwZoomV, v); }
+  int16_t Sequence() const { return host::LoadS16(a_, kEwSequence); }
+  void SetSequence(int16_t v) const { host::Store16(a_, kEwSequence, static_cast<uint32_t>(v)); }
+  int16_t ParameterView() const { return host::LoadS16(a_, kEwParameterView); }
+  void SetParameterView(int16_t v) const { host::Store16(a_, kEwParameterView, static_cast<uint32_t>(v)); }
+  uint8_t Tool() const { return host::Load8(a_, kEwTool); }
+  void SetTool(uint8_t v) const { host::Store8(a_, kEwTool, v); }
+  uint16_t ViewWord() const { return host::Load16(a_, kEwViewWord); }
+  void SetViewWord(uint16_t v) const { host::Store16(a_, kEwViewWord, v); }
+  int16_t ObjectNumber() const { return host::LoadS16(a_, kEwObjectNumber); }
+  void SetObjectNumber(int16_t v) const { host::Store16(a_, kEwObjectNumber, static_cast<uint32_t>(v)); }
+  int16_t PositionLineX() const { return host::LoadS16(a_, kEwPositionLineX); }
+  void SetPositionLineX(int16_t v) const { host::Store16(a_, kEwPositionLineX, static_cast<uint32_t>(v)); }
+  int16_t PositionLineY() const { return host::LoadS16(a_, kEwPositionLineY); }
+  void SetPositionLineY(int16_t v) const { host::Store16(a_, kEwPositionLineY, static_cast<uint32_t>(v)); }
+  uint8_t PositionLineShown() const { return host::Load8(a_, kEwPositionLineShown); }
+  void SetPositionLineShown(uint8_t v) const { host::Store8(a_, kEwPositionLineShown, v); }
+  uint32_t Panes() const { return host::Load32(a_, kEwPanes); }
+  void SetPanes(uint32_t v) const { host::Store32(a_, kEwPanes, v); }
+  int16_t FirstPaneSize() const { return host::LoadS16(a_, kEwFirstPaneSize); }
+  void SetFirstPaneSize(int16_t v) const { host::Store16(a_, kEwFirstPaneSize, static_cast<uint32_t>(v)); }
+  uint16_t ViewFlags() const { return host::Load16(a_, kEwViewFlags); }
+  void SetViewFlags(uint16_t v) const { host::Store16(a_, kEwViewFlags, v); }
+  uint32_t OpenStamp() const { return host::Load32(a_, kEwOpenStamp); }
+  void SetOpenStamp(uint32_t v) const { host::Store32(a_, kEwOpenStamp, v); }
+  uint8_t StampByte() const { return host::Load8(a_, kEwStampByte); }
+  void SetStampByte(uint8_t v) const { host::Store8(a_, kEwStampByte, v); }
+
+  // View byte 1 .. 4 (unchecked index).
+  uint8_t ViewByte(int index) const { return host::Load8(a_, kEwViewBytes + static_cast<uint32_t>(index - 1)); }
+  void SetViewByte(int index, uint8_t v) const { host::Store8(a_, kEwViewBytes + static_cast<uint32_t>(index - 1), v); }
+  // The 256 bytes of settings every window type shares.
+  EditorWindowPtr SharedSettings() const { return a_ + kEwSharedSettings; }
+
+ private:
+  EditorWindowPtr a_;
+};
 
 // Whether the address names a record of this kind (live or template).
 bool IsEditorWindow(EditorWindowPtr window);

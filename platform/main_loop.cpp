@@ -3,7 +3,6 @@
 #include <atomic>
 
 #include "host/kernel/clock.h"
-#include "host/mem/bytes.h"
 #include "host/user/input.h"
 #include "host/user/mdi.h"
 #include "host/user/message_queue.h"
@@ -45,7 +44,7 @@ LoopState& State() {
 // The top song plays: the loop polls instead of waiting.
 bool TopSongPlaying() {
   SongPtr song = PlayingSong();
-  return song && host::Load8(song, kSongPlaying) != 0;
+  return song && SongHeaderRef(song).Playing() != 0;
 }
 
 bool IsModifierKey(host::WPARAM vk) {

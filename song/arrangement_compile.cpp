@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "song/change_notices.h"
@@ -15,13 +14,6 @@
 
 namespace orvandel {
 namespace {
-
-using host::Load16;
-using host::Load8;
-using host::LoadS16;
-using host::LoadS32;
-using host::Store16;
-using host::Store32;
 
 int compileNeeded = 0;
 
@@ -51,27 +43,27 @@ int32_t ClampPosition(int64_t position) {
 void CompileLaunch(const LaunchView& launch, int32_t start, int32_t parent, const CompileState& state, int depth) {
   Ptr32 header = Header(launch.sequence);
   if (!header || VisitSeqOrAlert(header) != 0) return;
-  int32_t original = LoadS32(header, kSeqAlias);
+  SequenceRef seq(header);
+  int32_t original = seq.Alias();
   if (original != 0) {
     Ptr32 of = Header(original);
-    if (of && !state.trash) Store16(of, kSeqAliasCount, Load16(of, kSeqAliasCount) + 1);
-    Store16(header, kSeqTrackNumber, static_cast<uint16_t>(launch.trackWord));
-    Store32(header, kSeqAbsoluteStart, static_cast<uint32_t>(start));
-    Store32(header, kSeqParent, static_cast<uint32_t>(parent));
-    Store16(header, kSeqInstrument, static_cast<uint16_t>(launch.instrument));
+    if (of && !state.trash) SequenceRef(of).SetAliasCount(static_cast<uint16_t>(SequenceRef(of).AliasCount() + 1));
+    seq.SetTrackNumber(launch.trackWord);
+    seq.SetAbsoluteStart(start);
+    seq.SetParent(parent);
+    seq.SetInstrument(launch.instrument);
     return;
   }
   int32_t tracks = TrackCount(header);
-  for (int32_t k = 1; k <= tracks; ++k) Store16(GetTrackEntry(header, k), kTrackLaunchCount, 0);
-  Store16(header, kSeqTrackNumber, static_cast<uint16_t>(launch.trackWord));
-  if (LoadS32(header, kSeqAbsoluteStart) != start || LoadS32(header, kSeqParent) != parent ||
-      LoadS16(header, kSeqInstrument) != launch.instrument) {
-    Store32(header, kSeqAbsoluteStart, static_cast<uint32_t>(start));
-    Store32(header, kSeqParent, static_cast<uint32_t>(parent));
-    Store16(header, kSeqInstrument, static_cast<uint16_t>(launch.instrument));
-    Store16(header, kSeqCompileFlags, Load16(header, kSeqCompileFlags) & ~kSeqUnchanged);
+  for (int32_t k = 1; k <= tracks; ++k) TrackEntryRef(GetTrackEntry(header, k)).SetLaunchCount(0);
+  seq.SetTrackNumber(launch.trackWord);
+  if (seq.AbsoluteStart() != start || seq.Parent() != parent || seq.Instrument() != launch.instrument) {
+    seq.SetAbsoluteStart(start);
+    seq.SetParent(parent);
+    seq.SetInstrument(launch.instrument);
+    seq.SetCompileFlags(seq.CompileFlags() & ~kSeqUnchanged);
   }
-  if (!(Load16(header, kSeqFlags) & kSeqFlagFolder)) return;
+  if (!seq.IsFolder()) return;
   if (CheckNestingDepth(depth + 1) != 0) return;
   Ptr32 events = ItemEventList(kSequenceList, launch.sequence);
   if (!events) return;
@@ -79,8 +71,9 @@ void CompileLaunch(const LaunchView& launch, int32_t start, int32_t parent, cons
   CellSpan span = ListSpan(events);
   bool trackAlerted = false;
   for (Ptr32 c = SkipContinuations(span, events); !IsListEnd(span, c); c = NextEvent(span, c)) {
-    if (Load8(c) != kStatusLaunch || CountEventCellsIn(span, c) < 3) continue;
-    int16_t trackWord = LoadS16(c, kLaunchTrack);
+    if (CellStatus(c) != kStatusLaunch || CountEventCellsIn(span, c) < 3) continue;
+    LaunchRef event(c);
+    int16_t trackWord = event.TrackWord();
     int32_t index = ~trackWord;
     if (index < 0 || index >= tracks) {
       if (!trackAlerted) {
@@ -88,19 +81,19 @@ void CompileLaunch(const LaunchView& launch, int32_t start, int32_t parent, cons
         trackAlerted = true;
       }
       trackWord = -1;
-      Store16(c, kLaunchTrack, static_cast<uint16_t>(trackWord));
+      event.SetTrackWord(trackWord);
     } else {
-      Ptr32 entry = GetTrackEntry(header, index + 1);
-      Store16(entry, kTrackLaunchCount, Load16(entry, kTrackLaunchCount) + 1);
+      TrackEntryRef entry(GetTrackEntry(header, index + 1));
+      entry.SetLaunchCount(static_cast<int16_t>(entry.LaunchCount() + 1));
     }
-    int32_t played = LoadS16(c, kLaunchSequence);
+    int32_t played = event.Sequence();
     if (played & 3) {
       Alert(1, "[1][Illegal Launch deleted.][OK]");
       MarkEventDeleted(c);
       continue;
     }
-    LaunchView child{played, trackWord, LoadS16(c, kLaunchInstrument)};
-    int32_t childStart = ClampPosition(int64_t{start} + PositionOfWord(host::Load32(c)) - state.origin);
+    LaunchView child{played, trackWord, event.Instrument()};
+    int32_t childStart = ClampPosition(int64_t{start} + PositionOfWord(CellWord(c)) - state.origin);
     CompileLaunch(child, childStart, launch.sequence, state, depth + 1);
   }
 }
@@ -115,18 +108,18 @@ void CompileFrom(int32_t sequence, int32_t start) {
   SongPtr song = CurrentSong();
   Ptr32 header = Header(sequence);
   if (!IsSong(song) || !header) return;
-  CompileState state{LoadS32(song, kSongStartOffset), sequence == 0};
-  LaunchView self{sequence, LoadS16(header, kSeqTrackNumber), LoadS16(header, kSeqInstrument)};
+  CompileState state{SongHeaderRef(song).StartOffset(), sequence == 0};
+  LaunchView self{sequence, SequenceRef(header).TrackNumber(), SequenceRef(header).Instrument()};
   CompileLaunch(self, start, sequence, state, 0);
 }
 
 void CompileRoot() {
   SongPtr song = CurrentSong();
   if (!IsSong(song)) return;
-  int32_t root = LoadS32(song, kSongRootFolder);
+  int32_t root = SongHeaderRef(song).RootFolder();
   Ptr32 header = Header(root);
   if (!header) return;
-  CompileFrom(root, LoadS32(header, kSeqAbsoluteStart));
+  CompileFrom(root, SequenceRef(header).AbsoluteStart());
 }
 
 void CompileTrash() { CompileFrom(0, 0); }
@@ -147,7 +140,7 @@ int32_t SweepUnusedSeqs() {
   bool asked = false;
   for (uint32_t n = 0; n < ListSize(kSequenceList); n += 4) {
     Ptr32 header = Header(static_cast<int32_t>(n));
-    if (!header || header == PseqOf(song) || !(Load16(header, kSeqCompileFlags) & kSeqNotVisited)) continue;
+    if (!header || header == PseqOf(song) || !(SequenceRef(header).CompileFlags() & kSeqNotVisited)) continue;
     if (!asked) {
       asked = true;
       if (Alert(1, "[1][Unused occupied memory|block detected!|Do you want to delete it?][Cancel|Delete]") != 2)
@@ -161,7 +154,7 @@ int32_t SweepUnusedSeqs() {
 
 bool SeqMovedByCompile(uint32_t window) {
   Ptr32 header = Header(WindowShownSequence(window));
-  return header && !(Load16(header, kSeqCompileFlags) & kSeqUnchanged);
+  return header && !(SequenceRef(header).CompileFlags() & kSeqUnchanged);
 }
 
 void RunPendingCompile() {

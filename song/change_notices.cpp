@@ -9,11 +9,12 @@
 #include "engine/recording.h"
 #include "engine/sequencer_idle_poll.h"
 #include "forms/field_clicks.h"
-#include "host/mem/bytes.h"
 #include "platform/catch_marks.h"
 #include "platform/editor_windows.h"
 #include "platform/screensets.h"
 #include "score/score_change_listener.h"
+#include "song/event_cells.h"
+#include "song/launch_record.h"
 #include "song/launches.h"
 #include "song/open_songs.h"
 #include "song/sequences.h"
@@ -23,12 +24,6 @@
 
 namespace orvandel {
 namespace {
-
-inline constexpr uint16_t kSelectedBit = 0x8000;  // of an event cell's data word
-inline constexpr uint32_t kCellDataWord = 4;
-inline constexpr uint8_t kLaunchStatus = 0x20;
-inline constexpr uint32_t kLaunchSequence = 12;  // i16 in the second cell
-inline constexpr uint32_t kLaunchBytes = 24;
 
 struct NoticeState {
   // The pending interim notice: a whole 26-byte record; code 0 when none.
@@ -50,7 +45,7 @@ void ClearPending() { S().pending.fill(0); }
 uint8_t* Post26(NoticeCode code, uint32_t window, uint32_t song, int32_t value, int16_t smallValue, uint32_t first,
                 uint32_t second) {
   uint8_t* record = AllocChangeNotice26(code, window, song, value, first, second);
-  host::Store16(record + kNoticeSmallValue, static_cast<uint16_t>(smallValue));
+  NoticeRef(record).setSmallValue(smallValue);
   return record;
 }
 
@@ -60,7 +55,7 @@ bool EventInSong(SongPtr song, uint32_t event, uint32_t bytes) {
 }
 
 bool EventSelected(SongPtr song, uint32_t event) {
-  return EventInSong(song, event, kEventCellSize) && (host::Load16(event, kCellDataWord) & kSelectedBit) != 0;
+  return EventInSong(song, event, kEventCellSize) && EventCellRef(event).Selected();
 }
 
 // The first selected event of a sequence of the current song; 0 for none.
@@ -68,9 +63,10 @@ uint32_t FirstSelectedEvent(int32_t sequence) {
   SongPtr song = CurrentSong();
   uint32_t cell = SeqEvents(sequence);
   while (cell && InSongBlock(song, cell, kEventCellSize)) {
-    uint32_t word = host::Load32(cell);
+    EventCellRef c(cell);
+    uint32_t word = c.Word();
     if (word < 0x80000000u && word >= kEndMarkerThreshold) return 0;
-    if (word < 0x80000000u && (word & 0xFF) != 0 && (host::Load16(cell, kCellDataWord) & kSelectedBit)) return cell;
+    if (word < 0x80000000u && (word & 0xFF) != 0 && c.Selected()) return cell;
     cell += kEventCellSize;
   }
   return 0;
@@ -93,7 +89,7 @@ void ReactToSequenceEdit(NoticeRef n) {
     int32_t sequence = n.value();
     if (sequence <= 0) return;
     LoadSequenceParameterBox(sequence, 0);
-    if (host::Load8(song, kSongSolo) == 1 && n.window() != 0 && !S().selectingSeqLaunch)
+    if (SongHeaderRef(song).Solo() == 1 && n.window() != 0 && !S().selectingSeqLaunch)
       SelectLaunchesDeep(sequence, false);
   });
 }
@@ -110,13 +106,13 @@ void ReactToSelection(NoticeRef n) {
         sequence = 4;
         n.setValue(4);
       }
-      host::Store32(song, kSongLastChosenSequence, static_cast<uint32_t>(sequence));
+      SongHeaderRef(song).SetLastChosenSequence(static_cast<uint32_t>(sequence));
     }
     uint32_t event = n.first();
     if (!event && sequence > 0) event = FirstSelectedEvent(sequence);
-    if (EventInSong(song, event, kLaunchBytes) && (host::Load32(event) & 0xFF) == kLaunchStatus) {
-      int32_t played = host::LoadS16(event, kLaunchSequence);
-      host::Store32(song, kSongLastLaunchSequence, static_cast<uint32_t>(played));
+    if (EventInSong(song, event, kLaunchBytes) && EventCellRef(event).Status() == kStatusLaunch) {
+      int32_t played = LaunchRef(event).Sequence();
+      SongHeaderRef(song).SetLastLaunchSequence(static_cast<uint32_t>(played));
     }
   });
   ReactToSequenceEdit(n);
@@ -126,8 +122,8 @@ void ReactToSelection(NoticeRef n) {
 void ReactToTrackChange(NoticeRef n) {
   ForNoticeSong(n, [&](SongPtr song) {
     int32_t value = n.value();
-    int32_t recordFolder = host::LoadS16(song, kSongRecordFolder);
-    int32_t recordTrack = host::LoadS16(song, kSongRecordTrack);
+    int32_t recordFolder = SongHeaderRef(song).RecordFolder();
+    int32_t recordTrack = SongHeaderRef(song).RecordTrack();
     if ((value == recordFolder || value < 0) && static_cast<int32_t>(n.first()) == recordTrack)
       SelectThruFromRecordTrack();
   });
@@ -137,7 +133,7 @@ void ReactToTrackChange(NoticeRef n) {
 void ReactToPlayState(NoticeRef n) {
   ForNoticeSong(n, [&](SongPtr song) {
     PlaySelectedEvent(0, 0);
-    if (host::Load8(song, kSongPlaying) || host::Load8(song, kSongRunning)) MarkWindowsOnPlay();
+    if (SongHeaderRef(song).Playing() || SongHeaderRef(song).Running()) MarkWindowsOnPlay();
     RestoreSyncAfterStop();
   });
 }
@@ -314,8 +310,7 @@ void FlushCoalescedNotice() {
   ClearPending();
   NoticeRef p(copy.data());
   uint8_t* record = AllocChangeNotice(FinalForm(p.code()), p.size(), p.window(), p.song());
-  std::memcpy(record + kNoticeSmallValue, copy.data() + kNoticeSmallValue, 2);
-  std::memcpy(record + kNoticeValue, copy.data() + kNoticeValue, p.size() - kNoticeValue);
+  NoticeRef(record).copyPayloadFrom(p);
 }
 
 NoticeRef PendingInterimNotice() { return Pending(); }

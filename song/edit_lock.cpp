@@ -11,7 +11,6 @@
 #include "engine/monitor_ring.h"
 #include "forms/field_clicks.h"
 #include "host/kernel/clock.h"
-#include "host/mem/bytes.h"
 #include "platform/cursors.h"
 #include "platform/debug_trace.h"
 #include "song/sequences.h"
@@ -46,7 +45,7 @@ LockState& Lock() {
   return state;
 }
 
-std::atomic_ref<uint8_t> BusyRef(SongPtr song) { return std::atomic_ref<uint8_t>(*host::HostPtr(song + kSongBusy)); }
+std::atomic_ref<uint8_t> BusyRef(SongPtr song) { return std::atomic_ref<uint8_t>(*SongHeaderRef(song).BusyByte()); }
 
 bool EngineInside(SongPtr song) {
   for (const auto& slot : inside)
@@ -181,14 +180,15 @@ void SyncPlayTablesFor(SongPtr song) {
 
 void RefreshEngineCopies(SongPtr song) {
   if (!IsSong(song)) return;
-  host::Store32(song, kSongEngineObjectList, ListStart(song, kEnvObjectList));
+  SongHeaderRef header(song);
+  header.SetEngineObjectList(ListStart(song, kEnvObjectList));
   Ptr32 object = 0;
   int number = CurrentInstrumentNumber();
   if (number >= 0) object = GetSongItem(song, kEnvObjectList, number);
   if (!object) object = GetSongItem(song, kEnvObjectList, 0);
   if (!object) object = NullObjectOf(song);
-  host::Store32(song, kSongRecordInputObject, object);
-  host::Store32(song, kSongEngineSequenceList, ListStart(song, kSequenceList));
+  header.SetRecordInputObject(object);
+  header.SetEngineSequenceList(ListStart(song, kSequenceList));
 }
 
 TickEntry TryEnterSongForTick(SongPtr song) {

@@ -2,19 +2,12 @@
 
 #include <algorithm>
 
-#include "host/mem/bytes.h"
 #include "song/edit_lock.h"
+#include "song/launch_record.h"
 #include "song/song_memory.h"
 
 namespace orvandel {
 namespace {
-
-using host::Load16;
-using host::Load32;
-using host::Load8;
-using host::Store16;
-using host::Store32;
-using host::Store8;
 
 constexpr const char* kKindNames[16] = {
     " Unused ", " CYCLE  ", " LAUNCH ", " Pseudo3", " P_FLAG ", " Pseudo5", " TRUMETA", " Meta   ",
@@ -36,16 +29,13 @@ CellSpan OneCell(Ptr32 list) {
 
 }  // namespace
 
-uint32_t CellWord(Ptr32 cell) { return Load32(cell); }
-uint16_t CellData(Ptr32 cell) { return Load16(cell, 4); }
-uint8_t CellStatus(Ptr32 cell) { return Load8(cell); }
-void SetCellWord(Ptr32 cell, uint32_t word) { Store32(cell, 0, word); }
-void SetCellData(Ptr32 cell, uint16_t data) { Store16(cell, 4, data); }
-bool IsCellSelected(Ptr32 cell) { return (Load16(cell, 4) & kSelectedBit) != 0; }
-void SetCellSelected(Ptr32 cell, bool selected) {
-  uint16_t data = Load16(cell, 4);
-  Store16(cell, 4, selected ? (data | kSelectedBit) : (data & ~kSelectedBit));
-}
+uint32_t CellWord(Ptr32 cell) { return EventCellRef(cell).Word(); }
+uint16_t CellData(Ptr32 cell) { return EventCellRef(cell).Data(); }
+uint8_t CellStatus(Ptr32 cell) { return EventCellRef(cell).Status(); }
+void SetCellWord(Ptr32 cell, uint32_t word) { EventCellRef(cell).SetWord(word); }
+void SetCellData(Ptr32 cell, uint16_t data) { EventCellRef(cell).SetData(data); }
+bool IsCellSelected(Ptr32 cell) { return EventCellRef(cell).Selected(); }
+void SetCellSelected(Ptr32 cell, bool selected) { EventCellRef(cell).SetSelected(selected); }
 
 const char* EventKindName(uint8_t status) { return kKindNames[status >> 4]; }
 
@@ -98,25 +88,25 @@ CellSpan ListSpan(Ptr32 list) {
 
 bool IsListEnd(const CellSpan& span, Ptr32 cell) {
   if (!span.Holds(cell)) return true;
-  return IsEndWord(Load32(cell));
+  return IsEndWord(CellWord(cell));
 }
 
 Ptr32 NextEvent(const CellSpan& span, Ptr32 cell) {
   if (!span.Holds(cell)) return span.end;
   cell += kEventCellSize;
-  while (cell < span.end && IsContinuationWord(Load32(cell))) cell += kEventCellSize;
+  while (cell < span.end && IsContinuationWord(CellWord(cell))) cell += kEventCellSize;
   return cell;
 }
 
 Ptr32 SkipContinuations(const CellSpan& span, Ptr32 cell) {
   if (!span.Holds(cell)) return span.end;
-  while (cell < span.end && IsContinuationWord(Load32(cell))) cell += kEventCellSize;
+  while (cell < span.end && IsContinuationWord(CellWord(cell))) cell += kEventCellSize;
   return cell;
 }
 
 Ptr32 ListEndMarker(const CellSpan& span) {
   for (Ptr32 cell = span.begin; cell < span.end; cell += kEventCellSize) {
-    if (IsEndWord(Load32(cell))) return cell;
+    if (IsEndWord(CellWord(cell))) return cell;
   }
   return 0;
 }
@@ -136,7 +126,7 @@ int CountEventCells(Ptr32 event) {
 int32_t ListBytes(Ptr32 list) {
   CellSpan span = ListSpan(list);
   Ptr32 cell = span.begin;
-  while (span.Holds(cell) && !IsEndWord(Load32(cell))) cell += kEventCellSize;
+  while (span.Holds(cell) && !IsEndWord(CellWord(cell))) cell += kEventCellSize;
   return static_cast<int32_t>(cell - span.begin);
 }
 
@@ -163,19 +153,20 @@ int32_t CountSelected(Ptr32 list) {
 int32_t FirstSelectedPos(Ptr32 list) {
   CellSpan span = ListSpan(list);
   for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
-    if (IsCellSelected(c)) return PositionOfWord(Load32(c));
+    if (IsCellSelected(c)) return PositionOfWord(CellWord(c));
   }
   return kPositionBar1;
 }
 
 int32_t GetLaunchSequence(Ptr32 event) {
-  if (!event || !host::InSpace(event, 3 * kEventCellSize) || Load8(event) != kStatusLaunch) return -1;
-  return host::LoadS16(event, 12);
+  LaunchRef launch = LaunchRef::IfLaunch(event);
+  return launch ? launch.Sequence() : -1;
 }
 
 Ptr32 SetLaunchSequence(Ptr32 event, int32_t sequence) {
-  if (!event || !host::InSpace(event, 3 * kEventCellSize) || Load8(event) != kStatusLaunch) return 0;
-  Store16(event, 12, static_cast<uint16_t>(sequence));
+  LaunchRef launch = LaunchRef::IfLaunch(event);
+  if (!launch) return 0;
+  launch.SetSequence(sequence);
   return event;
 }
 
@@ -187,8 +178,9 @@ uint32_t ShiftedWord(uint32_t word, int32_t offset) {
 }
 
 int32_t ShiftEvent(Ptr32 event, int32_t offset) {
-  uint32_t word = ShiftedWord(Load32(event), offset);
-  Store32(event, 0, word);
+  EventCellRef cell(event);
+  uint32_t word = ShiftedWord(cell.Word(), offset);
+  cell.SetWord(word);
   return PositionOfWord(word);
 }
 
@@ -210,12 +202,13 @@ uint32_t MakeNoteLengthCell(int32_t length, uint8_t release) {
 
 Ptr32 FindEventPart(Ptr32 event, uint8_t kind) {
   CellSpan span = ListSpan(event);
-  if (!span.Holds(event) || IsEndWord(Load32(event))) return 0;
-  int fixed = FixedCellCount(Load8(event), Load16(event, 4));
+  EventCellRef first(event);
+  if (!span.Holds(event) || IsEndWord(first.Word())) return 0;
+  int fixed = FixedCellCount(first.Status(), first.Data());
   if (fixed == 0) return 0;
   Ptr32 end = NextEvent(span, event);
   for (Ptr32 cell = event + static_cast<uint32_t>(fixed) * kEventCellSize; cell < end; cell += kEventCellSize) {
-    if (Load8(cell, 3) == kind) return cell;
+    if (EventCellRef(cell).KindByte() == kind) return cell;
   }
   return 0;
 }
@@ -232,13 +225,11 @@ bool DeleteEventPart(Ptr32 event, uint8_t kind) {
 // ---- Tempo ----
 
 Ptr32 MakeTempoEvent(Ptr32 cell, int32_t position, uint32_t time, int32_t tempo, uint16_t timeCellData) {
-  Store32(cell, 0, (static_cast<uint32_t>(position) & 0x7FFFFF00u) | kStatusTempo);
-  Store16(cell, 4, static_cast<uint16_t>(kTempoData1) << 8);
-  Store32(cell, 6, time | kContinuationBit);
-  Store16(cell, 10, timeCellData);
-  Store32(cell, 12, static_cast<uint32_t>(tempo) | kContinuationBit);
-  Store16(cell, 16, 0);
-  return cell + 3 * kEventCellSize;
+  EventCellRef first(cell);
+  first.Set((static_cast<uint32_t>(position) & 0x7FFFFF00u) | kStatusTempo, static_cast<uint16_t>(kTempoData1 << 8));
+  first.Next(1).Set(time | kContinuationBit, timeCellData);
+  first.Next(2).Set(static_cast<uint32_t>(tempo) | kContinuationBit, 0);
+  return first.Next(3).Address();
 }
 
 // ---- SysEx ----
@@ -253,20 +244,19 @@ std::vector<uint8_t> PackSysEx(int32_t position, const std::vector<uint8_t>& byt
   size_t rest = n > 2 ? n - 2 : 0;
   size_t continuation = (rest + 5) / 6;  // cells holding data bytes
   std::vector<uint8_t> out((1 + continuation) * kEventCellSize, 0);
-  uint8_t* first = out.data();
-  Store32(first, (static_cast<uint32_t>(position) & 0x7FFFFF00u) | kStatusSysEx);
+  EventCellImageRef first(out.data());
   uint16_t data = static_cast<uint16_t>((at(0) << 8) | at(1));
   if (continuation == 0) data |= 0x80;  // the message ends in the first cell
-  Store16(first + 4, data);
+  first.Set((static_cast<uint32_t>(position) & 0x7FFFFF00u) | kStatusSysEx, data);
   for (size_t c = 0; c < continuation; ++c) {
-    uint8_t* cell = out.data() + (1 + c) * kEventCellSize;
+    EventCellImageRef cell = first.Next(static_cast<uint32_t>(1 + c));
     size_t base = 2 + c * 6;
     size_t count = std::min<size_t>(6, n - base);
-    for (size_t k = 0; k < count; ++k) cell[k] = at(base + k);
-    cell[3] |= 0x80;  // continuation flag
+    for (size_t k = 0; k < count; ++k) cell.SetByte(static_cast<uint32_t>(k), at(base + k));
+    cell.SetByte(3, cell.Byte(3) | 0x80);  // continuation flag
     if (c + 1 == continuation) {
-      cell[4] |= 0x80;  // end of the message
-      if (count < 6) cell[5] = static_cast<uint8_t>(count | 0x80);
+      cell.SetByte(4, cell.Byte(4) | 0x80);  // end of the message
+      if (count < 6) cell.SetByte(5, static_cast<uint8_t>(count | 0x80));
     }
   }
   return out;
@@ -274,8 +264,8 @@ std::vector<uint8_t> PackSysEx(int32_t position, const std::vector<uint8_t>& byt
 
 bool UnpackSysEx(const CellSpan& span, Ptr32 event, std::vector<uint8_t>& bytes) {
   bytes.clear();
-  if (!span.Holds(event) || Load8(event) != kStatusSysEx || IsContinuationWord(Load32(event))) return false;
-  uint16_t data = Load16(event, 4);
+  if (!span.Holds(event) || CellStatus(event) != kStatusSysEx || IsContinuationWord(CellWord(event))) return false;
+  uint16_t data = CellData(event);
   uint8_t b0 = Data1OfWord(data);
   uint8_t b1 = data & 0x7F;
   if (data & 0x80) {
@@ -291,7 +281,7 @@ bool UnpackSysEx(const CellSpan& span, Ptr32 event, std::vector<uint8_t>& bytes)
   Ptr32 end = NextEvent(span, event);
   for (Ptr32 cell = event + kEventCellSize; cell < end; cell += kEventCellSize) {
     uint8_t raw[6];
-    for (uint32_t k = 0; k < 6; ++k) raw[k] = Load8(cell, k);
+    for (uint32_t k = 0; k < 6; ++k) raw[k] = EventCellRef(cell).Byte(k);
     bool last = (raw[4] & 0x80) != 0;
     size_t count = 6;
     if (last && (raw[5] & 0x80)) count = raw[5] & 0x7F;

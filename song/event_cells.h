@@ -17,14 +17,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "song/event_cell.h"
 #include "song/song_block.h"
 
 namespace orvandel {
 
 // ---- Cell words ----
-inline constexpr uint32_t kContinuationBit = 0x80000000u;
-inline constexpr uint16_t kSelectedBit = 0x8000u;
-inline constexpr uint16_t kDeletedData = 0x7F7Fu;
 inline constexpr int32_t kMaxEventPosition = 0x7EF10000;
 inline constexpr int32_t kMinShiftedPosition = 0xF0000;
 inline constexpr int32_t kMinNoteLength = 256;

@@ -19,14 +19,6 @@
 namespace orvandel {
 namespace {
 
-using host::Load16;
-using host::Load32;
-using host::Load8;
-using host::LoadS16;
-using host::Store16;
-using host::Store32;
-using host::Store8;
-
 bool copyFailed = false;
 // How deep deep copies are nested (a copy of a folder copies the sequences
 // its Launches play, which may be folders again).
@@ -55,13 +47,13 @@ bool ReadSource(SongPtr song, SongListId list, int32_t item, bool all, std::vect
   for (Ptr32 c = SkipContinuations(span, events); !IsListEnd(span, c); c = NextEvent(span, c)) {
     bool selected = IsCellSelected(c);
     if (selected && !haveFirst) {
-      firstSelected = PositionOfWord(Load32(c));
+      firstSelected = PositionOfWord(CellWord(c));
       haveFirst = true;
     }
     if (!all && !selected) continue;
     Ptr32 end = NextEvent(span, c);
     SourceEvent e;
-    e.word = Load32(c);
+    e.word = CellWord(c);
     e.cells.assign(host::HostPtr(c), host::HostPtr(c) + (end - c));
     bytes += static_cast<int32_t>(end - c);
     out.push_back(std::move(e));
@@ -71,7 +63,8 @@ bool ReadSource(SongPtr song, SongListId list, int32_t item, bool all, std::vect
 
 // Shifts the first cell of an event image the way ShiftEvent does.
 void ShiftImage(std::vector<uint8_t>& cells, int32_t offset) {
-  host::Store32(cells.data(), ShiftedWord(host::Load32(cells.data()), offset));
+  EventCellImageRef first(cells.data());
+  first.SetWord(ShiftedWord(first.Word(), offset));
 }
 
 bool HasLaunchKind(const std::vector<SourceEvent>& events) {
@@ -102,7 +95,7 @@ int32_t CopyEvents(SongPtr sourceSong, SongListId sourceList, int32_t sourceItem
   if (bytes <= 0 && !(flags & kCopyAllowEmpty)) return kCopyNothing;
   for (SourceEvent& e : source) {
     ShiftImage(e.cells, timeOffset);
-    e.word = host::Load32(e.cells.data());
+    e.word = EventCellImageRef(e.cells.data()).Word();
   }
 
   // 2. Launches cannot be put into a folder they play.
@@ -166,13 +159,13 @@ int32_t CopyEvents(SongPtr sourceSong, SongListId sourceList, int32_t sourceItem
       // Every old event (with its continuation cells) whose word is below
       // the shifted source word goes first.
       while (o < old.size()) {
-        uint32_t w = host::Load32(old.data() + o);
+        uint32_t w = EventCellImageRef(old.data() + o).Word();
         if (IsContinuationWord(w) || w < e.word) {
           image.insert(image.end(), old.begin() + static_cast<ptrdiff_t>(o),
                        old.begin() + static_cast<ptrdiff_t>(o + kEventCellSize));
           o += kEventCellSize;
           // Continuation cells stay with the event before them.
-          while (o < old.size() && IsContinuationWord(host::Load32(old.data() + o))) {
+          while (o < old.size() && IsContinuationWord(EventCellImageRef(old.data() + o).Word())) {
             image.insert(image.end(), old.begin() + static_cast<ptrdiff_t>(o),
                          old.begin() + static_cast<ptrdiff_t>(o + kEventCellSize));
             o += kEventCellSize;
@@ -229,12 +222,13 @@ bool CopyLaunchSequences(SongPtr sourceSong, int32_t targetItem, bool all, uint3
   bool ok = true;
   SequenceEventWalk walk(targetItem);
   while (Ptr32 c = walk.Next()) {
-    if ((Load8(c) & 0xF0) != kStatusLaunch || CountEventCellsIn(walk.span(), c) < 3) continue;
+    if ((CellStatus(c) & 0xF0) != kStatusLaunch || CountEventCellsIn(walk.span(), c) < 3) continue;
     if (!all && !IsCellSelected(c)) continue;
-    Store8(c, kLaunchMute, Load8(c, kLaunchMute) & 1);
-    int32_t played = LoadS16(c, kLaunchSequence);
-    if (!ok || Load8(c) != kStatusLaunch || played < 0 || (played & 3)) continue;
-    int32_t slot = (flags & kCopyIntoRememberedSlots) ? LoadS16(c, kLaunchCopiedFrom) : -1;
+    LaunchRef launch(c);
+    launch.SetMute(launch.Mute() & 1);
+    int32_t played = launch.Sequence();
+    if (!ok || CellStatus(c) != kStatusLaunch || played < 0 || (played & 3)) continue;
+    int32_t slot = (flags & kCopyIntoRememberedSlots) ? static_cast<int16_t>(launch.CopiedFrom()) : -1;
     int32_t copy = CopyObjectToList(sourceSong, kSequenceList, played, kSequenceList, slot,
                                     (flags & (kCopyIntoRememberedSlots | kCopyDeepPassOn)) | 1);
     if (copy > kMaxLaunchSequence) {
@@ -252,8 +246,8 @@ bool CopyLaunchSequences(SongPtr sourceSong, int32_t targetItem, bool all, uint3
       ok = false;
       continue;
     }
-    Store16(c, kLaunchSequence, static_cast<uint16_t>(copy));
-    Store16(c, kLaunchCopiedFrom, static_cast<uint16_t>(played));
+    LaunchRef(c).SetSequence(copy);
+    LaunchRef(c).SetCopiedFrom(static_cast<uint16_t>(played));
   }
   --deepCopyDepth;
   SetCompileNeeded(1);

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/time_conversion.h"
-#include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "score/style_caches.h"
@@ -13,6 +12,7 @@
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/event_search.h"
+#include "song/launch_record.h"
 #include "song/list_items.h"
 #include "song/object_placement.h"
 #include "song/sequences.h"
@@ -21,19 +21,12 @@
 namespace orvandel {
 namespace {
 
-using host::Load16;
-using host::Load32;
-using host::Load8;
-using host::LoadS16;
-using host::Store16;
-using host::Store32;
-
 // The event list of a header of the current song: its first cell, 0 when
 // the header's sevstart does not lead to a cell inside the song.
 Ptr32 HeaderEvents(Ptr32 header) {
   SongPtr song = CurrentSong();
   if (!header || !IsSong(song) || !InSongBlock(song, header, 2)) return 0;
-  int32_t sevstart = LoadS16(header);
+  int32_t sevstart = SequenceRef(header).Sevstart();
   if (sevstart < 2 || (sevstart & 1)) return 0;
   Ptr32 list = header + static_cast<uint32_t>(sevstart);
   if (!InSongBlock(song, list, kEventCellSize) || list > RecvecOf(song)) return 0;
@@ -95,7 +88,7 @@ Ptr32 InsertEventCells(Ptr32 header, int32_t n, uint32_t key, int flags) {
   // the end marker.
   Ptr32 at = 0;
   for (Ptr32 c = span.begin; c < span.end; c += kEventCellSize) {
-    if (static_cast<int32_t>(Load32(c)) >= static_cast<int32_t>(key + 1)) {
+    if (static_cast<int32_t>(CellWord(c)) >= static_cast<int32_t>(key + 1)) {
       at = c;
       break;
     }
@@ -107,13 +100,10 @@ Ptr32 InsertEventCells(Ptr32 header, int32_t n, uint32_t key, int flags) {
     return 0;
   }
   // The header lies below the insertion point: it did not move.
-  Store32(at, 0, key & 0x7FFFFF00u);
-  Store16(at, 4, 0);
+  EventCellRef first(at);
+  first.Set(key & 0x7FFFFF00u, 0);
   if (!(flags & kInsertKeepCells)) {
-    for (int32_t k = 1; k < n; ++k) {
-      Store32(at + static_cast<uint32_t>(k) * kEventCellSize, 0, kContinuationBit);
-      Store16(at + static_cast<uint32_t>(k) * kEventCellSize, 4, 0);
-    }
+    for (int32_t k = 1; k < n; ++k) first.Next(static_cast<uint32_t>(k)).Set(kContinuationBit, 0);
   }
   EndSongEdit();
   Notify(flags, at);
@@ -132,7 +122,7 @@ Ptr32 FindOrInsertEvent(Ptr32 header, int32_t position, uint32_t status, uint32_
   CellSpan span = ListSpanIn(CurrentSong(), list);
   Ptr32 at = 0;
   for (Ptr32 c = SkipContinuations(span, list); c < span.end; c = NextEvent(span, c)) {
-    if (static_cast<int32_t>(Load32(c)) >= position) {
+    if (static_cast<int32_t>(CellWord(c)) >= position) {
       at = c;
       break;
     }
@@ -143,14 +133,11 @@ Ptr32 FindOrInsertEvent(Ptr32 header, int32_t position, uint32_t status, uint32_
     EndSongEdit();
     return 0;
   }
-  Store32(at, 0, (status & 0xFFu) | (static_cast<uint32_t>(position) & 0x7FFFFF00u));
   uint32_t d1 = (data1 & 0x8000) ? 0 : (data1 & 0x7F);
   uint32_t d2 = (data2 & 0x8000) ? 0 : (data2 & 0xFF);
-  Store16(at, 4, (d1 << 8) | d2);
-  for (int32_t k = 1; k <= n; ++k) {
-    Store32(at + static_cast<uint32_t>(k) * kEventCellSize, 0, kContinuationBit);
-    Store16(at + static_cast<uint32_t>(k) * kEventCellSize, 4, 0);
-  }
+  EventCellRef first(at);
+  first.Set((status & 0xFFu) | (static_cast<uint32_t>(position) & 0x7FFFFF00u), static_cast<uint16_t>((d1 << 8) | d2));
+  for (int32_t k = 1; k <= n; ++k) first.Next(static_cast<uint32_t>(k)).Set(kContinuationBit, 0);
   EndSongEdit();
   return at;
 }
@@ -158,7 +145,7 @@ Ptr32 FindOrInsertEvent(Ptr32 header, int32_t position, uint32_t status, uint32_
 Ptr32 InsertEventCopy(SongListId list, int32_t item, int32_t position, Ptr32 templateEvent, bool notify) {
   if (!templateEvent || !host::InSpace(templateEvent, kEventCellSize)) return 0;
   // The template may lie in the song and move with the insertion: copy it.
-  uint32_t templateWord = Load32(templateEvent);
+  uint32_t templateWord = CellWord(templateEvent);
   std::vector<uint8_t> image;
   if (IsContinuationWord(templateWord)) {
     image.assign(host::HostPtr(templateEvent), host::HostPtr(templateEvent) + kEventCellSize);
@@ -167,7 +154,7 @@ Ptr32 InsertEventCopy(SongListId list, int32_t item, int32_t position, Ptr32 tem
     if (image.empty()) return 0;
   }
   uint8_t status = static_cast<uint8_t>(templateWord);
-  uint16_t templateData = host::Load16(image.data() + 4);
+  uint16_t templateData = EventCellImageRef(image.data()).Data();
   int32_t templateCells = static_cast<int32_t>(image.size() / kEventCellSize);
   int32_t n;
   if ((status & 0xF0) == 0x90 && Data2OfWord(templateData) > 0) {
@@ -194,7 +181,7 @@ Ptr32 InsertEventCopy(SongListId list, int32_t item, int32_t position, Ptr32 tem
     Ptr32 sysex = 0;
     int selected = 0;
     for (Ptr32 c = SkipContinuations(span, events); !IsListEnd(span, c); c = NextEvent(span, c)) {
-      if (Load8(c) == kStatusSysEx && IsCellSelected(c)) {
+      if (CellStatus(c) == kStatusSysEx && IsCellSelected(c)) {
         if (++selected == 1) sysex = c;
       }
     }
@@ -211,10 +198,7 @@ Ptr32 InsertEventCopy(SongListId list, int32_t item, int32_t position, Ptr32 tem
     Ptr32 at = NextEvent(span, sysex);
     if (InsertEventSpace(at, n) == 0) {
       std::memcpy(host::HostPtr(at), image.data(), kEventCellSize);
-      for (int32_t k = 1; k < n; ++k) {
-        Store32(at + static_cast<uint32_t>(k) * kEventCellSize, 0, kContinuationBit);
-        Store16(at + static_cast<uint32_t>(k) * kEventCellSize, 4, 0);
-      }
+      for (int32_t k = 1; k < n; ++k) EventCellRef(at).Next(static_cast<uint32_t>(k)).Set(kContinuationBit, 0);
       result = at;
       if (notify) PostNoticeWithEvent(CN_EVENTS, CurrentEditorWindow(), item, sysex);
     }
@@ -224,21 +208,21 @@ Ptr32 InsertEventCopy(SongListId list, int32_t item, int32_t position, Ptr32 tem
 
   Ptr32 event = InsertEventCells(header, n, static_cast<uint32_t>(position), notify ? kInsertNotify : 0);
   if (event) {
-    host::Store8(event, 0, status);
-    Store16(event, 4, templateData);
+    EventCellRef first(event);
+    first.SetStatus(status);
+    first.SetData(templateData);
     if (n == 3 && (status & 0xF0) == kStatusTempo) {
-      Store32(event, 6, PositionToTime(position) | kContinuationBit);
+      first.Next(1).SetWord(PositionToTime(position) | kContinuationBit);
       uint32_t tempo = static_cast<uint32_t>(kDefaultTempo);
-      if (templateCells >= 3) tempo = host::Load32(image.data() + 12) & ~kContinuationBit;
-      Store32(event, 12, tempo | kContinuationBit);
+      if (templateCells >= 3) tempo = EventCellImageRef(image.data()).Next(2).Word() & ~kContinuationBit;
+      first.Next(2).SetWord(tempo | kContinuationBit);
     } else if ((status & 0xF0) == 0x90 || status == kStatusSysEx) {
       for (int32_t k = 1; k < n; ++k) {
         Ptr32 cell = event + static_cast<uint32_t>(k) * kEventCellSize;
         if (k < templateCells) {
           std::memcpy(host::HostPtr(cell), image.data() + k * kEventCellSize, kEventCellSize);
         } else if ((status & 0xF0) == 0x90 && k == 1) {
-          Store32(cell, 0, kDefaultNoteLengthCell);
-          Store16(cell, 4, 0);
+          EventCellRef(cell).Set(kDefaultNoteLengthCell, 0);
         }
       }
     }
@@ -265,19 +249,20 @@ bool MarkEvents(SongListId list, int32_t item, Pick pick, bool releaseCaches, bo
   bool launchDeleted = false;
   for (Ptr32 c = SkipContinuations(span, events); !IsListEnd(span, c); c = NextEvent(span, c)) {
     if (!pick(c)) continue;
-    if (Load8(c) == kStatusLaunch && CountEventCellsIn(span, c) >= 3) {
-      int32_t played = LoadS16(c, 12);
+    if (CellStatus(c) == kStatusLaunch && CountEventCellsIn(span, c) >= 3) {
+      LaunchRef launch(c);
+      int32_t played = launch.Sequence();
       if (rememberLaunch && !remembered && list == kSequenceList && played >= 0 && !IsFolder(played)) {
         Ptr32 seq = GetSeqPtr(played);
         if (seq && seq != NullObjectOf(song)) {
-          int64_t start = int64_t{host::LoadS32(header, kSeqAbsoluteStart)} + PositionOfWord(Load32(c));
-          RememberLaunchName(SeqName(seq), LoadS16(c, 16), static_cast<int32_t>(start));
+          int64_t start = int64_t{SequenceRef(header).AbsoluteStart()} + PositionOfWord(CellWord(c));
+          RememberLaunchName(SeqName(seq), launch.Instrument(), static_cast<int32_t>(start));
           remembered = true;
         }
       }
       if (releaseCaches && played >= 0) FreeStyleCaches(played);
     }
-    if ((Load8(c) & 0xF0) == kStatusLaunch) launchDeleted = true;
+    if ((CellStatus(c) & 0xF0) == kStatusLaunch) launchDeleted = true;
     MarkEventDeleted(c);
     any = true;
   }
@@ -311,7 +296,7 @@ bool CompactSeq(SongListId list, int32_t item, bool notify) {
   bool dropping = false;
   bool locked = false;
   while (read < span.end) {
-    uint32_t word = Load32(read);
+    uint32_t word = CellWord(read);
     if (IsEndWord(word)) break;
     bool keep;
     if (IsContinuationWord(word)) {

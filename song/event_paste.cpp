@@ -13,6 +13,7 @@
 #include "song/event_selection.h"
 #include "song/event_value_changes.h"
 #include "song/launches.h"
+#include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/midi_file_import.h"
 #include "song/sequences.h"
@@ -20,11 +21,6 @@
 
 namespace orvandel {
 namespace {
-
-using host::Load32;
-using host::LoadS16;
-using host::LoadS32;
-using host::Store32;
 
 constexpr char kUnusable[] = "[1][Damaged song data!|Nothing pasted.][Cancel]";
 constexpr int32_t kImageRootFolder = 4;
@@ -36,21 +32,22 @@ bool LayoutSound(Ptr32 image) {
   Ptr32 nullObject = NullObjectOf(image);
   Ptr32 pseq = PseqOf(image);
   Ptr32 recvec = RecvecOf(image);
-  if (nullObject < image + kMasterpointers || (nullObject - image) % 4 != 0) return false;
+  SongBlockRef block(image);
+  if (nullObject < block.Masterpointers() || (nullObject - image) % 4 != 0) return false;
   if (uint64_t{nullObject} + kFreshSequenceBytes > limit) return false;
   if (pseq < nullObject || uint64_t{pseq} + MSEQ > recvec) return false;
   if (uint64_t{recvec} + kEventCellSize + kInsTailBytes > limit) return false;
   // The lists lie in order inside the masterpointer area.
-  Ptr32 previous = image + kMasterpointers;
+  Ptr32 previous = block.Masterpointers();
   for (uint32_t k = 0; k + 2 < kRootSlotCount; ++k) {
-    Ptr32 start = Load32(image, kRootSlots + 4 * k);
+    Ptr32 start = block.RootSlot(k);
     if (start < previous || start > nullObject || (start - image) % 4 != 0) return false;
     previous = start;
   }
   // Every masterpointer names the NullObject (or nothing) or an item below
   // the record area.
-  for (Ptr32 slot = image + kMasterpointers; slot < nullObject; slot += 4) {
-    Ptr32 item = Load32(slot);
+  for (Ptr32 slot = block.Masterpointers(); slot < nullObject; slot += kSlotBytes) {
+    Ptr32 item = ListSlotRef(slot).Item();
     if (item == nullObject || item == 0) continue;
     if (item < nullObject || item > pseq) return false;
   }
@@ -70,14 +67,15 @@ bool LayoutSound(Ptr32 image) {
 bool PrepareSongImage(Ptr32 image, uint32_t size) {
   if (!image || size < kMasterpointers + kFreshSequenceBytes + kBlockEndGap || !host::InSpace(image, size))
     return false;
-  if (Load32(image, kSongMagic) != kSongMagicValid) return false;
-  if (host::Load16(image, kSongRootSlotCountField) != kRootSlotCount) return false;
+  SongHeaderRef header(image);
+  if (header.Magic() != kSongMagicValid) return false;
+  if (header.RootSlotCount() != kRootSlotCount) return false;
   // The block end and recvec are where this block ends and where its record
   // area lies now; the relocation moves the slots by the same distance.
-  Ptr32 self = Load32(image, kSongSelfAddress);
+  Ptr32 self = header.SelfAddress();
   uint32_t delta = self ? image - self : 0;
-  Store32(image, kSongBlockEnd, image + size - kBlockEndGap);
-  Store32(image, kSongRecvec, Load32(image, kSongRecvec) + delta);
+  header.SetBlockEnd(image + size - kBlockEndGap);
+  header.SetRecvec(header.Recvec() + delta);
   {
     CurrentSongScope scope(image);
     RelocateSong();
@@ -101,7 +99,7 @@ int PasteMidiData(Handle data) {
   HLock(image);
   Ptr32 song = HandleData(image);
   uint32_t imageSize = GetHandleSize(image);
-  if (imageSize >= 4 && Load32(song) == kSongMagicValid) {
+  if (imageSize >= 4 && SongHeaderRef(song).Magic() == kSongMagicValid) {
     if (PrepareSongImage(song, imageSize)) {
       SetCurrentSong(current);
       PasteSongImageIntoWindow(song, false);
@@ -128,11 +126,11 @@ void PasteSongImageIntoWindow(Ptr32 image, bool drag) {
   if (CopyEvents(image, kSequenceList, kImageRootFolder, kSequenceList, sequence, 0, kCopyPasteFlags) < 0) return;
   Ptr32 anchor = FindSelected(SeqEvents(sequence), -1);
   if (!anchor) return;
-  int32_t anchorPosition = PositionOfWord(Load32(anchor));
-  bool launch = (host::Load8(anchor) & 0xF0) == kStatusLaunch && CountEventCells(anchor) >= 3;
-  int32_t anchorTrack = launch ? TrackOfWord(LoadS16(anchor, kLaunchTrack)) : 1;
+  int32_t anchorPosition = PositionOfWord(CellWord(anchor));
+  bool launch = (CellStatus(anchor) & 0xF0) == kStatusLaunch && CountEventCells(anchor) >= 3;
+  int32_t anchorTrack = launch ? LaunchRef(anchor).Track() : 1;
   int32_t target = SnapPosition(MousePosition(window), 513);
-  if (launch) target += LoadS32(CurrentSong(), kSongStartOffset) - kPositionBar1;
+  if (launch) target += SongHeaderRef(CurrentSong()).StartOffset() - kPositionBar1;
   ChangeSeqEvents(sequence, 1, static_cast<int32_t>((int64_t{target} - anchorPosition) >> 8));
   if (launch) ChangeSeqEvents(sequence, 26, GetTrackRowAtMouse() - anchorTrack);
   if (drag) {

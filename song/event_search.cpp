@@ -1,16 +1,12 @@
 #include "song/event_search.h"
 
-#include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "song/event_cells.h"
+#include "song/launch_record.h"
 #include "song/sequences.h"
 
 namespace orvandel {
 namespace {
-
-using host::Load16;
-using host::Load32;
-using host::Load8;
 
 int32_t foundParent = -1;
 
@@ -25,14 +21,14 @@ Ptr32 FindFirst(Ptr32 from, Pred pred) {
   return 0;
 }
 
-bool IsLaunchKind(Ptr32 c) { return (Load8(c) & 0xF0) == kStatusLaunch; }
+bool IsLaunchKind(Ptr32 c) { return (CellStatus(c) & 0xF0) == kStatusLaunch; }
 
 // The stored track word of a Launch-kind event: cell 2's second half, read
 // only when the event has its third cell.
 bool LaunchTrackIs(Ptr32 c, int16_t trackWord) {
   CellSpan span = ListSpan(c);
   if (CountEventCellsIn(span, c) < 3) return false;
-  return host::LoadS16(c, 14) == trackWord;
+  return LaunchRef(c).TrackWord() == trackWord;
 }
 
 bool LaunchHasSequence(Ptr32 c) {
@@ -43,20 +39,20 @@ bool LaunchHasSequence(Ptr32 c) {
 }  // namespace
 
 Ptr32 FindStatus(Ptr32 list, uint8_t status) {
-  return FindFirst(list, [&](Ptr32 c) { return Load8(c) == status; });
+  return FindFirst(list, [&](Ptr32 c) { return CellStatus(c) == status; });
 }
 
 Ptr32 FindStatusNibble(Ptr32 list, uint8_t nibble) {
-  return FindFirst(list, [&](Ptr32 c) { return (Load8(c) & 0xF0) == (nibble & 0xF0); });
+  return FindFirst(list, [&](Ptr32 c) { return (CellStatus(c) & 0xF0) == (nibble & 0xF0); });
 }
 
 Ptr32 FindSelected(Ptr32 list, int32_t status) {
   bool any = (status & 0x8000) != 0;
-  return FindFirst(list, [&](Ptr32 c) { return IsCellSelected(c) && (any || Load8(c) == (status & 0xFF)); });
+  return FindFirst(list, [&](Ptr32 c) { return IsCellSelected(c) && (any || CellStatus(c) == (status & 0xFF)); });
 }
 
 Ptr32 FindSelectedNibble(Ptr32 list, uint8_t nibble) {
-  return FindFirst(list, [&](Ptr32 c) { return IsCellSelected(c) && (Load8(c) & 0xF0) == (nibble & 0xF0); });
+  return FindFirst(list, [&](Ptr32 c) { return IsCellSelected(c) && (CellStatus(c) & 0xF0) == (nibble & 0xF0); });
 }
 
 Ptr32 FindLaunch(Ptr32 list) { return FindStatus(list, kStatusLaunch); }
@@ -82,7 +78,7 @@ Ptr32 FindSelectedLaunchOnTrack(Ptr32 from, int16_t trackWord) {
 
 Ptr32 FindLaunchOfSeq(Ptr32 list, int32_t sequence) {
   return FindFirst(list, [&](Ptr32 c) {
-    return Load8(c) == kStatusLaunch && CountEventCellsIn(ListSpan(c), c) >= 3 && GetLaunchSequence(c) == sequence;
+    return CellStatus(c) == kStatusLaunch && CountEventCellsIn(ListSpan(c), c) >= 3 && GetLaunchSequence(c) == sequence;
   });
 }
 
@@ -101,9 +97,9 @@ Ptr32 FindSeqLaunch(int32_t sequence) {
   SongPtr song = CurrentSong();
   if (!header || header == NullObjectOf(song) || !InSongBlock(song, header, MSEQ)) return 0;
   // The parent of the last compile: none for the root folder and sequence 0.
-  int32_t root = host::LoadS32(song, kSongRootFolder);
+  int32_t root = SongHeaderRef(song).RootFolder();
   if (sequence == 0 || sequence == root) return 0;
-  int32_t parent = host::LoadS32(header, kSeqParent);
+  int32_t parent = SequenceRef(header).Parent();
   if (parent < 0 || (parent & 3) || parent == sequence) return 0;
   Ptr32 launch = FindLaunchOfSeq(SeqEvents(parent), sequence);
   if (launch) foundParent = parent;
@@ -117,10 +113,10 @@ Ptr32 FindEventMatch(Ptr32 list, uint32_t limit, uint32_t value, uint32_t mask, 
   if (!list) return 0;
   CellSpan span = ListSpan(list);
   for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
-    uint32_t word = Load32(c);
+    uint32_t word = CellWord(c);
     if (word >= limit) return 0;
     if ((word & mask) != value) continue;
-    uint16_t data = Load16(c, 4);
+    uint16_t data = CellData(c);
     if (data1 >= 0 && Data1OfWord(data) != (data1 & 0x7F)) continue;
     if (data2 >= 0 && Data2OfWord(data) != (data2 & 0xFF)) continue;
     return c;
@@ -132,9 +128,9 @@ Ptr32 FindEventCopy(Ptr32 list, uint32_t word, uint16_t data) {
   if (!list) return 0;
   CellSpan span = ListSpan(list);
   for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
-    uint32_t w = Load32(c);
+    uint32_t w = CellWord(c);
     if (w > word) return 0;
-    if (w == word && Load16(c, 4) == data) return c;
+    if (w == word && CellData(c) == data) return c;
   }
   return 0;
 }

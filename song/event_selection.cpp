@@ -14,9 +14,6 @@
 namespace orvandel {
 namespace {
 
-using host::Load32;
-using host::Load8;
-
 Ptr32 firstChanged = 0;
 Ptr32 secondChanged = 0;
 
@@ -131,18 +128,18 @@ int ClickSelectExtend(Ptr32 event, int modifiers, bool extend) {
 int32_t SelectRange(int32_t sequence, int32_t from, int32_t to, int32_t track, int mode, bool notify) {
   Ptr32 list = SeqEvents(sequence);
   SongPtr song = CurrentSong();
-  int32_t origin = IsSong(song) ? host::LoadS32(song, kSongStartOffset) : kDefaultStartOffset;
+  int32_t origin = IsSong(song) ? SongHeaderRef(song).StartOffset() : kDefaultStartOffset;
   ChangeCounter counter;
   int32_t selected = 0;
   ForEachEvent(list, [&](Ptr32 c) {
-    uint8_t status = Load8(c);
-    int32_t position = PositionOfWord(Load32(c));
+    uint8_t status = CellStatus(c);
+    int32_t position = PositionOfWord(CellWord(c));
     bool match;
     if ((status & 0xF0) == kStatusLaunch) {
       int64_t start = int64_t{position} + kPositionBar1 - origin;
       int64_t end = start + GetEventLength(c);
       match = start < to && end > from;
-      if (track != 0) match = match && CountEventCells(c) >= 3 && host::LoadS16(c, 14) == ~(track - 1);
+      if (track != 0) match = match && CountEventCells(c) >= 3 && LaunchRef(c).TrackWord() == ~(track - 1);
     } else {
       match = track == 0 && position >= from && position < to;
     }
@@ -162,7 +159,7 @@ int32_t DeselectRange(Ptr32 list, uint32_t from, uint32_t to) {
   int32_t count = 0;
   ChangeCounter counter;
   ForEachEvent(list, [&](Ptr32 c) {
-    uint32_t word = Load32(c);
+    uint32_t word = CellWord(c);
     if (word >= from && word < to && IsCellSelected(c)) {
       SetSelection(c, false, counter);
       ++count;
@@ -175,7 +172,7 @@ int32_t SelectByChannel(int32_t sequence, int mode, int value) {
   ChangeCounter counter;
   int32_t count = 0;
   ForEachEvent(SeqEvents(sequence), [&](Ptr32 c) {
-    uint8_t status = Load8(c);
+    uint8_t status = CellStatus(c);
     bool match = false;
     if (mode == 0) {
       match = status >= 0x80 && status <= 0xEF && (status & 0x0F) == (value & 0x0F);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/mem/bytes.h"
 #include "song/event_search.h"
+#include "song/launch_record.h"
 #include "song/sequences.h"
 #include "song/track_tables.h"
 
@@ -12,7 +12,6 @@ namespace orvandel {
 namespace {
 
 constexpr int kMaxLevelsUp = 50;
-constexpr uint32_t kRecordParameters = 108;  // pseq +108..+113: the record settings' Launch parameters
 
 int FoldTranspose(int t) {
   if (t > 127) return (t - 116) % 12 + 116;
@@ -33,8 +32,8 @@ void CombineLaunchParameters(LaunchParameters& p, const LaunchParameters& q, Ptr
   }
   p[2] = static_cast<uint8_t>(std::clamp(static_cast<int8_t>(q[2]) + (p[2] & 15) - 6, 0, 15));
   if (!(flags & kSkipTranspose)) {
-    bool noTranspose = instrument && host::InSpace(instrument, kObjectNoTranspose + 1) &&
-                       host::Load8(instrument, kObjectNoTranspose) != 0;
+    bool noTranspose = instrument && host::InSpace(instrument, EnvObjectRef::kBytesThroughNoTranspose) &&
+                       EnvObjectRef(instrument).NoTranspose() != 0;
     int t = static_cast<int8_t>(p[1]) + static_cast<int8_t>(q[1]);
     p[1] = static_cast<uint8_t>(static_cast<int8_t>(noTranspose ? 0 : FoldTranspose(t)));
   }
@@ -42,14 +41,15 @@ void CombineLaunchParameters(LaunchParameters& p, const LaunchParameters& q, Ptr
 
 LaunchParameters ReadLaunchParameters(Ptr32 launch) {
   LaunchParameters p{};
-  for (uint32_t k = 0; k < 6; ++k) p[k] = host::Load8(launch, 18 + k);
+  for (uint32_t k = 0; k < 6; ++k) p[k] = LaunchRef(launch).Parameter(k);
   return p;
 }
 
 void WriteLaunchParameters(Ptr32 launch, const LaunchParameters& parameters) {
-  for (uint32_t k = 0; k < 6; ++k) host::Store8(launch, 18 + k, parameters[k]);
+  LaunchRef record(launch);
+  for (uint32_t k = 0; k < 6; ++k) record.SetParameter(k, parameters[k]);
   // The fourth cell stays a continuation cell.
-  host::Store8(launch, 21, host::Load8(launch, 21) | 0x80);
+  record.SetDynamics(record.Dynamics() | 0x80);
 }
 
 EffectiveParameters ComputeEffectiveParameters(int32_t sequence) {
@@ -65,14 +65,14 @@ EffectiveParameters ComputeEffectiveParameters(int32_t sequence) {
   SongPtr song = CurrentSong();
   if (chain.empty()) {
     if (!IsSong(song)) return result;
-    int32_t folder = host::LoadS16(song, kSongRecordFolder);
-    int32_t track = host::LoadS16(song, kSongRecordTrack);
+    int32_t folder = SongHeaderRef(song).RecordFolder();
+    int32_t track = SongHeaderRef(song).RecordTrack();
     Ptr32 entry = GetTrackEntry(GetSeqPtr(folder), track < 1 ? 1 : track);
-    int16_t instrument = entry ? host::LoadS16(entry, kTrackInstrument) : -1;
+    int16_t instrument = entry ? TrackEntryRef(entry).Instrument() : -1;
     result.instrument = instrument < 0 ? 16 : instrument;
     Ptr32 pseq = PseqOf(song);
-    if (pseq && InSongBlock(song, pseq, kRecordParameters + 6)) {
-      for (uint32_t k = 0; k < 6; ++k) result.parameters[k] = host::Load8(pseq, kRecordParameters + k);
+    if (pseq && InSongBlock(song, pseq, SequenceRef::kBytesThroughRecordLaunchParameters)) {
+      for (uint32_t k = 0; k < 6; ++k) result.parameters[k] = SequenceRef(pseq).RecordLaunchParameter(k);
     }
     return result;
   }
@@ -80,7 +80,7 @@ EffectiveParameters ComputeEffectiveParameters(int32_t sequence) {
   bool instrumentFound = false;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     Ptr32 launch = *it;
-    int16_t instrument = host::LoadS16(launch, 16);
+    int16_t instrument = LaunchRef(launch).Instrument();
     Ptr32 object = GetEnvObject(instrument);
     CombineLaunchParameters(p, ReadLaunchParameters(launch), object, 0);
     if (!instrumentFound && instrument != 16) {

@@ -16,9 +16,6 @@ namespace orvandel {
 using LaunchParameters = std::array<uint8_t, 6>;
 inline constexpr LaunchParameters kNeutralLaunchParameters = {0x00, 0x00, 0x06, 0x86, 0x00, 0x00};
 
-// Offsets inside an instrument object.
-inline constexpr uint32_t kObjectNoTranspose = 58;  // byte: nonzero = the object is not transposed
-
 // Flags of CombineLaunchParameters.
 inline constexpr uint32_t kSkipDynamicsAndVelocity = 0x400;
 inline constexpr uint32_t kSkipTranspose = 0x200;

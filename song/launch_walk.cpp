@@ -11,10 +11,6 @@
 namespace orvandel {
 namespace {
 
-using host::Load16;
-using host::Load8;
-using host::LoadS16;
-
 // A callback that keeps asking for a rescan of one cell is cut off.
 constexpr int kMaxRescans = 10000;
 
@@ -33,7 +29,7 @@ FolderHook changedHook;
 
 bool IsFolderSeq(int32_t sequence) {
   Ptr32 header = sequence >= 0 && !(sequence & 3) ? GetSeqPtr(sequence) : 0;
-  return header && header != NullObjectOf(CurrentSong()) && (Load16(header, kSeqFlags) & kSeqFlagFolder);
+  return header && header != NullObjectOf(CurrentSong()) && SequenceRef(header).IsFolder();
 }
 
 // A Launch record naming a sequence, for the callback of the sequence
@@ -41,7 +37,8 @@ bool IsFolderSeq(int32_t sequence) {
 Ptr32 SelfLaunch(int32_t sequence) {
   static const Ptr32 record = host::SpaceAlloc(kLaunchBytes + kEventCellSize, true);
   MakeLaunch(record, 1, sequence, 0, false);
-  host::Store32(record, kLaunchBytes, kEndMarker);
+  // An end marker right behind the Launch's four cells.
+  LaunchRef(record).Cell(4).SetWord(kEndMarker);
   return record;
 }
 
@@ -52,11 +49,11 @@ void FolderWalk(int32_t folder, int flags, int depth) {
   int rescans = 0;
   SequenceEventWalk walk(folder);
   while (Ptr32 c = walk.Next()) {
-    uint8_t status = Load8(c);
+    uint8_t status = CellStatus(c);
     bool taken = (status & 0xF0) == kStatusLaunch && CountEventCellsIn(walk.span(), c) >= 3 &&
                  ((flags & kWalkAll) || IsCellSelected(c));
     if (!taken) continue;
-    int32_t played = LoadS16(c, kLaunchSequence);
+    int32_t played = LaunchRef(c).Sequence();
     if (status == kStatusLaunch && IsFolderSeq(played)) {
       if (flags & kWalkFolders) {
         ++state.calls;
@@ -93,7 +90,7 @@ int WalkLaunches(int32_t sequence, int kind, const LaunchCallback& callback, int
   state.depth = saved.depth + 1;
   MarkAllSeqsUnvisited();
   SongPtr song = CurrentSong();
-  int32_t root = IsSong(song) ? host::LoadS32(song, kSongRootFolder) : -1;
+  int32_t root = IsSong(song) ? SongHeaderRef(song).RootFolder() : -1;
   if (sequence == root || IsFolderSeq(sequence)) {
     if (flags & kWalkFolders) {
       ++state.calls;

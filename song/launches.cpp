@@ -5,7 +5,6 @@
 #include "editors/launch_track_checks.h"
 #include "forms/change_queue.h"
 #include "forms/tick_clock.h"
-#include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "song/arrangement_compile.h"
@@ -26,18 +25,8 @@
 namespace orvandel {
 namespace {
 
-using host::Load16;
-using host::Load32;
-using host::Load8;
-using host::LoadS16;
-using host::LoadS32;
-using host::Store16;
-using host::Store32;
-using host::Store8;
-
 constexpr char kCircular[] =
     "[1][Circular Structure!|Please report to QUORIN|how you did this...|Try emptying the trash.][EXIT]";
-constexpr uint32_t kObjectChannelByte = 61;
 uint32_t nextCircleAlert = 0;
 
 // A header of the current song's SequenceList that can be read as one.
@@ -48,16 +37,16 @@ Ptr32 SoundHeader(int32_t sequence) {
   return header;
 }
 
-bool IsFolderHeader(Ptr32 header) { return header && (Load16(header, kSeqFlags) & kSeqFlagFolder); }
+bool IsFolderHeader(Ptr32 header) { return header && SequenceRef(header).IsFolder(); }
 
 // A Launch-kind event with all four cells readable in its list.
 bool HasLaunchCells(const CellSpan& span, Ptr32 c, int cells = 3) {
-  return (Load8(c) & 0xF0) == kStatusLaunch && CountEventCellsIn(span, c) >= cells;
+  return (CellStatus(c) & 0xF0) == kStatusLaunch && CountEventCellsIn(span, c) >= cells;
 }
 
 int32_t RootFolder() {
   SongPtr song = CurrentSong();
-  return IsSong(song) ? LoadS32(song, kSongRootFolder) : -1;
+  return IsSong(song) ? SongHeaderRef(song).RootFolder() : -1;
 }
 
 // Calls f(cell) for each event of a sequence; f answers false to stop.
@@ -72,14 +61,17 @@ void ForEachEventOf(int32_t sequence, F f) {
   }
 }
 
-// The channel byte of an instrument object: its byte 61 when the object
-// is large enough to hold it.
+// The channel byte of an instrument object: its byte 61 (the colour index,
+// whose low bits carry the channel and port bits) when the object is large
+// enough to hold it.
 int ChannelByteOf(int32_t instrument) {
   Ptr32 object = GetEnvObject(instrument);
   SongPtr song = CurrentSong();
-  if (!object || object == NullObjectOf(song) || !InSongBlock(song, object, kObjectChannelByte + 1)) return -1;
-  if (Load16(object, kObjectSize) <= kObjectChannelByte) return -1;
-  return Load8(object, kObjectChannelByte);
+  if (!object || object == NullObjectOf(song) || !InSongBlock(song, object, EnvObjectRef::kBytesThroughColorIndex))
+    return -1;
+  EnvObjectRef o(object);
+  if (!o.HoldsColorIndex()) return -1;
+  return o.ColorIndex();
 }
 
 }  // namespace
@@ -88,21 +80,23 @@ int ChannelByteOf(int32_t instrument) {
 
 int MakeLaunch(Ptr32 cell, int32_t track, int32_t sequence, int32_t instrument, bool copyChannel) {
   if (!cell) return 1;
-  Store32(cell, 0, kStatusLaunch);
-  Store8(cell, kLaunchMute, 0);
-  Store8(cell, kLaunchFlags, 0);
-  Store32(cell, 6, kLaunchCell1Word);
-  Store16(cell, kLaunchCopiedFrom, 0);
-  Store16(cell, kLaunchSequence, static_cast<uint16_t>(sequence < 0 ? 0 : sequence));
-  Store16(cell, kLaunchTrack, static_cast<uint16_t>(-track));
-  Store16(cell, kLaunchInstrument, static_cast<uint16_t>(instrument & 0x7FFC));
+  LaunchRef launch(cell);
+  launch.Cell(0).SetWord(kStatusLaunch);
+  launch.SetMute(0);
+  launch.SetFlags(0);
+  launch.Cell(1).SetWord(kLaunchCell1Word);
+  launch.SetCopiedFrom(0);
+  launch.SetSequence(sequence < 0 ? 0 : sequence);
+  launch.SetTrackWord(static_cast<int16_t>(-track));
+  launch.SetInstrument(instrument & 0x7FFC);
   WriteLaunchParameters(cell, kNeutralLaunchParameters);
   if (sequence > 0 && copyChannel) {
     Ptr32 header = SoundHeader(sequence);
     int channel = ChannelByteOf(instrument);
     if (header && channel >= 0) {
-      uint16_t flags = Load16(header, kSeqCompileFlags);
-      Store16(header, kSeqCompileFlags, (flags & ~0x7F00u) | static_cast<uint16_t>((channel & 0x7F) << 8));
+      SequenceRef seq(header);
+      uint16_t flags = seq.CompileFlags();
+      seq.SetCompileFlags(static_cast<uint16_t>((flags & ~0x7F00u) | static_cast<uint16_t>((channel & 0x7F) << 8)));
     }
   }
   return 0;
@@ -111,7 +105,7 @@ int MakeLaunch(Ptr32 cell, int32_t track, int32_t sequence, int32_t instrument, 
 void AddMissingLaunchData(int32_t folder) {
   Ptr32 old = 0;
   ForEachEventOf(folder, [&](const CellSpan& span, Ptr32 c) {
-    if ((Load8(c) & 0xF0) == kStatusLaunch && CountEventCellsIn(span, c) == 3) {
+    if ((CellStatus(c) & 0xF0) == kStatusLaunch && CountEventCellsIn(span, c) == 3) {
       old = c;
       return false;
     }
@@ -121,8 +115,10 @@ void AddMissingLaunchData(int32_t folder) {
   Ptr32 at = old + 3 * kEventCellSize;
   dirty();
   if (InsertEventSpace(at, 1) == 0) {
-    for (uint32_t k = 0; k < 6; ++k) Store8(at, k, kNeutralLaunchParameters[k]);
-    Store8(at, 3, Load8(at, 3) | 0x80);
+    // The new cell is the Launch's fourth: its parameters.
+    LaunchRef launch(old);
+    for (uint32_t k = 0; k < 6; ++k) launch.SetParameter(k, kNeutralLaunchParameters[k]);
+    launch.SetDynamics(launch.Dynamics() | 0x80);
   }
   EndSongEdit();
 }
@@ -152,21 +148,20 @@ Ptr32 CreateSeqOnTrack(int32_t folder, int32_t position, int32_t sequence, int32
       return 0;
     }
     created = true;
-    Ptr32 seq = GetSeqPtr(sequence);
-    Store32(seq, kSeqLength, static_cast<uint32_t>(kPlaceholderLaunchLength));
+    SequenceRef(GetSeqPtr(sequence)).SetLength(kPlaceholderLaunchLength);
   }
   header = GetSeqPtr(folder);
   int32_t count = TrackCount(header);
   if (track < 1) {
     track = 1;
-    if (folder == LoadS16(song, kSongRecordFolder)) {
-      int32_t record = LoadS16(song, kSongRecordTrack);
+    if (folder == SongHeaderRef(song).RecordFolder()) {
+      int32_t record = SongHeaderRef(song).RecordTrack();
       track = record < 1 ? 1 : record;
     }
   }
   if (track > count) track = count < 1 ? 1 : count;
   Ptr32 entry = GetTrackEntry(header, track);
-  int32_t instrument = entry ? LoadS16(entry, kTrackInstrument) : 0;
+  int32_t instrument = entry ? TrackEntryRef(entry).Instrument() : 0;
   Ptr32 launch = InsertEventCells(header, 4, (static_cast<uint32_t>(position) & 0x7FFFFF00u) | kStatusLaunch,
                                   notify ? kInsertNotify : 0);
   if (!launch) {
@@ -176,7 +171,7 @@ Ptr32 CreateSeqOnTrack(int32_t folder, int32_t position, int32_t sequence, int32
     return 0;
   }
   MakeLaunch(launch, track, sequence, instrument);
-  Store32(launch, 0, (static_cast<uint32_t>(position) & 0x7FFFFF00u) | kStatusLaunch);
+  SetCellWord(launch, (static_cast<uint32_t>(position) & 0x7FFFFF00u) | kStatusLaunch);
   EndSongEdit();
   RefreshObjectsFromTracks(folder);
   return launch;
@@ -186,10 +181,11 @@ Ptr32 CreateSeqOnTrack(int32_t folder, int32_t position, int32_t sequence, int32
 
 int32_t SeqLengthOf(Ptr32 header) {
   if (!header) return kSeqLengthMin;
-  int32_t length = LoadS32(header, kSeqLength);
+  SequenceRef seq(header);
+  int32_t length = seq.Length();
   if (length <= 0) {
     length = kSeqLengthMin;
-    Store32(header, kSeqLength, static_cast<uint32_t>(length));
+    seq.SetLength(length);
   }
   return length;
 }
@@ -199,27 +195,30 @@ int32_t GetSeqLength(int32_t sequence) { return SeqLengthOf(SoundHeader(sequence
 int32_t GetEventLength(Ptr32 event) {
   CellSpan span = ListSpan(event);
   if (!span.Holds(event)) return 0;
-  uint8_t status = Load8(event);
+  EventCellRef first(event);
+  uint8_t status = first.Status();
   int cells = CountEventCellsIn(span, event);
-  if ((status & 0xF0) == 0x90) return cells >= 2 ? NoteLengthOfCell(Load32(event, 6)) : 0;
+  if ((status & 0xF0) == 0x90) return cells >= 2 ? NoteLengthOfCell(first.Next().Word()) : 0;
   if (status == kStatusPlaceholderLaunch) return kPlaceholderLaunchLength;
-  if (status == kStatusLaunch) return cells >= 3 ? GetSeqLength(LoadS16(event, kLaunchSequence)) : 0;
+  if (status == kStatusLaunch) return cells >= 3 ? GetSeqLength(LaunchRef(event).Sequence()) : 0;
   if (cells < 2) return 0;
-  return static_cast<int32_t>(-static_cast<int64_t>(static_cast<int32_t>(Load32(event, 6) & 0xFFFFFF00u)));
+  return static_cast<int32_t>(-static_cast<int64_t>(static_cast<int32_t>(first.Next().Word() & 0xFFFFFF00u)));
 }
 
 bool SetEventLength(Ptr32 event, int32_t length) {
   CellSpan span = ListSpan(event);
   if (!span.Holds(event)) return false;
-  uint8_t status = Load8(event);
+  EventCellRef first(event);
+  uint8_t status = first.Status();
   int cells = CountEventCellsIn(span, event);
   if ((status & 0xF0) == 0x90 && cells >= 2) {
     if (length <= 0) length = kMinNoteLength;
-    Store32(event, 6, MakeNoteLengthCell(length, Load8(event, 6)));
+    EventCellRef lengthCell = first.Next();
+    lengthCell.SetWord(MakeNoteLengthCell(length, lengthCell.Status()));
     return true;
   }
   if (status == kStatusLaunch && cells >= 3) {
-    Ptr32 header = SoundHeader(LoadS16(event, kLaunchSequence));
+    Ptr32 header = SoundHeader(LaunchRef(event).Sequence());
     if (!header) return false;
     SetSeqLength(header, length);
     return true;
@@ -229,12 +228,12 @@ bool SetEventLength(Ptr32 event, int32_t length) {
 
 int32_t GetSeqStart(int32_t sequence) {
   Ptr32 header = SoundHeader(sequence);
-  return header ? LoadS32(header, kSeqAbsoluteStart) : 0;
+  return header ? SequenceRef(header).AbsoluteStart() : 0;
 }
 
 int32_t GetAliasOriginal(int32_t sequence) {
   Ptr32 header = SoundHeader(sequence);
-  return header ? LoadS32(header, kSeqAlias) : 0;
+  return header ? SequenceRef(header).Alias() : 0;
 }
 
 int ThrottledAlert(uint32_t& nextTime, const char* text) {
@@ -254,7 +253,8 @@ int32_t MarkAllUnvisited(SongListId list) {
   for (uint32_t n = 0; n < size; n += 4) {
     Ptr32 header = GetItem(list, static_cast<int32_t>(n));
     if (!header || header == NullObjectOf(song) || !InSongBlock(song, header, MSEQ)) continue;
-    Store16(header, kSeqCompileFlags, Load16(header, kSeqCompileFlags) | kSeqNotVisited | kSeqUnchanged);
+    SequenceRef seq(header);
+    seq.SetCompileFlags(seq.CompileFlags() | kSeqNotVisited | kSeqUnchanged);
   }
   return static_cast<int32_t>(size / 4);
 }
@@ -265,7 +265,7 @@ int32_t MarkAllUnvisitedClearAliases(SongListId list) {
   for (int32_t n = 0; n < slots * 4; n += 4) {
     Ptr32 header = GetItem(list, n);
     if (!header || header == NullObjectOf(song) || !InSongBlock(song, header, MSEQ)) continue;
-    Store16(header, kSeqAliasCount, 0);
+    SequenceRef(header).SetAliasCount(0);
   }
   return slots;
 }
@@ -273,16 +273,19 @@ int32_t MarkAllUnvisitedClearAliases(SongListId list) {
 void MarkAllSeqsUnvisited() { MarkAllUnvisited(kSequenceList); }
 
 void ClearVisited(Ptr32 header) {
-  if (header) Store16(header, kSeqCompileFlags, Load16(header, kSeqCompileFlags) | kSeqNotVisited);
+  if (!header) return;
+  SequenceRef seq(header);
+  seq.SetCompileFlags(seq.CompileFlags() | kSeqNotVisited);
 }
 
 namespace {
 int Visit(Ptr32 header, bool alert) {
   SongPtr song = CurrentSong();
   if (!header || header == NullObjectOf(song) || !InSongBlock(song, header, MSEQ)) return 1;
-  uint16_t flags = Load16(header, kSeqCompileFlags);
+  SequenceRef seq(header);
+  uint16_t flags = seq.CompileFlags();
   if (flags & kSeqNotVisited) {
-    Store16(header, kSeqCompileFlags, flags & ~kSeqNotVisited);
+    seq.SetCompileFlags(flags & ~kSeqNotVisited);
     return 0;
   }
   if (alert) ThrottledAlert(nextCircleAlert, kCircular);
@@ -304,7 +307,7 @@ int SeqDepthBelow(int32_t a, int32_t b) {
     if (current == root || step == kMaxFolderDepth) return 0;
     Ptr32 header = SoundHeader(current);
     if (!header) return 0;
-    current = LoadS32(header, kSeqParent);
+    current = SequenceRef(header).Parent();
     ++level;
   }
   return 0;
@@ -319,8 +322,8 @@ int checkseqmember(SongListId list, int32_t a, int32_t b) {
   if (!events) return 0;
   CellSpan span = ListSpan(events);
   for (Ptr32 c = SkipContinuations(span, events); !IsListEnd(span, c); c = NextEvent(span, c)) {
-    if (Load8(c) != kStatusLaunch || !IsCellSelected(c) || CountEventCellsIn(span, c) < 3) continue;
-    if (SeqDepthBelow(LoadS16(c, kLaunchSequence), b) != 0) return 1;
+    if (CellStatus(c) != kStatusLaunch || !IsCellSelected(c) || CountEventCellsIn(span, c) < 3) continue;
+    if (SeqDepthBelow(LaunchRef(c).Sequence(), b) != 0) return 1;
   }
   return 0;
 }
@@ -343,17 +346,17 @@ void EmptyFolderWalk(int32_t folder, bool all, EmptyCounts& counts, int depth) {
   SequenceEventWalk walk(folder);
   while (Ptr32 c = walk.Next()) {
     if (!all && !IsCellSelected(c)) continue;
-    uint8_t status = Load8(c);
+    uint8_t status = CellStatus(c);
     int32_t played = -1;
     if ((status == kStatusLaunch || status == kStatusPlaceholderLaunch) && CountEventCellsIn(walk.span(), c) >= 3)
-      played = LoadS16(c, kLaunchSequence);
+      played = LaunchRef(c).Sequence();
     MarkEventDeleted(c);
     // The root folder, the trash and the folder itself are never deleted
     // through a Launch; a sequence met twice is deleted once.
     if (played <= 0 || (played & 3) || played == root || played == folder) continue;
     Ptr32 seq = SoundHeader(played);
     if (!seq || VisitSeq(played) != 0) continue;
-    if (LoadS32(seq, kSeqAlias) != 0) {
+    if (SequenceRef(seq).Alias() != 0) {
       ++counts.aliases;
     } else {
       ++counts.sequences;
@@ -382,13 +385,14 @@ int32_t EmptyFolder(int32_t folder, bool notify, bool all, bool report) {
 int DeletePlaceholderLaunches(int32_t folder, bool notify) {
   int result = 0;
   ForEachEventOf(folder, [&](const CellSpan& span, Ptr32 c) {
-    if ((Load8(c) & 0xF0) != kStatusLaunch || !IsCellSelected(c)) return true;
+    uint8_t status = CellStatus(c);
+    if ((status & 0xF0) != kStatusLaunch || !IsCellSelected(c)) return true;
     result |= 1;
-    if (Load8(c) == kStatusPlaceholderLaunch) {
+    if (status == kStatusPlaceholderLaunch) {
       MarkEventDeleted(c);
       result |= 2;
-    } else if (Load8(c) == kStatusLaunch && CountEventCellsIn(span, c) >= 3 &&
-               GetAliasOriginal(LoadS16(c, kLaunchSequence)) != 0) {
+    } else if (status == kStatusLaunch && CountEventCellsIn(span, c) >= 3 &&
+               GetAliasOriginal(LaunchRef(c).Sequence()) != 0) {
       result |= 2;
     }
     return true;
@@ -427,15 +431,16 @@ struct DeepState {
   bool changed = false;
 };
 
-void SetSoloMark(Ptr32 launch, bool muted) {
-  uint8_t mute = Load8(launch, kLaunchMute);
-  Store8(launch, kLaunchMute, muted ? (mute | kMuteSolo) : (mute & ~kMuteSolo));
+void SetSoloMark(Ptr32 event, bool muted) {
+  LaunchRef launch(event);
+  uint8_t mute = launch.Mute();
+  launch.SetMute(muted ? static_cast<uint8_t>(mute | kMuteSolo) : static_cast<uint8_t>(mute & ~kMuteSolo));
 }
 
 void SelectDeep(int32_t folder, DeepMode mode, DeepState& state, int depth) {
   if (CheckNestingDepth(depth) != 0 || VisitSeq(folder) != 0) return;
   ForEachEventOf(folder, [&](const CellSpan& span, Ptr32 c) {
-    if (Load8(c) != kStatusLaunch || CountEventCellsIn(span, c) < 3) return true;
+    if (CellStatus(c) != kStatusLaunch || CountEventCellsIn(span, c) < 3) return true;
     bool selected = IsCellSelected(c);
     bool wanted = selected;
     if (mode == DeepMode::kSelect) wanted = true;
@@ -444,7 +449,7 @@ void SelectDeep(int32_t folder, DeepMode mode, DeepState& state, int depth) {
       SetCellSelected(c, wanted);
       state.changed = true;
     }
-    int32_t played = LoadS16(c, kLaunchSequence);
+    int32_t played = LaunchRef(c).Sequence();
     Ptr32 header = SoundHeader(played);
     if (IsFolderHeader(header)) {
       DeepMode below = mode;
@@ -461,8 +466,8 @@ void SelectDeep(int32_t folder, DeepMode mode, DeepState& state, int depth) {
 void ClearMarksDeep(int32_t sequence, int depth) {
   if (CheckNestingDepth(depth) != 0 || VisitSeq(sequence) != 0) return;
   ForEachEventOf(sequence, [&](const CellSpan& span, Ptr32 c) {
-    if (Load8(c) != kStatusLaunch || CountEventCellsIn(span, c) < 3) return true;
-    int32_t played = LoadS16(c, kLaunchSequence);
+    if (CellStatus(c) != kStatusLaunch || CountEventCellsIn(span, c) < 3) return true;
+    int32_t played = LaunchRef(c).Sequence();
     if (IsFolderHeader(SoundHeader(played))) {
       ClearMarksDeep(played, depth + 1);
     } else {
@@ -498,8 +503,8 @@ void RenumberTrack(int32_t folder, int32_t a, int32_t b, bool all) {
   int16_t from = TrackWord(a);
   int16_t to = TrackWord(b);
   ForEachEventOf(folder, [&](const CellSpan& span, Ptr32 c) {
-    if (HasLaunchCells(span, c) && LoadS16(c, kLaunchTrack) == from && (all || !IsCellSelected(c)))
-      Store16(c, kLaunchTrack, static_cast<uint16_t>(to));
+    if (HasLaunchCells(span, c) && LaunchRef(c).TrackWord() == from && (all || !IsCellSelected(c)))
+      LaunchRef(c).SetTrackWord(to);
     return true;
   });
   SetCompileNeeded(1);
@@ -514,31 +519,31 @@ int32_t FolderTrackOperation(int32_t folder, int operation, int32_t c, int32_t d
   int32_t result = operation == 3 ? -1 : 0;
   bool changed = false;
   for (int32_t k = 1; k <= count; ++k) {
-    Ptr32 entry = GetTrackEntry(header, k);
-    int16_t instrument = LoadS16(entry, kTrackInstrument);
+    TrackEntryRef entry(GetTrackEntry(header, k));
+    int16_t instrument = entry.Instrument();
     switch (operation) {
       case 0:
         if (ChannelByteOf(instrument) == c) return k;
         break;
       case 1:
         if (instrument == d) {
-          Store16(entry, kTrackInstrument, static_cast<uint16_t>(c));
+          entry.SetInstrument(static_cast<int16_t>(c));
           changed = true;
         }
         break;
       case 3:
-        if (Load8(entry, kTrackFlags1 + 1) & c) {
-          Store8(entry, kTrackFlags1 + 1, Load8(entry, kTrackFlags1 + 1) & ~static_cast<uint32_t>(c));
+        if (entry.Flags2() & c) {
+          entry.SetFlags2(static_cast<uint8_t>(entry.Flags2() & ~static_cast<uint32_t>(c)));
           result = result == -1 ? k : 0;
         }
         break;
       case 4:
       case 5: {
         if (operation == 5 && instrument != d) break;
-        uint8_t flags = Load8(entry, kTrackFlags3);
+        uint8_t flags = entry.Flags3();
         uint8_t wanted = c ? (flags | 1) : (flags & ~1);
         if (wanted != flags) {
-          Store8(entry, kTrackFlags3, wanted);
+          entry.SetFlags3(wanted);
           changed = true;
         }
         break;

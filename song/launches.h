@@ -3,45 +3,20 @@
 // checks that keep the arrangement free of circles, emptying folders, deep
 // selection and solo marks, and the operations on the track tables.
 //
-// Launch (status exactly 0x20), four cells:
-//   +0  u32  position | 0x20 (relative to the song start offset, +274)
-//   +4  byte mute bits (bit 0 muted, bit 1 muted by solo, bit 3 excluded from
-//            packing, bit 4 placed on a flagged track); plays only when 0
-//   +5  byte bit 1 loop, bit 6 flag of value code 47, bit 7 selected
-//   +6  u32  0x81000000
-//   +10 u16  0, after a deep copy the number of the sequence copied from
-//   +12 i16  sequence number (a multiple of 4)
-//   +14 i16  track word: NOT of the 0-based track index (always negative)
-//   +16 i16  instrument object number (masked with 0x7FFC)
-//   +18 6 bytes LaunchParameters
-// Status 0x24 is a placeholder with the same cells, one 4/4 bar long.
+// The Launch record itself and its view are in song/launch_record.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "song/launch_record.h"
 #include "song/song_block.h"
 
 namespace orvandel {
 
-inline constexpr uint32_t kLaunchMute = 4;
-inline constexpr uint32_t kLaunchFlags = 5;
-inline constexpr uint32_t kLaunchCopiedFrom = 10;
-inline constexpr uint32_t kLaunchSequence = 12;
-inline constexpr uint32_t kLaunchTrack = 14;
-inline constexpr uint32_t kLaunchInstrument = 16;
-inline constexpr uint32_t kLaunchParameterCell = 18;
-inline constexpr uint32_t kLaunchBytes = 24;
-inline constexpr uint32_t kLaunchCell1Word = 0x81000000u;
-inline constexpr uint8_t kMuteSolo = 0x02;
 inline constexpr int32_t kMaxLaunchSequence = 32764;  // the largest multiple of 4 a 16-bit field holds
 inline constexpr uint16_t kSeqNotVisited = 0x01;      // header +2 bit 0
 inline constexpr uint16_t kSeqUnchanged = 0x02;       // header +2 bit 1
-inline constexpr uint32_t kSeqAlias = 82;             // i32: the sequence this one stands for
-
-// The track word of a 1-based track, and back.
-inline int16_t TrackWord(int32_t track) { return static_cast<int16_t>(~(track - 1)); }
-inline int32_t TrackOfWord(int16_t word) { return ~word + 1; }
 
 // Writes the four cells of a Launch at `cell` (the caller sets the
 // position); 1 when the address is null.  With a sequence > 0 and

@@ -3,12 +3,13 @@
 #include <cstring>
 #include <vector>
 
-#include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "editors/launch_track_checks.h"
 #include "score/score_copies.h"
 #include "song/edit_lock.h"
+#include "song/event_cells.h"
 #include "song/event_copy.h"
+#include "song/list_item.h"
 #include "song/quiet_alerts.h"
 #include "song/sequences.h"
 #include "song/slot_pool.h"
@@ -17,12 +18,6 @@
 
 namespace orvandel {
 namespace {
-
-using host::Load16;
-using host::Load32;
-using host::LoadS16;
-using host::Store16;
-using host::Store32;
 
 constexpr char kNotEnoughToCreate[] = "[3][Not enough memory|to create object][ABORT]";
 
@@ -50,7 +45,7 @@ Ptr32 ObjectZero(SongPtr song) {
 // object 0's address, except slot 0 itself) or an address outside the item
 // area, which no item can be reached by.
 bool SlotIsFree(SongPtr song, Ptr32 slot) {
-  Ptr32 item = Load32(slot);
+  Ptr32 item = ListSlotRef(slot).Item();
   if (item == NullObjectOf(song) || !ItemInArea(song, item)) return true;
   Ptr32 envStart = ListStart(song, kEnvObjectList);
   if (slot > envStart && slot < ListEnd(song, kEnvObjectList) && item == ObjectZero(song)) return true;
@@ -77,20 +72,20 @@ int seqempty(SongPtr song, SongListId list, int32_t n) {
   if (!slot) return kSlotBeyond;
   // A free object slot names object 0: it must never be taken for object 0.
   if (SlotIsFree(song, slot)) return kSlotFree;
-  Ptr32 item = Load32(slot);
-  int16_t length = LoadS16(item);
+  ListItemRef item(ListSlotRef(slot).Item());
+  int16_t length = item.Size();
   if (length < 0) {
-    int32_t fixed = DistanceToNextObject(song, item);
+    int32_t fixed = DistanceToNextObject(song, item.Address());
     if (fixed < 2 || fixed > 32767) fixed = 4096;
     FormatAlert(1, "[1][Fixing Object Size:| % -> %][OK]", static_cast<int32_t>(length), fixed);
-    Store16(item, 0, static_cast<uint16_t>(fixed));
+    item.SetSize(fixed);
     length = static_cast<int16_t>(fixed);
   }
-  Ptr32 first = item + static_cast<uint32_t>(length);
+  Ptr32 first = item.Address() + static_cast<uint32_t>(length);
   // A header length that leads past the record area's end marker has no
   // readable events.
   if (length < 2 || first > RecvecOf(song) || !InSongBlock(song, first, 4)) return kSlotEmpty;
-  return IsEndMarker(Load32(first)) ? kSlotEmpty : kSlotHasEvents;
+  return IsEndMarker(EventCellRef(first).Word()) ? kSlotEmpty : kSlotHasEvents;
 }
 
 int CurSeqEmpty(SongListId list, int32_t n) { return seqempty(CurrentSong(), list, n); }
@@ -98,7 +93,7 @@ int CurSeqEmpty(SongListId list, int32_t n) { return seqempty(CurrentSong(), lis
 int32_t DistanceToNextObject(SongPtr song, Ptr32 item) {
   Ptr32 next = NextObjectAddressIn(song, item);
   if (next) return static_cast<int32_t>(next - item);
-  return LoadS16(item);
+  return ListItemRef(item).Size();
 }
 
 bool IsEventListList(SongPtr, SongListId list, int32_t itemNumber) {
@@ -118,8 +113,9 @@ bool IsEventListList(SongPtr, SongListId list, int32_t itemNumber) {
 
 uint32_t ObjectSize(SongPtr song, SongListId list, Ptr32 item) {
   if (!IsSong(song) || !ItemInArea(song, item)) return 0;
-  uint16_t raw = Load16(item);
-  if (list == kCountedRecordList && raw == 0x8000) return static_cast<uint32_t>(DistanceToNextObject(song, item));
+  uint16_t raw = ListItemRef(item).RawSize();
+  if (list == kCountedRecordList && raw == kItemSizeIsDistance)
+    return static_cast<uint32_t>(DistanceToNextObject(song, item));
   int16_t first = static_cast<int16_t>(raw);
   if (first < 4) return 2;
   int32_t number = list == kGlobalObjectList ? FindObjectNumber(list, item) : 0;
@@ -127,7 +123,7 @@ uint32_t ObjectSize(SongPtr song, SongListId list, Ptr32 item) {
     Ptr32 bound = ItemBound(song, item);
     Ptr32 cell = item + static_cast<uint32_t>(first);
     for (; cell + kEventCellSize <= bound; cell += kEventCellSize) {
-      if (IsEndMarker(Load32(cell))) return cell + kEventCellSize - item;
+      if (IsEndMarker(EventCellRef(cell).Word())) return cell + kEventCellSize - item;
     }
     // No end marker before the next item: the item reaches up to it.
     return bound > item ? bound - item : static_cast<uint32_t>(first);
@@ -156,7 +152,7 @@ int32_t FindObjectNumber(SongListId list, Ptr32 item) {
   uint32_t size = ListSize(list);
   Ptr32 start = size ? ListStart(song, list) : 0;
   for (uint32_t off = 0; off < size; off += 4) {
-    if (Load32(start + off) == item) return static_cast<int32_t>(off);
+    if (ListSlotRef(start + off).Item() == item) return static_cast<int32_t>(off);
   }
   return -1;
 }
@@ -183,18 +179,18 @@ int GrowOrCreateSequence(Ptr32 slot, int32_t size) {
     }
     // The new item lies where pseq was; pseq has moved up by size.
     Ptr32 item = PseqOf(song) - static_cast<uint32_t>(size);
-    Store32(slot, 0, item);
+    ListSlotRef(slot).SetItem(item);
     if (size == static_cast<int32_t>(kFreshSequenceBytes)) {
       InitSequence(item);
     } else {
       std::memset(host::HostPtr(item), 0, static_cast<size_t>(size));
-      Store16(item, 0, static_cast<uint32_t>(size));
+      ListItemRef(item).SetSize(size);
     }
     EndSongEdit();
     return 1;
   }
-  Ptr32 item = Load32(slot);
-  int16_t length = LoadS16(item);
+  Ptr32 item = ListSlotRef(slot).Item();
+  int16_t length = ListItemRef(item).Size();
   if (size == static_cast<int32_t>(kFreshSequenceBytes) && length == static_cast<int16_t>(MSEQ)) return 0;
   int32_t grow = size - length;
   if (grow <= 0 || length < 2) return 0;
@@ -205,7 +201,7 @@ int GrowOrCreateSequence(Ptr32 slot, int32_t size) {
     return -1;
   }
   std::memset(host::HostPtr(item + static_cast<uint32_t>(length)), 0, static_cast<size_t>(grow));
-  Store16(item, 0, static_cast<uint32_t>(size));
+  ListItemRef(item).SetSize(size);
   EndSongEdit();
   return 0;
 }
@@ -219,11 +215,11 @@ Ptr32 AppendMasterpointer(SongListId list, int32_t size) {
     EndSongEdit();
     return 0;
   }
-  Store32(slot, 0, FreeSlotValue(song, list));
+  ListSlotRef(slot).SetItem(FreeSlotValue(song, list));
   // Every start the insertion moved past the new slot (this list's own
   // start when it was empty, and earlier empty lists) goes back to it.
   for (SongListId k = list;; k -= 4) {
-    if (ListStart(song, k) > slot) Store32(song, k, slot);
+    if (ListStart(song, k) > slot) SongBlockRef(song).SetListStart(k, slot);
     if (k == kRootSlots) break;
   }
   Ptr32 result = slot;
@@ -241,7 +237,7 @@ Ptr32 GetFreeMasterpointer(SongListId list, int32_t size) {
   Ptr32 start = listSize ? ListStart(song, list) : 0;
   for (uint32_t off = 0; off < listSize; off += 4) {
     Ptr32 slot = start + off;
-    if (Load32(slot) != NullObjectOf(song)) continue;
+    if (ListSlotRef(slot).Item() != NullObjectOf(song)) continue;
     if (list == kSequenceList && IsPooled(static_cast<int32_t>(off))) continue;
     if (GrowOrCreateSequence(slot, size) != 1) {
       Alert(1, kNotEnoughToCreate);
@@ -282,7 +278,7 @@ Ptr32 GetOrCreateObject(SongListId list, int32_t n, int32_t size) {
   if (!IsSong(song)) return 0;
   if (list == kEnvObjectList) {
     Ptr32 slot = SongListSlot(song, list, n);
-    if (slot && !SlotIsFree(song, slot)) return Load32(slot);
+    if (slot && !SlotIsFree(song, slot)) return ListSlotRef(slot).Item();
   }
   if (EnsureListSlot(list, n) != 0) return 0;
   Ptr32 slot = SongListSlot(song, list, n);
@@ -299,8 +295,8 @@ int seqdelete(SongListId list, int32_t n) {
   int state = seqempty(song, list, n);
   if (state > kSlotEmpty) return state;
   Ptr32 slot = SongListSlot(song, list, n);
-  Ptr32 item = Load32(slot);
-  int16_t length = LoadS16(item);
+  Ptr32 item = ListSlotRef(slot).Item();
+  int16_t length = ListItemRef(item).Size();
   bool objectZero = list == kEnvObjectList && n == 0;
   // Free object slots name object 0: without it they name the NullObject.
   // They are found before the removal, after which their old value is the
@@ -310,7 +306,7 @@ int seqdelete(SongListId list, int32_t n) {
     uint32_t size = ListSize(list);
     Ptr32 start = ListStart(song, list);
     for (uint32_t off = 4; off < size; off += 4) {
-      if (Load32(start + off) == item) namingZero.push_back(start + off);
+      if (ListSlotRef(start + off).Item() == item) namingZero.push_back(start + off);
     }
   }
   if (length <= 0) {
@@ -325,8 +321,8 @@ int seqdelete(SongListId list, int32_t n) {
     dirty();
     if (bytes > 0 && bytes <= static_cast<uint32_t>(INT32_MAX)) ins(item, -static_cast<int32_t>(bytes));
   }
-  for (Ptr32 free : namingZero) Store32(free, 0, NullObjectOf(song));
-  Store32(slot, 0, objectZero ? NullObjectOf(song) : FreeSlotValue(song, list));
+  for (Ptr32 free : namingZero) ListSlotRef(free).SetItem(NullObjectOf(song));
+  ListSlotRef(slot).SetItem(objectZero ? NullObjectOf(song) : FreeSlotValue(song, list));
   EndSongEdit();
   return 0;
 }
@@ -348,8 +344,8 @@ int CopyObjectContents(SongPtr song, SongListId sourceList, int32_t n, SongListI
   Ptr32 dst = GetItem(targetList, targetN);
   Ptr32 src = GetSongItem(song, sourceList, n);
   if (!dst || dst == NullObjectOf(target) || !src || src == NullObjectOf(song)) return 0;
-  int32_t c = LoadS16(src);
-  int32_t d = LoadS16(dst);
+  int32_t c = ListItemRef(src).Size();
+  int32_t d = ListItemRef(dst).Size();
   if (c < 2 || d < 2 || !InSongBlock(song, src, static_cast<uint32_t>(c))) return 1;
   dirty();
   if (c != d) {
@@ -375,7 +371,7 @@ int32_t CopyObjectToList(SongPtr song, SongListId sourceList, int32_t n, SongLis
   Ptr32 src = GetSongItem(song, sourceList, n);
   if (!src || src == NullObjectOf(song)) return -1;
   bool withEvents = (flags & 1) != 0;
-  int32_t size = withEvents || IsEventListList(current, targetList, targetN) ? 1 : LoadS16(src);
+  int32_t size = withEvents || IsEventListList(current, targetList, targetN) ? 1 : ListItemRef(src).Size();
   int32_t number = -1;
   if (targetN >= 0) {
     int state = CurSeqEmpty(targetList, targetN);
@@ -410,14 +406,14 @@ Ptr32 InsertTempoEvent(int32_t item, int32_t position, int32_t tempo, bool atEnd
     Alert(1, "[1][Tempo too small][Exit]");
     tempo = 500;
   }
-  int32_t sevstart = LoadS16(header);
+  int32_t sevstart = SequenceRef(header).Sevstart();
   Ptr32 bound = ItemBound(song, header);
   // Deselect every event and find the place: before the first event that
   // lies later, or before the end marker.
   Ptr32 at = 0;
   for (Ptr32 cell = header + static_cast<uint32_t>(sevstart); cell + kEventCellSize <= bound; cell += kEventCellSize) {
-    uint32_t word = Load32(cell);
-    Store16(cell, 4, Load16(cell, 4) & 0x7FFFu);
+    uint32_t word = CellWord(cell);
+    SetCellSelected(cell, false);
     if (IsEndMarker(word)) {
       if (!at) at = cell;
       break;
@@ -435,12 +431,9 @@ Ptr32 InsertTempoEvent(int32_t item, int32_t position, int32_t tempo, bool atEnd
   }
   header = GetItem(kTempoList, item);
   at = header + offset;
-  Store32(at, 0, (static_cast<uint32_t>(position) & 0xFFFFFF00u) | 0x60u);
-  Store16(at, 4, 0x7F00u | 0x8000u);
-  Store32(at, 6, 0x80000000u);
-  Store16(at, 10, 2);
-  Store32(at, 12, static_cast<uint32_t>(tempo) | 0x80000000u);
-  Store16(at, 16, 0);
+  // Time 0 with time-cell data 2; the new event is the one selected.
+  MakeTempoEvent(at, position, 0, tempo, 2);
+  SetCellSelected(at, true);
   EndSongEdit();
   FirstEvent(kTempoList, item);
   return at;
@@ -449,7 +442,7 @@ Ptr32 InsertTempoEvent(int32_t item, int32_t position, int32_t tempo, bool atEnd
 void EnsureSongTempoList() {
   if (CurSeqEmpty(kTempoList, 0) < kSlotFree) return;
   SongPtr song = CurrentSong();
-  int32_t tempo = IsSong(song) ? host::LoadS32(song, kSongTempo) : kDefaultTempo;
+  int32_t tempo = IsSong(song) ? SongHeaderRef(song).Tempo() : kDefaultTempo;
   InsertTempoEvent(0, kPositionBar1, tempo, false);
 }
 

@@ -1,6 +1,5 @@
 #include "song/memory_redistribution.h"
 
-#include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/deferred_calls.h"
 #include "song/clipboard.h"
@@ -19,8 +18,8 @@ uint32_t GetTrueSongSize(const Document* document) {
     Alert(1, "[1][Illegal song in GetTrueSongSize][Exit]");
     return 0;
   }
-  uint32_t recvec = host::Load32(block, kSongRecvec);
-  uint32_t self = host::Load32(block, kSongSelfAddress);
+  uint32_t recvec = SongHeaderRef(block).Recvec();
+  uint32_t self = SongHeaderRef(block).SelfAddress();
   // Both are addresses of the block as it was last made valid.
   uint64_t used = uint64_t{recvec - self} + kFileSizeExtra;
   if (recvec < self || recvec - self < kMasterpointers || used > handleSize) {
@@ -41,7 +40,7 @@ uint32_t SongMemoryShare(uint32_t maxMem, uint32_t documentCount) {
 void ReattachSongBlock(Ptr32 block, uint32_t size) {
   SetCurrentSong(block);
   if (!block || size < kMasterpointers || !IsSong(block)) return;
-  host::Store32(block, kSongBlockEnd, block + size - kBlockEndGap);
+  SongHeaderRef(block).SetBlockEnd(block + size - kBlockEndGap);
   RelocateSong();
   ClearRecordArea();
   RefreshEngineCopies(block);

@@ -42,6 +42,10 @@ bool IsOpenSong(SongPtr song) {
 
 bool IsValidOpenSong(SongPtr song) { return IsOpenSong(song) && IsSong(song); }
 
+void MarkSongModified(SongPtr song) {
+  if (IsValidOpenSong(song)) SongHeaderRef(song).SetModified(1);
+}
+
 void ClearOpenSongs() { Registered().clear(); }
 
 }  // namespace orvandel

@@ -21,6 +21,9 @@ void RemoveOpenSong(SongPtr song);
 bool IsOpenSong(SongPtr song);
 // An open song whose block holds a song (the magic is read only then).
 bool IsValidOpenSong(SongPtr song);
+// Sets the modified byte of a song that is open and valid; any other block
+// is left alone.
+void MarkSongModified(SongPtr song);
 // Tests: forgets every registered song.
 void ClearOpenSongs();
 

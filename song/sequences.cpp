@@ -2,10 +2,11 @@
 
 #include <cstring>
 
-#include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
+#include "song/event_cells.h"
 #include "song/launches.h"
+#include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/slot_pool.h"
 #include "song/song_memory.h"
@@ -13,15 +14,6 @@
 
 namespace orvandel {
 namespace {
-
-using host::Load16;
-using host::Load32;
-using host::Load8;
-using host::LoadS16;
-using host::LoadS32;
-using host::Store16;
-using host::Store32;
-using host::Store8;
 
 constexpr char kIllegal1[] = "[3][Illegal Sequence (1)][Repair|EXIT]";
 constexpr char kIllegal2[] = "[3][Illegal Sequence (2)][Repair|EXIT]";
@@ -42,22 +34,23 @@ CurrentSeqState currentSeq;
 void SetCurrentSeq(int32_t number, Ptr32 header) {
   currentSeq.number = number;
   currentSeq.header = header;
-  currentSeq.tracks = header ? header + kSeqTrackTable : 0;
+  currentSeq.tracks = header ? SequenceRef(header).TrackTable() : 0;
 }
 
 Ptr32 MakeTemplate() {
   Ptr32 t = host::SpaceAlloc(MSEQ, true);
-  Store16(t, kSeqSevstart, MSEQ);
-  Store8(t, kSeqTrackEntrySizeField, kTrackEntrySize);
-  Store32(t, kSeqLength, static_cast<uint32_t>(kSeqTemplateLength));
-  Store16(t, kSeqScoreSetting, static_cast<uint16_t>(kSeqTemplateScoreSetting));
-  SetSeqName(t, " *recording");
+  SequenceRef header(t);
+  header.SetSevstart(MSEQ);
+  header.SetTrackEntrySize(kTrackEntrySize);
+  header.SetLength(kSeqTemplateLength);
+  header.SetScoreSetting(kSeqTemplateScoreSetting);
+  header.SetName(" *recording");
   return t;
 }
 
 Ptr32 MakeEmptyList() {
   Ptr32 cell = host::SpaceAlloc(8, true);
-  Store32(cell, 0, kEndMarker);
+  EventCellRef(cell).SetWord(kEndMarker);
   return cell;
 }
 
@@ -85,9 +78,10 @@ bool ItemAddressSound(SongPtr song, Ptr32 item) {
 // The first check that fails for a header of the current song, or null.
 const char* BoundsProblem(SongPtr song, Ptr32 header) {
   if (!IsSong(song) || !ItemAddressSound(song, header) || uint64_t{header} + MSEQ > RecvecOf(song)) return kIllegal1;
-  int32_t sevstart = LoadS16(header, kSeqSevstart);
-  int32_t tracks = LoadS16(header, kSeqTrackTableLength);
-  int32_t style = LoadS16(header, kSeqStyleCopyLength);
+  SequenceRef seq(header);
+  int32_t sevstart = seq.Sevstart();
+  int32_t tracks = seq.TrackTableLength();
+  int32_t style = seq.StyleCopyLength();
   Ptr32 bound = ItemBound(song, header);
   if (sevstart < static_cast<int32_t>(MSEQ) || (sevstart & 1) ||
       uint64_t{header} + static_cast<uint32_t>(sevstart) + kEventCellSize > bound)
@@ -98,7 +92,7 @@ const char* BoundsProblem(SongPtr song, Ptr32 header) {
   if (style < 0 || style > kMaxStyleCopyLength || (style & 1) || static_cast<int64_t>(MSEQ) + tracks + style > sevstart)
     return kIllegal2;
   for (Ptr32 cell = header + static_cast<uint32_t>(sevstart); cell + kEventCellSize <= bound; cell += kEventCellSize) {
-    if (IsEndMarker(Load32(cell))) return nullptr;
+    if (IsEndMarker(EventCellRef(cell).Word())) return nullptr;
   }
   return kIllegal4;
 }
@@ -127,30 +121,19 @@ Ptr32 SharedEmptyList() {
 void InitSequence(Ptr32 header) {
   std::memmove(host::HostPtr(header), host::HostPtr(SequenceTemplate()), MSEQ);
   SetSeqName(header, " Sequence");
-  Store32(header, MSEQ, kSequenceEndMarker);
-  Store16(header, MSEQ + 4, 0);
+  // The end marker cell right behind the template header.
+  EventCellRef(header + MSEQ).Set(kSequenceEndMarker, 0);
 }
 
-void SetSeqName(Ptr32 header, const char* name) {
-  uint8_t* field = host::HostPtr(header + kSeqName);
-  std::memset(field, 0, kSeqNameBytes);
-  if (!name) return;
-  size_t length = strnlen(name, kSeqNameBytes - 1);
-  std::memcpy(field, name, length);
-}
+void SetSeqName(Ptr32 header, const char* name) { SequenceRef(header).SetName(name); }
 
-std::string SeqName(Ptr32 header) {
-  const uint8_t* field = host::HostPtr(header + kSeqName);
-  size_t length = 0;
-  while (length < kSeqNameBytes && field[length]) ++length;
-  return std::string(reinterpret_cast<const char*>(field), length);
-}
+std::string SeqName(Ptr32 header) { return SequenceRef(header).Name(); }
 
 void SetSeqLength(Ptr32 header, int32_t length) {
   if (!header) return;
   if (length < kSeqLengthMin) length = kSeqLengthMin;
   if (length > kSeqLengthMax) length = kSeqLengthMax;
-  Store32(header, kSeqLength, static_cast<uint32_t>(length));
+  SequenceRef(header).SetLength(length);
 }
 
 bool SequenceFitsSong(SongPtr song, Ptr32 header) { return BoundsProblem(song, header) == nullptr; }
@@ -161,15 +144,16 @@ int CheckSequence(Ptr32 header) {
   if (!header || !IsSong(song) || !ItemAddressSound(song, header) || uint64_t{header} + MSEQ > RecvecOf(song)) {
     text = kIllegal1;
   } else {
-    int16_t sevstart = LoadS16(header, kSeqSevstart);
-    int16_t tracks = LoadS16(header, kSeqTrackTableLength);
-    int16_t style = LoadS16(header, kSeqStyleCopyLength);
+    SequenceRef seq(header);
+    int16_t sevstart = seq.Sevstart();
+    int16_t tracks = seq.TrackTableLength();
+    int16_t style = seq.StyleCopyLength();
     if (sevstart < static_cast<int16_t>(MSEQ) || tracks < 0 || (tracks & 1)) text = kIllegal1;
     if (style < 0 || style > kMaxStyleCopyLength || (style & 1)) text = kIllegal2;
-    if (Load8(header, kSeqTrackEntrySizeField) != kTrackEntrySize) {
+    if (seq.TrackEntrySize() != kTrackEntrySize) {
       if (header == NullObjectOf(song)) {
-        Store8(header, kSeqTrackEntrySizeField, kTrackEntrySize);
-      } else if (Load32(header, kSeqWord82) == 0x6000000u && Load32(header, kSeqWord78) == 0xFFFA8000u) {
+        seq.SetTrackEntrySize(kTrackEntrySize);
+      } else if (seq.HasOrphanMark()) {
         // An orphaned record of an old version: its slot is released without a question.
         ReleaseOrNotFound(header);
         return 0;
@@ -182,7 +166,7 @@ int CheckSequence(Ptr32 header) {
     if (!text) text = BoundsProblem(song, header);
   }
   if (!text) return 1;
-  if (IsSong(song)) Store32(song, kSongFlags, Load32(song, kSongFlags) | kSongFlagDamagedSequence);
+  if (IsSong(song)) SongBlockRef(song).SetFlags(SongBlockRef(song).Flags() | kSongFlagDamagedSequence);
   if (repairBudget > 0) {
     --repairBudget;
     if (Alert(2, text) == 1) ReleaseOrNotFound(header);
@@ -218,7 +202,9 @@ Ptr32 SongListSlot(SongPtr song, SongListId list, int32_t n) {
   Ptr32 start = ListStart(song, list);
   Ptr32 end = ListEnd(song, list);
   Ptr32 nullObject = NullObjectOf(song);
-  if (start < song + kMasterpointers || end > nullObject || start > end || !InSongBlock(song, nullObject, 0)) return 0;
+  if (start < SongBlockRef(song).Masterpointers() || end > nullObject || start > end ||
+      !InSongBlock(song, nullObject, 0))
+    return 0;
   if (static_cast<uint32_t>(n) >= end - start) return 0;
   return start + static_cast<uint32_t>(n);
 }
@@ -226,7 +212,7 @@ Ptr32 SongListSlot(SongPtr song, SongListId list, int32_t n) {
 Ptr32 GetSongItem(SongPtr song, SongListId list, int32_t n) {
   Ptr32 slot = SongListSlot(song, list, n);
   if (!slot) return 0;
-  Ptr32 item = Load32(slot);
+  Ptr32 item = ListSlotRef(slot).Item();
   return ItemAddressSound(song, item) ? item : 0;
 }
 
@@ -263,7 +249,7 @@ Ptr32 GetPlaySongEnvObject(int16_t n) {
 
 int ObjectKind(Ptr32 object) {
   if (!object || !host::InSpace(object, 4)) return 0;
-  uint8_t type = Load8(object, kObjectType);
+  uint8_t type = EnvObjectRef(object).Type();
   return type == 0 || type == 5 || type == 18 || type == 21 ? 1 : 0;
 }
 
@@ -271,19 +257,19 @@ int IsFolderInList(SongListId list, int32_t n) {
   Ptr32 item = GetItem(list, n);
   SongPtr song = CurrentSong();
   if (!item || item == NullObjectOf(song) || !InSongBlock(song, item, MSEQ)) return 0;
-  return (Load16(item, kSeqFlags) & kSeqFlagFolder) ? 1 : 0;
+  return SequenceRef(item).IsFolder() ? 1 : 0;
 }
 
 int IsFolder(int32_t n) { return IsFolderInList(kSequenceList, n); }
 
 int IsFolderLaunch(Ptr32 event) {
-  if (!event || !host::InSpace(event, 3 * kEventCellSize) || Load8(event) != 0x20) return 0;
-  return IsFolder(LoadS16(event, 12));
+  LaunchRef launch = LaunchRef::IfLaunch(event);
+  return launch ? IsFolder(launch.Sequence()) : 0;
 }
 
 Ptr32 LaunchSeqHeader(SongListId list, Ptr32 event) {
-  if (!event || !host::InSpace(event, 3 * kEventCellSize) || Load8(event) != 0x20) return 0;
-  return GetItem(list, LoadS16(event, 12));
+  LaunchRef launch = LaunchRef::IfLaunch(event);
+  return launch ? GetItem(list, launch.Sequence()) : 0;
 }
 
 Ptr32 FirstEvent(SongListId list, int32_t n) {
@@ -291,9 +277,10 @@ Ptr32 FirstEvent(SongListId list, int32_t n) {
   if (n >= 0) {
     int state = seqempty(song, list, n);
     Ptr32 header = GetItem(list, n);
-    if ((state == kSlotHasEvents || state == kSlotEmpty) && header && EventsInSong(song, header, LoadS16(header))) {
+    if ((state == kSlotHasEvents || state == kSlotEmpty) && header &&
+        EventsInSong(song, header, SequenceRef(header).Sevstart())) {
       SetCurrentSeq(n, header);
-      return header + static_cast<uint32_t>(LoadS16(header));
+      return SequenceRef(header).Events();
     }
   }
   ClearCurrentSeq();
@@ -308,12 +295,12 @@ Ptr32 ListItemEvents(SongPtr song, SongListId list, int32_t n) {
 Ptr32 SeqEventsRaw(int32_t n) {
   SongPtr song = CurrentSong();
   Ptr32 header = n >= 0 && !(n & 3) ? GetSeqPtr(n) : 0;
-  if (!header || header == NullObjectOf(song) || !EventsInSong(song, header, LoadS16(header))) {
+  if (!header || header == NullObjectOf(song) || !EventsInSong(song, header, SequenceRef(header).Sevstart())) {
     ClearCurrentSeq();
     return SharedEmptyList();
   }
   SetCurrentSeq(n, header);
-  return header + static_cast<uint32_t>(LoadS16(header));
+  return SequenceRef(header).Events();
 }
 
 SongListId WindowSongList(uint32_t window) {
@@ -336,7 +323,7 @@ Ptr32 SeqEvents(int32_t n) {
   Ptr32 cell = SeqEventsRaw(n);
   if (cell == SharedEmptyList()) return cell;
   SongPtr song = CurrentSong();
-  while (static_cast<int32_t>(Load32(cell)) < 0) {
+  while (static_cast<int32_t>(EventCellRef(cell).Word()) < 0) {
     cell += kEventCellSize;
     if (!InSongBlock(song, cell, kEventCellSize)) return SharedEmptyList();
   }
@@ -345,18 +332,17 @@ Ptr32 SeqEvents(int32_t n) {
 
 void MarkEventDeleted(Ptr32 event) {
   if (!event) return;
-  Store32(event, 0, Load32(event) & ~0x800000FFu);
-  Store16(event, 4, 0x7F7F);
+  EventCellRef(event).MarkDeleted();
 }
 
 void DeleteEventWithSequence(Ptr32 event, int32_t folder) {
   SongPtr song = CurrentSong();
   if (!event || !IsSong(song) || !InSongBlock(song, event, kEventCellSize) || event >= RecvecOf(song)) return;
-  if (IsEndMarker(Load32(event))) return;
+  if (IsEndMarker(EventCellRef(event).Word())) return;
   Ptr32 header = folder >= 0 ? GetSeqPtr(folder) : 0;
-  if (header && Load8(event) == 0x20 && event > header) {
+  if (header && EventCellRef(event).Status() == kStatusLaunch && event > header) {
     uint32_t offset = event - header;
-    int32_t played = LoadS16(event, 12);
+    int32_t played = LaunchRef(event).Sequence();
     if (played != folder) DeleteSequence(played);
     header = GetSeqPtr(folder);
     if (!header) return;
@@ -365,7 +351,7 @@ void DeleteEventWithSequence(Ptr32 event, int32_t folder) {
   // The event and the continuation cells that follow it, never past recvec.
   uint32_t cells = 1;
   while (event + kEventCellSize * (cells + 1) <= RecvecOf(song) &&
-         static_cast<int32_t>(Load32(event + kEventCellSize * cells)) < 0)
+         static_cast<int32_t>(EventCellRef(event).Next(cells).Word()) < 0)
     ++cells;
   DeleteBytes(event, static_cast<int32_t>(kEventCellSize * cells));
 }

@@ -1,18 +1,15 @@
 #include "song/slot_pool.h"
 
 #include "engine/environment_objects.h"
-#include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "song/edit_lock.h"
+#include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/sequences.h"
 #include "song/song_memory.h"
 
 namespace orvandel {
 namespace {
-
-using host::Load32;
-using host::Store32;
 
 struct Pool {
   int32_t entries[kPoolEntries + 1] = {kPoolEnd};
@@ -28,7 +25,7 @@ bool Collect(SongPtr song) {
   uint32_t size = ListSize(kSequenceList);
   Ptr32 start = ListStart(song, kSequenceList);
   for (uint32_t off = 4; off < size; off += 4) {
-    if (Load32(start + off) != NullObjectOf(song)) continue;
+    if (ListSlotRef(start + off).Item() != NullObjectOf(song)) continue;
     if (count == kPoolEntries) {
       pool.entries[count] = kPoolEnd;
       return true;
@@ -49,9 +46,9 @@ bool GrowSequenceList(SongPtr song) {
     EndSongEdit();
     return false;
   }
-  for (int i = 0; i < kSlots; ++i) Store32(end + 4 * static_cast<uint32_t>(i), 0, NullObjectOf(song));
+  for (int i = 0; i < kSlots; ++i) ListSlotRef(end).Next(static_cast<uint32_t>(i)).SetItem(NullObjectOf(song));
   for (SongListId k = kSequenceList;; k -= 4) {
-    if (ListStart(song, k) > end) Store32(song, k, end);
+    if (ListStart(song, k) > end) SongBlockRef(song).SetListStart(k, end);
     if (k == kRootSlots) break;
   }
   EndSongEdit();
@@ -137,13 +134,13 @@ void StartRecordSequence() {
       break;
     }
   }
-  int16_t folder = host::LoadS16(song, kSongRecordFolder);
+  int16_t folder = SongHeaderRef(song).RecordFolder();
   Ptr32 slot = number > 0 ? SongListSlot(song, kSequenceList, number) : 0;
-  if (slot && folder > 0 && Load32(slot) == NullObjectOf(song)) {
+  if (slot && folder > 0 && ListSlotRef(slot).Item() == NullObjectOf(song)) {
     Ptr32 pseq = PseqOf(song);
-    Store32(slot, 0, pseq);
-    Store32(pseq, kSeqParent, static_cast<uint32_t>(folder));
-    host::Store16(pseq, kSeqInstrument, static_cast<uint16_t>(CurrentInstrumentNumber()));
+    ListSlotRef(slot).SetItem(pseq);
+    SequenceRef(pseq).SetParent(folder);
+    SequenceRef(pseq).SetInstrument(static_cast<int16_t>(CurrentInstrumentNumber()));
     pool.recordNumber = number;
   }
   if (wasValid) {
@@ -166,7 +163,7 @@ void ReleaseSequenceSlot(int32_t n, bool force) {
   SongPtr song = CurrentSong();
   Ptr32 slot = SongListSlot(song, kSequenceList, n);
   if (!slot) return;
-  if (force || Load32(slot) == PseqOf(song)) Store32(slot, 0, NullObjectOf(song));
+  if (force || ListSlotRef(slot).Item() == PseqOf(song)) ListSlotRef(slot).SetItem(NullObjectOf(song));
 }
 
 }  // namespace orvandel

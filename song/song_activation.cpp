@@ -1,6 +1,5 @@
 #include "song/song_activation.h"
 
-#include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "song/edit_lock.h"
 
@@ -18,7 +17,7 @@ SongPtr TopSong(SongPtr song) {
   SetActiveSong(song);
   SetPlayingSong(song);
   if (!song) return 0;
-  host::Store8(song, kSongActiveState, 1);
+  SongHeaderRef(song).SetActiveState(1);
   SyncPlayTablesFor(song);
   return song;
 }

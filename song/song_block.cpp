@@ -10,6 +10,8 @@
 #include "score/score_styles.h"
 #include "song/default_objects.h"
 #include "song/edit_lock.h"
+#include "song/event_cell.h"
+#include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/quiet_alerts.h"
 #include "song/sequences.h"
@@ -19,30 +21,22 @@
 namespace orvandel {
 namespace {
 
-using host::Load32;
-using host::LoadS16;
-using host::Store16;
-using host::Store32;
-using host::Store8;
-
 // The least a block needs for a new song: header, settings, root slots, the
 // NullObject, pseq, the record area's tail and the insertion headroom.
 constexpr uint32_t kNewSongMinimum =
     kMasterpointers + 2 * kFreshSequenceBytes + kInsTailBytes + kInsertHeadroom;
 
-void Clear(SongPtr song, uint32_t from, uint32_t to) { std::memset(host::HostPtr(song + from), 0, to - from); }
-
 }  // namespace
 
-bool IsSong(Ptr32 p) { return p != 0 && host::InSpace(p, 4) && Load32(p) == kSongMagicValid; }
+bool IsSong(Ptr32 p) { return p != 0 && host::InSpace(p, 4) && SongHeaderRef(p).Magic() == kSongMagicValid; }
 bool SongValid() { return IsSong(CurrentSong()); }
 
-Ptr32 ListStart(SongPtr song, SongListId list) { return Load32(song, list); }
-Ptr32 ListEnd(SongPtr song, SongListId list) { return Load32(song, list + 4); }
-Ptr32 NullObjectOf(SongPtr song) { return Load32(song, kNullObjectSlot); }
-Ptr32 PseqOf(SongPtr song) { return Load32(song, kPseqSlot); }
-Ptr32 RecvecOf(SongPtr song) { return Load32(song, kSongRecvec); }
-Ptr32 BlockEndOf(SongPtr song) { return Load32(song, kSongBlockEnd); }
+Ptr32 ListStart(SongPtr song, SongListId list) { return SongBlockRef(song).ListStart(list); }
+Ptr32 ListEnd(SongPtr song, SongListId list) { return SongBlockRef(song).ListStart(list + 4); }
+Ptr32 NullObjectOf(SongPtr song) { return SongBlockRef(song).NullObject(); }
+Ptr32 PseqOf(SongPtr song) { return SongBlockRef(song).Pseq(); }
+Ptr32 RecvecOf(SongPtr song) { return SongHeaderRef(song).Recvec(); }
+Ptr32 BlockEndOf(SongPtr song) { return SongHeaderRef(song).BlockEnd(); }
 Ptr32 BlockLimitOf(SongPtr song) { return BlockEndOf(song) + kBlockEndGap; }
 
 bool InSongBlock(SongPtr song, Ptr32 addr, uint32_t length) {
@@ -63,7 +57,9 @@ void NewSong() {
     EndSongEdit();
     return;
   }
-  Ptr32 blockEnd = Load32(song, kSongBlockEnd);
+  SongBlockRef block(song);
+  SongHeaderRef header = block.Header();
+  Ptr32 blockEnd = header.BlockEnd();
   if (blockEnd < song || uint64_t{blockEnd} + kBlockEndGap - song < kNewSongMinimum) {
     DebugTrace("NewSong: the block is too small for a song\n", 1);
     EndSongEdit();
@@ -71,39 +67,38 @@ void NewSong() {
   }
   // Everything but the block end and the busy byte (which the engine reads
   // and which stays 255 under the lock) is cleared.
-  Clear(song, 0, kSongBusy);
-  Clear(song, kSongBusy + 1, kSongHeaderBytes);
-  Clear(song, kSettingsA, kRootSlots);
-  Store32(song, kSongBlockEnd, blockEnd);
-  Store16(song, kSongSetting372, static_cast<uint16_t>(kDefaultSetting372));
+  header.ClearAllButBusy();
+  block.ClearSettings();
+  header.SetBlockEnd(blockEnd);
+  header.SetSetting372(kDefaultSetting372);
 
-  Store32(song, kSongMagic, kSongMagicValid);
-  Store32(song, kSongSelfAddress, song);
-  Store16(song, kSongRootSlotCountField, 0);
-  Store32(song, kSongRootFolder, kDefaultRootFolder);
-  Store16(song, kSongVersion, kSongFormatVersion);
-  Store16(song, kSongConstant6, kDefaultConstant6);
-  Store16(song, kSongConstant8, 0);
-  Store16(song, kSongHeaderSize, kSongHeaderBytes);
-  Store16(song, kDisplayHeader + kSongHeaderSize, kSongHeaderBytes);
+  header.SetMagic(kSongMagicValid);
+  header.SetSelfAddress(song);
+  header.SetRootSlotCount(0);
+  header.SetRootFolder(kDefaultRootFolder);
+  header.SetVersion(kSongFormatVersion);
+  header.SetConstant6(kDefaultConstant6);
+  header.SetConstant8(0);
+  header.SetHeaderSize(kSongHeaderBytes);
+  block.Display().SetHeaderSize(kSongHeaderBytes);
   for (uint32_t k = 0; k < kRootSlotCount; ++k) {
-    Store32(song, kRootSlots + 4 * k, song + kMasterpointers);
-    Store16(song, kSongRootSlotCountField, host::Load16(song, kSongRootSlotCountField) + 1);
+    block.SetRootSlot(k, block.Masterpointers());
+    header.SetRootSlotCount(static_cast<uint16_t>(header.RootSlotCount() + 1));
   }
-  Ptr32 nullObject = song + kMasterpointers;
+  Ptr32 nullObject = block.Masterpointers();
   InitSequence(nullObject);
   SetSeqName(nullObject, " *recording");
-  Ptr32 pseq = nullObject + static_cast<uint32_t>(LoadS16(nullObject, kSeqSevstart)) + kEventCellSize;
-  Store32(song, kPseqSlot, pseq);
+  Ptr32 pseq = SequenceRef(nullObject).Events() + kEventCellSize;
+  block.SetPseq(pseq);
   InitSequence(pseq);
   ClearRecordArea();
   {
     QuietAlertScope quiet;
     Ptr32 slot = AllocEnvironmentObject(3, -1, 0, 0);
-    Ptr32 object = slot ? Load32(slot) : 0;
+    Ptr32 object = slot ? ListSlotRef(slot).Item() : 0;
     if (object && object != NullObjectOf(song)) {
-      Store16(object, kObjectIcon, 307);
-      Store8(object, kObjectByte2, 0x80);
+      EnvObjectRef(object).SetIcon(307);
+      EnvObjectRef(object).SetPatchByte(0x80);
     }
   }
   EndSongEdit();
@@ -125,8 +120,8 @@ void InitNewSongInBlock() {
     SetNewSongDefaults();
     CreateRootFolder();
     SongPtr song = CurrentSong();
-    Ptr32 root = GetSeqPtr(host::LoadS32(song, kSongRootFolder));
-    if (root && root != NullObjectOf(song)) SetSeqLength(root, host::LoadS32(song, kSongEnd) - kPositionBar1);
+    Ptr32 root = GetSeqPtr(SongHeaderRef(song).RootFolder());
+    if (root && root != NullObjectOf(song)) SetSeqLength(root, SongHeaderRef(song).End() - kPositionBar1);
   }
   EndSongEdit();
 }
@@ -141,7 +136,7 @@ Ptr32 clearrec() {
     Alert(1, "[3][Damaged song!|(clearrec: pseq outside the song)][BAD]");
     repair = true;
   } else {
-    int16_t sevstart = LoadS16(pseq, kSeqSevstart);
+    int16_t sevstart = SequenceRef(pseq).Sevstart();
     if (sevstart < static_cast<int16_t>(MSEQ)) {
       Alert(1, "[3][Damaged song!|(clearrec: sevstart < MSEQ)][BAD]");
       repair = true;
@@ -161,9 +156,8 @@ Ptr32 clearrec() {
     }
     if (!repair) {
       Ptr32 recvec = pseq + static_cast<uint32_t>(sevstart);
-      Store32(recvec, 0, kEndMarker);
-      host::Store16(recvec, 4, 0);
-      Store32(song, kSongRecvec, recvec);
+      EventCellRef(recvec).Set(kEndMarker, 0);
+      SongHeaderRef(song).SetRecvec(recvec);
       if (recvec & 1) Alert(1, "[3][Damaged song!|(clearrec: odd recvec)][BAD]");
       return recvec;
     }
@@ -175,15 +169,17 @@ Ptr32 clearrec() {
   if (pseq < nullObject + kFreshSequenceBytes || !InSongBlock(song, pseq, kFreshSequenceBytes + kInsTailBytes))
     pseq = nullObject + kFreshSequenceBytes;
   Ptr32 newPseq = pseq;
-  for (Ptr32 slot = song + kMasterpointers; slot < nullObject && InSongBlock(song, slot, 4); slot += 4) {
-    Ptr32 item = Load32(slot);
+  for (Ptr32 slot = SongBlockRef(song).Masterpointers(); slot < nullObject && InSongBlock(song, slot, kSlotBytes);
+       slot += kSlotBytes) {
+    Ptr32 item = ListSlotRef(slot).Item();
     if (item == nullObject || item < pseq || item == pseq || !InSongBlock(song, item, 2)) continue;
-    int16_t first = LoadS16(item);
+    int16_t first = ListItemRef(item).Size();
     int32_t size = first >= 2 ? first : 2;
     // Sequences: the header and the cells up to the end marker.
     if (first >= static_cast<int16_t>(MSEQ) && !(first & 1)) {
       Ptr32 cell = item + static_cast<uint32_t>(first);
-      while (InSongBlock(song, cell, kEventCellSize) && Load32(cell) < kEndMarkerThreshold) cell += kEventCellSize;
+      while (InSongBlock(song, cell, kEventCellSize) && EventCellRef(cell).Word() < kEndMarkerThreshold)
+        cell += kEventCellSize;
       size = static_cast<int32_t>(cell + kEventCellSize - item);
     }
     Ptr32 end = item + static_cast<uint32_t>(size);
@@ -194,9 +190,9 @@ Ptr32 clearrec() {
     DebugTrace("clearrec: no room to rebuild the record sequence\n", 1);
     return 0;
   }
-  Store32(song, kPseqSlot, newPseq);
+  SongBlockRef(song).SetPseq(newPseq);
   InitSequence(newPseq);
-  Store32(song, kSongRecvec, newPseq + MSEQ);
+  SongHeaderRef(song).SetRecvec(newPseq + MSEQ);
   return newPseq + MSEQ;
 }
 
@@ -209,8 +205,8 @@ void ClearRecordArea() {
 void CopyStateToDisplayBlock() {
   SongPtr song = CurrentSong();
   if (!IsSong(song)) return;
-  std::memmove(host::HostPtr(song + kDisplayHeader + kSongStatePart), host::HostPtr(song + kSongStatePart),
-               kSongStatePartBytes);
+  SongBlockRef block(song);
+  block.Display().CopyStatePartFrom(block.Header());
 }
 
 }  // namespace orvandel

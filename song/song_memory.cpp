@@ -8,15 +8,13 @@
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "song/edit_lock.h"
+#include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/quiet_alerts.h"
 #include "song/sequences.h"
 
 namespace orvandel {
 namespace {
-
-using host::Load32;
-using host::Store32;
 
 constexpr char kNotEnoughMemory[] = "[1][Not enough memory for|operation.][Cancel]";
 constexpr char kIllegalAddress[] = "[1][Damaged song!|(ins: illegal adress)][Cancel]";
@@ -42,7 +40,7 @@ bool LayoutSound(SongPtr song) {
   Ptr32 nullObject = NullObjectOf(song);
   Ptr32 recvec = RecvecOf(song);
   uint64_t limit = uint64_t{BlockEndOf(song)} + kBlockEndGap;
-  return nullObject >= song + kMasterpointers && (nullObject - song) % 4 == 0 && recvec >= nullObject &&
+  return nullObject >= SongBlockRef(song).Masterpointers() && (nullObject - song) % 4 == 0 && recvec >= nullObject &&
          uint64_t{recvec} + kInsTailBytes <= limit && BlockEndOf(song) > song;
 }
 
@@ -76,7 +74,7 @@ int ins(Ptr32 address, int32_t n) {
     }
   }
   int64_t removedEnd = n < 0 ? int64_t{address} - n : int64_t{address};
-  if (address < song + kMasterpointers || address > recvec || removedEnd > recvec) {
+  if (address < SongBlockRef(song).Masterpointers() || address > recvec || removedEnd > recvec) {
     Alert(1, kIllegalAddress);
     return Fail();
   }
@@ -84,8 +82,10 @@ int ins(Ptr32 address, int32_t n) {
   dirty();
 
   Ptr32 nullObject = NullObjectOf(song);
-  for (Ptr32 word = song + kRootSlots; word < nullObject; word += 4) {
-    Store32(word, 0, Relocated(Load32(word), address, n));
+  // Every root slot and masterpointer: the 32-bit words up to the NullObject.
+  for (Ptr32 word = SongBlockRef(song).RootSlotAddress(0); word < nullObject; word += kSlotBytes) {
+    ListSlotRef slot(word);
+    slot.SetItem(Relocated(slot.Item(), address, n));
   }
   for (Ptr32& p : remembered) {
     if (p) p = Relocated(p, address, n);
@@ -95,12 +95,12 @@ int ins(Ptr32 address, int32_t n) {
   uint32_t count = recvec - address + kInsTailBytes;
   uint8_t* at = host::HostPtr(address);
   if (n > 0) {
-    Store32(song, kSongRecvec, recvec + static_cast<uint32_t>(n));
+    SongHeaderRef(song).SetRecvec(recvec + static_cast<uint32_t>(n));
     std::memmove(at + n, at, count);
   } else {
     uint32_t removed = static_cast<uint32_t>(-static_cast<int64_t>(n));
     std::memmove(at, at + removed, count - removed);
-    Store32(song, kSongRecvec, recvec - removed);
+    SongHeaderRef(song).SetRecvec(recvec - removed);
   }
   EndSongEdit();
   return 0;
@@ -149,8 +149,8 @@ Ptr32 NextObjectAddress(Ptr32 address) { return NextObjectAddressIn(CurrentSong(
 Ptr32 NextObjectAddressIn(SongPtr song, Ptr32 address) {
   if (!IsSong(song) || !LayoutSound(song)) return 0;
   Ptr32 best = 0;
-  for (Ptr32 word = song + kRootSlots; word < NullObjectOf(song); word += 4) {
-    Ptr32 v = Load32(word);
+  for (Ptr32 word = SongBlockRef(song).RootSlotAddress(0); word < NullObjectOf(song); word += kSlotBytes) {
+    Ptr32 v = ListSlotRef(word).Item();
     if (v > address && (best == 0 || v < best)) best = v;
   }
   return best;
@@ -166,7 +166,7 @@ int MoveObjectToEnd(SongListId list, int32_t item, bool toFront) {
     target = PseqOf(song);
   } else {
     Ptr32 nullObject = NullObjectOf(song);
-    target = nullObject + static_cast<uint32_t>(host::LoadS16(nullObject, kSeqSevstart)) + kEventCellSize;
+    target = SequenceRef(nullObject).Events() + kEventCellSize;
     if (NextObjectAddress(nullObject) != target) return 1;
   }
   if (at == target) return 0;
@@ -179,7 +179,7 @@ int MoveObjectToEnd(SongListId list, int32_t item, bool toFront) {
   at = GetItem(list, item);
   Ptr32 slot = SongListSlot(song, list, item);
   std::memmove(host::HostPtr(target), host::HostPtr(at), size);
-  Store32(slot, 0, target);
+  ListSlotRef(slot).SetItem(target);
   int result = ins(at, -static_cast<int32_t>(size)) == 0 ? 0 : 1;
   EndSongEdit();
   return result;

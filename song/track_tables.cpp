@@ -5,7 +5,6 @@
 
 #include "editors/parameter_box.h"
 #include "forms/change_queue.h"
-#include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "song/edit_lock.h"
 #include "song/launches.h"
@@ -16,18 +15,13 @@
 namespace orvandel {
 namespace {
 
-using host::Load8;
-using host::LoadS16;
-using host::Store16;
-using host::Store32;
-using host::Store8;
-
 // The table length when it is a whole number of entries inside the header.
 int32_t SoundTableLength(Ptr32 folder) {
   SongPtr song = CurrentSong();
   if (!folder || !InSongBlock(song, folder, MSEQ)) return -1;
-  int32_t length = LoadS16(folder, kSeqTrackTableLength);
-  int32_t sevstart = LoadS16(folder, kSeqSevstart);
+  SequenceRef header(folder);
+  int32_t length = header.TrackTableLength();
+  int32_t sevstart = header.Sevstart();
   if (length < 0 || length % static_cast<int32_t>(kTrackEntrySize) != 0 ||
       static_cast<int32_t>(MSEQ) + length > sevstart)
     return -1;
@@ -41,9 +35,10 @@ Ptr32 FolderHeader(int32_t folder) {
   return header;
 }
 
-void AddToHeader(Ptr32 header, int32_t delta) {
-  Store16(header, kSeqSevstart, static_cast<uint32_t>(LoadS16(header, kSeqSevstart) + delta));
-  Store16(header, kSeqTrackTableLength, static_cast<uint32_t>(LoadS16(header, kSeqTrackTableLength) + delta));
+void AddToHeader(Ptr32 address, int32_t delta) {
+  SequenceRef header(address);
+  header.SetSevstart(static_cast<int16_t>(header.Sevstart() + delta));
+  header.SetTrackTableLength(static_cast<int16_t>(header.TrackTableLength() + delta));
 }
 
 // Appends a track (a copy of the last one, when there is one) and gives it
@@ -52,7 +47,7 @@ bool AppendTrackWithInstrument(int32_t folder, int16_t instrument) {
   int32_t track = InsertTrack(folder, -1, instrument);
   if (track < 0) return false;
   Ptr32 entry = GetTrackEntry(GetSeqPtr(folder), track);
-  if (entry) Store16(entry, kTrackInstrument, static_cast<uint16_t>(instrument));
+  if (entry) TrackEntryRef(entry).SetInstrument(instrument);
   return true;
 }
 
@@ -65,7 +60,7 @@ int32_t TrackCount(Ptr32 folder) {
 
 Ptr32 GetTrackEntry(Ptr32 folder, int32_t k) {
   if (k <= 0 || k > TrackCount(folder)) return 0;
-  return folder + kSeqTrackTable + static_cast<uint32_t>(k - 1) * kTrackEntrySize;
+  return SequenceRef(folder).Track(k).Address();
 }
 
 void CopyTrackEntry(Ptr32 folderA, int32_t k, Ptr32 folderB, int32_t j) {
@@ -73,7 +68,7 @@ void CopyTrackEntry(Ptr32 folderA, int32_t k, Ptr32 folderB, int32_t j) {
   Ptr32 to = GetTrackEntry(folderB, j);
   if (!from || !to) return;
   std::memmove(host::HostPtr(to), host::HostPtr(from), kTrackEntrySize);
-  Store16(to, kTrackLaunchCount, 0);
+  TrackEntryRef(to).SetLaunchCount(0);
 }
 
 int32_t InsertTrack(int32_t folder, int32_t position, int16_t instrument) {
@@ -84,7 +79,7 @@ int32_t InsertTrack(int32_t folder, int32_t position, int16_t instrument) {
   int32_t number = append ? count + 1 : position;
   // Appending inserts at the table end and copies the last entry there;
   // inserting copies the entry that stood at the position.
-  uint32_t offset = kSeqTrackTable + static_cast<uint32_t>(number - 1) * kTrackEntrySize;
+  uint32_t offset = SequenceRef::TrackOffset(number);
   dirty();
   if (InsertBytes(header + offset, static_cast<int32_t>(kTrackEntrySize)) != 0) {
     EndSongEdit();
@@ -95,12 +90,14 @@ int32_t InsertTrack(int32_t folder, int32_t position, int16_t instrument) {
   if (count > 0) {
     Ptr32 source = append ? entry - kTrackEntrySize : entry + kTrackEntrySize;
     std::memmove(host::HostPtr(entry), host::HostPtr(source), kTrackEntrySize);
-    Store8(entry, kTrackFlags3, Load8(entry, kTrackFlags3) & ~1u);
+    TrackEntryRef copy(entry);
+    copy.SetFlags3(static_cast<uint8_t>(copy.Flags3() & ~1u));
   } else {
     std::memset(host::HostPtr(entry), 0, kTrackEntrySize);
-    Store8(entry, kTrackOne, 1);
-    Store16(entry, kTrackInstrument, static_cast<uint16_t>(instrument));
-    Store16(entry, kTrackLaunchCount, 1);
+    TrackEntryRef first(entry);
+    first.SetOne(1);
+    first.SetInstrument(instrument);
+    first.SetLaunchCount(1);
   }
   AddToHeader(header, static_cast<int32_t>(kTrackEntrySize));
   EndSongEdit();
@@ -142,33 +139,34 @@ void CreateTrashFolder() {
   InsertTrack(0, -1, 0);
   Ptr32 header = GetSeqPtr(0);
   if (!header) return;
-  Store16(header, kSeqFlags, host::Load16(header, kSeqFlags) | kSeqFlagFolder);
+  SequenceRef trash(header);
+  trash.SetFlags(trash.Flags() | kSeqFlagFolder);
   SetSeqName(header, " TRASH");
-  Store32(header, kSeqLength, static_cast<uint32_t>(kSeqLengthMax));
+  trash.SetLength(kSeqLengthMax);
 }
 
 void CreateRootFolder() {
   int32_t folder = NewSequence();
   if (folder <= 0) return;
   Ptr32 header = GetSeqPtr(folder);
-  Store16(header, kSeqFlags, host::Load16(header, kSeqFlags) | kSeqFlagFolder);
+  SequenceRef(header).SetFlags(SequenceRef(header).Flags() | kSeqFlagFolder);
   std::string name = " SONG";
   name.resize(19, ' ');
   SetSeqName(header, name.c_str());
-  Store32(CurrentSong(), kSongRootFolder, static_cast<uint32_t>(folder));
+  SongHeaderRef(CurrentSong()).SetRootFolder(folder);
   SetInsFailureFlag(0);
   int32_t object = 60;
   for (int i = 0; i < 17; ++i) {
     Ptr32 next = GetEnvObject(object + 4);
-    object += next && Load8(next, kObjectType) == 18 ? 8 : 4;
+    object += next && EnvObjectRef(next).Type() == 18 ? 8 : 4;
     if (!AppendTrackWithInstrument(folder, static_cast<int16_t>(object)) || InsFailureFlag()) return;
   }
   Ptr32 zero = GetEnvObject(0);
-  int16_t last = zero && Load8(zero, kObjectType) == 18 ? 4 : 0;
+  int16_t last = zero && EnvObjectRef(zero).Type() == 18 ? 4 : 0;
   if (!AppendTrackWithInstrument(folder, last)) return;
   if (InsertTrack(folder, 18, 0) < 0) return;
   Ptr32 entry = GetTrackEntry(GetSeqPtr(folder), 18);
-  if (entry) Store16(entry, kTrackInstrument, 32);
+  if (entry) TrackEntryRef(entry).SetInstrument(32);
 }
 
 }  // namespace orvandel

@@ -1,0 +1,262 @@
+// The environment object record (`EnvObject`) as it lies in a song's
+// object list, and the views of its type-specific parts: the instrument,
+// the MIDI click and the mapped (drum) instrument.
+//
+// These views are the only code that knows the record's offsets.  A view
+// holds the object's 32-bit address: it is invalid after any call that may
+// move memory (`ins`, creating or deleting objects or sequences).  All
+// accessors are inline loads and stores that never allocate, so the engine
+// threads may use them (the name writer is for the user-interface thread).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "host/mem/bytes.h"
+
+namespace orvandel {
+
+// ---- The common part (64 bytes) ----
+inline constexpr uint32_t kObjectSize = 0;          // u16: total size including cables
+inline constexpr uint32_t kObjectByte2 = 2;         // byte: handed to the colour-patch drawing
+inline constexpr uint32_t kObjectType = 3;          // byte: row of the type table
+inline constexpr uint32_t kObjectX = 4;             // i16
+inline constexpr uint32_t kObjectY = 6;             // i16
+inline constexpr uint32_t kObjectWidth = 8;         // i16
+inline constexpr uint32_t kObjectHeight = 10;       // i16
+inline constexpr uint32_t kObjectLayer = 12;        // i16
+inline constexpr uint32_t kObjectWord18 = 18;       // i16: -1 at creation
+inline constexpr uint32_t kObjectFixedSize = 20;    // i16: the type's record size; cables follow
+inline constexpr uint32_t kObjectName = 22;         // 32 bytes: a flag character, up to 31 more
+inline constexpr uint32_t kObjectNameBytes = 32;
+inline constexpr uint32_t kObjectIcon = 54;         // i16
+inline constexpr uint32_t kObjectNoTranspose = 58;  // byte (the type row's byte): nonzero = not transposed
+inline constexpr uint32_t kObjectFlags = 60;        // byte: bit 0 icon given negative, bit 5 no port output
+inline constexpr uint32_t kObjectColorIndex = 61;   // byte: colour index; its low 7 bits are the channel
+                                                    // and port bits a Launch copies
+inline constexpr uint32_t kObjectTypePart = 64;     // the type-specific part
+inline constexpr uint8_t kObjectFlagNegativeIcon = 0x01;
+
+// ---- Instrument part (type 0, 132 bytes) ----
+inline constexpr uint32_t kInstrumentChannel = 64;          // signed byte: 0..15, negative keeps the event's
+inline constexpr uint32_t kInstrumentPort = 65;             // byte: 1..n, 0 all ports
+inline constexpr uint32_t kInstrumentParameters = 66;       // 6 bytes, LaunchParameters form
+inline constexpr uint32_t kInstrumentKeyLow = 72;           // byte
+inline constexpr uint32_t kInstrumentKeyHigh = 73;          // byte
+inline constexpr uint32_t kInstrumentVolume = 74;           // byte, bit 7 not sent
+inline constexpr uint32_t kInstrumentPan = 75;              // byte, bit 7 not sent
+inline constexpr uint32_t kInstrumentProgram = 76;          // u16: low 7 bits, bit 15 no program
+inline constexpr uint32_t kInstrumentVelocityLow = 78;      // byte
+inline constexpr uint32_t kInstrumentVelocityHigh = 79;     // byte
+inline constexpr uint32_t kInstrumentLastController0 = 94;  // byte
+inline constexpr uint32_t kInstrumentLastController32 = 95;  // byte
+inline constexpr uint32_t kInstrumentLastStatus = 96;       // byte
+inline constexpr uint32_t kInstrumentControllerRows = 98;   // 7 x u16: value << 8
+inline constexpr uint32_t kInstrumentChangeFlags = 128;     // u32
+inline constexpr uint32_t kInstrumentControllerRowCount = 7;
+
+// ---- MIDI click part (type 9, 140 bytes): three 20-byte click events ----
+inline constexpr uint32_t kClickEvents = 80;  // bar, beat, division
+inline constexpr uint32_t kClickEventBytes = 20;
+inline constexpr uint32_t kClickEventCount = 3;
+inline constexpr uint32_t kClickWord = 0;        // u32: status 0x9n, bit 31 switched off
+inline constexpr uint32_t kClickVelocity = 4;    // byte
+inline constexpr uint32_t kClickKey = 5;         // byte
+inline constexpr uint32_t kClickLengthCell = 6;  // u32: the note length cell
+
+// ---- Mapped instrument part (type 5): 128 key rows of 32 bytes ----
+inline constexpr uint32_t kKeyRows = 82;
+inline constexpr uint32_t kKeyRowBytes = 32;
+inline constexpr uint32_t kKeyRowCount = 128;
+inline constexpr uint32_t kKeyRowOutputKey = 0;  // byte
+inline constexpr uint32_t kKeyRowByte1 = 1;      // byte, cleared
+inline constexpr uint32_t kKeyRowByte2 = 2;      // byte, 255
+inline constexpr uint32_t kKeyRowByte3 = 3;      // byte, cleared
+inline constexpr uint32_t kKeyRowFlags = 4;      // byte: bit 1 row in use
+inline constexpr uint32_t kKeyRowByte8 = 8;      // byte, 255
+inline constexpr uint32_t kKeyRowName = 9;       // 10 characters and a terminating 0
+inline constexpr uint32_t kKeyRowNameBytes = 11;
+// Records larger than this carry three more mixer values.
+inline constexpr uint32_t kMappedMixerRecordSize = 4227;
+inline constexpr uint32_t kMappedMixerValue0 = 4194;  // u16
+inline constexpr uint32_t kMappedMixerValue1 = 4196;  // u16
+inline constexpr uint32_t kMappedMixerValue2 = 4202;  // u16
+
+// A view of the common part of an object.
+class EnvObjectRef {
+ public:
+  explicit EnvObjectRef(host::Addr32 object) : a_(object) {}
+  host::Addr32 Address() const { return a_; }
+  explicit operator bool() const { return a_ != 0; }
+
+  uint16_t Size() const { return host::Load16(a_, kObjectSize); }
+  void SetSize(uint16_t v) const { host::Store16(a_, kObjectSize, v); }
+  uint8_t PatchByte() const { return host::Load8(a_, kObjectByte2); }
+  void SetPatchByte(uint8_t v) const { host::Store8(a_, kObjectByte2, v); }
+  uint8_t Type() const { return host::Load8(a_, kObjectType); }
+  void SetType(uint8_t v) const { host::Store8(a_, kObjectType, v); }
+  int16_t X() const { return host::LoadS16(a_, kObjectX); }
+  void SetX(int16_t v) const { host::Store16(a_, kObjectX, static_cast<uint32_t>(v)); }
+  int16_t Y() const { return host::LoadS16(a_, kObjectY); }
+  void SetY(int16_t v) const { host::Store16(a_, kObjectY, static_cast<uint32_t>(v)); }
+  int16_t Width() const { return host::LoadS16(a_, kObjectWidth); }
+  void SetWidth(int16_t v) const { host::Store16(a_, kObjectWidth, static_cast<uint32_t>(v)); }
+  int16_t Height() const { return host::LoadS16(a_, kObjectHeight); }
+  void SetHeight(int16_t v) const { host::Store16(a_, kObjectHeight, static_cast<uint32_t>(v)); }
+  int16_t Layer() const { return host::LoadS16(a_, kObjectLayer); }
+  void SetLayer(int16_t v) const { host::Store16(a_, kObjectLayer, static_cast<uint32_t>(v)); }
+  int16_t Word18() const { return host::LoadS16(a_, kObjectWord18); }
+  void SetWord18(int16_t v) const { host::Store16(a_, kObjectWord18, static_cast<uint32_t>(v)); }
+  int16_t FixedSize() const { return host::LoadS16(a_, kObjectFixedSize); }
+  void SetFixedSize(int16_t v) const { host::Store16(a_, kObjectFixedSize, static_cast<uint32_t>(v)); }
+  int16_t Icon() const { return host::LoadS16(a_, kObjectIcon); }
+  void SetIcon(int16_t v) const { host::Store16(a_, kObjectIcon, static_cast<uint32_t>(v)); }
+  uint8_t NoTranspose() const { return host::Load8(a_, kObjectNoTranspose); }
+  void SetNoTranspose(uint8_t v) const { host::Store8(a_, kObjectNoTranspose, v); }
+  uint8_t ObjectFlags() const { return host::Load8(a_, kObjectFlags); }
+  void SetObjectFlags(uint8_t v) const { host::Store8(a_, kObjectFlags, v); }
+  uint8_t ColorIndex() const { return host::Load8(a_, kObjectColorIndex); }
+  void SetColorIndex(uint8_t v) const { host::Store8(a_, kObjectColorIndex, v); }
+
+  // The bytes a record needs to hold the no-transpose byte.
+  static constexpr uint32_t kBytesThroughNoTranspose = kObjectNoTranspose + 1;
+  // The bytes a record needs to hold the colour index, and whether its
+  // size field says it does.
+  static constexpr uint32_t kBytesThroughColorIndex = kObjectColorIndex + 1;
+  bool HoldsColorIndex() const { return Size() > kObjectColorIndex; }
+
+  // The 32-byte name field.
+  uint8_t* NameField() const { return host::HostPtr(a_ + kObjectName); }
+  // Writes the name: the flag character, then at most 30 characters of
+  // `text` and a terminator, the rest of the field zero.
+  void SetName(char flag, const char* text) const {
+    uint8_t* name = NameField();
+    std::memset(name, 0, kObjectNameBytes);
+    name[0] = static_cast<uint8_t>(flag);
+    std::memcpy(name + 1, text, strnlen(text, kObjectNameBytes - 2));
+  }
+
+ private:
+  host::Addr32 a_;
+};
+
+// The instrument part of a type-0 object.
+class InstrumentPartRef {
+ public:
+  explicit InstrumentPartRef(host::Addr32 object) : a_(object) {}
+  host::Addr32 Address() const { return a_; }
+
+  int8_t Channel() const { return host::LoadS8(a_, kInstrumentChannel); }
+  void SetChannel(int8_t v) const { host::Store8(a_, kInstrumentChannel, static_cast<uint32_t>(v)); }
+  uint8_t Port() const { return host::Load8(a_, kInstrumentPort); }
+  void SetPort(uint8_t v) const { host::Store8(a_, kInstrumentPort, v); }
+  uint8_t KeyLow() const { return host::Load8(a_, kInstrumentKeyLow); }
+  void SetKeyLow(uint8_t v) const { host::Store8(a_, kInstrumentKeyLow, v); }
+  uint8_t KeyHigh() const { return host::Load8(a_, kInstrumentKeyHigh); }
+  void SetKeyHigh(uint8_t v) const { host::Store8(a_, kInstrumentKeyHigh, v); }
+  uint8_t Volume() const { return host::Load8(a_, kInstrumentVolume); }
+  void SetVolume(uint8_t v) const { host::Store8(a_, kInstrumentVolume, v); }
+  uint8_t Pan() const { return host::Load8(a_, kInstrumentPan); }
+  void SetPan(uint8_t v) const { host::Store8(a_, kInstrumentPan, v); }
+  uint16_t Program() const { return host::Load16(a_, kInstrumentProgram); }
+  void SetProgram(uint16_t v) const { host::Store16(a_, kInstrumentProgram, v); }
+  uint8_t VelocityLow() const { return host::Load8(a_, kInstrumentVelocityLow); }
+  void SetVelocityLow(uint8_t v) const { host::Store8(a_, kInstrumentVelocityLow, v); }
+  uint8_t VelocityHigh() const { return host::Load8(a_, kInstrumentVelocityHigh); }
+  void SetVelocityHigh(uint8_t v) const { host::Store8(a_, kInstrumentVelocityHigh, v); }
+  uint8_t LastController0() const { return host::Load8(a_, kInstrumentLastController0); }
+  void SetLastController0(uint8_t v) const { host::Store8(a_, kInstrumentLastController0, v); }
+  uint8_t LastController32() const { return host::Load8(a_, kInstrumentLastController32); }
+  void SetLastController32(uint8_t v) const { host::Store8(a_, kInstrumentLastController32, v); }
+  uint8_t LastStatus() const { return host::Load8(a_, kInstrumentLastStatus); }
+  void SetLastStatus(uint8_t v) const { host::Store8(a_, kInstrumentLastStatus, v); }
+  uint32_t ChangeFlags() const { return host::Load32(a_, kInstrumentChangeFlags); }
+  void SetChangeFlags(uint32_t v) const { host::Store32(a_, kInstrumentChangeFlags, v); }
+
+  // Byte k (0 .. 5) of the LaunchParameters-form record.
+  uint8_t Parameter(uint32_t k) const { return host::Load8(a_, kInstrumentParameters + k); }
+  void SetParameter(uint32_t k, uint8_t v) const { host::Store8(a_, kInstrumentParameters + k, v); }
+  // Controller row i (0 .. 6): value << 8 for the controller numbered by
+  // the song header's mixer controller i.
+  uint16_t ControllerRow(uint32_t i) const { return host::Load16(a_, kInstrumentControllerRows + 2 * i); }
+  void SetControllerRow(uint32_t i, uint16_t v) const { host::Store16(a_, kInstrumentControllerRows + 2 * i, v); }
+
+ private:
+  host::Addr32 a_;
+};
+
+// One click event of a MIDI click object: a note of two cells followed by
+// the metronome's scheduling fields.
+class ClickEventRef {
+ public:
+  explicit ClickEventRef(host::Addr32 click) : a_(click) {}
+  host::Addr32 Address() const { return a_; }
+
+  uint32_t Word() const { return host::Load32(a_, kClickWord); }
+  void SetWord(uint32_t v) const { host::Store32(a_, kClickWord, v); }
+  bool SwitchedOff() const { return (Word() & 0x80000000u) != 0; }
+  uint8_t Velocity() const { return host::Load8(a_, kClickVelocity); }
+  void SetVelocity(uint8_t v) const { host::Store8(a_, kClickVelocity, v); }
+  uint8_t Key() const { return host::Load8(a_, kClickKey); }
+  void SetKey(uint8_t v) const { host::Store8(a_, kClickKey, v); }
+  uint32_t LengthCell() const { return host::Load32(a_, kClickLengthCell); }
+  void SetLengthCell(uint32_t v) const { host::Store32(a_, kClickLengthCell, v); }
+
+ private:
+  host::Addr32 a_;
+};
+
+// The click part of a type-9 object: 0 bar, 1 beat, 2 division.
+class ClickPartRef {
+ public:
+  explicit ClickPartRef(host::Addr32 object) : a_(object) {}
+  ClickEventRef Click(uint32_t i) const { return ClickEventRef(a_ + kClickEvents + i * kClickEventBytes); }
+
+ private:
+  host::Addr32 a_;
+};
+
+// One key row of a mapped instrument.
+class KeyRowRef {
+ public:
+  explicit KeyRowRef(host::Addr32 row) : a_(row) {}
+  host::Addr32 Address() const { return a_; }
+
+  uint8_t OutputKey() const { return host::Load8(a_, kKeyRowOutputKey); }
+  void SetOutputKey(uint8_t v) const { host::Store8(a_, kKeyRowOutputKey, v); }
+  uint8_t Byte1() const { return host::Load8(a_, kKeyRowByte1); }
+  void SetByte1(uint8_t v) const { host::Store8(a_, kKeyRowByte1, v); }
+  uint8_t Byte2() const { return host::Load8(a_, kKeyRowByte2); }
+  void SetByte2(uint8_t v) const { host::Store8(a_, kKeyRowByte2, v); }
+  uint8_t Byte3() const { return host::Load8(a_, kKeyRowByte3); }
+  void SetByte3(uint8_t v) const { host::Store8(a_, kKeyRowByte3, v); }
+  uint8_t RowFlags() const { return host::Load8(a_, kKeyRowFlags); }
+  void SetRowFlags(uint8_t v) const { host::Store8(a_, kKeyRowFlags, v); }
+  uint8_t Byte8() const { return host::Load8(a_, kKeyRowByte8); }
+  void SetByte8(uint8_t v) const { host::Store8(a_, kKeyRowByte8, v); }
+
+  bool InUse() const { return (RowFlags() & 0x02) != 0; }
+  // The 11-byte name field (10 characters and a terminator).
+  uint8_t* NameField() const { return host::HostPtr(a_ + kKeyRowName); }
+
+ private:
+  host::Addr32 a_;
+};
+
+// The mapped part of a type-5 object.
+class MappedPartRef {
+ public:
+  explicit MappedPartRef(host::Addr32 object) : a_(object) {}
+  KeyRowRef Row(uint32_t key) const { return KeyRowRef(a_ + kKeyRows + key * kKeyRowBytes); }
+  // The three mixer values of records larger than 4227 bytes (i = 0 .. 2).
+  uint16_t MixerValue(uint32_t i) const { return host::Load16(a_, MixerOffset(i)); }
+  void SetMixerValue(uint32_t i, uint16_t v) const { host::Store16(a_, MixerOffset(i), v); }
+
+ private:
+  static uint32_t MixerOffset(uint32_t i) {
+    return i == 0 ? kMappedMixerValue0 : i == 1 ? kMappedMixerValue1 : kMappedMixerValue2;
+  }
+  host::Addr32 a_;
+};
+
+}  // namespace orvandel

@@ -1,0 +1,179 @@
+// The sequence header and its track table.
+//
+// Every event list of a song (sequences and folders, tempo lists, signature
+// sequences, cycle lists, the NullObject and pseq) begins with this header;
+// its first `sevstart` bytes are the header, the event cells follow.  A
+// folder keeps a table of 14-byte track entries at +148.
+//
+// `SequenceRef` and `TrackEntryRef` are the only code that knows these
+// offsets.  A view holds a 32-bit address: it is invalid after any call that
+// may move memory (an `ins` or anything that inserts or deletes); look the
+// item up again after one.  The field accessors are inline loads and stores,
+// safe on the engine threads, and never allocate (the name reader, which
+// answers a string, is for the user-interface thread).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "host/mem/bytes.h"
+
+namespace orvandel {
+
+// ---- Sequence header ----
+inline constexpr uint32_t MSEQ = 148;                   // the least header length
+inline constexpr uint32_t kSeqSevstart = 0;             // i16: offset of the first event cell
+inline constexpr uint32_t kSeqCompileFlags = 2;         // u16
+inline constexpr uint32_t kSeqTrackTableLength = 4;     // i16: bytes, a multiple of 14
+inline constexpr uint32_t kSeqStyleCopyLength = 6;      // i16: 0..8000, even
+inline constexpr uint32_t kSeqTrackEntrySizeField = 8;  // byte: 14
+inline constexpr uint32_t kSeqName = 14;                // char[32]
+inline constexpr uint32_t kSeqNameBytes = 32;
+inline constexpr uint32_t kSeqLength = 50;              // i32
+inline constexpr uint32_t kSeqSignature = 54;           // i16
+inline constexpr uint32_t kSeqFlags = 56;               // u16: bit 1 folder
+inline constexpr uint16_t kSeqFlagFolder = 0x02;
+inline constexpr uint32_t kSeqParameters = 60;          // 64 bytes
+inline constexpr uint32_t kSeqScoreSetting = 62;        // i16: 0x5400 in the template
+inline constexpr uint32_t kSeqWord78 = 78;              // u32 (orphan mark, with +82)
+inline constexpr uint32_t kSeqWord82 = 82;              // u32
+inline constexpr uint32_t kSeqAlias = 82;               // i32: the sequence this one stands for
+inline constexpr uint32_t kSeqRecordSettings = 90;      // 30 bytes in pseq
+inline constexpr uint32_t kSeqRecordSettingsBytes = 30;
+inline constexpr uint32_t kSeqRecordLaunchParameters = 108;  // pseq: 6 bytes, the record settings' Launch parameters
+inline constexpr uint32_t kSeqInstrument = 124;         // i16
+inline constexpr uint32_t kSeqTrackNumber = 130;        // i16
+inline constexpr uint32_t kSeqAliasCount = 132;         // u16
+inline constexpr uint32_t kSeqParent = 134;             // i32
+inline constexpr uint32_t kSeqAbsoluteStart = 138;      // i32
+inline constexpr uint32_t kSeqTrackTable = 148;         // folders: 14-byte entries
+inline constexpr int32_t kSeqTemplateLength = 0x70000000;
+inline constexpr int16_t kSeqTemplateScoreSetting = 0x5400;
+inline constexpr int32_t kMaxStyleCopyLength = 8000;
+inline constexpr int32_t kSeqLengthMin = 61440;
+inline constexpr int32_t kSeqLengthMax = 0x7D3E0000;
+
+// ---- Track entry (14 bytes; track k >= 1 at +134 + 14k) ----
+inline constexpr uint32_t kTrackEntrySize = 14;
+inline constexpr uint32_t kTrackOne = 0;           // byte: 1
+inline constexpr uint32_t kTrackFlags1 = 1;        // 2 bytes
+inline constexpr uint32_t kTrackFlags2 = 2;        // byte
+inline constexpr uint32_t kTrackFlags3 = 3;        // byte: bit 0 cleared on every inserted track
+inline constexpr uint32_t kTrackFlags4 = 4;        // u16
+inline constexpr uint32_t kTrackInstrument = 6;    // i16
+inline constexpr uint32_t kTrackLaunchCount = 8;   // i16
+inline constexpr uint32_t kTrackWord10 = 10;       // u32
+
+
+// A view of one entry of a folder's track table.
+class TrackEntryRef {
+ public:
+  explicit TrackEntryRef(host::Addr32 entry) : a_(entry) {}
+  host::Addr32 Address() const { return a_; }
+  explicit operator bool() const { return a_ != 0; }
+
+  uint8_t One() const { return host::Load8(a_, kTrackOne); }
+  void SetOne(uint8_t v) const { host::Store8(a_, kTrackOne, v); }
+  uint8_t Flags1() const { return host::Load8(a_, kTrackFlags1); }
+  void SetFlags1(uint8_t v) const { host::Store8(a_, kTrackFlags1, v); }
+  uint8_t Flags2() const { return host::Load8(a_, kTrackFlags2); }
+  void SetFlags2(uint8_t v) const { host::Store8(a_, kTrackFlags2, v); }
+  uint8_t Flags3() const { return host::Load8(a_, kTrackFlags3); }
+  void SetFlags3(uint8_t v) const { host::Store8(a_, kTrackFlags3, v); }
+  uint16_t Flags4() const { return host::Load16(a_, kTrackFlags4); }
+  void SetFlags4(uint16_t v) const { host::Store16(a_, kTrackFlags4, v); }
+  int16_t Instrument() const { return host::LoadS16(a_, kTrackInstrument); }
+  void SetInstrument(int16_t v) const { host::Store16(a_, kTrackInstrument, static_cast<uint32_t>(v)); }
+  int16_t LaunchCount() const { return host::LoadS16(a_, kTrackLaunchCount); }
+  void SetLaunchCount(int16_t v) const { host::Store16(a_, kTrackLaunchCount, static_cast<uint32_t>(v)); }
+  uint32_t Word10() const { return host::Load32(a_, kTrackWord10); }
+  void SetWord10(uint32_t v) const { host::Store32(a_, kTrackWord10, v); }
+
+ private:
+  host::Addr32 a_;
+};
+
+// A view of a sequence header.
+class SequenceRef {
+ public:
+  explicit SequenceRef(host::Addr32 header) : a_(header) {}
+  host::Addr32 Address() const { return a_; }
+  explicit operator bool() const { return a_ != 0; }
+
+  int16_t Sevstart() const { return host::LoadS16(a_, kSeqSevstart); }
+  void SetSevstart(int16_t v) const { host::Store16(a_, kSeqSevstart, static_cast<uint32_t>(v)); }
+  uint16_t CompileFlags() const { return host::Load16(a_, kSeqCompileFlags); }
+  void SetCompileFlags(uint16_t v) const { host::Store16(a_, kSeqCompileFlags, v); }
+  int16_t TrackTableLength() const { return host::LoadS16(a_, kSeqTrackTableLength); }
+  void SetTrackTableLength(int16_t v) const { host::Store16(a_, kSeqTrackTableLength, static_cast<uint32_t>(v)); }
+  int16_t StyleCopyLength() const { return host::LoadS16(a_, kSeqStyleCopyLength); }
+  void SetStyleCopyLength(int16_t v) const { host::Store16(a_, kSeqStyleCopyLength, static_cast<uint32_t>(v)); }
+  uint8_t TrackEntrySize() const { return host::Load8(a_, kSeqTrackEntrySizeField); }
+  void SetTrackEntrySize(uint8_t v) const { host::Store8(a_, kSeqTrackEntrySizeField, v); }
+  int32_t Length() const { return host::LoadS32(a_, kSeqLength); }
+  void SetLength(int32_t v) const { host::Store32(a_, kSeqLength, static_cast<uint32_t>(v)); }
+  int16_t Signature() const { return host::LoadS16(a_, kSeqSignature); }
+  void SetSignature(int16_t v) const { host::Store16(a_, kSeqSignature, static_cast<uint32_t>(v)); }
+  uint16_t Flags() const { return host::Load16(a_, kSeqFlags); }
+  void SetFlags(uint16_t v) const { host::Store16(a_, kSeqFlags, v); }
+  int16_t ScoreSetting() const { return host::LoadS16(a_, kSeqScoreSetting); }
+  void SetScoreSetting(int16_t v) const { host::Store16(a_, kSeqScoreSetting, static_cast<uint32_t>(v)); }
+  uint32_t Word78() const { return host::Load32(a_, kSeqWord78); }
+  void SetWord78(uint32_t v) const { host::Store32(a_, kSeqWord78, v); }
+  int32_t Alias() const { return host::LoadS32(a_, kSeqAlias); }
+  void SetAlias(int32_t v) const { host::Store32(a_, kSeqAlias, static_cast<uint32_t>(v)); }
+  int16_t Instrument() const { return host::LoadS16(a_, kSeqInstrument); }
+  void SetInstrument(int16_t v) const { host::Store16(a_, kSeqInstrument, static_cast<uint32_t>(v)); }
+  int16_t TrackNumber() const { return host::LoadS16(a_, kSeqTrackNumber); }
+  void SetTrackNumber(int16_t v) const { host::Store16(a_, kSeqTrackNumber, static_cast<uint32_t>(v)); }
+  uint16_t AliasCount() const { return host::Load16(a_, kSeqAliasCount); }
+  void SetAliasCount(uint16_t v) const { host::Store16(a_, kSeqAliasCount, v); }
+  int32_t Parent() const { return host::LoadS32(a_, kSeqParent); }
+  void SetParent(int32_t v) const { host::Store32(a_, kSeqParent, static_cast<uint32_t>(v)); }
+  int32_t AbsoluteStart() const { return host::LoadS32(a_, kSeqAbsoluteStart); }
+  void SetAbsoluteStart(int32_t v) const { host::Store32(a_, kSeqAbsoluteStart, static_cast<uint32_t>(v)); }
+
+  bool IsFolder() const { return (Flags() & kSeqFlagFolder) != 0; }
+  // An orphaned record of an old version carries 0xFFFA8000 at +78 and
+  // 0x6000000 at +82.
+  bool HasOrphanMark() const {
+    return host::Load32(a_, kSeqWord82) == 0x6000000u && host::Load32(a_, kSeqWord78) == 0xFFFA8000u;
+  }
+
+  // The 32-byte name: at most 31 characters and a terminator are written
+  // (the rest zero-filled); reading stops at a zero or after 32 bytes.
+  void SetName(const char* name) const {
+    uint8_t* field = host::HostPtr(a_ + kSeqName);
+    std::memset(field, 0, kSeqNameBytes);
+    if (!name) return;
+    std::memcpy(field, name, strnlen(name, kSeqNameBytes - 1));
+  }
+  std::string Name() const {
+    const uint8_t* field = host::HostPtr(a_ + kSeqName);
+    size_t length = 0;
+    while (length < kSeqNameBytes && field[length]) ++length;
+    return std::string(reinterpret_cast<const char*>(field), length);
+  }
+
+  // Addresses of the parts behind the fixed fields.
+  host::Addr32 Parameters() const { return a_ + kSeqParameters; }
+  host::Addr32 RecordSettings() const { return a_ + kSeqRecordSettings; }
+  // pseq: byte k (0 .. 5) of the record settings' Launch parameters, and
+  // the bytes a header needs to hold them.
+  uint8_t RecordLaunchParameter(uint32_t k) const { return host::Load8(a_, kSeqRecordLaunchParameters + k); }
+  static constexpr uint32_t kBytesThroughRecordLaunchParameters = kSeqRecordLaunchParameters + 6;
+  host::Addr32 TrackTable() const { return a_ + kSeqTrackTable; }
+  // The offset of 1-based track k's entry from the header (to hold across
+  // calls that move memory) and the entry itself (unchecked: callers bound
+  // k by the table length first).
+  static uint32_t TrackOffset(int32_t k) { return kSeqTrackTable + static_cast<uint32_t>(k - 1) * kTrackEntrySize; }
+  TrackEntryRef Track(int32_t k) const { return TrackEntryRef(a_ + TrackOffset(k)); }
+  // The first event cell (header + sevstart, unchecked).
+  host::Addr32 Events() const { return a_ + static_cast<uint32_t>(Sevstart()); }
+
+ private:
+  host::Addr32 a_;
+};
+
+}  // namespace orvandel
