@@ -60,7 +60,9 @@ int TimerPeriodRequests(UINT period);
 // delay is outside the range, the callback is null, the flags ask for an
 // event-object callback, or every event slot is in use.  A one-shot event
 // ends when its callback returns; a periodic one runs every `delay` ms on
-// absolute deadlines until it is killed.
+// absolute deadlines until it is killed.  Events due at the same time run
+// in the order they were set, a periodic event's next run counting as set
+// when its previous run ends.
 UINT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user, UINT flags);
 // Cancels an event.  Called on another thread while the event's callback
 // runs, it returns after the callback has ended; called from the callback
