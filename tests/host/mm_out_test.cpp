@@ -348,6 +348,11 @@ void RequeueCallback(HANDLE port, UINT message, DWORD_PTR instance, DWORD_PTR pa
   ++r->sent;
   auto* header = reinterpret_cast<MIDIHDR*>(param1);
   EXPECT_EQ(header->dwFlags & MHDR_INQUEUE, 0u);
+  if (r->sent == 2) {
+    // Re-prepared from the callback as well.
+    EXPECT_EQ(midiOutUnprepareHeader(port, header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
+    EXPECT_EQ(midiOutPrepareHeader(port, header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
+  }
   EXPECT_EQ(midiOutLongMsg(port, header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
 }
 
