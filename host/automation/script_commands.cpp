@@ -31,6 +31,7 @@ void AddBuiltins() {
   RegisterMenuScriptCommands();
   RegisterDialogScriptCommands();
   RegisterCommonDialogScriptCommands();
+  RegisterMidiScriptCommands();
 }
 
 }  // namespace

@@ -44,5 +44,6 @@ void ClearLog();
 void RegisterMenuScriptCommands();
 void RegisterDialogScriptCommands();
 void RegisterCommonDialogScriptCommands();
+void RegisterMidiScriptCommands();
 
 }  // namespace host::automation
