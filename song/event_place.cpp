@@ -15,8 +15,9 @@ Ptr32 FirstEventNotBefore(const CellSpan& span, int32_t position) {
   // position exactly when its position bits are.
   uint32_t floor = position <= 0 ? 0u : static_cast<uint32_t>(position) & 0x7FFFFF00u;
 
-  // `hi` is always a first cell at or after the position (the end marker to
-  // begin with); every first cell in front of `lo` lies before it.
+  // The answer lies in lo .. hi.  `hi` is a first cell, at or after the
+  // position unless it is still the end marker; in a list in order every
+  // first cell in front of `lo` lies before the position.
   uint32_t lo = 0;
   uint32_t hi = last;
   while (lo < hi) {
