@@ -174,6 +174,10 @@ void SyncPlayTables() { SyncPlayTablesFor(CurrentSong()); }
 void SyncPlayTablesFor(SongPtr song) {
   if (Lock().depth != 0 || !song) return;
   ResetMonitorRing();
+  // The copies are rewritten with the engine side kept out of the song, as
+  // at the outermost unlock: a tick reads them only while inside, so it
+  // never sees a half-written word.  The busy byte 0 then has it rebuild.
+  ExcludeEngine(song);
   RefreshEngineCopies(song);
   WriteBusyByte(song, kBusyRebuild);
 }

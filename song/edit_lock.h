@@ -38,10 +38,17 @@ void EndSongEditQuiet();
 SongPtr MarkSongBusy(SongPtr song);
 // For the current song / a given song, when no lock is held: resets the
 // monitor ring, refreshes the engine copies and sets the busy byte to 0.
+// The copies are written while the engine side is kept out of the song
+// (busy byte 255, waiting as locking does for a tick inside it to leave).
 void SyncPlayTables();
 void SyncPlayTablesFor(SongPtr song);
 // SongHeader +22 := EnvObjectList start, +122 := the record-input object,
-// +26 := SequenceList start.  Null is ignored.
+// +26 := SequenceList start.  Null is ignored.  Call it only while the
+// engine side is kept out of the song (inside the lock, or for a song that
+// is not playing): the fields are plain words at offsets that need not be
+// 4-byte aligned, and the engine side reads them only while inside the song
+// (between a successful TryEnterSongForTick or TryEnterSongForInput and
+// its leave).
 void RefreshEngineCopies(SongPtr song);
 
 // The program-wide lock count (0: no lock held).

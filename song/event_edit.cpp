@@ -11,6 +11,7 @@
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
+#include "song/event_place.h"
 #include "song/event_search.h"
 #include "song/launch_record.h"
 #include "song/list_items.h"
@@ -87,7 +88,8 @@ Ptr32 InsertEventCells(Ptr32 header, int32_t n, uint32_t key, int flags) {
   // Continuation words are negative, so the point found is a first cell or
   // the end marker.
   Ptr32 at = 0;
-  for (Ptr32 c = span.begin; c < span.end; c += kEventCellSize) {
+  for (Ptr32 c = FirstEventNotBefore(span, static_cast<int32_t>(key & 0x7FFFFF00u)); c < span.end;
+       c += kEventCellSize) {
     if (static_cast<int32_t>(CellWord(c)) >= static_cast<int32_t>(key + 1)) {
       at = c;
       break;
@@ -121,7 +123,7 @@ Ptr32 FindOrInsertEvent(Ptr32 header, int32_t position, uint32_t status, uint32_
   }
   CellSpan span = ListSpanIn(CurrentSong(), list);
   Ptr32 at = 0;
-  for (Ptr32 c = SkipContinuations(span, list); c < span.end; c = NextEvent(span, c)) {
+  for (Ptr32 c = SkipContinuations(span, FirstEventNotBefore(span, position)); c < span.end; c = NextEvent(span, c)) {
     if (static_cast<int32_t>(CellWord(c)) >= position) {
       at = c;
       break;
