@@ -4,12 +4,24 @@
 // is here are the program-wide flags the change notices and the song edit
 // lock use: the value drag flag (set while the mouse drags a value field),
 // the flag that a field click is being handled, and the flag that makes the
-// next field-under-mouse search walk the form again.
+// next field-under-mouse search walk the form again; the press tracking of
+// a field (the item is marked pressed with flag 0x8000, so that walks pass
+// over it, until the buttons are released; each pass runs `uperiodic`); and
+// the digit entry's reset, which only counts the resets (there is no digit
+// entry yet).
 #pragma once
 
 #include <cstdint>
 
+#include "forms/form_tree.h"
+
 namespace orvandel {
+
+// Holds the item pressed until the mouse buttons are released.
+void TrackPress(SpecItem* item);
+// Ends a digit entry in progress.
+void ResetDigitEntry();
+int DigitEntryResets();
 
 // Set while the mouse drags a value field; edit-class notices posted then
 // are coalesced as interim notices.

@@ -1,23 +1,59 @@
-// ENTRY POINT: see screen_port.h.
 #include "forms/screen_port.h"
 
 #include "platform/app_startup.h"
+#include "platform/drawing_port.h"
 #include "platform/splash.h"
 #include "platform/text.h"
+#include "platform/text_tables.h"
 
 namespace orvandel {
 namespace {
-host::RECT portRect{};
+
+struct PortState {
+  PortRectangle rect;
+  PortRectangle copy;
+  PortRectangle screen;
+};
+
+PortState& P() {
+  static PortState state;
+  return state;
+}
+
+PortRectangle Rectangle(int left, int top, int right, int bottom) {
+  return PortRectangle{static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right - left),
+                       static_cast<int16_t>(bottom - top)};
+}
+
 }  // namespace
+
+void SetPortRect(int left, int top, int right, int bottom) {
+  P().rect = Rectangle(left, top, right, bottom);
+  P().copy = P().rect;
+}
+
+PortRectangle PortRectangleOf() { return P().rect; }
+PortRectangle PortRectangleCopy() { return P().copy; }
+
+host::RECT PortRect() {
+  const PortRectangle& r = P().rect;
+  return host::RECT{r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+PortRectangle ScreenBox() { return P().screen; }
 
 bool StartupScreenPort() {
   UpdateScreenArea();
-  portRect = ScreenArea();
+  host::RECT area = ScreenArea();
+  SetPortRect(0, 0, area.right - area.left, area.bottom - area.top);
+  P().screen = P().rect;
+  UseDialogFontSize();
   SetSplashStatus(ResolveTextID(MakeTextID('G', "lm")));
+  ClearSplashStatus();
   return true;
 }
 
-host::RECT PortRect() { return portRect; }
+int GetLanguageBase() { return LanguageBase(); }
 
 void ClearPendingFieldAction() {}
 

@@ -12,6 +12,7 @@ bool SplashStep() { return true; }
 void CloseSplashWindow() { open = false; }
 bool SplashOpen() { return open; }
 void SetSplashStatus(const char* text) { status = text ? text : ""; }
+void ClearSplashStatus() { status.clear(); }
 const std::string& SplashStatus() { return status; }
 void ShowSplashUntilDone(const char* text) {
   OpenSplashWindow();

@@ -17,6 +17,8 @@ bool SplashStep();
 void CloseSplashWindow();
 bool SplashOpen();
 void SetSplashStatus(const char* text);
+// Clears the status line.
+void ClearSplashStatus();
 const std::string& SplashStatus();
 // The about box: the splash stepped to its end with the status text.
 void ShowSplashUntilDone(const char* status);

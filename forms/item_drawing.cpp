@@ -1,0 +1,30 @@
+// ENTRY POINT: see item_drawing.h.
+#include "forms/item_drawing.h"
+
+#include "forms/walk_context.h"
+
+namespace orvandel {
+
+int DrawSpecEnd(SpecItem* item, int x, int y, DataPtr data) {
+  if (!item) return 0;
+  if (IsValueItem(item->flags)) {
+    WalkContext& w = Walk();
+    w.currentItem = item;
+    w.fieldData = data;
+    w.x = static_cast<int16_t>(x);
+    w.y = static_cast<int16_t>(y);
+  }
+  return 0;
+}
+
+void RedrawCurrentField() {
+  const WalkContext& w = Walk();
+  if (w.currentItem) DrawSpecEnd(w.currentItem, w.x, w.y, w.fieldData);
+}
+
+uint16_t& RedrawParts() {
+  static uint16_t parts = 1;
+  return parts;
+}
+
+}  // namespace orvandel

@@ -1,0 +1,16 @@
+#include "forms/mouse_position.h"
+
+#include "host/user/window_calls.h"
+#include "platform/drawing_port.h"
+#include "platform/mouse_input.h"
+
+namespace orvandel {
+
+void UpdateMousePosition() {
+  host::POINT p = LastMousePosition();
+  if (Port().window) host::ScreenToClient(Port().window, &p);
+  Input().mouseX = static_cast<int16_t>(p.x);
+  Input().mouseY = static_cast<int16_t>(p.y);
+}
+
+}  // namespace orvandel

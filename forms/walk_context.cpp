@@ -1,0 +1,72 @@
+#include "forms/walk_context.h"
+
+#include "forms/color_records.h"
+#include "forms/walk_clip.h"
+#include "platform/drawing_port.h"
+
+namespace orvandel {
+namespace {
+
+const ColorRecord kBlackColor{0, 0, 0};
+
+struct Globals {
+  WalkContext context;
+  ContainerCallback containerCallback = nullptr;
+  EndItemCallback endItemCallback = nullptr;
+  DataPtr formData = nullptr;
+  bool gate = false;
+  int walkAll = 0;
+  int defaultFont = 2;
+  const ColorRecord* standardText = &kBlackColor;
+};
+
+Globals& G() {
+  static Globals g;
+  return g;
+}
+
+}  // namespace
+
+WalkContext& Walk() { return G().context; }
+ContainerCallback& WalkContainerCallback() { return G().containerCallback; }
+EndItemCallback& WalkEndItemCallback() { return G().endItemCallback; }
+DataPtr& FormData() { return G().formData; }
+bool& FormGateSwitch() { return G().gate; }
+int& WalkAllCount() { return G().walkAll; }
+int& FormDefaultFontIndex() { return G().defaultFont; }
+const ColorRecord*& StandardTextColor() { return G().standardText; }
+
+int NoFieldChange(int32_t, int32_t, int32_t) { return 0; }
+void NoActivation(WalkContext*) {}
+
+void SaveWalkContext(WalkContext* buffer) {
+  if (buffer) *buffer = Walk();
+}
+
+void RestoreWalkContext(const WalkContext& buffer) {
+  Walk() = buffer;
+  ApplyClip();
+  if (Port().dc) SelectCurrentColors();
+}
+
+SavedWalkState SaveWalkState() {
+  SavedWalkState s;
+  s.context = Walk();
+  s.containerCallback = WalkContainerCallback();
+  s.endItemCallback = WalkEndItemCallback();
+  s.fontSizeIndex = Port().fontSizeIndex;
+  s.textMode = Port().textMode;
+  return s;
+}
+
+void RestoreWalkState(const SavedWalkState& state) {
+  WalkContainerCallback() = state.containerCallback;
+  WalkEndItemCallback() = state.endItemCallback;
+  Port().textMode = static_cast<uint16_t>(state.textMode);
+  if (state.fontSizeIndex >= 0) ForceFontSize(state.fontSizeIndex);
+  RestoreWalkContext(state.context);
+}
+
+void ResetWalkContextForTesting() { G() = Globals{}; }
+
+}  // namespace orvandel
