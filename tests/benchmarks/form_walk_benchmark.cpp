@@ -1,7 +1,7 @@
 // Walk cost of a long array: a horizontal array of 10,000 cells with 40
 // cells inside the clip against one of 100 cells with the same 40 visible.
 // Reports p50, p99 and max per walk and their ratio; never fails on timing.
-//   build/tests/forms/bench/bench_forms_walk [--quick]
+//   build/tests/form_walk_benchmark [--quick]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // every core.  Prints the lateness of the callbacks (p50, p99, max) and the
 // priority the timer thread got.  It reports; it never fails on timing.
 //
-//   mm_timer_bench [--seconds N] [--busy-threads N]
+//   build/tests/mm_timer_benchmark [--seconds N] [--busy-threads N]
 #include <time.h>
 
 #include <algorithm>
