@@ -169,11 +169,11 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND 
   }
   bool child = (style & WS_CHILD) != 0;
   if (child && !wm::Get(owner)) {
-    SetLastError(1406);  // ERROR_TLW_WITH_WSCHILD
+    SetLastError(ERROR_TLW_WITH_WSCHILD);
     return 0;
   }
   if (owner && !wm::Get(owner)) {
-    SetLastError(1400);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
 
@@ -229,7 +229,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND 
     if (!wm::Get(dlg)) return 0;
     if (!CreateItem(dlg, item, *st, instance) && !(style & DS_NOFAILCREATE)) {
       DestroyWindow(dlg);
-      SetLastError(1407);  // ERROR_CANNOT_FIND_WND_CLASS
+      SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
       return 0;
     }
   }
@@ -565,7 +565,7 @@ LRESULT DialogBoxParamA(HINSTANCE instance, const char* templateName, HWND owner
 BOOL EndDialog(HWND dialog, LRESULT result) {
   auto st = wm::DialogOf(dialog);
   if (!st) {
-    SetLastError(1400);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   st->ended = true;
@@ -602,7 +602,7 @@ bool InModalDialogLoop() { return modalDepth > 0; }
 BOOL SetDlgItemTextA(HWND dialog, int id, const char* text) {
   HWND item = GetDlgItem(dialog, id);
   if (!item) {
-    SetLastError(1421);  // ERROR_CONTROL_ID_NOT_FOUND
+    SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
     return FALSE;
   }
   return SetWindowTextA(item, text);
@@ -612,7 +612,7 @@ UINT GetDlgItemTextA(HWND dialog, int id, char* buffer, int size) {
   if (buffer && size > 0) buffer[0] = 0;
   HWND item = GetDlgItem(dialog, id);
   if (!item) {
-    SetLastError(1421);
+    SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
     return 0;
   }
   return static_cast<UINT>(GetWindowTextA(item, buffer, size));
@@ -673,7 +673,7 @@ LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM
 BOOL MapDialogRect(HWND dialog, RECT* rect) {
   auto st = wm::DialogOf(dialog);
   if (!st || !rect) {
-    SetLastError(1400);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   *rect = MapDialogRectWithUnits(*rect, st->units);

@@ -241,7 +241,7 @@ std::vector<MessageBoxButton> MessageBoxButtons(UINT type) {
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
   if (owner && !wm::Get(owner)) {
-    SetLastError(1400);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
   BoxRequest box;
