@@ -3,7 +3,6 @@
 #include <memory>
 #include <span>
 
-#include "host/automation/script_commands.h"
 #include "host/gdi/font.h"
 #include "host/gdi/icon.h"
 #include "host/gdi/dc.h"
@@ -16,6 +15,7 @@
 #include "host/user/dialog_manager.h"
 #include "host/user/metrics.h"
 #include "host/user/paint.h"
+#include "host/user/ui_events.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
 #include "host/user/window_objects.h"
@@ -161,9 +161,9 @@ host::LRESULT AlertDialogProc(host::HWND dialog, host::UINT message, host::WPARA
   }
 }
 
-// The alert's text for the automation log.
-std::string LogText(const AlertContent& content) {
-  std::string text = "alert [" + std::string(1, content.icon) + (content.title.empty() ? "" : "|" + content.title) + "][";
+// The alert as listeners of the window layer are told it.
+std::string EventText(const AlertContent& content) {
+  std::string text = "[" + std::string(1, content.icon) + (content.title.empty() ? "" : "|" + content.title) + "][";
   for (size_t i = 0; i < content.lines.size(); ++i) text += (i ? "|" : "") + content.lines[i];
   text += "][";
   for (size_t i = 0; i < content.buttons.size(); ++i) text += (i ? "|" : "") + content.buttons[i];
@@ -173,7 +173,8 @@ std::string LogText(const AlertContent& content) {
 }  // namespace
 
 int RunAlertDialog(int defaultButton, AlertShown& shown) {
-  host::automation::Log(LogText(shown.content));
+  std::string text = EventText(shown.content);
+  host::NotifyUi(host::UiEvent{host::UiEventKind::kAlertShown, 0, nullptr, text});
   host::HRSRC found = host::FindResource(host::kProgramModule, "alertDialog", host::RT_DIALOG);
   if (!found) return defaultButton;
   const uint8_t* bytes = host::LockResource(host::LoadResource(host::kProgramModule, found));

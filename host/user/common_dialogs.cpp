@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "host/automation/script_commands.h"
 #include "host/kernel/folders.h"
 #include "host/user/common_dialog_run.h"
 #include "host/user/control_constants.h"
 #include "host/user/dialog_manager.h"
+#include "host/user/ui_events.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_objects.h"
 
@@ -32,8 +32,6 @@ LRESULT CommonDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   std::shared_ptr<cdlg::Run> run = RunOf(hwnd);
   return run ? run->Handle(hwnd, msg, wParam, lParam) : FALSE;
 }
-
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 }  // namespace
 
@@ -110,11 +108,8 @@ void TemplateBuilder::HideLast() {
 }
 
 LRESULT RunModal(Run& run, HWND owner, const std::vector<uint8_t>& templ) {
-  std::string line = std::string("common-dialog ") + CommonDialogKindName(run.kind) + " " + Quoted(run.title);
-  if (run.kind == CommonDialogKind::kOpen || run.kind == CommonDialogKind::kSave) {
-    line += " filter " + Quoted(run.filter) + " folder " + Quoted(run.folder);
-  }
-  automation::Log(line);
+  CommonDialogInfo info{0, run.kind, run.title, run.filter, run.folder};
+  NotifyUi(UiEvent{UiEventKind::kCommonDialogOpened, 0, &info, {}});
   // The caller owns the run; the table holds it without owning it and
   // lets it go before RunModal returns.
   ObjectHandle handle = Objects().Add(std::shared_ptr<Run>(std::shared_ptr<void>(), &run));

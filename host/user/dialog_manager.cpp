@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "host/automation/dialogs.h"
 #include "host/gdi/dc.h"
 #include "host/gdi/font.h"
 #include "host/gdi/gdi_types.h"
@@ -24,6 +23,7 @@
 #include "host/user/input.h"
 #include "host/user/message_queue.h"
 #include "host/user/metrics.h"
+#include "host/user/ui_events.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_state.h"
 
@@ -250,7 +250,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND 
   if ((t.style & WS_VISIBLE) && !st->ended) {
     ShowWindow(dlg, SW_SHOWNORMAL);
     if (!wm::Get(dlg)) return 0;
-    automation::LogDialogShown(dlg);
+    NotifyUi(UiEvent{UiEventKind::kDialogShown, dlg, nullptr, {}});
   }
   return dlg;
 }
@@ -291,7 +291,7 @@ LRESULT RunModalLoop(HWND dlg, HWND owner) {
   bool noIdle = (static_cast<DWORD>(GetWindowLongA(dlg, GWL_STYLE)) & dialog_styles::DS_NOIDLEMSG) != 0;
   if (!st->ended && wm::Get(dlg) && !IsWindowVisible(dlg)) {
     ShowWindow(dlg, SW_SHOWNORMAL);
-    automation::LogDialogShown(dlg);
+    NotifyUi(UiEvent{UiEventKind::kDialogShown, dlg, nullptr, {}});
   }
   bool quit = false;
   WPARAM quitCode = 0;
@@ -582,7 +582,7 @@ BOOL EndDialog(HWND dialog, LRESULT result) {
 LRESULT DefDlgProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto st = wm::DialogOf(hwnd);
   if (!st) return DefWindowProcA(hwnd, msg, wParam, lParam);
-  if (msg == WM_SHOWWINDOW && wParam && !st->child) automation::LogDialogShown(hwnd);
+  if (msg == WM_SHOWWINDOW && wParam && !st->child) NotifyUi(UiEvent{UiEventKind::kDialogShown, hwnd, nullptr, {}});
   if (WNDPROC proc = WndProcFromValue(st->procValue)) {
     LRESULT r = proc(hwnd, msg, wParam, lParam);
     if (r) {

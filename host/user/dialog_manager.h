@@ -201,7 +201,6 @@ struct DialogState {
   WORD defId = 0;          // DM_SETDEFID (0: none set)
   bool hasDefId = false;
   HWND savedFocus = 0;     // the control to give the focus back to
-  bool logged = false;     // shown once to the automation log
   bool child = false;      // WS_CHILD dialog (a page or pane)
 };
 

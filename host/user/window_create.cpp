@@ -7,6 +7,7 @@
 #include "host/user/dde.h"
 #include "host/user/menu_bar.h"
 #include "host/user/metrics.h"
+#include "host/user/ui_events.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_state.h"
 
@@ -234,6 +235,8 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
     return 0;
   }
   if (!Get(hwnd)) return 0;
+  NotifyUi(UiEvent{UiEventKind::kWindowCreated, hwnd, nullptr, {}});
+  if (!Get(hwnd)) return 0;
   {
     LONG cw = w->client.right - w->client.left;
     LONG ch = w->client.bottom - w->client.top;
@@ -270,6 +273,7 @@ void DestroyTree(HWND hwnd) {
   std::vector<HWND> kids = w->children;
   for (HWND c : kids) DestroyTree(c);
   Send(hwnd, WM_NCDESTROY, 0, 0);
+  NotifyUi(UiEvent{UiEventKind::kWindowDestroyed, hwnd, nullptr, {}});
   DestroyWindowMenus(hwnd);  // a top-level window's menu and system menu go with it
   OnWindowDestroyed(*w);
   RemoveFromParent(*w);
