@@ -132,7 +132,9 @@ void Press(host::HWND dialog, const Running& running, int index) {
 }
 
 host::LRESULT AlertDialogProc(host::HWND dialog, host::UINT message, host::WPARAM wParam, host::LPARAM lParam) {
-  if (message == host::WM_INITDIALOG) host::SetWindowObject(dialog, host::DWL_USER, static_cast<host::ObjectHandle>(lParam));
+  if (message == host::WM_INITDIALOG) {
+    host::SetWindowObject(dialog, host::DWL_USER, static_cast<host::ObjectHandle>(lParam));
+  }
   std::shared_ptr<Running> running = RunningOf(dialog);
   if (!running) return host::FALSE;
   const AlertShown& shown = *running->shown;

@@ -107,8 +107,8 @@ std::string RunExpectText(const ScriptStep& step, HWND window) {
 
 void RegisterDialogScriptCommands() {
   constexpr const char* kSection = "Dialogs and alerts";
-  RegisterScriptCommand({"press", 1, 1, true, nullptr, RunPress, "press ID|\"Label\"", "clicks the button with the mouse",
-                         kSection});
+  RegisterScriptCommand(
+      {"press", 1, 1, true, nullptr, RunPress, "press ID|\"Label\"", "clicks the button with the mouse", kSection});
   RegisterScriptCommand({"set-text", 1, 2, true, CheckId, RunSetText, "set-text ID \"TEXT\"",
                          "focuses the edit field, selects all its text and types TEXT (empty: deletes it)", kSection});
   RegisterScriptCommand({"pick", 2, 2, true, CheckId, RunPick, "pick ID N|\"ENTRY\"",

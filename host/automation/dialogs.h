@@ -9,6 +9,8 @@
 //     button 1 "OK" 10,20 50x14
 // with the class name in lower case, the control id (signed), the text, and
 // the rectangle in the dialog's client coordinates (pixels).
+//
+// User-interface thread only: engine threads never call anything here.
 #pragma once
 
 #include <optional>

@@ -5,6 +5,8 @@
 // the program's own message loop (InstallAsIdleHandler: each time the loop
 // finds nothing to do, the next step runs), or driven by a test, which runs
 // it to its end with the automation's loop (RunToEnd).
+//
+// User-interface thread only: engine threads never call anything here.
 #pragma once
 
 #include <cstdint>

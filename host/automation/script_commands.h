@@ -5,7 +5,9 @@
 // command's shape, its checks and actions, and its line in the reference
 // (docs/automation-script.md), which a test compares with the rows.
 //
-// User-interface thread only, except the automation log (thread-safe).
+// User-interface thread only, except the automation log (Log, LogLines,
+// ClearLog: thread-safe, but they lock and allocate, so engine threads never
+// call them either).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,9 @@
 // The calling thread's last-error value with the platform's error numbers.
+//
+// Engine threads call: GetLastError, SetLastError (the value is per thread;
+// neither locks nor allocates), ErrorFromErrno.
+// Engine threads never call: ErrorFromErrnoForPath (it looks at the file
+// system).
 #pragma once
 
 #include <string_view>

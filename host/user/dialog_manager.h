@@ -21,7 +21,7 @@
 // again and activated.  A WM_QUIT taken by the loop ends the dialog with 0
 // and is posted again for the outer loop.
 //
-// User-interface thread only.
+// User-interface thread only: engine threads never call anything here.
 #pragma once
 
 #include <cstdint>
