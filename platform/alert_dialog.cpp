@@ -1,8 +1,8 @@
 #include "platform/alert_dialog.h"
 
+#include <memory>
 #include <span>
 
-#include "host/automation/script_commands.h"
 #include "host/gdi/font.h"
 #include "host/gdi/icon.h"
 #include "host/gdi/dc.h"
@@ -15,8 +15,10 @@
 #include "host/user/dialog_manager.h"
 #include "host/user/metrics.h"
 #include "host/user/paint.h"
+#include "host/user/ui_events.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
+#include "host/user/window_objects.h"
 #include "platform/app_startup.h"
 #include "platform/frame_window.h"
 #include "platform/window_manager.h"
@@ -24,12 +26,15 @@
 namespace orvandel {
 namespace {
 
+// The alert being shown: an object of the object table whose handle the
+// dialog keeps in DWL_USER (alerts nest when an alert's owner shows another).
 struct Running {
   AlertShown* shown = nullptr;
   int defaultButton = 1;
   int buttonCount = 0;
 };
-Running running;
+
+std::shared_ptr<Running> RunningOf(host::HWND dialog) { return host::DialogObject<Running>(dialog); }
 
 const char* SystemIconOf(char icon) {
   switch (icon) {
@@ -51,7 +56,7 @@ host::RECT AlertMonitor() {
   return host::RECT{0, 0, host::GetSystemMetrics(host::SM_CXSCREEN), host::GetSystemMetrics(host::SM_CYSCREEN)};
 }
 
-void LayOut(host::HWND dialog) {
+void LayOut(host::HWND dialog, Running& running) {
   AlertShown& shown = *running.shown;
   const AlertContent& content = shown.content;
   host::HDC dc = host::GetDC(dialog);
@@ -122,40 +127,45 @@ void LayOut(host::HWND dialog) {
 }
 
 // Ends the dialog with the button at `index` (0-based), when it exists.
-void Press(host::HWND dialog, int index) {
+void Press(host::HWND dialog, const Running& running, int index) {
   if (index >= 0 && index < running.buttonCount) host::EndDialog(dialog, kAlertFirstButtonId + index);
 }
 
-host::LRESULT AlertDialogProc(host::HWND dialog, host::UINT message, host::WPARAM wParam, host::LPARAM) {
-  const AlertShown& shown = *running.shown;
+host::LRESULT AlertDialogProc(host::HWND dialog, host::UINT message, host::WPARAM wParam, host::LPARAM lParam) {
+  if (message == host::WM_INITDIALOG) {
+    host::SetWindowObject(dialog, host::DWL_USER, static_cast<host::ObjectHandle>(lParam));
+  }
+  std::shared_ptr<Running> running = RunningOf(dialog);
+  if (!running) return host::FALSE;
+  const AlertShown& shown = *running->shown;
   switch (message) {
     case host::WM_INITDIALOG:
-      LayOut(dialog);
+      LayOut(dialog, *running);
       return host::FALSE;  // the focus is on the default button already
     case host::WM_COMMAND: {
       int id = static_cast<int>(wParam & 0xFFFF);
-      if (id >= kAlertFirstButtonId && id < kAlertFirstButtonId + running.buttonCount) {
+      if (id >= kAlertFirstButtonId && id < kAlertFirstButtonId + running->buttonCount) {
         host::EndDialog(dialog, id);
       } else if (id == host::IDCANCEL) {
-        Press(dialog, shown.cancelButton);
+        Press(dialog, *running, shown.cancelButton);
       } else if (id == host::IDABORT) {
-        Press(dialog, shown.abortButton);
+        Press(dialog, *running, shown.abortButton);
       } else if (id == host::IDHELP) {
-        Press(dialog, shown.helpButton);
+        Press(dialog, *running, shown.helpButton);
       }
       return host::TRUE;
     }
     case host::WM_HELP:
-      Press(dialog, shown.helpButton);
+      Press(dialog, *running, shown.helpButton);
       return host::TRUE;
     default:
       return host::FALSE;
   }
 }
 
-// The alert's text for the automation log.
-std::string LogText(const AlertContent& content) {
-  std::string text = "alert [" + std::string(1, content.icon) + (content.title.empty() ? "" : "|" + content.title) + "][";
+// The alert as listeners of the window layer are told it.
+std::string EventText(const AlertContent& content) {
+  std::string text = "[" + std::string(1, content.icon) + (content.title.empty() ? "" : "|" + content.title) + "][";
   for (size_t i = 0; i < content.lines.size(); ++i) text += (i ? "|" : "") + content.lines[i];
   text += "][";
   for (size_t i = 0; i < content.buttons.size(); ++i) text += (i ? "|" : "") + content.buttons[i];
@@ -165,7 +175,8 @@ std::string LogText(const AlertContent& content) {
 }  // namespace
 
 int RunAlertDialog(int defaultButton, AlertShown& shown) {
-  host::automation::Log(LogText(shown.content));
+  std::string text = EventText(shown.content);
+  host::NotifyUi(host::UiEvent{host::UiEventKind::kAlertShown, 0, nullptr, text});
   host::HRSRC found = host::FindResource(host::kProgramModule, "alertDialog", host::RT_DIALOG);
   if (!found) return defaultButton;
   const uint8_t* bytes = host::LockResource(host::LoadResource(host::kProgramModule, found));
@@ -177,12 +188,12 @@ int RunAlertDialog(int defaultButton, AlertShown& shown) {
   WindowRecord* floating = ActiveFloatingWindowRecord();
   if (floating && floating->window && !host::GetParent(floating->window)) owner = floating->window;
 
-  Running saved = running;
-  running = Running{&shown, defaultButton, 0};
+  auto running = std::make_shared<Running>(Running{&shown, defaultButton, 0});
+  host::ObjectHandle handle = host::Objects().Add(running);
   host::LRESULT result = host::DialogBoxFromBytes(host::kProgramModule, std::span<const uint8_t>(bytes, size), owner,
-                                                  AlertDialogProc, 0);
-  int count = running.buttonCount;
-  running = saved;
+                                                  AlertDialogProc, static_cast<host::LPARAM>(handle));
+  host::Objects().Remove<Running>(handle);
+  int count = running->buttonCount;
   int button = static_cast<int>(result) - (kAlertFirstButtonId - 1);
   if (button < 1 || button > count) return defaultButton;
   return button;

@@ -1,4 +1,5 @@
 // The alert dialog: the "alertDialog" template laid out for one alert.
+// User-interface thread only: engine threads never show alerts.
 #pragma once
 
 #include "platform/alerts.h"

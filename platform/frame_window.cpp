@@ -3,7 +3,6 @@
 
 #include <cctype>
 
-#include "host/automation/script_commands.h"
 #include "host/mem/address_space.h"
 #include "host/user/clipboard.h"
 #include "host/user/dde.h"
@@ -11,6 +10,7 @@
 #include "host/user/message_queue.h"
 #include "host/user/messages.h"
 #include "host/user/structs.h"
+#include "host/user/ui_events.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
 #include "platform/app_startup.h"
@@ -184,7 +184,7 @@ bool ParseDdeCommand(const std::string& text, int* command, std::string* argumen
 int OpenFileByName(const std::string& path) {
   if (path.empty()) return 0;
   State().opened.push_back(path);
-  host::automation::Log("open " + path);
+  host::NotifyUi(host::UiEvent{host::UiEventKind::kFileOpened, 0, nullptr, path});
   uint32_t type = FileTypeOfName(path);
   const DocumentTypeTable& table = DocumentTypes();
   for (int i = 0; i < table.count; ++i) {

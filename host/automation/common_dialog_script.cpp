@@ -1,8 +1,5 @@
-// Script commands for the common dialogs and property sheets:
-//   choose-file "PATH"      answers the open Open or Save dialog with PATH
-//   cancel-dialog           presses Cancel of the open common dialog or sheet
-//   choose-color R G B      answers the open colour dialog
-//   [in "SHEET"] page NAME|N  switches a property sheet's page
+// Script commands for the common dialogs and property sheets; each row
+// carries its usage and help, which the reference lists.
 #include <cstdlib>
 
 #include "host/automation/common_dialogs.h"
@@ -20,12 +17,18 @@ bool IsByte(const std::string& s) {
 }  // namespace
 
 void RegisterCommonDialogScriptCommands() {
+  constexpr const char* kSection = "Common dialogs and property sheets";
   RegisterScriptCommand(ScriptCommand{
       "choose-file", 1, 1, false,
       [](const ScriptStep& s) { return s.args[0].empty() ? std::string("choose-file needs a path") : std::string(); },
-      [](const ScriptStep& s, HWND) { return ChooseFile(s.args[0]); }});
-  RegisterScriptCommand(ScriptCommand{"cancel-dialog", 0, 0, false, nullptr,
-                                      [](const ScriptStep&, HWND) { return CancelDialog(); }});
+      [](const ScriptStep& s, HWND) { return ChooseFile(s.args[0]); }, "choose-file \"PATH\"",
+      "the open Open or Save dialog: PATH goes into the name field and OK is pressed; PATH may be relative to the "
+      "listed folder, absolute, a folder (which is then listed) or a pattern with * or ? (which filters the list)",
+      kSection});
+  RegisterScriptCommand(ScriptCommand{
+      "cancel-dialog", 0, 0, false, nullptr, [](const ScriptStep&, HWND) { return CancelDialog(); }, "cancel-dialog",
+      "presses Cancel of the innermost common dialog, else of the active property sheet, else of the active dialog",
+      kSection});
   RegisterScriptCommand(ScriptCommand{
       "choose-color", 3, 3, false,
       [](const ScriptStep& s) {
@@ -37,12 +40,17 @@ void RegisterCommonDialogScriptCommands() {
       [](const ScriptStep& s, HWND) {
         return ChooseColorRgb(std::atoi(s.args[0].c_str()), std::atoi(s.args[1].c_str()),
                               std::atoi(s.args[2].c_str()));
-      }});
+      },
+      "choose-color R G B", "the open colour dialog: red, green, blue (0-255) and OK", kSection});
   RegisterScriptCommand(ScriptCommand{
       "page", 1, 1, true, nullptr, [](const ScriptStep& s, HWND window) {
         if (window && !IsPropertySheet(window)) return std::string("\"") + s.window + "\" is not a property sheet";
         return SwitchSheetPage(window, s.args[0]);
-      }});
+      },
+      "[in \"TITLE\"] page NAME|N",
+      "switches a property sheet (the named one, else the active one) to the page whose tab reads NAME (case and '&' "
+      "ignored), or to page N (from 0)",
+      kSection});
 }
 
 }  // namespace host::automation

@@ -1,11 +1,6 @@
 // Script commands for dialogs: they act on the active dialog (else the
-// topmost one), or on the dialog named with `in "TITLE"`.
-//
-//   press ID|"Label"           clicks the button (real mouse input)
-//   set-text ID "text"         focuses the edit field, selects all, types
-//   pick ID N|"entry"          selects a list or combo box entry
-//   expect-dialog "Title"      fails unless a dialog with that title is shown
-//   expect-text ID "text"      fails unless the control shows that text
+// topmost one), or on the dialog named with `in "TITLE"`.  Each row carries
+// its usage and help, which the reference lists.
 #include <cstdlib>
 #include <string>
 
@@ -111,11 +106,19 @@ std::string RunExpectText(const ScriptStep& step, HWND window) {
 }  // namespace
 
 void RegisterDialogScriptCommands() {
-  RegisterScriptCommand({"press", 1, 1, true, nullptr, RunPress});
-  RegisterScriptCommand({"set-text", 1, 2, true, CheckId, RunSetText});
-  RegisterScriptCommand({"pick", 2, 2, true, CheckId, RunPick});
-  RegisterScriptCommand({"expect-dialog", 1, 1, false, nullptr, RunExpectDialog});
-  RegisterScriptCommand({"expect-text", 2, 2, true, CheckId, RunExpectText});
+  constexpr const char* kSection = "Dialogs and alerts";
+  RegisterScriptCommand(
+      {"press", 1, 1, true, nullptr, RunPress, "press ID|\"Label\"", "clicks the button with the mouse", kSection});
+  RegisterScriptCommand({"set-text", 1, 2, true, CheckId, RunSetText, "set-text ID \"TEXT\"",
+                         "focuses the edit field, selects all its text and types TEXT (empty: deletes it)", kSection});
+  RegisterScriptCommand({"pick", 2, 2, true, CheckId, RunPick, "pick ID N|\"ENTRY\"",
+                         "selects entry N (from 0) or the entry with that exact text of a list or combo box, and "
+                         "notifies the dialog",
+                         kSection});
+  RegisterScriptCommand({"expect-dialog", 1, 1, false, nullptr, RunExpectDialog, "expect-dialog \"TITLE\"",
+                         "fails unless a dialog with that title is shown (takes no `in`)", kSection});
+  RegisterScriptCommand({"expect-text", 2, 2, true, CheckId, RunExpectText, "expect-text ID \"TEXT\"",
+                         "fails unless the control shows exactly TEXT", kSection});
 }
 
 }  // namespace host::automation

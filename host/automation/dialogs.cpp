@@ -138,12 +138,6 @@ std::vector<std::string> DialogLogLines(HWND dialog) {
   return lines;
 }
 
-void LogDialogShown(HWND dialog) {
-  auto st = wm::DialogOf(dialog);
-  if (!st || st->logged || st->child) return;
-  st->logged = true;
-  for (const std::string& line : DialogLogLines(dialog)) Log(line);
-}
 
 HWND ActiveDialog() {
   HWND active = GetActiveWindow();

@@ -9,6 +9,8 @@
 //     button 1 "OK" 10,20 50x14
 // with the class name in lower case, the control id (signed), the text, and
 // the rectangle in the dialog's client coordinates (pixels).
+//
+// User-interface thread only: engine threads never call anything here.
 #pragma once
 
 #include <optional>
@@ -36,10 +38,8 @@ struct DialogDescription {
   std::vector<DialogControl> controls;  // in tab order (panes' controls in their place)
 };
 
-// Writes the dialog's lines to the automation log, once per dialog (the
-// dialog manager calls it when a dialog is shown).
-void LogDialogShown(HWND dialog);
-// The lines LogDialogShown writes for the dialog as it is now.
+// The lines the automation log gets for the dialog as it is now (written
+// once per dialog, when it is first shown: host/automation/ui_log.h).
 std::vector<std::string> DialogLogLines(HWND dialog);
 
 std::optional<DialogDescription> DescribeDialog(HWND dialog);

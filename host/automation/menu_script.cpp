@@ -1,8 +1,5 @@
-// Script commands for menus:
-//   menu "TITLE" "File/Save As..." [mouse|keys]   choose an item by path
-//   menu-id "TITLE" 123 [mouse|keys]              choose an item by command id
-//   expect-menu "TITLE" "Edit/Undo" enabled|greyed|checked|unchecked
-//   list-menu "TITLE" ["File"]                    log the items of the bar or a menu
+// Script commands for menus; each row carries its usage and help, which
+// the reference lists.
 #include <cstdlib>
 
 #include "host/automation.h"
@@ -57,6 +54,7 @@ std::string Describe(const MenuItemState& s) {
 }  // namespace
 
 void RegisterMenuScriptCommands() {
+  constexpr const char* kSection = "Menus";
   ScriptCommand menu;
   menu.name = "menu";
   menu.minArgs = 2;
@@ -75,6 +73,13 @@ void RegisterMenuScriptCommands() {
     ParseInput(s, 2, &how);
     return StartMenuChoice(h, s.args[1], how);
   };
+  menu.usage = "menu \"TITLE\" \"File/Save As...\" [mouse|keys]";
+  menu.help =
+      "chooses an item of the window's menu bar by path, driving the menu as a user would (clicks by default, `keys` "
+      "for Alt and arrow keys), so the program gets the whole message order; labels are written without '&' and "
+      "without the shortcut, `\\/` is a '/' inside a label; fails when the window, path or item is unknown or the "
+      "item is greyed; logs `menu \"TITLE\": chose \"PATH\" (id N)`";
+  menu.section = kSection;
   RegisterScriptCommand(menu);
 
   ScriptCommand byId;
@@ -98,6 +103,10 @@ void RegisterMenuScriptCommands() {
     ParseInput(s, 2, &how);
     return StartMenuChoiceById(h, id, how);
   };
+  byId.usage = "menu-id \"TITLE\" ID [mouse|keys]";
+  byId.help =
+      "the same by command id (decimal or 0x...), searched in the bar first, then in the window's system menu";
+  byId.section = kSection;
   RegisterScriptCommand(byId);
 
   ScriptCommand expect;
@@ -125,6 +134,9 @@ void RegisterMenuScriptCommands() {
            ((w == "enabled" || w == "greyed") ? (item->grayed ? "greyed" : "enabled")
                                               : (item->checked ? "checked" : "unchecked"));
   };
+  expect.usage = "expect-menu \"TITLE\" \"PATH\" enabled|greyed|checked|unchecked";
+  expect.help = "fails when the item is not in that state";
+  expect.section = kSection;
   RegisterScriptCommand(expect);
 
   ScriptCommand list;
@@ -145,6 +157,11 @@ void RegisterMenuScriptCommands() {
     for (const MenuItemState& item : MenuItemStates(menu)) Log("  " + Describe(item));
     return "";
   };
+  list.usage = "list-menu \"TITLE\" [\"PATH\"]";
+  list.help =
+      "logs the items of the bar, or of the menu PATH opens: `  Label [Shortcut] id N greyed checked`, `  Label >` "
+      "for a submenu, `  -` for a separator";
+  list.section = kSection;
   RegisterScriptCommand(list);
 }
 

@@ -5,8 +5,11 @@
 // the program's own message loop (InstallAsIdleHandler: each time the loop
 // finds nothing to do, the next step runs), or driven by a test, which runs
 // it to its end with the automation's loop (RunToEnd).
+//
+// User-interface thread only: engine threads never call anything here.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +26,21 @@ struct ScriptStep {
   std::string rest;                // the raw text after the command (for type and log)
 };
 
-class Script {
+// What a running script lets a command do to it.
+class ScriptControl {
+ public:
+  // Holds the next step until the clock reaches `micros`.
+  virtual void WaitUntil(int64_t micros) = 0;
+  // Ends the script (and the program's loop) with the exit code.
+  virtual void Stop(int exitCode) = 0;
+  // A line for the script's log and the automation log.
+  virtual void AddLog(const std::string& line) = 0;
+
+ protected:
+  ~ScriptControl() = default;
+};
+
+class Script final : public ScriptControl {
  public:
   // Parses a script; on a syntax error answers null and sets `error` to
   // "line N: ...".
@@ -50,9 +67,13 @@ class Script {
   const std::vector<ScriptStep>& Steps() const { return steps_; }
 
  private:
+  // What the steering commands (wait, log, stop) do to the script.
+  void WaitUntil(int64_t micros) override;
+  void Stop(int exitCode) override;
+  void AddLog(const std::string& line) override;
+
   bool Execute(const ScriptStep& step);
   void Fail(const ScriptStep& step, const std::string& why);
-  void AddLog(const std::string& line);
   bool IdleHandler();
 
   std::vector<ScriptStep> steps_;

@@ -1,6 +1,9 @@
 // What the host's common dialogs share: a builder for their templates (in
 // dialog units of "MS Sans Serif" 8), the modal run that keeps the list of
-// open common dialogs, and small helpers for their controls.
+// open common dialogs (in the object table), and small helpers for their
+// controls.
+//
+// User-interface thread only: engine threads never call anything here.
 #pragma once
 
 #include <cstdint>

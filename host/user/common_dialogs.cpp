@@ -1,43 +1,37 @@
 #include "host/user/common_dialogs.h"
 
 #include <cstdlib>
+#include <memory>
 
-#include "host/automation/script_commands.h"
 #include "host/kernel/folders.h"
 #include "host/user/common_dialog_run.h"
 #include "host/user/control_constants.h"
 #include "host/user/dialog_manager.h"
+#include "host/user/ui_events.h"
 #include "host/user/window_calls.h"
+#include "host/user/window_objects.h"
 
 namespace host {
 namespace {
 
-// The running common dialogs, outermost first.
-std::vector<cdlg::Run*>& Runs() {
-  static std::vector<cdlg::Run*> runs;
-  return runs;
-}
-
-cdlg::Run* RunOf(HWND hwnd) {
-  for (cdlg::Run* r : Runs()) {
-    if (r->hwnd == hwnd) return r;
-  }
-  return nullptr;
-}
+// A running common dialog is an object of the object table for as long as
+// RunModal runs it; its window keeps the handle in DWL_USER from its
+// WM_INITDIALOG (whose lParam carries it).  Dialogs that nest are added
+// later, so the table's order is outermost first.
+std::shared_ptr<cdlg::Run> RunOf(HWND hwnd) { return DialogObject<cdlg::Run>(hwnd); }
 
 LRESULT CommonDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_INITDIALOG) {
-    size_t index = static_cast<size_t>(lParam);
-    if (index == 0 || index > Runs().size()) return FALSE;
-    cdlg::Run* run = Runs()[index - 1];
+    auto handle = static_cast<ObjectHandle>(lParam);
+    std::shared_ptr<cdlg::Run> run = Objects().Get<cdlg::Run>(handle);
+    if (!run || run->hwnd) return FALSE;
     run->hwnd = hwnd;
+    SetWindowObject(hwnd, DWL_USER, handle);
     return run->Handle(hwnd, msg, wParam, lParam);
   }
-  cdlg::Run* run = RunOf(hwnd);
+  std::shared_ptr<cdlg::Run> run = RunOf(hwnd);
   return run ? run->Handle(hwnd, msg, wParam, lParam) : FALSE;
 }
-
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 }  // namespace
 
@@ -55,8 +49,9 @@ const char* CommonDialogKindName(CommonDialogKind kind) {
 
 std::vector<CommonDialogInfo> OpenCommonDialogs() {
   std::vector<CommonDialogInfo> out;
-  for (const cdlg::Run* r : Runs()) {
-    if (!r->hwnd || !IsWindow(r->hwnd)) continue;
+  for (ObjectHandle handle : Objects().Handles<cdlg::Run>()) {
+    std::shared_ptr<cdlg::Run> r = Objects().Get<cdlg::Run>(handle);
+    if (!r || !r->hwnd || !IsWindow(r->hwnd)) continue;
     out.push_back(CommonDialogInfo{r->hwnd, r->kind, r->title, r->filter, r->folder});
   }
   return out;
@@ -113,16 +108,15 @@ void TemplateBuilder::HideLast() {
 }
 
 LRESULT RunModal(Run& run, HWND owner, const std::vector<uint8_t>& templ) {
-  std::string line = std::string("common-dialog ") + CommonDialogKindName(run.kind) + " " + Quoted(run.title);
-  if (run.kind == CommonDialogKind::kOpen || run.kind == CommonDialogKind::kSave) {
-    line += " filter " + Quoted(run.filter) + " folder " + Quoted(run.folder);
-  }
-  automation::Log(line);
-  Runs().push_back(&run);
-  LRESULT result = DialogBoxFromBytes(kProgramModule, templ, owner, &CommonDialogProc,
-                                      static_cast<LPARAM>(Runs().size()));
+  CommonDialogInfo info{0, run.kind, run.title, run.filter, run.folder};
+  NotifyUi(UiEvent{UiEventKind::kCommonDialogOpened, 0, &info, {}});
+  // The caller owns the run; the table holds it without owning it and
+  // lets it go before RunModal returns.
+  ObjectHandle handle = Objects().Add(std::shared_ptr<Run>(std::shared_ptr<void>(), &run));
+  LRESULT result =
+      handle ? DialogBoxFromBytes(kProgramModule, templ, owner, &CommonDialogProc, static_cast<LPARAM>(handle)) : 0;
+  Objects().Remove<Run>(handle);
   bool made = run.hwnd != 0;
-  Runs().pop_back();
   if (!made) {
     SetCommDlgExtendedError(CDERR_DIALOGFAILURE);
     return 0;

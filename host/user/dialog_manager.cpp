@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "host/automation/dialogs.h"
 #include "host/gdi/dc.h"
 #include "host/gdi/font.h"
 #include "host/gdi/gdi_types.h"
@@ -24,6 +23,7 @@
 #include "host/user/input.h"
 #include "host/user/message_queue.h"
 #include "host/user/metrics.h"
+#include "host/user/ui_events.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_state.h"
 
@@ -169,11 +169,11 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND 
   }
   bool child = (style & WS_CHILD) != 0;
   if (child && !wm::Get(owner)) {
-    SetLastError(1406);  // ERROR_TLW_WITH_WSCHILD
+    SetLastError(ERROR_TLW_WITH_WSCHILD);
     return 0;
   }
   if (owner && !wm::Get(owner)) {
-    SetLastError(1400);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
 
@@ -229,7 +229,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND 
     if (!wm::Get(dlg)) return 0;
     if (!CreateItem(dlg, item, *st, instance) && !(style & DS_NOFAILCREATE)) {
       DestroyWindow(dlg);
-      SetLastError(1407);  // ERROR_CANNOT_FIND_WND_CLASS
+      SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
       return 0;
     }
   }
@@ -250,7 +250,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND 
   if ((t.style & WS_VISIBLE) && !st->ended) {
     ShowWindow(dlg, SW_SHOWNORMAL);
     if (!wm::Get(dlg)) return 0;
-    automation::LogDialogShown(dlg);
+    NotifyUi(UiEvent{UiEventKind::kDialogShown, dlg, nullptr, {}});
   }
   return dlg;
 }
@@ -291,7 +291,7 @@ LRESULT RunModalLoop(HWND dlg, HWND owner) {
   bool noIdle = (static_cast<DWORD>(GetWindowLongA(dlg, GWL_STYLE)) & dialog_styles::DS_NOIDLEMSG) != 0;
   if (!st->ended && wm::Get(dlg) && !IsWindowVisible(dlg)) {
     ShowWindow(dlg, SW_SHOWNORMAL);
-    automation::LogDialogShown(dlg);
+    NotifyUi(UiEvent{UiEventKind::kDialogShown, dlg, nullptr, {}});
   }
   bool quit = false;
   WPARAM quitCode = 0;
@@ -565,7 +565,7 @@ LRESULT DialogBoxParamA(HINSTANCE instance, const char* templateName, HWND owner
 BOOL EndDialog(HWND dialog, LRESULT result) {
   auto st = wm::DialogOf(dialog);
   if (!st) {
-    SetLastError(1400);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   st->ended = true;
@@ -582,7 +582,7 @@ BOOL EndDialog(HWND dialog, LRESULT result) {
 LRESULT DefDlgProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto st = wm::DialogOf(hwnd);
   if (!st) return DefWindowProcA(hwnd, msg, wParam, lParam);
-  if (msg == WM_SHOWWINDOW && wParam && !st->child) automation::LogDialogShown(hwnd);
+  if (msg == WM_SHOWWINDOW && wParam && !st->child) NotifyUi(UiEvent{UiEventKind::kDialogShown, hwnd, nullptr, {}});
   if (WNDPROC proc = WndProcFromValue(st->procValue)) {
     LRESULT r = proc(hwnd, msg, wParam, lParam);
     if (r) {
@@ -602,7 +602,7 @@ bool InModalDialogLoop() { return modalDepth > 0; }
 BOOL SetDlgItemTextA(HWND dialog, int id, const char* text) {
   HWND item = GetDlgItem(dialog, id);
   if (!item) {
-    SetLastError(1421);  // ERROR_CONTROL_ID_NOT_FOUND
+    SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
     return FALSE;
   }
   return SetWindowTextA(item, text);
@@ -612,7 +612,7 @@ UINT GetDlgItemTextA(HWND dialog, int id, char* buffer, int size) {
   if (buffer && size > 0) buffer[0] = 0;
   HWND item = GetDlgItem(dialog, id);
   if (!item) {
-    SetLastError(1421);
+    SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
     return 0;
   }
   return static_cast<UINT>(GetWindowTextA(item, buffer, size));
@@ -673,7 +673,7 @@ LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM
 BOOL MapDialogRect(HWND dialog, RECT* rect) {
   auto st = wm::DialogOf(dialog);
   if (!st || !rect) {
-    SetLastError(1400);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   *rect = MapDialogRectWithUnits(*rect, st->units);

@@ -21,7 +21,7 @@
 // again and activated.  A WM_QUIT taken by the loop ends the dialog with 0
 // and is posted again for the outer loop.
 //
-// User-interface thread only.
+// User-interface thread only: engine threads never call anything here.
 #pragma once
 
 #include <cstdint>
@@ -201,7 +201,6 @@ struct DialogState {
   WORD defId = 0;          // DM_SETDEFID (0: none set)
   bool hasDefId = false;
   HWND savedFocus = 0;     // the control to give the focus back to
-  bool logged = false;     // shown once to the automation log
   bool child = false;      // WS_CHILD dialog (a page or pane)
 };
 

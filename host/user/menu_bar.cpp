@@ -3,6 +3,7 @@
 #include <map>
 
 #include "host/gdi/window_dc.h"
+#include "host/kernel/errors.h"
 #include "host/user/menu_model.h"
 #include "host/user/menu_tracking.h"
 #include "host/user/messages.h"
@@ -14,8 +15,6 @@
 
 namespace host {
 namespace {
-
-constexpr DWORD kErrorInvalidWindowHandle = 1400;
 
 struct Highlight {
   HWND hwnd = 0;
@@ -82,7 +81,7 @@ void SetMenuBarHighlight(HWND hwnd, int position) {
 BOOL DrawMenuBar(HWND hwnd) {
   auto w = wm::Get(hwnd);
   if (!w || (w->style & WS_CHILD)) {
-    SetLastError(kErrorInvalidWindowHandle);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   if (!w->menuOrId || (w->style & WS_MINIMIZE)) return TRUE;
@@ -99,7 +98,7 @@ BOOL DrawMenuBar(HWND hwnd) {
 HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
   auto w = wm::Get(hwnd);
   if (!w) {
-    SetLastError(kErrorInvalidWindowHandle);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
   if (revert) {

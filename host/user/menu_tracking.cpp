@@ -24,8 +24,6 @@ namespace host {
 namespace {
 
 constexpr const char* kPopupClass = "#32768";
-constexpr DWORD kErrorInvalidWindowHandle = 1400;
-constexpr DWORD kErrorPopupAlreadyActive = 1446;
 
 LONG W(const RECT& r) { return r.right - r.left; }
 LONG H(const RECT& r) { return r.bottom - r.top; }
@@ -771,11 +769,11 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TP
     return FALSE;
   }
   if (!IsWindow(owner)) {
-    SetLastError(kErrorInvalidWindowHandle);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   if (current) {
-    SetLastError(kErrorPopupAlreadyActive);
+    SetLastError(ERROR_POPUP_ALREADY_ACTIVE);
     return FALSE;
   }
   Tracker t;

@@ -3,7 +3,7 @@
 #include "host/user/message_box.h"
 
 #include <algorithm>
-#include <map>
+#include <memory>
 
 #include "host/gdi/dc.h"
 #include "host/gdi/drawtext.h"
@@ -17,6 +17,7 @@
 #include "host/user/metrics.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
+#include "host/user/window_objects.h"
 #include "host/user/window_state.h"
 
 namespace host {
@@ -29,19 +30,10 @@ struct BoxRequest {
   std::vector<MessageBoxButton> buttons;
 };
 
-// The boxes being shown, by the key their dialog keeps in DWL_USER (boxes
-// nest when a box's owner shows another while it is open).
-std::map<LONG, BoxRequest*>& OpenBoxes() {
-  static std::map<LONG, BoxRequest*> boxes;
-  return boxes;
-}
-LONG nextKey = 1;
-
-BoxRequest* RequestOf(HWND dlg) {
-  auto& boxes = OpenBoxes();
-  auto it = boxes.find(GetWindowLongA(dlg, DWL_USER));
-  return it == boxes.end() ? nullptr : it->second;
-}
+// A box's request is an object of the object table; its dialog keeps the
+// handle in DWL_USER (boxes nest when a box's owner shows another while it
+// is open).
+std::shared_ptr<BoxRequest> RequestOf(HWND dlg) { return DialogObject<BoxRequest>(dlg); }
 
 LONG Width(const RECT& r) { return r.right - r.left; }
 LONG Height(const RECT& r) { return r.bottom - r.top; }
@@ -138,8 +130,8 @@ void LayOut(HWND dlg, const BoxRequest& box) {
 LRESULT MessageBoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG: {
-      SetWindowLongA(dlg, DWL_USER, lParam);
-      BoxRequest* box = RequestOf(dlg);
+      SetWindowObject(dlg, DWL_USER, static_cast<ObjectHandle>(lParam));
+      auto box = RequestOf(dlg);
       if (!box) return TRUE;
       if (const char* icon = IconFor(box->type)) {
         SendDlgItemMessageA(dlg, kMessageBoxIconId, STM_SETICON, LoadIcon(0, icon), 0);
@@ -153,7 +145,7 @@ LRESULT MessageBoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       return FALSE;  // the focus is set
     }
     case WM_COMMAND: {
-      BoxRequest* box = RequestOf(dlg);
+      auto box = RequestOf(dlg);
       if (!box) return FALSE;
       int id = LOWORD(wParam);
       if (id == IDHELP && (box->type & MB_HELP)) {
@@ -169,7 +161,7 @@ LRESULT MessageBoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case WM_HELP:
-      if (BoxRequest* box = RequestOf(dlg)) SendHelpToOwner(dlg, *box);
+      if (auto box = RequestOf(dlg)) SendHelpToOwner(dlg, *box);
       return TRUE;
     default: return FALSE;
   }
@@ -241,22 +233,21 @@ std::vector<MessageBoxButton> MessageBoxButtons(UINT type) {
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
   if (owner && !wm::Get(owner)) {
-    SetLastError(1400);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  BoxRequest box;
+  auto request = std::make_shared<BoxRequest>();
+  BoxRequest& box = *request;
   box.type = type;
   box.owner = owner;
   if (!owner && (type & MB_TASKMODAL)) box.owner = GetActiveWindow();
   box.text = text ? text : "";
   box.buttons = MessageBoxButtons(type);
   std::vector<uint8_t> bytes = BuildTemplate(box, caption ? caption : "Error");
-  LONG key = nextKey++;
-  if (nextKey <= 0) nextKey = 1;
-  OpenBoxes()[key] = &box;
+  ObjectHandle handle = Objects().Add(request);
   if (type & MB_ICONMASK) MessageBeep(type & MB_ICONMASK);
-  LRESULT result = DialogBoxFromBytes(0, bytes, box.owner, &MessageBoxProc, key);
-  OpenBoxes().erase(key);
+  LRESULT result = DialogBoxFromBytes(0, bytes, box.owner, &MessageBoxProc, static_cast<LPARAM>(handle));
+  Objects().Remove<BoxRequest>(handle);
   return result > 0 ? static_cast<int>(result) : 0;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <set>
 
@@ -18,6 +17,7 @@
 #include "host/user/paint.h"
 #include "host/user/structs.h"
 #include "host/user/window_calls.h"
+#include "host/user/window_objects.h"
 
 namespace host {
 namespace {
@@ -81,27 +81,16 @@ struct Sheet {
   int creating = -1;        // the page whose window is being made
 };
 
-std::map<HWND, std::shared_ptr<Sheet>>& Sheets() {
-  static std::map<HWND, std::shared_ptr<Sheet>> sheets;
-  return sheets;
-}
-
 // Page handles made by CreatePropertySheetPageA that no sheet has taken.
 std::set<HPROPSHEETPAGE>& LoosePages() {
   static std::set<HPROPSHEETPAGE> pages;
   return pages;
 }
 
-// The sheet being created, for its WM_INITDIALOG.
-std::shared_ptr<Sheet>& Creating() {
-  static std::shared_ptr<Sheet> creating;
-  return creating;
-}
-
-std::shared_ptr<Sheet> SheetOf(HWND hwnd) {
-  auto it = Sheets().find(hwnd);
-  return it == Sheets().end() ? nullptr : it->second;
-}
+// A sheet is an object of the object table; its window keeps the handle in
+// DWL_USER from its WM_INITDIALOG (whose lParam carries it) to its
+// WM_NCDESTROY.  Null for a window that is not a live sheet.
+std::shared_ptr<Sheet> SheetOf(HWND hwnd) { return hwnd ? DialogObject<Sheet>(hwnd) : nullptr; }
 
 std::string Fold(std::string_view s) {
   std::string out;
@@ -451,12 +440,11 @@ LRESULT TabRowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // ---- The sheet window.
 
-bool InitSheet(HWND hwnd) {
-  std::shared_ptr<Sheet> sheet = Creating();
-  if (!sheet) return false;
-  Creating().reset();
+bool InitSheet(HWND hwnd, ObjectHandle handle) {
+  std::shared_ptr<Sheet> sheet = Objects().Get<Sheet>(handle);
+  if (!sheet || sheet->hwnd) return false;
   sheet->hwnd = hwnd;
-  Sheets()[hwnd] = sheet;
+  SetWindowObject(hwnd, DWL_USER, handle);
   sheet->tabs = GetDlgItem(hwnd, IDC_PROPSHEET_TABS);
   sheet->ok = GetDlgItem(hwnd, IDOK);
   sheet->cancel = GetDlgItem(hwnd, IDCANCEL);
@@ -491,10 +479,10 @@ bool InitSheet(HWND hwnd) {
   return true;
 }
 
-LRESULT SheetDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
+LRESULT SheetDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG:
-      InitSheet(hwnd);
+      InitSheet(hwnd, static_cast<ObjectHandle>(lParam));
       return FALSE;
     case WM_COMMAND: {
       auto sheet = SheetOf(hwnd);
@@ -599,11 +587,11 @@ LRESULT SheetWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (sheet) return SheetMessage(*sheet, msg, wParam, lParam);
   }
   if (msg == WM_NCDESTROY) {
+    ObjectHandle handle = WindowObjectHandle(hwnd, DWL_USER);
     LRESULT r = DefDlgProcA(hwnd, msg, wParam, lParam);
-    auto it = Sheets().find(hwnd);
-    if (it != Sheets().end()) {
-      std::shared_ptr<Sheet> sheet = it->second;
-      Sheets().erase(it);
+    std::shared_ptr<Sheet> sheet = Objects().Get<Sheet>(handle);
+    if (sheet && sheet->hwnd == hwnd) {
+      Objects().Remove<Sheet>(handle);
       FreePages(*sheet);
     }
     return r;
@@ -789,12 +777,17 @@ LRESULT PropertySheetA(const PROPSHEETHEADERA* header) {
   }
   if (header->dwFlags & PSH_PROPTITLE) caption = "Properties for " + caption;
   std::vector<uint8_t> templ = SheetTemplate(*sheet, caption);
-  Creating() = sheet;
-  HWND hwnd = CreateDialogFromBytes(header->hInstance, templ, header->hwndParent, &SheetDialogProc, 0);
-  Creating().reset();
-  if (!hwnd || !SheetOf(hwnd)) {
-    if (hwnd) DestroyWindow(hwnd);
+  ObjectHandle handle = Objects().Add(sheet);
+  if (!handle) {
     FreePages(*sheet);
+    return -1;
+  }
+  HWND hwnd = CreateDialogFromBytes(header->hInstance, templ, header->hwndParent, &SheetDialogProc,
+                                    static_cast<LPARAM>(handle));
+  if (!hwnd || SheetOf(hwnd) != sheet) {
+    if (hwnd) DestroyWindow(hwnd);
+    // A sheet whose window never took it is still in the table.
+    if (Objects().Remove<Sheet>(handle)) FreePages(*sheet);
     return -1;
   }
   if (sheet->failed) {
@@ -839,8 +832,9 @@ bool IsPropertySheet(HWND hwnd) { return SheetOf(hwnd) != nullptr; }
 
 std::vector<HWND> OpenPropertySheets() {
   std::vector<HWND> out;
-  for (auto& [hwnd, sheet] : Sheets()) {
-    if (IsWindow(hwnd)) out.push_back(hwnd);
+  for (ObjectHandle handle : Objects().Handles<Sheet>()) {
+    auto sheet = Objects().Get<Sheet>(handle);
+    if (sheet && sheet->hwnd && IsWindow(sheet->hwnd)) out.push_back(sheet->hwnd);
   }
   return out;
 }

@@ -70,7 +70,7 @@ ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
     return 0;
   }
   if (wm::FindClass(wc->lpszClassName)) {
-    SetLastError(1410);  // ERROR_CLASS_ALREADY_EXISTS
+    SetLastError(ERROR_CLASS_ALREADY_EXISTS);
     return 0;
   }
   auto c = std::make_shared<wm::WindowClass>();
@@ -113,11 +113,11 @@ ATOM RegisterClassA(const WNDCLASSA* wc) {
 BOOL UnregisterClassA(const char* className, HINSTANCE) {
   auto c = wm::FindClass(className);
   if (!c) {
-    SetLastError(1411);  // ERROR_CLASS_DOES_NOT_EXIST
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
     return FALSE;
   }
   if (c->windows > 0) {
-    SetLastError(1412);  // ERROR_CLASS_HAS_WINDOWS
+    SetLastError(ERROR_CLASS_HAS_WINDOWS);
     return FALSE;
   }
   auto& list = wm::S().classes;
@@ -129,7 +129,7 @@ BOOL GetClassInfoA(HINSTANCE, const char* className, WNDCLASSA* out) {
   wm::EnsureSystemClasses();
   auto c = wm::FindClass(className);
   if (!c || !out) {
-    SetLastError(1411);
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
     return FALSE;
   }
   out->style = c->style;

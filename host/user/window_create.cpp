@@ -7,6 +7,7 @@
 #include "host/user/dde.h"
 #include "host/user/menu_bar.h"
 #include "host/user/metrics.h"
+#include "host/user/ui_events.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_state.h"
 
@@ -118,7 +119,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
   EnsureSystemClasses();
   auto cls = FindClass(className);
   if (!cls) {
-    SetLastError(1407);  // ERROR_CANNOT_FIND_WND_CLASS
+    SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
     return 0;
   }
   State& s = S();
@@ -126,12 +127,12 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
   if (style & WS_CHILD) {
     parentWindow = Get(parent);
     if (!parentWindow) {
-      SetLastError(1406);  // ERROR_TLW_WITH_WSCHILD
+      SetLastError(ERROR_TLW_WITH_WSCHILD);
       return 0;
     }
   } else if (parent && parent != s.desktop) {
     if (!Get(parent)) {
-      SetLastError(1400);  // ERROR_INVALID_WINDOW_HANDLE
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return 0;
     }
   }
@@ -220,7 +221,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
   fillCreate();
   if (!Send(hwnd, WM_NCCREATE, 0, cs.lparam())) {
     DestroyWindow(hwnd);
-    SetLastError(1400);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
   if (!Get(hwnd)) return 0;
@@ -230,9 +231,11 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
   fillCreate();
   if (Send(hwnd, WM_CREATE, 0, cs.lparam()) == -1) {
     DestroyWindow(hwnd);
-    SetLastError(1400);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
+  if (!Get(hwnd)) return 0;
+  NotifyUi(UiEvent{UiEventKind::kWindowCreated, hwnd, nullptr, {}});
   if (!Get(hwnd)) return 0;
   {
     LONG cw = w->client.right - w->client.left;
@@ -270,6 +273,7 @@ void DestroyTree(HWND hwnd) {
   std::vector<HWND> kids = w->children;
   for (HWND c : kids) DestroyTree(c);
   Send(hwnd, WM_NCDESTROY, 0, 0);
+  NotifyUi(UiEvent{UiEventKind::kWindowDestroyed, hwnd, nullptr, {}});
   DestroyWindowMenus(hwnd);  // a top-level window's menu and system menu go with it
   OnWindowDestroyed(*w);
   RemoveFromParent(*w);
@@ -286,7 +290,7 @@ BOOL DestroyWindow(HWND hwnd) {
   using namespace wm;
   auto w = Get(hwnd);
   if (!w || hwnd == S().desktop) {
-    SetLastError(1400);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   if (w->destroying) return TRUE;

@@ -15,7 +15,7 @@ namespace host {
 LONG GetWindowLongA(HWND hwnd, int index) {
   auto w = wm::Get(hwnd);
   if (!w) {
-    SetLastError(1400);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
   switch (index) {
@@ -35,7 +35,7 @@ LONG GetWindowLongA(HWND hwnd, int index) {
         std::memcpy(&v, w->extra.data() + index, 4);
         return v;
       }
-      SetLastError(1413);  // ERROR_INVALID_INDEX
+      SetLastError(ERROR_INVALID_INDEX);
       return 0;
     }
   }
@@ -44,7 +44,7 @@ LONG GetWindowLongA(HWND hwnd, int index) {
 LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
   auto w = wm::Get(hwnd);
   if (!w) {
-    SetLastError(1400);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
   LONG old = 0;
@@ -112,7 +112,7 @@ LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
         std::memcpy(w->extra.data() + index, &value, 4);
         return old;
       }
-      SetLastError(1413);
+      SetLastError(ERROR_INVALID_INDEX);
       return 0;
     }
   }
@@ -127,7 +127,7 @@ WORD GetWindowWord(HWND hwnd, int index) {
     return v;
   }
   if (index == GWL_ID) return static_cast<WORD>(w->menuOrId);
-  SetLastError(1413);
+  SetLastError(ERROR_INVALID_INDEX);
   return 0;
 }
 
@@ -140,13 +140,13 @@ WORD SetWindowWord(HWND hwnd, int index, WORD value) {
     std::memcpy(w->extra.data() + index, &value, 2);
     return old;
   }
-  SetLastError(1413);
+  SetLastError(ERROR_INVALID_INDEX);
   return 0;
 }
 
 BOOL SetWindowTextA(HWND hwnd, const char* text) {
   if (!wm::Get(hwnd)) {
-    SetLastError(1400);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   SpaceString copy(text ? text : "");
@@ -157,7 +157,7 @@ int GetWindowTextA(HWND hwnd, char* buffer, int size) {
   if (!buffer || size <= 0) return 0;
   buffer[0] = 0;
   if (!wm::Get(hwnd)) {
-    SetLastError(1400);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
   SpaceString space = SpaceString::Buffer(static_cast<uint32_t>(size));
@@ -233,7 +233,7 @@ HWND FindWindowA(const char* className, const char* title) {
 HWND GetWindow(HWND hwnd, UINT cmd) {
   auto w = wm::Get(hwnd);
   if (!w) {
-    SetLastError(1400);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
   if (cmd == GW_CHILD) return w->children.empty() ? 0 : w->children.front();
@@ -308,7 +308,7 @@ HWND SetParent(HWND child, HWND newParent) {
   HWND target = newParent ? newParent : wm::S().desktop;
   auto p = wm::Get(target);
   if (!w || !p) {
-    SetLastError(1400);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
   HWND old = w->parent;
@@ -380,7 +380,7 @@ HMENU GetMenu(HWND hwnd) {
 BOOL SetMenu(HWND hwnd, HMENU menu) {
   auto w = wm::Get(hwnd);
   if (!w || (w->style & WS_CHILD)) {
-    SetLastError(1400);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   bool hadMenu = w->menuOrId != 0;

@@ -26,7 +26,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   using namespace wm;
   auto w = Get(hwnd);
   if (!w || hwnd == S().desktop) {
-    SetLastError(1400);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   bool visible = (w->style & WS_VISIBLE) != 0;
@@ -182,7 +182,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   using namespace wm;
   auto w = Get(hwnd);
   if (!w) {
-    SetLastError(1400);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   if (IsRemoteWindow(hwnd)) return RemoteWindowCall(hwnd, "SHOW", cmd) > 0 ? TRUE : FALSE;
@@ -313,7 +313,7 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* p) {
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
   auto w = wm::Get(hwnd);
   if (!w || !rect) {
-    SetLastError(1400);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   *rect = wm::WindowRectScreen(*w);
@@ -323,7 +323,7 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
   auto w = wm::Get(hwnd);
   if (!w || !rect) {
-    SetLastError(1400);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   *rect = RECT{0, 0, W(w->client), H(w->client)};

@@ -1,0 +1,10 @@
+#include "host/object_table.h"
+
+namespace host {
+
+ObjectTable& Objects() {
+  static ObjectTable table;
+  return table;
+}
+
+}  // namespace host
