@@ -167,9 +167,16 @@ bool Matches(const Expected& e, const CapturedMidi& c, int64_t origin) {
 
 }  // namespace
 
+constexpr const char* kMidiSection = "MIDI ports";
+
 void RegisterMidiScriptCommands() {
   ScriptCommand ports;
   ports.name = "list-midi-ports";
+  ports.usage = "list-midi-ports";
+  ports.section = kMidiSection;
+  ports.help =
+      "logs every port: `  in 0 \"MIDI In 1\" ids 65535 65535`, then the outputs as `  out N ...` "
+      "(the manufacturer and product ids)";
   ports.run = [](const ScriptStep&, HWND) -> std::string {
     for (UINT i = 0; i < midiInGetNumDevs(); ++i) {
       MIDIINCAPS caps;
@@ -189,6 +196,11 @@ void RegisterMidiScriptCommands() {
 
   ScriptCommand list;
   list.name = "list-midi-out";
+  list.usage = "list-midi-out PORT";
+  list.section = kMidiSection;
+  list.help =
+      "logs the port's capture, one message a line: `  12.5: 90 3C 64`, the time counted from the "
+      "last `clear-midi-out`; a reset shows as `  12.5: reset`";
   list.minArgs = 1;
   list.maxArgs = 1;
   list.run = [](const ScriptStep& s, HWND) -> std::string {
@@ -204,6 +216,13 @@ void RegisterMidiScriptCommands() {
 
   ScriptCommand expect;
   expect.name = "expect-midi-out";
+  expect.usage = "expect-midi-out PORT [\"[MS:] BYTES\"|\"[MS:] reset\"]...";
+  expect.section = kMidiSection;
+  expect.help =
+      "fails unless the capture holds exactly these messages in this order (none given: fails "
+      "unless it is empty); a message with a time must have been sent at that time after the last "
+      "clear, one without a time may have been sent at any time; the failure names the first "
+      "message that differs";
   expect.minArgs = 1;
   expect.maxArgs = 100000;
   expect.check = [](const ScriptStep& s) -> std::string {
@@ -245,6 +264,10 @@ void RegisterMidiScriptCommands() {
 
   ScriptCommand clear;
   clear.name = "clear-midi-out";
+  clear.usage = "clear-midi-out PORT";
+  clear.section = kMidiSection;
+  clear.help =
+      "empties the capture; its times count from now";
   clear.minArgs = 1;
   clear.maxArgs = 1;
   clear.run = [](const ScriptStep& s, HWND) -> std::string {
@@ -258,6 +281,12 @@ void RegisterMidiScriptCommands() {
 
   ScriptCommand inject;
   inject.name = "inject-midi-in";
+  inject.usage = "inject-midi-in PORT MS BYTES...";
+  inject.section = kMidiSection;
+  inject.help =
+      "the bytes arrive at the input port MS from now (0: at once) and reach the program the way "
+      "a driver splits them: short messages with running status, SysEx into the program's "
+      "buffers, real-time bytes at once";
   inject.minArgs = 3;
   inject.maxArgs = 100000;
   inject.check = [](const ScriptStep& s) -> std::string {
@@ -284,6 +313,11 @@ void RegisterMidiScriptCommands() {
 
   ScriptCommand ids;
   ids.name = "set-midi-ids";
+  ids.usage = "set-midi-ids in|out PORT MID PID";
+  ids.section = kMidiSection;
+  ids.help =
+      "the manufacturer and product id (0 to 65535, decimal or 0x...) the port reports, so "
+      "multi-port interfaces can be built";
   ids.minArgs = 4;
   ids.maxArgs = 4;
   ids.check = [](const ScriptStep& s) -> std::string {
@@ -311,6 +345,12 @@ void RegisterMidiScriptCommands() {
 
   ScriptCommand fail;
   fail.name = "fail-midi";
+  fail.usage = "fail-midi in|out PORT open|prepare|add CODE [TRIES]";
+  fail.section = kMidiSection;
+  fail.help =
+      "the next TRIES (default 1) calls of that kind on the port answer error CODE (a number, "
+      "e.g. 4 for \"already allocated\"); `add` (adding an input buffer) only for `in`; the call "
+      "after them succeeds";
   fail.minArgs = 4;
   fail.maxArgs = 5;
   fail.check = [](const ScriptStep& s) -> std::string {
