@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct ExtractCase {
   std::vector<int> lines;                       // their opening fences
   std::vector<std::string> errors;
 };
+void PrintTo(const ExtractCase& c, std::ostream* os) { *os << c.name; }
 
 class ExtractDocExamplesTest : public ::testing::TestWithParam<ExtractCase> {};
 
@@ -87,6 +89,7 @@ struct OrderCase {
   bool found;
   std::string missing;
 };
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 
 class OutputOrderTest : public ::testing::TestWithParam<OrderCase> {};
 

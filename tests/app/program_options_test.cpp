@@ -1,6 +1,7 @@
 // Reading the command line, the usage text and the headless note.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct OptionsCase {
   bool help;
   std::string error;
 };
+void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
 
 class ProgramOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
 
@@ -88,6 +90,7 @@ struct NoteCase {
   const char* mustSay;
   bool suggestsScript;
 };
+void PrintTo(const NoteCase& c, std::ostream* os) { *os << c.name; }
 
 class HeadlessNoteTest : public ::testing::TestWithParam<NoteCase> {};
 

@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 
 #include <cstdint>
+#include <ostream>
+#include <string>
 #include <utility>
 
 #include "host/gdi/surface.h"
@@ -17,6 +19,7 @@ struct FillCase {
   uint32_t fill;
   size_t pixels;
 };
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 
 class SurfaceFillTest : public ::testing::TestWithParam<FillCase> {};
 
