@@ -1,7 +1,8 @@
 // The program's entry point.
 //
-//   orvandel [--headless] [--script FILE] [--print-log] [FILE]
+//   orvandel [--headless] [--script FILE] [--print-log] [--help] [FILE]
 //
+// (the options: platform/program_options.h).
 // Starts the program in its fixed order and runs its message loop until
 // Quit, WM_QUIT, the end of the script, or SIGINT/SIGTERM (which ask the
 // program to quit through its normal quit path).  With --script the script
@@ -10,9 +11,10 @@
 // --print-log).
 #include <csignal>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/automation/script.h"
 #include "host/automation/script_commands.h"
@@ -24,38 +26,9 @@
 #include "platform/app_startup.h"
 #include "platform/frame_window.h"
 #include "platform/main_loop.h"
+#include "platform/program_options.h"
 
 namespace {
-
-struct Options {
-  std::string script;
-  std::string file;
-  bool headless = false;
-  bool printLog = false;
-  bool ok = true;
-};
-
-Options ParseOptions(int argc, char** argv) {
-  Options options;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
-      options.script = argv[++i];
-    } else if (std::strcmp(argv[i], "--headless") == 0) {
-      options.headless = true;
-    } else if (std::strcmp(argv[i], "--print-log") == 0) {
-      options.printLog = true;
-    } else if (argv[i][0] == '-' && argv[i][1] == '-') {
-      std::fprintf(stderr, "orvandel: unknown option %s\n", argv[i]);
-      options.ok = false;
-    } else if (options.file.empty()) {
-      options.file = argv[i];
-    } else {
-      options.file += ' ';
-      options.file += argv[i];
-    }
-  }
-  return options;
-}
 
 // Set by the signal handler; the message loop's thread turns it into the
 // normal quit path (the frame's WM_CLOSE).
@@ -75,10 +48,14 @@ void CheckQuitSignal(host::HWND, host::UINT, host::UINT, host::DWORD) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options = ParseOptions(argc, argv);
-  if (!options.ok) {
-    std::fprintf(stderr, "usage: orvandel [--headless] [--script FILE] [--print-log] [FILE]\n");
+  orvandel::ProgramOptions options = orvandel::ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "orvandel: %s\n%s", options.error.c_str(), orvandel::ProgramUsage().c_str());
     return 2;
+  }
+  if (options.help) {
+    std::fputs(orvandel::ProgramUsage().c_str(), stdout);
+    return 0;
   }
 
   std::unique_ptr<host::automation::Script> script;
@@ -93,6 +70,16 @@ int main(int argc, char** argv) {
     host::SetTimer(0, 0, 100, CheckQuitSignal);
   }
   bool presenter = host::present::StartDesktopPresenter(options.headless || script != nullptr);
+  if (!presenter && !script) {
+    // Headless in real time the program has no end of its own: say so, and
+    // how to end it.
+    const char* display = std::getenv("DISPLAY");
+    orvandel::HeadlessReason reason = options.headless           ? orvandel::HeadlessReason::Asked
+                                      : display && display[0]    ? orvandel::HeadlessReason::DisplayUnavailable
+                                                                 : orvandel::HeadlessReason::NoDisplay;
+    std::fputs(orvandel::HeadlessNote(reason, display).c_str(), stderr);
+    std::fflush(stderr);
+  }
 
   std::string commandLine = options.file;
   int result = orvandel::WinMain(host::kProgramModule, 0, commandLine.c_str(), host::SW_SHOWNORMAL);

@@ -17,9 +17,11 @@ DisplaySettings& Settings() {
   return settings;
 }
 
+// The surface of display DCs.  It is never shown (the screen the user sees
+// is composed from the window surfaces onto the desktop's), so it starts
+// black, which costs no memory until something draws on it.
 std::shared_ptr<Surface>& Screen() {
-  static std::shared_ptr<Surface> screen =
-      std::make_shared<Surface>(Settings().width, Settings().height, 0x00008080);
+  static std::shared_ptr<Surface> screen = std::make_shared<Surface>(Settings().width, Settings().height, 0);
   return screen;
 }
 
@@ -70,7 +72,7 @@ void SetDisplaySize(int width, int height) {
   if (width <= 0 || height <= 0) return;
   Settings().width = width;
   Settings().height = height;
-  Screen() = std::make_shared<Surface>(width, height, 0x00008080);
+  Screen() = std::make_shared<Surface>(width, height, 0);
 }
 
 void SetDisplayLogPixels(int dpi) {

@@ -2,16 +2,86 @@
 // Windows, bitmaps, the screen and printer pages all draw into surfaces.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
 
 namespace host {
+
+// The pixels of a surface.  A black (all-zero) buffer is taken from calloc,
+// which hands out memory the system has already zeroed without touching it:
+// a large surface made black costs no page until it is drawn.  Any other
+// fill writes every pixel.  Either way no pixel is ever left undefined.
+class PixelBuffer {
+ public:
+  using value_type = uint32_t;
+  using iterator = uint32_t*;
+  using const_iterator = const uint32_t*;
+
+  PixelBuffer() = default;
+  PixelBuffer(size_t count, uint32_t fill) { Allocate(count, fill); }
+  PixelBuffer(const PixelBuffer& other) {
+    if (other.size_ == 0) return;
+    Take(std::malloc(other.size_ * sizeof(uint32_t)), other.size_);
+    std::memcpy(data_, other.data_, size_ * sizeof(uint32_t));
+  }
+  PixelBuffer(PixelBuffer&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+  PixelBuffer& operator=(const PixelBuffer& other) {
+    if (this != &other) *this = PixelBuffer(other);
+    return *this;
+  }
+  PixelBuffer& operator=(PixelBuffer&& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    return *this;
+  }
+  ~PixelBuffer() { std::free(data_); }
+
+  uint32_t* data() { return data_; }
+  const uint32_t* data() const { return data_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  uint32_t& operator[](size_t i) { return data_[i]; }
+  uint32_t operator[](size_t i) const { return data_[i]; }
+  iterator begin() { return data_; }
+  iterator end() { return data_ + size_; }
+  const_iterator begin() const { return data_; }
+  const_iterator end() const { return data_ + size_; }
+
+  friend bool operator==(const PixelBuffer& a, const PixelBuffer& b) {
+    return a.size_ == b.size_ && (a.size_ == 0 || std::memcmp(a.data_, b.data_, a.size_ * sizeof(uint32_t)) == 0);
+  }
+
+ private:
+  void Allocate(size_t count, uint32_t fill) {
+    if (count == 0) return;
+    if (count > SIZE_MAX / sizeof(uint32_t)) throw std::bad_alloc();
+    if (fill == 0) {
+      Take(std::calloc(count, sizeof(uint32_t)), count);
+    } else {
+      Take(std::malloc(count * sizeof(uint32_t)), count);
+      std::fill_n(data_, count, fill);
+    }
+  }
+  void Take(void* memory, size_t count) {
+    if (!memory) throw std::bad_alloc();
+    data_ = static_cast<uint32_t*>(memory);
+    size_ = count;
+  }
+
+  uint32_t* data_ = nullptr;
+  size_t size_ = 0;
+};
 
 struct Surface {
   int width = 0;
   int height = 0;
-  std::vector<uint32_t> pixels;
+  PixelBuffer pixels;
 
   Surface() = default;
   Surface(int w, int h, uint32_t fill = 0x00FFFFFF)

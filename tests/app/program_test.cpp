@@ -11,8 +11,10 @@
 #include <thread>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "host/gdi/png.h"
+#include "program_run.h"
 
 extern "C" char** environ;
 
@@ -20,10 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-  int exitCode = -1;
-  std::string output;
-};
+using orvandel::testing_support::ProgramRun;
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -34,16 +33,7 @@ class ProgramTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   ProgramRun RunProgram(const std::string& arguments) {
-    std::string command = "ORVANDEL_HOME='" + (dir_ / "home").string() + "' '" ORVANDEL_PROGRAM "' " + arguments +
-                          " 2>&1";
-    ProgramRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
-    int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return orvandel::testing_support::RunProgramIn(dir_, dir_ / "home", arguments);
   }
 
   std::string Script(const std::string& text) {
@@ -55,8 +45,13 @@ class ProgramTest : public ::testing::Test {
   // Starts the program in the background without a script (it then runs in
   // real time until it is asked to quit), its output into `output`.
   pid_t StartInBackground(const fs::path& output, const std::string& extra = "") {
-    std::string command = "exec env ORVANDEL_HOME='" + (dir_ / "home").string() + "' '" ORVANDEL_PROGRAM "' --print-log --headless " +
-                          extra + " > '" + output.string() + "' 2>&1";
+    return StartWith(output, "", "--print-log --headless " + extra);
+  }
+  // The same with `environment` (env's arguments: -u NAME, NAME=VALUE) and
+  // the program's arguments as given.
+  pid_t StartWith(const fs::path& output, const std::string& environment, const std::string& arguments) {
+    std::string command = "exec env " + environment + " ORVANDEL_HOME='" + (dir_ / "home").string() + "' '" ORVANDEL_PROGRAM "' " +
+                          arguments + " > '" + output.string() + "' 2>&1";
     const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return 0;
@@ -126,6 +121,58 @@ TEST_F(ProgramTest, RejectsUnknownOptions) {
   ProgramRun run = RunProgram("--no-such-option");
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.output.find("usage:"), std::string::npos) << run.output;
+}
+
+TEST_F(ProgramTest, HelpPrintsTheUsageWithEveryOptionAndSucceeds) {
+  for (const char* help : {"--help", "-h"}) {
+    ProgramRun run = RunProgram(help);
+    EXPECT_EQ(run.exitCode, 0) << help << "\n" << run.output;
+    EXPECT_EQ(run.output.rfind("usage: orvandel", 0), 0u) << run.output;
+    for (const char* option : {"--headless", "--script FILE", "--print-log", "--help"}) {
+      EXPECT_NE(run.output.find(option), std::string::npos) << option << "\n" << run.output;
+    }
+    EXPECT_EQ(run.output.find("unknown option"), std::string::npos) << run.output;
+  }
+}
+
+TEST_F(ProgramTest, AScriptOptionWithoutItsFileIsAnError) {
+  ProgramRun run = RunProgram("--script");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.output.find("--script needs a FILE"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("usage:"), std::string::npos) << run.output;
+}
+
+// Running headless in real time, the program says so on standard error and
+// how to quit; without a display it also names the usual choices there.  A
+// script run says nothing of the kind.
+TEST_F(ProgramTest, RunningHeadlessInRealTimeSaysHowToQuit) {
+  struct Case {
+    const char* name;
+    std::string environment;
+    std::string arguments;
+    std::vector<std::string> says;
+    bool namesTheChoices;
+  };
+  const Case cases[] = {
+      {"asked", "", "--headless", {"running headless", "Ctrl+C"}, false},
+      {"no display", "-u DISPLAY", "", {"DISPLAY is not set", "running headless", "Ctrl+C"}, true},
+      {"display unusable", "DISPLAY=:9876", "",
+       {"cannot show the screen on display \":9876\"", "running headless", "Ctrl+C"}, true},
+  };
+  for (const Case& c : cases) {
+    fs::path out = dir_ / "headless.txt";
+    pid_t pid = StartWith(out, c.environment, c.arguments);
+    ASSERT_GT(pid, 0) << c.name;
+    ASSERT_TRUE(WaitForService()) << c.name << "\n" << ReadAll(out);
+    EXPECT_EQ(StopAndWait(pid), 0) << c.name;
+    std::string said = ReadAll(out);
+    for (const std::string& words : c.says) EXPECT_NE(said.find(words), std::string::npos) << c.name << "\n" << said;
+    EXPECT_EQ(said.find("--script FILE") != std::string::npos, c.namesTheChoices) << c.name << "\n" << said;
+  }
+  ProgramRun scripted = RunProgram("--script '" + Script("log scripted\n") + "'");
+  EXPECT_EQ(scripted.exitCode, 0) << scripted.output;
+  EXPECT_NE(scripted.output.find("scripted"), std::string::npos) << scripted.output;
+  EXPECT_EQ(scripted.output.find("headless"), std::string::npos) << scripted.output;
 }
 
 TEST_F(ProgramTest, ScriptRunsInTheProgramsLoopAndWritesAScreenshot) {
