@@ -14,13 +14,9 @@ constexpr const char* kKindNames[16] = {
     " ------ ", "  Note  ", " P-Press", " Control", " Program", " C-Press", " PitchBd", " SysEx  ",
 };
 
-// The span of a list inside a song whose layout fields can be trusted
-// enough to bound a read: the block itself and recvec inside it.
-bool UsableSong(SongPtr song) {
-  if (!IsSong(song)) return false;
-  Ptr32 recvec = RecvecOf(song);
-  return BlockEndOf(song) > song && InSongBlock(song, recvec, kEventCellSize);
-}
+// A song whose layout fields can be trusted enough to bound a read: one
+// that passes the layout check.
+bool UsableSong(SongPtr song) { return SongLayoutSound(song); }
 
 CellSpan OneCell(Ptr32 list) {
   if (!list || !host::InSpace(list, kEventCellSize)) return {list, list};
@@ -66,6 +62,8 @@ int FixedCellCount(uint8_t status, uint16_t data) {
 
 CellSpan ListSpanIn(SongPtr song, Ptr32 list) {
   if (!list) return {0, 0};
+  // A list inside a song that fails the layout check is not walked.
+  if (IsSong(song) && !UsableSong(song) && InSongBlock(song, list, 0)) return {list, list};
   if (!UsableSong(song) || !InSongBlock(song, list, kEventCellSize)) return OneCell(list);
   // Up to the next item above the list, but never past the end marker of
   // the record area (recvec) or the block.
@@ -81,7 +79,7 @@ CellSpan ListSpanIn(SongPtr song, Ptr32 list) {
 
 CellSpan ListSpan(Ptr32 list) {
   for (SongPtr song : {CurrentSong(), ActiveSong(), PlayingSong()}) {
-    if (UsableSong(song) && InSongBlock(song, list, kEventCellSize)) return ListSpanIn(song, list);
+    if (IsSong(song) && InSongBlock(song, list, kEventCellSize)) return ListSpanIn(song, list);
   }
   return OneCell(list);
 }

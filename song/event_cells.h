@@ -73,7 +73,9 @@ struct CellSpan {
 };
 // The extent of the list whose cells start at `list` inside `song`: up to
 // the next item above it, the record area's end marker or the block end.
-// A list outside the song (the shared empty list) may be read one cell.
+// A list inside a song that fails the layout check (song_memory.h) is
+// empty; a list outside the song (the shared empty list) may be read one
+// cell.
 CellSpan ListSpanIn(SongPtr song, Ptr32 list);
 // The same for the current song, or for the active or playing song when
 // the list lies in one of them.
