@@ -263,31 +263,27 @@ std::vector<uint8_t> PackSysEx(int32_t position, const std::vector<uint8_t>& byt
 bool UnpackSysEx(const CellSpan& span, Ptr32 event, std::vector<uint8_t>& bytes) {
   bytes.clear();
   if (!span.Holds(event) || CellStatus(event) != kStatusSysEx || IsContinuationWord(CellWord(event))) return false;
-  uint16_t data = CellData(event);
-  uint8_t b0 = Data1OfWord(data);
-  uint8_t b1 = data & 0x7F;
-  if (data & 0x80) {
-    // Ends in the first cell: trailing zero bytes there are the stored F7.
-    if (b1) {
-      bytes = {b0, b1};
-    } else if (b0) {
-      bytes = {b0};
-    }
-    return true;
-  }
-  bytes = {b0, b1};
+  // The first cell always holds two bytes, data byte 1 and data byte 2:
+  // the recorder stores the first two bytes there and the player sends both.
+  EventCellRef first(event);
+  bytes = {static_cast<uint8_t>(first.Byte(5) & 0x7F), static_cast<uint8_t>(first.Byte(4) & 0x7F)};
   Ptr32 end = NextEvent(span, event);
+  if (end == event + kEventCellSize) return (first.Byte(4) & 0x80) != 0;
+  // Every continuation cell holds six bytes, or the count in its byte 5
+  // when that byte has bit 7 set (0 in the recorder's closing cell).  The
+  // end mark of the last cell tells whether the message was complete.
+  bool ended = false;
   for (Ptr32 cell = event + kEventCellSize; cell < end; cell += kEventCellSize) {
-    uint8_t raw[6];
-    for (uint32_t k = 0; k < 6; ++k) raw[k] = EventCellRef(cell).Byte(k);
-    bool last = (raw[4] & 0x80) != 0;
-    size_t count = 6;
-    if (last && (raw[5] & 0x80)) count = raw[5] & 0x7F;
-    if (count > 6 || count == 0) return false;
-    for (size_t k = 0; k < count; ++k) bytes.push_back(raw[k] & 0x7F);
-    if (last) return true;
+    EventCellRef c(cell);
+    uint32_t count = 6;
+    if (c.Byte(5) & 0x80) {
+      count = c.Byte(5) & 0x7Fu;
+      if (count > 5) return false;  // byte 5 cannot be a count and a data byte
+    }
+    for (uint32_t k = 0; k < count; ++k) bytes.push_back(static_cast<uint8_t>(c.Byte(k) & 0x7F));
+    ended = (c.Byte(4) & 0x80) != 0;
   }
-  return false;
+  return ended;
 }
 
 }  // namespace orvandel
