@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/mem/address_space.h"
 #include "song/edit_lock.h"
 #include "song/launch_record.h"
 #include "song/song_memory.h"
@@ -82,6 +83,26 @@ CellSpan ListSpan(Ptr32 list) {
     if (IsSong(song) && InSongBlock(song, list, kEventCellSize)) return ListSpanIn(song, list);
   }
   return OneCell(list);
+}
+
+CellSpan TemplateSpan(Ptr32 event) {
+  if (!event || !host::InSpace(event, kEventCellSize)) return {event, event};
+  for (SongPtr song : {CurrentSong(), ActiveSong(), PlayingSong()}) {
+    if (IsSong(song) && InSongBlock(song, event, kEventCellSize)) return ListSpanIn(song, event);
+  }
+  // Outside the songs nothing bounds the run but the space.  A copy must
+  // fit into the current song, so the walk reads one cell more than that
+  // song has room for: a longer run then fails its insertion for want of
+  // memory instead of being cut short.
+  uint64_t cells = 1;
+  SongPtr current = CurrentSong();
+  if (SongLayoutSound(current)) {
+    int64_t room = int64_t{BlockEndOf(current)} - RecvecOf(current) - kInsertHeadroom;
+    if (room > 0) cells += static_cast<uint64_t>(room) / kEventCellSize;
+  }
+  uint64_t inSpace = (uint64_t{host::kSpaceEnd} - event) / kEventCellSize;
+  if (cells > inSpace) cells = inSpace;
+  return {event, event + static_cast<uint32_t>(cells) * kEventCellSize};
 }
 
 bool IsListEnd(const CellSpan& span, Ptr32 cell) {

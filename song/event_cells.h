@@ -80,6 +80,12 @@ CellSpan ListSpanIn(SongPtr song, Ptr32 list);
 // The same for the current song, or for the active or playing song when
 // the list lies in one of them.
 CellSpan ListSpan(Ptr32 list);
+// The extent of an event that is to be copied (a template): inside the
+// current, active or playing song as ListSpan; outside them (a cell image
+// the program built) as far as its continuation cells run, up to one cell
+// more than the current song has room for and never past the address
+// space, so that the whole event is read.
+CellSpan TemplateSpan(Ptr32 event);
 
 // Whether the cell ends a walk: it is not inside the span, or it is a first
 // cell holding an end word.
