@@ -10,22 +10,9 @@
 namespace orvandel {
 namespace {
 
-using host::Load32;
-using host::Load8;
-using host::Store32;
-using host::Store8;
-
 constexpr uint32_t kBlockHeader = 4;  // the data lies this far into its heap block
 constexpr uint32_t kRecordBlockBytes = kHandleRecordSize * kHandleRecordsPerBlock;
 constexpr char kNotEnoughMemory[] = "[1][Not enough memory (%).][OK]";
-
-// The memory zone record, kept in the 32-bit space: free-list head, a
-// reserved word, the zone start (the record's own address) and the zone end.
-constexpr uint32_t kZoneFreeHead = 0;
-constexpr uint32_t kZoneReserved = 4;
-constexpr uint32_t kZoneStart = 8;
-constexpr uint32_t kZoneEnd = 12;
-constexpr uint32_t kZoneRecordSize = 16;
 
 struct MemoryState {
   Ptr32 zone = 0;
@@ -53,24 +40,28 @@ Ptr32 EnsureZone() {
   if (!s.zone) {
     s.zone = host::SpaceAlloc(kZoneRecordSize, true);
     if (s.zone) {
+      // The zone record: free-list head, a reserved word, the zone start
+      // (the record's own address) and the zone end.
       uint64_t end = uint64_t{s.zone} + AvailableMemory();
-      Store32(s.zone, kZoneStart, s.zone);
-      Store32(s.zone, kZoneEnd, static_cast<uint32_t>(end < host::kSpaceEnd ? end : host::kSpaceEnd));
+      MemoryZoneRef zone(s.zone);
+      zone.SetStart(s.zone);
+      zone.SetEnd(static_cast<uint32_t>(end < host::kSpaceEnd ? end : host::kSpaceEnd));
     }
   }
   return s.zone;
 }
 
-Ptr32 FreeHead() { return EnsureZone() ? Load32(State().zone, kZoneFreeHead) : 0; }
+Ptr32 FreeHead() { return EnsureZone() ? MemoryZoneRef(State().zone).FreeHead() : 0; }
 void SetFreeHead(Ptr32 record) {
-  if (EnsureZone()) Store32(State().zone, kZoneFreeHead, record);
+  if (EnsureZone()) MemoryZoneRef(State().zone).SetFreeHead(record);
 }
 
-Ptr32 BlockOf(Handle h) { return Load32(h, kHandleData) - kBlockHeader; }
+Ptr32 BlockOf(Handle h) { return HandleRecordRef(h).Data() - kBlockHeader; }
 
 void SetFields(Handle h, Ptr32 data, uint32_t size) {
-  Store32(h, kHandleData, data);
-  Store32(h, kHandleSize, size);
+  HandleRecordRef record(h);
+  record.SetData(data);
+  record.SetSize(size);
 }
 
 // Heap blocks are size + 4 bytes; sizes that cannot be had are refused.
@@ -79,13 +70,13 @@ bool FitsSpace(uint32_t size) { return size <= host::kSpaceEnd - host::kSpaceSta
 // Resizes the heap block behind a handle that has one.
 void ResizeHandleBlock(Handle h, uint32_t size) {
   SetError(0);
-  if (size == Load32(h, kHandleSize)) return;
+  if (size == HandleRecordRef(h).Size()) return;
   if (!FitsSpace(size)) {
     SetError(ERR_NO_MEMORY);
     return;
   }
   Ptr32 block = BlockOf(h);
-  bool locked = (Load8(h, kHandleFlags) & kHandleLocked) != 0;
+  bool locked = HandleRecordRef(h).Locked();
   Ptr32 now = locked ? (host::SpaceResizeInPlace(block, size + kBlockHeader) ? block : 0)
                      : host::SpaceRealloc(block, size + kBlockHeader);
   if (!now) {
@@ -113,10 +104,11 @@ Handle MakeHandle(uint32_t size, bool zero) {
     return 0;
   }
   Handle h = FreeHead();
-  SetFreeHead(Load32(h, kHandleNextFree));
-  Store32(h, kHandleNextFree, 0);
-  Store8(h, kHandleMarker, kHandleMarkerInUse);
-  Store8(h, kHandleFlags, kHandleAllocated);
+  HandleRecordRef record(h);
+  SetFreeHead(record.NextFree());
+  record.SetNextFree(0);
+  record.SetMarker(kHandleMarkerInUse);
+  record.SetFlags(kHandleAllocated);
   SetFields(h, block + kBlockHeader, size);
   SetError(0);
   return h;
@@ -131,7 +123,7 @@ bool IsValidHandle(Handle h) {
   if (it == blocks.begin()) return false;
   Ptr32 start = *std::prev(it);
   if (h - start >= kRecordBlockBytes || (h - start) % kHandleRecordSize != 0) return false;
-  return (Load8(h, kHandleFlags) & kHandleAllocated) && Load8(h, kHandleMarker) == kHandleMarkerInUse;
+  return HandleRecordRef(h).InUse();
 }
 
 void InitMemory() {
@@ -141,7 +133,7 @@ void InitMemory() {
     return;
   }
   SetFreeHead(0);
-  Store32(s.zone, kZoneReserved, 0);
+  MemoryZoneRef(s.zone).SetReserved(0);
   AddHandleRecords();
 }
 
@@ -160,7 +152,7 @@ void AddHandleRecords() {
   Ptr32 next = FreeHead();
   for (uint32_t i = kHandleRecordsPerBlock; i-- > 0;) {
     Ptr32 record = block + i * kHandleRecordSize;
-    Store32(record, kHandleNextFree, next);
+    HandleRecordRef(record).SetNextFree(next);
     next = record;
   }
   SetFreeHead(next);
@@ -173,11 +165,12 @@ Handle NewHandleClear(uint32_t size) { return MakeHandle(size, true); }
 void DisposeHandle(Handle h) {
   SetError(0);
   if (!IsValidHandle(h)) return;
-  if (Load32(h, kHandleData)) host::SpaceFree(BlockOf(h));
+  HandleRecordRef record(h);
+  if (record.Data()) host::SpaceFree(BlockOf(h));
   SetFields(h, 0, 0);
-  Store8(h, kHandleFlags, 0);
-  Store8(h, kHandleMarker, 0);
-  Store32(h, kHandleNextFree, FreeHead());
+  record.SetFlags(0);
+  record.SetMarker(0);
+  record.SetNextFree(FreeHead());
   SetFreeHead(h);
 }
 
@@ -187,7 +180,7 @@ uint32_t GetHandleSize(Handle h) {
     return 0;
   }
   SetError(0);
-  return Load32(h, kHandleSize);
+  return HandleRecordRef(h).Size();
 }
 
 void SetHandleSize(Handle h, uint32_t size) {
@@ -195,7 +188,7 @@ void SetHandleSize(Handle h, uint32_t size) {
     SetError(ERR_BAD_HANDLE);
     return;
   }
-  if (!Load32(h, kHandleData)) {
+  if (!HandleRecordRef(h).Data()) {
     ReallocEmptyHandle(h, size);
     return;
   }
@@ -207,9 +200,9 @@ Ptr32 ReallocEmptyHandle(Handle h, uint32_t size) {
     SetError(ERR_BAD_HANDLE);
     return 0;
   }
-  if (Load32(h, kHandleData)) {
+  if (HandleRecordRef(h).Data()) {
     ResizeHandleBlock(h, size);
-    return MemError() ? 0 : Load32(h, kHandleData);
+    return MemError() ? 0 : HandleRecordRef(h).Data();
   }
   Ptr32 block = FitsSpace(size) ? host::SpaceAlloc(size + kBlockHeader, false) : 0;
   if (!block) {
@@ -226,7 +219,7 @@ Handle HLock(Handle h) {
     SetError(ERR_BAD_HANDLE);
     return h;
   }
-  Store8(h, kHandleFlags, Load8(h, kHandleFlags) | kHandleLocked);
+  HandleRecordRef(h).SetLocked(true);
   SetError(0);
   return h;
 }
@@ -236,7 +229,7 @@ Handle HUnlock(Handle h) {
     SetError(ERR_BAD_HANDLE);
     return h;
   }
-  Store8(h, kHandleFlags, Load8(h, kHandleFlags) & ~kHandleLocked);
+  HandleRecordRef(h).SetLocked(false);
   SetError(0);
   return h;
 }
@@ -247,7 +240,7 @@ uint8_t GetHandleState(Handle h) {
     return 0;
   }
   SetError(0);
-  return Load8(h, kHandleFlags);
+  return HandleRecordRef(h).Flags();
 }
 
 Handle HSetState(Handle h, uint8_t flags) {
@@ -255,7 +248,7 @@ Handle HSetState(Handle h, uint8_t flags) {
     SetError(ERR_BAD_HANDLE);
     return h;
   }
-  Store8(h, kHandleFlags, flags);
+  HandleRecordRef(h).SetFlags(flags);
   SetError(0);
   return h;
 }
@@ -296,10 +289,10 @@ void FreeAndContiguous(uint32_t* total, uint32_t* contiguous) {
   if (contiguous) *contiguous = s.largestFree;
 }
 
-Ptr32 ZoneStart() { return EnsureZone() ? Load32(State().zone, kZoneStart) : 0; }
-Ptr32 ZoneEnd() { return EnsureZone() ? Load32(State().zone, kZoneEnd) : 0; }
+Ptr32 ZoneStart() { return EnsureZone() ? MemoryZoneRef(State().zone).Start() : 0; }
+Ptr32 ZoneEnd() { return EnsureZone() ? MemoryZoneRef(State().zone).End() : 0; }
 
-Ptr32 HandleData(Handle h) { return IsValidHandle(h) ? Load32(h, kHandleData) : 0; }
+Ptr32 HandleData(Handle h) { return IsValidHandle(h) ? HandleRecordRef(h).Data() : 0; }
 uint8_t* HandleBytes(Handle h) { return host::HostPtr(HandleData(h)); }
 
 // ---- Wrappers ----
@@ -313,13 +306,13 @@ Handle NewLockedHandleClear(uint32_t size) {
 
 Ptr32 NewLockedBlock(uint32_t size) {
   Handle h = NewLockedHandleClear(size);
-  return h ? Load32(h, kHandleData) : 0;
+  return h ? HandleRecordRef(h).Data() : 0;
 }
 
 Ptr32 LockHandleGetData(Handle h) {
   if (!h) return 0;
   HLock(h);
-  return MemError() ? 0 : Load32(h, kHandleData);
+  return MemError() ? 0 : HandleRecordRef(h).Data();
 }
 
 int DisposeHandleSafe(Handle h) {
@@ -349,7 +342,7 @@ int UnlockHandleIfLocked(Handle h) {
 
 uint32_t QueryHandleSize(Handle h) { return GetHandleSize(h); }
 
-bool IsHandleEmpty(Handle h) { return !IsValidHandle(h) || Load32(h, kHandleData) == 0; }
+bool IsHandleEmpty(Handle h) { return !IsValidHandle(h) || HandleRecordRef(h).Data() == 0; }
 
 Ptr32 LockHandleData(Handle h) {
   ClearMemError();
@@ -358,7 +351,7 @@ Ptr32 LockHandleData(Handle h) {
     return 0;
   }
   HLock(h);
-  return Load32(h, kHandleData);
+  return HandleRecordRef(h).Data();
 }
 
 bool HasMemoryReserve(uint32_t bytes) {
@@ -375,7 +368,7 @@ int SetHandleSizeChecked(Handle h, uint32_t size) {
     SetError(ERR_BAD_HANDLE);
     return 0;
   }
-  uint32_t old = Load32(h, kHandleSize);
+  uint32_t old = HandleRecordRef(h).Size();
   bool ok = uint64_t{size} + kMemoryReserve <= UINT32_MAX;
   if (ok) {
     SetHandleSize(h, size + kMemoryReserve);
@@ -406,7 +399,7 @@ uint32_t GrowHandle(Handle* variable, uint32_t size) {
     SetError(ERR_BAD_HANDLE);
     return 0;
   }
-  if (!Load32(h, kHandleData)) {
+  if (!HandleRecordRef(h).Data()) {
     if (withReserve > UINT32_MAX || !ReallocEmptyHandle(h, tried)) {
       SetError(ERR_NO_MEMORY);
       WarnNotEnoughMemory(tried);
@@ -415,7 +408,7 @@ uint32_t GrowHandle(Handle* variable, uint32_t size) {
     SetHandleSize(h, size);
     return size;
   }
-  uint32_t have = Load32(h, kHandleSize);
+  uint32_t have = HandleRecordRef(h).Size();
   if (have >= size) {
     SetError(0);
     return have;

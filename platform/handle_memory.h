@@ -1,5 +1,6 @@
-// Handle memory: relocatable blocks reached through a fixed 14-byte record,
-// so a block may move when it grows while every holder keeps the same handle.
+// Handle memory: relocatable blocks reached through a fixed 14-byte record
+// (platform/handle_record.h), so a block may move when it grows while every
+// holder keeps the same handle.
 //
 // Records and blocks live in the 32-bit address space: a Handle is the
 // Addr32 of its record, and the data pointer it holds is an Addr32 too.
@@ -9,6 +10,7 @@
 #include <cstdint>
 
 #include "host/mem/address_space.h"
+#include "platform/handle_record.h"
 
 namespace orvandel {
 
@@ -17,18 +19,6 @@ using Ptr32 = host::Addr32;   // an address in the 32-bit space; 0 is none
 
 inline constexpr int16_t ERR_NO_MEMORY = -108;
 inline constexpr int16_t ERR_BAD_HANDLE = -109;
-
-// HandleRecord layout (14 bytes).
-inline constexpr uint32_t kHandleData = 0;      // 32-bit pointer: the data, 4 bytes into the heap block
-inline constexpr uint32_t kHandleSize = 4;      // size asked for
-inline constexpr uint32_t kHandleNextFree = 8;  // next record of the free list
-inline constexpr uint32_t kHandleFlags = 12;    // bit 0 allocated, bit 7 locked
-inline constexpr uint32_t kHandleMarker = 13;   // '{' in use, 0 free
-inline constexpr uint32_t kHandleRecordSize = 14;
-inline constexpr uint32_t kHandleRecordsPerBlock = 64;
-inline constexpr uint8_t kHandleAllocated = 0x01;
-inline constexpr uint8_t kHandleLocked = 0x80;
-inline constexpr uint8_t kHandleMarkerInUse = '{';
 
 // The reserve kept free when a block grows.
 inline constexpr uint32_t kMemoryReserve = 33000;

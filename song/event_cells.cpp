@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/mem/address_space.h"
 #include "song/edit_lock.h"
 #include "song/launch_record.h"
 #include "song/song_memory.h"
@@ -14,13 +15,9 @@ constexpr const char* kKindNames[16] = {
     " ------ ", "  Note  ", " P-Press", " Control", " Program", " C-Press", " PitchBd", " SysEx  ",
 };
 
-// The span of a list inside a song whose layout fields can be trusted
-// enough to bound a read: the block itself and recvec inside it.
-bool UsableSong(SongPtr song) {
-  if (!IsSong(song)) return false;
-  Ptr32 recvec = RecvecOf(song);
-  return BlockEndOf(song) > song && InSongBlock(song, recvec, kEventCellSize);
-}
+// A song whose layout fields can be trusted enough to bound a read: one
+// that passes the layout check.
+bool UsableSong(SongPtr song) { return SongLayoutSound(song); }
 
 CellSpan OneCell(Ptr32 list) {
   if (!list || !host::InSpace(list, kEventCellSize)) return {list, list};
@@ -66,6 +63,8 @@ int FixedCellCount(uint8_t status, uint16_t data) {
 
 CellSpan ListSpanIn(SongPtr song, Ptr32 list) {
   if (!list) return {0, 0};
+  // A list inside a song that fails the layout check is not walked.
+  if (IsSong(song) && !UsableSong(song) && InSongBlock(song, list, 0)) return {list, list};
   if (!UsableSong(song) || !InSongBlock(song, list, kEventCellSize)) return OneCell(list);
   // Up to the next item above the list, but never past the end marker of
   // the record area (recvec) or the block.
@@ -81,9 +80,29 @@ CellSpan ListSpanIn(SongPtr song, Ptr32 list) {
 
 CellSpan ListSpan(Ptr32 list) {
   for (SongPtr song : {CurrentSong(), ActiveSong(), PlayingSong()}) {
-    if (UsableSong(song) && InSongBlock(song, list, kEventCellSize)) return ListSpanIn(song, list);
+    if (IsSong(song) && InSongBlock(song, list, kEventCellSize)) return ListSpanIn(song, list);
   }
   return OneCell(list);
+}
+
+CellSpan TemplateSpan(Ptr32 event) {
+  if (!event || !host::InSpace(event, kEventCellSize)) return {event, event};
+  for (SongPtr song : {CurrentSong(), ActiveSong(), PlayingSong()}) {
+    if (IsSong(song) && InSongBlock(song, event, kEventCellSize)) return ListSpanIn(song, event);
+  }
+  // Outside the songs nothing bounds the run but the space.  A copy must
+  // fit into the current song, so the walk reads one cell more than that
+  // song has room for: a longer run then fails its insertion for want of
+  // memory instead of being cut short.
+  uint64_t cells = 1;
+  SongPtr current = CurrentSong();
+  if (SongLayoutSound(current)) {
+    int64_t room = int64_t{BlockEndOf(current)} - RecvecOf(current) - kInsertHeadroom;
+    if (room > 0) cells += static_cast<uint64_t>(room) / kEventCellSize;
+  }
+  uint64_t inSpace = (uint64_t{host::kSpaceEnd} - event) / kEventCellSize;
+  if (cells > inSpace) cells = inSpace;
+  return {event, event + static_cast<uint32_t>(cells) * kEventCellSize};
 }
 
 bool IsListEnd(const CellSpan& span, Ptr32 cell) {
@@ -265,31 +284,27 @@ std::vector<uint8_t> PackSysEx(int32_t position, const std::vector<uint8_t>& byt
 bool UnpackSysEx(const CellSpan& span, Ptr32 event, std::vector<uint8_t>& bytes) {
   bytes.clear();
   if (!span.Holds(event) || CellStatus(event) != kStatusSysEx || IsContinuationWord(CellWord(event))) return false;
-  uint16_t data = CellData(event);
-  uint8_t b0 = Data1OfWord(data);
-  uint8_t b1 = data & 0x7F;
-  if (data & 0x80) {
-    // Ends in the first cell: trailing zero bytes there are the stored F7.
-    if (b1) {
-      bytes = {b0, b1};
-    } else if (b0) {
-      bytes = {b0};
-    }
-    return true;
-  }
-  bytes = {b0, b1};
+  // The first cell always holds two bytes, data byte 1 and data byte 2:
+  // the recorder stores the first two bytes there and the player sends both.
+  EventCellRef first(event);
+  bytes = {static_cast<uint8_t>(first.Byte(5) & 0x7F), static_cast<uint8_t>(first.Byte(4) & 0x7F)};
   Ptr32 end = NextEvent(span, event);
+  if (end == event + kEventCellSize) return (first.Byte(4) & 0x80) != 0;
+  // Every continuation cell holds six bytes, or the count in its byte 5
+  // when that byte has bit 7 set (0 in the recorder's closing cell).  The
+  // end mark of the last cell tells whether the message was complete.
+  bool ended = false;
   for (Ptr32 cell = event + kEventCellSize; cell < end; cell += kEventCellSize) {
-    uint8_t raw[6];
-    for (uint32_t k = 0; k < 6; ++k) raw[k] = EventCellRef(cell).Byte(k);
-    bool last = (raw[4] & 0x80) != 0;
-    size_t count = 6;
-    if (last && (raw[5] & 0x80)) count = raw[5] & 0x7F;
-    if (count > 6 || count == 0) return false;
-    for (size_t k = 0; k < count; ++k) bytes.push_back(raw[k] & 0x7F);
-    if (last) return true;
+    EventCellRef c(cell);
+    uint32_t count = 6;
+    if (c.Byte(5) & 0x80) {
+      count = c.Byte(5) & 0x7Fu;
+      if (count > 5) return false;  // byte 5 cannot be a count and a data byte
+    }
+    for (uint32_t k = 0; k < count; ++k) bytes.push_back(static_cast<uint8_t>(c.Byte(k) & 0x7F));
+    ended = (c.Byte(4) & 0x80) != 0;
   }
-  return false;
+  return ended;
 }
 
 }  // namespace orvandel

@@ -73,11 +73,19 @@ struct CellSpan {
 };
 // The extent of the list whose cells start at `list` inside `song`: up to
 // the next item above it, the record area's end marker or the block end.
-// A list outside the song (the shared empty list) may be read one cell.
+// A list inside a song that fails the layout check (song_memory.h) is
+// empty; a list outside the song (the shared empty list) may be read one
+// cell.
 CellSpan ListSpanIn(SongPtr song, Ptr32 list);
 // The same for the current song, or for the active or playing song when
 // the list lies in one of them.
 CellSpan ListSpan(Ptr32 list);
+// The extent of an event that is to be copied (a template): inside the
+// current, active or playing song as ListSpan; outside them (a cell image
+// the program built) as far as its continuation cells run, up to one cell
+// more than the current song has room for and never past the address
+// space, so that the whole event is read.
+CellSpan TemplateSpan(Ptr32 event);
 
 // Whether the cell ends a walk: it is not inside the span, or it is a first
 // cell holding an end word.
@@ -138,13 +146,17 @@ Ptr32 MakeTempoEvent(Ptr32 cell, int32_t position, uint32_t time, int32_t tempo,
 
 // ---- SysEx ----
 // The cells of a SysEx message (the bytes between F0 and F7, each 7-bit)
-// at a position: the first cell holds the first two bytes, six more per
-// continuation cell; bit 7 of byte 4 of the last cell marks the end and a
-// last cell with fewer than six bytes holds its count | 0x80 in byte 5.
+// at a position: the first cell holds the first two bytes (a shorter
+// message is padded with zero bytes: the player always sends two), six more
+// per continuation cell; bit 7 of byte 4 of the last cell marks the end and
+// a last cell with fewer than six bytes holds its count | 0x80 in byte 5.
 std::vector<uint8_t> PackSysEx(int32_t position, const std::vector<uint8_t>& bytes);
-// The bytes of the SysEx event at `event` (bounded by `span`); false when
-// the event is no SysEx or its cells are damaged (no end mark before the
-// event ends).
+// The bytes of the SysEx event at `event` (bounded by `span`), read as the
+// player sends them: the two bytes of the first cell, then from every
+// continuation cell six bytes or the count its byte 5 holds with bit 7 set
+// (a closing cell of the recorder holds none).  False when the event is no
+// SysEx, a count exceeds five or the last cell lacks the end mark (an
+// unfinished message).
 bool UnpackSysEx(const CellSpan& span, Ptr32 event, std::vector<uint8_t>& bytes);
 
 }  // namespace orvandel

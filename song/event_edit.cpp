@@ -34,9 +34,10 @@ Ptr32 HeaderEvents(Ptr32 header) {
   return list;
 }
 
-// The cells of one event (first cell and continuation cells) copied out.
+// The cells of one template event (first cell and continuation cells)
+// copied out, wherever the template lies.
 std::vector<uint8_t> EventImage(Ptr32 event) {
-  CellSpan span = ListSpan(event);
+  CellSpan span = TemplateSpan(event);
   int cells = CountEventCellsIn(span, event);
   std::vector<uint8_t> image(static_cast<size_t>(cells) * kEventCellSize);
   if (cells > 0) std::memcpy(image.data(), host::HostPtr(event), image.size());

@@ -23,14 +23,6 @@ constexpr char kNotEnoughToCreate[] = "[3][Not enough memory|to create object][A
 
 bool IsEndMarker(uint32_t word) { return static_cast<int32_t>(word) >= static_cast<int32_t>(kEndMarkerThreshold); }
 
-// Where the events of an item must end: the next item above it, or the end
-// marker at recvec for the highest one.
-Ptr32 ItemBound(SongPtr song, Ptr32 item) {
-  Ptr32 next = NextObjectAddressIn(song, item);
-  Ptr32 recvecEnd = RecvecOf(song) + kEventCellSize;
-  return next && next < recvecEnd ? next : recvecEnd;
-}
-
 bool ItemInArea(SongPtr song, Ptr32 item) {
   return item >= NullObjectOf(song) && item <= PseqOf(song) && InSongBlock(song, item, 2);
 }
@@ -114,13 +106,18 @@ bool IsEventListList(SongPtr, SongListId list, int32_t itemNumber) {
 uint32_t ObjectSize(SongPtr song, SongListId list, Ptr32 item) {
   if (!IsSong(song) || !ItemInArea(song, item)) return 0;
   uint16_t raw = ListItemRef(item).RawSize();
-  if (list == kCountedRecordList && raw == kItemSizeIsDistance)
-    return static_cast<uint32_t>(DistanceToNextObject(song, item));
+  // A song that fails the layout check has no trustworthy end for any item:
+  // its items are not measured by their neighbours or their events.
+  if (list == kCountedRecordList && raw == kItemSizeIsDistance) {
+    Ptr32 bound = ItemLimitIn(song, item);
+    return bound ? bound - item : 0;
+  }
   int16_t first = static_cast<int16_t>(raw);
   if (first < 4) return 2;
   int32_t number = list == kGlobalObjectList ? FindObjectNumber(list, item) : 0;
   if (IsEventListList(song, list, number)) {
-    Ptr32 bound = ItemBound(song, item);
+    Ptr32 bound = ItemLimitIn(song, item);
+    if (!bound) return 0;
     Ptr32 cell = item + static_cast<uint32_t>(first);
     for (; cell + kEventCellSize <= bound; cell += kEventCellSize) {
       if (IsEndMarker(EventCellRef(cell).Word())) return cell + kEventCellSize - item;
@@ -144,7 +141,11 @@ uint32_t ListSize(SongListId list) {
   if (!IsSong(song)) return 0;
   Ptr32 start = ListStart(song, list);
   Ptr32 end = ListEnd(song, list);
-  return end > start && end <= NullObjectOf(song) ? end - start : 0;
+  Ptr32 nullObject = NullObjectOf(song);
+  // The slots of a list lie between the masterpointers' start and the
+  // NullObject, inside the block.
+  if (start < SongBlockRef(song).Masterpointers() || !InSongBlock(song, nullObject, 0)) return 0;
+  return end > start && end <= nullObject ? end - start : 0;
 }
 
 int32_t FindObjectNumber(SongListId list, Ptr32 item) {
@@ -407,7 +408,8 @@ Ptr32 InsertTempoEvent(int32_t item, int32_t position, int32_t tempo, bool atEnd
     tempo = 500;
   }
   int32_t sevstart = SequenceRef(header).Sevstart();
-  Ptr32 bound = ItemBound(song, header);
+  Ptr32 bound = ItemLimitIn(song, header);
+  if (!bound || sevstart < 2) return 0;
   // Deselect every event and find the place: before the first event that
   // lies later, or before the end marker.
   Ptr32 at = 0;

@@ -54,14 +54,6 @@ Ptr32 MakeEmptyList() {
   return cell;
 }
 
-// The first address above `header` where another item (or pseq's record
-// area end) begins: events must end before it.
-Ptr32 ItemBound(SongPtr song, Ptr32 header) {
-  Ptr32 next = NextObjectAddressIn(song, header);
-  Ptr32 recvecEnd = RecvecOf(song) + kEventCellSize;
-  return next && next < recvecEnd ? next : recvecEnd;
-}
-
 bool IsEndMarker(uint32_t word) { return static_cast<int32_t>(word) >= static_cast<int32_t>(kEndMarkerThreshold); }
 
 // The events of an item start inside the song and below recvec's end marker.
@@ -77,12 +69,15 @@ bool ItemAddressSound(SongPtr song, Ptr32 item) {
 
 // The first check that fails for a header of the current song, or null.
 const char* BoundsProblem(SongPtr song, Ptr32 header) {
-  if (!IsSong(song) || !ItemAddressSound(song, header) || uint64_t{header} + MSEQ > RecvecOf(song)) return kIllegal1;
+  if (!SongLayoutSound(song) || !ItemAddressSound(song, header) || uint64_t{header} + MSEQ > RecvecOf(song))
+    return kIllegal1;
   SequenceRef seq(header);
   int32_t sevstart = seq.Sevstart();
   int32_t tracks = seq.TrackTableLength();
   int32_t style = seq.StyleCopyLength();
-  Ptr32 bound = ItemBound(song, header);
+  // The header lies below recvec in a sound song: it has a limit.
+  Ptr32 bound = ItemLimitIn(song, header);
+  if (!bound) return kIllegal1;
   if (sevstart < static_cast<int32_t>(MSEQ) || (sevstart & 1) ||
       uint64_t{header} + static_cast<uint32_t>(sevstart) + kEventCellSize > bound)
     return kIllegal1;
@@ -141,7 +136,10 @@ bool SequenceFitsSong(SongPtr song, Ptr32 header) { return BoundsProblem(song, h
 int CheckSequence(Ptr32 header) {
   SongPtr song = CurrentSong();
   const char* text = nullptr;
-  if (!header || !IsSong(song) || !ItemAddressSound(song, header) || uint64_t{header} + MSEQ > RecvecOf(song)) {
+  // A song whose layout is damaged (recvec outside the block) gets its
+  // record area rebuilt before any of its items is judged by it.
+  if (header && IsSong(song) && !SongLayoutSound(song)) RepairSongLayout();
+  if (!header || !SongLayoutSound(song) || !ItemAddressSound(song, header) || uint64_t{header} + MSEQ > RecvecOf(song)) {
     text = kIllegal1;
   } else {
     SequenceRef seq(header);
@@ -337,7 +335,7 @@ void MarkEventDeleted(Ptr32 event) {
 
 void DeleteEventWithSequence(Ptr32 event, int32_t folder) {
   SongPtr song = CurrentSong();
-  if (!event || !IsSong(song) || !InSongBlock(song, event, kEventCellSize) || event >= RecvecOf(song)) return;
+  if (!event || !SongLayoutSound(song) || !InSongBlock(song, event, kEventCellSize) || event >= RecvecOf(song)) return;
   if (IsEndMarker(EventCellRef(event).Word())) return;
   Ptr32 header = folder >= 0 ? GetSeqPtr(folder) : 0;
   if (header && EventCellRef(event).Status() == kStatusLaunch && event > header) {

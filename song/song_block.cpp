@@ -16,6 +16,7 @@
 #include "song/quiet_alerts.h"
 #include "song/sequences.h"
 #include "song/signature_sequence.h"
+#include "song/song_memory.h"
 #include "song/track_tables.h"
 
 namespace orvandel {
@@ -40,7 +41,8 @@ Ptr32 BlockEndOf(SongPtr song) { return SongHeaderRef(song).BlockEnd(); }
 Ptr32 BlockLimitOf(SongPtr song) { return BlockEndOf(song) + kBlockEndGap; }
 
 bool InSongBlock(SongPtr song, Ptr32 addr, uint32_t length) {
-  return addr >= song && uint64_t{addr} + length <= uint64_t{BlockEndOf(song)} + kBlockEndGap;
+  return addr >= song && uint64_t{addr} + length <= uint64_t{BlockEndOf(song)} + kBlockEndGap &&
+         host::InSpace(addr, length);
 }
 
 void NewSong() {
@@ -194,6 +196,21 @@ Ptr32 clearrec() {
   InitSequence(newPseq);
   SongHeaderRef(song).SetRecvec(newPseq + MSEQ);
   return newPseq + MSEQ;
+}
+
+bool RepairSongLayout() {
+  SongPtr song = CurrentSong();
+  if (!IsSong(song)) return false;
+  if (SongLayoutSound(song)) return true;
+  // Only the record area can be rebuilt: without a sound NullObject slot
+  // there is no place to rebuild it from.
+  Ptr32 nullObject = NullObjectOf(song);
+  if (nullObject < SongBlockRef(song).Masterpointers() || (nullObject - song) % 4 != 0 ||
+      !InSongBlock(song, nullObject, kFreshSequenceBytes))
+    return false;
+  Alert(1, "[3][Damaged song!|(recvec outside the song)][BAD]");
+  ClearRecordArea();
+  return SongLayoutSound(song);
 }
 
 void ClearRecordArea() {

@@ -42,6 +42,12 @@ void InitNewSongInBlock();
 Ptr32 clearrec();
 // clearrec between dirty and EndSongEdit.
 void ClearRecordArea();
+// When the current song fails the layout check (song_memory.h), alerts
+// "[3][Damaged song!|(recvec outside the song)][BAD]" and rebuilds its
+// record area (ClearRecordArea); answers whether the song passes the check
+// afterwards.  A damaged NullObject slot is beyond this repair: such a
+// song is left alone (no alert) and answers false.
+bool RepairSongLayout();
 // Copies +230..+381 of the current song's header to +612..+763.
 void CopyStateToDisplayBlock();
 

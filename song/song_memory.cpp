@@ -34,16 +34,6 @@ Ptr32 Relocated(Ptr32 word, Ptr32 address, int32_t n) {
   return static_cast<Ptr32>(static_cast<int64_t>(word) + n);
 }
 
-// The layout fields ins relies on: the NullObject inside the masterpointer
-// end, recvec below the block end with room for the 32-byte tail.
-bool LayoutSound(SongPtr song) {
-  Ptr32 nullObject = NullObjectOf(song);
-  Ptr32 recvec = RecvecOf(song);
-  uint64_t limit = uint64_t{BlockEndOf(song)} + kBlockEndGap;
-  return nullObject >= SongBlockRef(song).Masterpointers() && (nullObject - song) % 4 == 0 && recvec >= nullObject &&
-         uint64_t{recvec} + kInsTailBytes <= limit && BlockEndOf(song) > song;
-}
-
 int Fail() {
   insFailure = 1;
   return -1;
@@ -57,10 +47,29 @@ void SetInsFailureFlag(int16_t value) { insFailure = value; }
 Ptr32 GetRememberedPointer(RememberedPointer which) { return remembered[static_cast<size_t>(which)]; }
 void SetRememberedPointer(RememberedPointer which, Ptr32 value) { remembered[static_cast<size_t>(which)] = value; }
 
+bool SongLayoutSound(SongPtr song) {
+  if (!IsSong(song)) return false;
+  Ptr32 blockEnd = BlockEndOf(song);
+  // The whole block, up to its real end, lies in the address space.
+  if (blockEnd <= song || !host::InSpace(song, blockEnd - song + kBlockEndGap)) return false;
+  Ptr32 nullObject = NullObjectOf(song);
+  Ptr32 recvec = RecvecOf(song);
+  return nullObject >= SongBlockRef(song).Masterpointers() && (nullObject - song) % 4 == 0 && recvec >= nullObject &&
+         uint64_t{recvec} + kInsTailBytes <= uint64_t{blockEnd} + kBlockEndGap;
+}
+
+Ptr32 ItemLimitIn(SongPtr song, Ptr32 item) {
+  if (!SongLayoutSound(song)) return 0;
+  Ptr32 recvecEnd = RecvecOf(song) + kEventCellSize;
+  if (item < NullObjectOf(song) || item >= recvecEnd) return 0;
+  Ptr32 next = NextObjectAddressIn(song, item);
+  return next && next < recvecEnd ? next : recvecEnd;
+}
+
 int ins(Ptr32 address, int32_t n) {
   if (n == 0) return 0;
   SongPtr song = CurrentSong();
-  if (!IsSong(song) || !LayoutSound(song)) {
+  if (!SongLayoutSound(song)) {
     Alert(1, kIllegalAddress);
     return Fail();
   }
@@ -147,7 +156,7 @@ int DeleteBytes(Ptr32 address, int32_t n) {
 Ptr32 NextObjectAddress(Ptr32 address) { return NextObjectAddressIn(CurrentSong(), address); }
 
 Ptr32 NextObjectAddressIn(SongPtr song, Ptr32 address) {
-  if (!IsSong(song) || !LayoutSound(song)) return 0;
+  if (!SongLayoutSound(song)) return 0;
   Ptr32 best = 0;
   for (Ptr32 word = SongBlockRef(song).RootSlotAddress(0); word < NullObjectOf(song); word += kSlotBytes) {
     Ptr32 v = ListSlotRef(word).Item();

@@ -9,6 +9,20 @@
 
 namespace orvandel {
 
+// The layout check of a song block: the block up to its real end lies in
+// the address space, the NullObject lies on a slot boundary at or above the
+// masterpointers, and recvec lies at or above the NullObject with room for
+// the record area's tail below the block's real end.  `ins` and every scan
+// over a song's items rely on it: a song that fails it is repaired
+// (`clearrec` rebuilds recvec from pseq) or refused, never walked.
+bool SongLayoutSound(SongPtr song);
+
+// Where the bytes of an item must end: the lowest item address above it,
+// else the end of the record area's end-marker cell at recvec.  0 when the
+// song fails the layout check or the item does not lie between the
+// NullObject and that cell; never beyond the block's real end.
+Ptr32 ItemLimitIn(SongPtr song, Ptr32 item);
+
 // Inserts (n > 0) or removes (n < 0) n bytes at `address` of the current
 // song.  0 on success; -1 on failure, with nothing changed, an alert and the
 // failure flag set.  Inserted bytes are not cleared.

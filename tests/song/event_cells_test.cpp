@@ -130,7 +130,11 @@ TEST_F(EventCellsTest, SysExPackedAndUnpacked) {
     EXPECT_EQ(CountEventCells(event), static_cast<int>(c.cells));
     std::vector<uint8_t> back;
     ASSERT_TRUE(UnpackSysEx(ListSpan(event), event, back));
-    EXPECT_EQ(back, message);
+    // The first cell always holds two bytes, as the player sends them: a
+    // shorter message reads back padded with zero bytes.
+    std::vector<uint8_t> expected = message;
+    if (expected.size() < 2) expected.resize(2, 0);
+    EXPECT_EQ(back, expected);
     EXPECT_EQ(CellStatus(EventAt(n, 1)), 0xB0) << "the next event follows the SysEx";
   }
 }
@@ -141,6 +145,110 @@ TEST_F(EventCellsTest, SysExOfSevenBytesCellByCell) {
                                 0x42, 0x12, 0x40, 0x80, 0xFF, 0x85};  // 5 bytes, end mark, count | 0x80
   ASSERT_EQ(packed.size(), 12u);
   EXPECT_EQ(std::memcmp(packed.data(), expected, 12), 0);
+}
+
+// A cell from its six bytes as stored.
+Cell CellOfBytes(const uint8_t (&b)[6]) {
+  return {static_cast<uint32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24),
+          static_cast<uint16_t>(b[4] | b[5] << 8)};
+}
+
+// The cells the MIDI input writes for a SysEx received byte by byte: the
+// first two data bytes in the first cell; each further six bytes, as they
+// arrive, in a continuation cell (bit 7 of byte 3); at the F7 one closing
+// cell with the bytes left over (none to five), its count | 0x80 in byte 5
+// and the end mark in bit 7 of byte 4.
+std::vector<Cell> RecordedSysEx(int32_t position, const std::vector<uint8_t>& message) {
+  std::vector<Cell> cells = {
+      {(static_cast<uint32_t>(position) & 0x7FFFFF00u) | 0xF0u, static_cast<uint16_t>(message[0] << 8 | message[1])}};
+  size_t at = 2;
+  for (; message.size() - at >= 6; at += 6) {
+    uint8_t b[6];
+    for (size_t k = 0; k < 6; ++k) b[k] = message[at + k];
+    b[3] |= 0x80;
+    cells.push_back(CellOfBytes(b));
+  }
+  uint8_t last[6] = {0, 0, 0, 0, 0, 0};
+  size_t rest = message.size() - at;
+  for (size_t k = 0; k < rest; ++k) last[k] = message[at + k];
+  last[3] |= 0x80;
+  last[4] |= 0x80;
+  last[5] = static_cast<uint8_t>(rest | 0x80);
+  cells.push_back(CellOfBytes(last));
+  return cells;
+}
+
+TEST_F(EventCellsTest, SysExReadAsTheInputRecordsIt) {
+  // Three data bytes are the least the input records; lengths of 2 + 6k
+  // close with a cell that holds no bytes.
+  int closedEmpty = 0;
+  for (size_t length = 3; length <= 21; ++length) {
+    SCOPED_TRACE(length);
+    std::vector<uint8_t> message(length);
+    for (size_t i = 0; i < length; ++i) message[i] = static_cast<uint8_t>((i * 53 + 7) % 128);
+    std::vector<Cell> cells = RecordedSysEx(0x960000, message);
+    ASSERT_EQ(cells.size(), 2 + (length - 2) / 6);
+    if ((cells.back().data >> 8) == 0x80) ++closedEmpty;
+    cells.push_back({0x970000u | 0xB0, 0x0740});
+    int32_t n = NewSeqWith(cells);
+    Ptr32 event = EventAt(n, 0);
+    EXPECT_EQ(CountEventCells(event), static_cast<int>(cells.size() - 1));
+    std::vector<uint8_t> back;
+    EXPECT_TRUE(UnpackSysEx(ListSpan(event), event, back));
+    EXPECT_EQ(back, message);
+  }
+  EXPECT_EQ(closedEmpty, 3) << "lengths 8, 14 and 20";
+}
+
+TEST_F(EventCellsTest, SysExCellsReadAsThePlayerSendsThem) {
+  struct Case {
+    const char* what;
+    std::vector<Cell> cells;  // the event's cells
+    std::vector<uint8_t> bytes;
+    bool ended;
+  };
+  const Case cases[] = {
+      {"the input's 13-byte example", {{0x9600F0u, 0x0102}, CellOfBytes({3, 4, 5, 0x86, 7, 8}),
+                                       CellOfBytes({9, 10, 11, 0x80, 0x80, 0x83})},
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, true},
+      {"ended in the first cell, data byte 2 zero", {{0x9600F0u, 0x4380}}, {0x43, 0x00}, true},
+      {"ended in the first cell, both zero", {{0x9600F0u, 0x0080}}, {0x00, 0x00}, true},
+      {"ended in the first cell", {{0x9600F0u, 0x7E81}}, {0x7E, 0x01}, true},
+      {"a first cell without end mark", {{0x9600F0u, 0x4300}}, {0x43, 0x00}, false},
+      {"data byte 2 zero before a closing cell", {{0x9600F0u, 0x4300}, CellOfBytes({1, 0, 0, 0x80, 0x80, 0x81})},
+       {0x43, 0x00, 0x01}, true},
+      {"a closing cell holding no bytes", {{0x9600F0u, 0x4110}, CellOfBytes({1, 2, 3, 0x84, 5, 6}),
+                                           CellOfBytes({0, 0, 0, 0x80, 0x80, 0x80})},
+       {0x41, 0x10, 1, 2, 3, 4, 5, 6}, true},
+      {"a count in a cell before the last", {{0x9600F0u, 0x4110}, CellOfBytes({1, 2, 0, 0x80, 0, 0x82}),
+                                             CellOfBytes({3, 4, 5, 0x86, 0x87, 8})},
+       {0x41, 0x10, 1, 2, 3, 4, 5, 6, 7, 8}, true},
+      {"five bytes: byte 4 carries data and the end mark",
+       {{0x9600F0u, 0x4110}, CellOfBytes({1, 2, 3, 0x84, 0x85, 0x85})},
+       {0x41, 0x10, 1, 2, 3, 4, 5},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Cell> cells = c.cells;
+    cells.push_back({0x970000u | 0xB0, 0x0740});
+    int32_t n = NewSeqWith(cells);
+    Ptr32 event = EventAt(n, 0);
+    std::vector<uint8_t> back;
+    EXPECT_EQ(UnpackSysEx(ListSpan(event), event, back), c.ended);
+    EXPECT_EQ(back, c.bytes);
+  }
+}
+
+TEST_F(EventCellsTest, SysExCountsAboveFiveAreRefused) {
+  for (uint8_t count : {6, 7, 0x7F}) {
+    SCOPED_TRACE(count);
+    uint8_t last[6] = {1, 2, 3, 0x84, 0x85, static_cast<uint8_t>(count | 0x80)};
+    int32_t n = NewSeqWith({{0x9600F0u, 0x4110}, CellOfBytes(last)});
+    Ptr32 event = EventAt(n, 0);
+    std::vector<uint8_t> back;
+    EXPECT_FALSE(UnpackSysEx(ListSpan(event), event, back));
+  }
 }
 
 TEST_F(EventCellsTest, DamagedSysExIsRefused) {

@@ -261,6 +261,73 @@ TEST_F(EventOperationsTest, InsertEventCopyCompletesItsTemplate) {
   EXPECT_EQ(Cells(n).size(), 2u + 3 + 2);
 }
 
+TEST_F(EventOperationsTest, ATemplateOutsideTheSongsCarriesItsWholeRunOfCells) {
+  struct Case {
+    const char* what;
+    std::vector<Cell> templ;  // the template event, then a cell that ends it
+    size_t copied;            // cells of the template the copy takes
+  };
+  const Case cases[] = {
+      {"a note keeps its length and release", {Note(0x960000, 60, 100), Length(3840, 0x40), Controller(0x970000, 7, 1)},
+       2},
+      {"a note drops its attribute cells",
+       {Note(0x960000, 62, 90), Length(7680, 0x21), {0x85000001u, 0}, Controller(0x970000, 7, 1)},
+       2},
+      {"a SysEx keeps all its cells",
+       {{0x9600F0u, 0x4110}, {0x80030201u, 0x0605}, {0x80000000u | 0x090807u, 0x0C0B}, {0x8000000Du, 0x8381},
+        Controller(0x970000, 7, 1)},
+       4},
+  };
+  // A second song, neither current, active nor playing.
+  Ptr32 other = MakeSongBlock(64 * 1024);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Cell> expected(c.templ.begin(), c.templ.begin() + static_cast<std::ptrdiff_t>(c.copied));
+    expected[0].word = 0x980000u | (expected[0].word & 0xFF);
+    expected[0].data |= 0x8000;  // the copy is selected
+
+    // In a buffer of the address space, as the program builds templates.
+    Ptr32 buffer = host::SpaceAlloc(static_cast<uint32_t>(c.templ.size() * 6), true);
+    ASSERT_NE(buffer, 0u);
+    for (size_t k = 0; k < c.templ.size(); ++k) {
+      host::Store32(buffer, static_cast<uint32_t>(6 * k), c.templ[k].word);
+      host::Store16(buffer, static_cast<uint32_t>(6 * k + 4), c.templ[k].data);
+    }
+    int32_t n = NewSeqWith({});
+    ASSERT_NE(InsertEventCopy(kSequenceList, n, 0x980000, buffer, false), 0u);
+    EXPECT_EQ(Cells(n), expected) << "from a buffer";
+    host::SpaceFree(buffer);
+
+    // In another song's sequence.
+    SetCurrentSong(other);
+    InitNewSongInBlock();
+    int32_t m = NewSeqWith(c.templ);
+    Ptr32 templ = EventAt(m, 0);
+    SetCurrentSong(song);
+    ASSERT_NE(templ, 0u);
+    int32_t k = NewSeqWith({});
+    ASSERT_NE(InsertEventCopy(kSequenceList, k, 0x980000, templ, false), 0u);
+    EXPECT_EQ(Cells(k), expected) << "from another song";
+  }
+}
+
+TEST_F(EventOperationsTest, ATemplateLongerThanTheSongCanTakeIsNotCutShort) {
+  // A SysEx whose continuation cells run on past the current song's free
+  // room: the copy fails for want of memory instead of keeping a part.
+  uint32_t room = BlockEndOf(song) - RecvecOf(song);
+  uint32_t cells = room / 6 + 8;
+  Ptr32 buffer = host::SpaceAlloc(cells * 6, true);
+  ASSERT_NE(buffer, 0u);
+  host::Store32(buffer, 0, 0x9600F0u);
+  host::Store16(buffer, 4, 0x4110);
+  for (uint32_t k = 1; k < cells; ++k) host::Store32(buffer, 6 * k, 0x80010101u);
+  int32_t n = NewSeqWith({});
+  EXPECT_EQ(InsertEventCopy(kSequenceList, n, 0x980000, buffer, false), 0u);
+  EXPECT_TRUE(Cells(n).empty());
+  EXPECT_FALSE(alerts().empty()) << "out of memory";
+  host::SpaceFree(buffer);
+}
+
 TEST_F(EventOperationsTest, InsertEventCopyOfAContinuationCellNeedsOneSelectedSysEx) {
   int32_t templates = NewSeqWith({{0x9600F0u, 0x4110}, {0x80000000u | 0x00FF0102u, 0x8301}});
   int32_t n = NewSeqWith({{0x9600F0u, 0x4110}, {0x80801112u, 0x8301}, {0x9700F0u, 0x4110}, {0x80801112u, 0x8301}});
