@@ -64,11 +64,12 @@ struct ReferenceRead {
 ReferenceRead ReadReference() {
   ReferenceRead r;
   uint32_t before = referenceSequence.load(std::memory_order_acquire);
-  r.reference.sample.high = referenceHigh.load(std::memory_order_relaxed);
-  r.reference.sample.low = referenceLow.load(std::memory_order_relaxed);
-  r.reference.frameTime = referenceFrameTime.load(std::memory_order_relaxed);
-  r.reference.position = referencePosition.load(std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_acquire);
+  // Acquire loads keep the second look at the sequence behind them; a
+  // field written by a writer that began after `before` makes it differ.
+  r.reference.sample.high = referenceHigh.load(std::memory_order_acquire);
+  r.reference.sample.low = referenceLow.load(std::memory_order_acquire);
+  r.reference.frameTime = referenceFrameTime.load(std::memory_order_acquire);
+  r.reference.position = referencePosition.load(std::memory_order_acquire);
   uint32_t after = referenceSequence.load(std::memory_order_relaxed);
   r.sequence = before;
   r.consistent = before == after && (before & 1) == 0;
@@ -80,8 +81,7 @@ uint32_t BeginReferenceWrite() {
   for (;;) {
     uint32_t s = referenceSequence.load(std::memory_order_relaxed);
     if ((s & 1) == 0 &&
-        referenceSequence.compare_exchange_weak(s, s + 1, std::memory_order_acquire, std::memory_order_relaxed)) {
-      std::atomic_thread_fence(std::memory_order_release);
+        referenceSequence.compare_exchange_weak(s, s + 1, std::memory_order_acq_rel, std::memory_order_relaxed)) {
       return s + 1;
     }
   }
@@ -91,10 +91,10 @@ void EndReferenceWrite(uint32_t sequence) { referenceSequence.store(sequence + 1
 
 void WriteReference(const ClockReference& reference) {
   uint32_t s = BeginReferenceWrite();
-  referenceHigh.store(reference.sample.high, std::memory_order_relaxed);
-  referenceLow.store(reference.sample.low, std::memory_order_relaxed);
-  referenceFrameTime.store(reference.frameTime, std::memory_order_relaxed);
-  referencePosition.store(reference.position, std::memory_order_relaxed);
+  referenceHigh.store(reference.sample.high, std::memory_order_release);
+  referenceLow.store(reference.sample.low, std::memory_order_release);
+  referenceFrameTime.store(reference.frameTime, std::memory_order_release);
+  referencePosition.store(reference.position, std::memory_order_release);
   EndReferenceWrite(s);
 }
 
@@ -201,8 +201,8 @@ int32_t ReferenceFromPosition(SongPtr song, int32_t position) {
   if (position < 0) position = referencePosition.load(std::memory_order_relaxed);
   int32_t frameTime = FrameTimeAtPosition(song, position);
   uint32_t s = BeginReferenceWrite();
-  referencePosition.store(position, std::memory_order_relaxed);
-  referenceFrameTime.store(frameTime, std::memory_order_relaxed);
+  referencePosition.store(position, std::memory_order_release);
+  referenceFrameTime.store(frameTime, std::memory_order_release);
   EndReferenceWrite(s);
   return frameTime;
 }

@@ -123,11 +123,6 @@ const char* NoteName(int key, bool shiftedOctave) {
         } else {
           n[2] = static_cast<char>('0' + octave);
           n[3] = ' ';
-          if (n[0] == ' ') {  // " C3" reads as "C3  " shifted left: keep 4 characters
-            n[0] = n[1];
-            n[1] = n[2];
-            n[2] = ' ';
-          }
         }
         n[4] = 0;
       }
