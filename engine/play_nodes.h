@@ -1,8 +1,13 @@
-// The engine's play nodes, as far as the song side walks them.
+// The engine's play nodes, as far as the song side walks them, and the
+// engine run state the clock reads.
 //
-// ENTRY POINT ONLY.  The engine tick's work replaces this with the real
-// play-node pool and active list.  Until then no node is ever scheduled, the
-// active list holds only its sentinel and the walk visits nothing.
+// PARTLY AN ENTRY POINT.  The engine tick's work replaces this with the
+// real play-node pool and active list.  Until then no node is ever
+// scheduled: the active list holds only its sentinel, the walk visits
+// nothing and the first active node's time is what the tick last set (the
+// sentinel's time when nothing is due).  The clock-running flag and the
+// locate target are the tick's state; they are atomic because the timer,
+// input and user-interface threads all read them.
 #pragma once
 
 #include <cstdint>
@@ -23,5 +28,20 @@ struct CallbackNodeView {
 // callback node (kind bit 0) to `visit`.  Answers false when a null link
 // ended the walk early.
 bool WalkActiveCallbackNodes(const std::function<void(CallbackNodeView&)>& visit);
+
+// The time of the sentinel node that ends the active list.
+inline constexpr int32_t kSentinelNodeTime = 0x7FFFFFFF;
+// The time (Position) of the first node of the active list.  Any thread.
+int32_t FirstActiveNodeTime();
+// Entry point until the play-node pool exists: the tick (and tests) set the
+// first node's time; kSentinelNodeTime when nothing is scheduled.
+void SetFirstActiveNodeTime(int32_t time);
+
+// Whether the clock runs (the song position follows it).  Any thread.
+bool ClockRunning();
+void SetClockRunning(bool running);
+// The position a locate moves to.  Any thread.
+int32_t LocateTarget();
+void SetLocateTarget(int32_t position);
 
 }  // namespace orvandel
