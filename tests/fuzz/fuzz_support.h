@@ -1,7 +1,7 @@
 // Helpers shared by the fuzz targets: a reader that takes numbers and
 // strings from the front of the input, a check that stops the run with a
 // message when a reader breaks its own promise, and the per-process state
-// the targets set up once (handle memory, a private home folder).
+// the targets set up (handle memory once, a private home folder per input).
 //
 // Each target is one LLVMFuzzerTestOneInput; the seed replay test links all
 // of them (each under its own name) and feeds them their seed corpora.
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -84,11 +85,13 @@ inline void EnsureProcessState() {
   (void)ready;
 }
 
-// A home folder of this process's own (settings files are written there),
-// made once and named in ORVANDEL_HOME; removed at exit when empty.  In
-// memory where the system has /dev/shm: every settings write syncs its file.
-inline const std::string& PrivateHomeFolder() {
-  static const std::string folder = [] {
+// A home folder of one input's own (settings files are written there),
+// named in ORVANDEL_HOME while it lives and removed with what it holds
+// afterwards.  In memory where the system has /dev/shm: every settings
+// write syncs its file.
+class PrivateHomeFolder {
+ public:
+  PrivateHomeFolder() {
     char shared[] = "/dev/shm/orvandel-fuzz-XXXXXX";
     char temporary[] = "/tmp/orvandel-fuzz-XXXXXX";
     char* pattern = access("/dev/shm", W_OK) == 0 ? shared : temporary;
@@ -96,12 +99,20 @@ inline const std::string& PrivateHomeFolder() {
       std::perror("mkdtemp");
       std::abort();
     }
-    setenv("ORVANDEL_HOME", pattern, 1);
-    static std::string made = pattern;
-    std::atexit([] { rmdir(made.c_str()); });
-    return std::string(pattern);
-  }();
-  return folder;
-}
+    path_ = pattern;
+    setenv("ORVANDEL_HOME", path_.c_str(), 1);
+  }
+  ~PrivateHomeFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  PrivateHomeFolder(const PrivateHomeFolder&) = delete;
+  PrivateHomeFolder& operator=(const PrivateHomeFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 }  // namespace orvandel::fuzz

@@ -87,7 +87,7 @@ void CheckKey(host::HKEY key, DWORD nameSize, DWORD dataSize, const std::string&
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  orvandel::fuzz::PrivateHomeFolder();
+  orvandel::fuzz::PrivateHomeFolder home;
   FuzzInput in(data, size);
   DWORD nameSize = in.Byte() % 40;
   DWORD dataSize = in.Byte() % 40;
@@ -116,6 +116,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(host::RegCloseKey(key) == host::ERROR_SUCCESS);
   }
   host::ResetRegistryForTesting();
-  ::unlink(path.c_str());
   return 0;
 }
