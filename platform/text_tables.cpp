@@ -23,7 +23,7 @@ constexpr int32_t kEnglishBase = 200;
 constexpr uint32_t kNotFoundAlertSpacingMs = 10000;
 
 constexpr const char* kLanguageNames[] = {
-    "Default Language", "English",  "Deutsch",    "(reserved)", "Fran\xE7" "ais",
+    "Default Language", "English",  "Deutsch",    "(reserved)", "Fran\347ais",
     "Nederlands",       "(reserved)", "(reserved)", "(reserved)",
 };
 

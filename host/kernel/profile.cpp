@@ -131,10 +131,14 @@ void IniDocument::Parse(std::string_view text) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view raw = text.substr(start, end - start);
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    Line line;
+    if (end < text.size()) line.end = "\n";
+    if (!raw.empty() && raw.back() == '\r') {
+      raw.remove_suffix(1);
+      line.end = "\r\n";
+    }
     start = end + 1;
 
-    Line line;
     line.text = std::string(raw);
     std::string_view trimmed = Trim(raw);
     if (!trimmed.empty() && trimmed.front() == '[') {
@@ -159,7 +163,7 @@ std::string IniDocument::Text() const {
   std::string out;
   for (const Line& line : lines_) {
     out += line.text;
-    out += lineEnd_;
+    out += line.end.empty() ? lineEnd_ : line.end;
   }
   return out;
 }

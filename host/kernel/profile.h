@@ -94,7 +94,10 @@ class IniDocument {
   explicit IniDocument(NameEquals sectionEquals = NamesEqualNoCase, NameEquals keyEquals = NamesEqualNoCase);
 
   void Parse(std::string_view text);
-  // The text to write; line ends are those of the text read (LF when none).
+  // The text to write: every line read with its own line end, so a file
+  // with mixed line ends is rewritten as it was except where it changed.
+  // Lines added, and a last line read without one, end like the text's
+  // first line (LF when it has none).
   std::string Text() const;
 
   bool HasSection(std::string_view section) const;
@@ -118,6 +121,7 @@ class IniDocument {
     std::string text;   // the line as read, without its line end
     std::string name;   // section or key name, trimmed
     std::string value;  // entry value, trimmed
+    std::string end;    // the line end read ("\r\n" or "\n"), empty for the document's
   };
 
   // The sections' line ranges [header, end) for a name.

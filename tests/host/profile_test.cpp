@@ -254,6 +254,31 @@ TEST_F(ProfileTest, RewritingKeepsOrderCommentsAndLineEnds) {
   EXPECT_EQ(files, 1);
 }
 
+// A file with mixed line ends keeps every line it did not change byte for
+// byte, so rewriting it again and again changes nothing more.
+TEST_F(ProfileTest, RewritingKeepsTheLineEndOfEveryLine) {
+  struct Case {
+    const char* before;
+    const char* after;  // once A.z=3 is written
+  } cases[] = {
+      {"[A]\nx=1\r\ny=2\n", "[A]\nx=1\r\ny=2\nz=3\n"},
+      {"[A]\r\nx=1\ny=2\r\n", "[A]\r\nx=1\ny=2\r\nz=3\r\n"},
+      {"\n[A]\nx=1\r\r\n", "\n[A]\nx=1\r\r\nz=3\n"},  // a stray CR before CR LF stays
+      {"[A]\nx=1", "[A]\nx=1\nz=3\n"},                // a last line without its end
+      {"[A]\r\nz=0\n; note\r\n", "[A]\r\nz=3\n; note\r\n"},
+  };
+  for (const Case& c : cases) {
+    WriteText(WinIni(), c.before);
+    ASSERT_TRUE(WriteProfileString("A", "z", "3"));
+    EXPECT_EQ(ReadText(WinIni()), c.after) << c.before;
+    // A second write of another key touches only its own line.
+    ASSERT_TRUE(WriteProfileString("A", "z", "4"));
+    std::string expected = c.after;
+    expected.replace(expected.find("z=3"), 3, "z=4");
+    EXPECT_EQ(ReadText(WinIni()), expected) << c.before;
+  }
+}
+
 TEST_F(ProfileTest, DuplicateSectionsReadAsOneAndDeleteCompletely) {
   WriteText(WinIni(), "[A]\nx=1\n[B]\nq=0\n[a]\nx=2\ny=3\n");
   EXPECT_EQ(Read("A", "x"), "1");  // the first value wins

@@ -1,0 +1,118 @@
+// Helpers shared by the fuzz targets: a reader that takes numbers and
+// strings from the front of the input, a check that stops the run with a
+// message when a reader breaks its own promise, and the per-process state
+// the targets set up (handle memory once, a private home folder per input).
+//
+// Each target is one LLVMFuzzerTestOneInput; the seed replay test links all
+// of them (each under its own name) and feeds them their seed corpora.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/alerts.h"
+#include "platform/handle_memory.h"
+
+namespace orvandel::fuzz {
+
+// Stops the run: the sanitizers and libFuzzer treat the abort as a finding,
+// the replay test as a crash of its process.
+[[noreturn]] inline void CheckFailed(const char* condition, const char* file, int line) {
+  std::fprintf(stderr, "%s:%d: fuzz check failed: %s\n", file, line, condition);
+  std::abort();
+}
+
+#define FUZZ_CHECK(condition) \
+  ((condition) ? static_cast<void>(0) : ::orvandel::fuzz::CheckFailed(#condition, __FILE__, __LINE__))
+
+// Takes values from the front of the input; past its end every number is 0
+// and every string empty, so a short input is still a whole run.
+class FuzzInput {
+ public:
+  FuzzInput(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+  size_t remaining() const { return size_ - at_; }
+
+  uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
+  uint16_t U16() {
+    uint16_t low = Byte();
+    return static_cast<uint16_t>(low | Byte() << 8);
+  }
+  uint32_t U32() {
+    uint32_t low = U16();
+    return low | static_cast<uint32_t>(U16()) << 16;
+  }
+  // Up to `count` bytes.
+  std::string_view Bytes(size_t count) {
+    if (count > remaining()) count = remaining();
+    std::string_view out(reinterpret_cast<const char*>(data_ + at_), count);
+    at_ += count;
+    return out;
+  }
+  // A string whose length is the next byte (at most `limit`).
+  std::string ShortString(size_t limit = 255) {
+    size_t length = Byte();
+    if (length > limit) length = limit;
+    return std::string(Bytes(length));
+  }
+  std::string_view Rest() { return Bytes(remaining()); }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
+
+// Alerts are answered with their default button, so a target never waits
+// for a user.
+inline int AnswerAlertWithDefault(int defaultButton, const std::string&) { return defaultButton; }
+
+// Handle memory, set up once per process (setting it up again would leak
+// the handle records of the first set-up), and alerts answered.
+inline void EnsureProcessState() {
+  static const bool ready = [] {
+    InitMemory();
+    SetAlertObserver(&AnswerAlertWithDefault);
+    return true;
+  }();
+  (void)ready;
+}
+
+// A home folder of one input's own (settings files are written there),
+// named in ORVANDEL_HOME while it lives and removed with what it holds
+// afterwards.  In memory where the system has /dev/shm: every settings
+// write syncs its file.
+class PrivateHomeFolder {
+ public:
+  PrivateHomeFolder() {
+    char shared[] = "/dev/shm/orvandel-fuzz-XXXXXX";
+    char temporary[] = "/tmp/orvandel-fuzz-XXXXXX";
+    char* pattern = access("/dev/shm", W_OK) == 0 ? shared : temporary;
+    if (!mkdtemp(pattern)) {
+      std::perror("mkdtemp");
+      std::abort();
+    }
+    path_ = pattern;
+    setenv("ORVANDEL_HOME", path_.c_str(), 1);
+  }
+  ~PrivateHomeFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  PrivateHomeFolder(const PrivateHomeFolder&) = delete;
+  PrivateHomeFolder& operator=(const PrivateHomeFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace orvandel::fuzz
