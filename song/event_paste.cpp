@@ -18,6 +18,7 @@
 #include "song/midi_file_import.h"
 #include "song/sequences.h"
 #include "song/song_files.h"
+#include "song/song_memory.h"
 
 namespace orvandel {
 namespace {
@@ -57,6 +58,18 @@ bool LayoutSound(Ptr32 image) {
   for (uint32_t n = 0; n < size; n += 4) {
     Ptr32 header = GetSongItem(image, kSequenceList, static_cast<int32_t>(n));
     if (header && header != nullObject && !SequenceFitsSong(image, header)) return false;
+  }
+  // Every other item's size, as its own fields give it, ends inside its
+  // item: the paste copies and walks objects by that size.
+  for (SongListId list = kRootSlots; list <= kLastList; list += 4) {
+    if (list == kSequenceList) continue;
+    uint32_t listSize = ListSize(list);
+    for (uint32_t n = 0; n < listSize; n += 4) {
+      Ptr32 item = GetSongItem(image, list, static_cast<int32_t>(n));
+      if (!item || item == nullObject) continue;
+      Ptr32 itemLimit = ItemLimitIn(image, item);
+      if (!itemLimit || uint64_t{item} + ObjectSize(image, list, item) > itemLimit) return false;
+    }
   }
   Ptr32 root = GetSongItem(image, kSequenceList, kImageRootFolder);
   return root && root != nullObject;
