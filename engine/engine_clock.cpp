@@ -104,8 +104,14 @@ void ReadSource(ClockSample* record) {
     host::LONGLONG count = 0;
     host::QueryPerformanceCounter(&count);
     int64_t frequency = counterFrequency.load(std::memory_order_relaxed);
-    // count x 1,000,000 / frequency without overflowing the product.
-    micros = (count / frequency) * 1'000'000 + (count % frequency) * 1'000'000 / frequency;
+    // count x 1,000,000 / frequency without overflowing the product.  A reset
+    // running beside this read can clear the frequency after the source was
+    // seen: the tick count then stands in for this one sample.
+    if (frequency > 0) {
+      micros = (count / frequency) * 1'000'000 + (count % frequency) * 1'000'000 / frequency;
+    } else {
+      micros = int64_t{host::GetTickCount()} * 1000;
+    }
   } else {
     micros = int64_t{host::GetTickCount()} * 1000;
   }
