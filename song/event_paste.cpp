@@ -34,7 +34,8 @@ bool LayoutSound(Ptr32 image) {
   Ptr32 pseq = PseqOf(image);
   Ptr32 recvec = RecvecOf(image);
   SongBlockRef block(image);
-  if (nullObject < block.Masterpointers() || (nullObject - image) % 4 != 0) return false;
+  // The checks every song must pass, then the stricter ones of an image.
+  if (!SongLayoutSound(image)) return false;
   if (uint64_t{nullObject} + kFreshSequenceBytes > limit) return false;
   if (pseq < nullObject || uint64_t{pseq} + MSEQ > recvec) return false;
   if (uint64_t{recvec} + kEventCellSize + kInsTailBytes > limit) return false;

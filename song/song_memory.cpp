@@ -158,7 +158,8 @@ Ptr32 NextObjectAddress(Ptr32 address) { return NextObjectAddressIn(CurrentSong(
 Ptr32 NextObjectAddressIn(SongPtr song, Ptr32 address) {
   if (!SongLayoutSound(song)) return 0;
   Ptr32 best = 0;
-  for (Ptr32 word = SongBlockRef(song).RootSlotAddress(0); word < NullObjectOf(song); word += kSlotBytes) {
+  Ptr32 end = NullObjectOf(song);
+  for (Ptr32 word = SongBlockRef(song).RootSlotAddress(0); word < end; word += kSlotBytes) {
     Ptr32 v = ListSlotRef(word).Item();
     if (v > address && (best == 0 || v < best)) best = v;
   }
