@@ -143,7 +143,7 @@ void PasteSongImageIntoWindow(Ptr32 image, bool drag) {
   int32_t anchorPosition = PositionOfWord(CellWord(anchor));
   bool launch = (CellStatus(anchor) & 0xF0) == kStatusLaunch && CountEventCells(anchor) >= 3;
   int32_t anchorTrack = launch ? LaunchRef(anchor).Track() : 1;
-  int32_t target = SnapPosition(MousePosition(window), 513);
+  int32_t target = SnapPosition(MousePosition(window), sequence, 513);
   if (launch) target += SongHeaderRef(CurrentSong()).StartOffset() - kPositionBar1;
   ChangeSeqEvents(sequence, 1, static_cast<int32_t>((int64_t{target} - anchorPosition) >> 8));
   if (launch) ChangeSeqEvents(sequence, 26, GetTrackRowAtMouse() - anchorTrack);

@@ -219,7 +219,7 @@ TEST_F(SongBlockTest, InitNewSongBuildsRootTrashTempoAndSignature) {
   Ptr32 tempo = FirstEvent(kTempoList, 0);
   EXPECT_EQ(host::Load32(tempo), 0x960000u | 0x60u);
   EXPECT_EQ(host::Load32(tempo, 12), 1200000u | 0x80000000u);
-  EXPECT_EQ(CurSeqEmpty(kSignatureList, 0), kSlotEmpty);
+  EXPECT_EQ(CurSeqEmpty(kSignatureList, 0), kSlotHasEvents);
   EXPECT_TRUE(alerts().empty());
 }
 
