@@ -2,7 +2,6 @@
 
 #include "platform/alerts.h"
 #include "platform/deferred_calls.h"
-#include "song/clipboard.h"
 #include "song/edit_lock.h"
 #include "song/song_activation.h"
 #include "song/song_files.h"
@@ -59,8 +58,7 @@ void RedistributeSongMemory() {
     if (size) SetHandleSize(doc->songHandle, size + kSongSlack);
     ++count;
   }
-  if (Handle undo = UndoImageHandle()) HUnlock(undo);
-  if (Handle clip = ClipboardImageHandle()) HUnlock(clip);
+  UnlockImages();
   uint32_t share = SongMemoryShare(MaxMem(nullptr), count);
   for (Document* doc : documents) {
     uint64_t wanted = uint64_t{GetHandleSize(doc->songHandle)} + share;
@@ -71,8 +69,7 @@ void RedistributeSongMemory() {
     HLock(doc->songHandle);
     ReattachSongBlock(HandleData(doc->songHandle), GetHandleSize(doc->songHandle));
   }
-  ReattachUndoImage();
-  ReattachClipboardImage();
+  RelocateImages();
   ActivateDocument(active, false);
   ActivateDocument(active, true);
   TopSong(CurrentSong());

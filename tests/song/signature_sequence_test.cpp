@@ -10,10 +10,10 @@
 namespace orvandel::testing {
 namespace {
 
-constexpr int32_t kBar = 0xF0000;  // a 4/4 bar
-constexpr int32_t kTick = 0x100;
+constexpr int32_t kFourFourBar = 0xF0000;  // a 4/4 bar
+constexpr int32_t kSignatureTick = 0x100;
 
-int32_t Bar(int n) { return kPositionBar1 + (n - 1) * kBar; }
+int32_t Bar(int n) { return kPositionBar1 + (n - 1) * kFourFourBar; }
 
 class SignatureTest : public EventSongFixture {
  protected:
@@ -127,10 +127,10 @@ TEST_F(SignatureTest, SignatureOffTheBarLineMovesToTheNearestOne) {
     int32_t expected;
   };
   const Case cases[] = {
-      {Bar(3) + 100 * kTick, Bar(3)},
-      {Bar(3) + kBar / 2 - kTick, Bar(3)},
-      {Bar(3) + kBar / 2, Bar(4)},
-      {Bar(4) - 10 * kTick, Bar(4)},
+      {Bar(3) + 100 * kSignatureTick, Bar(3)},
+      {Bar(3) + kFourFourBar / 2 - kSignatureTick, Bar(3)},
+      {Bar(3) + kFourFourBar / 2, Bar(4)},
+      {Bar(4) - 10 * kSignatureTick, Bar(4)},
   };
   for (const Case& c : cases) {
     InitSongSignatures();
@@ -160,7 +160,7 @@ TEST_F(SignatureTest, RepeatOfTheGoverningSignatureIsRemoved) {
 
 TEST_F(SignatureTest, KeyAtBarOneReplacesEveryKeyThereAndStandsAtZero) {
   ASSERT_NE(AddKeySignature(0, Bar(3), 9, false), 0u);
-  ASSERT_NE(AddKeySignature(0, kPositionBar1 - 10 * kTick, 3, false), 0u);
+  ASSERT_NE(AddKeySignature(0, kPositionBar1 - 10 * kSignatureTick, 3, false), 0u);
   std::vector<Cell> keys = EventsOf(kStatusKeySignature);
   ASSERT_EQ(keys.size(), 2u);
   EXPECT_EQ(keys[0].word, 0x20u);
@@ -225,23 +225,23 @@ TEST_F(SignatureTest, DivisionComesFromTheSignatureOrTheSong) {
 
 TEST_F(SignatureTest, BarLineEventsAndRepeatEndings) {
   ResetChangeQueue();
-  SetBarLineEvent(0, Bar(2) + 10 * kTick + 0x33, 3, true);
-  SetBarLineEvent(0, Bar(2) + 10 * kTick, 5, true);  // the same event again
-  SetBarLineEvent(0, Bar(2) + 10 * kTick, -2, true);  // a repeat ending beside it
+  SetBarLineEvent(0, Bar(2) + 10 * kSignatureTick + 0x33, 3, true);
+  SetBarLineEvent(0, Bar(2) + 10 * kSignatureTick, 5, true);  // the same event again
+  SetBarLineEvent(0, Bar(2) + 10 * kSignatureTick, -2, true);  // a repeat ending beside it
   SetBarLineEvent(0, 0x100000, 4, true);              // before bar 1: at bar 1
   std::vector<Cell> metas = EventsOf(0x70);
   ASSERT_EQ(metas.size(), 3u);
   EXPECT_EQ(metas[0], (Cell{static_cast<uint32_t>(kPositionBar1) + 0x70, (56 << 8) | 4}));
-  EXPECT_EQ(metas[1], (Cell{static_cast<uint32_t>(Bar(2) + 10 * kTick) + 0x70, (56 << 8) | 5}));
-  EXPECT_EQ(metas[2], (Cell{static_cast<uint32_t>(Bar(2) + 10 * kTick) + 0x70, (76 << 8) | 0xFE}));
+  EXPECT_EQ(metas[1], (Cell{static_cast<uint32_t>(Bar(2) + 10 * kSignatureTick) + 0x70, (56 << 8) | 5}));
+  EXPECT_EQ(metas[2], (Cell{static_cast<uint32_t>(Bar(2) + 10 * kSignatureTick) + 0x70, (76 << 8) | 0xFE}));
   EXPECT_EQ(NoticesOf(CN_SCORE_SYMBOLS).size(), 4u);
   SignatureState st;
-  int bits = GetSignatureState(Bar(2) + 10 * kTick, kSignatureOfRoot, st);
+  int bits = GetSignatureState(Bar(2) + 10 * kSignatureTick, kSignatureOfRoot, st);
   EXPECT_TRUE(bits & kAtBarLine);
   EXPECT_FALSE(bits & kAtTimeSignature);
   EXPECT_EQ(st.barLineKind, 5);
-  EXPECT_EQ(st.barLinePosition, Bar(2) + 10 * kTick);
-  EXPECT_EQ(st.repeatEndingPosition, Bar(2) + 10 * kTick);
+  EXPECT_EQ(st.barLinePosition, Bar(2) + 10 * kSignatureTick);
+  EXPECT_EQ(st.repeatEndingPosition, Bar(2) + 10 * kSignatureTick);
   EXPECT_NE(st.repeatEndingEvent, 0u);
 }
 
@@ -276,7 +276,7 @@ TEST_F(SignatureTest, DamagedSignatureEventsReadAsFourFourAndCMajor) {
       {static_cast<uint32_t>(Bar(7)) | 0x10, (127 << 8) | 6},
   };
   AppendRaw(damaged);
-  for (int32_t p : {Bar(2), Bar(3), Bar(4), Bar(5), Bar(7) + kBar, 0x7F000000, -5, -40000}) {
+  for (int32_t p : {Bar(2), Bar(3), Bar(4), Bar(5), Bar(7) + kFourFourBar, 0x7F000000, -5, -40000}) {
     SignatureState st;
     GetSignatureState(p, kSignatureOfRoot, st);
     EXPECT_GE(st.numerator, 1);

@@ -8,8 +8,8 @@
 namespace orvandel::testing {
 namespace {
 
-constexpr int32_t kTick = 0x100;
-constexpr int32_t kBeat = 960 * kTick;
+constexpr int32_t kSnapTick = 0x100;
+constexpr int32_t kSnapBeat = 960 * kSnapTick;
 
 class SnapPositionTest : public EventSongFixture {
  protected:
@@ -32,20 +32,20 @@ TEST_F(SnapPositionTest, BeatGridRoundsNearestDownAndUp) {
   };
   const int32_t b1 = kPositionBar1;
   const Case cases[] = {
-      {b1 + 500 * kTick, 2, b1 + kBeat},
-      {b1 + 500 * kTick, 2 | kSnapDown, b1},
-      {b1 + 500 * kTick, 2 | kSnapUp, b1 + kBeat},
-      {b1 + 479 * kTick, 2, b1},
-      {b1 + kBeat, 2, b1 + kBeat},
-      {b1 + kBeat, 2 | kSnapDown, b1 + kBeat},
-      {b1 + kBeat, 2 | kSnapUp, b1 + kBeat},
-      {b1 + kBeat + 1 * kTick, 2 | kSnapUp, b1 + 2 * kBeat},
-      {b1 + 500 * kTick + 0x7F, 0, b1 + 500 * kTick},  // mode 0: only the low bits go
-      {b1 + 3 * kBeat, 1, b1 + 4 * kBeat},              // bars
-      {b1 + 3 * kBeat, 1 | kSnapDown, b1},
-      {b1 + 130 * kTick, 3, b1 + 240 * kTick},         // the song's sixteenths
-      {b1 + 130 * kTick, 4, b1 + 120 * kTick},         // MIDI clocks of 40 ticks
-      {b1 + 500 * kTick, 5, b1 + kBeat},               // quarter notes
+      {b1 + 500 * kSnapTick, 2, b1 + kSnapBeat},
+      {b1 + 500 * kSnapTick, 2 | kSnapDown, b1},
+      {b1 + 500 * kSnapTick, 2 | kSnapUp, b1 + kSnapBeat},
+      {b1 + 479 * kSnapTick, 2, b1},
+      {b1 + kSnapBeat, 2, b1 + kSnapBeat},
+      {b1 + kSnapBeat, 2 | kSnapDown, b1 + kSnapBeat},
+      {b1 + kSnapBeat, 2 | kSnapUp, b1 + kSnapBeat},
+      {b1 + kSnapBeat + 1 * kSnapTick, 2 | kSnapUp, b1 + 2 * kSnapBeat},
+      {b1 + 500 * kSnapTick + 0x7F, 0, b1 + 500 * kSnapTick},  // mode 0: only the low bits go
+      {b1 + 3 * kSnapBeat, 1, b1 + 4 * kSnapBeat},              // bars
+      {b1 + 3 * kSnapBeat, 1 | kSnapDown, b1},
+      {b1 + 130 * kSnapTick, 3, b1 + 240 * kSnapTick},         // the song's sixteenths
+      {b1 + 130 * kSnapTick, 4, b1 + 120 * kSnapTick},         // MIDI clocks of 40 ticks
+      {b1 + 500 * kSnapTick, 5, b1 + kSnapBeat},               // quarter notes
       {0x1234, 2, 0xF0000},                            // raised to 0xF0000 first
       {0x7FFF0000, 1 | kSnapUp, 0x7F000000},           // limited
   };
@@ -55,19 +55,19 @@ TEST_F(SnapPositionTest, BeatGridRoundsNearestDownAndUp) {
 }
 
 TEST_F(SnapPositionTest, ModifierKeysChooseAFinerGrid) {
-  const int32_t p = kPositionBar1 + 500 * kTick;
+  const int32_t p = kPositionBar1 + 500 * kSnapTick;
   struct Case {
     uint8_t modifiers;
     int flags;
     int32_t expected;
   };
   const Case cases[] = {
-      {0x10, 3 | kSnapModifiers, kPositionBar1 + 520 * kTick},  // Alt: division becomes 40 ticks
-      {0x10, 2 | kSnapModifiers, kPositionBar1 + 480 * kTick},  // Alt: beat becomes division
+      {0x10, 3 | kSnapModifiers, kPositionBar1 + 520 * kSnapTick},  // Alt: division becomes 40 ticks
+      {0x10, 2 | kSnapModifiers, kPositionBar1 + 480 * kSnapTick},  // Alt: beat becomes division
       {0x14, 2 | kSnapModifiers, p},                            // Shift and Alt: free
       {0x34, 2 | kSnapModifiers, p},                            // also with the right button
-      {0x10, 2, kPositionBar1 + kBeat},                         // without 0x400 keys do nothing
-      {0x04, 2 | kSnapModifiers, kPositionBar1 + kBeat},        // Shift alone changes nothing
+      {0x10, 2, kPositionBar1 + kSnapBeat},                         // without 0x400 keys do nothing
+      {0x04, 2 | kSnapModifiers, kPositionBar1 + kSnapBeat},        // Shift alone changes nothing
   };
   for (const Case& c : cases) {
     Input().modifiers = c.modifiers;
@@ -79,20 +79,20 @@ TEST_F(SnapPositionTest, GridStartsAtTheSignatureInForce) {
   // 3/4 from bar 3: its bars are counted from there.
   const int32_t bar3 = kPositionBar1 + 2 * 0xF0000;
   ASSERT_NE(AddTimeSignature(0, bar3, 3, 2, 0, 0, false), 0u);
-  EXPECT_EQ(Snap(bar3 + 0xB4000 + 100 * kTick, 1 | kSnapDown), bar3 + 0xB4000);
-  EXPECT_EQ(Snap(bar3 + 0xB4000 + 100 * kTick, 1 | kSnapUp), bar3 + 2 * 0xB4000);
-  EXPECT_EQ(Snap(bar3 - 100 * kTick, 1 | kSnapDown), bar3 - 0xF0000);
+  EXPECT_EQ(Snap(bar3 + 0xB4000 + 100 * kSnapTick, 1 | kSnapDown), bar3 + 0xB4000);
+  EXPECT_EQ(Snap(bar3 + 0xB4000 + 100 * kSnapTick, 1 | kSnapUp), bar3 + 2 * 0xB4000);
+  EXPECT_EQ(Snap(bar3 - 100 * kSnapTick, 1 | kSnapDown), bar3 - 0xF0000);
 }
 
 TEST_F(SnapPositionTest, LaunchPositionsSnapInSongTime) {
   // Launch positions count from the song start offset (bar 0 by default).
   int32_t start = SongHeaderRef(song).StartOffset();
   int32_t launchBar1 = kPositionBar1 - (kPositionBar1 - start);
-  EXPECT_EQ(Snap(launchBar1 + 100 * kTick, 1 | kSnapLaunch | kSnapDown), launchBar1);
-  SongHeaderRef(song).SetStartOffset(start + 480 * kTick);
+  EXPECT_EQ(Snap(launchBar1 + 100 * kSnapTick, 1 | kSnapLaunch | kSnapDown), launchBar1);
+  SongHeaderRef(song).SetStartOffset(start + 480 * kSnapTick);
   // The song's bar lines now lie half a beat off the Launch grid.
   int32_t shifted = Snap(launchBar1, 2 | kSnapLaunch | kSnapDown);
-  EXPECT_EQ(shifted, launchBar1 - 480 * kTick);
+  EXPECT_EQ(shifted, launchBar1 - 480 * kSnapTick);
 }
 
 }  // namespace

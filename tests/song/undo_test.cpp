@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editors/tempo_list_marks.h"
+#include "platform/menu_items.h"
+#include "platform/preferences.h"
+#include "song/event_edit.h"
+#include "song/launch_record.h"
+#include "song/launches.h"
+#include "song/list_items.h"
+#include "song/event_search.h"
+#include "song/undo.h"
+#include "tests/song/event_test_support.h"
+
+namespace orvandel::testing {
+namespace {
+
+constexpr int32_t kUndoTick = 0x100;
+constexpr char kUndoNoRoom[] = "[1][Sorry|Undo not possible|Not enough memory][Abort]";
+
+class UndoTest : public EventSongFixture {
+ protected:
+  void SetUp() override {
+    EventSongFixture::SetUp();
+    ResetUndoForTesting();
+    ClearTempoChangedMark();
+    // Undo on Ctrl+Z, asked before it runs.
+    SetPrefByte(438 + 6 * 761, 'z');
+    SetPrefByte(438 + 6 * 761 + 1, 0x08);
+    SetPrefByte(339, 0);
+  }
+  void TearDown() override {
+    ResetUndoForTesting();
+    EventSongFixture::TearDown();
+  }
+
+  // A sequence of `count` notes ten ticks apart (every third selected).
+  int32_t NotesSequence(int count) {
+    std::vector<Cell> cells;
+    for (int i = 0; i < count; ++i) {
+      cells.push_back(Note(kPositionBar1 + i * 10 * kUndoTick, 60 + i % 12, 100, i % 3 == 0));
+      cells.push_back(Length(240 * kUndoTick));
+    }
+    return NewSeqWith(cells);
+  }
+
+  std::vector<Cell> TempoCells() {
+    std::vector<Cell> out;
+    Ptr32 list = ItemEventList(kTempoList, 0);
+    Ptr32 end = ListEndMarker(ListSpan(list));
+    for (Ptr32 c = list; c && c < end; c += kEventCellSize) out.push_back({host::Load32(c), host::Load16(c, 4)});
+    return out;
+  }
+
+  std::vector<uint8_t> SongBytes() {
+    Ptr32 end = RecvecOf(song) + kEventCellSize;
+    return std::vector<uint8_t>(host::HostPtr(song), host::HostPtr(end));
+  }
+
+  std::vector<bool> Selection(int32_t n) {
+    std::vector<bool> out;
+    for (int k = 0; Ptr32 e = EventAt(n, k); ++k) out.push_back(IsCellSelected(e));
+    return out;
+  }
+};
+
+TEST_F(UndoTest, MenuTextNamesTheStepAndTheUndoKey) {
+  int32_t s = NotesSequence(3);
+  struct Case {
+    const char* name;
+    const char* undoName;
+    const char* menu;
+  };
+  const Case cases[] = {
+      {"&Delete|Deletes the selected events", "Delete", " Undo Delete\tCtrl+Z"},
+      {"   Quantize (&Q)", "Quantize ", " Undo Quantize \tCtrl+Z"},
+      {"Undo Paste", "Undo Paste", " Undo Paste\tCtrl+Z"},
+      {"Cut\tCtrl+X", "Cut\tCtrl+X", " Undo Cut\tCtrl+Z"},
+  };
+  for (const Case& c : cases) {
+    SetUndoName(c.name);
+    EXPECT_STREQ(GetUndoName(), c.undoName);
+    ASSERT_EQ(MakeUndo(kUndoSequence, s, 0), 0);
+    EXPECT_STREQ(GetUndoText(), c.menu);
+    EXPECT_EQ(UndoMenuText(), GetUndoText());
+  }
+  // A long name is cut to fit the 200 characters.
+  std::string longName(400, 'x');
+  SetUndoName(longName.c_str());
+  EXPECT_EQ(std::strlen(GetUndoName()), 199u);
+  alerts().clear();
+  ASSERT_EQ(MakeUndo(kUndoSequence, s, 0), 0);
+  std::string menu = GetUndoText();
+  // A blank, 192 characters, a TAB and "Ctrl+Z" would reach 200.
+  ASSERT_EQ(alerts().size(), 1u);
+  EXPECT_EQ(alerts()[0], "[3][SetUndoText failed!][Please save your song.]");
+  EXPECT_EQ(menu.size(), 199u);
+  EXPECT_EQ(menu.substr(0, 6), " Undo ");
+  EXPECT_EQ(menu[193], '\t');
+  SetUndoName(static_cast<const char*>(nullptr));
+  EXPECT_STREQ(GetUndoName(), "");
+}
+
+TEST_F(UndoTest, UndoRestoresTheSequenceOnceAndAsksFirst) {
+  int32_t s = NotesSequence(4);
+  std::vector<Cell> before = Cells(s);
+  SetUndoName("&Delete|Deletes the selected events");
+  ASSERT_EQ(MakeUndo(kUndoSequence, s, 0), 0);
+  ASSERT_TRUE(UndoImageComplete());
+  DeleteSelectedEvents(kSequenceList, s, 0);
+  SetSeqName(GetSeqPtr(s), "Renamed");
+  ASSERT_NE(Cells(s), before);
+
+  // Cancel keeps everything as it is.
+  Answer(1);
+  DoUndo();
+  ASSERT_EQ(alerts().size(), 1u);
+  EXPECT_EQ(alerts()[0], "[2][ Undo Delete?][Cancel|Undo]");
+  EXPECT_NE(Cells(s), before);
+  EXPECT_NE(UndoImageHandle(), 0u);
+
+  alerts().clear();
+  ResetChangeQueue();
+  DoUndo();
+  EXPECT_EQ(alerts().size(), 1u);
+  EXPECT_EQ(Cells(s), before);
+  EXPECT_EQ(SeqName(GetSeqPtr(s)), " Sequence");
+  EXPECT_EQ(NoticesOf(CN_EVENTS).size(), 1u);
+  EXPECT_STREQ(GetUndoText(), "Can't Undo");
+  EXPECT_EQ(UndoImageHandle(), 0u);
+
+  // A second undo does nothing.
+  DeleteSelectedEvents(kSequenceList, s, 0);
+  std::vector<Cell> after = Cells(s);
+  alerts().clear();
+  DoUndo();
+  EXPECT_TRUE(alerts().empty());
+  EXPECT_EQ(Cells(s), after);
+}
+
+TEST_F(UndoTest, QuestionIsBrokenIntoLinesAndCanBeSwitchedOff) {
+  int32_t s = NotesSequence(2);
+  SetUndoName("Change Velocity of All Selected Notes");
+  ASSERT_EQ(MakeUndo(kUndoSequence, s, 0), 0);
+  Answer(1);
+  DoUndo();
+  ASSERT_EQ(alerts().size(), 1u);
+  EXPECT_EQ(alerts()[0], "[2][ Undo Change Velocity|of All Selected Notes?][Cancel|Undo]");
+
+  std::vector<Cell> before = Cells(s);
+  DeleteAllEvents(kSequenceList, s, 0);
+  SetPrefByte(339, 0x01);
+  alerts().clear();
+  DoUndo();
+  EXPECT_TRUE(alerts().empty());
+  EXPECT_EQ(Cells(s), before);
+}
+
+TEST_F(UndoTest, TwoSequencesAndTheSameOneTwice) {
+  int32_t a = NotesSequence(3);
+  int32_t b = NotesSequence(5);
+  std::vector<Cell> beforeA = Cells(a), beforeB = Cells(b);
+  ASSERT_EQ(MakeUndo(kUndoTwoSequences, a, b), 0);
+  EXPECT_EQ(UndoStepType(), kUndoTwoSequences);
+  DeleteAllEvents(kSequenceList, a, 0);
+  DeleteAllEvents(kSequenceList, b, 0);
+  SetPrefByte(339, 0x01);
+  DoUndo();
+  EXPECT_EQ(Cells(a), beforeA);
+  EXPECT_EQ(Cells(b), beforeB);
+
+  ASSERT_EQ(MakeUndo(kUndoTwoSequences, a, a), 0);
+  EXPECT_EQ(UndoStepType(), kUndoSequence);
+  DeleteAllEvents(kSequenceList, a, 0);
+  DoUndo();
+  EXPECT_EQ(Cells(a), beforeA);
+}
+
+TEST_F(UndoTest, ImageDoublesUntilTheCopyFits) {
+  // About 200 KB of events.
+  int32_t s = NotesSequence(17000);
+  std::vector<Cell> before = Cells(s);
+  uint32_t bytes = static_cast<uint32_t>(before.size() * kEventCellSize);
+  ASSERT_GT(bytes, 200000u);
+  ASSERT_EQ(MakeUndo(kUndoSequence, s, 0), 0);
+  uint32_t size = GetHandleSize(UndoImageHandle());
+  uint32_t steps = 0;
+  while ((kUndoImageFirstSize << steps) < size) ++steps;
+  EXPECT_EQ(kUndoImageFirstSize << steps, size);  // 0x5400, 0xA800, ...
+  EXPECT_GE(size, bytes);
+  EXPECT_LT(size / 2, bytes);  // the size before could not hold it
+  DeleteAllEvents(kSequenceList, s, 0);
+  SetPrefByte(339, 0x01);
+  DoUndo();
+  EXPECT_EQ(Cells(s), before);
+}
+
+TEST_F(UndoTest, RestoreWithoutRoomLeavesTheSongAsItIs) {
+  int32_t s = NotesSequence(1500);  // 18 KB
+  ASSERT_EQ(MakeUndo(kUndoSequence, s, 0), 0);
+  DeleteAllEvents(kSequenceList, s, 0);
+  // Fill the song until 6 KB are left.
+  int32_t freeBytes = static_cast<int32_t>(BlockEndOf(song) - RecvecOf(song));
+  int32_t fill = (freeBytes - 6000) / static_cast<int32_t>(kEventCellSize);
+  std::vector<Cell> filler(static_cast<size_t>(fill), Controller(kPositionBar1, 7, 100));
+  NewSeqWith(filler);
+  ASSERT_FALSE(HasFreeSongMemory(18000));
+  std::vector<uint8_t> before = SongBytes();
+  std::string menu = GetUndoText();
+  SetPrefByte(339, 0x01);
+  DoUndo();
+  ASSERT_EQ(alerts().size(), 1u);
+  EXPECT_EQ(alerts()[0], kUndoNoRoom);
+  EXPECT_EQ(SongBytes(), before);
+  EXPECT_NE(UndoImageHandle(), 0u);
+  EXPECT_EQ(GetUndoText(), menu);
+  EXPECT_EQ(UndoStepType(), kUndoSequence);
+}
+
+TEST_F(UndoTest, StepsWithoutARestoreFormAreNotOffered) {
+  int32_t s = NotesSequence(2);
+  struct Case {
+    int type;
+    bool alerts;
+  };
+  const Case cases[] = {{kUndoNothing, false}, {kUndoSequenceDeep, false}, {kUndoEventListItem, false},
+                        {kUndoCycleList, false}, {9, true}, {10, true}, {99, true}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(MakeUndo(kUndoSequence, s, 0), 0);
+    alerts().clear();
+    EXPECT_EQ(MakeUndo(c.type, s, 0), -1) << c.type;
+    EXPECT_STREQ(GetUndoText(), "Can't Undo") << c.type;
+    EXPECT_EQ(UndoImageHandle(), 0u) << c.type;
+    EXPECT_EQ(UndoStepType(), kUndoNone);
+    if (c.alerts) {
+      ASSERT_EQ(alerts().size(), 1u) << c.type;
+      EXPECT_EQ(alerts()[0], "[3][Unknown Undo type][Abort]");
+    } else {
+      EXPECT_TRUE(alerts().empty()) << c.type;
+    }
+    DeleteAllEvents(kSequenceList, s, 0);
+    std::vector<Cell> now = Cells(s);
+    alerts().clear();
+    DoUndo();
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(Cells(s), now);
+  }
+  alerts().clear();
+  MakeUndo(kUndoSequence, -4, 0);
+  ASSERT_FALSE(alerts().empty());
+  EXPECT_EQ(alerts()[0], "[1][MakeUndo: Illegal index][Abort]");
+}
+
+TEST_F(UndoTest, FolderUndoPlaysTheRestoredSequenceFromItsOldSlot) {
+  int32_t folder = NewFolder(2);
+  int32_t spare = NotesSequence(1);
+  int32_t edited = NotesSequence(4);
+  int32_t kept = NotesSequence(2);
+  Ptr32 l1 = CreateSeqOnTrack(folder, 0x870000, edited, 1, false);
+  ASSERT_NE(l1, 0u);
+  SetCellSelected(l1, true);
+  Ptr32 l2 = CreateSeqOnTrack(folder, 0x960000, kept, 1, false);
+  ASSERT_NE(l2, 0u);
+  SetCellSelected(l2, false);
+  std::vector<Cell> editedBefore = Cells(edited);
+  std::vector<Cell> keptBefore = Cells(kept);
+
+  ASSERT_EQ(MakeUndo(kUndoFolder, folder, 0), 0);
+  // A free slot below the edited sequence's: the copy must not take it.
+  DeleteSequence(spare);
+  // Edit the selected Launch's sequence, move the other Launch to track 2
+  // and add a new Launch.
+  DeleteAllEvents(kSequenceList, edited, 0);
+  Append(edited, {Note(kPositionBar1, 40, 20)});
+  LaunchRef(FindLaunchOfSeq(SeqEvents(folder), kept)).SetTrack(2);
+  int32_t added = NotesSequence(1);
+  ASSERT_NE(CreateSeqOnTrack(folder, 0xA50000, added, 2, false), 0u);
+
+  SetPrefByte(339, 0x01);
+  DoUndo();
+  Ptr32 restored = FindLaunchOfSeq(SeqEvents(folder), edited);
+  ASSERT_NE(restored, 0u);
+  EXPECT_EQ(LaunchRef(restored).Track(), 1);
+  EXPECT_EQ(Cells(edited), editedBefore);
+  EXPECT_EQ(SequenceSlotState(spare), kSlotFree);
+  Ptr32 other = FindLaunchOfSeq(SeqEvents(folder), kept);
+  ASSERT_NE(other, 0u);
+  EXPECT_EQ(LaunchRef(other).Track(), 1);
+  EXPECT_EQ(Cells(kept), keptBefore);
+  EXPECT_EQ(FindLaunchOfSeq(SeqEvents(folder), added), 0u);
+  EXPECT_EQ(SequenceSlotState(added), kSlotFree);
+  EXPECT_STREQ(GetUndoText(), "Can't Undo");
+}
+
+TEST_F(UndoTest, RestoreUndoSelectionFollowsSelectedLaunches) {
+  int32_t folder = NewFolder(1);
+  int32_t s = NotesSequence(6);
+  Ptr32 launch = CreateSeqOnTrack(folder, 0x870000, s, 1, false);
+  ASSERT_NE(launch, 0u);
+  SetCellSelected(launch, true);
+  std::vector<bool> before = Selection(s);
+  ASSERT_EQ(MakeUndo(kUndoFolder, folder, 0), 0);
+  for (int k = 0; Ptr32 e = EventAt(s, k); ++k) SetCellSelected(e, k == 1);
+  ASSERT_NE(Selection(s), before);
+  EXPECT_EQ(RestoreUndoSelection(), 1);
+  EXPECT_EQ(Selection(s), before);
+
+  ASSERT_EQ(MakeUndo(kUndoSequence, s, 0), 0);
+  EXPECT_EQ(RestoreUndoSelection(), 0);
+}
+
+TEST_F(UndoTest, TempoStepMarksTheTempoListChanged) {
+  std::vector<Cell> before = TempoCells();
+  ASSERT_EQ(MakeUndo(kUndoTempo, 0, 0), 0);
+  ASSERT_NE(InsertTempoEvent(0, 0xA50000, 600000, false), 0u);
+  ASSERT_NE(TempoCells(), before);
+  SetPrefByte(339, 0x01);
+  DoUndo();
+  EXPECT_EQ(TempoCells(), before);
+  EXPECT_EQ(TempoChangedMark(), 1);
+}
+
+TEST_F(UndoTest, ImagesMoveWithTheRedistributedMemory) {
+  int32_t s = NotesSequence(40);
+  std::vector<Cell> before = Cells(s);
+  ASSERT_EQ(MakeUndo(kUndoSequence, s, 0), 0);
+  Handle image = UndoImageHandle();
+  Ptr32 was = HandleData(image);
+  UnlockImages();
+  // Blocks behind the image make it move when it grows.
+  std::vector<Handle> blockers;
+  for (int k = 0; k < 64; ++k) blockers.push_back(NewHandle(4096));
+  SetHandleSize(image, GetHandleSize(image) * 4);
+  RelocateImages();
+  Ptr32 now = HandleData(image);
+  EXPECT_TRUE(IsSong(now));
+  EXPECT_EQ(SongHeaderRef(now).SelfAddress(), now);
+  EXPECT_EQ(BlockEndOf(now), now + GetHandleSize(image) - kBlockEndGap);
+  EXPECT_NE(was, now);
+  DeleteAllEvents(kSequenceList, s, 0);
+  SetPrefByte(339, 0x01);
+  DoUndo();
+  EXPECT_EQ(Cells(s), before);
+  for (Handle h : blockers) DisposeHandle(h);
+}
+
+}  // namespace
+}  // namespace orvandel::testing
