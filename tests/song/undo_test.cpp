@@ -347,5 +347,76 @@ TEST_F(UndoTest, ImagesMoveWithTheRedistributedMemory) {
   for (Handle h : blockers) DisposeHandle(h);
 }
 
+TEST_F(UndoTest, FolderWithHeaderTempoAndSignatureSteps) {
+  SetPrefByte(339, 0x01);
+  int32_t folder = NewFolder(2);
+  int32_t s = NotesSequence(3);
+  ASSERT_NE(CreateSeqOnTrack(folder, 0x870000, s, 1, false), 0u);
+  std::vector<Cell> folderBefore = Cells(folder);
+  std::vector<Cell> seqBefore = Cells(s);
+  std::vector<Cell> tempoBefore = TempoCells();
+  std::vector<Cell> signaturesBefore;
+  {
+    Ptr32 list = ItemEventList(kSignatureList, 0);
+    Ptr32 end = ListEndMarker(ListSpan(list));
+    for (Ptr32 c = list; c < end; c += kEventCellSize) signaturesBefore.push_back({host::Load32(c), host::Load16(c, 4)});
+  }
+  auto signatures = [] {
+    std::vector<Cell> out;
+    Ptr32 list = ItemEventList(kSignatureList, 0);
+    Ptr32 end = ListEndMarker(ListSpan(list));
+    for (Ptr32 c = list; c < end; c += kEventCellSize) out.push_back({host::Load32(c), host::Load16(c, 4)});
+    return out;
+  };
+
+  // Type 5: the folder's header comes back with its events.
+  ASSERT_EQ(MakeUndo(kUndoFolderHeader, folder, 0), 0);
+  SetSeqName(GetSeqPtr(folder), "Renamed folder");
+  ASSERT_NE(CreateSeqOnTrack(folder, 0x960000, -1, 2, false), 0u);
+  ResetChangeQueue();
+  DoUndo();
+  EXPECT_EQ(SeqName(GetSeqPtr(folder)), " Sequence");
+  EXPECT_EQ(Cells(folder), folderBefore);
+  EXPECT_EQ(NoticesOf(CN_TRACKS).size(), 1u);
+
+  // Type 12: tempo, signatures and the folder.
+  ASSERT_EQ(MakeUndo(kUndoTempoSignatures, folder, 0), 0);
+  ASSERT_NE(InsertTempoEvent(0, 0xA50000, 600000, false), 0u);
+  ASSERT_NE(AddTimeSignature(0, 0xB40000, 3, 2, 0, 0, false), 0u);
+  ASSERT_NE(CreateSeqOnTrack(folder, 0x960000, -1, 2, false), 0u);
+  DoUndo();
+  EXPECT_EQ(TempoCells(), tempoBefore);
+  EXPECT_EQ(signatures(), signaturesBefore);
+  EXPECT_EQ(Cells(folder), folderBefore);
+
+  // Type 7: every Launch's sequence is saved, selected or not, and comes
+  // back into its slot; the tempo list with it.
+  ASSERT_EQ(MakeUndo(kUndoFolderTempo, folder, 0), 0);
+  DeleteAllEvents(kSequenceList, s, 0);
+  ASSERT_NE(InsertTempoEvent(0, 0xA50000, 700000, false), 0u);
+  DoUndo();
+  Ptr32 launch = FindLaunchOfSeq(SeqEvents(folder), s);
+  ASSERT_NE(launch, 0u);
+  EXPECT_EQ(Cells(s), seqBefore);
+  EXPECT_EQ(TempoCells(), tempoBefore);
+}
+
+TEST_F(UndoTest, RecordItemIsRestoredWhole) {
+  SetPrefByte(339, 0x01);
+  Ptr32 item = GetOrCreateObject(kUndoRecordList, 4, 40);
+  ASSERT_NE(item, 0u);
+  for (uint32_t k = 2; k < 40; ++k) host::Store8(item, k, static_cast<uint8_t>(k));
+  ASSERT_EQ(MakeUndo(kUndoRecordItem, -1, 4), 0);
+  item = GetItem(kUndoRecordList, 4);
+  for (uint32_t k = 2; k < 40; ++k) host::Store8(item, k, 0xEE);
+  ResetChangeQueue();
+  DoUndo();
+  item = GetItem(kUndoRecordList, 4);
+  ASSERT_NE(item, 0u);
+  for (uint32_t k = 2; k < 40; ++k) EXPECT_EQ(host::Load8(item, k), k) << k;
+  ASSERT_EQ(NoticesOf(CN_ROOT_ITEM_RESTORED).size(), 1u);
+  EXPECT_EQ(NoticesOf(CN_ROOT_ITEM_RESTORED)[0].value, 4);
+}
+
 }  // namespace
 }  // namespace orvandel::testing
