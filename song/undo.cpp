@@ -213,7 +213,7 @@ Ptr32 EnsureHandleSize(Handle* variable, uint32_t size) {
     HLock(*variable);
     return HandleData(*variable);
   }
-  if (GetHandleSize(*variable) != size && ResizeCopyHandle(*variable, size) != 0) return 0;
+  if (GetHandleSize(*variable) < size && ResizeCopyHandle(*variable, size) != 0) return 0;
   HLock(*variable);
   return HandleData(*variable);
 }

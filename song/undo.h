@@ -79,7 +79,8 @@ int RestoreUndoSelection();
 // still fit.  0, or -1 (the handle emptied) on failure.
 int ResizeCopyHandle(Handle handle, uint32_t size);
 // The data of a handle of at least `size` bytes, allocating it when the
-// variable holds none; 0 on failure.
+// variable holds none and growing it (as ResizeCopyHandle) when it is
+// smaller; locked.  0 on failure.
 Ptr32 EnsureHandleSize(Handle* variable, uint32_t size);
 
 // Before song memory is redistributed: unlock the undo and clipboard

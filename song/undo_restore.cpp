@@ -9,6 +9,7 @@
 #include "platform/preferences.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
+#include "song/edit_lock.h"
 #include "song/event_copy.h"
 #include "song/event_edit.h"
 #include "song/event_search.h"
@@ -91,8 +92,9 @@ int ImageLaunchFor(SongPtr image, int32_t sequence) {
   return found;
 }
 
-// Image item 4 into song folder a.
-void MergeFolder(SongPtr image, int32_t folder) {
+// Image item 4 into song folder a.  Answers false when Launches whose
+// sequence is gone had to be dropped.
+bool MergeFolder(SongPtr image, int32_t folder) {
   // 1. What goes: every event but the Launches the image keeps unselected.
   {
     Ptr32 events = SeqEvents(folder);
@@ -123,12 +125,12 @@ void MergeFolder(SongPtr image, int32_t folder) {
       MarkEventDeleted(c);
     }
   }
-  if (lost) Alert(1, "[1][Warning!|Couldn't complete Undo][Exit]");
   // 5. The rest comes back, the deep copies into their former slots.
   PostCurWindowNotice(CN_EVENTS_REMOVED, folder);
   CopyEvents(image, kSequenceList, 4, kSequenceList, folder, 0,
              kCopyMerged | kCopyDeepSelected | kCopyIntoRememberedSlots);
   CompactSeq(kSequenceList, folder, false);
+  return !lost;
 }
 
 // Replaces the events of an item by those of an image item.
@@ -146,7 +148,9 @@ void RestoreTempo(SongPtr image, int32_t item) {
   MarkTempoChanged();
 }
 
-void Restore(SongPtr image, int type, int32_t a, int32_t b) {
+// Restores a step; answers false when it could not be completed.
+bool Restore(SongPtr image, int type, int32_t a, int32_t b) {
+  bool complete = true;
   switch (type) {
     case kUndoSequence:
     case kUndoTwoSequences: {
@@ -158,10 +162,10 @@ void Restore(SongPtr image, int type, int32_t a, int32_t b) {
       break;
     }
     case kUndoFolder:
-      MergeFolder(image, a);
+      complete = MergeFolder(image, a);
       break;
     case kUndoFolderHeader:
-      MergeFolder(image, a);
+      complete = MergeFolder(image, a);
       RestoreHeader(image, a);
       PostCurWindowNotice(CN_TRACKS, a);
       SelectThruFromRecordTrack();
@@ -178,17 +182,18 @@ void Restore(SongPtr image, int type, int32_t a, int32_t b) {
     case kUndoTempoSignatures:
       RestoreTempo(image, 0);
       ReplaceEvents(image, kSignatureList, 0, 0, kDeleteKeepCaches);
-      MergeFolder(image, a);
+      complete = MergeFolder(image, a);
       break;
     case kUndoRecordItem:
       seqdelete(kUndoRecordList, b);
       CopyObjectToList(image, kUndoRecordList, 0, kUndoRecordList, b, 0);
       PostCurWindowNotice(CN_ROOT_ITEM_RESTORED, b);
-      if (a >= 0) MergeFolder(image, a);
+      if (a >= 0) complete = MergeFolder(image, a);
       break;
     default:
       break;
   }
+  return complete;
 }
 
 // The types whose a names a sequence of the song.
@@ -250,7 +255,12 @@ void DoUndo() {
     return;
   }
   u.complete = false;
-  Restore(image, u.type, u.a, u.b);
+  // One lock over the whole restore: the engine never plays a half-restored
+  // song.
+  dirty();
+  bool complete = Restore(image, u.type, u.a, u.b);
+  EndSongEdit();
+  if (!complete) Alert(1, "[1][Warning!|Couldn't complete Undo][Exit]");
   if (NamesSequence(u.type, u.a)) {
     if (u.a == SongHeaderRef(song).RootFolder()) CheckLaunchTrackNumbers(0);
     RefreshObjectsFromTracks(u.a);

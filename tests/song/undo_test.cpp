@@ -418,5 +418,30 @@ TEST_F(UndoTest, RecordItemIsRestoredWhole) {
   EXPECT_EQ(NoticesOf(CN_ROOT_ITEM_RESTORED)[0].value, 4);
 }
 
+TEST_F(UndoTest, LaunchesWhoseSequenceIsGoneAreDroppedWithAWarning) {
+  SetPrefByte(339, 0x01);
+  int32_t folder = NewFolder(1);
+  int32_t gone = NotesSequence(2);
+  int32_t stays = NotesSequence(2);
+  Ptr32 l1 = CreateSeqOnTrack(folder, 0x870000, gone, 1, false);
+  ASSERT_NE(l1, 0u);
+  SetCellSelected(l1, false);
+  Ptr32 l2 = CreateSeqOnTrack(folder, 0x960000, stays, 1, false);
+  ASSERT_NE(l2, 0u);
+  SetCellSelected(l2, false);
+  ASSERT_EQ(MakeUndo(kUndoFolder, folder, 0), 0);
+  // The unselected Launch goes with its sequence.
+  SetCellSelected(FindLaunchOfSeq(SeqEvents(folder), gone), true);
+  DeleteLaunches(folder, false);
+  ASSERT_EQ(SequenceSlotState(gone), kSlotFree);
+  alerts().clear();
+  DoUndo();
+  ASSERT_EQ(alerts().size(), 1u);
+  EXPECT_EQ(alerts()[0], "[1][Warning!|Couldn't complete Undo][Exit]");
+  EXPECT_EQ(FindLaunchOfSeq(SeqEvents(folder), gone), 0u);
+  EXPECT_NE(FindLaunchOfSeq(SeqEvents(folder), stays), 0u);
+  EXPECT_EQ(EditLockDepth(), 0);
+}
+
 }  // namespace
 }  // namespace orvandel::testing
