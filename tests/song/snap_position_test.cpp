@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editors/mouse_positions.h"
+#include "engine/tempo_map.h"
 #include "platform/mouse_input.h"
 #include "song/signature_sequence.h"
 #include "tests/song/event_test_support.h"
@@ -93,6 +94,26 @@ TEST_F(SnapPositionTest, LaunchPositionsSnapInSongTime) {
   // The song's bar lines now lie half a beat off the Launch grid.
   int32_t shifted = Snap(launchBar1, 2 | kSnapLaunch | kSnapDown);
   EXPECT_EQ(shifted, launchBar1 - 480 * kSnapTick);
+}
+
+TEST_F(SnapPositionTest, FrameModeSnapsToTheStartOfTheFrame) {
+  for (int32_t ticks : {0, 77, 1234, 5000}) {
+    int32_t p = kPositionBar1 + ticks * kSnapTick;
+    int32_t snapped = Snap(p, 20);
+    uint32_t frameOfP = PositionToTime(p) / 80;
+    // One time unit into the frame: at most a tick past a position on
+    // the frame's start.
+    EXPECT_LE(snapped, p + kSnapTick) << ticks;
+    EXPECT_EQ(PositionToTime(snapped) / 80, frameOfP) << ticks;
+    // One frame at 120 BPM is less than 80 ticks.
+    EXPECT_LT(p - snapped, 80 * kSnapTick) << ticks;
+  }
+  // Alt with 0x80 turns any mode into frames.
+  Input().modifiers = 0x10;
+  int32_t p = kPositionBar1 + 1234 * kSnapTick;
+  EXPECT_EQ(Snap(p, 1 | kSnapAltFrames | kSnapModifiers), Snap(p, 20 | kSnapAltFrames | kSnapModifiers));
+  Input().modifiers = 0;
+  EXPECT_NE(Snap(p, 1), Snap(p, 20));
 }
 
 }  // namespace
