@@ -252,7 +252,8 @@ int MakeUndo(int type, int32_t a, int32_t b) {
 
   // The image never needs much more than the song itself: attempts stop
   // there, so that a copy failing for any reason cannot grow it forever.
-  uint64_t cap = uint64_t{BlockLimitOf(song) - song} * 2 + 2 * kUndoImageFirstSize;
+  uint64_t songSize = BlockLimitOf(song) > song ? BlockLimitOf(song) - song : 0;
+  uint64_t cap = songSize * 2 + 2 * kUndoImageFirstSize;
   state.complete = false;
   for (uint64_t size = kUndoImageFirstSize;; size *= 2) {
     SetFillIndex(fill);

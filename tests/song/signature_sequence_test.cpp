@@ -58,6 +58,8 @@ class SignatureTest : public EventSongFixture {
       SetCellSelected(c, true);
   }
 
+  int32_t NotesSequenceForGrid() { return NewSeqWith({Note(kPositionBar1, 60, 100), Length(240 * 0x100)}); }
+
   SignatureState At(int32_t position) {
     SignatureState st;
     GetSignatureState(position, kSignatureOfRoot, st);
@@ -329,6 +331,26 @@ TEST_F(SignatureTest, FirstSignatureOfAnEmptyListStandsOnItsFirstBarLine) {
   EXPECT_EQ(static_cast<int16_t>(host::Load16(e + kEventCellSize, 4)), -13);
   EXPECT_EQ(BarIndexAt(kPositionBar1), 0);
   EXPECT_EQ(BarIndexAt(kPositionBar1 + 0xB4000), 1);
+}
+
+TEST_F(SignatureTest, GridCountsFromTheSequenceStartExceptForTransportFields) {
+  int32_t s = NotesSequenceForGrid();
+  host::Store32(GetSeqPtr(s), kSeqAbsoluteStart, 0x100000);
+  struct Case {
+    Ptr32 valueAddress;
+    int32_t offset;
+  };
+  const Ptr32 display = song + kDisplayHeader;
+  const Case cases[] = {{0, 0x100000},           {display + 37, 0x100000}, {display + 38, 0},
+                        {display + 270, 0},      {display + 271, 0x100000}};
+  for (const Case& c : cases) {
+    SetBarBeatGrid(kPositionBar1, s, c.valueAddress);
+    EXPECT_EQ(CurrentBarGrid().offset, c.offset) << c.valueAddress - display;
+  }
+  SignatureState st;
+  GetSignatureState(kPositionBar1, s, st);
+  EXPECT_EQ(st.start, -0x100000);  // the song's first bar line, seen from the sequence
+  EXPECT_EQ(st.startAbsolute, 0);
 }
 
 }  // namespace
