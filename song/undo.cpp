@@ -11,6 +11,7 @@
 #include "song/arrangement_compile.h"
 #include "song/clipboard.h"
 #include "song/event_copy.h"
+#include "song/list_items.h"
 #include "song/quiet_alerts.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
