@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/sysex_headers.h"
 #include "host/kernel/profile.h"
 
 namespace orvandel {
@@ -52,6 +53,10 @@ uint32_t InterfaceFlags(host::WORD manufacturer, host::WORD product, const char*
   if (name && (std::strstr(name, "Plexon") || std::strstr(name, "KRX8")))
     return std::strstr(name, "(all)") ? 3 : 1;
   return 0;
+}
+
+void MidiOutProc(host::HMIDIOUT, host::UINT message, host::DWORD_PTR, host::DWORD_PTR param1, host::DWORD_PTR) {
+  if (message == host::MOM_DONE) SysExHeaderDone(reinterpret_cast<host::MIDIHDR*>(param1));
 }
 
 }  // namespace orvandel

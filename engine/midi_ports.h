@@ -30,4 +30,10 @@ uint32_t PortEnabled(const char* keyFormat, const char* deviceName);
 // port).
 uint32_t InterfaceFlags(host::WORD manufacturer, host::WORD product, const char* name);
 
+// The output devices' callback: a long message the driver is done with
+// (MOM_DONE) goes back to the SysEx header pool.  Output callback thread
+// (and the thread of a midiOutReset): no allocation, no blocking.
+void MidiOutProc(host::HMIDIOUT out, host::UINT message, host::DWORD_PTR instance, host::DWORD_PTR param1,
+                 host::DWORD_PTR param2);
+
 }  // namespace orvandel
