@@ -28,12 +28,12 @@
 namespace orvandel {
 namespace {
 
-constexpr int kTypeInstrument = 0;
-constexpr int kTypeMapped = 5;
-constexpr int kTypeClick = 9;
-constexpr int kTypeSamplePlayer = 21;
-constexpr int kDisplayDecimal = 10;
-constexpr int kAlertOk = 2;
+constexpr int kBoxTypeInstrument = 0;
+constexpr int kBoxTypeMapped = 5;
+constexpr int kBoxTypeClick = 9;
+constexpr int kBoxTypeSamplePlayer = 21;
+constexpr int kBoxDisplayDecimal = 10;
+constexpr int kPortQuestionOk = 2;
 // The bytes a record needs for the rows shown for it.
 constexpr uint32_t kInstrumentRowBytes = kInstrumentProgram + 2;
 constexpr uint32_t kClickBytes = kClickEvents + kClickEventCount * kClickEventBytes;
@@ -72,8 +72,8 @@ int32_t ProgramWordProc(int message, int32_t value1, int32_t, SpecItem*, DataPtr
   }
 }
 
-ValueItem iconField{ValueHead{SpecItem{kKindNumber}, 0, 324, kDisplayDecimal, 1, 15}};
-ValueItem channelField{ValueHead{SpecItem{kKindNumber}, -1, 15, kDisplayDecimal, 0, 7}, 1};
+ValueItem iconField{ValueHead{SpecItem{kKindNumber}, 0, 324, kBoxDisplayDecimal, 1, 15}};
+ValueItem channelField{ValueHead{SpecItem{kKindNumber}, -1, 15, kBoxDisplayDecimal, 0, 7}, 1};
 MessageItem portField{SpecItem{kKindMessage}, PortFieldProc};
 MessageItem programField{SpecItem{kKindMessage}, ProgramWordProc};
 MessageItem volumeField{SpecItem{kKindMessage}, UnsentByteProc};
@@ -81,9 +81,9 @@ MessageItem panField{SpecItem{kKindMessage}, UnsentByteProc};
 // Click events: the switch is bit 31 of the event word (set = off), the
 // channel the low nibble of its status byte.
 SwitchItem clickSwitch{SpecItem{kKindSwitch}, 0x20, 0x80};
-ValueItem clickChannelField{ValueHead{SpecItem{kKindNumber}, 0, 15, kDisplayDecimal, 1, 3}, 1};
-ValueItem clickNoteField{ValueHead{SpecItem{kKindNumber}, 0, 127, kDisplayDecimal, 0, 7}};
-ValueItem clickVelocityField{ValueHead{SpecItem{kKindNumber}, 1, 127, kDisplayDecimal, 0, 7}};
+ValueItem clickChannelField{ValueHead{SpecItem{kKindNumber}, 0, 15, kBoxDisplayDecimal, 1, 3}, 1};
+ValueItem clickNoteField{ValueHead{SpecItem{kKindNumber}, 0, 127, kBoxDisplayDecimal, 0, 7}};
+ValueItem clickVelocityField{ValueHead{SpecItem{kKindNumber}, 1, 127, kBoxDisplayDecimal, 0, 7}};
 
 constexpr int16_t kRowWidth = 60;
 
@@ -154,18 +154,18 @@ int32_t NumberOfObject(host::Addr32 object) {
 
 // The bytes the rows of a type need.
 uint32_t RowBytes(int type) {
-  if (type == kTypeInstrument || type == kTypeSamplePlayer) return kInstrumentRowBytes;
-  if (type == kTypeClick) return kClickBytes;
+  if (type == kBoxTypeInstrument || type == kBoxTypeSamplePlayer) return kInstrumentRowBytes;
+  if (type == kBoxTypeClick) return kClickBytes;
   return kObjectIcon + 2;
 }
 
 std::span<const ParameterBoxRow> RowsOf(int type) {
-  if (type == kTypeInstrument) return InstrumentBoxRows();
-  if (type == kTypeSamplePlayer) return SamplePlayerBoxRows();
+  if (type == kBoxTypeInstrument) return InstrumentBoxRows();
+  if (type == kBoxTypeSamplePlayer) return SamplePlayerBoxRows();
   return IconBoxRows();
 }
 
-bool IsInstrumentLike(int type) { return type == kTypeInstrument || type == kTypeMapped || type == kTypeSamplePlayer; }
+bool IsInstrumentLike(int type) { return type == kBoxTypeInstrument || type == kBoxTypeMapped || type == kBoxTypeSamplePlayer; }
 
 // A channel message through the object, as the box's preview.
 void SendThrough(int32_t number, int32_t status, int32_t data1, int32_t data2) {
@@ -205,7 +205,7 @@ void MovePortOfAllInstruments(int from, int to) {
     host::Addr32 object = UsedObject(static_cast<int32_t>(n), kInstrumentPort + 1);
     if (!object) continue;
     int type = EnvObjectRef(object).Type();
-    if (type != kTypeInstrument && type != kTypeMapped) continue;
+    if (type != kBoxTypeInstrument && type != kBoxTypeMapped) continue;
     InstrumentPartRef part(object);
     if (part.Port() == from) part.SetPort(static_cast<uint8_t>(to));
   }
@@ -280,7 +280,7 @@ int InstrumentBoxChanged(const ParameterBoxRow& row, int32_t newValue, int32_t o
   bool mixerValue = false;
   {
     BoxSendingScope sending;
-    if (type == kTypeClick) {
+    if (type == kBoxTypeClick) {
       int click = ClickEventAt(offset);
       if (click >= 0) PlayClickEvent(number, object, click);
       else if (offset < static_cast<int32_t>(kObjectTypePart)) SyncPlayTables();
@@ -294,13 +294,13 @@ int InstrumentBoxChanged(const ParameterBoxRow& row, int32_t newValue, int32_t o
     }
   }
   PostChangeNotice(CN_OBJECT_PARAMS, 0, number, 0, object, 0);
-  if (mixerValue && type == kTypeInstrument) {
+  if (mixerValue && type == kBoxTypeInstrument) {
     MixerObjectChanged(object);
     PostChangeNotice(CN_OBJECT_PARAMS, 0, number, 0, object, 0);
   }
   if (offset == static_cast<int32_t>(kInstrumentPort) && IsInstrumentLike(type) && boxInEnvironment &&
       newValue != oldValue) {
-    if (Alert(1, Text(MakeTextID('G', "i1"))) == kAlertOk) MovePortOfAllInstruments(oldValue, newValue);
+    if (Alert(1, Text(MakeTextID('G', "i1"))) == kPortQuestionOk) MovePortOfAllInstruments(oldValue, newValue);
   }
   return 1;
 }
@@ -333,7 +333,7 @@ void OpenClickWindow() {
 
 void ClickWindowContent(int x, int y) {
   host::Addr32 click = UsedObject(kObjectMidiClick, kClickBytes);
-  if (click && EnvObjectRef(click).Type() == kTypeClick) {
+  if (click && EnvObjectRef(click).Type() == kBoxTypeClick) {
     boxObject = kObjectMidiClick;
     char title[kObjectNameBytes] = {};
     std::memcpy(title, EnvObjectRef(click).NameField() + 1, kObjectNameBytes - 1);

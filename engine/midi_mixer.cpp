@@ -3,10 +3,10 @@
 
 namespace orvandel {
 namespace {
-int changes = 0;
+int mixerChanges = 0;
 }  // namespace
 
-void MixerObjectChanged(host::Addr32) { ++changes; }
-int MixerObjectChangeCount() { return changes; }
+void MixerObjectChanged(host::Addr32) { ++mixerChanges; }
+int MixerObjectChangeCount() { return mixerChanges; }
 
 }  // namespace orvandel

@@ -20,7 +20,7 @@ struct PoolEntry {
   char* buffer = nullptr;
 };
 
-std::array<PoolEntry, kSysExHeaderCount> entries;
+std::array<PoolEntry, kSysExHeaderCount> poolEntries;
 // The free list's head: the entry index + 1 (0 empty) in the low 32 bits,
 // a generation count bumped by every change in the high 32 bits.
 std::atomic<uint64_t> freeHead{0};
@@ -39,7 +39,7 @@ void PoolPush(int32_t index) {
   uint64_t head = freeHead.load(std::memory_order_relaxed);
   uint64_t next = 0;
   do {
-    entries[static_cast<size_t>(index)].next.store(HeadIndex(head), std::memory_order_relaxed);
+    poolEntries[static_cast<size_t>(index)].next.store(HeadIndex(head), std::memory_order_relaxed);
     next = MakeHead(HeadGeneration(head) + 1, index);
   } while (!freeHead.compare_exchange_weak(head, next, std::memory_order_release, std::memory_order_relaxed));
 }
@@ -48,7 +48,7 @@ int32_t PoolPop() {
   uint64_t head = freeHead.load(std::memory_order_acquire);
   while (HeadIndex(head) >= 0) {
     int32_t index = HeadIndex(head);
-    int32_t after = entries[static_cast<size_t>(index)].next.load(std::memory_order_relaxed);
+    int32_t after = poolEntries[static_cast<size_t>(index)].next.load(std::memory_order_relaxed);
     if (freeHead.compare_exchange_weak(head, MakeHead(HeadGeneration(head) + 1, after), std::memory_order_acquire,
                                        std::memory_order_acquire)) {
       return index;
@@ -60,8 +60,8 @@ int32_t PoolPop() {
 // The entry a header belongs to, -1 for a header that is not the pool's.
 int32_t PoolIndexOf(const host::MIDIHDR* header) {
   if (!header) return -1;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (&entries[i].header == header) return static_cast<int32_t>(i);
+  for (size_t i = 0; i < poolEntries.size(); ++i) {
+    if (&poolEntries[i].header == header) return static_cast<int32_t>(i);
   }
   return -1;
 }
@@ -71,7 +71,7 @@ int32_t PoolIndexOf(const host::MIDIHDR* header) {
 void PoolGiveBack(int32_t index, uint8_t from) {
   if (index < 0) return;
   uint8_t expected = from;
-  if (!entries[static_cast<size_t>(index)].state.compare_exchange_strong(expected, kHeaderFree,
+  if (!poolEntries[static_cast<size_t>(index)].state.compare_exchange_strong(expected, kHeaderFree,
                                                                           std::memory_order_acq_rel)) {
     return;
   }
@@ -95,7 +95,7 @@ host::MIDIHDR* TakeSysExHeader(host::HMIDIOUT out) {
     freeCount.fetch_add(1, std::memory_order_release);
     return nullptr;
   }
-  PoolEntry& entry = entries[static_cast<size_t>(index)];
+  PoolEntry& entry = poolEntries[static_cast<size_t>(index)];
   uint8_t expected = kHeaderFree;
   if (!entry.state.compare_exchange_strong(expected, kHeaderTaken, std::memory_order_acq_rel)) return nullptr;
   host::MIDIHDR* header = &entry.header;
@@ -125,7 +125,7 @@ host::MIDIHDR* TakeSysExHeader(host::HMIDIOUT out) {
 host::MMRESULT SendLongMessage(host::MIDIHDR* header) {
   int32_t index = PoolIndexOf(header);
   if (index < 0) return host::MMSYSERR_INVALPARAM;
-  PoolEntry& entry = entries[static_cast<size_t>(index)];
+  PoolEntry& entry = poolEntries[static_cast<size_t>(index)];
   if (entry.state.load(std::memory_order_acquire) != kHeaderTaken) return host::MMSYSERR_INVALPARAM;
   host::DWORD used = header->dwBytesRecorded;
   if (used == 0 || used > kSysExBufferBytes) {
@@ -155,7 +155,7 @@ int CreateSysExHeaders() {
     if (allocationLimit >= 0 && made >= allocationLimit) break;
     char* buffer = new (std::nothrow) char[kSysExBufferBytes];
     if (!buffer) break;
-    PoolEntry& entry = entries[static_cast<size_t>(made)];
+    PoolEntry& entry = poolEntries[static_cast<size_t>(made)];
     entry.header = host::MIDIHDR{};
     entry.header.lpData = buffer;
     entry.header.dwBufferLength = kSysExBufferBytes;
@@ -173,7 +173,7 @@ void DestroySysExHeaders() {
   freeCount.store(0, std::memory_order_release);
   freeHead.store(0, std::memory_order_release);
   for (int i = 0; i < size; ++i) {
-    PoolEntry& entry = entries[static_cast<size_t>(i)];
+    PoolEntry& entry = poolEntries[static_cast<size_t>(i)];
     if (entry.preparedFor) host::midiOutUnprepareHeader(entry.preparedFor, &entry.header, sizeof(host::MIDIHDR));
     entry.preparedFor = 0;
     delete[] entry.buffer;
@@ -188,7 +188,7 @@ int SysExHeaderPoolSize() { return poolSize.load(std::memory_order_acquire); }
 
 host::HMIDIOUT SysExHeaderPreparedFor(const host::MIDIHDR* header) {
   int32_t index = PoolIndexOf(header);
-  return index < 0 ? 0 : entries[static_cast<size_t>(index)].preparedFor;
+  return index < 0 ? 0 : poolEntries[static_cast<size_t>(index)].preparedFor;
 }
 
 void SetSysExAllocationLimit(int limit) { allocationLimit = limit; }
