@@ -58,6 +58,8 @@ const ParameterBoxShown& LastParameterBox();
 // Edits row `index` of the last box as the user would: the value is
 // clamped to the field's range and stored, and the change routine runs when
 // it changed.  Answers the change routine's answer, 0 when nothing changed.
+// The record is the one the box was drawn with: draw the box again after
+// anything that may move song memory.
 int EditParameterBoxRow(int index, int32_t value);
 
 }  // namespace orvandel
