@@ -174,6 +174,7 @@ bool ChangeStart(Ptr32 event, const CellSpan& span, int64_t difference) {
 Ptr32 ChangeLaunch(Ptr32 event, const CellSpan& span, int64_t difference, int code, bool* changed) {
   ValueChangeState& s = ChangeState();
   uint8_t status = CellStatus(event);
+  *changed = false;
   if (!ContinuationCell(span, event, 3)) {
     s.illegalLaunch = true;
     return event;

@@ -9,7 +9,7 @@
 #include "tests/song/event_test_support.h"
 
 namespace orvandel {
-namespace {
+namespace quantize_test {
 
 using testing::Cell;
 using testing::Controller;
@@ -288,5 +288,5 @@ TEST_F(ThinTest, OnlyTheLastValueOfABurstSurvivesPerWindow) {
   }
 }
 
-}  // namespace
+}  // namespace quantize_test
 }  // namespace orvandel
