@@ -361,18 +361,23 @@ void RunTempoOperation(TempoOperation& op) {
 void ApplyTempoOperation(TempoOperation& op) {
   if (!TempoPreviewEvents()) return;
   SaveTempoUndo();
+  // The old tempo events from the start up to 30 ticks after the affected
+  // range are marked, the preview is merged in, and the marked ones go once
+  // the merge worked (without room the list stays as it was).
   Ptr32 list = ItemEventList(kTempoList, 0);
-  if (list) {
-    DeselectAll(list);
-    int64_t last = int64_t{op.affectedEnd} + kApplyTail;
-    CellSpan span = ListSpan(list);
-    for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
-      int32_t position = PositionOfWord(CellWord(c));
-      if (IsTempoEventCell(c) && position >= op.startPosition && position <= last) SetCellSelected(c, true);
-    }
-    DeleteSelectedEvents(kTempoList, 0, 0);
+  if (!list) return;
+  DeselectAll(list);
+  int64_t last = int64_t{op.affectedEnd} + kApplyTail;
+  CellSpan span = ListSpan(list);
+  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    int32_t position = PositionOfWord(CellWord(c));
+    if (IsTempoEventCell(c) && position >= op.startPosition && position <= last) SetCellSelected(c, true);
   }
-  CopyEvents(0, kGlobalObjectList, kTempoPreviewItem, kTempoList, 0, kCopyMerged | kCopyAllowEmpty);
+  if (CopyEvents(0, kGlobalObjectList, kTempoPreviewItem, kTempoList, 0, kCopyMerged | kCopyAllowEmpty) != 0) {
+    if (Ptr32 kept = ItemEventList(kTempoList, 0)) DeselectAll(kept);
+    return;
+  }
+  DeleteSelectedEvents(kTempoList, 0, 0);
   if (Ptr32 merged = ItemEventList(kTempoList, 0)) DeselectAll(merged);
   CheckSyncReference(kTempoList, 0, 0);
   PostCurWindowNotice(CN_SEQUENCE_CONTENT, 0);
@@ -399,7 +404,18 @@ void ThinOutTempoChanges(int density, int32_t start, int32_t end) {
   op.endPosition = end;
   RunTempoOperation(op);
   if (!TempoPreviewEvents()) return;
-  CopyObjectContents(0, kGlobalObjectList, kTempoPreviewItem, kTempoList, 0);
+  // The tempo list becomes the preview's events.  The old events are
+  // marked first and removed only once the merge worked, so running out of
+  // memory leaves the list as it was.
+  Ptr32 list = ItemEventList(kTempoList, 0);
+  if (list) {
+    SelectAll(list);
+    if (CopyEvents(0, kGlobalObjectList, kTempoPreviewItem, kTempoList, 0, kCopyMerged | kCopyAllowEmpty) == 0) {
+      DeleteSelectedEvents(kTempoList, 0, 0);
+    } else if (Ptr32 kept = ItemEventList(kTempoList, 0)) {
+      DeselectAll(kept);
+    }
+  }
   DeletePreview();
   MarkTempoChanged();
 }
