@@ -37,14 +37,14 @@ constexpr int32_t kMaxTempo = 99990000;
 constexpr int32_t kMaxTempoTime = 207360000;
 constexpr uint8_t kThirdCellVelocityKind = 0xBF;
 
-bool IsLaunchKind(uint8_t status) { return (status & 0xF0) == 0x20; }
-bool IsNote(uint8_t status) { return (status & 0xF0) == 0x90; }
-bool IsShiftedCode(int code) { return code == kValuePosition || code == kValueLength || code == kValueStart; }
+bool IsLaunchKindStatus(uint8_t status) { return (status & 0xF0) == 0x20; }
+bool IsNoteValueEvent(uint8_t status) { return (status & 0xF0) == 0x90; }
+bool IsPositionCode(int code) { return code == kValuePosition || code == kValueLength || code == kValueStart; }
 
-int32_t ToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int32_t SaturateToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // The continuation cell k (1-based) of an event, 0 when the event has none.
-Ptr32 ContinuationCell(const CellSpan& span, Ptr32 event, int k) {
+Ptr32 ValueContinuationCell(const CellSpan& span, Ptr32 event, int k) {
   Ptr32 cell = event + static_cast<uint32_t>(k) * kEventCellSize;
   for (Ptr32 c = event + kEventCellSize; c <= cell; c += kEventCellSize) {
     if (!span.Holds(c) || !IsContinuationWord(CellWord(c))) return 0;
@@ -53,7 +53,7 @@ Ptr32 ContinuationCell(const CellSpan& span, Ptr32 event, int k) {
 }
 
 // The played sequence of a Launch (status 0x20), 0 when it plays none.
-Ptr32 PlayedSequence(Ptr32 event, int32_t* number) {
+Ptr32 LaunchPlayedSequence(Ptr32 event, int32_t* number) {
   LaunchRef launch = LaunchRef::IfLaunch(event);
   if (!launch) return 0;
   int32_t n = launch.Sequence();
@@ -62,19 +62,19 @@ Ptr32 PlayedSequence(Ptr32 event, int32_t* number) {
 }
 
 // Data byte 2: codes 4, 35 for notes and every code not listed.
-bool ChangeData2(Ptr32 event, const CellSpan& span, int64_t difference) {
+bool ChangeDataByte2(Ptr32 event, const CellSpan& span, int64_t difference) {
   EventCellRef e(event);
   uint8_t status = e.Status();
   uint16_t data = e.Data();
   uint8_t byte = static_cast<uint8_t>(data);
   int64_t current = byte & 0x7F;
-  int64_t lowest = IsNote(status) && current > 0 ? 1 : 0;
+  int64_t lowest = IsNoteValueEvent(status) && current > 0 ? 1 : 0;
   int64_t v = 0;
   if (!RangedValue(event, current, difference, lowest, 127, &v)) return false;
   uint8_t top = status >= 0xB0 ? 0 : static_cast<uint8_t>(byte & 0x80);
   e.SetData(static_cast<uint16_t>((data & 0xFF00) | top | v));
-  if (IsNote(status)) {
-    Ptr32 third = ContinuationCell(span, event, 2);
+  if (IsNoteValueEvent(status)) {
+    Ptr32 third = ValueContinuationCell(span, event, 2);
     if (third && EventCellRef(third).KindByte() == kThirdCellVelocityKind) {
       EventCellRef(third).SetByte(2, static_cast<uint8_t>(v));
     }
@@ -83,7 +83,7 @@ bool ChangeData2(Ptr32 event, const CellSpan& span, int64_t difference) {
 }
 
 // Code 1: the whole word.
-bool ChangePosition(Ptr32 event, const CellSpan& span, int64_t difference) {
+bool ChangeEventPosition(Ptr32 event, const CellSpan& span, int64_t difference) {
   ValueChangeState& s = ChangeState();
   EventCellRef e(event);
   uint32_t word = e.Word();
@@ -95,25 +95,25 @@ bool ChangePosition(Ptr32 event, const CellSpan& span, int64_t difference) {
   uint32_t moved = (static_cast<uint32_t>(v) & 0x7FFFFF00u) | status;
   if (moved == word) return true;
   e.SetWord(moved);
-  if (IsLaunchKind(status)) SetCompileNeeded(1);
-  if (s.resetOffsets && IsNote(status)) {
-    Ptr32 lengthCell = ContinuationCell(span, event, 1);
+  if (IsLaunchKindStatus(status)) SetCompileNeeded(1);
+  if (s.resetOffsets && IsNoteValueEvent(status)) {
+    Ptr32 lengthCell = ValueContinuationCell(span, event, 1);
     if (lengthCell) SetCellData(lengthCell, 0);
   }
   return true;
 }
 
 // Code 6 on a note or a meta event with a length cell.
-bool ChangeLength(Ptr32 event, const CellSpan& span, int64_t difference) {
-  Ptr32 lengthCell = ContinuationCell(span, event, 1);
+bool ChangeEventLength(Ptr32 event, const CellSpan& span, int64_t difference) {
+  Ptr32 lengthCell = ValueContinuationCell(span, event, 1);
   if (!lengthCell) return true;
   uint32_t old = CellWord(lengthCell);
   int64_t v = 0;
   if (!RangedValue(event, NoteLengthOfCell(old), difference, kMinNoteLength, kMaxLength, &v)) return false;
   uint32_t negated = static_cast<uint32_t>(-static_cast<int32_t>(v & ~int64_t{0xFF}));
   SetCellWord(lengthCell, (negated & 0x7FFFFF00u) | (old & 0x800000FFu));
-  Ptr32 third = ContinuationCell(span, event, 2);
-  if (IsNote(CellStatus(event)) && third && EventCellRef(third).KindByte() == kThirdCellVelocityKind) {
+  Ptr32 third = ValueContinuationCell(span, event, 2);
+  if (IsNoteValueEvent(CellStatus(event)) && third && EventCellRef(third).KindByte() == kThirdCellVelocityKind) {
     EventCellRef(third).Set(0, 0);  // compaction drops it
   }
   return true;
@@ -129,7 +129,7 @@ bool ChangeSysExByte(Ptr32 event, const CellSpan& span, int64_t difference) {
   if (k < 2) {
     byte = k == 0 ? 5 : 4;
   } else {
-    cell = ContinuationCell(span, event, 1 + (k - 2) / 6);
+    cell = ValueContinuationCell(span, event, 1 + (k - 2) / 6);
     byte = static_cast<uint32_t>((k - 2) % 6);
     if (!cell) return true;  // shorter than k
   }
@@ -143,7 +143,7 @@ bool ChangeSysExByte(Ptr32 event, const CellSpan& span, int64_t difference) {
 
 // Code 78: the start moves without the editor's limits, but stays inside
 // the positions a word can hold; a cycle event's second cell moves back.
-bool ChangeStart(Ptr32 event, const CellSpan& span, int64_t difference) {
+bool ChangeEventStart(Ptr32 event, const CellSpan& span, int64_t difference) {
   ValueChangeState& s = ChangeState();
   EventCellRef e(event);
   uint32_t word = e.Word();
@@ -151,7 +151,7 @@ bool ChangeStart(Ptr32 event, const CellSpan& span, int64_t difference) {
   int64_t v = 0;
   if (!RangedValue(event, PositionOfWord(word), difference, kMinShiftedPosition, kMaxEventPosition, &v)) return false;
   int64_t applied = v - PositionOfWord(word);
-  Ptr32 second = (status & 0xF0) == 0x10 ? ContinuationCell(span, event, 1) : 0;
+  Ptr32 second = (status & 0xF0) == 0x10 ? ValueContinuationCell(span, event, 1) : 0;
   if (second) {
     uint32_t old = CellWord(second);
     int64_t low = int64_t{old & 0x7FFFFFFFu} - applied;
@@ -171,11 +171,11 @@ bool ChangeStart(Ptr32 event, const CellSpan& span, int64_t difference) {
 
 // Codes 26 and 32-49 on Launch kinds.  Answers the cell to continue from,
 // 0 on failure.
-Ptr32 ChangeLaunch(Ptr32 event, const CellSpan& span, int64_t difference, int code, bool* changed) {
+Ptr32 ChangeLaunchField(Ptr32 event, const CellSpan& span, int64_t difference, int code, bool* changed) {
   ValueChangeState& s = ChangeState();
   uint8_t status = CellStatus(event);
   *changed = false;
-  if (!ContinuationCell(span, event, 3)) {
+  if (!ValueContinuationCell(span, event, 3)) {
     s.illegalLaunch = true;
     return event;
   }
@@ -191,7 +191,7 @@ Ptr32 ChangeLaunch(Ptr32 event, const CellSpan& span, int64_t difference, int co
   if (status != kStatusLaunch && status != kStatusPlaceholderLaunch) return event;
   bool isLaunch = status == kStatusLaunch;
   int32_t number = 0;
-  Ptr32 played = isLaunch ? PlayedSequence(event, &number) : 0;
+  Ptr32 played = isLaunch ? LaunchPlayedSequence(event, &number) : 0;
   SequenceRef seq(played);
   *changed = true;
   switch (code) {
@@ -264,7 +264,7 @@ Ptr32 ChangeLaunch(Ptr32 event, const CellSpan& span, int64_t difference, int co
       return event;
     case kValueMoveKeepEvents:
       if (s.single) break;
-      return MoveLaunchKeepEvents(event, ToInt32(difference), true) == 0 ? event : 0;
+      return MoveLaunchKeepEvents(event, SaturateToInt32(difference), true) == 0 ? event : 0;
     case kValueScoreStyle: {
       if (!played || s.single) break;
       int16_t old = seq.ScoreStyle();
@@ -327,9 +327,9 @@ Ptr32 ChangeOneEvent(Ptr32 event, int32_t value, int code) {
   bool changed = true;
   Ptr32 result = event;
 
-  if (IsLaunchKind(status) && (code == kValueTrack || (code >= kValueDynamics && code <= kValueFlag49 &&
+  if (IsLaunchKindStatus(status) && (code == kValueTrack || (code >= kValueDynamics && code <= kValueFlag49 &&
                                                         code != kValueSysExByte && code != kValueFlag47))) {
-    result = ChangeLaunch(event, span, difference, code, &changed);
+    result = ChangeLaunchField(event, span, difference, code, &changed);
     if (result && changed) ++s.count;
     return result;
   }
@@ -346,7 +346,7 @@ Ptr32 ChangeOneEvent(Ptr32 event, int32_t value, int code) {
       break;
     }
     case kValuePosition:
-      if (!ChangePosition(event, span, difference)) return 0;
+      if (!ChangeEventPosition(event, span, difference)) return 0;
       break;
     case kValueData1: {
       uint16_t data = e.Data();
@@ -359,10 +359,10 @@ Ptr32 ChangeOneEvent(Ptr32 event, int32_t value, int code) {
     case kValueLength: {
       uint8_t kind = Data1OfWord(e.Data());
       bool meta = (status & 0xF0) == 0x70 && (kind == 64 || kind == 65 || kind == 66 || kind == 76);
-      if (IsNote(status) || meta) {
-        if (!ChangeLength(event, span, difference)) return 0;
+      if (IsNoteValueEvent(status) || meta) {
+        if (!ChangeEventLength(event, span, difference)) return 0;
       } else if (status == kStatusLaunch && !s.single) {
-        Ptr32 played = PlayedSequence(event, nullptr);
+        Ptr32 played = LaunchPlayedSequence(event, nullptr);
         if (!played) {
           changed = false;
           break;
@@ -379,7 +379,7 @@ Ptr32 ChangeOneEvent(Ptr32 event, int32_t value, int code) {
     case kValueTempo:
     case kValueTempoTime: {
       Ptr32 cell = status == kStatusTempo && Data1OfWord(e.Data()) == kTempoData1
-                       ? ContinuationCell(span, event, code == kValueTempo ? 2 : 1)
+                       ? ValueContinuationCell(span, event, code == kValueTempo ? 2 : 1)
                        : 0;
       if (!cell) {
         changed = false;
@@ -412,15 +412,15 @@ Ptr32 ChangeOneEvent(Ptr32 event, int32_t value, int code) {
       break;
     }
     case kValueStart:
-      if (!ChangeStart(event, span, difference)) return 0;
+      if (!ChangeEventStart(event, span, difference)) return 0;
       break;
     case kValueVelocityOffset: {
-      Ptr32 lengthCell = IsNote(status) ? ContinuationCell(span, event, 1) : 0;
+      Ptr32 lengthCell = IsNoteValueEvent(status) ? ValueContinuationCell(span, event, 1) : 0;
       if (!lengthCell || static_cast<uint8_t>(CellWord(lengthCell)) == kSkippedNoteMark) {
         changed = false;
         break;
       }
-      if (!ChangeData2(event, span, difference)) return 0;
+      if (!ChangeDataByte2(event, span, difference)) return 0;
       break;
     }
     default:
@@ -434,7 +434,7 @@ Ptr32 ChangeOneEvent(Ptr32 event, int32_t value, int code) {
         if (result && s.count == before) ++s.count;
         return result;
       }
-      if (!ChangeData2(event, span, difference)) return 0;
+      if (!ChangeDataByte2(event, span, difference)) return 0;
       break;
   }
   if (changed) ++s.count;
@@ -442,7 +442,7 @@ Ptr32 ChangeOneEvent(Ptr32 event, int32_t value, int code) {
 }
 
 Ptr32 FailingEvent() { return ChangeState().failing; }
-int32_t FailureCorrection() { return ToInt32(ChangeState().correction); }
+int32_t FailureCorrection() { return SaturateToInt32(ChangeState().correction); }
 int32_t ChangedEventCount() { return ChangeState().count; }
 int32_t AppliedDifference() { return ChangeState().difference; }
 int32_t FirstSelectedPosition() { return ChangeState().firstSelected; }
@@ -474,12 +474,12 @@ int ChangeEventValues(SongListId list, int32_t item, int32_t value, int code) {
     CellSpan span = ListSpan(events);
     Ptr32 first = SkipContinuations(span, events);
     s.lowerLimit = kValueMinPosition;
-    if (!IsListEnd(span, first) && IsLaunchKind(CellStatus(first))) {
+    if (!IsListEnd(span, first) && IsLaunchKindStatus(CellStatus(first))) {
       s.lowerLimit = SongHeaderRef(CurrentSong()).StartOffset();
     }
     s.upperLimit = kValueMaxWord;
   }
-  const bool shifted = IsShiftedCode(code);
+  const bool shifted = IsPositionCode(code);
   int64_t difference = value;
 
   for (int passesLeft = kMaxPasses;; --passesLeft) {
@@ -492,7 +492,7 @@ int ChangeEventValues(SongListId list, int32_t item, int32_t value, int code) {
       Alert(1, "[1][Some Events have been|set to minimal or|maximal value][OK]");
       return 1;
     }
-    const int32_t passDifference = ToInt32(shifted ? difference * 256 : difference);
+    const int32_t passDifference = SaturateToInt32(shifted ? difference * 256 : difference);
     s.difference = passDifference;
 
     // Offsets (from the list start) of the selected events changed so far.
@@ -581,10 +581,10 @@ int ChangeEventValue(Ptr32 event, int32_t value, int code) {
   s.failing = 0;
   s.correction = 0;
   s.count = 0;
-  s.lowerLimit = IsLaunchKind(CellStatus(event)) ? SongHeaderRef(CurrentSong()).StartOffset() : kValueMinPosition;
+  s.lowerLimit = IsLaunchKindStatus(CellStatus(event)) ? SongHeaderRef(CurrentSong()).StartOffset() : kValueMinPosition;
   s.upperLimit = kValueMaxWord;
-  int64_t difference = IsShiftedCode(code) ? int64_t{value} * 256 : value;
-  Ptr32 result = ChangeOneEvent(event, ToInt32(difference), code);
+  int64_t difference = IsPositionCode(code) ? int64_t{value} * 256 : value;
+  Ptr32 result = ChangeOneEvent(event, SaturateToInt32(difference), code);
   Ptr32 failing = s.failing;
   int64_t correction = s.correction;
   s = saved;
@@ -595,7 +595,7 @@ int ChangeEventValue(Ptr32 event, int32_t value, int code) {
 
 int MoveLaunchKeepEvents(Ptr32 launch, int32_t difference, bool notify) {
   int32_t number = 0;
-  Ptr32 played = PlayedSequence(launch, &number);
+  Ptr32 played = LaunchPlayedSequence(launch, &number);
   if (!played || number <= 0) return 0;
   ValueChangeState& s = ChangeState();
   SongListId list = s.list;
@@ -611,7 +611,7 @@ int MoveLaunchKeepEvents(Ptr32 launch, int32_t difference, bool notify) {
   int32_t d = 0;
   {
     SelectAll(SeqEvents(number));
-    s.difference = ToInt32(-int64_t{difference} * 256);
+    s.difference = SaturateToInt32(-int64_t{difference} * 256);
     ChangeSeqEvents(number, kValuePosition, -difference);
     d = s.difference;
     DeselectAll(SeqEvents(number));
@@ -644,8 +644,8 @@ int MoveLaunchKeepEvents(Ptr32 launch, int32_t difference, bool notify) {
   played = GetSeqPtr(number);
   if (played) {
     SequenceRef seq(played);
-    seq.SetLength(ToInt32(int64_t{seq.Length()} + d));
-    seq.SetAbsoluteStart(ToInt32(int64_t{seq.AbsoluteStart()} - d));
+    seq.SetLength(SaturateToInt32(int64_t{seq.Length()} + d));
+    seq.SetAbsoluteStart(SaturateToInt32(int64_t{seq.AbsoluteStart()} - d));
   }
   if (notify) {
     PostCurWindowNotice(CN_SEQUENCE_CONTENT, number);

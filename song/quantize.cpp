@@ -14,12 +14,12 @@ namespace orvandel {
 
 namespace {
 
-constexpr int16_t RecordSize(int n) { return static_cast<int16_t>(18 + 2 * n); }
+constexpr int16_t QuantizeRecordSize(int n) { return static_cast<int16_t>(18 + 2 * n); }
 
 // The built-in table: record 0, then records -1 .. -34.
-QuantizeRecord MakeRecord(int16_t cycle, const char (&name)[13], std::initializer_list<int16_t> positions) {
+QuantizeRecord MakeQuantizeRecord(int16_t cycle, const char (&name)[13], std::initializer_list<int16_t> positions) {
   QuantizeRecord r{};
-  r.size = RecordSize(static_cast<int>(positions.size()));
+  r.size = QuantizeRecordSize(static_cast<int>(positions.size()));
   r.kind = kQuantizeKindGrid;
   r.cycle = cycle;
   std::memcpy(r.name, name, 12);
@@ -30,41 +30,41 @@ QuantizeRecord MakeRecord(int16_t cycle, const char (&name)[13], std::initialize
 
 QuantizeRecord BuiltinRecord(int k) {
   switch (k) {
-    case 0: return MakeRecord(3840, "off (3840)  ", {0});
-    case 1: return MakeRecord(120, "1/96-Note   ", {0, 40, 80});
-    case 2: return MakeRecord(240, "1/64-Note   ", {0, 60, 120, 180});
-    case 3: return MakeRecord(240, "1/48-Note   ", {0, 80, 160});
-    case 4: return MakeRecord(480, "1/32-Note   ", {0, 120, 240, 360});
-    case 5: return MakeRecord(480, "1/24-Note   ", {0, 160, 320});
-    case 6: return MakeRecord(960, "1/16-Note   ", {0, 240, 480, 720});
-    case 7: return MakeRecord(960, "1/12-Note   ", {0, 320, 640});
-    case 8: return MakeRecord(960, "1/ 8-Note   ", {0, 480});
-    case 9: return MakeRecord(1920, "1/ 6-Note   ", {0, 640, 1280});
-    case 10: return MakeRecord(1920, "1/ 4-Note   ", {0, 960});
-    case 11: return MakeRecord(3840, "1/ 3-Note   ", {0, 1280, 2560});
-    case 12: return MakeRecord(3840, "1/ 2-Note   ", {0, 1920});
-    case 13: return MakeRecord(3840, "1/ 1-Note   ", {0, 3840});
-    case 14: return MakeRecord(3840, "off (3840)  ", {0});
-    case 15: return MakeRecord(960, "16A Swing   ", {0, 240, 480, 720});
-    case 16: return MakeRecord(960, "16B Swing   ", {0, 260, 480, 740});
-    case 17: return MakeRecord(960, "16C Swing   ", {0, 280, 480, 760});
-    case 18: return MakeRecord(960, "16D Swing   ", {0, 300, 480, 780});
-    case 19: return MakeRecord(960, "16E Swing   ", {0, 320, 480, 800});
-    case 20: return MakeRecord(960, "16F Swing   ", {0, 340, 480, 820});
-    case 21: return MakeRecord(960, " 8A Swing   ", {0, 480});
-    case 22: return MakeRecord(960, " 8B Swing   ", {0, 520});
-    case 23: return MakeRecord(960, " 8C Swing   ", {0, 560});
-    case 24: return MakeRecord(960, " 8D Swing   ", {0, 600});
-    case 25: return MakeRecord(960, " 8E Swing   ", {0, 640});
-    case 26: return MakeRecord(960, " 8F Swing   ", {0, 680});
-    case 27: return MakeRecord(3840, "5-Tuplet/4\0\0", {0, 768, 1536, 2304, 3072});
-    case 28: return MakeRecord(3840, "5-Tuplet/8\0\0", {0, 384, 768, 1152, 1536, 1920, 2304, 2688, 3072, 3456});
-    case 29: return MakeRecord(3840, "7-Tuplet  \0\0", {0, 548, 1096, 1644, 2192, 2740, 3288});
-    case 30: return MakeRecord(3840, "9-Tuplet  \0\0", {0, 426, 852, 1278, 1704, 2130, 2556, 2982, 3408});
-    case 31: return MakeRecord(480, "16 & 24     ", {0, 160, 240, 320, 480});
-    case 32: return MakeRecord(960, "16 & 12     ", {0, 240, 320, 480, 640, 720});
-    case 33: return MakeRecord(960, " 8 & 12     ", {0, 320, 480, 640});
-    default: return MakeRecord(60, "1/192-Note\0\0", {0, 20, 40});
+    case 0: return MakeQuantizeRecord(3840, "off (3840)  ", {0});
+    case 1: return MakeQuantizeRecord(120, "1/96-Note   ", {0, 40, 80});
+    case 2: return MakeQuantizeRecord(240, "1/64-Note   ", {0, 60, 120, 180});
+    case 3: return MakeQuantizeRecord(240, "1/48-Note   ", {0, 80, 160});
+    case 4: return MakeQuantizeRecord(480, "1/32-Note   ", {0, 120, 240, 360});
+    case 5: return MakeQuantizeRecord(480, "1/24-Note   ", {0, 160, 320});
+    case 6: return MakeQuantizeRecord(960, "1/16-Note   ", {0, 240, 480, 720});
+    case 7: return MakeQuantizeRecord(960, "1/12-Note   ", {0, 320, 640});
+    case 8: return MakeQuantizeRecord(960, "1/ 8-Note   ", {0, 480});
+    case 9: return MakeQuantizeRecord(1920, "1/ 6-Note   ", {0, 640, 1280});
+    case 10: return MakeQuantizeRecord(1920, "1/ 4-Note   ", {0, 960});
+    case 11: return MakeQuantizeRecord(3840, "1/ 3-Note   ", {0, 1280, 2560});
+    case 12: return MakeQuantizeRecord(3840, "1/ 2-Note   ", {0, 1920});
+    case 13: return MakeQuantizeRecord(3840, "1/ 1-Note   ", {0, 3840});
+    case 14: return MakeQuantizeRecord(3840, "off (3840)  ", {0});
+    case 15: return MakeQuantizeRecord(960, "16A Swing   ", {0, 240, 480, 720});
+    case 16: return MakeQuantizeRecord(960, "16B Swing   ", {0, 260, 480, 740});
+    case 17: return MakeQuantizeRecord(960, "16C Swing   ", {0, 280, 480, 760});
+    case 18: return MakeQuantizeRecord(960, "16D Swing   ", {0, 300, 480, 780});
+    case 19: return MakeQuantizeRecord(960, "16E Swing   ", {0, 320, 480, 800});
+    case 20: return MakeQuantizeRecord(960, "16F Swing   ", {0, 340, 480, 820});
+    case 21: return MakeQuantizeRecord(960, " 8A Swing   ", {0, 480});
+    case 22: return MakeQuantizeRecord(960, " 8B Swing   ", {0, 520});
+    case 23: return MakeQuantizeRecord(960, " 8C Swing   ", {0, 560});
+    case 24: return MakeQuantizeRecord(960, " 8D Swing   ", {0, 600});
+    case 25: return MakeQuantizeRecord(960, " 8E Swing   ", {0, 640});
+    case 26: return MakeQuantizeRecord(960, " 8F Swing   ", {0, 680});
+    case 27: return MakeQuantizeRecord(3840, "5-Tuplet/4\0\0", {0, 768, 1536, 2304, 3072});
+    case 28: return MakeQuantizeRecord(3840, "5-Tuplet/8\0\0", {0, 384, 768, 1152, 1536, 1920, 2304, 2688, 3072, 3456});
+    case 29: return MakeQuantizeRecord(3840, "7-Tuplet  \0\0", {0, 548, 1096, 1644, 2192, 2740, 3288});
+    case 30: return MakeQuantizeRecord(3840, "9-Tuplet  \0\0", {0, 426, 852, 1278, 1704, 2130, 2556, 2982, 3408});
+    case 31: return MakeQuantizeRecord(480, "16 & 24     ", {0, 160, 240, 320, 480});
+    case 32: return MakeQuantizeRecord(960, "16 & 12     ", {0, 240, 320, 480, 640, 720});
+    case 33: return MakeQuantizeRecord(960, " 8 & 12     ", {0, 320, 480, 640});
+    default: return MakeQuantizeRecord(60, "1/192-Note\0\0", {0, 20, 40});
   }
 }
 
@@ -73,7 +73,7 @@ struct QuantizeTable {
   bool translated = false;
 };
 
-QuantizeTable& Table() {
+QuantizeTable& QuantizeTableData() {
   static QuantizeTable table = [] {
     QuantizeTable t;
     for (int k = 0; k < kQuantizeRecordCount; ++k) t.records[k] = BuiltinRecord(k);
@@ -84,26 +84,26 @@ QuantizeTable& Table() {
 
 // Copies at most `width` characters of a text over a name from `from`,
 // padding with blanks.  A text the tables lack keeps the built-in name.
-void OverlayName(char* name, int from, int width, TextID id) {
+void OverlayQuantizeName(char* name, int from, int width, TextID id) {
   const char* text = ResolveTextID(id);
   if (!text || std::strncmp(text, " Text not found", 15) == 0) return;
   size_t length = strnlen(text, static_cast<size_t>(width));
   for (int i = 0; i < width && from + i < 12; ++i) name[from + i] = i < static_cast<int>(length) ? text[i] : ' ';
 }
 
-void TranslateNames(QuantizeTable& t) {
+void TranslateQuantizeNames(QuantizeTable& t) {
   if (t.translated) return;
   t.translated = true;
-  for (int k : {0, 14}) OverlayName(t.records[k].name, 0, 12, MakeTextID('G', "id"));
+  for (int k : {0, 14}) OverlayQuantizeName(t.records[k].name, 0, 12, MakeTextID('G', "id"));
   const TextID tuplets[4] = {MakeTextID('G', "ie"), MakeTextID('G', "if"), MakeTextID('G', "ig"),
                              MakeTextID('G', "ih")};
-  for (int i = 0; i < 4; ++i) OverlayName(t.records[27 + i].name, 0, 12, tuplets[i]);
-  for (int k = 15; k <= 26; ++k) OverlayName(t.records[k].name, 4, 8, MakeTextID('H', "ra"));
+  for (int i = 0; i < 4; ++i) OverlayQuantizeName(t.records[27 + i].name, 0, 12, tuplets[i]);
+  for (int k = 15; k <= 26; ++k) OverlayQuantizeName(t.records[k].name, 4, 8, MakeTextID('H', "ra"));
   // The word "Note" stands at the sixth character, in "1/192-Note" at the
   // seventh: it is replaced where it stands, up to the end of the name.
   for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 34}) {
     int at = std::memcmp(t.records[k].name + 6, "Note", 4) == 0 ? 6 : 5;
-    OverlayName(t.records[k].name, at, 12 - at, MakeTextID('H', "rb"));
+    OverlayQuantizeName(t.records[k].name, at, 12 - at, MakeTextID('H', "rb"));
   }
 }
 
@@ -115,22 +115,22 @@ constexpr int32_t kMaxStep = 0xF0000;
 constexpr int32_t kDriftLimit = 0x1E000;
 constexpr int32_t kInvertedLimit = 0xF000;
 
-bool IsGridEnd(uint32_t word) { return word >= 0x7F000000u; }  // also a negative word
+bool IsGridEndWord(uint32_t word) { return word >= 0x7F000000u; }  // also a negative word
 
-bool IsNoteStatus(uint8_t status) { return (status & 0xF0) == 0x90; }
+bool IsQuantizeNote(uint8_t status) { return (status & 0xF0) == 0x90; }
 
 }  // namespace
 
 const QuantizeRecord& GetQuantizeRecord(int index) {
-  QuantizeTable& t = Table();
-  TranslateNames(t);
+  QuantizeTable& t = QuantizeTableData();
+  TranslateQuantizeNames(t);
   if (index >= 0) return t.records[0];
   if (index < -34) index = -34;
   return t.records[-index];
 }
 
 void ResetQuantizeNamesForTesting() {
-  QuantizeTable& t = Table();
+  QuantizeTable& t = QuantizeTableData();
   for (int k = 0; k < kQuantizeRecordCount; ++k) std::memcpy(t.records[k].name, BuiltinRecord(k).name, 12);
   t.translated = false;
 }
@@ -166,7 +166,7 @@ const GridCell* GrooveToPositions(const QuantizeRecord& record, GridList buffer)
 void QuantizeCore(int32_t sequence, int value, bool notesOnly) {
   GridList buffer;
   const GridCell* grid = GrooveToPositions(GetQuantizeRecord(value), buffer);
-  if (!grid || IsGridEnd(grid[0].word)) return;
+  if (!grid || IsGridEndWord(grid[0].word)) return;
   const QuantizeRecord& record = GetQuantizeRecord(value);
   const int64_t cycle = int64_t{record.cycle} * 256;
 
@@ -186,7 +186,7 @@ void QuantizeCore(int32_t sequence, int value, bool notesOnly) {
   bool inverted = false;
   int64_t step = kDefaultStep;
   int second = nextGridNote(0);
-  if (!IsGridEnd(grid[second].word)) step = std::min<int64_t>(gridPosition(grid[second]) - gridPosition(grid[0]), kMaxStep);
+  if (!IsGridEndWord(grid[second].word)) step = std::min<int64_t>(gridPosition(grid[second]) - gridPosition(grid[0]), kMaxStep);
   int64_t swing = 0;
   if (!seq.IsFolder()) {
     if (int16_t r = seq.QuantizeRange()) {
@@ -213,7 +213,7 @@ void QuantizeCore(int32_t sequence, int value, bool notesOnly) {
     uint32_t word = event.Word();
     uint8_t status = StatusOfWord(word);
     uint16_t data = event.Data();
-    bool isNote = IsNoteStatus(status) && Data2OfWord(data) > 0;
+    bool isNote = IsQuantizeNote(status) && Data2OfWord(data) > 0;
     if (notesOnly ? !isNote : !event.Selected()) continue;
     // A note's length cell holds its quantize offset.
     Ptr32 lengthCell = c + kEventCellSize;
@@ -231,7 +231,7 @@ void QuantizeCore(int32_t sequence, int value, bool notesOnly) {
     while (next <= played + drift) {
       previous = next;
       next = base + gridPosition(grid[pointer]);
-      if (IsGridEnd(grid[pointer].word)) {
+      if (IsGridEndWord(grid[pointer].word)) {
         if (cycle <= 256) {
           ended = true;
           break;

@@ -13,16 +13,16 @@ namespace orvandel {
 
 namespace {
 
-constexpr unsigned char kHardSpace = 0xA0;
+constexpr unsigned char kMatchHardSpace = 0xA0;
 
-unsigned char Folded(unsigned char c) {
-  if (c == kHardSpace) return ' ';
+unsigned char FoldedMatchChar(unsigned char c) {
+  if (c == kMatchHardSpace) return ' ';
   return static_cast<unsigned char>(std::tolower(c));
 }
 
 // The name of the sequence a positive value names, without its mark
 // character; empty when there is no such sequence.
-std::string GrooveName(int value) {
+std::string GrooveNameOf(int value) {
   int64_t number = int64_t{value} * 4;
   if (number <= 0 || number > kMaxSequenceNumber) return {};
   int state = SequenceSlotState(static_cast<int32_t>(number));
@@ -33,7 +33,7 @@ std::string GrooveName(int value) {
   return name.empty() ? name : name.substr(1);
 }
 
-std::string PadName(std::string name) {
+std::string PadQuantizeName(std::string name) {
   for (char& c : name) {
     if (c == '\0') c = ' ';
   }
@@ -41,7 +41,7 @@ std::string PadName(std::string name) {
   return name;
 }
 
-int& PopupChoice() {
+int& QuantizePopupChoice() {
   static int choice = -1;
   return choice;
 }
@@ -51,16 +51,16 @@ int& PopupChoice() {
 std::string QuantizeNameOf(int value) {
   if (value <= 0) {
     const QuantizeRecord& r = GetQuantizeRecord(value);
-    return PadName(std::string(r.name, kQuantizeNameWidth));
+    return PadQuantizeName(std::string(r.name, kQuantizeNameWidth));
   }
-  std::string name = GrooveName(value);
-  return PadName(name.empty() ? "empty" : name);
+  std::string name = GrooveNameOf(value);
+  return PadQuantizeName(name.empty() ? "empty" : name);
 }
 
 int CompareSeqNames(const char* a, const char* b) {
   for (;; ++a, ++b) {
-    unsigned char x = Folded(static_cast<unsigned char>(*a));
-    unsigned char y = Folded(static_cast<unsigned char>(*b));
+    unsigned char x = FoldedMatchChar(static_cast<unsigned char>(*a));
+    unsigned char y = FoldedMatchChar(static_cast<unsigned char>(*b));
     if (x != y) return x < y ? -1 : 1;
     if (!x) return 0;
   }
@@ -81,8 +81,8 @@ int CountMatchingChars(const char* typed, const char* entry, int n) {
   const unsigned char* t = reinterpret_cast<const unsigned char*>(typed);
   const unsigned char* e = reinterpret_cast<const unsigned char*>(entry);
   for (int step = 0; step < n && *t && *e; ++step) {
-    unsigned char a = Folded(*t);
-    unsigned char b = Folded(*e);
+    unsigned char a = FoldedMatchChar(*t);
+    unsigned char b = FoldedMatchChar(*e);
     if (a == b) {
       ++count;
       ++t;
@@ -112,7 +112,7 @@ std::vector<int> QuantizeFieldValues() {
   std::vector<Groove> grooves;
   int32_t slots = static_cast<int32_t>(ListSize(kSequenceList) / 4);
   for (int v = 1; v <= slots && v * 4 <= kMaxSequenceNumber; ++v) {
-    std::string name = GrooveName(v);
+    std::string name = GrooveNameOf(v);
     if (!name.empty()) grooves.push_back({v, name});
   }
   std::stable_sort(grooves.begin(), grooves.end(),
@@ -131,7 +131,7 @@ int ParseQuantizeField(const char* text, int current, std::string* name) {
     for (int v = -(kQuantizeRecordCount - 1); v <= 0; ++v) candidates.push_back(v);
     int32_t slots = static_cast<int32_t>(ListSize(kSequenceList) / 4);
     for (int v = 1; v <= slots && v * 4 <= kMaxSequenceNumber; ++v) {
-      if (!GrooveName(v).empty()) candidates.push_back(v);
+      if (!GrooveNameOf(v).empty()) candidates.push_back(v);
     }
     int best = 0;
     for (int v : candidates) {
@@ -169,10 +169,10 @@ void DrawQuantizeField(int value, int x, int y) {
 }
 
 int ChooseFromPopupList(const std::vector<std::string>& names, int, int) {
-  int choice = PopupChoice();
+  int choice = QuantizePopupChoice();
   return choice < static_cast<int>(names.size()) ? choice : -1;
 }
 
-void SetPopupChoiceForTesting(int index) { PopupChoice() = index; }
+void SetPopupChoiceForTesting(int index) { QuantizePopupChoice() = index; }
 
 }  // namespace orvandel

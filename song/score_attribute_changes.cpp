@@ -23,13 +23,13 @@ constexpr int32_t kMaxNoteLength = 0x3A890000;
 
 bool IsNoteEvent(uint8_t status) { return (status & 0xF0) == 0x90; }
 bool IsMetaEvent(uint8_t status) { return (status & 0xF0) == 0x70; }
-bool IsPedal(uint8_t status, uint8_t data1) { return (status & 0xF0) == 0xB0 && data1 == 64; }
+bool IsSustainPedal(uint8_t status, uint8_t data1) { return (status & 0xF0) == 0xB0 && data1 == 64; }
 
-int16_t LoadS16At(Ptr32 cell, uint32_t off) { return static_cast<int16_t>(host::Load16(cell, off)); }
-void StoreS16At(Ptr32 cell, uint32_t off, int64_t v) { host::Store16(cell, off, static_cast<uint32_t>(v) & 0xFFFF); }
+int16_t LoadCellS16(Ptr32 cell, uint32_t off) { return static_cast<int16_t>(host::Load16(cell, off)); }
+void StoreCellS16(Ptr32 cell, uint32_t off, int64_t v) { host::Store16(cell, off, static_cast<uint32_t>(v) & 0xFFFF); }
 
 // The readable cells of the event at `event`, up to the next event.
-struct EventExtent {
+struct AttributeExtent {
   CellSpan span;
   Ptr32 event;
   Ptr32 end;  // first cell of the next event
@@ -39,20 +39,20 @@ struct EventExtent {
   }
 };
 
-EventExtent ExtentOf(Ptr32 event) {
-  EventExtent x{ListSpan(event), event, 0};
+AttributeExtent AttributeExtentOf(Ptr32 event) {
+  AttributeExtent x{ListSpan(event), event, 0};
   x.end = NextEvent(x.span, event);
   return x;
 }
 
 // A note whose length cell carries the skipped-note mark in its low byte.
-bool IsSkippedNote(const EventExtent& x) {
+bool IsSkippedNoteEvent(const AttributeExtent& x) {
   Ptr32 length = x.Cell(1);
   return length && static_cast<uint8_t>(CellWord(length)) == kSkippedNoteMark;
 }
 
 // The attribute cell of a kind behind the length cell, 0 when missing.
-Ptr32 FindAttribute(const EventExtent& x, uint8_t kind) {
+Ptr32 FindNoteAttribute(const AttributeExtent& x, uint8_t kind) {
   for (Ptr32 c = x.event + 2 * kEventCellSize; c < x.end; c += kEventCellSize) {
     if (EventCellRef(c).KindByte() == kind) return c;
   }
@@ -61,8 +61,8 @@ Ptr32 FindAttribute(const EventExtent& x, uint8_t kind) {
 
 // Inserts an empty cell of a kind at the end of the event; 0 when memory
 // runs out.  The event keeps its address (the cell goes in behind it).
-Ptr32 InsertCellAtEnd(Ptr32 event, uint8_t kind) {
-  EventExtent x = ExtentOf(event);
+Ptr32 InsertAttributeCell(Ptr32 event, uint8_t kind) {
+  AttributeExtent x = AttributeExtentOf(event);
   Ptr32 at = x.end;
   if (!at || !x.span.Holds(event)) return 0;
   dirty();
@@ -73,14 +73,14 @@ Ptr32 InsertCellAtEnd(Ptr32 event, uint8_t kind) {
 }
 
 // The attribute cell of a kind, inserted when missing and `create`.
-Ptr32 Attribute(Ptr32 event, uint8_t kind, bool create) {
-  Ptr32 cell = FindAttribute(ExtentOf(event), kind);
-  if (!cell && create) cell = InsertCellAtEnd(event, kind);
+Ptr32 NoteAttribute(Ptr32 event, uint8_t kind, bool create) {
+  Ptr32 cell = FindNoteAttribute(AttributeExtentOf(event), kind);
+  if (!cell && create) cell = InsertAttributeCell(event, kind);
   return cell;
 }
 
 // Removes an attribute cell whose word 0, byte 2 and data word are all 0.
-void DropIfEmpty(Ptr32 cell) {
+void DropEmptyAttribute(Ptr32 cell) {
   if (!cell) return;
   EventCellRef c(cell);
   if (host::Load16(cell, 0) != 0 || c.Byte(2) != 0 || c.Data() != 0) return;
@@ -89,22 +89,22 @@ void DropIfEmpty(Ptr32 cell) {
   EndSongEdit();
 }
 
-int64_t Clamp(int64_t v, int64_t lo, int64_t hi) { return std::clamp(v, lo, hi); }
+int64_t ClampAttribute(int64_t v, int64_t lo, int64_t hi) { return std::clamp(v, lo, hi); }
 
 // A signed 16-bit word of a cell changed within a range (fails like every
 // ranged value).
-bool ChangeWord(Ptr32 event, Ptr32 cell, uint32_t off, int64_t difference, int64_t lo, int64_t hi) {
+bool ChangeCellWord(Ptr32 event, Ptr32 cell, uint32_t off, int64_t difference, int64_t lo, int64_t hi) {
   int64_t v = 0;
-  if (!RangedValue(event, LoadS16At(cell, off), difference, lo, hi, &v)) return false;
-  StoreS16At(cell, off, v);
+  if (!RangedValue(event, LoadCellS16(cell, off), difference, lo, hi, &v)) return false;
+  StoreCellS16(cell, off, v);
   return true;
 }
 
 // A signed byte of a cell held in a range (never fails).
-void HoldByte(Ptr32 cell, uint32_t off, int64_t difference, int64_t lo, int64_t hi) {
+void HoldCellByte(Ptr32 cell, uint32_t off, int64_t difference, int64_t lo, int64_t hi) {
   const ValueChangeState& s = ChangeState();
   int64_t current = static_cast<int8_t>(host::Load8(cell, off));
-  int64_t v = Clamp(s.absolute ? difference : current + difference, lo, hi);
+  int64_t v = ClampAttribute(s.absolute ? difference : current + difference, lo, hi);
   host::Store8(cell, off, static_cast<uint8_t>(v));
 }
 
@@ -112,7 +112,7 @@ void HoldByte(Ptr32 cell, uint32_t off, int64_t difference, int64_t lo, int64_t 
 // step the 3-bit field (empty counts as 3) within 1..5, reaching 3 clears it,
 // 0 clears the byte.  `shift` places the field (0 for byte 0 of attribute
 // 0x82, 4 for bits 4-6 of byte 9 of a meta event).
-uint8_t StepField(uint8_t byte, int64_t value, int shift) {
+uint8_t StepAttributeField(uint8_t byte, int64_t value, int shift) {
   if (value == 0) return shift == 0 ? 0 : static_cast<uint8_t>(byte & ~(0x07 << shift));
   if (value >= 8) return static_cast<uint8_t>((byte & ~0x38) | (value & 0x38));
   int field = (byte >> shift) & 0x07;
@@ -126,7 +126,7 @@ uint8_t StepField(uint8_t byte, int64_t value, int shift) {
 
 // Code 71: the length times 2 to the power of -value, inside the length
 // limits (a shift never reaches 32 bits).
-bool ShiftLength(Ptr32 event, const EventExtent& x, int64_t value) {
+bool ShiftNoteLength(Ptr32 event, const AttributeExtent& x, int64_t value) {
   ValueChangeState& s = ChangeState();
   Ptr32 lengthCell = x.Cell(1);
   if (!lengthCell || !IsContinuationWord(CellWord(lengthCell))) return true;
@@ -156,7 +156,7 @@ bool ShiftLength(Ptr32 event, const EventExtent& x, int64_t value) {
 
 // Codes 54, 55, 62 on slur and crescendo shapes (meta kinds 0x41, 0x40):
 // the offset words of the shape cells the score's drag mask selects.
-void MoveShape(const EventExtent& x, uint8_t kind, int code, int64_t difference) {
+void MoveScoreShape(const AttributeExtent& x, uint8_t kind, int code, int64_t difference) {
   uint32_t mask = ScoreDragMask();
   uint32_t off = code == 54 ? 0 : 4;
   int k = 1;
@@ -164,24 +164,24 @@ void MoveShape(const EventExtent& x, uint8_t kind, int code, int64_t difference)
     if (k >= 32 || !(mask & (1u << k))) continue;
     if (kind == 0x40) {
       int64_t v = (host::Load16(c, off) & 0x7FFF) - 0x4000;
-      v = Clamp(v + difference, -800, 800);
+      v = ClampAttribute(v + difference, -800, 800);
       host::Store16(c, off, static_cast<uint32_t>(0x8000 | ((v + 0x4000) & 0x7FFF)));
     } else {
-      StoreS16At(c, off, Clamp(LoadS16At(c, off) + difference, -800, 800));
+      StoreCellS16(c, off, ClampAttribute(LoadCellS16(c, off) + difference, -800, 800));
     }
   }
 }
 
-bool InList(uint8_t kind, std::initializer_list<uint8_t> kinds) {
+bool IsKindOneOf(uint8_t kind, std::initializer_list<uint8_t> kinds) {
   return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
-bool InRange(uint8_t kind, uint8_t lo, uint8_t hi) { return kind >= lo && kind <= hi; }
+bool IsKindBetween(uint8_t kind, uint8_t lo, uint8_t hi) { return kind >= lo && kind <= hi; }
 
 // Codes on a note.  Answers false on failure.
 bool ChangeNoteAttribute(Ptr32 event, int64_t value, int code) {
-  EventExtent x = ExtentOf(event);
+  AttributeExtent x = AttributeExtentOf(event);
   EventCellRef e(event);
-  bool skipped = IsSkippedNote(x);
+  bool skipped = IsSkippedNoteEvent(x);
   if (skipped && (code == 53 || code == 59 || (code >= 67 && code <= 71) || code == 75)) return true;
   switch (code) {
     case 53: {
@@ -193,27 +193,27 @@ bool ChangeNoteAttribute(Ptr32 event, int64_t value, int code) {
     case 55:
       if (skipped) {
         int64_t step = (value + 8) >= 0 ? (value + 8) / 16 : -((-(value + 8) + 15) / 16);
-        int64_t v = Clamp(Data1OfWord(e.Data()) + step, 0, 127);
+        int64_t v = ClampAttribute(Data1OfWord(e.Data()) + step, 0, 127);
         e.SetData(static_cast<uint16_t>((e.Data() & 0x80FF) | (v << 8)));
       }
       return true;
     case 54: {
       if (!ScoreAttributeMode()) return true;
-      Ptr32 cell = Attribute(event, kAttrKind83, value != 0);
+      Ptr32 cell = NoteAttribute(event, kAttrKind83, value != 0);
       if (!cell) return true;
-      if (!ChangeWord(event, cell, 0, value, -800, 800)) return false;
-      DropIfEmpty(cell);
+      if (!ChangeCellWord(event, cell, 0, value, -800, 800)) return false;
+      DropEmptyAttribute(cell);
       return true;
     }
     case 62: {
-      Ptr32 cell = Attribute(event, kAttrKind83, value != 0);
+      Ptr32 cell = NoteAttribute(event, kAttrKind83, value != 0);
       if (!cell) return true;
-      HoldByte(cell, 2, value, -8, 8);
-      DropIfEmpty(cell);
+      HoldCellByte(cell, 2, value, -8, 8);
+      DropEmptyAttribute(cell);
       return true;
     }
     case 57: {
-      Ptr32 cell = Attribute(event, kAttrKind81, value != 0);
+      Ptr32 cell = NoteAttribute(event, kAttrKind81, value != 0);
       if (!cell) return true;
       uint8_t b = EventCellRef(cell).Byte(5);
       if (value == 1 || value == 2) b = static_cast<uint8_t>((b & ~0x03) | value);
@@ -221,25 +221,25 @@ bool ChangeNoteAttribute(Ptr32 event, int64_t value, int code) {
       if (value == 16 || value == 32) b = static_cast<uint8_t>((b & ~0x30) | value);
       if (value == 48) b = static_cast<uint8_t>(b & ~0x30);
       EventCellRef(cell).SetByte(5, b);
-      DropIfEmpty(cell);
+      DropEmptyAttribute(cell);
       return true;
     }
     case 59:
     case 70: {
-      Ptr32 cell = Attribute(event, kAttrKind82, value != 0);
+      Ptr32 cell = NoteAttribute(event, kAttrKind82, value != 0);
       if (!cell) return true;
       uint8_t b = EventCellRef(cell).Byte(2);
       b = static_cast<uint8_t>((b & (code == 59 ? 0x1F : 0xE0)) | static_cast<uint8_t>(value));
       EventCellRef(cell).SetByte(2, b);
-      DropIfEmpty(cell);
+      DropEmptyAttribute(cell);
       return true;
     }
     case 60:
       if (skipped && !(value < 3 || (value >= 19 && value <= 24))) return true;
-      if (Ptr32 cell = InsertCellAtEnd(event, kAppendedKind)) StoreS16At(cell, 0, value);
+      if (Ptr32 cell = InsertAttributeCell(event, kAppendedKind)) StoreCellS16(cell, 0, value);
       return true;
     case 67: {
-      Ptr32 cell = Attribute(event, kAttrKind81, value != 0);
+      Ptr32 cell = NoteAttribute(event, kAttrKind81, value != 0);
       if (!cell) return true;
       EventCellRef c(cell);
       int8_t b = static_cast<int8_t>(c.Byte(2));
@@ -248,36 +248,36 @@ bool ChangeNoteAttribute(Ptr32 event, int64_t value, int code) {
       if (value == 2 && b >= 0) b = 2;
       if (value == 3) b = 3;
       c.SetByte(2, static_cast<uint8_t>(b));
-      DropIfEmpty(cell);
+      DropEmptyAttribute(cell);
       return true;
     }
     case 68: {
-      Ptr32 cell = Attribute(event, kAttrKind82, value != 0);
+      Ptr32 cell = NoteAttribute(event, kAttrKind82, value != 0);
       if (!cell) return true;
-      EventCellRef(cell).SetByte(0, StepField(EventCellRef(cell).Byte(0), value, 0));
-      DropIfEmpty(cell);
+      EventCellRef(cell).SetByte(0, StepAttributeField(EventCellRef(cell).Byte(0), value, 0));
+      DropEmptyAttribute(cell);
       return true;
     }
     case 69: {
-      Ptr32 cell = Attribute(event, kAttrKind81, value != 0);
+      Ptr32 cell = NoteAttribute(event, kAttrKind81, value != 0);
       if (!cell) return true;
       EventCellRef(cell).SetByte(5, static_cast<uint8_t>(value));
-      DropIfEmpty(cell);
+      DropEmptyAttribute(cell);
       return true;
     }
     case 71:
-      return ShiftLength(event, x, value);
+      return ShiftNoteLength(event, x, value);
     case 75: {
-      Ptr32 cell = Attribute(event, kAttrKind80, value != 0);
+      Ptr32 cell = NoteAttribute(event, kAttrKind80, value != 0);
       if (cell) {
         EventCellRef(cell).SetByte(2, static_cast<uint8_t>(value));
-        DropIfEmpty(cell);
+        DropEmptyAttribute(cell);
       }
-      Ptr32 cell82 = Attribute(event, kAttrKind82, value == 2);
+      Ptr32 cell82 = NoteAttribute(event, kAttrKind82, value == 2);
       if (cell82) {
         uint8_t b = EventCellRef(cell82).Byte(2);
         EventCellRef(cell82).SetByte(2, static_cast<uint8_t>(value == 2 ? b | 0x40 : b & ~0x40));
-        DropIfEmpty(cell82);
+        DropEmptyAttribute(cell82);
       }
       return true;
     }
@@ -300,7 +300,7 @@ bool ChangeNoteAttribute(Ptr32 event, int64_t value, int code) {
 // Cell 1 holds the horizontal offset at byte 10, cell 2 the style bits in
 // byte 14, the flag bits in byte 15 and the style number in its data word,
 // cell 3 the layout bits in byte 20.
-void ChangeText(Ptr32 event, const EventExtent& x, int64_t value, int code) {
+void ChangeTextEvent(Ptr32 event, const AttributeExtent& x, int64_t value, int code) {
   const ValueChangeState& s = ChangeState();
   EventCellRef e(event);
   Ptr32 cell1 = x.Cell(1);
@@ -310,13 +310,13 @@ void ChangeText(Ptr32 event, const EventExtent& x, int64_t value, int code) {
     case 61:
       if (!cell2) return;
       host::Store16(cell2, 4, static_cast<uint32_t>(value) & 0x7FFF);
-      if (cell1 && LoadS16At(cell1, 4) == TextStyleOffset(static_cast<int32_t>(value))) StoreS16At(cell1, 4, 0);
+      if (cell1 && LoadCellS16(cell1, 4) == TextStyleOffset(static_cast<int32_t>(value))) StoreCellS16(cell1, 4, 0);
       break;
     case 62:
       if (!cell1) return;
-      StoreS16At(cell1, 4,
+      StoreCellS16(cell1, 4,
                  s.absolute ? value - TextStyleOffset(host::Load16(cell2 ? cell2 : event, 4) & 0x7FFF)
-                            : LoadS16At(cell1, 4) + value);
+                            : LoadCellS16(cell1, 4) + value);
       break;
     case 63: {
       if (!cell2) return;
@@ -352,18 +352,18 @@ void ChangeText(Ptr32 event, const EventExtent& x, int64_t value, int code) {
 }
 
 // Codes on score meta events.  Answers false on failure.
-bool ChangeMeta(Ptr32 event, int64_t value, int code) {
-  EventExtent x = ExtentOf(event);
+bool ChangeScoreMeta(Ptr32 event, int64_t value, int code) {
+  AttributeExtent x = AttributeExtentOf(event);
   EventCellRef e(event);
   uint8_t kind = Data1OfWord(e.Data());
   Ptr32 cell1 = x.Cell(1);
   Ptr32 cell2 = x.Cell(2);
   if ((kind == 0x3C || kind == 0x3D) && ((code >= 61 && code <= 66) || code == 79 || code == 80)) {
-    ChangeText(event, x, value, code);
+    ChangeTextEvent(event, x, value, code);
     return true;
   }
   if ((kind == 0x40 || kind == 0x41) && (code == 54 || code == 55 || code == 62)) {
-    MoveShape(x, kind, code, value);
+    MoveScoreShape(x, kind, code, value);
     return true;
   }
   switch (code) {
@@ -372,29 +372,29 @@ bool ChangeMeta(Ptr32 event, int64_t value, int code) {
         uint16_t data = e.Data();
         int64_t b = data & 0x7F;
         if (b >= 5 && b <= 9) {
-          b = Clamp(b - value / 4, 5, 9);
+          b = ClampAttribute(b - value / 4, 5, 9);
           e.SetData(static_cast<uint16_t>((data & 0xFF80) | b));
         }
       }
       return true;
     case 54:
-      if ((InRange(kind, 0x3A, 0x43) || InList(kind, {0x49, 0x4A, 0x4E})) && cell1) {
-        return ChangeWord(event, cell1, 0, value, -9999, 9999);
+      if ((IsKindBetween(kind, 0x3A, 0x43) || IsKindOneOf(kind, {0x49, 0x4A, 0x4E})) && cell1) {
+        return ChangeCellWord(event, cell1, 0, value, -9999, 9999);
       }
       return true;
     case 55: {
       bool direction = kind == 0x49 && !ScoreDirectionExcludes();
-      if (!(InRange(kind, 0x3A, 0x43) || InList(kind, {0x4A, 0x4E}) || direction) || !cell1) return true;
+      if (!(IsKindBetween(kind, 0x3A, 0x43) || IsKindOneOf(kind, {0x4A, 0x4E}) || direction) || !cell1) return true;
       if (kind == 0x49) {
         uint8_t b = EventCellRef(cell1).Byte(3);
         int64_t step = (value + 4) / 8 * ScoreDirectionSign();
-        int64_t v = Clamp((b & 0x7F) + step, 1, 127);
+        int64_t v = ClampAttribute((b & 0x7F) + step, 1, 127);
         EventCellRef(cell1).SetByte(3, static_cast<uint8_t>(v | 0x80));
       }
-      return ChangeWord(event, cell1, 4, value, -9999, 9999);
+      return ChangeCellWord(event, cell1, 4, value, -9999, 9999);
     }
     case 62:
-      if ((InRange(kind, 0x3E, 0x43) || InList(kind, {0x4A, 0x4E})) && cell1) HoldByte(cell1, 2, value, -16, 16);
+      if ((IsKindBetween(kind, 0x3E, 0x43) || IsKindOneOf(kind, {0x4A, 0x4E})) && cell1) HoldCellByte(cell1, 2, value, -16, 16);
       return true;
     case 64:
       if (kind == 0x3B && cell2) {
@@ -403,7 +403,7 @@ bool ChangeMeta(Ptr32 event, int64_t value, int code) {
       return true;
     case 68:
       if ((kind == 0x3A || kind == 0x3B) && cell1) {
-        EventCellRef(cell1).SetByte(3, StepField(EventCellRef(cell1).Byte(3), value, 4));
+        EventCellRef(cell1).SetByte(3, StepAttributeField(EventCellRef(cell1).Byte(3), value, 4));
       }
       return true;
     default:
@@ -412,17 +412,17 @@ bool ChangeMeta(Ptr32 event, int64_t value, int code) {
 }
 
 // Codes 54, 55, 62 on the sustain pedal's display cell.
-bool ChangePedal(Ptr32 event, int64_t value, int code) {
+bool ChangeSustainPedal(Ptr32 event, int64_t value, int code) {
   if (code != 54 && code != 55 && code != 62) return true;
-  EventExtent x = ExtentOf(event);
+  AttributeExtent x = AttributeExtentOf(event);
   Ptr32 cell = x.Cell(1);
-  if (!cell && PedalDisplayOption()) cell = InsertCellAtEnd(event, kAttrKind80);
+  if (!cell && PedalDisplayOption()) cell = InsertAttributeCell(event, kAttrKind80);
   if (!cell) return true;
   if (code == 62) {
-    HoldByte(cell, 2, value, -16, 16);
+    HoldCellByte(cell, 2, value, -16, 16);
     return true;
   }
-  return ChangeWord(event, cell, code == 54 ? 0 : 4, value, -9999, 9999);
+  return ChangeCellWord(event, cell, code == 54 ? 0 : 4, value, -9999, 9999);
 }
 
 }  // namespace
@@ -434,9 +434,9 @@ Ptr32 ChangeScoreAttribute(Ptr32 event, int32_t difference, int code) {
   if (IsNoteEvent(status)) {
     ok = ChangeNoteAttribute(event, difference, code);
   } else if (IsMetaEvent(status)) {
-    ok = ChangeMeta(event, difference, code);
-  } else if (IsPedal(status, Data1OfWord(e.Data()))) {
-    ok = ChangePedal(event, difference, code);
+    ok = ChangeScoreMeta(event, difference, code);
+  } else if (IsSustainPedal(status, Data1OfWord(e.Data()))) {
+    ok = ChangeSustainPedal(event, difference, code);
   }
   return ok ? event : 0;
 }

@@ -12,22 +12,22 @@ namespace orvandel {
 
 namespace {
 
-struct TempoServiceState {
+struct TempoServicesState {
   int mark = 0;
   int32_t closeCalls = 0;
   const char* undoName = nullptr;
 };
 
-TempoServiceState& State() {
-  static TempoServiceState state;
+TempoServicesState& TempoServices() {
+  static TempoServicesState state;
   return state;
 }
 
 }  // namespace
 
-void MarkTempoChanged(int mark) { State().mark = mark; }
-int TempoChangedMark() { return State().mark; }
-void ClearTempoChangedMark() { State().mark = 0; }
+void MarkTempoChanged(int mark) { TempoServices().mark = mark; }
+int TempoChangedMark() { return TempoServices().mark; }
+void ClearTempoChangedMark() { TempoServices().mark = 0; }
 
 void CheckSyncReference(SongListId list, int32_t item, int) {
   Ptr32 events = ItemEventList(list, item);
@@ -55,11 +55,11 @@ void CheckSyncReference(SongListId list, int32_t item, int) {
   EndSongEdit();
 }
 
-void CloseFrontWindow() { ++State().closeCalls; }
-int32_t CloseFrontWindowCallsForTesting() { return State().closeCalls; }
+void CloseFrontWindow() { ++TempoServices().closeCalls; }
+int32_t CloseFrontWindowCallsForTesting() { return TempoServices().closeCalls; }
 
-void SaveTempoUndo() { State().undoName = "Tempo Operation "; }
-const char* LastTempoUndoName() { return State().undoName; }
+void SaveTempoUndo() { TempoServices().undoName = "Tempo Operation "; }
+const char* LastTempoUndoName() { return TempoServices().undoName; }
 bool LastUndoConcernsTempoList() { return false; }
 void RunTempoUndo() {}
 

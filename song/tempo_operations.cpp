@@ -24,14 +24,14 @@ namespace {
 
 constexpr int32_t kTempoEventBytes = 3 * static_cast<int32_t>(kEventCellSize);  // 18
 constexpr int32_t kTempoRoomChunk = 200 * kTempoEventBytes;                    // 3600
-constexpr int32_t kMillion = 1'000'000;
-constexpr int32_t kApplyTail = 7680;  // 30 ticks after the affected range
-constexpr int64_t kPositionLimit = 0x7F000000;
+constexpr int32_t kTempoMillion = 1'000'000;
+constexpr int32_t kTempoApplyTail = 7680;  // 30 ticks after the affected range
+constexpr int64_t kTempoPositionLimit = 0x7F000000;
 
-int32_t HoldTempo(int64_t tempo) { return static_cast<int32_t>(std::clamp<int64_t>(tempo, kMinTempoValue, kMaxTempoValue)); }
+int32_t HoldTempoValue(int64_t tempo) { return static_cast<int32_t>(std::clamp<int64_t>(tempo, kMinTempoValue, kMaxTempoValue)); }
 
 // MulDiv in 64 bits, rounded half away from zero like the platform's.
-int64_t MulDiv64(int64_t a, int64_t b, int64_t c) {
+int64_t TempoMulDiv(int64_t a, int64_t b, int64_t c) {
   if (c == 0) return 0;
   __int128 p = static_cast<__int128>(a) * b;
   bool negative = (p < 0) != (c < 0);
@@ -41,17 +41,17 @@ int64_t MulDiv64(int64_t a, int64_t b, int64_t c) {
   return static_cast<int64_t>(negative ? -q : q);
 }
 
-Ptr32 PreviewHeader() { return GetItem(kGlobalObjectList, kTempoPreviewItem); }
+Ptr32 TempoPreviewHeader() { return GetItem(kGlobalObjectList, kTempoPreviewItem); }
 
-bool PreviewExists() { return CurSeqEmpty(kGlobalObjectList, kTempoPreviewItem) <= kSlotEmpty; }
+bool TempoPreviewExists() { return CurSeqEmpty(kGlobalObjectList, kTempoPreviewItem) <= kSlotEmpty; }
 
-void DeletePreview() {
-  if (PreviewExists()) seqdelete(kGlobalObjectList, kTempoPreviewItem);
+void DeleteTempoPreview() {
+  if (TempoPreviewExists()) seqdelete(kGlobalObjectList, kTempoPreviewItem);
 }
 
 // The tempo events of the song's tempo list, as values (the list may move
 // while the preview grows).
-std::vector<TempoEvent> SongTempoEvents() {
+std::vector<TempoEvent> SongTempoEventValues() {
   std::vector<TempoEvent> out;
   Ptr32 list = ItemEventList(kTempoList, 0);
   if (!list) return out;
@@ -70,64 +70,64 @@ std::vector<TempoEvent> SongTempoEvents() {
 
 // ---- Tempo curve ----
 
-struct CurvePoint {
+struct TempoCurvePoint {
   int64_t x;
   int64_t y;
 };
 
-class CurveBuilder {
+class TempoCurveBuilder {
  public:
-  CurveBuilder(int64_t step, size_t capacity) : step_(step), capacity_(capacity) { points_.reserve(capacity); }
-  void Start(CurvePoint p) { Add(p); }
+  TempoCurveBuilder(int64_t step, size_t capacity) : step_(step), capacity_(capacity) { points_.reserve(capacity); }
+  void Start(TempoCurvePoint p) { Add(p); }
   // A segment from the last point to (x1, y1) with a curvature.
   void Segment(int64_t x1, int64_t y1, int64_t k) {
     if (points_.empty()) return;
-    CurvePoint p0 = points_.back();
+    TempoCurvePoint p0 = points_.back();
     int64_t x0 = p0.x, y0 = p0.y;
     int64_t n = 10000 - k;
-    int64_t dx = MulDiv64(x1 - x0, n, 20000);
-    int64_t dy = MulDiv64(y0 - y1, n, 20000);
-    CurvePoint m{x0 + dx, y1 + dy};
+    int64_t dx = TempoMulDiv(x1 - x0, n, 20000);
+    int64_t dy = TempoMulDiv(y0 - y1, n, 20000);
+    TempoCurvePoint m{x0 + dx, y1 + dy};
     if (k >= 0) {
       int64_t k1 = k + 10000;
-      int64_t w = MulDiv64(dx, k1, 20000);
-      int64_t h = MulDiv64(dy, k1, 20000);
+      int64_t w = TempoMulDiv(dx, k1, 20000);
+      int64_t h = TempoMulDiv(dy, k1, 20000);
       Arc({m.x - w, m.y + h}, m);
       Arc({m.x + w, m.y - h}, {x1, y1});
     } else {
-      int64_t cx = MulDiv64(m.x - x1, n, 20000);
-      int64_t cy = MulDiv64(m.y - y0, n, 20000);
+      int64_t cx = TempoMulDiv(m.x - x1, n, 20000);
+      int64_t cy = TempoMulDiv(m.y - y0, n, 20000);
       Arc({m.x + cx, m.y - cy}, m);
       Arc({m.x - cx, m.y + cy}, {x1, y1});
     }
   }
-  const std::vector<CurvePoint>& points() const { return points_; }
+  const std::vector<TempoCurvePoint>& points() const { return points_; }
 
   // The tempo at x, linear between the points around it.
   int64_t At(int64_t x) const {
     if (points_.empty()) return 0;
     if (x <= points_.front().x) return points_.front().y;
     for (size_t i = 1; i < points_.size(); ++i) {
-      const CurvePoint& a = points_[i - 1];
-      const CurvePoint& b = points_[i];
+      const TempoCurvePoint& a = points_[i - 1];
+      const TempoCurvePoint& b = points_[i];
       if (x <= b.x) {
         if (b.x == a.x) return b.y;
-        return a.y + MulDiv64(x - a.x, b.y - a.y, b.x - a.x);
+        return a.y + TempoMulDiv(x - a.x, b.y - a.y, b.x - a.x);
       }
     }
     return points_.back().y;
   }
 
  private:
-  void Add(CurvePoint p) {
+  void Add(TempoCurvePoint p) {
     if (points_.size() < capacity_) points_.push_back(p);
   }
   // A quadratic arc from the last point with a control to an end, split at
   // its middle while the end lies a step or more after the start.
-  void Arc(CurvePoint c, CurvePoint e) { Split(points_.empty() ? e : points_.back(), c, e, 0); }
-  void Split(CurvePoint p, CurvePoint c, CurvePoint e, int depth) {
+  void Arc(TempoCurvePoint c, TempoCurvePoint e) { Split(points_.empty() ? e : points_.back(), c, e, 0); }
+  void Split(TempoCurvePoint p, TempoCurvePoint c, TempoCurvePoint e, int depth) {
     if (e.x - p.x >= step_ && depth < 40) {
-      CurvePoint mid{p.x / 4 + c.x / 2 + e.x / 4, p.y / 4 + c.y / 2 + e.y / 4};
+      TempoCurvePoint mid{p.x / 4 + c.x / 2 + e.x / 4, p.y / 4 + c.y / 2 + e.y / 4};
       Split(p, {(p.x + c.x) / 2, (p.y + c.y) / 2}, mid, depth + 1);
       Split(mid, {(c.x + e.x) / 2, (c.y + e.y) / 2}, e, depth + 1);
       return;
@@ -137,17 +137,17 @@ class CurveBuilder {
 
   int64_t step_;
   size_t capacity_;
-  std::vector<CurvePoint> points_;
+  std::vector<TempoCurvePoint> points_;
 };
 
-void CreateCurve(const TempoOperation& op, TempoWriter& w) {
+void CreateTempoCurve(const TempoOperation& op, TempoWriter& w) {
   const int64_t step = TempoStep(op.density);
   const int64_t start = op.startPosition;
   const int64_t end = op.endPosition;
   const int64_t t0 = op.startTempo;
   const int64_t t1 = op.endTempo;
   size_t capacity = static_cast<size_t>((end - start) / step * 2 + 8);
-  CurveBuilder curve(step, capacity);
+  TempoCurveBuilder curve(step, capacity);
   curve.Start({start, t0});
   const int64_t k = op.curvature;
   switch (op.curveType) {
@@ -159,7 +159,7 @@ void CreateCurve(const TempoOperation& op, TempoWriter& w) {
     }
     case 2: {
       int64_t g = (start + end) / 2;
-      int64_t h = MulDiv64(g - start, op.curvature, 12000);
+      int64_t h = TempoMulDiv(g - start, op.curvature, 12000);
       int64_t m = (t0 + t1) / 2;
       curve.Segment(g - h, m, -5000);
       curve.Segment(g, t1, 5000);
@@ -172,51 +172,51 @@ void CreateCurve(const TempoOperation& op, TempoWriter& w) {
       break;
   }
   for (int64_t f = start; f < end && !w.full; f += step) {
-    AppendTempoEvent(w, static_cast<int32_t>(f), 0, HoldTempo(curve.At(f + step / 2)));
+    AppendTempoEvent(w, static_cast<int32_t>(f), 0, HoldTempoValue(curve.At(f + step / 2)));
   }
   int32_t closing = (op.flags & kTempoContinue) ? static_cast<int32_t>(op.curveType == 2 ? t0 : t1)
                                                 : TempoAtPosition(op.endPosition);
   AppendTempoEvent(w, op.endPosition, op.endTime, closing);
 }
 
-void CreateConstant(const TempoOperation& op, TempoWriter& w) {
+void CreateConstantTempo(const TempoOperation& op, TempoWriter& w) {
   AppendTempoEvent(w, op.startPosition, op.startTime, op.startTempo);
   if (!(op.flags & kTempoContinue)) AppendTempoEvent(w, op.endPosition, op.endTime, TempoAtPosition(op.endPosition));
 }
 
-int64_t Scaled(int64_t tempo, int32_t scale) { return MulDiv64(tempo, int64_t{scale} + kMillion, kMillion); }
+int64_t ScaledTempo(int64_t tempo, int32_t scale) { return TempoMulDiv(tempo, int64_t{scale} + kTempoMillion, kTempoMillion); }
 
-void ScaleChanges(const TempoOperation& op, TempoWriter& w) {
-  std::vector<TempoEvent> events = SongTempoEvents();
+void ScaleTempoChanges(const TempoOperation& op, TempoWriter& w) {
+  std::vector<TempoEvent> events = SongTempoEventValues();
   auto first = std::find_if(events.begin(), events.end(), [&](const TempoEvent& e) {
     return e.position >= op.startPosition && e.position < op.endPosition;
   });
   if (first == events.end() || first->position > op.startPosition) {
-    AppendTempoEvent(w, op.startPosition, op.startTime, HoldTempo(Scaled(TempoAtPosition(op.startPosition), op.scale)));
+    AppendTempoEvent(w, op.startPosition, op.startTime, HoldTempoValue(ScaledTempo(TempoAtPosition(op.startPosition), op.scale)));
   }
   for (const TempoEvent& e : events) {
     if (e.position < op.startPosition || e.position >= op.endPosition) continue;
-    AppendTempoEvent(w, e.position, static_cast<uint32_t>(e.frameTime), HoldTempo(Scaled(e.tempo, op.scale)));
+    AppendTempoEvent(w, e.position, static_cast<uint32_t>(e.frameTime), HoldTempoValue(ScaledTempo(e.tempo, op.scale)));
   }
   AppendTempoEvent(w, op.endPosition, op.endTime, TempoAtPosition(op.endPosition));
 }
 
-void StretchCurve(const TempoOperation& op, TempoWriter& w) {
-  std::vector<TempoEvent> events = SongTempoEvents();
+void StretchTempoCurve(const TempoOperation& op, TempoWriter& w) {
+  std::vector<TempoEvent> events = SongTempoEventValues();
   bool atEnd = false;
   for (const TempoEvent& e : events) {
     if (e.position == op.endPosition) atEnd = true;
     if (e.position < op.startPosition || e.position >= op.endPosition) continue;
-    int64_t moved = e.position + MulDiv64(int64_t{e.position} - op.startPosition, op.scale, kMillion);
-    if (moved >= kPositionLimit || moved < 0) continue;
+    int64_t moved = e.position + TempoMulDiv(int64_t{e.position} - op.startPosition, op.scale, kTempoMillion);
+    if (moved >= kTempoPositionLimit || moved < 0) continue;
     AppendTempoEvent(w, static_cast<int32_t>(moved), static_cast<uint32_t>(e.frameTime), e.tempo);
   }
   if (!atEnd) AppendTempoEvent(w, op.affectedEnd, op.affectedEndTime, TempoAtPosition(op.endPosition));
 }
 
-void ThinChanges(const TempoOperation& op, TempoWriter& w) {
+void ThinTempoChanges(const TempoOperation& op, TempoWriter& w) {
   const int64_t step = TempoStep(op.density);
-  std::vector<TempoEvent> events = SongTempoEvents();
+  std::vector<TempoEvent> events = SongTempoEventValues();
   std::vector<TempoEvent> range;
   for (const TempoEvent& e : events) {
     if (e.position >= op.startPosition && e.position < op.endPosition) range.push_back(e);
@@ -247,14 +247,14 @@ void RandomizeTempo(const TempoOperation& op, TempoWriter& w) {
   const int64_t step = TempoStep(op.density);
   int32_t startTempo = op.startTempo > 0 ? op.startTempo : TempoAtPosition(op.startPosition);
   int64_t n = TempoSpanFrames(static_cast<int32_t>(step), startTempo);
-  int64_t r = MulDiv64(n, op.randomizeAmount, startTempo);
+  int64_t r = TempoMulDiv(n, op.randomizeAmount, startTempo);
   // The boundaries and their times: the start keeps its time, every inner
   // boundary moves by up to about r/2 either way, the end keeps its time.
   std::vector<int64_t> positions{op.startPosition};
   std::vector<int64_t> times{op.startTime};
   for (int64_t e = op.startPosition + step; e < op.endPosition; e += step) {
     positions.push_back(e);
-    times.push_back(int64_t{PositionToTime(static_cast<int32_t>(e))} + MulDiv64(r, host::rand() - 16383, 32768));
+    times.push_back(int64_t{PositionToTime(static_cast<int32_t>(e))} + TempoMulDiv(r, host::rand() - 16383, 32768));
   }
   positions.push_back(op.endPosition);
   times.push_back(op.endTime);
@@ -276,20 +276,20 @@ int32_t TempoStep(int density) {
 
 int32_t TempoSpanFrames(int32_t span, int32_t tempo) {
   if (tempo == 0) tempo = 1;
-  int64_t frames = MulDiv64(span, SongSmpteFormat(CurrentSong()).fps50000, tempo) >> 8;
+  int64_t frames = TempoMulDiv(span, SongSmpteFormat(CurrentSong()).fps50000, tempo) >> 8;
   return static_cast<int32_t>(std::clamp<int64_t>(frames, INT32_MIN, INT32_MAX));
 }
 
 int32_t AverageTempo(int32_t span, int64_t frames, int32_t fallback) {
-  if (span <= 0 || frames <= 0) return HoldTempo(fallback);
-  return HoldTempo(MulDiv64(span, SongSmpteFormat(CurrentSong()).fps50000, frames * 256));
+  if (span <= 0 || frames <= 0) return HoldTempoValue(fallback);
+  return HoldTempoValue(TempoMulDiv(span, SongSmpteFormat(CurrentSong()).fps50000, frames * 256));
 }
 
-Ptr32 TempoPreviewEvents() { return PreviewExists() ? ItemEventList(kGlobalObjectList, kTempoPreviewItem) : 0; }
+Ptr32 TempoPreviewEvents() { return TempoPreviewExists() ? ItemEventList(kGlobalObjectList, kTempoPreviewItem) : 0; }
 
 bool AppendTempoEvent(TempoWriter& writer, int32_t position, uint32_t time, int32_t tempo) {
   if (writer.full) return false;
-  Ptr32 header = PreviewHeader();
+  Ptr32 header = TempoPreviewHeader();
   if (!header || header == NullObjectOf(CurrentSong())) {
     writer.full = true;
     return false;
@@ -304,10 +304,10 @@ bool AppendTempoEvent(TempoWriter& writer, int32_t position, uint32_t time, int3
       return false;
     }
     writer.room += kTempoRoomChunk;
-    header = PreviewHeader();
+    header = TempoPreviewHeader();
   }
   position = static_cast<int32_t>(std::clamp<int64_t>(position, kMinShiftedPosition, kMaxEventPosition));
-  MakeTempoEvent(header + writer.offset, position, time & 0x7FFFFFFFu, HoldTempo(tempo), 2);
+  MakeTempoEvent(header + writer.offset, position, time & 0x7FFFFFFFu, HoldTempoValue(tempo), 2);
   writer.offset += kTempoEventBytes;
   writer.room -= kTempoEventBytes;
   return true;
@@ -315,7 +315,7 @@ bool AppendTempoEvent(TempoWriter& writer, int32_t position, uint32_t time, int3
 
 void TrimTempoRoom(TempoWriter& writer) {
   if (writer.room <= 0) return;
-  Ptr32 header = PreviewHeader();
+  Ptr32 header = TempoPreviewHeader();
   if (!header) return;
   dirty();
   if (ins(header + writer.offset, -writer.room) == 0) writer.room = 0;
@@ -328,28 +328,28 @@ void RunTempoOperation(TempoOperation& op) {
   // The affected range: stretching moves its end.
   op.affectedEnd = op.endPosition;
   if (op.operation == kTempoStretch) {
-    int64_t end = op.endPosition + MulDiv64(int64_t{op.endPosition} - op.startPosition, op.scale, kMillion);
+    int64_t end = op.endPosition + TempoMulDiv(int64_t{op.endPosition} - op.startPosition, op.scale, kTempoMillion);
     op.affectedEnd = static_cast<int32_t>(std::clamp<int64_t>(end, kMinShiftedPosition, kMaxEventPosition));
     op.affectedEndTime = static_cast<uint32_t>(std::max<int64_t>(
-        0, int64_t{op.endTime} + MulDiv64(int64_t{op.endTime} - op.startTime, op.scale, kMillion)));
+        0, int64_t{op.endTime} + TempoMulDiv(int64_t{op.endTime} - op.startTime, op.scale, kTempoMillion)));
   } else {
     op.affectedEndTime = op.endTime;
   }
-  DeletePreview();
+  DeleteTempoPreview();
   if (!GetOrCreateObject(kGlobalObjectList, kTempoPreviewItem, 0)) return;
   op.owner = song;
-  Ptr32 header = PreviewHeader();
+  Ptr32 header = TempoPreviewHeader();
   Ptr32 list = ItemEventList(kGlobalObjectList, kTempoPreviewItem);
   if (!header || !list) return;
   TempoWriter writer;
   writer.offset = static_cast<uint32_t>(ListEndMarker(ListSpan(list)) - header);
   if (op.endPosition > op.startPosition) {
     switch (op.operation) {
-      case kTempoCurve: CreateCurve(op, writer); break;
-      case kTempoConstant: CreateConstant(op, writer); break;
-      case kTempoScale: ScaleChanges(op, writer); break;
-      case kTempoStretch: StretchCurve(op, writer); break;
-      case kTempoThin: ThinChanges(op, writer); break;
+      case kTempoCurve: CreateTempoCurve(op, writer); break;
+      case kTempoConstant: CreateConstantTempo(op, writer); break;
+      case kTempoScale: ScaleTempoChanges(op, writer); break;
+      case kTempoStretch: StretchTempoCurve(op, writer); break;
+      case kTempoThin: ThinTempoChanges(op, writer); break;
       case kTempoRandomize: RandomizeTempo(op, writer); break;
       default: break;
     }
@@ -367,7 +367,7 @@ void ApplyTempoOperation(TempoOperation& op) {
   Ptr32 list = ItemEventList(kTempoList, 0);
   if (!list) return;
   DeselectAll(list);
-  int64_t last = int64_t{op.affectedEnd} + kApplyTail;
+  int64_t last = int64_t{op.affectedEnd} + kTempoApplyTail;
   CellSpan span = ListSpan(list);
   for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
     int32_t position = PositionOfWord(CellWord(c));
@@ -387,7 +387,7 @@ void ApplyTempoOperation(TempoOperation& op) {
 }
 
 void CancelTempoOperation(TempoOperation& op) {
-  if (op.owner && op.owner == CurrentSong()) DeletePreview();
+  if (op.owner && op.owner == CurrentSong()) DeleteTempoPreview();
   op.owner = 0;
   CloseFrontWindow();
 }
@@ -416,7 +416,7 @@ void ThinOutTempoChanges(int density, int32_t start, int32_t end) {
       DeselectAll(kept);
     }
   }
-  DeletePreview();
+  DeleteTempoPreview();
   MarkTempoChanged();
 }
 
@@ -444,6 +444,46 @@ TempoGraphScale ComputeTempoGraphScale(const TempoOperation& op, int32_t lowestT
   int64_t pixels = std::max<int64_t>(1, int64_t{width} - 5 * int64_t{labelWidth} - 30);
   g.unitsPerPixel = static_cast<int32_t>(std::clamp<int64_t>((span + span / 8) / pixels, 1, INT32_MAX));
   return g;
+}
+
+std::vector<TempoGraphColumn> TempoGraphColumns(Ptr32 events, const TempoOperation& op, const TempoGraphScale& scale,
+                                                int32_t columns) {
+  std::vector<TempoGraphColumn> out(static_cast<size_t>(std::max(0, columns)));
+  if (out.empty()) return out;
+  bool realTime = (op.flags & kTempoAxisRealTime) != 0;
+  // The list's tempo events as (unit, tempo), in order.
+  std::vector<std::pair<int64_t, int32_t>> points;
+  if (events) {
+    CellSpan span = ListSpan(events);
+    for (Ptr32 c = SkipContinuations(span, events); !IsListEnd(span, c); c = NextEvent(span, c)) {
+      if (!IsTempoEventCell(c)) continue;
+      int64_t unit = realTime ? int64_t{CellWord(c + kEventCellSize) & 0x7FFFFFFFu} : PositionOfWord(CellWord(c));
+      points.emplace_back(unit, static_cast<int32_t>(CellWord(c + 2 * kEventCellSize) & 0x7FFFFFFFu));
+    }
+  }
+  int32_t inForce = SongHeaderRef(CurrentSong()).Tempo();
+  size_t next = 0;
+  const int64_t perPixel = std::max(1, scale.unitsPerPixel);
+  for (size_t x = 0; x < out.size(); ++x) {
+    int64_t from = int64_t{scale.axisStart} + static_cast<int64_t>(x) * perPixel;
+    int64_t to = from + perPixel;
+    while (next < points.size() && points[next].first <= from) inForce = points[next++].second;
+    TempoGraphColumn column{inForce, inForce};
+    while (next < points.size() && points[next].first < to) {
+      inForce = points[next++].second;
+      column.lowest = std::min(column.lowest, inForce);
+      column.highest = std::max(column.highest, inForce);
+    }
+    out[x] = column;
+  }
+  return out;
+}
+
+void TempoFieldChanged(TempoOperation& op) { RunTempoOperation(op); }
+
+void TempoDoIt(TempoOperation& op) {
+  RunTempoOperation(op);
+  ApplyTempoOperation(op);
 }
 
 }  // namespace orvandel

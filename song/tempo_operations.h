@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "song/song_block.h"
 
@@ -117,5 +118,20 @@ struct TempoGraphScale {
 };
 TempoGraphScale ComputeTempoGraphScale(const TempoOperation& op, int32_t lowestTempo, int32_t highestTempo,
                                        int32_t width, int32_t labelWidth);
+
+// The tempo range each pixel column of the graph shows (the lowest and
+// highest tempo in force over the column's units), for a tempo list.
+struct TempoGraphColumn {
+  int32_t lowest = 0;
+  int32_t highest = 0;
+};
+std::vector<TempoGraphColumn> TempoGraphColumns(Ptr32 events, const TempoOperation& op, const TempoGraphScale& scale,
+                                                int32_t columns);
+
+// The window's logic: every change of a field runs the operation again so
+// that the preview (and the graph) shows the current settings; "Do It"
+// runs it once more and applies it.
+void TempoFieldChanged(TempoOperation& op);
+void TempoDoIt(TempoOperation& op);
 
 }  // namespace orvandel

@@ -292,6 +292,34 @@ TEST_F(TempoOperationTest, LongPreviewsGrowInChunks) {
   EXPECT_EQ(ListEndMarker(ListSpan(list)), list + preview.size() * 18) << "no spare room is left";
 }
 
+TEST_F(TempoOperationTest, GraphColumnsShowTheStepsOfTheCurve) {
+  AddTempos({{kBar2, 100 * kBpm}, {kBar2 + 0x100, 90 * kBpm}, {kBar3, 140 * kBpm}});
+  TempoOperation op = Range(kTempoConstant, kBar1, kBar3);
+  TempoGraphScale scale;
+  scale.axisStart = kBar1;
+  scale.unitsPerPixel = kBar / 4;
+  std::vector<TempoGraphColumn> columns = TempoGraphColumns(ItemEventList(kTempoList, 0), op, scale, 10);
+  ASSERT_EQ(columns.size(), 10u);
+  EXPECT_EQ(columns[0].lowest, 120 * kBpm);
+  EXPECT_EQ(columns[3].highest, 120 * kBpm);
+  // The column holding bar 2 shows the quick change from 100 to 90.
+  EXPECT_EQ(columns[4].lowest, 90 * kBpm);
+  EXPECT_EQ(columns[4].highest, 100 * kBpm) << "the change at the column start counts";
+  EXPECT_EQ(columns[5].lowest, 90 * kBpm);
+  EXPECT_EQ(columns[5].highest, 90 * kBpm);
+  EXPECT_EQ(columns[8].lowest, 140 * kBpm);
+}
+
+TEST_F(TempoOperationTest, DoItRunsTheCurrentSettingsFirst) {
+  TempoOperation op = Range(kTempoConstant, kBar1, kBar3);
+  op.startTempo = 60 * kBpm;
+  TempoFieldChanged(op);
+  EXPECT_EQ(Preview().front().tempo, 60 * kBpm);
+  op.startTempo = 90 * kBpm;  // changed without the field's rerun
+  TempoDoIt(op);
+  EXPECT_EQ(TempoAtPosition(kBar2), 90 * kBpm);
+}
+
 TEST(TempoGraph, ScaleBounds) {
   TempoOperation op;
   op.startPosition = 0x960000;
