@@ -80,6 +80,18 @@ TEST_F(ValueChangeTest, UpperPositionLimitAndLaunchListsStartAtTheSongStart) {
   EXPECT_GE(FirstWords(n)[0], 0x7EFFFF00u) << "moved as far as the limit allows";
 }
 
+TEST_F(ValueChangeTest, MovedNotesForgetTheirQuantizeOffsetOnRequest) {
+  Cell quantized = Length(61440);
+  quantized.data = 100;
+  int32_t n = NewSeqWith({Note(kBar1, 60, 90, true), quantized, Note(kBar1 + kTick, 62, 90, true), quantized});
+  EXPECT_EQ(ChangeSeqEvents(n, kValuePosition, 10), 1);
+  EXPECT_EQ(Cells(n)[1].data, 100) << "kept by default";
+  SetValueChangeResetOffsets(true);
+  EXPECT_EQ(ChangeSeqEvents(n, kValuePosition, 10), 1);
+  EXPECT_EQ(Cells(n)[1].data, 0);
+  EXPECT_EQ(Cells(n)[3].data, 0);
+}
+
 TEST_F(ValueChangeTest, VelocitiesShareTheDifferenceAfterAnUndonePass) {
   // 60 is changed first; 100 then fails, the pass is undone and repeated
   // with +27.

@@ -320,6 +320,30 @@ TEST_F(TempoOperationTest, DoItRunsTheCurrentSettingsFirst) {
   EXPECT_EQ(TempoAtPosition(kBar2), 90 * kBpm);
 }
 
+TEST_F(TempoOperationTest, RunningOutOfMemoryEndsThePreviewWithWhatWasWritten) {
+  // 1000 bars at 32 steps a bar would take 576,000 bytes: more than the
+  // song block holds.
+  TempoOperation op = Range(kTempoCurve, kBar1, kBar1 + 1000 * kBar);
+  op.density = 5;
+  op.startTempo = 100 * kBpm;
+  op.endTempo = 200 * kBpm;
+  RunTempoOperation(op);
+  std::vector<Tempo> preview = Preview();
+  EXPECT_GT(preview.size(), 1000u);
+  EXPECT_LT(preview.size(), 32000u);
+  Ptr32 list = TempoPreviewEvents();
+  ASSERT_NE(list, 0u);
+  EXPECT_EQ(ListEndMarker(ListSpan(list)), list + preview.size() * 18) << "the last room was given back";
+  EXPECT_TRUE(SongLayoutSound(song));
+  for (size_t i = 1; i < preview.size(); ++i) EXPECT_GT(preview[i].position, preview[i - 1].position) << i;
+  // Dropping it gives the memory back for the next run.
+  CancelTempoOperation(op);
+  op.endPosition = kBar3;
+  op.endTime = PositionToTime(kBar3);
+  RunTempoOperation(op);
+  EXPECT_EQ(Preview().size(), static_cast<size_t>(2 * 32 + 1));
+}
+
 TEST(TempoGraph, ScaleBounds) {
   TempoOperation op;
   op.startPosition = 0x960000;
