@@ -8,6 +8,7 @@
 #include "platform/main_loop.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
+#include "song/edit_lock.h"
 #include "song/event_edit.h"
 #include "song/event_selection.h"
 #include "song/launch_record.h"
@@ -454,6 +455,65 @@ void SetTrackLimit(int32_t folder) {
   ChangeState().trackLimit = header ? std::max(0, SequenceRef(header).TrackTableLength() / 14) : 0;
 }
 
+namespace {
+
+enum class PassResult { kDone, kFailed, kUndoFailed, kGone };
+
+// One pass over the selected events of a list item.  On a failure the
+// events changed so far get the negated difference, from the failing one
+// back to the start, so the list is as before the pass (an absolute pass
+// needs no undo: the next pass sets every event again); the failing event's
+// correction stays in the state.
+PassResult RunValuePass(SongListId list, int32_t item, int32_t passDifference, int code) {
+  ValueChangeState& s = ChangeState();
+  std::vector<uint32_t> changed;  // offsets from the list start
+  bool firstSeen = false;
+  Ptr32 events = ItemEventList(list, item);
+  if (!events) return PassResult::kGone;
+  uint32_t offset = SkipContinuations(ListSpan(events), events) - events;
+  for (;;) {
+    events = ItemEventList(list, item);
+    if (!events) return PassResult::kGone;
+    CellSpan span = ListSpan(events);
+    Ptr32 c = events + offset;
+    if (IsListEnd(span, c)) return PassResult::kDone;
+    if (!IsCellSelected(c)) {
+      offset = NextEvent(span, c) - events;
+      continue;
+    }
+    if (!firstSeen) {
+      s.firstSelected = PositionOfWord(CellWord(c));
+      firstSeen = true;
+    }
+    Ptr32 next = ChangeOneEvent(c, passDifference, code);
+    if (!next) break;
+    changed.push_back(offset);
+    events = ItemEventList(list, item);
+    if (!events) return PassResult::kGone;
+    span = ListSpan(events);
+    if (!span.Holds(next)) return PassResult::kDone;
+    offset = NextEvent(span, next) - events;
+  }
+  if (s.absolute) return PassResult::kFailed;
+  const Ptr32 failing = s.failing;
+  const int64_t correction = s.correction;
+  const bool clamp = s.clamp;
+  s.clamp = false;
+  for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
+    events = ItemEventList(list, item);
+    if (!events || !ChangeOneEvent(events + *it, -passDifference, code)) {
+      s.clamp = clamp;
+      return PassResult::kUndoFailed;
+    }
+  }
+  s.clamp = clamp;
+  s.failing = failing;
+  s.correction = correction;
+  return PassResult::kFailed;
+}
+
+}  // namespace
+
 int ChangeEventValues(SongListId list, int32_t item, int32_t value, int code) {
   ValueChangeState& s = ChangeState();
   s.absolute = (code & kValueAbsolute) != 0;
@@ -495,59 +555,18 @@ int ChangeEventValues(SongListId list, int32_t item, int32_t value, int code) {
     const int32_t passDifference = SaturateToInt32(shifted ? difference * 256 : difference);
     s.difference = passDifference;
 
-    // Offsets (from the list start) of the selected events changed so far.
-    std::vector<uint32_t> changed;
-    bool failed = false;
-    bool firstSeen = false;
-    events = ItemEventList(list, item);
-    if (!events) return 0;
-    uint32_t offset = SkipContinuations(ListSpan(events), events) - events;
-    for (;;) {
-      events = ItemEventList(list, item);
-      if (!events) return 0;
-      CellSpan span = ListSpan(events);
-      Ptr32 c = events + offset;
-      if (IsListEnd(span, c)) break;
-      if (!IsCellSelected(c)) {
-        offset = NextEvent(span, c) - events;
-        continue;
-      }
-      if (!firstSeen) {
-        s.firstSelected = PositionOfWord(CellWord(c));
-        firstSeen = true;
-      }
-      Ptr32 next = ChangeOneEvent(c, passDifference, code);
-      if (!next) {
-        failed = true;
-        break;
-      }
-      changed.push_back(offset);
-      events = ItemEventList(list, item);
-      if (!events) return 0;
-      span = ListSpan(events);
-      if (!span.Holds(next)) break;
-      offset = NextEvent(span, next) - events;
+    // The pass changes the events under the edit lock (the engine reads
+    // them while the song plays); its alerts come after the lock is left.
+    dirty();
+    PassResult result = RunValuePass(list, item, passDifference, code);
+    EndSongEdit();
+    if (result == PassResult::kDone) break;
+    if (result == PassResult::kGone) return 0;
+    if (result == PassResult::kUndoFailed) {
+      Alert(1, "[1][Value Change Error!][Cancel]");
+      return 0;
     }
-
-    if (!failed) break;
-
-    // Undo the pass: the events changed so far get the negated difference,
-    // from the failing one back to the start.  An absolute pass needs no
-    // undo: the next pass sets every event again.
     const int64_t correction = s.correction;
-    if (!s.absolute) {
-      bool clamp = s.clamp;
-      s.clamp = false;
-      for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
-        events = ItemEventList(list, item);
-        if (!events || !ChangeOneEvent(events + *it, -passDifference, code)) {
-          s.clamp = clamp;
-          Alert(1, "[1][Value Change Error!][Cancel]");
-          return 0;
-        }
-      }
-      s.clamp = clamp;
-    }
     if (shifted) {
       // Back to ticks, rounded towards the side that keeps the failing event
       // inside its limit.
@@ -584,7 +603,9 @@ int ChangeEventValue(Ptr32 event, int32_t value, int code) {
   s.lowerLimit = IsLaunchKindStatus(CellStatus(event)) ? SongHeaderRef(CurrentSong()).StartOffset() : kValueMinPosition;
   s.upperLimit = kValueMaxWord;
   int64_t difference = IsPositionCode(code) ? int64_t{value} * 256 : value;
+  dirty();
   Ptr32 result = ChangeOneEvent(event, SaturateToInt32(difference), code);
+  EndSongEdit();
   Ptr32 failing = s.failing;
   int64_t correction = s.correction;
   s = saved;

@@ -15,10 +15,11 @@
 // `kValueAbsolute` of the code argument makes the value absolute.
 // Positions and lengths (codes 1, 6, 78) are given in ticks.
 //
-// User-interface thread.  Values are changed in place; attribute cells are
-// inserted and removed through `ins` under the edit lock, so addresses into
-// the song are stale after a change (the functions answer the event at its
-// address afterwards).
+// User-interface thread.  Values are changed in place under the song edit
+// lock (the engine reads the events while the song plays), and alerts are
+// shown only after it is left; attribute cells are inserted and removed
+// through `ins`, so addresses into the song are stale after a change (the
+// functions answer the event at its address afterwards).
 #pragma once
 
 #include <cstdint>

@@ -122,9 +122,17 @@ TEST_F(ValueChangeTest, ConflictingLimitsEndAfterAThousandPasses) {
   // difference at -37 or below, the note's pitch 10 at -10 or above.
   int32_t n = NewSeqWith({Note(kBar1, 10, 90, true), Length(61440),
                           {static_cast<uint32_t>(kBar1 + kTick) | 0xC0, 0x8000 | (100 << 8)}});
+  static int depthAtAlert;
+  depthAtAlert = -1;
+  SetAlertObserver([](int defaultButton, const std::string& text) {
+    depthAtAlert = EditLockDepth();
+    return testing::AlertLog::Observe(defaultButton, text);
+  });
   EXPECT_EQ(ChangeSeqEvents(n, kValueData1, -20), 1);
   ASSERT_EQ(alerts().size(), 1u);
   EXPECT_EQ(alerts()[0], "[1][Some Events have been|set to minimal or|maximal value][OK]");
+  EXPECT_EQ(depthAtAlert, 0) << "the alert comes after the edit lock is left";
+  EXPECT_EQ(EditLockDepth(), 0);
 }
 
 // One event against the limits of its field: without Ctrl the change fails
