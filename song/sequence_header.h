@@ -35,7 +35,16 @@ inline constexpr uint32_t kSeqSignature = 54;           // i16
 inline constexpr uint32_t kSeqFlags = 56;               // u16: bit 1 folder
 inline constexpr uint16_t kSeqFlagFolder = 0x02;
 inline constexpr uint32_t kSeqParameters = 60;          // 64 bytes
+inline constexpr uint32_t kSeqQuantize = 60;            // i16: quantize value (a quantize table index)
 inline constexpr uint32_t kSeqScoreSetting = 62;        // i16: 0x5400 in the template
+inline constexpr uint32_t kSeqScoreStyle = 64;          // i16: score style, a multiple of 4
+inline constexpr uint32_t kSeqPlayFlags66 = 66;         // byte: bit 0 mirrors byte 4 bit 0 of its Launch
+inline constexpr uint32_t kSeqPlayFlags67 = 67;         // byte: bit 1 loop, bit 3 value code 49
+inline constexpr uint32_t kSeqDelay = 70;               // i16: delay in ticks
+inline constexpr uint32_t kSeqByte73 = 73;              // byte: 0..9
+inline constexpr uint32_t kSeqQuantizeRange = 90;       // i16: ticks, 0 default, negative inverted
+inline constexpr uint32_t kSeqSwing = 94;               // i16: swing amount
+inline constexpr uint32_t kSeqQuantizeModifier = 116;   // u16: bit 15 falling data byte 1 order
 inline constexpr uint32_t kSeqWord78 = 78;              // u32 (orphan mark, with +82)
 inline constexpr uint32_t kSeqWord82 = 82;              // u32
 inline constexpr uint32_t kSeqAlias = 82;               // i32: the sequence this one stands for
@@ -133,6 +142,31 @@ class SequenceRef {
   void SetParent(int32_t v) const { host::Store32(a_, kSeqParent, static_cast<uint32_t>(v)); }
   int32_t AbsoluteStart() const { return host::LoadS32(a_, kSeqAbsoluteStart); }
   void SetAbsoluteStart(int32_t v) const { host::Store32(a_, kSeqAbsoluteStart, static_cast<uint32_t>(v)); }
+
+  // Play and quantize parameters of the parameter part.
+  int16_t Quantize() const { return host::LoadS16(a_, kSeqQuantize); }
+  void SetQuantize(int16_t v) const { host::Store16(a_, kSeqQuantize, static_cast<uint32_t>(v)); }
+  int16_t ScoreStyle() const { return host::LoadS16(a_, kSeqScoreStyle); }
+  void SetScoreStyle(int16_t v) const { host::Store16(a_, kSeqScoreStyle, static_cast<uint32_t>(v)); }
+  uint8_t PlayFlags66() const { return host::Load8(a_, kSeqPlayFlags66); }
+  void SetPlayFlags66(uint8_t v) const { host::Store8(a_, kSeqPlayFlags66, v); }
+  uint8_t PlayFlags67() const { return host::Load8(a_, kSeqPlayFlags67); }
+  void SetPlayFlags67(uint8_t v) const { host::Store8(a_, kSeqPlayFlags67, v); }
+  int16_t Delay() const { return host::LoadS16(a_, kSeqDelay); }
+  void SetDelay(int16_t v) const { host::Store16(a_, kSeqDelay, static_cast<uint32_t>(v)); }
+  uint8_t Byte73() const { return host::Load8(a_, kSeqByte73); }
+  void SetByte73(uint8_t v) const { host::Store8(a_, kSeqByte73, v); }
+  int16_t QuantizeRange() const { return host::LoadS16(a_, kSeqQuantizeRange); }
+  void SetQuantizeRange(int16_t v) const { host::Store16(a_, kSeqQuantizeRange, static_cast<uint32_t>(v)); }
+  int16_t Swing() const { return host::LoadS16(a_, kSeqSwing); }
+  void SetSwing(int16_t v) const { host::Store16(a_, kSeqSwing, static_cast<uint32_t>(v)); }
+  uint16_t QuantizeModifier() const { return host::Load16(a_, kSeqQuantizeModifier); }
+  void SetQuantizeModifier(uint16_t v) const { host::Store16(a_, kSeqQuantizeModifier, v); }
+  // The channel byte: bits 8-14 of the word at +2.
+  uint8_t ChannelByte() const { return static_cast<uint8_t>((CompileFlags() >> 8) & 0x7F); }
+  void SetChannelByte(uint8_t v) const {
+    SetCompileFlags(static_cast<uint16_t>((CompileFlags() & 0x80FF) | ((v & 0x7F) << 8)));
+  }
 
   bool IsFolder() const { return (Flags() & kSeqFlagFolder) != 0; }
   // An orphaned record of an old version carries 0xFFFA8000 at +78 and

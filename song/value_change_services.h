@@ -1,0 +1,70 @@
+// What the event value changes ask of the score, the mixer and the
+// parameter box.
+//
+// ENTRY POINTS.  The score editor, the GM/GS/XG mixer and the parameter box
+// own these; each says below what it does until then.  The value changes
+// call only these, so the owners replace the bodies and nothing else.
+// User-interface thread.
+#pragma once
+
+#include <cstdint>
+
+#include "song/song_block.h"
+
+namespace orvandel {
+
+// ---- Score ----
+// Whether the score's attribute mode is on (code 54 on a note's 0x83
+// attribute).  Now: off, unless a test set it.
+bool ScoreAttributeMode();
+// The score's direction flag for meta kind 0x49: whether it excludes the
+// event from code 55, and the sign it gives byte 9's step.  Now: not
+// excluded, sign +1, unless a test set them.
+bool ScoreDirectionExcludes();
+int ScoreDirectionSign();
+// The score's drag mask (which shape cells of a slur or crescendo move by
+// codes 54, 55 and 62; bit k for shape cell k) and its scale factors in
+// 1/256 (the other end words of kind 0x40).  Now: every cell, factor 256.
+uint32_t ScoreDragMask();
+int32_t ScoreScaleX();
+int32_t ScoreScaleY();
+// Whether the sustain pedal display option is on (a missing pedal cell is
+// then inserted).  Now: off, unless a test set it.
+bool PedalDisplayOption();
+// The score style limits of code 44 (style values, before the x 4).  Now:
+// 0 .. 127.
+int32_t ScoreStyleMinimum();
+int32_t ScoreStyleMaximum();
+// Marks a sequence for re-styling at the next style pass.  Now: counts the
+// marks (readable for tests).
+void MarkForStyleToSeq(int32_t sequence);
+int32_t StyleMarksForTesting();
+// Measures a text or lyric event with its text style and stores the width
+// in the event.  Now: nothing (the score measures when it lays out).
+void MeasureTextObject(Ptr32 event);
+// The horizontal base offset of a text style (codes 61 and 62).  Now: 0.
+int32_t TextStyleOffset(int32_t style);
+
+// ---- Mixer ----
+// With the mixer-assignment option on and a mixer slot for the sequence,
+// writes the channel into the mixer table and answers true; else false (the
+// caller writes the sequence's channel byte).  Now: false.
+bool WriteMixerChannel(int32_t sequence, uint8_t channel);
+
+// ---- Parameter box ----
+// Whether the user chose "Reset" in the parameter box before a quantize
+// value change (code 39 then clears the quantize modifier fields).  Now:
+// false, unless a test set it.
+bool QuantizeResetChosen();
+
+// Test settings of the values above.
+struct ValueChangeServiceSettings {
+  bool attributeMode = false;
+  bool directionExcludes = false;
+  int directionSign = 1;
+  bool pedalDisplay = false;
+  bool quantizeReset = false;
+};
+void SetValueChangeServicesForTesting(const ValueChangeServiceSettings& settings);
+
+}  // namespace orvandel

@@ -1,0 +1,378 @@
+#include "song/event_value_changes.h"
+#include "song/event_selection.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "host/user/input.h"
+#include "song/launch_record.h"
+#include "song/launches.h"
+#include "song/sequence_header.h"
+#include "song/value_change_services.h"
+#include "tests/song/event_test_support.h"
+
+namespace orvandel {
+namespace value_change_test {
+
+using testing::Cell;
+using testing::Controller;
+using testing::Length;
+using testing::Note;
+
+constexpr int32_t kTick = 256;
+constexpr int32_t kBar1 = 0x960000;
+
+class ValueChangeTest : public testing::EventSongFixture {
+ protected:
+  void SetUp() override {
+    EventSongFixture::SetUp();
+    SetValueChangeServicesForTesting({});
+    SetValueChangeResetOffsets(false);
+    SetSysExByteIndex(0);
+  }
+  void TearDown() override {
+    host::InjectKey(host::VK_CONTROL, false);
+    EventSongFixture::TearDown();
+  }
+  void HoldCtrl(bool down) { host::InjectKey(host::VK_CONTROL, down); }
+  std::vector<uint32_t> FirstWords(int32_t n) {
+    std::vector<uint32_t> out;
+    for (const Cell& c : Cells(n)) {
+      if (!(c.word & kContinuationBit)) out.push_back(c.word);
+    }
+    return out;
+  }
+  std::vector<int> Velocities(int32_t n) {
+    std::vector<int> out;
+    for (const Cell& c : Cells(n)) {
+      if (!(c.word & kContinuationBit)) out.push_back(c.data & 0x7F);
+    }
+    return out;
+  }
+};
+
+TEST_F(ValueChangeTest, MovedNotesKeepTheirDistancesUnlessCtrlClampsEach) {
+  const std::vector<Cell> notes = {Note(kBar1 + 100 * kTick, 60, 90, true), Length(61440),
+                                   Note(kBar1 + 200 * kTick, 62, 90, true), Length(61440),
+                                   Note(kBar1 + 300 * kTick, 64, 90, true), Length(61440)};
+  int32_t n = NewSeqWith(notes);
+  EXPECT_EQ(ChangeSeqEvents(n, kValuePosition, -5000), 1);
+  EXPECT_EQ(FirstWords(n), (std::vector<uint32_t>{0x924090, 0x924090 + 100 * kTick, 0x924090 + 200 * kTick}));
+  EXPECT_EQ(AppliedDifference(), 0x924000 - (kBar1 + 100 * kTick)) << "the difference shrank to what fits";
+  EXPECT_EQ(ChangedEventCount(), 3);
+  EXPECT_EQ(FirstSelectedPosition(), kBar1 + 100 * kTick);
+  EXPECT_TRUE(alerts().empty());
+
+  int32_t m = NewSeqWith(notes);
+  HoldCtrl(true);
+  EXPECT_EQ(ChangeSeqEvents(m, kValuePosition, -5000), 1);
+  EXPECT_EQ(FirstWords(m), (std::vector<uint32_t>{0x924090, 0x924090, 0x924090})) << "each clamped on its own";
+}
+
+TEST_F(ValueChangeTest, UpperPositionLimitAndLaunchListsStartAtTheSongStart) {
+  int32_t n = NewSeqWith({Note(0x7E000000, 60, 90, true), Length(61440)});
+  EXPECT_EQ(ChangeSeqEvents(n, kValuePosition, 0x200000), 1);
+  EXPECT_LE(FirstWords(n)[0], static_cast<uint32_t>(kValueMaxWord));
+  EXPECT_EQ(FirstWords(n)[0] & 0xFF, 0x90u);
+  EXPECT_GE(FirstWords(n)[0], 0x7EFFFF00u) << "moved as far as the limit allows";
+}
+
+TEST_F(ValueChangeTest, MovedNotesForgetTheirQuantizeOffsetOnRequest) {
+  Cell quantized = Length(61440);
+  quantized.data = 100;
+  int32_t n = NewSeqWith({Note(kBar1, 60, 90, true), quantized, Note(kBar1 + kTick, 62, 90, true), quantized});
+  EXPECT_EQ(ChangeSeqEvents(n, kValuePosition, 10), 1);
+  EXPECT_EQ(Cells(n)[1].data, 100) << "kept by default";
+  SetValueChangeResetOffsets(true);
+  EXPECT_EQ(ChangeSeqEvents(n, kValuePosition, 10), 1);
+  EXPECT_EQ(Cells(n)[1].data, 0);
+  EXPECT_EQ(Cells(n)[3].data, 0);
+}
+
+TEST_F(ValueChangeTest, VelocitiesShareTheDifferenceAfterAnUndonePass) {
+  // 60 is changed first; 100 then fails, the pass is undone and repeated
+  // with +27.
+  int32_t n = NewSeqWith({Note(kBar1, 60, 60, true), Length(61440), Note(kBar1 + kTick, 62, 100, true),
+                          Length(61440), Note(kBar1 + 2 * kTick, 64, 30, false), Length(61440)});
+  EXPECT_EQ(ChangeSeqEvents(n, kValueVelocity, 50), 1);
+  EXPECT_EQ(Velocities(n), (std::vector<int>{87, 127, 30}));
+  EXPECT_EQ(AppliedDifference(), 27);
+}
+
+TEST_F(ValueChangeTest, ZeroDifferenceChangesNothing) {
+  const std::vector<Cell> cells = {Note(kBar1, 60, 60, true), Length(61440)};
+  int32_t n = NewSeqWith(cells);
+  EXPECT_EQ(ChangeSeqEvents(n, kValueVelocity, 0), 0);
+  EXPECT_EQ(Cells(n), cells);
+}
+
+TEST_F(ValueChangeTest, AbsoluteValuesReplaceTheField) {
+  int32_t n = NewSeqWith({Note(kBar1, 60, 60, true), Length(61440), Controller(kBar1 + kTick, 7, 90, true)});
+  EXPECT_EQ(ChangeSeqEvents(n, kValueVelocity | kValueAbsolute, 0), 1);
+  EXPECT_EQ(Velocities(n), (std::vector<int>{1, 1})) << "a note keeps at least 1, so both get 1";
+  EXPECT_EQ(ChangeSeqEvents(n, kValuePosition | kValueAbsolute, 0xA50000 / 256), 1);
+  EXPECT_EQ(FirstWords(n), (std::vector<uint32_t>{0xA50090, 0xA500B0}));
+}
+
+TEST_F(ValueChangeTest, ConflictingLimitsEndAfterAThousandPasses) {
+  // A program change beyond its range (data byte 1 of 100) wants the
+  // difference at -37 or below, the note's pitch 10 at -10 or above.
+  int32_t n = NewSeqWith({Note(kBar1, 10, 90, true), Length(61440),
+                          {static_cast<uint32_t>(kBar1 + kTick) | 0xC0, 0x8000 | (100 << 8)}});
+  static int depthAtAlert;
+  depthAtAlert = -1;
+  SetAlertObserver([](int defaultButton, const std::string& text) {
+    depthAtAlert = EditLockDepth();
+    return testing::AlertLog::Observe(defaultButton, text);
+  });
+  EXPECT_EQ(ChangeSeqEvents(n, kValueData1, -20), 1);
+  ASSERT_EQ(alerts().size(), 1u);
+  EXPECT_EQ(alerts()[0], "[1][Some Events have been|set to minimal or|maximal value][OK]");
+  EXPECT_EQ(depthAtAlert, 0) << "the alert comes after the edit lock is left";
+  EXPECT_EQ(EditLockDepth(), 0);
+}
+
+// One event against the limits of its field: without Ctrl the change fails
+// and names the correction that lands it on the limit; the corrected value
+// then succeeds and reads the limit.
+TEST_F(ValueChangeTest, CodesAgainstTheirLimits) {
+  struct Case {
+    const char* what;
+    std::vector<Cell> cells;
+    int code;
+    int32_t value;
+    int64_t correction;                      // expected; in Position units for codes 1, 6 and 78
+    std::function<int64_t(Ptr32)> field;     // the field after the corrected change
+    int64_t limit;
+  };
+  auto data2 = [](Ptr32 e) -> int64_t { return CellData(e) & 0x7F; };
+  auto data1 = [](Ptr32 e) -> int64_t { return (CellData(e) >> 8) & 0x7F; };
+  auto channel = [](Ptr32 e) -> int64_t { return CellStatus(e) & 0x0F; };
+  auto length = [](Ptr32 e) -> int64_t { return NoteLengthOfCell(CellWord(e + 6)); };
+  auto tempo = [](Ptr32 e) -> int64_t { return CellWord(e + 12) & 0x7FFFFFFF; };
+  auto word = [](Ptr32 e) -> int64_t { return CellWord(e); };
+  const uint32_t tempoEvent = static_cast<uint32_t>(kBar1) | 0x60;
+  const Case cases[] = {
+      {"note velocity stops at 1", {Note(kBar1, 60, 10), Length(61440)}, kValueVelocity, -20, 11, data2, 1},
+      {"controller value reaches 0", {Controller(kBar1, 7, 10)}, kValueVelocity, -20, 10, data2, 0},
+      {"velocity stops at 127", {Note(kBar1, 60, 100), Length(61440)}, kValueVelocity, 50, -23, data2, 127},
+      {"program change stops at 63", {{static_cast<uint32_t>(kBar1) | 0xC0, 60 << 8}}, kValueData1, 10, -7, data1, 63},
+      {"pitch stops at 127", {Note(kBar1, 120, 90), Length(61440)}, kValueData1, 10, -3, data1, 127},
+      {"channel stops at 15", {Note(kBar1 | 3, 60, 90), Length(61440)}, kValueChannel, 20, -8, channel, 15},
+      {"length stops at 256", {Note(kBar1, 60, 90), Length(61440)}, kValueLength, -300, 300 * 256 - 61440 + 256,
+       length, 256},
+      {"length stops at 999 bars", {Note(kBar1, 60, 90), Length(61440)}, kValueLength, 0x3A8A00, -(0x3A8A0000 + 61440 - 0x3A890000),
+       length, 0x3A890000},
+      {"tempo stops at 500", {{tempoEvent, 0x7F00}, {0x80000000, 2}, {0x80000000u | 1200000, 0}}, kValueTempo,
+       -1200000, 500, tempo, 500},
+      {"tempo stops at 9999 BPM", {{tempoEvent, 0x7F00}, {0x80000000, 2}, {0x80000000u | 99000000, 0}}, kValueTempo,
+       1000000, -10000, tempo, 99990000},
+      {"start stays below the end word", {Note(0x7EF00000, 60, 90), Length(61440)}, kValueStart, 0x20000,
+       0x7EF10000 - (int64_t{0x7EF00000} + 0x2000000), word, 0x7EF10090},
+      {"halving stops at 256", {Note(kBar1, 60, 90), Length(512)}, kValueLengthShift, 3, -2, length, 256},
+      // The seven halvings that fit leave 480, held to whole ticks.
+      {"no shift of 32 bits", {Note(kBar1, 60, 90), Length(61440)}, kValueLengthShift, 40, -33, length, 256},
+      {"doubling stops below 999 bars", {Note(kBar1, 60, 90), Length(0x1000000)}, kValueLengthShift, -20, 15, length,
+       0x20000000},
+  };
+  for (const Case& c : cases) {
+    int32_t n = NewSeqWith(c.cells);
+    Ptr32 e = EventAt(n, 0);
+    ASSERT_NE(e, 0u) << c.what;
+    EXPECT_EQ(ChangeEventValue(e, c.value, c.code), 1) << c.what;
+    EXPECT_EQ(FailingEvent(), e) << c.what;
+    EXPECT_EQ(FailureCorrection(), c.correction) << c.what;
+    bool shifted = c.code == kValuePosition || c.code == kValueLength || c.code == kValueStart;
+    int64_t corrected = c.value + (shifted ? c.correction / 256 : c.correction);
+    EXPECT_EQ(ChangeEventValue(e, static_cast<int32_t>(corrected), c.code), 0) << c.what;
+    EXPECT_EQ(c.field(e), c.limit) << c.what;
+  }
+}
+
+TEST_F(ValueChangeTest, LengthShiftHalvesAndDoubles) {
+  int32_t n = NewSeqWith({Note(kBar1, 60, 90), Length(61440)});
+  Ptr32 e = EventAt(n, 0);
+  EXPECT_EQ(ChangeEventValue(e, 1, kValueLengthShift), 0);
+  EXPECT_EQ(NoteLengthOfCell(CellWord(e + 6)), 30720);
+  EXPECT_EQ(ChangeEventValue(e, -1, kValueLengthShift), 0);
+  EXPECT_EQ(NoteLengthOfCell(CellWord(e + 6)), 61440);
+  EXPECT_EQ(CellWord(e + 6) & 0x800000FF, 0x80000080u) << "release byte and bit 31 stay";
+}
+
+TEST_F(ValueChangeTest, TempoToZeroWithCtrlGives500) {
+  Ptr32 header = GetOrCreateObject(kTempoList, 4, 0);
+  ASSERT_NE(header, 0u);
+  Ptr32 list = ItemEventList(kTempoList, 4);
+  ASSERT_NE(list, 0u);
+  dirty();
+  ASSERT_EQ(InsertEventSpace(list, 3), 0);
+  list = ItemEventList(kTempoList, 4);
+  MakeTempoEvent(list, kBar1, 0, 1200000, 2);
+  SetCellSelected(list, true);
+  EndSongEdit();
+  HoldCtrl(true);
+  EXPECT_EQ(ChangeEventValues(kTempoList, 4, 0, kValueTempo | kValueAbsolute), 1);
+  list = ItemEventList(kTempoList, 4);
+  EXPECT_EQ(CellWord(list + 12), 0x80000000u | 500);
+}
+
+TEST_F(ValueChangeTest, ChangeWithCtrlNeverAlertsOrFails) {
+  int32_t n = NewSeqWith({Note(kBar1, 60, 120, true), Length(61440), Note(kBar1 + kTick, 60, 20, true), Length(61440)});
+  HoldCtrl(true);
+  EXPECT_EQ(ChangeSeqEvents(n, kValueVelocity, 30), 1);
+  EXPECT_EQ(Velocities(n), (std::vector<int>{127, 50}));
+  EXPECT_TRUE(alerts().empty());
+}
+
+class LaunchValueTest : public ValueChangeTest {
+ protected:
+  // A folder with `tracks` tracks and one Launch per (track, sequence),
+  // every Launch selected.
+  int32_t FolderWith(int tracks, std::vector<std::pair<int, int32_t>> launches) {
+    int32_t folder = NewFolder(tracks);
+    int32_t origin = host::LoadS32(song, kSongStartOffset);
+    int32_t offset = 0;
+    for (auto [track, sequence] : launches) {
+      Ptr32 launch = CreateSeqOnTrack(folder, origin + 0x960000 - 0x870000 + offset, sequence, track, false);
+      EXPECT_NE(launch, 0u);
+      offset += 0x3C000;
+    }
+    SelectAllOfSeq(folder);
+    return folder;
+  }
+};
+
+TEST_F(LaunchValueTest, TracksStayWithinTheFolderAndKeepTheirDistances) {
+  int32_t a = NewSeqWith({});
+  int32_t b = NewSeqWith({});
+  int32_t folder = FolderWith(3, {{1, a}, {2, b}});
+  EXPECT_EQ(ChangeSeqEvents(folder, kValueTrack, 5), 1);
+  std::vector<int32_t> tracks;
+  for (int k = 0; Ptr32 e = EventAt(folder, k); ++k) tracks.push_back(LaunchRef(e).Track());
+  EXPECT_EQ(tracks, (std::vector<int32_t>{2, 3}));
+}
+
+TEST_F(LaunchValueTest, LaunchParametersAndPlayedSequenceFields) {
+  int32_t a = NewSeqWith({Note(kBar1 + 100 * kTick, 60, 90), Length(61440)});
+  int32_t folder = FolderWith(1, {{1, a}});
+  Ptr32 launch = EventAt(folder, 0);
+  ASSERT_TRUE(LaunchRef::IfLaunch(launch));
+  struct Case {
+    int code;
+    int32_t value;
+    std::function<int64_t()> field;
+    int64_t expected;
+  };
+  auto seq = [&] { return SequenceRef(GetSeqPtr(a)); };
+  auto l = [&] { return LaunchRef(EventAt(folder, 0)); };
+  const Case cases[] = {
+      {kValueTranspose, 200, [&] { return l().Transpose(); }, 96},
+      {kValueTranspose, -300, [&] { return l().Transpose(); }, -96},
+      {kValueVelocityOffset, -20, [&] { return l().VelocityOffset(); }, -20},
+      {kValueGate, 20, [&] { return l().Gate(); }, 15},
+      {kValueDynamics, 3, [&] { return l().Dynamics(); }, 0x80 | 9},
+      {kValueDelay, 20000, [&] { return seq().Delay(); }, 9999},
+      {kValueByte73 | kValueAbsolute, 4, [&] { return seq().Byte73(); }, 4},
+      {kValueLoop | kValueAbsolute, 1, [&] { return (l().Flags() & 2) | (seq().PlayFlags67() & 2) << 4; }, 0x22},
+      {kValueLoop | kValueAbsolute, 0, [&] { return (l().Flags() & 2) | (seq().PlayFlags67() & 2) << 4; }, 0},
+      {kValueFlag49, 1, [&] { return seq().PlayFlags67() & 8; }, 8},
+      {kValueSeqChannel | kValueAbsolute, 5 << 8, [&] { return seq().ChannelByte(); }, 5},
+  };
+  HoldCtrl(true);
+  for (const Case& c : cases) {
+    ChangeSeqEvents(folder, c.code, c.value);
+    EXPECT_EQ(c.field(), c.expected) << c.code;
+  }
+  HoldCtrl(false);
+  // The quantize value of the played sequence quantizes it at once.
+  EXPECT_EQ(ChangeSeqEvents(folder, kValueQuantize | kValueAbsolute, -6), 1);
+  EXPECT_EQ(seq().Quantize(), -6);
+  EXPECT_EQ(CellWord(EventAt(a, 0)), static_cast<uint32_t>(kBar1) | 0x90) << "quantized to the beat";
+  // The score style is kept in multiples of 4 and marks the sequence.
+  EXPECT_EQ(ChangeSeqEvents(folder, kValueScoreStyle | kValueAbsolute, 3), 1);
+  EXPECT_EQ(seq().ScoreStyle(), 12);
+  EXPECT_EQ(StyleMarksForTesting(), 1);
+}
+
+TEST_F(LaunchValueTest, MovedLaunchLeavesItsEventsAtTheirSongTime) {
+  int32_t a = NewSeqWith({Note(kBar1 + 2000 * kTick, 60, 90), Length(61440)});
+  int32_t folder = FolderWith(1, {{1, a}});
+  SequenceRef(GetSeqPtr(a)).SetLength(0x1E0000);
+  uint32_t before = CellWord(EventAt(folder, 0));
+  int32_t startBefore = SequenceRef(GetSeqPtr(a)).AbsoluteStart();
+  EXPECT_EQ(ChangeSeqEvents(folder, kValueMoveKeepEvents, 960), 1);
+  EXPECT_EQ(CellWord(EventAt(folder, 0)), before + 960 * kTick);
+  EXPECT_EQ(CellWord(EventAt(a, 0)), static_cast<uint32_t>(kBar1 + 1040 * kTick) | 0x90);
+  EXPECT_EQ(SequenceRef(GetSeqPtr(a)).Length(), 0x1E0000 - 960 * kTick) << "the object's end stays";
+  EXPECT_EQ(SequenceRef(GetSeqPtr(a)).AbsoluteStart(), startBefore + 960 * kTick);
+  EXPECT_FALSE(IsCellSelected(EventAt(a, 0))) << "the sequence's events are deselected again";
+}
+
+TEST_F(LaunchValueTest, LaunchWithoutItsCellsIsReportedOnce) {
+  int32_t folder = NewFolder(1);
+  Append(folder, {{0x960020, 0x8000}, {0x81000000, 0}, {static_cast<uint32_t>(kBar1) | 0x90, 0x3C50}});
+  EXPECT_EQ(ChangeSeqEvents(folder, kValueTranspose, 3), 0);
+  ASSERT_EQ(alerts().size(), 1u);
+  EXPECT_EQ(alerts()[0], "[1][Illegal LAUNCH found][EXIT]");
+}
+
+TEST_F(ValueChangeTest, AttributeCellsComeAndGoWithTheirValues) {
+  int32_t n = NewSeqWith({Note(kBar1, 60, 90, true), Length(61440), Note(kBar1 + kTick, 62, 90, false),
+                          Length(61440)});
+  EXPECT_EQ(ChangeSeqEvents(n, 57, 2), 1);
+  std::vector<Cell> cells = Cells(n);
+  ASSERT_EQ(cells.size(), 5u) << "an attribute cell was inserted behind the length cell";
+  EXPECT_EQ(cells[2].word >> 24, 0x81u);
+  EXPECT_EQ(cells[2].data >> 8, 2) << "byte 5 low bits";
+  EXPECT_EQ(ChangeSeqEvents(n, 57, 3), 1);
+  EXPECT_EQ(Cells(n).size(), 4u) << "the emptied cell went again";
+  // Code 81 removes every attribute cell.
+  ChangeSeqEvents(n, 69, 7);
+  ChangeSeqEvents(n, 75, 2);
+  EXPECT_EQ(Cells(n).size(), 7u);
+  ChangeSeqEvents(n, 81, 1);
+  EXPECT_EQ(Cells(n).size(), 4u);
+}
+
+TEST_F(ValueChangeTest, SkippedNotesIgnoreMostScoreCodes) {
+  Cell skipped = Length(61440);
+  skipped.word = (skipped.word & ~0xFFu) | kSkippedNoteMark;
+  int32_t n = NewSeqWith({Note(kBar1, 60, 90, true), skipped});
+  ChangeSeqEvents(n, 53, 5);
+  EXPECT_EQ(Data1OfWord(Cells(n)[0].data), 60);
+  ChangeSeqEvents(n, 55, 24);  // floor((24 + 8) / 16) = 2 semitones
+  EXPECT_EQ(Data1OfWord(Cells(n)[0].data), 62);
+  ChangeSeqEvents(n, 71, 1);
+  EXPECT_EQ(NoteLengthOfCell(Cells(n)[1].word), 61440);
+}
+
+TEST_F(ValueChangeTest, SysExByteKeepsItsTopBit) {
+  std::vector<uint8_t> packed = PackSysEx(kBar1, {0x41, 0x10, 0x42, 0x12, 0x40});
+  int32_t n = NewSeqWith({});
+  ASSERT_GT(packed.size(), 6u);
+  std::vector<Cell> sysex;
+  for (size_t i = 0; i + 6 <= packed.size(); i += 6) {
+    uint32_t w;
+    uint16_t d;
+    std::memcpy(&w, packed.data() + i, 4);
+    std::memcpy(&d, packed.data() + i + 4, 2);
+    sysex.push_back({w, d});
+  }
+  sysex[0].data |= 0x8000;
+  Append(n, sysex);
+  SetSysExByteIndex(3);
+  HoldCtrl(true);
+  EXPECT_EQ(ChangeSeqEvents(n, kValueSysExByte, 200), 1);
+  std::vector<uint8_t> bytes;
+  Ptr32 e = EventAt(n, 0);
+  ASSERT_TRUE(UnpackSysEx(ListSpan(e), e, bytes));
+  ASSERT_GE(bytes.size(), 5u);
+  EXPECT_EQ(bytes[3], 0x7F);
+  EXPECT_EQ((std::vector<uint8_t>{bytes[0], bytes[1], bytes[2], bytes[4]}), (std::vector<uint8_t>{0x41, 0x10, 0x42, 0x40}));
+}
+
+}  // namespace value_change_test
+}  // namespace orvandel
