@@ -7,7 +7,7 @@ int tempoChangedMark = 0;
 
 }  // namespace
 
-void MarkTempoChanged() { tempoChangedMark = 1; }
+void MarkTempoChanged(int mark) { tempoChangedMark = mark; }
 int TempoChangedMark() { return tempoChangedMark; }
 void ClearTempoChangedMark() { tempoChangedMark = 0; }
 

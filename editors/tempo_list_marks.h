@@ -6,8 +6,9 @@
 
 namespace orvandel {
 
-// Sets the tempo list's changed mark (the value 1).
-void MarkTempoChanged();
+// Sets the tempo list's changed mark: a value change sets it to its field
+// code, the other edits of the tempo list to 1.
+void MarkTempoChanged(int mark = 1);
 // The mark as it stands (0 none).
 int TempoChangedMark();
 // Clears it (the window after it redrew; tests).

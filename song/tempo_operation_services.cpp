@@ -7,27 +7,9 @@
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/tempo_operations.h"
+#include "song/undo.h"
 
 namespace orvandel {
-
-namespace {
-
-struct TempoServicesState {
-  int mark = 0;
-  int32_t closeCalls = 0;
-  const char* undoName = nullptr;
-};
-
-TempoServicesState& TempoServices() {
-  static TempoServicesState state;
-  return state;
-}
-
-}  // namespace
-
-void MarkTempoChanged(int mark) { TempoServices().mark = mark; }
-int TempoChangedMark() { return TempoServices().mark; }
-void ClearTempoChangedMark() { TempoServices().mark = 0; }
 
 void CheckSyncReference(SongListId list, int32_t item, int) {
   Ptr32 events = ItemEventList(list, item);
@@ -55,12 +37,13 @@ void CheckSyncReference(SongListId list, int32_t item, int) {
   EndSongEdit();
 }
 
-void CloseFrontWindow() { ++TempoServices().closeCalls; }
-int32_t CloseFrontWindowCallsForTesting() { return TempoServices().closeCalls; }
+void SaveTempoUndo() {
+  SetUndoName("Tempo Operation ");
+  MakeUndo(kUndoTempo, 0, 0);
+}
 
-void SaveTempoUndo() { TempoServices().undoName = "Tempo Operation "; }
-const char* LastTempoUndoName() { return TempoServices().undoName; }
-bool LastUndoConcernsTempoList() { return false; }
-void RunTempoUndo() {}
+bool LastUndoConcernsTempoList() { return UndoImageHandle() != 0 && UndoStepType() == kUndoTempo; }
+
+void RunTempoUndo() { DoUndo(); }
 
 }  // namespace orvandel

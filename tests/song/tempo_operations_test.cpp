@@ -8,6 +8,8 @@
 #include "engine/time_conversion.h"
 #include "song/event_edit.h"
 #include "song/tempo_operation_services.h"
+#include "song/undo.h"
+#include "tests/host/window_test_support.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel {
@@ -153,13 +155,29 @@ TEST_F(TempoOperationTest, ConstantTempoAppliedHalvesTheSpeedOverTheRange) {
   EXPECT_EQ(TempoAtPosition(kBar3 + 256), 120 * kBpm);
   // Two bars at half speed take two bars' time longer.
   EXPECT_NEAR(PositionToTime(kBar4), before + 2 * TempoSpanFrames(kBar, 120 * kBpm), 2);
-  EXPECT_EQ(std::string(LastTempoUndoName()), "Tempo Operation ");
+  EXPECT_EQ(std::string(GetUndoName()), "Tempo Operation ");
+  EXPECT_EQ(UndoStepType(), kUndoTempo);
+  EXPECT_TRUE(LastUndoConcernsTempoList());
   EXPECT_EQ(TempoChangedMark(), 1);
   ASSERT_FALSE(NoticesOf(CN_TEMPO).empty());
   // "Continue with new tempo" writes no closing event.
   op.flags = kTempoContinue;
   RunTempoOperation(op);
   EXPECT_EQ(Preview().size(), 1u);
+}
+
+TEST_F(TempoOperationTest, UndoAfterDoItRestoresTheTempoList) {
+  std::vector<Tempo> before = SongTempos();
+  TempoOperation op = Range(kTempoConstant, kBar1, kBar3);
+  op.startTempo = 60 * kBpm;
+  RunTempoOperation(op);
+  ApplyTempoOperation(op);
+  ASSERT_EQ(TempoAtPosition(kBar2), 60 * kBpm);
+  Answer(2);  // "Undo", should the question be asked
+  UndoTempoOperation();
+  EXPECT_EQ(SongTempos(), before);
+  EXPECT_EQ(TempoAtPosition(kBar2), 120 * kBpm);
+  EXPECT_FALSE(LastUndoConcernsTempoList()) << "the step is used up";
 }
 
 TEST_F(TempoOperationTest, ScaleByMinusHalfHalvesTheRangeAndRestoresAfterIt) {
@@ -273,11 +291,21 @@ TEST_F(TempoOperationTest, EmptyRangeWritesNothingAndCancelDropsThePreview) {
   RunTempoOperation(op);
   ASSERT_NE(TempoPreviewEvents(), 0u);
   EXPECT_TRUE(Preview().empty());
-  int32_t closes = CloseFrontWindowCallsForTesting();
+  // The tempo window stands in as the window that captured the mouse.
+  host::testing_support::RegisterTestClass("TempoWindowStandIn");
+  host::HWND window = host::CreateWindowExA(0, "TempoWindowStandIn", "Tempo", host::WS_OVERLAPPEDWINDOW, 0, 0, 200,
+                                            100, 0, 0, 0, 0);
+  ASSERT_NE(window, host::HWND{});
+  host::SetCapture(window);
   CancelTempoOperation(op);
+  host::ReleaseCapture();
   EXPECT_EQ(TempoPreviewEvents(), 0u);
   EXPECT_EQ(op.owner, 0u);
-  EXPECT_EQ(CloseFrontWindowCallsForTesting(), closes + 1);
+  host::MSG msg;
+  ASSERT_TRUE(host::PeekMessageA(&msg, 0, host::WM_CLOSE, host::WM_CLOSE, host::PM_REMOVE)) << "the window is closed";
+  EXPECT_EQ(msg.hwnd, window);
+  host::DestroyWindow(window);
+  host::UnregisterClassA("TempoWindowStandIn", 0);
 }
 
 TEST_F(TempoOperationTest, LongPreviewsGrowInChunks) {

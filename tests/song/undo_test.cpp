@@ -12,6 +12,7 @@
 #include "song/launches.h"
 #include "song/list_items.h"
 #include "song/event_search.h"
+#include "song/signature_sequence.h"
 #include "song/undo.h"
 #include "tests/song/event_test_support.h"
 
