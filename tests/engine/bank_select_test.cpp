@@ -101,7 +101,7 @@ TEST_F(BankSelectTest, EveryMethodSendsItsMessages) {
       {15, 9, {Cc(32, 9)}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "method " << c.method << " bank " << c.bank);
+    SCOPED_TRACE(::testing::Message() << "method " << c.method << " bank " << c.bank);
     EXPECT_EQ(Expand(c.method, c.bank), c.expected);
   }
 }
@@ -137,7 +137,7 @@ TEST_F(BankSelectTest, FindBankNumberReadsTheSentPair) {
       {2, 0x2011, 0x0000, 0xB3, 17},           // one message: the second cell is not compared
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "method " << c.method << " first " << c.first);
+    SCOPED_TRACE(::testing::Message() << "method " << c.method << " first " << c.first);
     EventCellRef(event).Set(0x9600B3, c.first);
     EventCellRef(event).Next(1).Set(0x960000u | c.secondStatus, c.second);
     EXPECT_EQ(FindBankNumber(c.method, event), c.bank);
