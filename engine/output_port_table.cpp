@@ -11,7 +11,9 @@ namespace {
 // with acquire after the portRecords were stored.
 OutputPortRecord portRecords[kMaxOutputPorts];
 std::atomic<int> portRecordCount{0};
-bool portOpenedHere[kMaxOutputPorts] = {};
+// The handles OpenOutputPortsForPlayback opened (closed by its partner
+// whatever the table holds by then).
+host::HMIDIOUT portOpenedHere[kMaxOutputPorts] = {};
 
 struct HeaderEntry {
   host::MIDIHDR header;
@@ -56,7 +58,7 @@ int OpenOutputPortsForPlayback() {
     if (host::midiOutOpen(&handle, d, &SysExOutputCallback, 0, host::CALLBACK_FUNCTION) != host::MMSYSERR_NOERROR)
       continue;
     opened[count] = {handle, 0};
-    portOpenedHere[count] = true;
+    portOpenedHere[count] = handle;
     ++count;
   }
   SetOutputPorts(opened, count);
@@ -64,18 +66,17 @@ int OpenOutputPortsForPlayback() {
 }
 
 void CloseOutputPortsForPlayback() {
-  int count = OpenOutputPortCount();
-  for (int i = 0; i < count; ++i) {
-    if (!portOpenedHere[i] || !portRecords[i].handle) continue;
-    host::midiOutReset(portRecords[i].handle);
+  for (host::HMIDIOUT& handle : portOpenedHere) {
+    if (!handle) continue;
+    host::midiOutReset(handle);
     for (HeaderEntry& e : headerPool) {
-      if (e.preparedFor == portRecords[i].handle) {
+      if (e.preparedFor == handle) {
         host::midiOutUnprepareHeader(e.preparedFor, &e.header, sizeof(host::MIDIHDR));
         e.preparedFor = 0;
       }
     }
-    host::midiOutClose(portRecords[i].handle);
-    portOpenedHere[i] = false;
+    host::midiOutClose(handle);
+    handle = 0;
   }
   SetOutputPorts(nullptr, 0);
 }
