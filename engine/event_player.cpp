@@ -96,7 +96,9 @@ void PlayNote(host::Addr32 event, host::Addr32 object, PlayNode* node) {
       int64_t room = int64_t{node->end} - node->offset - PositionOfWord(cell.Word());
       length = std::min(length, room);
     }
-    length = std::clamp<int64_t>(length, 0, kMaxLength);
+    // The cell holds whole ticks: a length is cut to them, never rounded up
+    // past a clip.
+    length = std::clamp<int64_t>(length, 0, kMaxLength) & ~int64_t{0xFF};
     uint32_t negated = static_cast<uint32_t>(-static_cast<int32_t>(length));
     cell.Next(1).SetWord((lengthWord & 0x800000FFu) | (negated & 0x7FFFFF00u));
   }
@@ -409,7 +411,10 @@ void PlayEventThroughNode(host::Addr32 event, int32_t object, uint32_t) {
   PlayNode* node = InputNode();
   NodeParameters p;
   host::Addr32 pseq = PseqOf(song);
-  if (pseq && InSongBlock(song, pseq, SequenceRef::kBytesThroughRecordLaunchParameters)) {
+  // The record settings' parameters, when they hold a parameter record (bit
+  // 7 of its dynamics byte is always set in one).
+  if (pseq && InSongBlock(song, pseq, SequenceRef::kBytesThroughRecordLaunchParameters) &&
+      (SequenceRef(pseq).RecordLaunchParameter(3) & 0x80)) {
     SequenceRef r(pseq);
     p.velocityOffset = static_cast<int8_t>(r.RecordLaunchParameter(0));
     p.transpose = static_cast<int8_t>(r.RecordLaunchParameter(1));
