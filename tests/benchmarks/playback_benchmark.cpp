@@ -3,7 +3,8 @@
 // (3 with --quick) while a busy thread spins on every core.  Prints, for
 // every message the ports sent, its lateness against the time its position
 // is due (p50, p99, max) and the events lost (expected minus sent).  It
-// reports; it never fails on timing.
+// reports; it never fails on timing (it exits 1 only when messages are
+// lost).
 //
 //   build/tests/playback_benchmark [--quick] [--seconds N] [--busy-threads N]
 #include <algorithm>
@@ -194,7 +195,8 @@ int Run(double seconds, unsigned busyThreads) {
   std::printf("events lost: %zu (capture overflow %zu)%s\n", lost, f.dropped, alerts ? "  alerts were shown" : "");
   CloseOutputPortsForPlayback();
   SetPlayingSong(0);
-  return 0;
+  // Lost or extra messages are wrong results; lateness is only reported.
+  return lost == 0 && f.sent == f.expected && f.dropped == 0 && alerts == 0 ? 0 : 1;
 }
 
 }  // namespace
