@@ -5,6 +5,7 @@
 
 #include "engine/play_nodes.h"
 #include "song/event_edit.h"
+#include "song/list_items.h"
 #include "tests/engine/playback_fixture.h"
 
 namespace orvandel {
@@ -251,6 +252,29 @@ TEST_F(PlaybackTest, AnEditDuringPlaybackRebuildsAndPlaysOnWithoutRepeating) {
   Run(1'200'000 - (host::ClockMicros() - start));
   EXPECT_EQ(ReadBusyByte(song), 1) << "rebuilt";
   EXPECT_EQ(ChannelLog(1), plain);
+}
+
+TEST_F(PlaybackTest, ACycleEventJumpsToItsTarget) {
+  Instrument(64, 0, 1);
+  Place({Note(kBar1, 60, 100), Note(kBar1 + kBar + kQuarter, 61, 100), Note(kBar1 + 2 * kBar, 62, 100)},
+        4 * kBar, 1, kBar1, 64);
+  dirty();
+  Ptr32 cycle = GetCycleListItem(0);
+  ASSERT_NE(cycle, 0u);
+  Ptr32 cell = InsertEventCells(cycle, 2, static_cast<uint32_t>(kBar1 + kBar) | 0x10, 0);
+  ASSERT_NE(cell, 0u);
+  EventCellRef(cell).Set(static_cast<uint32_t>(kBar1 + kBar) | 0x10, 0x8000);  // active
+  EventCellRef(cell).Next(1).SetWord(static_cast<uint32_t>(-(kBar1 + 2 * kBar)));
+  EndSongEdit();
+  Play();
+  Run(2'500'000);
+  std::vector<Sent> log = ChannelLog(1);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0], (Sent{0, {0x90, 60, 100}}));
+  EXPECT_EQ(log[1].bytes, (Bytes{0x90, 62, 100})) << "the note a quarter after the cycle event is jumped over";
+  EXPECT_GE(log[1].micros, DueMicros(3840));
+  EXPECT_LE(log[1].micros, DueMicros(3840) + 7000) << "at the tick after the jump";
+  EXPECT_EQ(SongHeaderRef(song).EngineFlags(), 0) << "the rebuild cleared the locate bits";
 }
 
 TEST_F(PlaybackTest, WithThePoolExhaustedFurtherLaunchesStaySilentAndTheNestingFlagIsSet) {
