@@ -356,9 +356,10 @@ void CycleEvent(host::Addr32 event, host::Addr32 listEnd) {
 void JumpToCycleEntry(host::Addr32 event) {
   SongPtr song = PlayingSong();
   if (!IsSong(song)) return;
-  uint16_t data = EventCellRef(event).Data();
-  int n = Data1OfWord(data) << 7 | Data2OfWord(data);
-  host::Addr32 events = ListItemEvents(song, kCycleList, 4);
+  // Data byte 1 holds the meta kind (51); the entry is data byte 2.
+  int n = Data2OfWord(EventCellRef(event).Data()) & 0x7F;
+  host::Addr32 events = SongListEvents(song, kCycleList, 4);
+  if (!events) return;
   CellSpan span = ListSpanIn(song, events);
   host::Addr32 e = SkipContinuations(span, events);
   for (int i = 0; i < n && !IsListEnd(span, e); ++i) e = NextEvent(span, e);

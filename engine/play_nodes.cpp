@@ -231,6 +231,16 @@ void Silent(host::Addr32, host::Addr32) {}
 
 // ---- Published state ----
 
+host::Addr32 SongListEvents(SongPtr song, uint32_t list, int32_t item) {
+  if (!IsSong(song)) return 0;
+  host::Addr32 header = GetSongListItem(song, list, item);
+  if (!header || !InSongBlock(song, header, MSEQ)) return 0;
+  int16_t sevstart = SequenceRef(header).Sevstart();
+  if (sevstart < static_cast<int16_t>(MSEQ)) return 0;
+  host::Addr32 events = header + static_cast<uint32_t>(sevstart);
+  return InSongBlock(song, events, kEventCellSize) ? events : 0;
+}
+
 bool WalkActiveCallbackNodes(const std::function<void(CallbackNodeView&)>& visit) {
   for (PlayNode* n = activeList; n != &sentinelNode; n = n->next) {
     if (!n) return false;
@@ -494,7 +504,7 @@ void BuildRootNodes(int32_t position) {
   OpenSequenceNode(kTempoList, 0, neutral, 0, 0);
   TempoEvent t = DefaultTempoEvent(song);
   t.tempo = h.Tempo();
-  host::Addr32 tempoEvents = ListItemEvents(song, kTempoList, 0);
+  host::Addr32 tempoEvents = SongListEvents(song, kTempoList, 0);
   host::Addr32 first = FirstEventFrom(tempoEvents, ListEndIn(song, tempoEvents));
   if (first && IsTempoEventCell(first)) {
     EventCellRef c(first);

@@ -119,6 +119,12 @@ void SetLocateTarget(int32_t position);
 bool SongPositionPending();
 void SetSongPositionPending(bool pending);
 
+// The first cell of item `item` of a song list (the NullObject's for a
+// missing item), 0 when the header or its cells do not lie in the song.
+// Reads only: no current-song or current-sequence state changes, so the
+// timer thread may call it.
+host::Addr32 SongListEvents(SongPtr song, uint32_t list, int32_t item);
+
 // ---- Engine start ----
 // Pool into the free list, the sentinel as the only active node, pass
 // counter 10, the normal event player.  User-interface thread, before the

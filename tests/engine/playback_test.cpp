@@ -5,6 +5,7 @@
 
 #include "engine/play_nodes.h"
 #include "song/event_edit.h"
+#include "engine/playback_neighbours.h"
 #include "song/list_items.h"
 #include "tests/engine/playback_fixture.h"
 
@@ -275,6 +276,36 @@ TEST_F(PlaybackTest, ACycleEventJumpsToItsTarget) {
   EXPECT_GE(log[1].micros, DueMicros(3840));
   EXPECT_LE(log[1].micros, DueMicros(3840) + 7000) << "at the tick after the jump";
   EXPECT_EQ(SongHeaderRef(song).EngineFlags(), 0) << "the rebuild cleared the locate bits";
+}
+
+TEST_F(PlaybackTest, MetaFiftyOneJumpsToACycleRegionAndAsksForItsLocators) {
+  Instrument(64, 0, 1);
+  // Meta 51 with entry 1 at bar 2; a note at bar 4 that the jump reaches.
+  Place({{static_cast<uint32_t>(kBar1 + kBar) | 0x70, static_cast<uint16_t>(51 << 8 | 1)},
+         Note(kBar1 + 3 * kBar, 62, 100)},
+        6 * kBar, 1, kBar1, 64);
+  dirty();
+  Ptr32 regions = GetCycleListItem(4);
+  ASSERT_NE(regions, 0u);
+  // Regions at bar 9 and bar 4 (two bars long: a length cell), inserted in
+  // time order.
+  Ptr32 a = InsertEventCells(regions, 1, static_cast<uint32_t>(kBar1 + 3 * kBar) | 0x12, 0);
+  ASSERT_NE(a, 0u);
+  EventCellRef(a).Set(static_cast<uint32_t>(kBar1 + 3 * kBar) | 0x12, 0);
+  Ptr32 b = InsertEventCells(GetCycleListItem(4), 2, static_cast<uint32_t>(kBar1 + 8 * kBar) | 0x12, 0);
+  ASSERT_NE(b, 0u);
+  EventCellRef(b).Set(static_cast<uint32_t>(kBar1 + 8 * kBar) | 0x12, 0);
+  EventCellRef(b).Next(1).SetWord(static_cast<uint32_t>(-(2 * kBar)));
+  EndSongEdit();
+  EXPECT_FALSE(TakeLocatorApplyRequest());
+  Play();
+  Run(2'100'000);
+  SongHeaderRef display(song + kDisplayHeader);
+  EXPECT_EQ(display.LeftLocator(), kBar1 + 8 * kBar) << "entry 1 is the second region";
+  EXPECT_EQ(display.RightLocator(), kBar1 + 10 * kBar);
+  EXPECT_TRUE(TakeLocatorApplyRequest());
+  EXPECT_GE(SongHeaderRef(song).Position(), kBar1 + 8 * kBar);
+  EXPECT_TRUE(ChannelLog(1).empty()) << "the note at bar 4 lies before the jump's target";
 }
 
 TEST_F(PlaybackTest, WithThePoolExhaustedFurtherLaunchesStaySilentAndTheNestingFlagIsSet) {
