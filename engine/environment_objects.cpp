@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/environment_object.h"
+#include "engine/environment_object_lists.h"
 #include "platform/alerts.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
@@ -368,7 +369,8 @@ int32_t RefreshTrackInstrument(int32_t folder, int32_t track) {
   if (!InSongBlock(CurrentSong(), header + SequenceRef::TrackOffset(track), kTrackEntrySize)) return 0;
   int16_t instrument = seq.Track(track).Instrument();
   if (instrument <= 0) return instrument;
-  // Entry point: the object lists' entry of the instrument is not built yet.
+  // A number from the song: only a used slot of the list is an object.
+  if (GetObjectSlotState(instrument) == 0) ResendObject(instrument, true);
   return 0;
 }
 

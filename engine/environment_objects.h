@@ -69,8 +69,9 @@ host::Addr32 AllocObjectItem(host::Addr32 slot, int32_t size);
 host::Addr32 GetSongSettingsBlock(int which);
 int NoObjectHook();
 // The track's instrument number when it is not an object (<= 0); else 0,
-// after refreshing that object's list entry (entry point: the object lists
-// are not built yet, so nothing is refreshed).
+// after the instrument's program, volume and pan were sent again
+// (`ResendObject`).  Tracks count from 1; a track or object number the
+// song does not hold sends nothing.
 int32_t RefreshTrackInstrument(int32_t folder, int32_t track);
 
 // The 4-character name of a key (" C-2", "C#-2", ...), an octave higher
