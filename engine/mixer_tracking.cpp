@@ -5,6 +5,7 @@
 #include "engine/bank_select.h"
 #include "host/mem/bytes.h"
 #include "song/event_cell.h"
+#include "song/event_cells.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"

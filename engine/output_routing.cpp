@@ -6,7 +6,7 @@
 #include "engine/engine_commands.h"
 #include "engine/environment_object.h"
 #include "engine/mixer_tracking.h"
-#include "engine/output_port_table.h"
+#include "engine/midi_ports.h"
 #include "engine/play_nodes.h"
 #include "engine/playback_neighbours.h"
 #include "engine/sysex_output.h"
@@ -30,8 +30,6 @@ constexpr int16_t kMixerFieldsFixedSize = 132;
 constexpr uint32_t kAllPortsObjectBytes = 68;
 constexpr int32_t kMaxSamplePlayerMs = 300;
 constexpr int32_t kStartLatencyTicks = 100;
-constexpr uint32_t kInterfaceMember = 0x01;
-constexpr uint32_t kInterfaceAllPort = 0x02;
 
 int16_t routingBudget = kRoutingBudget;
 host::Addr32 allPorts = 0;    // the all-ports object
@@ -104,8 +102,7 @@ host::Addr32 ListEndFor(host::Addr32 event) {
 }
 
 void SendToOnePort(host::Addr32 event, int32_t port) {
-  OutputPortRecord record = OutputPortAt(port - 1);
-  host::HMIDIOUT handle = record.handle;
+  host::HMIDIOUT handle = MidiOutputHandle(port);
   if (!handle) return;
   EventCellRef c(event);
   uint32_t word = c.Word();
@@ -251,7 +248,7 @@ void ToObjectPort(host::Addr32 event, host::Addr32 object) {
 }
 
 void PortOut(host::Addr32 event, int32_t port) {
-  int count = OpenOutputPortCount();
+  int count = MidiOutputRecordCount();
   if (!event || port < 0 || count == 0 || port > count) return;
   if (port > 0) {
     SendToOnePort(event, port);
@@ -261,7 +258,8 @@ void PortOut(host::Addr32 event, int32_t port) {
   bool realtime = !IsContinuationWord(c.Word()) && c.Status() >= 0xF8;
   bool skip = false;
   for (int p = 1; p <= count; ++p) {
-    uint32_t flags = OutputPortAt(p - 1).interfaceFlags;
+    const MidiOutPort* record = MidiOutputRecord(p - 1);
+    uint32_t flags = record ? record->interfaceFlags : 0;
     bool member = (flags & kInterfaceMember) != 0;
     if (skip && member) continue;
     SendToOnePort(event, p);

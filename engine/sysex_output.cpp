@@ -1,6 +1,6 @@
 #include "engine/sysex_output.h"
 
-#include "engine/output_port_table.h"
+#include "engine/sysex_headers.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 

@@ -21,7 +21,7 @@
 #include "engine/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/midi_timer.h"
-#include "engine/output_port_table.h"
+#include "engine/midi_ports.h"
 #include "host/kernel/clock.h"
 #include "host/mem/bytes.h"
 #include "host/mm/virtual_midi.h"
@@ -134,7 +134,7 @@ int Run(double seconds, unsigned busyThreads) {
 
   ResetEngineCommands();
   ResetEngineClock();
-  OpenOutputPortsForPlayback();
+  OpenMidiPorts();
   StartEngineTick();
   SetPlayingSong(song);
   SetActiveSong(song);
@@ -193,7 +193,7 @@ int Run(double seconds, unsigned busyThreads) {
   size_t over1ms = static_cast<size_t>(std::count_if(v.begin(), v.end(), [](double x) { return x > 1000; }));
   std::printf("p90 %.0f us  p95 %.0f us  later than 1 ms: %zu\n", Percentile(v, 0.9), Percentile(v, 0.95), over1ms);
   std::printf("events lost: %zu (capture overflow %zu)%s\n", lost, f.dropped, alerts ? "  alerts were shown" : "");
-  CloseOutputPortsForPlayback();
+  CloseMidiPorts();
   SetPlayingSong(0);
   // Lost or extra messages are wrong results; lateness is only reported.
   return lost == 0 && f.sent == f.expected && f.dropped == 0 && alerts == 0 ? 0 : 1;

@@ -65,7 +65,7 @@ TEST_F(EngineTickTest, ALocateDuringPlaybackPlaysFromTheNewPosition) {
   EngineLocate(song, kBar1 + 2 * kBar);
   int64_t located = host::ClockMicros() - start;
   Run(100'000);
-  std::vector<testing::Sent> log = Log(1);
+  std::vector<testing::PortMessage> log = Log(1);
   ASSERT_EQ(log.size(), 3u);
   EXPECT_EQ(log[2].bytes, (std::vector<uint8_t>{0x90, 62, 100}));
   EXPECT_LE(log[2].micros - located, 7000) << "at the next tick (the chain ticks at least every 7 ms)";

@@ -14,7 +14,7 @@ namespace orvandel {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using testing::Sent;
+using testing::PortMessage;
 
 TEST(DynamicsTest, EveryModeScalesTheVelocity) {
   struct Case {
@@ -61,7 +61,7 @@ class EventPlayerTest : public testing::PlaybackFixture {
   }
   std::vector<Bytes> Sends(int port) {
     std::vector<Bytes> out;
-    for (const Sent& s : Log(port, true)) out.push_back(s.bytes);
+    for (const PortMessage& s : Log(port, true)) out.push_back(s.bytes);
     return out;
   }
   // A node over the scratch list, ending at `end`.

@@ -18,7 +18,7 @@
 namespace orvandel {
 namespace {
 
-using testing::Sent;
+using testing::PortMessage;
 using Bytes = std::vector<uint8_t>;
 
 class OutputRoutingTest : public testing::PlaybackFixture {
@@ -41,23 +41,31 @@ class OutputRoutingTest : public testing::PlaybackFixture {
   }
   std::vector<Bytes> Sends(int port) {
     std::vector<Bytes> out;
-    for (const Sent& s : Log(port, true)) out.push_back(s.bytes);
+    for (const PortMessage& s : Log(port, true)) out.push_back(s.bytes);
     return out;
   }
   void ClearLogs() {
     for (int p = 0; p < 5; ++p) host::ClearVirtualMidiCapture(static_cast<host::UINT>(p));
   }
+  // Reopens the ports with devices that report interface flags 0, 1
+  // (member of a multi-port interface) or 3 (its "all" port).
   void SetInterfaceFlags(const std::vector<uint32_t>& flags) {
-    OutputPortRecord records[5];
-    for (int i = 0; i < 5; ++i) records[i] = {opened[i].handle, flags[static_cast<size_t>(i)]};
-    SetOutputPorts(records, 5);
-  }
-  void Remember() {
-    for (int i = 0; i < 5; ++i) opened[i] = OutputPortAt(i);
+    CloseMidiPorts();
+    for (host::UINT d = 0; d < 5; ++d) {
+      uint32_t f = flags[d];
+      if (f == 0) {
+        host::SetVirtualMidiIds(host::MidiDirection::Out, d, host::MM_UNMAPPED, host::MM_PID_UNMAPPED);
+      } else {
+        host::SetVirtualMidiIds(host::MidiDirection::Out, d, kInterfaceDriverManufacturerId,
+                                static_cast<host::WORD>((f & 2) ? 0x101 : 0x001));
+      }
+    }
+    OpenMidiPorts();
+    ASSERT_EQ(MidiOutputRecordCount(), 5);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(MidiOutputRecord(i)->interfaceFlags, flags[static_cast<size_t>(i)]);
   }
 
   Ptr32 cells = 0;
-  OutputPortRecord opened[5];
 };
 
 int deliveries = 0;
@@ -94,7 +102,6 @@ TEST_F(OutputRoutingTest, ACableLoopBetweenTwoObjectsStopsAfter399Deliveries) {
 }
 
 TEST_F(OutputRoutingTest, PortZeroFansOutAroundTheMembersOfMultiPortInterfaces) {
-  Remember();
   struct Case {
     std::vector<uint32_t> flags;  // ports A..E
     uint8_t status;
@@ -130,7 +137,7 @@ TEST_F(OutputRoutingTest, PortZeroFansOutAroundTheMembersOfMultiPortInterfaces) 
 TEST_F(OutputRoutingTest, NothingGoesToAClosedNegativeOrMissingPort) {
   for (int32_t port : {-1, 6, 200}) PortOut(Event(0x90, 60, 100), port);
   for (int p = 1; p <= 5; ++p) EXPECT_TRUE(Log(p).empty()) << p;
-  SetOutputPorts(nullptr, 0);
+  CloseMidiPorts();
   PortOut(Event(0x90, 60, 100), 0);
   for (int p = 1; p <= 5; ++p) EXPECT_TRUE(Log(p).empty()) << p;
 }
@@ -269,7 +276,7 @@ TEST_F(OutputRoutingTest, WithoutHeadersForAllOfItNothingOfTheSysExGoesOut) {
   Bytes packed = PackSysEx(0x960000, data);
   std::memcpy(host::HostPtr(cells), packed.data(), packed.size());
   EventCellRef(cells + static_cast<uint32_t>(packed.size())).Set(0x7FFFFFFF, 0);
-  host::HMIDIOUT handle = OutputPortAt(1).handle;
+  host::HMIDIOUT handle = MidiOutputHandle(2);
   std::vector<host::MIDIHDR*> held;
   while (FreeSysExHeaderCount() > 2) held.push_back(TakeSysExHeader(handle));
   PortOut(cells, 2);

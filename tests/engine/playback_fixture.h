@@ -16,7 +16,8 @@
 #include "engine/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/midi_timer.h"
-#include "engine/output_port_table.h"
+#include "engine/midi_ports.h"
+#include "engine/sysex_headers.h"
 #include "host/kernel/clock.h"
 #include "host/mm/mm_timer.h"
 #include "host/mm/virtual_midi.h"
@@ -28,13 +29,13 @@
 namespace orvandel::testing {
 
 // One message as a port sent it: microseconds after playback began, bytes.
-struct Sent {
+struct PortMessage {
   int64_t micros;
   std::vector<uint8_t> bytes;
-  bool operator==(const Sent&) const = default;
+  bool operator==(const PortMessage&) const = default;
 };
 
-inline std::ostream& operator<<(std::ostream& os, const Sent& s) {
+inline std::ostream& operator<<(std::ostream& os, const PortMessage& s) {
   os << s.micros << ":";
   char b[4];
   for (uint8_t x : s.bytes) {
@@ -66,7 +67,8 @@ class PlaybackFixture : public EventSongFixture {
     ResetEngineClock();
     host::ConfigureVirtualMidi({{}, {"Out A", "Out B", "Out C", "Out D", "Out E"}});
     host::SetVirtualMidiWireMicrosPerByte(0);
-    ASSERT_EQ(OpenOutputPortsForPlayback(), 5);
+    OpenMidiPorts();
+    ASSERT_EQ(MidiOutputRecordCount(), 5);
     StartEngineTick();
     SetPlayingSong(song);
     SetActiveSong(song);
@@ -79,7 +81,7 @@ class PlaybackFixture : public EventSongFixture {
   void TearDown() override {
     StopMidiTimer();
     SetPlayingSong(0);
-    CloseOutputPortsForPlayback();
+    CloseMidiPorts();
     host::ConfigureVirtualMidi(host::MidiPortNames{{}, {"MIDI Out 1", "MIDI Out 2"}});
     EventSongFixture::TearDown();
   }
@@ -142,8 +144,8 @@ class PlaybackFixture : public EventSongFixture {
   void Run(int64_t micros) { host::AdvanceVirtualClock(micros); }
 
   // What port p (1-based) sent: short messages, and long ones when asked.
-  std::vector<Sent> Log(int port, bool withLong = false) {
-    std::vector<Sent> out;
+  std::vector<PortMessage> Log(int port, bool withLong = false) {
+    std::vector<PortMessage> out;
     for (const host::CapturedMidi& m : host::VirtualMidiCapture(static_cast<host::UINT>(port - 1))) {
       if (m.kind == host::CapturedMidi::Kind::Reset) continue;
       if (m.kind == host::CapturedMidi::Kind::Long && !withLong) continue;

@@ -16,7 +16,7 @@ using testing::Cell;
 using testing::Controller;
 using testing::Length;
 using testing::Note;
-using testing::Sent;
+using testing::PortMessage;
 using testing::DueMicros;
 
 using Bytes = std::vector<uint8_t>;
@@ -24,16 +24,16 @@ using Bytes = std::vector<uint8_t>;
 class PlaybackTest : public testing::PlaybackFixture {
  protected:
   // The log without system real-time and song position messages.
-  std::vector<Sent> ChannelLog(int port) {
-    std::vector<Sent> out;
-    for (const Sent& s : Log(port)) {
+  std::vector<PortMessage> ChannelLog(int port) {
+    std::vector<PortMessage> out;
+    for (const PortMessage& s : Log(port)) {
       if (!s.bytes.empty() && s.bytes[0] < 0xF0) out.push_back(s);
     }
     return out;
   }
   int CountStatus(int port, uint8_t status) {
     int n = 0;
-    for (const Sent& s : Log(port)) n += !s.bytes.empty() && s.bytes[0] == status ? 1 : 0;
+    for (const PortMessage& s : Log(port)) n += !s.bytes.empty() && s.bytes[0] == status ? 1 : 0;
     return n;
   }
   void InsertTempo(int32_t position, int32_t tempo) {
@@ -57,7 +57,7 @@ TEST_F(PlaybackTest, TwoBarsOnTwoTracksSendTheirNotesAtTheirMicroseconds) {
         2 * kBar, 2, kBar1, 68);
   Play();
   Run(4'500'000);
-  const std::vector<Sent> expected = {
+  const std::vector<PortMessage> expected = {
       {0, {0x90, 60, 100}},
       {0, {0x91, 48, 70}},
       {DueMicros(960), {0x90, 60, 0}},
@@ -116,7 +116,7 @@ TEST_F(PlaybackTest, LaunchParametersChangeKeysVelocitiesAndLengths) {
     Play();
     Run(1'200'000);
     Finish();
-    const std::vector<Sent> expected = {{0, {0x90, static_cast<uint8_t>(c.outKey), static_cast<uint8_t>(c.outVelocity)}},
+    const std::vector<PortMessage> expected = {{0, {0x90, static_cast<uint8_t>(c.outKey), static_cast<uint8_t>(c.outVelocity)}},
                                         {DueMicros(c.offTicks), {0x90, static_cast<uint8_t>(c.outKey), 0}}};
     EXPECT_EQ(ChannelLog(1), expected);
     EXPECT_EQ(EventCellRef(note).Data(), static_cast<uint16_t>(c.key << 8 | c.velocity)) << "the event is restored";
@@ -137,11 +137,11 @@ TEST_F(PlaybackTest, ALoopedLaunchRepeatsAndItsLastTurnStopsAtTheLoopEnd) {
   EndSongEdit();
   Play();
   Run(3'000'000);
-  std::vector<Sent> ons;
-  for (const Sent& s : ChannelLog(1)) {
+  std::vector<PortMessage> ons;
+  for (const PortMessage& s : ChannelLog(1)) {
     if (s.bytes[2] != 0) ons.push_back(s);
   }
-  const std::vector<Sent> expected = {
+  const std::vector<PortMessage> expected = {
       {0, {0x90, 60, 100}},
       {DueMicros(480), {0x90, 62, 100}},
       {DueMicros(960), {0x90, 60, 100}},
@@ -159,11 +159,11 @@ TEST_F(PlaybackTest, ATempoEventChangesTheTimingFromItsPositionOn) {
   InsertTempo(kBar1 + kBar, 600'000);  // 60 BPM from bar 2
   Play();
   Run(5'000'000);
-  std::vector<Sent> ons;
-  for (const Sent& s : ChannelLog(1)) {
+  std::vector<PortMessage> ons;
+  for (const PortMessage& s : ChannelLog(1)) {
     if (s.bytes[2] != 0) ons.push_back(s);
   }
-  const std::vector<Sent> expected = {
+  const std::vector<PortMessage> expected = {
       {0, {0x90, 60, 100}},
       {DueMicros(3840), {0x90, 62, 100}},
       {DueMicros(3840) + 1'000'000, {0x90, 64, 100}},  // a quarter now takes a second
@@ -181,7 +181,7 @@ TEST_F(PlaybackTest, WithinOneTickLowerTracksPlayFirst) {
   Place({Note(kBar1 + kQuarter, 10, 100)}, kBar, 1, kBar1, 64);
   Play();
   Run(600'000);
-  const std::vector<Sent> expected = {
+  const std::vector<PortMessage> expected = {
       {DueMicros(960), {0x90, 10, 100}}, {DueMicros(960), {0x91, 20, 100}}, {DueMicros(960), {0x92, 30, 100}}};
   EXPECT_EQ(ChannelLog(1), expected);
 }
@@ -193,7 +193,7 @@ TEST_F(PlaybackTest, TwelveNotesAtOnePositionTakeTwoTicks) {
   Place(cells, kBar, 1, kBar1, 64);
   Play();
   Run(50'000);
-  std::vector<Sent> log = ChannelLog(1);
+  std::vector<PortMessage> log = ChannelLog(1);
   ASSERT_EQ(log.size(), 12u);
   for (int k = 0; k < 10; ++k) EXPECT_EQ(log[k].micros, 0) << k;
   EXPECT_GT(log[10].micros, 0);
@@ -240,7 +240,7 @@ TEST_F(PlaybackTest, AnEditDuringPlaybackRebuildsAndPlaysOnWithoutRepeating) {
   Place(cells, kBar, 1, kBar1, 64);
   Play();
   Run(1'200'000);
-  std::vector<Sent> plain = ChannelLog(1);
+  std::vector<PortMessage> plain = ChannelLog(1);
   Finish();
   Play();
   // Edits right after a note went out, between notes, and on a note's tick.
@@ -269,9 +269,9 @@ TEST_F(PlaybackTest, ACycleEventJumpsToItsTarget) {
   EndSongEdit();
   Play();
   Run(2'500'000);
-  std::vector<Sent> log = ChannelLog(1);
+  std::vector<PortMessage> log = ChannelLog(1);
   ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ(log[0], (Sent{0, {0x90, 60, 100}}));
+  EXPECT_EQ(log[0], (PortMessage{0, {0x90, 60, 100}}));
   EXPECT_EQ(log[1].bytes, (Bytes{0x90, 62, 100})) << "the note a quarter after the cycle event is jumped over";
   EXPECT_GE(log[1].micros, DueMicros(3840));
   EXPECT_LE(log[1].micros, DueMicros(3840) + 7000) << "at the tick after the jump";
@@ -324,7 +324,7 @@ TEST_F(PlaybackTest, WithThePoolExhaustedFurtherLaunchesStaySilentAndTheNestingF
   // Everything but one node waits far in the future.
   while (FreePlayNodeCount() > 1) ScheduleCallbackCell(nullptr, 0x7E000000, 0xB0, 0, 0, 0);
   Run(4'500'000);
-  const std::vector<Sent> expected = {{DueMicros(2 * 3840), {0xB0, 7, 1}}};
+  const std::vector<PortMessage> expected = {{DueMicros(2 * 3840), {0xB0, 7, 1}}};
   EXPECT_EQ(ChannelLog(1), expected);
   EXPECT_TRUE(TakeFolderNestingFlag());
 }
