@@ -170,6 +170,7 @@ void RunCommand(const EngineCommand& c) {
   if (EngineCommandObserver o = observer.load(std::memory_order_acquire)) o(c);
   switch (c.code) {
     case 1:
+      RaiseRoutingBudget(50);
       FlushNoteOffs();
       break;
     case 5:

@@ -2,32 +2,81 @@
 
 #include <atomic>
 
+#include "engine/engine_clock.h"
 #include "engine/engine_commands.h"
+#include "engine/playback_neighbours.h"
+#include "song/edit_lock.h"
+#include "song/song_block.h"
+#include "song/song_header.h"
 
 namespace orvandel {
 namespace {
 
-std::atomic<uint32_t> ticks{0};
+std::atomic<uint32_t> tickCount{0};
+std::atomic<uint32_t> refusedTicks{0};
+std::atomic<int16_t> tickNesting{-1};
 
-}  // namespace
-
-// Entry point: of the tick only the command list exists yet.
-void ClockTimerTick() {
-  ticks.fetch_add(1, std::memory_order_relaxed);
+void PlayingTick(SongPtr song, bool inside) {
+  if (!inside) return;  // the song is locked: nothing of it this tick
+  SongHeaderRef h(song);
+  if (!ClockRunning()) {
+    SetClockReference(song, 0);
+    if (!(h.EngineFlags() & 0x01)) {
+      SetClockRunning(true);
+      SendRealtime(0xFB);
+    }
+  }
+  ReadEngineClock(song);
+  if (InputRingHasEntries()) DrainInputRing();
+  PlayDueNodes(song);
   RunEngineCommands();
 }
 
-uint32_t EngineTickCount() { return ticks.load(std::memory_order_relaxed); }
+void StoppedTick(SongPtr song, bool inside) {
+  SongHeaderRef h(song);
+  if (ClockRunning() && inside) {
+    SetClockRunning(false);
+    h.SetTransportPosition(h.Position());
+    SendRealtime(0xFC);
+  }
+  if (InputRingHasEntries()) DrainInputRing();
+  if (!inside) return;
+  RunEngineCommands();
+  if (SongPositionPending()) SongPositionOut(h.Position());
+}
 
-// Entry points: the subsystems these reach are not built yet.
-void FlushNoteOffs() {}
-void SendResetMessages() {}
-void PlayEventThroughNode(host::Addr32, int32_t, uint32_t) {}
+}  // namespace
+
+void ClockTimerTick() {
+  tickCount.fetch_add(1, std::memory_order_relaxed);
+  SongPtr song = PlayingSong();
+  if (!IsSong(song)) return;
+  if (tickNesting.fetch_add(1, std::memory_order_acq_rel) + 1 == 0) {
+    TickEntry entry = TryEnterSongForTick(song);
+    bool inside = entry != TickEntry::kRefused;
+    if (!inside) refusedTicks.fetch_add(1, std::memory_order_relaxed);
+    SetPlayNodeSong(song);
+    if (SongHeaderRef(song).Playing()) {
+      PlayingTick(song, inside);
+    } else {
+      StoppedTick(song, inside);
+    }
+    if (inside) LeaveSongAfterTick(song);
+  }
+  tickNesting.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+void StartEngineTick() {
+  StartPlayNodes();
+  StartOutputRouting();
+  tickNesting.store(-1, std::memory_order_relaxed);
+}
+
+uint32_t EngineTickCount() { return tickCount.load(std::memory_order_relaxed); }
+uint32_t EngineTicksRefused() { return refusedTicks.load(std::memory_order_relaxed); }
+
+// Entry points: recording and the input parser are not built yet.
 void RecordCommandEvent(host::Addr32, int32_t) {}
 void ReleaseHeldInputKeys() {}
-void SendAllChannelsMessage(host::Addr32) {}
-void SendToEveryPort(host::Addr32) {}
-void RouteCommandToObject(host::Addr32, int32_t) {}
-void SendToPort(host::Addr32, int32_t) {}
 
 }  // namespace orvandel

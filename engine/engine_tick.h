@@ -1,16 +1,26 @@
-// The engine tick that the multimedia-timer chain runs, and the routines
-// the engine command list calls.
+// The engine tick that the multimedia-timer chain runs every 1 to 7 ms,
+// and the routines of the engine command list.
 //
-// PARTLY AN ENTRY POINT.  The engine tick's work (play nodes, chase, input
-// ring, output routing, the event player) replaces these.  What is here:
-// `ClockTimerTick` runs the engine command list, the only part of the tick
-// that exists; the command routines are empty until their subsystems exist
-// (their callers and the commands' observer show that they ran).  Every
-// routine here runs on the timer thread and never allocates or waits.
+// While the playing song plays, a tick brings the engine clock up to date,
+// drains the MIDI input, plays every event that has become due and runs
+// the engine command list; while it is stopped it sends MIDI Stop once,
+// drains the input, runs the commands and sends a pending song position.
+// A nesting counter keeps a second entry from running the tick's body.
+//
+// The tick enters the song only through TryEnterSongForTick.  While the
+// user interface holds the song's edit lock the tick leaves the song alone
+// and runs no engine command either (commands touch song memory and the
+// node lists); they wait in their queue until the lock ends.
+//
+// Every routine here runs on the timer thread and never allocates, waits
+// or shows an alert.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/event_player.h"
+#include "engine/output_routing.h"
+#include "engine/play_nodes.h"
 #include "host/mem/address_space.h"
 
 namespace orvandel {
@@ -19,30 +29,22 @@ namespace orvandel {
 // for the timer while the song plays).
 void ClockTimerTick();
 
-// Every pending note-off now.  Empty until the play nodes exist.
-void FlushNoteOffs();
-// The reset messages to every channel of every port.  Empty until output
-// routing exists.
-void SendResetMessages();
-// Plays an event through a node whose object number is set to `object`, at
-// the song position.  Empty until the event player exists.
-void PlayEventThroughNode(host::Addr32 event, int32_t object, uint32_t node);
+// Engine start: the play nodes and output routing back to their start and
+// the tick's own state (nesting counter -1).  User-interface thread, before
+// the timer runs.
+void StartEngineTick();
+
 // Writes an event played through the input node into the record area when
-// its time lies in the record window.  Empty until recording exists.
+// its time lies in the record window.  Entry point: recording is not built
+// yet, so nothing is written.
 void RecordCommandEvent(host::Addr32 event, int32_t position);
-// Note-offs for every key the MIDI input holds.  Empty until the input
-// parser exists.
+// Note-offs for every key the MIDI input holds.  Entry point: the input
+// parser is not built yet, so no key is held.
 void ReleaseHeldInputKeys();
-// The all-channels message; an event to every port as a system message or
-// SysEx.  Empty until output routing exists.
-void SendAllChannelsMessage(host::Addr32 event);
-void SendToEveryPort(host::Addr32 event);
-// Routing budget raised to at least 50, then the event to an object; an
-// event straight to a port.  Empty until output routing exists.
-void RouteCommandToObject(host::Addr32 event, int32_t object);
-void SendToPort(host::Addr32 event, int32_t port);
 
 // Ticks run (tests).
 uint32_t EngineTickCount();
+// Ticks that found the song locked and ran nothing inside it (tests).
+uint32_t EngineTicksRefused();
 
 }  // namespace orvandel

@@ -27,6 +27,7 @@
 #include "host/user/window_calls.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
+#include "song/list_item.h"
 #include "song/sequence_header.h"
 #include "song/list_items.h"
 #include "song/sequences.h"

@@ -1,0 +1,75 @@
+// ENTRY POINTS: the neighbours playback calls that are not built yet.
+//
+// Each routine does the least its callers need, said at its line; the work
+// that owns it (chase, metronome and MIDI clock output, takes, the
+// time-code follower, sequencer input, the input ring, the transport's
+// locators, the sound-card names) replaces it.  Every routine here is
+// called on the timer thread: none allocates, waits or shows an alert.
+#pragma once
+
+#include <cstdint>
+
+#include "host/mem/address_space.h"
+#include "song/song_pointers.h"
+
+namespace orvandel {
+
+// Chase of the events before the play position.  Does nothing yet.
+void ChaseEvents(SongPtr song);
+// The metronome and MIDI clock set-up of a rebuild.  Of it only the song
+// position output is built (`SongPositionOut`): the clicks and the clock
+// ticks are not scheduled yet.
+void ScheduleMetronome(int32_t position);
+// The song position pointer after a jump (more than a quarter note away
+// from the next clock, or the pending flag set) and, when the song plays
+// and the clock does not run yet, the clock-running flag with Start
+// (from bar 1) or Continue.
+void SongPositionOut(int32_t position);
+// The next MIDI clock position (0x960000 at start).
+int32_t NextClockPosition();
+void SetNextClockPosition(int32_t position);
+// Starts a new take at the position before a locate.  Does nothing yet.
+void StartTakeAtLocate(int32_t position);
+// The MIDI Time Code anchor: position, FrameTime and tempo of a tempo
+// event.  Kept for the time-code follower; nothing reads it yet.
+void SetTimeCodeAnchor(int32_t position, int32_t frameTime, int32_t tempo);
+// The position the external clock starts from after a rebuild.  Kept.
+void SetExternalClockPosition(int32_t position);
+// Clears the time-code state and takes internal sync.  Does nothing yet.
+void StopTimeCode();
+// Whether the MIDI input ring holds unread entries (never yet), draining
+// it, and whether a drain is running (never yet).
+bool InputRingHasEntries();
+void DrainInputRing();
+bool InputRingDraining();
+// Writes an event into the input ring as if received (Physical Input
+// object).  Counts the event; there is no ring yet.
+void WriteEventToInputRing(host::Addr32 event);
+int InputRingWriteCount();
+// The Sequencer Input object's handler.  Counts the event.
+void SequencerInputHandler(host::Addr32 event, host::Addr32 object);
+int SequencerInputCount();
+// Whether an output port is the sound card's MIDI port: no sound card is
+// known yet, so never.
+bool IsSoundCardPort(int port);
+// The transport's cycle-jump option (never set yet).
+bool CycleJumpEnabled();
+// Asks the idle poll to apply the displayed locators (a flag it takes).
+void RequestLocatorApply();
+bool TakeLocatorApplyRequest();
+// Applies the displayed locators at once, locating to the left one unless
+// bit 1 of `flags`, switching the cycle on with bit 0: copies them into the
+// song header (the transport's own work is not built yet).
+void ApplyLocatorsNow(SongPtr song, int flags);
+// The stop the engine made (meta 52, a cycle stop in time-code sync), for
+// the idle poll.
+void RequestEngineStopNotice();
+bool TakeEngineStopNotice();
+// The cycle target kept in time-code sync for the idle poll.
+void SetPendingCycleTarget(int32_t target);
+int32_t PendingCycleTarget();
+// The engine byte meta event 49 sets (nothing reads it).
+void SetMetaEngineByte(uint8_t value);
+uint8_t MetaEngineByte();
+
+}  // namespace orvandel
