@@ -14,6 +14,7 @@
 #include "host/gdi.h"
 #include "host/kernel/profile.h"
 #include "host/user/metrics.h"
+#include "host/user/paint.h"
 #include "platform/brush_table.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
