@@ -112,14 +112,15 @@ void EndOffscreen() {
   if (b.previousPalette) host::SelectPalette(b.memoryDC, b.previousPalette, host::TRUE);
   b.previousPalette = 0;
   ApplyPen();
-  FreeBuffer();
+  // The bitmap stays held for the next bracket of the same window and
+  // rectangle; the idle poll frees it 2 s after this release.
   b.windowDC = 0;
   b.releaseTick = TickCount();
 }
 
 void ReleaseIdleOffscreen() {
   OffscreenBuffer& b = OffscreenState();
-  if (!b.memoryDC || TickCount() - b.releaseTick < kIdleReleaseTicks) return;
+  if (!b.memoryDC || TickCount() - b.releaseTick <= kIdleReleaseTicks) return;
   // A bracket was left without its end: the port goes back to the window.
   if (Port().dc == b.memoryDC) Port().dc = b.windowDC;
   if (b.previousFont) host::SelectObject(b.memoryDC, b.previousFont);
@@ -127,6 +128,13 @@ void ReleaseIdleOffscreen() {
   FreeBuffer();
   b.nesting = 0;
   b.windowDC = 0;
+}
+
+void ResetOffscreenForTesting() {
+  OffscreenBuffer& b = OffscreenState();
+  if (b.windowDC && Port().dc == b.memoryDC) Port().dc = b.windowDC;
+  FreeBuffer();
+  b = OffscreenBuffer{};
 }
 
 int OffscreenNesting() { return OffscreenState().nesting; }

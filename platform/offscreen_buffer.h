@@ -2,7 +2,10 @@
 // port's drawing into a memory bitmap of the window's client area (or the
 // paint rectangle while painting) and the outermost end copies it to the
 // window at once, so whole-window redraws do not flicker.  Brackets nest;
-// only the outermost pair makes, copies and frees the buffer.
+// only the outermost pair prepares and copies the buffer.  The bitmap is
+// kept after the outermost end and reused by the next bracket of the same
+// window and rectangle (another one frees it first); the idle poll frees a
+// buffer 2 s after its last release.
 // User-interface thread only.
 #pragma once
 
@@ -19,11 +22,14 @@ namespace orvandel {
 bool BeginOffscreen();
 // Ends one level; the outermost end copies the buffer to the window.
 void EndOffscreen();
-// Frees a buffer still held 400 ticks (2 s) after the last release.
+// Frees a buffer still held more than 400 ticks (2 s) after the last
+// release (also one whose bracket was left without its end).
 void ReleaseIdleOffscreen();
 int OffscreenNesting();
 // Whether a buffer is held, and its rectangle in client pixels.
 bool OffscreenHeld();
 host::RECT OffscreenRect();
+// Tests: frees a held buffer and forgets the nesting.
+void ResetOffscreenForTesting();
 
 }  // namespace orvandel

@@ -20,6 +20,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/form_engine_services.h"
 #include "platform/monitor_functions.h"
+#include "platform/offscreen_buffer.h"
 #include "platform/mouse_input.h"
 #include "platform/screen.h"
 #include "platform/window_port.h"
@@ -53,6 +54,7 @@ class DrawingTest : public host::testing_support::WindowTest {
   }
 
   static void ResetAll() {
+    ResetOffscreenForTesting();
     FreeFontCache();
     FreeColourBrushes();
     ResetDrawingPortForTesting();

@@ -47,7 +47,6 @@ TEST_P(OffscreenTest, NestedBracketsCopyToTheWindowOnlyAtTheOutermostEnd) {
   EndOffscreen();
   EXPECT_EQ(Port().dc, windowDc_);
   EXPECT_EQ(OffscreenNesting(), 0);
-  EXPECT_FALSE(OffscreenHeld());
   EXPECT_EQ(WindowPixel(50, 50), Shown(BrushRowColour(1)));
   EXPECT_EQ(WindowPixel(15, 15), Shown(BrushRowColour(6)));
   EndOffscreen();  // at count 0: nothing
@@ -87,15 +86,38 @@ TEST_P(OffscreenTest, RefusalsLeaveThePortDrawingToTheWindow) {
   EXPECT_FALSE(OffscreenHeld());
 }
 
-TEST_P(OffscreenTest, ABracketLeftOpenIsReleasedAtIdleAfterTwoSeconds) {
+TEST_P(OffscreenTest, TheBufferIsKeptForTheNextBracketAndFreedAtIdleAfterTwoSeconds) {
+  host::UseVirtualClock(20'000'000);
+  ASSERT_TRUE(BeginOffscreen());
+  host::HDC buffer = Port().dc;
+  EndOffscreen();
+  EXPECT_TRUE(OffscreenHeld());
+  ASSERT_TRUE(BeginOffscreen());
+  EXPECT_EQ(Port().dc, buffer) << "the held buffer is reused";
+  EndOffscreen();
+  host::AdvanceVirtualClock(400 * 5000);
+  ReleaseIdleOffscreen();
+  EXPECT_TRUE(OffscreenHeld()) << "2 s after the release: not yet";
+  host::AdvanceVirtualClock(1 * 5000);
+  ReleaseIdleOffscreen();
+  EXPECT_FALSE(OffscreenHeld());
+  // Another rectangle makes a new buffer.
+  ASSERT_TRUE(BeginOffscreen());
+  EndOffscreen();
+  Port().paint.hdc = windowDc_;
+  Port().paint.rcPaint = host::RECT{0, 0, 30, 30};
+  ASSERT_TRUE(BeginOffscreen());
+  EXPECT_EQ(OffscreenRect().right, 30);
+  EndOffscreen();
+  Port().paint = host::PAINTSTRUCT{};
+}
+
+TEST_P(OffscreenTest, ABracketLeftOpenIsReleasedAtIdle) {
   host::UseVirtualClock(20'000'000);
   ASSERT_TRUE(BeginOffscreen());
   EndOffscreen();
   ASSERT_TRUE(BeginOffscreen());  // and never ended
-  host::AdvanceVirtualClock(399 * 5000);
-  ReleaseIdleOffscreen();
-  EXPECT_TRUE(OffscreenHeld());
-  host::AdvanceVirtualClock(2 * 5000);
+  host::AdvanceVirtualClock(401 * 5000);
   ReleaseIdleOffscreen();
   EXPECT_FALSE(OffscreenHeld());
   EXPECT_EQ(OffscreenNesting(), 0);
