@@ -55,7 +55,9 @@ FontMetrics FontMetricsOf(int index);
 host::HFONT CachedFont(int slot, uint16_t style);
 // The face the fonts are made with ("" when the WIN.INI entry is missing).
 std::string FontFaceName();
-// Deletes every cached font and forgets the measured metrics and the face.
+// Deletes every cached font and forgets the measured metrics and the face,
+// then frees the other drawing objects (FreeDrawingObjects, platform/screen.h);
+// everything is made again on first use.
 void FreeFontCache();
 // The DC that measures when no port is current.
 host::HDC ScreenMeasureDC();

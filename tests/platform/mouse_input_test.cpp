@@ -205,6 +205,51 @@ TEST_F(MouseInputTest, CaptureLevelsAreCounted) {
   EXPECT_EQ(CaptureCount(), 0);
 }
 
+TEST_F(MouseInputTest, TrackingLoopsRunUntilTheButtonsComeUpOrTheTimeIsOver) {
+  SetMousePollObserver(&TickPerPoll);
+  // WaitMouseUp: captured while it waits, the level given back after.
+  Script().releaseAfter = 8;
+  PressLeft();
+  MouseButtons();
+  WaitMouseUp();
+  EXPECT_EQ(Input().buttons, 0);
+  EXPECT_GE(Script().polls, 8);
+  EXPECT_EQ(CaptureCount(), 0);
+  EXPECT_EQ(host::GetCapture(), 0u);
+  // IsHeldLong: more than 40 ticks since the mouse-down.
+  StampMouseDown();
+  host::AdvanceVirtualClock(40 * 5000);
+  EXPECT_FALSE(IsHeldLong());
+  host::AdvanceVirtualClock(1 * 5000);
+  EXPECT_TRUE(IsHeldLong());
+  // AutoRepeatWhileHeld stops at the time limit while the button stays down.
+  Script() = PollScript{};
+  Script().start = TickCount();
+  PressLeft();
+  MouseButtons();
+  SetMousePollObserver(&TickPerPoll);
+  AutoRepeatWhileHeld(20);
+  EXPECT_GE(static_cast<int>(TickCount() - Script().start), 20);
+  EXPECT_LE(static_cast<int>(TickCount() - Script().start), 22);
+  EXPECT_EQ(Input().buttons, kButtonLeft);
+  int polls = Script().polls;
+  AutoRepeatWhileHeld(0);
+  EXPECT_EQ(Script().polls, polls) << "limit 0: only the first periodic pass, no poll";
+}
+
+TEST(RepeatDue, AnswersOneUntilTheDueTickThenRearms) {
+  host::UseVirtualClock(3'000'000);
+  int32_t timer = 0;
+  EXPECT_EQ(RepeatDue(100, &timer), 0);
+  EXPECT_EQ(timer, static_cast<int32_t>(TickCount()) + 20);
+  host::AdvanceVirtualClock(95 * 1000);
+  EXPECT_EQ(RepeatDue(100, &timer), 1);
+  host::AdvanceVirtualClock(5 * 1000);
+  EXPECT_EQ(RepeatDue(100, &timer), 0);
+  EXPECT_EQ(RepeatDue(100, &timer), 1);
+  host::UseRealClock();
+}
+
 TEST(ButtonStep, LeftRightAndBoth) {
   struct Step {
     uint16_t buttons;
