@@ -1,137 +1,291 @@
-// ENTRY POINT: see drawing_primitives.h.
 #include "platform/drawing_primitives.h"
 
-#include <cstring>
-#include <vector>
+#include <algorithm>
+#include <utility>
 
 #include "host/gdi.h"
+#include "platform/brush_table.h"
 #include "platform/drawing_port.h"
+#include "platform/form_engine_services.h"
+#include "platform/screen.h"
 
 namespace orvandel {
 namespace {
 
-void FillWith(int x, int y, int w, int h, host::COLORREF color) {
-  host::HDC dc = Port().dc;
-  if (!dc || w < 1 || h < 1) return;
-  host::HBRUSH brush = host::CreateSolidBrush(color);
-  host::RECT r{x, y, x + w, y + h};
-  host::FillRect(dc, &r, brush);
-  host::DeleteObject(brush);
-}
+host::HDC Dc() { return Port().dc; }
 
-void Ring(int x, int y, int w, int h, int out, host::COLORREF color) {
-  host::HDC dc = Port().dc;
-  if (!dc) return;
-  host::HBRUSH brush = host::CreateSolidBrush(color);
-  host::RECT r{x - out, y - out, x + w + out, y + h + out};
-  host::FrameRect(dc, &r, brush);
-  host::DeleteObject(brush);
-}
-
-// Grey ramp of rows 44-65 of the brush table: 44 black, 45 white, 46-58
-// from 237 down by 18 or so, 59-64 black, 65 white.
-host::COLORREF GreyRampRow(int row) {
-  static constexpr uint8_t kRamp[] = {237, 219, 201, 183, 165, 146, 128, 110, 91, 73, 55, 37, 18};
-  if (row == 45 || row == 65) return host::PALETTERGB(255, 255, 255);
-  if (row >= 46 && row <= 58) {
-    uint8_t v = kRamp[row - 46];
-    return host::PALETTERGB(v, v, v);
+// A brush of the port's text or background value: the entry's brush when
+// its colour is that value, else a temporary brush of the value (code that
+// sets the port's value directly still draws in it).
+class PortBrush {
+ public:
+  PortBrush(const BrushTableRow& entry, host::COLORREF value) {
+    if ((entry.color & 0x00FFFFFF) == (value & 0x00FFFFFF) && entry.brush) {
+      brush_ = entry.brush;
+    } else {
+      brush_ = host::CreateSolidBrush(value);
+      owned_ = true;
+    }
   }
-  return host::PALETTERGB(0, 0, 0);
+  ~PortBrush() {
+    if (owned_) host::DeleteObject(brush_);
+  }
+  PortBrush(const PortBrush&) = delete;
+  PortBrush& operator=(const PortBrush&) = delete;
+  host::HBRUSH get() const { return brush_; }
+
+ private:
+  host::HBRUSH brush_ = 0;
+  bool owned_ = false;
+};
+
+PortBrush TextColourBrush() { return PortBrush(TextBrush(), Port().textColor); }
+PortBrush BackColourBrush() { return PortBrush(BackBrush(), Port().backColor); }
+
+void Fill(int x, int y, int w, int h, host::HBRUSH brush) {
+  host::RECT r{x, y, x + w, y + h};
+  host::FillRect(Dc(), &r, brush);
+}
+
+// Ring `out` pixels outside the box.
+void Ring(int x, int y, int w, int h, int out, host::HBRUSH brush) {
+  host::RECT r{x - out, y - out, x + w + out, y + h + out};
+  host::FrameRect(Dc(), &r, brush);
+}
+
+void Segment(int x1, int y1, int x2, int y2) {
+  host::MoveToEx(Dc(), x1, y1, nullptr);
+  host::LineTo(Dc(), x2, y2);
+}
+
+void Line(int x, int y, int dx, int dy) {
+  if (!Dc() || (dx == 0 && dy == 0)) return;
+  SyncPenToText();
+  Segment(x, y, x + dx, y + dy);
+}
+
+void WindowPenLine(int x, int y, int dx, int dy) {
+  if (!Dc() || (dx == 0 && dy == 0)) return;
+  PenToBackColour();
+  Segment(x, y, x + dx, y + dy);
+  PenFollowsText();
+}
+
+void XorLine(int x, int y, int dx, int dy) {
+  if (!Dc() || (dx == 0 && dy == 0)) return;
+  SyncPenToText();
+  host::SetROP2(Dc(), host::R2_NOTXORPEN);
+  Segment(x, y, x + dx, y + dy);
+  host::SetROP2(Dc(), host::R2_COPYPEN);
+}
+
+// The pixels a line from (x, y) by the length covers along one axis, as a
+// rectangle of one pixel across.
+host::RECT LineRect(int x, int y, int length, bool horizontal) {
+  int from = length > 0 ? 0 : length + 1;
+  int to = length > 0 ? length : 1;
+  return horizontal ? host::RECT{x + from, y, x + to, y + 1} : host::RECT{x, y + from, x + 1, y + to};
+}
+
+void PatternLine(int x, int y, int length, bool horizontal) {
+  if (!Dc() || length == 0) return;
+  host::RECT r = LineRect(x, y, length, horizontal);
+  int pattern = (Port().patternLineSelector & 1) ? 20 : 8;
+  host::SetTextColor(Dc(), Port().textColor);
+  host::SetBkColor(Dc(), Port().backColor);
+  host::FrameRect(Dc(), &r, BrushRow(kPatternRow0 + pattern).brush);
+}
+
+void FourXorLines(int x, int y, int w, int h) {
+  // The outside frame: left x - 1 .. right x + w, top y - 1 .. bottom y + h.
+  int l = x - 1, t = y - 1, r = x + w, b = y + h;
+  host::SetROP2(Dc(), host::R2_NOTXORPEN);
+  Segment(l, t, r + 1, t);
+  Segment(l, b, r + 1, b);
+  Segment(l, t + 1, l, b);
+  Segment(r, t + 1, r, b);
+}
+
+// The rings of a frame kind, inside to outside: 't' text, 'b' background.
+const char* RingsOf(uint16_t style) {
+  static constexpr const char* kRings[8] = {"", "b", "tt", "tb", "t", "bt", "ttt", "ttbbt"};
+  return kRings[(style >> 13) & 7];
+}
+
+void FillCode(int x, int y, int w, int h, int code) {
+  bool colourScreen = ScreenColourBits() > 3;
+  if (code == 0 || code >= 22) return;
+  if (code == 1) {
+    EraseBox(x, y, w, h);
+  } else if (code == 15) {
+    FillBox(x, y, w, h);
+  } else if (code == 21) {
+    if (!colourScreen) Fill(x, y, w, h, BrushRow(kRowWhite).brush);
+  } else if (colourScreen && Port().patternFill == 0) {
+    Fill(x, y, w, h, BrushRow(code + kBank3).brush);
+  } else {
+    host::SetTextColor(Dc(), Port().textColor);
+    host::SetBkColor(Dc(), Port().backColor);
+    Fill(x, y, w, h, BrushRow(kPatternRow0 + code).brush);
+  }
 }
 
 }  // namespace
 
-void EraseBox(int x, int y, int w, int h) { FillWith(x, y, w, h, Port().backColor); }
+void DrawHLine(int x, int y, int length) { Line(x, y, length, 0); }
+void DrawVLine(int x, int y, int length) { Line(x, y, 0, length); }
+void DrawHLineWindowPen(int x, int y, int length) { WindowPenLine(x, y, length, 0); }
+void DrawVLineWindowPen(int x, int y, int length) { WindowPenLine(x, y, 0, length); }
+void XorHLine(int x, int y, int length) { XorLine(x, y, length, 0); }
+void XorVLine(int x, int y, int length) { XorLine(x, y, 0, length); }
+void DrawHLinePattern(int x, int y, int length) { PatternLine(x, y, length, true); }
+void DrawVLinePattern(int x, int y, int length) { PatternLine(x, y, length, false); }
 
-void FillBox(int x, int y, int w, int h) { FillWith(x, y, w, h, Port().textColor); }
+void MoveTo(int x, int y) {
+  Port().penX = x;
+  Port().penY = y;
+}
+
+void MoveBy(int dx, int dy) {
+  Port().penX += dx;
+  Port().penY += dy;
+}
+
+void LineBy(int dx, int dy) {
+  int x = Port().penX, y = Port().penY;
+  if (Dc()) {
+    SyncPenToText();
+    Segment(x, y, x + dx, y + dy);
+  }
+  MoveTo(x + dx, y + dy);
+}
+
+void DrawLineBy(int x, int y, int dx, int dy) { Line(x, y, dx, dy); }
+void DrawLineTo(int x1, int y1, int x2, int y2) { Line(x1, y1, x2 - x1, y2 - y1); }
+
+void DrawPolyline(int count, const host::POINT* points) {
+  if (!Dc() || !points || count < 2) return;
+  SyncPenToText();
+  host::Polyline(Dc(), points, count);
+}
+
+void DrawArc(const host::RECT& r, int direction) {
+  if (!Dc() || r.bottom - r.top < 2 || r.right <= r.left) return;
+  SyncPenToText();
+  int h = (r.bottom - r.top) / 2;
+  int left = r.left - 1, right = r.right + 1;
+  if (direction <= 0) {
+    int y = r.top + h - h / 2 - 1;
+    host::Arc(Dc(), left, r.top, right, r.bottom, right, y, left, y);
+  } else {
+    int y = r.top + h + h / 2 + 1;
+    host::Arc(Dc(), left, r.top, right, r.bottom, left, y, right, y);
+  }
+}
+
+void FrameBox(int x, int y, int w, int h) {
+  if (!Dc() || w < 0 || h < 0) return;
+  if (host::GetROP2(Dc()) == host::R2_NOTXORPEN) {
+    SyncPenToText();
+    FourXorLines(x, y, w, h);
+    return;
+  }
+  Ring(x, y, w, h, 1, TextColourBrush().get());
+}
+
+void FrameBoxInTextColour(int x, int y, int w, int h) {
+  if (!Dc() || w < 0 || h < 0) return;
+  Ring(x, y, w, h, 1, TextColourBrush().get());
+}
+
+void FrameBoxInFrameColour(int x, int y, int w, int h) {
+  if (!Dc() || w < 0 || h < 0) return;
+  Ring(x, y, w, h, 1, BackColourBrush().get());
+}
+
+void XorFrameBox(int x, int y, int w, int h) {
+  if (!Dc() || w < 0 || h < 0) return;
+  SyncPenToText();
+  FourXorLines(x, y, w, h);
+  host::SetROP2(Dc(), host::R2_COPYPEN);
+}
+
+void FillBox(int x, int y, int w, int h) {
+  if (!Dc() || w <= 0 || h <= 0) return;
+  Fill(x, y, w, h, TextColourBrush().get());
+}
+
+void EraseBox(int x, int y, int w, int h) {
+  if (!Dc() || w < 1 || h < 1) return;
+  // An opaque text output without text, in the port's background value.
+  host::COLORREF previous = host::SetBkColor(Dc(), Port().backColor);
+  host::RECT r{x, y, x + w, y + h};
+  host::ExtTextOut(Dc(), x, y, host::ETO_OPAQUE, &r, "", 0, nullptr);
+  host::SetBkColor(Dc(), previous);
+}
+
+int DrawBox(int x, int y, int w, int h, uint16_t style) {
+  if (!Dc() || w <= 0 || h <= 0) return w;
+  if (style & kBoxFrameGlyph) {
+    DrawFrameGlyph(x, y, w, h, static_cast<uint16_t>(style & 0xF000));
+  } else {
+    const char* rings = RingsOf(style);
+    for (int i = 0; rings[i]; ++i) {
+      Ring(x, y, w, h, i + 1, rings[i] == 't' ? TextColourBrush().get() : BackColourBrush().get());
+    }
+  }
+  int index = (style >> 8) & 15;
+  if (index != 0 && ScreenColourBits() > 3 && Port().patternFill == 0) {
+    // Bit 3 of the style picks bank 2 for the colour index, whatever the
+    // fill code (so fill code 15 with index 15 fills with row 37).
+    Fill(x, y, w, h, BrushRow(index + ((style & kBoxBank2) ? kBank2 : 0)).brush);
+  } else {
+    FillCode(x, y, w, h, style & 0x1F);
+  }
+  return w;
+}
 
 void InvertBox(int x, int y, int w, int h) {
-  host::HDC dc = Port().dc;
-  if (!dc || w < 1 || h < 1) return;
+  if (!Dc() || w < 1 || h < 1) return;
   host::RECT r{x, y, x + w, y + h};
-  host::InvertRect(dc, &r);
+  host::InvertRect(Dc(), &r);
 }
 
-void FrameBox(int x, int y, int w, int h) { Ring(x, y, w, h, 1, Port().textColor); }
-
-void DrawBox(int x, int y, int w, int h, uint16_t style) {
-  int fill = style & 0x1F;
-  if (fill == 1) {
-    EraseBox(x, y, w, h);
-  } else if (fill == 15) {
-    FillBox(x, y, w, h);
-  } else if ((fill >= 2 && fill <= 14) || (fill >= 16 && fill <= 20)) {
-    FillWith(x, y, w, h, GreyRampRow(fill + 44));
-  }
-  if (style & 0x1000) return;  // a frame glyph
-  // Rings inside to outside: 't' text colour, 'b' background colour.
-  static constexpr const char* kRings[8] = {"", "b", "tt", "tb", "t", "bt", "ttt", "ttbbt"};
-  const char* rings = kRings[(style >> 13) & 7];
-  for (int i = 0; rings[i]; ++i) {
-    Ring(x, y, w, h, i + 1, rings[i] == 't' ? Port().textColor : Port().backColor);
-  }
+void InvertVStrip(int x, int y, int h) {
+  if (!Dc() || h < 1) return;
+  host::RECT r{x - 1, y, x + 2, y + h};
+  host::InvertRect(Dc(), &r);
 }
 
-void OrGreyPattern(int x, int y, int w, int h) {
-  host::HDC dc = Port().dc;
-  if (!dc || w < 1 || h < 1) return;
-  // Every other pixel becomes white-ORed, the classic greyed look.
-  static const uint8_t kChecker[16] = {0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0};
-  host::HBITMAP bits = host::CreateBitmap(8, 8, 1, 1, kChecker);
-  host::HBRUSH brush = host::CreatePatternBrush(bits);
-  host::HGDIOBJ previous = host::SelectObject(dc, brush);
-  host::COLORREF text = host::SetTextColor(dc, host::RGB(0, 0, 0));
-  host::COLORREF back = host::SetBkColor(dc, host::RGB(255, 255, 255));
-  host::PatBlt(dc, x, y, w, h, 0x00FA0089);  // destination OR pattern
-  host::SetTextColor(dc, text);
-  host::SetBkColor(dc, back);
-  host::SelectObject(dc, previous);
-  host::DeleteObject(brush);
-  host::DeleteObject(bits);
+void OrPatternBox(int x, int y, int w, int h) {
+  if (!Dc() || w < 1 || h < 1) return;
+  // Clear pattern bits black, set bits white: ORing whitens every other pixel.
+  host::HGDIOBJ previous = host::SelectObject(Dc(), BrushRow(kPatternRow0 + 8).brush);
+  host::COLORREF text = host::SetTextColor(Dc(), host::RGB(0, 0, 0));
+  host::COLORREF back = host::SetBkColor(Dc(), host::RGB(255, 255, 255));
+  host::PatBlt(Dc(), x, y, w, h, 0x00FA0089);  // DPo: destination OR pattern
+  host::SetTextColor(Dc(), text);
+  host::SetBkColor(Dc(), back);
+  host::SelectObject(Dc(), previous);
 }
 
-void DrawHLine(int x, int y, int length) {
-  if (length > 0) FillWith(x, y, length, 1, Port().textColor);
-  if (length < 0) FillWith(x + length + 1, y, -length, 1, Port().textColor);
+void OrGreyPattern(int x, int y, int w, int h) { OrPatternBox(x, y, w, h); }
+
+void FillPolygon(int count, const host::POINT* points) {
+  if (!Dc() || !points || count < 3) return;
+  SyncPenToText();
+  host::HGDIOBJ previous = host::SelectObject(Dc(), BrushRow(kRowBlack).brush);
+  host::Polygon(Dc(), points, count);
+  host::SelectObject(Dc(), previous);
 }
 
-void DrawVLine(int x, int y, int length) {
-  if (length > 0) FillWith(x, y, 1, length, Port().textColor);
-  if (length < 0) FillWith(x, y + length + 1, 1, -length, Port().textColor);
-}
-
-void DrawTextAt(int x, int y, const char* text) {
-  host::HDC dc = Port().dc;
-  if (!dc || !text) return;
-  int mode = host::SetBkMode(dc, Port().textMode == kTextModeOpaque ? host::OPAQUE : host::TRANSPARENT);
-  host::TextOut(dc, x, y, text, static_cast<int>(std::strlen(text)));
-  host::SetBkMode(dc, mode);
-}
-
-void DrawBitmap16(int x, int y, int w, int h, const uint16_t* rows, uint32_t mode) {
-  host::HDC dc = Port().dc;
-  if (!dc || !rows || w < 1 || h < 1) return;
-  static constexpr uint32_t kRops[16] = {0x00FF0062, 0x00BB0226, 0x007700E6, 0x00330008, 0x00EE0086, 0x00AA0029,
-                                         0x00660046, 0x00220326, 0x00DD0228, 0x00990066, 0x00550009, 0x001100A6,
-                                         0x00CC0020, 0x008800C6, 0x00440328, 0x00000042};
-  uint32_t rop = mode <= 15 ? kRops[mode] : mode;
-  int words = (w + 15) / 16;
-  // Monochrome bitmaps keep bytes high bit first; set bits are drawn in the
-  // background colour, so the image is inverted to make set bits ink.
-  std::vector<uint8_t> bytes(static_cast<size_t>(words) * 2 * static_cast<size_t>(h));
-  for (size_t i = 0; i < static_cast<size_t>(words) * static_cast<size_t>(h); ++i) {
-    uint16_t v = static_cast<uint16_t>(~rows[i]);
-    bytes[2 * i] = static_cast<uint8_t>(v >> 8);
-    bytes[2 * i + 1] = static_cast<uint8_t>(v);
-  }
-  host::HBITMAP bitmap = host::CreateBitmap(words * 16, h, 1, 1, bytes.data());
-  host::HDC source = host::CreateCompatibleDC(dc);
-  host::HGDIOBJ previous = host::SelectObject(source, bitmap);
-  host::BitBlt(dc, x, y, w, h, source, 0, 0, rop);
-  host::SelectObject(source, previous);
-  host::DeleteDC(source);
-  host::DeleteObject(bitmap);
+void FillEllipse(const host::RECT& rect) {
+  if (!Dc()) return;
+  host::HGDIOBJ pen = host::SelectObject(Dc(), host::GetStockObject(host::NULL_PEN));
+  host::HGDIOBJ brush = host::SelectObject(Dc(), BrushRow(kRowWhite).brush);
+  host::Ellipse(Dc(), rect.left, rect.top, rect.right, rect.bottom);
+  host::SelectObject(Dc(), brush);
+  host::SelectObject(Dc(), pen);
 }
 
 }  // namespace orvandel

@@ -64,6 +64,8 @@ inline constexpr uint32_t kEwTool = 102;            // byte
 inline constexpr uint32_t kEwViewWord = 104;        // u16: in-place view or kind filter
 inline constexpr uint32_t kEwViewBytes = 106;       // four bytes, view byte 1 .. 4
 inline constexpr uint32_t kEwObjectNumber = 126;    // i16
+inline constexpr uint32_t kEwLeftButtonTool = 132;  // byte; the two bytes after it belong to the tools too
+inline constexpr uint32_t kEwRightButtonTool = 133; // byte
 inline constexpr uint32_t kEwPositionLineX = 148;   // i16
 inline constexpr uint32_t kEwPositionLineY = 150;   // i16
 inline constexpr uint32_t kEwPositionLineShown = 154;  // byte
@@ -157,6 +159,10 @@ class EditorWindowRef {
   void SetParameterView(int16_t v) const { host::Store16(a_, kEwParameterView, static_cast<uint32_t>(v)); }
   uint8_t Tool() const { return host::Load8(a_, kEwTool); }
   void SetTool(uint8_t v) const { host::Store8(a_, kEwTool, v); }
+  uint8_t LeftButtonTool() const { return host::Load8(a_, kEwLeftButtonTool); }
+  void SetLeftButtonTool(uint8_t v) const { host::Store8(a_, kEwLeftButtonTool, v); }
+  uint8_t RightButtonTool() const { return host::Load8(a_, kEwRightButtonTool); }
+  void SetRightButtonTool(uint8_t v) const { host::Store8(a_, kEwRightButtonTool, v); }
   uint16_t ViewWord() const { return host::Load16(a_, kEwViewWord); }
   void SetViewWord(uint16_t v) const { host::Store16(a_, kEwViewWord, v); }
   int16_t ObjectNumber() const { return host::LoadS16(a_, kEwObjectNumber); }

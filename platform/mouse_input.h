@@ -1,14 +1,15 @@
-// Mouse and modifier input: the input state, the drag-loop polls and the
-// idle tick of the front window.
+// Mouse and modifier input: the one `InputState`, the polls every drag and
+// tracking loop runs, and the mouse capture count.
 //
-// ENTRY POINT.  The mouse-input work replaces this with the whole
-// `InputState`, `MouseButtons`, `WindowMouseButtons` and the idle tick's
-// blink phase, hit-test cache and auto-repeat.  What is here is what the
-// main loop and the form engine need: the last mouse position, the idle
-// tick, which runs the periodic service, the input state's mouse fields,
-// the still-down poll of drag loops (buttons and position read from the
-// host, or from a poll routine a test installs) and the blink restart, which
-// only keeps the time it was asked for.
+// The program follows a click with a synchronous loop in the handler that
+// got the button-down; the loop polls `MouseButtons`, which takes one mouse
+// message of the port's window from the queue per call (so every loop pass
+// sees each intermediate position), dispatches button-ups, drops the key
+// messages queued meanwhile (no key command runs in the middle of a drag)
+// and answers the buttons still down.  A button is seen down only after its
+// button-down message was handled, and up as soon as the physical button is
+// released.  The tracking loops, the idle tick and the form click are in
+// platform/mouse_tracking.h.  User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -17,36 +18,94 @@
 
 namespace orvandel {
 
+struct WindowRecord;
+
 inline constexpr uint8_t kButtonLeft = 1;
 inline constexpr uint8_t kButtonRight = 2;
 inline constexpr uint8_t kButtonMiddle = 4;
+inline constexpr uint16_t kModShift = 0x04;
+inline constexpr uint16_t kModCtrl = 0x08;
+inline constexpr uint16_t kModAlt = 0x10;
+inline constexpr uint16_t kModRightButton = 0x20;
 inline constexpr uint8_t kEventMousePress = 1;
+inline constexpr uint8_t kEventIdle = 3;
+inline constexpr uint8_t kEventBlink = 13;
 
 struct InputState {
-  uint8_t buttons = 0;    // kButton* bits; 0 when none is down
-  uint8_t modifiers = 0;  // 0x04 Shift, 0x08 Ctrl, 0x10 Alt, 0x20 right button
-  int16_t screenX = 0, screenY = 0;
-  int16_t mouseX = 0, mouseY = 0;  // client coordinates of the current window
-  uint8_t eventKind = 0;  // 1 mouse press, 3 idle tick, 13 blink tick
-  uint8_t clickCount = 0;
+  uint16_t buttons = 0;    // kButton* bits; set only from mouse messages
+  uint16_t modifiers = 0;  // kMod* bits
+  host::WPARAM keyWord = 0;  // wParam of the last mouse message
+  int32_t screenX = 0, screenY = 0;  // last mouse position on the screen
+  int16_t mouseX = 0, mouseY = 0;    // client coordinates of the port's window
+  int16_t moved = 0;                 // polls in a row that saw the mouse move
+  host::HWND lastWindow = 0;         // window and lParam of the last message handled
+  host::LPARAM lastLParam = 0;
+  int16_t pollNesting = 0;  // non-zero while a poll runs
+  int32_t captureCount = 0;
+  int32_t mouseDownTick = 0;  // when the current click began
+  int16_t clickCount = 0;     // 1 single, 2 double click
+  uint8_t shiftAloneCount = 0;
+  bool shiftAlone = false;
+  int32_t lastStep = 1;  // ButtonStep's last single-button step
+  // Drag limits: per axis an amount and a limit, and the reference position.
+  int16_t dragAmountX = 0, dragAmountY = 0;
+  int16_t dragLimitX = 0, dragLimitY = 0;
+  int16_t dragRefX = 0, dragRefY = 0;
+  // Idle tick data.
+  int32_t tick = 0;
+  int32_t nextServiceTick = 0;
+  uint8_t serviceFlag = 0;  // 1 on the idle ticks that fall every 30 ms
+  int32_t lastBlinkTick = 0;
+  int32_t blinkCountdown = 0;  // counted down by the ticks between blinks
+  uint8_t blinkPhase = 0;
+  uint8_t eventKind = 0;  // the form engine's event code: 1 press, 3 idle, 13 blink
 };
 InputState& Input();
 
-// The still-down poll of every drag loop: refreshes the buttons and the
-// pointer position and answers the pressed buttons (0 = released).
+// The poll of every drag and tracking loop; answers the buttons still down.
+// 0 while a popup value list is open and when there is no window.
 int MouseButtons();
-// Tests: a routine that updates the input state in place of the host.
+// The same state update from the first queued mouse message of the
+// record's window, which stays queued; a mouse move counts as movement.
+// 0 for a null record or one without a window.
+int WindowMouseButtons(const WindowRecord* record);
+int WindowMouseButtonsOf(host::HWND window);
+// The state update from one mouse message.
+void MouseStateFromMessage(host::WPARAM keyWord, host::LPARAM lParam, bool moved, host::HWND window);
+void MouseStateFromWindowMessage(host::HWND window, host::WPARAM keyWord, host::LPARAM lParam);
+// Remove every queued mouse message of all windows; clear the click count.
+void FlushMouse();
+void FlushMouseMessages();
+
+// Captures the mouse for the record's window and counts one level; answers
+// the previous capture window (0, and nothing done, for a null record or
+// one without a window).
+host::HWND BeginMouseCapture(const WindowRecord* record);
+host::HWND BeginWindowCapture(host::HWND window);
+// Releases the capture and counts one level down; a previous window gets
+// the capture back, else the count becomes 0.
+void EndMouseCapture(host::HWND previous);
+int32_t CaptureCount();
+
+// Tests: a routine that updates the input state in place of the host (the
+// poll answers the buttons it leaves).
 using MousePollRoutine = void (*)(InputState& state);
 MousePollRoutine SetMousePollRoutine(MousePollRoutine routine);
+// Tests: called at the start of every poll (to move virtual time or inject
+// input while a loop runs).
+using MousePollObserver = void (*)();
+MousePollObserver SetMousePollObserver(MousePollObserver observer);
 
-// Restarts the caret and selection blink phase from now plus the offset.
+// Restarts the caret and selection blink phase: the next toggle comes
+// offset ticks later than it would.
 void ResetBlink(int offset);
-// The tick the blink phase was last restarted at (with its offset).
+// The last blink tick (set by the blink toggle and ResetBlink).
 uint32_t BlinkRestartTick();
 
+// The last screen position taken from a message.
 void SetLastMousePosition(host::POINT screen);
 host::POINT LastMousePosition();
-// The idle work of the front window: the periodic service (uperiodic).
-void IdleTick();
 
 }  // namespace orvandel
+
+#include "platform/mouse_tracking.h"

@@ -1,20 +1,73 @@
-// ENTRY POINT: see screen.h.
 #include "platform/screen.h"
 
+#include "host/gdi.h"
+#include "host/kernel/files.h"
+#include "host/kernel/folders.h"
 #include "platform/app_startup.h"
+#include "platform/brush_table.h"
+#include "platform/cursors.h"
+#include "platform/drawing_port.h"
+#include "platform/form_engine_services.h"
 
 namespace orvandel {
 namespace {
-bool screenDataRead = false;
+
+struct ScreenData {
+  bool read = false;
+  int colourBits = 32;
+  std::string folder;
+  std::string fileName;
+};
+
+ScreenData& ScreenState() {
+  static ScreenData data;
+  return data;
+}
+
 }  // namespace
 
-void InitScreenBrushes() {}
-void ReadScreenData() {
-  UpdateScreenArea();
-  screenDataRead = true;
+void InitScreenBrushes() {
+  InitBrushTable();
+  InitFontTable();
+  SetCursorShape(kCursorArrow);
 }
-bool ScreenDataRead() { return screenDataRead; }
-void FreeFontCache() {}
+
+void ReadScreenData() {
+  ScreenData& d = ScreenState();
+  UpdateScreenArea();
+  host::HDC dc = DisplayDC() ? DisplayDC() : ScreenMeasureDC();
+  int planes = host::GetDeviceCaps(dc, host::PLANES);
+  d.colourBits = planes > 1 ? planes : host::GetDeviceCaps(dc, host::BITSPIXEL);
+  std::string path = host::ProgramPath();
+  size_t slash = path.find_last_of('/');
+  d.folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  d.fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (!d.folder.empty()) host::SetCurrentDirectory(d.folder.c_str());
+  d.read = true;
+}
+
+void ReloadScreenData() {
+  DeleteScreenDCs();
+  DeleteScreenRegion();
+  ReadScreenData();
+}
+
+bool ScreenDataRead() { return ScreenState().read; }
+int ScreenColourBits() { return ScreenState().colourBits; }
+const std::string& ProgramFolderPath() { return ScreenState().folder; }
+const std::string& ProgramFileName() { return ScreenState().fileName; }
+
+void FreeDrawingObjects() {
+  FreePatternBrushes();
+  FreePalette();
+  FreeColourBrushes();
+  FreePrivateColourBrushes();
+  FreeAllFonts();
+  FreeBytePatternBrush();
+}
+
 void DeleteScreenRegion() {}
+
+void SetScreenColourBitsForTesting(int bits) { ScreenState().colourBits = bits; }
 
 }  // namespace orvandel

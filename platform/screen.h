@@ -1,18 +1,39 @@
-// Screen data, fonts and colours of the drawing layer.
+// Screen data of the drawing layer, read at start and again on every
+// display change, and the start and release of the drawing objects.
 //
-// ENTRY POINT.  The screen, fonts and colours work replaces this with the
-// brush table, the screen data, the font cache and the port colours.  What
-// is here keeps the start-up and shutdown calls in their place.
+// The screen colour bits are the display's colour planes, or its bits per
+// pixel when it has one plane; `DrawBox` fills with colour brushes only when
+// they are above 3.  User-interface thread only.
 #pragma once
+
+#include <string>
+
+#include "platform/font_cache.h"
 
 namespace orvandel {
 
+// Makes the pattern bitmaps and brushes, fills the stock rows, initialises
+// the form engine's font table and sets the arrow cursor.
 void InitScreenBrushes();
-// Reads the screen data (the screen area among them); marks them read.
+// Refreshes the screen area, reads the screen colour bits, splits the
+// module path into program folder and file name, makes the program folder
+// current and sets the screen-objects flag.
 void ReadScreenData();
+// On a display change: frees the screen DCs and region and reads again.
+void ReloadScreenData();
+// Set by ReadScreenData: shutdown frees the screen objects only then.
 bool ScreenDataRead();
-void FreeFontCache();
+int ScreenColourBits();
+// The program folder (with its trailing separator) and file name.
+const std::string& ProgramFolderPath();
+const std::string& ProgramFileName();
+// The pattern bitmaps and brushes, the palette, every colour brush, the
+// form engine's fonts and the brush of the last byte-pattern fill.
+void FreeDrawingObjects();
 // The screen-area region and the monitor-union region.
 void DeleteScreenRegion();
+
+// Tests: the screen colour bits as if read from a display of that depth.
+void SetScreenColourBitsForTesting(int bits);
 
 }  // namespace orvandel

@@ -1,7 +1,15 @@
 #include "host/user/metrics.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <mutex>
+#include <optional>
+
+#include "host/gdi/clip.h"
+#include "host/gdi/dc.h"
+#include "host/gdi/dc_state.h"
+#include "host/gdi/monitor_dc.h"
 
 #include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
@@ -56,6 +64,10 @@ const VirtualMonitor* Primary(const std::vector<VirtualMonitor>& list) {
 HMONITOR HandleOf(const std::vector<VirtualMonitor>& list, const VirtualMonitor* m) {
   return m ? kMonitorBase + static_cast<HMONITOR>(m - list.data()) : 0;
 }
+
+int DepthOf(const VirtualMonitor& m) { return m.bitsPixel > 0 ? m.bitsPixel : GetDisplaySettings().bitsPixel; }
+
+std::atomic<bool> multiMonitorEntriesHidden{false};
 
 LONG DistanceSquared(const RECT& r, POINT p) {
   LONG dx = p.x < r.left ? r.left - p.x : (p.x >= r.right ? p.x - r.right + 1 : 0);
@@ -188,7 +200,12 @@ int GetSystemMetrics(int index) {
     case SM_CXVIRTUALSCREEN: return v.right - v.left;
     case SM_CYVIRTUALSCREEN: return v.bottom - v.top;
     case SM_CMONITORS: return static_cast<int>(list.size());
-    case SM_SAMEDISPLAYFORMAT: return 1;
+    case SM_SAMEDISPLAYFORMAT: {
+      for (auto& m : list) {
+        if (DepthOf(m) != DepthOf(list.front())) return 0;
+      }
+      return 1;
+    }
     default: return 0;
   }
 }
@@ -268,18 +285,61 @@ BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info) {
   return TRUE;
 }
 
-BOOL EnumDisplayMonitors(HDC, const RECT* clip, MONITORENUMPROC proc, LPARAM data) {
+BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC proc, LPARAM data) {
   if (!proc) return FALSE;
   auto list = Current();
+  // With a DC: its clip box in screen coordinates limits the monitors, and
+  // rectangles are reported in the DC's coordinates (offset by `toDc`).
+  std::optional<RECT> area;
+  POINT toDc{0, 0};
+  if (dc) {
+    HWND window = WindowFromDC(dc);
+    if (window) {
+      RECT box{};
+      if (GetClipBox(dc, &box) == NULLREGION) return TRUE;
+      POINT origin{0, 0};
+      ClientToScreen(window, &origin);
+      POINT viewport{}, windowOrg{};
+      GetViewportOrgEx(dc, &viewport);
+      GetWindowOrgEx(dc, &windowOrg);
+      // Logical to screen: logical - window origin + viewport origin + client origin.
+      toDc = POINT{-(origin.x + viewport.x - windowOrg.x), -(origin.y + viewport.y - windowOrg.y)};
+      area = RECT{box.left - toDc.x, box.top - toDc.y, box.right - toDc.x, box.bottom - toDc.y};
+    }
+  }
   for (size_t i = 0; i < list.size(); ++i) {
     RECT r = list[i].rect;
+    if (area) r = IntersectRects(r, *area);
+    if (IsRectEmptyValue(r)) continue;
+    r = RECT{r.left + toDc.x, r.top + toDc.y, r.right + toDc.x, r.bottom + toDc.y};
     if (clip) {
       r = IntersectRects(r, *clip);
       if (IsRectEmptyValue(r)) continue;
     }
-    if (!proc(kMonitorBase + static_cast<HMONITOR>(i), 0, &r, data)) return TRUE;
+    HDC monitorDc = dc ? CreateMonitorIC(DepthOf(list[i])) : 0;
+    BOOL go = proc(kMonitorBase + static_cast<HMONITOR>(i), monitorDc, &r, data);
+    if (monitorDc) DeleteDC(monitorDc);
+    if (!go) return TRUE;
   }
   return TRUE;
 }
+
+int MonitorBitsPixel(HMONITOR monitor) {
+  auto list = Current();
+  if (monitor < kMonitorBase || monitor - kMonitorBase >= list.size()) return 0;
+  return DepthOf(list[monitor - kMonitorBase]);
+}
+
+bool IsUserEntryExported(const char* name) {
+  if (!name) return false;
+  static constexpr const char* kMultiMonitor[] = {"GetSystemMetrics", "MonitorFromWindow", "MonitorFromRect",
+                                                  "MonitorFromPoint", "EnumDisplayMonitors", "GetMonitorInfoA"};
+  for (const char* entry : kMultiMonitor) {
+    if (std::strcmp(entry, name) == 0) return !multiMonitorEntriesHidden.load();
+  }
+  return false;
+}
+
+void SetMultiMonitorEntriesHidden(bool hidden) { multiMonitorEntriesHidden.store(hidden); }
 
 }  // namespace host

@@ -1,0 +1,68 @@
+// ENTRY POINT: see form_engine_services.h.
+#include "platform/form_engine_services.h"
+
+#include "forms/walk_context.h"
+#include "platform/mouse_input.h"
+
+namespace orvandel {
+namespace {
+
+struct FormServices {
+  int frameGlyphCalls = 0;
+  uint16_t lastFrameGlyph = 0;
+  int hideFocusCalls = 0;
+  int redrawCalls = 0;
+  FieldUnderMouseRoutine underMouse = nullptr;
+  FieldClickRoutine click = nullptr;
+  SpecItem* held = nullptr;
+  uint8_t panelState = 0;
+};
+
+FormServices& FormServicesState() {
+  static FormServices services;
+  return services;
+}
+
+}  // namespace
+
+void InitFontTable() {}
+void FreeAllFonts() {}
+void ReleaseAllBitmaps() {}
+void FreeBytePatternBrush() {}
+
+void DrawFrameGlyph(int, int, int, int, uint16_t nibble) {
+  ++FormServicesState().frameGlyphCalls;
+  FormServicesState().lastFrameGlyph = nibble;
+}
+int FrameGlyphCalls() { return FormServicesState().frameGlyphCalls; }
+uint16_t LastFrameGlyph() { return FormServicesState().lastFrameGlyph; }
+
+void SetFieldUnderMouseRoutine(FieldUnderMouseRoutine routine) { FormServicesState().underMouse = routine; }
+SpecItem* FieldUnderMouse() { return FormServicesState().underMouse ? FormServicesState().underMouse() : nullptr; }
+void SetFieldClickRoutine(FieldClickRoutine routine) { FormServicesState().click = routine; }
+void HandleFieldClick(SpecItem* field) {
+  if (FormServicesState().click && field) FormServicesState().click(field);
+}
+void HideFocusFrame() { ++FormServicesState().hideFocusCalls; }
+int HideFocusFrameCalls() { return FormServicesState().hideFocusCalls; }
+SpecItem*& HeldFieldContext() { return FormServicesState().held; }
+void ActivateFieldContext(SpecItem* field) { Walk().currentItem = field; }
+void UpdateScrollRangesIfNeeded() {}
+void HandScroll() {
+  while (MouseButtons() != 0) {
+  }
+}
+void RedrawFieldsForData(DataPtr, int) { ++FormServicesState().redrawCalls; }
+int RedrawFieldsForDataCalls() { return FormServicesState().redrawCalls; }
+uint8_t& FloatingPanelState() { return FormServicesState().panelState; }
+bool TextEditOpenInCurrentWindow() { return false; }
+void OfferFloatingPanelClose() {}
+bool CancelFloatingPanelClose() { return false; }
+uint16_t& FormDrawFlags() {
+  static uint16_t flags = 0;
+  return flags;
+}
+
+void ResetFormEngineServicesForTesting() { FormServicesState() = FormServices{}; }
+
+}  // namespace orvandel

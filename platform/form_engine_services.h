@@ -1,0 +1,80 @@
+// Services of the form engine (and one of the window helpers) that the
+// drawing and input layers call.
+//
+// ENTRY POINT.  The form engine's font table, cached bitmaps, frame glyphs,
+// field hit tests and field clicks, hand scrolling, scroll-range upkeep and
+// field redraws are built with the form engine; the byte-pattern fill brush
+// with the window helpers.  What is here is the least these layers need:
+// each routine says what it does now.  User-interface thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/form_tree.h"
+
+namespace orvandel {
+
+// The form engine's font table: nothing to set up yet (its fonts are made
+// when first used by the drawing port's cache).
+void InitFontTable();
+// Frees the form engine's own fonts: it holds none yet.
+void FreeAllFonts();
+// Frees the form engine's cached bitmaps: it caches none yet.
+void ReleaseAllBitmaps();
+// Frees the brush of the last byte-pattern fill: none is kept yet.
+void FreeBytePatternBrush();
+
+// Draws the frame glyph of a style's high nibble (bits 12-15) around the
+// box.  Now: counts the calls and remembers the last nibble, drawing
+// nothing, so callers and tests see that the glyph was asked for.
+void DrawFrameGlyph(int x, int y, int w, int h, uint16_t nibble);
+int FrameGlyphCalls();
+uint16_t LastFrameGlyph();
+
+// The field under the mouse in the current window's form; now always null
+// (there is no field hit test yet), unless a test routine answers.
+using FieldUnderMouseRoutine = SpecItem* (*)();
+void SetFieldUnderMouseRoutine(FieldUnderMouseRoutine routine);
+SpecItem* FieldUnderMouse();
+// Runs the click handler of the field; now a routine a test installs (none:
+// nothing happens).
+using FieldClickRoutine = void (*)(SpecItem* field);
+void SetFieldClickRoutine(FieldClickRoutine routine);
+void HandleFieldClick(SpecItem* field);
+// Removes the focus frame of the current field: none is drawn yet; counted.
+void HideFocusFrame();
+int HideFocusFrameCalls();
+// The field context held for auto-repeat at idle: none is held yet unless
+// a test holds one.
+SpecItem*& HeldFieldContext();
+// Makes the held field context current: the held field becomes the walk's
+// current item.
+void ActivateFieldContext(SpecItem* field);
+// Brings the current window's scroll ranges up to date: nothing to do yet.
+void UpdateScrollRangesIfNeeded();
+// Drags the content of the current editor window by the hand: now waits
+// for the buttons to come up.
+void HandScroll();
+// Redraws the fields of the current form whose data lies in the byte range
+// [data, data + length): now counts the calls and remembers the range.
+void RedrawFieldsForData(DataPtr data, int length);
+int RedrawFieldsForDataCalls();
+// The floating panel state byte of the click in progress (bit 7: close
+// after the click) and whether a text-edit field is open in the current
+// window; the panels and the text-edit fields are built elsewhere.
+uint8_t& FloatingPanelState();
+bool TextEditOpenInCurrentWindow();
+// Gives the current floating panel the chance to close itself: no panel
+// closes yet.
+void OfferFloatingPanelClose();
+// Cancels the deferred close of the floating panel under the click when one
+// is queued; answers whether it was.  No panel queues its close yet.
+bool CancelFloatingPanelClose();
+// The form engine's drawing flags (what a redraw draws); the field redraw
+// reads them.
+uint16_t& FormDrawFlags();
+
+// Tests: every count and routine above back to the start.
+void ResetFormEngineServicesForTesting();
+
+}  // namespace orvandel

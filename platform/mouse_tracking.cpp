@@ -1,0 +1,218 @@
+#include "platform/mouse_tracking.h"
+
+#include "forms/change_queue.h"
+#include "forms/field_clicks.h"
+#include "forms/tick_clock.h"
+#include "forms/walk_clip.h"
+#include "platform/drawing_port.h"
+#include "platform/editor_windows.h"
+#include "platform/form_engine_services.h"
+#include "platform/mouse_input.h"
+#include "platform/window_manager.h"
+
+namespace orvandel {
+namespace {
+
+int32_t Now() { return static_cast<int32_t>(TickCount()); }
+int32_t SinceMouseDown() { return Now() - Input().mouseDownTick; }
+
+host::HWND PortWindow() { return Port().window; }
+
+int16_t LagOf(int16_t* mouse, int16_t* reference, int amount, int limit) {
+  int d = *mouse - *reference;
+  int r = 0;
+  if (d >= 0 && d - amount >= 0 && d - amount <= limit) {
+    r = d - amount;
+  } else if (d < 0 && d + amount <= 0 && d + amount >= -limit) {
+    r = d + amount;
+  }
+  *mouse = static_cast<int16_t>(*mouse - r);
+  *reference = *mouse;
+  return static_cast<int16_t>(r);
+}
+
+EditorWindowPtr pendingToolWindow = 0;
+
+void RedrawToolFields() {
+  if (!pendingToolWindow) return;
+  uint16_t flags = FormDrawFlags();
+  FormDrawFlags() = 0x0C00;
+  RedrawFieldsForData(static_cast<DataPtr>(host::HostPtr(pendingToolWindow + kEwLeftButtonTool)), 4);
+  FormDrawFlags() = flags;
+}
+
+}  // namespace
+
+void WaitMouseUp() {
+  host::HWND previous = BeginWindowCapture(PortWindow());
+  while (MouseButtons() != 0) {
+  }
+  EndMouseCapture(previous);
+}
+
+void WaitMouseUpIdle() {
+  host::HWND previous = BeginWindowCapture(PortWindow());
+  do {
+    uperiodic();
+  } while (MouseButtons() != 0);
+  EndMouseCapture(previous);
+}
+
+bool IsClickHeld() {
+  InputState& in = Input();
+  if (in.eventKind != kEventMousePress || PopupListCount() > 0) return false;
+  int16_t x = in.mouseX, y = in.mouseY;
+  bool held = false;
+  if (WindowMouseButtonsOf(PortWindow()) != 0) {
+    host::HWND previous = BeginWindowCapture(PortWindow());
+    while (MouseButtons() != 0 && SinceMouseDown() <= kClickHeldTicks) {
+    }
+    held = SinceMouseDown() > kClickHeldTicks;
+    EndMouseCapture(previous);
+  }
+  in.moved = 1;
+  in.mouseX = x;
+  in.mouseY = y;
+  return held;
+}
+
+void StampMouseDown() { Input().mouseDownTick = Now(); }
+
+bool IsHeldLong() { return SinceMouseDown() > kHeldLongTicks; }
+
+void AutoRepeatWhileHeld(int limit) {
+  uint16_t buttons = Input().buttons;
+  host::HWND previous = BeginWindowCapture(PortWindow());
+  uperiodic();
+  if (limit > 0) {
+    for (int round = 0; round < kAutoRepeatRounds; ++round) {
+      if (MouseButtons() != buttons || SinceMouseDown() > limit) break;
+      uperiodic();
+    }
+  }
+  EndMouseCapture(previous);
+}
+
+int RepeatDue(int periodMs, int32_t* timer) {
+  if (!timer) return 0;
+  if (*timer - Now() > 0) return 1;
+  *timer = Now() + periodMs / 5;
+  return 0;
+}
+
+int ButtonStep() {
+  InputState& in = Input();
+  switch (in.buttons & (kButtonLeft | kButtonRight)) {
+    case kButtonLeft: return in.lastStep = 1;
+    case kButtonRight: return in.lastStep = -1;
+    case kButtonLeft | kButtonRight: return 10 * in.lastStep;
+    default: return 0;
+  }
+}
+
+void SetDragLimits(int xAmount, int yAmount, int xLimit, int yLimit) {
+  InputState& in = Input();
+  in.dragAmountX = static_cast<int16_t>(xAmount < 0 ? 0 : xAmount);
+  in.dragAmountY = static_cast<int16_t>(yAmount < 0 ? 0 : yAmount);
+  in.dragLimitX = static_cast<int16_t>(xLimit);
+  in.dragLimitY = static_cast<int16_t>(yLimit);
+  in.dragRefX = in.mouseX;
+  in.dragRefY = in.mouseY;
+}
+
+int TrackDragDelta() {
+  InputState& in = Input();
+  int lag = 0;
+  if (in.dragAmountX != 0) lag = LagOf(&in.mouseX, &in.dragRefX, in.dragAmountX, in.dragLimitX);
+  if (in.dragAmountY != 0) lag = LagOf(&in.mouseY, &in.dragRefY, in.dragAmountY, in.dragLimitY);
+  return lag;
+}
+
+void IdleTick() {
+  InputState& in = Input();
+  int32_t now = Now();
+  in.tick = now;
+  if (now - in.nextServiceTick < 0) {
+    in.serviceFlag = 0;
+  } else {
+    in.serviceFlag = 1;
+    in.nextServiceTick = now + kServiceTicks;
+  }
+  WindowMouseButtonsOf(PortWindow());
+  in.eventKind = kEventIdle;
+  int32_t passed = now - in.lastBlinkTick;
+  if (passed > kBlinkTicks) {
+    if (in.blinkCountdown > 0) in.blinkCountdown = in.blinkCountdown > passed ? in.blinkCountdown - passed : 0;
+    in.lastBlinkTick = now;
+    in.blinkPhase ^= 1;
+    in.eventKind = kEventBlink;
+  }
+  uperiodic();
+  if (in.buttons == 0) FieldHitStale() = 1;
+  if (SpecItem* held = HeldFieldContext()) {
+    HideFocusFrame();
+    ActivateFieldContext(held);
+    HandleFieldClick(held);
+  }
+}
+
+void TrackFormClick() {
+  InputState& in = Input();
+  if (in.buttons & kButtonMiddle) {
+    if (CurrentEditorWindow()) {
+      ClipToPort();
+      HandScroll();
+    }
+    return;
+  }
+  uint8_t panelAtEntry = FloatingPanelState();
+  in.eventKind = kEventMousePress;
+  in.moved = 1;
+  in.mouseDownTick = Now();
+  HideFocusFrame();
+  if (SpecItem* field = FieldUnderMouse()) {
+    UpdateScrollRangesIfNeeded();
+    HandleFieldClick(field);
+    if (FieldHitStale() == 99) FieldHitStale() = 1;
+    if (in.buttons != 0) {
+      host::HWND previous = BeginWindowCapture(PortWindow());
+      while (WindowMouseButtonsOf(PortWindow()) != 0) {
+        if (SinceMouseDown() > kClickHeldTicks) {
+          if (SpecItem* again = FieldUnderMouse()) HandleFieldClick(again);
+        }
+        uperiodic();
+        if (MouseButtons() == 0) break;
+      }
+      EndMouseCapture(previous);
+    }
+  }
+  if ((FloatingPanelState() & 0x80) && CancelFloatingPanelClose()) {
+    FloatingPanelState() = 1;
+  } else if (!TextEditOpenInCurrentWindow() && panelAtEntry > 0) {
+    FloatingPanelState() = 0;
+  }
+  uperiodic();
+  HideFocusFrame();
+  OfferFloatingPanelClose();
+}
+
+uint8_t& CurrentTool() {
+  static uint8_t tool = 0;
+  return tool;
+}
+
+void SelectToolForButton(WindowRecord* record, EditorWindowPtr window) {
+  if (!window || Input().pollNesting != 0) return;
+  EditorWindowRef editor(window);
+  uint8_t tool = (Input().buttons & kButtonRight) ? editor.RightButtonTool() : editor.LeftButtonTool();
+  CurrentTool() = tool;
+  UpdateCursorUnderMouse();
+  if (tool != editor.Tool()) {
+    editor.SetTool(tool);
+    pendingToolWindow = window;
+    CallWindowHandler(record, &RedrawToolFields);
+    pendingToolWindow = 0;
+  }
+}
+
+}  // namespace orvandel
