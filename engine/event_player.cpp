@@ -1,6 +1,7 @@
 #include "engine/event_player.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/bank_select.h"
 #include "engine/engine_clock.h"
