@@ -225,7 +225,14 @@ int TranslateKey(uint32_t virtualKey, uint32_t keyFlags) {
     }
   }
   if (keyFlags & 0x100) code |= 0x4000u;
-  uint32_t modifiers = static_cast<uint32_t>(GetModifierKeys()) & 0xFFu;
+  // The modifiers as they were when the key message was sent (the key state
+  // that follows the messages, not the state of the keys now).
+  auto held = [](int vk) { return host::GetKeyState(vk) < 0; };
+  uint32_t modifiers = 0;
+  if (held(host::VK_SHIFT)) modifiers |= 0x04;
+  if (held(host::VK_CONTROL)) modifiers |= 0x08;
+  if (held(host::VK_MENU)) modifiers |= 0x10;
+  if (held(host::VK_RBUTTON)) modifiers |= 0x20;
   if (modifiers & 0x03) modifiers |= 0x03;
   code |= modifiers << 8;
   k.keyCode = static_cast<uint16_t>(code);
