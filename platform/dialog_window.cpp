@@ -158,16 +158,17 @@ bool IsDialogPort() {
 
 void PostCloseIfDialog() {
   WindowRecord* current = CurrentWindowRecord();
-  if (current && current == DialogWindow()) PostCloseWindowOf(reinterpret_cast<uintptr_t>(current));
+  if (current && current == DialogWindow()) PostCloseOfWindow(current);
 }
 
 void DialogWindowDisposed(WindowRecord* record) {
   DialogState& d = D();
   if (record != d.window) return;
   if (record->window) {
-    host::RECT r{};
-    host::GetWindowRect(record->window, &r);
-    d.places[d.form] = host::POINT{r.left, r.top};
+    // The client origin: the place a reopened form's client rectangle gets.
+    host::POINT origin{0, 0};
+    host::ClientToScreen(record->window, &origin);
+    d.places[d.form] = origin;
   }
   DialogCloseCallback callback = d.closeCallback;
   void* data = d.closeData;

@@ -394,7 +394,7 @@ WindowRecord* FindWindowOfType(uint16_t type, int32_t sequence, uint32_t flags) 
   }
   if (found) {
     if (flags & kFindToFront) BringWindowToFront(found);
-    if (flags & kFindToggle) PostCloseWindowOf(reinterpret_cast<uintptr_t>(found));
+    if (flags & kFindToggle) PostCloseOfWindow(found);
   } else if (flags & kFindOpen) {
     OpenWindowOfTypeKeepPort(type, (flags & kFindObjectNumber) ? -1 : sequence);
   }
@@ -575,6 +575,8 @@ int32_t EditorDispose(int32_t, int32_t, int32_t) {
   Walk().formRoot = record->form;
   EndTextEdit();
   while (CancelPostedCall(DeferredClose, reinterpret_cast<uintptr_t>(record))) {
+  }
+  while (CancelPostedCall(CloseWindowByHandle, record->objectHandle)) {
   }
   if (record == DialogWindow()) DialogWindowDisposed(record);
   if (EditorWindowPtr w = FindEditorWindow(record)) ForgetEditorWindow(w);

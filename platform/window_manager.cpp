@@ -28,6 +28,7 @@
 #include "platform/app_startup.h"
 #include "platform/alerts.h"
 #include "platform/child_windows.h"
+#include "platform/deferred_calls.h"
 #include "platform/drawing_port.h"
 #include "platform/editor_windows.h"
 #include "platform/frame_window.h"
@@ -400,6 +401,16 @@ int CloseWindow(WindowRecord* record) {
 
 void CloseWindowRecord(WindowRecord* record) {
   if (IsLiveWindowRecord(record)) CloseWindow(record);
+}
+
+bool PostCloseOfWindow(WindowRecord* record) {
+  if (!IsLiveWindowRecord(record)) return false;
+  return PostCall(CloseWindowByHandle, record->objectHandle);
+}
+
+void CloseWindowByHandle(uintptr_t objectHandle) {
+  auto record = host::Objects().Get<WindowRecord>(static_cast<uint32_t>(objectHandle));
+  if (record && IsLiveWindowRecord(record.get())) CloseWindow(record.get());
 }
 
 void SendCloseToDocumentWindows(Document* document) {

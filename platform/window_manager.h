@@ -156,6 +156,11 @@ int CloseWindow(WindowRecord* record);
 // The name the deferred calls use: CloseWindow of a live record, else nothing.
 void CloseWindowRecord(WindowRecord* record);
 void SendCloseToDocumentWindows(Document* document);
+// Queues the close of the window (a deferred call naming the record by its
+// object handle, so a record freed meanwhile is never mistaken for a new
+// one at the same address).  False when the queue is full.
+bool PostCloseOfWindow(WindowRecord* record);
+void CloseWindowByHandle(uintptr_t objectHandle);
 
 // ---- handler calls ------------------------------------------------------------
 int32_t CallWindowHandler(WindowRecord* record, int slot, int32_t a = 0, int32_t b = 0, int32_t c = 0);
