@@ -360,9 +360,10 @@ void FillPattern8(int x, int y, int w, int h, const uint8_t* pattern) {
   if (pattern != k.pattern || !k.patternBrush) {
     if (k.patternBrush) host::DeleteObject(k.patternBrush);
     if (k.patternBitmap) host::DeleteObject(k.patternBitmap);
-    // One-bit rows padded to 16 bits.
+    // One-bit rows padded to 16 bits.  A monochrome brush paints its clear
+    // bits in the text colour, so the pattern's ink bits go in cleared.
     uint8_t rows[16] = {};
-    for (int i = 0; i < 8; ++i) rows[i * 2] = pattern[i];
+    for (int i = 0; i < 8; ++i) rows[i * 2] = static_cast<uint8_t>(~pattern[i]);
     k.patternBitmap = host::CreateBitmap(8, 8, 1, 1, rows);
     k.patternBrush = host::CreatePatternBrush(k.patternBitmap);
     k.pattern = pattern;
