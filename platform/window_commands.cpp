@@ -50,7 +50,8 @@ struct CommandState {
   bool savedColors = false;
   host::COLORREF colors[2] = {};
   bool offscreenEnabled = true;
-  host::HDC offscreenDC = 0;
+  host::HDC offscreenDC = 0;  // while a bracket draws offscreen
+  host::HDC cachedDC = 0;     // the buffer kept between brackets
   host::HBITMAP offscreenBitmap = 0;
   host::HGDIOBJ offscreenOld = 0;
   host::HDC windowDC = 0;
@@ -71,6 +72,8 @@ bool AskingEnabled(int flags) { return (flags & kAskEnabled) != 0; }
 
 host::HWND Client() { return MdiClientWindow(); }
 
+void FreeOffscreenBuffer();
+
 void EndOffscreen(bool copy) {
   CommandState& k = K();
   if (!k.offscreenDC) return;
@@ -79,13 +82,22 @@ void EndOffscreen(bool copy) {
     host::BitBlt(k.windowDC, 0, 0, k.offscreenW, k.offscreenH, k.offscreenDC, 0, 0, host::SRCCOPY);
     ++k.copies;
   }
-  host::SelectObject(k.offscreenDC, k.offscreenOld);
-  host::DeleteObject(k.offscreenBitmap);
-  host::DeleteDC(k.offscreenDC);
   port.dc = k.windowDC;
-  k.offscreenDC = 0;
-  k.offscreenBitmap = 0;
   k.windowDC = 0;
+  // The buffer stays for the next bracket of the same size.
+  k.cachedDC = k.offscreenDC;
+  k.offscreenDC = 0;
+}
+
+void FreeOffscreenBuffer() {
+  CommandState& k = K();
+  if (!k.cachedDC) return;
+  host::SelectObject(k.cachedDC, k.offscreenOld);
+  host::DeleteObject(k.offscreenBitmap);
+  host::DeleteDC(k.cachedDC);
+  k.cachedDC = 0;
+  k.offscreenBitmap = 0;
+  k.offscreenW = k.offscreenH = 0;
 }
 
 bool StartOffscreen() {
@@ -94,9 +106,18 @@ bool StartOffscreen() {
   if (k.offscreenDC || !port.dc || !port.window) return false;
   host::RECT client{};
   host::GetClientRect(port.window, &client);
-  k.offscreenW = client.right - client.left;
-  k.offscreenH = client.bottom - client.top;
-  if (k.offscreenW <= 0 || k.offscreenH <= 0) return false;
+  const int width = client.right - client.left, height = client.bottom - client.top;
+  if (width <= 0 || height <= 0) return false;
+  if (k.cachedDC && width == k.offscreenW && height == k.offscreenH) {
+    k.offscreenDC = k.cachedDC;
+    k.cachedDC = 0;
+    k.windowDC = port.dc;
+    port.dc = k.offscreenDC;
+    return true;
+  }
+  FreeOffscreenBuffer();
+  k.offscreenW = width;
+  k.offscreenH = height;
   k.offscreenDC = host::CreateCompatibleDC(port.dc);
   k.offscreenBitmap = host::CreateCompatibleBitmap(port.dc, k.offscreenW, k.offscreenH);
   if (!k.offscreenDC || !k.offscreenBitmap) {
@@ -426,6 +447,7 @@ int GetDocumentFileSpec(uint8_t* out) {
 
 void ResetWindowCommandsForTesting() {
   EndOffscreen(false);
+  FreeOffscreenBuffer();
   FillPattern8(0, 0, 0, 0, nullptr);
   K() = CommandState{};
 }
