@@ -340,3 +340,80 @@ TEST_F(EditorWindowsTest, TheHandlerCallMakesTheWindowsEditorCurrent) {
 
 }  // namespace
 }  // namespace orvandel
+
+namespace orvandel {
+namespace {
+
+class EditorWindowKindsTest : public testing::WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    doc_.songHandle = handles.back();
+    SetActiveDocument(&doc_);
+  }
+  Document doc_;
+};
+
+TEST_F(EditorWindowKindsTest, EachTypeOpensWithItsCreationFlags) {
+  int32_t seq = NewSeqWith({});
+  struct Case {
+    uint16_t type;
+    int32_t sequence;
+    uint32_t flags;
+    int16_t shown;
+  } cases[] = {
+      {WT_EVENT_LIST, seq, 0x20880008, static_cast<int16_t>(seq)},
+      {WT_SMALL, 0, 0x20070000, 4},
+      {WT_KEY_COMMANDS, 0, 0x20080008, 0},
+      {WT_TRANSPORT, 0, 0x805F0808, 4},
+      {WT_TEMPO_LIST, seq, 0x20880008, static_cast<int16_t>(seq)},
+      {WT_KEYBOARD, 0, 0x20170800, 0},
+      {WT_VIDEO, 0, 0x200F0000, 0},
+      {WT_MIXER, 0, 0x20080008, 0},
+  };
+  for (const Case& c : cases) {
+    WindowRecord* r = OpenWindowOfType(c.type, c.sequence);
+    ASSERT_NE(r, nullptr) << c.type;
+    EXPECT_EQ(r->flags, c.flags) << c.type;
+    EXPECT_EQ(r->classIndex, c.type & 0x3F) << c.type;
+    EXPECT_EQ(IsFloatingWindow(r), (c.flags & kWindowFloating) != 0) << c.type;
+    EditorWindowPtr w = FindEditorWindow(r);
+    ASSERT_NE(w, 0u);
+    EXPECT_EQ(EditorWindowRef(w).Sequence(), c.shown) << c.type;
+    // Flag 0x800000 limits the width to 488.
+    EXPECT_EQ(r->maxWidth, (c.flags & kWindowLimitWidth) ? 488 : kNoSizeLimit) << c.type;
+    CloseWindow(r);
+    EXPECT_EQ(FirstWindow(), nullptr) << c.type;
+  }
+  // The key commands window keeps its template's title.
+  WindowRecord* keys = OpenWindowOfType(WT_KEY_COMMANDS, 0);
+  ASSERT_NE(keys, nullptr);
+  EXPECT_EQ(GetWindowTitle(keys), "Key Commands");
+}
+
+TEST_F(EditorWindowKindsTest, AnEventListMarkedFloatingOpensAsAOneLineToolWindow) {
+  int32_t seq = NewSeqWith({});
+  EditorWindowPtr t = WindowTypeTemplate(WT_EVENT_LIST);
+  EditorWindowRef(t).SetViewByte(2, 0x04);
+  std::vector<uint8_t> before(kEditorWindowSize);
+  std::memcpy(before.data(), host::HostPtr(t), kEditorWindowSize);
+  WindowRecord* r = OpenWindowOfType(WT_EVENT_LIST, seq);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->flags, 0x1F0800u);
+  EXPECT_TRUE(IsFloatingWindow(r));
+  EditorWindowRef w(FindEditorWindow(r));
+  EXPECT_EQ(w.HeaderHeight(), 10);
+  EXPECT_EQ(w.ViewByte(4), 0x13);
+  EXPECT_EQ(w.ZoomV(), 2);
+  EXPECT_EQ(w.FrameFlags() & 0x47Fu, 0u);
+  const int charWidth = FontMetricsOf(1).charWidth;
+  EXPECT_EQ(w.Width(), 47 * charWidth + 18);
+  // The template is as it was.
+  EXPECT_EQ(std::memcmp(before.data(), host::HostPtr(t), kEditorWindowSize), 0);
+  // It is found only with flag 0x40.
+  EXPECT_EQ(FindWindowOfType(WT_EVENT_LIST, seq, 0), nullptr);
+  EXPECT_EQ(FindWindowOfType(WT_EVENT_LIST, seq, kFindFloatingList), r);
+}
+
+}  // namespace
+}  // namespace orvandel
