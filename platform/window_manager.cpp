@@ -291,6 +291,8 @@ host::HWND CreateWindowForRecord(host::RECT rect, const char* title, WindowRecor
   }
   host::HWND client = MdiClientWindow();
   if (!client) return 0;
+  // Keys that no window takes go from the client to the key commands.
+  SubclassMdiClient(client);
   if (host::HWND frame = FrameWindow()) host::SetActiveWindow(frame);
   host::SpaceString className("MdiChild");
   host::SpaceString titleText(text);

@@ -216,3 +216,36 @@ TEST_F(ChildWindowsTest, TheWheelDriverIsAbsentWithoutItsWindow) {
 
 }  // namespace
 }  // namespace orvandel
+
+namespace orvandel {
+namespace {
+
+std::vector<int> gHookKeys;
+void RecordKey(int key, bool* handled) {
+  gHookKeys.push_back(key);
+  *handled = key == 'q';
+}
+
+class MdiClientKeysTest : public testing::WindowFixture {};
+
+TEST_F(MdiClientKeysTest, KeysNoWindowTakesReachTheKeyHook) {
+  WindowRecord* r = Plain();
+  ASSERT_NE(r, nullptr);
+  gHookKeys.clear();
+  Hooks().keyHook = RecordKey;
+  // A window without key slot passes its keys on as unused.
+  host::SetFocus(r->window);
+  host::automation::KeyPress('A');
+  host::automation::RunUntilIdle();
+  // The MDI client itself, when it has the focus.
+  host::SetFocus(MdiClientWindow());
+  host::automation::KeyPress('B');
+  host::automation::KeyPress(host::VK_SHIFT);
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(gHookKeys, (std::vector<int>{'a', 'b'}));
+  EXPECT_EQ(host::GetWindowLongA(MdiClientWindow(), host::GWL_WNDPROC), host::WndProcValue(MdiClientSubclassProc));
+  Hooks().keyHook = nullptr;
+}
+
+}  // namespace
+}  // namespace orvandel
