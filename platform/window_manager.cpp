@@ -769,6 +769,8 @@ std::string GetWindowTitle(WindowRecord* record) {
 void ResetWindowManagerForTesting() {
   ManagerState& m = M();
   std::vector<WindowRecord*> live = m.live;
+  // The documents of a test may be gone already: the windows close without them.
+  for (WindowRecord* r : live) r->document = nullptr;
   for (WindowRecord* r : live) {
     if (IsLiveWindowRecord(r) && r->window && host::IsWindow(r->window)) host::DestroyWindow(r->window);
   }
