@@ -381,3 +381,47 @@ TEST_F(WindowManagerTest, TitlesKeepSixtyFourCharacters) {
 
 }  // namespace
 }  // namespace orvandel
+
+namespace orvandel {
+namespace {
+
+int gDraws = 0;
+bool gPaintClip = false;
+int32_t CountDraw(int32_t, int32_t, int32_t) {
+  ++gDraws;
+  host::RECT paint{};
+  gPaintClip = PaintInProgress(Port().dc, &paint);
+  return 0;
+}
+
+class WindowPaintTest : public testing::WindowFixture {};
+
+TEST_F(WindowPaintTest, APaintRunsTheDrawSlotAndMarksTheWindowShown) {
+  WindowRecord* r = Plain();
+  ASSERT_NE(r, nullptr);
+  r->slots[kSlotDraw] = CountDraw;
+  host::automation::RunUntilIdle();
+  gDraws = 0;
+  r->shown = 0;
+  r->colorDepth = 0;
+  host::InvalidateRect(r->window, nullptr, host::FALSE);
+  host::UpdateWindow(r->window);
+  EXPECT_EQ(gDraws, 1);
+  EXPECT_TRUE(gPaintClip);  // the draw slot ran inside the paint's device context
+  EXPECT_EQ(r->shown, 1);
+  EXPECT_EQ(r->colorDepth, 32);
+  EXPECT_FALSE(PaintInProgress(Port().dc, nullptr));
+  // A floating window that is hidden is no longer shown.
+  WindowRecord* f = Plain(0x001F0800, 40, 10, 600);
+  ASSERT_NE(f, nullptr);
+  host::automation::RunUntilIdle();
+  ASSERT_EQ(f->shown, 1);
+  CallWindowHandler(f, HideFloatingWindow);
+  EXPECT_EQ(f->shown, 0);
+  EXPECT_FALSE(host::IsWindowVisible(f->window));
+  CallWindowHandler(f, ShowFloatingWindow);
+  EXPECT_TRUE(host::IsWindowVisible(f->window));
+}
+
+}  // namespace
+}  // namespace orvandel
