@@ -642,8 +642,9 @@ struct MonitorDepth {
 host::BOOL CountMonitor(host::HMONITOR, host::HDC dc, host::RECT*, host::LPARAM data) {
   auto* state = reinterpret_cast<MonitorDepth*>(host::HostPtr(static_cast<host::Addr32>(data)));
   ++state->count;
+  if (!dc) return host::TRUE;
   int bits = host::GetDeviceCaps(dc, host::BITSPIXEL);
-  if (state->lowest == 0 || bits < state->lowest) state->lowest = bits;
+  if (bits > 0 && (state->lowest == 0 || bits < state->lowest)) state->lowest = bits;
   return host::TRUE;
 }
 }  // namespace
@@ -652,6 +653,17 @@ void PaintWindow(WindowRecord* record) {
   if (!IsLiveWindowRecord(record) || !record->window) return;
   ManagerState& m = M();
   DrawingPort& port = Port();
+  const bool sameFormat = host::GetSystemMetrics(host::SM_SAMEDISPLAYFORMAT) != 0;
+  if (!sameFormat) {
+    // A window across monitors of different formats is painted whole.
+    host::RECT windowRect{};
+    host::GetWindowRect(record->window, &windowRect);
+    host::MessageBlock<MonitorDepth> across;
+    if (across) {
+      host::EnumDisplayMonitors(0, &windowRect, CountMonitor, across.lparam());
+      if (across->count > 1) host::InvalidateRect(record->window, nullptr, host::FALSE);
+    }
+  }
   host::PAINTSTRUCT ps{};
   host::HDC dc = host::BeginPaint(record->window, &ps);
   host::HDC savedDC = port.dc;
@@ -663,7 +675,7 @@ void PaintWindow(WindowRecord* record) {
   m.paintDC = dc;
   m.paintRect = ps.rcPaint;
   int depth = host::GetDeviceCaps(dc, host::BITSPIXEL);
-  if (!host::GetSystemMetrics(host::SM_SAMEDISPLAYFORMAT)) {
+  if (!sameFormat) {
     host::MessageBlock<MonitorDepth> monitors;
     if (monitors) {
       host::EnumDisplayMonitors(dc, nullptr, CountMonitor, monitors.lparam());

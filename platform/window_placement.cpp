@@ -31,7 +31,18 @@ void KeepRectOnScreen(host::RECT* rect) {
     host::RECT work = host::IsRectEmpty(&m.work) ? m.rect : m.work;
     if (Inside(*rect, work)) return;
   }
-  if (monitors.size() > 1 && Inside(*rect, screen)) return;
+  // Inside the union of the monitors: every corner on some monitor.
+  auto onSome = [&](int x, int y) {
+    for (const auto& m : monitors) {
+      if (x >= m.rect.left && x < m.rect.right && y >= m.rect.top && y < m.rect.bottom) return true;
+    }
+    return false;
+  };
+  if (rect->right > rect->left && rect->bottom > rect->top && onSome(rect->left, rect->top) &&
+      onSome(rect->right - 1, rect->top) && onSome(rect->left, rect->bottom - 1) &&
+      onSome(rect->right - 1, rect->bottom - 1)) {
+    return;
+  }
   host::RECT area = screen;
   host::HMONITOR monitor = host::MonitorFromRect(rect, 0);
   host::MONITORINFO info{};

@@ -243,6 +243,26 @@ TEST_F(DialogWindowTest, RectanglesAreKeptOnTheScreen) {
     EXPECT_EQ(r.right, c.out.right);
     EXPECT_EQ(r.bottom, c.out.bottom);
   }
+  // Two monitors side by side: a rectangle across both stays; one reaching
+  // below them goes into the work area of the monitor that holds most of it.
+  host::SetVirtualMonitors({{{0, 0, 1280, 1024}, {0, 0, 1280, 984}, true},
+                            {{1280, 0, 2560, 1024}, {1280, 0, 2560, 1024}, false}});
+  struct Case2 {
+    host::RECT in, out;
+  } twoMonitors[] = {
+      {{1200, 100, 1400, 200}, {1200, 100, 1400, 200}},
+      {{1200, 1000, 1300, 1050}, {1180, 934, 1280, 984}},
+      {{2000, 990, 2100, 1100}, {2000, 914, 2100, 1024}},
+  };
+  for (const Case2& c : twoMonitors) {
+    host::RECT r = c.in;
+    KeepRectOnScreen(&r);
+    EXPECT_EQ(r.left, c.out.left) << c.in.left;
+    EXPECT_EQ(r.top, c.out.top) << c.in.left;
+    EXPECT_EQ(r.right, c.out.right) << c.in.left;
+    EXPECT_EQ(r.bottom, c.out.bottom) << c.in.left;
+  }
+  host::SetVirtualMonitors({});
 }
 
 }  // namespace
