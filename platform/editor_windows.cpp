@@ -251,8 +251,10 @@ WindowRecord* OpenWindowOfType(uint16_t type, int32_t sequence) {
   if (type & kWindowTypeOneSequence) {
     if (!CurrentSong()) return nullptr;
     if (sequence < 0) sequence = RootFolder();
+    // A damaged sequence is offered for repair as it is checked.
     Ptr32 header = GetSeq(sequence);
-    if (header && !CheckSequence(header)) RepairSequenceDialog(sequence);
+    if (!header) return nullptr;
+    CheckSequence(header);
     folder = IsFolder(sequence) != 0;
   }
   uint32_t flags = 0x20080008;
