@@ -215,7 +215,9 @@ host::LRESULT CommonMessage(host::HWND hwnd, WindowRecord* record, host::UINT me
     case host::WM_USER: {
       // A function posted to run inside this window: the message names it
       // by its object handle, taken out of the table once it runs.
-      auto posted = host::Objects().Remove<PostedWindowFunction>(static_cast<uint32_t>(lParam));
+      const auto handle = static_cast<uint32_t>(lParam);
+      if (record) std::erase(record->postedFunctions, handle);
+      auto posted = host::Objects().Remove<PostedWindowFunction>(handle);
       if (posted && posted->function && IsLiveWindowRecord(record)) {
         CallWindowFunction(record, posted->function, posted->b, posted->c);
       }
@@ -446,6 +448,7 @@ bool PostToWindow(WindowRecord* record, WindowFunction function, int32_t b, int3
     host::Objects().Remove<PostedWindowFunction>(handle);
     return false;
   }
+  record->postedFunctions.push_back(handle);
   return true;
 }
 

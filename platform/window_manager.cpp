@@ -125,12 +125,18 @@ bool Selected(const WindowRecord* r, Document* document, int mode) {
   }
 }
 
+bool LiveRecordWithHandle(const WindowRecord* record, uint32_t handle) {
+  return record && IsLiveWindowRecord(record) && record->objectHandle == handle;
+}
+
 // Runs `call` with the record made the current window of the drawing port.
 template <class F>
 int32_t InWindowContext(WindowRecord* record, F&& call) {
   ManagerState& m = M();
   DrawingPort& port = Port();
   WindowRecord* savedCurrent = m.current;
+  const uint32_t savedCurrentHandle = savedCurrent ? savedCurrent->objectHandle : 0;
+  const uint32_t handle = record->objectHandle;
   int16_t savedDepth = port.colorDepth;
   Document* savedDocument = ActiveDocument();
   EditorWindowPtr savedEditor = CurrentEditorWindow();
@@ -168,7 +174,10 @@ int32_t InWindowContext(WindowRecord* record, F&& call) {
 
   input.mouseX = savedX;
   input.mouseY = savedY;
-  if (IsLiveWindowRecord(record)) --record->drawNesting;
+  // The call may have closed the window: its record is then gone (and its
+  // address may already hold another one).
+  const bool stillThere = LiveRecordWithHandle(record, handle);
+  if (stillThere) --record->drawNesting;
   if (port.dc) {
     host::SelectObject(port.dc, host::GetStockObject(host::BLACK_PEN));
     if (savedPalette) host::SelectPalette(port.dc, savedPalette, host::FALSE);
@@ -185,7 +194,7 @@ int32_t InWindowContext(WindowRecord* record, F&& call) {
   }
   port.colorDepth = savedDepth;
   SetCurrentEditorWindow(savedEditor);
-  m.current = IsLiveWindowRecord(savedCurrent) ? savedCurrent : nullptr;
+  m.current = LiveRecordWithHandle(savedCurrent, savedCurrentHandle) ? savedCurrent : nullptr;
   return result;
 }
 
@@ -381,6 +390,8 @@ void DisposeWindow(WindowRecord* record) {
     port.window = 0;
   }
   ForgetPortWindow(record);
+  for (uint32_t posted : record->postedFunctions) host::Objects().Remove<PostedWindowFunction>(posted);
+  record->postedFunctions.clear();
   // The window word goes before the record, so no later message of the
   // dying window finds a freed record.
   if (record->window) host::SetWindowObject(record->window, kRecordWindowWord, 0);

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "forms/form_tree.h"
 #include "host/types.h"
@@ -107,6 +108,8 @@ struct WindowRecord {
   // tree, and the object-table handle kept in the window's extra bytes.
   std::unique_ptr<EditorFormTree> editorTree;
   uint32_t objectHandle = 0;
+  // Functions posted to the window that have not run yet (object handles).
+  std::vector<uint32_t> postedFunctions;
 };
 
 // ---- program-wide window state ----------------------------------------------

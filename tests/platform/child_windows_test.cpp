@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "host/object_table.h"
 #include "host/user/input.h"
 #include "host/user/messages.h"
 #include "platform/mouse_input.h"
@@ -205,6 +206,19 @@ TEST_F(ChildWindowsTest, AFunctionPostedToAWindowRunsInsideIt) {
   automation::RunUntilIdle();
   EXPECT_EQ(gLog.mouseDowns, 5);
   EXPECT_FALSE(PostToWindow(nullptr, Twice, 1, 1));
+}
+
+TEST_F(ChildWindowsTest, AFunctionPostedToAWindowThatClosesFirstNeverRuns) {
+  WindowRecord* other = Plain(0x20080008, 40, 300, 10);
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(PostToWindow(other, Twice, 2, 3));
+  ASSERT_EQ(other->postedFunctions.size(), 1u);
+  uint32_t posted = other->postedFunctions[0];
+  EXPECT_NE(host::Objects().Get<PostedWindowFunction>(posted), nullptr);
+  CloseWindow(other);
+  EXPECT_EQ(host::Objects().Get<PostedWindowFunction>(posted), nullptr);
+  automation::RunUntilIdle();
+  EXPECT_EQ(gLog.mouseDowns, 0);
 }
 
 TEST_F(ChildWindowsTest, TheWheelDriverIsAbsentWithoutItsWindow) {
