@@ -88,7 +88,7 @@ void FillDocumentTypesAndHooks() {
   s.hooks.documentCallbackInstaller = InstallDocumentCallbacks;
   s.hooks.quitHook = AppQuit;
   s.hooks.activationHook = EngineActivationHook;
-  s.hooks.portRectHook = nullptr;
+  s.hooks.portRectHook = SetPortRectForWindow;
 }
 
 namespace {

@@ -1,47 +1,230 @@
 // Window records and the window manager.
 //
-// ENTRY POINT.  The window-manager work replaces this file with the whole
-// `WindowRecord` (document, the thirteen handler slots, the form tree, the
-// editor block, flags, size limits, local menus) and the window manager's
-// operations.  What is here is the least the start-up, the main loop and
-// the deferred calls need: a record per program window with its window
-// handle, the active and current records, running a routine in a window's
-// context, closing a window through WM_CLOSE, the window-class table of the
-// start-up, and the cursor update for the window under the mouse.
+// Every program window except the frame and the native dialogs is described
+// by one `WindowRecord`: an MDI child of class "MdiChild" under the frame's
+// MDI client, or a top-level popup of class "Dialog" owned by the frame
+// (floating tool windows and plain popups).  The record is a C++ object of
+// the program's object table (host/object_table.h); the window keeps its
+// handle in its first extra-byte slot, and a record is freed only after that
+// slot was cleared, so no message ever finds a freed record.
+//
+// The manager keeps the window-class table (37 rows filled from the Windows
+// menu), tracks the front window and the front floating window, runs a
+// window's handler slots with that window made the current window of the
+// drawing port (`CallWindowHandler`, which saves and restores everything it
+// changes, so handlers may nest), enumerates windows, and paints, closes,
+// resizes and zooms them.  User-interface thread only.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "forms/form_tree.h"
 #include "host/types.h"
+#include "platform/handle_memory.h"
 
 namespace orvandel {
 
-struct WindowRecord {
-  host::HWND window = 0;
+struct Document;
+
+// A handler slot: every slot takes up to three integer arguments (unused
+// ones are 0) and answers an integer.
+using WindowSlot = int32_t (*)(int32_t a, int32_t b, int32_t c);
+// The routine of a slot -1 call: (b, c), its answer taken as signed 16 bits.
+using WindowFunction = int32_t (*)(int32_t b, int32_t c);
+
+// The handler slots, in their order in the record.
+enum WindowSlotIndex : int {
+  kSlotCloseQuery = 0,    // nonzero allows the window to close
+  kSlotDispose = 1,       // while the native window is destroyed
+  kSlotActivate = 2,      // the window became the front window
+  kSlotDeactivate = 3,    // it stopped being it (and after an accepted close query)
+  kSlotResized = 4,       // (how): 0 created, 1 program resize, 2 native resize
+  kSlotMouseDown = 5,     // a press or double click in the client area
+  kSlotKey = 6,           // nonzero: the key was not used
+  kSlotDraw = 7,          // draws the client area
+  kSlotUpdate = 8,        // the update pass for a window without form
+  kSlotMenu = 9,          // before a menu of the bar opens (called directly)
+  kSlotDocumentSaved = 10,
+  kSlotWheel = 11,        // (delta, wheel lines)
+  kSlotZoom = 12,         // (steps, 3)
+  kWindowSlotCount = 13,
+};
+inline constexpr int kSlotCallFunction = -1;
+
+// Record and creation flags.
+inline constexpr uint32_t kWindowFrameKindMask = 0x0000000F;  // 3: thin border, no caption
+inline constexpr uint32_t kWindowFrameThin = 3;
+inline constexpr uint32_t kWindowZoomable = 0x00000008;
+inline constexpr uint32_t kWindowFixedSize = 0x00040000;
+inline constexpr uint32_t kWindowFloating = 0x00100000;
+inline constexpr uint32_t kWindowKeepsDocument = 0x00200000;
+inline constexpr uint32_t kWindowNoDocument = 0x00400000;
+inline constexpr uint32_t kWindowLimitWidth = 0x00800000;
+inline constexpr uint32_t kWindowLimitHeight = 0x01000000;
+inline constexpr uint32_t kWindowPlainPopup = 0x02000000;
+
+inline constexpr int kWindowClassRows = 37;
+inline constexpr int32_t kNoSizeLimit = 9999;
+inline constexpr int16_t kFloatingWindowIcon = 129;
+inline constexpr int16_t kFirstClassIcon = 1000;
+// The one text of this alert has no translation.
+inline constexpr char kOneWindowAlert[] = "[3][Nur ein Window|in dieser Klasse!][OK]";
+
+// One row of the window-class table.
+struct WindowClassEntry {
+  uint16_t commandId = 0;  // +0: the Windows-menu item that opens the class
+  int32_t oneWindow = 0;   // +2: 1 when the item value (& 0x7f) is 100 or more
+  uint8_t openCount = 0;   // +6
+  char menuText[33] = {};  // +7: at most 32 characters and the zero
 };
 
-// The record of the front document window (else null), of the active
-// floating window (else null), and of the window the drawing port works on.
-WindowRecord* ActiveWindowRecord();
-WindowRecord* ActiveFloatingWindowRecord();
+// The form tree of an editor window: a switchable panel that holds the
+// window object of the `EditorWindow` in the editor block (its second
+// subtree unused).
+struct EditorFormTree {
+  SwitchablePanelItem container{SpecItem{kKindSwitchablePanel}};
+  WindowObjectItem object;
+};
+
+struct WindowRecord {
+  host::HWND window = 0;                    // +0, cleared when destroyed
+  Document* document = nullptr;             // +4
+  WindowSlot slots[kWindowSlotCount] = {};  // +8 .. +56
+  SpecItem* form = nullptr;                 // +60: the form tree shown
+  void* reserved = nullptr;                 // +64
+  Handle editorBlock = 0;                   // +68: the 600-byte editor block
+  uint32_t flags = 0;                       // +72
+  int16_t classIndex = 0;                   // +76
+  int16_t drawNesting = 0;                  // +78
+  int32_t maxHeight = kNoSizeLimit;         // +80: client height limit
+  int32_t maxWidth = kNoSizeLimit;          // +84: client width limit
+  int32_t shown = 0;                        // +88: set after the first paint
+  SpecItem* localMenuBar = nullptr;         // +92
+  int16_t colorDepth = 0;                   // +96: bits per pixel under the window
+  // Not in the platform's record: the storage of an editor window's form
+  // tree, and the object-table handle kept in the window's extra bytes.
+  std::unique_ptr<EditorFormTree> editorTree;
+  uint32_t objectHandle = 0;
+  // Functions posted to the window that have not run yet (object handles).
+  std::vector<uint32_t> postedFunctions;
+};
+
+// ---- program-wide window state ----------------------------------------------
+// The front (active document) window, the front floating window and the
+// current window (the one whose handlers run; the drawing port's window).
+WindowRecord* FrontWindow();
+WindowRecord* FrontFloatingWindow();
 WindowRecord* CurrentWindowRecord();
 void SetCurrentWindowRecord(WindowRecord* record);
-
-// Set when the first program window record is made.
+// The names the main loop and the alerts use for the first two.
+WindowRecord* ActiveWindowRecord();
+WindowRecord* ActiveFloatingWindowRecord();
+// Set once the first program window record was made.
 bool WindowRecordExists();
+// Whether `record` is a record that lives now (pointers kept across calls,
+// such as queued closes, are checked with it).
+bool IsLiveWindowRecord(const WindowRecord* record);
+// A style added once to the next native window created (then cleared).
+void SetNextWindowExtraStyle(uint32_t style);
+// The program palette selected for drawing at 8 bits or less (0 until the
+// screen layer registers it).
+host::HPALETTE ProgramPalette();
+void SetProgramPalette(host::HPALETTE palette);
 
-// Runs `routine` with the record's window made the current window of the
-// drawing port, and puts the previous one back.
-void CallWindowHandler(WindowRecord* record, void (*routine)());
-
-// Closes the record's window at once (WM_CLOSE).  Null is ignored.
-void CloseWindowRecord(WindowRecord* record);
-
-// The start-up's allocation of the window-class table.
+// ---- creation and destruction ---------------------------------------------------
+// Clears the front windows and allocates the cleared class table.
+void AllocWindowClasses();
 void AllocateWindowClassTable();
+// Row `index` of the class table; null outside the 37 rows or before the
+// table was allocated.
+WindowClassEntry* WindowClassRow(int index);
+// Fills a row from a Windows-menu item (value, command id, text).
+void SetWindowClassFromMenuItem(int itemValue, uint16_t commandId, const char* text);
 
-// Sets the cursor for the window under the mouse (the arrow until windows
-// choose their own).
+WindowRecord* NewWindow(uint32_t flags, host::RECT rect, const char* title, int classIndex, int32_t maxWidth,
+                        int32_t maxHeight);
+// WM_CREATE of both procedures: the record named by the object handle
+// (the creation value) is kept in the window's extra bytes.
+void BindWindowRecord(host::HWND hwnd, uint32_t objectHandle);
+host::HWND CreateWindowForRecord(host::RECT rect, const char* title, WindowRecord* record, uint32_t flags);
+// The style for a new window's flags; `rect` (client coordinates) becomes
+// the window rectangle.
+uint32_t WindowStyleFor(host::RECT* rect, uint32_t flags, uint32_t* outExStyle);
+int QueryCloseWindow(WindowRecord* record);
+void DisposeWindow(WindowRecord* record);
+int CloseWindow(WindowRecord* record);
+// The name the deferred calls use: CloseWindow of a live record, else nothing.
+void CloseWindowRecord(WindowRecord* record);
+void SendCloseToDocumentWindows(Document* document);
+// Queues the close of the window (a deferred call naming the record by its
+// object handle, so a record freed meanwhile is never mistaken for a new
+// one at the same address).  False when the queue is full.
+bool PostCloseOfWindow(WindowRecord* record);
+void CloseWindowByHandle(uintptr_t objectHandle);
+
+// ---- handler calls ------------------------------------------------------------
+int32_t CallWindowHandler(WindowRecord* record, int slot, int32_t a = 0, int32_t b = 0, int32_t c = 0);
+// Slot -1: `function` called with (b, c) inside the window's context; the
+// answer as a signed 16-bit value.  A null function answers 1.
+int32_t CallWindowFunction(WindowRecord* record, WindowFunction function, int32_t b = 0, int32_t c = 0);
+// A routine without arguments inside the window's context (the main loop).
+void CallWindowHandler(WindowRecord* record, void (*routine)());
+// The port-rectangle hook AppInit installs: the clip becomes the current
+// window's client rectangle, intersected with the paint rectangle while a
+// paint of that device context is in progress.
+void SetPortRectForWindow(WindowRecord* record);
+
+using WindowVisitor = int32_t (*)(int32_t b, int32_t c);
+// Mode 0 + document: its windows; 0 or 1 + null: all; 1 + document: the
+// windows of every other document; 2 + null: windows with a document.
+int32_t ForEachWindow(WindowVisitor function, Document* document, int mode);
+void WindowMouseDown(WindowRecord* record);
+
+// ---- enumeration ------------------------------------------------------------------
+WindowRecord* FirstWindow();
+WindowRecord* NextWindow(WindowRecord* record);
+WindowRecord* FirstWindowOfKind(bool floating);
+// The last window under the MDI client; stores how many there are.
+WindowRecord* CountMdiWindows();
+int MdiWindowCount();
+WindowRecord* WindowRecordFromHwnd(host::HWND hwnd);
+bool IsFloatingWindow(const WindowRecord* record);
+bool KeepsDocumentOnActivate(const WindowRecord* record);
+bool IsMdiChildWindow(const WindowRecord* record);
+
+// ---- activation and order ----------------------------------------------------------
+int ActivateWindow(WindowRecord* record, int active);
+int BringWindowToFront(WindowRecord* record);
+void HideFloatingWindow();
+void ShowFloatingWindow();
+// Shows the floating windows of the active document, hides the others.
+void ShowActiveDocumentFloatingWindows();
+void BringDocumentToFront(Document* document);
+
+// ---- painting, sizing, zooming ---------------------------------------------------------
+void PaintWindow(WindowRecord* record);
+// Whether a paint of this device context is in progress, and its rectangle.
+bool PaintInProgress(host::HDC dc, host::RECT* paintRect);
+// Limits a size change.  `size` holds the client size (clientSize true) or
+// the window size; it is changed in place.
+void LimitWindowPosChange(WindowRecord* record, int* width, int* height, bool clientSize);
+void ResizeWindow(WindowRecord* record, int width, int height, bool keepBits);
+void ZoomWindow(WindowRecord* record, int mode);
+
+// ---- titles -----------------------------------------------------------------------------
+inline constexpr int kWindowTitleMax = 64;
+void SetWindowTitle(WindowRecord* record, const char* text);
+// At most 64 characters.
+std::string GetWindowTitle(WindowRecord* record);
+
+// The cursor for the window under the mouse when the wanted shape changed
+// (platform/window_commands.h has the forced form).
 void UpdateCursorUnderMouse();
+
+// Tests: every record destroyed, the state cleared.
+void ResetWindowManagerForTesting();
 
 }  // namespace orvandel

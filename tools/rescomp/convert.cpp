@@ -4,6 +4,7 @@
 
 #include "tools/rescomp/cp1252.h"
 #include "tools/rescomp/cursor_art.h"
+#include "tools/rescomp/icon_art.h"
 #include "tools/rescomp/dialog_source.h"
 #include "tools/rescomp/text_table_source.h"
 
@@ -66,6 +67,11 @@ bool PackedBitmapFromFile(const std::string& file, std::string& out, std::string
 bool ConvertResource(const ManifestEntry& entry, std::string bytes, std::string& out, std::string& error) {
   if (entry.type.isId && entry.type.id == kBitmapType) return PackedBitmapFromFile(bytes, out, error);
   if (entry.cursorArt) return CursorRecordFromArt(bytes, out, error);
+  if (entry.iconArt) return IconImageFromArt(bytes, out, error);
+  if (entry.iconGroup) {
+    if (!entry.name.isId) return error = "an icon group needs a numeric name (its image's id)", false;
+    return IconGroupFromArt(bytes, entry.name.id, out, error);
+  }
   if (entry.dialogSource) return DialogTemplateFromSource(bytes, out, error);
   if (entry.textTable) {
     std::string table;

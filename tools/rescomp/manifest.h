@@ -48,6 +48,8 @@ struct ManifestEntry {
   bool crlf = false;
   bool textTable = false;
   bool cursorArt = false;
+  bool iconArt = false;    // an icon image drawn as text
+  bool iconGroup = false;  // the icon directory of the image with this entry's id
   bool dialogSource = false;
   int line = 0;
 };

@@ -1,0 +1,83 @@
+// ENTRY POINTS: see editor_services.h.
+#include "platform/editor_services.h"
+
+#include <algorithm>
+
+#include "host/user/paint.h"
+#include "platform/editor_windows.h"
+#include "song/sequences.h"
+#include "song/song_pointers.h"
+
+namespace orvandel {
+namespace {
+
+void Redraw(EditorWindowPtr window) {
+  WindowRecord* record = RecordOfEditorWindow(window);
+  if (record && record->window) host::InvalidateRect(record->window, nullptr, host::FALSE);
+}
+
+}  // namespace
+
+std::string BuildWindowTitle(EditorWindowPtr, int32_t sequence) {
+  if (CurrentSong() && sequence >= 0) {
+    if (Ptr32 header = GetSeq(sequence)) {
+      std::string name = SeqName(header);
+      if (!name.empty()) return name;
+    }
+  }
+  return "Window";
+}
+
+void UpdateWindowTitle(EditorWindowPtr window) {
+  if (!IsEditorWindow(window)) return;
+  std::string title = BuildWindowTitle(window, EditorWindowRef(window).Sequence());
+  SetUniqueWindowTitle(title.c_str());
+}
+
+void ZoomStep(EditorWindowPtr window, int32_t steps) {
+  if (!IsEditorWindow(window) || steps == 0) return;
+  EditorWindowRef w(window);
+  int zoom = std::clamp(static_cast<int>(w.ZoomH()) + steps, 0, 31);
+  w.SetZoomH(static_cast<uint8_t>(zoom));
+  Redraw(window);
+}
+
+void SwitchCatchOff(EditorWindowPtr window, int) {
+  if (!IsEditorWindow(window)) return;
+  EditorWindowRef w(window);
+  w.SetViewByte(4, static_cast<uint8_t>(w.ViewByte(4) & ~0x01));
+}
+
+void ScrollEditorBy(EditorWindowPtr window, int axis, int32_t pixels) {
+  if (!IsEditorWindow(window) || pixels == 0) return;
+  EditorWindowRef w(window);
+  if (axis == 0) {
+    w.SetScrollX(std::max<int32_t>(0, w.ScrollX() + pixels));
+  } else {
+    w.SetScrollY(std::max<int32_t>(0, w.ScrollY() + pixels));
+  }
+  Redraw(window);
+}
+
+void EditorContentSize(EditorWindowPtr window, int32_t* width, int32_t* height) {
+  EditorWindowRef w(window);
+  *width = IsEditorWindow(window) ? static_cast<int32_t>(w.CachedWidth()) : 0;
+  *height = IsEditorWindow(window) ? static_cast<int32_t>(w.CachedHeight()) : 0;
+}
+
+void EditorVisibleSize(EditorWindowPtr window, int32_t* width, int32_t* height) {
+  EditorWindowRef w(window);
+  *width = IsEditorWindow(window) ? w.Width() : 0;
+  *height = IsEditorWindow(window) ? w.Height() - w.HeaderHeight() : 0;
+}
+
+void PrepareMatrixTemplate(EditorWindowPtr, int32_t) {}
+void MeasureTransportTemplate(EditorWindowPtr) {}
+void SwapArrangeViewGeometry(EditorWindowPtr) {}
+void VideoWindowClosed(EditorWindowPtr) {}
+void CloseScoreWindowData(EditorWindowPtr) {}
+void OpenEngineMidiMixer() {}
+bool IsArrangeClosingPanel(const void*) { return false; }
+int FieldKeyDown() { return -2; }
+
+}  // namespace orvandel

@@ -1,0 +1,52 @@
+// What the editor windows ask of the editors, the score and the players.
+//
+// ENTRY POINTS.  The editors' work replaces these with their own: titles
+// built from the shown sequence, zoom steps, the catch switch, the matrix
+// template's pitch scroll, the transport's measuring, the arrange view
+// geometry, the movie player's and the score's goodbyes, the engine's MIDI
+// mixer window.  What is here does the least each caller needs, as its
+// comment says.  User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/editor_window_record.h"
+
+namespace orvandel {
+
+// The title of a window showing `sequence`: the sequence's name when the
+// current song has it, else "Window".
+std::string BuildWindowTitle(EditorWindowPtr templateWindow, int32_t sequence);
+// Rebuilds the current window's title from its sequence.
+void UpdateWindowTitle(EditorWindowPtr window);
+// Changes the horizontal zoom by `steps` within 0-31 and redraws.
+void ZoomStep(EditorWindowPtr window, int32_t steps);
+// The editor's catch of one axis (0 horizontal, 1 vertical) switched off:
+// clears the catch bit (byte 109 bit 0x01).
+void SwitchCatchOff(EditorWindowPtr window, int axis);
+// Scrolls one axis by `pixels` (not below 0) and redraws.
+void ScrollEditorBy(EditorWindowPtr window, int axis, int32_t pixels);
+// The content extent of a window (its cached sizes) and its visible extent
+// (client width; client height less the header).
+void EditorContentSize(EditorWindowPtr window, int32_t* width, int32_t* height);
+void EditorVisibleSize(EditorWindowPtr window, int32_t* width, int32_t* height);
+// The matrix template scrolled to the sequence's first note: nothing yet.
+void PrepareMatrixTemplate(EditorWindowPtr templateWindow, int32_t sequence);
+// The transport template measured: nothing yet (its size stays).
+void MeasureTransportTemplate(EditorWindowPtr templateWindow);
+// An arrange window showing a sequence that is no folder: nothing yet.
+void SwapArrangeViewGeometry(EditorWindowPtr window);
+// The movie player and the score learn that the window goes: nothing yet.
+void VideoWindowClosed(EditorWindowPtr window);
+void CloseScoreWindowData(EditorWindowPtr window);
+// The engine's MIDI mixer window: nothing yet (null).
+void OpenEngineMidiMixer();
+// Whether the form is the arrange window's panel that closes the dialog
+// window when the arrange becomes the front window: never yet.
+bool IsArrangeClosingPanel(const void* form);
+// The focused field's key handling: -2 (the key was not used) until forms
+// handle keys.
+int FieldKeyDown();
+
+}  // namespace orvandel

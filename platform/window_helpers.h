@@ -1,0 +1,40 @@
+// Helpers of the window layer around the form engine: the open text field,
+// a click in the current window's form, and the pending update region.
+//
+// PARTLY AN ENTRY POINT.  The text-edit fields and the click tracking of
+// forms are built elsewhere; `TextEditOpen`, `EndTextEdit` and
+// `TrackClickInForm` keep their places until then (no field is ever open,
+// a click in a form does nothing).  User-interface thread only.
+#pragma once
+
+#include "host/types.h"
+
+namespace orvandel {
+
+struct WindowRecord;
+
+// Whether an in-place text field is being edited, and in which window.
+bool TextEditOpen();
+WindowRecord* TextEditWindow();
+// Ends in-place text entry in the current window (nothing when none is open).
+void EndTextEdit();
+// The click handling of the current form (the mouse's click in the form).
+void TrackClickInForm();
+
+// Ends an open text field in the window that shows it, with the walk
+// context saved and restored.
+void CommitTextEdit();
+// A click in the current window: its form made current, a text field
+// ended (and the click dropped when one was open in a window that is not
+// the front one), the click handled inside the port's clip; a song edit
+// lock still held afterwards shows the internal-conflict alert; the
+// document is marked changed.
+void RunFormClick();
+inline constexpr char kJobConflictAlert[] = "[1][Internal Job-Conflict|Please restart program][EXIT]";
+
+// A pending update region becomes the clip of the port; forgetting it.
+void SetUpdateRegion(host::HRGN region);
+void ClearUpdateRegion();
+host::HRGN PendingUpdateRegion();
+
+}  // namespace orvandel

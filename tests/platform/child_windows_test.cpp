@@ -1,0 +1,265 @@
+// The child and floating window procedures driven by injected input.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/object_table.h"
+#include "host/user/input.h"
+#include "host/user/messages.h"
+#include "platform/mouse_input.h"
+#include "tests/platform/window_test_support.h"
+
+namespace orvandel {
+namespace {
+
+namespace automation = host::automation;
+using testing::WindowFixture;
+
+struct SlotLog {
+  std::vector<std::vector<int32_t>> zoom, wheel, resized;
+  int mouseDowns = 0;
+  bool movingDuringResize = false;
+};
+SlotLog gLog;
+
+int32_t LogZoom(int32_t a, int32_t b, int32_t) {
+  gLog.zoom.push_back({a, b});
+  return 0;
+}
+int32_t LogWheel(int32_t a, int32_t b, int32_t) {
+  gLog.wheel.push_back({a, b});
+  return 0;
+}
+int32_t LogResized(int32_t how, int32_t, int32_t) {
+  gLog.resized.push_back({how});
+  if (how == 2 && MovingOrSizing()) gLog.movingDuringResize = true;
+  return 0;
+}
+int32_t LogMouseDown(int32_t, int32_t, int32_t) {
+  ++gLog.mouseDowns;
+  return 0;
+}
+
+class ChildWindowsTest : public WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    gLog = SlotLog{};
+    record_ = Plain(0x20080008, 40, 10, 10, 300, 200);
+    ASSERT_NE(record_, nullptr);
+    record_->slots[kSlotZoom] = LogZoom;
+    record_->slots[kSlotWheel] = LogWheel;
+    record_->slots[kSlotResized] = LogResized;
+    record_->slots[kSlotMouseDown] = LogMouseDown;
+    automation::RunUntilIdle();
+  }
+  host::POINT Inside(int x = 50, int y = 50) { return automation::ClientToScreenPoint(record_->window, {x, y}); }
+  WindowRecord* record_ = nullptr;
+};
+
+TEST_F(ChildWindowsTest, ThreeCtrlWheelsOfFortyMakeOneZoomStep) {
+  automation::KeyDown(host::VK_CONTROL);
+  for (int i = 0; i < 3; ++i) automation::Wheel(40, Inside());
+  automation::KeyUp(host::VK_CONTROL);
+  automation::RunUntilIdle();
+  ASSERT_EQ(gLog.zoom.size(), 1u);
+  EXPECT_EQ(gLog.zoom[0], (std::vector<int32_t>{1, 3}));
+  EXPECT_EQ(AccumulatedZoomDelta(), 0);
+  EXPECT_TRUE(gLog.wheel.empty());
+}
+
+TEST_F(ChildWindowsTest, CtrlWheelKeepsTheRemainderAndCountsWholeNotches) {
+  struct Case {
+    std::vector<int> deltas;
+    std::vector<int32_t> steps;
+    int remainder;
+  } cases[] = {
+      {{100}, {}, 100},
+      {{100, 100}, {1}, 80},
+      {{-360}, {-3}, 0},
+      {{-130, 20}, {-1}, 10},
+      {{250}, {2}, 10},
+  };
+  for (const Case& c : cases) {
+    ResetChildWindowsForTesting();
+    gLog.zoom.clear();
+    for (int d : c.deltas) HandleWheel(record_->window, host::MK_CONTROL, d);
+    std::vector<int32_t> steps;
+    for (auto& z : gLog.zoom) steps.push_back(z[0]);
+    EXPECT_EQ(steps, c.steps) << c.deltas[0];
+    EXPECT_EQ(AccumulatedZoomDelta(), c.remainder) << c.deltas[0];
+  }
+}
+
+TEST_F(ChildWindowsTest, AShiftWheelDoesNothingAndAPlainWheelScrolls) {
+  automation::KeyDown(host::VK_SHIFT);
+  automation::Wheel(120, Inside());
+  automation::KeyUp(host::VK_SHIFT);
+  automation::RunUntilIdle();
+  EXPECT_TRUE(gLog.zoom.empty());
+  EXPECT_TRUE(gLog.wheel.empty());
+
+  automation::Wheel(-120, Inside());
+  automation::RunUntilIdle();
+  ASSERT_EQ(gLog.wheel.size(), 1u);
+  EXPECT_EQ(gLog.wheel[0][0], -120);
+  EXPECT_EQ(gLog.wheel[0][1], WheelScrollLines());
+}
+
+TEST_F(ChildWindowsTest, TheDrawnSizeBoxSizesTheWindowUnlessMaximised) {
+  host::RECT before{};
+  host::GetClientRect(record_->window, &before);
+  host::POINT corner = Inside(before.right - 3, before.bottom - 3);
+  automation::Drag(corner, {corner.x + 60, corner.y + 40});
+  automation::RunUntilIdle();
+  host::RECT after{};
+  host::GetClientRect(record_->window, &after);
+  EXPECT_EQ(after.right, before.right + 60);
+  EXPECT_EQ(after.bottom, before.bottom + 40);
+  EXPECT_TRUE(gLog.movingDuringResize);
+  EXPECT_FALSE(MovingOrSizing());
+  ASSERT_FALSE(gLog.resized.empty());
+  EXPECT_EQ(gLog.resized.back()[0], 2);
+  EXPECT_EQ(gLog.mouseDowns, 0);  // the press sized the window, it was no click
+
+  // A point away from the corner is an ordinary click.
+  automation::Click(Inside(20, 20));
+  automation::RunUntilIdle();
+  EXPECT_EQ(gLog.mouseDowns, 1);
+
+  ZoomWindow(record_, 5);
+  ASSERT_TRUE(host::IsZoomed(record_->window));
+  host::RECT maximised{};
+  host::GetClientRect(record_->window, &maximised);
+  host::POINT maxCorner = Inside(maximised.right - 3, maximised.bottom - 3);
+  EXPECT_NE(host::SendMessageA(record_->window, host::WM_NCHITTEST, 0,
+                               host::MAKELONG(static_cast<uint16_t>(maxCorner.x), static_cast<uint16_t>(maxCorner.y))),
+            host::HTBOTTOMRIGHT);
+  automation::Drag(maxCorner, {maxCorner.x - 50, maxCorner.y - 50});
+  automation::RunUntilIdle();
+  host::RECT still{};
+  host::GetClientRect(record_->window, &still);
+  EXPECT_EQ(still.right, maximised.right);
+  EXPECT_EQ(still.bottom, maximised.bottom);
+}
+
+std::vector<host::LPARAM> gKeyMenus;
+host::LONG gFrameProc = 0;
+host::LRESULT RecordingFrameProc(host::HWND hwnd, host::UINT message, host::WPARAM wParam, host::LPARAM lParam) {
+  if (message == host::WM_SYSCOMMAND && (wParam & 0xFFF0) == host::SC_KEYMENU) {
+    gKeyMenus.push_back(lParam);
+    return 0;
+  }
+  return host::CallWindowProcA(gFrameProc, hwnd, message, wParam, lParam);
+}
+
+TEST_F(ChildWindowsTest, AnUnusedAltLetterOpensTheFramesMenu) {
+  gKeyMenus.clear();
+  gFrameProc = host::SetWindowLongA(FrameWindow(), host::GWL_WNDPROC, host::WndProcValue(RecordingFrameProc));
+  host::SetFocus(record_->window);
+  automation::KeyDown(host::VK_MENU);
+  automation::KeyPress('F');
+  automation::KeyUp(host::VK_MENU);
+  automation::RunUntilIdle();
+  host::SetWindowLongA(FrameWindow(), host::GWL_WNDPROC, gFrameProc);
+  ASSERT_EQ(gKeyMenus.size(), 1u);
+  EXPECT_EQ(gKeyMenus[0], 'f');
+  // The key reached the window's key translation first.
+  EXPECT_EQ(CurrentKeyCode() & 0x00FF, 'F');
+  EXPECT_TRUE(CurrentKeyCode() & 0x1000);  // Alt in the modifier byte
+}
+
+TEST_F(ChildWindowsTest, ADoubleClickInTheBackgroundChangesNothing) {
+  automation::Click(Inside());
+  automation::RunUntilIdle();
+  ASSERT_EQ(gLog.mouseDowns, 1);
+  ASSERT_EQ(ClickKind(), 1);
+  int clicks = ClickCounter();
+
+  // A click on a background program would activate it first: the double
+  // click arrives while the program is still inactive.
+  automation::SendToBackground();
+  automation::RunUntilIdle();
+  ASSERT_FALSE(host::IsAppActive());
+  host::SendMessageA(record_->window, host::WM_LBUTTONDBLCLK, host::MK_LBUTTON, host::MAKELONG(50, 50));
+  host::SendMessageA(record_->window, host::WM_LBUTTONUP, 0, host::MAKELONG(50, 50));
+  EXPECT_EQ(ClickKind(), 1);
+  EXPECT_EQ(gLog.mouseDowns, 1);
+  EXPECT_GT(ClickCounter(), clicks);  // counted all the same
+
+  automation::BringToForeground();
+  automation::RunUntilIdle();
+  automation::DoubleClick(Inside());
+  automation::RunUntilIdle();
+  EXPECT_EQ(ClickKind(), 2);
+  EXPECT_GT(gLog.mouseDowns, 1);  // in the foreground the clicks reach the window
+}
+
+int32_t Twice(int32_t b, int32_t c) {
+  gLog.mouseDowns += b + c;
+  return CurrentWindowRecord() != nullptr;
+}
+
+TEST_F(ChildWindowsTest, AFunctionPostedToAWindowRunsInsideIt) {
+  ASSERT_TRUE(PostToWindow(record_, Twice, 2, 3));
+  EXPECT_EQ(gLog.mouseDowns, 0);
+  automation::RunUntilIdle();
+  EXPECT_EQ(gLog.mouseDowns, 5);
+  EXPECT_FALSE(PostToWindow(nullptr, Twice, 1, 1));
+}
+
+TEST_F(ChildWindowsTest, AFunctionPostedToAWindowThatClosesFirstNeverRuns) {
+  WindowRecord* other = Plain(0x20080008, 40, 300, 10);
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(PostToWindow(other, Twice, 2, 3));
+  ASSERT_EQ(other->postedFunctions.size(), 1u);
+  uint32_t posted = other->postedFunctions[0];
+  EXPECT_NE(host::Objects().Get<PostedWindowFunction>(posted), nullptr);
+  CloseWindow(other);
+  EXPECT_EQ(host::Objects().Get<PostedWindowFunction>(posted), nullptr);
+  automation::RunUntilIdle();
+  EXPECT_EQ(gLog.mouseDowns, 0);
+}
+
+TEST_F(ChildWindowsTest, TheWheelDriverIsAbsentWithoutItsWindow) {
+  EXPECT_NE(RegisterWheelMessages(), 0u);
+  EXPECT_EQ(WheelSupport(), 0);
+  EXPECT_EQ(WheelScrollLines(), 0);
+  EXPECT_EQ(ForwardWheelRoll(120, 0), host::SendMessageA(record_->window, WheelRollMessage(), 120, 0));
+}
+
+}  // namespace
+}  // namespace orvandel
+
+namespace orvandel {
+namespace {
+
+std::vector<int> gHookKeys;
+void RecordKey(int key, bool* handled) {
+  gHookKeys.push_back(key);
+  *handled = key == 'q';
+}
+
+class MdiClientKeysTest : public testing::WindowFixture {};
+
+TEST_F(MdiClientKeysTest, KeysNoWindowTakesReachTheKeyHook) {
+  WindowRecord* r = Plain();
+  ASSERT_NE(r, nullptr);
+  gHookKeys.clear();
+  Hooks().keyHook = RecordKey;
+  // A window without key slot passes its keys on as unused.
+  host::SetFocus(r->window);
+  host::automation::KeyPress('A');
+  host::automation::RunUntilIdle();
+  // The MDI client itself, when it has the focus.
+  host::SetFocus(MdiClientWindow());
+  host::automation::KeyPress('B');
+  host::automation::KeyPress(host::VK_SHIFT);
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(gHookKeys, (std::vector<int>{'a', 'b'}));
+  EXPECT_EQ(host::GetWindowLongA(MdiClientWindow(), host::GWL_WNDPROC), host::WndProcValue(MdiClientSubclassProc));
+  Hooks().keyHook = nullptr;
+}
+
+}  // namespace
+}  // namespace orvandel

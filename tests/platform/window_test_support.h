@@ -1,0 +1,107 @@
+// The frame window with its MDI client, a fresh song and the window
+// manager's state, for the tests of program windows.  Alerts are recorded
+// (alerts()) and answered with their default button.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "host/automation.h"
+#include "host/kernel/clock.h"
+#include "host/user/activation.h"
+#include "host/user/message_queue.h"
+#include "host/user/window_calls.h"
+#include "host/user/window_constants.h"
+#include "platform/app_startup.h"
+#include "platform/child_windows.h"
+#include "platform/deferred_calls.h"
+#include "platform/dialog_window.h"
+#include "platform/document_order.h"
+#include "platform/drawing_port.h"
+#include "platform/editor_windows.h"
+#include "platform/frame_window.h"
+#include "platform/main_loop.h"
+#include "platform/port_switching.h"
+#include "platform/window_commands.h"
+#include "platform/window_manager.h"
+#include "platform/window_types.h"
+#include "song/documents.h"
+#include "tests/song/event_test_support.h"
+
+namespace orvandel::testing {
+
+class WindowFixture : public EventSongFixture {
+ protected:
+  void SetUp() override {
+    home_ = std::filesystem::temp_directory_path() / ("orvandel-windows-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home_);
+    ::setenv("ORVANDEL_HOME", home_.c_str(), 1);
+    EventSongFixture::SetUp();
+    host::ResetMessageQueueForTesting();
+    host::automation::Reset();
+    ResetStartupForTesting();
+    ResetMainLoopForTesting();
+    ResetFrameWindowForTesting();
+    ResetDeferredCallsForTesting();
+    ResetWindowManagerForTesting();
+    ResetEditorWindowsForTesting();
+    ResetWindowTypeTemplates();
+    ResetDialogWindowForTesting();
+    ResetDocumentOrderForTesting();
+    ResetPortSwitchingForTesting();
+    ResetWindowCommandsForTesting();
+    ResetChildWindowsForTesting();
+    ResetDrawingPortForTesting();
+    FillDocumentTypesAndHooks();
+    ASSERT_TRUE(InitWindowSystem());
+    ASSERT_NE(CreateFrameWindow(), 0u);
+    host::ShowWindow(FrameWindow(), host::SW_SHOWNORMAL);
+    host::SetActiveWindow(FrameWindow());
+    AllocWindowClasses();
+    document_.songHandle = 0;
+    OpenDocuments().clear();
+    SetActiveDocument(nullptr);
+    // Start from the same key state in every test.
+    host::automation::RunUntilIdle();
+    alerts().clear();
+  }
+
+  void TearDown() override {
+    ResetWindowManagerForTesting();
+    ResetDialogWindowForTesting();
+    ResetPortSwitchingForTesting();
+    ResetWindowCommandsForTesting();
+    if (host::HWND frame = FrameWindow()) host::DestroyWindow(frame);
+    ResetFrameWindowForTesting();
+    ResetDeferredCallsForTesting();
+    OpenDocuments().clear();
+    SetActiveDocument(nullptr);
+    Port().dc = 0;
+    Port().window = 0;
+    EventSongFixture::TearDown();
+    std::filesystem::remove_all(home_);
+  }
+
+  // A plain MDI child (or, with the flags, another kind) with its client
+  // rectangle at (x, y) of the MDI client.
+  WindowRecord* Plain(uint32_t flags = 0x20080008, int classIndex = 40, int x = 10, int y = 10, int w = 200,
+                      int h = 100, const char* title = "plain") {
+    return NewWindow(flags, host::RECT{x, y, x + w, y + h}, title, classIndex, kNoSizeLimit, kNoSizeLimit);
+  }
+
+  static host::RECT ClientOnScreen(host::HWND hwnd) {
+    host::RECT r{};
+    host::GetClientRect(hwnd, &r);
+    host::POINT p{0, 0};
+    host::ClientToScreen(hwnd, &p);
+    return host::RECT{p.x, p.y, p.x + r.right, p.y + r.bottom};
+  }
+
+  std::filesystem::path home_;
+  Document document_;
+};
+
+}  // namespace orvandel::testing
