@@ -28,6 +28,7 @@
 #include "platform/window_placement.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
+#include "song/documents.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"

@@ -36,7 +36,8 @@ class CloseFrontWindowTest : public host::testing_support::WindowTest {
 
 TEST_F(CloseFrontWindowTest, TheModalThenTheCurrentThenTheCapturingWindowIsClosed) {
   HWND current = Make("current"), capturing = Make("capture"), dialog = Make("dialog");
-  WindowRecord record{current};
+  WindowRecord record;
+  record.window = current;
   EXPECT_EQ(CloseFrontWindow(), 0) << "no window to close";
   EXPECT_TRUE(Closed().empty());
 
