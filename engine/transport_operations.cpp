@@ -3,6 +3,35 @@
 #include "song/song_block.h"
 
 namespace orvandel {
+namespace {
+
+struct TransportState {
+  bool fastWindActive = false;
+  bool fastWindHold = false;
+  TransportHookCounts hooks;
+};
+
+TransportState& State() {
+  static TransportState state;
+  return state;
+}
+
+}  // namespace
+
+void EndFastWind() {
+  TransportState& s = State();
+  s.fastWindHold = false;
+  s.fastWindActive = false;
+}
+bool FastWindActive() { return State().fastWindActive; }
+
+void RestoreSyncMode() { ++State().hooks.restoreSyncMode; }
+void DropExternalSync() { ++State().hooks.dropExternalSync; }
+void PunchOut() { ++State().hooks.punchOut; }
+void NewTakeSequence(int32_t) { ++State().hooks.newTakeSequence; }
+void TakeRecording() { ++State().hooks.takeRecording; }
+const TransportHookCounts& TransportHookCalls() { return State().hooks; }
+void ResetTransportForTesting() { State() = TransportState{}; }
 
 void SetDefaultSongSettings() {
   SongPtr song = CurrentSong();
