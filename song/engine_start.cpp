@@ -14,6 +14,7 @@
 #include "song/song_activation.h"
 #include "song/song_files.h"
 #include "song/song_load_hooks.h"
+#include "song/transport_script.h"
 
 namespace orvandel {
 namespace {
@@ -58,6 +59,7 @@ int InitSequencerEngine() {
   SetSmpteFormat(1);
   ApplyEngineOptions();
   OpenMidiPortsForEngine();
+  RegisterTransportScriptCommands();
   started = true;
   return 0;
 }
