@@ -285,6 +285,9 @@ int32_t ReadDocument(Document* document) {
     if (size == host::INVALID_FILE_SIZE || high != 0 || size > 0x40000000u) return kDocMemoryError;
     if (!document->songHandle) document->songHandle = NewHandle(0);
     if (!document->songHandle) return kDocMemoryError;
+    // The handle takes the file in place of what it held (a released song
+    // when reverting): it may move.
+    HUnlock(document->songHandle);
     SetHandleSize(document->songHandle, size);
     if (MemError() || GetHandleSize(document->songHandle) != size) return kDocMemoryError;
     host::DWORD read = 0;
@@ -527,6 +530,13 @@ int32_t ActivateSongDocument(Document* document, int32_t) {
     Ptr32 block = HandleData(document->songHandle);
     SetCurrentSong(block);
     if (SongHeaderRef(block).Magic() == kSongMagicValid) {
+      // A block that moved (the memory redistribution) leaves the open-song
+      // list under its old address and joins it under the new one.
+      if (document->listedSong != block) {
+        if (document->listedSong) RemoveOpenSong(document->listedSong);
+        AddOpenSong(block);
+        document->listedSong = block;
+      }
       RelocateSong();
       LoadGlobalFormat();
       return 0;
@@ -554,6 +564,7 @@ int32_t NewSongDocument(Document* document, int32_t) {
   ResetScreensetStateFlag();
   HLock(document->songHandle);
   LoadSongImage(HandleData(document->songHandle), GetHandleSize(document->songHandle), LoadMode::kNew);
+  document->listedSong = HandleData(document->songHandle);
   RedistributeSongMemory();
   if (AttachLoadedSong() != 0) return 0;
   if (!OpenDocumentWindowOfType(kArrangeWindow)) return kDocMemoryError;
@@ -602,6 +613,7 @@ int32_t OpenSongDocument(Document* document, int32_t) {
   }
   if (failure == 0) {
     LoadSongImage(HandleData(handle), GetHandleSize(handle), LoadMode::kOpen, fileBytes);
+    document->listedSong = HandleData(handle);
     RedistributeSongMemory();
     if (AttachLoadedSong() != 0) return 0;
     ResetScreensetStateFlag();
@@ -611,6 +623,7 @@ int32_t OpenSongDocument(Document* document, int32_t) {
     failure = kDocMemoryError;
     if (song == ActiveSong() || song == PlayingSong()) TopSong(0);
     RemoveOpenSong(song);
+    document->listedSong = 0;
   }
   handle = document->songHandle;
   if (handle && GetHandleSize(handle) >= 4) host::Store32(HandleData(handle), kSongMagic, kSongMagicReleased);

@@ -156,6 +156,7 @@ void CloseDocument(Document* document) {
     if (song && (song == ActiveSong() || song == PlayingSong())) TopSong(0);
     if (song == CurrentSong()) SetCurrentSong(0);
     RemoveOpenSong(song);
+    if (document->listedSong && document->listedSong != song) RemoveOpenSong(document->listedSong);
     DisposeHandle(document->songHandle);
   }
   delete document;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/mem/address_space.h"
 #include "host/types.h"
 #include "platform/handle_memory.h"
 
@@ -63,6 +64,7 @@ struct Document {
   Handle songHandle = 0;          // the song block
   uint16_t menuId = 0;            // Window-menu command id, 0 without an entry
   int32_t opened = 0;             // the new or open callback succeeded
+  host::Addr32 listedSong = 0;    // where its song block stood when it joined the open-song list
 };
 
 // A file as it reaches the document layer (Open dialog, recent files,
