@@ -370,3 +370,56 @@ TEST_F(TransportTest, EngineCommandsOfTheMenu) {
 
 }  // namespace
 }  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+TEST_F(TransportTest, ToggleContinueCycleButtonAndMemory) {
+  H().SetSyncMode(2);
+  H().SetTransportFlags(0);
+  TogglePlayStop();
+  EXPECT_EQ(H().Playing(), 1);
+  EXPECT_EQ(TransportHookCalls().restoreSyncMode, 1);
+  TogglePlayStop();
+  EXPECT_EQ(H().Playing(), 0);
+  EXPECT_EQ(H().SyncMode(), 0) << "stopping drops external sync";
+
+  SetLastLocateTarget(Bar(4));
+  H().SetPosition(Bar(9));
+  ContinueFromPosition(0);
+  EXPECT_EQ(H().Position(), Bar(4)) << "no objects set the locators: back to the last target";
+  EXPECT_EQ(H().Playing(), 1);
+  H().SetPlaying(0);
+
+  // With punch on, the Cycle button copies the shown locators into the
+  // shown punch values first.
+  SetLocators(Bar(2), Bar(6));
+  Shown().SetPunch(1);
+  Shown().SetCycle(1);
+  CycleButton(true, false);
+  EXPECT_EQ(H().PunchIn(), Bar(2));
+  EXPECT_EQ(H().PunchOut(), Bar(6));
+  EXPECT_EQ(H().Cycle(), 1);
+
+  int32_t memory = Bar(8);
+  H().SetPosition(Bar(3) + kBeat);
+  MemoryLocateButton(&memory);
+  EXPECT_EQ(H().Position(), Bar(8)) << "a click recalls";
+  Input().buttons = kButtonRight;
+  H().SetPosition(Bar(5) + kBeat);
+  MemoryLocateButton(&memory);
+  EXPECT_EQ(memory, Bar(5)) << "the right button stores, on the bar";
+  Input().modifiers = 0x04;
+  MemoryLocateButton(&memory);
+  EXPECT_EQ(memory, Bar(5) + kBeat) << "with Shift unsnapped";
+  Input() = InputState{};
+
+  SetTypedPosition(38400 + 3840);
+  EXPECT_EQ(H().Position(), Bar(2));
+  EXPECT_EQ(LastLocateTarget(), Bar(2));
+  SetTypedPosition(0x7FFFFFFF);
+  EXPECT_EQ(H().Position(), 0x7EF10000) << "a typed value cannot overflow the shift";
+}
+
+}  // namespace
+}  // namespace orvandel::testing
