@@ -70,6 +70,10 @@ TEST_F(SongFilesTest, ASavedAndReopenedSongEqualsTheSavedBlockAfterRelocation) {
   CurrentSongScope scope(reopened);
   EXPECT_EQ(SeqName(GetSeqPtr(n)), " Melody");
   EXPECT_EQ(CompileNeeded(), 2) << "the next idle poll offers to delete unreached sequences";
+  // The fixture frees the block; the document goes without it.
+  handles.push_back(doc->songHandle);
+  doc->songHandle = 0;
+  CloseDocument(doc);
 }
 
 TEST_F(SongFilesTest, SavingTwiceWritesTheSameLengthAndNoFreeSpace) {
