@@ -149,10 +149,7 @@ std::string MessageText() { return Commands().shown; }
 
 // ---- The list at start-up ----
 
-void ClearDocumentList() {
-  OpenDocuments().clear();
-  SetActiveDocument(nullptr);
-}
+void ClearDocumentList() { ForgetAllDocuments(); }
 
 bool DocumentActive() { return ActiveDocument() != nullptr; }
 

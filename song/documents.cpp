@@ -27,6 +27,7 @@ struct DocumentState {
   DocumentInstaller installer = nullptr;
   std::vector<WindowMenuEntry> menu;
   bool menuSeparator = false;
+  std::vector<Document*> created;  // the records NewDocument made and CloseDocument has not freed
 };
 
 DocumentState& Docs() {
@@ -127,6 +128,7 @@ int32_t NewDocument(Document** out) {
   }
   if (Docs().installer) Docs().installer(document);
   DocumentState& s = Docs();
+  s.created.push_back(document);
   s.list.insert(s.list.begin(), document);
   s.previousActive = s.active;
   ActivateDocument(document);
@@ -159,6 +161,7 @@ void CloseDocument(Document* document) {
     if (document->listedSong && document->listedSong != song) RemoveOpenSong(document->listedSong);
     DisposeHandle(document->songHandle);
   }
+  s.created.erase(std::remove(s.created.begin(), s.created.end(), document), s.created.end());
   delete document;
   RebuildWindowMenu();
   if (!s.list.empty()) ActivateDocument(s.list.front());
@@ -291,6 +294,20 @@ int32_t SetCurrentFolder(const std::string& path) {
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   if (!host::SetCurrentDirectory(folder.c_str())) return static_cast<int32_t>(host::GetLastError());
   return 0;
+}
+
+void ForgetAllDocuments() {
+  DocumentState& s = Docs();
+  // The records this layer made go; their song handles belong to the
+  // handle memory, which the start-up set up anew.
+  for (Document* d : s.created) delete d;
+  s.created.clear();
+  s.list.clear();
+  s.active = nullptr;
+  s.repeatActivation = nullptr;
+  s.previousActive = nullptr;
+  s.menu.clear();
+  s.menuSeparator = false;
 }
 
 void ResetDocumentsForTesting() {

@@ -152,7 +152,10 @@ bool SpecFromPath(const std::string& path, FileSpec* spec);
 std::string GetCurrentFolder();
 int32_t SetCurrentFolder(const std::string& path);
 
-// Tests: no documents, no menu entries.
+// Empties the list (start-up): the records it made are freed, their song
+// handles left to the handle memory.
+void ForgetAllDocuments();
+// Tests: no documents, no menu entries (records are left to their owners).
 void ResetDocumentsForTesting();
 
 }  // namespace orvandel

@@ -90,7 +90,11 @@ bool EventsInOrder(const CellSpan& span, Ptr32 prev, Ptr32 cur) {
   if ((ps & 0xF0) == kStatusLaunch) {
     int16_t pt = 0;
     int16_t ct = 0;
-    if (LaunchTrackWord(span, prev, &pt) && pt < 0 && LaunchTrackWord(span, cur, &ct)) return pt >= ct;
+    // By the stored (inverted) track word: ascending tracks.  Compared
+    // whenever both words are there, not only when prev's is negative, so
+    // that the rule is an order and the sort ends for any track word a file
+    // brings.
+    if (LaunchTrackWord(span, prev, &pt) && LaunchTrackWord(span, cur, &ct)) return pt >= ct;
   } else if ((ps & 0xF0) == 0xB0) {
     if (pd < 64 && cd < 64) return pd <= cd;
     return pd >= cd;

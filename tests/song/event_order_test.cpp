@@ -185,3 +185,50 @@ TEST_F(EventOrderTest, PairNoteOffsClearsStrayLeadingContinuationsAndEmptySysExT
 
 }  // namespace
 }  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+TEST_F(EventOrderTest, TheRuleIsAnOrderForAnyPairSoTheSortEnds) {
+  // For every pair of sample events at one position, at most one order is
+  // out of order; a list of all of them in every rotation sorts to one
+  // result.
+  std::vector<Cell> samples = {Ev(P, 0x00, 0x7F, 0x7F), Ev(P, 0xC0, 1), Ev(P, 0xC1, 0), Ev(P, 0x90, 60, 1),
+                               Ev(P, 0xB0, 1, 1),       Ev(P, 0xB0, 64, 1), Ev(P, 0xB0, 91, 1), Ev(P, 0xE0, 0, 64),
+                               Ev(P + 0x100, 0xC0, 2)};
+  std::vector<Cell> sorted;
+  for (size_t r = 0; r < samples.size(); ++r) {
+    std::vector<Cell> list(samples.begin() + static_cast<long>(r), samples.end());
+    list.insert(list.end(), samples.begin(), samples.begin() + static_cast<long>(r));
+    int32_t n = NewSeqWith(list);
+    RestoreEventOrder(Events(n), Ptr32{0});
+    if (r == 0) sorted = Cells(n);
+    EXPECT_EQ(Cells(n), sorted) << "rotation " << r;
+  }
+  EXPECT_EQ(sorted.front(), Ev(P, 0x00, 0x7F, 0x7F)) << "a deleted event stays in front of the program changes";
+}
+
+TEST_F(EventOrderTest, LaunchesSortByTheirStoredTrackWordWhateverItHolds) {
+  // Bytes 14-15 share bit 31 with the continuation bit, so a stored word
+  // reads negative; tracks far apart (words 0x8005, 0xFFFD, 0x8000) order
+  // by the word all the same.
+  auto launch = [](int16_t word) {
+    return std::vector<Cell>{Ev(P, 0x20, 0), Continuation(), {0x80000000u | (static_cast<uint32_t>(static_cast<uint16_t>(word)) << 16), 0}};
+  };
+  std::vector<Cell> cells;
+  for (int16_t w : {int16_t{-32763}, int16_t{-3}, int16_t{-32768}}) {
+    std::vector<Cell> l = launch(w);
+    cells.insert(cells.end(), l.begin(), l.end());
+  }
+  int32_t n = NewSeqWith(cells);
+  RestoreEventOrder(Events(n), Ptr32{0});
+  std::vector<Cell> expected;
+  for (int16_t w : {int16_t{-3}, int16_t{-32763}, int16_t{-32768}}) {
+    std::vector<Cell> l = launch(w);
+    expected.insert(expected.end(), l.begin(), l.end());
+  }
+  EXPECT_EQ(Cells(n), expected);
+}
+
+}  // namespace
+}  // namespace orvandel::testing
