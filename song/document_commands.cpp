@@ -414,16 +414,18 @@ int32_t OpenSongDocumentOfType(const FileSpec& spec) {
 
 namespace {
 
-// Runs the oldest queued open; without a document afterwards the autoload
-// song takes its place.
-void RunQueuedOpen(uintptr_t) {
+// Runs the oldest queued open; without a document afterwards (and unless
+// the autoload step itself runs it) the autoload song takes its place.
+void RunQueuedOpen(bool autoloadAfter) {
   CommandState& s = Commands();
   if (s.queued.empty()) return;
   std::string path = s.queued.front();
   s.queued.erase(s.queued.begin());
   ReportFileError(OpenSongDocumentOfType(SpecOfPath(path)));
-  if (OpenDocuments().empty()) AutoloadSong();
+  if (autoloadAfter && OpenDocuments().empty()) AutoloadSong();
 }
+
+void RunQueuedOpenLater(uintptr_t) { RunQueuedOpen(true); }
 
 }  // namespace
 
@@ -431,14 +433,14 @@ int OpenDocumentFile(const std::string& path, int, int) {
   CommandState& s = Commands();
   s.requests.push_back(path);
   s.queued.push_back(path);
-  if (!PostCall(RunQueuedOpen, 0)) RunQueuedOpen(0);
+  if (!PostCall(RunQueuedOpenLater, 0)) RunQueuedOpen(true);
   return 0;
 }
 
 int RunQueuedOpens() {
   int n = 0;
   while (!Commands().queued.empty()) {
-    RunQueuedOpen(0);
+    RunQueuedOpen(false);
     ++n;
   }
   return n;
@@ -446,9 +448,11 @@ int RunQueuedOpens() {
 
 void AutoloadSong() {
   ++Commands().autoloads;
-  // A file asked for on the command line opens at the next idle pass (and
-  // autoloads when it fails); a song that is active already stays.
-  if (!Commands().queued.empty() || ActiveSong() || PlayingSong()) return;
+  // The files asked for on the command line open first; the autoload song
+  // comes only when none of them opened, and never replaces a song that is
+  // active already.
+  RunQueuedOpens();
+  if (!OpenDocuments().empty() || ActiveSong() || PlayingSong()) return;
   FileSpec spec;
   spec.name = kAutoloadName;
   Document* document = nullptr;

@@ -61,8 +61,9 @@ int32_t OpenDocumentFile(Document** out, const FileSpec* spec, int access);
 int32_t OpenSongDocumentOfType(const FileSpec& spec);
 // The registered open routine (a path, from the command line or a hand-over
 // of a second start): queues OpenSongDocumentOfType of it (a relative path
-// taken from the current folder) for the next idle pass, so that a request
-// never holds its sender while the open asks a question, and answers 0.
+// taken from the current folder) for the next idle pass, so that a
+// hand-over never holds its sender while the open asks a question, and
+// answers 0.  The start-up's autoload step runs the queue at once.
 int OpenDocumentFile(const std::string& path, int mode, int flags);
 // Runs the queued opens now; answers how many ran.
 int RunQueuedOpens();
@@ -73,8 +74,8 @@ int32_t SaveDocument(Document* document, int kind);
 int32_t RevertDocument(Document* document);
 // Start-up: "AUTOLOAD.ZSG" from the current folder as an untitled
 // document; without it the New command (the Open command with Shift).
-// Nothing while an open asked for by path is queued (it autoloads itself
-// when it fails) or while a song is active already.
+// The queued opens run first; the autoload song comes only when no
+// document is open after them and no song is active already.
 void AutoloadSong();
 
 // ---- Commands ----

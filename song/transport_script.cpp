@@ -21,16 +21,25 @@ int BarOf(const std::string& word) {
   return bar >= 1 && bar <= kLastBar ? bar : 0;
 }
 
+// The start of a bar of four quarter notes, bar 1 the song's first.
+int32_t BarPosition(int bar) { return kPositionBar1 + (bar - 1) * (4 * 960 << 8); }
+
 std::string Check(const std::vector<std::string>& args) {
   if (args.empty()) return "transport needs an action";
   const std::string& verb = args[0];
-  if (verb == "locate") return args.size() == 2 && BarOf(args[1]) ? "" : "transport locate needs a bar from 1 to 9000";
+  if (verb == "locate" || verb == "expect-bar")
+    return args.size() == 2 && BarOf(args[1]) ? "" : "transport " + verb + " needs a bar from 1 to 9000";
   if (args.size() != 1) return "transport " + verb + " takes no argument";
-  for (const char* known : {"play", "stop", "pause", "rewind", "forward", "start"}) {
+  for (const char* known : {"play", "stop", "pause", "rewind", "forward", "start", "expect-playing", "expect-stopped"}) {
     if (verb == known) return "";
   }
   return "unknown transport action: " + verb;
 }
+
+// Registered when the program starts, before a script given on the command
+// line is parsed (the engine start registers it again, which changes
+// nothing).
+[[maybe_unused]] const bool kTransportCommandRegistered = (RegisterTransportScriptCommands(), true);
 
 }  // namespace
 
@@ -54,8 +63,15 @@ std::string RunTransportStep(const std::vector<std::string>& args) {
     ForwardCommand();
   } else if (verb == "start") {
     GoToBarOrStart();
+  } else if (verb == "expect-playing" || verb == "expect-stopped") {
+    bool playing = SongHeaderRef(top).Playing() != 0;
+    if (playing != (verb == "expect-playing")) return std::string("transport: the song is ") + (playing ? "playing" : "stopped");
+  } else if (verb == "expect-bar") {
+    int32_t want = BarPosition(BarOf(args[1]));
+    int32_t at = SongHeaderRef(top).Position();
+    if (at != want) return "transport: the song stands at " + std::to_string(at >> 8) + " ticks, not at bar " + args[1];
   } else {
-    SetTypedPosition((kPositionBar1 >> 8) + (BarOf(args[1]) - 1) * 4 * 960);
+    SetTypedPosition(BarPosition(BarOf(args[1])) >> 8);
   }
   return "";
 }
@@ -67,9 +83,9 @@ void RegisterTransportScriptCommands() {
   c.maxArgs = 2;
   c.check = [](const host::automation::ScriptStep& step) { return Check(step.args); };
   c.run = [](const host::automation::ScriptStep& step, host::HWND) { return RunTransportStep(step.args); };
-  c.usage = "transport play|stop|pause|rewind|forward|start|locate BAR";
-  c.help = "runs the transport's Play, Stop, Pause, Rewind, Forward or to-start handler on the top song, or locates it "
-           "to a bar (of four quarter notes from bar 1)";
+  c.usage = "transport play|stop|pause|rewind|forward|start|locate BAR|expect-playing|expect-stopped|expect-bar BAR";
+  c.help = "runs the transport's Play, Stop, Pause, Rewind, Forward or to-start handler on the top song, locates it to "
+           "a bar (of four quarter notes from bar 1), or fails unless it plays, is stopped or stands at a bar";
   c.section = "Program commands";
   host::automation::RegisterScriptCommand(c);
 }

@@ -3,7 +3,9 @@
 // stops and locates a song headless:
 //   transport play|stop|pause|rewind|forward|start
 //   transport locate BAR
-// Registered with the automation's commands when the engine starts.
+//   transport expect-playing|expect-stopped, transport expect-bar BAR
+// Registered with the automation's commands when the program starts (and
+// again by the engine start).
 // User-interface thread only.
 #pragma once
 

@@ -320,11 +320,19 @@ TEST_F(DocumentsTest, TheRegisteredOpenRoutineRunsAtTheNextIdlePass) {
   FileSpec spec = SongFile("Tune.ZSG");
   EXPECT_EQ(OpenDocumentFile(spec.folder + spec.name, 1, 0), 0);
   EXPECT_TRUE(OpenDocuments().empty()) << "queued";
-  AutoloadSong();
-  EXPECT_TRUE(OpenDocuments().empty()) << "the queued open comes first";
   RunDeferredCalls();
   ASSERT_EQ(OpenDocuments().size(), 1u);
   EXPECT_STREQ(ActiveDocument()->name, "Tune.ZSG");
+}
+
+TEST_F(DocumentsTest, TheAutoloadStepOpensTheQueuedFileFirst) {
+  FileSpec spec = SongFile("Tune.ZSG");
+  EXPECT_EQ(OpenDocumentFile(spec.folder + spec.name, 1, 0), 0);
+  AutoloadSong();
+  ASSERT_EQ(OpenDocuments().size(), 1u);
+  EXPECT_STREQ(ActiveDocument()->name, "Tune.ZSG") << "no autoload song in its place";
+  RunDeferredCalls();
+  EXPECT_EQ(OpenDocuments().size(), 1u) << "the posted run finds the queue empty";
 }
 
 }  // namespace

@@ -62,6 +62,10 @@ TEST_F(TransportScriptTest, EachActionRunsItsHandler) {
   EXPECT_EQ(H().Position(), 0xE10000) << "bar 6";
   EXPECT_EQ(Run({"rewind"}), "");
   EXPECT_EQ(H().Position(), 0xD20000);
+  EXPECT_EQ(Run({"expect-bar", "5"}), "");
+  EXPECT_EQ(Run({"expect-bar", "4"}), "transport: the song stands at 53760 ticks, not at bar 4");
+  EXPECT_EQ(Run({"expect-stopped"}), "");
+  EXPECT_EQ(Run({"expect-playing"}), "transport: the song is stopped");
   EXPECT_EQ(Run({"stop"}), "");
   EXPECT_EQ(H().Position(), kPositionBar1) << "stop while stopped: bar 1";
   EXPECT_EQ(CurrentSong(), 0u) << "the current song is put back";
