@@ -335,6 +335,10 @@ int32_t FinishOpenDocument(Document* document, bool open, int32_t status) {
   return result;
 }
 
+std::string ProposedSaveName(const std::string& name) {
+  return IsValidFileName(name) ? ReplaceExtension(name, DefaultTypeExtension()) : std::string();
+}
+
 int32_t SaveDocument(Document* document, int kind) {
   if (!document) return 0;
   if (kind != kSaveAs && !document->changed) return 0;
@@ -348,7 +352,7 @@ int32_t SaveDocument(Document* document, int kind) {
   FileSpec target;
   bool untitled = !DocumentHasFile(document);
   if (kind == kSaveAs || untitled) {
-    std::string proposed = IsValidFileName(document->name) ? ReplaceExtension(document->name, DefaultTypeExtension()) : "";
+    std::string proposed = ProposedSaveName(document->name);
     std::string chosen;
     if (!SaveFileDialog(&chosen, proposed, kSaveTitle)) return kDocCancelled;
     target = SpecOfPath(chosen);
@@ -414,14 +418,20 @@ int32_t OpenSongDocumentOfType(const FileSpec& spec) {
 
 namespace {
 
+void ReportOpenErrorLater(uintptr_t code) { ReportFileError(static_cast<int32_t>(static_cast<uint32_t>(code))); }
+
 // Runs the oldest queued open; without a document afterwards (and unless
-// the autoload step itself runs it) the autoload song takes its place.
+// the autoload step itself runs it) the autoload song takes its place.  A
+// failure is reported at the next idle pass, so that neither the start nor
+// a hand-over waits on its alert.
 void RunQueuedOpen(bool autoloadAfter) {
   CommandState& s = Commands();
   if (s.queued.empty()) return;
   std::string path = s.queued.front();
   s.queued.erase(s.queued.begin());
-  ReportFileError(OpenSongDocumentOfType(SpecOfPath(path)));
+  int32_t result = OpenSongDocumentOfType(SpecOfPath(path));
+  if (result != 0 && result != kDocCancelled)
+    PostCall(ReportOpenErrorLater, static_cast<uintptr_t>(static_cast<uint32_t>(result)));
   if (autoloadAfter && OpenDocuments().empty()) AutoloadSong();
 }
 

@@ -63,7 +63,8 @@ int32_t OpenSongDocumentOfType(const FileSpec& spec);
 // of a second start): queues OpenSongDocumentOfType of it (a relative path
 // taken from the current folder) for the next idle pass, so that a
 // hand-over never holds its sender while the open asks a question, and
-// answers 0.  The start-up's autoload step runs the queue at once.
+// answers 0.  The start-up's autoload step runs the queue at once.  A
+// failed open is reported at the next idle pass.
 int OpenDocumentFile(const std::string& path, int mode, int flags);
 // Runs the queued opens now; answers how many ran.
 int RunQueuedOpens();
@@ -71,6 +72,9 @@ int32_t ReadDocument(Document* document);
 int32_t WriteDocument(Document* document);
 int32_t FinishOpenDocument(Document* document, bool open, int32_t status);
 int32_t SaveDocument(Document* document, int kind);
+// The name the Save dialog starts with: the document's name with the song
+// extension when it is a valid file name, else empty.
+std::string ProposedSaveName(const std::string& name);
 int32_t RevertDocument(Document* document);
 // Start-up: "AUTOLOAD.ZSG" from the current folder as an untitled
 // document; without it the New command (the Open command with Shift).

@@ -270,6 +270,9 @@ TEST_F(DocumentsTest, FileNameHelpers) {
     EXPECT_EQ(IsValidFileName(c.name), c.valid) << c.name;
   }
   EXPECT_FALSE(IsValidFileName("caf\xE9"));
+  EXPECT_EQ(ProposedSaveName("Tune.mid"), "Tune.ZSG");
+  EXPECT_EQ(ProposedSaveName("my song"), "") << "a name with a space is not offered";
+  EXPECT_EQ(ProposedSaveName("Untitled"), "Untitled.ZSG");
   FileSpec spec;
   ASSERT_TRUE(SpecFromPath("/music/sets/Tune.ZSG", &spec));
   EXPECT_EQ(spec.folder, "/music/sets/");
