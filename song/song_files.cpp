@@ -414,10 +414,17 @@ void ClearNullObjectEvents() {
   if (!IsSong(song)) return;
   Ptr32 nullObject = NullObjectOf(song);
   if (!InSongBlock(song, nullObject, MSEQ)) return;
-  Ptr32 events = SequenceRef(nullObject).Events();
-  CellSpan span = ListSpanIn(song, events);
-  Ptr32 end = ListEndMarker(span);
-  if (end > events) DeleteBytes(events, static_cast<int32_t>(end - events));
+  // Only cells of the NullObject's own item go: its end marker is looked for
+  // below the first item above it.
+  Ptr32 limit = ItemLimitIn(song, nullObject);
+  int16_t sevstart = SequenceRef(nullObject).Sevstart();
+  if (!limit || sevstart < static_cast<int16_t>(MSEQ)) return;
+  Ptr32 events = nullObject + static_cast<uint32_t>(sevstart);
+  for (Ptr32 cell = events; cell + kEventCellSize <= limit; cell += kEventCellSize) {
+    if (!IsEndWord(CellWord(cell))) continue;
+    if (cell > events) DeleteBytes(events, static_cast<int32_t>(cell - events));
+    return;
+  }
 }
 
 void EnsureSamplePlayerTrack() {

@@ -99,7 +99,6 @@ bool SongImageSound(SongPtr song, uint32_t imageBytes, const char** reason) {
     return Refuse(reason, "pseq slot");
   if (uint64_t{pseq} + MSEQ > recvec) return Refuse(reason, "record area");
   if (uint64_t{recvec} + kEventCellSize + kInsTailBytes > imageEnd) return Refuse(reason, "record area beyond the file");
-  if (!HeaderSound(nullObject, pseq)) return Refuse(reason, "NullObject header");
   if (!HeaderSound(pseq, recvec + kEventCellSize)) return Refuse(reason, "pseq header");
 
   // Masterpointers: nothing, the NullObject, or an item below pseq.
@@ -109,8 +108,12 @@ bool SongImageSound(SongPtr song, uint32_t imageBytes, const char** reason) {
     if (item <= nullObject || item >= pseq) return Refuse(reason, "masterpointer outside the items");
   }
 
-  // Items: every size ends before the next item; sequences are sound.
+  // Items: every size ends before the next item; sequences are sound.  The
+  // NullObject too ends with its end marker before the first item.
   ItemLimits limits(song, nullObject, recvec + kEventCellSize);
+  Ptr32 nullLimit = limits.LimitOf(nullObject);
+  if (!HeaderSound(nullObject, nullLimit) || !EventsEndInside(nullObject, nullLimit))
+    return Refuse(reason, "NullObject header");
   CurrentSongScope scope(song);
   for (uint32_t k = 0; k + 2 < kRootSlotCount; ++k) {
     SongListId list = kRootSlots + 4 * k;

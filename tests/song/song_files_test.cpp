@@ -236,8 +236,10 @@ TEST_F(SongFilesTest, BrokenFilesAreRefusedAndBecomeANewSong) {
        },
        kDamaged},
       {"no root folder", [&](std::vector<uint8_t>& b) { store32(b, kSongRootFolder, 4000); }, kDamaged},
+      {"NullObject events inside the next item",
+       [&](std::vector<uint8_t>& b) { host::Store16(b.data() + nullObject, 160); },
+       kDamaged},
   };
-  (void)nullObject;
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = image;
     c.damage(bytes);
