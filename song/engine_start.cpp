@@ -1,14 +1,108 @@
-// ENTRY POINT: see engine_start.h.
 #include "song/engine_start.h"
+
+#include "engine/engine_clock.h"
+#include "engine/engine_commands.h"
+#include "engine/midi_timer.h"
+#include "engine/time_conversion.h"
+#include "engine/transport_operations.h"
+#include "host/mem/bytes.h"
+#include "platform/cursors.h"
+#include "platform/preferences.h"
+#include "song/edit_lock.h"
+#include "song/event_cell.h"
+#include "song/sequences.h"
+#include "song/song_activation.h"
+#include "song/song_files.h"
+#include "song/song_load_hooks.h"
+#include "song/transport_script.h"
 
 namespace orvandel {
 namespace {
+
+constexpr uint32_t kPrefEngineByte = 342;
+constexpr uint32_t kPrefBackgroundOptions = 339;
+constexpr uint8_t kPrefReleasePortsInBackground = 0x04;
+constexpr int32_t kTempoRateLimit = 0xFFFFFF;
+
 bool started = false;
+bool portsOpen = false;
+int32_t tempoRateLimit = 0;
+
 }  // namespace
 
-void InitSequencerEngine() { started = true; }
-void ShutdownSequencerEngine() { started = false; }
+void OpenMidiPortsForEngine() { portsOpen = true; }
+void CloseMidiPortsForEngine() { portsOpen = false; }
+bool MidiPortsOpenForEngine() { return portsOpen; }
 bool SequencerEngineStarted() { return started; }
-void EngineActivationHook(int) {}
+int32_t TempoRateLimit() { return tempoRateLimit; }
+
+void ApplyEngineOptions() {
+  tempoRateLimit = kTempoRateLimit;
+  SetDoubleRate((PrefByte(kPrefEngineByte) & 0x01) != 0);
+  SongPtr playing = PlayingSong();
+  if (IsSong(playing)) SetTempoRate(SongHeaderRef(playing).Tempo(), playing);
+}
+
+int InitSequencerEngine() {
+  if (started) return 0;
+  SetPlayingSong(0);
+  SetPrefByte(kPrefEngineByte, static_cast<uint8_t>(PrefByte(kPrefEngineByte) | 0x80));
+  if (CurrentSong()) MarkSongBusy(CurrentSong());
+  EventCellRef(SharedEmptyList()).Set(kEndMarker, 0);
+  SequenceRef(SequenceTemplate()).SetScoreSetting(kSeqTemplateScoreSetting);
+  Ptr32 t = SequenceTemplate();
+  for (int k = 0; k < 2; ++k) {
+    uint16_t v = host::Load16(t, kSeqScoreSetting + 2 * k);
+    RecordSettings()[2 + 2 * k] = static_cast<uint8_t>(v);
+    RecordSettings()[3 + 2 * k] = static_cast<uint8_t>(v >> 8);
+  }
+  SetSmpteFormat(1);
+  ApplyEngineOptions();
+  OpenMidiPortsForEngine();
+  RegisterTransportScriptCommands();
+  started = true;
+  return 0;
+}
+
+void ReleaseEngine() {
+  SongPtr playing = PlayingSong();
+  if (CurrentSong() && IsSong(playing)) {
+    CurrentSongScope scope(playing);
+    if (SongHeaderRef(playing).Playing()) StopSequencer(false);
+    if (MidiTimerRunning()) WaitEngineIdle();
+    Delay(2);
+  }
+  CloseMidiPortsForEngine();
+}
+
+void ShutdownSequencerEngine() {
+  if (!started) return;
+  ReleaseEngine();
+  started = false;
+}
+
+void ReleaseOrReopenMidiPorts(bool release) {
+  if (release) {
+    BusyCursor();
+    ReleaseEngine();
+  } else if (!portsOpen) {
+    BusyCursor();
+    OpenMidiPortsForEngine();
+  }
+  ArrowCursor();
+}
+
+void AppActivationHook(bool deactivating) {
+  if (!started) return;
+  if (!deactivating) {
+    ReleaseOrReopenMidiPorts(false);
+    return;
+  }
+  if (!(PrefByte(kPrefBackgroundOptions) & kPrefReleasePortsInBackground)) return;
+  SongPtr active = ActiveSong();
+  if (!IsSong(active) || !SongHeaderRef(active).Playing()) ReleaseOrReopenMidiPorts(true);
+}
+
+void EngineActivationHook(int background) { AppActivationHook(background != 0); }
 
 }  // namespace orvandel

@@ -1,20 +1,43 @@
-// Starting and stopping the sequencer engine with the program.
+// Starting and stopping the sequencer engine with the program, and the
+// release of the MIDI ports while the program is in the background.
 //
-// ENTRY POINT.  The song-activation work replaces this with the engine
-// start (patch names, score fonts, MIDI ports, the multimedia timer) and its
-// shutdown (sample player, sound-card manager, transport stopped, command
-// list drained, ports closed, pending engine alerts).  What is here keeps
-// the start-up's and the quit hook's calls in their place.
+// User-interface thread only.
 #pragma once
+
+#include <cstdint>
 
 namespace orvandel {
 
-void InitSequencerEngine();
-// Safe to call when the engine never started.
+// Once: the shared empty event list, the sequence template's score
+// setting, the record settings, the engine options, the MIDI ports.
+// Answers 0.
+int InitSequencerEngine();
+// The tempo-rate limit, the double-rate flag from the Preferences engine
+// byte (+342 bit 0) and the playing song's tempo again.
+void ApplyEngineOptions();
+int32_t TempoRateLimit();
+// When started: the sample player and sound-card manager go, the engine is
+// released; the started flag is cleared.  Safe when it never started.
 void ShutdownSequencerEngine();
 bool SequencerEngineStarted();
-// The activation hook: 1 the program went to the background, 0 it came to
-// the front (MIDI ports released and reopened when the option is set).
+// Stops a playing song, waits for the engine's command list, closes the
+// MIDI ports.
+void ReleaseEngine();
+// Releases the ports (true) or reopens them when closed (false).
+void ReleaseOrReopenMidiPorts(bool release);
+// The application-activation hook: nothing before the engine started;
+// coming to the front reopens the ports; going to the background releases
+// them when the Preferences option asks for it (+339 bit 0x04) and no song
+// plays.
+void AppActivationHook(bool deactivating);
+// The start-up's hook slot: 1 the program went to the background, 0 it
+// came to the front.
 void EngineActivationHook(int background);
+
+// ENTRY POINTS of the MIDI ports (the port work opens and closes the
+// devices and starts the multimedia timer): the open state only.
+void OpenMidiPortsForEngine();
+void CloseMidiPortsForEngine();
+bool MidiPortsOpenForEngine();
 
 }  // namespace orvandel

@@ -1,12 +1,48 @@
 #include "song/song_activation.h"
 
+#include "engine/engine_clock.h"
+#include "engine/engine_commands.h"
+#include "engine/midi_timer.h"
+#include "engine/recording.h"
+#include "engine/tempo_map.h"
+#include "engine/time_conversion.h"
 #include "platform/alerts.h"
 #include "song/edit_lock.h"
+#include "song/song_load_hooks.h"
 
 namespace orvandel {
+namespace {
+
+int32_t startTime = 0;
+int32_t endTime = 0;
+uint8_t smpteFormat = 1;
+
+constexpr int32_t kTimeBoundStart = 0xF0000;
+constexpr int32_t kTimeBoundEnd = 0x7E6A0000;
+
+}  // namespace
+
+void SetSmpteFormat(uint8_t code) { smpteFormat = code; }
+uint8_t AppliedSmpteFormat() { return smpteFormat; }
+int32_t CachedSongStartTime() { return startTime; }
+int32_t CachedSongEndTime() { return endTime; }
+
+void CacheSongTimeBounds(SongPtr song) {
+  if (!IsSong(song)) return;
+  CurrentSongScope scope(song);
+  startTime = static_cast<int32_t>(PositionToTime(kTimeBoundStart));
+  endTime = static_cast<int32_t>(PositionToTime(kTimeBoundEnd));
+}
 
 SongPtr TopSong(SongPtr song) {
-  if (song && song == ActiveSong()) return song;
+  if (song == ActiveSong()) return song;
+  EmptyUndoStep();
+  // The engine lets go of the old song: its notes end and its commands
+  // run.  Without a running engine there is nobody to wait for.
+  if (ActiveSong() && MidiTimerRunning()) {
+    MidiResetCommand(0);
+    WaitEngineIdle();
+  }
   if (song && !IsSong(song)) {
     Alert(1, "[3][Can't top this illegal song][Abort]");
     song = 0;
@@ -14,10 +50,16 @@ SongPtr TopSong(SongPtr song) {
   if (IsSong(ActiveSong())) MarkSongBusy(ActiveSong());
   if (IsSong(PlayingSong())) MarkSongBusy(PlayingSong());
   if (song) MarkSongBusy(song);
+  if (song) SetClockReference(song, SongHeaderRef(song).SyncMode());
   SetActiveSong(song);
   SetPlayingSong(song);
   if (!song) return 0;
-  SongHeaderRef(song).SetActiveState(1);
+  SongHeaderRef header(song);
+  SetSmpteFormat(header.SmpteFormat());
+  SetTempoRate(header.Tempo(), song);
+  header.SetActiveState(1);
+  if (song == CurrentSong()) SelectThruFromRecordTrack();
+  CacheSongTimeBounds(song);
   SyncPlayTablesFor(song);
   return song;
 }

@@ -1,0 +1,68 @@
+// The services that loading, saving and opening songs call and that other
+// parts of the program own (the score, the screensets, the sequence
+// editors, the window types, the input ring, the big-endian conversion).
+//
+// ENTRY POINTS.  Each does the least its callers need, as said at each;
+// the owning parts replace them.  User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "song/song_pointers.h"
+
+namespace orvandel {
+
+// The big-endian conversion of a song image: answers whether it turned
+// the image into a little-endian one.  Converts nothing yet: a big-endian
+// image is then refused as "not a song".
+bool ConvertBigEndianSong(host::Addr32 block, uint32_t size);
+// Stores the first tempo of the tempo list into the song (+282).  Does
+// nothing yet.
+void GetFirstTempo();
+// Copies the file name into the song.  Keeps the name for tests only.
+void SetSongNameFromFile(const std::string& name);
+const std::string& SongNameFromFile();
+// The score's after-load pass, its global format and caches: nothing yet.
+void AfterSongLoadScore();
+void LoadGlobalFormat();
+void FreeAllScoreCaches();
+// Sends the initial settings of every root-folder instrument: nothing yet.
+void ResendRootInstruments();
+// Marks the tempo list changed and runs its check: nothing yet.
+void MarkTempoChanged();
+void CheckTempoList();
+// Drains the MIDI input ring: nothing yet.
+void DrainRecordInput();
+// Waits a number of user-interface ticks: nothing yet (a wait would hold
+// the virtual clock of the tests).
+void Delay(int ticks);
+
+// The screenset state: the current screenset number, the state flag reset
+// before a song's windows are opened, and the restoring of a song's saved
+// screenset (answers whether a window opened; restores nothing yet).
+int CurrentScreensetNumber();
+void SetCurrentScreensetNumber(int number);
+void ResetScreensetStateFlag();
+bool RestoreSongScreenset(int number);
+// Stores the current screenset's window layout in the song: nothing yet.
+void SaveScreenset();
+
+// Opens a window of a window type for the active document (the arrange
+// window 28745 for a new or opened song).  Opens no window yet: it counts
+// the request and answers success, so New and Open complete.
+bool OpenDocumentWindowOfType(int windowType);
+// Finds a window of a type with options: nothing yet.
+void FindDocumentWindowOfType(int windowType, int options);
+// Sends close to every window of a document: nothing yet.
+void CloseDocumentWindows(void* document);
+
+// Empties the undo step (not undoable; frees the undo image): nothing yet.
+void EmptyUndoStep();
+
+// Tests: the window requests so far, and everything back to its start.
+int DocumentWindowRequests();
+int LastDocumentWindowType();
+void ResetSongLoadHooksForTesting();
+
+}  // namespace orvandel

@@ -1,0 +1,93 @@
+#include "song/transport_script.h"
+
+#include <cstdlib>
+
+#include "engine/transport_operations.h"
+#include "host/automation/script_commands.h"
+#include "song/song_block.h"
+
+namespace orvandel {
+namespace {
+
+constexpr int32_t kLastBar = 9000;
+
+// A bar number from 1 to 9000; 0 when the word is none.
+int BarOf(const std::string& word) {
+  if (word.empty() || word.size() > 5) return 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return 0;
+  }
+  int bar = std::atoi(word.c_str());
+  return bar >= 1 && bar <= kLastBar ? bar : 0;
+}
+
+// The start of a bar of four quarter notes, bar 1 the song's first.
+int32_t BarPosition(int bar) { return kPositionBar1 + (bar - 1) * (4 * 960 << 8); }
+
+std::string Check(const std::vector<std::string>& args) {
+  if (args.empty()) return "transport needs an action";
+  const std::string& verb = args[0];
+  if (verb == "locate" || verb == "expect-bar")
+    return args.size() == 2 && BarOf(args[1]) ? "" : "transport " + verb + " needs a bar from 1 to 9000";
+  if (args.size() != 1) return "transport " + verb + " takes no argument";
+  for (const char* known : {"play", "stop", "pause", "rewind", "forward", "start", "expect-playing", "expect-stopped"}) {
+    if (verb == known) return "";
+  }
+  return "unknown transport action: " + verb;
+}
+
+// Registered when the program starts, before a script given on the command
+// line is parsed (the engine start registers it again, which changes
+// nothing).
+[[maybe_unused]] const bool kTransportCommandRegistered = (RegisterTransportScriptCommands(), true);
+
+}  // namespace
+
+std::string RunTransportStep(const std::vector<std::string>& args) {
+  std::string problem = Check(args);
+  if (!problem.empty()) return problem;
+  SongPtr top = ActiveSong();
+  if (!IsSong(top)) return "transport: no song is open";
+  CurrentSongScope scope(top);
+  const std::string& verb = args[0];
+  if (verb == "play") {
+    SetTransportClickCount(1);
+    PlayButton();
+  } else if (verb == "stop") {
+    StopButton();
+  } else if (verb == "pause") {
+    PauseButton();
+  } else if (verb == "rewind") {
+    RewindCommand();
+  } else if (verb == "forward") {
+    ForwardCommand();
+  } else if (verb == "start") {
+    GoToBarOrStart();
+  } else if (verb == "expect-playing" || verb == "expect-stopped") {
+    bool playing = SongHeaderRef(top).Playing() != 0;
+    if (playing != (verb == "expect-playing")) return std::string("transport: the song is ") + (playing ? "playing" : "stopped");
+  } else if (verb == "expect-bar") {
+    int32_t want = BarPosition(BarOf(args[1]));
+    int32_t at = SongHeaderRef(top).Position();
+    if (at != want) return "transport: the song stands at " + std::to_string(at >> 8) + " ticks, not at bar " + args[1];
+  } else {
+    SetTypedPosition(BarPosition(BarOf(args[1])) >> 8);
+  }
+  return "";
+}
+
+void RegisterTransportScriptCommands() {
+  host::automation::ScriptCommand c;
+  c.name = "transport";
+  c.minArgs = 1;
+  c.maxArgs = 2;
+  c.check = [](const host::automation::ScriptStep& step) { return Check(step.args); };
+  c.run = [](const host::automation::ScriptStep& step, host::HWND) { return RunTransportStep(step.args); };
+  c.usage = "transport play|stop|pause|rewind|forward|start|locate BAR|expect-playing|expect-stopped|expect-bar BAR";
+  c.help = "runs the transport's Play, Stop, Pause, Rewind, Forward or to-start handler on the top song, locates it to "
+           "a bar (of four quarter notes from bar 1), or fails unless it plays, is stopped or stands at a bar";
+  c.section = "Program commands";
+  host::automation::RegisterScriptCommand(c);
+}
+
+}  // namespace orvandel

@@ -1,0 +1,342 @@
+// Song documents: names, the copy question, save, revert, messages and
+// dropped files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "host/mem/global_heap.h"
+#include "platform/deferred_calls.h"
+#include "song/change_notices.h"
+#include "song/song_activation.h"
+#include "tests/song/song_file_support.h"
+
+namespace orvandel::testing {
+namespace {
+
+constexpr char kCopyQuestion[] = "[1][Open a copy of the Document \"^0\"?][New Document||Cancel|Open]";
+
+class DocumentsTest : public SongFileFixture {
+ protected:
+  void SetUp() override {
+    SongFileFixture::SetUp();
+    ResetDeferredCallsForTesting();
+    SetDocumentCallbackInstaller(nullptr);
+  }
+  void TearDown() override {
+    while (!OpenDocuments().empty()) CloseDocument(OpenDocuments().front());
+    TopSong(0);
+    ResetDeferredCallsForTesting();
+    SongFileFixture::TearDown();
+  }
+
+  // Writes the fixture's song as a file and answers its spec.
+  FileSpec SongFile(const std::string& name) {
+    WriteBytes(folder_ / name, FileImage(song));
+    FileSpec spec;
+    spec.folder = folder_.string() + "/";
+    spec.name = name;
+    return spec;
+  }
+  std::vector<std::string> Names() {
+    std::vector<std::string> out;
+    for (const Document* d : OpenDocuments()) out.push_back(d->name);
+    return out;
+  }
+};
+
+TEST_F(DocumentsTest, NewDocumentsGetUniqueUntitledNames) {
+  Document* d[3] = {};
+  for (auto& doc : d) ASSERT_EQ(NewDocument(&doc), 0);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Untitle2", "Untitle1", "Untitled"})) << "newest first";
+  EXPECT_EQ(ActiveDocument(), d[2]);
+  EXPECT_EQ(PreviousActiveDocument(), d[1]);
+  // The step changes the character in front of the first '.'.
+  SetDocumentField(d[0]->name, "Song.ZSG");
+  EXPECT_EQ(SetUniqueDocumentName(d[1], "song.zsg", false), 0);
+  EXPECT_STREQ(d[1]->name, "son1.zsg") << "names compare without regard to case";
+  // A document with a file of that name refuses the name.
+  SetDocumentField(d[0]->folder, "/music/");
+  EXPECT_EQ(SetUniqueDocumentName(d[2], "SONG.ZSG", false), kDocAlreadyOpen);
+  EXPECT_EQ(SetUniqueDocumentName(d[2], "SONG.ZSG", true), 0);
+  EXPECT_STREQ(d[2]->name, "SON2.ZSG") << "SON1.ZSG is taken too";
+  // At most ten steps, always inside the name.
+  SetDocumentField(d[0]->name, "A");
+  SetDocumentField(d[1]->name, "1");
+  EXPECT_EQ(SetUniqueDocumentName(d[2], "A", true), 0);
+  EXPECT_STREQ(d[2]->name, "2");
+  std::string longName(400, 'x');
+  EXPECT_EQ(SetUniqueDocumentName(d[2], longName, true), 0);
+  EXPECT_EQ(std::strlen(d[2]->name), kDocumentPathBytes - 1) << "a name is cut to its field";
+  // The Window menu lists them in list order with the active one checked.
+  RebuildWindowMenu();
+  ASSERT_EQ(WindowMenuEntries().size(), 3u);
+  EXPECT_EQ(WindowMenuEntries()[0].id, 1800);
+  EXPECT_TRUE(WindowMenuEntries()[0].checked) << "the newest, active one";
+  EXPECT_FALSE(WindowMenuEntries()[2].checked);
+}
+
+TEST_F(DocumentsTest, ASecondOpenOffersACopy) {
+  FileSpec spec = SongFile("Tune.ZSG");
+  Document* first = nullptr;
+  ASSERT_EQ(OpenDocumentFile(&first, &spec, kAccessReadWrite), 0);
+  EXPECT_STREQ(first->name, "Tune.ZSG");
+  EXPECT_EQ(std::string(first->folder), spec.folder);
+  EXPECT_TRUE(alerts().empty());
+  Document* other = nullptr;
+  ASSERT_EQ(NewDocument(&other), 0);  // takes "Untitled"
+  struct Case {
+    int answer;
+    int32_t result;
+    size_t documents;
+  };
+  for (Case c : {Case{1, kDocNewInstead, 2}, Case{2, kDocCancelled, 2}, Case{3, 0, 3}}) {
+    alerts().clear();
+    Answer(c.answer);
+    Document* copy = nullptr;
+    EXPECT_EQ(OpenDocumentFile(&copy, &spec, kAccessReadWrite), c.result) << c.answer;
+    EXPECT_EQ(alerts(), std::vector<std::string>{kCopyQuestion}) << "the name is a parameter, not alert text";
+    EXPECT_EQ(MessageText(), "[1][Open a copy of the Document \"Tune.ZSG\"?][New Document||Cancel|Open]");
+    EXPECT_EQ(OpenDocuments().size(), c.documents) << c.answer;
+    if (c.result != 0) continue;
+    EXPECT_EQ(copy->copy, 1);
+    EXPECT_STREQ(copy->name, "Untitle1") << "the copy keeps the untitled name it got";
+    EXPECT_FALSE(DocumentHasFile(copy)) << "saving it asks for a name";
+    EXPECT_GT(GetHandleSize(copy->songHandle), kSmallestSongFile) << "the file was read";
+  }
+}
+
+TEST_F(DocumentsTest, AReadOnlyFileOpensAsAReadOnlyCopyUnderItsName) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the owner root may always write";
+  FileSpec spec = SongFile("Locked.ZSG");
+  ASSERT_EQ(::chmod((folder_ / "Locked.ZSG").c_str(), 0444), 0);
+  Answer(3);
+  Document* doc = nullptr;
+  ASSERT_EQ(OpenDocumentFile(&doc, &spec, kAccessReadWrite), 0);
+  EXPECT_EQ(doc->readOnly, 1);
+  EXPECT_EQ(doc->copy, 1);
+  EXPECT_STREQ(doc->name, "Locked.ZSG");
+  EXPECT_FALSE(DocumentHasFile(doc));
+}
+
+TEST_F(DocumentsTest, AMissingFileLeavesNoDocument) {
+  FileSpec spec;
+  spec.folder = folder_.string() + "/";
+  spec.name = "Nothing.ZSG";
+  Document* doc = nullptr;
+  EXPECT_NE(OpenDocumentFile(&doc, &spec, kAccessReadWrite), 0);
+  EXPECT_EQ(doc, nullptr);
+  EXPECT_TRUE(OpenDocuments().empty());
+}
+
+TEST_F(DocumentsTest, OpeningASongFileMakesItThePlayingSongInAWindow) {
+  FileSpec spec = SongFile("Tune.ZSG");
+  ASSERT_EQ(OpenSongDocumentOfType(spec), 0);
+  Document* doc = ActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->opened, 1);
+  SongPtr loaded = HandleData(doc->songHandle);
+  EXPECT_TRUE(IsSong(loaded));
+  EXPECT_EQ(PlayingSong(), loaded);
+  EXPECT_EQ(CurrentSong(), loaded);
+  EXPECT_TRUE(IsOpenSong(loaded));
+  EXPECT_EQ(LastDocumentWindowType(), 28745) << "the arrange window";
+  EXPECT_GE(GetHandleSize(doc->songHandle), 80000u);
+  // Closing releases the song before its block goes.
+  CloseDocument(doc);
+  EXPECT_TRUE(OpenDocuments().empty());
+  EXPECT_EQ(PlayingSong(), 0u);
+  EXPECT_FALSE(IsOpenSong(loaded));
+}
+
+TEST_F(DocumentsTest, ADamagedFileOpensAsAnUntitledNewSong) {
+  std::vector<uint8_t> image = FileImage(song);
+  host::Store32(image.data() + kNullObjectSlot, 0x7F000000);
+  WriteBytes(folder_ / "Broken.ZSG", image);
+  FileSpec spec{0, folder_.string() + "/", "Broken.ZSG", 0};
+  ASSERT_EQ(OpenSongDocumentOfType(spec), 0);
+  Document* doc = ActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(IsSong(HandleData(doc->songHandle)));
+  EXPECT_FALSE(DocumentHasFile(doc)) << "no plain save can overwrite the damaged file";
+  EXPECT_EQ(ReadBytes(folder_ / "Broken.ZSG"), image);
+}
+
+TEST_F(DocumentsTest, SaveWritesOnlyChangesAndKeepsTheOldFileOnFailure) {
+  FileSpec spec = SongFile("Tune.ZSG");
+  ASSERT_EQ(OpenSongDocumentOfType(spec), 0);
+  Document* doc = ActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  std::vector<uint8_t> before = ReadBytes(folder_ / "Tune.ZSG");
+  fs::file_time_type stamp = fs::last_write_time(folder_ / "Tune.ZSG");
+  // Unchanged: nothing is written.
+  EXPECT_EQ(SaveDocument(doc, kSavePlain), 0);
+  EXPECT_EQ(fs::last_write_time(folder_ / "Tune.ZSG"), stamp);
+  // A save that fails leaves the old file and the changed flag.
+  doc->changed = 1;
+  SongPtr loaded = HandleData(doc->songHandle);
+  host::Store32(loaded, kSongMagic, 0x1111);
+  alerts().clear();
+  EXPECT_EQ(SaveDocument(doc, kSavePlain), 1);
+  EXPECT_EQ(alerts(), std::vector<std::string>{"[1][Error! (1)|Couldn't save song!][Abort]"});
+  EXPECT_EQ(ReadBytes(folder_ / "Tune.ZSG"), before);
+  EXPECT_EQ(doc->changed, 1);
+  host::Store32(loaded, kSongMagic, kSongMagicValid);
+  for (const auto& entry : fs::directory_iterator(folder_))
+    EXPECT_EQ(entry.path().filename().string().find(".~save"), std::string::npos) << entry.path();
+  // A good save replaces the file and clears the flags.
+  doc->copy = 1;
+  SongHeaderRef(loaded).SetTempo(900000);
+  EXPECT_EQ(SaveDocument(doc, kSavePlain), 0);
+  EXPECT_EQ(doc->changed, 0);
+  EXPECT_EQ(doc->copy, 0);
+  std::vector<uint8_t> after = ReadBytes(folder_ / "Tune.ZSG");
+  ASSERT_GT(after.size(), 300u);
+  EXPECT_EQ(host::LoadS32(after.data() + kSongTempo), 900000);
+}
+
+TEST_F(DocumentsTest, TheSaveQuestionBeforeClosing) {
+  Document* doc = nullptr;
+  ASSERT_EQ(NewDocument(&doc), 0);
+  doc->changed = 1;
+  struct Case {
+    int answer;
+    int32_t result;
+  };
+  for (Case c : {Case{1, 0}, Case{2, kDocCancelled}}) {
+    alerts().clear();
+    Answer(c.answer);
+    EXPECT_EQ(SaveDocument(doc, kSaveBeforeClosing), c.result) << c.answer;
+    EXPECT_EQ(alerts(), std::vector<std::string>{
+                            "[2][Save Changes to \"^0\" before closing?][Don't save||Cancel|Save]"});
+  }
+  doc->changed = 0;
+  alerts().clear();
+  EXPECT_EQ(SaveDocument(doc, kSaveBeforeQuitting), 0);
+  EXPECT_TRUE(alerts().empty()) << "nothing to ask without changes";
+}
+
+TEST_F(DocumentsTest, RevertReloadsTheSavedFile) {
+  FileSpec spec = SongFile("Tune.ZSG");
+  int32_t savedTempo = SongHeaderRef(song).Tempo();
+  ASSERT_EQ(OpenSongDocumentOfType(spec), 0);
+  Document* doc = ActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  SongHeaderRef(HandleData(doc->songHandle)).SetTempo(700000);
+  doc->changed = 1;
+  Answer(1);  // Cancel
+  EXPECT_EQ(RevertDocument(doc), 0);
+  EXPECT_EQ(SongHeaderRef(HandleData(doc->songHandle)).Tempo(), 700000);
+  EXPECT_EQ(doc->changed, 1);
+  Answer(2);  // Revert
+  EXPECT_EQ(RevertDocument(doc), 0);
+  ASSERT_NE(doc->songHandle, 0u);
+  SongPtr reverted = HandleData(doc->songHandle);
+  EXPECT_TRUE(IsSong(reverted));
+  EXPECT_EQ(SongHeaderRef(reverted).Tempo(), savedTempo);
+  EXPECT_EQ(doc->changed, 0);
+  EXPECT_EQ(PlayingSong(), reverted);
+}
+
+TEST_F(DocumentsTest, MessagesTakeTheirArgumentsAsParameters) {
+  // The copy question is message 10000; a null argument shows its digit.
+  ASSERT_EQ(LoadMessage(kMessageOpenCopy, nullptr, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(MessageText(), "[1][Open a copy of the Document \"0\"?][New Document||Cancel|Open]");
+  ASSERT_EQ(LoadMessage(kMessageOpenCopy, "[3][x][y]|", nullptr, nullptr, nullptr), 1);
+  Answer(2);
+  EXPECT_EQ(ShowMessageAlert(kMessageOpenCopy, 2), 2);
+  EXPECT_EQ(alerts().back(), kCopyQuestion) << "a name with alert syntax stays a parameter";
+  EXPECT_EQ(LoadMessage(99999, "a", nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(ShowMessageAlert(kMessageOpenCopy, 4), 4) << "the missing message is not shown";
+  EXPECT_EQ(LoadResString(99999), "");
+}
+
+TEST_F(DocumentsTest, FileNameHelpers) {
+  struct Case {
+    const char* name;
+    const char* replaced;
+    const char* stripped;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"song", "song.ZSG", "song", true},
+      {"song.zsg", "song.zsg", "song", true},
+      {"song.mid", "song.ZSG", "song", true},
+      {"my song.mid", "my song.ZSG", "my song", false},
+      {"a.b/tune", "a.b/tune.ZSG", "a.b/tune", false},
+      {"tune.long", "tune.long.ZSG", "tune.long", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReplaceExtension(c.name, ".ZSG"), c.replaced) << c.name;
+    EXPECT_EQ(StripExtension(c.name), c.stripped) << c.name;
+    EXPECT_EQ(IsValidFileName(c.name), c.valid) << c.name;
+  }
+  EXPECT_FALSE(IsValidFileName("caf\xE9"));
+  EXPECT_EQ(ProposedSaveName("Tune.mid"), "Tune.ZSG");
+  EXPECT_EQ(ProposedSaveName("my song"), "") << "a name with a space is not offered";
+  EXPECT_EQ(ProposedSaveName("Untitled"), "Untitled.ZSG");
+  FileSpec spec;
+  ASSERT_TRUE(SpecFromPath("/music/sets/Tune.ZSG", &spec));
+  EXPECT_EQ(spec.folder, "/music/sets/");
+  EXPECT_EQ(spec.name, "Tune.ZSG");
+  EXPECT_FALSE(SpecFromPath("Tune.ZSG", &spec));
+  EXPECT_FALSE(SpecFromPath("/music/", &spec));
+}
+
+// A drop handle holding `paths`.
+host::HDROP MakeDrop(const std::vector<std::string>& paths) {
+  uint32_t total = 20 + 1;
+  for (const auto& p : paths) total += static_cast<uint32_t>(p.size()) + 1;
+  host::HGLOBAL h = host::GlobalAlloc(0x0042, total);
+  uint8_t* bytes = host::HostPtr(host::GlobalLock(h));
+  uint32_t offset = 20;
+  std::memcpy(bytes, &offset, 4);
+  for (const auto& p : paths) {
+    std::memcpy(bytes + offset, p.data(), p.size());
+    offset += static_cast<uint32_t>(p.size()) + 1;
+  }
+  host::GlobalUnlock(h);
+  return h;
+}
+
+TEST_F(DocumentsTest, DroppedFiles) {
+  std::vector<std::string> paths;
+  for (const char* name : {"One.ZSG", "Two.ZSG", "Three.ZSG"}) {
+    SongFile(name);
+    paths.push_back(folder_.string() + "/" + name);
+  }
+  paths.insert(paths.begin(), folder_.string() + "/notes.txt");
+  // Over the frame: every song file opens (each open closes the one before).
+  HandleDroppedFiles(0, false, MakeDrop(paths));
+  EXPECT_EQ(DocumentsOpened(), 3);
+  ASSERT_EQ(OpenDocuments().size(), 1u);
+  EXPECT_STREQ(ActiveDocument()->name, "Three.ZSG");
+  // Over an arrange window: only the first song or MIDI file is posted.
+  ResetChangeNotices();
+  HandleDroppedFiles(0, true, MakeDrop(paths));
+  EXPECT_EQ(DocumentsOpened(), 3) << "nothing opened";
+  std::vector<Notice> posted = NoticesOf(CN_FILES_DROPPED);
+  ASSERT_EQ(posted.size(), 1u);
+  ASSERT_EQ(posted[0].first, DroppedFileSpec());
+  EXPECT_STREQ(reinterpret_cast<const char*>(host::HostPtr(DroppedFileSpec() + 2 + 260)), "One.ZSG");
+}
+
+TEST_F(DocumentsTest, TheRegisteredOpenRoutineRunsAtTheNextIdlePass) {
+  FileSpec spec = SongFile("Tune.ZSG");
+  EXPECT_EQ(OpenDocumentFile(spec.folder + spec.name, 1, 0), 0);
+  EXPECT_TRUE(OpenDocuments().empty()) << "queued";
+  RunDeferredCalls();
+  ASSERT_EQ(OpenDocuments().size(), 1u);
+  EXPECT_STREQ(ActiveDocument()->name, "Tune.ZSG");
+}
+
+TEST_F(DocumentsTest, TheAutoloadStepOpensTheQueuedFileFirst) {
+  FileSpec spec = SongFile("Tune.ZSG");
+  EXPECT_EQ(OpenDocumentFile(spec.folder + spec.name, 1, 0), 0);
+  AutoloadSong();
+  ASSERT_EQ(OpenDocuments().size(), 1u);
+  EXPECT_STREQ(ActiveDocument()->name, "Tune.ZSG") << "no autoload song in its place";
+  RunDeferredCalls();
+  EXPECT_EQ(OpenDocuments().size(), 1u) << "the posted run finds the queue empty";
+}
+
+}  // namespace
+}  // namespace orvandel::testing

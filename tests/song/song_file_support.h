@@ -1,0 +1,95 @@
+// Song files for the file and document tests: a song built as a new
+// document builds it, its file image, images moved to another address, and
+// a scratch folder for files.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/transport_operations.h"
+#include "host/mem/bytes.h"
+#include "platform/preferences.h"
+#include "song/document_commands.h"
+#include "song/documents.h"
+#include "song/open_songs.h"
+#include "song/song_files.h"
+#include "song/song_load_hooks.h"
+#include "tests/song/event_test_support.h"
+
+namespace orvandel::testing {
+
+namespace fs = std::filesystem;
+
+inline std::vector<uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class SongFileFixture : public EventSongFixture {
+ protected:
+  static constexpr uint32_t kImageBlock = 256 * 1024;
+
+  void SetUp() override {
+    EventSongFixture::SetUp();
+    folder_ = fs::temp_directory_path() / ("orvandel-songfiles-" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    ResetDocumentsForTesting();
+    ResetDocumentCommandsForTesting();
+    ResetSongLoadHooksForTesting();
+    ResetTransportForTesting();
+    ClearOpenSongs();
+    SetPrefByte(339, 0);
+    SetPrefByte(337, 0);
+    // A song made the way a new document makes it: through the loader.
+    song = MakeSongBlock(kImageBlock);
+    ASSERT_EQ(LoadSongImage(song, kImageBlock, LoadMode::kNew), LoadResult::kNewSong);
+    SetCurrentSong(song);
+    UpdateLocatorMarkers();
+    root = SongHeaderRef(song).RootFolder();
+    alerts().clear();
+  }
+
+  void TearDown() override {
+    ResetDocumentsForTesting();
+    ClearOpenSongs();
+    SetPrefByte(339, 0);
+    EventSongFixture::TearDown();
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+
+  // The bytes a save writes for `s`: the block up to the file length, free
+  // space behind the record area's end cell as zeros.
+  std::vector<uint8_t> FileImage(SongPtr s) {
+    uint32_t length = SongFileLength(s);
+    std::vector<uint8_t> bytes(length, 0);
+    uint32_t used = std::min(length, RecvecOf(s) + 6 - s);
+    std::memcpy(bytes.data(), host::HostPtr(s), used);
+    return bytes;
+  }
+
+  // A fresh block holding `bytes` (with room behind them), loaded.
+  LoadResult LoadBytes(const std::vector<uint8_t>& bytes, SongPtr* out, uint32_t blockSize = kImageBlock) {
+    SongPtr block = MakeSongBlock(std::max<uint32_t>(blockSize, static_cast<uint32_t>(bytes.size()) + 4096));
+    std::memcpy(host::HostPtr(block), bytes.data(), bytes.size());
+    *out = block;
+    uint32_t size = std::max<uint32_t>(blockSize, static_cast<uint32_t>(bytes.size()) + 4096);
+    return LoadSongImage(block, size, LoadMode::kOpen, static_cast<uint32_t>(bytes.size()));
+  }
+
+  fs::path folder_;
+};
+
+}  // namespace orvandel::testing
