@@ -165,6 +165,7 @@ class JackProbe {
       }
     }
     jack_set_process_callback(client_, &JackProbe::ProcessEntry, this);
+    jack_set_xrun_callback(client_, &JackProbe::XrunEntry, this);
     return jack_activate(client_) == 0;
   }
 
@@ -215,10 +216,17 @@ class JackProbe {
   }
 
   uint64_t Lost() const { return lost_.load(); }
+  // Cycles the server reported as overrun while the probe was active.
+  uint64_t Xruns() const { return xruns_.load(); }
 
  private:
   static int ProcessEntry(jack_nframes_t frames, void* self) {
     static_cast<JackProbe*>(self)->Process(frames);
+    return 0;
+  }
+
+  static int XrunEntry(void* self) {
+    static_cast<JackProbe*>(self)->xruns_.fetch_add(1);
     return 0;
   }
 
@@ -256,6 +264,7 @@ class JackProbe {
   std::vector<ProbeEvent> received_;
   std::atomic<std::thread::id> processThread_{};
   std::atomic<uint64_t> lost_{0};
+  std::atomic<uint64_t> xruns_{0};
 };
 
 }  // namespace host::jack_testing
