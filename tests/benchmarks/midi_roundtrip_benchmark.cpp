@@ -272,7 +272,11 @@ int main(int argc, char** argv) {
   std::printf("  backend     p50 %lld us   p99 %lld us   max %lld us   (arrival - send call - latency)\n",
               static_cast<long long>(At(backendPart, 0.5)), static_cast<long long>(At(backendPart, 0.99)),
               static_cast<long long>(backendPart.empty() ? 0 : backendPart.back()));
-  std::printf("  server      %llu xruns seen by our client\n", static_cast<unsigned long long>(sink.Xruns()));
+  std::vector<int64_t> wakes = sink.WakeDelays();
+  std::sort(wakes.begin(), wakes.end());
+  std::printf("  server      %llu xruns; cycles start p50 %lld us   p99 %lld us   max %lld us late (our client's wake-up)\n",
+              static_cast<unsigned long long>(sink.Xruns()), static_cast<long long>(At(wakes, 0.5)),
+              static_cast<long long>(At(wakes, 0.99)), static_cast<long long>(wakes.empty() ? 0 : wakes.back()));
   std::printf("  late writes %llu (written after their frame)   send failures %s\n",
               static_cast<unsigned long long>(backend->LateMessages()), host::TakeMidiSendFailure() ? "yes" : "no");
   std::printf("  p99 below 1 ms: %s; lost 0: %s\n", At(lateness, 0.99) < 1000 ? "yes" : "no", lost == 0 ? "yes" : "no");

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -140,7 +141,7 @@ class JackProbe {
  public:
   enum class Direction { In, Out };
 
-  JackProbe() : queue_(size_t{4} << 20) {}
+  JackProbe() : queue_(size_t{4} << 20), wakeDelays_(size_t{1} << 20, 0) {}
   JackProbe(const JackProbe&) = delete;
   JackProbe& operator=(const JackProbe&) = delete;
   ~JackProbe() { Close(); }
@@ -218,6 +219,12 @@ class JackProbe {
   uint64_t Lost() const { return lost_.load(); }
   // Cycles the server reported as overrun while the probe was active.
   uint64_t Xruns() const { return xruns_.load(); }
+  // For each cycle (up to 2^20 of them): how long after the cycle's start
+  // the probe's process callback ran, in microseconds.
+  std::vector<int64_t> WakeDelays() const {
+    size_t n = std::min(wakeCount_.load(), wakeDelays_.size());
+    return std::vector<int64_t>(wakeDelays_.begin(), wakeDelays_.begin() + static_cast<long>(n));
+  }
 
  private:
   static int ProcessEntry(jack_nframes_t frames, void* self) {
@@ -234,6 +241,11 @@ class JackProbe {
     processThread_.store(std::this_thread::get_id());
     void* buffer = jack_port_get_buffer(port_, frames);
     const jack_nframes_t first = jack_last_frame_time(client_);
+    size_t slot = wakeCount_.load(std::memory_order_relaxed);
+    if (slot < wakeDelays_.size()) {
+      wakeDelays_[slot] = static_cast<int64_t>(jack_get_time()) - static_cast<int64_t>(jack_frames_to_time(client_, first));
+      wakeCount_.store(slot + 1, std::memory_order_release);
+    }
     if (direction_ == Direction::In) {
       uint32_t count = jack_midi_get_event_count(buffer);
       for (uint32_t i = 0; i < count; ++i) {
@@ -265,6 +277,8 @@ class JackProbe {
   std::atomic<std::thread::id> processThread_{};
   std::atomic<uint64_t> lost_{0};
   std::atomic<uint64_t> xruns_{0};
+  std::vector<int64_t> wakeDelays_;  // written by the process callback below wakeCount_
+  std::atomic<size_t> wakeCount_{0};
 };
 
 }  // namespace host::jack_testing
