@@ -9,7 +9,9 @@
 // time of the tick that sent it - the backend's fixed latency (one period).
 // Prints p50, p99 and max lateness, the messages lost, the period size and
 // the priorities obtained.  It reports; it never fails on timing (it fails
-// only when it cannot run or a message arrives changed or out of order).
+// only when the backend cannot be opened or a message arrives changed or
+// out of order; a machine where jackd is missing or cannot run measures
+// nothing and says so).
 //
 //   build/tests/midi_roundtrip_benchmark [--quick] [--seconds N] [--period FRAMES]
 //                                        [--busy-threads N]
@@ -144,8 +146,10 @@ int main(int argc, char** argv) {
   JackServer server;
   bool serverRealTime = server.Start(name, period, kRate, true, &why);
   if (!serverRealTime && !server.Start(name, period, kRate, false, &why)) {
-    std::fprintf(stderr, "midi round trip: %s\n", why.c_str());
-    return 2;
+    // A machine where no JACK server can run measures nothing; that is no
+    // fault of ours.
+    std::printf("midi round trip: no JACK server could be started (%s); nothing measured\n", why.c_str());
+    return 0;
   }
   host::JackMidiOptions options;
   options.serverName = name;
