@@ -143,6 +143,7 @@ int main(int argc, char** argv) {
   using host::jack_testing::JackServer;
   std::string name = "orvandel-bench-" + std::to_string(getpid());
   std::string why;
+  host::jack_testing::JackTestTurn turn;
   JackServer server;
   bool serverRealTime = server.Start(name, period, kRate, true, &why);
   if (!serverRealTime && !server.Start(name, period, kRate, false, &why)) {

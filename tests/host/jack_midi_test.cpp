@@ -48,10 +48,11 @@ class JackMidiTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!jack_testing::JackdInstalled()) GTEST_SKIP() << "jackd is not installed: the JACK round trip is not run";
+    turn_ = std::make_unique<jack_testing::JackTestTurn>();
     static int serial = 0;
     std::string name = "orvandel-test-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
     std::string why;
-    ASSERT_TRUE(server_.Start(name, kPeriod, kRate, false, &why)) << why;
+    ASSERT_TRUE(server_.Start(name, kPeriod, kRate, false, &why, true)) << why;
     JackMidiOptions options;
     options.serverName = name;
     options.ports = MidiPortNames{{"MIDI In 1"}, {"MIDI Out 1", "MIDI Out 2"}};
@@ -78,6 +79,7 @@ class JackMidiTest : public ::testing::Test {
     source_.Close();
     backend_.reset();
     server_.Stop();
+    turn_.reset();
   }
 
   HMIDIOUT OpenOut(UINT device, Recorder* recorder = nullptr) {
@@ -104,6 +106,7 @@ class JackMidiTest : public ::testing::Test {
     return *buffers_.back();
   }
 
+  std::unique_ptr<jack_testing::JackTestTurn> turn_;
   // Declared first: they outlive the ports TearDown closes.
   Recorder recorder_;
   std::vector<std::unique_ptr<Buffer>> buffers_;

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <jack/midiport.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +48,27 @@ inline std::string JackdPath() {
 
 inline bool JackdInstalled() { return !JackdPath().empty(); }
 
+// Held while a test runs a JACK server: servers that start and stop at the
+// same moment in parallel test processes trip over the shared-memory
+// registry all JACK servers of a machine share, so the JACK tests take
+// turns (a lock file in the temporary folder, released also when the
+// process dies).
+class JackTestTurn {
+ public:
+  JackTestTurn() {
+    fd_ = open((std::filesystem::temp_directory_path() / "orvandel-jack-tests.lock").c_str(), O_CREAT | O_RDWR, 0666);
+    if (fd_ >= 0) flock(fd_, LOCK_EX);
+  }
+  JackTestTurn(const JackTestTurn&) = delete;
+  JackTestTurn& operator=(const JackTestTurn&) = delete;
+  ~JackTestTurn() {
+    if (fd_ >= 0) close(fd_);
+  }
+
+ private:
+  int fd_ = -1;
+};
+
 // A dummy-driver JACK server under its own name; stopped by its process id
 // when the object goes (a failing test included).
 class JackServer {
@@ -55,13 +78,17 @@ class JackServer {
   JackServer& operator=(const JackServer&) = delete;
   ~JackServer() { Stop(); }
 
-  // Starts `jackd -n NAME [-r] -d dummy -r RATE -p PERIOD` and waits until
-  // it answers (at most 10 s).  `realTime` false runs it without real-time
-  // scheduling.
-  bool Start(const std::string& name, unsigned period, unsigned rate, bool realTime, std::string* why) {
+  // Starts `jackd -n NAME [-r] [-S] -d dummy -r RATE -p PERIOD` and waits
+  // until it answers (at most 10 s).  `realTime` false runs it without
+  // real-time scheduling; `synchronous` has the server wait for every
+  // client each cycle, so a client that is late on a loaded machine delays
+  // the cycle instead of missing it (and the events of its ports).
+  bool Start(const std::string& name, unsigned period, unsigned rate, bool realTime, std::string* why,
+             bool synchronous = false) {
     name_ = name;
     std::vector<std::string> args = {"jackd", "-n", name};
     if (!realTime) args.push_back("-r");
+    if (synchronous) args.push_back("-S");
     for (const char* a : {"-d", "dummy"}) args.emplace_back(a);
     args.insert(args.end(), {"-r", std::to_string(rate), "-p", std::to_string(period)});
     std::vector<char*> argv;
