@@ -19,6 +19,7 @@
 #include "host/automation/script.h"
 #include "host/automation/script_commands.h"
 #include "host/kernel/folders.h"
+#include "host/mm/midi_backend_choice.h"
 #include "host/present/presenter.h"
 #include "host/user/message_queue.h"
 #include "host/user/messages.h"
@@ -80,6 +81,10 @@ int main(int argc, char** argv) {
     std::fputs(orvandel::HeadlessNote(reason, display).c_str(), stderr);
     std::fflush(stderr);
   }
+
+  // The MIDI backend, once, before the engine opens its ports (in virtual
+  // time, with a script, always the virtual ports).
+  host::ChooseMidiBackend();
 
   std::string commandLine = options.file;
   int result = orvandel::WinMain(host::kProgramModule, 0, commandLine.c_str(), host::SW_SHOWNORMAL);

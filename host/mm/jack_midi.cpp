@@ -1,0 +1,517 @@
+#include "host/mm/jack_midi.h"
+
+#if defined(ORVANDEL_HAVE_JACK)
+
+#include <jack/jack.h>
+#include <jack/midiport.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <semaphore>
+#include <thread>
+#include <vector>
+
+#include "host/kernel/clock.h"
+#include "host/mm/midi_event_check.h"
+#include "host/mm/midi_event_queue.h"
+#include "host/mm/midi_faults.h"
+#include "host/mm/sounding_notes.h"
+
+namespace host {
+namespace {
+
+// Both queues hold this many bytes: thousands of short messages, or a few
+// SysEx of the largest size the port calls send.
+constexpr size_t kQueueBytes = size_t{1} << 20;
+
+enum RecordKind : uint8_t { kMessage = 0, kReset = 1 };
+
+// JACK reports its errors through this; it stays quiet until a backend is
+// up (a probe that finds no server says so in our own line), then prefixes
+// them.
+std::atomic<bool> jackSpeaks{false};
+// Set while this thread opens a client: what fails there is the reason
+// the caller reports.
+thread_local bool opening = false;
+void JackMessage(const char* text) {
+  if (jackSpeaks.load(std::memory_order_relaxed) && !opening) std::fprintf(stderr, "orvandel: jack: %s\n", text);
+}
+void QuietJack() {
+  jack_set_error_function(JackMessage);
+  jack_set_info_function(JackMessage);
+}
+
+jack_client_t* OpenClient(const std::string& name, const std::string& server, jack_status_t* status) {
+  QuietJack();
+  int options = JackNoStartServer;
+  opening = true;
+  jack_client_t* client =
+      server.empty() ? jack_client_open(name.c_str(), static_cast<jack_options_t>(options), status)
+                     : jack_client_open(name.c_str(), static_cast<jack_options_t>(options | JackServerName), status,
+                                        server.c_str());
+  opening = false;
+  return client;
+}
+
+std::string NoServerReason(const std::string& server, jack_status_t status) {
+  const char* env = std::getenv("JACK_DEFAULT_SERVER");
+  std::string name = !server.empty() ? server : (env && env[0] ? env : "default");
+  char text[200];
+  std::snprintf(text, sizeof text, "no JACK server answers as \"%s\" (status 0x%x)", name.c_str(),
+                static_cast<unsigned>(status));
+  return text;
+}
+
+// Port short names: the configured name, ':' (the client separator) made
+// '_', and a number added when another port of the client has it already.
+std::string UniqueName(std::string name, std::vector<std::string>& taken) {
+  std::replace(name.begin(), name.end(), ':', '_');
+  if (name.empty()) name = "port";
+  std::string candidate = name;
+  for (int n = 2; std::find(taken.begin(), taken.end(), candidate) != taken.end(); ++n) {
+    candidate = name + " " + std::to_string(n);
+  }
+  taken.push_back(candidate);
+  return candidate;
+}
+
+void CopyName(const std::string& name, char (&out)[MAXPNAMELEN]) {
+  std::memset(out, 0, sizeof out);
+  std::memcpy(out, name.data(), std::min(name.size(), sizeof out - 1));
+}
+
+struct OutDevice {
+  std::string name;
+  jack_port_t* port = nullptr;
+  std::atomic<bool> open{false};
+  std::atomic<uint32_t> generation{0};
+  // Process callback only.
+  SoundingNotes notes;
+  void* buffer = nullptr;
+  jack_nframes_t nextOffset = 0;
+  size_t capacity = 0;  // the largest event an empty buffer takes
+};
+
+struct InDevice {
+  std::string name;
+  jack_port_t* port = nullptr;
+  std::atomic<bool> open{false};
+  std::mutex mutex;  // held by the input thread while it delivers
+  std::atomic<MidiInputSink*> sink{nullptr};
+  MidiEventCheck check;  // input thread only
+};
+
+class JackMidi final : public JackMidiPorts {
+ public:
+  explicit JackMidi(const MidiPortNames& names)
+      : outs_(names.outputs.size()), ins_(names.inputs.size()), outQueue_(kQueueBytes), inQueue_(kQueueBytes) {
+    for (size_t i = 0; i < names.outputs.size(); ++i) outs_[i].name = names.outputs[i];
+    for (size_t i = 0; i < names.inputs.size(); ++i) ins_[i].name = names.inputs[i];
+    inBytes_.resize(kMaxMidiInputEvent);
+  }
+
+  ~JackMidi() override {
+    if (client_) {
+      jack_deactivate(client_);
+    }
+    stop_.store(true, std::memory_order_release);
+    inWake_.release();
+    if (inputThread_.joinable()) inputThread_.join();
+    if (client_) jack_client_close(client_);
+  }
+
+  bool Start(const JackMidiOptions& options, std::string* why) {
+    jack_status_t status{};
+    client_ = OpenClient(options.clientName, options.serverName, &status);
+    if (!client_) {
+      *why = NoServerReason(options.serverName, status);
+      return false;
+    }
+    clientName_ = jack_get_client_name(client_);
+    std::vector<std::string> taken;
+    for (OutDevice& d : outs_) {
+      d.port = jack_port_register(client_, UniqueName(d.name, taken).c_str(), JACK_DEFAULT_MIDI_TYPE,
+                                  JackPortIsOutput, 0);
+      if (!d.port) return Fail("cannot register the output port \"" + d.name + "\"", why);
+    }
+    for (InDevice& d : ins_) {
+      d.port = jack_port_register(client_, UniqueName(d.name, taken).c_str(), JACK_DEFAULT_MIDI_TYPE,
+                                  JackPortIsInput, 0);
+      if (!d.port) return Fail("cannot register the input port \"" + d.name + "\"", why);
+    }
+    period_.store(jack_get_buffer_size(client_), std::memory_order_release);
+    rate_.store(jack_get_sample_rate(client_), std::memory_order_release);
+    MeasureClockOffset();
+    jack_set_process_callback(client_, &JackMidi::ProcessEntry, this);
+    jack_set_buffer_size_callback(client_, &JackMidi::BufferSizeEntry, this);
+    jack_on_info_shutdown(client_, &JackMidi::ShutdownEntry, this);
+    inputThread_ = std::thread([this] { InputThreadMain(); });
+    inputThreadId_.store(inputThread_.get_id(), std::memory_order_release);
+    if (jack_activate(client_) != 0) return Fail("the server refused to activate the client", why);
+    jackSpeaks.store(true, std::memory_order_relaxed);
+    return true;
+  }
+
+  // ---- MidiBackend ----
+
+  UINT OutputCount() override { return static_cast<UINT>(outs_.size()); }
+  UINT InputCount() override { return static_cast<UINT>(ins_.size()); }
+
+  bool OutputCaps(UINT device, MIDIOUTCAPS* caps) override {
+    if (device >= outs_.size()) return false;
+    *caps = MIDIOUTCAPS{};
+    caps->wMid = MM_UNMAPPED;
+    caps->wPid = MM_PID_UNMAPPED;
+    caps->vDriverVersion = 0x0100;
+    CopyName(outs_[device].name, caps->szPname);
+    caps->wTechnology = MOD_MIDIPORT;
+    caps->wChannelMask = 0xFFFF;
+    return true;
+  }
+
+  bool InputCaps(UINT device, MIDIINCAPS* caps) override {
+    if (device >= ins_.size()) return false;
+    *caps = MIDIINCAPS{};
+    caps->wMid = MM_UNMAPPED;
+    caps->wPid = MM_PID_UNMAPPED;
+    caps->vDriverVersion = 0x0100;
+    CopyName(ins_[device].name, caps->szPname);
+    return true;
+  }
+
+  MMRESULT OpenOutput(UINT device) override {
+    if (device >= outs_.size()) return MMSYSERR_BADDEVICEID;
+    if (gone_.load(std::memory_order_acquire)) return MIDIERR_NODEVICE;
+    if (outs_[device].open.exchange(true, std::memory_order_acq_rel)) return MMSYSERR_ALLOCATED;
+    return MMSYSERR_NOERROR;
+  }
+
+  void CloseOutput(UINT device) override {
+    if (device < outs_.size()) outs_[device].open.store(false, std::memory_order_release);
+  }
+
+  void SendShort(UINT device, const BYTE* bytes, size_t count, int64_t micros) override {
+    Push(device, kMessage, bytes, count, micros);
+  }
+  void SendLong(UINT device, const BYTE* bytes, size_t count, int64_t micros) override {
+    Push(device, kMessage, bytes, count, micros);
+  }
+
+  void ResetOutput(UINT device, int64_t micros) override {
+    if (device >= outs_.size()) return;
+    // Messages still queued for the device carry the old generation: the
+    // process callback drops them, then sends the reset's note-offs.
+    outs_[device].generation.fetch_add(1, std::memory_order_acq_rel);
+    Push(device, kReset, nullptr, 0, micros);
+  }
+
+  int64_t LongMessageMicros(UINT, size_t) override { return 0; }
+
+  MMRESULT OpenInput(UINT device, MidiInputSink* sink) override {
+    if (device >= ins_.size()) return MMSYSERR_BADDEVICEID;
+    if (gone_.load(std::memory_order_acquire)) return MIDIERR_NODEVICE;
+    InDevice& d = ins_[device];
+    std::lock_guard lock(d.mutex);
+    if (d.open.load(std::memory_order_acquire)) return MMSYSERR_ALLOCATED;
+    d.sink.store(sink, std::memory_order_release);
+    d.open.store(true, std::memory_order_release);
+    return MMSYSERR_NOERROR;
+  }
+
+  void CloseInput(UINT device) override {
+    if (device >= ins_.size()) return;
+    InDevice& d = ins_[device];
+    d.open.store(false, std::memory_order_release);
+    if (std::this_thread::get_id() == inputThreadId_.load(std::memory_order_acquire)) {
+      // From a callback on the input thread: that thread checks the sink
+      // again before every delivery.
+      d.sink.store(nullptr, std::memory_order_release);
+      return;
+    }
+    std::lock_guard lock(d.mutex);  // waits for a delivery in progress
+    d.sink.store(nullptr, std::memory_order_release);
+  }
+
+  // ---- JackMidiPorts ----
+
+  std::string ClientName() const override { return clientName_; }
+  std::string OutputPortName(UINT device) const override {
+    return device < outs_.size() && outs_[device].port ? jack_port_name(outs_[device].port) : "";
+  }
+  std::string InputPortName(UINT device) const override {
+    return device < ins_.size() && ins_[device].port ? jack_port_name(ins_[device].port) : "";
+  }
+  uint32_t PeriodFrames() const override { return period_.load(std::memory_order_acquire); }
+  uint32_t SampleRate() const override { return rate_.load(std::memory_order_acquire); }
+  int64_t LatencyMicros() const override {
+    uint32_t rate = SampleRate();
+    return rate ? int64_t{PeriodFrames()} * 1'000'000 / rate : 0;
+  }
+  uint64_t LateMessages() const override { return late_.load(std::memory_order_relaxed); }
+  bool ServerGone() const override { return gone_.load(std::memory_order_acquire); }
+  std::thread::id InputThreadId() const override { return inputThreadId_.load(std::memory_order_acquire); }
+  RealTimeInfo InputThreadInfo() const override {
+    std::lock_guard lock(infoMutex_);
+    return inputInfo_;
+  }
+
+ private:
+  bool Fail(const std::string& reason, std::string* why) {
+    *why = reason;
+    return false;
+  }
+
+  // The host clock counts CLOCK_MONOTONIC microseconds from its own origin;
+  // JACK time counts them from the system's.  The offset is measured once,
+  // from the closest of a few back-to-back readings.
+  void MeasureClockOffset() {
+    int64_t best = INT64_MAX;
+    int64_t offset = 0;
+    for (int i = 0; i < 8; ++i) {
+      int64_t a = ClockMicros();
+      int64_t j = static_cast<int64_t>(jack_get_time());
+      int64_t b = ClockMicros();
+      if (b - a < best) {
+        best = b - a;
+        offset = (a + b) / 2 - j;
+      }
+    }
+    hostMinusJack_.store(offset, std::memory_order_release);
+  }
+
+  // Engine threads.  A spin lock makes the queue's one writer of several
+  // senders; the port calls already send one at a time, so it never spins
+  // for long.
+  void Push(UINT device, uint8_t kind, const BYTE* bytes, size_t count, int64_t micros) {
+    if (device >= outs_.size() || gone_.load(std::memory_order_acquire)) return;
+    OutDevice& d = outs_[device];
+    if (!d.open.load(std::memory_order_acquire)) return;
+    if (count > outQueue_.MaxPayload() || count > maxEvent_.load(std::memory_order_relaxed)) {
+      NoteMidiSendFailure();
+      return;
+    }
+    MidiRecordHead head;
+    head.micros = micros;
+    head.length = static_cast<uint32_t>(count);
+    head.device = static_cast<uint16_t>(device);
+    head.kind = kind;
+    head.generation = d.generation.load(std::memory_order_acquire);
+    while (sendLock_.test_and_set(std::memory_order_acquire)) {
+    }
+    bool pushed = outQueue_.Push(head, bytes);
+    sendLock_.clear(std::memory_order_release);
+    if (!pushed) NoteMidiSendFailure();
+  }
+
+  static int ProcessEntry(jack_nframes_t frames, void* self) {
+    static_cast<JackMidi*>(self)->Process(frames);
+    return 0;
+  }
+  static int BufferSizeEntry(jack_nframes_t frames, void* self) {
+    static_cast<JackMidi*>(self)->period_.store(frames, std::memory_order_release);
+    return 0;
+  }
+  static void ShutdownEntry(jack_status_t, const char*, void* self) { static_cast<JackMidi*>(self)->ServerWent(); }
+
+  // A JACK thread: no JACK calls here.
+  void ServerWent() {
+    bool outputs = false;
+    bool inputs = false;
+    for (OutDevice& d : outs_) outputs |= d.open.exchange(false, std::memory_order_acq_rel);
+    for (InDevice& d : ins_) inputs |= d.open.exchange(false, std::memory_order_acq_rel);
+    gone_.store(true, std::memory_order_release);
+    SetMidiErrorCode(inputs && !outputs ? kMidiErrorInput : kMidiErrorOutput);
+    inWake_.release();
+  }
+
+  // The process callback: real-time, no allocation, no locks.
+  void Process(jack_nframes_t frames) {
+    if (gone_.load(std::memory_order_acquire)) return;
+    const jack_nframes_t first = jack_last_frame_time(client_);
+    const int64_t offset = hostMinusJack_.load(std::memory_order_acquire);
+    size_t smallest = SIZE_MAX;
+    for (OutDevice& d : outs_) {
+      d.buffer = jack_port_get_buffer(d.port, frames);
+      jack_midi_clear_buffer(d.buffer);
+      d.nextOffset = 0;
+      d.capacity = jack_midi_max_event_size(d.buffer);
+      smallest = std::min(smallest, d.capacity);
+    }
+    if (smallest != SIZE_MAX) maxEvent_.store(smallest, std::memory_order_relaxed);
+    WriteOutput(first, frames, offset);
+    ReadInput(first, frames, offset);
+  }
+
+  void WriteOutput(jack_nframes_t first, jack_nframes_t frames, int64_t offset) {
+    MidiRecordHead head;
+    while (outQueue_.Peek(&head)) {
+      OutDevice& d = outs_[head.device];
+      if (head.generation != d.generation.load(std::memory_order_acquire)) {
+        outQueue_.Pop();  // sent before a reset of its device
+        continue;
+      }
+      // Its frame, one period later; frame counts wrap, so compare
+      // differences.
+      int64_t jackTime = head.micros - offset;
+      jack_nframes_t due = jack_time_to_frames(client_, static_cast<jack_time_t>(jackTime < 0 ? 0 : jackTime)) + frames;
+      int32_t ahead = static_cast<int32_t>(due - first);
+      if (ahead >= static_cast<int32_t>(frames)) break;  // a later cycle's
+      jack_nframes_t at = ahead < 0 ? 0 : static_cast<jack_nframes_t>(ahead);
+      if (ahead < 0) late_.fetch_add(1, std::memory_order_relaxed);
+      at = std::max(at, d.nextOffset);
+      if (head.kind == kReset) {
+        bool done = d.notes.Reset([&](const BYTE* bytes, size_t count) { return Write(d, at, bytes, count); });
+        if (!done) break;  // the buffer is full: the rest next cycle
+        outQueue_.Pop();
+        continue;
+      }
+      if (head.length > d.capacity) {
+        outQueue_.Pop();  // never fits a port buffer
+        NoteMidiSendFailure();
+        continue;
+      }
+      jack_midi_data_t* space = jack_midi_event_reserve(d.buffer, at, head.length);
+      if (!space) break;  // this cycle's buffer is full
+      outQueue_.CopyBytes(space);
+      d.notes.Note(space, head.length);
+      d.nextOffset = at;
+      outQueue_.Pop();
+    }
+  }
+
+  bool Write(OutDevice& d, jack_nframes_t at, const BYTE* bytes, size_t count) {
+    jack_midi_data_t* space = jack_midi_event_reserve(d.buffer, at, count);
+    if (!space) return false;
+    std::memcpy(space, bytes, count);
+    d.nextOffset = at;
+    return true;
+  }
+
+  void ReadInput(jack_nframes_t first, jack_nframes_t frames, int64_t offset) {
+    bool any = false;
+    for (size_t i = 0; i < ins_.size(); ++i) {
+      InDevice& d = ins_[i];
+      void* buffer = jack_port_get_buffer(d.port, frames);
+      if (!d.open.load(std::memory_order_acquire)) continue;
+      uint32_t count = jack_midi_get_event_count(buffer);
+      for (uint32_t e = 0; e < count; ++e) {
+        jack_midi_event_t event;
+        if (jack_midi_event_get(&event, buffer, e) != 0) continue;
+        if (event.size == 0 || event.size > kMaxMidiInputEvent || !event.buffer) {
+          CountDroppedMidiInput();
+          continue;
+        }
+        MidiRecordHead head;
+        head.micros = static_cast<int64_t>(jack_frames_to_time(client_, first + event.time)) + offset;
+        head.length = static_cast<uint32_t>(event.size);
+        head.device = static_cast<uint16_t>(i);
+        if (inQueue_.Push(head, event.buffer)) any = true;
+        else CountDroppedMidiInput();
+      }
+    }
+    if (any) inWake_.release();
+  }
+
+  void InputThreadMain() {
+    inputThreadId_.store(std::this_thread::get_id(), std::memory_order_release);
+    RealTimeInfo info = MakeThreadRealTime("JACK MIDI input thread", kMidiInputThreadPriority);
+    {
+      std::lock_guard lock(infoMutex_);
+      inputInfo_ = info;
+    }
+    while (!stop_.load(std::memory_order_acquire)) {
+      (void)inWake_.try_acquire_for(std::chrono::milliseconds(100));
+      MidiRecordHead head;
+      while (inQueue_.Peek(&head)) {
+        inQueue_.CopyBytes(inBytes_.data());
+        inQueue_.Pop();
+        Deliver(head, inBytes_.data());
+      }
+    }
+  }
+
+  void Deliver(const MidiRecordHead& head, const BYTE* bytes) {
+    if (head.device >= ins_.size()) return;
+    InDevice& d = ins_[head.device];
+    std::lock_guard lock(d.mutex);
+    MidiInputSink* sink = d.sink.load(std::memory_order_acquire);
+    if (!sink) return;
+    if (!d.check.Take(bytes, head.length)) {
+      CountDroppedMidiInput();
+      return;
+    }
+    sink->Receive(bytes, head.length, head.micros);
+  }
+
+  jack_client_t* client_ = nullptr;
+  std::string clientName_;
+  std::vector<OutDevice> outs_;
+  std::vector<InDevice> ins_;
+  MidiEventQueue outQueue_;
+  MidiEventQueue inQueue_;
+  std::atomic_flag sendLock_ = ATOMIC_FLAG_INIT;
+  std::counting_semaphore<> inWake_{0};
+  std::thread inputThread_;
+  std::atomic<std::thread::id> inputThreadId_{};
+  std::vector<BYTE> inBytes_;  // input thread only
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> gone_{false};
+  std::atomic<int64_t> hostMinusJack_{0};
+  std::atomic<uint32_t> period_{0};
+  std::atomic<uint32_t> rate_{0};
+  std::atomic<size_t> maxEvent_{SIZE_MAX};
+  std::atomic<uint64_t> late_{0};
+  mutable std::mutex infoMutex_;
+  RealTimeInfo inputInfo_;
+};
+
+}  // namespace
+
+bool JackMidiBuiltIn() { return true; }
+
+bool JackServerAnswers(const std::string& serverName, std::string* why) {
+  jack_status_t status{};
+  jack_client_t* client = OpenClient("orvandel-probe", serverName, &status);
+  if (!client) {
+    if (why) *why = NoServerReason(serverName, status);
+    return false;
+  }
+  jack_client_close(client);
+  return true;
+}
+
+std::unique_ptr<JackMidiPorts> OpenJackMidiBackend(const JackMidiOptions& options, std::string* why) {
+  std::string reason;
+  auto backend = std::make_unique<JackMidi>(options.ports);
+  if (!backend->Start(options, &reason)) {
+    if (why) *why = reason;
+    return nullptr;
+  }
+  return backend;
+}
+
+}  // namespace host
+
+#else  // without libjack
+
+namespace host {
+
+bool JackMidiBuiltIn() { return false; }
+
+bool JackServerAnswers(const std::string&, std::string* why) {
+  if (why) *why = "JACK MIDI is not built in";
+  return false;
+}
+
+std::unique_ptr<JackMidiPorts> OpenJackMidiBackend(const JackMidiOptions&, std::string* why) {
+  if (why) *why = "JACK MIDI is not built in";
+  return nullptr;
+}
+
+}  // namespace host
+
+#endif

@@ -1,0 +1,313 @@
+// For the JACK tests and the round-trip benchmark: a JACK server of the
+// test's own (`jackd -d dummy` under a server name of its own, started,
+// waited for and stopped by its process id) and a small JACK client of ours
+// with one MIDI port, recording what it receives or sending what it is
+// given, with times on the host clock.
+#pragma once
+
+#if defined(ORVANDEL_HAVE_JACK)
+
+#include <jack/jack.h>
+#include <fcntl.h>
+#include <jack/midiport.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/kernel/clock.h"
+#include "host/mm/jack_midi.h"
+#include "host/mm/midi_event_queue.h"
+
+namespace host::jack_testing {
+
+// Where `jackd` is on the PATH ("" when it is not).
+inline std::string JackdPath() {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t colon = dirs.find(':', start);
+    std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    if (!dir.empty() && access((dir + "/jackd").c_str(), X_OK) == 0) return dir + "/jackd";
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  return "";
+}
+
+inline bool JackdInstalled() { return !JackdPath().empty(); }
+
+// Held while a test runs a JACK server: servers that start and stop at the
+// same moment in parallel test processes trip over the shared-memory
+// registry all JACK servers of a machine share, so the JACK tests take
+// turns (a lock file in the temporary folder, released also when the
+// process dies).
+class JackTestTurn {
+ public:
+  JackTestTurn() {
+    fd_ = open((std::filesystem::temp_directory_path() / "orvandel-jack-tests.lock").c_str(), O_CREAT | O_RDWR, 0666);
+    if (fd_ >= 0) flock(fd_, LOCK_EX);
+  }
+  JackTestTurn(const JackTestTurn&) = delete;
+  JackTestTurn& operator=(const JackTestTurn&) = delete;
+  ~JackTestTurn() {
+    if (fd_ >= 0) close(fd_);
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// A dummy-driver JACK server under its own name; stopped by its process id
+// when the object goes (a failing test included).
+class JackServer {
+ public:
+  JackServer() = default;
+  JackServer(const JackServer&) = delete;
+  JackServer& operator=(const JackServer&) = delete;
+  ~JackServer() { Stop(); }
+
+  // Starts `jackd -n NAME [-r] [-S] -d dummy -r RATE -p PERIOD` and waits
+  // until it answers (at most 10 s).  `realTime` false runs it without
+  // real-time scheduling; `synchronous` has the server wait for every
+  // client each cycle, so a client that is late on a loaded machine delays
+  // the cycle instead of missing it (and the events of its ports).
+  bool Start(const std::string& name, unsigned period, unsigned rate, bool realTime, std::string* why,
+             bool synchronous = false) {
+    name_ = name;
+    std::vector<std::string> args = {"jackd", "-n", name};
+    if (!realTime) args.push_back("-r");
+    if (synchronous) args.push_back("-S");
+    for (const char* a : {"-d", "dummy"}) args.emplace_back(a);
+    args.insert(args.end(), {"-r", std::to_string(rate), "-p", std::to_string(period)});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string program = JackdPath();
+    // The server ends with the thread that started it, also when the test
+    // is killed before it could stop it.
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != parent) _exit(127);
+      int null = open("/dev/null", O_WRONLY);
+      if (null >= 0) {
+        dup2(null, 1);
+        dup2(null, 2);
+      }
+      execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+    if (pid_ < 0) {
+      pid_ = -1;
+      *why = "cannot start jackd";
+      return false;
+    }
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        *why = "jackd ended at once (status " + std::to_string(status) + ")";
+        return false;
+      }
+      if (JackServerAnswers(name, nullptr)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    *why = "jackd did not answer within 10 s";
+    Stop();
+    return false;
+  }
+
+  // SIGTERM, then SIGKILL when it has not ended after 5 s.
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+  pid_t Pid() const { return pid_; }
+  const std::string& Name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// What a probe received: the bytes of one event and its frame's time on the
+// host clock.
+struct ProbeEvent {
+  int64_t micros = 0;
+  std::vector<BYTE> bytes;
+};
+
+// A JACK client of ours with one MIDI port: "in" (records every event) or
+// "out" (sends what Send queued, at the start of the next cycle).
+class JackProbe {
+ public:
+  enum class Direction { In, Out };
+
+  JackProbe() : queue_(size_t{4} << 20), wakeDelays_(size_t{1} << 20, 0) {}
+  JackProbe(const JackProbe&) = delete;
+  JackProbe& operator=(const JackProbe&) = delete;
+  ~JackProbe() { Close(); }
+
+  bool Open(const std::string& server, const std::string& name, Direction direction) {
+    direction_ = direction;
+    jack_status_t status{};
+    client_ = jack_client_open(name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                               &status, server.c_str());
+    if (!client_) return false;
+    port_ = jack_port_register(client_, direction == Direction::In ? "in" : "out", JACK_DEFAULT_MIDI_TYPE,
+                               direction == Direction::In ? JackPortIsInput : JackPortIsOutput, 0);
+    if (!port_) return false;
+    int64_t best = INT64_MAX;
+    for (int i = 0; i < 8; ++i) {
+      int64_t a = ClockMicros();
+      int64_t j = static_cast<int64_t>(jack_get_time());
+      int64_t b = ClockMicros();
+      if (b - a < best) {
+        best = b - a;
+        offset_ = (a + b) / 2 - j;
+      }
+    }
+    jack_set_process_callback(client_, &JackProbe::ProcessEntry, this);
+    jack_set_xrun_callback(client_, &JackProbe::XrunEntry, this);
+    return jack_activate(client_) == 0;
+  }
+
+  void Close() {
+    if (!client_) return;
+    jack_deactivate(client_);
+    jack_client_close(client_);
+    client_ = nullptr;
+  }
+
+  std::string PortName() const { return port_ ? jack_port_name(port_) : ""; }
+  jack_client_t* Client() const { return client_; }
+  std::thread::id ProcessThread() const { return processThread_.load(); }
+
+  bool Connect(const std::string& from, const std::string& to) {
+    return jack_connect(client_, from.c_str(), to.c_str()) == 0;
+  }
+
+  // Out: queues an event for the next cycle.
+  bool Send(const std::vector<BYTE>& bytes) {
+    MidiRecordHead head;
+    head.length = static_cast<uint32_t>(bytes.size());
+    return queue_.Push(head, bytes.data());
+  }
+
+  // In: takes what arrived since the last call into the list of all events.
+  const std::vector<ProbeEvent>& Received() {
+    MidiRecordHead head;
+    while (queue_.Peek(&head)) {
+      ProbeEvent e;
+      e.micros = head.micros;
+      e.bytes.resize(head.length);
+      queue_.CopyBytes(e.bytes.data());
+      queue_.Pop();
+      received_.push_back(std::move(e));
+    }
+    return received_;
+  }
+
+  // In: waits (at most `seconds`) until `count` events have arrived.
+  bool WaitFor(size_t count, double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (Received().size() < count) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+
+  uint64_t Lost() const { return lost_.load(); }
+  // Cycles the server reported as overrun while the probe was active.
+  uint64_t Xruns() const { return xruns_.load(); }
+  // For each cycle (up to 2^20 of them): how long after the cycle's start
+  // the probe's process callback ran, in microseconds.
+  std::vector<int64_t> WakeDelays() const {
+    size_t n = std::min(wakeCount_.load(), wakeDelays_.size());
+    return std::vector<int64_t>(wakeDelays_.begin(), wakeDelays_.begin() + static_cast<long>(n));
+  }
+
+ private:
+  static int ProcessEntry(jack_nframes_t frames, void* self) {
+    static_cast<JackProbe*>(self)->Process(frames);
+    return 0;
+  }
+
+  static int XrunEntry(void* self) {
+    static_cast<JackProbe*>(self)->xruns_.fetch_add(1);
+    return 0;
+  }
+
+  void Process(jack_nframes_t frames) {
+    processThread_.store(std::this_thread::get_id());
+    void* buffer = jack_port_get_buffer(port_, frames);
+    const jack_nframes_t first = jack_last_frame_time(client_);
+    size_t slot = wakeCount_.load(std::memory_order_relaxed);
+    if (slot < wakeDelays_.size()) {
+      wakeDelays_[slot] = static_cast<int64_t>(jack_get_time()) - static_cast<int64_t>(jack_frames_to_time(client_, first));
+      wakeCount_.store(slot + 1, std::memory_order_release);
+    }
+    if (direction_ == Direction::In) {
+      uint32_t count = jack_midi_get_event_count(buffer);
+      for (uint32_t i = 0; i < count; ++i) {
+        jack_midi_event_t event;
+        if (jack_midi_event_get(&event, buffer, i) != 0) continue;
+        MidiRecordHead head;
+        head.micros = static_cast<int64_t>(jack_frames_to_time(client_, first + event.time)) + offset_;
+        head.length = static_cast<uint32_t>(event.size);
+        if (!queue_.Push(head, event.buffer)) lost_.fetch_add(1);
+      }
+      return;
+    }
+    jack_midi_clear_buffer(buffer);
+    MidiRecordHead head;
+    BYTE bytes[4096];
+    while (queue_.Peek(&head) && head.length <= sizeof bytes) {
+      queue_.CopyBytes(bytes);
+      if (jack_midi_event_write(buffer, 0, bytes, head.length) != 0) break;
+      queue_.Pop();
+    }
+  }
+
+  Direction direction_ = Direction::In;
+  jack_client_t* client_ = nullptr;
+  jack_port_t* port_ = nullptr;
+  int64_t offset_ = 0;
+  MidiEventQueue queue_;
+  std::vector<ProbeEvent> received_;
+  std::atomic<std::thread::id> processThread_{};
+  std::atomic<uint64_t> lost_{0};
+  std::atomic<uint64_t> xruns_{0};
+  std::vector<int64_t> wakeDelays_;  // written by the process callback below wakeCount_
+  std::atomic<size_t> wakeCount_{0};
+};
+
+}  // namespace host::jack_testing
+
+#endif
