@@ -73,9 +73,10 @@ RingSlot& RingSlotAt(uint64_t position) { return ringSlots[static_cast<size_t>(p
 
 void RingFill(uint64_t position, const InputEntry& e) {
   RingSlot& s = RingSlotAt(position);
+  // The release store of the payload keeps the "being written" mark before
+  // it: a reader that sees the new payload sees the mark too.
   s.sequence.store(2 * position + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
-  s.payload.store(RingPack(e), std::memory_order_relaxed);
+  s.payload.store(RingPack(e), std::memory_order_release);
   s.sequence.store(2 * position + 2, std::memory_order_release);
 }
 
@@ -123,7 +124,6 @@ void ResetInputRing() {
     if (!b) b = host::SpaceAlloc(2 * kEventCellSize, true);
   }
   ResetInputCable();
-  std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
 bool WriteInputEntries(const InputEntry* entries, int count) {
@@ -209,8 +209,7 @@ host::Addr32 PopRecordEvent(int mode) {
     uint64_t payload = 0;
     bool intact = false;
     if (before == 2 * position + 2) {
-      payload = s.payload.load(std::memory_order_relaxed);
-      std::atomic_thread_fence(std::memory_order_acquire);
+      payload = s.payload.load(std::memory_order_acquire);
       intact = s.sequence.load(std::memory_order_relaxed) == before;
     } else if (before < 2 * position + 2) {
       return 0;  // not written yet

@@ -48,7 +48,8 @@ std::atomic<int16_t> recPendingTakes{0};
 std::atomic<host::Addr32> recPublishedEnd{0};
 std::atomic<int16_t> recTakeNesting{-1};
 std::array<uint8_t, kTakeSettingsBytes> recTakeSettings{};
-std::array<int32_t, kPoolEntries + 1> recClaimedObjects{};
+// Written by the tick when it claims, read by the recording side.
+std::array<std::atomic<int32_t>, kPoolEntries + 1> recClaimedObjects{};
 
 bool RecIsNoteOnWord(uint32_t word) { return !(word & kContinuationBit) && (word & 0xF0) == 0x90; }
 
@@ -70,10 +71,11 @@ RecArea RecRecordAreaOf(SongPtr song) {
   return a;
 }
 
-// Stores recvec after the cells behind it were written.
+// Stores recvec after the cells behind it were written; the release store
+// of the published end orders the cells before it for readers outside the
+// lock.
 void RecPublish(SongPtr song, host::Addr32 end) {
   host::Store32(end, 0, kInputEndWord);
-  std::atomic_thread_fence(std::memory_order_release);
   SongHeaderRef(song).SetRecvec(end);
   recPublishedEnd.store(end, std::memory_order_release);
 }
@@ -118,7 +120,7 @@ void ResetRecordArea() {
   recPublishedEnd.store(0, std::memory_order_relaxed);
   recTakeNesting.store(-1, std::memory_order_relaxed);
   recTakeSettings.fill(0);
-  recClaimedObjects.fill(0);
+  for (auto& o : recClaimedObjects) o.store(0, std::memory_order_relaxed);
 }
 
 bool RecordInputCell(host::Addr32 event) {
@@ -181,13 +183,14 @@ int32_t ClaimTakeNumber(bool claim) {
   int32_t number = GivePooledSlotToTake(SongHeaderRef(song).RecordTrack());
   if (number < 0) return -1;
   for (int i = 0; i < kPoolEntries && PoolEntry(i) != kPoolEnd; ++i) {
-    if (PoolEntry(i) == number) recClaimedObjects[static_cast<size_t>(i)] = object;
+    if (PoolEntry(i) == number) recClaimedObjects[static_cast<size_t>(i)].store(object, std::memory_order_release);
   }
   return number;
 }
 
 int32_t ClaimedTakeObject(int index) {
-  return index >= 0 && index <= kPoolEntries ? recClaimedObjects[static_cast<size_t>(index)] : 0;
+  return index >= 0 && index <= kPoolEntries ? recClaimedObjects[static_cast<size_t>(index)].load(std::memory_order_acquire)
+                                             : 0;
 }
 
 // The outcomes, in order:

@@ -6,10 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/engine_clock.h"
 #include "engine/environment_objects.h"
+#include "engine/midi_ports.h"
+#include "engine/play_nodes.h"
+#include "host/kernel/clock.h"
+#include "host/mm/mm_timer.h"
+#include "host/mm/virtual_midi.h"
+#include "song/edit_lock.h"
 #include "tests/engine/input_test_support.h"
 
 namespace orvandel {
@@ -215,6 +225,77 @@ TEST_F(SequencerInputTest, TheRecordAreaLimitLeavesRoomForTheEndWordAndTheLength
   Feed({0x90, 0x3C, 0x64});
   DrainInputRing();
   EXPECT_EQ(h.Recvec(), before);
+}
+
+// The whole input path on virtual ports in virtual time: bytes injected
+// at a port arrive through the port callback, are stamped with the song
+// position the running clock gives at their arrival, and the drain records
+// and echoes them.
+class InputFromPortsTest : public SequencerInputTest {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "orvandel-input-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    home_ = pattern;
+    if (const char* old = getenv("ORVANDEL_HOME")) oldHome_ = old;
+    setenv("ORVANDEL_HOME", home_.c_str(), 1);
+    host::UseVirtualClock(1'000'000);
+    host::ResetMultimediaTimer();
+    ASSERT_TRUE(host::ConfigureVirtualMidi(host::MidiPortNames{{"Keys"}, {"Synth"}}));
+    SequencerInputTest::SetUp();
+  }
+  void TearDown() override {
+    CloseMidiPorts();
+    SetClockRunning(false);
+    ResetEngineClock();
+    SequencerInputTest::TearDown();
+    host::ResetMultimediaTimer();
+    host::UseRealClock();
+    if (oldHome_) {
+      setenv("ORVANDEL_HOME", oldHome_->c_str(), 1);
+    } else {
+      unsetenv("ORVANDEL_HOME");
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(home_, ec);
+  }
+  void DrainInsideTheSong() const {
+    ASSERT_NE(TryEnterSongForTick(song), TickEntry::kRefused);
+    DrainInputRing();
+    LeaveSongAfterTick(song);
+  }
+  std::string home_;
+  std::optional<std::string> oldHome_;
+};
+
+TEST_F(InputFromPortsTest, InjectedInputIsStampedRecordedAndEchoed) {
+  OpenMidiPorts();
+  ASSERT_EQ(MidiInputRecordCount(), 1);
+  // The clock runs at 120 beats a minute from 0x960000: half a second is
+  // one quarter note (0x3C000 units).
+  ClockSample now;
+  SelectClockSource(&now);
+  SetCurrentClockReference(ClockReference{now, 0, 0x960000});
+  SetClockTempo(1'200'000);
+  SetClockRunning(true);
+  RecordWindowRef(song).Set(0x960000, 0x9A0000);
+  Filter(0x0002);
+  host::Addr32 before = SongHeaderRef(song).Recvec();
+  int64_t t = host::ClockMicros();
+  ASSERT_TRUE(host::InjectVirtualMidiInput(0, t, {0x90, 0x3C, 0x64}));
+  ASSERT_TRUE(host::InjectVirtualMidiInput(0, t + 500'000, {0x3C, 0x00, 0xF0, 0x43, 0x10, 0x4C, 0x00, 0xF7}));
+  ASSERT_TRUE(host::InjectVirtualMidiInput(0, t + 1'000'000, {0xB0, 0x7B, 0x00, 0x90, 0x40, 0x50}));
+  host::AdvanceVirtualClock(1'100'000);
+  DrainInsideTheSong();
+  const Cell noteOn{0x960090, 0x3C64, 0};
+  const Cell noteOff{0x99C090, 0x3C00, 0};
+  const Cell sysEx{0x99C0F0, 0x4310, 0};
+  const Cell sysExEnd{0x8000004C, 0x8280, 0};
+  EXPECT_EQ(RecordedSince(before), (std::vector<Cell>{noteOn, {kThruLength, 0, 0}, noteOff, sysEx, sysExEnd}))
+      << "the note at 0x9D8000 lies beyond the window";
+  EXPECT_EQ(Echoed(), (std::vector<Cell>{noteOn, noteOff, sysEx, sysExEnd, {0x9D8090, 0x4050, 0}}))
+      << "all notes off is neither recorded nor echoed";
 }
 
 }  // namespace
