@@ -192,9 +192,15 @@ TEST_F(MidiInputParserTest, ClockStopAndQuarterFrames) {
   h.SetPlaying(1);
   Feed({0xF8, 0xF8});
   EXPECT_EQ(SyncEntryCalls().clockSteps, 2);
+  static std::vector<int> commands;
+  commands.clear();
+  EngineCommandObserver previous = SetEngineCommandObserver([](const EngineCommand& c) { commands.push_back(c.code); });
   Feed({0xFC});
   EXPECT_EQ(h.Playing(), 0);
   EXPECT_EQ(SyncEntryCalls().timeCodeClears, 1);
+  RunEngineCommands();
+  SetEngineCommandObserver(previous);
+  EXPECT_EQ(commands, (std::vector<int>{1, 5})) << "flush and reset, posted without waiting";
   h.SetSyncMode(0);
   h.SetPlaying(1);
   Feed({0xFC, 0xF8});
