@@ -1,0 +1,138 @@
+#include "engine/sequencer_input.h"
+
+#include <atomic>
+
+#include "engine/environment_object.h"
+#include "engine/input_ring.h"
+#include "engine/input_routing_services.h"
+#include "engine/record_area.h"
+#include "song/event_cell.h"
+#include "song/event_cells.h"
+#include "song/song_block.h"
+#include "song/song_header.h"
+
+namespace orvandel {
+namespace {
+
+constexpr uint16_t kSeqInFilterNoThru = 0x0001;
+constexpr uint16_t kSeqInFilterSysExThru = 0x0002;
+constexpr uint16_t kSeqInFilterSysEx = 0x8000;
+constexpr uint8_t kSeqInKindSysEx = 15;
+constexpr uint8_t kSeqInNoSource = 0xFE;
+
+// Set at rest, cleared while the handler runs.
+std::atomic<bool> seqinGuard{true};
+std::atomic<uint32_t> seqinLastWord{0};
+std::atomic<uint16_t> seqinLastData{0};
+std::atomic<bool> seqinSysExRecording{false};
+// The input whose SysEx start was recorded last: only its continuation
+// cells join the recorded SysEx, so cells of another port never do.
+std::atomic<uint8_t> seqinSysExSource{kSeqInNoSource};
+// The position of the last first cell echoed (continuation cells carry
+// none).
+std::atomic<uint32_t> seqinThruTime{0};
+
+void SeqInNoteLastInput(EventCellRef c) {
+  seqinLastWord.store(c.Word(), std::memory_order_relaxed);
+  seqinLastData.store(c.Data(), std::memory_order_relaxed);
+}
+
+// The current record instrument (SongHeader +122), 0 when it does not lie
+// in the song.
+host::Addr32 SeqInRecordInstrument(SongPtr song) {
+  host::Addr32 object = SongHeaderRef(song).RecordInputObject();
+  return InSongBlock(song, object, kObjectTypePart) ? object : 0;
+}
+
+void SeqInFromPlayback(SongPtr song, host::Addr32 event) {
+  EventCellRef c(event);
+  SeqInNoteLastInput(c);
+  uint32_t time = InputEventTime();
+  if (RecordWindowRef(song).Contains(static_cast<int32_t>(time))) RecordEvent(event, static_cast<int32_t>(time));
+  if (c.Status() == kStatusTempo) return;
+  if (host::Addr32 instrument = SeqInRecordInstrument(song)) {
+    PlayThroughInputNode(event, instrument, RecordObjectNumber(), time, false);
+  }
+}
+
+void SeqInFromDrain(SongPtr song, host::Addr32 event) {
+  EventCellRef c(event);
+  uint32_t word = c.Word();
+  uint16_t filter = InputFilterBits(SongHeaderRef(song).Field302());
+  uint8_t source = DrainedEntrySource();
+  uint8_t kind = 0;
+  if (word & kContinuationBit) {
+    if (filter & kSeqInFilterSysEx) return;
+    if (seqinSysExRecording.load(std::memory_order_relaxed) && seqinSysExSource.load(std::memory_order_relaxed) == source) {
+      RecordInputCell(event);
+    }
+    kind = kSeqInKindSysEx;
+  } else {
+    SeqInNoteLastInput(c);
+    uint8_t status = c.Status();
+    kind = status >> 4;
+    if ((status & 0xF0) == 0xB0 && (c.Data() >> 8 & 0x7F) >= 120) return;
+    if (filter & (1u << kind)) return;
+    bool inside = RecordWindowRef(song).Contains(static_cast<int32_t>(word & 0x7FFFFF00u));
+    if (inside) RecordInputCell(event);
+    seqinSysExRecording.store(inside, std::memory_order_relaxed);
+    seqinSysExSource.store(inside ? source : kSeqInNoSource, std::memory_order_relaxed);
+  }
+  if (filter & kSeqInFilterNoThru) return;
+  if (kind == kSeqInKindSysEx && !(filter & kSeqInFilterSysExThru)) return;
+  ThruEvent(event);
+}
+
+}  // namespace
+
+uint16_t InputFilterBits(int16_t field302) {
+  auto v = static_cast<uint16_t>(field302);
+  return static_cast<uint16_t>(v << 8 | v >> 8);
+}
+
+void SequencerInputHandler(host::Addr32 event, host::Addr32) {
+  if (!seqinGuard.exchange(false, std::memory_order_acq_rel)) return;
+  ClearCycleJumpOption();
+  SongPtr song = PlayingSong();
+  if (IsSong(song) && event && host::InSpace(event, 2 * kEventCellSize)) {
+    if (InputRingDraining()) {
+      SeqInFromDrain(song, event);
+    } else {
+      SeqInFromPlayback(song, event);
+    }
+  }
+  seqinGuard.store(true, std::memory_order_release);
+}
+
+void ThruEvent(host::Addr32 event) {
+  SongPtr song = PlayingSong();
+  host::Addr32 copy = InputScratch(InputScratchBuffer::kThru);
+  if (!IsSong(song) || !copy || !event || !host::InSpace(event, 2 * kEventCellSize)) return;
+  host::Addr32 instrument = SeqInRecordInstrument(song);
+  if (!instrument) return;
+  EventCellRef from(event);
+  EventCellRef to(copy);
+  if (copy != event) {
+    to.Set(from.Word(), from.Data());
+    to.Next().Set(from.Next().Word(), from.Next().Data());
+  }
+  if (!(from.Word() & kContinuationBit)) seqinThruTime.store(from.Word() & 0x7FFFFF00u, std::memory_order_relaxed);
+  PlayThroughInputNode(copy, instrument, RecordObjectNumber(), seqinThruTime.load(std::memory_order_relaxed), true);
+}
+
+InputEventCell LastInputEvent() {
+  return InputEventCell{seqinLastWord.load(std::memory_order_relaxed), seqinLastData.load(std::memory_order_relaxed)};
+}
+
+bool SysExRecording() { return seqinSysExRecording.load(std::memory_order_relaxed); }
+
+void ResetSequencerInput() {
+  seqinGuard.store(true, std::memory_order_relaxed);
+  seqinLastWord.store(0, std::memory_order_relaxed);
+  seqinLastData.store(0, std::memory_order_relaxed);
+  seqinSysExRecording.store(false, std::memory_order_relaxed);
+  seqinSysExSource.store(kSeqInNoSource, std::memory_order_relaxed);
+  seqinThruTime.store(0, std::memory_order_relaxed);
+}
+
+}  // namespace orvandel
