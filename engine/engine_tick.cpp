@@ -4,7 +4,9 @@
 
 #include "engine/engine_clock.h"
 #include "engine/engine_commands.h"
+#include "engine/input_ring.h"
 #include "engine/playback_neighbours.h"
+#include "engine/sequencer_input.h"
 #include "song/edit_lock.h"
 #include "song/song_block.h"
 #include "song/song_header.h"

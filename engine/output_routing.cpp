@@ -8,7 +8,9 @@
 #include "engine/mixer_tracking.h"
 #include "engine/midi_ports.h"
 #include "engine/play_nodes.h"
+#include "engine/input_ring.h"
 #include "engine/playback_neighbours.h"
+#include "engine/sequencer_input.h"
 #include "engine/sysex_output.h"
 #include "host/kernel/arith.h"
 #include "host/mem/bytes.h"
@@ -311,7 +313,6 @@ void PortHandler(host::Addr32 event, host::Addr32 objectOrPort) {
   PortOut(event, host::Load8(objectOrPort, kObjectPort));
 }
 
-void PhysicalInputHandler(host::Addr32 event, host::Addr32) { WriteEventToInputRing(event); }
 
 void SequencerInputObjectHandler(host::Addr32 event, host::Addr32 object) { SequencerInputHandler(event, object); }
 

@@ -52,7 +52,6 @@ void PortOut(host::Addr32 event, int32_t port);
 void InstrumentHandler(host::Addr32 event, host::Addr32 object);
 void ClickHandler(host::Addr32 event, host::Addr32 object);
 void PortHandler(host::Addr32 event, host::Addr32 objectOrPort);
-void PhysicalInputHandler(host::Addr32 event, host::Addr32 object);
 void SequencerInputObjectHandler(host::Addr32 event, host::Addr32 object);
 void SamplePlayerHandler(host::Addr32 event, host::Addr32 object);
 // The handler of a type; tests and object kinds not built yet install

@@ -13,8 +13,6 @@ std::atomic<int32_t> anchorPosition{0};
 std::atomic<int32_t> anchorFrameTime{0};
 std::atomic<int32_t> anchorTempo{0};
 std::atomic<int32_t> externalClockPosition{0};
-std::atomic<int> inputRingWrites{0};
-std::atomic<int> sequencerInputs{0};
 std::atomic<bool> locatorApply{false};
 std::atomic<bool> engineStop{false};
 std::atomic<int32_t> cycleTarget{0};
@@ -62,13 +60,6 @@ void SetTimeCodeAnchor(int32_t position, int32_t frameTime, int32_t tempo) {
 }
 void SetExternalClockPosition(int32_t position) { externalClockPosition.store(position, std::memory_order_relaxed); }
 
-bool InputRingHasEntries() { return false; }
-void DrainInputRing() {}
-bool InputRingDraining() { return false; }
-void WriteEventToInputRing(host::Addr32) { inputRingWrites.fetch_add(1, std::memory_order_relaxed); }
-int InputRingWriteCount() { return inputRingWrites.load(std::memory_order_relaxed); }
-void SequencerInputHandler(host::Addr32, host::Addr32) { sequencerInputs.fetch_add(1, std::memory_order_relaxed); }
-int SequencerInputCount() { return sequencerInputs.load(std::memory_order_relaxed); }
 
 bool IsSoundCardPort(int) { return false; }
 bool CycleJumpEnabled() { return false; }

@@ -37,18 +37,6 @@ void SetTimeCodeAnchor(int32_t position, int32_t frameTime, int32_t tempo);
 void SetExternalClockPosition(int32_t position);
 // Clears the time-code state and takes internal sync.  Does nothing yet.
 void StopTimeCode();
-// Whether the MIDI input ring holds unread entries (never yet), draining
-// it, and whether a drain is running (never yet).
-bool InputRingHasEntries();
-void DrainInputRing();
-bool InputRingDraining();
-// Writes an event into the input ring as if received (Physical Input
-// object).  Counts the event; there is no ring yet.
-void WriteEventToInputRing(host::Addr32 event);
-int InputRingWriteCount();
-// The Sequencer Input object's handler.  Counts the event.
-void SequencerInputHandler(host::Addr32 event, host::Addr32 object);
-int SequencerInputCount();
 // Whether an output port is the sound card's MIDI port: no sound card is
 // known yet, so never.
 bool IsSoundCardPort(int port);

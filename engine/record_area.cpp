@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/environment_object.h"
+#include "engine/input_ring.h"
 #include "host/mem/bytes.h"
 #include "song/event_cell.h"
 #include "song/list_item.h"

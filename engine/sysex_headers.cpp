@@ -10,7 +10,7 @@ namespace {
 // Where a header of the pool is.
 enum HeaderState : uint8_t { kHeaderAbsent, kHeaderFree, kHeaderTaken, kHeaderSent };
 
-struct PoolEntry {
+struct HeaderSlot {
   host::MIDIHDR header;
   std::atomic<int32_t> next{-1};  // the next free entry, -1 none (while free)
   std::atomic<uint8_t> state{kHeaderAbsent};
@@ -20,7 +20,7 @@ struct PoolEntry {
   char* buffer = nullptr;
 };
 
-std::array<PoolEntry, kSysExHeaderCount> poolEntries;
+std::array<HeaderSlot, kSysExHeaderCount> poolEntries;
 // The free list's head: the entry index + 1 (0 empty) in the low 32 bits,
 // a generation count bumped by every change in the high 32 bits.
 std::atomic<uint64_t> freeHead{0};
@@ -95,7 +95,7 @@ host::MIDIHDR* TakeSysExHeader(host::HMIDIOUT out) {
     freeCount.fetch_add(1, std::memory_order_release);
     return nullptr;
   }
-  PoolEntry& entry = poolEntries[static_cast<size_t>(index)];
+  HeaderSlot& entry = poolEntries[static_cast<size_t>(index)];
   uint8_t expected = kHeaderFree;
   if (!entry.state.compare_exchange_strong(expected, kHeaderTaken, std::memory_order_acq_rel)) return nullptr;
   host::MIDIHDR* header = &entry.header;
@@ -125,7 +125,7 @@ host::MIDIHDR* TakeSysExHeader(host::HMIDIOUT out) {
 host::MMRESULT SendLongMessage(host::MIDIHDR* header) {
   int32_t index = PoolIndexOf(header);
   if (index < 0) return host::MMSYSERR_INVALPARAM;
-  PoolEntry& entry = poolEntries[static_cast<size_t>(index)];
+  HeaderSlot& entry = poolEntries[static_cast<size_t>(index)];
   if (entry.state.load(std::memory_order_acquire) != kHeaderTaken) return host::MMSYSERR_INVALPARAM;
   host::DWORD used = header->dwBytesRecorded;
   if (used == 0 || used > kSysExBufferBytes) {
@@ -155,7 +155,7 @@ int CreateSysExHeaders() {
     if (allocationLimit >= 0 && made >= allocationLimit) break;
     char* buffer = new (std::nothrow) char[kSysExBufferBytes];
     if (!buffer) break;
-    PoolEntry& entry = poolEntries[static_cast<size_t>(made)];
+    HeaderSlot& entry = poolEntries[static_cast<size_t>(made)];
     entry.header = host::MIDIHDR{};
     entry.header.lpData = buffer;
     entry.header.dwBufferLength = kSysExBufferBytes;
@@ -173,7 +173,7 @@ void DestroySysExHeaders() {
   freeCount.store(0, std::memory_order_release);
   freeHead.store(0, std::memory_order_release);
   for (int i = 0; i < size; ++i) {
-    PoolEntry& entry = poolEntries[static_cast<size_t>(i)];
+    HeaderSlot& entry = poolEntries[static_cast<size_t>(i)];
     if (entry.preparedFor) host::midiOutUnprepareHeader(entry.preparedFor, &entry.header, sizeof(host::MIDIHDR));
     entry.preparedFor = 0;
     delete[] entry.buffer;

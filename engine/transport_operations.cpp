@@ -188,7 +188,6 @@ void DropExternalSync() {
   if (HaveSong() && !(Header().TransportFlags() & 0x02)) Header().SetSyncMode(0);
 }
 void PunchOut() { ++Transport().hooks.punchOut; }
-void NewTakeSequence(int32_t) { ++Transport().hooks.newTakeSequence; }
 void TakeRecording() { ++Transport().hooks.takeRecording; }
 void ResetSyncFollow() { ++Transport().hooks.resetSyncFollow; }
 bool SetLocatorsByObjects(int) { return false; }

@@ -147,9 +147,6 @@ void RestoreSyncMode();
 void DropExternalSync();
 // Ends the recording pass and keeps playing.
 void PunchOut();
-// Prepares a new take at a position before a locate backwards while
-// recording.
-void NewTakeSequence(int32_t position);
 // Ends the record pass so that recording goes on as a new take.
 void TakeRecording();
 // Resets the external sync follower.
@@ -163,7 +160,6 @@ struct TransportHookCounts {
   int restoreSyncMode = 0;
   int dropExternalSync = 0;
   int punchOut = 0;
-  int newTakeSequence = 0;
   int takeRecording = 0;
   int resetSyncFollow = 0;
   int addTimeSignature = 0;

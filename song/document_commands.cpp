@@ -67,8 +67,8 @@ std::string Utf8(const std::string& path) { return host::Cp1252ToUtf8(path); }
 int32_t LastError() { return static_cast<int32_t>(host::GetLastError()); }
 
 // A file spec of a path, a relative one taken from the current folder.
-FileSpec SpecOfPath(const std::string& path) {
-  FileSpec spec;
+DocumentFileSpec SpecOfPath(const std::string& path) {
+  DocumentFileSpec spec;
   if (!SpecFromPath(path, &spec)) spec.name = path.substr(0, kDocumentPathBytes - 1);
   return spec;
 }
@@ -195,9 +195,9 @@ int SaveFileDialog(std::string* path, const std::string& proposed, const char* t
 
 // ---- Opening ----
 
-int32_t OpenDocumentFile(Document** out, const FileSpec* given, int access) {
+int32_t OpenDocumentFile(Document** out, const DocumentFileSpec* given, int access) {
   if (out) *out = nullptr;
-  FileSpec spec;
+  DocumentFileSpec spec;
   if (given && !given->name.empty()) {
     spec = *given;
     if (spec.folder.empty()) {
@@ -349,7 +349,7 @@ int32_t SaveDocument(Document* document, int kind) {
     if (button == 1) return 0;
     if (button != 3) return kDocCancelled;
   }
-  FileSpec target;
+  DocumentFileSpec target;
   bool untitled = !DocumentHasFile(document);
   if (kind == kSaveAs || untitled) {
     std::string proposed = ProposedSaveName(document->name);
@@ -409,7 +409,7 @@ int32_t RevertDocument(Document* document) {
   return result;
 }
 
-int32_t OpenSongDocumentOfType(const FileSpec& spec) {
+int32_t OpenSongDocumentOfType(const DocumentFileSpec& spec) {
   if (CloseActiveSong() == kDocCancelled || ActiveDocument()) return kDocCancelled;
   Document* document = nullptr;
   int32_t status = OpenDocumentFile(&document, &spec, kAccessReadWrite);
@@ -463,7 +463,7 @@ void AutoloadSong() {
   // active already.
   RunQueuedOpens();
   if (!OpenDocuments().empty() || ActiveSong() || PlayingSong()) return;
-  FileSpec spec;
+  DocumentFileSpec spec;
   spec.name = kAutoloadName;
   Document* document = nullptr;
   int32_t status = OpenDocumentFile(&document, &spec, kAccessReadWrite);
@@ -491,7 +491,7 @@ int32_t CloseActiveSong() {
 int32_t NewSongCommand(bool plain) {
   if (CloseActiveSong() == kDocCancelled || ActiveDocument()) return kDocCancelled;
   if (!plain) {
-    FileSpec spec;
+    DocumentFileSpec spec;
     spec.folder = host::ProgramFolder();
     if (!spec.folder.empty() && spec.folder.back() != '/') spec.folder += '/';
     spec.name = kAutoloadName;
@@ -518,7 +518,7 @@ int32_t NewSongCommand(bool plain) {
 
 int32_t OpenSongCommand() { return OpenFileSpecCommand(nullptr); }
 
-int32_t OpenFileSpecCommand(const FileSpec* spec) {
+int32_t OpenFileSpecCommand(const DocumentFileSpec* spec) {
   while (Document* active = ActiveDocument()) {
     if (CloseActiveSong() == kDocCancelled || ActiveDocument() == active) return kDocCancelled;
   }
@@ -689,7 +689,7 @@ void HandleDroppedFiles(uint32_t window, bool arrange, host::HDROP drop) {
     host::DragQueryFileA(drop, i, buffer, sizeof buffer);
     std::string path(buffer, strnlen(buffer, sizeof buffer));
     uint32_t type = FileTypeOfName(path);
-    FileSpec spec;
+    DocumentFileSpec spec;
     if (!SpecFromPath(path, &spec)) continue;
     if (arrange) {
       if (type != FileTypeCode(".MID") && type != FileTypeCode(".ZSG")) continue;

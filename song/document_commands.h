@@ -55,10 +55,10 @@ bool DocumentActive();
 // Opens a file as a new document (the Open dialog without a spec): see the
 // source for the copy question.  0 with *out set, or an error code (no
 // document is left behind).
-int32_t OpenDocumentFile(Document** out, const FileSpec* spec, int access);
+int32_t OpenDocumentFile(Document** out, const DocumentFileSpec* spec, int access);
 // The open routine of both document types: closes the active document
 // (asking to save), then opens the file and finishes the open.
-int32_t OpenSongDocumentOfType(const FileSpec& spec);
+int32_t OpenSongDocumentOfType(const DocumentFileSpec& spec);
 // The registered open routine (a path, from the command line or a hand-over
 // of a second start): queues OpenSongDocumentOfType of it (a relative path
 // taken from the current folder) for the next idle pass, so that a
@@ -93,7 +93,7 @@ int32_t OpenSongCommand();
 // -128 when the user cancelled.
 int32_t CloseActiveSong();
 // Opens a file spec after closing every document.
-int32_t OpenFileSpecCommand(const FileSpec* spec);
+int32_t OpenFileSpecCommand(const DocumentFileSpec* spec);
 
 // ---- File dialogs ----
 // The Open and Save dialogs; 0 on Cancel, else 1 with the chosen path.

@@ -182,7 +182,7 @@ void ForgetDocumentPath(Document* document) {
   if (document) std::memset(document->folder, 0, kDocumentPathBytes);
 }
 
-bool IsFileOpen(const FileSpec& spec) {
+bool IsFileOpen(const DocumentFileSpec& spec) {
   for (const Document* d : Docs().list) {
     if (DocumentHasFile(d) && host::EqualNoCase1252(d->name, spec.name) && host::EqualNoCase1252(d->folder, spec.folder))
       return true;
@@ -270,7 +270,7 @@ bool IsValidFileName(const std::string& name) {
   return true;
 }
 
-bool SpecFromPath(const std::string& path, FileSpec* spec) {
+bool SpecFromPath(const std::string& path, DocumentFileSpec* spec) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos || slash + 1 >= path.size() || !spec) return false;
   if (slash + 1 >= kDocumentPathBytes || path.size() - slash - 1 >= kDocumentPathBytes) return false;

@@ -69,7 +69,7 @@ struct Document {
 
 // A file as it reaches the document layer (Open dialog, recent files,
 // command line, dropped files): folder (ending in '/') and name.
-struct FileSpec {
+struct DocumentFileSpec {
   uint8_t drive = 0;
   std::string folder;
   std::string name;
@@ -111,7 +111,7 @@ int32_t SetDocumentChanged(Document* document, int32_t value);
 bool DocumentHasFile(const Document* document);
 void ForgetDocumentPath(Document* document);
 // Whether an open document has this name and folder (case ignored).
-bool IsFileOpen(const FileSpec& spec);
+bool IsFileOpen(const DocumentFileSpec& spec);
 // Gives the document the name, made unique against the other open
 // documents (case ignored): the character in front of the first '.' (the
 // last one without a '.') is stepped, a digit 1-9 to the next code, any other
@@ -147,7 +147,7 @@ std::string DefaultTypeExtension();
 bool IsValidFileName(const std::string& name);
 // Splits a full path into folder (through the last '/') and name; false
 // for a path without a '/'.
-bool SpecFromPath(const std::string& path, FileSpec* spec);
+bool SpecFromPath(const std::string& path, DocumentFileSpec* spec);
 // The current folder with a trailing '/'.
 std::string GetCurrentFolder();
 int32_t SetCurrentFolder(const std::string& path);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/mouse_input.h"
 #include "song/song_block.h"
 
 namespace orvandel {
@@ -26,9 +27,7 @@ int SelectAll(Ptr32 list);
 int ToggleAll(Ptr32 list);
 void ToggleSelected(Ptr32 event);
 
-// Modifier bits of a click.
-inline constexpr int kModShift = 0x04;
-inline constexpr int kModCtrl = 0x08;
+// Modifier bits of a click: kModShift, kModCtrl (platform/mouse_input.h).
 
 // The selection for a click on an event of a list: Shift without Ctrl
 // inverts the event's bit; otherwise, when the event is not selected or

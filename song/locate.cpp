@@ -4,6 +4,7 @@
 
 #include "editors/mouse_positions.h"
 #include "engine/engine_clock.h"
+#include "engine/record_area.h"
 #include "engine/transport_operations.h"
 #include "platform/editor_windows.h"
 #include "platform/preferences.h"

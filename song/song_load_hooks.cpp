@@ -26,10 +26,8 @@ void AfterSongLoadScore() {}
 void LoadGlobalFormat() {}
 void FreeAllScoreCaches() {}
 void ResendRootInstruments() {}
-void MarkTempoChanged() {}
 void CheckTempoList() {}
 void DrainRecordInput() {}
-void Delay(int) {}
 void EmptyUndoStep() {}
 
 int CurrentScreensetNumber() { return LoadHooks().screenset; }

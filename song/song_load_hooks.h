@@ -6,6 +6,8 @@
 // the owning parts replace them.  User-interface thread only.
 #pragma once
 
+#include "editors/tempo_list_marks.h"
+#include "platform/drawing_port.h"
 #include <cstdint>
 #include <string>
 
@@ -29,14 +31,10 @@ void LoadGlobalFormat();
 void FreeAllScoreCaches();
 // Sends the initial settings of every root-folder instrument: nothing yet.
 void ResendRootInstruments();
-// Marks the tempo list changed and runs its check: nothing yet.
-void MarkTempoChanged();
+// Runs the tempo list's check: nothing yet.
 void CheckTempoList();
 // Drains the MIDI input ring: nothing yet.
 void DrainRecordInput();
-// Waits a number of user-interface ticks: nothing yet (a wait would hold
-// the virtual clock of the tests).
-void Delay(int ticks);
 
 // The screenset state: the current screenset number, the state flag reset
 // before a song's windows are opened, and the restoring of a song's saved

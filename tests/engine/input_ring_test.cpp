@@ -17,7 +17,7 @@
 namespace orvandel {
 namespace {
 
-using testing::Cell;
+using testing::RingCell;
 using testing::RoutingLog;
 using Kind = InputRoutingCall::Kind;
 
@@ -38,7 +38,7 @@ TEST_F(InputRingTest, AFullRingDropsTheNewestEventAndRaisesTheFlag) {
   EXPECT_TRUE(TakeInputRingOverflow());
   EXPECT_FALSE(TakeInputRingOverflow()) << "taking the flag clears it";
   // Nothing unread was overwritten.
-  std::vector<Cell> cells = PopAll();
+  std::vector<RingCell> cells = PopAll();
   ASSERT_EQ(cells.size(), static_cast<size_t>(kInputRingEntries));
   for (int n = 0; n < kInputRingEntries; ++n) EXPECT_EQ(cells[static_cast<size_t>(n)].data, n & 0x7F7F) << n;
   // The user-interface reader holds no writer back; the engine reader
@@ -125,8 +125,8 @@ TEST_F(InputRingTest, ThePhysicalInputHandlerWritesOnlyOutsideTheDrain) {
   host::Addr32 event = InputScratch(InputScratchBuffer::kThru);
   EventCellRef(event).Set(0xA000B3, 0x0740);
   PhysicalInputHandler(event, 0);
-  std::vector<Cell> cells = PopAll();
-  EXPECT_EQ(cells, (std::vector<Cell>{{0xA000B3, 0x0740, 0}}));
+  std::vector<RingCell> cells = PopAll();
+  EXPECT_EQ(cells, (std::vector<RingCell>{{0xA000B3, 0x0740, 0}}));
   // Delivered by the drain to a Sequencer Input that routes it back to the
   // Physical Input: nothing is written again.
   static host::Addr32 back = 0;

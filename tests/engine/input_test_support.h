@@ -25,14 +25,14 @@
 namespace orvandel::testing {
 
 // One ring entry as a reader sees it.
-struct Cell {
+struct RingCell {
   uint32_t word = 0;
   uint16_t data = 0;
   uint8_t port = 0;
-  friend bool operator==(const Cell&, const Cell&) = default;
+  friend bool operator==(const RingCell&, const RingCell&) = default;
 };
 
-inline std::ostream& operator<<(std::ostream& os, const Cell& c) {
+inline std::ostream& operator<<(std::ostream& os, const RingCell& c) {
   return os << std::hex << "{" << c.word << ", " << c.data << ", port " << int{c.port} << "}" << std::dec;
 }
 
@@ -97,19 +97,19 @@ class InputFixture : public SongFixture {
   }
 
   // Consumes every entry through the user-interface reader.
-  static std::vector<Cell> PopAll() {
-    std::vector<Cell> out;
+  static std::vector<RingCell> PopAll() {
+    std::vector<RingCell> out;
     while (host::Addr32 e = PopRecordEvent(1)) {
-      out.push_back(Cell{host::Load32(e, 0), static_cast<uint16_t>(host::Load16(e, 4)), PoppedEventPort()});
+      out.push_back(RingCell{host::Load32(e, 0), static_cast<uint16_t>(host::Load16(e, 4)), PoppedEventPort()});
     }
     return out;
   }
 
   // The cells from `from` up to (not including) recvec.
-  std::vector<Cell> RecordedSince(host::Addr32 from) const {
-    std::vector<Cell> out;
+  std::vector<RingCell> RecordedSince(host::Addr32 from) const {
+    std::vector<RingCell> out;
     for (host::Addr32 a = from; a < SongHeaderRef(song).Recvec(); a += 6) {
-      out.push_back(Cell{host::Load32(a, 0), static_cast<uint16_t>(host::Load16(a, 4)), 0});
+      out.push_back(RingCell{host::Load32(a, 0), static_cast<uint16_t>(host::Load16(a, 4)), 0});
     }
     return out;
   }

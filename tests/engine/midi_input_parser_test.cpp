@@ -14,7 +14,7 @@
 namespace orvandel {
 namespace {
 
-using testing::Cell;
+using testing::RingCell;
 
 class MidiInputParserTest : public testing::InputFixture {};
 
@@ -23,7 +23,7 @@ constexpr uint32_t kParserAt = 0x980000;  // the fixture's song position
 struct ByteCase {
   std::string name;
   std::vector<int> bytes;
-  std::vector<Cell> cells;
+  std::vector<RingCell> cells;
 };
 
 TEST_F(MidiInputParserTest, ByteSequencesGiveTheirCellsAndPortBytes) {
@@ -61,14 +61,14 @@ TEST_F(MidiInputParserTest, ByteSequencesGiveTheirCellsAndPortBytes) {
 TEST_F(MidiInputParserTest, WithoutASongEventsAreStampedZeroAndUniversalSysExIsKept) {
   SetPlayingSong(0);
   Feed({0xF0, 0x7F, 1, 2, 0xF7, 0x91, 0x3C, 0x64});
-  EXPECT_EQ(PopAll(), (std::vector<Cell>{{0xF0, 0x7F01, 1}, {0x80000002, 0x8180, 1}, {0x91, 0x3C64, 1}}));
+  EXPECT_EQ(PopAll(), (std::vector<RingCell>{{0xF0, 0x7F01, 1}, {0x80000002, 0x8180, 1}, {0x91, 0x3C64, 1}}));
 }
 
 TEST_F(MidiInputParserTest, AResetReturnsTheCableToOne) {
   Feed({0xF5, 0x05, 0x90, 0x3C, 0x64});
   ResetInputRing();
   Feed({0x3E, 0x64});
-  EXPECT_EQ(PopAll(), (std::vector<Cell>{{kParserAt | 0x90, 0x3E64, 1}}));
+  EXPECT_EQ(PopAll(), (std::vector<RingCell>{{kParserAt | 0x90, 0x3E64, 1}}));
 }
 
 // Two ports sending at once, byte by byte: each keeps its own running
@@ -80,11 +80,11 @@ TEST_F(MidiInputParserTest, InterleavedPortsNeverMixRunningStatusOrSysEx) {
     MidiInPortByte(0, static_cast<uint8_t>(a[i]));
     MidiInPortByte(1, static_cast<uint8_t>(b[i]));
   }
-  std::vector<Cell> port0, port1;
-  for (const Cell& c : PopAll()) (c.port == 1 ? port0 : port1).push_back(c);
-  EXPECT_EQ(port0, (std::vector<Cell>{{kParserAt | 0xF0, 0x0102, 1}, {0x86050403, 0x0807, 1}, {0x80000009, 0x8180, 1}}))
+  std::vector<RingCell> port0, port1;
+  for (const RingCell& c : PopAll()) (c.port == 1 ? port0 : port1).push_back(c);
+  EXPECT_EQ(port0, (std::vector<RingCell>{{kParserAt | 0xF0, 0x0102, 1}, {0x86050403, 0x0807, 1}, {0x80000009, 0x8180, 1}}))
       << "the data byte after F7 has no status";
-  EXPECT_EQ(port1, (std::vector<Cell>{{kParserAt | 0x92, 0x407F, 2},
+  EXPECT_EQ(port1, (std::vector<RingCell>{{kParserAt | 0x92, 0x407F, 2},
                                       {kParserAt | 0x92, 0x417F, 2},
                                       {kParserAt | 0xC1, 0x09, 2},
                                       {kParserAt | 0xC1, 0x0A, 2},
@@ -123,13 +123,13 @@ TEST_F(MidiInputParserTest, ReleasingHeldKeysSendsNoteOffsThruAndClearsTheTable)
   Feed({0x90, 60, 100, 0x95, 60, 100, 0x90, 62, 100, 0x90, 64, 100, 0x80, 64, 0});
   testing::RoutingLog::Clear();
   ReleaseHeldKeys();
-  std::vector<Cell> offs;
+  std::vector<RingCell> offs;
   for (const InputRoutingCall& c : testing::RoutingLog::Of(InputRoutingCall::Kind::kPlay)) {
     EXPECT_TRUE(c.singleCellSysEx);
     EXPECT_EQ(c.objectNumber, 64);
-    offs.push_back(Cell{c.word, c.data, 0});
+    offs.push_back(RingCell{c.word, c.data, 0});
   }
-  EXPECT_EQ(offs, (std::vector<Cell>{{kParserAt | 0x80, 60 << 8, 0}, {kParserAt | 0x85, 60 << 8, 0}, {kParserAt | 0x80, 62 << 8, 0}}));
+  EXPECT_EQ(offs, (std::vector<RingCell>{{kParserAt | 0x80, 60 << 8, 0}, {kParserAt | 0x85, 60 << 8, 0}, {kParserAt | 0x80, 62 << 8, 0}}));
   for (int key : {60, 62, 64}) EXPECT_EQ(HeldKeyChannels(key), 0) << key;
   EXPECT_EQ(HeldNoteCount(), 0);
 }
@@ -143,7 +143,7 @@ TEST_F(MidiInputParserTest, ALockedSongStampsTheLastPositionRead) {
   Feed({0x90, 61, 100});
   EndSongEditQuiet();
   Feed({0x90, 62, 100});
-  EXPECT_EQ(PopAll(), (std::vector<Cell>{{kParserAt | 0x90, 0x3C64, 1}, {kParserAt | 0x90, 0x3D64, 1}, {0xA00090, 0x3E64, 1}}));
+  EXPECT_EQ(PopAll(), (std::vector<RingCell>{{kParserAt | 0x90, 0x3C64, 1}, {kParserAt | 0x90, 0x3D64, 1}, {0xA00090, 0x3E64, 1}}));
 }
 
 TEST_F(MidiInputParserTest, StartContinueAndSongPositionTakeMidiClockSync) {

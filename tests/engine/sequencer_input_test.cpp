@@ -25,7 +25,7 @@
 namespace orvandel {
 namespace {
 
-using testing::Cell;
+using testing::RingCell;
 using testing::RoutingLog;
 using Kind = InputRoutingCall::Kind;
 
@@ -53,13 +53,13 @@ class SequencerInputTest : public testing::InputFixture {
   void Filter(uint16_t bits) const {
     SongHeaderRef(song).SetField302(static_cast<int16_t>(static_cast<uint16_t>(bits << 8 | bits >> 8)));
   }
-  std::vector<Cell> Echoed() const {
-    std::vector<Cell> out;
+  std::vector<RingCell> Echoed() const {
+    std::vector<RingCell> out;
     for (const InputRoutingCall& c : RoutingLog::Of(Kind::kPlay)) {
       EXPECT_EQ(c.object, instrument);
       EXPECT_EQ(c.objectNumber, kThruInstrument);
       EXPECT_TRUE(c.singleCellSysEx);
-      out.push_back(Cell{c.word, c.data, 0});
+      out.push_back(RingCell{c.word, c.data, 0});
     }
     return out;
   }
@@ -73,15 +73,15 @@ struct ThruCase {
   bool inside;
   uint16_t filter;
   std::vector<int> bytes;
-  std::vector<Cell> recorded;
-  std::vector<Cell> echoed;
+  std::vector<RingCell> recorded;
+  std::vector<RingCell> echoed;
 };
 
 TEST_F(SequencerInputTest, ReceivedEventsAreFilteredRecordedAndEchoed) {
-  const Cell note{kThruAt | 0x90, 0x3C64, 0};
-  const Cell control{kThruAt | 0xB0, 0x0740, 0};
+  const RingCell note{kThruAt | 0x90, 0x3C64, 0};
+  const RingCell control{kThruAt | 0xB0, 0x0740, 0};
   const std::vector<int> sysEx = {0xF0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0xF7};
-  const std::vector<Cell> sysExCells = {{kThruAt | 0xF0, 0x0102, 0}, {0x86050403, 0x0807, 0}, {0x800B0A09, 0x8380, 0}};
+  const std::vector<RingCell> sysExCells = {{kThruAt | 0xF0, 0x0102, 0}, {0x86050403, 0x0807, 0}, {0x800B0A09, 0x8380, 0}};
   const ThruCase cases[] = {
       {"outside the window: echoed, not recorded", false, 0, {0x90, 0x3C, 0x64}, {}, {note}},
       {"inside: recorded with a provisional length", true, 0, {0x90, 0x3C, 0x64}, {note, {kThruLength, 0, 0}}, {note}},
@@ -138,7 +138,7 @@ TEST_F(SequencerInputTest, InterleavedSysExRecordsOnlyItsOwnCells) {
   // Port 1's start is recorded after port 0's cells: port 0's end cell,
   // which arrives after it, stays out; every cell recorded follows its own
   // start.
-  EXPECT_EQ(RecordedSince(before), (std::vector<Cell>{{kThruAt | 0xF0, 0x0102, 0},
+  EXPECT_EQ(RecordedSince(before), (std::vector<RingCell>{{kThruAt | 0xF0, 0x0102, 0},
                                                       {0x86050403, 0x0807, 0},
                                                       {kThruAt | 0xF0, 0x0909, 0},
                                                       {0x89090909, 0x0909, 0},
@@ -155,7 +155,7 @@ TEST_F(SequencerInputTest, EventsFromPlayingSequencesAreRecordedAtTheEventTimeUn
   SetInputEventTime(0x9900C0);
   host::Addr32 before = SongHeaderRef(song).Recvec();
   SequencerInputHandler(event, 0);
-  EXPECT_EQ(RecordedSince(before), (std::vector<Cell>{{0x990090, 0x3C64, 0}, {0xFFFF1080u, 0, 0}}))
+  EXPECT_EQ(RecordedSince(before), (std::vector<RingCell>{{0x990090, 0x3C64, 0}, {0xFFFF1080u, 0, 0}}))
       << "stamped with the event time, its own length kept";
   std::vector<InputRoutingCall> played = RoutingLog::Of(Kind::kPlay);
   ASSERT_EQ(played.size(), 1u);
@@ -170,7 +170,7 @@ TEST_F(SequencerInputTest, EventsFromPlayingSequencesAreRecordedAtTheEventTimeUn
   EventCellRef(event).Next().Set(kInputEndWord, 0);
   before = SongHeaderRef(song).Recvec();
   SequencerInputHandler(event, 0);
-  EXPECT_EQ(RecordedSince(before), (std::vector<Cell>{{0x990060, 0x1234, 0}}));
+  EXPECT_EQ(RecordedSince(before), (std::vector<RingCell>{{0x990060, 0x1234, 0}}));
   EXPECT_TRUE(RoutingLog::Of(Kind::kPlay).empty());
   host::SpaceFree(event);
 }
@@ -288,13 +288,13 @@ TEST_F(InputFromPortsTest, InjectedInputIsStampedRecordedAndEchoed) {
   ASSERT_TRUE(host::InjectVirtualMidiInput(0, t + 1'000'000, {0xB0, 0x7B, 0x00, 0x90, 0x40, 0x50}));
   host::AdvanceVirtualClock(1'100'000);
   DrainInsideTheSong();
-  const Cell noteOn{0x960090, 0x3C64, 0};
-  const Cell noteOff{0x99C090, 0x3C00, 0};
-  const Cell sysEx{0x99C0F0, 0x4310, 0};
-  const Cell sysExEnd{0x8000004C, 0x8280, 0};
-  EXPECT_EQ(RecordedSince(before), (std::vector<Cell>{noteOn, {kThruLength, 0, 0}, noteOff, sysEx, sysExEnd}))
+  const RingCell noteOn{0x960090, 0x3C64, 0};
+  const RingCell noteOff{0x99C090, 0x3C00, 0};
+  const RingCell sysEx{0x99C0F0, 0x4310, 0};
+  const RingCell sysExEnd{0x8000004C, 0x8280, 0};
+  EXPECT_EQ(RecordedSince(before), (std::vector<RingCell>{noteOn, {kThruLength, 0, 0}, noteOff, sysEx, sysExEnd}))
       << "the note at 0x9D8000 lies beyond the window";
-  EXPECT_EQ(Echoed(), (std::vector<Cell>{noteOn, noteOff, sysEx, sysExEnd, {0x9D8090, 0x4050, 0}}))
+  EXPECT_EQ(Echoed(), (std::vector<RingCell>{noteOn, noteOff, sysEx, sysExEnd, {0x9D8090, 0x4050, 0}}))
       << "all notes off is neither recorded nor echoed";
 }
 

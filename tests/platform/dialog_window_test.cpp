@@ -188,7 +188,7 @@ TEST_F(DialogWindowTest, TheUpdatePassUpdatesWindowsWithoutFormAndRestoresScroll
   WindowRecord* bare = Plain();
   ASSERT_NE(bare, nullptr);
   bare->slots[kSlotUpdate] = CountUpdate;
-  Document doc{handles.back()};
+  Document doc{.songHandle = handles.back()};
   SetActiveDocument(&doc);
   WindowRecord* arrange = OpenWindowOfType(WT_ARRANGE, -1);
   ASSERT_NE(arrange, nullptr);

@@ -242,7 +242,7 @@ TEST_F(EditorWindowsTest, FindWindowOfTypeMatchesDocumentLinkAndFloatingBits) {
   ew.SetViewByte(4, 0);
   EXPECT_EQ(FindWindowOfType(WT_EVENT_LIST, 77, kFindCatch | kFindObjectNumber), list);
   // Another document's window is found only with 0x100.
-  Document other{handles.back()};
+  Document other{.songHandle = handles.back()};
   SetActiveDocument(&other);
   EXPECT_EQ(FindWindowOfType(WT_EVENT_LIST, seq, 0), nullptr);
   EXPECT_EQ(FindWindowOfType(WT_EVENT_LIST, seq, kFindAnyDocument), list);

@@ -178,7 +178,7 @@ TEST_F(WindowCommandsTest, TheDocumentFileSpecHasNoDrive) {
   uint8_t spec[kFileSpecSize];
   std::memset(spec, 0xAA, sizeof spec);
   EXPECT_EQ(GetDocumentFileSpec(spec), 0);
-  Document doc{handles.back()};
+  Document doc{.songHandle = handles.back()};
   SetActiveDocument(&doc);
   WindowStateOf(&doc).folder = "/home/user/songs/";
   ASSERT_EQ(GetDocumentFileSpec(spec), 1);

@@ -147,7 +147,7 @@ int32_t Visit(int32_t, int32_t) {
 }
 
 TEST_F(WindowManagerTest, ForEachWindowSelectsByDocumentAndMode) {
-  Document one{handles.back()}, two{handles.back()};
+  Document one{.songHandle = handles.back()}, two{.songHandle = handles.back()};
   SetActiveDocument(&one);
   WindowRecord* a = Plain(0x20080008, 40, 10, 10);
   SetActiveDocument(&two);
@@ -223,7 +223,7 @@ TEST_F(WindowManagerTest, DisposeClearsTheWindowWordBeforeTheRecordGoes) {
 int32_t Refuse(int32_t, int32_t, int32_t) { return 0; }
 
 TEST_F(WindowManagerTest, ClosingADocumentsWindowsStopsAtOneThatRefuses) {
-  Document doc{handles.back()};
+  Document doc{.songHandle = handles.back()};
   SetActiveDocument(&doc);
   WindowRecord* a = Plain(0x20080008, 40, 10, 10);
   WindowRecord* b = Plain(0x20080008, 40, 30, 30);
@@ -344,7 +344,7 @@ TEST_F(WindowManagerTest, ZoomTogglesMaximisedAndModeOneGrowsToTheLimits) {
 }
 
 TEST_F(WindowManagerTest, ActivationTracksTheFrontWindows) {
-  Document doc{handles.back()};
+  Document doc{.songHandle = handles.back()};
   SetActiveDocument(&doc);
   WindowRecord* a = Plain(0x20080008, 40, 10, 10);
   WindowRecord* f = Plain(0x001F0800, 40, 10, 500);

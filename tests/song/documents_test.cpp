@@ -29,9 +29,9 @@ class DocumentsTest : public SongFileFixture {
   }
 
   // Writes the fixture's song as a file and answers its spec.
-  FileSpec SongFile(const std::string& name) {
+  DocumentFileSpec SongFile(const std::string& name) {
     WriteBytes(folder_ / name, FileImage(song));
-    FileSpec spec;
+    DocumentFileSpec spec;
     spec.folder = folder_.string() + "/";
     spec.name = name;
     return spec;
@@ -75,7 +75,7 @@ TEST_F(DocumentsTest, NewDocumentsGetUniqueUntitledNames) {
 }
 
 TEST_F(DocumentsTest, ASecondOpenOffersACopy) {
-  FileSpec spec = SongFile("Tune.ZSG");
+  DocumentFileSpec spec = SongFile("Tune.ZSG");
   Document* first = nullptr;
   ASSERT_EQ(OpenDocumentFile(&first, &spec, kAccessReadWrite), 0);
   EXPECT_STREQ(first->name, "Tune.ZSG");
@@ -106,7 +106,7 @@ TEST_F(DocumentsTest, ASecondOpenOffersACopy) {
 
 TEST_F(DocumentsTest, AReadOnlyFileOpensAsAReadOnlyCopyUnderItsName) {
   if (::geteuid() == 0) GTEST_SKIP() << "the owner root may always write";
-  FileSpec spec = SongFile("Locked.ZSG");
+  DocumentFileSpec spec = SongFile("Locked.ZSG");
   ASSERT_EQ(::chmod((folder_ / "Locked.ZSG").c_str(), 0444), 0);
   Answer(3);
   Document* doc = nullptr;
@@ -118,7 +118,7 @@ TEST_F(DocumentsTest, AReadOnlyFileOpensAsAReadOnlyCopyUnderItsName) {
 }
 
 TEST_F(DocumentsTest, AMissingFileLeavesNoDocument) {
-  FileSpec spec;
+  DocumentFileSpec spec;
   spec.folder = folder_.string() + "/";
   spec.name = "Nothing.ZSG";
   Document* doc = nullptr;
@@ -128,7 +128,7 @@ TEST_F(DocumentsTest, AMissingFileLeavesNoDocument) {
 }
 
 TEST_F(DocumentsTest, OpeningASongFileMakesItThePlayingSongInAWindow) {
-  FileSpec spec = SongFile("Tune.ZSG");
+  DocumentFileSpec spec = SongFile("Tune.ZSG");
   ASSERT_EQ(OpenSongDocumentOfType(spec), 0);
   Document* doc = ActiveDocument();
   ASSERT_NE(doc, nullptr);
@@ -151,7 +151,7 @@ TEST_F(DocumentsTest, ADamagedFileOpensAsAnUntitledNewSong) {
   std::vector<uint8_t> image = FileImage(song);
   host::Store32(image.data() + kNullObjectSlot, 0x7F000000);
   WriteBytes(folder_ / "Broken.ZSG", image);
-  FileSpec spec{0, folder_.string() + "/", "Broken.ZSG", 0};
+  DocumentFileSpec spec{0, folder_.string() + "/", "Broken.ZSG", 0};
   ASSERT_EQ(OpenSongDocumentOfType(spec), 0);
   Document* doc = ActiveDocument();
   ASSERT_NE(doc, nullptr);
@@ -161,7 +161,7 @@ TEST_F(DocumentsTest, ADamagedFileOpensAsAnUntitledNewSong) {
 }
 
 TEST_F(DocumentsTest, SaveWritesOnlyChangesAndKeepsTheOldFileOnFailure) {
-  FileSpec spec = SongFile("Tune.ZSG");
+  DocumentFileSpec spec = SongFile("Tune.ZSG");
   ASSERT_EQ(OpenSongDocumentOfType(spec), 0);
   Document* doc = ActiveDocument();
   ASSERT_NE(doc, nullptr);
@@ -215,7 +215,7 @@ TEST_F(DocumentsTest, TheSaveQuestionBeforeClosing) {
 }
 
 TEST_F(DocumentsTest, RevertReloadsTheSavedFile) {
-  FileSpec spec = SongFile("Tune.ZSG");
+  DocumentFileSpec spec = SongFile("Tune.ZSG");
   int32_t savedTempo = SongHeaderRef(song).Tempo();
   ASSERT_EQ(OpenSongDocumentOfType(spec), 0);
   Document* doc = ActiveDocument();
@@ -273,7 +273,7 @@ TEST_F(DocumentsTest, FileNameHelpers) {
   EXPECT_EQ(ProposedSaveName("Tune.mid"), "Tune.ZSG");
   EXPECT_EQ(ProposedSaveName("my song"), "") << "a name with a space is not offered";
   EXPECT_EQ(ProposedSaveName("Untitled"), "Untitled.ZSG");
-  FileSpec spec;
+  DocumentFileSpec spec;
   ASSERT_TRUE(SpecFromPath("/music/sets/Tune.ZSG", &spec));
   EXPECT_EQ(spec.folder, "/music/sets/");
   EXPECT_EQ(spec.name, "Tune.ZSG");
@@ -320,7 +320,7 @@ TEST_F(DocumentsTest, DroppedFiles) {
 }
 
 TEST_F(DocumentsTest, TheRegisteredOpenRoutineRunsAtTheNextIdlePass) {
-  FileSpec spec = SongFile("Tune.ZSG");
+  DocumentFileSpec spec = SongFile("Tune.ZSG");
   EXPECT_EQ(OpenDocumentFile(spec.folder + spec.name, 1, 0), 0);
   EXPECT_TRUE(OpenDocuments().empty()) << "queued";
   RunDeferredCalls();
@@ -329,7 +329,7 @@ TEST_F(DocumentsTest, TheRegisteredOpenRoutineRunsAtTheNextIdlePass) {
 }
 
 TEST_F(DocumentsTest, TheAutoloadStepOpensTheQueuedFileFirst) {
-  FileSpec spec = SongFile("Tune.ZSG");
+  DocumentFileSpec spec = SongFile("Tune.ZSG");
   EXPECT_EQ(OpenDocumentFile(spec.folder + spec.name, 1, 0), 0);
   AutoloadSong();
   ASSERT_EQ(OpenDocuments().size(), 1u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_clock.h"
+#include "engine/record_area.h"
 #include "engine/transport_operations.h"
 #include "song/locate.h"
 #include "song/slot_pool.h"
@@ -90,12 +91,15 @@ TEST_F(LocateTest, RememberingStoresTheTarget) {
 
 TEST_F(LocateTest, LocatingBackwardsWhileRecordingStartsANewTake) {
   header().SetRecording(1);
+  constexpr int16_t kUntouched = -7;  // no status the take uses
+  SetTakeStatus(kUntouched);
   LocateSongPosition(kPositionBar1, 0);
-  EXPECT_EQ(TransportHookCalls().newTakeSequence, 1);
+  EXPECT_EQ(TakeStatus(), kTakeNothingRecorded) << "the record sequence was closed as a take (an empty one)";
   EXPECT_EQ(header().Position(), kPositionBar1);
   EXPECT_EQ(TransportHookCalls().takeRecording, 0) << "no pooled slot for the take: no new pass";
+  SetTakeStatus(kUntouched);
   LocateSongPosition(kPositionBar4, 0);
-  EXPECT_EQ(TransportHookCalls().newTakeSequence, 1) << "forward: no new take";
+  EXPECT_EQ(TakeStatus(), kUntouched) << "forward: no new take";
 }
 
 TEST_F(LocateTest, TheDeferredFlagLeavesFastWindAlone) {
