@@ -10,6 +10,7 @@
 // program's; the automation log is printed at the end (also with
 // --print-log).
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -86,7 +87,19 @@ int main(int argc, char** argv) {
   // time, with a script, always the virtual ports).
   host::ChooseMidiBackend();
 
+  // The program makes its own folder the current one as it starts, and a
+  // first instance the file is handed to runs in a folder of its own: a
+  // file named relative to where the user started it is made absolute now.
+  // (Quotes around the name are the command line's, not the name's.)
   std::string commandLine = options.file;
+  std::string name;
+  for (char c : commandLine)
+    if (c != '"') name += c;
+  if (!name.empty() && name.front() != '/') {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(name, error);
+    if (!error) commandLine = absolute.lexically_normal().string();
+  }
   int result = orvandel::WinMain(host::kProgramModule, 0, commandLine.c_str(), host::SW_SHOWNORMAL);
 
   if (presenter) host::present::StopDesktopPresenter();

@@ -41,8 +41,9 @@ void StoppedTick(SongPtr song, bool inside) {
     h.SetTransportPosition(h.Position());
     SendRealtime(0xFC);
   }
-  if (InputRingHasEntries()) DrainInputRing();
+  // The drain reads the song (record area, objects): only inside it.
   if (!inside) return;
+  if (InputRingHasEntries()) DrainInputRing();
   RunEngineCommands();
   if (SongPositionPending()) SongPositionOut(h.Position());
 }

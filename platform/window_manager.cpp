@@ -794,6 +794,7 @@ void ResetWindowManagerForTesting() {
   std::vector<WindowRecord*> live = m.live;
   // The documents of a test may be gone already: the windows close without them.
   for (WindowRecord* r : live) r->document = nullptr;
+  SetActiveDocument(nullptr);
   for (WindowRecord* r : live) {
     if (IsLiveWindowRecord(r) && r->window && host::IsWindow(r->window)) host::DestroyWindow(r->window);
   }

@@ -15,6 +15,7 @@
 #include "engine/engine_clock.h"
 #include "engine/environment_objects.h"
 #include "engine/midi_ports.h"
+#include "engine/midi_timer.h"
 #include "engine/play_nodes.h"
 #include "host/kernel/clock.h"
 #include "host/mm/mm_timer.h"
@@ -272,6 +273,9 @@ class InputFromPortsTest : public SequencerInputTest {
 TEST_F(InputFromPortsTest, InjectedInputIsStampedRecordedAndEchoed) {
   OpenMidiPorts();
   ASSERT_EQ(MidiInputRecordCount(), 1);
+  // The engine tick stays out: it would stop the clock of a song that does
+  // not play, and this test drains the ring itself.
+  StopMidiTimer();
   // The clock runs at 120 beats a minute from 0x960000: half a second is
   // one quarter note (0x3C000 units).
   ClockSample now;

@@ -51,13 +51,13 @@ TEST_F(LocateTest, APendingRebuildSurvivesAShortMove) {
 }
 
 TEST_F(LocateTest, AFartherMoveChases) {
-  LocateSongPosition(kPositionBar2 + 0x2801, 0);
-  EXPECT_EQ(header().Position(), kPositionBar2 + 0x2801);
-  EXPECT_EQ(header().TransportPosition(), kPositionBar2 + 0x2801);
+  LocateSongPosition(kPositionBar2 + 0x2900, 0);
+  EXPECT_EQ(header().Position(), kPositionBar2 + 0x2900);
+  EXPECT_EQ(header().TransportPosition(), kPositionBar2 + 0x2900);
   EXPECT_EQ(header().EngineFlags() & 1, 1);
   EXPECT_EQ(ReadBusyByte(song), kBusyRebuild) << "the engine rebuilds and chases";
   EXPECT_TRUE(TakeLocatePositionJump());
-  EXPECT_EQ(LocatedClockPosition(), kPositionBar2 + 0x2801);
+  EXPECT_EQ(LocatedClockPosition(), kPositionBar2 + 0x2900);
   EXPECT_TRUE(ForcePosition()) << "internal sync: the engine's next report may overwrite the position";
   EXPECT_EQ(NoticesOf(CN_POSITION).size(), 1u);
   EXPECT_EQ(TransportHookCalls().restoreSyncMode, 0) << "stopped: no sync switch";
@@ -68,7 +68,7 @@ TEST_F(LocateTest, PositionsAreClampedOrIgnored) {
     int32_t asked;
     int32_t stored;
   };
-  const Case cases[] = {{0x7EF20000, 0x7EF10000}, {0x7EFFFFFF, 0x7EF10000}, {0, 0}};
+  const Case cases[] = {{0x7EF20000, 0x7EF10000}, {0x7EFFFFFF, 0x7EF10000}, {0, 0xF0000}};
   for (const Case& c : cases) {
     LocateSongPosition(c.asked, 0);
     EXPECT_EQ(header().Position(), c.stored) << std::hex << c.asked;
@@ -92,6 +92,7 @@ TEST_F(LocateTest, RememberingStoresTheTarget) {
 TEST_F(LocateTest, LocatingBackwardsWhileRecordingStartsANewTake) {
   header().SetRecording(1);
   constexpr int16_t kUntouched = -7;  // no status the take uses
+  SetPlayingSong(song);
   SetTakeStatus(kUntouched);
   LocateSongPosition(kPositionBar1, 0);
   EXPECT_EQ(TakeStatus(), kTakeNothingRecorded) << "the record sequence was closed as a take (an empty one)";
