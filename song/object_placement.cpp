@@ -365,7 +365,7 @@ Ptr32 PlaceSeqCopy(int32_t folder, int32_t sequence, int32_t track, int32_t posi
 }
 
 int32_t MoveSelectedToNewSeq(SongListId list, int32_t sequence, int32_t folder, int32_t position, int32_t length,
-                             int deleteFlags, int snapMode, bool allowEmpty, int32_t eventShift) {
+                             int deleteFlags, int snapMode, bool allowEmpty, int32_t eventShift, bool placed) {
   lastPlacedLaunch = 0;
   uint32_t flags = allowEmpty ? kCopyAllowEmpty : 0;
   int32_t made = CopyEvents(0, list, sequence, kSequenceList, -1, eventShift, flags);
@@ -373,7 +373,7 @@ int32_t MoveSelectedToNewSeq(SongListId list, int32_t sequence, int32_t folder, 
   DeleteSelectedEvents(list, sequence, deleteFlags);
   // The placement leaves the new sequence's channel bits as they came.
   uint8_t channel = SequenceRef(GetSeqPtr(made)).ChannelByte();
-  Ptr32 launch = PlaceSeqCopy(folder < 0 ? sequence : folder, made, -1, position, length, false, snapMode);
+  Ptr32 launch = PlaceSeqCopy(folder < 0 ? sequence : folder, made, -1, position, length, false, snapMode, placed);
   if (Ptr32 header = GetSeqPtr(made)) SequenceRef(header).SetChannelByte(channel);
   if (!launch) {
     DeleteSequence(made);

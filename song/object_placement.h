@@ -81,10 +81,11 @@ Ptr32 PlaceSeqCopy(int32_t folder, int32_t sequence, int32_t track, int32_t posi
 // Moves the selected events of a sequence into a new one placed on a
 // folder (the sequence itself for -1) at a position with a length; the
 // events are shifted by `eventShift` (position units) into the folder's
-// time first.  Answers the new sequence or -1; LastPlacedLaunch is its
-// Launch.
+// time first; with `placed` the placement leaves them where they are.
+// Answers the new sequence or -1; LastPlacedLaunch is its Launch.
 int32_t MoveSelectedToNewSeq(SongListId list, int32_t sequence, int32_t folder, int32_t position, int32_t length,
-                             int deleteFlags, int snapMode, bool allowEmpty, int32_t eventShift = 0);
+                             int deleteFlags, int snapMode, bool allowEmpty, int32_t eventShift = 0,
+                             bool placed = false);
 Ptr32 LastPlacedLaunch();
 // Packs the selected Launches of a folder (see the conditions of `needTwo`)
 // into one new sequence; with `place` it is placed on the first one's
