@@ -19,6 +19,7 @@
 #include "song/event_value_changes.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
+#include "song/list_items.h"
 #include "song/notice_codes.h"
 #include "song/object_placement.h"
 #include "song/quiet_alerts.h"
@@ -43,17 +44,17 @@ int kind = kClipNothing;
 int stacking = 0;
 uint8_t objectsChanged = 0;
 
-constexpr int32_t kClipItem = 4;
-constexpr const char* kNoMemory = "[3][Not enough memory|to create clipboard!][Abort]";
+constexpr int32_t kClipImageItem = 4;
+constexpr const char* kClipNoMemory = "[3][Not enough memory|to create clipboard!][Abort]";
 
-Ptr32 ImageBlock() { return image ? HandleData(image) : 0; }
+Ptr32 ClipImageBlock() { return image ? HandleData(image) : 0; }
 
-bool ImageIsSong() {
-  Ptr32 block = ImageBlock();
+bool ClipImageIsSong() {
+  Ptr32 block = ClipImageBlock();
   return block && GetHandleSize(image) >= kMasterpointers && IsSong(block);
 }
 
-Ptr32 InitImage(uint32_t size) {
+Ptr32 InitClipImage(uint32_t size) {
   Ptr32 block = HandleData(image);
   if (!block) return 0;
   SongHeaderRef(block).SetBlockEnd(block + size - kBlockEndGap);
@@ -62,13 +63,13 @@ Ptr32 InitImage(uint32_t size) {
 }
 
 // Whether a list item holds a selected event.
-bool HoldsSelected(SongListId list, int32_t item) {
+bool ClipHoldsSelected(SongListId list, int32_t item) {
   Ptr32 events = ItemEventList(list, item);
   return events && CountSelected(events) > 0;
 }
 
 // The first event of item 4 of a song block's SequenceList, 0 without.
-Ptr32 FirstClipEvent(SongPtr block, int32_t item) {
+Ptr32 FirstClipboardEvent(SongPtr block, int32_t item) {
   Ptr32 events = ListItemEvents(block, kSequenceList, item);
   if (!events) return 0;
   CellSpan span = ListSpanIn(block, events);
@@ -78,7 +79,7 @@ Ptr32 FirstClipEvent(SongPtr block, int32_t item) {
 
 // Moves the selected events of a list item by an offset in position units
 // (each held to 0xF0000 .. 0x7EF10000).
-void ShiftSelected(SongListId list, int32_t item, int32_t offset) {
+void ShiftClipSelected(SongListId list, int32_t item, int32_t offset) {
   Ptr32 events = ItemEventList(list, item);
   if (!events || offset == 0) return;
   CellSpan span = ListSpan(events);
@@ -87,7 +88,7 @@ void ShiftSelected(SongListId list, int32_t item, int32_t offset) {
   }
 }
 
-void PostObjectsChanged() {
+void PostClipObjectsChanged() {
   if (objectsChanged == 1) PostSongNotice(CN_OBJECTS);
 }
 
@@ -130,8 +131,8 @@ int CopyToClipboard(int copyKind, int32_t item) {
   SongPtr song = CurrentSong();
   if (!IsSong(song)) return -1;
   if (copyKind == kClipObjectsAlt) copyKind = kClipEvents;
-  bool stack = stacking != 0 && copyKind == kClipEvents && kind == kClipEvents && ImageIsSong();
-  int32_t target = kClipItem;
+  bool stack = stacking != 0 && copyKind == kClipEvents && kind == kClipEvents && ClipImageIsSong();
+  int32_t target = kClipImageItem;
   uint32_t size = kClipboardFirstSize;
   if (stack) {
     target = stacking < 4 ? 8 : stacking + 4;
@@ -140,8 +141,8 @@ int CopyToClipboard(int copyKind, int32_t item) {
   } else {
     stacking = 0;
   }
-  bool nothing = (copyKind == kClipTempo && !HoldsSelected(kTempoList, item)) ||
-                 (copyKind == kClipEvents && !HoldsSelected(kSequenceList, item));
+  bool nothing = (copyKind == kClipTempo && !ClipHoldsSelected(kTempoList, item)) ||
+                 (copyKind == kClipEvents && !ClipHoldsSelected(kSequenceList, item));
   if (nothing) {
     EmptyClipboard();
     return -1;
@@ -151,7 +152,7 @@ int CopyToClipboard(int copyKind, int32_t item) {
     EmptyClipboard();
     image = NewHandle(4);
     if (!image) {
-      Alert(1, kNoMemory);
+      Alert(1, kClipNoMemory);
       return -1;
     }
   }
@@ -162,7 +163,7 @@ int CopyToClipboard(int copyKind, int32_t item) {
     SetFillIndex(fill);
     if (attempt > cap || ResizeCopyHandle(image, static_cast<uint32_t>(attempt)) != 0) {
       SetCurrentSong(song);
-      Alert(1, kNoMemory);
+      Alert(1, kClipNoMemory);
       EmptyClipboard();
       return -1;
     }
@@ -176,7 +177,7 @@ int CopyToClipboard(int copyKind, int32_t item) {
         SongHeaderRef(block).SetBlockEnd(block + static_cast<uint32_t>(attempt) - kBlockEndGap);
         RelocateSong();
         ClearRecordArea();
-      } else if (!InitImage(static_cast<uint32_t>(attempt))) {
+      } else if (!InitClipImage(static_cast<uint32_t>(attempt))) {
         SetCopyFailed(true);
       }
       if (!CopyFailed()) {
@@ -186,12 +187,12 @@ int CopyToClipboard(int copyKind, int32_t item) {
             if (CopyFailed()) {
               if (stack) EmptyFolder(target, false, true, false);
             } else {
-              ShiftSelected(kSequenceList, target, start);
+              ShiftClipSelected(kSequenceList, target, start);
             }
             break;
           }
           case kClipTempo:
-            CopyEvents(song, kTempoList, item, kTempoList, kClipItem, 0, 0);
+            CopyEvents(song, kTempoList, item, kTempoList, kClipImageItem, 0, 0);
             break;
           case kClipObjects:
             GetOrCreateObject(kSequenceList, target, 0);
@@ -252,7 +253,7 @@ void CutSeqEvents(int32_t sequence) { CutToClipboard(kClipEvents, sequence); }
 
 int ClipboardHoldsEvents(Ptr32 block) {
   if (!block || !IsSong(block)) return -1;
-  Ptr32 first = FirstClipEvent(block, kClipItem);
+  Ptr32 first = FirstClipboardEvent(block, kClipImageItem);
   if (!first) return -1;
   return (CellStatus(first) & 0xF0) == kStatusLaunch ? 0 : 1;
 }
@@ -292,7 +293,7 @@ int PlacePastedLaunchesOnTrack(int32_t folder, int32_t track) {
 }
 
 void PasteFromClipboard(int pasteKind, int32_t target, int32_t position, int32_t track) {
-  if (!ImageIsSong()) return;
+  if (!ClipImageIsSong()) return;
   SongPtr song = CurrentSong();
   if (!IsSong(song)) return;
   Ptr32 block = HandleData(image);
@@ -301,7 +302,7 @@ void PasteFromClipboard(int pasteKind, int32_t target, int32_t position, int32_t
     if (kind == kClipEvents && ClipboardHoldsEvents(block) == 1) {
       DeselectAll(ItemEventList(kEnvObjectList, target));
       dirty();
-      CopyEvents(block, kSequenceList, kClipItem, kEnvObjectList, target, 0, kCopyMerged);
+      CopyEvents(block, kSequenceList, kClipImageItem, kEnvObjectList, target, 0, kCopyMerged);
       EndSongEdit();
     } else {
       AlertNoClipboardData();
@@ -321,9 +322,9 @@ void PasteFromClipboard(int pasteKind, int32_t target, int32_t position, int32_t
   int32_t fitted = -1;  // the sequence created or chosen for the events of a folder paste
   int32_t into = target;
   SongListId list = pasteKind == kClipTempo ? kTempoList : kSequenceList;
-  int32_t source = kClipItem;
+  int32_t source = kClipImageItem;
   if (pasteKind == kClipEvents) {
-    Ptr32 first = FirstClipEvent(block, kClipItem);
+    Ptr32 first = FirstClipboardEvent(block, kClipImageItem);
     if (!first) return;
     bool launches = (CellStatus(first) & 0xF0) == kStatusLaunch;
     if (IsFolder(target) && !launches) {
@@ -364,7 +365,7 @@ void PasteFromClipboard(int pasteKind, int32_t target, int32_t position, int32_t
     if (position < 0) return;
   }
   int32_t shift;
-  Ptr32 first = FirstClipEvent(block, source);
+  Ptr32 first = FirstClipboardEvent(block, source);
   if (position < 0) {
     shift = -GetSeqStart(into);
   } else {
@@ -375,7 +376,7 @@ void PasteFromClipboard(int pasteKind, int32_t target, int32_t position, int32_t
   }
   // The pasted events are the selected ones; each keeps its distance to
   // the others.
-  ShiftSelected(list, into, shift);
+  ShiftClipSelected(list, into, shift);
   bool launchesPasted = list == kSequenceList && IsFolder(into);
   if (launchesPasted) PlacePastedLaunchesOnTrack(into, track);
   if (fitted >= 0) {
@@ -385,7 +386,7 @@ void PasteFromClipboard(int pasteKind, int32_t target, int32_t position, int32_t
   if (into == SongHeaderRef(song).RootFolder()) AdaptSeqSizeForSelection(into);
   if (launchesPasted) {
     SetInstrumentMismatchMode(objectsChanged == 1 ? kMismatchKeepInstrument : kMismatchAsk);
-    PostObjectsChanged();
+    PostClipObjectsChanged();
     CheckObjectInstruments(into, false);
     RefreshObjectsFromTracks(into);
     CheckLaunchTrackNumbers(into - 4);

@@ -37,17 +37,17 @@ namespace {
 
 uint8_t channelAnswer = kChannelNotAsked;
 
-constexpr int32_t kMinLoopCopyLength = 10240;  // 40 ticks
+constexpr int32_t kFlattenMinLoopCopy = 10240;  // 40 ticks
 
-int32_t SongStartOffset() {
+int32_t FlattenStartOffset() {
   SongPtr song = CurrentSong();
   return IsSong(song) ? SongHeaderRef(song).StartOffset() : kDefaultStartOffset;
 }
 
-bool IsChannelEvent(uint8_t status) { return status >= 0x80 && status <= 0xEF; }
+bool IsFlattenChannelEvent(uint8_t status) { return status >= 0x80 && status <= 0xEF; }
 
 // The channel of an instrument object of type 0 or 5; -1 for other objects.
-int InstrumentChannel(int32_t object) {
+int FlattenInstrumentChannel(int32_t object) {
   Ptr32 address = object >= 0 ? GetEnvObject(object & 0x7FFC) : 0;
   if (!address || address == NullObjectOf(CurrentSong())) return -1;
   EnvObjectRef ref(address);
@@ -56,27 +56,27 @@ int InstrumentChannel(int32_t object) {
   return channel < 0 ? -1 : (channel & 0x0F);
 }
 
-Ptr32 InstrumentAddress(int32_t object) {
+Ptr32 FlattenInstrumentAddress(int32_t object) {
   Ptr32 address = object >= 0 ? GetEnvObject(object & 0x7FFC) : 0;
   return address == NullObjectOf(CurrentSong()) ? 0 : address;
 }
 
 // Whether every channel event of a sequence uses one channel.
-bool OneChannelOnly(int32_t sequence) {
+bool FlattenOneChannelOnly(int32_t sequence) {
   Ptr32 list = ItemEventList(kSequenceList, sequence);
   if (!list) return true;
   CellSpan span = ListSpan(list);
   int seen = -1;
   for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
     uint8_t status = CellStatus(c);
-    if (!IsChannelEvent(status)) continue;
+    if (!IsFlattenChannelEvent(status)) continue;
     if (seen < 0) seen = status & 0x0F;
     if ((status & 0x0F) != seen) return false;
   }
   return true;
 }
 
-void ClearPlaybackQuantize(int32_t sequence) {
+void FlattenClearPlaybackQuantize(int32_t sequence) {
   Ptr32 header = GetSeqPtr(sequence);
   if (!header || header == NullObjectOf(CurrentSong())) return;
   SequenceRef seq(header);
@@ -89,7 +89,7 @@ void ClearPlaybackQuantize(int32_t sequence) {
 }
 
 // Whether a Launch-kind event on the same track follows the Launch.
-bool FollowedOnTrack(Ptr32 launch) {
+bool FlattenFollowedOnTrack(Ptr32 launch) {
   CellSpan span = ListSpan(launch);
   return NextObjectOnTrack(NextEvent(span, launch), LaunchRef(launch).TrackWord()) != kNoNextObject;
 }
@@ -131,11 +131,11 @@ void FlattenWalk(int32_t sequence, uint32_t flags, bool allEvents, const LaunchP
       SetCellWord(c, (CellWord(c) & 0x800000FFu) | (static_cast<uint32_t>(position) & 0x7FFFFF00u));
     }
     // 2. The channel.
-    if (channel >= 0 && IsChannelEvent(status)) {
+    if (channel >= 0 && IsFlattenChannelEvent(status)) {
       bool set = false;
       if (flags & kFlattenChannelAsk) {
         if (channelDecision < 0) {
-          bool one = OneChannelOnly(sequence);
+          bool one = FlattenOneChannelOnly(sequence);
           if (!one && channelAnswer == kChannelNotAsked && !(flags & kFlattenChannel)) {
             int button = Alert(2, "[1][Convert multiple|event MIDI channels to|instrument MIDI channel?][No|Convert]");
             channelAnswer = button == 2 ? 1 : 0;
@@ -157,7 +157,7 @@ void FlattenWalk(int32_t sequence, uint32_t flags, bool allEvents, const LaunchP
       LaunchParameters childParameters = parameters;
       if (flags & kFlattenParameters) {
         LaunchParameters own = ReadLaunchParameters(c);
-        CombineLaunchParameters(own, parameters, InstrumentAddress(launch.Instrument()),
+        CombineLaunchParameters(own, parameters, FlattenInstrumentAddress(launch.Instrument()),
                                 flags & (kSkipDynamicsAndVelocity | kSkipTranspose));
         childParameters = own;
         if (!(flags & kFlattenKeepTranspose)) launch.SetTranspose(0);
@@ -167,18 +167,18 @@ void FlattenWalk(int32_t sequence, uint32_t flags, bool allEvents, const LaunchP
         }
         launch.SetGate(6);
       }
-      int childChannel = InstrumentChannel(launch.Instrument());
+      int childChannel = FlattenInstrumentChannel(launch.Instrument());
       Ptr32 childHeader = GetSeqPtr(child);
       int32_t delay = childHeader ? SequenceRef(childHeader).Delay() : 0;
       uint32_t launchOffset = static_cast<uint32_t>(c - list);
       FlattenWalk(child, flags, true, childParameters, timeOffset + delay * 256, childChannel);
-      if (flags == kFlattenFixQuantize && !IsFolder(child)) ClearPlaybackQuantize(child);
+      if (flags == kFlattenFixQuantize && !IsFolder(child)) FlattenClearPlaybackQuantize(child);
       if ((flags & kFlattenDelay) && GetSeqPtr(child)) SequenceRef(GetSeqPtr(child)).SetDelay(0);
       list = ItemEventList(kSequenceList, sequence);
       if (!list) break;
       Ptr32 again = list + launchOffset;
       if ((flags & kFlattenLoops) && (LaunchRef(again).Flags() & 0x02) &&
-          (!(flags & kFlattenFollowedLoops) || FollowedOnTrack(again))) {
+          (!(flags & kFlattenFollowedLoops) || FlattenFollowedOnTrack(again))) {
         LoopToCopies(sequence, launchOffset, (flags & kFlattenLoopOtherCopy) != 0);
         list = ItemEventList(kSequenceList, sequence);
         if (!list) break;
@@ -236,9 +236,9 @@ void LoopToCopies(int32_t folder, uint32_t eventOffset, bool otherCopyMode) {
   LaunchRef l(launch);
   int32_t played = l.Sequence();
   int32_t e = GetSeqLength(played);
-  if (e < kMinLoopCopyLength) return;
+  if (e < kFlattenMinLoopCopy) return;
   int32_t position = PositionOfWord(CellWord(launch));
-  int64_t loopEnd = int64_t{SequenceRef(folderHeader).Length()} + SongStartOffset();
+  int64_t loopEnd = int64_t{SequenceRef(folderHeader).Length()} + FlattenStartOffset();
   uint32_t loopWord = l.Cell(1).Word();
   if (loopWord != kLoopToEnd) {
     int64_t own = int64_t{position} + (-static_cast<int64_t>(static_cast<int32_t>(loopWord & 0xFFFFFF00u)));
@@ -319,7 +319,7 @@ int32_t ArrangeFolderOfWindow() {
 namespace {
 
 // The common end of the three commands.
-void AfterFlattening(int32_t folder) {
+void AfterFlatteningCommand(int32_t folder) {
   LoadSequenceParameterBox(folder, 0);
   PostSongNoticeValue(CN_SEQUENCE_CONTENT, folder);
   PostParameterChange(0);
@@ -334,7 +334,7 @@ void NormalizeCommand(int argument) {
   MakeUndoSeq(kUndoFolder, folder);
   channelAnswer = kChannelNotAsked;
   ApplyLaunchParameters(folder, argument ? static_cast<uint32_t>(argument) : 0xA6u);
-  AfterFlattening(folder);
+  AfterFlatteningCommand(folder);
 }
 
 void FixQuantizeCommand() {
@@ -343,7 +343,7 @@ void FixQuantizeCommand() {
   SetUndoName("Fix Quantize");
   MakeUndoSeq(kUndoFolder, folder);
   ApplyLaunchParameters(folder, kFlattenFixQuantize);
-  AfterFlattening(folder);
+  AfterFlatteningCommand(folder);
 }
 
 void LoopsToCopiesCommand(int argument) {
@@ -353,7 +353,7 @@ void LoopsToCopiesCommand(int argument) {
   MakeUndoSeq(kUndoFolder, folder);
   CropSeqsToBorders(folder);
   ApplyLaunchParameters(folder, argument ? 80u : 16u);
-  AfterFlattening(folder);
+  AfterFlatteningCommand(folder);
 }
 
 bool CheckMergeSelection(int32_t folder, bool quiet) {

@@ -33,21 +33,21 @@ namespace orvandel {
 namespace {
 
 uint8_t chordAnswer = kChordNotAsked;
-constexpr int32_t kNoStart = 0x7F000000;
+constexpr int32_t kNoteOpNoStart = 0x7F000000;
 
 // A note of the operations: velocity above 0, a length cell that is not
 // marked 0xFE.
-bool IsWorkNote(const CellSpan& span, Ptr32 c) {
+bool IsNoteOpNote(const CellSpan& span, Ptr32 c) {
   if ((CellStatus(c) & 0xF0) != 0x90 || Data2OfWord(CellData(c)) == 0) return false;
   if (CountEventCellsIn(span, c) < 2) return false;
   return (CellWord(c + kEventCellSize) & 0xFF) != kSkippedNoteMark;
 }
-bool IsNoteStart(Ptr32 c) { return (CellStatus(c) & 0xF0) == 0x90 && Data2OfWord(CellData(c)) != 0; }
-int32_t StartOf(Ptr32 c) { return PositionOfWord(CellWord(c)); }
-int32_t LengthOf(Ptr32 c) { return NoteLengthOfCell(CellWord(c + kEventCellSize)); }
-int Pitch(Ptr32 c) { return Data1OfWord(CellData(c)); }
+bool IsNoteOpStart(Ptr32 c) { return (CellStatus(c) & 0xF0) == 0x90 && Data2OfWord(CellData(c)) != 0; }
+int32_t NoteOpStart(Ptr32 c) { return PositionOfWord(CellWord(c)); }
+int32_t NoteOpLength(Ptr32 c) { return NoteLengthOfCell(CellWord(c + kEventCellSize)); }
+int NoteOpPitch(Ptr32 c) { return Data1OfWord(CellData(c)); }
 
-void SetLength(Ptr32 c, int32_t length) {
+void SetNoteOpLength(Ptr32 c, int32_t length) {
   uint32_t word = CellWord(c + kEventCellSize);
   SetCellWord(c + kEventCellSize, MakeNoteLengthCell(length, static_cast<uint8_t>(word)));
 }
@@ -58,30 +58,30 @@ uint8_t ChordNoteAnswer() { return chordAnswer; }
 void SetChordNoteAnswer(uint8_t answer) { chordAnswer = answer; }
 
 int32_t ChordCoreEnd(Ptr32 note) {
-  int32_t length = LengthOf(note);
-  return StartOf(note) + length - std::min(length / 6, 61440) - 10240;
+  int32_t length = NoteOpLength(note);
+  return NoteOpStart(note) + length - std::min(length / 6, 61440) - 10240;
 }
 
 Ptr32 FindChordNote(Ptr32 note) {
   CellSpan span = ListSpan(note);
   int32_t core = ChordCoreEnd(note);
   for (Ptr32 c = NextEvent(span, note); !IsListEnd(span, c); c = NextEvent(span, c)) {
-    if (StartOf(c) >= core) break;
-    if (IsNoteStart(c)) return c;
+    if (NoteOpStart(c) >= core) break;
+    if (IsNoteOpStart(c)) return c;
   }
   return 0;
 }
 
 int32_t NextNoteStart(Ptr32 from, int32_t start, int32_t bound, bool selectedOnly) {
-  if (!from) return kNoStart;
+  if (!from) return kNoteOpNoStart;
   CellSpan span = ListSpan(from);
   bool again = true;
   while (again) {
     again = false;
     for (Ptr32 c = SkipContinuations(span, from); !IsListEnd(span, c); c = NextEvent(span, c)) {
-      if (!IsNoteStart(c)) continue;
+      if (!IsNoteOpStart(c)) continue;
       if (selectedOnly && !IsCellSelected(c)) continue;
-      int32_t position = StartOf(c);
+      int32_t position = NoteOpStart(c);
       if (position >= bound) return position;
       // A note in the first half of the note: it sounds like a chord.
       if (chordAnswer == kChordNotAsked) {
@@ -100,16 +100,16 @@ int32_t NextNoteStart(Ptr32 from, int32_t start, int32_t bound, bool selectedOnl
       }
     }
   }
-  return kNoStart;
+  return kNoteOpNoStart;
 }
 
 int32_t NextSamePitchStart(Ptr32 note) {
   CellSpan span = ListSpan(note);
-  int pitch = Pitch(note);
+  int pitch = NoteOpPitch(note);
   for (Ptr32 c = NextEvent(span, note); !IsListEnd(span, c); c = NextEvent(span, c)) {
-    if (IsNoteStart(c) && Pitch(c) == pitch) return StartOf(c);
+    if (IsNoteOpStart(c) && NoteOpPitch(c) == pitch) return NoteOpStart(c);
   }
-  return kNoStart;
+  return kNoteOpNoStart;
 }
 
 void NoteLengthCommand(int32_t sequence, int type) {
@@ -139,20 +139,20 @@ void NoteLengthCommand(int32_t sequence, int type) {
   bool selectedOnly = type == kNoteOverlapSelected || type == kNoteLegatoSelected;
   CellSpan span = ListSpan(list);
   for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
-    if (!IsCellSelected(c) || !IsWorkNote(span, c)) continue;
-    int32_t start = StartOf(c);
-    int32_t length = LengthOf(c);
+    if (!IsCellSelected(c) || !IsNoteOpNote(span, c)) continue;
+    int32_t start = NoteOpStart(c);
+    int32_t length = NoteOpLength(c);
     int32_t half = std::clamp(length / 2, 15360, 0x1E000);
     int32_t next;
     if (type == kNoteOverlapSamePitch) {
       next = NextSamePitchStart(c);
     } else {
       next = NextNoteStart(NextEvent(span, c), start, start + half, selectedOnly);
-      if (next == kNoStart && (type == kNoteOverlapCorrection || type == kNoteLegato)) next = seqEnd;
+      if (next == kNoteOpNoStart && (type == kNoteOverlapCorrection || type == kNoteLegato)) next = seqEnd;
     }
-    if (next == kNoStart) continue;
+    if (next == kNoteOpNoStart) continue;
     int32_t gap = next - start - 2048;
-    if (gap > 10240 && (legato || gap < length)) SetLength(c, gap);
+    if (gap > 10240 && (legato || gap < length)) SetNoteOpLength(c, gap);
   }
   if (chordAnswer == 1) CompactSeq(kSequenceList, sequence, true);
 }
@@ -171,7 +171,7 @@ void SelectVoice(int32_t sequence, int flags, int channel) {
   CellSpan span = ListSpan(list);
   if (flags & kVoiceSelect) DeselectAll(list);
   auto taken = [&](Ptr32 c) {
-    if (!IsWorkNote(span, c)) return false;
+    if (!IsNoteOpNote(span, c)) return false;
     if (flags & kVoiceRechannel) return CellStatus(c) == 0x9F;
     return (flags & kVoiceAllNotes) || IsCellSelected(c);
   };
@@ -185,14 +185,14 @@ void SelectVoice(int32_t sequence, int flags, int channel) {
       }
     }
     if (!r) break;
-    int32_t end = StartOf(r) + LengthOf(r);
+    int32_t end = NoteOpStart(r) + NoteOpLength(r);
     int32_t core = ChordCoreEnd(r);
     Ptr32 chosen = r;
     for (Ptr32 c = NextEvent(span, r); !IsListEnd(span, c); c = NextEvent(span, c)) {
-      int32_t position = StartOf(c);
+      int32_t position = NoteOpStart(c);
       if (position >= end || position >= core) break;
       if (!taken(c)) continue;
-      int p = Pitch(c), best = Pitch(chosen);
+      int p = NoteOpPitch(c), best = NoteOpPitch(chosen);
       // Equal pitches: the later one for the lowest voice, the earlier for
       // the highest.
       if ((flags & kVoiceHighest) ? p > best : p <= best) chosen = c;
@@ -201,7 +201,7 @@ void SelectVoice(int32_t sequence, int flags, int channel) {
     if (flags & kVoiceRechannel) SetCellWord(chosen, (CellWord(chosen) & ~0xFFu) | (0x90u | (channel & 0x0F)));
     int32_t resume = ChordCoreEnd(chosen);
     Ptr32 next = NextEvent(span, r);
-    while (!IsListEnd(span, next) && StartOf(next) < resume) next = NextEvent(span, next);
+    while (!IsListEnd(span, next) && NoteOpStart(next) < resume) next = NextEvent(span, next);
     from = next;
   }
 }
@@ -211,7 +211,7 @@ void VoicesToChannels(int32_t sequence) {
   if (!list) return;
   CellSpan span = ListSpan(list);
   for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
-    if (IsCellSelected(c) && IsWorkNote(span, c)) SetCellWord(c, (CellWord(c) & ~0xFFu) | 0x9Fu);
+    if (IsCellSelected(c) && IsNoteOpNote(span, c)) SetCellWord(c, (CellWord(c) & ~0xFFu) | 0x9Fu);
   }
   for (int channel = 0; channel < 16; ++channel) SelectVoice(sequence, kVoiceHighest | kVoiceRechannel, channel);
 }

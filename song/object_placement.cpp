@@ -33,7 +33,7 @@
 namespace orvandel {
 namespace {
 
-RememberedLaunch remembered;
+RememberedLaunch rememberedLaunch;
 int32_t contentFirst = kPositionBar1;
 int ignoreLengths = 0;
 int32_t adaptAskedSequence = -1;
@@ -48,25 +48,25 @@ constexpr int kAdaptButton = 2;
 constexpr int32_t kQuarterBeforeStart = 0x924000;
 constexpr int32_t kEndWord = 0x7F000000;
 
-int32_t StartOffset() {
+int32_t PlacementStartOffset() {
   SongPtr song = CurrentSong();
   return IsSong(song) ? SongHeaderRef(song).StartOffset() : kDefaultStartOffset;
 }
 
-bool IsLaunchKind(uint8_t status) { return (status & 0xF0) == kStatusLaunch; }
-bool IsNote(Ptr32 c) { return (CellStatus(c) & 0xF0) == 0x90 && Data2OfWord(CellData(c)) != 0; }
+bool IsPlacedLaunchKind(uint8_t status) { return (status & 0xF0) == kStatusLaunch; }
+bool IsPlacedNote(Ptr32 c) { return (CellStatus(c) & 0xF0) == 0x90 && Data2OfWord(CellData(c)) != 0; }
 
 // The Launch's start in its folder's event time.
-int32_t LaunchEventTime(int32_t position) { return position + kPositionBar1 - StartOffset(); }
+int32_t PlacedLaunchEventTime(int32_t position) { return position + kPositionBar1 - PlacementStartOffset(); }
 
 // The snap mode with 0x900 added to its high byte: rounded up, a Launch
 // position.
-int UpAsLaunch(int mode) { return (mode & ~0xFF00) | (((mode & 0xFF00) + 0x900) & 0xFF00); }
+int UpAsLaunchPosition(int mode) { return (mode & ~0xFF00) | (((mode & 0xFF00) + 0x900) & 0xFF00); }
 
-int32_t Ticks(int32_t positionUnits) { return positionUnits / 256; }
+int32_t PlacementTicks(int32_t positionUnits) { return positionUnits / 256; }
 
 // The snapshot of a Launch that SplitAtPosition works from.
-struct LaunchCopy {
+struct PlacedLaunchCopy {
   int32_t position = 0;  // Launch position
   int32_t sequence = -1;
   int16_t trackWord = -1;
@@ -75,8 +75,8 @@ struct LaunchCopy {
   uint8_t flags = 0;
   uint8_t parameters[6] = {0, 0, 6, 0x86, 0, 0};
 };
-LaunchCopy Snapshot(Ptr32 c) {
-  LaunchCopy r;
+PlacedLaunchCopy LaunchSnapshot(Ptr32 c) {
+  PlacedLaunchCopy r;
   LaunchRef l(c);
   r.position = PositionOfWord(CellWord(c));
   r.sequence = l.Sequence();
@@ -91,20 +91,20 @@ LaunchCopy Snapshot(Ptr32 c) {
 }
 
 // Selected status-0x20 Launches of a folder with all their cells.
-std::vector<LaunchCopy> SelectedLaunches(int32_t folder) {
-  std::vector<LaunchCopy> out;
+std::vector<PlacedLaunchCopy> SelectedLaunchSnapshots(int32_t folder) {
+  std::vector<PlacedLaunchCopy> out;
   Ptr32 list = ItemEventList(kSequenceList, folder);
   if (!list) return out;
   CellSpan span = ListSpan(list);
   for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
     if (CellStatus(c) == kStatusLaunch && IsCellSelected(c) && CountEventCellsIn(span, c) >= 3)
-      out.push_back(Snapshot(c));
+      out.push_back(LaunchSnapshot(c));
   }
   return out;
 }
 
 // The Launch of a folder that plays `sequence` at `position`.
-Ptr32 FindLaunchAt(int32_t folder, int32_t sequence, int32_t position) {
+Ptr32 FindPlacedLaunchAt(int32_t folder, int32_t sequence, int32_t position) {
   Ptr32 list = ItemEventList(kSequenceList, folder);
   if (!list) return 0;
   CellSpan span = ListSpan(list);
@@ -118,31 +118,31 @@ Ptr32 FindLaunchAt(int32_t folder, int32_t sequence, int32_t position) {
 
 // The parent folder of the last compile (header +134); -1 for the root, for
 // sequence 0 and for a missing sequence.
-int32_t ParentOfSeq(int32_t sequence) {
+int32_t PlacementParentOf(int32_t sequence) {
   Ptr32 header = sequence > 0 ? GetSeqPtr(sequence) : 0;
   if (!header || header == NullObjectOf(CurrentSong())) return -1;
   int32_t parent = SequenceRef(header).Parent();
   return parent == sequence ? -1 : parent;
 }
 
-bool LaunchLoops(Ptr32 launch) { return (LaunchRef(launch).Flags() & 0x02) != 0; }
+bool PlacedLaunchLoops(Ptr32 launch) { return (LaunchRef(launch).Flags() & 0x02) != 0; }
 
 // The song end: the transport's end position in the song header.
-void SetSongEndPosition(int32_t end) {
+void SetPlacementSongEnd(int32_t end) {
   SongPtr song = CurrentSong();
   if (IsSong(song)) SongHeaderRef(song).SetEnd(end);
 }
 
 }  // namespace
 
-// ---- The remembered deleted object ----
+// ---- The rememberedLaunch deleted object ----
 
 void RememberLaunchName(const std::string& name, int16_t instrument, int32_t position) {
-  remembered = RememberedLaunch{};
-  remembered.name = name.substr(0, 32);
-  remembered.instrument = instrument;
-  remembered.position = position;
-  remembered.valid = true;
+  rememberedLaunch = RememberedLaunch{};
+  rememberedLaunch.name = name.substr(0, 32);
+  rememberedLaunch.instrument = instrument;
+  rememberedLaunch.position = position;
+  rememberedLaunch.valid = true;
 }
 
 int RememberLaunchName(Ptr32 launch, int32_t folder) {
@@ -155,12 +155,12 @@ int RememberLaunchName(Ptr32 launch, int32_t folder) {
   int64_t start = int64_t{parent ? SequenceRef(parent).AbsoluteStart() : 0} + PositionOfWord(CellWord(launch));
   RememberLaunchName(SeqName(header), LaunchRef(launch).Instrument(), static_cast<int32_t>(start));
   SequenceRef seq(header);
-  remembered.alias = seq.AliasCount() ? played : 0;
-  remembered.scoreStyle = seq.ScoreStyle();
+  rememberedLaunch.alias = seq.AliasCount() ? played : 0;
+  rememberedLaunch.scoreStyle = seq.ScoreStyle();
   return 1;
 }
 
-const RememberedLaunch& LastRememberedLaunch() { return remembered; }
+const RememberedLaunch& LastRememberedLaunch() { return rememberedLaunch; }
 
 // ---- Content ----
 
@@ -173,14 +173,14 @@ int32_t ContentEndOfList(SongListId list, int32_t item, bool all) {
   Ptr32 events = ItemEventList(list, item);
   if (!events) return static_cast<int32_t>(end - kPositionBar1);
   CellSpan span = ListSpan(events);
-  int32_t offset = StartOffset();
+  int32_t offset = PlacementStartOffset();
   bool first = true;
   for (Ptr32 c = SkipContinuations(span, events); !IsListEnd(span, c); c = NextEvent(span, c)) {
     if (!all && !IsCellSelected(c)) continue;
     uint8_t status = CellStatus(c);
     int64_t position = PositionOfWord(CellWord(c));
     int64_t reach = position;
-    if (IsLaunchKind(status)) {
+    if (IsPlacedLaunchKind(status)) {
       position = position + kPositionBar1 - offset;
       reach = position + GetEventLength(c);
     } else if ((status & 0xF0) == 0x90 && !ignoreLengths && CountEventCellsIn(span, c) >= 2) {
@@ -208,24 +208,24 @@ int32_t FitSeqLength(int32_t folder, Ptr32 launch, int snapMode, bool noFront) {
   int32_t position = PositionOfWord(CellWord(launch));
   int32_t d = ContentEnd(sequence, true);
   int32_t first = ContentFirstPosition();
-  int32_t length = SnapPosition(d + position, folder, UpAsLaunch(snapMode)) - position;
+  int32_t length = SnapPosition(d + position, folder, UpAsLaunchPosition(snapMode)) - position;
   int32_t front = noFront ? 0 : kPositionBar1 - SnapPosition(first, sequence, snapMode | kSnapDown);
   int32_t old = SequenceRef(header).Length();
   if (length == old && front <= 0) return old;
-  if (LaunchLoops(launch)) return old;
+  if (PlacedLaunchLoops(launch)) return old;
   uint32_t offset = launch - ItemEventList(kSequenceList, folder);
   SetSeqLength(GetSeqPtr(sequence), length);
   if (front > 0) {
     Ptr32 again = ItemEventList(kSequenceList, folder) + offset;
-    MoveLaunchKeepEvents(again, -Ticks(front), false);
+    MoveLaunchKeepEvents(again, -PlacementTicks(front), false);
   }
   SyncPlayTables();
   return length;
 }
 
 void FitAllSelectedLengths(int32_t folder, int snapMode) {
-  for (const LaunchCopy& r : SelectedLaunches(folder)) {
-    if (Ptr32 launch = FindLaunchAt(folder, r.sequence, r.position)) FitSeqLength(folder, launch, snapMode);
+  for (const PlacedLaunchCopy& r : SelectedLaunchSnapshots(folder)) {
+    if (Ptr32 launch = FindPlacedLaunchAt(folder, r.sequence, r.position)) FitSeqLength(folder, launch, snapMode);
   }
   RestoreEventOrder(kSequenceList, folder);
 }
@@ -255,21 +255,21 @@ void AdaptSeqSize(int32_t sequence, int mode, bool notify) {
     if (d > length) {
       if (sequence != root && mode != 0) {
         Ptr32 own = FindSeqLaunch(sequence);
-        if (own && LaunchLoops(own)) return;
+        if (own && PlacedLaunchLoops(own)) return;
         if (ask(sequence, "[2][Last Operation exceeds Sequence Beginning!|Adapt Size?][Cancel|Adapt]", 1) !=
             kAdaptButton)
           return;
       }
       length = SnapPosition(d + kPositionBar1, sequence, kSnapUp | 1) - kPositionBar1;
       SetSeqLength(GetSeqPtr(sequence), length);
-      if (sequence == root) SetSongEndPosition(SequenceRef(GetSeqPtr(sequence)).AbsoluteStart() + length);
+      if (sequence == root) SetPlacementSongEnd(SequenceRef(GetSeqPtr(sequence)).AbsoluteStart() + length);
       if (notify) {
         PostSongNoticeValue(CN_OBJECT_GEOMETRY, sequence);
         geometryPosted = true;
       }
     }
     if (first > kQuarterBeforeStart) return;
-    int32_t parent = ParentOfSeq(sequence);
+    int32_t parent = PlacementParentOf(sequence);
     if (mode != 0 &&
         ask(parent, "[2][Last Operation exceeds|Folder or Sequence Beginning!|Adapt Size?][Cancel|Adapt]", 2) !=
             kAdaptButton)
@@ -283,18 +283,18 @@ void AdaptSeqSize(int32_t sequence, int mode, bool notify) {
       if (!rootHeader) return;
       SequenceRef r(rootHeader);
       r.SetAbsoluteStart(r.AbsoluteStart() - b);
-      if (IsSong(CurrentSong())) SetSongEndPosition(SongHeaderRef(CurrentSong()).End() + b);
+      if (IsSong(CurrentSong())) SetPlacementSongEnd(SongHeaderRef(CurrentSong()).End() + b);
       CompileArrangement();
       if (notify) PostSongNoticeValue(CN_OBJECT_GEOMETRY, root);
       SelectAllOfSeq(root);
-      ChangeSeqEvents(root, 1, Ticks(b));
+      ChangeSeqEvents(root, 1, PlacementTicks(b));
       return;
     }
     Ptr32 parentList = ItemEventList(kSequenceList, parent);
     int changed = ClickSelect(parentList, launch, 0, true);
     if (changed) PostSelectionNotice(changed);
     launch = FindSeqLaunch(sequence);
-    if (launch) MoveLaunchKeepEvents(launch, -Ticks(b), false);
+    if (launch) MoveLaunchKeepEvents(launch, -PlacementTicks(b), false);
     if (notify) {
       PostSongNoticeValue(CN_SEQUENCE_CONTENT, parent);
       PostSongNoticeValue(CN_SEQUENCE_CONTENT, sequence);
@@ -317,7 +317,7 @@ Ptr32 PlaceSeqCopy(int32_t folder, int32_t sequence, int32_t track, int32_t posi
   SongPtr song = CurrentSong();
   Ptr32 folderHeader = GetSeqPtr(folder);
   if (!IsSong(song) || !folderHeader || !GetSeqPtr(sequence)) return 0;
-  int32_t offset = StartOffset();
+  int32_t offset = PlacementStartOffset();
   // The position as a Launch position.
   int32_t c = 0;
   bool launchPosition = false;
@@ -325,7 +325,7 @@ Ptr32 PlaceSeqCopy(int32_t folder, int32_t sequence, int32_t track, int32_t posi
   Ptr32 events = ItemEventList(kSequenceList, sequence);
   Ptr32 firstEvent = events ? SkipContinuations(ListSpan(events), events) : 0;
   bool empty = !firstEvent || IsListEnd(ListSpan(events), firstEvent);
-  if (!empty && IsLaunchKind(CellStatus(firstEvent)) && CountEventCells(firstEvent) >= 3)
+  if (!empty && IsPlacedLaunchKind(CellStatus(firstEvent)) && CountEventCells(firstEvent) >= 3)
     firstTrackWord = LaunchRef(firstEvent).TrackWord();
   if (position >= 0) {
     c = position;
@@ -333,7 +333,7 @@ Ptr32 PlaceSeqCopy(int32_t folder, int32_t sequence, int32_t track, int32_t posi
     c = SongHeaderRef(song).Position() - SequenceRef(folderHeader).AbsoluteStart();
   } else {
     c = PositionOfWord(CellWord(firstEvent));
-    launchPosition = IsLaunchKind(CellStatus(firstEvent));
+    launchPosition = IsPlacedLaunchKind(CellStatus(firstEvent));
   }
   int low = snapMode & 0x7F;
   if (low >= 1 && low <= 3) c += SongHeaderRef(song).Cycle() ? 10240 : 40960;
@@ -342,7 +342,7 @@ Ptr32 PlaceSeqCopy(int32_t folder, int32_t sequence, int32_t track, int32_t posi
   if (track < 1) track = std::max<int32_t>(1, TrackOfWord(firstTrackWord));
   if (firstTrackWord == 0 && track < 1) track = 1;
   SelectAllOfSeq(sequence);
-  if (!placed) ChangeSeqEvents(sequence, 1, Ticks(offset - h));
+  if (!placed) ChangeSeqEvents(sequence, 1, PlacementTicks(offset - h));
   Ptr32 launch = CreateSeqOnTrack(folder, h, sequence, track, false);
   if (!launch) return 0;
   uint32_t at = launch - ItemEventList(kSequenceList, folder);
@@ -354,7 +354,7 @@ Ptr32 PlaceSeqCopy(int32_t folder, int32_t sequence, int32_t track, int32_t posi
   if (extra) ShiftEvent(launch, extra);
   launch = ItemEventList(kSequenceList, folder) + at;
   if (length > 0) {
-    int32_t end = SnapPosition(h + extra + length, folder, UpAsLaunch(snapMode)) - h - extra;
+    int32_t end = SnapPosition(h + extra + length, folder, UpAsLaunchPosition(snapMode)) - h - extra;
     SetSeqLength(GetSeqPtr(sequence), end);
   } else {
     FitSeqLength(folder, launch, snapMode, true);
@@ -390,18 +390,18 @@ int32_t PackLaunches(SongListId list, int32_t folder, bool place, bool instrumen
   if (!events) return -1;
   if (needTwo && CountSelected(events) < 2) return -1;
   int16_t recordWord = TrackWord(SongHeaderRef(song).RecordTrack());
-  std::vector<LaunchCopy> taking;
-  for (const LaunchCopy& r : SelectedLaunches(folder)) {
+  std::vector<PlacedLaunchCopy> taking;
+  for (const PlacedLaunchCopy& r : SelectedLaunchSnapshots(folder)) {
     if (GetAliasOriginal(r.sequence) != 0) continue;
     if (needTwo && (r.trackWord != recordWord || IsFolder(r.sequence) || (r.mute & 0x08))) continue;
     if (packTrackFilter && r.trackWord != TrackWord(packTrackFilter)) continue;
     taking.push_back(r);
   }
   if (taking.empty()) return -1;
-  const LaunchCopy& head = taking.front();
+  const PlacedLaunchCopy& head = taking.front();
   int32_t track = TrackOfWord(head.trackWord);
   if (instrumentCheck) SetPendingTrackInsert(track + 1);
-  int32_t offset = StartOffset();
+  int32_t offset = PlacementStartOffset();
   int32_t start = head.position;
   int64_t end = start;
   bool looped = false;
@@ -409,10 +409,10 @@ int32_t PackLaunches(SongListId list, int32_t folder, bool place, bool instrumen
   if (made <= 0) return -1;
   // Without events: the header alone.
   DeleteAllEvents(kSequenceList, made, 0);
-  if (needTwo && remembered.valid && remembered.instrument == head.instrument)
-    SetSeqName(GetSeqPtr(made), remembered.name.c_str());
+  if (needTwo && rememberedLaunch.valid && rememberedLaunch.instrument == head.instrument)
+    SetSeqName(GetSeqPtr(made), rememberedLaunch.name.c_str());
   bool packed = false;
-  for (const LaunchCopy& r : taking) {
+  for (const PlacedLaunchCopy& r : taking) {
     int32_t shift = r.position - offset;
     if (CopyEvents(0, kSequenceList, r.sequence, kSequenceList, made, shift, kCopyMerged | kCopyAllowEmpty) < 0 &&
         CopyFailed())
@@ -420,7 +420,7 @@ int32_t PackLaunches(SongListId list, int32_t folder, bool place, bool instrumen
     int32_t length = GetSeqLength(r.sequence);
     end = std::max<int64_t>(end, int64_t{r.position} + length);
     if (r.flags & 0x02) looped = true;
-    if (Ptr32 launch = FindLaunchAt(folder, r.sequence, r.position)) MarkEventDeleted(launch);
+    if (Ptr32 launch = FindPlacedLaunchAt(folder, r.sequence, r.position)) MarkEventDeleted(launch);
     DeleteSequence(r.sequence);
     if (instrumentCheck) CheckObjectInstruments(made, false);
     packed = true;
@@ -432,7 +432,7 @@ int32_t PackLaunches(SongListId list, int32_t folder, bool place, bool instrumen
   CompactSeq(kSequenceList, folder, !packTrackFilter && place);
   if (place) {
     Ptr32 launch =
-        PlaceSeqCopy(folder, made, track, LaunchEventTime(start), static_cast<int32_t>(end - start), !packTrackFilter, 0);
+        PlaceSeqCopy(folder, made, track, PlacedLaunchEventTime(start), static_cast<int32_t>(end - start), !packTrackFilter, 0);
     if (launch) {
       uint32_t at = launch - ItemEventList(kSequenceList, folder);
       SetCellWord(launch, (static_cast<uint32_t>(start) & 0x7FFFFF00u) | kStatusLaunch);
@@ -452,7 +452,7 @@ void EraseRange(SongListId list, int32_t item, int32_t from, int32_t to, int dep
   Ptr32 events = ItemEventList(list, item);
   Ptr32 header = GetItem(list, item);
   if (!events || !header) return;
-  int32_t offset = StartOffset();
+  int32_t offset = PlacementStartOffset();
   std::vector<std::pair<int32_t, int32_t>> followed;  // sequence, Launch position
   CellSpan span = ListSpan(events);
   int64_t length = SequenceRef(header).Length();
@@ -471,7 +471,7 @@ void EraseRange(SongListId list, int32_t item, int32_t from, int32_t to, int dep
       followed.push_back({LaunchRef(c).Sequence(), position});
       continue;
     }
-    if (IsLaunchKind(status)) continue;
+    if (IsPlacedLaunchKind(status)) continue;
     bool erase;
     if (cropMode) {
       erase = depth > 0 && ((cropFront && position < kQuarterBeforeStart) || position >= cropEnd);
@@ -495,7 +495,7 @@ void CropSeqsToBorders(int32_t sequence) {
   int32_t item = sequence;
   if (!IsFolder(sequence)) {
     SelectSeqLaunch(sequence, 3);
-    int32_t parent = ParentOfSeq(sequence);
+    int32_t parent = PlacementParentOf(sequence);
     if (parent >= 0) item = parent;
   }
   EraseRange(kSequenceList, item, 0, kEndWord, 0);
@@ -521,7 +521,7 @@ int CutNotesAtPosition(SongListId list, int32_t item, int32_t position, int flag
     Ptr32 c = at ? events + at : SkipContinuations(span, events);
     if (IsListEnd(span, c)) break;
     at = static_cast<uint32_t>(NextEvent(span, c) - events);
-    if (!IsNote(c) || CountEventCellsIn(span, c) < 2) continue;
+    if (!IsPlacedNote(c) || CountEventCellsIn(span, c) < 2) continue;
     if (!(flags & kCutAllNotes) && !IsCellSelected(c)) continue;
     int32_t start = PositionOfWord(CellWord(c));
     uint32_t lengthWord = CellWord(c + kEventCellSize);
@@ -569,18 +569,18 @@ namespace {
 // Splits one object of folder F (its snapshot r) at the cut h; answers the
 // snapshot of the new right part, or a copy with sequence -1 when none was
 // made.
-LaunchCopy SplitOneObject(SongListId list, int32_t folder, const LaunchCopy& r, int32_t h, int flags, int snapMode,
+PlacedLaunchCopy SplitOneObject(SongListId list, int32_t folder, const PlacedLaunchCopy& r, int32_t h, int flags, int snapMode,
                           int depth, int32_t* leftLength) {
-  LaunchCopy none;
+  PlacedLaunchCopy none;
   int32_t o = r.sequence;
-  int32_t offset = StartOffset();
+  int32_t offset = PlacementStartOffset();
   int32_t m = r.position - offset;  // the object's start in F's time, minus 0x960000
   int32_t lengthO = GetSeqLength(o);
   int64_t objectStart = int64_t{m} + kPositionBar1;
   if (!(objectStart < h && h < objectStart + lengthO)) return none;
   bool folderObject = IsFolder(o) != 0;
   if (folderObject) SplitAtPosition(list, o, h - m, kSplitSelectRight, snapMode, depth + 1);
-  int32_t l = SnapPosition(h + offset - kPositionBar1, folder, UpAsLaunch(snapMode)) - offset - m;
+  int32_t l = SnapPosition(h + offset - kPositionBar1, folder, UpAsLaunchPosition(snapMode)) - offset - m;
   int32_t from = h - m - (folderObject ? 0 : 10240);
   int32_t selected = SelectRange(o, from, kEndWord, 0, 0, false);
   if ((flags & kSplitOnlyWithEvents) && selected == 0) return none;
@@ -606,7 +606,7 @@ LaunchCopy SplitOneObject(SongListId list, int32_t folder, const LaunchCopy& r, 
   SetCellSelected(launch, (flags & kSplitSelectRight) != 0);
   SortHyperLanes(o);
   SortHyperLanes(made);
-  return Snapshot(ItemEventList(kSequenceList, folder) + at);
+  return LaunchSnapshot(ItemEventList(kSequenceList, folder) + at);
 }
 
 }  // namespace
@@ -619,14 +619,14 @@ void SplitAtPosition(SongListId list, int32_t folder, int32_t position, int flag
     PostSongNoticeValue(CN_EVENTS, folder);
     return;
   }
-  std::vector<LaunchCopy> work = SelectedLaunches(folder);
+  std::vector<PlacedLaunchCopy> work = SelectedLaunchSnapshots(folder);
   if (depth == 0) {
     if (flags & (kSplitDeselectLeft | kSplitDeselectRight)) {
       Ptr32 events = ItemEventList(list, folder);
       CellSpan span = ListSpan(events);
       for (Ptr32 c = SkipContinuations(span, events); !IsListEnd(span, c); c = NextEvent(span, c)) {
         if (CellStatus(c) != kStatusLaunch) continue;
-        int32_t at = LaunchEventTime(PositionOfWord(CellWord(c)));
+        int32_t at = PlacedLaunchEventTime(PositionOfWord(CellWord(c)));
         if ((flags & kSplitDeselectLeft) && at < position - 256) SetCellSelected(c, false);
         if ((flags & kSplitDeselectRight) && at >= position) SetCellSelected(c, false);
       }
@@ -637,18 +637,18 @@ void SplitAtPosition(SongListId list, int32_t folder, int32_t position, int flag
     }
   }
   int32_t lastSplit = -1;
-  for (const LaunchCopy& r : work) {
+  for (const PlacedLaunchCopy& r : work) {
     if (r.sequence < 0 || !GetSeqPtr(r.sequence) || GetSeqPtr(r.sequence) == NullObjectOf(CurrentSong())) continue;
     if ((flags & kSplitNoFolders) && IsFolder(r.sequence)) {
-      if (Ptr32 launch = FindLaunchAt(folder, r.sequence, r.position)) SetCellSelected(launch, false);
+      if (Ptr32 launch = FindPlacedLaunchAt(folder, r.sequence, r.position)) SetCellSelected(launch, false);
       continue;
     }
     int32_t step = 0;
     int32_t h = position;
-    LaunchCopy part = r;
+    PlacedLaunchCopy part = r;
     while (true) {
       int32_t l = 0;
-      LaunchCopy right = SplitOneObject(list, folder, part, h, flags, snapMode, depth, &l);
+      PlacedLaunchCopy right = SplitOneObject(list, folder, part, h, flags, snapMode, depth, &l);
       if (right.sequence < 0) break;
       lastSplit = part.sequence;
       if (!(flags & kSplitRepeat)) break;

@@ -42,12 +42,12 @@ Ptr32 TrackFolderHeader(int32_t folder) {
 }
 
 // The span of a folder's events and its first event.
-struct FolderEvents {
+struct TrackFolderEvents {
   Ptr32 first = 0;
   CellSpan span{};
 };
-FolderEvents EventsOf(int32_t folder) {
-  FolderEvents e;
+TrackFolderEvents TrackFolderEventsOf(int32_t folder) {
+  TrackFolderEvents e;
   Ptr32 list = ItemEventList(kSequenceList, folder);
   if (!list) return e;
   e.span = ListSpan(list);
@@ -55,13 +55,13 @@ FolderEvents EventsOf(int32_t folder) {
   return e;
 }
 
-bool IsLaunchKind(uint8_t status) { return (status & 0xF0) == kStatusLaunch; }
+bool IsTrackLaunchKind(uint8_t status) { return (status & 0xF0) == kStatusLaunch; }
 // A Launch-kind event with at least its first three cells inside the span.
-bool HasLaunchCells(const CellSpan& span, Ptr32 c) {
-  return IsLaunchKind(CellStatus(c)) && CountEventCellsIn(span, c) >= 3;
+bool HasTrackLaunchCells(const CellSpan& span, Ptr32 c) {
+  return IsTrackLaunchKind(CellStatus(c)) && CountEventCellsIn(span, c) >= 3;
 }
 
-int32_t MaskedInstrument(int32_t object) { return object & 0x7FFC; }
+int32_t MaskedTrackInstrument(int32_t object) { return object & 0x7FFC; }
 
 bool MatchesOldWord(int16_t word, int16_t oldWord, int32_t insertedTrack) {
   if (word == oldWord) return true;
@@ -114,7 +114,7 @@ int32_t FindTrackWithInstrument(int32_t folder, int32_t object, int32_t first, i
   if (first < 1) first = 1;
   if (last > count) last = count;
   for (int32_t k = first; k <= last; ++k) {
-    if (MaskedInstrument(TrackEntryRef(GetTrackEntry(header, k)).Instrument()) == MaskedInstrument(object)) return k;
+    if (MaskedTrackInstrument(TrackEntryRef(GetTrackEntry(header, k)).Instrument()) == MaskedTrackInstrument(object)) return k;
   }
   return -1;
 }
@@ -212,7 +212,7 @@ void DeleteTrackCommand() {
   if (count < 2) return;
   int32_t track = target.track > 0 && target.track <= count ? target.track : count;
   int32_t instrument = TrackEntryRef(GetTrackEntry(header, track)).Instrument();
-  int32_t object = MaskedInstrument(instrument);
+  int32_t object = MaskedTrackInstrument(instrument);
   if (object == kObjectNoOutput || object == kObjectWaveplayer) {
     Alert(1, "[1][You cannot delete|the 'No Output' and|the Waveplayer track.][Cancel]");
     return;
@@ -245,19 +245,19 @@ int32_t PendingTrackInsert() { return pendingInsert; }
 void SetPendingTrackInsert(int32_t track) { pendingInsert = track; }
 
 int PlaceObjectOnFittingTrack(int32_t folder, uint32_t eventOffset) {
-  FolderEvents e = EventsOf(folder);
+  TrackFolderEvents e = TrackFolderEventsOf(folder);
   Ptr32 header = TrackFolderHeader(folder);
   if (!header || !e.first || !e.span.Holds(e.first + eventOffset)) return 0;
   LaunchRef launch(e.first + eventOffset);
   int16_t oldWord = launch.TrackWord();
-  int32_t instrument = MaskedInstrument(launch.Instrument());
+  int32_t instrument = MaskedTrackInstrument(launch.Instrument());
   bool marked = oldWord < kMarkedTrackWordLimit;
   if (!marked) {
     int32_t current = TrackOfWord(oldWord);
     int32_t count = TrackCount(header);
     int32_t best = -1;
     for (int32_t k = 1; k <= count; ++k) {
-      if (MaskedInstrument(TrackEntryRef(GetTrackEntry(header, k)).Instrument()) != instrument) continue;
+      if (MaskedTrackInstrument(TrackEntryRef(GetTrackEntry(header, k)).Instrument()) != instrument) continue;
       if (best < 0 || std::abs(k - current) < std::abs(best - current)) best = k;
     }
     if (best > 0) {
@@ -273,12 +273,12 @@ int PlaceObjectOnFittingTrack(int32_t folder, uint32_t eventOffset) {
   std::memset(host::HostPtr(entry.Address()), 0, kTrackEntrySize);
   entry.SetOne(1);
   entry.SetInstrument(static_cast<int16_t>(instrument));
-  e = EventsOf(folder);
+  e = TrackFolderEventsOf(folder);
   for (Ptr32 c = SkipContinuations(e.span, e.first); !IsListEnd(e.span, c); c = NextEvent(e.span, c)) {
     if (c == e.first + eventOffset) continue;
-    if (!HasLaunchCells(e.span, c) || !IsCellSelected(c)) continue;
+    if (!HasTrackLaunchCells(e.span, c) || !IsCellSelected(c)) continue;
     LaunchRef other(c);
-    if (MaskedInstrument(other.Instrument()) != instrument) continue;
+    if (MaskedTrackInstrument(other.Instrument()) != instrument) continue;
     if (!MatchesOldWord(other.TrackWord(), oldWord, track)) continue;
     other.SetTrack(track);
   }
@@ -288,7 +288,7 @@ int PlaceObjectOnFittingTrack(int32_t folder, uint32_t eventOffset) {
 
 void CheckObjectInstruments(int32_t sequence, bool replace) {
   if (!TrackFolderHeader(sequence)) return;
-  FolderEvents e = EventsOf(sequence);
+  TrackFolderEvents e = TrackFolderEventsOf(sequence);
   if (!e.first) return;
   if (replace) {
     for (Ptr32 c = SkipContinuations(e.span, e.first); !IsListEnd(e.span, c); c = NextEvent(e.span, c)) {
@@ -302,7 +302,7 @@ void CheckObjectInstruments(int32_t sequence, bool replace) {
   int decision = 0;  // 0 not decided, 1 take the track's instrument, 2 find a track
   uint32_t offset = static_cast<uint32_t>(SkipContinuations(e.span, e.first) - e.first);
   while (true) {
-    e = EventsOf(sequence);
+    e = TrackFolderEventsOf(sequence);
     Ptr32 header = TrackFolderHeader(sequence);
     if (!e.first || !header) break;
     Ptr32 c = e.first + offset;
@@ -317,8 +317,8 @@ void CheckObjectInstruments(int32_t sequence, bool replace) {
       if (marked || track > count || track < 1) {
         added |= PlaceObjectOnFittingTrack(sequence, offset) != 0;
       } else {
-        int32_t own = MaskedInstrument(TrackEntryRef(GetTrackEntry(header, track)).Instrument());
-        if (MaskedInstrument(launch.Instrument()) != own) {
+        int32_t own = MaskedTrackInstrument(TrackEntryRef(GetTrackEntry(header, track)).Instrument());
+        if (MaskedTrackInstrument(launch.Instrument()) != own) {
           if (decision == 0) {
             if (mismatchMode == kMismatchAsk) {
               int button = Alert(1,
@@ -352,7 +352,7 @@ int32_t NextObjectOnTrack(Ptr32 cell, int16_t trackWord) {
     if (trackWord == 0) {
       hit = (status & 0xF0) == 0x90 && Data2OfWord(CellData(c)) != 0;
     } else {
-      hit = HasLaunchCells(span, c) && LaunchRef(c).TrackWord() == trackWord;
+      hit = HasTrackLaunchCells(span, c) && LaunchRef(c).TrackWord() == trackWord;
     }
     if (hit) {
       lastFoundObject = c;
@@ -368,12 +368,12 @@ void RefreshObjectsFromTracks(int32_t folder) {
   // The folder's own table: the Launches of a folder play on its tracks,
   // as its instrument checks and placements take them.
   Ptr32 header = TrackFolderHeader(folder);
-  FolderEvents e = EventsOf(folder);
+  TrackFolderEvents e = TrackFolderEventsOf(folder);
   if (!header || !e.first) return;
   int32_t count = TrackCount(header);
   bool loopsChanged = false;
   for (Ptr32 c = SkipContinuations(e.span, e.first); !IsListEnd(e.span, c); c = NextEvent(e.span, c)) {
-    if (!HasLaunchCells(e.span, c)) continue;
+    if (!HasTrackLaunchCells(e.span, c)) continue;
     LaunchRef launch(c);
     int32_t track = TrackOfWord(launch.TrackWord());
     if (launch.TrackWord() >= kMarkedTrackWordLimit && track >= 1 && track <= count) {
@@ -408,13 +408,13 @@ void StopLoopsAtRecordPosition() {
   SongHeaderRef song_header(song);
   int32_t folder = song_header.RecordFolder();
   Ptr32 header = TrackFolderHeader(folder);
-  FolderEvents e = EventsOf(folder);
+  TrackFolderEvents e = TrackFolderEventsOf(folder);
   if (!header || !e.first) return;
   int64_t p = int64_t{song_header.Position()} + song_header.StartOffset() -
               SequenceRef(header).AbsoluteStart() - 0x960000;
   int16_t word = TrackWord(song_header.RecordTrack());
   for (Ptr32 c = SkipContinuations(e.span, e.first); !IsListEnd(e.span, c); c = NextEvent(e.span, c)) {
-    if (!HasLaunchCells(e.span, c) || LaunchRef(c).TrackWord() != word) continue;
+    if (!HasTrackLaunchCells(e.span, c) || LaunchRef(c).TrackWord() != word) continue;
     int32_t start = PositionOfWord(CellWord(c));
     if (start >= p) break;
     LaunchRef launch(c);
