@@ -372,6 +372,8 @@ void RefreshObjectsFromTracks(int32_t folder) {
   if (!header || !e.first) return;
   int32_t count = TrackCount(header);
   bool loopsChanged = false;
+  // The engine plays these Launches: they change under the edit lock.
+  dirty();
   for (Ptr32 c = SkipContinuations(e.span, e.first); !IsListEnd(e.span, c); c = NextEvent(e.span, c)) {
     if (!HasTrackLaunchCells(e.span, c)) continue;
     LaunchRef launch(c);
@@ -399,6 +401,7 @@ void RefreshObjectsFromTracks(int32_t folder) {
       }
     }
   }
+  EndSongEdit();
   if (loopsChanged) SyncPlayTables();
 }
 
@@ -422,7 +425,9 @@ void StopLoopsAtRecordPosition() {
     uint32_t loop = launch.Cell(1).Word();
     bool reaches = loop == kLoopToEnd || start + int64_t{-static_cast<int32_t>(loop)} > p;
     if (!reaches) continue;
+    dirty();
     launch.Cell(1).SetWord(static_cast<uint32_t>(-kRecordLoopCut));
+    EndSongEdit();
     SyncPlayTables();
     return;
   }
@@ -436,6 +441,7 @@ void SustainToNoteLengths(int32_t sequence) {
     return (CellStatus(c) & 0xF0) == 0xB0 && Data1OfWord(CellData(c)) == 64;
   };
   bool changed = false;
+  dirty();
   for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
     if (!isSustain(c)) continue;
     if (Data2OfWord(CellData(c)) == 0) {
@@ -469,6 +475,7 @@ void SustainToNoteLengths(int32_t sequence) {
     MarkEventDeleted(up);
     c = up;
   }
+  EndSongEdit();
   if (changed) CompactSeq(kSequenceList, sequence, true);
 }
 
