@@ -470,6 +470,16 @@ bool SelectObjectByName(const std::string& typed, bool tab, bool shift) {
   return true;
 }
 
+void ShowSequenceInWindow(int32_t sequence) {
+  EditorWindowPtr window = CurrentEditorWindow();
+  if (!IsEditorWindow(window) || sequence < 0 || !GetSeqPtr(sequence)) return;
+  EditorWindowRef ref(window);
+  if (ref.Sequence() == sequence) return;
+  ref.SetSequence(static_cast<int16_t>(sequence));
+  // The window's title and content follow its new sequence.
+  PostNoticeToWindow(CN_FULL_REDRAW, window, sequence);
+}
+
 void EmptyTrashCommand() { EmptyTrash(true); }
 
 void ShowAboutAlert() {

@@ -82,6 +82,9 @@ bool SelectObjectByName(const std::string& typed, bool tab, bool shift);
 // The name of the sequence a Launch plays (after its mark character); an
 // empty text for other events.
 std::string ObjectName(Ptr32 event);
+// Makes the current window show a sequence (nothing when it shows it
+// already) and redraws it.
+void ShowSequenceInWindow(int32_t sequence);
 void EmptyTrashCommand();
 void ShowAboutAlert();
 

@@ -188,6 +188,17 @@ TEST_F(ArrangeFunctionsTest, EachCommandFollowedByUndoGivesBackTheSameEvents) {
   }
 }
 
+TEST_F(ArrangeFunctionsTest, ShowSequenceInWindowSwitchesOnlyToAnotherSequence) {
+  int32_t seq = Object(1, 0, 1);
+  ShowSequenceInWindow(folder);
+  EXPECT_TRUE(NoticesOf(CN_FULL_REDRAW).empty()) << "already shown";
+  ShowSequenceInWindow(seq);
+  EXPECT_EQ(WindowShownSequence(window->address()), seq);
+  EXPECT_EQ(NoticesOf(CN_FULL_REDRAW).size(), 1u);
+  ShowSequenceInWindow(4000);
+  EXPECT_EQ(WindowShownSequence(window->address()), seq) << "a sequence that does not exist";
+}
+
 TEST_F(ArrangeFunctionsTest, ObjectNameIsThePlayedSequencesNameWithoutItsMark) {
   int32_t seq = Object(1, 0, 1, false, "*Strings");
   EXPECT_EQ(ObjectName(LaunchOf(seq)), "Strings");
