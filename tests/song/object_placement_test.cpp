@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "song/arrangement_compile.h"
 #include "song/event_search.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
@@ -244,6 +245,53 @@ TEST_F(ObjectPlacementTest, CropRemovesEventsBeforeAQuarterAheadAndFromTheEnd) {
   CellSpan span = ListSpan(list);
   for (Ptr32 e = list; !IsListEnd(span, e); e = NextEvent(span, e)) kept.push_back(Data2OfWord(CellData(e)));
   EXPECT_EQ(kept, (std::vector<int>{2, 3}));
+}
+
+}  // namespace
+}  // namespace orvandel
+
+namespace orvandel {
+namespace {
+
+class AdaptSizeTest : public ObjectPlacementTest {};
+
+TEST_F(AdaptSizeTest, EventsBeforeTheStartMoveTheObjectEarlierAfterAdapt) {
+  const int32_t bar = 0xF0000;
+  int32_t seq = NewSeqWith({Controller(kPositionBar1 - 2 * bar, 7, 1), Note(kPositionBar1, 60, 90), Length(0x1000)});
+  Place(root, seq, 1, 4);
+  SetSeqLength(GetSeqPtr(seq), bar);
+  CompileArrangement();
+  struct Case {
+    int answer;
+    int32_t startBar;
+    int32_t firstEvent;
+  };
+  // Cancel leaves everything; Adapt moves the object two bars earlier with
+  // its events at their song time.
+  for (Case c : {Case{1, 4, kPositionBar1 - 2 * bar}, Case{2, 2, kPositionBar1}}) {
+    ResetAdaptAnswer();
+    alerts().clear();
+    Answer(c.answer);
+    AdaptSeqSize(seq, 1, true);
+    size_t questions = 0;
+    for (const std::string& a : alerts()) questions += a.find("Adapt Size?") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(questions, 1u) << "one question; the parent is adapted without one";
+    Ptr32 l = FindLaunchOfSeq(Events(root), seq);
+    ASSERT_NE(l, 0u);
+    EXPECT_EQ(PositionOfWord(CellWord(l)), Origin() + c.startBar * bar) << "answer " << c.answer;
+    EXPECT_EQ(PositionOfWord(CellWord(Events(seq))), c.firstEvent) << "answer " << c.answer;
+  }
+}
+
+TEST_F(AdaptSizeTest, ContentBeyondTheEndGrowsTheSequenceToTheNextBar) {
+  const int32_t bar = 0xF0000;
+  int32_t seq = NewSeqWith({Note(kPositionBar1, 60, 90), Length(0x1000), Controller(kPositionBar1 + bar + 0x1000, 7, 1)});
+  Place(root, seq, 1, 1);
+  SetSeqLength(GetSeqPtr(seq), bar);
+  CompileArrangement();
+  AdaptSeqSize(seq, 0, false);
+  EXPECT_EQ(GetSeqLength(seq), 2 * bar) << "mode 0 asks nothing";
+  EXPECT_TRUE(alerts().empty());
 }
 
 }  // namespace
