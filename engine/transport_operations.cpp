@@ -8,6 +8,7 @@
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
+#include "song/arrange_functions.h"
 #include "platform/mouse_input.h"
 #include "platform/preferences.h"
 #include "platform/window_manager.h"
@@ -190,7 +191,6 @@ void DropExternalSync() {
 void PunchOut() { ++Transport().hooks.punchOut; }
 void TakeRecording() { ++Transport().hooks.takeRecording; }
 void ResetSyncFollow() { ++Transport().hooks.resetSyncFollow; }
-bool SetLocatorsByObjects(int) { return false; }
 void AddTimeSignatureAtBar(int32_t position, int, int) {
   ++Transport().hooks.addTimeSignature;
   Transport().hooks.lastSignaturePosition = position;
@@ -332,7 +332,7 @@ void TogglePlayStop() {
 void ContinueFromPosition(int mode) {
   if (!HaveSong()) return;
   Header().SetPlaying(0);
-  if (!SetLocatorsByObjects(mode | 2)) LocateSongPositionAndRemember(LastLocateTarget(), 0);
+  if (!SetLocatorsByObjects(mode | kLocatorsLocate)) LocateSongPositionAndRemember(LastLocateTarget(), 0);
   Header().SetPlaying(1);
 }
 

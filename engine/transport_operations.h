@@ -151,8 +151,6 @@ void PunchOut();
 void TakeRecording();
 // Resets the external sync follower.
 void ResetSyncFollow();
-// Sets the locators by the selected objects; answers whether it set any.
-bool SetLocatorsByObjects(int mode);
 // Inserts or replaces a time signature at a bar line.
 void AddTimeSignatureAtBar(int32_t position, int numerator, int code);
 

@@ -13,7 +13,7 @@
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_selection.h"
-#include "song/gm_program_icons.h"
+#include "song/default_objects.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
 #include "song/list_items.h"

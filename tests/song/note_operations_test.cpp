@@ -7,7 +7,7 @@
 
 #include "engine/environment_object.h"
 #include "engine/environment_objects.h"
-#include "song/gm_program_icons.h"
+#include "song/default_objects.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
 #include "song/song_header.h"
