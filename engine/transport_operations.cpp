@@ -8,7 +8,10 @@
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
+#include "editors/mouse_positions.h"
 #include "song/arrange_functions.h"
+#include "song/signature_sequence.h"
+#include "song/signature_state.h"
 #include "platform/mouse_input.h"
 #include "platform/preferences.h"
 #include "platform/window_manager.h"
@@ -67,17 +70,6 @@ int32_t ClampPosition(int64_t position) {
 }
 
 int32_t DivisionTicksOf(uint8_t code) { return kDivisionTicks[std::min<uint8_t>(code, 14)]; }
-
-int32_t SnapTo(int32_t position, int32_t grid, Snap snap) {
-  if (grid <= 0) return position;
-  int64_t origin = int64_t{RootFolderStart()} + kPositionBar1;
-  int64_t d = int64_t{position} - origin;
-  int64_t down = d >= 0 ? d / grid * grid : -((-d + grid - 1) / grid * grid);
-  int64_t result = down;
-  if (snap == Snap::kUp && down != d) result = down + grid;
-  if (snap == Snap::kNearest && (d - down) * 2 >= grid) result = down + grid;
-  return ClampPosition(origin + result);
-}
 
 void StartPlaying() {
   Header().SetPlaying(1);
@@ -191,10 +183,6 @@ void DropExternalSync() {
 void PunchOut() { ++Transport().hooks.punchOut; }
 void TakeRecording() { ++Transport().hooks.takeRecording; }
 void ResetSyncFollow() { ++Transport().hooks.resetSyncFollow; }
-void AddTimeSignatureAtBar(int32_t position, int, int) {
-  ++Transport().hooks.addTimeSignature;
-  Transport().hooks.lastSignaturePosition = position;
-}
 const TransportHookCounts& TransportHookCalls() { return Transport().hooks; }
 void ResetTransportForTesting() { Transport() = TransportState{}; }
 
@@ -221,8 +209,10 @@ int32_t BeatLength() {
   return (3840 >> code) << 8;
 }
 int32_t BarLength() { return std::max<int32_t>(Header().SignatureNumerator(), 1) * BeatLength(); }
-int32_t SnapToBar(int32_t position, Snap snap) { return SnapTo(position, BarLength(), snap); }
-int32_t SnapToBeat(int32_t position, Snap snap) { return SnapTo(position, BeatLength(), snap); }
+// Bars and beats by the signatures in force in the song's root folder.
+int SnapDirection(Snap snap) { return snap == Snap::kDown ? kSnapDown : snap == Snap::kUp ? kSnapUp : 0; }
+int32_t SnapToBar(int32_t position, Snap snap) { return SnapPosition(position, kSignatureOfRoot, 1 | SnapDirection(snap)); }
+int32_t SnapToBeat(int32_t position, Snap snap) { return SnapPosition(position, kSignatureOfRoot, 2 | SnapDirection(snap)); }
 
 // ---- Play, stop, pause ----
 
@@ -543,7 +533,10 @@ void ApplySignatureEdit() {
     return;
   }
   SongHeaderRef shown = Shown();
-  AddTimeSignatureAtBar(SnapToBar(h.Position(), Snap::kDown), shown.SignatureNumerator(), shown.SignatureDenominator());
+  // At the bar line at or before the song position, by the signatures in
+  // force (the song's signature list, item 0).
+  int32_t barLine = SnapPosition(h.Position(), kSignatureOfRoot, 1 | kSnapDown);
+  AddTimeSignature(0, barLine, shown.SignatureNumerator(), shown.SignatureDenominator(), shown.Division(), 0, true);
   h.SetSignatureNumerator(shown.SignatureNumerator());
   h.SetSignatureDenominator(shown.SignatureDenominator());
   h.SetDivision(shown.Division());

@@ -151,8 +151,6 @@ void PunchOut();
 void TakeRecording();
 // Resets the external sync follower.
 void ResetSyncFollow();
-// Inserts or replaces a time signature at a bar line.
-void AddTimeSignatureAtBar(int32_t position, int numerator, int code);
 
 struct TransportHookCounts {
   int restoreSyncMode = 0;
@@ -160,8 +158,6 @@ struct TransportHookCounts {
   int punchOut = 0;
   int takeRecording = 0;
   int resetSyncFollow = 0;
-  int addTimeSignature = 0;
-  int32_t lastSignaturePosition = 0;
 };
 const TransportHookCounts& TransportHookCalls();
 void ResetTransportForTesting();

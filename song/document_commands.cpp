@@ -1,3 +1,4 @@
+#include "song/undo.h"
 #include "song/document_commands.h"
 
 #include <algorithm>
@@ -589,7 +590,7 @@ int32_t OpenSongDocument(Document* document, int32_t) {
   int32_t failure = 0;
   uint32_t fileBytes = 0;
   for (int attempt = 0;; ++attempt) {
-    EmptyUndoStep();
+    MakeUndo(kUndoNothing, 0, 0);  // the undo step goes: it names what is no longer there
     HUnlock(handle);
     fileBytes = GetHandleSize(handle);
     if (MaxMem(nullptr) < kLeastMaxMem) {

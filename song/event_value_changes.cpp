@@ -621,7 +621,10 @@ int MoveLaunchKeepEvents(Ptr32 launch, int32_t difference, bool notify) {
   ValueChangeState& s = ChangeState();
   SongListId list = s.list;
   int32_t item = s.item;
-  Ptr32 events = ItemEventList(list, item);
+  // Inside a value change the Launch is found again in the list being
+  // changed; called on its own (placement, sizes) no list is named, and
+  // the Launch keeps its address: moving events changes no sizes.
+  Ptr32 events = item >= 0 ? ItemEventList(list, item) : 0;
   CellSpan span = events ? ListSpan(events) : CellSpan{};
   bool inList = events && span.Holds(launch);
   uint32_t offset = inList ? launch - events : 0;

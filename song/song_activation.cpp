@@ -1,3 +1,4 @@
+#include "song/undo.h"
 #include "song/song_activation.h"
 
 #include "engine/engine_clock.h"
@@ -36,7 +37,7 @@ void CacheSongTimeBounds(SongPtr song) {
 
 SongPtr TopSong(SongPtr song) {
   if (song == ActiveSong()) return song;
-  EmptyUndoStep();
+  MakeUndo(kUndoNothing, 0, 0);  // the undo step goes: it names what is no longer there
   // The engine lets go of the old song: its notes end and its commands
   // run.  Without a running engine there is nobody to wait for.
   if (ActiveSong() && MidiTimerRunning()) {

@@ -381,7 +381,7 @@ int32_t WriteSong(Document* document, int32_t) {
     SetSongNameFromFile(document->name);
     if (!(PrefByte(kPrefSaveOptions) & kPrefKeepTrashOnSave) && song == previous) {
       CompileArrangement();
-      EmptyUndoStep();
+      MakeUndo(kUndoNothing, 0, 0);  // the undo step goes: it names what is no longer there
       EmptyFolder(0, true, true, false);
     }
   }

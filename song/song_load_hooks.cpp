@@ -28,7 +28,6 @@ void FreeAllScoreCaches() {}
 void ResendRootInstruments() {}
 void CheckTempoList() {}
 void DrainRecordInput() {}
-void EmptyUndoStep() {}
 
 int CurrentScreensetNumber() { return LoadHooks().screenset; }
 void SetCurrentScreensetNumber(int number) { LoadHooks().screenset = number; }

@@ -55,8 +55,6 @@ void FindDocumentWindowOfType(int windowType, int options);
 // Sends close to every window of a document: nothing yet.
 void CloseDocumentWindows(void* document);
 
-// Empties the undo step (not undoable; frees the undo image): nothing yet.
-void EmptyUndoStep();
 
 // Tests: the window requests so far, and everything back to its start.
 int DocumentWindowRequests();

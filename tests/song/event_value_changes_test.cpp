@@ -311,6 +311,17 @@ TEST_F(LaunchValueTest, MovedLaunchLeavesItsEventsAtTheirSongTime) {
   EXPECT_FALSE(IsCellSelected(EventAt(a, 0))) << "the sequence's events are deselected again";
 }
 
+TEST_F(LaunchValueTest, MovingALaunchOutsideAValueChangeNamesNoList) {
+  int32_t a = NewSeqWith({Note(kBar1 + 2000 * kTick, 60, 90), Length(61440)});
+  int32_t folder = FolderWith(1, {{1, a}});
+  uint32_t before = CellWord(EventAt(folder, 0));
+  alerts().clear();
+  EXPECT_EQ(MoveLaunchKeepEvents(EventAt(folder, 0), 960, false), 0);  // in ticks
+  EXPECT_TRUE(alerts().empty()) << alerts().front();
+  EXPECT_EQ(CellWord(EventAt(folder, 0)), before + 960 * kTick);
+  EXPECT_EQ(CellWord(EventAt(a, 0)), static_cast<uint32_t>(kBar1 + 1040 * kTick) | 0x90);
+}
+
 TEST_F(LaunchValueTest, LaunchWithoutItsCellsIsReportedOnce) {
   int32_t folder = NewFolder(1);
   Append(folder, {{0x960020, 0x8000}, {0x81000000, 0}, {static_cast<uint32_t>(kBar1) | 0x90, 0x3C50}});

@@ -7,6 +7,7 @@
 #include "engine/transport_operations.h"
 #include "platform/mouse_input.h"
 #include "song/locate.h"
+#include "song/signature_state.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel::testing {
@@ -303,8 +304,12 @@ TEST_F(TransportTest, SongEndSignatureTempoSoloAndClick) {
   H().SetPosition(Bar(3) + kBeat);
   ApplySignatureEdit();
   EXPECT_EQ(H().SignatureNumerator(), 3);
-  EXPECT_EQ(TransportHookCalls().addTimeSignature, 1);
-  EXPECT_EQ(TransportHookCalls().lastSignaturePosition, Bar(3)) << "at the bar line before the position";
+  SignatureState state;
+  GetSignatureState(Bar(3) + 2 * kBeat, kSignatureOfRoot, state);
+  EXPECT_EQ(state.numerator, 3) << "the song's signature list holds the new signature";
+  EXPECT_EQ(state.startAbsolute, Bar(3)) << "at the bar line before the position";
+  GetSignatureState(Bar(2), kSignatureOfRoot, state);
+  EXPECT_EQ(state.numerator, 4) << "the bars before it keep theirs";
 
   SetTransportTempo(1000000);
   EXPECT_EQ(H().Tempo(), 1000000);
