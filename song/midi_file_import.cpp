@@ -327,7 +327,8 @@ int BuildSongFromMidiBytes(Handle* out, const uint8_t* bytes, int64_t size) {
       if (MemError() || GetHandleSize(h) != size32) return fail("[1][Not enough memory|to create Song!][Abort]");
       HLock(h);
       Ptr32 block = HandleData(h);
-      std::memset(host::HostPtr(block), 0, size32);
+      // The song's own areas are cleared by NewSong as it builds them.
+      std::memset(host::HostPtr(block), 0, std::min<uint32_t>(size32, 64 * 1024));
       host::Store32(block, kSongBlockEnd, block + size32 - kBlockEndGap);
       SetCurrentSong(block);
       SetInsFailureFlag(0);

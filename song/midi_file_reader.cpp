@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "song/event_cells.h"
@@ -60,11 +61,14 @@ class ChunkCursor {
   const uint8_t* end_;
 };
 
+static_assert(std::endian::native == std::endian::little, "cells are written in host byte order");
+
 void PutCell(std::vector<uint8_t>& cells, uint32_t word, uint16_t data) {
-  uint8_t c[kEventCellSize] = {static_cast<uint8_t>(word),       static_cast<uint8_t>(word >> 8),
-                               static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24),
-                               static_cast<uint8_t>(data),       static_cast<uint8_t>(data >> 8)};
-  cells.insert(cells.end(), c, c + kEventCellSize);
+  size_t n = cells.size();
+  cells.resize(n + kEventCellSize);
+  uint8_t* c = cells.data() + n;
+  std::memcpy(c, &word, 4);  // cells are little-endian, as is the host
+  std::memcpy(c + 4, &data, 2);
 }
 
 uint32_t WordAt(const uint8_t* c) {
@@ -595,6 +599,8 @@ void ReadMidiFileImage(const uint8_t* bytes, int64_t size, RunningStatusAnswer& 
     bool truncated = int64_t{length} > available;
     int64_t body = truncated ? available : int64_t{length};
     out.tracks.emplace_back();
+    // Most events take at most four cell bytes per file byte.
+    out.tracks.back().cells.reserve(static_cast<size_t>(std::min<int64_t>(body, 1 << 26)) * 4);
     TrackReader reader(out, out.tracks.back(), static_cast<int>(out.tracks.size()), division, answer, hooks);
     reader.Read(ChunkCursor(chunk + 8, chunk + 8 + body), truncated);
     at += 8 + body;
