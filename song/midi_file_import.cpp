@@ -85,6 +85,9 @@ int PlaceTrackCells(const std::vector<uint8_t>& cells, int32_t firstPosition, in
   TrackEntryRef(entry).SetInstrument(static_cast<int16_t>(kSeveralChannelsInstrument));
   int32_t seq = NewSequence();
   if (seq <= 0 || InsFailureFlag()) return kMidiNoMemory;
+  // The still empty sequence goes to the top of the items, so that filling
+  // it moves only what lies above it, not the tracks read before.
+  MoveObjectToEnd(kSequenceList, seq, false);
   Ptr32 header = GetSeqPtr(seq);
   Ptr32 end = ListEndMarker(ListSpan(SequenceRef(header).Events()));
   if (!end) return kMidiNoMemory;
