@@ -101,6 +101,19 @@ int PlaceTrackCells(const std::vector<uint8_t>& cells, int32_t firstPosition, in
   }
   header = GetSeqPtr(seq);
   std::memcpy(host::HostPtr(header + offset), cells.data(), cells.size());
+  // The Launch stands where the first event lies in song time; the events
+  // move by as much, so that the sequence begins at bar 1 under it and
+  // plays at the time the file gives.
+  int32_t launchPosition = firstPosition + SongHeaderRef(CurrentSong()).StartOffset() - kPositionBar1;
+  uint32_t shift = static_cast<uint32_t>(firstPosition - kPositionBar1);
+  if (shift) {
+    for (size_t i = 0; i < cells.size(); i += kEventCellSize) {
+      Ptr32 cell = header + offset + static_cast<uint32_t>(i);
+      uint32_t word = host::Load32(cell);
+      if (word & kContinuationBit) continue;
+      host::Store32(cell, 0, ((word & 0x7FFFFF00u) - shift) | (word & 0xFFu));
+    }
+  }
   EndSongEdit();
   if (!name.empty()) {
     std::string mark(1, SeqName(header).empty() ? ' ' : SeqName(header)[0]);
@@ -112,7 +125,7 @@ int PlaceTrackCells(const std::vector<uint8_t>& cells, int32_t firstPosition, in
   entry = GetTrackEntry(GetSeqPtr(root), track);
   if (entry) TrackEntryRef(entry).SetInstrument(static_cast<int16_t>(instrument));
   if (!instrumentName.empty()) TakeInstrumentName(instrument, instrumentName);
-  if (!CreateSeqOnTrack(root, firstPosition, seq, track, false)) return kMidiNoMemory;
+  if (!CreateSeqOnTrack(root, launchPosition, seq, track, false)) return kMidiNoMemory;
   return seq > kMaxImportSequence ? kMidiTooManySeqs : 0;
 }
 

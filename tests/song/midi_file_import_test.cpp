@@ -101,8 +101,17 @@ TEST_F(MidiImportTest, Format1TracksLandOnTracksFromOneWithTheirChannelsInstrume
   std::vector<ImportedLaunch> placed = Launches();
   ASSERT_EQ(placed.size(), 2u) << "the conductor track gives no sequence";
   EXPECT_EQ(placed[0].track, 1);
-  EXPECT_EQ(placed[0].position, static_cast<int32_t>(ImportPos(0)));
+  // A Launch stands at the song start offset for a sequence that begins at
+  // bar 1, later by as much as its first event lies later; the events then
+  // begin at bar 1 of the sequence.
+  int32_t start = SongHeaderRef(CurrentSong()).StartOffset();
+  EXPECT_EQ(placed[0].position, start);
   EXPECT_EQ(placed[1].track, 2);
+  EXPECT_EQ(placed[1].position, start + (1920 << 8)) << "first event at file tick 960 of 480";
+  auto later = Events(placed[1].sequence);
+  ASSERT_EQ(later.size(), 2u);
+  EXPECT_EQ(later[0].first, ImportPos(0) | 0xB9);
+  EXPECT_EQ(later[1].first, (ImportPos(0) + 0x100) | 0xB4) << "the second controller of the tick, spread";
   EXPECT_EQ(TrackInstrument(1), 64 + 4 * 2) << "channel 3";
   EXPECT_EQ(TrackInstrument(2), 128) << "several channels";
   EXPECT_EQ(SeqName(GetSeqPtr(placed[0].sequence)).substr(1), "Piano");
