@@ -1,5 +1,6 @@
 #include "song/midi_file_services.h"
 
+#include "engine/environment_object.h"
 #include "host/mem/bytes.h"
 #include "song/event_cells.h"
 #include "song/sequences.h"
@@ -24,5 +25,16 @@ void SetImportedSongTempo(int32_t tempo) {
 void TransferImportedPrograms(int32_t) {}
 
 void RemeasureImportedTexts() {}
+
+std::string ExportObjectDisplayName(int32_t object) {
+  SongPtr song = CurrentSong();
+  if (!IsSong(song)) return {};
+  Ptr32 o = GetSongItem(song, kEnvObjectList, object);
+  if (!o || o == NullObjectOf(song)) return {};
+  const uint8_t* field = EnvObjectRef(o).NameField();
+  size_t n = 0;
+  while (n < kObjectNameBytes && field[n]) ++n;
+  return std::string(reinterpret_cast<const char*>(field), n);
+}
 
 }  // namespace orvandel

@@ -1,12 +1,14 @@
-// What the Standard MIDI File import needs from other parts of the song
+// What the Standard MIDI File import and export need from other parts of the song
 // model that are still being built: the transport tempo, the program
-// transfer after reading, and the re-measuring of texts.
+// transfer after reading, the re-measuring of texts and the display name
+// of an object.
 //
 // ENTRY POINTS.  Their owners replace these bodies; each says what it does
 // now.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace orvandel {
 
@@ -23,5 +25,10 @@ void TransferImportedPrograms(int32_t folder);
 // Measures every text event of the current song again after texts were
 // added.  Now: does nothing (the score's measuring is not built yet).
 void RemeasureImportedTexts();
+
+// The name an object shows (its mark character first).  Now: the object's
+// name field as stored; the display name of the mixer and transport work
+// replaces it.
+std::string ExportObjectDisplayName(int32_t object);
 
 }  // namespace orvandel
