@@ -1,13 +1,15 @@
 // A Standard MIDI File as the user may open or paste it: the input is the
 // file image.  The reader runs over it and then a song is built from it;
 // every track image must hold whole cells with positions below the end
-// marker range, and a built song must pass the song checks.
+// marker range, a built song must pass the song checks, and what it
+// exports must read back without a fault.
 #include <cstring>
 #include <vector>
 
 #include "fuzz_support.h"
 #include "host/mem/bytes.h"
 #include "song/event_cells.h"
+#include "song/midi_file_export.h"
 #include "song/midi_file_import.h"
 #include "song/midi_file_reader.h"
 #include "song/song_block.h"
@@ -59,6 +61,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(song != 0);
     FUZZ_CHECK(IsSong(CurrentSong()));
     FUZZ_CHECK(SongLayoutSound(CurrentSong()));
+    // What the song exports reads back without a fault.
+    int tracks = 0;
+    std::vector<uint8_t> exported = BuildMidiFileBytes(tracks);
+    if (tracks > 0) {
+      bool conflict = false;
+      MidiReaderHooks strict;
+      strict.askRunningStatus = &AnswerSkip;
+      MidiFileImage back;
+      RunningStatusAnswer again = RunningStatusAnswer::kUnasked;
+      ReadMidiFileImage(exported.data(), static_cast<int64_t>(exported.size()), again, strict, back);
+      FUZZ_CHECK(back.result == 0);
+      FUZZ_CHECK(static_cast<int>(back.tracks.size()) == tracks);
+      for (const MidiTrackImage& t : back.tracks) conflict |= t.conflict;
+      FUZZ_CHECK(!conflict);
+      FUZZ_CHECK(again == RunningStatusAnswer::kUnasked);
+    }
   } else {
     FUZZ_CHECK(song == 0);
     FUZZ_CHECK(CurrentSong() == previous);
