@@ -271,12 +271,13 @@ class FileWriter {
         if (display.size() > 1) WriteMidiTextMeta(enc.bytes(), 0, display.substr(1), 0x04, 32);
       }
     }
-    size_t header = enc.bytes().size();
+    int before = enc.written();
     for (size_t i : order) {
       enc.SetFromSignatures(fromSignatures[i]);
       enc.Event(events[i], song_);
     }
-    if (enc.written() == 0 && enc.bytes().size() == header) return;
+    // A chunk is written only when it holds an event beyond its names.
+    if (enc.written() == before) return;
     std::vector<uint8_t>& body = enc.bytes();
     body.insert(body.end(), {0x00, 0xFF, 0x2F, 0x00});
     const char* tag = "MTrk";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -179,8 +180,7 @@ int PlaceFormat0(const MidiTrackImage& track) {
     if (target <= 0) target = kFormat0Track;
     char name[16];
     std::snprintf(name, sizeof name, "*Demixed %02d", ch + 1);
-    std::string partName = track.name.empty() ? std::string(name) : track.name;
-    int r = PlaceTrackCells(parts[ch].cells, parts[ch].firstPosition, ch, partName,
+    int r = PlaceTrackCells(parts[ch].cells, parts[ch].firstPosition, ch, name,
                             target == kFormat0Track ? track.instrumentName : std::string(), target);
     if (r < 0) return r;
     if (r == 0) placed = 0;

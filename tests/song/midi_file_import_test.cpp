@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -157,6 +158,8 @@ TEST_F(MidiImportTest, Format0SplitsByChannelOntoTheChannelsTracks) {
     auto events = Events(byTrack[track]);
     ASSERT_EQ(events.size(), 1u) << track;
     EXPECT_EQ(events[0].first & 0x0F, static_cast<uint32_t>(channel));
+    std::string number = std::to_string(channel + 1);
+    EXPECT_EQ(SeqName(GetSeqPtr(byTrack[track])).substr(1), "*Demixed " + std::string(2 - number.size(), '0') + number);
   }
   ASSERT_TRUE(byTrack.count(17));
   auto rest = Events(byTrack[17]);
