@@ -1,8 +1,387 @@
 #include "song/midi_file_import.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/environment_object.h"
+#include "engine/time_conversion.h"
+#include "forms/change_queue.h"
+#include "host/mem/bytes.h"
+#include "platform/alerts.h"
+#include "song/edit_lock.h"
+#include "song/event_cells.h"
+#include "song/launches.h"
+#include "song/list_items.h"
+#include "song/midi_file_services.h"
+#include "song/quiet_alerts.h"
+#include "song/sequence_header.h"
+#include "song/sequences.h"
+#include "song/signature_sequence.h"
+#include "song/song_header.h"
+#include "song/song_memory.h"
+#include "song/song_pointers.h"
+#include "song/track_tables.h"
+
 namespace orvandel {
 
-// Entry point: the reader comes with the MIDI file import.
-Handle ConvertMidiFileToSongImage(Handle) { return 0; }
+namespace {
+
+constexpr uint32_t kMinImportMemory = 92032;
+constexpr uint32_t kMaxImportMemory = 0x40000000;
+constexpr int32_t kFormat0Track = 17;
+constexpr int32_t kSeveralChannelsInstrument = 128;
+constexpr int32_t kMaxImportSequence = 0x7F00;
+constexpr int32_t kOneBar = 0xF0000;
+
+void ShowDataConflict(int track) { FormatAlert(1, "[1][Data conflict while|reading Track %.][Continue]", track); }
+
+int AskRunningStatus() {
+  return Alert(3, "[3][Running status behind Meta|event detected! Import as|Meta events or as MIDI|channel events?][Skip|Meta|MIDI]");
+}
+
+int32_t RootFolder() { return SongHeaderRef(CurrentSong()).RootFolder(); }
+
+// The name text of an object: its name after the mark character.
+std::string ObjectNameText(Ptr32 object) {
+  const uint8_t* field = EnvObjectRef(object).NameField();
+  size_t n = 0;
+  while (n < 31 && field[1 + n]) ++n;
+  return std::string(reinterpret_cast<const char*>(field + 1), n);
+}
+
+// A read instrument name names the track's instrument unless it is empty,
+// begins with '@', is already another instrument's name or the
+// instrument's own name begins with '@'.
+void TakeInstrumentName(int32_t instrument, const std::string& name) {
+  if (name.empty() || name[0] == '@') return;
+  // Only an object of its own: a missing one reads as object 0.
+  Ptr32 own = GetSongItem(CurrentSong(), kEnvObjectList, instrument);
+  if (!own || own == NullObjectOf(CurrentSong())) return;
+  std::string ownName = ObjectNameText(own);
+  if (!ownName.empty() && ownName[0] == '@') return;
+  for (int32_t n = 64; n <= 128; n += 4) {
+    if (n == instrument) continue;
+    Ptr32 other = GetSongItem(CurrentSong(), kEnvObjectList, n);
+    if (other && other != NullObjectOf(CurrentSong()) && ObjectNameText(other) == name.substr(0, 31)) return;
+  }
+  char flag = static_cast<char>(EnvObjectRef(own).NameField()[0]);
+  EnvObjectRef(own).SetName(flag ? flag : ' ', name.c_str());
+}
+
+// Fills a new sequence with cells (one insertion) and places it on track
+// `track` of the root folder.  0 placed, 1 nothing to place, -6 out of
+// memory, -8 the sequence list is full.
+int PlaceTrackCells(const std::vector<uint8_t>& cells, int32_t firstPosition, int channel, const std::string& name,
+                    const std::string& instrumentName, int32_t track) {
+  if (cells.empty()) return 1;
+  int32_t root = RootFolder();
+  while (TrackCount(GetSeqPtr(root)) < track) {
+    if (InsertTrack(root, -1, static_cast<int16_t>(kSeveralChannelsInstrument)) < 0 || InsFailureFlag()) return kMidiNoMemory;
+  }
+  Ptr32 entry = GetTrackEntry(GetSeqPtr(root), track);
+  if (!entry) return kMidiNoMemory;
+  TrackEntryRef(entry).SetInstrument(static_cast<int16_t>(kSeveralChannelsInstrument));
+  int32_t seq = NewSequence();
+  if (seq <= 0 || InsFailureFlag()) return kMidiNoMemory;
+  // The still empty sequence goes to the top of the items, so that filling
+  // it moves only what lies above it, not the tracks read before.
+  MoveObjectToEnd(kSequenceList, seq, false);
+  Ptr32 header = GetSeqPtr(seq);
+  Ptr32 end = ListEndMarker(ListSpan(SequenceRef(header).Events()));
+  if (!end) return kMidiNoMemory;
+  uint32_t offset = end - header;
+  int32_t count = static_cast<int32_t>(cells.size() / kEventCellSize);
+  dirty();
+  if (InsertEventSpace(end, count) != 0) {
+    EndSongEdit();
+    DeleteSequence(seq);
+    return kMidiNoMemory;
+  }
+  header = GetSeqPtr(seq);
+  std::memcpy(host::HostPtr(header + offset), cells.data(), cells.size());
+  // The Launch stands where the first event lies in song time; the events
+  // move by as much, so that the sequence begins at bar 1 under it and
+  // plays at the time the file gives.
+  int32_t launchPosition = firstPosition + SongHeaderRef(CurrentSong()).StartOffset() - kPositionBar1;
+  uint32_t shift = static_cast<uint32_t>(firstPosition - kPositionBar1);
+  if (shift) {
+    for (size_t i = 0; i < cells.size(); i += kEventCellSize) {
+      Ptr32 cell = header + offset + static_cast<uint32_t>(i);
+      uint32_t word = host::Load32(cell);
+      if (word & kContinuationBit) continue;
+      host::Store32(cell, 0, ((word & 0x7FFFFF00u) - shift) | (word & 0xFFu));
+    }
+  }
+  EndSongEdit();
+  if (!name.empty()) {
+    std::string mark(1, SeqName(header).empty() ? ' ' : SeqName(header)[0]);
+    SetSeqName(header, (mark + name.substr(0, 31)).c_str());
+  }
+  int ch = channel < 0 ? 16 : channel;
+  int32_t instrument = 64 + 4 * (ch & 0x1F);
+  if (instrument > kSeveralChannelsInstrument) instrument = kSeveralChannelsInstrument;
+  entry = GetTrackEntry(GetSeqPtr(root), track);
+  if (entry) TrackEntryRef(entry).SetInstrument(static_cast<int16_t>(instrument));
+  if (!instrumentName.empty()) TakeInstrumentName(instrument, instrumentName);
+  if (!CreateSeqOnTrack(root, launchPosition, seq, track, false)) return kMidiNoMemory;
+  return seq > kMaxImportSequence ? kMidiTooManySeqs : 0;
+}
+
+// A format 0 track split by MIDI channel, as the demix operation splits a
+// sequence: one part per channel in file order, and the events of no
+// channel (texts, SysEx) left for the source track.
+struct ChannelPart {
+  std::vector<uint8_t> cells;
+  int32_t firstPosition = 0;
+};
+
+void SplitByChannel(const std::vector<uint8_t>& cells, std::array<ChannelPart, 17>& parts) {
+  size_t n = cells.size() / kEventCellSize;
+  ChannelPart* current = nullptr;
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* c = &cells[i * kEventCellSize];
+    bool continuation = (c[3] & 0x80) != 0;
+    if (!continuation || !current) {
+      uint8_t status = c[0];
+      bool channelEvent = status >= 0x80 && status <= 0xEF && !continuation;
+      current = &parts[channelEvent ? (status & 0x0F) : 16];
+      if (current->cells.empty())
+        current->firstPosition = static_cast<int32_t>(uint32_t{c[1]} << 8 | uint32_t{c[2]} << 16 | (uint32_t{c[3]} & 0x7F) << 24);
+    }
+    current->cells.insert(current->cells.end(), c, c + kEventCellSize);
+  }
+}
+
+// The track a channel's part goes to: the one holding the new song's
+// default instrument of that channel (object 64 + 4 x channel), else one
+// whose instrument plays on that channel.
+int32_t TrackOfChannelInstrument(int32_t folder, int channel) {
+  Ptr32 header = GetSeqPtr(folder);
+  int32_t count = TrackCount(header);
+  for (int32_t k = 1; k <= count; ++k) {
+    Ptr32 entry = GetTrackEntry(header, k);
+    if (entry && TrackEntryRef(entry).Instrument() == 64 + 4 * channel) return k;
+  }
+  return FindTrackOfChannel(folder, channel);
+}
+
+int PlaceFormat0(const MidiTrackImage& track) {
+  if (track.cells.empty()) return 1;
+  std::array<ChannelPart, 17> parts;
+  SplitByChannel(track.cells, parts);
+  int32_t root = RootFolder();
+  int placed = 1;
+  for (int ch = 0; ch < 16; ++ch) {
+    if (parts[ch].cells.empty()) continue;
+    int32_t target = TrackOfChannelInstrument(root, ch);
+    if (target <= 0) target = kFormat0Track;
+    char name[16];
+    std::snprintf(name, sizeof name, "*Demixed %02d", ch + 1);
+    int r = PlaceTrackCells(parts[ch].cells, parts[ch].firstPosition, ch, name,
+                            target == kFormat0Track ? track.instrumentName : std::string(), target);
+    if (r < 0) return r;
+    if (r == 0) placed = 0;
+  }
+  if (!parts[16].cells.empty()) {
+    int r = PlaceTrackCells(parts[16].cells, parts[16].firstPosition, track.channel, track.name, track.instrumentName,
+                            kFormat0Track);
+    if (r < 0) return r;
+    if (r == 0) placed = 0;
+  }
+  return placed;
+}
+
+int32_t SmpteFrameTime(const uint8_t smpte[5]) {
+  int32_t t = MtcFullFrameToTime(smpte, CurrentSong());
+  return t + (smpte[4] & 0x7F);
+}
+
+// Tempo, SMPTE format and signatures go in first, while the song is
+// small, so that their insertions move little memory.
+int PutConductor(const MidiFileImage& image) {
+  SongHeaderRef header(CurrentSong());
+  if (image.firstTempoSeen) SetImportedSongTempo(image.firstTempo);
+  for (const MidiConductorChange& c : image.conductor) {
+    switch (c.kind) {
+      case MidiConductorChange::kSmpteOffset: {
+        static constexpr uint8_t kFormats[4] = {0, 1, 4, 5};
+        header.SetSmpteFormat(kFormats[(c.smpte[0] >> 5) & 3]);
+        break;
+      }
+      case MidiConductorChange::kTempo: {
+        Ptr32 at = InsertTempoEvent(0, c.position, c.tempo, false);
+        if (!at) return kMidiNoMemory;
+        if (c.hasSmpte) SetCellWord(at + kEventCellSize, 0x80000000u | static_cast<uint32_t>(SmpteFrameTime(c.smpte)));
+        break;
+      }
+      case MidiConductorChange::kTimeSignature:
+        if (!AddTimeSignature(0, c.position, c.numerator, c.power, 0, 0, false) && InsFailureFlag()) return kMidiNoMemory;
+        break;
+      case MidiConductorChange::kKeySignature:
+        if (!AddKeySignature(0, c.position, c.key, false) && InsFailureFlag()) return kMidiNoMemory;
+        break;
+    }
+  }
+  return 0;
+}
+
+// The root folder's length: one 4/4 bar, grown in whole bars over every
+// Launch it holds.
+void FitRootLength() {
+  int32_t root = RootFolder();
+  Ptr32 header = GetSeqPtr(root);
+  if (!header) return;
+  int64_t end = kPositionBar1 + kOneBar;
+  Ptr32 list = SequenceRef(header).Events();
+  CellSpan span = ListSpan(list);
+  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    int32_t seq = GetLaunchSequence(c);
+    if (seq <= 0) continue;
+    end = std::max<int64_t>(end, int64_t{PositionOfWord(CellWord(c))} + GetSeqLength(seq));
+  }
+  int64_t length = end - kPositionBar1;
+  length = (length + kOneBar - 1) / kOneBar * kOneBar;
+  SetSeqLength(header, static_cast<int32_t>(std::min<int64_t>(length, kMaxEventPosition - kPositionBar1)));
+}
+
+}  // namespace
+
+const char* MidiImportAlert(int result) {
+  switch (result) {
+    case kMidiNotMidiFile: return "[1][This is not a MIDI File][Exit]";
+    case kMidiBadHeader: return "[1][Data Conflict in MIDI File][Exit]";
+    case kMidiBadFormat: return "[1][Only format 0 or 1|can be read][Exit]";
+    case kMidiSmpteDivision: return "[1][Can't read SMPTE format][Exit]";
+    case kMidiNoTracks: return "[1][No tracks found][Exit]";
+    default: return "[1][Unknown File Error][Exit]";
+  }
+}
+
+int ReadMidiFile(const MidiFileImage& image) {
+  if (image.result < 0 && image.tracks.empty()) return image.result;
+  int result = PutConductor(image);
+  if (result < 0) return result;
+  int counted = 0;
+  int32_t root = RootFolder();
+  if (image.format == 0) {
+    if (!image.tracks.empty()) {
+      int r = PlaceFormat0(image.tracks.front());
+      if (r < 0 && r != kMidiTooManySeqs) return r;
+      if (r == 0 || r == kMidiTooManySeqs) counted = 1;
+      result = r == kMidiTooManySeqs ? r : 0;
+    }
+  } else {
+    int32_t track = 1;
+    for (const MidiTrackImage& t : image.tracks) {
+      int r = PlaceTrackCells(t.cells, t.firstPosition, t.channel, t.name, t.instrumentName, track);
+      if (r == 1) continue;
+      if (r == kMidiNoMemory) return r;
+      ++counted;
+      ++track;
+      if (r == kMidiTooManySeqs) {
+        result = r;
+        break;
+      }
+    }
+  }
+  if (result == 0 && image.result < 0) result = image.result;
+  TransferImportedPrograms(root);
+  if (counted > 0 && result == kMidiBadHeader) {
+    FormatAlert(1, "[1][Data conflict in MIDI File.|Only % of % tracks accepted][Ok]", counted, image.declaredTracks);
+    result = 0;
+  } else if (counted == 0 && result != kMidiBadHeader && result != 1) {
+    result = kMidiNoTracks;
+  }
+  if (result < 0 && result != kMidiTooManySeqs) return result;
+  FitRootLength();
+  if (image.textsImported) RemeasureImportedTexts();
+  return result;
+}
+
+int BuildSongFromMidiBytes(Handle* out, const uint8_t* bytes, int64_t size) {
+  if (out) *out = 0;
+  SongPtr previous = CurrentSong();
+  uint16_t fillIndex = FillIndex();
+  RunningStatusAnswer answer = RunningStatusAnswer::kUnasked;
+  MidiReaderHooks hooks;
+  hooks.dataConflict = &ShowDataConflict;
+  hooks.askRunningStatus = &AskRunningStatus;
+  MidiFileImage image;
+  ReadMidiFileImage(bytes, size, answer, hooks, image);
+  if (image.tooManyTracks)
+    Alert(1, "[1][Warning!|This MIDI File contains more than 2000 tracks. Only the first 2000 tracks will be read.][OK]");
+  Handle h = NewHandle(4);
+  if (!h) return -1;
+  if (out) *out = h;
+  // The block holds twice the file, at least the cells read plus room for
+  // the new song itself, so that retries stay rare.
+  uint64_t cellBytes = 0;
+  for (const MidiTrackImage& t : image.tracks) cellBytes += t.cells.size();
+  uint64_t memory = std::max<uint64_t>({uint64_t(std::max<int64_t>(size, 0)) * 2, kMinImportMemory,
+                                        cellBytes + cellBytes / 8 + image.conductor.size() * 24 + 65536});
+  auto fail = [&](const char* alert) {
+    SetCurrentSong(previous);
+    DisposeHandle(h);
+    if (out) *out = 0;
+    SetFillIndex(fillIndex);
+    Alert(1, alert);
+    return 1;
+  };
+  for (;;) {
+    if (memory > kMaxImportMemory) return fail("[1][Not enough memory|to create Song!][Abort]");
+    int result;
+    {
+      QuietAlertScope quiet;
+      SetFillIndex(fillIndex);
+      HUnlock(h);
+      uint32_t size32 = static_cast<uint32_t>(memory);
+      if (FreeMemory() < size32 + kMemoryReserve) return fail("[1][Not enough memory|to create Song!][Abort]");
+      SetHandleSize(h, size32);
+      if (MemError() || GetHandleSize(h) != size32) return fail("[1][Not enough memory|to create Song!][Abort]");
+      HLock(h);
+      Ptr32 block = HandleData(h);
+      // The song's own areas are cleared by NewSong as it builds them.
+      std::memset(host::HostPtr(block), 0, std::min<uint32_t>(size32, 64 * 1024));
+      host::Store32(block, kSongBlockEnd, block + size32 - kBlockEndGap);
+      SetCurrentSong(block);
+      SetInsFailureFlag(0);
+      InitNewSongInBlock();
+      result = IsSong(block) ? ReadMidiFile(image) : kMidiNoMemory;
+      SetFillIndex(fillIndex);
+    }
+    if (result >= 0) return 0;
+    if (result == kMidiTooManySeqs) {
+      Alert(1, "[1][Too many sequences. Not all sequences are read.][OK]");
+      return 0;
+    }
+    if (result == kMidiNoMemory) {
+      memory *= 2;
+      continue;
+    }
+    return fail(MidiImportAlert(result));
+  }
+}
+
+int BuildSongFromMidiFile(Handle* out, Handle data) {
+  if (out) *out = 0;
+  if (!IsValidHandle(data)) return -1;
+  uint8_t state = GetHandleState(data);
+  HLock(data);
+  int result = BuildSongFromMidiBytes(out, HandleBytes(data), GetHandleSize(data));
+  HSetState(data, state);
+  return result;
+}
+
+Handle ConvertMidiFileToSongImage(Handle file) {
+  SongPtr previous = CurrentSong();
+  Handle song = 0;
+  int result = BuildSongFromMidiFile(&song, file);
+  SetCurrentSong(previous);
+  if (result != 0) return 0;
+  return song;
+}
 
 }  // namespace orvandel

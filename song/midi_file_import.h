@@ -1,15 +1,38 @@
-// Standard MIDI File import.
-//
-// ENTRY POINT.  The MIDI file import work replaces this file; until then no
-// file is converted.
+// Standard MIDI File import: a file image (formats 0 and 1) becomes a new
+// song built in a fresh block, exactly as a new song is made, with one
+// sequence per track chunk on the root folder's tracks, the tempo and
+// signature changes in the song's own lists and an instrument per track by
+// MIDI channel.  The file is read once (song/midi_file_reader.h); when the
+// song block turns out too small the song is built again in twice the
+// memory, without asking or alerting again.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/handle_memory.h"
+#include "song/midi_file_reader.h"
 
 namespace orvandel {
 
+// Builds a song from the MIDI file in `data` into a new handle stored in
+// `*out`.  0 success (the new song is the current song), 1 failure after
+// its alert (the previous current song is current again, the handle
+// disposed and `*out` 0), -1 when no handle could be made at all.
+int BuildSongFromMidiFile(Handle* out, Handle data);
+
+// The same over bytes in memory (the pasted-data and test path).
+int BuildSongFromMidiBytes(Handle* out, const uint8_t* bytes, int64_t size);
+
+// Puts a read file image into the current song (a new song with its root
+// folder): 0 or 1 on success, else a result code of midi_file_reader.h.
+int ReadMidiFile(const MidiFileImage& image);
+
+// The alert a failed read shows.
+const char* MidiImportAlert(int result);
+
 // Converts a block holding a Standard MIDI File ("MThd" ...) into a new
-// song image; 0 on failure.  Answers 0 yet (entry point).
+// song image (its own handle, the caller disposes of it); 0 on failure,
+// after its alert.  The current song is left as it was.
 Handle ConvertMidiFileToSongImage(Handle file);
 
 }  // namespace orvandel

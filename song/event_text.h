@@ -1,0 +1,43 @@
+// Packed event text: the 7-bit codes the text and lyric events of a
+// sequence carry behind their header cells, six codes a cell.
+//
+// A character 3..127 is its own code; 1 and 2 are written as 1 then the
+// character; 128..191 as 1 then the character minus 64; 192..255 as 2
+// then the character minus 128.  The codes fill continuation cells in the
+// byte order 3, 2, 1, 0, 5, 4; byte 3 carries bit 7 (the continuation
+// flag) and a last cell of n < 6 codes holds 0x80 + n in byte 4.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "song/event_cells.h"
+
+namespace orvandel {
+
+// Codes a zero-terminated text into at most size - 1 codes and a
+// terminating 0; answers the number of codes.  A size below 2 gives an
+// empty buffer (when there is room for its 0) and 0.
+int PackEventText(const char* text, uint8_t* codes, int size);
+
+// Appends the text cells of `count` codes to a cell image (6 bytes a cell).
+void AppendTextCells(std::vector<uint8_t>& cells, const uint8_t* codes, int count);
+
+// Decodes the codes of the text cells that start at `cells` (at most
+// `cellCount` cells, never more than 21) into `out` (room for `size`
+// bytes, at least 1), zero-terminated; answers the text length.
+int DecodeTextCells(const uint8_t* cells, size_t cellCount, char* out, int size);
+
+// The header cells in front of the text of a text-carrying meta event
+// (status 0x70): 3 for a chord symbol (kind 59), 4 for a text or lyric
+// (60, 61), 2 for a repeat ending (76); 0 for every other kind.
+int TextHeaderCells(uint8_t kind);
+
+// Decodes the text of a text-carrying event of a list (bounded by `span`)
+// into `buffer` (at least 127 bytes), zero-terminated.  Answers the text
+// length, or -1 (and an empty text) for no event, another status or kind,
+// or header cells that are not continuation cells.
+int UnpackEventText(const CellSpan& span, Ptr32 event, char* buffer);
+
+}  // namespace orvandel

@@ -1,0 +1,611 @@
+#include "song/midi_file_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "song/event_cells.h"
+#include "song/event_text.h"
+
+namespace orvandel {
+
+namespace {
+
+constexpr uint32_t kPendingLengthWord = 0x80000081u;
+constexpr int kMaxMetaText = 254;
+constexpr size_t kMaxNameChars = 31;
+constexpr size_t kMaxInstrumentNameChars = 30;
+// Ticks beyond this are summed no further: every later event is dropped
+// anyway, and the sum can never overflow.
+constexpr int64_t kTickCeiling = int64_t{1} << 40;
+
+// A bounded cursor over the bytes of one chunk.  `end` is the chunk's end
+// or the file's end, whichever comes first; reading past it fails.
+class ChunkCursor {
+ public:
+  ChunkCursor(const uint8_t* begin, const uint8_t* end) : p_(begin), end_(end) {}
+  int64_t Left() const { return end_ - p_; }
+  bool Byte(uint8_t& b) {
+    if (p_ >= end_) return false;
+    b = *p_++;
+    return true;
+  }
+  bool Peek(uint8_t& b) const {
+    if (p_ >= end_) return false;
+    b = *p_;
+    return true;
+  }
+  // A variable-length quantity of at most four bytes (28 bits).
+  bool VarLen(uint32_t& value) {
+    value = 0;
+    for (int i = 0; i < 4; ++i) {
+      uint8_t b;
+      if (!Byte(b)) return false;
+      value = (value << 7) | (b & 0x7F);
+      if (!(b & 0x80)) return true;
+    }
+    return false;
+  }
+  // `n` bytes in place; fails (moving nothing) when fewer are left.
+  bool Take(uint32_t n, const uint8_t*& data) {
+    if (int64_t{n} > Left()) return false;
+    data = p_;
+    p_ += n;
+    return true;
+  }
+  void SkipToEnd() { p_ = end_; }
+
+ private:
+  const uint8_t* p_;
+  const uint8_t* end_;
+};
+
+static_assert(std::endian::native == std::endian::little, "cells are written in host byte order");
+
+void PutCell(std::vector<uint8_t>& cells, uint32_t word, uint16_t data) {
+  size_t n = cells.size();
+  cells.resize(n + kEventCellSize);
+  uint8_t* c = cells.data() + n;
+  std::memcpy(c, &word, 4);  // cells are little-endian, as is the host
+  std::memcpy(c + 4, &data, 2);
+}
+
+uint32_t WordAt(const uint8_t* c) {
+  return uint32_t{c[0]} | uint32_t{c[1]} << 8 | uint32_t{c[2]} << 16 | uint32_t{c[3]} << 24;
+}
+uint16_t DataAt(const uint8_t* c) { return static_cast<uint16_t>(c[4] | c[5] << 8); }
+void SetWordAt(uint8_t* c, uint32_t w) {
+  c[0] = static_cast<uint8_t>(w);
+  c[1] = static_cast<uint8_t>(w >> 8);
+  c[2] = static_cast<uint8_t>(w >> 16);
+  c[3] = static_cast<uint8_t>(w >> 24);
+}
+
+// A meta text as a C string: up to `max` bytes, ending at a zero byte.
+std::string MetaText(const uint8_t* data, uint32_t length, size_t max) {
+  size_t n = std::min<size_t>(length, max);
+  const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(data, 0, n));
+  if (zero) n = static_cast<size_t>(zero - data);
+  return std::string(reinterpret_cast<const char*>(data), n);
+}
+
+// The four header cells of a text (or lyric) event and its packed text.
+void PutTextEvent(std::vector<uint8_t>& cells, int32_t position, bool lyric, const uint8_t* codes, int count) {
+  PutCell(cells, (static_cast<uint32_t>(position) & 0x7FFFFF00u) | 0x70u, static_cast<uint16_t>((lyric ? 61 : 60) << 8));
+  PutCell(cells, 0x80000000u, static_cast<uint16_t>(lyric ? -100 : 72));
+  PutCell(cells, lyric ? 0x81000000u : 0x80000000u, 0);
+  PutCell(cells, 0x80000000u, 0);
+  AppendTextCells(cells, codes, count);
+}
+
+class TrackReader {
+ public:
+  TrackReader(MidiFileImage& file, MidiTrackImage& track, int number, int division, RunningStatusAnswer& answer,
+              const MidiReaderHooks& hooks)
+      : file_(file), track_(track), number_(number), division_(division), answer_(answer), hooks_(hooks) {}
+
+  // Reads the events of a chunk; `truncated` when the chunk's declared
+  // length runs past the file.
+  void Read(ChunkCursor cursor, bool truncated) {
+    cur_ = &cursor;
+    bool ended = false;
+    while (!ended && cursor.Left() > 0) {
+      if (!Event(ended)) {
+        Conflict();
+        break;
+      }
+    }
+    if (!track_.conflict && truncated && !ended) Conflict();
+    Finish();
+  }
+
+ private:
+  void Conflict() {
+    if (!track_.conflict && hooks_.dataConflict) hooks_.dataConflict(number_);
+    track_.conflict = true;
+    cur_->SkipToEnd();
+  }
+
+  int32_t Position() const { return static_cast<int32_t>(position_); }
+  bool Dropped() const { return position_ >= kMidiPositionLimit; }
+
+  bool Event(bool& ended) {
+    uint32_t delta;
+    if (!cur_->VarLen(delta)) return false;
+    if (delta) spread_ = 0;
+    ticks_ = std::min(ticks_ + delta, kTickCeiling);
+    position_ = MidiTickPosition(ticks_, division_);
+    uint8_t b;
+    if (!cur_->Byte(b)) return false;
+    return Dispatch(b, delta, ended);
+  }
+
+  bool Dispatch(uint8_t b, uint32_t delta, bool& ended) {
+    for (;;) {
+      if (b >= 0x80 && b <= 0xEF) {
+        status_ = b;
+        lastStatus_ = b;
+        uint8_t d1;
+        if (!cur_->Byte(d1) || d1 >= 0x80) return false;
+        return ChannelEvent(status_, d1, delta);
+      }
+      if (b < 0x80) {
+        if (status_ >= 0x80 && status_ <= 0xEF) return ChannelEvent(status_, b, delta);
+        // Running status behind a SysEx or meta event.
+        uint8_t next;
+        if (status_ == 0xF0 && cur_->Peek(next) && next >= 0x80) {
+          cur_->Byte(next);
+          b = next;
+          continue;
+        }
+        if (answer_ == RunningStatusAnswer::kUnasked) {
+          int a = hooks_.askRunningStatus ? hooks_.askRunningStatus() : 1;
+          answer_ = a == 2 ? RunningStatusAnswer::kMeta : a == 3 ? RunningStatusAnswer::kMidi : RunningStatusAnswer::kSkip;
+        }
+        if (answer_ == RunningStatusAnswer::kMeta && status_ == 0xFF) return Meta(b, ended);
+        if (answer_ == RunningStatusAnswer::kMidi) {
+          status_ = lastStatus_;
+          return ChannelEvent(status_, b, delta);
+        }
+        // Skip (also a running status that would continue a SysEx, which
+        // has no cell form): on to the next status byte, same position.
+        do {
+          if (!cur_->Byte(b)) return true;  // the chunk ends inside the skipped bytes
+        } while (b < 0x80);
+        continue;
+      }
+      if (b == 0xF0) return SysEx();
+      if (b == 0xF7) {
+        uint32_t length;
+        const uint8_t* data;
+        return cur_->VarLen(length) && cur_->Take(length, data);
+      }
+      if (b == 0xFF) {
+        uint8_t type;
+        if (!cur_->Byte(type)) return false;
+        status_ = 0xFF;
+        return Meta(type, ended);
+      }
+      return true;  // 0xF1..0xFE: nothing beyond the status byte
+    }
+  }
+
+  void UpdateChannel(int channel) {
+    if (track_.channel >= 0 && (track_.channel & 0x20)) return;
+    if (track_.channel < 0)
+      track_.channel = channel;
+    else if (track_.channel != channel)
+      track_.channel = 16;
+  }
+
+  bool LastCellIsController() const {
+    size_t n = track_.cells.size();
+    if (n < kEventCellSize) return false;
+    return (track_.cells[n - kEventCellSize] & 0xF0) == 0xB0 && !(track_.cells[n - 3] & 0x80);
+  }
+
+  bool ChannelEvent(uint8_t status, uint8_t d1, uint32_t delta) {
+    uint8_t kind = status & 0xF0;
+    uint8_t d2 = 0;
+    if (kind != 0xC0 && kind != 0xD0) {
+      if (!cur_->Byte(d2) || d2 >= 0x80) return false;
+    }
+    UpdateChannel(status & 0x0F);
+    int64_t position = position_;
+    if (kind == 0xB0 || kind == 0xC0) {
+      // Consecutive controllers (and a program change after them) at one
+      // tick land one position tick apart, in file order.
+      if (delta == 0 && LastCellIsController() && controllers_ > 0) {
+        spread_ += 256;
+        position += spread_;
+      }
+      if (kind == 0xB0) ++controllers_;
+    }
+    if (position >= kMidiPositionLimit) return true;
+    uint32_t word = static_cast<uint32_t>(position) | status;
+    switch (kind) {
+      case 0x90:
+        PutCell(track_.cells, word, static_cast<uint16_t>(d1 << 8 | d2));
+        if (d2 > 0) PutCell(track_.cells, kPendingLengthWord, 0);
+        break;
+      case 0xC0: PutCell(track_.cells, word, d1); break;
+      case 0xD0: PutCell(track_.cells, word, static_cast<uint16_t>(d1 << 8 | d1)); break;
+      default: PutCell(track_.cells, word, static_cast<uint16_t>(d1 << 8 | d2)); break;
+    }
+    return true;
+  }
+
+  // One packet of SysEx bytes into `bytes`; whether it ended with F7.
+  bool SysExPacket(std::vector<uint8_t>& bytes, bool& closed) {
+    uint32_t length;
+    const uint8_t* data;
+    if (!cur_->VarLen(length) || !cur_->Take(length, data)) return false;
+    closed = false;
+    for (uint32_t i = 0; i < length; ++i) {
+      if (data[i] == 0xF7 && i + 1 == length) {
+        closed = true;
+        break;
+      }
+      if (data[i] >= 0x80) return false;
+      bytes.push_back(data[i]);
+    }
+    return true;
+  }
+
+  bool SysEx() {
+    status_ = 0xF0;
+    int64_t position = position_;
+    std::vector<uint8_t> bytes;
+    bool closed = false;
+    if (!SysExPacket(bytes, closed)) return false;
+    // Continuation packets: a delta time and F7 follow a packet without
+    // its end.  Anything else is the next event, at its own time.
+    uint8_t pendingStatus = 0;
+    uint32_t pendingDelta = 0;
+    bool ok = true;
+    while (!closed && cur_->Left() > 0) {
+      uint32_t delta;
+      uint8_t b;
+      if (!cur_->VarLen(delta) || !cur_->Byte(b)) {
+        ok = false;
+        break;
+      }
+      if (delta) spread_ = 0;
+      ticks_ = std::min(ticks_ + delta, kTickCeiling);
+      position_ = MidiTickPosition(ticks_, division_);
+      if (b != 0xF7) {
+        pendingStatus = b;
+        pendingDelta = delta;
+        break;
+      }
+      if (!SysExPacket(bytes, closed)) {
+        ok = false;
+        break;
+      }
+    }
+    if (position < kMidiPositionLimit) {
+      std::vector<uint8_t> cells = PackSysEx(static_cast<int32_t>(position), bytes);
+      if (!closed) {
+        // An unfinished message keeps no end mark.
+        size_t last = cells.size() - kEventCellSize;
+        if (last == 0)
+          cells[4] &= 0x7F;
+        else
+          cells[last + 4] &= 0x7F;
+      }
+      track_.cells.insert(track_.cells.end(), cells.begin(), cells.end());
+    }
+    if (!ok) return false;
+    if (pendingStatus) {
+      bool ended = false;
+      bool result = Dispatch(pendingStatus, pendingDelta, ended);
+      if (ended) cur_->SkipToEnd();
+      return result;
+    }
+    return true;
+  }
+
+  bool Meta(uint8_t type, bool& ended) {
+    status_ = 0xFF;
+    uint32_t length;
+    const uint8_t* data;
+    if (!cur_->VarLen(length) || !cur_->Take(length, data)) return false;
+    bool dropped = Dropped();
+    switch (type) {
+      case 1:
+      case 2:
+      case 5:
+      case 6:
+      case 7: {
+        std::string text = MetaText(data, length, kMaxMetaText);
+        uint8_t codes[kMaxMetaText + 1];
+        int count = PackEventText(text.c_str(), codes, sizeof codes);
+        if (count > 0 && !dropped) {
+          PutTextEvent(track_.cells, Position(), type == 5, codes, count);
+          file_.textsImported = true;
+        }
+        if (!nameTaken_ && track_.name.empty() && !text.empty()) track_.name = text.substr(0, kMaxNameChars);
+        break;
+      }
+      case 3:
+        track_.name = MetaText(data, length, kMaxNameChars);
+        nameTaken_ = true;
+        break;
+      case 4: track_.instrumentName = MetaText(data, length, kMaxInstrumentNameChars); break;
+      case 0x20:
+        if (length == 1 && data[0] < 16) track_.channel = 0x20 | data[0];
+        break;
+      case 0x2F:
+        cur_->SkipToEnd();
+        ended = true;
+        break;
+      case 0x51: Tempo(data, length, dropped); break;
+      case 0x54:
+        if (length == 5) {
+          std::memcpy(smpte_, data, 5);
+          hasSmpte_ = true;
+          MidiConductorChange c;
+          c.kind = MidiConductorChange::kSmpteOffset;
+          c.position = dropped ? 0 : Position();
+          std::memcpy(c.smpte, data, 5);
+          file_.conductor.push_back(c);
+        }
+        break;
+      case 0x58:
+        if ((length == 4 || length == 2) && !dropped && data[0] >= 1 && data[0] <= 127 && data[1] <= 6) {
+          MidiConductorChange c;
+          c.kind = MidiConductorChange::kTimeSignature;
+          c.position = Position();
+          c.numerator = data[0];
+          c.power = data[1];
+          file_.conductor.push_back(c);
+        }
+        break;
+      case 0x59:
+        if (length == 2 && !dropped) {
+          int sf = static_cast<int8_t>(data[0]);
+          if (sf >= -7 && sf <= 7 && data[1] <= 1) {
+            MidiConductorChange c;
+            c.kind = MidiConductorChange::kKeySignature;
+            c.position = Position();
+            c.key = sf + 7;
+            c.minor = data[1] == 1;
+            file_.conductor.push_back(c);
+          }
+        }
+        break;
+      default: break;
+    }
+    return true;
+  }
+
+  void Tempo(const uint8_t* data, uint32_t length, bool dropped) {
+    if (length < 3 || dropped) return;
+    int64_t micros = int64_t{data[0]} << 16 | int64_t{data[1]} << 8 | data[2];
+    if (micros == 0) return;
+    int64_t tempo = (int64_t{600'000'000'000} + micros / 2) / micros;
+    tempo = std::clamp<int64_t>(tempo, 500, 99'990'000);
+    int32_t t = static_cast<int32_t>(tempo);
+    if (!file_.firstTempoSeen) {
+      file_.firstTempoSeen = true;
+      file_.firstTempo = t;
+    } else if (t != lastTempo()) {
+      MidiConductorChange c;
+      c.kind = MidiConductorChange::kTempo;
+      c.position = Position();
+      c.tempo = t;
+      c.hasSmpte = hasSmpte_;
+      std::memcpy(c.smpte, smpte_, 5);
+      file_.conductor.push_back(c);
+    }
+    lastTempoValue() = t;
+  }
+
+  int32_t lastTempo() const { return lastTempoValue(); }
+  int32_t& lastTempoValue() const { return file_.tempoState; }
+
+  void Finish() {
+    PairNoteOffCells(track_.cells, kMidiPositionLimit);
+    OrderCells();
+    if (!track_.cells.empty()) track_.firstPosition = static_cast<int32_t>(WordAt(track_.cells.data()) & 0x7FFFFF00u);
+  }
+
+  // Controllers spread over ticks may now lie behind a later event of the
+  // same tick: put the events back into time order (stable, events keep
+  // their continuation cells).
+  void OrderCells() {
+    std::vector<uint8_t>& cells = track_.cells;
+    size_t n = cells.size() / kEventCellSize;
+    uint32_t last = 0;
+    bool ordered = true;
+    for (size_t i = 0; i < n; ++i) {
+      uint32_t w = WordAt(&cells[i * kEventCellSize]);
+      if (w & 0x80000000u) continue;
+      if ((w & 0x7FFFFF00u) < last) {
+        ordered = false;
+        break;
+      }
+      last = w & 0x7FFFFF00u;
+    }
+    if (ordered) return;
+    struct Span {
+      uint32_t position;
+      size_t first;
+      size_t count;
+    };
+    std::vector<Span> events;
+    for (size_t i = 0; i < n; ++i) {
+      uint32_t w = WordAt(&cells[i * kEventCellSize]);
+      if ((w & 0x80000000u) && !events.empty())
+        ++events.back().count;
+      else
+        events.push_back({w & 0x7FFFFF00u, i, 1});
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Span& a, const Span& b) { return a.position < b.position; });
+    std::vector<uint8_t> out;
+    out.reserve(cells.size());
+    for (const Span& e : events)
+      out.insert(out.end(), cells.begin() + static_cast<std::ptrdiff_t>(e.first * kEventCellSize),
+                 cells.begin() + static_cast<std::ptrdiff_t>((e.first + e.count) * kEventCellSize));
+    cells.swap(out);
+  }
+
+  MidiFileImage& file_;
+  MidiTrackImage& track_;
+  int number_;
+  int division_;
+  RunningStatusAnswer& answer_;
+  const MidiReaderHooks& hooks_;
+  ChunkCursor* cur_ = nullptr;
+  int64_t ticks_ = 0;
+  int64_t position_ = 0;
+  uint8_t status_ = 0x90;
+  uint8_t lastStatus_ = 0x90;
+  int64_t spread_ = 0;
+  int controllers_ = 0;
+  bool nameTaken_ = false;
+  uint8_t smpte_[5] = {};
+  bool hasSmpte_ = false;
+};
+
+uint32_t Big32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
+uint16_t Big16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+
+}  // namespace
+
+int64_t MidiTickPosition(int64_t ticks, int division) {
+  if (division <= 0 || ticks < 0) return kMidiPositionLimit;
+  int64_t t960 = (ticks * 960 * 2 + division) / (int64_t{division} * 2);
+  int64_t units = t960 + 38400;
+  if (units >= (kMidiPositionLimit >> 8)) return kMidiPositionLimit;
+  return units << 8;
+}
+
+void PairNoteOffCells(std::vector<uint8_t>& cells, int64_t endPosition) {
+  size_t n = cells.size() / kEventCellSize;
+  // The notes of each channel and key still waiting for their note-off.
+  std::vector<std::vector<size_t>> waiting(16 * 128);
+  std::vector<bool> remove(n, false);
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t* c = &cells[i * kEventCellSize];
+    uint32_t w = WordAt(c);
+    if (w & 0x80000000u) continue;
+    uint8_t status = static_cast<uint8_t>(w);
+    uint16_t data = DataAt(c);
+    uint8_t kind = status & 0xF0;
+    int key = (data >> 8) & 0x7F;
+    int velocity = data & 0x7F;
+    size_t slot = static_cast<size_t>((status & 0x0F) * 128 + key);
+    bool off = kind == 0x80 || (kind == 0x90 && velocity == 0);
+    if (off) {
+      int32_t offPosition = static_cast<int32_t>(w & 0x7FFFFF00u);
+      uint8_t release = kind == 0x80 ? static_cast<uint8_t>(data & 0x7F) : kNoReleaseVelocity;
+      for (size_t note : waiting[slot]) {
+        uint8_t* nc = &cells[note * kEventCellSize];
+        int32_t length = offPosition - static_cast<int32_t>(WordAt(nc) & 0x7FFFFF00u);
+        if (length < 256) length = 256;
+        SetWordAt(nc + kEventCellSize, MakeNoteLengthCell(length, release));
+      }
+      waiting[slot].clear();
+      remove[i] = true;
+      continue;
+    }
+    if (kind == 0x90 && i + 1 < n && (WordAt(c + kEventCellSize) & 0x800000FFu) == kPendingLengthWord)
+      waiting[slot].push_back(i);
+  }
+  for (auto& notes : waiting) {
+    for (size_t note : notes) {
+      uint8_t* nc = &cells[note * kEventCellSize];
+      int64_t length = (endPosition - (WordAt(nc) & 0x7FFFFF00u)) & ~int64_t{0xFF};
+      if (length <= 0x3B00) length = 0x3C00;
+      SetWordAt(nc + kEventCellSize, MakeNoteLengthCell(static_cast<int32_t>(std::min<int64_t>(length, INT32_MAX)), kNoReleaseVelocity));
+      nc[kEventCellSize + 4] = 0;
+      nc[kEventCellSize + 5] = 0;
+    }
+  }
+  size_t out = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (remove[i]) continue;
+    if (out != i) std::memmove(&cells[out * kEventCellSize], &cells[i * kEventCellSize], kEventCellSize);
+    ++out;
+  }
+  cells.resize(out * kEventCellSize);
+}
+
+void ReadMidiFileImage(const uint8_t* bytes, int64_t size, RunningStatusAnswer& answer, const MidiReaderHooks& hooks,
+                       MidiFileImage& out) {
+  out = MidiFileImage{};
+  if (!bytes || size < 4 || std::memcmp(bytes, "MThd", 4) != 0) {
+    out.result = kMidiNotMidiFile;
+    return;
+  }
+  if (size < 14) {
+    out.result = kMidiBadHeader;
+    return;
+  }
+  uint32_t headerLength = Big32(bytes + 4);
+  out.format = Big16(bytes + 8);
+  out.declaredTracks = Big16(bytes + 10);
+  int division = static_cast<int16_t>(Big16(bytes + 12));
+  int tracks = out.declaredTracks;
+  if (tracks > kMaxMidiTracks) {
+    out.tooManyTracks = true;
+    tracks = kMaxMidiTracks;
+  }
+  if (headerLength < 6 || headerLength > static_cast<uint64_t>(size - 8)) {
+    out.result = kMidiBadHeader;
+    return;
+  }
+  if (division <= 0) {
+    out.result = kMidiSmpteDivision;
+    return;
+  }
+  if (tracks <= 0) {
+    out.result = kMidiNoTracks;
+    return;
+  }
+  if (out.format != 0 && out.format != 1) {
+    out.result = kMidiBadFormat;
+    return;
+  }
+  out.division = division;
+  if (out.format == 0) tracks = 1;
+  int64_t at = 8 + int64_t{headerLength};
+  out.tracks.reserve(static_cast<size_t>(tracks));
+  while (static_cast<int>(out.tracks.size()) < tracks) {
+    if (size - at < 8) {
+      // No room for another chunk header: the file ends before its tracks.
+      out.result = kMidiBadHeader;
+      break;
+    }
+    const uint8_t* chunk = bytes + at;
+    uint32_t length = Big32(chunk + 4);
+    bool trackChunk = std::memcmp(chunk, "MTrk", 4) == 0;
+    int64_t available = size - at - 8;
+    if (!trackChunk) {
+      // Chunks of other types are skipped, as the format says.
+      if (int64_t{length} > available) {
+        out.result = kMidiBadHeader;
+        break;
+      }
+      at += 8 + int64_t{length};
+      continue;
+    }
+    if (length == 0 || length > 0x7FFFFFFFu) {
+      out.result = kMidiBadHeader;
+      break;
+    }
+    bool truncated = int64_t{length} > available;
+    int64_t body = truncated ? available : int64_t{length};
+    out.tracks.emplace_back();
+    // Most events take at most four cell bytes per file byte.
+    out.tracks.back().cells.reserve(static_cast<size_t>(std::min<int64_t>(body, 1 << 26)) * 4);
+    TrackReader reader(out, out.tracks.back(), static_cast<int>(out.tracks.size()), division, answer, hooks);
+    reader.Read(ChunkCursor(chunk + 8, chunk + 8 + body), truncated);
+    at += 8 + body;
+    if (truncated) break;
+  }
+}
+
+}  // namespace orvandel

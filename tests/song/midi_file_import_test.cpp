@@ -1,0 +1,252 @@
+// Building songs from MIDI files: tracks on the root folder with their
+// instruments, format 0 split by channel, the conductor in the song's
+// lists, names, and the refusals with their alerts.
+#include "song/midi_file_import.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/environment_object.h"
+#include "host/mem/bytes.h"
+#include "song/event_cells.h"
+#include "song/launch_record.h"
+#include "song/launches.h"
+#include "song/sequence_header.h"
+#include "song/sequences.h"
+#include "song/signature_events.h"
+#include "song/song_header.h"
+#include "song/track_tables.h"
+#include "tests/song/midi_test_files.h"
+#include "tests/song/song_fixture.h"
+
+namespace orvandel {
+namespace {
+
+using testing::Bytes;
+using testing::Cat;
+using testing::EndOfTrack;
+using testing::Ev;
+using testing::File;
+using testing::Header;
+using testing::Meta;
+using testing::MetaText;
+using testing::Track;
+
+constexpr uint32_t ImportPos(int64_t ticks960) { return static_cast<uint32_t>((ticks960 + 38400) << 8); }
+
+struct ImportedLaunch {
+  int32_t track;
+  int32_t sequence;
+  int32_t position;
+};
+
+class MidiImportTest : public testing::SongFixture {
+ protected:
+  void TearDown() override {
+    SetCurrentSong(0);
+    for (Handle h : built) DisposeHandle(h);
+    SongFixture::TearDown();
+  }
+
+  // Builds a song; on success it is the current song.
+  int Build(const Bytes& file) {
+    Handle h = 0;
+    int r = BuildSongFromMidiBytes(&h, file.data(), static_cast<int64_t>(file.size()));
+    if (h) built.push_back(h);
+    return r;
+  }
+
+  int32_t Root() { return SongHeaderRef(CurrentSong()).RootFolder(); }
+
+  std::vector<ImportedLaunch> Launches() {
+    std::vector<ImportedLaunch> out;
+    Ptr32 list = SequenceRef(GetSeqPtr(Root())).Events();
+    CellSpan span = ListSpan(list);
+    for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+      if (GetLaunchSequence(c) > 0) out.push_back({LaunchRef(c).Track(), GetLaunchSequence(c), PositionOfWord(CellWord(c))});
+    }
+    return out;
+  }
+
+  // The first cells of a sequence's events (status and data).
+  std::vector<std::pair<uint32_t, uint16_t>> Events(int32_t seq) {
+    std::vector<std::pair<uint32_t, uint16_t>> out;
+    Ptr32 list = SequenceRef(GetSeqPtr(seq)).Events();
+    CellSpan span = ListSpan(list);
+    for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c))
+      out.push_back({CellWord(c), CellData(c)});
+    return out;
+  }
+
+  int16_t TrackInstrument(int32_t track) {
+    Ptr32 e = GetTrackEntry(GetSeqPtr(Root()), track);
+    return e ? TrackEntryRef(e).Instrument() : -1;
+  }
+
+  std::vector<Handle> built;
+};
+
+TEST_F(MidiImportTest, Format1TracksLandOnTracksFromOneWithTheirChannelsInstrument) {
+  Bytes conductor = Track(Cat({Meta(0, 0x51, {0x07, 0xA1, 0x20}), Meta(0, 0x58, {3, 2, 24, 8}),
+                               Meta(960, 0x51, {0x0F, 0x42, 0x40}), EndOfTrack()}));
+  Bytes t1 = Track(Cat({MetaText(0, 0x03, "Piano"), Ev(0, {0x92, 60, 100}), Ev(480, {0x82, 60, 64}), EndOfTrack()}));
+  Bytes t2 = Track(Cat({Ev(960, {0xB9, 7, 100}), Ev(0, {0xB4, 7, 100}), EndOfTrack()}));
+  SongPtr before = CurrentSong();
+  ASSERT_EQ(Build(File(1, 480, {conductor, t1, t2})), 0);
+  EXPECT_NE(CurrentSong(), before);
+  ASSERT_TRUE(IsSong(CurrentSong()));
+  std::vector<ImportedLaunch> placed = Launches();
+  ASSERT_EQ(placed.size(), 2u) << "the conductor track gives no sequence";
+  EXPECT_EQ(placed[0].track, 1);
+  // A Launch stands at the song start offset for a sequence that begins at
+  // bar 1, later by as much as its first event lies later; the events then
+  // begin at bar 1 of the sequence.
+  int32_t start = SongHeaderRef(CurrentSong()).StartOffset();
+  EXPECT_EQ(placed[0].position, start);
+  EXPECT_EQ(placed[1].track, 2);
+  EXPECT_EQ(placed[1].position, start + (1920 << 8)) << "first event at file tick 960 of 480";
+  auto later = Events(placed[1].sequence);
+  ASSERT_EQ(later.size(), 2u);
+  EXPECT_EQ(later[0].first, ImportPos(0) | 0xB9);
+  EXPECT_EQ(later[1].first, (ImportPos(0) + 0x100) | 0xB4) << "the second controller of the tick, spread";
+  EXPECT_EQ(TrackInstrument(1), 64 + 4 * 2) << "channel 3";
+  EXPECT_EQ(TrackInstrument(2), 128) << "several channels";
+  EXPECT_EQ(SeqName(GetSeqPtr(placed[0].sequence)).substr(1), "Piano");
+  auto events = Events(placed[0].sequence);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].first, ImportPos(0) | 0x92);
+  Ptr32 note = SequenceRef(GetSeqPtr(placed[0].sequence)).Events();
+  EXPECT_EQ(NoteLengthOfCell(CellWord(note + kEventCellSize)), 960 << 8);
+  // The first tempo is the song's; the later one is in its tempo list.
+  EXPECT_EQ(SongHeaderRef(CurrentSong()).Tempo(), 1'200'000);
+  std::vector<int32_t> tempos;
+  Ptr32 tempoList = FirstEvent(kTempoList, 0);
+  CellSpan span = ListSpan(tempoList);
+  for (Ptr32 c = tempoList; !IsListEnd(span, c); c = NextEvent(span, c))
+    if (CellStatus(c) == kStatusTempo) tempos.push_back(static_cast<int32_t>(CellWord(c + 2 * kEventCellSize) & 0x7FFFFFFF));
+  EXPECT_EQ(tempos, (std::vector<int32_t>{1'200'000, 600'000}));
+  // The time signature stands in the song's signature sequence.
+  bool found = false;
+  Ptr32 sigs = FirstEvent(kSignatureList, 0);
+  CellSpan sigSpan = ListSpan(sigs);
+  for (Ptr32 c = sigs; !IsListEnd(sigSpan, c); c = NextEvent(sigSpan, c))
+    if (CellStatus(c) == kStatusTimeSignature && Data1OfWord(CellData(c)) == 3 && Data2OfWord(CellData(c)) == 2) found = true;
+  EXPECT_TRUE(found);
+  // The root folder covers its contents in whole bars.
+  int32_t length = GetSeqLength(Root());
+  EXPECT_GE(length, 0xF0000);
+  EXPECT_EQ(length % 0xF0000, 0);
+}
+
+TEST_F(MidiImportTest, Format0SplitsByChannelOntoTheChannelsTracks) {
+  Bytes t = Track(Cat({MetaText(0, 0x01, "intro"), Ev(0, {0x90, 60, 100}), Ev(0, {0x91, 62, 100}),
+                       Ev(0, {0x99, 36, 100}), Ev(96, {0x80, 60, 0}), Ev(0, {0x81, 62, 0}),
+                       Ev(0, {0x89, 36, 0}), EndOfTrack()}));
+  ASSERT_EQ(Build(File(0, 96, {t})), 0);
+  std::map<int32_t, int32_t> byTrack;
+  for (const ImportedLaunch& p : Launches()) byTrack[p.track] = p.sequence;
+  ASSERT_EQ(byTrack.size(), 4u);
+  // Channels 1, 2 and 10 on the tracks of their instruments; the text
+  // stays on track 17.
+  for (auto [track, channel] : std::vector<std::pair<int32_t, int>>{{1, 0}, {2, 1}, {10, 9}}) {
+    ASSERT_TRUE(byTrack.count(track)) << track;
+    EXPECT_EQ(TrackInstrument(track), 64 + 4 * channel);
+    auto events = Events(byTrack[track]);
+    ASSERT_EQ(events.size(), 1u) << track;
+    EXPECT_EQ(events[0].first & 0x0F, static_cast<uint32_t>(channel));
+    std::string number = std::to_string(channel + 1);
+    EXPECT_EQ(SeqName(GetSeqPtr(byTrack[track])).substr(1), "*Demixed " + std::string(2 - number.size(), '0') + number);
+  }
+  ASSERT_TRUE(byTrack.count(17));
+  auto rest = Events(byTrack[17]);
+  ASSERT_EQ(rest.size(), 1u);
+  EXPECT_EQ(rest[0].first & 0xF0, 0x70u);
+}
+
+TEST_F(MidiImportTest, RefusedFilesAlertAndLeaveTheSongAsItWas) {
+  struct Case {
+    const char* what;
+    Bytes file;
+    std::string alert;
+  };
+  Bytes track = Track(Cat({Ev(0, {0x90, 60, 100}), EndOfTrack()}));
+  const Case cases[] = {
+      {"not MIDI", Bytes{'M', 'T', 'h', 'x', 0, 0, 0, 6, 0, 1, 0, 1, 0, 96}, "[1][This is not a MIDI File][Exit]"},
+      {"bad header", Cat({Header(1, 1, 96, 2), track}), "[1][Data Conflict in MIDI File][Exit]"},
+      {"format 2", Cat({Header(2, 1, 96), track}), "[1][Only format 0 or 1|can be read][Exit]"},
+      {"SMPTE", Cat({Header(1, 1, 0xE728), track}), "[1][Can't read SMPTE format][Exit]"},
+      {"no tracks", Header(1, 0, 96), "[1][No tracks found][Exit]"},
+      {"no events", File(1, 96, {Track(EndOfTrack())}), "[1][No tracks found][Exit]"},
+  };
+  for (const Case& c : cases) {
+    SetCurrentSong(song);
+    alerts().clear();
+    Handle h = 0;
+    EXPECT_EQ(BuildSongFromMidiBytes(&h, c.file.data(), static_cast<int64_t>(c.file.size())), 1) << c.what;
+    EXPECT_EQ(h, 0u) << c.what;
+    EXPECT_EQ(CurrentSong(), song) << c.what;
+    EXPECT_EQ(alerts(), std::vector<std::string>{c.alert}) << c.what;
+  }
+}
+
+TEST_F(MidiImportTest, AConflictAfterAcceptedTracksKeepsThemWithItsAlert) {
+  Bytes good = Track(Cat({Ev(0, {0x90, 60, 100}), EndOfTrack()}));
+  // The header promises three tracks; the third chunk is not a track.
+  Bytes file = Cat({Header(1, 3, 96), good, Track(Cat({Ev(0, {0x91, 60, 100}), Ev(0, {0x91, 0x91, 1})})),
+                    Bytes{'M', 'T', 'r', 'k', 0, 0, 0, 0}});
+  ASSERT_EQ(Build(file), 0);
+  EXPECT_EQ(alerts(), (std::vector<std::string>{"[1][Data conflict while|reading Track 2.][Continue]",
+                                                 "[1][Data conflict in MIDI File.|Only 2 of 3 tracks accepted][Ok]"}));
+  EXPECT_EQ(Launches().size(), 2u) << "a track ended by a conflict counts as read";
+}
+
+TEST_F(MidiImportTest, TruncatedTrackKeepsWhatWasReadWithItsAlert) {
+  Bytes events = Cat({Ev(0, {0x90, 60, 100}), Ev(96, {0x80, 60, 0}), Ev(0, {0x90, 62})});
+  ASSERT_EQ(Build(Cat({Header(1, 1, 96), Track(events, 500)})), 0);
+  EXPECT_EQ(alerts(), std::vector<std::string>{"[1][Data conflict while|reading Track 1.][Continue]"});
+  std::vector<ImportedLaunch> placed = Launches();
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(Events(placed[0].sequence).size(), 1u) << "no event made of missing bytes";
+}
+
+TEST_F(MidiImportTest, InstrumentNamesNeverRenameAMissingObject) {
+  // A new song without default objects reads every missing instrument as
+  // object 0: a read name must not land there.
+  Bytes t1 = Track(Cat({MetaText(0, 0x04, "Strings"), Ev(0, {0x90, 60, 100}), EndOfTrack()}));
+  ASSERT_EQ(Build(File(1, 96, {t1})), 0);
+  if (GetSongItem(CurrentSong(), kEnvObjectList, 64)) GTEST_SKIP() << "the song has its default objects";
+  const uint8_t* field = EnvObjectRef(GetEnvObject(0)).NameField();
+  EXPECT_NE(std::string(reinterpret_cast<const char*>(field + 1)), "Strings");
+}
+
+TEST_F(MidiImportTest, ManyEventsGrowTheBlockAndKeepEveryEvent) {
+  Bytes events;
+  for (int i = 0; i < 20000; ++i) {
+    Bytes e = Ev(i ? 1 : 0, {0x90, static_cast<uint8_t>(i & 0x7F), 100});
+    events.insert(events.end(), e.begin(), e.end());
+  }
+  ASSERT_EQ(Build(File(1, 96, {Track(events)})), 0);
+  std::vector<ImportedLaunch> placed = Launches();
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(Events(placed[0].sequence).size(), 20000u);
+}
+
+TEST_F(MidiImportTest, PastedDataConvertsIntoAnImageOfItsOwn) {
+  Bytes file = File(1, 96, {Track(Cat({Ev(0, {0x90, 60, 100}), EndOfTrack()}))});
+  Handle data = NewHandle(static_cast<uint32_t>(file.size()));
+  handles.push_back(data);
+  std::memcpy(HandleBytes(data), file.data(), file.size());
+  SongPtr before = CurrentSong();
+  Handle image = ConvertMidiFileToSongImage(data);
+  ASSERT_NE(image, 0u);
+  built.push_back(image);
+  EXPECT_EQ(CurrentSong(), before);
+  EXPECT_TRUE(IsSong(HandleData(image)));
+}
+
+}  // namespace
+}  // namespace orvandel
