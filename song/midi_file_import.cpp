@@ -42,7 +42,7 @@ int AskRunningStatus() {
   return Alert(3, "[3][Running status behind Meta|event detected! Import as|Meta events or as MIDI|channel events?][Skip|Meta|MIDI]");
 }
 
-int32_t RootFolder() { return SongHeaderRef(CurrentSong()).RootFolder(); }
+int32_t ImportRootFolder() { return SongHeaderRef(CurrentSong()).RootFolder(); }
 
 // The name text of an object: its name after the mark character.
 std::string ObjectNameText(Ptr32 object) {
@@ -77,7 +77,7 @@ void TakeInstrumentName(int32_t instrument, const std::string& name) {
 int PlaceTrackCells(const std::vector<uint8_t>& cells, int32_t firstPosition, int channel, const std::string& name,
                     const std::string& instrumentName, int32_t track) {
   if (cells.empty()) return 1;
-  int32_t root = RootFolder();
+  int32_t root = ImportRootFolder();
   while (TrackCount(GetSeqPtr(root)) < track) {
     if (InsertTrack(root, -1, static_cast<int16_t>(kSeveralChannelsInstrument)) < 0 || InsFailureFlag()) return kMidiNoMemory;
   }
@@ -172,7 +172,7 @@ int PlaceFormat0(const MidiTrackImage& track) {
   if (track.cells.empty()) return 1;
   std::array<ChannelPart, 17> parts;
   SplitByChannel(track.cells, parts);
-  int32_t root = RootFolder();
+  int32_t root = ImportRootFolder();
   int placed = 1;
   for (int ch = 0; ch < 16; ++ch) {
     if (parts[ch].cells.empty()) continue;
@@ -231,7 +231,7 @@ int PutConductor(const MidiFileImage& image) {
 // The root folder's length: one 4/4 bar, grown in whole bars over every
 // Launch it holds.
 void FitRootLength() {
-  int32_t root = RootFolder();
+  int32_t root = ImportRootFolder();
   Ptr32 header = GetSeqPtr(root);
   if (!header) return;
   int64_t end = kPositionBar1 + kOneBar;
@@ -265,7 +265,7 @@ int ReadMidiFile(const MidiFileImage& image) {
   int result = PutConductor(image);
   if (result < 0) return result;
   int counted = 0;
-  int32_t root = RootFolder();
+  int32_t root = ImportRootFolder();
   if (image.format == 0) {
     if (!image.tracks.empty()) {
       int r = PlaceFormat0(image.tracks.front());

@@ -118,9 +118,10 @@ TEST_F(MidiExportTest, OneSelectedObjectGivesAFormat0FileWithItsConductor) {
   Bytes exported = BuildMidiFileBytes(tracks);
   ASSERT_EQ(tracks, 1);
   EXPECT_EQ(exported[9], 0) << "format 0";
-  // The track name, then the SMPTE offset and the tempo at delta 0.
-  Bytes head(exported.begin() + 22, exported.begin() + 22 + 6);
-  EXPECT_EQ(head, (Bytes{0x00, 0xFF, 0x03, 0x04, 'L', 'e'}));
+  // The channel prefix of the track's instrument (channel 1), the track
+  // name, then the SMPTE offset and the tempo at delta 0.
+  Bytes head(exported.begin() + 22, exported.begin() + 22 + 11);
+  EXPECT_EQ(head, (Bytes{0x00, 0xFF, 0x20, 0x01, 0x00, 0x00, 0xFF, 0x03, 0x04, 'L', 'e'}));
   Bytes body(exported.begin() + 22, exported.end());
   Bytes smpteTempo = {0x00, 0xFF, 0x54, 0x05};
   auto at = std::search(body.begin(), body.end(), smpteTempo.begin(), smpteTempo.end());
@@ -154,7 +155,9 @@ TEST_F(MidiExportTest, DeltasAndRunningStatus) {
   // Find the sequence chunk: the second MTrk.
   size_t second = 14 + 8 + (exported[18] << 24 | exported[19] << 16 | exported[20] << 8 | exported[21]);
   Bytes events(exported.begin() + static_cast<std::ptrdiff_t>(second + 8), exported.end());
-  Bytes expected = {0x00, 0xFF, 0x03, 8, 'S', 'e', 'q', 'u', 'e', 'n', 'c', 'e',  // the sequence's name
+  Bytes expected = {0x00, 0xFF, 0x20, 0x01, 0x00,                                  // its instrument's channel
+                    0x00, 0xFF, 0x03, 8, 'S', 'e', 'q', 'u', 'e', 'n', 'c', 'e',  // the sequence's name
+                    0x00, 0xFF, 0x04, 5, '*', 'N', 'e', 'w', ' ',                 // the instrument's name
                     0x00, 0xC0, 1, 0x00, 2, 0x00, 3, 0x01, 0xB0, 7, 1, 0x00, 7, 2, 0x01, 7, 3, 0x00, 0xFF, 0x2F, 0x00};
   EXPECT_EQ(events, expected);
 }

@@ -6,10 +6,12 @@
 
 #include "engine/environment_objects.h"
 #include "platform/editor_windows.h"
+#include "song/event_edit.h"
 #include "song/event_search.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
 #include "song/song_header.h"
+#include "song/undo.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/song/event_test_support.h"
 
