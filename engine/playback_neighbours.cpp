@@ -4,6 +4,7 @@
 
 #include "engine/output_routing.h"
 #include "engine/play_nodes.h"
+#include "song/song_block.h"
 #include "song/song_header.h"
 
 namespace orvandel {
