@@ -12,6 +12,7 @@
 
 #include "engine/environment_objects.h"
 #include "song/edit_lock.h"
+#include "song/sequences.h"
 #include "tests/engine/input_test_support.h"
 
 namespace orvandel {

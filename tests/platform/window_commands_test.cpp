@@ -6,6 +6,7 @@
 
 #include "host/gdi/shapes.h"
 #include "host/user/input.h"
+#include "host/user/paint.h"
 #include "platform/cursors.h"
 #include "platform/handle_record.h"
 #include "tests/platform/window_test_support.h"

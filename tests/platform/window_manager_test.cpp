@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "host/user/paint.h"
 #include "host/user/window_objects.h"
 #include "platform/mouse_input.h"
 #include "tests/platform/window_test_support.h"

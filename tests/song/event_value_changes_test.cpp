@@ -1,3 +1,4 @@
+#include "song/event_edit.h"
 #include "song/event_value_changes.h"
 #include "song/event_selection.h"
 
