@@ -43,6 +43,7 @@ std::atomic<int32_t> latencyTicks{kStartLatencyTicks};
 std::atomic<uint8_t> samplePlayerChanges{0};
 std::atomic<bool> resetSendsMixerReset{false};
 std::atomic<bool> mixerResetRequested{false};
+std::atomic<host::Addr32> editedControllerRow{0};
 
 constexpr ResetMessage kResetTable[kResetMessages + 1] = {
     {0xB0, 0x7B, 0x00}, {0xB0, 0x79, 0x00}, {0xB0, 0x40, 0x00}, {0xB0, 0x04, 0x00}, {0xB0, 0x02, 0x00},
@@ -187,7 +188,11 @@ void TrackInstrumentController(InstrumentPartRef part, uint8_t number, uint8_t v
   for (uint32_t row = 0; row < kInstrumentControllerRowCount; ++row) {
     if (!IsSong(song) || SongHeaderRef(song).MixerController(row) != number) continue;
     uint16_t v = static_cast<uint16_t>(value << 8);
-    if (part.ControllerRow(row) != v) {
+    // The row the user is editing is flagged even when the value stays, so
+    // the field shows what plays rather than what the user set.
+    host::Addr32 field = part.Address() + kInstrumentControllerRows + 2 * row;
+    bool edited = editedControllerRow.load(std::memory_order_acquire) == field;
+    if (part.ControllerRow(row) != v || edited) {
       part.SetControllerRow(row, v);
       flags |= 1u << row;
     }
@@ -196,6 +201,9 @@ void TrackInstrumentController(InstrumentPartRef part, uint8_t number, uint8_t v
 }
 
 }  // namespace
+
+void SetEditedControllerRow(host::Addr32 field) { editedControllerRow.store(field, std::memory_order_release); }
+host::Addr32 EditedControllerRow() { return editedControllerRow.load(std::memory_order_acquire); }
 
 void SetRoutingBudget(int16_t b) { routingBudget = b; }
 void RaiseRoutingBudget(int16_t atLeast) { routingBudget = std::max(routingBudget, atLeast); }

@@ -30,6 +30,14 @@ void SetRoutingBudget(int16_t budget);
 void RaiseRoutingBudget(int16_t atLeast);
 int16_t RoutingBudget();
 
+// The controller row the user interface is editing: the address of the
+// 16-bit row value in an instrument's mixer fields, 0 when none is.  A
+// controller an instrument passes for that row is stored and its row bit
+// set even when the value did not change.  The user interface sets it when
+// the edit starts and clears it when the edit ends; any thread.
+void SetEditedControllerRow(host::Addr32 field);
+host::Addr32 EditedControllerRow();
+
 // One handler: (event, object).  The port handler also takes a port number
 // below 255 in place of an object.
 using ObjectHandler = void (*)(host::Addr32 event, host::Addr32 object);

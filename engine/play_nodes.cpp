@@ -73,6 +73,9 @@ std::atomic_ref<uint8_t> EngineFlagsRef(SongPtr song) {
   return std::atomic_ref<uint8_t>(*host::HostPtr(song + kSongEngineFlags));
 }
 std::atomic_ref<uint8_t> BusyRef(SongPtr song) { return std::atomic_ref<uint8_t>(*host::HostPtr(song + kSongBusy)); }
+std::atomic_ref<uint8_t> TakeOverRef(SongPtr song) {
+  return std::atomic_ref<uint8_t>(*host::HostPtr(song + kSongActiveState));
+}
 
 PlayNode* TakeFreeNode() {
   PlayNode* n = freeList;
@@ -464,9 +467,14 @@ void RebuildPlayNodes(SongPtr song) {
     SetEngineTempo(t.tempo);
     SetTimeCodeAnchor(t.position, t.frameTime, t.tempo);
   }
+  // The top song (normally the playing one) may have asked to be given the
+  // position the engine plays from; its clock is then referenced anew when
+  // it was located, from the position it has now.
   SongPtr top = ActiveSong();
-  if (IsSong(top) && (EngineFlagsRef(top).load(std::memory_order_acquire) & kJustLocated))
-    SetClockReference(top, 0);
+  if (IsSong(top)) {
+    if (TakeOverRef(top).exchange(0, std::memory_order_acq_rel) != 0) SongHeaderRef(top).SetPosition(a);
+    if (EngineFlagsRef(top).load(std::memory_order_acquire) & kJustLocated) SetClockReference(top, 0);
+  }
   MarkPlayNodesValid(song);
   EngineFlagsRef(song).fetch_and(static_cast<uint8_t>(~flags), std::memory_order_acq_rel);
   SetExternalClockPosition(a);
@@ -744,6 +752,14 @@ void FlushNoteOffs() {
 }
 
 // ---- Locate and tempo ----
+
+void RequestPositionTakeOver(SongPtr song) {
+  if (IsSong(song)) TakeOverRef(song).store(1, std::memory_order_release);
+}
+
+bool PositionTakeOverRequested(SongPtr song) {
+  return IsSong(song) && TakeOverRef(song).load(std::memory_order_acquire) != 0;
+}
 
 void EngineLocate(SongPtr song, int32_t position) {
   if (!IsSong(song)) return;

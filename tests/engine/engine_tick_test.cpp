@@ -1,6 +1,8 @@
 // The tick against the song edit lock: commands wait for the lock to end,
 // a locate only turns valid nodes into a rebuild, and the song side walks
-// the callback nodes while the tick runs on another thread.
+// the callback nodes while the tick runs on another thread.  A rebuild of
+// the playing song hands its play start to a top song that asks for it and
+// references the clock anew for a top song that was located.
 #include "engine/engine_tick.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,8 @@
 #include <atomic>
 #include <thread>
 
+#include "engine/play_nodes.h"
+#include "song/song_block.h"
 #include "tests/engine/playback_fixture.h"
 
 namespace orvandel {
@@ -101,6 +105,93 @@ TEST_F(EngineTickTest, TheSongSideWalksCallbackNodesWhileTheTickRunsElsewhere) {
   timer.join();
   EXPECT_EQ(Log(1).size(), 8u) << "the notes played once, through every rebuild";
   EXPECT_EQ(seen, 8) << "every pending note-off is seen";
+}
+
+// The playing song plays; a second song is the top song.
+class TopSongRebuildTest : public EngineTickTest {
+ protected:
+  static constexpr int32_t kPlayStart = 0xA50000;
+  static constexpr int32_t kPlayingPosition = 0xB40000;
+  static constexpr int32_t kTopPosition = 0xC30000;
+  static constexpr int32_t kMarkPosition = -12345;
+
+  void SetUp() override {
+    EngineTickTest::SetUp();
+    top = MakeSongBlock(kBigBlock);
+    {
+      CurrentSongScope scope(top);
+      InitNewSongInBlock();
+    }
+    ASSERT_TRUE(IsSong(top));
+    ASSERT_EQ(SongHeaderRef(top).SyncMode(), 0) << "internal sync: a reference request acts";
+    SetActiveSong(top);
+  }
+  void TearDown() override {
+    SetActiveSong(song);
+    EngineTickTest::TearDown();
+  }
+  // The playing song stands where it played up to; a marked reference
+  // shows whether the rebuild took a new one.
+  void RebuildPlaying() {
+    SongHeaderRef h(song);
+    h.SetTransportPosition(kPlayStart);
+    h.SetPosition(kPlayingPosition);
+    h.SetEngineFlags(0);
+    SetCurrentClockReference(ClockReference{{}, 0, kMarkPosition});
+    WriteBusyByte(song, 0);
+    // As the tick does: inside the song while it rebuilds.
+    ASSERT_EQ(TryEnterSongForTick(song), TickEntry::kRebuild);
+    RebuildPlayNodes(song);
+    LeaveSongAfterTick(song);
+    ASSERT_EQ(ReadBusyByte(song), 1);
+  }
+
+  SongPtr top = 0;
+};
+
+TEST_F(TopSongRebuildTest, TheTopSongTakesOverThePlayStartWhenAskedAndIsReferencedWhenLocated) {
+  struct Case {
+    bool asks, located;
+    int32_t position;   // the top song's position afterwards
+    int32_t reference;  // the clock reference's position afterwards
+  };
+  const Case cases[] = {
+      {false, false, kTopPosition, kMarkPosition},
+      {true, false, kPlayStart, kMarkPosition},
+      {false, true, kTopPosition, kTopPosition},
+      {true, true, kPlayStart, kPlayStart},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "asks " << c.asks << " located " << c.located);
+    SongHeaderRef t(top);
+    t.SetPosition(kTopPosition);
+    t.SetActiveState(0);
+    if (c.asks) RequestPositionTakeOver(top);
+    EXPECT_EQ(PositionTakeOverRequested(top), c.asks);
+    t.SetEngineFlags(c.located ? 0x01 : 0x00);
+    RebuildPlaying();
+    EXPECT_EQ(t.Position(), c.position);
+    EXPECT_FALSE(PositionTakeOverRequested(top)) << "the request is answered";
+    EXPECT_EQ(CurrentClockReference().position, c.reference);
+    EXPECT_EQ(SongHeaderRef(song).Position(), kPlayingPosition) << "the playing song keeps its own";
+    EXPECT_EQ(t.EngineFlags(), c.located ? 0x01 : 0x00) << "only the playing song's flags are cleared";
+  }
+}
+
+TEST_F(TopSongRebuildTest, ARequestIsAnsweredOnceAndSharesTheActivationByte) {
+  RequestPositionTakeOver(top);
+  EXPECT_EQ(SongHeaderRef(top).ActiveState(), 1) << "the same byte the activation sets";
+  RebuildPlaying();
+  ASSERT_EQ(SongHeaderRef(top).Position(), kPlayStart);
+  SongHeaderRef(top).SetPosition(kTopPosition);
+  RebuildPlaying();
+  EXPECT_EQ(SongHeaderRef(top).Position(), kTopPosition) << "a second rebuild without a request leaves it";
+  // Normally the top song is the playing one: it gets its own play start.
+  SetActiveSong(song);
+  RequestPositionTakeOver(song);
+  RebuildPlaying();
+  EXPECT_EQ(SongHeaderRef(song).Position(), kPlayStart);
+  EXPECT_FALSE(PositionTakeOverRequested(song));
 }
 
 }  // namespace

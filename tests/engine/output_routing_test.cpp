@@ -13,6 +13,7 @@
 #include "host/mem/global_heap.h"
 #include "media/wave_player.h"
 #include "song/list_items.h"
+#include "song/sequences.h"
 #include "tests/engine/playback_fixture.h"
 
 namespace orvandel {
@@ -29,6 +30,7 @@ class OutputRoutingTest : public testing::PlaybackFixture {
     SetRoutingBudget(kRoutingBudget);
   }
   void TearDown() override {
+    SetEditedControllerRow(0);
     for (int t = 0; t < 32; ++t) SetObjectHandler(t, nullptr);
     host::GlobalFree(cells);
     PlaybackFixture::TearDown();
@@ -208,6 +210,51 @@ TEST_F(OutputRoutingTest, TheInstrumentKeepsItsMixerFields) {
   RouteToObject(Event(0xC0, 0, 33), object);
   EXPECT_EQ(part.Program() & 0x7F, 33);
   EXPECT_EQ(part.ChangeFlags(), 0xB01u);
+}
+
+TEST_F(OutputRoutingTest, AnUnchangedControllerFlagsItsRowOnlyWhileThatRowIsBeingEdited) {
+  Instrument(64, 3, 1);
+  Instrument(68, 4, 1);
+  // Objects move when others are made: look both up once both exist.
+  Ptr32 object = GetEnvObject(64);
+  Ptr32 other = GetEnvObject(68);
+  ASSERT_NE(object, 0u);
+  ASSERT_NE(other, 0u);
+  InstrumentPartRef part(object);
+  SongHeaderRef(song).SetMixerController(0, 7);
+  SongHeaderRef(song).SetMixerController(1, 10);
+  auto rowField = [](Ptr32 o, uint32_t row) { return o + kInstrumentControllerRows + 2 * row; };
+  struct Case {
+    const char* what;
+    Ptr32 edited;
+    uint8_t value;
+    uint32_t flags;
+    uint16_t stored;
+  };
+  const Case cases[] = {
+      {"nothing edited, same value", 0, 90, 0x800, 90 << 8},
+      {"nothing edited, new value", 0, 91, 0x801, 91 << 8},
+      {"this row edited, same value", rowField(object, 0), 90, 0x801, 90 << 8},
+      {"this row edited, new value", rowField(object, 0), 92, 0x801, 92 << 8},
+      {"another row of it edited", rowField(object, 1), 90, 0x800, 90 << 8},
+      {"the same row of another instrument", rowField(other, 0), 90, 0x800, 90 << 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    part.SetControllerRow(0, 90 << 8);
+    part.SetChangeFlags(0);
+    InstrumentPartRef(other).SetChangeFlags(0);
+    SetEditedControllerRow(c.edited);
+    ASSERT_EQ(EditedControllerRow(), c.edited);
+    RouteToObject(Event(0xB0, 7, c.value), object);
+    EXPECT_EQ(part.ChangeFlags(), c.flags);
+    EXPECT_EQ(part.ControllerRow(0), c.stored);
+    EXPECT_EQ(InstrumentPartRef(other).ChangeFlags() & 0xFF, 0u);
+  }
+  SetEditedControllerRow(0);
+  part.SetChangeFlags(0);
+  RouteToObject(Event(0xB0, 7, 90), object);
+  EXPECT_EQ(part.ChangeFlags(), 0x800u) << "the edit ended";
 }
 
 TEST_F(OutputRoutingTest, ANoteWithALengthSchedulesItsNoteOffForItsPort) {
