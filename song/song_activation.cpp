@@ -4,6 +4,7 @@
 #include "engine/engine_clock.h"
 #include "engine/engine_commands.h"
 #include "engine/midi_timer.h"
+#include "engine/play_nodes.h"
 #include "engine/recording.h"
 #include "engine/tempo_map.h"
 #include "engine/time_conversion.h"
@@ -58,7 +59,7 @@ SongPtr TopSong(SongPtr song) {
   SongHeaderRef header(song);
   SetSmpteFormat(header.SmpteFormat());
   SetTempoRate(header.Tempo(), song);
-  header.SetActiveState(1);
+  RequestPositionTakeOver(song);  // the engine hands it the play position at its next rebuild
   if (song == CurrentSong()) SelectThruFromRecordTrack();
   CacheSongTimeBounds(song);
   SyncPlayTablesFor(song);
