@@ -15,8 +15,12 @@
 #include "platform/alerts.h"
 #include "platform/app_startup.h"
 #include "platform/deferred_calls.h"
+#include "platform/document_order.h"
+#include "platform/editor_windows.h"
 #include "platform/main_loop.h"
 #include "platform/os_error_alerts.h"
+#include "platform/window_manager.h"
+#include "platform/window_types.h"
 #include "song/change_notices.h"
 #include "song/memory_redistribution.h"
 #include "song/midi_file_import.h"
@@ -39,8 +43,6 @@ constexpr char kSaveTitle[] = "Save Document as:";
 constexpr uint32_t kNewSongBytes = 80000;
 constexpr uint32_t kOpenSongExtra = 30000;
 constexpr uint32_t kLeastMaxMem = 40000;
-constexpr int kArrangeWindow = 28745;
-constexpr int kTransportWindow = 10;
 constexpr int kMessageBytes = 256;
 constexpr int kMemoryRetries = 8;  // Retry runs the redistribution again, a bounded number of times
 constexpr uint32_t kDroppedSpecBytes = 2 + 2 * kDocumentPathBytes + 4;
@@ -579,8 +581,9 @@ int32_t NewSongDocument(Document* document, int32_t) {
   document->listedSong = HandleData(document->songHandle);
   RedistributeSongMemory();
   if (AttachLoadedSong() != 0) return 0;
-  if (!OpenDocumentWindowOfType(kArrangeWindow)) return kDocMemoryError;
-  FindDocumentWindowOfType(kTransportWindow, 260);
+  TopDocument(document);
+  if (!OpenWindowOfType(WT_ARRANGE, -1)) return kDocMemoryError;
+  FindWindowOfType(WT_TRANSPORT, -1, kFindOpen | kFindAnyDocument);
   return 0;
 }
 
@@ -630,8 +633,8 @@ int32_t OpenSongDocument(Document* document, int32_t) {
     if (AttachLoadedSong() != 0) return 0;
     ResetScreensetStateFlag();
     SongPtr song = HandleData(document->songHandle);
-    bool restored = RestoreSongScreenset(SongHeaderRef(song).Screenset());
-    if (restored || OpenDocumentWindowOfType(kArrangeWindow)) return 0;
+    const bool restored = RestoreScreenset(SongHeaderRef(song).Screenset()) > 0;
+    if (restored || OpenWindowOfType(WT_ARRANGE, -1)) return 0;
     failure = kDocMemoryError;
     if (song == ActiveSong() || song == PlayingSong()) TopSong(0);
     RemoveOpenSong(song);
@@ -656,7 +659,7 @@ int32_t CloseSongDocument(Document*, int32_t) {
 }
 
 int32_t CloseSongWindows(Document* document, int32_t) {
-  CloseDocumentWindows(document);
+  SendCloseToDocumentWindows(document);
   ActivateDocument(document);
   return CloseSongDocument(document, 0);
 }

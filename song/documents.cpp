@@ -6,9 +6,9 @@
 #include "host/kernel/errors.h"
 #include "host/kernel/files.h"
 #include "host/kernel/text_case.h"
+#include "platform/window_manager.h"
 #include "song/open_songs.h"
 #include "song/song_activation.h"
-#include "song/song_load_hooks.h"
 #include "song/song_pointers.h"
 
 namespace orvandel {
@@ -140,7 +140,7 @@ int32_t NewDocument(Document** out) {
 void CloseDocument(Document* document) {
   if (!document || !InList(document)) return;
   DocumentState& s = Docs();
-  CloseDocumentWindows(document);
+  SendCloseToDocumentWindows(document);
   ActivateDocument(document);
   CallSlot(document, kDocClose, 0);
   if (s.active == document) {
@@ -165,6 +165,9 @@ void CloseDocument(Document* document) {
   delete document;
   RebuildWindowMenu();
   if (!s.list.empty()) ActivateDocument(s.list.front());
+  // The last document gone takes the windows without document (the
+  // transport) with it.
+  if (!s.active) SendCloseToDocumentWindows(nullptr);
 }
 
 bool IsDocumentChanged(const Document* document) { return document && document->changed != 0; }

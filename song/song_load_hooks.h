@@ -1,6 +1,6 @@
 // The services that loading, saving and opening songs call and that other
-// parts of the program own (the score, the screensets, the sequence
-// editors, the window types, the input ring, the big-endian conversion).
+// parts of the program own (the score, the screensets, the input ring, the
+// big-endian conversion).
 //
 // ENTRY POINTS.  Each does the least its callers need, as said at each;
 // the owning parts replace them.  User-interface thread only.
@@ -37,28 +37,23 @@ void CheckTempoList();
 void DrainRecordInput();
 
 // The screenset state: the current screenset number, the state flag reset
-// before a song's windows are opened, and the restoring of a song's saved
-// screenset (answers whether a window opened; restores nothing yet).
+// before a song's windows are opened.
 int CurrentScreensetNumber();
 void SetCurrentScreensetNumber(int number);
 void ResetScreensetStateFlag();
-bool RestoreSongScreenset(int number);
+// Reopens the windows of screenset `number` of the current song and answers
+// how many windows opened (0 without a current song).  It closes the
+// windows of the active document and those without document first.
+// ENTRY POINT: the saved window layouts of a song are not read yet, so
+// every song is one without a saved layout: it gets the default windows of
+// its screenset number (up to 3 the transport first, then 1 the arrange,
+// 2 the event list, 3 the score, 5 the hyper view, 6 the matrix, 8 the
+// mixer, each for the root folder).  The screenset work replaces it.
+int RestoreScreenset(int number);
 // Stores the current screenset's window layout in the song: nothing yet.
 void SaveScreenset();
 
-// Opens a window of a window type for the active document (the arrange
-// window 28745 for a new or opened song).  Opens no window yet: it counts
-// the request and answers success, so New and Open complete.
-bool OpenDocumentWindowOfType(int windowType);
-// Finds a window of a type with options: nothing yet.
-void FindDocumentWindowOfType(int windowType, int options);
-// Sends close to every window of a document: nothing yet.
-void CloseDocumentWindows(void* document);
-
-
-// Tests: the window requests so far, and everything back to its start.
-int DocumentWindowRequests();
-int LastDocumentWindowType();
+// Tests: everything back to its start.
 void ResetSongLoadHooksForTesting();
 
 }  // namespace orvandel

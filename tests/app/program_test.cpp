@@ -104,6 +104,19 @@ TEST_F(ProgramTest, ASecondStartHandsItsPathToTheFirstAndEnds) {
   EXPECT_EQ(fs::last_write_time(registry), registryTime);
 }
 
+// A song that cannot be opened is reported by an alert once the start's
+// windows are up; a quit signal still ends the program while it waits.
+TEST_F(ProgramTest, ASignalEndsTheProgramWhileAnAlertWaits) {
+  fs::path out = dir_ / "alert.txt";
+  pid_t pid = StartInBackground(out, "'" + (dir_ / "Missing.ZSG").string() + "'");
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitForService()) << ReadAll(out);
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_EQ(StopAndWait(pid), 0) << ReadAll(out);
+  std::string log = ReadAll(out);
+  EXPECT_NE(log.find("alert [1][The system cannot find the file specified."), std::string::npos) << log;
+}
+
 TEST_F(ProgramTest, TheScreenAfterStartShowsTheFrame) {
   std::string shot = (dir_ / "frame.png").string();
   ProgramRun run = RunProgram("--script '" + Script("wait 100\nexpect-visible \"ORVANDEL \"\nlist\nscreenshot " +

@@ -1,10 +1,27 @@
-// Song documents: names, the copy question, save, revert, messages and
-// dropped files.
+// Song documents: names, the copy question, save, revert, messages,
+// dropped files, and the windows a new or opened song shows.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "host/automation.h"
 #include "host/mem/global_heap.h"
+#include "host/user/activation.h"
+#include "host/user/message_queue.h"
+#include "host/user/window_calls.h"
+#include "host/user/window_constants.h"
+#include "platform/app_startup.h"
+#include "platform/child_windows.h"
 #include "platform/deferred_calls.h"
+#include "platform/document_order.h"
+#include "platform/drawing_port.h"
+#include "platform/editor_windows.h"
+#include "platform/frame_window.h"
+#include "platform/window_manager.h"
+#include "platform/window_types.h"
 #include "song/change_notices.h"
 #include "song/song_activation.h"
 #include "tests/song/song_file_support.h"
@@ -14,18 +31,70 @@ namespace {
 
 constexpr char kCopyQuestion[] = "[1][Open a copy of the Document \"^0\"?][New Document||Cancel|Open]";
 
+// Songs open in windows: the fixture brings up the frame window with its
+// MDI client, as the program's start does, before any document opens.
 class DocumentsTest : public SongFileFixture {
  protected:
   void SetUp() override {
     SongFileFixture::SetUp();
+    host::ResetMessageQueueForTesting();
+    host::automation::Reset();
+    ResetFrameWindowForTesting();
     ResetDeferredCallsForTesting();
+    ResetWindowManagerForTesting();
+    ResetEditorWindowsForTesting();
+    ResetWindowTypeTemplates();
+    ResetDocumentOrderForTesting();
+    ResetChildWindowsForTesting();
+    ResetDrawingPortForTesting();
     SetDocumentCallbackInstaller(nullptr);
+    ASSERT_TRUE(InitWindowSystem());
+    ASSERT_NE(CreateFrameWindow(), 0u);
+    host::MoveWindow(FrameWindow(), 0, 0, 1280, 1000, host::TRUE);
+    host::ShowWindow(FrameWindow(), host::SW_SHOWNORMAL);
+    host::SetActiveWindow(FrameWindow());
+    AllocWindowClasses();
+    host::automation::RunUntilIdle();
+    alerts().clear();
   }
   void TearDown() override {
     while (!OpenDocuments().empty()) CloseDocument(OpenDocuments().front());
     TopSong(0);
+    ResetWindowManagerForTesting();
+    if (host::HWND frame = FrameWindow()) host::DestroyWindow(frame);
+    ResetFrameWindowForTesting();
     ResetDeferredCallsForTesting();
+    ResetDocumentOrderForTesting();
+    Port().dc = 0;
+    Port().window = 0;
     SongFileFixture::TearDown();
+  }
+
+  // The windows that exist now, as (window type, document) pairs in the
+  // manager's order; a window without `EditorWindow` shows as type 0.
+  static std::vector<std::pair<uint16_t, Document*>> Windows() {
+    std::vector<std::pair<uint16_t, Document*>> out;
+    for (WindowRecord* r = FirstWindow(); r; r = NextWindow(r)) {
+      EditorWindowPtr w = FindEditorWindow(r);
+      out.emplace_back(w ? EditorWindowRef(w).Type() : uint16_t{0}, r->document);
+    }
+    return out;
+  }
+  static size_t CountOf(uint16_t type) {
+    size_t n = 0;
+    for (const auto& [t, d] : Windows()) n += t == type;
+    return n;
+  }
+  // The one window of `type` (of any document); null when there is none.
+  static WindowRecord* WindowOf(uint16_t type) { return FindWindowOfType(type, 0, kFindAnyDocument); }
+  static host::RECT ClientInMdi(host::HWND hwnd) {
+    host::RECT r{};
+    host::GetClientRect(hwnd, &r);
+    host::POINT p{0, 0};
+    host::ClientToScreen(hwnd, &p);
+    host::POINT mdi{0, 0};
+    host::ClientToScreen(MdiClientWindow(), &mdi);
+    return host::RECT{p.x - mdi.x, p.y - mdi.y, p.x - mdi.x + r.right, p.y - mdi.y + r.bottom};
   }
 
   // Writes the fixture's song as a file and answers its spec.
@@ -138,13 +207,141 @@ TEST_F(DocumentsTest, OpeningASongFileMakesItThePlayingSongInAWindow) {
   EXPECT_EQ(PlayingSong(), loaded);
   EXPECT_EQ(CurrentSong(), loaded);
   EXPECT_TRUE(IsOpenSong(loaded));
-  EXPECT_EQ(LastDocumentWindowType(), 28745) << "the arrange window";
+  // The song's screenset 1 has no saved windows: the transport and the
+  // arrange of the document open, the arrange in front.
+  EXPECT_EQ(SongHeaderRef(loaded).Screenset(), 1);
+  WindowRecord* arrange = FindWindowOfType(WT_ARRANGE, 0, 0);
+  ASSERT_NE(arrange, nullptr) << "the arrange window";
+  EXPECT_EQ(arrange->document, doc);
+  EXPECT_TRUE(IsMdiChildWindow(arrange));
+  EXPECT_EQ(EditorWindowRef(FindEditorWindow(arrange)).Sequence(), SongHeaderRef(loaded).RootFolder());
+  EXPECT_EQ(FrontWindow(), arrange);
+  WindowRecord* transport = WindowOf(WT_TRANSPORT);
+  ASSERT_NE(transport, nullptr);
+  EXPECT_TRUE(IsFloatingWindow(transport));
+  EXPECT_EQ(Windows().size(), 2u);
   EXPECT_GE(GetHandleSize(doc->songHandle), 80000u);
-  // Closing releases the song before its block goes.
+  // Closing releases the song before its block goes, and the last document
+  // takes the windows without document along.
   CloseDocument(doc);
   EXPECT_TRUE(OpenDocuments().empty());
+  EXPECT_TRUE(Windows().empty());
   EXPECT_EQ(PlayingSong(), 0u);
   EXPECT_FALSE(IsOpenSong(loaded));
+}
+
+TEST_F(DocumentsTest, ANewSongShowsTheArrangeAtItsTemplatePlaceAndTheTransport) {
+  for (int round = 0; round < 2; ++round) {
+    // The second New closes the first song, its windows going with it.
+    ASSERT_EQ(NewSongCommand(true), 0) << round;
+    Document* doc = ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(OpenDocuments().size(), 1u);
+    EXPECT_EQ(ActiveSong(), HandleData(doc->songHandle)) << "the new document is the top document";
+    WindowRecord* arrange = FindWindowOfType(WT_ARRANGE, 0, 0);
+    ASSERT_NE(arrange, nullptr) << round;
+    EXPECT_EQ(arrange->document, doc);
+    EXPECT_EQ(host::GetParent(arrange->window), MdiClientWindow());
+    host::RECT client = ClientInMdi(arrange->window);
+    EXPECT_EQ(client.left, 10) << round;
+    EXPECT_EQ(client.top, 44);
+    EXPECT_EQ(client.right - client.left, 800);
+    EXPECT_EQ(client.bottom - client.top, 440);
+    WindowRecord* transport = WindowOf(WT_TRANSPORT);
+    ASSERT_NE(transport, nullptr) << round;
+    EXPECT_EQ(transport->document, nullptr) << "the transport belongs to no document";
+    EXPECT_TRUE(host::GetWindowLongA(transport->window, host::GWL_EXSTYLE) & host::WS_EX_TOOLWINDOW);
+    EXPECT_EQ(host::GetWindow(transport->window, host::GW_OWNER), FrameWindow());
+    EXPECT_EQ(Windows().size(), 2u) << round;
+  }
+}
+
+TEST_F(DocumentsTest, EachSongHasItsArrangeAndAllShareOneTransport) {
+  ASSERT_EQ(NewSongCommand(true), 0);
+  Document* first = ActiveDocument();
+  Document* second = nullptr;
+  ASSERT_EQ(NewDocument(&second), 0);
+  ASSERT_EQ(FinishOpenDocument(second, false, 0), 0);
+  using Pair = std::pair<uint16_t, Document*>;
+  auto sorted = [](std::vector<Pair> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  EXPECT_EQ(sorted(Windows()), sorted({{WT_ARRANGE, first}, {WT_ARRANGE, second}, {WT_TRANSPORT, nullptr}}));
+  // Closing one song closes its windows only; the last one takes the
+  // transport too.
+  CloseDocument(second);
+  EXPECT_EQ(sorted(Windows()), sorted({{WT_ARRANGE, first}, {WT_TRANSPORT, nullptr}}));
+  CloseDocument(first);
+  EXPECT_TRUE(Windows().empty());
+}
+
+TEST_F(DocumentsTest, ASongWithoutSavedWindowsOpensTheDefaultsOfItsScreenset) {
+  struct Case {
+    int16_t screenset;
+    std::vector<uint16_t> types;  // sorted
+    const char* alert;
+  };
+  const Case cases[] = {
+      {1, {WT_TRANSPORT, WT_ARRANGE}, nullptr},
+      // The event list of the root folder needs a selected sequence.
+      {2, {WT_TRANSPORT}, kNoEventListSequenceAlert},
+      {3, {WT_TRANSPORT, WT_SCORE}, nullptr},
+      // Nothing opened for the number: the arrange opens in its place.
+      {4, {WT_ARRANGE}, nullptr},
+      {7, {WT_ARRANGE}, nullptr},
+      {8, {WT_MIXER}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SongHeaderRef(song).SetScreenset(c.screenset);
+    DocumentFileSpec spec = SongFile("Set" + std::to_string(c.screenset) + ".ZSG");
+    alerts().clear();
+    ASSERT_EQ(OpenSongDocumentOfType(spec), 0) << c.screenset;
+    Document* doc = ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(SongHeaderRef(HandleData(doc->songHandle)).Screenset(), c.screenset);
+    std::vector<uint16_t> types;
+    for (const auto& [type, owner] : Windows()) {
+      types.push_back(type);
+      if (type != WT_TRANSPORT) {
+        EXPECT_EQ(owner, doc) << c.screenset;
+      }
+    }
+    std::sort(types.begin(), types.end());
+    EXPECT_EQ(types, c.types) << c.screenset;
+    EXPECT_EQ(alerts(), c.alert ? std::vector<std::string>{c.alert} : std::vector<std::string>{}) << c.screenset;
+    CloseDocument(doc);
+    EXPECT_TRUE(Windows().empty()) << c.screenset;
+  }
+}
+
+TEST_F(DocumentsTest, ASongWhoseArrangeCannotOpenLeavesNoDocument) {
+  // The arrange class allows one window: the first song's arrange is it.
+  SetWindowClassFromMenuItem(100 + (WT_ARRANGE & 0x3F), 0, "Arrange");
+  ASSERT_EQ(NewSongCommand(true), 0);
+  Document* first = ActiveDocument();
+  ASSERT_NE(FindWindowOfType(WT_ARRANGE, 0, 0), nullptr);
+  const std::vector<std::string> refused{kOneWindowAlert};
+  // A new song.
+  Document* doc = nullptr;
+  ASSERT_EQ(NewDocument(&doc), 0);
+  alerts().clear();
+  EXPECT_EQ(FinishOpenDocument(doc, false, 0), kDocMemoryError);
+  EXPECT_EQ(alerts(), refused);
+  EXPECT_EQ(OpenDocuments(), std::vector<Document*>{first}) << "the new document went";
+  // An opened song whose screenset opens nothing but the arrange.
+  SongHeaderRef(song).SetScreenset(4);
+  DocumentFileSpec spec = SongFile("Tune.ZSG");
+  ASSERT_EQ(OpenDocumentFile(&doc, &spec, kAccessReadWrite), 0);
+  alerts().clear();
+  EXPECT_EQ(FinishOpenDocument(doc, true, 0), kDocMemoryError);
+  EXPECT_EQ(alerts(), refused);
+  EXPECT_EQ(OpenDocuments(), std::vector<Document*>{first});
+  EXPECT_EQ(ActiveDocument(), first);
+  EXPECT_EQ(CurrentSong(), HandleData(first->songHandle)) << "the first song is active again";
+  // Opening closed the windows without document; the first song's arrange
+  // stays.
+  EXPECT_EQ(Windows(), (std::vector<std::pair<uint16_t, Document*>>{{WT_ARRANGE, first}}));
 }
 
 TEST_F(DocumentsTest, ADamagedFileOpensAsAnUntitledNewSong) {
@@ -222,6 +419,8 @@ TEST_F(DocumentsTest, RevertReloadsTheSavedFile) {
   ASSERT_NE(doc, nullptr);
   SongHeaderRef(HandleData(doc->songHandle)).SetTempo(700000);
   doc->changed = 1;
+  ASSERT_NE(FindWindowOfType(WT_ARRANGE, 0, 0), nullptr);
+  const host::HWND arrangeBefore = FindWindowOfType(WT_ARRANGE, 0, 0)->window;
   Answer(1);  // Cancel
   EXPECT_EQ(RevertDocument(doc), 0);
   EXPECT_EQ(SongHeaderRef(HandleData(doc->songHandle)).Tempo(), 700000);
@@ -234,6 +433,13 @@ TEST_F(DocumentsTest, RevertReloadsTheSavedFile) {
   EXPECT_EQ(SongHeaderRef(reverted).Tempo(), savedTempo);
   EXPECT_EQ(doc->changed, 0);
   EXPECT_EQ(PlayingSong(), reverted);
+  // The windows of the old image closed, those of the reloaded one opened.
+  WindowRecord* arrange = FindWindowOfType(WT_ARRANGE, 0, 0);
+  ASSERT_NE(arrange, nullptr);
+  EXPECT_FALSE(host::IsWindow(arrangeBefore)) << "the old arrange closed";
+  EXPECT_EQ(arrange->document, doc);
+  EXPECT_EQ(CountOf(WT_ARRANGE), 1u);
+  EXPECT_EQ(CountOf(WT_TRANSPORT), 1u);
 }
 
 TEST_F(DocumentsTest, MessagesTakeTheirArgumentsAsParameters) {

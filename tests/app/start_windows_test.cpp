@@ -1,0 +1,217 @@
+// The windows the program shows after its start with a new song, seen as a
+// user sees them: the window list and screenshots of a script run.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/gdi/png.h"
+#include "host/gdi/surface.h"
+#include "host/gdi/syscolor.h"
+#include "program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One `list` line: its indentation (nesting under the parent), title,
+// class and screen rectangle.
+struct Listed {
+  size_t depth = 0;
+  std::string title;
+  std::string className;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+bool ParseListLine(const std::string& line, Listed* out) {
+  size_t at = line.find_first_not_of(' ');
+  if (at == std::string::npos || line[at] != '"') return false;
+  size_t close = line.find('"', at + 1);
+  if (close == std::string::npos) return false;
+  out->depth = at / 2;
+  out->title = line.substr(at + 1, close - at - 1);
+  std::istringstream rest(line.substr(close + 1));
+  std::string place, size;
+  if (!(rest >> out->className >> place >> size)) return false;
+  return std::sscanf(place.c_str(), "%d,%d", &out->x, &out->y) == 2 &&
+         std::sscanf(size.c_str(), "%dx%d", &out->width, &out->height) == 2;
+}
+
+// The windows listed between the log line `from` and the next line that is
+// no window.
+std::vector<Listed> ListAfter(const std::string& output, const std::string& from) {
+  std::vector<Listed> out;
+  std::istringstream in(output);
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (!inside) {
+      inside = line == from;
+      continue;
+    }
+    Listed l;
+    if (!ParseListLine(line, &l)) break;
+    out.push_back(l);
+  }
+  return out;
+}
+
+std::vector<Listed> OfClass(const std::vector<Listed>& list, const std::string& className) {
+  std::vector<Listed> out;
+  for (const Listed& l : list) {
+    if (l.className == className) out.push_back(l);
+  }
+  return out;
+}
+
+class StartWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("orvandel-start-windows-" + std::to_string(::getpid()));
+    fs::create_directories(dir_ / "home");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path dir_;
+};
+
+// A screenshot's pixels as 0x00RRGGBB, and the walks that find where a
+// colour starts and how far it runs.
+struct Shot {
+  host::Surface surface;
+  uint32_t At(int x, int y) const { return surface.At(x, y) & 0xFFFFFFu; }
+  // The first point from (x, y) in steps (dx, dy) whose pixel is `colour`;
+  // -1 when none is met within `limit` steps.
+  int FindFrom(int x, int y, int dx, int dy, uint32_t colour, int limit) const {
+    for (int i = 0; i < limit; ++i, x += dx, y += dy) {
+      if (x < 0 || y < 0 || x >= surface.width || y >= surface.height) return -1;
+      if (At(x, y) == colour) return dx ? x : y;
+    }
+    return -1;
+  }
+  // How many pixels from (x, y) in steps (dx, dy) have `colour`.
+  int RunFrom(int x, int y, int dx, int dy, uint32_t colour) const {
+    int n = 0;
+    while (x >= 0 && y >= 0 && x < surface.width && y < surface.height && At(x, y) == colour) {
+      ++n;
+      x += dx;
+      y += dy;
+    }
+    return n;
+  }
+};
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+uint32_t Rgb(host::COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
+// The client area of a window whose client is white, found in the shot
+// from its listed window rectangle: the white run through the middle of
+// the window in each direction.
+struct Found {
+  int left = -1, top = -1, width = 0, height = 0;
+};
+Found WhiteClientOf(const Shot& shot, const Listed& window) {
+  Found f;
+  const int midY = window.y + window.height / 2, midX = window.x + window.width / 2;
+  f.left = shot.FindFrom(window.x, midY, 1, 0, kWhite, window.width);
+  f.top = shot.FindFrom(midX, window.y, 0, 1, kWhite, window.height);
+  if (f.left >= 0) f.width = shot.RunFrom(f.left, midY, 1, 0, kWhite);
+  if (f.top >= 0) f.height = shot.RunFrom(midX, f.top, 0, 1, kWhite);
+  return f;
+}
+
+TEST_F(StartWindowsTest, TheNewSongShowsTheArrangeInTheMdiClientAndTheTransportFloating) {
+  const std::string start = (dir_ / "start.png").string(), after = (dir_ / "after.png").string();
+  // The arrange of the new song is titled after the song; its size box is
+  // the bottom-right corner of its client area.
+  std::ofstream(dir_ / "script.txt") << "wait 100\n"
+                                        "log start\n"
+                                        "list\n"
+                                        "screenshot " << start << "\n"
+                                        "in \" SONG\" drag 796 436 836 466\n"
+                                        "log after\n"
+                                        "list\n"
+                                        "screenshot " << after << "\n";
+  orvandel::testing_support::ProgramRun run =
+      orvandel::testing_support::RunProgramIn(dir_, dir_ / "home", "--script '" + (dir_ / "script.txt").string() + "'");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+
+  // The window list: the frame, its MDI client, the arrange as the one MDI
+  // child under it, and the transport as a top-level popup of the program.
+  std::vector<Listed> before = ListAfter(run.output, "start");
+  std::vector<Listed> mdiClients = OfClass(before, "MDICLIENT"), children = OfClass(before, "MdiChild"),
+                      popups = OfClass(before, "Dialog");
+  ASSERT_EQ(mdiClients.size(), 1u) << run.output;
+  ASSERT_EQ(children.size(), 1u) << run.output;
+  ASSERT_EQ(popups.size(), 1u) << run.output;
+  const Listed mdi = mdiClients[0], arrange = children[0], transport = popups[0];
+  EXPECT_EQ(arrange.title, " SONG");
+  EXPECT_EQ(arrange.depth, mdi.depth + 1) << "the arrange lies in the MDI client";
+  EXPECT_EQ(transport.depth, 0u) << "the transport is a top-level window";
+
+  Shot shot;
+  ASSERT_TRUE(host::ReadSurfacePng(start, &shot.surface));
+  const uint32_t workspace = Rgb(host::GetSysColor(host::COLOR_APPWORKSPACE));
+  // The MDI client's client area starts where its workspace colour does:
+  // left of the transport's top, and right of the arrange.
+  const int mdiLeft = shot.FindFrom(mdi.x, transport.y - 10, 1, 0, workspace, 20);
+  const int mdiTop = shot.FindFrom(arrange.x + arrange.width + 20, mdi.y, 0, 1, workspace, 20);
+  ASSERT_GE(mdiLeft, mdi.x);
+  ASSERT_GE(mdiTop, mdi.y);
+  // The arrange's client: 800 x 440 at (10, 44) of the MDI client, inside
+  // its frame.
+  Found client = WhiteClientOf(shot, arrange);
+  EXPECT_EQ(client.left - mdiLeft, 10);
+  EXPECT_EQ(client.top - mdiTop, 44);
+  EXPECT_EQ(client.width, 800);
+  EXPECT_EQ(client.height, 440);
+  EXPECT_GT(client.left, arrange.x);
+  EXPECT_GT(client.top, arrange.y + 10) << "a caption above the client";
+  EXPECT_LE(client.left + client.width, arrange.x + arrange.width);
+  EXPECT_LE(client.top + client.height, arrange.y + arrange.height);
+  EXPECT_NE(shot.At(arrange.x, client.top + 100), workspace) << "the arrange's frame";
+  EXPECT_EQ(shot.At(arrange.x - 2, client.top + 100), workspace);
+  EXPECT_EQ(shot.At(arrange.x + arrange.width + 2, client.top + 100), workspace);
+  // The transport's client: 250 x 75 at its template place (5, 560),
+  // cascaded by 8 pixels for the one MDI child; its tool-window caption is
+  // lower than the arrange's.
+  Found tool = WhiteClientOf(shot, transport);
+  EXPECT_EQ(tool.left, 5 + 8);
+  EXPECT_EQ(tool.top, 560 + 8);
+  EXPECT_EQ(tool.width, 250);
+  EXPECT_EQ(tool.height, 75);
+  EXPECT_GT(tool.top, transport.y) << "a caption above the client";
+  EXPECT_LT(tool.top - transport.y, client.top - arrange.y);
+  EXPECT_NE(shot.At(transport.x + 100, transport.y + 2), kWhite) << "the transport's caption";
+
+  // The size-box drag grew the arrange by 40 x 30, as the list and the
+  // screen show; its place and the transport stay.
+  std::vector<Listed> later = ListAfter(run.output, "after");
+  std::vector<Listed> grownList = OfClass(later, "MdiChild"), popupsLater = OfClass(later, "Dialog");
+  ASSERT_EQ(grownList.size(), 1u) << run.output;
+  ASSERT_EQ(popupsLater.size(), 1u) << run.output;
+  const Listed grown = grownList[0];
+  EXPECT_EQ(grown.x, arrange.x);
+  EXPECT_EQ(grown.y, arrange.y);
+  EXPECT_EQ(grown.width, arrange.width + 40) << run.output;
+  EXPECT_EQ(grown.height, arrange.height + 30) << run.output;
+  EXPECT_EQ(popupsLater[0].x, transport.x);
+  EXPECT_EQ(popupsLater[0].y, transport.y);
+  Shot next;
+  ASSERT_TRUE(host::ReadSurfacePng(after, &next.surface));
+  Found grownClient = WhiteClientOf(next, grown);
+  EXPECT_EQ(grownClient.left, client.left);
+  EXPECT_EQ(grownClient.top, client.top);
+  EXPECT_EQ(grownClient.width, 840);
+  EXPECT_EQ(grownClient.height, 470);
+  EXPECT_EQ(next.At(grown.x + grown.width + 2, client.top + 100), workspace);
+  EXPECT_EQ(WhiteClientOf(next, popupsLater[0]).width, 250) << "the transport is still shown";
+}
+
+}  // namespace
