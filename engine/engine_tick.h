@@ -34,7 +34,6 @@ void ClockTimerTick();
 // the timer runs.
 void StartEngineTick();
 
-
 // Ticks run (tests).
 uint32_t EngineTickCount();
 // Ticks that found the song locked and ran nothing inside it (tests).

@@ -5,9 +5,9 @@
 #include <atomic>
 
 #include "engine/environment_object.h"
+#include "engine/midi_input_parser.h"
 #include "engine/output_routing.h"
 #include "engine/play_nodes.h"
-#include "engine/midi_input_parser.h"
 #include "engine/sequencer_input.h"
 #include "song/edit_lock.h"
 #include "song/event_cell.h"

@@ -3,8 +3,8 @@
 #include <atomic>
 
 #include "engine/environment_object.h"
-#include "engine/input_ring.h"
 #include "engine/event_player.h"
+#include "engine/input_ring.h"
 #include "engine/play_nodes.h"
 #include "engine/playback_neighbours.h"
 #include "engine/record_area.h"

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "engine/engine_commands.h"
+#include "engine/engine_tick.h"
 #include "engine/environment_objects.h"
 #include "engine/external_sync.h"
 #include "engine/input_ring.h"
-#include "engine/engine_tick.h"
+#include "engine/midi_input_parser.h"
 #include "engine/output_routing.h"
 #include "engine/play_nodes.h"
 #include "engine/playback_neighbours.h"
-#include "engine/midi_input_parser.h"
 #include "engine/record_area.h"
 #include "engine/sequencer_input.h"
 #include "song/event_cell.h"
