@@ -6,7 +6,9 @@
 
 #include "engine/engine_tick.h"
 #include "engine/environment_objects.h"
+#include "engine/midi_input_parser.h"
 #include "engine/midi_timer.h"
+#include "engine/record_area.h"
 #include "host/kernel/clock.h"
 #include "host/mem/bytes.h"
 #include "host/mem/global_heap.h"
@@ -181,14 +183,18 @@ void RunCommand(const EngineCommand& c) {
       commandPlaying.store(true, std::memory_order_relaxed);
       PlayEventThroughNode(c.pointer, c.value1, c.value2);
       if (c.code == 6 && (c.value2 == 0 || c.value2 == kInputNodeId)) {
+        // Recorded at the song position when it lies in the record window.
         SongPtr song = PlayingSong();
-        RecordCommandEvent(c.pointer, IsSong(song) ? SongHeaderRef(song).Position() : 0);
+        if (IsSong(song) && c.pointer && host::InSpace(c.pointer, 2 * kEventCellSize)) {
+          int32_t position = SongHeaderRef(song).Position();
+          if (RecordWindowRef(song).Contains(position)) RecordEvent(c.pointer, position);
+        }
       }
       commandPlaying.store(false, std::memory_order_relaxed);
       break;
     }
     case 7:
-      ReleaseHeldInputKeys();
+      ReleaseHeldKeys();
       break;
     case 8:
       SendAllChannelsMessage(c.pointer);

@@ -78,8 +78,4 @@ void StartEngineTick() {
 uint32_t EngineTickCount() { return tickCount.load(std::memory_order_relaxed); }
 uint32_t EngineTicksRefused() { return refusedTicks.load(std::memory_order_relaxed); }
 
-// Entry points: recording and the input parser are not built yet.
-void RecordCommandEvent(host::Addr32, int32_t) {}
-void ReleaseHeldInputKeys() {}
-
 }  // namespace orvandel

@@ -34,14 +34,6 @@ void ClockTimerTick();
 // the timer runs.
 void StartEngineTick();
 
-// Writes an event played through the input node into the record area when
-// its time lies in the record window.  Entry point: recording is not built
-// yet, so nothing is written.
-void RecordCommandEvent(host::Addr32 event, int32_t position);
-// Note-offs for every key the MIDI input holds.  Entry point: the input
-// parser is not built yet, so no key is held.
-void ReleaseHeldInputKeys();
-
 // Ticks run (tests).
 uint32_t EngineTickCount();
 // Ticks that found the song locked and ran nothing inside it (tests).

@@ -409,14 +409,16 @@ void StopFromEngine() {
   PostEngineRecord(-5, 0, 0, 0, 0);
 }
 
-void PlayEventThroughNode(host::Addr32 event, int32_t object, uint32_t) {
-  SongPtr song = PlayingSong();
-  if (!IsSong(song) || !event || !host::InSpace(event, kEventCellSize)) return;
+namespace {
+
+// The input node set up for one event: the record settings' parameters
+// (when they hold a parameter record: bit 7 of its dynamics byte is always
+// set in one), the event's list end, the object number; no offset, never
+// due.
+PlayNode* PrepareInputNode(SongPtr song, host::Addr32 event, int32_t objectNumber) {
   PlayNode* node = InputNode();
   NodeParameters p;
   host::Addr32 pseq = PseqOf(song);
-  // The record settings' parameters, when they hold a parameter record (bit
-  // 7 of its dynamics byte is always set in one).
   if (pseq && InSongBlock(song, pseq, SequenceRef::kBytesThroughRecordLaunchParameters) &&
       (SequenceRef(pseq).RecordLaunchParameter(3) & 0x80)) {
     SequenceRef r(pseq);
@@ -427,12 +429,33 @@ void PlayEventThroughNode(host::Addr32 event, int32_t object, uint32_t) {
   }
   node->parameters = p;
   node->listEnd = TemplateSpan(event).end;
-  node->objectNumber = static_cast<int16_t>(object & 0x7FFC);
+  node->objectNumber = static_cast<int16_t>(objectNumber & 0x7FFC);
   node->offset = 0;
   node->end = kFinishedNodeTime;
+  return node;
+}
+
+}  // namespace
+
+void PlayEventThroughNode(host::Addr32 event, int32_t object, uint32_t) {
+  SongPtr song = PlayingSong();
+  if (!IsSong(song) || !event || !host::InSpace(event, kEventCellSize)) return;
+  PlayNode* node = PrepareInputNode(song, event, object);
   SetEventTime(static_cast<uint32_t>(SongHeaderRef(song).Position()) & ~0xFFu);
   PlayEvent(event, GetSongEnvObject(song, object), node, INT32_MAX);
   node->listEnd = 0;
+}
+
+void PlayThroughInputNode(host::Addr32 event, host::Addr32 object, int32_t objectNumber, uint32_t time,
+                          bool singleCellSysEx) {
+  SongPtr song = PlayingSong();
+  if (!IsSong(song) || !object || !event || !host::InSpace(event, kEventCellSize)) return;
+  if (singleCellSysEx) EnterSingleCellSysEx();
+  SetEventTime(time);
+  PlayNode* node = PrepareInputNode(song, event, objectNumber);
+  PlayEvent(event, object, node, INT32_MAX);
+  node->listEnd = 0;
+  if (singleCellSysEx) LeaveSingleCellSysEx();
 }
 
 }  // namespace orvandel

@@ -44,5 +44,11 @@ void StopFromEngine();
 // the song position.  Node ids other than the input node's are not
 // followed (they would be pointers handed in from outside).
 void PlayEventThroughNode(host::Addr32 event, int32_t object, uint32_t node);
+// The input side's thru and released keys: plays an event through the
+// input node (the record track's parameters, node object number
+// `objectNumber`) to `object` at event time `time`; with `singleCellSysEx`
+// every SysEx cell goes out at once as its own long message.
+void PlayThroughInputNode(host::Addr32 event, host::Addr32 object, int32_t objectNumber, uint32_t time,
+                          bool singleCellSysEx);
 
 }  // namespace orvandel

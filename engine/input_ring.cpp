@@ -5,8 +5,9 @@
 #include <atomic>
 
 #include "engine/environment_object.h"
-#include "engine/input_routing_services.h"
 #include "engine/midi_input_parser.h"
+#include "engine/output_routing.h"
+#include "engine/play_nodes.h"
 #include "engine/sequencer_input.h"
 #include "song/edit_lock.h"
 #include "song/event_cell.h"
@@ -178,18 +179,19 @@ void DrainInputRing() {
     RingWriteCopy(drainBuffer, e);
     ringDrainSource.store(e.source, std::memory_order_relaxed);
     ringDraining.store(true, std::memory_order_relaxed);
-    RenewInputRoutingBudget();
+    SetRoutingBudget(kRoutingBudget);
     if (!physical || physical == object0) {
       SequencerInputHandler(drainBuffer, GetSongEnvObject(song, kRingSequencerInputObject));
     } else if (e.port == 0) {
-      InputCableOut(drainBuffer, physical);
+      CableOut(drainBuffer, physical);
     } else if (host::Addr32 destination = RingFirstCableDestination(song, physical)) {
-      InputRouteToObject(drainBuffer, destination);
+      RouteToObject(drainBuffer, destination);
     }
     ringDraining.store(false, std::memory_order_relaxed);
     delivered = true;
   }
-  if (delivered) SortNodesAfterInput();
+  // Handlers may have scheduled callbacks in front of the sorted list.
+  if (delivered) SortPlayNodes(nullptr);
 }
 
 bool InputRingDraining() { return ringDraining.load(std::memory_order_relaxed); }

@@ -91,13 +91,9 @@ uint8_t PoppedEventPort();
 int InputReaderResumes();
 
 // ---- Input callback thread ----
-// One received byte of the first input port, in arrival order: handed to
-// the observer (tests), then to that port's parser state (see
-// midi_input_parser.h, which also takes bytes of further ports).  No
-// allocation, no blocking.
-void MidiInByte(uint8_t byte);
-// Tests: receives every byte MidiInByte is given (null for none).  Called
-// on the input callback thread.
+// Tests: receives every byte `MidiInPortByte` (midi_input_parser.h) is
+// given, of any port, before the port's parser state (null for none).
+// Called on the input callback thread.
 using MidiInByteObserver = void (*)(uint8_t byte);
 MidiInByteObserver SetMidiInByteObserver(MidiInByteObserver observer);
 

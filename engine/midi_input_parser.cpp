@@ -175,11 +175,6 @@ InputEntry ParserFirstCell(const MidiInParserState& s, uint8_t status, uint16_t 
 
 }  // namespace
 
-void MidiInByte(uint8_t byte) {
-  if (MidiInByteObserver observer = parserByteObserver.load(std::memory_order_acquire)) observer(byte);
-  ParseMidiIn(byte, parserStates[0]);
-}
-
 MidiInByteObserver SetMidiInByteObserver(MidiInByteObserver observer) {
   return parserByteObserver.exchange(observer, std::memory_order_acq_rel);
 }
@@ -188,7 +183,10 @@ MidiInParserState& InputParserState(int port) {
   return parserStates[static_cast<size_t>(std::clamp(port, 0, kInputParserStates - 1))];
 }
 
-void MidiInPortByte(int port, uint8_t byte) { ParseMidiIn(byte, InputParserState(port)); }
+void MidiInPortByte(int port, uint8_t byte) {
+  if (MidiInByteObserver observer = parserByteObserver.load(std::memory_order_acquire)) observer(byte);
+  ParseMidiIn(byte, InputParserState(port));
+}
 
 void ParseMidiIn(uint8_t byte, MidiInParserState& state) {
   if (byte & 0x80) {

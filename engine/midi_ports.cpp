@@ -9,6 +9,7 @@
 #include <new>
 
 #include "engine/input_ring.h"
+#include "engine/midi_input_parser.h"
 #include "engine/midi_timer.h"
 #include "engine/sysex_headers.h"
 #include "host/kernel/profile.h"
@@ -107,6 +108,7 @@ void OpenInputs() {
   for (host::UINT id = 0; id < devices; ++id) {
     MidiInPort& record = inTable[kept];
     record = MidiInPort{};
+    record.index = kept;
     if (!ReadCaps(true, id, &record.caps)) continue;
     const char* name = NameOf(record.caps);
     record.interfaceFlags = InterfaceFlags(record.caps.wMid, record.caps.wPid, name);
@@ -353,7 +355,10 @@ bool OfferMidiOpenError(bool input, const char* deviceName, const char* function
 }
 
 void ShowMidiInError() {
-  if (!inputError.exchange(false, std::memory_order_acq_rel)) return;
+  // Both flags are taken, so neither is left raised for the next poll.
+  bool driverError = inputError.exchange(false, std::memory_order_acq_rel);
+  bool ringOverflow = TakeInputRingOverflow();
+  if (!driverError && !ringOverflow) return;
   if (inputErrorShown) return;
   inputErrorShown = true;
   Alert(1, kInputErrorAlert);
@@ -401,6 +406,10 @@ bool MidiInErrorPending() { return inputError.load(std::memory_order_acquire); }
 
 void MidiInProc(host::HMIDIIN in, host::UINT message, host::DWORD_PTR instance, host::DWORD_PTR param1,
                 host::DWORD_PTR) {
+  // The instance is the device's input record; its index selects the
+  // parser state, so each port keeps its own running status and SysEx.
+  const auto* record = reinterpret_cast<const MidiInPort*>(instance);
+  int port = record ? record->index : 0;
   switch (message) {
     case host::MIM_DATA:
     case host::MIM_MOREDATA: {
@@ -409,9 +418,9 @@ void MidiInProc(host::HMIDIIN in, host::UINT message, host::DWORD_PTR instance, 
       auto data2 = static_cast<uint8_t>(param1 >> 16);
       bool channel = status >= 0x80 && status < 0xF0;
       uint8_t kind = status & 0xF0;
-      MidiInByte(status);
-      if (channel || status == 0xF1 || status == 0xF2 || status == 0xF3) MidiInByte(data1);
-      if ((channel && kind != 0xC0 && kind != 0xD0) || status == 0xF2) MidiInByte(data2);
+      MidiInPortByte(port, status);
+      if (channel || status == 0xF1 || status == 0xF2 || status == 0xF3) MidiInPortByte(port, data1);
+      if ((channel && kind != 0xC0 && kind != 0xD0) || status == 0xF2) MidiInPortByte(port, data2);
       break;
     }
     case host::MIM_LONGDATA:
@@ -424,7 +433,7 @@ void MidiInProc(host::HMIDIIN in, host::UINT message, host::DWORD_PTR instance, 
         inputError.store(true, std::memory_order_release);
       } else {
         host::DWORD count = std::min(header->dwBytesRecorded, header->dwBufferLength);
-        for (host::DWORD i = 0; i < count; ++i) MidiInByte(static_cast<uint8_t>(header->lpData[i]));
+        for (host::DWORD i = 0; i < count; ++i) MidiInPortByte(port, static_cast<uint8_t>(header->lpData[i]));
       }
       RequeueInputBuffer(in, header);
       break;

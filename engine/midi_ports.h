@@ -44,6 +44,7 @@ struct MidiInPort {
   host::MIDIINCAPS caps;
   host::MIDIHDR headers[kInputHeaderCount];  // dwUser: the buffer's memory handle, 0 none
   uint32_t interfaceFlags = 0;
+  int index = 0;  // the record's place in the table: its parser state
 };
 
 // One open output device.
@@ -89,8 +90,9 @@ void StopMidiInput();
 // up" without an alert.
 bool OfferMidiOpenError(bool input, const char* deviceName, const char* function, host::MMRESULT code);
 
-// The idle poll's check: after an input error, "A MIDI In Error occured."
-// once per run.
+// The idle poll's check: after an input error (a driver error or an event
+// the full input ring dropped), "A MIDI In Error occured." once per run.
+// Both flags are taken.
 void ShowMidiInError();
 
 // The name of output port `port` into `buffer`: "No driver" for port 0 or
@@ -120,7 +122,7 @@ host::HMIDIOUT MidiOutputHandle(int port);
 bool MidiInErrorPending();
 
 // The input devices' callback: short messages and the bytes of long
-// buffers go to `MidiInByte` in order; a returned buffer is queued again
+// buffers go to `MidiInPortByte` of the device's record index in order; a returned buffer is queued again
 // unless input is stopping; driver errors set the input-error flag.  Input
 // callback thread.
 void MidiInProc(host::HMIDIIN in, host::UINT message, host::DWORD_PTR instance, host::DWORD_PTR param1,

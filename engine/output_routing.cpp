@@ -397,6 +397,7 @@ SentEvent LastSentEvent() {
 }
 
 void EnterSingleCellSysEx() { ++singleCell; }
+int SingleCellSysExDepth() { return singleCell; }
 void LeaveSingleCellSysEx() {
   if (singleCell > 0) --singleCell;
 }

@@ -89,6 +89,8 @@ SentEvent LastSentEvent();
 // once as its own long message (the thru path of the input).
 void EnterSingleCellSysEx();
 void LeaveSingleCellSysEx();
+// The nesting of single-cell mode (0: off).
+int SingleCellSysExDepth();
 
 // The sample player's latency in ticks at the song tempo: with `ask` the
 // sample player is asked again (a launch to it opens); 100 at start.

@@ -8,6 +8,7 @@
 #include "engine/event_player.h"
 #include "engine/output_routing.h"
 #include "engine/playback_neighbours.h"
+#include "engine/record_area.h"
 #include "engine/time_conversion.h"
 #include "host/mem/bytes.h"
 #include "host/mem/global_heap.h"
@@ -449,7 +450,7 @@ void RebuildPlayNodes(SongPtr song) {
   int32_t a = h.TransportPosition();
   uint8_t flags = EngineFlagsRef(song).load(std::memory_order_acquire);
   SetRoutingBudget(kRoutingBudget);
-  if ((flags & kLocateRecording) && h.Recording()) StartTakeAtLocate(PositionBeforeLocate());
+  if ((flags & kLocateRecording) && h.Recording()) NewTakeSequence(PositionBeforeLocate());
   if ((flags & kJustLocated) && !(flags & kLocateRecording)) FlushNoteOffs();
   BuildRootNodes(a);
   // After a locate the events at the new position are still to play; after

@@ -20,6 +20,7 @@ std::atomic<int32_t> cycleTarget{0};
 std::atomic<uint8_t> metaByte{0};
 std::atomic<int32_t> nextClock{0x960000};
 std::atomic<bool> sendPointerWhileRunning{false};
+std::atomic<bool> cycleJump{false};
 
 }  // namespace
 
@@ -51,7 +52,6 @@ void SongPositionOut(int32_t position) {
 
 int32_t NextClockPosition() { return nextClock.load(std::memory_order_relaxed); }
 void SetNextClockPosition(int32_t position) { nextClock.store(position, std::memory_order_relaxed); }
-void StartTakeAtLocate(int32_t) {}
 void StopTimeCode() {}
 
 void SetTimeCodeAnchor(int32_t position, int32_t frameTime, int32_t tempo) {
@@ -63,7 +63,9 @@ void SetExternalClockPosition(int32_t position) { externalClockPosition.store(po
 
 
 bool IsSoundCardPort(int) { return false; }
-bool CycleJumpEnabled() { return false; }
+bool CycleJumpEnabled() { return cycleJump.load(std::memory_order_relaxed); }
+void SetCycleJumpEnabled(bool on) { cycleJump.store(on, std::memory_order_relaxed); }
+void ClearCycleJumpOption() { cycleJump.store(false, std::memory_order_relaxed); }
 
 void RequestLocatorApply() { locatorApply.store(true, std::memory_order_release); }
 bool TakeLocatorApplyRequest() { return locatorApply.exchange(false, std::memory_order_acq_rel); }

@@ -2,8 +2,7 @@
 //
 // Each routine does the least its callers need, said at its line; the work
 // that owns it (chase, metronome and MIDI clock output, takes, the
-// time-code follower, sequencer input, the input ring, the transport's
-// locators, the sound-card names) replaces it.  Every routine here is
+// time-code follower, the transport's locators, the sound-card names) replaces it.  Every routine here is
 // called on the timer thread: none allocates, waits or shows an alert.
 #pragma once
 
@@ -28,8 +27,6 @@ void SongPositionOut(int32_t position);
 // The next MIDI clock position (0x960000 at start).
 int32_t NextClockPosition();
 void SetNextClockPosition(int32_t position);
-// Starts a new take at the position before a locate.  Does nothing yet.
-void StartTakeAtLocate(int32_t position);
 // The MIDI Time Code anchor: position, FrameTime and tempo of a tempo
 // event.  Kept for the time-code follower; nothing reads it yet.
 void SetTimeCodeAnchor(int32_t position, int32_t frameTime, int32_t tempo);
@@ -40,8 +37,13 @@ void StopTimeCode();
 // Whether an output port is the sound card's MIDI port: no sound card is
 // known yet, so never.
 bool IsSoundCardPort(int port);
-// The transport's cycle-jump option (never set yet).
+// The transport's cycle-jump option: while set, a cycle event of the
+// meta kind 0x81 jumps in internal sync.  Input reaching the Sequencer
+// Input clears it.  The transport sets it (entry point: nothing in the
+// transport sets it yet).  Any thread.
 bool CycleJumpEnabled();
+void SetCycleJumpEnabled(bool on);
+void ClearCycleJumpOption();
 // Asks the idle poll to apply the displayed locators (a flag it takes).
 void RequestLocatorApply();
 bool TakeLocatorApplyRequest();

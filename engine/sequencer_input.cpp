@@ -3,8 +3,10 @@
 #include <atomic>
 
 #include "engine/environment_object.h"
+#include "engine/event_player.h"
 #include "engine/input_ring.h"
-#include "engine/input_routing_services.h"
+#include "engine/play_nodes.h"
+#include "engine/playback_neighbours.h"
 #include "engine/record_area.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
@@ -47,7 +49,7 @@ host::Addr32 SeqInRecordInstrument(SongPtr song) {
 void SeqInFromPlayback(SongPtr song, host::Addr32 event) {
   EventCellRef c(event);
   SeqInNoteLastInput(c);
-  uint32_t time = InputEventTime();
+  uint32_t time = EventTime();
   if (RecordWindowRef(song).Contains(static_cast<int32_t>(time))) RecordEvent(event, static_cast<int32_t>(time));
   if (c.Status() == kStatusTempo) return;
   if (host::Addr32 instrument = SeqInRecordInstrument(song)) {

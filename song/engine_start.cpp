@@ -2,7 +2,11 @@
 
 #include "engine/engine_clock.h"
 #include "engine/engine_commands.h"
+#include "engine/engine_tick.h"
+#include "engine/midi_input_parser.h"
+#include "engine/midi_ports.h"
 #include "engine/midi_timer.h"
+#include "engine/output_routing.h"
 #include "engine/time_conversion.h"
 #include "engine/transport_operations.h"
 #include "host/mem/bytes.h"
@@ -22,17 +26,15 @@ namespace {
 constexpr uint32_t kPrefEngineByte = 342;
 constexpr uint32_t kPrefBackgroundOptions = 339;
 constexpr uint8_t kPrefReleasePortsInBackground = 0x04;
+// Engine byte bit 2: the reset command also resets the mixer.
+constexpr uint8_t kPrefResetSendsMixerReset = 0x04;
 constexpr int32_t kTempoRateLimit = 0xFFFFFF;
 
 bool started = false;
-bool portsOpen = false;
 int32_t tempoRateLimit = 0;
 
 }  // namespace
 
-void OpenMidiPortsForEngine() { portsOpen = true; }
-void CloseMidiPortsForEngine() { portsOpen = false; }
-bool MidiPortsOpenForEngine() { return portsOpen; }
 bool SequencerEngineStarted() { return started; }
 int32_t TempoRateLimit() { return tempoRateLimit; }
 
@@ -57,8 +59,13 @@ int InitSequencerEngine() {
     RecordSettings()[3 + 2 * k] = static_cast<uint8_t>(v >> 8);
   }
   SetSmpteFormat(1);
+  ResetInputCable();
+  SetResetSendsMixerReset((PrefByte(kPrefEngineByte) & kPrefResetSendsMixerReset) != 0);
   ApplyEngineOptions();
-  OpenMidiPortsForEngine();
+  // The play-node pool and the output routing exist before the timer that
+  // opening the ports starts runs its first tick.
+  StartEngineTick();
+  OpenMidiPorts();
   RegisterTransportScriptCommands();
   started = true;
   return 0;
@@ -72,7 +79,7 @@ void ReleaseEngine() {
     if (MidiTimerRunning()) WaitEngineIdle();
     Delay(2);
   }
-  CloseMidiPortsForEngine();
+  CloseMidiPorts();
 }
 
 void ShutdownSequencerEngine() {
@@ -85,9 +92,9 @@ void ReleaseOrReopenMidiPorts(bool release) {
   if (release) {
     BusyCursor();
     ReleaseEngine();
-  } else if (!portsOpen) {
+  } else if (!MidiPortsOpen()) {
     BusyCursor();
-    OpenMidiPortsForEngine();
+    OpenMidiPorts();
   }
   ArrowCursor();
 }

@@ -9,8 +9,10 @@
 namespace orvandel {
 
 // Once: the shared empty event list, the sequence template's score
-// setting, the record settings, the engine options, the MIDI ports.
-// Answers 0.
+// setting, the record settings, the frame format, the input cable back to
+// 1, the reset's mixer option from the Preferences engine byte (+342 bit
+// 2), the engine options, the play nodes and output routing, then the MIDI
+// ports (which start the timer chain).  Answers 0.
 int InitSequencerEngine();
 // The tempo-rate limit, the double-rate flag from the Preferences engine
 // byte (+342 bit 0) and the playing song's tempo again.
@@ -33,11 +35,5 @@ void AppActivationHook(bool deactivating);
 // The start-up's hook slot: 1 the program went to the background, 0 it
 // came to the front.
 void EngineActivationHook(int background);
-
-// ENTRY POINTS of the MIDI ports (the port work opens and closes the
-// devices and starts the multimedia timer): the open state only.
-void OpenMidiPortsForEngine();
-void CloseMidiPortsForEngine();
-bool MidiPortsOpenForEngine();
 
 }  // namespace orvandel

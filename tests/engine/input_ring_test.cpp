@@ -19,6 +19,7 @@ namespace orvandel {
 namespace {
 
 using testing::RingCell;
+using testing::InputRoutingCall;
 using testing::RoutingLog;
 using Kind = InputRoutingCall::Kind;
 
@@ -75,6 +76,11 @@ TEST_F(InputRingTest, APassedReaderResumesAtTheOldestEntry) {
 }
 
 TEST_F(InputRingTest, PopModesAndTheReadersAreIndependent) {
+  Ptr32 slot = AllocEnvironmentObject(0, -1, 64, 0);
+  ASSERT_NE(slot, 0u);
+  SongHeaderRef(song).SetRecordInputObject(host::Load32(slot));
+  SetRecordObjectNumber(64);
+  SetRoutingBudget(3);
   Feed(0, {0xF5, 4, 0x90, 0x3C, 0x64, 0x3D, 0x64, 0x3E, 0x64});
   host::Addr32 e = PopRecordEvent(0);
   ASSERT_NE(e, 0u);
@@ -87,7 +93,12 @@ TEST_F(InputRingTest, PopModesAndTheReadersAreIndependent) {
   EXPECT_EQ(PopRecordEvent(1), 0u) << "4711 consumed the rest";
   EXPECT_TRUE(InputRingHasEntries()) << "the engine reader has read nothing yet";
   DrainInputRing();
-  EXPECT_EQ(RoutingLog::Of(Kind::kBudget).size(), 3u) << "every entry renews the budget";
+  // Each entry is echoed to the record instrument with the budget renewed
+  // for it: every delivery finds the full budget less its own step, and a
+  // budget left low before the drain stops none of them.
+  std::vector<InputRoutingCall> plays = RoutingLog::Of(Kind::kPlay);
+  ASSERT_EQ(plays.size(), 3u) << "every entry renews the budget";
+  for (const InputRoutingCall& c : plays) EXPECT_EQ(c.budget, kRoutingBudget - 1) << std::hex << c.data;
 }
 
 TEST_F(InputRingTest, TheDrainWaitsWhileTheSongIsLocked) {
@@ -110,16 +121,18 @@ TEST_F(InputRingTest, WithAPhysicalInputTheDrainFollowsItsCables) {
   Feed({0x90, 0x3C, 0x64});                                // port byte 1: the first cable only
   WriteInputEntry(InputEntry{0x980090, 0x3D64, 0, kPhysicalInputSource});  // port byte 0: every cable
   DrainInputRing();
+  // Both reach the Sequencer Input object through the Physical Input's
+  // cable, each as a copy with its end cell, with a renewed budget.
   std::vector<InputRoutingCall> routes = RoutingLog::Of(Kind::kRoute);
-  ASSERT_EQ(routes.size(), 1u);
+  ASSERT_EQ(routes.size(), 2u);
   EXPECT_EQ(routes[0].object, sequencerInput);
   EXPECT_EQ(routes[0].data, 0x3C64);
   EXPECT_EQ(routes[0].nextWord, kInputEndWord);
-  std::vector<InputRoutingCall> cables = RoutingLog::Of(Kind::kCableOut);
-  ASSERT_EQ(cables.size(), 1u);
-  EXPECT_EQ(cables[0].object, physical);
-  EXPECT_EQ(cables[0].data, 0x3D64);
-  EXPECT_EQ(RoutingLog::Of(Kind::kSort).size(), 1u) << "the nodes are sorted once after the drain";
+  EXPECT_EQ(routes[1].object, sequencerInput);
+  EXPECT_EQ(routes[1].data, 0x3D64);
+  EXPECT_EQ(routes[1].nextWord, kInputEndWord);
+  EXPECT_EQ(routes[0].budget, routes[1].budget);
+  EXPECT_NE(physical, sequencerInput);
 }
 
 TEST_F(InputRingTest, ThePhysicalInputHandlerWritesOnlyOutsideTheDrain) {
@@ -132,8 +145,7 @@ TEST_F(InputRingTest, ThePhysicalInputHandlerWritesOnlyOutsideTheDrain) {
   // Physical Input: nothing is written again.
   static host::Addr32 back = 0;
   back = event;
-  SetInputRoutingObserver([](const InputRoutingCall& c) {
-    RoutingLog::Observe(c);
+  RoutingLog::AfterCall().store([](const InputRoutingCall& c) {
     if (c.kind == Kind::kPlay) PhysicalInputHandler(back, 0);
   });
   Ptr32 slot = AllocEnvironmentObject(0, -1, 64, 0);
@@ -159,7 +171,7 @@ TEST_F(InputRingTest, WritersAndReadersOnThreeThreads) {
   SongHeaderRef(song).SetRecordInputObject(host::Load32(slot));
   SetRecordObjectNumber(64);
   plays = 0;
-  SetInputRoutingObserver(CountPlays);
+  RoutingLog::AfterCall().store(CountPlays);
   constexpr int kNotes = 20000;
   constexpr int kRouted = 5000;
   std::atomic<bool> writersDone{false};

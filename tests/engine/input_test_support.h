@@ -1,21 +1,25 @@
-// A song, the MIDI input side at rest and the calls it makes into routing
-// recorded, for the tests of the input parser, the input ring, the
+// A song, the MIDI input side at rest and what reaches objects through the
+// real routing recorded, for the tests of the input parser, the input ring, the
 // sequencer input and the record area.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <mutex>
 #include <vector>
 
 #include "engine/engine_commands.h"
+#include "engine/engine_tick.h"
 #include "engine/environment_objects.h"
 #include "engine/external_sync.h"
 #include "engine/input_ring.h"
-#include "engine/input_routing_services.h"
 #include "engine/midi_input_parser.h"
+#include "engine/output_routing.h"
+#include "engine/play_nodes.h"
+#include "engine/playback_neighbours.h"
 #include "engine/record_area.h"
 #include "engine/sequencer_input.h"
 #include "song/event_cell.h"
@@ -36,7 +40,30 @@ inline std::ostream& operator<<(std::ostream& os, const RingCell& c) {
   return os << std::hex << "{" << c.word << ", " << c.data << ", port " << int{c.port} << "}" << std::dec;
 }
 
+// What reached an object through the real routing: the fixture puts its
+// own handler in place of the instrument handler (type 0, where the thru
+// and the released keys go through the input node) and of the Sequencer
+// Input object's handler (type 14, where the Physical Input's cables
+// lead), so nothing goes on to a port.
+struct InputRoutingCall {
+  enum class Kind : uint8_t { kPlay, kRoute };
+  Kind kind = Kind::kPlay;
+  uint32_t word = 0;  // the event's first cell
+  uint16_t data = 0;
+  uint32_t nextWord = 0;  // its second cell
+  uint16_t nextData = 0;
+  host::Addr32 object = 0;
+  int32_t objectNumber = 0;  // the input node's
+  uint32_t time = 0;         // the event time
+  bool singleCellSysEx = false;
+  int16_t budget = 0;  // the routing budget the delivery left
+};
+
+inline constexpr int kCapturedInstrumentType = 0;
+inline constexpr int kCapturedSequencerInputType = 14;
+
 struct RoutingLog {
+  using Hook = void (*)(const InputRoutingCall& call);
   static std::mutex& Mutex() {
     static std::mutex m;
     return m;
@@ -45,9 +72,35 @@ struct RoutingLog {
     static std::vector<InputRoutingCall> calls;
     return calls;
   }
-  static void Observe(const InputRoutingCall& call) {
-    std::lock_guard lock(Mutex());
-    Calls().push_back(call);
+  // Run after each call is logged, on the thread that routed (null none).
+  static std::atomic<Hook>& AfterCall() {
+    static std::atomic<Hook> hook{nullptr};
+    return hook;
+  }
+  static void Log(InputRoutingCall::Kind kind, host::Addr32 event, host::Addr32 object) {
+    InputRoutingCall call;
+    call.kind = kind;
+    if (event && host::InSpace(event, 2 * kEventCellSize)) {
+      EventCellRef c(event);
+      call.word = c.Word();
+      call.data = c.Data();
+      call.nextWord = c.Next().Word();
+      call.nextData = c.Next().Data();
+    }
+    call.object = object;
+    call.objectNumber = InputNode()->objectNumber;
+    call.time = EventTime();
+    call.singleCellSysEx = SingleCellSysExDepth() > 0;
+    call.budget = RoutingBudget();
+    {
+      std::lock_guard lock(Mutex());
+      Calls().push_back(call);
+    }
+    if (Hook hook = AfterCall().load()) hook(call);
+  }
+  static void Instrument(host::Addr32 event, host::Addr32 object) { Log(InputRoutingCall::Kind::kPlay, event, object); }
+  static void SequencerInput(host::Addr32 event, host::Addr32 object) {
+    Log(InputRoutingCall::Kind::kRoute, event, object);
   }
   // The calls of one kind, in order.
   static std::vector<InputRoutingCall> Of(InputRoutingCall::Kind kind) {
@@ -74,12 +127,19 @@ class InputFixture : public SongFixture {
     ResetRecordArea();
     ResetSyncEntryCalls();
     RoutingLog::Clear();
-    previous_ = SetInputRoutingObserver(&RoutingLog::Observe);
+    RoutingLog::AfterCall().store(nullptr);
+    StartEngineTick();
+    previousInstrument_ = SetObjectHandler(kCapturedInstrumentType, &RoutingLog::Instrument);
+    previousSequencerInput_ = SetObjectHandler(kCapturedSequencerInputType, &RoutingLog::SequencerInput);
+    ClearCycleJumpOption();
     SongHeaderRef(song).SetPosition(0x980000);
     SetPlayingSong(song);
   }
   void TearDown() override {
-    SetInputRoutingObserver(previous_);
+    SetObjectHandler(kCapturedInstrumentType, previousInstrument_);
+    SetObjectHandler(kCapturedSequencerInputType, previousSequencerInput_);
+    RoutingLog::AfterCall().store(nullptr);
+    SetEventTime(0);
     ResetInputRing();
     ResetInputParsers();
     ResetSequencerInput();
@@ -114,7 +174,8 @@ class InputFixture : public SongFixture {
     return out;
   }
 
-  InputRoutingObserver previous_ = nullptr;
+  ObjectHandler previousInstrument_ = nullptr;
+  ObjectHandler previousSequencerInput_ = nullptr;
 };
 
 }  // namespace orvandel::testing

@@ -124,7 +124,7 @@ TEST_F(MidiInputParserTest, ReleasingHeldKeysSendsNoteOffsThruAndClearsTheTable)
   testing::RoutingLog::Clear();
   ReleaseHeldKeys();
   std::vector<RingCell> offs;
-  for (const InputRoutingCall& c : testing::RoutingLog::Of(InputRoutingCall::Kind::kPlay)) {
+  for (const testing::InputRoutingCall& c : testing::RoutingLog::Of(testing::InputRoutingCall::Kind::kPlay)) {
     EXPECT_TRUE(c.singleCellSysEx);
     EXPECT_EQ(c.objectNumber, 64);
     offs.push_back(RingCell{c.word, c.data, 0});

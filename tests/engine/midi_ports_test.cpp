@@ -9,11 +9,13 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "engine/engine_tick.h"
 #include "engine/input_ring.h"
+#include "engine/midi_input_parser.h"
 #include "engine/midi_timer.h"
 #include "engine/sysex_headers.h"
 #include "host/mem/global_heap.h"
@@ -165,6 +167,9 @@ class OpenPortsTest : public host::mm_testing::MmTest {
     alertsSeen.clear();
     alertAnswers.clear();
     bytesIn.clear();
+    // Input earlier tests left in the ring (and its overflow flag, which
+    // the input-error poll takes) starts from empty.
+    ResetInputRing();
     SetMidiInByteObserver(RecordByte);
     host::ClearShellRecords();
   }
@@ -377,6 +382,62 @@ TEST_F(OpenPortsTest, InputErrorsAreShownOncePerRun) {
   ShowMidiInError();
   EXPECT_EQ(alertsSeen.size(), 1u) << "once per run";
   EXPECT_EQ(QueuedBuffers(*MidiInputRecord(0)), 3);
+}
+
+// An event the full input ring dropped is an input error too: the poll
+// shows the alert and takes the ring's flag with it.
+TEST_F(OpenPortsTest, AnOverflowOfTheInputRingIsShownAsAnInputError) {
+  Configure({"Keys"}, {});
+  OpenMidiPorts();
+  ResetInputRing();
+  int written = 0;
+  while (WriteInputEntry(InputEntry{0x960090, 0x3C64, 1, 0})) ++written;
+  EXPECT_EQ(written, kInputRingEntries);
+  ASSERT_TRUE(InputRingOverflowPending());
+  EXPECT_FALSE(MidiInErrorPending()) << "no driver error";
+  ShowMidiInError();
+  EXPECT_FALSE(InputRingOverflowPending()) << "the flag was taken";
+  ASSERT_EQ(alertsSeen.size(), 1u);
+  EXPECT_EQ(alertsSeen[0].lines, std::vector<std::string>{"A MIDI In Error occured."});
+  // A later overflow is taken without a second alert.
+  EXPECT_FALSE(WriteInputEntry(InputEntry{0x960090, 0x3C64, 1, 0}));
+  ShowMidiInError();
+  EXPECT_FALSE(InputRingOverflowPending());
+  EXPECT_EQ(alertsSeen.size(), 1u) << "once per run";
+  ResetInputRing();
+}
+
+// Each input device feeds a parser state of its own: a SysEx arriving in
+// pieces on one port stays whole while another port's note comes between
+// the pieces, and every entry carries the input it came from.
+TEST_F(OpenPortsTest, EachInputPortHasItsOwnParserState) {
+  Configure({"Keys", "Pads"}, {});
+  OpenMidiPorts();
+  ASSERT_EQ(MidiInputRecordCount(), 2);
+  ResetInputRing();
+  ResetInputParsers();
+  ASSERT_TRUE(host::InjectVirtualMidiInput(0, host::ClockMicros(), {0xF0, 0x43, 0x10, 0x4C}));
+  host::AdvanceVirtualClock(1'000);
+  ASSERT_TRUE(host::InjectVirtualMidiInput(1, host::ClockMicros(), {0x91, 0x3C, 0x64}));
+  host::AdvanceVirtualClock(1'000);
+  ASSERT_TRUE(host::InjectVirtualMidiInput(0, host::ClockMicros(), {0x00, 0x00, 0x7E, 0xF7}));
+  host::AdvanceVirtualClock(1'000);
+  EXPECT_EQ(InputParserState(1).runningStatus, 0x91);
+  EXPECT_EQ(InputParserState(0).runningStatus, 0) << "port 0 saw no channel message";
+  EXPECT_EQ(InputParserState(0).sysExStarted, 0) << "its SysEx was closed by its own end byte";
+  using Seen = std::pair<uint32_t, uint16_t>;
+  std::vector<Seen> seen;
+  while (host::Addr32 e = PopRecordEvent(1)) seen.emplace_back(host::Load32(e, 0), static_cast<uint16_t>(host::Load16(e, 4)));
+  // The note (status 0x91, stamped 0 without a song), then the SysEx: its
+  // first cell with the two bytes after F0, one continuation cell of the
+  // next four, and the end mark.
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], (Seen{0x91, 0x3C64}));
+  EXPECT_EQ(seen[1], (Seen{0xF0, 0x4310}));
+  EXPECT_EQ(seen[2].first & 0x80000000u, 0x80000000u) << "a continuation cell";
+  EXPECT_EQ(seen[2].first & 0x00FFFFFFu, 0x7E00004Cu & 0x00FFFFFFu);
+  ResetInputRing();
+  ResetInputParsers();
 }
 
 // The open-error alert's answers, for each kind of device.

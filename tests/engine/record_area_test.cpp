@@ -8,6 +8,7 @@
 #include <atomic>
 #include <thread>
 
+#include "engine/play_nodes.h"
 #include "song/edit_lock.h"
 #include "song/list_item.h"
 #include "song/sequence_header.h"
@@ -171,6 +172,38 @@ TEST_F(RecordAreaTest, PoolChangesUnderTheLockAndClaimsFromTheTick) {
   stop = true;
   timer.join();
   EXPECT_GT(claims.load(), 0);
+}
+
+// A locate while recording closes the pass so far as a take ending where
+// the song was before the locate; without the record flag no take is made.
+TEST_F(RecordAreaTest, ALocateWhileRecordingStartsANewTake) {
+  // The engine-flags bit the transport sets for a locate while recording.
+  constexpr uint8_t kLocateWhileRecording = 0x02;
+  for (uint8_t recording : {1, 0}) {
+    SCOPED_TRACE(int{recording});
+    ResetRecordArea();
+    SetRecordObjectNumber(kTakeInstrument);
+    SongHeaderRef h(song);
+    h.SetRecording(recording);
+    h.SetPosition(0x9C0000);
+    RecordNotes(2);
+    host::Addr32 pseq = PseqOf(song);
+    WriteBusyByte(song, kBusyValid);
+    EngineLocate(song, 0x960000);
+    h.SetEngineFlags(static_cast<uint8_t>(h.EngineFlags() | kLocateWhileRecording));
+    ASSERT_EQ(ReadBusyByte(song), 0);
+    RebuildPlayNodes(song);
+    if (recording) {
+      EXPECT_EQ(TakeCount(), 1);
+      EXPECT_EQ(SequenceRef(pseq).Length(), 0x9C0000) << "the take ends at the position before the locate";
+      EXPECT_NE(PseqOf(song), pseq) << "a new record sequence opened";
+    } else {
+      EXPECT_EQ(TakeCount(), 0);
+      EXPECT_EQ(PseqOf(song), pseq);
+    }
+    h.SetEngineFlags(0);
+    h.SetRecording(0);
+  }
 }
 
 }  // namespace

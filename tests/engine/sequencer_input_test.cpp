@@ -27,6 +27,7 @@ namespace orvandel {
 namespace {
 
 using testing::RingCell;
+using testing::InputRoutingCall;
 using testing::RoutingLog;
 using Kind = InputRoutingCall::Kind;
 
@@ -153,7 +154,8 @@ TEST_F(SequencerInputTest, EventsFromPlayingSequencesAreRecordedAtTheEventTimeUn
   EventCellRef(event).Set(0x960090, 0x3C64);
   EventCellRef(event).Next().Set(0xFFFF1080u, 0);  // its own length cell
   EventCellRef(event).Next(2).Set(kInputEndWord, 0);
-  SetInputEventTime(0x9900C0);
+  SetEventTime(0x9900C0);
+  SetCycleJumpEnabled(true);
   host::Addr32 before = SongHeaderRef(song).Recvec();
   SequencerInputHandler(event, 0);
   EXPECT_EQ(RecordedSince(before), (std::vector<RingCell>{{0x990090, 0x3C64, 0}, {0xFFFF1080u, 0, 0}}))
@@ -164,7 +166,7 @@ TEST_F(SequencerInputTest, EventsFromPlayingSequencesAreRecordedAtTheEventTimeUn
   EXPECT_EQ(played[0].objectNumber, kThruInstrument);
   EXPECT_EQ(played[0].time, 0x9900C0u);
   EXPECT_FALSE(played[0].singleCellSysEx);
-  EXPECT_EQ(RoutingLog::Of(Kind::kCycleJumpCleared).size(), 1u);
+  EXPECT_FALSE(CycleJumpEnabled()) << "input clears the transport's cycle-jump option";
   // A tempo event is recorded but not played.
   RoutingLog::Clear();
   EventCellRef(event).Set(0x960060, 0x1234);
@@ -176,14 +178,74 @@ TEST_F(SequencerInputTest, EventsFromPlayingSequencesAreRecordedAtTheEventTimeUn
   host::SpaceFree(event);
 }
 
+// Engine command 6 plays an event through the input node to an object at
+// the song position and records it there when the position lies in the
+// record window; code 12 and other node ids only play it.
+TEST_F(SequencerInputTest, CommandSixPlaysThroughTheInputNodeAndRecordsInsideTheWindow) {
+  host::Addr32 event = host::SpaceAlloc(12, true);
+  EventCellRef(event).Set(0x90, 0x4050);
+  EventCellRef(event).Next().Set(kInputEndWord, 0);
+  const RingCell note{kThruAt | 0x90, 0x4050, 0};
+  struct Case {
+    const char* name;
+    int code;
+    uint32_t node;
+    bool inside;
+    std::vector<RingCell> recorded;
+  };
+  const Case cases[] = {
+      {"inside the window", 6, kInputNodeId, true, {note, {kThruLength, 0, 0}}},
+      {"node id 0 is the input node too", 6, 0, true, {note, {kThruLength, 0, 0}}},
+      {"outside the window", 6, kInputNodeId, false, {}},
+      {"another node id", 6, 5, true, {}},
+      {"code 12 never records", 12, kInputNodeId, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RoutingLog::Clear();
+    Window(c.inside);
+    host::Addr32 before = SongHeaderRef(song).Recvec();
+    ASSERT_EQ(PostEngineRecord(c.code, event, kThruInstrument, c.node, 0), 0);
+    RunEngineCommands();
+    EXPECT_EQ(RecordedSince(before), c.recorded);
+    std::vector<InputRoutingCall> played = RoutingLog::Of(Kind::kPlay);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].object, instrument);
+    EXPECT_EQ(played[0].objectNumber, kThruInstrument);
+    EXPECT_EQ(played[0].time, kThruAt) << "at the song position";
+    EXPECT_EQ(played[0].data, 0x4050);
+    EXPECT_FALSE(played[0].singleCellSysEx);
+  }
+  host::SpaceFree(event);
+}
+
+// Engine command 7 sends a note-off thru for every key the input holds.
+TEST_F(SequencerInputTest, CommandSevenReleasesTheHeldKeys) {
+  Window(false);
+  Filter(0x0001);  // no thru of the notes themselves
+  Feed({0x92, 0x30, 0x64, 0x92, 0x34, 0x64});
+  DrainInputRing();
+  ASSERT_EQ(HeldNoteCount(), 2);
+  RoutingLog::Clear();
+  ASSERT_EQ(PostEngineCommand(7), 0);
+  RunEngineCommands();
+  std::vector<RingCell> offs;
+  for (const InputRoutingCall& c : RoutingLog::Of(Kind::kPlay)) {
+    EXPECT_EQ(c.object, instrument);
+    EXPECT_TRUE(c.singleCellSysEx);
+    offs.push_back(RingCell{c.word & 0xFF, c.data, 0});
+  }
+  EXPECT_EQ(offs, (std::vector<RingCell>{{0x82, 0x3000, 0}, {0x82, 0x3400, 0}}));
+  EXPECT_EQ(HeldNoteCount(), 0);
+}
+
 // A handler reached again while it runs (through a cable loop) returns at
 // once.
 TEST_F(SequencerInputTest, ANestedCallReturnsAtOnce) {
   Window(false);
   static int nested = 0;
   nested = 0;
-  SetInputRoutingObserver([](const InputRoutingCall& c) {
-    RoutingLog::Observe(c);
+  RoutingLog::AfterCall().store([](const InputRoutingCall& c) {
     if (c.kind == Kind::kPlay && nested++ < 3) SequencerInputHandler(InputScratch(InputScratchBuffer::kThru), 0);
   });
   Feed({0x90, 0x3C, 0x64});

@@ -1,7 +1,20 @@
 // Song activation, the default objects and the engine start.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "engine/environment_object.h"
+#include "engine/midi_input_parser.h"
+#include "engine/midi_ports.h"
+#include "engine/midi_timer.h"
+#include "engine/output_routing.h"
+#include "engine/play_nodes.h"
+#include "host/kernel/clock.h"
+#include "host/mm/mm_timer.h"
+#include "host/mm/virtual_midi.h"
 #include "song/default_objects.h"
 #include "song/engine_start.h"
 #include "song/song_activation.h"
@@ -12,12 +25,38 @@ namespace {
 
 class SongActivationTest : public SongFileFixture {
  protected:
+  // The engine start opens real ports: virtual ones, in virtual time (the
+  // timer chain fires only when a test advances the clock), with the port
+  // keys written into a home of the test's own.
+  void SetUp() override {
+    SongFileFixture::SetUp();
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvandel-start-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    home_ = pattern;
+    if (const char* old = getenv("ORVANDEL_HOME")) oldHome_ = old;
+    setenv("ORVANDEL_HOME", home_.c_str(), 1);
+    host::UseVirtualClock(1'000'000);
+    host::ResetMultimediaTimer();
+    ASSERT_TRUE(host::ConfigureVirtualMidi(host::MidiPortNames{{"In A"}, {"Out A", "Out B"}}));
+  }
   void TearDown() override {
     TopSong(0);
     ShutdownSequencerEngine();
     SetPrefByte(339, 0);
+    SetPrefByte(342, 0);
+    SetResetSendsMixerReset(false);
+    TakeMixerResetRequest();
+    host::ResetMultimediaTimer();
+    host::UseRealClock();
+    host::ConfigureVirtualMidi(host::MidiPortNames{{}, {"MIDI Out 1", "MIDI Out 2"}});
+    if (oldHome_) setenv("ORVANDEL_HOME", oldHome_->c_str(), 1);
+    else unsetenv("ORVANDEL_HOME");
+    std::error_code ec;
+    std::filesystem::remove_all(home_, ec);
     SongFileFixture::TearDown();
   }
+  std::string home_;
+  std::optional<std::string> oldHome_;
   std::string ObjectName(int32_t n) {
     EnvObjectRef o(GetEnvObject(n));
     return std::string(reinterpret_cast<const char*>(o.NameField()), strnlen(reinterpret_cast<const char*>(o.NameField()), 32));
@@ -104,10 +143,12 @@ TEST_F(SongActivationTest, TopSong) {
 
 TEST_F(SongActivationTest, PortsAreReleasedInTheBackgroundOnlyWhenAsked) {
   AppActivationHook(true);
-  EXPECT_FALSE(MidiPortsOpenForEngine()) << "nothing before the engine started";
+  EXPECT_FALSE(MidiPortsOpen()) << "nothing before the engine started";
   ASSERT_EQ(InitSequencerEngine(), 0);
   EXPECT_TRUE(SequencerEngineStarted());
-  EXPECT_TRUE(MidiPortsOpenForEngine());
+  EXPECT_TRUE(MidiPortsOpen());
+  EXPECT_EQ(MidiOutputRecordCount(), 2) << "the real devices are open";
+  EXPECT_TRUE(MidiTimerRunning());
   EXPECT_EQ(TempoRateLimit(), 0xFFFFFF);
   EXPECT_EQ(host::Load32(SharedEmptyList()), kEndMarker);
   struct Case {
@@ -121,14 +162,45 @@ TEST_F(SongActivationTest, PortsAreReleasedInTheBackgroundOnlyWhenAsked) {
     SetPrefByte(339, c.option);
     SongHeaderRef(song).SetPlaying(c.playing);
     AppActivationHook(true);
-    EXPECT_EQ(MidiPortsOpenForEngine(), c.openInBackground) << int{c.option} << " " << int{c.playing};
+    EXPECT_EQ(MidiPortsOpen(), c.openInBackground) << int{c.option} << " " << int{c.playing};
+    EXPECT_EQ(MidiOutputRecordCount(), c.openInBackground ? 2 : 0);
+    EXPECT_EQ(MidiTimerRunning(), c.openInBackground);
     AppActivationHook(false);
-    EXPECT_TRUE(MidiPortsOpenForEngine()) << "coming back reopens them";
+    EXPECT_TRUE(MidiPortsOpen()) << "coming back reopens them";
+    EXPECT_EQ(MidiOutputRecordCount(), 2);
   }
   SongHeaderRef(song).SetPlaying(0);
   ShutdownSequencerEngine();
   EXPECT_FALSE(SequencerEngineStarted());
-  EXPECT_FALSE(MidiPortsOpenForEngine());
+  EXPECT_FALSE(MidiPortsOpen());
+  EXPECT_EQ(MidiOutputRecordCount(), 0);
+  EXPECT_FALSE(MidiTimerRunning());
+}
+
+// What the start sets up for the engine besides the ports: the input cable
+// back to 1, the play-node pool, and the reset's mixer option taken from
+// the Preferences engine byte.
+TEST_F(SongActivationTest, TheStartPreparesInputNodesAndTheResetOption) {
+  struct Case {
+    uint8_t engineByte;
+    bool mixerReset;
+  };
+  for (Case c : {Case{0x04, true}, Case{0x00, false}, Case{0x03, false}, Case{0x05, true}}) {
+    SetPrefByte(342, c.engineByte);
+    InputParserState(0).cable.store(5);
+    InputParserState(9).cable.store(2);
+    ASSERT_EQ(InitSequencerEngine(), 0);
+    EXPECT_EQ(InputParserState(0).cable.load(), 1) << int{c.engineByte};
+    EXPECT_EQ(InputParserState(9).cable.load(), 1);
+    EXPECT_EQ(FreePlayNodeCount(), kPlayNodePoolSize) << "the pool exists before the timer runs";
+    EXPECT_EQ(ActivePlayNodeCount(), 0);
+    EXPECT_EQ(PrefByte(342) & 0x80, 0x80);
+    TakeMixerResetRequest();
+    SendResetMessages();
+    EXPECT_EQ(TakeMixerResetRequest(), c.mixerReset) << int{c.engineByte};
+    ShutdownSequencerEngine();
+    EXPECT_FALSE(MidiPortsOpen());
+  }
 }
 
 TEST_F(SongActivationTest, ObjectHelpers) {
