@@ -35,6 +35,7 @@
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
+#include "song/track_objects.h"
 #include "song/song_memory.h"
 #include "song/track_tables.h"
 
@@ -126,6 +127,9 @@ int Run(double seconds, unsigned busyThreads) {
       return 1;
     }
     LaunchRef(launch).SetInstrument(number);
+    // The track's own instrument too: a new song's tracks come with the
+    // default instruments, and Launches follow their track's.
+    SetTrackInstrument(root, t + 1, number);
   }
   CompileArrangement();
   SongHeaderRef(song).SetTempo(kTempo);
