@@ -10,8 +10,20 @@
 #include <cstdint>
 
 #include "host/mem/address_space.h"
+#include "host/mem/bytes.h"
 
 namespace orvandel {
+
+// The two definition bytes.
+class LaneDefinitionRef {
+ public:
+  explicit LaneDefinitionRef(host::Addr32 lane) : a_(lane) {}
+  uint8_t ChannelByte() const { return host::Load8(a_, 0); }
+  void SetChannelByte(uint8_t v) const { host::Store8(a_, 0, v); }
+
+ private:
+  host::Addr32 a_;
+};
 
 // The address of the two definition bytes of a sequence header shown in
 // an editor window; 0 yet (entry point).

@@ -259,4 +259,16 @@ class MappedPartRef {
   host::Addr32 a_;
 };
 
+// One cable of an object: a 4-byte entry behind the object's fixed part
+// whose first 16-bit field is the destination object number.
+inline constexpr uint32_t kCableBytes = 4;
+class EnvCableRef {
+ public:
+  explicit EnvCableRef(host::Addr32 cable) : a_(cable) {}
+  int16_t Destination() const { return host::LoadS16(a_, 0); }
+
+ private:
+  host::Addr32 a_;
+};
+
 }  // namespace orvandel

@@ -46,17 +46,6 @@ std::atomic<uint8_t> ringPoppedPort{0};
 // Two-cell buffers in the 32-bit space, one per user, made once.
 std::array<host::Addr32, kInputScratchBuffers> ringScratch{};
 
-// One cable of an object: a 4-byte entry whose first 16-bit field is the
-// destination object number.
-class RingCableRef {
- public:
-  explicit RingCableRef(host::Addr32 cable) : a_(cable) {}
-  int16_t Destination() const { return host::LoadS16(a_, 0); }
-
- private:
-  host::Addr32 a_;
-};
-
 uint64_t RingPack(const InputEntry& e) {
   return uint64_t{e.word} | uint64_t{e.data} << 32 | uint64_t{e.port} << 48 | uint64_t{e.source} << 56;
 }
@@ -96,8 +85,8 @@ host::Addr32 RingFirstCableDestination(SongPtr song, host::Addr32 object) {
   uint32_t size = o.Size();
   int32_t fixed = o.FixedSize();
   if (fixed < static_cast<int32_t>(kObjectTypePart) || !InSongBlock(song, object, size)) return 0;
-  for (uint32_t at = static_cast<uint32_t>(fixed); at + 4 <= size; at += 4) {
-    int16_t number = RingCableRef(object + at).Destination();
+  for (uint32_t at = static_cast<uint32_t>(fixed); at + kCableBytes <= size; at += kCableBytes) {
+    int16_t number = EnvCableRef(object + at).Destination();
     if (number < 0 || (number & 3)) continue;
     host::Addr32 destination = GetSongItem(song, kEnvObjectList, number);
     if (destination && InSongBlock(song, destination, kObjectTypePart)) return destination;

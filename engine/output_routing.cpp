@@ -241,8 +241,8 @@ void CableOut(host::Addr32 event, host::Addr32 object) {
   uint32_t size = o.Size();
   int32_t fixed = o.FixedSize();
   if (fixed < static_cast<int32_t>(kObjectTypePart) || !Readable(object, size)) return;
-  for (uint32_t at = static_cast<uint32_t>(fixed); at + 4 <= size; at += 4) {
-    int16_t number = host::LoadS16(object, at);
+  for (uint32_t at = static_cast<uint32_t>(fixed); at + kCableBytes <= size; at += kCableBytes) {
+    int16_t number = EnvCableRef(object + at).Destination();
     if (number < 0 || (number & 3)) continue;
     host::Addr32 destination = GetSongItem(song, kEnvObjectList, number);
     if (!destination || !InSongBlock(song, destination, kObjectTypePart)) continue;

@@ -63,7 +63,8 @@ inline constexpr uint32_t kEwParameterView = 100;   // i16
 inline constexpr uint32_t kEwTool = 102;            // byte
 inline constexpr uint32_t kEwViewWord = 104;        // u16: in-place view or kind filter
 inline constexpr uint32_t kEwViewBytes = 106;       // four bytes, view byte 1 .. 4
-inline constexpr uint32_t kEwObjectNumber = 126;    // i16
+inline constexpr uint32_t kEwTransportModes = 124;  // byte: the transport's modes in the low four bits
+inline constexpr uint32_t kEwObjectNumber = 126;    // i16; in a transport, bits 3-6 of its low byte are modes
 inline constexpr uint32_t kEwLeftButtonTool = 132;  // byte; the two bytes after it belong to the tools too
 inline constexpr uint32_t kEwRightButtonTool = 133; // byte
 inline constexpr uint32_t kEwPositionLineX = 148;   // i16
@@ -167,6 +168,12 @@ class EditorWindowRef {
   void SetViewWord(uint16_t v) const { host::Store16(a_, kEwViewWord, v); }
   int16_t ObjectNumber() const { return host::LoadS16(a_, kEwObjectNumber); }
   void SetObjectNumber(int16_t v) const { host::Store16(a_, kEwObjectNumber, static_cast<uint32_t>(v)); }
+  // What a transport's template does not keep of its window: the modes in
+  // the low four bits of byte 124 and bits 3-6 of byte 126.
+  void ClearTransportTemplateModes() const {
+    host::Store8(a_, kEwObjectNumber, static_cast<uint8_t>(host::Load8(a_, kEwObjectNumber) & ~0x78));
+    host::Store8(a_, kEwTransportModes, static_cast<uint8_t>(host::Load8(a_, kEwTransportModes) & 0xF0));
+  }
   int16_t PositionLineX() const { return host::LoadS16(a_, kEwPositionLineX); }
   void SetPositionLineX(int16_t v) const { host::Store16(a_, kEwPositionLineX, static_cast<uint32_t>(v)); }
   int16_t PositionLineY() const { return host::LoadS16(a_, kEwPositionLineY); }

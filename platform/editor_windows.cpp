@@ -698,10 +698,7 @@ void SaveWindowToTemplate(EditorWindowPtr window) {
       const int16_t oldW = t.Width(), oldH = t.Height();
       CopyWindowState(templateWindow, window);
       t.SetViewByte(2, static_cast<uint8_t>(t.ViewByte(2) & ~kView1FloatingRequest));
-      if (type == WT_TRANSPORT) {
-        host::Store8(templateWindow, 126, static_cast<uint8_t>(host::Load8(templateWindow, 126) & ~0x78));
-        host::Store8(templateWindow, 124, static_cast<uint8_t>(host::Load8(templateWindow, 124) & 0xF0));
-      }
+      if (type == WT_TRANSPORT) t.ClearTransportTemplateModes();
       if (!(w.FrameFlags() & kFrameRememberSize) || (type & kWindowTypeIndexMask) == 13) {
         t.SetWidth(oldW);
         t.SetHeight(oldH);

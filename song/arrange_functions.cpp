@@ -345,9 +345,10 @@ int SetHyperDrawChannel(int channel) {
     if (!header || header == NullObjectOf(CurrentSong())) continue;
     Ptr32 lane = LaneDefinition(header, CurrentEditorWindow());
     if (!lane) continue;
-    uint8_t byte = host::Load8(lane, 0);
+    LaneDefinitionRef definition(lane);
+    uint8_t byte = definition.ChannelByte();
     byte = channel >= 16 ? static_cast<uint8_t>(byte & ~0x1F) : static_cast<uint8_t>((byte & ~0x1F) | 0x10 | channel);
-    host::Store8(lane, 0, byte);
+    definition.SetChannelByte(byte);
   }
   PostChangeNotice(CN_SEQUENCE_CONTENT, CurrentEditorWindow(), shown, 11, 0, 0);
   return 0;
