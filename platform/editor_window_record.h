@@ -61,6 +61,7 @@ inline constexpr uint32_t kEwZoomV = 97;            // byte
 inline constexpr uint32_t kEwSequence = 98;         // i16: shown sequence number
 inline constexpr uint32_t kEwParameterView = 100;   // i16
 inline constexpr uint32_t kEwTool = 102;            // byte
+inline constexpr uint32_t kEwToolByte2 = 103;       // byte after the tool byte (1 in a floating event list)
 inline constexpr uint32_t kEwViewWord = 104;        // u16: in-place view or kind filter
 inline constexpr uint32_t kEwViewBytes = 106;       // four bytes, view byte 1 .. 4
 inline constexpr uint32_t kEwTransportModes = 124;  // byte: the transport's modes in the low four bits
@@ -160,6 +161,7 @@ class EditorWindowRef {
   void SetParameterView(int16_t v) const { host::Store16(a_, kEwParameterView, static_cast<uint32_t>(v)); }
   uint8_t Tool() const { return host::Load8(a_, kEwTool); }
   void SetTool(uint8_t v) const { host::Store8(a_, kEwTool, v); }
+  void SetToolByte2(uint8_t v) const { host::Store8(a_, kEwToolByte2, v); }
   uint8_t LeftButtonTool() const { return host::Load8(a_, kEwLeftButtonTool); }
   void SetLeftButtonTool(uint8_t v) const { host::Store8(a_, kEwLeftButtonTool, v); }
   uint8_t RightButtonTool() const { return host::Load8(a_, kEwRightButtonTool); }

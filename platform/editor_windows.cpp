@@ -201,9 +201,10 @@ WindowRecord* OpenFloatingEventList(EditorWindowPtr templateWindow, int32_t sequ
   t.SetViewByte(3, static_cast<uint8_t>(t.ViewByte(3) & ~0x40));
   t.SetViewByte(2, static_cast<uint8_t>(t.ViewByte(2) | kView1FloatingList));
   t.SetViewByte(4, 0x13);
-  host::Store8(templateWindow, 103, 1);
+  t.SetToolByte2(1);
   t.SetViewWord(0);
-  host::Store16(templateWindow, 132, 0);
+  t.SetLeftButtonTool(0);
+  t.SetRightButtonTool(0);
   t.SetTool(0);
   WindowRecord* record =
       CreateEditorWindow(templateWindow, nullptr, 1, t.BoxX(), t.BoxY(), 0x1F0800, sequence);

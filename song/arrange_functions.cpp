@@ -326,7 +326,7 @@ int SetHyperDrawKind(int kind) {
     Ptr32 header = GetSeqPtr(t.sequence);
     if (!header || header == NullObjectOf(CurrentSong())) continue;
     Ptr32 lane = LaneDefinition(header, CurrentEditorWindow());
-    if (lane) host::Store8(lane, 1, static_cast<uint8_t>(t.skip ? 0 : kind));
+    if (lane) LaneDefinitionRef(lane).SetKind(static_cast<uint8_t>(t.skip ? 0 : kind));
   }
   PostChangeNotice(CN_SEQUENCE_CONTENT, CurrentEditorWindow(), shown, 11, 0, 0);
   return 0;
