@@ -18,6 +18,7 @@
 #include "engine/midi_input_parser.h"
 #include "engine/midi_timer.h"
 #include "engine/sysex_headers.h"
+#include "host/mem/bytes.h"
 #include "host/mem/global_heap.h"
 #include "host/user/shell_records.h"
 #include "platform/alerts.h"
