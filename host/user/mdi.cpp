@@ -1,6 +1,7 @@
 #include "host/user/mdi.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/user/activation.h"
 #include "host/user/input.h"
@@ -496,6 +497,8 @@ HMENU MdiFrameMenu(HWND client) {
   return st ? st->frameMenu : 0;
 }
 
-void SetMdiMenuListener(MdiMenuListener listener) { wm::menuListener = listener; }
+MdiMenuListener SetMdiMenuListener(MdiMenuListener listener) {
+  return std::exchange(wm::menuListener, listener);
+}
 
 }  // namespace host

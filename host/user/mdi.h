@@ -42,6 +42,7 @@ UINT MdiFirstChildId(HWND client);
 HMENU MdiFrameMenu(HWND client);
 // Called with the client whenever its Window-menu entries or menus change.
 using MdiMenuListener = void (*)(HWND client);
-void SetMdiMenuListener(MdiMenuListener listener);
+// Answers the listener it replaces.
+MdiMenuListener SetMdiMenuListener(MdiMenuListener listener);
 
 }  // namespace host

@@ -519,9 +519,9 @@ void KillTimersOf(HWND hwnd) {
 
 void SetMessageLoopHook(MessageLoopHook hook) { loopHook.store(hook); }
 
-void SetIdleWaitHandler(IdleWaitHandler handler) {
+IdleWaitHandler SetIdleWaitHandler(IdleWaitHandler handler) {
   std::lock_guard lock(Q().mutex);
-  Q().idle = std::move(handler);
+  return std::exchange(Q().idle, std::move(handler));
 }
 
 IdleWaitHandler WaitForOtherThreadsHandler() {

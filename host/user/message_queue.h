@@ -46,7 +46,8 @@ BOOL KillTimer(HWND hwnd, UINT id);
 // (injected input, advanced the clock, posted a message); false ends the
 // wait with WM_QUIT.
 using IdleWaitHandler = std::function<bool()>;
-void SetIdleWaitHandler(IdleWaitHandler handler);
+// Answers the handler it replaces.
+IdleWaitHandler SetIdleWaitHandler(IdleWaitHandler handler);
 // A handler for a user-interface thread that does not drive the virtual
 // clock: it waits until another thread posts a message or moves the clock
 // so that a timer falls due.

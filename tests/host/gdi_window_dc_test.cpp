@@ -33,10 +33,13 @@ class WindowDcTest : public ::testing::Test {
     FakeWindows::visible = Region(RECT{10, 20, 60, 60});
     FakeWindows::visible.Subtract(RECT{30, 30, 40, 40});
     FakeWindows::calls = 0;
+    previous_ = GetWindowTargetProc();
     SetWindowTargetProc(&FakeWindows::Target);
     BumpWindowGeometryGeneration();
   }
-  void TearDown() override { SetWindowTargetProc(nullptr); }
+  // The window manager installs its routine once per process: give it back.
+  void TearDown() override { SetWindowTargetProc(previous_); }
+  WindowTargetProc previous_ = nullptr;
   uint32_t Px(int x, int y) { return FakeWindows::surface->At(x, y); }
 };
 

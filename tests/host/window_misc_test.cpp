@@ -79,7 +79,7 @@ TEST_F(WindowMiscTest, MdiSetMenuAndRefreshMenuKeepTheMenusAsData) {
   gClient2 = CreateWindowExA(0, kMdiClientClass, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 600, 380, frame, 1, 0,
                              ccs.addr());
   menuNotices.clear();
-  SetMdiMenuListener(&OnMenu);
+  MdiMenuListener menuBars = SetMdiMenuListener(&OnMenu);
   EXPECT_EQ(SendMessageA(gClient2, WM_MDISETMENU, 0x91000020u, 0x91000021u), 0);
   EXPECT_EQ(GetMenu(frame), 0x91000020u);
   EXPECT_EQ(MdiWindowMenu(gClient2), 0x91000021u);
@@ -89,7 +89,7 @@ TEST_F(WindowMiscTest, MdiSetMenuAndRefreshMenuKeepTheMenusAsData) {
   EXPECT_EQ(MdiWindowMenu(gClient2), 0x91000030u);
   EXPECT_EQ(SendMessageA(gClient2, WM_MDIREFRESHMENU, 0, 0), static_cast<LRESULT>(0x91000020u));
   EXPECT_EQ(menuNotices.size(), 3u);
-  SetMdiMenuListener(nullptr);
+  SetMdiMenuListener(menuBars);
   // The frame got a menu bar: its client area shrank by the menu height.
   RECT c;
   GetClientRect(frame, &c);

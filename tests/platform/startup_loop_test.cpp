@@ -6,6 +6,7 @@
 #include <memory>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "host/automation.h"
 #include "host/automation/script.h"
@@ -59,9 +60,12 @@ class StartupLoop : public ::testing::Test {
     std::string error;
     std::unique_ptr<host::automation::Script> script = host::automation::Script::Parse(text, &error);
     ASSERT_TRUE(script) << error;
+    // The script drives the loop in place of the automation, which gets its
+    // handler back afterwards.
+    host::IdleWaitHandler automation = host::SetIdleWaitHandler(nullptr);
     script->InstallAsIdleHandler();
     RunMessageLoop();
-    host::SetIdleWaitHandler(nullptr);
+    host::SetIdleWaitHandler(std::move(automation));
     EXPECT_TRUE(script->Finished());
   }
   // The frame and everything before it, as the start makes them.
