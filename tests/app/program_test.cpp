@@ -111,10 +111,15 @@ TEST_F(ProgramTest, ASignalEndsTheProgramWhileAnAlertWaits) {
   pid_t pid = StartInBackground(out, "'" + (dir_ / "Missing.ZSG").string() + "'");
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(WaitForService()) << ReadAll(out);
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  // The signal is sent once the alert is up (a loaded machine can take a
+  // while to get there).
+  const std::string alert = "alert [1][The system cannot find the file specified.";
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (ReadAll(out).find(alert) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(StopAndWait(pid), 0) << ReadAll(out);
   std::string log = ReadAll(out);
-  EXPECT_NE(log.find("alert [1][The system cannot find the file specified."), std::string::npos) << log;
+  EXPECT_NE(log.find(alert), std::string::npos) << log;
 }
 
 TEST_F(ProgramTest, TheScreenAfterStartShowsTheFrame) {
