@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "engine/engine_commands.h"
 #include "engine/engine_flags.h"
 #include "engine/full_panic.h"
 #include "engine/idle_poll_neighbours.h"

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/engine_alerts.h"
@@ -653,6 +655,45 @@ TEST_F(SequencerIdlePollTest, LostEventsTakeThePendingPassFirstAndResetOnlyAnInc
     ClearRecordArea();
   }
   ClearMasterpointerPool();
+}
+
+// ---- Other threads ----
+
+TEST_F(SequencerIdlePollTest, FlagsRaisedOnOtherThreadsWhileThePollRunsAreEachActedOnOnce) {
+  // Two raisers, each raising again only once the poll has taken its flag:
+  // every occurrence must be acted on exactly once, none lost to a raise
+  // that fell between the poll's read and its clear.
+  constexpr int kRaises = 200;
+  static std::atomic<int> inErrors{0};
+  inErrors = 0;
+  SetAlertObserver([](int button, const std::string& text) {
+    if (text == kMidiInErrorAlert) inErrors.fetch_add(1);
+    return button;
+  });
+  std::atomic<bool> stop{false};
+  std::thread timeCode([&] {
+    for (int i = 0; i < kRaises && !stop; ++i) {
+      RaiseTimeCodeStopped();
+      while (TimeCodeStoppedRaised() && !stop) std::this_thread::yield();
+    }
+  });
+  std::thread port([&] {
+    for (int i = 0; i < kRaises && !stop; ++i) {
+      int before = inErrors.load();
+      host::SetMidiErrorCode(host::kMidiErrorInput);
+      while (inErrors.load() == before && !stop) std::this_thread::yield();
+    }
+  });
+  for (int call = 0; call < 2'000'000; ++call) {
+    if (TransportHookCalls().punchOut == kRaises && inErrors.load() == kRaises) break;
+    SequencerIdlePoll();
+  }
+  stop = true;
+  timeCode.join();
+  port.join();
+  EXPECT_EQ(TransportHookCalls().punchOut, kRaises);
+  EXPECT_EQ(inErrors.load(), kRaises);
+  SetAlertObserver(&testing::AlertLog::Observe);
 }
 
 }  // namespace
