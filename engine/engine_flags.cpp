@@ -17,9 +17,9 @@ std::atomic<int32_t> dragPosition{0};
 std::atomic<bool> firstRecordedShown{false};
 std::atomic<bool> sendFailureAlert{true};
 
-constexpr uint8_t kMixerClean = 0;
-constexpr uint8_t kMixerMarked = 1;
-constexpr uint8_t kMixerSeen = 2;
+constexpr uint8_t kTrackMixerClean = 0;
+constexpr uint8_t kTrackMixerMarked = 1;
+constexpr uint8_t kTrackMixerSeen = 2;
 
 }  // namespace
 
@@ -50,15 +50,15 @@ bool ClearPendingSequenceContent(int32_t seen) {
   return pendingSequenceContent.compare_exchange_strong(seen, 0, std::memory_order_acq_rel);
 }
 
-void MarkTrackMixerStale() { trackMixerStale.store(kMixerMarked, std::memory_order_release); }
+void MarkTrackMixerStale() { trackMixerStale.store(kTrackMixerMarked, std::memory_order_release); }
 uint8_t TrackMixerStaleState() { return trackMixerStale.load(std::memory_order_acquire); }
 bool TakeTrackMixerStale() {
   // A mark the poll has seen once waits for one periodic pass; a mark made
   // again meanwhile starts that wait over.
-  uint8_t seen = kMixerSeen;
-  if (trackMixerStale.compare_exchange_strong(seen, kMixerClean, std::memory_order_acq_rel)) return true;
-  uint8_t marked = kMixerMarked;
-  trackMixerStale.compare_exchange_strong(marked, kMixerSeen, std::memory_order_acq_rel);
+  uint8_t seen = kTrackMixerSeen;
+  if (trackMixerStale.compare_exchange_strong(seen, kTrackMixerClean, std::memory_order_acq_rel)) return true;
+  uint8_t marked = kTrackMixerMarked;
+  trackMixerStale.compare_exchange_strong(marked, kTrackMixerSeen, std::memory_order_acq_rel);
   return false;
 }
 
@@ -81,7 +81,7 @@ void ResetEngineFlags() {
   rootInstrumentResend.store(false);
   engineSound.store(false);
   pendingSequenceContent.store(0);
-  trackMixerStale.store(kMixerClean);
+  trackMixerStale.store(kTrackMixerClean);
   dragPosition.store(0);
   firstRecordedShown.store(false);
   sendFailureAlert.store(true);

@@ -12,7 +12,7 @@
 namespace orvandel {
 namespace {
 
-constexpr int kChannels = 16;
+constexpr int kPanicChannels = 16;
 
 struct PanicState {
   int note = -1;
@@ -33,15 +33,15 @@ PanicState& Panic() {
 // the one posted after it.
 host::Addr32 PanicCells() {
   PanicState& s = Panic();
-  if (!s.cells) s.cells = host::GlobalAlloc(host::GPTR, kChannels * kFullPanicNotesPerStep * kEventCellSize);
+  if (!s.cells) s.cells = host::GlobalAlloc(host::GPTR, kPanicChannels * kFullPanicNotesPerStep * kEventCellSize);
   return s.cells;
 }
 
 void SendNoteOffs(int note, int slot) {
   host::Addr32 cells = PanicCells();
   if (!cells) return;
-  for (int channel = 0; channel < kChannels; ++channel) {
-    host::Addr32 cell = cells + static_cast<uint32_t>((slot * kChannels + channel) * kEventCellSize);
+  for (int channel = 0; channel < kPanicChannels; ++channel) {
+    host::Addr32 cell = cells + static_cast<uint32_t>((slot * kPanicChannels + channel) * kEventCellSize);
     EventCellRef(cell).Set(static_cast<uint32_t>(0x80 + channel), static_cast<uint16_t>((note << 8) | kFullPanicVelocity));
     PostEngineCommandPtr(9, cell);
     WaitEngineIdle();

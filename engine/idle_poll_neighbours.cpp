@@ -7,50 +7,50 @@
 
 namespace orvandel {
 namespace {
-IdlePollNeighbourCalls calls;
+IdlePollNeighbourCalls neighbourCalls;
 }  // namespace
 
 void StopRecording() {
   SongPtr song = CurrentSong();
   if (IsSong(song)) SongHeaderRef(song).SetRecording(0);
-  ++calls.stopRecording;
+  ++neighbourCalls.stopRecording;
 }
-void PrepareRecording() { ++calls.prepareRecording; }
-void RememberSyncMode() { ++calls.rememberSyncMode; }
+void PrepareRecording() { ++neighbourCalls.prepareRecording; }
+void RememberSyncMode() { ++neighbourCalls.rememberSyncMode; }
 
 void AssembleMtcTime() {
   SetMtcCycleWaiting(false);
-  ++calls.assembleMtcTime;
+  ++neighbourCalls.assembleMtcTime;
 }
 
-void AdoptTimeCodeFrameRate() { ++calls.adoptFrameRate; }
-void UpdateTrackMixerFlags() { ++calls.updateTrackMixer; }
-void AllowNextEventPreview() { ++calls.allowPreview; }
+void AdoptTimeCodeFrameRate() { ++neighbourCalls.adoptFrameRate; }
+void UpdateTrackMixerFlags() { ++neighbourCalls.updateTrackMixer; }
+void AllowNextEventPreview() { ++neighbourCalls.allowPreview; }
 
 void PlaySystemSound(int number) {
-  ++calls.systemSounds;
-  calls.lastSystemSound = number;
+  ++neighbourCalls.systemSounds;
+  neighbourCalls.lastSystemSound = number;
 }
 
 bool ProgramInBackground() { return false; }
-void OpenPreferencesWindow() { ++calls.openPreferences; }
+void OpenPreferencesWindow() { ++neighbourCalls.openPreferences; }
 
 int HandleKeyCommand(int key) {
-  ++calls.keyCommands;
-  calls.lastKey = key;
+  ++neighbourCalls.keyCommands;
+  neighbourCalls.lastKey = key;
   return -2;
 }
 
 bool KeyHandlingSuspended() { return false; }
 
 void OpenWindowForSelection(int templateIndex) {
-  ++calls.openWindow;
-  calls.lastTemplateIndex = templateIndex;
+  ++neighbourCalls.openWindow;
+  neighbourCalls.lastTemplateIndex = templateIndex;
 }
 
-void OpenKeyCommandsWindow() { ++calls.openKeyCommands; }
+void OpenKeyCommandsWindow() { ++neighbourCalls.openKeyCommands; }
 
-const IdlePollNeighbourCalls& IdlePollNeighbours() { return calls; }
-void ResetIdlePollNeighbours() { calls = IdlePollNeighbourCalls{}; }
+const IdlePollNeighbourCalls& IdlePollNeighbours() { return neighbourCalls; }
+void ResetIdlePollNeighbours() { neighbourCalls = IdlePollNeighbourCalls{}; }
 
 }  // namespace orvandel

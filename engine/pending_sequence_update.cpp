@@ -13,22 +13,22 @@
 namespace orvandel {
 namespace {
 
-constexpr uint8_t kObjectResortFlag = 0x40;
+constexpr uint8_t kObjectResortFlagBit = 0x40;
 
-struct PendingUpdate {
+struct PendingResortState {
   int32_t number = 0;
   int kind = kPendingInSequenceList;
   Ptr32 cursor = 0;
   bool running = false;
 };
 
-PendingUpdate& Pending() {
-  static PendingUpdate p;
+PendingResortState& PendingResort() {
+  static PendingResortState p;
   return p;
 }
 
 // Whether a list holds a tempo event (read within the list's extent).
-bool HoldsTempoEvent(Ptr32 first) {
+bool ResortHoldsTempoEvent(Ptr32 first) {
   if (!first) return false;
   CellSpan span = ListSpan(first);
   for (Ptr32 c = SkipContinuations(span, first); !IsListEnd(span, c); c = NextEvent(span, c)) {
@@ -40,19 +40,19 @@ bool HoldsTempoEvent(Ptr32 first) {
 }  // namespace
 
 void SetPendingSequenceUpdate(int32_t number, int kind, Ptr32 cursor) {
-  PendingUpdate& p = Pending();
+  PendingResortState& p = PendingResort();
   p.number = number;
   p.kind = kind;
   p.cursor = cursor;
 }
 
-int32_t PendingSequenceUpdate() { return Pending().number; }
-int PendingSequenceUpdateKind() { return Pending().kind; }
-Ptr32 PendingUpdateCursor() { return Pending().cursor; }
-bool SequenceResortRunning() { return Pending().running; }
+int32_t PendingSequenceUpdate() { return PendingResort().number; }
+int PendingSequenceUpdateKind() { return PendingResort().kind; }
+Ptr32 PendingUpdateCursor() { return PendingResort().cursor; }
+bool SequenceResortRunning() { return PendingResort().running; }
 
 void FlushPendingSequenceUpdate(bool announce) {
-  PendingUpdate& p = Pending();
+  PendingResortState& p = PendingResort();
   if (p.number == 0) return;
   SongPtr song = CurrentSong();
   if (!IsSong(song)) return;
@@ -61,7 +61,7 @@ void FlushPendingSequenceUpdate(bool announce) {
     list = kCycleList;
   } else if (p.kind == kPendingInObjectList) {
     Ptr32 object = GetSongItem(song, kEnvObjectList, p.number);
-    if (!object || !(EnvObjectRef(object).ObjectFlags() & kObjectResortFlag)) return;
+    if (!object || !(EnvObjectRef(object).ObjectFlags() & kObjectResortFlagBit)) return;
     list = kEnvObjectList;
   }
   int32_t number = p.number;
@@ -79,10 +79,10 @@ void FlushPendingSequenceUpdate(bool announce) {
   if (kind == kPendingInSequenceList && list == kSequenceList && IsFolder(number)) RefreshObjectsFromTracks(number);
   p.kind = kPendingInSequenceList;
   p.running = false;
-  if (announce && moved && HoldsTempoEvent(ListItemEvents(song, list, number)))
+  if (announce && moved && ResortHoldsTempoEvent(ListItemEvents(song, list, number)))
     PostCurWindowNotice(CN_TEMPO_LIST, number);
 }
 
-void ResetPendingSequenceUpdate() { Pending() = PendingUpdate{}; }
+void ResetPendingSequenceUpdate() { PendingResort() = PendingResortState{}; }
 
 }  // namespace orvandel

@@ -38,26 +38,26 @@
 namespace orvandel {
 namespace {
 
-constexpr char kRecordingMemoryAlert[] =
+constexpr char kPollRecordingMemoryAlert[] =
     "[3][Recording has been finished|because of available memory!|You may empty the trash or|close and reopen "
     "songs][OK]";
 
 // Preferences option byte: bit 5 keeps recording when time code stops.
-constexpr uint32_t kPrefTimeCodeOptions = 339;
-constexpr uint8_t kPrefKeepRecordingOnTimeCodeStop = 0x20;
+constexpr uint32_t kPollPrefTimeCodeOptions = 339;
+constexpr uint8_t kPollPrefKeepRecording = 0x20;
 // SongHeader +308 bit 1: the sync lock.
-constexpr uint8_t kSyncLock = 0x02;
-constexpr uint8_t kSyncModeClock = 1;
-constexpr uint8_t kSyncModeTimeCode = 8;
-constexpr uint8_t kSyncFollowsTimeCode = 0x18;  // bits 3 and 4
-constexpr int kEngineSound = 129;
-constexpr int kPoolLowEntries = 2;
-constexpr int32_t kBar1 = 0x960000;
-constexpr uint8_t kDragKindFromStart = 0x20;
+constexpr uint8_t kPollSyncLock = 0x02;
+constexpr uint8_t kPollSyncClock = 1;
+constexpr uint8_t kPollSyncTimeCode = 8;
+constexpr uint8_t kPollSyncFollowsTimeCode = 0x18;  // bits 3 and 4
+constexpr int kPollEngineSound = 129;
+constexpr int kPollPoolLowEntries = 2;
+constexpr int32_t kPollBar1 = 0x960000;
+constexpr uint8_t kPollDragFromStart = 0x20;
 
 // One activity display: what the engine last reported, the image the poll
 // shows from (cleared when its hold has passed) and the shown copy.
-struct Activity {
+struct ActivityRecord {
   ActivityCell source;
   ActivityCell image;
   ActivityCell shown;
@@ -66,20 +66,20 @@ struct Activity {
 
 struct PollState {
   int16_t phase = 1;
-  Activity received;
-  Activity sent;
+  ActivityRecord received;
+  ActivityRecord sent;
   uint16_t postedLocates = 0;
   uint32_t recordWord = 0;
 };
 
-PollState& State() {
+PollState& PollStateNow() {
   static PollState s;
   return s;
 }
 
-IdlePollObserver observer = nullptr;
+IdlePollObserver pollObserver = nullptr;
 
-bool MouseButtonDown() { return Input().buttons != 0; }
+bool PollMouseButtonDown() { return Input().buttons != 0; }
 
 // ---- 1. Drag display ----
 
@@ -89,7 +89,7 @@ bool ShowDragPosition(SongBlockRef block) {
   if (drag == 0) return false;
   SongHeaderRef display = block.Display();
   int64_t shown = static_cast<int64_t>(drag) & ~int64_t{0xFF};
-  if ((drag & 0xF0) == kDragKindFromStart) shown += kBar1 - int64_t{block.Header().StartOffset()};
+  if ((drag & 0xF0) == kPollDragFromStart) shown += kPollBar1 - int64_t{block.Header().StartOffset()};
   display.SetPosition(static_cast<int32_t>(shown));
   display.SetShownTime(static_cast<int32_t>(PositionToTime(display.Position())));
   PostSongNotice(CN_POSITION);
@@ -105,21 +105,21 @@ void EveryCall(SongBlockRef block) {
   RunPendingCompile();
   if (block.Header().Recording() && IsTopSongMemoryLow()) {
     StopRecording();
-    Alert(1, kRecordingMemoryAlert);
+    Alert(1, kPollRecordingMemoryAlert);
   }
 }
 
 // ---- 4. Full block ----
 
 void FullBlock(SongBlockRef block) {
-  State().phase = 5;
+  PollStateNow().phase = 5;
   ShowMidiInError();
   if (!ProgramInBackground()) ShowEngineAlerts();
   ReleaseIdleOffscreen();
-  if (TakeTimeCodeStopped() && !(PrefByte(kPrefTimeCodeOptions) & kPrefKeepRecordingOnTimeCodeStop)) PunchOut();
+  if (TakeTimeCodeStopped() && !(PrefByte(kPollPrefTimeCodeOptions) & kPollPrefKeepRecording)) PunchOut();
   SongHeaderRef h = block.Header();
   SongHeaderRef display = block.Display();
-  if (h.Recording() && MasterpointerPoolLow(kPoolLowEntries)) {
+  if (h.Recording() && MasterpointerPoolLow(kPollPoolLowEntries)) {
     StopRecording();
     PrepareRecording();
   }
@@ -167,10 +167,10 @@ void PlayState(SongBlockRef block) {
 
 void ThirdBlock(SongBlockRef block) {
   if (TakeRootInstrumentResend()) ResendRootInstruments();
-  if (TakeEngineSoundRequest()) PlaySystemSound(kEngineSound);
-  if (!MouseButtonDown()) AllowNextEventPreview();
+  if (TakeEngineSoundRequest()) PlaySystemSound(kPollEngineSound);
+  if (!PollMouseButtonDown()) AllowNextEventPreview();
   int32_t content = PendingSequenceContent();
-  if ((content > 0 || (content < 0 && !MouseButtonDown())) && ClearPendingSequenceContent(content))
+  if ((content > 0 || (content < 0 && !PollMouseButtonDown())) && ClearPendingSequenceContent(content))
     PostChangeNotice(CN_SEQUENCE_CONTENT, 0, content, 0, 0, 0);
   PlayState(block);
   SongHeaderRef h = block.Header();
@@ -184,37 +184,37 @@ void ThirdBlock(SongBlockRef block) {
 
 // ---- 7. The 4 block (every call) ----
 
-void Position(SongBlockRef block) {
+void PositionCheck(SongBlockRef block) {
   SongHeaderRef h = block.Header();
   SongHeaderRef display = block.Display();
   if (h.Position() == display.Position()) return;
   display.SetPosition(h.Position());
   display.SetShownTime(static_cast<int32_t>(PositionToTime(display.Position())));
-  if (h.SyncMode() != kSyncModeClock && !TemporaryTempoOverride()) {
+  if (h.SyncMode() != kPollSyncClock && !TemporaryTempoOverride()) {
     int32_t tempo = CurrentTempoEvent().tempo;
     if (tempo > 0) h.SetTempo(tempo);
   }
   uint16_t locates = LocateCounter();
-  PostSongNoticeValue(CN_POSITION, static_cast<uint16_t>(locates - State().postedLocates));
-  State().postedLocates = locates;
+  PostSongNoticeValue(CN_POSITION, static_cast<uint16_t>(locates - PollStateNow().postedLocates));
+  PollStateNow().postedLocates = locates;
   if (h.End() < h.Position() && h.Playing() && !h.Recording()) {
     // The song ran past its end: it stops, and the forced sync lock keeps
     // the stop from switching an external sync mode off.
     uint8_t flags = h.TransportFlags();
-    h.SetTransportFlags(static_cast<uint8_t>(flags | kSyncLock));
+    h.SetTransportFlags(static_cast<uint8_t>(flags | kPollSyncLock));
     StopSequencer(false);
-    h.SetTransportFlags(static_cast<uint8_t>((h.TransportFlags() & ~kSyncLock) | (flags & kSyncLock)));
+    h.SetTransportFlags(static_cast<uint8_t>((h.TransportFlags() & ~kPollSyncLock) | (flags & kPollSyncLock)));
   }
 }
 
 // The first event cell of the record area and its end, or {0, 0} when the
 // song's record sequence or recvec lie outside where they can be read.
-struct RecordSpan {
+struct PollRecordSpan {
   Ptr32 first = 0;
   Ptr32 end = 0;
 };
 
-RecordSpan RecordArea(SongBlockRef block) {
+PollRecordSpan PollRecordArea(SongBlockRef block) {
   SongPtr song = block.Address();
   Ptr32 pseq = block.Pseq();
   if (!InSongBlock(song, pseq, kEventCellSize)) return {};
@@ -232,14 +232,14 @@ void RecordAreaCheck(SongBlockRef block) {
   SongHeaderRef display = block.Display();
   uint32_t recvec = h.Recvec();
   if (recvec == display.Recvec()) return;
-  RecordSpan area = RecordArea(block);
-  uint32_t previous = State().recordWord;
+  PollRecordSpan area = PollRecordArea(block);
+  uint32_t previous = PollStateNow().recordWord;
   if (FirstRecordedShown() && area.first && area.end > area.first) {
     previous = EventCellRef(area.first).Word();
     SetFirstRecordedShown(false);
     StopLoopsAtRecordPosition();
     recvec = h.Recvec();
-    area = RecordArea(block);
+    area = PollRecordArea(block);
   }
   display.SetRecvec(recvec);
   uint32_t last = 0;
@@ -251,7 +251,7 @@ void RecordAreaCheck(SongBlockRef block) {
     previous = 0;
   }
   PostChangeNotice(CN_RECORD_AREA, 0, 0, 0, previous, last);
-  State().recordWord = last;
+  PollStateNow().recordWord = last;
   uint32_t blockEnd = h.BlockEnd();
   uint32_t free = blockEnd > recvec ? (blockEnd - recvec) / kEventCellSize : 0;
   h.SetFreeEventCells(free);
@@ -261,7 +261,7 @@ void RecordAreaCheck(SongBlockRef block) {
 bool SoundingNoteOn(ActivityCell c) { return (c.word & 0xF0) == 0x90 && (c.data & 0x7F) != 0; }
 
 // One activity display; answers whether it posted.
-bool ActivityCheck(Activity& a, ActivityCell now, bool post) {
+bool ActivityCheck(ActivityRecord& a, ActivityCell now, bool post) {
   uint32_t tick = TickCount();
   if (!(now == a.source)) {
     a.source = now;
@@ -281,14 +281,14 @@ bool ActivityCheck(Activity& a, ActivityCell now, bool post) {
 void FourthBlock(SongBlockRef block) {
   SongHeaderRef h = block.Header();
   SongHeaderRef display = block.Display();
-  if (h.SyncMode() == kSyncModeTimeCode && h.Playing() && MtcCycleWaiting()) AssembleMtcTime();
+  if (h.SyncMode() == kPollSyncTimeCode && h.Playing() && MtcCycleWaiting()) AssembleMtcTime();
   if (FullPanicRunning()) FullPanicStep();
   if (h.Tempo() != display.Tempo()) {
     display.SetTempo(h.Tempo());
     PostSongNoticeValue(CN_TEMPO, h.Tempo());
   }
-  Position(block);
-  if ((h.SyncMode() & kSyncFollowsTimeCode) && MtcTime() != display.ShownTime()) {
+  PositionCheck(block);
+  if ((h.SyncMode() & kPollSyncFollowsTimeCode) && MtcTime() != display.ShownTime()) {
     display.SetShownTime(MtcTime());
     PostSongNotice(CN_POSITION);
   }
@@ -300,8 +300,8 @@ void FourthBlock(SongBlockRef block) {
   }
   InputEventCell in = LastInputEvent();
   SentEvent out = LastSentEvent();
-  bool posted = ActivityCheck(State().received, ActivityCell{in.word, in.data}, true);
-  ActivityCheck(State().sent, ActivityCell{out.word, out.data}, !posted);
+  bool posted = ActivityCheck(PollStateNow().received, ActivityCell{in.word, in.data}, true);
+  ActivityCheck(PollStateNow().sent, ActivityCell{out.word, out.data}, !posted);
 }
 
 // The alerts may redistribute song memory, which moves song blocks: the
@@ -314,10 +314,10 @@ bool RefreshTop(SongBlockRef& block) {
   return true;
 }
 
-void Poll(SongBlockRef block) {
+void RunPoll(SongBlockRef block) {
   if (ShowDragPosition(block)) return;
   EveryCall(block);
-  PollState& s = State();
+  PollState& s = PollStateNow();
   --s.phase;
   if (s.phase < 0 || s.phase > 4) return;
   int16_t from = s.phase;
@@ -333,13 +333,13 @@ void Poll(SongBlockRef block) {
 }  // namespace
 
 IdlePollObserver SetIdlePollObserver(IdlePollObserver o) {
-  IdlePollObserver old = observer;
-  observer = o;
+  IdlePollObserver old = pollObserver;
+  pollObserver = o;
   return old;
 }
 
 void SequencerIdlePoll() {
-  if (observer) observer();
+  if (pollObserver) pollObserver();
   SongPtr top = ActiveSong();
   if (!IsSong(top)) {
     RunPendingCompile();
@@ -348,20 +348,20 @@ void SequencerIdlePoll() {
   }
   SongPtr saved = CurrentSong();
   SetCurrentSong(top);
-  Poll(SongBlockRef(top));
+  RunPoll(SongBlockRef(top));
   // A current song that was the top song follows it when its block moved.
   SetCurrentSong(saved == top ? ActiveSong() : saved);
 }
 
-int16_t PollPhase() { return State().phase; }
-void SetPollPhase(int16_t phase) { State().phase = phase; }
-ActivityCell ShownReceivedEvent() { return State().received.shown; }
-ActivityCell ShownSentEvent() { return State().sent.shown; }
-uint32_t LastRecordAreaWord() { return State().recordWord; }
+int16_t PollPhase() { return PollStateNow().phase; }
+void SetPollPhase(int16_t phase) { PollStateNow().phase = phase; }
+ActivityCell ShownReceivedEvent() { return PollStateNow().received.shown; }
+ActivityCell ShownSentEvent() { return PollStateNow().sent.shown; }
+uint32_t LastRecordAreaWord() { return PollStateNow().recordWord; }
 
 void ResetSequencerIdlePoll() {
-  State() = PollState{};
-  State().postedLocates = LocateCounter();
+  PollStateNow() = PollState{};
+  PollStateNow().postedLocates = LocateCounter();
 }
 
 }  // namespace orvandel

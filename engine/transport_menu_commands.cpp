@@ -13,15 +13,15 @@
 namespace orvandel {
 namespace {
 
-bool docChangedBeforeKey = false;
+bool docChangedBeforeKeyCommand = false;
 
-bool HaveSong() { return IsSong(CurrentSong()); }
+bool MenuSongExists() { return IsSong(CurrentSong()); }
 
-int32_t SongQuery() { return HaveSong() ? 1 : 0; }
+int32_t MenuSongQuery() { return MenuSongExists() ? 1 : 0; }
 
-bool IsQuery(uint32_t flags) { return (flags & (kMenuQueryEnabled | kMenuQueryChecked)) != 0; }
+bool IsMenuQuery(uint32_t flags) { return (flags & (kMenuQueryEnabled | kMenuQueryChecked)) != 0; }
 
-void Redraw(EditorWindowPtr window) {
+void RedrawEditorWindowOf(EditorWindowPtr window) {
   WindowRecord* record = RecordOfEditorWindow(window);
   if (record && record->window) host::InvalidateRect(record->window, nullptr, 1);
 }
@@ -48,7 +48,7 @@ int16_t DefaultParameterBoxWidth(int templateIndex) {
 int32_t ToggleParametersView(uint32_t flags) {
   EditorWindowRef w(CurrentEditorWindow());
   if (flags & kMenuQueryChecked) return w && w.ParameterView() >= kParameterBoxShownWidth ? 1 : 0;
-  if (flags & kMenuQueryEnabled) return SongQuery();
+  if (flags & kMenuQueryEnabled) return MenuSongQuery();
   if (!w) return 0;
   if (w.ParameterView() >= kParameterBoxShownWidth) {
     w.SetParameterView(0);
@@ -57,28 +57,28 @@ int32_t ToggleParametersView(uint32_t flags) {
     if (width == 0) return 0;
     w.SetParameterView(width);
   }
-  Redraw(w.Address());
+  RedrawEditorWindowOf(w.Address());
   return 0;
 }
 
 int32_t ToggleTransportView(uint32_t flags) {
   EditorWindowRef w(CurrentEditorWindow());
   if (flags & kMenuQueryChecked) return w && !(w.ViewByte(1) & kViewTransportHidden) ? 1 : 0;
-  if (flags & kMenuQueryEnabled) return SongQuery();
+  if (flags & kMenuQueryEnabled) return MenuSongQuery();
   if (!w) return 0;
   w.SetViewByte(1, static_cast<uint8_t>(w.ViewByte(1) ^ kViewTransportHidden));
-  Redraw(w.Address());
+  RedrawEditorWindowOf(w.Address());
   return 0;
 }
 
 int32_t OpenKeyCommandsCommand(uint32_t flags) {
-  if (IsQuery(flags)) return SongQuery();
+  if (IsMenuQuery(flags)) return MenuSongQuery();
   OpenKeyCommandsWindow();
   return 0;
 }
 
 int32_t OpenWindowCommand(uint32_t flags) {
-  if (IsQuery(flags)) return SongQuery();
+  if (IsMenuQuery(flags)) return MenuSongQuery();
   OpenWindowForSelection(static_cast<int>(flags & 0xFF));
   return 0;
 }
@@ -90,10 +90,10 @@ void KeyHook(int key, bool* handled) {
   if (HandleKeyCommand(key) != -2 && handled) *handled = true;
 }
 
-void SaveDocChangedFlag() { docChangedBeforeKey = DocChanged() != 0; }
+void SaveDocChangedFlag() { docChangedBeforeKeyCommand = DocChanged() != 0; }
 
 void TakeDocChangedForCommand() {
-  if (Input().eventKind == kEventKeyCommand && !docChangedBeforeKey) ClearDocChanged();
+  if (Input().eventKind == kEventKeyCommand && !docChangedBeforeKeyCommand) ClearDocChanged();
 }
 
 void NoOp() {}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -684,9 +685,13 @@ TEST_F(SequencerIdlePollTest, FlagsRaisedOnOtherThreadsWhileThePollRunsAreEachAc
       while (inErrors.load() == before && !stop) std::this_thread::yield();
     }
   });
-  for (int call = 0; call < 2'000'000; ++call) {
-    if (TransportHookCalls().punchOut == kRaises && inErrors.load() == kRaises) break;
+  // Bounded only so that a lost occurrence ends the test instead of
+  // hanging it; the raisers may be scheduled late on a busy machine.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!(TransportHookCalls().punchOut == kRaises && inErrors.load() == kRaises) &&
+         std::chrono::steady_clock::now() < deadline) {
     SequencerIdlePoll();
+    std::this_thread::yield();
   }
   stop = true;
   timeCode.join();
