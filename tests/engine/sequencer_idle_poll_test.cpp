@@ -494,7 +494,8 @@ TEST_F(SequencerIdlePollTest, TheRecordAreaNoticeNamesTheLastRecordedEventAndThe
 
   const uint32_t later = 0x9A0080;
   RecordCells({{later, 60 << 8 | 64}});
-  r = FindCode(PollOnce(), CN_RECORD_AREA);
+  std::vector<Rec> polled1 = PollOnce();
+  r = FindCode(polled1, CN_RECORD_AREA);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->first, sysex) << "the word noted last time";
   EXPECT_EQ(r->second, later);
@@ -503,7 +504,8 @@ TEST_F(SequencerIdlePollTest, TheRecordAreaNoticeNamesTheLastRecordedEventAndThe
   // The area emptied (a new pass): both words 0.
   ClearRecordArea();
   ASSERT_EQ(H().Recvec(), RecordAreaStart());
-  r = FindCode(PollOnce(), CN_RECORD_AREA);
+  std::vector<Rec> polled2 = PollOnce();
+  r = FindCode(polled2, CN_RECORD_AREA);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->first, 0u);
   EXPECT_EQ(r->second, 0u);
@@ -514,7 +516,8 @@ TEST_F(SequencerIdlePollTest, ARecvecOutsideTheSongIsNeverWalked) {
     SCOPED_TRACE(bad);
     uint32_t good = H().Recvec();
     H().SetRecvec(bad);
-    const Rec* r = FindCode(PollOnce(), CN_RECORD_AREA);
+    std::vector<Rec> polled3 = PollOnce();
+    const Rec* r = FindCode(polled3, CN_RECORD_AREA);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->second, 0u);
     EXPECT_EQ(D().Recvec(), bad);
