@@ -397,6 +397,27 @@ TEST_F(SequencerIdlePollTest, RecordingOnALowNumberPoolStartsANewPass) {
   ClearMasterpointerPool();
 }
 
+TEST_F(SequencerIdlePollTest, RecordingStopsWhenTheTopSongRunsLowOnMemory) {
+  const std::string kFinished =
+      "[3][Recording has been finished|because of available memory!|You may empty the trash or|close and reopen "
+      "songs][OK]";
+  uint32_t blockEnd = H().BlockEnd();
+  H().SetBlockEnd(H().Recvec() + 1000);  // less than 1792 bytes left
+  for (uint8_t recording : {0, 1}) {
+    SCOPED_TRACE(int{recording});
+    ResetIdlePollNeighbours();
+    alerts().clear();
+    H().SetRecording(recording);
+    SetPollPhase(5);  // any call: the check runs on every one
+    PollOnce();
+    EXPECT_EQ(IdlePollNeighbours().stopRecording, recording);
+    EXPECT_EQ(alerts(), recording ? std::vector<std::string>{kFinished} : std::vector<std::string>{});
+    PollOnce();
+    EXPECT_EQ(alerts().size(), recording ? 1u : 0u) << "recording has stopped: asked once";
+  }
+  H().SetBlockEnd(blockEnd);
+}
+
 // ---- Flags of the every-call steps and the 3 block ----
 
 TEST_F(SequencerIdlePollTest, TheTrackMixerIsUpdatedOnceAPassHasRunSinceItWasMarked) {
