@@ -103,6 +103,7 @@ void SetRecordHold(bool on) { recHold.store(on, std::memory_order_relaxed); }
 bool RecordHold() { return recHold.load(std::memory_order_relaxed); }
 int16_t TakeStatus() { return recTakeStatus.load(std::memory_order_acquire); }
 void SetTakeStatus(int16_t status) { recTakeStatus.store(status, std::memory_order_release); }
+int16_t TakeStatusAndClear() { return recTakeStatus.exchange(0, std::memory_order_acq_rel); }
 int16_t TakeCount() { return recTakeCount.load(std::memory_order_acquire); }
 void SetTakeCount(int16_t count) { recTakeCount.store(count, std::memory_order_release); }
 int16_t PendingTakes() { return recPendingTakes.load(std::memory_order_acquire); }

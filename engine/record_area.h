@@ -56,6 +56,9 @@ void SetRecordHold(bool hold);
 bool RecordHold();
 int16_t TakeStatus();
 void SetTakeStatus(int16_t status);
+// The take status, cleared in the same atomic step (the idle poll's read:
+// a status the engine sets again afterwards waits for the next poll).
+int16_t TakeStatusAndClear();
 // Takes made since recording was prepared, and since the idle poll last
 // took them.
 int16_t TakeCount();

@@ -55,7 +55,10 @@ inline constexpr uint32_t kSongEngineWords50 = 50;        // 8 x u32
 inline constexpr uint32_t kSongEngineState82 = 82;        // u32
 inline constexpr uint32_t kSongByte87 = 87;               // byte, 3
 inline constexpr uint32_t kSongEnginePointers = 90;       // 15 x u32
+inline constexpr uint32_t kSongEngineReport = 110;        // u32, a value the engine leaves for the idle poll (inside +90)
 inline constexpr uint32_t kSongRecordInputObject = 122;   // u32, refreshed with the engine copies
+inline constexpr uint32_t kSongShownTime = 130;           // i32, the time shown beside the position (inside +90)
+inline constexpr uint32_t kSongFreeEventCells = 146;      // u32, free event cells of the record area (inside +90)
 inline constexpr uint32_t kSongStateBytes150 = 150;       // 80 x byte
 inline constexpr uint32_t kSongPlaying = 230;             // byte
 inline constexpr uint32_t kSongRunning = 231;             // byte
@@ -188,6 +191,12 @@ class SongHeaderRef {
   void SetEngineState82(uint32_t v) const { host::Store32(a_, kSongEngineState82, v); }
   uint8_t Byte87() const { return host::Load8(a_, kSongByte87); }
   void SetByte87(uint8_t v) const { host::Store8(a_, kSongByte87, v); }
+  uint32_t EngineReport() const { return host::Load32(a_, kSongEngineReport); }
+  void SetEngineReport(uint32_t v) const { host::Store32(a_, kSongEngineReport, v); }
+  int32_t ShownTime() const { return host::LoadS32(a_, kSongShownTime); }
+  void SetShownTime(int32_t v) const { host::Store32(a_, kSongShownTime, static_cast<uint32_t>(v)); }
+  uint32_t FreeEventCells() const { return host::Load32(a_, kSongFreeEventCells); }
+  void SetFreeEventCells(uint32_t v) const { host::Store32(a_, kSongFreeEventCells, v); }
   uint32_t RecordInputObject() const { return host::Load32(a_, kSongRecordInputObject); }
   void SetRecordInputObject(uint32_t v) const { host::Store32(a_, kSongRecordInputObject, v); }
   uint8_t Playing() const { return host::Load8(a_, kSongPlaying); }

@@ -1,0 +1,56 @@
+#include "engine/idle_poll_neighbours.h"
+
+#include "engine/engine_flags.h"
+#include "song/song_block.h"
+#include "song/song_header.h"
+#include "song/song_pointers.h"
+
+namespace orvandel {
+namespace {
+IdlePollNeighbourCalls neighbourCalls;
+}  // namespace
+
+void StopRecording() {
+  SongPtr song = CurrentSong();
+  if (IsSong(song)) SongHeaderRef(song).SetRecording(0);
+  ++neighbourCalls.stopRecording;
+}
+void PrepareRecording() { ++neighbourCalls.prepareRecording; }
+void RememberSyncMode() { ++neighbourCalls.rememberSyncMode; }
+
+void AssembleMtcTime() {
+  SetMtcCycleWaiting(false);
+  ++neighbourCalls.assembleMtcTime;
+}
+
+void AdoptTimeCodeFrameRate() { ++neighbourCalls.adoptFrameRate; }
+void UpdateTrackMixerFlags() { ++neighbourCalls.updateTrackMixer; }
+void AllowNextEventPreview() { ++neighbourCalls.allowPreview; }
+
+void PlaySystemSound(int number) {
+  ++neighbourCalls.systemSounds;
+  neighbourCalls.lastSystemSound = number;
+}
+
+bool ProgramInBackground() { return false; }
+void OpenPreferencesWindow() { ++neighbourCalls.openPreferences; }
+
+int HandleKeyCommand(int key) {
+  ++neighbourCalls.keyCommands;
+  neighbourCalls.lastKey = key;
+  return -2;
+}
+
+bool KeyHandlingSuspended() { return false; }
+
+void OpenWindowForSelection(int templateIndex) {
+  ++neighbourCalls.openWindow;
+  neighbourCalls.lastTemplateIndex = templateIndex;
+}
+
+void OpenKeyCommandsWindow() { ++neighbourCalls.openKeyCommands; }
+
+const IdlePollNeighbourCalls& IdlePollNeighbours() { return neighbourCalls; }
+void ResetIdlePollNeighbours() { neighbourCalls = IdlePollNeighbourCalls{}; }
+
+}  // namespace orvandel

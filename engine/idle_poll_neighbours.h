@@ -1,0 +1,80 @@
+// ENTRY POINTS: the neighbours the sequencer idle poll, the engine alerts
+// and the transport's small commands call that are not built yet.
+//
+// Each does the least its callers need, said at its line, and counts its
+// calls for tests; the work that owns it (recording, the time-code
+// follower, the track mixer, the editors' preview, key commands, the
+// window commands, the preferences window) replaces it.  User-interface
+// thread only.
+#pragma once
+
+#include <cstdint>
+
+namespace orvandel {
+
+// Recording: ends the recording; clears the current song's recording
+// byte (+234) and counts.
+void StopRecording();
+// Recording: a new pass with a fresh free-number pool.  Counted.
+void PrepareRecording();
+
+// External sync: remembers the active sync mode (+244) of the current song
+// as the one to restore.  Counted.
+void RememberSyncMode();
+// Time code: assembles the waiting quarter-frame cycle into the follower's
+// time.  Clears the waiting flag (engine_flags) and counts.
+void AssembleMtcTime();
+// Time code: takes the frame rate the time code reports into the song.
+// Counted.
+void AdoptTimeCodeFrameRate();
+
+// Track mixer: brings its flags up to date.  Counted.
+void UpdateTrackMixerFlags();
+
+// Editors: the next event preview may sound.  Counted.
+void AllowNextEventPreview();
+
+// The system sound of a number.  Counted (nothing is heard yet).
+void PlaySystemSound(int number);
+
+// Whether the program is in the background: never yet (the frame's
+// activation state is not kept).
+bool ProgramInBackground();
+
+// The preferences window.  Counted.
+void OpenPreferencesWindow();
+
+// Key commands: runs the command of a key; -2 when the key has none (none
+// has yet).  Counted.
+int HandleKeyCommand(int key);
+// Whether key handling is suspended (a text field takes the keys): never
+// yet.
+bool KeyHandlingSuspended();
+
+// Window commands: opens the window type of a template index for the
+// selection.  Counted, with the last index.
+void OpenWindowForSelection(int templateIndex);
+// The key-commands window (window type 5).  Counted.
+void OpenKeyCommandsWindow();
+
+struct IdlePollNeighbourCalls {
+  int stopRecording = 0;
+  int prepareRecording = 0;
+  int rememberSyncMode = 0;
+  int assembleMtcTime = 0;
+  int adoptFrameRate = 0;
+  int updateTrackMixer = 0;
+  int allowPreview = 0;
+  int systemSounds = 0;
+  int lastSystemSound = 0;
+  int openPreferences = 0;
+  int keyCommands = 0;
+  int lastKey = 0;
+  int openWindow = 0;
+  int lastTemplateIndex = -1;
+  int openKeyCommands = 0;
+};
+const IdlePollNeighbourCalls& IdlePollNeighbours();
+void ResetIdlePollNeighbours();
+
+}  // namespace orvandel

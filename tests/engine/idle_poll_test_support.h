@@ -1,0 +1,91 @@
+// The idle poll's fixture pieces: every flag and count the poll reads put
+// back to rest, the notices one poll posted, and events handed to the
+// Sequencer Input as if they had been received.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/engine_commands.h"
+#include "engine/engine_flags.h"
+#include "engine/full_panic.h"
+#include "engine/idle_poll_neighbours.h"
+#include "engine/midi_ports.h"
+#include "engine/pending_sequence_update.h"
+#include "engine/play_nodes.h"
+#include "engine/playback_neighbours.h"
+#include "engine/record_area.h"
+#include "engine/sequencer_idle_poll.h"
+#include "engine/sequencer_input.h"
+#include "engine/transport_operations.h"
+#include "forms/change_queue.h"
+#include "forms/field_clicks.h"
+#include "host/mem/global_heap.h"
+#include "host/mm/midi_faults.h"
+#include "platform/mouse_input.h"
+#include "platform/preferences.h"
+#include "song/change_notices.h"
+#include "song/event_cell.h"
+#include "song/event_cells.h"
+#include "song/song_block.h"
+#include "song/song_header.h"
+#include "tests/forms/notice_test_support.h"
+
+namespace orvandel::testing {
+
+// Everything the poll reads from outside the song back to rest.
+inline void ResetIdlePollWorld() {
+  ResetSequencerIdlePoll();
+  ResetEngineFlags();
+  ResetIdlePollNeighbours();
+  ResetFullPanic();
+  ResetPendingSequenceUpdate();
+  ResetTransportForTesting();
+  ResetMidiPortWarnings();
+  host::TakeMidiSendFailure();
+  host::TakeMidiErrorCode();
+  TakeFolderNestingFlag();
+  TakeLocatorApplyRequest();
+  TakeEndPreviewRequest();
+  SetTakeStatus(0);
+  TakePendingTakes();
+  FieldClickActive() = false;
+  Input().buttons = 0;
+  Input().eventKind = 0;
+  Input().clickCount = 0;
+  SetPrefByte(339, 0);
+}
+
+// One poll with an empty fill buffer; answers the notices it posted.
+inline std::vector<Rec> PollOnce() {
+  SetFillIndex(0);
+  SequencerIdlePoll();
+  return Records(FillBuffer());
+}
+
+inline int CountCode(const std::vector<Rec>& records, NoticeCode code) {
+  int n = 0;
+  for (const Rec& r : records) n += r.code == code;
+  return n;
+}
+
+inline const Rec* FindCode(const std::vector<Rec>& records, NoticeCode code) {
+  for (const Rec& r : records) {
+    if (r.code == code) return &r;
+  }
+  return nullptr;
+}
+
+// Hands one event (a cell and the end marker behind it) to the Sequencer
+// Input as an event from playback would reach it: the last input event the
+// activity display reads.
+inline void ReceiveEvent(uint32_t word, uint16_t data) {
+  static host::Addr32 cells = host::GlobalAlloc(host::GPTR, 2 * kEventCellSize);
+  ASSERT_NE(cells, 0u);
+  EventCellRef(cells).Set(word, data);
+  EventCellRef(cells).Next().Set(kEndMarker, 0);
+  SequencerInputHandler(cells, 0);
+}
+
+}  // namespace orvandel::testing
