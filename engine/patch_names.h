@@ -50,7 +50,8 @@ bool XgBankSelectPair(int method, int index, uint8_t* msb, uint8_t* lsb);
 BankLabel GetPatchName(int method, int bank, int port, int32_t object);
 // The name table the last lookup chose.
 const PatchNameTable& CurrentNameTable();
-// Whether the last lookup was one of method 12 or 14.
+// Whether the last lookup went through the bank list of method 12 or 14
+// (a bank below 0 and the sound card's port clear it).
 bool PerformanceFlag();
 
 // The category of a bank index of method 12 or 14; null for other methods.
