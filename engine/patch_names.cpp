@@ -22,12 +22,12 @@ struct XgBank {
 // The bank indexes of the two methods: the pairs the bank-select expansion
 // sends for them.
 constexpr XgBank kXgBanks12[kXgBankCount12] = {
-    {0, 0},   {0, 1},   {0, 3},   {0, 6},   {0, 8},   {0, 12},  {0, 14},  {0, 16},  {0, 17},  {0, 18},  {0, 19},
-    {0, 20},  {0, 24},  {0, 25},  {0, 27},  {0, 28},  {0, 32},  {0, 33},  {0, 34},  {0, 35},  {0, 36},  {0, 37},
-    {0, 38},  {0, 39},  {0, 40},  {0, 41},  {0, 42},  {0, 43},  {0, 45},  {0, 64},  {0, 65},  {0, 66},  {0, 67},
-    {0, 68},  {0, 69},  {0, 70},  {0, 71},  {0, 72},  {0, 96},  {0, 97},  {0, 98},  {0, 99},  {0, 100}, {0, 101},
-    {64, 0},  {126, 0}, {127, 0}, {63, 0},  {63, 1},  {63, 2},  {63, 3},  {63, 4},  {63, 5},  {63, 6},  {63, 7},
-    {63, 8},  {63, 9},  {63, 10}, {63, 11}, {63, 12}, {63, 64}, {63, 65},
+    {0, 0},  {0, 1},   {0, 3},   {0, 6},   {0, 8},   {0, 12},  {0, 14},  {0, 16}, {0, 17}, {0, 18},  {0, 19},
+    {0, 20}, {0, 24},  {0, 25},  {0, 27},  {0, 28},  {0, 32},  {0, 33},  {0, 34}, {0, 35}, {0, 36},  {0, 37},
+    {0, 38}, {0, 39},  {0, 40},  {0, 41},  {0, 42},  {0, 43},  {0, 45},  {0, 64}, {0, 65}, {0, 66},  {0, 67},
+    {0, 68}, {0, 69},  {0, 70},  {0, 71},  {0, 72},  {0, 96},  {0, 97},  {0, 98}, {0, 99}, {0, 100}, {0, 101},
+    {64, 0}, {126, 0}, {127, 0}, {63, 0},  {63, 1},  {63, 2},  {63, 3},  {63, 4}, {63, 5}, {63, 6},  {63, 7},
+    {63, 8}, {63, 9},  {63, 10}, {63, 11}, {63, 12}, {63, 64}, {63, 65},
 };
 constexpr XgBank kXgBanks14[kXgBankCount14] = {
     {0, 0},   {0, 1},   {0, 3},   {0, 6},   {0, 8},   {0, 12},  {0, 14},  {0, 16},  {0, 17},  {0, 18},  {0, 19},
@@ -88,31 +88,41 @@ struct PerformanceGroup {
 };
 
 bool FindPerformanceGroup(int method, int lsb, PerformanceGroup* group) {
-  if (lsb >= 0 && lsb <= 3) *group = {&kCs1xPresetPerformances, &kCs1xPresetLayers, 0};
-  else if (lsb >= 4 && lsb <= 7) *group = {&kCs1xUserPerformances, &kCs1xUserLayers, 4};
-  else if (lsb >= 8 && lsb <= 11) *group = {&kCs1xAdditionalPerformances, &kCs1xAdditionalLayers, 8};
-  else if (lsb == 12) *group = {method == 12 ? &kCs1xDrumPerformances : &kCs2xDrumVoices, nullptr, 12};
-  else if (method == 14 && lsb >= 13 && lsb <= 16) *group = {&kCs2xPreset1Performances, &kCs2xPreset1Layers, 13};
-  else if (method == 14 && lsb >= 17 && lsb <= 20) *group = {&kCs2xPreset2Performances, &kCs2xPreset2Layers, 17};
-  else return false;
+  if (lsb >= 0 && lsb <= 3)
+    *group = {&kCs1xPresetPerformances, &kCs1xPresetLayers, 0};
+  else if (lsb >= 4 && lsb <= 7)
+    *group = {&kCs1xUserPerformances, &kCs1xUserLayers, 4};
+  else if (lsb >= 8 && lsb <= 11)
+    *group = {&kCs1xAdditionalPerformances, &kCs1xAdditionalLayers, 8};
+  else if (lsb == 12)
+    *group = {method == 12 ? &kCs1xDrumPerformances : &kCs2xDrumVoices, nullptr, 12};
+  else if (method == 14 && lsb >= 13 && lsb <= 16)
+    *group = {&kCs2xPreset1Performances, &kCs2xPreset1Layers, 13};
+  else if (method == 14 && lsb >= 17 && lsb <= 20)
+    *group = {&kCs2xPreset2Performances, &kCs2xPreset2Layers, 17};
+  else
+    return false;
   return true;
 }
 
 // The performance banks (MSB 63, LSB 64 and up) with their labels.
-bool FindPerformanceBank(int method, int lsb, const char** label, const PatchNameTable** table) {
-  if (method == 12) {
-    if (lsb == 64) *label = "PRS ", *table = &kCs1xPresetPerformances;
-    else if (lsb == 65) *label = "USR ", *table = &kCs1xUserPerformances;
-    else return false;
-    return true;
+struct PerformanceBank {
+  int method;
+  int lsb;
+  const char* label;
+  const PatchNameTable* table;
+};
+const PerformanceBank kPerformanceBanks[] = {
+    {12, 64, "PRS ", &kCs1xPresetPerformances},  {12, 65, "USR ", &kCs1xUserPerformances},
+    {14, 64, "PP1 ", &kCs2xPreset1Performances}, {14, 66, "PP2 ", &kCs2xPreset2Performances},
+    {14, 65, "UP1 ", &kCs2xUserPerformances},    {14, 67, "UP2 ", &kCs2xUserPerformances},
+};
+
+const PerformanceBank* FindPerformanceBank(int method, int lsb) {
+  for (const PerformanceBank& bank : kPerformanceBanks) {
+    if (bank.method == method && bank.lsb == lsb) return &bank;
   }
-  switch (lsb) {
-    case 64: *label = "PP1 ", *table = &kCs2xPreset1Performances; return true;
-    case 66: *label = "PP2 ", *table = &kCs2xPreset2Performances; return true;
-    case 65: *label = "UP1 ", *table = &kCs2xUserPerformances; return true;
-    case 67: *label = "UP2 ", *table = &kCs2xUserPerformances; return true;
-    default: return false;
-  }
+  return nullptr;
 }
 
 void XgBankLookup(int method, int bank, BankLabel& label) {
@@ -157,11 +167,9 @@ void XgBankLookup(int method, int bank, BankLabel& label) {
         }
         return;
       }
-      const char* text = nullptr;
-      const PatchNameTable* table = nullptr;
-      if (FindPerformanceBank(method, pair.lsb, &text, &table)) {
-        SetBankLabel(label, text);
-        currentNameTable = table;
+      if (const PerformanceBank* found = FindPerformanceBank(method, pair.lsb)) {
+        SetBankLabel(label, found->label);
+        currentNameTable = found->table;
       }
       return;
     }
@@ -171,16 +179,16 @@ void XgBankLookup(int method, int bank, BankLabel& label) {
 
 // The category names of the voice banks (MSB 0), 13 characters at most.
 constexpr const char* kVoiceCategories12[] = {
-    "normal",  "KSP",      "Stereo",   "Single",   "Slow",     "Fast Decay", "Double Attack", "Bright",
-    "Bright",  "Dark",     "Dark",     "Resonant", "Attack",   "Release",    "Rezo Sweep",    "Muted",
-    "Detune 1", "Detune 2", "Detune 3", "Octave 1", "Octave 2", "5th 1",      "5th 2",         "Bend",
-    "Tutti",   "Tutti",    "Tutti",    "Velo-Switch", "Velo-XFade", "other wave",
+    "normal",   "KSP",      "Stereo",   "Single",      "Slow",       "Fast Decay", "Double Attack", "Bright",
+    "Bright",   "Dark",     "Dark",     "Resonant",    "Attack",     "Release",    "Rezo Sweep",    "Muted",
+    "Detune 1", "Detune 2", "Detune 3", "Octave 1",    "Octave 2",   "5th 1",      "5th 2",         "Bend",
+    "Tutti",    "Tutti",    "Tutti",    "Velo-Switch", "Velo-XFade", "other wave",
 };
 constexpr const char* kVoiceCategories14[] = {
-    "normal",   "KSP",      "Stereo",   "Single",   "Slow",     "Fast Decay", "Double Attack", "Bright",
-    "Bright",   "Dark",     "Dark",     "Resonant", "Attack",   "Release",    "Sweep",         "Rezo Sweep",
-    "Muted",    "Detune 1", "Detune 2", "Detune 3", "Octave 1", "Octave 2",   "5th 1",         "5th 2",
-    "Bend",     "Tutti",    "Tutti",    "Tutti",    "Velo-Switch", "Velo-XFade", "Other Waves",
+    "normal", "KSP",      "Stereo",   "Single",   "Slow",        "Fast Decay", "Double Attack", "Bright",
+    "Bright", "Dark",     "Dark",     "Resonant", "Attack",      "Release",    "Sweep",         "Rezo Sweep",
+    "Muted",  "Detune 1", "Detune 2", "Detune 3", "Octave 1",    "Octave 2",   "5th 1",         "5th 2",
+    "Bend",   "Tutti",    "Tutti",    "Tutti",    "Velo-Switch", "Velo-XFade", "Other Waves",
 };
 constexpr int kCategoryChars = 13;
 

@@ -60,7 +60,9 @@ host::Addr32 CardBlock() {
   return soundCard.block;
 }
 
-uint32_t CardHandle() { return soundCard.block && soundCard.entry ? host::Load32(soundCard.block, kCardHandleWord) : 0; }
+uint32_t CardHandle() {
+  return soundCard.block && soundCard.entry ? host::Load32(soundCard.block, kCardHandleWord) : 0;
+}
 
 host::DWORD SendToCard(host::DWORD message, host::DWORD parameter1, host::DWORD parameter2) {
   return soundCard.entry(CardHandle(), message, parameter1, parameter2);
@@ -122,7 +124,8 @@ void PutNoCardPreset(char* entry) {
 // number down to 1; -1 when none is.
 int FindCardPort() {
   char wanted[kCardPortNameChars + 1] = {};
-  const char* field = reinterpret_cast<const char*>(host::HostPtr(soundCard.block + kCardDeviceRecord + host::kSfDevicePortName));
+  const char* field =
+      reinterpret_cast<const char*>(host::HostPtr(soundCard.block + kCardDeviceRecord + host::kSfDevicePortName));
   std::memcpy(wanted, field, strnlen(field, kCardPortNameChars));
   if (!wanted[0]) return -1;
   for (int port = OutputPortCount() - 1; port >= 1; --port) {
@@ -162,7 +165,8 @@ bool OpenSoundCardManager() {
     return false;
   }
   host::Store32(block, kCardCountWord, 0);
-  uint32_t count = SendToCard(host::kSfDeviceCount, block + kCardCountWord, 0) == 0 ? host::Load32(block, kCardCountWord) : 0;
+  uint32_t count =
+      SendToCard(host::kSfDeviceCount, block + kCardCountWord, 0) == 0 ? host::Load32(block, kCardCountWord) : 0;
   if (count > kCardMostDevices) count = kCardMostDevices;
   host::Addr32 record = block + kCardDeviceRecord;
   bool answered = false;

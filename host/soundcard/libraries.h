@@ -26,8 +26,8 @@ using FARPROC = void (*)();
 inline constexpr DWORD ERROR_PROC_NOT_FOUND = 127;
 
 struct LibraryExport {
-  WORD ordinal = 0;    // 0: exported by name only
-  std::string name;    // empty: exported by ordinal only
+  WORD ordinal = 0;  // 0: exported by name only
+  std::string name;  // empty: exported by ordinal only
   FARPROC entry = nullptr;
 };
 

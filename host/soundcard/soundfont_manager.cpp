@@ -112,8 +112,8 @@ void InstallSoundCard(SoundCardSetup setup) {
     card.counts.clear();
     card.open = false;
   }
-  RegisterLibrary(kSoundFontManagerLibrary,
-                  {LibraryExport{kSoundFontManagerOrdinal, "", reinterpret_cast<FARPROC>(&SoundFontManagerEntryPoint)}});
+  RegisterLibrary(kSoundFontManagerLibrary, {LibraryExport{kSoundFontManagerOrdinal, "",
+                                                           reinterpret_cast<FARPROC>(&SoundFontManagerEntryPoint)}});
 }
 
 void RemoveSoundCard() {

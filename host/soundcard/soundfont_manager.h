@@ -30,12 +30,12 @@ inline constexpr WORD kSoundFontManagerOrdinal = 2;
 using SoundFontManagerEntry = DWORD (*)(DWORD handle, DWORD message, DWORD parameter1, DWORD parameter2);
 
 // Messages.
-inline constexpr DWORD kSfOpen = 101;          // p1: address of the 32-bit handle to receive
-inline constexpr DWORD kSfClose = 102;         // the handle
-inline constexpr DWORD kSfDeviceCount = 104;   // p1: address of a 32-bit count
-inline constexpr DWORD kSfDeviceCaps = 106;    // p1: device index, p2: address of the device record
-inline constexpr DWORD kSfBankInfo = 306;      // p1: bank number, p2: address of an information record
-inline constexpr DWORD kSfPresetInfo = 307;    // p1: address of a selection record, p2: information record
+inline constexpr DWORD kSfOpen = 101;         // p1: address of the 32-bit handle to receive
+inline constexpr DWORD kSfClose = 102;        // the handle
+inline constexpr DWORD kSfDeviceCount = 104;  // p1: address of a 32-bit count
+inline constexpr DWORD kSfDeviceCaps = 106;   // p1: device index, p2: address of the device record
+inline constexpr DWORD kSfBankInfo = 306;     // p1: bank number, p2: address of an information record
+inline constexpr DWORD kSfPresetInfo = 307;   // p1: address of a selection record, p2: information record
 // Answers other than 0.
 inline constexpr DWORD kSfErrorHandle = 1;     // not the open handle
 inline constexpr DWORD kSfErrorParameter = 2;  // an address, length or record size out of bounds
@@ -66,8 +66,8 @@ struct SoundCardDevice {
 
 struct SoundFontBankSetup {
   int number = 0;
-  std::string name;                   // empty: the manager names no such bank
-  std::map<int, std::string> presets; // by preset number
+  std::string name;                    // empty: the manager names no such bank
+  std::map<int, std::string> presets;  // by preset number
 };
 
 struct SoundCardSetup {

@@ -42,8 +42,10 @@ class SoundCardNamesTest : public ::testing::Test {
     host::RemoveSoundCard();
     CloseMidiPorts();
     host::UseRealClock();
-    if (!oldHome_.empty()) setenv("ORVANDEL_HOME", oldHome_.c_str(), 1);
-    else unsetenv("ORVANDEL_HOME");
+    if (!oldHome_.empty())
+      setenv("ORVANDEL_HOME", oldHome_.c_str(), 1);
+    else
+      unsetenv("ORVANDEL_HOME");
     std::error_code ec;
     std::filesystem::remove_all(home_, ec);
   }
@@ -97,8 +99,10 @@ TEST_F(SoundCardNamesTest, TheCardsPortIsFoundByItsName) {
   const std::string name31 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234";
   const Case cases[] = {
       {"one device", {{"AWE MIDI Synth"}}, {"Synth A", "AWE MIDI Synth", "Synth C"}, 2},
-      {"the last device that answers", {{"Synth A"}, {"Synth C"}, {"AWE MIDI Synth", false}},
-       {"Synth A", "AWE MIDI Synth", "Synth C"}, 3},
+      {"the last device that answers",
+       {{"Synth A"}, {"Synth C"}, {"AWE MIDI Synth", false}},
+       {"Synth A", "AWE MIDI Synth", "Synth C"},
+       3},
       {"the highest port of the name", {{"Twin"}}, {"Twin", "Other", "Twin"}, 3},
       {"no port of that name", {{"Elsewhere"}}, {"Synth A", "Synth B"}, -1},
       {"no device answers", {{"Synth A", false}}, {"Synth A"}, -1},
@@ -176,7 +180,10 @@ TEST_F(SoundCardNamesTest, PresetNamesOfABank) {
     const char* entry;
   };
   const Case cases[] = {
-      {0, " Preset 0     "}, {3, " A Name Much L"}, {9, kNoPreset}, {127, " Preset 127   "},
+      {0, " Preset 0     "},
+      {3, " A Name Much L"},
+      {9, kNoPreset},
+      {127, " Preset 127   "},
   };
   for (const Case& c : cases) EXPECT_EQ(Entry(*presets, c.preset), c.entry) << c.preset;
 
@@ -206,7 +213,8 @@ TEST_F(SoundCardNamesTest, TenBanksAreCachedAndTheLeastRecentlyUsedGoes) {
   const Case cases[] = {{1, false}, {3, false}, {10, false}, {11, false}, {2, true}};
   for (const Case& c : cases) {
     int before = host::SoundCardMessageCount(host::kSfPresetInfo);
-    EXPECT_EQ(Entry(*SoundFontPresetNames(c.bank), 0), " Piano " + std::to_string(c.bank) + std::string(7 - std::to_string(c.bank).size(), ' '));
+    EXPECT_EQ(Entry(*SoundFontPresetNames(c.bank), 0),
+              " Piano " + std::to_string(c.bank) + std::string(7 - std::to_string(c.bank).size(), ' '));
     EXPECT_EQ(host::SoundCardMessageCount(host::kSfPresetInfo) - before, c.asked ? 128 : 0) << c.bank;
   }
 }
@@ -224,8 +232,8 @@ TEST_F(SoundCardNamesTest, TheLookupOnTheCardsPort) {
       {0, 2, 2, "Bank 2", " Organ        "},
       {12, 3, 2 | 0x80, "Bank 3", " Organ        "},  // the port's low 7 bits; the card's names for any method
       {0, 9, 2, "---", kNoPreset},
-      {0, 0, 2, "---", " E. Piano2    "},             // no preset table for bank 0: General MIDI
-      {0, 2, 1, "  2 ", " E. Piano2    "},             // another port
+      {0, 0, 2, "---", " E. Piano2    "},   // no preset table for bank 0: General MIDI
+      {0, 2, 1, "  2 ", " E. Piano2    "},  // another port
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

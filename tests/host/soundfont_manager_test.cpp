@@ -107,7 +107,8 @@ class SoundFontManagerTest : public ::testing::Test {
     InstallSoundCard(std::move(setup));
     module_ = LoadLibraryA(kSoundFontManagerLibrary);
     ASSERT_NE(module_, 0u);
-    entry_ = reinterpret_cast<SoundFontManagerEntry>(GetProcAddress(module_, MAKEINTRESOURCE(kSoundFontManagerOrdinal)));
+    entry_ =
+        reinterpret_cast<SoundFontManagerEntry>(GetProcAddress(module_, MAKEINTRESOURCE(kSoundFontManagerOrdinal)));
     ASSERT_NE(entry_, nullptr);
   }
   DWORD Open() {
@@ -185,9 +186,9 @@ TEST_F(SoundFontManagerTest, NamesAsLongAsTheirFieldsFillThemWithoutTerminator) 
     std::string written;
   };
   const Case cases[] = {
-      {8, 1, std::string(8, 'B')},       // cut to the buffer, no terminator
+      {8, 1, std::string(8, 'B')},  // cut to the buffer, no terminator
       {256, 1, std::string(256, 'B')},
-      {16, 2, std::string("\0", 1)},     // no such bank: an empty name
+      {16, 2, std::string("\0", 1)},  // no such bank: an empty name
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
@@ -207,7 +208,10 @@ TEST_F(SoundFontManagerTest, PresetsOfABank) {
     std::string name;
   };
   const Case cases[] = {
-      {3, 0, 0, "Piano"}, {3, 129, 0, "Last"}, {3, 1, kSfErrorNoPreset, ""}, {4, 0, kSfErrorNoPreset, ""},
+      {3, 0, 0, "Piano"},
+      {3, 129, 0, "Last"},
+      {3, 1, kSfErrorNoPreset, ""},
+      {4, 0, kSfErrorNoPreset, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.preset);

@@ -8,11 +8,12 @@
 // its port name; a bank count (at most 12), per bank its number, name and a
 // preset count (at most 8) with each preset's number and name; then the
 // banks asked, a byte each.
+#include "engine/sound_card_names.h"
+
 #include <cstring>
 #include <string>
 
 #include "engine/patch_names.h"
-#include "engine/sound_card_names.h"
 #include "fuzz_support.h"
 #include "host/soundcard/soundfont_manager.h"
 
