@@ -13,6 +13,7 @@
 #include "engine/input_ring.h"
 #include "engine/playback_neighbours.h"
 #include "engine/sequencer_input.h"
+#include "engine/sound_card_names.h"
 #include "engine/tempo_map.h"
 #include "engine/time_conversion.h"
 #include "song/event_cell.h"

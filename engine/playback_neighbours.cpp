@@ -62,7 +62,6 @@ void SetTimeCodeAnchor(int32_t position, int32_t frameTime, int32_t tempo) {
 void SetExternalClockPosition(int32_t position) { externalClockPosition.store(position, std::memory_order_relaxed); }
 
 
-bool IsSoundCardPort(int) { return false; }
 bool CycleJumpEnabled() { return cycleJump.load(std::memory_order_relaxed); }
 void SetCycleJumpEnabled(bool on) { cycleJump.store(on, std::memory_order_relaxed); }
 void ClearCycleJumpOption() { cycleJump.store(false, std::memory_order_relaxed); }

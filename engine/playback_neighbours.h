@@ -2,7 +2,7 @@
 //
 // Each routine does the least its callers need, said at its line; the work
 // that owns it (chase, metronome and MIDI clock output, takes, the
-// time-code follower, the transport's locators, the sound-card names) replaces it.  Every routine here is
+// time-code follower, the transport's locators) replaces it.  Every routine here is
 // called on the timer thread: none allocates, waits or shows an alert.
 #pragma once
 
@@ -34,9 +34,6 @@ void SetTimeCodeAnchor(int32_t position, int32_t frameTime, int32_t tempo);
 void SetExternalClockPosition(int32_t position);
 // Clears the time-code state and takes internal sync.  Does nothing yet.
 void StopTimeCode();
-// Whether an output port is the sound card's MIDI port: no sound card is
-// known yet, so never.
-bool IsSoundCardPort(int port);
 // The transport's cycle-jump option: while set, a cycle event of the
 // meta kind 0x81 jumps in internal sync.  Input reaching the Sequencer
 // Input clears it.  The transport sets it (entry point: nothing in the

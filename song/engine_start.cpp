@@ -7,6 +7,7 @@
 #include "engine/midi_ports.h"
 #include "engine/midi_timer.h"
 #include "engine/output_routing.h"
+#include "engine/sound_card_names.h"
 #include "engine/time_conversion.h"
 #include "engine/transport_operations.h"
 #include "host/mem/bytes.h"
@@ -66,6 +67,9 @@ int InitSequencerEngine() {
   // opening the ports starts runs its first tick.
   StartEngineTick();
   OpenMidiPorts();
+  // The card's port is found among the output ports by name, so the
+  // manager opens once they are.
+  OpenSoundCardManager();
   RegisterTransportScriptCommands();
   started = true;
   return 0;
@@ -84,6 +88,7 @@ void ReleaseEngine() {
 
 void ShutdownSequencerEngine() {
   if (!started) return;
+  CloseSoundCardManager();
   ReleaseEngine();
   started = false;
 }

@@ -12,7 +12,7 @@ namespace orvandel {
 // setting, the record settings, the frame format, the input cable back to
 // 1, the reset's mixer option from the Preferences engine byte (+342 bit
 // 2), the engine options, the play nodes and output routing, then the MIDI
-// ports (which start the timer chain).  Answers 0.
+// ports (which start the timer chain) and the sound-card manager.  Answers 0.
 int InitSequencerEngine();
 // The tempo-rate limit, the double-rate flag from the Preferences engine
 // byte (+342 bit 0) and the playing song's tempo again.
