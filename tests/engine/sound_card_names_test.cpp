@@ -19,7 +19,7 @@
 namespace orvandel {
 namespace {
 
-std::string Entry(const PatchNameTable& table, int program) { return std::string(table.Entry(program), 14); }
+std::string PresetEntry(const PatchNameTable& table, int program) { return std::string(table.Entry(program), 14); }
 
 constexpr const char* kNoPreset = " - - - - - -  ";
 
@@ -80,7 +80,7 @@ TEST_F(SoundCardNamesTest, WithoutTheCardEveryNameIsAPlaceholder) {
     EXPECT_STREQ(SoundFontBankName(bank), "---");
     const PatchNameTable* presets = SoundFontPresetNames(bank);
     ASSERT_NE(presets, nullptr);
-    for (int p = 0; p < kPatchNameCount; ++p) EXPECT_EQ(Entry(*presets, p), kNoPreset) << p;
+    for (int p = 0; p < kPatchNameCount; ++p) EXPECT_EQ(PresetEntry(*presets, p), kNoPreset) << p;
   }
   for (int bank : {0, -1, 64, 127}) EXPECT_STREQ(SoundFontBankName(bank), "---") << bank;
   EXPECT_EQ(SoundFontPresetNames(0), nullptr);
@@ -185,7 +185,7 @@ TEST_F(SoundCardNamesTest, PresetNamesOfABank) {
       {9, kNoPreset},
       {127, " Preset 127   "},
   };
-  for (const Case& c : cases) EXPECT_EQ(Entry(*presets, c.preset), c.entry) << c.preset;
+  for (const Case& c : cases) EXPECT_EQ(PresetEntry(*presets, c.preset), c.entry) << c.preset;
 
   const PatchNameTable* unnamed = SoundFontPresetNames(8);
   ASSERT_NE(unnamed, nullptr);
