@@ -156,7 +156,7 @@ void RememberRecordTrackLaunch(int32_t folder, int32_t track) {
   CellSpan span = ListSpan(first);
   for (Ptr32 c = SkipContinuations(span, first); !IsListEnd(span, c); c = NextEvent(span, c)) {
     LaunchRef launch = LaunchRef::IfLaunch(c);
-    if (!launch || CountEventCellsIn(span, c) < 4 || !IsCellSelected(c) || launch.Track() != track) continue;
+    if (!launch || CountEventCellsIn(span, c) < 3 || !IsCellSelected(c) || launch.Track() != track) continue;
     Ptr32 header = GetSeqPtr(launch.Sequence());
     if (!header || header == NullObjectOf(Song())) continue;
     SequenceRef seq(header);
@@ -297,6 +297,10 @@ void SelectThruObject(int32_t object) {
   if (!none) {
     uint8_t shown[6];
     std::memcpy(shown, RecordSettings().data() + kShownThruParameters, sizeof shown);
+    // A parameter record always has bit 7 of its dynamics byte set (the
+    // continuation bit of a Launch's fourth cell); settings without one
+    // are neutral.
+    if (!(shown[3] & 0x80)) std::memcpy(shown, kNeutralParameters, sizeof shown);
     if (address && EnvObjectRef(address).NoTranspose()) shown[1] = 0;
     if (std::memcmp(shown, s.thruParameters, sizeof shown) != 0) {
       if (!locked) ThruOffNow();
@@ -369,6 +373,7 @@ void PlaceTake(int32_t take, int32_t folder, int32_t track, int muted, int desel
   }
   LaunchRef l(launch);
   for (uint32_t k = 0; k < 6; ++k) l.SetParameter(k, R().thruParameters[k]);
+  l.SetDynamics(static_cast<uint8_t>(l.Dynamics() | 0x80));
   if (muted) l.SetMute(static_cast<uint8_t>(l.Mute() | 0x01));
   if (SequenceRef(GetSeqPtr(take)).PlayFlags67() & 0x02) l.SetFlags(static_cast<uint8_t>(l.Flags() | 0x02));
   uint32_t at = launch - ItemEventList(kSequenceList, folder);
@@ -415,9 +420,8 @@ int16_t TakeRecording(int muted) {
   CropSeqsToBorders(folder);
   uperiodic();
   if (ParameterBoxHasLaunchParameters(folder)) NormalizeSequence(folder);
-  SetPackTrackFilter(recordTrack);
+  // Only the record track's Launches are packed (with `needTwo`).
   int32_t packed = PackLaunches(kSequenceList, folder, true, false, true);
-  SetPackTrackFilter(0);
   if (packed >= 0) lastLaunchSequence = packed;
   RefreshObjectsFromTracks(folder);
   SyncPlayTables();

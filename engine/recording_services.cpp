@@ -35,7 +35,7 @@ int32_t ListDeleteCommand(int32_t sequence, uint16_t windowType, int flags) {
     int32_t offset = SongHeaderRef(song).StartOffset();
     for (Ptr32 c = SkipContinuations(span, first); !IsListEnd(span, c); c = NextEvent(span, c)) {
       LaunchRef launch = LaunchRef::IfLaunch(c);
-      if (!launch || !IsCellSelected(c) || CountEventCellsIn(span, c) < 4) continue;
+      if (!launch || !IsCellSelected(c) || CountEventCellsIn(span, c) < 3) continue;
       if (position < 0) position = start + PositionOfWord(CellWord(c)) + kPositionBar1 - offset;
       Ptr32 played_header = GetSeqPtr(launch.Sequence());
       if (played_header && played_header != NullObjectOf(song) && !(SequenceRef(played_header).Flags() & kSeqFlagFolder))

@@ -2,9 +2,10 @@
 // notices on the user-interface thread; `uperiodic` runs it on every pass.
 //
 // ENTRY POINT.  The engine's idle-poll work replaces this file.  What is
-// here is the least the song side needs: every call runs a pending
-// arrangement compile; the regular pass writes the pending interim notice
-// in its final form unless a field click is being handled.
+// here is the least the song side needs: every call places the takes the
+// engine made since the last call and runs a pending arrangement compile;
+// the regular pass writes the pending interim notice in its final form
+// unless a field click is being handled.
 #pragma once
 
 #include <cstdint>
