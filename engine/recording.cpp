@@ -309,18 +309,20 @@ void SelectThruObject(int32_t object) {
   }
   s.thruObject = object;
   SetRecordObjectNumber(object);
-  if (Header().RecordInputObject() != address || CurrentInstrumentNumber() != object) {
-    if (!locked) ThruOffNow();
-    // The engine reads +122 only inside the song: stored while it is kept
-    // out, through the engine copies the current instrument gives.
+  bool moved = Header().RecordInputObject() != address || CurrentInstrumentNumber() != object;
+  if (moved && !locked) ThruOffNow();
+  // The engine reads +122 and the input filter (+302, +303) only inside the
+  // song: they are stored while it is kept out.
+  dirty();
+  if (moved) {
+    // +122 comes from the current instrument with the engine copies.
     SetCurrentInstrumentNumber(object);
-    dirty();
     RefreshEngineCopies(song);
-    EndSongEditQuiet();
   }
   ThruHeaderRef thru(song);
   uint8_t high = thru.FilterHigh();
   thru.SetFilterHigh(static_cast<uint8_t>(object == thru.ComparedObject() ? high | 1 : high & ~1));
+  EndSongEditQuiet();
 }
 
 // ---- Takes ----
@@ -410,7 +412,7 @@ int16_t TakeRecording(int muted) {
     if (Ptr32 launch = LastPlacedLaunch(); launch && LaunchRef::IfLaunch(launch))
       lastLaunchSequence = LaunchRef(launch).Sequence();
   }
-  if (MasterpointerPoolLow(kPoolLowMark)) RefillPoolLocked();
+  if (UnderLock([] { return MasterpointerPoolLow(kPoolLowMark); })) RefillPoolLocked();
   if (count == 0) {
     if ((h.RecordOptions() & kAnnounceEmptyPasses) && h.RecordRestart()) PostChangeNotice(CN_EVENTS, 0, folder, 0, 0, 0);
     return 0;
