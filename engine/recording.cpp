@@ -388,6 +388,9 @@ void PlaceTake(int32_t take, int32_t folder, int32_t track, int muted, int desel
 
 int16_t TakeRecording(int muted) {
   CountTransportHook(&TransportHookCounts::takeRecording);
+  // The takes belong to the song whose pool they came from (the idle poll
+  // may run with another song current).
+  CurrentSongScope scope(IsSong(PoolSong()) ? PoolSong() : CurrentSong());
   SongPtr song = Song();
   if (!IsSong(song)) return 0;
   SongHeaderRef h(song);
