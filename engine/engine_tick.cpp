@@ -5,6 +5,7 @@
 #include "engine/engine_clock.h"
 #include "engine/engine_commands.h"
 #include "engine/input_ring.h"
+#include "engine/metronome.h"
 #include "engine/playback_neighbours.h"
 #include "engine/sequencer_input.h"
 #include "song/edit_lock.h"

@@ -1,21 +1,12 @@
 #include "engine/idle_poll_neighbours.h"
 
 #include "engine/engine_flags.h"
-#include "song/song_block.h"
-#include "song/song_header.h"
-#include "song/song_pointers.h"
 
 namespace orvandel {
 namespace {
 IdlePollNeighbourCalls neighbourCalls;
 }  // namespace
 
-void StopRecording() {
-  SongPtr song = CurrentSong();
-  if (IsSong(song)) SongHeaderRef(song).SetRecording(0);
-  ++neighbourCalls.stopRecording;
-}
-void PrepareRecording() { ++neighbourCalls.prepareRecording; }
 void RememberSyncMode() { ++neighbourCalls.rememberSyncMode; }
 
 void AssembleMtcTime() {

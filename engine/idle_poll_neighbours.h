@@ -2,7 +2,7 @@
 // and the transport's small commands call that are not built yet.
 //
 // Each does the least its callers need, said at its line, and counts its
-// calls for tests; the work that owns it (recording, the time-code
+// calls for tests; the work that owns it (the time-code
 // follower, the track mixer, the editors' preview, key commands, the
 // window commands, the preferences window) replaces it.  User-interface
 // thread only.
@@ -11,12 +11,6 @@
 #include <cstdint>
 
 namespace orvandel {
-
-// Recording: ends the recording; clears the current song's recording
-// byte (+234) and counts.
-void StopRecording();
-// Recording: a new pass with a fresh free-number pool.  Counted.
-void PrepareRecording();
 
 // External sync: remembers the active sync mode (+244) of the current song
 // as the one to restore.  Counted.
@@ -58,8 +52,6 @@ void OpenWindowForSelection(int templateIndex);
 void OpenKeyCommandsWindow();
 
 struct IdlePollNeighbourCalls {
-  int stopRecording = 0;
-  int prepareRecording = 0;
   int rememberSyncMode = 0;
   int assembleMtcTime = 0;
   int adoptFrameRate = 0;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/chase.h"
 #include "engine/engine_clock.h"
 #include "engine/environment_object.h"
 #include "engine/event_player.h"
+#include "engine/metronome.h"
 #include "engine/output_routing.h"
 #include "engine/playback_neighbours.h"
 #include "engine/record_area.h"
@@ -458,7 +460,7 @@ void RebuildPlayNodes(SongPtr song) {
   CatchUpTo((flags & kJustLocated) && a > 0xF0000 ? a - 256 : a);
   if ((flags & (kJustLocated | kChaseRequested)) && !(flags & kNoChase)) {
     SetRoutingBudget(kRoutingBudget);
-    ChaseEvents(song);
+    Chase();
   }
   // The sequence nodes the catch-up finished stayed for the chase; they
   // go back to the nodePool now, or a long song would keep the nodePool full.
@@ -523,7 +525,7 @@ void BuildRootNodes(int32_t position) {
     t.tempo = static_cast<int32_t>(c.Next(2).Word() & 0x7FFFFFFFu);
   }
   SetCurrentTempoEvent(t);
-  ScheduleMetronome(position);
+  ScheduleClickAndClock(position);
   SortPlayNodes(&sentinelNode);
 }
 

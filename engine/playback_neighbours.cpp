@@ -18,40 +18,10 @@ std::atomic<bool> locatorApply{false};
 std::atomic<bool> engineStop{false};
 std::atomic<int32_t> cycleTarget{0};
 std::atomic<uint8_t> metaByte{0};
-std::atomic<int32_t> nextClock{0x960000};
-std::atomic<bool> sendPointerWhileRunning{false};
 std::atomic<bool> cycleJump{false};
 
 }  // namespace
 
-// Entry points: their subsystems are not built yet.
-void ChaseEvents(SongPtr) {}
-void ScheduleMetronome(int32_t position) { SongPositionOut(position); }
-
-void SongPositionOut(int32_t position) {
-  SongPtr song = PlayingSong();
-  if (!IsSong(song)) return;
-  SongHeaderRef h(song);
-  bool quiet = (h.TransportFlags() & 0x01) != 0;
-  int64_t distance = int64_t{position} - nextClock.load(std::memory_order_relaxed);
-  if (distance > 0x3C000 || distance < -0x3C000 || SongPositionPending()) {
-    SetSongPositionPending(false);
-    if (!quiet) {
-      int64_t from = int64_t{position} + ((h.EngineFlags() & 0x02) ? 10240 : 0) - 0x960000;
-      int64_t c = from < 0 ? 0 : from / 61440;
-      nextClock.store(static_cast<int32_t>(0x960000 + 61440 * std::min<int64_t>(c, 0x7FFF)), std::memory_order_relaxed);
-      if (c < 0x4000 && (!ClockRunning() || sendPointerWhileRunning.load(std::memory_order_relaxed)))
-        SendSystemMessage(0xF2, static_cast<int>(c & 0x7F), static_cast<int>((c >> 7) & 0x7F));
-    }
-  }
-  if (h.Playing() && !ClockRunning()) {
-    SetClockRunning(true);
-    if (!quiet) SendSystemMessage(h.Position() > 0x960000 + 10239 ? 0xFB : 0xFA, 0, 0);
-  }
-}
-
-int32_t NextClockPosition() { return nextClock.load(std::memory_order_relaxed); }
-void SetNextClockPosition(int32_t position) { nextClock.store(position, std::memory_order_relaxed); }
 void StopTimeCode() {}
 
 void SetTimeCodeAnchor(int32_t position, int32_t frameTime, int32_t tempo) {

@@ -1,8 +1,8 @@
 // ENTRY POINTS: the neighbours playback calls that are not built yet.
 //
 // Each routine does the least its callers need, said at its line; the work
-// that owns it (chase, metronome and MIDI clock output, takes, the
-// time-code follower, the transport's locators) replaces it.  Every routine here is
+// that owns it (takes, the time-code follower, the transport's locators)
+// replaces it.  Every routine here is
 // called on the timer thread: none allocates, waits or shows an alert.
 #pragma once
 
@@ -13,20 +13,6 @@
 
 namespace orvandel {
 
-// Chase of the events before the play position.  Does nothing yet.
-void ChaseEvents(SongPtr song);
-// The metronome and MIDI clock set-up of a rebuild.  Of it only the song
-// position output is built (`SongPositionOut`): the clicks and the clock
-// ticks are not scheduled yet.
-void ScheduleMetronome(int32_t position);
-// The song position pointer after a jump (more than a quarter note away
-// from the next clock, or the pending flag set) and, when the song plays
-// and the clock does not run yet, the clock-running flag with Start
-// (from bar 1) or Continue.
-void SongPositionOut(int32_t position);
-// The next MIDI clock position (0x960000 at start).
-int32_t NextClockPosition();
-void SetNextClockPosition(int32_t position);
 // The MIDI Time Code anchor: position, FrameTime and tempo of a tempo
 // event.  Kept for the time-code follower; nothing reads it yet.
 void SetTimeCodeAnchor(int32_t position, int32_t frameTime, int32_t tempo);

@@ -8,6 +8,7 @@
 #include "engine/input_ring.h"
 #include "host/mem/bytes.h"
 #include "song/event_cell.h"
+#include "song/event_cells.h"
 #include "song/list_item.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
@@ -47,6 +48,7 @@ std::atomic<int16_t> recTakeStatus{0};
 std::atomic<int16_t> recTakeCount{0};
 std::atomic<int16_t> recPendingTakes{0};
 std::atomic<host::Addr32> recPublishedEnd{0};
+std::atomic<int32_t> recLatestPosition{0};
 std::atomic<int16_t> recTakeNesting{-1};
 std::array<uint8_t, kTakeSettingsBytes> recTakeSettings{};
 // Written by the tick when it claims, read by the recording side.
@@ -108,6 +110,12 @@ int16_t TakeCount() { return recTakeCount.load(std::memory_order_acquire); }
 void SetTakeCount(int16_t count) { recTakeCount.store(count, std::memory_order_release); }
 int16_t PendingTakes() { return recPendingTakes.load(std::memory_order_acquire); }
 int16_t TakePendingTakes() { return recPendingTakes.exchange(0, std::memory_order_acq_rel); }
+int32_t LatestRecordedPosition() { return recLatestPosition.load(std::memory_order_acquire); }
+void RaiseLatestRecordedPosition(int32_t position) {
+  int32_t seen = recLatestPosition.load(std::memory_order_relaxed);
+  while (position > seen && !recLatestPosition.compare_exchange_weak(seen, position, std::memory_order_acq_rel)) {
+  }
+}
 host::Addr32 PublishedRecordEnd() { return recPublishedEnd.load(std::memory_order_acquire); }
 void SetTakeSettings(const uint8_t* image) {
   if (image) std::memcpy(recTakeSettings.data(), image, recTakeSettings.size());
@@ -120,6 +128,7 @@ void ResetRecordArea() {
   recTakeCount.store(0, std::memory_order_relaxed);
   recPendingTakes.store(0, std::memory_order_relaxed);
   recPublishedEnd.store(0, std::memory_order_relaxed);
+  recLatestPosition.store(0, std::memory_order_relaxed);
   recTakeNesting.store(-1, std::memory_order_relaxed);
   recTakeSettings.fill(0);
   for (auto& o : recClaimedObjects) o.store(0, std::memory_order_relaxed);
@@ -138,6 +147,7 @@ bool RecordInputCell(host::Addr32 event) {
   to.Set(word, from.Data());
   if (length) to.Next().Set(kProvisionalLengthWord, 0);
   RecPublish(song, area.write + cells * kEventCellSize);
+  if (!(word & kContinuationBit)) RaiseLatestRecordedPosition(PositionOfWord(word));
   return true;
 }
 
@@ -169,6 +179,7 @@ bool RecordEvent(host::Addr32 event, int32_t time) {
     }
   }
   RecPublish(song, end);
+  if (!continuation) RaiseLatestRecordedPosition(PositionOfWord(word));
   return true;
 }
 

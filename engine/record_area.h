@@ -65,6 +65,10 @@ int16_t TakeCount();
 void SetTakeCount(int16_t count);
 int16_t PendingTakes();
 int16_t TakePendingTakes();
+// The furthest song position a recording pass reached: raised by every
+// cell recorded and by the end of a pass; 0 at rest.
+int32_t LatestRecordedPosition();
+void RaiseLatestRecordedPosition(int32_t position);
 // The record area's end as last published by the engine (0 before).
 host::Addr32 PublishedRecordEnd();
 // The parameter part (+60 .. +123 image) every new take receives.  The

@@ -11,6 +11,7 @@
 #include "engine/play_nodes.h"
 #include "engine/playback_neighbours.h"
 #include "engine/record_area.h"
+#include "engine/recording.h"
 #include "engine/sequencer_input.h"
 #include "engine/tempo_map.h"
 #include "engine/transport_operations.h"

@@ -127,6 +127,7 @@ InputEventCell LastInputEvent() {
 }
 
 bool SysExRecording() { return seqinSysExRecording.load(std::memory_order_relaxed); }
+void ClearSysExRecording() { seqinSysExRecording.store(false, std::memory_order_relaxed); }
 
 void ResetSequencerInput() {
   seqinGuard.store(true, std::memory_order_relaxed);

@@ -39,6 +39,9 @@ struct InputEventCell {
 InputEventCell LastInputEvent();
 // Whether the continuation cells of the last SysEx start are recorded.
 bool SysExRecording();
+// Ends the recording of the last SysEx's continuation cells (the end of a
+// recording pass).  Any thread.
+void ClearSysExRecording();
 
 // Back to rest (engine start, tests).
 void ResetSequencerInput();

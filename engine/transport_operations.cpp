@@ -180,10 +180,9 @@ void DropExternalSync() {
   ++Transport().hooks.dropExternalSync;
   if (HaveSong() && !(Header().TransportFlags() & 0x02)) Header().SetSyncMode(0);
 }
-void PunchOut() { ++Transport().hooks.punchOut; }
-void TakeRecording() { ++Transport().hooks.takeRecording; }
 void ResetSyncFollow() { ++Transport().hooks.resetSyncFollow; }
 const TransportHookCounts& TransportHookCalls() { return Transport().hooks; }
+void CountTransportHook(int TransportHookCounts::*counter) { ++(Transport().hooks.*counter); }
 void ResetTransportForTesting() { Transport() = TransportState{}; }
 
 int TransportClickCount() { return Input().clickCount; }
@@ -483,6 +482,7 @@ int32_t PreRollLength(int8_t code) {
 int32_t RecordStartPosition() { return Transport().recordStartPosition; }
 int32_t RecordStartRequest() { return Transport().recordStartRequest; }
 void SetRecordStartPosition(int32_t position) { Transport().recordStartPosition = position; }
+void SetRecordStartRequest(int32_t position) { Transport().recordStartRequest = position; }
 
 void LocateWithPreRoll(int32_t position) {
   if (!HaveSong()) return;

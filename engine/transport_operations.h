@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "engine/recording.h"
 #include "song/song_pointers.h"
 
 namespace orvandel {
@@ -95,6 +96,7 @@ int32_t PreRollLength(int8_t code);
 int32_t RecordStartPosition();
 int32_t RecordStartRequest();
 void SetRecordStartPosition(int32_t position);
+void SetRecordStartRequest(int32_t position);
 
 // ---- Bar grid of the current signature ----
 enum class Snap { kDown, kUp, kNearest };
@@ -137,18 +139,15 @@ void SetTypedPosition(int32_t ticks);
 int TransportClickCount();
 void SetTransportClickCount(int count);
 
-// ---- ENTRY POINTS of recording, external sync, the scrub player, the
-// editors and the signature sequence, counted for tests ----
+// ---- ENTRY POINTS of external sync, the scrub player, the editors and
+// the signature sequence, counted for tests (with the calls of recording's
+// PunchOut and TakeRecording, engine/recording.h) ----
 // An active external sync mode is remembered and the song switches to
 // internal sync.
 void RestoreSyncMode();
 // Unless the sync lock is set, the sync mode becomes internal (does this
 // much already).
 void DropExternalSync();
-// Ends the recording pass and keeps playing.
-void PunchOut();
-// Ends the record pass so that recording goes on as a new take.
-void TakeRecording();
 // Resets the external sync follower.
 void ResetSyncFollow();
 
@@ -160,6 +159,8 @@ struct TransportHookCounts {
   int resetSyncFollow = 0;
 };
 const TransportHookCounts& TransportHookCalls();
+// Counts a call of one of them.
+void CountTransportHook(int TransportHookCounts::*counter);
 void ResetTransportForTesting();
 
 }  // namespace orvandel

@@ -4,7 +4,11 @@
 
 #include "engine/transport_operations.h"
 #include "host/automation/script_commands.h"
+#include "song/event_cells.h"
+#include "song/launch_record.h"
+#include "song/sequences.h"
 #include "song/song_block.h"
+#include "song/song_header.h"
 
 namespace orvandel {
 namespace {
@@ -21,6 +25,30 @@ int BarOf(const std::string& word) {
   return bar >= 1 && bar <= kLastBar ? bar : 0;
 }
 
+// The Launches on the record track of the record folder whose sequence
+// holds a note.
+int RecordTrackObjectCount(SongPtr song) {
+  SongHeaderRef h(song);
+  Ptr32 first = ListItemEvents(song, kSequenceList, h.RecordFolder());
+  CellSpan span = ListSpanIn(song, first);
+  if (!span.Holds(first)) return 0;
+  int count = 0;
+  for (Ptr32 c = SkipContinuations(span, first); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    LaunchRef launch = LaunchRef::IfLaunch(c);
+    if (!launch || launch.Track() != h.RecordTrack()) continue;
+    Ptr32 events = ListItemEvents(song, kSequenceList, launch.Sequence());
+    CellSpan notes = ListSpanIn(song, events);
+    if (!notes.Holds(events)) continue;
+    for (Ptr32 e = SkipContinuations(notes, events); !IsListEnd(notes, e); e = NextEvent(notes, e)) {
+      if ((CellStatus(e) & 0xF0) == 0x90) {
+        ++count;
+        break;
+      }
+    }
+  }
+  return count;
+}
+
 // The start of a bar of four quarter notes, bar 1 the song's first.
 int32_t BarPosition(int bar) { return kPositionBar1 + (bar - 1) * (4 * 960 << 8); }
 
@@ -29,8 +57,11 @@ std::string Check(const std::vector<std::string>& args) {
   const std::string& verb = args[0];
   if (verb == "locate" || verb == "expect-bar")
     return args.size() == 2 && BarOf(args[1]) ? "" : "transport " + verb + " needs a bar from 1 to 9000";
+  if (verb == "expect-takes")
+    return args.size() == 2 && (args[1] == "0" || BarOf(args[1])) ? "" : "transport expect-takes needs a count from 0 to 9000";
   if (args.size() != 1) return "transport " + verb + " takes no argument";
-  for (const char* known : {"play", "stop", "pause", "rewind", "forward", "start", "expect-playing", "expect-stopped"}) {
+  for (const char* known : {"play", "stop", "pause", "rewind", "forward", "start", "record", "expect-playing",
+                            "expect-stopped", "expect-recording"}) {
     if (verb == known) return "";
   }
   return "unknown transport action: " + verb;
@@ -63,9 +94,18 @@ std::string RunTransportStep(const std::vector<std::string>& args) {
     ForwardCommand();
   } else if (verb == "start") {
     GoToBarOrStart();
+  } else if (verb == "record") {
+    RecordButton(false);
+  } else if (verb == "expect-recording") {
+    if (!SongHeaderRef(top).Recording()) return "transport: the song is not recording";
   } else if (verb == "expect-playing" || verb == "expect-stopped") {
     bool playing = SongHeaderRef(top).Playing() != 0;
     if (playing != (verb == "expect-playing")) return std::string("transport: the song is ") + (playing ? "playing" : "stopped");
+  } else if (verb == "expect-takes") {
+    int want = args[1] == "0" ? 0 : BarOf(args[1]);
+    int have = RecordTrackObjectCount(top);
+    if (have != want)
+      return "transport: the record track holds " + std::to_string(have) + " objects with notes, not " + args[1];
   } else if (verb == "expect-bar") {
     int32_t want = BarPosition(BarOf(args[1]));
     int32_t at = SongHeaderRef(top).Position();
@@ -83,9 +123,12 @@ void RegisterTransportScriptCommands() {
   c.maxArgs = 2;
   c.check = [](const host::automation::ScriptStep& step) { return Check(step.args); };
   c.run = [](const host::automation::ScriptStep& step, host::HWND) { return RunTransportStep(step.args); };
-  c.usage = "transport play|stop|pause|rewind|forward|start|locate BAR|expect-playing|expect-stopped|expect-bar BAR";
-  c.help = "runs the transport's Play, Stop, Pause, Rewind, Forward or to-start handler on the top song, locates it to "
-           "a bar (of four quarter notes from bar 1), or fails unless it plays, is stopped or stands at a bar";
+  c.usage =
+      "transport play|stop|pause|rewind|forward|start|record|locate BAR|expect-playing|expect-stopped|expect-recording|"
+      "expect-bar BAR|expect-takes N";
+  c.help = "runs the transport's Play, Stop, Pause, Rewind, Forward, to-start or Record handler on the top song, locates "
+           "it to a bar (of four quarter notes from bar 1), or fails unless it plays, is stopped, records, stands at a "
+           "bar or holds N recorded objects on its record track";
   c.section = "Program commands";
   host::automation::RegisterScriptCommand(c);
 }

@@ -377,23 +377,28 @@ TEST_F(SequencerIdlePollTest, RecordingOnALowNumberPoolStartsANewPass) {
   H().SetRecording(1);
   SetPollPhase(1);
   PollOnce();
-  EXPECT_EQ(IdlePollNeighbours().prepareRecording, 0) << "a full pool";
+  EXPECT_EQ(H().Recording(), 1) << "a full pool";
   Ptr32 slot = AllocEnvironmentObject(0, -1, 68, 0);
   ASSERT_NE(slot, 0u);
   H().SetRecordInputObject(host::Load32(slot));
   SetRecordObjectNumber(68);
-  while (!MasterpointerPoolLow(2) && ClaimTakeNumber(true) != -1) {
-  }
+  auto drainPool = [] {
+    while (!MasterpointerPoolLow(2) && ClaimTakeNumber(true) != -1) {
+    }
+  };
+  drainPool();
   ASSERT_TRUE(MasterpointerPoolLow(2));
-  H().SetRecording(1);
   SetPollPhase(1);
   PollOnce();
-  EXPECT_EQ(IdlePollNeighbours().stopRecording, 1);
-  EXPECT_EQ(IdlePollNeighbours().prepareRecording, 1);
+  EXPECT_EQ(H().Recording(), 1) << "the pass ended and a new one started";
+  EXPECT_FALSE(MasterpointerPoolLow(2)) << "with a fresh pool";
+  drainPool();
+  ASSERT_TRUE(MasterpointerPoolLow(2));
   H().SetRecording(0);
   SetPollPhase(1);
   PollOnce();
-  EXPECT_EQ(IdlePollNeighbours().prepareRecording, 1) << "only while recording";
+  EXPECT_TRUE(MasterpointerPoolLow(2)) << "only while recording";
+  EXPECT_EQ(H().Recording(), 0);
   ClearMasterpointerPool();
 }
 
@@ -410,7 +415,7 @@ TEST_F(SequencerIdlePollTest, RecordingStopsWhenTheTopSongRunsLowOnMemory) {
     H().SetRecording(recording);
     SetPollPhase(5);  // any call: the check runs on every one
     PollOnce();
-    EXPECT_EQ(IdlePollNeighbours().stopRecording, recording);
+    EXPECT_EQ(H().Recording(), 0) << "recording ended";
     EXPECT_EQ(alerts(), recording ? std::vector<std::string>{kFinished} : std::vector<std::string>{});
     PollOnce();
     EXPECT_EQ(alerts().size(), recording ? 1u : 0u) << "recording has stopped: asked once";
@@ -649,6 +654,10 @@ TEST_F(SequencerIdlePollTest, LostEventsTakeThePendingPassFirstAndResetOnlyAnInc
   ASSERT_NE(slot, 0u);
   H().SetRecordInputObject(host::Load32(slot));
   SetRecordObjectNumber(68);
+  // Takes are placed on the record track.
+  H().SetRecordFolder(static_cast<int16_t>(H().RootFolder()));
+  H().SetRecordTrack(1);
+  SetTrackInstrument(H().RootFolder(), 1, 68);
   struct Case {
     int16_t status;
     bool pendingTake;
@@ -669,7 +678,7 @@ TEST_F(SequencerIdlePollTest, LostEventsTakeThePendingPassFirstAndResetOnlyAnInc
     H().SetRecording(1);
     SetTakeStatus(c.status);
     ShowEngineAlerts();
-    ASSERT_EQ(alerts().size(), 1u);
+    ASSERT_EQ(alerts().size(), 1u) << alerts().back();
     EXPECT_EQ(alerts()[0], "[3][Couldn't record Events!|Reorganize memory?|" + std::to_string(c.status) +
                                ",1,0][EXIT|Reorganize]");
     EXPECT_EQ(TakeStatus(), 0);

@@ -190,7 +190,7 @@ TEST_F(SoundCardNamesTest, PresetNamesOfABank) {
   const PatchNameTable* unnamed = SoundFontPresetNames(8);
   ASSERT_NE(unnamed, nullptr);
   EXPECT_EQ(host::SoundCardMessageCount(host::kSfPresetInfo), 128) << "a bank the card does not name is not asked";
-  for (int p = 0; p < kPatchNameCount; ++p) EXPECT_EQ(Entry(*unnamed, p), kNoPreset) << p;
+  for (int p = 0; p < kPatchNameCount; ++p) EXPECT_EQ(PresetEntry(*unnamed, p), kNoPreset) << p;
 }
 
 TEST_F(SoundCardNamesTest, TenBanksAreCachedAndTheLeastRecentlyUsedGoes) {
@@ -200,10 +200,10 @@ TEST_F(SoundCardNamesTest, TenBanksAreCachedAndTheLeastRecentlyUsedGoes) {
   for (int bank = 1; bank <= 10; ++bank) ASSERT_NE(SoundFontPresetNames(bank), nullptr);
   EXPECT_EQ(host::SoundCardMessageCount(host::kSfPresetInfo), 10 * 128);
   // Bank 1 is used again, so bank 2 is now the least recently used.
-  EXPECT_EQ(Entry(*SoundFontPresetNames(1), 0), " Piano 1      ");
+  EXPECT_EQ(PresetEntry(*SoundFontPresetNames(1), 0), " Piano 1      ");
   EXPECT_EQ(host::SoundCardMessageCount(host::kSfPresetInfo), 10 * 128) << "from the cache";
   const PatchNameTable* eleventh = SoundFontPresetNames(11);
-  EXPECT_EQ(Entry(*eleventh, 0), " Piano 11     ");
+  EXPECT_EQ(PresetEntry(*eleventh, 0), " Piano 11     ");
   EXPECT_EQ(host::SoundCardMessageCount(host::kSfPresetInfo), 11 * 128);
 
   struct Case {
@@ -213,7 +213,7 @@ TEST_F(SoundCardNamesTest, TenBanksAreCachedAndTheLeastRecentlyUsedGoes) {
   const Case cases[] = {{1, false}, {3, false}, {10, false}, {11, false}, {2, true}};
   for (const Case& c : cases) {
     int before = host::SoundCardMessageCount(host::kSfPresetInfo);
-    EXPECT_EQ(Entry(*SoundFontPresetNames(c.bank), 0),
+    EXPECT_EQ(PresetEntry(*SoundFontPresetNames(c.bank), 0),
               " Piano " + std::to_string(c.bank) + std::string(7 - std::to_string(c.bank).size(), ' '));
     EXPECT_EQ(host::SoundCardMessageCount(host::kSfPresetInfo) - before, c.asked ? 128 : 0) << c.bank;
   }
@@ -239,7 +239,7 @@ TEST_F(SoundCardNamesTest, TheLookupOnTheCardsPort) {
     SCOPED_TRACE(c.label);
     BankLabel label = GetPatchName(c.method, c.bank, c.port, 0);
     EXPECT_STREQ(label.text, c.label);
-    EXPECT_EQ(Entry(CurrentNameTable(), 5), c.entry5);
+    EXPECT_EQ(PresetEntry(CurrentNameTable(), 5), c.entry5);
     EXPECT_FALSE(PerformanceFlag());
   }
 }

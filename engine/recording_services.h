@@ -1,0 +1,50 @@
+// What recording asks of parts of the program that are not built yet: the
+// Record popup and the recording options, the list Delete command of Record
+// Repeat, the score style of a new take, the arrange parameter box, the
+// display and program names of instruments.
+//
+// ENTRY POINTS.  Each does the least its caller needs, as its comment says;
+// the owning work replaces it.  User-interface thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "host/mem/address_space.h"
+
+namespace orvandel {
+
+// The Record button's popup at the button: 1 "Record", 2 "Record Repeat",
+// 3 "Record Toggle", 4 "Recording Options...", 0 nothing chosen.  Nothing
+// is shown yet: answers 0.
+int OpenRecordPopup();
+// The recording options window.  Not shown yet: does nothing.
+void OpenRecordingOptions();
+
+// The list Delete command (undo step "Delete") on the selected events or
+// Launches of `sequence`; with the arrange window type the selected Launches
+// of the folder and their sequences, answering the position of the first
+// deleted Launch (its absolute song position), -1 when none was deleted.
+// Deletes the selected Launches of the folder and the sequences they played
+// (through the song's own event and sequence deletion).
+int32_t ListDeleteCommand(int32_t sequence, uint16_t windowType, int flags);
+
+// Gives a new take its score style.  Does nothing yet.
+void AutoAssignStyle(int32_t sequence);
+
+// Whether the arrange parameter box of `folder` shows Launches with
+// parameters (they are then applied to the events).  No box yet: false.
+bool ParameterBoxHasLaunchParameters(int32_t folder);
+// Reloads the arrange parameter box from the folder's selection.
+void RebuildParameterBox(int32_t folder);
+
+// The name an object shows (32 bytes with its flag character, written to
+// `out`): the object's own name field, bounded and terminated.
+void ObjectDisplayName(host::Addr32 object, char out[32]);
+// The 14-character program name of an instrument for its program word and
+// channel.  No name tables yet: writes an empty name.
+void GetProgramName(host::Addr32 object, char out[15]);
+// The default name of an instrument whose output leads to a device object:
+// the fixed text " (Orvandel Instrument) " whatever the arguments.
+const char* DefaultInstrumentName(host::Addr32 object, uint16_t programWord, int channel);
+
+}  // namespace orvandel
