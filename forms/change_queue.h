@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "forms/form_tree.h"
 #include "host/mem/bytes.h"
 #include "song/notice_codes.h"
 
@@ -133,6 +134,17 @@ uint8_t PollTickFlag();          // 1 in a pass 30 ms (6 ticks) after the last s
 int& PopupListCount();           // open popup value lists
 int& PopupDrawDepth();           // non-zero while a popup entry is drawn
 bool& HoverHit();                // the mouse is over a hover-sensitive item
+// The hover walk over the current form (mode WALK_HOVER) inside the current
+// clip, run by a pass while a popup value list is open: the hover-sensitive
+// item (flag 0x4000) under the mouse goes into the FieldHit record with
+// HoverHit set; a highlighted one (0x4000, 0x400 and 0x100) the mouse has
+// left loses its highlight bit and is redrawn.
+void RunHoverWalk();
+// Its container callback: a 0x92 pass-through first runs the routine of its
+// data word; clipped lists are not entered; the rest goes to SpecRecursion.
+int HoverContainer(SpecItem* item, int x, int y, DataPtr data);
+// Its end-item callback.
+int HoverItemCheck(SpecItem* item, int x, int y, DataPtr data);
 // Set when notices were lost to a full buffer: every window redraws in the
 // next update pass (cleared by that pass).
 bool NoticesLost();

@@ -28,9 +28,4 @@ bool& FieldClickActive() {
   return flag;
 }
 
-uint16_t& FieldHitStale() {
-  static uint16_t flag = 0;
-  return flag;
-}
-
 }  // namespace orvandel

@@ -1,10 +1,11 @@
 // Clicks, drags and keys on form fields.
 //
 // ENTRY POINT.  The form engine's click handling replaces this file.  What
-// is here are the program-wide flags the change notices and the song edit
-// lock use: the value drag flag (set while the mouse drags a value field),
-// the flag that a field click is being handled, and the flag that makes the
-// next field-under-mouse search walk the form again; the press tracking of
+// is here are the program-wide flags the change notices use: the value drag
+// flag (set while the mouse drags a value field) and the flag that a field
+// click is being handled (the flag that makes the next field-under-mouse
+// search walk the form again, `FieldHitStale`, belongs to the hit testing,
+// included here for the click handling's callers); the press tracking of
 // a field (the item is marked pressed with flag 0x8000, so that walks pass
 // over it, until the buttons are released; each pass runs `uperiodic`); and
 // the digit entry's reset, which only counts the resets (there is no digit
@@ -14,6 +15,7 @@
 #include <cstdint>
 
 #include "forms/form_tree.h"
+#include "forms/hit_testing.h"
 
 namespace orvandel {
 
@@ -29,9 +31,5 @@ bool& ValueDragFlag();
 // Set while a field click is handled; the idle poll then leaves the pending
 // interim notice alone.
 bool& FieldClickActive();
-// When set, the next search for the field under the mouse walks the form
-// even if the mouse is still over the current field (a song edit may have
-// moved what is drawn there).  The search clears it.
-uint16_t& FieldHitStale();
 
 }  // namespace orvandel

@@ -256,10 +256,12 @@ struct ContextOverrideItem {
   constexpr SpecItem* spec() { return &item; }
 };
 
-// 0x92, 0x95 pass-through.
+// 0x92, 0x95 pass-through.  The data word of a 0x92 item may hold a routine
+// the hover walk calls with the item before it walks the child.
 struct PassThroughItem {
   SpecItem item{kKindPassThrough};
   SpecItem* child = nullptr;
+  ContainerRoutine hoverRoutine = nullptr;
   constexpr SpecItem* spec() { return &item; }
 };
 

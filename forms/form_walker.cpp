@@ -234,14 +234,6 @@ int WalkContextOverride(ContextOverrideItem* o, int x, int y, DataPtr data) {
   return r;
 }
 
-int HoverEndItem(SpecItem* item, int x, int y, DataPtr) {
-  const WalkContext& w = Walk();
-  const InputState& in = Input();
-  if ((item->flags & kItemHover) && in.mouseX >= x && in.mouseX < x + w.w && in.mouseY >= y && in.mouseY < y + w.h)
-    HoverHit() = true;
-  return 0;
-}
-
 }  // namespace
 
 void SetFormOption(int) {}
@@ -434,11 +426,6 @@ SpecItem* FindSpec(SpecItem* item, uint16_t wanted, uint16_t mask) {
   }
   Alert(1, "[3][Spec not found][BAD]");
   return nullptr;
-}
-
-void RunHoverWalk() {
-  if (!Walk().formRoot) return;
-  WalkCurrentForm(SpecRecursion, HoverEndItem, WALK_HOVER);
 }
 
 }  // namespace orvandel

@@ -63,8 +63,4 @@ SpecItem* FindSpec(SpecItem* item, uint16_t wanted, uint16_t mask);
 // The first child of an item, or null.
 SpecItem* FirstChild(SpecItem* item);
 
-// The hover walk over the current form (mode WALK_HOVER) inside the current
-// clip: sets HoverHit when the mouse lies over a hover-sensitive item.
-void RunHoverWalk();
-
 }  // namespace orvandel

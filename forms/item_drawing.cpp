@@ -22,6 +22,15 @@ void RedrawCurrentField() {
   if (w.currentItem) DrawSpecEnd(w.currentItem, w.x, w.y, w.fieldData);
 }
 
+void SetItemFlags(SpecItem* item, bool set, uint16_t bits, uint16_t mask, uint16_t expected) {
+  if (!item) return;
+  uint16_t before = item->flags;
+  if (set && (before & mask) == expected) item->flags = static_cast<uint16_t>(before | bits);
+  if (!set) item->flags = static_cast<uint16_t>(before & ~bits);
+  const WalkContext& w = Walk();
+  if (item->flags != before && item == w.currentItem) DrawSpecEnd(item, w.x, w.y, w.fieldData);
+}
+
 uint16_t& RedrawParts() {
   static uint16_t parts = 1;
   return parts;

@@ -12,7 +12,6 @@ struct FormServices {
   uint16_t lastFrameGlyph = 0;
   int hideFocusCalls = 0;
   int redrawCalls = 0;
-  FieldUnderMouseRoutine underMouse = nullptr;
   FieldClickRoutine click = nullptr;
   SpecItem* held = nullptr;
   uint8_t panelState = 0;
@@ -37,8 +36,6 @@ void DrawFrameGlyph(int, int, int, int, uint16_t nibble) {
 int FrameGlyphCalls() { return FormServicesState().frameGlyphCalls; }
 uint16_t LastFrameGlyph() { return FormServicesState().lastFrameGlyph; }
 
-void SetFieldUnderMouseRoutine(FieldUnderMouseRoutine routine) { FormServicesState().underMouse = routine; }
-SpecItem* FieldUnderMouse() { return FormServicesState().underMouse ? FormServicesState().underMouse() : nullptr; }
 void SetFieldClickRoutine(FieldClickRoutine routine) { FormServicesState().click = routine; }
 void HandleFieldClick(SpecItem* field) {
   if (FormServicesState().click && field) FormServicesState().click(field);
@@ -63,6 +60,9 @@ uint16_t& FormDrawFlags() {
   return flags;
 }
 
-void ResetFormEngineServicesForTesting() { FormServicesState() = FormServices{}; }
+void ResetFormEngineServicesForTesting() {
+  FormServicesState() = FormServices{};
+  SetFieldUnderMouseRoutine(nullptr);
+}
 
 }  // namespace orvandel

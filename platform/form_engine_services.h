@@ -2,7 +2,7 @@
 // drawing and input layers call.
 //
 // ENTRY POINT.  The form engine's font table, cached bitmaps, frame glyphs,
-// field hit tests and field clicks, hand scrolling, scroll-range upkeep and
+// field clicks, hand scrolling, scroll-range upkeep and
 // field redraws are built with the form engine; the byte-pattern fill brush
 // with the window helpers.  What is here is the least these layers need:
 // each routine says what it does now.  User-interface thread only.
@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "forms/form_tree.h"
+#include "forms/hit_testing.h"
 
 namespace orvandel {
 
@@ -31,11 +32,7 @@ void DrawFrameGlyph(int x, int y, int w, int h, uint16_t nibble);
 int FrameGlyphCalls();
 uint16_t LastFrameGlyph();
 
-// The field under the mouse in the current window's form; now always null
-// (there is no field hit test yet), unless a test routine answers.
-using FieldUnderMouseRoutine = SpecItem* (*)();
-void SetFieldUnderMouseRoutine(FieldUnderMouseRoutine routine);
-SpecItem* FieldUnderMouse();
+// The field under the mouse: `FieldUnderMouse` of forms/hit_testing.h.
 // Runs the click handler of the field; now a routine a test installs (none:
 // nothing happens).
 using FieldClickRoutine = void (*)(SpecItem* field);

@@ -2,6 +2,7 @@
 
 #include "forms/change_queue.h"
 #include "forms/field_clicks.h"
+#include "forms/hit_testing.h"
 #include "forms/tick_clock.h"
 #include "forms/walk_clip.h"
 #include "platform/drawing_port.h"
@@ -149,6 +150,9 @@ void IdleTick() {
   }
   uperiodic();
   if (in.buttons == 0) FieldHitStale() = 1;
+  // The hover walk of the pass found a hover-sensitive item: it becomes the
+  // current field (and is highlighted when it asks for it).
+  if (HoverHit()) ActivateFieldContext(&FieldHit());
   if (SpecItem* held = HeldFieldContext()) {
     HideFocusFrame();
     ActivateFieldContext(held);

@@ -76,31 +76,6 @@ bool IsShortNumber(const char* text) {
   return true;
 }
 
-int CountMatchingChars(const char* typed, const char* entry, int n) {
-  int count = 0;
-  const unsigned char* t = reinterpret_cast<const unsigned char*>(typed);
-  const unsigned char* e = reinterpret_cast<const unsigned char*>(entry);
-  for (int step = 0; step < n && *t && *e; ++step) {
-    unsigned char a = FoldedMatchChar(*t);
-    unsigned char b = FoldedMatchChar(*e);
-    if (a == b) {
-      ++count;
-      ++t;
-      ++e;
-    } else if (a == ' ') {
-      ++t;
-    } else if (b == ' ') {
-      ++e;
-    } else if (std::isdigit(a)) {
-      ++e;
-    } else {
-      ++t;
-      ++e;
-    }
-  }
-  return count;
-}
-
 std::vector<int> QuantizeFieldValues() {
   std::vector<int> values;
   for (int k = 0; k > -kQuantizeRecordCount; --k) values.push_back(k);

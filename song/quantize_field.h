@@ -48,7 +48,8 @@ int QuantizeFieldPopup(int current, int x, int y, bool openPopup, int direction)
 void DrawQuantizeField(int value, int x, int y);
 
 // The forms' fuzzy count of the characters a typed text shares with a list
-// entry over at most n steps.
+// entry over at most n steps (defined with the value display formats,
+// forms/value_display.h).
 int CountMatchingChars(const char* typed, const char* entry, int n);
 
 // ENTRY POINT.  The popup value list of the forms: offers the names at a
