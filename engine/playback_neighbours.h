@@ -28,11 +28,12 @@ void SongPositionOut(int32_t position);
 int32_t NextClockPosition();
 void SetNextClockPosition(int32_t position);
 // The MIDI Time Code anchor: position, FrameTime and tempo of a tempo
-// event.  Kept for the time-code follower; nothing reads it yet.
+// event, handed to the time-code follower (engine/mtc_follow).
 void SetTimeCodeAnchor(int32_t position, int32_t frameTime, int32_t tempo);
 // The position the external clock starts from after a rebuild.  Kept.
 void SetExternalClockPosition(int32_t position);
-// Clears the time-code state and takes internal sync.  Does nothing yet.
+// Takes internal sync (unless the sync lock is set) and clears the
+// time-code state.
 void StopTimeCode();
 // Whether an output port is the sound card's MIDI port: no sound card is
 // known yet, so never.

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "engine/external_sync.h"
 #include "song/song_pointers.h"
 
 namespace orvandel {
@@ -137,21 +138,16 @@ void SetTypedPosition(int32_t ticks);
 int TransportClickCount();
 void SetTransportClickCount(int count);
 
-// ---- ENTRY POINTS of recording, external sync, the scrub player, the
-// editors and the signature sequence, counted for tests ----
-// An active external sync mode is remembered and the song switches to
-// internal sync.
-void RestoreSyncMode();
-// Unless the sync lock is set, the sync mode becomes internal (does this
-// much already).
-void DropExternalSync();
+// ---- ENTRY POINTS of recording, counted for tests (the sync routines
+// RestoreSyncMode, DropExternalSync and ResetSyncFollow are in
+// engine/external_sync.h) ----
 // Ends the recording pass and keeps playing.
 void PunchOut();
 // Ends the record pass so that recording goes on as a new take.
 void TakeRecording();
-// Resets the external sync follower.
-void ResetSyncFollow();
 
+// What the transport called: its recording entry points and the sync
+// routines.
 struct TransportHookCounts {
   int restoreSyncMode = 0;
   int dropExternalSync = 0;
