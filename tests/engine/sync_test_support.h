@@ -23,6 +23,7 @@ namespace orvandel::testing {
 
 inline constexpr int32_t kSyncBar1 = 0x960000;
 inline constexpr int32_t kTempo120 = 1'200'000;
+inline constexpr int32_t kSyncSongEnd = 0x7EF10000;  // far behind every time the tests use
 
 class SyncFixture : public InputFixture {
  protected:
@@ -38,6 +39,7 @@ class SyncFixture : public InputFixture {
     h.SetTempo(kTempo120);
     h.SetPlaying(0);
     h.SetPosition(kSyncBar1);
+    h.SetEnd(kSyncSongEnd);
     SetActiveSong(song);
     SetClockRunning(false);
     SetLocateTarget(kSyncBar1);
