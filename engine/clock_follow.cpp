@@ -227,6 +227,9 @@ void ClockSyncStart(SongPtr song, uint8_t status, int32_t position) {
   if (status == 0xFA || status == 0xFB) {
     MeasureClockTempo(song, 0);
     ReadEngineClock(song);
+    // Playing, the song waits one tick before the next expected clock, as
+    // between clocks: what lies at the target plays with the first clock.
+    h.SetPosition(target - 256);
     h.SetPlaying(1);
   }
 }

@@ -2,7 +2,8 @@
 //
 // Start (0xFA) locates to bar 1, a song position pointer (0xF2) to its
 // sixteenth note, Continue (0xFB) stays; each takes the clock reference at
-// the locate target, Start and Continue then set the song playing.  Every
+// the locate target, Start and Continue then set the song playing one tick
+// before it (what lies there plays with the first clock).  Every
 // timing clock (0xF8) while the song plays puts the song position on the
 // locate target, moves the target one clock (10240 units) on, retakes the
 // clock reference and measures the tempo from the clock intervals; between
