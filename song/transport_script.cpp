@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/external_sync.h"
 #include "engine/transport_operations.h"
 #include "host/automation/script_commands.h"
 #include "song/song_block.h"
@@ -24,11 +25,20 @@ int BarOf(const std::string& word) {
 // The start of a bar of four quarter notes, bar 1 the song's first.
 int32_t BarPosition(int bar) { return kPositionBar1 + (bar - 1) * (4 * 960 << 8); }
 
+// The Sync popup's code of a sync name; -1 when the word is none.
+int SyncCodeOf(const std::string& word) {
+  if (word == "internal") return kSyncInternal;
+  if (word == "clock") return kSyncMidiClock;
+  if (word == "mtc") return kSyncTimeCode;
+  return -1;
+}
+
 std::string Check(const std::vector<std::string>& args) {
   if (args.empty()) return "transport needs an action";
   const std::string& verb = args[0];
   if (verb == "locate" || verb == "expect-bar")
     return args.size() == 2 && BarOf(args[1]) ? "" : "transport " + verb + " needs a bar from 1 to 9000";
+  if (verb == "sync") return args.size() == 2 && SyncCodeOf(args[1]) >= 0 ? "" : "transport sync needs internal, clock or mtc";
   if (args.size() != 1) return "transport " + verb + " takes no argument";
   for (const char* known : {"play", "stop", "pause", "rewind", "forward", "start", "expect-playing", "expect-stopped"}) {
     if (verb == known) return "";
@@ -66,6 +76,8 @@ std::string RunTransportStep(const std::vector<std::string>& args) {
   } else if (verb == "expect-playing" || verb == "expect-stopped") {
     bool playing = SongHeaderRef(top).Playing() != 0;
     if (playing != (verb == "expect-playing")) return std::string("transport: the song is ") + (playing ? "playing" : "stopped");
+  } else if (verb == "sync") {
+    SyncMenuItem(static_cast<uint32_t>(SyncCodeOf(args[1])));
   } else if (verb == "expect-bar") {
     int32_t want = BarPosition(BarOf(args[1]));
     int32_t at = SongHeaderRef(top).Position();
@@ -83,9 +95,12 @@ void RegisterTransportScriptCommands() {
   c.maxArgs = 2;
   c.check = [](const host::automation::ScriptStep& step) { return Check(step.args); };
   c.run = [](const host::automation::ScriptStep& step, host::HWND) { return RunTransportStep(step.args); };
-  c.usage = "transport play|stop|pause|rewind|forward|start|locate BAR|expect-playing|expect-stopped|expect-bar BAR";
+  c.usage =
+      "transport play|stop|pause|rewind|forward|start|locate BAR|sync internal|clock|mtc|expect-playing|"
+      "expect-stopped|expect-bar BAR";
   c.help = "runs the transport's Play, Stop, Pause, Rewind, Forward or to-start handler on the top song, locates it to "
-           "a bar (of four quarter notes from bar 1), or fails unless it plays, is stopped or stands at a bar";
+           "a bar (of four quarter notes from bar 1), chooses an entry of its Sync popup, or fails unless it plays, is "
+           "stopped or stands at a bar";
   c.section = "Program commands";
   host::automation::RegisterScriptCommand(c);
 }
