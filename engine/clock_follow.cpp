@@ -19,19 +19,18 @@
 namespace orvandel {
 namespace {
 
-constexpr int32_t kBar1Position = 0x960000;
 constexpr int32_t kMeasureSpanMicros = 511'000;
 constexpr int32_t kTempoPerBpm100 = 100;
 constexpr int32_t kBpm100Divisor = 6'250'000;  // ticks x this / µs = BPM x 100
 
 // ---- The follower: held by the one thread doing sync work ----
-std::atomic_flag followerHeld = ATOMIC_FLAG_INIT;
+std::atomic_flag clockFollowerHeld = ATOMIC_FLAG_INIT;
 
-bool TakeFollower() { return !followerHeld.test_and_set(std::memory_order_acquire); }
-void LeaveFollower() { followerHeld.clear(std::memory_order_release); }
+bool TakeClockFollower() { return !clockFollowerHeld.test_and_set(std::memory_order_acquire); }
+void LeaveClockFollower() { clockFollowerHeld.clear(std::memory_order_release); }
 
 // The measurement (belongs to the follower's holder).
-struct Measurement {
+struct ClockMeasurement {
   bool sampleValid = false;
   uint32_t savedHigh = 0;
   uint32_t savedLow = 0;
@@ -40,7 +39,7 @@ struct Measurement {
   int32_t previous = 0;  // BPM x 100
   ClockTrend trend;
 };
-Measurement measure;
+ClockMeasurement clockMeasure;
 std::atomic<bool> measureResetRequested{false};
 
 // ---- Requests kept while the song was locked: one word, so the input
@@ -55,7 +54,7 @@ constexpr uint64_t kKeptStop = uint64_t{1} << 41;
 constexpr int kKeptStartShift = 32;
 constexpr int kKeptClocksShift = 48;
 constexpr uint64_t kKeptClocksMax = 0xFFFF;
-std::atomic<uint64_t> kept{0};
+std::atomic<uint64_t> keptClockRequests{0};
 
 uint64_t KeptStart(uint64_t k) { return (k >> kKeptStartShift) & 0xFF; }
 uint64_t KeptClocks(uint64_t k) { return k >> kKeptClocksShift; }
@@ -94,15 +93,15 @@ uint64_t MergeKept(uint64_t k, uint8_t status, int32_t position) {
   }
 }
 
-void Keep(uint8_t status, int32_t position) {
-  uint64_t k = kept.load(std::memory_order_relaxed);
-  while (!kept.compare_exchange_weak(k, MergeKept(k, status, position), std::memory_order_acq_rel,
-                                     std::memory_order_relaxed)) {
+void KeepClockMessage(uint8_t status, int32_t position) {
+  uint64_t k = keptClockRequests.load(std::memory_order_relaxed);
+  while (!keptClockRequests.compare_exchange_weak(k, MergeKept(k, status, position), std::memory_order_acq_rel,
+                                                  std::memory_order_relaxed)) {
   }
 }
 
 // One message followed, inside the song, holding the follower.
-void Follow(SongPtr song, uint8_t status, int32_t position) {
+void FollowClockMessage(SongPtr song, uint8_t status, int32_t position) {
   SongHeaderRef h(song);
   switch (status) {
     case 0xF8:
@@ -123,40 +122,40 @@ void Follow(SongPtr song, uint8_t status, int32_t position) {
 
 // A clock that found the song locked: the song moves on by it, without a
 // measurement (its time is lost).
-void MissedClock(SongPtr song) {
+void StepForMissedClock(SongPtr song) {
   int32_t target = LocateTarget();
   SetExternalClockPosition(target);
   SongHeaderRef(song).SetPosition(target);
   SetLocateTarget(target + kClockUnits);
 }
 
-void CarryOutKept(SongPtr song) {
-  uint64_t k = kept.exchange(0, std::memory_order_acq_rel);
+void CarryOutKeptClockRequests(SongPtr song) {
+  uint64_t k = keptClockRequests.exchange(0, std::memory_order_acq_rel);
   if (k == 0) return;
   auto start = static_cast<uint8_t>(KeptStart(k));
   bool locate = (k & kKeptLocate) != 0;
   if (start || locate) {
-    Follow(song, start ? start : uint8_t{0xF2}, locate ? KeptPosition(k) : -1);
+    FollowClockMessage(song, start ? start : uint8_t{0xF2}, locate ? KeptPosition(k) : -1);
   }
   SongHeaderRef h(song);
   uint64_t clocks = KeptClocks(k);
   if (clocks && h.SyncMode() == kSyncMidiClock && h.Playing()) {
-    for (uint64_t i = 0; i < clocks; ++i) MissedClock(song);
+    for (uint64_t i = 0; i < clocks; ++i) StepForMissedClock(song);
     RequestClockMeasureReset();
     SetClockReference(song, kSyncMidiClock);
   }
-  if (k & kKeptStop) Follow(song, 0xFC, -1);
+  if (k & kKeptStop) FollowClockMessage(song, 0xFC, -1);
 }
 
-void ResetMeasurement() {
-  measure.micros = 0;
-  measure.units = 0;
-  measure.trend = ClockTrend{};
-  measure.previous = ClockTempo() / kTempoPerBpm100;
+void ResetClockMeasurement() {
+  clockMeasure.micros = 0;
+  clockMeasure.units = 0;
+  clockMeasure.trend = ClockTrend{};
+  clockMeasure.previous = ClockTempo() / kTempoPerBpm100;
 }
 
-void FeedTrend(int32_t value) {
-  ClockTrend& t = measure.trend;
+void FeedClockTrend(int32_t value) {
+  ClockTrend& t = clockMeasure.trend;
   if (value > t.average) {
     if (t.direction == 1) {
       ++t.count;
@@ -180,19 +179,19 @@ void FeedTrend(int32_t value) {
 void ClockMessageIn(uint8_t status, int32_t position) {
   SongPtr song = PlayingSong();
   if (!song) return;
-  if (TakeFollower()) {
+  if (TakeClockFollower()) {
     if (TryEnterSongForInput(song)) {
       if (IsSong(song)) {
-        CarryOutKept(song);
-        Follow(song, status, position);
+        CarryOutKeptClockRequests(song);
+        FollowClockMessage(song, status, position);
       }
       LeaveSongAfterInput(song);
-      LeaveFollower();
+      LeaveClockFollower();
       return;
     }
-    LeaveFollower();
+    LeaveClockFollower();
   }
-  Keep(status, position);
+  KeepClockMessage(status, position);
 }
 
 void ClockStep(SongPtr song) {
@@ -245,61 +244,61 @@ void ClockSyncStop(SongPtr song) {
 int32_t MeasureClockTempo(SongPtr, int32_t units) {
   ClockReference ref = CurrentClockReference();
   if (measureResetRequested.exchange(false, std::memory_order_acq_rel)) {
-    measure.sampleValid = false;
-    ResetMeasurement();
+    clockMeasure.sampleValid = false;
+    ResetClockMeasurement();
   }
   if (units == 0) {
-    measure.sampleValid = false;
-    ResetMeasurement();
+    clockMeasure.sampleValid = false;
+    ResetClockMeasurement();
     return ClockTempo();
   }
-  if (!measure.sampleValid || ref.sample.high != measure.savedHigh) {
-    measure.sampleValid = true;
-    measure.savedHigh = ref.sample.high;
-    measure.savedLow = ref.sample.low;
-    ResetMeasurement();
+  if (!clockMeasure.sampleValid || ref.sample.high != clockMeasure.savedHigh) {
+    clockMeasure.sampleValid = true;
+    clockMeasure.savedHigh = ref.sample.high;
+    clockMeasure.savedLow = ref.sample.low;
+    ResetClockMeasurement();
     return ClockTempo();
   }
-  uint32_t elapsed = ref.sample.low - measure.savedLow;
-  measure.savedLow = ref.sample.low;
+  uint32_t elapsed = ref.sample.low - clockMeasure.savedLow;
+  clockMeasure.savedLow = ref.sample.low;
   if (elapsed == 0) return ClockTempo();
   auto micros = static_cast<int32_t>(std::min<uint32_t>(elapsed, INT32_MAX));
-  measure.micros += micros;
-  measure.units += units;
-  FeedTrend(host::MulDiv(units >> 8, kMicrosTempoDivisor, micros));
-  if (measure.trend.count <= 2 && measure.micros <= kMeasureSpanMicros) return ClockTempo();
-  auto ticks = static_cast<int32_t>(std::min<int64_t>(measure.units >> 8, INT32_MAX));
-  auto span = static_cast<int32_t>(std::min<int64_t>(measure.micros, INT32_MAX));
+  clockMeasure.micros += micros;
+  clockMeasure.units += units;
+  FeedClockTrend(host::MulDiv(units >> 8, kMicrosTempoDivisor, micros));
+  if (clockMeasure.trend.count <= 2 && clockMeasure.micros <= kMeasureSpanMicros) return ClockTempo();
+  auto ticks = static_cast<int32_t>(std::min<int64_t>(clockMeasure.units >> 8, INT32_MAX));
+  auto span = static_cast<int32_t>(std::min<int64_t>(clockMeasure.micros, INT32_MAX));
   int32_t result = std::max(host::MulDiv(ticks, kBpm100Divisor, span), 0);
-  if (measure.trend.count <= 2) {
-    result = static_cast<int32_t>((int64_t{result} + 3 * int64_t{measure.previous}) / 4);
+  if (clockMeasure.trend.count <= 2) {
+    result = static_cast<int32_t>((int64_t{result} + 3 * int64_t{clockMeasure.previous}) / 4);
   }
-  measure.previous = result;
-  measure.micros = 0;
-  measure.units = 0;
+  clockMeasure.previous = result;
+  clockMeasure.micros = 0;
+  clockMeasure.units = 0;
   SetClockTempo(static_cast<int32_t>(std::min<int64_t>(int64_t{result} * kTempoPerBpm100, kMaxClockTempo)));
   return ClockTempo();
 }
 
-bool ClockRequestPending() { return kept.load(std::memory_order_acquire) != 0; }
+bool ClockRequestPending() { return keptClockRequests.load(std::memory_order_acquire) != 0; }
 
 void CarryOutClockRequests(SongPtr song) {
-  if (!IsSong(song) || !TakeFollower()) return;
-  CarryOutKept(song);
-  LeaveFollower();
+  if (!IsSong(song) || !TakeClockFollower()) return;
+  CarryOutKeptClockRequests(song);
+  LeaveClockFollower();
 }
 
 void RequestClockMeasureReset() { measureResetRequested.store(true, std::memory_order_release); }
 
-ClockTrend ClockTempoTrend() { return measure.trend; }
-int32_t PreviousClockMeasurement() { return measure.previous; }
+ClockTrend ClockTempoTrend() { return clockMeasure.trend; }
+int32_t PreviousClockMeasurement() { return clockMeasure.previous; }
 
 void ResetClockFollow() {
-  kept.store(0, std::memory_order_relaxed);
+  keptClockRequests.store(0, std::memory_order_relaxed);
   measureResetRequested.store(false, std::memory_order_relaxed);
-  measure = Measurement{};
-  measure.previous = ClockTempo() / kTempoPerBpm100;
-  followerHeld.clear(std::memory_order_release);
+  clockMeasure = ClockMeasurement{};
+  clockMeasure.previous = ClockTempo() / kTempoPerBpm100;
+  clockFollowerHeld.clear(std::memory_order_release);
 }
 
 }  // namespace orvandel

@@ -13,6 +13,7 @@
 namespace orvandel {
 namespace {
 
+constexpr uint32_t kMenuQueryEnabled = 0x100;
 constexpr uint32_t kMenuQueryCheck = 0x200;
 
 constexpr SyncPopupEntry kSyncPopup[] = {
@@ -30,11 +31,11 @@ std::atomic<int> notedQuarterFrames{0};
 std::atomic<uint8_t> notedQuarterFrame{0};
 std::atomic<int> notedTimeCodeClears{0};
 
-SyncModeCallCounts modeCalls;
+SyncModeCallCounts syncModeCalls;
 
-bool HaveCurrentSong() { return IsSong(CurrentSong()); }
-SongHeaderRef Current() { return SongHeaderRef(CurrentSong()); }
-bool SyncLocked(SongHeaderRef h) { return (h.TransportFlags() & kSyncLockBit) != 0; }
+bool HaveSyncSong() { return IsSong(CurrentSong()); }
+SongHeaderRef SyncSongHeader() { return SongHeaderRef(CurrentSong()); }
+bool SyncLockSet(SongHeaderRef h) { return (h.TransportFlags() & kSyncLockBit) != 0; }
 
 }  // namespace
 
@@ -44,7 +45,7 @@ bool TakeSyncMode(SongPtr song, int mode) {
   std::atomic_ref<uint8_t> syncMode(*host::HostPtr(song + kSongSyncMode));
   uint8_t current = syncMode.load(std::memory_order_acquire);
   auto wanted = static_cast<uint8_t>(mode);
-  while ((current == 0 || mode == 0) && current != wanted && !SyncLocked(h)) {
+  while ((current == 0 || mode == 0) && current != wanted && !SyncLockSet(h)) {
     if (syncMode.compare_exchange_weak(current, wanted, std::memory_order_acq_rel, std::memory_order_acquire)) {
       current = wanted;
     }
@@ -59,58 +60,59 @@ bool SendsSyncMessages(SongPtr song) {
 }
 
 void SetSyncMode(int mode) {
-  if (!HaveCurrentSong()) return;
-  Current().SetSyncMode(static_cast<uint8_t>(mode));
+  if (!HaveSyncSong()) return;
+  SyncSongHeader().SetSyncMode(static_cast<uint8_t>(mode));
   ResetSyncFollow();
 }
 
 void ResetSyncFollow() {
-  ++modeCalls.resetSyncFollow;
+  ++syncModeCalls.resetSyncFollow;
   ResetTimeCodeFollow();
   RequestClockMeasureReset();
 }
 
 void RememberSyncMode(int mode) {
-  if (mode != 0 && HaveCurrentSong()) Current().SetExternalSyncMode(static_cast<uint8_t>(mode));
+  if (mode != 0 && HaveSyncSong()) SyncSongHeader().SetExternalSyncMode(static_cast<uint8_t>(mode));
 }
 
 void RestoreSyncMode() {
-  ++modeCalls.restoreSyncMode;
-  if (!HaveCurrentSong()) return;
-  SongHeaderRef h = Current();
+  ++syncModeCalls.restoreSyncMode;
+  if (!HaveSyncSong()) return;
+  SongHeaderRef h = SyncSongHeader();
   uint8_t mode = h.SyncMode();
   if (mode == 0) return;
   RememberSyncMode(mode);
   SetSyncMode(0);
-  if (SyncLocked(h)) h.SetTransportFlags(static_cast<uint8_t>(h.TransportFlags() | kSyncRestoreAfterStopBit));
+  if (SyncLockSet(h)) h.SetTransportFlags(static_cast<uint8_t>(h.TransportFlags() | kSyncRestoreAfterStopBit));
 }
 
 void DropExternalSync() {
-  ++modeCalls.dropExternalSync;
-  if (HaveCurrentSong() && !SyncLocked(Current())) SetSyncMode(0);
+  ++syncModeCalls.dropExternalSync;
+  if (HaveSyncSong() && !SyncLockSet(SyncSongHeader())) SetSyncMode(0);
 }
 
 void RestoreSyncAfterStop() {
-  if (!HaveCurrentSong()) return;
-  SongHeaderRef h = Current();
+  if (!HaveSyncSong()) return;
+  SongHeaderRef h = SyncSongHeader();
   if (h.Playing() || !(h.TransportFlags() & kSyncRestoreAfterStopBit)) return;
   h.SetTransportFlags(static_cast<uint8_t>(h.TransportFlags() & ~kSyncRestoreAfterStopBit));
-  if (SyncLocked(h)) SetSyncMode(h.ExternalSyncMode());
+  if (SyncLockSet(h)) SetSyncMode(h.ExternalSyncMode());
 }
 
 int32_t SyncMenuItem(uint32_t code) {
-  if (!HaveCurrentSong()) return 0;
-  SongHeaderRef h = Current();
+  if (!HaveSyncSong()) return 0;
+  SongHeaderRef h = SyncSongHeader();
   if (code & kMenuQueryCheck) return h.SyncMode() == (code & 0x7F) ? 1 : 0;
+  if (code & kMenuQueryEnabled) return 1;
   int mode = static_cast<int>(code & 0xFF);
   SetSyncMode(mode);
-  if (mode == kSyncTimeCode && !SyncLocked(h)) Alert(1, kAutoSyncHint);
+  if (mode == kSyncTimeCode && !SyncLockSet(h)) Alert(1, kAutoSyncHint);
   return 0;
 }
 
 void SyncButton() {
-  if (!HaveCurrentSong()) return;
-  SongHeaderRef h = Current();
+  if (!HaveSyncSong()) return;
+  SongHeaderRef h = SyncSongHeader();
   h.SetTransportFlags(static_cast<uint8_t>(h.TransportFlags() | kSyncLockBit));
   h.SetExternalSyncMode(h.ExternalSyncMode() == 0 ? 1 : 0);
   SetSyncMode(h.ExternalSyncMode());
@@ -164,8 +166,8 @@ void ResetSyncEntryCalls() {
   notedTimeCodeClears = 0;
 }
 
-SyncModeCallCounts SyncModeCalls() { return modeCalls; }
-void ResetSyncModeCalls() { modeCalls = SyncModeCallCounts{}; }
+SyncModeCallCounts SyncModeCalls() { return syncModeCalls; }
+void ResetSyncModeCalls() { syncModeCalls = SyncModeCallCounts{}; }
 
 void ResetExternalSync() {
   ResetClockFollow();

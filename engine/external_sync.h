@@ -67,7 +67,8 @@ void DropExternalSync();
 void RestoreSyncAfterStop();
 
 // The Sync popup of the transport.  Query form (`code` & 0x200): 1 when
-// +244 is code & 0x7F (the entry's check mark), else 0.  Otherwise
+// +244 is code & 0x7F (the entry's check mark), else 0; asked whether an
+// entry is enabled (`code` & 0x100): 1, every entry is.  Otherwise
 // SetSyncMode(code & 0xFF) and, for 8 with the sync lock clear, the Auto
 // Sync hint.  Answers 0.
 int32_t SyncMenuItem(uint32_t code);

@@ -33,7 +33,7 @@ constexpr uint32_t kPrefEngineOptions = 342;
 constexpr uint8_t kPrefClockFollowingTimer = 0x80;
 constexpr uint8_t kNoChaseFlag = 0x08;  // SongHeader +48
 
-struct AssemblyState {
+struct MtcAssemblyState {
   uint32_t rateSampleTime = 0;
   int32_t rateSampleValue = 0;
   bool rateSampled = false;
@@ -42,21 +42,21 @@ struct AssemblyState {
   bool frequencyShown = false;
   bool frequencyHintPending = true;
 };
-AssemblyState assembly;
-std::atomic<uint8_t> receivedFormat{kNoReceivedFormat};
-std::atomic<uint8_t> activity{0};
+MtcAssemblyState mtcAssembly;
+std::atomic<uint8_t> receivedMtcFormat{kNoReceivedFormat};
+std::atomic<uint8_t> mtcActivityBits{0};
 
 // The SmpteFormat code of the rate bits (hours byte bits 5-6): 24, 25,
 // 30 drop and 30 fps time code give 0, 1, 4 and 5 (30 fps time code is
 // taken as 29.97).
-uint8_t FormatOfRate(uint8_t hours) {
+uint8_t SmpteFormatOfMtcRate(uint8_t hours) {
   static constexpr uint8_t kFormats[4] = {0, 1, 4, 5};
   return kFormats[(hours >> 5) & 3];
 }
 
 // Frames, seconds, minutes and hours of a cycle; false when a piece is
 // missing or a byte is not a time byte.
-bool CycleTime(uint64_t cycle, uint8_t out[4]) {
+bool MtcCycleTime(uint64_t cycle, uint8_t out[4]) {
   uint8_t piece[8];
   for (int i = 0; i < 8; ++i) {
     piece[i] = static_cast<uint8_t>(cycle >> (8 * i));
@@ -74,31 +74,31 @@ bool CycleTime(uint64_t cycle, uint8_t out[4]) {
   return true;
 }
 
-void MeasureRate(int32_t time) {
+void MeasureMtcRate(int32_t time) {
   uint32_t now = TickCount();
-  int64_t ticks = static_cast<int64_t>(now) - assembly.rateSampleTime;
-  if (assembly.rateSampled && ticks > 0 && ticks < kRateWindowTicks) {
-    assembly.measuredRate = static_cast<int32_t>((int64_t{time} - assembly.rateSampleValue) * 10 / ticks);
-    bool plausible = assembly.measuredRate >= kLowestPlausibleRate && assembly.measuredRate <= kHighestPlausibleRate;
+  int64_t ticks = static_cast<int64_t>(now) - mtcAssembly.rateSampleTime;
+  if (mtcAssembly.rateSampled && ticks > 0 && ticks < kRateWindowTicks) {
+    mtcAssembly.measuredRate = static_cast<int32_t>((int64_t{time} - mtcAssembly.rateSampleValue) * 10 / ticks);
+    bool plausible = mtcAssembly.measuredRate >= kLowestPlausibleRate && mtcAssembly.measuredRate <= kHighestPlausibleRate;
     SetQuarterFrameAdvance(plausible ? kQuarterFrameStep : 0);
   } else {
-    assembly.measuredRate = kNominalRate;
+    mtcAssembly.measuredRate = kNominalRate;
     SetQuarterFrameAdvance(kQuarterFrameStep);
   }
-  assembly.rateSampleTime = now;
-  assembly.rateSampleValue = time;
-  assembly.rateSampled = true;
+  mtcAssembly.rateSampleTime = now;
+  mtcAssembly.rateSampleValue = time;
+  mtcAssembly.rateSampled = true;
 }
 
 // False when the difference is a jump only noted in this pass.
-bool AcceptDifference(int64_t difference) {
+bool AcceptMtcDifference(int64_t difference) {
   int64_t size = std::llabs(difference);
-  if (assembly.jumpState == 0 && size > kMtcJumpLimit) {
-    assembly.jumpState = 1;
+  if (mtcAssembly.jumpState == 0 && size > kMtcJumpLimit) {
+    mtcAssembly.jumpState = 1;
     return false;
   }
-  if (assembly.jumpState == 1 && size > kMtcSecondJumpLimit) {
-    assembly.jumpState = 2;
+  if (mtcAssembly.jumpState == 1 && size > kMtcSecondJumpLimit) {
+    mtcAssembly.jumpState = 2;
     return false;
   }
   return true;
@@ -123,24 +123,24 @@ void AssembleMtcTime() {
   if (h.SyncMode() != kSyncTimeCode || !h.Playing() || !QuarterFrameCycleWaiting()) return;
   uint64_t cycle = TakeQuarterFrameCycle();
   uint8_t bytes[4];
-  if (CycleTime(cycle, bytes)) {
+  if (MtcCycleTime(cycle, bytes)) {
     int32_t time = MtcFullFrameToTime(bytes, song);
-    receivedFormat.store(FormatOfRate(bytes[0]), std::memory_order_relaxed);
+    receivedMtcFormat.store(SmpteFormatOfMtcRate(bytes[0]), std::memory_order_relaxed);
     int32_t atCycle = MtcTimeAtCycle();
     bool noted = false;
     if (time != atCycle) {
-      MeasureRate(time);
+      MeasureMtcRate(time);
       int64_t difference = int64_t{time} - atCycle;
-      if (AcceptDifference(difference)) {
+      if (AcceptMtcDifference(difference)) {
         AddToMtcTime(static_cast<int32_t>(difference));
-        activity.fetch_or(kMtcActivityMoved, std::memory_order_relaxed);
+        mtcActivityBits.fetch_or(kMtcActivityMoved, std::memory_order_relaxed);
       } else {
         noted = true;
       }
     }
     if (!noted) {
-      activity.fetch_or(kMtcActivityCycle, std::memory_order_relaxed);
-      assembly.jumpState = 0;
+      mtcActivityBits.fetch_or(kMtcActivityCycle, std::memory_order_relaxed);
+      mtcAssembly.jumpState = 0;
       if (QuarterFrameAdvance() == 0 && h.SyncMode() != kSyncInternal) ChaseLocateToTimeCode(song, time);
     }
   }
@@ -148,7 +148,7 @@ void AssembleMtcTime() {
 }
 
 void AdoptMtcFrameRate() {
-  uint8_t received = receivedFormat.exchange(kNoReceivedFormat, std::memory_order_relaxed);
+  uint8_t received = receivedMtcFormat.exchange(kNoReceivedFormat, std::memory_order_relaxed);
   SongPtr song = CurrentSong();
   if (received == kNoReceivedFormat || !IsSong(song)) return;
   SongHeaderRef h(song);
@@ -171,27 +171,27 @@ void MtcFieldClick() {
   if (!(PrefByte(kPrefEngineOptions) & kPrefClockFollowingTimer) || !IsSong(song) ||
       SongHeaderRef(song).SyncMode() != kSyncTimeCode)
     return;
-  assembly.frequencyShown = !assembly.frequencyShown;
-  if (assembly.frequencyShown && assembly.frequencyHintPending) {
-    assembly.frequencyHintPending = false;
+  mtcAssembly.frequencyShown = !mtcAssembly.frequencyShown;
+  if (mtcAssembly.frequencyShown && mtcAssembly.frequencyHintPending) {
+    mtcAssembly.frequencyHintPending = false;
     Alert(1, kMtcFrequencyHint);
   }
   RedrawTransportMemoryField();
 }
 
-uint8_t ReceivedSmpteFormat() { return receivedFormat.load(std::memory_order_relaxed); }
-void SetReceivedSmpteFormat(uint8_t format) { receivedFormat.store(format, std::memory_order_relaxed); }
-int32_t MeasuredMtcRate() { return assembly.measuredRate; }
-int MtcJumpState() { return assembly.jumpState; }
-uint8_t TakeMtcActivity() { return activity.exchange(0, std::memory_order_relaxed); }
-uint8_t MtcActivity() { return activity.load(std::memory_order_relaxed); }
-bool MtcFrequencyShown() { return assembly.frequencyShown; }
-bool MtcFrequencyHintPending() { return assembly.frequencyHintPending; }
+uint8_t ReceivedSmpteFormat() { return receivedMtcFormat.load(std::memory_order_relaxed); }
+void SetReceivedSmpteFormat(uint8_t format) { receivedMtcFormat.store(format, std::memory_order_relaxed); }
+int32_t MeasuredMtcRate() { return mtcAssembly.measuredRate; }
+int MtcJumpState() { return mtcAssembly.jumpState; }
+uint8_t TakeMtcActivity() { return mtcActivityBits.exchange(0, std::memory_order_relaxed); }
+uint8_t MtcActivity() { return mtcActivityBits.load(std::memory_order_relaxed); }
+bool MtcFrequencyShown() { return mtcAssembly.frequencyShown; }
+bool MtcFrequencyHintPending() { return mtcAssembly.frequencyHintPending; }
 
 void ResetMtcAssembly() {
-  assembly = AssemblyState{};
-  receivedFormat.store(kNoReceivedFormat, std::memory_order_relaxed);
-  activity.store(0, std::memory_order_relaxed);
+  mtcAssembly = MtcAssemblyState{};
+  receivedMtcFormat.store(kNoReceivedFormat, std::memory_order_relaxed);
+  mtcActivityBits.store(0, std::memory_order_relaxed);
 }
 
 }  // namespace orvandel

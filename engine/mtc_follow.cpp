@@ -21,14 +21,14 @@ constexpr int32_t kLockDelayFrames = 2;
 constexpr int64_t kMicrosPerSecond = 1'000'000;
 
 // Shared with the user interface and the timer thread.
-std::atomic<int> lockState{kMtcSearching};
+std::atomic<int> mtcLockState{kMtcSearching};
 std::atomic<int32_t> mtcTime{0};
 std::atomic<int32_t> quarterFrameAdvance{kQuarterFrameStep};
 std::atomic<int32_t> mtcTimeAtCycle{0};
 std::atomic<int32_t> frameTimeAtCycle{0};
-std::atomic<uint64_t> cycleBytes{kNoQuarterFrameCycle};
-std::atomic<uint64_t> collection{kNoQuarterFrameCycle};
-std::atomic<uint8_t> lastByte{0};
+std::atomic<uint64_t> mtcCycleBytes{kNoQuarterFrameCycle};
+std::atomic<uint64_t> pieceCollection{kNoQuarterFrameCycle};
+std::atomic<uint8_t> lastMtcByte{0};
 std::atomic<int64_t> lastQuarterFrameMicros{0};
 std::atomic<bool> timeCodeStopped{false};
 // Whether the song followed time code when the input last entered it: a
@@ -41,41 +41,41 @@ std::atomic<int32_t> anchorTempo{0};
 
 // The input thread's own: the next expected piece and the time bytes
 // (hours with rate, minutes, seconds, frames) being collected.
-int expectedPiece = 0;
-uint8_t timeBytes[4] = {};
+int expectedMtcPiece = 0;
+uint8_t mtcTimeBytes[4] = {};
 
-int64_t MicrosOf(const ClockSample& s) { return static_cast<int64_t>(uint64_t{s.high} << 32 | s.low); }
+int64_t MtcMicrosOf(const ClockSample& s) { return static_cast<int64_t>(uint64_t{s.high} << 32 | s.low); }
 
-int64_t ClockNowMicros() {
+int64_t MtcClockNow() {
   ClockSample s;
   SelectClockSource(&s);
-  return MicrosOf(s);
+  return MtcMicrosOf(s);
 }
 
 // Byte 0 of an eight-byte buffer marked "no cycle".
-void MarkNoCycle(std::atomic<uint64_t>& buffer) { buffer.fetch_or(kNoQuarterFrame, std::memory_order_acq_rel); }
+void MarkNoMtcCycle(std::atomic<uint64_t>& buffer) { buffer.fetch_or(kNoQuarterFrame, std::memory_order_acq_rel); }
 
-void StoreCollected(int piece, uint8_t byte) {
+void StoreMtcPiece(int piece, uint8_t byte) {
   int shift = 8 * piece;
   uint64_t mask = uint64_t{0xFF} << shift;
-  uint64_t v = collection.load(std::memory_order_relaxed);
-  while (!collection.compare_exchange_weak(v, (v & ~mask) | uint64_t{byte} << shift, std::memory_order_acq_rel,
+  uint64_t v = pieceCollection.load(std::memory_order_relaxed);
+  while (!pieceCollection.compare_exchange_weak(v, (v & ~mask) | uint64_t{byte} << shift, std::memory_order_acq_rel,
                                            std::memory_order_relaxed)) {
   }
 }
 
 // The time byte a piece fills: frames (pieces 0, 1), seconds, minutes,
 // hours with the rate bits (6, 7).
-int TimeByteOf(int piece) { return 3 - piece / 2; }
+int MtcTimeByteOf(int piece) { return 3 - piece / 2; }
 
 // Piece 7 of a cycle that began with piece 0: lock, locate and start.
 // False when the song was locked (the next cycle tries again).
-bool LockOnCycle() {
+bool LockOnMtcCycle() {
   SongPtr song = PlayingSong();
   if (!song || !TryEnterSongForInput(song)) return false;
   if (IsSong(song)) {
-    lockState.store(kMtcLocked, std::memory_order_release);
-    MtcLocate(song, timeBytes);
+    mtcLockState.store(kMtcLocked, std::memory_order_release);
+    MtcLocate(song, mtcTimeBytes);
     SongHeaderRef h(song);
     followedTimeCode.store(h.SyncMode() == kSyncTimeCode, std::memory_order_relaxed);
     if (h.SyncMode() == kSyncTimeCode && h.Position() < h.End()) h.SetPlaying(1);
@@ -84,32 +84,32 @@ bool LockOnCycle() {
   return true;
 }
 
-void SearchingPiece(int piece, uint8_t nibble) {
-  MarkNoCycle(cycleBytes);
-  MarkNoCycle(collection);
-  int state = lockState.load(std::memory_order_acquire);
-  if (piece != expectedPiece) {
+void SearchingMtcPiece(int piece, uint8_t nibble) {
+  MarkNoMtcCycle(mtcCycleBytes);
+  MarkNoMtcCycle(pieceCollection);
+  int state = mtcLockState.load(std::memory_order_acquire);
+  if (piece != expectedMtcPiece) {
     state = kMtcSearching;
-    lockState.store(state, std::memory_order_release);
+    mtcLockState.store(state, std::memory_order_release);
   }
-  expectedPiece = (expectedPiece + 1) & 7;
-  uint8_t& b = timeBytes[TimeByteOf(piece)];
+  expectedMtcPiece = (expectedMtcPiece + 1) & 7;
+  uint8_t& b = mtcTimeBytes[MtcTimeByteOf(piece)];
   if (piece & 1) {
     b = static_cast<uint8_t>((b & 0x0F) | nibble << 4);
     if (piece == 7) {
-      timeBytes[3] = static_cast<uint8_t>(timeBytes[3] + kLockDelayFrames);
-      if (state != kMtcSearching) LockOnCycle();
+      mtcTimeBytes[3] = static_cast<uint8_t>(mtcTimeBytes[3] + kLockDelayFrames);
+      if (state != kMtcSearching) LockOnMtcCycle();
     }
     return;
   }
   b = nibble;
   if (piece == 0 && (state == kMtcSearching || state == kMtcCollecting)) {
-    lockState.store(kMtcCollecting, std::memory_order_release);
-    expectedPiece = 1;
+    mtcLockState.store(kMtcCollecting, std::memory_order_release);
+    expectedMtcPiece = 1;
   }
 }
 
-void LockedPiece(int piece) {
+void LockedMtcPiece(int piece) {
   SongPtr song = PlayingSong();
   if (song && TryEnterSongForInput(song)) {
     if (IsSong(song)) {
@@ -132,7 +132,7 @@ void LockedPiece(int piece) {
   if (piece == 7) {
     mtcTimeAtCycle.store(mtcTime.load(std::memory_order_acquire), std::memory_order_relaxed);
     frameTimeAtCycle.store(CurrentFrameTime(), std::memory_order_relaxed);
-    cycleBytes.store(collection.load(std::memory_order_acquire), std::memory_order_release);
+    mtcCycleBytes.store(pieceCollection.load(std::memory_order_acquire), std::memory_order_release);
   }
 }
 
@@ -140,14 +140,14 @@ void LockedPiece(int piece) {
 
 void MtcQuarterFrame(uint8_t byte) {
   NoteQuarterFrame(byte);
-  lastQuarterFrameMicros.store(ClockNowMicros(), std::memory_order_release);
+  lastQuarterFrameMicros.store(MtcClockNow(), std::memory_order_release);
   int piece = (byte >> 4) & 7;
-  StoreCollected(piece, byte);
-  lastByte.store(byte, std::memory_order_relaxed);
-  if (lockState.load(std::memory_order_acquire) != kMtcLocked) {
-    SearchingPiece(piece, static_cast<uint8_t>(byte & 0x0F));
+  StoreMtcPiece(piece, byte);
+  lastMtcByte.store(byte, std::memory_order_relaxed);
+  if (mtcLockState.load(std::memory_order_acquire) != kMtcLocked) {
+    SearchingMtcPiece(piece, static_cast<uint8_t>(byte & 0x0F));
   } else {
-    LockedPiece(piece);
+    LockedMtcPiece(piece);
   }
 }
 
@@ -196,16 +196,16 @@ MtcAnchor CurrentMtcAnchor() {
 
 void ClearTimeCodeState() {
   NoteTimeCodeClear();
-  lockState.store(kMtcSearching, std::memory_order_release);
-  MarkNoCycle(cycleBytes);
+  mtcLockState.store(kMtcSearching, std::memory_order_release);
+  MarkNoMtcCycle(mtcCycleBytes);
 }
 
 void ResetTimeCodeFollow() {
   quarterFrameAdvance.store(kQuarterFrameStep, std::memory_order_relaxed);
-  lockState.store(kMtcSearching, std::memory_order_release);
+  mtcLockState.store(kMtcSearching, std::memory_order_release);
 }
 
-int MtcState() { return lockState.load(std::memory_order_acquire); }
+int MtcState() { return mtcLockState.load(std::memory_order_acquire); }
 int32_t MtcTime() { return mtcTime.load(std::memory_order_acquire); }
 void SetMtcTime(int32_t time) { mtcTime.store(time, std::memory_order_release); }
 void AddToMtcTime(int32_t difference) { mtcTime.fetch_add(difference, std::memory_order_acq_rel); }
@@ -215,19 +215,19 @@ int32_t MtcTimeAtCycle() { return mtcTimeAtCycle.load(std::memory_order_relaxed)
 int32_t FrameTimeAtCycle() { return frameTimeAtCycle.load(std::memory_order_relaxed); }
 
 bool QuarterFrameCycleWaiting() {
-  return (cycleBytes.load(std::memory_order_acquire) & 0xFF) != kNoQuarterFrame;
+  return (mtcCycleBytes.load(std::memory_order_acquire) & 0xFF) != kNoQuarterFrame;
 }
-uint64_t TakeQuarterFrameCycle() { return cycleBytes.exchange(kNoQuarterFrameCycle, std::memory_order_acq_rel); }
-uint64_t QuarterFrameCollection() { return collection.load(std::memory_order_acquire); }
-void ClearQuarterFrameCollection() { collection.store(kNoQuarterFrameCycle, std::memory_order_release); }
-uint8_t LastQuarterFrameByte() { return lastByte.load(std::memory_order_relaxed); }
+uint64_t TakeQuarterFrameCycle() { return mtcCycleBytes.exchange(kNoQuarterFrameCycle, std::memory_order_acq_rel); }
+uint64_t QuarterFrameCollection() { return pieceCollection.load(std::memory_order_acquire); }
+void ClearQuarterFrameCollection() { pieceCollection.store(kNoQuarterFrameCycle, std::memory_order_release); }
+uint8_t LastQuarterFrameByte() { return lastMtcByte.load(std::memory_order_relaxed); }
 
 void CheckTimeCodeSilence(SongPtr song) {
-  if (!IsSong(song) || lockState.load(std::memory_order_acquire) != kMtcLocked) return;
+  if (!IsSong(song) || mtcLockState.load(std::memory_order_acquire) != kMtcLocked) return;
   SongHeaderRef h(song);
   if (h.SyncMode() != kSyncTimeCode || !h.Playing()) return;
   int64_t bound = kTimeCodeSilenceFrames * kMicrosPerSecond / SongSmpteFormat(song).framesPerSecond;
-  if (ClockNowMicros() - lastQuarterFrameMicros.load(std::memory_order_acquire) <= bound) return;
+  if (MtcClockNow() - lastQuarterFrameMicros.load(std::memory_order_acquire) <= bound) return;
   TakeSyncMode(song, kSyncInternal);
   h.SetPlaying(0);
   ClearTimeCodeState();
@@ -241,20 +241,20 @@ bool TakeTimeCodeStopped() { return timeCodeStopped.exchange(false, std::memory_
 bool TimeCodeStopped() { return timeCodeStopped.load(std::memory_order_acquire); }
 
 void ResetMtcFollow() {
-  lockState.store(kMtcSearching);
+  mtcLockState.store(kMtcSearching);
   mtcTime.store(0);
   quarterFrameAdvance.store(kQuarterFrameStep);
   mtcTimeAtCycle.store(0);
   frameTimeAtCycle.store(0);
-  cycleBytes.store(kNoQuarterFrameCycle);
-  collection.store(kNoQuarterFrameCycle);
-  lastByte.store(0);
+  mtcCycleBytes.store(kNoQuarterFrameCycle);
+  pieceCollection.store(kNoQuarterFrameCycle);
+  lastMtcByte.store(0);
   lastQuarterFrameMicros.store(0);
   timeCodeStopped.store(false);
   followedTimeCode.store(false);
   SetMtcAnchorValues(0x960000, 0, 0);
-  expectedPiece = 0;
-  std::fill(std::begin(timeBytes), std::end(timeBytes), 0);
+  expectedMtcPiece = 0;
+  std::fill(std::begin(mtcTimeBytes), std::end(mtcTimeBytes), 0);
 }
 
 }  // namespace orvandel

@@ -153,7 +153,7 @@ TEST_F(ExternalSyncTest, TheSyncPopupChecksTheModeAndHintsAtAutoSync) {
     uint32_t code;
     int32_t checked;
   };
-  const Case queries[] = {{8, 0x208, 1}, {8, 0x201, 0}, {0, 0x200, 1}, {1, 0x201, 1}, {1, 0x200, 0}};
+  const Case queries[] = {{8, 0x208, 1}, {8, 0x201, 0}, {0, 0x200, 1}, {1, 0x201, 1}, {1, 0x200, 0}, {1, 0x108, 1}};
   for (const Case& q : queries) {
     Set(q.mode, 8, 0, 0);
     EXPECT_EQ(SyncMenuItem(q.code), q.checked) << std::hex << q.code;

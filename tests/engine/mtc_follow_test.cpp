@@ -124,6 +124,27 @@ TEST_F(MtcFollowTest, WhileLockedEveryQuarterFrameMovesTheSong) {
   EXPECT_EQ(header().Position(), PositionAt25(locked + 3 * kQuarterFrameStep) + 10 * 256);
 }
 
+TEST_F(MtcFollowTest, TheAnchorIsTheTempoEventInForce) {
+  SetCurrentTempoEvent(TempoEvent{0, kSyncBar1 + 0x1234, 4001, 900'000});
+  SetMtcAnchor();
+  MtcAnchor a = CurrentMtcAnchor();
+  EXPECT_EQ(a.position, kSyncBar1 + 0x1200) << "on the tick";
+  EXPECT_EQ(a.frameTime, 4000) << "bit 0 cleared";
+  EXPECT_EQ(a.tempo, 900'000);
+  // Following from it: a quarter frame after the anchor's time at 90 BPM.
+  header().SetTempo(900'000);
+  SetClockReference(song, 0);
+  MtcFollow(song, 4000 + 2000, a.frameTime, a.position);
+  EXPECT_EQ(header().Position(), kSyncBar1 + 0x1200 + 256 * 1440) << "one second at 90 BPM";
+  EXPECT_EQ(CurrentFrameTime(), 6000);
+  // Outside the song's real-time range its ends.
+  SetRealTimeRange(0, 5000);
+  MtcFollow(song, 6000, a.frameTime, a.position);
+  EXPECT_EQ(header().Position(), 0x7E6A0000);
+  MtcFollow(song, -1, a.frameTime, a.position);
+  EXPECT_EQ(header().Position(), 0xF0000);
+}
+
 TEST_F(MtcFollowTest, SteadyCyclesChangeNothing) {
   LockAtTenSeconds();
   for (int frames = 2; frames <= 10; frames += 2) {
