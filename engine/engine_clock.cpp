@@ -295,6 +295,7 @@ void SetClockTempo(int32_t tempo) {
   clockTempo.store(std::clamp(tempo, 1, kMaxClockTempo), std::memory_order_relaxed);
 }
 int32_t CurrentFrameTime() { return currentFrameTime.load(std::memory_order_relaxed); }
+void SetCurrentFrameTime(int32_t frameTime) { currentFrameTime.store(frameTime, std::memory_order_relaxed); }
 uint32_t ClockReadCount() { return readCount.load(std::memory_order_relaxed); }
 bool ForcePosition() { return forcePosition.load(std::memory_order_relaxed); }
 void SetForcePosition(bool on) { forcePosition.store(on, std::memory_order_relaxed); }

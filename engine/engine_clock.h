@@ -75,6 +75,9 @@ int32_t ClockTempo();
 // Clamped to 1 .. kMaxClockTempo.
 void SetClockTempo(int32_t tempo);
 int32_t CurrentFrameTime();
+// The time-code follower puts the current FrameTime on the received time;
+// the next reference of a time-code song starts from it.
+void SetCurrentFrameTime(int32_t frameTime);
 uint32_t ClockReadCount();
 bool ForcePosition();
 void SetForcePosition(bool on);

@@ -3,9 +3,11 @@
 #include <atomic>
 
 #include "engine/engine_clock.h"
+#include "engine/clock_follow.h"
 #include "engine/engine_commands.h"
 #include "engine/input_ring.h"
 #include "engine/metronome.h"
+#include "engine/mtc_follow.h"
 #include "engine/playback_neighbours.h"
 #include "engine/sequencer_input.h"
 #include "song/edit_lock.h"
@@ -30,6 +32,7 @@ void PlayingTick(SongPtr song, bool inside) {
     }
   }
   ReadEngineClock(song);
+  CheckTimeCodeSilence(song);
   if (InputRingHasEntries()) DrainInputRing();
   PlayDueNodes(song);
   RunEngineCommands();
@@ -60,6 +63,9 @@ void ClockTimerTick() {
     bool inside = entry != TickEntry::kRefused;
     if (!inside) refusedTicks.fetch_add(1, std::memory_order_relaxed);
     SetPlayNodeSong(song);
+    // A locate, start or stop the MIDI input kept while the song was
+    // locked.
+    if (inside && ClockRequestPending()) CarryOutClockRequests(song);
     if (SongHeaderRef(song).Playing()) {
       PlayingTick(song, inside);
     } else {

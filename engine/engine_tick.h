@@ -5,6 +5,9 @@
 // drains the MIDI input, plays every event that has become due and runs
 // the engine command list; while it is stopped it sends MIDI Stop once,
 // drains the input, runs the commands and sends a pending song position.
+// Inside the song it first carries out a sync request the MIDI input kept
+// while the song was locked, and while playing it stops a song whose time
+// code fell silent (engine/mtc_follow).
 // A nesting counter keeps a second entry from running the tick's body.
 //
 // The tick enters the song only through TryEnterSongForTick.  While the

@@ -5,6 +5,7 @@
 
 #include "engine/environment_object.h"
 #include "engine/environment_objects.h"
+#include "engine/external_sync.h"
 #include "engine/output_routing.h"
 #include "engine/play_nodes.h"
 #include "host/mem/bytes.h"
@@ -28,7 +29,6 @@ constexpr uint32_t kScheduleNextBeat = 136;
 constexpr int32_t kQuarterDistance = 0x3C000;
 constexpr uint32_t kPrefEngineOptions = 342;
 constexpr uint8_t kPrefPointerWhileRunning = 0x08;
-constexpr uint8_t kTransportQuiet = 0x01;
 constexpr uint8_t kClickWhilePlaying = 0x01;
 constexpr uint8_t kNoClickWhileRecording = 0x02;
 constexpr uint8_t kClicksSound = 0x10;
@@ -145,7 +145,7 @@ void SongPositionOut(int32_t position) {
   SongPtr song = PlayingSong();
   if (!IsSong(song)) return;
   SongHeaderRef h(song);
-  bool quiet = (h.TransportFlags() & kTransportQuiet) != 0;
+  bool quiet = !SendsSyncMessages(song);
   int64_t distance = int64_t{position} - nextClock.load(std::memory_order_relaxed);
   if (distance > kQuarterDistance || distance < -kQuarterDistance || SongPositionPending()) {
     SetSongPositionPending(false);
@@ -170,7 +170,7 @@ void ScheduleClickAndClock(int32_t position) {
   SongPtr song = PlayingSong();
   if (!IsSong(song)) return;
   SongHeaderRef h(song);
-  if (!(h.TransportFlags() & kTransportQuiet)) {
+  if (SendsSyncMessages(song)) {
     int32_t next = nextClock.load(std::memory_order_relaxed);
     // A position far beyond the next clock sends at most a bar of clocks.
     for (int k = 0; next < position && k < 96; ++k) {
@@ -203,7 +203,7 @@ void ScheduleClickAndClock(int32_t position) {
 void MidiClockTick(host::Addr32, host::Addr32) {
   // The switch may have been set since this chain began: it ends it.
   SongPtr song = PlayingSong();
-  if (!IsSong(song) || (SongHeaderRef(song).TransportFlags() & kTransportQuiet)) return;
+  if (!IsSong(song) || !SendsSyncMessages(song)) return;
   SendSystemMessage(0xF8, 0, 0);
   int32_t next = nextClock.load(std::memory_order_relaxed);
   if (next > kLastClickTime - kClockStep) return;

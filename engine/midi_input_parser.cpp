@@ -6,7 +6,8 @@
 
 #include "engine/engine_clock.h"
 #include "engine/engine_commands.h"
-#include "engine/external_sync.h"
+#include "engine/clock_follow.h"
+#include "engine/mtc_follow.h"
 #include "engine/sequencer_input.h"
 #include "song/edit_lock.h"
 #include "song/event_cell.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int32_t kParserSysExChunkEnd = 8;
 constexpr int32_t kParserSysExChunkStart = 3;
-constexpr uint8_t kParserMidiClockSync = 1;
 
 std::array<MidiInParserState, kInputParserStates> parserStates;
 std::atomic<MidiInByteObserver> parserByteObserver{nullptr};
@@ -64,16 +64,6 @@ void ParserFollowHeldKeys(uint8_t status, uint8_t key, uint8_t velocity) {
   }
 }
 
-// Runs `action` inside the top song; nothing when there is none or it is
-// locked.
-template <class F>
-void ParserInsideTopSong(F action) {
-  SongPtr song = PlayingSong();
-  if (!song || !TryEnterSongForInput(song)) return;
-  if (IsSong(song)) action(song);
-  LeaveSongAfterInput(song);
-}
-
 void ParserStatusByte(uint8_t byte, MidiInParserState& s) {
   s.cablePrefix = 0;
   if (byte < 0xF0 || byte == 0xF0) {
@@ -106,26 +96,12 @@ void ParserStatusByte(uint8_t byte, MidiInParserState& s) {
       EndInputSysEx(s);
       break;
     case 0xF8:
-      ParserInsideTopSong([](SongPtr song) {
-        SongHeaderRef h(song);
-        if (h.SyncMode() == kParserMidiClockSync && h.Playing()) ClockStep(song);
-      });
+    case 0xFB:
+    case 0xFC:
+      ClockMessageIn(byte, -1);
       break;
     case 0xFA:
-    case 0xFB:
-      ParserInsideTopSong([byte](SongPtr song) {
-        if (TakeSyncMode(song, kParserMidiClockSync)) ClockSyncStart(song, byte, byte == 0xFA ? kSongStartPosition : -1);
-      });
-      break;
-    case 0xFC:
-      ParserInsideTopSong([](SongPtr song) {
-        SongHeaderRef h(song);
-        if (h.SyncMode() != kParserMidiClockSync) return;
-        h.SetPlaying(0);
-        ClearTimeCodeState();
-        PostEngineRecord(-1, 0, 0, 0, 0);
-        PostEngineRecord(-5, 0, 0, 0, 0);
-      });
+      ClockMessageIn(byte, kSongStartPosition);
       break;
     default:
       break;  // 0xF9, 0xFD, 0xFE, 0xFF
@@ -152,11 +128,7 @@ void ParserDataByte(uint8_t byte, MidiInParserState& s) {
       break;
     case 0xF2: {
       int32_t sixteenths = s.data[2] << 7 | s.data[1];
-      ParserInsideTopSong([sixteenths](SongPtr song) {
-        if (TakeSyncMode(song, kParserMidiClockSync)) {
-          ClockSyncStart(song, 0xF2, kSongStartPosition + sixteenths * kSixteenthUnits);
-        }
-      });
+      ClockMessageIn(0xF2, kSongStartPosition + sixteenths * kSixteenthUnits);
       s.byteIndex = 0;
       break;
     }

@@ -9,9 +9,12 @@
 // atomic words for all ports; the input thread sets and clears bits, the
 // timer thread clears words (`ReleaseHeldKeys`).
 //
-// The parser reads the top song (sync mode, position, playing byte) only
-// after `TryEnterSongForInput`; when the song is locked it stamps events
-// with the last position it read and leaves sync messages alone.
+// The parser reads the top song (position) only after
+// `TryEnterSongForInput`; when the song is locked it stamps events with the
+// last position it read.  Clock, Start, Continue, Stop and song position
+// pointers go to the clock follower (engine/clock_follow), quarter frames
+// to the time-code follower (engine/mtc_follow); a sync message that finds
+// the song locked is kept there for the engine to carry out.
 #pragma once
 
 #include <atomic>

@@ -5,6 +5,7 @@
 
 #include "engine/engine_commands.h"
 #include "engine/environment_object.h"
+#include "engine/external_sync.h"
 #include "engine/mixer_tracking.h"
 #include "engine/midi_ports.h"
 #include "engine/play_nodes.h"
@@ -376,7 +377,7 @@ void SendSystemMessage(int status, int data1, int data2) {
 
 void SendRealtime(int status) {
   SongPtr song = PlayingSong();
-  if (IsSong(song) && (SongHeaderRef(song).TransportFlags() & 0x01)) return;
+  if (IsSong(song) && !SendsSyncMessages(song)) return;
   SendSystemMessage(status, 0, 0);
 }
 

@@ -71,8 +71,9 @@ ObjectHandler SetObjectHandler(int type, ObjectHandler handler);
 void SendToPort(host::Addr32 event, int32_t port);
 // A one-cell event at position 0 to every port.
 void SendSystemMessage(int status, int data1, int data2);
-// The same without data bytes, unless SongHeader +308 bit 0 (no MIDI clock
-// and transport messages) is set in the playing song.
+// The same without data bytes, unless the playing song sends no MIDI clock
+// and transport messages (SongHeader +308 bit 0, or it follows MIDI clock:
+// SendsSyncMessages).
 void SendRealtime(int status);
 // Replaces status and data word, routes, restores.
 void SendWithStatus(host::Addr32 event, host::Addr32 object, int status, int data1, int data2);

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "engine/external_sync.h"
+#include "engine/mtc_follow.h"
 #include "engine/output_routing.h"
 #include "engine/play_nodes.h"
 #include "song/song_block.h"
@@ -10,9 +12,6 @@
 namespace orvandel {
 namespace {
 
-std::atomic<int32_t> anchorPosition{0};
-std::atomic<int32_t> anchorFrameTime{0};
-std::atomic<int32_t> anchorTempo{0};
 std::atomic<int32_t> externalClockPosition{0};
 std::atomic<bool> locatorApply{false};
 std::atomic<bool> engineStop{false};
@@ -22,12 +21,14 @@ std::atomic<bool> cycleJump{false};
 
 }  // namespace
 
-void StopTimeCode() {}
+void StopTimeCode() {
+  SongPtr song = PlayingSong();
+  if (IsSong(song)) TakeSyncMode(song, kSyncInternal);
+  ClearTimeCodeState();
+}
 
 void SetTimeCodeAnchor(int32_t position, int32_t frameTime, int32_t tempo) {
-  anchorPosition.store(position, std::memory_order_relaxed);
-  anchorFrameTime.store(frameTime, std::memory_order_relaxed);
-  anchorTempo.store(tempo, std::memory_order_relaxed);
+  SetMtcAnchorValues(position, frameTime, tempo);
 }
 void SetExternalClockPosition(int32_t position) { externalClockPosition.store(position, std::memory_order_relaxed); }
 

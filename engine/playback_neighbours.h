@@ -14,11 +14,12 @@
 namespace orvandel {
 
 // The MIDI Time Code anchor: position, FrameTime and tempo of a tempo
-// event.  Kept for the time-code follower; nothing reads it yet.
+// event, handed to the time-code follower (engine/mtc_follow).
 void SetTimeCodeAnchor(int32_t position, int32_t frameTime, int32_t tempo);
 // The position the external clock starts from after a rebuild.  Kept.
 void SetExternalClockPosition(int32_t position);
-// Clears the time-code state and takes internal sync.  Does nothing yet.
+// Takes internal sync (unless the sync lock is set) and clears the
+// time-code state.
 void StopTimeCode();
 // The transport's cycle-jump option: while set, a cycle event of the
 // meta kind 0x81 jumps in internal sync.  Input reaching the Sequencer

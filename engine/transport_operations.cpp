@@ -175,15 +175,19 @@ void SetFirstTempo(int32_t tempo) {
 
 // ---- Entry points ----
 
-void RestoreSyncMode() { ++Transport().hooks.restoreSyncMode; }
-void DropExternalSync() {
-  ++Transport().hooks.dropExternalSync;
-  if (HaveSong() && !(Header().TransportFlags() & 0x02)) Header().SetSyncMode(0);
+const TransportHookCounts& TransportHookCalls() {
+  TransportHookCounts& hooks = Transport().hooks;
+  SyncModeCallCounts sync = SyncModeCalls();
+  hooks.restoreSyncMode = sync.restoreSyncMode;
+  hooks.dropExternalSync = sync.dropExternalSync;
+  hooks.resetSyncFollow = sync.resetSyncFollow;
+  return hooks;
 }
-void ResetSyncFollow() { ++Transport().hooks.resetSyncFollow; }
-const TransportHookCounts& TransportHookCalls() { return Transport().hooks; }
 void CountTransportHook(int TransportHookCounts::*counter) { ++(Transport().hooks.*counter); }
-void ResetTransportForTesting() { Transport() = TransportState{}; }
+void ResetTransportForTesting() {
+  Transport() = TransportState{};
+  ResetSyncModeCalls();
+}
 
 int TransportClickCount() { return Input().clickCount; }
 void SetTransportClickCount(int count) { Input().clickCount = static_cast<uint8_t>(count); }

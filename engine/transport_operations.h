@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "engine/recording.h"
+#include "engine/external_sync.h"
 #include "song/song_pointers.h"
 
 namespace orvandel {
@@ -139,18 +140,12 @@ void SetTypedPosition(int32_t ticks);
 int TransportClickCount();
 void SetTransportClickCount(int count);
 
-// ---- ENTRY POINTS of external sync, the scrub player, the editors and
-// the signature sequence, counted for tests (with the calls of recording's
-// PunchOut and TakeRecording, engine/recording.h) ----
-// An active external sync mode is remembered and the song switches to
-// internal sync.
-void RestoreSyncMode();
-// Unless the sync lock is set, the sync mode becomes internal (does this
-// much already).
-void DropExternalSync();
-// Resets the external sync follower.
-void ResetSyncFollow();
+// (Recording's PunchOut and TakeRecording are in engine/recording.h, the
+// sync routines RestoreSyncMode, DropExternalSync and ResetSyncFollow in
+// engine/external_sync.h; both count their calls for these tests.)
 
+// What the transport called: its recording entry points and the sync
+// routines.
 struct TransportHookCounts {
   int restoreSyncMode = 0;
   int dropExternalSync = 0;

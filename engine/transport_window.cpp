@@ -2,7 +2,14 @@
 #include "engine/transport_window.h"
 
 namespace orvandel {
+namespace {
+
+int memoryFieldRedraws = 0;
+
+}  // namespace
 
 void LayoutTransportWindow() {}
+void RedrawTransportMemoryField() { ++memoryFieldRedraws; }
+int TransportMemoryFieldRedraws() { return memoryFieldRedraws; }
 
 }  // namespace orvandel

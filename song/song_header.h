@@ -10,6 +10,7 @@
 // little-endian field, so the engine threads may use them; none allocates.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -146,6 +147,69 @@ inline constexpr uint32_t kPseqSlot = 2028;        // the record sequence
 inline constexpr SongListId kLastList = 2020;      // list 33
 
 
+// ---- Header fields shared between threads ----
+// The play state, the sync mode and flags, the engine flags, the SMPTE
+// format, the song position, the play start and the tempo are written by
+// the user interface, the timer tick and the MIDI input thread while the
+// others read them.  Their bytes are reached through std::atomic_ref.  The
+// 32-bit fields lie at offsets that are only 2-aligned in the block (+38,
+// +42, +282); where a field is not 4-aligned its two aligned 16-bit halves
+// are written under one program-wide sequence counter (odd while a writer
+// works; writers exclude each other with a few-instruction spin), and a
+// reader retries until it read both halves between the same even counts,
+// so no thread ever sees half of one value and half of another.
+namespace song_header_detail {
+
+inline std::atomic<uint32_t> sharedWordSequence{0};
+
+inline uint8_t LoadShared8(host::Addr32 a) {
+  return std::atomic_ref<uint8_t>(*host::HostPtr(a)).load(std::memory_order_acquire);
+}
+inline void StoreShared8(host::Addr32 a, uint8_t v) {
+  std::atomic_ref<uint8_t>(*host::HostPtr(a)).store(v, std::memory_order_release);
+}
+
+inline uint32_t LoadShared32(host::Addr32 a) {
+  uint8_t* p = host::HostPtr(a);
+  auto at = reinterpret_cast<uintptr_t>(p);
+  if (at % 4 == 0) return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(p)).load(std::memory_order_acquire);
+  if (at % 2 != 0) return host::Load32(p);  // not a block field: no other thread shares it
+  auto* halves = reinterpret_cast<uint16_t*>(p);
+  for (;;) {
+    uint32_t before = sharedWordSequence.load(std::memory_order_acquire);
+    if (before & 1) continue;
+    uint32_t low = std::atomic_ref<uint16_t>(halves[0]).load(std::memory_order_acquire);
+    uint32_t high = std::atomic_ref<uint16_t>(halves[1]).load(std::memory_order_acquire);
+    if (sharedWordSequence.load(std::memory_order_relaxed) == before) return low | high << 16;
+  }
+}
+
+inline void StoreShared32(host::Addr32 a, uint32_t v) {
+  uint8_t* p = host::HostPtr(a);
+  auto at = reinterpret_cast<uintptr_t>(p);
+  if (at % 4 == 0) {
+    std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(p)).store(v, std::memory_order_release);
+    return;
+  }
+  if (at % 2 != 0) {
+    host::Store32(p, v);
+    return;
+  }
+  auto* halves = reinterpret_cast<uint16_t*>(p);
+  uint32_t s = 0;
+  for (;;) {
+    s = sharedWordSequence.load(std::memory_order_relaxed);
+    if ((s & 1) == 0 &&
+        sharedWordSequence.compare_exchange_weak(s, s + 1, std::memory_order_acq_rel, std::memory_order_relaxed))
+      break;
+  }
+  std::atomic_ref<uint16_t>(halves[0]).store(static_cast<uint16_t>(v), std::memory_order_release);
+  std::atomic_ref<uint16_t>(halves[1]).store(static_cast<uint16_t>(v >> 16), std::memory_order_release);
+  sharedWordSequence.store(s + 2, std::memory_order_release);
+}
+
+}  // namespace song_header_detail
+
 // A view of a SongHeader (or of the DisplayHeader, which has the same layout).
 class SongHeaderRef {
  public:
@@ -177,14 +241,23 @@ class SongHeaderRef {
   void SetRecvec(uint32_t v) const { host::Store32(a_, kSongRecvec, v); }
   uint32_t BlockEnd() const { return host::Load32(a_, kSongBlockEnd); }
   void SetBlockEnd(uint32_t v) const { host::Store32(a_, kSongBlockEnd, v); }
-  int32_t Position() const { return host::LoadS32(a_, kSongPosition); }
-  void SetPosition(int32_t v) const { host::Store32(a_, kSongPosition, static_cast<uint32_t>(v)); }
-  int32_t TransportPosition() const { return host::LoadS32(a_, kSongTransportPosition); }
-  void SetTransportPosition(int32_t v) const { host::Store32(a_, kSongTransportPosition, static_cast<uint32_t>(v)); }
+  // Shared with the engine threads (see above).
+  int32_t Position() const {
+    return static_cast<int32_t>(song_header_detail::LoadShared32(a_ + kSongPosition));
+  }
+  void SetPosition(int32_t v) const {
+    song_header_detail::StoreShared32(a_ + kSongPosition, static_cast<uint32_t>(v));
+  }
+  int32_t TransportPosition() const {
+    return static_cast<int32_t>(song_header_detail::LoadShared32(a_ + kSongTransportPosition));
+  }
+  void SetTransportPosition(int32_t v) const {
+    song_header_detail::StoreShared32(a_ + kSongTransportPosition, static_cast<uint32_t>(v));
+  }
   uint8_t ActiveState() const { return host::Load8(a_, kSongActiveState); }
   void SetActiveState(uint8_t v) const { host::Store8(a_, kSongActiveState, v); }
-  uint8_t EngineFlags() const { return host::Load8(a_, kSongEngineFlags); }
-  void SetEngineFlags(uint8_t v) const { host::Store8(a_, kSongEngineFlags, v); }
+  uint8_t EngineFlags() const { return song_header_detail::LoadShared8(a_ + kSongEngineFlags); }
+  void SetEngineFlags(uint8_t v) const { song_header_detail::StoreShared8(a_ + kSongEngineFlags, v); }
   uint8_t EngineState49() const { return host::Load8(a_, kSongEngineState49); }
   void SetEngineState49(uint8_t v) const { host::Store8(a_, kSongEngineState49, v); }
   uint32_t EngineState82() const { return host::Load32(a_, kSongEngineState82); }
@@ -199,8 +272,8 @@ class SongHeaderRef {
   void SetFreeEventCells(uint32_t v) const { host::Store32(a_, kSongFreeEventCells, v); }
   uint32_t RecordInputObject() const { return host::Load32(a_, kSongRecordInputObject); }
   void SetRecordInputObject(uint32_t v) const { host::Store32(a_, kSongRecordInputObject, v); }
-  uint8_t Playing() const { return host::Load8(a_, kSongPlaying); }
-  void SetPlaying(uint8_t v) const { host::Store8(a_, kSongPlaying, v); }
+  uint8_t Playing() const { return song_header_detail::LoadShared8(a_ + kSongPlaying); }
+  void SetPlaying(uint8_t v) const { song_header_detail::StoreShared8(a_ + kSongPlaying, v); }
   uint8_t Running() const { return host::Load8(a_, kSongRunning); }
   void SetRunning(uint8_t v) const { host::Store8(a_, kSongRunning, v); }
   uint8_t Paused() const { return host::Load8(a_, kSongPaused); }
@@ -221,14 +294,14 @@ class SongHeaderRef {
   void SetSignatureDenominator(uint8_t v) const { host::Store8(a_, kSongSignatureDenominator, v); }
   uint8_t Division() const { return host::Load8(a_, kSongDivision); }
   void SetDivision(uint8_t v) const { host::Store8(a_, kSongDivision, v); }
-  uint8_t SmpteFormat() const { return host::Load8(a_, kSongSmpteFormat); }
-  void SetSmpteFormat(uint8_t v) const { host::Store8(a_, kSongSmpteFormat, v); }
+  uint8_t SmpteFormat() const { return song_header_detail::LoadShared8(a_ + kSongSmpteFormat); }
+  void SetSmpteFormat(uint8_t v) const { song_header_detail::StoreShared8(a_ + kSongSmpteFormat, v); }
   uint8_t Cycle() const { return host::Load8(a_, kSongCycle); }
   void SetCycle(uint8_t v) const { host::Store8(a_, kSongCycle, v); }
   uint8_t Punch() const { return host::Load8(a_, kSongPunch); }
   void SetPunch(uint8_t v) const { host::Store8(a_, kSongPunch, v); }
-  uint8_t SyncMode() const { return host::Load8(a_, kSongSyncMode); }
-  void SetSyncMode(uint8_t v) const { host::Store8(a_, kSongSyncMode, v); }
+  uint8_t SyncMode() const { return song_header_detail::LoadShared8(a_ + kSongSyncMode); }
+  void SetSyncMode(uint8_t v) const { song_header_detail::StoreShared8(a_ + kSongSyncMode, v); }
   uint8_t ExternalSyncMode() const { return host::Load8(a_, kSongExternalSyncMode); }
   void SetExternalSyncMode(uint8_t v) const { host::Store8(a_, kSongExternalSyncMode, v); }
   uint32_t TransportValue246() const { return host::Load32(a_, kSongTransportValue246); }
@@ -249,8 +322,8 @@ class SongHeaderRef {
   void SetStartOffset(int32_t v) const { host::Store32(a_, kSongStartOffset, static_cast<uint32_t>(v)); }
   uint32_t TransportValue278() const { return host::Load32(a_, kSongTransportValue278); }
   void SetTransportValue278(uint32_t v) const { host::Store32(a_, kSongTransportValue278, v); }
-  int32_t Tempo() const { return host::LoadS32(a_, kSongTempo); }
-  void SetTempo(int32_t v) const { host::Store32(a_, kSongTempo, static_cast<uint32_t>(v)); }
+  int32_t Tempo() const { return static_cast<int32_t>(song_header_detail::LoadShared32(a_ + kSongTempo)); }
+  void SetTempo(int32_t v) const { song_header_detail::StoreShared32(a_ + kSongTempo, static_cast<uint32_t>(v)); }
   uint32_t TransportValue286() const { return host::Load32(a_, kSongTransportValue286); }
   void SetTransportValue286(uint32_t v) const { host::Store32(a_, kSongTransportValue286, v); }
   int16_t RecordFolder() const { return host::LoadS16(a_, kSongRecordFolder); }
@@ -271,8 +344,8 @@ class SongHeaderRef {
   void SetClickSwitches(uint8_t v) const { host::Store8(a_, kSongClickSwitches, v); }
   uint8_t Options307() const { return host::Load8(a_, kSongOptions307); }
   void SetOptions307(uint8_t v) const { host::Store8(a_, kSongOptions307, v); }
-  uint8_t TransportFlags() const { return host::Load8(a_, kSongTransportFlags); }
-  void SetTransportFlags(uint8_t v) const { host::Store8(a_, kSongTransportFlags, v); }
+  uint8_t TransportFlags() const { return song_header_detail::LoadShared8(a_ + kSongTransportFlags); }
+  void SetTransportFlags(uint8_t v) const { song_header_detail::StoreShared8(a_ + kSongTransportFlags, v); }
   uint8_t RecordOptions() const { return host::Load8(a_, kSongRecordOptions); }
   void SetRecordOptions(uint8_t v) const { host::Store8(a_, kSongRecordOptions, v); }
   uint32_t LastChosenSequence() const { return host::Load32(a_, kSongLastChosenSequence); }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/external_sync.h"
 #include "engine/transport_operations.h"
 #include "host/automation/script_commands.h"
 #include "song/event_cells.h"
@@ -52,6 +53,14 @@ int RecordTrackObjectCount(SongPtr song) {
 // The start of a bar of four quarter notes, bar 1 the song's first.
 int32_t BarPosition(int bar) { return kPositionBar1 + (bar - 1) * (4 * 960 << 8); }
 
+// The Sync popup's code of a sync name; -1 when the word is none.
+int SyncCodeOf(const std::string& word) {
+  if (word == "internal") return kSyncInternal;
+  if (word == "clock") return kSyncMidiClock;
+  if (word == "mtc") return kSyncTimeCode;
+  return -1;
+}
+
 std::string Check(const std::vector<std::string>& args) {
   if (args.empty()) return "transport needs an action";
   const std::string& verb = args[0];
@@ -59,6 +68,7 @@ std::string Check(const std::vector<std::string>& args) {
     return args.size() == 2 && BarOf(args[1]) ? "" : "transport " + verb + " needs a bar from 1 to 9000";
   if (verb == "expect-takes")
     return args.size() == 2 && (args[1] == "0" || BarOf(args[1])) ? "" : "transport expect-takes needs a count from 0 to 9000";
+  if (verb == "sync") return args.size() == 2 && SyncCodeOf(args[1]) >= 0 ? "" : "transport sync needs internal, clock or mtc";
   if (args.size() != 1) return "transport " + verb + " takes no argument";
   for (const char* known : {"play", "stop", "pause", "rewind", "forward", "start", "record", "expect-playing",
                             "expect-stopped", "expect-recording"}) {
@@ -106,6 +116,8 @@ std::string RunTransportStep(const std::vector<std::string>& args) {
     int have = RecordTrackObjectCount(top);
     if (have != want)
       return "transport: the record track holds " + std::to_string(have) + " objects with notes, not " + args[1];
+  } else if (verb == "sync") {
+    SyncMenuItem(static_cast<uint32_t>(SyncCodeOf(args[1])));
   } else if (verb == "expect-bar") {
     int32_t want = BarPosition(BarOf(args[1]));
     int32_t at = SongHeaderRef(top).Position();
@@ -124,11 +136,11 @@ void RegisterTransportScriptCommands() {
   c.check = [](const host::automation::ScriptStep& step) { return Check(step.args); };
   c.run = [](const host::automation::ScriptStep& step, host::HWND) { return RunTransportStep(step.args); };
   c.usage =
-      "transport play|stop|pause|rewind|forward|start|record|locate BAR|expect-playing|expect-stopped|expect-recording|"
-      "expect-bar BAR|expect-takes N";
+      "transport play|stop|pause|rewind|forward|start|record|locate BAR|sync internal|clock|mtc|expect-playing|"
+      "expect-stopped|expect-recording|expect-bar BAR|expect-takes N";
   c.help = "runs the transport's Play, Stop, Pause, Rewind, Forward, to-start or Record handler on the top song, locates "
-           "it to a bar (of four quarter notes from bar 1), or fails unless it plays, is stopped, records, stands at a "
-           "bar or holds N recorded objects on its record track";
+           "it to a bar (of four quarter notes from bar 1), chooses an entry of its Sync popup, or fails unless it "
+           "plays, is stopped, records, stands at a bar or holds N recorded objects on its record track";
   c.section = "Program commands";
   host::automation::RegisterScriptCommand(c);
 }

@@ -126,6 +126,7 @@ class InputFixture : public SongFixture {
     ResetSequencerInput();
     ResetRecordArea();
     ResetSyncEntryCalls();
+    ResetExternalSync();
     RoutingLog::Clear();
     RoutingLog::AfterCall().store(nullptr);
     StartEngineTick();
