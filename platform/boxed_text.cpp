@@ -362,20 +362,26 @@ void DrawTitleText(int x, int y, int w, const char* text) {
 }
 
 void DrawLabelText(int x, int y, const char* text) {
+  // The port's colour is kept too: the form engine's stack restores nothing
+  // when no fore colour was current.
+  PushTextRgb();
   PushForeColor();
   SetForeColor(Walk().text);
   DrawTitleText(x, y, 0, text);
   PopForeColor();
+  PopTextRgb();
 }
 
 void DrawTextTransparent(int x, int y, const char* text) {
   DrawingPort& p = Port();
+  PushTextRgb();
   PushForeColor();
   SetForeColor(StandardTextColor());
   p.textMode = kTextModeTransparentAlt;
   DrawTextAt(x, y, text);
   p.textMode = kTextModeOpaque;
   PopForeColor();
+  PopTextRgb();
 }
 
 void DrawCentredFieldText(int x, int y, int w, int h, const Text& text) {

@@ -298,10 +298,12 @@ void DrawSkinFaderWithText(int32_t value, int x, int y, int w, int h, const char
     return;
   }
   DrawSkinPlate(x, y + cap, w, false);
+  PushTextRgb();
   PushForeColor();
   SetForeColor(Walk().text);
   TransparentValueText(x + (w - TextWidth(text)) / 2, y + cap + (kFaderPlate - Port().lineHeight) / 2, text);
   PopForeColor();
+  PopTextRgb();
 }
 
 void DrawFaderObject(int32_t value, int x, int y, int w, int h, ControlField* field) {

@@ -53,10 +53,12 @@ void LayoutRow(const char* label, int valueWidth, SpecItem* item, DataPtr data, 
     const int areaX = L.left + L.innerWidth - area;
     if (framed) EraseBox(areaX, L.rowTop, area, L.rowHeight);
     if (label) {
+      PushTextRgb();
       PushForeColor();
       SetForeColor(Walk().text ? Walk().text : StandardTextColor());
       DrawTextAt(L.left + 1, L.rowTop + (L.rowHeight - Port().lineHeight) / 2, label);
       PopForeColor();
+      PopTextRgb();
     }
     DrawParamRowItem(item, valueX, L.rowTop, data);
     if (framed) DrawSunkenFrame(areaX, L.rowTop, area, L.rowHeight);

@@ -223,6 +223,7 @@ void DrawShadowBox(int x, int y, int w, int h) {
 }
 
 void DrawInsetBox(int x, int y, int w, int h) {
+  PushTextRgb();
   PushForeColor();
   SetForeColor(&kInsetUpperLeft);
   DrawHLine(x - 1, y - 1, w + 1);
@@ -231,6 +232,7 @@ void DrawInsetBox(int x, int y, int w, int h) {
   DrawHLine(x - 1, y + h, w + 2);
   DrawVLine(x + w, y - 1, h + 2);
   PopForeColor();
+  PopTextRgb();
   EraseBox(x, y, w, h);
 }
 
