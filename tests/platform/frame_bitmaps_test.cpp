@@ -152,5 +152,55 @@ TEST_F(FrameBitmapTest, TheGrowBitWidensTheBoxByTheCorners) {
   EXPECT_EQ(tiles[1].y, 90);
 }
 
+TEST_F(FrameBitmapTest, TileOffsetsAreBitmapPositionsInSkinModeAndLineUpInTextureMode) {
+  FrameBitmapDesc& b = FrameB();
+  DrawFrameBitmap(0, 0, 100, 100, &b, 0);
+  const int bw = b.bitmapWidth, bh = b.bitmapHeight;
+  struct Case {
+    int mode;
+    int x, y, offsetX, offsetY;
+    int sx, sy;  // the bitmap pixel shown at the box's top-left
+  };
+  const Case cases[] = {
+      {2, 30, 40, 5, 6, 5, 6},
+      {1, 30, 40, bw + 5, 6, 5, 6},
+      {2, 30, 40, -3, 0, bw - 3, 0},
+      {0, 30, 40, 0, 0, 30 % bw, 40 % bh},  // aligned to the window, not the box
+      {0, 30, 40, 7, 2, (30 + 7) % bw, (40 + 2) % bh},
+  };
+  for (const Case& c : cases) {
+    Clear();
+    const int saved = BitmapDrawMode();
+    BitmapDrawMode() = c.mode;
+    DrawBitmapTiled(&b.bitmap, c.x, c.y, 150, 90, c.offsetX, c.offsetY);
+    BitmapDrawMode() = saved;
+    EXPECT_EQ(Pixel(c.x, c.y), BitmapPixel(b, c.sx, c.sy)) << "mode " << c.mode << " offset " << c.offsetX;
+    // Tiles repeat with the bitmap's size.
+    EXPECT_EQ(Pixel(c.x + bw, c.y + bh), Pixel(c.x, c.y));
+    EXPECT_NE(Pixel(c.x + 149, c.y + 89), 0x00FFFFFFu);
+    EXPECT_EQ(Pixel(c.x + 150, c.y + 10), 0x00FFFFFFu) << "nothing past the box";
+  }
+}
+
+TEST_F(FrameBitmapTest, TheFaderIsLoweredToItsBoxAndClipped) {
+  BitmapDesc& fader = SkinFaderDesc();
+  ASSERT_TRUE(LoadBitmapDesc(&fader));
+  FrameBitmapDesc view;
+  view.bitmap = fader;
+  DrawSkinFader(20, 10, 100, 10, 100, 0);
+  // The top rows from the picture's top, the last 8 rows from its bottom.
+  EXPECT_EQ(Pixel(22, 10), BitmapPixel(view, 2, 0));
+  EXPECT_EQ(Pixel(22, 10 + 50), BitmapPixel(view, 2, 50));
+  EXPECT_EQ(Pixel(22, 10 + 99), BitmapPixel(view, 2, fader.height - 1));
+  EXPECT_EQ(Pixel(22, 10 + 92), BitmapPixel(view, 2, fader.height - 8));
+  EXPECT_EQ(InkIn(20 + kSkinFaderWidth, 0, 20, kHeight), 0) << "14 pixels wide";
+  // Clipped to the clip rows.
+  Clear();
+  DrawSkinFader(20, 10, 100, 40, 10, 0);
+  EXPECT_EQ(InkIn(0, 0, kWidth, 40), 0);
+  EXPECT_EQ(InkIn(0, 50, kWidth, 100), 0);
+  EXPECT_GT(InkIn(20, 40, kSkinFaderWidth, 10), 0);
+}
+
 }  // namespace
 }  // namespace orvandel::testing
