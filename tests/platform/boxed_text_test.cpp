@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "forms/color_schemes.h"
+#include "host/user/metrics.h"
+#include "host/user/window_constants.h"
+#include "tests/platform/editor_window_support.h"
 #include "tests/platform/widget_test_support.h"
 
 namespace orvandel::testing {
@@ -133,6 +136,64 @@ TEST_F(BoxedTextTest, CentredAndRightAlignedFieldText) {
     DrawFieldText(0, 10, 10, 100, "Ab");
     EXPECT_EQ(Snapshot(0, 10, 130, line), expected) << c.flags;
   }
+}
+
+TEST_F(BoxedTextTest, RepeatedFieldTextFollowsTheScrolledWindowsPeriod) {
+  const int line = Port().lineHeight;
+  const int t = TextWidth("Ab");
+  TestEditorWindow window(0);
+  EditorWindowRef ew(window.address());
+  ew.SetWidth(200);
+  ew.SetHeaderHeight(20);
+  ew.SetFirstPaneSize(10);
+  const int c = 200 - 20 - 10 - host::GetSystemMetrics(host::SM_CXVSCROLL) - 1;
+  ASSERT_GT(c, t + 10);
+  Walk().currentWindow = window.address();
+  SetFieldTextFlags(0, kFieldRepeat);
+  struct Case {
+    int x, w;
+  };
+  const Case cases[] = {{10, 600}, {-1000, 1400}, {-1000 - t, 1400}, {-3 * c + 5, 1400}};
+  for (const Case& k : cases) {
+    // Where the copies stand: x plus whole periods, the first one that
+    // reaches into the clip, then one period further.
+    int first = k.x;
+    while (first + t <= 0) first += c;
+    Clear();
+    DrawTextAt(first, 10, "Ab");
+    if (first + c < kWidth) DrawTextAt(first + c, 10, "Ab");
+    const std::string expected = Snapshot(0, 10, kWidth, line);
+    Clear();
+    EXPECT_EQ(DrawFieldText(0, k.x, 10, k.w, "Ab"), t);
+    EXPECT_EQ(Snapshot(0, 10, kWidth, line), expected) << k.x;
+    EXPECT_EQ(Walk().clipRight, kWidth) << "the clip is put back";
+  }
+  // A period not above the text width + 10: drawn once.
+  ew.SetWidth(static_cast<int16_t>(200 - c + t + 10));
+  Clear();
+  DrawFieldText(0, 10, 10, 600, "Ab");
+  EXPECT_EQ(InkIn(10 + t + 1, 10, kWidth - 11 - t, line), 0);
+  Walk().currentWindow = 0;
+}
+
+TEST_F(BoxedTextTest, FittedTextCentredInTheFieldOrRightAligned) {
+  const int line = Port().lineHeight;
+  Walk().h = static_cast<int16_t>(line + 10);
+  DrawTextAt(10, 10 + 5, "Ab");
+  const std::string centred = Snapshot(0, 0, 100, 40);
+  Clear();
+  DrawTextFitted(10, 10, "Ab", 80, -2);
+  EXPECT_EQ(Snapshot(0, 0, 100, 40), centred);
+  // The port's right-align width: right-aligned in the given width.
+  Clear();
+  const int t = TextWidth("Ab");
+  DrawTextAt(10 + 80 - t, 10, "Ab");
+  const std::string right = Snapshot(0, 10, 100, line);
+  Clear();
+  Port().rightAlignWidth = 5;
+  DrawTextFitted(10, 10, "Ab", 80, 0);
+  EXPECT_EQ(Snapshot(0, 10, 100, line), right);
+  EXPECT_EQ(Port().rightAlignWidth, 0) << "one-shot";
 }
 
 TEST_F(BoxedTextTest, TheFontFollowsTheCellHeight) {

@@ -74,6 +74,28 @@ TEST_F(ParamBoxRowsTest, RowsFollowTheLineHeight) {
   EXPECT_EQ(L.labelWidth, 3 * Port().charWidth);
 }
 
+TEST_F(ParamBoxRowsTest, ThePanelTextureFollowsTheFlagAndTheScroll) {
+  struct Case {
+    uint8_t drawing;
+    bool background;
+    size_t tiles;
+  };
+  const Case cases[] = {{1, true, 1}, {1, false, 0}, {0, true, 0}};
+  for (const Case& c : cases) {
+    ClearRecordedBitmapDraws();
+    Walk().drawing = c.drawing;
+    ParamBoxFrame(10, 20, 200, 150, 8, 6, 50, 2, c.background);
+    EXPECT_EQ(RecordedBitmapDraws().size(), c.tiles) << int(c.drawing) << c.background;
+  }
+  Walk().drawing = 1;
+  ClearRecordedBitmapDraws();
+  ParamBoxFrame(10, 20, 200, 150, 8, 6, 50, 2, true);
+  ASSERT_EQ(RecordedBitmapDraws().size(), 1u);
+  EXPECT_EQ(RecordedBitmapDraws()[0].desc, &BackgroundTexture(0));
+  EXPECT_EQ(RecordedBitmapDraws()[0].w, 200);
+  EXPECT_EQ(RecordedBitmapDraws()[0].h, 150);
+}
+
 TEST_F(ParamBoxRowsTest, RowsWithoutDrawingOnlyAdvance) {
   Walk().drawing = 0;
   ParamBoxReset();

@@ -327,7 +327,17 @@ TEST_F(WidgetRenderingTest, WholeAreaFillsNeedDrawingAndTheFrameLayerBit) {
     EXPECT_EQ(Pixel(100, 100) == back_, c.fills) << int(c.drawing) << "/" << c.flags;
   }
   FormDrawFlags() = 0;
+  // The window area's texture: tiled over the whole area while drawing.
+  ClearRecordedBitmapDraws();
+  Walk().drawing = 0;
+  EraseWindowArea();
+  EXPECT_TRUE(RecordedBitmapDraws().empty());
   Walk().drawing = 1;
+  EraseWindowArea();
+  ASSERT_EQ(RecordedBitmapDraws().size(), 1u);
+  EXPECT_EQ(RecordedBitmapDraws()[0].desc, &BackgroundTexture(0));
+  EXPECT_EQ(RecordedBitmapDraws()[0].x, -10000);
+  EXPECT_EQ(RecordedBitmapDraws()[0].w, 20000);
   host::RECT all{0, 0, kWidth, kHeight};
   host::FillRect(Port().dc, &all, static_cast<host::HBRUSH>(host::GetStockObject(host::BLACK_BRUSH)));
   OrPatternBoxAt(10, 10, 20, 20);
