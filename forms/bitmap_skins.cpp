@@ -98,6 +98,22 @@ bool LoadBitmapDesc(BitmapDesc* desc) {
   return true;
 }
 
+void ReleaseBitmapDesc(BitmapDesc* desc) {
+  if (!desc || !desc->bitmap) return;
+  host::DeleteObject(desc->bitmap);
+  desc->bitmap = 0;
+  desc->width = 0;
+  desc->height = 0;
+}
+
+void ReleaseSkinBitmaps() {
+  Table& t = T();
+  for (BitmapDesc& d : t.textures) ReleaseBitmapDesc(&d);
+  for (BitmapDesc& d : t.descs) ReleaseBitmapDesc(&d);
+  ReleaseBitmapDesc(&t.bar);
+  ReleaseBitmapDesc(&t.fader);
+}
+
 void DrawBitmapTiled(BitmapDesc* desc, int x, int y, int w, int h, int offsetX, int offsetY) {
   T().calls.push_back(BitmapDrawCall{BitmapDrawCall::Tiled, desc, x, y, w, h, offsetX, offsetY, T().mode});
   if (!Port().dc || !LoadBitmapDesc(desc)) return;

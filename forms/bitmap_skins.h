@@ -53,6 +53,12 @@ int& BitmapDrawMode();
 // Loads the descriptor's bitmap from its resource id when it has none yet
 // (width and height become the bitmap's); false when it has no bitmap.
 bool LoadBitmapDesc(BitmapDesc* desc);
+// Deletes the bitmaps the table, the textures and the fader loaded; each
+// is loaded again at its next use.  (The form engine's ReleaseAllBitmaps is
+// the place to call it from once it frees its caches.)
+void ReleaseSkinBitmaps();
+// Deletes a descriptor's bitmap and forgets its size.
+void ReleaseBitmapDesc(BitmapDesc* desc);
 // Tiles the bitmap over the box.  In drawing modes 1 and 2 the offset is
 // the bitmap position drawn at the box's top-left (the tile origin is
 // x - offset x, y - offset y); in mode 0 tiles line up across boxes, the

@@ -48,6 +48,14 @@ FrameBitmapDesc& FrameB() {
   return frame;
 }
 
+void ReleaseFrameBitmaps() {
+  for (FrameBitmapDesc* d : {&FrameA(), &FrameB()}) {
+    ReleaseBitmapDesc(&d->bitmap);
+    d->bitmapWidth = 0;
+    d->bitmapHeight = 0;
+  }
+}
+
 void DrawFrameBitmap(int x, int y, int w, int h, FrameBitmapDesc* d, uint16_t parts) {
   if (!d) return;
   if (d->bitmapWidth == 0) {

@@ -44,6 +44,9 @@ struct FrameBitmapDesc {
 FrameBitmapDesc& FrameA();
 FrameBitmapDesc& FrameB();
 
+// Deletes both frames' bitmaps; they are loaded again at their next use.
+void ReleaseFrameBitmaps();
+
 // Draws the selected parts (bits above) of the frame around and in the box;
 // parts 0 only makes sure the bitmap's size is known.
 void DrawFrameBitmap(int x, int y, int w, int h, FrameBitmapDesc* desc, uint16_t parts);

@@ -138,6 +138,11 @@ KnobLine KnobPointer(int x, int y, int angle, int sizeIndex) {
   return line;
 }
 
+void ReleaseKnobBitmaps() {
+  for (BitmapDesc& d : Knobs().bodies) ReleaseBitmapDesc(&d);
+  for (BitmapDesc& d : Knobs().shadings) ReleaseBitmapDesc(&d);
+}
+
 int RoundKnobSize(int w, int h) {
   const int m = std::min(std::min(w - 4, h - 4) - 2, kKnobLargest);
   return m < kKnobSmallest ? 0 : (m | 1);

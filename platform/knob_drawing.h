@@ -79,6 +79,9 @@ struct KnobLine {
 // angle - 150 degrees from upwards.
 KnobLine KnobPointer(int x, int y, int angle, int sizeIndex);
 
+// Deletes the round knobs' bitmaps; they are loaded again at their next use.
+void ReleaseKnobBitmaps();
+
 // The knob size a box holds (0: only the frame is drawn).
 int RoundKnobSize(int w, int h);
 // A round knob with its pointer centred in the box; framed: frame,

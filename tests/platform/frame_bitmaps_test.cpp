@@ -3,6 +3,7 @@
 // and the program's own pictures loading at their sizes.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/frame_bitmaps.h"
@@ -52,6 +53,27 @@ TEST_F(FrameBitmapTest, ThePicturesLoadAtTheirSizes) {
   BitmapDesc missing;
   missing.resourceId = 3001;  // even knob sizes do not exist
   EXPECT_FALSE(LoadBitmapDesc(&missing));
+}
+
+TEST_F(FrameBitmapTest, ReleasedBitmapsAreLoadedAgainAtTheirNextUse) {
+  DrawFrameBitmapA(10, 10, 60, 60, kFrameAll);
+  DrawSkinFader(100, 10, 60, 10, 60, 0);
+  DrawRoundKnob(150, 10, 40, 40, 150, false);
+  ASSERT_NE(FrameA().bitmap.bitmap, 0u);
+  ASSERT_NE(SkinFaderDesc().bitmap, 0u);
+  const std::string before = Snapshot(0, 0, kWidth, 80);
+  ReleaseFrameBitmaps();
+  ReleaseSkinBitmaps();
+  ReleaseKnobBitmaps();
+  EXPECT_EQ(FrameA().bitmap.bitmap, 0u);
+  EXPECT_EQ(FrameA().bitmapWidth, 0);
+  EXPECT_EQ(SkinFaderDesc().bitmap, 0u);
+  EXPECT_EQ(SkinFaderDesc().width, 0);
+  Clear();
+  DrawFrameBitmapA(10, 10, 60, 60, kFrameAll);
+  DrawSkinFader(100, 10, 60, 10, 60, 0);
+  DrawRoundKnob(150, 10, 40, 40, 150, false);
+  EXPECT_EQ(Snapshot(0, 0, kWidth, 80), before);
 }
 
 TEST_F(FrameBitmapTest, PartsZeroOnlyLearnsTheBitmapSize) {
