@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "tools/rescomp/bitmap_art.h"
 #include "tools/rescomp/cp1252.h"
 #include "tools/rescomp/cursor_art.h"
 #include "tools/rescomp/icon_art.h"
@@ -65,6 +66,7 @@ bool PackedBitmapFromFile(const std::string& file, std::string& out, std::string
 }
 
 bool ConvertResource(const ManifestEntry& entry, std::string bytes, std::string& out, std::string& error) {
+  if (entry.bitmapArt) return BitmapFromArt(bytes, out, error);
   if (entry.type.isId && entry.type.id == kBitmapType) return PackedBitmapFromFile(bytes, out, error);
   if (entry.cursorArt) return CursorRecordFromArt(bytes, out, error);
   if (entry.iconArt) return IconImageFromArt(bytes, out, error);

@@ -152,6 +152,7 @@ bool ParseManifest(std::string_view text, const std::string& source, std::vector
       else if (tokens[i] == "texttable") entry.textTable = true;
       else if (tokens[i] == "cursorart") entry.cursorArt = true;
       else if (tokens[i] == "iconart") entry.iconArt = true;
+      else if (tokens[i] == "bitmapart") entry.bitmapArt = true;
       else if (tokens[i] == "icongroup") entry.iconGroup = true;
       else if (tokens[i] == "dialogsource") entry.dialogSource = true;
       else return error = Where(source, number) + "unknown option \"" + std::string(tokens[i]) + "\"", false;

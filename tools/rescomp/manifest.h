@@ -13,6 +13,8 @@
 //           comments and empty lines are dropped and its escapes decoded.
 //   cursorart  the file is a cursor drawn as text (cursor_art.h); the
 //           resource is its cursor record.
+//   bitmapart  the file is a colour picture drawn as text (bitmap_art.h); the
+//           resource is its bitmap.
 //   dialogsource  the file is a dialog template written as text
 //           (dialog_source.h); the resource is its DLGTEMPLATE bytes.
 // BITMAP files are .bmp files; the resource is the bitmap without its file
@@ -51,6 +53,7 @@ struct ManifestEntry {
   bool iconArt = false;    // an icon image drawn as text
   bool iconGroup = false;  // the icon directory of the image with this entry's id
   bool dialogSource = false;
+  bool bitmapArt = false;  // a colour picture drawn as text
   int line = 0;
 };
 
