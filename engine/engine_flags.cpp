@@ -5,9 +5,6 @@
 namespace orvandel {
 namespace {
 
-std::atomic<bool> timeCodeStopped{false};
-std::atomic<int32_t> mtcTime{0};
-std::atomic<bool> mtcCycleWaiting{false};
 std::atomic<bool> syncButtonPressed{false};
 std::atomic<bool> rootInstrumentResend{false};
 std::atomic<bool> engineSound{false};
@@ -23,15 +20,8 @@ constexpr uint8_t kTrackMixerSeen = 2;
 
 }  // namespace
 
-void RaiseTimeCodeStopped() { timeCodeStopped.store(true, std::memory_order_release); }
-bool TakeTimeCodeStopped() { return timeCodeStopped.exchange(false, std::memory_order_acq_rel); }
-bool TimeCodeStoppedRaised() { return timeCodeStopped.load(std::memory_order_acquire); }
 
-void PublishMtcTime(int32_t frameTime) { mtcTime.store(frameTime, std::memory_order_release); }
-int32_t MtcTime() { return mtcTime.load(std::memory_order_acquire); }
 
-void SetMtcCycleWaiting(bool waiting) { mtcCycleWaiting.store(waiting, std::memory_order_release); }
-bool MtcCycleWaiting() { return mtcCycleWaiting.load(std::memory_order_acquire); }
 
 void SetSyncButtonPressed(bool pressed) { syncButtonPressed.store(pressed, std::memory_order_release); }
 bool SyncButtonPressed() { return syncButtonPressed.load(std::memory_order_acquire); }
@@ -74,9 +64,6 @@ void SetSendFailureAlertEnabled(bool on) { sendFailureAlert.store(on, std::memor
 bool SendFailureAlertEnabled() { return sendFailureAlert.load(std::memory_order_acquire); }
 
 void ResetEngineFlags() {
-  timeCodeStopped.store(false);
-  mtcTime.store(0);
-  mtcCycleWaiting.store(false);
   syncButtonPressed.store(false);
   rootInstrumentResend.store(false);
   engineSound.store(false);

@@ -13,23 +13,7 @@
 
 namespace orvandel {
 
-// ---- Raised by the time-code follower (input thread or timer thread) ----
-
-// The time code went silent and the follower stopped the song.  The poll
-// then ends the recording pass (`PunchOut`) unless the Preferences ask to
-// keep it.
-void RaiseTimeCodeStopped();
-bool TakeTimeCodeStopped();
-bool TimeCodeStoppedRaised();
-
-// The follower's running time (`MtcTime`, a FrameTime), which the poll shows
-// while the sync mode follows time code.
-void PublishMtcTime(int32_t frameTime);
-int32_t MtcTime();
-
-// A complete quarter-frame cycle waits to be assembled (`AssembleMtcTime`).
-void SetMtcCycleWaiting(bool waiting);
-bool MtcCycleWaiting();
+// ---- Set by the transport window ----
 
 // Set while the sync button of the transport is held down: the poll leaves
 // the shown sync mode alone meanwhile.  User-interface thread.

@@ -7,14 +7,7 @@ namespace {
 IdlePollNeighbourCalls neighbourCalls;
 }  // namespace
 
-void RememberSyncMode() { ++neighbourCalls.rememberSyncMode; }
 
-void AssembleMtcTime() {
-  SetMtcCycleWaiting(false);
-  ++neighbourCalls.assembleMtcTime;
-}
-
-void AdoptTimeCodeFrameRate() { ++neighbourCalls.adoptFrameRate; }
 void UpdateTrackMixerFlags() { ++neighbourCalls.updateTrackMixer; }
 void AllowNextEventPreview() { ++neighbourCalls.allowPreview; }
 

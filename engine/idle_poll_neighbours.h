@@ -2,8 +2,7 @@
 // and the transport's small commands call that are not built yet.
 //
 // Each does the least its callers need, said at its line, and counts its
-// calls for tests; the work that owns it (the time-code
-// follower, the track mixer, the editors' preview, key commands, the
+// calls for tests; the work that owns it (the track mixer, the editors' preview, key commands, the
 // window commands, the preferences window) replaces it.  User-interface
 // thread only.
 #pragma once
@@ -11,16 +10,6 @@
 #include <cstdint>
 
 namespace orvandel {
-
-// External sync: remembers the active sync mode (+244) of the current song
-// as the one to restore.  Counted.
-void RememberSyncMode();
-// Time code: assembles the waiting quarter-frame cycle into the follower's
-// time.  Clears the waiting flag (engine_flags) and counts.
-void AssembleMtcTime();
-// Time code: takes the frame rate the time code reports into the song.
-// Counted.
-void AdoptTimeCodeFrameRate();
 
 // Track mixer: brings its flags up to date.  Counted.
 void UpdateTrackMixerFlags();
@@ -52,9 +41,6 @@ void OpenWindowForSelection(int templateIndex);
 void OpenKeyCommandsWindow();
 
 struct IdlePollNeighbourCalls {
-  int rememberSyncMode = 0;
-  int assembleMtcTime = 0;
-  int adoptFrameRate = 0;
   int updateTrackMixer = 0;
   int allowPreview = 0;
   int systemSounds = 0;

@@ -3,9 +3,12 @@
 #include "engine/engine_alerts.h"
 #include "engine/engine_clock.h"
 #include "engine/engine_flags.h"
+#include "engine/external_sync.h"
 #include "engine/full_panic.h"
 #include "engine/idle_poll_neighbours.h"
 #include "engine/midi_ports.h"
+#include "engine/mtc_assembly.h"
+#include "engine/mtc_follow.h"
 #include "engine/output_routing.h"
 #include "engine/pending_sequence_update.h"
 #include "engine/play_nodes.h"
@@ -126,10 +129,10 @@ void FullBlock(SongBlockRef block) {
   }
   if (h.SyncMode() != display.SyncMode() && !SyncButtonPressed()) {
     display.SetSyncMode(h.SyncMode());
-    RememberSyncMode();
+    RememberSyncMode(h.SyncMode());
     PostSongNotice(CN_SYNC_MODE);
   }
-  AdoptTimeCodeFrameRate();
+  AdoptMtcFrameRate();
 }
 
 // ---- 5. The 1-2 block ----
@@ -282,7 +285,7 @@ bool ActivityCheck(ActivityRecord& a, ActivityCell now, bool post) {
 void FourthBlock(SongBlockRef block) {
   SongHeaderRef h = block.Header();
   SongHeaderRef display = block.Display();
-  if (h.SyncMode() == kPollSyncTimeCode && h.Playing() && MtcCycleWaiting()) AssembleMtcTime();
+  if (h.SyncMode() == kPollSyncTimeCode && h.Playing() && QuarterFrameCycleWaiting()) AssembleMtcTime();
   if (FullPanicRunning()) FullPanicStep();
   if (h.Tempo() != display.Tempo()) {
     display.SetTempo(h.Tempo());
