@@ -15,6 +15,8 @@
 //           resource is its cursor record.
 //   dialogsource  the file is a dialog template written as text
 //           (dialog_source.h); the resource is its DLGTEMPLATE bytes.
+//   byterecord  the file is a byte record written as text (byte_record.h):
+//           a size and the bytes placed at their offsets.
 // BITMAP files are .bmp files; the resource is the bitmap without its file
 // header, as the platform keeps bitmap resources.
 //
@@ -51,6 +53,7 @@ struct ManifestEntry {
   bool iconArt = false;    // an icon image drawn as text
   bool iconGroup = false;  // the icon directory of the image with this entry's id
   bool dialogSource = false;
+  bool byteRecord = false;  // a byte record written as text (byte_record.h)
   int line = 0;
 };
 
