@@ -69,8 +69,8 @@ std::string PreferencesFileName() {
 void LoadPreferences() {
   std::string name = PreferencesFileName();
   if (ReadPreferencesFile(name) == static_cast<int32_t>(host::ERROR_FILE_NOT_FOUND)) {
-    ReadPreferencesFile(kOldPreferencesName);
-    // The next write goes to the new name.
+    // The next write goes to the new name, and it writes what was read.
+    if (ReadPreferencesFile(kOldPreferencesName) == 0) SetPreferencesChanged();
     F().name = name;
   }
 }
@@ -135,7 +135,8 @@ void SetFreshPreferences() {
 }
 
 void UpgradePreferences() {
-  if (PrefByte(kPrefFormat) == 0) {
+  const uint8_t original = PrefByte(kPrefFormat);
+  if (original == 0) {
     SetFreshPreferences();
     ReloadDefaultKeys();
   } else if (KeyAssignmentRef(7).Key() == 0) {
@@ -164,6 +165,9 @@ void UpgradePreferences() {
   SetPrefByte(kPrefFormat, format);
   F().loadedVersion = format;
   if (format < kPrefCurrentFormat) SetPrefByte(kPrefFormat, kPrefCurrentFormat);
+  // An image that was missing or older than the current format is written
+  // back at the end, so the file holds the current format from then on.
+  if (original != kPrefCurrentFormat) SetPreferencesChanged();
 }
 
 int LoadedPreferencesVersion() { return F().loadedVersion; }

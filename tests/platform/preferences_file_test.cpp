@@ -86,6 +86,7 @@ class PreferencesFileTest : public ::testing::Test {
     Bytes image(size);
     for (size_t i = 0; i < size; ++i) image[i] = static_cast<uint8_t>(i * 7 + 3);
     if (size > kPrefFormat) image[kPrefFormat] = format;
+    for (size_t i = kPrefColourTable; i < kPrefColourTable + 6 && i < size; ++i) image[i] = (i % 2) ? 0xFF : 0xFE;
     return image;
   }
 
@@ -115,6 +116,12 @@ TEST_F(PreferencesFileTest, NoFileGivesTheFreshValuesAndTheDefaultKeys) {
   EXPECT_EQ(KeyAssignmentRef(10).Get(), (KeyAssignment{0x25, kKeyModCtrl, {}, 0x05}));
   EXPECT_EQ(KeyAssignmentRef(12).Get(), (KeyAssignment{0x25, kKeyModCtrl | kKeyModShift, {}, 0x05}));
   EXPECT_EQ(KeyAssignmentRef(760).Get(), (KeyAssignment{'q', kKeyModCtrl, {}, 0}));
+  // The defaults are written at the end.
+  EXPECT_TRUE(PreferencesChanged());
+  EXPECT_EQ(WritePreferences(), 0);
+  Bytes written = ReadFile("Varno32.prf");
+  ASSERT_EQ(written.size(), kPreferencesSize);
+  EXPECT_EQ(written[kPrefFormat], 13);
 }
 
 TEST_F(PreferencesFileTest, TheOldNameAloneIsReadAndSavedUnderTheNewName) {
@@ -123,7 +130,8 @@ TEST_F(PreferencesFileTest, TheOldNameAloneIsReadAndSavedUnderTheNewName) {
   LoadPreferences();
   EXPECT_EQ(Record(), image);
   EXPECT_EQ(PreferencesFileName(), "Varno32.prf");
-  SetPreferencesChanged();
+  UpgradePreferences();
+  EXPECT_EQ(Record(), image);
   EXPECT_EQ(WritePreferences(), 0);
   EXPECT_EQ(ReadFile("Varno32.prf"), image);
   EXPECT_FALSE(PreferencesChanged());
@@ -136,7 +144,10 @@ TEST_F(PreferencesFileTest, TheNewNameWinsOverTheOldOne) {
   WriteFile("Varno32.prf", newer);
   WriteFile(kOldPreferencesName, older);
   LoadPreferences();
+  UpgradePreferences();
   EXPECT_EQ(Record(), newer);
+  // A current image read under the new name has nothing to write.
+  EXPECT_FALSE(PreferencesChanged());
 }
 
 TEST_F(PreferencesFileTest, ShorterAndLongerFilesFillTheRecordFromTheStart) {
