@@ -14,6 +14,7 @@
 #include "platform/preferences.h"
 #include "platform/preferences_file.h"
 #include "platform/text_tables.h"
+#include "song/documents.h"
 #include "tests/song/song_fixture.h"
 
 namespace orvandel {
@@ -314,6 +315,38 @@ TEST_F(KeyCommandsTest, TheLastCommandRunsAgainForTheSameKeyInTheSameWindow) {
   ClearUnbuiltKeyCommand();
   EXPECT_EQ(HandleKeyCommandFor(28745, down), 0);
   EXPECT_EQ(UnbuiltKeyCommand(), 81);
+}
+
+TEST_F(KeyCommandsTest, BackspaceAndDeleteInAWindowClearWithoutACommand) {
+  SetActiveSong(song);
+  Document document;
+  SetActiveDocument(&document);
+  struct Case {
+    int windowType;
+    KeyAssignment key;
+    int mode;
+    int32_t result;
+    bool marksChanged;
+  };
+  const Case cases[] = {
+      {28745, Key(8), kKeyModeRun, 0, true},       // Backspace: Edit Clear in the window
+      {28745, Key(8), kKeyModeReport, 0, false},   // used, nothing happens
+      {28745, Key(8, kKeyModShift), kKeyModeRun, -2, false},
+  };
+  for (const Case& c : cases) {
+    document.changed = 0;
+    ResetKeyCommandsForTesting();
+    EXPECT_EQ(FindKeyCommand(c.key, c.windowType, c.mode), c.result) << c.mode;
+    EXPECT_EQ(document.changed != 0, c.marksChanged) << c.mode;
+  }
+  // Delete has no command: the window's Edit Clear takes it.
+  ResetKeyCommandsForTesting();
+  EXPECT_EQ(HandleKeyCommandFor(28745, Key(0x2E, 0, kVirtualExtended)), 0);
+  // Without a window the plain Backspace is the Clear command (a song is open).
+  ResetKeyCommandsForTesting();
+  ClearUnbuiltKeyCommand();
+  EXPECT_EQ(HandleKeyCommandFor(0, Key(8)), 0);
+  SetActiveDocument(nullptr);
 }
 
 TEST_F(KeyCommandsTest, KeyNamesShowTheKeyAsTheUserKnowsIt) {
