@@ -346,10 +346,7 @@ int32_t RunCommandEntry(int group, const KeyCommand& entry, int mode) {
     Document* document = ActiveDocument();
     d.changedBeforeKey = document && document->changed;
     if (document) document->changed = 1;
-    std::string name = CommandDisplayName(text);
-    static char undoName[64];
-    std::snprintf(undoName, sizeof undoName, "%s", name.c_str());
-    SetUndoName(undoName);
+    SetUndoName(CommandDisplayName(text).c_str());
     if (!entry.routine) return 0;
     int previous = d.runningId;
     d.runningId = entry.id;

@@ -69,8 +69,11 @@ std::string PreferencesFileName() {
 void LoadPreferences() {
   std::string name = PreferencesFileName();
   if (ReadPreferencesFile(name) == static_cast<int32_t>(host::ERROR_FILE_NOT_FOUND)) {
-    // The next write goes to the new name, and it writes what was read.
-    if (ReadPreferencesFile(kOldPreferencesName) == 0) SetPreferencesChanged();
+    // The next write goes to the new name.  What the old name gave is
+    // written there at the end, and so are the defaults when neither file
+    // exists.
+    int32_t old = ReadPreferencesFile(kOldPreferencesName);
+    if (old == 0 || old == static_cast<int32_t>(host::ERROR_FILE_NOT_FOUND)) SetPreferencesChanged();
     F().name = name;
   }
 }
@@ -135,8 +138,7 @@ void SetFreshPreferences() {
 }
 
 void UpgradePreferences() {
-  const uint8_t original = PrefByte(kPrefFormat);
-  if (original == 0) {
+  if (PrefByte(kPrefFormat) == 0) {
     SetFreshPreferences();
     ReloadDefaultKeys();
   } else if (KeyAssignmentRef(7).Key() == 0) {
@@ -165,9 +167,6 @@ void UpgradePreferences() {
   SetPrefByte(kPrefFormat, format);
   F().loadedVersion = format;
   if (format < kPrefCurrentFormat) SetPrefByte(kPrefFormat, kPrefCurrentFormat);
-  // An image that was missing or older than the current format is written
-  // back at the end, so the file holds the current format from then on.
-  if (original != kPrefCurrentFormat) SetPreferencesChanged();
 }
 
 int LoadedPreferencesVersion() { return F().loadedVersion; }

@@ -26,8 +26,9 @@ std::string PreferencesFolder();
 // file name + " Preferences".
 std::string PreferencesFileName();
 
-// Reads the file (new name, else old name; what the old name gave is
-// marked changed, so that it is written under the new name).
+// Reads the file (new name, else old name).  Without the new file the
+// preferences count as changed, so that the end of the run writes them
+// under the new name: what the old file held, or the defaults.
 void LoadPreferences();
 // Reads a file of the preferences folder into the record.  Answers the
 // Win32 error: 0 success, 2 file not found (nothing shown); other errors
@@ -36,8 +37,7 @@ void LoadPreferences();
 int32_t ReadPreferencesFile(const std::string& name);
 // Brings the record to format 13: fresh values and default keys for an
 // image that was not read, the colour table rebuilt when it is not the
-// program's, the version ladder.  An image that was not of format 13 marks
-// the preferences changed, so that the end of the run writes the file.
+// program's, the version ladder.
 void UpgradePreferences();
 // The format byte and the four fresh values (326, 328, 332, 338) set to 1.
 void SetFreshPreferences();
