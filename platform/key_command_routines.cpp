@@ -98,9 +98,6 @@ int32_t EventListKeyCommand(int32_t) { return Unbuilt(); }
 bool FieldInteractionInProgress() { return false; }
 int32_t SongSettingsKey(const KeyAssignment&) { return -2; }
 int32_t NudgeValueByKey(const KeyAssignment&) { return -2; }
-int32_t KeyCommandsKey(const KeyAssignment&) { return -2; }
-void SelectCommand(int, int) {}
-bool KeyCommandsSearching() { return false; }
 
 int32_t TextFieldEditCommand(int) { return 0; }
 int32_t RunFrontWindowMenuItem(const std::string&) { return 0; }

@@ -59,13 +59,8 @@ bool FieldInteractionInProgress();
 int32_t SongSettingsKey(const KeyAssignment& key);
 // Value nudging by key in the event and tempo lists: ENTRY POINT, -2.
 int32_t NudgeValueByKey(const KeyAssignment& key);
-// The Key Commands window's key handling and its selection: ENTRY POINTS
-// (the window is not built): -2, and nothing selected.
-int32_t KeyCommandsKey(const KeyAssignment& key);
-void SelectCommand(int group, int entry);
-// Whether the Key Commands window searches repeatedly (reports stay
-// silent then): never yet.
-bool KeyCommandsSearching();
+// The Key Commands window's keys and selection are in
+// platform/key_commands_window.h.
 // The menus' key texts built again after the assignments changed: ENTRY
 // POINT (the menus from form trees are not built); counts its calls.
 void RefreshMenuTexts();

@@ -15,6 +15,7 @@
 #include "platform/cell_text.h"
 #include "platform/editor_windows.h"
 #include "platform/key_command_routines.h"
+#include "platform/key_commands_window.h"
 #include "platform/main_loop.h"
 #include "platform/menu_items.h"
 #include "platform/text_tables.h"
@@ -209,6 +210,10 @@ std::string AlertSafe(std::string text) {
 }  // namespace
 
 // ---- dispatch ----------------------------------------------------------------------------------
+
+bool AssignmentMatchesKey(const KeyAssignment& assignment, const KeyAssignment& key) {
+  return AssignmentMatches(assignment, key, kKeyFlagVirtual | kKeyFlagKeypad);
+}
 
 KeyAssignment PressedKey() {
   KeyAssignment key;
@@ -648,6 +653,11 @@ std::string EditItemText(int code) {
   if (code < 1 || code > 5) return {};
   const KeyCommand* entry = FindCommandById(kUndoKeyCommand + code);
   return entry ? CommandDisplayName(CommandText(*entry)) : std::string();
+}
+
+void ForgetLastKeyCommand() {
+  D().lastEntry = nullptr;
+  D().lastGroup = -1;
 }
 
 void ResetKeyCommandsForTesting() { D() = DispatchState{}; }

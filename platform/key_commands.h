@@ -127,6 +127,12 @@ int32_t EditCommandInWindow(int code);
 // The Edit item text of a code: 0 the current undo text, 1-5 the items.
 std::string EditItemText(int code);
 
+// Forgets the last matched command, so the next key is searched afresh.
+void ForgetLastKeyCommand();
+// Whether an assignment matches a pressed key: the same key byte, the same
+// modifiers (or the any-modifier bit), the same virtual-key and keypad bits.
+bool AssignmentMatchesKey(const KeyAssignment& assignment, const KeyAssignment& key);
+
 // Tests: the dispatcher state as at start.
 void ResetKeyCommandsForTesting();
 
