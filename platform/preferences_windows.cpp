@@ -20,27 +20,25 @@ WindowsState& W() {
 
 }  // namespace
 
-bool OpenPreferencesWindow() { return OpenPreferencesPage(0); }
+void OpenPreferencesWindow() { OpenPreferencesPage(0); }
 
-bool OpenPreferencesPage(int page) {
+void OpenPreferencesPage(int page) {
   if (page >= 0) W().preferencesPage = page;
   SetPreferencesChanged();
   // The dialog "Preferences" (425 x 338, centred on the work area of the
   // monitor at 30, 30) with the whole record as its data comes with the
   // form-to-dialog bridge.
-  return false;
 }
 
 int PreferencesPage() { return W().preferencesPage; }
 
-bool OpenSongSettings() {
+void OpenSongSettings() {
   if (!IsSong(ActiveSong())) {
     Alert(1, kNoSongActiveAlert);
-    return false;
+    return;
   }
   // The sheet "Song Settings" (530 x 415 at 90, 90) bound to the top song
   // comes with the form-to-dialog bridge.
-  return false;
 }
 
 int32_t SongSettingsCommand(int32_t flags) {

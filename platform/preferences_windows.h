@@ -4,8 +4,7 @@
 // PARTLY ENTRY POINTS.  What opening them means for the preferences and the
 // song (the changed flag, the page asked for, the song the sheet belongs
 // to, the refusal without a song) is here; showing the forms needs the
-// form-to-dialog bridge, which is not built: until then nothing is shown
-// and the openers answer false after doing the rest.
+// form-to-dialog bridge, which is not built: until then nothing is shown.
 // User-interface thread only.
 #pragma once
 
@@ -21,13 +20,13 @@ inline constexpr int kRecordingOptionsCode = 256;
 // The Global Preferences window on `page` (the menu item uses page 0, the
 // engine's alert the page last shown: -1).  Opening it marks the
 // preferences changed.
-bool OpenPreferencesWindow();
-bool OpenPreferencesPage(int page);
+void OpenPreferencesWindow();
+void OpenPreferencesPage(int page);
 // The page the window shows (or would show).
 int PreferencesPage();
 // The Song Settings sheet of the top song; without one the alert "No Song
 // Active".
-bool OpenSongSettings();
+void OpenSongSettings();
 // The menu command "Recording Options...": with 0x100 in the flags it
 // answers whether it is enabled (a song is active); otherwise the low byte
 // (0 from the menu) becomes the song's settings page and the sheet opens.
