@@ -8,6 +8,7 @@
 #include "host/mm/midi_faults.h"
 #include "platform/alerts.h"
 #include "platform/main_loop.h"
+#include "platform/preferences_windows.h"
 #include "song/memory_redistribution.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
@@ -27,7 +28,7 @@ void SendFailure() {
   if (!SendFailureAlertEnabled() || QuitRequested()) return;
   SongPtr song = CurrentSong();
   if (IsSong(song)) SongHeaderRef(song).SetPlaying(0);
-  if (Alert(2, kSendFailureAlert) == 1) OpenPreferencesWindow();
+  if (Alert(2, kSendFailureAlert) == 1) OpenPreferencesPage(-1);
 }
 
 void LostEvents() {

@@ -17,13 +17,6 @@ void PlaySystemSound(int number) {
 }
 
 bool ProgramInBackground() { return false; }
-void OpenPreferencesWindow() { ++neighbourCalls.openPreferences; }
-
-int HandleKeyCommand(int key) {
-  ++neighbourCalls.keyCommands;
-  neighbourCalls.lastKey = key;
-  return -2;
-}
 
 bool KeyHandlingSuspended() { return false; }
 

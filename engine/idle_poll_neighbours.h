@@ -24,12 +24,6 @@ void PlaySystemSound(int number);
 // activation state is not kept).
 bool ProgramInBackground();
 
-// The preferences window.  Counted.
-void OpenPreferencesWindow();
-
-// Key commands: runs the command of a key; -2 when the key has none (none
-// has yet).  Counted.
-int HandleKeyCommand(int key);
 // Whether key handling is suspended (a text field takes the keys): never
 // yet.
 bool KeyHandlingSuspended();
@@ -45,9 +39,6 @@ struct IdlePollNeighbourCalls {
   int allowPreview = 0;
   int systemSounds = 0;
   int lastSystemSound = 0;
-  int openPreferences = 0;
-  int keyCommands = 0;
-  int lastKey = 0;
   int openWindow = 0;
   int lastTemplateIndex = -1;
   int openKeyCommands = 0;

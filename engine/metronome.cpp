@@ -27,7 +27,6 @@ constexpr uint32_t kScheduleNextBar = 116;
 constexpr uint32_t kScheduleBeatLength = 112;
 constexpr uint32_t kScheduleNextBeat = 136;
 constexpr int32_t kQuarterDistance = 0x3C000;
-constexpr uint32_t kPrefEngineOptions = 342;
 constexpr uint8_t kPrefPointerWhileRunning = 0x08;
 constexpr uint8_t kClickWhilePlaying = 0x01;
 constexpr uint8_t kNoClickWhileRecording = 0x02;

@@ -29,7 +29,6 @@ constexpr int32_t kNominalRate = 100;
 constexpr int32_t kLowestPlausibleRate = 10;
 constexpr int32_t kHighestPlausibleRate = 300;
 constexpr int32_t kChaseLead = 2 * kMtcFrameUnits;
-constexpr uint32_t kPrefEngineOptions = 342;
 constexpr uint8_t kPrefClockFollowingTimer = 0x80;
 constexpr uint8_t kNoChaseFlag = 0x08;  // SongHeader +48
 

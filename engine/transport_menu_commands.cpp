@@ -5,6 +5,7 @@
 #include "platform/document_order.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
+#include "platform/key_commands.h"
 #include "platform/mouse_input.h"
 #include "platform/window_manager.h"
 #include "song/song_block.h"
@@ -83,11 +84,11 @@ int32_t OpenWindowCommand(uint32_t flags) {
   return 0;
 }
 
-void KeyHook(int key, bool* handled) {
+void KeyHook(int, bool* handled) {
   if (KeyHandlingSuspended()) return;
   Input().eventKind = kEventKeyCommand;
   SaveDocChangedFlag();
-  if (HandleKeyCommand(key) != -2 && handled) *handled = true;
+  if (HandleKeyCommand(static_cast<WindowRecord*>(nullptr)) != -2 && handled) *handled = true;
 }
 
 void SaveDocChangedFlag() { docChangedBeforeKeyCommand = DocChanged() != 0; }

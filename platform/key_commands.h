@@ -1,26 +1,139 @@
-// Key commands.
+// Key commands: the dispatcher that turns a key press into the command
+// assigned to it, the default assignments, and the names and drawing of
+// assigned keys.
 //
-// ENTRY POINT.  The key-command work replaces this file.  Until then no key
-// counts as held and there is no repeat to check; the text of an assigned
-// key is built from the assignment in the preferences as the least the
-// menus need (modifier words in English, a printable key in upper case).
+// A pressed key becomes a KeyAssignment (the six-byte form of the
+// preferences): the key character (lower case) with flag bit 0 clear, or
+// the virtual key with bit 0 set for a key without character; the current
+// modifiers; flag bit 2 for the numeric keypad and extended keys.  The
+// assignments are searched in id ranges that give the window's own
+// commands precedence over the global ones (platform/key_command_table.h
+// has the groups).  User-interface thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "platform/key_command_table.h"
+#include "platform/preferences.h"
 
 namespace orvandel {
 
+struct WindowRecord;
+
 // The key command that Undo is assigned to.
 inline constexpr int kUndoKeyCommand = 761;
+// Ids of the commands that run without a song.
+inline constexpr int kNewCommand = 751;
+inline constexpr int kOpenCommand = 752;
+inline constexpr int kImportCommand = 758;
+inline constexpr int kQuitCommand = 760;
+// A key counts as a fast repeat within this many UI ticks (750 ms).
+inline constexpr uint32_t kFastRepeatTicks = 150;
+inline constexpr size_t kTypedNameSize = 20;
+inline constexpr int kKeyNotUsed = -2;
 
-// True while a key command's key is held down.
+// FindKeyCommand modes.
+inline constexpr int kKeyModeReport = 0;
+inline constexpr int kKeyModeRun = 1;
+inline constexpr int kKeyModeSelect = 2;
+inline constexpr int kKeyModeRunGlobal = 3;
+
+// ---- dispatch -----------------------------------------------------------------------
+// The key just translated (TranslateKey) as an assignment, with the current
+// modifiers.
+KeyAssignment PressedKey();
+// The program's key entry for a window (null: the key hook, no window).
+// Answers -2 when the key was not used, else the command's result.
+int32_t HandleKeyCommand(WindowRecord* window);
+// The same for a window of a given type (0: none) and a given key; the
+// form HandleKeyCommand runs once it knows both.
+int32_t HandleKeyCommandFor(int windowType, const KeyAssignment& key);
+// Searches the assignments for the key in `context` (0: global commands
+// only) and runs, reports or selects the command (mode 1 run, 0 report,
+// 2 select in the Key Commands window, 3 run without a window).  -2 when
+// nothing matched.
+int32_t FindKeyCommand(const KeyAssignment& key, int context, int mode);
+// 1 when an assignment with an id in low..high (searched from high down)
+// matched and its command was found in a group that fits.
+int MatchRange(const KeyAssignment& key, int context, int mode, int low, int high);
+// 1 when `id` is an entry of a group fitting the context (ids 751-760 are
+// left to the global search when a window context is given); then runs it.
+int FindCommandInGroups(int id, int context, int mode);
+// Runs (modes 1, 3), reports (0) or selects (2) an entry of a group.
+int32_t RunCommandEntry(int group, const KeyCommand& entry, int mode);
+// The id of the command RunCommandEntry is running (0 outside it).
+int RunningKeyCommandId();
+// The UI time of this key; sets the fast-repeat flag when it comes within
+// 150 ticks of the previous key, and ends a fast wind otherwise.
+uint32_t KeyRepeatCheck();
+bool FastRepeat();
+// True while the last key's virtual key is still held down.
 bool KeyHeld();
-// Repeats the held key's command when its repeat is due.
-void KeyRepeatCheck();
-// The shortcut text of the key assigned to a command id (1..999): "Ctrl",
-// "Alt", "Shift" each followed by "+", then the key; empty when no key is
-// assigned.  A key without a printable character shows "(key ?)" yet
-// (entry point).
+// The typed-letter count; reset (with the typed name) when the key does
+// not continue a typed name.
+int TypedKeyCount(int context);
+// The typed name so far (at most 20 characters).
+const std::string& TypedName();
+
+// ---- assignments -----------------------------------------------------------------------
+// Writes an entry's default assignment from its text.
+void ParseDefaultKey(const KeyCommand& entry);
+// The assignment a command text gives (the MIDI part zero).
+KeyAssignment DefaultKeyOfText(const char* text);
+// Every assignment from the resource PREF 128 (6000 bytes from its offset
+// 438), or, when it is missing or short, from every entry's text.
+void ReloadDefaultKeys();
+// The resource PREF 128 (null when missing) and its size; release frees
+// it.
+const uint8_t* LoadDefaultPreferencesResource(bool release, uint32_t* size = nullptr);
+
+// ---- names and drawing --------------------------------------------------------------------
+// The display text of an assignment's key ("" for no key): "Num-*" for a
+// keypad character, an upper-case printable character, else the key's name.
+std::string KeyName(const KeyAssignment& assignment);
+// The name of a virtual key (or of a key byte of 32 or less) from its scan
+// code; the mapped character without one; else "(key ?)".  At most 59
+// characters; an empty name gives one blank.
+std::string VirtualKeyName(const KeyAssignment& assignment);
+// The shortcut text of the key assigned to a command id (1..999): "Ctrl+",
+// "Alt+", "Shift+" as held, then the key name; empty when no key is
+// assigned.
 std::string KeyCommandText(int command);
+// 11 pixels per modifier.
+int ModifierIconsWidth(uint8_t modifiers);
+int KeyAssignmentWidth(const KeyAssignment& assignment);
+// The modifier icons (Alt, Ctrl, Shift, right button) 11 pixels apart, the
+// row of 12 pixels centred in `rowHeight`, then the key name.
+void DrawKeyAssignment(int x, int y, const KeyAssignment& assignment, int rowHeight = 12);
+// The Key Commands list's columns: four 12-pixel modifier slots (Shift,
+// Alt, Ctrl, empty) or " (all)"; the key 48 pixels right; the name 96
+// pixels right with " *" before key-only functions.
+void DrawModifierColumn(int x, int y, const KeyAssignment& assignment);
+void DrawKeyColumn(int x, int y, const KeyAssignment& assignment);
+void DrawCommandName(int x, int y, const KeyCommand& entry);
+void DrawCommandRow(int x, int y, const KeyCommand& entry);
+
+// ---- the Edit commands --------------------------------------------------------------------
+// The entry whose routine and code a menu item runs (so menus can show its
+// key); null when none.
+const KeyCommand* FindCommandEntry(KeyCommandRoutine routine, int code);
+// Undo, Cut, Copy, Paste, Clear, Select All (codes 0-5): the open text
+// field's handler while one is edited, else EditCommandInWindow.
+int32_t EditCommand(int code);
+// Runs the front window's own menu item of that Edit text with the front
+// editor window current.
+int32_t EditCommandInWindow(int code);
+// The Edit item text of a code: 0 the current undo text, 1-5 the items.
+std::string EditItemText(int code);
+
+// Forgets the last matched command, so the next key is searched afresh.
+void ForgetLastKeyCommand();
+// Whether an assignment matches a pressed key: the same key byte, the same
+// modifiers (or the any-modifier bit), the same virtual-key and keypad bits.
+bool AssignmentMatchesKey(const KeyAssignment& assignment, const KeyAssignment& key);
+
+// Tests: the dispatcher state as at start.
+void ResetKeyCommandsForTesting();
 
 }  // namespace orvandel

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "tools/rescomp/bitmap_art.h"
+#include "tools/rescomp/byte_record.h"
 #include "tools/rescomp/cp1252.h"
 #include "tools/rescomp/cursor_art.h"
 #include "tools/rescomp/icon_art.h"
@@ -75,6 +76,7 @@ bool ConvertResource(const ManifestEntry& entry, std::string bytes, std::string&
     return IconGroupFromArt(bytes, entry.name.id, out, error);
   }
   if (entry.dialogSource) return DialogTemplateFromSource(bytes, out, error);
+  if (entry.byteRecord) return ByteRecordFromSource(bytes, out, error);
   if (entry.textTable) {
     std::string table;
     if (!TextTableFromSource(bytes, entry.cp1252, table, error)) return false;

@@ -155,6 +155,7 @@ bool ParseManifest(std::string_view text, const std::string& source, std::vector
       else if (tokens[i] == "bitmapart") entry.bitmapArt = true;
       else if (tokens[i] == "icongroup") entry.iconGroup = true;
       else if (tokens[i] == "dialogsource") entry.dialogSource = true;
+      else if (tokens[i] == "byterecord") entry.byteRecord = true;
       else return error = Where(source, number) + "unknown option \"" + std::string(tokens[i]) + "\"", false;
     }
     for (const ManifestEntry& other : entries) {

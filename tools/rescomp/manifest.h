@@ -17,6 +17,8 @@
 //           resource is its bitmap.
 //   dialogsource  the file is a dialog template written as text
 //           (dialog_source.h); the resource is its DLGTEMPLATE bytes.
+//   byterecord  the file is a byte record written as text (byte_record.h):
+//           a size and the bytes placed at their offsets.
 // BITMAP files are .bmp files; the resource is the bitmap without its file
 // header, as the platform keeps bitmap resources.
 //
@@ -54,6 +56,7 @@ struct ManifestEntry {
   bool iconGroup = false;  // the icon directory of the image with this entry's id
   bool dialogSource = false;
   bool bitmapArt = false;  // a colour picture drawn as text
+  bool byteRecord = false;  // a byte record written as text (byte_record.h)
   int line = 0;
 };
 

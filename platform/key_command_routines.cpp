@@ -1,0 +1,122 @@
+#include "platform/key_command_routines.h"
+
+#include "engine/transport_operations.h"
+#include "host/user/paint.h"
+#include "platform/cell_text.h"
+#include "platform/drawing_port.h"
+#include "platform/drawing_primitives.h"
+#include "platform/editor_windows.h"
+#include "platform/frame_window.h"
+#include "platform/key_commands.h"
+#include "platform/window_commands.h"
+#include "platform/window_manager.h"
+#include "song/document_commands.h"
+#include "song/documents.h"
+
+namespace orvandel {
+namespace {
+
+int& LastUnbuilt() {
+  static int id = 0;
+  return id;
+}
+
+int& MenuRefreshes() {
+  static int count = 0;
+  return count;
+}
+
+// The command being run, as RunCommandEntry names it.
+int32_t Unbuilt() {
+  LastUnbuilt() = RunningKeyCommandId();
+  return 0;
+}
+
+}  // namespace
+
+int UnbuiltKeyCommand() { return LastUnbuilt(); }
+void ClearUnbuiltKeyCommand() { LastUnbuilt() = 0; }
+
+int32_t TransportKeyCommand(int32_t code) {
+  switch (code) {
+    case 1: PlayButton(); return 0;
+    case 2: PauseButton(); return 0;
+    case 3: StopButton(); return 0;
+    case 4: RewindCommand(); return 0;
+    case 5: ForwardCommand(); return 0;
+    case 6: FastWindCommand(0); return 0;
+    case 7: FastWindCommand(1); return 0;
+    default: return Unbuilt();  // Record: recording is not built
+  }
+}
+
+int32_t MetronomeKeyCommand(int32_t) { return Unbuilt(); }
+
+int32_t OpenWindowKeyCommand(int32_t code) {
+  static constexpr uint16_t kTypes[] = {8331, 8321, 28745, 8225, 28744, 28738, 10};
+  if (code < 0 || code >= static_cast<int32_t>(std::size(kTypes))) return 0;
+  OpenWindowOfType(kTypes[code], -1);
+  return 0;
+}
+
+int32_t MovieKeyCommand(int32_t) { return Unbuilt(); }
+
+int32_t DocumentKeyCommand(int32_t code) {
+  switch (code) {
+    case 0: return NewSongCommand(false);
+    case 1: return OpenSongCommand();
+    case 2: return CloseActiveSong();
+    case 3: return SaveDocument(ActiveDocument(), kSavePlain);
+    case 4: return SaveDocument(ActiveDocument(), kSaveAs);
+    case 5: return RevertDocument(ActiveDocument());
+    case 10: return QuitCmd(0);
+    default: return Unbuilt();  // Page Setup, Print, Import, Export
+  }
+}
+
+int32_t EditKeyCommand(int32_t code) { return EditCommand(code); }
+
+int32_t WindowKeyCommand(int32_t code) {
+  switch (code) {
+    case 0: return ZoomStepCmd(0);
+    case 1: return ZoomStepCmd(1);
+    case 2: return CloseWindowCmd(0);
+    case 4: return ZoomWindowCmd(0);
+    case 5: return TileWindowsCmd(0);
+    case 6: return TileWindowsCmd(1);
+    case 7: return StackWindowsCmd(0);
+    default: return Unbuilt();  // Close Window or Song
+  }
+}
+
+int32_t ViewKeyCommand(int32_t) { return Unbuilt(); }
+int32_t SelectionKeyCommand(int32_t) { return Unbuilt(); }
+int32_t ArrangeKeyCommand(int32_t) { return Unbuilt(); }
+int32_t ScoreKeyCommand(int32_t) { return Unbuilt(); }
+int32_t EventListKeyCommand(int32_t) { return Unbuilt(); }
+
+bool FieldInteractionInProgress() { return false; }
+int32_t SongSettingsKey(const KeyAssignment&) { return -2; }
+int32_t NudgeValueByKey(const KeyAssignment&) { return -2; }
+
+int32_t TextFieldEditCommand(int) { return 0; }
+int32_t RunFrontWindowMenuItem(const std::string&) { return 0; }
+
+void RefreshMenuTexts() { ++MenuRefreshes(); }
+int RefreshMenuTextsCount() { return MenuRefreshes(); }
+
+void RedrawCurrentForm() {
+  if (WindowRecord* record = CurrentWindowRecord(); record && record->window) {
+    host::InvalidateRect(record->window, nullptr, host::TRUE);
+  }
+}
+
+void DrawModifierIcon(int x, int y, int icon) {
+  static constexpr char kLetters[] = {'R', 'A', 'S', 'C'};
+  FrameBox(x, y, kModifierIconWidth - 1, kModifierIconHeight);
+  if (icon < 0 || icon > 3) return;
+  char letter[2] = {kLetters[icon], 0};
+  DrawSmallText(x + 2, y + 1, letter);
+}
+
+}  // namespace orvandel

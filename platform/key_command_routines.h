@@ -1,0 +1,84 @@
+// The routines the key commands run, and what the key-command dispatcher
+// asks of parts that are built elsewhere.
+//
+// Each routine takes its command's code.  A routine whose work belongs to a
+// part that is not built yet is an ENTRY POINT: it does nothing, notes the
+// command id it was asked for (UnbuiltKeyCommand) and answers 0, as its
+// comment says.  The owners of those parts replace the bodies.
+// User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/preferences.h"
+
+namespace orvandel {
+
+// Record, Play, Pause, Stop, Rewind, Forward, Fast Rewind, Fast Forward
+// (codes 0-7).  Record is an ENTRY POINT (recording is not built).
+int32_t TransportKeyCommand(int32_t code);
+// The metronome click switch: ENTRY POINT.
+int32_t MetronomeKeyCommand(int32_t code);
+// Opens the tempo list, event list, arrange, track mixer, score, matrix or
+// transport window (codes 0-6) for the current song.
+int32_t OpenWindowKeyCommand(int32_t code);
+// Open Movie, Open Movie Again: ENTRY POINT (the movie player).
+int32_t MovieKeyCommand(int32_t code);
+// The File commands (codes 0-10: New, Open, Close, Save, Save as, Revert,
+// Page Setup, Print, Import, Export, Quit).  New, Open, Close, Save, Save
+// as, Revert and Quit run the document commands; Page Setup, Print, Import
+// and Export are ENTRY POINTS.
+int32_t DocumentKeyCommand(int32_t code);
+// Undo, Cut, Copy, Paste, Clear, Select All (codes 0-5): EditCommand.
+int32_t EditKeyCommand(int32_t code);
+// Smaller and Larger View, Close Window, Close Window or Song (ENTRY
+// POINT), Zoom Window, Tile, Tile horizontally, Stack (codes 0-7).
+int32_t WindowKeyCommand(int32_t code);
+// ENTRY POINTS of the editors' commands: zoom and page moves of the
+// various windows, the selection commands of the sequence editors, the
+// arrange window's track and object moves, the score's event and staff
+// moves, the event list's scrolling.
+int32_t ViewKeyCommand(int32_t code);
+int32_t SelectionKeyCommand(int32_t code);
+int32_t ArrangeKeyCommand(int32_t code);
+int32_t ScoreKeyCommand(int32_t code);
+int32_t EventListKeyCommand(int32_t code);
+
+// The command id the last entry-point routine was asked to run (0 for
+// none), so that tests and traces see the command reach its routine.
+int UnbuiltKeyCommand();
+void ClearUnbuiltKeyCommand();
+
+// ---- what the dispatcher asks of other parts --------------------------------
+// Whether the form engine is tracking a field interaction (its
+// field-tracking word): ENTRY POINT, never yet.
+bool FieldInteractionInProgress();
+// The Song Settings sheet's keys ('e', 'p' on its page 0): ENTRY POINT
+// (the sheet is not built): -2, the key is not used.
+int32_t SongSettingsKey(const KeyAssignment& key);
+// Value nudging by key in the event and tempo lists: ENTRY POINT, -2.
+int32_t NudgeValueByKey(const KeyAssignment& key);
+// The Key Commands window's keys and selection are in
+// platform/key_commands_window.h.
+// The menus' key texts built again after the assignments changed: ENTRY
+// POINT (the menus from form trees are not built); counts its calls.
+void RefreshMenuTexts();
+int RefreshMenuTextsCount();
+// The open text field's handler of an Edit code: ENTRY POINT (the
+// text-edit fields are not built): 0.
+int32_t TextFieldEditCommand(int code);
+// Runs the front window's own menu item whose text is `text` with the
+// front editor window current: ENTRY POINT (the menus from form trees are
+// not built): 0, nothing run.
+int32_t RunFrontWindowMenuItem(const std::string& text);
+// The current form drawn again: invalidates the current window.
+void RedrawCurrentForm();
+// One of the built-in modifier icons (0 right button, 1 Alt, 2 Shift,
+// 3 Ctrl) at x, y: ENTRY POINT (the small bitmaps are not built yet): a
+// framed box of the icon's size with the icon's letter.
+void DrawModifierIcon(int x, int y, int icon);
+inline constexpr int kModifierIconWidth = 11;
+inline constexpr int kModifierIconHeight = 12;
+
+}  // namespace orvandel

@@ -1,0 +1,37 @@
+// The windows that edit the preferences and the song settings: the Global
+// Preferences dialog and the Song Settings sheet.
+//
+// PARTLY ENTRY POINTS.  What opening them means for the preferences and the
+// song (the changed flag, the page asked for, the song the sheet belongs
+// to, the refusal without a song) is here; showing the forms needs the
+// form-to-dialog bridge, which is not built: until then nothing is shown.
+// User-interface thread only.
+#pragma once
+
+#include <cstdint>
+
+namespace orvandel {
+
+inline constexpr char kNoSongActiveAlert[] = "[1][No Song Active|Please Open Song first][Exit]";
+// The menu word of "Recording Options...": argument 0, enabled state asked
+// with 0x100.
+inline constexpr int kRecordingOptionsCode = 256;
+
+// The Global Preferences window on `page` (the menu item uses page 0, the
+// engine's alert the page last shown: -1).  Opening it marks the
+// preferences changed.
+void OpenPreferencesWindow();
+void OpenPreferencesPage(int page);
+// The page the window shows (or would show).
+int PreferencesPage();
+// The Song Settings sheet of the top song; without one the alert "No Song
+// Active".
+void OpenSongSettings();
+// The menu command "Recording Options...": with 0x100 in the flags it
+// answers whether it is enabled (a song is active); otherwise the low byte
+// (0 from the menu) becomes the song's settings page and the sheet opens.
+int32_t SongSettingsCommand(int32_t flags);
+// The settings page the command stored last.
+int SongSettingsPage();
+
+}  // namespace orvandel

@@ -1,0 +1,71 @@
+// The preferences file of a real run: written at the end in the current
+// format, taken over from the old name, kept as the user left it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Bytes = std::vector<char>;
+
+class PreferencesRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("orvandel-prefs-run-" + std::to_string(::getpid()));
+    fs::create_directories(dir_ / "home");
+    std::ofstream(dir_ / "script.txt") << "wait 50\nlog done\n";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  int Run() {
+    return orvandel::testing_support::RunProgramIn(dir_, dir_ / "home", "--headless --script '" +
+                                                                           (dir_ / "script.txt").string() + "'")
+        .exitCode;
+  }
+  Bytes Read(const std::string& name) const {
+    std::ifstream in(dir_ / "home" / name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  void Write(const std::string& name, const Bytes& bytes) const {
+    std::ofstream out(dir_ / "home" / name, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(PreferencesRunTest, AFirstRunWritesTheCurrentFormatAndALaterRunKeepsIt) {
+  ASSERT_EQ(Run(), 0);
+  Bytes first = Read("Varno32.prf");
+  ASSERT_EQ(first.size(), 12524u);
+  EXPECT_EQ(first[324], 13);
+  // Play's default key, '0', at 438 + 6 x 3.
+  EXPECT_EQ(first[456], '0');
+  // A setting of the user survives the next run unchanged.
+  first[100] = 0x42;
+  Write("Varno32.prf", first);
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Read("Varno32.prf"), first);
+}
+
+TEST_F(PreferencesRunTest, TheOldFileIsTakenOverUnderTheNewName) {
+  ASSERT_EQ(Run(), 0);
+  Bytes image = Read("Varno32.prf");
+  ASSERT_EQ(image.size(), 12524u);
+  fs::remove(dir_ / "home" / "Varno32.prf");
+  image[200] = 0x17;
+  Write("Varno.prf", image);
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Read("Varno32.prf"), image);
+}
+
+}  // namespace

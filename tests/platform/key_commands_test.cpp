@@ -1,0 +1,383 @@
+// Key commands: default keys from the command texts and PREF 128, the
+// dispatcher's search order, fallbacks and song rule, fast repeats and
+// typed names, key names.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "host/kernel/clock.h"
+#include "platform/handle_memory.h"
+#include "platform/key_command_routines.h"
+#include "platform/key_command_table.h"
+#include "platform/key_commands.h"
+#include "platform/preferences.h"
+#include "platform/preferences_file.h"
+#include "platform/text_tables.h"
+#include "song/documents.h"
+#include "tests/song/song_fixture.h"
+
+namespace orvandel {
+namespace {
+
+using orvandel::testing::AlertLog;
+
+KeyAssignment Key(uint8_t key, uint8_t modifiers = 0, uint8_t flags = 0) { return KeyAssignment{key, modifiers, {}, flags}; }
+
+constexpr uint8_t kVirtualExtended = kKeyFlagVirtual | kKeyFlagKeypad;
+
+TEST(KeyCommandTextTest, DefaultKeysAreReadFromTheText) {
+  struct Case {
+    const char* text;
+    KeyAssignment key;
+  };
+  const Case cases[] = {
+      {"Play|0", Key('0')},
+      {"Record|n*", Key('*', 0, kKeyFlagKeypad)},
+      {"Stop|ENTER", Key(13, 0, kKeyFlagEnter)},
+      {"Stop|RETURN", Key(13)},
+      {"Rewind|^LEFT", Key(0x25, kKeyModCtrl, kVirtualExtended)},
+      {"Fast Rewind|^sLEFT", Key(0x25, kKeyModCtrl | kKeyModShift, kVirtualExtended)},
+      {"Zoom|cUP", Key(0x26, kKeyModAlt, kVirtualExtended)},
+      {"Tempo|^T", Key('t', kKeyModCtrl)},
+      {"Select All|^A|Select everything", Key('a', kKeyModCtrl)},
+      {"Larger|^n+", Key('+', kKeyModCtrl, kKeyFlagKeypad)},
+      {"Clear|BS", Key(8)},
+      {"Page|PGD", Key(0x22, 0, kVirtualExtended)},
+      {"End|END", Key(0x23, 0, kVirtualExtended)},
+      {"Help|HELP", Key(0x70, 0, kKeyFlagVirtual)},
+      {"Any|xK", Key('k', kKeyModAny)},
+      {"No key|", Key(0)},
+      {"No key", Key(0)},
+      // keys written before the name
+      {"@wuClose Window or Song", Key('w', kKeyModCtrl | kKeyModAlt)},
+      {"@aMDeselect All", Key('a', kKeyModShift | kKeyModAlt)},
+      {"@\\x1D Next Event", Key(0x1D)},
+      {"~@\\x70 Raw", Key(0x70, 0, kKeyFlagVirtual)},
+      // the '|' part wins; a second key in braces is ignored
+      {"@aoName|K", Key('k')},
+      {"{@bo}Name", Key(0)},
+      {"\xB7@ksKey only", Key('k', kKeyModShift)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DefaultKeyOfText(c.text), c.key) << c.text;
+}
+
+TEST(KeyCommandTextTest, DisplayNamesDropPrefixesMarksAndTheKey) {
+  struct Case {
+    const char* text;
+    const char* name;
+    bool keyOnly;
+  };
+  const Case cases[] = {
+      {"Play|0", "Play", false},
+      {"Undo|^Z|Undo the last operation", "Undo", false},
+      {"@\\x1D Next Event", "Next Event", false},
+      {"@wuClose &Window", "Close Window", false},
+      {"\xB7Nudge|UP", "Nudge", true},
+      {"{@bo}Second", "Second", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CommandDisplayName(c.text), c.name) << c.text;
+    EXPECT_EQ(IsKeyOnlyCommand(c.text), c.keyOnly) << c.text;
+  }
+}
+
+TEST(KeyCommandTableTest, GroupsFitTheirWindows) {
+  struct Case {
+    int group;
+    int context;
+    bool fits;
+  };
+  const Case cases[] = {
+      {0, 0, true},         {0, 28745, true},     {127, 0, false},   {127, 10, true},
+      {126, 28745, true},   {126, 156, true},     {126, 10, false},  {28745, 28745, true},
+      {28745, 28744, false}, {8321, 8321, true},  {8321, 0, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GroupFitsContext(c.group, c.context), c.fits) << c.group << " " << c.context;
+}
+
+class KeyCommandsTest : public orvandel::testing::SongFixture {
+ protected:
+  void SetUp() override {
+    SongFixture::SetUp();
+    host::UseVirtualClock();
+    ResetTextTablesForTesting();
+    ClearPreferencesRecord();
+    ReloadDefaultKeys();
+    ResetKeyCommandsForTesting();
+    ClearUnbuiltKeyCommand();
+  }
+  void TearDown() override {
+    ResetKeyCommandsForTesting();
+    ClearPreferencesRecord();
+    ResetTextTablesForTesting();
+    host::UseRealClock();
+    SongFixture::TearDown();
+  }
+  // A key as it comes, after the repeat check.
+  int32_t Press(int windowType, const KeyAssignment& key) {
+    KeyRepeatCheck();
+    return HandleKeyCommandFor(windowType, key);
+  }
+};
+
+TEST_F(KeyCommandsTest, PrefResourceAgreesWithTheEnglishTexts) {
+  uint32_t size = 0;
+  const uint8_t* resource = LoadDefaultPreferencesResource(false, &size);
+  ASSERT_NE(resource, nullptr);
+  ASSERT_GE(size, 6438u);
+  int assigned = 0;
+  for (const KeyCommandGroup& group : KeyCommandGroups()) {
+    for (const KeyCommand& entry : group.entries) {
+      const uint8_t* a = resource + 438 + 6 * entry.id;
+      KeyAssignment fromText = DefaultKeyOfText(CommandText(entry));
+      EXPECT_EQ(Key(a[0], a[1], a[5]), fromText) << entry.id << " " << CommandText(entry);
+      if (fromText.key) ++assigned;
+    }
+  }
+  EXPECT_GT(assigned, 40);
+  LoadDefaultPreferencesResource(true);
+}
+
+TEST_F(KeyCommandsTest, EveryLanguageNamesEachCommandWithTheSameDefaultKey) {
+  const int languages[] = {kLanguageGerman, kLanguageFrench, kLanguageDutch, kLanguageNorwegian};
+  for (int language : languages) {
+    Handle table = LoadTypedResource(kResourceTypeText, language * 100 + 'K');
+    ASSERT_NE(table, 0u) << language;
+    HLock(table);
+    ConvertTextTable(HandleBytes(table), GetHandleSize(table));
+    int translated = 0;
+    for (const KeyCommandGroup& group : KeyCommandGroups()) {
+      for (const KeyCommand& entry : group.entries) {
+        const char* english = CommandText(entry);
+        const char* own = FindTextEntry(table, entry.text);
+        ASSERT_STRNE(own, kTextNotFound) << language << " " << entry.id;
+        EXPECT_EQ(DefaultKeyOfText(own), DefaultKeyOfText(english)) << language << " " << own;
+        EXPECT_FALSE(CommandDisplayName(own).empty());
+        if (CommandDisplayName(own) != CommandDisplayName(english)) ++translated;
+      }
+    }
+    EXPECT_GT(translated, 50) << language;
+    DisposeHandle(table);
+  }
+}
+
+TEST_F(KeyCommandsTest, WindowCommandsComeBeforeGlobalOnesAndFitTheirWindow) {
+  SetActiveSong(song);
+  struct Case {
+    int windowType;
+    KeyAssignment key;
+    int32_t result;
+    int command;  // the entry-point command reached, 0 for none
+  };
+  const KeyAssignment up = Key(0x26, 0, kVirtualExtended);
+  const Case cases[] = {
+      {28745, up, 0, 80},                                     // arrange: previous track
+      {8321, up, 0, 300},                                     // event list: previous event
+      {28744, up, -2, 0},                                     // score: nothing on Up
+      {28745, Key(0x25, kKeyModAlt, kVirtualExtended), 0, 41},  // any window: zoom out
+      {28744, Key(0x1D), 0, 213},                             // score: next event
+      {28745, Key(0x1D), -2, 0},                              // ... not in the arrange
+  };
+  for (const Case& c : cases) {
+    ClearUnbuiltKeyCommand();
+    ResetKeyCommandsForTesting();
+    EXPECT_EQ(HandleKeyCommandFor(c.windowType, c.key), c.result) << c.windowType << " " << c.command;
+    EXPECT_EQ(UnbuiltKeyCommand(), c.command) << c.windowType;
+  }
+}
+
+TEST_F(KeyCommandsTest, MainDigitsGoToTheWindowAndTheKeypadFallsBackToTheMainKey) {
+  SetActiveSong(song);
+  // Main-key digits without an assignment belong to the window.
+  EXPECT_EQ(HandleKeyCommandFor(28745, Key('1')), -2);
+  EXPECT_EQ(UnbuiltKeyCommand(), 0);
+  // Keypad 1 with only a main-key assignment finds it.
+  KeyAssignmentRef(87).Put(Key('1'));
+  ResetKeyCommandsForTesting();
+  EXPECT_EQ(HandleKeyCommandFor(28745, Key('1', 0, kKeyFlagKeypad)), 0);
+  EXPECT_EQ(UnbuiltKeyCommand(), 87);
+  // A keypad assignment wins over the main-key one for the keypad key.
+  KeyAssignmentRef(88).Put(Key('1', 0, kKeyFlagKeypad));
+  ClearUnbuiltKeyCommand();
+  ResetKeyCommandsForTesting();
+  EXPECT_EQ(HandleKeyCommandFor(28745, Key('1', 0, kKeyFlagKeypad)), 0);
+  EXPECT_EQ(UnbuiltKeyCommand(), 88);
+  ResetKeyCommandsForTesting();
+  EXPECT_EQ(HandleKeyCommandFor(28745, Key('1')), 0);
+  EXPECT_EQ(UnbuiltKeyCommand(), 87);
+}
+
+TEST_F(KeyCommandsTest, AnAnyModifierAssignmentMatchesWithAndWithoutShift) {
+  SetActiveSong(song);
+  KeyAssignmentRef(364).Put(Key('j', kKeyModAny));
+  KeyAssignmentRef(311).Put(Key('h', kKeyModShift));
+  struct Case {
+    KeyAssignment key;
+    int command;
+  };
+  const Case cases[] = {
+      {Key('j'), 364}, {Key('j', kKeyModShift), 364}, {Key('j', kKeyModShift | kKeyModAlt), 364},
+      {Key('h', kKeyModShift), 311}, {Key('h'), 0}, {Key('h', kKeyModShift | kKeyModCtrl), 0},
+  };
+  for (const Case& c : cases) {
+    ClearUnbuiltKeyCommand();
+    ResetKeyCommandsForTesting();
+    HandleKeyCommandFor(28745, c.key);
+    EXPECT_EQ(UnbuiltKeyCommand(), c.command) << static_cast<int>(c.key.key) << " " << static_cast<int>(c.key.modifiers);
+  }
+}
+
+TEST_F(KeyCommandsTest, WithoutASongOnlyNewOpenImportAndQuitRun) {
+  KeyAssignmentRef(758).Put(Key('i', kKeyModCtrl));   // Import
+  KeyAssignmentRef(756).Put(Key('u', kKeyModCtrl));   // Page Setup
+  KeyAssignmentRef(312).Put(Key('g'));                // Note Force Legato
+  SetActiveSong(0);
+  struct Case {
+    int windowType;
+    KeyAssignment key;
+    bool withSong;
+    int command;
+  };
+  const Case cases[] = {
+      {0, Key('i', kKeyModCtrl), false, 758},   {28745, Key('i', kKeyModCtrl), false, 758},
+      {0, Key('u', kKeyModCtrl), false, 0},     {28745, Key('g'), false, 0},
+      {0, Key('u', kKeyModCtrl), true, 756},    {28745, Key('g'), true, 312},
+  };
+  for (const Case& c : cases) {
+    SetActiveSong(c.withSong ? song : 0);
+    ClearUnbuiltKeyCommand();
+    ResetKeyCommandsForTesting();
+    HandleKeyCommandFor(c.windowType, c.key);
+    EXPECT_EQ(UnbuiltKeyCommand(), c.command) << c.windowType << " " << static_cast<int>(c.key.key) << c.withSong;
+  }
+}
+
+TEST_F(KeyCommandsTest, AKeyWithinSevenHundredFiftyMillisecondsIsAFastRepeat) {
+  struct Case {
+    int64_t gapMs;
+    bool fast;
+  };
+  const Case cases[] = {{0, true}, {100, true}, {745, true}, {750, false}, {3000, false}};
+  KeyRepeatCheck();
+  for (const Case& c : cases) {
+    host::AdvanceVirtualClock(c.gapMs * 1000);
+    uint32_t now = KeyRepeatCheck();
+    EXPECT_EQ(FastRepeat(), c.fast) << c.gapMs;
+    EXPECT_EQ(now, host::GetTickCount() / 5);
+  }
+}
+
+TEST_F(KeyCommandsTest, FastLettersMakeATypedNameOfAtMostTwentyCharacters) {
+  SetActiveSong(song);
+  Press(28745, Key('b'));
+  host::AdvanceVirtualClock(100'000);
+  Press(28745, Key('a'));
+  EXPECT_EQ(TypedName(), "ba");
+  // A slow key starts a new name; a key with Ctrl ends it.
+  host::AdvanceVirtualClock(1'000'000);
+  Press(28745, Key('c'));
+  EXPECT_EQ(TypedName(), "c");
+  host::AdvanceVirtualClock(100'000);
+  Press(28745, Key('k', kKeyModCtrl));
+  EXPECT_EQ(TypedName(), "k");
+  for (int i = 0; i < 30; ++i) {
+    host::AdvanceVirtualClock(50'000);
+    Press(28745, Key(static_cast<uint8_t>('d' + i % 20)));
+  }
+  EXPECT_EQ(TypedName().size(), kTypedNameSize);
+  // While letters are typed a window command's key does not run it, but a
+  // global one still does.
+  host::AdvanceVirtualClock(50'000);
+  ClearUnbuiltKeyCommand();
+  KeyAssignmentRef(87).Put(Key('e'));
+  Press(28745, Key('e'));
+  EXPECT_EQ(UnbuiltKeyCommand(), 0);
+}
+
+TEST_F(KeyCommandsTest, ReportModeNamesTheCommandInAnAlert) {
+  AlertLog::Texts().clear();
+  EXPECT_EQ(FindKeyCommand(Key(0x26, 0, kVirtualExtended), 28745, kKeyModeReport), 0);
+  ASSERT_EQ(AlertLog::Texts().size(), 1u);
+  EXPECT_EQ(AlertLog::Texts()[0], "[1][This key command is used for:|Select previous Track][OK]");
+  EXPECT_EQ(UnbuiltKeyCommand(), 0);
+}
+
+TEST_F(KeyCommandsTest, TheLastCommandRunsAgainForTheSameKeyInTheSameWindow) {
+  SetActiveSong(song);
+  const KeyAssignment down = Key(0x28, 0, kVirtualExtended);
+  EXPECT_EQ(HandleKeyCommandFor(8321, down), 0);
+  EXPECT_EQ(UnbuiltKeyCommand(), 301);
+  ClearUnbuiltKeyCommand();
+  EXPECT_EQ(HandleKeyCommandFor(8321, down), 0);
+  EXPECT_EQ(UnbuiltKeyCommand(), 301);
+  // In the arrange the same key is another command.
+  ClearUnbuiltKeyCommand();
+  EXPECT_EQ(HandleKeyCommandFor(28745, down), 0);
+  EXPECT_EQ(UnbuiltKeyCommand(), 81);
+}
+
+TEST_F(KeyCommandsTest, BackspaceAndDeleteInAWindowClearWithoutACommand) {
+  SetActiveSong(song);
+  Document document;
+  SetActiveDocument(&document);
+  struct Case {
+    int windowType;
+    KeyAssignment key;
+    int mode;
+    int32_t result;
+    bool marksChanged;
+  };
+  const Case cases[] = {
+      {28745, Key(8), kKeyModeRun, 0, true},       // Backspace: Edit Clear in the window
+      {28745, Key(8), kKeyModeReport, 0, false},   // used, nothing happens
+      {28745, Key(8, kKeyModShift), kKeyModeRun, -2, false},
+  };
+  for (const Case& c : cases) {
+    document.changed = 0;
+    ResetKeyCommandsForTesting();
+    EXPECT_EQ(FindKeyCommand(c.key, c.windowType, c.mode), c.result) << c.mode;
+    EXPECT_EQ(document.changed != 0, c.marksChanged) << c.mode;
+  }
+  // Delete has no command: the window's Edit Clear takes it.
+  ResetKeyCommandsForTesting();
+  EXPECT_EQ(HandleKeyCommandFor(28745, Key(0x2E, 0, kVirtualExtended)), 0);
+  // Without a window the plain Backspace is the Clear command (a song is open).
+  ResetKeyCommandsForTesting();
+  ClearUnbuiltKeyCommand();
+  EXPECT_EQ(HandleKeyCommandFor(0, Key(8)), 0);
+  SetActiveDocument(nullptr);
+}
+
+TEST_F(KeyCommandsTest, KeyNamesShowTheKeyAsTheUserKnowsIt) {
+  struct Case {
+    KeyAssignment key;
+    const char* name;
+  };
+  const Case cases[] = {
+      {Key(0), ""},
+      {Key('0'), "0"},
+      {Key('q', kKeyModCtrl), "Q"},
+      {Key('*', 0, kKeyFlagKeypad), "Num-*"},
+      {Key(0x25, 0, kVirtualExtended), "Left"},
+      {Key(13, 0, kKeyFlagEnter), "Enter"},
+      {Key(0x07, 0, kKeyFlagVirtual), "(key ?)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KeyName(c.key), c.name) << static_cast<int>(c.key.key);
+  EXPECT_EQ(KeyCommandText(761), "Ctrl+Z");
+  EXPECT_EQ(KeyCommandText(12), "Ctrl+Shift+Left");
+  EXPECT_EQ(KeyCommandText(753), "");
+  EXPECT_EQ(ModifierIconsWidth(kKeyModCtrl | kKeyModShift | kKeyModAlt), 33);
+  EXPECT_EQ(ModifierIconsWidth(0), 0);
+}
+
+TEST_F(KeyCommandsTest, MenusFindTheEntryOfTheirRoutine) {
+  const KeyCommand* entry = FindCommandEntry(EditKeyCommand, 0);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->id, kUndoKeyCommand);
+  EXPECT_EQ(FindCommandEntry(EditKeyCommand, 9), nullptr);
+  EXPECT_EQ(EditItemText(3), "Paste");
+}
+
+}  // namespace
+}  // namespace orvandel
