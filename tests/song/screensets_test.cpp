@@ -248,6 +248,29 @@ TEST_F(ScreensetsTest, ASaveReplacesTheScreensetsItemsUnlessItIsLocked) {
   EXPECT_EQ(Items(s, 1).size(), 4u);
 }
 
+TEST_F(ScreensetsTest, ASaveThatRunsOutOfMemoryKeepsTheOldItems) {
+  ASSERT_EQ(NewSongCommand(true), 0);
+  SongPtr s = CurrentSong();
+  SaveScreenset();
+  const auto firstSave = Items(s, 1);
+  ASSERT_EQ(firstSave.size(), 3u);
+  ASSERT_NE(OpenWindowOfType(WT_SCORE, -1), nullptr);
+  // Room for one more item, not for two.
+  SongHeaderRef header(s);
+  const uint32_t blockEnd = header.BlockEnd();
+  header.SetBlockEnd(RecvecOf(s) + kInsertHeadroom + 200);
+  alerts().clear();
+  SaveScreenset();
+  header.SetBlockEnd(blockEnd);
+  EXPECT_EQ(std::count(alerts().begin(), alerts().end(), std::string(kNoMemoryForLayoutAlert)), 1);
+  EXPECT_EQ(Items(s, 1), firstSave) << "the new items went, the old ones stayed";
+  // With memory the same save goes through.
+  alerts().clear();
+  SaveScreenset();
+  EXPECT_EQ(Items(s, 1).size(), 4u);
+  EXPECT_TRUE(alerts().empty());
+}
+
 TEST_F(ScreensetsTest, TheFrameItemAndTypesWithoutTemplateNeverOpenWindows) {
   ASSERT_EQ(NewSongCommand(true), 0);
   struct Case {
