@@ -111,13 +111,14 @@ void RestoreScreensetCall(uintptr_t number) { RestoreScreenset(static_cast<int>(
 // Puts the item into the template of its type for one window's creation:
 // the stored fields, then the stored box.  A box dimension that is not
 // positive keeps the template's own.
-void PrepareTemplate(WindowLayoutRef item, EditorWindowPtr templateWindow) {
-  RestoreWindowFromRecord(item.Address(), templateWindow);
+bool PrepareTemplate(WindowLayoutRef item, EditorWindowPtr templateWindow) {
+  if (!RestoreWindowFromRecord(item.Address(), templateWindow)) return false;
   EditorWindowRef t(templateWindow);
   t.SetBoxX(item.X());
   t.SetBoxY(item.Y());
   if (item.Width() > 0) t.SetWidth(item.Width());
   if (item.Height() > 0) t.SetHeight(item.Height());
+  return true;
 }
 
 }  // namespace
@@ -248,7 +249,7 @@ int RestoreLayoutWindow(int order) {
   }
   std::vector<uint8_t> saved(kEditorWindowSize);
   std::memcpy(saved.data(), host::HostPtr(templateWindow), kEditorWindowSize);
-  PrepareTemplate(item, templateWindow);
+  if (!PrepareTemplate(item, templateWindow)) return 0;
   // A window that follows the arrange selection may become another type (an
   // arrange whose in-place view is a matrix or hyper view): that type's
   // template takes the item, keeping the linked sequence.
@@ -263,7 +264,10 @@ int RestoreLayoutWindow(int order) {
       type = EditorWindowRef(other).Type();
       saved.assign(kEditorWindowSize, 0);
       std::memcpy(saved.data(), host::HostPtr(templateWindow), kEditorWindowSize);
-      PrepareTemplate(WindowLayoutRef(WindowLayoutItem(song, number)), templateWindow);
+      if (!PrepareTemplate(WindowLayoutRef(WindowLayoutItem(song, number)), templateWindow)) {
+        std::memcpy(host::HostPtr(templateWindow), saved.data(), kEditorWindowSize);
+        return 0;
+      }
       EditorWindowRef(templateWindow).SetSequence(linkedSequence);
     }
   }
