@@ -1,6 +1,6 @@
 // The services that loading, saving and opening songs call and that other
-// parts of the program own (the score, the screensets, the input ring, the
-// big-endian conversion).
+// parts of the program own (the score, the input ring, the big-endian
+// conversion).
 //
 // ENTRY POINTS.  Each does the least its callers need, as said at each;
 // the owning parts replace them.  User-interface thread only.
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/screensets.h"
 #include "song/song_pointers.h"
 
 namespace orvandel {
@@ -36,22 +37,9 @@ void CheckTempoList();
 // Drains the MIDI input ring: nothing yet.
 void DrainRecordInput();
 
-// The screenset state: the current screenset number, the state flag reset
-// before a song's windows are opened.
-int CurrentScreensetNumber();
-void SetCurrentScreensetNumber(int number);
-void ResetScreensetStateFlag();
-// Reopens the windows of screenset `number` of the current song and answers
-// how many windows opened (0 without a current song).  It closes the
-// windows of the active document and those without document first.
-// ENTRY POINT: the saved window layouts of a song are not read yet, so
-// every song is one without a saved layout: it gets the default windows of
-// its screenset number (up to 3 the transport first, then 1 the arrange,
-// 2 the event list, 3 the score, 5 the hyper view, 6 the matrix, 8 the
-// mixer, each for the root folder).  The screenset work replaces it.
-int RestoreScreenset(int number);
-// Stores the current screenset's window layout in the song: nothing yet.
-void SaveScreenset();
+// The screenset state and the saving and restoring of a song's windows
+// (CurrentScreensetNumber, ResetScreensetStateFlag, SaveScreenset,
+// RestoreScreenset) are in platform/screensets.h.
 
 // Tests: everything back to its start.
 void ResetSongLoadHooksForTesting();

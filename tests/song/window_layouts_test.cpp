@@ -1,0 +1,214 @@
+// Window layouts: the 142-byte items of a song's window-layout list, the
+// lookup by type, screenset, kind and order, and the copy between an
+// `EditorWindow` and an item.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/window_layouts.h"
+#include "platform/window_types.h"
+#include "song/list_item.h"
+#include "song/list_items.h"
+#include "tests/platform/editor_window_support.h"
+#include "tests/song/event_test_support.h"
+
+namespace orvandel::testing {
+namespace {
+
+class WindowLayoutsTest : public EventSongFixture {
+ protected:
+  void SetUp() override {
+    EventSongFixture::SetUp();
+    ResetWindowTypeTemplates();
+  }
+  // A new item of the current song; answers its number.
+  static int32_t NewItem() {
+    Ptr32 slot = NewWindowLayoutItem();
+    EXPECT_NE(slot, 0u);
+    return static_cast<int32_t>(slot - ListStart(CurrentSong(), kWindowLayoutList));
+  }
+  static WindowLayoutRef Item(int32_t n) { return WindowLayoutRef(WindowLayoutItem(CurrentSong(), n)); }
+  // Fills bytes [offset, offset + count) of a record with a pattern that
+  // differs at every offset.
+  static void Pattern(host::Addr32 at, uint32_t offset, uint32_t count, uint8_t seed) {
+    for (uint32_t i = 0; i < count; ++i) host::Store8(at, offset + i, static_cast<uint8_t>(seed + offset + i));
+  }
+};
+
+// The window field behind each stretch of an item.
+struct Mapping {
+  uint32_t layout;
+  uint32_t window;
+  uint32_t bytes;
+};
+const Mapping kMappings[] = {
+    {18, 26, 4},  {22, 36, 4},   {26, 52, 4},   {30, 56, 4},  {34, 60, 4},  {38, 76, 2},
+    {40, 78, 2},  {44, 94, 58},  {104, 204, 2}, {108, 144, 4}, {112, 258, 4}, {122, 160, 4},
+    {126, 164, 2},
+};
+
+TEST_F(WindowLayoutsTest, StoreAndRestoreCopyTheFieldsOfTheTable) {
+  TestEditorWindow source(root, WT_MATRIX);
+  EditorWindowRef w(source.address());
+  Pattern(source.address(), 20, kEditorWindowSize - 20, 0x11);
+  w.SetType(WT_MATRIX);
+  w.SetFrameFlags(kFrameStateKeptFlag);
+  w.SetHeaderHeight(77);
+  const int32_t n = NewItem();
+  w.SetLayoutSlot(static_cast<uint16_t>(n));
+  // Bytes 144-151 lie in the view block and in the word at 108: both copies
+  // agree.
+  ASSERT_EQ(StoreWindowToRecord(source.address(), 0x1FE), Item(n).Address());
+  WindowLayoutRef item = Item(n);
+  EXPECT_EQ(item.Order(), -2) << "the low byte of the order";
+  EXPECT_EQ(host::Load16(item.Address(), 42), WT_MATRIX);
+  EXPECT_EQ(item.HeaderHeight(), 77);
+  for (const Mapping& m : kMappings) {
+    for (uint32_t i = 0; i < m.bytes; ++i) {
+      EXPECT_EQ(host::Load8(item.Address(), m.layout + i), host::Load8(source.address(), m.window + i))
+          << "item " << m.layout + i << " from window " << m.window + i;
+    }
+  }
+  for (uint32_t off = kWlReserved; off < kWindowLayoutSize; ++off) EXPECT_EQ(host::Load8(item.Address(), off), 0) << off;
+
+  // Back into another window: every field, the layout slot set to the
+  // item, and the window's own type kept.
+  TestEditorWindow target(root, WT_SCORE);
+  EditorWindowRef t(target.address());
+  t.SetLayoutSlot(0x7770);
+  ASSERT_EQ(RestoreWindowFromRecord(item.Address(), target.address()), target.address());
+  EXPECT_EQ(t.Type(), WT_SCORE);
+  EXPECT_EQ(t.LayoutSlot(), n);
+  EXPECT_EQ(t.HeaderHeight(), 77);
+  for (const Mapping& m : kMappings) {
+    for (uint32_t i = 0; i < m.bytes; ++i) {
+      if (m.window + i == kEwLayoutSlot || m.window + i == kEwLayoutSlot + 1) continue;
+      EXPECT_EQ(host::Load8(target.address(), m.window + i), host::Load8(source.address(), m.window + i))
+          << "window " << m.window + i;
+    }
+  }
+}
+
+TEST_F(WindowLayoutsTest, StoredHeaderHeightsAreRepaired) {
+  // Stored as written: at most 255.  Restored: negative gives 50, 256 and
+  // more are shifted right by 8 and made 40 when that is below 40; the
+  // matrix (a type with a toolbar) adds its toolbar height of 12 wherever
+  // the height is set anew.
+  struct Case {
+    int16_t stored;
+    int16_t plain;    // restored into the event list (no toolbar)
+    int16_t toolbar;  // restored into the matrix
+  };
+  const Case cases[] = {
+      {100, 100, 100}, {255, 255, 255}, {-5, 50, 62},     {300, 40, 52},
+      {0x2800, 40, 40}, {0x3200, 50, 50}, {0x1000, 40, 52},
+  };
+  const int32_t n = NewItem();
+  for (const Case& c : cases) {
+    host::Store16(Item(n).Address(), kWlHeaderHeight, static_cast<uint16_t>(c.stored));
+    TestEditorWindow plain(root, WT_EVENT_LIST);
+    ASSERT_NE(RestoreWindowFromRecord(Item(n).Address(), plain.address()), 0u);
+    EXPECT_EQ(EditorWindowRef(plain.address()).HeaderHeight(), c.plain) << c.stored;
+    TestEditorWindow matrix(root, WT_MATRIX);
+    EditorWindowRef(matrix.address()).SetToolbarHeight(12);
+    // The toolbar height lies outside the item's fields: it stays.
+    ASSERT_NE(RestoreWindowFromRecord(Item(n).Address(), matrix.address()), 0u);
+    EXPECT_EQ(EditorWindowRef(matrix.address()).HeaderHeight(), c.toolbar) << c.stored;
+  }
+  // Storing a height above 255 keeps 255.
+  TestEditorWindow tall(root, WT_EVENT_LIST);
+  EditorWindowRef w(tall.address());
+  w.SetFrameFlags(kFrameStateKeptFlag);
+  w.SetLayoutSlot(static_cast<uint16_t>(n));
+  w.SetHeaderHeight(400);
+  ASSERT_NE(StoreWindowToRecord(tall.address(), 0), 0u);
+  EXPECT_EQ(Item(n).HeaderHeight(), 255);
+}
+
+TEST_F(WindowLayoutsTest, StoringNeedsAWindowWhoseStateIsKept) {
+  const int32_t n = NewItem();
+  Pattern(Item(n).Address(), 18, kWindowLayoutSize - 18, 0x40);
+  std::vector<uint8_t> before(host::HostPtr(Item(n).Address()), host::HostPtr(Item(n).Address()) + kWindowLayoutSize);
+  auto unchanged = [&] {
+    return std::vector<uint8_t>(host::HostPtr(Item(n).Address()),
+                                host::HostPtr(Item(n).Address()) + kWindowLayoutSize) == before;
+  };
+  TestEditorWindow window(root, WT_EVENT_LIST);
+  EditorWindowRef w(window.address());
+  w.SetLayoutSlot(static_cast<uint16_t>(n));
+  w.SetFrameFlags(0x0008);
+  EXPECT_EQ(StoreWindowToRecord(window.address(), 0), 0u);
+  EXPECT_TRUE(unchanged());
+  EXPECT_TRUE(alerts().empty());
+  // No window record at all: the alert, nothing stored.
+  host::Store8(window.address(), kEwKind, 0x11);
+  EXPECT_EQ(StoreWindowToRecord(window.address(), 0), 0u);
+  EXPECT_EQ(alerts(), std::vector<std::string>{kNoWindowAlert});
+  EXPECT_TRUE(unchanged());
+  // A layout slot that names no item stores nothing.
+  host::Store8(window.address(), kEwKind, kEditorWindowKindLive);
+  w.SetFrameFlags(kFrameStateKeptFlag);
+  w.SetLayoutSlot(static_cast<uint16_t>(n + 400));
+  EXPECT_EQ(StoreWindowToRecord(window.address(), 0), 0u);
+  EXPECT_TRUE(unchanged());
+}
+
+TEST_F(WindowLayoutsTest, TheLookupMatchesScreensetKindTypeAndOrder) {
+  struct Stored {
+    uint16_t type;
+    int16_t screenset, kind;
+    int order;
+  };
+  const Stored stored[] = {
+      {WT_EVENT_LIST, 1, 2, 0}, {WT_ARRANGE, 1, 2, 1}, {WT_ARRANGE, 2, 2, 0},
+      {WT_TRANSPORT, 1, 2, -3}, {WT_TRANSPORT, 1, 3, 5},
+  };
+  std::vector<int32_t> numbers;
+  for (const Stored& s : stored) {
+    const int32_t n = NewItem();
+    WindowLayoutRef item = Item(n);
+    item.SetType(s.type);
+    item.SetScreenset(s.screenset);
+    item.SetKind(s.kind);
+    item.SetOrder(s.order);
+    numbers.push_back(n);
+  }
+  struct Query {
+    int32_t type, screenset, kind, order;
+    int found;  // index into `stored`, -1 none
+  };
+  const Query queries[] = {
+      {-1, 1, 2, -1, 0},          {WT_ARRANGE, 1, 2, -1, 1}, {-1, 1, 2, -2, 3},
+      {-1, 2, 2, 0, 2},           {WT_TRANSPORT, 1, 2, 5, -1}, {-1, 1, 3, -1, 4},
+      {WT_EVENT_LIST, 1, 2, 1, -1}, {-1, 1, 2, 1, 1},         {-1, 3, 2, -1, -1},
+  };
+  for (const Query& q : queries) {
+    host::Addr32 want = q.found < 0 ? 0 : Item(numbers[static_cast<size_t>(q.found)]).Address();
+    EXPECT_EQ(FindStoredWindowLayout(q.type, q.screenset, q.kind, q.order), want)
+        << q.type << " " << q.screenset << " " << q.kind << " " << q.order;
+  }
+  // A deleted item is no longer found, and its slot names no item.
+  seqdelete(kWindowLayoutList, numbers[0]);
+  EXPECT_EQ(WindowLayoutItem(CurrentSong(), numbers[0]), 0u);
+  EXPECT_EQ(FindStoredWindowLayout(-1, 1, 2, -1), Item(numbers[1]).Address());
+  // No song: nothing.
+  SetCurrentSong(0);
+  EXPECT_EQ(FindStoredWindowLayout(-1, 1, 2, -1), 0u);
+}
+
+TEST_F(WindowLayoutsTest, AnItemWhoseSizeIsNot142IsNoLayout) {
+  const int32_t n = NewItem();
+  WindowLayoutRef item = Item(n);
+  item.SetScreenset(1);
+  item.SetKind(kWindowLayoutKind);
+  ASSERT_EQ(FindStoredWindowLayout(-1, 1, 2, -1), item.Address());
+  ListItemRef(item.Address()).SetSize(140);
+  EXPECT_EQ(WindowLayoutItem(CurrentSong(), n), 0u);
+  EXPECT_EQ(FindStoredWindowLayout(-1, 1, 2, -1), 0u);
+  TestEditorWindow window(root, WT_EVENT_LIST);
+  EXPECT_EQ(RestoreWindowFromRecord(item.Address(), window.address()), 0u) << "a damaged item restores nothing";
+  ListItemRef(item.Address()).SetSize(static_cast<int32_t>(kWindowLayoutSize));
+}
+
+}  // namespace
+}  // namespace orvandel::testing
