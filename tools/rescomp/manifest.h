@@ -15,6 +15,11 @@
 //           resource is its cursor record.
 //   dialogsource  the file is a dialog template written as text
 //           (dialog_source.h); the resource is its DLGTEMPLATE bytes.
+//   glyphart  the file is a one-bit glyph drawn as text (glyph_art.h); the
+//           resource is its icon or small bitmap record.
+//   pictureart  the file is a colour picture described as text
+//           (picture_art.h); the resource is its packed bitmap.
+//   second  with pictureart: the texts' second forms are drawn.
 // BITMAP files are .bmp files; the resource is the bitmap without its file
 // header, as the platform keeps bitmap resources.
 //
@@ -51,6 +56,9 @@ struct ManifestEntry {
   bool iconArt = false;    // an icon image drawn as text
   bool iconGroup = false;  // the icon directory of the image with this entry's id
   bool dialogSource = false;
+  bool glyphArt = false;
+  bool pictureArt = false;
+  bool secondText = false;  // pictureart: the second form of each text
   int line = 0;
 };
 
