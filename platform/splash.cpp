@@ -257,7 +257,10 @@ int SetSplashStatus(const char* text) {
   if (!SplashOpen()) return 0;
   CallWindowHandler(s.window, [] {
     SetFontSize(0);
-    EraseBox(kSplashStatusX, kSplashStatusY, kSplashStatusWidth, Port().lineHeight);
+    // The glyphs of the text reach below one line height: the strip down to
+    // the window's bottom is erased as well.
+    EraseBox(kSplashStatusX, kSplashStatusY, kSplashStatusWidth,
+             std::max<int>(Port().lineHeight, kSplashHeight - kSplashStatusY));
     if (!S().status.empty()) DrawTextAt(kSplashStatusX, kSplashStatusY, S().status.c_str());
   });
   return 1;
