@@ -77,6 +77,16 @@ bool Contains(const host::RECT& outer, const host::RECT& inner) {
 
 void RunFrameRoutine() { SplashFrame(); }
 
+// The kept status text over an erased status line, in the current port.
+void DrawStatusLine() {
+  SetFontSize(0);
+  // The glyphs of the text reach below one line height: the strip down to
+  // the window's bottom is erased as well.
+  EraseBox(kSplashStatusX, kSplashStatusY, kSplashStatusWidth,
+           std::max<int>(Port().lineHeight, kSplashHeight - kSplashStatusY));
+  if (!S().status.empty()) DrawTextAt(kSplashStatusX, kSplashStatusY, S().status.c_str());
+}
+
 }  // namespace
 
 int16_t& SplashSpeed() { return S().speed; }
@@ -209,6 +219,9 @@ int32_t SplashDraw(int32_t, int32_t, int32_t) {
   // Each frame reaches at least one frame further, so the timeline ends
   // within its length even when no time passed since the start.
   for (int32_t guard = t.stopFrame + 1; guard > 0 && t.stopFrame >= t.targetFrame; --guard) SplashFrame();
+  // Frame 0 erased the status line: the text it showed comes back (the
+  // about box's first paint comes after its status was set).
+  DrawStatusLine();
   return 0;
 }
 
@@ -255,14 +268,7 @@ int SetSplashStatus(const char* text) {
   SplashState& s = S();
   s.status = text ? text : "";
   if (!SplashOpen()) return 0;
-  CallWindowHandler(s.window, [] {
-    SetFontSize(0);
-    // The glyphs of the text reach below one line height: the strip down to
-    // the window's bottom is erased as well.
-    EraseBox(kSplashStatusX, kSplashStatusY, kSplashStatusWidth,
-             std::max<int>(Port().lineHeight, kSplashHeight - kSplashStatusY));
-    if (!S().status.empty()) DrawTextAt(kSplashStatusX, kSplashStatusY, S().status.c_str());
-  });
+  CallWindowHandler(s.window, DrawStatusLine);
   return 1;
 }
 

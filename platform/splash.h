@@ -14,7 +14,8 @@
 // speed (140 frames per 10 ticks of 5 ms) times the time since the start; a
 // pause of more than 180 ticks (0.9 s) between two frames moves the start
 // forward by what exceeds it, so a blocked start-up does not make the
-// animation jump.  A repaint plays the timeline again from frame 0.  When
+// animation jump.  A repaint plays the timeline again from frame 0 and shows
+// the status text again.  When
 // the window cannot be made the start goes on without it: stepping reports
 // the animation finished and status texts draw nothing.
 // User-interface thread only.

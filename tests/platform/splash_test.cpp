@@ -138,8 +138,14 @@ TEST_F(SplashTest, ARepaintDrawsPictureAndVersionAgainFromFrameZero) {
   host::UpdateWindow(SplashWindow()->window);
   EXPECT_EQ(PictureMismatches(), 0) << "the picture is drawn again";
   EXPECT_GT(InkIn(kSplashVersionX, kSplashStatusY, 30, 14), 10) << "and the version";
-  EXPECT_EQ(InkIn(kSplashStatusX, kSplashStatusY, kSplashStatusWidth, 14), 0)
-      << "frame 0 erases the status line";
+  EXPECT_GT(InkIn(kSplashStatusX, kSplashStatusY, kSplashStatusWidth, 14), 10)
+      << "the status text is shown again";
+  ClearSplashStatus();
+  WipeWhite();
+  host::InvalidateRect(SplashWindow()->window, nullptr, host::FALSE);
+  host::UpdateWindow(SplashWindow()->window);
+  EXPECT_EQ(InkIn(kSplashStatusX, kSplashStatusY, kSplashStatusWidth, 14), 0) << "an empty status line";
+  EXPECT_EQ(PictureMismatches(), 0);
   EXPECT_EQ(SplashCounters().stopFrame, 11);
   EXPECT_GT(SplashCounters().framesDone, SplashCounters().stopFrame);
   EXPECT_EQ(StepSplash(), 1) << "still finished";
