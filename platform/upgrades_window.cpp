@@ -190,10 +190,12 @@ void OpenUpgradesWindow() {
   UpgradesState& u = U();
   u.page = 0;
   LayoutUpgradeOffers(0);
-  SetDialogCloseCallback(UpgradesClosed, nullptr);
   WindowRecord* record = OpenDialog(kUpgradesTitle, UpgradesForm(), &u.page, kWindowX, kWindowY, kUpgradesWidth,
                                     kUpgradesHeight, kDialogWrap | kDialogCentre);
   if (!record) return;
+  // Set once the window is open, so that it is this window's (a callback
+  // set before would belong to a dialog window still open).
+  SetDialogCloseCallback(UpgradesClosed, nullptr);
   u.window = record;
   u.hover = host::POINT{-1, -1};
   record->slots[kSlotDraw] = UpgradesDraw;

@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "platform/builtin_icons.h"
+#include "platform/cursor_shortcuts.h"
+#include "platform/cursors.h"
 #include "tests/platform/drawing_test_support.h"
 
 namespace orvandel::testing {
 namespace {
 
-constexpr host::COLORREF kWhite = 0x00FFFFFF;
-constexpr host::COLORREF kBlack = 0x00000000;
+constexpr host::COLORREF kIconWhite = 0x00FFFFFF;
+constexpr host::COLORREF kIconBlack = 0x00000000;
 
 class BuiltinIconsTest : public DrawingTest {
  protected:
@@ -31,7 +33,7 @@ class BuiltinIconsTest : public DrawingTest {
     for (int j = y; j < y + h; ++j) {
       for (int i = x; i < x + w; ++i) {
         const host::COLORREF c = Pixel(i, j);
-        out += c == kBlack ? '@' : c == kWhite ? '.' : '?';
+        out += c == kIconBlack ? '@' : c == kIconWhite ? '.' : '?';
       }
       out += '\n';
     }
@@ -104,6 +106,45 @@ TEST_F(BuiltinIconsTest, RecordOperationsFollowModeAndInverseFlag) {
   }
 }
 
+TEST_F(BuiltinIconsTest, ARecordDrawsAtItsOffsetsAndACachedOneDrawsItsBitmap) {
+  // A 3 x 2 record of ink corners, drawn 3 right and 2 down of the point.
+  const uint8_t record[] = {
+      2, 0, 0, 0, 0, 0, 3, 0, 3, 0, 2, 0,  // height 2, width 3, offsets 3, 2
+      0x5F, 0xFF,                          // @.@
+      0xBF, 0xFF,                          // .@.
+  };
+  DrawBitmapRecord(10, 10, record, 0);
+  EXPECT_EQ(Picture(12, 11, 5, 4),
+            ".....\n"
+            ".@.@.\n"
+            "..@..\n"
+            ".....\n");
+  // First word 7: the record names a bitmap resource drawn at the offsets.
+  const uint8_t cached[] = {7, 0, 101, 0, 0, 0, 0, 0, 4, 0, 5, 0};
+  Clear();
+  DrawBitmapRecord(0, 0, cached, 0);
+  host::Surface picture;
+  host::HBITMAP bitmap = host::LoadBitmap(0, host::MAKEINTRESOURCE(101));
+  ASSERT_TRUE(host::GetBitmapPixels(bitmap, &picture));
+  host::DeleteObject(bitmap);
+  for (int y = 0; y < 40; y += 7) {
+    for (int x = 0; x < 56; x += 5) {
+      const uint32_t rgb = picture.At(x, y);
+      const host::COLORREF expected = Rgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+      EXPECT_EQ(Pixel(4 + x, 5 + y), expected) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(Pixel(3, 5), kIconWhite) << "left of the offset nothing is drawn";
+  DrawBitmapRecord(0, 0, nullptr, 0);  // no record: nothing, and no fault
+}
+
+TEST(CursorShortcuts, TheDotAndTheStartCursor) {
+  SetDotCursor();
+  EXPECT_EQ(CurrentCursorShape(), 13u);
+  SetStartCursor();
+  EXPECT_EQ(CurrentCursorShape(), 16u);
+}
+
 TEST_F(BuiltinIconsTest, ToolNumbersBelowEightDrawToolSixteenAndPastTheTableNothing) {
   const uint8_t* arrow = ToolIconRecord(kDefaultToolIcon);
   ASSERT_NE(arrow, nullptr);
@@ -154,8 +195,8 @@ TEST_F(BuiltinIconsTest, StateIconsAndTheBoxOfAnUnknownOne) {
   std::string erased;
   for (int i = 0; i < 12; ++i) erased += std::string(12, '.') + "\n";
   EXPECT_EQ(Picture(10, 10, 12, 12), erased);
-  EXPECT_EQ(Pixel(9, 10), kBlack);
-  EXPECT_EQ(Pixel(22, 10), kBlack);
+  EXPECT_EQ(Pixel(9, 10), kIconBlack);
+  EXPECT_EQ(Pixel(22, 10), kIconBlack);
 }
 
 TEST_F(BuiltinIconsTest, ArrowBoxesGrowTheirTriangleFromTheNamedSide) {

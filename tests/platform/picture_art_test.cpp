@@ -14,13 +14,13 @@
 namespace rescomp {
 namespace {
 
-int U16(const std::string& s, size_t at) {
+int ArtU16(const std::string& s, size_t at) {
   return static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1]) << 8;
 }
-uint32_t U32(const std::string& s, size_t at) {
-  return static_cast<uint32_t>(U16(s, at)) | static_cast<uint32_t>(U16(s, at + 2)) << 16;
+uint32_t ArtU32(const std::string& s, size_t at) {
+  return static_cast<uint32_t>(ArtU16(s, at)) | static_cast<uint32_t>(ArtU16(s, at + 2)) << 16;
 }
-unsigned Byte(const std::string& s, size_t at) { return static_cast<unsigned char>(s[at]); }
+unsigned ArtByte(const std::string& s, size_t at) { return static_cast<unsigned char>(s[at]); }
 
 TEST(GlyphArt, AnIconRecordKeepsSizeAndInkAsClearBits) {
   std::string out, error;
@@ -28,11 +28,11 @@ TEST(GlyphArt, AnIconRecordKeepsSizeAndInkAsClearBits) {
       << error;
   // 19 pixels wide: (19 + 15) / 8 = 4 bytes a row (already even).
   ASSERT_EQ(out.size(), kIconRecordHeader + 2 * 4);
-  EXPECT_EQ(U16(out, 0), 2);   // height
-  EXPECT_EQ(U16(out, 2), 19);  // width
-  EXPECT_EQ(Byte(out, 4), 0x7Fu) << "the ink pixel is the clear top bit";
-  EXPECT_EQ(Byte(out, 5), 0xFFu);
-  EXPECT_EQ(Byte(out, 8), 0xBFu);
+  EXPECT_EQ(ArtU16(out, 0), 2);   // height
+  EXPECT_EQ(ArtU16(out, 2), 19);  // width
+  EXPECT_EQ(ArtByte(out, 4), 0x7Fu) << "the ink pixel is the clear top bit";
+  EXPECT_EQ(ArtByte(out, 5), 0xFFu);
+  EXPECT_EQ(ArtByte(out, 8), 0xBFu);
 }
 
 TEST(GlyphArt, ASmallRecordCarriesItsOffsetAndPadsRowsToWords) {
@@ -41,12 +41,12 @@ TEST(GlyphArt, ASmallRecordCarriesItsOffsetAndPadsRowsToWords) {
   for (int i = 0; i < 5; ++i) art += "@@@@@@@@@\n";
   ASSERT_TRUE(GlyphRecordFromArt(art, out, error)) << error;
   ASSERT_EQ(out.size(), kSmallRecordHeader + 5 * 2);
-  EXPECT_EQ(U16(out, 0), 5);
-  EXPECT_EQ(U16(out, 6), 9);
-  EXPECT_EQ(static_cast<int16_t>(U16(out, 8)), -2);
-  EXPECT_EQ(U16(out, 10), 3);
-  EXPECT_EQ(Byte(out, 12), 0x00u);
-  EXPECT_EQ(Byte(out, 13), 0x7Fu) << "the ninth pixel is ink, the padding paper";
+  EXPECT_EQ(ArtU16(out, 0), 5);
+  EXPECT_EQ(ArtU16(out, 6), 9);
+  EXPECT_EQ(static_cast<int16_t>(ArtU16(out, 8)), -2);
+  EXPECT_EQ(ArtU16(out, 10), 3);
+  EXPECT_EQ(ArtByte(out, 12), 0x00u);
+  EXPECT_EQ(ArtByte(out, 13), 0x7Fu) << "the ninth pixel is ink, the padding paper";
 }
 
 TEST(GlyphArt, RefusesWhatCannotBeARecord) {
@@ -72,15 +72,15 @@ TEST(GlyphArt, RefusesWhatCannotBeARecord) {
 }
 
 // The colour of a pixel of a packed 8- or 4-bit DIB made by PictureFromArt.
-uint32_t PixelOf(const std::string& dib, int x, int y) {
-  const int width = static_cast<int>(U32(dib, 4)), height = static_cast<int>(U32(dib, 8));
-  const int depth = U16(dib, 14);
-  const size_t colours = U32(dib, 32);
+uint32_t ArtPixelOf(const std::string& dib, int x, int y) {
+  const int width = static_cast<int>(ArtU32(dib, 4)), height = static_cast<int>(ArtU32(dib, 8));
+  const int depth = ArtU16(dib, 14);
+  const size_t colours = ArtU32(dib, 32);
   const size_t rowBytes = ((static_cast<size_t>(width) * static_cast<size_t>(depth) + 31) / 32) * 4;
   const size_t row = 40 + colours * 4 + static_cast<size_t>(height - 1 - y) * rowBytes;
-  unsigned index = depth == 8 ? Byte(dib, row + static_cast<size_t>(x))
-                              : (Byte(dib, row + static_cast<size_t>(x) / 2) >> (x % 2 ? 0 : 4)) & 0x0F;
-  return U32(dib, 40 + index * 4);
+  unsigned index = depth == 8 ? ArtByte(dib, row + static_cast<size_t>(x))
+                              : (ArtByte(dib, row + static_cast<size_t>(x) / 2) >> (x % 2 ? 0 : 4)) & 0x0F;
+  return ArtU32(dib, 40 + index * 4);
 }
 
 TEST(PictureArt, DrawsTheCommandsInOrderIntoAPackedBitmap) {
@@ -96,20 +96,20 @@ TEST(PictureArt, DrawsTheCommandsInOrderIntoAPackedBitmap) {
       "rect 3 2 1 1 blue\n";
   std::string out, error;
   ASSERT_TRUE(PictureFromArt(art, false, out, error)) << error;
-  EXPECT_EQ(U32(out, 0), 40u);
-  EXPECT_EQ(U32(out, 4), 20u);
-  EXPECT_EQ(U32(out, 8), 10u);
-  EXPECT_EQ(U16(out, 14), 4);
-  EXPECT_EQ(U32(out, 32), 3u) << "only the colours used";
+  EXPECT_EQ(ArtU32(out, 0), 40u);
+  EXPECT_EQ(ArtU32(out, 4), 20u);
+  EXPECT_EQ(ArtU32(out, 8), 10u);
+  EXPECT_EQ(ArtU16(out, 14), 4);
+  EXPECT_EQ(ArtU32(out, 32), 3u) << "only the colours used";
   EXPECT_EQ(out.size(), 40u + 3 * 4 + 10 * 12);
-  EXPECT_EQ(PixelOf(out, 0, 0), 0xFFFFFFu);
-  EXPECT_EQ(PixelOf(out, 2, 1), 0xC80000u);
-  EXPECT_EQ(PixelOf(out, 4, 2), 0xC80000u);
-  EXPECT_EQ(PixelOf(out, 3, 2), 0x0000A0u) << "a later command paints over an earlier one";
-  EXPECT_EQ(PixelOf(out, 5, 1), 0xFFFFFFu);
-  EXPECT_EQ(PixelOf(out, 11, 5), 0x0000A0u) << "the frame is two pixels thick";
-  EXPECT_EQ(PixelOf(out, 12, 5), 0xFFFFFFu);
-  EXPECT_EQ(PixelOf(out, 19, 9), 0x0000A0u);
+  EXPECT_EQ(ArtPixelOf(out, 0, 0), 0xFFFFFFu);
+  EXPECT_EQ(ArtPixelOf(out, 2, 1), 0xC80000u);
+  EXPECT_EQ(ArtPixelOf(out, 4, 2), 0xC80000u);
+  EXPECT_EQ(ArtPixelOf(out, 3, 2), 0x0000A0u) << "a later command paints over an earlier one";
+  EXPECT_EQ(ArtPixelOf(out, 5, 1), 0xFFFFFFu);
+  EXPECT_EQ(ArtPixelOf(out, 11, 5), 0x0000A0u) << "the frame is two pixels thick";
+  EXPECT_EQ(ArtPixelOf(out, 12, 5), 0xFFFFFFu);
+  EXPECT_EQ(ArtPixelOf(out, 19, 9), 0x0000A0u);
 }
 
 TEST(PictureArt, TextUsesTheOwnFontAndTheSecondFormWhenAsked) {
@@ -128,8 +128,8 @@ TEST(PictureArt, TextUsesTheOwnFontAndTheSecondFormWhenAsked) {
   ASSERT_NE(glyphU, nullptr);
   for (int y = 0; y < 7; ++y) {
     for (int x = 0; x < 5; ++x) {
-      EXPECT_EQ(PixelOf(first, x, y), (glyphI[y] & (0x10 >> x)) ? 0u : 0xFFFFFFu) << x << "," << y;
-      EXPECT_EQ(PixelOf(second, x, y), (glyphU[y] & (0x10 >> x)) ? 0u : 0xFFFFFFu) << x << "," << y;
+      EXPECT_EQ(ArtPixelOf(first, x, y), (glyphI[y] & (0x10 >> x)) ? 0u : 0xFFFFFFu) << x << "," << y;
+      EXPECT_EQ(ArtPixelOf(second, x, y), (glyphU[y] & (0x10 >> x)) ? 0u : 0xFFFFFFu) << x << "," << y;
     }
   }
 }

@@ -17,8 +17,8 @@
 namespace orvandel::testing {
 namespace {
 
-constexpr int32_t kTickMicros = 5000;
-constexpr uint32_t kWhiteRgb = 0xFFFFFF;
+constexpr int32_t kSplashTickMicros = 5000;
+constexpr uint32_t kSplashWhite = 0xFFFFFF;
 
 class SplashTest : public WindowFixture {
  protected:
@@ -54,7 +54,7 @@ class SplashTest : public WindowFixture {
   static int InkIn(int x, int y, int w, int h) {
     int n = 0;
     for (int j = y; j < y + h; ++j)
-      for (int i = x; i < x + w; ++i) n += Shown(i, j) != kWhiteRgb;
+      for (int i = x; i < x + w; ++i) n += Shown(i, j) != kSplashWhite;
     return n;
   }
   static void WipeWhite() {
@@ -162,11 +162,11 @@ TEST_F(SplashTest, APauseLongerThanCatchUpMovesTheStartByTheExcess) {
     SplashSpeed() = 1;  // one frame per 10 ticks: the frames show the time
     OpenSplash();
     const int32_t start = SplashCounters().startTime;
-    host::AdvanceVirtualClock(50 * kTickMicros);
+    host::AdvanceVirtualClock(50 * kSplashTickMicros);
     StepSplash();
     ASSERT_EQ(SplashCounters().targetFrame, 5);
     // The start-up blocks; the next frame comes after the pause.
-    host::AdvanceVirtualClock(static_cast<int64_t>(c.pauseTicks) * kTickMicros);
+    host::AdvanceVirtualClock(static_cast<int64_t>(c.pauseTicks) * kSplashTickMicros);
     StepSplash();
     EXPECT_EQ(SplashCounters().startTime, start + c.startMoved) << c.pauseTicks << " ticks";
     EXPECT_EQ(SplashCounters().targetFrame, (50 + c.pauseTicks - c.startMoved) / 10) << c.pauseTicks << " ticks";

@@ -18,8 +18,8 @@
 namespace orvandel::testing {
 namespace {
 
-constexpr uint32_t kWhiteRgb = 0xFFFFFF;
-constexpr uint32_t kBlackRgb = 0x000000;
+constexpr uint32_t kPageWhite = 0xFFFFFF;
+constexpr uint32_t kPageBlack = 0x000000;
 
 class UpgradesTest : public WindowFixture {
  protected:
@@ -178,13 +178,13 @@ TEST_F(UpgradesTest, MovingBetweenAreasMovesTheHighlight) {
   MoveTo(100, 70);
   EXPECT_EQ(UpgradesHoverPoint().x, 100);
   EXPECT_EQ(UpgradesHoverPoint().y, 70);
-  EXPECT_EQ(Shown(firstX, firstY), kBlackRgb) << "the first area is framed";
-  EXPECT_EQ(Shown(firstX - 1, firstY), kWhiteRgb) << "a ring of the background outside";
+  EXPECT_EQ(Shown(firstX, firstY), kPageBlack) << "the first area is framed";
+  EXPECT_EQ(Shown(firstX - 1, firstY), kPageWhite) << "a ring of the background outside";
   EXPECT_EQ(Shown(secondX, secondY), index.At(secondX, secondY) & 0xFFFFFF);
   MoveTo(200, 140);
   EXPECT_EQ(Shown(firstX, firstY), index.At(firstX, firstY) & 0xFFFFFF) << "the first frame is gone";
   EXPECT_EQ(Shown(firstX - 1, firstY), index.At(firstX - 1, firstY) & 0xFFFFFF);
-  EXPECT_EQ(Shown(secondX, secondY), kBlackRgb) << "the second area is framed";
+  EXPECT_EQ(Shown(secondX, secondY), kPageBlack) << "the second area is framed";
   MoveTo(400, 250);
   EXPECT_EQ(MismatchesWith(index), 0) << "outside every area the page is as drawn";
 }
@@ -203,7 +203,7 @@ TEST_F(UpgradesTest, AClickOnAnOfferShowsItsPageAndBackReturns) {
   EXPECT_EQ(UpgradesPage(), kUpgradesOrderPage);
   int ink = 0;
   for (int y = 5; y < kUpgradesHeight; y += 40)
-    for (int x = 5; x < kUpgradesWidth; x += 40) ink += Shown(x, y) != kWhiteRgb;
+    for (int x = 5; x < kUpgradesWidth; x += 40) ink += Shown(x, y) != kPageWhite;
   EXPECT_EQ(ink, 0) << "the order page is erased";
   ClickAt(30, 358);
   EXPECT_EQ(UpgradesPage(), kUpgradesOrderPage) << "the order page has no areas";
