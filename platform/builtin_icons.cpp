@@ -23,15 +23,15 @@ constexpr uint8_t kIconRecordOf[kBuiltinIconCount] = {
     8,  8,  17, 18, 19, 10,          // note, note, folder, document, star, lock
 };
 
-struct Loaded {
+struct LoadedRecord {
   const uint8_t* data = nullptr;
   size_t size = 0;
 };
 
-Loaded LoadRecord(const char* type, int id) {
+LoadedRecord LoadGlyphRecord(const char* type, int id) {
   host::HRSRC found = host::FindResource(0, host::ResName::Id(static_cast<host::WORD>(id)), host::ResName(type));
   if (!found) return {};
-  Loaded r;
+  LoadedRecord r;
   r.data = host::LockResource(host::LoadResource(0, found));
   r.size = host::SizeofResource(0, found);
   return r;
@@ -62,7 +62,7 @@ bool SmallBitmapRef::Valid() const {
 
 const uint8_t* BuiltinIconRecord(int n, size_t* size) {
   if (n < 0 || n >= kBuiltinIconCount) return nullptr;
-  Loaded r = LoadRecord("ICONREC", kIconRecordOf[n]);
+  LoadedRecord r = LoadGlyphRecord("ICONREC", kIconRecordOf[n]);
   if (size) *size = r.size;
   return r.data;
 }
@@ -70,13 +70,13 @@ const uint8_t* BuiltinIconRecord(int n, size_t* size) {
 const uint8_t* ToolIconRecord(int tool) {
   if (tool < kFirstToolIcon) tool = kDefaultToolIcon;
   if (tool > kLastToolIcon) return nullptr;
-  Loaded r = LoadRecord("TOOLREC", tool);
+  LoadedRecord r = LoadGlyphRecord("TOOLREC", tool);
   return r.data && SmallBitmapRef(r.data, r.size).Valid() ? r.data : nullptr;
 }
 
 const uint8_t* StateIconRecord(int n) {
   if (n < 0 || n >= kStateIconCount) return nullptr;
-  Loaded r = LoadRecord("STATEREC", n);
+  LoadedRecord r = LoadGlyphRecord("STATEREC", n);
   return r.data && SmallBitmapRef(r.data, r.size).Valid() ? r.data : nullptr;
 }
 

@@ -11,7 +11,7 @@ namespace {
 constexpr int kAboutCode = 1;
 constexpr int kUpgradeCode = 99;
 
-std::string Check(const std::vector<std::string>& args) {
+std::string CheckHelpMenuArgs(const std::vector<std::string>& args) {
   if (args.size() != 1) return "help-menu needs about or upgrade";
   if (args[0] != "about" && args[0] != "upgrade") return "unknown help-menu item: " + args[0];
   return "";
@@ -24,7 +24,7 @@ std::string Check(const std::vector<std::string>& args) {
 }  // namespace
 
 std::string RunHelpMenuStep(const std::vector<std::string>& args) {
-  std::string problem = Check(args);
+  std::string problem = CheckHelpMenuArgs(args);
   if (!problem.empty()) return problem;
   AboutCommand(args[0] == "about" ? kAboutCode : kUpgradeCode);
   return "";
@@ -35,7 +35,7 @@ void RegisterHelpMenuScriptCommands() {
   c.name = "help-menu";
   c.minArgs = 1;
   c.maxArgs = 1;
-  c.check = [](const host::automation::ScriptStep& step) { return Check(step.args); };
+  c.check = [](const host::automation::ScriptStep& step) { return CheckHelpMenuArgs(step.args); };
   c.run = [](const host::automation::ScriptStep& step, host::HWND) { return RunHelpMenuStep(step.args); };
   c.usage = "help-menu about|upgrade";
   c.help = "chooses the Help menu's About item (the splash as about box, which stays until clicked) or its "

@@ -22,8 +22,8 @@
 namespace orvandel {
 namespace {
 
-constexpr int kStatusLineHeight = 14;
-constexpr int32_t kPictureFrames = 10;
+constexpr int kSplashStatusLineHeight = 14;
+constexpr int32_t kSplashPictureFrames = 10;
 
 struct SplashState {
   WindowRecord* window = nullptr;
@@ -38,22 +38,22 @@ struct SplashState {
   bool previousValid = false;
 };
 
-SplashState& S() {
+SplashState& Splash() {
   static SplashState state;
   return state;
 }
 
-int32_t Now() { return static_cast<int32_t>(TickCount()); }
+int32_t SplashTicks() { return static_cast<int32_t>(TickCount()); }
 
 void ReleasePicture() {
-  SplashState& s = S();
+  SplashState& s = Splash();
   if (s.picture) host::DeleteObject(s.picture);
   s.picture = 0;
   s.pictureWidth = s.pictureHeight = 0;
 }
 
 void LoadPicture() {
-  SplashState& s = S();
+  SplashState& s = Splash();
   if (s.picture) return;
   s.picture = host::LoadBitmap(0, host::MAKEINTRESOURCE(static_cast<host::WORD>(kSplashPicture)));
   if (!s.picture) return;
@@ -63,19 +63,19 @@ void LoadPicture() {
   s.pictureHeight = info.bmHeight;
 }
 
-void MarkSplashDrawn() { S().t.drawn = true; }
+void MarkSplashDrawn() { Splash().t.drawn = true; }
 
-int32_t Interpolate(int32_t from, int32_t to, int32_t frame, int32_t length) {
+int32_t InterpolateEdge(int32_t from, int32_t to, int32_t frame, int32_t length) {
   if (length <= 0) return to;
   return from + static_cast<int32_t>(static_cast<int64_t>(to - from) * frame / length);
 }
 
-bool Contains(const host::RECT& outer, const host::RECT& inner) {
+bool RectContains(const host::RECT& outer, const host::RECT& inner) {
   return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
          inner.bottom <= outer.bottom;
 }
 
-void RunFrameRoutine() { SplashFrame(); }
+void RunSplashFrame() { SplashFrame(); }
 
 // The kept status text over an erased status line, in the current port.
 void DrawStatusLine() {
@@ -84,16 +84,16 @@ void DrawStatusLine() {
   // the window's bottom is erased as well.
   EraseBox(kSplashStatusX, kSplashStatusY, kSplashStatusWidth,
            std::max<int>(Port().lineHeight, kSplashHeight - kSplashStatusY));
-  if (!S().status.empty()) DrawTextAt(kSplashStatusX, kSplashStatusY, S().status.c_str());
+  if (!Splash().status.empty()) DrawTextAt(kSplashStatusX, kSplashStatusY, Splash().status.c_str());
 }
 
 }  // namespace
 
-int16_t& SplashSpeed() { return S().speed; }
-const SplashTimeline& SplashCounters() { return S().t; }
-bool SplashOpen() { return S().open && IsLiveWindowRecord(S().window); }
-WindowRecord* SplashWindow() { return SplashOpen() ? S().window : nullptr; }
-const std::string& SplashStatus() { return S().status; }
+int16_t& SplashSpeed() { return Splash().speed; }
+const SplashTimeline& SplashCounters() { return Splash().t; }
+bool SplashOpen() { return Splash().open && IsLiveWindowRecord(Splash().window); }
+WindowRecord* SplashWindow() { return SplashOpen() ? Splash().window : nullptr; }
+const std::string& SplashStatus() { return Splash().status; }
 
 host::RECT TimelineBoxRect(const TimelineBox& box, int w, int h) {
   const int32_t width = static_cast<int32_t>(static_cast<int64_t>(w) * box.scale / 0x8000);
@@ -113,7 +113,7 @@ host::RECT TimelineBoxRect(const TimelineBox& box, int w, int h) {
 }
 
 int32_t TimelineStep(int32_t length, int32_t* first) {
-  SplashTimeline& t = S().t;
+  SplashTimeline& t = Splash().t;
   const int32_t cursor = t.cursor;
   t.cursor += length;
   if (t.targetFrame < cursor || cursor + length < t.framesDone) return -1;
@@ -122,16 +122,16 @@ int32_t TimelineStep(int32_t length, int32_t* first) {
 }
 
 void TimelineBitmap(const TimelineBox& from, const TimelineBox& to, int32_t length, host::HBITMAP picture) {
-  SplashState& s = S();
+  SplashState& s = Splash();
   const int32_t frame = TimelineStep(length);
   if (frame < 0 || !picture) return;
   host::HDC dc = Port().dc;
   if (!dc) return;
   const host::RECT a = TimelineBoxRect(from, s.pictureWidth, s.pictureHeight);
   const host::RECT b = TimelineBoxRect(to, s.pictureWidth, s.pictureHeight);
-  const host::RECT now{Interpolate(a.left, b.left, frame, length), Interpolate(a.top, b.top, frame, length),
-                       Interpolate(a.right, b.right, frame, length), Interpolate(a.bottom, b.bottom, frame, length)};
-  if (s.previousValid && !Contains(now, s.previous)) {
+  const host::RECT now{InterpolateEdge(a.left, b.left, frame, length), InterpolateEdge(a.top, b.top, frame, length),
+                       InterpolateEdge(a.right, b.right, frame, length), InterpolateEdge(a.bottom, b.bottom, frame, length)};
+  if (s.previousValid && !RectContains(now, s.previous)) {
     const int left = std::clamp<int>(s.previous.left, 0, kSplashWidth);
     const int right = std::clamp<int>(s.previous.right, 0, kSplashWidth);
     const int top = std::clamp<int>(s.previous.top, 0, kSplashHeight);
@@ -166,23 +166,23 @@ void TimelineCall(void (*routine)()) {
 }
 
 int SplashScript() {
-  SplashState& s = S();
+  SplashState& s = Splash();
   if (s.t.framesDone == 0) {
-    EraseBox(0, kSplashStatusY, kSplashWidth, kStatusLineHeight);
+    EraseBox(0, kSplashStatusY, kSplashWidth, kSplashStatusLineHeight);
     s.previousValid = false;
   }
   s.t.cursor = 0;
   const TimelineBox full{0, 0, 1 | 1 << 2, 0x8000};
-  TimelineBitmap(full, full, kPictureFrames, s.picture);
+  TimelineBitmap(full, full, kSplashPictureFrames, s.picture);
   TimelineCall(MarkSplashDrawn);
   TimelineText(kSplashVersionX, kSplashStatusY, 0, kSplashVersion);
   return s.t.cursor;
 }
 
 void SplashFrame() {
-  SplashState& s = S();
+  SplashState& s = Splash();
   SplashTimeline& t = s.t;
-  const int32_t now = Now();
+  const int32_t now = SplashTicks();
   SetFontSize(0);
   if (t.firstDraw) {
     t.firstDraw = false;
@@ -205,14 +205,14 @@ void SplashFrame() {
 }
 
 int StepSplash() {
-  SplashState& s = S();
+  SplashState& s = Splash();
   if (!SplashOpen()) return 1;
-  CallWindowHandler(s.window, RunFrameRoutine);
+  CallWindowHandler(s.window, RunSplashFrame);
   return s.t.stopFrame != 0 && s.t.stopFrame < s.t.targetFrame ? 1 : 0;
 }
 
 int32_t SplashDraw(int32_t, int32_t, int32_t) {
-  SplashTimeline& t = S().t;
+  SplashTimeline& t = Splash().t;
   t.framesDone = 0;
   t.stopFrame = 0;
   SplashFrame();
@@ -231,7 +231,7 @@ int32_t SplashClick(int32_t, int32_t, int32_t) {
 }
 
 int32_t SplashDispose(int32_t, int32_t, int32_t) {
-  SplashState& s = S();
+  SplashState& s = Splash();
   s.window = nullptr;
   s.open = false;
   ReleasePicture();
@@ -239,7 +239,7 @@ int32_t SplashDispose(int32_t, int32_t, int32_t) {
 }
 
 int OpenSplash() {
-  SplashState& s = S();
+  SplashState& s = Splash();
   if (!SplashOpen()) {
     const int left = host::GetSystemMetrics(host::SM_XVIRTUALSCREEN);
     const int top = host::GetSystemMetrics(host::SM_YVIRTUALSCREEN);
@@ -260,12 +260,12 @@ int OpenSplash() {
   const bool first = s.t.firstDraw || !s.picture;
   s.t = SplashTimeline{};
   s.t.firstDraw = first;
-  s.t.startTime = s.t.lastTime = Now();
+  s.t.startTime = s.t.lastTime = SplashTicks();
   return StepSplash();
 }
 
 int SetSplashStatus(const char* text) {
-  SplashState& s = S();
+  SplashState& s = Splash();
   s.status = text ? text : "";
   if (!SplashOpen()) return 0;
   CallWindowHandler(s.window, DrawStatusLine);
@@ -275,7 +275,7 @@ int SetSplashStatus(const char* text) {
 int ClearSplashStatus() { return SetSplashStatus(nullptr); }
 
 void CloseSplash() {
-  SplashState& s = S();
+  SplashState& s = Splash();
   if (SplashOpen()) CloseWindow(s.window);
   s.window = nullptr;
   s.open = false;
@@ -292,7 +292,7 @@ void ShowSplashUntilDone(const char* text) {
 
 void ResetSplashForTesting() {
   CloseSplash();
-  S() = SplashState{};
+  Splash() = SplashState{};
 }
 
 }  // namespace orvandel

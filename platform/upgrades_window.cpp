@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kOfferPictureX = 75, kOfferPictureSize = 55;
 constexpr int kOfferLabelX = 143, kOfferLabelWidth = 122, kOfferLabelHeight = 14;
-constexpr int kWindowX = 20, kWindowY = 20;
+constexpr int kUpgradesX = 20, kUpgradesY = 20;
 // The hover update runs from a timer of the window every 50 ms.
 constexpr host::UINT kHoverTimerId = 0x5547;
 constexpr host::UINT kHoverTimerMs = 50;
@@ -56,7 +56,7 @@ struct UpgradesState {
   WindowRecord* window = nullptr;
 };
 
-UpgradesState& U() {
+UpgradesState& Upgrades() {
   static UpgradesState state;
   return state;
 }
@@ -64,7 +64,7 @@ UpgradesState& U() {
 // The page item draws the page of the page byte; a click on it is the
 // window's click.
 int DrawPageItem(SpecItem*, int, int, DataPtr data) {
-  UpgradesPageItem(data ? *data : U().page);
+  UpgradesPageItem(data ? *data : Upgrades().page);
   return 0;
 }
 int ClickPageItem(SpecItem*, int, int, DataPtr) {
@@ -75,7 +75,7 @@ int ClickPageItem(SpecItem*, int, int, DataPtr) {
 RoutineItem pageItem{SpecItem{kKindRoutineObject}, ClickPageItem, DrawPageItem};
 RoutineContainerItem contentItem{SpecItem{kKindRoutine}, UpgradesContent, &pageItem.item};
 
-bool Inside(const UpgradeHotspot& h, int x, int y) {
+bool InsideHotspot(const UpgradeHotspot& h, int x, int y) {
   return x >= h.x && x <= h.x + h.width && y >= h.y && y <= h.y + h.height;
 }
 
@@ -116,7 +116,7 @@ void HoverTimer(host::HWND hwnd, host::UINT, host::UINT, host::DWORD) {
 }
 
 void UpgradesClosed(void*) {
-  UpgradesState& u = U();
+  UpgradesState& u = Upgrades();
   u.window = nullptr;
   u.hover = host::POINT{-1, -1};
 }
@@ -133,12 +133,12 @@ void RedrawPageIn(int page, int x, int y, int w, int h) {
 
 }  // namespace
 
-uint8_t& UpgradesPage() { return U().page; }
-host::POINT UpgradesHoverPoint() { return U().hover; }
+uint8_t& UpgradesPage() { return Upgrades().page; }
+host::POINT UpgradesHoverPoint() { return Upgrades().hover; }
 SpecItem* UpgradesForm() { return &contentItem.item; }
 
 WindowRecord* UpgradesWindow() {
-  UpgradesState& u = U();
+  UpgradesState& u = Upgrades();
   if (u.window && (!IsLiveWindowRecord(u.window) || u.window != DialogWindow())) u.window = nullptr;
   return u.window;
 }
@@ -187,10 +187,10 @@ void LayoutUpgradeOffers(int count) {
 }
 
 void OpenUpgradesWindow() {
-  UpgradesState& u = U();
+  UpgradesState& u = Upgrades();
   u.page = 0;
   LayoutUpgradeOffers(0);
-  WindowRecord* record = OpenDialog(kUpgradesTitle, UpgradesForm(), &u.page, kWindowX, kWindowY, kUpgradesWidth,
+  WindowRecord* record = OpenDialog(kUpgradesTitle, UpgradesForm(), &u.page, kUpgradesX, kUpgradesY, kUpgradesWidth,
                                     kUpgradesHeight, kDialogWrap | kDialogCentre);
   if (!record) return;
   // Set once the window is open, so that it is this window's (a callback
@@ -212,7 +212,7 @@ int UpgradesContent(SpecItem* item, int, int, DataPtr data) {
   if (Walk().drawing && item && EndKind(item->flags) == kKindRoutineObject) {
     if (ItemRoutine draw = As<RoutineItem>(item)->draw) draw(item, 0, 0, data);
   }
-  UpgradesHover(data ? *data : U().page, Input().mouseX, Input().mouseY);
+  UpgradesHover(data ? *data : Upgrades().page, Input().mouseX, Input().mouseY);
   return 0;
 }
 
@@ -227,15 +227,15 @@ void DrawUpgradePage(int page) {
 
 void UpgradesPageItem(int page) {
   DrawUpgradePage(page);
-  U().hover = host::POINT{-1, -1};
+  Upgrades().hover = host::POINT{-1, -1};
 }
 
 void UpgradesHover(int page, int x, int y) {
-  UpgradesState& u = U();
+  UpgradesState& u = Upgrades();
   const UpgradeHotspot* list = UpgradeHotspots(page);
   for (const UpgradeHotspot* h = list; h && h->kind != kHotspotEnd; ++h) {
     if (h->kind == kHotspotHidden) continue;
-    const bool now = Inside(*h, x, y), before = Inside(*h, u.hover.x, u.hover.y);
+    const bool now = InsideHotspot(*h, x, y), before = InsideHotspot(*h, u.hover.x, u.hover.y);
     if (now && !before) {
       DrawBox(h->x, h->y, h->width, h->height, kHotspotFrameStyle);
     } else if (before && !now) {
@@ -250,13 +250,13 @@ const UpgradeHotspot* UpgradeHotspotAt(const UpgradeHotspot* list, int x, int y)
   if (!list) return nullptr;
   const UpgradeHotspot* h = list;
   for (; h->kind != kHotspotEnd; ++h) {
-    if (h->kind != kHotspotHidden && Inside(*h, x, y)) return h;
+    if (h->kind != kHotspotHidden && InsideHotspot(*h, x, y)) return h;
   }
   return h;
 }
 
 void UpgradesClick() {
-  UpgradesState& u = U();
+  UpgradesState& u = Upgrades();
   const UpgradeHotspot* h = UpgradeHotspotAt(UpgradeHotspots(u.page), Input().mouseX, Input().mouseY);
   if (!h) return;
   if (h->kind == kHotspotClose) {
@@ -270,7 +270,7 @@ void UpgradesClick() {
 }
 
 void ResetUpgradesWindowForTesting() {
-  U() = UpgradesState{};
+  Upgrades() = UpgradesState{};
   LayoutUpgradeOffers(kUpgradesMaxOffers);
 }
 
