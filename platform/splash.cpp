@@ -251,6 +251,9 @@ int OpenSplash() {
     s.t.firstDraw = true;
     WindowRecord* record = NewWindow(kSplashWindowFlags, rect, kProductTitle, 0, kSplashWidth, kSplashHeight);
     if (!record) return StepSplash();
+    // The splash belongs to no document: the start-up clears the document
+    // list while it is open, and the about box outlives any song's closing.
+    record->document = nullptr;
     record->slots[kSlotDraw] = SplashDraw;
     record->slots[kSlotMouseDown] = SplashClick;
     record->slots[kSlotDispose] = SplashDispose;

@@ -176,7 +176,8 @@ TEST_F(SplashUpgradesTest, UpgradeShowsTheOffersAClickAnOfferAndBackTheIndex) {
   auto run = orvandel::testing_support::RunProgramIn(dir_, dir_ / "home",
                                                      "--script '" + (dir_ / "script.txt").string() + "'");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  const Listed* window = Find(ListAfter(run.output, "upgrades"), "Quorin Upgrades", "Dialog");
+  const std::vector<Listed> listed = ListAfter(run.output, "upgrades");
+  const Listed* window = Find(listed, "Quorin Upgrades", "Dialog");
   ASSERT_NE(window, nullptr) << run.output;
   const host::POINT origin = ClientOrigin(*window, 592, 400);
   const host::Surface index = Picture(6000), offer2 = Picture(6002);

@@ -88,7 +88,9 @@ TEST_F(SplashTest, AStatusTextWithoutSplashReturnsZeroAndMakesNoWindow) {
 }
 
 TEST_F(SplashTest, OpensCentredAndPlaysPictureMarkerAndVersionToTheEnd) {
+  SetActiveDocument(&document_);  // a document the splash must not keep
   EXPECT_EQ(OpenSplash(), 0) << "the first step draws the picture's first frame only";
+  SetActiveDocument(nullptr);
   WindowRecord* splash = SplashWindow();
   ASSERT_NE(splash, nullptr);
   const host::RECT client = ClientOnScreen(splash->window);
@@ -100,6 +102,7 @@ TEST_F(SplashTest, OpensCentredAndPlaysPictureMarkerAndVersionToTheEnd) {
   EXPECT_EQ(client.top, vy + (vh - kSplashHeight) / 2 - 3) << "3 pixels above the centre";
   EXPECT_EQ(host::WindowText(splash->window), "ORVANDEL ");
   EXPECT_EQ(splash->flags, kSplashWindowFlags);
+  EXPECT_EQ(splash->document, nullptr) << "the splash belongs to no document";
   EXPECT_EQ(SplashCounters().stopFrame, 11) << "picture 10, marker 1, version 0 frames";
   EXPECT_FALSE(SplashCounters().drawn);
   EXPECT_EQ(InkIn(kSplashVersionX, kSplashStatusY, 30, 14), 0) << "the version comes at frame 11";
