@@ -31,7 +31,10 @@
 #include "platform/preferences_file.h"
 #include "platform/screen.h"
 #include "platform/single_instance.h"
+#include "platform/cursor_shortcuts.h"
+#include "platform/help_menu_script.h"
 #include "platform/splash.h"
+#include "platform/upgrades_window.h"
 #include "platform/text_tables.h"
 #include "platform/window_manager.h"
 #include "song/document_commands.h"
@@ -73,6 +76,10 @@ int OpenSongOrMidiFile(const std::string& path, int mode, int flags) { return Op
 
 void FillDocumentTypesAndHooks() {
   StartupState& s = State();
+  // The Help menu's items reach scripts through a command of their own
+  // until the menus are built (registered again here: the registration
+  // also links the command in).
+  RegisterHelpMenuScriptCommands();
   s.documentTypes.count = 2;
   s.documentTypes.rows[0] = {FileTypeCode(".ZSG"), OpenSongOrMidiFile};
   s.documentTypes.rows[1] = {FileTypeCode(".MID"), OpenSongOrMidiFile};
@@ -185,17 +192,18 @@ void AppInit() {
   BusyCursor();
   CreateFrameWindow();
   NoteStartupStep("splash");
-  OpenSplashWindow();
-  while (!SplashStep()) {
+  if (!OpenSplash()) {
+    while (!StepSplash()) {
+    }
   }
   NoteStartupStep("ClearDocumentList");
   ClearDocumentList();
-  SetCursorShape(16);
+  SetStartCursor();
   NoteStartupStep("StartupEngineStep");
   StartupEngineStep();
   ArrowCursor();
   NoteStartupStep("splash closed");
-  CloseSplashWindow();
+  CloseSplash();
   NoteStartupStep("RunMessageLoop");
   RunMessageLoop();
   NoteStartupStep("WritePreferences");
@@ -305,6 +313,7 @@ std::string OpenHelp(int mode) {
 
 void AboutCommand(int code) {
   if (code == 1) ShowSplashUntilDone("Vers. 4.0.4");
+  if (code == 99) OpenUpgradesWindow();
 }
 
 void UpdateScreenArea() {

@@ -8,6 +8,8 @@
 #include "tools/rescomp/cursor_art.h"
 #include "tools/rescomp/icon_art.h"
 #include "tools/rescomp/dialog_source.h"
+#include "tools/rescomp/glyph_art.h"
+#include "tools/rescomp/picture_art.h"
 #include "tools/rescomp/text_table_source.h"
 
 namespace rescomp {
@@ -68,6 +70,8 @@ bool PackedBitmapFromFile(const std::string& file, std::string& out, std::string
 
 bool ConvertResource(const ManifestEntry& entry, std::string bytes, std::string& out, std::string& error) {
   if (entry.bitmapArt) return BitmapFromArt(bytes, out, error);
+  if (entry.pictureArt) return PictureFromArt(bytes, entry.secondText, out, error);
+  if (entry.glyphArt) return GlyphRecordFromArt(bytes, out, error);
   if (entry.type.isId && entry.type.id == kBitmapType) return PackedBitmapFromFile(bytes, out, error);
   if (entry.cursorArt) return CursorRecordFromArt(bytes, out, error);
   if (entry.iconArt) return IconImageFromArt(bytes, out, error);

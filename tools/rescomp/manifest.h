@@ -19,6 +19,11 @@
 //           (dialog_source.h); the resource is its DLGTEMPLATE bytes.
 //   byterecord  the file is a byte record written as text (byte_record.h):
 //           a size and the bytes placed at their offsets.
+//   glyphart  the file is a one-bit glyph drawn as text (glyph_art.h); the
+//           resource is its icon or small bitmap record.
+//   pictureart  the file is a colour picture described as text
+//           (picture_art.h); the resource is its packed bitmap.
+//   second  with pictureart: the texts' second forms are drawn.
 // BITMAP files are .bmp files; the resource is the bitmap without its file
 // header, as the platform keeps bitmap resources.
 //
@@ -57,6 +62,9 @@ struct ManifestEntry {
   bool dialogSource = false;
   bool bitmapArt = false;  // a colour picture drawn as text
   bool byteRecord = false;  // a byte record written as text (byte_record.h)
+  bool glyphArt = false;
+  bool pictureArt = false;
+  bool secondText = false;  // pictureart: the second form of each text
   int line = 0;
 };
 

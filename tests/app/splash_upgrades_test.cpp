@@ -1,0 +1,207 @@
+// The about box and the upgrades window as a user sees them: a script
+// chooses the Help menu's items, clicks and moves the mouse, and the
+// screenshots are read at chosen pixels against the program's own pictures.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/gdi.h"
+#include "host/gdi/bitmap.h"
+#include "host/gdi/png.h"
+#include "program_run.h"
+
+namespace splash_upgrades_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x000000;
+
+struct Listed {
+  std::string title, className;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The windows of the `list` after the log line `from`.
+std::vector<Listed> ListAfter(const std::string& output, const std::string& from) {
+  std::vector<Listed> out;
+  std::istringstream in(output);
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (!inside) {
+      inside = line == from;
+      continue;
+    }
+    size_t at = line.find_first_not_of(' ');
+    if (at == std::string::npos || line[at] != '"') break;
+    size_t close = line.find('"', at + 1);
+    Listed l;
+    l.title = line.substr(at + 1, close - at - 1);
+    std::istringstream rest(line.substr(close + 1));
+    std::string place, size;
+    rest >> l.className >> place >> size;
+    std::sscanf(place.c_str(), "%d,%d", &l.x, &l.y);
+    std::sscanf(size.c_str(), "%dx%d", &l.width, &l.height);
+    out.push_back(l);
+  }
+  return out;
+}
+
+const Listed* Find(const std::vector<Listed>& list, const std::string& title, const std::string& className) {
+  for (const Listed& l : list)
+    if (l.title == title && l.className == className) return &l;
+  return nullptr;
+}
+
+// The client origin of a window whose frame has the same width on the
+// left, the right and the bottom (a caption, if any, on top).
+host::POINT ClientOrigin(const Listed& w, int clientWidth, int clientHeight) {
+  const int side = (w.width - clientWidth) / 2;
+  return host::POINT{w.x + side, w.y + w.height - side - clientHeight};
+}
+
+host::Surface Picture(int id) {
+  host::Surface s;
+  host::HBITMAP b = host::LoadBitmap(0, host::MAKEINTRESOURCE(static_cast<host::WORD>(id)));
+  if (b) host::GetBitmapPixels(b, &s);
+  host::DeleteObject(b);
+  return s;
+}
+
+struct Shot {
+  host::Surface s;
+  uint32_t At(int x, int y) const { return s.At(x, y) & 0xFFFFFF; }
+  // Chosen points of a picture shown at `origin`, skipping the box given:
+  // how many differ from the picture.
+  int Mismatches(const host::Surface& picture, host::POINT origin, host::RECT skip = {0, 0, 0, 0}) const {
+    int wrong = 0;
+    for (int y = 4; y < picture.height; y += 19) {
+      for (int x = 6; x < picture.width; x += 23) {
+        if (x >= skip.left && x < skip.right && y >= skip.top && y < skip.bottom) continue;
+        wrong += At(origin.x + x, origin.y + y) != (picture.At(x, y) & 0xFFFFFF);
+      }
+    }
+    return wrong;
+  }
+  int InkIn(int x, int y, int w, int h) const {
+    int n = 0;
+    for (int j = y; j < y + h; ++j)
+      for (int i = x; i < x + w; ++i) n += At(i, j) != kWhite;
+    return n;
+  }
+};
+
+class SplashUpgradesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("orvandel-splash-upgrades-" + std::to_string(::getpid()));
+    fs::create_directories(dir_ / "home");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  Shot Read(const std::string& name) const {
+    Shot shot;
+    EXPECT_TRUE(host::ReadSurfacePng((dir_ / name).string(), &shot.s)) << name;
+    return shot;
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
+TEST_F(SplashUpgradesTest, TheAboutBoxShowsThePictureAndStaysUntilClicked) {
+  std::ofstream(dir_ / "script.txt") << "wait 100\n"
+                                        "help-menu about\n"
+                                        "wait 500\n"
+                                        "log about\n"
+                                        "list\n"
+                                        "screenshot " << Path("about.png") << "\n"
+                                        "in \"ORVANDEL \" click 200 150\n"
+                                        "wait 100\n"
+                                        "log clicked\n"
+                                        "list\n";
+  auto run = orvandel::testing_support::RunProgramIn(dir_, dir_ / "home",
+                                                     "--script '" + (dir_ / "script.txt").string() + "'");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<Listed> about = ListAfter(run.output, "about");
+  const Listed* splash = Find(about, "ORVANDEL ", "Dialog");
+  ASSERT_NE(splash, nullptr) << run.output;
+  EXPECT_EQ(about.front().title, "ORVANDEL ") << "the about box is the front window";
+  EXPECT_EQ(about.front().className, "Dialog");
+  const host::POINT origin = ClientOrigin(*splash, 400, 408);
+  EXPECT_EQ(origin.x, (1280 - 400) / 2) << "centred on the screen";
+  EXPECT_EQ(origin.y, (1024 - 408) / 2 - 3) << "3 pixels above the centre";
+
+  const Shot shot = Read("about.png");
+  const host::Surface picture = Picture(101);
+  ASSERT_EQ(picture.width, 400);
+  EXPECT_EQ(shot.Mismatches(picture, origin), 0) << "the picture at the top left";
+  // Below the picture: the status text at the left, the version at 370.
+  EXPECT_GT(shot.InkIn(origin.x + 8, origin.y + 394, 80, 14), 30) << "Vers. 4.0.4";
+  EXPECT_GT(shot.InkIn(origin.x + 370, origin.y + 394, 30, 14), 10) << "4.0.4";
+  EXPECT_EQ(shot.InkIn(origin.x + 100, origin.y + 394, 260, 14), 0);
+
+  const std::vector<Listed> clicked = ListAfter(run.output, "clicked");
+  ASSERT_FALSE(clicked.empty()) << run.output;
+  EXPECT_EQ(Find(clicked, "ORVANDEL ", "Dialog"), nullptr) << "a click closed it";
+  EXPECT_NE(Find(clicked, "ORVANDEL ", "MdiFrame"), nullptr);
+}
+
+TEST_F(SplashUpgradesTest, UpgradeShowsTheOffersAClickAnOfferAndBackTheIndex) {
+  std::ofstream(dir_ / "script.txt") << "wait 100\n"
+                                        "move 1200 1000\n"
+                                        "help-menu upgrade\n"
+                                        "wait 100\n"
+                                        "log upgrades\n"
+                                        "list\n"
+                                        "screenshot " << Path("index.png") << "\n"
+                                        "in \"Quorin Upgrades\" move 100 70\n"
+                                        "wait 150\n"
+                                        "screenshot " << Path("hover.png") << "\n"
+                                        "in \"Quorin Upgrades\" click 100 160\n"
+                                        "wait 150\n"
+                                        "screenshot " << Path("offer.png") << "\n"
+                                        "in \"Quorin Upgrades\" click 30 358\n"
+                                        "wait 150\n"
+                                        "screenshot " << Path("back.png") << "\n"
+                                        "in \"Quorin Upgrades\" click 35 359\n"
+                                        "wait 100\n"
+                                        "expect-gone \"Quorin Upgrades\"\n";
+  auto run = orvandel::testing_support::RunProgramIn(dir_, dir_ / "home",
+                                                     "--script '" + (dir_ / "script.txt").string() + "'");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<Listed> listed = ListAfter(run.output, "upgrades");
+  const Listed* window = Find(listed, "Quorin Upgrades", "Dialog");
+  ASSERT_NE(window, nullptr) << run.output;
+  const host::POINT origin = ClientOrigin(*window, 592, 400);
+  const host::Surface index = Picture(6000), offer2 = Picture(6002);
+
+  const Shot first = Read("index.png");
+  EXPECT_EQ(first.Mismatches(index, origin), 0) << "the index page";
+  EXPECT_GT(first.Mismatches(offer2, origin), 0);
+
+  // The mouse over the first offer's picture (75, 50, 55 x 55): framed.
+  const Shot hover = Read("hover.png");
+  EXPECT_EQ(hover.At(origin.x + 74, origin.y + 70), kBlack);
+  EXPECT_EQ(hover.At(origin.x + 73, origin.y + 70), kWhite);
+  EXPECT_EQ(hover.Mismatches(index, origin, host::RECT{68, 44, 138, 112}), 0) << "elsewhere the page as drawn";
+
+  // The second offer's picture leads to its page.
+  const Shot offer = Read("offer.png");
+  EXPECT_EQ(offer.Mismatches(offer2, origin, host::RECT{68, 44, 138, 112}), 0) << "the second offer's page";
+  EXPECT_GT(offer.Mismatches(index, origin), 0);
+
+  // Back: the index again, the mouse now over its close area.
+  const Shot back = Read("back.png");
+  EXPECT_EQ(back.Mismatches(index, origin, host::RECT{-6, 344, 76, 374}), 0) << "the index page again";
+  EXPECT_EQ(back.At(origin.x + 35, origin.y + 349), kBlack) << "the close area under the mouse is framed";
+}
+
+}  // namespace
+}  // namespace splash_upgrades_test
