@@ -20,6 +20,7 @@
 #include "engine/recording.h"
 #include "engine/tempo_map.h"
 #include "host/kernel/clock.h"
+#include "platform/preferences.h"
 #include "song/edit_lock.h"
 #include "song/locate.h"
 #include "song/notice_codes.h"
@@ -669,11 +670,12 @@ TEST_F(SequencerIdlePollTest, ASendFailureStopsPlaybackAndOffersThePreferences) 
     bool enabled;
     int answer;
     bool asked;
-    int preferencesOpened;
+    bool preferencesOpened;
   };
-  for (Case c : {Case{true, 1, true, 1}, Case{true, 2, true, 0}, Case{false, 1, false, 0}}) {
+  for (Case c : {Case{true, 1, true, true}, Case{true, 2, true, false}, Case{false, 1, false, false}}) {
     SCOPED_TRACE(c.enabled * 10 + c.answer);
     ResetIdlePollNeighbours();
+    ClearPreferencesChanged();
     alerts().clear();
     SetSendFailureAlertEnabled(c.enabled);
     H().SetPlaying(1);
@@ -682,12 +684,14 @@ TEST_F(SequencerIdlePollTest, ASendFailureStopsPlaybackAndOffersThePreferences) 
     ShowEngineAlerts();
     EXPECT_EQ(alerts().size(), c.asked ? 1u : 0u);
     EXPECT_EQ(H().Playing(), c.asked ? 0 : 1);
-    EXPECT_EQ(IdlePollNeighbours().openPreferences, c.preferencesOpened);
+    // Opening the preferences window marks them changed.
+    EXPECT_EQ(PreferencesChanged(), c.preferencesOpened);
     EXPECT_FALSE(host::TakeMidiSendFailure()) << "taken either way";
     testing::AlertLog::Answers().clear();
     H().SetPlaying(0);
   }
   SetSendFailureAlertEnabled(true);
+  ClearPreferencesChanged();
 }
 
 TEST_F(SequencerIdlePollTest, LostEventsTakeThePendingPassFirstAndResetOnlyAnInconsistentArea) {

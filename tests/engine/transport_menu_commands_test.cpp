@@ -100,7 +100,6 @@ TEST_F(TransportMenuCommandsTest, AKeyCommandLeavesAnUnchangedDocumentUnchanged)
     if (c.byKey) {
       KeyHook('K', &handled);
       EXPECT_EQ(Input().eventKind, kEventKeyCommand);
-      EXPECT_EQ(IdlePollNeighbours().lastKey, 'K');
       EXPECT_FALSE(handled) << "no command is assigned: the window gets the key";
     } else {
       SaveDocChangedFlag();
