@@ -15,6 +15,8 @@
 #include "host/user/window_constants.h"
 #include "platform/app_startup.h"
 #include "platform/main_loop.h"
+#include "platform/menu_items.h"
+#include "platform/window_manager.h"
 #include "platform/os_error_alerts.h"
 #include "song/document_commands.h"
 
@@ -66,8 +68,9 @@ host::HWND FrameWindow() { return State().frame; }
 host::HWND MdiClientWindow() { return State().client; }
 
 host::HWND CreateFrameWindow() {
+  const host::HMENU bar = BuildMenuBar();
   State().frame = host::CreateWindowExA(0, "MdiFrame", kProductTitle, host::WS_OVERLAPPEDWINDOW, host::CW_USEDEFAULT,
-                                        host::CW_USEDEFAULT, host::CW_USEDEFAULT, host::CW_USEDEFAULT, 0, 0,
+                                        host::CW_USEDEFAULT, host::CW_USEDEFAULT, host::CW_USEDEFAULT, 0, bar,
                                         ProgramInstance(), 0);
   return State().frame;
 }
@@ -82,6 +85,24 @@ host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM 
                                        host::WS_CHILD | host::WS_VISIBLE | host::WS_CLIPCHILDREN, 0, 0, 0, 0, hwnd,
                                        static_cast<host::HMENU>(kMdiClientId), ProgramInstance(), create.addr());
       return 0;
+    }
+    case host::WM_INITMENUPOPUP:
+      // lParam's low word: the menu's bar position; the system menu is not ours.
+      if (!host::HIWORD(static_cast<host::DWORD>(lParam))) {
+        MenuCommand(ActiveWindowRecord(), static_cast<int16_t>(host::LOWORD(static_cast<host::DWORD>(lParam))));
+      }
+      return 0;
+    case host::WM_COMMAND: {
+      const int id = host::LOWORD(static_cast<host::DWORD>(wParam));
+      if (id >= kBaseMenuFirstId && id < kLocalMenuFirstId) {
+        RunMenuCommand(nullptr, id);
+        return 0;
+      }
+      if (id >= kLocalMenuFirstId && id < kPopupMenuFirstId) {
+        RunMenuCommand(ActiveWindowRecord(), id);
+        return 0;
+      }
+      return host::DefFrameProcA(hwnd, s.client, message, wParam, lParam);
     }
     case host::WM_CLOSE:
       QuitCmd(0);
@@ -101,7 +122,7 @@ host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM 
   }
 }
 
-void MenuCommand(WindowRecord*, int) {}
+void MenuCommand(WindowRecord* record, int position) { UpdateMenuStates(record, position); }
 
 int QuitCmd(int flags) {
   if (flags & 0x100) return 1;
@@ -200,6 +221,7 @@ const std::vector<std::string>& PathsOpenedByName() { return State().opened; }
 
 void ResetFrameWindowForTesting() {
   StopDdeServer();
+  ResetMenusForTesting();
   State() = FrameState{};
 }
 
