@@ -40,16 +40,16 @@ void AssignKey(int command, uint8_t key, uint8_t modifiers, uint8_t flags = 0) {
   SetPrefByte(at + 5, flags);
 }
 
-// Handlers of the local test menus record what ran.
-std::vector<int> ran;
+// Handlers of the local test menus record what menuRan.
+std::vector<int> menuRan;
 int RecordingCommand(int value) {
   if (value & 0x300) return 1;
-  ran.push_back(value);
+  menuRan.push_back(value);
   return 1;
 }
 int DisabledCommand(int value) {
   if (value & 0x100) return 0;
-  ran.push_back(1000 + value);
+  menuRan.push_back(1000 + value);
   return 1;
 }
 
@@ -88,7 +88,7 @@ class MenuBarTest : public ::testing::Test {
     ClearPreferencesRecord();
     UseLanguage(kLanguageEnglish);
     ResetMenusForTesting();
-    ran.clear();
+    menuRan.clear();
   }
   void TearDown() override {
     ResetMenusForTesting();
@@ -311,9 +311,9 @@ TEST_F(MenuBarTest, ChosenIdsRunTheirHandlerWithTheValueAndMissesRunNothing) {
     std::vector<int> want;
   } cases[] = {{3000, {5}}, {3001, {}}, {3002, {0x17}}, {3003, {9}}, {3004, {}}, {2999, {}}};
   for (const Case& c : cases) {
-    ran.clear();
+    menuRan.clear();
     RunMenuCommand(&record, c.id);
-    EXPECT_EQ(ran, c.want) << c.id;
+    EXPECT_EQ(menuRan, c.want) << c.id;
   }
   // Lookups walk the same ids.
   EXPECT_EQ(FindMenuItemById(&record, 3003), local.secondItems[0].spec());
