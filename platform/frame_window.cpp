@@ -15,7 +15,10 @@
 #include "host/user/window_constants.h"
 #include "platform/app_startup.h"
 #include "platform/main_loop.h"
+#include "platform/document_commands.h"
 #include "platform/menu_items.h"
+#include "platform/recent_files.h"
+#include "song/documents.h"
 #include "platform/window_manager.h"
 #include "platform/os_error_alerts.h"
 #include "song/document_commands.h"
@@ -69,6 +72,7 @@ host::HWND MdiClientWindow() { return State().client; }
 
 host::HWND CreateFrameWindow() {
   const host::HMENU bar = BuildMenuBar();
+  RebuildRecentMenu();
   State().frame = host::CreateWindowExA(0, "MdiFrame", kProductTitle, host::WS_OVERLAPPEDWINDOW, host::CW_USEDEFAULT,
                                         host::CW_USEDEFAULT, host::CW_USEDEFAULT, host::CW_USEDEFAULT, 0, bar,
                                         ProgramInstance(), 0);
@@ -94,6 +98,10 @@ host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM 
       return 0;
     case host::WM_COMMAND: {
       const int id = host::LOWORD(static_cast<host::DWORD>(wParam));
+      if (id >= kFirstRecentFileId && id < kFirstRecentFileId + kRecentFileCount) {
+        OpenRecentFile(id);
+        return 0;
+      }
       if (id >= kBaseMenuFirstId && id < kLocalMenuFirstId) {
         RunMenuCommand(nullptr, id);
         return 0;
@@ -108,8 +116,9 @@ host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM 
       QuitCmd(0);
       return 0;
     case host::WM_QUERYENDSESSION:
+      // The session may end only when every document agreed to close.
       QuitCmd(0);
-      return 1;
+      return OpenDocuments().empty() ? 1 : 0;
     case host::WM_DESTROY:
       host::KillTimer(hwnd, 1234);
       StopDdeServer();
@@ -126,8 +135,9 @@ void MenuCommand(WindowRecord* record, int position) { UpdateMenuStates(record, 
 
 int QuitCmd(int flags) {
   if (flags & 0x100) return 1;
-  // Every document is asked to close first once documents exist; with none
-  // open, all agreed.
+  // Every document is asked to close first; one kept open (its save
+  // question cancelled) keeps the program running.
+  if (CloseAllDocuments() == kDocCancelled) return 0;
   RequestQuit();
   return 1;
 }

@@ -3,7 +3,10 @@
 #include <array>
 
 #include "platform/app_startup.h"
+#include "host/user/input.h"
+#include "platform/document_commands.h"
 #include "platform/frame_window.h"
+#include "platform/menu_items.h"
 #include "platform/window_commands.h"
 #include "song/document_commands.h"
 
@@ -136,7 +139,7 @@ int DocumentMenuCmd(int value) {
   }
   switch (command) {
     case 0:
-      return NewSongCommand(false) >= 0 ? 1 : 0;
+      return NewCmd(CommandFromMenu(), host::GetAsyncKeyState(host::VK_CONTROL) < 0) >= 0 ? 1 : 0;
     case 1:
       return OpenSongCommand() >= 0 ? 1 : 0;
     case 2:
