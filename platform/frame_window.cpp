@@ -1,10 +1,16 @@
 // ENTRY POINT: see frame_window.h.
 #include "platform/frame_window.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstring>
 
 #include "host/mem/address_space.h"
 #include "host/user/clipboard.h"
+#include "host/user/control_constants.h"
+#include "host/user/controls.h"
+#include "host/user/menu_model.h"
 #include "host/user/dde.h"
 #include "host/user/mdi.h"
 #include "host/user/message_queue.h"
@@ -34,6 +40,9 @@ constexpr size_t kDdeCommandLimit = 260;
 struct FrameState {
   host::HWND frame = 0;
   host::HWND client = 0;
+  host::HWND status = 0;
+  std::string statusText;
+  int helpId = -1;  // the id whose help the status bar shows (-1: none)
   host::DWORD ddeInstance = 0;
   host::HSZ service = 0;
   host::HSZ topic = 0;
@@ -84,12 +93,38 @@ host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM 
   switch (message) {
     case host::WM_CREATE: {
       StartDdeServer();
+      host::InitCommonControls();
+      s.status = host::CreateWindowExA(0, host::STATUSCLASSNAME, "", host::WS_CHILD | host::WS_VISIBLE | 0x10, 0, 0, 0,
+                                       0, hwnd, static_cast<host::HMENU>(kStatusBarId), ProgramInstance(), 0);
+      if (s.status) {
+        host::MessageBlock<std::array<int32_t, 2>> parts(std::array<int32_t, 2>{400, -1});
+        host::SendMessageA(s.status, host::SB_SETPARTS, 2, parts.lparam());
+        SetStatusText("");
+      }
       host::MessageBlock<host::CLIENTCREATESTRUCT> create(host::CLIENTCREATESTRUCT{0, kFirstMdiChildId});
       s.client = host::CreateWindowExA(host::WS_EX_CLIENTEDGE, host::kMdiClientClass, "",
                                        host::WS_CHILD | host::WS_VISIBLE | host::WS_CLIPCHILDREN, 0, 0, 0, 0, hwnd,
                                        static_cast<host::HMENU>(kMdiClientId), ProgramInstance(), create.addr());
       return 0;
     }
+    case host::WM_SIZE: {
+      // The status bar keeps its height at the bottom; the MDI client takes the rest.
+      int barHeight = 0;
+      if (s.status) {
+        host::SendMessageA(s.status, host::WM_SIZE, wParam, lParam);
+        host::RECT bar{};
+        host::GetWindowRect(s.status, &bar);
+        barHeight = bar.bottom - bar.top;
+      }
+      const int width = host::LOWORD(static_cast<host::DWORD>(lParam));
+      const int height = host::HIWORD(static_cast<host::DWORD>(lParam));
+      if (s.client) host::MoveWindow(s.client, 0, 0, width, std::max(0, height - barHeight), host::TRUE);
+      return 0;
+    }
+    case host::WM_MENUSELECT:
+      MenuHelp(static_cast<host::HMENU>(lParam), host::LOWORD(static_cast<host::DWORD>(wParam)),
+               host::HIWORD(static_cast<host::DWORD>(wParam)));
+      return 0;
     case host::WM_INITMENUPOPUP:
       // lParam's low word: the menu's bar position; the system menu is not ours.
       if (!host::HIWORD(static_cast<host::DWORD>(lParam))) {
@@ -129,6 +164,45 @@ host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM 
     default:
       return host::DefFrameProcA(hwnd, s.client, message, wParam, lParam);
   }
+}
+
+void SetStatusText(const char* text) {
+  FrameState& s = State();
+  s.statusText = text ? text : "";
+  if (!s.status) return;
+  host::SpaceString block(s.statusText);
+  host::SendMessageA(s.status, host::SB_SETTEXT, 0, block.lparam());
+}
+
+const std::string& StatusText() { return State().statusText; }
+
+host::HWND StatusBarWindow() { return State().status; }
+
+std::string MenuHelpText(int id) {
+  if (id >= 1400 && id < 2000) {
+    const int string = id < 1600 ? 1400 : id < 1800 ? 1600 : 1800;
+    std::string text = LoadResString(string);
+    if (text.empty()) text = "Unable to load menu string #" + std::to_string(string);
+    return text;
+  }
+  if (id < 2000 || id >= 61440) return {};
+  SpecItem* item = FindMenuItemById(id < kLocalMenuFirstId ? nullptr : ActiveWindowRecord(), id);
+  if (!item) return {};
+  const char* text = As<MenuCommandItem>(item)->label.Get();
+  if (!text) return {};
+  const char* first = std::strchr(text, '|');
+  const char* second = first ? std::strchr(first + 1, '|') : nullptr;
+  return second ? std::string(second + 1) : std::string();
+}
+
+void MenuHelp(host::HMENU menu, int id, int flags) {
+  FrameState& s = State();
+  // The menu closed, or a submenu title: no item help.
+  const bool closed = menu == 0 && flags == 0xFFFF;
+  const int helpId = closed || (flags & host::MF_POPUP) || (flags & host::MF_SEPARATOR) ? 0 : id;
+  if (helpId == s.helpId) return;
+  s.helpId = helpId;
+  SetStatusText(helpId ? MenuHelpText(helpId).c_str() : "");
 }
 
 void MenuCommand(WindowRecord* record, int position) { UpdateMenuStates(record, position); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/document_commands.h"
+#include "platform/menu_items.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orvandel::testing {
@@ -37,6 +38,31 @@ TEST_F(FrameCommandsTest, QuitAndSessionEndWaitForEveryDocumentToClose) {
       EXPECT_EQ(CloseAllDocuments(), 0);
     }
     EXPECT_TRUE(OpenDocuments().empty());
+  }
+}
+
+TEST_F(FrameCommandsTest, TheStatusBarShowsTheHelpOfTheItemUnderTheMouse) {
+  ASSERT_NE(StatusBarWindow(), 0u);
+  const host::UINT quit = static_cast<host::UINT>(QuitMenuItemId());
+  const host::UINT undo = host::GetMenuItemID(EditMenuHandle(), 0);
+  const host::UINT separator = host::GetMenuItemID(EditMenuHandle(), 1);
+  const auto file = static_cast<host::LPARAM>(FileMenuHandle());
+  struct Case {
+    host::WPARAM wParam;
+    host::LPARAM lParam;
+    std::string want;
+  } cases[] = {
+      {host::MAKELONG(quit, 0), file, "Ends the program"},
+      {host::MAKELONG(undo, 0), static_cast<host::LPARAM>(EditMenuHandle()), "Undoes the last action"},
+      {host::MAKELONG(separator, host::MF_SEPARATOR), static_cast<host::LPARAM>(EditMenuHandle()), ""},
+      {host::MAKELONG(0, host::MF_POPUP), static_cast<host::LPARAM>(MenuBar()), ""},
+      {host::MAKELONG(quit, 0), file, "Ends the program"},
+      {host::MAKELONG(0, 0xFFFF), 0, ""},  // the menu closed
+  };
+  for (const Case& c : cases) {
+    host::SendMessageA(FrameWindow(), host::WM_MENUSELECT, c.wParam, c.lParam);
+    EXPECT_EQ(StatusText(), c.want);
+    EXPECT_EQ(host::WindowText(StatusBarWindow()), c.want) << "shown in the bar";
   }
 }
 
