@@ -1,10 +1,16 @@
 // ENTRY POINT: see frame_window.h.
 #include "platform/frame_window.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstring>
 
 #include "host/mem/address_space.h"
 #include "host/user/clipboard.h"
+#include "host/user/control_constants.h"
+#include "host/user/controls.h"
+#include "host/user/menu_model.h"
 #include "host/user/dde.h"
 #include "host/user/mdi.h"
 #include "host/user/message_queue.h"
@@ -15,6 +21,11 @@
 #include "host/user/window_constants.h"
 #include "platform/app_startup.h"
 #include "platform/main_loop.h"
+#include "platform/document_commands.h"
+#include "platform/menu_items.h"
+#include "platform/recent_files.h"
+#include "song/documents.h"
+#include "platform/window_manager.h"
 #include "platform/os_error_alerts.h"
 #include "song/document_commands.h"
 
@@ -29,6 +40,9 @@ constexpr size_t kDdeCommandLimit = 260;
 struct FrameState {
   host::HWND frame = 0;
   host::HWND client = 0;
+  host::HWND status = 0;
+  std::string statusText;
+  int helpId = -1;  // the id whose help the status bar shows (-1: none)
   host::DWORD ddeInstance = 0;
   host::HSZ service = 0;
   host::HSZ topic = 0;
@@ -66,8 +80,10 @@ host::HWND FrameWindow() { return State().frame; }
 host::HWND MdiClientWindow() { return State().client; }
 
 host::HWND CreateFrameWindow() {
+  const host::HMENU bar = BuildMenuBar();
+  RebuildRecentMenu();
   State().frame = host::CreateWindowExA(0, "MdiFrame", kProductTitle, host::WS_OVERLAPPEDWINDOW, host::CW_USEDEFAULT,
-                                        host::CW_USEDEFAULT, host::CW_USEDEFAULT, host::CW_USEDEFAULT, 0, 0,
+                                        host::CW_USEDEFAULT, host::CW_USEDEFAULT, host::CW_USEDEFAULT, 0, bar,
                                         ProgramInstance(), 0);
   return State().frame;
 }
@@ -77,18 +93,67 @@ host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM 
   switch (message) {
     case host::WM_CREATE: {
       StartDdeServer();
+      host::InitCommonControls();
+      s.status = host::CreateWindowExA(0, host::STATUSCLASSNAME, "", host::WS_CHILD | host::WS_VISIBLE | 0x10, 0, 0, 0,
+                                       0, hwnd, static_cast<host::HMENU>(kStatusBarId), ProgramInstance(), 0);
+      if (s.status) {
+        host::MessageBlock<std::array<int32_t, 2>> parts(std::array<int32_t, 2>{400, -1});
+        host::SendMessageA(s.status, host::SB_SETPARTS, 2, parts.lparam());
+        SetStatusText("");
+      }
       host::MessageBlock<host::CLIENTCREATESTRUCT> create(host::CLIENTCREATESTRUCT{0, kFirstMdiChildId});
       s.client = host::CreateWindowExA(host::WS_EX_CLIENTEDGE, host::kMdiClientClass, "",
                                        host::WS_CHILD | host::WS_VISIBLE | host::WS_CLIPCHILDREN, 0, 0, 0, 0, hwnd,
                                        static_cast<host::HMENU>(kMdiClientId), ProgramInstance(), create.addr());
       return 0;
     }
+    case host::WM_SIZE: {
+      // The status bar keeps its height at the bottom; the MDI client takes the rest.
+      int barHeight = 0;
+      if (s.status) {
+        host::SendMessageA(s.status, host::WM_SIZE, wParam, lParam);
+        host::RECT bar{};
+        host::GetWindowRect(s.status, &bar);
+        barHeight = bar.bottom - bar.top;
+      }
+      const int width = host::LOWORD(static_cast<host::DWORD>(lParam));
+      const int height = host::HIWORD(static_cast<host::DWORD>(lParam));
+      if (s.client) host::MoveWindow(s.client, 0, 0, width, std::max(0, height - barHeight), host::TRUE);
+      return 0;
+    }
+    case host::WM_MENUSELECT:
+      MenuHelp(static_cast<host::HMENU>(lParam), host::LOWORD(static_cast<host::DWORD>(wParam)),
+               host::HIWORD(static_cast<host::DWORD>(wParam)));
+      return 0;
+    case host::WM_INITMENUPOPUP:
+      // lParam's low word: the menu's bar position; the system menu is not ours.
+      if (!host::HIWORD(static_cast<host::DWORD>(lParam))) {
+        MenuCommand(ActiveWindowRecord(), static_cast<int16_t>(host::LOWORD(static_cast<host::DWORD>(lParam))));
+      }
+      return 0;
+    case host::WM_COMMAND: {
+      const int id = host::LOWORD(static_cast<host::DWORD>(wParam));
+      if (id >= kFirstRecentFileId && id < kFirstRecentFileId + kRecentFileCount) {
+        OpenRecentFile(id);
+        return 0;
+      }
+      if (id >= kBaseMenuFirstId && id < kLocalMenuFirstId) {
+        RunMenuCommand(nullptr, id);
+        return 0;
+      }
+      if (id >= kLocalMenuFirstId && id < kPopupMenuFirstId) {
+        RunMenuCommand(ActiveWindowRecord(), id);
+        return 0;
+      }
+      return host::DefFrameProcA(hwnd, s.client, message, wParam, lParam);
+    }
     case host::WM_CLOSE:
       QuitCmd(0);
       return 0;
     case host::WM_QUERYENDSESSION:
+      // The session may end only when every document agreed to close.
       QuitCmd(0);
-      return 1;
+      return OpenDocuments().empty() ? 1 : 0;
     case host::WM_DESTROY:
       host::KillTimer(hwnd, 1234);
       StopDdeServer();
@@ -101,12 +166,52 @@ host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM 
   }
 }
 
-void MenuCommand(WindowRecord*, int) {}
+void SetStatusText(const char* text) {
+  FrameState& s = State();
+  s.statusText = text ? text : "";
+  if (!s.status) return;
+  host::SpaceString block(s.statusText);
+  host::SendMessageA(s.status, host::SB_SETTEXT, 0, block.lparam());
+}
+
+const std::string& StatusText() { return State().statusText; }
+
+host::HWND StatusBarWindow() { return State().status; }
+
+std::string MenuHelpText(int id) {
+  if (id >= 1400 && id < 2000) {
+    const int string = id < 1600 ? 1400 : id < 1800 ? 1600 : 1800;
+    std::string text = LoadResString(string);
+    if (text.empty()) text = "Unable to load menu string #" + std::to_string(string);
+    return text;
+  }
+  if (id < 2000 || id >= 61440) return {};
+  SpecItem* item = FindMenuItemById(id < kLocalMenuFirstId ? nullptr : ActiveWindowRecord(), id);
+  if (!item) return {};
+  const char* text = As<MenuCommandItem>(item)->label.Get();
+  if (!text) return {};
+  const char* first = std::strchr(text, '|');
+  const char* second = first ? std::strchr(first + 1, '|') : nullptr;
+  return second ? std::string(second + 1) : std::string();
+}
+
+void MenuHelp(host::HMENU menu, int id, int flags) {
+  FrameState& s = State();
+  // The menu closed, or a submenu title: no item help.
+  const bool closed = menu == 0 && flags == 0xFFFF;
+  const int helpId = closed || (flags & host::MF_POPUP) || (flags & host::MF_SEPARATOR) ? 0 : id;
+  if (helpId == s.helpId) return;
+  s.helpId = helpId;
+  SetStatusText(helpId ? MenuHelpText(helpId).c_str() : "");
+}
+
+void MenuCommand(WindowRecord* record, int position) { UpdateMenuStates(record, position); }
 
 int QuitCmd(int flags) {
   if (flags & 0x100) return 1;
-  // Every document is asked to close first once documents exist; with none
-  // open, all agreed.
+  // Every document is asked to close first; one kept open (its save
+  // question cancelled) keeps the program running.
+  if (CloseAllDocuments() == kDocCancelled) return 0;
   RequestQuit();
   return 1;
 }
@@ -200,6 +305,7 @@ const std::vector<std::string>& PathsOpenedByName() { return State().opened; }
 
 void ResetFrameWindowForTesting() {
   StopDdeServer();
+  ResetMenusForTesting();
   State() = FrameState{};
 }
 

@@ -1,12 +1,13 @@
 // The frame window, its DDE service and the document commands.
 //
-// ENTRY POINT.  The frame-window work replaces this with the menu bar from
-// the form trees, the status bar and its help texts, the recent-file list,
-// the document commands and the whole frame procedure.  What is here is the
-// least the start-up needs: a real top-level frame window of class
-// "MdiFrame" titled "ORVANDEL " with its MDI client, the DDE service that
-// lets a second start hand its path over, Quit through the normal quit
-// path, and the frame's WM_DESTROY.
+// PARTLY AN ENTRY POINT.  Built: the top-level frame window of class
+// "MdiFrame" titled "ORVANDEL " with the base menu bar, the recent files
+// before Quit, its MDI client and status bar with the menu help, the
+// routing of menu and recent-file commands, the DDE service that lets a
+// second start hand its path over, Quit and the session end that wait for
+// every document to close, and WM_DESTROY.  The frame's other messages
+// (drops, help, activation, palette) and the remaining document commands
+// are still to come.
 #pragma once
 
 #include <string>
@@ -20,12 +21,23 @@ struct WindowRecord;
 
 inline constexpr int kMdiClientId = 3244;
 inline constexpr int kFirstMdiChildId = 1600;
+inline constexpr int kStatusBarId = 1100;
 
 // Creates the frame window (hidden; the loop shows it).  Answers it.
 host::HWND CreateFrameWindow();
 host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM wParam, host::LPARAM lParam);
 host::HWND FrameWindow();
 host::HWND MdiClientWindow();
+
+// The status bar: its text (part 0), and the help of the menu item under
+// the mouse (the part of the item's text after its second '|'; document and
+// window entries a string of their range).  Nothing changes while the same
+// item stays selected.
+void SetStatusText(const char* text);
+const std::string& StatusText();
+host::HWND StatusBarWindow();
+std::string MenuHelpText(int id);
+void MenuHelp(host::HMENU menu, int id, int flags);
 
 // Refreshes the menus before a menu opens or a key is handled.
 void MenuCommand(WindowRecord* record, int position);

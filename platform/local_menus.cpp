@@ -1,15 +1,15 @@
-// ENTRY POINT: see local_menus.h.
 #include "platform/local_menus.h"
 
-namespace orvandel {
-namespace {
-WindowRecord* merged = nullptr;
-}  // namespace
+#include "platform/menu_items.h"
 
-void MergeLocalMenus(WindowRecord* record) { merged = record; }
-void RestoreBaseMenuBar() { merged = nullptr; }
-void PutLocalMenusInSystemMenu(WindowRecord*) {}
-bool RunPendingPopupCommand(WindowRecord*, uint32_t) { return false; }
-WindowRecord* MergedMenuWindow() { return merged; }
+namespace orvandel {
+
+void MergeLocalMenus(WindowRecord* record) { MergeWindowMenus(record); }
+void RestoreBaseMenuBar() { MergeWindowMenus(nullptr); }
+void PutLocalMenusInSystemMenu(WindowRecord* record) { AddWindowMenusToSystemMenu(record); }
+bool RunPendingPopupCommand(WindowRecord* record, uint32_t commandId) {
+  return WindowMenuCommand(record, static_cast<int>(commandId));
+}
+WindowRecord* MergedMenuWindow() { return MergedMenusWindow(); }
 
 }  // namespace orvandel

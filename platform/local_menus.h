@@ -1,12 +1,10 @@
 // A window's local menus and the frame's menu bar, as the window manager
 // and the editor windows use them.
 //
-// ENTRY POINT.  The menus-from-form-trees work replaces these with the
-// merging of a window's local menu bar into the frame's bar, the base bar,
-// the local menus of floating windows in their system menu and the pending
-// popup menu's commands.  What is here keeps the calls in their places and
-// records what was asked, so the window layer's order can be checked: the
-// record whose menus are merged now (null: the base bar).
+// The window layer's names for the menu work of platform/menu_items.h: the
+// front window's local menus merged into the frame's bar, the base bar
+// alone, a floating window's local menus in its system menu and the
+// pending popup menu's commands.
 #pragma once
 
 #include <cstdint>

@@ -1,13 +1,986 @@
 #include "platform/menu_items.h"
 
+#include <array>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "forms/walk_context.h"
+#include "host/user/menu_bar.h"
+#include "host/user/menu_mdi.h"
+#include "host/user/menu_model.h"
+#include "host/user/menu_tracking.h"
+#include "host/user/window_calls.h"
+#include "platform/app_startup.h"
+#include "platform/document_order.h"
+#include "platform/frame_window.h"
+#include "platform/menu_bar_tree.h"
+#include "platform/preferences.h"
+#include "platform/window_commands.h"
+#include "platform/window_helpers.h"
+#include "platform/window_manager.h"
+#include "song/documents.h"
+#include "song/song_pointers.h"
+#include "song/undo.h"
+
 namespace orvandel {
+
 namespace {
 
-const char* undoMenuText = nullptr;
+constexpr int kMaxBarPositions = 32;
+// A key assignment of the preferences: six bytes per command from 438.
+constexpr uint32_t kKeyAssignmentBase = 438;
+constexpr uint32_t kKeyAssignmentSize = 6;
+
+struct PendingPopup {
+  bool active = false;
+  SpecItem* tree = nullptr;
+  int x = 0, y = 0;
+  DataPtr data = nullptr;
+  SavedWalkState walk;
+  WindowRecord* window = nullptr;
+};
+
+struct MenuState {
+  host::HMENU bar = 0;
+  bool baseBuild = false;
+  bool merging = false;
+  // The base entries in bar order with their labels and menus.
+  std::vector<SpecItem*> baseEntries;
+  std::vector<std::string> baseLabels;
+  std::vector<host::HMENU> baseMenus;
+  std::vector<int> baseCounts;  // taken at the first merge
+  bool baseCountsTaken = false;
+  host::HMENU fileMenu = 0, editMenu = 0, windowsMenu = 0, helpMenu = 0;
+  int replaceIndex = -1;
+  int mergeable = 3;
+  std::array<SpecItem*, kMaxBarPositions> merged{};
+  int localAdded = 0;
+  host::HMENU holding = 0;
+  WindowRecord* mergedWindow = nullptr;
+  // The running walk.
+  host::HMENU target = 0;
+  int insertAt = -1;
+  int idCounter = kBaseMenuFirstId;
+  SpecItem* walkEntry = nullptr;
+  host::HMENU popupMenu = 0;
+  int quitId = 0;
+  // Search walks.
+  int wantedId = 0;
+  const char* wantedText = nullptr;
+  SpecItem* found = nullptr;
+  SpecItem* foundEntry = nullptr;
+  // The chosen item and the walk context it was found in.
+  SpecItem* chosen = nullptr;
+  std::optional<SavedWalkState> chosenWalk;
+  bool fromMenu = false;
+  PendingPopup popup;
+  // Check marks written over the tree's texts (texts are shared strings).
+  std::map<const SpecItem*, bool> checks;
+  const char* undoText = nullptr;
+};
+
+MenuState& Menus() {
+  static MenuState state;
+  return state;
+}
+
+bool IsMenuBarContainer(const SpecItem* item) {
+  return IsContainer(item->flags) && ContainerKind(item->flags) == kKindMenuBar;
+}
+bool IsMenuEntry(const SpecItem* item) {
+  return !IsContainer(item->flags) && EndKind(item->flags) == kKindButton;
+}
+bool IsMenuItem(const SpecItem* item) {
+  return !IsContainer(item->flags) && !IsValueItem(item->flags) && EndKind(item->flags) == kKindMenuEntry;
+}
+
+const Text* TextOf(const SpecItem* item) {
+  if (IsMenuItem(item)) return &As<MenuCommandItem>(item)->label;
+  if (IsMenuEntry(item)) return &As<ButtonItem>(item)->label;
+  if (IsMenuBarContainer(item)) return &As<MenuContainerItem>(item)->text;
+  return nullptr;
+}
+
+const char* RawText(const SpecItem* item) {
+  const Text* text = TextOf(item);
+  return text ? text->Get() : nullptr;
+}
+
+bool IsSeparatorText(const char* text) { return !text || !*text || std::strcmp(text, "-") == 0; }
+
+// Bounded appending into a label buffer.
+struct LabelBuffer {
+  char* out;
+  size_t size;
+  size_t length = 0;
+  void Put(char c) {
+    if (size && length + 1 < size) out[length++] = c;
+    if (size) out[length] = '\0';
+  }
+  void Put(const char* text) {
+    while (text && *text) Put(*text++);
+  }
+};
+
+const uint8_t* AssignmentOf(int keyCommand) {
+  if (keyCommand < 1 || keyCommand > 999) return nullptr;
+  static std::array<uint8_t, kKeyAssignmentSize> bytes;
+  const uint32_t at = kKeyAssignmentBase + kKeyAssignmentSize * static_cast<uint32_t>(keyCommand);
+  for (uint32_t i = 0; i < kKeyAssignmentSize; ++i) bytes[i] = PrefByte(at + i);
+  return bytes[0] ? bytes.data() : nullptr;
+}
+
+// The name of a key without a character, for the keys menus show.
+// ENTRY POINT: the key commands' own key names take this place once merged.
+const char* VirtualKeyText(uint8_t key) {
+  switch (key) {
+    case 0x08: return "Backspace";
+    case 0x09: return "Tab";
+    case 0x0D: return "Enter";
+    case 0x1B: return "Esc";
+    case 0x20: return "Space";
+    case 0x21: return "Page Up";
+    case 0x22: return "Page Down";
+    case 0x23: return "End";
+    case 0x24: return "Home";
+    case 0x25: return "Left";
+    case 0x26: return "Up";
+    case 0x27: return "Right";
+    case 0x28: return "Down";
+    case 0x2D: return "Insert";
+    case 0x2E: return "Delete";
+    default: return nullptr;
+  }
+}
+
+void InsertOrAppend(host::UINT flags, uintptr_t idOrMenu, const char* text) {
+  MenuState& s = Menus();
+  if (s.insertAt >= 0) {
+    host::InsertMenuA(s.target, static_cast<host::UINT>(s.insertAt), flags | host::MF_BYPOSITION,
+                      static_cast<host::UINT>(idOrMenu), text);
+    ++s.insertAt;
+  } else {
+    host::AppendMenuA(s.target, flags, static_cast<host::UINT>(idOrMenu), text);
+  }
+}
+
+host::UINT MenuFlagsOf(const host::MenuItemView& view) {
+  host::UINT flags = view.state & (host::MF_GRAYED | host::MF_DISABLED | host::MF_CHECKED);
+  if (view.separator()) flags |= host::MF_SEPARATOR;
+  if (view.submenu) flags |= host::MF_POPUP;
+  return flags;
+}
+
+// Moves every item of `from` to the end of `to` (submenus move with them).
+void MoveMenuItems(host::HMENU from, host::HMENU to) {
+  auto items = host::MenuItems(from);
+  if (!items) return;
+  for (const host::MenuItemView& view : *items) {
+    host::AppendMenuA(to, MenuFlagsOf(view), view.submenu ? static_cast<host::UINT>(view.submenu) : view.id,
+                      view.separator() ? nullptr : view.text.c_str());
+  }
+  for (size_t i = 0; i < items->size(); ++i) host::RemoveMenu(from, 0, host::MF_BYPOSITION);
+}
+
+void RedrawBar() {
+  if (FrameWindow()) host::DrawMenuBar(FrameWindow());
+}
+
+// ---- search steps --------------------------------------------------------------------------
+
+int SearchEntryStep(SpecItem* item, int, int, DataPtr) {
+  if (!IsMenuEntry(item) && !IsMenuBarContainer(item)) return 0;
+  return WalkMenuChildren(item);
+}
+
+int FindByIdStep(SpecItem* item, int, int, DataPtr) {
+  MenuState& s = Menus();
+  const int id = s.idCounter++;
+  if (id != s.wantedId) return 0;
+  s.found = item;
+  s.foundEntry = s.walkEntry;
+  return 1;
+}
+
+int FindByTextStep(SpecItem* item, int, int, DataPtr) {
+  MenuState& s = Menus();
+  ++s.idCounter;
+  const char* text = RawText(item);
+  if (!text || !s.wantedText) return 0;
+  if (MenuItemText(item) != s.wantedText && std::strcmp(text, s.wantedText) != 0) return 0;
+  s.found = item;
+  s.foundEntry = s.walkEntry;
+  return 1;
+}
+
+int ChooseStep(SpecItem* item, int x, int y, DataPtr data) {
+  if (!FindByIdStep(item, x, y, data)) return 0;
+  MenuState& s = Menus();
+  s.chosen = item;
+  s.chosenWalk = SaveWalkState();
+  return 1;
+}
+
+// ---- state steps ----------------------------------------------------------------------------
+
+SpecItem* stateEntry = nullptr;  // the entry whose items are refreshed (null: all)
+bool insideStateEntry = false;
+
+int StateEntryStep(SpecItem* item, int, int, DataPtr) {
+  if (!IsMenuEntry(item) && !IsMenuBarContainer(item)) return 0;
+  const bool saved = insideStateEntry;
+  if (item == stateEntry) insideStateEntry = true;
+  int result = WalkMenuChildren(item);
+  insideStateEntry = saved;
+  return result;
+}
+
+int StateItemStep(SpecItem* item, int, int, DataPtr) {
+  MenuState& s = Menus();
+  const int id = s.idCounter++;
+  if (!(insideStateEntry || !stateEntry) || IsSeparatorText(RawText(item))) return 0;
+  UpdateMenuEntryState(item);
+  if (!s.bar) return 0;
+  host::EnableMenuItem(s.bar, static_cast<host::UINT>(id),
+                       host::MF_BYCOMMAND | (ItemEnabled(item) ? host::MF_ENABLED : host::MF_GRAYED));
+  host::CheckMenuItem(s.bar, static_cast<host::UINT>(id),
+                      host::MF_BYCOMMAND | (ItemCheckMark(item) ? host::MF_CHECKED : host::MF_UNCHECKED));
+  return 0;
+}
+
+void RefreshStates(SpecItem* tree, int firstId, SpecItem* entry) {
+  SpecItem* savedEntry = stateEntry;
+  stateEntry = entry;
+  insideStateEntry = false;
+  WalkMenuTree(tree, firstId, StateEntryStep, StateItemStep);
+  stateEntry = savedEntry;
+}
+
+// ---- item state setting -------------------------------------------------------------------
+
+MenuHandler itemsHandler = nullptr;
+int itemsValue = 0;
+int itemsMode = 0;
+
+int ItemsStateStep(SpecItem* item, int, int, DataPtr) {
+  auto* command = As<MenuCommandItem>(item);
+  if (itemsHandler && command->command != itemsHandler) return 0;
+  const bool anyValue = (itemsValue & 0x8000) != 0;
+  const bool sameValue = (command->value & kMenuValueMask) == (itemsValue & kMenuValueMask);
+  if (itemsMode == 2) {
+    SetItemCheckMark(item, sameValue);
+  } else if (anyValue || sameValue) {
+    SetItemCheckMark(item, itemsMode == 1);
+  }
+  return 0;
+}
+
+// ---- relabelling ------------------------------------------------------------------------------
+
+int relabelKey = 0;
+
+int RelabelStep(SpecItem* item, int, int, DataPtr) {
+  const int id = Menus().idCounter++;
+  if (IsSeparatorText(RawText(item))) return 0;
+  auto* command = As<MenuCommandItem>(item);
+  if (relabelKey && KeyCommandOfMenuItem(command->command, command->value) != relabelKey) return 0;
+  SetMenuItemTextById(id, MenuItemText(item).c_str());
+  return 0;
+}
+
+// ---- running inside a window -------------------------------------------------------------------
+
+WindowRecord* runRecord = nullptr;
+int runId = 0;
+
+int32_t RunLocalInWindow(int32_t, int32_t) {
+  Menus().chosen = nullptr;
+  Menus().wantedId = runId;
+  WalkMenuTree(runRecord->localMenuBar, kLocalMenuFirstId, SearchEntryStep, ChooseStep);
+  RunChosenMenuItem();
+  return 0;
+}
+
+int32_t RunBaseInWindow(int32_t, int32_t) {
+  RunChosenMenuItem();
+  return 0;
+}
+
+int32_t RunPopupInWindow(int32_t, int32_t) {
+  MenuState& s = Menus();
+  PendingPopup popup = s.popup;
+  s.popup = PendingPopup{};
+  SavedWalkState here = SaveWalkState();
+  RestoreWalkState(popup.walk);
+  s.chosen = nullptr;
+  s.wantedId = runId;
+  WalkMenuTree(popup.tree, kPopupMenuFirstId, SearchEntryStep, ChooseStep);
+  const bool ran = s.chosen != nullptr;
+  RunChosenMenuItem();
+  RestoreWalkState(here);
+  return ran ? 1 : 0;
+}
+
+int32_t BuildSystemMenuInWindow(int32_t, int32_t) {
+  WalkMenuTree(runRecord->localMenuBar, kLocalMenuFirstId, BuildMenuNode, AddMenuItem);
+  return 0;
+}
+
+int32_t MergeInWindow(int32_t, int32_t) {
+  WalkMenuTree(runRecord->localMenuBar, kLocalMenuFirstId, BuildMenuNode, AddMenuItem);
+  return 0;
+}
+
+SpecItem* FindIn(WindowRecord* record, int id, const char* text) {
+  MenuState& s = Menus();
+  s.found = s.foundEntry = nullptr;
+  s.wantedId = id;
+  s.wantedText = text;
+  WalkMenus(record, SearchEntryStep, text ? FindByTextStep : FindByIdStep);
+  s.wantedText = nullptr;
+  return s.found;
+}
+
+void ForgetMenus();
 
 }  // namespace
 
-void SetUndoMenuText(const char* text) { undoMenuText = text; }
-const char* UndoMenuText() { return undoMenuText; }
+// ---- building -------------------------------------------------------------------------------
+
+host::HMENU BuildMenuBar() {
+  MenuState& s = Menus();
+  if (s.bar && host::IsMenu(s.bar)) return s.bar;
+  // A bar destroyed with its window is built afresh.
+  ForgetMenus();
+  s.baseBuild = true;
+  s.bar = host::CreateMenu();
+  s.target = 0;
+  s.insertAt = -1;
+  WalkMenuTree(BaseMenuBarTree(), kBaseMenuFirstId, BuildMenuNode, AddMenuItem);
+  s.baseBuild = false;
+  return s.bar;
+}
+
+host::HMENU MenuBar() { return Menus().bar; }
+
+int BuildMenuNode(SpecItem* item, int, int, DataPtr) {
+  MenuState& s = Menus();
+  if (IsMenuBarContainer(item)) return WalkMenuChildren(item);
+  // Other containers belong to the form engine's walk; a menu tree holds none.
+  if (!IsMenuEntry(item)) return 0;
+  char label[kMenuLabelSize];
+  MenuItemText(item, label, sizeof label);
+
+  const host::HMENU savedTarget = s.target;
+  int savedInsert = s.insertAt;
+  host::HMENU childTarget = 0;
+  if (s.target) {
+    childTarget = host::CreatePopupMenu();
+    InsertOrAppend(host::MF_POPUP | host::MF_STRING, static_cast<uintptr_t>(childTarget), label);
+    savedInsert = s.insertAt;
+  } else if (s.idCounter >= kPopupMenuFirstId) {
+    childTarget = host::CreatePopupMenu();
+    s.popupMenu = childTarget;
+  } else if (s.baseBuild) {
+    childTarget = host::CreatePopupMenu();
+    const int position = static_cast<int>(s.baseEntries.size());
+    s.baseEntries.push_back(item);
+    s.baseLabels.emplace_back(label);
+    s.baseMenus.push_back(childTarget);
+    if (item == BaseMenuEntry(BaseMenu::kFile)) s.fileMenu = childTarget;
+    if (item == BaseMenuEntry(BaseMenu::kEdit)) {
+      s.editMenu = childTarget;
+      s.replaceIndex = position;
+    }
+    if (item == BaseMenuEntry(BaseMenu::kWindows)) s.mergeable = position;
+    if (item == BaseMenuEntry(BaseMenu::kHelp)) s.helpMenu = childTarget;
+    host::AppendMenuA(s.bar, host::MF_POPUP | host::MF_STRING, static_cast<host::UINT>(childTarget), label);
+  } else if (s.merging) {
+    int match = -1;
+    for (int i = 0; i < s.mergeable && i < static_cast<int>(s.baseLabels.size()); ++i) {
+      if (s.baseLabels[static_cast<size_t>(i)] == label) {
+        match = i;
+        break;
+      }
+    }
+    if (match >= 0) {
+      s.merged[static_cast<size_t>(match)] = item;
+      childTarget = s.baseMenus[static_cast<size_t>(match)];
+      if (match == s.replaceIndex) {
+        if (!s.holding) {
+          s.holding = host::CreatePopupMenu();
+          MoveMenuItems(childTarget, s.holding);
+        }
+      } else {
+        host::AppendMenuA(childTarget, host::MF_SEPARATOR, 0, nullptr);
+      }
+    } else {
+      const host::HMENU popup = host::CreatePopupMenu();
+      const int at = MenuBarBase();
+      const int logical = s.mergeable + s.localAdded;
+      if (logical >= kMaxBarPositions ||
+          !host::InsertMenuA(s.bar, static_cast<host::UINT>(at), host::MF_BYPOSITION | host::MF_POPUP | host::MF_STRING,
+                             static_cast<host::UINT>(popup), label)) {
+        host::DestroyMenu(popup);
+        return 0;
+      }
+      s.merged[static_cast<size_t>(logical)] = item;
+      ++s.localAdded;
+      childTarget = popup;
+    }
+  } else {
+    return 0;
+  }
+
+  s.target = childTarget;
+  s.insertAt = -1;
+  SpecItem* savedEntry = s.walkEntry;
+  s.walkEntry = item;
+  const int result = WalkMenuChildren(item);
+  s.walkEntry = savedEntry;
+  s.target = savedTarget;
+  s.insertAt = savedInsert;
+  return result;
+}
+
+int AddMenuItem(SpecItem* item, int, int, DataPtr) {
+  MenuState& s = Menus();
+  const int id = s.idCounter++;
+  if (!IsMenuItem(item)) return 0;
+  auto* command = As<MenuCommandItem>(item);
+  UpdateMenuEntryState(item);
+  if (!s.target) return 0;
+  const char* text = RawText(item);
+  if (IsSeparatorText(text)) {
+    InsertOrAppend(host::MF_SEPARATOR, static_cast<uintptr_t>(id), nullptr);
+    return 0;
+  }
+  char label[kMenuLabelSize];
+  MenuItemText(item, label, sizeof label);
+  host::UINT flags = host::MF_STRING;
+  if (!ItemEnabled(item)) flags |= host::MF_GRAYED;
+  if (ItemCheckMark(item)) flags |= host::MF_CHECKED;
+  InsertOrAppend(flags, static_cast<uintptr_t>(id), label);
+  if (s.baseBuild) {
+    if (command->command == QuitCmd) s.quitId = id;
+    if (command->command == NextWindowCmd) s.windowsMenu = s.target;
+    if (command->command == OpenWindowMenuCmd) {
+      std::string name(label);
+      if (size_t tab = name.find('\t'); tab != std::string::npos) name.resize(tab);
+      SetWindowClassFromMenuItem(command->value, static_cast<uint16_t>(id), name.c_str());
+    }
+  }
+  return 0;
+}
+
+size_t MenuItemText(SpecItem* item, char* out, size_t size) {
+  LabelBuffer label{out, size};
+  if (size) out[0] = '\0';
+  const char* text = item ? RawText(item) : nullptr;
+  if (!text) {
+    label.Put('-');
+    return label.length;
+  }
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p == 0x20 || *p == 0xA0 || *p == 0xFB) ++p;
+  for (; *p && *p != '|' && *p != '\t'; ++p) {
+    if (p[0] == '(' && p[1] == '&' && p[2] && p[3] == ')') {
+      p += 3;
+      continue;
+    }
+    if (p[0] == '^' && p[1] == '0') {
+      label.Put(kProductTitle);
+      ++p;
+      continue;
+    }
+    label.Put(static_cast<char>(*p));
+  }
+  while (label.length && out[label.length - 1] == ' ') out[--label.length] = '\0';
+  if (IsMenuItem(item)) {
+    const auto* command = As<MenuCommandItem>(item);
+    if (const uint8_t* key = AssignmentOf(KeyCommandOfMenuItem(command->command, command->value))) {
+      label.Put('\t');
+      label.length = AppendShortcutText(out, size, key);
+      while (label.length && out[label.length - 1] == ' ') out[--label.length] = '\0';
+    }
+  }
+  return label.length;
+}
+
+std::string MenuItemText(SpecItem* item) {
+  char label[kMenuLabelSize];
+  size_t length = MenuItemText(item, label, sizeof label);
+  return std::string(label, length);
+}
+
+size_t AppendShortcutText(char* buffer, size_t size, const uint8_t* assignment) {
+  if (!buffer || !size) return 0;
+  LabelBuffer out{buffer, size, ::strnlen(buffer, size - 1)};
+  buffer[out.length] = '\0';
+  if (!assignment) return out.length;
+  const uint8_t modifiers = assignment[1];
+  if (modifiers & 0x08) {
+    out.Put(ResolveTextID(MakeTextID('G', "mP")));
+    out.Put('+');
+  }
+  if (modifiers & 0x10) {
+    out.Put(ResolveTextID(MakeTextID('G', "mQ")));
+    out.Put('+');
+  }
+  if (modifiers & 0x04) {
+    out.Put(ResolveTextID(MakeTextID('G', "mR")));
+    out.Put('+');
+  }
+  const uint8_t key = assignment[0];
+  const bool virtualKey = (assignment[5] & 0x01) != 0;
+  if (!virtualKey && key > 32 && key < 127) {
+    out.Put(static_cast<char>(key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key));
+  } else if (virtualKey && key >= 0x70 && key <= 0x7B) {
+    out.Put('F');
+    const int number = key - 0x70 + 1;
+    if (number >= 10) out.Put(static_cast<char>('0' + number / 10));
+    out.Put(static_cast<char>('0' + number % 10));
+  } else if (virtualKey && key >= '0' && key <= 'Z' && (key <= '9' || key >= 'A')) {
+    out.Put(static_cast<char>(key));
+  } else if (const char* name = VirtualKeyText(key)) {
+    out.Put(name);
+  } else {
+    out.Put('?');
+  }
+  return out.length;
+}
+
+void MergeWindowMenus(WindowRecord* record) {
+  MenuState& s = Menus();
+  if (ScreensetRestoring() || !s.bar) return;
+  if (!s.baseCountsTaken) {
+    s.baseCounts.clear();
+    for (int i = 0; i < s.mergeable && i < static_cast<int>(s.baseMenus.size()); ++i) {
+      s.baseCounts.push_back(host::GetMenuItemCount(s.baseMenus[static_cast<size_t>(i)]));
+    }
+    s.baseCountsTaken = true;
+  }
+  // The previous window's menus out: inserted popups, the held Edit items
+  // back in their places, every base menu cut back to its own items.
+  const int offset = MdiMenuOffset();
+  for (; s.localAdded > 0; --s.localAdded) {
+    host::DeleteMenu(s.bar, static_cast<host::UINT>(offset + s.mergeable), host::MF_BYPOSITION);
+  }
+  if (s.holding && s.editMenu) {
+    auto held = host::MenuItems(s.holding);
+    if (held) {
+      for (size_t i = 0; i < held->size(); ++i) {
+        const host::MenuItemView& view = (*held)[i];
+        host::InsertMenuA(s.editMenu, static_cast<host::UINT>(i), MenuFlagsOf(view) | host::MF_BYPOSITION,
+                          view.submenu ? static_cast<host::UINT>(view.submenu) : view.id,
+                          view.separator() ? nullptr : view.text.c_str());
+      }
+      for (size_t i = 0; i < held->size(); ++i) host::RemoveMenu(s.holding, 0, host::MF_BYPOSITION);
+    }
+    host::DestroyMenu(s.holding);
+    s.holding = 0;
+  }
+  for (size_t i = 0; i < s.baseCounts.size(); ++i) {
+    const host::HMENU menu = s.baseMenus[i];
+    for (int count = host::GetMenuItemCount(menu); count > s.baseCounts[i]; --count) {
+      host::DeleteMenu(menu, static_cast<host::UINT>(count - 1), host::MF_BYPOSITION);
+    }
+  }
+  s.merged.fill(nullptr);
+  s.mergedWindow = nullptr;
+
+  if (record && record->localMenuBar) {
+    s.mergedWindow = record;
+    const host::HMENU savedTarget = s.target;
+    const int savedInsert = s.insertAt;
+    s.target = 0;
+    s.insertAt = -1;
+    s.merging = true;
+    runRecord = record;
+    if (record->objectHandle) {
+      CallWindowFunction(record, MergeInWindow);
+    } else {
+      MergeInWindow(0, 0);
+    }
+    s.merging = false;
+    s.target = savedTarget;
+    s.insertAt = savedInsert;
+  }
+  RedrawBar();
+}
+
+int MdiMenuOffset() {
+  const host::HWND frame = FrameWindow();
+  return frame && host::MaximizedMdiChild(frame) ? 1 : 0;
+}
+
+int MenuBarBase() {
+  const MenuState& s = Menus();
+  return MdiMenuOffset() + s.localAdded + s.mergeable;
+}
+
+void AddWindowMenusToSystemMenu(WindowRecord* record) {
+  if (!record || !record->localMenuBar || !record->window) return;
+  const host::HMENU system = host::GetSystemMenu(record->window, host::FALSE);
+  if (!system) return;
+  MenuState& s = Menus();
+  host::InsertMenuA(system, 0, host::MF_BYPOSITION | host::MF_SEPARATOR, 0, nullptr);
+  const host::HMENU savedTarget = s.target;
+  const int savedInsert = s.insertAt;
+  s.target = system;
+  s.insertAt = 0;
+  runRecord = record;
+  if (record->objectHandle) {
+    CallWindowFunction(record, BuildSystemMenuInWindow);
+  } else {
+    BuildSystemMenuInWindow(0, 0);
+  }
+  s.target = savedTarget;
+  s.insertAt = savedInsert;
+}
+
+WindowRecord* MergedMenusWindow() { return Menus().mergedWindow; }
+int LocalMenusAdded() { return Menus().localAdded; }
+host::HMENU FileMenuHandle() { return Menus().fileMenu; }
+host::HMENU WindowsMenuHandle() { return Menus().windowsMenu; }
+host::HMENU HelpMenuHandle() { return Menus().helpMenu; }
+host::HMENU EditMenuHandle() { return Menus().editMenu; }
+int QuitMenuItemId() { return Menus().quitId; }
+
+// ---- states ---------------------------------------------------------------------------------
+
+void UpdateMenuStates(WindowRecord* record, int position) {
+  MenuState& s = Menus();
+  if (position == -1) {
+    RefreshStates(BaseMenuBarTree(), kBaseMenuFirstId, nullptr);
+    if (s.mergedWindow && s.mergedWindow->localMenuBar) {
+      RefreshStates(s.mergedWindow->localMenuBar, kLocalMenuFirstId, nullptr);
+    }
+    return;
+  }
+  position -= MdiMenuOffset();
+  if (position < 0 || position >= kMaxBarPositions) return;
+  // The base entry at that position, and the window's entry merged there.
+  SpecItem* base = nullptr;
+  if (position < s.mergeable) {
+    base = position < static_cast<int>(s.baseEntries.size()) ? s.baseEntries[static_cast<size_t>(position)] : nullptr;
+  } else if (position >= s.mergeable + s.localAdded) {
+    const size_t index = static_cast<size_t>(position - s.localAdded);
+    base = index < s.baseEntries.size() ? s.baseEntries[index] : nullptr;
+  }
+  if (base) RefreshStates(BaseMenuBarTree(), kBaseMenuFirstId, base);
+  SpecItem* local = record ? s.merged[static_cast<size_t>(position)] : nullptr;
+  if (local && record->localMenuBar) RefreshStates(record->localMenuBar, kLocalMenuFirstId, local);
+}
+
+void UpdateMenuEntryState(SpecItem* item) {
+  if (!item || !IsMenuItem(item)) return;
+  auto* command = As<MenuCommandItem>(item);
+  if (!command->command) return;
+  const int value = command->value & kMenuValueMask;
+  if ((item->flags & kItemAskEnabled) || (command->value & 0x100)) {
+    SetItemEnabled(item, command->command(value | 0x100) != 0);
+  }
+  if (item->flags & kItemAskCheck) SetItemCheckMark(item, command->command(value | 0x200) != 0);
+}
+
+void SetItemCheckMark(SpecItem* item, bool on) {
+  if (item) Menus().checks[item] = on;
+}
+
+bool ItemCheckMark(const SpecItem* item) {
+  if (!item) return false;
+  const auto& checks = Menus().checks;
+  if (auto it = checks.find(item); it != checks.end()) return it->second;
+  const char* text = RawText(item);
+  return text && static_cast<unsigned char>(text[0]) == 0xFB;
+}
+
+void SetItemEnabled(SpecItem* item, bool on) {
+  if (!item || !IsMenuItem(item)) return;
+  auto* command = As<MenuCommandItem>(item);
+  command->value = on ? static_cast<uint16_t>(command->value & ~kMenuDisabled)
+                      : static_cast<uint16_t>(command->value | kMenuDisabled);
+}
+
+bool ItemEnabled(const SpecItem* item) {
+  return item && IsMenuItem(item) && !(As<MenuCommandItem>(item)->value & kMenuDisabled);
+}
+
+void SetMenuItemsState(SpecItem* tree, MenuHandler handler, int value, int mode) {
+  if (!tree) {
+    WindowRecord* current = CurrentWindowRecord();
+    tree = current ? current->localMenuBar : nullptr;
+  }
+  if (!tree) return;
+  itemsHandler = handler;
+  itemsValue = value;
+  itemsMode = mode;
+  WalkMenuTree(tree, kLocalMenuFirstId, SearchEntryStep, ItemsStateStep);
+  itemsHandler = nullptr;
+}
+
+void RefreshMenuTexts(int keyCommand) {
+  MenuState& s = Menus();
+  if (!s.bar) return;
+  relabelKey = keyCommand;
+  WalkMenuTree(BaseMenuBarTree(), kBaseMenuFirstId, SearchEntryStep, RelabelStep);
+  if (s.mergedWindow && s.mergedWindow->localMenuBar) {
+    WalkMenuTree(s.mergedWindow->localMenuBar, kLocalMenuFirstId, SearchEntryStep, RelabelStep);
+  }
+  relabelKey = 0;
+  RedrawBar();
+}
+
+void SetMenuItemTextById(int id, const char* text) {
+  MenuState& s = Menus();
+  if (!s.bar || !text) return;
+  char buffer[kMenuLabelSize];
+  std::strncpy(buffer, text, sizeof buffer - 1);
+  buffer[sizeof buffer - 1] = '\0';
+  host::MENUITEMINFOA info;
+  info.fMask = host::MIIM_STRING;
+  info.dwTypeData = buffer;
+  host::SetMenuItemInfoA(s.bar, static_cast<host::UINT>(id), host::FALSE, &info);
+}
+
+void SetUndoMenuText(const char* text) {
+  MenuState& s = Menus();
+  s.undoText = text;
+  if (!s.editMenu || !text) return;
+  char buffer[kMenuLabelSize];
+  LabelBuffer label{buffer, sizeof buffer};
+  buffer[0] = '\0';
+  for (const char* p = text; *p && *p != '|'; ++p) label.Put(*p);
+  if (const uint8_t* key = AssignmentOf(KeyCommandOfMenuItem(EditMenuCmd, 0))) {
+    label.Put('\t');
+    AppendShortcutText(buffer, sizeof buffer, key);
+  }
+  host::MENUITEMINFOA info;
+  info.fMask = host::MIIM_STRING;
+  info.dwTypeData = buffer;
+  host::SetMenuItemInfoA(s.editMenu, 0, host::TRUE, &info);
+}
+
+const char* UndoMenuText() { return Menus().undoText; }
+
+// ---- running --------------------------------------------------------------------------------
+
+void RunMenuCommand(WindowRecord* record, int id) {
+  MenuState& s = Menus();
+  s.chosen = nullptr;
+  if (id >= kLocalMenuFirstId) {
+    if (!record || !record->localMenuBar) return;
+    runRecord = record;
+    runId = id;
+    if (record->objectHandle) {
+      CallWindowFunction(record, RunLocalInWindow);
+    } else {
+      RunLocalInWindow(0, 0);
+    }
+    return;
+  }
+  if (id < kBaseMenuFirstId) return;
+  s.wantedId = id;
+  WalkMenuTree(BaseMenuBarTree(), kBaseMenuFirstId, SearchEntryStep, ChooseStep);
+  if (!s.chosen) return;
+  SpecItem* entry = s.foundEntry;
+  const bool withoutWindow =
+      entry == BaseMenuEntry(BaseMenu::kFile) || entry == BaseMenuEntry(BaseMenu::kHelp);
+  WindowRecord* front = FrontWindow();
+  if (!withoutWindow && front && front->document == ActiveDocument()) {
+    CallWindowFunction(front, RunBaseInWindow);
+    return;
+  }
+  // File and Help commands, or no front window of the active document: no
+  // current window, the top song current.
+  WindowRecord* savedWindow = CurrentWindowRecord();
+  const SongPtr savedSong = CurrentSong();
+  const SongPtr top = ActiveSong();
+  SetCurrentWindowRecord(nullptr);
+  SetCurrentSong(top);
+  RunChosenMenuItem();
+  if (CurrentSong() == top) SetCurrentSong(savedSong);
+  if (IsLiveWindowRecord(savedWindow)) SetCurrentWindowRecord(savedWindow);
+}
+
+void RunChosenMenuItem() {
+  MenuState& s = Menus();
+  SpecItem* item = s.chosen;
+  if (!item) return;
+  s.chosen = nullptr;
+  std::optional<SavedWalkState> walk = std::move(s.chosenWalk);
+  s.chosenWalk.reset();
+  auto* command = As<MenuCommandItem>(item);
+  // ENTRY POINT: the key commands redirect edit items to the text field
+  // being edited; until that is merged every item runs its own handler.
+  MenuHandler handler = command->command;
+  if (!handler || IsSeparatorText(RawText(item))) return;
+  if (TextEditOpen()) EndTextEdit();
+  SetUndoName(RawText(item));
+  const SavedWalkState here = SaveWalkState();
+  if (walk) RestoreWalkState(*walk);
+  const bool savedSource = s.fromMenu;
+  s.fromMenu = true;
+  Walk().currentItem = item;
+  handler(command->value & kMenuValueMask);
+  s.fromMenu = savedSource;
+  RestoreWalkState(here);
+}
+
+bool CommandFromMenu() { return Menus().fromMenu; }
+
+void PopupMenuAt(SpecItem* tree, int x, int y, DataPtr data) {
+  MenuState& s = Menus();
+  if (!tree) return;
+  const SavedWalkState saved = SaveWalkState();
+  s.popup = PendingPopup{true, tree, x, y, data, saved, CurrentWindowRecord()};
+  const host::HMENU savedTarget = s.target;
+  const int savedInsert = s.insertAt;
+  s.target = 0;
+  s.insertAt = -1;
+  s.popupMenu = 0;
+  FormData() = data;
+  WalkMenuTree(tree, kPopupMenuFirstId, BuildMenuNode, AddMenuItem);
+  s.target = savedTarget;
+  s.insertAt = savedInsert;
+  const host::HMENU menu = s.popupMenu;
+  s.popupMenu = 0;
+  if (menu) {
+    WindowRecord* owner = s.popup.window;
+    host::HWND hwnd = owner ? owner->window : 0;
+    host::POINT point{x, y};
+    if (hwnd) host::ClientToScreen(hwnd, &point);
+    if (hwnd) host::TrackPopupMenu(menu, host::TPM_LEFTBUTTON, point.x, point.y, 0, hwnd, nullptr);
+    host::DestroyMenu(menu);
+  }
+  RestoreWalkState(saved);
+}
+
+bool WindowMenuCommand(WindowRecord* record, int id) {
+  MenuState& s = Menus();
+  if (!s.popup.active || id < kPopupMenuFirstId) return false;
+  runId = id;
+  if (record && record->objectHandle) return CallWindowFunction(record, RunPopupInWindow) != 0;
+  return RunPopupInWindow(0, 0) != 0;
+}
+
+bool PopupMenuPending() { return Menus().popup.active; }
+
+// ---- lookups and the walker ---------------------------------------------------------------------
+
+SpecItem* FindMenuItemById(WindowRecord* record, int id) { return FindIn(record, id, nullptr); }
+
+SpecItem* FindMenuItemByText(WindowRecord* record, const char* text) {
+  if (!text) return nullptr;
+  return FindIn(record, -1, text);
+}
+
+SpecItem* FindMenuEntryOfPopup(WindowRecord* record, host::HMENU popup) {
+  auto items = host::MenuItems(popup);
+  if (!items) return nullptr;
+  for (const host::MenuItemView& view : *items) {
+    if (view.submenu) continue;
+    if (!FindIn(record, static_cast<int>(view.id), nullptr)) return nullptr;
+    return Menus().foundEntry;
+  }
+  return nullptr;
+}
+
+int WalkMenus(WindowRecord* record, ContainerCallback containerStep, EndItemCallback itemStep) {
+  if (!record) return WalkMenuTree(BaseMenuBarTree(), kBaseMenuFirstId, containerStep, itemStep);
+  if (!record->localMenuBar) return 0;
+  // Inside the window, as its current window.
+  static ContainerCallback walkContainer;
+  static EndItemCallback walkItem;
+  static WindowRecord* walkRecord;
+  walkContainer = containerStep;
+  walkItem = itemStep;
+  walkRecord = record;
+  auto run = [](int32_t, int32_t) -> int32_t {
+    return WalkMenuTree(walkRecord->localMenuBar, kLocalMenuFirstId, walkContainer, walkItem);
+  };
+  if (record->objectHandle) return CallWindowFunction(record, run);
+  return run(0, 0);
+}
+
+int WalkMenuTree(SpecItem* tree, int firstId, ContainerCallback containerStep, EndItemCallback itemStep) {
+  if (!tree) return 0;
+  MenuState& s = Menus();
+  const SavedWalkState saved = SaveWalkState();
+  const int savedCounter = s.idCounter;
+  SpecItem* savedEntry = s.walkEntry;
+  s.idCounter = firstId;
+  s.walkEntry = nullptr;
+  WalkContainerCallback() = containerStep;
+  WalkEndItemCallback() = itemStep;
+  int result = 0;
+  if (IsMenuItem(tree)) {
+    result = itemStep ? itemStep(tree, 0, 0, FormData()) : 0;
+  } else if (containerStep) {
+    result = containerStep(tree, 0, 0, FormData());
+  }
+  s.idCounter = savedCounter;
+  s.walkEntry = savedEntry;
+  RestoreWalkState(saved);
+  return result;
+}
+
+int WalkMenuChildren(SpecItem* entry) {
+  if (!entry) return 0;
+  ItemRun run;
+  int count = 0;
+  if (IsMenuEntry(entry)) {
+    run = As<ButtonItem>(entry)->menu;
+    count = As<ButtonItem>(entry)->buttonFlags & 0xDF;
+  } else if (IsMenuBarContainer(entry)) {
+    run = As<MenuContainerItem>(entry)->children;
+    count = As<MenuContainerItem>(entry)->value & 0xDF;
+  } else {
+    return 0;
+  }
+  MenuState& s = Menus();
+  SpecItem* savedEntry = s.walkEntry;
+  if (IsMenuEntry(entry)) s.walkEntry = entry;
+  int result = 0;
+  for (size_t i = 0; i < run.size() && result == 0; ++i) {
+    if (count > 0 && static_cast<int>(i) >= count) break;
+    SpecItem* child = run[i];
+    if (!child || child->flags == 0) break;  // the end mark
+    if (IsMenuItem(child)) {
+      EndItemCallback step = WalkEndItemCallback();
+      result = step ? step(child, 0, 0, FormData()) : 0;
+    } else if (IsMenuEntry(child) || IsContainer(child->flags)) {
+      ContainerCallback step = WalkContainerCallback();
+      result = step ? step(child, 0, 0, FormData()) : 0;
+    }
+  }
+  s.walkEntry = savedEntry;
+  return result;
+}
+
+int MenuWalkId() { return Menus().idCounter; }
+SpecItem* MenuWalkEntry() { return Menus().walkEntry; }
+
+namespace {
+// Destroys the bar (unless a window still holds it) and forgets every menu.
+void ForgetMenus() {
+  MenuState& s = Menus();
+  if (s.holding && host::IsMenu(s.holding)) host::DestroyMenu(s.holding);
+  if (s.bar && host::IsMenu(s.bar) && !(FrameWindow() && host::GetMenu(FrameWindow()) == s.bar)) {
+    host::DestroyMenu(s.bar);
+  }
+  s = MenuState{};
+  stateEntry = nullptr;
+  runRecord = nullptr;
+}
+}  // namespace
+
+void ResetMenusForTesting() {
+  ForgetMenus();
+  ResetMenuBarTreeForTesting();
+}
 
 }  // namespace orvandel

@@ -38,6 +38,9 @@ struct TextTableState {
   // entry, so that a sub-string search never runs into the next entry.
   std::map<Handle, std::vector<uint32_t>> lineEnds;
   int16_t languageBase = 0;
+  // Tables loaded before the language was chosen: kept, since texts already
+  // resolved point into them, but no longer searched.
+  std::vector<Handle> retired;
   bool notFoundShown = false;  // no not-found alert yet: the first always shows
   uint32_t notFoundTime = 0;   // NowMs after the last not-found alert closed
   bool reportingNotFound = false;
@@ -127,7 +130,19 @@ int ChooseLanguage() {
   return language;
 }
 
-void InitLanguage() { State().languageBase = static_cast<int16_t>(ChooseLanguage() * 100); }
+void InitLanguage() {
+  TextTableState& s = State();
+  const auto base = static_cast<int16_t>(ChooseLanguage() * 100);
+  if (base != s.languageBase) {
+    // A text looked up before the choice loaded its table in the default
+    // language; later lookups load the chosen language's table.
+    for (Handle& table : s.cache) {
+      if (table) s.retired.push_back(table);
+      table = 0;
+    }
+  }
+  s.languageBase = base;
+}
 
 int16_t LanguageBase() { return State().languageBase; }
 
@@ -265,6 +280,8 @@ void ResetTextTablesForTesting() {
     if (table) DisposeHandle(table);
     table = 0;
   }
+  for (Handle table : s.retired) DisposeHandle(table);
+  s.retired.clear();
   s.lineEnds.clear();
   s.languageBase = 0;
   s.notFoundShown = false;

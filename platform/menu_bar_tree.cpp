@@ -1,0 +1,174 @@
+#include "platform/menu_bar_tree.h"
+
+#include <array>
+
+#include "platform/app_startup.h"
+#include "host/user/input.h"
+#include "platform/document_commands.h"
+#include "platform/frame_window.h"
+#include "platform/menu_items.h"
+#include "platform/window_commands.h"
+#include "song/document_commands.h"
+
+namespace orvandel {
+
+namespace {
+
+constexpr TextID BarText(const char (&key)[3]) { return MakeTextID('G', key); }
+
+// Flags of the base items and submenu entries: the form flags 0x44 in the
+// high byte; items ask their handler for the enabled state.
+constexpr uint16_t kBaseItem = 0x4400 | kKindMenuEntry | kItemAskEnabled;
+constexpr uint16_t kBaseEntry = 0x4400 | kKindButton;
+
+MenuCommandItem Item(MenuHandler handler, TextID text, uint16_t value) {
+  return MenuCommandItem{SpecItem{kBaseItem}, handler, Text(text), value};
+}
+MenuCommandItem Separator() { return MenuCommandItem{SpecItem{0x4400 | kKindMenuEntry}, nullptr, Text("-"), 0}; }
+
+// ---- the items ------------------------------------------------------------------
+
+std::array<MenuCommandItem, 14> fileItems = {
+    Item(DocumentMenuCmd, BarText("ma"), 0),  Item(DocumentMenuCmd, BarText("mb"), 1), Item(DocumentMenuCmd, BarText("mc"), 2),
+    Item(DocumentMenuCmd, BarText("md"), 3),  Item(DocumentMenuCmd, BarText("me"), 4), Item(DocumentMenuCmd, BarText("mf"), 5),
+    Separator(),                        Item(DocumentMenuCmd, BarText("mg"), 8), Item(DocumentMenuCmd, BarText("mh"), 9),
+    Separator(),                        Item(DocumentMenuCmd, BarText("mi"), 6), Item(DocumentMenuCmd, BarText("mj"), 7),
+    Separator(),                        Item(QuitCmd, BarText("mk"), 0),
+};
+std::array<MenuCommandItem, 8> editItems = {
+    Item(EditMenuCmd, BarText("ml"), 0), Separator(), Item(EditMenuCmd, BarText("mm"), 1), Item(EditMenuCmd, BarText("mn"), 2),
+    Item(EditMenuCmd, BarText("mo"), 3), Item(EditMenuCmd, BarText("mp"), 4), Separator(), Item(EditMenuCmd, BarText("mq"), 5),
+};
+std::array<MenuCommandItem, 8> optionItems = {
+    Item(OptionsMenuCmd, BarText("mr"), 0), Item(OptionsMenuCmd, BarText("ms"), 1), Item(OptionsMenuCmd, BarText("mt"), 2),
+    Item(OptionsMenuCmd, BarText("mu"), 3), Separator(),                      Item(OptionsMenuCmd, BarText("mv"), 4),
+    Item(OptionsMenuCmd, BarText("mw"), 5), Item(OptionsMenuCmd, BarText("mx"), 6),
+};
+// Open-window values: the window type's template index, plus 100 for a
+// class with one window (the transport).
+std::array<MenuCommandItem, 14> windowItems = {
+    Item(OpenWindowMenuCmd, BarText("my"), 9),   Item(OpenWindowMenuCmd, BarText("mz"), 1),  Item(OpenWindowMenuCmd, BarText("mA"), 8),
+    Item(OpenWindowMenuCmd, BarText("mB"), 2),   Item(OpenWindowMenuCmd, BarText("mC"), 110), Item(OpenWindowMenuCmd, BarText("mD"), 11),
+    Item(OpenWindowMenuCmd, BarText("mE"), 33),  Separator(),                          Item(ZoomWindowCmd, BarText("mF"), 0),
+    Item(CloseWindowCmd, BarText("mG"), 0),      Item(NextWindowCmd, BarText("mH"), 0),      Item(TileWindowsCmd, BarText("mI"), 0),
+    Item(TileWindowsCmd, BarText("mJ"), 1),      Item(StackWindowsCmd, BarText("mK"), 0),
+};
+std::array<MenuCommandItem, 5> helpItems = {
+    Item(HelpMenuCmd, BarText("mL"), 0), Item(HelpMenuCmd, BarText("mM"), 1), Item(HelpMenuCmd, BarText("mN"), 2), Separator(),
+    Item(HelpMenuCmd, BarText("mO"), 3),
+};
+
+template <size_t N>
+std::array<SpecItem*, N> Pointers(std::array<MenuCommandItem, N>& items) {
+  std::array<SpecItem*, N> out{};
+  for (size_t i = 0; i < N; ++i) out[i] = items[i].spec();
+  return out;
+}
+
+std::array<SpecItem*, 14> fileRun = Pointers(fileItems);
+std::array<SpecItem*, 8> editRun = Pointers(editItems);
+std::array<SpecItem*, 8> optionRun = Pointers(optionItems);
+std::array<SpecItem*, 14> windowRun = Pointers(windowItems);
+std::array<SpecItem*, 5> helpRun = Pointers(helpItems);
+
+std::array<ButtonItem, 5> entries = {
+    ButtonItem{SpecItem{kBaseEntry}, ItemRun(fileRun), Text(BarText("m0")), 0},
+    ButtonItem{SpecItem{kBaseEntry}, ItemRun(editRun), Text(BarText("m1")), 0},
+    ButtonItem{SpecItem{kBaseEntry}, ItemRun(optionRun), Text(BarText("m2")), 0},
+    ButtonItem{SpecItem{kBaseEntry}, ItemRun(windowRun), Text(BarText("m3")), 0},
+    ButtonItem{SpecItem{kBaseEntry}, ItemRun(helpRun), Text(BarText("m4")), 0},
+};
+std::array<SpecItem*, 5> entryRun = {entries[0].spec(), entries[1].spec(), entries[2].spec(), entries[3].spec(),
+                                     entries[4].spec()};
+MenuContainerItem bar{SpecItem{kKindMenuBar}, ItemRun(entryRun), Text(), 0};
+
+// The key commands of the document and Edit items, by value.
+constexpr int kDocumentKeys[] = {751, 752, 753, 754, 32, 755, 756, 757, 758, 759, 760};
+constexpr int kEditKeys[] = {761, 762, 763, 764, 765, 766};
+constexpr int kOpenWindowKeys[][2] = {{9, 686}, {1, 487}, {8, 488}, {2, 489}, {110, 499}, {11, 39}, {33, 690}};
+
+}  // namespace
+
+SpecItem* BaseMenuBarTree() { return bar.spec(); }
+
+template <size_t N>
+void ResetItems(std::array<MenuCommandItem, N>& items) {
+  for (MenuCommandItem& item : items) {
+    if (item.label.Id()) item.label = Text(item.label.Id());
+    item.value = static_cast<uint16_t>(item.value & ~kMenuDisabled);
+  }
+}
+
+void ResetMenuBarTreeForTesting() {
+  ResetItems(fileItems);
+  ResetItems(editItems);
+  ResetItems(optionItems);
+  ResetItems(windowItems);
+  ResetItems(helpItems);
+  for (ButtonItem& entry : entries) entry.label = Text(entry.label.Id());
+}
+
+SpecItem* BaseMenuEntry(BaseMenu which) { return entries[static_cast<size_t>(which)].spec(); }
+
+int KeyCommandOfMenuItem(MenuHandler handler, int value) {
+  value &= kMenuValueMask;
+  if (handler == DocumentMenuCmd && value < static_cast<int>(std::size(kDocumentKeys))) return kDocumentKeys[value];
+  if (handler == QuitCmd) return 760;
+  if (handler == EditMenuCmd && value < static_cast<int>(std::size(kEditKeys))) return kEditKeys[value];
+  if (handler == OpenWindowMenuCmd) {
+    for (const auto& row : kOpenWindowKeys) {
+      if (row[0] == value) return row[1];
+    }
+  }
+  if (handler == ZoomWindowCmd) return 772;
+  if (handler == CloseWindowCmd) return 491;
+  if (handler == TileWindowsCmd) return value == 1 ? 776 : 773;
+  if (handler == StackWindowsCmd) return 774;
+  return 0;
+}
+
+int DocumentMenuCmd(int value) {
+  const int command = value & kMenuValueMask;
+  if (value & 0x100) {
+    // New, Open and Import need no song; Close needs an active one.  The
+    // other document commands belong to the frame's document work and
+    // answer disabled until it is built (entry point).
+    if (command == 0 || command == 1) return 1;
+    if (command == 2) return DocumentActive() ? 1 : 0;
+    return 0;
+  }
+  switch (command) {
+    case 0:
+      return NewCmd(CommandFromMenu(), host::GetAsyncKeyState(host::VK_CONTROL) < 0) >= 0 ? 1 : 0;
+    case 1:
+      return OpenSongCommand() >= 0 ? 1 : 0;
+    case 2:
+      return CloseActiveSong() >= 0 ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+// ENTRY POINT: the Edit commands run through the key commands' Edit routing
+// once it is merged; until then they answer disabled and do nothing.
+int EditMenuCmd(int) { return 0; }
+
+// ENTRY POINT: the Options commands (preferences, recording options, object
+// colours, key commands, initialize, reset controllers, maximum volume)
+// answer disabled until their windows and actions are built.
+int OptionsMenuCmd(int) { return 0; }
+
+// ENTRY POINT: opening a window of a class from the menu belongs to the
+// window types; until it is built the items answer disabled.
+int OpenWindowMenuCmd(int) { return 0; }
+
+int HelpMenuCmd(int value) {
+  const int command = value & kMenuValueMask;
+  // Only About is built; the help file commands answer disabled (entry
+  // point until the help viewer exists).
+  if (value & 0x100) return command == 3 ? 1 : 0;
+  if (command == 3) AboutCommand(1);
+  return 0;
+}
+
+}  // namespace orvandel
