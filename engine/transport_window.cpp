@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/environment_objects.h"
+#include "engine/external_sync.h"
 #include "engine/mtc_assembly.h"
 #include "forms/form_tree.h"
 #include "host/mem/bytes.h"
@@ -11,12 +12,16 @@
 #include "host/user/window_constants.h"
 #include "platform/font_cache.h"
 #include "platform/form_engine_services.h"
+#include "platform/preferences.h"
 #include "song/song_header.h"
 
 namespace orvandel {
 namespace {
 
 constexpr int kMinLineHeight = 12;
+// The Preferences engine byte: bit 7 the clock-following timer model.
+constexpr uint32_t kPrefEngineByte = 342;
+constexpr uint8_t kClockFollowingTimer = 0x80;
 constexpr int kLegendFontSize = 100;
 constexpr int32_t kPopupEntryHeight = 16;
 constexpr int32_t kPopupExtraHeight = 20;
@@ -49,8 +54,8 @@ TransportRedrawSink redrawSink = &DefaultSink;
 struct Requests {
   SongPtr song;
   int count = 0;
-  void operator()(int32_t offset, int32_t length) {
-    redrawSink(song, TransportRedraw{offset, length});
+  void operator()(int32_t offset, int32_t length, int32_t attribute = 0) {
+    redrawSink(song, TransportRedraw{offset, length, attribute});
     ++count;
   }
 };
@@ -145,6 +150,16 @@ TransportRedrawSink SetTransportRedrawSink(TransportRedrawSink sink) {
 
 uint8_t LastSyncIndicatorBits() { return lastSyncIndicator; }
 
+int32_t RecordButtonBlink(SongPtr song, bool blinkOn) {
+  if (!IsSong(song)) return -1;
+  Ptr32 h = song + kDisplayHeader;
+  if (host::Load8(h, kSongRecording) == 0 || host::Load8(h, kSongPunch) == 0) return -1;
+  int32_t position = host::LoadS32(h, kSongPosition);
+  int32_t in = host::LoadS32(h, kSongPunchIn), out = host::LoadS32(h, kSongPunchOut);
+  if (position >= in && position < out) return 0;
+  return blinkOn ? kBlinkOnAttribute : kBlinkOffAttribute;
+}
+
 int ProcessTransportJob(const TransportNoticeContext& context, NoticeCode code, int32_t value) {
   if (code & CN_FINAL) return 0;
   code = static_cast<NoticeCode>(code & ~CN_INTERIM);
@@ -175,6 +190,15 @@ int ProcessTransportJob(const TransportNoticeContext& context, NoticeCode code, 
       redraw(kShownFreeEvents, 4);
       redraw(kRedrawIconField, 0);
       break;
+    case CN_BLINK: {
+      int32_t attribute = RecordButtonBlink(context.song, context.blinkOn);
+      if (attribute >= 0) redraw(kShownRecordButton, 1, attribute);
+      // The measured time-code frequency lives in the free-event field.
+      if ((PrefByte(kPrefEngineByte) & kClockFollowingTimer) && IsSong(context.song) &&
+          host::Load8(context.song + kDisplayHeader, kSongSyncMode) == kSyncTimeCode)
+        redraw(kShownFreeEvents, 4);
+      break;
+    }
     case CN_RECORD_AREA:
       redraw(kShownFreeEvents, 4);
       break;

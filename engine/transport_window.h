@@ -89,9 +89,14 @@ void ForgetTransportPlacement();
 inline constexpr int32_t kRedrawActivityRecords = -1;  // the activity lines, without frame drawing
 inline constexpr int32_t kRedrawIconField = -2;        // the icon field of group 5
 inline constexpr int32_t kRedrawSyncIndicator = -3;    // the activity indicator on the Sync button
+// The Record button's blink attributes: all bits in the blink phase, else
+// 512; 0 draws it normally.
+inline constexpr int32_t kBlinkOnAttribute = 0xFFFF;
+inline constexpr int32_t kBlinkOffAttribute = 512;
 struct TransportRedraw {
   int32_t offset;
   int32_t length;
+  int32_t attribute = 0;
   friend bool operator==(const TransportRedraw&, const TransportRedraw&) = default;
 };
 // Where redraw requests go: by default `RedrawFieldsForData` of the song's
@@ -105,7 +110,12 @@ struct TransportNoticeContext {
   uint16_t options = 0;      // the window's option word
   bool transportWindow = true;  // window type 10 (its hide bits apply)
   bool blinkTick = false;    // the notice arrives in the blink tick
+  bool blinkOn = false;      // the blink phase is on
 };
+// The attribute the Record button is drawn with while recording with punch
+// on: normal inside the punch window, else blinking; -1 when the button
+// does not blink (not recording or punch off).
+int32_t RecordButtonBlink(SongPtr song, bool blinkOn);
 // Redraws the fields one notice names.  Final forms (0x200) are skipped,
 // the interim bit is ignored.  Answers the number of requests made.
 int ProcessTransportJob(const TransportNoticeContext& context, NoticeCode code, int32_t value);

@@ -9,6 +9,8 @@
 #include "engine/environment_objects.h"
 #include "engine/mtc_assembly.h"
 #include "engine/transport_window.h"
+#include "host/mem/bytes.h"
+#include "platform/preferences.h"
 #include "song/song_header.h"
 #include "tests/song/song_fixture.h"
 
@@ -160,6 +162,55 @@ TEST_F(TransportWindowTest, HiddenPositionsAreNotRedrawn) {
   EXPECT_EQ(Redraws(CN_POSITION, kTransportBarHidden), (R{{512, 2}}));
   EXPECT_EQ(Redraws(CN_POSITION, kTransportBarHidden, 0, false), (R{{512, 2}, {420, 2}}))
       << "an editor strip has no hide bits";
+}
+
+TEST_F(TransportWindowTest, TheRecordButtonBlinksOutsideThePunchWindow) {
+  Ptr32 shown = song + kDisplayHeader;
+  host::Store32(shown, kSongPunchIn, 0x1000);
+  host::Store32(shown, kSongPunchOut, 0x2000);
+  struct Case {
+    uint8_t recording, punch;
+    int32_t position;
+    bool blinkOn;
+    int32_t want;
+  };
+  const Case cases[] = {
+      {1, 1, 0x0800, true, kBlinkOnAttribute},  // before the punch-in point
+      {1, 1, 0x0800, false, kBlinkOffAttribute},
+      {1, 1, 0x1000, true, 0},                   // inside: drawn normally
+      {1, 1, 0x2000, true, kBlinkOnAttribute},   // at the punch-out point
+      {0, 1, 0x0800, true, -1},
+      {1, 0, 0x0800, true, -1},
+  };
+  for (const Case& c : cases) {
+    host::Store8(shown, kSongRecording, c.recording);
+    host::Store8(shown, kSongPunch, c.punch);
+    host::Store32(shown, kSongPosition, static_cast<uint32_t>(c.position));
+    EXPECT_EQ(RecordButtonBlink(song, c.blinkOn), c.want) << c.position;
+    Recorded().clear();
+    TransportNoticeContext context{song, 0, true, true, c.blinkOn};
+    ProcessTransportJob(context, CN_BLINK, 0);
+    std::vector<TransportRedraw> want;
+    if (c.want >= 0) want.push_back({616, 1, c.want});
+    EXPECT_EQ(Recorded(), want);
+  }
+}
+
+TEST_F(TransportWindowTest, TheBlinkRedrawsTheFrequencyFieldInTimeCodeSync) {
+  using R = std::vector<TransportRedraw>;
+  Ptr32 shown = song + kDisplayHeader;
+  struct Case {
+    uint8_t pref, sync;
+    R want;
+  };
+  const Case cases[] = {{0x80, 8, {{528, 4}}}, {0x00, 8, {}}, {0x80, 1, {}}};
+  for (const Case& c : cases) {
+    ClearPreferencesRecord();
+    SetPrefByte(342, c.pref);
+    host::Store8(shown, kSongSyncMode, c.sync);
+    EXPECT_EQ(Redraws(CN_BLINK), c.want) << int{c.pref} << " " << int{c.sync};
+  }
+  ClearPreferencesRecord();
 }
 
 TEST_F(TransportWindowTest, TheSongEndRedrawsOnlyForTheRootFolder) {
