@@ -9,6 +9,7 @@
 
 #include "engine/engine_commands.h"
 #include "engine/engine_flags.h"
+#include "engine/external_sync.h"
 #include "engine/full_panic.h"
 #include "engine/idle_poll_neighbours.h"
 #include "engine/midi_ports.h"
@@ -43,6 +44,7 @@ inline void ResetIdlePollWorld() {
   ResetPendingSequenceUpdate();
   ResetTransportForTesting();
   ResetMidiPortWarnings();
+  ResetExternalSync();
   host::TakeMidiSendFailure();
   host::TakeMidiErrorCode();
   TakeFolderNestingFlag();

@@ -14,13 +14,20 @@
 
 #include "engine/engine_alerts.h"
 #include "engine/engine_clock.h"
+#include "engine/external_sync.h"
+#include "engine/mtc_assembly.h"
+#include "engine/mtc_follow.h"
+#include "engine/recording.h"
 #include "engine/tempo_map.h"
 #include "host/kernel/clock.h"
 #include "song/edit_lock.h"
 #include "song/locate.h"
 #include "song/notice_codes.h"
 #include "song/sequence_header.h"
+#include "song/list_items.h"
 #include "song/slot_pool.h"
+#include "song/track_objects.h"
+#include "song/track_tables.h"
 #include "tests/engine/idle_poll_test_support.h"
 #include "tests/engine/input_test_support.h"
 
@@ -74,6 +81,18 @@ class SequencerIdlePollTest : public testing::InputFixture {
     EndSongEdit();
   }
 
+  // The eight quarter frames of 00:00:ss:ff at 25 fps, one every 10 ms,
+  // as they arrive at the input.
+  static void FeedQuarterFrames(int seconds, int frames) {
+    const int pieces[8] = {0x00 | (frames & 0x0F),  0x10 | (frames >> 4), 0x20 | (seconds & 0x0F),
+                           0x30 | (seconds >> 4),   0x40,                 0x50,
+                           0x60,                    0x70 | 1 << 1};
+    for (int p : pieces) {
+      host::AdvanceVirtualClock(10'000);
+      Feed(0, {0xF1, p});
+    }
+  }
+
   host::Addr32 RecordAreaStart() const {
     host::Addr32 pseq = PseqOf(song);
     return pseq + static_cast<uint32_t>(SequenceRef(pseq).Sevstart());
@@ -97,7 +116,9 @@ TEST_F(SequencerIdlePollTest, TheChecksRunOnTheirCallsOfTheCycle) {
   for (size_t k = 0; k < cycle.size(); ++k) {
     SCOPED_TRACE("call " + std::to_string(k + 1));
     const Call& c = cycle[k];
-    int fullBefore = IdlePollNeighbours().adoptFrameRate;
+    // A frame rate the time code reported: only a full call adopts it.
+    H().SetSmpteFormat(1);
+    SetReceivedSmpteFormat(0);
     int previewBefore = IdlePollNeighbours().allowPreview;
     RequestLocatorApply();
     int32_t tempo = 1'000'000 + static_cast<int32_t>(k) * 1000;
@@ -105,7 +126,9 @@ TEST_F(SequencerIdlePollTest, TheChecksRunOnTheirCallsOfTheCycle) {
     std::vector<Rec> posted = PollOnce();
 
     EXPECT_EQ(PollPhase(), c.phaseAfter);
-    EXPECT_EQ(IdlePollNeighbours().adoptFrameRate - fullBefore, c.full ? 1 : 0) << "the full block";
+    EXPECT_EQ(H().SmpteFormat(), c.full ? 0 : 1) << "the full block";
+    EXPECT_EQ(ReceivedSmpteFormat(), c.full ? kNoReceivedFormat : 0) << "the full block";
+    EXPECT_EQ(CountCode(posted, CN_SMPTE_FORMAT), c.full ? 1 : 0) << "the full block";
     EXPECT_EQ(TakeLocatorApplyRequest(), !c.pendingBlock) << "the 1-2 block takes the locator change";
     EXPECT_EQ(IdlePollNeighbours().allowPreview - previewBefore, c.playStateBlock ? 1 : 0) << "the 3 block";
     // The 4 block runs on every call.
@@ -235,7 +258,7 @@ TEST_F(SequencerIdlePollTest, TheTimeCodeTimeIsShownWhileTheSyncModeFollowsIt) {
     SCOPED_TRACE(int{c.syncMode});
     H().SetSyncMode(c.syncMode);
     D().SetShownTime(0);
-    PublishMtcTime(0x12345);
+    SetMtcTime(0x12345);
     std::vector<Rec> posted = PollOnce();
     EXPECT_EQ(D().ShownTime(), c.shown ? 0x12345 : 0);
     EXPECT_EQ(CountCode(posted, CN_POSITION), c.shown ? 1 : 0);
@@ -247,20 +270,39 @@ TEST_F(SequencerIdlePollTest, AWaitingQuarterFrameCycleIsAssembledWhileTimeCodeP
   struct Case {
     uint8_t syncMode, playing;
     bool waiting;
-    int assembled;
+    bool assembled;
   };
-  for (Case c : {Case{8, 1, true, 1}, Case{8, 0, true, 0}, Case{1, 1, true, 0}, Case{8, 1, false, 0}}) {
+  // The cycle after the lock reports 00:00:10:04, two frames ahead of the
+  // steady time code: assembled, it corrects the time code time.
+  const int32_t assembledTime = (10 * 25 + 4 + 2) * kMtcFrameUnits;
+  for (Case c : {Case{8, 1, true, true}, Case{8, 0, true, false}, Case{1, 1, true, false}, Case{8, 1, false, false}}) {
     SCOPED_TRACE(int{c.syncMode} * 100 + c.playing * 10 + c.waiting);
-    ResetIdlePollNeighbours();
+    ResetExternalSync();
+    H().SetSmpteFormat(1);
+    H().SetSyncMode(0);
+    H().SetPlaying(0);
+    H().SetTransportFlags(0);
+    H().SetEnd(0x7E000000);
+    FeedQuarterFrames(10, 0);
+    ASSERT_EQ(MtcState(), kMtcLocked);
+    ASSERT_EQ(H().SyncMode(), 8);
+    FeedQuarterFrames(10, 4);
+    ASSERT_TRUE(QuarterFrameCycleWaiting());
+    if (!c.waiting) TakeQuarterFrameCycle();
     H().SetSyncMode(c.syncMode);
     H().SetPlaying(c.playing);
-    H().SetEnd(0x7E000000);
-    SetMtcCycleWaiting(c.waiting);
+    const int32_t before = MtcTime();
+    const int32_t atCycle = MtcTimeAtCycle();
+    ASSERT_NE(atCycle, assembledTime);
     SetPollPhase(4);
     PollOnce();
-    EXPECT_EQ(IdlePollNeighbours().assembleMtcTime, c.assembled);
-    SetMtcCycleWaiting(false);
+    EXPECT_EQ(QuarterFrameCycleWaiting(), c.waiting && !c.assembled);
+    EXPECT_EQ(MtcTime(), c.assembled ? before + assembledTime - atCycle : before);
+    EXPECT_EQ(ReceivedSmpteFormat(), c.assembled ? 1 : kNoReceivedFormat) << "the rate the cycle reported";
+    H().SetPlaying(0);
+    H().SetSyncMode(0);
   }
+  ResetExternalSync();
 }
 
 // ---- Header copies of the 3 and full blocks ----
@@ -307,6 +349,7 @@ TEST_F(SequencerIdlePollTest, TheSyncModeIsCopiedUnlessTheSyncButtonIsHeld) {
   for (bool pressed : {true, false}) {
     SCOPED_TRACE(pressed);
     ResetIdlePollNeighbours();
+    H().SetExternalSyncMode(0);
     H().SetSyncMode(8);
     D().SetSyncMode(0);
     SetSyncButtonPressed(pressed);
@@ -314,7 +357,7 @@ TEST_F(SequencerIdlePollTest, TheSyncModeIsCopiedUnlessTheSyncButtonIsHeld) {
     std::vector<Rec> posted = PollOnce();
     EXPECT_EQ(D().SyncMode(), pressed ? 0 : 8);
     EXPECT_EQ(CountCode(posted, CN_SYNC_MODE), pressed ? 0 : 1);
-    EXPECT_EQ(IdlePollNeighbours().rememberSyncMode, pressed ? 0 : 1);
+    EXPECT_EQ(H().ExternalSyncMode(), pressed ? 0 : 8) << "remembered as the external mode";
   }
   SetSyncButtonPressed(false);
 }
@@ -331,10 +374,10 @@ TEST_F(SequencerIdlePollTest, ATimeCodeStopEndsTheRecordingPassUnlessThePreferen
     RaiseTimeCodeStopped();
     SetPollPhase(2);  // not a full call: the flag waits
     PollOnce();
-    EXPECT_TRUE(TimeCodeStoppedRaised());
+    EXPECT_TRUE(TimeCodeStopped());
     SetPollPhase(1);
     PollOnce();
-    EXPECT_FALSE(TimeCodeStoppedRaised());
+    EXPECT_FALSE(TimeCodeStopped());
     EXPECT_EQ(TransportHookCalls().punchOut, c.punchOuts);
     SetPollPhase(1);
     PollOnce();
@@ -648,16 +691,26 @@ TEST_F(SequencerIdlePollTest, ASendFailureStopsPlaybackAndOffersThePreferences) 
 }
 
 TEST_F(SequencerIdlePollTest, LostEventsTakeThePendingPassFirstAndResetOnlyAnInconsistentArea) {
-  // A finished take the poll has not taken yet.
+  // A finished take the poll has not taken yet, placed on a track of the
+  // song's root folder that plays to an instrument (object 68).  The
+  // fixture's song has no root folder: it is made first, with its track,
+  // since making them moves the song's objects.
+  RefillMasterpointerPool();
+  const int32_t folder = H().RootFolder();
+  Ptr32 folderHeader = GetOrCreateSequence(folder);
+  ASSERT_NE(folderHeader, 0u);
+  SequenceRef(folderHeader).SetFlags(SequenceRef(folderHeader).Flags() | kSeqFlagFolder);
+  const int32_t track = InsertTrack(folder, 0, -1);
+  ASSERT_GE(track, 1);
   RefillMasterpointerPool();
   Ptr32 slot = AllocEnvironmentObject(0, -1, 68, 0);
   ASSERT_NE(slot, 0u);
   H().SetRecordInputObject(host::Load32(slot));
   SetRecordObjectNumber(68);
-  // Takes are placed on the record track.
-  H().SetRecordFolder(static_cast<int16_t>(H().RootFolder()));
-  H().SetRecordTrack(1);
-  SetTrackInstrument(H().RootFolder(), 1, 68);
+  H().SetRecordFolder(static_cast<int16_t>(folder));
+  H().SetRecordTrack(static_cast<int16_t>(track));
+  SetTrackInstrument(folder, track, 68);
+  ASSERT_EQ(GetTrackInstrument(track, folder), 68);
   struct Case {
     int16_t status;
     bool pendingTake;
@@ -674,8 +727,11 @@ TEST_F(SequencerIdlePollTest, LostEventsTakeThePendingPassFirstAndResetOnlyAnInc
       ASSERT_EQ(PendingTakes(), 1);
     }
     RecordCells({{0x9A0090, 62 << 8 | 100}, {0x9B0080, 62 << 8 | 64}});
-    uint32_t recvec = H().Recvec();
+    // Placing the pending take moves the record area: it is compared by
+    // its recorded length.
+    const uint32_t recorded = H().Recvec() - RecordAreaStart();
     H().SetRecording(1);
+    D().SetRecording(0);
     SetTakeStatus(c.status);
     ShowEngineAlerts();
     ASSERT_EQ(alerts().size(), 1u) << alerts().back();
@@ -684,7 +740,7 @@ TEST_F(SequencerIdlePollTest, LostEventsTakeThePendingPassFirstAndResetOnlyAnInc
     EXPECT_EQ(TakeStatus(), 0);
     EXPECT_EQ(TransportHookCalls().takeRecording, c.pendingTake ? 1 : 0);
     EXPECT_EQ(PendingTakes(), 0);
-    EXPECT_EQ(H().Recvec(), c.reset ? RecordAreaStart() : recvec);
+    EXPECT_EQ(H().Recvec() - RecordAreaStart(), c.reset ? 0u : recorded);
     H().SetRecording(0);
     ClearRecordArea();
   }
@@ -708,7 +764,7 @@ TEST_F(SequencerIdlePollTest, FlagsRaisedOnOtherThreadsWhileThePollRunsAreEachAc
   std::thread timeCode([&] {
     for (int i = 0; i < kRaises && !stop; ++i) {
       RaiseTimeCodeStopped();
-      while (TimeCodeStoppedRaised() && !stop) std::this_thread::yield();
+      while (TimeCodeStopped() && !stop) std::this_thread::yield();
     }
   });
   std::thread port([&] {
