@@ -8,9 +8,14 @@
 #include "engine/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/instrument_box.h"
+#include "engine/patch_names.h"
+#include "forms/small_icons.h"
 #include "host/kernel/clock.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
+#include "platform/boxed_text.h"
+#include "platform/cell_text.h"
+#include "platform/drawing_primitives.h"
 #include "platform/preferences.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
@@ -26,6 +31,9 @@ constexpr uint8_t kSortByGroup = 0x10;
 constexpr uint8_t kSortIgnoresIcons = 0x80;
 
 constexpr uint32_t kAliasChars = 32;
+constexpr int kIconRowHeight = 14;
+constexpr int kIconRowIndent = 33;
+constexpr int kIconErase = 16;
 constexpr uint32_t kChannelAliasChars = 20;
 constexpr uint32_t kMinorCorrectionGapMs = 200;
 constexpr uint32_t kScoreFontBytes = 256;
@@ -226,6 +234,41 @@ const char* ObjectDisplayName(host::Addr32 object, host::Addr32* named) {
 }
 
 host::Addr32 LastNamedObject() { return lastNamed; }
+
+// ---- Rows ----
+
+std::string ObjectRowEntryName(int32_t number) {
+  host::Addr32 o = UsedObject(number);
+  if (!o || EnvObjectRef(o).Type() != 0) return {};
+  host::Addr32 named = 0;
+  ObjectDisplayName(o, &named);
+  if (!named || named == o || EnvObjectRef(named).Type() != 18) return {};
+  if (EnvObjectRef(named).Size() <= kObjectNameLength18) return {};
+  uint32_t length = std::min<uint32_t>(host::Load8(named, kObjectNameLength18), kAliasChars);
+  const char* entry = DefaultInstrumentName(number, InstrumentPartRef(o).Program(), InstrumentPartRef(o).Channel());
+  std::string text = entry ? entry : "";
+  if (text.size() > length) text.resize(length);
+  return text;
+}
+
+void DrawObjectRow(int x, int y, int32_t number, int rowHeight) {
+  host::Addr32 o = UsedObject(number);
+  if (!o) return;
+  if (rowHeight > kIconRowHeight) {
+    EraseBox(x, y, kSmallIconWidth + 8, rowHeight);
+    DrawSmallIcon(x + 8, y, EnvObjectRef(o).Icon(), 0);
+    x += kIconRowIndent;
+  }
+  const char* name = ObjectDisplayName(o);
+  DrawTextCells(kAliasChars, x, y, name);
+  std::string entry = ObjectRowEntryName(number);
+  if (!entry.empty()) DrawTextAt(x + TextWidthN(kAliasChars, name) + 8, y, entry.c_str());
+}
+
+void DrawObjectIcon(int x, int y, int icon) {
+  EraseBox(x, y, kIconErase, kSmallIconHeight);
+  DrawSmallIcon(x + kIconErase, y, icon, 0);
+}
 
 // ---- Sorting ----
 

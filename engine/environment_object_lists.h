@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "host/mem/address_space.h"
 #include "platform/handle_memory.h"
@@ -71,6 +72,17 @@ enum ObjectJob : int {
 const char* ObjectDisplayName(host::Addr32 object, host::Addr32* named = nullptr);
 // The object that gave the last display name.
 host::Addr32 LastNamedObject();
+
+// One list row of an object at (x, y): in rows taller than 14 pixels the
+// object's small icon first (the name then 33 pixels further), the display
+// name (32 characters), and for an instrument whose name comes from a
+// type-18 object that object's entry name 8 pixels behind the name.
+void DrawObjectRow(int x, int y, int32_t number, int rowHeight);
+// The entry name `DrawObjectRow` shows behind an instrument's name (as many
+// characters as the type-18 object's name length), else empty.
+std::string ObjectRowEntryName(int32_t number);
+// Erases 16 pixels at x and draws the small icon at x + 16.
+void DrawObjectIcon(int x, int y, int icon);
 
 // Sort order of two objects (negative: a first).  With `altHeld` only the
 // names are compared.

@@ -8,6 +8,8 @@
 #include "engine/environment_object.h"
 #include "engine/environment_object_lists.h"
 #include "engine/environment_objects.h"
+#include "engine/patch_names.h"
+#include "forms/small_icons.h"
 #include "host/mem/bytes.h"
 #include "platform/preferences.h"
 #include "song/list_item.h"
@@ -366,6 +368,42 @@ TEST_F(ObjectListTest, IconRenumberingAndResendMarks) {
   ginstMulti(kJobMarkResend);
   EXPECT_EQ(ListFlags(low) & kListFlagResend, kListFlagResend) << "the thru object";
   EXPECT_EQ(ListFlags(high) & kListFlagResend, 0) << "another object from 64";
+}
+
+struct IconCall {
+  int x, y, icon;
+  friend bool operator==(const IconCall&, const IconCall&) = default;
+};
+std::vector<IconCall>& IconCalls() {
+  static std::vector<IconCall> calls;
+  return calls;
+}
+void RecordIcon(int x, int y, int icon, int) { IconCalls().push_back({x, y, icon}); }
+
+TEST_F(ObjectListTest, RowsShowTheIconInTallRowsOnly) {
+  int32_t a = Make("A");
+  EnvObjectRef(Obj(a)).SetIcon(42);
+  IconCalls().clear();
+  SetSmallIconObserver(RecordIcon);
+  DrawObjectRow(10, 20, a, 16);
+  DrawObjectRow(10, 40, a, 14);
+  DrawObjectIcon(100, 5, 7);
+  SetSmallIconObserver(nullptr);
+  EXPECT_EQ(IconCalls(), (std::vector<IconCall>{{18, 20, 42}, {116, 5, 7}}));
+}
+
+TEST_F(ObjectListTest, AnInstrumentNamedByAType18ObjectShowsItsEntryName) {
+  int32_t set = Make("Set *");
+  EnvObjectRef(Obj(set)).SetType(18);
+  std::string entry = DefaultInstrumentName(0, 0, 0);
+  ASSERT_GT(entry.size(), 4u);
+  host::Store8(Obj(set), kObjectNameLength18, 4);
+  int32_t inst = Make("@inst", 0, 5, set);
+  int32_t plain = Make("Plain");
+  EXPECT_EQ(ObjectRowEntryName(inst), entry.substr(0, 4));
+  EXPECT_EQ(ObjectRowEntryName(plain), "");
+  EnvObjectRef(Obj(inst)).SetType(6);
+  EXPECT_EQ(ObjectRowEntryName(inst), "") << "only instruments";
 }
 
 TEST_F(ObjectListTest, ScoreFontMemoryIsMadeOnce) {
