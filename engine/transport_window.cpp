@@ -13,6 +13,8 @@
 #include "platform/font_cache.h"
 #include "platform/form_engine_services.h"
 #include "platform/preferences.h"
+#include "song/change_notices.h"
+#include "song/signature_state.h"
 #include "song/song_header.h"
 
 namespace orvandel {
@@ -61,6 +63,21 @@ struct Requests {
 };
 
 void Remeasure(TransportWindowState& state) { MeasureTransport(state); }
+
+// The signature in force at the shown position against the shown
+// signature fields: a difference is stored and the fields are told.
+void CheckShownSignature(SongPtr song) {
+  if (!IsSong(song) || song != CurrentSong()) return;
+  Ptr32 shown = song + kDisplayHeader;
+  SignatureState state;
+  GetSignatureState(host::LoadS32(shown, kSongPosition), kSignatureOfRoot, state);
+  if (host::Load8(shown, kSongSignatureNumerator) == state.numerator &&
+      host::Load8(shown, kSongSignatureDenominator) == state.code)
+    return;
+  host::Store8(shown, kSongSignatureNumerator, state.numerator);
+  host::Store8(shown, kSongSignatureDenominator, state.code);
+  PostSongNotice(CN_SIGNATURE_FIELD);
+}
 
 }  // namespace
 
@@ -213,6 +230,7 @@ int ProcessTransportJob(const TransportNoticeContext& context, NoticeCode code, 
       if (code == CN_SIGNATURE) redraw(kShownSignature, 3);
       if (!(context.transportWindow && (context.options & kTransportSmpteHidden))) redraw(kShownSmpteTime, 2);
       if (!(context.transportWindow && (context.options & kTransportBarHidden))) redraw(kShownBarPosition, 2);
+      CheckShownSignature(context.song);
       if (context.blinkTick) {
         uint8_t bits = TakeMtcActivity();
         if (bits) {

@@ -11,6 +11,9 @@
 #include "engine/transport_window.h"
 #include "host/mem/bytes.h"
 #include "platform/preferences.h"
+#include "forms/change_queue.h"
+#include "song/change_notices.h"
+#include "song/signature_state.h"
 #include "song/song_header.h"
 #include "tests/song/song_fixture.h"
 
@@ -211,6 +214,34 @@ TEST_F(TransportWindowTest, TheBlinkRedrawsTheFrequencyFieldInTimeCodeSync) {
     EXPECT_EQ(Redraws(CN_BLINK), c.want) << int{c.pref} << " " << int{c.sync};
   }
   ClearPreferencesRecord();
+}
+
+int CountNotices(NoticeCode code) {
+  int n = 0;
+  ForEachNotice(FillBuffer(), [&](NoticeRef r) { n += NoticeBaseCode(r.code()) == code ? 1 : 0; });
+  return n;
+}
+
+TEST_F(TransportWindowTest, APositionNoticeBringsTheShownSignatureInStep) {
+  Ptr32 shown = song + kDisplayHeader;
+  SignatureState state;
+  GetSignatureState(host::LoadS32(shown, kSongPosition), kSignatureOfRoot, state);
+  struct Case {
+    uint8_t numerator, code;
+    int posted;
+  };
+  const Case cases[] = {{state.numerator, state.code, 0},
+                        {static_cast<uint8_t>(state.numerator + 1), state.code, 1},
+                        {state.numerator, static_cast<uint8_t>(state.code + 1), 1}};
+  for (const Case& c : cases) {
+    int before = CountNotices(CN_SIGNATURE_FIELD);
+    host::Store8(shown, kSongSignatureNumerator, c.numerator);
+    host::Store8(shown, kSongSignatureDenominator, c.code);
+    Redraws(CN_POSITION);
+    EXPECT_EQ(host::Load8(shown, kSongSignatureNumerator), state.numerator);
+    EXPECT_EQ(host::Load8(shown, kSongSignatureDenominator), state.code);
+    EXPECT_EQ(CountNotices(CN_SIGNATURE_FIELD) - before, c.posted) << int{c.numerator} << " " << int{c.code};
+  }
 }
 
 TEST_F(TransportWindowTest, TheSongEndRedrawsOnlyForTheRootFolder) {
