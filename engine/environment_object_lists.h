@@ -1,18 +1,140 @@
-// The shared helpers that show environment objects in lists and pick them.
+// The shared helpers that show environment objects in lists and pick them:
+// the display name of an object (cable aliases), the sorted object order
+// (a linked list through each object's sort link), the stepping routine of
+// the object popup, lookups, the job walker `ginstMulti` that applies one
+// operation to the objects of the current group, the score-font memory
+// block and the re-sending of an object's parameters.
 //
-// ENTRY POINT.  The object-list work replaces this file.  What is here is
-// `ResendObject` as far as the track list needs it: a forced resend of an
-// instrument-like object (types 0, 5, 18, 21) sends its program, volume and
-// pan through the instrument box's sends; the window and option checks of
-// an unforced resend and the mixer state of other objects come with the
-// object lists, so an unforced resend sends nothing yet.
-// User-interface thread.
+// Object numbers are byte offsets in the current song's object list (a
+// multiple of 4); every number taken from a record is checked against the
+// list before it is used.  User-interface thread throughout.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "host/mem/address_space.h"
+#include "platform/handle_memory.h"
+#include "song/song_block.h"
 
 namespace orvandel {
 
+// ---- Object fields these helpers read and write ----
+inline constexpr uint32_t kObjectFlags2 = 2;        // signed byte: > 0 user object, 3 deletable, bit 7 special
+inline constexpr uint32_t kObjectWord4 = 4;         // u32, remembered by the delete jobs
+inline constexpr uint32_t kObjectWord8 = 8;         // i16, remembered by the delete jobs
+inline constexpr uint32_t kObjectGroup = 12;        // i16: 1 = every group
+inline constexpr uint32_t kObjectWord14 = 14;       // i16: cleared by the repair when it has bits 0x8003
+inline constexpr uint32_t kObjectSortLink = 56;     // i16: next object number in name order, -1 the end
+inline constexpr uint32_t kObjectNameLength18 = 102;  // type-18 objects: the entry name's length
+
+// Bits of the flag byte at +60.
+inline constexpr uint8_t kListFlagResend = 0x02;
+inline constexpr uint8_t kListFlagSelected = 0x04;
+inline constexpr uint8_t kListFlagVisited = 0x08;
+inline constexpr uint8_t kListFlagPending = 0x10;
+inline constexpr uint8_t kListFlagRepairCleared = 0x20;
+
+// The end mark of the sorted order and of `ObjectListStep`.
+inline constexpr int32_t kObjectListEnd = -1;
+
+// ---- Job codes of `ginstMulti` and their option bits ----
+inline constexpr int kJobUserObjectsOnly = 0x100;  // only objects with flags2 > 0
+inline constexpr int kJobRedraw = 0x200;           // redraw the window afterwards
+inline constexpr int kJobAllGroups = 0x400;        // else the current group and group 1
+enum ObjectJob : int {
+  kJobDelete = 258,
+  kJobDeleteFirst = 259,
+  kJobRenameStart = 260,
+  kJobRenameNext = 265,
+  kJobSetGroup = 269,
+  kJobFindFirst = 271,
+  kJobSelect = 279,
+  kJobSetColor = 284,
+  kJobEndQuietly = 1034,
+  kJobRepair = 1036,
+  kJobRenumberIcons = 1038,
+  kJobMarkResend = 1041,
+  kJobResendMarked = 1044,
+  kJobDeselect = 1048,
+  kJobClearVisited = 1061,
+  kJobTakeResend = 1076,
+  kJobSelectOrdinary = 1084,
+  kJobClearPending = 1086,
+};
+
+// The text to show for an object: for an alias (second name character '@'
+// with an output cable) the name of the object its first cable leads to,
+// in one of two alternating 32-byte buffers, with an instrument's channel
+// in place of '*'; else the object's own name.  The pointer stays valid
+// until the next call but one.  `named` receives the object that gave the
+// name (0 for object address 0).
+const char* ObjectDisplayName(host::Addr32 object, host::Addr32* named = nullptr);
+// The object that gave the last display name.
+host::Addr32 LastNamedObject();
+
+// One list row of an object at (x, y): in rows taller than 14 pixels the
+// object's small icon first (the name then 33 pixels further), the display
+// name (32 characters), and for an instrument whose name comes from a
+// type-18 object that object's entry name 8 pixels behind the name.
+void DrawObjectRow(int x, int y, int32_t number, int rowHeight);
+// The entry name `DrawObjectRow` shows behind an instrument's name (as many
+// characters as the type-18 object's name length), else empty.
+std::string ObjectRowEntryName(int32_t number);
+// Erases 16 pixels at x and draws the small icon at x + 16.
+void DrawObjectIcon(int x, int y, int icon);
+
+// Sort order of two objects (negative: a first).  With `altHeld` only the
+// names are compared.
+int CompareObjects(host::Addr32 a, host::Addr32 b, bool altHeld = false);
+// The sorted order is rebuilt on the next `PrepareObjectList` after this.
+void MarkObjectsUnsorted();
+bool ObjectsNeedSorting();
+// Sorts the current song's objects when needed (sort links, first, last,
+// count) and installs `ObjectListStep` as the popup's stepping routine.
+void PrepareObjectList(bool altHeld = false);
+// The popup's stepping routine: `previous` < 0 gives the first object in
+// name order, else the one after `previous`; `kObjectListEnd` at the end.
+int32_t ObjectListStep(int32_t previous);
+using ObjectStepRoutine = int32_t (*)(int32_t previous);
+ObjectStepRoutine InstalledObjectStep();
+// The number of sorted objects minus one (-1 for none).
+int32_t CountObjects();
+int32_t FirstSortedObject();
+int32_t LastSortedObject();
+
+// The object at `number` in `song`; 0 for a non-song, a number outside its
+// list or a slot that holds the NullObject.
+host::Addr32 ObjectInSong(SongPtr song, int32_t number);
+// The next object in the sorted order after `number` (< 0: from the first)
+// that is in use and in `group` (group <= 0 any; objects of group 1 match
+// every group); `kObjectListEnd` when none.
+int32_t NextObjectAfter(int32_t number, int group);
+
+// The walker.  Answers the found object of the finding jobs (271, 265,
+// 1076), else 0.
+host::Addr32 ginstMulti(int job);
+// The program-wide value that jobs 269 (group) and 284 (colour) give.
+int ObjectJobValue();
+void SetObjectJobValue(int value);
+// Job 259's kept answer: negative asks, 0 replaces, positive keeps.
+int KeptReplaceAnswer();
+void SetKeptReplaceAnswer(int answer);
+// The object fields job 258/259 remembered of the last deleted object.
+uint32_t DeletedObjectWord4();
+int16_t DeletedObjectWord8();
+// The counters of the last walk: visited objects and their total size.
+int32_t WalkedObjectCount();
+int32_t WalkedObjectBytes();
+
+// The 256-byte score-font memory block, created on first use; 0 after the
+// alert when memory runs out.
+Handle GetScoreFontMem();
+void ReleaseScoreFontMem();
+
+// Sends an object's program, volume and pan again.  Unforced resends come
+// from windows that show the objects; forced ones always send for an
+// instrument-like object (types 0, 5, 18, 21).
 void ResendObject(int32_t number, bool force);
 
 }  // namespace orvandel

@@ -1,12 +1,152 @@
-// The transport window.
+// The transport window (window type 10): its size level and option word,
+// the local menu's commands, the measurement of the window, the notice
+// table that decides which fields a notice redraws, the text of the MIDI
+// activity lines, the solo field's face and the placement of the window's
+// popups.
 //
-// ENTRY POINT.  The transport-window work replaces this with the window's
-// forms.  What is here is the start-up's layout step and the redraw
-// request of the free-memory field (counted, for tests).
+// The fields show the song's `DisplayHeader`, never the live engine values:
+// everything here runs on the user-interface thread.  The only value the
+// timer thread sets for the window, the time-code activity bits, is taken
+// by exchange (`TakeMtcActivity`), so no bit is lost between set and clear.
 #pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/sequencer_idle_poll.h"
+#include "song/notice_codes.h"
+#include "song/song_block.h"
 
 namespace orvandel {
 
+// ---- Option word ----
+inline constexpr uint16_t kTransportLegend = 0x01;
+inline constexpr uint16_t kTransportSlider = 0x02;
+inline constexpr uint16_t kTransportBit2 = 0x04;
+inline constexpr uint16_t kTransportSmpteHidden = 0x20;
+inline constexpr uint16_t kTransportBarHidden = 0x40;
+
+// ---- Local menu commands ----
+inline constexpr int kTransportQuery = 0x200;  // the menu asks whether an entry is checked
+inline constexpr int kTransportSmaller = 3;
+inline constexpr int kTransportToggleBit2 = 4;
+inline constexpr int kTransportLarger = 5;
+inline constexpr int kTransportToggleBar = 64;
+
+// The levels offered, in menu order (" 0" .. " 8"), and the largest.
+inline constexpr int kTransportLevels[] = {0, 1, 2, 17, 18, 19, 20, 21, 22};
+inline constexpr int kTransportMaxLevel = 23;
+
+// The layout flags of `DrawTransport`.
+inline constexpr uint16_t kTransportWideGaps = 0x100;
+inline constexpr uint16_t kTransportTallRows = 0x200;
+inline constexpr uint16_t kTransportFullLayout = 0x400;
+inline constexpr uint16_t kTransportActivity = 0x800;
+inline constexpr uint16_t kTransportWindowLayout = 0x1F00;
+// The flags of the editors' transport strips while they redraw a notice.
+inline constexpr uint16_t kTransportStripRedraw = 0xC01;
+
+struct TransportWindowState {
+  int16_t sizeLevel = 2;
+  uint16_t options = kTransportLegend;
+  SongPtr shownSong = 0;
+  // The client size of the last measurement.
+  int32_t clientWidth = 0;
+  int32_t clientHeight = 0;
+  // Where the first measurement of the run placed the window.
+  int32_t x = 0, y = 0;
+};
+// The state of the program's transport window.
+TransportWindowState& TransportState();
+
+// Local menu: the option commands (see the option word) and "smaller" /
+// "larger".  A command with `kTransportQuery` answers whether its entry is
+// checked (command & 0x7F & options) and changes nothing; otherwise the
+// window is measured again and 0 answered.
+int TransportSize(TransportWindowState& state, int command);
+// The size entries: `kTransportQuery` + level; a query answers whether the
+// level is the current one, a plain call sets it and measures again.
+int TransportSizeLevel(TransportWindowState& state, int command);
+
+// The line height of a level's font, at least 12.
+int TransportFontHeight(int level);
+// The window's client size for a line height and character width, and the
+// label line height of the legend.
+struct TransportMeasure {
+  int32_t width = 0, height = 0;              // the drawn area
+  int32_t clientWidth = 0, clientHeight = 0;  // the window's client area
+};
+TransportMeasure TransportSizeFor(int lineHeight, int charWidth, int labelLineHeight, uint16_t options);
+// Measures the window with the level's font; the first measurement of a
+// program run also places it centred at the bottom of the screen.
+void MeasureTransport(TransportWindowState& state);
+// A new program run (tests): the next measurement places the window again.
+void ForgetTransportPlacement();
+
+// ---- The notice table ----
+// One redraw request: a `DisplayHeader` range given as a song offset, or
+// one of the fields without a header range.
+inline constexpr int32_t kRedrawActivityRecords = -1;  // the activity lines, without frame drawing
+inline constexpr int32_t kRedrawIconField = -2;        // the icon field of group 5
+inline constexpr int32_t kRedrawSyncIndicator = -3;    // the activity indicator on the Sync button
+// The Record button's blink attributes: all bits in the blink phase, else
+// 512; 0 draws it normally.
+inline constexpr int32_t kBlinkOnAttribute = 0xFFFF;
+inline constexpr int32_t kBlinkOffAttribute = 512;
+struct TransportRedraw {
+  int32_t offset;
+  int32_t length;
+  int32_t attribute = 0;
+  friend bool operator==(const TransportRedraw&, const TransportRedraw&) = default;
+};
+// Where redraw requests go: by default `RedrawFieldsForData` of the song's
+// header range.  Tests install a recorder.
+using TransportRedrawSink = void (*)(SongPtr song, TransportRedraw redraw);
+TransportRedrawSink SetTransportRedrawSink(TransportRedrawSink sink);
+
+// What the window knows while it handles one notice.
+struct TransportNoticeContext {
+  SongPtr song = 0;
+  uint16_t options = 0;      // the window's option word
+  bool transportWindow = true;  // window type 10 (its hide bits apply)
+  bool blinkTick = false;    // the notice arrives in the blink tick
+  bool blinkOn = false;      // the blink phase is on
+};
+// The attribute the Record button is drawn with while recording with punch
+// on: normal inside the punch window, else blinking; -1 when the button
+// does not blink (not recording or punch off).
+int32_t RecordButtonBlink(SongPtr song, bool blinkOn);
+// Redraws the fields one notice names.  Final forms (0x200) are skipped,
+// the interim bit is ignored.  Answers the number of requests made.
+int ProcessTransportJob(const TransportNoticeContext& context, NoticeCode code, int32_t value);
+// The Sync button's indicator bits drawn by the last position notice in a
+// blink tick (0 when none was drawn).
+uint8_t LastSyncIndicatorBits();
+
+// ---- Activity lines ----
+// The text of one activity line: the data bytes of a SysEx cell (at most
+// the 6 bytes of the cell), the empty text before any event, else channel,
+// kind and the data bytes.
+std::string ActivityLineText(const ActivityCell& cell, const char* emptyText);
+inline constexpr const char* kNoInputText = "No In";
+inline constexpr const char* kNoOutputText = "No Out";
+
+// ---- Solo field ----
+// The button face of the solo field for the song's solo byte: 1 off, 4 on,
+// 7 with bit 1 set.
+int SoloFieldFace(uint8_t soloByte);
+
+// ---- Popups ----
+// The top-left corner of a popup of `entries` entries opened under a field
+// (its left edge and bottom), moved up to stay above the work area's bottom.
+struct PopupOrigin {
+  int32_t x, y;
+};
+PopupOrigin TransportPopupOrigin(int32_t fieldLeft, int32_t fieldBottom, int entries, int32_t workAreaBottom);
+
+// ---- Start-up and the free-memory field ----
+// ENTRY POINT: lays out the form-drawn transport once at start-up; the
+// form engine's grid layout it needs is not built, so it does nothing yet.
 void LayoutTransportWindow();
 // The free-memory field shows something else now (the measured time-code
 // frequency toggled): redraw it.  User-interface thread.
