@@ -5,6 +5,7 @@
 
 #include "editors/window_colors.h"
 #include "engine/input_ring.h"
+#include "engine/transport_menu_commands.h"
 #include "engine/transport_window.h"
 #include "forms/screen_port.h"
 #include "host/gdi/dc.h"
@@ -66,10 +67,6 @@ StartupState& State() {
   return state;
 }
 
-// The program-level key entry.  Key commands run here once they exist; until
-// then the key stays unhandled and goes on to the window.
-void ProgramKeyHook(int, bool*) {}
-
 int OpenSongOrMidiFile(const std::string& path, int mode, int flags) { return OpenDocumentFile(path, mode, flags); }
 
 }  // namespace
@@ -83,7 +80,7 @@ void FillDocumentTypesAndHooks() {
   s.filter.types[0] = FileTypeCode(".ZSG");
   s.filter.types[1] = FileTypeCode(".MID");
   s.filter.label = ResolveTextID(MakeTextID('G', "fa"));
-  s.hooks.keyHook = ProgramKeyHook;
+  s.hooks.keyHook = KeyHook;  // the key-command dispatcher
   s.hooks.idleHook = IdleHook;
   s.hooks.documentCallbackInstaller = InstallDocumentCallbacks;
   s.hooks.quitHook = AppQuit;
