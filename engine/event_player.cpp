@@ -11,6 +11,7 @@
 #include "engine/monitor_ring.h"
 #include "engine/output_routing.h"
 #include "engine/input_ring.h"
+#include "engine/mtc_follow.h"
 #include "engine/playback_neighbours.h"
 #include "engine/sequencer_input.h"
 #include "engine/sound_card_names.h"
@@ -155,7 +156,7 @@ void PlayTempo(host::Addr32 event, host::Addr32 listEnd) {
   SetEngineTempo(t.tempo);
   SongPtr song = PlayingSong();
   if (IsSong(song) && SongHeaderRef(song).SyncMode() != 1)
-    SetTimeCodeAnchor((t.position + ExternalPositionStep()) & ~0xFF, t.frameTime & ~1, t.tempo);
+    SetMtcAnchorValues((t.position + ExternalPositionStep()) & ~0xFF, t.frameTime & ~1, t.tempo);
 }
 
 void PlayMeta(host::Addr32 event, host::Addr32 object, PlayNode* node) {

@@ -9,6 +9,7 @@
 #include "engine/event_player.h"
 #include "engine/metronome.h"
 #include "engine/output_routing.h"
+#include "engine/mtc_follow.h"
 #include "engine/playback_neighbours.h"
 #include "engine/record_area.h"
 #include "engine/time_conversion.h"
@@ -468,7 +469,7 @@ void RebuildPlayNodes(SongPtr song) {
   if (!manualTempoHold.load(std::memory_order_relaxed)) {
     TempoEvent t = CurrentTempoEvent();
     SetEngineTempo(t.tempo);
-    SetTimeCodeAnchor(t.position, t.frameTime, t.tempo);
+    SetMtcAnchorValues(t.position, t.frameTime, t.tempo);
   }
   // The top song (normally the playing one) may have asked to be given the
   // position the engine plays from; its clock is then referenced anew when

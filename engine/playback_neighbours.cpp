@@ -27,9 +27,6 @@ void StopTimeCode() {
   ClearTimeCodeState();
 }
 
-void SetTimeCodeAnchor(int32_t position, int32_t frameTime, int32_t tempo) {
-  SetMtcAnchorValues(position, frameTime, tempo);
-}
 void SetExternalClockPosition(int32_t position) { externalClockPosition.store(position, std::memory_order_relaxed); }
 
 

@@ -13,9 +13,6 @@
 
 namespace orvandel {
 
-// The MIDI Time Code anchor: position, FrameTime and tempo of a tempo
-// event, handed to the time-code follower (engine/mtc_follow).
-void SetTimeCodeAnchor(int32_t position, int32_t frameTime, int32_t tempo);
 // The position the external clock starts from after a rebuild.  Kept.
 void SetExternalClockPosition(int32_t position);
 // Takes internal sync (unless the sync lock is set) and clears the

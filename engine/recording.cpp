@@ -8,6 +8,7 @@
 #include "engine/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/midi_input_parser.h"
+#include "engine/patch_names.h"
 #include "engine/record_area.h"
 #include "engine/recording_services.h"
 #include "engine/sequencer_input.h"
@@ -239,7 +240,7 @@ void GetTrackObjectName(int32_t track, int32_t folder, char out[32]) {
       Ptr32 device = ObjectOf(EnvCableRef(object + static_cast<uint32_t>(fixed)).Destination());
       if (device && (EnvObjectRef(device).Type() & 0x1F) == 18 && InSongBlock(song, device, kObjectNameLengthByte + 1)) {
         InstrumentPartRef part(object);
-        const char* text = DefaultInstrumentName(object, part.Program(), part.Channel());
+        const char* text = DefaultInstrumentName(number, part.Program(), part.Channel());
         size_t count = std::min<size_t>(host::Load8(device, kObjectNameLengthByte), 31);
         count = std::min(count, std::strlen(text));
         std::memcpy(out + 1, text, count);
@@ -252,10 +253,9 @@ void GetTrackObjectName(int32_t track, int32_t folder, char out[32]) {
     ObjectDisplayName(object, out);
     return;
   }
-  char program[15];
-  GetProgramName(object, program);
-  std::memcpy(out, program, 14);
-  out[14] = 0;
+  ProgramName program = GetProgramName(number);
+  std::memcpy(out, program.text, kPatchNameLength);
+  out[kPatchNameLength] = 0;
 }
 
 // ---- MIDI thru ----

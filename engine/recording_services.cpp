@@ -60,8 +60,5 @@ void ObjectDisplayName(host::Addr32 object, char out[32]) {
   std::memcpy(out, field, n);
 }
 
-void GetProgramName(host::Addr32, char out[15]) { std::memset(out, 0, 15); }
-
-const char* DefaultInstrumentName(host::Addr32, uint16_t, int) { return " (Orvandel Instrument) "; }
 
 }  // namespace orvandel

@@ -1,7 +1,7 @@
 // What recording asks of parts of the program that are not built yet: the
 // Record popup and the recording options, the list Delete command of Record
 // Repeat, the score style of a new take, the arrange parameter box, the
-// display and program names of instruments.
+// display name of an object.
 //
 // ENTRY POINTS.  Each does the least its caller needs, as its comment says;
 // the owning work replaces it.  User-interface thread only.
@@ -40,11 +40,5 @@ void RebuildParameterBox(int32_t folder);
 // The name an object shows (32 bytes with its flag character, written to
 // `out`): the object's own name field, bounded and terminated.
 void ObjectDisplayName(host::Addr32 object, char out[32]);
-// The 14-character program name of an instrument for its program word and
-// channel.  No name tables yet: writes an empty name.
-void GetProgramName(host::Addr32 object, char out[15]);
-// The default name of an instrument whose output leads to a device object:
-// the fixed text " (Orvandel Instrument) " whatever the arguments.
-const char* DefaultInstrumentName(host::Addr32 object, uint16_t programWord, int channel);
 
 }  // namespace orvandel

@@ -54,8 +54,8 @@ int& BitmapDrawMode();
 // (width and height become the bitmap's); false when it has no bitmap.
 bool LoadBitmapDesc(BitmapDesc* desc);
 // Deletes the bitmaps the table, the textures and the fader loaded; each
-// is loaded again at its next use.  (The form engine's ReleaseAllBitmaps is
-// the place to call it from once it frees its caches.)
+// is loaded again at its next use.  ReleaseAllBitmaps
+// (platform/form_engine_services.h) calls it.
 void ReleaseSkinBitmaps();
 // Deletes a descriptor's bitmap and forgets its size.
 void ReleaseBitmapDesc(BitmapDesc* desc);

@@ -1,7 +1,10 @@
 // ENTRY POINT: see form_engine_services.h.
 #include "platform/form_engine_services.h"
 
+#include "forms/bitmap_skins.h"
 #include "forms/walk_context.h"
+#include "platform/frame_bitmaps.h"
+#include "platform/knob_drawing.h"
 #include "platform/mouse_input.h"
 
 namespace orvandel {
@@ -26,7 +29,11 @@ FormServices& FormServicesState() {
 
 void InitFontTable() {}
 void FreeAllFonts() {}
-void ReleaseAllBitmaps() {}
+void ReleaseAllBitmaps() {
+  ReleaseFrameBitmaps();
+  ReleaseKnobBitmaps();
+  ReleaseSkinBitmaps();
+}
 void FreeBytePatternBrush() {}
 
 void DrawFrameGlyph(int, int, int, int, uint16_t nibble) {

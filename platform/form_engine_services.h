@@ -1,7 +1,7 @@
 // Services of the form engine (and one of the window helpers) that the
 // drawing and input layers call.
 //
-// ENTRY POINT.  The form engine's font table, cached bitmaps, frame glyphs,
+// ENTRY POINT.  The form engine's font table, frame glyphs,
 // field clicks, hand scrolling, scroll-range upkeep and
 // field redraws are built with the form engine; the byte-pattern fill brush
 // with the window helpers.  What is here is the least these layers need:
@@ -20,7 +20,9 @@ namespace orvandel {
 void InitFontTable();
 // Frees the form engine's own fonts: it holds none yet.
 void FreeAllFonts();
-// Frees the form engine's cached bitmaps: it caches none yet.
+// Frees the bitmaps the drawing loads on first use: the nine-part frames,
+// the round knobs and the skin descriptors, textures and fader.  Each is
+// loaded again at its next use.
 void ReleaseAllBitmaps();
 // Frees the brush of the last byte-pattern fill: none is kept yet.
 void FreeBytePatternBrush();

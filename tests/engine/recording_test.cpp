@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/input_ring.h"
 #include "engine/midi_input_parser.h"
+#include "engine/patch_names.h"
 #include "engine/record_area.h"
 #include "engine/recording_services.h"
 #include "engine/sequencer_idle_poll.h"
@@ -431,12 +433,14 @@ TEST_F(RecordingTest, TakesAreNamedAfterTheirTrack) {
     int instrumentOnTrack;     // -1: no object
     bool selectedNamedLaunch;  // a selected Launch on the record track named "Verse"
     uint16_t program;
-    const char* expected;
+    std::string expected;
     const char* alert;
   };
+  // Program 6 of no bank on channel 1: the General MIDI name.
+  const std::string programName(kGeneralMidiNames.Entry(5), kPatchNameLength);
   const Case cases[] = {
       {"an instrument without a program: its display name", kTrackOneObject, false, 0x0080, " Lead Synth", nullptr},
-      {"an instrument with a program: its program name", kTrackOneObject, false, 0x0005, "", nullptr},
+      {"an instrument with a program: its program name", kTrackOneObject, false, 0x0005, programName, nullptr},
       {"the name of the selected Launch of the same instrument", kTrackOneObject, true, 0x0080, "Verse", nullptr},
       {"no instrument: the name stays", 2000, false, 0, "Keep", "[1][Undefined Recording Track][EXIT]"},
   };
@@ -510,7 +514,7 @@ TEST_F(RecordingTest, ATakeNameFromADeviceNeverPassesItsField) {
   char field[40];
   std::memset(field, 0x5A, sizeof field);
   GetTrackObjectName(1, root, field);
-  const char* text = DefaultInstrumentName(instrument, 3, 0);
+  const char* text = DefaultInstrumentName(72, 3, 0);
   size_t count = std::min<size_t>(std::strlen(text), 31);
   EXPECT_EQ(std::string(field + 1, count), std::string(text, count)) << "the default name from the second byte";
   for (size_t k = 32; k < sizeof field; ++k) EXPECT_EQ(field[k], 0x5A) << "nothing past the 32 bytes, " << k;

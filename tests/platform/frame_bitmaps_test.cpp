@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/form_engine_services.h"
 #include "platform/frame_bitmaps.h"
 #include "tests/platform/widget_test_support.h"
 
@@ -74,6 +75,27 @@ TEST_F(FrameBitmapTest, ReleasedBitmapsAreLoadedAgainAtTheirNextUse) {
   DrawSkinFader(100, 10, 60, 10, 60, 0);
   DrawRoundKnob(150, 10, 40, 40, 150, false);
   EXPECT_EQ(Snapshot(0, 0, kWidth, 80), before);
+}
+
+TEST_F(FrameBitmapTest, ReleasingAllBitmapsReleasesTheFramesKnobsAndSkins) {
+  DrawFrameBitmapA(10, 10, 60, 60, kFrameAll);
+  DrawFrameBitmap(80, 10, 60, 60, &FrameB(), kFrameAll);
+  DrawSkinFader(150, 10, 60, 10, 60, 0);
+  DrawRoundKnob(170, 10, 40, 40, 150, false);
+  ASSERT_NE(FrameA().bitmap.bitmap, 0u);
+  ASSERT_NE(FrameB().bitmap.bitmap, 0u);
+  ASSERT_NE(SkinFaderDesc().bitmap, 0u);
+  const std::string before = Snapshot(0, 0, kWidth, 80);
+  ReleaseAllBitmaps();
+  EXPECT_EQ(FrameA().bitmap.bitmap, 0u);
+  EXPECT_EQ(FrameB().bitmap.bitmap, 0u);
+  EXPECT_EQ(SkinFaderDesc().bitmap, 0u);
+  Clear();
+  DrawFrameBitmapA(10, 10, 60, 60, kFrameAll);
+  DrawFrameBitmap(80, 10, 60, 60, &FrameB(), kFrameAll);
+  DrawSkinFader(150, 10, 60, 10, 60, 0);
+  DrawRoundKnob(170, 10, 40, 40, 150, false);
+  EXPECT_EQ(Snapshot(0, 0, kWidth, 80), before) << "each loaded again at its next use";
 }
 
 TEST_F(FrameBitmapTest, PartsZeroOnlyLearnsTheBitmapSize) {

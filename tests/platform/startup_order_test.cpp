@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/idle_poll_neighbours.h"
+#include "engine/transport_menu_commands.h"
 #include "host/automation.h"
 #include "host/kernel/clock.h"
 #include "host/kernel/folders.h"
@@ -14,6 +16,7 @@
 #include "platform/app_startup.h"
 #include "platform/frame_window.h"
 #include "platform/main_loop.h"
+#include "platform/mouse_input.h"
 #include "song/document_commands.h"
 #include "song/engine_start.h"
 
@@ -131,6 +134,19 @@ TEST_F(StartupOrder, DocumentTypesAndFilter) {
   const Case cases[] = {{"song.zsg", FileTypeCode(".ZSG")}, {"/a.b/Tune.Mid", FileTypeCode(".MID")},
                         {"/a.b/noext", 0},                   {"x.mp", FileTypeCode(".MP ")}};
   for (const Case& c : cases) EXPECT_EQ(FileTypeOfName(c.name), c.type) << c.name;
+}
+
+TEST_F(StartupOrder, TheProgramKeyHookRunsTheKeyAsAKeyCommand) {
+  FillDocumentTypesAndHooks();
+  ASSERT_NE(Hooks().keyHook, nullptr);
+  ResetIdlePollNeighbours();
+  Input().eventKind = 0;
+  bool handled = false;
+  Hooks().keyHook('K', &handled);
+  EXPECT_EQ(Input().eventKind, kEventKeyCommand) << "a key command in progress";
+  EXPECT_FALSE(handled) << "no command has the key: it goes on to the window";
+  Input().eventKind = 0;
+  ResetIdlePollNeighbours();
 }
 
 TEST_F(StartupOrder, QuitInTheMemoryAlertEndsTheStart) {
