@@ -208,6 +208,7 @@ TEST_F(DialogBuilderTest, ItemsStartAtFourByteBoundariesInUtf16) {
   const uint8_t* text = b->GetTemplate() + parse.itemOffsets[0] + 22;
   EXPECT_EQ(text[6], 0xE9);
   EXPECT_EQ(text[7], 0x00);
+  DeleteDialogBuilder(b);
 }
 
 TEST_F(DialogBuilderTest, ConversionUsesNineVerticalUnits) {

@@ -7,6 +7,7 @@
 
 #include "forms/text_edit_box.h"
 #include "host/user/activation.h"
+#include "host/user/clipboard.h"
 #include "host/user/control_constants.h"
 #include "host/user/input.h"
 #include "host/user/message_queue.h"
@@ -42,6 +43,8 @@ class TextEditFieldsTest : public testing::WindowFixture {
   }
   void TearDown() override {
     ResetTextEditFieldsForTesting();
+    host::ResetClipboardForTesting();  // the cut text's block
+    ForgetPortWindow(record_);
     WindowFixture::TearDown();
   }
   static host::RECT InParent(host::HWND field) {
