@@ -13,3 +13,9 @@ int PopupListRecursion(SpecItem* item, int x, int y, DataPtr data) {
 }
 
 }  // namespace orvandel
+
+namespace orvandel {
+
+void CancelPopupList() {}
+
+}  // namespace orvandel

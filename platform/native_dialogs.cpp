@@ -4,6 +4,5 @@
 namespace orvandel {
 
 bool RouteSheetMessage(host::MSG*) { return false; }
-bool IsDialogMessageAny(host::MSG*) { return false; }
 
 }  // namespace orvandel

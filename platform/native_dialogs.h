@@ -1,18 +1,18 @@
 // Routing of messages to the program's open native dialogs: the modeless
-// property sheets and the builder dialogs.
+// property sheets and the builder dialogs (platform/dialog_builder.h keeps
+// the open builders and offers them messages with IsDialogMessageAny).
 //
-// ENTRY POINT.  The dialog-builder and property-sheet work replace this
-// with their lists of open dialogs.  Until there are any, no message is
-// taken.
+// ENTRY POINT for the sheets.  The property-sheet work replaces
+// RouteSheetMessage with its list of open sheets.  Until there are any, no
+// message is taken.
 #pragma once
 
 #include "host/user/structs.h"
+#include "platform/dialog_builder.h"
 
 namespace orvandel {
 
 // Offers a message to the open property sheets; true when one took it.
 bool RouteSheetMessage(host::MSG* message);
-// Offers a message to the open builder dialogs; true when one took it.
-bool IsDialogMessageAny(host::MSG* message);
 
 }  // namespace orvandel
