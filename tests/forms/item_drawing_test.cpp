@@ -379,6 +379,82 @@ TEST_F(ItemDrawingTest, UndefinedKindsAlertAndDrawNothing) {
   EXPECT_EQ(canvas.InkIn(0, 0, 40, 40), 0);
 }
 
+
+// ---- switches and scroll bars ---------------------------------------------------
+
+TEST_F(ItemDrawingTest, ASwitchDrawsItsStateByItsStyle) {
+  struct Case {
+    uint8_t style;
+    uint8_t data;
+    const char* primitive;
+    int state;  // the button state, or whether the box or triangle is on
+  } cases[] = {
+      {0x40, 1, "DrawCheckBox", 1},  {0x40, 0, "DrawCheckBox", 0}, {0x60, 1, "DrawCheckBox", 0},
+      {0x41, 1, "DrawTriangle", 1},  {0x15, 1, "DrawButton", 5},   {0x15, 0, "DrawButton", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    PortCanvas canvas(100, 30);
+    SwitchItem s{.item = {kKindSwitch}, .style = c.style, .mask = 1, .caption = Text("On")};
+    uint8_t data[1] = {c.data};
+    Calls().clear();
+    Draw(s.spec(), 2, 2, 80, 12, data);
+    const Call* call = Find(c.primitive);
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->d, c.state);
+    if (c.style & 0x40) {
+      const Call* caption = Find("DrawLabelledBox");
+      ASSERT_NE(caption, nullptr);
+      EXPECT_EQ(caption->a, 2 + 12 + (15 - 12)) << "the caption right of the box";
+    }
+  }
+}
+
+TEST_F(ItemDrawingTest, AScrollBarComputesItsThumbOnceAndPlacesItByThePosition) {
+  struct Case {
+    uint8_t kind;
+    int w, h;
+    int32_t total, position;
+    int thumb, at;
+  } cases[] = {
+      {kKindVScrollBar, 16, 200, 100, 50, 21, (200 - 32 - 21) * 50 / 100},
+      {kKindHScrollBar, 300, 16, 0x20000000, 0x10000000, 33, (300 - 32 - 33) / 2},
+      {kKindVScrollBar, 16, 200, 0, 50, 21, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    PortCanvas canvas(320, 220);
+    ValueItem bar{.head = {.item = {c.kind}, .maximum = 1000}};
+    uint8_t record[10] = {};
+    std::memcpy(record, &c.total, 4);
+    std::memcpy(record + 6, &c.position, 4);
+    Calls().clear();
+    Draw(bar.spec(), 0, 0, c.w, c.h, record + 6);
+    int16_t thumb = 0;
+    std::memcpy(&thumb, record + 4, 2);
+    EXPECT_EQ(thumb, c.thumb) << "written back before the data";
+    const Call* call = Find(c.kind == kKindVScrollBar ? "DrawVScrollBar" : "DrawHScrollBar");
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->c, c.at);
+    EXPECT_EQ(call->d, c.thumb);
+  }
+}
+
+TEST_F(ItemDrawingTest, FixedTextKindsDrawTheirTexts) {
+  PortCanvas canvas(200, 40);
+  TextItem text{.item = {kKindText}, .text = Text("Label")};
+  DataTextItem atData{.item = {kKindDataText}};
+  char shown[] = "Data";
+  Draw(text.spec(), 0, 0, 60, 12, nullptr);
+  EXPECT_GT(canvas.InkIn(0, 0, 60, 14), 0);
+  Draw(atData.spec(), 100, 0, 60, 12, reinterpret_cast<DataPtr>(shown));
+  EXPECT_GT(canvas.InkIn(100, 0, 60, 14), 0);
+  Calls().clear();
+  Walk().drawing = 0;
+  DrawSpecEnd(atData.spec(), 100, 20, reinterpret_cast<DataPtr>(shown));
+  EXPECT_EQ(Find("DrawText"), nullptr) << "text at data only while drawing";
+}
+
 // ---- redraw routines -------------------------------------------------------------
 
 TEST_F(ItemDrawingTest, RedrawFormRectWalksOnlyForKinds0And256) {
