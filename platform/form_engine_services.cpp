@@ -56,7 +56,7 @@ void HandScroll() {
   while (MouseButtons() != 0) {
   }
 }
-void RedrawFieldsForData(DataPtr, int) { ++FormServicesState().redrawCalls; }
+void CountRedrawFieldsForData() { ++FormServicesState().redrawCalls; }
 int RedrawFieldsForDataCalls() { return FormServicesState().redrawCalls; }
 uint8_t& FloatingPanelState() { return FormServicesState().panelState; }
 bool TextEditOpenInCurrentWindow() { return false; }

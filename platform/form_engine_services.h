@@ -55,8 +55,10 @@ void UpdateScrollRangesIfNeeded();
 // for the buttons to come up.
 void HandScroll();
 // Redraws the fields of the current form whose data lies in the byte range
-// [data, data + length): now counts the calls and remembers the range.
+// [data, data + length); defined with the forms' redraw interface
+// (forms/form_redraw.h), which counts each call here.
 void RedrawFieldsForData(DataPtr data, int length);
+void CountRedrawFieldsForData();
 int RedrawFieldsForDataCalls();
 // The floating panel state byte of the click in progress (bit 7: close
 // after the click) and whether a text-edit field is open in the current

@@ -1,0 +1,82 @@
+// ENTRY POINTS: see item_draw_services.h.
+#include "forms/item_draw_services.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/cell_text.h"
+#include "platform/drawing_port.h"
+#include "platform/window_manager.h"
+
+namespace orvandel {
+namespace {
+
+constexpr int kCheckedEntries = 256;
+
+struct ServicesState {
+  KeyAssignmentLookup lookup = nullptr;
+  std::array<const MenuCommandItem*, kCheckedEntries> checked{};
+  int merges = 0;
+  bool paneFraming = true;
+};
+ServicesState& State() {
+  static ServicesState state;
+  return state;
+}
+
+}  // namespace
+
+KeyAssignmentLookup SetKeyAssignmentLookup(KeyAssignmentLookup lookup) {
+  return std::exchange(State().lookup, lookup);
+}
+
+const char* FindCommandKey(MenuHandler command, int value) {
+  if (!command || !State().lookup) return nullptr;
+  return State().lookup(command, value);
+}
+
+int KeyAssignmentWidth(const char* key) {
+  if (!key || !*key) return 0;
+  return TextWidth(key) + Port().charWidth;
+}
+
+void DrawKeyAssignment(const char* key, int x, int y, int w) {
+  if (!key || !*key) return;
+  DrawTextAt(x + w - TextWidth(key), y, key);
+}
+
+void SetItemEnabled(MenuCommandItem* entry, bool enabled) {
+  if (!entry) return;
+  entry->value = static_cast<uint16_t>(enabled ? entry->value & ~kMenuDisabled : entry->value | kMenuDisabled);
+}
+
+void SetItemCheckMark(MenuCommandItem* entry, bool on) {
+  if (!entry) return;
+  auto& set = State().checked;
+  auto it = std::find(set.begin(), set.end(), entry);
+  if (on && it == set.end()) {
+    auto free = std::find(set.begin(), set.end(), nullptr);
+    if (free != set.end()) *free = entry;
+  } else if (!on && it != set.end()) {
+    *it = nullptr;
+  }
+}
+
+bool ItemCheckMark(const MenuCommandItem* entry) {
+  if (!entry) return false;
+  const auto& set = State().checked;
+  return std::find(set.begin(), set.end(), entry) != set.end();
+}
+
+void MergeWindowMenus() { ++State().merges; }
+int MergeWindowMenusCalls() { return State().merges; }
+
+bool PortIsFrontWindow() { return Port().record && Port().record == ActiveWindowRecord(); }
+
+bool& PaneFraming() { return State().paneFraming; }
+
+int ComputeScrollThumb(int track) { return std::max(8, track / 8); }
+
+void ResetItemDrawServicesForTesting() { State() = ServicesState{}; }
+
+}  // namespace orvandel
