@@ -1,8 +1,8 @@
-// ENTRY POINTS: see item_draw_services.h.
 #include "forms/item_draw_services.h"
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"

@@ -16,6 +16,5 @@ int PopupListRecursion(SpecItem* item, int x, int y, DataPtr data) {
 
 namespace orvandel {
 
-void CancelPopupList() {}
 
 }  // namespace orvandel

@@ -16,8 +16,5 @@ int PopupListRecursion(SpecItem* item, int x, int y, DataPtr data);
 
 namespace orvandel {
 
-// Closes an open popup value list (a click or activation elsewhere ends it).
-// ENTRY POINT: no popup list window exists yet, so there is none to close.
-void CancelPopupList();
 
 }  // namespace orvandel

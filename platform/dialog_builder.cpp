@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "forms/popup_lists.h"
 #include "host/gdi/dc.h"
 #include "host/gdi/font.h"
 #include "host/gdi/objects.h"
@@ -26,6 +25,7 @@
 #include "host/user/window_objects.h"
 #include "platform/debug_trace.h"
 #include "platform/frame_window.h"
+#include "platform/popup_choice.h"
 
 namespace orvandel {
 

@@ -105,12 +105,6 @@ int32_t RunFrontWindowMenuItem(const std::string&) { return 0; }
 void RefreshMenuTexts() { ++MenuRefreshes(); }
 int RefreshMenuTextsCount() { return MenuRefreshes(); }
 
-void RedrawCurrentForm() {
-  if (WindowRecord* record = CurrentWindowRecord(); record && record->window) {
-    host::InvalidateRect(record->window, nullptr, host::TRUE);
-  }
-}
-
 void DrawModifierIcon(int x, int y, int icon) {
   static constexpr char kLetters[] = {'R', 'A', 'S', 'C'};
   FrameBox(x, y, kModifierIconWidth - 1, kModifierIconHeight);

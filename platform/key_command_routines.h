@@ -72,8 +72,6 @@ int32_t TextFieldEditCommand(int code);
 // front editor window current: ENTRY POINT (the menus from form trees are
 // not built): 0, nothing run.
 int32_t RunFrontWindowMenuItem(const std::string& text);
-// The current form drawn again: invalidates the current window.
-void RedrawCurrentForm();
 // One of the built-in modifier icons (0 right button, 1 Alt, 2 Shift,
 // 3 Ctrl) at x, y: ENTRY POINT (the small bitmaps are not built yet): a
 // framed box of the icon's size with the icon's letter.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "forms/form_redraw.h"
 #include "host/kernel/errors.h"
 #include "host/kernel/files.h"
 #include "host/kernel/folders.h"
