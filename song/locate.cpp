@@ -6,19 +6,14 @@
 #include "engine/engine_clock.h"
 #include "engine/record_area.h"
 #include "engine/transport_operations.h"
+#include "platform/catch_marks.h"
 #include "platform/editor_windows.h"
-#include "platform/preferences.h"
-#include "song/change_notices.h"
 #include "song/edit_lock.h"
-#include "song/notice_codes.h"
 #include "song/slot_pool.h"
 #include "song/song_block.h"
 
 namespace orvandel {
 namespace {
-
-constexpr uint32_t kPrefLocateOptions = 325;
-constexpr uint8_t kPrefNoCatchOnLocate = 0x10;
 
 int32_t lastTarget = kPositionBar1;
 int32_t lastLocated = kPositionBar1;
@@ -27,9 +22,17 @@ bool deferredLocate = false;
 std::atomic<int32_t> clockPosition{0};
 std::atomic<bool> positionJump{false};
 
-// Catch on in the editor windows, so that they follow the new position,
-// and the position notice for the current window.
-void MarkWindowsOnLocate() { PostCurWindowNotice(CN_POSITION, 0); }
+// The hard locate's stores; the caller holds the edit lock.
+void ChaseLocked(SongPtr song, int32_t position) {
+  SongHeaderRef header(song);
+  clockPosition.store(position, std::memory_order_release);
+  header.SetPosition(position);
+  header.SetTransportPosition(position);
+  header.SetEngineFlags(static_cast<uint8_t>(header.EngineFlags() | 0x01));
+  positionJump.store(true, std::memory_order_release);
+  if (header.SyncMode() == 0) SetForcePosition(true);
+  SetClockReference(song, header.SyncMode());
+}
 
 }  // namespace
 
@@ -55,16 +58,9 @@ void ChaseToPosition(int32_t position) {
   SongPtr song = CurrentSong();
   if (!IsSong(song)) return;
   dirty();
-  SongHeaderRef header(song);
-  clockPosition.store(position, std::memory_order_release);
-  header.SetPosition(position);
-  header.SetTransportPosition(position);
-  header.SetEngineFlags(static_cast<uint8_t>(header.EngineFlags() | 0x01));
-  positionJump.store(true, std::memory_order_release);
-  if (header.SyncMode() == 0) SetForcePosition(true);
-  SetClockReference(song, header.SyncMode());
+  ChaseLocked(song, position);
   EndSongEdit();
-  if (!(PrefByte(kPrefLocateOptions) & kPrefNoCatchOnLocate)) MarkWindowsOnLocate();
+  MarkWindowsOnLocate();
 }
 
 void LocateSongPosition(int32_t position, int snap) {
@@ -94,10 +90,20 @@ void LocateSongPosition(int32_t position, int snap) {
   } else if (position > current) {
     ChaseToPosition(position);
   } else {
+    // Backwards while recording: the pass so far becomes a take.  Closing
+    // it and looking for takes in the free-slot pool both meet the timer
+    // tick, which claims take numbers from the pool while inside the song,
+    // so they run under the same lock as the chase.  The takes are placed
+    // after the unlock (placing them rewrites the engine's copies, which
+    // waits for no lock to be held).
     bool recording = header.Recording() != 0;
+    dirty();
     if (recording) NewTakeSequence(current);
-    ChaseToPosition(position);
-    if (recording && TakePooledMasterpointer(nullptr) >= 0) TakeRecording();
+    ChaseLocked(song, position);
+    bool takesWaiting = recording && TakePooledMasterpointer(nullptr) >= 0;
+    EndSongEdit();
+    MarkWindowsOnLocate();
+    if (takesWaiting) TakeRecording();
   }
   lastLocated = position;
 }

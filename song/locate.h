@@ -20,7 +20,9 @@ inline constexpr int32_t kPlainMoveSpan = 0x2800;
 inline constexpr int32_t kHighestLocate = 0x7EF10000;
 
 // Moves the current song's position; positions outside 0 .. 0x7EFFFFFF
-// are ignored.  `snap` is the grid mode passed to SnapPosition.
+// are ignored.  `snap` is the grid mode passed to SnapPosition.  Backwards
+// while recording, the pass so far is closed as a take and the takes the
+// free-slot pool holds are placed.
 void LocateSongPosition(int32_t position, int snap);
 // Stores the position as the last locate target, then LocateSongPosition.
 void LocateSongPositionAndRemember(int32_t position, int snap);

@@ -2,10 +2,14 @@
 // locate, clamping, and a locate backwards while recording.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "engine/engine_clock.h"
 #include "engine/record_area.h"
 #include "engine/transport_operations.h"
 #include "song/locate.h"
+#include "song/edit_lock.h"
 #include "song/slot_pool.h"
 #include "tests/song/event_test_support.h"
 
@@ -101,6 +105,86 @@ TEST_F(LocateTest, LocatingBackwardsWhileRecordingStartsANewTake) {
   SetTakeStatus(kUntouched);
   LocateSongPosition(kPositionBar4, 0);
   EXPECT_EQ(TakeStatus(), kUntouched) << "forward: no new take";
+}
+
+// Takes in the free-slot pool: the tick has claimed numbers for passes it
+// closed; locating backwards while recording places them.
+class LocateTakesTest : public LocateTest {
+ protected:
+  static constexpr int32_t kTakeInstrument = 68;
+  void SetUp() override {
+    LocateTest::SetUp();
+    SetActiveSong(song);
+    RefillMasterpointerPool();
+    ASSERT_NE(PoolEntry(0), kPoolEnd);
+    SetRecordObjectNumber(kTakeInstrument);
+    SetPlayingSong(song);
+    header().SetRecording(1);
+  }
+  void TearDown() override {
+    SetPlayingSong(0);
+    SetRecordObjectNumber(0);
+    ClearMasterpointerPool();
+    LocateTest::TearDown();
+  }
+};
+
+TEST_F(LocateTakesTest, AClaimedTakeNumberIsPlacedAfterTheLock) {
+  int32_t claimed = ClaimTakeNumber(true);
+  ASSERT_GT(claimed, 0);
+  LocateSongPosition(kPositionBar1, 0);
+  EXPECT_EQ(TransportHookCalls().takeRecording, 1) << "the claimed number was found";
+  EXPECT_EQ(PoolEntry(0), kPoolClosed) << "the take took its pool entry";
+  EXPECT_EQ(TakePooledMasterpointer(nullptr), -1);
+  EXPECT_EQ(EditLockDepth(), 0);
+  EXPECT_EQ(header().Position(), kPositionBar1);
+  EXPECT_EQ(header().TransportPosition(), kPositionBar1);
+  EXPECT_TRUE(TakeLocatePositionJump());
+  EXPECT_EQ(ReadBusyByte(song), kBusyRebuild) << "the engine rebuilds and chases";
+}
+
+TEST_F(LocateTakesTest, WithoutRecordingNoTakeIsPlaced) {
+  header().SetRecording(0);
+  ASSERT_GT(ClaimTakeNumber(true), 0);
+  LocateSongPosition(kPositionBar1, 0);
+  EXPECT_EQ(TransportHookCalls().takeRecording, 0);
+  EXPECT_GT(TakePooledMasterpointer(nullptr), 0) << "the claimed entry stays for the next take";
+  EXPECT_EQ(header().Position(), kPositionBar1);
+}
+
+// The tick claims take numbers from the pool while the user interface
+// locates backwards and looks into the pool for takes.
+TEST_F(LocateTakesTest, LocatingBackwardsWhileTheTickClaimsTakeNumbers) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> claims{0};
+  std::thread timer([this, &stop, &claims] {
+    while (!stop.load()) {
+      if (TryEnterSongForTick(song) != TickEntry::kRefused) {
+        if (ClaimTakeNumber(true) > 0) claims.fetch_add(1);
+        LeaveSongAfterTick(song);
+      }
+      std::this_thread::yield();
+    }
+  });
+  int placed = 0;
+  for (int n = 0; n < 200 || (placed < 5 && n < 20000); ++n) {
+    header().SetRecording(1);
+    LocateSongPosition(kPositionBar4, 0);
+    int before = TransportHookCalls().takeRecording;
+    LocateSongPosition(kPositionBar1, 0);
+    placed += TransportHookCalls().takeRecording - before;
+    EXPECT_EQ(header().Position(), kPositionBar1);
+    dirty();
+    ClearMasterpointerPool();
+    RefillMasterpointerPool();
+    EndSongEditQuiet();
+    std::this_thread::yield();
+  }
+  stop = true;
+  timer.join();
+  EXPECT_GT(claims.load(), 0);
+  EXPECT_GT(placed, 0) << "numbers the tick claimed were found by the locate";
+  EXPECT_EQ(EditLockDepth(), 0);
 }
 
 TEST_F(LocateTest, TheDeferredFlagLeavesFastWindAlone) {
