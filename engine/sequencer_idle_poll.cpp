@@ -26,6 +26,7 @@
 #include "platform/preferences.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
+#include "song/edit_lock.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/locate.h"
@@ -123,7 +124,15 @@ void FullBlock(SongBlockRef block) {
   if (TakeTimeCodeStopped() && !(PrefByte(kPollPrefTimeCodeOptions) & kPollPrefKeepRecording)) PunchOut();
   SongHeaderRef h = block.Header();
   SongHeaderRef display = block.Display();
-  if (h.Recording() && MasterpointerPoolLow(kPollPoolLowEntries)) {
+  // The tick claims take numbers from the pool inside the song: it is read
+  // under the edit lock.
+  auto poolLow = [] {
+    dirty();
+    bool low = MasterpointerPoolLow(kPollPoolLowEntries);
+    EndSongEditQuiet();
+    return low;
+  };
+  if (h.Recording() && poolLow()) {
     StopRecording();
     PrepareRecording();
   }
