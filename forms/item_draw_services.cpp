@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
 
 #include "platform/cell_text.h"
+#include "platform/key_commands.h"
+#include "platform/menu_bar_tree.h"
 #include "platform/drawing_port.h"
 #include "platform/window_manager.h"
 
@@ -31,8 +34,13 @@ KeyAssignmentLookup SetKeyAssignmentLookup(KeyAssignmentLookup lookup) {
 }
 
 const char* FindCommandKey(MenuHandler command, int value) {
-  if (!command || !State().lookup) return nullptr;
-  return State().lookup(command, value);
+  if (!command) return nullptr;
+  if (State().lookup) return State().lookup(command, value);
+  // The key assigned to the key command the menu item runs.
+  static std::string text;
+  const int keyCommand = KeyCommandOfMenuItem(command, value);
+  text = keyCommand ? KeyCommandText(keyCommand) : std::string();
+  return text.c_str();
 }
 
 int KeyAssignmentWidth(const char* key) {

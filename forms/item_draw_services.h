@@ -5,8 +5,8 @@
 // a scroll bar.
 //
 // ENTRY POINTS.  Each does the least its callers need until its owner
-// builds it: the key assignment comes from a lookup routine the key
-// commands install (none: no assignment); the states are kept here; the
+// builds it: the key assignment is the one of the key command the menu
+// item runs (a test may install a lookup routine in its place); the states are kept here; the
 // menu merge is counted; the front-window test compares the port's record
 // with the active window record; the pane framing is a switch; the thumb is
 // an eighth of the track, at least 8 pixels.  User-interface thread only.

@@ -14,6 +14,9 @@
 #include "forms/value_display.h"
 #include "platform/cell_text.h"
 #include "platform/font_cache.h"
+#include "platform/frame_window.h"
+#include "platform/key_commands.h"
+#include "platform/preferences_file.h"
 #include "tests/forms/form_test_support.h"
 
 namespace orvandel {
@@ -273,6 +276,21 @@ TEST_F(ItemDrawingTest, AMenuEntryShowsItsCommandsKeyAtTheRight) {
   Draw(plain.spec(), 0, 0, 160, Port().lineHeight, nullptr);
   EXPECT_EQ(Find("DrawKeyAssignment"), nullptr);
   EXPECT_EQ(Find("DrawTextFitted")->c, 160 - 12);
+}
+
+TEST_F(ItemDrawingTest, WithoutALookupAMenuEntryShowsTheKeyOfTheKeyCommandItRuns) {
+  SetFreshPreferences();
+  ReloadDefaultKeys();  // the default key assignments
+  const std::string quit = KeyCommandText(760);
+  ASSERT_FALSE(quit.empty()) << "Quit has a default key";
+  SetKeyAssignmentLookup(nullptr);
+  PortCanvas canvas(200, 20);
+  ForceFontSize(2);
+  MenuCommandItem e{.item = {kKindMenuEntry}, .command = &QuitCmd, .label = Text(" Quit")};
+  Draw(e.spec(), 0, 0, 160, Port().lineHeight, nullptr);
+  const Call* key = Find("DrawKeyAssignment");
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->d, TextWidth(quit.c_str()));
 }
 
 int AnswerState(int value) {
