@@ -8,6 +8,7 @@
 #include "platform/cell_text.h"
 #include "platform/key_commands.h"
 #include "platform/menu_bar_tree.h"
+#include "platform/menu_items.h"
 #include "platform/drawing_port.h"
 #include "platform/window_manager.h"
 
@@ -76,7 +77,10 @@ bool ItemCheckMark(const MenuCommandItem* entry) {
   return std::find(set.begin(), set.end(), entry) != set.end();
 }
 
-void MergeWindowMenus() { ++State().merges; }
+void MergeWindowMenus() {
+  ++State().merges;
+  MergeWindowMenus(ActiveWindowRecord());
+}
 int MergeWindowMenusCalls() { return State().merges; }
 
 bool PortIsFrontWindow() { return Port().record && Port().record == ActiveWindowRecord(); }

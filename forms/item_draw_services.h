@@ -4,12 +4,13 @@
 // the front window's, the editor frame's pane framing and the thumb size of
 // a scroll bar.
 //
-// ENTRY POINTS.  Each does the least its callers need until its owner
-// builds it: the key assignment is the one of the key command the menu
-// item runs (a test may install a lookup routine in its place); the states are kept here; the
-// menu merge is counted; the front-window test compares the port's record
-// with the active window record; the pane framing is a switch; the thumb is
-// an eighth of the track, at least 8 pixels.  User-interface thread only.
+// The key assignment is the one of the key command the menu item runs (a
+// test may install a lookup routine in its place) and the merge is the menu
+// bar's.  ENTRY POINTS for the rest, each the least its callers need until
+// its owner builds it: the states are kept here; the front-window test
+// compares the port's record with the active window record; the pane
+// framing is a switch; the thumb is an eighth of the track, at least 8
+// pixels.  User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +35,8 @@ void SetItemEnabled(MenuCommandItem* entry, bool enabled);
 void SetItemCheckMark(MenuCommandItem* entry, bool on);
 bool ItemCheckMark(const MenuCommandItem* entry);
 
-// Merges the front window's local menus into the menu bar again.
+// Merges the front window's local menus into the menu bar again (counted
+// for tests).
 void MergeWindowMenus();
 int MergeWindowMenusCalls();
 bool PortIsFrontWindow();
