@@ -74,14 +74,14 @@ void TopDocument(Document* document) {
 }
 
 void SetDocChanged() {
-  if (Document* d = ActiveDocument()) WindowStateOf(d).changed = true;
+  if (Document* d = ActiveDocument()) SetDocumentChanged(d, 1);
 }
 int DocChanged() {
   Document* d = ActiveDocument();
-  return d && WindowStateOf(d).changed ? 1 : 0;
+  return d && IsDocumentChanged(d) ? 1 : 0;
 }
 void ClearDocChanged() {
-  if (Document* d = ActiveDocument()) WindowStateOf(d).changed = false;
+  if (Document* d = ActiveDocument()) SetDocumentChanged(d, 0);
 }
 
 SongPtr DocSong(const Document* document) { return document ? HandleData(document->songHandle) : 0; }

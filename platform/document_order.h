@@ -1,10 +1,11 @@
 // The open documents as the window layer sees them: their front order, the
 // top document, the changed flag, and the document helpers of editors.
 //
-// The song-document record (song/documents.h) does not yet carry the
-// window layer's fields (front order, changed flag, Windows-menu id, file
-// specification, open-window callback); until it does they are kept here,
-// per document, and forgotten with ForgetDocumentWindowState.
+// The changed flag is the document record's own (song/documents.h).  The
+// record does not yet carry the window layer's other fields (front order,
+// Windows-menu id, file specification, open-window callback); until it does
+// they are kept here, per document, and forgotten with
+// ForgetDocumentWindowState.
 // User-interface thread only.
 #pragma once
 
@@ -46,7 +47,6 @@ SongPtr CurWindowSong();
 // ---- per-document fields the record lacks ------------------------------------------------
 struct DocumentWindowState {
   int frontOrder = 2;
-  bool changed = false;
   uint16_t menuId = 0;
   // The 522-byte file specification: a 16-bit volume word and the folder path.
   std::string folder;

@@ -411,6 +411,24 @@ TEST_F(DocumentsTest, TheSaveQuestionBeforeClosing) {
   EXPECT_TRUE(alerts().empty()) << "nothing to ask without changes";
 }
 
+TEST_F(DocumentsTest, AChangeMadeInAWindowIsTheOneTheSaveQuestionReads) {
+  Document* doc = nullptr;
+  ASSERT_EQ(NewDocument(&doc), 0);
+  ASSERT_EQ(ActiveDocument(), doc);
+  doc->readOnly = 1;
+  SetDocChanged();  // what a click in a window's form does
+  EXPECT_TRUE(IsDocumentChanged(doc));
+  EXPECT_EQ(doc->readOnly, 0) << "a changed document is no longer read-only";
+  EXPECT_EQ(DocChanged(), 1);
+  alerts().clear();
+  Answer(2);
+  EXPECT_EQ(SaveDocument(doc, kSaveBeforeQuitting), kDocCancelled) << "quitting asks first";
+  EXPECT_EQ(alerts().size(), 1u);
+  ClearDocChanged();
+  EXPECT_FALSE(IsDocumentChanged(doc));
+  EXPECT_EQ(DocChanged(), 0);
+}
+
 TEST_F(DocumentsTest, RevertReloadsTheSavedFile) {
   DocumentFileSpec spec = SongFile("Tune.ZSG");
   int32_t savedTempo = SongHeaderRef(song).Tempo();
