@@ -2,13 +2,15 @@
 
 #include <array>
 
-#include "platform/app_startup.h"
 #include "host/user/input.h"
+#include "platform/app_startup.h"
 #include "platform/document_commands.h"
 #include "platform/frame_window.h"
 #include "platform/menu_items.h"
+#include "platform/os_error_alerts.h"
 #include "platform/window_commands.h"
 #include "song/document_commands.h"
+#include "song/documents.h"
 
 namespace orvandel {
 
@@ -129,13 +131,21 @@ int KeyCommandOfMenuItem(MenuHandler handler, int value) {
 
 int DocumentMenuCmd(int value) {
   const int command = value & kMenuValueMask;
+  Document* active = ActiveDocument();
   if (value & 0x100) {
-    // New, Open and Import need no song; Close needs an active one.  The
-    // other document commands belong to the frame's document work and
-    // answer disabled until it is built (entry point).
-    if (command == 0 || command == 1) return 1;
-    if (command == 2) return DocumentActive() ? 1 : 0;
-    return 0;
+    // New, Open and Import need no song; Close and Save as an active one;
+    // Save a changed one; Revert a changed one saved before.  Import,
+    // Export, Page Setup and Print belong to work not built yet and answer
+    // disabled (entry point).
+    switch (command) {
+      case 0:
+      case 1: return 1;
+      case 2:
+      case 4: return DocumentActive() ? 1 : 0;
+      case 3: return active && IsDocumentChanged(active) ? 1 : 0;
+      case 5: return active && IsDocumentChanged(active) && DocumentHasFile(active) ? 1 : 0;
+      default: return 0;
+    }
   }
   switch (command) {
     case 0:
@@ -144,6 +154,15 @@ int DocumentMenuCmd(int value) {
       return OpenSongCommand() >= 0 ? 1 : 0;
     case 2:
       return CloseActiveSong() >= 0 ? 1 : 0;
+    case 3:
+    case 4:
+      if (!active) return 0;
+      ReportFileError(SaveDocument(active, command == 3 ? kSavePlain : kSaveAs));
+      return 1;
+    case 5:
+      if (!active) return 0;
+      ReportFileError(RevertDocument(active));
+      return 1;
     default:
       return 0;
   }

@@ -20,6 +20,7 @@
 #include "platform/drawing_port.h"
 #include "platform/editor_windows.h"
 #include "platform/frame_window.h"
+#include "platform/menu_bar_tree.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
@@ -385,6 +386,27 @@ TEST_F(DocumentsTest, SaveWritesOnlyChangesAndKeepsTheOldFileOnFailure) {
   EXPECT_EQ(SaveDocument(doc, kSavePlain), 0);
   EXPECT_EQ(doc->changed, 0);
   EXPECT_EQ(doc->copy, 0);
+  std::vector<uint8_t> after = ReadBytes(folder_ / "Tune.ZSG");
+  ASSERT_GT(after.size(), 300u);
+  EXPECT_EQ(host::LoadS32(after.data() + kSongTempo), 900000);
+}
+
+TEST_F(DocumentsTest, TheFileMenusSaveIsEnabledByAChangeAndWritesTheSong) {
+  DocumentFileSpec spec = SongFile("Tune.ZSG");
+  ASSERT_EQ(OpenSongDocumentOfType(spec), 0);
+  Document* doc = ActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  constexpr int kQuery = 0x100, kSave = 3, kSaveAsItem = 4, kRevert = 5;
+  EXPECT_EQ(DocumentMenuCmd(kQuery | kSave), 0) << "nothing changed";
+  EXPECT_EQ(DocumentMenuCmd(kQuery | kRevert), 0);
+  EXPECT_EQ(DocumentMenuCmd(kQuery | kSaveAsItem), 1);
+  SetDocChanged();
+  EXPECT_EQ(DocumentMenuCmd(kQuery | kSave), 1);
+  EXPECT_EQ(DocumentMenuCmd(kQuery | kRevert), 1) << "changed and saved before";
+  SongHeaderRef(HandleData(doc->songHandle)).SetTempo(900000);
+  EXPECT_EQ(DocumentMenuCmd(kSave), 1);
+  EXPECT_EQ(doc->changed, 0);
+  EXPECT_EQ(DocumentMenuCmd(kQuery | kSave), 0);
   std::vector<uint8_t> after = ReadBytes(folder_ / "Tune.ZSG");
   ASSERT_GT(after.size(), 300u);
   EXPECT_EQ(host::LoadS32(after.data() + kSongTempo), 900000);
