@@ -73,6 +73,7 @@ inline constexpr uint32_t kKeyRowByte1 = 1;      // byte, cleared
 inline constexpr uint32_t kKeyRowByte2 = 2;      // byte, 255
 inline constexpr uint32_t kKeyRowByte3 = 3;      // byte, cleared
 inline constexpr uint32_t kKeyRowFlags = 4;      // byte: bit 1 row in use
+inline constexpr uint32_t kKeyRowBytes5to7 = 5;  // 3 bytes, cleared together
 inline constexpr uint32_t kKeyRowByte8 = 8;      // byte, 255
 inline constexpr uint32_t kKeyRowName = 9;       // 10 characters and a terminating 0
 inline constexpr uint32_t kKeyRowNameBytes = 11;
@@ -232,6 +233,9 @@ class KeyRowRef {
   void SetByte3(uint8_t v) const { host::Store8(a_, kKeyRowByte3, v); }
   uint8_t RowFlags() const { return host::Load8(a_, kKeyRowFlags); }
   void SetRowFlags(uint8_t v) const { host::Store8(a_, kKeyRowFlags, v); }
+  void ClearBytes5to7() const {
+    for (uint32_t i = 0; i < 3; ++i) host::Store8(a_, kKeyRowBytes5to7 + i, 0);
+  }
   uint8_t Byte8() const { return host::Load8(a_, kKeyRowByte8); }
   void SetByte8(uint8_t v) const { host::Store8(a_, kKeyRowByte8, v); }
 

@@ -87,9 +87,7 @@ void InitKeyRow(KeyRowRef row, int key, uint32_t mask, bool whole) {
   if (mask & 0x10) row.SetByte2(255);
   if (mask & 0x20) row.SetByte3(0);
   if (mask & 0x40) {
-    host::Store8(row.Address(), 5, 0);
-    host::Store8(row.Address(), 6, 0);
-    host::Store8(row.Address(), 7, 0);
+    row.ClearBytes5to7();
     row.SetByte8(255);
   }
   if (mask & 0x02) {

@@ -230,11 +230,7 @@ Ptr32 ChangeLaunchField(Ptr32 event, const CellSpan& span, int64_t difference, i
       if (!RangedValue(event, seq.Quantize(), difference, -34, slots, &v)) return 0;
       seq.SetQuantize(static_cast<int16_t>(v));
       if (!seq.IsFolder()) {
-        if (QuantizeResetChosen()) {
-          seq.SetQuantizeRange(0);
-          seq.SetSwing(0);
-          seq.SetQuantizeModifier(0);
-        }
+        if (QuantizeResetChosen()) seq.ClearQuantizeModifiers();
         // Quantizing may move memory: find the Launch again by its offset.
         Ptr32 list = ItemEventList(s.list, s.item);
         uint32_t offset = list ? event - list : 0;

@@ -79,13 +79,7 @@ bool FlattenOneChannelOnly(int32_t sequence) {
 void FlattenClearPlaybackQuantize(int32_t sequence) {
   Ptr32 header = GetSeqPtr(sequence);
   if (!header || header == NullObjectOf(CurrentSong())) return;
-  SequenceRef seq(header);
-  seq.SetQuantizeRange(0);
-  seq.SetSwing(0);
-  host::Store8(header, 102, 0);
-  host::Store8(header, 106, 0);
-  host::Store8(header, 107, 0);
-  seq.SetQuantizeModifier(0);
+  SequenceRef(header).ClearQuantizeModifiers();
 }
 
 // Whether a Launch-kind event on the same track follows the Launch.

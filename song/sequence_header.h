@@ -45,6 +45,9 @@ inline constexpr uint32_t kSeqByte73 = 73;              // byte: 0..9
 inline constexpr uint32_t kSeqQuantizeRange = 90;       // i16: ticks, 0 default, negative inverted
 inline constexpr uint32_t kSeqSwing = 94;               // i16: swing amount
 inline constexpr uint32_t kSeqQuantizeModifier = 116;   // u16: bit 15 falling data byte 1 order
+inline constexpr uint32_t kSeqQuantizeModifier102 = 102;  // byte: further quantize modifier
+inline constexpr uint32_t kSeqQuantizeModifier106 = 106;  // byte: further quantize modifier
+inline constexpr uint32_t kSeqQuantizeModifier107 = 107;  // byte: further quantize modifier
 inline constexpr uint32_t kSeqWord78 = 78;              // u32 (orphan mark, with +82)
 inline constexpr uint32_t kSeqWord82 = 82;              // u32
 inline constexpr uint32_t kSeqAlias = 82;               // i32: the sequence this one stands for
@@ -162,6 +165,16 @@ class SequenceRef {
   void SetSwing(int16_t v) const { host::Store16(a_, kSeqSwing, static_cast<uint32_t>(v)); }
   uint16_t QuantizeModifier() const { return host::Load16(a_, kSeqQuantizeModifier); }
   void SetQuantizeModifier(uint16_t v) const { host::Store16(a_, kSeqQuantizeModifier, v); }
+  // Resets the playback-quantize settings that go with the quantize value:
+  // range, swing and every modifier.
+  void ClearQuantizeModifiers() const {
+    SetQuantizeRange(0);
+    SetSwing(0);
+    host::Store8(a_, kSeqQuantizeModifier102, 0);
+    host::Store8(a_, kSeqQuantizeModifier106, 0);
+    host::Store8(a_, kSeqQuantizeModifier107, 0);
+    SetQuantizeModifier(0);
+  }
   // The channel byte: bits 8-14 of the word at +2.
   uint8_t ChannelByte() const { return static_cast<uint8_t>((CompileFlags() >> 8) & 0x7F); }
   void SetChannelByte(uint8_t v) const {

@@ -298,6 +298,23 @@ TEST_F(LaunchValueTest, LaunchParametersAndPlayedSequenceFields) {
   EXPECT_EQ(StyleMarksForTesting(), 1);
 }
 
+// A quantize value change after "Reset" clears range, swing and every
+// quantize modifier of the played sequence; without it they stay.
+TEST_F(LaunchValueTest, QuantizeResetClearsEveryModifier) {
+  const uint32_t fields[] = {kSeqQuantizeRange, kSeqSwing, kSeqQuantizeModifier102, kSeqQuantizeModifier106,
+                             kSeqQuantizeModifier107, kSeqQuantizeModifier};
+  for (bool reset : {false, true}) {
+    int32_t a = NewSeqWith({Note(kBar1 + 100 * kTick, 60, 90), Length(61440)});
+    int32_t folder = FolderWith(1, {{1, a}});
+    Ptr32 header = GetSeqPtr(a);
+    for (uint32_t at : fields) host::Store8(header, at, 5);
+    SetValueChangeServicesForTesting({.quantizeReset = reset});
+    EXPECT_EQ(ChangeSeqEvents(folder, kValueQuantize | kValueAbsolute, -6), 1);
+    header = GetSeqPtr(a);
+    for (uint32_t at : fields) EXPECT_EQ(host::Load8(header, at), reset ? 0 : 5) << "byte " << at << " reset " << reset;
+  }
+}
+
 TEST_F(LaunchValueTest, MovedLaunchLeavesItsEventsAtTheirSongTime) {
   int32_t a = NewSeqWith({Note(kBar1 + 2000 * kTick, 60, 90), Length(61440)});
   int32_t folder = FolderWith(1, {{1, a}});
