@@ -83,7 +83,7 @@ Ptr32 NoteAttribute(Ptr32 event, uint8_t kind, bool create) {
 void DropEmptyAttribute(Ptr32 cell) {
   if (!cell) return;
   EventCellRef c(cell);
-  if (host::Load16(cell, 0) != 0 || c.Byte(2) != 0 || c.Data() != 0) return;
+  if ((c.Word() & 0xFFFF) != 0 || c.Byte(2) != 0 || c.Data() != 0) return;
   dirty();
   ins(cell, -static_cast<int32_t>(kEventCellSize));
   EndSongEdit();
@@ -309,13 +309,13 @@ void ChangeTextEvent(Ptr32 event, const AttributeExtent& x, int64_t value, int c
   switch (code) {
     case 61:
       if (!cell2) return;
-      host::Store16(cell2, 4, static_cast<uint32_t>(value) & 0x7FFF);
+      EventCellRef(cell2).SetData(static_cast<uint16_t>(value & 0x7FFF));
       if (cell1 && LoadCellS16(cell1, 4) == TextStyleOffset(static_cast<int32_t>(value))) StoreCellS16(cell1, 4, 0);
       break;
     case 62:
       if (!cell1) return;
       StoreCellS16(cell1, 4,
-                 s.absolute ? value - TextStyleOffset(host::Load16(cell2 ? cell2 : event, 4) & 0x7FFF)
+                 s.absolute ? value - TextStyleOffset(EventCellRef(cell2 ? cell2 : event).Data() & 0x7FFF)
                             : LoadCellS16(cell1, 4) + value);
       break;
     case 63: {
@@ -332,7 +332,7 @@ void ChangeTextEvent(Ptr32 event, const AttributeExtent& x, int64_t value, int c
       break;
     case 65:
       if (!cell2) return;
-      host::Store16(cell2, 4, (static_cast<uint32_t>(value) | 0x8000u) & 0xFFFF);
+      EventCellRef(cell2).SetData(static_cast<uint16_t>(value | 0x8000));
       break;
     case 66:
       e.SetData(static_cast<uint16_t>(value ? e.Data() | 0x0100 : e.Data() & ~0x0100));
