@@ -19,6 +19,7 @@
 #include "host/mm/midi_event_check.h"
 #include "host/mm/midi_faults.h"
 #include "host/mm/sounding_notes.h"
+#include "host/mm/system_midi_devices.h"
 
 namespace host {
 namespace {
@@ -40,26 +41,14 @@ void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 bool DeviceGoneError(int err) { return err == -ENODEV || err == -EBADFD || err == -ENXIO || err == -EPIPE; }
 
-void CopyName(const std::string& name, char (&out)[MAXPNAMELEN]) {
-  std::memset(out, 0, sizeof out);
-  std::memcpy(out, name.data(), std::min(name.size(), sizeof out - 1));
-}
-
-struct OutDevice {
-  std::string name;
+struct OutDevice : SystemOutputDevice {
   int port = -1;
-  std::atomic<bool> open{false};
   SoundingNotes notes;                    // under the send lock
   snd_midi_event_t* encoder = nullptr;    // under the send lock
 };
 
-struct InDevice {
-  std::string name;
+struct InDevice : SystemInputDevice {
   int port = -1;
-  std::atomic<bool> open{false};
-  std::mutex mutex;  // held by the input thread while it delivers
-  std::atomic<MidiInputSink*> sink{nullptr};
-  MidiEventCheck check;  // input thread only
 };
 
 class AlsaMidi final : public AlsaMidiPorts {
@@ -125,35 +114,23 @@ class AlsaMidi final : public AlsaMidiPorts {
 
   bool OutputCaps(UINT device, MIDIOUTCAPS* caps) override {
     if (device >= outs_.size()) return false;
-    *caps = MIDIOUTCAPS{};
-    caps->wMid = MM_UNMAPPED;
-    caps->wPid = MM_PID_UNMAPPED;
-    caps->vDriverVersion = 0x0100;
-    CopyName(outs_[device].name, caps->szPname);
-    caps->wTechnology = MOD_MIDIPORT;
-    caps->wChannelMask = 0xFFFF;
+    FillSystemOutputCaps(outs_[device].name, caps);
     return true;
   }
 
   bool InputCaps(UINT device, MIDIINCAPS* caps) override {
     if (device >= ins_.size()) return false;
-    *caps = MIDIINCAPS{};
-    caps->wMid = MM_UNMAPPED;
-    caps->wPid = MM_PID_UNMAPPED;
-    caps->vDriverVersion = 0x0100;
-    CopyName(ins_[device].name, caps->szPname);
+    FillSystemInputCaps(ins_[device].name, caps);
     return true;
   }
 
   MMRESULT OpenOutput(UINT device) override {
     if (device >= outs_.size()) return MMSYSERR_BADDEVICEID;
-    if (gone_.load(std::memory_order_acquire)) return MIDIERR_NODEVICE;
-    if (outs_[device].open.exchange(true, std::memory_order_acq_rel)) return MMSYSERR_ALLOCATED;
-    return MMSYSERR_NOERROR;
+    return outs_[device].Open(gone_.load(std::memory_order_acquire));
   }
 
   void CloseOutput(UINT device) override {
-    if (device < outs_.size()) outs_[device].open.store(false, std::memory_order_release);
+    if (device < outs_.size()) outs_[device].Close();
   }
 
   void SendShort(UINT device, const BYTE* bytes, size_t count, int64_t) override {
@@ -193,28 +170,12 @@ class AlsaMidi final : public AlsaMidiPorts {
 
   MMRESULT OpenInput(UINT device, MidiInputSink* sink) override {
     if (device >= ins_.size()) return MMSYSERR_BADDEVICEID;
-    if (gone_.load(std::memory_order_acquire)) return MIDIERR_NODEVICE;
-    InDevice& d = ins_[device];
-    std::lock_guard lock(d.mutex);
-    if (d.open.load(std::memory_order_acquire)) return MMSYSERR_ALLOCATED;
-    d.check.Reset();
-    d.sink.store(sink, std::memory_order_release);
-    d.open.store(true, std::memory_order_release);
-    return MMSYSERR_NOERROR;
+    return ins_[device].Open(sink, gone_.load(std::memory_order_acquire));
   }
 
   void CloseInput(UINT device) override {
     if (device >= ins_.size()) return;
-    InDevice& d = ins_[device];
-    d.open.store(false, std::memory_order_release);
-    if (std::this_thread::get_id() == inputThreadId_.load(std::memory_order_acquire)) {
-      // From a callback on the input thread, which checks the sink again
-      // before every delivery.
-      d.sink.store(nullptr, std::memory_order_release);
-      return;
-    }
-    std::lock_guard lock(d.mutex);  // waits for a delivery in progress
-    d.sink.store(nullptr, std::memory_order_release);
+    ins_[device].Close(std::this_thread::get_id() == inputThreadId_.load(std::memory_order_acquire));
   }
 
   // ---- AlsaMidiPorts ----
@@ -379,14 +340,7 @@ class AlsaMidi final : public AlsaMidiPorts {
         return;
       }
     }
-    std::lock_guard lock(d->mutex);
-    MidiInputSink* sink = d->sink.load(std::memory_order_acquire);
-    if (!sink || !d->open.load(std::memory_order_acquire)) return;
-    if (!d->check.Take(readBytes_.data(), static_cast<size_t>(count))) {
-      CountDroppedMidiInput();
-      return;
-    }
-    sink->Receive(readBytes_.data(), static_cast<size_t>(count), micros);
+    d->Deliver(readBytes_.data(), static_cast<size_t>(count), micros);
   }
 
   snd_seq_t* seq_ = nullptr;

@@ -17,6 +17,7 @@
 
 #include "host/kernel/clock.h"
 #include "host/mm/midi_event_check.h"
+#include "host/mm/system_midi_devices.h"
 #include "host/mm/midi_event_queue.h"
 #include "host/mm/midi_faults.h"
 #include "host/mm/sounding_notes.h"
@@ -79,15 +80,8 @@ std::string UniqueName(std::string name, std::vector<std::string>& taken) {
   return candidate;
 }
 
-void CopyName(const std::string& name, char (&out)[MAXPNAMELEN]) {
-  std::memset(out, 0, sizeof out);
-  std::memcpy(out, name.data(), std::min(name.size(), sizeof out - 1));
-}
-
-struct OutDevice {
-  std::string name;
+struct OutDevice : SystemOutputDevice {
   jack_port_t* port = nullptr;
-  std::atomic<bool> open{false};
   std::atomic<uint32_t> generation{0};
   // Process callback only.
   SoundingNotes notes;
@@ -96,13 +90,8 @@ struct OutDevice {
   size_t capacity = 0;  // the largest event an empty buffer takes
 };
 
-struct InDevice {
-  std::string name;
+struct InDevice : SystemInputDevice {
   jack_port_t* port = nullptr;
-  std::atomic<bool> open{false};
-  std::mutex mutex;  // held by the input thread while it delivers
-  std::atomic<MidiInputSink*> sink{nullptr};
-  MidiEventCheck check;  // input thread only
 };
 
 class JackMidi final : public JackMidiPorts {
@@ -163,35 +152,23 @@ class JackMidi final : public JackMidiPorts {
 
   bool OutputCaps(UINT device, MIDIOUTCAPS* caps) override {
     if (device >= outs_.size()) return false;
-    *caps = MIDIOUTCAPS{};
-    caps->wMid = MM_UNMAPPED;
-    caps->wPid = MM_PID_UNMAPPED;
-    caps->vDriverVersion = 0x0100;
-    CopyName(outs_[device].name, caps->szPname);
-    caps->wTechnology = MOD_MIDIPORT;
-    caps->wChannelMask = 0xFFFF;
+    FillSystemOutputCaps(outs_[device].name, caps);
     return true;
   }
 
   bool InputCaps(UINT device, MIDIINCAPS* caps) override {
     if (device >= ins_.size()) return false;
-    *caps = MIDIINCAPS{};
-    caps->wMid = MM_UNMAPPED;
-    caps->wPid = MM_PID_UNMAPPED;
-    caps->vDriverVersion = 0x0100;
-    CopyName(ins_[device].name, caps->szPname);
+    FillSystemInputCaps(ins_[device].name, caps);
     return true;
   }
 
   MMRESULT OpenOutput(UINT device) override {
     if (device >= outs_.size()) return MMSYSERR_BADDEVICEID;
-    if (gone_.load(std::memory_order_acquire)) return MIDIERR_NODEVICE;
-    if (outs_[device].open.exchange(true, std::memory_order_acq_rel)) return MMSYSERR_ALLOCATED;
-    return MMSYSERR_NOERROR;
+    return outs_[device].Open(gone_.load(std::memory_order_acquire));
   }
 
   void CloseOutput(UINT device) override {
-    if (device < outs_.size()) outs_[device].open.store(false, std::memory_order_release);
+    if (device < outs_.size()) outs_[device].Close();
   }
 
   void SendShort(UINT device, const BYTE* bytes, size_t count, int64_t micros) override {
@@ -213,27 +190,12 @@ class JackMidi final : public JackMidiPorts {
 
   MMRESULT OpenInput(UINT device, MidiInputSink* sink) override {
     if (device >= ins_.size()) return MMSYSERR_BADDEVICEID;
-    if (gone_.load(std::memory_order_acquire)) return MIDIERR_NODEVICE;
-    InDevice& d = ins_[device];
-    std::lock_guard lock(d.mutex);
-    if (d.open.load(std::memory_order_acquire)) return MMSYSERR_ALLOCATED;
-    d.sink.store(sink, std::memory_order_release);
-    d.open.store(true, std::memory_order_release);
-    return MMSYSERR_NOERROR;
+    return ins_[device].Open(sink, gone_.load(std::memory_order_acquire));
   }
 
   void CloseInput(UINT device) override {
     if (device >= ins_.size()) return;
-    InDevice& d = ins_[device];
-    d.open.store(false, std::memory_order_release);
-    if (std::this_thread::get_id() == inputThreadId_.load(std::memory_order_acquire)) {
-      // From a callback on the input thread: that thread checks the sink
-      // again before every delivery.
-      d.sink.store(nullptr, std::memory_order_release);
-      return;
-    }
-    std::lock_guard lock(d.mutex);  // waits for a delivery in progress
-    d.sink.store(nullptr, std::memory_order_release);
+    ins_[device].Close(std::this_thread::get_id() == inputThreadId_.load(std::memory_order_acquire));
   }
 
   // ---- JackMidiPorts ----
@@ -436,15 +398,7 @@ class JackMidi final : public JackMidiPorts {
 
   void Deliver(const MidiRecordHead& head, const BYTE* bytes) {
     if (head.device >= ins_.size()) return;
-    InDevice& d = ins_[head.device];
-    std::lock_guard lock(d.mutex);
-    MidiInputSink* sink = d.sink.load(std::memory_order_acquire);
-    if (!sink) return;
-    if (!d.check.Take(bytes, head.length)) {
-      CountDroppedMidiInput();
-      return;
-    }
-    sink->Receive(bytes, head.length, head.micros);
+    ins_[head.device].Deliver(bytes, head.length, head.micros);
   }
 
   jack_client_t* client_ = nullptr;

@@ -1,6 +1,8 @@
 #include "host/mm/midi_backend.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 #include "host/mm/virtual_midi.h"
@@ -39,5 +41,10 @@ void CountOpenMidiPort(int delta) {
 }
 
 bool AnyMidiPortOpen() { return B().openPorts.load(std::memory_order_acquire) != 0; }
+
+void CopyPortName(const std::string& name, char (&out)[MAXPNAMELEN]) {
+  std::memset(out, 0, sizeof out);
+  std::memcpy(out, name.data(), std::min(name.size(), sizeof out - 1));
+}
 
 }  // namespace host

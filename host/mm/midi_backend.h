@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "host/mm/midi_types.h"
 #include "host/mm/mm_errors.h"
@@ -78,5 +79,9 @@ bool InstallMidiBackend(MidiBackend* backend);
 // midi_in.cpp count their open ports here).
 void CountOpenMidiPort(int delta);
 bool AnyMidiPortOpen();
+
+// For backends: a device name in a capability record's name field, cut to
+// the field, the rest of the field zero.
+void CopyPortName(const std::string& name, char (&out)[MAXPNAMELEN]);
 
 }  // namespace host

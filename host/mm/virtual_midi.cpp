@@ -95,11 +95,6 @@ std::vector<std::string> SplitNames(const std::string& text) {
   return names;
 }
 
-void CopyName(const std::string& name, char (&out)[MAXPNAMELEN]) {
-  std::memset(out, 0, sizeof out);
-  std::memcpy(out, name.data(), std::min(name.size(), sizeof out - 1));
-}
-
 class VirtualMidi final : public MidiBackend {
  public:
   UINT OutputCount() override {
@@ -122,7 +117,7 @@ class VirtualMidi final : public MidiBackend {
     caps->wMid = d.mid;
     caps->wPid = d.pid;
     caps->vDriverVersion = 0x0100;
-    CopyName(d.name, caps->szPname);
+    CopyPortName(d.name, caps->szPname);
     caps->wTechnology = MOD_MIDIPORT;
     caps->wVoices = 0;
     caps->wNotes = 0;
@@ -140,7 +135,7 @@ class VirtualMidi final : public MidiBackend {
     caps->wMid = d.mid;
     caps->wPid = d.pid;
     caps->vDriverVersion = 0x0100;
-    CopyName(d.name, caps->szPname);
+    CopyPortName(d.name, caps->szPname);
     caps->dwSupport = 0;
     return true;
   }
