@@ -20,6 +20,9 @@ namespace {
 class AlertDialog : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Whatever earlier tests of this process left queued or scheduled goes.
+    host::ResetMessageQueueForTesting();
+    host::automation::Reset();
     host::UseVirtualClock();
     host::automation::Attach();
     host::automation::ClearLog();

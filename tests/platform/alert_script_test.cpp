@@ -17,6 +17,9 @@ namespace {
 class AlertScript : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Whatever earlier tests of this process left queued or scheduled goes.
+    host::ResetMessageQueueForTesting();
+    host::automation::Reset();
     host::UseVirtualClock();
     host::automation::ClearLog();
   }

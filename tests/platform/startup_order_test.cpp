@@ -11,6 +11,7 @@
 #include "host/automation.h"
 #include "host/kernel/clock.h"
 #include "host/kernel/folders.h"
+#include "host/user/message_queue.h"
 #include "host/user/window_calls.h"
 #include "platform/alerts.h"
 #include "platform/app_startup.h"
@@ -38,6 +39,9 @@ class StartupOrder : public ::testing::Test {
     home_ = fs::temp_directory_path() / ("orvandel-startup-" + std::to_string(::getpid()));
     fs::create_directories(home_);
     ::setenv("ORVANDEL_HOME", home_.c_str(), 1);
+    // Whatever earlier tests of this process left queued or scheduled goes:
+    // the loop below ends only once nothing is left to do.
+    host::ResetMessageQueueForTesting();
     host::UseVirtualClock();
     ResetStartupForTesting();
     ResetMainLoopForTesting();
