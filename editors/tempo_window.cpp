@@ -133,7 +133,7 @@ TempoLimits TempoLimitsOf(TempoField field) {
   switch (field) {
     case TempoField::kOperation: return {kTempoCurve, kTempoRandomize};
     case TempoField::kStartPosition:
-    case TempoField::kEndPosition: return {0, kLastPosition};
+    case TempoField::kEndPosition: return {kTempoBar1, kLastPosition};  // the tempo list begins at bar 1
     case TempoField::kStartTempo:
     case TempoField::kEndTempo: return {kMinTempoValue, kMaxTempoValue};
     case TempoField::kCurveType: return {0, 2};

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -196,9 +197,51 @@ TEST_F(TempoWindowTest, EveryFieldChangeRunsTheOperationAgain) {
   EXPECT_FALSE(SetTempoField(TempoField::kAverageTempo, 1));
   EXPECT_FALSE(SetTempoField(TempoField::kStartTime, 1));
   SetTempoField(TempoField::kOperation, kTempoConstant);
+  SetTempoField(TempoField::kStartPosition, 0);
+  EXPECT_EQ(TempoFieldValue(TempoField::kStartPosition), kBar1) << "no range before the tempo list's first event";
   SetTempoField(TempoField::kStartTempo, 1);
   EXPECT_EQ(TempoFieldValue(TempoField::kStartTempo), kMinTempoValue);
   EXPECT_EQ(TempoFieldText(TempoField::kStartTempo), "0.05");
+}
+
+TEST_F(TempoWindowTest, ClicksAndDragsOnTheWindowStepTheFieldUnderTheMouse) {
+  OpenConstant();
+  host::HWND hwnd = TempoWindow()->window;
+  TempoBox tempo = TempoFieldBox(TempoField::kStartTempo);
+  // A click in the left half: one BPM down.
+  host::automation::ClickClient(hwnd, host::POINT{tempo.x + 3, tempo.y + tempo.h / 2});
+  host::automation::RunFor(100'000);
+  EXPECT_EQ(TempoFieldValue(TempoField::kStartTempo), 59 * kBpm);
+  // Pressed in the right half (one up), then dragged 40 pixels up in steps
+  // of 5 while the button stays down: ten steps more.  The poll routine
+  // plays the drag.
+  static int polls;
+  static int pressY;
+  polls = 0;
+  pressY = tempo.y + 4;
+  SetMousePollRoutine([](InputState& state) {
+    ++polls;
+    state.mouseY = static_cast<int16_t>(pressY - 5 * std::min(polls, 8));
+    state.buttons = polls <= 9 ? kButtonLeft : 0;
+  });
+  TempoWindowClick(tempo.x + tempo.w - 3, pressY, false);
+  SetMousePollRoutine(nullptr);
+  EXPECT_GE(polls, 9);
+  EXPECT_EQ(TempoFieldValue(TempoField::kStartTempo), 70 * kBpm);
+  EXPECT_EQ(Preview().front(), (Tempo{Bar(1), 70 * kBpm})) << "the preview follows the drag";
+  // The curve-type icons and the operation row through the window too.
+  TempoBox op = TempoFieldBox(TempoField::kOperation);
+  host::automation::ClickClient(hwnd, host::POINT{op.x + 3, op.y + op.h / 2});
+  host::automation::RunFor(100'000);
+  EXPECT_EQ(TempoWindowOperation().operation, kTempoCurve);
+  TempoBox types = TempoFieldBox(TempoField::kCurveType);
+  for (int type : {2, 1, 0}) {
+    int x = types.x + 8 + type * (types.w - 16) / 2;
+    EXPECT_EQ(TempoCurveTypeAt(x, types.y + 8), type);
+    host::automation::ClickClient(hwnd, host::POINT{x, types.y + 8});
+    host::automation::RunFor(100'000);
+    EXPECT_EQ(TempoWindowOperation().curveType, type);
+  }
 }
 
 TEST_F(TempoWindowTest, TheFieldsShowPositionsTimesAndTheAverageOfThePreview) {
