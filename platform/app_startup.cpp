@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "editors/tempo_window_script.h"
 #include "editors/window_colors.h"
 #include "engine/input_ring.h"
 #include "engine/transport_menu_commands.h"
@@ -80,6 +81,7 @@ void FillDocumentTypesAndHooks() {
   // until the menus are built (registered again here: the registration
   // also links the command in).
   RegisterHelpMenuScriptCommands();
+  RegisterTempoWindowScriptCommands();
   s.documentTypes.count = 2;
   s.documentTypes.rows[0] = {FileTypeCode(".ZSG"), OpenSongOrMidiFile};
   s.documentTypes.rows[1] = {FileTypeCode(".MID"), OpenSongOrMidiFile};

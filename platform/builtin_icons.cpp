@@ -20,7 +20,9 @@ constexpr uint8_t kIconRecordOf[kBuiltinIconCount] = {
     16, 17, 18, 19,                  // speaker, folder, document, star
     0,  1,  2,  3,                   // the arrows again (small steppers)
     4,  5,  12, 13, 14, 15,          // check, cross and the transport signs of the panels
-    8,  8,  17, 18, 19, 10,          // note, note, folder, document, star, lock
+    8,                               // note
+    20, 21,                          // check box off and on
+    22, 23, 24,                      // tempo curve types: one, two and four segments
 };
 
 struct LoadedRecord {

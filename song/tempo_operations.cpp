@@ -28,6 +28,16 @@ constexpr int32_t kTempoMillion = 1'000'000;
 constexpr int32_t kTempoApplyTail = 7680;  // 30 ticks after the affected range
 constexpr int64_t kTempoPositionLimit = 0x7F000000;
 
+// The tempo the song has from the end of a range on.  "Do It" removes the
+// song's events up to 30 ticks after the end, so a closing event that
+// restores the old tempo carries the last of those (one exactly at the end
+// included); the tempo in force just before the end would replace a change
+// standing there.
+int32_t TempoFromEnd(int32_t end) {
+  int64_t after = int64_t{end} + kTempoApplyTail + 256;
+  return TempoAtPosition(static_cast<int32_t>(std::min<int64_t>(after, kTempoPositionLimit)));
+}
+
 int32_t HoldTempoValue(int64_t tempo) { return static_cast<int32_t>(std::clamp<int64_t>(tempo, kMinTempoValue, kMaxTempoValue)); }
 
 // MulDiv in 64 bits, rounded half away from zero like the platform's.
@@ -175,13 +185,13 @@ void CreateTempoCurve(const TempoOperation& op, TempoWriter& w) {
     AppendTempoEvent(w, static_cast<int32_t>(f), 0, HoldTempoValue(curve.At(f + step / 2)));
   }
   int32_t closing = (op.flags & kTempoContinue) ? static_cast<int32_t>(op.curveType == 2 ? t0 : t1)
-                                                : TempoAtPosition(op.endPosition);
+                                                : TempoFromEnd(op.endPosition);
   AppendTempoEvent(w, op.endPosition, op.endTime, closing);
 }
 
 void CreateConstantTempo(const TempoOperation& op, TempoWriter& w) {
   AppendTempoEvent(w, op.startPosition, op.startTime, op.startTempo);
-  if (!(op.flags & kTempoContinue)) AppendTempoEvent(w, op.endPosition, op.endTime, TempoAtPosition(op.endPosition));
+  if (!(op.flags & kTempoContinue)) AppendTempoEvent(w, op.endPosition, op.endTime, TempoFromEnd(op.endPosition));
 }
 
 int64_t ScaledTempo(int64_t tempo, int32_t scale) { return TempoMulDiv(tempo, int64_t{scale} + kTempoMillion, kTempoMillion); }
@@ -198,7 +208,7 @@ void ScaleTempoChanges(const TempoOperation& op, TempoWriter& w) {
     if (e.position < op.startPosition || e.position >= op.endPosition) continue;
     AppendTempoEvent(w, e.position, static_cast<uint32_t>(e.frameTime), HoldTempoValue(ScaledTempo(e.tempo, op.scale)));
   }
-  AppendTempoEvent(w, op.endPosition, op.endTime, TempoAtPosition(op.endPosition));
+  AppendTempoEvent(w, op.endPosition, op.endTime, TempoFromEnd(op.endPosition));
 }
 
 void StretchTempoCurve(const TempoOperation& op, TempoWriter& w) {
@@ -263,7 +273,7 @@ void RandomizeTempo(const TempoOperation& op, TempoWriter& w) {
     int32_t tempo = AverageTempo(static_cast<int32_t>(positions[i + 1] - positions[i]), times[i + 1] - times[i], fallback);
     AppendTempoEvent(w, static_cast<int32_t>(positions[i]), static_cast<uint32_t>(std::max<int64_t>(0, times[i])), tempo);
   }
-  AppendTempoEvent(w, op.endPosition, op.endTime, TempoAtPosition(op.endPosition));
+  AppendTempoEvent(w, op.endPosition, op.endTime, TempoFromEnd(op.endPosition));
 }
 
 }  // namespace
@@ -386,9 +396,13 @@ void ApplyTempoOperation(TempoOperation& op) {
   MarkTempoChanged();
 }
 
-void CancelTempoOperation(TempoOperation& op) {
+void DropTempoPreview(TempoOperation& op) {
   if (op.owner && op.owner == CurrentSong()) DeleteTempoPreview();
   op.owner = 0;
+}
+
+void CancelTempoOperation(TempoOperation& op) {
+  DropTempoPreview(op);
   CloseFrontWindow();
 }
 

@@ -79,6 +79,8 @@ void ApplyTempoOperation(TempoOperation& op);
 // "Cancel": the preview goes (when the current song owns it) and the front
 // window closes.
 void CancelTempoOperation(TempoOperation& op);
+// Drops the preview when the current song owns it, and forgets the owner.
+void DropTempoPreview(TempoOperation& op);
 // "Undo": takes back the last applied operation when the last undo step
 // concerned the tempo list.
 void UndoTempoOperation();

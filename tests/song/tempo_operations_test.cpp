@@ -7,6 +7,7 @@
 #include "engine/tempo_map.h"
 #include "engine/time_conversion.h"
 #include "song/event_edit.h"
+#include "song/event_selection.h"
 #include "song/tempo_operation_services.h"
 #include "song/undo.h"
 #include "tests/host/window_test_support.h"
@@ -57,6 +58,19 @@ class TempoOperationTest : public testing::EventSongFixture {
   void AddTempos(std::initializer_list<std::pair<int32_t, int32_t>> events) {
     for (auto [position, tempo] : events) ASSERT_NE(InsertTempoEvent(0, position, tempo, false), 0u);
     CheckSyncReference(kTempoList, 0, 0);
+  }
+  // The song's tempo list back to its one event at bar 1.
+  void ResetTempoList() {
+    Ptr32 list = ItemEventList(kTempoList, 0);
+    ASSERT_NE(list, 0u);
+    DeselectAll(list);
+    CellSpan span = ListSpan(list);
+    for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+      if (IsTempoEventCell(c) && PositionOfWord(CellWord(c)) > kBar1) SetCellSelected(c, true);
+    }
+    DeleteSelectedEvents(kTempoList, 0, 0);
+    CheckSyncReference(kTempoList, 0, 0);
+    ASSERT_EQ(SongTempos().size(), 1u);
   }
   TempoOperation Range(TempoOperationKind kind, int32_t start, int32_t end) {
     TempoOperation op;
@@ -164,6 +178,34 @@ TEST_F(TempoOperationTest, ConstantTempoAppliedHalvesTheSpeedOverTheRange) {
   op.flags = kTempoContinue;
   RunTempoOperation(op);
   EXPECT_EQ(Preview().size(), 1u);
+}
+
+TEST_F(TempoOperationTest, DoItKeepsATempoChangeAtOrJustAfterTheEndOfTheRange) {
+  // The song's events up to 30 ticks after the range go: the closing event
+  // carries the last of them, not the tempo before the end.
+  struct Case {
+    TempoOperationKind kind;
+    int32_t changeAt;  // the song's 90 BPM change
+  };
+  const Case cases[] = {
+      {kTempoConstant, kBar3},       {kTempoCurve, kBar3},  {kTempoScale, kBar3},
+      {kTempoRandomize, kBar3},      {kTempoConstant, kBar3 + 20 * 256},
+      {kTempoScale, kBar3 + 30 * 256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "operation " << int(c.kind) << " change at +" << (c.changeAt - kBar3) / 256);
+    ResetTempoList();
+    AddTempos({{c.changeAt, 90 * kBpm}});
+    TempoOperation op = Range(c.kind, kBar1, kBar3);
+    op.startTempo = 60 * kBpm;
+    op.endTempo = 80 * kBpm;
+    op.scale = -500000;
+    op.randomizeAmount = 5 * kBpm;
+    RunTempoOperation(op);
+    ApplyTempoOperation(op);
+    EXPECT_EQ(TempoAtPosition(c.changeAt + 256), 90 * kBpm);
+    EXPECT_EQ(TempoAtPosition(kBar4), 90 * kBpm);
+  }
 }
 
 TEST_F(TempoOperationTest, UndoAfterDoItRestoresTheTempoList) {
