@@ -35,7 +35,7 @@ struct ExportEvent {
   int64_t position = 0;  // song time, low byte clear
   uint8_t status = 0;
   uint16_t data = 0;
-  int rank = 2;          // order at one position: program changes, note-offs, the rest
+  int rank = 2;          // order at one position: conductor events, program changes, note-offs, the rest
   std::vector<uint8_t> more;  // continuation cells
 };
 
@@ -245,7 +245,12 @@ class FileWriter {
     std::vector<ExportEvent> events;
     std::vector<bool> fromSignatures;
     for (const ChunkSource& s : sources) {
+      size_t from = events.size();
       CollectEvents(s.list, s.offset, exportEnd_, events, s.notes);
+      // Tempo and signatures lead at their position, so that a player knows
+      // them before the notes there.
+      if (!s.notes)
+        for (size_t i = from; i < events.size(); ++i) events[i].rank = -1;
       fromSignatures.resize(events.size(), s.signatures);
     }
     std::vector<size_t> order(events.size());
