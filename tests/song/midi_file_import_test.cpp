@@ -250,6 +250,23 @@ TEST_F(MidiImportTest, PastedDataConvertsIntoAnImageOfItsOwn) {
   EXPECT_TRUE(IsSong(HandleData(image)));
 }
 
+// The first program change (and bank select) of each track's sequence
+// becomes its instrument's program; a channel-10 instrument gets the drum
+// icon.
+TEST_F(MidiImportTest, ProgramsAndBanksTransferToTheTracksInstruments) {
+  Bytes t1 = Track(Cat({Ev(0, {0xB0, 0, 2}), Ev(0, {0xC0, 5}), Ev(0, {0x90, 60, 100}), Ev(96, {0xC0, 9}), EndOfTrack()}));
+  Bytes t2 = Track(Cat({Ev(0, {0xC9, 25}), Ev(0, {0x99, 36, 100}), EndOfTrack()}));
+  Bytes t3 = Track(Cat({Ev(0, {0x91, 60, 100}), EndOfTrack()}));
+  ASSERT_EQ(Build(File(1, 96, {t1, t2, t3})), 0);
+  auto object = [](int32_t n) { return InstrumentPartRef(GetSongItem(CurrentSong(), kEnvObjectList, n)); };
+  ASSERT_NE(GetSongItem(CurrentSong(), kEnvObjectList, 64), 0u);
+  EXPECT_EQ(object(64).Program() & 0x7F, 5) << "the first program change, not the later one";
+  EXPECT_EQ(object(64).Program() >> 8, 3) << "the bank select's bank, plus one";
+  EXPECT_EQ(object(64 + 4 * 9).Program() & 0x7F, 25);
+  EXPECT_EQ(EnvObjectRef(GetSongItem(CurrentSong(), kEnvObjectList, 64 + 4 * 9)).Icon(), 13) << "the drum icon";
+  EXPECT_NE(EnvObjectRef(GetSongItem(CurrentSong(), kEnvObjectList, 64)).Icon(), 13);
+}
+
 // Opening a document: a MIDI file becomes a new untitled song named
 // "From " and the file name; anything else is left for the song loading.
 TEST_F(MidiImportTest, OpeningAMidiFileDocumentHoldsTheNewSong) {
