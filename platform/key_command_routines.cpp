@@ -12,6 +12,7 @@
 #include "platform/window_manager.h"
 #include "song/document_commands.h"
 #include "song/documents.h"
+#include "song/midi_file_export_command.h"
 
 namespace orvandel {
 namespace {
@@ -69,8 +70,9 @@ int32_t DocumentKeyCommand(int32_t code) {
     case 3: return SaveDocument(ActiveDocument(), kSavePlain);
     case 4: return SaveDocument(ActiveDocument(), kSaveAs);
     case 5: return RevertDocument(ActiveDocument());
+    case 9: return ExportMidiFile();
     case 10: return QuitCmd(0);
-    default: return Unbuilt();  // Page Setup, Print, Import, Export
+    default: return Unbuilt();  // Page Setup, Print, Import
   }
 }
 

@@ -612,18 +612,14 @@ int32_t OpenSongDocument(Document* document, int32_t) {
   }
   if (failure == 0) {
     HLock(handle);
-    if (fileBytes >= 4 && std::memcmp(HandleBytes(handle), "MThd", 4) == 0) {
-      Handle converted = ConvertMidiFileToSongImage(handle);
-      if (!converted) {
-        failure = kDocCancelled;
-      } else {
-        DisposeHandle(handle);
-        handle = converted;
-        document->songHandle = handle;
-        fileBytes = GetHandleSize(handle);
-        SetHandleSize(handle, std::max<uint32_t>(fileBytes + kOpenSongExtra, kNewSongBytes));
-        HLock(handle);
-      }
+    if (ImportMidiFile(document, fileBytes) != 0) {
+      failure = kDocCancelled;
+    } else if (document->songHandle != handle) {
+      handle = document->songHandle;
+      fileBytes = GetHandleSize(handle);
+      HUnlock(handle);
+      SetHandleSize(handle, std::max<uint32_t>(fileBytes + kOpenSongExtra, kNewSongBytes));
+      HLock(handle);
     }
   }
   if (failure == 0) {

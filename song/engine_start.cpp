@@ -19,6 +19,7 @@
 #include "song/song_activation.h"
 #include "song/song_files.h"
 #include "song/song_load_hooks.h"
+#include "song/midi_file_script.h"
 #include "song/transport_script.h"
 
 namespace orvandel {
@@ -71,6 +72,7 @@ int InitSequencerEngine() {
   // manager opens once they are.
   OpenSoundCardManager();
   RegisterTransportScriptCommands();
+  RegisterMidiFileScriptCommands();
   started = true;
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "engine/time_conversion.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
+#include "platform/preferences.h"
 #include "song/event_cells.h"
 #include "song/event_text.h"
 #include "song/launch_record.h"
@@ -34,7 +35,7 @@ struct ExportEvent {
   int64_t position = 0;  // song time, low byte clear
   uint8_t status = 0;
   uint16_t data = 0;
-  int rank = 2;          // order at one position: program changes, note-offs, the rest
+  int rank = 2;          // order at one position: conductor events, program changes, note-offs, the rest
   std::vector<uint8_t> more;  // continuation cells
 };
 
@@ -86,7 +87,8 @@ void CollectEvents(Ptr32 list, int64_t offset, int64_t exportEnd, std::vector<Ex
 
 class ChunkEncoder {
  public:
-  ChunkEncoder(ChunkKind kind, int channel) : kind_(kind), channel_(channel) {}
+  ChunkEncoder(ChunkKind kind, int channel, int64_t startReference)
+      : kind_(kind), channel_(channel), reference_(startReference) {}
 
   std::vector<uint8_t>& bytes() { return out_; }
   int written() const { return written_; }
@@ -213,7 +215,7 @@ class ChunkEncoder {
   ChunkKind kind_;
   int channel_;
   std::vector<uint8_t> out_;
-  int64_t reference_ = kPositionBar1;
+  int64_t reference_;
   bool carry_ = false;
   uint32_t pendingDelta_ = 0;
   int running_ = -1;
@@ -231,7 +233,7 @@ struct ChunkSource {
 
 class FileWriter {
  public:
-  explicit FileWriter(SongPtr song) : song_(song) {
+  FileWriter(SongPtr song, int64_t startReference) : song_(song), startReference_(startReference) {
     int64_t end = SongHeaderRef(song).End();
     exportEnd_ = std::clamp<int64_t>(end, kPositionBar1 + 256, kExportLimit);
   }
@@ -243,7 +245,12 @@ class FileWriter {
     std::vector<ExportEvent> events;
     std::vector<bool> fromSignatures;
     for (const ChunkSource& s : sources) {
+      size_t from = events.size();
       CollectEvents(s.list, s.offset, exportEnd_, events, s.notes);
+      // Tempo and signatures lead at their position, so that a player knows
+      // them before the notes there.
+      if (!s.notes)
+        for (size_t i = from; i < events.size(); ++i) events[i].rank = -1;
       fromSignatures.resize(events.size(), s.signatures);
     }
     std::vector<size_t> order(events.size());
@@ -261,7 +268,7 @@ class FileWriter {
     } else {
       object = 0;
     }
-    ChunkEncoder enc(kind, channel);
+    ChunkEncoder enc(kind, channel, startReference_);
     if (kind != ChunkKind::kConductor && sequence > 0) {
       if (channel >= 0) enc.Meta(0x20, {static_cast<uint8_t>(channel)});
       std::string name = SeqName(GetSeqPtr(sequence));
@@ -334,6 +341,7 @@ class FileWriter {
 
  private:
   SongPtr song_;
+  int64_t startReference_;
   int64_t exportEnd_;
   int tracks_ = 0;
   std::vector<uint8_t> bytes_;
@@ -362,35 +370,64 @@ void WriteMidiTextMeta(std::vector<uint8_t>& out, uint32_t delta, const std::str
 }
 
 std::vector<uint8_t> BuildMidiFileBytes(int& tracks) {
+  SongPtr song = CurrentSong();
+  if (!IsSong(song)) {
+    tracks = 0;
+    return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 0, 0x01, 0xE0};
+  }
+  return BuildMidiFileBytes(tracks, SongHeaderRef(song).RootFolder(), kPositionBar1);
+}
+
+int64_t MidiExportTimeOffset(int32_t source) {
+  SongPtr song = CurrentSong();
+  if (!IsSong(song)) return 0;
+  int32_t root = SongHeaderRef(song).RootFolder();
+  Ptr32 header = GetSeqPtr(source);
+  Ptr32 rootHeader = GetSeqPtr(root);
+  if (source == root || !header || !rootHeader) return 0;
+  return int64_t{SequenceRef(header).AbsoluteStart()} - SequenceRef(rootHeader).AbsoluteStart() -
+         SongHeaderRef(song).StartOffset();
+}
+
+std::vector<uint8_t> BuildMidiFileBytes(int& tracks, int32_t source, int32_t startReference) {
   tracks = 0;
   SongPtr song = CurrentSong();
   std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 0, 0x01, 0xE0};
   if (!IsSong(song)) return file;
-  FileWriter writer(song);
-  int32_t root = SongHeaderRef(song).RootFolder();
-  Ptr32 rootHeader = GetSeqPtr(root);
-  if (!rootHeader) return file;
-  // The selected objects, or every object when none is selected.
-  Ptr32 list = SequenceRef(rootHeader).Events();
-  CellSpan span = ListSpan(list);
-  int selected = 0;
-  Ptr32 only = 0;
-  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
-    if (GetLaunchSequence(c) > 0 && IsCellSelected(c)) {
-      ++selected;
-      only = c;
-    }
-  }
-  int32_t startOffset = SongHeaderRef(song).StartOffset();
-  if (selected == 1 && !IsFolder(GetLaunchSequence(only))) {
-    int32_t seq = GetLaunchSequence(only);
-    int64_t offset = int64_t{PositionOfWord(CellWord(only))} - startOffset;
-    std::vector<ChunkSource> sources = writer.ConductorSources();
-    sources.insert(sources.begin(), {SequenceRef(GetSeqPtr(seq)).Events(), offset, true, false});
-    writer.Chunk(ChunkKind::kSingle, sources, seq, LaunchRef(only).Instrument());
-  } else {
+  Ptr32 sourceHeader = GetSeqPtr(source);
+  if (!sourceHeader) return file;
+  FileWriter writer(song, startReference);
+  int64_t offset = MidiExportTimeOffset(source);
+  if (!IsFolder(source)) {
+    // A sequence shown in an editor: the conductor, then the sequence whole.
     writer.Chunk(ChunkKind::kConductor, writer.ConductorSources(), 0, 0);
-    writer.Folder(root, 0, selected == 0, 0);
+    writer.Chunk(ChunkKind::kPlain, {{SequenceRef(sourceHeader).Events(), offset, true, false}}, source,
+                 SequenceRef(sourceHeader).Instrument());
+  } else {
+    // The selected objects, or every object when none is selected.
+    Ptr32 list = SequenceRef(sourceHeader).Events();
+    CellSpan span = ListSpan(list);
+    int selected = 0;
+    Ptr32 only = 0;
+    for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+      if (IsCellSelected(c)) {
+        ++selected;
+        only = c;
+      }
+    }
+    int32_t startOffset = SongHeaderRef(song).StartOffset();
+    bool single = selected == 1 && !(PrefByte(kPrefOptions325) & kPrefMidiExportAsTracks) &&
+                  GetLaunchSequence(only) > 0 && !IsFolder(GetLaunchSequence(only));
+    if (single) {
+      int32_t seq = GetLaunchSequence(only);
+      int64_t at = int64_t{PositionOfWord(CellWord(only))} + offset - startOffset;
+      std::vector<ChunkSource> sources = writer.ConductorSources();
+      sources.insert(sources.begin(), {SequenceRef(GetSeqPtr(seq)).Events(), at, true, false});
+      writer.Chunk(ChunkKind::kSingle, sources, seq, LaunchRef(only).Instrument());
+    } else {
+      writer.Chunk(ChunkKind::kConductor, writer.ConductorSources(), 0, 0);
+      writer.Folder(source, offset, selected == 0, 0);
+    }
   }
   tracks = writer.tracks();
   file[8] = 0;

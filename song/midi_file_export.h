@@ -21,6 +21,9 @@ inline constexpr int kMidiExportDivision = 480;
 inline constexpr int kExportNoMemory = -108;
 inline constexpr int kExportCancelled = -128;
 inline constexpr int kExportNothing = 1;  // no track with events
+// Preferences byte 325, bit 0: one selected object is written as a
+// conductor track and its own track too, never as a format 0 file.
+inline constexpr uint8_t kPrefMidiExportAsTracks = 0x01;
 
 // Appends a variable-length quantity (7 bits a byte, high bit on all but
 // the last); values are cut to 28 bits.
@@ -30,9 +33,18 @@ void WriteMidiVarLen(std::vector<uint8_t>& out, uint32_t value);
 // text; nothing for an empty one.
 void WriteMidiTextMeta(std::vector<uint8_t>& out, uint32_t delta, const std::string& text, uint8_t type, int size);
 
-// The bytes of the file the current song exports; `tracks` receives the
-// number of track chunks (0: nothing to write).
+// The bytes of the file the current song exports from `source` (a folder:
+// its selected objects, every object when none is selected; a plain
+// sequence: all of it after the conductor track), with `startReference`
+// the position that becomes tick 0 (bar 1, or whole 4/4 bars earlier).
+// `tracks` receives the number of track chunks (0: nothing to write).
+std::vector<uint8_t> BuildMidiFileBytes(int& tracks, int32_t source, int32_t startReference);
+// The same from the root folder with tick 0 at bar 1.
 std::vector<uint8_t> BuildMidiFileBytes(int& tracks);
+
+// The time offset a source is written with: 0 for the root folder, else
+// its absolute start in the root folder's time.
+int64_t MidiExportTimeOffset(int32_t source);
 
 // Writes `bytes` to `path` through a temporary file renamed when complete.
 // 0, or the errno of the first failing step (the old file then stays).

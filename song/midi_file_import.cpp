@@ -11,6 +11,7 @@
 #include "forms/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
+#include "song/documents.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/launches.h"
@@ -374,6 +375,35 @@ int BuildSongFromMidiFile(Handle* out, Handle data) {
   HSetState(data, state);
   return result;
 }
+
+int ImportMidiFile(Document* document, uint32_t fileBytes) {
+  if (!document || !IsValidHandle(document->songHandle)) return 0;
+  Handle file = document->songHandle;
+  uint32_t size = std::min(GetHandleSize(file), fileBytes);
+  const uint8_t* bytes = size >= 2 ? HandleBytes(file) : nullptr;
+  if (!bytes) return 0;
+  if (size < 4 || std::memcmp(bytes, "MThd", 4) != 0) {
+    if ((bytes[0] | bytes[1] << 8) == 0x9E3B) {
+      Alert(1, "[1][Can't import Scorrel SL songs|into ^P.][Cancel]");
+      return 1;
+    }
+    return 0;
+  }
+  Handle song = 0;
+  uint8_t state = GetHandleState(file);
+  HLock(file);
+  int built = BuildSongFromMidiBytes(&song, HandleBytes(file), size);
+  HSetState(file, state);
+  if (built != 0 || !song) return 1;
+  DisposeHandle(file);
+  document->songHandle = song;
+  SetUniqueDocumentName(document, std::string("From ") + document->name, true);
+  SetWindowMenuEntry(document);
+  SetDocumentField(document->folder, "");
+  return 0;
+}
+
+int ImportMidiFile() { return ImportMidiFile(ActiveDocument()); }
 
 Handle ConvertMidiFileToSongImage(Handle file) {
   SongPtr previous = CurrentSong();

@@ -14,6 +14,20 @@
 
 namespace orvandel {
 
+struct Document;
+
+// The document-open step for a Standard MIDI File: when the document's song
+// handle holds a file beginning with "MThd", the file becomes a new song and
+// the document holds that song's handle instead, named "From " and the
+// file name and left untitled (Save asks for a file).  0 when the caller
+// goes on loading the handle as a song (a converted file or no MIDI file at
+// all), 1 when the open fails (after its alert).  The one without an
+// argument works on the active document.  `fileBytes` is how much of the
+// handle the file fills (the handle may have been grown for loading).
+// User-interface thread only.
+int ImportMidiFile(Document* document, uint32_t fileBytes = UINT32_MAX);
+int ImportMidiFile();
+
 // Builds a song from the MIDI file in `data` into a new handle stored in
 // `*out`.  0 success (the new song is the current song), 1 failure after
 // its alert (the previous current song is current again, the handle

@@ -1,10 +1,9 @@
-// What the Standard MIDI File import and export need from other parts of the song
-// model that are still being built: the transport tempo, the program
-// transfer after reading, the re-measuring of texts and the display name
-// of an object.
+// What the Standard MIDI File import and export take from other parts of
+// the program: the transport tempo, the program transfer after reading,
+// the re-measuring of texts and the display name of an object.
 //
-// ENTRY POINTS.  Their owners replace these bodies; each says what it does
-// now.
+// RemeasureImportedTexts is an ENTRY POINT (the score's measuring is not
+// built yet); the others call their owners' routines.
 #pragma once
 
 #include <cstdint>
@@ -13,22 +12,21 @@
 namespace orvandel {
 
 // Sets the current song's tempo (beats per minute x 10,000) as the
-// transport's tempo setting does.  Now: stores it in the song header and in
-// the first tempo event of the song's tempo list.
+// transport's tempo setting does (the song header and the song's first
+// tempo event).
 void SetImportedSongTempo(int32_t tempo);
 
 // Gives each track's instrument of a folder the first program change (and
 // bank) of the sequence its Launch plays (the program transfer of the note
-// operations).  Now: does nothing.
+// operations), and the drum icon to an instrument on channel 10.
 void TransferImportedPrograms(int32_t folder);
 
 // Measures every text event of the current song again after texts were
 // added.  Now: does nothing (the score's measuring is not built yet).
 void RemeasureImportedTexts();
 
-// The name an object shows (its mark character first).  Now: the object's
-// name field as stored; the display name of the mixer and transport work
-// replaces it.
+// The name an object shows (its mark character first; an alias shows the
+// name of the object its first cable leads to).
 std::string ExportObjectDisplayName(int32_t object);
 
 }  // namespace orvandel

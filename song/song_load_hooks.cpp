@@ -17,7 +17,6 @@ LoadHookState& LoadHooks() {
 
 }  // namespace
 
-bool ConvertBigEndianSong(host::Addr32, uint32_t) { return false; }
 void GetFirstTempo() {}
 void SetSongNameFromFile(const std::string& name) { LoadHooks().songName = name; }
 const std::string& SongNameFromFile() { return LoadHooks().songName; }

@@ -1,6 +1,6 @@
 // The services that loading, saving and opening songs call and that other
-// parts of the program own (the score, the input ring, the big-endian
-// conversion).
+// parts of the program own (the score, the input ring).  The big-endian
+// conversion (ConvertBigEndianSong) is in song/big_endian_song.h.
 //
 // ENTRY POINTS.  Each does the least its callers need, as said at each;
 // the owning parts replace them.  User-interface thread only.
@@ -12,14 +12,11 @@
 #include <string>
 
 #include "platform/screensets.h"
+#include "song/big_endian_song.h"
 #include "song/song_pointers.h"
 
 namespace orvandel {
 
-// The big-endian conversion of a song image: answers whether it turned
-// the image into a little-endian one.  Converts nothing yet: a big-endian
-// image is then refused as "not a song".
-bool ConvertBigEndianSong(host::Addr32 block, uint32_t size);
 // Stores the first tempo of the tempo list into the song (+282).  Does
 // nothing yet.
 void GetFirstTempo();

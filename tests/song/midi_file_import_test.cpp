@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/environment_object.h"
 #include "host/mem/bytes.h"
+#include "song/documents.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
@@ -246,6 +248,75 @@ TEST_F(MidiImportTest, PastedDataConvertsIntoAnImageOfItsOwn) {
   built.push_back(image);
   EXPECT_EQ(CurrentSong(), before);
   EXPECT_TRUE(IsSong(HandleData(image)));
+}
+
+// The first program change (and bank select) of each track's sequence
+// becomes its instrument's program; a channel-10 instrument gets the drum
+// icon.
+TEST_F(MidiImportTest, ProgramsAndBanksTransferToTheTracksInstruments) {
+  Bytes t1 = Track(Cat({Ev(0, {0xB0, 0, 2}), Ev(0, {0xC0, 5}), Ev(0, {0x90, 60, 100}), Ev(96, {0xC0, 9}), EndOfTrack()}));
+  Bytes t2 = Track(Cat({Ev(0, {0xC9, 25}), Ev(0, {0x99, 36, 100}), EndOfTrack()}));
+  Bytes t3 = Track(Cat({Ev(0, {0x91, 60, 100}), EndOfTrack()}));
+  ASSERT_EQ(Build(File(1, 96, {t1, t2, t3})), 0);
+  auto object = [](int32_t n) { return InstrumentPartRef(GetSongItem(CurrentSong(), kEnvObjectList, n)); };
+  ASSERT_NE(GetSongItem(CurrentSong(), kEnvObjectList, 64), 0u);
+  EXPECT_EQ(object(64).Program() & 0x7F, 5) << "the first program change, not the later one";
+  EXPECT_EQ(object(64).Program() >> 8, 3) << "the bank select's bank, plus one";
+  EXPECT_EQ(object(64 + 4 * 9).Program() & 0x7F, 25);
+  EXPECT_EQ(EnvObjectRef(GetSongItem(CurrentSong(), kEnvObjectList, 64 + 4 * 9)).Icon(), 13) << "the drum icon";
+  EXPECT_NE(EnvObjectRef(GetSongItem(CurrentSong(), kEnvObjectList, 64)).Icon(), 13);
+}
+
+// Opening a document: a MIDI file becomes a new untitled song named
+// "From " and the file name; anything else is left for the song loading.
+TEST_F(MidiImportTest, OpeningAMidiFileDocumentHoldsTheNewSong) {
+  struct Case {
+    const char* what;
+    Bytes file;
+    int result;
+    bool converted;
+    std::vector<std::string> alerts;
+  };
+  Bytes midi = File(1, 96, {Track(Cat({Ev(0, {0x90, 60, 100}), Ev(96, {0x80, 60, 0}), EndOfTrack()}))});
+  const Case cases[] = {
+      {"a MIDI file", midi, 0, true, {}},
+      {"a song file", Bytes{0x14, 0xE3, 0x00, 0x00, 1, 2, 3, 4}, 0, false, {}},
+      {"a foreign song", Bytes{0x3B, 0x9E, 0x00, 0x00, 1, 2, 3, 4}, 1, false, {"[1][Can't import Scorrel SL songs|into ^P.][Cancel]"}},
+      {"a format 2 file", File(2, 96, {Track(Cat({Ev(0, {0x90, 60, 100}), EndOfTrack()}))}), 1, false,
+       {"[1][Only format 0 or 1|can be read][Exit]"}},
+      {"two bytes", Bytes{0x4D, 0x54}, 0, false, {}},
+  };
+  for (const Case& c : cases) {
+    alerts().clear();
+    Document doc;
+    SetDocumentField(doc.folder, "/songs/");
+    SetDocumentField(doc.name, "Tune.MID");
+    // The handle is larger than the file, as the open grows it for loading.
+    Handle file = NewHandle(static_cast<uint32_t>(c.file.size() + 64));
+    std::memcpy(HandleBytes(file), c.file.data(), c.file.size());
+    std::memset(HandleBytes(file) + c.file.size(), 0xFF, 64);
+    doc.songHandle = file;
+    SongPtr before = CurrentSong();
+    EXPECT_EQ(ImportMidiFile(&doc, static_cast<uint32_t>(c.file.size())), c.result) << c.what;
+    EXPECT_EQ(alerts(), c.alerts) << c.what;
+    if (c.converted) {
+      ASSERT_NE(doc.songHandle, file) << c.what;
+      built.push_back(doc.songHandle);
+      EXPECT_TRUE(IsSong(HandleData(doc.songHandle))) << c.what;
+      EXPECT_EQ(CurrentSong(), HandleData(doc.songHandle)) << "the new song is current";
+      EXPECT_STREQ(doc.name, "From Tune.MID") << c.what;
+      EXPECT_FALSE(DocumentHasFile(&doc)) << "untitled: Save asks for a file";
+      EXPECT_EQ(Launches().size(), 1u) << c.what;
+    } else {
+      EXPECT_EQ(doc.songHandle, file) << c.what;
+      EXPECT_EQ(CurrentSong(), before) << c.what;
+      EXPECT_STREQ(doc.name, "Tune.MID") << c.what;
+      EXPECT_TRUE(DocumentHasFile(&doc)) << c.what;
+      DisposeHandle(file);
+    }
+    SetCurrentSong(before);
+  }
+  RemoveWindowMenuItems();
 }
 
 }  // namespace

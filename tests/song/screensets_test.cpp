@@ -24,6 +24,7 @@
 #include "platform/window_layouts.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
+#include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/song_activation.h"
 #include "tests/song/song_file_support.h"

@@ -180,6 +180,7 @@ TEST_F(SongFilesTest, BrokenFilesAreRefusedAndBecomeANewSong) {
   const std::string kIllegal = "[1][Read error!|Illegal format of file][Abort]";
   const std::string kNotSong = "[3][Read Error!|This is not a ^P song!][ABORT]";
   const std::string kDamaged = "[3][Read Error!|The song file is damaged.][ABORT]";
+  const std::string kConverting = "[1][Converting Song from|big-endian version.][OK]";
   struct Case {
     const char* name;
     std::function<void(std::vector<uint8_t>&)> damage;
@@ -192,7 +193,10 @@ TEST_F(SongFilesTest, BrokenFilesAreRefusedAndBecomeANewSong) {
       {"2032 bytes", [](std::vector<uint8_t>& b) { b.resize(2032); }, kIllegal},
       {"truncated before its record area", [](std::vector<uint8_t>& b) { b.resize(b.size() - 120); }, kDamaged},
       {"wrong magic", [&](std::vector<uint8_t>& b) { store32(b, 0, 0x12345678); }, kNotSong},
-      {"big-endian (no conversion yet)", [&](std::vector<uint8_t>& b) { store32(b, 0, kSongMagicBigEndian); }, kNotSong},
+      // Converted as big-endian, it makes no sense: refused after the
+      // conversion's alert.
+      {"a little-endian image with the big-endian magic",
+       [&](std::vector<uint8_t>& b) { store32(b, 0, kSongMagicBigEndian); }, kConverting},
       {"self address 0", [&](std::vector<uint8_t>& b) { store32(b, 12, 0); }, kDamaged},
       {"root slot count", [&](std::vector<uint8_t>& b) { host::Store16(b.data() + 10, 35); }, kDamaged},
       {"slots out of order",
