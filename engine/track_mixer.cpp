@@ -9,6 +9,8 @@
 #include "engine/environment_object_lists.h"
 #include "engine/mixer_messages.h"
 #include "engine/recording.h"
+#include "forms/change_queue.h"
+#include "song/notice_codes.h"
 #include "platform/boxed_text.h"
 #include "platform/drawing_primitives.h"
 #include "platform/mouse_input.h"
@@ -470,6 +472,37 @@ void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack
     bool lit = area.Activity() > 0 && area.Activity() <= kLightCountdown;
     DrawBox(x + w / 2 - 3, view.y + view.height - 10, 6, 6, static_cast<uint16_t>(lit ? 15 : 1));
   }
+}
+
+TrackMixerUpdate TrackMixerNotices(TrackMixerView& view, uint32_t window, uint8_t* buffer, bool linked) {
+  TrackMixerUpdate u;
+  SongPtr song = CurrentSong();
+  if (!buffer || !IsSong(song)) return u;
+  ForEachNotice(buffer, [&](NoticeRef n) {
+    if (n.song() != song) return;
+    NoticeCode code = NoticeBaseCode(n.code());
+    if (code == CN_OBJECT_NAME) {
+      if (n.window() != window) u.redrawStrips = true;
+    } else if (code == CN_TRACKS) {
+      if (n.value() == view.folder || n.value() == 0) u.redrawStrips = true;
+    } else if (code == CN_TRACK_INSTRUMENT || code == CN_TRACK) {
+      if (n.value() != view.folder || n.window() == window) return;
+      int32_t track = static_cast<int32_t>(n.first());
+      u.tracks.push_back(track);
+      if (view.followsRecordTrack && SongHeaderRef(song).RecordTrack() == track) {
+        ScrollToTrackStrip(view, track);
+        u.scrolledToRecordTrack = true;
+      }
+    } else if (code == CN_LINK || code == CN_SELECTION || code == CN_SEQUENCE_CONTENT) {
+      if (linked && n.value() > 0 && n.value() != view.folder && IsFolder(n.value())) {
+        view.folder = n.value();
+        u.followedFolder = n.value();
+        u.redrawStrips = true;
+      }
+    }
+  });
+  if (Input().blinkPhase) u.updatedStrips = WalkTrackStrips(view, kWalkUpdate, 0);
+  return u;
 }
 
 int TrackMixerContent(TrackMixerView& view) {

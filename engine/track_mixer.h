@@ -203,7 +203,21 @@ void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack
 void DrawTrackMixerLabels(const TrackMixerView& view);
 // The texts of the label column for the view flags.
 std::vector<std::string> TrackMixerLabels(uint16_t viewFlags);
-// The content routine: the full draw of the window.
+// What the update pass of the content routine decided from the notices.
+struct TrackMixerUpdate {
+  bool redrawStrips = false;         // every strip
+  std::vector<int32_t> tracks;       // the strips of these tracks
+  bool scrolledToRecordTrack = false;
+  int32_t followedFolder = -1;       // a linked window switched to this folder
+  int updatedStrips = 0;             // strips redrawn from their change words
+};
+// The update pass: the processed notices of the view's song in `buffer`
+// (notices of other songs skipped) from the window `window`; a linked view
+// follows the folder a link, selection or content notice names.  At the
+// end, in a blink phase, the changed strips are updated.
+TrackMixerUpdate TrackMixerNotices(TrackMixerView& view, uint32_t window, uint8_t* buffer, bool linked);
+// The content routine: the full draw of the window (the fixed view flags
+// and filter, the mixer areas, the label column and the strips).
 int TrackMixerContent(TrackMixerView& view);
 
 }  // namespace orvandel

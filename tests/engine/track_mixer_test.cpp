@@ -16,6 +16,8 @@
 #include "engine/environment_objects.h"
 #include "engine/midi_timer.h"
 #include "engine/recording.h"
+#include "forms/change_queue.h"
+#include "song/notice_codes.h"
 #include "platform/mouse_input.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
@@ -283,6 +285,51 @@ TEST_F(TrackMixerTest, TheActivityLightStaysLitForFourBlinkPhases) {
   EXPECT_EQ(phases, 4) << "redraw, redraw, redraw, then dark";
   EXPECT_EQ(a.Activity(), 0);
   EXPECT_TRUE(TakeTrackMixerRedrawMark());
+}
+
+TEST_F(TrackMixerTest, NoticesOfTheShownFolderRedrawItsStrips) {
+  constexpr uint32_t kWindow = 0x1234;
+  std::vector<uint8_t> buffer(kChangeBufferSize + 2, 0);
+  struct Notice {
+    NoticeCode code;
+    uint32_t window;
+    uint32_t song;
+    int32_t value;
+    uint32_t first;
+  };
+  auto fill = [&](std::initializer_list<Notice> notices) {
+    std::fill(buffer.begin(), buffer.end(), 0);
+    uint32_t at = 0;
+    for (const Notice& n : notices) {
+      NoticeRef r(buffer.data() + at);
+      r.setCode(n.code);
+      r.setSize(kNoticeLongSize);
+      r.setWindow(n.window);
+      r.setSong(n.song);
+      r.setValue(n.value);
+      r.setFirst(n.first);
+      at += kNoticeLongSize;
+    }
+  };
+  const uint32_t other = song + 0x100;
+  fill({{CN_TRACKS, 0, song, root + 4, 0}, {CN_TRACKS, 0, other, root, 0}});
+  EXPECT_FALSE(TrackMixerNotices(view, kWindow, buffer.data(), false).redrawStrips) << "another folder, another song";
+  fill({{InterimForm(CN_TRACKS), 0, song, root, 0}});
+  EXPECT_TRUE(TrackMixerNotices(view, kWindow, buffer.data(), false).redrawStrips) << "an interim notice as its base";
+  fill({{CN_TRACK_INSTRUMENT, 0, song, root, 3}, {CN_TRACK, kWindow, song, root, 2}, {CN_TRACK, 0, song, root + 4, 1}});
+  TrackMixerUpdate u = TrackMixerNotices(view, kWindow, buffer.data(), false);
+  EXPECT_EQ(u.tracks, (std::vector<int32_t>{3})) << "not from this window, only the shown folder";
+  EXPECT_FALSE(u.redrawStrips);
+  fill({{CN_OBJECT_NAME, kWindow, song, 0, 0}});
+  EXPECT_FALSE(TrackMixerNotices(view, kWindow, buffer.data(), false).redrawStrips) << "its own change";
+  fill({{CN_OBJECT_NAME, 0, song, 0, 0}});
+  EXPECT_TRUE(TrackMixerNotices(view, kWindow, buffer.data(), false).redrawStrips);
+
+  view.folder = 0;
+  fill({{CN_LINK, 0, song, root, 0}});
+  EXPECT_EQ(TrackMixerNotices(view, kWindow, buffer.data(), false).followedFolder, -1) << "not linked";
+  EXPECT_EQ(TrackMixerNotices(view, kWindow, buffer.data(), true).followedFolder, root);
+  EXPECT_EQ(view.folder, root);
 }
 
 // The engine sets change bits on the timer thread while the window takes
