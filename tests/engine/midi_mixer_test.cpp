@@ -382,6 +382,30 @@ TEST_F(MidiMixerTest, TheActivityLightCountsDownAndClearsItsChannelBit) {
   EXPECT_EQ(StepMixerLight(r, 3, true), MixerLight::Dark) << "a full redraw darkens";
 }
 
+TEST_F(MidiMixerTest, TheUpdatePassRedrawsWhatTheEngineReported) {
+  EXPECT_EQ(MixerContent(0, 0), 0);
+  EXPECT_TRUE(LastMixerPass().full) << "the first pass draws everything";
+  MixerContent(0, 0);
+  EXPECT_FALSE(LastMixerPass().drawn) << "nothing changed since";
+  // The engine sent a volume on channel 3 and a note on channel 5.
+  Ptr32 cells = MixerChannelEvent(0xB3, 7, 55);
+  SetPlayingSong(song);
+  TrackSentMessage(1, cells);
+  TrackSentMessage(1, MixerChannelEvent(0x95, 60, 100));
+  MixerContent(0, 0);
+  const MixerPass& pass = LastMixerPass();
+  EXPECT_TRUE(pass.drawn);
+  EXPECT_FALSE(pass.full);
+  EXPECT_EQ(pass.changedChannels, 1 << 3);
+  EXPECT_EQ(pass.changedKinds, kMixerKindVolume);
+  EXPECT_EQ(pass.activeChannels, 1 << 3 | 1 << 5);
+  EXPECT_EQ(Rec().Volume(3), 55);
+  EXPECT_EQ(Rec().Mask(MidiMixerRecordRef::kChangedChannels), 0) << "taken";
+  EXPECT_EQ(Rec().Mask(MidiMixerRecordRef::kChangedKinds), 0);
+  EXPECT_EQ(Rec().Mask(MidiMixerRecordRef::kActiveChannels), 1 << 3 | 1 << 5) << "kept for the lights";
+  EXPECT_EQ(Rec().Activity(5), 20) << "the light went on";
+}
+
 // The engine sets mask bits on the timer thread while the panel takes
 // them: in every round each of the 16 bits is set once, and the takes of
 // the round together hold all 16.
