@@ -1,13 +1,14 @@
 #include "engine/mixer_panel.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine/environment_object.h"
 #include "engine/midi_mixer.h"
 #include "engine/mixer_messages.h"
 #include "engine/mixer_tables.h"
-#include "engine/patch_names.h"
+#include "engine/patch_name_tables.h"
 #include "forms/form_tree.h"
 #include "host/mem/bytes.h"
 #include "host/user/paint.h"
@@ -48,6 +49,14 @@ Box MuteButton(const MixerPanelLayout& l, int channel) {
   return {MixerStripX(l, channel), l.muteTop, l.stripWidth, 14};
 }
 
+// The names a channel's program field shows: channel 10 the drum sets
+// unless the song's names are those of bank-select method 12.
+const PatchNameTable& MixerProgramNames(int channel) {
+  SongPtr song = CurrentSong();
+  int method = IsSong(song) ? SongHeaderRef(song).BankSelectMethod() : 0;
+  return channel == 9 && method != 12 ? kGsDrumSetNames : kGeneralMidiNames;
+}
+
 bool Centred(int controller) { return controller == 10 || (controller >= 71 && controller <= 74); }
 
 void DrawKnobRow(int x, int y, int w, int h, int controller, uint8_t value) {
@@ -56,9 +65,7 @@ void DrawKnobRow(int x, int y, int w, int h, int controller, uint8_t value) {
   format.kind = Centred(controller) ? kFormatCentred : 0;
   ControlField field;
   DrawBox(x, y, w, h, kFillGrey);
-  if (controller >= 130 && controller <= 131) {
-    // The XG EQ gains show their value; the frequencies their names.
-  }
+  // The XG EQ frequencies show their names.
   if (controller == 161 || controller == 162) {
     DrawTextFitted(x, y + h / 2, EqFrequencyName(value), w, 1);
     return;
@@ -76,7 +83,7 @@ void DrawLabels(MidiMixerRecordRef record, int x, int y, const MixerPanelLayout&
   DrawTextFitted(x + 2, y + l.faderTop + 11, "Volume", l.labelWidth, 0);
   int below = l.faderTop + l.faderHeight + 16;
   DrawTextFitted(x + 2, y + below + 11, "Program", l.labelWidth, 0);
-  DrawTextFitted(x + 2, y + below + 29, "Bank", l.labelWidth, 0);
+  DrawTextFitted(x + 2, y + below + 2 + l.programHeight + 11, "Bank", l.labelWidth, 0);
 }
 
 void DrawMaster(MidiMixerRecordRef record, int x, int y, const MixerPanelLayout& l) {
@@ -145,7 +152,7 @@ MixerPanelLayout MixerLayout(bool knobs, bool faders) {
   if (knobs) {
     l.stripWidth = 34;
     l.stripSpacing = 34;
-    l.programWidth = 61;
+    l.programHeight = 61;
   }
   if (faders) l.faderHeight = 120;
   return l;
@@ -197,12 +204,12 @@ void DrawMixerStrip(MidiMixerRecordRef record, int x, int y, int c, uint16_t kin
     DrawTextFitted(x, below + 12, number, l.stripWidth, 1);
   }
   if (kinds & kMixerKindProgram) {
-    char program[8];
-    std::snprintf(program, sizeof program, "%d", record.Program(c) & 0x7F);
-    DrawLabelledBox(x, below + 16, l.stripWidth, 16, kFillErase, 0, program);
+    char program[kPatchNameLength + 1] = {};
+    std::memcpy(program, MixerProgramNames(c).Entry(record.Program(c)), kPatchNameLength);
+    DrawLabelledBox(x, below + 16, l.stripWidth, l.programHeight, kFillErase, 0, program);
     char bank[8];
     std::snprintf(bank, sizeof bank, "%d", record.BankByte(c) ? record.BankByte(c) - 1 : 0);
-    DrawLabelledBox(x, below + 34, l.stripWidth, 16, kFillErase, 0, bank);
+    DrawLabelledBox(x, below + 18 + l.programHeight, l.stripWidth, l.bankHeight, kFillErase, 0, bank);
   }
 }
 

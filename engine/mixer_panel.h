@@ -23,8 +23,8 @@ struct MixerPanelLayout {
   int muteTop = 40 + 4 * 39;
   int faderTop = 40 + 4 * 39 + 16;
   int faderHeight = 84;   // 120 in fader style
-  int programWidth = 54;  // 61 in knob style
-  int bankWidth = 26;
+  int programHeight = 54;  // 61 in knob style
+  int bankHeight = 26;
   int labelWidth = 60;
   int portPopupX = 66, portPopupY = 8, portPopupWidth = 200;
 };
