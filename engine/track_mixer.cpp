@@ -13,6 +13,7 @@
 #include "song/notice_codes.h"
 #include "platform/boxed_text.h"
 #include "platform/drawing_primitives.h"
+#include "platform/knob_drawing.h"
 #include "platform/mouse_input.h"
 #include "song/edit_lock.h"
 #include "song/sequences.h"
@@ -450,24 +451,44 @@ void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack
   host::Addr32 a = MixerAreaOf(o);
   if (!a) return;
   MixerAreaRef area(a);
-  auto value = [&](int v) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", v);
-    EraseBox(x + 1, row, w - 2, 18);
-    DrawTextFitted(x + 2, row + 12, text, w - 4, 0);
+  // Each shown row keeps its place whether it is redrawn or not.
+  auto text = [&](bool draw, int v) {
+    if (draw) {
+      char t[16];
+      std::snprintf(t, sizeof t, "%d", v);
+      EraseBox(x + 1, row, w - 2, 18);
+      DrawTextFitted(x + 2, row + 12, t, w - 4, 0);
+    }
     row += 20;
   };
+  auto knob = [&](bool draw, int controller, int v) {
+    if (draw) {
+      ValueFormat format;
+      format.maximum = 127;
+      format.kind = controller == 10 || (controller >= 71 && controller <= 74) ? kFormatCentred : 0;
+      FillControlBackground(x + 1, row, w - 2, 36);
+      DrawKnob(format.kind == kFormatCentred ? v - 64 : v, x + 1, row, w - 2, 36, 0, &format, nullptr);
+    }
+    row += 38;
+  };
   bool program = !(view.viewFlags & kViewNoProgram);
-  if (program && (flags & kAreaChangedProgram)) value(host::Load16(o, kInstrumentProgram) & 0x7F);
-  if (program && (flags & kAreaChangedBank) && w >= 4 * 6 + 2) {
-    value(area.BankLsb());
-    if (BankMode(strip.object) == 0) value(area.BankMsb());
+  if (program) {
+    text((flags & kAreaChangedProgram) != 0, host::Load16(o, kInstrumentProgram) & 0x7F);
+    if (w >= 4 * 6 + 2) {
+      text((flags & kAreaChangedBank) != 0, area.BankLsb());
+      if (BankMode(strip.object) == 0) text((flags & kAreaChangedBank) != 0, area.BankMsb());
+    }
   }
+  SongHeaderRef h(CurrentSong());
   for (int r = 2; r < kTrackMixerRows; ++r) {
-    if ((view.viewFlags & (1u << r)) == 0 && (flags & (1u << r))) value(area.RowValue(r));
+    if (view.viewFlags & (1u << r)) continue;
+    knob((flags & (1u << r)) != 0, h.MixerController(static_cast<uint32_t>(r)), area.RowValue(r));
   }
-  if (!(view.viewFlags & 0x02) && (flags & 0x02)) value(area.RowValue(1));
-  if (!(view.viewFlags & 0x01) && (flags & 0x01)) value(area.RowValue(0));
+  if (!(view.viewFlags & 0x02)) knob((flags & 0x02) != 0, 10, area.RowValue(1));
+  if (!(view.viewFlags & 0x01) && (flags & 0x01)) {
+    int travel = std::max(view.y + view.height - 16 - row - 16, 16);
+    DrawVerticalFader(x + 2, row, w - 4, travel + 16, (127 - area.RowValue(0)) * travel / 127);
+  }
   if (flags & (kAreaLightDark | kAreaLightRedraw)) {
     bool lit = area.Activity() > 0 && area.Activity() <= kLightCountdown;
     DrawBox(x + w / 2 - 3, view.y + view.height - 10, 6, 6, static_cast<uint16_t>(lit ? 15 : 1));
