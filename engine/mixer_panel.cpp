@@ -35,19 +35,8 @@ MixerPass lastPass;
 bool knobStyle = false;
 bool faderStyle = false;
 
-// The panel's mode popup and reset button, from the panel's origin.
-struct Box {
-  int x, y, w, h;
-  bool Contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
-};
-Box MasterBox(const MixerPanelLayout& l) { return {MixerStripX(l, 16) + 8, l.rowTop, 110, 300}; }
-Box ResetButton(const MixerPanelLayout& l) {
-  Box m = MasterBox(l);
-  return {m.x, m.y + 220, 60, 16};
-}
-Box MuteButton(const MixerPanelLayout& l, int channel) {
-  return {MixerStripX(l, channel), l.muteTop, l.stripWidth, 14};
-}
+// The master section, from the panel's origin.
+MixerBox MasterBox(const MixerPanelLayout& l) { return {MixerStripX(l, 16) + 8, l.rowTop, 76, 300}; }
 
 // The names a channel's program field shows: channel 10 the drum sets
 // unless the song's names are those of bank-select method 12.
@@ -87,7 +76,7 @@ void DrawLabels(MidiMixerRecordRef record, int x, int y, const MixerPanelLayout&
 }
 
 void DrawMaster(MidiMixerRecordRef record, int x, int y, const MixerPanelLayout& l) {
-  Box m = MasterBox(l);
+  MixerBox m = MasterBox(l);
   int mx = x + m.x, my = y + m.y;
   uint8_t mode = record.Mode();
   auto choice = [](auto table, int v) -> const char* {
@@ -111,13 +100,14 @@ void DrawMaster(MidiMixerRecordRef record, int x, int y, const MixerPanelLayout&
     }
   }
   static const char* const kModes[] = {"GM", "GS", "XG"};
-  DrawLabelledBox(mx, my + 196, m.w, 16, kFillErase, 0, mode <= 2 ? kModes[mode] : "-");
-  Box reset = ResetButton(l);
+  MixerBox modeBox = MixerControlBox(MixerControl::Mode);
+  DrawLabelledBox(x + modeBox.x, y + modeBox.y, modeBox.w, modeBox.h, kFillErase, 0, mode <= 2 ? kModes[mode] : "-");
+  MixerBox reset = MixerControlBox(MixerControl::Reset);
   DrawLabelledBox(x + reset.x, y + reset.y, reset.w, reset.h, kFillErase, 0, "Reset");
 }
 
 void DrawWaveStrip(MidiMixerRecordRef record, host::Addr32 samplePlayer, int x, int y, const MixerPanelLayout& l) {
-  int sx = x + MixerStripX(l, 16) + 8 + 120;
+  int sx = x + MasterBox(l).x + MasterBox(l).w + 8;
   DrawTextFitted(sx, y + l.rowTop - 4, "Wave", l.stripWidth, 1);
   DrawKnobRow(sx, y + l.rowTop + 3 * l.rowHeight, l.stripWidth, l.rowHeight, 10, host::Load8(samplePlayer, 75) & 0x7F);
   DrawSwitch(sx, y + l.muteTop, l.stripWidth, 14, (record.WaveStrip() & kMixerMuteBit) != 0);
@@ -258,16 +248,42 @@ void InvalidateMixerPanel() {
   if (WindowRecord* w = DialogWindow(); w && w->window) host::InvalidateRect(w->window, nullptr, host::FALSE);
 }
 
+MixerBox MixerControlBox(MixerControl control, int channel) {
+  MixerPanelLayout l = MixerLayout(knobStyle, faderStyle);
+  MixerBox m = MasterBox(l);
+  switch (control) {
+    case MixerControl::Mute:
+      return {MixerStripX(l, channel & 15), l.muteTop, l.stripWidth, 14};
+    case MixerControl::Reset:
+      return {m.x, m.y + 220, 60, 16};
+    case MixerControl::Mode:
+      return {m.x, m.y + 196, m.w, 16};
+    case MixerControl::Port:
+      return {l.portPopupX, l.portPopupY, l.portPopupWidth, 16};
+  }
+  return {};
+}
+
 bool MixerPanelClick(int x, int y) {
   host::Addr32 address = CurrentMixerRecord();
   if (!address) return false;
-  MixerPanelLayout l = MixerLayout(knobStyle, faderStyle);
-  if (ResetButton(l).Contains(x, y)) {
+  if (MixerControlBox(MixerControl::Reset).Contains(x, y)) {
     MixerResetButton();
     return true;
   }
+  if (MixerControlBox(MixerControl::Mode).Contains(x, y)) {
+    uint8_t mode = MidiMixerRecordRef(address).Mode();
+    uint8_t next = static_cast<uint8_t>(mode >= kMixerModeXG ? kMixerModeGM : mode + 1);
+    SetMixerField(kMixerFieldMode, MixerFieldWord(0xF0, kMixerFieldMode), next);
+    return true;
+  }
+  if (MixerControlBox(MixerControl::Port).Contains(x, y)) {
+    SelectMixerPort((MixerPanel().port + 1) % kMixerPortRecords);
+    MidiMixerRecord();
+    return true;
+  }
   for (int c = 0; c < 16; ++c) {
-    if (!MuteButton(l, c).Contains(x, y)) continue;
+    if (!MixerControlBox(MixerControl::Mute, c).Contains(x, y)) continue;
     MidiMixerRecordRef record(address);
     uint8_t volume = static_cast<uint8_t>(record.Volume(c) ^ kMixerMuteBit);
     SetMixerField(MidiMixerRecordRef::kVolume + static_cast<uint32_t>(c), MixerFieldWord(static_cast<uint8_t>(0xB0 | c), 7),

@@ -60,8 +60,18 @@ void DrawMixerStrip(MidiMixerRecordRef record, int x, int y, int channel, uint16
 // Mixer" by the record's mode, at 50, 50, 683 x 421.
 void OpenMidiMixer();
 inline constexpr int kMixerPanelX = 50, kMixerPanelY = 50, kMixerPanelWidth = 683, kMixerPanelHeight = 421;
-// A click at client coordinates: the mute buttons toggle and send, the
-// "Reset" button resets.  Answers whether it hit a control.
+// The places of the panel's clickable controls, from its origin.
+enum class MixerControl { Mute, Reset, Mode, Port };
+struct MixerBox {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool Contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+MixerBox MixerControlBox(MixerControl control, int channel = 0);
+// A click at client coordinates: a mute button toggles its channel and
+// sends, the "Reset" button resets.  Until the form engine's popup lists
+// exist, a click on the mode or the port field steps to the next choice
+// (GM, GS, XG; ports 0 to 3), set as if chosen.  Answers whether it hit a
+// control.
 bool MixerPanelClick(int x, int y);
 
 }  // namespace orvandel

@@ -406,6 +406,28 @@ TEST_F(MidiMixerTest, TheUpdatePassRedrawsWhatTheEngineReported) {
   EXPECT_EQ(Rec().Activity(5), 20) << "the light went on";
 }
 
+TEST_F(MidiMixerTest, ClicksOnThePanelsControls) {
+  auto click = [](MixerBox b) { return MixerPanelClick(b.x + b.w / 2, b.y + b.h / 2); };
+  Rec().SetVolume(6, 80);
+  ASSERT_TRUE(click(MixerControlBox(MixerControl::Mute, 6)));
+  EXPECT_TRUE(Rec().Muted(6));
+  EXPECT_EQ(Sent(1), (std::vector<Bytes>{{0xB6, 7, 0}}));
+  Clear();
+  ASSERT_TRUE(click(MixerControlBox(MixerControl::Mute, 6)));
+  EXPECT_EQ(Sent(1), (std::vector<Bytes>{{0xB6, 7, 80}}));
+  Clear();
+  ASSERT_TRUE(click(MixerControlBox(MixerControl::Mode)));
+  EXPECT_EQ(Rec().Mode(), kMixerModeGS);
+  std::vector<Bytes> sent = Sent(1, true);
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent[0], (Bytes{0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}));
+  ASSERT_TRUE(click(MixerControlBox(MixerControl::Port)));
+  EXPECT_EQ(MixerPanel().port, 2);
+  EXPECT_EQ(MixerPanel().item, 84);
+  EXPECT_NE(MixerRecordOfPort(2), 0u) << "the port's record made";
+  EXPECT_FALSE(MixerPanelClick(1, 1)) << "the background";
+}
+
 // The engine sets mask bits on the timer thread while the panel takes
 // them: in every round each of the 16 bits is set once, and the takes of
 // the round together hold all 16.
