@@ -16,6 +16,10 @@
 #include "platform/knob_drawing.h"
 #include "platform/mouse_input.h"
 #include "song/edit_lock.h"
+#include "song/event_cell.h"
+#include "song/event_cells.h"
+#include "song/launch_record.h"
+#include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
@@ -399,6 +403,30 @@ bool TrackStripClick(TrackMixerView& view, int32_t track, int32_t objectNumber, 
     if (controller != 0 && controller != 32) SetTrackMixerValue(objectNumber, fieldWord, TrackControllerDefault(controller));
   }
   return select;
+}
+
+bool TrackStripDoubleClick(TrackMixerView& view, const TrackStrip& strip) {
+  if (strip.object != kFolderObject) return false;
+  Ptr32 header = GetSeqPtr(view.folder);
+  if (!header || !SequenceRef(header).IsFolder()) return false;
+  Ptr32 list = SequenceRef(header).Events();
+  if (!list) return false;
+  CellSpan span = ListSpan(list);
+  int32_t first = -1, selected = -1;
+  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    if (!IsFolderLaunch(c)) continue;
+    int32_t folder = LaunchRef(c).Sequence();
+    if (first < 0) first = folder;
+    if (EventCellRef(c).Data() & kSelectedBit) {
+      selected = folder;
+      break;
+    }
+  }
+  int32_t shown = selected >= 0 ? selected : first;
+  if (shown < 0 || shown == view.folder) return false;
+  view.folder = shown;
+  view.scrollX = 0;
+  return true;
 }
 
 std::vector<std::string> TrackMixerLabels(uint16_t viewFlags) {

@@ -197,6 +197,10 @@ void ScrollToTrackStrip(TrackMixerView& view, int32_t track);
 // track was selected.
 bool TrackStripClick(TrackMixerView& view, int32_t track, int32_t objectNumber, uint32_t fieldWord, uint8_t modifiers,
                      bool windowAllowsWhileRecording);
+// A double click on a strip: on the strip of object 16 the view shows the
+// folder of the first selected folder Launch of the shown folder (the first
+// folder Launch when none is selected).  Answers whether it changed folder.
+bool TrackStripDoubleClick(TrackMixerView& view, const TrackStrip& strip);
 // Draws one strip.
 void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack, const TrackStrip& strip);
 // The label column at the view's left.

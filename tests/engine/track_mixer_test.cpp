@@ -19,6 +19,7 @@
 #include "forms/change_queue.h"
 #include "song/notice_codes.h"
 #include "platform/mouse_input.h"
+#include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
 #include "song/song_memory.h"
@@ -330,6 +331,32 @@ TEST_F(TrackMixerTest, NoticesOfTheShownFolderRedrawItsStrips) {
   EXPECT_EQ(TrackMixerNotices(view, kWindow, buffer.data(), false).followedFolder, -1) << "not linked";
   EXPECT_EQ(TrackMixerNotices(view, kWindow, buffer.data(), true).followedFolder, root);
   EXPECT_EQ(view.folder, root);
+}
+
+TEST_F(TrackMixerTest, ADoubleClickOnTheFolderStripShowsAFolderOfTheShownOne) {
+  auto folder = [&]() {
+    int32_t n = NewSeqWith({});
+    SequenceRef h(GetSeqPtr(n));
+    h.SetFlags(static_cast<uint16_t>(h.Flags() | kSeqFlagFolder));
+    return n;
+  };
+  int32_t first = folder(), second = folder();
+  int32_t plain = NewSeqWith({});
+  int32_t start = SongHeaderRef(song).StartOffset();
+  ASSERT_NE(CreateSeqOnTrack(root, start, plain, 1, false), 0u);
+  ASSERT_NE(CreateSeqOnTrack(root, start + kBar, first, 2, false), 0u);
+  ASSERT_NE(CreateSeqOnTrack(root, start + 2 * kBar, second, 3, false), 0u);
+  const TrackStrip folderStrip{2, 16, 3, 0, 32};
+  const TrackStrip other{2, 40, 0, 0, 52};
+  EXPECT_FALSE(TrackStripDoubleClick(view, other)) << "only object 16's strip";
+  EXPECT_TRUE(TrackStripDoubleClick(view, folderStrip));
+  EXPECT_EQ(view.folder, first) << "no Launch selected: the first folder Launch";
+  view.folder = root;
+  Ptr32 launch = FindLaunch(second);
+  ASSERT_NE(launch, 0u);
+  EventCellRef(launch).SetData(static_cast<uint16_t>(EventCellRef(launch).Data() | kSelectedBit));
+  EXPECT_TRUE(TrackStripDoubleClick(view, folderStrip));
+  EXPECT_EQ(view.folder, second) << "the selected one";
 }
 
 // The engine sets change bits on the timer thread while the window takes
