@@ -13,6 +13,7 @@ namespace {
 
 constexpr int64_t kPlaybackStartWaitTicks = 100;
 int openEventFloatRequests = 0;
+TrackSelectRequest trackSelects;
 
 }  // namespace
 
@@ -32,6 +33,15 @@ bool WaitForPlaybackStart() {
 
 void OpenEventFloatCmd(int) { ++openEventFloatRequests; }
 int OpenEventFloatRequests() { return openEventFloatRequests; }
-void ResetEditorRequests() { openEventFloatRequests = 0; }
+void SelectTrack(int32_t folder, int32_t track) {
+  ++trackSelects.count;
+  trackSelects.folder = folder;
+  trackSelects.track = track;
+}
+const TrackSelectRequest& TrackSelectRequests() { return trackSelects; }
+void ResetEditorRequests() {
+  openEventFloatRequests = 0;
+  trackSelects = {};
+}
 
 }  // namespace orvandel

@@ -15,6 +15,15 @@ bool WaitForPlaybackStart();
 // Opens the tempo list window.  Not built: counts the request (tests).
 void OpenEventFloatCmd(int flags);
 int OpenEventFloatRequests();
+// Selects a track of a folder in the editors (the track mixer's strip
+// click).  Not built: remembers the request (tests).
+void SelectTrack(int32_t folder, int32_t track);
+struct TrackSelectRequest {
+  int count = 0;
+  int32_t folder = 0;
+  int32_t track = 0;
+};
+const TrackSelectRequest& TrackSelectRequests();
 void ResetEditorRequests();
 
 }  // namespace orvandel

@@ -9,6 +9,7 @@
 // threads may use them (the name writer is for the user-interface thread).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -165,24 +166,50 @@ class InstrumentPartRef {
   void SetVelocityLow(uint8_t v) const { host::Store8(a_, kInstrumentVelocityLow, v); }
   uint8_t VelocityHigh() const { return host::Load8(a_, kInstrumentVelocityHigh); }
   void SetVelocityHigh(uint8_t v) const { host::Store8(a_, kInstrumentVelocityHigh, v); }
-  uint8_t LastController0() const { return host::Load8(a_, kInstrumentLastController0); }
-  void SetLastController0(uint8_t v) const { host::Store8(a_, kInstrumentLastController0, v); }
-  uint8_t LastController32() const { return host::Load8(a_, kInstrumentLastController32); }
-  void SetLastController32(uint8_t v) const { host::Store8(a_, kInstrumentLastController32, v); }
-  uint8_t LastStatus() const { return host::Load8(a_, kInstrumentLastStatus); }
-  void SetLastStatus(uint8_t v) const { host::Store8(a_, kInstrumentLastStatus, v); }
-  uint32_t ChangeFlags() const { return host::Load32(a_, kInstrumentChangeFlags); }
-  void SetChangeFlags(uint32_t v) const { host::Store32(a_, kInstrumentChangeFlags, v); }
+  // The mixer fields the timer thread writes and the track mixer reads are
+  // accessed a byte at a time through std::atomic_ref.
+  uint8_t LastController0() const { return Shared(kInstrumentLastController0).load(std::memory_order_relaxed); }
+  void SetLastController0(uint8_t v) const { Shared(kInstrumentLastController0).store(v, std::memory_order_relaxed); }
+  uint8_t LastController32() const { return Shared(kInstrumentLastController32).load(std::memory_order_relaxed); }
+  void SetLastController32(uint8_t v) const { Shared(kInstrumentLastController32).store(v, std::memory_order_relaxed); }
+  uint8_t LastStatus() const { return Shared(kInstrumentLastStatus).load(std::memory_order_relaxed); }
+  void SetLastStatus(uint8_t v) const { Shared(kInstrumentLastStatus).store(v, std::memory_order_relaxed); }
+  uint32_t ChangeFlags() const {
+    uint32_t v = 0;
+    for (uint32_t k = 0; k < 4; ++k) v |= static_cast<uint32_t>(ChangeByte(k).load(std::memory_order_acquire)) << 8 * k;
+    return v;
+  }
+  void SetChangeFlags(uint32_t v) const {
+    for (uint32_t k = 0; k < 4; ++k) ChangeByte(k).store(static_cast<uint8_t>(v >> 8 * k), std::memory_order_release);
+  }
+  // Sets bits of the change word's low half with one atomic OR per byte:
+  // the timer thread sets them while the track mixer takes the low half by
+  // exchange and writes the high half, so neither side loses the other's
+  // bits.
+  void OrChangeFlags(uint16_t bits) const {
+    if (bits & 0xFF) ChangeByte(0).fetch_or(static_cast<uint8_t>(bits), std::memory_order_acq_rel);
+    if (bits >> 8) ChangeByte(1).fetch_or(static_cast<uint8_t>(bits >> 8), std::memory_order_acq_rel);
+  }
 
   // Byte k (0 .. 5) of the LaunchParameters-form record.
   uint8_t Parameter(uint32_t k) const { return host::Load8(a_, kInstrumentParameters + k); }
   void SetParameter(uint32_t k, uint8_t v) const { host::Store8(a_, kInstrumentParameters + k, v); }
   // Controller row i (0 .. 6): value << 8 for the controller numbered by
   // the song header's mixer controller i.
-  uint16_t ControllerRow(uint32_t i) const { return host::Load16(a_, kInstrumentControllerRows + 2 * i); }
-  void SetControllerRow(uint32_t i, uint16_t v) const { host::Store16(a_, kInstrumentControllerRows + 2 * i, v); }
+  uint16_t ControllerRow(uint32_t i) const {
+    uint32_t at = kInstrumentControllerRows + 2 * i;
+    return static_cast<uint16_t>(Shared(at).load(std::memory_order_relaxed) |
+                                 Shared(at + 1).load(std::memory_order_relaxed) << 8);
+  }
+  void SetControllerRow(uint32_t i, uint16_t v) const {
+    uint32_t at = kInstrumentControllerRows + 2 * i;
+    Shared(at).store(static_cast<uint8_t>(v), std::memory_order_relaxed);
+    Shared(at + 1).store(static_cast<uint8_t>(v >> 8), std::memory_order_relaxed);
+  }
 
  private:
+  std::atomic_ref<uint8_t> Shared(uint32_t offset) const { return std::atomic_ref<uint8_t>(*host::HostPtr(a_ + offset)); }
+  std::atomic_ref<uint8_t> ChangeByte(uint32_t k) const { return Shared(kInstrumentChangeFlags + k); }
   host::Addr32 a_;
 };
 

@@ -8,7 +8,7 @@ IdlePollNeighbourCalls neighbourCalls;
 }  // namespace
 
 
-void UpdateTrackMixerFlags() { ++neighbourCalls.updateTrackMixer; }
+void CountTrackMixerUpdate() { ++neighbourCalls.updateTrackMixer; }
 void AllowNextEventPreview() { ++neighbourCalls.allowPreview; }
 
 void PlaySystemSound(int number) {

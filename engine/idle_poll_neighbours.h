@@ -2,7 +2,7 @@
 // and the transport's small commands call that are not built yet.
 //
 // Each does the least its callers need, said at its line, and counts its
-// calls for tests; the work that owns it (the track mixer, the editors' preview, key commands, the
+// calls for tests; the work that owns it (the editors' preview, key commands, the
 // window commands, the preferences window) replaces it.  User-interface
 // thread only.
 #pragma once
@@ -10,9 +10,6 @@
 #include <cstdint>
 
 namespace orvandel {
-
-// Track mixer: brings its flags up to date.  Counted.
-void UpdateTrackMixerFlags();
 
 // Editors: the next event preview may sound.  Counted.
 void AllowNextEventPreview();
@@ -34,7 +31,11 @@ void OpenWindowForSelection(int templateIndex);
 // The key-commands window (window type 5).  Counted.
 void OpenKeyCommandsWindow();
 
+// The poll counts the track-mixer updates it runs (tests).
+void CountTrackMixerUpdate();
+
 struct IdlePollNeighbourCalls {
+  // The track mixer's flag updates (engine/track_mixer) the poll ran.
   int updateTrackMixer = 0;
   int allowPreview = 0;
   int systemSounds = 0;

@@ -179,7 +179,7 @@ bool ApplyInstrumentToNote(EventCellRef cell, InstrumentPartRef part) {
 }
 
 void TrackInstrumentController(InstrumentPartRef part, uint8_t number, uint8_t value) {
-  uint32_t flags = part.ChangeFlags();
+  uint16_t flags = 0;
   if (number == 0 || number == 32) {
     if (number == 0) part.SetLastController0(value);
     else part.SetLastController32(value);
@@ -195,10 +195,10 @@ void TrackInstrumentController(InstrumentPartRef part, uint8_t number, uint8_t v
     bool edited = editedControllerRow.load(std::memory_order_acquire) == field;
     if (part.ControllerRow(row) != v || edited) {
       part.SetControllerRow(row, v);
-      flags |= 1u << row;
+      flags = static_cast<uint16_t>(flags | 1u << row);
     }
   }
-  part.SetChangeFlags(flags);
+  part.OrChangeFlags(flags);
 }
 
 }  // namespace
@@ -291,7 +291,7 @@ void InstrumentHandler(host::Addr32 event, host::Addr32 object) {
     uint8_t kind = status & 0xF0;
     if (mixer) {
       part.SetLastStatus(status);
-      part.SetChangeFlags(part.ChangeFlags() | 0x800);
+      part.OrChangeFlags(0x800);
     }
     if (kind <= 0xA0) {
       if (!Readable(object, kInstrumentVelocityHigh + 1) || !ApplyInstrumentToNote(cell, part)) {
@@ -302,7 +302,7 @@ void InstrumentHandler(host::Addr32 event, host::Addr32 object) {
       TrackInstrumentController(part, Data1OfWord(data), data & 0x7F);
     } else if (kind == 0xC0 && mixer) {
       part.SetProgram(static_cast<uint16_t>((part.Program() & ~0x7F) | (data & 0x7F)));
-      part.SetChangeFlags(part.ChangeFlags() | 0x100);
+      part.OrChangeFlags(0x100);
     }
     if (part.Channel() >= 0) cell.SetStatus(static_cast<uint8_t>(kind | (part.Channel() & 0x0F)));
   }

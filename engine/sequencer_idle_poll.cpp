@@ -6,6 +6,7 @@
 #include "engine/external_sync.h"
 #include "engine/full_panic.h"
 #include "engine/idle_poll_neighbours.h"
+#include "engine/track_mixer.h"
 #include "engine/midi_ports.h"
 #include "engine/mtc_assembly.h"
 #include "engine/mtc_follow.h"
@@ -105,7 +106,10 @@ bool ShowDragPosition(SongBlockRef block) {
 
 void EveryCall(SongBlockRef block) {
   TakeNoteOffFlushFlag();
-  if (TakeTrackMixerStale()) UpdateTrackMixerFlags();
+  if (TakeTrackMixerStale()) {
+    CountTrackMixerUpdate();
+    UpdateTrackMixerFlags();
+  }
   if (Input().eventKind == kEventBlink) PostSongNotice(CN_BLINK);
   RunPendingCompile();
   if (block.Header().Recording() && IsTopSongMemoryLow()) {

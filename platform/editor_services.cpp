@@ -1,6 +1,8 @@
 // ENTRY POINTS: see editor_services.h.
 #include "platform/editor_services.h"
 
+#include "engine/mixer_panel.h"
+
 #include <algorithm>
 
 #include "host/user/paint.h"
@@ -76,7 +78,7 @@ void MeasureTransportTemplate(EditorWindowPtr) {}
 void SwapArrangeViewGeometry(EditorWindowPtr) {}
 void VideoWindowClosed(EditorWindowPtr) {}
 void CloseScoreWindowData(EditorWindowPtr) {}
-void OpenEngineMidiMixer() {}
+void OpenEngineMidiMixer() { OpenMidiMixer(); }
 bool IsArrangeClosingPanel(const void*) { return false; }
 int FieldKeyDown() { return -2; }
 

@@ -40,7 +40,7 @@ void SwapArrangeViewGeometry(EditorWindowPtr window);
 // The movie player and the score learn that the window goes: nothing yet.
 void VideoWindowClosed(EditorWindowPtr window);
 void CloseScoreWindowData(EditorWindowPtr window);
-// The engine's MIDI mixer window: nothing yet (null).
+// The engine's MIDI mixer window (engine/mixer_panel's OpenMidiMixer).
 void OpenEngineMidiMixer();
 // Whether the form is the arrange window's panel that closes the dialog
 // window when the arrange becomes the front window: never yet.

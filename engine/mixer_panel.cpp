@@ -1,0 +1,326 @@
+#include "engine/mixer_panel.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/environment_object.h"
+#include "engine/midi_mixer.h"
+#include "engine/mixer_messages.h"
+#include "engine/mixer_tables.h"
+#include "engine/patch_name_tables.h"
+#include "forms/form_tree.h"
+#include "host/mem/bytes.h"
+#include "host/user/paint.h"
+#include "platform/boxed_text.h"
+#include "platform/dialog_window.h"
+#include "platform/drawing_primitives.h"
+#include "platform/knob_drawing.h"
+#include "platform/mouse_input.h"
+#include "platform/window_manager.h"
+#include "song/sequences.h"
+#include "song/song_block.h"
+#include "song/song_header.h"
+
+namespace orvandel {
+namespace {
+
+constexpr uint8_t kLightFresh = 0x80;
+constexpr uint8_t kLightStart = 20;
+constexpr uint16_t kAllKinds = 0xFFFF;
+constexpr uint16_t kFillGrey = 4;
+constexpr uint16_t kFillErase = 1;
+
+MixerPass lastPass;
+bool knobStyle = false;
+bool faderStyle = false;
+
+// The master section, from the panel's origin.
+MixerBox MasterBox(const MixerPanelLayout& l) { return {MixerStripX(l, 16) + 8, l.rowTop, 76, 300}; }
+
+// The names a channel's program field shows: channel 10 the drum sets
+// unless the song's names are those of bank-select method 12.
+const PatchNameTable& MixerProgramNames(int channel) {
+  SongPtr song = CurrentSong();
+  int method = IsSong(song) ? SongHeaderRef(song).BankSelectMethod() : 0;
+  return channel == 9 && method != 12 ? kGsDrumSetNames : kGeneralMidiNames;
+}
+
+bool Centred(int controller) { return controller == 10 || (controller >= 71 && controller <= 74); }
+
+void DrawKnobRow(int x, int y, int w, int h, int controller, uint8_t value) {
+  ValueFormat format;
+  format.maximum = 127;
+  format.kind = Centred(controller) ? kFormatCentred : 0;
+  ControlField field;
+  DrawBox(x, y, w, h, kFillGrey);
+  // The XG EQ frequencies show their names.
+  if (controller == 161 || controller == 162) {
+    DrawTextFitted(x, y + h / 2, EqFrequencyName(value), w, 1);
+    return;
+  }
+  DrawKnob(Centred(controller) ? value - 64 : value, x, y, w, h, 0, &format, &field);
+}
+
+void DrawLabels(MidiMixerRecordRef record, int x, int y, const MixerPanelLayout& l) {
+  constexpr MixerRow kRows[] = {MixerRow::A, MixerRow::B, MixerRow::C, MixerRow::D};
+  for (int i = 0; i < 4; ++i) {
+    std::string name = MixerControllerName(record.RowController(kRows[i]));
+    DrawLabelledBox(x + 2, y + l.rowTop + i * 40, l.labelWidth, 16, kFillErase, 0, name.c_str());
+  }
+  DrawTextFitted(x + 2, y + l.muteTop + 11, "Mute", l.labelWidth, 0);
+  DrawTextFitted(x + 2, y + l.faderTop + 11, "Volume", l.labelWidth, 0);
+  int below = l.faderTop + l.faderHeight + 16;
+  DrawTextFitted(x + 2, y + below + 11, "Program", l.labelWidth, 0);
+  DrawTextFitted(x + 2, y + below + 2 + l.programHeight + 11, "Bank", l.labelWidth, 0);
+}
+
+void DrawMaster(MidiMixerRecordRef record, int x, int y, const MixerPanelLayout& l) {
+  MixerBox m = MasterBox(l);
+  int mx = x + m.x, my = y + m.y;
+  uint8_t mode = record.Mode();
+  auto choice = [](auto table, int v) -> const char* {
+    return v >= 0 && static_cast<size_t>(v) < table.size() ? table[static_cast<size_t>(v)] : "-";
+  };
+  auto effect = [](std::span<const EffectChoice> table, int v) -> const char* {
+    return v >= 0 && static_cast<size_t>(v) < table.size() ? table[static_cast<size_t>(v)].name : "-";
+  };
+  if (mode == kMixerModeGS || mode == kMixerModeXG) {
+    const char* reverb = mode == kMixerModeGS ? choice(GsReverbChoices(), record.Reverb())
+                                              : effect(XgReverbChoices(), record.Reverb());
+    const char* chorus = mode == kMixerModeGS ? choice(GsChorusChoices(), record.Chorus())
+                                              : effect(XgChorusChoices(), record.Chorus());
+    DrawLabelledBox(mx, my, m.w, 16, kFillErase, 0, reverb);
+    char time[16];
+    std::snprintf(time, sizeof time, "Time %d", record.ReverbTime() & 0x7F);
+    DrawLabelledBox(mx, my + 24, m.w, 16, kFillErase, 0, time);
+    DrawLabelledBox(mx, my + 48, m.w, 16, kFillErase, 0, chorus);
+    if (mode == kMixerModeXG) {
+      DrawLabelledBox(mx, my + 72, m.w, 16, kFillErase, 0, effect(XgVariationChoices(), record.Variation()));
+    }
+  }
+  static const char* const kModes[] = {"GM", "GS", "XG"};
+  MixerBox modeBox = MixerControlBox(MixerControl::Mode);
+  DrawLabelledBox(x + modeBox.x, y + modeBox.y, modeBox.w, modeBox.h, kFillErase, 0, mode <= 2 ? kModes[mode] : "-");
+  MixerBox reset = MixerControlBox(MixerControl::Reset);
+  DrawLabelledBox(x + reset.x, y + reset.y, reset.w, reset.h, kFillErase, 0, "Reset");
+}
+
+void DrawWaveStrip(MidiMixerRecordRef record, host::Addr32 samplePlayer, int x, int y, const MixerPanelLayout& l) {
+  int sx = x + MasterBox(l).x + MasterBox(l).w + 8;
+  DrawTextFitted(sx, y + l.rowTop - 4, "Wave", l.stripWidth, 1);
+  DrawKnobRow(sx, y + l.rowTop + 3 * l.rowHeight, l.stripWidth, l.rowHeight, 10, host::Load8(samplePlayer, 75) & 0x7F);
+  DrawSwitch(sx, y + l.muteTop, l.stripWidth, 14, (record.WaveStrip() & kMixerMuteBit) != 0);
+  DrawVerticalFader(sx, y + l.faderTop, l.stripWidth, l.faderHeight,
+                    (127 - (host::Load8(samplePlayer, 74) & 0x7F)) * (l.faderHeight - 16) / 127);
+}
+
+void DrawPanel(MidiMixerRecordRef record, int x, int y, uint16_t active, uint16_t channels, uint16_t kinds, bool full) {
+  MixerPanelLayout l = MixerLayout(knobStyle, faderStyle);
+  if (full) {
+    DrawBox(x, y, kMixerPanelWidth, kMixerPanelHeight, kFillGrey);
+    char port[16];
+    std::snprintf(port, sizeof port, "Port %d", MixerPanel().port);
+    DrawLabelledBox(x + l.portPopupX, y + l.portPopupY, l.portPopupWidth, 16, kFillErase, 0, port);
+    DrawLabels(record, x, y, l);
+  }
+  for (int c = 0; c < 16; ++c) {
+    uint16_t bit = static_cast<uint16_t>(1u << c);
+    if (!full && !((channels | active) & bit)) continue;
+    DrawMixerStrip(record, x + MixerStripX(l, c), y, c, (channels & bit) ? kinds : 0, full);
+  }
+  if (full) DrawMaster(record, x, y, l);
+  if (host::Addr32 sp = MixerSamplePlayer(); sp && (kinds & (kMixerKindVolume | kMixerKindRowD))) {
+    DrawWaveStrip(record, sp, x, y, l);
+  }
+}
+
+}  // namespace
+
+MixerPanelLayout MixerLayout(bool knobs, bool faders) {
+  MixerPanelLayout l;
+  if (knobs) {
+    l.stripWidth = 34;
+    l.stripSpacing = 34;
+    l.programHeight = 61;
+  }
+  if (faders) l.faderHeight = 120;
+  return l;
+}
+
+int MixerStripX(const MixerPanelLayout& l, int channel) { return l.stripLeft + channel * l.stripSpacing; }
+
+MixerLight StepMixerLight(MidiMixerRecordRef record, int channel, bool fullRedraw) {
+  uint8_t b = record.Activity(channel);
+  if (b & kLightFresh) {
+    record.SetActivity(channel, kLightStart);
+    return (b & 0xF0) == 0x90 ? MixerLight::On3 : MixerLight::On2;
+  }
+  if (b == 0) return MixerLight::Off;
+  if (b == 1 || fullRedraw) {
+    record.SetActivity(channel, 0);
+    record.ClearMaskBits(MidiMixerRecordRef::kActiveChannels, static_cast<uint16_t>(1u << channel));
+    return MixerLight::Dark;
+  }
+  record.SetActivity(channel, static_cast<uint8_t>(b - 1));
+  return MixerLight::Stays;
+}
+
+void DrawMixerStrip(MidiMixerRecordRef record, int x, int y, int c, uint16_t kinds, bool full) {
+  MixerPanelLayout l = MixerLayout(knobStyle, faderStyle);
+  constexpr MixerRow kRows[] = {MixerRow::A, MixerRow::B, MixerRow::C, MixerRow::D};
+  constexpr uint16_t kKinds[] = {kMixerKindRowA, kMixerKindRowB, kMixerKindRowC, kMixerKindRowD};
+  for (int i = 0; i < 4; ++i) {
+    if (!(kinds & kKinds[i])) continue;
+    DrawKnobRow(x, y + l.rowTop + i * l.rowHeight, l.stripWidth, l.rowHeight, record.RowController(kRows[i]),
+                record.Row(kRows[i], c));
+  }
+  if (kinds & kMixerKindVolume) DrawSwitch(x, y + l.muteTop, l.stripWidth, 14, record.Muted(c));
+  if (!full) {
+    MixerLight light = StepMixerLight(record, c, false);
+    if (light != MixerLight::Stays && light != MixerLight::Off) {
+      DrawBox(x + l.stripWidth - 6, y + l.muteTop + 4, 5, 5,
+              static_cast<uint16_t>(light == MixerLight::Dark ? kFillErase : 15 | (light == MixerLight::On3 ? 3 : 2) << 8));
+    }
+  }
+  if (kinds & kMixerKindVolume) {
+    int travel = l.faderHeight - 16;
+    DrawVerticalFader(x, y + l.faderTop, l.stripWidth, l.faderHeight, (127 - (record.Volume(c) & 0x7F)) * travel / 127);
+  }
+  int below = y + l.faderTop + l.faderHeight;
+  if (full) {
+    char number[12];
+    std::snprintf(number, sizeof number, "%d", c + 1);
+    DrawTextFitted(x, below + 12, number, l.stripWidth, 1);
+  }
+  if (kinds & kMixerKindProgram) {
+    char program[kPatchNameLength + 1] = {};
+    std::memcpy(program, MixerProgramNames(c).Entry(record.Program(c)), kPatchNameLength);
+    DrawLabelledBox(x, below + 16, l.stripWidth, l.programHeight, kFillErase, 0, program);
+    char bank[8];
+    std::snprintf(bank, sizeof bank, "%d", record.BankByte(c) ? record.BankByte(c) - 1 : 0);
+    DrawLabelledBox(x, below + 18 + l.programHeight, l.stripWidth, l.bankHeight, kFillErase, 0, bank);
+  }
+}
+
+int MixerContent(int x, int y) {
+  host::Addr32 address = CurrentMixerRecord();
+  lastPass = {};
+  if (!address) return 0;
+  MidiMixerRecordRef record(address);
+  MixerPanelState& p = MixerPanel();
+  bool everything = p.activeChannels == 0xFFFF && p.changedChannels == 0xFFFF && p.changedKinds == 0xFFFF;
+  bool shift = (Input().modifiers & 0x04) != 0;
+  if (!everything) {
+    // A partial redraw asked by the panel itself (a control's change).
+    DrawPanel(record, x, y, p.activeChannels, p.changedChannels, p.changedKinds, false);
+    lastPass = {true, false, p.activeChannels, p.changedChannels, p.changedKinds};
+    p.activeChannels = p.changedChannels = p.changedKinds = 0xFFFF;
+    return 0;
+  }
+  if (p.fullPending || shift) {
+    p.fullPending = false;
+    record.TakeMask(MidiMixerRecordRef::kActiveChannels);
+    record.TakeMask(MidiMixerRecordRef::kChangedChannels);
+    record.TakeMask(MidiMixerRecordRef::kChangedKinds);
+    for (int c = 0; c < 16; ++c) record.SetActivity(c, 0);
+    DrawPanel(record, x, y, 0xFFFF, 0xFFFF, kAllKinds, true);
+    lastPass = {true, true, 0xFFFF, 0xFFFF, 0xFFFF};
+    return 0;
+  }
+  if (record.Mask(MidiMixerRecordRef::kActiveChannels) == 0 && record.Mask(MidiMixerRecordRef::kChangedKinds) == 0) {
+    return 0;
+  }
+  uint16_t active = record.Mask(MidiMixerRecordRef::kActiveChannels);
+  uint16_t channels = record.TakeMask(MidiMixerRecordRef::kChangedChannels);
+  uint16_t kinds = record.TakeMask(MidiMixerRecordRef::kChangedKinds);
+  DrawPanel(record, x, y, active, channels, kinds, false);
+  lastPass = {true, false, active, channels, kinds};
+  return 0;
+}
+
+const MixerPass& LastMixerPass() { return lastPass; }
+
+void InvalidateMixerPanel() {
+  MixerPanelState& p = MixerPanel();
+  p.activeChannels = p.changedChannels = p.changedKinds = 0xFFFF;
+  p.fullPending = true;
+  if (WindowRecord* w = DialogWindow(); w && w->window) host::InvalidateRect(w->window, nullptr, host::FALSE);
+}
+
+MixerBox MixerControlBox(MixerControl control, int channel) {
+  MixerPanelLayout l = MixerLayout(knobStyle, faderStyle);
+  MixerBox m = MasterBox(l);
+  switch (control) {
+    case MixerControl::Mute:
+      return {MixerStripX(l, channel & 15), l.muteTop, l.stripWidth, 14};
+    case MixerControl::Reset:
+      return {m.x, m.y + 220, 60, 16};
+    case MixerControl::Mode:
+      return {m.x, m.y + 196, m.w, 16};
+    case MixerControl::Port:
+      return {l.portPopupX, l.portPopupY, l.portPopupWidth, 16};
+  }
+  return {};
+}
+
+bool MixerPanelClick(int x, int y) {
+  host::Addr32 address = CurrentMixerRecord();
+  if (!address) return false;
+  if (MixerControlBox(MixerControl::Reset).Contains(x, y)) {
+    MixerResetButton();
+    return true;
+  }
+  if (MixerControlBox(MixerControl::Mode).Contains(x, y)) {
+    uint8_t mode = MidiMixerRecordRef(address).Mode();
+    uint8_t next = static_cast<uint8_t>(mode >= kMixerModeXG ? kMixerModeGM : mode + 1);
+    SetMixerField(kMixerFieldMode, MixerFieldWord(0xF0, kMixerFieldMode), next);
+    return true;
+  }
+  if (MixerControlBox(MixerControl::Port).Contains(x, y)) {
+    SelectMixerPort((MixerPanel().port + 1) % kMixerPortRecords);
+    MidiMixerRecord();
+    return true;
+  }
+  for (int c = 0; c < 16; ++c) {
+    if (!MixerControlBox(MixerControl::Mute, c).Contains(x, y)) continue;
+    MidiMixerRecordRef record(address);
+    uint8_t volume = static_cast<uint8_t>(record.Volume(c) ^ kMixerMuteBit);
+    SetMixerField(MidiMixerRecordRef::kVolume + static_cast<uint32_t>(c), MixerFieldWord(static_cast<uint8_t>(0xB0 | c), 7),
+                  volume);
+    MixerPanel().changedChannels = static_cast<uint16_t>(1u << c);
+    MixerPanel().activeChannels = 0;
+    MixerPanel().changedKinds = kMixerKindVolume;
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+int32_t PanelDraw(int32_t, int32_t, int32_t) {
+  MixerContent(0, 0);
+  return 0;
+}
+int32_t PanelMouseDown(int32_t, int32_t, int32_t) {
+  MixerPanelClick(Input().mouseX, Input().mouseY);
+  return 0;
+}
+int PanelRoutine(SpecItem*, int x, int y, DataPtr) { return MixerContent(x, y); }
+RoutineContainerItem panelItem{SpecItem{kKindRoutine}, PanelRoutine, nullptr};
+
+}  // namespace
+
+void OpenMidiMixer() {
+  host::Addr32 address = MidiMixerRecord();
+  if (!address) return;
+  const char* title = MixerPanelTitle(MidiMixerRecordRef(address).Mode());
+  WindowRecord* record = OpenDialog(title, &panelItem.item, nullptr, kMixerPanelX, kMixerPanelY, kMixerPanelWidth,
+                                    kMixerPanelHeight, kDialogWrap | kDialogFloating | kDialogOwnPlace);
+  if (!record) return;
+  record->slots[kSlotDraw] = PanelDraw;
+  record->slots[kSlotMouseDown] = PanelMouseDown;
+  InvalidateMixerPanel();
+}
+
+}  // namespace orvandel

@@ -1,0 +1,77 @@
+// The port mixer's panel window: its layout, the activity lights, the
+// update pass that redraws only what the engine or the controls changed,
+// the full draw, and the clicks on its controls.
+//
+// User-interface thread.  The panel takes the record's change masks by
+// exchange (engine/mixer_record.h), so a bit the engine sets while the
+// panel redraws waits for the next pass.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/mixer_record.h"
+
+namespace orvandel {
+
+// The panel's geometry for the plain or the knob style.
+struct MixerPanelLayout {
+  int stripLeft = 66;     // the first strip, from the panel's x
+  int stripWidth = 29;    // 34 in knob style
+  int stripSpacing = 30;  // 34 in knob style
+  int rowTop = 40;        // the first knob row, from the panel's y
+  int rowHeight = 39;     // four rows A, B, C, D
+  int muteTop = 40 + 4 * 39;
+  int faderTop = 40 + 4 * 39 + 16;
+  int faderHeight = 84;   // 120 in fader style
+  int programHeight = 54;  // 61 in knob style
+  int bankHeight = 26;
+  int labelWidth = 60;
+  int portPopupX = 66, portPopupY = 8, portPopupWidth = 200;
+};
+MixerPanelLayout MixerLayout(bool knobStyle, bool faderStyle);
+// The x of a channel's strip from the panel's x.
+int MixerStripX(const MixerPanelLayout& layout, int channel);
+
+// One redraw's step of a channel's activity light (byte +174 + c): with
+// bit 7 set the light goes on (colour 3 for a note-on, 2 for other events)
+// and the byte becomes 20; otherwise it counts down by one and at 1, or in
+// a full redraw, goes dark and the channel's bit of +136 is cleared.
+enum class MixerLight { On2, On3, Stays, Dark, Off };
+MixerLight StepMixerLight(MidiMixerRecordRef record, int channel, bool fullRedraw);
+
+// What a pass of `MixerContent` did.
+struct MixerPass {
+  bool drawn = false;
+  bool full = false;
+  uint16_t activeChannels = 0, changedChannels = 0, changedKinds = 0;
+};
+// The content routine of the panel (x, y: its origin): the update pass
+// from the record's masks (not while Shift is held), or the full draw when
+// asked; nothing without a record.
+int MixerContent(int x, int y);
+// The last pass (tests and the redraw benchmark).
+const MixerPass& LastMixerPass();
+// The next content pass draws everything.
+void InvalidateMixerPanel();
+// Draws a channel's strip with the kinds of `kinds` (0xFFFF all).
+void DrawMixerStrip(MidiMixerRecordRef record, int x, int y, int channel, uint16_t kinds, bool fullRedraw);
+
+// Opens the panel "General MIDI Mixer", "GS MIDI Mixer" or "XG MIDI
+// Mixer" by the record's mode, at 50, 50, 683 x 421.
+void OpenMidiMixer();
+inline constexpr int kMixerPanelX = 50, kMixerPanelY = 50, kMixerPanelWidth = 683, kMixerPanelHeight = 421;
+// The places of the panel's clickable controls, from its origin.
+enum class MixerControl { Mute, Reset, Mode, Port };
+struct MixerBox {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool Contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+MixerBox MixerControlBox(MixerControl control, int channel = 0);
+// A click at client coordinates: a mute button toggles its channel and
+// sends, the "Reset" button resets.  Until the form engine's popup lists
+// exist, a click on the mode or the port field steps to the next choice
+// (GM, GS, XG; ports 0 to 3), set as if chosen.  Answers whether it hit a
+// control.
+bool MixerPanelClick(int x, int y);
+
+}  // namespace orvandel

@@ -1,0 +1,565 @@
+#include "engine/track_mixer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "editors/editor_requests.h"
+#include "engine/engine_commands.h"
+#include "engine/environment_object.h"
+#include "engine/environment_object_lists.h"
+#include "engine/mixer_messages.h"
+#include "engine/recording.h"
+#include "forms/change_queue.h"
+#include "song/notice_codes.h"
+#include "platform/boxed_text.h"
+#include "platform/drawing_primitives.h"
+#include "platform/knob_drawing.h"
+#include "platform/mouse_input.h"
+#include "song/edit_lock.h"
+#include "song/event_cell.h"
+#include "song/event_cells.h"
+#include "song/launch_record.h"
+#include "song/sequence_header.h"
+#include "song/sequences.h"
+#include "song/song_block.h"
+#include "song/song_header.h"
+#include "song/song_memory.h"
+#include "song/track_objects.h"
+
+namespace orvandel {
+namespace {
+
+constexpr uint8_t kTypeInstrument = 0;
+constexpr uint8_t kTypeMapped = 5;
+constexpr uint8_t kTypeSamplePlayer = 21;
+constexpr uint8_t kTypeBankMode = 18;
+constexpr uint32_t kBankModeByte = 97;
+constexpr uint8_t kFlagBit6 = 0x40;
+constexpr int32_t kFolderObject = 16;
+constexpr int kStripWidthInstrument = 52;
+constexpr int kStripWidthType17 = 40;
+constexpr int kStripWidthOther = 32;
+constexpr uint8_t kLightCountdown = 4;
+constexpr uint16_t kViewNoProgram = 0x0800;  // no program and bank rows; the track's instrument name
+
+bool redrawMark = false;
+
+// An object of the current song that lies whole inside it, 0 when none.
+host::Addr32 Object(int32_t number) {
+  SongPtr song = CurrentSong();
+  if (!IsSong(song) || number < 0 || (number & 3)) return 0;
+  host::Addr32 o = GetSongItem(song, kEnvObjectList, number);
+  if (!o || o == NullObjectOf(song) || !InSongBlock(song, o, kObjectTypePart)) return 0;
+  if (EnvObjectRef(o).Size() < kObjectTypePart || !InSongBlock(song, o, EnvObjectRef(o).Size())) return 0;
+  return o;
+}
+
+uint8_t TypeOf(host::Addr32 object) { return EnvObjectRef(object).Type() & 0x1F; }
+bool InstrumentLike(uint8_t type) { return type == kTypeInstrument || type == kTypeMapped; }
+
+uint32_t AreaOffset(uint8_t type) { return type == kTypeMapped ? kMappedMixerArea : kInstrumentMixerArea; }
+
+// The first cable's destination of an object, -1 when it has none.
+int32_t FirstCable(host::Addr32 object) {
+  EnvObjectRef o(object);
+  int32_t fixed = o.FixedSize();
+  if (fixed < static_cast<int32_t>(kObjectTypePart) || static_cast<uint32_t>(fixed) + kCableBytes > o.Size()) return -1;
+  int16_t d = EnvCableRef(object + static_cast<uint32_t>(fixed)).Destination();
+  return d >= 0 && !(d & 3) ? d : -1;
+}
+
+void Mark() { redrawMark = true; }
+
+// Every object of the current song that has a mixer area.
+template <class F>
+void ForEachAreaOfSong(F f) {
+  SongPtr song = CurrentSong();
+  if (!IsSong(song)) return;
+  host::Addr32 start = ListStart(song, kEnvObjectList);
+  host::Addr32 end = ListEnd(song, kEnvObjectList);
+  if (!start || end <= start) return;
+  for (int32_t n = 0; static_cast<uint32_t>(n) < end - start; n += 4) {
+    host::Addr32 o = Object(n);
+    if (!o) continue;
+    host::Addr32 area = MixerAreaOf(o);
+    if (area) f(n, o, MixerAreaRef(area));
+  }
+}
+
+}  // namespace
+
+host::Addr32 MixerAreaOf(host::Addr32 object) {
+  SongPtr song = CurrentSong();
+  if (!object || !IsSong(song) || !InSongBlock(song, object, kObjectTypePart)) return 0;
+  uint8_t type = TypeOf(object);
+  if (!InstrumentLike(type)) return 0;
+  uint32_t offset = AreaOffset(type);
+  int32_t fixed = EnvObjectRef(object).FixedSize();
+  if (fixed < static_cast<int32_t>(offset + kMixerAreaBytes)) return 0;
+  if (!InSongBlock(song, object, offset + kMixerAreaBytes)) return 0;
+  return object + offset;
+}
+
+void SetTrackMixerControllers() {
+  SongPtr song = CurrentSong();
+  if (!IsSong(song)) return;
+  SongHeaderRef h(song);
+  if (h.MixerController(0) != 0) return;
+  for (int i = 0; i < kTrackMixerRows; ++i) h.SetMixerController(static_cast<uint32_t>(i), kTrackMixerDefaultControllers[i]);
+}
+
+int EnsureMixerAreas(int32_t folder) {
+  int added = 0;
+  int32_t tracks = GetTrackCount(folder);
+  for (int32_t t = 1; t <= tracks; ++t) {
+    int16_t number = GetTrackInstrument(t, folder);
+    host::Addr32 o = Object(number);
+    if (!o || MixerAreaOf(o)) continue;
+    uint8_t type = TypeOf(o);
+    if (!InstrumentLike(type)) continue;
+    uint32_t offset = AreaOffset(type);
+    // Only a record whose fixed part ends where the area begins can take it.
+    if (EnvObjectRef(o).FixedSize() != static_cast<int32_t>(offset)) continue;
+    if (EnvObjectRef(o).Size() + kMixerAreaBytes > 0xFFFF) continue;
+    dirty();
+    int failed = ins(o + offset, static_cast<int32_t>(kMixerAreaBytes));
+    if (failed == 0) {
+      o = Object(number);  // the insertion may have moved the object
+      EnvObjectRef object(o);
+      object.SetSize(static_cast<uint16_t>(object.Size() + kMixerAreaBytes));
+      object.SetFixedSize(static_cast<int16_t>(offset + kMixerAreaBytes));
+      std::fill_n(host::HostPtr(o + offset), kMixerAreaBytes, 0);
+      MixerAreaRef area(o + offset);
+      area.SetRow(0, static_cast<uint16_t>((host::Load8(o, kInstrumentVolume) & 0x7F) << 8));
+      area.SetRow(1, static_cast<uint16_t>((host::Load8(o, kInstrumentPan) & 0x7F) << 8));
+      area.SetRow(4, 0x4000);
+      area.SetProgram(host::Load8(o, kInstrumentProgram));
+      ++added;
+    }
+    EndSongEdit();
+  }
+  SetTrackMixerControllers();
+  return added;
+}
+
+int BankMode(int32_t objectNumber) {
+  int32_t number = objectNumber;
+  for (int step = 0; step < 3 && number >= 0; ++step) {
+    host::Addr32 o = Object(number);
+    if (!o) return 0;
+    EnvObjectRef object(o);
+    uint8_t type = TypeOf(o);
+    if (type == kTypeBankMode) {
+      if (object.Size() <= kBankModeByte) return 0;
+      uint8_t mode = host::Load8(o, kBankModeByte);
+      if (mode == 255) return (object.ObjectFlags() & kFlagBit6) ? 2 : 0;
+      return mode != 0 ? 1 : 0;
+    }
+    if (InstrumentLike(type) && (object.ObjectFlags() & kFlagBit6)) return 2;
+    number = FirstCable(o);
+  }
+  return 0;
+}
+
+void SendTrackMixerMessage(int32_t objectNumber, uint8_t status, uint8_t data1, int32_t value) {
+  if ((status & 0xF0) == 0xB0 && data1 > kLastPlainRowController) {
+    int32_t v14 = value >= 127 ? 16383 : std::max(value, 0) * 128;
+    SendExtendedController(MixerTarget{objectNumber}, status, data1, v14);
+    return;
+  }
+  SendMixerEvent(MixerTarget{objectNumber}, MixerChannelEvent(status, data1, static_cast<uint8_t>(std::clamp(value, 0, 127))));
+}
+
+void SendInstrumentMixerState(int32_t objectNumber, uint32_t skipMask) {
+  host::Addr32 o = Object(objectNumber);
+  host::Addr32 a = o ? MixerAreaOf(o) : 0;
+  if (!a) return;
+  int8_t channel = InstrumentPartRef(o).Channel();
+  if (channel < 0) return;
+  uint8_t b = static_cast<uint8_t>(0xB0 | (channel & 0x0F));
+  uint8_t c = static_cast<uint8_t>(0xC0 | (channel & 0x0F));
+  // Values are read again before each send: a send may wait for the
+  // engine, which writes the area.
+  if (!(skipMask & kSkipBank)) {
+    SendTrackMixerMessage(objectNumber, b, 32, MixerAreaRef(a).BankLsb());
+    if (BankMode(objectNumber) == 0) SendTrackMixerMessage(objectNumber, b, 0, MixerAreaRef(a).BankMsb());
+  }
+  if (!(skipMask & kSkipProgram)) SendTrackMixerMessage(objectNumber, c, 0, host::Load16(o, kInstrumentProgram) & 0x7F);
+  SongPtr song = CurrentSong();
+  for (int i = 0; i < kTrackMixerRows; ++i) {
+    if (skipMask & (1u << i)) continue;
+    uint8_t controller = SongHeaderRef(song).MixerController(static_cast<uint32_t>(i));
+    SendTrackMixerMessage(objectNumber, b, controller, MixerAreaRef(a).RowValue(i));
+  }
+}
+
+int TrackControllerDefault(int controller) {
+  if (controller == 7) return 100;
+  if (controller == 8 || controller == 10 || (controller >= 71 && controller <= 74)) return 64;
+  return 0;
+}
+
+int TrackMixerValueChanged(int32_t objectNumber, uint32_t fieldWord, int32_t value) {
+  host::Addr32 o = Object(objectNumber);
+  if (!o || !InstrumentLike(TypeOf(o))) return 0;
+  uint8_t status = static_cast<uint8_t>(fieldWord);
+  uint8_t controller = static_cast<uint8_t>(fieldWord >> 16);
+  uint8_t kind = status & 0xF0;
+  InstrumentPartRef part(o);
+  if (kind == 0xC0) {
+    uint16_t word = part.Program();
+    part.SetProgram(static_cast<uint16_t>((word & 0x7F00) | (value & 0x7F)));
+    SendTrackMixerMessage(objectNumber, status, 0, value);
+    return 0;
+  }
+  if (kind != 0xB0) return 0;
+  host::Addr32 a = MixerAreaOf(o);
+  if ((controller == 0 || controller == 32) && a) {
+    MixerAreaRef area(a);
+    uint8_t c = static_cast<uint8_t>(0xC0 | (status & 0x0F));
+    if (BankMode(objectNumber) != 0) {
+      SendTrackMixerMessage(objectNumber, status, controller, value);
+    } else {
+      SendTrackMixerMessage(objectNumber, status, 0, area.BankMsb());
+      SendTrackMixerMessage(objectNumber, status, 32, area.BankLsb());
+    }
+    o = Object(objectNumber);
+    if (!o) return 0;
+    InstrumentPartRef p(o);
+    SendTrackMixerMessage(objectNumber, c, 0, p.Program() & 0x7F);
+    uint16_t word = p.Program();
+    if (word & 0x7F00) {
+      uint8_t bank = static_cast<uint8_t>((MixerAreaRef(MixerAreaOf(o)).BankLsb() + 1) & 0x7F);
+      p.SetProgram(static_cast<uint16_t>((word & 0x80FF) | bank << 8));
+    }
+    return 0;
+  }
+  SendTrackMixerMessage(objectNumber, status, controller, value);
+  o = Object(objectNumber);
+  SongPtr song = CurrentSong();
+  if (!o || !IsSong(song) || SongHeaderRef(song).Recording()) return 0;
+  InstrumentPartRef p(o);
+  if (controller == 7) p.SetVolume(static_cast<uint8_t>((p.Volume() & 0x80) | (value & 0x7F)));
+  if (controller == 10) p.SetPan(static_cast<uint8_t>((p.Pan() & 0x80) | (value & 0x7F)));
+  return 0;
+}
+
+void SetTrackMixerValue(int32_t objectNumber, uint32_t fieldWord, int32_t value) {
+  host::Addr32 o = Object(objectNumber);
+  host::Addr32 a = o ? MixerAreaOf(o) : 0;
+  if (!a) return;
+  MixerAreaRef area(a);
+  uint8_t status = static_cast<uint8_t>(fieldWord);
+  uint8_t controller = static_cast<uint8_t>(fieldWord >> 16);
+  uint8_t v = static_cast<uint8_t>(std::clamp(value, 0, 127));
+  if ((status & 0xF0) == 0xC0) {
+    area.SetProgram(v);
+  } else if (controller == 0) {
+    area.SetBankMsb(v);
+  } else if (controller == 32) {
+    area.SetBankLsb(v);
+  } else {
+    SongHeaderRef h(CurrentSong());
+    for (int i = 0; i < kTrackMixerRows; ++i) {
+      if (h.MixerController(static_cast<uint32_t>(i)) == controller) area.SetRow(i, static_cast<uint16_t>(v << 8));
+    }
+  }
+  TrackMixerValueChanged(objectNumber, fieldWord, v);
+}
+
+// ---- The window ----
+
+int TrackStripWidth(uint8_t type) {
+  if (InstrumentLike(type) || type == kTypeSamplePlayer) return kStripWidthInstrument;
+  if (type == 17) return kStripWidthType17;
+  return kStripWidthOther;
+}
+
+std::vector<TrackStrip> TrackStrips(const TrackMixerView& view) {
+  std::vector<TrackStrip> strips;
+  int32_t tracks = GetTrackCount(view.folder);
+  std::vector<int32_t> visited;
+  // From the last track to the first: each object is shown once, by the
+  // last track that plays it.
+  for (int32_t t = tracks; t >= 1; --t) {
+    int16_t number = GetTrackInstrument(t, view.folder);
+    host::Addr32 o = Object(number);
+    if (!o) continue;
+    if (std::find(visited.begin(), visited.end(), number) != visited.end()) continue;
+    visited.push_back(number);
+    uint8_t type = TypeOf(o);
+    bool shown = InstrumentLike(type) ||
+                 (type == 3 ? number == kFolderObject && !(view.filter & kFilterObject16) : !(view.filter & kFilterOtherTypes));
+    if (!shown) continue;
+    strips.push_back(TrackStrip{t, number, type, 0, TrackStripWidth(type)});
+  }
+  std::reverse(strips.begin(), strips.end());
+  int x = view.x + ((view.filter & kFilterNoLabels) ? 0 : kLabelColumnWidth) - view.scrollX;
+  for (TrackStrip& s : strips) {
+    s.x = x;
+    x += s.width;
+  }
+  return strips;
+}
+
+int WalkTrackStrips(TrackMixerView& view, int mode, int32_t which) {
+  std::vector<TrackStrip> strips = TrackStrips(view);
+  if (mode == kWalkTrackX || mode == kWalkObjectX) {
+    for (const TrackStrip& s : strips) {
+      if ((mode == kWalkTrackX ? s.track : s.object) == which) return s.x;
+    }
+    return kNoStrip;
+  }
+  SongPtr song = CurrentSong();
+  int32_t recordTrack = IsSong(song) && SongHeaderRef(song).RecordFolder() == view.folder
+                            ? SongHeaderRef(song).RecordTrack()
+                            : -1;
+  int drawn = 0;
+  for (const TrackStrip& s : strips) {
+    host::Addr32 o = Object(s.object);
+    if (!o) continue;
+    if (mode == kWalkDraw) {
+      if (which != 0 && s.track != which) continue;
+      DrawTrackStrip(view, 0xFFFF, s.track == recordTrack, s);
+      ++drawn;
+      continue;
+    }
+    if (mode != kWalkUpdate) continue;
+    if (InstrumentLike(s.type)) {
+      host::Addr32 a = MixerAreaOf(o);
+      if (!a) continue;
+      MixerAreaRef area(a);
+      if (area.ChangeWord() == 0) continue;
+      if (area.High() == 0) area.SetHigh(area.TakeLow());
+      Mark();
+      uint16_t high = area.High();
+      if (high != 0 && high != kAreaLightRedraw) {
+        DrawTrackStrip(view, high, s.track == recordTrack, s);
+        ++drawn;
+      }
+    } else if (s.type == kTypeSamplePlayer && EnvObjectRef(o).Size() > 76) {
+      uint8_t bits = host::Load8(o, 76);
+      if (bits & 0x03) {
+        host::Store8(o, 76, static_cast<uint8_t>(bits & ~0x03));
+        DrawTrackStrip(view, 0x03, s.track == recordTrack, s);
+        ++drawn;
+      }
+    }
+  }
+  return drawn;
+}
+
+void UpdateTrackMixerFlags() {
+  bool blink = Input().blinkPhase != 0;
+  ForEachAreaOfSong([&](int32_t, host::Addr32, MixerAreaRef area) {
+    uint32_t word = area.ChangeWord();
+    if (word == 0) return;
+    bool reported = (word & (kAreaLightDark << 16)) != 0;
+    area.SetHigh(0);
+    uint8_t activity = area.Activity();
+    if ((activity & 0x80) && reported) {
+      area.SetActivity(kLightCountdown);
+      area.OrLow(static_cast<uint16_t>(kAreaLightRedraw));
+      Mark();
+    } else if (blink && activity > 0 && activity <= kLightCountdown) {
+      area.SetActivity(static_cast<uint8_t>(activity - 1));
+      area.OrLow(static_cast<uint16_t>(activity == 1 ? kAreaLightDark : kAreaLightRedraw));
+      Mark();
+    }
+  });
+}
+
+bool TakeTrackMixerRedrawMark() {
+  bool m = redrawMark;
+  redrawMark = false;
+  return m;
+}
+
+void ScrollToTrackStrip(TrackMixerView& view, int32_t track) {
+  int x = WalkTrackStrips(view, kWalkTrackX, track);
+  if (x == kNoStrip) {
+    int16_t object = GetTrackInstrument(track, view.folder);
+    x = WalkTrackStrips(view, kWalkObjectX, object);
+  }
+  if (x == kNoStrip) return;
+  int left = view.x + ((view.filter & kFilterNoLabels) ? 0 : kLabelColumnWidth);
+  int right = left + view.visibleWidth;
+  if (x < left) view.scrollX -= left - x;
+  else if (x > right - 40) view.scrollX += x - (right - 40);
+  view.scrollX = std::max(view.scrollX, 0);
+}
+
+bool TrackStripClick(TrackMixerView& view, int32_t track, int32_t objectNumber, uint32_t fieldWord, uint8_t modifiers,
+                     bool windowAllowsWhileRecording) {
+  SongPtr song = CurrentSong();
+  bool recording = IsSong(song) && SongHeaderRef(song).Recording();
+  bool select = recording ? windowAllowsWhileRecording : true;
+  if (select) SelectTrack(view.folder, track);
+  constexpr uint8_t kCtrl = 0x08;
+  constexpr uint8_t kModifierMask = 0x3C;
+  uint8_t status = static_cast<uint8_t>(fieldWord);
+  if ((modifiers & kModifierMask) == kCtrl && (status & 0xF0) == 0xB0) {
+    uint8_t controller = static_cast<uint8_t>(fieldWord >> 16);
+    if (controller != 0 && controller != 32) SetTrackMixerValue(objectNumber, fieldWord, TrackControllerDefault(controller));
+  }
+  return select;
+}
+
+bool TrackStripDoubleClick(TrackMixerView& view, const TrackStrip& strip) {
+  if (strip.object != kFolderObject) return false;
+  Ptr32 header = GetSeqPtr(view.folder);
+  if (!header || !SequenceRef(header).IsFolder()) return false;
+  Ptr32 list = SequenceRef(header).Events();
+  if (!list) return false;
+  CellSpan span = ListSpan(list);
+  int32_t first = -1, selected = -1;
+  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    if (!IsFolderLaunch(c)) continue;
+    int32_t folder = LaunchRef(c).Sequence();
+    if (first < 0) first = folder;
+    if (EventCellRef(c).Data() & kSelectedBit) {
+      selected = folder;
+      break;
+    }
+  }
+  int32_t shown = selected >= 0 ? selected : first;
+  if (shown < 0 || shown == view.folder) return false;
+  view.folder = shown;
+  view.scrollX = 0;
+  return true;
+}
+
+std::vector<std::string> TrackMixerLabels(uint16_t viewFlags) {
+  std::vector<std::string> labels;
+  if (!(viewFlags & kViewNoProgram)) {
+    labels.push_back("Bank MSB (32)");
+    labels.push_back("Bank LSB (0)");
+  }
+  SongPtr song = CurrentSong();
+  for (int row = 2; row < kTrackMixerRows; ++row) {
+    if (viewFlags & (1u << row)) continue;
+    uint8_t number = IsSong(song) ? SongHeaderRef(song).MixerController(static_cast<uint32_t>(row)) : 0;
+    labels.push_back("Ctrl " + std::to_string(number));
+  }
+  if (!(viewFlags & 0x02)) labels.push_back("Pan");
+  if (!(viewFlags & 0x01)) labels.push_back("Volume");
+  return labels;
+}
+
+void DrawTrackMixerLabels(const TrackMixerView& view) {
+  if (view.filter & kFilterNoLabels) return;
+  int y = view.y + 40;
+  for (const std::string& label : TrackMixerLabels(view.viewFlags)) {
+    DrawTextFitted(view.x + 2, y, label.c_str(), kLabelColumnWidth - 4, 0);
+    y += 20;
+  }
+}
+
+void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack, const TrackStrip& strip) {
+  host::Addr32 o = Object(strip.object);
+  if (!o) return;
+  int x = strip.x, y = view.y, w = strip.width;
+  if ((flags & 0xFFFF) == 0xFFFF) {
+    DrawBox(x, y, w, view.height, static_cast<uint16_t>(recordTrack ? 15 : 1));
+    FrameBox(x, y, w, view.height);
+    char number[8];
+    std::snprintf(number, sizeof number, "%d", static_cast<int>(strip.track));
+    DrawTextFitted(x + 2, y + 12, number, w - 4, 1);
+    DrawTextFitted(x + 2, y + 26, ObjectDisplayName(o), w - 4, 0);
+  }
+  int row = y + 40;
+  if (strip.type == kTypeSamplePlayer) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", host::Load8(o, kInstrumentPan) & 0x7F);
+    DrawTextFitted(x + 2, row + 12, text, w - 4, 0);
+    std::snprintf(text, sizeof text, "%d", host::Load8(o, kInstrumentVolume) & 0x7F);
+    DrawTextFitted(x + 2, row + 32, text, w - 4, 0);
+    return;
+  }
+  host::Addr32 a = MixerAreaOf(o);
+  if (!a) return;
+  MixerAreaRef area(a);
+  // Each shown row keeps its place whether it is redrawn or not.
+  auto text = [&](bool draw, int v) {
+    if (draw) {
+      char t[16];
+      std::snprintf(t, sizeof t, "%d", v);
+      EraseBox(x + 1, row, w - 2, 18);
+      DrawTextFitted(x + 2, row + 12, t, w - 4, 0);
+    }
+    row += 20;
+  };
+  auto knob = [&](bool draw, int controller, int v) {
+    if (draw) {
+      ValueFormat format;
+      format.maximum = 127;
+      format.kind = controller == 10 || (controller >= 71 && controller <= 74) ? kFormatCentred : 0;
+      FillControlBackground(x + 1, row, w - 2, 36);
+      DrawKnob(format.kind == kFormatCentred ? v - 64 : v, x + 1, row, w - 2, 36, 0, &format, nullptr);
+    }
+    row += 38;
+  };
+  bool program = !(view.viewFlags & kViewNoProgram);
+  if (program) {
+    text((flags & kAreaChangedProgram) != 0, host::Load16(o, kInstrumentProgram) & 0x7F);
+    if (w >= 4 * 6 + 2) {
+      text((flags & kAreaChangedBank) != 0, area.BankLsb());
+      if (BankMode(strip.object) == 0) text((flags & kAreaChangedBank) != 0, area.BankMsb());
+    }
+  }
+  SongHeaderRef h(CurrentSong());
+  for (int r = 2; r < kTrackMixerRows; ++r) {
+    if (view.viewFlags & (1u << r)) continue;
+    knob((flags & (1u << r)) != 0, h.MixerController(static_cast<uint32_t>(r)), area.RowValue(r));
+  }
+  if (!(view.viewFlags & 0x02)) knob((flags & 0x02) != 0, 10, area.RowValue(1));
+  if (!(view.viewFlags & 0x01) && (flags & 0x01)) {
+    int travel = std::max(view.y + view.height - 16 - row - 16, 16);
+    DrawVerticalFader(x + 2, row, w - 4, travel + 16, (127 - area.RowValue(0)) * travel / 127);
+  }
+  if (flags & (kAreaLightDark | kAreaLightRedraw)) {
+    bool lit = area.Activity() > 0 && area.Activity() <= kLightCountdown;
+    DrawBox(x + w / 2 - 3, view.y + view.height - 10, 6, 6, static_cast<uint16_t>(lit ? 15 : 1));
+  }
+}
+
+TrackMixerUpdate TrackMixerNotices(TrackMixerView& view, uint32_t window, uint8_t* buffer, bool linked) {
+  TrackMixerUpdate u;
+  SongPtr song = CurrentSong();
+  if (!buffer || !IsSong(song)) return u;
+  ForEachNotice(buffer, [&](NoticeRef n) {
+    if (n.song() != song) return;
+    NoticeCode code = NoticeBaseCode(n.code());
+    if (code == CN_OBJECT_NAME) {
+      if (n.window() != window) u.redrawStrips = true;
+    } else if (code == CN_TRACKS) {
+      if (n.value() == view.folder || n.value() == 0) u.redrawStrips = true;
+    } else if (code == CN_TRACK_INSTRUMENT || code == CN_TRACK) {
+      if (n.value() != view.folder || n.window() == window) return;
+      int32_t track = static_cast<int32_t>(n.first());
+      u.tracks.push_back(track);
+      if (view.followsRecordTrack && SongHeaderRef(song).RecordTrack() == track) {
+        ScrollToTrackStrip(view, track);
+        u.scrolledToRecordTrack = true;
+      }
+    } else if (code == CN_LINK || code == CN_SELECTION || code == CN_SEQUENCE_CONTENT) {
+      if (linked && n.value() > 0 && n.value() != view.folder && IsFolder(n.value())) {
+        view.folder = n.value();
+        u.followedFolder = n.value();
+        u.redrawStrips = true;
+      }
+    }
+  });
+  if (Input().blinkPhase) u.updatedStrips = WalkTrackStrips(view, kWalkUpdate, 0);
+  return u;
+}
+
+int TrackMixerContent(TrackMixerView& view) {
+  view.viewFlags = kTrackMixerViewFlags;
+  view.filter = kFilterOtherTypes;
+  EnsureMixerAreas(view.folder);
+  DrawTrackMixerLabels(view);
+  return WalkTrackStrips(view, kWalkDraw, 0);
+}
+
+}  // namespace orvandel
