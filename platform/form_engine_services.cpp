@@ -36,7 +36,7 @@ void ReleaseAllBitmaps() {
 }
 void FreeBytePatternBrush() {}
 
-void DrawFrameGlyph(int, int, int, int, uint16_t nibble) {
+void NoteFrameGlyph(uint16_t nibble) {
   ++FormServicesState().frameGlyphCalls;
   FormServicesState().lastFrameGlyph = nibble;
 }

@@ -27,10 +27,12 @@ void ReleaseAllBitmaps();
 // Frees the brush of the last byte-pattern fill: none is kept yet.
 void FreeBytePatternBrush();
 
-// Draws the frame glyph of a style's high nibble (bits 12-15) around the
-// box.  Now: counts the calls and remembers the last nibble, drawing
-// nothing, so callers and tests see that the glyph was asked for.
+// Draws the frame of a style's high nibble (bits 12-15) around the box:
+// 0x1000 sunken, 0x3000 double sunken, 0x5000 raised, 0x7000 double raised,
+// 0x9000 etched, nothing for the others (defined with the widget drawing,
+// forms/widget_drawing.cpp).  Each call is counted and its nibble kept.
 void DrawFrameGlyph(int x, int y, int w, int h, uint16_t nibble);
+void NoteFrameGlyph(uint16_t nibble);
 int FrameGlyphCalls();
 uint16_t LastFrameGlyph();
 
