@@ -260,9 +260,11 @@ void DrawButtonFace(int x, int y, int w, int h, int type) {
   if (pressed) {
     // One pixel lower and to the right, then the face box (or the
     // colour-table colour) with the lines along the right and bottom.
-    DrawFramedBox(x + 3, y + 3, w - 5, h - 5);
-    if (PressedFaceColor()) FrameAndFill(x + 2, y + 2, w - 4, h - 4, PressedFaceColor());
-    else DrawBox(x + 2, y + 2, w - 4, h - 4, style);
+    // (The framed box's rounded edge lies 3 pixels outside its box: an
+    // inset of 3 keeps it inside the button.)
+    DrawFramedBox(x + 4, y + 4, w - 6, h - 6);
+    if (PressedFaceColor()) FrameAndFill(x + 4, y + 4, w - 7, h - 7, PressedFaceColor());
+    else DrawBox(x + 4, y + 4, w - 7, h - 7, style);
     DrawVLine(x + w - 1, y, h);
     DrawHLine(x, y + h - 1, w);
     ++CaptionOrigin().x;
@@ -272,10 +274,13 @@ void DrawButtonFace(int x, int y, int w, int h, int type) {
     DrawVLine(x + w - 1, y, h);
     DrawHLine(x, y + h - 1, w);
   } else {
-    DrawFramedBox(x + 2, y + 2, w - 4, h - 4);
-    FrameAndFill(x + 2, y + 2, w - 4, h - 4, ButtonBackColor());
-    DrawBarTexture(x + 2, y + 2, w - 4, h - 4, 0, 0, 0);
-    if (type >= 3) DrawBox(x + 2, y + 2, w - 4, h - 4, static_cast<uint16_t>(style & ~0x1F));
+    DrawFramedBox(x + 3, y + 3, w - 5, h - 5);
+    PushBackRgb();
+    SetBackColorRgb(DeviceColour(ButtonBackColor()));
+    EraseBox(x + 3, y + 3, w - 6, h - 6);
+    PopBackRgb();
+    DrawBarTexture(x + 3, y + 3, w - 6, h - 6, 0, 0, 0);
+    if (type >= 3) DrawBox(x + 3, y + 3, w - 6, h - 6, static_cast<uint16_t>(style & ~0x1F));
     ++CaptionOrigin().x;
     ++CaptionOrigin().y;
   }
