@@ -35,19 +35,24 @@ struct FrameState {
   ValueItem vBar;
   ValueItem hBar;
   FrameState() {
+    // Their data is a window's 32-bit scroll position.
+    for (ValueItem* bar : {&vBar, &hBar}) {
+      bar->head.bitPosition = 1;
+      bar->head.widthCode = 31;
+    }
     vBar.head.item.flags = kKindVScrollBar;
     hBar.head.item.flags = kKindHScrollBar;
   }
 };
 
-FrameState& F() {
+FrameState& FrameS() {
   static FrameState state;
   return state;
 }
 
 }  // namespace
 
-FrameMetrics& Metrics() { return F().metrics; }
+FrameMetrics& Metrics() { return FrameS().metrics; }
 
 void ReadFrameMetrics() {
   FrameMetrics& m = Metrics();
@@ -57,12 +62,12 @@ void ReadFrameMetrics() {
   m.hArrowWidth = host::GetSystemMetrics(host::SM_CXHSCROLL);
 }
 
-void SetWindowFrameForms(EditorWindowPtr window, const WindowFrameForms& forms) { F().forms[window] = forms; }
+void SetWindowFrameForms(EditorWindowPtr window, const WindowFrameForms& forms) { FrameS().forms[window] = forms; }
 WindowFrameForms WindowFrameFormsOf(EditorWindowPtr window) {
-  auto it = F().forms.find(window);
-  return it == F().forms.end() ? WindowFrameForms{} : it->second;
+  auto it = FrameS().forms.find(window);
+  return it == FrameS().forms.end() ? WindowFrameForms{} : it->second;
 }
-void ForgetWindowFrameForms(EditorWindowPtr window) { F().forms.erase(window); }
+void ForgetWindowFrameForms(EditorWindowPtr window) { FrameS().forms.erase(window); }
 
 // ---- the content rectangle ------------------------------------------------------
 
@@ -147,7 +152,7 @@ bool GetContentRect(EditorWindowPtr window, FrameRect* box, int mode) {
 int ContentExtent(EditorWindowPtr window) {
   EditorFrameRef w(window);
   if (w.FrameFlags() & kFrameCachedExtent) {
-    F().verticalExtent = static_cast<int32_t>(w.CachedHeight());
+    FrameS().verticalExtent = static_cast<int32_t>(w.CachedHeight());
     return static_cast<int32_t>(w.CachedWidth());
   }
   // The window form's first container (along the first children): its box
@@ -155,17 +160,17 @@ int ContentExtent(EditorWindowPtr window) {
   for (SpecItem* item = WindowFrameFormsOf(window).inner; item; item = FirstChild(item)) {
     if ((item->flags & 0x90) == 0x80) {
       const ContainerHead* head = reinterpret_cast<const ContainerHead*>(item);
-      F().verticalExtent = head->h;
+      FrameS().verticalExtent = head->h;
       return head->w;
     }
   }
-  F().verticalExtent = 100;
+  FrameS().verticalExtent = 100;
   return 100;
 }
 
-int VerticalContentExtent() { return F().verticalExtent; }
+int VerticalContentExtent() { return FrameS().verticalExtent; }
 
-PaneState& CurrentPane() { return F().pane; }
+PaneState& CurrentPane() { return FrameS().pane; }
 
 int PaneTop(EditorWindowPtr window, int n) {
   EditorFrameRef w(window);
@@ -477,12 +482,12 @@ int WindowObjectRecursion(SpecItem* item, int x, int y, DataPtr) {
   return 0;
 }
 
-SpecItem* FrameVScrollBarItem() { return F().vBar.spec(); }
-SpecItem* FrameHScrollBarItem() { return F().hBar.spec(); }
+SpecItem* FrameVScrollBarItem() { return FrameS().vBar.spec(); }
+SpecItem* FrameHScrollBarItem() { return FrameS().hBar.spec(); }
 bool IsFrameScrollBarItem(const SpecItem* item) {
-  return item && (item == F().vBar.spec() || item == F().hBar.spec());
+  return item && (item == FrameS().vBar.spec() || item == FrameS().hBar.spec());
 }
-const SpecItem* EditorFrameScrollBarItem() { return F().vBar.spec(); }
+const SpecItem* EditorFrameScrollBarItem() { return FrameS().vBar.spec(); }
 
 // ---- the grid layout ------------------------------------------------------------
 
@@ -545,7 +550,7 @@ int LayoutObjectGrid(int count, GridObject* objects, int startY, int parameter) 
 }
 
 void ResetEditorFrameForTesting() {
-  FrameState& s = F();
+  FrameState& s = FrameS();
   s.metrics = FrameMetrics{};
   s.pane = PaneState{};
   s.verticalExtent = 100;

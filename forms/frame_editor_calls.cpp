@@ -13,7 +13,7 @@ struct EditorCalls {
   int eraseLine = 0;
 };
 
-EditorCalls& C() {
+EditorCalls& EditorCallsS() {
   static EditorCalls calls;
   return calls;
 }
@@ -24,22 +24,22 @@ void ComputeToolbarHeight(EditorWindowPtr window) {
   EditorWindowRef w(window);
   if (w.IsRecord() && w.ToolbarHeight() < 0) w.SetToolbarHeight(0);
 }
-void GoToParentFolder(EditorWindowPtr) { ++C().parentFolder; }
-int GoToParentFolderCalls() { return C().parentFolder; }
-int DragOutlineOffset(int) { return C().dragMovement; }
-void SetDragOutlineOffsetForTesting(int movement) { C().dragMovement = movement; }
+void GoToParentFolder(EditorWindowPtr) { ++EditorCallsS().parentFolder; }
+int GoToParentFolderCalls() { return EditorCallsS().parentFolder; }
+int DragOutlineOffset(int) { return EditorCallsS().dragMovement; }
+void SetDragOutlineOffsetForTesting(int movement) { EditorCallsS().dragMovement = movement; }
 void CatchOffForTimeWindow(EditorWindowPtr window) {
-  ++C().catchOff;
+  ++EditorCallsS().catchOff;
   SwitchCatchOff(window, 0);
 }
 void CatchOffForScoreFollow(EditorWindowPtr window) {
-  ++C().catchOff;
+  ++EditorCallsS().catchOff;
   SwitchCatchOff(window, 1);
 }
-int CatchOffCalls() { return C().catchOff; }
-void EraseSongPositionLine(EditorWindowPtr) { ++C().eraseLine; }
-int EraseSongPositionLineCalls() { return C().eraseLine; }
+int CatchOffCalls() { return EditorCallsS().catchOff; }
+void EraseSongPositionLine(EditorWindowPtr) { ++EditorCallsS().eraseLine; }
+int EraseSongPositionLineCalls() { return EditorCallsS().eraseLine; }
 void ListScrollLimits(EditorWindowPtr) {}
-void ResetFrameEditorCallsForTesting() { C() = EditorCalls{}; }
+void ResetFrameEditorCallsForTesting() { EditorCallsS() = EditorCalls{}; }
 
 }  // namespace orvandel

@@ -44,7 +44,7 @@ struct WidgetState {
   int trackNesting = 0;
 };
 
-WidgetState& WS() {
+WidgetState& WidgetS() {
   static WidgetState state;
   return state;
 }
@@ -108,7 +108,7 @@ void SpinTriangle(int x, int y, bool up) {
 
 // ---- the face word ------------------------------------------------------------
 
-uint16_t& ButtonFaceWord() { return WS().faceWord; }
+uint16_t& ButtonFaceWord() { return WidgetS().faceWord; }
 int FaceVariantOf(uint16_t faceWord) { return kFaceVariantSkin[(faceWord >> 8) & 0xF]; }
 
 uint16_t CaptionFaceWord(uint8_t prefix, char letter, int type) {
@@ -138,15 +138,15 @@ uint16_t CaptionFaceWord(uint8_t prefix, char letter, int type) {
   }
 }
 
-CaptionPoint& CaptionOrigin() { return WS().origin; }
-const ColorRecord*& CaptionColor() { return WS().caption; }
-const ColorRecord*& PlainIconColor() { return WS().plainIcon; }
-const ColorRecord*& EmbossHighlightColor() { return WS().highlight; }
-const ColorRecord*& EmbossShadowColor() { return WS().shadow; }
-const ColorRecord*& ScrollTrackTextColor() { return WS().trackText; }
-const ColorRecord*& ScrollTrackBackColor() { return WS().trackBack; }
-const ColorRecord*& ButtonBackColor() { return WS().buttonBack; }
-const ColorRecord*& PressedFaceColor() { return WS().pressedFace; }
+CaptionPoint& CaptionOrigin() { return WidgetS().origin; }
+const ColorRecord*& CaptionColor() { return WidgetS().caption; }
+const ColorRecord*& PlainIconColor() { return WidgetS().plainIcon; }
+const ColorRecord*& EmbossHighlightColor() { return WidgetS().highlight; }
+const ColorRecord*& EmbossShadowColor() { return WidgetS().shadow; }
+const ColorRecord*& ScrollTrackTextColor() { return WidgetS().trackText; }
+const ColorRecord*& ScrollTrackBackColor() { return WidgetS().trackBack; }
+const ColorRecord*& ButtonBackColor() { return WidgetS().buttonBack; }
+const ColorRecord*& PressedFaceColor() { return WidgetS().pressedFace; }
 
 OneBitImage CaptionIcon(CaptionIconSet set, int index) {
   if (set == CaptionIconSet::D && index == 1) return StripImage("CAPTIONICONS", 5, 0);
@@ -355,7 +355,7 @@ void DrawFrameGlyph(int x, int y, int w, int h, uint16_t style) {
 
 void FillScrollTrack(int x, int y, int w, int h) {
   if (w <= 0 || h <= 0) return;
-  ++WS().trackNesting;
+  ++WidgetS().trackNesting;
   PushTextRgb();
   PushBackRgb();
   SetTextColorRgb(DeviceColour(ScrollTrackTextColor()));
@@ -363,10 +363,10 @@ void FillScrollTrack(int x, int y, int w, int h) {
   DrawBox(x, y, w, h, 6);
   PopBackRgb();
   PopTextRgb();
-  --WS().trackNesting;
+  --WidgetS().trackNesting;
 }
 
-int ScrollTrackNesting() { return WS().trackNesting; }
+int ScrollTrackNesting() { return WidgetS().trackNesting; }
 
 namespace {
 
@@ -472,6 +472,6 @@ int ZoomRectAnimation(const host::RECT& from, const host::RECT& to, int delay) {
   return frames;
 }
 
-void ResetWidgetDrawingForTesting() { WS() = WidgetState{}; }
+void ResetWidgetDrawingForTesting() { WidgetS() = WidgetState{}; }
 
 }  // namespace orvandel

@@ -51,7 +51,6 @@ void HideFocusFrame() { ++FormServicesState().hideFocusCalls; }
 int HideFocusFrameCalls() { return FormServicesState().hideFocusCalls; }
 SpecItem*& HeldFieldContext() { return FormServicesState().held; }
 void ActivateFieldContext(SpecItem* field) { Walk().currentItem = field; }
-void UpdateScrollRangesIfNeeded() {}
 void HandScroll() {
   while (MouseButtons() != 0) {
   }

@@ -51,7 +51,9 @@ SpecItem*& HeldFieldContext();
 // Makes the held field context current: the held field becomes the walk's
 // current item.
 void ActivateFieldContext(SpecItem* field);
-// Brings the current window's scroll ranges up to date: nothing to do yet.
+// Brings the current window's scroll ranges up to date when the current
+// field is a frame scroll bar and the window is not the one whose ranges
+// were computed last (defined with the scrolling, forms/scrolling.cpp).
 void UpdateScrollRangesIfNeeded();
 // Drags the content of the current editor window by the hand: now waits
 // for the buttons to come up.
