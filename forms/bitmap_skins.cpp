@@ -141,6 +141,13 @@ void DrawSkinElement(int element, int x, int y, int w, int h) {
   T().calls.push_back(call);
 }
 
+void DrawSkinElement(int kind, int element, int x, int y, int w, int h) {
+  BitmapDrawCall call{BitmapDrawCall::Skin, nullptr, x, y, w, h, 0, 0, T().mode};
+  call.element = element;
+  call.skinKind = kind;
+  T().calls.push_back(call);
+}
+
 void DrawSkinKnob(int x, int y, int oldValue, int newValue, bool arc, int arcIndex, int small) {
   BitmapDrawCall call{BitmapDrawCall::Knob, nullptr, x, y, small ? 17 : 34, small ? 17 : 34, 0, 0, T().mode};
   call.element = newValue;

@@ -67,8 +67,10 @@ void DrawBitmapTiled(BitmapDesc* desc, int x, int y, int w, int h, int offsetX, 
 // Draws the bitmap into the box (kNaturalSize: at its own size).
 void DrawBitmapDesc(BitmapDesc* desc, int x, int y, int w, int h);
 
-// Draws skin element n over the box: records only.
+// Draws skin element n over the box: records only.  The second form names
+// the skin kind (the bitmap the element comes from; recorded in `kind`).
 void DrawSkinElement(int element, int x, int y, int w, int h);
+void DrawSkinElement(int kind, int element, int x, int y, int w, int h);
 // A rotary knob of the 64-position strip for a value 0..127 (old value -1:
 // always drawn), with or without an arc from the lower left, small (17
 // pixels) or large (34): records only.
@@ -90,6 +92,7 @@ struct BitmapDrawCall {
   int extra = 0;    // the knob's old value; the fader's index
   int style = 0;    // the knob's arc index (negative: no arc) ; the fader's clip top
   int size = 0;     // the knob's size flag; the fader's clip height
+  int skinKind = 0;  // skin elements: the skin kind asked for (0: none named)
 };
 const std::vector<BitmapDrawCall>& RecordedBitmapDraws();
 void ClearRecordedBitmapDraws();

@@ -1,11 +1,475 @@
-// ENTRY POINT: see editor_frame.h.
 #include "forms/editor_frame.h"
 
+#include <algorithm>
+#include <map>
+
+#include "forms/bitmap_textures.h"
+#include "forms/color_records.h"
 #include "forms/editor_window_fields.h"
+#include "forms/form_walker.h"
+#include "forms/frame_editor_calls.h"
+#include "forms/item_drawing.h"
+#include "forms/walk_clip.h"
 #include "forms/walk_context.h"
+#include "forms/widget_drawing.h"
+#include "host/gdi/frame_control.h"
+#include "host/mem/address_space.h"
+#include "host/user/metrics.h"
+#include "host/user/window_constants.h"
+#include "platform/alerts.h"
+#include "platform/boxed_text.h"
+#include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
+#include "platform/form_engine_services.h"
+#include "platform/text_tables.h"
+#include "platform/widget_rendering.h"
 
 namespace orvandel {
+namespace {
+
+struct FrameState {
+  FrameMetrics metrics;
+  PaneState pane;
+  int verticalExtent = 100;
+  std::map<EditorWindowPtr, WindowFrameForms> forms;
+  ValueItem vBar;
+  ValueItem hBar;
+  FrameState() {
+    // Their data is a window's 32-bit scroll position.
+    for (ValueItem* bar : {&vBar, &hBar}) {
+      bar->head.bitPosition = 1;
+      bar->head.widthCode = 31;
+    }
+    vBar.head.item.flags = kKindVScrollBar;
+    hBar.head.item.flags = kKindHScrollBar;
+  }
+};
+
+FrameState& FrameS() {
+  static FrameState state;
+  return state;
+}
+
+}  // namespace
+
+FrameMetrics& Metrics() { return FrameS().metrics; }
+
+void ReadFrameMetrics() {
+  FrameMetrics& m = Metrics();
+  m.vBarWidth = host::GetSystemMetrics(host::SM_CXVSCROLL);
+  m.hBarHeight = host::GetSystemMetrics(host::SM_CYHSCROLL);
+  m.vArrowHeight = host::GetSystemMetrics(host::SM_CYVSCROLL);
+  m.hArrowWidth = host::GetSystemMetrics(host::SM_CXHSCROLL);
+}
+
+void SetWindowFrameForms(EditorWindowPtr window, const WindowFrameForms& forms) { FrameS().forms[window] = forms; }
+WindowFrameForms WindowFrameFormsOf(EditorWindowPtr window) {
+  auto it = FrameS().forms.find(window);
+  return it == FrameS().forms.end() ? WindowFrameForms{} : it->second;
+}
+void ForgetWindowFrameForms(EditorWindowPtr window) { FrameS().forms.erase(window); }
+
+// ---- the content rectangle ------------------------------------------------------
+
+namespace {
+
+bool HasMenuBar(EditorWindowPtr window, uint32_t flags) {
+  return (flags & kFrameMenuBar) && (EditorWindowRef(window).LocalMenuBar() != 0 || WindowFrameFormsOf(window).menuBar);
+}
+
+}  // namespace
+
+int ContentLeft(EditorWindowPtr window) {
+  EditorFrameRef w(window);
+  return (w.FrameFlags() & kFrameOwnContent) ? w.LeftHeaderWidth() : 0;
+}
+
+int ContentTop(EditorWindowPtr window) {
+  EditorFrameRef w(window);
+  const uint32_t flags = w.FrameFlags();
+  if ((flags & kFrameOwnContent) && w.ToolbarHeight() >= 0) return w.ToolbarHeight();
+  int top = (flags & kFrameTitleBar) ? Metrics().hBarHeight + 1 : 0;
+  if (HasMenuBar(window, flags)) top += Metrics().menuLineHeight + 1;
+  return top;
+}
+
+int NonContentHeight(EditorWindowPtr window) {
+  EditorFrameRef w(window);
+  const uint32_t flags = w.FrameFlags();
+  int h = 0;
+  if (flags & kFrameOwnContent) {
+    h = w.ToolbarHeight();
+  } else {
+    if (flags & kFrameTitleBar) h += kTitleBarHeight;
+    if (HasMenuBar(window, flags)) h += Metrics().menuLineHeight + 1;
+  }
+  if (flags & kFrameHScrollBar) h += Metrics().hBarHeight;
+  return h;
+}
+
+int NonContentWidth(EditorWindowPtr window) {
+  EditorFrameRef w(window);
+  const uint32_t flags = w.FrameFlags();
+  int width = (flags & kFrameOwnContent) ? w.LeftHeaderWidth() : 0;
+  if (flags & kFrameVScrollBar) width += Metrics().vBarWidth;
+  return width;
+}
+
+bool GetContentRect(EditorWindowPtr window, FrameRect* box, int mode) {
+  EditorFrameRef w(window);
+  if (mode & kContentWholePort) ClipToPort();
+  FrameRect b;
+  b.x = w.BoxX() + ContentLeft(window);
+  b.w = w.Width() - NonContentWidth(window);
+  const bool pane = (mode & kContentPane) && CurrentPane().height != 0;
+  if (pane) {
+    b.y = CurrentPane().top;
+    b.h = CurrentPane().height;
+  } else {
+    b.y = w.BoxY() + ContentTop(window);
+    b.h = w.Height() - NonContentHeight(window);
+  }
+  if (w.FrameFlags() & kFrameRulers) {
+    if (!(mode & kContentKeepLeftRuler)) {
+      b.x += w.TrackListWidth();
+      b.w -= w.TrackListWidth();
+    }
+    if (!(mode & kContentKeepTopRuler) && !pane) {
+      b.y += w.HeaderHeight();
+      b.h -= w.HeaderHeight();
+    }
+  }
+  if (box) *box = b;
+  bool visible = true;
+  if (mode & kContentClip) visible = ClipRect(b.x, b.y, b.w, b.h);
+  if (mode & kContentSetItemSize) {
+    Walk().w = static_cast<int16_t>(b.w);
+    Walk().h = static_cast<int16_t>(b.h);
+  }
+  return visible;
+}
+
+int ContentExtent(EditorWindowPtr window) {
+  EditorFrameRef w(window);
+  if (w.FrameFlags() & kFrameCachedExtent) {
+    FrameS().verticalExtent = static_cast<int32_t>(w.CachedHeight());
+    return static_cast<int32_t>(w.CachedWidth());
+  }
+  // The window form's first container (along the first children): its box
+  // is the extent.
+  for (SpecItem* item = WindowFrameFormsOf(window).inner; item; item = FirstChild(item)) {
+    if ((item->flags & 0x90) == 0x80) {
+      const ContainerHead* head = reinterpret_cast<const ContainerHead*>(item);
+      FrameS().verticalExtent = head->h;
+      return head->w;
+    }
+  }
+  FrameS().verticalExtent = 100;
+  return 100;
+}
+
+int VerticalContentExtent() { return FrameS().verticalExtent; }
+
+PaneState& CurrentPane() { return FrameS().pane; }
+
+int PaneTop(EditorWindowPtr window, int n) {
+  EditorFrameRef w(window);
+  if (!w.Split() || n < 0 || n > 1) {
+    CurrentPane() = PaneState{};
+    return 0;
+  }
+  const int total = w.Height() - std::max<int>(0, w.ToolbarHeight()) - w.HeaderHeight() -
+                    ((w.FrameFlags() & kFrameHScrollBar) ? Metrics().hBarHeight : 0);
+  const PaneHeights heights = SplitPaneHeights(total, true, w.PaneHeight(0), w.PaneHeight(1));
+  int top = w.BoxY() + std::max<int>(0, w.ToolbarHeight()) + w.HeaderHeight();
+  for (int i = 0; i < n; ++i) top += heights.height[i];
+  CurrentPane() = PaneState{top, heights.height[n]};
+  return top;
+}
+
+PaneHeights SplitPaneHeights(int total, bool split, int stored0, int stored1) {
+  PaneHeights p;
+  total = std::max(total, 0);
+  if (!split) {
+    p.height[0] = total;
+    return p;
+  }
+  p.count = 2;
+  int first = stored1 > 0 ? total - stored1 : stored0;
+  if (first > total - kLeastPaneRest) first = total - kLeastPaneRest;
+  first = std::max(first, kLeastPaneHeight);
+  p.height[0] = first;
+  p.height[1] = std::max(total - first, 0);
+  return p;
+}
+
+void DragPaneDivider(EditorWindowPtr window, int y, int pane) {
+  EditorFrameRef w(window);
+  if (!w.IsRecord() || pane < 0 || pane > 1) return;
+  const int moved = DragOutlineOffset(y);
+  const int height = std::max(w.PaneHeight(pane) + moved, kLeastPaneHeight);
+  w.SetPaneHeight(pane, static_cast<int16_t>(std::min(height, 0x7FFF)));
+  w.SetPaneHeight(1, 0);
+  const uint16_t saved = RedrawParts();
+  RedrawParts() = 0x3105;
+  RedrawWindowFrame(window);
+  RedrawParts() = saved;
+}
+
+// ---- drawing --------------------------------------------------------------------
+
+const char* WindowTitleText(EditorWindowPtr window) {
+  const uint32_t title = EditorWindowRef(window).Title();
+  if (title == 0) return kNoNameTitle;
+  if (IsTextID(title)) {
+    const char* text = ResolveTextID(title);
+    return text && *text ? text : kNoNameTitle;
+  }
+  if (!host::InSpace(title, 1)) return kNoNameTitle;
+  const char* text = reinterpret_cast<const char*>(host::HostPtr(title));
+  return *text ? text : kNoNameTitle;
+}
+
+void DrawPanel(int x, int y, int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  DrawRaisedFrame(x, y, w, h);
+  DrawBarTexture(x, y, w, h, 0, 0, 0);
+}
+
+void DrawTitleBar(EditorWindowPtr window, int x, int y, int w, int h) {
+  DrawPanel(x + 1, y + 1, w - 2, h - 1);
+  const int saved = Port().fontSizeIndex;
+  SetFontSize(2);
+  const char* title = WindowTitleText(window);
+  const int width = TextWidth(title);
+  Port().textMode = kTextModeTransparent;
+  DrawTextAt(x + std::max(0, (w - width) / 2), y + 1 + std::max(0, (h - 1 - Port().lineHeight) / 2), title);
+  Port().textMode = kTextModeOpaque;
+  if (saved >= 0) SetFontSize(saved);
+}
+
+FrameLayout LayOutFrame(EditorWindowPtr window, int x, int y) {
+  EditorFrameRef w(window);
+  const uint32_t flags = w.FrameFlags();
+  const FrameMetrics& m = Metrics();
+  FrameLayout l;
+  const int width = w.Width(), height = w.Height();
+  l.hasTitle = (flags & kFrameTitleBar) && !(flags & kFrameOwnContent);
+  l.title = {x, y, width, kTitleBarHeight};
+  l.hasHBar = flags & kFrameHScrollBar;
+  l.hasVBar = flags & kFrameVScrollBar;
+  const int hand = (flags & kFrameHandScroll) ? m.vBarWidth : 0;
+  const int vCol = l.hasVBar ? m.vBarWidth : 0;
+  const int hZoom = (flags & kFrameHZoom) ? kZoomButtonsLength : 0;
+  const int vZoom = (flags & kFrameVZoom) ? kZoomButtonsLength : 0;
+  l.hBar = {x + hand, y + height - m.hBarHeight, width - hZoom - hand - vCol, m.hBarHeight};
+  const int top = ContentTop(window);
+  l.vBar = {x + width - m.vBarWidth, y + top, m.vBarWidth,
+            height - NonContentHeight(window) - vZoom};
+  if (w.Split()) {
+    PaneTop(window, 0);
+    l.vBar.y += w.HeaderHeight();
+    l.vBar.h = CurrentPane().height - vZoom;
+    CurrentPane() = PaneState{};
+  }
+  l.hasHand = hand && l.hasHBar;
+  l.handButton = {x, l.hBar.y, hand, m.hBarHeight};
+  l.hasHZoom = hZoom && l.hasHBar;
+  l.hZoom = {l.hBar.x + l.hBar.w, l.hBar.y, hZoom, m.hBarHeight};
+  l.hasVZoom = vZoom && l.hasVBar;
+  l.vZoom = {l.vBar.x, l.vBar.y + l.vBar.h, m.vBarWidth, vZoom};
+  l.hasSizeBox = flags & kFrameSizeBox;
+  l.sizeBox = {x + width - m.vBarWidth, y + height - m.hBarHeight, m.vBarWidth, m.hBarHeight};
+  return l;
+}
+
+namespace {
+
+int ScrollThumbPlace(int track, int32_t position, int32_t total) {
+  if (total <= 0 || track <= 0) return 0;
+  return static_cast<int>(static_cast<int64_t>(track) * std::clamp<int32_t>(position, 0, total) / total);
+}
+
+void DrawZoomPair(const FrameRect& b, bool horizontal) {
+  // Two buttons, minus then plus, splitting the 40 pixels.
+  if (horizontal) {
+    DrawButtonFace(b.x, b.y, b.w / 2, b.h, 0);
+    DrawButtonFace(b.x + b.w / 2, b.y, b.w - b.w / 2, b.h, 0);
+    FillBox(b.x + b.w / 4 - 3, b.y + b.h / 2, 6, 1);
+    FillBox(b.x + 3 * b.w / 4 - 3, b.y + b.h / 2, 6, 1);
+    FillBox(b.x + 3 * b.w / 4, b.y + b.h / 2 - 3, 1, 6);
+  } else {
+    DrawButtonFace(b.x, b.y, b.w, b.h / 2, 0);
+    DrawButtonFace(b.x, b.y + b.h / 2, b.w, b.h - b.h / 2, 0);
+    FillBox(b.x + b.w / 2 - 3, b.y + b.h / 4, 6, 1);
+    FillBox(b.x + b.w / 2 - 3, b.y + 3 * b.h / 4, 6, 1);
+    FillBox(b.x + b.w / 2, b.y + 3 * b.h / 4 - 3, 1, 6);
+  }
+}
+
+bool HoverWalk() { return Walk().mode == WALK_HOVER; }
+
+}  // namespace
+
+int DrawTitleAndMenuBar(EditorWindowPtr window, int x, int y, SpecItem*) {
+  EditorFrameRef w(window);
+  const uint32_t flags = w.FrameFlags();
+  if (flags & kFrameOwnContent) {
+    if (w.ToolbarHeight() < 0) ComputeToolbarHeight(window);
+    return y + std::max<int>(0, w.ToolbarHeight());
+  }
+  const bool draw = (RedrawParts() & kPartTitleAndMenu) && !HoverWalk() && Walk().drawing;
+  if (flags & kFrameTitleBar) {
+    if (draw) {
+      DrawTitleBar(window, x, y, w.Width(), kTitleBarHeight);
+      if (flags & kFrameRightButton) {
+        const int bx = x + w.Width() - kTitleBarHeight;
+        DrawButtonFace(bx, y + 1, kTitleBarHeight - 1, kTitleBarHeight - 1, 0);
+      }
+      if (flags & kFrameFolder) DrawButtonFace(x + 1, y + 1, kTitleBarHeight - 1, kTitleBarHeight - 1, 0);
+    }
+    y += kTitleBarHeight;
+  }
+  if (HasMenuBar(window, flags)) {
+    const int line = Metrics().menuLineHeight + 1;
+    if (draw) {
+      DrawBox(x, y, w.Width(), line, 1);
+      SpecItem* bar = WindowFrameFormsOf(window).menuBar;
+      if (bar) {
+        SpecItem* items[1] = {bar};
+        DrawItemList(items, x, y, FormData(), 1);
+      }
+    }
+    y += line;
+  }
+  return y;
+}
+
+void DrawDefaultContent(EditorWindowPtr window, int x, int y, SpecItem*) {
+  EditorFrameRef w(window);
+  const WindowFrameForms forms = WindowFrameFormsOf(window);
+  const int sx = w.ScrollX(), sy = w.ScrollY();
+  DataPtr data = FormData();
+  if (!(w.FrameFlags() & kFrameRulers)) {
+    if (forms.inner) {
+      SpecItem* items[1] = {forms.inner};
+      DrawItemList(items, x - sx, y - sy, data, 1);
+    }
+    return;
+  }
+  WalkContext& walk = Walk();
+  const int32_t savedTop = walk.clipTop;
+  const int header = w.HeaderHeight(), list = w.TrackListWidth();
+  ClipTop(y + header);
+  if (forms.leftRuler) {
+    SpecItem* items[1] = {forms.leftRuler};
+    DrawItemList(items, x, y + header - sy, data, 1);
+  }
+  const int32_t savedLeft = walk.clipLeft;
+  ClipLeft(x + list);
+  if (forms.inner) {
+    SpecItem* items[1] = {forms.inner};
+    DrawItemList(items, x + list - sx, y + header - sy, data, 1);
+  }
+  walk.clipTop = savedTop;
+  ApplyClip();
+  if (forms.topRuler) {
+    SpecItem* items[1] = {forms.topRuler};
+    DrawItemList(items, x + list - sx, y, data, 1);
+  }
+  walk.clipLeft = savedLeft;
+  ApplyClip();
+}
+
+void DrawScrollBars(EditorWindowPtr window, int x, int y) {
+  if (!(RedrawParts() & kPartScrollBars) || HoverWalk() || !Walk().drawing) return;
+  EditorFrameRef w(window);
+  const FrameLayout l = LayOutFrame(window, x, y);
+  const FrameMetrics& m = Metrics();
+  if (l.hasHBar) {
+    const int track = l.hBar.w - 2 * m.hArrowWidth;
+    const int thumb = w.HThumb() > 0 ? w.HThumb() : std::max(16, track / 8);
+    PaintHScrollBar(l.hBar.x, l.hBar.y, l.hBar.w, l.hBar.h, ScrollThumbPlace(track - thumb, w.ScrollX(), w.HTotal()),
+                    thumb);
+  }
+  if (l.hasVBar) {
+    const int track = l.vBar.h - 2 * m.vArrowHeight;
+    const int thumb = w.VThumb() > 0 ? w.VThumb() : std::max(16, track / 8);
+    PaintVScrollBar(l.vBar.x, l.vBar.y, l.vBar.w, l.vBar.h, ScrollThumbPlace(track - thumb, w.ScrollY(), w.VTotal()),
+                    thumb);
+  }
+  if (l.hasHZoom) DrawZoomPair(l.hZoom, true);
+  if (l.hasVZoom) DrawZoomPair(l.vZoom, false);
+  if (l.hasHand && Port().dc) {
+    host::RECT r{l.handButton.x, l.handButton.y, l.handButton.x + l.handButton.w, l.handButton.y + l.handButton.h};
+    host::DrawFrameControl(Port().dc, &r, host::DFC_BUTTON, host::DFCS_BUTTONPUSH);
+    // A small four-way mark on the face.
+    FillBox(l.handButton.x + l.handButton.w / 2 - 4, l.handButton.y + l.handButton.h / 2, 9, 1);
+    FillBox(l.handButton.x + l.handButton.w / 2, l.handButton.y + l.handButton.h / 2 - 4, 1, 9);
+  }
+  if (l.hasSizeBox && Port().dc) {
+    host::RECT r{l.sizeBox.x, l.sizeBox.y, l.sizeBox.x + l.sizeBox.w, l.sizeBox.y + l.sizeBox.h};
+    host::DrawFrameControl(Port().dc, &r, host::DFC_SCROLL, host::DFCS_SCROLLSIZEGRIP);
+  }
+}
+
+void DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item) {
+  EditorFrameRef w(window);
+  if (!w.IsRecord()) return;
+  WalkContext& walk = Walk();
+  if (WalkAllCount() == 0 && ItemVisibility(x, y, w.Width(), w.Height()) == 0) return;
+  walk.currentWindow = window;
+  walk.objectX = static_cast<int16_t>(x);
+  walk.objectY = static_cast<int16_t>(y);
+  SetFontSize(2);
+  walk.textMode = 0;
+  const WindowFrameForms forms = WindowFrameFormsOf(window);
+  if (w.FrameFlags() & kFrameOwnContent) {
+    if (forms.content) forms.content(window, x, y, item);
+  } else {
+    const int top = DrawTitleAndMenuBar(window, x, y, item);
+    const int32_t clip[4] = {walk.clipLeft, walk.clipTop, walk.clipRight, walk.clipBottom};
+    int cw = w.Width(), ch = w.Height() - (top - y);
+    if (w.FrameFlags() & kFrameVScrollBar) cw -= Metrics().vBarWidth;
+    if (w.FrameFlags() & kFrameHScrollBar) ch -= Metrics().hBarHeight;
+    if (!(RedrawParts() & kPartNoContent) && ClipRect(x, top, cw, ch)) {
+      if (walk.drawing && w.BackgroundPattern()) {
+        // The pattern's box starts 1000 pixels before the document's origin
+        // so that the pattern moves with the content; only the part inside
+        // the clip is filled.
+        const int bx = std::max<int>(x - w.ScrollX() - 1000, walk.clipLeft);
+        const int by = std::max<int>(top - w.ScrollY() - 1000, walk.clipTop);
+        const int bw = std::min<int>(x - w.ScrollX() - 1000 + 30000, walk.clipRight) - bx;
+        const int bh = std::min<int>(top - w.ScrollY() - 1000 + 30000, walk.clipBottom) - by;
+        DrawBox(bx, by, bw, bh, w.BackgroundPattern());
+      }
+      DrawDefaultContent(window, x, top, item);
+    }
+    walk.clipLeft = clip[0], walk.clipTop = clip[1], walk.clipRight = clip[2], walk.clipBottom = clip[3];
+    ApplyClip();
+    DrawScrollBars(window, x, y);
+  }
+  SetFontSize(2);
+  walk.textMode = 0;
+  ApplyClip();
+}
+
+void RedrawWindowFrame(EditorWindowPtr window) {
+  EditorFrameRef w(window);
+  if (!w.IsRecord()) return;
+  if (w.FrameFlags() & kFrameSelfRedraw) {
+    const WindowFrameForms forms = WindowFrameFormsOf(window);
+    if (forms.redraw) forms.redraw(window, 5);
+    return;
+  }
+  PushColors();
+  SetColors(StandardTextColor(), &kWhiteColor);
+  const uint8_t drawing = Walk().drawing;
+  Walk().drawing = 1;
+  DrawWindowObject(window, w.BoxX(), w.BoxY(), nullptr);
+  Walk().drawing = drawing;
+  PopColors();
+}
 
 int WindowObjectRecursion(SpecItem* item, int x, int y, DataPtr) {
   EditorWindowPtr window = As<WindowObjectItem>(item)->window;
@@ -18,6 +482,79 @@ int WindowObjectRecursion(SpecItem* item, int x, int y, DataPtr) {
   return 0;
 }
 
-const SpecItem* EditorFrameScrollBarItem() { return nullptr; }
+SpecItem* FrameVScrollBarItem() { return FrameS().vBar.spec(); }
+SpecItem* FrameHScrollBarItem() { return FrameS().hBar.spec(); }
+bool IsFrameScrollBarItem(const SpecItem* item) {
+  return item && (item == FrameS().vBar.spec() || item == FrameS().hBar.spec());
+}
+const SpecItem* EditorFrameScrollBarItem() { return FrameS().vBar.spec(); }
+
+// ---- the grid layout ------------------------------------------------------------
+
+int LayoutObjectGrid(int count, GridObject* objects, int startY, int parameter) {
+  if (count <= 0 || !objects) return 0;
+  int lineHeights[kGridLimit] = {};
+  int line = 0, column = 0, highest = 0;
+  const int savedSize = Port().fontSizeIndex;
+  // Numbering and measuring; a line or column number past the tables is
+  // refused before anything is written.
+  for (int i = 0; i < count; ++i) {
+    GridObject& o = objects[i];
+    if (i > 0 && o.newLine) {
+      ++line;
+      column = 0;
+    } else if (i > 0) {
+      ++column;
+    }
+    if (line >= kGridLimit || column >= kGridLimit || line > count) {
+      Alert(1, kIllegalLineAlert);
+      if (savedSize >= 0) SetFontSize(savedSize);
+      return -1;
+    }
+    o.line = static_cast<int16_t>(line);
+    o.columnNumber = static_cast<int16_t>(column);
+    SetFontSize(o.fontSize);
+    o.w = static_cast<int16_t>(o.chars * Port().charWidth + o.extraWidth);
+    o.h = static_cast<int16_t>(o.extraHeight + Port().lineHeight);
+    if (!o.absolute) lineHeights[line] = std::max(lineHeights[line], o.gap + o.h);
+    highest = line;
+  }
+  if (savedSize >= 0) SetFontSize(savedSize);
+  // Placing.
+  int lineTops[kGridLimit] = {};
+  int top = startY;
+  for (int l = 0; l <= highest; ++l) {
+    lineTops[l] = top;
+    top += lineHeights[l];
+  }
+  int columnX[kGridLimit] = {};
+  int runningX = parameter;
+  for (int i = 0; i < count; ++i) {
+    GridObject& o = objects[i];
+    if (o.column < 0 || o.column >= kGridLimit) {
+      Alert(1, kIllegalColumnAlert);
+      return -1;
+    }
+    if (o.columnNumber == 0) {
+      std::fill(std::begin(columnX), std::end(columnX), 0);
+      runningX = parameter + o.offset;
+    } else if (o.column > 0) {
+      runningX = std::max(runningX, columnX[o.column]);
+    }
+    o.x = static_cast<int16_t>(runningX);
+    o.y = static_cast<int16_t>(lineTops[o.line] + o.gap);
+    runningX += o.w;
+    if (o.columnNumber + 1 < kGridLimit) columnX[o.columnNumber + 1] = runningX;
+  }
+  return highest;
+}
+
+void ResetEditorFrameForTesting() {
+  FrameState& s = FrameS();
+  s.metrics = FrameMetrics{};
+  s.pane = PaneState{};
+  s.verticalExtent = 100;
+  s.forms.clear();
+}
 
 }  // namespace orvandel

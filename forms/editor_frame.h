@@ -1,20 +1,240 @@
-// The editor window frame: the window object (kind 0x84) of a form, its
-// panes, rulers, header and the shared scroll bar item.
+// The editor window frame: the window object (kind 0x84) of a form draws
+// the frame around its window's content - title bar, local menu bar,
+// header strip, rulers, scroll bars with zoom and hand-scroll buttons, size
+// box and an optional split into two panes - and computes the content
+// rectangle from the frame flags.  Also the small grid layout that places a
+// window's fields in lines and columns.
 //
-// ENTRY POINT.  The editor-frame work replaces this with the frame drawing,
-// the panes and the walk of the window's own form.  What is here: the walker
-// hands a window object over with its box; the frame makes the record the
-// current window and the current container, stores its origin as the object
-// origin, and, while drawing a disabled object, greys its box.  The window's
-// own form is not walked yet, and there is no shared scroll bar item yet.
+// The frame fields this file reads beyond `EditorWindowRef` are read through
+// `EditorFrameRef` (below).  A window's forms and routines (its inner form,
+// rulers, menu bar and content routine) are native objects that the record
+// cannot hold; they are registered per window with `SetWindowFrameForms`.
+// User-interface thread only.
 #pragma once
 
+#include <cstdint>
+
 #include "forms/form_tree.h"
+#include "platform/editor_window_record.h"
 
 namespace orvandel {
 
+// ---- frame flags ----------------------------------------------------------------
+inline constexpr uint32_t kFrameTitleBar = 0x1;
+inline constexpr uint32_t kFrameSizeBox = 0x2;
+inline constexpr uint32_t kFrameHScrollBar = 0x4;
+inline constexpr uint32_t kFrameVScrollBar = 0x8;
+inline constexpr uint32_t kFrameMenuBar = 0x10;
+inline constexpr uint32_t kFrameRightButton = 0x20;
+inline constexpr uint32_t kFrameFolder = 0x40;
+inline constexpr uint32_t kFrameHandScroll = 0x400;
+inline constexpr uint32_t kFrameRulers = 0x800;
+inline constexpr uint32_t kFrameCachedExtent = 0x1000;
+inline constexpr uint32_t kFrameOwnContent = 0x2000;
+inline constexpr uint32_t kFrameSelfRedraw = 0x10000;
+inline constexpr uint32_t kFrameHZoom = 0x20000;
+inline constexpr uint32_t kFrameVZoom = 0x40000;
+
+inline constexpr int kTitleBarHeight = 17;
+inline constexpr int kZoomButtonsLength = 40;
+inline constexpr char kNoNameTitle[] = "No Name";
+
+// ---- RedrawParts bits of the frame ----------------------------------------------
+inline constexpr uint16_t kPartLeftRuler = 0x100;
+inline constexpr uint16_t kPartTopRuler = 0x200;
+inline constexpr uint16_t kPartNoContent = 0x400;
+inline constexpr uint16_t kPartHeader = 0x800;
+inline constexpr uint16_t kPartTitleAndMenu = 0x1000;
+inline constexpr uint16_t kPartScrollBars = 0x2000;
+
+// ---- GetContentRect mode bits ---------------------------------------------------
+inline constexpr int kContentClip = 0x1;
+inline constexpr int kContentSetItemSize = 0x2;
+inline constexpr int kContentKeepLeftRuler = 0x4;
+inline constexpr int kContentKeepTopRuler = 0x8;
+inline constexpr int kContentWholePort = 0x10;
+inline constexpr int kContentPane = 0x20;
+
+// The system metrics the frame reads once at start.
+struct FrameMetrics {
+  int vBarWidth = 16;
+  int hBarHeight = 16;
+  int vArrowHeight = 16;
+  int hArrowWidth = 16;
+  int menuLineHeight = 15;
+};
+FrameMetrics& Metrics();
+// Reads the scroll bar metrics from the system (the menu line height is
+// the font table's; it is kept).
+void ReadFrameMetrics();
+
+// The frame fields of an `EditorWindow` beyond those of EditorWindowRef:
+// background pattern word, the scroll totals and thumbs (the scroll bar
+// item's data is the position; the total lies 6 and the thumb 2 bytes
+// before it), the track-list width, the left header width and the second
+// pane height.
+inline constexpr uint32_t kEwBackgroundPattern = 18;  // u16
+inline constexpr uint32_t kEwHTotal = 20;             // i32
+inline constexpr uint32_t kEwHThumb = 24;             // i16, 0: not yet computed
+inline constexpr uint32_t kEwVTotal = 30;             // i32
+inline constexpr uint32_t kEwVThumb = 34;             // i16
+inline constexpr uint32_t kEwTrackListWidth = 84;     // i16: the left ruler
+inline constexpr uint32_t kEwLeftHeaderWidth = 86;    // i16
+inline constexpr uint32_t kEwSecondPaneSize = 166;    // i16
+
+class EditorFrameRef : public EditorWindowRef {
+ public:
+  explicit EditorFrameRef(EditorWindowPtr window) : EditorWindowRef(window) {}
+  uint16_t BackgroundPattern() const { return host::Load16(Address(), kEwBackgroundPattern); }
+  void SetBackgroundPattern(uint16_t v) const { host::Store16(Address(), kEwBackgroundPattern, v); }
+  int32_t HTotal() const { return host::LoadS32(Address(), kEwHTotal); }
+  void SetHTotal(int32_t v) const { host::Store32(Address(), kEwHTotal, static_cast<uint32_t>(v)); }
+  int16_t HThumb() const { return host::LoadS16(Address(), kEwHThumb); }
+  void SetHThumb(int16_t v) const { host::Store16(Address(), kEwHThumb, static_cast<uint32_t>(v)); }
+  int32_t VTotal() const { return host::LoadS32(Address(), kEwVTotal); }
+  void SetVTotal(int32_t v) const { host::Store32(Address(), kEwVTotal, static_cast<uint32_t>(v)); }
+  int16_t VThumb() const { return host::LoadS16(Address(), kEwVThumb); }
+  void SetVThumb(int16_t v) const { host::Store16(Address(), kEwVThumb, static_cast<uint32_t>(v)); }
+  int16_t TrackListWidth() const { return host::LoadS16(Address(), kEwTrackListWidth); }
+  void SetTrackListWidth(int16_t v) const { host::Store16(Address(), kEwTrackListWidth, static_cast<uint32_t>(v)); }
+  int16_t LeftHeaderWidth() const { return host::LoadS16(Address(), kEwLeftHeaderWidth); }
+  void SetLeftHeaderWidth(int16_t v) const { host::Store16(Address(), kEwLeftHeaderWidth, static_cast<uint32_t>(v)); }
+  int16_t PaneHeight(int n) const { return host::LoadS16(Address(), n == 0 ? kEwFirstPaneSize : kEwSecondPaneSize); }
+  void SetPaneHeight(int n, int16_t v) const {
+    host::Store16(Address(), n == 0 ? kEwFirstPaneSize : kEwSecondPaneSize, static_cast<uint32_t>(v));
+  }
+  bool Split() const { return Panes() != 0; }
+};
+
+// A window's forms and routines.  The content routine is called with
+// (window, x, y, item) for windows with flag 0x2000, the redraw routine
+// with 5 for windows with flag 0x10000.
+using FrameContentRoutine = void (*)(EditorWindowPtr window, int x, int y, SpecItem* item);
+using FrameRedrawRoutine = void (*)(EditorWindowPtr window, int code);
+struct WindowFrameForms {
+  SpecItem* inner = nullptr;      // the window's inner form
+  SpecItem* topRuler = nullptr;
+  SpecItem* leftRuler = nullptr;
+  SpecItem* menuBar = nullptr;    // the local menu bar item
+  FrameContentRoutine content = nullptr;
+  FrameRedrawRoutine redraw = nullptr;
+};
+void SetWindowFrameForms(EditorWindowPtr window, const WindowFrameForms& forms);
+// The registered forms (all null for a window without).
+WindowFrameForms WindowFrameFormsOf(EditorWindowPtr window);
+void ForgetWindowFrameForms(EditorWindowPtr window);
+
+// ---- the content rectangle ------------------------------------------------------
+
+int ContentLeft(EditorWindowPtr window);
+int ContentTop(EditorWindowPtr window);
+int NonContentHeight(EditorWindowPtr window);
+int NonContentWidth(EditorWindowPtr window);
+
+struct FrameRect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+// The content box by the mode bits (kContent*).  Bit 0x1 clips to it (and
+// answers whether anything is visible); the answer is true otherwise.
+bool GetContentRect(EditorWindowPtr window, FrameRect* box, int mode);
+// The horizontal document extent; the vertical one is kept in
+// VerticalContentExtent.
+int ContentExtent(EditorWindowPtr window);
+int VerticalContentExtent();
+
+// The pane being drawn or measured (height 0: the window is not split).
+struct PaneState {
+  int top = 0;
+  int height = 0;
+};
+PaneState& CurrentPane();
+// The top of pane n of a split window (and the pane globals set); 0 and a
+// pane height of 0 without a split.
+int PaneTop(EditorWindowPtr window, int n);
+// The heights of the panes of a window whose panes share `total` pixels:
+// one pane without a split (the whole height), else pane 0 keeps its
+// stored height unless the second's is set (then pane 0 is the rest minus
+// it); a first pane that would leave less than 20 pixels is cut to leave 20,
+// no pane is lower than 15, and the last pane takes the rest.
+struct PaneHeights {
+  int count = 1;
+  int height[2] = {0, 0};
+};
+PaneHeights SplitPaneHeights(int total, bool split, int stored0, int stored1);
+inline constexpr int kLeastPaneHeight = 15;
+inline constexpr int kLeastPaneRest = 20;
+// Drags the divider below pane `pane`: adds the vertical movement
+// (DragOutlineOffset) to that pane's height, sets the second height to 0
+// and redraws the window with mask 0x3105.
+void DragPaneDivider(EditorWindowPtr window, int y, int pane);
+
+// ---- drawing --------------------------------------------------------------------
+
+// The title the bar shows: the window's text (a TextID resolved), or
+// "No Name".
+const char* WindowTitleText(EditorWindowPtr window);
+// A raised frame in the panel colours covered with the bar texture.
+void DrawPanel(int x, int y, int w, int h);
+// The title bar: the panel at (x + 1, y + 1, w - 2, h - 1) with the title
+// centred.
+void DrawTitleBar(EditorWindowPtr window, int x, int y, int w, int h);
+
+int DrawTitleAndMenuBar(EditorWindowPtr window, int x, int y, SpecItem* item);
+void DrawDefaultContent(EditorWindowPtr window, int x, int y, SpecItem* item);
+void DrawScrollBars(EditorWindowPtr window, int x, int y);
+// Draws the frame and content of the window object at x, y.
+void DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item);
+// Flag 0x10000: the window's redraw routine with 5; else the window object
+// in the standard colours.
+void RedrawWindowFrame(EditorWindowPtr window);
+
+// The place of the scroll bars and frame buttons of a window at x, y (its
+// frame origin), for drawing and for hit tests.
+struct FrameLayout {
+  FrameRect hBar, vBar, sizeBox, handButton, hZoom, vZoom, title;
+  bool hasHBar = false, hasVBar = false, hasSizeBox = false, hasHand = false, hasHZoom = false, hasVZoom = false,
+       hasTitle = false;
+};
+FrameLayout LayOutFrame(EditorWindowPtr window, int x, int y);
+
+// The walker's handing over of a window object: makes it the current
+// window, draws it while drawing.
 int WindowObjectRecursion(SpecItem* item, int x, int y, DataPtr data);
-// The frame's shared scroll bar item (always redrawn), or null.
+// The frame's shared scroll bar items (always redrawn): the vertical and
+// horizontal one.
+SpecItem* FrameVScrollBarItem();
+SpecItem* FrameHScrollBarItem();
+// True for either shared scroll bar item.
+bool IsFrameScrollBarItem(const SpecItem* item);
 const SpecItem* EditorFrameScrollBarItem();
+
+// ---- the grid layout ------------------------------------------------------------
+
+// One object of a grid: what LayoutObjectGrid reads (new-line flag, width
+// as characters and extra pixels, height as font size and extra pixels,
+// gap, absolute-position marker, column reference) and writes (line and
+// column numbers, x, y, w, h).
+struct GridObject {
+  bool newLine = false;
+  int16_t chars = 0, extraWidth = 0;
+  int16_t fontSize = 2, extraHeight = 0;
+  int16_t gap = 0;
+  bool absolute = false;
+  int16_t column = 0;  // the column whose running x this object follows
+  int16_t offset = 0;  // x offset of a line's first object
+  // Written:
+  int16_t line = 0, columnNumber = 0;
+  int16_t x = 0, y = 0, w = 0, h = 0;
+};
+inline constexpr int kGridLimit = 100;
+inline constexpr char kIllegalLineAlert[] = "[1][Illegal line structure][CANCEL]";
+inline constexpr char kIllegalColumnAlert[] = "[1][Illegal column structure][CANCEL]";
+// Answers the highest line number, or -1 after an alert (nothing placed for
+// a bad line structure; placing stops at a bad column reference).
+int LayoutObjectGrid(int count, GridObject* objects, int startY, int parameter);
+
+// Tests: the metrics, the pane globals, the registered forms back to the
+// start.
+void ResetEditorFrameForTesting();
 
 }  // namespace orvandel

@@ -373,7 +373,7 @@ bool RedrawFilterExcludes() {
   const RedrawFilterState& f = V().filter;
   if (!f.active) return false;
   const WalkContext& w = Walk();
-  if (w.currentItem && w.currentItem == EditorFrameScrollBarItem()) return false;
+  if (IsFrameScrollBarItem(w.currentItem)) return false;
   return !f.form || (f.form == w.formRoot && w.currentItem != f.item);
 }
 

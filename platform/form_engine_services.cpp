@@ -36,7 +36,7 @@ void ReleaseAllBitmaps() {
 }
 void FreeBytePatternBrush() {}
 
-void DrawFrameGlyph(int, int, int, int, uint16_t nibble) {
+void NoteFrameGlyph(uint16_t nibble) {
   ++FormServicesState().frameGlyphCalls;
   FormServicesState().lastFrameGlyph = nibble;
 }
@@ -51,7 +51,6 @@ void HideFocusFrame() { ++FormServicesState().hideFocusCalls; }
 int HideFocusFrameCalls() { return FormServicesState().hideFocusCalls; }
 SpecItem*& HeldFieldContext() { return FormServicesState().held; }
 void ActivateFieldContext(SpecItem* field) { Walk().currentItem = field; }
-void UpdateScrollRangesIfNeeded() {}
 void HandScroll() {
   while (MouseButtons() != 0) {
   }

@@ -27,10 +27,12 @@ void ReleaseAllBitmaps();
 // Frees the brush of the last byte-pattern fill: none is kept yet.
 void FreeBytePatternBrush();
 
-// Draws the frame glyph of a style's high nibble (bits 12-15) around the
-// box.  Now: counts the calls and remembers the last nibble, drawing
-// nothing, so callers and tests see that the glyph was asked for.
+// Draws the frame of a style's high nibble (bits 12-15) around the box:
+// 0x1000 sunken, 0x3000 double sunken, 0x5000 raised, 0x7000 double raised,
+// 0x9000 etched, nothing for the others (defined with the widget drawing,
+// forms/widget_drawing.cpp).  Each call is counted and its nibble kept.
 void DrawFrameGlyph(int x, int y, int w, int h, uint16_t nibble);
+void NoteFrameGlyph(uint16_t nibble);
 int FrameGlyphCalls();
 uint16_t LastFrameGlyph();
 
@@ -49,7 +51,9 @@ SpecItem*& HeldFieldContext();
 // Makes the held field context current: the held field becomes the walk's
 // current item.
 void ActivateFieldContext(SpecItem* field);
-// Brings the current window's scroll ranges up to date: nothing to do yet.
+// Brings the current window's scroll ranges up to date when the current
+// field is a frame scroll bar and the window is not the one whose ranges
+// were computed last (defined with the scrolling, forms/scrolling.cpp).
 void UpdateScrollRangesIfNeeded();
 // Drags the content of the current editor window by the hand: now waits
 // for the buttons to come up.

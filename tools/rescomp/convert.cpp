@@ -9,6 +9,7 @@
 #include "tools/rescomp/icon_art.h"
 #include "tools/rescomp/dialog_source.h"
 #include "tools/rescomp/glyph_art.h"
+#include "tools/rescomp/strip_art.h"
 #include "tools/rescomp/picture_art.h"
 #include "tools/rescomp/text_table_source.h"
 
@@ -72,6 +73,7 @@ bool ConvertResource(const ManifestEntry& entry, std::string bytes, std::string&
   if (entry.bitmapArt) return BitmapFromArt(bytes, out, error);
   if (entry.pictureArt) return PictureFromArt(bytes, entry.secondText, out, error);
   if (entry.glyphArt) return GlyphRecordFromArt(bytes, out, error);
+  if (entry.stripArt) return StripFromArt(bytes, out, error);
   if (entry.type.isId && entry.type.id == kBitmapType) return PackedBitmapFromFile(bytes, out, error);
   if (entry.cursorArt) return CursorRecordFromArt(bytes, out, error);
   if (entry.iconArt) return IconImageFromArt(bytes, out, error);

@@ -158,6 +158,7 @@ bool ParseManifest(std::string_view text, const std::string& source, std::vector
       else if (tokens[i] == "byterecord") entry.byteRecord = true;
       else if (tokens[i] == "glyphart") entry.glyphArt = true;
       else if (tokens[i] == "pictureart") entry.pictureArt = true;
+      else if (tokens[i] == "stripart") entry.stripArt = true;
       else if (tokens[i] == "second") entry.secondText = true;
       else return error = Where(source, number) + "unknown option \"" + std::string(tokens[i]) + "\"", false;
     }

@@ -64,6 +64,7 @@ struct ManifestEntry {
   bool byteRecord = false;  // a byte record written as text (byte_record.h)
   bool glyphArt = false;
   bool pictureArt = false;
+  bool stripArt = false;  // a strip of one-bit images drawn as text (strip_art.h)
   bool secondText = false;  // pictureart: the second form of each text
   int line = 0;
 };

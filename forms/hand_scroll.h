@@ -1,0 +1,36 @@
+// Hand scrolling: dragging the content of an editor window by the
+// hand-scroll button or the hand tool, with the direction cursors and the
+// drag images.  User-interface thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/bitmap_skins.h"
+
+namespace orvandel {
+
+// The 28 x 28 images (bitmap resources 300 horizontal, 301 vertical, 302
+// both directions) and the cursors 300-310.
+inline constexpr uint16_t kHandImageHorizontal = 300;
+inline constexpr uint16_t kHandImageVertical = 301;
+inline constexpr uint16_t kHandImageBoth = 302;
+inline constexpr uint32_t kHandCursorFirst = 300;
+BitmapDesc& HandScrollImage(int which);  // 0 horizontal, 1 vertical, 2 both
+
+// The image for the axes that can move (0 horizontal, 1 vertical, 2 both,
+// -1 none).
+int HandImageFor(bool horizontal, bool vertical);
+// The cursor for a movement: 300-302 idle (by the axes), 303 up, 304 up
+// right, 305 right, 306 down right, 307 down, 308 down left, 309 left,
+// 310 up left.  A diagonal when each axis moves less than twice the other.
+uint32_t HandCursorFor(int dx, int dy, bool horizontal, bool vertical);
+// The direct mode's scale of a mouse movement over the window to a scroll
+// of the document: total / space when the space (window size - thumb - the
+// margin) is positive and smaller than the total, else 1.  In 1/256.
+int HandScrollScale(int32_t total, int windowSize, int thumb, int margin);
+
+// Draws the image at x, y with the inverse of source XOR destination, so
+// that drawing it twice restores the screen.
+void DrawDragImage(BitmapDesc* desc, int x, int y);
+
+}  // namespace orvandel
