@@ -125,12 +125,20 @@ host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM 
       MenuHelp(static_cast<host::HMENU>(lParam), host::LOWORD(static_cast<host::DWORD>(wParam)),
                host::HIWORD(static_cast<host::DWORD>(wParam)));
       return 0;
-    case host::WM_INITMENUPOPUP:
-      // lParam's low word: the menu's bar position; the system menu is not ours.
-      if (!host::HIWORD(static_cast<host::DWORD>(lParam))) {
-        MenuCommand(ActiveWindowRecord(), static_cast<int16_t>(host::LOWORD(static_cast<host::DWORD>(lParam))));
+    case host::WM_INITMENUPOPUP: {
+      // Only a popup of the bar itself, at or after the first form-tree menu
+      // (a maximised child's system menu comes first): lParam's low word is
+      // its bar position.  A submenu's position counts in its own parent
+      // (its items are refreshed with its bar entry's), and the system
+      // menus are not ours.
+      const int position = host::LOWORD(static_cast<host::DWORD>(lParam));
+      const host::HMENU popup = static_cast<host::HMENU>(wParam);
+      if (!host::HIWORD(static_cast<host::DWORD>(lParam)) && position >= MdiMenuOffset() && popup &&
+          host::GetSubMenu(host::GetMenu(hwnd), position) == popup) {
+        MenuCommand(ActiveWindowRecord(), position);
       }
       return 0;
+    }
     case host::WM_COMMAND: {
       const int id = host::LOWORD(static_cast<host::DWORD>(wParam));
       if (id >= kFirstRecentFileId && id < kFirstRecentFileId + kRecentFileCount) {

@@ -2,6 +2,7 @@
 // keeps the program running and the session from ending.
 #include <gtest/gtest.h>
 
+#include "host/automation/menus.h"
 #include "platform/document_commands.h"
 #include "platform/menu_items.h"
 #include "tests/platform/window_test_support.h"
@@ -64,6 +65,44 @@ TEST_F(FrameCommandsTest, TheStatusBarShowsTheHelpOfTheItemUnderTheMouse) {
     EXPECT_EQ(StatusText(), c.want);
     EXPECT_EQ(host::WindowText(StatusBarWindow()), c.want) << "shown in the bar";
   }
+}
+
+bool Greyed(host::HMENU menu, host::UINT id) {
+  return (host::GetMenuState(menu, id, host::MF_BYCOMMAND) & host::MF_GRAYED) != 0;
+}
+
+TEST_F(FrameCommandsTest, OpeningABarMenuRefreshesItsOwnItems) {
+  const host::HMENU file = FileMenuHandle();
+  const host::HMENU windows = WindowsMenuHandle();
+  const host::UINT close = host::GetMenuItemID(file, 2);
+  const int windowsPosition = MenuBarBase();
+  ASSERT_EQ(host::GetSubMenu(MenuBar(), windowsPosition), windows);
+  // Built without a song: Close greyed; a song opens afterwards.
+  ASSERT_TRUE(Greyed(file, close));
+  Document* doc = nullptr;
+  ASSERT_EQ(NewDocument(&doc), 0);
+  SetActiveDocument(doc);
+  struct Case {
+    host::HMENU popup;
+    int position;
+    int system;
+    bool refreshesFile;
+  } cases[] = {
+      {windows, 0, 0, false},                // not the bar's menu at that position (a submenu counts in its parent)
+      {file, 0, 1, false},                   // a system menu
+      {windows, windowsPosition, 0, false},  // another bar menu: its own items only
+      {file, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    host::SendMessageA(FrameWindow(), host::WM_INITMENUPOPUP, static_cast<host::WPARAM>(c.popup),
+                       host::MAKELONG(static_cast<host::UINT>(c.position), static_cast<host::UINT>(c.system)));
+    EXPECT_EQ(Greyed(file, close), !c.refreshesFile) << c.position << " " << c.system;
+  }
+  // Through the menu loop: Close runs, and the next opening greys it again.
+  EXPECT_EQ(host::automation::ChooseMenuItem(FrameWindow(), "File/Close"), "");
+  EXPECT_TRUE(OpenDocuments().empty());
+  EXPECT_EQ(host::automation::ChooseMenuItem(FrameWindow(), "File/Close"), "\"File/Close\" is greyed");
+  EXPECT_TRUE(Greyed(file, close));
 }
 
 }  // namespace
