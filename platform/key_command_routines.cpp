@@ -8,6 +8,7 @@
 #include "platform/editor_windows.h"
 #include "platform/frame_window.h"
 #include "platform/key_commands.h"
+#include "platform/menu_items.h"
 #include "platform/window_commands.h"
 #include "platform/window_manager.h"
 #include "song/document_commands.h"
@@ -100,7 +101,18 @@ int32_t SongSettingsKey(const KeyAssignment&) { return -2; }
 int32_t NudgeValueByKey(const KeyAssignment&) { return -2; }
 
 int32_t TextFieldEditCommand(int) { return 0; }
-int32_t RunFrontWindowMenuItem(const std::string&) { return 0; }
+int32_t RunFrontWindowMenuItem(const std::string& text) {
+  WindowRecord* front = FrontWindow();
+  if (!front || !front->localMenuBar) return 0;
+  return RunMenuItemNamed(front, text.c_str()) ? 1 : 0;
+}
+
+bool FrontWindowMenuItemEnabled(const std::string& text) {
+  WindowRecord* front = FrontWindow();
+  if (!front || !front->localMenuBar || text.empty()) return false;
+  bool enabled = false;
+  return FindMenuItemIdByName(front, text.c_str(), &enabled) != 0 && enabled;
+}
 
 void RefreshMenuTexts() { ++MenuRefreshes(); }
 int RefreshMenuTextsCount() { return MenuRefreshes(); }

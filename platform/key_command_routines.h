@@ -68,10 +68,12 @@ int RefreshMenuTextsCount();
 // The open text field's handler of an Edit code: ENTRY POINT (the
 // text-edit fields are not built): 0.
 int32_t TextFieldEditCommand(int code);
-// Runs the front window's own menu item whose text is `text` with the
-// front editor window current: ENTRY POINT (the menus from form trees are
-// not built): 0, nothing run.
+// Runs the front window's own menu item whose label (without '&' and the
+// shortcut) is `text`, inside that window, when it is enabled: 1 when one
+// ran, else 0.
 int32_t RunFrontWindowMenuItem(const std::string& text);
+// Whether the front window has such an item and its handler enables it.
+bool FrontWindowMenuItemEnabled(const std::string& text);
 // One of the built-in modifier icons (0 right button, 1 Alt, 2 Shift,
 // 3 Ctrl) at x, y: ENTRY POINT (the small bitmaps are not built yet): a
 // framed box of the icon's size with the icon's letter.

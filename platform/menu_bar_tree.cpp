@@ -6,9 +6,12 @@
 #include "platform/app_startup.h"
 #include "platform/document_commands.h"
 #include "platform/frame_window.h"
+#include "platform/key_command_routines.h"
+#include "platform/key_commands.h"
 #include "platform/menu_items.h"
 #include "platform/os_error_alerts.h"
 #include "platform/window_commands.h"
+#include "platform/window_helpers.h"
 #include "song/document_commands.h"
 #include "song/documents.h"
 
@@ -168,9 +171,15 @@ int DocumentMenuCmd(int value) {
   }
 }
 
-// ENTRY POINT: the Edit commands run through the key commands' Edit routing
-// once it is merged; until then they answer disabled and do nothing.
-int EditMenuCmd(int) { return 0; }
+// The Edit items run the key commands' Edit routing: the text field being
+// edited takes them, else the front window's own item of that name.  They
+// are enabled while a text field is edited, else when the front window has
+// that item enabled.
+int EditMenuCmd(int value) {
+  const int code = value & kMenuValueMask;
+  if (value & 0x100) return TextEditOpen() || FrontWindowMenuItemEnabled(EditItemText(code)) ? 1 : 0;
+  return EditCommand(code);
+}
 
 // ENTRY POINT: the Options commands (preferences, recording options, object
 // colours, key commands, initialize, reset controllers, maximum volume)
