@@ -4,6 +4,9 @@
 
 #include "host/user/input.h"
 #include "platform/app_startup.h"
+#include "platform/colour_palette.h"
+#include "platform/editor_windows.h"
+#include "platform/window_types.h"
 #include "platform/document_commands.h"
 #include "platform/frame_window.h"
 #include "platform/key_command_routines.h"
@@ -181,10 +184,17 @@ int EditMenuCmd(int value) {
   return EditCommand(code);
 }
 
-// ENTRY POINT: the Options commands (preferences, recording options, object
-// colours, key commands, initialize, reset controllers, maximum volume)
-// answer disabled until their windows and actions are built.
-int OptionsMenuCmd(int) { return 0; }
+// Object Colors opens the floating colour palette and Key Commands the Key
+// Commands window.  ENTRY POINT for the others (preferences, recording
+// options, initialize, reset controllers, maximum volume): they answer
+// disabled until their dialogs and actions are built.
+int OptionsMenuCmd(int value) {
+  const int command = value & kMenuValueMask;
+  if (value & 0x100) return command == 2 || command == 3 ? 1 : 0;
+  if (command == 2) return OpenColourPalette() ? 1 : 0;
+  if (command == 3) return OpenWindowOfType(WT_KEY_COMMANDS, -1) ? 1 : 0;
+  return 0;
+}
 
 // ENTRY POINT: opening a window of a class from the menu belongs to the
 // window types; until it is built the items answer disabled.
