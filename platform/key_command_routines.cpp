@@ -114,7 +114,10 @@ bool FrontWindowMenuItemEnabled(const std::string& text) {
   return FindMenuItemIdByName(front, text.c_str(), &enabled) != 0 && enabled;
 }
 
-void RefreshMenuTexts() { ++MenuRefreshes(); }
+void RefreshMenuTexts() {
+  ++MenuRefreshes();
+  RefreshMenuTexts(0);  // every item of the bar
+}
 int RefreshMenuTextsCount() { return MenuRefreshes(); }
 
 void DrawModifierIcon(int x, int y, int icon) {

@@ -61,8 +61,8 @@ int32_t SongSettingsKey(const KeyAssignment& key);
 int32_t NudgeValueByKey(const KeyAssignment& key);
 // The Key Commands window's keys and selection are in
 // platform/key_commands_window.h.
-// The menus' key texts built again after the assignments changed: ENTRY
-// POINT (the menus from form trees are not built); counts its calls.
+// The menus' key texts built again after the assignments changed (every
+// item of the bar); counts its calls.
 void RefreshMenuTexts();
 int RefreshMenuTextsCount();
 // The open text field's handler of an Edit code: ENTRY POINT (the

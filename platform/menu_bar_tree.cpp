@@ -11,6 +11,7 @@
 #include "platform/frame_window.h"
 #include "platform/key_command_routines.h"
 #include "platform/key_commands.h"
+#include "platform/key_commands_window.h"
 #include "platform/menu_items.h"
 #include "platform/os_error_alerts.h"
 #include "platform/window_commands.h"
@@ -192,7 +193,7 @@ int OptionsMenuCmd(int value) {
   const int command = value & kMenuValueMask;
   if (value & 0x100) return command == 2 || command == 3 ? 1 : 0;
   if (command == 2) return OpenColourPalette() ? 1 : 0;
-  if (command == 3) return OpenWindowOfType(WT_KEY_COMMANDS, -1) ? 1 : 0;
+  if (command == 3) return OpenKeyCommandsListWindow() ? 1 : 0;
   return 0;
 }
 

@@ -87,18 +87,33 @@ TEST_F(OptionsWindowsRunTest, KeyCommandsAndObjectColorsOpenTheirWindows) {
   // Cascaded: further right and down than the song's window.
   EXPECT_GT(window.x, song.x);
   EXPECT_GT(window.y, song.y);
-  // Its client, 600 x 400, is the white run through the window's middle.
+  // Its client, 600 x 400: the header's rule runs across its whole width;
+  // along the right edge the client is white above and below the rule.
   host::Surface shot;
   ASSERT_TRUE(host::ReadSurfacePng(keys, &shot));
-  auto white = [&shot](int x, int y) { return (shot.At(x, y) & 0xFFFFFFu) == 0xFFFFFFu; };
-  const int midX = window.x + window.width / 2, midY = window.y + window.height / 2;
-  int left = midX, right = midX, top = midY, bottom = midY;
-  while (left > window.x && white(left - 1, midY)) --left;
-  while (right < window.x + window.width && white(right + 1, midY)) ++right;
-  while (top > window.y && white(midX, top - 1)) --top;
-  while (bottom < window.y + window.height && white(midX, bottom + 1)) ++bottom;
+  auto colour = [&shot](int x, int y) { return shot.At(x, y) & 0xFFFFFFu; };
+  const int midX = window.x + window.width / 2;
+  int rule = -1;
+  for (int y = window.y + 20; y < window.y + window.height && rule < 0; ++y) {
+    if (colour(midX, y) == 0 && colour(midX + 100, y) == 0 && colour(midX - 100, y) == 0) rule = y;
+  }
+  ASSERT_GE(rule, 0) << "no header rule";
+  int left = midX, right = midX;
+  while (colour(left - 1, rule) == 0) --left;
+  while (colour(right + 1, rule) == 0) ++right;
   EXPECT_EQ(right - left + 1, 600);
+  const int edge = right - 2;
+  int top = rule - 1, bottom = rule + 1;
+  while (colour(edge, top - 1) == 0xFFFFFFu) --top;
+  while (colour(edge, bottom + 1) == 0xFFFFFFu) ++bottom;
+  EXPECT_EQ(rule - top, 42) << "the header above the rule";
   EXPECT_EQ(bottom - top + 1, 400);
+  // The list shows the first group's name and commands in black.
+  int dark = 0;
+  for (int y = rule + 2; y < bottom; ++y) {
+    for (int x = left; x < left + 300; ++x) dark += colour(x, y) == 0;
+  }
+  EXPECT_GT(dark, 500) << "the list is drawn";
 
   // The palette floats (a top-level window) and shows the default table.
   ASSERT_TRUE(FindListed(run.output, "colours", "Color", &palette)) << run.output;
