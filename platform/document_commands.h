@@ -15,4 +15,15 @@ int32_t CloseAllDocuments();
 // song, otherwise the "AUTOLOAD.ZSG" template when there is one.
 int32_t NewCmd(bool fromMenu, bool ctrlHeld);
 
+// Import: the Open dialog for Standard MIDI Files only; the chosen file
+// opens through the document types (a MIDI file becomes a new song).  0 when
+// the dialog was cancelled, else the open's answer.
+int32_t ImportCmd();
+
+// ENTRY POINT (song/midi_file_export builds it): writes the selection of the
+// song shown in the front window as a Standard MIDI File, asking for the
+// file; 0, -128 when cancelled, or an error code.  Until it is merged the
+// stand-in in platform/midi_file_entry_points.cpp answers -128.
+int32_t ExportMidiFile();
+
 }  // namespace orvandel

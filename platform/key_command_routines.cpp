@@ -3,6 +3,8 @@
 #include "engine/transport_operations.h"
 #include "host/user/paint.h"
 #include "platform/cell_text.h"
+#include "platform/document_commands.h"
+#include "platform/os_error_alerts.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
@@ -70,8 +72,10 @@ int32_t DocumentKeyCommand(int32_t code) {
     case 3: return SaveDocument(ActiveDocument(), kSavePlain);
     case 4: return SaveDocument(ActiveDocument(), kSaveAs);
     case 5: return RevertDocument(ActiveDocument());
+    case 8: return ImportCmd();
+    case 9: return DocumentActive() ? ReportFileError(ExportMidiFile()) : 0;
     case 10: return QuitCmd(0);
-    default: return Unbuilt();  // Page Setup, Print, Import, Export
+    default: return Unbuilt();  // Page Setup, Print
   }
 }
 

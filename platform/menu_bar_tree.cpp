@@ -140,9 +140,9 @@ int DocumentMenuCmd(int value) {
   const int command = value & kMenuValueMask;
   Document* active = ActiveDocument();
   if (value & 0x100) {
-    // New, Open and Import need no song; Close and Save as an active one;
-    // Save a changed one; Revert a changed one saved before.  Import,
-    // Export, Page Setup and Print belong to work not built yet and answer
+    // New, Open and Import need no song; Close, Save as and Export an
+    // active one; Save a changed one; Revert a changed one saved before.
+    // Page Setup and Print belong to printing, not built yet: they answer
     // disabled (entry point).
     switch (command) {
       case 0:
@@ -151,6 +151,8 @@ int DocumentMenuCmd(int value) {
       case 4: return DocumentActive() ? 1 : 0;
       case 3: return active && IsDocumentChanged(active) ? 1 : 0;
       case 5: return active && IsDocumentChanged(active) && DocumentHasFile(active) ? 1 : 0;
+      case 8: return 1;                          // Import
+      case 9: return DocumentActive() ? 1 : 0;   // Export
       default: return 0;
     }
   }
@@ -169,6 +171,12 @@ int DocumentMenuCmd(int value) {
     case 5:
       if (!active) return 0;
       ReportFileError(RevertDocument(active));
+      return 1;
+    case 8:
+      return ImportCmd() >= 0 ? 1 : 0;
+    case 9:
+      if (!DocumentActive()) return 0;
+      ReportFileError(ExportMidiFile());
       return 1;
     default:
       return 0;

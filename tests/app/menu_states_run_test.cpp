@@ -58,12 +58,16 @@ TEST_F(MenuStatesRunTest, FileAndWindowItemsFollowTheOpenSong) {
       "expect-gone \" SONG\"\n"
       "expect-menu \"ORVANDEL \" \"File/Close\" greyed\n"
       "expect-menu \"ORVANDEL \" \"Windows/Close Window\" greyed\n"
+      "expect-menu \"ORVANDEL \" \"File/Export Selection as MIDI File...\" greyed\n"
+      "menu \"ORVANDEL \" \"File/Import...\"\n"
+      "cancel-dialog\n"
       "menu \"ORVANDEL \" \"File/New\"\n"
       "expect-window \" SONG\"\n"
       "expect-menu \"ORVANDEL \" \"File/Close\" enabled\n"
       "expect-menu \"ORVANDEL \" \"File/Save\" greyed\n"
       "expect-menu \"ORVANDEL \" \"Windows/Close Window\" enabled\n"
       "expect-menu \"ORVANDEL \" \"Windows/Stack Windows\" enabled\n"
+      "expect-menu \"ORVANDEL \" \"File/Export Selection as MIDI File...\" enabled\n"
       // A click in the song's window marks its document changed.
       "in \" SONG\" click 100 100\n"
       "expect-menu \"ORVANDEL \" \"File/Save\" enabled\n"
@@ -87,6 +91,8 @@ TEST_F(MenuStatesRunTest, FileAndWindowItemsFollowTheOpenSong) {
   EXPECT_EQ(closes, 2) << run.output;
   EXPECT_EQ(saves, 1) << run.output;
   EXPECT_EQ(news, 1) << run.output;
+  EXPECT_NE(run.output.find("common-dialog open \"Open\" filter \"Standard MIDI Files|*.MID\""), std::string::npos)
+      << "Import asks for MIDI files only: " << run.output;
   EXPECT_NE(run.output.find("alert [2][Save Changes to \"Untitled\" before closing?]"), std::string::npos)
       << run.output;
 }
