@@ -72,10 +72,9 @@ int32_t DocumentKeyCommand(int32_t code) {
     case 3: return SaveDocument(ActiveDocument(), kSavePlain);
     case 4: return SaveDocument(ActiveDocument(), kSaveAs);
     case 5: return RevertDocument(ActiveDocument());
-    case 8: return ImportCmd();
     case 9: return DocumentActive() ? ReportFileError(ExportMidiFile()) : 0;
     case 10: return QuitCmd(0);
-    default: return Unbuilt();  // Page Setup, Print
+    default: return Unbuilt();  // Page Setup, Print, Import (the key: see the header)
   }
 }
 
