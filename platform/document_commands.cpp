@@ -1,7 +1,15 @@
 #include "platform/document_commands.h"
 
+#include <cstring>
+#include <string>
+
+#include "host/kernel/files.h"
+#include "host/user/common_dialogs.h"
+#include "platform/frame_window.h"
+#include "platform/os_error_alerts.h"
 #include "song/document_commands.h"
 #include "song/documents.h"
+#include "song/midi_file_export_command.h"
 
 namespace orvandel {
 
@@ -18,6 +26,31 @@ int32_t CloseAllDocuments() {
     }
   }
   return 0;
+}
+
+int32_t ImportCmd() {
+  char file[host::MAX_PATH + 1] = {};
+  host::OPENFILENAMEA request;
+  static const char kFilter[] = "Standard MIDI Files\0*.MID\0";
+  request.lpstrFilter = kFilter;
+  request.nFilterIndex = 1;
+  request.lpstrFile = file;
+  request.nMaxFile = host::MAX_PATH;
+  request.Flags = host::OFN_FILEMUSTEXIST | host::OFN_PATHMUSTEXIST | host::OFN_HIDEREADONLY | host::OFN_NOCHANGEDIR;
+  const std::string before = GetCurrentFolder();
+  const bool chosen = host::GetOpenFileNameA(&request);
+  SetCurrentFolder(before);
+  if (!chosen) return 0;
+  return OpenFileByName(std::string(file, ::strnlen(file, sizeof file)));
+}
+
+int32_t ExportMidiFileCmd() {
+  if (!DocumentActive()) return 0;
+  // Out of memory has had its alert; a cancel needs none.
+  constexpr int kOutOfMemoryShown = -108;
+  const int result = ExportMidiFile();
+  if (result != kOutOfMemoryShown) ReportFileError(result);
+  return 1;
 }
 
 int32_t NewCmd(bool fromMenu, bool ctrlHeld) { return NewSongCommand(fromMenu && ctrlHeld); }

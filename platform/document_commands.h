@@ -15,4 +15,15 @@ int32_t CloseAllDocuments();
 // song, otherwise the "AUTOLOAD.ZSG" template when there is one.
 int32_t NewCmd(bool fromMenu, bool ctrlHeld);
 
+// Import: the Open dialog for Standard MIDI Files only; the chosen file
+// opens through the document types (a MIDI file becomes a new song).  0 when
+// the dialog was cancelled, else the open's answer.
+int32_t ImportCmd();
+
+// File > Export Selection and its key: with a song open, writes the
+// selection of the front window's song as a Standard MIDI File, asking for
+// the file, and shows a file error the export did not show itself.  1 when
+// it ran, 0 without a song.
+int32_t ExportMidiFileCmd();
+
 }  // namespace orvandel

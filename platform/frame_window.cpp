@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "host/mem/address_space.h"
+#include "host/user/activation.h"
 #include "host/user/clipboard.h"
 #include "host/user/control_constants.h"
 #include "host/user/controls.h"
@@ -19,6 +20,14 @@
 #include "host/user/ui_events.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
+#include "host/user/drop_files.h"
+#include "host/user/shell_records.h"
+#include "platform/child_windows.h"
+#include "platform/cursors.h"
+#include "platform/form_engine_services.h"
+#include "platform/popup_choice.h"
+#include "platform/screen.h"
+#include "platform/window_helpers.h"
 #include "platform/app_startup.h"
 #include "platform/main_loop.h"
 #include "platform/document_commands.h"
@@ -47,6 +56,8 @@ struct FrameState {
   host::HSZ service = 0;
   host::HSZ topic = 0;
   std::vector<std::string> opened;
+  bool background = false;
+  uint32_t savedCursor = 0;  // the shape shown when the program went to the background
 };
 
 FrameState& State() {
@@ -105,6 +116,7 @@ host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM 
       s.client = host::CreateWindowExA(host::WS_EX_CLIENTEDGE, host::kMdiClientClass, "",
                                        host::WS_CHILD | host::WS_VISIBLE | host::WS_CLIPCHILDREN, 0, 0, 0, 0, hwnd,
                                        static_cast<host::HMENU>(kMdiClientId), ProgramInstance(), create.addr());
+      AcceptDroppedFiles(hwnd);
       return 0;
     }
     case host::WM_SIZE: {
@@ -118,6 +130,10 @@ host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM 
       }
       const int width = host::LOWORD(static_cast<host::DWORD>(lParam));
       const int height = host::HIWORD(static_cast<host::DWORD>(lParam));
+      if (s.status) {
+        host::MessageBlock<std::array<int32_t, 2>> parts(std::array<int32_t, 2>{width - 60, width - 20});
+        host::SendMessageA(s.status, host::SB_SETPARTS, 2, parts.lparam());
+      }
       if (s.client) host::MoveWindow(s.client, 0, 0, width, std::max(0, height - barHeight), host::TRUE);
       return 0;
     }
@@ -125,13 +141,23 @@ host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM 
       MenuHelp(static_cast<host::HMENU>(lParam), host::LOWORD(static_cast<host::DWORD>(wParam)),
                host::HIWORD(static_cast<host::DWORD>(wParam)));
       return 0;
-    case host::WM_INITMENUPOPUP:
-      // lParam's low word: the menu's bar position; the system menu is not ours.
-      if (!host::HIWORD(static_cast<host::DWORD>(lParam))) {
-        MenuCommand(ActiveWindowRecord(), static_cast<int16_t>(host::LOWORD(static_cast<host::DWORD>(lParam))));
+    case host::WM_INITMENUPOPUP: {
+      // Only a popup of the bar itself, at or after the first form-tree menu
+      // (a maximised child's system menu comes first): lParam's low word is
+      // its bar position.  A submenu's position counts in its own parent
+      // (its items are refreshed with its bar entry's), and the system
+      // menus are not ours.
+      const int position = host::LOWORD(static_cast<host::DWORD>(lParam));
+      const host::HMENU popup = static_cast<host::HMENU>(wParam);
+      if (!host::HIWORD(static_cast<host::DWORD>(lParam)) && position >= MdiMenuOffset() && popup &&
+          host::GetSubMenu(host::GetMenu(hwnd), position) == popup) {
+        MenuCommand(ActiveWindowRecord(), position);
       }
       return 0;
+    }
     case host::WM_COMMAND: {
+      // Nothing is chosen while the program is in the background.
+      if (s.background) return host::DefFrameProcA(hwnd, s.client, message, wParam, lParam);
       const int id = host::LOWORD(static_cast<host::DWORD>(wParam));
       if (id >= kFirstRecentFileId && id < kFirstRecentFileId + kRecentFileCount) {
         OpenRecentFile(id);
@@ -154,7 +180,51 @@ host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM 
       // The session may end only when every document agreed to close.
       QuitCmd(0);
       return OpenDocuments().empty() ? 1 : 0;
+    case host::WM_ACTIVATE:
+      if (host::LOWORD(static_cast<host::DWORD>(wParam)) != host::WA_INACTIVE) {
+        if (WindowRecord* child = ActiveChildRecord()) ActivateWindow(child, 1);
+      }
+      return host::DefFrameProcA(hwnd, s.client, message, wParam, lParam);
+    case host::WM_ACTIVATEAPP: {
+      const bool background = wParam == 0;
+      s.background = background;
+      if (Hooks().activationHook) Hooks().activationHook(background ? 1 : 0);
+      if (background) {
+        s.savedCursor = CurrentCursorShape();
+        ArrowCursor();
+      } else if (s.savedCursor) {
+        SetCursorShape(s.savedCursor);
+      }
+      return host::DefFrameProcA(hwnd, s.client, message, wParam, lParam);
+    }
+    case host::WM_MOUSEACTIVATE:
+      if (KeepsDocumentOnActivate(WindowRecordFromHwnd(host::GetActiveWindow()))) return host::MA_NOACTIVATEANDEAT;
+      // An open popup list closes (only then: closing releases the capture,
+      // which a running menu loop holds).
+      if (PopupListOpen()) ClosePopupListWindow();
+      return host::DefFrameProcA(hwnd, s.client, message, wParam, lParam);
+    case host::WM_WINDOWPOSCHANGED:
+      return host::DefFrameProcA(hwnd, s.client, message, 0, lParam);
+    case host::WM_WININICHANGE:
+      ReloadScreenData();
+      RegisterWheelMessages();
+      return host::DefFrameProcA(hwnd, s.client, message, wParam, lParam);
+    case host::WM_DISPLAYCHANGE:
+      ReloadScreenData();
+      return host::DefFrameProcA(hwnd, s.client, message, wParam, lParam);
+    case host::WM_QUERYNEWPALETTE:
+      SendToAllChildren(message, wParam, lParam);
+      return 1;
+    case host::WM_PALETTECHANGED:
+      SendToAllChildren(message, wParam, lParam);
+      return 0;
+    case host::WM_DROPFILES:
+      // Dropped on the frame: every song file opens.
+      HandleDroppedFiles(0, false, static_cast<host::HDROP>(wParam));
+      return 0;
     case host::WM_DESTROY:
+      RefuseDroppedFiles(hwnd);
+      host::WinHelpA(hwnd, nullptr, host::HELP_QUIT, 0);
       host::KillTimer(hwnd, 1234);
       StopDdeServer();
       s.frame = 0;
@@ -162,8 +232,74 @@ host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM 
       host::PostQuitMessage(0);
       return 0;
     default:
+      if (message != 0 && message == WheelRollMessage()) return ForwardWheelRoll(wParam, lParam);
       return host::DefFrameProcA(hwnd, s.client, message, wParam, lParam);
   }
+}
+
+void SendToAllChildren(host::UINT message, host::WPARAM wParam, host::LPARAM lParam) {
+  const host::HWND client = State().client;
+  if (!client) return;
+  // The list first: a child may close or open windows while it handles the message.
+  std::vector<host::HWND> children;
+  for (host::HWND child = host::GetWindow(client, host::GW_CHILD); child; child = host::GetWindow(child, host::GW_HWNDNEXT)) {
+    children.push_back(child);
+  }
+  for (host::HWND child : children) {
+    if (host::IsWindow(child)) host::SendMessageA(child, message, wParam, lParam);
+  }
+}
+
+WindowRecord* ActiveChildRecord() {
+  const host::HWND client = State().client;
+  if (!client) return nullptr;
+  const auto active = static_cast<host::HWND>(host::SendMessageA(client, host::WM_MDIGETACTIVE, 0, 0));
+  return active ? WindowRecordFromHwnd(active) : nullptr;
+}
+
+int32_t RunInWindow(host::HWND window, int32_t (*function)(int32_t, int32_t)) {
+  WindowRecord* record = window ? WindowRecordFromHwnd(window) : nullptr;
+  if (!record || !function) return 1;
+  return CallWindowFunction(record, function);
+}
+
+bool TextEditInFront() {
+  if (!TextEditOpen()) return false;
+  auto inside = [](int32_t, int32_t) -> int32_t { return TextEditOpenInCurrentWindow() ? 1 : 0; };
+  if (WindowRecord* front = FrontWindow(); front && CallWindowFunction(front, inside) == 1) return true;
+  WindowRecord* active = WindowRecordFromHwnd(host::GetActiveWindow());
+  return active && IsFloatingWindow(active) && CallWindowFunction(active, inside) == 1;
+}
+
+bool CloseAllForNew() {
+  if (!DocumentActive()) return true;
+  CloseAllDocuments();
+  return !DocumentActive();
+}
+
+int32_t OpenFileSpec(const DocumentFileSpec* spec) {
+  if (!CloseAllForNew()) return kDocCancelled;
+  return OpenFileSpecCommand(spec);
+}
+
+void EnableMenuItemCmd(int id, bool enabled) {
+  if (const host::HMENU bar = MenuBar()) {
+    host::EnableMenuItem(bar, static_cast<host::UINT>(id), host::MF_BYCOMMAND | (enabled ? host::MF_ENABLED : host::MF_GRAYED));
+  }
+}
+
+void CheckMenuItemCmd(int id, bool on) {
+  if (const host::HMENU bar = MenuBar()) {
+    host::CheckMenuItem(bar, static_cast<host::UINT>(id), host::MF_BYCOMMAND | (on ? host::MF_CHECKED : host::MF_UNCHECKED));
+  }
+}
+
+bool FrameInBackground() { return State().background; }
+
+void PlayProgramSound(int resourceId) {
+  if (resourceId <= 0 || resourceId > 0xFFFF) return;
+  host::PlaySoundA(reinterpret_cast<const char*>(static_cast<uintptr_t>(resourceId)), ProgramInstance(),
+                   host::SND_RESOURCE | host::SND_ASYNC | host::SND_NOWAIT);
 }
 
 void SetStatusText(const char* text) {

@@ -1,13 +1,12 @@
 // The frame window, its DDE service and the document commands.
 //
-// PARTLY AN ENTRY POINT.  Built: the top-level frame window of class
-// "MdiFrame" titled "ORVANDEL " with the base menu bar, the recent files
-// before Quit, its MDI client and status bar with the menu help, the
-// routing of menu and recent-file commands, the DDE service that lets a
-// second start hand its path over, Quit and the session end that wait for
-// every document to close, and WM_DESTROY.  The frame's other messages
-// (drops, help, activation, palette) and the remaining document commands
-// are still to come.
+// The top-level frame window of class "MdiFrame" titled "ORVANDEL " with
+// the base menu bar, the recent files before Quit, its MDI client and
+// status bar with the menu help, the routing of menu and recent-file
+// commands, the DDE service that lets a second start hand its path over,
+// Quit and the session end that wait for every document to close, file
+// drops, activation and the palette messages, and the frame's routines
+// over its children.
 #pragma once
 
 #include <string>
@@ -44,6 +43,33 @@ void MenuCommand(WindowRecord* record, int position);
 
 // Quit: every document asked to close, then the quit flag.
 int QuitCmd(int flags);
+
+// ---- the frame's routines --------------------------------------------------------
+// Sends the message to every MDI child.
+void SendToAllChildren(host::UINT message, host::WPARAM wParam, host::LPARAM lParam);
+// The record of the active MDI child; null when there is none.
+WindowRecord* ActiveChildRecord();
+// Runs the function inside the window's context (its form current); 1 for
+// a window without a record, as for a null function.
+int32_t RunInWindow(host::HWND window, int32_t (*function)(int32_t, int32_t));
+// Whether a text field is being edited in the front window or in the
+// active floating window.
+bool TextEditInFront();
+// When a song is active, every document is asked to close; answers whether
+// no song is active afterwards (false: the user kept one open).
+bool CloseAllForNew();
+// Opens a song file spec (null: the Open dialog) once every document has
+// closed; kDocCancelled when one stays open or the dialog was cancelled.
+struct DocumentFileSpec;
+int32_t OpenFileSpec(const DocumentFileSpec* spec);
+// The state of a bar item by command id.
+void EnableMenuItemCmd(int id, bool enabled);
+void CheckMenuItemCmd(int id, bool on);
+// Whether the program is in the background (the frame's WM_ACTIVATEAPP).
+bool FrameInBackground();
+// Plays a WAVE resource of the program asynchronously, and not at all when
+// the sound device is busy.
+void PlayProgramSound(int resourceId);
 
 // The DDE service "Orvandel", topic "System", command "[OPEN(path)]" (the
 // path in double quotes when it holds a character of the command's own

@@ -3,16 +3,17 @@
 #include "engine/transport_operations.h"
 #include "host/user/paint.h"
 #include "platform/cell_text.h"
+#include "platform/document_commands.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
 #include "platform/frame_window.h"
 #include "platform/key_commands.h"
+#include "platform/menu_items.h"
 #include "platform/window_commands.h"
 #include "platform/window_manager.h"
 #include "song/document_commands.h"
 #include "song/documents.h"
-#include "song/midi_file_export_command.h"
 
 namespace orvandel {
 namespace {
@@ -70,7 +71,7 @@ int32_t DocumentKeyCommand(int32_t code) {
     case 3: return SaveDocument(ActiveDocument(), kSavePlain);
     case 4: return SaveDocument(ActiveDocument(), kSaveAs);
     case 5: return RevertDocument(ActiveDocument());
-    case 9: return ExportMidiFile();
+    case 9: return ExportMidiFileCmd();
     case 10: return QuitCmd(0);
     default: return Unbuilt();  // Page Setup, Print, Import
   }
@@ -102,9 +103,23 @@ int32_t SongSettingsKey(const KeyAssignment&) { return -2; }
 int32_t NudgeValueByKey(const KeyAssignment&) { return -2; }
 
 int32_t TextFieldEditCommand(int) { return 0; }
-int32_t RunFrontWindowMenuItem(const std::string&) { return 0; }
+int32_t RunFrontWindowMenuItem(const std::string& text) {
+  WindowRecord* front = FrontWindow();
+  if (!front || !front->localMenuBar) return 0;
+  return RunMenuItemNamed(front, text.c_str()) ? 1 : 0;
+}
 
-void RefreshMenuTexts() { ++MenuRefreshes(); }
+bool FrontWindowMenuItemEnabled(const std::string& text) {
+  WindowRecord* front = FrontWindow();
+  if (!front || !front->localMenuBar || text.empty()) return false;
+  bool enabled = false;
+  return FindMenuItemIdByName(front, text.c_str(), &enabled) != 0 && enabled;
+}
+
+void RefreshMenuTexts() {
+  ++MenuRefreshes();
+  RefreshMenuTexts(0);  // every item of the bar
+}
 int RefreshMenuTextsCount() { return MenuRefreshes(); }
 
 void DrawModifierIcon(int x, int y, int icon) {

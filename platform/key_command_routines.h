@@ -27,8 +27,9 @@ int32_t OpenWindowKeyCommand(int32_t code);
 int32_t MovieKeyCommand(int32_t code);
 // The File commands (codes 0-10: New, Open, Close, Save, Save as, Revert,
 // Page Setup, Print, Import, Export, Quit).  New, Open, Close, Save, Save
-// as, Revert and Quit run the document commands; Page Setup, Print, Import
-// and Export are ENTRY POINTS.
+// as, Revert, Export and Quit run the document commands; Page Setup and
+// Print are ENTRY POINTS (printing is not built), and so is Import for now
+// (the menu's Import runs ImportCmd; the key waits for its merge).
 int32_t DocumentKeyCommand(int32_t code);
 // Undo, Cut, Copy, Paste, Clear, Select All (codes 0-5): EditCommand.
 int32_t EditKeyCommand(int32_t code);
@@ -61,17 +62,19 @@ int32_t SongSettingsKey(const KeyAssignment& key);
 int32_t NudgeValueByKey(const KeyAssignment& key);
 // The Key Commands window's keys and selection are in
 // platform/key_commands_window.h.
-// The menus' key texts built again after the assignments changed: ENTRY
-// POINT (the menus from form trees are not built); counts its calls.
+// The menus' key texts built again after the assignments changed (every
+// item of the bar); counts its calls.
 void RefreshMenuTexts();
 int RefreshMenuTextsCount();
 // The open text field's handler of an Edit code: ENTRY POINT (the
 // text-edit fields are not built): 0.
 int32_t TextFieldEditCommand(int code);
-// Runs the front window's own menu item whose text is `text` with the
-// front editor window current: ENTRY POINT (the menus from form trees are
-// not built): 0, nothing run.
+// Runs the front window's own menu item whose label (without '&' and the
+// shortcut) is `text`, inside that window, when it is enabled: 1 when one
+// ran, else 0.
 int32_t RunFrontWindowMenuItem(const std::string& text);
+// Whether the front window has such an item and its handler enables it.
+bool FrontWindowMenuItemEnabled(const std::string& text);
 // One of the built-in modifier icons (0 right button, 1 Alt, 2 Shift,
 // 3 Ctrl) at x, y: ENTRY POINT (the small bitmaps are not built yet): a
 // framed box of the icon's size with the icon's letter.

@@ -4,11 +4,18 @@
 
 #include "host/user/input.h"
 #include "platform/app_startup.h"
+#include "platform/colour_palette.h"
+#include "platform/editor_windows.h"
+#include "platform/window_types.h"
 #include "platform/document_commands.h"
 #include "platform/frame_window.h"
+#include "platform/key_command_routines.h"
+#include "platform/key_commands.h"
+#include "platform/key_commands_window.h"
 #include "platform/menu_items.h"
 #include "platform/os_error_alerts.h"
 #include "platform/window_commands.h"
+#include "platform/window_helpers.h"
 #include "song/document_commands.h"
 #include "song/documents.h"
 
@@ -133,9 +140,9 @@ int DocumentMenuCmd(int value) {
   const int command = value & kMenuValueMask;
   Document* active = ActiveDocument();
   if (value & 0x100) {
-    // New, Open and Import need no song; Close and Save as an active one;
-    // Save a changed one; Revert a changed one saved before.  Import,
-    // Export, Page Setup and Print belong to work not built yet and answer
+    // New, Open and Import need no song; Close, Save as and Export an
+    // active one; Save a changed one; Revert a changed one saved before.
+    // Page Setup and Print belong to printing, not built yet: they answer
     // disabled (entry point).
     switch (command) {
       case 0:
@@ -144,6 +151,8 @@ int DocumentMenuCmd(int value) {
       case 4: return DocumentActive() ? 1 : 0;
       case 3: return active && IsDocumentChanged(active) ? 1 : 0;
       case 5: return active && IsDocumentChanged(active) && DocumentHasFile(active) ? 1 : 0;
+      case 8: return 1;                          // Import
+      case 9: return DocumentActive() ? 1 : 0;   // Export
       default: return 0;
     }
   }
@@ -163,19 +172,36 @@ int DocumentMenuCmd(int value) {
       if (!active) return 0;
       ReportFileError(RevertDocument(active));
       return 1;
+    case 8:
+      return ImportCmd() >= 0 ? 1 : 0;
+    case 9:
+      return ExportMidiFileCmd();
     default:
       return 0;
   }
 }
 
-// ENTRY POINT: the Edit commands run through the key commands' Edit routing
-// once it is merged; until then they answer disabled and do nothing.
-int EditMenuCmd(int) { return 0; }
+// The Edit items run the key commands' Edit routing: the text field being
+// edited takes them, else the front window's own item of that name.  They
+// are enabled while a text field is edited, else when the front window has
+// that item enabled.
+int EditMenuCmd(int value) {
+  const int code = value & kMenuValueMask;
+  if (value & 0x100) return TextEditOpen() || FrontWindowMenuItemEnabled(EditItemText(code)) ? 1 : 0;
+  return EditCommand(code);
+}
 
-// ENTRY POINT: the Options commands (preferences, recording options, object
-// colours, key commands, initialize, reset controllers, maximum volume)
-// answer disabled until their windows and actions are built.
-int OptionsMenuCmd(int) { return 0; }
+// Object Colors opens the floating colour palette and Key Commands the Key
+// Commands window.  ENTRY POINT for the others (preferences, recording
+// options, initialize, reset controllers, maximum volume): they answer
+// disabled until their dialogs and actions are built.
+int OptionsMenuCmd(int value) {
+  const int command = value & kMenuValueMask;
+  if (value & 0x100) return command == 2 || command == 3 ? 1 : 0;
+  if (command == 2) return OpenColourPalette() ? 1 : 0;
+  if (command == 3) return OpenKeyCommandsListWindow() ? 1 : 0;
+  return 0;
+}
 
 // ENTRY POINT: opening a window of a class from the menu belongs to the
 // window types; until it is built the items answer disabled.

@@ -15,6 +15,7 @@
 #include "platform/app_startup.h"
 #include "platform/document_order.h"
 #include "platform/frame_window.h"
+#include "platform/key_commands.h"
 #include "platform/menu_bar_tree.h"
 #include "platform/preferences.h"
 #include "platform/window_commands.h"
@@ -212,6 +213,31 @@ int FindByTextStep(SpecItem* item, int, int, DataPtr) {
   if (MenuItemText(item) != s.wantedText && std::strcmp(text, s.wantedText) != 0) return 0;
   s.found = item;
   s.foundEntry = s.walkEntry;
+  return 1;
+}
+
+// A label as a name: up to the shortcut's tab, '&' marks left out.
+std::string PlainName(const char* text) {
+  std::string out;
+  for (const char* p = text; p && *p && *p != '\t'; ++p) {
+    if (*p != '&') out += *p;
+  }
+  return out;
+}
+
+std::string wantedName;
+int foundNameId = 0;
+bool foundNameEnabled = false;
+
+int FindByNameStep(SpecItem* item, int, int, DataPtr) {
+  MenuState& s = Menus();
+  const int id = s.idCounter++;
+  if (IsSeparatorText(RawText(item)) || PlainName(MenuItemText(item).c_str()) != wantedName) return 0;
+  s.found = item;
+  foundNameId = id;
+  // Asked here, inside the walk's window.
+  UpdateMenuEntryState(item);
+  foundNameEnabled = ItemEnabled(item);
   return 1;
 }
 
@@ -814,11 +840,19 @@ void RunChosenMenuItem() {
   std::optional<SavedWalkState> walk = std::move(s.chosenWalk);
   s.chosenWalk.reset();
   auto* command = As<MenuCommandItem>(item);
-  // ENTRY POINT: the key commands redirect edit items to the text field
-  // being edited; until that is merged every item runs its own handler.
   MenuHandler handler = command->command;
   if (!handler || IsSeparatorText(RawText(item))) return;
-  if (TextEditOpen()) EndTextEdit();
+  // While a text field is edited, an Edit item (the base Edit menu's, or a
+  // window's item named as one) goes to the field; any other item ends the
+  // text entry first.
+  if (TextEditOpen()) {
+    const int edit = EditItemIndex(item);
+    if (edit >= 0) {
+      EditCommand(edit);
+      return;
+    }
+    EndTextEdit();
+  }
   SetUndoName(RawText(item));
   const SavedWalkState here = SaveWalkState();
   if (walk) RestoreWalkState(*walk);
@@ -831,6 +865,18 @@ void RunChosenMenuItem() {
 }
 
 bool CommandFromMenu() { return Menus().fromMenu; }
+
+int EditItemIndex(SpecItem* item) {
+  if (!item || !IsMenuItem(item)) return -1;
+  const auto* command = As<MenuCommandItem>(item);
+  if (command->command == EditMenuCmd) return command->value & kMenuValueMask;
+  const std::string name = PlainName(MenuItemText(item).c_str());
+  for (int code = 0; code <= 5; ++code) {
+    const std::string text = EditItemText(code);
+    if (!text.empty() && PlainName(text.c_str()) == name) return code;
+  }
+  return -1;
+}
 
 void PopupMenuAt(SpecItem* tree, int x, int y, DataPtr data) {
   MenuState& s = Menus();
@@ -876,6 +922,29 @@ SpecItem* FindMenuItemById(WindowRecord* record, int id) { return FindIn(record,
 SpecItem* FindMenuItemByText(WindowRecord* record, const char* text) {
   if (!text) return nullptr;
   return FindIn(record, -1, text);
+}
+
+int FindMenuItemIdByName(WindowRecord* record, const char* name, bool* enabled) {
+  if (enabled) *enabled = false;
+  if (!name) return 0;
+  MenuState& s = Menus();
+  const std::string savedName = wantedName;
+  wantedName = PlainName(name);
+  foundNameId = 0;
+  s.found = nullptr;
+  WalkMenus(record, SearchEntryStep, FindByNameStep);
+  wantedName = savedName;
+  SpecItem* item = s.found;
+  if (item && enabled) *enabled = foundNameEnabled;
+  return item ? foundNameId : 0;
+}
+
+bool RunMenuItemNamed(WindowRecord* record, const char* name) {
+  bool enabled = false;
+  const int id = FindMenuItemIdByName(record, name, &enabled);
+  if (!id || !enabled) return false;
+  RunMenuCommand(record, id);
+  return true;
 }
 
 SpecItem* FindMenuEntryOfPopup(WindowRecord* record, host::HMENU popup) {

@@ -95,6 +95,10 @@ void RunMenuCommand(WindowRecord* record, int id);
 void RunChosenMenuItem();
 // Whether the command running now came from a menu.
 bool CommandFromMenu();
+// The Edit code (0 Undo .. 5 Select All) an item stands for: the base Edit
+// menu's items by their value, other items when their label names an Edit
+// command; -1 for none.
+int EditItemIndex(SpecItem* item);
 // A popup menu from the tree at (x, y) of the current window's client area.
 void PopupMenuAt(SpecItem* tree, int x, int y, DataPtr data);
 // WM_COMMAND of the window that opened a popup: runs the chosen popup item
@@ -105,6 +109,14 @@ bool PopupMenuPending();
 // ---- lookups and the walker ------------------------------------------------------------------
 SpecItem* FindMenuItemById(WindowRecord* record, int id);
 SpecItem* FindMenuItemByText(WindowRecord* record, const char* text);
+// The record's local menu item (null: the base bar's) whose label, without
+// '&' marks and without its shortcut, is `name` (also compared without '&'):
+// its id, or 0 when there is none.  `enabled` (may be null) receives the
+// state its handler answers now.
+int FindMenuItemIdByName(WindowRecord* record, const char* name, bool* enabled);
+// Runs that item (as chosen from the menu) when it is there and enabled;
+// answers whether it ran.
+bool RunMenuItemNamed(WindowRecord* record, const char* name);
 // The entry whose items hold the popup's first id.
 SpecItem* FindMenuEntryOfPopup(WindowRecord* record, host::HMENU popup);
 // Walks the record's local bar (inside that window, ids from 3000) or the

@@ -78,7 +78,7 @@ void RegisterMenuScriptCommands() {
       "chooses an item of the window's menu bar by path, driving the menu as a user would (clicks by default, `keys` "
       "for Alt and arrow keys), so the program gets the whole message order; labels are written without '&' and "
       "without the shortcut, `\\/` is a '/' inside a label; fails when the window, path or item is unknown or the "
-      "item is greyed; logs `menu \"TITLE\": chose \"PATH\" (id N)`";
+      "item is greyed as the open menu shows it; logs `menu \"TITLE\": chose \"PATH\" (id N)`";
   menu.section = kSection;
   RegisterScriptCommand(menu);
 
@@ -124,6 +124,8 @@ void RegisterMenuScriptCommands() {
     std::string why;
     HWND h = WindowNamed(s.args[0], &why);
     if (!h) return why;
+    AnnounceMenuPath(h, s.args[1]);
+    if (!IsWindow(h)) return "the window closed";
     auto item = FindMenuItemState(h, s.args[1]);
     if (!item) return "no menu item \"" + s.args[1] + "\"";
     std::string w = Lower(s.args[2]);
@@ -135,7 +137,9 @@ void RegisterMenuScriptCommands() {
                                               : (item->checked ? "checked" : "unchecked"));
   };
   expect.usage = "expect-menu \"TITLE\" \"PATH\" enabled|greyed|checked|unchecked";
-  expect.help = "fails when the item is not in that state";
+  expect.help =
+      "fails when the item is not in that state as the open menu would show it (the window is first told that the "
+      "popups on the path open, as the menu loop tells it)";
   expect.section = kSection;
   RegisterScriptCommand(expect);
 
@@ -149,6 +153,9 @@ void RegisterMenuScriptCommands() {
     if (!h) return why;
     HMENU menu = GetMenu(h);
     if (s.args.size() == 2) {
+      AnnounceMenuPath(h, s.args[1]);
+      if (!IsWindow(h)) return "the window closed";
+      menu = GetMenu(h);
       auto ref = FindMenuItemByPath(menu, SplitMenuPath(s.args[1]));
       menu = ref ? GetSubMenu(ref->menu, ref->position) : 0;
       if (!menu) return "\"" + s.args[1] + "\" is no menu";
@@ -159,8 +166,8 @@ void RegisterMenuScriptCommands() {
   };
   list.usage = "list-menu \"TITLE\" [\"PATH\"]";
   list.help =
-      "logs the items of the bar, or of the menu PATH opens: `  Label [Shortcut] id N greyed checked`, `  Label >` "
-      "for a submenu, `  -` for a separator";
+      "logs the items of the bar, or of the menu PATH opens (as it would show them open, like expect-menu): `  Label "
+      "[Shortcut] id N greyed checked`, `  Label >` for a submenu, `  -` for a separator";
   list.section = kSection;
   RegisterScriptCommand(list);
 }

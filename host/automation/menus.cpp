@@ -27,6 +27,7 @@ struct Plan {
   Chain chain;
   MenuInput how = MenuInput::Mouse;
   bool finalGiven = false;
+  bool finalGrayed = false;  // the item was greyed in the open menu when it was chosen
   int steps = 0;
   int openTries = 0;  // keys given to open the bar entry
   uint64_t loopBefore = 0;
@@ -82,6 +83,50 @@ std::string ResolvePath(HWND hwnd, const std::string& path, Chain* out) {
     menu = it.submenu;
   }
   return "";
+}
+
+// Tells the window that the popups a path goes through are about to show,
+// with the messages the menu loop sends when it opens them (WM_INITMENUPOPUP
+// with the popup and its position in the menu above), so that the states
+// read next are those the open menu would show: a program sets them there.
+// `positions` are the bar position, then the position in each popup; only
+// popups are told (not the last item of a command path, not greyed ones,
+// which do not open).
+void AnnouncePopups(HWND hwnd, const std::vector<int>& positions) {
+  HMENU menu = GetMenu(hwnd);
+  for (int position : positions) {
+    auto items = MenuItems(menu);
+    if (!items || position < 0 || static_cast<size_t>(position) >= items->size()) return;
+    const MenuItemView& it = (*items)[static_cast<size_t>(position)];
+    if (!it.submenu || !IsMenu(it.submenu) || it.disabled()) return;
+    SendMessageA(hwnd, WM_INITMENUPOPUP, static_cast<WPARAM>(it.submenu),
+                 static_cast<LPARAM>(MAKELONG(static_cast<UINT>(position), 0)));
+    if (!IsWindow(hwnd)) return;
+    menu = it.submenu;
+  }
+}
+
+// The bar positions of the items a path of labels names (as far as they are
+// found).
+std::vector<int> PathPositions(HWND hwnd, const std::vector<std::string>& labels) {
+  std::vector<int> out;
+  HMENU menu = GetMenu(hwnd);
+  for (const std::string& label : labels) {
+    auto items = MenuItems(menu);
+    int found = -1;
+    for (size_t i = 0; items && i < items->size(); ++i) {
+      const MenuItemView& it = (*items)[i];
+      if (!it.separator() && !(it.type & MFT_BITMAP) && SplitMenuText(it.text).label == label) {
+        found = static_cast<int>(i);
+        break;
+      }
+    }
+    if (found < 0) break;
+    out.push_back(found);
+    menu = (*items)[static_cast<size_t>(found)].submenu;
+    if (!menu) break;
+  }
+  return out;
 }
 
 bool FindId(HMENU menu, UINT id, std::vector<int>* positions, std::vector<std::string>* labels, bool* grayed,
@@ -152,6 +197,14 @@ void ClickNow(POINT p) {
   InjectMouseButton(0, false, p);
 }
 
+// The choice is given: notes whether the open menu shows the item greyed.
+void GiveFinal(Plan& plan, HMENU menu, int position) {
+  plan.finalGiven = true;
+  auto items = MenuItems(menu);
+  plan.finalGrayed = items && position >= 0 && static_cast<size_t>(position) < items->size() &&
+                     (*items)[static_cast<size_t>(position)].disabled();
+}
+
 // One step towards the item; the loop takes the input next.
 void Step() {
   Plan& plan = P();
@@ -193,7 +246,7 @@ void Step() {
       return;
     }
     ClickNow(Center(lv.items[static_cast<size_t>(chain[j + 1])]));
-    if (j + 2 == chain.size()) plan.finalGiven = true;
+    if (j + 2 == chain.size()) GiveFinal(plan, lv.menu, chain[j + 1]);
     return;
   }
   if (!barRight) {
@@ -226,7 +279,7 @@ void Step() {
     PressNow(VK_DOWN);
   } else if (j + 2 == chain.size()) {
     PressNow(VK_RETURN);
-    plan.finalGiven = true;
+    GiveFinal(plan, v.popups[j].menu, chain[j + 1]);
   } else {
     PressNow(VK_RIGHT);
   }
@@ -235,7 +288,7 @@ void Step() {
 std::string Outcome(const Plan& plan, const MenuLoopResult& r) {
   if (r.loop == plan.loopBefore) return "the menu did not open";
   if (r.chosen && r.id == plan.chain.id) return "";
-  if (plan.chain.grayed) return Quoted(plan.chain.name) + " is greyed";
+  if (plan.finalGiven ? plan.finalGrayed : plan.chain.grayed) return Quoted(plan.chain.name) + " is greyed";
   return "the menu closed without choosing " + Quoted(plan.chain.name);
 }
 
@@ -335,6 +388,10 @@ std::vector<std::string> SplitMenuPath(const std::string& path) {
   return out;
 }
 
+void AnnounceMenuPath(HWND hwnd, const std::string& path) {
+  if (IsWindow(hwnd)) AnnouncePopups(hwnd, PathPositions(hwnd, SplitMenuPath(path)));
+}
+
 std::vector<MenuItemState> MenuItemStates(HMENU menu) {
   std::vector<MenuItemState> out;
   auto items = MenuItems(menu);
@@ -367,6 +424,7 @@ std::string ChooseMenuItemById(HWND hwnd, UINT id, MenuInput how) {
 
 std::string StartMenuChoice(HWND hwnd, const std::string& path, MenuInput how) {
   Chain c;
+  AnnounceMenuPath(hwnd, path);
   std::string why = IsWindow(hwnd) ? ResolvePath(hwnd, path, &c) : "no such window";
   if (why.empty() && c.grayed) why = Quoted(path) + " is greyed";
   return why.empty() ? Start(hwnd, std::move(c), how, true) : why;
@@ -375,6 +433,12 @@ std::string StartMenuChoice(HWND hwnd, const std::string& path, MenuInput how) {
 std::string StartMenuChoiceById(HWND hwnd, UINT id, MenuInput how) {
   Chain c;
   std::string why = IsWindow(hwnd) ? ResolveId(hwnd, id, &c) : "no such window";
+  if (why.empty() && !c.system) {
+    // The states as the open menus will show them, then the item again.
+    AnnouncePopups(hwnd, c.positions);
+    c = Chain{};
+    why = IsWindow(hwnd) ? ResolveId(hwnd, id, &c) : "no such window";
+  }
   if (why.empty() && c.grayed) why = Quoted(c.name) + " is greyed";
   return why.empty() ? Start(hwnd, std::move(c), how, true) : why;
 }

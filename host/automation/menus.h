@@ -32,6 +32,12 @@ struct MenuItemState {
   bool checked = false;
 };
 std::vector<MenuItemState> MenuItemStates(HMENU menu);
+// Tells the window that the popups on the path are about to show, with the
+// WM_INITMENUPOPUP the menu loop sends as each opens (the popup, its
+// position in the menu above), so that the states read or judged next are
+// the ones the open menu would show: programs set them in that message.
+// Greyed popups are not told (they do not open).
+void AnnounceMenuPath(HWND hwnd, const std::string& path);
 // The item a path names in the window's bar.
 std::optional<MenuItemState> FindMenuItemState(HWND hwnd, const std::string& path);
 
@@ -45,7 +51,9 @@ std::string ChooseMenuItemById(HWND hwnd, UINT id, MenuInput how = MenuInput::Mo
 
 // As above, but only gives the first input and leaves the rest to the menu
 // loop's idle moments, for a program that runs its own message loop (the
-// script runner).  Answers "" when the choice could start.
+// script runner).  The popups on the way are announced first
+// (AnnounceMenuPath), so an item is refused as greyed only when the open
+// menu would show it greyed.  Answers "" when the choice could start.
 std::string StartMenuChoice(HWND hwnd, const std::string& path, MenuInput how);
 std::string StartMenuChoiceById(HWND hwnd, UINT id, MenuInput how);
 

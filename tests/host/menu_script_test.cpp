@@ -1,6 +1,7 @@
 // The script commands for menus: menu, menu-id, expect-menu, list-menu.
 #include <gtest/gtest.h>
 
+#include "host/automation/menus.h"
 #include "host/automation/script.h"
 #include "host/automation/script_commands.h"
 #include "tests/host/window_test_support.h"
@@ -133,6 +134,102 @@ TEST_F(MenuScriptTest, FailuresEndTheScriptWithTheReason) {
   }
   EXPECT_TRUE(Commands().empty());
   EXPECT_EQ(CountOf(hwnd_, WM_ENTERMENULOOP), 0u);
+}
+
+// A window that sets its items' states when a popup opens, as programs do
+// in WM_INITMENUPOPUP: the File menu's Print becomes enabled and Open
+// greyed, the reverse of how the menu was built.
+class MenuScriptOpeningStatesTest : public MenuScriptTest {
+ protected:
+  void SetUp() override {
+    MenuScriptTest::SetUp();
+    file_ = GetSubMenu(GetMenu(hwnd_), 0);
+    Hook() = [this](HWND h, UINT msg, WPARAM wParam, LPARAM, LRESULT* r) {
+      if (h != hwnd_ || msg != WM_INITMENUPOPUP || reinterpret_cast<HMENU>(wParam) != file_) return false;
+      EnableMenuItem(file_, 103, MF_BYCOMMAND | MF_ENABLED);
+      EnableMenuItem(file_, 101, MF_BYCOMMAND | MF_GRAYED);
+      *r = 0;
+      return true;
+    };
+  }
+  void TearDown() override {
+    Hook() = nullptr;
+    MenuScriptTest::TearDown();
+  }
+  std::vector<std::pair<WPARAM, LPARAM>> Announced() {
+    std::vector<std::pair<WPARAM, LPARAM>> out;
+    for (auto& l : Log()) {
+      if (l.hwnd == hwnd_ && l.msg == WM_INITMENUPOPUP) out.emplace_back(l.wParam, l.lParam);
+    }
+    return out;
+  }
+  HMENU file_ = 0;
+};
+
+TEST_F(MenuScriptOpeningStatesTest, ItemsAreJudgedAsTheOpenMenuShowsThem) {
+  std::string error;
+  auto script = automation::Script::Parse(
+      "expect-menu \"Menus\" \"File/Print\" enabled\n"
+      "expect-menu \"Menus\" \"File/Open...\" greyed\n"
+      "list-menu \"Menus\" \"File\"\n"
+      "menu \"Menus\" \"File/Print\"\n"
+      "menu-id \"Menus\" 103 keys\n",
+      &error);
+  ASSERT_NE(script, nullptr) << error;
+  script->RunToEnd();
+  EXPECT_FALSE(script->Failed()) << automation::LogLines().back();
+  EXPECT_EQ(Commands(), (std::vector<WPARAM>{103, 103}));
+  EXPECT_EQ(automation::LogLines(), (std::vector<std::string>{
+                                        "  Open... [Ctrl+O] id 101 greyed",
+                                        "  Autosave id 102 checked",
+                                        "  Print id 103",
+                                        "menu \"Menus\": chose \"File/Print\" (id 103)",
+                                        "menu \"Menus\": chose \"File/Print\" (id 103)",
+                                    }));
+}
+
+TEST_F(MenuScriptOpeningStatesTest, AnItemGreyedOnOpeningIsRefusedWithoutAMenuLoop) {
+  for (const char* line : {"menu \"Menus\" \"File/Open...\"\n", "menu-id \"Menus\" 101\n"}) {
+    std::string error;
+    auto script = automation::Script::Parse(line, &error);
+    ASSERT_NE(script, nullptr) << error;
+    Log().clear();
+    script->RunToEnd();
+    EXPECT_TRUE(script->Failed()) << line;
+    EXPECT_EQ(automation::LogLines().back(), "line 1: FAILED: \"File/Open...\" is greyed") << line;
+    EXPECT_EQ(CountOf(hwnd_, WM_ENTERMENULOOP), 0u) << line;
+    EXPECT_EQ(Announced().size(), 1u) << line;
+    // Built enabled again for the next line.
+    EnableMenuItem(file_, 101, MF_BYCOMMAND | MF_ENABLED);
+  }
+  EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(MenuScriptOpeningStatesTest, TheAnnouncedPopupsAreTheOnesTheMenuLoopOpens) {
+  // The popups on a nested path, told before a look, in the loop's order
+  // and with the loop's positions.
+  automation::AnnounceMenuPath(hwnd_, "Edit/Transform/Legato");
+  const auto announced = Announced();
+  Log().clear();
+  EXPECT_EQ(automation::ChooseMenuItem(hwnd_, "Edit/Transform/Legato"), "");
+  EXPECT_EQ(Announced(), announced);
+  HMENU edit = GetSubMenu(GetMenu(hwnd_), 1);
+  EXPECT_EQ(announced, (std::vector<std::pair<WPARAM, LPARAM>>{
+                           {static_cast<WPARAM>(edit), MAKELONG(1, 0)},
+                           {static_cast<WPARAM>(GetSubMenu(edit, 2)), MAKELONG(2, 0)},
+                       }));
+  // A greyed popup does not open, so it is not told; nor is an unknown path.
+  EnableMenuItem(GetMenu(hwnd_), 1, MF_BYPOSITION | MF_GRAYED);
+  Log().clear();
+  automation::AnnounceMenuPath(hwnd_, "Edit/Undo");
+  automation::AnnounceMenuPath(hwnd_, "View/Zoom");
+  EXPECT_TRUE(Announced().empty());
+}
+
+TEST_F(MenuScriptOpeningStatesTest, ChoosingAnItemGreyedOnOpeningSaysItIsGreyed) {
+  EXPECT_EQ(automation::ChooseMenuItem(hwnd_, "File/Open..."), "\"File/Open...\" is greyed");
+  EXPECT_EQ(automation::ChooseMenuItem(hwnd_, "File/Print"), "");
+  EXPECT_EQ(Commands(), (std::vector<WPARAM>{103}));
 }
 
 }  // namespace

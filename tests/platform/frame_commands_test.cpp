@@ -2,6 +2,11 @@
 // keeps the program running and the session from ending.
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "host/automation/menus.h"
+#include "host/user/shell_records.h"
+#include "host/user/structs.h"
 #include "platform/document_commands.h"
 #include "platform/menu_items.h"
 #include "tests/platform/window_test_support.h"
@@ -63,6 +68,123 @@ TEST_F(FrameCommandsTest, TheStatusBarShowsTheHelpOfTheItemUnderTheMouse) {
     host::SendMessageA(FrameWindow(), host::WM_MENUSELECT, c.wParam, c.lParam);
     EXPECT_EQ(StatusText(), c.want);
     EXPECT_EQ(host::WindowText(StatusBarWindow()), c.want) << "shown in the bar";
+  }
+}
+
+bool Greyed(host::HMENU menu, host::UINT id) {
+  return (host::GetMenuState(menu, id, host::MF_BYCOMMAND) & host::MF_GRAYED) != 0;
+}
+
+TEST_F(FrameCommandsTest, OpeningABarMenuRefreshesItsOwnItems) {
+  const host::HMENU file = FileMenuHandle();
+  const host::HMENU windows = WindowsMenuHandle();
+  const host::UINT close = host::GetMenuItemID(file, 2);
+  const int windowsPosition = MenuBarBase();
+  ASSERT_EQ(host::GetSubMenu(MenuBar(), windowsPosition), windows);
+  // Built without a song: Close greyed; a song opens afterwards.
+  ASSERT_TRUE(Greyed(file, close));
+  Document* doc = nullptr;
+  ASSERT_EQ(NewDocument(&doc), 0);
+  SetActiveDocument(doc);
+  struct Case {
+    host::HMENU popup;
+    int position;
+    int system;
+    bool refreshesFile;
+  } cases[] = {
+      {windows, 0, 0, false},                // not the bar's menu at that position (a submenu counts in its parent)
+      {file, 0, 1, false},                   // a system menu
+      {windows, windowsPosition, 0, false},  // another bar menu: its own items only
+      {file, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    host::SendMessageA(FrameWindow(), host::WM_INITMENUPOPUP, static_cast<host::WPARAM>(c.popup),
+                       host::MAKELONG(static_cast<host::UINT>(c.position), static_cast<host::UINT>(c.system)));
+    EXPECT_EQ(Greyed(file, close), !c.refreshesFile) << c.position << " " << c.system;
+  }
+  // Through the menu loop: Close runs, and the next opening greys it again.
+  EXPECT_EQ(host::automation::ChooseMenuItem(FrameWindow(), "File/Close"), "");
+  EXPECT_TRUE(OpenDocuments().empty());
+  EXPECT_EQ(host::automation::ChooseMenuItem(FrameWindow(), "File/Close"), "\"File/Close\" is greyed");
+  EXPECT_TRUE(Greyed(file, close));
+}
+
+TEST_F(FrameCommandsTest, BarItemsAreSetByCommandId) {
+  const host::HMENU file = FileMenuHandle();
+  const host::UINT quit = static_cast<host::UINT>(QuitMenuItemId());
+  struct Case {
+    bool enable, check;
+  } cases[] = {{false, true}, {true, false}, {false, false}, {true, true}};
+  for (const Case& c : cases) {
+    EnableMenuItemCmd(static_cast<int>(quit), c.enable);
+    CheckMenuItemCmd(static_cast<int>(quit), c.check);
+    const host::UINT state = host::GetMenuState(file, quit, host::MF_BYCOMMAND);
+    EXPECT_EQ((state & host::MF_GRAYED) != 0, !c.enable);
+    EXPECT_EQ((state & host::MF_CHECKED) != 0, c.check);
+  }
+}
+
+TEST_F(FrameCommandsTest, InTheBackgroundNoMenuCommandRuns) {
+  const auto quit = static_cast<host::WPARAM>(QuitMenuItemId());
+  struct Case {
+    host::WPARAM active;
+    bool quits;
+  } cases[] = {{0, false}, {1, true}};
+  for (const Case& c : cases) {
+    ResetMainLoopForTesting();
+    host::SendMessageA(FrameWindow(), host::WM_ACTIVATEAPP, c.active, 0);
+    EXPECT_EQ(FrameInBackground(), c.active == 0);
+    host::SendMessageA(FrameWindow(), host::WM_COMMAND, quit, 0);
+    EXPECT_EQ(QuitRequested(), c.quits) << c.active;
+  }
+}
+
+TEST_F(FrameCommandsTest, CloseAllForNewStopsWhenTheUserKeepsASong) {
+  struct Case {
+    bool open;
+    int answer;  // 1 Don't save, 2 Cancel
+    bool closed;
+  } cases[] = {{false, 0, true}, {true, 2, false}, {true, 1, true}};
+  for (const Case& c : cases) {
+    Document* doc = nullptr;
+    if (c.open) {
+      ASSERT_EQ(NewDocument(&doc), 0);
+      doc->changed = 1;
+      SetActiveDocument(doc);
+      Answer(c.answer);
+    }
+    alerts().clear();
+    EXPECT_EQ(CloseAllForNew(), c.closed);
+    EXPECT_EQ(alerts().size(), c.open ? 1u : 0u) << "the save question";
+    if (doc && !c.closed) {
+      // Opening a file first asks the same question; kept, nothing opens.
+      Answer(2);
+      EXPECT_EQ(OpenFileSpec(nullptr), kDocCancelled);
+      EXPECT_EQ(OpenDocuments().size(), 1u);
+      doc->changed = 0;
+      EXPECT_EQ(CloseAllDocuments(), 0);
+    }
+    EXPECT_TRUE(OpenDocuments().empty());
+  }
+}
+
+TEST_F(FrameCommandsTest, TheProgramSoundIsAResourcePlayedAsynchronouslyWhenTheDeviceIsFree) {
+  host::ClearShellRecords();
+  PlayProgramSound(129);
+  PlayProgramSound(0);  // no resource
+  const auto sounds = host::RecordedSoundRequests();
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_EQ(sounds[0].resource, 129u);
+  EXPECT_EQ(sounds[0].flags, host::SND_RESOURCE | host::SND_ASYNC | host::SND_NOWAIT);
+}
+
+TEST_F(FrameCommandsTest, TheStatusBarsPartsFollowTheFramesWidth) {
+  for (int width : {640, 900}) {
+    host::SendMessageA(FrameWindow(), host::WM_SIZE, 0, host::MAKELPARAM(width, 480));
+    host::MessageBlock<std::array<int32_t, 2>> parts(std::array<int32_t, 2>{});
+    ASSERT_EQ(host::SendMessageA(StatusBarWindow(), host::SB_GETPARTS, 2, parts.lparam()), 2);
+    EXPECT_EQ((*parts)[0], width - 60);
+    EXPECT_EQ((*parts)[1], width - 20);
   }
 }
 

@@ -2,6 +2,9 @@
 // elsewhere is reported) and finding the commands of a key in turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/key_command_routines.h"
 #include "platform/key_command_table.h"
 #include "platform/key_commands.h"
@@ -104,6 +107,93 @@ TEST_F(KeyCommandsWindowTest, AKeySelectsItsCommandsInTurn) {
   // A key no command has: -2, the selection stays.
   EXPECT_EQ(KeyCommandsKey(LearnKey('y', kKeyModAlt)), -2);
   EXPECT_EQ(std::make_pair(SelectedCommandGroup(), SelectedCommandEntry()), Position(80));
+}
+
+}  // namespace
+}  // namespace orvandel
+
+namespace orvandel {
+namespace {
+
+// The command ids of the list's rows (a group name as -1 - group).
+std::vector<int> RowIds() {
+  std::vector<int> out;
+  for (const CommandListRow& row : CommandListRows()) {
+    const KeyCommandGroup& group = KeyCommandGroups()[static_cast<size_t>(row.group)];
+    out.push_back(row.entry < 0 ? -1 - row.group : group.entries[static_cast<size_t>(row.entry)].id);
+  }
+  return out;
+}
+
+bool Has(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+TEST_F(KeyCommandsWindowTest, TheListHidesRowsByTheFiltersAndTheSearchButKeepsTheSelection) {
+  size_t commands = 0;
+  for (const KeyCommandGroup& g : KeyCommandGroups()) commands += g.entries.size();
+  struct Case {
+    bool hideUnused, hideUsed;
+    const char* search;
+    int select;  // a command id, 0 for none
+    std::vector<int> shown, hidden;
+  } cases[] = {
+      // 3 Play ('0'), 753 Close (no key), 80 Select previous Track (Up, group 3).
+      {false, false, "", 0, {-1, 3, 753, -4, 80}, {}},
+      {true, false, "", 0, {3, 80}, {753}},
+      {false, true, "", 0, {753}, {3, 80}},
+      {false, true, "", 3, {3, 753}, {80}},              // the selection stays
+      {false, false, "PREVIOUS t", 0, {-4, 80}, {-1, 3, 753}},  // case ignored; empty groups lose their name
+      {true, true, "", 0, {}, {-1, 3, 753, 80}},
+  };
+  for (const Case& c : cases) {
+    ResetKeyCommandsWindowForTesting();
+    SetHideUnused(c.hideUnused);
+    SetHideUsed(c.hideUsed);
+    SetCommandSearch(c.search);
+    if (c.select) Select(c.select);
+    const std::vector<int> ids = RowIds();
+    for (int id : c.shown) EXPECT_TRUE(Has(ids, id)) << id << " with " << c.search;
+    for (int id : c.hidden) EXPECT_FALSE(Has(ids, id)) << id << " with " << c.search;
+  }
+  ResetKeyCommandsWindowForTesting();
+  EXPECT_EQ(CommandListRows().size(), commands + KeyCommandGroups().size()) << "every row without filters";
+}
+
+TEST_F(KeyCommandsWindowTest, ClicksToggleTheButtonsAndSelectRows) {
+  auto click = [](int button) {
+    const KeyCommandsBox b = KeyCommandsButtonBox(button);
+    KeyCommandsClick(b.x + b.width / 2, b.y + b.height / 2);
+  };
+  click(0);
+  EXPECT_EQ(CurrentLearnMode(), LearnMode::kKey);
+  click(2);
+  EXPECT_EQ(CurrentLearnMode(), LearnMode::kMidi);
+  click(2);
+  EXPECT_EQ(CurrentLearnMode(), LearnMode::kNone);
+  click(3);
+  EXPECT_TRUE(HideUnused());
+  click(4);
+  EXPECT_TRUE(HideUsed());
+  click(3);
+  click(4);
+  EXPECT_FALSE(HideUnused() || HideUsed());
+  // Row 0 is the first group's name (nothing selected); row 2 its second command.
+  const int rowY = kKeyCommandsHeaderHeight + kKeyCommandsRowHeight / 2;
+  KeyCommandsClick(100, rowY);
+  EXPECT_EQ(SelectedCommandEntry(), -1);
+  KeyCommandsClick(100, rowY + 2 * kKeyCommandsRowHeight);
+  EXPECT_EQ(SelectedCommandGroup(), 0);
+  EXPECT_EQ(SelectedCommandEntry(), 1);
+  EXPECT_EQ(CommandRowIndex(0, 1), 2);
+}
+
+TEST_F(KeyCommandsWindowTest, SelectingScrollsTheRowToMidWindow) {
+  const int visible = (400 - kKeyCommandsHeaderHeight) / kKeyCommandsRowHeight;
+  Select(3);  // near the top: no scrolling
+  EXPECT_EQ(KeyCommandsFirstRow(), 0);
+  Select(301);  // the last command of the last group
+  const int row = CommandRowIndex(SelectedCommandGroup(), SelectedCommandEntry());
+  ASSERT_GT(row, visible);
+  EXPECT_EQ(KeyCommandsFirstRow(), row - visible / 2);
 }
 
 }  // namespace

@@ -354,3 +354,57 @@ TEST_F(MenuBarTest, StatesFollowTheHandlersAndTheSetters) {
 
 }  // namespace
 }  // namespace orvandel
+
+namespace orvandel {
+namespace {
+
+TEST_F(MenuBarTest, ItemsAreFoundByTheirNameAndRunOnlyWhenEnabled) {
+  LocalBar local("&Track ", {LocalItem("Cu&t", 7), LocalItem("-", 0), LocalItem("&Copy", 8, DisabledCommand)},
+                 "&More ", {LocalItem("Paste", 9)});
+  WindowRecord record;
+  record.localMenuBar = local.tree();
+  struct Case {
+    const char* name;
+    int id;
+    bool enabled;
+    std::vector<int> ran;
+  } cases[] = {
+      {"Cut", 3000, true, {7}},     // '&' left out on both sides
+      {"C&ut", 3000, true, {7}},
+      {"Copy", 3002, false, {}},    // there, but its handler disables it
+      {"Paste", 3003, true, {9}},   // in the second entry
+      {"Clear", 0, false, {}},
+      {"-", 0, false, {}},          // separators are no items
+  };
+  for (const Case& c : cases) {
+    menuRan.clear();
+    bool enabled = !c.enabled;
+    EXPECT_EQ(FindMenuItemIdByName(&record, c.name, &enabled), c.id) << c.name;
+    EXPECT_EQ(enabled, c.enabled) << c.name;
+    EXPECT_EQ(RunMenuItemNamed(&record, c.name), !c.ran.empty()) << c.name;
+    EXPECT_EQ(menuRan, c.ran) << c.name;
+  }
+}
+
+TEST_F(MenuBarTest, EditItemsAreKnownByValueOrByTheirName) {
+  ASSERT_NE(BuildMenuBar(), 0u);
+  LocalBar local("&Edit ", {LocalItem("&Copy", 1), LocalItem("Paste", 2), LocalItem("Legato", 3)});
+  struct Case {
+    SpecItem* item;
+    int code;
+  } cases[] = {
+      {FindMenuItemById(nullptr, static_cast<int>(host::GetMenuItemID(EditMenuHandle(), 0))), 0},
+      {FindMenuItemById(nullptr, static_cast<int>(host::GetMenuItemID(EditMenuHandle(), 7))), 5},
+      {local.firstItems[0].spec(), 2},
+      {local.firstItems[1].spec(), 3},
+      {local.firstItems[2].spec(), -1},
+      {FindMenuItemById(nullptr, QuitMenuItemId()), -1},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.item, nullptr);
+    EXPECT_EQ(EditItemIndex(c.item), c.code) << MenuItemText(c.item);
+  }
+}
+
+}  // namespace
+}  // namespace orvandel
