@@ -18,6 +18,8 @@ struct FormServices {
   FieldClickRoutine click = nullptr;
   SpecItem* held = nullptr;
   uint8_t panelState = 0;
+  int zoomCalls = 0;
+  AnimationBox zoomFrom, zoomTo;
 };
 
 FormServices& FormServicesState() {
@@ -42,6 +44,16 @@ void DrawFrameGlyph(int, int, int, int, uint16_t nibble) {
 }
 int FrameGlyphCalls() { return FormServicesState().frameGlyphCalls; }
 uint16_t LastFrameGlyph() { return FormServicesState().lastFrameGlyph; }
+
+void ZoomRectAnimation(const AnimationBox& from, const AnimationBox& to, int) {
+  FormServices& s = FormServicesState();
+  ++s.zoomCalls;
+  s.zoomFrom = from;
+  s.zoomTo = to;
+}
+int ZoomRectAnimationCalls() { return FormServicesState().zoomCalls; }
+AnimationBox LastZoomRectFrom() { return FormServicesState().zoomFrom; }
+AnimationBox LastZoomRectTo() { return FormServicesState().zoomTo; }
 
 void SetFieldClickRoutine(FieldClickRoutine routine) { FormServicesState().click = routine; }
 void HandleFieldClick(SpecItem* field) {
