@@ -20,6 +20,8 @@ struct FormServices {
   uint8_t panelState = 0;
   int zoomCalls = 0;
   AnimationBox zoomFrom, zoomTo;
+  int editCalls = 0;
+  SpecItem* edited = nullptr;
 };
 
 FormServices& FormServicesState() {
@@ -54,6 +56,15 @@ void ZoomRectAnimation(const AnimationBox& from, const AnimationBox& to, int) {
 int ZoomRectAnimationCalls() { return FormServicesState().zoomCalls; }
 AnimationBox LastZoomRectFrom() { return FormServicesState().zoomFrom; }
 AnimationBox LastZoomRectTo() { return FormServicesState().zoomTo; }
+
+void EditFieldValue(SpecItem* item, DataPtr data) {
+  if (!item || !SelectField(item, data)) return;
+  FormServices& s = FormServicesState();
+  ++s.editCalls;
+  s.edited = item;
+}
+int EditFieldValueCalls() { return FormServicesState().editCalls; }
+SpecItem* LastEditedField() { return FormServicesState().edited; }
 
 void SetFieldClickRoutine(FieldClickRoutine routine) { FormServicesState().click = routine; }
 void HandleFieldClick(SpecItem* field) {

@@ -2,7 +2,7 @@
 // drawing and input layers call.
 //
 // ENTRY POINT.  The form engine's font table, frame glyphs, the zoom
-// animation, field clicks, hand scrolling, scroll-range upkeep and
+// animation, typed field entry, field clicks, hand scrolling, scroll-range upkeep and
 // field redraws are built with the form engine; the byte-pattern fill brush
 // with the window helpers.  What is here is the least these layers need:
 // each routine says what it does now.  User-interface thread only.
@@ -44,6 +44,14 @@ void ZoomRectAnimation(const AnimationBox& from, const AnimationBox& to, int del
 int ZoomRectAnimationCalls();
 AnimationBox LastZoomRectFrom();
 AnimationBox LastZoomRectTo();
+
+// Edits a field's value by typing: the field of the data is made current
+// in the current form (`SelectField`) and, when it is found, typed entry
+// starts.  Now: typed entry is built with the form engine's value entry; a
+// found field is counted and remembered.
+void EditFieldValue(SpecItem* item, DataPtr data);
+int EditFieldValueCalls();
+SpecItem* LastEditedField();
 
 // The field under the mouse: `FieldUnderMouse` of forms/hit_testing.h.
 // Runs the click handler of the field; now a routine a test installs (none:
