@@ -21,7 +21,13 @@
 #include "platform/mouse_input.h"
 #include "platform/window_commands.h"
 #include "platform/window_helpers.h"
+#include "platform/editor_windows.h"
+#include "platform/menu_items.h"
+#include "platform/mouse_tracking.h"
+#include "platform/popup_choice.h"
+#include "platform/recent_files.h"
 #include "platform/window_manager.h"
+#include "song/document_commands.h"
 
 namespace orvandel {
 namespace {
@@ -43,6 +49,22 @@ struct ChildState {
 ChildState& C() {
   static ChildState state;
   return state;
+}
+
+// The window classes that take files dropped on them: the arrange window
+// and the sample player.
+constexpr int kArrangeClass = 9;
+constexpr int kSamplePlayerClass = 21;
+
+void AcceptDropsFor(host::HWND hwnd, const WindowRecord* record) {
+  if (record && (record->classIndex == kArrangeClass || record->classIndex == kSamplePlayerClass)) {
+    AcceptDroppedFiles(hwnd);
+  }
+}
+
+// A button release or a click elsewhere closes an open popup list.
+void CloseOpenPopupList() {
+  if (PopupListOpen()) CancelPopupList();
 }
 
 // The mouse fields of the input state from a client-area mouse message.
@@ -99,6 +121,7 @@ void ButtonDown(host::HWND hwnd, WindowRecord* record, host::UINT message, host:
   TakeMouseState(hwnd, wParam, lParam);
   Input().clickCount = static_cast<uint8_t>(IsDoubleClick(message) ? 2 : 1);
   UpdateCapture(hwnd);
+  if (record) SelectToolForButton(record, FindEditorWindow(record));
   ++c.clickCounter;
   if (background || !record) return;
   CommitTextEdit();
@@ -108,6 +131,7 @@ void ButtonDown(host::HWND hwnd, WindowRecord* record, host::UINT message, host:
 
 void ButtonUp(host::HWND hwnd, host::UINT message, host::WPARAM wParam, host::LPARAM lParam) {
   C().lastInputKind = message == host::WM_RBUTTONUP ? 1 : 0;
+  CloseOpenPopupList();
   TakeMouseState(hwnd, wParam, lParam);
   UpdateCapture(hwnd);
 }
@@ -144,7 +168,7 @@ host::LRESULT CommonMessage(host::HWND hwnd, WindowRecord* record, host::UINT me
   *handled = true;
   switch (message) {
     case host::WM_DESTROY:
-      host::DragAcceptFiles(hwnd, host::FALSE);
+      RefuseDroppedFiles(hwnd);
       DisposeWindow(record);
       *handled = false;
       return 0;
@@ -212,6 +236,12 @@ host::LRESULT CommonMessage(host::HWND hwnd, WindowRecord* record, host::UINT me
     case host::WM_QUERYNEWPALETTE:
     case host::WM_PALETTECHANGED:
       return PaletteMessage(hwnd, message);
+    case host::WM_DROPFILES:
+      // Over an arrange window the first song or MIDI file goes to it; over
+      // the others every song file opens.
+      HandleDroppedFiles(FindEditorWindow(record), record && record->classIndex == kArrangeClass,
+                         static_cast<host::HDROP>(wParam));
+      return 0;
     case host::WM_USER: {
       // A function posted to run inside this window: the message names it
       // by its object handle, taken out of the table once it runs.
@@ -238,6 +268,24 @@ host::LRESULT CommonMessage(host::HWND hwnd, WindowRecord* record, host::UINT me
   }
   *handled = false;
   return 0;
+}
+
+// The ids from which the system menu's own commands (SC_SIZE on) start.
+constexpr host::WPARAM kFirstSystemCommand = 61440;
+
+// A menu command chosen in a floating window's system menu, routed by its
+// id as the frame routes the bar's: a recent file, a base menu item, or one
+// of this window's local menu items.  Ignored while the program is in the
+// background.
+void RouteMenuCommand(WindowRecord* record, int id) {
+  if (!host::IsAppActive()) return;
+  if (id >= kFirstRecentFileId && id < kFirstRecentFileId + kRecentFileCount) {
+    OpenRecentFile(id);
+  } else if (id >= kBaseMenuFirstId && id < kLocalMenuFirstId) {
+    RunMenuCommand(nullptr, id);
+  } else if (id >= kLocalMenuFirstId && id < kPopupMenuFirstId) {
+    RunMenuCommand(record, id);
+  }
 }
 
 // The size box drawn in the client area's bottom-right corner sizes the
@@ -282,6 +330,7 @@ host::LRESULT MdiChildWindowProc(host::HWND hwnd, host::UINT message, host::WPAR
                            host::SWP_NOMOVE | host::SWP_NOSIZE | host::SWP_NOZORDER | host::SWP_FRAMECHANGED);
         host::ShowWindow(hwnd, host::SW_SHOWNORMAL);
       }
+      AcceptDropsFor(hwnd, record);
     }
     return DefaultProcFor(hwnd, message, wParam, lParam);
   }
@@ -323,6 +372,7 @@ host::LRESULT FloatingWindowProc(host::HWND hwnd, host::UINT message, host::WPAR
     if (WindowRecord* record = WindowRecordFromHwnd(hwnd)) {
       WindowRecord* current = CurrentWindowRecord();
       record->drawNesting = current ? current->drawNesting : 0;
+      AcceptDropsFor(hwnd, record);
     }
     return host::DefWindowProcA(hwnd, message, wParam, lParam);
   }
@@ -343,8 +393,20 @@ host::LRESULT FloatingWindowProc(host::HWND hwnd, host::UINT message, host::WPAR
     case host::WM_MOUSEACTIVATE: {
       WindowRecord* active = WindowRecordFromHwnd(host::GetActiveWindow());
       if (KeepsDocumentOnActivate(active)) return host::MA_NOACTIVATEANDEAT;
+      CloseOpenPopupList();
       return host::DefWindowProcA(hwnd, message, wParam, lParam);
     }
+    case host::WM_SYSCOMMAND:
+      // The window's local menus sit at the top of its system menu: their
+      // items (and any other program id) are routed as menu commands
+      // before the system's own commands (from SC_SIZE up) reach the
+      // default procedure.
+      if (wParam < kFirstSystemCommand) RouteMenuCommand(record, static_cast<int>(wParam));
+      return host::DefWindowProcA(hwnd, message, wParam, lParam);
+    case host::WM_INITMENUPOPUP:
+      // The system menu opens: every menu state is refreshed first.
+      MenuCommand(record, -1);
+      return 0;
     default:
       break;
   }

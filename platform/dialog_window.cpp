@@ -10,6 +10,7 @@
 #include "host/user/window_calls.h"
 #include "platform/deferred_calls.h"
 #include "platform/editor_windows.h"
+#include "platform/form_engine_services.h"
 #include "platform/window_manager.h"
 #include "platform/window_placement.h"
 
@@ -194,8 +195,12 @@ void ReturnToOwnerWindow() {
   DialogState& d = D();
   WindowRecord* owner = RecordOfEditorWindow(d.returnEditor);
   if (owner && owner->window) host::InvalidateRect(owner->window, nullptr, host::FALSE);
-  // Editing the remembered field again belongs to the form engine's
-  // field editing, which is not built yet.
+  // Back in the dialog that was open then: its remembered field is edited
+  // again.
+  if (d.returnField && d.returnDialog && CurrentWindowRecord() == d.returnDialog &&
+      IsLiveWindowRecord(d.returnDialog)) {
+    EditFieldValue(d.returnField, static_cast<DataPtr>(d.returnData));
+  }
   d.returnDialog = nullptr;
   d.returnField = nullptr;
 }

@@ -18,6 +18,7 @@
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_services.h"
+#include "platform/form_engine_services.h"
 #include "platform/frame_window.h"
 #include "platform/handle_memory.h"
 #include "platform/local_menus.h"
@@ -373,6 +374,24 @@ EditorWindowPtr OpenWindowOfTypeKeepPort(uint16_t type, int32_t sequence) {
   return result;
 }
 
+namespace {
+// Before a window of the type opens from a click: a rectangle zooms from the
+// clicked field (the walk's current field) to where the type's template
+// places the window (its box, MDI client coordinates, taken into the
+// port's), one delay unit between frames.
+void AnimateToTemplateBox(uint16_t type) {
+  const WalkContext& w = Walk();
+  const EditorWindowPtr templateWindow = WindowTypeTemplate(type);
+  if (!w.currentItem || !templateWindow) return;
+  EditorWindowRef t(templateWindow);
+  host::POINT corner{t.BoxX(), t.BoxY()};
+  if (host::HWND client = MdiClientWindow(); client && Port().window) {
+    host::MapWindowPoints(client, Port().window, &corner, 1);
+  }
+  ZoomRectAnimation(AnimationBox{w.x, w.y, w.w, w.h}, AnimationBox{corner.x, corner.y, t.Width(), t.Height()}, 1);
+}
+}  // namespace
+
 WindowRecord* FindWindowOfType(uint16_t type, int32_t sequence, uint32_t flags) {
   PortState saved;
   SavePortState(&saved);
@@ -400,6 +419,7 @@ WindowRecord* FindWindowOfType(uint16_t type, int32_t sequence, uint32_t flags) 
     if (flags & kFindToFront) BringWindowToFront(found);
     if (flags & kFindToggle) PostCloseOfWindow(found);
   } else if (flags & kFindOpen) {
+    if (flags & kFindAnimate) AnimateToTemplateBox(type);
     OpenWindowOfTypeKeepPort(type, (flags & kFindObjectNumber) ? -1 : sequence);
   }
   RestorePortState(saved);

@@ -33,12 +33,17 @@ int16_t LagOf(int16_t* mouse, int16_t* reference, int amount, int limit) {
 }
 
 EditorWindowPtr pendingToolWindow = 0;
+SpecItem* pendingToolForm = nullptr;
 
+// Inside the window: its form is walked for the fields of the tool bytes.
 void RedrawToolFields() {
   if (!pendingToolWindow) return;
   uint16_t flags = FormDrawFlags();
   FormDrawFlags() = 0x0C00;
+  SpecItem* savedRoot = Walk().formRoot;
+  Walk().formRoot = pendingToolForm;
   RedrawFieldsForData(static_cast<DataPtr>(host::HostPtr(pendingToolWindow + kEwLeftButtonTool)), 4);
+  Walk().formRoot = savedRoot;
   FormDrawFlags() = flags;
 }
 
@@ -214,8 +219,10 @@ void SelectToolForButton(WindowRecord* record, EditorWindowPtr window) {
   if (tool != editor.Tool()) {
     editor.SetTool(tool);
     pendingToolWindow = window;
+    pendingToolForm = record ? record->form : nullptr;
     CallWindowHandler(record, &RedrawToolFields);
     pendingToolWindow = 0;
+    pendingToolForm = nullptr;
   }
 }
 

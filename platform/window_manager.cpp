@@ -382,7 +382,12 @@ int QueryCloseWindow(WindowRecord* record) {
 void DisposeWindow(WindowRecord* record) {
   if (!IsLiveWindowRecord(record)) return;
   ManagerState& m = M();
+  SpecItem* form = record->form;
   CallWindowHandler(record, kSlotDispose);
+  // The dispose slot may free the form tree: the walk must not keep it as
+  // its current form.
+  if (form && Walk().formRoot == form) Walk().formRoot = nullptr;
+  if (record->form && Walk().formRoot == record->form) Walk().formRoot = nullptr;
   DrawingPort& port = Port();
   if (port.window == record->window && port.dc) {
     host::ReleaseDC(port.window, port.dc);

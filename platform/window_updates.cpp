@@ -1,5 +1,8 @@
 #include "platform/window_updates.h"
 
+#include <utility>
+#include <vector>
+
 #include "forms/change_queue.h"
 #include "forms/form_walker.h"
 #include "forms/item_drawing.h"
@@ -61,6 +64,24 @@ void RedrawOne(EditorWindowPtr window) {
 
 void RedrawAllWindows() { ForEachEditorWindow(RedrawOne); }
 
+namespace {
+// End items take no part in the update pass.
+int NoUpdateEndItem(SpecItem*, int, int, DataPtr) { return 0; }
+
+// The current window's form walked in the update mode (256, the mode of the
+// hover walk too): the content routines of its window objects read the
+// dispatched notices and redraw what they name.  Nothing is drawn by the
+// walk itself.
+void WalkInUpdateMode() {
+  WindowRecord* record = CurrentWindowRecord();
+  if (!record || !record->form) return;
+  WalkContext& w = Walk();
+  w.formRoot = record->form;
+  w.drawing = 0;
+  WalkForm(SpecRecursion, NoUpdateEndItem, WALK_HOVER);
+}
+}  // namespace
+
 void UpdateAllWindows() {
   const bool full = fullRedraw;
   fullRedraw = false;
@@ -69,13 +90,20 @@ void UpdateAllWindows() {
   InputState savedInput = Input();
   SongPtr song = CurrentSong();
   UpdatePassCounts counts;
-  for (WindowRecord* r = FirstWindow(); r; r = NextWindow(r)) {
+  // The windows as they are now: a routine of the pass may close any of
+  // them, so each is named by its record and object handle and skipped once
+  // gone.
+  std::vector<std::pair<WindowRecord*, uint32_t>> windows;
+  for (WindowRecord* r = FirstWindow(); r; r = NextWindow(r)) windows.emplace_back(r, r->objectHandle);
+  for (auto [r, handle] : windows) {
+    if (!IsLiveWindowRecord(r) || r->objectHandle != handle) continue;
     if (!r->form) {
       CallWindowHandler(r, kSlotUpdate);
       ++counts.updated;
       continue;
     }
     if (full && r->window) host::InvalidateRect(r->window, nullptr, host::FALSE);
+    CallWindowHandler(r, WalkInUpdateMode);
     ++counts.walked;
     if (ScrollRestorePending(r)) ++counts.scrollRestored;
   }

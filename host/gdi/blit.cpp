@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/gdi/bitmap.h"
 #include "host/gdi/clip.h"
 #include "host/gdi/palette.h"
+#include "host/gdi/pixel_rows.h"
 #include "host/gdi/raster.h"
 #include "host/gdi/rop.h"
 #include "host/kernel/errors.h"
@@ -46,6 +48,17 @@ SourceImage CopySource(const Surface& s, RECT r, const Region* clip) {
   img.valid.assign(size_t(w) * size_t(h), 0);
   Region area(on);
   if (clip) area.Intersect(*clip);
+  if (RowFastPaths()) {
+    for (const RECT& part : area.Rects()) {
+      int n = part.right - part.left;
+      for (int sy = part.top; sy < part.bottom; ++sy) {
+        int y = sy - on.top, x = part.left - on.left;
+        std::memcpy(img.pixels.Row(y) + x, s.Row(sy) + part.left, size_t(n) * sizeof(uint32_t));
+        std::memset(&img.valid[size_t(y) * size_t(w) + size_t(x)], 1, size_t(n));
+      }
+    }
+    return img;
+  }
   for (const RECT& part : area.Rects())
     for (int sy = part.top; sy < part.bottom; ++sy) {
       int y = sy - on.top;
@@ -56,6 +69,75 @@ SourceImage CopySource(const Surface& s, RECT r, const Region* clip) {
       }
     }
   return img;
+}
+
+// The row form of Transfer for the common cases: no pattern or a solid one
+// (or a hollow brush, which counts as black), and either no source or one of
+// the same size, not mirrored.  Each destination pixel gets exactly what the
+// pixel loop below gives it; answers false (drawing nothing) for the other
+// cases.
+template <class Convert>
+bool TransferRows(RasterScope& dst, const RECT& box, const SourceImage* src, uint8_t table, bool useP, bool useS,
+                  bool useD, const BrushSampler& brush, bool mirrored, bool sameSize, Convert&& convert) {
+  uint32_t p = 0;
+  if (useP && !brush.Hollow() && !brush.Solid(&p)) return false;
+  if (useS && (mirrored || !sameSize)) return false;
+  const ColorFormat& f = dst.format();
+  uint32_t mask = f.Mask();
+  Surface& surface = dst.surface();
+  if (!useS) {
+    if (!useD) {
+      dst.FillRect(box, ApplyRop3(table, p, 0, 0) & mask);
+      return true;
+    }
+    dst.MapRect(box, [&](uint32_t d) { return f.Decode(ApplyRop3(table, p, 0, f.Encode(d)) & mask); });
+    return true;
+  }
+  bool copy = table == 0xCC;
+  // A straight copy between direct formats keeps the colour as it is.
+  bool plain = copy && f.bits >= 24 && !src->mono;
+  PixelMemo fromSource([&](uint32_t s) { return f.Decode(convert(s)); });
+  // Operations of source and destination remember the last pair.
+  bool knownPair = false;
+  uint32_t lastS = 0, lastD = 0, lastOut = 0;
+  const Surface& image = src->pixels;
+  for (const RECT& c : dst.clip().Rects()) {
+    RECT part = IntersectRects(c, box);
+    for (int py = part.top; py < part.bottom; ++py) {
+      int iy = py - box.top - src->offset.y;
+      if (iy < 0 || iy >= image.height) continue;
+      // Image columns of the part, cut to the image.
+      int ix0 = part.left - box.left - src->offset.x, ix1 = part.right - box.left - src->offset.x;
+      int shift = part.left - ix0;  // destination x = image x + shift
+      ix0 = std::max(ix0, 0);
+      ix1 = std::min(ix1, image.width);
+      if (ix1 <= ix0) continue;
+      const uint32_t* in = image.Row(iy);
+      const uint8_t* valid = &src->valid[size_t(iy) * size_t(image.width)];
+      uint32_t* out = surface.Row(py) + shift;
+      ForEachSetRun(valid + ix0, ix1 - ix0, [&](int a, int b) {
+        a += ix0;
+        b += ix0;
+        if (plain) {
+          for (int i = a; i < b; ++i) out[i] = in[i] & 0xFFFFFF;
+        } else if (copy) {
+          for (int i = a; i < b; ++i) out[i] = fromSource(in[i]);
+        } else {
+          for (int i = a; i < b; ++i) {
+            uint32_t sv = in[i], dv = useD ? out[i] : 0;
+            if (!knownPair || sv != lastS || dv != lastD) {
+              lastS = sv;
+              lastD = dv;
+              lastOut = f.Decode(ApplyRop3(table, p, convert(sv), useD ? f.Encode(dv) : 0) & mask);
+              knownPair = true;
+            }
+            out[i] = lastOut;
+          }
+        }
+      });
+    }
+  }
+  return true;
 }
 
 // Negative extents mirror: the pixels run from x down to x + w + 1, as in
@@ -83,6 +165,9 @@ void Transfer(RasterScope& dst, int x, int y, int w, int h, const SourceImage* s
     if (!src->mono && dstMono && src->backPixel != 0xFFFFFFFFu) return rgb == src->backPixel ? 1u : 0u;
     return dst.format().Encode(rgb);
   };
+  if (RowFastPaths() && TransferRows(dst, box, src, table, useP, useS, useD, brush, mirrorX || mirrorY,
+                                     aw == asw && ah == ash, convert))
+    return;
   if (useS && aw == asw && ah == ash) {
     // One source pixel per destination pixel.
     bool copy = table == 0xCC;
@@ -381,12 +466,27 @@ BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* clipRect,
     RECT vb = valid.Box();
     RECT sb{vb.left - dx, vb.top - dy, vb.right - dx, vb.bottom - dy};
     SourceImage img = CopySource(raster.surface(), sb, nullptr);
+    if (RowFastPaths()) {
+      // With no clip every pixel of the copied image is valid: each row of a
+      // rectangle is one run of the image, cut to it.
+      for (const RECT& r : valid.Rects())
+        for (int y = r.top; y < r.bottom; ++y) {
+          int iy = y - dy - sb.top - img.offset.y;
+          if (iy < 0 || iy >= img.pixels.height) continue;
+          int x0 = std::max<int>(r.left, img.offset.x + sb.left + dx);
+          int x1 = std::min<int>(r.right, img.offset.x + sb.left + dx + img.pixels.width);
+          if (x1 <= x0) continue;
+          std::memcpy(raster.surface().Row(y) + x0, img.pixels.Row(iy) + (x0 - dx - sb.left - img.offset.x),
+                      size_t(x1 - x0) * sizeof(uint32_t));
+        }
+    } else {
     for (const RECT& r : valid.Rects())
       for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x) {
           int sx = x - dx - sb.left, sy = y - dy - sb.top;
           if (img.Valid(sx, sy)) raster.surface().At(x, y) = img.At(sx, sy);
         }
+    }
   }
   Region uncovered = target;
   uncovered.Subtract(valid);

@@ -20,27 +20,8 @@ const std::vector<uint32_t>& VgaColors() {
   return colors;
 }
 
-namespace {
-long Distance(uint32_t a, uint32_t b) {
-  int dr = int((a >> 16) & 0xFF) - int((b >> 16) & 0xFF);
-  int dg = int((a >> 8) & 0xFF) - int((b >> 8) & 0xFF);
-  int db = int(a & 0xFF) - int(b & 0xFF);
-  return long(dr) * dr + long(dg) * dg + long(db) * db;
-}
-}  // namespace
-
 int NearestIndex(const std::vector<uint32_t>& table, uint32_t pixel) {
-  int best = -1;
-  long bestDistance = 0;
-  for (size_t i = 0; i < table.size(); ++i) {
-    long d = Distance(table[i], pixel);
-    if (best < 0 || d < bestDistance) {
-      best = int(i);
-      bestDistance = d;
-      if (d == 0) break;
-    }
-  }
-  return best;
+  return NearestIndexOf(table.size(), [&](size_t i) { return table[i]; }, pixel);
 }
 
 uint32_t Quantize565(uint32_t p) {
@@ -91,7 +72,7 @@ uint32_t ColorFormat::Encode(uint32_t pixel) const {
         long bestDistance = -1;
         for (int c : candidates) {
           if (c < 0 || size_t(c) >= table.size()) continue;
-          long d = Distance(table[size_t(c)], pixel);
+          long d = ColorDistance(table[size_t(c)], pixel);
           if (bestDistance < 0 || d < bestDistance) {
             bestDistance = d;
             index = uint32_t(c);

@@ -29,9 +29,32 @@ const std::vector<uint32_t>& StaticColors();
 // The 16 colours of 4-bit bitmaps.
 const std::vector<uint32_t>& VgaColors();
 
+// Squared distance of two pixels.
+inline long ColorDistance(uint32_t a, uint32_t b) {
+  int dr = int((a >> 16) & 0xFF) - int((b >> 16) & 0xFF);
+  int dg = int((a >> 8) & 0xFF) - int((b >> 8) & 0xFF);
+  int db = int(a & 0xFF) - int(b & 0xFF);
+  return long(dr) * dr + long(dg) * dg + long(db) * db;
+}
+
 // The entry of `table` nearest to `pixel` (squared distance; the first of
 // equal ones); -1 for an empty table.
 int NearestIndex(const std::vector<uint32_t>& table, uint32_t pixel);
+// The same over count entries given by pixelAt(i), with no table made.
+template <class F>
+int NearestIndexOf(size_t count, F&& pixelAt, uint32_t pixel) {
+  int best = -1;
+  long bestDistance = 0;
+  for (size_t i = 0; i < count; ++i) {
+    long d = ColorDistance(pixelAt(i), pixel);
+    if (best < 0 || d < bestDistance) {
+      best = int(i);
+      bestDistance = d;
+      if (d == 0) break;
+    }
+  }
+  return best;
+}
 
 uint32_t Quantize565(uint32_t pixel);
 uint32_t Quantize555(uint32_t pixel);

@@ -32,11 +32,10 @@ SystemPalette& System() {
 
 uint32_t EntryPixel(const PALETTEENTRY& e) { return (uint32_t(e.peRed) << 16) | (uint32_t(e.peGreen) << 8) | e.peBlue; }
 
-std::vector<uint32_t> EntryPixels(const PaletteObject& p) {
-  std::vector<uint32_t> out;
-  out.reserve(p.entries.size());
-  for (const auto& e : p.entries) out.push_back(EntryPixel(e));
-  return out;
+// The entry of a logical palette nearest to a pixel, as NearestIndex over
+// its entries' pixels.
+int NearestEntry(const PaletteObject& p, uint32_t pixel) {
+  return NearestIndexOf(p.entries.size(), [&](size_t i) { return EntryPixel(p.entries[i]); }, pixel);
 }
 
 std::shared_ptr<PaletteObject> PaletteOf(const DeviceContext& dc) {
@@ -97,7 +96,7 @@ uint32_t ResolveColor(const DeviceContext& dc, COLORREF c) {
       entry = index < palette->entries.size() ? int(index) : 0;
       pixel = EntryPixel(palette->entries[size_t(entry)]);
     } else if (flags & 0x02) {
-      entry = NearestIndex(EntryPixels(*palette), pixel);
+      entry = NearestEntry(*palette, pixel);
     }
   }
   int bits = dc.BitsPixel();
@@ -206,7 +205,7 @@ UINT GetNearestPaletteIndex(HPALETTE hpal, COLORREF color) {
   GdiLock lock(GdiMutex());
   auto p = GetGdi<PaletteObject>(hpal);
   if (!p || p->entries.empty()) return CLR_INVALID;
-  return UINT(NearestIndex(EntryPixels(*p), PixelFromColorref(color & 0xFFFFFF)));
+  return UINT(NearestEntry(*p, PixelFromColorref(color & 0xFFFFFF)));
 }
 
 COLORREF GetNearestColor(HDC hdc, COLORREF color) {

@@ -28,6 +28,14 @@ void RasterScope::Plot(int x, int y, int rop2, uint32_t pen) {
   Write(x, y, ApplyRop2(rop2, pen, Read(x, y)) & format_.Mask());
 }
 
+void RasterScope::FillRect(const RECT& rect, uint32_t native) {
+  uint32_t pixel = format_.Decode(native);
+  for (const RECT& r : clip_.Rects()) {
+    RECT c = IntersectRects(r, rect);
+    if (!IsRectEmptyValue(c)) FillPixelRows(*surface_, c, pixel);
+  }
+}
+
 namespace {
 int Mod(int a, int m) {
   int r = a % m;

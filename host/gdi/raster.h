@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "host/gdi/dc_state.h"
+#include "host/gdi/pixel_rows.h"
 
 namespace host {
 
@@ -52,6 +53,19 @@ class RasterScope {
     }
   }
   void Plot(int x, int y, int rop2, uint32_t pen);  // one pixel through the clip
+  // Sets every pixel of a surface rectangle inside the clip to a native
+  // value, a row at a time (the same pixels as Rect with Write).
+  void FillRect(const RECT& rect, uint32_t native);
+  // Replaces every destination pixel d of a surface rectangle inside the
+  // clip by fn(d), fn mapping surface pixel to surface pixel; a row at a
+  // time.
+  template <class F>
+  void MapRect(const RECT& rect, F&& fn) {
+    for (const RECT& r : clip_.Rects()) {
+      RECT c = IntersectRects(r, rect);
+      if (!IsRectEmptyValue(c)) MapPixelRows(*surface_, c, fn);
+    }
+  }
 
  private:
   DeviceContext& dc_;
@@ -69,6 +83,12 @@ class BrushSampler {
   BrushSampler(RasterScope& raster, const BrushObject* brush);
   bool Hollow() const { return hollow_; }
   bool Sample(int surfaceX, int surfaceY, uint32_t* native) const;
+  // True for a solid brush: every sample is `*native`.
+  bool Solid(uint32_t* native) const {
+    if (!solid_ || hollow_) return false;
+    *native = color_;
+    return true;
+  }
 
  private:
   const BrushObject* brush_;

@@ -155,6 +155,31 @@ void Region::Union(const Region& other) {
   Normalize();
 }
 void Region::Intersect(const Region& other) {
+  // Shortcuts for the common cases of drawing clips, giving the same bands
+  // as the general form: one operand a single rectangle.
+  if (rects_.empty()) return;
+  if (other.rects_.empty()) {
+    rects_.clear();
+    return;
+  }
+  if (other.rects_.size() == 1) {
+    const RECT& o = other.rects_.front();
+    if (rects_.size() == 1) {
+      RECT r = IntersectRects(rects_.front(), o);
+      if (IsRectEmptyValue(r)) rects_.clear();
+      else rects_.front() = r;
+      return;
+    }
+    RECT box = Box();
+    if (o.left <= box.left && o.top <= box.top && o.right >= box.right && o.bottom >= box.bottom) return;
+  } else if (rects_.size() == 1) {
+    const RECT& t = rects_.front();
+    RECT box = other.Box();
+    if (t.left <= box.left && t.top <= box.top && t.right >= box.right && t.bottom >= box.bottom) {
+      rects_ = other.rects_;
+      return;
+    }
+  }
   rects_ = Combine(rects_, other.rects_, [](bool x, bool y) { return x && y; });
   Normalize();
 }

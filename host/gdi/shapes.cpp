@@ -44,6 +44,28 @@ class PenMask {
   void Apply(int rop2, uint32_t pen, uint32_t back) {
     if (marks_.empty()) return;
     uint32_t mask = raster_.format().Mask();
+    if (RowFastPaths()) {
+      // Each row of each clip rectangle once; the two marks' results are
+      // known ahead for a copying pen, remembered for the others.
+      const ColorFormat& f = raster_.format();
+      bool copy = rop2 == R2_COPYPEN;
+      uint32_t penPixel = f.Decode(pen & mask), backPixel = f.Decode(back & mask);
+      int width = bounds_.right - bounds_.left;
+      for (const RECT& c : raster_.clip().Rects()) {
+        RECT part = IntersectRects(c, bounds_);
+        for (int y = part.top; y < part.bottom; ++y) {
+          const uint8_t* marks = &marks_[size_t(y - bounds_.top) * size_t(width)];
+          uint32_t* out = raster_.surface().Row(y);
+          for (int x = part.left; x < part.right; ++x) {
+            uint8_t m = marks[x - bounds_.left];
+            if (!m) continue;
+            if (copy) out[x] = m == 1 ? penPixel : backPixel;
+            else out[x] = f.Decode(ApplyRop2(rop2, m == 1 ? pen : back, f.Encode(out[x])) & mask);
+          }
+        }
+      }
+      return;
+    }
     raster_.Rect(bounds_, [&](int x, int y) {
       uint8_t m = marks_[size_t(y - bounds_.top) * size_t(bounds_.right - bounds_.left) + size_t(x - bounds_.left)];
       if (!m) return;
@@ -183,6 +205,18 @@ void FillWithBrush(RasterScope& raster, const Region& area, const BrushObject* b
   Region target = area;
   target.Intersect(raster.clip());
   uint32_t mask = raster.format().Mask();
+  uint32_t solid = 0;
+  if (RowFastPaths() && sampler.Solid(&solid)) {
+    // Every pixel takes the same colour: whole rows at once.
+    const ColorFormat& f = raster.format();
+    for (const RECT& r : target.Rects()) {
+      if (rop2 == R2_COPYPEN) FillPixelRows(raster.surface(), r, f.Decode(solid));
+      else
+        MapPixelRows(raster.surface(), r,
+                     [&](uint32_t d) { return f.Decode(ApplyRop2(rop2, solid, f.Encode(d)) & mask); });
+    }
+    return;
+  }
   for (const RECT& r : target.Rects())
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x) {
@@ -427,6 +461,11 @@ BOOL InvertRect(HDC hdc, const RECT* rect) {
   return Draw(hdc, [&](RasterScope& r, DeviceContext&) {
     RECT box = NormRect(r, rect->left, rect->top, rect->right, rect->bottom);
     uint32_t mask = r.format().Mask();
+    if (RowFastPaths()) {
+      const ColorFormat& f = r.format();
+      r.MapRect(box, [&](uint32_t d) { return f.Decode(~f.Encode(d) & mask); });
+      return;
+    }
     r.Rect(box, [&](int x, int y) { r.Write(x, y, ~r.Read(x, y) & mask); });
   });
 }
@@ -506,6 +545,12 @@ BOOL InvertRgn(HDC hdc, HRGN hrgn) {
     Region area = rg;
     area.Intersect(r.clip());
     uint32_t mask = r.format().Mask();
+    if (RowFastPaths()) {
+      const ColorFormat& f = r.format();
+      for (const RECT& box : area.Rects())
+        MapPixelRows(r.surface(), box, [&](uint32_t d) { return f.Decode(~f.Encode(d) & mask); });
+      return;
+    }
     for (const RECT& box : area.Rects())
       for (int y = box.top; y < box.bottom; ++y)
         for (int x = box.left; x < box.right; ++x) r.Write(x, y, ~r.Read(x, y) & mask);

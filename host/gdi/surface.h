@@ -90,6 +90,9 @@ struct Surface {
   bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
   uint32_t& At(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
   uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  // The first pixel of row y.
+  uint32_t* Row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
+  const uint32_t* Row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
 };
 
 }  // namespace host

@@ -63,8 +63,10 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
   };
   uint32_t back = raster.Native(dc->state.bkColor);
   uint32_t ink = raster.Native(dc->state.textColor);
+  bool rows = RowFastPaths();
   if ((options & ETO_OPAQUE) && rect) {
-    raster.Rect(toSurface(*rect), [&](int px, int py) { raster.Write(px, py, back); });
+    if (rows) raster.FillRect(toSurface(*rect), back);
+    else raster.Rect(toSurface(*rect), [&](int px, int py) { raster.Write(px, py, back); });
   }
   Region saved = raster.clip();
   if ((options & ETO_CLIPPED) && rect) {
@@ -74,12 +76,31 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
   }
   if (dc->state.bkMode == OPAQUE && !(options & ETO_OPAQUE) && length > 0) {
     RECT cell = toSurface(RECT{left, top, left + width, top + tm.tmHeight});
-    raster.Rect(cell, [&](int px, int py) { raster.Write(px, py, back); });
+    if (rows) raster.FillRect(cell, back);
+    else raster.Rect(cell, [&](int px, int py) { raster.Write(px, py, back); });
   }
   POINT origin = raster.FromLogical(left, top + tm.tmAscent);  // pen on the baseline
   int pen = origin.x;
+  uint32_t inkPixel = raster.format().Decode(ink);
   for (UINT i = 0; i < length; ++i) {
     const Glyph& g = face->GlyphOf(uint8_t(text[i]));
+    if (rows) {
+      // The glyph's box cut by each clip rectangle in turn: the rectangles
+      // do not overlap, so each pixel is tested once, without a search.
+      int gx0 = pen + g.left, gy0 = origin.y - g.top;
+      RECT glyphBox{gx0, gy0, gx0 + g.width, gy0 + g.height};
+      for (const RECT& c : raster.clip().Rects()) {
+        RECT part = IntersectRects(c, glyphBox);
+        for (int py = part.top; py < part.bottom; ++py) {
+          const uint8_t* inkRow = &g.ink[size_t(py - gy0) * size_t(g.width)];
+          uint32_t* out = &raster.surface().At(0, py);
+          for (int px = part.left; px < part.right; ++px)
+            if (inkRow[px - gx0]) out[px] = inkPixel;
+        }
+      }
+      pen += adv[i];
+      continue;
+    }
     for (int gy = 0; gy < g.height; ++gy)
       for (int gx = 0; gx < g.width; ++gx) {
         if (!g.ink[size_t(gy) * size_t(g.width) + size_t(gx)]) continue;
@@ -90,7 +111,8 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
   }
   auto line = [&](int yOffset, int thickness) {
     RECT r{origin.x, origin.y + yOffset, origin.x + width, origin.y + yOffset + thickness};
-    raster.Rect(r, [&](int px, int py) { raster.Write(px, py, ink); });
+    if (rows) raster.FillRect(r, ink);
+    else raster.Rect(r, [&](int px, int py) { raster.Write(px, py, ink); });
   };
   if (face->underline && length) line(face->underlinePosition, face->underlineThickness);
   if (face->strikeOut && length) line(-tm.tmAscent / 3, face->underlineThickness);

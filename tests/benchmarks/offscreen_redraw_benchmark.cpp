@@ -2,8 +2,9 @@
 // whole client erased and drawn (a grid of 30 rows: framed and filled
 // boxes, number runs in cells, labels, lines and an icon per row), then
 // copied to the window at the bracket's end.  Reports p50, p99 and max per
-// redraw in milliseconds; never fails on timing, but exits 1 when the
-// window does not show the drawing.
+// redraw in milliseconds, and the full redraw once more with the drawing
+// layer's row paths off (the pixel loops) for comparison; never fails on
+// timing, but exits 1 when the window does not show the drawing.
 //   build/tests/offscreen_redraw_benchmark [--quick]
 #include <algorithm>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
 #include "host/gdi.h"
+#include "host/gdi/pixel_rows.h"
 #include "host/user.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
@@ -125,6 +127,11 @@ int main(int argc, char** argv) {
   Figures copyOnly = measure(true, false);
   Figures direct = measure(false, true);
   Figures full = measure(true, true);
+  // The same full redraw with the drawing layer's row paths off: the pixel
+  // loops they stand in for, measured under the same load.
+  host::SetRowFastPaths(false);
+  Figures loops = measure(true, true);
+  host::SetRowFastPaths(true);
   bool ok = orvandel::Drawn(windowDc) && orvandel::OffscreenNesting() == 0;
   orvandel::LeaveWindowPort(saved);
   host::DestroyWindow(window);
@@ -135,6 +142,8 @@ int main(int argc, char** argv) {
   std::printf("  full redraw:        p50 %.3f  p99 %.3f  max %.3f  (target: under 2)\n", full.p50, full.p99, full.max);
   std::printf("  bracket and copy:   p50 %.3f  p99 %.3f  max %.3f\n", copyOnly.p50, copyOnly.p99, copyOnly.max);
   std::printf("  drawing, no buffer: p50 %.3f  p99 %.3f  max %.3f\n", direct.p50, direct.p99, direct.max);
+  std::printf("  full, pixel loops:  p50 %.3f  p99 %.3f  max %.3f  (row paths %.1fx faster at p50)\n", loops.p50,
+              loops.p99, loops.max, full.p50 > 0 ? loops.p50 / full.p50 : 0.0);
   if (!ok) std::printf("the window does not show the last redraw\n");
   return ok ? 0 : 1;
 }

@@ -1,18 +1,32 @@
 // The child and floating window procedures driven by injected input.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "host/object_table.h"
 #include "host/user/input.h"
 #include "host/user/messages.h"
+#include "forms/change_queue.h"
+#include "forms/form_tree.h"
+#include "host/user/drop_files.h"
+#include "host/user/window_calls.h"
+#include "platform/editor_window_record.h"
+#include "platform/editor_windows.h"
+#include "platform/menu_items.h"
 #include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
+#include "platform/popup_choice.h"
+#include "song/document_commands.h"
+#include "tests/platform/editor_window_support.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orvandel {
 namespace {
 
 namespace automation = host::automation;
+using testing::TestEditorWindow;
 using testing::WindowFixture;
 
 struct SlotLog {
@@ -259,6 +273,164 @@ TEST_F(MdiClientKeysTest, KeysNoWindowTakesReachTheKeyHook) {
   EXPECT_EQ(gHookKeys, (std::vector<int>{'a', 'b'}));
   EXPECT_EQ(host::GetWindowLongA(MdiClientWindow(), host::GWL_WNDPROC), host::WndProcValue(MdiClientSubclassProc));
   Hooks().keyHook = nullptr;
+}
+
+// ---- dropped files, tools, popup lists and system-menu commands --------------------
+
+TEST_F(ChildWindowsTest, OnlyArrangeAndSamplePlayerWindowsTakeDroppedFiles) {
+  const std::string midi = (home_ / "Drop.MID").string();
+  std::ofstream(midi) << "MThd";
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    int classIndex;
+    bool accepts, posts;
+  } cases[] = {
+      {"arrange child", 0x20080008, 9, true, true},
+      {"sample player child", 0x20080008, 21, true, false},
+      {"other child", 0x20080008, 40, false, false},
+      {"floating arrange", 0x001F0800, 9, true, true},
+      {"other floating", 0x001F0800, 40, false, false},
+  };
+  for (const Case& c : cases) {
+    WindowRecord* window = Plain(c.flags, c.classIndex, 320, 20, 200, 100, c.name);
+    ASSERT_NE(window, nullptr) << c.name;
+    ResetChangeNotices();
+    SetFillIndex(0);  // an end mark: no notice of an earlier case is read
+    EXPECT_EQ(host::InjectFileDrop(window->window, {20, 20}, {midi}), c.accepts) << c.name;
+    automation::RunUntilIdle();
+    std::vector<Notice> posted = NoticesOf(CN_FILES_DROPPED);
+    ASSERT_EQ(posted.size(), c.posts ? 1u : 0u) << c.name;
+    if (c.posts) {
+      EXPECT_EQ(posted[0].first, DroppedFileSpec());
+      EXPECT_STREQ(reinterpret_cast<const char*>(host::HostPtr(DroppedFileSpec() + 2 + 260)), "Drop.MID");
+    }
+    CloseWindow(window);
+    automation::RunUntilIdle();
+  }
+}
+
+TEST_F(ChildWindowsTest, APressMakesThePressedButtonsToolCurrent) {
+  TestEditorWindow editor(3);
+  EditorWindowRef ref(editor.address());
+  ref.SetLeftButtonTool(2);
+  ref.SetRightButtonTool(5);
+  ref.SetTool(2);
+  // The record shows the editor window as CreateEditorWindow makes it.
+  EditorFormTree tree;
+  tree.object.window = editor.address();
+  tree.container.child = &tree.object.item;
+  record_->form = &tree.container.item;
+  ASSERT_EQ(FindEditorWindow(record_), editor.address());
+  automation::Click(Inside(), host::automation::Button::Right);
+  automation::RunUntilIdle();
+  EXPECT_EQ(CurrentTool(), 5);
+  EXPECT_EQ(ref.Tool(), 5);
+  automation::Click(Inside());
+  automation::RunUntilIdle();
+  EXPECT_EQ(CurrentTool(), 2);
+  EXPECT_EQ(ref.Tool(), 2);
+  EXPECT_EQ(gLog.mouseDowns, 2);
+  record_->form = nullptr;
+}
+
+host::LRESULT PlainListProc(host::HWND hwnd, host::UINT message, host::WPARAM wParam, host::LPARAM lParam) {
+  return host::DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+TEST_F(ChildWindowsTest, AReleaseOrAFloatingWindowsActivationClosesAnOpenPopupList) {
+  host::WNDCLASSA wc{};
+  wc.lpfnWndProc = &PlainListProc;
+  wc.lpszClassName = "ChildTestList";
+  host::RegisterClassA(&wc);
+  WindowRecord* floating = Plain(0x001F0800, 40, 20, 300, 120, 60, "floating");
+  ASSERT_NE(floating, nullptr);
+  struct Case {
+    const char* name;
+    host::HWND target;
+    host::UINT message;
+    host::LPARAM lParam;
+    bool closes;
+  } cases[] = {
+      {"left release", record_->window, host::WM_LBUTTONUP, host::MAKELONG(5, 5), true},
+      {"middle release", record_->window, host::WM_MBUTTONUP, host::MAKELONG(5, 5), true},
+      {"right release", record_->window, host::WM_RBUTTONUP, host::MAKELONG(5, 5), true},
+      {"floating release", floating->window, host::WM_LBUTTONUP, host::MAKELONG(5, 5), true},
+      {"floating activation", floating->window, host::WM_MOUSEACTIVATE,
+       host::MAKELONG(host::HTCLIENT, host::WM_LBUTTONDOWN), true},
+      {"mouse move", record_->window, host::WM_MOUSEMOVE, host::MAKELONG(5, 5), false},
+  };
+  for (const Case& c : cases) {
+    host::HWND list = host::CreateWindowExA(0, "ChildTestList", "", host::WS_POPUP | host::WS_VISIBLE, 0, 0, 40, 40,
+                                            FrameWindow(), 0, 0, 0);
+    ASSERT_NE(list, 0u);
+    SetPopupListWindow(list, 1);
+    ASSERT_TRUE(PopupListOpen());
+    host::SendMessageA(c.target, c.message, 0, c.lParam);
+    EXPECT_EQ(PopupListOpen(), !c.closes) << c.name;
+    EXPECT_EQ(host::IsWindow(list) != 0, !c.closes) << c.name;
+    if (PopupListOpen()) ClosePopupListWindow();
+  }
+}
+
+// The handlers of the floating window's local test menu record what ran.
+std::vector<int> localRan;
+int LocalCommand(int value) {
+  if (value & 0x300) return 1;
+  localRan.push_back(value);
+  return 1;
+}
+int LocalDisabled(int value) { return (value & 0x100) ? 0 : 1; }
+
+TEST_F(ChildWindowsTest, AFloatingWindowsSystemMenuRunsItsLocalItemsAndRefreshesTheMenus) {
+  WindowRecord* floating = Plain(0x001F0800, 40, 20, 300, 120, 60, "floating");
+  ASSERT_NE(floating, nullptr);
+  std::vector<MenuCommandItem> items = {
+      MenuCommandItem{SpecItem{kKindMenuEntry | kItemAskEnabled}, LocalCommand, Text("One"), 5},
+      MenuCommandItem{SpecItem{kKindMenuEntry | kItemAskEnabled}, LocalCommand, Text("Two"), 9},
+      MenuCommandItem{SpecItem{kKindMenuEntry | kItemAskEnabled}, LocalDisabled, Text("Off"), 3},
+  };
+  std::vector<SpecItem*> run;
+  for (auto& item : items) run.push_back(item.spec());
+  ButtonItem entry{SpecItem{kKindButton}, ItemRun(run), Text("&Tools "), 0};
+  std::vector<SpecItem*> entries{entry.spec()};
+  MenuContainerItem bar{SpecItem{kKindMenuBar}, ItemRun(entries), Text(), 0};
+  floating->localMenuBar = bar.spec();
+
+  struct Case {
+    host::WPARAM id;
+    std::vector<int> ran;
+  } cases[] = {{3000, {5}}, {3001, {9}}, {3003, {}}, {4000, {}}, {999, {}}};
+  for (const Case& c : cases) {
+    localRan.clear();
+    host::SendMessageA(floating->window, host::WM_SYSCOMMAND, c.id, 0);
+    EXPECT_EQ(localRan, c.ran) << c.id;
+  }
+  // In the background a chosen item runs nothing.
+  automation::SendToBackground();
+  automation::RunUntilIdle();
+  localRan.clear();
+  host::SendMessageA(floating->window, host::WM_SYSCOMMAND, 3000, 0);
+  EXPECT_TRUE(localRan.empty());
+  automation::BringToForeground();
+  automation::RunUntilIdle();
+
+  // The system menu opening refreshes the states of the menus shown.
+  MergeWindowMenus(floating);
+  SetItemEnabled(items[2].spec(), true);
+  host::SendMessageA(floating->window, host::WM_INITMENUPOPUP,
+                     reinterpret_cast<host::WPARAM>(host::GetSystemMenu(floating->window, host::FALSE)),
+                     host::MAKELONG(0, 1));
+  EXPECT_FALSE(ItemEnabled(items[2].spec()));
+  EXPECT_TRUE(ItemEnabled(items[0].spec()));
+  MergeWindowMenus(nullptr);
+
+  // The system's own commands still reach the default procedure.
+  floating->localMenuBar = nullptr;
+  host::HWND hwnd = floating->window;
+  host::SendMessageA(hwnd, host::WM_SYSCOMMAND, host::SC_CLOSE, 0);
+  automation::RunUntilIdle();
+  EXPECT_FALSE(host::IsWindow(hwnd));
 }
 
 }  // namespace

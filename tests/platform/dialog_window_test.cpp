@@ -6,6 +6,7 @@
 
 #include "host/object_table.h"
 #include "host/user/metrics.h"
+#include "platform/form_engine_services.h"
 #include "platform/mouse_input.h"
 #include "platform/window_placement.h"
 #include "platform/window_updates.h"
@@ -263,6 +264,34 @@ TEST_F(DialogWindowTest, RectanglesAreKeptOnTheScreen) {
     EXPECT_EQ(r.bottom, c.out.bottom) << c.in.left;
   }
   host::SetVirtualMonitors({});
+}
+
+// Inside the dialog window (its form the current form), as the dialog's own
+// routines run.
+void ReturnFromInsideTheDialog() {
+  Walk().formRoot = CurrentWindowRecord()->form;
+  ReturnToOwnerWindow();
+}
+
+TEST_F(DialogWindowTest, ReturningToTheOwnerEditsTheRememberedFieldAgainInsideTheDialog) {
+  uint8_t data[8] = {};
+  WindowRecord* dialog = OpenDialog("Box", formA_.spec(), data, 100, 100, 200, 120, 0);
+  ASSERT_NE(dialog, nullptr);
+  const int before = EditFieldValueCalls();
+  // Another window current: nothing is edited, and the memory is gone.
+  RememberDialogReturn(0, data, formA_.spec());
+  SetCurrentWindowRecord(nullptr);
+  ReturnToOwnerWindow();
+  EXPECT_EQ(EditFieldValueCalls(), before);
+  CallWindowHandler(dialog, ReturnFromInsideTheDialog);
+  EXPECT_EQ(EditFieldValueCalls(), before);
+  // Inside the dialog the field is edited again, once.
+  RememberDialogReturn(0, data, formA_.spec());
+  CallWindowHandler(dialog, ReturnFromInsideTheDialog);
+  EXPECT_EQ(EditFieldValueCalls(), before + 1);
+  EXPECT_EQ(LastEditedField(), formA_.spec());
+  CallWindowHandler(dialog, ReturnFromInsideTheDialog);
+  EXPECT_EQ(EditFieldValueCalls(), before + 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/user/input.h"
+#include "platform/form_engine_services.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orvandel {
@@ -217,6 +218,42 @@ TEST_F(EditorWindowsTest, FindWindowOfTypeWithFlags14TogglesTheWindow) {
   RunDeferredCalls();
   EXPECT_FALSE(IsLiveWindowRecord(opened));
   EXPECT_EQ(FindWindowOfType(WT_ARRANGE, root, 0), nullptr);
+}
+
+TEST_F(EditorWindowsTest, FindWindowOfTypeWithFlag08ZoomsFromTheClickedFieldBeforeOpening) {
+  const int before = ZoomRectAnimationCalls();
+  SpecItem field{};
+  Walk().currentItem = &field;
+  Walk().x = 5;
+  Walk().y = 6;
+  Walk().w = 30;
+  Walk().h = 12;
+  const host::HWND portWindow = Port().window;
+  Port().window = 0;  // no port window: the template's box is taken as it stands
+  // Without 0x08 no animation; with it one, then the window opens.
+  EXPECT_EQ(FindWindowOfType(WT_ARRANGE, root, kFindOpen), nullptr);
+  EXPECT_EQ(ZoomRectAnimationCalls(), before);
+  WindowRecord* first = FindWindowOfType(WT_ARRANGE, root, 0);
+  ASSERT_NE(first, nullptr);
+  CloseWindow(first);
+  EXPECT_EQ(FindWindowOfType(WT_ARRANGE, root, kFindOpen | kFindAnimate), nullptr);
+  EXPECT_EQ(ZoomRectAnimationCalls(), before + 1);
+  AnimationBox from = LastZoomRectFrom(), to = LastZoomRectTo();
+  EXPECT_EQ(from.x, 5);
+  EXPECT_EQ(from.y, 6);
+  EXPECT_EQ(from.w, 30);
+  EXPECT_EQ(from.h, 12);
+  EditorWindowRef t(WindowTypeTemplate(WT_ARRANGE));
+  EXPECT_EQ(to.x, t.BoxX());
+  EXPECT_EQ(to.y, t.BoxY());
+  EXPECT_EQ(to.w, t.Width());
+  EXPECT_EQ(to.h, t.Height());
+  EXPECT_NE(FindWindowOfType(WT_ARRANGE, root, 0), nullptr) << "opened after the animation";
+  // An open window is found: nothing zooms.
+  EXPECT_NE(FindWindowOfType(WT_ARRANGE, root, kFindOpen | kFindAnimate), nullptr);
+  EXPECT_EQ(ZoomRectAnimationCalls(), before + 1);
+  Port().window = portWindow;
+  Walk().currentItem = nullptr;
 }
 
 TEST_F(EditorWindowsTest, FindWindowOfTypeMatchesDocumentLinkAndFloatingBits) {

@@ -424,5 +424,29 @@ TEST_F(WindowPaintTest, APaintRunsTheDrawSlotAndMarksTheWindowShown) {
   EXPECT_TRUE(host::IsWindowVisible(f->window));
 }
 
+// A window that goes takes its form out of the walk: the tree may be freed
+// with it.  Another window's form stays the current form.
+TEST_F(WindowManagerTest, AClosedWindowsFormIsNoLongerTheWalksForm) {
+  Document doc{.songHandle = handles.back()};
+  SetActiveDocument(&doc);
+  WindowRecord* arrange = OpenWindowOfType(WT_ARRANGE, -1);
+  WindowRecord* other = Plain(0x20080008, 40, 400, 10);
+  ASSERT_TRUE(arrange && other);
+  TextItem otherForm{};
+  other->form = otherForm.spec();
+  ASSERT_NE(arrange->form, nullptr);
+  Walk().formRoot = arrange->form;
+  CloseWindow(arrange);
+  EXPECT_FALSE(IsLiveWindowRecord(arrange));
+  EXPECT_EQ(Walk().formRoot, nullptr);
+  Walk().formRoot = other->form;
+  WindowRecord* third = Plain(0x20080008, 40, 10, 200);
+  ASSERT_NE(third, nullptr);
+  CloseWindow(third);
+  EXPECT_EQ(Walk().formRoot, otherForm.spec());
+  other->form = nullptr;
+  Walk().formRoot = nullptr;
+}
+
 }  // namespace
 }  // namespace orvandel
