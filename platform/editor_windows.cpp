@@ -6,6 +6,7 @@
 
 #include "forms/change_queue.h"
 #include "forms/walk_context.h"
+#include "forms/widget_drawing.h"
 #include "host/mem/bytes.h"
 #include "host/user/metrics.h"
 #include "host/user/paint.h"
@@ -381,16 +382,21 @@ namespace {
 // port's), one delay unit between frames.
 void AnimateToTemplateBox(uint16_t type) {
   const WalkContext& w = Walk();
+  if (!w.currentItem || !WindowTypeTemplate(type)) return;
+  ZoomRectAnimation(host::RECT{w.x, w.y, w.x + w.w, w.y + w.h}, TemplateBoxInPort(type), 1);
+}
+}  // namespace
+
+host::RECT TemplateBoxInPort(uint16_t type) {
   const EditorWindowPtr templateWindow = WindowTypeTemplate(type);
-  if (!w.currentItem || !templateWindow) return;
+  if (!templateWindow) return host::RECT{};
   EditorWindowRef t(templateWindow);
   host::POINT corner{t.BoxX(), t.BoxY()};
   if (host::HWND client = MdiClientWindow(); client && Port().window) {
     host::MapWindowPoints(client, Port().window, &corner, 1);
   }
-  ZoomRectAnimation(AnimationBox{w.x, w.y, w.w, w.h}, AnimationBox{corner.x, corner.y, t.Width(), t.Height()}, 1);
+  return host::RECT{corner.x, corner.y, corner.x + t.Width(), corner.y + t.Height()};
 }
-}  // namespace
 
 WindowRecord* FindWindowOfType(uint16_t type, int32_t sequence, uint32_t flags) {
   PortState saved;

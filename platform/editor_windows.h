@@ -76,6 +76,9 @@ inline constexpr uint32_t kFindAnyDocument = 0x100;
 inline constexpr uint32_t kFindCatch = 0x200;
 inline constexpr uint32_t kFindObjectNumber = 0x400;
 WindowRecord* FindWindowOfType(uint16_t type, int32_t sequence, uint32_t flags);
+// Where a window of the type would open: its template's box in the drawing
+// port's client coordinates (the zoom of flag 0x08 runs to it).
+host::RECT TemplateBoxInPort(uint16_t type);
 
 // One-shot requests for the next window: opened for a clicked object (view
 // bit 0x01), and the floating request of "Video Player as Float...".

@@ -18,8 +18,6 @@ struct FormServices {
   FieldClickRoutine click = nullptr;
   SpecItem* held = nullptr;
   uint8_t panelState = 0;
-  int zoomCalls = 0;
-  AnimationBox zoomFrom, zoomTo;
   int editCalls = 0;
   SpecItem* edited = nullptr;
 };
@@ -46,16 +44,6 @@ void NoteFrameGlyph(uint16_t nibble) {
 }
 int FrameGlyphCalls() { return FormServicesState().frameGlyphCalls; }
 uint16_t LastFrameGlyph() { return FormServicesState().lastFrameGlyph; }
-
-void ZoomRectAnimation(const AnimationBox& from, const AnimationBox& to, int) {
-  FormServices& s = FormServicesState();
-  ++s.zoomCalls;
-  s.zoomFrom = from;
-  s.zoomTo = to;
-}
-int ZoomRectAnimationCalls() { return FormServicesState().zoomCalls; }
-AnimationBox LastZoomRectFrom() { return FormServicesState().zoomFrom; }
-AnimationBox LastZoomRectTo() { return FormServicesState().zoomTo; }
 
 void EditFieldValue(SpecItem* item, DataPtr data) {
   if (!item || !SelectField(item, data)) return;

@@ -1,8 +1,8 @@
 // Services of the form engine (and one of the window helpers) that the
 // drawing and input layers call.
 //
-// ENTRY POINT.  The form engine's font table, frame glyphs, the zoom
-// animation, typed field entry, field clicks, hand scrolling, scroll-range upkeep and
+// ENTRY POINT.  The form engine's font table, frame glyphs, typed field
+// entry, field clicks, hand scrolling, scroll-range upkeep and
 // field redraws are built with the form engine; the byte-pattern fill brush
 // with the window helpers.  What is here is the least these layers need:
 // each routine says what it does now.  User-interface thread only.
@@ -35,17 +35,6 @@ void DrawFrameGlyph(int x, int y, int w, int h, uint16_t nibble);
 void NoteFrameGlyph(uint16_t nibble);
 int FrameGlyphCalls();
 uint16_t LastFrameGlyph();
-
-// Animates an inverting dotted rectangle from one box to another (client
-// coordinates of the port), waiting `delay` units between frames.  Now:
-// counts the calls and remembers the last pair of boxes, drawing nothing.
-struct AnimationBox {
-  int x = 0, y = 0, w = 0, h = 0;
-};
-void ZoomRectAnimation(const AnimationBox& from, const AnimationBox& to, int delay);
-int ZoomRectAnimationCalls();
-AnimationBox LastZoomRectFrom();
-AnimationBox LastZoomRectTo();
 
 // Edits a field's value by typing: the field of the data is made current
 // in the current form (`SelectField`) and, when it is found, typed entry
