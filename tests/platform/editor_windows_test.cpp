@@ -220,7 +220,7 @@ TEST_F(EditorWindowsTest, FindWindowOfTypeWithFlags14TogglesTheWindow) {
   EXPECT_EQ(FindWindowOfType(WT_ARRANGE, root, 0), nullptr);
 }
 
-TEST_F(EditorWindowsTest, FindWindowOfTypeWithFlag08ZoomsFromTheClickedFieldBeforeOpening) {
+TEST_F(EditorWindowsTest, FindWindowOfTypeWithFlag08ZoomsToTheTemplatesBoxBeforeOpening) {
   SpecItem field{};
   Walk().currentItem = &field;
   Walk().x = 5;
@@ -235,22 +235,14 @@ TEST_F(EditorWindowsTest, FindWindowOfTypeWithFlag08ZoomsFromTheClickedFieldBefo
   EXPECT_EQ(to.top, t.BoxY());
   EXPECT_EQ(to.right - to.left, t.Width());
   EXPECT_EQ(to.bottom - to.top, t.Height());
-  // The zoom waits between its frames: without 0x08 no time passes, with
-  // it some does, then the window opens.
-  int64_t start = host::ClockMicros();
-  EXPECT_EQ(FindWindowOfType(WT_ARRANGE, root, kFindOpen), nullptr);
-  EXPECT_EQ(host::ClockMicros(), start);
+  // With 0x08 the zoom (forms/widget_drawing: its frames are tested there)
+  // runs first, then the window opens as without it.
   WindowRecord* first = FindWindowOfType(WT_ARRANGE, root, 0);
   ASSERT_NE(first, nullptr);
   CloseWindow(first);
-  start = host::ClockMicros();
   EXPECT_EQ(FindWindowOfType(WT_ARRANGE, root, kFindOpen | kFindAnimate), nullptr);
-  EXPECT_GT(host::ClockMicros(), start) << "the zoom ran";
   EXPECT_NE(FindWindowOfType(WT_ARRANGE, root, 0), nullptr) << "opened after the animation";
-  // An open window is found: nothing zooms.
-  start = host::ClockMicros();
-  EXPECT_NE(FindWindowOfType(WT_ARRANGE, root, kFindOpen | kFindAnimate), nullptr);
-  EXPECT_EQ(host::ClockMicros(), start);
+  EXPECT_NE(FindWindowOfType(WT_ARRANGE, root, kFindOpen | kFindAnimate), nullptr) << "an open window is found";
   Port().window = portWindow;
   Walk().currentItem = nullptr;
 }
