@@ -74,14 +74,14 @@ struct BridgeState {
   std::vector<DialogFormRecord*> open;  // every live record, oldest first
 };
 
-BridgeState& B() {
+BridgeState& Bridge() {
   static BridgeState state;
   return state;
 }
 
 // ---- Items.
 
-uint8_t KindOf(const SpecItem* item) { return EndKind(item->flags); }
+uint8_t ItemKind(const SpecItem* item) { return EndKind(item->flags); }
 
 bool SameRoutine(CustomChangeRoutine change, const void* routine) {
   return reinterpret_cast<const void*>(change) == routine;
@@ -93,27 +93,27 @@ bool IsListStep(CustomChangeRoutine change) {
 
 // A custom value item that stands for its embedded number.
 bool EmbedsItsValue(SpecItem* item) {
-  if (KindOf(item) != kKindCustom) return false;
+  if (ItemKind(item) != kKindCustom) return false;
   CustomValueType* t = As<CustomValueType>(item);
   return !t->draw && (IsListStep(t->change) || SameRoutine(t->change, reinterpret_cast<const void*>(&SetFieldValueDirect)));
 }
 
 bool IsTextField(SpecItem* item) {
-  return KindOf(item) == kKindRoutineObject && As<RoutineItem>(item)->draw == &TextFieldRoutine;
+  return ItemKind(item) == kKindRoutineObject && As<RoutineItem>(item)->draw == &TextFieldRoutine;
 }
 bool IsRadioList(SpecItem* item) {
-  return KindOf(item) == kKindRoutineObject && As<RoutineItem>(item)->draw == &RadioListRoutine;
+  return ItemKind(item) == kKindRoutineObject && As<RoutineItem>(item)->draw == &RadioListRoutine;
 }
 
 bool HasListFormat(SpecItem* item, SpecItem* outer) {
-  if (KindOf(item) != kKindNumber) return false;
+  if (ItemKind(item) != kKindNumber) return false;
   if (outer) return IsListStep(As<CustomValueType>(outer)->change);
   ValueItem* v = As<ValueItem>(item);
   return (v->options & 0x10) && v->head.format >= 256 && v->head.format <= 2047;
 }
 
 bool IsPopupList(SpecItem* item, SpecItem* outer) {
-  if (KindOf(item) != kKindStringList) return false;
+  if (ItemKind(item) != kKindStringList) return false;
   if (outer) return IsListStep(As<CustomValueType>(outer)->change);
   return (As<StringListItem>(item)->listOptions() & 0x10) != 0;
 }
@@ -131,7 +131,7 @@ StringList ListOf(StringListItem* item) {
 }
 
 // Entry `index` of a string list as text (blanks at the end dropped).
-std::string ListEntry(StringListItem* item, int index) {
+std::string PageEntryText(StringListItem* item, int index) {
   StringList list = ListOf(item);
   int width = item->entryWidth();
   const char* e = GetListString(static_cast<int16_t>(index), &width, list);
@@ -145,7 +145,7 @@ std::string ListEntry(StringListItem* item, int index) {
 // The choice text of a list: entries from minimum to maximum, each ended by
 // a line feed, whole entries only within the buffer.
 const char* ChoiceText(SpecItem* item) {
-  char* out = B().choices;
+  char* out = Bridge().choices;
   size_t used = 0;
   out[0] = 0;
   auto add = [&](const std::string& entry) {
@@ -156,11 +156,11 @@ const char* ChoiceText(SpecItem* item) {
     out[used] = 0;
     return true;
   };
-  if (KindOf(item) == kKindStringList) {
+  if (ItemKind(item) == kKindStringList) {
     StringListItem* s = As<StringListItem>(item);
     for (int64_t v = s->head.minimum; v <= s->head.maximum; ++v)
-      if (!add(ListEntry(s, static_cast<int>(v - s->head.minimum)))) break;
-  } else if (KindOf(item) == kKindNumber) {
+      if (!add(PageEntryText(s, static_cast<int>(v - s->head.minimum)))) break;
+  } else if (ItemKind(item) == kKindNumber) {
     ValueItem* n = As<ValueItem>(item);
     for (int64_t v = n->head.minimum; v <= n->head.maximum; ++v) {
       char entry[256] = {};
@@ -185,7 +185,7 @@ int ContainerStep(SpecItem* item, int x, int y, DataPtr data) {
   if (!item) return 0;
   uint16_t flags = item->flags;
   if (!IsContainer(flags)) return SpecRecursion(item, x, y, data);
-  BridgeState& b = B();
+  BridgeState& b = Bridge();
   uint8_t disabled = b.disabled;
   uint8_t hidden = b.hidden;
   if ((flags & 0x4080) == 0x4080) b.disabled = 1;
@@ -206,7 +206,7 @@ int ContainerStep(SpecItem* item, int x, int y, DataPtr data) {
       int64_t value = GetFieldValue(s->valueItem, at);
       FieldLimits limits{0, 1};
       int64_t selected = 0;
-      if (KindOf(s->valueItem) == kKindSwitch) {
+      if (ItemKind(s->valueItem) == kKindSwitch) {
         selected = value != 0 ? 1 : 0;
       } else {
         limits = FieldLimitsOf(s->valueItem, at);
@@ -249,13 +249,13 @@ void WalkRecordForm(DialogFormRecord* record, EndStep end) {
   FormDefaultFontIndex() = 1;
   Walk().drawing = 0;
   Walk().formRoot = &record->header.head.item;
-  B().disabled = 0;
-  B().hidden = 0;
-  B().group = nullptr;
+  Bridge().disabled = 0;
+  Bridge().hidden = 0;
+  Bridge().group = nullptr;
   WalkCurrentForm(ContainerStep, end, WALK_LOCATE);
-  B().group = nullptr;
-  B().disabled = 0;
-  B().hidden = 0;
+  Bridge().group = nullptr;
+  Bridge().disabled = 0;
+  Bridge().hidden = 0;
   --WalkAllCount();
   FormDefaultFontIndex() = defaultFont;
   FormGateSwitch() = gate;
@@ -265,13 +265,13 @@ void WalkRecordForm(DialogFormRecord* record, EndStep end) {
 
 // ---- The control maker.
 
-int LineHeight() {
+int BridgeLineHeight() {
   int h = Port().lineHeight;
   return h > 0 ? h : 13;
 }
 
-void Register(uint16_t id, SpecItem* item, DataPtr data, int x, int y) {
-  DialogFormRecord* r = B().current;
+void RegisterControl(uint16_t id, SpecItem* item, DataPtr data, int x, int y) {
+  DialogFormRecord* r = Bridge().current;
   if (!r || id < kFirstDialogControlId) return;
   int i = id - kFirstDialogControlId;
   if (i >= kFormControlsMax) return;
@@ -289,22 +289,22 @@ bool RoomForControl(DialogBuilder* builder) {
 }
 
 void MakeByRoutineRule(SpecItem* item, int x, int y, DataPtr data, uint32_t style, int cy, int w, int h) {
-  DialogBuilder* b = B().current->builder;
+  DialogBuilder* b = Bridge().current->builder;
   uint16_t id = 0;
   if (IsTextField(item)) {
     if (!RoomForControl(b)) return;
     id = b->AddEditField(style, x, cy, w + 5);
   } else if (IsRadioList(item)) {
     RadioListItem* list = As<RadioListItem>(item);
-    int lh = LineHeight();
+    int lh = BridgeLineHeight();
     for (int i = 0; i < list->count && list->choices; ++i) {
       if (!RoomForControl(b)) return;
       uint32_t s = style | kBsAutoRadio | (i == 0 ? host::WS_GROUP : 0);
       uint16_t rid = b->AddButton(s, x, cy + i * lh, w + 5, lh, list->choices[i].Get());
-      Register(rid, item, data, x, y);
+      RegisterControl(rid, item, data, x, y);
     }
     return;
-  } else if (KindOf(item) == kKindRoutineObject && !As<RoutineItem>(item)->click) {
+  } else if (ItemKind(item) == kKindRoutineObject && !As<RoutineItem>(item)->click) {
     if (!As<RoutineItem>(item)->draw) return;
     if (!RoomForControl(b)) return;
     id = b->AddStaticText(style | kSsOwnerDraw, x, cy, w + 5, h, "");
@@ -312,13 +312,13 @@ void MakeByRoutineRule(SpecItem* item, int x, int y, DataPtr data, uint32_t styl
     if (!RoomForControl(b)) return;
     id = b->AddOwnerDrawButton(style, x, cy, w + 5, h);
   }
-  Register(id, item, data, x, y);
+  RegisterControl(id, item, data, x, y);
 }
 
 int MakeControl(SpecItem* item, int x, int y, DataPtr data);
 
 int MakeControlOf(SpecItem* item, SpecItem* outer, int x, int y, DataPtr data) {
-  BridgeState& st = B();
+  BridgeState& st = Bridge();
   DialogBuilder* b = st.current->builder;
   int w = Walk().w;
   int h = Walk().h;
@@ -327,7 +327,7 @@ int MakeControlOf(SpecItem* item, SpecItem* outer, int x, int y, DataPtr data) {
   if (st.hidden || (item->flags & kItemGated)) style &= ~host::WS_VISIBLE;
   int cy = y - st.yOffset;
   uint16_t id = 0;
-  switch (KindOf(item)) {
+  switch (ItemKind(item)) {
     case kKindText: {
       if (!RoomForControl(b)) return 0;
       uint32_t s = style | ((item->flags & 0x1000) ? 6u : 0u) | ((item->flags & 0x800) ? 7u : 0u);
@@ -357,7 +357,7 @@ int MakeControlOf(SpecItem* item, SpecItem* outer, int x, int y, DataPtr data) {
     case kKindDataText: {
       if (!RoomForControl(b)) return 0;
       const char* text = reinterpret_cast<const char*>(data);
-      int lh = LineHeight();
+      int lh = BridgeLineHeight();
       if (st.group && (st.group->fillStyle & kGroupBoxFlag) && x >= st.groupX && x < st.groupX + st.groupW &&
           y < st.groupY && y + lh > st.groupY) {
         int top = st.groupY - st.yOffset;
@@ -380,7 +380,7 @@ int MakeControlOf(SpecItem* item, SpecItem* outer, int x, int y, DataPtr data) {
     case kKindNumber:
       if (HasListFormat(item, outer)) {
         if (!RoomForControl(b)) return 0;
-        id = b->AddComboBox(style, x, cy, w + LineHeight() + 3);
+        id = b->AddComboBox(style, x, cy, w + BridgeLineHeight() + 3);
         break;
       }
       MakeByRoutineRule(item, x, y, data, style, cy, w, h);
@@ -395,7 +395,7 @@ int MakeControlOf(SpecItem* item, SpecItem* outer, int x, int y, DataPtr data) {
       if (IsPopupList(item, outer)) {
         if (!RoomForControl(b)) return 0;
         ListOf(As<StringListItem>(item));
-        id = b->AddComboBox(style, x, cy, w + LineHeight() + 3);
+        id = b->AddComboBox(style, x, cy, w + BridgeLineHeight() + 3);
         break;
       }
       MakeByRoutineRule(item, x, y, data, style, cy, w, h);
@@ -417,12 +417,12 @@ int MakeControlOf(SpecItem* item, SpecItem* outer, int x, int y, DataPtr data) {
       MakeByRoutineRule(item, x, y, data, style, cy, w, h);
       return 0;
   }
-  Register(id, item, data, x, y);
+  RegisterControl(id, item, data, x, y);
   return 0;
 }
 
 int MakeControl(SpecItem* item, int x, int y, DataPtr data) {
-  if (!B().current || !B().current->builder) return 0;
+  if (!Bridge().current || !Bridge().current->builder) return 0;
   return MakeControlOf(item, nullptr, x, y, data);
 }
 
@@ -438,7 +438,7 @@ int IndexOf(DialogFormRecord* r, int id) {
 // The value item a registration stands for (the embedded item of a custom
 // item is registered itself) and the custom item around it, when any.
 bool IsValueKind(SpecItem* item) {
-  uint8_t k = KindOf(item);
+  uint8_t k = ItemKind(item);
   return k == kKindNumber || k == kKindStringList || k == kKindSwitch || IsTextField(item) || IsRadioList(item);
 }
 
@@ -446,7 +446,7 @@ bool IsValueKind(SpecItem* item) {
 // change routine is the list step (it was made as a combo box then).
 bool RegisteredAsList(DialogFormRecord* r, int i) {
   SpecItem* item = r->items[i];
-  if (KindOf(item) == kKindNumber) {
+  if (ItemKind(item) == kKindNumber) {
     if (HasListFormat(item, nullptr)) return true;
     host::HWND control = r->dialogWindow ? host::GetDlgItem(r->dialogWindow, i + kFirstDialogControlId) : 0;
     char name[16] = {};
@@ -468,7 +468,7 @@ intptr_t ReadValue(DialogFormRecord* r, int i, int code, int id) {
     int index = id - r->builder->FindGroupStart(id);
     return data[0] == index ? 1 : 0;
   }
-  uint8_t kind = KindOf(item);
+  uint8_t kind = ItemKind(item);
   if ((kind == kKindNumber || kind == kKindStringList) && RegisteredAsList(r, i)) {
     if (code == kDialogInitialData) return reinterpret_cast<intptr_t>(ChoiceText(item));
     FieldLimits limits = FieldLimitsOf(item, data);
@@ -514,7 +514,7 @@ void WriteValue(DialogFormRecord* r, int i, int id, intptr_t extra) {
     if (ItemRoutine draw = As<RoutineItem>(item)->click) draw(item, r->x[i], r->y[i], data);
     return;
   }
-  uint8_t kind = KindOf(item);
+  uint8_t kind = ItemKind(item);
   if ((kind == kKindNumber || kind == kKindStringList) && RegisteredAsList(r, i)) {
     FieldLimits limits = FieldLimitsOf(item, data);
     StoreValue(static_cast<int32_t>(limits.minimum + extra));
@@ -532,10 +532,10 @@ void WriteValue(DialogFormRecord* r, int i, int id, intptr_t extra) {
 // ---- Refresh.
 
 int RefreshStep(SpecItem* item, int x, int y, DataPtr data) {
-  DialogFormRecord* r = B().current;
+  DialogFormRecord* r = Bridge().current;
   if (!r || !r->dialogWindow) return 0;
-  bool hide = B().hidden || (item->flags & kItemGated);
-  bool disable = B().disabled != 0;
+  bool hide = Bridge().hidden || (item->flags & kItemGated);
+  bool disable = Bridge().disabled != 0;
   for (int i = 0; i < kFormControlsMax; ++i) {
     if (r->items[i] != item || r->data[i] != data || r->x[i] != x || r->y[i] != y) continue;
     int id = i + kFirstDialogControlId;
@@ -560,7 +560,7 @@ int RefreshStep(SpecItem* item, int x, int y, DataPtr data) {
 }
 
 void RefreshRecord(DialogFormRecord* r) {
-  BridgeState& b = B();
+  BridgeState& b = Bridge();
   if (!r || b.refreshNesting) return;
   ++b.refreshNesting;
   ++b.refreshRuns;
@@ -578,9 +578,9 @@ bool IsOpenDocument(Document* d) {
 }
 
 void FreeRecord(DialogFormRecord* r) {
-  auto& open = B().open;
+  auto& open = Bridge().open;
   open.erase(std::remove(open.begin(), open.end(), r), open.end());
-  if (B().current == r) B().current = nullptr;
+  if (Bridge().current == r) Bridge().current = nullptr;
   delete r;
 }
 
@@ -604,12 +604,12 @@ DialogFormRecord* NewRecord(SpecItem* form, void* data, int w, int h, uint32_t f
   }
   r->builder = builder;
   r->document = ActiveDocument();
-  B().open.push_back(r);
+  Bridge().open.push_back(r);
   return r;
 }
 
 void BuildControls(DialogFormRecord* r, bool pageList) {
-  BridgeState& b = B();
+  BridgeState& b = Bridge();
   DialogFormRecord* saved = b.current;
   b.current = r;
   b.yOffset = 0;
@@ -622,7 +622,7 @@ void BuildControls(DialogFormRecord* r, bool pageList) {
 
 bool MatchesForm(void* owner, void* key) {
   auto* r = static_cast<DialogFormRecord*>(owner);
-  auto& open = B().open;
+  auto& open = Bridge().open;
   if (std::find(open.begin(), open.end(), r) == open.end()) return false;
   return FormOfHeader(&r->header.head.item) == static_cast<SpecItem*>(key);
 }
@@ -650,7 +650,7 @@ PageListFound& FoundPageList() {
 }
 
 int FindPageList(SpecItem* item, int, int, DataPtr data) {
-  if (KindOf(item) != kKindStringList) return 0;
+  if (ItemKind(item) != kKindStringList) return 0;
   FoundPageList() = {item, data};
   return 1;
 }
@@ -667,9 +667,9 @@ SpecItem* FormOfHeader(SpecItem* header) {
   return at;
 }
 
-DialogFormRecord* CurrentDialogForm() { return B().current; }
+DialogFormRecord* CurrentDialogForm() { return Bridge().current; }
 
-std::vector<DialogFormRecord*> OpenFormRecords() { return B().open; }
+std::vector<DialogFormRecord*> OpenFormRecords() { return Bridge().open; }
 
 host::HWND OpenFormWindow(SpecItem* form) {
   if (host::HWND w = FindOpenBuilderWindow(MatchesForm, form)) return w;
@@ -724,7 +724,7 @@ int OpenFormSheet(const Text& title, SpecItem* form, void* data, int x, int y, i
   if (!sheet) return 1;
   int64_t last = std::min<int64_t>(list->head.maximum, static_cast<int64_t>(list->head.minimum) + kSheetPagesMax - 1);
   for (int64_t i = list->head.minimum; i <= last; ++i) {
-    std::string pageTitle = ListEntry(list, static_cast<int>(i - list->head.minimum));
+    std::string pageTitle = PageEntryText(list, static_cast<int>(i - list->head.minimum));
     DialogBuilder* builder = CreateDialogBuilder(x, y, w, h, pageTitle.c_str());
     if (!builder) break;
     DialogFormRecord* r = NewRecord(form, data, w, h, flags, builder);
@@ -741,10 +741,10 @@ int OpenFormSheet(const Text& title, SpecItem* form, void* data, int x, int y, i
   return 1;
 }
 
-void RefreshDialogControls() { RefreshRecord(B().current); }
+void RefreshDialogControls() { RefreshRecord(Bridge().current); }
 
 void CloseCurrentFormDialog() {
-  DialogFormRecord* r = B().current;
+  DialogFormRecord* r = Bridge().current;
   if (!r || !r->dialogWindow) return;
   host::HWND target = r->pageIndex >= 0 ? host::GetParent(r->dialogWindow) : r->dialogWindow;
   if (r->pageIndex >= 0)
@@ -755,7 +755,7 @@ void CloseCurrentFormDialog() {
 
 intptr_t DialogFormCallback(int code, void* owner, int controlId, intptr_t extra) {
   auto* r = static_cast<DialogFormRecord*>(owner);
-  BridgeState& b = B();
+  BridgeState& b = Bridge();
   if (!r || std::find(b.open.begin(), b.open.end(), r) == b.open.end()) return 0;
   if (code == kDialogDestroyed) {
     FreeRecord(r);
@@ -827,8 +827,8 @@ intptr_t DialogFormCallback(int code, void* owner, int controlId, intptr_t extra
       ApplyClip();
     }
     if (code == kDialogDrawControl && dc) {
-      bool emptyRoutine = KindOf(item) == kKindRoutineObject && !As<RoutineItem>(item)->click;
-      const char* caption = KindOf(item) == kKindSwitch ? As<SwitchItem>(item)->caption.Get() : nullptr;
+      bool emptyRoutine = ItemKind(item) == kKindRoutineObject && !As<RoutineItem>(item)->click;
+      const char* caption = ItemKind(item) == kKindSwitch ? As<SwitchItem>(item)->caption.Get() : nullptr;
       bool braced = caption && caption[0] == '{';
       // A disabled control draws in the system's grey text on button face.
       bool grey = control && !host::IsWindowEnabled(control);
@@ -846,7 +846,7 @@ intptr_t DialogFormCallback(int code, void* owner, int controlId, intptr_t extra
       Input().buttons = 1;
       Input().modifiers = 0;
       Input().eventKind = 1;
-      if (KindOf(item) == kKindFrame) {
+      if (ItemKind(item) == kKindFrame) {
         if (ItemRoutine click = As<FrameItem>(item)->click) click(item, 0, 0, r->data[i]);
       } else {
         PrepareCurrentField(item);
@@ -880,7 +880,7 @@ int32_t NextListValue(int32_t value, SpecItem* item) {
   if (!item) return LIST_END;
   int32_t first = 0;
   int32_t bound = 0;
-  if (KindOf(item) == kKindMessage) {
+  if (ItemKind(item) == kKindMessage) {
     MessageItem* m = As<MessageItem>(item);
     if (!m->routine) return LIST_END;
     first = m->routine(kMsgMinimum, 0, 0, item, nullptr);
@@ -897,14 +897,14 @@ int32_t NextListValue(int32_t value, SpecItem* item) {
 
 void ResetFormDialogsForTesting() {
   ResetPropertySheetsForTesting();
-  for (DialogFormRecord* r : std::vector<DialogFormRecord*>(B().open)) {
+  for (DialogFormRecord* r : std::vector<DialogFormRecord*>(Bridge().open)) {
     if (r->dialogWindow && host::IsWindow(r->dialogWindow) && r->pageIndex < 0) host::DestroyWindow(r->dialogWindow);
   }
-  for (DialogFormRecord* r : std::vector<DialogFormRecord*>(B().open)) {
+  for (DialogFormRecord* r : std::vector<DialogFormRecord*>(Bridge().open)) {
     if (r->builder && BuilderFromHandle(r->builder->Handle())) DeleteDialogBuilder(r->builder);
   }
-  for (DialogFormRecord* r : std::vector<DialogFormRecord*>(B().open)) FreeRecord(r);
-  BridgeState& b = B();
+  for (DialogFormRecord* r : std::vector<DialogFormRecord*>(Bridge().open)) FreeRecord(r);
+  BridgeState& b = Bridge();
   b.current = nullptr;
   b.disabled = b.hidden = 0;
   b.group = nullptr;

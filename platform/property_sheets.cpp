@@ -30,7 +30,7 @@ struct SheetGlobals {
   PropertySheet* openHead = nullptr;
 };
 
-SheetGlobals& S() {
+SheetGlobals& Sheets() {
   static SheetGlobals globals;
   return globals;
 }
@@ -80,7 +80,7 @@ PropertySheet::PropertySheet(const char* title) : pageProc_(&PropertySheet::Page
 
 PropertySheet::~PropertySheet() {
   for (int i = 0; i < PageCount(); ++i) DeleteDialogBuilder(Page(i));
-  for (PropertySheet** link = &S().openHead; *link; link = &(*link)->nextOpen_) {
+  for (PropertySheet** link = &Sheets().openHead; *link; link = &(*link)->nextOpen_) {
     if (*link == this) {
       *link = nextOpen_;
       break;
@@ -92,8 +92,8 @@ PropertySheet* CreatePropertySheet(const char* title) {
   auto sheet = std::make_shared<PropertySheet>(title);
   sheet->handle_ = host::Objects().Add(sheet);
   if (!sheet->handle_) return nullptr;
-  sheet->nextOpen_ = S().openHead;
-  S().openHead = sheet.get();
+  sheet->nextOpen_ = Sheets().openHead;
+  Sheets().openHead = sheet.get();
   return sheet.get();
 }
 
@@ -105,10 +105,10 @@ void DeletePropertySheet(PropertySheet* sheet) {
   host::Objects().Remove<PropertySheet>(sheet->handle_);
 }
 
-PropertySheet* FirstOpenSheet() { return S().openHead; }
+PropertySheet* FirstOpenSheet() { return Sheets().openHead; }
 
 PropertySheet* SheetOfWindow(host::HWND window) {
-  for (PropertySheet* s = S().openHead; s; s = s->nextOpen_)
+  for (PropertySheet* s = Sheets().openHead; s; s = s->nextOpen_)
     if (window && s->sheetWindow_ == window) return s;
   return nullptr;
 }
@@ -219,7 +219,7 @@ host::LRESULT PropertySheet::PageDialogProc(host::HWND page, host::UINT message,
 // ---- Open sheets.
 
 host::HWND FindOpenSheetWindow(bool (*match)(void* owner, void* key), void* key) {
-  for (PropertySheet* s = S().openHead; s; s = s->nextOpen_) {
+  for (PropertySheet* s = Sheets().openHead; s; s = s->nextOpen_) {
     DialogBuilder* first = s->Page(0);
     if (match && first && match(first->GetOwner(), key)) return s->sheetWindow_;
   }
@@ -228,7 +228,7 @@ host::HWND FindOpenSheetWindow(bool (*match)(void* owner, void* key), void* key)
 
 void CloseAllSheets() {
   std::vector<host::HWND> windows;
-  for (PropertySheet* s = S().openHead; s; s = s->nextOpen_) windows.push_back(s->sheetWindow_);
+  for (PropertySheet* s = Sheets().openHead; s; s = s->nextOpen_) windows.push_back(s->sheetWindow_);
   for (host::HWND w : windows) {
     if (!w || !host::IsWindow(w)) continue;
     host::ShowWindow(w, host::SW_MINIMIZE);
@@ -237,7 +237,7 @@ void CloseAllSheets() {
 }
 
 bool RouteSheetMessage(host::MSG* message) {
-  for (PropertySheet* s = S().openHead; s;) {
+  for (PropertySheet* s = Sheets().openHead; s;) {
     PropertySheet* next = s->nextOpen_;
     host::HWND w = s->sheetWindow_;
     if (w && host::IsWindow(w)) {
@@ -259,14 +259,14 @@ bool RouteSheetMessage(host::MSG* message) {
 
 void ResetPropertySheetsForTesting() {
   std::vector<PropertySheet*> open;
-  for (PropertySheet* s = S().openHead; s; s = s->nextOpen_) open.push_back(s);
+  for (PropertySheet* s = Sheets().openHead; s; s = s->nextOpen_) open.push_back(s);
   for (PropertySheet* s : open) {
     if (s->sheetWindow_ && host::IsWindow(s->sheetWindow_)) host::DestroyWindow(s->sheetWindow_);
   }
   open.clear();
-  for (PropertySheet* s = S().openHead; s; s = s->nextOpen_) open.push_back(s);
+  for (PropertySheet* s = Sheets().openHead; s; s = s->nextOpen_) open.push_back(s);
   for (PropertySheet* s : open) DeletePropertySheet(s);
-  S() = SheetGlobals{};
+  Sheets() = SheetGlobals{};
 }
 
 }  // namespace orvandel
