@@ -743,6 +743,12 @@ int OpenFormSheet(const Text& title, SpecItem* form, void* data, int x, int y, i
 
 void RefreshDialogControls() { RefreshRecord(Bridge().current); }
 
+void RefreshFormWindows(SpecItem* form) {
+  for (DialogFormRecord* r : std::vector<DialogFormRecord*>(Bridge().open)) {
+    if (FormOfHeader(&r->header.head.item) == form && r->dialogWindow) RefreshRecord(r);
+  }
+}
+
 void CloseCurrentFormDialog() {
   DialogFormRecord* r = Bridge().current;
   if (!r || !r->dialogWindow) return;

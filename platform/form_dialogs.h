@@ -109,6 +109,8 @@ DialogFormRecord* CurrentDialogForm();
 host::HWND OpenFormWindow(SpecItem* form);
 // Every open form record (dialogs and sheet pages), oldest first.
 std::vector<DialogFormRecord*> OpenFormRecords();
+// Refreshes the controls of every open dialog and page of the form.
+void RefreshFormWindows(SpecItem* form);
 // Posts WM_CLOSE to the dialog (or sheet) of the record being called back:
 // a button routine's way to close its dialog.
 void CloseCurrentFormDialog();
