@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/automation.h"
+#include "host/automation/dialogs.h"
 #include "host/mem/address_space.h"
 #include "host/mem/bytes.h"
 #include "host/user/control_constants.h"
@@ -90,8 +91,10 @@ TEST_F(PreferencesFormsTest, ThePreferencesDialogEditsTheRecord) {
   ASSERT_NE(look, 0u);
   EXPECT_TRUE(Visible(locate));
   EXPECT_FALSE(Visible(look)) << "the display page's field waits hidden";
-  Click(locate);
+  EXPECT_EQ(host::automation::PressControl(d, locate), "");
+  host::automation::RunUntilIdle();
   EXPECT_EQ(PrefByte(kPrefOptions325), 0x11) << "only the option's bit changed";
+  EXPECT_EQ(host::SendMessageA(locate, host::BM_GETCHECK, 0, 0), host::BST_CHECKED);
   Pick(pages, 1);
   EXPECT_EQ(PreferencesFormPage(), 1);
   EXPECT_FALSE(Visible(locate));
