@@ -3,6 +3,7 @@
 // each change, and the pages of a sheet.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <span>
 #include <string>
@@ -516,6 +517,35 @@ TEST_F(FormDialogsTest, APageListMakesASheetWithOnePagePerEntry) {
   OpenFormSheet(Text("Song Sheet"), form.spec(), &data_, 30, 30, 240, 160, 0);
   EXPECT_FALSE(host::IsWindow(w));
   EXPECT_EQ(OpenFormRecords().size(), 2u);
+}
+
+TEST_F(FormDialogsTest, ChoiceTextsStopAtTheirBoundWithWholeEntries) {
+  // 200 entries of 15 characters: more than the 1,004-byte choice text.
+  static std::string list;
+  list.clear();
+  for (int i = 0; i < 200; ++i) {
+    char entry[16];
+    std::snprintf(entry, sizeof entry, "entry %9d", i);
+    list += entry;
+  }
+  StringListItem many;
+  many.head.item.flags = kKindStringList;
+  many.head.maximum = 199;
+  many.head.format = 0x0F10;  // popup, entry width 15
+  many.list = Text(list.c_str());
+  PlacementItem at = Place(10, 10, 120, 14, 1, many.spec());
+  OpenFormDialog(Text("Many"), at.spec(), &data_, 0, 0, 200, 100, 0);
+  ASSERT_EQ(OpenFormRecords().size(), 1u);
+  DialogFormRecord* r = OpenFormRecords()[0];
+  const char* choices = reinterpret_cast<const char*>(DialogFormCallback(kDialogInitialData, r, kFirstDialogControlId, 0));
+  ASSERT_NE(choices, nullptr);
+  std::string text(choices);
+  EXPECT_LT(text.size(), kChoiceTextBytes);
+  EXPECT_EQ(text.size() % 16, 0u) << "whole entries, each ended by a line feed";
+  EXPECT_EQ(text.size() / 16, (kChoiceTextBytes - 1) / 16);
+  EXPECT_EQ(text.substr(0, 16), "entry         0\n");
+  host::HWND combo = host::GetDlgItem(r->dialogWindow, kFirstDialogControlId);
+  EXPECT_EQ(host::SendMessageA(combo, host::CB_GETCOUNT, 0, 0), static_cast<host::LRESULT>(text.size() / 16));
 }
 
 }  // namespace
