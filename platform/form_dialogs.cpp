@@ -383,7 +383,7 @@ int MakeControlOf(SpecItem* item, SpecItem* outer, int x, int y, DataPtr data) {
         id = b->AddComboBox(style, x, cy, w + BridgeLineHeight() + 3);
         break;
       }
-      MakeByRoutineRule(item, x, y, data, style, cy, w, h);
+      MakeByRoutineRule(outer ? outer : item, x, y, data, style, cy, w, h);
       return 0;
     case kKindStringList:
       if (st.firstItem) {
@@ -417,7 +417,7 @@ int MakeControlOf(SpecItem* item, SpecItem* outer, int x, int y, DataPtr data) {
       MakeByRoutineRule(item, x, y, data, style, cy, w, h);
       return 0;
   }
-  RegisterControl(id, item, data, x, y);
+  RegisterControl(id, outer ? outer : item, data, x, y);
   return 0;
 }
 
@@ -437,7 +437,14 @@ int IndexOf(DialogFormRecord* r, int id) {
 
 // The value item a registration stands for (the embedded item of a custom
 // item is registered itself) and the custom item around it, when any.
+// The item whose kind decides the control: the embedded number of a custom
+// item made as that number, else the item itself.
+SpecItem* ShownItem(SpecItem* item) {
+  return EmbedsItsValue(item) ? As<CustomValueType>(item)->inner.spec() : item;
+}
+
 bool IsValueKind(SpecItem* item) {
+  if (EmbedsItsValue(item)) return true;
   uint8_t k = ItemKind(item);
   return k == kKindNumber || k == kKindStringList || k == kKindSwitch || IsTextField(item) || IsRadioList(item);
 }
@@ -445,9 +452,9 @@ bool IsValueKind(SpecItem* item) {
 // Whether the number of a registration lies inside a custom item whose
 // change routine is the list step (it was made as a combo box then).
 bool RegisteredAsList(DialogFormRecord* r, int i) {
-  SpecItem* item = r->items[i];
+  SpecItem* item = ShownItem(r->items[i]);
   if (ItemKind(item) == kKindNumber) {
-    if (HasListFormat(item, nullptr)) return true;
+    if (item == r->items[i] && HasListFormat(item, nullptr)) return true;
     host::HWND control = r->dialogWindow ? host::GetDlgItem(r->dialogWindow, i + kFirstDialogControlId) : 0;
     char name[16] = {};
     if (control) host::GetClassNameA(control, name, sizeof name);
@@ -468,9 +475,9 @@ intptr_t ReadValue(DialogFormRecord* r, int i, int code, int id) {
     int index = id - r->builder->FindGroupStart(id);
     return data[0] == index ? 1 : 0;
   }
-  uint8_t kind = ItemKind(item);
+  uint8_t kind = ItemKind(ShownItem(item));
   if ((kind == kKindNumber || kind == kKindStringList) && RegisteredAsList(r, i)) {
-    if (code == kDialogInitialData) return reinterpret_cast<intptr_t>(ChoiceText(item));
+    if (code == kDialogInitialData) return reinterpret_cast<intptr_t>(ChoiceText(ShownItem(item)));
     FieldLimits limits = FieldLimitsOf(item, data);
     return static_cast<intptr_t>(static_cast<int64_t>(GetFieldValue(item, data)) - limits.minimum);
   }
@@ -484,14 +491,18 @@ intptr_t ReadValue(DialogFormRecord* r, int i, int code, int id) {
 }
 
 // Stores a value through the form engine: absolute mode, no drawing, an
-// empty clip.
+// empty clip.  A custom item made as its embedded number takes the value
+// chosen in the control as it is: its step routine (which would step or
+// open a popup) is bypassed.
 void StoreValue(int32_t value) {
   WalkContext& w = Walk();
   uint8_t drawing = w.drawing;
   w.drawing = 0;
   w.clipRight = w.clipLeft;
   w.clipBottom = w.clipTop;
-  SetFieldValue(kSetAbsolute, value);
+  SpecItem* item = w.currentItem;
+  uint16_t mode = item && EmbedsItsValue(item) ? static_cast<uint16_t>(kSetAbsolute | kSetBypass) : kSetAbsolute;
+  SetFieldValue(mode, value);
   Walk().drawing = drawing;
 }
 
@@ -514,7 +525,7 @@ void WriteValue(DialogFormRecord* r, int i, int id, intptr_t extra) {
     if (ItemRoutine draw = As<RoutineItem>(item)->click) draw(item, r->x[i], r->y[i], data);
     return;
   }
-  uint8_t kind = ItemKind(item);
+  uint8_t kind = ItemKind(ShownItem(item));
   if ((kind == kKindNumber || kind == kKindStringList) && RegisteredAsList(r, i)) {
     FieldLimits limits = FieldLimitsOf(item, data);
     StoreValue(static_cast<int32_t>(limits.minimum + extra));
@@ -902,14 +913,22 @@ int32_t NextListValue(int32_t value, SpecItem* item) {
 }
 
 void ResetFormDialogsForTesting() {
+  // The records go first, so that nothing the closing windows report
+  // reaches a form any more (a test's form may be gone already).
+  std::vector<DialogFormRecord*> records = Bridge().open;
+  std::vector<host::HWND> dialogs;
+  std::vector<host::ObjectHandle> builders;
+  for (DialogFormRecord* r : records) {
+    if (r->pageIndex < 0 && r->dialogWindow && host::IsWindow(r->dialogWindow)) dialogs.push_back(r->dialogWindow);
+    if (r->builder) builders.push_back(r->builder->Handle());
+  }
+  for (DialogFormRecord* r : records) FreeRecord(r);
   ResetPropertySheetsForTesting();
-  for (DialogFormRecord* r : std::vector<DialogFormRecord*>(Bridge().open)) {
-    if (r->dialogWindow && host::IsWindow(r->dialogWindow) && r->pageIndex < 0) host::DestroyWindow(r->dialogWindow);
-  }
-  for (DialogFormRecord* r : std::vector<DialogFormRecord*>(Bridge().open)) {
-    if (r->builder && BuilderFromHandle(r->builder->Handle())) DeleteDialogBuilder(r->builder);
-  }
-  for (DialogFormRecord* r : std::vector<DialogFormRecord*>(Bridge().open)) FreeRecord(r);
+  for (host::HWND d : dialogs)
+    if (host::IsWindow(d)) host::DestroyWindow(d);
+  // A builder still in the table is one no window took down.
+  for (host::ObjectHandle h : builders)
+    if (DialogBuilder* builder = BuilderFromHandle(h)) DeleteDialogBuilder(builder);
   BridgeState& b = Bridge();
   b.current = nullptr;
   b.disabled = b.hidden = 0;

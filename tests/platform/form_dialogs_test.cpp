@@ -548,5 +548,30 @@ TEST_F(FormDialogsTest, ChoiceTextsStopAtTheirBoundWithWholeEntries) {
   EXPECT_EQ(host::SendMessageA(combo, host::CB_GETCOUNT, 0, 0), static_cast<host::LRESULT>(text.size() / 16));
 }
 
+TEST_F(FormDialogsTest, ACustomItemOfTheListStepIsMadeAsItsEmbeddedNumber) {
+  CustomValueType custom;
+  custom.change = &StepOrPopupValue;
+  custom.inner.head.minimum = 1;
+  custom.inner.head.maximum = 4;
+  custom.inner.head.format = 256 + 64 * 3;
+  PlacementItem at = Place(10, 10, 60, 14, 4, custom.spec());
+  data_.level = 2;
+  OpenFormDialog(Text("Custom"), at.spec(), &data_, 0, 0, 200, 100, 0);
+  ASSERT_EQ(OpenFormRecords().size(), 1u);
+  DialogFormRecord* r = OpenFormRecords()[0];
+  EXPECT_EQ(r->items[0], custom.spec()) << "the custom item is the one registered";
+  host::HWND combo = host::GetDlgItem(r->dialogWindow, kFirstDialogControlId);
+  char name[16] = {};
+  host::GetClassNameA(combo, name, sizeof name);
+  ASSERT_STREQ(name, "ComboBox");
+  EXPECT_EQ(host::SendMessageA(combo, host::CB_GETCOUNT, 0, 0), 4);
+  EXPECT_EQ(host::SendMessageA(combo, host::CB_GETCURSEL, 0, 0), 1) << "value minus minimum";
+  host::SendMessageA(combo, host::CB_SETCURSEL, 3, 0);
+  host::SendMessageA(r->dialogWindow, host::WM_COMMAND,
+                     static_cast<host::WPARAM>(host::MAKELPARAM(kFirstDialogControlId, host::CBN_SELCHANGE)),
+                     static_cast<host::LPARAM>(combo));
+  EXPECT_EQ(data_.level, 4) << "minimum + the entry chosen, through the custom item";
+}
+
 }  // namespace
 }  // namespace orvandel

@@ -119,9 +119,11 @@ TEST_F(PropertySheetsTest, HeaderAndPageRecords) {
   EXPECT_EQ(at(44), sheet->Handle());
   EXPECT_EQ(sheet->Page(3), builders[3]);
   DeleteDialogBuilder(builders.back());  // the one no sheet took
+  std::vector<host::ObjectHandle> handles;
+  for (int i = 0; i < kSheetPagesMax; ++i) handles.push_back(builders[i]->Handle());
   DeletePropertySheet(sheet);
   EXPECT_EQ(FirstOpenSheet(), nullptr);
-  for (int i = 0; i < kSheetPagesMax; ++i) EXPECT_EQ(BuilderFromHandle(builders[i]->Handle()), nullptr);
+  for (host::ObjectHandle h : handles) EXPECT_EQ(BuilderFromHandle(h), nullptr) << "every page builder deleted";
 }
 
 TEST_F(PropertySheetsTest, PagesInitialiseAndOkReadsClose) {
