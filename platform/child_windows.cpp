@@ -19,6 +19,8 @@
 #include "platform/local_menus.h"
 #include "platform/main_loop.h"
 #include "platform/mouse_input.h"
+#include "platform/port_colours.h"
+#include "platform/text_edit_fields.h"
 #include "platform/window_commands.h"
 #include "platform/window_helpers.h"
 #include "platform/editor_windows.h"
@@ -241,6 +243,11 @@ host::LRESULT CommonMessage(host::HWND hwnd, WindowRecord* record, host::UINT me
       // the others every song file opens.
       HandleDroppedFiles(FindEditorWindow(record), record && record->classIndex == kArrangeClass,
                          static_cast<host::HDROP>(wParam));
+      return 0;
+    case host::WM_CTLCOLOREDIT:
+      // The open text entry's field shows the colours it was made with.
+      if (OpenTextEntry()) return static_cast<host::LRESULT>(ApplyControlColours(static_cast<host::HDC>(wParam)));
+      *handled = false;
       return 0;
     case host::WM_USER: {
       // A function posted to run inside this window: the message names it

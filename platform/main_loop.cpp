@@ -16,7 +16,7 @@
 #include "platform/deferred_calls.h"
 #include "platform/frame_window.h"
 #include "platform/mouse_input.h"
-#include "platform/native_dialogs.h"
+#include "platform/property_sheets.h"
 #include "platform/window_manager.h"
 #include "score/score_relayout.h"
 #include "song/document_commands.h"

@@ -1,7 +1,10 @@
 #include "platform/preferences_windows.h"
 
+#include "host/mem/address_space.h"
 #include "platform/alerts.h"
+#include "platform/form_dialogs.h"
 #include "platform/preferences.h"
+#include "platform/preferences_forms.h"
 #include "song/song_block.h"
 #include "song/song_pointers.h"
 
@@ -24,10 +27,12 @@ void OpenPreferencesWindow() { OpenPreferencesPage(0); }
 
 void OpenPreferencesPage(int page) {
   if (page >= 0) W().preferencesPage = page;
+  PreferencesFormPage() = static_cast<uint8_t>(W().preferencesPage);
   SetPreferencesChanged();
-  // The dialog "Preferences" (425 x 338, centred on the work area of the
-  // monitor at 30, 30) with the whole record as its data comes with the
-  // form-to-dialog bridge.
+  OpenFormDialog(Text("Preferences"), PreferencesForm(), PreferencesRecord().data(), 30, 30, 425, 338,
+                 kFormFront | kFormCentre | kFormForward);
+  // An open dialog shows the page asked for.
+  RefreshFormWindows(PreferencesForm());
 }
 
 int PreferencesPage() { return W().preferencesPage; }
@@ -37,8 +42,9 @@ void OpenSongSettings() {
     Alert(1, kNoSongActiveAlert);
     return;
   }
-  // The sheet "Song Settings" (530 x 415 at 90, 90) bound to the top song
-  // comes with the form-to-dialog bridge.
+  SongSettingsFormPage() = static_cast<uint8_t>(W().settingsPage);
+  OpenFormSheet(Text("Song Settings"), SongSettingsForm(), host::HostPtr(ActiveSong()), 90, 90, 530, 415,
+                kFormFront | kFormCentre | kFormForward);
 }
 
 int32_t SongSettingsCommand(int32_t flags) {

@@ -1,11 +1,9 @@
 // The windows that edit the preferences and the song settings: the Global
 // Preferences dialog and the Song Settings sheet.
 //
-// PARTLY ENTRY POINTS.  What opening them means for the preferences and the
-// song (the changed flag, the page asked for, the song the sheet belongs
-// to, the refusal without a song) is here; showing the forms needs the
-// form-to-dialog bridge, which is not built: until then nothing is shown.
-// User-interface thread only.
+// Both are shown by the form-to-dialog bridge from the forms of
+// platform/preferences_forms.h: an open one is brought to the front
+// instead of a second.  User-interface thread only.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 // page, the refusal without a song.
 #include <gtest/gtest.h>
 
+#include "platform/form_dialogs.h"
 #include "platform/preferences.h"
 #include "platform/preferences_windows.h"
 #include "tests/song/song_fixture.h"
@@ -14,6 +15,7 @@ using orvandel::testing::AlertLog;
 class PreferencesWindowsTest : public orvandel::testing::SongFixture {
  protected:
   void TearDown() override {
+    ResetFormDialogsForTesting();
     ClearPreferencesChanged();
     SongFixture::TearDown();
   }

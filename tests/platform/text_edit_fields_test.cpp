@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "forms/text_edit_box.h"
+#include "host/gdi/dc.h"
+#include "host/gdi/text.h"
+#include "host/user/messages.h"
+#include "host/user/paint.h"
 #include "host/user/activation.h"
 #include "host/user/clipboard.h"
 #include "host/user/control_constants.h"
@@ -253,6 +257,27 @@ TEST_F(TextEditFieldsTest, RectsClicksAndClipboard) {
   TESetSelect(0, 5, field);
   TEDelete(field);
   EXPECT_EQ(Text(field), " worldhello world");
+  TEDispose(field);
+}
+
+TEST_F(TextEditFieldsTest, TheWindowAnswersControlColoursWhileAnEntryIsOpen) {
+  host::HWND field = TENew({0, 0, 100, 20}, nullptr, 0);
+  ASSERT_NE(field, 0u);
+  host::HDC dc = host::GetDC(field);
+  constexpr host::COLORREF kSentinel = 0x00123456;
+  for (bool open : {false, true, false}) {
+    SetOpenTextEntry(open ? record_ : nullptr, false);
+    host::SetTextColor(dc, kSentinel);
+    host::LRESULT brush = host::SendMessageA(record_->window, host::WM_CTLCOLOREDIT, static_cast<host::WPARAM>(dc),
+                                             static_cast<host::LPARAM>(field));
+    if (open) {
+      EXPECT_NE(brush, 0) << "the remembered background's brush";
+      EXPECT_NE(host::GetTextColor(dc), kSentinel) << "the remembered text colour applied";
+    } else {
+      EXPECT_EQ(host::GetTextColor(dc), kSentinel) << "no entry open: the default answer";
+    }
+  }
+  host::ReleaseDC(field, dc);
   TEDispose(field);
 }
 
