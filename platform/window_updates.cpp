@@ -76,6 +76,8 @@ void UpdateAllWindows() {
       continue;
     }
     if (full && r->window) host::InvalidateRect(r->window, nullptr, host::FALSE);
+    // A window whose content routine is its own reads the notices itself.
+    if (r->slots[kSlotUpdate]) CallWindowHandler(r, kSlotUpdate, full ? 1 : 0);
     ++counts.walked;
     if (ScrollRestorePending(r)) ++counts.scrollRestored;
   }
