@@ -517,7 +517,8 @@ void LayoutTransportWindow() {
         p.field == F::kPunchOut)
       continue;  // the slider and the alternates take no cell of their own
     int w = p.widthChars ? p.widthChars * m.charWidth + 4 : std::min(cellW - 4, 2 * m.lineHeight - 3);
-    int cells = std::max(1, (w + cellW - 1) / cellW);
+    // A wide field takes two cells at most and is cut to them.
+    int cells = std::clamp((w + cellW - 1) / cellW, 1, 2);
     if (column + cells > kFormGrid) {
       column = 0;
       ++row;
