@@ -9,13 +9,20 @@
 #include "engine/environment_objects.h"
 #include "engine/instrument_box.h"
 #include "engine/patch_names.h"
+#include "engine/recording.h"
+#include "forms/field_values.h"
 #include "forms/small_icons.h"
 #include "host/kernel/clock.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/boxed_text.h"
 #include "platform/cell_text.h"
+#include "platform/colour_table.h"
 #include "platform/drawing_primitives.h"
+#include "platform/font_cache.h"
+#include "platform/mouse_input.h"
+#include "platform/popup_choice.h"
+#include "platform/port_colours.h"
 #include "platform/preferences.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
@@ -40,6 +47,8 @@ constexpr uint32_t kScoreFontBytes = 256;
 constexpr uint32_t kClickFixedPart = 124;
 constexpr uint32_t kClickGrowth = 16;
 constexpr uint32_t kClickChannelSource = 80;
+constexpr int kPopupMinRowHeight = 16;
+constexpr int kPopupFontSize = 2;
 
 // Two alternating alias buffers: two aliases can be on show at once.
 char aliasBuffers[2][kAliasChars + 1];
@@ -64,6 +73,8 @@ int32_t walkedBytes = 0;
 uint32_t lastMinorCorrection = 0;
 bool minorCorrectionShown = false;
 Handle scoreFontMem = 0;
+bool coloursShown = true;
+ObjectPopupRoutine popupRoutine = nullptr;
 
 int8_t Flags2(host::Addr32 o) { return host::LoadS8(o, kObjectFlags2); }
 int16_t Group(host::Addr32 o) { return host::LoadS16(o, kObjectGroup); }
@@ -251,12 +262,33 @@ std::string ObjectRowEntryName(int32_t number) {
   return text;
 }
 
+bool ObjectColoursShown() { return coloursShown; }
+void SetObjectColoursShown(bool shown) { coloursShown = shown; }
+
+int ObjectRowColour(int32_t number) {
+  host::Addr32 o = UsedObject(number);
+  if (!o || !coloursShown || !EnvObjectRef(o).HoldsColorIndex()) return -1;
+  int colour = EnvObjectRef(o).ColorIndex() & 0x7F;
+  return colour ? colour : -1;
+}
+
 void DrawObjectRow(int x, int y, int32_t number, int rowHeight) {
   host::Addr32 o = UsedObject(number);
   if (!o) return;
   if (rowHeight > kIconRowHeight) {
     EraseBox(x, y, kSmallIconWidth + 8, rowHeight);
-    DrawSmallIcon(x + 8, y, EnvObjectRef(o).Icon(), 0);
+    int colour = ObjectRowColour(number);
+    if (colour >= 0) {
+      // The patch sits where the icon would, centred in the row.
+      int top = y + std::max(0, (rowHeight - kObjectPatchHeight) / 2);
+      PushTextRgb();
+      SetTextColorRgb(ColourOfEntry(colour));
+      FillBox(x + 8, top, kObjectPatchWidth, kObjectPatchHeight);
+      PopTextRgb();
+      FrameBox(x + 8, top, kObjectPatchWidth, kObjectPatchHeight);
+    } else {
+      DrawSmallIcon(x + 8, y, EnvObjectRef(o).Icon(), 0);
+    }
     x += kIconRowIndent;
   }
   const char* name = ObjectDisplayName(o);
@@ -330,6 +362,41 @@ ObjectStepRoutine InstalledObjectStep() { return installedStep; }
 int32_t CountObjects() { return sortState.count - 1; }
 int32_t FirstSortedObject() { return sortState.first; }
 int32_t LastSortedObject() { return sortState.last; }
+
+// ---- The instrument picker ----
+
+ObjectPopupPlacement PlaceObjectPopup(int x, int y, int mouseY, int charWidth, int lineHeight) {
+  ObjectPopupPlacement p;
+  p.rowHeight = std::max(kPopupMinRowHeight, lineHeight);
+  p.rows = std::max<int32_t>(0, CountObjects() + 1);
+  p.width = static_cast<int>(kAliasChars) * std::max(1, charWidth);
+  p.height = p.rows * p.rowHeight;
+  p.x = x;
+  p.y = y;
+  // With the mouse below the origin the list moves up to end at the mouse.
+  if (mouseY > y) p.y = std::max(0, mouseY - p.height);
+  return p;
+}
+
+ObjectPopupRoutine SetObjectPopupRoutine(ObjectPopupRoutine routine) {
+  ObjectPopupRoutine old = popupRoutine;
+  popupRoutine = routine;
+  return old;
+}
+
+bool PickInstrument(SpecItem* field, DataPtr data, int x, int y, int32_t value) {
+  PrepareObjectList();
+  FontMetrics metrics = FontMetricsOf(kPopupFontSize);
+  ObjectPopupPlacement placement = PlaceObjectPopup(x, y, Input().mouseY, metrics.charWidth, metrics.lineHeight);
+  RequestPopupListSize(placement.width, placement.height);
+  int32_t chosen = popupRoutine ? popupRoutine(placement, value) : kObjectListEnd;
+  RequestPopupListSize(0, 0);
+  // Only an object of the sorted list counts as a choice.
+  if (chosen < 0 || (chosen & 3) != 0 || !UsedObject(chosen)) return false;
+  if (field) SetFieldValueAt(kSetAbsolute, chosen, field, data, x, y, placement.width, placement.rowHeight, nullptr, nullptr);
+  ForgetRememberedRecordObject();
+  return true;
+}
 
 // ---- Lookups ----
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "forms/form_tree.h"
 #include "host/mem/address_space.h"
 #include "platform/handle_memory.h"
 #include "song/song_block.h"
@@ -73,11 +74,22 @@ const char* ObjectDisplayName(host::Addr32 object, host::Addr32* named = nullptr
 // The object that gave the last display name.
 host::Addr32 LastNamedObject();
 
-// One list row of an object at (x, y): in rows taller than 14 pixels the
-// object's small icon first (the name then 33 pixels further), the display
-// name (32 characters), and for an instrument whose name comes from a
-// type-18 object that object's entry name 8 pixels behind the name.
+// One list row of an object at (x, y): in rows taller than 14 pixels one
+// cell is erased and the object's colour patch (when it has a colour and
+// colours are shown) or its small icon drawn 8 pixels in, the name then 33
+// pixels further; the display name (32 characters), and for an instrument
+// whose name comes from a type-18 object that object's entry name 8 pixels
+// behind the name.
 void DrawObjectRow(int x, int y, int32_t number, int rowHeight);
+// Whether list rows show an object's colour patch in place of its icon
+// (on unless switched off).
+bool ObjectColoursShown();
+void SetObjectColoursShown(bool shown);
+// The colour entry a row shows for the object (the low 7 bits of +61), or
+// -1 when it shows the icon (no colour, colours off, or a short record).
+int ObjectRowColour(int32_t number);
+inline constexpr int kObjectPatchWidth = 16;
+inline constexpr int kObjectPatchHeight = 10;
 // The entry name `DrawObjectRow` shows behind an instrument's name (as many
 // characters as the type-18 object's name length), else empty.
 std::string ObjectRowEntryName(int32_t number);
@@ -102,6 +114,29 @@ ObjectStepRoutine InstalledObjectStep();
 int32_t CountObjects();
 int32_t FirstSortedObject();
 int32_t LastSortedObject();
+
+// The instrument picker.  Where the object popup opens and how large it
+// is: 32 characters wide, rows at least 16 pixels high, one row per sorted
+// object.  It opens at (x, y), or higher so that it ends at the mouse when
+// the mouse is below.
+struct ObjectPopupPlacement {
+  int x = 0, y = 0;
+  int width = 0, height = 0;
+  int rows = 0;
+  int rowHeight = 0;
+};
+ObjectPopupPlacement PlaceObjectPopup(int x, int y, int mouseY, int charWidth, int lineHeight);
+// The list window that shows the sorted objects and answers the chosen
+// object number, or kObjectListEnd when nothing was chosen.
+using ObjectPopupRoutine = int32_t (*)(const ObjectPopupPlacement& placement, int32_t current);
+// ENTRY POINT: the popup-list work installs its list window here (tests
+// install their own); without one nothing is chosen.
+ObjectPopupRoutine SetObjectPopupRoutine(ObjectPopupRoutine routine);
+// Opens the object popup for a field (its item and data) at (x, y) with the
+// field's value; a chosen object number is applied to the field and the
+// record track's remembered Launch object is forgotten.  Answers whether
+// one was chosen.
+bool PickInstrument(SpecItem* field, DataPtr data, int x, int y, int32_t value);
 
 // The object at `number` in `song`; 0 for a non-song, a number outside its
 // list or a slot that holds the NullObject.

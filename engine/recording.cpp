@@ -177,6 +177,7 @@ bool RecordCommandUsed() { return R().recordCommandUsed; }
 void SetRecordCommandUsed(bool used) { R().recordCommandUsed = used; }
 bool TakeInProgress() { return R().takeInProgress; }
 const RememberedRecordLaunch& RememberedRecordTrackLaunch() { return R().remembered; }
+void ForgetRememberedRecordObject() { R().remembered.object = -1; }
 int32_t ThruObject() { return R().thruObject; }
 const uint8_t* ThruParameters() { return R().thruParameters; }
 void ResetRecordingForTesting() {

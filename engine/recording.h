@@ -109,6 +109,9 @@ struct RememberedRecordLaunch {
   uint16_t word = 0;
 };
 const RememberedRecordLaunch& RememberedRecordTrackLaunch();
+// An object was picked for a track: the next take no longer takes the
+// remembered Launch's name and style by its object.
+void ForgetRememberedRecordObject();
 
 // Tests: everything back to rest; the calls of SelectThruFromRecordTrack
 // so far.

@@ -140,7 +140,7 @@ TransportMeasure TransportSizeFor(int lineHeight, int charWidth, int labelLineHe
   return m;
 }
 
-void MeasureTransport(TransportWindowState& state) {
+bool MeasureTransport(TransportWindowState& state) {
   int h = TransportFontHeight(state.sizeLevel);
   int w = FontMetricsOf(state.sizeLevel).charWidth;
   int label = FontMetricsOf(kLegendFontSize).lineHeight;
@@ -152,7 +152,9 @@ void MeasureTransport(TransportWindowState& state) {
     int frame = host::GetSystemMetrics(host::SM_CXFRAME);
     state.x = (host::GetSystemMetrics(host::SM_CXSCREEN) - 2 * frame - m.width) / 2;
     state.y = host::GetSystemMetrics(host::SM_CYSCREEN) - 2 * frame - m.height;
+    return true;
   }
+  return false;
 }
 
 void ForgetTransportPlacement() { placedThisRun = false; }
@@ -304,10 +306,6 @@ PopupOrigin TransportPopupOrigin(int32_t fieldLeft, int32_t fieldBottom, int ent
 }
 
 // ---- Start-up and the free-memory field ----
-
-// The form-drawn transport's grid layout belongs to the form engine's
-// layout pass, which is not built: nothing is laid out yet.
-void LayoutTransportWindow() {}
 
 void RedrawTransportMemoryField() {
   ++memoryFieldRedraws;

@@ -78,8 +78,9 @@ struct TransportMeasure {
 };
 TransportMeasure TransportSizeFor(int lineHeight, int charWidth, int labelLineHeight, uint16_t options);
 // Measures the window with the level's font; the first measurement of a
-// program run also places it centred at the bottom of the screen.
-void MeasureTransport(TransportWindowState& state);
+// program run also places it centred at the bottom of the screen, and
+// answers true then.
+bool MeasureTransport(TransportWindowState& state);
 // A new program run (tests): the next measurement places the window again.
 void ForgetTransportPlacement();
 
@@ -145,9 +146,6 @@ struct PopupOrigin {
 PopupOrigin TransportPopupOrigin(int32_t fieldLeft, int32_t fieldBottom, int entries, int32_t workAreaBottom);
 
 // ---- Start-up and the free-memory field ----
-// ENTRY POINT: lays out the form-drawn transport once at start-up; the
-// form engine's grid layout it needs is not built, so it does nothing yet.
-void LayoutTransportWindow();
 // The free-memory field shows something else now (the measured time-code
 // frequency toggled): redraw it.  User-interface thread.
 void RedrawTransportMemoryField();

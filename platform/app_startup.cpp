@@ -7,6 +7,7 @@
 #include "editors/window_colors.h"
 #include "engine/input_ring.h"
 #include "engine/transport_menu_commands.h"
+#include "engine/transport_drawing.h"
 #include "engine/transport_window.h"
 #include "forms/screen_port.h"
 #include "host/gdi/dc.h"

@@ -5,8 +5,12 @@
 
 #include <algorithm>
 
+#include "engine/transport_drawing.h"
+#include "engine/transport_window.h"
 #include "host/user/paint.h"
+#include "platform/document_order.h"
 #include "platform/editor_windows.h"
+#include "platform/window_types.h"
 #include "song/sequences.h"
 #include "song/song_pointers.h"
 
@@ -74,7 +78,23 @@ void EditorVisibleSize(EditorWindowPtr window, int32_t* width, int32_t* height) 
 }
 
 void PrepareMatrixTemplate(EditorWindowPtr, int32_t) {}
-void MeasureTransportTemplate(EditorWindowPtr) {}
+void MeasureTransportTemplate(EditorWindowPtr templateWindow) {
+  // A screenset being restored brings the size and place it stored.
+  if (!IsEditorWindow(templateWindow) || ScreensetRestoring()) return;
+  TransportWindowState& state = TransportState();
+  bool placed = MeasureTransport(state);
+  EditorWindowRef t(templateWindow);
+  t.SetWidth(static_cast<int16_t>(state.clientWidth));
+  t.SetHeight(static_cast<int16_t>(state.clientHeight));
+  if (placed) {
+    t.SetBoxX(static_cast<int16_t>(state.x));
+    t.SetBoxY(static_cast<int16_t>(state.y));
+  }
+}
+
+void InstallEditorContent(WindowRecord* record, uint16_t type) {
+  if (type == WT_TRANSPORT) InstallTransportWindow(record);
+}
 void SwapArrangeViewGeometry(EditorWindowPtr) {}
 void VideoWindowClosed(EditorWindowPtr) {}
 void CloseScoreWindowData(EditorWindowPtr) {}

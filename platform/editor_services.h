@@ -15,6 +15,8 @@
 
 namespace orvandel {
 
+struct WindowRecord;
+
 // The title of a window showing `sequence`: the sequence's name when the
 // current song has it, else "Window".
 std::string BuildWindowTitle(EditorWindowPtr templateWindow, int32_t sequence);
@@ -33,8 +35,12 @@ void EditorContentSize(EditorWindowPtr window, int32_t* width, int32_t* height);
 void EditorVisibleSize(EditorWindowPtr window, int32_t* width, int32_t* height);
 // The matrix template scrolled to the sequence's first note: nothing yet.
 void PrepareMatrixTemplate(EditorWindowPtr templateWindow, int32_t sequence);
-// The transport template measured: nothing yet (its size stays).
+// The transport template measured by its size level and options: its
+// client size, and at the first measurement of a run its place.
 void MeasureTransportTemplate(EditorWindowPtr templateWindow);
+// A new editor window of a type whose content an engine or editor part
+// draws gets that part's slots and menus (now: the transport, type 10).
+void InstallEditorContent(WindowRecord* record, uint16_t type);
 // An arrange window showing a sequence that is no folder: nothing yet.
 void SwapArrangeViewGeometry(EditorWindowPtr window);
 // The movie player and the score learn that the window goes: nothing yet.

@@ -517,6 +517,7 @@ WindowRecord* CreateEditorWindow(EditorWindowPtr templateWindow, const char* tit
   } else {
     record->form = dialogForm;
   }
+  if (editor) InstallEditorContent(record, EditorWindowRef(templateWindow).Type());
   Walk().formRoot = record->form;
   record->slots[kSlotResized] = EditorResized;
   CallWindowHandler(record, kSlotResized, 0);

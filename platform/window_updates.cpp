@@ -104,6 +104,10 @@ void UpdateAllWindows() {
     }
     if (full && r->window) host::InvalidateRect(r->window, nullptr, host::FALSE);
     CallWindowHandler(r, WalkInUpdateMode);
+    // A window whose content routine is its own reads the notices itself.
+    if (IsLiveWindowRecord(r) && r->objectHandle == handle && r->slots[kSlotUpdate]) {
+      CallWindowHandler(r, kSlotUpdate, full ? 1 : 0);
+    }
     ++counts.walked;
     if (ScrollRestorePending(r)) ++counts.scrollRestored;
   }

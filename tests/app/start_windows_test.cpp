@@ -13,6 +13,7 @@
 #include "host/gdi/png.h"
 #include "host/gdi/surface.h"
 #include "host/gdi/syscolor.h"
+#include "engine/transport_window.h"
 #include "program_run.h"
 
 namespace {
@@ -159,8 +160,8 @@ TEST_F(StartWindowsTest, TheNewSongShowsTheArrangeInTheMdiClientAndTheTransportF
   ASSERT_TRUE(host::ReadSurfacePng(start, &shot.surface));
   const uint32_t workspace = Rgb(host::GetSysColor(host::COLOR_APPWORKSPACE));
   // The MDI client's client area starts where its workspace colour does:
-  // left of the transport's top, and right of the arrange.
-  const int mdiLeft = shot.FindFrom(mdi.x, transport.y - 10, 1, 0, workspace, 20);
+  // below the arrange, and right of it.
+  const int mdiLeft = shot.FindFrom(mdi.x, arrange.y + arrange.height + 10, 1, 0, workspace, 20);
   const int mdiTop = shot.FindFrom(arrange.x + arrange.width + 20, mdi.y, 0, 1, workspace, 20);
   ASSERT_GE(mdiLeft, mdi.x);
   ASSERT_GE(mdiTop, mdi.y);
@@ -178,16 +179,19 @@ TEST_F(StartWindowsTest, TheNewSongShowsTheArrangeInTheMdiClientAndTheTransportF
   EXPECT_NE(shot.At(arrange.x, client.top + 100), workspace) << "the arrange's frame";
   EXPECT_EQ(shot.At(arrange.x - 2, client.top + 100), workspace);
   EXPECT_EQ(shot.At(arrange.x + arrange.width + 2, client.top + 100), workspace);
-  // The transport's client: 250 x 75 at its template place (5, 560),
-  // cascaded by 8 pixels for the one MDI child; its tool-window caption is
-  // lower than the arrange's.
-  Found tool = WhiteClientOf(shot, transport);
-  EXPECT_EQ(tool.left, 5 + 8);
-  EXPECT_EQ(tool.top, 560 + 8);
-  EXPECT_EQ(tool.width, 250);
-  EXPECT_EQ(tool.height, 75);
-  EXPECT_GT(tool.top, transport.y) << "a caption above the client";
-  EXPECT_LT(tool.top - transport.y, client.top - arrange.y);
+  // The transport: measured by its size level and options, centred at the
+  // bottom of the screen (cascaded by 8 pixels for the one MDI child), its
+  // content drawn over the client (no longer plain white).
+  orvandel::TransportWindowState measured;
+  orvandel::MeasureTransport(measured);
+  const int side = (transport.width - measured.clientWidth) / 2;
+  EXPECT_GE(side, 0);
+  EXPECT_EQ(transport.x + side, measured.x + 8);
+  EXPECT_LE(transport.y + transport.height, 1024);
+  EXPECT_GT(transport.y + transport.height, 1024 - 16) << "at the bottom of the screen";
+  const int toolTop = transport.y + transport.height - side - measured.clientHeight;
+  EXPECT_GT(toolTop, transport.y) << "a caption above the client";
+  EXPECT_LT(toolTop - transport.y, client.top - arrange.y);
   EXPECT_NE(shot.At(transport.x + 100, transport.y + 2), kWhite) << "the transport's caption";
 
   // The size-box drag grew the arrange by 40 x 30, as the list and the
@@ -211,7 +215,8 @@ TEST_F(StartWindowsTest, TheNewSongShowsTheArrangeInTheMdiClientAndTheTransportF
   EXPECT_EQ(grownClient.width, 840);
   EXPECT_EQ(grownClient.height, 470);
   EXPECT_EQ(next.At(grown.x + grown.width + 2, client.top + 100), workspace);
-  EXPECT_EQ(WhiteClientOf(next, popupsLater[0]).width, 250) << "the transport is still shown";
+  EXPECT_EQ(popupsLater[0].width, transport.width) << "the transport is still shown";
+  EXPECT_EQ(popupsLater[0].height, transport.height);
 }
 
 }  // namespace

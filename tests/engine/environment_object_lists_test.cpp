@@ -9,6 +9,7 @@
 #include "engine/environment_object_lists.h"
 #include "engine/environment_objects.h"
 #include "engine/patch_names.h"
+#include "forms/field_values.h"
 #include "forms/small_icons.h"
 #include "host/mem/bytes.h"
 #include "platform/preferences.h"
@@ -411,6 +412,91 @@ TEST_F(ObjectListTest, ScoreFontMemoryIsMadeOnce) {
   ASSERT_NE(h, 0u);
   EXPECT_EQ(GetHandleSize(h), 256u);
   EXPECT_EQ(GetScoreFontMem(), h);
+}
+
+TEST_F(ObjectListTest, ARowShowsTheColourPatchInPlaceOfTheIcon) {
+  int32_t coloured = Make("Coloured"), plain = Make("Plain");
+  EnvObjectRef(Obj(coloured)).SetIcon(42);
+  EnvObjectRef(Obj(plain)).SetIcon(43);
+  EnvObjectRef(Obj(coloured)).SetColorIndex(0x80 | 12);  // bit 7 is no part of the colour
+  EnvObjectRef(Obj(plain)).SetColorIndex(0x80);
+  EXPECT_EQ(ObjectRowColour(coloured), 12);
+  EXPECT_EQ(ObjectRowColour(plain), -1) << "colour 0 shows the icon";
+  IconCalls().clear();
+  SetSmallIconObserver(RecordIcon);
+  DrawObjectRow(10, 20, coloured, 16);
+  DrawObjectRow(10, 40, plain, 16);
+  SetObjectColoursShown(false);
+  EXPECT_EQ(ObjectRowColour(coloured), -1);
+  DrawObjectRow(10, 60, coloured, 16);
+  SetObjectColoursShown(true);
+  SetSmallIconObserver(nullptr);
+  EXPECT_EQ(IconCalls(), (std::vector<IconCall>{{18, 40, 43}, {18, 60, 42}}))
+      << "the coloured object draws its patch, no icon, while colours are shown";
+}
+
+struct PopupCall {
+  ObjectPopupPlacement placement;
+  int32_t current = 0;
+  int calls = 0;
+  int32_t answer = kObjectListEnd;
+};
+PopupCall& Popup() {
+  static PopupCall p;
+  return p;
+}
+int32_t FakePopup(const ObjectPopupPlacement& placement, int32_t current) {
+  Popup().placement = placement;
+  Popup().current = current;
+  ++Popup().calls;
+  return Popup().answer;
+}
+
+TEST_F(ObjectListTest, ThePickerOpensAboveTheMouseWhenItIsBelow) {
+  for (const char* name : {"A", "B", "C", "D", "E"}) Make(name);
+  PrepareObjectList();
+  struct Case {
+    int y, mouseY, lineHeight;
+    int expectY, expectRowHeight;
+  };
+  const Case cases[] = {
+      {300, 200, 12, 300, 16},  // mouse above: opens at y, rows at least 16
+      {300, 300, 20, 300, 20},  // mouse at y: stays
+      {300, 400, 12, 400 - 5 * 16, 16},  // mouse below: ends at the mouse
+      {10, 40, 12, 0, 16},      // never above the screen
+  };
+  for (const Case& c : cases) {
+    ObjectPopupPlacement p = PlaceObjectPopup(50, c.y, c.mouseY, 7, c.lineHeight);
+    EXPECT_EQ(p.x, 50);
+    EXPECT_EQ(p.y, c.expectY) << c.y << " " << c.mouseY;
+    EXPECT_EQ(p.rows, 5);
+    EXPECT_EQ(p.rowHeight, c.expectRowHeight);
+    EXPECT_EQ(p.height, 5 * c.expectRowHeight);
+    EXPECT_EQ(p.width, 32 * 7) << "32 characters wide";
+  }
+}
+
+TEST_F(ObjectListTest, APickedObjectIsAppliedToTheField) {
+  int32_t a = Make("A"), b = Make("B");
+  ValueItem field{ValueHead{SpecItem{kKindNumber}, 0, 32767, 0, 0, 15}};
+  uint8_t data[4] = {};
+  PutFieldValue(field.spec(), data, a);
+  ObjectPopupRoutine old = SetObjectPopupRoutine(FakePopup);
+  Popup() = PopupCall{};
+  Popup().answer = b;
+  MarkObjectsUnsorted();
+  EXPECT_TRUE(PickInstrument(field.spec(), data, 20, 30, a));
+  EXPECT_FALSE(ObjectsNeedSorting()) << "the list is sorted before it opens";
+  EXPECT_EQ(Popup().current, a);
+  EXPECT_EQ(GetFieldValue(field.spec(), data), b);
+  // Nothing chosen, or a number that names no object, leaves the field.
+  for (int32_t answer : {kObjectListEnd, b + 2, 4 * 4000}) {
+    Popup().answer = answer;
+    EXPECT_FALSE(PickInstrument(field.spec(), data, 20, 30, b)) << answer;
+    EXPECT_EQ(GetFieldValue(field.spec(), data), b) << answer;
+  }
+  SetObjectPopupRoutine(old);
+  EXPECT_FALSE(PickInstrument(field.spec(), data, 20, 30, b)) << "without a list window nothing is chosen";
 }
 
 }  // namespace

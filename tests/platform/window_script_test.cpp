@@ -11,6 +11,7 @@
 #include "host/gdi/png.h"
 #include "host/gdi/surface.h"
 #include "host/gdi/syscolor.h"
+#include "engine/transport_window.h"
 #include "host/user/metrics.h"
 #include "tests/platform/window_test_support.h"
 
@@ -61,9 +62,10 @@ TEST_F(WindowScriptTest, TheArrangeIsAnMdiChildAndTheTransportAFloatingToolWindo
   ASSERT_TRUE(arrange && transport);
   automation::RunUntilIdle();
 
-  // Placed by their templates: the arrange's client 800 x 440 at (10, 44) of
-  // the MDI client, the transport's at (5, 560) of the screen, cascaded by 8
-  // pixels for the one window under the MDI client.
+  // The arrange placed by its template: its client 800 x 440 at (10, 44) of
+  // the MDI client.  The transport measured by its size level and options,
+  // at its first measurement centred at the bottom of the screen, cascaded
+  // by 8 pixels for the one window under the MDI client.
   host::RECT client = ClientOnScreen(arrange->window);
   host::POINT mdi{0, 0};
   host::ClientToScreen(MdiClientWindow(), &mdi);
@@ -72,10 +74,16 @@ TEST_F(WindowScriptTest, TheArrangeIsAnMdiChildAndTheTransportAFloatingToolWindo
   EXPECT_EQ(client.right - client.left, 800);
   EXPECT_EQ(client.bottom - client.top, 440);
   host::RECT transportClient = ClientOnScreen(transport->window);
-  EXPECT_EQ(transportClient.left, 5 + 8);
-  EXPECT_EQ(transportClient.top, 560 + 8);
-  EXPECT_EQ(transportClient.right - transportClient.left, 250);
-  EXPECT_EQ(transportClient.bottom - transportClient.top, 75);
+  const TransportWindowState& measured = TransportState();
+  ASSERT_GT(measured.clientWidth, 250);
+  EXPECT_EQ(transportClient.left, measured.x + 8);
+  EXPECT_EQ(transportClient.right - transportClient.left, measured.clientWidth);
+  EXPECT_EQ(transportClient.bottom - transportClient.top, measured.clientHeight);
+  host::RECT transportFrame{};
+  host::GetWindowRect(transport->window, &transportFrame);
+  const int screenH = host::GetSystemMetrics(host::SM_CYSCREEN);
+  EXPECT_LE(transportFrame.bottom, screenH);
+  EXPECT_GT(transportFrame.bottom, screenH - 16) << "at the bottom of the screen";
   EXPECT_EQ(host::GetParent(arrange->window), MdiClientWindow());
   EXPECT_TRUE(host::GetWindowLongA(transport->window, host::GWL_EXSTYLE) & host::WS_EX_TOOLWINDOW);
   EXPECT_EQ(host::GetWindow(transport->window, host::GW_OWNER), FrameWindow());

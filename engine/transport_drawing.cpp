@@ -1,0 +1,571 @@
+#include "engine/transport_drawing.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/mtc_assembly.h"
+#include "engine/transport_glyphs.h"
+#include "engine/transport_operations.h"
+#include "engine/transport_window.h"
+#include "forms/change_queue.h"
+#include "host/mem/bytes.h"
+#include "host/user/metrics.h"
+#include "host/user/paint.h"
+#include "host/user/window_calls.h"
+#include "platform/cell_text.h"
+#include "platform/drawing_primitives.h"
+#include "platform/editor_windows.h"
+#include "platform/font_cache.h"
+#include "platform/local_menus.h"
+#include "platform/menu_items.h"
+#include "platform/monitor_functions.h"
+#include "platform/mouse_input.h"
+#include "platform/port_colours.h"
+#include "platform/preferences.h"
+#include "platform/widget_rendering.h"
+#include "platform/window_manager.h"
+#include "platform/window_types.h"
+#include "song/sequences.h"
+#include "song/song_header.h"
+#include "song/song_pointers.h"
+
+namespace orvandel {
+namespace {
+
+using F = TransportField;
+
+constexpr int kLegendFont = 100;
+constexpr int kActivityLineHeight = 8;
+constexpr int kGroup2RightReserve = 94;
+constexpr uint32_t kPrefWindowOptions = 339;
+constexpr uint8_t kKeepShownSong = 0x80;
+// Grey fill of a pressed button face (a DrawBox fill code).
+constexpr uint16_t kPressedFace = 0x0004;
+
+struct WindowState {
+  WindowRecord* record = nullptr;
+  TransportLayout layout;
+  int32_t recordAttribute = 0;
+  bool redrawAll = false;
+  // The form-drawn transport's grid.
+  std::array<TransportBox, kTransportFieldCount> formBoxes{};
+  bool formLaidOut = false;
+};
+WindowState window;
+
+TransportBox Box(int x, int y, int w, int h) { return TransportBox{x, y, w, h, true}; }
+
+// Places a box when its right edge stays inside the limit.
+bool Place(TransportLayout& l, F field, int x, int y, int w, int h, int right) {
+  if (x + w > right) return false;
+  l.fields[static_cast<size_t>(field)] = Box(x, y, w, h);
+  return true;
+}
+
+void Label(TransportLayout& l, const char* text, int x, int y) {
+  if (l.labelCount >= static_cast<int>(l.labels.size())) return;
+  l.labels[static_cast<size_t>(l.labelCount++)] = TransportLabel{text, x, y};
+}
+
+// The song the window follows: the top song (the playing one, set with the
+// active one); never the current song of the moment, which callers swap.
+SongPtr TopSongShown() {
+  SongPtr top = PlayingSong();
+  if (IsSong(top)) return top;
+  top = ActiveSong();
+  return IsSong(top) ? top : 0;
+}
+
+}  // namespace
+
+TransportMetrics TransportMetricsOf(int level) {
+  TransportMetrics m;
+  FontMetrics f = FontMetricsOf(level), small = FontMetricsOf(kLegendFont);
+  m.lineHeight = std::max(12, static_cast<int>(f.lineHeight));
+  m.charWidth = std::max(1, static_cast<int>(f.charWidth));
+  m.labelHeight = std::max(1, static_cast<int>(small.lineHeight));
+  m.smallCharWidth = std::max(1, static_cast<int>(small.charWidth));
+  return m;
+}
+
+TransportLayoutState TransportLayoutStateOf(SongPtr song) {
+  TransportLayoutState s;
+  if (!IsSong(song)) return s;
+  SongHeaderRef shown = SongBlockRef(song).Display();
+  s.recording = shown.Recording() != 0;
+  s.cycleAndPunch = shown.Cycle() != 0 && shown.Punch() != 0;
+  return s;
+}
+
+TransportLayout LayoutTransport(int x, int y, int w, int h, uint16_t flags, const TransportMetrics& m,
+                                const TransportLayoutState& state) {
+  TransportLayout l;
+  const int H = m.lineHeight, W = m.charWidth;
+  const int right = x + w, bottom = y + h;
+  const int gap = (flags & kTransportWideGaps) ? 8 : 4;
+  const int rowUnit = H + ((flags & kTransportTallRows) ? 1 : 0);
+  const int rows = rowUnit * 4;
+  const int half = rows / 2;
+  const int button = 2 * H - 3;
+  const int fieldH = H + 2;
+  const bool legend = (flags & kTransportLegend) != 0;
+  const int top = legend ? y + m.labelHeight : y;
+  if (legend) Label(l, kTransportTitle, x, y);
+
+  // Group 1: the main buttons, two by two.
+  int cx = x;
+  Place(l, F::kRecord, cx, top + 1, button, button, right);
+  Place(l, F::kPause, cx + button + 2, top + 1, button, button, right);
+  Place(l, F::kPlay, cx, top + half + 1, button, button, right);
+  Place(l, F::kStop, cx + button + 2, top + half + 1, button, button, right);
+  cx += 2 * button + 2 + gap;
+
+  // Group 2: the time over the bar position, while it leaves room.
+  const int wide = 14 * W + 4;
+  if (cx + wide <= right - kGroup2RightReserve) {
+    if (legend) Label(l, kTransportLabels[0], cx, y);
+    Place(l, F::kSmpteTime, cx, top + (half - fieldH) / 2, wide, fieldH, right);
+    Place(l, F::kBarPosition, cx, top + half + (half - fieldH) / 2, wide, fieldH, right);
+    cx += wide + gap;
+  }
+
+  // Group 3: cycle and click over rewind and forward, then the locators.
+  if (legend) {
+    Label(l, kTransportLabels[1], cx, y);
+    Label(l, kTransportLabels[4], cx + button + 2 - W, y);
+  }
+  Place(l, F::kCycle, cx, top + 1, button, button, right);
+  Place(l, state.recording ? F::kClickRecord : F::kClickPlay, cx + button + 2, top + 1, button, button, right);
+  Place(l, F::kRewind, cx, top + half + 1, button, button, right);
+  Place(l, F::kForward, cx + button + 2, top + half + 1, button, button, right);
+  cx += 2 * button + 2 + gap;
+  if (cx + wide <= right) {
+    if (legend) Label(l, kTransportLabels[5], cx, y);
+    Place(l, F::kLeftLocator, cx, top + (half - fieldH) / 2, wide, fieldH, right);
+    Place(l, F::kRightLocator, cx, top + half + (half - fieldH) / 2, wide, fieldH, right);
+    cx += wide + gap;
+  }
+
+  // Group 4: tempo and signature.
+  if (flags & kTransportFullLayout) {
+    const int tempoW = 9 * W + 4;
+    if (cx + tempoW <= right) {
+      if (legend) Label(l, kTransportLabels[6], cx, y);
+      Place(l, F::kTempo, cx, top + (half - fieldH) / 2, tempoW, fieldH, right);
+      const int lower = top + half;
+      Place(l, F::kNumerator, cx, lower, 2 * W + 4, fieldH, right);
+      Place(l, F::kDenominator, cx + 3 * W + 4, lower, 2 * W + 4, fieldH, right);
+      Place(l, F::kDivision, cx, lower + fieldH, 3 * W + 4, fieldH, right);
+      cx += tempoW + gap;
+    }
+  } else if (top + rows + fieldH <= bottom) {
+    // The compact strip: one row below the buttons.
+    int rx = x;
+    const int ry = top + rows;
+    if (Place(l, F::kTempo, rx, ry, 9 * W + 4, fieldH, right)) rx += 9 * W + 8;
+    if (Place(l, F::kNumerator, rx, ry, 2 * W + 4, fieldH, right)) rx += 2 * W + 8;
+    if (Place(l, F::kDenominator, rx, ry, 3 * W + 4, fieldH, right)) rx += 3 * W + 8;
+    Place(l, F::kDivision, rx, ry, 3 * W + 4, fieldH, right);
+  }
+
+  // The activity display: two lines of ten small characters.
+  if (flags & kTransportActivity) {
+    const int activityW = 10 * m.smallCharWidth + 9;
+    if (cx + activityW <= right) {
+      if (legend) Label(l, kTransportLabels[8], cx, y);
+      Place(l, F::kActivity, cx, top + 1, activityW, 2 * kActivityLineHeight + 3, right);
+      // The switches under it: record restart, solo, sync and punch.
+      const int small = std::max(8, H);
+      int sx = cx;
+      const int sy = top + half + 1;
+      for (F f : {F::kRecordRestart, F::kSolo, F::kSync, F::kPunch}) {
+        int sw = f == F::kSolo ? std::max(small, 4 * m.smallCharWidth + 4) : small;
+        if (Place(l, f, sx, sy, sw, small, right)) sx += sw + 2;
+      }
+      cx += activityW + gap;
+    }
+  }
+
+  // Group 5: the small buttons, the free events, the punch locators or the
+  // song icon, the song's name and its end.
+  if (flags & kTransportFullLayout) {
+    const int small = std::max(4, (rows - 6) / 4);
+    const F column[] = {F::kToStartRight, F::kToStartLeft, F::kLeftLocatorButton, F::kRightLocatorButton};
+    if (cx + small <= right) {
+      for (int i = 0; i < 4; ++i) Place(l, column[i], cx, top + 1 + i * (small + 2), small, small, right);
+      cx += small + gap;
+    }
+    const int freeW = 8 * W + 4;
+    if (Place(l, F::kFreeEvents, cx, top + (half - fieldH) / 2, freeW, fieldH, right)) {
+      if (state.cycleAndPunch) {
+        Place(l, F::kPunchIn, cx, top + half, wide, fieldH, right);
+        Place(l, F::kPunchOut, cx, top + half + fieldH, wide, fieldH, right);
+      } else if (cx + button <= right) {
+        l.iconField = Box(cx, top + half + 1, button, button);
+      }
+      int nameX = cx + button + gap;
+      if (nameX + 8 * W <= right) l.songName = Box(nameX, top + half + 1, std::min(right - nameX, 16 * W), H);
+      cx += std::max(freeW, button) + gap;
+    }
+    const int endW = 3 * W + 4;
+    if (cx + endW <= right) {
+      if (legend) Label(l, kTransportLabels[9], cx, y);
+      Place(l, F::kSongEnd, cx, top + (half - fieldH) / 2, endW, fieldH, right);
+    }
+  }
+
+  // The position slider over the whole width.
+  if (flags & kTransportSlider) {
+    int sy = top + rows + 2;
+    if (!(flags & kTransportFullLayout) && l.Of(F::kTempo).shown) sy += fieldH + 2;
+    if (sy + H <= bottom) Place(l, F::kPositionSlider, x, sy, w, H, right);
+  }
+  return l;
+}
+
+TransportField TransportFieldAt(const TransportLayout& layout, int x, int y) {
+  for (int i = 0; i < kTransportFieldCount; ++i)
+    if (layout.fields[static_cast<size_t>(i)].Contains(x, y)) return static_cast<TransportField>(i);
+  return TransportField::kCount;
+}
+
+// ---- Drawing ----
+
+void DrawActivityLine(const ActivityCell& cell, int x, int y, const char* emptyText) {
+  std::string text = ActivityLineText(cell, emptyText);
+  PushSmallFont();
+  EraseBox(x, y, 10 * std::max(1, static_cast<int>(FontMetricsOf(kLegendFont).charWidth)) + 9, kActivityLineHeight);
+  DrawTextAt(x, y - 1, text.c_str());
+  PopFont();
+}
+
+void DrawSoloField(int x, int y, int w, int h, uint8_t soloByte) {
+  int face = SoloFieldFace(soloByte);
+  EraseBox(x, y, w, h);
+  if (face == 1) {
+    DrawRaisedFrame(x + 1, y + 1, w - 2, h - 2);
+  } else {
+    DrawBox(x + 1, y + 1, w - 2, h - 2, kPressedFace);
+    DrawSunkenFrame(x + 1, y + 1, w - 2, h - 2);
+    // The solo lock: a mark in the face's corner.
+    if (face == 7) FillBox(x + 2, y + 2, std::max(2, w / 5), std::max(2, h / 5));
+  }
+  PushSmallFont();
+  DrawTextAt(x + 3, y + std::max(0, (h - FontMetricsOf(kLegendFont).lineHeight) / 2), "Solo");
+  PopFont();
+}
+
+namespace {
+
+void DrawButtonFace(const TransportBox& b, bool on, int glyph, int32_t attribute) {
+  EraseBox(b.x, b.y, b.w, b.h);
+  if (on) {
+    DrawBox(b.x + 1, b.y + 1, b.w - 2, b.h - 2, kPressedFace);
+    DrawSunkenFrame(b.x + 1, b.y + 1, b.w - 2, b.h - 2);
+  } else {
+    DrawRaisedFrame(b.x + 1, b.y + 1, b.w - 2, b.h - 2);
+  }
+  if (glyph >= 0) DrawTransportGlyph(glyph, b.x + 1, b.y + 1, b.w - 2, b.h - 2);
+  // The blink look: the whole face inverted in the blink phase.
+  if (attribute == kBlinkOnAttribute) InvertBox(b.x + 1, b.y + 1, b.w - 2, b.h - 2);
+}
+
+void DrawTextField(const TransportBox& b, const std::string& text) {
+  DrawInsetBox(b.x, b.y, b.w, b.h);
+  DrawTextAt(b.x + 2, b.y + 1, text.c_str());
+}
+
+}  // namespace
+
+void DrawTransportField(const TransportLayout& layout, TransportField field, SongPtr song, const TransportMetrics& m,
+                        int32_t recordAttribute) {
+  const TransportBox& b = layout.Of(field);
+  if (!b.shown || !IsSong(song)) return;
+  const TransportPlacement& p = PlacementOf(field);
+  switch (p.widget) {
+    case TransportWidget::kGlyphButton:
+      DrawButtonFace(b, TransportFieldOn(song, field), p.glyph, field == F::kRecord ? recordAttribute : 0);
+      break;
+    case TransportWidget::kPlainButton:
+      DrawButtonFace(b, false, -1, 0);
+      break;
+    case TransportWidget::kSoloFace:
+      DrawSoloField(b.x, b.y, b.w, b.h, host::Load8(song + kDisplayHeader, kSongSolo));
+      break;
+    case TransportWidget::kSlider: {
+      EraseBox(b.x, b.y, b.w, b.h);
+      FrameBox(b.x + 1, b.y + 1, b.w - 2, b.h - 2);
+      int fill = std::clamp<int32_t>(PositionBarFill(b.w - 2), 0, b.w - 2);
+      FillBox(b.x + 1, b.y + 1, fill, b.h - 2);
+      break;
+    }
+    case TransportWidget::kActivity:
+      EraseBox(b.x, b.y, b.w, b.h);
+      DrawActivityLine(ShownReceivedEvent(), b.x + 1, b.y + 2, kNoInputText);
+      DrawActivityLine(ShownSentEvent(), b.x + 1, b.y + 2 + kActivityLineHeight, kNoOutputText);
+      break;
+    default:
+      DrawTextField(b, TransportFieldText(song, field));
+      break;
+  }
+  (void)m;
+}
+
+TransportLayout DrawTransport(int x, int y, int w, int h, uint16_t flags, int level, SongPtr song,
+                              int32_t recordAttribute) {
+  TransportMetrics m = TransportMetricsOf(level);
+  TransportLayout l = LayoutTransport(x, y, w, h, flags, m, TransportLayoutStateOf(song));
+  PushSmallFont();
+  for (int i = 0; i < l.labelCount; ++i) DrawTextAt(l.labels[static_cast<size_t>(i)].x, l.labels[static_cast<size_t>(i)].y, l.labels[static_cast<size_t>(i)].text);
+  PopFont();
+  SetFontSize(level);
+  for (int i = 0; i < kTransportFieldCount; ++i) DrawTransportField(l, static_cast<F>(i), song, m, recordAttribute);
+  if (l.iconField.shown) {
+    EraseBox(l.iconField.x, l.iconField.y, l.iconField.w, l.iconField.h);
+    DrawTransportIcon(kTransportSongIcon, l.iconField.x, l.iconField.y, l.iconField.w, l.iconField.h);
+  }
+  if (l.songName.shown && IsSong(song)) {
+    // The root folder's name without its flag character, drawn transparent.
+    std::string name = SeqName(GetSongItem(song, kSequenceList, SongHeaderRef(song).RootFolder()));
+    if (!name.empty()) name.erase(0, 1);
+    DrawTextAt(l.songName.x, l.songName.y, name.c_str());
+  }
+  return l;
+}
+
+bool RedrawMeetsField(const TransportRedraw& r, TransportField field) {
+  if (r.offset == kRedrawActivityRecords) return field == F::kActivity;
+  if (r.offset == kRedrawSyncIndicator) return field == F::kSync;
+  if (r.offset < 0) return false;
+  const TransportPlacement& p = PlacementOf(field);
+  return p.offset >= 0 && p.offset < r.offset + r.length && r.offset < p.offset + p.length;
+}
+
+// ---- The window ----
+
+namespace {
+
+host::HWND WindowOf() {
+  if (window.record && !IsLiveWindowRecord(window.record)) window.record = nullptr;
+  return window.record ? window.record->window : 0;
+}
+
+void InvalidateBox(const TransportBox& b) {
+  host::HWND hwnd = WindowOf();
+  if (!hwnd || !b.shown) return;
+  host::RECT r{b.x, b.y, b.x + b.w, b.y + b.h};
+  host::InvalidateRect(hwnd, &r, host::FALSE);
+}
+
+// The window's redraw sink: the boxes of every field whose shown data
+// meets the range.
+void WindowSink(SongPtr, TransportRedraw r) {
+  const TransportLayout& l = window.layout;
+  if (r.offset == kRedrawIconField) {
+    InvalidateBox(l.iconField);
+    return;
+  }
+  // The Record button keeps the look the last blink gave it.
+  if (RedrawMeetsField(r, F::kRecord)) window.recordAttribute = r.attribute;
+  for (int i = 0; i < kTransportFieldCount; ++i)
+    if (RedrawMeetsField(r, static_cast<F>(i))) InvalidateBox(l.fields[static_cast<size_t>(i)]);
+}
+
+void ResizeToMeasure() {
+  host::HWND hwnd = WindowOf();
+  if (!hwnd) return;
+  TransportWindowState& s = TransportState();
+  ResizeWindow(window.record, s.clientWidth, s.clientHeight, false);
+  host::InvalidateRect(hwnd, nullptr, host::FALSE);
+}
+
+int32_t DrawSlot(int32_t, int32_t, int32_t) {
+  TransportContent(0, 0, false, false);
+  return 0;
+}
+
+int32_t MouseSlot(int32_t, int32_t, int32_t) {
+  InputState& in = Input();
+  TransportClick(in.mouseX, in.mouseY, (in.buttons & kButtonRight) != 0, std::max<int>(1, in.clickCount));
+  return 0;
+}
+
+int32_t UpdateSlot(int32_t full, int32_t, int32_t) {
+  TransportContent(0, 0, true, full != 0);
+  return 0;
+}
+
+int32_t DisposeSlot(int32_t a, int32_t b, int32_t c) {
+  int32_t answer = EditorDispose(a, b, c);
+  if (CurrentWindowRecord() == window.record) {
+    window.record = nullptr;
+    SetTransportRedrawSink(nullptr);
+  }
+  return answer;
+}
+
+}  // namespace
+
+WindowRecord* OpenTransportWindow() { return OpenWindowOfType(WT_TRANSPORT, -1); }
+
+void InstallTransportWindow(WindowRecord* record) {
+  if (!IsLiveWindowRecord(record)) return;
+  window.record = record;
+  window.recordAttribute = 0;
+  record->slots[kSlotDraw] = DrawSlot;
+  record->slots[kSlotMouseDown] = MouseSlot;
+  record->slots[kSlotUpdate] = UpdateSlot;
+  record->slots[kSlotDispose] = DisposeSlot;
+  record->localMenuBar = TransportLocalMenu();
+  if (record->flags & kWindowFloating) PutLocalMenusInSystemMenu(record);
+  SetTransportRedrawSink(WindowSink);
+  SetTransportResizeRoutine(ResizeToMeasure);
+  TransportState().shownSong = TopSongShown();
+}
+
+WindowRecord* TransportWindowRecord() {
+  WindowOf();
+  return window.record;
+}
+
+const TransportLayout& TransportWindowLayout() { return window.layout; }
+int32_t TransportRecordAttribute() { return window.recordAttribute; }
+
+void TransportContent(int x, int y, bool update, bool fullRedraw) {
+  TransportWindowState& s = TransportState();
+  SongPtr top = TopSongShown();
+  SongPtr saved = CurrentSong();
+  if (IsSong(top)) SetCurrentSong(top);
+  if (update) {
+    const bool other = s.shownSong != top && !(PrefByte(kPrefWindowOptions) & kKeepShownSong);
+    if (other || fullRedraw) {
+      s.shownSong = top;
+      if (host::HWND hwnd = WindowOf()) host::InvalidateRect(hwnd, nullptr, host::FALSE);
+    }
+    ProcessTransportJobs();
+    if (host::HWND hwnd = WindowOf()) host::UpdateWindow(hwnd);
+  } else {
+    s.shownSong = top;
+    int width = s.clientWidth, height = s.clientHeight;
+    if (host::HWND hwnd = WindowOf()) {
+      host::RECT client{};
+      host::GetClientRect(hwnd, &client);
+      width = client.right;
+      height = client.bottom;
+    }
+    EraseBox(x, y, width, height);
+    window.layout = DrawTransport(x + 4, y + 3, width - 8, height - 6, static_cast<uint16_t>(s.options | kTransportWindowLayout),
+                  s.sizeLevel, top, window.recordAttribute);
+  }
+  SetCurrentSong(saved);
+}
+
+int ProcessTransportJobs() {
+  SongPtr top = TopSongShown();
+  if (!IsSong(top)) return 0;
+  TransportNoticeContext context;
+  context.song = top;
+  context.options = TransportState().options;
+  context.transportWindow = true;
+  context.blinkTick = Input().eventKind == kEventBlink;
+  context.blinkOn = Input().blinkPhase != 0;
+  int requests = 0;
+  ForEachNotice(DispatchBuffer(), [&](NoticeRef n) {
+    if (n.song() != top) return;
+    requests += ProcessTransportJob(context, n.code(), n.value());
+  });
+  return requests;
+}
+
+void TransportClick(int x, int y, bool rightButton, int clickCount) {
+  F field = TransportFieldAt(window.layout, x, y);
+  if (field == F::kCount) return;
+  const TransportBox& b = window.layout.Of(field);
+  // A right press on the Record, click and Sync buttons opens their popups.
+  if (rightButton && (field == F::kRecord || field == F::kClickPlay || field == F::kClickRecord || field == F::kSync)) {
+    SpecItem* tree = field == F::kRecord ? RecordPopupTree() : field == F::kSync ? SyncPopupTree() : ClickPopupTree();
+    PopupMenuAt(tree, b.x, b.y + b.h, nullptr);
+    return;
+  }
+  UseTransportField(field, TransportUse{rightButton, clickCount});
+  InvalidateBox(b);
+}
+
+PopupOrigin OpenTransportPopupAt(const TransportBox& field, int entries) {
+  host::RECT work{0, 0, host::GetSystemMetrics(host::SM_CXSCREEN), host::GetSystemMetrics(host::SM_CYSCREEN)};
+  return TransportPopupOrigin(field.x, field.y + field.h, entries, work.bottom);
+}
+
+// ---- The form-drawn transport ----
+
+namespace {
+constexpr int kFormWidth = 400, kFormHeight = 200;
+constexpr int kFormGrid = 5;
+constexpr int kFormFont = 64;
+}  // namespace
+
+void LayoutTransportWindow() {
+  // Each record takes the next cell of the 5 x 5 grid that its width fits,
+  // row by row; records wider than a cell take as many cells as they need.
+  TransportMetrics m = TransportMetricsOf(kFormFont);
+  const int cellW = kFormWidth / kFormGrid, cellH = kFormHeight / kFormGrid;
+  int column = 0, row = 0;
+  for (const TransportPlacement& p : TransportPlacements()) {
+    TransportBox& b = window.formBoxes[static_cast<size_t>(p.field)];
+    b = TransportBox{};
+    if (p.field == F::kPositionSlider || p.field == F::kClickRecord || p.field == F::kPunchIn ||
+        p.field == F::kPunchOut)
+      continue;  // the slider and the alternates take no cell of their own
+    int w = p.widthChars ? p.widthChars * m.charWidth + 4 : std::min(cellW - 4, 2 * m.lineHeight - 3);
+    // A wide field takes two cells at most and is cut to them.
+    int cells = std::clamp((w + cellW - 1) / cellW, 1, 2);
+    if (column + cells > kFormGrid) {
+      column = 0;
+      ++row;
+    }
+    if (row >= kFormGrid) break;
+    int h = p.widthChars ? m.lineHeight + 2 : w;
+    b = Box(column * cellW + 2, row * cellH + (cellH - h) / 2, std::min(w, cells * cellW - 4), std::min(h, cellH));
+    column += cells;
+  }
+  window.formLaidOut = true;
+}
+
+const TransportBox& FormTransportBox(TransportField field) {
+  return window.formBoxes[std::min(static_cast<size_t>(field), window.formBoxes.size() - 1)];
+}
+
+void DrawTransportForm(int x, int y, bool update) {
+  if (!window.formLaidOut) LayoutTransportWindow();
+  SongPtr song = TopSongShown();
+  TransportLayout l;
+  for (int i = 0; i < kTransportFieldCount; ++i) {
+    l.fields[static_cast<size_t>(i)] = window.formBoxes[static_cast<size_t>(i)];
+    l.fields[static_cast<size_t>(i)].x += x;
+    l.fields[static_cast<size_t>(i)].y += y;
+  }
+  TransportMetrics m = TransportMetricsOf(kFormFont);
+  if (!update) {
+    EraseBox(x, y, kFormWidth, kFormHeight);
+    DrawFramedBox(x + 1, y + 1, kFormWidth - 2, kFormHeight - 2);
+  }
+  SetFontSize(kFormFont);
+  if (!update) {
+    for (int i = 0; i < kTransportFieldCount; ++i) DrawTransportField(l, static_cast<F>(i), song, m, 0);
+    return;
+  }
+  // The update pass: the fields the dispatched notices name, by the same
+  // notice table as the window's.
+  static std::array<bool, kTransportFieldCount> named;
+  named.fill(false);
+  TransportRedrawSink old = SetTransportRedrawSink([](SongPtr, TransportRedraw r) {
+    for (int i = 0; i < kTransportFieldCount; ++i)
+      if (RedrawMeetsField(r, static_cast<F>(i))) named[static_cast<size_t>(i)] = true;
+  });
+  ProcessTransportJobs();
+  SetTransportRedrawSink(old);
+  for (int i = 0; i < kTransportFieldCount; ++i)
+    if (named[static_cast<size_t>(i)]) DrawTransportField(l, static_cast<F>(i), song, m, 0);
+}
+
+}  // namespace orvandel

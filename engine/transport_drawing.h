@@ -1,0 +1,120 @@
+// Drawing the transport: the layout of the fields in their groups, the
+// drawing of each field from the song's `DisplayHeader`, the activity lines
+// and the solo face, and the window of type 10 itself: its content routine,
+// its update pass over the dispatched notices, its clicks, popups and local
+// menu, and the form-drawn transport of template index 4.
+//
+// Layout is a pure computation (`LayoutTransport`) from the area, the
+// layout flags and the font metrics, so what a click hits and what a notice
+// redraws are the boxes that drawing used.  User-interface thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/sequencer_idle_poll.h"
+#include "engine/transport_fields.h"
+#include "engine/transport_window.h"
+#include "song/notice_codes.h"
+#include "song/song_block.h"
+
+namespace orvandel {
+
+struct WindowRecord;
+
+// The metrics a layout is computed from.
+struct TransportMetrics {
+  int lineHeight = 12;     // of the level's font, at least 12
+  int charWidth = 7;       // of the level's font
+  int labelHeight = 10;    // of the legend's font (size 100)
+  int smallCharWidth = 5;  // of the activity lines' font (size 100)
+};
+TransportMetrics TransportMetricsOf(int level);
+
+// What of the song decides the layout: which click button shows, and
+// whether the punch locators replace the icon field.
+struct TransportLayoutState {
+  bool recording = false;
+  bool cycleAndPunch = false;
+};
+TransportLayoutState TransportLayoutStateOf(SongPtr song);
+
+struct TransportBox {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool shown = false;
+  bool Contains(int px, int py) const { return shown && px >= x && py >= y && px < x + w && py < y + h; }
+};
+struct TransportLabel {
+  const char* text = nullptr;
+  int x = 0, y = 0;
+};
+struct TransportLayout {
+  std::array<TransportBox, kTransportFieldCount> fields{};
+  TransportBox iconField;  // icon 905, when the punch locators do not show
+  TransportBox songName;
+  std::array<TransportLabel, 12> labels{};
+  int labelCount = 0;
+  const TransportBox& Of(TransportField f) const { return fields[static_cast<size_t>(f)]; }
+};
+// The boxes of every field drawn in the area for the flags (option bits
+// 0-1 and the layout bits 0x100-0x800): fields that do not fit before the
+// right edge are not shown.
+TransportLayout LayoutTransport(int x, int y, int w, int h, uint16_t flags, const TransportMetrics& metrics,
+                                const TransportLayoutState& state);
+// The field whose box holds the point, or kCount.
+TransportField TransportFieldAt(const TransportLayout& layout, int x, int y);
+
+// Draws every field of the layout for the song's shown header and answers
+// the layout drawn.  The Record button is drawn with `recordAttribute` (0
+// normal; else the blink look).
+TransportLayout DrawTransport(int x, int y, int w, int h, uint16_t flags, int level, SongPtr song,
+                              int32_t recordAttribute = 0);
+// Whether a redraw request of the notice table names the field (its shown
+// data meets the range, or it is the named special field).
+bool RedrawMeetsField(const TransportRedraw& redraw, TransportField field);
+// One field of a layout.
+void DrawTransportField(const TransportLayout& layout, TransportField field, SongPtr song, const TransportMetrics& m,
+                        int32_t recordAttribute);
+// One activity line at (x, y): the cell's text, or the empty text before
+// any event, in font size 100.
+void DrawActivityLine(const ActivityCell& cell, int x, int y, const char* emptyText);
+// The solo field's face for the solo byte (SoloFieldFace).
+void DrawSoloField(int x, int y, int w, int h, uint8_t soloByte);
+
+// ---- The window ----
+// Opens the program's transport window or brings it to the front.
+WindowRecord* OpenTransportWindow();
+// Gives a new window of type 10 its content, clicks, update pass and local
+// menu, and measures it.
+void InstallTransportWindow(WindowRecord* record);
+// The open transport window, null when none is open.
+WindowRecord* TransportWindowRecord();
+// The window's content routine: in the update pass (`update`) the notices
+// of the top song, else (or when the window shows another song, or a full
+// redraw was asked) the whole content at (x, y).
+void TransportContent(int x, int y, bool update, bool fullRedraw);
+// The update pass: ProcessTransportJob for every dispatched notice of the
+// top song that is no final form; answers the redraw requests made.
+int ProcessTransportJobs();
+// The layout the window drew last (client coordinates).
+const TransportLayout& TransportWindowLayout();
+// A press in the window's client area at (x, y).
+void TransportClick(int x, int y, bool rightButton, int clickCount);
+// The Record button's attribute as the blink notices set it.
+int32_t TransportRecordAttribute();
+
+// `OpenTransportPopup`: a popup of `entries` entries under a field of the
+// window (screen coordinates of the field's box), answers where it opens.
+PopupOrigin OpenTransportPopupAt(const TransportBox& field, int entries);
+
+// ---- The form-drawn transport (template index 4) ----
+// Lays the placement records out once in a grid of 5 x 5 cells of the
+// area (400 x 200 by default) in font size 64's metrics.  Called at start-up.
+void LayoutTransportWindow();
+// Where the grid layout put a field (not shown when it fits no cell).
+const TransportBox& FormTransportBox(TransportField field);
+// The content routine of the form-drawn transport: a full draw frames the
+// panel and draws the fields; the update pass redraws by the notice table.
+void DrawTransportForm(int x, int y, bool update);
+
+}  // namespace orvandel

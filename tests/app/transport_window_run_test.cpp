@@ -1,0 +1,121 @@
+// End to end: the program's transport window as a user sees it.  The
+// window is measured by its size level, drawn with its fields where the
+// layout puts them (checked in a screenshot), and a click on its Play and
+// Stop buttons runs the transport.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/transport_drawing.h"
+#include "engine/transport_window.h"
+#include "host/gdi/png.h"
+#include "host/gdi/surface.h"
+#include "program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using orvandel::TransportField;
+
+class TransportWindowRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("orvandel-transport-run-" + std::to_string(::getpid()));
+    fs::create_directories(dir_ / "home");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+// The listed screen rectangle of the first window of class "Dialog" after
+// the log line `from`.
+bool ListedTransport(const std::string& output, const std::string& from, int* x, int* y, int* w, int* h) {
+  std::istringstream in(output);
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (!inside) {
+      inside = line == from;
+      continue;
+    }
+    size_t close = line.find("\" Dialog ");
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 9));
+    std::string place, size;
+    rest >> place >> size;
+    return std::sscanf(place.c_str(), "%d,%d", x, y) == 2 && std::sscanf(size.c_str(), "%dx%d", w, h) == 2;
+  }
+  return false;
+}
+
+TEST_F(TransportWindowRunTest, TheTransportIsDrawnWhereItsLayoutSaysAndItsButtonsRunTheSong) {
+  // The window's measure and layout at the default level and options, as
+  // the program computes them with the same fonts.
+  orvandel::TransportWindowState state;
+  orvandel::MeasureTransport(state);
+  const orvandel::TransportMetrics metrics = orvandel::TransportMetricsOf(state.sizeLevel);
+  const orvandel::TransportLayout layout = orvandel::LayoutTransport(
+      4, 3, state.clientWidth - 8, state.clientHeight - 6,
+      static_cast<uint16_t>(state.options | orvandel::kTransportWindowLayout), metrics, {});
+  const orvandel::TransportBox play = layout.Of(TransportField::kPlay), stop = layout.Of(TransportField::kStop);
+  const orvandel::TransportBox activity = layout.Of(TransportField::kActivity);
+  ASSERT_TRUE(play.shown && stop.shown);
+
+  // First a look at the window's place, then the run that clicks.
+  std::ofstream(dir_ / "look.txt") << "wait 200\nlog windows\nlist\n";
+  orvandel::testing_support::ProgramRun look =
+      orvandel::testing_support::RunProgramIn(dir_, dir_ / "home", "--script '" + (dir_ / "look.txt").string() + "'");
+  ASSERT_EQ(look.exitCode, 0) << look.output;
+  int wx = 0, wy = 0, ww = 0, wh = 0;
+  ASSERT_TRUE(ListedTransport(look.output, "windows", &wx, &wy, &ww, &wh)) << look.output;
+  // The client lies centred between the side frames, on the bottom frame.
+  ASSERT_GE(ww, state.clientWidth);
+  const int side = (ww - state.clientWidth) / 2;
+  const int cx = wx + side, cy = wy + wh - side - state.clientHeight;
+  auto at = [&](const orvandel::TransportBox& b) {
+    return std::to_string(cx + b.x + b.w / 2) + " " + std::to_string(cy + b.y + b.h / 2);
+  };
+
+  const std::string before = (dir_ / "before.png").string(), playing = (dir_ / "playing.png").string();
+  std::ofstream(dir_ / "run.txt") << "wait 200\n"
+                                     "transport expect-stopped\n"
+                                     "screenshot " << before << "\n"
+                                     "click " << at(play) << "\n"
+                                     "wait 300\n"
+                                     "transport expect-playing\n"
+                                     "screenshot " << playing << "\n"
+                                     "click " << at(stop) << "\n"
+                                     "wait 100\n"
+                                     "transport expect-stopped\n";
+  orvandel::testing_support::ProgramRun run =
+      orvandel::testing_support::RunProgramIn(dir_, dir_ / "home", "--script '" + (dir_ / "run.txt").string() + "'");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+
+  host::Surface shot, shotPlaying;
+  ASSERT_TRUE(host::ReadSurfacePng(before, &shot));
+  ASSERT_TRUE(host::ReadSurfacePng(playing, &shotPlaying));
+  auto rgb = [](const host::Surface& s, int x, int y) { return s.At(x, y) & 0xFFFFFFu; };
+  const uint32_t black = 0x000000;
+  // The Play glyph (a triangle in the text colour) fills the button's middle;
+  // the face around it is not ink.
+  EXPECT_EQ(rgb(shot, cx + play.x + play.w / 2, cy + play.y + play.h / 2), black);
+  EXPECT_NE(rgb(shot, cx + play.x + 3, cy + play.y + 3), black);
+  // Stopped, the Stop button shows pressed and Play not; playing, the other
+  // way round: the pressed face is grey where the raised one is not.
+  const uint32_t playFaceBefore = rgb(shot, cx + play.x + 3, cy + play.y + play.h - 4);
+  const uint32_t playFaceAfter = rgb(shotPlaying, cx + play.x + 3, cy + play.y + play.h - 4);
+  EXPECT_NE(playFaceBefore, playFaceAfter) << "the Play button went down";
+  // Before any input the received line shows "No In": ink in its cells.
+  if (activity.shown) {
+    int ink = 0;
+    for (int y = cy + activity.y; y < cy + activity.y + 10; ++y)
+      for (int x = cx + activity.x; x < cx + activity.x + activity.w; ++x) ink += rgb(shot, x, y) == black;
+    EXPECT_GT(ink, 10) << "the empty text of the received line";
+  }
+}
+
+}  // namespace
