@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "host/kernel/errors.h"
 #include "host/kernel/files.h"
@@ -392,7 +393,20 @@ int32_t SaveDocument(Document* document, int kind) {
   AddRecentFile(path);
   document->changed = 0;
   document->copy = 0;
+  if (kind == kSaveAs || untitled) RetitleDocumentWindows(document);
   return 0;
+}
+
+void RetitleDocumentWindows(Document* document) {
+  if (!document) return;
+  // Collected first: a handler may change the window list.
+  std::vector<WindowRecord*> windows;
+  for (WindowRecord* r = FirstWindow(); r; r = NextWindow(r)) {
+    if (r->document == document) windows.push_back(r);
+  }
+  for (WindowRecord* r : windows) {
+    if (IsLiveWindowRecord(r)) CallWindowHandler(r, kSlotDocumentSaved, 0, 0, 0);
+  }
 }
 
 int32_t RevertDocument(Document* document) {

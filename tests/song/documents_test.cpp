@@ -510,6 +510,27 @@ TEST_F(DocumentsTest, OpenSaveAndRevertPutTheFileFirstInTheRecentFiles) {
   EXPECT_EQ(RecentFiles().size(), 2u);
 }
 
+TEST_F(DocumentsTest, RetitlingRebuildsTheTitlesOfTheDocumentsWindows) {
+  DocumentFileSpec spec = SongFile("Tune.ZSG");
+  ASSERT_EQ(OpenSongDocumentOfType(spec), 0);
+  Document* doc = ActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  WindowRecord* arrange = FindWindowOfType(WT_ARRANGE, 0, 0);
+  ASSERT_NE(arrange, nullptr);
+  EditorWindowPtr editor = FindEditorWindow(arrange);
+  ASSERT_NE(editor, 0u);
+  Ptr32 shown = GetSeqPtr(EditorWindowRef(editor).Sequence());
+  ASSERT_NE(shown, 0u);
+  SequenceRef(shown).SetName("Retitled");
+  char before[64] = {};
+  host::GetWindowTextA(arrange->window, before, sizeof before);
+  EXPECT_EQ(std::string(before).find("Retitled"), std::string::npos);
+  RetitleDocumentWindows(doc);
+  char after[64] = {};
+  host::GetWindowTextA(arrange->window, after, sizeof after);
+  EXPECT_NE(std::string(after).find("Retitled"), std::string::npos) << after;
+}
+
 TEST_F(DocumentsTest, MessagesTakeTheirArgumentsAsParameters) {
   // The copy question is message 10000; a null argument shows its digit.
   ASSERT_EQ(LoadMessage(kMessageOpenCopy, nullptr, nullptr, nullptr, nullptr), 1);
