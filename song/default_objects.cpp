@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/environment_object.h"
+#include "engine/environment_object_lists.h"
 #include "engine/environment_objects.h"
 #include "forms/change_queue.h"
 #include "platform/alerts.h"
@@ -47,7 +48,10 @@ NewObject Create(int type, int32_t wanted) {
 
 }  // namespace
 
-void RunObjectListJob(int job) { ++jobRuns[job]; }
+void RunObjectListJob(int job) {
+  ++jobRuns[job];
+  ginstMulti(job);
+}
 int ObjectListJobRuns(int job) { return jobRuns[job]; }
 int32_t LastCreatedObject() { return lastCreated; }
 

@@ -45,8 +45,9 @@ std::string CopyText(const Text& text, size_t length);
 // 47: +69 := (+69 & 0xB0) | 0x30.
 void UpgradeObjectStyles();
 
-// ENTRY POINTS of the object-list jobs: renumbering the icons of all
-// objects (job 1038) and the after-load repair (job 1036).  Count only.
+// Runs one of the object-list jobs of the environment's walker: renumbering
+// the icons of all objects (job 1038) or the after-load repair (job 1036).
+// Each run is counted.
 void RunObjectListJob(int job);
 int ObjectListJobRuns(int job);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "host/kernel/errors.h"
 #include "host/kernel/files.h"
@@ -19,6 +20,7 @@
 #include "platform/editor_windows.h"
 #include "platform/main_loop.h"
 #include "platform/os_error_alerts.h"
+#include "platform/recent_files.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
@@ -225,6 +227,7 @@ int32_t OpenDocumentFile(Document** out, const DocumentFileSpec* given, int acce
     CloseDocument(document);
     return e;
   }
+  AddRecentFile(path);
   std::string untitledName = document->name;
   if (readOnly || alreadyOpen) {
     document->copy = 1;
@@ -387,9 +390,23 @@ int32_t SaveDocument(Document* document, int kind) {
   }
   SetDocumentField(document->folder, target.folder);
   SetDocumentField(document->name, target.name);
+  AddRecentFile(path);
   document->changed = 0;
   document->copy = 0;
+  if (kind == kSaveAs || untitled) RetitleDocumentWindows(document);
   return 0;
+}
+
+void RetitleDocumentWindows(Document* document) {
+  if (!document) return;
+  // Collected first: a handler may change the window list.
+  std::vector<WindowRecord*> windows;
+  for (WindowRecord* r = FirstWindow(); r; r = NextWindow(r)) {
+    if (r->document == document) windows.push_back(r);
+  }
+  for (WindowRecord* r : windows) {
+    if (IsLiveWindowRecord(r)) CallWindowHandler(r, kSlotDocumentSaved, 0, 0, 0);
+  }
 }
 
 int32_t RevertDocument(Document* document) {
@@ -402,6 +419,7 @@ int32_t RevertDocument(Document* document) {
   host::HANDLE file = host::CreateFile(path.c_str(), host::GENERIC_READ, host::FILE_SHARE_READ, nullptr,
                                        host::OPEN_EXISTING, host::FILE_FLAG_SEQUENTIAL_SCAN, 0);
   if (file == host::INVALID_HANDLE_VALUE) return LastError();
+  AddRecentFile(path);
   document->file = file;
   int32_t result = ReadDocument(document);
   host::CloseFileHandle(file);
@@ -612,6 +630,7 @@ int32_t OpenSongDocument(Document* document, int32_t) {
   }
   if (failure == 0) {
     HLock(handle);
+    SetFrontDocument(document);
     if (ImportMidiFile(document, fileBytes) != 0) {
       failure = kDocCancelled;
     } else if (document->songHandle != handle) {

@@ -76,6 +76,9 @@ int32_t SaveDocument(Document* document, int kind);
 // extension when it is a valid file name, else empty.
 std::string ProposedSaveName(const std::string& name);
 int32_t RevertDocument(Document* document);
+// Asks every window of the document to rebuild its title (the windows'
+// document-saved handler), after a save gave it a new name.
+void RetitleDocumentWindows(Document* document);
 // Start-up: "AUTOLOAD.ZSG" from the current folder as an untitled
 // document; without it the New command (the Open command with Shift).
 // The queued opens run first; the autoload song comes only when no

@@ -21,6 +21,7 @@
 #include "platform/editor_windows.h"
 #include "platform/frame_window.h"
 #include "platform/menu_bar_tree.h"
+#include "platform/recent_files.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
@@ -480,6 +481,54 @@ TEST_F(DocumentsTest, RevertReloadsTheSavedFile) {
   EXPECT_EQ(arrange->document, doc);
   EXPECT_EQ(CountOf(WT_ARRANGE), 1u);
   EXPECT_EQ(CountOf(WT_TRANSPORT), 1u);
+}
+
+TEST_F(DocumentsTest, OpenSaveAndRevertPutTheFileFirstInTheRecentFiles) {
+  const std::string tune = folder_.string() + "/Tune.ZSG";
+  const std::string other = folder_.string() + "/Other.ZSG";
+  DocumentFileSpec tuneSpec = SongFile("Tune.ZSG");
+  DocumentFileSpec otherSpec = SongFile("Other.ZSG");
+  ASSERT_EQ(OpenSongDocumentOfType(tuneSpec), 0);
+  EXPECT_EQ(RecentFiles(), std::vector<std::string>{tune});
+  ASSERT_EQ(OpenSongDocumentOfType(otherSpec), 0);
+  EXPECT_EQ(RecentFiles(), (std::vector<std::string>{other, tune}));
+  Document* doc = ActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  AddRecentFile(tune);
+  doc->changed = 1;
+  ASSERT_EQ(SaveDocument(doc, kSavePlain), 0);
+  EXPECT_EQ(RecentFiles(), (std::vector<std::string>{other, tune})) << "a save";
+  AddRecentFile(tune);
+  Answer(2);  // Revert
+  ASSERT_EQ(RevertDocument(doc), 0);
+  EXPECT_EQ(RecentFiles(), (std::vector<std::string>{other, tune})) << "a revert";
+  // A file that cannot be found is no recent file.
+  DocumentFileSpec missing = otherSpec;
+  missing.name = "Missing.ZSG";
+  Document* none = nullptr;
+  EXPECT_NE(OpenDocumentFile(&none, &missing, kAccessReadWrite), 0);
+  EXPECT_EQ(RecentFiles().size(), 2u);
+}
+
+TEST_F(DocumentsTest, RetitlingRebuildsTheTitlesOfTheDocumentsWindows) {
+  DocumentFileSpec spec = SongFile("Tune.ZSG");
+  ASSERT_EQ(OpenSongDocumentOfType(spec), 0);
+  Document* doc = ActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  WindowRecord* arrange = FindWindowOfType(WT_ARRANGE, 0, 0);
+  ASSERT_NE(arrange, nullptr);
+  EditorWindowPtr editor = FindEditorWindow(arrange);
+  ASSERT_NE(editor, 0u);
+  Ptr32 shown = GetSeqPtr(EditorWindowRef(editor).Sequence());
+  ASSERT_NE(shown, 0u);
+  SequenceRef(shown).SetName("Retitled");
+  char before[64] = {};
+  host::GetWindowTextA(arrange->window, before, sizeof before);
+  EXPECT_EQ(std::string(before).find("Retitled"), std::string::npos);
+  RetitleDocumentWindows(doc);
+  char after[64] = {};
+  host::GetWindowTextA(arrange->window, after, sizeof after);
+  EXPECT_NE(std::string(after).find("Retitled"), std::string::npos) << after;
 }
 
 TEST_F(DocumentsTest, MessagesTakeTheirArgumentsAsParameters) {

@@ -118,6 +118,21 @@ TEST_F(SongActivationTest, OldInstrumentIconsAreConvertedOnceOnLoad) {
   EXPECT_TRUE(alerts().empty()) << "once";
 }
 
+TEST_F(SongActivationTest, TheLoadStepsRunTheObjectListJobs) {
+  SetCurrentSong(song);
+  // The conversion renumbers every later icon, not only object 0's.
+  EnvObjectRef(GetEnvObject(0)).SetIcon(286);
+  EnvObjectRef(GetEnvObject(32)).SetIcon(290);
+  // The repair clears a slot that leads to the sequence list.
+  ASSERT_GT(ListSize(kEnvObjectList), 4u * 40);
+  Ptr32 slot = ListStart(song, kEnvObjectList) + 4 * 40;
+  ListSlotRef(slot).SetItem(PseqOf(song));
+  CreateDefaultObjects();
+  EXPECT_EQ(EnvObjectRef(GetEnvObject(32)).Icon(), 311);
+  EXPECT_EQ(EnvObjectRef(GetEnvObject(0)).Icon(), 307);
+  EXPECT_EQ(ListSlotRef(slot).Item(), NullObjectOf(song));
+}
+
 TEST_F(SongActivationTest, TopSong) {
   SetCurrentSong(song);
   SongHeaderRef(song).SetSmpteFormat(3);

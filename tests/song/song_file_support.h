@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,11 @@ class SongFileFixture : public EventSongFixture {
     folder_ = fs::temp_directory_path() / ("orvandel-songfiles-" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
+    // Opening and saving add recent files to the registry: a home of the
+    // test's own keeps them out of the user's.
+    if (const char* old = std::getenv("ORVANDEL_HOME")) savedHome_ = old;
+    fs::create_directories(folder_ / "home");
+    ::setenv("ORVANDEL_HOME", (folder_ / "home").c_str(), 1);
     ResetDocumentsForTesting();
     ResetDocumentCommandsForTesting();
     ResetSongLoadHooksForTesting();
@@ -66,9 +73,15 @@ class SongFileFixture : public EventSongFixture {
     ClearOpenSongs();
     SetPrefByte(339, 0);
     EventSongFixture::TearDown();
+    if (savedHome_) {
+      ::setenv("ORVANDEL_HOME", savedHome_->c_str(), 1);
+    } else {
+      ::unsetenv("ORVANDEL_HOME");
+    }
     std::error_code ec;
     fs::remove_all(folder_, ec);
   }
+  std::optional<std::string> savedHome_;
 
   // The bytes a save writes for `s`: the block up to the file length, free
   // space behind the record area's end cell as zeros.

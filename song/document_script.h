@@ -1,0 +1,16 @@
+// The script command `document`: saving the active song document the way
+// the File menu's Save does, and checking its changed flag.
+// Registered with the transport's command when the program starts.
+// User-interface thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orvandel {
+
+void RegisterDocumentScriptCommands();
+// Runs one document step; "" on success, else the reason.
+std::string RunDocumentStep(const std::vector<std::string>& args);
+
+}  // namespace orvandel
