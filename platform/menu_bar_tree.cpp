@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/engine_commands.h"
+#include "engine/transport_operations.h"
 #include "host/user/input.h"
 #include "platform/app_startup.h"
 #include "platform/colour_palette.h"
@@ -14,6 +16,7 @@
 #include "platform/key_commands_window.h"
 #include "platform/menu_items.h"
 #include "platform/os_error_alerts.h"
+#include "platform/preferences_windows.h"
 #include "platform/window_commands.h"
 #include "platform/window_helpers.h"
 #include "song/document_commands.h"
@@ -197,10 +200,29 @@ int EditMenuCmd(int value) {
 // disabled until their dialogs and actions are built.
 int OptionsMenuCmd(int value) {
   const int command = value & kMenuValueMask;
-  if (value & 0x100) return command == 2 || command == 3 ? 1 : 0;
-  if (command == 2) return OpenColourPalette() ? 1 : 0;
-  if (command == 3) return OpenKeyCommandsListWindow() ? 1 : 0;
-  return 0;
+  const bool query = (value & 0x100) != 0;
+  switch (command) {
+    case 0:
+      if (!query) OpenPreferencesWindow();
+      return 1;
+    case 1:
+      if (query) return SongSettingsCommand(0x100) ? 1 : 0;
+      SongSettingsCommand(0);
+      return 1;
+    case 2:
+      return query || OpenColourPalette() ? 1 : 0;
+    case 3:
+      return query || OpenKeyCommandsListWindow() ? 1 : 0;
+    case 5:
+      if (!query) MidiResetCommand(0);
+      return 1;
+    case 6:
+      if (query) return MaximumVolumeCommand(0x100) ? 1 : 0;
+      MaximumVolumeCommand(0);
+      return 1;
+    default:
+      return 0;  // Initialize: sending the instruments' starting settings is not built
+  }
 }
 
 // ENTRY POINT: opening a window of a class from the menu belongs to the

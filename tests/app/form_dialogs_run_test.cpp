@@ -34,7 +34,7 @@ class FormDialogsRunTest : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(FormDialogsRunTest, DISABLED_PreferencesAndRecordingOptionsChangeThePreferencesAndTheSong) {
+TEST_F(FormDialogsRunTest, PreferencesAndRecordingOptionsChangeThePreferencesAndTheSong) {
   std::ofstream(dir_ / "script.txt") << R"script(wait 100
 menu "ORVANDEL " "Options/Global Preferences..."
 wait 50
