@@ -1,6 +1,7 @@
 // End to end: a song file named on the command line records a take from
 // injected input and is saved; a second start opens the saved file, which
-// holds the take, and plays it for two bars.
+// holds the take, and plays it for two bars: its notes come where they were
+// played.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -83,13 +84,15 @@ TEST_F(SongTakeRoundTripTest, ARecordedTakeIsSavedAndPlaysAfterReopening) {
   orvandel::testing_support::ProgramRun record = Run("record.txt",
                                                      "wait 200\n"
                                                      "transport expect-takes 0\n"
+                                                     "transport locate 1\n"
                                                      "transport record\n"
                                                      "wait 50\n"
-                                                     "inject-midi-in 0 100 90 3C 64\n"
-                                                     "inject-midi-in 0 600 80 3C 00\n"
-                                                     "inject-midi-in 0 700 90 40 50\n"
-                                                     "inject-midi-in 0 950 90 40 00\n"
-                                                     "wait 1200\n"
+                                                     // After the one-bar count-in (2 s at 120).
+                                                     "inject-midi-in 0 2100 90 3C 64\n"
+                                                     "inject-midi-in 0 2600 80 3C 00\n"
+                                                     "inject-midi-in 0 2700 90 40 50\n"
+                                                     "inject-midi-in 0 2950 90 40 00\n"
+                                                     "wait 3200\n"
                                                      "transport stop\n"
                                                      "wait 100\n"
                                                      "transport expect-takes 1\n"
@@ -127,6 +130,21 @@ TEST_F(SongTakeRoundTripTest, ARecordedTakeIsSavedAndPlaysAfterReopening) {
     clocks += ms < 4000.0;
   }
   EXPECT_EQ(clocks, 2 * 4 * 24) << play.output;
+  // The take's notes come where they were played, counted from bar 1.
+  std::vector<std::pair<double, std::string>> notes;
+  for (const auto& [ms, bytes] : sent) {
+    if (bytes != "F8" && bytes != "FA" && bytes != "FC" && bytes.rfind("F2", 0) != 0) notes.emplace_back(ms, bytes);
+  }
+  ASSERT_EQ(notes.size(), 4u) << play.output;
+  const std::pair<double, std::string> expected[] = {
+      {100, "90 3C 64"}, {600, "80 3C 00"}, {700, "90 40 50"}, {950, "90 40 00"}};
+  const double shift = notes[0].first - expected[0].first;
+  EXPECT_GE(shift, 0.0);
+  EXPECT_LT(shift, 100.0) << "the take starts where its first note was played";
+  for (size_t i = 0; i < notes.size(); ++i) {
+    EXPECT_EQ(notes[i].second, expected[i].second) << i;
+    EXPECT_NEAR(notes[i].first - shift, expected[i].first, 3.0) << i;
+  }
 }
 
 }  // namespace
