@@ -255,8 +255,11 @@ class FileWriter {
     }
     std::vector<size_t> order(events.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    // Events before the start of the file are written at its start: there
+    // they keep the order of their ranks, so the tempo still leads.
+    auto at = [&](size_t i) { return std::max(events[i].position, startReference_); };
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-      if (events[a].position != events[b].position) return events[a].position < events[b].position;
+      if (at(a) != at(b)) return at(a) < at(b);
       return events[a].rank < events[b].rank;
     });
     int channel = -1;
