@@ -6,6 +6,7 @@
 
 #include "editors/lane_definition.h"
 #include "editors/mouse_positions.h"
+#include "engine/recording.h"
 #include "forms/change_queue.h"
 #include "platform/alerts.h"
 #include "platform/editor_window_record.h"
@@ -123,6 +124,8 @@ int SetLocatorsByObjects(int flags) {
     header.SetPosition(static_cast<int32_t>(std::max<int64_t>(to, kMinSnapPosition)));
     PostSongNotice(CN_POSITION);
   }
+  // Recording starts from the position just set; a running one goes on.
+  if ((flags & kLocatorsRecord) && !SongHeaderRef(song).Recording()) ToggleRecording();
   return 0;
 }
 

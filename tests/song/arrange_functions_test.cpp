@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/recording.h"
 #include "platform/editor_windows.h"
 #include "platform/text.h"
 #include "song/event_search.h"
@@ -97,6 +98,21 @@ TEST_F(ArrangeFunctionsTest, TieWithinLocatorsNeverShortensAndStopsAtTheRightLoc
   EXPECT_EQ(GetSeqLength(b), 4 * kArrBar) << "never shortened";
   EXPECT_EQ(GetSeqLength(c), 2 * kArrBar) << "stops at the right locator";
   EXPECT_EQ(GetSeqLength(d), kArrBar);
+}
+
+TEST_F(ArrangeFunctionsTest, SetLocatorsByObjectsStartsRecordingOnlyWhenAsked) {
+  SongHeaderRef h(song);
+  h.SetRecordFolder(folder);
+  h.SetRecordTrack(1);
+  Object(1, 2, 2);
+  SetLocatorsByObjects(kLocatorsLocate);
+  EXPECT_EQ(h.Recording(), 0) << "no record flag, no recording";
+  SetLocatorsByObjects(kLocatorsLocate | kLocatorsRecord);
+  EXPECT_NE(h.Recording(), 0);
+  SetLocatorsByObjects(kLocatorsRecord);
+  EXPECT_NE(h.Recording(), 0) << "a running recording goes on";
+  ToggleRecording();
+  EXPECT_EQ(h.Recording(), 0);
 }
 
 TEST_F(ArrangeFunctionsTest, TypedCharactersAndTabSelectByName) {
