@@ -323,10 +323,10 @@ TEST_F(LaunchesTest, FindTrackOfChannelReadsOnlyInstrumentChannels) {
     int32_t track;
   };
   const Case cases[] = {
-      {0, 4},  // track 1's object is no instrument, track 2's has no channel
-      {3, 3},  // a mapped instrument counts
-      {1, 0},  // nobody on channel 2
-      {-1, 0}, // "no channel" is never a match
+      {0, 4},   // track 1's object is no instrument, track 2's has no channel
+      {3, 3},   // a mapped instrument counts
+      {1, 0},   // nobody on channel 2
+      {-1, 0},  // "no channel" is never a match
       {-2, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(FindTrackOfChannel(folder, c.channel), c.track) << "channel " << c.channel;
