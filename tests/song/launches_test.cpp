@@ -317,7 +317,8 @@ TEST_F(LaunchesTest, FindTrackOfChannelReadsOnlyInstrumentChannels) {
   Ptr32 header = GetSeqPtr(folder);
   const int32_t objects[] = {ObjectOnChannel(6, 0), ObjectOnChannel(0, 0xFF), ObjectOnChannel(5, 3),
                              ObjectOnChannel(0, 0)};
-  for (int k = 0; k < 4; ++k) TrackEntryRef(GetTrackEntry(header, k + 1)).SetInstrument(static_cast<int16_t>(objects[k]));
+  for (int k = 0; k < 4; ++k)
+    TrackEntryRef(GetTrackEntry(header, k + 1)).SetInstrument(static_cast<int16_t>(objects[k]));
   struct Case {
     int32_t channel;
     int32_t track;
