@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <vector>
 
 #include "editors/lane_definition.h"
 #include "editors/mouse_positions.h"
+#include "engine/recording.h"
 #include "forms/change_queue.h"
 #include "platform/alerts.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
 #include "platform/main_loop.h"
+#include "platform/window_types.h"
 #include "song/change_notices.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
@@ -123,6 +126,8 @@ int SetLocatorsByObjects(int flags) {
     header.SetPosition(static_cast<int32_t>(std::max<int64_t>(to, kMinSnapPosition)));
     PostSongNotice(CN_POSITION);
   }
+  // Recording starts from the position just set; a running one goes on.
+  if ((flags & kLocatorsRecord) && !SongHeaderRef(song).Recording()) ToggleRecording();
   return 0;
 }
 
@@ -469,6 +474,18 @@ bool SelectObjectByName(const std::string& typed, bool tab, bool shift) {
   if (IsSong(song) && !SongHeaderRef(song).Playing())
     SetLocatorsByObjects(kLocatorsLocate | kLocatorsKeep | kLocatorsNoPreRoll);
   return true;
+}
+
+int CopyWindowTypeSettings(uint16_t type, uint32_t offset, uint8_t* buffer, uint32_t count) {
+  EditorWindowPtr record = WindowTypeTemplate(type);
+  if (!record || offset > kEditorWindowSize || count > kEditorWindowSize - offset) return 0;
+  uint8_t* bytes = host::HostPtr(record + offset);
+  if (buffer) {
+    std::memcpy(buffer, bytes, count);
+  } else {
+    std::memset(bytes, 0, count);
+  }
+  return 1;
 }
 
 void ShowSequenceInWindow(int32_t sequence) {

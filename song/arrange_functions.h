@@ -87,5 +87,10 @@ std::string ObjectName(Ptr32 event);
 void ShowSequenceInWindow(int32_t sequence);
 void EmptyTrashCommand();
 void ShowAboutAlert();
+// Copies `count` bytes from `offset` of a window type's settings record
+// (its template) into `buffer`, or clears those bytes of the record when
+// `buffer` is null.  Answers 0, and touches nothing, when the type has no
+// record or the bytes do not lie inside it; else 1.
+int CopyWindowTypeSettings(uint16_t type, uint32_t offset, uint8_t* buffer, uint32_t count);
 
 }  // namespace orvandel

@@ -6,6 +6,7 @@
 #include "editors/mouse_positions.h"
 #include "editors/parameter_box.h"
 #include "editors/tempo_list_marks.h"
+#include "engine/pending_sequence_update.h"
 #include "forms/change_queue.h"
 #include "platform/alerts.h"
 #include "song/arrangement_compile.h"
@@ -379,6 +380,9 @@ void PasteFromClipboard(int pasteKind, int32_t target, int32_t position, int32_t
   ShiftClipSelected(list, into, shift);
   bool launchesPasted = list == kSequenceList && IsFolder(into);
   if (launchesPasted) PlacePastedLaunchesOnTrack(into, track);
+  // A sequence edited while the song plays is put back in time order now,
+  // not at the next idle poll, so that the paste's own steps see it sorted.
+  FlushPendingSequenceUpdate(true);
   if (fitted >= 0) {
     Ptr32 launch = FindSeqLaunch(fitted);
     if (launch) FitSeqLength(target, launch, 1);

@@ -74,6 +74,18 @@ int ChannelByteOf(int32_t instrument) {
   return o.ColorIndex();
 }
 
+// The channel byte of an instrument (type 0) or mapped instrument (type 5);
+// -2 for any other object or none, so that objects without a channel never
+// match a channel search.
+int InstrumentChannelOf(int32_t instrument) {
+  Ptr32 object = GetEnvObject(instrument);
+  SongPtr song = CurrentSong();
+  if (!object || object == NullObjectOf(song) || !InSongBlock(song, object, kInstrumentChannel + 1)) return -2;
+  int type = EnvObjectRef(object).Type() & 0x1F;
+  if (type != 0 && type != 5) return -2;
+  return InstrumentPartRef(object).Channel();
+}
+
 }  // namespace
 
 // ---- Making Launches ----
@@ -105,7 +117,8 @@ int MakeLaunch(Ptr32 cell, int32_t track, int32_t sequence, int32_t instrument, 
 void AddMissingLaunchData(int32_t folder) {
   Ptr32 old = 0;
   ForEachEventOf(folder, [&](const CellSpan& span, Ptr32 c) {
-    if ((CellStatus(c) & 0xF0) == kStatusLaunch && CountEventCellsIn(span, c) == 3) {
+    // Only a plain Launch (status exactly 0x20) of the old three-cell form.
+    if (CellStatus(c) == kStatusLaunch && CountEventCellsIn(span, c) == 3) {
       old = c;
       return false;
     }
@@ -121,6 +134,7 @@ void AddMissingLaunchData(int32_t folder) {
     launch.SetDynamics(launch.Dynamics() | 0x80);
   }
   EndSongEdit();
+  Alert(1, "[1][Data To Launch|Event added!][OK]");
 }
 
 Ptr32 CreateSeqOnTrack(int32_t folder, int32_t position, int32_t sequence, int32_t track, bool notify) {
@@ -523,7 +537,8 @@ int32_t FolderTrackOperation(int32_t folder, int operation, int32_t c, int32_t d
     int16_t instrument = entry.Instrument();
     switch (operation) {
       case 0:
-        if (ChannelByteOf(instrument) == c) return k;
+        // A negative channel is no channel: it never finds a track.
+        if (c >= 0 && InstrumentChannelOf(instrument) == c) return k;
         break;
       case 1:
         if (instrument == d) {

@@ -27,8 +27,8 @@ int MakeLaunch(Ptr32 cell, int32_t track, int32_t sequence, int32_t instrument, 
 // position.  Answers the new Launch, 0 (with CopyFailed set) when there is
 // no free sequence number that a Launch can hold or no song memory.
 Ptr32 CreateSeqOnTrack(int32_t folder, int32_t position, int32_t sequence, int32_t track, bool notify);
-// The folder's first old three-cell Launch, if any, gets its fourth cell
-// (the neutral parameters).
+// The folder's first old three-cell plain Launch (status 0x20), if any,
+// gets its fourth cell (the neutral parameters) and the user is told.
 void AddMissingLaunchData(int32_t folder);
 
 // ---- Accessors ----
@@ -107,7 +107,8 @@ void ClearLaunchMarkDeep(int32_t sequence, int depth);
 // moves to track b (1-based tracks).
 void RenumberTrack(int32_t folder, int32_t a, int32_t b, bool all);
 // Operations on the track tables of a folder (or every folder for -1):
-// 0 find the track whose instrument's channel byte is c; 1 tracks of
+// 0 find the first track whose instrument (type 0 or 5) has channel byte
+// c, never for a negative c; 1 tracks of
 // instrument d get instrument c; 3 clear bits c of byte +2; 4 set (c) or
 // clear bit 0 of byte +3; 5 the same on tracks of instrument d.
 int32_t TrackTableOperation(int32_t folder, int operation, int32_t c, int32_t d);

@@ -7,6 +7,8 @@
 #include "engine/environment_object.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
+#include "platform/window_types.h"
+#include "score/score_note_commands.h"
 #include "song/arrangement_compile.h"
 #include "song/bank_numbers.h"
 #include "song/change_notices.h"
@@ -158,7 +160,9 @@ void NoteLengthCommand(int32_t sequence, int type) {
 }
 
 void NoteCommandInWindow(int type) {
-  int32_t sequence = WindowShownSequence(CurrentEditorWindow());
+  EditorWindowPtr window = CurrentEditorWindow();
+  if (window && EditorWindowType(window) == WT_SCORE && ScoreNoteCommand(type)) return;
+  int32_t sequence = WindowShownSequence(window);
   if (sequence < 0) return;
   if (type != kNoteHighestVoice && type != kNoteLowestVoice) MakeUndoWin(kUndoFolder);
   NoteLengthCommand(sequence, type);

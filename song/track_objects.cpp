@@ -8,6 +8,7 @@
 #include "engine/recording.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
+#include "platform/mouse_tracking.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
@@ -190,6 +191,8 @@ void CreateTrackCommand() {
   EndSongEdit();
   if (object >= 0) SetTrackInstrument(folder, track, object);
   PostSongNoticeValue(CN_TRACKS, folder);
+  // The click that chose the command must not go on into the new track row.
+  WaitMouseUp();
 }
 
 void AppendTrack() {

@@ -54,7 +54,8 @@ void SetRecordTrack(int32_t track);
 void SetTrackInstrument(int32_t folder, int32_t track, int32_t object);
 
 // The track commands of the arrange window (on the current window's
-// folder, the record folder when the window shows it).
+// folder, the record folder when the window shows it).  Create Track
+// returns once the mouse button that chose it is up.
 void CreateTrackCommand();
 void AppendTrack();
 void DeleteTrackCommand();

@@ -6,8 +6,10 @@
 #include <set>
 #include <vector>
 
+#include "engine/recording.h"
 #include "platform/editor_windows.h"
 #include "platform/text.h"
+#include "platform/window_types.h"
 #include "song/event_search.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
@@ -97,6 +99,49 @@ TEST_F(ArrangeFunctionsTest, TieWithinLocatorsNeverShortensAndStopsAtTheRightLoc
   EXPECT_EQ(GetSeqLength(b), 4 * kArrBar) << "never shortened";
   EXPECT_EQ(GetSeqLength(c), 2 * kArrBar) << "stops at the right locator";
   EXPECT_EQ(GetSeqLength(d), kArrBar);
+}
+
+TEST_F(ArrangeFunctionsTest, SetLocatorsByObjectsStartsRecordingOnlyWhenAsked) {
+  SongHeaderRef h(song);
+  h.SetRecordFolder(folder);
+  h.SetRecordTrack(1);
+  Object(1, 2, 2);
+  SetLocatorsByObjects(kLocatorsLocate);
+  EXPECT_EQ(h.Recording(), 0) << "no record flag, no recording";
+  SetLocatorsByObjects(kLocatorsLocate | kLocatorsRecord);
+  EXPECT_NE(h.Recording(), 0);
+  SetLocatorsByObjects(kLocatorsRecord);
+  EXPECT_NE(h.Recording(), 0) << "a running recording goes on";
+  ToggleRecording();
+  EXPECT_EQ(h.Recording(), 0);
+}
+
+TEST_F(ArrangeFunctionsTest, CopyWindowTypeSettingsReadsAndClearsOnlyInsideATemplate) {
+  ResetWindowTypeTemplates();
+  EditorWindowPtr arrange = WindowTypeTemplate(28745);
+  ASSERT_NE(arrange, 0u);
+  for (uint32_t k = 0; k < 8; ++k) host::Store8(arrange, 100 + k, static_cast<uint8_t>(0xA0 + k));
+  uint8_t buffer[8] = {};
+  ASSERT_EQ(CopyWindowTypeSettings(28745, 100, buffer, 8), 1);
+  for (uint32_t k = 0; k < 8; ++k) EXPECT_EQ(buffer[k], 0xA0 + k) << k;
+  struct Case {
+    uint16_t type;
+    uint32_t offset, count;
+  };
+  const Case refused[] = {
+      {28739, 0, 4},                      // the hyper view has no template
+      {28745, kEditorWindowSize - 2, 4},  // runs past the record
+      {28745, 0xFFFFFFF0u, 0x20},         // an offset that wraps
+  };
+  for (const Case& c : refused) {
+    uint8_t untouched[4] = {1, 2, 3, 4};
+    EXPECT_EQ(CopyWindowTypeSettings(c.type, c.offset, untouched, c.count), 0) << c.type << " " << c.offset;
+    EXPECT_EQ(untouched[0], 1);
+  }
+  ASSERT_EQ(CopyWindowTypeSettings(28745, 102, nullptr, 4), 1);
+  const uint8_t cleared[8] = {0xA0, 0xA1, 0, 0, 0, 0, 0xA6, 0xA7};
+  for (uint32_t k = 0; k < 8; ++k) EXPECT_EQ(host::Load8(arrange, 100 + k), cleared[k]) << k;
+  ResetWindowTypeTemplates();
 }
 
 TEST_F(ArrangeFunctionsTest, TypedCharactersAndTabSelectByName) {

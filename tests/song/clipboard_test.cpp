@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/environment_objects.h"
+#include "engine/pending_sequence_update.h"
 #include "song/event_search.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
@@ -70,6 +71,22 @@ TEST_F(ClipboardTest, NotesPastedWithoutPositionKeepTheirSongPositions) {
   // A second paste brings the same again: a paste does not change the clipboard.
   PasteSeqEvents(to);
   EXPECT_EQ(NotePositions(to).size(), 5u);
+}
+
+TEST_F(ClipboardTest, PasteSortsASequenceEditedDuringPlayback) {
+  const int32_t b = kPositionBar1;
+  int32_t from = NewSeqWith({Note(b, 60, 90, true), Length(0x1000)});
+  int32_t to = NewSeqWith({});
+  // Left out of time order by an edit while the song played.
+  int32_t edited = NewSeqWith({Note(b + 0x3000, 64, 90), Length(0x1000), Note(b, 62, 90), Length(0x1000)});
+  ResetPendingSequenceUpdate();
+  SetPendingSequenceUpdate(edited, kPendingInSequenceList, 0);
+  ASSERT_EQ(CopySeqToClipboard(from), 0);
+  PasteSeqEvents(to);
+  EXPECT_EQ(PendingSequenceUpdate(), 0) << "nothing left for the idle poll";
+  EXPECT_EQ(NotePositions(edited), (std::vector<int32_t>{b, b + 0x3000}));
+  EXPECT_EQ(NotePositions(to), (std::vector<int32_t>{b}));
+  ResetPendingSequenceUpdate();
 }
 
 TEST_F(ClipboardTest, CopyOfNothingEmptiesTheClipboardAndThePasteAlerts) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/environment_object.h"
+#include "engine/environment_objects.h"
 #include "host/mem/bytes.h"
 #include "song/arrangement_compile.h"
 #include "song/event_cells.h"
@@ -294,6 +296,71 @@ TEST_F(LaunchesTest, RenumberTrackAndTrackTableOperations) {
   TrackTableOperation(folder, 1, 72, 64);
   EXPECT_EQ(host::LoadS16(GetTrackEntry(header, 1), kTrackInstrument), 72);
   EXPECT_EQ(host::LoadS16(GetTrackEntry(header, 3), kTrackInstrument), 68);
+}
+
+// An object of `type` whose channel byte is `channel`; its colour index is
+// 0, which a search reading the wrong byte would take for channel 1.
+int32_t ObjectOnChannel(int type, uint8_t channel) {
+  dirty();
+  Ptr32 slot = AllocEnvironmentObject(type, -1, -1, 0);
+  EndSongEdit();
+  EXPECT_NE(slot, 0u);
+  if (!slot) return -1;
+  Ptr32 object = host::Load32(slot);
+  EnvObjectRef(object).SetColorIndex(0);
+  host::Store8(object, kInstrumentChannel, channel);
+  return FindObjectNumber(kEnvObjectList, object);
+}
+
+TEST_F(LaunchesTest, FindTrackOfChannelReadsOnlyInstrumentChannels) {
+  int32_t folder = NewFolder(4);
+  Ptr32 header = GetSeqPtr(folder);
+  const int32_t objects[] = {ObjectOnChannel(6, 0), ObjectOnChannel(0, 0xFF), ObjectOnChannel(5, 3),
+                             ObjectOnChannel(0, 0)};
+  for (int k = 0; k < 4; ++k)
+    TrackEntryRef(GetTrackEntry(header, k + 1)).SetInstrument(static_cast<int16_t>(objects[k]));
+  struct Case {
+    int32_t channel;
+    int32_t track;
+  };
+  const Case cases[] = {
+      {0, 4},   // track 1's object is no instrument, track 2's has no channel
+      {3, 3},   // a mapped instrument counts
+      {1, 0},   // nobody on channel 2
+      {-1, 0},  // "no channel" is never a match
+      {-2, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindTrackOfChannel(folder, c.channel), c.track) << "channel " << c.channel;
+}
+
+TEST_F(LaunchesTest, AddMissingLaunchDataRepairsOnePlainLaunchAndSays) {
+  int32_t folder = NewFolder(1);
+  int32_t seq = NewSeqWith({});
+  const uint32_t at = static_cast<uint32_t>(host::LoadS32(song, kSongStartOffset));
+  // A folder Launch (0x21) and a plain one (0x20), both of the old
+  // three-cell form.
+  Append(folder, {{at | 0x21u, 0}, {0x81000000u, 0}, {0x80000000u, 0}, {(at + 0x100) | 0x20u, 0},
+                  {0x81000000u, 0}, {0x80000000u, 0}});
+  for (int k : {0, 1}) {
+    LaunchRef l(EventAt(folder, k));
+    l.SetSequence(seq);
+    l.SetTrack(1);
+    l.SetInstrument(64);
+  }
+  alerts().clear();
+  AddMissingLaunchData(folder);
+  EXPECT_EQ(CountEventCellsIn(ListSpan(Events(folder)), EventAt(folder, 0)), 3) << "a folder Launch is left alone";
+  Ptr32 plain = EventAt(folder, 1);
+  ASSERT_EQ(CountEventCellsIn(ListSpan(Events(folder)), plain), 4);
+  LaunchRef l(plain);
+  for (uint32_t k = 0; k < 6; ++k) EXPECT_EQ(l.Parameter(k), kNeutralLaunchParameters[k]) << k;
+  EXPECT_EQ(l.Sequence(), seq);
+  EXPECT_EQ(l.Track(), 1);
+  ASSERT_EQ(alerts().size(), 1u);
+  EXPECT_NE(alerts()[0].find("Event added!"), std::string::npos) << alerts()[0];
+  alerts().clear();
+  AddMissingLaunchData(folder);
+  EXPECT_TRUE(alerts().empty()) << "nothing left to repair, nothing said";
 }
 
 // ---- Deep selection ----

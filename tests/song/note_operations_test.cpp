@@ -168,6 +168,8 @@ TEST_F(NoteOperationsTest, DemixSplitsByChannelAndDropsTheEmptiedSource) {
   ASSERT_NE(slot, 0u);
   EnvObjectRef(host::Load32(slot)).SetColorIndex(0x30);
   int32_t instrument = FindObjectNumber(kEnvObjectList, host::Load32(slot));
+  // A channel byte of -1: the instrument keeps each event's own channel.
+  host::Store8(GetEnvObject(instrument), kInstrumentChannel, 0xFF);
   TrackEntryRef(GetTrackEntry(GetSeqPtr(folder), 1)).SetInstrument(static_cast<int16_t>(instrument));
   const int32_t b = kPositionBar1;
   int32_t seq = NewSeqWith({{static_cast<uint32_t>(b) | 0x90u, (60 << 8) | 90}, Length(0x1000),

@@ -6,6 +6,7 @@
 
 #include "engine/environment_objects.h"
 #include "platform/editor_windows.h"
+#include "platform/mouse_input.h"
 #include "song/event_edit.h"
 #include "song/event_search.h"
 #include "song/launch_record.h"
@@ -340,6 +341,30 @@ TEST_F(TrackCommandsTest, CreateTrackAfterTheRecordTrackCopiesItsInstrumentSetti
   EXPECT_EQ(host::LoadS16(fresh, kObjectIcon), 52);
   EXPECT_EQ(host::LoadS16(fresh, kObjectX), 36);
   EXPECT_EQ(NoticesOf(CN_TRACKS).size(), 1u);
+}
+
+int& ButtonPolls() {
+  static int polls = 0;
+  return polls;
+}
+
+// The button stays down for the first two polls.
+void ReleaseOnThirdPoll(InputState& state) { state.buttons = ++ButtonPolls() < 3 ? 1 : 0; }
+
+TEST_F(TrackCommandsTest, CreateTrackWaitsForTheMouseButtonToComeUp) {
+  int32_t folder = NewFolder(1);
+  SongHeaderRef h(song);
+  h.SetRecordFolder(static_cast<int16_t>(folder));
+  h.SetRecordTrack(1);
+  ButtonPolls() = 0;
+  testing::TestEditorWindow window(static_cast<int16_t>(folder));
+  SetCurrentEditorWindow(window.address());
+  MousePollRoutine previous = SetMousePollRoutine(&ReleaseOnThirdPoll);
+  CreateTrackCommand();
+  SetMousePollRoutine(previous);
+  SetCurrentEditorWindow(0);
+  EXPECT_EQ(GetTrackCount(folder), 2);
+  EXPECT_EQ(ButtonPolls(), 3) << "polled until the button was up, and no longer";
 }
 
 }  // namespace
