@@ -288,7 +288,8 @@ TEST_F(ChildWindowsTest, OnlyArrangeAndSamplePlayerWindowsTakeDroppedFiles) {
   } cases[] = {
       {"arrange child", 0x20080008, 9, true, true},
       {"sample player child", 0x20080008, 21, true, false},
-      {"other child", 0x20080008, 40, false, false},
+      // The frame behind the MDI client takes what a child refuses.
+      {"other child", 0x20080008, 40, true, false},
       {"floating arrange", 0x001F0800, 9, true, true},
       {"other floating", 0x001F0800, 40, false, false},
   };

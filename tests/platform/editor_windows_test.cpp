@@ -237,6 +237,7 @@ TEST_F(EditorWindowsTest, FindWindowOfTypeWithFlag08ZoomsToTheTemplatesBoxBefore
   EXPECT_EQ(to.bottom - to.top, t.Height());
   // With 0x08 the zoom (forms/widget_drawing: its frames are tested there)
   // runs first, then the window opens as without it.
+  EXPECT_EQ(FindWindowOfType(WT_ARRANGE, root, kFindOpen), nullptr);
   WindowRecord* first = FindWindowOfType(WT_ARRANGE, root, 0);
   ASSERT_NE(first, nullptr);
   CloseWindow(first);
