@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <vector>
 
-namespace rescomp {
-namespace {
+#include "tools/rescomp/source_lines.h"
 
-std::string ArtLine(int line) { return "line " + std::to_string(line) + ": "; }
+namespace rescomp {
+
+namespace {
 
 int ArtHexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -32,43 +33,39 @@ bool BitmapFromArt(std::string_view source, std::string& out, std::string& error
   colours.fill(-1);
   std::vector<std::string_view> rows;
   int number = 0;
-  size_t at = 0;
-  while (at <= source.size()) {
-    size_t end = source.find('\n', at);
-    if (end == std::string_view::npos) end = source.size();
-    std::string_view line = source.substr(at, end - at);
-    at = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  SourceLines lines(source, true);
+  while (lines.Next()) {
+    const std::string_view line = lines.line;
+    number = lines.number;
     if (line.empty() || line.front() == '#') {
-      if (end == source.size()) break;
+      if (lines.last) break;
       continue;
     }
     if (line.front() == '=') {
       // "= c RRGGBB"
       if (line.size() != 10 || line[1] != ' ' || line[3] != ' ') {
-        return error = ArtLine(number) + "a colour reads \"= c RRGGBB\"", false;
+        return error = LinePrefix(number) + "a colour reads \"= c RRGGBB\"", false;
       }
       uint32_t rgb = 0;
       for (size_t i = 4; i < 10; ++i) {
         int d = ArtHexDigit(line[i]);
-        if (d < 0) return error = ArtLine(number) + "bad hex colour", false;
+        if (d < 0) return error = LinePrefix(number) + "bad hex colour", false;
         rgb = rgb << 4 | static_cast<uint32_t>(d);
       }
       colours[static_cast<unsigned char>(line[2])] = rgb;
     } else {
       if (!rows.empty() && line.size() != rows.front().size()) {
-        return error = ArtLine(number) + "every row must have " + std::to_string(rows.front().size()) + " pixels",
+        return error = LinePrefix(number) + "every row must have " + std::to_string(rows.front().size()) + " pixels",
                false;
       }
       for (char c : line) {
         if (colours[static_cast<unsigned char>(c)] < 0) {
-          return error = ArtLine(number) + "undefined pixel '" + std::string(1, c) + "'", false;
+          return error = LinePrefix(number) + "undefined pixel '" + std::string(1, c) + "'", false;
         }
       }
       rows.push_back(line);
     }
-    if (end == source.size()) break;
+    if (lines.last) break;
   }
   if (rows.empty()) return error = "no rows", false;
   const size_t width = rows.front().size(), height = rows.size();

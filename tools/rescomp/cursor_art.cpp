@@ -1,58 +1,45 @@
 #include "tools/rescomp/cursor_art.h"
 
-#include <charconv>
 #include <vector>
 
+#include "tools/rescomp/source_lines.h"
+
 namespace rescomp {
-namespace {
-
-std::string Where(int line) { return "line " + std::to_string(line) + ": "; }
-
-bool ParseInt(std::string_view text, int& value) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-
-}  // namespace
 
 bool CursorRecordFromArt(std::string_view source, std::string& out, std::string& error) {
   int hotX = -1, hotY = -1, number = 0;
   std::vector<std::string_view> rows;
   int firstRowLine = 0;
-  size_t at = 0;
-  while (at <= source.size()) {
-    size_t end = source.find('\n', at);
-    if (end == std::string_view::npos) end = source.size();
-    std::string_view line = source.substr(at, end - at);
-    at = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  SourceLines lines(source, true);
+  while (lines.Next()) {
+    const std::string_view line = lines.line;
+    number = lines.number;
     if (line.empty() || line.front() == '#') {
-      if (end == source.size()) break;
+      if (lines.last) break;
       continue;
     }
     if (line.starts_with("hotspot")) {
-      if (hotX >= 0) return error = Where(number) + "a second hotspot line", false;
+      if (hotX >= 0) return error = LinePrefix(number) + "a second hotspot line", false;
       std::string_view rest = line.substr(7);
       while (rest.starts_with(' ')) rest.remove_prefix(1);
       size_t blank = rest.find(' ');
-      if (blank == std::string_view::npos || !ParseInt(rest.substr(0, blank), hotX) ||
-          !ParseInt(rest.substr(blank + 1), hotY) || hotX < 0 || hotX > 31 || hotY < 0 || hotY > 31) {
-        return error = Where(number) + "hotspot needs two numbers from 0 to 31", false;
+      if (blank == std::string_view::npos || !ParseNumber(rest.substr(0, blank), hotX) ||
+          !ParseNumber(rest.substr(blank + 1), hotY) || hotX < 0 || hotX > 31 || hotY < 0 || hotY > 31) {
+        return error = LinePrefix(number) + "hotspot needs two numbers from 0 to 31", false;
       }
     } else {
-      if (line.size() != 32) return error = Where(number) + "a row must have 32 pixels", false;
+      if (line.size() != 32) return error = LinePrefix(number) + "a row must have 32 pixels", false;
       for (char c : line) {
-        if (c != '.' && c != 'X' && c != 'o') return error = Where(number) + "pixels are '.', 'X' or 'o'", false;
+        if (c != '.' && c != 'X' && c != 'o') return error = LinePrefix(number) + "pixels are '.', 'X' or 'o'", false;
       }
       if (rows.empty()) firstRowLine = number;
       rows.push_back(line);
     }
-    if (end == source.size()) break;
+    if (lines.last) break;
   }
   if (hotX < 0) return error = "no hotspot line", false;
   if (rows.size() != 32) {
-    return error = (firstRowLine ? Where(firstRowLine) : std::string()) + "expected 32 rows, found " +
+    return error = (firstRowLine ? LinePrefix(firstRowLine) : std::string()) + "expected 32 rows, found " +
                    std::to_string(rows.size()),
            false;
   }

@@ -1,81 +1,49 @@
 #include "tools/rescomp/glyph_art.h"
 
-#include <charconv>
 #include <vector>
 
+#include "tools/rescomp/source_lines.h"
+
 namespace rescomp {
-namespace {
-
-std::string GlyphLine(int line) { return "line " + std::to_string(line) + ": "; }
-
-void Put16(std::string& out, size_t at, int v) {
-  out[at] = static_cast<char>(v & 0xFF);
-  out[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-}
-
-bool GlyphNumber(std::string_view word, int& value) {
-  const char* end = word.data() + word.size();
-  auto [ptr, ec] = std::from_chars(word.data(), end, value);
-  return ec == std::errc() && ptr == end;
-}
-
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
-    size_t end = at;
-    while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-    if (end > at) words.push_back(line.substr(at, end - at));
-    at = end;
-  }
-  return words;
-}
-
-}  // namespace
 
 bool GlyphRecordFromArt(std::string_view source, std::string& out, std::string& error) {
   enum class Kind { None, Icon, Small } kind = Kind::None;
   int offsetX = 0, offsetY = 0;
   std::vector<std::string_view> rows;
   int number = 0;
-  size_t at = 0;
-  while (at <= source.size()) {
-    size_t end = source.find('\n', at);
-    if (end == std::string_view::npos) end = source.size();
-    std::string_view line = source.substr(at, end - at);
-    at = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  SourceLines lines(source, true);
+  while (lines.Next()) {
+    const std::string_view line = lines.line;
+    number = lines.number;
     if (line.empty() || line.front() == '#') {
-      if (end == source.size()) break;
+      if (lines.last) break;
       continue;
     }
-    std::vector<std::string_view> words = Words(line);
+    std::vector<std::string_view> words = SplitWords(line);
     if (words.size() >= 1 && words[0] == "record") {
       if (words.size() != 2 || (words[1] != "icon" && words[1] != "small")) {
-        return error = GlyphLine(number) + "record needs icon or small", false;
+        return error = LinePrefix(number) + "record needs icon or small", false;
       }
-      if (!rows.empty() || kind != Kind::None) return error = GlyphLine(number) + "record comes once, before the rows", false;
+      if (!rows.empty() || kind != Kind::None) return error = LinePrefix(number) + "record comes once, before the rows", false;
       kind = words[1] == "icon" ? Kind::Icon : Kind::Small;
     } else if (words.size() >= 1 && words[0] == "offset") {
-      if (words.size() != 3 || !GlyphNumber(words[1], offsetX) || !GlyphNumber(words[2], offsetY) || offsetX < -999 ||
+      if (words.size() != 3 || !ParseNumber(words[1], offsetX) || !ParseNumber(words[2], offsetY) || offsetX < -999 ||
           offsetX > 999 || offsetY < -999 || offsetY > 999) {
-        return error = GlyphLine(number) + "offset needs X Y from -999 to 999", false;
+        return error = LinePrefix(number) + "offset needs X Y from -999 to 999", false;
       }
     } else {
       for (char c : line) {
-        if (c != '@' && c != '.') return error = GlyphLine(number) + "unknown pixel '" + std::string(1, c) + "'", false;
+        if (c != '@' && c != '.') return error = LinePrefix(number) + "unknown pixel '" + std::string(1, c) + "'", false;
       }
       if (!rows.empty() && line.size() != rows[0].size()) {
-        return error = GlyphLine(number) + "every row must be as wide as the first", false;
+        return error = LinePrefix(number) + "every row must be as wide as the first", false;
       }
       if (line.size() > static_cast<size_t>(kGlyphMaxWidth)) {
-        return error = GlyphLine(number) + "a row may have at most 64 pixels", false;
+        return error = LinePrefix(number) + "a row may have at most 64 pixels", false;
       }
       rows.push_back(line);
     }
-    if (end == source.size()) break;
+    if (lines.last) break;
   }
   if (kind == Kind::None) return error = "the glyph needs a record line", false;
   if (rows.empty()) return error = "the glyph has no rows", false;
@@ -87,15 +55,15 @@ bool GlyphRecordFromArt(std::string_view source, std::string& out, std::string& 
   const size_t rowBytes = GlyphRowBytes(width);
   out.assign(header + rowBytes * rows.size(), '\xFF');
   if (kind == Kind::Icon) {
-    Put16(out, 0, height);
-    Put16(out, 2, width);
+    PutLE16(out, 0, height);
+    PutLE16(out, 2, width);
   } else {
-    Put16(out, 0, height);
-    Put16(out, 2, 0);
-    Put16(out, 4, 0);
-    Put16(out, 6, width);
-    Put16(out, 8, offsetX);
-    Put16(out, 10, offsetY);
+    PutLE16(out, 0, height);
+    PutLE16(out, 2, 0);
+    PutLE16(out, 4, 0);
+    PutLE16(out, 6, width);
+    PutLE16(out, 8, offsetX);
+    PutLE16(out, 10, offsetY);
   }
   for (size_t y = 0; y < rows.size(); ++y) {
     for (size_t x = 0; x < rows[y].size(); ++x) {

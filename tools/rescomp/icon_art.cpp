@@ -2,10 +2,11 @@
 
 #include <vector>
 
-namespace rescomp {
-namespace {
+#include "tools/rescomp/source_lines.h"
 
-std::string IconLine(int line) { return "line " + std::to_string(line) + ": "; }
+namespace rescomp {
+
+namespace {
 
 // 0x00RRGGBB of a pixel character; false for an unknown one.
 bool Colour(char c, uint32_t& rgb, bool& transparent) {
@@ -29,30 +30,26 @@ bool Colour(char c, uint32_t& rgb, bool& transparent) {
 
 bool Rows(std::string_view source, std::vector<std::string_view>& rows, std::string& error) {
   int number = 0, firstRowLine = 0;
-  size_t at = 0;
-  while (at <= source.size()) {
-    size_t end = source.find('\n', at);
-    if (end == std::string_view::npos) end = source.size();
-    std::string_view line = source.substr(at, end - at);
-    at = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  SourceLines lines(source, true);
+  while (lines.Next()) {
+    const std::string_view line = lines.line;
+    number = lines.number;
     if (!line.empty() && line.front() != '#') {
-      if (line.size() != 32) return error = IconLine(number) + "a row must have 32 pixels", false;
+      if (line.size() != 32) return error = LinePrefix(number) + "a row must have 32 pixels", false;
       for (char c : line) {
         uint32_t rgb = 0;
         bool transparent = false;
         if (!Colour(c, rgb, transparent)) {
-          return error = IconLine(number) + "unknown pixel '" + std::string(1, c) + "'", false;
+          return error = LinePrefix(number) + "unknown pixel '" + std::string(1, c) + "'", false;
         }
       }
       if (rows.empty()) firstRowLine = number;
       rows.push_back(line);
     }
-    if (end == source.size()) break;
+    if (lines.last) break;
   }
   if (rows.size() != 32) {
-    return error = (firstRowLine ? IconLine(firstRowLine) : std::string()) + "expected 32 rows, found " +
+    return error = (firstRowLine ? LinePrefix(firstRowLine) : std::string()) + "expected 32 rows, found " +
                    std::to_string(rows.size()),
            false;
   }
