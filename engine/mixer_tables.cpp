@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "forms/display_lists.h"
+
 namespace orvandel {
 namespace {
 
@@ -52,25 +54,6 @@ constexpr ExtendedController kExtended[kLastExtendedController - kFirstExtendedC
     {" Reverb       ", 127, 26, 8192, 8447},
     {" EQ1 Freq   ", 0, -2, 0, 16383},
     {" EQ2 Freq   ", 0, -4, 0, 16383},
-};
-
-struct NamedController {
-  uint8_t number;
-  const char* name;
-};
-constexpr NamedController kNamed[] = {
-    {0, "Bank MSB"},       {1, "Modulation"},     {2, "Breath"},        {4, "Foot Control"},
-    {5, "Portamento"},     {6, "Data MSB"},       {7, "Volume"},        {8, "Balance"},
-    {10, "Pan"},           {11, "Expression"},    {16, "General #1"},   {17, "General #2"},
-    {18, "General #3"},    {19, "General #4"},    {32, "Bank LSB"},     {64, "Sustain"},
-    {65, "Portamento"},    {66, "Sostenuto"},     {67, "Soft Pedal"},   {69, "Hold2"},
-    {71, "Resonance"},     {72, "Release Time"},  {73, "Attack Time"},  {74, "LPF Cutoff"},
-    {80, "Decay"},         {81, "HPF Cutoff"},    {82, "General #7"},   {83, "General #8"},
-    {91, "Reverb"},        {92, "Tremolo"},       {93, "Chorus Depth"}, {94, "Detune/Var."},
-    {95, "Phaser"},        {96, "Data increm."},  {97, "Data decrem."}, {98, "Non-Reg. LSB"},
-    {99, "Non-Reg. MSB"},  {100, "Reg.Par. LSB"}, {101, "Reg.Par. MSB"}, {121, "Reset Ctrls."},
-    {122, "Local Control"}, {123, "All Notes Off"}, {124, "Omni Mode Off"}, {125, "Omni Mode  On"},
-    {126, "Mono Mode On"}, {127, "Poly Mode On"},
 };
 
 constexpr EffectChoice kXgReverb[] = {
@@ -134,19 +117,6 @@ uint8_t XgPartParameter(int8_t lsb) {
     default:
       return 0;
   }
-}
-
-std::string StandardControllerName(int number) {
-  if (number < 0 || number > 127) return {};
-  for (const NamedController& c : kNamed) {
-    if (c.number == number) return c.name;
-  }
-  if (number >= 33 && number <= 63) {
-    char b[16];
-    std::snprintf(b, sizeof b, "(#%02d LSB)", number - 32);
-    return b;
-  }
-  return "Ctrl " + std::to_string(number);
 }
 
 std::string MixerControllerName(int number) {

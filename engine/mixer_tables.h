@@ -45,9 +45,6 @@ uint8_t XgPartParameter(int8_t lsb);
 // controllers' names (which take the places of the channel-mode names),
 // "" outside 0..162.
 std::string MixerControllerName(int number);
-// The standard name of 0..127 ("" outside), the channel-mode names
-// included.
-std::string StandardControllerName(int number);
 
 // One effect choice: the popup's text and the type MSB and LSB it sends.
 struct EffectChoice {

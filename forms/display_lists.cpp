@@ -64,13 +64,7 @@ struct ControllerNames {
   char text[128 * kControllerNameWidth] = {};
   ControllerNames() {
     for (int n = 0; n < 128; ++n) {
-      char name[24];
-      if (n >= 33 && n <= 63) std::snprintf(name, sizeof name, "(#%02d LSB)", n - 32);
-      else std::snprintf(name, sizeof name, "Ctrl %d", n);
-      for (const NamedController& c : kNamedControllers) {
-        if (c.number == n) std::snprintf(name, sizeof name, "%s", c.name);
-      }
-      RightAlign(text + n * kControllerNameWidth, kControllerNameWidth, name);
+      RightAlign(text + n * kControllerNameWidth, kControllerNameWidth, StandardControllerName(n).c_str());
     }
   }
 };
@@ -246,6 +240,17 @@ const char* NoteNameEntry(int32_t note) {
   if (note < 0 || note > 127) return DashText(kNoteNameWidth);
   int index = note + ((PrefByte(kPrefNoteNameOptions) & kPrefNotesOctaveHigher) ? 12 : 0);
   return Notes().text + index * kNoteNameWidth;
+}
+
+std::string StandardControllerName(int number) {
+  if (number < 0 || number > 127) return {};
+  for (const NamedController& c : kNamedControllers) {
+    if (c.number == number) return c.name;
+  }
+  char name[24];
+  if (number >= 33 && number <= 63) std::snprintf(name, sizeof name, "(#%02d LSB)", number - 32);
+  else std::snprintf(name, sizeof name, "Ctrl %d", number);
+  return name;
 }
 
 const char* ControllerNameEntry(int32_t controller) {

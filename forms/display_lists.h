@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/text.h"
 
@@ -45,6 +46,9 @@ inline constexpr int kMakerNameWidth = 14;
 // 14 characters, right-aligned, of a controller number 0-127; the dash text
 // outside.  Not zero-ended.
 const char* ControllerNameEntry(int32_t controller);
+// The same name unpadded: "Volume", "(#01 LSB)" for 33-63, else "Ctrl N";
+// empty outside 0..127.
+std::string StandardControllerName(int number);
 // 14 characters, right-aligned, of a one-byte manufacturer ID (the low
 // seven bits of the value); ID 0 and unassigned IDs are blank.
 const char* MakerNameEntry(int32_t id);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/mixer_messages.h"
+#include "forms/display_lists.h"
 
 namespace orvandel {
 namespace {
