@@ -1,10 +1,7 @@
 #include "platform/document_commands.h"
 
-#include <cstring>
 #include <string>
 
-#include "host/kernel/files.h"
-#include "host/user/common_dialogs.h"
 #include "platform/frame_window.h"
 #include "platform/os_error_alerts.h"
 #include "song/document_commands.h"
@@ -29,19 +26,9 @@ int32_t CloseAllDocuments() {
 }
 
 int32_t ImportCmd() {
-  char file[host::MAX_PATH + 1] = {};
-  host::OPENFILENAMEA request;
-  static const char kFilter[] = "Standard MIDI Files\0*.MID\0";
-  request.lpstrFilter = kFilter;
-  request.nFilterIndex = 1;
-  request.lpstrFile = file;
-  request.nMaxFile = host::MAX_PATH;
-  request.Flags = host::OFN_FILEMUSTEXIST | host::OFN_PATHMUSTEXIST | host::OFN_HIDEREADONLY | host::OFN_NOCHANGEDIR;
-  const std::string before = GetCurrentFolder();
-  const bool chosen = host::GetOpenFileNameA(&request);
-  SetCurrentFolder(before);
-  if (!chosen) return 0;
-  return OpenFileByName(std::string(file, ::strnlen(file, sizeof file)));
+  std::string path;
+  if (!OpenFileDialog(&path, nullptr, kMidiFileFilter)) return 0;
+  return OpenFileByName(path);
 }
 
 int32_t ExportMidiFileCmd() {

@@ -160,11 +160,10 @@ bool DocumentActive() { return ActiveDocument() != nullptr; }
 
 // ---- File dialogs ----
 
-int OpenFileDialog(std::string* path, const char* title) {
+int OpenFileDialog(std::string* path, const char* title, const char* filter) {
   char file[host::MAX_PATH + 1] = {};
   host::OPENFILENAMEA request;
-  static const char kFilter[] = "All suitable files\0*.ZSG;*.MID\0Songs\0*.ZSG\0MIDI Files\0*.MID\0";
-  request.lpstrFilter = kFilter;
+  request.lpstrFilter = filter;
   request.nFilterIndex = 1;
   request.lpstrFile = file;
   request.nMaxFile = host::MAX_PATH;
@@ -178,17 +177,17 @@ int OpenFileDialog(std::string* path, const char* title) {
   return 1;
 }
 
-int SaveFileDialog(std::string* path, const std::string& proposed, const char* title) {
+int SaveFileDialog(std::string* path, const std::string& proposed, const char* title, const char* filter,
+                   const char* defaultExtension) {
   char file[host::MAX_PATH + 1] = {};
   std::memcpy(file, proposed.data(), std::min<size_t>(proposed.size(), host::MAX_PATH - 1));
   host::OPENFILENAMEA request;
-  static const char kFilter[] = "Songs\0*.ZSG\0";
-  request.lpstrFilter = kFilter;
+  request.lpstrFilter = filter;
   request.nFilterIndex = 1;
   request.lpstrFile = file;
   request.nMaxFile = host::MAX_PATH;
   request.lpstrTitle = title;
-  request.lpstrDefExt = "ZSG";
+  request.lpstrDefExt = defaultExtension;
   request.Flags = host::OFN_PATHMUSTEXIST | host::OFN_OVERWRITEPROMPT | host::OFN_NOCHANGEDIR;
   std::string before = GetCurrentFolder();
   bool ok = host::GetSaveFileNameA(&request);

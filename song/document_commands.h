@@ -100,8 +100,14 @@ int32_t OpenFileSpecCommand(const DocumentFileSpec* spec);
 
 // ---- File dialogs ----
 // The Open and Save dialogs; 0 on Cancel, else 1 with the chosen path.
-int OpenFileDialog(std::string* path, const char* title);
-int SaveFileDialog(std::string* path, const std::string& proposed, const char* title);
+// A filter is the dialog's list of name and pattern pairs, each ended by a
+// zero, the list by a second zero; a null title is the dialog's own.
+inline constexpr char kOpenDocumentFilter[] = "All suitable files\0*.ZSG;*.MID\0Songs\0*.ZSG\0MIDI Files\0*.MID\0";
+inline constexpr char kSongFileFilter[] = "Songs\0*.ZSG\0";
+inline constexpr char kMidiFileFilter[] = "Standard MIDI Files\0*.MID\0";
+int OpenFileDialog(std::string* path, const char* title, const char* filter = kOpenDocumentFilter);
+int SaveFileDialog(std::string* path, const std::string& proposed, const char* title,
+                   const char* filter = kSongFileFilter, const char* defaultExtension = "ZSG");
 
 // ---- Song document callbacks ----
 void InstallSongDocumentCallbacks(Document* document);

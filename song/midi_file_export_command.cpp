@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "host/kernel/files.h"
-#include "host/user/common_dialogs.h"
 #include "platform/alerts.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
 #include "platform/window_commands.h"
+#include "song/document_commands.h"
 #include "song/documents.h"
 #include "song/event_cells.h"
 #include "song/event_selection.h"
@@ -121,26 +121,9 @@ int CheckMidiExport(MidiExportScan& scan) {
 
 int AskMidiFileName(std::string* path) {
   if (!path) return 0;
-  char file[host::MAX_PATH + 1] = {};
-  if (Document* d = ActiveDocument()) {
-    std::string proposed = ReplaceExtension(d->name, "MID");
-    std::memcpy(file, proposed.data(), std::min<size_t>(proposed.size(), host::MAX_PATH - 1));
-  }
-  host::OPENFILENAMEA request;
-  static const char kFilter[] = "Standard MIDI Files\0*.MID\0";
-  request.lpstrFilter = kFilter;
-  request.nFilterIndex = 1;
-  request.lpstrFile = file;
-  request.nMaxFile = host::MAX_PATH;
-  request.lpstrTitle = "Save MIDI File as:";
-  request.lpstrDefExt = "MID";
-  request.Flags = host::OFN_PATHMUSTEXIST | host::OFN_OVERWRITEPROMPT | host::OFN_NOCHANGEDIR;
-  std::string before = GetCurrentFolder();
-  bool ok = host::GetSaveFileNameA(&request);
-  SetCurrentFolder(before);
-  if (!ok) return 0;
-  *path = std::string(file, strnlen(file, sizeof file));
-  return 1;
+  Document* d = ActiveDocument();
+  return SaveFileDialog(path, d ? ReplaceExtension(d->name, "MID") : std::string(), "Save MIDI File as:",
+                        kMidiFileFilter, "MID");
 }
 
 int WriteMidiFile(const std::string& path, int32_t source, int32_t startReference) {
