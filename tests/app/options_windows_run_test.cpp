@@ -14,40 +14,15 @@
 #include "host/gdi/png.h"
 #include "platform/colour_palette.h"
 #include "platform/colour_table.h"
+#include "listed_windows.h"
 #include "program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Listed {
-  std::string title, className;
-  int x = 0, y = 0, width = 0, height = 0;
-};
-
-// The window of that title in the `list` lines after the log line `from`.
-bool FindListed(const std::string& output, const std::string& from, const std::string& title, Listed* out) {
-  std::istringstream in(output);
-  std::string line;
-  bool inside = false;
-  while (std::getline(in, line)) {
-    if (!inside) {
-      inside = line == from;
-      continue;
-    }
-    const size_t at = line.find_first_not_of(' ');
-    if (at == std::string::npos || line[at] != '"') return false;
-    const size_t close = line.find('"', at + 1);
-    if (close == std::string::npos || line.substr(at + 1, close - at - 1) != title) continue;
-    std::istringstream rest(line.substr(close + 1));
-    std::string place, size;
-    out->title = title;
-    if (!(rest >> out->className >> place >> size)) return false;
-    return std::sscanf(place.c_str(), "%d,%d", &out->x, &out->y) == 2 &&
-           std::sscanf(size.c_str(), "%dx%d", &out->width, &out->height) == 2;
-  }
-  return false;
-}
+using orvandel::testing_support::FindListed;
+using orvandel::testing_support::ListedWindow;
+using orvandel::testing_support::ListedWindowsAfter;
 
 uint32_t Rgb(const orvandel::ColourTableEntry& e) {
   return static_cast<uint32_t>((e.red >> 8) << 16 | (e.green >> 8) << 8 | (e.blue >> 8));
@@ -80,9 +55,11 @@ TEST_F(OptionsWindowsRunTest, KeyCommandsAndObjectColorsOpenTheirWindows) {
       dir_, dir_ / "home", "--script '" + (dir_ / "script.txt").string() + "'");
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
-  Listed window, song, palette;
-  ASSERT_TRUE(FindListed(run.output, "keys", "Key Commands", &window)) << run.output;
-  ASSERT_TRUE(FindListed(run.output, "keys", " SONG", &song)) << run.output;
+  const std::vector<ListedWindow> keyWindows = ListedWindowsAfter(run.output, "keys");
+  const ListedWindow* foundWindow = FindListed(keyWindows, "Key Commands");
+  const ListedWindow* foundSong = FindListed(keyWindows, " SONG");
+  ASSERT_TRUE(foundWindow && foundSong) << run.output;
+  const ListedWindow window = *foundWindow, song = *foundSong;
   EXPECT_EQ(window.className, "MdiChild");
   // Cascaded: further right and down than the song's window.
   EXPECT_GT(window.x, song.x);
@@ -116,7 +93,10 @@ TEST_F(OptionsWindowsRunTest, KeyCommandsAndObjectColorsOpenTheirWindows) {
   EXPECT_GT(dark, 500) << "the list is drawn";
 
   // The palette floats (a top-level window) and shows the default table.
-  ASSERT_TRUE(FindListed(run.output, "colours", "Color", &palette)) << run.output;
+  const std::vector<ListedWindow> colourWindows = ListedWindowsAfter(run.output, "colours");
+  const ListedWindow* foundPalette = FindListed(colourWindows, "Color");
+  ASSERT_TRUE(foundPalette) << run.output;
+  const ListedWindow palette = *foundPalette;
   host::Surface colourShot;
   ASSERT_TRUE(host::ReadSurfacePng(colours, &colourShot));
   // The swatch of entry 1 (pure red) is the first pixel of its colour in

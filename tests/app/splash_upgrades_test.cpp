@@ -14,56 +14,23 @@
 #include "host/gdi.h"
 #include "host/gdi/bitmap.h"
 #include "host/gdi/png.h"
+#include "listed_windows.h"
 #include "program_run.h"
 
 namespace splash_upgrades_test {
 namespace {
 
 namespace fs = std::filesystem;
+using orvandel::testing_support::FindListed;
+using orvandel::testing_support::ListedWindow;
+using orvandel::testing_support::ListedWindowsAfter;
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x000000;
 
-struct Listed {
-  std::string title, className;
-  int x = 0, y = 0, width = 0, height = 0;
-};
-
-// The windows of the `list` after the log line `from`.
-std::vector<Listed> ListAfter(const std::string& output, const std::string& from) {
-  std::vector<Listed> out;
-  std::istringstream in(output);
-  std::string line;
-  bool inside = false;
-  while (std::getline(in, line)) {
-    if (!inside) {
-      inside = line == from;
-      continue;
-    }
-    size_t at = line.find_first_not_of(' ');
-    if (at == std::string::npos || line[at] != '"') break;
-    size_t close = line.find('"', at + 1);
-    Listed l;
-    l.title = line.substr(at + 1, close - at - 1);
-    std::istringstream rest(line.substr(close + 1));
-    std::string place, size;
-    rest >> l.className >> place >> size;
-    std::sscanf(place.c_str(), "%d,%d", &l.x, &l.y);
-    std::sscanf(size.c_str(), "%dx%d", &l.width, &l.height);
-    out.push_back(l);
-  }
-  return out;
-}
-
-const Listed* Find(const std::vector<Listed>& list, const std::string& title, const std::string& className) {
-  for (const Listed& l : list)
-    if (l.title == title && l.className == className) return &l;
-  return nullptr;
-}
-
 // The client origin of a window whose frame has the same width on the
 // left, the right and the bottom (a caption, if any, on top).
-host::POINT ClientOrigin(const Listed& w, int clientWidth, int clientHeight) {
+host::POINT ClientOrigin(const ListedWindow& w, int clientWidth, int clientHeight) {
   const int side = (w.width - clientWidth) / 2;
   return host::POINT{w.x + side, w.y + w.height - side - clientHeight};
 }
@@ -129,8 +96,8 @@ TEST_F(SplashUpgradesTest, TheAboutBoxShowsThePictureAndStaysUntilClicked) {
   auto run = orvandel::testing_support::RunProgramIn(dir_, dir_ / "home",
                                                      "--script '" + (dir_ / "script.txt").string() + "'");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  const std::vector<Listed> about = ListAfter(run.output, "about");
-  const Listed* splash = Find(about, "ORVANDEL ", "Dialog");
+  const std::vector<ListedWindow> about = ListedWindowsAfter(run.output, "about");
+  const ListedWindow* splash = FindListed(about, "ORVANDEL ", "Dialog");
   ASSERT_NE(splash, nullptr) << run.output;
   EXPECT_EQ(about.front().title, "ORVANDEL ") << "the about box is the front window";
   EXPECT_EQ(about.front().className, "Dialog");
@@ -147,10 +114,10 @@ TEST_F(SplashUpgradesTest, TheAboutBoxShowsThePictureAndStaysUntilClicked) {
   EXPECT_GT(shot.InkIn(origin.x + 370, origin.y + 394, 30, 14), 10) << "4.0.4";
   EXPECT_EQ(shot.InkIn(origin.x + 100, origin.y + 394, 260, 14), 0);
 
-  const std::vector<Listed> clicked = ListAfter(run.output, "clicked");
+  const std::vector<ListedWindow> clicked = ListedWindowsAfter(run.output, "clicked");
   ASSERT_FALSE(clicked.empty()) << run.output;
-  EXPECT_EQ(Find(clicked, "ORVANDEL ", "Dialog"), nullptr) << "a click closed it";
-  EXPECT_NE(Find(clicked, "ORVANDEL ", "MdiFrame"), nullptr);
+  EXPECT_EQ(FindListed(clicked, "ORVANDEL ", "Dialog"), nullptr) << "a click closed it";
+  EXPECT_NE(FindListed(clicked, "ORVANDEL ", "MdiFrame"), nullptr);
 }
 
 TEST_F(SplashUpgradesTest, UpgradeShowsTheOffersAClickAnOfferAndBackTheIndex) {
@@ -176,8 +143,8 @@ TEST_F(SplashUpgradesTest, UpgradeShowsTheOffersAClickAnOfferAndBackTheIndex) {
   auto run = orvandel::testing_support::RunProgramIn(dir_, dir_ / "home",
                                                      "--script '" + (dir_ / "script.txt").string() + "'");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  const std::vector<Listed> listed = ListAfter(run.output, "upgrades");
-  const Listed* window = Find(listed, "Quorin Upgrades", "Dialog");
+  const std::vector<ListedWindow> listed = ListedWindowsAfter(run.output, "upgrades");
+  const ListedWindow* window = FindListed(listed, "Quorin Upgrades", "Dialog");
   ASSERT_NE(window, nullptr) << run.output;
   const host::POINT origin = ClientOrigin(*window, 592, 400);
   const host::Surface index = Picture(6000), offer2 = Picture(6002);

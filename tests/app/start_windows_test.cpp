@@ -14,61 +14,16 @@
 #include "host/gdi/surface.h"
 #include "host/gdi/syscolor.h"
 #include "engine/transport_window.h"
+#include "listed_windows.h"
 #include "program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using orvandel::testing_support::ListedWindow;
+using orvandel::testing_support::ListedWindowsAfter;
+using orvandel::testing_support::OfClass;
 
-// One `list` line: its indentation (nesting under the parent), title,
-// class and screen rectangle.
-struct Listed {
-  size_t depth = 0;
-  std::string title;
-  std::string className;
-  int x = 0, y = 0, width = 0, height = 0;
-};
-
-bool ParseListLine(const std::string& line, Listed* out) {
-  size_t at = line.find_first_not_of(' ');
-  if (at == std::string::npos || line[at] != '"') return false;
-  size_t close = line.find('"', at + 1);
-  if (close == std::string::npos) return false;
-  out->depth = at / 2;
-  out->title = line.substr(at + 1, close - at - 1);
-  std::istringstream rest(line.substr(close + 1));
-  std::string place, size;
-  if (!(rest >> out->className >> place >> size)) return false;
-  return std::sscanf(place.c_str(), "%d,%d", &out->x, &out->y) == 2 &&
-         std::sscanf(size.c_str(), "%dx%d", &out->width, &out->height) == 2;
-}
-
-// The windows listed between the log line `from` and the next line that is
-// no window.
-std::vector<Listed> ListAfter(const std::string& output, const std::string& from) {
-  std::vector<Listed> out;
-  std::istringstream in(output);
-  std::string line;
-  bool inside = false;
-  while (std::getline(in, line)) {
-    if (!inside) {
-      inside = line == from;
-      continue;
-    }
-    Listed l;
-    if (!ParseListLine(line, &l)) break;
-    out.push_back(l);
-  }
-  return out;
-}
-
-std::vector<Listed> OfClass(const std::vector<Listed>& list, const std::string& className) {
-  std::vector<Listed> out;
-  for (const Listed& l : list) {
-    if (l.className == className) out.push_back(l);
-  }
-  return out;
-}
 
 class StartWindowsTest : public ::testing::Test {
  protected:
@@ -117,7 +72,7 @@ uint32_t Rgb(host::COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c 
 struct Found {
   int left = -1, top = -1, width = 0, height = 0;
 };
-Found WhiteClientOf(const Shot& shot, const Listed& window) {
+Found WhiteClientOf(const Shot& shot, const ListedWindow& window) {
   Found f;
   const int midY = window.y + window.height / 2, midX = window.x + window.width / 2;
   f.left = shot.FindFrom(window.x, midY, 1, 0, kWhite, window.width);
@@ -145,13 +100,13 @@ TEST_F(StartWindowsTest, TheNewSongShowsTheArrangeInTheMdiClientAndTheTransportF
 
   // The window list: the frame, its MDI client, the arrange as the one MDI
   // child under it, and the transport as a top-level popup of the program.
-  std::vector<Listed> before = ListAfter(run.output, "start");
-  std::vector<Listed> mdiClients = OfClass(before, "MDICLIENT"), children = OfClass(before, "MdiChild"),
+  std::vector<ListedWindow> before = ListedWindowsAfter(run.output, "start");
+  std::vector<ListedWindow> mdiClients = OfClass(before, "MDICLIENT"), children = OfClass(before, "MdiChild"),
                       popups = OfClass(before, "Dialog");
   ASSERT_EQ(mdiClients.size(), 1u) << run.output;
   ASSERT_EQ(children.size(), 1u) << run.output;
   ASSERT_EQ(popups.size(), 1u) << run.output;
-  const Listed mdi = mdiClients[0], arrange = children[0], transport = popups[0];
+  const ListedWindow mdi = mdiClients[0], arrange = children[0], transport = popups[0];
   EXPECT_EQ(arrange.title, " SONG");
   EXPECT_EQ(arrange.depth, mdi.depth + 1) << "the arrange lies in the MDI client";
   EXPECT_EQ(transport.depth, 0u) << "the transport is a top-level window";
@@ -196,11 +151,11 @@ TEST_F(StartWindowsTest, TheNewSongShowsTheArrangeInTheMdiClientAndTheTransportF
 
   // The size-box drag grew the arrange by 40 x 30, as the list and the
   // screen show; its place and the transport stay.
-  std::vector<Listed> later = ListAfter(run.output, "after");
-  std::vector<Listed> grownList = OfClass(later, "MdiChild"), popupsLater = OfClass(later, "Dialog");
+  std::vector<ListedWindow> later = ListedWindowsAfter(run.output, "after");
+  std::vector<ListedWindow> grownList = OfClass(later, "MdiChild"), popupsLater = OfClass(later, "Dialog");
   ASSERT_EQ(grownList.size(), 1u) << run.output;
   ASSERT_EQ(popupsLater.size(), 1u) << run.output;
-  const Listed grown = grownList[0];
+  const ListedWindow grown = grownList[0];
   EXPECT_EQ(grown.x, arrange.x);
   EXPECT_EQ(grown.y, arrange.y);
   EXPECT_EQ(grown.width, arrange.width + 40) << run.output;

@@ -9,16 +9,21 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/transport_drawing.h"
 #include "engine/transport_window.h"
 #include "host/gdi/png.h"
 #include "host/gdi/surface.h"
+#include "listed_windows.h"
 #include "program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using orvandel::testing_support::ListedWindow;
+using orvandel::testing_support::ListedWindowsAfter;
+using orvandel::testing_support::OfClass;
 using orvandel::TransportField;
 
 class TransportWindowRunTest : public ::testing::Test {
@@ -30,27 +35,6 @@ class TransportWindowRunTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
   fs::path dir_;
 };
-
-// The listed screen rectangle of the first window of class "Dialog" after
-// the log line `from`.
-bool ListedTransport(const std::string& output, const std::string& from, int* x, int* y, int* w, int* h) {
-  std::istringstream in(output);
-  std::string line;
-  bool inside = false;
-  while (std::getline(in, line)) {
-    if (!inside) {
-      inside = line == from;
-      continue;
-    }
-    size_t close = line.find("\" Dialog ");
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 9));
-    std::string place, size;
-    rest >> place >> size;
-    return std::sscanf(place.c_str(), "%d,%d", x, y) == 2 && std::sscanf(size.c_str(), "%dx%d", w, h) == 2;
-  }
-  return false;
-}
 
 TEST_F(TransportWindowRunTest, TheTransportIsDrawnWhereItsLayoutSaysAndItsButtonsRunTheSong) {
   // The window's measure and layout at the default level and options, as
@@ -70,8 +54,9 @@ TEST_F(TransportWindowRunTest, TheTransportIsDrawnWhereItsLayoutSaysAndItsButton
   orvandel::testing_support::ProgramRun look =
       orvandel::testing_support::RunProgramIn(dir_, dir_ / "home", "--script '" + (dir_ / "look.txt").string() + "'");
   ASSERT_EQ(look.exitCode, 0) << look.output;
-  int wx = 0, wy = 0, ww = 0, wh = 0;
-  ASSERT_TRUE(ListedTransport(look.output, "windows", &wx, &wy, &ww, &wh)) << look.output;
+  const std::vector<ListedWindow> dialogs = OfClass(ListedWindowsAfter(look.output, "windows"), "Dialog");
+  ASSERT_FALSE(dialogs.empty()) << look.output;
+  const int wx = dialogs[0].x, wy = dialogs[0].y, ww = dialogs[0].width, wh = dialogs[0].height;
   // The client lies centred between the side frames, on the bottom frame.
   ASSERT_GE(ww, state.clientWidth);
   const int side = (ww - state.clientWidth) / 2;
