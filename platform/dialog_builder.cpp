@@ -77,9 +77,11 @@ struct BuilderGlobals {
   char editValue[kDialogEditValueMax + 1] = {};
 };
 
+// Never destroyed: builders held by the host's object table may still close
+// while the program's statics are being destroyed at exit.
 BuilderGlobals& G() {
-  static BuilderGlobals globals;
-  return globals;
+  static BuilderGlobals* globals = new BuilderGlobals;
+  return *globals;
 }
 
 bool Measured() { return G().baseX > 0 && G().baseY > 0; }

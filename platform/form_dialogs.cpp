@@ -74,9 +74,11 @@ struct BridgeState {
   std::vector<DialogFormRecord*> open;  // every live record, oldest first
 };
 
+// Never destroyed: an open dialog's builder, held by the host's object
+// table, calls back into its record when the table is emptied at exit.
 BridgeState& Bridge() {
-  static BridgeState state;
-  return state;
+  static BridgeState* state = new BridgeState;
+  return *state;
 }
 
 // ---- Items.

@@ -130,14 +130,16 @@ struct SongSettingsFormTree {
 uint8_t& PreferencesFormPage() { return g_preferencesPage; }
 uint8_t& SongSettingsFormPage() { return g_settingsPage; }
 
+// The trees are never destroyed: a dialog still open at exit reads its
+// form's items while it closes.
 SpecItem* PreferencesForm() {
-  static PreferencesFormTree tree;
-  return tree.root.spec();
+  static PreferencesFormTree* tree = new PreferencesFormTree;
+  return tree->root.spec();
 }
 
 SpecItem* SongSettingsForm() {
-  static SongSettingsFormTree tree;
-  return tree.root.spec();
+  static SongSettingsFormTree* tree = new SongSettingsFormTree;
+  return tree->root.spec();
 }
 
 }  // namespace orvandel

@@ -30,9 +30,11 @@ struct SheetGlobals {
   PropertySheet* openHead = nullptr;
 };
 
+// Never destroyed, like the builders' globals: a sheet's pages may close at
+// exit after the program's statics are gone.
 SheetGlobals& Sheets() {
-  static SheetGlobals globals;
-  return globals;
+  static SheetGlobals* globals = new SheetGlobals;
+  return *globals;
 }
 
 uint32_t NotifyCode(host::LPARAM lParam) {
