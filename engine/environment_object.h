@@ -56,6 +56,15 @@ inline constexpr uint32_t kInstrumentControllerRows = 98;   // 7 x u16: value <<
 inline constexpr uint32_t kInstrumentChangeFlags = 128;     // u32
 inline constexpr uint32_t kInstrumentControllerRowCount = 7;
 
+// ---- sample player (type 21): volume and pan where an instrument has them ----
+inline constexpr uint32_t kSamplePlayerVolume = 74;  // byte
+inline constexpr uint32_t kSamplePlayerPan = 75;     // byte
+
+// ---- type 6: the bytes the song check repairs (+81 := 127 when all three are 0) ----
+inline constexpr uint32_t kType6Byte76 = 76;
+inline constexpr uint32_t kType6Byte79 = 79;
+inline constexpr uint32_t kType6Byte81 = 81;
+
 // ---- MIDI click part (type 9, 140 bytes): three 20-byte click events ----
 inline constexpr uint32_t kClickEvents = 80;  // bar, beat, division
 inline constexpr uint32_t kClickEventBytes = 20;

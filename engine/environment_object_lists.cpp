@@ -179,8 +179,9 @@ host::Addr32 RepairObject(int32_t number, host::Addr32 o) {
         host::Store8(o, kInstrumentVelocityHigh, 127);
       break;
     case 6:
-      if (size > 81 && host::Load8(o, 81) == 0 && host::Load8(o, 79) == 0 && host::Load8(o, 76) == 0)
-        host::Store8(o, 81, 127);
+      if (size > kType6Byte81 && host::Load8(o, kType6Byte81) == 0 && host::Load8(o, kType6Byte79) == 0 &&
+          host::Load8(o, kType6Byte76) == 0)
+        host::Store8(o, kType6Byte81, 127);
       break;
     case 9: {
       if (common.FixedSize() != static_cast<int16_t>(kClickFixedPart)) break;

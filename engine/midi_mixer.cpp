@@ -23,8 +23,6 @@ namespace orvandel {
 namespace {
 
 constexpr uint8_t kSamplePlayerType = 21;
-constexpr uint32_t kSamplePlayerVolume = 74;
-constexpr uint32_t kSamplePlayerPan = 75;
 constexpr uint8_t kControllerVolume = 7;
 constexpr uint8_t kControllerPan = 10;
 constexpr uint8_t kControllerPortamentoTime = 5;

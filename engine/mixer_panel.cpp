@@ -109,10 +109,10 @@ void DrawMaster(MidiMixerRecordRef record, int x, int y, const MixerPanelLayout&
 void DrawWaveStrip(MidiMixerRecordRef record, host::Addr32 samplePlayer, int x, int y, const MixerPanelLayout& l) {
   int sx = x + MasterBox(l).x + MasterBox(l).w + 8;
   DrawTextFitted(sx, y + l.rowTop - 4, "Wave", l.stripWidth, 1);
-  DrawKnobRow(sx, y + l.rowTop + 3 * l.rowHeight, l.stripWidth, l.rowHeight, 10, host::Load8(samplePlayer, 75) & 0x7F);
+  DrawKnobRow(sx, y + l.rowTop + 3 * l.rowHeight, l.stripWidth, l.rowHeight, 10, host::Load8(samplePlayer, kSamplePlayerPan) & 0x7F);
   DrawSwitch(sx, y + l.muteTop, l.stripWidth, 14, (record.WaveStrip() & kMixerMuteBit) != 0);
   DrawVerticalFader(sx, y + l.faderTop, l.stripWidth, l.faderHeight,
-                    (127 - (host::Load8(samplePlayer, 74) & 0x7F)) * (l.faderHeight - 16) / 127);
+                    (127 - (host::Load8(samplePlayer, kSamplePlayerVolume) & 0x7F)) * (l.faderHeight - 16) / 127);
 }
 
 void DrawPanel(MidiMixerRecordRef record, int x, int y, uint16_t active, uint16_t channels, uint16_t kinds, bool full) {
