@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "editors/tempo_window.h"
 #include "engine/engine_commands.h"
 #include "engine/transport_operations.h"
 #include "host/user/input.h"
@@ -58,9 +59,10 @@ std::array<MenuCommandItem, 8> optionItems = {
 };
 // Open-window values: the window type's template index, plus 100 for a
 // class with one window (the transport).
-std::array<MenuCommandItem, 14> windowItems = {
+std::array<MenuCommandItem, 15> windowItems = {
     Item(OpenWindowMenuCmd, BarText("my"), 9),   Item(OpenWindowMenuCmd, BarText("mz"), 1),  Item(OpenWindowMenuCmd, BarText("mA"), 8),
     Item(OpenWindowMenuCmd, BarText("mB"), 2),   Item(OpenWindowMenuCmd, BarText("mC"), 110), Item(OpenWindowMenuCmd, BarText("mD"), 11),
+    Item(TempoOperationsMenuCmd, BarText("mS"), 0),
     Item(OpenWindowMenuCmd, BarText("mE"), 33),  Separator(),                          Item(ZoomWindowCmd, BarText("mF"), 0),
     Item(CloseWindowCmd, BarText("mG"), 0),      Item(NextWindowCmd, BarText("mH"), 0),      Item(TileWindowsCmd, BarText("mI"), 0),
     Item(TileWindowsCmd, BarText("mJ"), 1),      Item(StackWindowsCmd, BarText("mK"), 0),
@@ -80,7 +82,7 @@ std::array<SpecItem*, N> Pointers(std::array<MenuCommandItem, N>& items) {
 std::array<SpecItem*, 14> fileRun = Pointers(fileItems);
 std::array<SpecItem*, 8> editRun = Pointers(editItems);
 std::array<SpecItem*, 8> optionRun = Pointers(optionItems);
-std::array<SpecItem*, 14> windowRun = Pointers(windowItems);
+std::array<SpecItem*, 15> windowRun = Pointers(windowItems);
 std::array<SpecItem*, 5> helpRun = Pointers(helpItems);
 
 std::array<ButtonItem, 5> entries = {

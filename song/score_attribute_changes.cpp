@@ -155,18 +155,28 @@ bool ShiftNoteLength(Ptr32 event, const AttributeExtent& x, int64_t value) {
 }
 
 // Codes 54, 55, 62 on slur and crescendo shapes (meta kinds 0x41, 0x40):
-// the offset words of the shape cells the score's drag mask selects.
+// the offset words of the shape cells the score's drag mask selects move
+// by the difference.  A crescendo's other cells (the end not dragged) move
+// by the difference times the score's scale factor, horizontal for code 54,
+// vertical for 55 and 62.  Every word is held in -800..800; a crescendo's
+// words are stored relative to 0x4000 with bit 15 set.
 void MoveScoreShape(const AttributeExtent& x, uint8_t kind, int code, int64_t difference) {
   uint32_t mask = ScoreDragMask();
   uint32_t off = code == 54 ? 0 : 4;
+  int64_t scale = std::clamp<int64_t>(code == 54 ? ScoreScaleX() : ScoreScaleY(), -0x10000, 0x10000);
+  difference = std::clamp<int64_t>(difference, INT32_MIN, INT32_MAX);
+  // Toward zero, so that a small drag never moves the other end further.
+  int64_t follow = difference * scale / 256;
   int k = 1;
   for (Ptr32 c = x.event + kEventCellSize; c < x.end; c += kEventCellSize, ++k) {
-    if (k >= 32 || !(mask & (1u << k))) continue;
+    bool dragged = k < 32 && (mask & (1u << k));
     if (kind == 0x40) {
+      int64_t step = dragged ? difference : follow;
+      if (step == 0) continue;
       int64_t v = (host::Load16(c, off) & 0x7FFF) - 0x4000;
-      v = ClampAttribute(v + difference, -800, 800);
+      v = ClampAttribute(v + step, -800, 800);
       host::Store16(c, off, static_cast<uint32_t>(0x8000 | ((v + 0x4000) & 0x7FFF)));
-    } else {
+    } else if (dragged) {
       StoreCellS16(c, off, ClampAttribute(LoadCellS16(c, off) + difference, -800, 800));
     }
   }

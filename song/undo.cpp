@@ -79,6 +79,9 @@ void CopyForType(SongPtr song, int type, int32_t a, int32_t b) {
     case kUndoTempo:
       CopyIntoImage(song, kTempoList, a, 0, kAll);
       break;
+    case kUndoCycleList:
+      CopyIntoImage(song, kCycleList, a, 0, kAll);
+      break;
     case kUndoTempoSignatures:
       CopyIntoImage(song, kTempoList, 0, 0, kAll);
       CopyIntoImage(song, kSignatureList, 0, 0, kAll);
@@ -129,6 +132,7 @@ bool UndoTypeRestorable(int type) {
     case kUndoFolderTempo:
     case kUndoTempo:
     case kUndoTempoSignatures:
+    case kUndoCycleList:
     case kUndoRecordItem:
       return true;
     default:
@@ -241,8 +245,7 @@ int MakeUndo(int type, int32_t a, int32_t b) {
   }
   if (!UndoTypeRestorable(type)) {
     // Types without a restore form are not offered as a step at all.
-    if (type != kUndoSequenceDeep && type != kUndoEventListItem && type != kUndoCycleList)
-      Alert(1, kUnknownType);
+    if (type != kUndoSequenceDeep && type != kUndoEventListItem) Alert(1, kUnknownType);
     ClearUndoStep();
     return -1;
   }

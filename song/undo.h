@@ -16,7 +16,8 @@
 // clears the step.  A restore first checks that the song has room for
 // everything the image holds: without it the song is left as it is, the
 // step kept and "Not enough memory" shown.  Types without a restore form
-// are never offered: the menu reads "Can't Undo".
+// are never offered: the menu reads "Can't Undo".  The cycle list's items
+// (type 13) are saved as item 0 of the image's cycle list.
 //
 // User-interface thread only; the engine never reads the image.
 #pragma once
@@ -40,7 +41,7 @@ inline constexpr int kUndoFolderTempo = 7;    // folder a with all deep copies, 
 inline constexpr int kUndoTempo = 8;          // tempo item a
 inline constexpr int kUndoEventListItem = 11; // no restore form
 inline constexpr int kUndoTempoSignatures = 12;  // tempo and signature item 0, folder a as 4
-inline constexpr int kUndoCycleList = 13;     // no image form
+inline constexpr int kUndoCycleList = 13;     // cycle list item a
 inline constexpr int kUndoRecordItem = 14;    // item b of the list at +1948, folder a as 4 when a >= 0
 
 // The undo image's first size; it doubles after every attempt that ran

@@ -179,6 +179,11 @@ bool Restore(SongPtr image, int type, int32_t a, int32_t b) {
     case kUndoTempo:
       RestoreTempo(image, a);
       break;
+    case kUndoCycleList:
+      // An item that was empty or missing when saved is left empty.
+      ReplaceEvents(image, kCycleList, 0, a, 0);
+      PostCurWindowNotice(CN_EVENTS, a);
+      break;
     case kUndoTempoSignatures:
       RestoreTempo(image, 0);
       ReplaceEvents(image, kSignatureList, 0, 0, kDeleteKeepCaches);
@@ -198,7 +203,7 @@ bool Restore(SongPtr image, int type, int32_t a, int32_t b) {
 
 // The types whose a names a sequence of the song.
 bool NamesSequence(int type, int32_t a) {
-  if (type == kUndoTempo) return false;
+  if (type == kUndoTempo || type == kUndoCycleList) return false;
   return a > 0;
 }
 

@@ -19,9 +19,9 @@ int32_t& StyleMarkCount() {
 bool ScoreAttributeMode() { return ServiceSettings().attributeMode; }
 bool ScoreDirectionExcludes() { return ServiceSettings().directionExcludes; }
 int ScoreDirectionSign() { return ServiceSettings().directionSign < 0 ? -1 : 1; }
-uint32_t ScoreDragMask() { return 0xFFFFFFFFu; }
-int32_t ScoreScaleX() { return 256; }
-int32_t ScoreScaleY() { return 256; }
+uint32_t ScoreDragMask() { return ServiceSettings().dragMask; }
+int32_t ScoreScaleX() { return ServiceSettings().scaleX; }
+int32_t ScoreScaleY() { return ServiceSettings().scaleY; }
 bool PedalDisplayOption() { return ServiceSettings().pedalDisplay; }
 int32_t ScoreStyleMinimum() { return 0; }
 int32_t ScoreStyleMaximum() { return 127; }

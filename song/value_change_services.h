@@ -24,7 +24,9 @@ bool ScoreDirectionExcludes();
 int ScoreDirectionSign();
 // The score's drag mask (which shape cells of a slur or crescendo move by
 // codes 54, 55 and 62; bit k for shape cell k) and its scale factors in
-// 1/256 (the other end words of kind 0x40).  Now: every cell, factor 256.
+// 1/256, horizontal for code 54 and vertical for 55 and 62: the cells of a
+// crescendo outside the mask (its other end) move by the difference times
+// the factor.  Now: every cell, factor 256, unless a test set them.
 uint32_t ScoreDragMask();
 int32_t ScoreScaleX();
 int32_t ScoreScaleY();
@@ -64,6 +66,9 @@ struct ValueChangeServiceSettings {
   int directionSign = 1;
   bool pedalDisplay = false;
   bool quantizeReset = false;
+  uint32_t dragMask = 0xFFFFFFFFu;
+  int32_t scaleX = 256;
+  int32_t scaleY = 256;
 };
 void SetValueChangeServicesForTesting(const ValueChangeServiceSettings& settings);
 

@@ -366,6 +366,76 @@ TEST_F(ValueChangeTest, AttributeCellsComeAndGoWithTheirValues) {
   EXPECT_EQ(Cells(n).size(), 4u);
 }
 
+// A shape event (meta kind 0x40 or 0x41) with three shape cells whose
+// words at byte 0 and byte 4 hold the given offsets (a crescendo's relative
+// to 0x4000 with bit 15 set).
+std::vector<Cell> ShapeEvent(uint8_t kind, const std::vector<std::pair<int, int>>& offsets) {
+  std::vector<Cell> cells = {{static_cast<uint32_t>(kBar1) | 0x70, static_cast<uint16_t>(kind << 8)}};
+  for (auto [h, v] : offsets) {
+    auto stored = [kind](int o) { return static_cast<uint16_t>(kind == 0x40 ? 0x8000 | (o + 0x4000) : o); };
+    cells.push_back({kContinuationBit | stored(h), stored(v)});
+  }
+  return cells;
+}
+
+// The offsets of a shape event's cells, read back as ShapeEvent wrote them.
+std::vector<std::pair<int, int>> ShapeOffsets(uint8_t kind, const std::vector<Cell>& cells) {
+  std::vector<std::pair<int, int>> out;
+  auto read = [kind](uint16_t w) {
+    return kind == 0x40 ? static_cast<int>(w & 0x7FFF) - 0x4000 : static_cast<int>(static_cast<int16_t>(w));
+  };
+  for (size_t k = 1; k < cells.size(); ++k) out.push_back({read(cells[k].word & 0xFFFF), read(cells[k].data)});
+  return out;
+}
+
+TEST_F(ValueChangeTest, ShapeCellsMoveByTheDragMaskAndACrescendosOtherEndByTheScale) {
+  using Offsets = std::vector<std::pair<int, int>>;
+  const Offsets start = {{10, -20}, {30, 40}, {-50, 60}};
+  struct Case {
+    const char* what;
+    uint8_t kind;
+    uint32_t mask;
+    int32_t scaleX, scaleY;
+    int code;
+    int32_t value;
+    Offsets expected;
+  };
+  const Case cases[] = {
+      {"slur, every cell, horizontal", 0x41, 0xFFFFFFFF, 256, 256, 54, 100, {{110, -20}, {130, 40}, {50, 60}}},
+      {"slur, cell 2 only, vertical", 0x41, 0x4, 128, 128, 55, -30, {{10, -20}, {30, 10}, {-50, 60}}},
+      {"slur, code 62 moves the vertical word", 0x41, 0x2, 256, 256, 62, 5, {{10, -15}, {30, 40}, {-50, 60}}},
+      {"slur words are held at 800", 0x41, 0x8, 256, 256, 54, 900, {{10, -20}, {30, 40}, {800, 60}}},
+      {"crescendo, every cell", 0x40, 0xFFFFFFFF, 0, 0, 54, 100, {{110, -20}, {130, 40}, {50, 60}}},
+      {"crescendo end, other cells at half", 0x40, 0x8, 128, 512, 54, 100, {{60, -20}, {80, 40}, {50, 60}}},
+      {"crescendo end, vertical factor", 0x40, 0x8, 128, 512, 55, -10, {{10, -40}, {30, 20}, {-50, 50}}},
+      {"crescendo start, other end fixed", 0x40, 0x2, 0, 0, 54, -25, {{-15, -20}, {30, 40}, {-50, 60}}},
+      {"crescendo, the other end held at -800", 0x40, 0x2, 256 * 10, 256, 54, -100,
+       {{-90, -20}, {-800, 40}, {-800, 60}}},
+      {"the factor rounds toward zero", 0x40, 0x2, 100, 100, 55, -3, {{10, -23}, {30, 39}, {-50, 59}}},
+  };
+  for (const Case& c : cases) {
+    ValueChangeServiceSettings settings;
+    settings.dragMask = c.mask;
+    settings.scaleX = c.scaleX;
+    settings.scaleY = c.scaleY;
+    SetValueChangeServicesForTesting(settings);
+    std::vector<Cell> cells = ShapeEvent(c.kind, start);
+    int32_t n = NewSeqWith(cells);
+    ASSERT_EQ(ShapeOffsets(c.kind, Cells(n)), start) << c.what;
+    SetCellSelected(EventAt(n, 0), true);
+    EXPECT_EQ(ChangeSeqEvents(n, c.code, c.value), 1) << c.what;
+    std::vector<Cell> after = Cells(n);
+    ASSERT_EQ(after.size(), cells.size()) << c.what;
+    EXPECT_EQ(ShapeOffsets(c.kind, after), c.expected) << c.what;
+    if (c.kind == 0x40) {
+      for (size_t k = 1; k < after.size(); ++k) {
+        EXPECT_TRUE(after[k].word & 0x8000) << c.what << " cell " << k;
+        EXPECT_TRUE(after[k].data & 0x8000) << c.what << " cell " << k;
+      }
+    }
+  }
+}
+
 TEST_F(ValueChangeTest, SkippedNotesIgnoreMostScoreCodes) {
   Cell skipped = Length(61440);
   skipped.word = (skipped.word & ~0xFFu) | kSkippedNoteMark;

@@ -61,6 +61,38 @@ class UndoTest : public EventSongFixture {
     return std::vector<uint8_t>(host::HostPtr(song), host::HostPtr(end));
   }
 
+  // The cells of a cycle list item in front of its end marker.
+  std::vector<Cell> CycleCells(int32_t n) {
+    std::vector<Cell> out;
+    Ptr32 list = ListItemEvents(song, kCycleList, n);
+    if (!list) return out;
+    Ptr32 end = ListEndMarker(ListSpan(list));
+    for (Ptr32 c = list; c && c < end; c += kEventCellSize) out.push_back({host::Load32(c), host::Load16(c, 4)});
+    return out;
+  }
+  // Replaces the events of a cycle list item (created when missing).
+  void SetCycleCells(int32_t n, const std::vector<Cell>& cells) {
+    ASSERT_NE(GetCycleListItem(n), 0u);
+    DeleteAllEvents(kCycleList, n, 0);
+    if (cells.empty()) return;
+    Ptr32 list = ListItemEvents(song, kCycleList, n);
+    Ptr32 end = ListEndMarker(ListSpan(list));
+    uint32_t offset = end - GetItem(kCycleList, n);
+    dirty();
+    ASSERT_EQ(InsertEventSpace(end, static_cast<int32_t>(cells.size())), 0);
+    end = GetItem(kCycleList, n) + offset;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      host::Store32(end + i * kEventCellSize, 0, cells[i].word);
+      host::Store16(end + i * kEventCellSize, 4, cells[i].data);
+    }
+    EndSongEdit();
+  }
+  // A cycle region: its first cell and two continuation cells.
+  static std::vector<Cell> Region(int32_t from, int32_t to) {
+    return {{static_cast<uint32_t>(from) | 0x12u, 0}, {kContinuationBit | static_cast<uint32_t>(to - from), 0},
+            {kContinuationBit, 0}};
+  }
+
   std::vector<bool> Selection(int32_t n) {
     std::vector<bool> out;
     for (int k = 0; Ptr32 e = EventAt(n, k); ++k) out.push_back(IsCellSelected(e));
@@ -228,7 +260,7 @@ TEST_F(UndoTest, StepsWithoutARestoreFormAreNotOffered) {
     bool alerts;
   };
   const Case cases[] = {{kUndoNothing, false}, {kUndoSequenceDeep, false}, {kUndoEventListItem, false},
-                        {kUndoCycleList, false}, {9, true}, {10, true}, {99, true}};
+                        {9, true}, {10, true}, {99, true}};
   for (const Case& c : cases) {
     ASSERT_EQ(MakeUndo(kUndoSequence, s, 0), 0);
     alerts().clear();
@@ -253,6 +285,76 @@ TEST_F(UndoTest, StepsWithoutARestoreFormAreNotOffered) {
   MakeUndo(kUndoSequence, -4, 0);
   ASSERT_FALSE(alerts().empty());
   EXPECT_EQ(alerts()[0], "[1][MakeUndo: Illegal index][Abort]");
+}
+
+TEST_F(UndoTest, CycleListItemComesBackWithItsEvents) {
+  SetPrefByte(339, 0x01);
+  const int32_t bar = 0xF0000;
+  std::vector<Cell> regions;
+  for (int k = 0; k < 3; ++k) {
+    std::vector<Cell> r = Region(kPositionBar1 + 2 * k * bar, kPositionBar1 + (2 * k + 1) * bar);
+    regions.insert(regions.end(), r.begin(), r.end());
+  }
+  // Item numbers count in steps of 4.
+  struct Case {
+    const char* what;
+    int32_t item;
+    bool exists;
+    std::vector<Cell> saved;
+  };
+  const Case cases[] = {
+      {"three regions", 4, true, regions},
+      {"one region", 0, true, Region(kPositionBar1, kPositionBar1 + bar)},
+      {"an empty item", 8, true, {}},
+      {"an item made after the step", 16, false, {}},
+  };
+  for (const Case& c : cases) {
+    if (c.exists) SetCycleCells(c.item, c.saved);
+    ASSERT_EQ(CycleCells(c.item), c.saved) << c.what;
+    int32_t other = c.item == 4 ? 0 : 4;
+    std::vector<Cell> otherBefore = CycleCells(other);
+    std::vector<Cell> rootFolder = Cells(SongHeaderRef(song).RootFolder());
+    SetUndoName("Delete");
+    ASSERT_EQ(MakeUndo(kUndoCycleList, c.item, 0), 0) << c.what;
+    EXPECT_EQ(UndoStepType(), kUndoCycleList);
+    EXPECT_STREQ(GetUndoText(), " Undo Delete\tCtrl+Z") << c.what;
+    // The edit: other regions in place of the saved ones.
+    SetCycleCells(c.item, Region(kPositionBar1 + 9 * bar, kPositionBar1 + 11 * bar));
+    ASSERT_NE(CycleCells(c.item), c.saved) << c.what;
+    ResetChangeQueue();
+    alerts().clear();
+    DoUndo();
+    EXPECT_TRUE(alerts().empty()) << c.what;
+    EXPECT_EQ(CycleCells(c.item), c.saved) << c.what;
+    EXPECT_EQ(CycleCells(other), otherBefore) << c.what;
+    EXPECT_EQ(Cells(SongHeaderRef(song).RootFolder()), rootFolder) << c.what;
+    ASSERT_EQ(NoticesOf(CN_EVENTS).size(), 1u) << c.what;
+    EXPECT_EQ(NoticesOf(CN_EVENTS)[0].value, c.item) << c.what;
+    EXPECT_STREQ(GetUndoText(), "Can't Undo") << c.what;
+    EXPECT_EQ(UndoImageHandle(), 0u) << c.what;
+  }
+}
+
+TEST_F(UndoTest, CycleListRestoreWithoutRoomLeavesTheSongAsItIs) {
+  std::vector<Cell> regions;
+  for (int k = 0; k < 1000; ++k) {
+    std::vector<Cell> r = Region(kPositionBar1 + k * 0x3C000, kPositionBar1 + k * 0x3C000 + 0x1E000);
+    regions.insert(regions.end(), r.begin(), r.end());
+  }
+  SetCycleCells(4, regions);  // 18 KB
+  ASSERT_EQ(MakeUndo(kUndoCycleList, 4, 0), 0);
+  SetCycleCells(4, {});
+  int32_t freeBytes = static_cast<int32_t>(BlockEndOf(song) - RecvecOf(song));
+  int32_t fill = (freeBytes - 6000) / static_cast<int32_t>(kEventCellSize);
+  NewSeqWith(std::vector<Cell>(static_cast<size_t>(fill), Controller(kPositionBar1, 7, 100)));
+  ASSERT_FALSE(HasFreeSongMemory(18000));
+  std::vector<uint8_t> before = SongBytes();
+  SetPrefByte(339, 0x01);
+  DoUndo();
+  ASSERT_EQ(alerts().size(), 1u);
+  EXPECT_EQ(alerts()[0], kUndoNoRoom);
+  EXPECT_EQ(SongBytes(), before);
+  EXPECT_EQ(UndoStepType(), kUndoCycleList);
 }
 
 TEST_F(UndoTest, FolderUndoPlaysTheRestoredSequenceFromItsOldSlot) {
