@@ -7,6 +7,7 @@
 #include "host/user/drop_files.h"
 #include "host/user/input.h"
 #include "host/user/mdi.h"
+#include "host/user/menu_model.h"
 #include "host/user/message_queue.h"
 #include "host/user/messages.h"
 #include "host/user/metrics.h"
@@ -295,6 +296,32 @@ void RouteMenuCommand(WindowRecord* record, int id) {
   }
 }
 
+// A floating window's own local menus sit in its system menu, not in the
+// frame's bar: when a popup of it opens, every item asks its handler (inside
+// the window, the window current) and the popup shows the answers.  Ids are
+// counted as the walk counts them, from the local menus' first id.
+host::HMENU statePopup = 0;
+int stateId = 0;
+int LocalStateEntryStep(SpecItem* item, int, int, DataPtr) { return WalkMenuChildren(item); }
+int LocalStateItemStep(SpecItem* item, int, int, DataPtr) {
+  const auto id = static_cast<host::UINT>(stateId++);
+  if (MenuItemText(item) == "-") return 0;
+  UpdateMenuEntryState(item);
+  host::EnableMenuItem(statePopup, id, host::MF_BYCOMMAND | (ItemEnabled(item) ? host::MF_ENABLED : host::MF_GRAYED));
+  host::CheckMenuItem(statePopup, id, host::MF_BYCOMMAND | (ItemCheckMark(item) ? host::MF_CHECKED : host::MF_UNCHECKED));
+  return 0;
+}
+void RefreshLocalMenuStates(WindowRecord* record, host::HMENU popup) {
+  if (!record || !record->localMenuBar || !popup) return;
+  const host::HMENU savedPopup = statePopup;
+  const int savedId = stateId;
+  statePopup = popup;
+  stateId = kLocalMenuFirstId;
+  WalkMenus(record, LocalStateEntryStep, LocalStateItemStep);
+  statePopup = savedPopup;
+  stateId = savedId;
+}
+
 // The size box drawn in the client area's bottom-right corner sizes the
 // window.
 bool InSizeBox(host::HWND hwnd, host::LPARAM lParam) {
@@ -411,8 +438,10 @@ host::LRESULT FloatingWindowProc(host::HWND hwnd, host::UINT message, host::WPAR
       if (wParam < kFirstSystemCommand) RouteMenuCommand(record, static_cast<int>(wParam));
       return host::DefWindowProcA(hwnd, message, wParam, lParam);
     case host::WM_INITMENUPOPUP:
-      // The system menu opens: every menu state is refreshed first.
+      // A popup of the system menu opens: every menu state is refreshed,
+      // the window's own local items into that popup.
       MenuCommand(record, -1);
+      RefreshLocalMenuStates(record, reinterpret_cast<host::HMENU>(wParam));
       return 0;
     default:
       break;

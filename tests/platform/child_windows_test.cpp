@@ -7,6 +7,7 @@
 
 #include "host/object_table.h"
 #include "host/user/input.h"
+#include "host/user/menu_model.h"
 #include "host/user/messages.h"
 #include "forms/change_queue.h"
 #include "forms/form_tree.h"
@@ -432,6 +433,71 @@ TEST_F(ChildWindowsTest, AFloatingWindowsSystemMenuRunsItsLocalItemsAndRefreshes
   host::SendMessageA(hwnd, host::WM_SYSCOMMAND, host::SC_CLOSE, 0);
   automation::RunUntilIdle();
   EXPECT_FALSE(host::IsWindow(hwnd));
+}
+
+// Handlers answering a fixed state, recording the window they were asked in.
+std::vector<WindowRecord*> askedIn;
+int AnswersOn(int value) {
+  if (value & 0x300) askedIn.push_back(CurrentWindowRecord());
+  return 1;
+}
+int AnswersOff(int value) {
+  if (value & 0x300) askedIn.push_back(CurrentWindowRecord());
+  return (value & 0x300) ? 0 : 1;
+}
+
+TEST_F(ChildWindowsTest, OpeningAFloatingWindowsSystemMenuRefreshesItsOwnLocalItems) {
+  WindowRecord* floating = Plain(0x001F0800, 40, 20, 300, 120, 60, "floating");
+  ASSERT_NE(floating, nullptr);
+  constexpr uint16_t kAsk = kItemAskEnabled | kItemAskCheck;
+  std::vector<MenuCommandItem> items = {
+      MenuCommandItem{SpecItem{static_cast<uint16_t>(kKindMenuEntry | kAsk)}, AnswersOn, Text("On"), 1},
+      MenuCommandItem{SpecItem{static_cast<uint16_t>(kKindMenuEntry | kAsk)}, AnswersOff, Text("Off"), 2},
+      MenuCommandItem{SpecItem{kKindMenuEntry}, nullptr, Text("-"), 0},
+      MenuCommandItem{SpecItem{static_cast<uint16_t>(kKindMenuEntry | kAsk)}, AnswersOn, Text("Later"), 3},
+  };
+  std::vector<SpecItem*> run;
+  for (auto& item : items) run.push_back(item.spec());
+  ButtonItem entry{SpecItem{kKindButton}, ItemRun(run), Text("&Tools "), 0};
+  std::vector<SpecItem*> entries{entry.spec()};
+  MenuContainerItem bar{SpecItem{kKindMenuBar}, ItemRun(entries), Text(), 0};
+  floating->localMenuBar = bar.spec();
+  AddWindowMenusToSystemMenu(floating);
+  const host::HMENU system = host::GetSystemMenu(floating->window, host::FALSE);
+  ASSERT_NE(system, 0u);
+  // Every item starts in the state opposite to its answer.
+  SetItemEnabled(items[0].spec(), false);
+  SetItemCheckMark(items[0].spec(), false);
+  SetItemEnabled(items[1].spec(), true);
+  SetItemCheckMark(items[1].spec(), true);
+  SetItemEnabled(items[3].spec(), false);
+  host::EnableMenuItem(system, 3000, host::MF_BYCOMMAND | host::MF_GRAYED);
+  host::EnableMenuItem(system, 3001, host::MF_BYCOMMAND | host::MF_ENABLED);
+  host::CheckMenuItem(system, 3001, host::MF_BYCOMMAND | host::MF_CHECKED);
+  host::EnableMenuItem(system, 3003, host::MF_BYCOMMAND | host::MF_GRAYED);
+  ASSERT_EQ(MergedMenusWindow(), nullptr);  // the window's menus are in no bar
+  askedIn.clear();
+
+  host::SendMessageA(floating->window, host::WM_INITMENUPOPUP, reinterpret_cast<host::WPARAM>(system),
+                     host::MAKELONG(0, 1));
+
+  struct Case {
+    size_t item;
+    host::UINT id;
+    bool enabled, checked;
+  } cases[] = {{0, 3000, true, true}, {1, 3001, false, false}, {3, 3003, true, true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(ItemEnabled(items[c.item].spec()), c.enabled) << c.id;
+    EXPECT_EQ(ItemCheckMark(items[c.item].spec()), c.checked) << c.id;
+    const host::UINT state = host::GetMenuState(system, c.id, host::MF_BYCOMMAND);
+    ASSERT_NE(state, static_cast<host::UINT>(-1)) << c.id;
+    EXPECT_EQ((state & host::MF_GRAYED) == 0, c.enabled) << c.id;
+    EXPECT_EQ((state & host::MF_CHECKED) != 0, c.checked) << c.id;
+  }
+  // Asked twice each (enabled and check), inside the floating window.
+  ASSERT_EQ(askedIn.size(), 6u);
+  for (WindowRecord* r : askedIn) EXPECT_EQ(r, floating);
+  floating->localMenuBar = nullptr;
 }
 
 }  // namespace
