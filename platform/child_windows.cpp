@@ -47,6 +47,10 @@ struct ChildState {
   int lastInputKind = 0;
   int clickCounter = 0;
   host::LONG clientProc = 0;
+  // A system key a window or the key commands used: its character, and the
+  // release of the Alt held with it, open no menu.
+  bool systemCharUsed = false;
+  bool altKeyUsed = false;
 };
 
 ChildState& C() {
@@ -139,15 +143,52 @@ void ButtonUp(host::HWND hwnd, host::UINT message, host::WPARAM wParam, host::LP
   UpdateCapture(hwnd);
 }
 
-// WM_KEYDOWN and WM_SYSKEYDOWN of a program window: answers whether the key
-// was used (a key that gives no code counts as used).
-bool WindowKey(WindowRecord* record, host::WPARAM wParam, host::LPARAM lParam) {
-  if (!TranslateKey(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam) >> 16)) return true;
+// The translated key of a program window to its key slot and then to the
+// key hook: answers whether either used it.
+bool DispatchWindowKey(WindowRecord* record) {
   int32_t unused = record ? CallWindowHandler(record, kSlotKey) : 1;
   if (!unused) return true;
   bool handled = false;
   if (Hooks().keyHook) Hooks().keyHook(CurrentKeyCharacter(), &handled);
   return handled;
+}
+
+// WM_KEYDOWN of a program window: a key that gives no code (a modifier
+// alone) ends here.
+void WindowKey(WindowRecord* record, host::WPARAM wParam, host::LPARAM lParam) {
+  if (TranslateKey(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam) >> 16)) DispatchWindowKey(record);
+}
+
+// WM_SYSKEYDOWN of a program window: answers whether the key was used.  A
+// key nobody used goes on to the default procedure, Alt alone among them,
+// so that Alt or F10 released opens the frame's menus.
+bool WindowSystemKey(WindowRecord* record, host::WPARAM wParam, host::LPARAM lParam) {
+  ChildState& c = C();
+  c.systemCharUsed = false;
+  if (!TranslateKey(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam) >> 16)) {
+    // Alt (pressed anew, not repeating) starts a new key sequence.
+    if (wParam == host::VK_MENU && !(static_cast<uint32_t>(lParam) & (1u << 30))) c.altKeyUsed = false;
+    return false;
+  }
+  if (!DispatchWindowKey(record)) return false;
+  c.systemCharUsed = true;
+  c.altKeyUsed = true;
+  return true;
+}
+
+// WM_SYSCHAR and WM_SYSKEYUP after a used system key: answers whether the
+// message ends here.
+bool UsedSystemKeyFollowUp(host::UINT message, host::WPARAM wParam) {
+  ChildState& c = C();
+  if (message == host::WM_SYSCHAR) {
+    const bool used = c.systemCharUsed;
+    c.systemCharUsed = false;
+    return used;
+  }
+  if (wParam != host::VK_MENU && wParam != host::VK_F10) return false;
+  const bool used = c.altKeyUsed;
+  c.altKeyUsed = false;
+  return used;
 }
 
 host::LRESULT PaletteMessage(host::HWND hwnd, host::UINT message) {
@@ -170,6 +211,11 @@ host::LRESULT CommonMessage(host::HWND hwnd, WindowRecord* record, host::UINT me
                             host::LPARAM lParam, bool* handled) {
   *handled = true;
   switch (message) {
+    case host::WM_SYSCHAR:
+    case host::WM_SYSKEYUP:
+      if (UsedSystemKeyFollowUp(message, wParam)) return 0;
+      *handled = false;
+      return 0;
     case host::WM_DESTROY:
       RefuseDroppedFiles(hwnd);
       DisposeWindow(record);
@@ -377,7 +423,7 @@ host::LRESULT MdiChildWindowProc(host::HWND hwnd, host::UINT message, host::WPAR
       WindowKey(record, wParam, lParam);
       return 0;
     case host::WM_SYSKEYDOWN:
-      if (WindowKey(record, wParam, lParam)) return 0;
+      if (WindowSystemKey(record, wParam, lParam)) return 0;
       return DefaultProcFor(hwnd, message, wParam, lParam);
     case host::WM_COMMAND:
       if (host::HIWORD(static_cast<host::DWORD>(wParam)) == 0 && record) {
@@ -419,7 +465,7 @@ host::LRESULT FloatingWindowProc(host::HWND hwnd, host::UINT message, host::WPAR
       WindowKey(record, wParam, lParam);
       return 0;
     case host::WM_SYSKEYDOWN:
-      if (WindowKey(record, wParam, lParam)) return 0;
+      if (WindowSystemKey(record, wParam, lParam)) return 0;
       return host::DefWindowProcA(hwnd, message, wParam, lParam);
     case host::WM_ACTIVATE:
       if (record && host::LOWORD(static_cast<host::DWORD>(wParam)) != host::WA_INACTIVE) ActivateWindow(record, 1);

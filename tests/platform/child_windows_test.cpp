@@ -184,6 +184,38 @@ TEST_F(ChildWindowsTest, AnUnusedAltLetterOpensTheFramesMenu) {
   EXPECT_TRUE(CurrentKeyCode() & 0x1000);  // Alt in the modifier byte
 }
 
+// The window's key slot takes K (with any modifiers) and nothing else.
+int32_t TakesK(int32_t, int32_t, int32_t) { return (CurrentKeyCode() & 0x00FF) == 'K' ? 0 : 1; }
+
+// Alt alone or F10, pressed and released in a program window that no key
+// command takes, opens the frame's menu bar as Alt with a letter opens its
+// menu; Ctrl alone opens nothing, nor does Alt released after a key the
+// window used.
+TEST_F(ChildWindowsTest, AltOrF10AloneInAProgramWindowOpensTheFramesMenuBar) {
+  record_->slots[kSlotKey] = TakesK;
+  struct Case {
+    std::vector<host::UINT> keys;  // pressed in order, released in reverse
+    std::vector<host::LPARAM> menus;
+  } cases[] = {
+      {{host::VK_MENU}, {0}},
+      {{host::VK_F10}, {0}},
+      {{host::VK_MENU, 'E'}, {'e'}},
+      {{host::VK_CONTROL}, {}},
+      {{host::VK_SHIFT}, {}},
+      {{host::VK_MENU, 'K'}, {}},
+  };
+  gFrameProc = host::SetWindowLongA(FrameWindow(), host::GWL_WNDPROC, host::WndProcValue(RecordingFrameProc));
+  for (const Case& c : cases) {
+    gKeyMenus.clear();
+    host::SetFocus(record_->window);
+    for (host::UINT key : c.keys) automation::KeyDown(key);
+    for (auto key = c.keys.rbegin(); key != c.keys.rend(); ++key) automation::KeyUp(*key);
+    automation::RunUntilIdle();
+    EXPECT_EQ(gKeyMenus, c.menus) << c.keys[0];
+  }
+  host::SetWindowLongA(FrameWindow(), host::GWL_WNDPROC, gFrameProc);
+}
+
 TEST_F(ChildWindowsTest, ADoubleClickInTheBackgroundChangesNothing) {
   automation::Click(Inside());
   automation::RunUntilIdle();
