@@ -16,6 +16,7 @@
 #include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
 #include "platform/app_startup.h"
+#include "platform/brush_table.h"
 #include "platform/frame_window.h"
 #include "platform/local_menus.h"
 #include "platform/main_loop.h"
@@ -201,7 +202,12 @@ host::LRESULT PaletteMessage(host::HWND hwnd, host::UINT message) {
   host::SelectPalette(dc, old, host::FALSE);
   host::ReleaseDC(hwnd, dc);
   if (changed) c.paletteChanged = true;
-  if (c.paletteChanged) host::InvalidateRect(hwnd, nullptr, host::TRUE);
+  if (c.paletteChanged) {
+    // The colour brushes were made for the old mapping; the window is drawn
+    // again with brushes made anew.
+    FreeColourBrushes();
+    host::InvalidateRect(hwnd, nullptr, host::TRUE);
+  }
   return static_cast<host::LRESULT>(changed);
 }
 

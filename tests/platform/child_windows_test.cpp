@@ -13,6 +13,10 @@
 #include "forms/form_tree.h"
 #include "host/user/drop_files.h"
 #include "host/user/window_calls.h"
+#include "host/gdi/dc.h"
+#include "host/gdi/objects.h"
+#include "host/user/paint.h"
+#include "platform/brush_table.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
 #include "platform/menu_items.h"
@@ -214,6 +218,43 @@ TEST_F(ChildWindowsTest, AltOrF10AloneInAProgramWindowOpensTheFramesMenuBar) {
     EXPECT_EQ(gKeyMenus, c.menus) << c.keys[0];
   }
   host::SetWindowLongA(FrameWindow(), host::GWL_WNDPROC, gFrameProc);
+}
+
+// On an 8-bit screen the program palette realised anew frees the colour
+// brushes made for the old mapping and redraws the window; a palette that
+// changed nothing since the last paint keeps them.
+TEST_F(ChildWindowsTest, ARealisedPaletteThatChangedColoursFreesTheColourBrushes) {
+  host::SetDisplayBitsPixel(8);
+  const host::HPALETTE saved = ProgramPalette();
+  SetProgramPalette(GetPalette());
+  host::UpdateWindow(record_->window);
+  struct Case {
+    host::UINT message;
+    bool paintFirst;   // a paint clears an earlier change
+    bool changes;      // the realise takes new system slots
+  } cases[] = {
+      {host::WM_QUERYNEWPALETTE, true, true},
+      {host::WM_QUERYNEWPALETTE, false, false},  // changed earlier, not painted since
+      {host::WM_PALETTECHANGED, true, false},
+      {host::WM_QUERYNEWPALETTE, true, false},
+  };
+  for (const Case& c : cases) {
+    if (c.paintFirst) host::UpdateWindow(record_->window);
+    const host::HBRUSH brush = BrushRow(3).brush;
+    ASSERT_NE(brush, 0u);
+    const host::LRESULT answer = host::SendMessageA(record_->window, c.message, 0, 0);
+    const bool freed = host::GetObjectType(brush) == 0;
+    host::RECT pending{};
+    const bool redraw = host::GetUpdateRect(record_->window, &pending, host::FALSE) != 0;
+    const bool expectFreed = c.changes || !c.paintFirst;
+    if (c.message == host::WM_QUERYNEWPALETTE) {
+      EXPECT_EQ(answer != 0, c.changes) << c.message;
+    }
+    EXPECT_EQ(freed, expectFreed) << c.message << " " << c.paintFirst;
+    EXPECT_EQ(redraw, expectFreed) << c.message << " " << c.paintFirst;
+  }
+  SetProgramPalette(saved);
+  host::SetDisplayBitsPixel(32);
 }
 
 TEST_F(ChildWindowsTest, ADoubleClickInTheBackgroundChangesNothing) {
