@@ -163,18 +163,24 @@ void WindowKey(WindowRecord* record, host::WPARAM wParam, host::LPARAM lParam) {
 // WM_SYSKEYDOWN of a program window: answers whether the key was used.  A
 // key nobody used goes on to the default procedure, Alt alone among them,
 // so that Alt or F10 released opens the frame's menus.
-bool WindowSystemKey(WindowRecord* record, host::WPARAM wParam, host::LPARAM lParam) {
+// Notes what became of a WM_SYSKEYDOWN for the WM_SYSCHAR and WM_SYSKEYUP
+// that follow it.
+void NoteSystemKey(bool translated, bool used, host::WPARAM wParam, host::LPARAM lParam) {
   ChildState& c = C();
-  c.systemCharUsed = false;
-  if (!TranslateKey(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam) >> 16)) {
-    // Alt (pressed anew, not repeating) starts a new key sequence.
-    if (wParam == host::VK_MENU && !(static_cast<uint32_t>(lParam) & (1u << 30))) c.altKeyUsed = false;
-    return false;
+  c.systemCharUsed = used;
+  if (used) {
+    c.altKeyUsed = true;
+  } else if (!translated && wParam == host::VK_MENU && !(static_cast<uint32_t>(lParam) & (1u << 30))) {
+    // Alt pressed anew (not repeating) starts a new key sequence.
+    c.altKeyUsed = false;
   }
-  if (!DispatchWindowKey(record)) return false;
-  c.systemCharUsed = true;
-  c.altKeyUsed = true;
-  return true;
+}
+
+bool WindowSystemKey(WindowRecord* record, host::WPARAM wParam, host::LPARAM lParam) {
+  const bool translated = TranslateKey(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam) >> 16) != 0;
+  const bool used = translated && DispatchWindowKey(record);
+  NoteSystemKey(translated, used, wParam, lParam);
+  return used;
 }
 
 // WM_SYSCHAR and WM_SYSKEYUP after a used system key: answers whether the
@@ -513,12 +519,17 @@ host::LRESULT MdiClientSubclassProc(host::HWND hwnd, host::UINT message, host::W
         if (Hooks().keyHook) Hooks().keyHook(CurrentKeyCharacter(), &handled);
       }
       return 0;
-    case host::WM_SYSKEYDOWN:
-      if (TranslateKey(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam) >> 16)) {
-        bool handled = false;
-        if (Hooks().keyHook) Hooks().keyHook(CurrentKeyCharacter(), &handled);
-        if (handled) return 0;
-      }
+    case host::WM_SYSKEYDOWN: {
+      const bool translated = TranslateKey(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam) >> 16) != 0;
+      bool handled = false;
+      if (translated && Hooks().keyHook) Hooks().keyHook(CurrentKeyCharacter(), &handled);
+      NoteSystemKey(translated, handled, wParam, lParam);
+      if (handled) return 0;
+      break;
+    }
+    case host::WM_SYSCHAR:
+    case host::WM_SYSKEYUP:
+      if (UsedSystemKeyFollowUp(message, wParam)) return 0;
       break;
     default:
       break;

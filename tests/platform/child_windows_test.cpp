@@ -349,6 +349,43 @@ TEST_F(MdiClientKeysTest, KeysNoWindowTakesReachTheKeyHook) {
   Hooks().keyHook = nullptr;
 }
 
+// The key commands take Alt+K and nothing else.
+void HookTakesK(int key, bool* handled) { *handled = key == 'k'; }
+
+// With the MDI client focused, Alt alone opens the frame's menu bar and an
+// unused Alt+letter its menu; a key command's Alt+K opens nothing.
+TEST_F(MdiClientKeysTest, AltAloneOpensTheMenusButAnAltKeyCommandDoesNot) {
+  // The client takes the keys from the first document window on, and has
+  // the focus once no window is left.
+  WindowRecord* r = Plain();
+  ASSERT_NE(r, nullptr);
+  CloseWindow(r);
+  host::automation::RunUntilIdle();
+  ASSERT_EQ(host::GetWindowLongA(MdiClientWindow(), host::GWL_WNDPROC), host::WndProcValue(MdiClientSubclassProc));
+  Hooks().keyHook = HookTakesK;
+  gFrameProc = host::SetWindowLongA(FrameWindow(), host::GWL_WNDPROC, host::WndProcValue(RecordingFrameProc));
+  struct Case {
+    std::vector<host::UINT> keys;
+    std::vector<host::LPARAM> menus;
+  } cases[] = {
+      {{host::VK_MENU, 'K'}, {}},
+      {{host::VK_MENU}, {0}},
+      {{host::VK_MENU, 'E'}, {'e'}},
+      {{host::VK_MENU, 'K'}, {}},
+  };
+  for (const Case& c : cases) {
+    gKeyMenus.clear();
+    host::SetFocus(MdiClientWindow());
+    ASSERT_EQ(host::GetFocus(), MdiClientWindow());
+    for (host::UINT key : c.keys) host::automation::KeyDown(key);
+    for (auto key = c.keys.rbegin(); key != c.keys.rend(); ++key) host::automation::KeyUp(*key);
+    host::automation::RunUntilIdle();
+    EXPECT_EQ(gKeyMenus, c.menus) << c.keys.size() << " " << c.keys.back();
+  }
+  host::SetWindowLongA(FrameWindow(), host::GWL_WNDPROC, gFrameProc);
+  Hooks().keyHook = nullptr;
+}
+
 // ---- dropped files, tools, popup lists and system-menu commands --------------------
 
 TEST_F(ChildWindowsTest, OnlyArrangeAndSamplePlayerWindowsTakeDroppedFiles) {
