@@ -160,9 +160,6 @@ void WindowKey(WindowRecord* record, host::WPARAM wParam, host::LPARAM lParam) {
   if (TranslateKey(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam) >> 16)) DispatchWindowKey(record);
 }
 
-// WM_SYSKEYDOWN of a program window: answers whether the key was used.  A
-// key nobody used goes on to the default procedure, Alt alone among them,
-// so that Alt or F10 released opens the frame's menus.
 // Notes what became of a WM_SYSKEYDOWN for the WM_SYSCHAR and WM_SYSKEYUP
 // that follow it.
 void NoteSystemKey(bool translated, bool used, host::WPARAM wParam, host::LPARAM lParam) {
@@ -176,6 +173,9 @@ void NoteSystemKey(bool translated, bool used, host::WPARAM wParam, host::LPARAM
   }
 }
 
+// WM_SYSKEYDOWN of a program window: answers whether the key was used.  A
+// key nobody used goes on to the default procedure, Alt alone among them,
+// so that Alt or F10 released opens the frame's menus.
 bool WindowSystemKey(WindowRecord* record, host::WPARAM wParam, host::LPARAM lParam) {
   const bool translated = TranslateKey(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam) >> 16) != 0;
   const bool used = translated && DispatchWindowKey(record);
