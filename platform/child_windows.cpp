@@ -7,6 +7,7 @@
 #include "host/user/drop_files.h"
 #include "host/user/input.h"
 #include "host/user/mdi.h"
+#include "host/user/menu_model.h"
 #include "host/user/message_queue.h"
 #include "host/user/messages.h"
 #include "host/user/metrics.h"
@@ -15,6 +16,7 @@
 #include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
 #include "platform/app_startup.h"
+#include "platform/brush_table.h"
 #include "platform/frame_window.h"
 #include "platform/local_menus.h"
 #include "platform/main_loop.h"
@@ -46,6 +48,10 @@ struct ChildState {
   int lastInputKind = 0;
   int clickCounter = 0;
   host::LONG clientProc = 0;
+  // A system key a window or the key commands used: its character, and the
+  // release of the Alt held with it, open no menu.
+  bool systemCharUsed = false;
+  bool altKeyUsed = false;
 };
 
 ChildState& C() {
@@ -138,15 +144,58 @@ void ButtonUp(host::HWND hwnd, host::UINT message, host::WPARAM wParam, host::LP
   UpdateCapture(hwnd);
 }
 
-// WM_KEYDOWN and WM_SYSKEYDOWN of a program window: answers whether the key
-// was used (a key that gives no code counts as used).
-bool WindowKey(WindowRecord* record, host::WPARAM wParam, host::LPARAM lParam) {
-  if (!TranslateKey(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam) >> 16)) return true;
+// The translated key of a program window to its key slot and then to the
+// key hook: answers whether either used it.
+bool DispatchWindowKey(WindowRecord* record) {
   int32_t unused = record ? CallWindowHandler(record, kSlotKey) : 1;
   if (!unused) return true;
   bool handled = false;
   if (Hooks().keyHook) Hooks().keyHook(CurrentKeyCharacter(), &handled);
   return handled;
+}
+
+// WM_KEYDOWN of a program window: a key that gives no code (a modifier
+// alone) ends here.
+void WindowKey(WindowRecord* record, host::WPARAM wParam, host::LPARAM lParam) {
+  if (TranslateKey(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam) >> 16)) DispatchWindowKey(record);
+}
+
+// Notes what became of a WM_SYSKEYDOWN for the WM_SYSCHAR and WM_SYSKEYUP
+// that follow it.
+void NoteSystemKey(bool translated, bool used, host::WPARAM wParam, host::LPARAM lParam) {
+  ChildState& c = C();
+  c.systemCharUsed = used;
+  if (used) {
+    c.altKeyUsed = true;
+  } else if (!translated && wParam == host::VK_MENU && !(static_cast<uint32_t>(lParam) & (1u << 30))) {
+    // Alt pressed anew (not repeating) starts a new key sequence.
+    c.altKeyUsed = false;
+  }
+}
+
+// WM_SYSKEYDOWN of a program window: answers whether the key was used.  A
+// key nobody used goes on to the default procedure, Alt alone among them,
+// so that Alt or F10 released opens the frame's menus.
+bool WindowSystemKey(WindowRecord* record, host::WPARAM wParam, host::LPARAM lParam) {
+  const bool translated = TranslateKey(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam) >> 16) != 0;
+  const bool used = translated && DispatchWindowKey(record);
+  NoteSystemKey(translated, used, wParam, lParam);
+  return used;
+}
+
+// WM_SYSCHAR and WM_SYSKEYUP after a used system key: answers whether the
+// message ends here.
+bool UsedSystemKeyFollowUp(host::UINT message, host::WPARAM wParam) {
+  ChildState& c = C();
+  if (message == host::WM_SYSCHAR) {
+    const bool used = c.systemCharUsed;
+    c.systemCharUsed = false;
+    return used;
+  }
+  if (wParam != host::VK_MENU && wParam != host::VK_F10) return false;
+  const bool used = c.altKeyUsed;
+  c.altKeyUsed = false;
+  return used;
 }
 
 host::LRESULT PaletteMessage(host::HWND hwnd, host::UINT message) {
@@ -159,7 +208,12 @@ host::LRESULT PaletteMessage(host::HWND hwnd, host::UINT message) {
   host::SelectPalette(dc, old, host::FALSE);
   host::ReleaseDC(hwnd, dc);
   if (changed) c.paletteChanged = true;
-  if (c.paletteChanged) host::InvalidateRect(hwnd, nullptr, host::TRUE);
+  if (c.paletteChanged) {
+    // The colour brushes were made for the old mapping; the window is drawn
+    // again with brushes made anew.
+    FreeColourBrushes();
+    host::InvalidateRect(hwnd, nullptr, host::TRUE);
+  }
   return static_cast<host::LRESULT>(changed);
 }
 
@@ -169,6 +223,11 @@ host::LRESULT CommonMessage(host::HWND hwnd, WindowRecord* record, host::UINT me
                             host::LPARAM lParam, bool* handled) {
   *handled = true;
   switch (message) {
+    case host::WM_SYSCHAR:
+    case host::WM_SYSKEYUP:
+      if (UsedSystemKeyFollowUp(message, wParam)) return 0;
+      *handled = false;
+      return 0;
     case host::WM_DESTROY:
       RefuseDroppedFiles(hwnd);
       DisposeWindow(record);
@@ -295,6 +354,32 @@ void RouteMenuCommand(WindowRecord* record, int id) {
   }
 }
 
+// A floating window's own local menus sit in its system menu, not in the
+// frame's bar: when a popup of it opens, every item asks its handler (inside
+// the window, the window current) and the popup shows the answers.  Ids are
+// counted as the walk counts them, from the local menus' first id.
+host::HMENU statePopup = 0;
+int stateId = 0;
+int LocalStateEntryStep(SpecItem* item, int, int, DataPtr) { return WalkMenuChildren(item); }
+int LocalStateItemStep(SpecItem* item, int, int, DataPtr) {
+  const auto id = static_cast<host::UINT>(stateId++);
+  if (MenuItemText(item) == "-") return 0;
+  UpdateMenuEntryState(item);
+  host::EnableMenuItem(statePopup, id, host::MF_BYCOMMAND | (ItemEnabled(item) ? host::MF_ENABLED : host::MF_GRAYED));
+  host::CheckMenuItem(statePopup, id, host::MF_BYCOMMAND | (ItemCheckMark(item) ? host::MF_CHECKED : host::MF_UNCHECKED));
+  return 0;
+}
+void RefreshLocalMenuStates(WindowRecord* record, host::HMENU popup) {
+  if (!record || !record->localMenuBar || !popup) return;
+  const host::HMENU savedPopup = statePopup;
+  const int savedId = stateId;
+  statePopup = popup;
+  stateId = kLocalMenuFirstId;
+  WalkMenus(record, LocalStateEntryStep, LocalStateItemStep);
+  statePopup = savedPopup;
+  stateId = savedId;
+}
+
 // The size box drawn in the client area's bottom-right corner sizes the
 // window.
 bool InSizeBox(host::HWND hwnd, host::LPARAM lParam) {
@@ -350,7 +435,7 @@ host::LRESULT MdiChildWindowProc(host::HWND hwnd, host::UINT message, host::WPAR
       WindowKey(record, wParam, lParam);
       return 0;
     case host::WM_SYSKEYDOWN:
-      if (WindowKey(record, wParam, lParam)) return 0;
+      if (WindowSystemKey(record, wParam, lParam)) return 0;
       return DefaultProcFor(hwnd, message, wParam, lParam);
     case host::WM_COMMAND:
       if (host::HIWORD(static_cast<host::DWORD>(wParam)) == 0 && record) {
@@ -392,7 +477,7 @@ host::LRESULT FloatingWindowProc(host::HWND hwnd, host::UINT message, host::WPAR
       WindowKey(record, wParam, lParam);
       return 0;
     case host::WM_SYSKEYDOWN:
-      if (WindowKey(record, wParam, lParam)) return 0;
+      if (WindowSystemKey(record, wParam, lParam)) return 0;
       return host::DefWindowProcA(hwnd, message, wParam, lParam);
     case host::WM_ACTIVATE:
       if (record && host::LOWORD(static_cast<host::DWORD>(wParam)) != host::WA_INACTIVE) ActivateWindow(record, 1);
@@ -411,8 +496,10 @@ host::LRESULT FloatingWindowProc(host::HWND hwnd, host::UINT message, host::WPAR
       if (wParam < kFirstSystemCommand) RouteMenuCommand(record, static_cast<int>(wParam));
       return host::DefWindowProcA(hwnd, message, wParam, lParam);
     case host::WM_INITMENUPOPUP:
-      // The system menu opens: every menu state is refreshed first.
+      // A popup of the system menu opens: every menu state is refreshed,
+      // the window's own local items into that popup.
       MenuCommand(record, -1);
+      RefreshLocalMenuStates(record, reinterpret_cast<host::HMENU>(wParam));
       return 0;
     default:
       break;
@@ -432,12 +519,17 @@ host::LRESULT MdiClientSubclassProc(host::HWND hwnd, host::UINT message, host::W
         if (Hooks().keyHook) Hooks().keyHook(CurrentKeyCharacter(), &handled);
       }
       return 0;
-    case host::WM_SYSKEYDOWN:
-      if (TranslateKey(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam) >> 16)) {
-        bool handled = false;
-        if (Hooks().keyHook) Hooks().keyHook(CurrentKeyCharacter(), &handled);
-        if (handled) return 0;
-      }
+    case host::WM_SYSKEYDOWN: {
+      const bool translated = TranslateKey(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam) >> 16) != 0;
+      bool handled = false;
+      if (translated && Hooks().keyHook) Hooks().keyHook(CurrentKeyCharacter(), &handled);
+      NoteSystemKey(translated, handled, wParam, lParam);
+      if (handled) return 0;
+      break;
+    }
+    case host::WM_SYSCHAR:
+    case host::WM_SYSKEYUP:
+      if (UsedSystemKeyFollowUp(message, wParam)) return 0;
       break;
     default:
       break;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "forms/change_queue.h"
+#include "forms/scrolling.h"
 #include "forms/walk_context.h"
 #include "forms/widget_drawing.h"
 #include "host/mem/bytes.h"
@@ -570,6 +571,8 @@ int32_t EditorResized(int32_t how, int32_t, int32_t) {
   ew.SetHeight(static_cast<int16_t>(client.bottom));
   ew.SetResizeWord24(0);
   ew.SetResizeWord34(0);
+  // The bar ranges kept for this window were computed for the old size.
+  if (ScrollRangeWindow() == w) ForgetScrollRangeWindow();
   E().scrollRestore.insert(record);
   if (how == 2) {
     const int scrollW = host::GetSystemMetrics(host::SM_CXVSCROLL);

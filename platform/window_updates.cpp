@@ -6,6 +6,7 @@
 #include "forms/change_queue.h"
 #include "forms/form_walker.h"
 #include "forms/item_drawing.h"
+#include "forms/scrolling.h"
 #include "forms/walk_context.h"
 #include "host/user/paint.h"
 #include "platform/editor_windows.h"
@@ -80,6 +81,16 @@ void WalkInUpdateMode() {
   w.drawing = 0;
   WalkForm(SpecRecursion, NoUpdateEndItem, WALK_HOVER);
 }
+
+// The update walk of a window whose size changed since the last pass: its
+// stored scroll positions are set again afterwards, which clamps them to
+// the ranges of the new size (once the frame has computed its thumbs).
+void WalkAndRestoreScroll() {
+  WalkInUpdateMode();
+  WindowRecord* record = CurrentWindowRecord();
+  if (!IsLiveWindowRecord(record)) return;
+  if (EditorWindowPtr window = FindEditorWindow(record)) RestoreScroll(window);
+}
 }  // namespace
 
 void UpdateAllWindows() {
@@ -103,13 +114,14 @@ void UpdateAllWindows() {
       continue;
     }
     if (full && r->window) host::InvalidateRect(r->window, nullptr, host::FALSE);
-    CallWindowHandler(r, WalkInUpdateMode);
+    const bool restore = ScrollRestorePending(r);
+    CallWindowHandler(r, restore ? WalkAndRestoreScroll : WalkInUpdateMode);
     // A window whose content routine is its own reads the notices itself.
     if (IsLiveWindowRecord(r) && r->objectHandle == handle && r->slots[kSlotUpdate]) {
       CallWindowHandler(r, kSlotUpdate, full ? 1 : 0);
     }
     ++counts.walked;
-    if (ScrollRestorePending(r)) ++counts.scrollRestored;
+    if (restore) ++counts.scrollRestored;
   }
   if (observer) observer(DispatchBuffer(), full);
   ClearScrollRestoreMarks();

@@ -7,11 +7,16 @@
 
 #include "host/object_table.h"
 #include "host/user/input.h"
+#include "host/user/menu_model.h"
 #include "host/user/messages.h"
 #include "forms/change_queue.h"
 #include "forms/form_tree.h"
 #include "host/user/drop_files.h"
 #include "host/user/window_calls.h"
+#include "host/gdi/dc.h"
+#include "host/gdi/objects.h"
+#include "host/user/paint.h"
+#include "platform/brush_table.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
 #include "platform/menu_items.h"
@@ -183,6 +188,75 @@ TEST_F(ChildWindowsTest, AnUnusedAltLetterOpensTheFramesMenu) {
   EXPECT_TRUE(CurrentKeyCode() & 0x1000);  // Alt in the modifier byte
 }
 
+// The window's key slot takes K (with any modifiers) and nothing else.
+int32_t TakesK(int32_t, int32_t, int32_t) { return (CurrentKeyCode() & 0x00FF) == 'K' ? 0 : 1; }
+
+// Alt alone or F10, pressed and released in a program window that no key
+// command takes, opens the frame's menu bar as Alt with a letter opens its
+// menu; Ctrl alone opens nothing, nor does Alt released after a key the
+// window used.
+TEST_F(ChildWindowsTest, AltOrF10AloneInAProgramWindowOpensTheFramesMenuBar) {
+  record_->slots[kSlotKey] = TakesK;
+  struct Case {
+    std::vector<host::UINT> keys;  // pressed in order, released in reverse
+    std::vector<host::LPARAM> menus;
+  } cases[] = {
+      {{host::VK_MENU}, {0}},
+      {{host::VK_F10}, {0}},
+      {{host::VK_MENU, 'E'}, {'e'}},
+      {{host::VK_CONTROL}, {}},
+      {{host::VK_SHIFT}, {}},
+      {{host::VK_MENU, 'K'}, {}},
+  };
+  gFrameProc = host::SetWindowLongA(FrameWindow(), host::GWL_WNDPROC, host::WndProcValue(RecordingFrameProc));
+  for (const Case& c : cases) {
+    gKeyMenus.clear();
+    host::SetFocus(record_->window);
+    for (host::UINT key : c.keys) automation::KeyDown(key);
+    for (auto key = c.keys.rbegin(); key != c.keys.rend(); ++key) automation::KeyUp(*key);
+    automation::RunUntilIdle();
+    EXPECT_EQ(gKeyMenus, c.menus) << c.keys[0];
+  }
+  host::SetWindowLongA(FrameWindow(), host::GWL_WNDPROC, gFrameProc);
+}
+
+// On an 8-bit screen the program palette realised anew frees the colour
+// brushes made for the old mapping and redraws the window; a palette that
+// changed nothing since the last paint keeps them.
+TEST_F(ChildWindowsTest, ARealisedPaletteThatChangedColoursFreesTheColourBrushes) {
+  host::SetDisplayBitsPixel(8);
+  const host::HPALETTE saved = ProgramPalette();
+  SetProgramPalette(GetPalette());
+  host::UpdateWindow(record_->window);
+  struct Case {
+    host::UINT message;
+    bool paintFirst;   // a paint clears an earlier change
+    bool changes;      // the realise takes new system slots
+  } cases[] = {
+      {host::WM_QUERYNEWPALETTE, true, true},
+      {host::WM_QUERYNEWPALETTE, false, false},  // changed earlier, not painted since
+      {host::WM_PALETTECHANGED, true, false},
+      {host::WM_QUERYNEWPALETTE, true, false},
+  };
+  for (const Case& c : cases) {
+    if (c.paintFirst) host::UpdateWindow(record_->window);
+    const host::HBRUSH brush = BrushRow(3).brush;
+    ASSERT_NE(brush, 0u);
+    const host::LRESULT answer = host::SendMessageA(record_->window, c.message, 0, 0);
+    const bool freed = host::GetObjectType(brush) == 0;
+    host::RECT pending{};
+    const bool redraw = host::GetUpdateRect(record_->window, &pending, host::FALSE) != 0;
+    const bool expectFreed = c.changes || !c.paintFirst;
+    if (c.message == host::WM_QUERYNEWPALETTE) {
+      EXPECT_EQ(answer != 0, c.changes) << c.message;
+    }
+    EXPECT_EQ(freed, expectFreed) << c.message << " " << c.paintFirst;
+    EXPECT_EQ(redraw, expectFreed) << c.message << " " << c.paintFirst;
+  }
+  SetProgramPalette(saved);
+  host::SetDisplayBitsPixel(32);
+}
+
 TEST_F(ChildWindowsTest, ADoubleClickInTheBackgroundChangesNothing) {
   automation::Click(Inside());
   automation::RunUntilIdle();
@@ -272,6 +346,43 @@ TEST_F(MdiClientKeysTest, KeysNoWindowTakesReachTheKeyHook) {
   host::automation::RunUntilIdle();
   EXPECT_EQ(gHookKeys, (std::vector<int>{'a', 'b'}));
   EXPECT_EQ(host::GetWindowLongA(MdiClientWindow(), host::GWL_WNDPROC), host::WndProcValue(MdiClientSubclassProc));
+  Hooks().keyHook = nullptr;
+}
+
+// The key commands take Alt+K and nothing else.
+void HookTakesK(int key, bool* handled) { *handled = key == 'k'; }
+
+// With the MDI client focused, Alt alone opens the frame's menu bar and an
+// unused Alt+letter its menu; a key command's Alt+K opens nothing.
+TEST_F(MdiClientKeysTest, AltAloneOpensTheMenusButAnAltKeyCommandDoesNot) {
+  // The client takes the keys from the first document window on, and has
+  // the focus once no window is left.
+  WindowRecord* r = Plain();
+  ASSERT_NE(r, nullptr);
+  CloseWindow(r);
+  host::automation::RunUntilIdle();
+  ASSERT_EQ(host::GetWindowLongA(MdiClientWindow(), host::GWL_WNDPROC), host::WndProcValue(MdiClientSubclassProc));
+  Hooks().keyHook = HookTakesK;
+  gFrameProc = host::SetWindowLongA(FrameWindow(), host::GWL_WNDPROC, host::WndProcValue(RecordingFrameProc));
+  struct Case {
+    std::vector<host::UINT> keys;
+    std::vector<host::LPARAM> menus;
+  } cases[] = {
+      {{host::VK_MENU, 'K'}, {}},
+      {{host::VK_MENU}, {0}},
+      {{host::VK_MENU, 'E'}, {'e'}},
+      {{host::VK_MENU, 'K'}, {}},
+  };
+  for (const Case& c : cases) {
+    gKeyMenus.clear();
+    host::SetFocus(MdiClientWindow());
+    ASSERT_EQ(host::GetFocus(), MdiClientWindow());
+    for (host::UINT key : c.keys) host::automation::KeyDown(key);
+    for (auto key = c.keys.rbegin(); key != c.keys.rend(); ++key) host::automation::KeyUp(*key);
+    host::automation::RunUntilIdle();
+    EXPECT_EQ(gKeyMenus, c.menus) << c.keys.size() << " " << c.keys.back();
+  }
+  host::SetWindowLongA(FrameWindow(), host::GWL_WNDPROC, gFrameProc);
   Hooks().keyHook = nullptr;
 }
 
@@ -432,6 +543,71 @@ TEST_F(ChildWindowsTest, AFloatingWindowsSystemMenuRunsItsLocalItemsAndRefreshes
   host::SendMessageA(hwnd, host::WM_SYSCOMMAND, host::SC_CLOSE, 0);
   automation::RunUntilIdle();
   EXPECT_FALSE(host::IsWindow(hwnd));
+}
+
+// Handlers answering a fixed state, recording the window they were asked in.
+std::vector<WindowRecord*> askedIn;
+int AnswersOn(int value) {
+  if (value & 0x300) askedIn.push_back(CurrentWindowRecord());
+  return 1;
+}
+int AnswersOff(int value) {
+  if (value & 0x300) askedIn.push_back(CurrentWindowRecord());
+  return (value & 0x300) ? 0 : 1;
+}
+
+TEST_F(ChildWindowsTest, OpeningAFloatingWindowsSystemMenuRefreshesItsOwnLocalItems) {
+  WindowRecord* floating = Plain(0x001F0800, 40, 20, 300, 120, 60, "floating");
+  ASSERT_NE(floating, nullptr);
+  constexpr uint16_t kAsk = kItemAskEnabled | kItemAskCheck;
+  std::vector<MenuCommandItem> items = {
+      MenuCommandItem{SpecItem{static_cast<uint16_t>(kKindMenuEntry | kAsk)}, AnswersOn, Text("On"), 1},
+      MenuCommandItem{SpecItem{static_cast<uint16_t>(kKindMenuEntry | kAsk)}, AnswersOff, Text("Off"), 2},
+      MenuCommandItem{SpecItem{kKindMenuEntry}, nullptr, Text("-"), 0},
+      MenuCommandItem{SpecItem{static_cast<uint16_t>(kKindMenuEntry | kAsk)}, AnswersOn, Text("Later"), 3},
+  };
+  std::vector<SpecItem*> run;
+  for (auto& item : items) run.push_back(item.spec());
+  ButtonItem entry{SpecItem{kKindButton}, ItemRun(run), Text("&Tools "), 0};
+  std::vector<SpecItem*> entries{entry.spec()};
+  MenuContainerItem bar{SpecItem{kKindMenuBar}, ItemRun(entries), Text(), 0};
+  floating->localMenuBar = bar.spec();
+  AddWindowMenusToSystemMenu(floating);
+  const host::HMENU system = host::GetSystemMenu(floating->window, host::FALSE);
+  ASSERT_NE(system, 0u);
+  // Every item starts in the state opposite to its answer.
+  SetItemEnabled(items[0].spec(), false);
+  SetItemCheckMark(items[0].spec(), false);
+  SetItemEnabled(items[1].spec(), true);
+  SetItemCheckMark(items[1].spec(), true);
+  SetItemEnabled(items[3].spec(), false);
+  host::EnableMenuItem(system, 3000, host::MF_BYCOMMAND | host::MF_GRAYED);
+  host::EnableMenuItem(system, 3001, host::MF_BYCOMMAND | host::MF_ENABLED);
+  host::CheckMenuItem(system, 3001, host::MF_BYCOMMAND | host::MF_CHECKED);
+  host::EnableMenuItem(system, 3003, host::MF_BYCOMMAND | host::MF_GRAYED);
+  ASSERT_EQ(MergedMenusWindow(), nullptr);  // the window's menus are in no bar
+  askedIn.clear();
+
+  host::SendMessageA(floating->window, host::WM_INITMENUPOPUP, reinterpret_cast<host::WPARAM>(system),
+                     host::MAKELONG(0, 1));
+
+  struct Case {
+    size_t item;
+    host::UINT id;
+    bool enabled, checked;
+  } cases[] = {{0, 3000, true, true}, {1, 3001, false, false}, {3, 3003, true, true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(ItemEnabled(items[c.item].spec()), c.enabled) << c.id;
+    EXPECT_EQ(ItemCheckMark(items[c.item].spec()), c.checked) << c.id;
+    const host::UINT state = host::GetMenuState(system, c.id, host::MF_BYCOMMAND);
+    ASSERT_NE(state, static_cast<host::UINT>(-1)) << c.id;
+    EXPECT_EQ((state & host::MF_GRAYED) == 0, c.enabled) << c.id;
+    EXPECT_EQ((state & host::MF_CHECKED) != 0, c.checked) << c.id;
+  }
+  // Asked twice each (enabled and check), inside the floating window.
+  ASSERT_EQ(askedIn.size(), 6u);
+  for (WindowRecord* r : askedIn) EXPECT_EQ(r, floating);
+  floating->localMenuBar = nullptr;
 }
 
 }  // namespace

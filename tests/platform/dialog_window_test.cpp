@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "forms/editor_frame.h"
+#include "forms/scrolling.h"
 #include "host/object_table.h"
 #include "host/user/metrics.h"
 #include "platform/form_engine_services.h"
@@ -209,6 +211,75 @@ TEST_F(DialogWindowTest, TheUpdatePassUpdatesWindowsWithoutFormAndRestoresScroll
     if (CurrentEditorWindow() == w) ++visited;
   });
   EXPECT_EQ(visited, 1);
+}
+
+// A resized window's stored scroll positions are set again by the next
+// update pass: kept where they fit the new size, clamped where they do not;
+// a window whose size did not change, or whose frame has not computed its
+// thumbs since, keeps even a position beyond its range.
+TEST_F(DialogWindowTest, TheUpdatePassSetsAResizedWindowsScrollPositionsAgain) {
+  ResetScrollingForTesting();
+  Document doc{.songHandle = handles.back()};
+  SetActiveDocument(&doc);
+  WindowRecord* arrange = OpenWindowOfType(WT_ARRANGE, -1);
+  ASSERT_NE(arrange, nullptr);
+  const EditorWindowPtr w = FindEditorWindow(arrange);
+  ASSERT_NE(w, 0u);
+  EditorFrameRef frame(w);
+  frame.SetFrameFlags(frame.FrameFlags() | kFrameHScrollBar | kFrameVScrollBar | kFrameCachedExtent);
+  frame.SetCachedWidth(4000);
+  frame.SetCachedHeight(4000);
+  UpdateAllWindows();  // the mark of the sizing at creation
+  host::RECT start{};
+  host::GetClientRect(arrange->window, &start);
+
+  struct Case {
+    int dw, dh;      // size change
+    int beyond;      // stored positions relative to the new maxima
+    bool clamped;
+  };
+  const Case cases[] = {
+      {200, 150, 120, true},    // larger: the stored positions no longer fit
+      {-200, -100, -80, false},  // smaller: they fit and stay
+      {0, 60, 1, true},         // one pixel beyond is clamped too
+      {-50, 0, 0, false},        // exactly at the maxima
+  };
+  for (const Case& c : cases) {
+    UpdateScrollRanges(w);  // a scroll before the change: the ranges are this window's
+    ASSERT_EQ(ScrollRangeWindow(), w);
+    // The size change: marked, the old ranges forgotten, the thumbs cleared.
+    ResizeWindow(arrange, start.right + c.dw, start.bottom + c.dh, false);
+    ASSERT_TRUE(ScrollRestorePending(arrange)) << c.dw;
+    EXPECT_EQ(ScrollRangeWindow(), 0u) << c.dw;
+    EXPECT_EQ(frame.HThumb(), 0) << c.dw;
+    // The frame drawn at the new size computes the thumbs and ranges.
+    UpdateScrollRanges(w);
+    const ScrollRanges ranges = ComputeScrollRanges(w);
+    ASSERT_GT(ranges.hMax, 200) << c.dw;
+    ASSERT_GT(ranges.vMax, 200) << c.dw;
+    frame.SetScrollX(ranges.hMax + c.beyond);
+    frame.SetScrollY(ranges.vMax + c.beyond);
+    UpdateAllWindows();
+    EXPECT_EQ(LastUpdatePass().scrollRestored, 1) << c.dw;
+    EXPECT_FALSE(ScrollRestorePending(arrange)) << c.dw;
+    EXPECT_EQ(frame.ScrollX(), c.clamped ? ranges.hMax : ranges.hMax + c.beyond) << c.dw;
+    EXPECT_EQ(frame.ScrollY(), c.clamped ? ranges.vMax : ranges.vMax + c.beyond) << c.dw;
+  }
+
+  // Not resized since the last pass: nothing is set again.
+  const ScrollRanges ranges = ComputeScrollRanges(w);
+  frame.SetScrollX(ranges.hMax + 500);
+  UpdateAllWindows();
+  EXPECT_EQ(LastUpdatePass().scrollRestored, 0);
+  EXPECT_EQ(frame.ScrollX(), ranges.hMax + 500);
+  // Resized, but the frame has not computed its thumbs yet: the stored
+  // positions wait for them.
+  ResizeWindow(arrange, start.right, start.bottom, false);
+  ASSERT_TRUE(ScrollRestorePending(arrange));
+  UpdateAllWindows();
+  EXPECT_EQ(LastUpdatePass().scrollRestored, 1);
+  EXPECT_EQ(frame.ScrollX(), ranges.hMax + 500);
+  ResetScrollingForTesting();
 }
 
 TEST_F(DialogWindowTest, ReadWholeFileEndsTheTextWithAZeroByte) {
