@@ -86,7 +86,8 @@ struct PopupTree {
   std::deque<std::string> texts;  // stable addresses for the items' labels
   std::vector<MenuCommandItem> items;
   std::vector<SpecItem*> run;
-  MenuContainerItem tree{SpecItem{kKindMenuBar}, ItemRun(), Text(), 0};
+  // A popup is built from a menu entry: its items become the list.
+  ButtonItem tree{SpecItem{kKindButton}, ItemRun(), Text("Mixer"), 0};
 };
 PopupTree& ShownPopup() {
   static PopupTree t;
@@ -263,7 +264,7 @@ SpecItem* MixerPopupTree(MixerPopup popup, MixerRow row) {
                                       Text(t.texts.back().c_str()), value});
   }
   for (MenuCommandItem& item : t.items) t.run.push_back(item.spec());
-  t.tree.children = ItemRun(t.run.data(), t.run.size());
+  t.tree.menu = ItemRun(t.run.data(), t.run.size());
   return t.tree.spec();
 }
 

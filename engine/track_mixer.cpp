@@ -448,11 +448,25 @@ std::vector<std::string> TrackMixerLabels(uint16_t viewFlags) {
 
 void DrawTrackMixerLabels(const TrackMixerView& view) {
   if (view.filter & kFilterNoLabels) return;
+  // Each label stands beside its row of the strips: the bank fields below
+  // the program field, the knobs of the rows, pan, then the fader.
+  const std::vector<std::string> labels = TrackMixerLabels(view.viewFlags);
+  size_t next = 0;
   int y = view.y + 40;
-  for (const std::string& label : TrackMixerLabels(view.viewFlags)) {
-    DrawTextFitted(view.x + 2, y, label.c_str(), kLabelColumnWidth - 4, 0);
-    y += 20;
+  auto label = [&](int height) {
+    if (next < labels.size()) DrawTextFitted(view.x + 2, y + (height - 16) / 2, labels[next++].c_str(), kLabelColumnWidth - 4, 0);
+    y += height + 2;
+  };
+  if (!(view.viewFlags & kViewNoProgram)) {
+    y += 20;  // the program field has no label
+    label(18);
+    label(18);
   }
+  for (int row = 2; row < kTrackMixerRows; ++row) {
+    if (!(view.viewFlags & (1u << row))) label(36);
+  }
+  if (!(view.viewFlags & 0x02)) label(36);
+  if (!(view.viewFlags & 0x01)) label(16);
 }
 
 void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack, const TrackStrip& strip) {
@@ -496,7 +510,7 @@ void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack
       char t[16];
       std::snprintf(t, sizeof t, "%d", v);
       EraseBox(f.x, f.y, f.w, f.h);
-      DrawTextFitted(f.x + 1, f.y + 12, t, f.w - 2, 0);
+      DrawTextFitted(f.x + 1, f.y + 1, t, f.w - 2, 0);
     }
   }
   if (flags & (kAreaLightDark | kAreaLightRedraw)) {

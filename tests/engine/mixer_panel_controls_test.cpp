@@ -207,15 +207,15 @@ TEST_F(MixerPanelControlsTest, ARowTakesAControllerFromItsListAndItsKnobSendsIt)
   // the extended numbers; turning row A's knob to the top then sends RPN
   // 0/0 with data entry 127, 127.
   SpecItem* tree = MixerPopupTree(MixerPopup::Controller, MixerRow::A);
-  auto* container = As<MenuContainerItem>(tree);
-  ASSERT_EQ(container->children.size(), 163u);
+  auto* entry = As<ButtonItem>(tree);
+  ASSERT_EQ(entry->menu.size(), 163u);
   for (int number : {10, 122, 162, 0}) {
-    auto* item = As<MenuCommandItem>(container->children[static_cast<size_t>(number)]);
+    auto* item = As<MenuCommandItem>(entry->menu[static_cast<size_t>(number)]);
     EXPECT_STREQ(item->label.c_str(), MixerControllerName(number).c_str());
     item->command(item->value & kMenuValueMask);
     EXPECT_EQ(Rec().RowController(MixerRow::A), number);
   }
-  As<MenuCommandItem>(container->children[122])->command(As<MenuCommandItem>(container->children[122])->value);
+  As<MenuCommandItem>(entry->menu[122])->command(As<MenuCommandItem>(entry->menu[122])->value);
   EXPECT_EQ(Rec().RowController(MixerRow::B), 93) << "the other rows keep theirs";
   Clear();
   Drag(MixerControl::KnobA, 0, {20, 60, 127, 200});
