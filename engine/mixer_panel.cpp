@@ -57,17 +57,18 @@ const PatchNameTable& MixerProgramNames(int channel) {
 bool Centred(int controller) { return controller == 10 || (controller >= 71 && controller <= 74); }
 
 void DrawKnobRow(int x, int y, int w, int h, int controller, uint8_t value) {
-  ValueFormat format;
-  format.maximum = 127;
-  format.kind = Centred(controller) ? kFormatCentred : 0;
-  ControlField field;
   DrawBox(x, y, w, h, kFillGrey);
   // The XG EQ frequencies show their names.
   if (controller == 161 || controller == 162) {
     DrawTextFitted(x, y + h / 2, EqFrequencyName(value), w, 1);
     return;
   }
-  DrawKnob(Centred(controller) ? value - 64 : value, x, y, w, h, 0, &format, &field);
+  // A round knob over the range with its value below (centred controllers
+  // show value - 64).
+  DrawRoundKnob(x, y, w, h - 14, KnobAngle(value, 0, 127), false);
+  char text[8];
+  std::snprintf(text, sizeof text, "%d", Centred(controller) ? value - 64 : value);
+  DrawTextFitted(x, y + h - 15, text, w, 1);
 }
 
 void DrawLabels(MidiMixerRecordRef record, int x, int y, const MixerPanelLayout& l) {

@@ -502,7 +502,10 @@ void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack
       format.maximum = 127;
       format.kind = controller == 10 || (controller >= 71 && controller <= 74) ? kFormatCentred : 0;
       FillControlBackground(f.x, f.y, f.w, f.h);
-      DrawKnob(format.kind == kFormatCentred ? v - 64 : v, f.x, f.y, f.w, f.h, 0, &format, nullptr);
+      DrawRoundKnob(f.x, f.y, f.w, f.h - 14, KnobAngle(v, 0, 127), false);
+      char t[8];
+      std::snprintf(t, sizeof t, "%d", format.kind == kFormatCentred ? v - 64 : v);
+      DrawTextFitted(f.x, f.y + f.h - 15, t, f.w, 1);
     } else if (f.kind == TrackFieldKind::Fader) {
       const int travel = f.h - 16;
       DrawVerticalFader(f.x, f.y, f.w, f.h, (127 - v) * travel / 127);
