@@ -7,11 +7,13 @@
 #include "engine/environment_object.h"
 #include "engine/midi_mixer.h"
 #include "engine/mixer_messages.h"
+#include "engine/mixer_panel_controls.h"
 #include "engine/mixer_tables.h"
 #include "engine/patch_name_tables.h"
 #include "forms/form_tree.h"
 #include "host/mem/bytes.h"
 #include "host/user/paint.h"
+#include "host/user/window_calls.h"
 #include "platform/boxed_text.h"
 #include "platform/dialog_window.h"
 #include "platform/drawing_primitives.h"
@@ -32,6 +34,12 @@ constexpr uint16_t kFillGrey = 4;
 constexpr uint16_t kFillErase = 1;
 
 MixerPass lastPass;
+int32_t PanelDraw(int32_t, int32_t, int32_t);
+// The panel's window: the dialog window while it shows the panel.
+host::HWND PanelWindow() {
+  WindowRecord* w = DialogWindow();
+  return w && w->window && w->slots[kSlotDraw] == PanelDraw ? w->window : 0;
+}
 bool knobStyle = false;
 bool faderStyle = false;
 
@@ -49,17 +57,18 @@ const PatchNameTable& MixerProgramNames(int channel) {
 bool Centred(int controller) { return controller == 10 || (controller >= 71 && controller <= 74); }
 
 void DrawKnobRow(int x, int y, int w, int h, int controller, uint8_t value) {
-  ValueFormat format;
-  format.maximum = 127;
-  format.kind = Centred(controller) ? kFormatCentred : 0;
-  ControlField field;
   DrawBox(x, y, w, h, kFillGrey);
   // The XG EQ frequencies show their names.
   if (controller == 161 || controller == 162) {
     DrawTextFitted(x, y + h / 2, EqFrequencyName(value), w, 1);
     return;
   }
-  DrawKnob(Centred(controller) ? value - 64 : value, x, y, w, h, 0, &format, &field);
+  // A round knob over the range with its value below (centred controllers
+  // show value - 64).
+  DrawRoundKnob(x, y, w, h - 14, KnobAngle(value, 0, 127), false);
+  char text[8];
+  std::snprintf(text, sizeof text, "%d", Centred(controller) ? value - 64 : value);
+  DrawTextFitted(x, y + h - 15, text, w, 1);
 }
 
 void DrawLabels(MidiMixerRecordRef record, int x, int y, const MixerPanelLayout& l) {
@@ -245,55 +254,87 @@ void InvalidateMixerPanel() {
   MixerPanelState& p = MixerPanel();
   p.activeChannels = p.changedChannels = p.changedKinds = 0xFFFF;
   p.fullPending = true;
-  if (WindowRecord* w = DialogWindow(); w && w->window) host::InvalidateRect(w->window, nullptr, host::FALSE);
+  host::HWND w = PanelWindow();
+  if (!w) return;
+  host::InvalidateRect(w, nullptr, host::FALSE);
+  // The title names the module mode the panel shows now.
+  if (host::Addr32 record = CurrentMixerRecord()) {
+    const char* title = MixerPanelTitle(MidiMixerRecordRef(record).Mode());
+    char shown[64] = {};
+    host::GetWindowTextA(w, shown, static_cast<int>(sizeof shown));
+    if (std::strcmp(shown, title) != 0) host::SetWindowTextA(w, title);
+  }
 }
 
 MixerBox MixerControlBox(MixerControl control, int channel) {
   MixerPanelLayout l = MixerLayout(knobStyle, faderStyle);
   MixerBox m = MasterBox(l);
+  const int sx = MixerStripX(l, channel & 15);
+  const int below = l.faderTop + l.faderHeight;
   switch (control) {
     case MixerControl::Mute:
-      return {MixerStripX(l, channel & 15), l.muteTop, l.stripWidth, 14};
+      return {sx, l.muteTop, l.stripWidth, 14};
     case MixerControl::Reset:
       return {m.x, m.y + 220, 60, 16};
     case MixerControl::Mode:
       return {m.x, m.y + 196, m.w, 16};
     case MixerControl::Port:
       return {l.portPopupX, l.portPopupY, l.portPopupWidth, 16};
+    case MixerControl::KnobA:
+    case MixerControl::KnobB:
+    case MixerControl::KnobC:
+    case MixerControl::KnobD:
+      return {sx, l.rowTop + static_cast<int>(RowOfControl(control)) * l.rowHeight, l.stripWidth, l.rowHeight};
+    case MixerControl::Fader:
+      return {sx, l.faderTop, l.stripWidth, l.faderHeight};
+    case MixerControl::Program:
+      return {sx, below + 16, l.stripWidth, l.programHeight};
+    case MixerControl::Bank:
+      return {sx, below + 18 + l.programHeight, l.stripWidth, l.bankHeight};
+    case MixerControl::LabelA:
+    case MixerControl::LabelB:
+    case MixerControl::LabelC:
+    case MixerControl::LabelD:
+      return {2, l.rowTop + static_cast<int>(RowOfControl(control)) * 40, l.labelWidth, 16};
+    case MixerControl::Reverb:
+      return {m.x, m.y, m.w, 16};
+    case MixerControl::ReverbTime:
+      return {m.x, m.y + 24, m.w, 16};
+    case MixerControl::Chorus:
+      return {m.x, m.y + 48, m.w, 16};
+    case MixerControl::Variation:
+      return {m.x, m.y + 72, m.w, 16};
   }
   return {};
 }
 
-bool MixerPanelClick(int x, int y) {
-  host::Addr32 address = CurrentMixerRecord();
-  if (!address) return false;
-  if (MixerControlBox(MixerControl::Reset).Contains(x, y)) {
-    MixerResetButton();
-    return true;
+MixerRow RowOfControl(MixerControl control) {
+  switch (control) {
+    case MixerControl::KnobB:
+    case MixerControl::LabelB:
+      return MixerRow::B;
+    case MixerControl::KnobC:
+    case MixerControl::LabelC:
+      return MixerRow::C;
+    case MixerControl::KnobD:
+    case MixerControl::LabelD:
+      return MixerRow::D;
+    default:
+      return MixerRow::A;
   }
-  if (MixerControlBox(MixerControl::Mode).Contains(x, y)) {
-    uint8_t mode = MidiMixerRecordRef(address).Mode();
-    uint8_t next = static_cast<uint8_t>(mode >= kMixerModeXG ? kMixerModeGM : mode + 1);
-    SetMixerField(kMixerFieldMode, MixerFieldWord(0xF0, kMixerFieldMode), next);
-    return true;
+}
+
+void RedrawMixerParts(uint16_t channels, uint16_t kinds) {
+  MixerPanelState& p = MixerPanel();
+  if (channels == 0xFFFF && kinds == 0xFFFF) {
+    InvalidateMixerPanel();
+  } else {
+    p.activeChannels = 0;
+    p.changedChannels = channels;
+    p.changedKinds = kinds;
+    if (host::HWND w = PanelWindow()) host::InvalidateRect(w, nullptr, host::FALSE);
   }
-  if (MixerControlBox(MixerControl::Port).Contains(x, y)) {
-    SelectMixerPort((MixerPanel().port + 1) % kMixerPortRecords);
-    MidiMixerRecord();
-    return true;
-  }
-  for (int c = 0; c < 16; ++c) {
-    if (!MixerControlBox(MixerControl::Mute, c).Contains(x, y)) continue;
-    MidiMixerRecordRef record(address);
-    uint8_t volume = static_cast<uint8_t>(record.Volume(c) ^ kMixerMuteBit);
-    SetMixerField(MidiMixerRecordRef::kVolume + static_cast<uint32_t>(c), MixerFieldWord(static_cast<uint8_t>(0xB0 | c), 7),
-                  volume);
-    MixerPanel().changedChannels = static_cast<uint16_t>(1u << c);
-    MixerPanel().activeChannels = 0;
-    MixerPanel().changedKinds = kMixerKindVolume;
-    return true;
-  }
-  return false;
+  if (host::HWND w = PanelWindow()) host::UpdateWindow(w);
 }
 
 namespace {
@@ -303,7 +344,7 @@ int32_t PanelDraw(int32_t, int32_t, int32_t) {
   return 0;
 }
 int32_t PanelMouseDown(int32_t, int32_t, int32_t) {
-  MixerPanelClick(Input().mouseX, Input().mouseY);
+  MixerPanelPress(Input().mouseX, Input().mouseY, (Input().buttons & kButtonRight) != 0);
   return 0;
 }
 int PanelRoutine(SpecItem*, int x, int y, DataPtr) { return MixerContent(x, y); }

@@ -60,18 +60,31 @@ void DrawMixerStrip(MidiMixerRecordRef record, int x, int y, int channel, uint16
 // Mixer" by the record's mode, at 50, 50, 683 x 421.
 void OpenMidiMixer();
 inline constexpr int kMixerPanelX = 50, kMixerPanelY = 50, kMixerPanelWidth = 683, kMixerPanelHeight = 421;
-// The places of the panel's clickable controls, from its origin.
-enum class MixerControl { Mute, Reset, Mode, Port };
+// The places of the panel's clickable controls, from its origin: a
+// channel's mute button, knobs of rows A to D, volume fader, program and
+// bank fields; the four controller popups of the label column; the port
+// popup and the master section's fields.
+enum class MixerControl {
+  Mute, Reset, Mode, Port,
+  KnobA, KnobB, KnobC, KnobD, Fader, Program, Bank,
+  LabelA, LabelB, LabelC, LabelD,
+  Reverb, ReverbTime, Chorus, Variation,
+};
 struct MixerBox {
   int x = 0, y = 0, w = 0, h = 0;
   bool Contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
 };
 MixerBox MixerControlBox(MixerControl control, int channel = 0);
-// A click at client coordinates: a mute button toggles its channel and
-// sends, the "Reset" button resets.  Until the form engine's popup lists
-// exist, a click on the mode or the port field steps to the next choice
-// (GM, GS, XG; ports 0 to 3), set as if chosen.  Answers whether it hit a
-// control.
+// The row of a knob or label control (A for KnobA and LabelA ...).
+MixerRow RowOfControl(MixerControl control);
+// A plain click at client coordinates (engine/mixer_panel_controls): a
+// mute button toggles its channel and sends, the "Reset" button resets, a
+// popup field steps to its next entry (GM, GS, XG; ports 0 to 3; the
+// effects and controllers in their order, wrapping) as if chosen.  Answers
+// whether it hit a control.
 bool MixerPanelClick(int x, int y);
+// Asks the panel to redraw the kinds `kinds` of the channels `channels`
+// (0xFFFF everything) at its next content pass, and paints it at once.
+void RedrawMixerParts(uint16_t channels, uint16_t kinds);
 
 }  // namespace orvandel

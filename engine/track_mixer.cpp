@@ -448,11 +448,25 @@ std::vector<std::string> TrackMixerLabels(uint16_t viewFlags) {
 
 void DrawTrackMixerLabels(const TrackMixerView& view) {
   if (view.filter & kFilterNoLabels) return;
+  // Each label stands beside its row of the strips: the bank fields below
+  // the program field, the knobs of the rows, pan, then the fader.
+  const std::vector<std::string> labels = TrackMixerLabels(view.viewFlags);
+  size_t next = 0;
   int y = view.y + 40;
-  for (const std::string& label : TrackMixerLabels(view.viewFlags)) {
-    DrawTextFitted(view.x + 2, y, label.c_str(), kLabelColumnWidth - 4, 0);
-    y += 20;
+  auto label = [&](int height) {
+    if (next < labels.size()) DrawTextFitted(view.x + 2, y + (height - 16) / 2, labels[next++].c_str(), kLabelColumnWidth - 4, 0);
+    y += height + 2;
+  };
+  if (!(view.viewFlags & kViewNoProgram)) {
+    y += 20;  // the program field has no label
+    label(18);
+    label(18);
   }
+  for (int row = 2; row < kTrackMixerRows; ++row) {
+    if (!(view.viewFlags & (1u << row))) label(36);
+  }
+  if (!(view.viewFlags & 0x02)) label(36);
+  if (!(view.viewFlags & 0x01)) label(16);
 }
 
 void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack, const TrackStrip& strip) {
@@ -479,48 +493,87 @@ void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack
   host::Addr32 a = MixerAreaOf(o);
   if (!a) return;
   MixerAreaRef area(a);
-  // Each shown row keeps its place whether it is redrawn or not.
-  auto text = [&](bool draw, int v) {
-    if (draw) {
-      char t[16];
-      std::snprintf(t, sizeof t, "%d", v);
-      EraseBox(x + 1, row, w - 2, 18);
-      DrawTextFitted(x + 2, row + 12, t, w - 4, 0);
-    }
-    row += 20;
-  };
-  auto knob = [&](bool draw, int controller, int v) {
-    if (draw) {
+  for (const TrackStripField& f : TrackStripFields(view, strip)) {
+    if (!(flags & f.redraw)) continue;
+    const int v = TrackFieldValue(strip.object, f);
+    if (f.kind == TrackFieldKind::Knob) {
+      const int controller = static_cast<uint8_t>(f.fieldWord >> 16);
       ValueFormat format;
       format.maximum = 127;
       format.kind = controller == 10 || (controller >= 71 && controller <= 74) ? kFormatCentred : 0;
-      FillControlBackground(x + 1, row, w - 2, 36);
-      DrawKnob(format.kind == kFormatCentred ? v - 64 : v, x + 1, row, w - 2, 36, 0, &format, nullptr);
+      FillControlBackground(f.x, f.y, f.w, f.h);
+      DrawRoundKnob(f.x, f.y, f.w, f.h - 14, KnobAngle(v, 0, 127), false);
+      char t[8];
+      std::snprintf(t, sizeof t, "%d", format.kind == kFormatCentred ? v - 64 : v);
+      DrawTextFitted(f.x, f.y + f.h - 15, t, f.w, 1);
+    } else if (f.kind == TrackFieldKind::Fader) {
+      const int travel = f.h - 16;
+      DrawVerticalFader(f.x, f.y, f.w, f.h, (127 - v) * travel / 127);
+    } else {
+      char t[16];
+      std::snprintf(t, sizeof t, "%d", v);
+      EraseBox(f.x, f.y, f.w, f.h);
+      DrawTextFitted(f.x + 1, f.y + 1, t, f.w - 2, 0);
     }
-    row += 38;
-  };
-  bool program = !(view.viewFlags & kViewNoProgram);
-  if (program) {
-    text((flags & kAreaChangedProgram) != 0, host::Load16(o, kInstrumentProgram) & 0x7F);
-    if (w >= 4 * 6 + 2) {
-      text((flags & kAreaChangedBank) != 0, area.BankLsb());
-      if (BankMode(strip.object) == 0) text((flags & kAreaChangedBank) != 0, area.BankMsb());
-    }
-  }
-  SongHeaderRef h(CurrentSong());
-  for (int r = 2; r < kTrackMixerRows; ++r) {
-    if (view.viewFlags & (1u << r)) continue;
-    knob((flags & (1u << r)) != 0, h.MixerController(static_cast<uint32_t>(r)), area.RowValue(r));
-  }
-  if (!(view.viewFlags & 0x02)) knob((flags & 0x02) != 0, 10, area.RowValue(1));
-  if (!(view.viewFlags & 0x01) && (flags & 0x01)) {
-    int travel = std::max(view.y + view.height - 16 - row - 16, 16);
-    DrawVerticalFader(x + 2, row, w - 4, travel + 16, (127 - area.RowValue(0)) * travel / 127);
   }
   if (flags & (kAreaLightDark | kAreaLightRedraw)) {
     bool lit = area.Activity() > 0 && area.Activity() <= kLightCountdown;
     DrawBox(x + w / 2 - 3, view.y + view.height - 10, 6, 6, static_cast<uint16_t>(lit ? 15 : 1));
   }
+}
+
+std::vector<TrackStripField> TrackStripFields(const TrackMixerView& view, const TrackStrip& strip) {
+  std::vector<TrackStripField> fields;
+  host::Addr32 o = Object(strip.object);
+  if (!o || !InstrumentLike(strip.type) || !MixerAreaOf(o)) return fields;
+  const int8_t channel = InstrumentPartRef(o).Channel();
+  const uint8_t b = static_cast<uint8_t>(0xB0 | (channel < 0 ? 0 : channel & 0x0F));
+  const uint8_t c = static_cast<uint8_t>(0xC0 | (channel < 0 ? 0 : channel & 0x0F));
+  const int x = strip.x + 1, w = strip.width - 2;
+  int row = view.y + 40;
+  // Each shown row keeps its place whether it is redrawn or not.
+  auto text = [&](TrackFieldKind kind, uint32_t word, uint32_t redraw) {
+    fields.push_back(TrackStripField{kind, -1, word, redraw, x, row, w, 18});
+    row += 20;
+  };
+  auto knob = [&](int r, uint8_t controller) {
+    fields.push_back(TrackStripField{TrackFieldKind::Knob, r, TrackFieldWord(b, controller), 1u << r, x, row, w, 36});
+    row += 38;
+  };
+  if (!(view.viewFlags & kViewNoProgram)) {
+    text(TrackFieldKind::Program, TrackFieldWord(c, 0), kAreaChangedProgram);
+    if (strip.width >= 4 * 6 + 2) {
+      text(TrackFieldKind::BankLsb, TrackFieldWord(b, 32), kAreaChangedBank);
+      if (BankMode(strip.object) == 0) text(TrackFieldKind::BankMsb, TrackFieldWord(b, 0), kAreaChangedBank);
+    }
+  }
+  SongHeaderRef h(CurrentSong());
+  for (int r = 2; r < kTrackMixerRows; ++r) {
+    if (view.viewFlags & (1u << r)) continue;
+    knob(r, h.MixerController(static_cast<uint32_t>(r)));
+  }
+  if (!(view.viewFlags & 0x02)) knob(1, h.MixerController(1));
+  if (!(view.viewFlags & 0x01)) {
+    const int travel = std::max(view.y + view.height - 16 - row - 16, 16);
+    fields.push_back(TrackStripField{TrackFieldKind::Fader, 0, TrackFieldWord(b, h.MixerController(0)), 0x01, x + 1, row,
+                                     w - 2, travel + 16});
+  }
+  return fields;
+}
+
+int TrackFieldValue(int32_t objectNumber, const TrackStripField& field) {
+  host::Addr32 o = Object(objectNumber);
+  host::Addr32 a = o ? MixerAreaOf(o) : 0;
+  if (!a) return 0;
+  MixerAreaRef area(a);
+  switch (field.kind) {
+    case TrackFieldKind::Program: return host::Load16(o, kInstrumentProgram) & 0x7F;
+    case TrackFieldKind::BankLsb: return area.BankLsb() & 0x7F;
+    case TrackFieldKind::BankMsb: return area.BankMsb() & 0x7F;
+    case TrackFieldKind::Knob:
+    case TrackFieldKind::Fader: return area.RowValue(field.row);
+  }
+  return 0;
 }
 
 TrackMixerUpdate TrackMixerNotices(TrackMixerView& view, uint32_t window, uint8_t* buffer, bool linked) {

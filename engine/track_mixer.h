@@ -201,6 +201,25 @@ bool TrackStripClick(TrackMixerView& view, int32_t track, int32_t objectNumber, 
 // folder of the first selected folder Launch of the shown folder (the first
 // folder Launch when none is selected).  Answers whether it changed folder.
 bool TrackStripDoubleClick(TrackMixerView& view, const TrackStrip& strip);
+// One control of an instrument's strip: the program field, the bank
+// fields (controller 32 and, when `BankMode` is 0, controller 0), the
+// knobs of the shown controller rows, pan and the volume fader; `row` is
+// the controller row (0 volume, 1 pan, 2..6) or -1, `redraw` the bits of
+// the change word that redraw it, `fieldWord` what it sends.
+enum class TrackFieldKind : uint8_t { Program, BankLsb, BankMsb, Knob, Fader };
+struct TrackStripField {
+  TrackFieldKind kind = TrackFieldKind::Knob;
+  int row = -1;
+  uint32_t fieldWord = 0;
+  uint32_t redraw = 0;
+  int x = 0, y = 0, w = 0, h = 0;
+  bool Contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+// The controls of a strip from the top, as it is drawn; none for an object
+// without a mixer area.  The fader's travel is its height less 16.
+std::vector<TrackStripField> TrackStripFields(const TrackMixerView& view, const TrackStrip& strip);
+// The value a control shows now (0..127).
+int TrackFieldValue(int32_t objectNumber, const TrackStripField& field);
 // Draws one strip.
 void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack, const TrackStrip& strip);
 // The label column at the view's left.

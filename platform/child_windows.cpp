@@ -501,6 +501,12 @@ host::LRESULT FloatingWindowProc(host::HWND hwnd, host::UINT message, host::WPAR
       MenuCommand(record, -1);
       RefreshLocalMenuStates(record, reinterpret_cast<host::HMENU>(wParam));
       return 0;
+    case host::WM_COMMAND:
+      // The choice of a popup menu the window opened.
+      if (host::HIWORD(static_cast<host::DWORD>(wParam)) == 0 && record) {
+        RunPendingPopupCommand(record, host::LOWORD(static_cast<host::DWORD>(wParam)));
+      }
+      return host::DefWindowProcA(hwnd, message, wParam, lParam);
     default:
       break;
   }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/track_mixer_window.h"
 #include "engine/transport_drawing.h"
 #include "engine/transport_window.h"
 #include "host/user/paint.h"
@@ -94,6 +95,7 @@ void MeasureTransportTemplate(EditorWindowPtr templateWindow) {
 
 void InstallEditorContent(WindowRecord* record, uint16_t type) {
   if (type == WT_TRANSPORT) InstallTransportWindow(record);
+  if (type == WT_MIXER) InstallTrackMixerWindow(record);
 }
 void SwapArrangeViewGeometry(EditorWindowPtr) {}
 void VideoWindowClosed(EditorWindowPtr) {}

@@ -22,6 +22,7 @@
 #include "platform/window_helpers.h"
 #include "song/document_commands.h"
 #include "song/documents.h"
+#include "song/song_pointers.h"
 
 namespace orvandel {
 
@@ -227,9 +228,17 @@ int OptionsMenuCmd(int value) {
   }
 }
 
-// ENTRY POINT: opening a window of a class from the menu belongs to the
-// window types; until it is built the items answer disabled.
-int OpenWindowMenuCmd(int) { return 0; }
+// The mixer's item opens the track mixer for the root folder, or with
+// Shift and Ctrl held the port mixer (the window types' mixer code).
+// ENTRY POINT: opening the other windows of a class from the menu belongs
+// to the window types; until it is built those items answer disabled.
+int OpenWindowMenuCmd(int value) {
+  constexpr int kMixerItem = 33;
+  if ((value & kMenuValueMask) != kMixerItem) return 0;
+  if (value & 0x100) return CurrentSong() ? 1 : 0;
+  OpenWindowOfType(WT_MIXER_OPEN, -1);
+  return 1;
+}
 
 int HelpMenuCmd(int value) {
   const int command = value & kMenuValueMask;

@@ -1,0 +1,223 @@
+#include "engine/track_mixer_window.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "forms/change_queue.h"
+#include "host/user/paint.h"
+#include "host/user/window_calls.h"
+#include "platform/drawing_primitives.h"
+#include "platform/editor_windows.h"
+#include "platform/mouse_input.h"
+#include "platform/window_manager.h"
+#include "song/sequences.h"
+#include "song/song_header.h"
+#include "song/song_pointers.h"
+
+namespace orvandel {
+namespace {
+
+constexpr int kTextStepPixels = 4;
+constexpr uint16_t kViewNoSelectWhileRecording = 0x0200;
+
+struct MixerWindow {
+  WindowRecord* record = nullptr;
+  TrackMixerView view;
+};
+std::vector<MixerWindow>& Windows() {
+  static std::vector<MixerWindow> windows;
+  return windows;
+}
+
+MixerWindow* Find(const WindowRecord* record) {
+  for (MixerWindow& w : Windows()) {
+    if (w.record == record) return &w;
+  }
+  return nullptr;
+}
+
+int32_t ShownFolder(EditorWindowPtr editor) {
+  SongPtr song = CurrentSong();
+  if (!IsSong(song)) return 0;
+  const int32_t sequence = editor ? EditorWindowRef(editor).Sequence() : -1;
+  return sequence > 0 && IsFolder(sequence) ? sequence : SongHeaderRef(song).RootFolder();
+}
+
+// Repaints one strip of the current window at once.
+void RepaintStrip(const TrackMixerView& view, const TrackStrip& strip) {
+  WindowRecord* record = CurrentWindowRecord();
+  if (!record || !record->window) return;
+  host::RECT r{strip.x, view.y, strip.x + strip.width, view.y + view.height};
+  host::InvalidateRect(record->window, &r, host::FALSE);
+  host::UpdateWindow(record->window);
+}
+
+void StoreValue(TrackMixerView& view, const TrackMixerHit& hit, int value) {
+  SetTrackMixerValue(hit.strip.object, hit.field.fieldWord, value);
+  RepaintStrip(view, hit.strip);
+}
+
+int32_t DrawSlot(int32_t, int32_t, int32_t) {
+  WindowRecord* record = CurrentWindowRecord();
+  TrackMixerView* view = TrackMixerViewOf(record);
+  if (!view) return 0;
+  EraseBox(view->x, view->y, view->visibleWidth + kLabelColumnWidth, view->height);
+  TrackMixerContent(*view);
+  // The content's width for the scroll bar.
+  std::vector<TrackStrip> strips = TrackStrips(*view);
+  int width = kLabelColumnWidth;
+  for (const TrackStrip& s : strips) width += s.width;
+  if (EditorWindowPtr editor = FindEditorWindow(record)) EditorWindowRef(editor).SetCachedWidth(static_cast<uint32_t>(width));
+  return 0;
+}
+
+int32_t MouseSlot(int32_t, int32_t, int32_t) {
+  WindowRecord* record = CurrentWindowRecord();
+  TrackMixerView* view = TrackMixerViewOf(record);
+  if (!view) return 0;
+  const InputState& in = Input();
+  const int32_t folder = view->folder;
+  TrackMixerPress(*view, in.mouseX, in.mouseY, static_cast<uint8_t>(in.modifiers), std::max<int>(1, in.clickCount),
+                  !(view->viewFlags & kViewNoSelectWhileRecording));
+  if (view->folder != folder) {
+    // A double click showed another folder.
+    if (EditorWindowPtr editor = FindEditorWindow(record)) {
+      EditorWindowRef(editor).SetSequence(static_cast<int16_t>(view->folder));
+      EditorWindowRef(editor).SetScrollX(0);
+    }
+    if (record->window) host::InvalidateRect(record->window, nullptr, host::FALSE);
+  }
+  return 0;
+}
+
+int32_t UpdateSlot(int32_t, int32_t, int32_t) {
+  WindowRecord* record = CurrentWindowRecord();
+  TrackMixerView* view = TrackMixerViewOf(record);
+  if (!view || !record->window) return 0;
+  const int32_t folder = view->folder;
+  if (Input().eventKind == kEventBlink) UpdateTrackMixerFlags();
+  const EditorWindowPtr editor = FindEditorWindow(record);
+  const bool linked = editor && (EditorWindowRef(editor).ViewByte(4) & 0x06) != 0;
+  TrackMixerUpdate u = TrackMixerNotices(*view, editor, DispatchBuffer(), linked);
+  if (view->folder != folder && editor) EditorWindowRef(editor).SetSequence(static_cast<int16_t>(view->folder));
+  if (u.redrawStrips || u.scrolledToRecordTrack) {
+    if (u.scrolledToRecordTrack && editor) EditorWindowRef(editor).SetScrollX(view->scrollX);
+    host::InvalidateRect(record->window, nullptr, host::FALSE);
+  } else {
+    for (int32_t track : u.tracks) {
+      for (const TrackStrip& s : TrackStrips(*view)) {
+        if (s.track == track) RepaintStrip(*view, s);
+      }
+    }
+  }
+  if (TakeTrackMixerRedrawMark()) host::InvalidateRect(record->window, nullptr, host::FALSE);
+  return 0;
+}
+
+int32_t DisposeSlot(int32_t a, int32_t b, int32_t c) {
+  WindowRecord* record = CurrentWindowRecord();
+  int32_t answer = EditorDispose(a, b, c);
+  auto& windows = Windows();
+  windows.erase(std::remove_if(windows.begin(), windows.end(), [&](const MixerWindow& w) { return w.record == record; }),
+                windows.end());
+  return answer;
+}
+
+}  // namespace
+
+std::optional<TrackStrip> TrackStripAt(const TrackMixerView& view, int x, int y) {
+  if (y < view.y || y >= view.y + view.height) return std::nullopt;
+  for (const TrackStrip& s : TrackStrips(view)) {
+    if (x >= s.x && x < s.x + s.width) return s;
+  }
+  return std::nullopt;
+}
+
+std::optional<TrackMixerHit> TrackMixerHitAt(const TrackMixerView& view, int x, int y) {
+  std::optional<TrackStrip> strip = TrackStripAt(view, x, y);
+  if (!strip) return std::nullopt;
+  for (const TrackStripField& f : TrackStripFields(view, *strip)) {
+    if (f.Contains(x, y)) return TrackMixerHit{*strip, f};
+  }
+  return std::nullopt;
+}
+
+int TrackDragValue(const TrackStripField& field, int startValue, int up) {
+  int v = startValue;
+  switch (field.kind) {
+    case TrackFieldKind::Knob:
+      v += up;
+      break;
+    case TrackFieldKind::Fader:
+      v += up * 127 / std::max(field.h - 16, 1);
+      break;
+    default:
+      v += up / kTextStepPixels;
+      break;
+  }
+  return std::clamp(v, 0, 127);
+}
+
+bool TrackMixerPress(TrackMixerView& view, int x, int y, uint8_t modifiers, int clickCount,
+                     bool windowAllowsWhileRecording) {
+  std::optional<TrackStrip> strip = TrackStripAt(view, x, y);
+  if (!strip) return false;
+  if (clickCount >= 2) {
+    TrackStripDoubleClick(view, *strip);
+    return true;
+  }
+  std::optional<TrackMixerHit> hit = TrackMixerHitAt(view, x, y);
+  const uint32_t word = hit ? hit->field.fieldWord : 0;
+  TrackStripClick(view, strip->track, strip->object, word, modifiers, windowAllowsWhileRecording);
+  if (!hit) return true;
+  constexpr uint8_t kModifierMask = 0x3C;
+  if ((modifiers & kModifierMask) == kModCtrl) {
+    RepaintStrip(view, hit->strip);  // a controller's default was set by the click
+    return true;
+  }
+  int start = TrackFieldValue(strip->object, hit->field);
+  const bool text = hit->field.kind != TrackFieldKind::Knob && hit->field.kind != TrackFieldKind::Fader;
+  if (text) {
+    start = std::clamp(start + (x < hit->field.x + hit->field.w / 2 ? -1 : 1), 0, 127);
+    StoreValue(view, *hit, start);
+  }
+  int last = start;
+  while (MouseButtons() != 0) {
+    const int v = TrackDragValue(hit->field, start, y - Input().mouseY);
+    if (v == last) continue;
+    StoreValue(view, *hit, v);
+    last = v;
+  }
+  return true;
+}
+
+void InstallTrackMixerWindow(WindowRecord* record) {
+  if (!IsLiveWindowRecord(record) || Find(record)) return;
+  Windows().push_back(MixerWindow{record, TrackMixerView{}});
+  record->slots[kSlotDraw] = DrawSlot;
+  record->slots[kSlotMouseDown] = MouseSlot;
+  record->slots[kSlotUpdate] = UpdateSlot;
+  record->slots[kSlotDispose] = DisposeSlot;
+  TrackMixerViewOf(record);
+  EnsureMixerAreas(Find(record)->view.folder);
+}
+
+TrackMixerView* TrackMixerViewOf(WindowRecord* record) {
+  MixerWindow* w = Find(record);
+  if (!w || !IsLiveWindowRecord(record)) return nullptr;
+  TrackMixerView& view = w->view;
+  const EditorWindowPtr editor = FindEditorWindow(record);
+  view.folder = ShownFolder(editor);
+  view.scrollX = editor ? std::max<int32_t>(0, EditorWindowRef(editor).ScrollX()) : 0;
+  if (record->window) {
+    host::RECT client{};
+    host::GetClientRect(record->window, &client);
+    view.visibleWidth = std::max(0, static_cast<int>(client.right) - kLabelColumnWidth);
+    view.height = std::max(100, static_cast<int>(client.bottom));
+  }
+  return &view;
+}
+
+void ResetTrackMixerWindowsForTesting() { Windows().clear(); }
+
+}  // namespace orvandel

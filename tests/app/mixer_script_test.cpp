@@ -1,0 +1,235 @@
+// End to end: a song opened from a MIDI file, the port mixer opened from
+// the Windows menu's mixer item with Shift and Ctrl held, the song played
+// (the notes captured at the port), the mixer switched to GS
+// through its mode popup (the GS reset captured), screenshots checked at
+// the panel's layout, then the track mixer opened, the song saved under a
+// name and opened again: its windows come back in their places, the front
+// one in front.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/mixer_panel.h"
+#include "host/gdi/png.h"
+#include "host/gdi/surface.h"
+#include "listed_windows.h"
+#include "program_run.h"
+
+namespace mixer_script_test {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using orvandel::MixerBox;
+using orvandel::MixerControl;
+using orvandel::MixerControlBox;
+using orvandel::testing_support::ListedWindow;
+using orvandel::testing_support::ListedWindowsAfter;
+using orvandel::testing_support::OfClass;
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+Bytes Be32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
+Bytes Chunk(const char* tag, const Bytes& body) {
+  return Cat({Bytes(tag, tag + 4), Be32(static_cast<uint32_t>(body.size())), body});
+}
+
+// Division 480, tempo 120, 4/4: two eighth notes on channel 1.
+Bytes SourceFile() {
+  Bytes conductor = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58, 0x04,
+                     0x04, 0x02, 0x18, 0x08, 0x00, 0xFF, 0x2F, 0x00};
+  Bytes lead = {0x00, 0x90, 60, 100, 0x81, 0x70, 0x80, 60, 64, 0x00, 0x90, 64, 90,
+                0x81, 0x70, 0x80, 64, 0,   0x00, 0xFF, 0x2F, 0x00};
+  return Cat({Chunk("MThd", {0, 1, 0, 2, 0x01, 0xE0}), Chunk("MTrk", conductor), Chunk("MTrk", lead)});
+}
+
+// The bytes of the capture lines between two log lines ("  MS: BYTES").
+std::vector<std::string> CapturedBetween(const std::string& output, const std::string& from, const std::string& to) {
+  std::vector<std::string> out;
+  std::istringstream in(output);
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (line == from) {
+      inside = true;
+      continue;
+    }
+    if (line == to) inside = false;
+    if (!inside) continue;
+    size_t colon = line.find(": ");
+    if (line.rfind("  ", 0) == 0 && colon != std::string::npos) out.push_back(line.substr(colon + 2));
+  }
+  return out;
+}
+
+const ListedWindow* Titled(const std::vector<ListedWindow>& list, const std::string& title) {
+  for (const ListedWindow& l : list) {
+    if (l.title == title) return &l;
+  }
+  return nullptr;
+}
+
+class MixerScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("orvandel-mixer-run-" + std::to_string(::getpid()));
+    fs::create_directories(dir_ / "home");
+    Bytes source = SourceFile();
+    std::ofstream out(dir_ / "Tune.MID", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(source.data()), static_cast<std::streamsize>(source.size()));
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  orvandel::testing_support::ProgramRun Run(const std::string& name, const std::string& text, const std::string& file) {
+    std::ofstream(dir_ / name) << text;
+    return orvandel::testing_support::RunProgramIn(dir_, dir_ / "home", "--script '" + (dir_ / name).string() + "' " + file);
+  }
+  fs::path dir_;
+};
+
+TEST_F(MixerScriptTest, ThePortMixerSendsWhatItShowsAndTheSongReopensItsWindows) {
+  // Where the panel and the transport are: a first look.
+  orvandel::testing_support::ProgramRun look = Run("look.txt",
+                                                   "wait 300\n"
+                                                   "keydown shift\n"
+                                                   "keydown ctrl\n"
+                                                   "menu \"ORVANDEL \" \"Windows/Open Track Mixer\"\n"
+                                                   "keyup ctrl\n"
+                                                   "keyup shift\n"
+                                                   "wait 300\n"
+                                                   "log windows\n"
+                                                   "list\n",
+                                                   "Tune.MID");
+  ASSERT_EQ(look.exitCode, 0) << look.output;
+  const std::vector<ListedWindow> looked = ListedWindowsAfter(look.output, "windows");
+  const ListedWindow* panel = Titled(looked, "General MIDI Mixer");
+  ASSERT_NE(panel, nullptr) << "Shift and Ctrl open the port mixer\n" << look.output;
+
+  // The client area lies centred between the side frames, on the bottom.
+  const int side = (panel->width - orvandel::kMixerPanelWidth) / 2;
+  const int px = panel->x + side, py = panel->y + panel->height - side - orvandel::kMixerPanelHeight;
+  auto on = [](int ox, int oy, int x, int y, int w, int h) {
+    return std::to_string(ox + x + w / 2) + " " + std::to_string(oy + y + h / 2);
+  };
+  const MixerBox mode = MixerControlBox(MixerControl::Mode);
+  const std::vector<ListedWindow> children = OfClass(looked, "MdiChild");
+  ASSERT_EQ(children.size(), 1u) << "the song's arrange\n" << look.output;
+  // A click on the panel's title bar makes it the front window again
+  // before its mode field is clicked.
+  auto title = [](const ListedWindow& w) { return std::to_string(w.x + w.width / 2) + " " + std::to_string(w.y + 6); };
+
+  const std::string gm = (dir_ / "gm.png").string(), gs = (dir_ / "gs.png").string();
+  orvandel::testing_support::ProgramRun run = Run(
+      "mix.txt",
+      "wait 300\n"
+      "keydown shift\n"
+      "keydown ctrl\n"
+      "menu \"ORVANDEL \" \"Windows/Open Track Mixer\"\n"
+      "keyup ctrl\n"
+      "keyup shift\n"
+      "wait 300\n"
+      "expect-window \"General MIDI Mixer\"\n"
+      "screenshot " + gm + "\n"
+      "clear-midi-out 0\n"
+      "transport play\n"
+      "wait 800\n"
+      "transport stop\n"
+      "wait 100\n"
+      "log played\n"
+      "list-midi-out 0\n"
+      "log end of played\n"
+      "clear-midi-out 0\n"
+      // The mode popup: GM, GS, XG; the second entry by the keys.
+      "click " + title(*panel) + "\n"
+      "wait 100\n"
+      "click " + on(px, py, mode.x, mode.y, mode.w, mode.h) + "\n"
+      "wait 200\n"
+      "key down\n"
+      "key down\n"
+      "key return\n"
+      "wait 300\n"
+      "expect-window \"GS MIDI Mixer\"\n"
+      "log switched\n"
+      "list-midi-out 0\n"
+      "log end of switched\n"
+      "screenshot " + gs + "\n"
+      "close \"GS MIDI Mixer\"\n"
+      "wait 100\n"
+      "menu \"ORVANDEL \" \"Windows/Open Track Mixer\"\n"
+      "wait 300\n"
+      "log saved windows\n"
+      "list\n"
+      "menu \"ORVANDEL \" \"File/Save as...\"\n"
+      "wait 200\n"
+      "expect-dialog \"Save Document as:\"\n"
+      "choose-file \"Mix.ZSG\"\n"
+      "wait 300\n",
+      "Tune.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+
+  // Play sent the song's notes to the port.
+  std::vector<std::string> played = CapturedBetween(run.output, "played", "end of played");
+  std::vector<std::string> notes;
+  for (const std::string& b : played) {
+    if (b.size() >= 2 && b[0] >= '8' && b[0] <= 'E') notes.push_back(b);
+  }
+  EXPECT_EQ(notes, (std::vector<std::string>{"90 3C 64", "80 3C 40", "90 40 5A", "80 40 00"})) << run.output;
+  // The switch to GS sent the GS reset and the effects it sets, and nothing
+  // but SysEx.
+  std::vector<std::string> switched = CapturedBetween(run.output, "switched", "end of switched");
+  ASSERT_FALSE(switched.empty()) << run.output;
+  EXPECT_EQ(switched.front(), "F0 41 10 42 12 40 00 7F 00 41 F7") << run.output;
+  for (const std::string& b : switched) EXPECT_EQ(b.rfind("F0", 0), 0u) << b;
+
+  // The screenshots at the panel's layout: in GM the mode field shows ink
+  // and the master section has no reverb field (the panel's grey); in GS
+  // the reverb field is there (a light box with its text).
+  host::Surface gmShot, gsShot;
+  ASSERT_TRUE(host::ReadSurfacePng(gm, &gmShot));
+  ASSERT_TRUE(host::ReadSurfacePng(gs, &gsShot));
+  auto rgb = [](const host::Surface& s, int x, int y) { return s.At(x, y) & 0xFFFFFFu; };
+  auto ink = [&](const host::Surface& s, const MixerBox& b) {
+    int n = 0;
+    for (int y = py + b.y; y < py + b.y + b.h; ++y)
+      for (int x = px + b.x; x < px + b.x + b.w; ++x) n += rgb(s, x, y) == 0x000000;
+    return n;
+  };
+  const MixerBox reverb = MixerControlBox(MixerControl::Reverb);
+  EXPECT_GT(ink(gmShot, mode), 5) << "\"GM\" in the mode field";
+  EXPECT_EQ(ink(gmShot, reverb), 0) << "no reverb field in General MIDI";
+  EXPECT_EQ(rgb(gmShot, px + reverb.x + 2, py + reverb.y + 2), rgb(gmShot, px + 1, py + 1)) << "the panel's background";
+  EXPECT_GT(ink(gsShot, reverb), 5) << "the GS reverb choice";
+  EXPECT_NE(rgb(gsShot, px + reverb.x + 2, py + reverb.y + 2), rgb(gsShot, px + 1, py + 1));
+
+  // The saved song opens with its windows where they were, the front one
+  // in front.
+  const std::vector<ListedWindow> saved = OfClass(ListedWindowsAfter(run.output, "saved windows"), "MdiChild");
+  ASSERT_GE(saved.size(), 2u) << "the arrange and the track mixer\n" << run.output;
+  ASSERT_TRUE(fs::exists(dir_ / "Mix.ZSG"));
+  orvandel::testing_support::ProgramRun reopen = Run("reopen.txt",
+                                                     "wait 400\n"
+                                                     "log reopened\n"
+                                                     "list\n",
+                                                     "Mix.ZSG");
+  ASSERT_EQ(reopen.exitCode, 0) << reopen.output;
+  const std::vector<ListedWindow> reopened = OfClass(ListedWindowsAfter(reopen.output, "reopened"), "MdiChild");
+  ASSERT_EQ(reopened.size(), saved.size()) << run.output << reopen.output;
+  for (size_t i = 0; i < saved.size(); ++i) {
+    EXPECT_EQ(reopened[i].x, saved[i].x) << i << "\n" << reopen.output;
+    EXPECT_EQ(reopened[i].y, saved[i].y) << i;
+    EXPECT_EQ(reopened[i].width, saved[i].width) << i;
+    EXPECT_EQ(reopened[i].height, saved[i].height) << i;
+  }
+}
+
+}  // namespace
+}  // namespace mixer_script_test

@@ -1,0 +1,187 @@
+// The track mixer window's strips under the mouse on captured virtual
+// ports: each control is hit where it is drawn and sends what it stands
+// for, drags follow the mouse, Ctrl-clicks give the defaults, the text
+// fields step, and a double click on the folder strip changes folder.
+#include "engine/track_mixer_window.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "editors/editor_requests.h"
+#include "engine/environment_object.h"
+#include "engine/midi_timer.h"
+#include "engine/recording.h"
+#include "platform/mouse_input.h"
+#include "song/song_header.h"
+#include "song/track_objects.h"
+#include "song/track_tables.h"
+#include "tests/engine/playback_fixture.h"
+
+namespace orvandel {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::vector<int> moves;
+int pressY = 0;
+size_t polls = 0;
+void PlayMoves(InputState& in) {
+  if (polls < moves.size()) {
+    in.mouseY = static_cast<int16_t>(pressY - moves[polls]);
+    in.buttons = kButtonLeft;
+  } else {
+    in.buttons = 0;
+  }
+  ++polls;
+}
+
+class TrackMixerWindowTest : public testing::PlaybackFixture {
+ protected:
+  void SetUp() override {
+    PlaybackFixture::SetUp();
+    ResetEditorRequests();
+    SongHeaderRef(song).SetMixerController(0, 0);
+    SetTrackMixerControllers();
+    StartMidiTimer();
+    view.folder = root;
+    view.visibleWidth = 300;
+    view.height = 420;
+    while (GetTrackCount(root) > 2) ASSERT_EQ(DeleteTrackAndRenumber(root, GetTrackCount(root)), 0);
+    Instrument(40, 3, 1);
+    Instrument(44, 5, 1);
+    ASSERT_EQ(StoreTrackInstrument(1, root, 40), 0);
+    ASSERT_EQ(StoreTrackInstrument(2, root, 44), 0);
+    ASSERT_EQ(TrackMixerContent(view), 2);
+    Clear();
+  }
+  void TearDown() override {
+    SetMousePollRoutine(nullptr);
+    PlaybackFixture::TearDown();
+  }
+  void Clear() {
+    Run(5'000);
+    for (int p = 0; p < 5; ++p) host::ClearVirtualMidiCapture(static_cast<host::UINT>(p));
+  }
+  std::vector<Bytes> Sent() {
+    Run(20'000);
+    std::vector<Bytes> out;
+    for (const host::CapturedMidi& m : host::VirtualMidiCapture(0)) {
+      if (m.kind == host::CapturedMidi::Kind::Short) out.push_back(m.bytes);
+    }
+    return out;
+  }
+  MixerAreaRef Area(int32_t number) { return MixerAreaRef(MixerAreaOf(GetSongEnvObject(song, number))); }
+  // The strip of an object and its field of a kind (and row).
+  TrackStripField Field(int32_t object, TrackFieldKind kind, int row = -1) {
+    for (const TrackStrip& s : TrackStrips(view)) {
+      if (s.object != object) continue;
+      for (const TrackStripField& f : TrackStripFields(view, s)) {
+        if (f.kind == kind && (row < 0 || f.row == row)) return f;
+      }
+    }
+    ADD_FAILURE() << "no field " << int(kind) << " row " << row << " on " << object;
+    return {};
+  }
+  // Presses a field (dx from its middle) and plays the moves.
+  void Press(const TrackStripField& f, std::vector<int> m, uint8_t modifiers = 0, int dx = 0) {
+    moves = std::move(m);
+    polls = 0;
+    pressY = f.y + f.h / 2;
+    SetMousePollRoutine(PlayMoves);
+    Input().mouseY = static_cast<int16_t>(pressY);
+    EXPECT_TRUE(TrackMixerPress(view, f.x + f.w / 2 + dx, pressY, modifiers, 1, true));
+    SetMousePollRoutine(nullptr);
+  }
+
+  TrackMixerView view;
+};
+
+TEST_F(TrackMixerWindowTest, EveryControlIsHitWhereItIsDrawnAndCarriesItsMessage) {
+  struct Case {
+    TrackFieldKind kind;
+    int row;
+    uint32_t word;  // on the channel of object 44
+  };
+  const uint8_t ch = static_cast<uint8_t>(InstrumentPartRef(GetSongEnvObject(song, 44)).Channel() & 0x0F);
+  const uint8_t b = static_cast<uint8_t>(0xB0 | ch), c = static_cast<uint8_t>(0xC0 | ch);
+  // The window's fixed view shows program, both banks, rows 2 and 3
+  // (reverb 91, chorus 93), pan and volume; rows 4..6 are hidden.
+  const Case cases[] = {
+      {TrackFieldKind::Program, -1, TrackFieldWord(c, 0)},   {TrackFieldKind::BankLsb, -1, TrackFieldWord(b, 32)},
+      {TrackFieldKind::BankMsb, -1, TrackFieldWord(b, 0)},   {TrackFieldKind::Knob, 2, TrackFieldWord(b, 91)},
+      {TrackFieldKind::Knob, 3, TrackFieldWord(b, 93)},      {TrackFieldKind::Knob, 1, TrackFieldWord(b, 10)},
+      {TrackFieldKind::Fader, 0, TrackFieldWord(b, 7)},
+  };
+  std::vector<TrackStrip> strips = TrackStrips(view);
+  ASSERT_EQ(strips.size(), 2u);
+  std::vector<TrackStripField> fields = TrackStripFields(view, strips[1]);
+  ASSERT_EQ(fields.size(), std::size(cases)) << "rows 4 to 6 hidden";
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const TrackStripField& f = fields[i];
+    EXPECT_EQ(f.kind, cases[i].kind) << i;
+    EXPECT_EQ(f.row, cases[i].row) << i;
+    EXPECT_EQ(f.fieldWord, cases[i].word) << i;
+    for (auto [x, y] : {std::pair{f.x, f.y}, std::pair{f.x + f.w - 1, f.y + f.h - 1}}) {
+      std::optional<TrackMixerHit> hit = TrackMixerHitAt(view, x, y);
+      ASSERT_TRUE(hit.has_value()) << i;
+      EXPECT_EQ(hit->strip.object, 44);
+      EXPECT_EQ(hit->field.kind, f.kind) << i;
+      EXPECT_EQ(hit->field.row, f.row) << i;
+    }
+    if (i > 0) {
+      EXPECT_GE(f.y, fields[i - 1].y + fields[i - 1].h) << "fields do not overlap";
+    }
+  }
+  EXPECT_LE(fields.back().y + fields.back().h, view.y + view.height);
+  EXPECT_FALSE(TrackMixerHitAt(view, strips[0].x + 2, view.y + 5).has_value()) << "the strip's head";
+  EXPECT_TRUE(TrackStripAt(view, strips[0].x + 2, view.y + 5).has_value());
+  EXPECT_FALSE(TrackStripAt(view, 5, view.y + 100).has_value()) << "the label column";
+}
+
+TEST_F(TrackMixerWindowTest, DraggingAKnobOrTheFaderSendsEachNewValue) {
+  const uint8_t b = static_cast<uint8_t>(0xB0 | (InstrumentPartRef(GetSongEnvObject(song, 40)).Channel() & 0x0F));
+  Area(40).SetRow(2, 20 << 8);
+  Press(Field(40, TrackFieldKind::Knob, 2), {5, 5, 12, -30});
+  EXPECT_EQ(Sent(), (std::vector<Bytes>{{b, 91, 25}, {b, 91, 32}, {b, 91, 0}}));
+  EXPECT_EQ(Area(40).RowValue(2), 0);
+  Clear();
+  const TrackStripField fader = Field(40, TrackFieldKind::Fader, 0);
+  const int travel = fader.h - 16;
+  Area(40).SetRow(0, 60 << 8);
+  Press(fader, {travel / 4, travel});
+  EXPECT_EQ(Sent(), (std::vector<Bytes>{{b, 7, static_cast<uint8_t>(60 + travel / 4 * 127 / travel)}, {b, 7, 127}}));
+  EXPECT_EQ(InstrumentPartRef(GetSongEnvObject(song, 40)).Volume() & 0x7F, 127) << "the instrument's volume follows";
+  EXPECT_EQ(TrackSelectRequests().track, 1) << "the strip's track is selected";
+}
+
+TEST_F(TrackMixerWindowTest, CtrlClicksGiveDefaultsAndTextFieldsStep) {
+  const uint8_t ch = static_cast<uint8_t>(InstrumentPartRef(GetSongEnvObject(song, 44)).Channel() & 0x0F);
+  const uint8_t b = static_cast<uint8_t>(0xB0 | ch), c = static_cast<uint8_t>(0xC0 | ch);
+  struct Case {
+    TrackFieldKind kind;
+    int row;
+    uint8_t modifiers;
+    int dx;
+    std::vector<Bytes> sent;
+  };
+  Area(44).SetRow(0, 30 << 8);
+  Area(44).SetRow(1, 10 << 8);
+  InstrumentPartRef(GetSongEnvObject(song, 44)).SetProgram(5);
+  const Case cases[] = {
+      {TrackFieldKind::Fader, 0, kModCtrl, 0, {{b, 7, 100}}},
+      {TrackFieldKind::Knob, 1, kModCtrl, 0, {{b, 10, 64}}},
+      {TrackFieldKind::Knob, 1, kModCtrl | kModShift, 0, {}},  // not exactly Ctrl: a press without a move
+      {TrackFieldKind::Program, -1, 0, 5, {{c, 6}}},
+      {TrackFieldKind::Program, -1, 0, -5, {{c, 5}}},
+  };
+  for (const Case& k : cases) {
+    Clear();
+    Press(Field(44, k.kind, k.row), {}, k.modifiers, k.dx);
+    EXPECT_EQ(Sent(), k.sent) << int(k.kind) << " " << int(k.modifiers) << " " << k.dx;
+  }
+  EXPECT_EQ(TrackSelectRequests().track, 2);
+}
+
+}  // namespace
+}  // namespace orvandel
