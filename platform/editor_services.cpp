@@ -81,15 +81,7 @@ void PrepareMatrixTemplate(EditorWindowPtr, int32_t) {}
 void MeasureTransportTemplate(EditorWindowPtr templateWindow) {
   // A screenset being restored brings the size and place it stored.
   if (!IsEditorWindow(templateWindow) || ScreensetRestoring()) return;
-  TransportWindowState& state = TransportState();
-  bool placed = MeasureTransport(state);
-  EditorWindowRef t(templateWindow);
-  t.SetWidth(static_cast<int16_t>(state.clientWidth));
-  t.SetHeight(static_cast<int16_t>(state.clientHeight));
-  if (placed) {
-    t.SetBoxX(static_cast<int16_t>(state.x));
-    t.SetBoxY(static_cast<int16_t>(state.y));
-  }
+  MeasureTransportRecord(templateWindow);
 }
 
 void InstallEditorContent(WindowRecord* record, uint16_t type) {
