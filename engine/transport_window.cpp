@@ -161,6 +161,10 @@ void ForgetTransportPlacement() { placedThisRun = false; }
 
 // ---- The window's record ----
 
+bool TransportRecordHoldsState(EditorWindowPtr window) {
+  return window && (TransportRecordRef(window).StoredOptions() & kTransportRecordKept) != 0;
+}
+
 bool IsOfferedTransportLevel(int level) {
   for (int offered : kTransportLevels)
     if (level == offered) return true;

@@ -95,6 +95,8 @@ class TransportRecordRef {
  private:
   EditorWindowPtr a_;
 };
+// Whether the record holds a level and options (its mark is set).
+bool TransportRecordHoldsState(EditorWindowPtr window);
 // Whether a level is one the menu offers (0, 1, 2, 17..23).
 bool IsOfferedTransportLevel(int level);
 // The level and options a record holds (checked as above) into the state;

@@ -79,8 +79,11 @@ void EditorVisibleSize(EditorWindowPtr window, int32_t* width, int32_t* height) 
 
 void PrepareMatrixTemplate(EditorWindowPtr, int32_t) {}
 void MeasureTransportTemplate(EditorWindowPtr templateWindow) {
-  // A screenset being restored brings the size and place it stored.
-  if (!IsEditorWindow(templateWindow) || ScreensetRestoring()) return;
+  // A screenset being restored brings the size and place it stored; a
+  // template that holds no transport state yet (a screenset without a
+  // stored transport opens one) is measured all the same.
+  if (!IsEditorWindow(templateWindow)) return;
+  if (ScreensetRestoring() && TransportRecordHoldsState(templateWindow)) return;
   MeasureTransportRecord(templateWindow);
 }
 
