@@ -240,11 +240,22 @@ std::optional<int32_t> ParseTransportEntry(SongPtr song, TransportField field, c
       std::optional<int64_t> bar = in.Next();
       if (!bar) return std::nullopt;
       int64_t target = relative ? SplitBarPosition(shown.End()).bar + sign * *bar : *bar;
-      return ClampPositionValue(BarStart(std::clamp<int64_t>(target, -kLargestPart, kLargestPart)));
+      return TransportBarStart(target);
     }
     default:
       return std::nullopt;
   }
+}
+
+int32_t TransportBarStart(int64_t bar) {
+  return ClampPositionValue(BarStart(std::clamp<int64_t>(bar, -kLargestPart, kLargestPart)));
+}
+
+void SongEndFieldStep(int bars) {
+  SongPtr song = CurrentSong();
+  if (!IsSong(song) || bars == 0) return;
+  const int64_t bar = SplitBarPosition(SongBlockRef(song).Display().End()).bar;
+  EditTransportField(F::kSongEnd, TransportBarStart(bar + bars));
 }
 
 bool ApplyTransportEntry(TransportField field, const char* text) {

@@ -50,6 +50,13 @@ std::optional<int32_t> ParseTransportEntry(SongPtr song, TransportField field, c
 // was applied.
 bool ApplyTransportEntry(TransportField field, const char* text);
 
+// The song position where a bar (counted from 1) of the current song
+// begins, by the signatures in force; held at the positions a field takes.
+int32_t TransportBarStart(int64_t bar);
+// The song end field's step: the song end moved by `bars` bars (a click
+// steps one bar, forward with the left button and back with the right).
+void SongEndFieldStep(int bars);
+
 // ---- The in-place edit field ----
 // Opens the edit field over a box of the window (client coordinates) with
 // the field's text, all of it selected; an entry already open is ended

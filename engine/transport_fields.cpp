@@ -63,6 +63,7 @@ void SyncHandler(const TransportUse&) { SyncButton(); }
 void FreeEventsHandler(const TransportUse&) { MtcFieldClick(); }
 void ActivityHandler(const TransportUse&) { MidiResetFieldPress(); }
 void SliderHandler(const TransportUse&) {}
+void SongEndHandler(const TransportUse& use) { SongEndFieldStep(use.rightButton ? -1 : 1); }
 
 using W = TransportWidget;
 using F = TransportField;
@@ -100,7 +101,7 @@ const TransportPlacement kPlacements[] = {
     {F::kActivity, W::kActivity, kNoData, 6, 0, 10, -1, ActivityHandler},
     {F::kPunchIn, W::kPositionField, Shown(kSongPunchIn), 4, 0, 14, -1, nullptr},
     {F::kPunchOut, W::kPositionField, Shown(kSongPunchOut), 4, 0, 14, -1, nullptr},
-    {F::kSongEnd, W::kBarField, Shown(kSongEnd), 4, 0, 3, -1, nullptr},
+    {F::kSongEnd, W::kBarField, Shown(kSongEnd), 4, 0, 3, -1, SongEndHandler},
 };
 static_assert(sizeof kPlacements / sizeof kPlacements[0] == kTransportFieldCount);
 

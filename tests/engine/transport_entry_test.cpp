@@ -10,6 +10,7 @@
 #include "engine/time_conversion.h"
 #include "engine/transport_entry.h"
 #include "engine/transport_fields.h"
+#include "engine/transport_operations.h"
 #include "song/signature_sequence.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
@@ -180,6 +181,30 @@ TEST_F(TransportEntryTest, TheEntryOpensWithWhatTheFieldShowsAndItsValueReachesT
   EXPECT_FALSE(ApplyTransportEntry(F::kDenominator, "5"));
   EXPECT_TRUE(ApplyTransportEntry(F::kSongEnd, "40"));
   EXPECT_EQ(header.End(), kPositionBar1 + 39 * kBar);
+}
+
+TEST_F(TransportEntryTest, AClickOnTheSongEndStepsItByABar) {
+  SongHeaderRef header = SongBlockRef(song).Header();
+  SetSongEnd(kPositionBar1 + 20 * kBar);  // bar 21
+  struct StepCase {
+    bool rightButton;
+    int32_t end;
+  };
+  const StepCase steps[] = {
+      {false, kPositionBar1 + 21 * kBar},
+      {false, kPositionBar1 + 22 * kBar},
+      {true, kPositionBar1 + 21 * kBar},
+  };
+  for (const StepCase& c : steps) {
+    UseTransportField(F::kSongEnd, TransportUse{c.rightButton, 1});
+    EXPECT_EQ(header.End(), c.end) << c.rightButton;
+    EXPECT_EQ(Shown().End(), c.end);
+  }
+  // Never before bar 3.
+  SetSongEnd(kPositionBar1 + 3 * kBar);
+  UseTransportField(F::kSongEnd, TransportUse{true, 1});
+  UseTransportField(F::kSongEnd, TransportUse{true, 1});
+  EXPECT_EQ(header.End(), kPositionBar1 + 2 * kBar);
 }
 
 }  // namespace
