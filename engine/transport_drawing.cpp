@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/mtc_assembly.h"
+#include "engine/transport_entry.h"
 #include "engine/transport_glyphs.h"
 #include "engine/transport_operations.h"
 #include "engine/transport_window.h"
@@ -270,6 +271,18 @@ void DrawButtonFace(const TransportBox& b, bool on, int glyph, int32_t attribute
   if (attribute == kBlinkOnAttribute) InvertBox(b.x + 1, b.y + 1, b.w - 2, b.h - 2);
 }
 
+// The time-code light in the Sync button's lower right corner: filled
+// while the time moves, framed while only complete cycles arrive, not
+// drawn without activity.
+void DrawSyncLight(const TransportBox& sync, uint8_t bits) {
+  const TransportBox light = SyncLightBox(sync);
+  if (!light.shown || bits == 0) return;
+  if (bits & kMtcActivityMoved)
+    FillBox(light.x, light.y, light.w, light.h);
+  else
+    FrameBox(light.x, light.y, light.w, light.h);
+}
+
 void DrawTextField(const TransportBox& b, const std::string& text) {
   DrawInsetBox(b.x, b.y, b.w, b.h);
   DrawTextAt(b.x + 2, b.y + 1, text.c_str());
@@ -285,6 +298,7 @@ void DrawTransportField(const TransportLayout& layout, TransportField field, Son
   switch (p.widget) {
     case TransportWidget::kGlyphButton:
       DrawButtonFace(b, TransportFieldOn(song, field), p.glyph, field == F::kRecord ? recordAttribute : 0);
+      if (field == F::kSync) DrawSyncLight(b, LastSyncIndicatorBits());
       break;
     case TransportWidget::kPlainButton:
       DrawButtonFace(b, false, -1, 0);
@@ -333,6 +347,13 @@ TransportLayout DrawTransport(int x, int y, int w, int h, uint16_t flags, int le
   return l;
 }
 
+TransportBox SyncLightBox(const TransportBox& sync) {
+  if (!sync.shown || sync.w < kSyncLightInset + kSyncLightSize + 2 || sync.h < kSyncLightInset + kSyncLightSize + 2)
+    return TransportBox{};
+  return TransportBox{sync.x + sync.w - kSyncLightInset - kSyncLightSize,
+                      sync.y + sync.h - kSyncLightInset - kSyncLightSize, kSyncLightSize, kSyncLightSize, true};
+}
+
 bool RedrawMeetsField(const TransportRedraw& r, TransportField field) {
   if (r.offset == kRedrawActivityRecords) return field == F::kActivity;
   if (r.offset == kRedrawSyncIndicator) return field == F::kSync;
@@ -363,6 +384,11 @@ void WindowSink(SongPtr, TransportRedraw r) {
   const TransportLayout& l = window.layout;
   if (r.offset == kRedrawIconField) {
     InvalidateBox(l.iconField);
+    return;
+  }
+  if (r.offset == kRedrawSyncIndicator) {
+    // The light alone: the button around it stays as it is.
+    InvalidateBox(SyncLightBox(l.Of(F::kSync)));
     return;
   }
   // The Record button keeps the look the last blink gave it.
@@ -396,6 +422,7 @@ int32_t UpdateSlot(int32_t full, int32_t, int32_t) {
 }
 
 int32_t DisposeSlot(int32_t a, int32_t b, int32_t c) {
+  if (OpenTransportEntryField() != F::kCount && CurrentWindowRecord() == window.record) CancelTransportEntry();
   int32_t answer = EditorDispose(a, b, c);
   if (CurrentWindowRecord() == window.record) {
     window.record = nullptr;
@@ -420,7 +447,9 @@ void InstallTransportWindow(WindowRecord* record) {
   if (record->flags & kWindowFloating) PutLocalMenusInSystemMenu(record);
   SetTransportRedrawSink(WindowSink);
   SetTransportResizeRoutine(ResizeToMeasure);
-  TransportState().shownSong = TopSongShown();
+  TransportWindowState& s = TransportState();
+  ReadTransportRecord(FindEditorWindow(record), s);
+  s.shownSong = TopSongShown();
 }
 
 WindowRecord* TransportWindowRecord() {
@@ -433,6 +462,8 @@ int32_t TransportRecordAttribute() { return window.recordAttribute; }
 
 void TransportContent(int x, int y, bool update, bool fullRedraw) {
   TransportWindowState& s = TransportState();
+  // The window's own level and options.
+  if (WindowOf()) ReadTransportRecord(FindEditorWindow(window.record), s);
   SongPtr top = TopSongShown();
   SongPtr saved = CurrentSong();
   if (IsSong(top)) SetCurrentSong(top);
@@ -478,9 +509,20 @@ int ProcessTransportJobs() {
 }
 
 void TransportClick(int x, int y, bool rightButton, int clickCount) {
+  // A click anywhere in the window ends an open entry first.
+  EndTransportEntry();
   F field = TransportFieldAt(window.layout, x, y);
   if (field == F::kCount) return;
   const TransportBox& b = window.layout.Of(field);
+  // A double click on a value field opens its typed entry.
+  if (!rightButton && clickCount >= 2 && TransportFieldTakesEntry(field)) {
+    OpenTransportEntry(window.record, field, b.x, b.y, b.w, b.h);
+    return;
+  }
+  if (field == F::kPositionSlider) {
+    if (!rightButton) DragSongPositionBar(b, x);
+    return;
+  }
   // A right press on the Record, click and Sync buttons opens their popups.
   if (rightButton && (field == F::kRecord || field == F::kClickPlay || field == F::kClickRecord || field == F::kSync)) {
     SpecItem* tree = field == F::kRecord ? RecordPopupTree() : field == F::kSync ? SyncPopupTree() : ClickPopupTree();
@@ -489,6 +531,26 @@ void TransportClick(int x, int y, bool rightButton, int clickCount) {
   }
   UseTransportField(field, TransportUse{rightButton, clickCount});
   InvalidateBox(b);
+}
+
+void DragSongPositionBar(const TransportBox& bar, int x) {
+  if (!bar.shown) return;
+  // The bar's inside, within its frame.
+  const int left = bar.x + 1, width = std::max(1, bar.w - 2);
+  PositionBarDrag(x, left, width);
+  host::HWND previous = BeginMouseCapture(window.record);
+  int last = x;
+  while (MouseButtons() != 0) {
+    const int now = Input().mouseX;
+    if (now != last) {
+      last = now;
+      PositionBarDrag(now, left, width);
+    }
+    // The position notices redraw the bar and the position fields.
+    uperiodic();
+  }
+  EndMouseCapture(previous);
+  InvalidateBox(bar);
 }
 
 PopupOrigin OpenTransportPopupAt(const TransportBox& field, int entries) {

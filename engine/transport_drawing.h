@@ -69,6 +69,11 @@ TransportField TransportFieldAt(const TransportLayout& layout, int x, int y);
 // normal; else the blink look).
 TransportLayout DrawTransport(int x, int y, int w, int h, uint16_t flags, int level, SongPtr song,
                               int32_t recordAttribute = 0);
+// The time-code light of the Sync button: a small square 5 pixels in from
+// the button's lower right corner (not shown for a button too small).
+inline constexpr int kSyncLightInset = 5;
+inline constexpr int kSyncLightSize = 4;
+TransportBox SyncLightBox(const TransportBox& sync);
 // Whether a redraw request of the notice table names the field (its shown
 // data meets the range, or it is the named special field).
 bool RedrawMeetsField(const TransportRedraw& redraw, TransportField field);
@@ -100,6 +105,9 @@ int ProcessTransportJobs();
 const TransportLayout& TransportWindowLayout();
 // A press in the window's client area at (x, y).
 void TransportClick(int x, int y, bool rightButton, int clickCount);
+// The song position bar followed with the mouse from a press at x: each
+// new mouse x locates the song (PositionBarDrag) until the button is up.
+void DragSongPositionBar(const TransportBox& bar, int x);
 // The Record button's attribute as the blink notices set it.
 int32_t TransportRecordAttribute();
 

@@ -11,11 +11,16 @@
 #include "engine/recording.h"
 #include "engine/recording_services.h"
 #include "engine/time_conversion.h"
+#include "engine/transport_drawing.h"
+#include "engine/tempo_map.h"
+#include "engine/transport_entry.h"
 #include "engine/transport_glyphs.h"
 #include "engine/transport_operations.h"
 #include "engine/transport_window.h"
 #include "host/mem/bytes.h"
+#include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
+#include "song/locate.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
 #include "song/signature_state.h"
@@ -58,6 +63,7 @@ void SyncHandler(const TransportUse&) { SyncButton(); }
 void FreeEventsHandler(const TransportUse&) { MtcFieldClick(); }
 void ActivityHandler(const TransportUse&) { MidiResetFieldPress(); }
 void SliderHandler(const TransportUse&) {}
+void SongEndHandler(const TransportUse& use) { SongEndFieldStep(use.rightButton ? -1 : 1); }
 
 using W = TransportWidget;
 using F = TransportField;
@@ -95,7 +101,7 @@ const TransportPlacement kPlacements[] = {
     {F::kActivity, W::kActivity, kNoData, 6, 0, 10, -1, ActivityHandler},
     {F::kPunchIn, W::kPositionField, Shown(kSongPunchIn), 4, 0, 14, -1, nullptr},
     {F::kPunchOut, W::kPositionField, Shown(kSongPunchOut), 4, 0, 14, -1, nullptr},
-    {F::kSongEnd, W::kBarField, Shown(kSongEnd), 4, 0, 3, -1, nullptr},
+    {F::kSongEnd, W::kBarField, Shown(kSongEnd), 4, 0, 3, -1, SongEndHandler},
 };
 static_assert(sizeof kPlacements / sizeof kPlacements[0] == kTransportFieldCount);
 
@@ -232,6 +238,14 @@ bool EditTransportField(TransportField field, int32_t value) {
   const SongPtr song = CurrentSong();
   const uint32_t at = p.offset >= 0 ? static_cast<uint32_t>(p.offset) : 0;
   switch (field) {
+    case F::kSmpteTime: {
+      // A typed time leaves external sync and locates there.
+      int32_t time = std::clamp<int32_t>(value, 0, kLargestShownTime);
+      host::Store32(song, at, static_cast<uint32_t>(time));
+      DropExternalSync();
+      LocateSongPositionAndRemember(RealTimeToPos(time), 0);
+      return true;
+    }
     case F::kBarPosition:
       SetTypedPosition(value >> 8);
       return true;
@@ -395,17 +409,36 @@ SpecItem* SyncPopupTree() {
 
 SpecItem* TransportLocalMenu() { return localBar.spec(); }
 
-int TransportSizeMenuCommand(int value) {
-  int answer = TransportSize(TransportState(), value);
-  if (!(value & kTransportQuery) && resizeRoutine) resizeRoutine();
+namespace {
+
+// The record of the open transport window (0 when none is open): the menu
+// works on its level and options.
+EditorWindowPtr MenuWindowRecord() {
+  WindowRecord* record = TransportWindowRecord();
+  return record ? FindEditorWindow(record) : 0;
+}
+
+// A size or option change of the open window, or of the working state
+// alone when no window is open.
+template <typename Change>
+int ChangeTransportState(int value, Change change) {
+  const bool query = (value & kTransportQuery) != 0;
+  EditorWindowPtr record = MenuWindowRecord();
+  if (record) ReadTransportRecord(record, TransportState());
+  int answer = change(TransportState(), value);
+  if (query) return answer;
+  if (record) WriteTransportRecord(record, TransportState());
+  if (resizeRoutine) resizeRoutine();
   return answer;
 }
 
+}  // namespace
+
+int TransportSizeMenuCommand(int value) { return ChangeTransportState(value, TransportSize); }
+
 int TransportLevelMenuCommand(int value) {
   if (value & 0x100) return 1;
-  int answer = TransportSizeLevel(TransportState(), value);
-  if (!(value & kTransportQuery) && resizeRoutine) resizeRoutine();
-  return answer;
+  return ChangeTransportState(value, TransportSizeLevel);
 }
 
 void SetTransportResizeRoutine(TransportResizeRoutine routine) { resizeRoutine = routine; }

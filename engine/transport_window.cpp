@@ -159,6 +159,56 @@ bool MeasureTransport(TransportWindowState& state) {
 
 void ForgetTransportPlacement() { placedThisRun = false; }
 
+// ---- The window's record ----
+
+bool TransportRecordHoldsState(EditorWindowPtr window) {
+  return window && (TransportRecordRef(window).StoredOptions() & kTransportRecordKept) != 0;
+}
+
+bool IsOfferedTransportLevel(int level) {
+  for (int offered : kTransportLevels)
+    if (level == offered) return true;
+  return level == kTransportMaxLevel;
+}
+
+void ReadTransportRecord(EditorWindowPtr window, TransportWindowState& state) {
+  TransportRecordRef record(window);
+  if (!record) return;
+  const uint16_t stored = record.StoredOptions();
+  if (!(stored & kTransportRecordKept)) {
+    state.sizeLevel = kTransportDefaultLevel;
+    state.options = kTransportDefaultOptions;
+    return;
+  }
+  const int16_t level = record.StoredLevel();
+  state.sizeLevel = IsOfferedTransportLevel(level) ? level : kTransportDefaultLevel;
+  uint16_t options = static_cast<uint16_t>(stored & kTransportKnownOptions);
+  // The bar position hidden wins: the time shows then.
+  if ((options & kTransportBarHidden) && (options & kTransportSmpteHidden))
+    options = static_cast<uint16_t>(options & ~kTransportSmpteHidden);
+  state.options = options;
+}
+
+void WriteTransportRecord(EditorWindowPtr window, const TransportWindowState& state) {
+  TransportRecordRef record(window);
+  if (record) record.Store(state.sizeLevel, static_cast<uint16_t>(state.options & kTransportKnownOptions));
+}
+
+void MeasureTransportRecord(EditorWindowPtr window) {
+  if (!window) return;
+  TransportWindowState& state = TransportState();
+  ReadTransportRecord(window, state);
+  const bool placed = MeasureTransport(state);
+  WriteTransportRecord(window, state);
+  EditorWindowRef w(window);
+  w.SetWidth(static_cast<int16_t>(state.clientWidth));
+  w.SetHeight(static_cast<int16_t>(state.clientHeight));
+  if (placed) {
+    w.SetBoxX(static_cast<int16_t>(state.x));
+    w.SetBoxY(static_cast<int16_t>(state.y));
+  }
+}
+
 // ---- Notices ----
 
 TransportRedrawSink SetTransportRedrawSink(TransportRedrawSink sink) {
@@ -168,6 +218,7 @@ TransportRedrawSink SetTransportRedrawSink(TransportRedrawSink sink) {
 }
 
 uint8_t LastSyncIndicatorBits() { return lastSyncIndicator; }
+void ResetSyncIndicator() { lastSyncIndicator = 0; }
 
 int32_t RecordButtonBlink(SongPtr song, bool blinkOn) {
   if (!IsSong(song)) return -1;
@@ -234,8 +285,10 @@ int ProcessTransportJob(const TransportNoticeContext& context, NoticeCode code, 
       if (!(context.transportWindow && (context.options & kTransportBarHidden))) redraw(kShownBarPosition, 2);
       CheckShownSignature(context.song);
       if (context.blinkTick) {
+        // The time-code light: lit with the bits that came since the last
+        // tick, and put out by the first tick that finds none.
         uint8_t bits = TakeMtcActivity();
-        if (bits) {
+        if (bits || lastSyncIndicator) {
           lastSyncIndicator = bits;
           redraw(kRedrawSyncIndicator, 0);
         }

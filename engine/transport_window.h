@@ -14,6 +14,8 @@
 #include <string>
 
 #include "engine/sequencer_idle_poll.h"
+#include "host/mem/bytes.h"
+#include "platform/editor_window_record.h"
 #include "song/notice_codes.h"
 #include "song/song_block.h"
 
@@ -56,8 +58,55 @@ struct TransportWindowState {
   // Where the first measurement of the run placed the window.
   int32_t x = 0, y = 0;
 };
-// The state of the program's transport window.
+// The working state of the transport window being handled: loaded from
+// the window's record before it is drawn or its menu runs, and stored back
+// after a change (without an open window, the menu works on it alone).
 TransportWindowState& TransportState();
+
+// ---- The window's record ----
+// The size level and the option word live in the window's `EditorWindow`,
+// so that each window, the template the next one opens from, and every
+// stored window layout keep their own: the option word at 126 (the
+// template drops its bits 3-6, so a new window shows both positions) and
+// the size level at 128.  Bit 15 of the stored option word says the record
+// holds them; a record without it (a fresh template, a layout saved before)
+// gives the defaults.  Both words may come from a song file: a level that
+// is not offered gives the default level, unknown option bits are dropped,
+// and both positions are never hidden at once.
+inline constexpr uint32_t kEwTransportOptions = 126;
+inline constexpr uint32_t kEwTransportLevel = 128;
+inline constexpr uint16_t kTransportRecordKept = 0x8000;
+inline constexpr uint16_t kTransportKnownOptions =
+    kTransportLegend | kTransportSlider | kTransportBit2 | kTransportSmpteHidden | kTransportBarHidden;
+inline constexpr int16_t kTransportDefaultLevel = 2;
+inline constexpr uint16_t kTransportDefaultOptions = kTransportLegend;
+
+class TransportRecordRef {
+ public:
+  explicit TransportRecordRef(EditorWindowPtr window) : a_(window) {}
+  explicit operator bool() const { return a_ != 0; }
+  uint16_t StoredOptions() const { return static_cast<uint16_t>(host::Load16(a_, kEwTransportOptions)); }
+  int16_t StoredLevel() const { return host::LoadS16(a_, kEwTransportLevel); }
+  void Store(int16_t level, uint16_t options) const {
+    host::Store16(a_, kEwTransportOptions, static_cast<uint32_t>(options | kTransportRecordKept));
+    host::Store16(a_, kEwTransportLevel, static_cast<uint32_t>(level));
+  }
+
+ private:
+  EditorWindowPtr a_;
+};
+// Whether the record holds a level and options (its mark is set).
+bool TransportRecordHoldsState(EditorWindowPtr window);
+// Whether a level is one the menu offers (0, 1, 2, 17..23).
+bool IsOfferedTransportLevel(int level);
+// The level and options a record holds (checked as above) into the state;
+// nothing for a null record.
+void ReadTransportRecord(EditorWindowPtr window, TransportWindowState& state);
+// The state's level and options into the record.
+void WriteTransportRecord(EditorWindowPtr window, const TransportWindowState& state);
+// The template (or window) record measured by its own level and options:
+// its client size, and at the first measurement of a run its place.
+void MeasureTransportRecord(EditorWindowPtr window);
 
 // Local menu: the option commands (see the option word) and "smaller" /
 // "larger".  A command with `kTransportQuery` answers whether its entry is
@@ -120,9 +169,11 @@ int32_t RecordButtonBlink(SongPtr song, bool blinkOn);
 // Redraws the fields one notice names.  Final forms (0x200) are skipped,
 // the interim bit is ignored.  Answers the number of requests made.
 int ProcessTransportJob(const TransportNoticeContext& context, NoticeCode code, int32_t value);
-// The Sync button's indicator bits drawn by the last position notice in a
-// blink tick (0 when none was drawn).
+// The bits the Sync button's time-code light shows: the time-code activity
+// the last position notice of a blink tick took (0: the light is out).
 uint8_t LastSyncIndicatorBits();
+// The light out (a new run; tests).
+void ResetSyncIndicator();
 
 // ---- Activity lines ----
 // The text of one activity line: the data bytes of a SysEx cell (at most

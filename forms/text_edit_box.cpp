@@ -13,7 +13,19 @@ int& CloseTextEditBoxCalls() {
   return calls;
 }
 
-void CloseTextEditBox() { ++CloseTextEditBoxCalls(); }
+namespace {
+TextEditCompletion completion = nullptr;
+}  // namespace
+
+void SetTextEditCompletion(TextEditCompletion routine) { completion = routine; }
+
+void CloseTextEditBox() {
+  ++CloseTextEditBoxCalls();
+  // Forgotten before it runs: a completion may open the next entry.
+  TextEditCompletion routine = completion;
+  completion = nullptr;
+  if (routine) routine();
+}
 
 host::HFONT GetFontHandle(int fontId, int alignment, int size, int style) {
   (void)alignment;

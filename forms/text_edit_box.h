@@ -3,9 +3,10 @@
 //
 // ENTRY POINT.  The form engine's text-box work replaces this with the
 // entry it opens and closes and with its own font cache.  What is here:
-// CloseTextEditBox closes no entry (counts the calls for tests), and
-// GetFontHandle makes an "Arial" font of the size and style once and keeps
-// it for the run.  User-interface thread only.
+// CloseTextEditBox runs the completion routine the code that opened an
+// entry installed (once, then it is forgotten) and counts the calls for
+// tests, and GetFontHandle makes an "Arial" font of the size and style once
+// and keeps it for the run.  User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +15,13 @@
 
 namespace orvandel {
 
-// Ends the open text entry, its text taken over.
+// Ends the open text entry, its text taken over: runs the installed
+// completion routine.
 void CloseTextEditBox();
+// The routine the next CloseTextEditBox runs (null: none); installing one
+// replaces the one before.
+using TextEditCompletion = void (*)();
+void SetTextEditCompletion(TextEditCompletion routine);
 // How often CloseTextEditBox was called (tests).
 int& CloseTextEditBoxCalls();
 

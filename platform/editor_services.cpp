@@ -80,17 +80,12 @@ void EditorVisibleSize(EditorWindowPtr window, int32_t* width, int32_t* height) 
 
 void PrepareMatrixTemplate(EditorWindowPtr, int32_t) {}
 void MeasureTransportTemplate(EditorWindowPtr templateWindow) {
-  // A screenset being restored brings the size and place it stored.
-  if (!IsEditorWindow(templateWindow) || ScreensetRestoring()) return;
-  TransportWindowState& state = TransportState();
-  bool placed = MeasureTransport(state);
-  EditorWindowRef t(templateWindow);
-  t.SetWidth(static_cast<int16_t>(state.clientWidth));
-  t.SetHeight(static_cast<int16_t>(state.clientHeight));
-  if (placed) {
-    t.SetBoxX(static_cast<int16_t>(state.x));
-    t.SetBoxY(static_cast<int16_t>(state.y));
-  }
+  // A screenset being restored brings the size and place it stored; a
+  // template that holds no transport state yet (a screenset without a
+  // stored transport opens one) is measured all the same.
+  if (!IsEditorWindow(templateWindow)) return;
+  if (ScreensetRestoring() && TransportRecordHoldsState(templateWindow)) return;
+  MeasureTransportRecord(templateWindow);
 }
 
 void InstallEditorContent(WindowRecord* record, uint16_t type) {
