@@ -139,9 +139,10 @@ void ButtonUp(host::HWND hwnd, host::UINT message, host::WPARAM wParam, host::LP
 }
 
 // WM_KEYDOWN and WM_SYSKEYDOWN of a program window: answers whether the key
-// was used (a key that gives no code counts as used).
+// was used.  A key that gives no code (Shift, Ctrl, Alt) is not: Alt alone
+// must reach the default procedure, which opens the menu on its release.
 bool WindowKey(WindowRecord* record, host::WPARAM wParam, host::LPARAM lParam) {
-  if (!TranslateKey(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam) >> 16)) return true;
+  if (!TranslateKey(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam) >> 16)) return false;
   int32_t unused = record ? CallWindowHandler(record, kSlotKey) : 1;
   if (!unused) return true;
   bool handled = false;
