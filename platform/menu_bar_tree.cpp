@@ -14,9 +14,11 @@
 #include "platform/key_command_routines.h"
 #include "platform/key_commands.h"
 #include "platform/key_commands_window.h"
+#include "platform/main_loop.h"
 #include "platform/menu_items.h"
 #include "platform/os_error_alerts.h"
 #include "platform/preferences_windows.h"
+#include "platform/selection_windows.h"
 #include "platform/window_commands.h"
 #include "platform/window_helpers.h"
 #include "song/document_commands.h"
@@ -161,7 +163,7 @@ int DocumentMenuCmd(int value) {
   }
   switch (command) {
     case 0:
-      return NewCmd(CommandFromMenu(), host::GetAsyncKeyState(host::VK_CONTROL) < 0) >= 0 ? 1 : 0;
+      return NewCmd(CommandFromMenu(), (CurrentModifiers() & 0x08) != 0) >= 0 ? 1 : 0;
     case 1:
       return OpenSongCommand() >= 0 ? 1 : 0;
     case 2:
@@ -225,9 +227,13 @@ int OptionsMenuCmd(int value) {
   }
 }
 
-// ENTRY POINT: opening a window of a class from the menu belongs to the
-// window types; until it is built the items answer disabled.
-int OpenWindowMenuCmd(int) { return 0; }
+// Opens the window of the item's template index (a one-window class adds
+// 100) for the selection; enabled while a song is open.
+int OpenWindowMenuCmd(int value) {
+  if (value & 0x100) return DocumentActive() ? 1 : 0;
+  const uint16_t type = WindowTypeOfIndex((value & kMenuValueMask) % 100);
+  return type && OpenWindowForSelection(type) ? 1 : 0;
+}
 
 int HelpMenuCmd(int value) {
   const int command = value & kMenuValueMask;

@@ -205,7 +205,14 @@ TEST_F(MenuBarTest, ShortcutTextsNameModifiersInOrderThenTheKey) {
       {kLanguageEnglish, '1', 0, 0, "1"},
       {kLanguageEnglish, 0x70, 0, 1, "F1"},
       {kLanguageEnglish, 0x7B, 0x08, 1, "Ctrl+F12"},
-      {kLanguageEnglish, 0x25, 0x08 | 0x04, 1, "Ctrl+Shift+Left"},
+      // Arrow keys are virtual keys with the extended flag (as the default
+      // keys are written); without it the scan code names the keypad key.
+      {kLanguageEnglish, 0x25, 0x08 | 0x04, 5, "Ctrl+Shift+Left"},
+      {kLanguageEnglish, 0x25, 0, 1, "Num 4"},
+      {kLanguageEnglish, '*', 0, 4, "Num-*"},
+      {kLanguageEnglish, 8, 0, 0, "Backspace"},
+      {kLanguageEnglish, 13, 0, 2, "Enter"},
+      {kLanguageEnglish, 32, 0x08, 0, "Ctrl+Space"},
       {kLanguageGerman, 'a', 0x08 | 0x04, 0, "Strg+Umschalt+A"},
       {kLanguageFrench, 'a', 0x04, 0, "Maj+A"},
   };
