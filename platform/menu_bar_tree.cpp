@@ -7,6 +7,8 @@
 #include "host/user/input.h"
 #include "platform/app_startup.h"
 #include "platform/colour_palette.h"
+#include "platform/colour_table.h"
+#include "platform/preferences_file.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
 #include "platform/document_commands.h"
@@ -53,10 +55,15 @@ std::array<MenuCommandItem, 8> editItems = {
     Item(EditMenuCmd, BarText("ml"), 0), Separator(), Item(EditMenuCmd, BarText("mm"), 1), Item(EditMenuCmd, BarText("mn"), 2),
     Item(EditMenuCmd, BarText("mo"), 3), Item(EditMenuCmd, BarText("mp"), 4), Separator(), Item(EditMenuCmd, BarText("mq"), 5),
 };
-std::array<MenuCommandItem, 8> optionItems = {
+// Options: Initialize is a submenu of its own (placed in the run below).
+std::array<MenuCommandItem, 7> optionItems = {
     Item(OptionsMenuCmd, BarText("mr"), 0), Item(OptionsMenuCmd, BarText("ms"), 1), Item(OptionsMenuCmd, BarText("mt"), 2),
-    Item(OptionsMenuCmd, BarText("mu"), 3), Separator(),                      Item(OptionsMenuCmd, BarText("mv"), 4),
+    Item(OptionsMenuCmd, BarText("mu"), 3), Separator(),
     Item(OptionsMenuCmd, BarText("mw"), 5), Item(OptionsMenuCmd, BarText("mx"), 6),
+};
+std::array<MenuCommandItem, 2> initializeItems = {
+    Item(InitializeMenuCmd, BarText("mS"), 0),
+    Item(InitializeMenuCmd, BarText("mT"), 1),
 };
 // Open-window values: the window type's template index, plus 100 for a
 // class with one window (the transport).
@@ -81,7 +88,11 @@ std::array<SpecItem*, N> Pointers(std::array<MenuCommandItem, N>& items) {
 
 std::array<SpecItem*, 14> fileRun = Pointers(fileItems);
 std::array<SpecItem*, 8> editRun = Pointers(editItems);
-std::array<SpecItem*, 8> optionRun = Pointers(optionItems);
+std::array<SpecItem*, 2> initializeRun = Pointers(initializeItems);
+ButtonItem initializeEntry{SpecItem{kBaseEntry}, ItemRun(initializeRun), Text(BarText("mv")), 0};
+std::array<SpecItem*, 8> optionRun = {optionItems[0].spec(), optionItems[1].spec(), optionItems[2].spec(),
+                                      optionItems[3].spec(), optionItems[4].spec(), initializeEntry.spec(),
+                                      optionItems[5].spec(), optionItems[6].spec()};
 std::array<SpecItem*, 14> windowRun = Pointers(windowItems);
 std::array<SpecItem*, 5> helpRun = Pointers(helpItems);
 
@@ -117,6 +128,8 @@ void ResetMenuBarTreeForTesting() {
   ResetItems(fileItems);
   ResetItems(editItems);
   ResetItems(optionItems);
+  ResetItems(initializeItems);
+  initializeEntry.label = Text(initializeEntry.label.Id());
   ResetItems(windowItems);
   ResetItems(helpItems);
   for (ButtonItem& entry : entries) entry.label = Text(entry.label.Id());
@@ -196,10 +209,9 @@ int EditMenuCmd(int value) {
   return EditCommand(code);
 }
 
-// Object Colors opens the floating colour palette and Key Commands the Key
-// Commands window.  ENTRY POINT for the others (preferences, recording
-// options, initialize, reset controllers, maximum volume): they answer
-// disabled until their dialogs and actions are built.
+// Global Preferences, Recording Options (with a song), Object Colors (the
+// floating palette), Key Commands (its window), Reset Controllers and
+// Maximum Volume (with a song).
 int OptionsMenuCmd(int value) {
   const int command = value & kMenuValueMask;
   const bool query = (value & 0x100) != 0;
@@ -223,8 +235,18 @@ int OptionsMenuCmd(int value) {
       MaximumVolumeCommand(0);
       return 1;
     default:
-      return 0;  // Initialize: sending the instruments' starting settings is not built
+      return 0;
   }
+}
+
+int InitializeMenuCmd(int value) {
+  const int level = value & kMenuValueMask;
+  if (value & 0x100) return level <= 1 ? 1 : 0;
+  if (level > 1) return 0;
+  ResetPreferences(level);
+  // The general settings hold the look: every window is drawn again.
+  if (level == 0) LookChangedRefresh();
+  return 1;
 }
 
 // Opens the window of the item's template index (a one-window class adds
