@@ -8,6 +8,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
 #include "platform/frame_window.h"
+#include "platform/preferences_windows.h"
 #include "platform/key_commands.h"
 #include "platform/menu_items.h"
 #include "platform/window_commands.h"
@@ -99,7 +100,10 @@ int32_t ScoreKeyCommand(int32_t) { return Unbuilt(); }
 int32_t EventListKeyCommand(int32_t) { return Unbuilt(); }
 
 bool FieldInteractionInProgress() { return false; }
-int32_t SongSettingsKey(const KeyAssignment&) { return -2; }
+int32_t SongSettingsKey(const KeyAssignment& key) {
+  if (key.flags & kKeyFlagVirtual) return -2;  // a letter, not a virtual key
+  return SongSettingsClickKey(key.key, key.modifiers);
+}
 int32_t NudgeValueByKey(const KeyAssignment&) { return -2; }
 
 int32_t TextFieldEditCommand(int) { return 0; }
