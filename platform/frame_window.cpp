@@ -1,4 +1,3 @@
-// ENTRY POINT: see frame_window.h.
 #include "platform/frame_window.h"
 
 #include <algorithm>

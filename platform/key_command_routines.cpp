@@ -9,6 +9,7 @@
 #include "platform/editor_windows.h"
 #include "platform/frame_window.h"
 #include "platform/preferences_windows.h"
+#include "platform/selection_windows.h"
 #include "platform/key_commands.h"
 #include "platform/menu_items.h"
 #include "platform/window_commands.h"
@@ -58,7 +59,8 @@ int32_t MetronomeKeyCommand(int32_t) { return Unbuilt(); }
 int32_t OpenWindowKeyCommand(int32_t code) {
   static constexpr uint16_t kTypes[] = {8331, 8321, 28745, 8225, 28744, 28738, 10};
   if (code < 0 || code >= static_cast<int32_t>(std::size(kTypes))) return 0;
-  OpenWindowOfType(kTypes[code], -1);
+  // For the selection, as the menu's open items.
+  OpenWindowForSelection(kTypes[code]);
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
 #include "platform/frame_window.h"
+#include "platform/key_command_routines.h"
 #include "platform/main_loop.h"
 #include "platform/menu_items.h"
 #include "platform/window_types.h"
@@ -136,6 +137,26 @@ TEST_F(SelectionWindowsTest, TheWindowsMenusOpenItemsOpenTheirTypeForTheSelectio
     ASSERT_NE(front, nullptr);
     EXPECT_EQ(TypeOf(front), c.type);
     EXPECT_EQ(Shown(front), c.shown == -100 ? placed_ : c.shown);
+  }
+}
+
+// The open-window key commands open for the selection too.
+TEST_F(SelectionWindowsTest, TheOpenWindowKeysOpenTheirTypeForTheSelection) {
+  ASSERT_NE(OpenWindowOfType(WT_ARRANGE, folder_), nullptr);
+  SelectPlacedLaunch(true);
+  struct Case {
+    int code;
+    uint16_t type;
+  };
+  for (Case c : {Case{1, WT_EVENT_LIST}, Case{5, WT_MATRIX}}) {
+    SCOPED_TRACE(c.code);
+    ASSERT_NE(FindWindowOfType(WT_ARRANGE, -1, kFindToFront), nullptr);
+    automation::RunUntilIdle();
+    EXPECT_EQ(OpenWindowKeyCommand(c.code), 0);
+    automation::RunUntilIdle();
+    ASSERT_NE(FrontWindow(), nullptr);
+    EXPECT_EQ(TypeOf(FrontWindow()), c.type);
+    EXPECT_EQ(Shown(FrontWindow()), placed_);
   }
 }
 
