@@ -1,6 +1,9 @@
 #include "engine/idle_poll_neighbours.h"
 
 #include "engine/engine_flags.h"
+#include "platform/frame_window.h"
+#include "platform/key_commands_window.h"
+#include "platform/selection_windows.h"
 
 namespace orvandel {
 namespace {
@@ -14,18 +17,23 @@ void AllowNextEventPreview() { ++neighbourCalls.allowPreview; }
 void PlaySystemSound(int number) {
   ++neighbourCalls.systemSounds;
   neighbourCalls.lastSystemSound = number;
+  PlayProgramSound(number);
 }
 
-bool ProgramInBackground() { return false; }
+bool ProgramInBackground() { return FrameInBackground(); }
 
 bool KeyHandlingSuspended() { return false; }
 
-void OpenWindowForSelection(int templateIndex) {
+void OpenWindowOfTemplateIndex(int templateIndex) {
   ++neighbourCalls.openWindow;
   neighbourCalls.lastTemplateIndex = templateIndex;
+  if (const uint16_t type = WindowTypeOfIndex(templateIndex)) OpenWindowForSelection(type);
 }
 
-void OpenKeyCommandsWindow() { ++neighbourCalls.openKeyCommands; }
+void OpenKeyCommandsWindow() {
+  ++neighbourCalls.openKeyCommands;
+  OpenKeyCommandsListWindow();
+}
 
 const IdlePollNeighbourCalls& IdlePollNeighbours() { return neighbourCalls; }
 void ResetIdlePollNeighbours() { neighbourCalls = IdlePollNeighbourCalls{}; }

@@ -1,10 +1,10 @@
-// ENTRY POINTS: the neighbours the sequencer idle poll, the engine alerts
-// and the transport's small commands call that are not built yet.
+// The neighbours the sequencer idle poll, the engine alerts and the
+// transport's small commands call.  Each counts its calls for tests.
 //
-// Each does the least its callers need, said at its line, and counts its
-// calls for tests; the work that owns it (the editors' preview, key commands, the
-// window commands, the preferences window) replaces it.  User-interface
-// thread only.
+// ENTRY POINTS: the preview permission and the key-handling guard do the
+// least their callers need, said at their lines; the work that owns them
+// (the editors' preview, key commands) replaces them.  The others pass on
+// to the frame and the window commands.  User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -14,21 +14,21 @@ namespace orvandel {
 // Editors: the next event preview may sound.  Counted.
 void AllowNextEventPreview();
 
-// The system sound of a number.  Counted (nothing is heard yet).
+// Plays the program's WAVE resource of the number through the frame
+// (asynchronously, not at all while the sound device is busy).  Counted.
 void PlaySystemSound(int number);
 
-// Whether the program is in the background: never yet (the frame's
-// activation state is not kept).
+// Whether the program is in the background (the frame's activation state).
 bool ProgramInBackground();
 
 // Whether key handling is suspended (a text field takes the keys): never
 // yet.
 bool KeyHandlingSuspended();
 
-// Window commands: opens the window type of a template index for the
-// selection.  Counted, with the last index.
-void OpenWindowForSelection(int templateIndex);
-// The key-commands window (window type 5).  Counted.
+// Window commands: opens the window type of a template index (0: the
+// event list) for the selection.  Counted, with the last index.
+void OpenWindowOfTemplateIndex(int templateIndex);
+// Brings up the key-commands window (window type 5).  Counted.
 void OpenKeyCommandsWindow();
 
 // The poll counts the track-mixer updates it runs (tests).

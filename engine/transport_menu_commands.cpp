@@ -80,7 +80,7 @@ int32_t OpenKeyCommandsCommand(uint32_t flags) {
 
 int32_t OpenWindowCommand(uint32_t flags) {
   if (IsMenuQuery(flags)) return MenuSongQuery();
-  OpenWindowForSelection(static_cast<int>(flags & 0xFF));
+  OpenWindowOfTemplateIndex(static_cast<int>(flags & 0xFF));
   return 0;
 }
 

@@ -99,4 +99,18 @@ void OpenEngineMidiMixer() { OpenMidiMixer(); }
 bool IsArrangeClosingPanel(const void*) { return false; }
 int FieldKeyDown() { return -2; }
 
+void DrawGradientBar(int x, int y, int w, int h) {
+  GradientBarCalls& log = GradientBarCallLog();
+  ++log.count;
+  log.x = x;
+  log.y = y;
+  log.w = w;
+  log.h = h;
+}
+
+GradientBarCalls& GradientBarCallLog() {
+  static GradientBarCalls log;
+  return log;
+}
+
 }  // namespace orvandel

@@ -54,5 +54,13 @@ bool IsArrangeClosingPanel(const void* form);
 // The focused field's key handling: -2 (the key was not used) until forms
 // handle keys.
 int FieldKeyDown();
+// The colour gradient band below a menu bar drawn inside a window: nothing
+// is drawn yet; the calls are counted with the last box (tests).
+void DrawGradientBar(int x, int y, int w, int h);
+struct GradientBarCalls {
+  int count = 0;
+  int x = 0, y = 0, w = 0, h = 0;
+};
+GradientBarCalls& GradientBarCallLog();
 
 }  // namespace orvandel

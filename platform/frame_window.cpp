@@ -1,4 +1,3 @@
-// ENTRY POINT: see frame_window.h.
 #include "platform/frame_window.h"
 
 #include <algorithm>
@@ -24,6 +23,9 @@
 #include "host/user/shell_records.h"
 #include "platform/child_windows.h"
 #include "platform/cursors.h"
+#include "platform/editor_windows.h"
+#include "platform/window_commands.h"
+#include "host/object_table.h"
 #include "platform/form_engine_services.h"
 #include "platform/popup_choice.h"
 #include "platform/screen.h"
@@ -31,6 +33,7 @@
 #include "platform/app_startup.h"
 #include "platform/main_loop.h"
 #include "platform/document_commands.h"
+#include "platform/document_order.h"
 #include "platform/menu_items.h"
 #include "platform/recent_files.h"
 #include "song/documents.h"
@@ -57,6 +60,7 @@ struct FrameState {
   host::HSZ topic = 0;
   std::vector<std::string> opened;
   bool background = false;
+  bool menuCommand = false;  // a chosen menu item is being routed
   uint32_t savedCursor = 0;  // the shape shown when the program went to the background
 };
 
@@ -155,23 +159,15 @@ host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM 
       }
       return 0;
     }
-    case host::WM_COMMAND: {
-      // Nothing is chosen while the program is in the background.
-      if (s.background) return host::DefFrameProcA(hwnd, s.client, message, wParam, lParam);
-      const int id = host::LOWORD(static_cast<host::DWORD>(wParam));
-      if (id >= kFirstRecentFileId && id < kFirstRecentFileId + kRecentFileCount) {
-        OpenRecentFile(id);
-        return 0;
-      }
-      if (id >= kBaseMenuFirstId && id < kLocalMenuFirstId) {
-        RunMenuCommand(nullptr, id);
-        return 0;
-      }
-      if (id >= kLocalMenuFirstId && id < kPopupMenuFirstId) {
-        RunMenuCommand(ActiveWindowRecord(), id);
-        return 0;
-      }
+    case host::WM_COMMAND:
+      DoMenuCommand(ActiveWindowRecord(), host::LOWORD(static_cast<host::DWORD>(wParam)));
+      // The MDI client handles its own window entries.
       return host::DefFrameProcA(hwnd, s.client, message, wParam, lParam);
+    case host::WM_USER: {
+      // A function posted to the frame: it runs in the frame's context.
+      auto posted = host::Objects().Remove<PostedWindowFunction>(static_cast<uint32_t>(lParam));
+      if (posted && posted->function) posted->function(posted->b, posted->c);
+      return 0;
     }
     case host::WM_CLOSE:
       QuitCmd(0);
@@ -341,7 +337,61 @@ void MenuHelp(host::HMENU menu, int id, int flags) {
   SetStatusText(helpId ? MenuHelpText(helpId).c_str() : "");
 }
 
-void MenuCommand(WindowRecord* record, int position) { UpdateMenuStates(record, position); }
+void DoMenuCommand(WindowRecord* record, int id) {
+  FrameState& s = State();
+  // Nothing is chosen while the program is in the background.
+  if (s.background) return;
+  const bool saved = s.menuCommand;
+  s.menuCommand = true;
+  // The command starts with no editor window current; the modifiers held
+  // now are the ones the command reads.
+  SetCurrentEditorWindow(0);
+  GetModifierKeys();
+  if (id >= kFirstDocumentEntryId && id < kBaseMenuFirstId) {
+    Document* chosen = nullptr;
+    for (Document* document : OpenDocuments()) {
+      if (document->menuId == id) chosen = document;
+    }
+    if (!chosen) chosen = FindDocumentByMenuId(static_cast<uint16_t>(id));
+    if (chosen) BringDocumentToFront(chosen);
+  } else if (id >= kFirstRecentFileId && id < kFirstRecentFileId + kRecentFileCount) {
+    OpenRecentFile(id);
+  } else if (id >= kBaseMenuFirstId && id < kLocalMenuFirstId) {
+    RunMenuCommand(nullptr, id);
+  } else if (id >= kLocalMenuFirstId && IsLiveWindowRecord(record)) {
+    RunMenuCommand(record, id);
+  }
+  s.menuCommand = saved;
+}
+
+bool MenuCommandInProgress() { return State().menuCommand; }
+
+void MenuCommand(WindowRecord* record, int position) {
+  if (record && IsLiveWindowRecord(record)) {
+    // The document entries of the Windows menu follow the open documents.
+    if (IsMdiChildWindow(record) && (position == MenuBarBase() || (position != -1 && (position & 0x8000)))) {
+      RefreshWindowMenu();
+    }
+    if (WindowSlot refresh = record->slots[kSlotMenu]) refresh(position, 0, 0);
+  }
+  UpdateMenuStates(record, position == -1 ? -1 : (position & 0x7FFF));
+}
+
+bool PostToFrame(int32_t (*function)(int32_t, int32_t), int32_t b, int32_t c) {
+  const host::HWND frame = State().frame;
+  if (!frame || !function) return false;
+  auto posted = std::make_shared<PostedWindowFunction>();
+  posted->function = function;
+  posted->b = b;
+  posted->c = c;
+  const uint32_t handle = host::Objects().Add(posted);
+  if (!handle) return false;
+  if (!host::PostMessageA(frame, host::WM_USER, 0, static_cast<host::LPARAM>(handle))) {
+    host::Objects().Remove<PostedWindowFunction>(handle);
+    return false;
+  }
+  return true;
+}
 
 int QuitCmd(int flags) {
   if (flags & 0x100) return 1;

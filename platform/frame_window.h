@@ -38,8 +38,25 @@ host::HWND StatusBarWindow();
 std::string MenuHelpText(int id);
 void MenuHelp(host::HMENU menu, int id, int flags);
 
-// Refreshes the menus before a menu opens or a key is handled.
+// Routes a chosen menu id: 1800-1999 bring that document to the front,
+// 1400-1408 open that recent file, 2000-2999 run the base bar's item,
+// 3000 and above the window's local item; other ids nothing.  Ignored while
+// the program is in the background.  The command runs with no editor
+// window current and with the modifiers held now as the current ones.
+void DoMenuCommand(WindowRecord* record, int id);
+// Whether DoMenuCommand is routing a command now.
+bool MenuCommandInProgress();
+inline constexpr int kFirstDocumentEntryId = 1800;
+
+// Refreshes the menus before a menu opens (its bar position) or a key is
+// handled (-1): for an MDI child the Windows menu's document entries when
+// that menu opens (or with bit 0x8000 of the position), then the window's
+// menu slot, then the item states.
 void MenuCommand(WindowRecord* record, int position);
+
+// Posts a function to the frame (WM_USER); it runs from the message loop
+// with (b, c).  False when nothing was posted.
+bool PostToFrame(int32_t (*function)(int32_t, int32_t), int32_t b, int32_t c);
 
 // Quit: every document asked to close, then the quit flag.
 int QuitCmd(int flags);

@@ -8,6 +8,8 @@
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
 #include "platform/frame_window.h"
+#include "platform/preferences_windows.h"
+#include "platform/selection_windows.h"
 #include "platform/key_commands.h"
 #include "platform/menu_items.h"
 #include "platform/window_commands.h"
@@ -57,7 +59,8 @@ int32_t MetronomeKeyCommand(int32_t) { return Unbuilt(); }
 int32_t OpenWindowKeyCommand(int32_t code) {
   static constexpr uint16_t kTypes[] = {8331, 8321, 28745, 8225, 28744, 28738, 10};
   if (code < 0 || code >= static_cast<int32_t>(std::size(kTypes))) return 0;
-  OpenWindowOfType(kTypes[code], -1);
+  // For the selection, as the menu's open items.
+  OpenWindowForSelection(kTypes[code]);
   return 0;
 }
 
@@ -99,7 +102,10 @@ int32_t ScoreKeyCommand(int32_t) { return Unbuilt(); }
 int32_t EventListKeyCommand(int32_t) { return Unbuilt(); }
 
 bool FieldInteractionInProgress() { return false; }
-int32_t SongSettingsKey(const KeyAssignment&) { return -2; }
+int32_t SongSettingsKey(const KeyAssignment& key) {
+  if (key.flags & kKeyFlagVirtual) return -2;  // a letter, not a virtual key
+  return SongSettingsClickKey(key.key, key.modifiers);
+}
 int32_t NudgeValueByKey(const KeyAssignment&) { return -2; }
 
 int32_t TextFieldEditCommand(int) { return 0; }

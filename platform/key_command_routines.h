@@ -55,8 +55,8 @@ void ClearUnbuiltKeyCommand();
 // Whether the form engine is tracking a field interaction (its
 // field-tracking word): ENTRY POINT, never yet.
 bool FieldInteractionInProgress();
-// The Song Settings sheet's keys ('e', 'p' on its page 0): ENTRY POINT
-// (the sheet is not built): -2, the key is not used.
+// The Song Settings sheet's keys ('e', 'p' on its page 0, see
+// SongSettingsClickKey); -2 when the key is not used.
 int32_t SongSettingsKey(const KeyAssignment& key);
 // Value nudging by key in the event and tempo lists: ENTRY POINT, -2.
 int32_t NudgeValueByKey(const KeyAssignment& key);

@@ -8,6 +8,8 @@
 #include "host/user/input.h"
 #include "platform/app_startup.h"
 #include "platform/colour_palette.h"
+#include "platform/colour_table.h"
+#include "platform/preferences_file.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
 #include "platform/document_commands.h"
@@ -15,9 +17,11 @@
 #include "platform/key_command_routines.h"
 #include "platform/key_commands.h"
 #include "platform/key_commands_window.h"
+#include "platform/main_loop.h"
 #include "platform/menu_items.h"
 #include "platform/os_error_alerts.h"
 #include "platform/preferences_windows.h"
+#include "platform/selection_windows.h"
 #include "platform/window_commands.h"
 #include "platform/window_helpers.h"
 #include "song/document_commands.h"
@@ -53,10 +57,15 @@ std::array<MenuCommandItem, 8> editItems = {
     Item(EditMenuCmd, BarText("ml"), 0), Separator(), Item(EditMenuCmd, BarText("mm"), 1), Item(EditMenuCmd, BarText("mn"), 2),
     Item(EditMenuCmd, BarText("mo"), 3), Item(EditMenuCmd, BarText("mp"), 4), Separator(), Item(EditMenuCmd, BarText("mq"), 5),
 };
-std::array<MenuCommandItem, 8> optionItems = {
+// Options: Initialize is a submenu of its own (placed in the run below).
+std::array<MenuCommandItem, 7> optionItems = {
     Item(OptionsMenuCmd, BarText("mr"), 0), Item(OptionsMenuCmd, BarText("ms"), 1), Item(OptionsMenuCmd, BarText("mt"), 2),
-    Item(OptionsMenuCmd, BarText("mu"), 3), Separator(),                      Item(OptionsMenuCmd, BarText("mv"), 4),
+    Item(OptionsMenuCmd, BarText("mu"), 3), Separator(),
     Item(OptionsMenuCmd, BarText("mw"), 5), Item(OptionsMenuCmd, BarText("mx"), 6),
+};
+std::array<MenuCommandItem, 2> initializeItems = {
+    Item(InitializeMenuCmd, BarText("mU"), 0),
+    Item(InitializeMenuCmd, BarText("mV"), 1),
 };
 // Open-window values: the window type's template index, plus 100 for a
 // class with one window (the transport).
@@ -82,7 +91,11 @@ std::array<SpecItem*, N> Pointers(std::array<MenuCommandItem, N>& items) {
 
 std::array<SpecItem*, 14> fileRun = Pointers(fileItems);
 std::array<SpecItem*, 8> editRun = Pointers(editItems);
-std::array<SpecItem*, 8> optionRun = Pointers(optionItems);
+std::array<SpecItem*, 2> initializeRun = Pointers(initializeItems);
+ButtonItem initializeEntry{SpecItem{kBaseEntry}, ItemRun(initializeRun), Text(BarText("mv")), 0};
+std::array<SpecItem*, 8> optionRun = {optionItems[0].spec(), optionItems[1].spec(), optionItems[2].spec(),
+                                      optionItems[3].spec(), optionItems[4].spec(), initializeEntry.spec(),
+                                      optionItems[5].spec(), optionItems[6].spec()};
 std::array<SpecItem*, 15> windowRun = Pointers(windowItems);
 std::array<SpecItem*, 5> helpRun = Pointers(helpItems);
 
@@ -118,6 +131,8 @@ void ResetMenuBarTreeForTesting() {
   ResetItems(fileItems);
   ResetItems(editItems);
   ResetItems(optionItems);
+  ResetItems(initializeItems);
+  initializeEntry.label = Text(initializeEntry.label.Id());
   ResetItems(windowItems);
   ResetItems(helpItems);
   for (ButtonItem& entry : entries) entry.label = Text(entry.label.Id());
@@ -164,7 +179,7 @@ int DocumentMenuCmd(int value) {
   }
   switch (command) {
     case 0:
-      return NewCmd(CommandFromMenu(), host::GetAsyncKeyState(host::VK_CONTROL) < 0) >= 0 ? 1 : 0;
+      return NewCmd(CommandFromMenu(), (CurrentModifiers() & 0x08) != 0) >= 0 ? 1 : 0;
     case 1:
       return OpenSongCommand() >= 0 ? 1 : 0;
     case 2:
@@ -197,10 +212,9 @@ int EditMenuCmd(int value) {
   return EditCommand(code);
 }
 
-// Object Colors opens the floating colour palette and Key Commands the Key
-// Commands window.  ENTRY POINT for the others (preferences, recording
-// options, initialize, reset controllers, maximum volume): they answer
-// disabled until their dialogs and actions are built.
+// Global Preferences, Recording Options (with a song), Object Colors (the
+// floating palette), Key Commands (its window), Reset Controllers and
+// Maximum Volume (with a song).
 int OptionsMenuCmd(int value) {
   const int command = value & kMenuValueMask;
   const bool query = (value & 0x100) != 0;
@@ -224,20 +238,26 @@ int OptionsMenuCmd(int value) {
       MaximumVolumeCommand(0);
       return 1;
     default:
-      return 0;  // Initialize: sending the instruments' starting settings is not built
+      return 0;
   }
 }
 
-// The mixer's item opens the track mixer for the root folder, or with
-// Shift and Ctrl held the port mixer (the window types' mixer code).
-// ENTRY POINT: opening the other windows of a class from the menu belongs
-// to the window types; until it is built those items answer disabled.
-int OpenWindowMenuCmd(int value) {
-  constexpr int kMixerItem = 33;
-  if ((value & kMenuValueMask) != kMixerItem) return 0;
-  if (value & 0x100) return CurrentSong() ? 1 : 0;
-  OpenWindowOfType(WT_MIXER_OPEN, -1);
+int InitializeMenuCmd(int value) {
+  const int level = value & kMenuValueMask;
+  if (value & 0x100) return level <= 1 ? 1 : 0;
+  if (level > 1) return 0;
+  ResetPreferences(level);
+  // The general settings hold the look: every window is drawn again.
+  if (level == 0) LookChangedRefresh();
   return 1;
+}
+
+// Opens the window of the item's template index (a one-window class adds
+// 100) for the selection; enabled while a song is open.
+int OpenWindowMenuCmd(int value) {
+  if (value & 0x100) return DocumentActive() ? 1 : 0;
+  const uint16_t type = WindowTypeOfIndex((value & kMenuValueMask) % 100);
+  return type && OpenWindowForSelection(type) ? 1 : 0;
 }
 
 int HelpMenuCmd(int value) {

@@ -31,7 +31,10 @@ void ResetMenuBarTreeForTesting();
 // Items whose work is not built yet answer "disabled" here.
 int DocumentMenuCmd(int value);  // File: value = the document command 0-10
 int EditMenuCmd(int value);      // Edit: 0 Undo .. 5 Select All
-int OptionsMenuCmd(int value);   // Options: 0-6 in menu order
+int OptionsMenuCmd(int value);   // Options: 0-3, 5, 6 in menu order
+// Options > Initialize: 0 every preference but the key commands (after its
+// question), 1 every key command back to its default key.
+int InitializeMenuCmd(int value);
 // Windows menu: opens the window of the class index `value` (plus 100 for a
 // class with one window).
 int OpenWindowMenuCmd(int value);

@@ -133,29 +133,6 @@ const uint8_t* AssignmentOf(int keyCommand) {
   return bytes[0] ? bytes.data() : nullptr;
 }
 
-// The name of a key without a character, for the keys menus show.
-// ENTRY POINT: the key commands' own key names take this place once merged.
-const char* VirtualKeyText(uint8_t key) {
-  switch (key) {
-    case 0x08: return "Backspace";
-    case 0x09: return "Tab";
-    case 0x0D: return "Enter";
-    case 0x1B: return "Esc";
-    case 0x20: return "Space";
-    case 0x21: return "Page Up";
-    case 0x22: return "Page Down";
-    case 0x23: return "End";
-    case 0x24: return "Home";
-    case 0x25: return "Left";
-    case 0x26: return "Up";
-    case 0x27: return "Right";
-    case 0x28: return "Down";
-    case 0x2D: return "Insert";
-    case 0x2E: return "Delete";
-    default: return nullptr;
-  }
-}
-
 void InsertOrAppend(host::UINT flags, uintptr_t idOrMenu, const char* text) {
   MenuState& s = Menus();
   if (s.insertAt >= 0) {
@@ -559,22 +536,13 @@ size_t AppendShortcutText(char* buffer, size_t size, const uint8_t* assignment) 
     out.Put(ResolveTextID(MakeTextID('G', "mR")));
     out.Put('+');
   }
-  const uint8_t key = assignment[0];
-  const bool virtualKey = (assignment[5] & 0x01) != 0;
-  if (!virtualKey && key > 32 && key < 127) {
-    out.Put(static_cast<char>(key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key));
-  } else if (virtualKey && key >= 0x70 && key <= 0x7B) {
-    out.Put('F');
-    const int number = key - 0x70 + 1;
-    if (number >= 10) out.Put(static_cast<char>('0' + number / 10));
-    out.Put(static_cast<char>('0' + number % 10));
-  } else if (virtualKey && key >= '0' && key <= 'Z' && (key <= '9' || key >= 'A')) {
-    out.Put(static_cast<char>(key));
-  } else if (const char* name = VirtualKeyText(key)) {
-    out.Put(name);
-  } else {
-    out.Put('?');
-  }
+  // The key's name as the key commands show it.
+  KeyAssignment named;
+  named.key = assignment[0];
+  named.modifiers = assignment[1];
+  named.flags = assignment[5];
+  const std::string name = KeyName(named);
+  out.Put(name.empty() ? "?" : name.c_str());
   return out.length;
 }
 

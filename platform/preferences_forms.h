@@ -3,8 +3,9 @@
 //
 // Preferences: a page selector choosing between the general page (the
 // catch options of bytes 325 and 339) and the display page (the interface
-// look at byte 8849), and an OK button.  Its data is the whole preferences
-// record.
+// look at byte 8849, whose change draws every window again), the language
+// field (byte 8848, whose change tells that it takes effect at the next
+// start) and an OK button.  Its data is the whole preferences record.
 //
 // Song Settings: a page list (one sheet page per entry) choosing between
 // the click page (the click switches of the song's byte 306) and the MIDI

@@ -1,11 +1,13 @@
 #include "platform/preferences_windows.h"
 
 #include "host/mem/address_space.h"
+#include "host/user/window_calls.h"
 #include "platform/alerts.h"
 #include "platform/form_dialogs.h"
 #include "platform/preferences.h"
 #include "platform/preferences_forms.h"
 #include "song/song_block.h"
+#include "song/song_header.h"
 #include "song/song_pointers.h"
 
 namespace orvandel {
@@ -55,5 +57,28 @@ int32_t SongSettingsCommand(int32_t flags) {
 }
 
 int SongSettingsPage() { return W().settingsPage; }
+
+bool SongSettingsSheetInFront() {
+  const host::HWND active = host::GetActiveWindow();
+  if (!active) return false;
+  for (DialogFormRecord* r : OpenFormRecords()) {
+    if (!r->dialogWindow || FormOfHeader(&r->header.head.item) != SongSettingsForm()) continue;
+    const host::HWND sheet = r->pageIndex >= 0 ? host::GetParent(r->dialogWindow) : r->dialogWindow;
+    if (sheet == active) return true;
+  }
+  return false;
+}
+
+int32_t SongSettingsClickKey(uint8_t key, uint8_t modifiers) {
+  if (key != 'e' && key != 'p') return -2;
+  if (modifiers & ~0x04) return -2;  // only the plain letter (Shift does not matter)
+  if (SongSettingsFormPage() != 0 || !SongSettingsSheetInFront()) return -2;
+  SongHeaderRef header(ActiveSong());
+  if (!IsSong(ActiveSong())) return -2;
+  const uint8_t bit = key == 'e' ? kClickWhileRecording : kClickWhilePlaying;
+  header.SetClickSwitches(static_cast<uint8_t>(header.ClickSwitches() ^ bit));
+  RefreshFormWindows(SongSettingsForm());
+  return 0;
+}
 
 }  // namespace orvandel

@@ -31,5 +31,11 @@ void OpenSongSettings();
 int32_t SongSettingsCommand(int32_t flags);
 // The settings page the command stored last.
 int SongSettingsPage();
+// Whether the Song Settings sheet is the active window.
+bool SongSettingsSheetInFront();
+// The sheet's keys: while it is the active window on its page 0, 'e'
+// toggles "Click while recording" and 'p' "Click while playing" (0, the
+// key used); any other key, or Ctrl or Alt held, gives -2.
+int32_t SongSettingsClickKey(uint8_t key, uint8_t modifiers);
 
 }  // namespace orvandel

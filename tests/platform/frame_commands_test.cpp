@@ -7,6 +7,7 @@
 #include "host/automation/menus.h"
 #include "host/user/shell_records.h"
 #include "host/user/structs.h"
+#include "engine/idle_poll_neighbours.h"
 #include "platform/document_commands.h"
 #include "platform/menu_items.h"
 #include "tests/platform/window_test_support.h"
@@ -176,6 +177,20 @@ TEST_F(FrameCommandsTest, TheProgramSoundIsAResourcePlayedAsynchronouslyWhenTheD
   ASSERT_EQ(sounds.size(), 1u);
   EXPECT_EQ(sounds[0].resource, 129u);
   EXPECT_EQ(sounds[0].flags, host::SND_RESOURCE | host::SND_ASYNC | host::SND_NOWAIT);
+}
+
+// The idle poll's sound and background test are the frame's.
+TEST_F(FrameCommandsTest, TheEnginesSoundAndBackgroundStateAreTheFramesOwn) {
+  host::ClearShellRecords();
+  PlaySystemSound(129);
+  const auto sounds = host::RecordedSoundRequests();
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_EQ(sounds[0].resource, 129u);
+  for (bool background : {true, false, true}) {
+    host::SendMessageA(FrameWindow(), host::WM_ACTIVATEAPP, background ? 0 : 1, 0);
+    EXPECT_EQ(ProgramInBackground(), background);
+  }
+  host::SendMessageA(FrameWindow(), host::WM_ACTIVATEAPP, 1, 0);
 }
 
 TEST_F(FrameCommandsTest, TheStatusBarsPartsFollowTheFramesWidth) {

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "host/user/menu_model.h"
+#include "platform/alerts.h"
 #include "platform/handle_memory.h"
+#include "platform/key_commands.h"
+#include "platform/preferences_file.h"
 #include "platform/menu_bar_tree.h"
 #include "platform/menu_items.h"
 #include "platform/preferences.h"
@@ -25,11 +28,18 @@ std::vector<std::string> Texts(host::HMENU menu) {
   return out;
 }
 
+// The item ids in walk order: a submenu's items stand in its place.
 std::vector<host::UINT> Ids(host::HMENU menu) {
   std::vector<host::UINT> out;
   auto items = host::MenuItems(menu);
   if (!items) return out;
-  for (const auto& item : *items) out.push_back(item.id);
+  for (const auto& item : *items) {
+    if (item.submenu) {
+      for (host::UINT id : Ids(item.submenu)) out.push_back(id);
+    } else {
+      out.push_back(item.id);
+    }
+  }
   return out;
 }
 
@@ -128,6 +138,50 @@ TEST_F(MenuBarTest, BaseBarHasTheFiveTitlesAndIdsInWalkOrderFrom2000) {
   EXPECT_EQ(FindMenuItemById(nullptr, static_cast<int>(next)), nullptr);
 }
 
+std::vector<int> gInitializeAnswers;
+int AnswerInitializeAlert(int, const std::string&) {
+  if (gInitializeAnswers.empty()) return 1;
+  const int answer = gInitializeAnswers.front();
+  gInitializeAnswers.erase(gInitializeAnswers.begin());
+  return answer;
+}
+
+// Options > Initialize is a submenu: "all Preferences except Commands"
+// resets the general settings after its question, "all Key Commands" every
+// key, and the menus show the default keys again.
+TEST_F(MenuBarTest, InitializeResetsTheSettingsOrTheKeysFromItsSubmenu) {
+  ReloadDefaultKeys();
+  AssignKey(751, 'n', 0x08 | 0x04);  // New: Ctrl+Shift+N
+  ASSERT_NE(BuildMenuBar(), 0u);
+  const host::HMENU options = BarMenu(2);
+  const std::vector<std::string> texts = Texts(options);
+  ASSERT_EQ(texts.size(), 8u);
+  EXPECT_EQ(texts[5], "&Initialize");
+  auto items = host::MenuItems(options);
+  ASSERT_TRUE(items);
+  const host::HMENU submenu = (*items)[5].submenu;
+  ASSERT_NE(submenu, 0u);
+  EXPECT_EQ(Texts(submenu), (std::vector<std::string>{"all Preferences except Commands", "all Key Commands"}));
+  const std::vector<host::UINT> ids = Ids(submenu);
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_EQ(Texts(FileMenuHandle()).front(), "&New\tCtrl+Shift+N");
+
+  AlertObserver saved = SetAlertObserver(AnswerInitializeAlert);
+  SetPrefByte(kPrefFresh326, 7);
+  gInitializeAnswers = {1};  // Cancel
+  RunMenuCommand(nullptr, static_cast<int>(ids[0]));
+  EXPECT_EQ(PrefByte(kPrefFresh326), 7) << "cancelled";
+  gInitializeAnswers = {2};
+  RunMenuCommand(nullptr, static_cast<int>(ids[0]));
+  EXPECT_EQ(PrefByte(kPrefFresh326), 1) << "a fresh image";
+  EXPECT_EQ(Texts(FileMenuHandle()).front(), "&New\tCtrl+Shift+N") << "the keys stay";
+
+  RunMenuCommand(nullptr, static_cast<int>(ids[1]));
+  EXPECT_EQ(Texts(FileMenuHandle()).front(), "&New\tCtrl+N");
+  EXPECT_EQ(KeyAssignmentRef(751).Get().modifiers, 0x08);
+  SetAlertObserver(saved);
+}
+
 TEST_F(MenuBarTest, TitlesAndFileItemsInEveryLanguage) {
   struct Case {
     int language;
@@ -205,7 +259,14 @@ TEST_F(MenuBarTest, ShortcutTextsNameModifiersInOrderThenTheKey) {
       {kLanguageEnglish, '1', 0, 0, "1"},
       {kLanguageEnglish, 0x70, 0, 1, "F1"},
       {kLanguageEnglish, 0x7B, 0x08, 1, "Ctrl+F12"},
-      {kLanguageEnglish, 0x25, 0x08 | 0x04, 1, "Ctrl+Shift+Left"},
+      // Arrow keys are virtual keys with the extended flag (as the default
+      // keys are written); without it the scan code names the keypad key.
+      {kLanguageEnglish, 0x25, 0x08 | 0x04, 5, "Ctrl+Shift+Left"},
+      {kLanguageEnglish, 0x25, 0, 1, "Num 4"},
+      {kLanguageEnglish, '*', 0, 4, "Num-*"},
+      {kLanguageEnglish, 8, 0, 0, "Backspace"},
+      {kLanguageEnglish, 13, 0, 2, "Enter"},
+      {kLanguageEnglish, 32, 0x08, 0, "Ctrl+Space"},
       {kLanguageGerman, 'a', 0x08 | 0x04, 0, "Strg+Umschalt+A"},
       {kLanguageFrench, 'a', 0x04, 0, "Maj+A"},
   };

@@ -13,11 +13,15 @@
 #include "host/user/messages.h"
 #include "host/user/property_sheet.h"
 #include "host/user/window_calls.h"
+#include "platform/editor_windows.h"
 #include "platform/form_dialogs.h"
+#include "platform/window_types.h"
+#include "song/documents.h"
 #include "platform/preferences.h"
 #include "platform/preferences_forms.h"
 #include "platform/preferences_windows.h"
 #include "platform/property_sheets.h"
+#include "platform/text_tables.h"
 #include "song/song_header.h"
 #include "song/song_pointers.h"
 #include "tests/platform/window_test_support.h"
@@ -61,6 +65,7 @@ class PreferencesFormsTest : public testing::WindowFixture {
                        static_cast<host::WPARAM>(host::MAKELPARAM(host::GetDlgCtrlID(combo), host::CBN_SELCHANGE)),
                        static_cast<host::LPARAM>(combo));
   }
+  static host::HWND pages(DialogFormRecord* r) { return Combo(r, 0); }
   // The n-th combo box of a record.
   static host::HWND Combo(DialogFormRecord* r, int n) {
     for (int id = kFirstDialogControlId; id < kFirstDialogControlId + r->builder->ControlCount(); ++id) {
@@ -111,6 +116,65 @@ TEST_F(PreferencesFormsTest, ThePreferencesDialogEditsTheRecord) {
   EXPECT_TRUE(OpenFormRecords().empty());
 }
 
+int gLookDraws = 0;
+int32_t CountLookDraw(int32_t, int32_t, int32_t) {
+  ++gLookDraws;
+  return 0;
+}
+
+// The language field stores the language number and says that it takes
+// effect at the next start; a new interface look draws every window again.
+TEST_F(PreferencesFormsTest, TheLanguageAndLookFieldsRunTheirChanges) {
+  SetPrefByte(kPrefLanguage, kLanguageDefault);
+  SetPrefByte(kPrefInterfaceLook, 0);
+  // An editor window, whose drawing is counted.
+  Document document;
+  document.songHandle = handles.back();
+  SetActiveDocument(&document);
+  WindowRecord* window = OpenWindowOfType(WT_VIDEO, 0);
+  ASSERT_NE(window, nullptr);
+  window->slots[kSlotDraw] = CountLookDraw;
+  OpenPreferencesWindow();
+  ASSERT_EQ(OpenFormRecords().size(), 1u);
+  DialogFormRecord* r = OpenFormRecords()[0];
+  ASSERT_NE(ControlWithText(r, "Language"), 0u);
+  host::HWND look = Combo(r, 1);
+  host::HWND language = Combo(r, 2);
+  ASSERT_NE(language, 0u);
+  EXPECT_EQ(host::SendMessageA(language, host::CB_GETCOUNT, 0, 0), 9);
+  EXPECT_EQ(host::SendMessageA(language, host::CB_GETCURSEL, 0, 0), 0) << "the default language";
+  EXPECT_TRUE(Visible(language)) << "on every page";
+  struct Case {
+    int entry;
+    int stored;
+  };
+  for (Case c : {Case{2, kLanguageGerman}, Case{4, kLanguageFrench}, Case{0, kLanguageDefault}}) {
+    SCOPED_TRACE(c.entry);
+    alerts().clear();
+    Pick(language, c.entry);
+    EXPECT_EQ(PrefByte(kPrefLanguage), c.stored);
+    ASSERT_EQ(alerts().size(), 1u) << "the restart notice";
+  }
+  alerts().clear();
+  Pick(language, 0);
+  EXPECT_TRUE(alerts().empty()) << "no change, no notice";
+
+  host::automation::RunUntilIdle();
+  gLookDraws = 0;
+  Pick(pages(r), 1);
+  Pick(look, 1);
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(PrefByte(kPrefInterfaceLook), 1);
+  EXPECT_GT(gLookDraws, 0) << "the window was drawn again";
+  host::automation::RunUntilIdle();
+  gLookDraws = 0;
+  Pick(look, 1);
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(gLookDraws, 0) << "the same look draws nothing";
+  CloseWindow(window);
+  SetActiveDocument(nullptr);
+}
+
 TEST_F(PreferencesFormsTest, TheSongSettingsSheetEditsTheSong) {
   SetActiveSong(song);
   SongHeaderRef header(song);
@@ -136,6 +200,50 @@ TEST_F(PreferencesFormsTest, TheSongSettingsSheetEditsTheSong) {
   EXPECT_EQ(host::SendMessageA(bank, host::CB_GETCOUNT, 0, 0), 3);
   Pick(bank, 2);
   EXPECT_EQ(host::Load8(song, kSongBankSelectMethod), 2);
+}
+
+// While the sheet is the active window on its first page, 'e' and 'p'
+// toggle the two click switches and the check boxes follow; otherwise the
+// keys go on to the key commands.
+TEST_F(PreferencesFormsTest, TheSongSettingsKeysToggleTheClickSwitches) {
+  SetActiveSong(song);
+  SongHeaderRef header(song);
+  header.SetClickSwitches(0);
+  SongSettingsCommand(0);
+  PropertySheet* sheet = FirstOpenSheet();
+  ASSERT_NE(sheet, nullptr);
+  host::HWND w = sheet->SheetWindow();
+  DialogFormRecord* click = OpenFormRecords()[0];
+  host::HWND recording = ControlWithText(click, "Click while recording (e)");
+  ASSERT_NE(recording, 0u);
+  host::SetActiveWindow(FrameWindow());
+  EXPECT_EQ(SongSettingsClickKey('e', 0), -2) << "the sheet is not in front";
+  EXPECT_EQ(header.ClickSwitches(), 0);
+  host::SetActiveWindow(w);
+  ASSERT_TRUE(SongSettingsSheetInFront());
+  struct Case {
+    uint8_t key, modifiers;
+    int32_t result;
+    uint8_t switches;
+  };
+  const Case cases[] = {
+      {'e', 0, 0, kClickWhileRecording},
+      {'p', 0x04, 0, kClickWhileRecording | kClickWhilePlaying},
+      {'e', 0, 0, kClickWhilePlaying},
+      {'p', 0x08, -2, kClickWhilePlaying},  // Ctrl+P is a key command's
+      {'x', 0, -2, kClickWhilePlaying},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.key << " " << int(c.modifiers));
+    EXPECT_EQ(SongSettingsClickKey(c.key, c.modifiers), c.result);
+    EXPECT_EQ(header.ClickSwitches(), c.switches);
+    EXPECT_EQ(host::SendMessageA(recording, host::BM_GETCHECK, 0, 0),
+              (c.switches & kClickWhileRecording) ? host::BST_CHECKED : host::BST_UNCHECKED);
+  }
+  host::SendMessageA(w, host::PSM_SETCURSEL, 1, 0);
+  host::SetActiveWindow(w);
+  EXPECT_EQ(SongSettingsClickKey('p', 0), -2) << "not on the first page";
+  EXPECT_EQ(header.ClickSwitches(), kClickWhilePlaying);
 }
 
 }  // namespace

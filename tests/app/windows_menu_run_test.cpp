@@ -1,0 +1,56 @@
+// The Windows menu's open items in the real program, through a script: an
+// item opens a window of its type for the front window's selection, and
+// choosing it again brings nothing new where the type keeps one window.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "listed_windows.h"
+#include "program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using orvandel::testing_support::ListedWindow;
+using orvandel::testing_support::ListedWindowsAfter;
+using orvandel::testing_support::OfClass;
+
+class WindowsMenuRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("orvandel-windows-menu-run-" + std::to_string(::getpid()));
+    fs::create_directories(dir_ / "home");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(WindowsMenuRunTest, OpenItemsOpenTheirWindowForTheSelection) {
+  std::ofstream(dir_ / "script.txt") << "wait 200\n"
+                                        "log before\n"
+                                        "list\n"
+                                        "menu \"ORVANDEL \" \"Windows/Open Tempo List\"\n"
+                                        "wait 100\n"
+                                        "log tempo\n"
+                                        "list\n"
+                                        "menu \"ORVANDEL \" \"Windows/Open Arrange Window\"\n"
+                                        "wait 100\n"
+                                        "log arrange\n"
+                                        "list\n";
+  orvandel::testing_support::ProgramRun run = orvandel::testing_support::RunProgramIn(
+      dir_, dir_ / "home", "--script '" + (dir_ / "script.txt").string() + "'");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<ListedWindow> before = OfClass(ListedWindowsAfter(run.output, "before"), "MdiChild");
+  const std::vector<ListedWindow> tempo = OfClass(ListedWindowsAfter(run.output, "tempo"), "MdiChild");
+  const std::vector<ListedWindow> arrange = OfClass(ListedWindowsAfter(run.output, "arrange"), "MdiChild");
+  ASSERT_FALSE(before.empty()) << run.output;
+  EXPECT_EQ(tempo.size(), before.size() + 1) << run.output;
+  // The song's arrange window is brought forward rather than a second made.
+  EXPECT_EQ(arrange.size(), tempo.size()) << run.output;
+}
+
+}  // namespace
