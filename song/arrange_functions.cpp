@@ -12,6 +12,7 @@
 #include "platform/alerts.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
+#include "platform/local_menus.h"
 #include "platform/main_loop.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
@@ -287,6 +288,11 @@ namespace {
 
 int ToggleArrangeViewBit(int argument, uint8_t bit) {
   EditorWindowPtr window = CurrentEditorWindow();
+  // The bar asks for the check mark as a menu opens, outside the window:
+  // the window whose menus are on the bar answers then.
+  if (!IsEditorWindow(window) && (argument & kQueryChecked)) {
+    if (WindowRecord* merged = MergedMenuWindow()) window = FindEditorWindow(merged);
+  }
   if (!IsEditorWindow(window)) return 0;
   EditorWindowRef ref(window);
   if (argument & kQueryChecked) return (ref.ViewByte(1) & bit) ? 1 : 0;
