@@ -72,8 +72,23 @@ class ArrangeMenuTreeTest : public ::testing::Test {
 
 TEST_F(ArrangeMenuTreeTest, EveryEntryOfTheTablesIsAnItemWithItsHandlerArgumentAndQueries) {
   UseLanguage(kLanguageEnglish);
-  std::vector<Entry> entries = EntriesOf(ArrangeLocalMenuBar());
-  ASSERT_EQ(entries.size(), 4u);
+  std::vector<Entry> all = EntriesOf(ArrangeLocalMenuBar());
+  ASSERT_EQ(all.size(), 5u);
+  // The Edit items first, with the base Edit menu's title and texts.
+  EXPECT_EQ(all[0].title, "&Edit ");
+  ASSERT_EQ(all[0].items.size(), 8u);
+  const int editValues[] = {0, -1, 1, 2, 3, 4, -1, 5};
+  for (size_t i = 0; i < 8; ++i) {
+    const MenuCommandItem* command = As<MenuCommandItem>(all[0].items[i]);
+    if (editValues[i] < 0) {
+      EXPECT_STREQ(command->label.c_str(), "-");
+      continue;
+    }
+    EXPECT_EQ(command->command, ArrangeEditCommand);
+    EXPECT_EQ(command->value, editValues[i]);
+    EXPECT_NE(all[0].items[i]->flags & kItemAskEnabled, 0);
+  }
+  std::vector<Entry> entries(all.begin() + 1, all.end());
   const std::vector<ArrangeMenuEntry>* tables[] = {&ArrangeFunctionsMenu(), &ArrangeTrackMenu(), &ArrangeViewMenu()};
   for (size_t m = 0; m < 3; ++m) {
     ASSERT_EQ(entries[m].items.size(), tables[m]->size()) << entries[m].title;
@@ -126,8 +141,9 @@ TEST_F(ArrangeMenuTreeTest, TitlesAndItemsComeInTheProgramsLanguage) {
   };
   for (const Case& c : cases) {
     UseLanguage(c.language);
-    std::vector<Entry> entries = EntriesOf(ArrangeLocalMenuBar());
-    ASSERT_EQ(entries.size(), 4u);
+    std::vector<Entry> all = EntriesOf(ArrangeLocalMenuBar());
+    ASSERT_EQ(all.size(), 5u);
+    std::vector<Entry> entries(all.begin() + 1, all.end());
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(entries[i].title, c.titles[i]) << c.language;
     if (c.snap) {
       EXPECT_STREQ(As<MenuCommandItem>(entries[0].items[2])->label.c_str(), c.snap) << c.language;
@@ -203,6 +219,10 @@ TEST_F(ArrangeMenusTest, AnArrangeWindowInFrontHasItsMenusOnTheBarAndTakesThemAl
   const std::vector<std::string> kinds = Texts(hyper);
   EXPECT_EQ(kinds, (std::vector<std::string>{"off", "Volume", "Pan", "&Channel"}));
   EXPECT_EQ(Texts(host::GetSubMenu(hyper, 3)).size(), 17u);
+  // The window's Edit items stand in the Edit menu in place of the base ones.
+  const std::vector<std::string> edit = Texts(EditMenuHandle());
+  ASSERT_EQ(edit.size(), 8u);
+  EXPECT_EQ(FindMenuItemById(arrange, 3000), As<ButtonItem>(As<MenuContainerItem>(ArrangeLocalMenuBar())->children[0])->menu[0]);
 
   // A window of another type brings the base bar back; the menus come again
   // with the arrange.
@@ -234,6 +254,27 @@ TEST_F(ArrangeMenusTest, ChosenItemsRunTheirCommandsOnTheWindowsFolder) {
   EXPECT_TRUE(RunMenuItemNamed(arrange, "Create"));
   EXPECT_EQ(GetTrackCount(Root()), tracks + 1);
   EXPECT_EQ(GetUndoName(), std::string("Create Track"));
+}
+
+TEST_F(ArrangeMenusTest, EditItemsSelectClearAndUndoTheWindowsObjects) {
+  Ptr32 first = Object(1, 1, 0);
+  Object(2, 3, 0);
+  SetCellSelected(first, false);
+  WindowRecord* arrange = OpenWindowOfType(WT_ARRANGE, -1);
+  ASSERT_NE(arrange, nullptr);
+  host::automation::RunUntilIdle();
+  ResetUndoForTesting();
+  bool enabled = true;
+  ASSERT_NE(FindMenuItemIdByName(arrange, "Undo", &enabled), 0);
+  EXPECT_FALSE(enabled) << "no undo step yet";
+  EXPECT_TRUE(RunMenuItemNamed(arrange, "Select All"));
+  EXPECT_TRUE(RunMenuItemNamed(arrange, "Clear"));
+  EXPECT_TRUE(Starts().empty()) << "both objects were selected and cleared";
+  ASSERT_NE(FindMenuItemIdByName(arrange, "Undo", &enabled), 0);
+  EXPECT_TRUE(enabled);
+  alerts().clear();
+  RunMenuCommand(arrange, FindMenuItemIdByName(arrange, "Undo", nullptr));
+  EXPECT_EQ(Starts(), (std::vector<int32_t>{1 * kBar, 3 * kBar})) << ::testing::PrintToString(alerts());
 }
 
 TEST_F(ArrangeMenusTest, TheGridItemShowsTheViewBitAndChoosingItTwiceRestoresIt) {
