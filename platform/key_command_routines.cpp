@@ -14,6 +14,7 @@
 #include "platform/menu_items.h"
 #include "platform/window_commands.h"
 #include "platform/window_manager.h"
+#include "song/arrange_functions.h"
 #include "song/document_commands.h"
 #include "song/documents.h"
 
@@ -97,7 +98,19 @@ int32_t WindowKeyCommand(int32_t code) {
 
 int32_t ViewKeyCommand(int32_t) { return Unbuilt(); }
 int32_t SelectionKeyCommand(int32_t) { return Unbuilt(); }
-int32_t ArrangeKeyCommand(int32_t) { return Unbuilt(); }
+int32_t ArrangeKeyCommand(int32_t code) {
+  // The same handlers as the arrange window's Track menu and its track and
+  // object moves; each works on the current arrange window.
+  switch (code) {
+    case 0: SelectNeighbourTrack(0); return 0;
+    case 1: SelectNeighbourTrack(1); return 0;
+    case 2: SelectNeighbourObject(0); return 0;
+    case 3: SelectNeighbourObject(1); return 0;
+    case 4: CreateTrackHandler(0); return 0;
+    case 5: DeleteTrackHandler(0); return 0;
+    default: return 0;
+  }
+}
 int32_t ScoreKeyCommand(int32_t) { return Unbuilt(); }
 int32_t EventListKeyCommand(int32_t) { return Unbuilt(); }
 

@@ -38,10 +38,12 @@ int32_t EditKeyCommand(int32_t code);
 int32_t WindowKeyCommand(int32_t code);
 // ENTRY POINTS of the editors' commands: zoom and page moves of the
 // various windows, the selection commands of the sequence editors, the
-// arrange window's track and object moves, the score's event and staff
-// moves, the event list's scrolling.
+// score's event and staff moves, the event list's scrolling.
 int32_t ViewKeyCommand(int32_t code);
 int32_t SelectionKeyCommand(int32_t code);
+// The arrange window's keys (codes 0-5): previous and next track (the
+// record track one up or down), previous and next object on the record
+// track, Create Track and Delete Track as the Track menu has them.
 int32_t ArrangeKeyCommand(int32_t code);
 int32_t ScoreKeyCommand(int32_t code);
 int32_t EventListKeyCommand(int32_t code);

@@ -1,10 +1,15 @@
 #include "platform/local_menus.h"
 
 #include "platform/menu_items.h"
+#include "song/arrange_menus.h"
 
 namespace orvandel {
 
-void MergeLocalMenus(WindowRecord* record) { MergeWindowMenus(record); }
+void MergeLocalMenus(WindowRecord* record) {
+  // An arrange window carries the arrange menus from its first merge on.
+  AttachArrangeMenus(record);
+  MergeWindowMenus(record);
+}
 void RestoreBaseMenuBar() { MergeWindowMenus(nullptr); }
 void PutLocalMenusInSystemMenu(WindowRecord* record) { AddWindowMenusToSystemMenu(record); }
 bool RunPendingPopupCommand(WindowRecord* record, uint32_t commandId) {

@@ -1,6 +1,7 @@
 #include "song/arrange_functions.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/alerts.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
+#include "platform/local_menus.h"
 #include "platform/main_loop.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
@@ -287,6 +289,11 @@ namespace {
 
 int ToggleArrangeViewBit(int argument, uint8_t bit) {
   EditorWindowPtr window = CurrentEditorWindow();
+  // The bar asks for the check mark as a menu opens, outside the window:
+  // the window whose menus are on the bar answers then.
+  if (!IsEditorWindow(window) && (argument & kQueryChecked)) {
+    if (WindowRecord* merged = MergedMenuWindow()) window = FindEditorWindow(merged);
+  }
   if (!IsEditorWindow(window)) return 0;
   EditorWindowRef ref(window);
   if (argument & kQueryChecked) return (ref.ViewByte(1) & bit) ? 1 : 0;
@@ -323,6 +330,64 @@ std::vector<HyperDrawTarget> HyperDrawTargets(int32_t shown) {
 int ToggleGrid(int argument) { return ToggleArrangeViewBit(argument, kViewGrid); }
 int ToggleWhiteBackground(int argument) { return ToggleArrangeViewBit(argument, kViewWhiteBackground); }
 
+namespace {
+
+// The place of a shown kind in the automatic choice's order: controllers by
+// number, then channel pressure, pitch bend, program change and notes.
+int HyperKindRank(int kind) {
+  if (kind >= 0 && kind <= 127) return kind;
+  switch (kind) {
+    case kHyperChannelPressure: return 128;
+    case kHyperPitchBend: return 129;
+    case kHyperProgramChange: return 130;
+    case kHyperNoteVelocity: return 131;
+    default: return -1;
+  }
+}
+
+// The shown kind of an event, -1 for events no lane shows.
+int HyperKindOfEvent(Ptr32 c) {
+  switch (CellStatus(c) & 0xF0) {
+    case 0xB0: return Data1OfWord(CellData(c));
+    case 0xD0: return kHyperChannelPressure;
+    case 0xE0: return kHyperPitchBend;
+    case 0xC0: return kHyperProgramChange;
+    case 0x90: return kHyperNoteVelocity;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+int HyperDrawAutoKind(int32_t sequence, int current, uint8_t* channel) {
+  Ptr32 list = ItemEventList(kSequenceList, sequence);
+  if (!list) return -1;
+  // The first event of each kind present gives that kind's channel.
+  std::array<int, 132> channelOfRank;
+  channelOfRank.fill(-1);
+  CellSpan span = ListSpan(list);
+  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    int rank = HyperKindRank(HyperKindOfEvent(c));
+    if (rank >= 0 && channelOfRank[static_cast<size_t>(rank)] < 0)
+      channelOfRank[static_cast<size_t>(rank)] = CellStatus(c) & 0x0F;
+  }
+  auto kindOfRank = [](int rank) {
+    static constexpr int kAfterControllers[] = {kHyperChannelPressure, kHyperPitchBend, kHyperProgramChange,
+                                                kHyperNoteVelocity};
+    return rank <= 127 ? rank : kAfterControllers[rank - 128];
+  };
+  const int from = HyperKindRank(current);
+  // The next kind after the current one, else the first of any kind.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int rank = pass == 0 ? from + 1 : 0; rank < static_cast<int>(channelOfRank.size()); ++rank) {
+      if (channelOfRank[static_cast<size_t>(rank)] < 0) continue;
+      if (channel) *channel = static_cast<uint8_t>(channelOfRank[static_cast<size_t>(rank)]);
+      return kindOfRank(rank);
+    }
+  }
+  return -1;
+}
+
 int SetHyperDrawKind(int kind) {
   if (kind & (kQueryEnabled | kQueryChecked)) return 1;
   int32_t shown = ArrangeShownSequence();
@@ -331,7 +396,22 @@ int SetHyperDrawKind(int kind) {
     Ptr32 header = GetSeqPtr(t.sequence);
     if (!header || header == NullObjectOf(CurrentSong())) continue;
     Ptr32 lane = LaneDefinition(header, CurrentEditorWindow());
-    if (lane) LaneDefinitionRef(lane).SetKind(static_cast<uint8_t>(t.skip ? 0 : kind));
+    if (!lane) continue;
+    LaneDefinitionRef definition(lane);
+    if (t.skip) {
+      definition.SetKind(0);
+    } else if (kind == kHyperAutomatic) {
+      // The kind after the shown one among the sequence's events, with the
+      // channel of its first event; a sequence without such events keeps
+      // its definition.
+      uint8_t channel = 0;
+      int chosen = HyperDrawAutoKind(t.sequence, host::Load8(lane, 1), &channel);
+      if (chosen < 0) continue;
+      definition.SetKind(static_cast<uint8_t>(chosen));
+      definition.SetChannelByte(static_cast<uint8_t>((definition.ChannelByte() & ~0x1F) | 0x10 | channel));
+    } else {
+      definition.SetKind(static_cast<uint8_t>(kind));
+    }
   }
   PostChangeNotice(CN_SEQUENCE_CONTENT, CurrentEditorWindow(), shown, 11, 0, 0);
   return 0;

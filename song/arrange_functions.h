@@ -60,7 +60,19 @@ int TieWithinLocators(int argument);
 int EraseDuplicatesCommand(int argument);
 int ToggleGrid(int argument);
 int ToggleWhiteBackground(int argument);
+// Shown kinds of the hyper draw besides controller numbers 0-127.
+inline constexpr int kHyperChannelPressure = 129;
+inline constexpr int kHyperPitchBend = 130;
+inline constexpr int kHyperProgramChange = 131;
+inline constexpr int kHyperAutomatic = 132;  // chosen from the sequence's events
+inline constexpr int kHyperNoteVelocity = 133;
 int SetHyperDrawKind(int kind);
+// The kind 132 chooses for a sequence: the first kind after `current` that
+// its events hold, in the order controllers (by number), channel pressure,
+// pitch bend, program change, notes; when none follows, the first of any
+// kind.  `channel` receives the channel of that kind's first event.  -1
+// when the sequence holds no such event.
+int HyperDrawAutoKind(int32_t sequence, int current, uint8_t* channel);
 int SetHyperDrawChannel(int channel);
 int SelectNeighbourTrack(int direction);
 int SelectNeighbourObject(int direction);

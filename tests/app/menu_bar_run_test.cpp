@@ -1,5 +1,6 @@
 // The frame's menu bar of the real program, seen through a script: with
-// German chosen in the registry the bar and the File menu are German.
+// German chosen in the registry the bar (with the front arrange window's
+// menus) and the File menu are German.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -72,8 +73,11 @@ TEST_F(MenuBarRunTest, WithGermanChosenTheBarAndTheFileMenuAreGerman) {
   orvandel::testing_support::ProgramRun run = orvandel::testing_support::RunProgramIn(
       dir_, dir_ / "home", "--script '" + (dir_ / "script.txt").string() + "'");
   ASSERT_EQ(run.exitCode, 0) << run.output;
+  // The start-up song's arrange window is in front: its menus stand before
+  // the Windows menu, in German too.
   EXPECT_EQ(MenuLinesAfter(run.output, "bar"),
-            (std::vector<std::string>{"Datei >", "Bearbeiten >", "Optionen >", "Fenster >", "Hilfe >"}))
+            (std::vector<std::string>{"Datei >", "Bearbeiten >", "Optionen >", "Funktionen >", "Spur >", "Ansicht >",
+                                      "Hyper Draw >", "Fenster >", "Hilfe >"}))
       << run.output;
   const std::vector<std::string> file = MenuLinesAfter(run.output, "file");
   ASSERT_GE(file.size(), 4u) << run.output;

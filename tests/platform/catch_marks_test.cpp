@@ -9,6 +9,8 @@
 #include "platform/preferences.h"
 #include "platform/window_commands.h"
 #include "platform/window_types.h"
+#include "song/song_header.h"
+#include "song/track_objects.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orvandel {
@@ -76,14 +78,19 @@ TEST_F(CatchMarksTest, AKeyInAWindowRunsTheCommandOfItsType) {
   ReloadDefaultKeys();
   WindowRecord* arrange = OpenWindowOfType(WT_ARRANGE, -1);
   ASSERT_NE(arrange, nullptr);
+  SongHeaderRef header(CurrentSong());
+  const int32_t folder = header.RecordFolder();
+  while (GetTrackCount(folder) < 3) AppendTrack();
+  SetRecordTrack(2);
   ClearUnbuiltKeyCommand();
   ASSERT_EQ(TranslateKey(host::VK_DOWN, 0x100), 1);  // the extended Down key
   EXPECT_EQ(HandleKeyCommand(arrange), 0);
-  EXPECT_EQ(UnbuiltKeyCommand(), 81);  // Select next Track
+  EXPECT_EQ(header.RecordTrack(), 3) << "Select next Track";
+  EXPECT_EQ(UnbuiltKeyCommand(), 0);
   // Without a window the same key has no command.
-  ClearUnbuiltKeyCommand();
   ResetKeyCommandsForTesting();
   EXPECT_EQ(HandleKeyCommand(nullptr), -2);
+  EXPECT_EQ(header.RecordTrack(), 3);
   EXPECT_EQ(UnbuiltKeyCommand(), 0);
 }
 

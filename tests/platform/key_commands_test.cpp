@@ -15,6 +15,9 @@
 #include "platform/preferences_file.h"
 #include "platform/text_tables.h"
 #include "song/documents.h"
+#include "song/song_block.h"
+#include "song/song_header.h"
+#include "song/track_objects.h"
 #include "tests/song/song_fixture.h"
 
 namespace orvandel {
@@ -119,6 +122,22 @@ class KeyCommandsTest : public orvandel::testing::SongFixture {
     KeyRepeatCheck();
     return HandleKeyCommandFor(windowType, key);
   }
+  // The arrange keys work on the song's tracks: a full new song (the
+  // fixture's has no track table) made current and active, at least three
+  // tracks in its record folder, the second one the record track.
+  void PrepareTracks() {
+    song = MakeSongBlock(512 * 1024);
+    SetCurrentSong(song);
+    InitNewSongInBlock();
+    ASSERT_TRUE(IsSong(song));
+    SetActiveSong(song);
+    for (int i = 0; i < 3 && GetTrackCount(RecordFolder()) < 3; ++i) AppendTrack();
+    ASSERT_GE(GetTrackCount(RecordFolder()), 3);
+    SetRecordTrack(2);
+  }
+  int32_t RecordFolder() { return SongHeaderRef(song).RecordFolder(); }
+  int32_t RecordTrack() { return SongHeaderRef(song).RecordTrack(); }
+  int32_t Tracks() { return GetTrackCount(SongHeaderRef(song).RootFolder()); }
 };
 
 TEST_F(KeyCommandsTest, PrefResourceAgreesWithTheEnglishTexts) {
@@ -164,48 +183,56 @@ TEST_F(KeyCommandsTest, EveryLanguageNamesEachCommandWithTheSameDefaultKey) {
 
 TEST_F(KeyCommandsTest, WindowCommandsComeBeforeGlobalOnesAndFitTheirWindow) {
   SetActiveSong(song);
+  PrepareTracks();
   struct Case {
     int windowType;
     KeyAssignment key;
     int32_t result;
-    int command;  // the entry-point command reached, 0 for none
+    int command;        // the entry-point command reached, 0 for none
+    int32_t trackStep;  // how the record track moved
   };
   const KeyAssignment up = Key(0x26, 0, kVirtualExtended);
   const Case cases[] = {
-      {28745, up, 0, 80},                                     // arrange: previous track
-      {8321, up, 0, 300},                                     // event list: previous event
-      {28744, up, -2, 0},                                     // score: nothing on Up
-      {28745, Key(0x25, kKeyModAlt, kVirtualExtended), 0, 41},  // any window: zoom out
-      {28744, Key(0x1D), 0, 213},                             // score: next event
-      {28745, Key(0x1D), -2, 0},                              // ... not in the arrange
+      {28745, up, 0, 0, -1},                                     // arrange: previous track
+      {8321, up, 0, 300, 0},                                     // event list: previous event
+      {28744, up, -2, 0, 0},                                     // score: nothing on Up
+      {28745, Key(0x25, kKeyModAlt, kVirtualExtended), 0, 41, 0},  // any window: zoom out
+      {28744, Key(0x1D), 0, 213, 0},                             // score: next event
+      {28745, Key(0x1D), -2, 0, 0},                              // ... not in the arrange
   };
   for (const Case& c : cases) {
     ClearUnbuiltKeyCommand();
     ResetKeyCommandsForTesting();
+    SetRecordTrack(2);
     EXPECT_EQ(HandleKeyCommandFor(c.windowType, c.key), c.result) << c.windowType << " " << c.command;
     EXPECT_EQ(UnbuiltKeyCommand(), c.command) << c.windowType;
+    EXPECT_EQ(RecordTrack(), 2 + c.trackStep) << c.windowType << " " << c.command;
   }
 }
 
 TEST_F(KeyCommandsTest, MainDigitsGoToTheWindowAndTheKeypadFallsBackToTheMainKey) {
   SetActiveSong(song);
+  PrepareTracks();
+  // Create Track (87) adds a track, Delete Track (88) takes one away.
+  const int32_t tracks = Tracks();
   // Main-key digits without an assignment belong to the window.
   EXPECT_EQ(HandleKeyCommandFor(28745, Key('1')), -2);
   EXPECT_EQ(UnbuiltKeyCommand(), 0);
+  EXPECT_EQ(Tracks(), tracks);
   // Keypad 1 with only a main-key assignment finds it.
   KeyAssignmentRef(87).Put(Key('1'));
   ResetKeyCommandsForTesting();
   EXPECT_EQ(HandleKeyCommandFor(28745, Key('1', 0, kKeyFlagKeypad)), 0);
-  EXPECT_EQ(UnbuiltKeyCommand(), 87);
+  EXPECT_EQ(Tracks(), tracks + 1) << "Create Track";
   // A keypad assignment wins over the main-key one for the keypad key.
   KeyAssignmentRef(88).Put(Key('1', 0, kKeyFlagKeypad));
-  ClearUnbuiltKeyCommand();
   ResetKeyCommandsForTesting();
   EXPECT_EQ(HandleKeyCommandFor(28745, Key('1', 0, kKeyFlagKeypad)), 0);
-  EXPECT_EQ(UnbuiltKeyCommand(), 88);
+  EXPECT_EQ(Tracks(), tracks) << "Delete Track";
   ResetKeyCommandsForTesting();
   EXPECT_EQ(HandleKeyCommandFor(28745, Key('1')), 0);
-  EXPECT_EQ(UnbuiltKeyCommand(), 87);
+  EXPECT_EQ(Tracks(), tracks + 1) << "Create Track";
+  EXPECT_EQ(UnbuiltKeyCommand(), 0);
 }
 
 TEST_F(KeyCommandsTest, AnAnyModifierAssignmentMatchesWithAndWithoutShift) {
@@ -290,9 +317,19 @@ TEST_F(KeyCommandsTest, FastLettersMakeATypedNameOfAtMostTwentyCharacters) {
   // global one still does.
   host::AdvanceVirtualClock(50'000);
   ClearUnbuiltKeyCommand();
-  KeyAssignmentRef(87).Put(Key('e'));
+  PrepareTracks();
+  const int32_t tracks = Tracks();
+  KeyAssignmentRef(87).Put(Key('e'));   // Create Track, a window command
+  KeyAssignmentRef(758).Put(Key('i'));  // Import, a global one
   Press(28745, Key('e'));
-  EXPECT_EQ(UnbuiltKeyCommand(), 0);
+  EXPECT_EQ(Tracks(), tracks) << "no track created while a name is typed";
+  host::AdvanceVirtualClock(50'000);
+  Press(28745, Key('i'));
+  EXPECT_EQ(UnbuiltKeyCommand(), 758);
+  // A slow key is no longer part of a name: the window command runs.
+  host::AdvanceVirtualClock(1'000'000);
+  Press(28745, Key('e'));
+  EXPECT_EQ(Tracks(), tracks + 1);
 }
 
 TEST_F(KeyCommandsTest, ReportModeNamesTheCommandInAnAlert) {
@@ -311,10 +348,12 @@ TEST_F(KeyCommandsTest, TheLastCommandRunsAgainForTheSameKeyInTheSameWindow) {
   ClearUnbuiltKeyCommand();
   EXPECT_EQ(HandleKeyCommandFor(8321, down), 0);
   EXPECT_EQ(UnbuiltKeyCommand(), 301);
-  // In the arrange the same key is another command.
+  // In the arrange the same key is another command: Select next Track.
+  PrepareTracks();
   ClearUnbuiltKeyCommand();
   EXPECT_EQ(HandleKeyCommandFor(28745, down), 0);
-  EXPECT_EQ(UnbuiltKeyCommand(), 81);
+  EXPECT_EQ(UnbuiltKeyCommand(), 0);
+  EXPECT_EQ(RecordTrack(), 3);
 }
 
 TEST_F(KeyCommandsTest, BackspaceAndDeleteInAWindowClearWithoutACommand) {

@@ -252,3 +252,48 @@ TEST_F(ArrangeFunctionsTest, ObjectNameIsThePlayedSequencesNameWithoutItsMark) {
 
 }  // namespace
 }  // namespace orvandel
+
+namespace orvandel {
+namespace {
+
+class HyperDrawAutoKindTest : public testing::EventSongFixture {};
+
+TEST_F(HyperDrawAutoKindTest, TheNextKindAfterTheShownOneComesWithItsFirstEventsChannel) {
+  const int32_t p = kPositionBar1;
+  int32_t seq = NewSeqWith({
+      testing::Note(p, 60, 90),                       // channel 1 (0)
+      testing::Length(0x1000),
+      {static_cast<uint32_t>(p + 0x100) | 0xBAu, static_cast<uint16_t>(10 << 8 | 64)},  // pan, channel 11
+      {static_cast<uint32_t>(p + 0x200) | 0xB2u, static_cast<uint16_t>(7 << 8 | 100)},  // volume, channel 3
+      {static_cast<uint32_t>(p + 0x300) | 0xB5u, static_cast<uint16_t>(7 << 8 | 90)},   // volume again, channel 6
+      {static_cast<uint32_t>(p + 0x400) | 0xE4u, static_cast<uint16_t>(0x4000)},        // pitch bend, channel 5
+  });
+  struct Case {
+    int current;
+    int kind;
+    int channel;
+  };
+  const Case cases[] = {
+      {0, 7, 2},                          // the lowest controller above 0
+      {7, 10, 10},                        // the next controller number
+      {10, kHyperPitchBend, 4},           // no pressure: pitch bend
+      {kHyperChannelPressure, kHyperPitchBend, 4},
+      {kHyperPitchBend, kHyperNoteVelocity, 0},  // no program change: notes
+      {kHyperNoteVelocity, 7, 2},         // nothing after notes: the first of any kind
+      {kHyperAutomatic, 7, 2},            // not a shown kind: from the start
+  };
+  for (const Case& c : cases) {
+    uint8_t channel = 0xFF;
+    EXPECT_EQ(HyperDrawAutoKind(seq, c.current, &channel), c.kind) << c.current;
+    EXPECT_EQ(channel, c.channel) << c.current;
+  }
+  // A sequence with nothing a lane shows has no kind to choose.
+  int32_t empty = NewSeqWith({});
+  uint8_t channel = 0xFF;
+  EXPECT_EQ(HyperDrawAutoKind(empty, 0, &channel), -1);
+  EXPECT_EQ(channel, 0xFF);
+  EXPECT_EQ(HyperDrawAutoKind(-5, 0, &channel), -1) << "no such sequence";
+}
+
+}  // namespace
+}  // namespace orvandel
