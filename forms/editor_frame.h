@@ -71,16 +71,18 @@ void ReadFrameMetrics();
 // The frame fields of an `EditorWindow` beyond those of EditorWindowRef:
 // background pattern word, the scroll totals and thumbs (the scroll bar
 // item's data is the position; the total lies 6 and the thumb 2 bytes
-// before it), the track-list width, the left header width and the second
-// pane height.
+// before it), the ruler sizes (the two sizes at 76 and 78 that layouts
+// keep), the left header width (the header column at 88 that layouts keep)
+// and the second pane height (after the split word and the first pane).
 inline constexpr uint32_t kEwBackgroundPattern = 18;  // u16
 inline constexpr uint32_t kEwHTotal = 20;             // i32
 inline constexpr uint32_t kEwHThumb = 24;             // i16, 0: not yet computed
 inline constexpr uint32_t kEwVTotal = 30;             // i32
 inline constexpr uint32_t kEwVThumb = 34;             // i16
-inline constexpr uint32_t kEwTrackListWidth = 84;     // i16: the left ruler
-inline constexpr uint32_t kEwLeftHeaderWidth = 86;    // i16
-inline constexpr uint32_t kEwSecondPaneSize = 166;    // i16
+inline constexpr uint32_t kEwTrackListWidth = kEwPaneSize76;  // i16: the left ruler
+inline constexpr uint32_t kEwRulerHeight = kEwPaneSize76 + 2; // i16: the top ruler
+inline constexpr uint32_t kEwLeftHeaderWidth = kEwHeaderHeight;  // i16
+inline constexpr uint32_t kEwSecondPaneSize = kEwFirstPaneSize + 2;  // i16
 
 class EditorFrameRef : public EditorWindowRef {
  public:
@@ -97,6 +99,10 @@ class EditorFrameRef : public EditorWindowRef {
   void SetVThumb(int16_t v) const { host::Store16(Address(), kEwVThumb, static_cast<uint32_t>(v)); }
   int16_t TrackListWidth() const { return host::LoadS16(Address(), kEwTrackListWidth); }
   void SetTrackListWidth(int16_t v) const { host::Store16(Address(), kEwTrackListWidth, static_cast<uint32_t>(v)); }
+  // The frame's header height is the top ruler's (the record's field of
+  // that name is the header column, the frame's left header width).
+  int16_t HeaderHeight() const { return host::LoadS16(Address(), kEwRulerHeight); }
+  void SetHeaderHeight(int16_t v) const { host::Store16(Address(), kEwRulerHeight, static_cast<uint32_t>(v)); }
   int16_t LeftHeaderWidth() const { return host::LoadS16(Address(), kEwLeftHeaderWidth); }
   void SetLeftHeaderWidth(int16_t v) const { host::Store16(Address(), kEwLeftHeaderWidth, static_cast<uint32_t>(v)); }
   int16_t PaneHeight(int n) const { return host::LoadS16(Address(), n == 0 ? kEwFirstPaneSize : kEwSecondPaneSize); }

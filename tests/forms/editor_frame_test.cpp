@@ -340,5 +340,28 @@ TEST_F(EditorFrameTest, AFramedWindowShowsEachPartWhereTheRulesPutIt) {
   SetPrefByte(340, 0);
 }
 
+
+TEST_F(EditorFrameTest, TheFrameSizesLieWhereTheWindowLayoutsKeepThem) {
+  // The layouts keep the track-list width and the ruler header height as
+  // the record's two sizes at 76 and 78 and the header column at 88; the
+  // frame reads them there and nothing else of the record moves.
+  host::Store16(window(), 90, 0x1111);  // toolbar height
+  host::Store16(window(), 92, 0x2222);  // window type
+  frame().SetTrackListWidth(41);
+  frame().SetHeaderHeight(42);
+  frame().SetLeftHeaderWidth(43);
+  frame().SetPaneHeight(0, 44);
+  frame().SetPaneHeight(1, 45);
+  struct Field {
+    uint32_t offset;
+    int16_t value;
+  };
+  const Field fields[] = {{76, 41}, {78, 42}, {88, 43}, {164, 44}, {166, 45}, {90, 0x1111}, {92, 0x2222}};
+  for (const Field& f : fields) EXPECT_EQ(host::LoadS16(window(), f.offset), f.value) << f.offset;
+  EXPECT_EQ(EditorWindowRef(window()).HeaderHeight(), 43) << "the record's header column";
+  EXPECT_EQ(EditorWindowRef(window()).PaneSize76(), 41);
+  EXPECT_EQ(EditorWindowRef(window()).FirstPaneSize(), 44);
+}
+
 }  // namespace
 }  // namespace orvandel::testing
