@@ -8,6 +8,7 @@
 #include "forms/editor_window_fields.h"
 #include "forms/form_walker.h"
 #include "forms/frame_editor_calls.h"
+#include "forms/frame_parts.h"
 #include "forms/item_drawing.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
@@ -381,8 +382,21 @@ void DrawDefaultContent(EditorWindowPtr window, int x, int y, SpecItem*) {
   ApplyClip();
 }
 
-void DrawScrollBars(EditorWindowPtr window, int x, int y) {
-  if (!(RedrawParts() & kPartScrollBars) || HoverWalk() || !Walk().drawing) return;
+namespace {
+
+void PaintFrameVBar(EditorFrameRef w, const FrameRect& bar) {
+  const FrameMetrics& m = Metrics();
+  const int track = bar.h - 2 * m.vArrowHeight;
+  const int thumb = w.VThumb() > 0 ? w.VThumb() : std::max(16, track / 8);
+  PaintVScrollBar(bar.x, bar.y, bar.w, bar.h, ScrollThumbPlace(track - thumb, w.ScrollY(), w.VTotal()), thumb);
+}
+
+bool DrawingScrollBars() { return (RedrawParts() & kPartScrollBars) && !HoverWalk() && Walk().drawing; }
+
+// The bars and buttons of the frame; the vertical bar only when asked (a
+// split window draws one per pane).
+void DrawFrameBars(EditorWindowPtr window, int x, int y, bool vertical) {
+  if (!DrawingScrollBars()) return;
   EditorFrameRef w(window);
   const FrameLayout l = LayOutFrame(window, x, y);
   const FrameMetrics& m = Metrics();
@@ -392,14 +406,9 @@ void DrawScrollBars(EditorWindowPtr window, int x, int y) {
     PaintHScrollBar(l.hBar.x, l.hBar.y, l.hBar.w, l.hBar.h, ScrollThumbPlace(track - thumb, w.ScrollX(), w.HTotal()),
                     thumb);
   }
-  if (l.hasVBar) {
-    const int track = l.vBar.h - 2 * m.vArrowHeight;
-    const int thumb = w.VThumb() > 0 ? w.VThumb() : std::max(16, track / 8);
-    PaintVScrollBar(l.vBar.x, l.vBar.y, l.vBar.w, l.vBar.h, ScrollThumbPlace(track - thumb, w.ScrollY(), w.VTotal()),
-                    thumb);
-  }
+  if (l.hasVBar && vertical) PaintFrameVBar(w, l.vBar);
   if (l.hasHZoom) DrawZoomPair(l.hZoom, true);
-  if (l.hasVZoom) DrawZoomPair(l.vZoom, false);
+  if (l.hasVZoom && vertical) DrawZoomPair(l.vZoom, false);
   if (l.hasHand && Port().dc) {
     host::RECT r{l.handButton.x, l.handButton.y, l.handButton.x + l.handButton.w, l.handButton.y + l.handButton.h};
     host::DrawFrameControl(Port().dc, &r, host::DFC_BUTTON, host::DFCS_BUTTONPUSH);
@@ -411,6 +420,18 @@ void DrawScrollBars(EditorWindowPtr window, int x, int y) {
     host::RECT r{l.sizeBox.x, l.sizeBox.y, l.sizeBox.x + l.sizeBox.w, l.sizeBox.y + l.sizeBox.h};
     host::DrawFrameControl(Port().dc, &r, host::DFC_SCROLL, host::DFCS_SCROLLSIZEGRIP);
   }
+}
+
+}  // namespace
+
+void DrawScrollBars(EditorWindowPtr window, int x, int y) { DrawFrameBars(window, x, y, true); }
+
+void DrawSplitScrollBars(EditorWindowPtr window, int x, int y) { DrawFrameBars(window, x, y, false); }
+
+void DrawPaneScrollBar(EditorWindowPtr window, int x, int top, int height) {
+  EditorFrameRef w(window);
+  if (!w.IsRecord() || !(w.FrameFlags() & kFrameVScrollBar) || !DrawingScrollBars() || height <= 0) return;
+  PaintFrameVBar(w, FrameRect{x + w.Width() - Metrics().vBarWidth, top, Metrics().vBarWidth, height});
 }
 
 void DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item) {
@@ -428,25 +449,12 @@ void DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item) {
     if (forms.content) forms.content(window, x, y, item);
   } else {
     const int top = DrawTitleAndMenuBar(window, x, y, item);
-    const int32_t clip[4] = {walk.clipLeft, walk.clipTop, walk.clipRight, walk.clipBottom};
-    int cw = w.Width(), ch = w.Height() - (top - y);
-    if (w.FrameFlags() & kFrameVScrollBar) cw -= Metrics().vBarWidth;
-    if (w.FrameFlags() & kFrameHScrollBar) ch -= Metrics().hBarHeight;
-    if (!(RedrawParts() & kPartNoContent) && ClipRect(x, top, cw, ch)) {
-      if (walk.drawing && w.BackgroundPattern()) {
-        // The pattern's box starts 1000 pixels before the document's origin
-        // so that the pattern moves with the content; only the part inside
-        // the clip is filled.
-        const int bx = std::max<int>(x - w.ScrollX() - 1000, walk.clipLeft);
-        const int by = std::max<int>(top - w.ScrollY() - 1000, walk.clipTop);
-        const int bw = std::min<int>(x - w.ScrollX() - 1000 + 30000, walk.clipRight) - bx;
-        const int bh = std::min<int>(top - w.ScrollY() - 1000 + 30000, walk.clipBottom) - by;
-        DrawBox(bx, by, bw, bh, w.BackgroundPattern());
-      }
-      DrawDefaultContent(window, x, top, item);
-    }
-    walk.clipLeft = clip[0], walk.clipTop = clip[1], walk.clipRight = clip[2], walk.clipBottom = clip[3];
-    ApplyClip();
+    DrawWindowParts(
+        window, x, top, item,
+        [](EditorWindowPtr window, int x, int y, SpecItem* item, const FrameRoutines&) {
+          if (!(RedrawParts() & kPartNoContent)) DrawDefaultContent(window, x, y, item);
+        },
+        nullptr, FrameRoutines{});
     DrawScrollBars(window, x, y);
   }
   SetFontSize(2);

@@ -187,7 +187,14 @@ void DrawTitleBar(EditorWindowPtr window, int x, int y, int w, int h);
 
 int DrawTitleAndMenuBar(EditorWindowPtr window, int x, int y, SpecItem* item);
 void DrawDefaultContent(EditorWindowPtr window, int x, int y, SpecItem* item);
+// The scroll bar items, zoom buttons, hand-scroll button and size box of a
+// window at x, y (its frame origin) while the mask has 0x2000 and the walk
+// draws (not the hover walk).  For a split window the horizontal bar, its
+// buttons and the size box below the panes, and one pane's vertical bar
+// beside the pane at top.
 void DrawScrollBars(EditorWindowPtr window, int x, int y);
+void DrawSplitScrollBars(EditorWindowPtr window, int x, int y);
+void DrawPaneScrollBar(EditorWindowPtr window, int x, int top, int height);
 // Draws the frame and content of the window object at x, y.
 void DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item);
 // Flag 0x10000: the window's redraw routine with 5; else the window object
