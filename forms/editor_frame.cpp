@@ -9,6 +9,9 @@
 #include "forms/form_walker.h"
 #include "forms/frame_editor_calls.h"
 #include "forms/frame_parts.h"
+#include "forms/form_redraw.h"
+#include "forms/hand_scroll.h"
+#include "platform/mouse_input.h"
 #include "forms/item_drawing.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
@@ -35,6 +38,11 @@ struct FrameState {
   std::map<EditorWindowPtr, WindowFrameForms> forms;
   ValueItem vBar;
   ValueItem hBar;
+  // Set while the walker hands a window object to the frame: the window's
+  // forms are walked with the walk's own callbacks, and the first non-zero
+  // answer of a part ends the walk.
+  int walkNesting = 0;
+  int walkResult = 0;
   FrameState() {
     // Their data is a window's 32-bit scroll position.
     for (ValueItem* bar : {&vBar, &hBar}) {
@@ -346,38 +354,44 @@ int DrawTitleAndMenuBar(EditorWindowPtr window, int x, int y, SpecItem*) {
   return y;
 }
 
+namespace {
+
+// One of the window's forms at x, y: inside a walk with the walk's own
+// callbacks (so that a hit or locate walk finds its fields), else drawn.
+void WalkFramePart(SpecItem* form, int x, int y, DataPtr data) {
+  if (!form) return;
+  FrameState& s = FrameS();
+  const ContainerCallback walk = WalkContainerCallback();
+  if (s.walkNesting > 0 && walk) {
+    if (s.walkResult == 0) s.walkResult = walk(form, x, y, data);
+    return;
+  }
+  SpecItem* items[1] = {form};
+  DrawItemList(items, x, y, data, 1);
+}
+
+}  // namespace
+
 void DrawDefaultContent(EditorWindowPtr window, int x, int y, SpecItem*) {
   EditorFrameRef w(window);
   const WindowFrameForms forms = WindowFrameFormsOf(window);
   const int sx = w.ScrollX(), sy = w.ScrollY();
   DataPtr data = FormData();
   if (!(w.FrameFlags() & kFrameRulers)) {
-    if (forms.inner) {
-      SpecItem* items[1] = {forms.inner};
-      DrawItemList(items, x - sx, y - sy, data, 1);
-    }
+    WalkFramePart(forms.inner, x - sx, y - sy, data);
     return;
   }
   WalkContext& walk = Walk();
   const int32_t savedTop = walk.clipTop;
   const int header = w.HeaderHeight(), list = w.TrackListWidth();
   ClipTop(y + header);
-  if (forms.leftRuler) {
-    SpecItem* items[1] = {forms.leftRuler};
-    DrawItemList(items, x, y + header - sy, data, 1);
-  }
+  WalkFramePart(forms.leftRuler, x, y + header - sy, data);
   const int32_t savedLeft = walk.clipLeft;
   ClipLeft(x + list);
-  if (forms.inner) {
-    SpecItem* items[1] = {forms.inner};
-    DrawItemList(items, x + list - sx, y + header - sy, data, 1);
-  }
+  WalkFramePart(forms.inner, x + list - sx, y + header - sy, data);
   walk.clipTop = savedTop;
   ApplyClip();
-  if (forms.topRuler) {
-    SpecItem* items[1] = {forms.topRuler};
-    DrawItemList(items, x + list - sx, y, data, 1);
-  }
+  WalkFramePart(forms.topRuler, x + list - sx, y, data);
   walk.clipLeft = savedLeft;
   ApplyClip();
 }
@@ -434,14 +448,102 @@ void DrawPaneScrollBar(EditorWindowPtr window, int x, int top, int height) {
   PaintFrameVBar(w, FrameRect{x + w.Width() - Metrics().vBarWidth, top, Metrics().vBarWidth, height});
 }
 
-void DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item) {
+FrameObject FrameObjectAt(EditorWindowPtr window, int x, int y, int mx, int my) {
   EditorFrameRef w(window);
-  if (!w.IsRecord()) return;
+  if (!w.IsRecord()) return FrameObject::kNone;
+  const FrameLayout l = LayOutFrame(window, x, y);
+  const uint32_t flags = w.FrameFlags();
+  auto in = [mx, my](const FrameRect& r) { return mx >= r.x && mx < r.x + r.w && my >= r.y && my < r.y + r.h; };
+  if (mx < x || mx >= x + w.Width() || my < y || my >= y + w.Height()) return FrameObject::kNone;
+  if (l.hasTitle && in(l.title)) {
+    const int button = kTitleBarHeight - 1;
+    if ((flags & kFrameRightButton) && in(FrameRect{x + w.Width() - kTitleBarHeight, y + 1, button, button})) {
+      return FrameObject::kRightButton;
+    }
+    if ((flags & kFrameFolder) && in(FrameRect{x + 1, y + 1, button, button})) return FrameObject::kFolderButton;
+    return FrameObject::kTitleBar;
+  }
+  if (l.hasHand && in(l.handButton)) return FrameObject::kHandButton;
+  if (l.hasHZoom && in(l.hZoom)) return FrameObject::kHZoom;
+  if (l.hasVZoom && in(l.vZoom)) return FrameObject::kVZoom;
+  if (l.hasSizeBox && in(l.sizeBox)) return FrameObject::kSizeBox;
+  if (l.hasHBar && in(l.hBar)) return FrameObject::kHScrollBar;
+  if (l.hasVBar && in(l.vBar)) return FrameObject::kVScrollBar;
+  return FrameObject::kBody;
+}
+
+bool ClickFrameObject(EditorWindowPtr window, int x, int y, int mx, int my) {
+  EditorFrameRef w(window);
+  switch (FrameObjectAt(window, x, y, mx, my)) {
+    case FrameObject::kFolderButton:
+      GoToParentFolder(window);
+      return true;
+    case FrameObject::kRightButton:
+      RedrawWindowItem(kRightButtonRedraw);
+      return true;
+    case FrameObject::kHandButton: {
+      WalkContext saved;
+      SaveWalkContext(&saved);
+      Walk().currentWindow = window;
+      ClipToPort();
+      HandScroll();
+      RestoreWalkContext(saved);
+      return true;
+    }
+    default:
+      // The bars are value items the walk finds; the title bar and the size
+      // box belong to the system's moving and sizing.
+      return false;
+  }
+}
+
+namespace {
+
+// A walk that does not draw meets the frame's scroll bars as value items,
+// so that a hit walk finds them with the window's scroll fields as data.
+void OfferScrollBarItems(EditorWindowPtr window, int x, int y) {
+  const EndItemCallback end = WalkEndItemCallback();
+  if (!end || HoverWalk()) return;
+  const FrameLayout l = LayOutFrame(window, x, y);
   WalkContext& walk = Walk();
-  if (WalkAllCount() == 0 && ItemVisibility(x, y, w.Width(), w.Height()) == 0) return;
+  const int16_t savedW = walk.w, savedH = walk.h;
+  struct Offer {
+    bool present;
+    const FrameRect& box;
+    SpecItem* item;
+    uint32_t data;
+  };
+  const Offer offers[] = {{l.hasVBar, l.vBar, FrameVScrollBarItem(), kEwScrollY},
+                          {l.hasHBar, l.hBar, FrameHScrollBarItem(), kEwScrollX}};
+  for (const Offer& o : offers) {
+    if (!o.present || FrameS().walkResult != 0) continue;
+    walk.w = static_cast<int16_t>(o.box.w);
+    walk.h = static_cast<int16_t>(o.box.h);
+    FrameS().walkResult = end(o.item, o.box.x, o.box.y, host::HostPtr(window + o.data));
+  }
+  walk.w = savedW;
+  walk.h = savedH;
+}
+
+}  // namespace
+
+int DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item) {
+  EditorFrameRef w(window);
+  if (!w.IsRecord()) return 0;
+  WalkContext& walk = Walk();
+  if (WalkAllCount() == 0 && ItemVisibility(x, y, w.Width(), w.Height()) == 0) return 0;
   walk.currentWindow = window;
   walk.objectX = static_cast<int16_t>(x);
   walk.objectY = static_cast<int16_t>(y);
+  FrameState& s = FrameS();
+  const int savedResult = s.walkResult;
+  s.walkResult = 0;
+  const InputState& in = Input();
+  if (s.walkNesting > 0 && walk.mode == WALK_HIT && in.eventKind == kEventMousePress && in.buttons != 0 &&
+      ClickFrameObject(window, x, y, in.mouseX, in.mouseY)) {
+    s.walkResult = savedResult;
+    return 1;
+  }
   SetFontSize(2);
   walk.textMode = 0;
   const WindowFrameForms forms = WindowFrameFormsOf(window);
@@ -456,10 +558,14 @@ void DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item) {
         },
         nullptr, FrameRoutines{});
     DrawScrollBars(window, x, y);
+    if (s.walkNesting > 0 && !walk.drawing) OfferScrollBarItems(window, x, y);
   }
   SetFontSize(2);
   walk.textMode = 0;
   ApplyClip();
+  const int result = s.walkResult;
+  s.walkResult = savedResult;
+  return result;
 }
 
 void RedrawWindowFrame(EditorWindowPtr window) {
@@ -472,10 +578,23 @@ void RedrawWindowFrame(EditorWindowPtr window) {
   }
   PushColors();
   SetColors(StandardTextColor(), &kWhiteColor);
-  const uint8_t drawing = Walk().drawing;
-  Walk().drawing = 1;
+  // A draw-one walk of the window object alone.
+  WalkContext& walk = Walk();
+  const uint8_t drawing = walk.drawing;
+  const int16_t mode = walk.mode;
+  const ContainerCallback container = WalkContainerCallback();
+  const EndItemCallback end = WalkEndItemCallback();
+  walk.drawing = 1;
+  walk.mode = WALK_DRAW_ONE;
+  WalkContainerCallback() = SpecRecursion;
+  WalkEndItemCallback() = DrawSpecEnd;
+  ++FrameS().walkNesting;
   DrawWindowObject(window, w.BoxX(), w.BoxY(), nullptr);
+  --FrameS().walkNesting;
+  WalkContainerCallback() = container;
+  WalkEndItemCallback() = end;
   Walk().drawing = drawing;
+  Walk().mode = mode;
   PopColors();
 }
 
@@ -486,8 +605,15 @@ int WindowObjectRecursion(SpecItem* item, int x, int y, DataPtr) {
   w.currentContainer = item;
   w.objectX = static_cast<int16_t>(x);
   w.objectY = static_cast<int16_t>(y);
-  if (w.drawing && (WindowItemFlags(window) & kItemDisabled) == kItemDisabled) OrGreyPattern(x, y, w.w, w.h);
-  return 0;
+  ++FrameS().walkNesting;
+  const int result = DrawWindowObject(window, x, y, item);
+  --FrameS().walkNesting;
+  WalkContext& after = Walk();
+  after.currentWindow = window;
+  if (after.drawing && (WindowItemFlags(window) & kItemDisabled) == kItemDisabled) {
+    OrGreyPattern(x, y, after.w, after.h);
+  }
+  return result;
 }
 
 SpecItem* FrameVScrollBarItem() { return FrameS().vBar.spec(); }
@@ -563,6 +689,8 @@ void ResetEditorFrameForTesting() {
   s.pane = PaneState{};
   s.verticalExtent = 100;
   s.forms.clear();
+  s.walkNesting = 0;
+  s.walkResult = 0;
 }
 
 }  // namespace orvandel

@@ -195,8 +195,34 @@ void DrawDefaultContent(EditorWindowPtr window, int x, int y, SpecItem* item);
 void DrawScrollBars(EditorWindowPtr window, int x, int y);
 void DrawSplitScrollBars(EditorWindowPtr window, int x, int y);
 void DrawPaneScrollBar(EditorWindowPtr window, int x, int top, int height);
-// Draws the frame and content of the window object at x, y.
-void DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item);
+// The drawer of the window object in every form walk: draws the frame and
+// content of the window at x, y while drawing; in the other walks the
+// window's forms and the frame's scroll bar items are walked with the
+// walk's callbacks, and a press of a click walk on a frame button runs its
+// click.  Answers the walk's answer (non-zero ends it).
+int DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item);
+
+// The frame objects, and the one under a point of a window at x, y.
+enum class FrameObject {
+  kNone,
+  kBody,
+  kTitleBar,
+  kRightButton,
+  kFolderButton,
+  kSizeBox,
+  kHandButton,
+  kHZoom,
+  kVZoom,
+  kHScrollBar,
+  kVScrollBar,
+};
+FrameObject FrameObjectAt(EditorWindowPtr window, int x, int y, int mouseX, int mouseY);
+// The click of a frame button: the parent-folder button shows the parent
+// folder, the title bar's right button redraws the window object with
+// 0x3B05, the hand-scroll button hand-scrolls.  False for the other objects
+// (the bars are value items the click walk finds).
+inline constexpr uint16_t kRightButtonRedraw = 0x3B05;
+bool ClickFrameObject(EditorWindowPtr window, int x, int y, int mouseX, int mouseY);
 // Flag 0x10000: the window's redraw routine with 5; else the window object
 // in the standard colours.
 void RedrawWindowFrame(EditorWindowPtr window);
