@@ -19,12 +19,17 @@
 #include "host/gdi/frame_control.h"
 #include "host/mem/address_space.h"
 #include "host/user/metrics.h"
+#include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
+#include "host/gdi/syscolor.h"
+#include "host/gdi/shapes.h"
 #include "platform/alerts.h"
 #include "platform/boxed_text.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/form_engine_services.h"
+#include "platform/frame_window.h"
+#include "platform/window_manager.h"
 #include "platform/text_tables.h"
 #include "platform/widget_rendering.h"
 
@@ -33,6 +38,7 @@ namespace {
 
 struct FrameState {
   FrameMetrics metrics;
+  bool metricsRead = false;
   PaneState pane;
   int verticalExtent = 100;
   std::map<EditorWindowPtr, WindowFrameForms> forms;
@@ -61,10 +67,15 @@ FrameState& FrameS() {
 
 }  // namespace
 
-FrameMetrics& Metrics() { return FrameS().metrics; }
+FrameMetrics& Metrics() {
+  // Read from the system at the first use.
+  if (!FrameS().metricsRead) ReadFrameMetrics();
+  return FrameS().metrics;
+}
 
 void ReadFrameMetrics() {
-  FrameMetrics& m = Metrics();
+  FrameS().metricsRead = true;
+  FrameMetrics& m = FrameS().metrics;
   m.vBarWidth = host::GetSystemMetrics(host::SM_CXVSCROLL);
   m.hBarHeight = host::GetSystemMetrics(host::SM_CYHSCROLL);
   m.vArrowHeight = host::GetSystemMetrics(host::SM_CYVSCROLL);
@@ -432,7 +443,14 @@ void DrawFrameBars(EditorWindowPtr window, int x, int y, bool vertical) {
   }
   if (l.hasSizeBox && Port().dc) {
     host::RECT r{l.sizeBox.x, l.sizeBox.y, l.sizeBox.x + l.sizeBox.w, l.sizeBox.y + l.sizeBox.h};
-    host::DrawFrameControl(Port().dc, &r, host::DFC_SCROLL, host::DFCS_SCROLLSIZEGRIP);
+    // While the frame window is maximised the windows cannot be sized: a
+    // plain face.
+    const host::HWND frameWindow = FrameWindow();
+    if (frameWindow && host::IsZoomed(frameWindow)) {
+      host::FillRect(Port().dc, &r, host::GetSysColorBrush(host::COLOR_BTNFACE));
+    } else {
+      host::DrawFrameControl(Port().dc, &r, host::DFC_SCROLL, host::DFCS_SCROLLSIZEGRIP);
+    }
   }
 }
 
@@ -568,6 +586,16 @@ int DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item) {
   return result;
 }
 
+void TakeHeaderObject(WindowRecord* record, EditorWindowPtr window) {
+  EditorFrameRef w(window);
+  if (!record || !w.IsRecord() || !(w.FrameFlags() & kFrameMenuBar)) return;
+  SpecItem* bar = WindowFrameFormsOf(window).menuBar;
+  const uint32_t address = w.LocalMenuBar();
+  if (!bar && address && host::InSpace(address, sizeof(SpecItem))) bar = reinterpret_cast<SpecItem*>(host::HostPtr(address));
+  record->localMenuBar = bar;
+  w.SetFrameFlags(w.FrameFlags() & ~kFrameMenuBar);
+}
+
 void RedrawWindowFrame(EditorWindowPtr window) {
   EditorFrameRef w(window);
   if (!w.IsRecord()) return;
@@ -686,6 +714,7 @@ int LayoutObjectGrid(int count, GridObject* objects, int startY, int parameter) 
 void ResetEditorFrameForTesting() {
   FrameState& s = FrameS();
   s.metrics = FrameMetrics{};
+  s.metricsRead = true;
   s.pane = PaneState{};
   s.verticalExtent = 100;
   s.forms.clear();

@@ -19,6 +19,8 @@
 
 namespace orvandel {
 
+struct WindowRecord;
+
 // ---- frame flags ----------------------------------------------------------------
 inline constexpr uint32_t kFrameTitleBar = 0x1;
 inline constexpr uint32_t kFrameSizeBox = 0x2;
@@ -65,7 +67,7 @@ struct FrameMetrics {
 };
 FrameMetrics& Metrics();
 // Reads the scroll bar metrics from the system (the menu line height is
-// the font table's; it is kept).
+// the font table's; it is kept).  Metrics() reads them at its first use.
 void ReadFrameMetrics();
 
 // The frame fields of an `EditorWindow` beyond those of EditorWindowRef:
@@ -246,6 +248,10 @@ SpecItem* FrameHScrollBarItem();
 // True for either shared scroll bar item.
 bool IsFrameScrollBarItem(const SpecItem* item);
 const SpecItem* EditorFrameScrollBarItem();
+
+// A frame with a local menu bar (flag 0x10) hands the bar to the window's
+// record, where the frame's menu bar shows it, and loses the flag.
+void TakeHeaderObject(WindowRecord* record, EditorWindowPtr window);
 
 // ---- the grid layout ------------------------------------------------------------
 

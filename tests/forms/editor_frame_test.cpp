@@ -16,6 +16,7 @@
 #include "host/mem/address_space.h"
 #include "platform/alerts.h"
 #include "platform/preferences.h"
+#include "platform/window_manager.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/platform/widget_test_support.h"
 
@@ -361,6 +362,28 @@ TEST_F(EditorFrameTest, TheFrameSizesLieWhereTheWindowLayoutsKeepThem) {
   EXPECT_EQ(EditorWindowRef(window()).HeaderHeight(), 43) << "the record's header column";
   EXPECT_EQ(EditorWindowRef(window()).PaneSize76(), 41);
   EXPECT_EQ(EditorWindowRef(window()).FirstPaneSize(), 44);
+}
+
+
+TEST_F(EditorFrameTest, TheLocalMenuBarGoesToTheWindowsRecord) {
+  MenuContainerItem bar{};
+  SetWindowFrameForms(window(), WindowFrameForms{.menuBar = bar.spec()});
+  struct Case {
+    uint32_t flags;
+    SpecItem* taken;
+    uint32_t after;
+  };
+  const Case cases[] = {{kFrameTitleBar | kFrameMenuBar, bar.spec(), kFrameTitleBar},
+                        {kFrameTitleBar, nullptr, kFrameTitleBar}};
+  for (const Case& c : cases) {
+    WindowRecord record{};
+    frame().SetFrameFlags(c.flags);
+    TakeHeaderObject(&record, window());
+    EXPECT_EQ(record.localMenuBar, c.taken) << c.flags;
+    EXPECT_EQ(frame().FrameFlags(), c.after) << c.flags;
+  }
+  // Without the bar in the frame the menu line no longer takes space.
+  EXPECT_EQ(NonContentHeight(window()), 17);
 }
 
 }  // namespace
