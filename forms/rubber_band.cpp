@@ -62,6 +62,9 @@ uint8_t TrackRubberBand(RubberBandRoutine routine, int32_t parameter) {
   EditorWindowPtr window = Walk().currentWindow;
   EditorWindowRef w(window);
   RubberBandState& b = RubberBand();
+  // A band starts with a click: no auto-scroll until the mouse rests
+  // beyond an edge.
+  ResetAutoScroll();
   SaveCatch(window);
   b.result = 0;
   b.parameter = parameter;

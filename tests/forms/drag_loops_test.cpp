@@ -188,6 +188,7 @@ TEST_F(DragLoopTest, TheBandMovesWithTheContentWhileItAutoScrolls) {
   beforeBand = Snapshot(0, 0, 200, 150);
   frame().SetViewByte(4, 0x01);
   frame().SetScrollX(400);
+  AutoScroll().direction = 2;  // left from an earlier drag: the new band starts afresh
   PressAt(100, 60);
   // Out past the right edge (183) by 7 pixels, moving: no scroll right
   // after the click; then resting there: one step of 4 pixels.
