@@ -88,6 +88,7 @@ class DragLoopTest : public WidgetTest {
     Clear();
   }
   void TearDown() override {
+    Walk().currentWindow = 0;  // the window goes with the fixture
     SetMousePollRoutine(nullptr);
     script = Script{};
     ClearUpdateRegion();

@@ -82,6 +82,7 @@ class FramePartsTest : public WidgetTest {
     Input() = InputState{};
   }
   void TearDown() override {
+    Walk().currentWindow = 0;  // the window goes with the fixture
     RedrawParts() = 1;
     Input() = InputState{};
     SetPrefByte(340, 0);

@@ -56,6 +56,12 @@ class WindowObjectWalkTest : public FormTest {
     windowPolls = 0;
   }
   void TearDown() override {
+    // The form and the window go with the fixture.
+    Walk().formRoot = nullptr;
+    Walk().currentContainer = nullptr;
+    Walk().currentItem = nullptr;
+    Walk().currentWindow = 0;
+    FormData() = nullptr;
     SetMousePollRoutine(nullptr);
     ResetScrollingForTesting();
     ResetEditorFrameForTesting();
