@@ -8,6 +8,10 @@
 #include "forms/editor_window_fields.h"
 #include "forms/form_walker.h"
 #include "forms/frame_editor_calls.h"
+#include "forms/frame_parts.h"
+#include "forms/form_redraw.h"
+#include "forms/hand_scroll.h"
+#include "platform/mouse_input.h"
 #include "forms/item_drawing.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
@@ -15,12 +19,17 @@
 #include "host/gdi/frame_control.h"
 #include "host/mem/address_space.h"
 #include "host/user/metrics.h"
+#include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
+#include "host/gdi/syscolor.h"
+#include "host/gdi/shapes.h"
 #include "platform/alerts.h"
 #include "platform/boxed_text.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/form_engine_services.h"
+#include "platform/frame_window.h"
+#include "platform/window_manager.h"
 #include "platform/text_tables.h"
 #include "platform/widget_rendering.h"
 
@@ -29,11 +38,17 @@ namespace {
 
 struct FrameState {
   FrameMetrics metrics;
+  bool metricsRead = false;
   PaneState pane;
   int verticalExtent = 100;
   std::map<EditorWindowPtr, WindowFrameForms> forms;
   ValueItem vBar;
   ValueItem hBar;
+  // Set while the walker hands a window object to the frame: the window's
+  // forms are walked with the walk's own callbacks, and the first non-zero
+  // answer of a part ends the walk.
+  int walkNesting = 0;
+  int walkResult = 0;
   FrameState() {
     // Their data is a window's 32-bit scroll position.
     for (ValueItem* bar : {&vBar, &hBar}) {
@@ -52,10 +67,15 @@ FrameState& FrameS() {
 
 }  // namespace
 
-FrameMetrics& Metrics() { return FrameS().metrics; }
+FrameMetrics& Metrics() {
+  // Read from the system at the first use.
+  if (!FrameS().metricsRead) ReadFrameMetrics();
+  return FrameS().metrics;
+}
 
 void ReadFrameMetrics() {
-  FrameMetrics& m = Metrics();
+  FrameS().metricsRead = true;
+  FrameMetrics& m = FrameS().metrics;
   m.vBarWidth = host::GetSystemMetrics(host::SM_CXVSCROLL);
   m.hBarHeight = host::GetSystemMetrics(host::SM_CYHSCROLL);
   m.vArrowHeight = host::GetSystemMetrics(host::SM_CYVSCROLL);
@@ -345,44 +365,63 @@ int DrawTitleAndMenuBar(EditorWindowPtr window, int x, int y, SpecItem*) {
   return y;
 }
 
+namespace {
+
+// One of the window's forms at x, y: inside a walk with the walk's own
+// callbacks (so that a hit or locate walk finds its fields), else drawn.
+void WalkFramePart(SpecItem* form, int x, int y, DataPtr data) {
+  if (!form) return;
+  FrameState& s = FrameS();
+  const ContainerCallback walk = WalkContainerCallback();
+  if (s.walkNesting > 0 && walk) {
+    if (s.walkResult == 0) s.walkResult = walk(form, x, y, data);
+    return;
+  }
+  SpecItem* items[1] = {form};
+  DrawItemList(items, x, y, data, 1);
+}
+
+}  // namespace
+
 void DrawDefaultContent(EditorWindowPtr window, int x, int y, SpecItem*) {
   EditorFrameRef w(window);
   const WindowFrameForms forms = WindowFrameFormsOf(window);
   const int sx = w.ScrollX(), sy = w.ScrollY();
   DataPtr data = FormData();
   if (!(w.FrameFlags() & kFrameRulers)) {
-    if (forms.inner) {
-      SpecItem* items[1] = {forms.inner};
-      DrawItemList(items, x - sx, y - sy, data, 1);
-    }
+    WalkFramePart(forms.inner, x - sx, y - sy, data);
     return;
   }
   WalkContext& walk = Walk();
   const int32_t savedTop = walk.clipTop;
   const int header = w.HeaderHeight(), list = w.TrackListWidth();
   ClipTop(y + header);
-  if (forms.leftRuler) {
-    SpecItem* items[1] = {forms.leftRuler};
-    DrawItemList(items, x, y + header - sy, data, 1);
-  }
+  WalkFramePart(forms.leftRuler, x, y + header - sy, data);
   const int32_t savedLeft = walk.clipLeft;
   ClipLeft(x + list);
-  if (forms.inner) {
-    SpecItem* items[1] = {forms.inner};
-    DrawItemList(items, x + list - sx, y + header - sy, data, 1);
-  }
+  WalkFramePart(forms.inner, x + list - sx, y + header - sy, data);
   walk.clipTop = savedTop;
   ApplyClip();
-  if (forms.topRuler) {
-    SpecItem* items[1] = {forms.topRuler};
-    DrawItemList(items, x + list - sx, y, data, 1);
-  }
+  WalkFramePart(forms.topRuler, x + list - sx, y, data);
   walk.clipLeft = savedLeft;
   ApplyClip();
 }
 
-void DrawScrollBars(EditorWindowPtr window, int x, int y) {
-  if (!(RedrawParts() & kPartScrollBars) || HoverWalk() || !Walk().drawing) return;
+namespace {
+
+void PaintFrameVBar(EditorFrameRef w, const FrameRect& bar) {
+  const FrameMetrics& m = Metrics();
+  const int track = bar.h - 2 * m.vArrowHeight;
+  const int thumb = w.VThumb() > 0 ? w.VThumb() : std::max(16, track / 8);
+  PaintVScrollBar(bar.x, bar.y, bar.w, bar.h, ScrollThumbPlace(track - thumb, w.ScrollY(), w.VTotal()), thumb);
+}
+
+bool DrawingScrollBars() { return (RedrawParts() & kPartScrollBars) && !HoverWalk() && Walk().drawing; }
+
+// The bars and buttons of the frame; the vertical bar only when asked (a
+// split window draws one per pane).
+void DrawFrameBars(EditorWindowPtr window, int x, int y, bool vertical) {
+  if (!DrawingScrollBars()) return;
   EditorFrameRef w(window);
   const FrameLayout l = LayOutFrame(window, x, y);
   const FrameMetrics& m = Metrics();
@@ -392,14 +431,9 @@ void DrawScrollBars(EditorWindowPtr window, int x, int y) {
     PaintHScrollBar(l.hBar.x, l.hBar.y, l.hBar.w, l.hBar.h, ScrollThumbPlace(track - thumb, w.ScrollX(), w.HTotal()),
                     thumb);
   }
-  if (l.hasVBar) {
-    const int track = l.vBar.h - 2 * m.vArrowHeight;
-    const int thumb = w.VThumb() > 0 ? w.VThumb() : std::max(16, track / 8);
-    PaintVScrollBar(l.vBar.x, l.vBar.y, l.vBar.w, l.vBar.h, ScrollThumbPlace(track - thumb, w.ScrollY(), w.VTotal()),
-                    thumb);
-  }
+  if (l.hasVBar && vertical) PaintFrameVBar(w, l.vBar);
   if (l.hasHZoom) DrawZoomPair(l.hZoom, true);
-  if (l.hasVZoom) DrawZoomPair(l.vZoom, false);
+  if (l.hasVZoom && vertical) DrawZoomPair(l.vZoom, false);
   if (l.hasHand && Port().dc) {
     host::RECT r{l.handButton.x, l.handButton.y, l.handButton.x + l.handButton.w, l.handButton.y + l.handButton.h};
     host::DrawFrameControl(Port().dc, &r, host::DFC_BUTTON, host::DFCS_BUTTONPUSH);
@@ -409,18 +443,125 @@ void DrawScrollBars(EditorWindowPtr window, int x, int y) {
   }
   if (l.hasSizeBox && Port().dc) {
     host::RECT r{l.sizeBox.x, l.sizeBox.y, l.sizeBox.x + l.sizeBox.w, l.sizeBox.y + l.sizeBox.h};
-    host::DrawFrameControl(Port().dc, &r, host::DFC_SCROLL, host::DFCS_SCROLLSIZEGRIP);
+    // While the frame window is maximised the windows cannot be sized: a
+    // plain face.
+    const host::HWND frameWindow = FrameWindow();
+    if (frameWindow && host::IsZoomed(frameWindow)) {
+      host::FillRect(Port().dc, &r, host::GetSysColorBrush(host::COLOR_BTNFACE));
+    } else {
+      host::DrawFrameControl(Port().dc, &r, host::DFC_SCROLL, host::DFCS_SCROLLSIZEGRIP);
+    }
   }
 }
 
-void DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item) {
+}  // namespace
+
+void DrawScrollBars(EditorWindowPtr window, int x, int y) { DrawFrameBars(window, x, y, true); }
+
+void DrawSplitScrollBars(EditorWindowPtr window, int x, int y) { DrawFrameBars(window, x, y, false); }
+
+void DrawPaneScrollBar(EditorWindowPtr window, int x, int top, int height) {
   EditorFrameRef w(window);
-  if (!w.IsRecord()) return;
+  if (!w.IsRecord() || !(w.FrameFlags() & kFrameVScrollBar) || !DrawingScrollBars() || height <= 0) return;
+  PaintFrameVBar(w, FrameRect{x + w.Width() - Metrics().vBarWidth, top, Metrics().vBarWidth, height});
+}
+
+FrameObject FrameObjectAt(EditorWindowPtr window, int x, int y, int mx, int my) {
+  EditorFrameRef w(window);
+  if (!w.IsRecord()) return FrameObject::kNone;
+  const FrameLayout l = LayOutFrame(window, x, y);
+  const uint32_t flags = w.FrameFlags();
+  auto in = [mx, my](const FrameRect& r) { return mx >= r.x && mx < r.x + r.w && my >= r.y && my < r.y + r.h; };
+  if (mx < x || mx >= x + w.Width() || my < y || my >= y + w.Height()) return FrameObject::kNone;
+  if (l.hasTitle && in(l.title)) {
+    const int button = kTitleBarHeight - 1;
+    if ((flags & kFrameRightButton) && in(FrameRect{x + w.Width() - kTitleBarHeight, y + 1, button, button})) {
+      return FrameObject::kRightButton;
+    }
+    if ((flags & kFrameFolder) && in(FrameRect{x + 1, y + 1, button, button})) return FrameObject::kFolderButton;
+    return FrameObject::kTitleBar;
+  }
+  if (l.hasHand && in(l.handButton)) return FrameObject::kHandButton;
+  if (l.hasHZoom && in(l.hZoom)) return FrameObject::kHZoom;
+  if (l.hasVZoom && in(l.vZoom)) return FrameObject::kVZoom;
+  if (l.hasSizeBox && in(l.sizeBox)) return FrameObject::kSizeBox;
+  if (l.hasHBar && in(l.hBar)) return FrameObject::kHScrollBar;
+  if (l.hasVBar && in(l.vBar)) return FrameObject::kVScrollBar;
+  return FrameObject::kBody;
+}
+
+bool ClickFrameObject(EditorWindowPtr window, int x, int y, int mx, int my) {
+  EditorFrameRef w(window);
+  switch (FrameObjectAt(window, x, y, mx, my)) {
+    case FrameObject::kFolderButton:
+      GoToParentFolder(window);
+      return true;
+    case FrameObject::kRightButton:
+      RedrawWindowItem(kRightButtonRedraw);
+      return true;
+    case FrameObject::kHandButton: {
+      WalkContext saved;
+      SaveWalkContext(&saved);
+      Walk().currentWindow = window;
+      ClipToPort();
+      HandScroll();
+      RestoreWalkContext(saved);
+      return true;
+    }
+    default:
+      // The bars are value items the walk finds; the title bar and the size
+      // box belong to the system's moving and sizing.
+      return false;
+  }
+}
+
+namespace {
+
+// A walk that does not draw meets the frame's scroll bars as value items,
+// so that a hit walk finds them with the window's scroll fields as data.
+void OfferScrollBarItems(EditorWindowPtr window, int x, int y) {
+  const EndItemCallback end = WalkEndItemCallback();
+  if (!end || HoverWalk()) return;
+  const FrameLayout l = LayOutFrame(window, x, y);
   WalkContext& walk = Walk();
-  if (WalkAllCount() == 0 && ItemVisibility(x, y, w.Width(), w.Height()) == 0) return;
+  const int16_t savedW = walk.w, savedH = walk.h;
+  struct Offer {
+    bool present;
+    const FrameRect& box;
+    SpecItem* item;
+    uint32_t data;
+  };
+  const Offer offers[] = {{l.hasVBar, l.vBar, FrameVScrollBarItem(), kEwScrollY},
+                          {l.hasHBar, l.hBar, FrameHScrollBarItem(), kEwScrollX}};
+  for (const Offer& o : offers) {
+    if (!o.present || FrameS().walkResult != 0) continue;
+    walk.w = static_cast<int16_t>(o.box.w);
+    walk.h = static_cast<int16_t>(o.box.h);
+    FrameS().walkResult = end(o.item, o.box.x, o.box.y, host::HostPtr(window + o.data));
+  }
+  walk.w = savedW;
+  walk.h = savedH;
+}
+
+}  // namespace
+
+int DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item) {
+  EditorFrameRef w(window);
+  if (!w.IsRecord()) return 0;
+  WalkContext& walk = Walk();
+  if (WalkAllCount() == 0 && ItemVisibility(x, y, w.Width(), w.Height()) == 0) return 0;
   walk.currentWindow = window;
   walk.objectX = static_cast<int16_t>(x);
   walk.objectY = static_cast<int16_t>(y);
+  FrameState& s = FrameS();
+  const int savedResult = s.walkResult;
+  s.walkResult = 0;
+  const InputState& in = Input();
+  if (s.walkNesting > 0 && walk.mode == WALK_HIT && in.eventKind == kEventMousePress && in.buttons != 0 &&
+      ClickFrameObject(window, x, y, in.mouseX, in.mouseY)) {
+    s.walkResult = savedResult;
+    return 1;
+  }
   SetFontSize(2);
   walk.textMode = 0;
   const WindowFrameForms forms = WindowFrameFormsOf(window);
@@ -428,30 +569,31 @@ void DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item) {
     if (forms.content) forms.content(window, x, y, item);
   } else {
     const int top = DrawTitleAndMenuBar(window, x, y, item);
-    const int32_t clip[4] = {walk.clipLeft, walk.clipTop, walk.clipRight, walk.clipBottom};
-    int cw = w.Width(), ch = w.Height() - (top - y);
-    if (w.FrameFlags() & kFrameVScrollBar) cw -= Metrics().vBarWidth;
-    if (w.FrameFlags() & kFrameHScrollBar) ch -= Metrics().hBarHeight;
-    if (!(RedrawParts() & kPartNoContent) && ClipRect(x, top, cw, ch)) {
-      if (walk.drawing && w.BackgroundPattern()) {
-        // The pattern's box starts 1000 pixels before the document's origin
-        // so that the pattern moves with the content; only the part inside
-        // the clip is filled.
-        const int bx = std::max<int>(x - w.ScrollX() - 1000, walk.clipLeft);
-        const int by = std::max<int>(top - w.ScrollY() - 1000, walk.clipTop);
-        const int bw = std::min<int>(x - w.ScrollX() - 1000 + 30000, walk.clipRight) - bx;
-        const int bh = std::min<int>(top - w.ScrollY() - 1000 + 30000, walk.clipBottom) - by;
-        DrawBox(bx, by, bw, bh, w.BackgroundPattern());
-      }
-      DrawDefaultContent(window, x, top, item);
-    }
-    walk.clipLeft = clip[0], walk.clipTop = clip[1], walk.clipRight = clip[2], walk.clipBottom = clip[3];
-    ApplyClip();
+    DrawWindowParts(
+        window, x, top, item,
+        [](EditorWindowPtr window, int x, int y, SpecItem* item, const FrameRoutines&) {
+          if (!(RedrawParts() & kPartNoContent)) DrawDefaultContent(window, x, y, item);
+        },
+        nullptr, FrameRoutines{});
     DrawScrollBars(window, x, y);
+    if (s.walkNesting > 0 && !walk.drawing) OfferScrollBarItems(window, x, y);
   }
   SetFontSize(2);
   walk.textMode = 0;
   ApplyClip();
+  const int result = s.walkResult;
+  s.walkResult = savedResult;
+  return result;
+}
+
+void TakeHeaderObject(WindowRecord* record, EditorWindowPtr window) {
+  EditorFrameRef w(window);
+  if (!record || !w.IsRecord() || !(w.FrameFlags() & kFrameMenuBar)) return;
+  SpecItem* bar = WindowFrameFormsOf(window).menuBar;
+  const uint32_t address = w.LocalMenuBar();
+  if (!bar && address && host::InSpace(address, sizeof(SpecItem))) bar = reinterpret_cast<SpecItem*>(host::HostPtr(address));
+  record->localMenuBar = bar;
+  w.SetFrameFlags(w.FrameFlags() & ~kFrameMenuBar);
 }
 
 void RedrawWindowFrame(EditorWindowPtr window) {
@@ -464,10 +606,23 @@ void RedrawWindowFrame(EditorWindowPtr window) {
   }
   PushColors();
   SetColors(StandardTextColor(), &kWhiteColor);
-  const uint8_t drawing = Walk().drawing;
-  Walk().drawing = 1;
+  // A draw-one walk of the window object alone.
+  WalkContext& walk = Walk();
+  const uint8_t drawing = walk.drawing;
+  const int16_t mode = walk.mode;
+  const ContainerCallback container = WalkContainerCallback();
+  const EndItemCallback end = WalkEndItemCallback();
+  walk.drawing = 1;
+  walk.mode = WALK_DRAW_ONE;
+  WalkContainerCallback() = SpecRecursion;
+  WalkEndItemCallback() = DrawSpecEnd;
+  ++FrameS().walkNesting;
   DrawWindowObject(window, w.BoxX(), w.BoxY(), nullptr);
+  --FrameS().walkNesting;
+  WalkContainerCallback() = container;
+  WalkEndItemCallback() = end;
   Walk().drawing = drawing;
+  Walk().mode = mode;
   PopColors();
 }
 
@@ -478,8 +633,15 @@ int WindowObjectRecursion(SpecItem* item, int x, int y, DataPtr) {
   w.currentContainer = item;
   w.objectX = static_cast<int16_t>(x);
   w.objectY = static_cast<int16_t>(y);
-  if (w.drawing && (WindowItemFlags(window) & kItemDisabled) == kItemDisabled) OrGreyPattern(x, y, w.w, w.h);
-  return 0;
+  ++FrameS().walkNesting;
+  const int result = DrawWindowObject(window, x, y, item);
+  --FrameS().walkNesting;
+  WalkContext& after = Walk();
+  after.currentWindow = window;
+  if (after.drawing && (WindowItemFlags(window) & kItemDisabled) == kItemDisabled) {
+    OrGreyPattern(x, y, after.w, after.h);
+  }
+  return result;
 }
 
 SpecItem* FrameVScrollBarItem() { return FrameS().vBar.spec(); }
@@ -552,9 +714,12 @@ int LayoutObjectGrid(int count, GridObject* objects, int startY, int parameter) 
 void ResetEditorFrameForTesting() {
   FrameState& s = FrameS();
   s.metrics = FrameMetrics{};
+  s.metricsRead = true;
   s.pane = PaneState{};
   s.verticalExtent = 100;
   s.forms.clear();
+  s.walkNesting = 0;
+  s.walkResult = 0;
 }
 
 }  // namespace orvandel

@@ -19,6 +19,8 @@
 
 namespace orvandel {
 
+struct WindowRecord;
+
 // ---- frame flags ----------------------------------------------------------------
 inline constexpr uint32_t kFrameTitleBar = 0x1;
 inline constexpr uint32_t kFrameSizeBox = 0x2;
@@ -65,22 +67,24 @@ struct FrameMetrics {
 };
 FrameMetrics& Metrics();
 // Reads the scroll bar metrics from the system (the menu line height is
-// the font table's; it is kept).
+// the font table's; it is kept).  Metrics() reads them at its first use.
 void ReadFrameMetrics();
 
 // The frame fields of an `EditorWindow` beyond those of EditorWindowRef:
 // background pattern word, the scroll totals and thumbs (the scroll bar
 // item's data is the position; the total lies 6 and the thumb 2 bytes
-// before it), the track-list width, the left header width and the second
-// pane height.
+// before it), the ruler sizes (the two sizes at 76 and 78 that layouts
+// keep), the left header width (the header column at 88 that layouts keep)
+// and the second pane height (after the split word and the first pane).
 inline constexpr uint32_t kEwBackgroundPattern = 18;  // u16
 inline constexpr uint32_t kEwHTotal = 20;             // i32
 inline constexpr uint32_t kEwHThumb = 24;             // i16, 0: not yet computed
 inline constexpr uint32_t kEwVTotal = 30;             // i32
 inline constexpr uint32_t kEwVThumb = 34;             // i16
-inline constexpr uint32_t kEwTrackListWidth = 84;     // i16: the left ruler
-inline constexpr uint32_t kEwLeftHeaderWidth = 86;    // i16
-inline constexpr uint32_t kEwSecondPaneSize = 166;    // i16
+inline constexpr uint32_t kEwTrackListWidth = kEwPaneSize76;  // i16: the left ruler
+inline constexpr uint32_t kEwRulerHeight = kEwPaneSize76 + 2; // i16: the top ruler
+inline constexpr uint32_t kEwLeftHeaderWidth = kEwHeaderHeight;  // i16
+inline constexpr uint32_t kEwSecondPaneSize = kEwFirstPaneSize + 2;  // i16
 
 class EditorFrameRef : public EditorWindowRef {
  public:
@@ -97,6 +101,10 @@ class EditorFrameRef : public EditorWindowRef {
   void SetVThumb(int16_t v) const { host::Store16(Address(), kEwVThumb, static_cast<uint32_t>(v)); }
   int16_t TrackListWidth() const { return host::LoadS16(Address(), kEwTrackListWidth); }
   void SetTrackListWidth(int16_t v) const { host::Store16(Address(), kEwTrackListWidth, static_cast<uint32_t>(v)); }
+  // The frame's header height is the top ruler's (the record's field of
+  // that name is the header column, the frame's left header width).
+  int16_t HeaderHeight() const { return host::LoadS16(Address(), kEwRulerHeight); }
+  void SetHeaderHeight(int16_t v) const { host::Store16(Address(), kEwRulerHeight, static_cast<uint32_t>(v)); }
   int16_t LeftHeaderWidth() const { return host::LoadS16(Address(), kEwLeftHeaderWidth); }
   void SetLeftHeaderWidth(int16_t v) const { host::Store16(Address(), kEwLeftHeaderWidth, static_cast<uint32_t>(v)); }
   int16_t PaneHeight(int n) const { return host::LoadS16(Address(), n == 0 ? kEwFirstPaneSize : kEwSecondPaneSize); }
@@ -181,9 +189,42 @@ void DrawTitleBar(EditorWindowPtr window, int x, int y, int w, int h);
 
 int DrawTitleAndMenuBar(EditorWindowPtr window, int x, int y, SpecItem* item);
 void DrawDefaultContent(EditorWindowPtr window, int x, int y, SpecItem* item);
+// The scroll bar items, zoom buttons, hand-scroll button and size box of a
+// window at x, y (its frame origin) while the mask has 0x2000 and the walk
+// draws (not the hover walk).  For a split window the horizontal bar, its
+// buttons and the size box below the panes, and one pane's vertical bar
+// beside the pane at top.
 void DrawScrollBars(EditorWindowPtr window, int x, int y);
-// Draws the frame and content of the window object at x, y.
-void DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item);
+void DrawSplitScrollBars(EditorWindowPtr window, int x, int y);
+void DrawPaneScrollBar(EditorWindowPtr window, int x, int top, int height);
+// The drawer of the window object in every form walk: draws the frame and
+// content of the window at x, y while drawing; in the other walks the
+// window's forms and the frame's scroll bar items are walked with the
+// walk's callbacks, and a press of a click walk on a frame button runs its
+// click.  Answers the walk's answer (non-zero ends it).
+int DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item);
+
+// The frame objects, and the one under a point of a window at x, y.
+enum class FrameObject {
+  kNone,
+  kBody,
+  kTitleBar,
+  kRightButton,
+  kFolderButton,
+  kSizeBox,
+  kHandButton,
+  kHZoom,
+  kVZoom,
+  kHScrollBar,
+  kVScrollBar,
+};
+FrameObject FrameObjectAt(EditorWindowPtr window, int x, int y, int mouseX, int mouseY);
+// The click of a frame button: the parent-folder button shows the parent
+// folder, the title bar's right button redraws the window object with
+// 0x3B05, the hand-scroll button hand-scrolls.  False for the other objects
+// (the bars are value items the click walk finds).
+inline constexpr uint16_t kRightButtonRedraw = 0x3B05;
+bool ClickFrameObject(EditorWindowPtr window, int x, int y, int mouseX, int mouseY);
 // Flag 0x10000: the window's redraw routine with 5; else the window object
 // in the standard colours.
 void RedrawWindowFrame(EditorWindowPtr window);
@@ -207,6 +248,10 @@ SpecItem* FrameHScrollBarItem();
 // True for either shared scroll bar item.
 bool IsFrameScrollBarItem(const SpecItem* item);
 const SpecItem* EditorFrameScrollBarItem();
+
+// A frame with a local menu bar (flag 0x10) hands the bar to the window's
+// record, where the frame's menu bar shows it, and loses the flag.
+void TakeHeaderObject(WindowRecord* record, EditorWindowPtr window);
 
 // ---- the grid layout ------------------------------------------------------------
 

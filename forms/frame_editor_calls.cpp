@@ -11,7 +11,11 @@ struct EditorCalls {
   int dragMovement = 0;
   int catchOff = 0;
   int eraseLine = 0;
+  uint8_t savedCatch = 0;
 };
+
+constexpr int kCatchByte = 4;
+constexpr uint8_t kCatchBit = 0x01;
 
 EditorCalls& EditorCallsS() {
   static EditorCalls calls;
@@ -35,6 +39,19 @@ void CatchOffForTimeWindow(EditorWindowPtr window) {
 void CatchOffForScoreFollow(EditorWindowPtr window) {
   ++EditorCallsS().catchOff;
   SwitchCatchOff(window, 1);
+}
+void SaveCatch(EditorWindowPtr window) {
+  EditorWindowRef w(window);
+  EditorCallsS().savedCatch = w.IsRecord() ? static_cast<uint8_t>(w.ViewByte(kCatchByte) & kCatchBit) : 0;
+}
+void CatchOff(EditorWindowPtr window) {
+  EditorWindowRef w(window);
+  if (w.IsRecord()) w.SetViewByte(kCatchByte, static_cast<uint8_t>(w.ViewByte(kCatchByte) & ~kCatchBit));
+}
+void RestoreCatch(EditorWindowPtr window) {
+  EditorWindowRef w(window);
+  if (!w.IsRecord()) return;
+  w.SetViewByte(kCatchByte, static_cast<uint8_t>((w.ViewByte(kCatchByte) & ~kCatchBit) | EditorCallsS().savedCatch));
 }
 int CatchOffCalls() { return EditorCallsS().catchOff; }
 void EraseSongPositionLine(EditorWindowPtr) { ++EditorCallsS().eraseLine; }

@@ -26,6 +26,12 @@ void SetDragOutlineOffsetForTesting(int movement);
 void CatchOffForTimeWindow(EditorWindowPtr window);
 void CatchOffForScoreFollow(EditorWindowPtr window);
 int CatchOffCalls();
+// The catch bit (view byte 4, bit 0x01) kept over a drag: SaveCatch
+// remembers it, CatchOff clears it in the window, RestoreCatch writes the
+// remembered one back.  Now only the bit, without the editors' redraw.
+void SaveCatch(EditorWindowPtr window);
+void CatchOff(EditorWindowPtr window);
+void RestoreCatch(EditorWindowPtr window);
 // Erases the song position line before pixels are moved: now counted.
 void EraseSongPositionLine(EditorWindowPtr window);
 int EraseSongPositionLineCalls();

@@ -29,6 +29,17 @@ uint32_t HandCursorFor(int dx, int dy, bool horizontal, bool vertical);
 // margin) is positive and smaller than the total, else 1.  In 1/256.
 int HandScrollScale(int32_t total, int windowSize, int thumb, int margin);
 
+// Drags the current window's content: the hand-scroll button and clicks
+// with the hand tool.  Slow mode (the left button not down, or Shift held):
+// the image follows the mouse and the content scrolls by half the mouse's
+// distance from the start point on every pass.  Direct mode: the start
+// point follows the mouse and the movement is scaled so that a drag across
+// the window moves through the whole document.  Movements stay inside the
+// bars' ranges; the cursor shows their direction.  The loop ends when the
+// button comes up after a movement, or, after a click without movement, at
+// the next press.
+void HandScroll();
+
 // Draws the image at x, y with the inverse of source XOR destination, so
 // that drawing it twice restores the screen.
 void DrawDragImage(BitmapDesc* desc, int x, int y);

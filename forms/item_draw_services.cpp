@@ -5,6 +5,9 @@
 #include <string>
 #include <utility>
 
+#include "forms/editor_frame.h"
+#include "forms/scrolling.h"
+#include "forms/walk_context.h"
 #include "platform/cell_text.h"
 #include "platform/key_commands.h"
 #include "platform/menu_bar_tree.h"
@@ -88,6 +91,14 @@ bool PortIsFrontWindow() { return Port().record && Port().record == ActiveWindow
 bool& PaneFraming() { return State().paneFraming; }
 
 int ComputeScrollThumb(int track) { return std::max(8, track / 8); }
+
+int ComputeScrollThumb(const SpecItem* bar, int track) {
+  EditorWindowPtr window = Walk().currentWindow;
+  if (!IsFrameScrollBarItem(bar) || !EditorWindowRef(window).IsRecord()) return ComputeScrollThumb(track);
+  UpdateScrollRanges(window);
+  const EditorFrameRef w(window);
+  return bar == FrameVScrollBarItem() ? w.VThumb() : w.HThumb();
+}
 
 void ResetItemDrawServicesForTesting() { State() = ServicesState{}; }
 

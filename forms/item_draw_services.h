@@ -9,8 +9,7 @@
 // bar's.  ENTRY POINTS for the rest, each the least its callers need until
 // its owner builds it: the states are kept here; the front-window test
 // compares the port's record with the active window record; the pane
-// framing is a switch; the thumb is an eighth of the track, at least 8
-// pixels.  User-interface thread only.
+// framing is a switch.  User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +43,10 @@ bool PortIsFrontWindow();
 // The editor frame's pane framing (on unless switched off for a call).
 bool& PaneFraming();
 
-// The thumb size of a scroll bar of `track` pixels.
+// The thumb size of a scroll bar of `track` pixels: for the frame's shared
+// bars the one the current window's scroll ranges give (which are brought
+// up to date), for other bars an eighth of the track, at least 8 pixels.
+int ComputeScrollThumb(const SpecItem* bar, int track);
 int ComputeScrollThumb(int track);
 
 void ResetItemDrawServicesForTesting();

@@ -286,15 +286,17 @@ void DrawScrollBar(SpecItem* item, int x, int y, DataPtr data) {
   const int length = vertical ? w.h : w.w;
   const int arrow = vertical ? w.w : w.h;
   if (thumb == 0) {
-    thumb = static_cast<int16_t>(ComputeScrollThumb(length - 2 * arrow));
+    thumb = static_cast<int16_t>(ComputeScrollThumb(item, length - 2 * arrow));
     std::memcpy(OffsetData(data, -2), &thumb, 2);
+    std::memcpy(&total, OffsetData(data, -6), 4);
   }
   int track = length - 2 * arrow - thumb;
   if (vertical) track = std::max(track, 1);
   int p = total > 0 ? static_cast<int>(static_cast<int64_t>(track) * position / total) : 0;
   Note(vertical ? "DrawVScrollBar" : "DrawHScrollBar", x, y, p, thumb);
-  if (vertical) DrawVScrollBar(x, y, w.w, w.h, p, thumb);
-  else DrawHScrollBar(x, y, w.w, w.h, p, thumb);
+  // The skinned bars, with their arrows.
+  if (vertical) PaintVScrollBar(x, y, w.w, w.h, p, thumb);
+  else PaintHScrollBar(x, y, w.w, w.h, p, thumb);
 }
 
 void DrawSwitch(SwitchItem* s, int32_t value, int x, int y) {

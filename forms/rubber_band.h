@@ -6,6 +6,11 @@
 // bottom-right), the previous rectangle, a scratch rectangle that per-pass
 // routines fill with ClipBoxToRect, and the start point.  User-interface
 // thread only.
+//
+// The drag follows the pattern of every editor drag loop: the mouse is
+// captured, the buttons polled, the content auto-scrolled near the edges,
+// the band drawn in an inverting mode so that the same call draws and
+// erases it.
 #pragma once
 
 #include <cstdint>
@@ -40,5 +45,15 @@ void DrawRubberBand();
 // Copies the rectangle limited to the box into `out`; true when the
 // rectangle lay inside the box.
 bool ClipBoxToRect(int x, int y, int w, int h, const BandRect& rect, BandRect* out);
+
+// The routine a rubber-band drag tells after every change of the band (and
+// after every auto-scroll step); it may set the result byte.
+using RubberBandRoutine = void (*)(RubberBandState& band);
+// Drags a band from the mouse in the current window until the buttons are
+// up: the band follows the mouse, the content auto-scrolls at the edges
+// (the points move with it), `uperiodic` runs while the mouse rests, the
+// window's catch goes off when the drag is held long or scrolls.  Answers
+// the result byte.
+uint8_t TrackRubberBand(RubberBandRoutine routine, int32_t parameter);
 
 }  // namespace orvandel

@@ -51,7 +51,11 @@ inline constexpr uint32_t kEwLayoutState52 = 52;    // u32 (and 56, 60)
 inline constexpr uint32_t kEwCachedWidth = 64;      // u32
 inline constexpr uint32_t kEwCachedHeight = 68;     // u32
 inline constexpr uint32_t kEwContentRoutine = 72;   // u32
+// 76 and 78, the two sizes kept in layouts, are the frame's track-list
+// width (the left ruler) and its header height (the top ruler).
 inline constexpr uint32_t kEwPaneSize76 = 76;       // i16 (and 78)
+// The header column: the frame's left header width (the x offset of the
+// content with frame flag 0x2000), kept in layouts.
 inline constexpr uint32_t kEwHeaderHeight = 88;     // i16
 inline constexpr uint32_t kEwToolbarHeight = 90;    // i16, -1 not yet measured
 inline constexpr uint32_t kEwType = 92;             // u16: WindowType

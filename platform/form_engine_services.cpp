@@ -62,10 +62,6 @@ void HideFocusFrame() { ++FormServicesState().hideFocusCalls; }
 int HideFocusFrameCalls() { return FormServicesState().hideFocusCalls; }
 SpecItem*& HeldFieldContext() { return FormServicesState().held; }
 void ActivateFieldContext(SpecItem* field) { Walk().currentItem = field; }
-void HandScroll() {
-  while (MouseButtons() != 0) {
-  }
-}
 void CountRedrawFieldsForData() { ++FormServicesState().redrawCalls; }
 int RedrawFieldsForDataCalls() { return FormServicesState().redrawCalls; }
 uint8_t& FloatingPanelState() { return FormServicesState().panelState; }

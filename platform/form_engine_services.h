@@ -63,8 +63,8 @@ void ActivateFieldContext(SpecItem* field);
 // field is a frame scroll bar and the window is not the one whose ranges
 // were computed last (defined with the scrolling, forms/scrolling.cpp).
 void UpdateScrollRangesIfNeeded();
-// Drags the content of the current editor window by the hand: now waits
-// for the buttons to come up.
+// Drags the content of the current editor window by the hand (defined
+// with the hand scrolling, forms/hand_scroll.cpp).
 void HandScroll();
 // Redraws the fields of the current form whose data lies in the byte range
 // [data, data + length); defined with the forms' redraw interface

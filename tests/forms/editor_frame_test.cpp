@@ -16,6 +16,7 @@
 #include "host/mem/address_space.h"
 #include "platform/alerts.h"
 #include "platform/preferences.h"
+#include "platform/window_manager.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/platform/widget_test_support.h"
 
@@ -338,6 +339,51 @@ TEST_F(EditorFrameTest, AFramedWindowShowsEachPartWhereTheRulesPutIt) {
   EXPECT_TRUE(ink);
   RedrawParts() = 1;
   SetPrefByte(340, 0);
+}
+
+
+TEST_F(EditorFrameTest, TheFrameSizesLieWhereTheWindowLayoutsKeepThem) {
+  // The layouts keep the track-list width and the ruler header height as
+  // the record's two sizes at 76 and 78 and the header column at 88; the
+  // frame reads them there and nothing else of the record moves.
+  host::Store16(window(), 90, 0x1111);  // toolbar height
+  host::Store16(window(), 92, 0x2222);  // window type
+  frame().SetTrackListWidth(41);
+  frame().SetHeaderHeight(42);
+  frame().SetLeftHeaderWidth(43);
+  frame().SetPaneHeight(0, 44);
+  frame().SetPaneHeight(1, 45);
+  struct Field {
+    uint32_t offset;
+    int16_t value;
+  };
+  const Field fields[] = {{76, 41}, {78, 42}, {88, 43}, {164, 44}, {166, 45}, {90, 0x1111}, {92, 0x2222}};
+  for (const Field& f : fields) EXPECT_EQ(host::LoadS16(window(), f.offset), f.value) << f.offset;
+  EXPECT_EQ(EditorWindowRef(window()).HeaderHeight(), 43) << "the record's header column";
+  EXPECT_EQ(EditorWindowRef(window()).PaneSize76(), 41);
+  EXPECT_EQ(EditorWindowRef(window()).FirstPaneSize(), 44);
+}
+
+
+TEST_F(EditorFrameTest, TheLocalMenuBarGoesToTheWindowsRecord) {
+  MenuContainerItem bar{};
+  SetWindowFrameForms(window(), WindowFrameForms{.menuBar = bar.spec()});
+  struct Case {
+    uint32_t flags;
+    SpecItem* taken;
+    uint32_t after;
+  };
+  const Case cases[] = {{kFrameTitleBar | kFrameMenuBar, bar.spec(), kFrameTitleBar},
+                        {kFrameTitleBar, nullptr, kFrameTitleBar}};
+  for (const Case& c : cases) {
+    WindowRecord record{};
+    frame().SetFrameFlags(c.flags);
+    TakeHeaderObject(&record, window());
+    EXPECT_EQ(record.localMenuBar, c.taken) << c.flags;
+    EXPECT_EQ(frame().FrameFlags(), c.after) << c.flags;
+  }
+  // Without the bar in the frame the menu line no longer takes space.
+  EXPECT_EQ(NonContentHeight(window()), 17);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "forms/auto_scroll.h"
 #include "forms/editor_frame.h"
 #include "forms/frame_editor_calls.h"
+#include "forms/item_drawing.h"
 #include "forms/tick_clock.h"
 #include "forms/widget_drawing.h"
 #include "platform/mouse_input.h"
@@ -265,6 +266,29 @@ TEST_F(ScrollingTest, AnAutoScrollStepMovesByItsSpeedAndWaits) {
   EXPECT_TRUE(AutoScrollStep());
   EXPECT_EQ(AutoScroll().movedX, 16);
   EXPECT_EQ(frame().ScrollX(), 816);
+}
+
+
+TEST_F(ScrollingTest, AFrameBarDrawnBeforeItsThumbIsKnownTakesTheRangesThumb) {
+  // 184 x 117 visible of 1000 x 2000: thumbs 184 x 152 / 1000 and 16.
+  struct Case {
+    SpecItem* bar;
+    uint32_t position;
+    int w, h;
+    int16_t thumb;
+  };
+  const Case cases[] = {{FrameHScrollBarItem(), kEwScrollX, 184, 16, 27}, {FrameVScrollBarItem(), kEwScrollY, 16, 117, 16}};
+  for (const Case& c : cases) {
+    frame().SetHThumb(0);
+    frame().SetVThumb(0);
+    ForgetScrollRangeWindow();
+    Walk().w = static_cast<int16_t>(c.w);
+    Walk().h = static_cast<int16_t>(c.h);
+    DrawSpecEnd(c.bar, 0, 0, host::HostPtr(window() + c.position));
+    const int16_t thumb = c.bar == FrameHScrollBarItem() ? frame().HThumb() : frame().VThumb();
+    EXPECT_EQ(thumb, c.thumb) << c.w;
+    EXPECT_EQ(ScrollRangeWindow(), window()) << "the ranges were brought up to date";
+  }
 }
 
 }  // namespace

@@ -148,7 +148,9 @@ TEST(GdiCursor, ProgramCursorResourcesLoadThroughFindResource) {
   bad[4 + 8] = 0xFF;  // height of 255 rows
   bad[4 + 9] = 0x7F;
   EXPECT_EQ(CreateIconFromResourceEx(bad.data(), DWORD(bad.size()), FALSE, 0x30000, 0, 0, 0), 0u);
-  EXPECT_EQ(LoadCursor(kProgramModule, MAKEINTRESOURCE(301)), 0u);
+  // An id without a cursor group (the program's own cursors 300-310 are
+  // resources, so one outside them).
+  EXPECT_EQ(LoadCursor(kProgramModule, MAKEINTRESOURCE(29999)), 0u);
 }
 
 }  // namespace

@@ -44,5 +44,52 @@ TEST(CursorArt, MistakesAreReported) {
   }
 }
 
+
+unsigned Byte(const std::string& s, size_t at) { return static_cast<unsigned char>(s[at]); }
+unsigned Word(const std::string& s, size_t at) { return Byte(s, at) | Byte(s, at + 1) << 8; }
+
+TEST(CursorArt, TheSystemCursorImageHoldsTheSamePixelsBottomUp) {
+  // Row 0: black, white, then transparent; row 31: one white pixel at 31.
+  std::string text = "hotspot 7 9\nXo" + std::string(30, '.') + "\n";
+  for (int i = 1; i < 31; ++i) text += std::string(32, '.') + "\n";
+  text += std::string(31, '.') + "o\n";
+  std::string out, error;
+  ASSERT_TRUE(CursorImageFromArt(text, out, error)) << error;
+  ASSERT_EQ(out.size(), kCursorImageBytes);
+  EXPECT_EQ(Word(out, 0), 7u);
+  EXPECT_EQ(Word(out, 2), 9u);
+  EXPECT_EQ(Word(out, 4), 40u) << "header size";
+  EXPECT_EQ(Word(out, 8), 32u) << "width";
+  EXPECT_EQ(Word(out, 12), 64u) << "both planes high";
+  EXPECT_EQ(Word(out, 18), 1u) << "one bit";
+  EXPECT_EQ(Byte(out, 44 + 4), 0xFFu) << "colour 1 is white";
+  EXPECT_EQ(Byte(out, 44), 0u) << "colour 0 is black";
+  const size_t colour = 52, mask = 52 + 128;
+  // The art's top row is the image's last row.
+  EXPECT_EQ(Byte(out, colour + 31 * 4), 0x40u) << "only the white pixel is colour 1";
+  EXPECT_EQ(Byte(out, mask + 31 * 4), 0x3Fu) << "black and white are opaque";
+  EXPECT_EQ(Byte(out, mask + 31 * 4 + 1), 0xFFu);
+  EXPECT_EQ(Byte(out, colour + 3), 0x01u) << "the art's last row comes first";
+  EXPECT_EQ(Byte(out, mask + 3), 0xFEu);
+}
+
+TEST(CursorArt, TheDirectoryNamesItsImage) {
+  std::string text = "hotspot 0 0\n";
+  for (int i = 0; i < 32; ++i) text += std::string(32, '.') + "\n";
+  std::string out, error;
+  ASSERT_TRUE(CursorGroupFromArt(text, 305, out, error)) << error;
+  ASSERT_EQ(out.size(), kCursorGroupBytes);
+  EXPECT_EQ(Word(out, 2), 2u) << "cursors";
+  EXPECT_EQ(Word(out, 4), 1u);
+  EXPECT_EQ(Word(out, 6), 32u);
+  EXPECT_EQ(Word(out, 12), 1u) << "bits per pixel";
+  EXPECT_EQ(Word(out, 14), kCursorImageBytes);
+  EXPECT_EQ(Word(out, 18), 305u);
+  // Bad art makes neither resource.
+  EXPECT_FALSE(CursorGroupFromArt("hotspot 0 0\n", 305, out, error));
+  EXPECT_FALSE(CursorImageFromArt("hotspot 0 0\n", out, error));
+  EXPECT_NE(error.find("expected 32 rows"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace rescomp

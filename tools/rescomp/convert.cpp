@@ -76,6 +76,11 @@ bool ConvertResource(const ManifestEntry& entry, std::string bytes, std::string&
   if (entry.stripArt) return StripFromArt(bytes, out, error);
   if (entry.type.isId && entry.type.id == kBitmapType) return PackedBitmapFromFile(bytes, out, error);
   if (entry.cursorArt) return CursorRecordFromArt(bytes, out, error);
+  if (entry.cursorImage) return CursorImageFromArt(bytes, out, error);
+  if (entry.cursorGroup) {
+    if (!entry.name.isId) return error = "a cursor group needs a numeric name (its image's id)", false;
+    return CursorGroupFromArt(bytes, entry.name.id, out, error);
+  }
   if (entry.iconArt) return IconImageFromArt(bytes, out, error);
   if (entry.iconGroup) {
     if (!entry.name.isId) return error = "an icon group needs a numeric name (its image's id)", false;

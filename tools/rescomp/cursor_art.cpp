@@ -58,4 +58,57 @@ bool CursorRecordFromArt(std::string_view source, std::string& out, std::string&
   return true;
 }
 
+namespace {
+
+void PutCursor16(std::string& out, size_t at, uint32_t v) {
+  out[at] = static_cast<char>(v & 0xFF);
+  out[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+void PutCursor32(std::string& out, size_t at, uint32_t v) {
+  PutCursor16(out, at, v & 0xFFFF);
+  PutCursor16(out, at + 2, v >> 16);
+}
+
+}  // namespace
+
+bool CursorImageFromArt(std::string_view source, std::string& out, std::string& error) {
+  std::string record;
+  if (!CursorRecordFromArt(source, record, error)) return false;
+  out.assign(kCursorImageBytes, '\0');
+  out[0] = record[0];
+  out[2] = record[2];
+  constexpr size_t kHeader = 4, kTable = kHeader + 40, kColour = kTable + 8, kMask = kColour + 128;
+  PutCursor32(out, kHeader, 40);
+  PutCursor32(out, kHeader + 4, 32);
+  PutCursor32(out, kHeader + 8, 64);  // the colour rows and the mask rows
+  PutCursor16(out, kHeader + 12, 1);
+  PutCursor16(out, kHeader + 14, 1);
+  PutCursor32(out, kHeader + 20, 256);
+  PutCursor32(out, kHeader + 32, 2);
+  PutCursor32(out, kTable + 4, 0x00FFFFFF);  // entry 1: white
+  // The record's rows top down become the image's rows bottom up.
+  for (size_t y = 0; y < 32; ++y) {
+    for (size_t b = 0; b < 4; ++b) {
+      out[kColour + (31 - y) * 4 + b] = record[4 + 128 + y * 4 + b];
+      out[kMask + (31 - y) * 4 + b] = record[4 + y * 4 + b];
+    }
+  }
+  return true;
+}
+
+bool CursorGroupFromArt(std::string_view source, uint16_t imageId, std::string& out, std::string& error) {
+  std::string record;
+  if (!CursorRecordFromArt(source, record, error)) return false;
+  out.assign(kCursorGroupBytes, '\0');
+  PutCursor16(out, 2, 2);   // cursors
+  PutCursor16(out, 4, 1);   // one image
+  PutCursor16(out, 6, 32);  // width
+  PutCursor16(out, 8, 64);  // height of the two planes
+  PutCursor16(out, 10, 1);  // planes
+  PutCursor16(out, 12, 1);  // bits per pixel
+  PutCursor32(out, 14, static_cast<uint32_t>(kCursorImageBytes));
+  PutCursor16(out, 18, imageId);
+  return true;
+}
+
 }  // namespace rescomp

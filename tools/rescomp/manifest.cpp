@@ -151,6 +151,8 @@ bool ParseManifest(std::string_view text, const std::string& source, std::vector
       else if (tokens[i] == "crlf") entry.crlf = true;
       else if (tokens[i] == "texttable") entry.textTable = true;
       else if (tokens[i] == "cursorart") entry.cursorArt = true;
+      else if (tokens[i] == "cursorimage") entry.cursorImage = true;
+      else if (tokens[i] == "cursorgroup") entry.cursorGroup = true;
       else if (tokens[i] == "iconart") entry.iconArt = true;
       else if (tokens[i] == "bitmapart") entry.bitmapArt = true;
       else if (tokens[i] == "icongroup") entry.iconGroup = true;

@@ -57,6 +57,8 @@ struct ManifestEntry {
   bool crlf = false;
   bool textTable = false;
   bool cursorArt = false;
+  bool cursorImage = false;  // a system cursor image drawn as cursor art
+  bool cursorGroup = false;  // the cursor directory of the image with this entry's id
   bool iconArt = false;    // an icon image drawn as text
   bool iconGroup = false;  // the icon directory of the image with this entry's id
   bool dialogSource = false;
