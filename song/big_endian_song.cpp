@@ -8,6 +8,7 @@
 #include "platform/alerts.h"
 #include "song/big_endian_templates.h"
 #include "song/byte_order_templates.h"
+#include "song/event_cells.h"
 #include "song/list_item.h"
 #include "song/song_block.h"
 #include "song/song_files.h"

@@ -5,6 +5,7 @@
 #include "host/automation/script_commands.h"
 #include "platform/deferred_calls.h"
 #include "song/midi_file_export_command.h"
+#include "song/song_block.h"
 #include "song/song_pointers.h"
 
 namespace orvandel {

@@ -17,6 +17,7 @@
 #include "host/mm/virtual_midi.h"
 #include "song/default_objects.h"
 #include "song/engine_start.h"
+#include "song/list_item.h"
 #include "song/song_activation.h"
 #include "tests/song/song_file_support.h"
 
