@@ -10,6 +10,8 @@
 #include "platform/alerts.h"
 #include "platform/drawing_port.h"
 #include "platform/editor_windows.h"
+#include "platform/menu_items.h"
+#include "engine/transport_fields.h"
 #include "editors/mouse_positions.h"
 #include "song/arrange_functions.h"
 #include "song/signature_sequence.h"
@@ -635,7 +637,14 @@ void RecordRestartButton() {
 }
 
 void ClickButton(bool held) {
-  if (!HaveSong() || held) return;  // the held press opens the click popup (the forms' part)
+  if (!HaveSong()) return;
+  if (held) {
+    // A held press is no switch: the shown switches keep the song's value,
+    // and the click popup opens under the mouse.
+    Shown().SetClickSwitches(Header().ClickSwitches());
+    PopupMenuAt(ClickPopupTree(), Input().mouseX, Input().mouseY, nullptr);
+    return;
+  }
   Header().SetClickSwitches(Shown().ClickSwitches());
   SyncPlayTables();
   uperiodic();

@@ -137,7 +137,9 @@ void SetSongEnd(int32_t position);
 void SetSoloMode(int mode);
 void SoloButton();
 void RecordRestartButton();
-// A held press opens the click popup (not yet); a short click applies the
+// A held press keeps the song's click switches (the shown copy is put back)
+// and opens the click popup ("Recording Options...", "MIDI Metronome
+// Click...") at the mouse in the current window; a short click applies the
 // shown click switches.
 void ClickButton(bool held);
 void ToggleClickForMode();

@@ -135,5 +135,26 @@ TEST_F(TransportWindingTest, WithoutAHeldPressTheButtonsWindOntoBarLines) {
   }
 }
 
+TEST_F(TransportWindingTest, AHeldClickPressKeepsTheSwitchesAShortOneAppliesThem) {
+  struct Case {
+    const char* name;
+    bool held;
+    uint8_t song;       // +306 afterwards
+    uint8_t shown;      // the shown copy afterwards
+  };
+  const Case cases[] = {
+      {"a short click", false, 0x13, 0x13},
+      {"a held press opens the popup instead", true, 0x10, 0x10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    H().SetClickSwitches(0x10);
+    SongBlockRef(song).Display().SetClickSwitches(0x13);  // as the button's toggle left it
+    ClickButton(c.held);
+    EXPECT_EQ(H().ClickSwitches(), c.song);
+    EXPECT_EQ(SongBlockRef(song).Display().ClickSwitches(), c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace orvandel::testing
