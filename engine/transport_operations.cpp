@@ -12,7 +12,9 @@
 #include "platform/editor_windows.h"
 #include "platform/menu_items.h"
 #include "engine/transport_fields.h"
+#include "editors/editor_requests.h"
 #include "editors/mouse_positions.h"
+#include "editors/tempo_list_marks.h"
 #include "song/arrange_functions.h"
 #include "song/signature_sequence.h"
 #include "song/signature_state.h"
@@ -172,7 +174,7 @@ void SetFirstTempo(int32_t tempo) {
     InsertTempoEvent(0, kPositionBar1, tempo, true);
     PostCurWindowNotice(CN_TEMPO, 0);
   } else if (Alert(1, kMultipleTempo) == 2) {
-    // Opening the tempo list is the window types' part.
+    OpenEventFloatCmd(0);
   }
 }
 
@@ -453,7 +455,7 @@ void WindWhileHeld(int32_t step, const WindFieldEdges& field) {
     if (!buttons || MouseButtons() != buttons) break;
     int32_t x = Input().mouseX;
     int64_t d = step > 0 ? int64_t{x} - field.left : int64_t{field.right} - x;
-    int64_t target = int64_t{Header().Position()} + int64_t{step < 0 ? -step : step} * (step < 0 ? -d : d);
+    int64_t target = int64_t{Header().Position()} + int64_t{step} * d;
     // Inside the song's positions; a move outside them is no move.
     if (target >= 0) LocateSongPositionAndRemember(ClampPosition(target), 0);
     int64_t wait = 50 - std::min<int64_t>(d < 0 ? -d : d, 40);
@@ -569,6 +571,9 @@ void SetTransportTempo(int32_t tempo) {
   Header().SetTempo(tempo);
   SetTempoRate(tempo, song);
   Shown().SetPosition(0);
+  // The next tempo list check puts the real times of the later tempo
+  // events on the new tempo.
+  MarkTempoChanged();
 }
 
 void ApplySignatureEdit() {
