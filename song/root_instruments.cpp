@@ -1,6 +1,7 @@
 #include "song/root_instruments.h"
 
 #include "engine/environment_objects.h"
+#include "engine/midi_timer.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
@@ -15,6 +16,9 @@ int32_t ResendRootInstruments(uint32_t flags) {
   const bool open = IsSong(song);
   if (flags & kResendQuery) return open ? 1 : 0;
   if (!open) return 0;
+  // The settings go out through the engine's command list, which only the
+  // running engine timer empties: without it they would only fill the list.
+  if (!MidiTimerRunning()) return 0;
   const int32_t root = SongHeaderRef(song).RootFolder();
   Ptr32 header = GetSeqHeader(kSequenceList, root);
   if (!header || header == NullObjectOf(song)) return 0;

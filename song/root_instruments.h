@@ -15,7 +15,8 @@ inline constexpr uint32_t kResendQuery = 0x100;
 // For every track of the current song's root folder, sends the initial
 // settings of its instrument (RefreshTrackInstrument).  With kResendQuery
 // it only answers whether a song is open (1) or not (0); otherwise it
-// answers the number of tracks it walked.  The track table is song data:
+// answers the number of tracks it walked (none while the engine timer does
+// not run: nothing would carry the settings out).  The track table is song data:
 // a length that is no whole number of entries inside the folder's header
 // walks nothing.
 int32_t ResendRootInstruments(uint32_t flags = 0);

@@ -159,6 +159,10 @@ TEST_F(RootInstrumentsTest, TheQuerySendsNothingAndAnswersWhetherASongIsOpen) {
   Run();
   EXPECT_EQ(ResendRootInstruments(kResendQuery), 1);
   EXPECT_TRUE(Run().empty());
+  StopMidiTimer();
+  EXPECT_EQ(ResendRootInstruments(), 0) << "without the engine timer nothing is posted";
+  EXPECT_TRUE(Run().empty());
+  EXPECT_EQ(ResendRootInstruments(kResendQuery), 1);
   SetCurrentSong(0);
   EXPECT_EQ(ResendRootInstruments(kResendQuery), 0);
   EXPECT_EQ(ResendRootInstruments(), 0);
