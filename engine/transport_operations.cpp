@@ -3,16 +3,23 @@
 #include <algorithm>
 
 #include "engine/engine_commands.h"
+#include "engine/scrub_playback.h"
 #include "engine/time_conversion.h"
 #include "forms/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
+#include "platform/drawing_port.h"
 #include "platform/editor_windows.h"
+#include "platform/menu_items.h"
+#include "engine/transport_fields.h"
+#include "editors/editor_requests.h"
 #include "editors/mouse_positions.h"
+#include "editors/tempo_list_marks.h"
 #include "song/arrange_functions.h"
 #include "song/signature_sequence.h"
 #include "song/signature_state.h"
 #include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
 #include "platform/preferences.h"
 #include "platform/window_manager.h"
 #include "song/change_notices.h"
@@ -167,7 +174,7 @@ void SetFirstTempo(int32_t tempo) {
     InsertTempoEvent(0, kPositionBar1, tempo, true);
     PostCurWindowNotice(CN_TEMPO, 0);
   } else if (Alert(1, kMultipleTempo) == 2) {
-    // Opening the tempo list is the window types' part.
+    OpenEventFloatCmd(0);
   }
 }
 
@@ -407,6 +414,12 @@ void SetFastWindHold(bool hold) { Transport().fastWindHold = hold; }
 void FinishFastWind() {
   TransportState& s = Transport();
   if (s.fastWindHold) return;
+  if (s.fastWindActive) {
+    // The move kept back for the song to reach is made before the scrub
+    // ends, so the song stands where the user last wound to.
+    ResumeDeferredLocate();
+    EndScrubPlayback();
+  }
   s.fastWindActive = false;
 }
 
@@ -417,20 +430,49 @@ void ScrubStep(int32_t step) {
   if (!s.fastWindActive) {
     RestoreSyncMode();
     from = SnapToBeat(Header().Position(), Snap::kNearest);
+    BeginScrubPlayback(from, kScrubAtRate);
     Header().SetPlaying(1);
     s.fastWindActive = true;
     s.scrubGrid = BeatLength();
   } else {
-    from = LastLocatedPosition();
+    // From where the last step asked the song to go: a forward step only
+    // moves the limit the song plays up to.
+    from = DeferredLocateTarget();
   }
   int64_t to = int64_t{from} + (step < 0 ? -int64_t{s.scrubGrid} : int64_t{s.scrubGrid});
-  SetDeferredLocateFlag(true);
-  LocateSongPosition(ClampPosition(to), 0);
-  SetDeferredLocateFlag(false);
+  LocateDeferred(ClampPosition(to));
 }
 
-void WindBy(int32_t step, int snapMode) {
+namespace {
+
+// The held-button loop of a wind button: the further the mouse is dragged
+// from the button's edge in the winding direction, the larger and faster
+// the steps.  Runs until the buttons of the press are released.
+void WindWhileHeld(int32_t step, const WindFieldEdges& field) {
+  const int buttons = Input().buttons;
+  host::HWND previous = BeginWindowCapture(Port().window);
+  for (int round = 0; round < kAutoRepeatRounds; ++round) {
+    if (!buttons || MouseButtons() != buttons) break;
+    int32_t x = Input().mouseX;
+    int64_t d = step > 0 ? int64_t{x} - field.left : int64_t{field.right} - x;
+    int64_t target = int64_t{Header().Position()} + int64_t{step} * d;
+    // Inside the song's positions; a move outside them is no move.
+    if (target >= 0) LocateSongPositionAndRemember(ClampPosition(target), 0);
+    int64_t wait = 50 - std::min<int64_t>(d < 0 ? -d : d, 40);
+    StampMouseDown();
+    AutoRepeatWhileHeld(static_cast<int>(wait));
+  }
+  EndMouseCapture(previous);
+}
+
+}  // namespace
+
+void WindBy(int32_t step, int snapMode, const WindFieldEdges* pressed) {
   if (!HaveSong()) return;
+  if (pressed && Input().eventKind == kEventMousePress && Input().buttons) {
+    WindWhileHeld(step, *pressed);
+    return;
+  }
   if (Header().Paused()) {
     ScrubStep(step);
     return;
@@ -441,6 +483,8 @@ void WindBy(int32_t step, int snapMode) {
 
 void RewindCommand() { WindBy(-kRewindStep, 1); }
 void ForwardCommand() { WindBy(kRewindStep, 1); }
+void RewindButton(const WindFieldEdges& pressed) { WindBy(-kRewindStep, 1, &pressed); }
+void ForwardButton(const WindFieldEdges& pressed) { WindBy(kRewindStep, 1, &pressed); }
 
 void FastWindCommand(int which) {
   if (!HaveSong()) return;
@@ -527,6 +571,9 @@ void SetTransportTempo(int32_t tempo) {
   Header().SetTempo(tempo);
   SetTempoRate(tempo, song);
   Shown().SetPosition(0);
+  // The next tempo list check puts the real times of the later tempo
+  // events on the new tempo.
+  MarkTempoChanged();
 }
 
 void ApplySignatureEdit() {
@@ -595,7 +642,14 @@ void RecordRestartButton() {
 }
 
 void ClickButton(bool held) {
-  if (!HaveSong() || held) return;  // the held press opens the click popup (the forms' part)
+  if (!HaveSong()) return;
+  if (held) {
+    // A held press is no switch: the shown switches keep the song's value,
+    // and the click popup opens under the mouse.
+    Shown().SetClickSwitches(Header().ClickSwitches());
+    PopupMenuAt(ClickPopupTree(), Input().mouseX, Input().mouseY, nullptr);
+    return;
+  }
   Header().SetClickSwitches(Shown().ClickSwitches());
   SyncPlayTables();
   uperiodic();

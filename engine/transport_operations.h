@@ -70,14 +70,34 @@ int32_t RecordWindowStart();
 int32_t RecordWindowEnd();
 
 // ---- Winding ----
+// The left and right edge (client x) of the wind button a press is on.
+struct WindFieldEdges {
+  int32_t left = 0;
+  int32_t right = 0;
+};
+// A quarter note back or forward (the key commands).
 void RewindCommand();
 void ForwardCommand();
+// The transport's Rewind and Forward buttons, given the pressed button's
+// edges: a press held on one winds while it is held.
+void RewindButton(const WindFieldEdges& pressed);
+void ForwardButton(const WindFieldEdges& pressed);
 // Eight bars back (0) or forward (1).
 void FastWindCommand(int which);
-// A wind step: while paused a scrub step, else a remembering locate to the
-// position plus the step, on the bar grid (down for steps <= 0, up else).
-void WindBy(int32_t step, int snapMode);
+// A wind step.  When the current input is a press on a wind button (its
+// edges given, a button down): until the buttons are released, each round
+// locates (remembering) to the song position plus the step times the
+// mouse's distance d from the button's left edge (forward) or right edge
+// (backward), then waits 50 - min(|d|, 40) ticks.  Otherwise while paused
+// a scrub step, else a remembering locate to the position plus the step,
+// on the bar grid (down for steps <= 0, up else).
+void WindBy(int32_t step, int snapMode, const WindFieldEdges* pressed = nullptr);
+// While paused: the first step starts scrub playback at the beat nearest
+// the song position (engine/scrub_playback.h); every step moves one beat
+// from where the last one asked the song to go.
 void ScrubStep(int32_t step);
+// Unless held: the kept-back scrub move, the end of scrub playback, and
+// winding no longer active.
 void FinishFastWind();
 // Ends scrub winding during pause: clears the hold and finishes it.
 void EndFastWind();
@@ -117,7 +137,9 @@ void SetSongEnd(int32_t position);
 void SetSoloMode(int mode);
 void SoloButton();
 void RecordRestartButton();
-// A held press opens the click popup (not yet); a short click applies the
+// A held press keeps the song's click switches (the shown copy is put back)
+// and opens the click popup ("Recording Options...", "MIDI Metronome
+// Click...") at the mouse in the current window; a short click applies the
 // shown click switches.
 void ClickButton(bool held);
 void ToggleClickForMode();

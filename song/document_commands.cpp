@@ -30,6 +30,7 @@
 #include "song/open_songs.h"
 #include "song/song_activation.h"
 #include "song/song_files.h"
+#include "platform/window_commands.h"
 #include "song/song_load_hooks.h"
 
 namespace orvandel {
@@ -276,8 +277,22 @@ int32_t OpenDocumentFile(Document** out, const DocumentFileSpec* given, int acce
   return 0;
 }
 
+namespace {
+
+// The busy cursor while a file is read or written; the shape before comes
+// back on every way out.
+struct BusyCursorScope {
+  BusyCursorScope() { PushCursor(); }
+  ~BusyCursorScope() { PopCursor(); }
+  BusyCursorScope(const BusyCursorScope&) = delete;
+  BusyCursorScope& operator=(const BusyCursorScope&) = delete;
+};
+
+}  // namespace
+
 int32_t ReadDocument(Document* document) {
   if (!document) return kDocMemoryError;
+  BusyCursorScope busy;
   int32_t result = 0;
   if (document->callbacks[kDocRead]) {
     result = document->callbacks[kDocRead](document, 0);
@@ -303,6 +318,7 @@ int32_t ReadDocument(Document* document) {
 
 int32_t WriteDocument(Document* document) {
   if (!document) return kDocMemoryError;
+  BusyCursorScope busy;
   if (document->callbacks[kDocPrepareSave]) document->callbacks[kDocPrepareSave](document, 0);
   int32_t result = 0;
   if (document->callbacks[kDocWrite]) {

@@ -1,6 +1,7 @@
 // ENTRY POINTS: see song_load_hooks.h.
 #include "song/song_load_hooks.h"
 
+#include "engine/input_ring.h"
 #include "platform/screensets.h"
 
 namespace orvandel {
@@ -23,9 +24,7 @@ const std::string& SongNameFromFile() { return LoadHooks().songName; }
 void AfterSongLoadScore() {}
 void LoadGlobalFormat() {}
 void FreeAllScoreCaches() {}
-void ResendRootInstruments() {}
-void CheckTempoList() {}
-void DrainRecordInput() {}
+void DrainRecordInput() { PopRecordEvent(kPopAllInput); }
 
 void ResetSongLoadHooksForTesting() {
   LoadHooks() = LoadHookState{};

@@ -1,5 +1,5 @@
 // The services that loading, saving and opening songs call and that other
-// parts of the program own (the score, the input ring).  The big-endian
+// parts of the program own (the score).  The big-endian
 // conversion (ConvertBigEndianSong) is in song/big_endian_song.h.
 //
 // ENTRY POINTS.  Each does the least its callers need, as said at each;
@@ -13,12 +13,14 @@
 
 #include "platform/screensets.h"
 #include "song/big_endian_song.h"
+#include "song/root_instruments.h"
 #include "song/song_pointers.h"
+#include "song/tempo_list_check.h"
 
 namespace orvandel {
 
 // Stores the first tempo of the tempo list into the song (+282).  Does
-// nothing yet.
+// nothing yet: the tempo list window's first-tempo rules replace it.
 void GetFirstTempo();
 // Copies the file name into the song.  Keeps the name for tests only.
 void SetSongNameFromFile(const std::string& name);
@@ -27,11 +29,13 @@ const std::string& SongNameFromFile();
 void AfterSongLoadScore();
 void LoadGlobalFormat();
 void FreeAllScoreCaches();
-// Sends the initial settings of every root-folder instrument: nothing yet.
-void ResendRootInstruments();
-// Runs the tempo list's check: nothing yet.
-void CheckTempoList();
-// Drains the MIDI input ring: nothing yet.
+// (The tempo list's check is in
+// song/tempo_list_check.h, the resend of the root instruments in
+// song/root_instruments.h.)
+
+// Drops every entry waiting in the MIDI input ring (PopRecordEvent with
+// kPopAllInput), so input that came in before the song was attached is not
+// recorded into it.  Real, not an entry point.
 void DrainRecordInput();
 
 // The screenset state and the saving and restoring of a song's windows
