@@ -12,7 +12,9 @@
 #include "song/locate.h"
 #include "tests/song/event_test_support.h"
 
-namespace orvandel::testing {
+// A namespace of its own: the bar constants share their names with other
+// tests of this executable.
+namespace orvandel::testing::winding {
 namespace {
 
 constexpr int32_t kBar = 0xF0000;
@@ -157,4 +159,4 @@ TEST_F(TransportWindingTest, AHeldClickPressKeepsTheSwitchesAShortOneAppliesThem
 }
 
 }  // namespace
-}  // namespace orvandel::testing
+}  // namespace orvandel::testing::winding
