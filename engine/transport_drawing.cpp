@@ -50,6 +50,9 @@ struct WindowState {
   bool redrawAll = false;
   // The form-drawn transport's grid.
   std::array<TransportBox, kTransportFieldCount> formBoxes{};
+  // The punch-locator group's boxes and the cells it takes.
+  std::array<TransportBox, kTransportFieldCount> formPunchBoxes{};
+  TransportBox formPunchArea;
   bool formLaidOut = false;
 };
 WindowState window;
@@ -564,6 +567,69 @@ namespace {
 constexpr int kFormWidth = 400, kFormHeight = 200;
 constexpr int kFormGrid = 5;
 constexpr int kFormFont = 64;
+constexpr int kFormPunchFont = 101;
+
+bool InPunchGroup(F field) {
+  for (F f : kFormPunchGroup)
+    if (f == field) return true;
+  return false;
+}
+
+// The punch-locator group inside the cells the two locators took: two rows,
+// each a "to start" button, a locator, its locator button and a punch
+// position, in the small font.  Records that do not fit are left out.
+void LayoutPunchGroup() {
+  for (TransportBox& b : window.formPunchBoxes) b = TransportBox{};
+  window.formPunchArea = TransportBox{};
+  const TransportBox& left = window.formBoxes[static_cast<size_t>(F::kLeftLocator)];
+  const TransportBox& right = window.formBoxes[static_cast<size_t>(F::kRightLocator)];
+  if (!left.shown || !right.shown) return;
+  const int cellW = kFormWidth / kFormGrid, cellH = kFormHeight / kFormGrid;
+  // The whole cells under both locators (they lie on one row or two).
+  const int x0 = std::min(left.x, right.x) / cellW * cellW;
+  const int y0 = std::min(left.y, right.y) / cellH * cellH;
+  const int x1 = std::min(kFormWidth, ((std::max(left.x + left.w, right.x + right.w) + cellW - 1) / cellW) * cellW);
+  const int y1 = std::min(kFormHeight, ((std::max(left.y + left.h, right.y + right.h) + cellH - 1) / cellH) * cellH);
+  window.formPunchArea = Box(x0, y0, x1 - x0, y1 - y0);
+  const TransportMetrics m = TransportMetricsOf(kFormPunchFont);
+  const int fieldH = m.lineHeight + 2;
+  const int button = std::min(fieldH, m.lineHeight);
+  const int fieldW = 14 * m.charWidth + 4;
+  const int rowsTop = y0 + std::max(0, (y1 - y0 - 2 * fieldH - 2) / 2);
+  for (int row = 0; row < 2; ++row) {
+    const int y = rowsTop + row * (fieldH + 2);
+    if (y + fieldH > y1) break;
+    int x = x0 + 2;
+    for (int i = 0; i < 4; ++i) {
+      const F f = kFormPunchGroup[static_cast<size_t>(row * 4 + i)];
+      const bool isButton = PlacementOf(f).widthChars == 0;
+      const int w = isButton ? button : fieldW, h = isButton ? button : fieldH;
+      if (x + w > x1 - 2) break;
+      window.formPunchBoxes[static_cast<size_t>(f)] = Box(x, y + (fieldH - h) / 2, w, h);
+      x += w + 2;
+    }
+  }
+}
+
+// The boxes a draw of the form uses, moved to (x, y).
+TransportLayout FormLayoutAt(int x, int y, bool cycleAndPunch) {
+  TransportLayout l;
+  for (int i = 0; i < kTransportFieldCount; ++i) {
+    TransportBox b = FormTransportBoxFor(static_cast<F>(i), cycleAndPunch);
+    b.x += x;
+    b.y += y;
+    l.fields[static_cast<size_t>(i)] = b;
+  }
+  return l;
+}
+
+void DrawFormField(const TransportLayout& l, F field, SongPtr song, bool cycleAndPunch) {
+  const bool small = cycleAndPunch && InPunchGroup(field);
+  const int font = small ? kFormPunchFont : kFormFont;
+  SetFontSize(font);
+  DrawTransportField(l, field, song, TransportMetricsOf(font), 0);
+}
+
 }  // namespace
 
 void LayoutTransportWindow() {
@@ -586,10 +652,11 @@ void LayoutTransportWindow() {
       ++row;
     }
     if (row >= kFormGrid) break;
-    int h = p.widthChars ? m.lineHeight + 2 : w;
-    b = Box(column * cellW + 2, row * cellH + (cellH - h) / 2, std::min(w, cells * cellW - 4), std::min(h, cellH));
+    int h = std::min(p.widthChars ? m.lineHeight + 2 : w, cellH);
+    b = Box(column * cellW + 2, row * cellH + (cellH - h) / 2, std::min(w, cells * cellW - 4), h);
     column += cells;
   }
+  LayoutPunchGroup();
   window.formLaidOut = true;
 }
 
@@ -597,37 +664,78 @@ const TransportBox& FormTransportBox(TransportField field) {
   return window.formBoxes[std::min(static_cast<size_t>(field), window.formBoxes.size() - 1)];
 }
 
-void DrawTransportForm(int x, int y, bool update) {
+TransportBox FormTransportBoxFor(TransportField field, bool cycleAndPunch) {
+  if (static_cast<size_t>(field) >= window.formBoxes.size()) return TransportBox{};
+  if (cycleAndPunch && InPunchGroup(field)) return window.formPunchBoxes[static_cast<size_t>(field)];
+  const TransportBox& b = window.formBoxes[static_cast<size_t>(field)];
+  // A record of the grid under the punch-locator group gives way to it.
+  if (cycleAndPunch && b.shown) {
+    const TransportBox& a = window.formPunchArea;
+    if (a.shown && b.x < a.x + a.w && a.x < b.x + b.w && b.y < a.y + a.h && a.y < b.y + b.h) return TransportBox{};
+  }
+  return b;
+}
+
+std::array<bool, kTransportFieldCount> FormTransportFieldsOf(const TransportNoticeContext& context, NoticeCode code,
+                                                             int32_t value) {
+  static std::array<bool, kTransportFieldCount>* named = nullptr;
+  std::array<bool, kTransportFieldCount> fields{};
+  std::array<bool, kTransportFieldCount>* outer = named;
+  named = &fields;
+  TransportRedrawSink old = SetTransportRedrawSink([](SongPtr, TransportRedraw r) {
+    if (!named) return;
+    for (int i = 0; i < kTransportFieldCount; ++i)
+      if (RedrawMeetsField(r, static_cast<F>(i))) (*named)[static_cast<size_t>(i)] = true;
+  });
+  ProcessTransportJob(context, code, value);
+  SetTransportRedrawSink(old);
+  named = outer;
+  // A signature shows in every position: the signature group and the three
+  // position groups (the song position, the locators, the punch locators)
+  // are drawn again.
+  const NoticeCode plain = static_cast<NoticeCode>(code & ~CN_INTERIM);
+  if (!(code & CN_FINAL) && (plain == CN_SIGNATURE || plain == CN_SIGNATURE_FIELD)) {
+    for (F f : {F::kNumerator, F::kDenominator, F::kDivision, F::kSmpteTime, F::kBarPosition, F::kPositionSlider,
+                F::kLeftLocator, F::kRightLocator, F::kPunchIn, F::kPunchOut})
+      fields[static_cast<size_t>(f)] = true;
+  }
+  return fields;
+}
+
+int DrawTransportForm(int x, int y, bool update) {
   if (!window.formLaidOut) LayoutTransportWindow();
   SongPtr song = TopSongShown();
-  TransportLayout l;
-  for (int i = 0; i < kTransportFieldCount; ++i) {
-    l.fields[static_cast<size_t>(i)] = window.formBoxes[static_cast<size_t>(i)];
-    l.fields[static_cast<size_t>(i)].x += x;
-    l.fields[static_cast<size_t>(i)].y += y;
-  }
-  TransportMetrics m = TransportMetricsOf(kFormFont);
+  const bool cycleAndPunch = TransportLayoutStateOf(song).cycleAndPunch;
+  const TransportLayout l = FormLayoutAt(x, y, cycleAndPunch);
+  int drawn = 0;
   if (!update) {
     EraseBox(x, y, kFormWidth, kFormHeight);
     DrawFramedBox(x + 1, y + 1, kFormWidth - 2, kFormHeight - 2);
-  }
-  SetFontSize(kFormFont);
-  if (!update) {
-    for (int i = 0; i < kTransportFieldCount; ++i) DrawTransportField(l, static_cast<F>(i), song, m, 0);
-    return;
+    for (int i = 0; i < kTransportFieldCount; ++i) {
+      if (!l.fields[static_cast<size_t>(i)].shown || !IsSong(song)) continue;
+      DrawFormField(l, static_cast<F>(i), song, cycleAndPunch);
+      ++drawn;
+    }
+    return drawn;
   }
   // The update pass: the fields the dispatched notices name, by the same
   // notice table as the window's.
-  static std::array<bool, kTransportFieldCount> named;
-  named.fill(false);
-  TransportRedrawSink old = SetTransportRedrawSink([](SongPtr, TransportRedraw r) {
-    for (int i = 0; i < kTransportFieldCount; ++i)
-      if (RedrawMeetsField(r, static_cast<F>(i))) named[static_cast<size_t>(i)] = true;
+  if (!IsSong(song)) return 0;
+  std::array<bool, kTransportFieldCount> named{};
+  TransportNoticeContext context;
+  context.song = song;
+  context.transportWindow = false;
+  ForEachNotice(DispatchBuffer(), [&](NoticeRef n) {
+    if (n.song() != song) return;
+    std::array<bool, kTransportFieldCount> one = FormTransportFieldsOf(context, n.code(), n.value());
+    for (size_t i = 0; i < named.size(); ++i) named[i] = named[i] || one[i];
   });
-  ProcessTransportJobs();
-  SetTransportRedrawSink(old);
-  for (int i = 0; i < kTransportFieldCount; ++i)
-    if (named[static_cast<size_t>(i)]) DrawTransportField(l, static_cast<F>(i), song, m, 0);
+  for (int i = 0; i < kTransportFieldCount; ++i) {
+    if (!named[static_cast<size_t>(i)] || !l.fields[static_cast<size_t>(i)].shown) continue;
+    DrawFormField(l, static_cast<F>(i), song, cycleAndPunch);
+    ++drawn;
+  }
+  return drawn;
 }
 
 }  // namespace orvandel

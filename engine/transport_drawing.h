@@ -121,8 +121,24 @@ PopupOrigin OpenTransportPopupAt(const TransportBox& field, int entries);
 void LayoutTransportWindow();
 // Where the grid layout put a field (not shown when it fits no cell).
 const TransportBox& FormTransportBox(TransportField field);
+// The punch-locator group: while cycle and punch are both on, these 8
+// records are drawn in font size 101 in the cells of the locators, two rows
+// of a "to start" button, a locator, its locator button and a punch
+// position; records of the grid under it give way.
+inline constexpr std::array<TransportField, 8> kFormPunchGroup = {
+    TransportField::kToStartLeft,  TransportField::kLeftLocator,  TransportField::kLeftLocatorButton,
+    TransportField::kPunchIn,      TransportField::kToStartRight, TransportField::kRightLocator,
+    TransportField::kRightLocatorButton, TransportField::kPunchOut};
+// Where a draw of the form puts a field with cycle and punch on or off.
+TransportBox FormTransportBoxFor(TransportField field, bool cycleAndPunch);
+// The fields of the form one notice draws again: the notice table's, and
+// for the signature notices the signature group and the three position
+// groups (song position, locators, punch locators).
+std::array<bool, kTransportFieldCount> FormTransportFieldsOf(const TransportNoticeContext& context, NoticeCode code,
+                                                             int32_t value);
 // The content routine of the form-drawn transport: a full draw frames the
 // panel and draws the fields; the update pass redraws by the notice table.
-void DrawTransportForm(int x, int y, bool update);
+// Answers the number of fields drawn.
+int DrawTransportForm(int x, int y, bool update);
 
 }  // namespace orvandel
