@@ -135,6 +135,12 @@ bool FrontWindowMenuItemEnabled(const std::string& text) {
   return FindMenuItemIdByName(front, text.c_str(), &enabled) != 0 && enabled;
 }
 
+bool FrontWindowHasMenuItem(const std::string& text) {
+  WindowRecord* front = FrontWindow();
+  if (!front || !front->localMenuBar || text.empty()) return false;
+  return FindMenuItemIdByName(front, text.c_str(), nullptr) != 0;
+}
+
 void RefreshMenuTexts() {
   ++MenuRefreshes();
   RefreshMenuTexts(0);  // every item of the bar

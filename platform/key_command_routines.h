@@ -77,6 +77,8 @@ int32_t TextFieldEditCommand(int code);
 int32_t RunFrontWindowMenuItem(const std::string& text);
 // Whether the front window has such an item and its handler enables it.
 bool FrontWindowMenuItemEnabled(const std::string& text);
+// Whether the front window has an item of that name, enabled or not.
+bool FrontWindowHasMenuItem(const std::string& text);
 // One of the built-in modifier icons (0 right button, 1 Alt, 2 Shift,
 // 3 Ctrl) at x, y: ENTRY POINT (the small bitmaps are not built yet): a
 // framed box of the icon's size with the icon's letter.

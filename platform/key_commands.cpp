@@ -637,6 +637,13 @@ int32_t EditCommand(int code) {
 
 int32_t EditCommandInWindow(int code) {
   std::string text = EditItemText(code);
+  // A window's own Undo item keeps the plain Edit-menu label rather than
+  // the undo text; that label names it when the undo text names nothing.
+  if (code == 0 && !FrontWindowHasMenuItem(text)) {
+    const char* label = ResolveTextID(MakeTextID('G', "ml"));
+    text = label ? label : "";
+    text = text.substr(0, text.find('|'));  // the label, without key and help
+  }
   if (text.empty()) return 0;
   SavedWalkState saved = SaveWalkState();
   int32_t result = RunFrontWindowMenuItem(text);

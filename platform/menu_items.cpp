@@ -615,6 +615,16 @@ int MenuBarBase() {
   return MdiMenuOffset() + s.localAdded + s.mergeable;
 }
 
+void EnableDocumentMenuEntries(bool enable) {
+  MenuState& s = Menus();
+  if (!s.bar) return;
+  const host::UINT flags = host::MF_BYPOSITION | (enable ? host::MF_ENABLED : host::MF_GRAYED);
+  for (int position = MdiMenuOffset() + 1; position < MenuBarBase(); ++position) {
+    host::EnableMenuItem(s.bar, static_cast<host::UINT>(position), flags);
+  }
+  RedrawBar();
+}
+
 void AddWindowMenusToSystemMenu(WindowRecord* record) {
   if (!record || !record->localMenuBar || !record->window) return;
   const host::HMENU system = host::GetSystemMenu(record->window, host::FALSE);
@@ -747,7 +757,9 @@ void SetUndoMenuText(const char* text) {
   char buffer[kMenuLabelSize];
   LabelBuffer label{buffer, sizeof buffer};
   buffer[0] = '\0';
-  for (const char* p = text; *p && *p != '|'; ++p) label.Put(*p);
+  // The undo text may already carry its key after a tab; the key shown is
+  // the one assigned now, appended once.
+  for (const char* p = text; *p && *p != '|' && *p != '\t'; ++p) label.Put(*p);
   if (const uint8_t* key = AssignmentOf(KeyCommandOfMenuItem(EditMenuCmd, 0))) {
     label.Put('\t');
     AppendShortcutText(buffer, sizeof buffer, key);

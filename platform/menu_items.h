@@ -53,6 +53,10 @@ void MergeWindowMenus(WindowRecord* record);
 int MdiMenuOffset();
 // The Windows menu's bar position.
 int MenuBarBase();
+// Enables (or disables and greys) the bar entries after the first one past
+// the maximised-child entry up to the Windows menu, by position, and
+// redraws the bar: the entries that need an active document.
+void EnableDocumentMenuEntries(bool enable);
 // A floating or popup window's local menus at the top of its system menu.
 void AddWindowMenusToSystemMenu(WindowRecord* record);
 // The record whose local menus are in the bar now (null: none).

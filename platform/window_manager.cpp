@@ -620,9 +620,16 @@ void ShowFloatingWindow() {
 
 void ShowActiveDocumentFloatingWindows() {
   Document* active = ActiveDocument();
+  // In the background the program shows nothing new: the active
+  // document's floating windows come when it is in front again.
+  const bool background = FrameInBackground();
   for (WindowRecord* r : WindowList()) {
     if (!IsFloatingWindow(r) || !r->document) continue;
-    CallWindowHandler(r, r->document == active ? ShowFloatingWindow : HideFloatingWindow);
+    if (r->document != active) {
+      CallWindowHandler(r, HideFloatingWindow);
+    } else if (!background) {
+      CallWindowHandler(r, ShowFloatingWindow);
+    }
   }
 }
 

@@ -200,7 +200,8 @@ int ActivateWindow(WindowRecord* record, int active);
 int BringWindowToFront(WindowRecord* record);
 void HideFloatingWindow();
 void ShowFloatingWindow();
-// Shows the floating windows of the active document, hides the others.
+// Hides the floating windows of the other documents and, unless the
+// program is in the background, shows those of the active document.
 void ShowActiveDocumentFloatingWindows();
 void BringDocumentToFront(Document* document);
 

@@ -21,6 +21,7 @@
 #include "platform/main_loop.h"
 #include "platform/os_error_alerts.h"
 #include "platform/recent_files.h"
+#include "platform/selection_windows.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
@@ -705,6 +706,8 @@ void InstallSongDocumentCallbacks(Document* document) {
   document->callbacks[kDocCloseWindows] = CloseSongWindows;
   document->callbacks[kDocReverted] = OpenSongDocument;
   document->callbacks[kDocWrite] = WriteSong;
+  // A song brought to the front without a window opens one for the selection.
+  WindowStateOf(document).openWindow = OpenDocumentWindowForSelection;
 }
 
 void InstallDocumentCallbacks(void* document) { InstallSongDocumentCallbacks(static_cast<Document*>(document)); }

@@ -6,6 +6,7 @@
 #include "host/kernel/errors.h"
 #include "host/kernel/files.h"
 #include "host/kernel/text_case.h"
+#include "platform/menu_items.h"
 #include "platform/window_manager.h"
 #include "song/open_songs.h"
 #include "song/song_activation.h"
@@ -97,8 +98,9 @@ void ActivateDocument(Document* document) {
     s.repeatActivation = nullptr;
     SetCurrentSong(0);
   }
-  // The frame's menu-bar entries follow whether a document is active: the
-  // menus' part (they read ActiveDocument when they are drawn).
+  // Between no document and some document the bar's document entries
+  // change state.
+  if ((old == nullptr) != (document == nullptr)) EnableDocumentMenuEntries(document != nullptr);
 }
 
 void ActivateDocument(Document* document, bool activate) {

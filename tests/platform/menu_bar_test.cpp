@@ -16,6 +16,7 @@
 #include "platform/preferences.h"
 #include "platform/text_tables.h"
 #include "platform/window_manager.h"
+#include "song/documents.h"
 
 namespace orvandel {
 namespace {
@@ -300,6 +301,76 @@ TEST_F(MenuBarTest, UndoItemShowsTheLabelATabAndTheAssignedKey) {
   EXPECT_EQ(edit[2], "Cu&t\tCtrl+X");
   RefreshMenuTexts(0);
   EXPECT_EQ(Texts(EditMenuHandle())[0], "&Undo\tAlt+U");
+}
+
+TEST_F(MenuBarTest, AnUndoTextThatCarriesItsKeyShowsTheAssignedKeyOnce) {
+  AssignKey(761, 'z', 0x08);
+  ASSERT_NE(BuildMenuBar(), 0u);
+  struct Case {
+    const char* text;
+    const char* want;
+  } withKeys[] = {
+      {" Undo Tie Objects\tCtrl+Z", " Undo Tie Objects\tCtrl+Z"},
+      {"Undo Cut\tAlt+Q", "Undo Cut\tCtrl+Z"},
+      {"Undo Paste\t", "Undo Paste\tCtrl+Z"},
+      {"\tCtrl+Z", "\tCtrl+Z"},
+  };
+  for (const Case& c : withKeys) {
+    SetUndoMenuText(c.text);
+    EXPECT_EQ(Texts(EditMenuHandle()).front(), c.want) << c.text;
+    EXPECT_STREQ(UndoMenuText(), c.text);
+  }
+}
+
+// Which bar entries are greyed, in bar order.
+std::vector<bool> GreyedEntries() {
+  std::vector<bool> out;
+  auto items = host::MenuItems(MenuBar());
+  if (!items) return out;
+  for (const auto& item : *items) out.push_back(item.grayed());
+  return out;
+}
+
+TEST_F(MenuBarTest, TheDocumentEntriesFollowWhetherADocumentIsActive) {
+  ASSERT_NE(BuildMenuBar(), 0u);
+  LocalBar local("&Edit ", {LocalItem("One", 1)}, "&Local", {LocalItem("Two", 2)});
+  WindowRecord record;
+  record.localMenuBar = local.tree();
+  MergeWindowMenus(&record);
+  ASSERT_EQ(Texts(MenuBar()), (std::vector<std::string>{"&File", "&Edit", "&Options", "&Local", "&Windows", "&Help"}));
+  Document first, second;
+  OpenDocuments() = {&first, &second};
+  SetActiveDocument(&first);
+  const std::vector<bool> none(6, false);
+  // File, Windows and Help stay; the entries between File and Windows,
+  // the window's own ones included, go grey with no document.
+  const std::vector<bool> greyed = {false, true, true, true, false, false};
+  struct Step {
+    Document* activate;
+    std::vector<bool> want;
+  } steps[] = {
+      {nullptr, greyed},   // some document to none
+      {nullptr, greyed},   // none to none: no change
+      {&second, none},     // none to some
+      {&first, none},      // between documents: no change
+      {nullptr, greyed},
+      {&first, none},
+  };
+  int n = 0;
+  for (const Step& step : steps) {
+    ActivateDocument(step.activate);
+    EXPECT_EQ(ActiveDocument(), step.activate) << "step " << n;
+    EXPECT_EQ(GreyedEntries(), step.want) << "step " << n;
+    ++n;
+  }
+  // A document not in the list leaves the bar as it is.
+  ActivateDocument(nullptr);
+  Document stranger;
+  ActivateDocument(&stranger);
+  EXPECT_EQ(ActiveDocument(), nullptr);
+  EXPECT_EQ(GreyedEntries(), greyed);
+  MergeWindowMenus(nullptr);
+  ResetDocumentsForTesting();
 }
 
 TEST_F(MenuBarTest, LocalEditShowsOnlyItsItemsAndDeactivationBringsTheBaseBack) {

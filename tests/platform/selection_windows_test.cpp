@@ -9,6 +9,7 @@
 #include "host/user/input.h"
 #include "host/user/messages.h"
 #include "host/user/window_calls.h"
+#include "platform/document_order.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
 #include "platform/frame_window.h"
@@ -19,6 +20,7 @@
 #include "song/launch_record.h"
 #include "song/event_search.h"
 #include "song/launches.h"
+#include "song/document_commands.h"
 #include "song/sequence_header.h"
 #include "song/song_header.h"
 #include "tests/platform/window_test_support.h"
@@ -208,6 +210,30 @@ TEST_F(SelectionWindowsTest, TheDocumentCallbackOpensTheClassOfItsRow) {
   EXPECT_EQ(WindowTypeOfIndex(10), WT_TRANSPORT);
   EXPECT_EQ(WindowTypeOfIndex(3), 0) << "an index without a template";
   EXPECT_EQ(WindowTypeOfIndex(40), 0);
+}
+
+TEST_F(SelectionWindowsTest, ASongDocumentWithoutWindowsOpensTheFirstWindowsMenuClass) {
+  ForgetDocumentWindowState(&doc_);
+  OpenFirstWindowOfDocument(&doc_);
+  EXPECT_EQ(FirstWindow(), nullptr) << "no slot, no window";
+  InstallSongDocumentCallbacks(&doc_);
+  // Only the slot is under test; the song callbacks stay out of the fixture.
+  for (auto& callback : doc_.callbacks) callback = nullptr;
+  ASSERT_EQ(WindowStateOf(&doc_).openWindow, &OpenDocumentWindowForSelection);
+  // The Windows menu's first class entry is row 9, the arrange window.
+  for (int i = 0; i < kWindowClassRows; ++i) {
+    if (WindowClassEntry* row = WindowClassRow(i)) {
+      ASSERT_EQ(row->commandId, 0) << "row " << i;
+    }
+  }
+  SetWindowClassFromMenuItem(9, 1609, "Arrange");
+  OpenFirstWindowOfDocument(&doc_);
+  WindowRecord* front = FrontWindow();
+  ASSERT_NE(front, nullptr);
+  EXPECT_EQ(front->document, &doc_);
+  EXPECT_EQ(TypeOf(front), WT_ARRANGE);
+  WindowClassRow(9)->commandId = 0;
+  ForgetDocumentWindowState(&doc_);
 }
 
 // ---- the frame's menu routing --------------------------------------------------

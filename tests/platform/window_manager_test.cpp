@@ -6,6 +6,7 @@
 
 #include "host/user/paint.h"
 #include "host/user/window_objects.h"
+#include "platform/frame_window.h"
 #include "platform/mouse_input.h"
 #include "tests/platform/window_test_support.h"
 
@@ -446,6 +447,62 @@ TEST_F(WindowManagerTest, AClosedWindowsFormIsNoLongerTheWalksForm) {
   EXPECT_EQ(Walk().formRoot, otherForm.spec());
   other->form = nullptr;
   Walk().formRoot = nullptr;
+}
+
+}  // namespace
+}  // namespace orvandel
+
+namespace orvandel {
+namespace {
+
+class FloatingWindowsTest : public testing::WindowFixture {
+ protected:
+  void TearDown() override {
+    host::automation::BringToForeground();
+    host::automation::RunUntilIdle();
+    SetActiveDocument(nullptr);
+    WindowFixture::TearDown();
+  }
+};
+
+// The active document's floating windows are shown, the others' hidden,
+// and in the background nothing is shown that was hidden.
+TEST_F(FloatingWindowsTest, OnlyTheActiveDocumentsFloatingWindowsShowAndNoneInTheBackground) {
+  Document a{.songHandle = handles.back()};
+  Document b{.songHandle = handles.back()};
+  WindowRecord* fa = Plain(0x001F0800, 40, 10, 600);
+  WindowRecord* fb = Plain(0x001F0800, 40, 300, 600);
+  ASSERT_TRUE(fa && fb);
+  ASSERT_TRUE(IsFloatingWindow(fa) && IsFloatingWindow(fb));
+  fa->document = &a;
+  fb->document = &b;
+  host::automation::RunUntilIdle();
+  struct Step {
+    Document* active;
+    bool background;
+    bool wantA, wantB;
+  } steps[] = {
+      {&a, false, true, false},
+      {&b, true, false, false},  // b's window was hidden: it stays so
+      {&b, false, false, true},
+      {&a, true, false, false},  // the other's are hidden even in the background
+      {&a, false, true, false},
+  };
+  int n = 0;
+  for (const Step& step : steps) {
+    if (step.background) {
+      host::automation::SendToBackground();
+    } else {
+      host::automation::BringToForeground();
+    }
+    host::automation::RunUntilIdle();
+    ASSERT_EQ(FrameInBackground(), step.background) << "step " << n;
+    SetActiveDocument(step.active);
+    ShowActiveDocumentFloatingWindows();
+    EXPECT_EQ(host::IsWindowVisible(fa->window) != 0, step.wantA) << "step " << n;
+    EXPECT_EQ(host::IsWindowVisible(fb->window) != 0, step.wantB) << "step " << n;
+    ++n;
+  }
 }
 
 }  // namespace

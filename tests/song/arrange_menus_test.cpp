@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "host/user/menu_model.h"
+#include "platform/key_commands.h"
 #include "platform/local_menus.h"
+#include "platform/window_manager.h"
 #include "platform/menu_items.h"
 #include "platform/preferences.h"
 #include "platform/text_tables.h"
@@ -274,6 +276,26 @@ TEST_F(ArrangeMenusTest, EditItemsSelectClearAndUndoTheWindowsObjects) {
   EXPECT_TRUE(enabled);
   alerts().clear();
   RunMenuCommand(arrange, FindMenuItemIdByName(arrange, "Undo", nullptr));
+  EXPECT_EQ(Starts(), (std::vector<int32_t>{1 * kBar, 3 * kBar})) << ::testing::PrintToString(alerts());
+}
+
+TEST_F(ArrangeMenusTest, TheUndoKeyUndoesInTheArrangeWindowInFront) {
+  Object(1, 1, 0);
+  Object(2, 3, 0);
+  WindowRecord* arrange = OpenWindowOfType(WT_ARRANGE, -1);
+  ASSERT_NE(arrange, nullptr);
+  host::automation::RunUntilIdle();
+  ASSERT_EQ(FrontWindow(), arrange);
+  ResetUndoForTesting();
+  // Nothing to undo: the key finds the window's item disabled and runs nothing.
+  EXPECT_EQ(EditCommand(0), 0);
+  EXPECT_EQ(Starts(), (std::vector<int32_t>{1 * kBar, 3 * kBar}));
+  EXPECT_TRUE(RunMenuItemNamed(arrange, "Clear"));
+  ASSERT_TRUE(Starts().empty());
+  // The undo text names the step and its key, not the window's item label.
+  ASSERT_NE(std::string(GetUndoText()).find("Clear"), std::string::npos) << GetUndoText();
+  alerts().clear();
+  EXPECT_EQ(EditCommand(0), 1);
   EXPECT_EQ(Starts(), (std::vector<int32_t>{1 * kBar, 3 * kBar})) << ::testing::PrintToString(alerts());
 }
 
