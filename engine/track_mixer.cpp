@@ -7,6 +7,9 @@
 #include "engine/engine_commands.h"
 #include "engine/environment_object.h"
 #include "engine/environment_object_lists.h"
+#include "engine/instrument_box.h"
+#include "engine/patch_names.h"
+#include "forms/small_icons.h"
 #include "engine/mixer_messages.h"
 #include "engine/recording.h"
 #include "forms/change_queue.h"
@@ -15,6 +18,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/knob_drawing.h"
 #include "platform/mouse_input.h"
+#include "platform/widget_rendering.h"
 #include "song/edit_lock.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
@@ -40,6 +44,12 @@ constexpr int kStripWidthInstrument = 52;
 constexpr int kStripWidthType17 = 40;
 constexpr int kStripWidthOther = 32;
 constexpr uint8_t kLightCountdown = 4;
+// The strip's head: the track number, the icon box and the name; the
+// controls start below it.
+constexpr int kStripHeadHeight = 54;
+constexpr int kIconBoxTop = 16;
+constexpr int kIconBoxWidth = kSmallIconWidth + 4;
+constexpr int kIconBoxHeight = kSmallIconHeight + 4;
 constexpr uint16_t kViewNoProgram = 0x0800;  // no program and bank rows; the track's instrument name
 
 bool redrawMark = false;
@@ -452,7 +462,7 @@ void DrawTrackMixerLabels(const TrackMixerView& view) {
   // the program field, the knobs of the rows, pan, then the fader.
   const std::vector<std::string> labels = TrackMixerLabels(view.viewFlags);
   size_t next = 0;
-  int y = view.y + 40;
+  int y = view.y + kStripHeadHeight;
   auto label = [&](int height) {
     if (next < labels.size()) DrawTextFitted(view.x + 2, y + (height - 16) / 2, labels[next++].c_str(), kLabelColumnWidth - 4, 0);
     y += height + 2;
@@ -478,10 +488,19 @@ void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack
     FrameBox(x, y, w, view.height);
     char number[8];
     std::snprintf(number, sizeof number, "%d", static_cast<int>(strip.track));
-    DrawTextFitted(x + 2, y + 12, number, w - 4, 1);
-    DrawTextFitted(x + 2, y + 26, ObjectDisplayName(o), w - 4, 0);
+    DrawTextFitted(x + 2, y + 1, number, w - 4, 1);
+    // Wide strips show the object's icon (or colour patch) in a raised
+    // box; narrow ones the bare patch or icon.
+    const int iconX = x + (w - kSmallIconWidth) / 2;
+    if (w >= kIconBoxWidth + 4) {
+      const int boxX = x + (w - kIconBoxWidth) / 2;
+      EraseBox(boxX, y + kIconBoxTop, kIconBoxWidth, kIconBoxHeight);
+      DrawRaisedFrame(boxX, y + kIconBoxTop, kIconBoxWidth, kIconBoxHeight);
+    }
+    DrawObjectIcon(iconX, y + kIconBoxTop + 2, o);
+    DrawTextFitted(x + 2, y + kIconBoxTop + kIconBoxHeight + 2, ObjectDisplayName(o), w - 4, 0);
   }
-  int row = y + 40;
+  int row = y + kStripHeadHeight;
   if (strip.type == kTypeSamplePlayer) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", host::Load8(o, kInstrumentPan) & 0x7F);
@@ -510,8 +529,15 @@ void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack
       const int travel = f.h - 16;
       DrawVerticalFader(f.x, f.y, f.w, f.h, (127 - v) * travel / 127);
     } else {
-      char t[16];
-      std::snprintf(t, sizeof t, "%d", v);
+      char t[32];
+      if (f.kind == TrackFieldKind::Program) {
+        // The number, then as much of the program's name as fits.
+        std::string name = GetProgramName(strip.object).text;
+        name.erase(0, name.find_first_not_of(' '));
+        std::snprintf(t, sizeof t, "%d %s", v, name.c_str());
+      } else {
+        std::snprintf(t, sizeof t, "%d", v);
+      }
       EraseBox(f.x, f.y, f.w, f.h);
       DrawTextFitted(f.x + 1, f.y + 1, t, f.w - 2, 0);
     }
@@ -530,7 +556,7 @@ std::vector<TrackStripField> TrackStripFields(const TrackMixerView& view, const 
   const uint8_t b = static_cast<uint8_t>(0xB0 | (channel < 0 ? 0 : channel & 0x0F));
   const uint8_t c = static_cast<uint8_t>(0xC0 | (channel < 0 ? 0 : channel & 0x0F));
   const int x = strip.x + 1, w = strip.width - 2;
-  int row = view.y + 40;
+  int row = view.y + kStripHeadHeight;
   // Each shown row keeps its place whether it is redrawn or not.
   auto text = [&](TrackFieldKind kind, uint32_t word, uint32_t redraw) {
     fields.push_back(TrackStripField{kind, -1, word, redraw, x, row, w, 18});

@@ -14,6 +14,7 @@
 #include "host/user/paint.h"
 #include "platform/editor_windows.h"
 #include "song/song_header.h"
+#include "song/sequences.h"
 #include "song/track_objects.h"
 #include "song/track_tables.h"
 #include "tests/platform/window_test_support.h"
@@ -44,6 +45,7 @@ class TrackMixerPaintTest : public testing::WindowFixture {
       ::setenv("ORVANDEL_HOME", oldHome_.c_str(), 1);
   }
   // n instruments on the first n tracks of the root folder.
+  std::vector<Ptr32> objects_;
   void Instruments(int n) {
     while (GetTrackCount(root) < n) InsertTrack(root, -1, 0);
     int32_t number = 40;
@@ -53,6 +55,7 @@ class TrackMixerPaintTest : public testing::WindowFixture {
       ASSERT_NE(slot, 0u);
       --number;
       InstrumentPartRef(host::Load32(slot)).SetChannel(static_cast<int8_t>(i % 16));
+      objects_.push_back(host::Load32(slot));
       ASSERT_EQ(StoreTrackInstrument(i + 1, root, static_cast<int16_t>(number)), 0);
     }
   }
@@ -132,6 +135,74 @@ TEST_F(TrackMixerPaintTest, AClipLeftByAnotherFormDoesNotNarrowTheStrips) {
     EXPECT_EQ(Pixel(r, s.x + 3, edgeY), head) << "strip " << i << " at x " << s.x;
   }
   EXPECT_EQ(w.clipRight, 100) << "the walker's clip is put back";
+}
+
+TEST_F(TrackMixerPaintTest, TheHeadShowsTheColourPatchInARaisedBox) {
+  Instruments(5);
+  // Colour indexes by track: none, 3, 3, 5, 3; the objects are found again
+  // after each store (song memory may move).
+  const uint8_t colours[] = {0, 3, 3, 5, 3};
+  for (int i = 0; i < 5; ++i) {
+    EnvObjectRef(GetSongEnvObject(song, GetTrackInstrument(i + 1, root))).SetColorIndex(colours[i]);
+  }
+  WindowRecord* r = Open();
+  ASSERT_NE(r, nullptr);
+  TrackMixerView* view = TrackMixerViewOf(r);
+  ASSERT_NE(view, nullptr);
+  std::vector<TrackStrip> strips = TrackStrips(*view);
+  ASSERT_GE(strips.size(), 5u);
+  auto patch = [&](int i) {
+    const TrackStrip& s = strips[static_cast<size_t>(i)];
+    return Pixel(r, s.x + s.width / 2, view->y + 26);
+  };
+  auto boxCorner = [&](int i) {
+    const TrackStrip& s = strips[static_cast<size_t>(i)];
+    return Pixel(r, s.x + (s.width - 29) / 2 + 10, view->y + 16 + 20);  // its shadow
+  };
+  auto fill = [&](int i) {
+    const TrackStrip& s = strips[static_cast<size_t>(i)];
+    return Pixel(r, s.x + 3, view->y + 20);
+  };
+  EXPECT_EQ(patch(1), patch(2)) << "the same colour";
+  EXPECT_EQ(patch(1), patch(4));
+  EXPECT_NE(patch(1), patch(3)) << "another colour";
+  EXPECT_NE(patch(1), fill(1)) << "the patch is not the strip's fill";
+  EXPECT_NE(patch(3), fill(3));
+  for (int i = 1; i < 5; ++i) EXPECT_NE(boxCorner(i), fill(i)) << "the raised box of strip " << i;
+}
+
+TEST_F(TrackMixerPaintTest, TheProgramFieldShowsTheProgramsName) {
+  Instruments(10);
+  // Program 0 everywhere: the melodic strips read the same, the strip on
+  // MIDI channel 10 names its drum set instead.
+  for (int i = 0; i < 10; ++i) {
+    InstrumentPartRef(GetSongEnvObject(song, GetTrackInstrument(i + 1, root))).SetProgram(0);
+  }
+  WindowRecord* r = Open();
+  ASSERT_NE(r, nullptr);
+  TrackMixerView* view = TrackMixerViewOf(r);
+  ASSERT_NE(view, nullptr);
+  std::vector<TrackStrip> strips = TrackStrips(*view);
+  ASSERT_GE(strips.size(), 10u);
+  auto field = [&](int i) {
+    const TrackStrip& s = strips[static_cast<size_t>(i)];
+    for (const TrackStripField& f : TrackStripFields(*view, s)) {
+      if (f.kind != TrackFieldKind::Program) continue;
+      std::vector<host::COLORREF> pixels;
+      for (int y = f.y; y < f.y + f.h; ++y) {
+        for (int x = f.x; x < f.x + f.w; ++x) pixels.push_back(Pixel(r, x, y));
+      }
+      return pixels;
+    }
+    ADD_FAILURE() << "no program field on strip " << i;
+    return std::vector<host::COLORREF>{};
+  };
+  const std::vector<host::COLORREF> melodic = field(1);
+  EXPECT_EQ(field(2), melodic);
+  EXPECT_NE(field(9), melodic) << "the drum set's name";
+  int ink = 0;
+  for (host::COLORREF c : melodic) ink += c != melodic.front();
+  EXPECT_GT(ink, 20) << "the field holds text";
 }
 
 }  // namespace
