@@ -7,6 +7,9 @@
 #include "engine/engine_commands.h"
 #include "engine/environment_object.h"
 #include "engine/environment_object_lists.h"
+#include "engine/instrument_box.h"
+#include "engine/patch_names.h"
+#include "forms/small_icons.h"
 #include "engine/mixer_messages.h"
 #include "engine/recording.h"
 #include "forms/change_queue.h"
@@ -15,6 +18,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/knob_drawing.h"
 #include "platform/mouse_input.h"
+#include "platform/widget_rendering.h"
 #include "song/edit_lock.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
@@ -32,6 +36,9 @@ namespace {
 constexpr uint8_t kTypeInstrument = 0;
 constexpr uint8_t kTypeMapped = 5;
 constexpr uint8_t kTypeSamplePlayer = 21;
+// The sample player's byte whose bits 0 and 1 ask for its pan and volume
+// to be redrawn.
+constexpr uint32_t kSamplePlayerRedraw = 76;
 constexpr uint8_t kTypeBankMode = 18;
 constexpr uint32_t kBankModeByte = 97;
 constexpr uint8_t kFlagBit6 = 0x40;
@@ -40,6 +47,12 @@ constexpr int kStripWidthInstrument = 52;
 constexpr int kStripWidthType17 = 40;
 constexpr int kStripWidthOther = 32;
 constexpr uint8_t kLightCountdown = 4;
+// The strip's head: the track number, the icon box and the name; the
+// controls start below it.
+constexpr int kStripHeadHeight = 54;
+constexpr int kIconBoxTop = 16;
+constexpr int kIconBoxWidth = kSmallIconWidth + 4;
+constexpr int kIconBoxHeight = kSmallIconHeight + 4;
 constexpr uint16_t kViewNoProgram = 0x0800;  // no program and bank rows; the track's instrument name
 
 bool redrawMark = false;
@@ -244,8 +257,32 @@ int TrackMixerValueChanged(int32_t objectNumber, uint32_t fieldWord, int32_t val
   return 0;
 }
 
+namespace {
+
+// Whether the sample player's object holds its pan, volume and redraw
+// bytes (a short object from a song file has none of them).
+bool SamplePlayerComplete(host::Addr32 o) { return EnvObjectRef(o).Size() > kSamplePlayerRedraw; }
+
+// The sample player's pan (controller 10) or volume (controller 7): the
+// 7-bit value into its byte, bit 7 kept, and its redraw bits set.
+void SetSamplePlayerValue(host::Addr32 o, uint32_t fieldWord, int32_t value) {
+  if (!SamplePlayerComplete(o)) return;
+  const uint8_t controller = static_cast<uint8_t>(fieldWord >> 16);
+  const uint32_t offset = controller == 10 ? kInstrumentPan : controller == 7 ? kInstrumentVolume : 0;
+  if (offset == 0) return;
+  const uint8_t v = static_cast<uint8_t>(std::clamp(value, 0, 127));
+  host::Store8(o, offset, static_cast<uint8_t>((host::Load8(o, offset) & 0x80) | v));
+  host::Store8(o, kSamplePlayerRedraw, static_cast<uint8_t>(host::Load8(o, kSamplePlayerRedraw) | 0x03));
+}
+
+}  // namespace
+
 void SetTrackMixerValue(int32_t objectNumber, uint32_t fieldWord, int32_t value) {
   host::Addr32 o = Object(objectNumber);
+  if (o && TypeOf(o) == kTypeSamplePlayer) {
+    SetSamplePlayerValue(o, fieldWord, value);
+    return;
+  }
   host::Addr32 a = o ? MixerAreaOf(o) : 0;
   if (!a) return;
   MixerAreaRef area(a);
@@ -337,10 +374,10 @@ int WalkTrackStrips(TrackMixerView& view, int mode, int32_t which) {
         DrawTrackStrip(view, high, s.track == recordTrack, s);
         ++drawn;
       }
-    } else if (s.type == kTypeSamplePlayer && EnvObjectRef(o).Size() > 76) {
-      uint8_t bits = host::Load8(o, 76);
+    } else if (s.type == kTypeSamplePlayer && SamplePlayerComplete(o)) {
+      uint8_t bits = host::Load8(o, kSamplePlayerRedraw);
       if (bits & 0x03) {
-        host::Store8(o, 76, static_cast<uint8_t>(bits & ~0x03));
+        host::Store8(o, kSamplePlayerRedraw, static_cast<uint8_t>(bits & ~0x03));
         DrawTrackStrip(view, 0x03, s.track == recordTrack, s);
         ++drawn;
       }
@@ -452,7 +489,7 @@ void DrawTrackMixerLabels(const TrackMixerView& view) {
   // the program field, the knobs of the rows, pan, then the fader.
   const std::vector<std::string> labels = TrackMixerLabels(view.viewFlags);
   size_t next = 0;
-  int y = view.y + 40;
+  int y = view.y + kStripHeadHeight;
   auto label = [&](int height) {
     if (next < labels.size()) DrawTextFitted(view.x + 2, y + (height - 16) / 2, labels[next++].c_str(), kLabelColumnWidth - 4, 0);
     y += height + 2;
@@ -478,16 +515,26 @@ void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack
     FrameBox(x, y, w, view.height);
     char number[8];
     std::snprintf(number, sizeof number, "%d", static_cast<int>(strip.track));
-    DrawTextFitted(x + 2, y + 12, number, w - 4, 1);
-    DrawTextFitted(x + 2, y + 26, ObjectDisplayName(o), w - 4, 0);
+    DrawTextFitted(x + 2, y + 1, number, w - 4, 1);
+    // Wide strips show the object's icon (or colour patch) in a raised
+    // box; narrow ones the bare patch or icon.
+    const int iconX = x + (w - kSmallIconWidth) / 2;
+    if (w >= kIconBoxWidth + 4) {
+      const int boxX = x + (w - kIconBoxWidth) / 2;
+      EraseBox(boxX, y + kIconBoxTop, kIconBoxWidth, kIconBoxHeight);
+      DrawRaisedFrame(boxX, y + kIconBoxTop, kIconBoxWidth, kIconBoxHeight);
+    }
+    DrawObjectIcon(iconX, y + kIconBoxTop + 2, o);
+    DrawTextFitted(x + 2, y + kIconBoxTop + kIconBoxHeight + 2, ObjectDisplayName(o), w - 4, 0);
   }
-  int row = y + 40;
   if (strip.type == kTypeSamplePlayer) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", host::Load8(o, kInstrumentPan) & 0x7F);
-    DrawTextFitted(x + 2, row + 12, text, w - 4, 0);
-    std::snprintf(text, sizeof text, "%d", host::Load8(o, kInstrumentVolume) & 0x7F);
-    DrawTextFitted(x + 2, row + 32, text, w - 4, 0);
+    for (const TrackStripField& f : TrackStripFields(view, strip)) {
+      if (!(flags & f.redraw)) continue;
+      char t[8];
+      std::snprintf(t, sizeof t, "%d", TrackFieldValue(strip.object, f));
+      EraseBox(f.x, f.y, f.w, f.h);
+      DrawTextFitted(f.x + 1, f.y + 1, t, f.w - 2, 0);
+    }
     return;
   }
   host::Addr32 a = MixerAreaOf(o);
@@ -510,8 +557,15 @@ void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack
       const int travel = f.h - 16;
       DrawVerticalFader(f.x, f.y, f.w, f.h, (127 - v) * travel / 127);
     } else {
-      char t[16];
-      std::snprintf(t, sizeof t, "%d", v);
+      char t[32];
+      if (f.kind == TrackFieldKind::Program) {
+        // The number, then as much of the program's name as fits.
+        std::string name = GetProgramName(strip.object).text;
+        name.erase(0, name.find_first_not_of(' '));
+        std::snprintf(t, sizeof t, "%d %s", v, name.c_str());
+      } else {
+        std::snprintf(t, sizeof t, "%d", v);
+      }
       EraseBox(f.x, f.y, f.w, f.h);
       DrawTextFitted(f.x + 1, f.y + 1, t, f.w - 2, 0);
     }
@@ -525,12 +579,20 @@ void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack
 std::vector<TrackStripField> TrackStripFields(const TrackMixerView& view, const TrackStrip& strip) {
   std::vector<TrackStripField> fields;
   host::Addr32 o = Object(strip.object);
+  if (o && strip.type == kTypeSamplePlayer && TypeOf(o) == kTypeSamplePlayer && SamplePlayerComplete(o)) {
+    const int top = view.y + kStripHeadHeight;
+    fields.push_back(TrackStripField{TrackFieldKind::SamplePan, 1, TrackFieldWord(0xB0, 10), 0x02, strip.x + 1, top + 10,
+                                     strip.width - 2, 18});
+    fields.push_back(TrackStripField{TrackFieldKind::SampleVolume, 0, TrackFieldWord(0xB0, 7), 0x01, strip.x + 1,
+                                     top + 30, strip.width - 2, 18});
+    return fields;
+  }
   if (!o || !InstrumentLike(strip.type) || !MixerAreaOf(o)) return fields;
   const int8_t channel = InstrumentPartRef(o).Channel();
   const uint8_t b = static_cast<uint8_t>(0xB0 | (channel < 0 ? 0 : channel & 0x0F));
   const uint8_t c = static_cast<uint8_t>(0xC0 | (channel < 0 ? 0 : channel & 0x0F));
   const int x = strip.x + 1, w = strip.width - 2;
-  int row = view.y + 40;
+  int row = view.y + kStripHeadHeight;
   // Each shown row keeps its place whether it is redrawn or not.
   auto text = [&](TrackFieldKind kind, uint32_t word, uint32_t redraw) {
     fields.push_back(TrackStripField{kind, -1, word, redraw, x, row, w, 18});
@@ -563,6 +625,10 @@ std::vector<TrackStripField> TrackStripFields(const TrackMixerView& view, const 
 
 int TrackFieldValue(int32_t objectNumber, const TrackStripField& field) {
   host::Addr32 o = Object(objectNumber);
+  if (field.kind == TrackFieldKind::SamplePan || field.kind == TrackFieldKind::SampleVolume) {
+    if (!o || TypeOf(o) != kTypeSamplePlayer || !SamplePlayerComplete(o)) return 0;
+    return host::Load8(o, field.kind == TrackFieldKind::SamplePan ? kInstrumentPan : kInstrumentVolume) & 0x7F;
+  }
   host::Addr32 a = o ? MixerAreaOf(o) : 0;
   if (!a) return 0;
   MixerAreaRef area(a);
@@ -572,6 +638,8 @@ int TrackFieldValue(int32_t objectNumber, const TrackStripField& field) {
     case TrackFieldKind::BankMsb: return area.BankMsb() & 0x7F;
     case TrackFieldKind::Knob:
     case TrackFieldKind::Fader: return area.RowValue(field.row);
+    case TrackFieldKind::SamplePan:
+    case TrackFieldKind::SampleVolume: return 0;
   }
   return 0;
 }

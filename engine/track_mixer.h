@@ -205,8 +205,10 @@ bool TrackStripDoubleClick(TrackMixerView& view, const TrackStrip& strip);
 // fields (controller 32 and, when `BankMode` is 0, controller 0), the
 // knobs of the shown controller rows, pan and the volume fader; `row` is
 // the controller row (0 volume, 1 pan, 2..6) or -1, `redraw` the bits of
-// the change word that redraw it, `fieldWord` what it sends.
-enum class TrackFieldKind : uint8_t { Program, BankLsb, BankMsb, Knob, Fader };
+// the change word that redraw it, `fieldWord` what it sends.  The sample
+// player's strip has two text fields of its own, pan and volume, kept in
+// the object's pan and volume bytes (bit 7 kept) and sending nothing.
+enum class TrackFieldKind : uint8_t { Program, BankLsb, BankMsb, Knob, Fader, SamplePan, SampleVolume };
 struct TrackStripField {
   TrackFieldKind kind = TrackFieldKind::Knob;
   int row = -1;

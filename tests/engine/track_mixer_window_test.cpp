@@ -10,6 +10,7 @@
 
 #include "editors/editor_requests.h"
 #include "engine/environment_object.h"
+#include "engine/environment_objects.h"
 #include "engine/midi_timer.h"
 #include "engine/recording.h"
 #include "platform/mouse_input.h"
@@ -181,6 +182,60 @@ TEST_F(TrackMixerWindowTest, CtrlClicksGiveDefaultsAndTextFieldsStep) {
     EXPECT_EQ(Sent(), k.sent) << int(k.kind) << " " << int(k.modifiers) << " " << k.dx;
   }
   EXPECT_EQ(TrackSelectRequests().track, 2);
+}
+
+TEST_F(TrackMixerWindowTest, TheSamplePlayersPanAndVolumeFollowTheMouseAndSendNothing) {
+  // The sample player on a third track, in a view whose filter shows
+  // objects other than instruments.
+  Ptr32 slot = AllocEnvironmentObject(21, -1, 60, 0);
+  ASSERT_NE(slot, 0u);
+  ASSERT_GT(EnvObjectRef(host::Load32(slot)).Size(), 76u) << "the player keeps its pan, volume and redraw bytes";
+  InsertTrack(root, -1, 0);
+  ASSERT_EQ(StoreTrackInstrument(3, root, 60), 0);
+  auto player = [&] { return GetSongEnvObject(song, 60); };
+  host::Store8(player(), 74, 0x80 | 90);  // volume, bit 7 kept
+  host::Store8(player(), 75, 64);         // pan
+  host::Store8(player(), 76, 0);
+  view.filter = 0;
+  ASSERT_EQ(TrackStrips(view).size(), 3u);
+  Clear();
+
+  struct Case {
+    TrackFieldKind kind;
+    uint8_t modifiers;
+    int dx;
+    std::vector<int> moves;
+    int panAfter, volumeAfter;
+  };
+  const Case cases[] = {
+      {TrackFieldKind::SamplePan, 0, 5, {}, 65, 90},             // right half: one up
+      {TrackFieldKind::SamplePan, 0, -5, {8, 12}, 67, 90},       // left half: one down, then 4 pixels a step
+      {TrackFieldKind::SampleVolume, 0, 5, {-40}, 67, 81},       // one up, then ten down
+      {TrackFieldKind::SampleVolume, kModCtrl, 0, {}, 67, 100},  // Ctrl: the volume's default
+      {TrackFieldKind::SamplePan, kModCtrl, 0, {}, 64, 100},     // and the pan's
+  };
+  for (const Case& k : cases) {
+    host::Store8(player(), 76, 0);
+    Press(Field(60, k.kind), k.moves, k.modifiers, k.dx);
+    EXPECT_EQ(host::Load8(player(), 75), k.panAfter) << int(k.kind) << " " << k.dx;
+    EXPECT_EQ(host::Load8(player(), 74), 0x80 | k.volumeAfter) << int(k.kind) << " " << k.dx;
+    EXPECT_EQ(host::Load8(player(), 76) & 0x03, 0x03) << "the strip asks for its redraw";
+    EXPECT_EQ(TrackSelectRequests().track, 3);
+  }
+  EXPECT_EQ(Sent(), std::vector<Bytes>{}) << "the sample player sends no MIDI";
+  // The update walk takes the redraw bits.
+  EXPECT_GE(WalkTrackStrips(view, kWalkUpdate, 0), 1);
+  EXPECT_EQ(host::Load8(player(), 76) & 0x03, 0);
+  // A sample-player strip whose object is no sample player gets no sample
+  // fields.
+  std::vector<TrackStrip> strips = TrackStrips(view);
+  ASSERT_EQ(strips.size(), 3u);
+  TrackStrip shortPlayer = strips[2];
+  shortPlayer.object = 40;  // an instrument is no sample player
+  for (const TrackStripField& f : TrackStripFields(view, shortPlayer)) {
+    EXPECT_NE(f.kind, TrackFieldKind::SamplePan);
+    EXPECT_NE(f.kind, TrackFieldKind::SampleVolume);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,209 @@
+// The open track mixer window as it paints: every strip of a folder wider
+// than the window's first few hundred pixels is drawn across the whole
+// client area, checked in the window's pixels.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/environment_object.h"
+#include "engine/track_mixer_window.h"
+#include "forms/walk_context.h"
+#include "host/gdi.h"
+#include "host/user/paint.h"
+#include "platform/editor_windows.h"
+#include "song/song_header.h"
+#include "song/sequences.h"
+#include "song/track_objects.h"
+#include "song/track_tables.h"
+#include "tests/platform/window_test_support.h"
+
+namespace orvandel {
+namespace {
+
+class TrackMixerPaintTest : public testing::WindowFixture {
+ protected:
+  void SetUp() override {
+    if (const char* home = std::getenv("ORVANDEL_HOME")) oldHome_ = home;
+    WindowFixture::SetUp();
+    doc_.songHandle = handles.back();
+    OpenDocuments().push_back(&doc_);
+    SetActiveDocument(&doc_);
+  }
+  void TearDown() override {
+    for (WindowRecord* r : opened_) {
+      if (IsLiveWindowRecord(r)) CloseWindowRecord(r);
+    }
+    host::automation::RunUntilIdle();
+    ResetTrackMixerWindowsForTesting();
+    WindowFixture::TearDown();
+    host::ResetMessageQueueForTesting();
+    if (oldHome_.empty())
+      ::unsetenv("ORVANDEL_HOME");
+    else
+      ::setenv("ORVANDEL_HOME", oldHome_.c_str(), 1);
+  }
+  // n instruments on the first n tracks of the root folder.
+  std::vector<Ptr32> objects_;
+  void Instruments(int n) {
+    while (GetTrackCount(root) < n) InsertTrack(root, -1, 0);
+    int32_t number = 40;
+    for (int i = 0; i < n; ++i, ++number) {
+      Ptr32 slot = 0;
+      while (!slot && number < 400) slot = AllocEnvironmentObject(0, -1, number++, 0);
+      ASSERT_NE(slot, 0u);
+      --number;
+      InstrumentPartRef(host::Load32(slot)).SetChannel(static_cast<int8_t>(i % 16));
+      objects_.push_back(host::Load32(slot));
+      ASSERT_EQ(StoreTrackInstrument(i + 1, root, static_cast<int16_t>(number)), 0);
+    }
+  }
+  WindowRecord* Open() {
+    WindowRecord* r = OpenWindowOfType(WT_MIXER, root);
+    EXPECT_NE(r, nullptr);
+    if (r) opened_.push_back(r);
+    host::automation::RunUntilIdle();
+    return r;
+  }
+  static host::COLORREF Pixel(WindowRecord* r, int x, int y) {
+    host::HDC dc = host::GetDC(r->window);
+    host::COLORREF c = host::GetPixel(dc, x, y);
+    host::ReleaseDC(r->window, dc);
+    return c;
+  }
+  std::string oldHome_;
+  Document doc_;
+  std::vector<WindowRecord*> opened_;
+};
+
+TEST_F(TrackMixerPaintTest, EveryStripIsPaintedAcrossTheWholeClientArea) {
+  Instruments(22);
+  WindowRecord* r = Open();
+  ASSERT_NE(r, nullptr);
+  host::RECT client{};
+  host::GetClientRect(r->window, &client);
+  ASSERT_GT(client.right, 900) << "the window opens wide";
+  TrackMixerView* view = TrackMixerViewOf(r);
+  ASSERT_NE(view, nullptr);
+  std::vector<TrackStrip> strips = TrackStrips(*view);
+  ASSERT_EQ(strips.size(), 22u);
+  ASSERT_GT(strips.back().x, client.right) << "more strips than the window shows";
+  // Every strip's right edge is framed, and its head is filled the way the
+  // second strip's is (the first is the record track's, highlighted).
+  const int edgeY = view->y + 3;
+  const host::COLORREF frame = Pixel(r, strips[1].x + strips[1].width - 1, edgeY);
+  const host::COLORREF head = Pixel(r, strips[1].x + 3, edgeY);
+  ASSERT_NE(frame, head) << "the frame stands out from the fill";
+  // The test display ends a little short of the window's right edge.
+  constexpr int kShownRight = 930;
+  int checked = 0;
+  for (const TrackStrip& s : strips) {
+    if (s.x + s.width >= kShownRight) break;
+    EXPECT_EQ(Pixel(r, s.x + s.width - 1, edgeY), frame) << "strip of track " << s.track << " at x " << s.x;
+    if (s.track != 1) {
+      EXPECT_EQ(Pixel(r, s.x + 3, edgeY), head) << "strip of track " << s.track << " at x " << s.x;
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 16);
+}
+
+TEST_F(TrackMixerPaintTest, AClipLeftByAnotherFormDoesNotNarrowTheStrips) {
+  Instruments(12);
+  WindowRecord* r = Open();
+  ASSERT_NE(r, nullptr);
+  TrackMixerView* view = TrackMixerViewOf(r);
+  ASSERT_NE(view, nullptr);
+  std::vector<TrackStrip> strips = TrackStrips(*view);
+  ASSERT_GE(strips.size(), 12u);
+  const int edgeY = view->y + 3;
+  const host::COLORREF frame = Pixel(r, strips[0].x + strips[0].width - 1, edgeY);
+  const host::COLORREF head = Pixel(r, strips[1].x + 3, edgeY);
+  ASSERT_NE(frame, head);
+  // Another window's form walk left a narrow clip behind.
+  WalkContext& w = Walk();
+  w.clipLeft = 0;
+  w.clipTop = 0;
+  w.clipRight = 100;
+  w.clipBottom = 100;
+  host::InvalidateRect(r->window, nullptr, host::TRUE);
+  host::UpdateWindow(r->window);
+  for (int i : {1, 8, 11}) {
+    const TrackStrip& s = strips[static_cast<size_t>(i)];
+    EXPECT_EQ(Pixel(r, s.x + s.width - 1, edgeY), frame) << "strip " << i << " at x " << s.x;
+    EXPECT_EQ(Pixel(r, s.x + 3, edgeY), head) << "strip " << i << " at x " << s.x;
+  }
+  EXPECT_EQ(w.clipRight, 100) << "the walker's clip is put back";
+}
+
+TEST_F(TrackMixerPaintTest, TheHeadShowsTheColourPatchInARaisedBox) {
+  Instruments(5);
+  // Colour indexes by track: none, 3, 3, 5, 3; the objects are found again
+  // after each store (song memory may move).
+  const uint8_t colours[] = {0, 3, 3, 5, 3};
+  for (int i = 0; i < 5; ++i) {
+    EnvObjectRef(GetSongEnvObject(song, GetTrackInstrument(i + 1, root))).SetColorIndex(colours[i]);
+  }
+  WindowRecord* r = Open();
+  ASSERT_NE(r, nullptr);
+  TrackMixerView* view = TrackMixerViewOf(r);
+  ASSERT_NE(view, nullptr);
+  std::vector<TrackStrip> strips = TrackStrips(*view);
+  ASSERT_GE(strips.size(), 5u);
+  auto patch = [&](int i) {
+    const TrackStrip& s = strips[static_cast<size_t>(i)];
+    return Pixel(r, s.x + s.width / 2, view->y + 26);
+  };
+  auto boxCorner = [&](int i) {
+    const TrackStrip& s = strips[static_cast<size_t>(i)];
+    return Pixel(r, s.x + (s.width - 29) / 2 + 10, view->y + 16 + 20);  // its shadow
+  };
+  auto fill = [&](int i) {
+    const TrackStrip& s = strips[static_cast<size_t>(i)];
+    return Pixel(r, s.x + 3, view->y + 20);
+  };
+  EXPECT_EQ(patch(1), patch(2)) << "the same colour";
+  EXPECT_EQ(patch(1), patch(4));
+  EXPECT_NE(patch(1), patch(3)) << "another colour";
+  EXPECT_NE(patch(1), fill(1)) << "the patch is not the strip's fill";
+  EXPECT_NE(patch(3), fill(3));
+  for (int i = 1; i < 5; ++i) EXPECT_NE(boxCorner(i), fill(i)) << "the raised box of strip " << i;
+}
+
+TEST_F(TrackMixerPaintTest, TheProgramFieldShowsTheProgramsName) {
+  Instruments(10);
+  // Program 0 everywhere: the melodic strips read the same, the strip on
+  // MIDI channel 10 names its drum set instead.
+  for (int i = 0; i < 10; ++i) {
+    InstrumentPartRef(GetSongEnvObject(song, GetTrackInstrument(i + 1, root))).SetProgram(0);
+  }
+  WindowRecord* r = Open();
+  ASSERT_NE(r, nullptr);
+  TrackMixerView* view = TrackMixerViewOf(r);
+  ASSERT_NE(view, nullptr);
+  std::vector<TrackStrip> strips = TrackStrips(*view);
+  ASSERT_GE(strips.size(), 10u);
+  auto field = [&](int i) {
+    const TrackStrip& s = strips[static_cast<size_t>(i)];
+    for (const TrackStripField& f : TrackStripFields(*view, s)) {
+      if (f.kind != TrackFieldKind::Program) continue;
+      std::vector<host::COLORREF> pixels;
+      for (int y = f.y; y < f.y + f.h; ++y) {
+        for (int x = f.x; x < f.x + f.w; ++x) pixels.push_back(Pixel(r, x, y));
+      }
+      return pixels;
+    }
+    ADD_FAILURE() << "no program field on strip " << i;
+    return std::vector<host::COLORREF>{};
+  };
+  const std::vector<host::COLORREF> melodic = field(1);
+  EXPECT_EQ(field(2), melodic);
+  EXPECT_NE(field(9), melodic) << "the drum set's name";
+  int ink = 0;
+  for (host::COLORREF c : melodic) ink += c != melodic.front();
+  EXPECT_GT(ink, 20) << "the field holds text";
+}
+
+}  // namespace
+}  // namespace orvandel
