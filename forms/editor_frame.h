@@ -228,6 +228,10 @@ bool ClickFrameObject(EditorWindowPtr window, int x, int y, int mouseX, int mous
 // Flag 0x10000: the window's redraw routine with 5; else the window object
 // in the standard colours.
 void RedrawWindowFrame(EditorWindowPtr window);
+// The redraw mask of a whole frame: backgrounds, every box, both rulers,
+// the header corner and strip, title and menu bar, scroll bars and pane
+// dividers (content included).
+inline constexpr uint16_t kFullFrameRedraw = 0x3B05;
 
 // The place of the scroll bars and frame buttons of a window at x, y (its
 // frame origin), for drawing and for hit tests.

@@ -5,7 +5,10 @@
 #include <set>
 
 #include "forms/change_queue.h"
+#include "forms/editor_frame.h"
+#include "forms/item_drawing.h"
 #include "forms/scrolling.h"
+#include "forms/walk_clip.h"
 #include "forms/walk_context.h"
 #include "forms/widget_drawing.h"
 #include "host/mem/bytes.h"
@@ -681,6 +684,16 @@ int32_t EditorDraw(int32_t, int32_t, int32_t) {
   host::RECT client{};
   host::GetClientRect(record->window, &client);
   EraseBox(0, 0, client.right, client.bottom);
+  EditorWindowPtr editor = FindEditorWindow(record);
+  if (!editor) return 0;
+  // A paint redraws every part of the frame and its content over the
+  // erased client.
+  Walk().formRoot = record->form;
+  ClipToPort();
+  const uint16_t saved = RedrawParts();
+  RedrawParts() = kFullFrameRedraw;
+  RedrawWindowFrame(editor);
+  RedrawParts() = saved;
   return 0;
 }
 
