@@ -83,7 +83,6 @@ inline constexpr uint32_t kEwVTotal = 30;             // i32
 inline constexpr uint32_t kEwVThumb = 34;             // i16
 inline constexpr uint32_t kEwTrackListWidth = kEwPaneSize76;  // i16: the left ruler
 inline constexpr uint32_t kEwRulerHeight = kEwPaneSize76 + 2; // i16: the top ruler
-inline constexpr uint32_t kEwLeftHeaderWidth = kEwHeaderHeight;  // i16
 inline constexpr uint32_t kEwSecondPaneSize = kEwFirstPaneSize + 2;  // i16
 
 class EditorFrameRef : public EditorWindowRef {
@@ -101,12 +100,9 @@ class EditorFrameRef : public EditorWindowRef {
   void SetVThumb(int16_t v) const { host::Store16(Address(), kEwVThumb, static_cast<uint32_t>(v)); }
   int16_t TrackListWidth() const { return host::LoadS16(Address(), kEwTrackListWidth); }
   void SetTrackListWidth(int16_t v) const { host::Store16(Address(), kEwTrackListWidth, static_cast<uint32_t>(v)); }
-  // The frame's header height is the top ruler's (the record's field of
-  // that name is the header column, the frame's left header width).
+  // The frame's header height: the top ruler's.
   int16_t HeaderHeight() const { return host::LoadS16(Address(), kEwRulerHeight); }
   void SetHeaderHeight(int16_t v) const { host::Store16(Address(), kEwRulerHeight, static_cast<uint32_t>(v)); }
-  int16_t LeftHeaderWidth() const { return host::LoadS16(Address(), kEwLeftHeaderWidth); }
-  void SetLeftHeaderWidth(int16_t v) const { host::Store16(Address(), kEwLeftHeaderWidth, static_cast<uint32_t>(v)); }
   int16_t PaneHeight(int n) const { return host::LoadS16(Address(), n == 0 ? kEwFirstPaneSize : kEwSecondPaneSize); }
   void SetPaneHeight(int n, int16_t v) const {
     host::Store16(Address(), n == 0 ? kEwFirstPaneSize : kEwSecondPaneSize, static_cast<uint32_t>(v));
