@@ -565,8 +565,10 @@ int DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item) {
   SetFontSize(2);
   walk.textMode = 0;
   const WindowFrameForms forms = WindowFrameFormsOf(window);
-  if (w.FrameFlags() & kFrameOwnContent) {
-    if (forms.content) forms.content(window, x, y, item);
+  // A window with its own content routine draws its whole frame through
+  // it; until its editor installs one, the standard sequence draws it.
+  if ((w.FrameFlags() & kFrameOwnContent) && forms.content) {
+    forms.content(window, x, y, item);
   } else {
     const int top = DrawTitleAndMenuBar(window, x, y, item);
     DrawWindowParts(

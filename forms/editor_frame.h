@@ -83,7 +83,6 @@ inline constexpr uint32_t kEwVTotal = 30;             // i32
 inline constexpr uint32_t kEwVThumb = 34;             // i16
 inline constexpr uint32_t kEwTrackListWidth = kEwPaneSize76;  // i16: the left ruler
 inline constexpr uint32_t kEwRulerHeight = kEwPaneSize76 + 2; // i16: the top ruler
-inline constexpr uint32_t kEwLeftHeaderWidth = kEwHeaderHeight;  // i16
 inline constexpr uint32_t kEwSecondPaneSize = kEwFirstPaneSize + 2;  // i16
 
 class EditorFrameRef : public EditorWindowRef {
@@ -101,12 +100,9 @@ class EditorFrameRef : public EditorWindowRef {
   void SetVThumb(int16_t v) const { host::Store16(Address(), kEwVThumb, static_cast<uint32_t>(v)); }
   int16_t TrackListWidth() const { return host::LoadS16(Address(), kEwTrackListWidth); }
   void SetTrackListWidth(int16_t v) const { host::Store16(Address(), kEwTrackListWidth, static_cast<uint32_t>(v)); }
-  // The frame's header height is the top ruler's (the record's field of
-  // that name is the header column, the frame's left header width).
+  // The frame's header height: the top ruler's.
   int16_t HeaderHeight() const { return host::LoadS16(Address(), kEwRulerHeight); }
   void SetHeaderHeight(int16_t v) const { host::Store16(Address(), kEwRulerHeight, static_cast<uint32_t>(v)); }
-  int16_t LeftHeaderWidth() const { return host::LoadS16(Address(), kEwLeftHeaderWidth); }
-  void SetLeftHeaderWidth(int16_t v) const { host::Store16(Address(), kEwLeftHeaderWidth, static_cast<uint32_t>(v)); }
   int16_t PaneHeight(int n) const { return host::LoadS16(Address(), n == 0 ? kEwFirstPaneSize : kEwSecondPaneSize); }
   void SetPaneHeight(int n, int16_t v) const {
     host::Store16(Address(), n == 0 ? kEwFirstPaneSize : kEwSecondPaneSize, static_cast<uint32_t>(v));
@@ -228,6 +224,10 @@ bool ClickFrameObject(EditorWindowPtr window, int x, int y, int mouseX, int mous
 // Flag 0x10000: the window's redraw routine with 5; else the window object
 // in the standard colours.
 void RedrawWindowFrame(EditorWindowPtr window);
+// The redraw mask of a whole frame: backgrounds, every box, both rulers,
+// the header corner and strip, title and menu bar, scroll bars and pane
+// dividers (content included).
+inline constexpr uint16_t kFullFrameRedraw = 0x3B05;
 
 // The place of the scroll bars and frame buttons of a window at x, y (its
 // frame origin), for drawing and for hit tests.

@@ -121,7 +121,7 @@ int RepeatPeriod() {
   EditorWindowPtr window = Walk().currentWindow;
   if (!window) return 0;
   EditorWindowRef ew(window);
-  return ew.Width() - ew.HeaderHeight() - ew.FirstPaneSize() - host::GetSystemMetrics(host::SM_CXVSCROLL) - 1;
+  return ew.Width() - ew.LeftHeaderWidth() - ew.FirstPaneSize() - host::GetSystemMetrics(host::SM_CXVSCROLL) - 1;
 }
 
 // The text repeated with period c from x (see DrawFieldText).

@@ -1,6 +1,7 @@
 // ENTRY POINTS: see editor_services.h.
 #include "platform/editor_services.h"
 
+#include "forms/editor_frame.h"
 #include "engine/mixer_panel.h"
 
 #include <algorithm>
@@ -75,7 +76,8 @@ void EditorContentSize(EditorWindowPtr window, int32_t* width, int32_t* height) 
 void EditorVisibleSize(EditorWindowPtr window, int32_t* width, int32_t* height) {
   EditorWindowRef w(window);
   *width = IsEditorWindow(window) ? w.Width() : 0;
-  *height = IsEditorWindow(window) ? w.Height() - w.HeaderHeight() : 0;
+  // Below the top ruler: the header height the frame keeps for it.
+  *height = IsEditorWindow(window) ? w.Height() - EditorFrameRef(window).HeaderHeight() : 0;
 }
 
 void PrepareMatrixTemplate(EditorWindowPtr, int32_t) {}

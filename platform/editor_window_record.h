@@ -56,7 +56,7 @@ inline constexpr uint32_t kEwContentRoutine = 72;   // u32
 inline constexpr uint32_t kEwPaneSize76 = 76;       // i16 (and 78)
 // The header column: the frame's left header width (the x offset of the
 // content with frame flag 0x2000), kept in layouts.
-inline constexpr uint32_t kEwHeaderHeight = 88;     // i16
+inline constexpr uint32_t kEwLeftHeaderWidth = 88;  // i16
 inline constexpr uint32_t kEwToolbarHeight = 90;    // i16, -1 not yet measured
 inline constexpr uint32_t kEwType = 92;             // u16: WindowType
 inline constexpr uint32_t kEwLayoutSlot = 94;       // u16
@@ -147,8 +147,8 @@ class EditorWindowRef {
   void SetContentRoutine(uint32_t v) const { host::Store32(a_, kEwContentRoutine, v); }
   int16_t PaneSize76() const { return host::LoadS16(a_, kEwPaneSize76); }
   void SetPaneSize76(int16_t v) const { host::Store16(a_, kEwPaneSize76, static_cast<uint32_t>(v)); }
-  int16_t HeaderHeight() const { return host::LoadS16(a_, kEwHeaderHeight); }
-  void SetHeaderHeight(int16_t v) const { host::Store16(a_, kEwHeaderHeight, static_cast<uint32_t>(v)); }
+  int16_t LeftHeaderWidth() const { return host::LoadS16(a_, kEwLeftHeaderWidth); }
+  void SetLeftHeaderWidth(int16_t v) const { host::Store16(a_, kEwLeftHeaderWidth, static_cast<uint32_t>(v)); }
   int16_t ToolbarHeight() const { return host::LoadS16(a_, kEwToolbarHeight); }
   void SetToolbarHeight(int16_t v) const { host::Store16(a_, kEwToolbarHeight, static_cast<uint32_t>(v)); }
   uint16_t Type() const { return host::Load16(a_, kEwType); }

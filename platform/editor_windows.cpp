@@ -5,7 +5,10 @@
 #include <set>
 
 #include "forms/change_queue.h"
+#include "forms/editor_frame.h"
+#include "forms/item_drawing.h"
 #include "forms/scrolling.h"
+#include "forms/walk_clip.h"
 #include "forms/walk_context.h"
 #include "forms/widget_drawing.h"
 #include "host/mem/bytes.h"
@@ -199,7 +202,7 @@ WindowRecord* OpenFloatingEventList(EditorWindowPtr templateWindow, int32_t sequ
   t.SetCachedWidth(static_cast<uint32_t>(47 * charWidth + 8));
   t.SetWidth(static_cast<int16_t>(47 * charWidth + 18));
   t.SetHeight(static_cast<int16_t>(lineHeight));
-  t.SetHeaderHeight(10);
+  t.SetLeftHeaderWidth(10);
   t.SetFrameFlags(t.FrameFlags() & ~0x47Fu);
   t.SetViewByte(3, static_cast<uint8_t>(t.ViewByte(3) & ~0x40));
   t.SetViewByte(2, static_cast<uint8_t>(t.ViewByte(2) | kView1FloatingList));
@@ -312,7 +315,7 @@ WindowRecord* OpenWindowOfType(uint16_t type, int32_t sequence) {
         e.floatingRequest = false;
         return open;
       }
-      if (t.HeaderHeight() >= 12) t.SetHeaderHeight(96);
+      if (t.LeftHeaderWidth() >= 12) t.SetLeftHeaderWidth(96);
       // The arrange shows folders: a plain sequence's window shows the root.
       if (!folder) sequence = RootFolder();
       flags = 0x20080008;
@@ -681,6 +684,16 @@ int32_t EditorDraw(int32_t, int32_t, int32_t) {
   host::RECT client{};
   host::GetClientRect(record->window, &client);
   EraseBox(0, 0, client.right, client.bottom);
+  EditorWindowPtr editor = FindEditorWindow(record);
+  if (!editor) return 0;
+  // A paint redraws every part of the frame and its content over the
+  // erased client.
+  Walk().formRoot = record->form;
+  ClipToPort();
+  const uint16_t saved = RedrawParts();
+  RedrawParts() = kFullFrameRedraw;
+  RedrawWindowFrame(editor);
+  RedrawParts() = saved;
   return 0;
 }
 
@@ -709,7 +722,7 @@ void CopyWindowState(EditorWindowPtr templateWindow, EditorWindowPtr window) {
   CopyBytes(templateWindow, window, kEwLayoutState52, 12);  // 52, 56, 60
   CopyBytes(templateWindow, window, kEwPaneSize76, 4);      // 76, 78
   CopyBytes(templateWindow, window, kEwType, 80);           // 92 .. 171
-  CopyBytes(templateWindow, window, kEwHeaderHeight, 2);
+  CopyBytes(templateWindow, window, kEwLeftHeaderWidth, 2);
   CopyBytes(templateWindow, window, kEwViewFlags, 2);
 }
 

@@ -112,6 +112,8 @@ int32_t EditorDocumentSaved(int32_t, int32_t, int32_t);
 int32_t EditorActivate(int32_t, int32_t, int32_t);
 int32_t EditorWheel(int32_t delta, int32_t lines, int32_t);
 int32_t EditorZoom(int32_t steps, int32_t how, int32_t);
+// The paint of an editor window: the client erased, then its whole frame
+// and content drawn with the full redraw mask.
 int32_t EditorDraw(int32_t, int32_t, int32_t);
 int32_t EditorMouseDown(int32_t, int32_t, int32_t);
 // The wheel's scroll in pixels for a delta and line count on a visible

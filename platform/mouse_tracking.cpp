@@ -1,5 +1,6 @@
 #include "platform/mouse_tracking.h"
 
+#include "forms/auto_scroll.h"
 #include "forms/change_queue.h"
 #include "forms/field_clicks.h"
 #include "forms/hit_testing.h"
@@ -166,6 +167,8 @@ void IdleTick() {
 }
 
 void TrackFormClick() {
+  // Every click starts afresh: auto-scroll waits for the mouse to rest.
+  ResetAutoScroll();
   InputState& in = Input();
   if (in.buttons & kButtonMiddle) {
     if (CurrentEditorWindow()) {

@@ -1,4 +1,5 @@
 #include "platform/port_switching.h"
+#include "forms/auto_scroll.h"
 
 #include "host/gdi/clip.h"
 #include "host/gdi/dc.h"
@@ -66,6 +67,8 @@ void SavePortState(PortState* buffer) {
 
 void RestorePortState(const PortState& buffer) {
   if (!buffer.valid) return;
+  // A change of port ends any auto-scroll of the port left.
+  ResetAutoScroll();
   DrawingPort& port = Port();
   ReleaseTemporaryDCs();
   SetCurrentWindowRecord(IsLiveWindowRecord(buffer.currentWindow) ? buffer.currentWindow : nullptr);
@@ -141,6 +144,8 @@ void ForgetPortWindow(WindowRecord* record) {
 }
 
 void MakeWindowPort(WindowRecord* record) {
+  // A change of port ends any auto-scroll of the port left.
+  ResetAutoScroll();
   DrawingPort& port = Port();
   ReleaseTemporaryDCs();
   host::RECT client{0, 0, 640, 480};

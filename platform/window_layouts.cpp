@@ -87,7 +87,7 @@ host::Addr32 StoreWindowToRecord(EditorWindowPtr window, int order) {
   CopyLayoutBytes(item, kWlPaneSize76, window, kEwPaneSize76, 2);
   CopyLayoutBytes(item, kWlPaneSize78, window, kEwPaneSize78, 2);
   CopyLayoutBytes(item, kWlViewBlock, window, kEwType, kWlViewBlockBytes);
-  const int16_t header = w.HeaderHeight();
+  const int16_t header = w.LeftHeaderWidth();
   host::Store16(item, kWlHeaderHeight,
                 static_cast<uint32_t>(header > kLargestStoredHeaderHeight ? kLargestStoredHeaderHeight : header));
   CopyLayoutBytes(item, kWlViewFlags, window, kEwViewFlags, 2);
@@ -124,7 +124,7 @@ EditorWindowPtr RestoreWindowFromRecord(host::Addr32 layout, EditorWindowPtr win
   w.SetType(type);
   w.SetLayoutSlot(static_cast<uint16_t>(number));
   int16_t header = WindowLayoutRef(layout).HeaderHeight();
-  w.SetHeaderHeight(header);
+  w.SetLeftHeaderWidth(header);
   if (header < 0) {
     SetHeaderHeight(window, kNegativeHeaderHeight);
   } else if (header >= 256) {
@@ -132,7 +132,7 @@ EditorWindowPtr RestoreWindowFromRecord(host::Addr32 layout, EditorWindowPtr win
     if (header < kLeastShiftedHeaderHeight) {
       SetHeaderHeight(window, kLeastShiftedHeaderHeight);
     } else {
-      w.SetHeaderHeight(header);
+      w.SetLeftHeaderWidth(header);
     }
   }
   return window;

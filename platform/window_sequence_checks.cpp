@@ -24,7 +24,7 @@ void SetHeaderHeight(EditorWindowPtr window, int height) {
   EditorWindowRef w(window);
   if (!w.IsRecord()) return;
   if ((w.Type() & kWindowTypeToolbar) && w.ToolbarHeight() > 0) height += w.ToolbarHeight();
-  w.SetHeaderHeight(static_cast<int16_t>(height));
+  w.SetLeftHeaderWidth(static_cast<int16_t>(height));
 }
 
 }  // namespace orvandel

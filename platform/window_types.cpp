@@ -51,7 +51,7 @@ void Fill(EditorWindowPtr address, const WindowTypeInit& init, host::Addr32 titl
   t.SetHeight(init.height);
   t.SetFrameFlags(init.frameFlags);
   t.SetTitle(title);
-  t.SetHeaderHeight(init.headerHeight);
+  t.SetLeftHeaderWidth(init.headerHeight);
   t.SetToolbarHeight(-1);
   t.SetType(init.code);
   t.SetZoomH(init.zoomH);

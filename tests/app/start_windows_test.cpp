@@ -13,6 +13,8 @@
 #include "host/gdi/png.h"
 #include "host/gdi/surface.h"
 #include "host/gdi/syscolor.h"
+#include "host/user/metrics.h"
+#include "host/user/window_constants.h"
 #include "engine/transport_window.h"
 #include "listed_windows.h"
 #include "program_run.h"
@@ -121,12 +123,13 @@ TEST_F(StartWindowsTest, TheNewSongShowsTheArrangeInTheMdiClientAndTheTransportF
   ASSERT_GE(mdiLeft, mdi.x);
   ASSERT_GE(mdiTop, mdi.y);
   // The arrange's client: 800 x 440 at (10, 44) of the MDI client, inside
-  // its frame.
+  // its frame; its white part ends at its scroll bars.
+  const int vBar = host::GetSystemMetrics(host::SM_CXVSCROLL), hBar = host::GetSystemMetrics(host::SM_CYHSCROLL);
   Found client = WhiteClientOf(shot, arrange);
   EXPECT_EQ(client.left - mdiLeft, 10);
   EXPECT_EQ(client.top - mdiTop, 44);
-  EXPECT_EQ(client.width, 800);
-  EXPECT_EQ(client.height, 440);
+  EXPECT_EQ(client.width, 800 - vBar);
+  EXPECT_EQ(client.height, 440 - hBar);
   EXPECT_GT(client.left, arrange.x);
   EXPECT_GT(client.top, arrange.y + 10) << "a caption above the client";
   EXPECT_LE(client.left + client.width, arrange.x + arrange.width);
@@ -167,8 +170,8 @@ TEST_F(StartWindowsTest, TheNewSongShowsTheArrangeInTheMdiClientAndTheTransportF
   Found grownClient = WhiteClientOf(next, grown);
   EXPECT_EQ(grownClient.left, client.left);
   EXPECT_EQ(grownClient.top, client.top);
-  EXPECT_EQ(grownClient.width, 840);
-  EXPECT_EQ(grownClient.height, 470);
+  EXPECT_EQ(grownClient.width, 840 - vBar);
+  EXPECT_EQ(grownClient.height, 470 - hBar);
   EXPECT_EQ(next.At(grown.x + grown.width + 2, client.top + 100), workspace);
   EXPECT_EQ(popupsLater[0].width, transport.width) << "the transport is still shown";
   EXPECT_EQ(popupsLater[0].height, transport.height);

@@ -359,7 +359,7 @@ TEST_F(EditorFrameTest, TheFrameSizesLieWhereTheWindowLayoutsKeepThem) {
   };
   const Field fields[] = {{76, 41}, {78, 42}, {88, 43}, {164, 44}, {166, 45}, {90, 0x1111}, {92, 0x2222}};
   for (const Field& f : fields) EXPECT_EQ(host::LoadS16(window(), f.offset), f.value) << f.offset;
-  EXPECT_EQ(EditorWindowRef(window()).HeaderHeight(), 43) << "the record's header column";
+  EXPECT_EQ(EditorWindowRef(window()).LeftHeaderWidth(), 43) << "the record's header column";
   EXPECT_EQ(EditorWindowRef(window()).PaneSize76(), 41);
   EXPECT_EQ(EditorWindowRef(window()).FirstPaneSize(), 44);
 }

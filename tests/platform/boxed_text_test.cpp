@@ -144,7 +144,7 @@ TEST_F(BoxedTextTest, RepeatedFieldTextFollowsTheScrolledWindowsPeriod) {
   TestEditorWindow window(0);
   EditorWindowRef ew(window.address());
   ew.SetWidth(200);
-  ew.SetHeaderHeight(20);
+  ew.SetLeftHeaderWidth(20);
   ew.SetFirstPaneSize(10);
   const int c = 200 - 20 - 10 - host::GetSystemMetrics(host::SM_CXVSCROLL) - 1;
   ASSERT_GT(c, t + 10);

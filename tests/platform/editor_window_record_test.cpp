@@ -38,7 +38,7 @@ TEST(EditorWindowViewTest, WindowLayerFieldsSitAtTheirOffsets) {
           LAYOUT_FIELD(EditorWindowRef, CachedHeight, 68, 4, kU32),
           LAYOUT_FIELD(EditorWindowRef, ContentRoutine, 72, 4, kU32),
           LAYOUT_FIELD(EditorWindowRef, PaneSize76, 76, 2, kS16),
-          LAYOUT_FIELD(EditorWindowRef, HeaderHeight, 88, 2, kS16),
+          LAYOUT_FIELD(EditorWindowRef, LeftHeaderWidth, 88, 2, kS16),
           LAYOUT_FIELD(EditorWindowRef, ToolbarHeight, 90, 2, kS16),
           LAYOUT_FIELD(EditorWindowRef, Type, 92, 2, kU16),
           LAYOUT_FIELD(EditorWindowRef, LayoutSlot, 94, 2, kU16),

@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "forms/editor_frame.h"
 #include "host/user/input.h"
+#include "platform/editor_services.h"
 #include "platform/form_engine_services.h"
 #include "tests/platform/window_test_support.h"
 
@@ -49,7 +51,7 @@ TEST_F(EditorWindowsTest, EveryTemplateHasItsPlaceSizeAndFlags) {
     EXPECT_EQ(ref.Width(), init.width) << init.code;
     EXPECT_EQ(ref.Height(), init.height) << init.code;
     EXPECT_EQ(ref.FrameFlags(), init.frameFlags) << init.code;
-    EXPECT_EQ(ref.HeaderHeight(), init.headerHeight) << init.code;
+    EXPECT_EQ(ref.LeftHeaderWidth(), init.headerHeight) << init.code;
     EXPECT_EQ(ref.ToolbarHeight(), -1) << init.code;
     EXPECT_EQ(ref.Sequence(), init.sequence) << init.code;
     EXPECT_EQ(ref.ZoomH(), init.zoomH) << init.code;
@@ -333,10 +335,30 @@ TEST_F(EditorWindowsTest, TheEditorWheelScrollsTheAxisThatOverflowsMore) {
   CallWindowHandler(r, kSlotWheel, 120, 3);
   EXPECT_EQ(ew.ScrollY(), 452);
   // A window of no visible height does nothing.
-  ew.SetHeight(static_cast<int16_t>(ew.HeaderHeight()));
+  ew.SetHeight(EditorFrameRef(FindEditorWindow(r)).HeaderHeight());
   CallWindowHandler(r, kSlotWheel, 120, 3);
   EXPECT_EQ(ew.ScrollX(), 548);
   EXPECT_EQ(ew.ScrollY(), 452);
+}
+
+TEST_F(EditorWindowsTest, TheVisibleHeightIsTheWindowsBelowItsTopRuler) {
+  WindowRecord* r = OpenWindowOfType(WT_ARRANGE, -1);
+  ASSERT_NE(r, nullptr);
+  EditorFrameRef ew(FindEditorWindow(r));
+  struct Case {
+    int16_t height, rulerHeight, leftHeaderWidth;
+    int32_t visible;
+  };
+  const Case cases[] = {{200, 30, 50, 170}, {200, 0, 90, 200}, {96, 96, 10, 0}};
+  for (const Case& c : cases) {
+    ew.SetHeight(c.height);
+    ew.SetHeaderHeight(c.rulerHeight);
+    ew.SetLeftHeaderWidth(c.leftHeaderWidth);
+    int32_t width = -1, height = -1;
+    EditorVisibleSize(ew.Address(), &width, &height);
+    EXPECT_EQ(height, c.visible) << c.height << " " << c.rulerHeight;
+    EXPECT_EQ(width, ew.Width());
+  }
 }
 
 TEST_F(EditorWindowsTest, CtrlWheelZoomsTheEditorWindow) {
@@ -431,7 +453,7 @@ TEST_F(EditorWindowKindsTest, AnEventListMarkedFloatingOpensAsAOneLineToolWindow
   EXPECT_EQ(r->flags, 0x1F0800u);
   EXPECT_TRUE(IsFloatingWindow(r));
   EditorWindowRef w(FindEditorWindow(r));
-  EXPECT_EQ(w.HeaderHeight(), 10);
+  EXPECT_EQ(w.LeftHeaderWidth(), 10);
   EXPECT_EQ(w.ViewByte(4), 0x13);
   EXPECT_EQ(w.ZoomV(), 2);
   EXPECT_EQ(w.FrameFlags() & 0x47Fu, 0u);

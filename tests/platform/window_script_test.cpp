@@ -13,6 +13,7 @@
 #include "host/gdi/syscolor.h"
 #include "engine/transport_window.h"
 #include "host/user/metrics.h"
+#include "host/user/window_constants.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orvandel {
@@ -136,7 +137,11 @@ TEST_F(WindowScriptTest, TheArrangeIsAnMdiChildAndTheTransportAFloatingToolWindo
   };
   const uint32_t white = 0xFFFFFF;
   EXPECT_EQ(rgb(grown.left + 400, grown.top + 200), white);
-  EXPECT_EQ(rgb(grown.right - 10, grown.bottom - 10), white);
+  // The bottom-right corner holds the frame's size box, the content ends
+  // at the scroll bars beside it.
+  const int vBar = host::GetSystemMetrics(host::SM_CXVSCROLL), hBar = host::GetSystemMetrics(host::SM_CYHSCROLL);
+  EXPECT_NE(rgb(grown.right - 10, grown.bottom - 10), white);
+  EXPECT_EQ(rgb(grown.right - vBar - 10, grown.bottom - hBar - 10), white);
   host::RECT aw{};
   host::GetWindowRect(arrange->window, &aw);
   const host::COLORREF workspace = host::GetSysColor(host::COLOR_APPWORKSPACE);

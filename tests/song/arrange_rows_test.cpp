@@ -55,7 +55,7 @@ TEST_F(ScrollTrackIntoViewTest, ARowOutsideTheViewComesToTheNearEdgeWithItsMargi
     testing::TestEditorWindow window(0, WT_ARRANGE);
     EditorWindowRef w(window.address());
     w.SetHeight(200);
-    w.SetHeaderHeight(40);
+    w.SetLeftHeaderWidth(40);
     w.SetZoomV(c.zoom);
     w.SetScrollY(c.scroll);
     SetCurrentEditorWindow(window.address());

@@ -53,7 +53,7 @@ TEST_F(WindowLayoutsTest, StoreAndRestoreCopyTheFieldsOfTheTable) {
   Pattern(source.address(), 20, kEditorWindowSize - 20, 0x11);
   w.SetType(WT_MATRIX);
   w.SetFrameFlags(kFrameStateKeptFlag);
-  w.SetHeaderHeight(77);
+  w.SetLeftHeaderWidth(77);
   const int32_t n = NewItem();
   w.SetLayoutSlot(static_cast<uint16_t>(n));
   // Bytes 144-151 lie in the view block and in the word at 108: both copies
@@ -79,7 +79,7 @@ TEST_F(WindowLayoutsTest, StoreAndRestoreCopyTheFieldsOfTheTable) {
   ASSERT_EQ(RestoreWindowFromRecord(item.Address(), target.address()), target.address());
   EXPECT_EQ(t.Type(), WT_SCORE);
   EXPECT_EQ(t.LayoutSlot(), n);
-  EXPECT_EQ(t.HeaderHeight(), 77);
+  EXPECT_EQ(t.LeftHeaderWidth(), 77);
   for (const Mapping& m : kMappings) {
     for (uint32_t i = 0; i < m.bytes; ++i) {
       if (m.window + i == kEwLayoutSlot || m.window + i == kEwLayoutSlot + 1) continue;
@@ -108,19 +108,19 @@ TEST_F(WindowLayoutsTest, StoredHeaderHeightsAreRepaired) {
     host::Store16(Item(n).Address(), kWlHeaderHeight, static_cast<uint16_t>(c.stored));
     TestEditorWindow plain(root, WT_EVENT_LIST);
     ASSERT_NE(RestoreWindowFromRecord(Item(n).Address(), plain.address()), 0u);
-    EXPECT_EQ(EditorWindowRef(plain.address()).HeaderHeight(), c.plain) << c.stored;
+    EXPECT_EQ(EditorWindowRef(plain.address()).LeftHeaderWidth(), c.plain) << c.stored;
     TestEditorWindow matrix(root, WT_MATRIX);
     EditorWindowRef(matrix.address()).SetToolbarHeight(12);
     // The toolbar height lies outside the item's fields: it stays.
     ASSERT_NE(RestoreWindowFromRecord(Item(n).Address(), matrix.address()), 0u);
-    EXPECT_EQ(EditorWindowRef(matrix.address()).HeaderHeight(), c.toolbar) << c.stored;
+    EXPECT_EQ(EditorWindowRef(matrix.address()).LeftHeaderWidth(), c.toolbar) << c.stored;
   }
   // Storing a height above 255 keeps 255.
   TestEditorWindow tall(root, WT_EVENT_LIST);
   EditorWindowRef w(tall.address());
   w.SetFrameFlags(kFrameStateKeptFlag);
   w.SetLayoutSlot(static_cast<uint16_t>(n));
-  w.SetHeaderHeight(400);
+  w.SetLeftHeaderWidth(400);
   ASSERT_NE(StoreWindowToRecord(tall.address(), 0), 0u);
   EXPECT_EQ(Item(n).HeaderHeight(), 255);
 }
