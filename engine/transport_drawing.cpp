@@ -532,7 +532,7 @@ void TransportClick(int x, int y, bool rightButton, int clickCount) {
     PopupMenuAt(tree, b.x, b.y + b.h, nullptr);
     return;
   }
-  UseTransportField(field, TransportUse{rightButton, clickCount});
+  UseTransportField(field, TransportUse{rightButton, clickCount, b.x, b.x + b.w});
   InvalidateBox(b);
 }
 

@@ -20,6 +20,7 @@
 #include "host/mem/bytes.h"
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
 #include "song/locate.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
@@ -41,9 +42,12 @@ void StopHandler(const TransportUse&) { StopButton(); }
 void ToStartHandler(const TransportUse&) { GoToBarOrStart(); }
 void CycleHandler(const TransportUse& use) { CycleButton(!use.rightButton, false); }
 void PunchHandler(const TransportUse&) { CycleCommand(); }
-void RewindHandler(const TransportUse&) { RewindCommand(); }
-void ForwardHandler(const TransportUse&) { ForwardCommand(); }
-void ClickHandler(const TransportUse& use) { ClickButton(use.rightButton); }
+// A press on a wind button winds while it is held, by the mouse's distance
+// from the button's edges.
+void RewindHandler(const TransportUse& use) { RewindButton(WindFieldEdges{use.left, use.right}); }
+void ForwardHandler(const TransportUse& use) { ForwardButton(WindFieldEdges{use.left, use.right}); }
+// A left press held over 250 ms opens the click popup in place of a switch.
+void ClickHandler(const TransportUse& use) { ClickButton(use.rightButton || IsClickHeld()); }
 void MemoryButton(int32_t offset) {
   // The stored locator is read and written through its bytes: the shown
   // header's fields need not be aligned.
@@ -337,6 +341,12 @@ int ClickMenu(int value) {
   return 0;
 }
 int SyncMenu(int value) { return SyncMenuItem(static_cast<uint32_t>(value)); }
+// The tempo list entry of the Sync popup (its value is its index).
+int TempoListMenu(int value) {
+  if (value & 0x300) return 1;
+  SyncPopupChoice(value & 0x7F);
+  return 0;
+}
 
 MenuCommandItem Entry(MenuHandler handler, const char* label, uint16_t value, uint16_t flags = kPopupItemFlags) {
   return MenuCommandItem{SpecItem{flags}, handler, Text(label), value};
@@ -355,17 +365,19 @@ std::array<MenuCommandItem, 5> recordItems = {Entry(RecordMenu, kRecordPopupEntr
                                               Entry(RecordMenu, kRecordPopupEntries[2], 2), Separator(),
                                               Entry(RecordMenu, kRecordPopupEntries[4], 4)};
 std::array<SpecItem*, 5> recordRun = Pointers(recordItems);
-MenuContainerItem recordTree{SpecItem{kKindMenuBar}, ItemRun(recordRun), Text(), 0};
+// A popup is built from a menu entry: each tree is one entry whose items
+// become the popup's list.
+ButtonItem recordTree{SpecItem{kKindButton}, ItemRun(recordRun), Text("Record"), 0};
 
 std::array<MenuCommandItem, 2> clickItems = {Entry(ClickMenu, kClickPopupEntries[0], 0),
                                              Entry(ClickMenu, kClickPopupEntries[1], 1)};
 std::array<SpecItem*, 2> clickRun = Pointers(clickItems);
-MenuContainerItem clickTree{SpecItem{kKindMenuBar}, ItemRun(clickRun), Text(), 0};
+ButtonItem clickTree{SpecItem{kKindButton}, ItemRun(clickRun), Text("Click"), 0};
 
 // The Sync popup is built from the sync model's entries on first use.
 std::array<MenuCommandItem, 16> syncItems{};
 std::array<SpecItem*, 16> syncRun{};
-MenuContainerItem syncTree{SpecItem{kKindMenuBar}, ItemRun(), Text(), 0};
+ButtonItem syncTree{SpecItem{kKindButton}, ItemRun(), Text("Sync"), 0};
 
 // The local menu.
 int SizeMenu(int value) { return TransportSizeMenuCommand(value); }
@@ -391,18 +403,20 @@ SpecItem* RecordPopupTree() { return recordTree.spec(); }
 SpecItem* ClickPopupTree() { return clickTree.spec(); }
 
 SpecItem* SyncPopupTree() {
-  if (syncTree.children.empty()) {
+  if (syncTree.menu.empty()) {
     size_t n = 0;
     for (const SyncPopupEntry& e : SyncPopupEntries()) {
       if (n == syncItems.size()) break;
-      if (e.code == kSyncPopupSeparator || e.code < 0)
+      if (e.code == kSyncPopupTempoList)
+        syncItems[n] = Entry(TempoListMenu, e.text, static_cast<uint16_t>(n));
+      else if (e.code < 0)
         syncItems[n] = Separator();
       else
         syncItems[n] = Entry(SyncMenu, e.text, static_cast<uint16_t>(e.code), kCheckedItemFlags);
       syncRun[n] = syncItems[n].spec();
       ++n;
     }
-    syncTree.children = ItemRun(syncRun.data(), n);
+    syncTree.menu = ItemRun(syncRun.data(), n);
   }
   return syncTree.spec();
 }

@@ -73,6 +73,9 @@ enum class TransportWidget : uint8_t {
 struct TransportUse {
   bool rightButton = false;
   int clickCount = 1;
+  // The left and right edge (client x) of the field pressed.
+  int32_t left = 0;
+  int32_t right = 0;
 };
 using TransportHandler = void (*)(const TransportUse& use);
 

@@ -187,6 +187,13 @@ void ForgetDocumentPath(Document* document) {
   if (document) std::memset(document->folder, 0, kDocumentPathBytes);
 }
 
+void CloseDocFile(Document* document) {
+  if (!document) return;
+  if (document->file) host::CloseFileHandle(document->file);
+  document->file = 0;
+  ForgetDocumentPath(document);
+}
+
 bool IsFileOpen(const DocumentFileSpec& spec) {
   for (const Document* d : Docs().list) {
     if (DocumentHasFile(d) && host::EqualNoCase1252(d->name, spec.name) && host::EqualNoCase1252(d->folder, spec.folder))

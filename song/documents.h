@@ -110,6 +110,9 @@ bool IsDocumentChanged(const Document* document);
 int32_t SetDocumentChanged(Document* document, int32_t value);
 bool DocumentHasFile(const Document* document);
 void ForgetDocumentPath(Document* document);
+// Closes the document's open file, if any, and marks it as having no file,
+// so a plain save asks for one and never writes over the file it came from.
+void CloseDocFile(Document* document);
 // Whether an open document has this name and folder (case ignored).
 bool IsFileOpen(const DocumentFileSpec& spec);
 // Gives the document the name, made unique against the other open

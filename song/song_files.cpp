@@ -276,7 +276,7 @@ LoadResult LoadSongImage(Ptr32 block, uint32_t size, LoadMode mode, uint32_t fil
     header.SetTransportFlags(static_cast<uint8_t>(header.TransportFlags() | 0x02));
     if (active) {
       active->opened = 1;
-      if (closeFile || result == LoadResult::kRefused) ForgetDocumentPath(active);
+      if (closeFile || result == LoadResult::kRefused) CloseDocFile(active);
     }
     AfterSongLoadScore();
     SetFillIndex(0);

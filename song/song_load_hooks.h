@@ -22,8 +22,14 @@ namespace orvandel {
 // Stores the first tempo of the tempo list into the song (+282).  Does
 // nothing yet: the tempo list window's first-tempo rules replace it.
 void GetFirstTempo();
-// Copies the file name into the song.  Keeps the name for tests only.
-void SetSongNameFromFile(const std::string& name);
+// The song name a file name gives: its first 32 characters without the
+// extension (from the last '.').
+inline constexpr size_t kSongNameFromFileChars = 32;
+std::string SongNameOfFile(const std::string& fileName);
+// Names the current song's root folder after the document's file name (its
+// flag character kept, the rest cut to the 32-byte name field) and keeps
+// the name given, which SongNameFromFile answers.
+void SetSongNameFromFile(const std::string& fileName);
 const std::string& SongNameFromFile();
 // The score's after-load pass, its global format and caches: nothing yet.
 void AfterSongLoadScore();

@@ -14,9 +14,12 @@
 #include "engine/transport_fields.h"
 #include "engine/transport_operations.h"
 #include "engine/transport_window.h"
+#include "forms/tick_clock.h"
+#include "host/kernel/clock.h"
 #include "host/user/input.h"
 #include "host/user/messages.h"
 #include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
 #include "platform/text_edit_fields.h"
 #include "song/song_header.h"
 #include "tests/platform/window_test_support.h"
@@ -35,8 +38,12 @@ class TransportWindowInputTest : public testing::WindowFixture {
     OpenDocuments().push_back(&doc_);
     SetActiveDocument(&doc_);
     TransportState() = TransportWindowState{};
+    wasVirtual_ = host::IsVirtualClock();
   }
   void TearDown() override {
+    SetMousePollObserver(nullptr);
+    FlushMouseMessages();
+    if (!wasVirtual_) host::UseRealClock();
     CancelTransportEntry();
     SetMousePollRoutine(nullptr);
     if (WindowRecord* open = TransportWindowRecord()) CloseWindowRecord(open);
@@ -86,7 +93,43 @@ class TransportWindowInputTest : public testing::WindowFixture {
   static void Return() {
     host::SendMessageA(TEEditWindow(TransportEntryEditField()), host::WM_KEYDOWN, host::VK_RETURN, 0);
   }
+  // A left button press held for `releaseAfter` polls of the tracking
+  // loops, each poll one tick (5 ms) of virtual time, the mouse standing
+  // `dx` right of the box's left edge.
+  struct Hold {
+    int polls;
+    int releaseAfter;
+    int x;
+  };
+  static inline Hold hold{0, 0, 0};
+  static void PressHeld(WindowRecord* r, const TransportBox& b, int dx, int releaseAfter) {
+    if (!host::IsVirtualClock()) host::UseVirtualClock();
+    hold = Hold{0, releaseAfter, b.x + dx};
+    pressX = hold.x;
+    pressY = b.y + b.h / 2;
+    host::POINT at{pressX, pressY};
+    host::ClientToScreen(r->window, &at);
+    host::InjectMouseButton(0, true, at);
+    SetMousePollRoutine([](InputState& state) {
+      ++hold.polls;
+      host::AdvanceVirtualClock(kMsPerUiTick * 1000);
+      state.mouseX = static_cast<int16_t>(hold.x);
+      state.buttons = hold.polls < hold.releaseAfter ? kButtonLeft : 0;
+    });
+    CallWindowHandler(r, [] {
+      Input().eventKind = kEventMousePress;
+      Input().buttons = kButtonLeft;
+      Input().mouseX = static_cast<int16_t>(pressX);
+      Input().mouseY = static_cast<int16_t>(pressY);
+      StampMouseDown();
+      TransportClick(pressX, pressY, false, 1);
+    });
+    SetMousePollRoutine(nullptr);
+    host::InjectMouseButton(0, false, at);
+    FlushMouseMessages();
+  }
   static inline int pressX = 0, pressY = 0, pressClicks = 1;
+  bool wasVirtual_ = false;
   Document doc_;
 };
 
@@ -193,6 +236,43 @@ TEST_F(TransportWindowInputTest, APressOnThePositionBarFollowsTheMouseUntilTheBu
   ASSERT_NE(atPress, atRelease);
   EXPECT_EQ(header.Position(), atRelease) << "the song stands where the mouse let go";
   EXPECT_GT(header.Position(), kPositionBar1 + 50 * (3840 << 8));
+}
+
+TEST_F(TransportWindowInputTest, AHeldWindButtonWindsByTheMousesDistanceFromItsEdgeUntilReleased) {
+  WindowRecord* r = Open();
+  ASSERT_NE(r, nullptr);
+  SongHeaderRef header = SongBlockRef(song).Header();
+  header.SetEnd(kPositionBar1 + 200 * (3840 << 8));
+  struct Case {
+    F field;
+    int dx;            // the mouse's offset from the button's left edge
+    int releaseAfter;  // polls
+    int minRounds;
+  };
+  const TransportBox rewind = TransportWindowLayout().Of(F::kRewind);
+  ASSERT_TRUE(rewind.shown);
+  ASSERT_GT(rewind.w, 6);
+  const Case cases[] = {
+      {F::kForward, 3, 2, 1},     // released in the first wait: one step
+      {F::kForward, 5, 200, 3},   // waits of 45 ticks: several rounds
+      {F::kRewind, 2, 200, 3},    // backward by the distance from the right edge
+  };
+  for (const Case& c : cases) {
+    const TransportBox b = TransportWindowLayout().Of(c.field);
+    ASSERT_TRUE(b.shown);
+    const int32_t start = kPositionBar1 + 100 * (3840 << 8);
+    header.SetPosition(start);
+    PressHeld(r, b, c.dx, c.releaseAfter);
+    const int32_t step = c.field == F::kForward ? kRewindStep * c.dx : -kRewindStep * (b.w - c.dx);
+    const int32_t moved = header.Position() - start;
+    ASSERT_NE(moved, 0) << int(c.field);
+    EXPECT_EQ(moved % step, 0) << "each round moves by the step times the distance: " << moved;
+    EXPECT_GE(moved / step, c.minRounds) << int(c.field) << " " << c.releaseAfter;
+    if (c.releaseAfter < 10) {
+      EXPECT_EQ(moved, step) << "a press let go at once is one step";
+    }
+    EXPECT_EQ(CaptureCount(), 0) << "the capture ends with the press";
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/automation.h"
+#include "host/kernel/files.h"
 #include "host/mem/global_heap.h"
 #include "host/user/activation.h"
 #include "host/user/message_queue.h"
@@ -25,6 +26,7 @@
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
+#include "song/sequences.h"
 #include "song/song_activation.h"
 #include "tests/song/song_file_support.h"
 
@@ -196,6 +198,67 @@ TEST_F(DocumentsTest, AMissingFileLeavesNoDocument) {
   EXPECT_NE(OpenDocumentFile(&doc, &spec, kAccessReadWrite), 0);
   EXPECT_EQ(doc, nullptr);
   EXPECT_TRUE(OpenDocuments().empty());
+}
+
+TEST_F(DocumentsTest, AFileNameGivesTheSongNameWithoutItsExtension) {
+  struct Case {
+    const char* file;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"Tune.ZSG", "Tune"},
+      {"my.song.v2.zsg", "my.song.v2"},
+      {"NoDot", "NoDot"},
+      {".hidden", ""},
+      // The first 32 characters are taken before the extension goes.
+      {"abcdefghijklmnopqrstuvwxyz0123456789.zsg", "abcdefghijklmnopqrstuvwxyz012345"},
+      {"abcdefghijklmnopqrstuvwxyz01234.zsg", "abcdefghijklmnopqrstuvwxyz01234"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SongNameOfFile(c.file), c.name) << c.file;
+}
+
+TEST_F(DocumentsTest, AnOpenedSongIsNamedAfterItsFileAndKeepsItsFlagCharacter) {
+  struct Case {
+    const char* file;
+    const char* rootName;
+  };
+  const Case cases[] = {
+      {"Tune.ZSG", " Tune"},
+      {"A very long file name for a song.zsg", " A very long file name for a so"},
+  };
+  for (const Case& c : cases) {
+    DocumentFileSpec spec = SongFile(c.file);
+    ASSERT_EQ(OpenSongDocumentOfType(spec), 0) << c.file;
+    Document* doc = ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    SongPtr loaded = HandleData(doc->songHandle);
+    ASSERT_TRUE(IsSong(loaded));
+    Ptr32 root = GetSongItem(loaded, kSequenceList, SongHeaderRef(loaded).RootFolder());
+    ASSERT_NE(root, 0u);
+    EXPECT_EQ(SeqName(root), c.rootName) << c.file;
+    CloseDocument(doc);
+  }
+}
+
+TEST_F(DocumentsTest, ClosingADocumentsFileClosesItsHandleAndForgetsItsPath) {
+  DocumentFileSpec spec = SongFile("Kept.ZSG");
+  ASSERT_EQ(OpenSongDocumentOfType(spec), 0);
+  Document* doc = ActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(DocumentHasFile(doc));
+  const std::string path = spec.folder + spec.name;
+  doc->file = host::CreateFile(path.c_str(), host::GENERIC_READ, 0, nullptr, host::OPEN_EXISTING, 0, 0);
+  ASSERT_NE(doc->file, host::INVALID_HANDLE_VALUE);
+  const host::HANDLE open = doc->file;
+  CloseDocFile(doc);
+  EXPECT_EQ(doc->file, host::HANDLE{0});
+  EXPECT_FALSE(DocumentHasFile(doc)) << "a plain save no longer writes over the file";
+  EXPECT_FALSE(host::CloseFileHandle(open)) << "the handle was closed";
+  // Without an open file, and for no document, it only forgets.
+  CloseDocFile(doc);
+  EXPECT_EQ(doc->file, host::HANDLE{0});
+  CloseDocFile(nullptr);
 }
 
 TEST_F(DocumentsTest, OpeningASongFileMakesItThePlayingSongInAWindow) {

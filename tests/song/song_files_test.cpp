@@ -39,6 +39,9 @@ TEST_F(SongFilesTest, ASavedAndReopenedSongEqualsTheSavedBlockAfterRelocation) {
   InstallSongDocumentCallbacks(doc);
   doc->changed = 1;
   SetCurrentSong(song);
+  // The song bears its file's name, as one opened from that file does: the
+  // save names the song after the file once it is written.
+  SetSongNameFromFile("Tune.ZSG");
   SetPrefByte(337, 0x08);  // keep the trash: the save leaves the song as written
   ASSERT_EQ(SaveDocument(doc, kSavePlain), 0);
   SetPrefByte(337, 0);
