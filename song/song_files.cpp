@@ -267,8 +267,10 @@ LoadResult LoadSongImage(Ptr32 block, uint32_t size, LoadMode mode, uint32_t fil
     header.SetLastChosenSequence(0);
     header.SetLastLaunchSequence(0);
     EnsureSamplePlayerTrack();
+    // An untitled document (no folder) has no file name: the song keeps its
+    // own name.
     Document* active = ActiveDocument();
-    SetSongNameFromFile(active ? active->name : "");
+    if (active && active->folder[0]) SetSongNameFromFile(active->name);
     header.SetPosition(header.SavedPosition());
     header.SetTransportPosition(header.SavedPosition());
     header.SetEngineFlags(static_cast<uint8_t>(header.EngineFlags() | 0x01));

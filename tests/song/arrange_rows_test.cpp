@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "forms/editor_frame.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
 #include "tests/platform/editor_window_support.h"
@@ -55,7 +56,7 @@ TEST_F(ScrollTrackIntoViewTest, ARowOutsideTheViewComesToTheNearEdgeWithItsMargi
     testing::TestEditorWindow window(0, WT_ARRANGE);
     EditorWindowRef w(window.address());
     w.SetHeight(200);
-    w.SetLeftHeaderWidth(40);
+    EditorFrameRef(window.address()).SetHeaderHeight(40);  // the top ruler above the rows
     w.SetZoomV(c.zoom);
     w.SetScrollY(c.scroll);
     SetCurrentEditorWindow(window.address());
