@@ -20,6 +20,7 @@ class LaneDefinitionRef {
   explicit LaneDefinitionRef(host::Addr32 lane) : a_(lane) {}
   uint8_t ChannelByte() const { return host::Load8(a_, 0); }
   void SetChannelByte(uint8_t v) const { host::Store8(a_, 0, v); }
+  uint8_t Kind() const { return host::Load8(a_, 1); }
   void SetKind(uint8_t v) const { host::Store8(a_, 1, v); }
 
  private:

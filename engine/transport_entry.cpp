@@ -17,6 +17,7 @@
 #include "song/song_header.h"
 #include "song/song_layout.h"
 #include "song/song_pointers.h"
+#include "song/tempo_operations.h"
 
 namespace orvandel {
 namespace {
@@ -27,8 +28,6 @@ using F = TransportField;
 // field shows are cut here before they are weighted.
 constexpr int64_t kLargestPart = 99999;
 constexpr int64_t kLargestPositionTicks = 0x7F0000;
-constexpr int32_t kSmallestTempo = 500;
-constexpr int32_t kLargestTempo = 99990000;
 constexpr int32_t kFrameUnits = 80;
 constexpr int kDenominatorCodes = 7;
 constexpr int kDivisionCodes = static_cast<int>(sizeof kDivisionTicks / sizeof kDivisionTicks[0]);
@@ -160,7 +159,7 @@ int32_t ParseTempoText(PartReader& in, bool relative, int sign, int32_t current)
   }
   int64_t tempo = whole * 10000 + fraction;
   if (relative) tempo = current + sign * tempo;
-  return static_cast<int32_t>(std::clamp<int64_t>(tempo, kSmallestTempo, kLargestTempo));
+  return static_cast<int32_t>(std::clamp<int64_t>(tempo, kMinTempoValue, kMaxTempoValue));
 }
 
 // A code whose note value is typed; relative entries step the code.

@@ -405,7 +405,7 @@ int SetHyperDrawKind(int kind) {
       // channel of its first event; a sequence without such events keeps
       // its definition.
       uint8_t channel = 0;
-      int chosen = HyperDrawAutoKind(t.sequence, host::Load8(lane, 1), &channel);
+      int chosen = HyperDrawAutoKind(t.sequence, definition.Kind(), &channel);
       if (chosen < 0) continue;
       definition.SetKind(static_cast<uint8_t>(chosen));
       definition.SetChannelByte(static_cast<uint8_t>((definition.ChannelByte() & ~0x1F) | 0x10 | channel));
