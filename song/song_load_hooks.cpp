@@ -7,6 +7,7 @@
 #include "song/sequences.h"
 #include "song/song_header.h"
 #include "song/song_pointers.h"
+#include "song/tempo_operations.h"
 
 namespace orvandel {
 namespace {
@@ -24,8 +25,6 @@ LoadHookState& LoadHooks() {
 
 int32_t GetFirstTempo() {
   constexpr int32_t kDefaultTempo = 1200000;
-  constexpr int32_t kLowestTempo = 500;
-  constexpr int32_t kHighestTempo = 99990000;
   SongPtr song = CurrentSong();
   if (!IsSong(song)) return 0;
   Ptr32 first = ListItemEvents(song, kTempoList, 0);
@@ -42,12 +41,12 @@ int32_t GetFirstTempo() {
   const Ptr32 tempoCell = only + 2 * kEventCellSize;
   const int32_t eventTempo = static_cast<int32_t>(CellWord(tempoCell) & ~kContinuationBit);
   const int32_t songTempo = header.Tempo();
-  if (eventTempo == kDefaultTempo && songTempo != kDefaultTempo && songTempo >= kLowestTempo &&
-      songTempo <= kHighestTempo) {
+  if (eventTempo == kDefaultTempo && songTempo != kDefaultTempo && songTempo >= kMinTempoValue &&
+      songTempo <= kMaxTempoValue) {
     SetCellWord(tempoCell, static_cast<uint32_t>(songTempo) | kContinuationBit);
     return songTempo;
   }
-  if (eventTempo < kLowestTempo || eventTempo > kHighestTempo) return songTempo;
+  if (eventTempo < kMinTempoValue || eventTempo > kMaxTempoValue) return songTempo;
   header.SetTempo(eventTempo);
   return eventTempo;
 }
