@@ -3,9 +3,11 @@
 
 #include "engine/input_ring.h"
 #include "platform/screensets.h"
+#include "song/event_cells.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
 #include "song/song_pointers.h"
+#include "song/tempo_operations.h"
 
 namespace orvandel {
 namespace {
@@ -21,7 +23,33 @@ LoadHookState& LoadHooks() {
 
 }  // namespace
 
-void GetFirstTempo() {}
+int32_t GetFirstTempo() {
+  constexpr int32_t kDefaultTempo = 1200000;
+  SongPtr song = CurrentSong();
+  if (!IsSong(song)) return 0;
+  Ptr32 first = ListItemEvents(song, kTempoList, 0);
+  if (!first) return 0;
+  CellSpan span = ListSpan(first);
+  int events = 0;
+  Ptr32 only = 0;
+  for (Ptr32 c = SkipContinuations(span, first); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    ++events;
+    if ((CellStatus(c) & 0xF0) == kStatusTempo && CountEventCellsIn(span, c) >= 3) only = c;
+  }
+  if (events != 1 || !only) return 0;
+  SongHeaderRef header(song);
+  const Ptr32 tempoCell = only + 2 * kEventCellSize;
+  const int32_t eventTempo = static_cast<int32_t>(CellWord(tempoCell) & ~kContinuationBit);
+  const int32_t songTempo = header.Tempo();
+  if (eventTempo == kDefaultTempo && songTempo != kDefaultTempo && songTempo >= kMinTempoValue &&
+      songTempo <= kMaxTempoValue) {
+    SetCellWord(tempoCell, static_cast<uint32_t>(songTempo) | kContinuationBit);
+    return songTempo;
+  }
+  if (eventTempo < kMinTempoValue || eventTempo > kMaxTempoValue) return songTempo;
+  header.SetTempo(eventTempo);
+  return eventTempo;
+}
 std::string SongNameOfFile(const std::string& fileName) {
   std::string name = fileName.substr(0, kSongNameFromFileChars);
   const size_t dot = name.rfind('.');

@@ -19,9 +19,13 @@
 
 namespace orvandel {
 
-// Stores the first tempo of the tempo list into the song (+282).  Does
-// nothing yet: the tempo list window's first-tempo rules replace it.
-void GetFirstTempo();
+// At the end of a load, makes the song's tempo (+282) and a tempo list of
+// exactly one event agree: an event still at the 120 BPM default takes a
+// song tempo that differs; otherwise the song takes the event's tempo (one
+// held in 500..99,990,000; a damaged one is left alone).  Answers the tempo
+// that stands, or 0 when the list holds another number of events and
+// nothing changed.
+int32_t GetFirstTempo();
 // The song name a file name gives: its first 32 characters without the
 // extension (from the last '.').
 inline constexpr size_t kSongNameFromFileChars = 32;

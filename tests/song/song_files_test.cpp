@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "engine/transport_operations.h"
 #include "song/arrangement_compile.h"
 #include "song/song_activation.h"
 #include "song/song_validation.h"
@@ -19,7 +20,9 @@ class SongFilesTest : public SongFileFixture {
     int32_t n = NewSeqWith({Note(kPositionBar1, 60, 100), Length(0x3C00, 40), Note(kPositionBar2, 64, 90),
                             Length(0x7800, 50)});
     SetSeqName(GetSeqPtr(n), " Melody");
-    SongHeaderRef(song).SetTempo(1500000);
+    // The tempo as the transport sets it: the song's tempo and its tempo
+    // event together.
+    SetTransportTempo(1500000);
     SongBlockRef(song).Display().SetLeftLocator(kPositionBar2);
     ApplyLocatorEdit(LocatorField::kLeft);
     return n;
