@@ -48,12 +48,6 @@ struct WindowState {
   TransportLayout layout;
   int32_t recordAttribute = 0;
   bool redrawAll = false;
-  // The form-drawn transport's grid.
-  std::array<TransportBox, kTransportFieldCount> formBoxes{};
-  // The punch-locator group's boxes and the cells it takes.
-  std::array<TransportBox, kTransportFieldCount> formPunchBoxes{};
-  TransportBox formPunchArea;
-  bool formLaidOut = false;
 };
 WindowState window;
 
@@ -365,6 +359,14 @@ bool RedrawMeetsField(const TransportRedraw& r, TransportField field) {
   return p.offset >= 0 && p.offset < r.offset + r.length && r.offset < p.offset + p.length;
 }
 
+SongPtr TransportTopSong() { return TopSongShown(); }
+
+void InvalidateBoxOf(WindowRecord* record, const TransportBox& b) {
+  if (!IsLiveWindowRecord(record) || !record->window || !b.shown) return;
+  host::RECT r{b.x, b.y, b.x + b.w, b.y + b.h};
+  host::InvalidateRect(record->window, &r, host::FALSE);
+}
+
 // ---- The window ----
 
 namespace {
@@ -375,10 +377,7 @@ host::HWND WindowOf() {
 }
 
 void InvalidateBox(const TransportBox& b) {
-  host::HWND hwnd = WindowOf();
-  if (!hwnd || !b.shown) return;
-  host::RECT r{b.x, b.y, b.x + b.w, b.y + b.h};
-  host::InvalidateRect(hwnd, &r, host::FALSE);
+  if (WindowOf()) InvalidateBoxOf(window.record, b);
 }
 
 // The window's redraw sink: the boxes of every field whose shown data
@@ -512,18 +511,23 @@ int ProcessTransportJobs() {
 }
 
 void TransportClick(int x, int y, bool rightButton, int clickCount) {
+  ClickTransportLayout(window.record, window.layout, x, y, rightButton, clickCount);
+}
+
+void ClickTransportLayout(WindowRecord* record, const TransportLayout& layout, int x, int y, bool rightButton,
+                          int clickCount) {
   // A click anywhere in the window ends an open entry first.
   EndTransportEntry();
-  F field = TransportFieldAt(window.layout, x, y);
+  F field = TransportFieldAt(layout, x, y);
   if (field == F::kCount) return;
-  const TransportBox& b = window.layout.Of(field);
+  const TransportBox& b = layout.Of(field);
   // A double click on a value field opens its typed entry.
   if (!rightButton && clickCount >= 2 && TransportFieldTakesEntry(field)) {
-    OpenTransportEntry(window.record, field, b.x, b.y, b.w, b.h);
+    OpenTransportEntry(record, field, b.x, b.y, b.w, b.h);
     return;
   }
   if (field == F::kPositionSlider) {
-    if (!rightButton) DragSongPositionBar(b, x);
+    if (!rightButton) DragSongPositionBarIn(record, b, x);
     return;
   }
   // A right press on the Record, click and Sync buttons opens their popups.
@@ -533,15 +537,17 @@ void TransportClick(int x, int y, bool rightButton, int clickCount) {
     return;
   }
   UseTransportField(field, TransportUse{rightButton, clickCount, b.x, b.x + b.w});
-  InvalidateBox(b);
+  InvalidateBoxOf(record, b);
 }
 
-void DragSongPositionBar(const TransportBox& bar, int x) {
+void DragSongPositionBar(const TransportBox& bar, int x) { DragSongPositionBarIn(window.record, bar, x); }
+
+void DragSongPositionBarIn(WindowRecord* record, const TransportBox& bar, int x) {
   if (!bar.shown) return;
   // The bar's inside, within its frame.
   const int left = bar.x + 1, width = std::max(1, bar.w - 2);
   PositionBarDrag(x, left, width);
-  host::HWND previous = BeginMouseCapture(window.record);
+  host::HWND previous = BeginMouseCapture(record);
   int last = x;
   while (MouseButtons() != 0) {
     const int now = Input().mouseX;
@@ -553,189 +559,12 @@ void DragSongPositionBar(const TransportBox& bar, int x) {
     uperiodic();
   }
   EndMouseCapture(previous);
-  InvalidateBox(bar);
+  InvalidateBoxOf(record, bar);
 }
 
 PopupOrigin OpenTransportPopupAt(const TransportBox& field, int entries) {
   host::RECT work{0, 0, host::GetSystemMetrics(host::SM_CXSCREEN), host::GetSystemMetrics(host::SM_CYSCREEN)};
   return TransportPopupOrigin(field.x, field.y + field.h, entries, work.bottom);
-}
-
-// ---- The form-drawn transport ----
-
-namespace {
-constexpr int kFormWidth = 400, kFormHeight = 200;
-constexpr int kFormGrid = 5;
-constexpr int kFormFont = 64;
-constexpr int kFormPunchFont = 101;
-
-bool InPunchGroup(F field) {
-  for (F f : kFormPunchGroup)
-    if (f == field) return true;
-  return false;
-}
-
-// The punch-locator group inside the cells the two locators took: two rows,
-// each a "to start" button, a locator, its locator button and a punch
-// position, in the small font.  Records that do not fit are left out.
-void LayoutPunchGroup() {
-  for (TransportBox& b : window.formPunchBoxes) b = TransportBox{};
-  window.formPunchArea = TransportBox{};
-  const TransportBox& left = window.formBoxes[static_cast<size_t>(F::kLeftLocator)];
-  const TransportBox& right = window.formBoxes[static_cast<size_t>(F::kRightLocator)];
-  if (!left.shown || !right.shown) return;
-  const int cellW = kFormWidth / kFormGrid, cellH = kFormHeight / kFormGrid;
-  // The whole cells under both locators (they lie on one row or two).
-  const int x0 = std::min(left.x, right.x) / cellW * cellW;
-  const int y0 = std::min(left.y, right.y) / cellH * cellH;
-  const int x1 = std::min(kFormWidth, ((std::max(left.x + left.w, right.x + right.w) + cellW - 1) / cellW) * cellW);
-  const int y1 = std::min(kFormHeight, ((std::max(left.y + left.h, right.y + right.h) + cellH - 1) / cellH) * cellH);
-  window.formPunchArea = Box(x0, y0, x1 - x0, y1 - y0);
-  const TransportMetrics m = TransportMetricsOf(kFormPunchFont);
-  const int fieldH = m.lineHeight + 2;
-  const int button = std::min(fieldH, m.lineHeight);
-  const int fieldW = 14 * m.charWidth + 4;
-  const int rowsTop = y0 + std::max(0, (y1 - y0 - 2 * fieldH - 2) / 2);
-  for (int row = 0; row < 2; ++row) {
-    const int y = rowsTop + row * (fieldH + 2);
-    if (y + fieldH > y1) break;
-    int x = x0 + 2;
-    for (int i = 0; i < 4; ++i) {
-      const F f = kFormPunchGroup[static_cast<size_t>(row * 4 + i)];
-      const bool isButton = PlacementOf(f).widthChars == 0;
-      const int w = isButton ? button : fieldW, h = isButton ? button : fieldH;
-      if (x + w > x1 - 2) break;
-      window.formPunchBoxes[static_cast<size_t>(f)] = Box(x, y + (fieldH - h) / 2, w, h);
-      x += w + 2;
-    }
-  }
-}
-
-// The boxes a draw of the form uses, moved to (x, y).
-TransportLayout FormLayoutAt(int x, int y, bool cycleAndPunch) {
-  TransportLayout l;
-  for (int i = 0; i < kTransportFieldCount; ++i) {
-    TransportBox b = FormTransportBoxFor(static_cast<F>(i), cycleAndPunch);
-    b.x += x;
-    b.y += y;
-    l.fields[static_cast<size_t>(i)] = b;
-  }
-  return l;
-}
-
-void DrawFormField(const TransportLayout& l, F field, SongPtr song, bool cycleAndPunch) {
-  const bool small = cycleAndPunch && InPunchGroup(field);
-  const int font = small ? kFormPunchFont : kFormFont;
-  SetFontSize(font);
-  DrawTransportField(l, field, song, TransportMetricsOf(font), 0);
-}
-
-}  // namespace
-
-void LayoutTransportWindow() {
-  // Each record takes the next cell of the 5 x 5 grid that its width fits,
-  // row by row; records wider than a cell take as many cells as they need.
-  TransportMetrics m = TransportMetricsOf(kFormFont);
-  const int cellW = kFormWidth / kFormGrid, cellH = kFormHeight / kFormGrid;
-  int column = 0, row = 0;
-  for (const TransportPlacement& p : TransportPlacements()) {
-    TransportBox& b = window.formBoxes[static_cast<size_t>(p.field)];
-    b = TransportBox{};
-    if (p.field == F::kPositionSlider || p.field == F::kClickRecord || p.field == F::kPunchIn ||
-        p.field == F::kPunchOut)
-      continue;  // the slider and the alternates take no cell of their own
-    int w = p.widthChars ? p.widthChars * m.charWidth + 4 : std::min(cellW - 4, 2 * m.lineHeight - 3);
-    // A wide field takes two cells at most and is cut to them.
-    int cells = std::clamp((w + cellW - 1) / cellW, 1, 2);
-    if (column + cells > kFormGrid) {
-      column = 0;
-      ++row;
-    }
-    if (row >= kFormGrid) break;
-    int h = std::min(p.widthChars ? m.lineHeight + 2 : w, cellH);
-    b = Box(column * cellW + 2, row * cellH + (cellH - h) / 2, std::min(w, cells * cellW - 4), h);
-    column += cells;
-  }
-  LayoutPunchGroup();
-  window.formLaidOut = true;
-}
-
-const TransportBox& FormTransportBox(TransportField field) {
-  return window.formBoxes[std::min(static_cast<size_t>(field), window.formBoxes.size() - 1)];
-}
-
-TransportBox FormTransportBoxFor(TransportField field, bool cycleAndPunch) {
-  if (static_cast<size_t>(field) >= window.formBoxes.size()) return TransportBox{};
-  if (cycleAndPunch && InPunchGroup(field)) return window.formPunchBoxes[static_cast<size_t>(field)];
-  const TransportBox& b = window.formBoxes[static_cast<size_t>(field)];
-  // A record of the grid under the punch-locator group gives way to it.
-  if (cycleAndPunch && b.shown) {
-    const TransportBox& a = window.formPunchArea;
-    if (a.shown && b.x < a.x + a.w && a.x < b.x + b.w && b.y < a.y + a.h && a.y < b.y + b.h) return TransportBox{};
-  }
-  return b;
-}
-
-std::array<bool, kTransportFieldCount> FormTransportFieldsOf(const TransportNoticeContext& context, NoticeCode code,
-                                                             int32_t value) {
-  static std::array<bool, kTransportFieldCount>* named = nullptr;
-  std::array<bool, kTransportFieldCount> fields{};
-  std::array<bool, kTransportFieldCount>* outer = named;
-  named = &fields;
-  TransportRedrawSink old = SetTransportRedrawSink([](SongPtr, TransportRedraw r) {
-    if (!named) return;
-    for (int i = 0; i < kTransportFieldCount; ++i)
-      if (RedrawMeetsField(r, static_cast<F>(i))) (*named)[static_cast<size_t>(i)] = true;
-  });
-  ProcessTransportJob(context, code, value);
-  SetTransportRedrawSink(old);
-  named = outer;
-  // A signature shows in every position: the signature group and the three
-  // position groups (the song position, the locators, the punch locators)
-  // are drawn again.
-  const NoticeCode plain = static_cast<NoticeCode>(code & ~CN_INTERIM);
-  if (!(code & CN_FINAL) && (plain == CN_SIGNATURE || plain == CN_SIGNATURE_FIELD)) {
-    for (F f : {F::kNumerator, F::kDenominator, F::kDivision, F::kSmpteTime, F::kBarPosition, F::kPositionSlider,
-                F::kLeftLocator, F::kRightLocator, F::kPunchIn, F::kPunchOut})
-      fields[static_cast<size_t>(f)] = true;
-  }
-  return fields;
-}
-
-int DrawTransportForm(int x, int y, bool update) {
-  if (!window.formLaidOut) LayoutTransportWindow();
-  SongPtr song = TopSongShown();
-  const bool cycleAndPunch = TransportLayoutStateOf(song).cycleAndPunch;
-  const TransportLayout l = FormLayoutAt(x, y, cycleAndPunch);
-  int drawn = 0;
-  if (!update) {
-    EraseBox(x, y, kFormWidth, kFormHeight);
-    DrawFramedBox(x + 1, y + 1, kFormWidth - 2, kFormHeight - 2);
-    for (int i = 0; i < kTransportFieldCount; ++i) {
-      if (!l.fields[static_cast<size_t>(i)].shown || !IsSong(song)) continue;
-      DrawFormField(l, static_cast<F>(i), song, cycleAndPunch);
-      ++drawn;
-    }
-    return drawn;
-  }
-  // The update pass: the fields the dispatched notices name, by the same
-  // notice table as the window's.
-  if (!IsSong(song)) return 0;
-  std::array<bool, kTransportFieldCount> named{};
-  TransportNoticeContext context;
-  context.song = song;
-  context.transportWindow = false;
-  ForEachNotice(DispatchBuffer(), [&](NoticeRef n) {
-    if (n.song() != song) return;
-    std::array<bool, kTransportFieldCount> one = FormTransportFieldsOf(context, n.code(), n.value());
-    for (size_t i = 0; i < named.size(); ++i) named[i] = named[i] || one[i];
-  });
-  for (int i = 0; i < kTransportFieldCount; ++i) {
-    if (!named[static_cast<size_t>(i)] || !l.fields[static_cast<size_t>(i)].shown) continue;
-    DrawFormField(l, static_cast<F>(i), song, cycleAndPunch);
-    ++drawn;
-  }
-  return drawn;
 }
 
 }  // namespace orvandel

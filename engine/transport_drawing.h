@@ -108,6 +108,19 @@ void TransportClick(int x, int y, bool rightButton, int clickCount);
 // The song position bar followed with the mouse from a press at x: each
 // new mouse x locates the song (PositionBarDrag) until the button is up.
 void DragSongPositionBar(const TransportBox& bar, int x);
+// The same for a bar of another window, the mouse captured by that window.
+void DragSongPositionBarIn(WindowRecord* record, const TransportBox& bar, int x);
+// A press at (x, y) on a layout drawn in a window (client coordinates): a
+// double click on a value field opens its typed entry, a press on the
+// position bar follows the mouse, a right press on the Record, click or
+// Sync button opens its popup, any other press uses the field.  An open
+// entry is ended first.
+void ClickTransportLayout(WindowRecord* record, const TransportLayout& layout, int x, int y, bool rightButton,
+                          int clickCount);
+// The song the transport shows: the playing song, else the active one.
+SongPtr TransportTopSong();
+// Asks the window to draw a box of its client area again.
+void InvalidateBoxOf(WindowRecord* record, const TransportBox& box);
 // The Record button's attribute as the blink notices set it.
 int32_t TransportRecordAttribute();
 
@@ -115,30 +128,7 @@ int32_t TransportRecordAttribute();
 // window (screen coordinates of the field's box), answers where it opens.
 PopupOrigin OpenTransportPopupAt(const TransportBox& field, int entries);
 
-// ---- The form-drawn transport (template index 4) ----
-// Lays the placement records out once in a grid of 5 x 5 cells of the
-// area (400 x 200 by default) in font size 64's metrics.  Called at start-up.
-void LayoutTransportWindow();
-// Where the grid layout put a field (not shown when it fits no cell).
-const TransportBox& FormTransportBox(TransportField field);
-// The punch-locator group: while cycle and punch are both on, these 8
-// records are drawn in font size 101 in the cells of the locators, two rows
-// of a "to start" button, a locator, its locator button and a punch
-// position; records of the grid under it give way.
-inline constexpr std::array<TransportField, 8> kFormPunchGroup = {
-    TransportField::kToStartLeft,  TransportField::kLeftLocator,  TransportField::kLeftLocatorButton,
-    TransportField::kPunchIn,      TransportField::kToStartRight, TransportField::kRightLocator,
-    TransportField::kRightLocatorButton, TransportField::kPunchOut};
-// Where a draw of the form puts a field with cycle and punch on or off.
-TransportBox FormTransportBoxFor(TransportField field, bool cycleAndPunch);
-// The fields of the form one notice draws again: the notice table's, and
-// for the signature notices the signature group and the three position
-// groups (song position, locators, punch locators).
-std::array<bool, kTransportFieldCount> FormTransportFieldsOf(const TransportNoticeContext& context, NoticeCode code,
-                                                             int32_t value);
-// The content routine of the form-drawn transport: a full draw frames the
-// panel and draws the fields; the update pass redraws by the notice table.
-// Answers the number of fields drawn.
-int DrawTransportForm(int x, int y, bool update);
-
 }  // namespace orvandel
+
+// The form-drawn transport shares these types.
+#include "engine/transport_form.h"

@@ -8,6 +8,7 @@
 
 #include "engine/track_mixer_window.h"
 #include "engine/transport_drawing.h"
+#include "engine/transport_form.h"
 #include "engine/transport_window.h"
 #include "host/user/paint.h"
 #include "platform/document_order.h"
@@ -92,6 +93,7 @@ void MeasureTransportTemplate(EditorWindowPtr templateWindow) {
 
 void InstallEditorContent(WindowRecord* record, uint16_t type) {
   if (type == WT_TRANSPORT) InstallTransportWindow(record);
+  if (type == WT_SMALL) InstallFormTransportWindow(record);
   if (type == WT_MIXER) InstallTrackMixerWindow(record);
 }
 void SwapArrangeViewGeometry(EditorWindowPtr) {}
