@@ -362,8 +362,6 @@ int DrawTransportForm(int x, int y, bool update) {
     EraseBox(x, y, p.w, p.h);
     DrawFramedBox(x + 1, y + 1, p.w - 2, p.h - 2);
     for (const TransportBox& s : FormTransportSeparators()) {
-      // A separator under the punch-locator group gives way to it.
-      if (state.cycleAndPunch && Meets(s, form.punchArea)) continue;
       if (s.w == 1)
         DrawVLine(x + s.x, y + s.y, s.h);
       else

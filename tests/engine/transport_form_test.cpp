@@ -134,5 +134,152 @@ TEST_F(TransportFormTest, TheSignatureNoticesRedrawTheSignatureAndEveryPositionG
   EXPECT_EQ(FieldsOf(CN_RECORD_AREA), std::set<F>{F::kFreeEvents});
 }
 
+
+// Every record of the grid in its row, the group columns aligned, widths
+// by their characters in the grid's font, the position bar to the right
+// edge of the widest row.
+TEST_F(TransportFormTest, EveryRecordTakesItsRowAndItsGroupColumn) {
+  const TransportBox panel = FormTransportPanel();
+  ASSERT_GE(panel.w, kFormTransportWidth);
+  ASSERT_GE(panel.h, kFormTransportHeight);
+  const int rowH = panel.h / kFormTransportRows;
+  struct Case {
+    F field;
+    int row;
+  };
+  const Case cases[] = {
+      {F::kRecord, 0},          {F::kPause, 0},          {F::kPlay, 0},           {F::kStop, 0},
+      {F::kSmpteTime, 0},       {F::kTempo, 0},          {F::kCycle, 1},          {F::kPunch, 1},
+      {F::kRewind, 1},          {F::kForward, 1},        {F::kBarPosition, 1},    {F::kNumerator, 1},
+      {F::kDenominator, 1},     {F::kDivision, 1},       {F::kLeftLocator, 2},    {F::kRightLocator, 2},
+      {F::kToStartLeft, 3},     {F::kLeftLocatorButton, 3}, {F::kToStartRight, 3}, {F::kRightLocatorButton, 3},
+      {F::kClickPlay, 3},       {F::kRecordRestart, 3},  {F::kSync, 3},           {F::kSolo, 3},
+      {F::kSongEnd, 3},         {F::kActivity, 4},       {F::kFreeEvents, 4},     {F::kPositionSlider, 4},
+  };
+  std::set<F> inGrid;
+  int widest = 0;
+  for (const Case& c : cases) {
+    const TransportBox b = FormTransportBox(c.field);
+    ASSERT_TRUE(b.shown) << static_cast<int>(c.field);
+    inGrid.insert(c.field);
+    EXPECT_GE(b.y, c.row * rowH) << static_cast<int>(c.field);
+    EXPECT_LE(b.y + b.h, (c.row + 1) * rowH) << static_cast<int>(c.field);
+    EXPECT_LE(b.x + b.w, panel.w) << static_cast<int>(c.field);
+    if (c.field != F::kPositionSlider) widest = std::max(widest, b.x + b.w);
+  }
+  // The alternates take no cell of their own.
+  for (int i = 0; i < kTransportFieldCount; ++i)
+    if (!inGrid.count(static_cast<F>(i))) { EXPECT_FALSE(FormTransportBox(static_cast<F>(i)).shown) << i; }
+
+  // Widths in the grid's font: value fields by their characters, buttons
+  // square.
+  const TransportMetrics m = TransportMetricsOf(kFormTransportFont);
+  for (F f : {F::kSmpteTime, F::kBarPosition, F::kLeftLocator, F::kRightLocator, F::kTempo, F::kNumerator,
+              F::kDenominator, F::kDivision, F::kFreeEvents, F::kSongEnd}) {
+    EXPECT_EQ(FormTransportBox(f).w, PlacementOf(f).widthChars * m.charWidth + 4) << static_cast<int>(f);
+    EXPECT_EQ(FormTransportBox(f).h, m.lineHeight + 2) << static_cast<int>(f);
+  }
+  for (F f : {F::kRecord, F::kCycle, F::kToStartLeft, F::kRightLocatorButton, F::kSync}) {
+    EXPECT_EQ(FormTransportBox(f).w, m.lineHeight + 1) << static_cast<int>(f);
+    EXPECT_EQ(FormTransportBox(f).h, m.lineHeight + 1) << static_cast<int>(f);
+  }
+
+  // The three group columns of rows 0, 1 and 3 start together, each after
+  // everything of the column before it.
+  const F columns[3][3] = {{F::kRecord, F::kCycle, F::kToStartLeft},
+                           {F::kSmpteTime, F::kBarPosition, F::kClickPlay},
+                           {F::kTempo, F::kNumerator, F::kSongEnd}};
+  const F lastOf[3][3] = {{F::kStop, F::kForward, F::kRightLocatorButton},
+                          {F::kSmpteTime, F::kBarPosition, F::kSolo},
+                          {F::kTempo, F::kDivision, F::kSongEnd}};
+  for (int c = 0; c < 3; ++c) {
+    for (int r = 1; r < 3; ++r) EXPECT_EQ(FormTransportBox(columns[c][r]).x, FormTransportBox(columns[c][0]).x) << c;
+    if (c == 0) continue;
+    for (int r = 0; r < 3; ++r) {
+      const TransportBox before = FormTransportBox(lastOf[c - 1][r]);
+      EXPECT_LT(before.x + before.w, FormTransportBox(columns[c][0]).x) << c << " " << r;
+    }
+  }
+
+  // The signature's "/" between its numerator and denominator.
+  const TransportBox slash = FormTransportSlash(), num = FormTransportBox(F::kNumerator),
+                     den = FormTransportBox(F::kDenominator);
+  ASSERT_TRUE(slash.shown);
+  EXPECT_LE(num.x + num.w, slash.x);
+  EXPECT_LE(slash.x + slash.w, den.x);
+  EXPECT_GE(slash.w, m.charWidth);
+  EXPECT_TRUE(slash.y >= rowH && slash.y + slash.h <= 2 * rowH);
+
+  // The position bar runs from after the free events to the widest row's
+  // right edge.
+  const TransportBox bar = FormTransportBox(F::kPositionSlider), free = FormTransportBox(F::kFreeEvents);
+  EXPECT_GT(bar.x, free.x + free.w);
+  EXPECT_EQ(bar.x + bar.w, std::max(widest, kFormTransportWidth - 3));
+}
+
+TEST_F(TransportFormTest, SeparatorsRunBetweenTheColumnsAndTheRowsAndMeetNoRecord) {
+  const TransportBox panel = FormTransportPanel();
+  const int rowH = panel.h / kFormTransportRows;
+  const auto separators = FormTransportSeparators();
+  int vertical = 0, horizontal = 0;
+  for (const TransportBox& s : separators) {
+    EXPECT_TRUE(s.shown);
+    EXPECT_TRUE(Inside(s, panel)) << s.x << "," << s.y;
+    EXPECT_TRUE(s.w == 1 || s.h == 1);
+    for (int i = 0; i < kTransportFieldCount; ++i) {
+      const TransportBox b = FormTransportBox(static_cast<F>(i));
+      if (b.shown) { EXPECT_FALSE(Overlap(s, b)) << "separator at " << s.x << "," << s.y << " meets " << i; }
+    }
+    EXPECT_FALSE(Overlap(s, FormTransportSlash()));
+    if (s.w == 1) {
+      ++vertical;
+      // Between two groups of a row that shares the group columns.
+      EXPECT_NE(s.y / rowH, 2);
+      EXPECT_NE(s.y / rowH, 4);
+    } else {
+      ++horizontal;
+      EXPECT_EQ(s.y % rowH, 0) << "on a row's top";
+      EXPECT_GE(s.y / rowH, 2);
+    }
+  }
+  EXPECT_EQ(vertical, 4) << "two column gaps, in rows 0-1 and in row 3";
+  EXPECT_EQ(horizontal, 3) << "above the locators, the buttons row and the activity row";
+  // The vertical ones stand in the gaps before the positions and the tempo.
+  const int gaps[] = {FormTransportBox(F::kSmpteTime).x, FormTransportBox(F::kTempo).x};
+  for (const TransportBox& s : separators) {
+    if (s.w != 1) continue;
+    EXPECT_TRUE((s.x < gaps[0] && s.x > gaps[0] - 4) || (s.x < gaps[1] && s.x > gaps[1] - 4)) << s.x;
+  }
+  // With the punch group shown, no separator crosses it.
+  for (const TransportBox& s : separators)
+    for (F f : kFormPunchGroup) { EXPECT_FALSE(Overlap(s, FormTransportBoxFor(f, true))) << static_cast<int>(f); }
+}
+
+TEST_F(TransportFormTest, TheRecordingClickButtonTakesTheClickCell) {
+  const TransportBox cell = FormTransportBox(F::kClickPlay);
+  ASSERT_TRUE(cell.shown);
+  struct Case {
+    bool recording, cycleAndPunch;
+  };
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{true, true}}) {
+    TransportLayoutState state;
+    state.recording = c.recording;
+    state.cycleAndPunch = c.cycleAndPunch;
+    const TransportBox play = FormTransportBoxFor(F::kClickPlay, state);
+    const TransportBox rec = FormTransportBoxFor(F::kClickRecord, state);
+    const TransportBox shown = c.recording ? rec : play;
+    EXPECT_TRUE(shown.shown && shown.x == cell.x && shown.y == cell.y && shown.w == cell.w && shown.h == cell.h)
+        << c.recording;
+    EXPECT_FALSE((c.recording ? play : rec).shown) << c.recording;
+  }
+  // What a draw uses follows the song's recording byte.
+  host::Store8(song + kDisplayHeader, kSongRecording, 1);
+  const TransportLayout l = FormTransportLayout(10, 20, TransportLayoutStateOf(song));
+  EXPECT_TRUE(l.Of(F::kClickRecord).shown);
+  EXPECT_EQ(l.Of(F::kClickRecord).x, cell.x + 10);
+  EXPECT_EQ(l.Of(F::kClickRecord).y, cell.y + 20);
+  EXPECT_FALSE(l.Of(F::kClickPlay).shown);
+}
+
 }  // namespace
 }  // namespace orvandel
