@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
+#include "engine/external_sync.h"
 #include "engine/mtc_assembly.h"
 #include "engine/transport_entry.h"
 #include "engine/transport_glyphs.h"
@@ -533,7 +535,8 @@ void ClickTransportLayout(WindowRecord* record, const TransportLayout& layout, i
   // A right press on the Record, click and Sync buttons opens their popups.
   if (rightButton && (field == F::kRecord || field == F::kClickPlay || field == F::kClickRecord || field == F::kSync)) {
     SpecItem* tree = field == F::kRecord ? RecordPopupTree() : field == F::kSync ? SyncPopupTree() : ClickPopupTree();
-    PopupMenuAt(tree, b.x, b.y + b.h, nullptr);
+    const PopupOrigin at = TransportPopupClientOrigin(record, b, TransportPopupEntries(field));
+    PopupMenuAt(tree, at.x, at.y, nullptr);
     return;
   }
   UseTransportField(field, TransportUse{rightButton, clickCount, b.x, b.x + b.w});
@@ -563,8 +566,33 @@ void DragSongPositionBarIn(WindowRecord* record, const TransportBox& bar, int x)
 }
 
 PopupOrigin OpenTransportPopupAt(const TransportBox& field, int entries) {
-  host::RECT work{0, 0, host::GetSystemMetrics(host::SM_CXSCREEN), host::GetSystemMetrics(host::SM_CYSCREEN)};
+  // The work area of the monitor the field lies on.
+  const host::RECT work = MonitorWorkAreaForRect(host::RECT{field.x, field.y, field.x + field.w, field.y + field.h});
   return TransportPopupOrigin(field.x, field.y + field.h, entries, work.bottom);
+}
+
+int TransportPopupEntries(TransportField field) {
+  switch (field) {
+    case F::kRecord:
+      return static_cast<int>(std::size(kRecordPopupEntries));
+    case F::kClickPlay:
+    case F::kClickRecord:
+      return static_cast<int>(std::size(kClickPopupEntries));
+    case F::kSync:
+      return static_cast<int>(SyncPopupEntries().size());
+    default:
+      return 0;
+  }
+}
+
+PopupOrigin TransportPopupClientOrigin(WindowRecord* record, const TransportBox& field, int entries) {
+  if (!IsLiveWindowRecord(record) || !record->window) return PopupOrigin{field.x, field.y + field.h};
+  host::POINT corner{field.x, field.y};
+  host::ClientToScreen(record->window, &corner);
+  const PopupOrigin screen = OpenTransportPopupAt(TransportBox{corner.x, corner.y, field.w, field.h, true}, entries);
+  host::POINT back{screen.x, screen.y};
+  host::ScreenToClient(record->window, &back);
+  return PopupOrigin{back.x, back.y};
 }
 
 }  // namespace orvandel

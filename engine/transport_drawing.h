@@ -126,7 +126,13 @@ int32_t TransportRecordAttribute();
 
 // `OpenTransportPopup`: a popup of `entries` entries under a field of the
 // window (screen coordinates of the field's box), answers where it opens.
+// It stays on the work area of the monitor the field lies on.
 PopupOrigin OpenTransportPopupAt(const TransportBox& field, int entries);
+// The entries of the popup a right press on the field opens (0: none).
+int TransportPopupEntries(TransportField field);
+// Where the popup of a field of a window's layout opens, in the window's
+// client coordinates.
+PopupOrigin TransportPopupClientOrigin(WindowRecord* record, const TransportBox& field, int entries);
 
 }  // namespace orvandel
 
