@@ -72,6 +72,7 @@ struct FormState {
   bool laidOut = false;
   // The window.
   WindowRecord* record = nullptr;
+  SongPtr drawnSong = 0;
   TransportLayoutState drawnState;
   TransportLayout drawn;
 };
@@ -404,6 +405,7 @@ int32_t FormDrawSlot(int32_t, int32_t, int32_t) {
   SongPtr song = TransportTopSong();
   SongPtr saved = CurrentSong();
   if (IsSong(song)) SetCurrentSong(song);
+  form.drawnSong = song;
   form.drawnState = TransportLayoutStateOf(song);
   form.drawn = FormTransportLayout(0, 0, form.drawnState);
   DrawTransportForm(0, 0, false);
@@ -440,6 +442,7 @@ void InstallFormTransportWindow(WindowRecord* record) {
   if (!form.laidOut) LayoutTransportWindow();
   form.record = record;
   SongPtr song = TransportTopSong();
+  form.drawnSong = song;
   form.drawnState = TransportLayoutStateOf(song);
   form.drawn = FormTransportLayout(0, 0, form.drawnState);
   record->slots[kSlotDraw] = FormDrawSlot;
@@ -466,9 +469,11 @@ int FormTransportUpdate() {
   SongPtr song = TransportTopSong();
   if (!record || !IsSong(song)) return 0;
   const TransportLayoutState state = TransportLayoutStateOf(song);
-  if (state.cycleAndPunch != form.drawnState.cycleAndPunch || state.recording != form.drawnState.recording) {
-    // Another layout: the whole panel.
+  if (song != form.drawnSong || state.cycleAndPunch != form.drawnState.cycleAndPunch ||
+      state.recording != form.drawnState.recording) {
+    // Another song or another layout: the whole panel.
     host::InvalidateRect(record->window, nullptr, host::FALSE);
+    form.drawnSong = song;
     form.drawnState = state;
     return 1;
   }

@@ -82,8 +82,8 @@ WindowRecord* FormTransportWindowRecord();
 // drew last.
 void FormTransportClick(int x, int y, bool rightButton, int clickCount);
 // The window's update pass: the boxes of the fields the dispatched notices
-// of the top song name are drawn again (the whole panel when the layout
-// changed with cycle, punch or recording).  Answers the boxes asked for.
+// of the top song name are drawn again (the whole panel when the top song
+// changed, or the layout with cycle, punch or recording).  Answers the boxes asked for.
 int FormTransportUpdate();
 
 }  // namespace orvandel

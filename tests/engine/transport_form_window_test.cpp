@@ -78,14 +78,15 @@ class TransportFormWindowTest : public testing::WindowFixture {
     host::SendMessageA(TEEditWindow(TransportEntryEditField()), host::WM_KEYDOWN, host::VK_RETURN, 0);
   }
   // One notice of the song in the dispatch buffer, as a pass hands it out.
-  void Dispatch(NoticeCode code, int32_t value = 0) {
+  void Dispatch(NoticeCode code, int32_t value = 0) { DispatchFor(song, code, value); }
+  void DispatchFor(SongPtr of, NoticeCode code, int32_t value = 0) {
     uint8_t* buffer = DispatchBuffer();
     NoticeRef n(buffer);
     n.setCode(code);
     n.setSize(kNoticeShortSize);
     n.setSmallValue(0);
     n.setWindow(0);
-    n.setSong(song);
+    n.setSong(of);
     n.setValue(value);
     NoticeRef(buffer + kNoticeShortSize).setCode(CN_END);
   }
@@ -228,6 +229,38 @@ TEST_F(TransportFormWindowTest, TheUpdatePassAsksForExactlyTheBoxesANoticeNames)
   ASSERT_TRUE(in.shown);
   EXPECT_NE(Pixel(r, in.x, in.y + in.h / 2), Pixel(r, in.x - 1, in.y + in.h / 2));
   EXPECT_EQ(shown.Cycle(), 1);
+}
+
+TEST_F(TransportFormWindowTest, AnotherTopSongRedrawsTheWholePanelAndOtherSongsNoticesNothing) {
+  WindowRecord* r = Open();
+  ASSERT_NE(r, nullptr);
+  const SongPtr first = song;
+  const SongPtr other = MakeSongBlock(kBlockSize);
+  SetCurrentSong(other);
+  NewSong();
+  SetCurrentSong(first);
+  SetActiveSong(other);
+  host::RECT got{};
+  ASSERT_FALSE(host::GetUpdateRect(r->window, &got, host::FALSE));
+  DispatchFor(other, CN_TEMPO);
+  EXPECT_EQ(FormTransportUpdate(), 1);
+  ASSERT_TRUE(host::GetUpdateRect(r->window, &got, host::FALSE));
+  EXPECT_EQ(got.right - got.left, FormTransportPanel().w);
+  EXPECT_EQ(got.bottom - got.top, FormTransportPanel().h);
+  NoticeRef(DispatchBuffer()).setCode(CN_END);
+  host::automation::RunUntilIdle();
+  // The panel shows the new top song now: a notice of the first song asks
+  // for nothing, one of the shown song for its field.
+  DispatchFor(first, CN_TEMPO);
+  EXPECT_EQ(FormTransportUpdate(), 0);
+  EXPECT_FALSE(host::GetUpdateRect(r->window, &got, host::FALSE));
+  DispatchFor(other, CN_TEMPO);
+  EXPECT_EQ(FormTransportUpdate(), 1);
+  ASSERT_TRUE(host::GetUpdateRect(r->window, &got, host::FALSE));
+  EXPECT_EQ(got.left, FormTransportBox(F::kTempo).x);
+  EXPECT_EQ(got.right - got.left, FormTransportBox(F::kTempo).w);
+  NoticeRef(DispatchBuffer()).setCode(CN_END);
+  SetActiveSong(first);
 }
 
 }  // namespace
