@@ -154,7 +154,7 @@ class AlsaMidiTest : public mm_testing::SystemMidiTest {
   }
 
   void TearDown() override {
-    ClosePorts();
+    CloseBackendPorts();
     probe_.Close();
     backend_.reset();
   }

@@ -67,7 +67,7 @@ class JackMidiTest : public mm_testing::SystemMidiTest {
   }
 
   void TearDown() override {
-    ClosePorts();
+    CloseBackendPorts();
     sink_.Close();
     source_.Close();
     backend_.reset();

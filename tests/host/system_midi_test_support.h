@@ -1,6 +1,7 @@
 // For the tests of the system MIDI backends (the ALSA sequencer, JACK): a
-// fixture keeping the ports a test opens and closing them after it, waiting
-// for the callbacks of a recorder, and notes a periodic timer plays.
+// fixture closing the ports a test opens and leaving the backend after it,
+// waiting for the callbacks of a recorder, and notes a periodic timer
+// plays.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,31 +20,13 @@
 
 namespace host::mm_testing {
 
-class SystemMidiTest : public ::testing::Test {
+class SystemMidiTest : public OpenedMidiPortsTest {
  protected:
   // Resets and closes every port the test opened, then makes the virtual
   // backend the current one again: the backend may go after this.
-  void ClosePorts() {
-    for (HMIDIIN in : ins_) {
-      midiInReset(in);
-      midiInClose(in);
-    }
-    for (HMIDIOUT out : outs_) {
-      midiOutReset(out);
-      midiOutClose(out);
-    }
+  void CloseBackendPorts() {
+    ClosePorts();
     InstallMidiBackend(nullptr);
-  }
-
-  // Opens an output, kept for ClosePorts; its callbacks go to `recorder`
-  // when one is given.
-  HMIDIOUT OpenOut(UINT device, Recorder* recorder = nullptr) {
-    HMIDIOUT h = 0;
-    MMRESULT r = recorder ? midiOutOpen(&h, device, RecordingCallback, InstanceOf(*recorder), CALLBACK_FUNCTION)
-                          : midiOutOpen(&h, device, nullptr, 0, CALLBACK_NULL);
-    EXPECT_EQ(r, MMSYSERR_NOERROR);
-    if (h) outs_.push_back(h);
-    return h;
   }
 
   // Waits (up to five seconds) until the recorder has `count` calls of
@@ -62,12 +45,10 @@ class SystemMidiTest : public ::testing::Test {
     return *buffers_.back();
   }
 
-  // Declared first: they outlive the ports and the backend of the test's
-  // fixture.
+  // Declared before the backend of the test's fixture: they outlive it and
+  // the ports CloseBackendPorts closes.
   Recorder recorder_;
   std::vector<std::unique_ptr<Buffer>> buffers_;
-  std::vector<HMIDIIN> ins_;
-  std::vector<HMIDIOUT> outs_;
 };
 
 // What a timer callback sends: note 60 + k at the k-th tick of a periodic
