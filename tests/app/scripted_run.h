@@ -31,8 +31,8 @@ inline ProgramRun RunScriptIn(const std::filesystem::path& dir, const std::strin
   return RunProgramIn(dir, dir / "home", words);
 }
 
-// The scratch folder `dir_`, named `folderName` and the process, made with
-// its home before each test and removed after it.
+// A scratch folder `dir_` of the test's own (`folderName`, then the process
+// id) with a home inside, made before each test and removed after it.
 class ScriptedRunTest : public ::testing::Test {
  protected:
   explicit ScriptedRunTest(std::string folderName) : folderName_(std::move(folderName)) {}
