@@ -34,10 +34,15 @@ bool ParseId(const std::string& text, UINT* id) {
   return true;
 }
 
-HWND WindowNamed(const std::string& title, std::string* why) {
-  HWND h = FindByTitle(title);
-  if (!h) *why = "no window titled \"" + title + "\"";
-  return h;
+// A command's run on the window titled args[0]: fails naming the title
+// when there is no such window, otherwise runs `body` with it.
+template <class Body>
+auto OnTitledWindow(Body body) {
+  return [body](const ScriptStep& s, HWND) -> std::string {
+    HWND h = FindByTitle(s.args[0]);
+    if (!h) return "no window titled \"" + s.args[0] + "\"";
+    return body(s, h);
+  };
 }
 
 std::string Describe(const MenuItemState& s) {
@@ -65,14 +70,11 @@ void RegisterMenuScriptCommands() {
     if (SplitMenuPath(s.args[1]).empty()) return "menu needs a path like \"File/Open...\"";
     return "";
   };
-  menu.run = [](const ScriptStep& s, HWND) -> std::string {
-    std::string why;
-    HWND h = WindowNamed(s.args[0], &why);
-    if (!h) return why;
+  menu.run = OnTitledWindow([](const ScriptStep& s, HWND h) -> std::string {
     MenuInput how;
     ParseInput(s, 2, &how);
     return StartMenuChoice(h, s.args[1], how);
-  };
+  });
   menu.usage = "menu \"TITLE\" \"File/Save As...\" [mouse|keys]";
   menu.help =
       "chooses an item of the window's menu bar by path, driving the menu as a user would (clicks by default, `keys` "
@@ -93,16 +95,13 @@ void RegisterMenuScriptCommands() {
     if (!ParseInput(s, 2, &how)) return "menu-id takes mouse or keys, not '" + s.args[2] + "'";
     return "";
   };
-  byId.run = [](const ScriptStep& s, HWND) -> std::string {
-    std::string why;
-    HWND h = WindowNamed(s.args[0], &why);
-    if (!h) return why;
+  byId.run = OnTitledWindow([](const ScriptStep& s, HWND h) -> std::string {
     UINT id = 0;
     ParseId(s.args[1], &id);
     MenuInput how;
     ParseInput(s, 2, &how);
     return StartMenuChoiceById(h, id, how);
-  };
+  });
   byId.usage = "menu-id \"TITLE\" ID [mouse|keys]";
   byId.help =
       "the same by command id (decimal or 0x...), searched in the bar first, then in the window's system menu";
@@ -120,10 +119,7 @@ void RegisterMenuScriptCommands() {
     }
     return "";
   };
-  expect.run = [](const ScriptStep& s, HWND) -> std::string {
-    std::string why;
-    HWND h = WindowNamed(s.args[0], &why);
-    if (!h) return why;
+  expect.run = OnTitledWindow([](const ScriptStep& s, HWND h) -> std::string {
     AnnounceMenuPath(h, s.args[1]);
     if (!IsWindow(h)) return "the window closed";
     auto item = FindMenuItemState(h, s.args[1]);
@@ -135,7 +131,7 @@ void RegisterMenuScriptCommands() {
     return "\"" + s.args[1] + "\" is " +
            ((w == "enabled" || w == "greyed") ? (item->grayed ? "greyed" : "enabled")
                                               : (item->checked ? "checked" : "unchecked"));
-  };
+  });
   expect.usage = "expect-menu \"TITLE\" \"PATH\" enabled|greyed|checked|unchecked";
   expect.help =
       "fails when the item is not in that state as the open menu would show it (the window is first told that the "
@@ -147,10 +143,7 @@ void RegisterMenuScriptCommands() {
   list.name = "list-menu";
   list.minArgs = 1;
   list.maxArgs = 2;
-  list.run = [](const ScriptStep& s, HWND) -> std::string {
-    std::string why;
-    HWND h = WindowNamed(s.args[0], &why);
-    if (!h) return why;
+  list.run = OnTitledWindow([](const ScriptStep& s, HWND h) -> std::string {
     HMENU menu = GetMenu(h);
     if (s.args.size() == 2) {
       AnnounceMenuPath(h, s.args[1]);
@@ -163,7 +156,7 @@ void RegisterMenuScriptCommands() {
     if (!IsMenu(menu)) return "the window has no menu bar";
     for (const MenuItemState& item : MenuItemStates(menu)) Log("  " + Describe(item));
     return "";
-  };
+  });
   list.usage = "list-menu \"TITLE\" [\"PATH\"]";
   list.help =
       "logs the items of the bar, or of the menu PATH opens (as it would show them open, like expect-menu): `  Label "

@@ -119,6 +119,32 @@ std::string FindPort(MidiDirection direction, const std::string& word, UINT* dev
   return std::string("no MIDI ") + what + " port \"" + word + "\"";
 }
 
+// A command's run on the port args[0] of `direction`: fails with the reason
+// when there is no such port, otherwise runs `body` with its device number.
+template <class Body>
+auto OnPort(MidiDirection direction, Body body) {
+  return [direction, body](const ScriptStep& s, HWND) -> std::string {
+    UINT device = 0;
+    std::string why = FindPort(direction, s.args[0], &device);
+    if (!why.empty()) return why;
+    return body(s, device);
+  };
+}
+
+// The same for a command whose args[0] is the direction ("in" or "out",
+// checked when the script is parsed) and args[1] the port.
+template <class Body>
+auto OnChosenPort(Body body) {
+  return [body](const ScriptStep& s, HWND) -> std::string {
+    MidiDirection direction = MidiDirection::In;
+    ParseDirection(s.args[0], &direction);
+    UINT device = 0;
+    std::string why = FindPort(direction, s.args[1], &device);
+    if (!why.empty()) return why;
+    return body(s, direction, device);
+  };
+}
+
 // One expected capture entry: "[MS:] HEX..." or "[MS:] reset".
 struct Expected {
   bool timed = false;
@@ -203,15 +229,12 @@ void RegisterMidiScriptCommands() {
       "last `clear-midi-out`; a reset shows as `  12.5: reset`";
   list.minArgs = 1;
   list.maxArgs = 1;
-  list.run = [](const ScriptStep& s, HWND) -> std::string {
-    UINT device = 0;
-    std::string why = FindPort(MidiDirection::Out, s.args[0], &device);
-    if (!why.empty()) return why;
+  list.run = OnPort(MidiDirection::Out, [](const ScriptStep&, UINT device) -> std::string {
     int64_t origin = VirtualMidiCaptureOrigin(device);
     for (const CapturedMidi& c : VirtualMidiCapture(device)) Log("  " + Describe(c, origin));
     if (size_t dropped = VirtualMidiCaptureDropped(device)) Log("  (" + std::to_string(dropped) + " not kept)");
     return "";
-  };
+  });
   RegisterScriptCommand(list);
 
   ScriptCommand expect;
@@ -234,10 +257,7 @@ void RegisterMidiScriptCommands() {
     }
     return "";
   };
-  expect.run = [](const ScriptStep& s, HWND) -> std::string {
-    UINT device = 0;
-    std::string why = FindPort(MidiDirection::Out, s.args[0], &device);
-    if (!why.empty()) return why;
+  expect.run = OnPort(MidiDirection::Out, [](const ScriptStep& s, UINT device) -> std::string {
     int64_t origin = VirtualMidiCaptureOrigin(device);
     std::vector<CapturedMidi> captured = VirtualMidiCapture(device);
     size_t expectedCount = s.args.size() - 1;
@@ -259,7 +279,7 @@ void RegisterMidiScriptCommands() {
              Describe(captured[expectedCount], origin) + "\"";
     }
     return "";
-  };
+  });
   RegisterScriptCommand(expect);
 
   ScriptCommand clear;
@@ -270,13 +290,10 @@ void RegisterMidiScriptCommands() {
       "empties the capture; its times count from now";
   clear.minArgs = 1;
   clear.maxArgs = 1;
-  clear.run = [](const ScriptStep& s, HWND) -> std::string {
-    UINT device = 0;
-    std::string why = FindPort(MidiDirection::Out, s.args[0], &device);
-    if (!why.empty()) return why;
+  clear.run = OnPort(MidiDirection::Out, [](const ScriptStep&, UINT device) -> std::string {
     ClearVirtualMidiCapture(device);
     return "";
-  };
+  });
   RegisterScriptCommand(clear);
 
   ScriptCommand inject;
@@ -296,10 +313,7 @@ void RegisterMidiScriptCommands() {
     if (!ParseBytes(s.args, 2, &bytes) || bytes.empty()) return "inject-midi-in needs hex bytes like 90 3C 64";
     return "";
   };
-  inject.run = [](const ScriptStep& s, HWND) -> std::string {
-    UINT device = 0;
-    std::string why = FindPort(MidiDirection::In, s.args[0], &device);
-    if (!why.empty()) return why;
+  inject.run = OnPort(MidiDirection::In, [](const ScriptStep& s, UINT device) -> std::string {
     int64_t micros = 0;
     ParseMillis(s.args[1], &micros);
     std::vector<BYTE> bytes;
@@ -308,7 +322,7 @@ void RegisterMidiScriptCommands() {
       return "MIDI in " + s.args[0] + ": too much input waiting";
     }
     return "";
-  };
+  });
   RegisterScriptCommand(inject);
 
   ScriptCommand ids;
@@ -329,18 +343,13 @@ void RegisterMidiScriptCommands() {
     }
     return "";
   };
-  ids.run = [](const ScriptStep& s, HWND) -> std::string {
-    MidiDirection direction = MidiDirection::In;
-    ParseDirection(s.args[0], &direction);
-    UINT device = 0;
-    std::string why = FindPort(direction, s.args[1], &device);
-    if (!why.empty()) return why;
+  ids.run = OnChosenPort([](const ScriptStep& s, MidiDirection direction, UINT device) -> std::string {
     unsigned long mid = 0, pid = 0;
     ParseNumber(s.args[2], 0xFFFF, &mid);
     ParseNumber(s.args[3], 0xFFFF, &pid);
     SetVirtualMidiIds(direction, device, static_cast<WORD>(mid), static_cast<WORD>(pid));
     return "";
-  };
+  });
   RegisterScriptCommand(ids);
 
   ScriptCommand fail;
@@ -365,12 +374,7 @@ void RegisterMidiScriptCommands() {
     if (s.args.size() == 5 && !ParseNumber(s.args[4], 1000000, &n)) return "fail-midi takes a number of tries";
     return "";
   };
-  fail.run = [](const ScriptStep& s, HWND) -> std::string {
-    MidiDirection direction = MidiDirection::In;
-    ParseDirection(s.args[0], &direction);
-    UINT device = 0;
-    std::string why = FindPort(direction, s.args[1], &device);
-    if (!why.empty()) return why;
+  fail.run = OnChosenPort([](const ScriptStep& s, MidiDirection direction, UINT device) -> std::string {
     std::string word = Lower(s.args[2]);
     MidiCall call = word == "open" ? MidiCall::Open : word == "prepare" ? MidiCall::Prepare : MidiCall::AddBuffer;
     unsigned long code = 0, tries = 1;
@@ -378,7 +382,7 @@ void RegisterMidiScriptCommands() {
     if (s.args.size() == 5) ParseNumber(s.args[4], 1000000, &tries);
     FailVirtualMidiCall(direction, device, call, static_cast<MMRESULT>(code), static_cast<int>(tries));
     return "";
-  };
+  });
   RegisterScriptCommand(fail);
 }
 

@@ -19,6 +19,7 @@
 #include "host/mm/midi_event_check.h"
 #include "host/mm/midi_faults.h"
 #include "host/mm/sounding_notes.h"
+#include "host/mm/system_midi_backend.h"
 #include "host/mm/system_midi_devices.h"
 
 namespace host {
@@ -51,13 +52,9 @@ struct InDevice : SystemInputDevice {
   int port = -1;
 };
 
-class AlsaMidi final : public AlsaMidiPorts {
+class AlsaMidi final : public SystemMidiBackend<AlsaMidiPorts, OutDevice, InDevice> {
  public:
-  explicit AlsaMidi(const MidiPortNames& names) : outs_(names.outputs.size()), ins_(names.inputs.size()) {
-    for (size_t i = 0; i < names.outputs.size(); ++i) outs_[i].name = names.outputs[i];
-    for (size_t i = 0; i < names.inputs.size(); ++i) ins_[i].name = names.inputs[i];
-    readBytes_.resize(kMaxMidiInputEvent);
-  }
+  explicit AlsaMidi(const MidiPortNames& names) : SystemMidiBackend(names) { readBytes_.resize(kMaxMidiInputEvent); }
 
   ~AlsaMidi() override {
     stop_.store(true, std::memory_order_release);
@@ -107,31 +104,7 @@ class AlsaMidi final : public AlsaMidiPorts {
     return true;
   }
 
-  // ---- MidiBackend ----
-
-  UINT OutputCount() override { return static_cast<UINT>(outs_.size()); }
-  UINT InputCount() override { return static_cast<UINT>(ins_.size()); }
-
-  bool OutputCaps(UINT device, MIDIOUTCAPS* caps) override {
-    if (device >= outs_.size()) return false;
-    FillSystemOutputCaps(outs_[device].name, caps);
-    return true;
-  }
-
-  bool InputCaps(UINT device, MIDIINCAPS* caps) override {
-    if (device >= ins_.size()) return false;
-    FillSystemInputCaps(ins_[device].name, caps);
-    return true;
-  }
-
-  MMRESULT OpenOutput(UINT device) override {
-    if (device >= outs_.size()) return MMSYSERR_BADDEVICEID;
-    return outs_[device].Open(gone_.load(std::memory_order_acquire));
-  }
-
-  void CloseOutput(UINT device) override {
-    if (device < outs_.size()) outs_[device].Close();
-  }
+  // ---- MidiBackend (the sending; the devices are SystemMidiBackend's) ----
 
   void SendShort(UINT device, const BYTE* bytes, size_t count, int64_t) override {
     OutDevice* d = Writable(device);
@@ -168,27 +141,12 @@ class AlsaMidi final : public AlsaMidiPorts {
 
   int64_t LongMessageMicros(UINT, size_t) override { return 0; }
 
-  MMRESULT OpenInput(UINT device, MidiInputSink* sink) override {
-    if (device >= ins_.size()) return MMSYSERR_BADDEVICEID;
-    return ins_[device].Open(sink, gone_.load(std::memory_order_acquire));
-  }
-
-  void CloseInput(UINT device) override {
-    if (device >= ins_.size()) return;
-    ins_[device].Close(std::this_thread::get_id() == inputThreadId_.load(std::memory_order_acquire));
-  }
-
   // ---- AlsaMidiPorts ----
 
   int ClientId() const override { return client_; }
   int OutputPort(UINT device) const override { return device < outs_.size() ? outs_[device].port : -1; }
   int InputPort(UINT device) const override { return device < ins_.size() ? ins_[device].port : -1; }
   bool SequencerGone() const override { return gone_.load(std::memory_order_acquire); }
-  std::thread::id InputThreadId() const override { return inputThreadId_.load(std::memory_order_acquire); }
-  RealTimeInfo InputThreadInfo() const override {
-    std::lock_guard lock(infoMutex_);
-    return inputInfo_;
-  }
 
  private:
   // A spin lock around the sequencer's write side and the encoders: the
@@ -204,11 +162,6 @@ class AlsaMidi final : public AlsaMidiPorts {
    private:
     std::atomic_flag& flag_;
   };
-
-  bool Fail(const std::string& reason, std::string* why) {
-    *why = reason;
-    return false;
-  }
 
   // alsa-lib copies an event with data into a buffer of its own, grown when
   // needed; growing it once for the largest message here, on the opening
@@ -268,20 +221,11 @@ class AlsaMidi final : public AlsaMidiPorts {
 
   void SequencerWent() {
     if (gone_.exchange(true, std::memory_order_acq_rel)) return;
-    bool outputs = false;
-    bool inputs = false;
-    for (OutDevice& d : outs_) outputs |= d.open.exchange(false, std::memory_order_acq_rel);
-    for (InDevice& d : ins_) inputs |= d.open.exchange(false, std::memory_order_acq_rel);
-    SetMidiErrorCode(inputs && !outputs ? kMidiErrorInput : kMidiErrorOutput);
+    CloseDevicesForGoneServer();
   }
 
   void InputThreadMain() {
-    inputThreadId_.store(std::this_thread::get_id(), std::memory_order_release);
-    RealTimeInfo info = MakeThreadRealTime("ALSA MIDI input thread", kMidiInputThreadPriority);
-    {
-      std::lock_guard lock(infoMutex_);
-      inputInfo_ = info;
-    }
+    BecomeInputThread("ALSA MIDI input thread");
     int count = snd_seq_poll_descriptors_count(seq_, POLLIN);
     if (count < 0 || count > 7) count = count < 0 ? 0 : 7;
     pollfd fds[8];
@@ -345,18 +289,12 @@ class AlsaMidi final : public AlsaMidiPorts {
 
   snd_seq_t* seq_ = nullptr;
   int client_ = -1;
-  std::vector<OutDevice> outs_;
-  std::vector<InDevice> ins_;
   snd_midi_event_t* decoder_ = nullptr;  // input thread only
   std::vector<BYTE> readBytes_;          // input thread only
   std::atomic_flag sendLock_ = ATOMIC_FLAG_INIT;
   int wakeFd_ = -1;
   std::thread inputThread_;
-  std::atomic<std::thread::id> inputThreadId_{};
   std::atomic<bool> stop_{false};
-  std::atomic<bool> gone_{false};
-  mutable std::mutex infoMutex_;
-  RealTimeInfo inputInfo_;
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "host/kernel/clock.h"
 #include "host/mm/midi_event_check.h"
+#include "host/mm/system_midi_backend.h"
 #include "host/mm/system_midi_devices.h"
 #include "host/mm/midi_event_queue.h"
 #include "host/mm/midi_faults.h"
@@ -94,12 +95,10 @@ struct InDevice : SystemInputDevice {
   jack_port_t* port = nullptr;
 };
 
-class JackMidi final : public JackMidiPorts {
+class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevice> {
  public:
   explicit JackMidi(const MidiPortNames& names)
-      : outs_(names.outputs.size()), ins_(names.inputs.size()), outQueue_(kQueueBytes), inQueue_(kQueueBytes) {
-    for (size_t i = 0; i < names.outputs.size(); ++i) outs_[i].name = names.outputs[i];
-    for (size_t i = 0; i < names.inputs.size(); ++i) ins_[i].name = names.inputs[i];
+      : SystemMidiBackend(names), outQueue_(kQueueBytes), inQueue_(kQueueBytes) {
     inBytes_.resize(kMaxMidiInputEvent);
   }
 
@@ -145,31 +144,7 @@ class JackMidi final : public JackMidiPorts {
     return true;
   }
 
-  // ---- MidiBackend ----
-
-  UINT OutputCount() override { return static_cast<UINT>(outs_.size()); }
-  UINT InputCount() override { return static_cast<UINT>(ins_.size()); }
-
-  bool OutputCaps(UINT device, MIDIOUTCAPS* caps) override {
-    if (device >= outs_.size()) return false;
-    FillSystemOutputCaps(outs_[device].name, caps);
-    return true;
-  }
-
-  bool InputCaps(UINT device, MIDIINCAPS* caps) override {
-    if (device >= ins_.size()) return false;
-    FillSystemInputCaps(ins_[device].name, caps);
-    return true;
-  }
-
-  MMRESULT OpenOutput(UINT device) override {
-    if (device >= outs_.size()) return MMSYSERR_BADDEVICEID;
-    return outs_[device].Open(gone_.load(std::memory_order_acquire));
-  }
-
-  void CloseOutput(UINT device) override {
-    if (device < outs_.size()) outs_[device].Close();
-  }
+  // ---- MidiBackend (the sending; the devices are SystemMidiBackend's) ----
 
   void SendShort(UINT device, const BYTE* bytes, size_t count, int64_t micros) override {
     Push(device, kMessage, bytes, count, micros);
@@ -188,16 +163,6 @@ class JackMidi final : public JackMidiPorts {
 
   int64_t LongMessageMicros(UINT, size_t) override { return 0; }
 
-  MMRESULT OpenInput(UINT device, MidiInputSink* sink) override {
-    if (device >= ins_.size()) return MMSYSERR_BADDEVICEID;
-    return ins_[device].Open(sink, gone_.load(std::memory_order_acquire));
-  }
-
-  void CloseInput(UINT device) override {
-    if (device >= ins_.size()) return;
-    ins_[device].Close(std::this_thread::get_id() == inputThreadId_.load(std::memory_order_acquire));
-  }
-
   // ---- JackMidiPorts ----
 
   std::string ClientName() const override { return clientName_; }
@@ -215,18 +180,8 @@ class JackMidi final : public JackMidiPorts {
   }
   uint64_t LateMessages() const override { return late_.load(std::memory_order_relaxed); }
   bool ServerGone() const override { return gone_.load(std::memory_order_acquire); }
-  std::thread::id InputThreadId() const override { return inputThreadId_.load(std::memory_order_acquire); }
-  RealTimeInfo InputThreadInfo() const override {
-    std::lock_guard lock(infoMutex_);
-    return inputInfo_;
-  }
 
  private:
-  bool Fail(const std::string& reason, std::string* why) {
-    *why = reason;
-    return false;
-  }
-
   // The host clock counts CLOCK_MONOTONIC microseconds from its own origin;
   // JACK time counts them from the system's.  The offset is measured once,
   // from the closest of a few back-to-back readings.
@@ -281,12 +236,8 @@ class JackMidi final : public JackMidiPorts {
 
   // A JACK thread: no JACK calls here.
   void ServerWent() {
-    bool outputs = false;
-    bool inputs = false;
-    for (OutDevice& d : outs_) outputs |= d.open.exchange(false, std::memory_order_acq_rel);
-    for (InDevice& d : ins_) inputs |= d.open.exchange(false, std::memory_order_acq_rel);
     gone_.store(true, std::memory_order_release);
-    SetMidiErrorCode(inputs && !outputs ? kMidiErrorInput : kMidiErrorOutput);
+    CloseDevicesForGoneServer();
     inWake_.release();
   }
 
@@ -379,12 +330,7 @@ class JackMidi final : public JackMidiPorts {
   }
 
   void InputThreadMain() {
-    inputThreadId_.store(std::this_thread::get_id(), std::memory_order_release);
-    RealTimeInfo info = MakeThreadRealTime("JACK MIDI input thread", kMidiInputThreadPriority);
-    {
-      std::lock_guard lock(infoMutex_);
-      inputInfo_ = info;
-    }
+    BecomeInputThread("JACK MIDI input thread");
     while (!stop_.load(std::memory_order_acquire)) {
       (void)inWake_.try_acquire_for(std::chrono::milliseconds(100));
       MidiRecordHead head;
@@ -403,24 +349,18 @@ class JackMidi final : public JackMidiPorts {
 
   jack_client_t* client_ = nullptr;
   std::string clientName_;
-  std::vector<OutDevice> outs_;
-  std::vector<InDevice> ins_;
   MidiEventQueue outQueue_;
   MidiEventQueue inQueue_;
   std::atomic_flag sendLock_ = ATOMIC_FLAG_INIT;
   std::counting_semaphore<> inWake_{0};
   std::thread inputThread_;
-  std::atomic<std::thread::id> inputThreadId_{};
   std::vector<BYTE> inBytes_;  // input thread only
   std::atomic<bool> stop_{false};
-  std::atomic<bool> gone_{false};
   std::atomic<int64_t> hostMinusJack_{0};
   std::atomic<uint32_t> period_{0};
   std::atomic<uint32_t> rate_{0};
   std::atomic<size_t> maxEvent_{SIZE_MAX};
   std::atomic<uint64_t> late_{0};
-  mutable std::mutex infoMutex_;
-  RealTimeInfo inputInfo_;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "host/mm/midi_backend.h"
 #include "host/mm/midi_out.h"
 #include "host/mm/midi_parse.h"
+#include "host/mm/midi_port_calls.h"
 
 namespace host {
 namespace {
@@ -20,8 +21,6 @@ namespace {
 // Short messages of one arrival held back so all but the last can be marked
 // MIM_MOREDATA.
 constexpr size_t kShortBatch = 32;
-
-std::atomic_ref<DWORD> Flags(MIDIHDR* header) { return std::atomic_ref<DWORD>(header->dwFlags); }
 
 class InPort final : public MidiInputSink {
  public:
@@ -54,8 +53,7 @@ class InPort final : public MidiInputSink {
     std::lock_guard lock(queueMutex_);
     if (count_ == buffers_.size()) return MMSYSERR_NOMEM;
     header->dwBytesRecorded = 0;
-    Flags(header).fetch_and(~MHDR_DONE, std::memory_order_acq_rel);
-    Flags(header).fetch_or(MHDR_INQUEUE, std::memory_order_acq_rel);
+    MarkMidiHeaderQueued(header);
     buffers_[(head_ + count_) % buffers_.size()] = header;
     ++count_;
     return MMSYSERR_NOERROR;
@@ -87,8 +85,7 @@ class InPort final : public MidiInputSink {
   }
 
   void ReturnBuffer(MIDIHDR* header, UINT message, DWORD stamp) {
-    Flags(header).fetch_or(MHDR_DONE, std::memory_order_acq_rel);
-    Flags(header).fetch_and(~MHDR_INQUEUE, std::memory_order_acq_rel);
+    MarkMidiHeaderDone(header);
     Call(message, reinterpret_cast<DWORD_PTR>(header), stamp);
   }
 
@@ -193,36 +190,20 @@ InState& S() {
   return *state;
 }
 
-UINT DeviceCount(MidiBackend& backend) { return std::min(backend.InputCount(), kMaxMidiDevices); }
-
-bool ValidHeader(const MIDIHDR* header, UINT size) { return header && size == sizeof(MIDIHDR); }
-
 }  // namespace
 
-UINT midiInGetNumDevs() { return DeviceCount(CurrentMidiBackend()); }
+UINT midiInGetNumDevs() { return MidiDeviceCount(CurrentMidiBackend().InputCount()); }
 
 MMRESULT midiInGetDevCaps(UINT device, MIDIINCAPS* caps, UINT size) {
-  if (!caps || size == 0) return MMSYSERR_INVALPARAM;
-  MidiBackend& backend = CurrentMidiBackend();
-  if (device >= DeviceCount(backend)) return MMSYSERR_BADDEVICEID;
-  MIDIINCAPS full;
-  if (!backend.InputCaps(device, &full)) return MMSYSERR_BADDEVICEID;
-  std::memcpy(static_cast<void*>(caps), &full, std::min<size_t>(size, sizeof full));
-  return MMSYSERR_NOERROR;
+  return GetMidiDevCaps(device, caps, size, &MidiBackend::InputCount, &MidiBackend::InputCaps);
 }
 
 MMRESULT midiInOpen(HMIDIIN* handle, UINT device, MIDICALLBACK callback, DWORD_PTR instance, DWORD flags) {
   if (!handle) return MMSYSERR_INVALPARAM;
   *handle = 0;
-  if ((flags & ~(CALLBACK_TYPEMASK | MIDI_IO_STATUS)) != 0) return MMSYSERR_INVALFLAG;
-  DWORD type = flags & CALLBACK_TYPEMASK;
-  if (type != CALLBACK_NULL && type != CALLBACK_FUNCTION) {
-    return type == CALLBACK_WINDOW || type == CALLBACK_THREAD || type == CALLBACK_EVENT ? MMSYSERR_NOTSUPPORTED
-                                                                                        : MMSYSERR_INVALFLAG;
-  }
-  if (type == CALLBACK_FUNCTION && !callback) return MMSYSERR_INVALPARAM;
+  if (MMRESULT code = CheckMidiOpenFlags(flags, MIDI_IO_STATUS, callback)) return code;
   MidiBackend& backend = CurrentMidiBackend();
-  if (device >= DeviceCount(backend)) return MMSYSERR_BADDEVICEID;
+  if (device >= MidiDeviceCount(backend.InputCount())) return MMSYSERR_BADDEVICEID;
 
   InState& s = S();
   std::shared_ptr<InPort> port;
@@ -231,7 +212,7 @@ MMRESULT midiInOpen(HMIDIIN* handle, UINT device, MIDICALLBACK callback, DWORD_P
     if (s.open[device]) return MMSYSERR_ALLOCATED;
     port = std::make_shared<InPort>();
     port->device = device;
-    port->callback = type == CALLBACK_FUNCTION ? callback : nullptr;
+    port->callback = MidiOpenCallback(flags, callback);
     port->instance = instance;
     port->ioStatus = (flags & MIDI_IO_STATUS) != 0;
     port->backend = &backend;
@@ -272,27 +253,21 @@ MMRESULT midiInClose(HMIDIIN handle) {
 MMRESULT midiInPrepareHeader(HMIDIIN handle, MIDIHDR* header, UINT size) {
   std::shared_ptr<InPort> port = S().handles.Get(handle);
   if (!port) return MMSYSERR_INVALHANDLE;
-  if (!ValidHeader(header, size) || !header->lpData || header->dwBufferLength == 0) return MMSYSERR_INVALPARAM;
-  if (Flags(header).load(std::memory_order_acquire) & MHDR_PREPARED) return MMSYSERR_NOERROR;
-  if (MMRESULT code = port->backend->PrepareInputHeader(port->device)) return code;
-  Flags(header).fetch_or(MHDR_PREPARED, std::memory_order_acq_rel);
-  return MMSYSERR_NOERROR;
+  if (!ValidMidiHeader(header, size) || !header->lpData || header->dwBufferLength == 0) return MMSYSERR_INVALPARAM;
+  return PrepareMidiHeader(header, [&] { return port->backend->PrepareInputHeader(port->device); });
 }
 
 MMRESULT midiInUnprepareHeader(HMIDIIN handle, MIDIHDR* header, UINT size) {
   std::shared_ptr<InPort> port = S().handles.Get(handle);
   if (!port) return MMSYSERR_INVALHANDLE;
-  if (!ValidHeader(header, size)) return MMSYSERR_INVALPARAM;
-  if (Flags(header).load(std::memory_order_acquire) & MHDR_INQUEUE) return MIDIERR_STILLPLAYING;
-  Flags(header).fetch_and(~MHDR_PREPARED, std::memory_order_acq_rel);
-  return MMSYSERR_NOERROR;
+  return UnprepareMidiHeader(header, size);
 }
 
 MMRESULT midiInAddBuffer(HMIDIIN handle, MIDIHDR* header, UINT size) {
   std::shared_ptr<InPort> port = S().handles.Get(handle);
   if (!port) return MMSYSERR_INVALHANDLE;
-  if (!ValidHeader(header, size)) return MMSYSERR_INVALPARAM;
-  DWORD flags = Flags(header).load(std::memory_order_acquire);
+  if (!ValidMidiHeader(header, size)) return MMSYSERR_INVALPARAM;
+  DWORD flags = MidiHeaderFlags(header).load(std::memory_order_acquire);
   if (!(flags & MHDR_PREPARED)) return MIDIERR_UNPREPARED;
   if (flags & MHDR_INQUEUE) return MIDIERR_STILLPLAYING;
   if (!header->lpData || header->dwBufferLength == 0) return MMSYSERR_INVALPARAM;

@@ -15,6 +15,7 @@
 #include "host/kernel/clock.h"
 #include "host/mm/midi_backend.h"
 #include "host/mm/midi_parse.h"
+#include "host/mm/midi_port_calls.h"
 
 namespace host {
 namespace {
@@ -71,8 +72,6 @@ OutState& S() {
   return *state;
 }
 
-std::atomic_ref<DWORD> Flags(MIDIHDR* header) { return std::atomic_ref<DWORD>(header->dwFlags); }
-
 // Under the lock: the open port whose first queued header is due first.
 OutPort* EarliestPort(OutState& s) {
   OutPort* best = nullptr;
@@ -84,8 +83,7 @@ OutPort* EarliestPort(OutState& s) {
 }
 
 void SendDone(const OutPort& port, MIDIHDR* header) {
-  Flags(header).fetch_or(MHDR_DONE, std::memory_order_acq_rel);
-  Flags(header).fetch_and(~MHDR_INQUEUE, std::memory_order_acq_rel);
+  MarkMidiHeaderDone(header);
   if (port.callback) port.callback(port.handle, MOM_DONE, port.instance, reinterpret_cast<DWORD_PTR>(header), 0);
 }
 
@@ -151,36 +149,20 @@ void EnsureDelivery(OutState& s) {
   }
 }
 
-UINT DeviceCount(MidiBackend& backend) { return std::min(backend.OutputCount(), kMaxMidiDevices); }
-
-bool ValidHeader(const MIDIHDR* header, UINT size) { return header && size == sizeof(MIDIHDR); }
-
 }  // namespace
 
-UINT midiOutGetNumDevs() { return DeviceCount(CurrentMidiBackend()); }
+UINT midiOutGetNumDevs() { return MidiDeviceCount(CurrentMidiBackend().OutputCount()); }
 
 MMRESULT midiOutGetDevCaps(UINT device, MIDIOUTCAPS* caps, UINT size) {
-  if (!caps || size == 0) return MMSYSERR_INVALPARAM;
-  MidiBackend& backend = CurrentMidiBackend();
-  if (device >= DeviceCount(backend)) return MMSYSERR_BADDEVICEID;
-  MIDIOUTCAPS full;
-  if (!backend.OutputCaps(device, &full)) return MMSYSERR_BADDEVICEID;
-  std::memcpy(static_cast<void*>(caps), &full, std::min<size_t>(size, sizeof full));
-  return MMSYSERR_NOERROR;
+  return GetMidiDevCaps(device, caps, size, &MidiBackend::OutputCount, &MidiBackend::OutputCaps);
 }
 
 MMRESULT midiOutOpen(HMIDIOUT* handle, UINT device, MIDICALLBACK callback, DWORD_PTR instance, DWORD flags) {
   if (!handle) return MMSYSERR_INVALPARAM;
   *handle = 0;
-  if ((flags & ~CALLBACK_TYPEMASK) != 0) return MMSYSERR_INVALFLAG;
-  DWORD type = flags & CALLBACK_TYPEMASK;
-  if (type != CALLBACK_NULL && type != CALLBACK_FUNCTION) {
-    return type == CALLBACK_WINDOW || type == CALLBACK_THREAD || type == CALLBACK_EVENT ? MMSYSERR_NOTSUPPORTED
-                                                                                        : MMSYSERR_INVALFLAG;
-  }
-  if (type == CALLBACK_FUNCTION && !callback) return MMSYSERR_INVALPARAM;
+  if (MMRESULT code = CheckMidiOpenFlags(flags, 0, callback)) return code;
   MidiBackend& backend = CurrentMidiBackend();
-  if (device >= DeviceCount(backend)) return MMSYSERR_BADDEVICEID;
+  if (device >= MidiDeviceCount(backend.OutputCount())) return MMSYSERR_BADDEVICEID;
 
   OutState& s = S();
   std::shared_ptr<OutPort> port;
@@ -190,7 +172,7 @@ MMRESULT midiOutOpen(HMIDIOUT* handle, UINT device, MIDICALLBACK callback, DWORD
     if (MMRESULT code = backend.OpenOutput(device)) return code;
     port = std::make_shared<OutPort>();
     port->device = device;
-    port->callback = type == CALLBACK_FUNCTION ? callback : nullptr;
+    port->callback = MidiOpenCallback(flags, callback);
     port->instance = instance;
     port->backend = &backend;
     port->handle = s.handles.Add(port);
@@ -257,35 +239,28 @@ MMRESULT midiOutShortMsg(HMIDIOUT handle, DWORD message) {
 MMRESULT midiOutPrepareHeader(HMIDIOUT handle, MIDIHDR* header, UINT size) {
   std::shared_ptr<OutPort> port = S().handles.Get(handle);
   if (!port) return MMSYSERR_INVALHANDLE;
-  if (!ValidHeader(header, size) || !header->lpData || header->dwBufferLength == 0 ||
+  if (!ValidMidiHeader(header, size) || !header->lpData || header->dwBufferLength == 0 ||
       header->dwBufferLength > kMaxLongMessage) {
     return MMSYSERR_INVALPARAM;
   }
-  if (Flags(header).load(std::memory_order_acquire) & MHDR_PREPARED) return MMSYSERR_NOERROR;
-  if (MMRESULT code = port->backend->PrepareOutputHeader(port->device)) return code;
-  Flags(header).fetch_or(MHDR_PREPARED, std::memory_order_acq_rel);
-  return MMSYSERR_NOERROR;
+  return PrepareMidiHeader(header, [&] { return port->backend->PrepareOutputHeader(port->device); });
 }
 
 MMRESULT midiOutUnprepareHeader(HMIDIOUT handle, MIDIHDR* header, UINT size) {
   std::shared_ptr<OutPort> port = S().handles.Get(handle);
   if (!port) return MMSYSERR_INVALHANDLE;
-  if (!ValidHeader(header, size)) return MMSYSERR_INVALPARAM;
-  DWORD flags = Flags(header).load(std::memory_order_acquire);
-  if (flags & MHDR_INQUEUE) return MIDIERR_STILLPLAYING;
-  Flags(header).fetch_and(~MHDR_PREPARED, std::memory_order_acq_rel);
-  return MMSYSERR_NOERROR;
+  return UnprepareMidiHeader(header, size);
 }
 
 MMRESULT midiOutLongMsg(HMIDIOUT handle, MIDIHDR* header, UINT size) {
   OutState& s = S();
   std::shared_ptr<OutPort> port = s.handles.Get(handle);
   if (!port) return MMSYSERR_INVALHANDLE;
-  if (!ValidHeader(header, size)) return MMSYSERR_INVALPARAM;
+  if (!ValidMidiHeader(header, size)) return MMSYSERR_INVALPARAM;
   {
     std::lock_guard lock(s.mutex);
     if (port->closed) return MMSYSERR_INVALHANDLE;
-    DWORD flags = Flags(header).load(std::memory_order_acquire);
+    DWORD flags = MidiHeaderFlags(header).load(std::memory_order_acquire);
     if (!(flags & MHDR_PREPARED)) return MIDIERR_UNPREPARED;
     if (flags & MHDR_INQUEUE) return MIDIERR_STILLPLAYING;
     DWORD length = header->dwBufferLength;
@@ -295,8 +270,7 @@ MMRESULT midiOutLongMsg(HMIDIOUT handle, MIDIHDR* header, UINT size) {
     int64_t start = std::max(now, port->wireFreeAt);
     int64_t due = start + port->backend->LongMessageMicros(port->device, length);
     port->wireFreeAt = due;
-    Flags(header).fetch_and(~MHDR_DONE, std::memory_order_acq_rel);
-    Flags(header).fetch_or(MHDR_INQUEUE, std::memory_order_acq_rel);
+    MarkMidiHeaderQueued(header);
     port->backend->SendLong(port->device, reinterpret_cast<const BYTE*>(header->lpData), length, now);
     port->Push(Notice{header, due});
   }

@@ -2,35 +2,21 @@
 // transport's Record and stops; the recording is taken onto the record
 // track, and the notes went thru to an output while they were recorded.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "program_run.h"
+#include "scripted_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class RecordingScriptTest : public ::testing::Test {
+class RecordingScriptTest : public orvandel::testing_support::ScriptedRunTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("orvandel-record-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "home");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Script(const std::string& text) {
-    fs::path path = dir_ / "script.txt";
-    std::ofstream(path) << text;
-    return path.string();
-  }
-  fs::path dir_;
+  RecordingScriptTest() : ScriptedRunTest("orvandel-record") {}
 };
 
 TEST_F(RecordingScriptTest, InjectedNotesBecomeATakeOnTheRecordTrack) {
-  const std::string script = Script(
+  orvandel::testing_support::ProgramRun run = RunScript(
       "wait 200\n"
       "transport expect-takes 0\n"
       "clear-midi-out 0\n"
@@ -49,8 +35,6 @@ TEST_F(RecordingScriptTest, InjectedNotesBecomeATakeOnTheRecordTrack) {
       "transport expect-stopped\n"
       "transport expect-takes 1\n"
       "list-midi-out 0\n");
-  orvandel::testing_support::ProgramRun run =
-      orvandel::testing_support::RunProgramIn(dir_, dir_ / "home", "--script '" + script + "'");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   // The notes went thru the record track's instrument while recording.
   for (const char* thru : {": 90 3C 64", ": 80 3C 00", ": 90 40 50", ": 90 40 00"})
@@ -58,7 +42,7 @@ TEST_F(RecordingScriptTest, InjectedNotesBecomeATakeOnTheRecordTrack) {
 }
 
 TEST_F(RecordingScriptTest, APassWithoutInputPlacesNothing) {
-  const std::string script = Script(
+  orvandel::testing_support::ProgramRun run = RunScript(
       "wait 200\n"
       "transport record\n"
       "wait 500\n"
@@ -66,8 +50,6 @@ TEST_F(RecordingScriptTest, APassWithoutInputPlacesNothing) {
       "wait 100\n"
       "transport expect-takes 0\n"
       "transport expect-takes 1\n");
-  orvandel::testing_support::ProgramRun run =
-      orvandel::testing_support::RunProgramIn(dir_, dir_ / "home", "--script '" + script + "'");
   EXPECT_EQ(run.exitCode, 1) << "the last step fails: nothing was recorded\n" << run.output;
   EXPECT_NE(run.output.find("holds 0 objects with notes, not 1"), std::string::npos) << run.output;
 }

@@ -2,7 +2,6 @@
 // program, becomes the song the engine plays, and a script runs the
 // transport handlers on it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,12 +13,12 @@
 #include "host/mem/bytes.h"
 #include "platform/handle_memory.h"
 #include "program_run.h"
+#include "scripted_run.h"
 #include "song/song_files.h"
 #include "song/song_pointers.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace orvandel;  // NOLINT(google-build-using-namespace)
 
 constexpr int32_t kBar7 = 0x960000 + 6 * 0xF0000;
@@ -40,19 +39,9 @@ std::vector<uint8_t> NewSongFile() {
   return bytes;
 }
 
-class SongFileOpenTest : public ::testing::Test {
+class SongFileOpenTest : public orvandel::testing_support::ScriptedRunTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("orvandel-songopen-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "home");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Script(const std::string& text) {
-    fs::path path = dir_ / "script.txt";
-    std::ofstream(path) << text;
-    return path.string();
-  }
-  fs::path dir_;
+  SongFileOpenTest() : ScriptedRunTest("orvandel-songopen") {}
 };
 
 TEST_F(SongFileOpenTest, TheCommandLineSongIsOpenedAndTheScriptRunsItsTransport) {
@@ -62,7 +51,7 @@ TEST_F(SongFileOpenTest, TheCommandLineSongIsOpenedAndTheScriptRunsItsTransport)
     std::ofstream out(dir_ / "Tune.ZSG", std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   }
-  const std::string script = Script(
+  orvandel::testing_support::ProgramRun run = RunScript(
       "wait 200\n"
       "transport expect-bar 7\n"
       "transport expect-stopped\n"
@@ -72,16 +61,14 @@ TEST_F(SongFileOpenTest, TheCommandLineSongIsOpenedAndTheScriptRunsItsTransport)
       "transport stop\n"
       "transport expect-stopped\n"
       "transport locate 3\n"
-      "transport expect-bar 3\n");
-  orvandel::testing_support::ProgramRun run =
-      orvandel::testing_support::RunProgramIn(dir_, dir_ / "home", "--script '" + script + "' Tune.ZSG");
+      "transport expect-bar 3\n",
+      "Tune.ZSG");
   EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
 TEST_F(SongFileOpenTest, WithoutAFileANewSongStandsAtBarOne) {
-  const std::string script = Script("wait 200\ntransport expect-bar 1\ntransport expect-bar 7\n");
   orvandel::testing_support::ProgramRun run =
-      orvandel::testing_support::RunProgramIn(dir_, dir_ / "home", "--script '" + script + "'");
+      RunScript("wait 200\ntransport expect-bar 1\ntransport expect-bar 7\n");
   EXPECT_NE(run.exitCode, 0) << "the last step fails: " << run.output;
   EXPECT_NE(run.output.find("not at bar 7"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("not at bar 1"), std::string::npos) << run.output;

@@ -4,95 +4,38 @@
 // and the rest at the old tempo; the window's "Undo" brings the old times
 // back.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "editors/tempo_window.h"
+#include "played_notes.h"
 #include "program_run.h"
+#include "scripted_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using orvandel::TempoBox;
 using orvandel::TempoField;
-
-void PutVarLength(std::string& out, uint32_t v) {
-  std::string bytes(1, static_cast<char>(v & 0x7F));
-  while (v >>= 7) bytes.insert(bytes.begin(), static_cast<char>(0x80 | (v & 0x7F)));
-  out += bytes;
-}
-void Put32(std::string& out, uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) out += static_cast<char>(v >> s & 0xFF);
-}
-
-// A format 0 file, 480 ticks a quarter, 120 BPM, four short notes at the
-// given quarter notes.
-std::string MidiFile(const std::vector<std::pair<int, int>>& notes) {
-  struct Event {
-    uint32_t tick;
-    std::string bytes;
-  };
-  std::vector<Event> events;
-  for (auto [quarter, key] : notes) {
-    uint32_t at = static_cast<uint32_t>(quarter) * 480;
-    events.push_back({at, std::string{'\x90', static_cast<char>(key), '\x64'}});
-    events.push_back({at + 240, std::string{'\x80', static_cast<char>(key), '\x00'}});
-  }
-  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.tick < b.tick; });
-  std::string track;
-  PutVarLength(track, 0);
-  track += std::string("\xFF\x51\x03\x07\xA1\x20", 6);  // 500,000 us a quarter
-  uint32_t last = 0;
-  for (const Event& e : events) {
-    PutVarLength(track, e.tick - last);
-    track += e.bytes;
-    last = e.tick;
-  }
-  PutVarLength(track, 0);
-  track += std::string("\xFF\x2F\x00", 3);
-  std::string file = "MThd";
-  Put32(file, 6);
-  file += std::string("\x00\x00\x00\x01\x01\xE0", 6);
-  file += "MTrk";
-  Put32(file, static_cast<uint32_t>(track.size()));
-  return file + track;
-}
+using orvandel::testing_support::NoteOnRun;
+using orvandel::testing_support::QuarterNotesMidiFile;
 
 // The note-on times (ms) of each run, a run beginning at a "== NAME" line.
 std::vector<std::vector<double>> NoteOnTimes(const std::string& output) {
   std::vector<std::vector<double>> runs;
-  std::istringstream in(output);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.find("== ") != std::string::npos) {
-      runs.emplace_back();
-      continue;
-    }
-    double ms = 0;
-    unsigned status = 0, key = 0, velocity = 0;
-    if (!runs.empty() && std::sscanf(line.c_str(), " %lf: %x %x %x", &ms, &status, &key, &velocity) == 4 &&
-        (status & 0xF0) == 0x90 && velocity > 0)
-      runs.back().push_back(ms);
+  for (const NoteOnRun& run : orvandel::testing_support::NoteOnRuns(output)) {
+    runs.emplace_back();
+    for (const auto& note : run.notes) runs.back().push_back(note.ms);
   }
   return runs;
 }
 
-class TempoOperationsRunTest : public ::testing::Test {
+class TempoOperationsRunTest : public orvandel::testing_support::ScriptedRunTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("orvandel-tempo-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "home");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  TempoOperationsRunTest() : ScriptedRunTest("orvandel-tempo") {}
 };
 
 std::string ClickOn(TempoField field) {
@@ -114,7 +57,7 @@ std::vector<std::vector<double>> HalfSpeedRuns(const fs::path& dir, const std::s
   // Quarters 0, 2 and 4 lie in bars 1-3, quarter 14 in bar 4.
   {
     std::ofstream out(dir / "Tune.MID", std::ios::binary);
-    out << MidiFile({{0, 0x3C}, {2, 0x3E}, {4, 0x40}, {14, 0x43}});
+    out << QuarterNotesMidiFile({{0, 0x3C}, {2, 0x3E}, {4, 0x40}, {14, 0x43}});
   }
   std::string script = "wait 300\n" + PlayRun("before", 8000) + openStep +
                        "expect-window \"" + std::string(orvandel::kTempoWindowTitle) + "\"\n"
@@ -125,9 +68,7 @@ std::vector<std::vector<double>> HalfSpeedRuns(const fs::path& dir, const std::s
                        "tempo-window expect start-tempo 60.00\n" +
                        ClickOn(TempoField::kDoIt) + PlayRun("half", 14000) + ClickOn(TempoField::kUndo) +
                        "press \"Undo\"\n" + PlayRun("undone", 8000);
-  std::ofstream(dir / "script.txt") << script;
-  run = orvandel::testing_support::RunProgramIn(dir, dir / "home",
-                                                "--script '" + (dir / "script.txt").string() + "' Tune.MID");
+  run = orvandel::testing_support::RunScriptIn(dir, script, "Tune.MID");
   return NoteOnTimes(run.output);
 }
 
@@ -173,16 +114,15 @@ TEST_F(TempoOperationsRunTest, TheWindowsMenuOpensTheWindowAndItsOperationPlays)
 }
 
 TEST_F(TempoOperationsRunTest, TheMenuItemIsGreyedWithoutASong) {
-  std::ofstream(dir_ / "script.txt") << "wait 200\n"
-                                        "expect-window \" SONG\"\n"
-                                        "expect-menu \"ORVANDEL \" \"Windows/Tempo Operations...\" enabled\n"
-                                        "menu \"ORVANDEL \" \"File/Close\"\n"
-                                        "expect-gone \" SONG\"\n"
-                                        "expect-menu \"ORVANDEL \" \"Windows/Tempo Operations...\" greyed\n"
-                                        "log listed\n"
-                                        "list-menu \"ORVANDEL \" \"Windows\"\n";
-  orvandel::testing_support::ProgramRun run = orvandel::testing_support::RunProgramIn(
-      dir_, dir_ / "home", "--script '" + (dir_ / "script.txt").string() + "'");
+  orvandel::testing_support::ProgramRun run = RunScript(
+      "wait 200\n"
+      "expect-window \" SONG\"\n"
+      "expect-menu \"ORVANDEL \" \"Windows/Tempo Operations...\" enabled\n"
+      "menu \"ORVANDEL \" \"File/Close\"\n"
+      "expect-gone \" SONG\"\n"
+      "expect-menu \"ORVANDEL \" \"Windows/Tempo Operations...\" greyed\n"
+      "log listed\n"
+      "list-menu \"ORVANDEL \" \"Windows\"\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   // The item stands under the tempo list's.
   size_t list = run.output.find("listed");

@@ -26,50 +26,27 @@
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "song/song_activation.h"
+#include "tests/song/document_windows_fixture.h"
 #include "tests/song/song_file_support.h"
 
 namespace orvandel::testing {
 namespace {
 
-class TransportScreensetTest : public SongFileFixture {
+class TransportScreensetTest : public DocumentWindowsFixture {
  protected:
   void SetUp() override {
     SongFileFixture::SetUp();
-    host::ResetMessageQueueForTesting();
-    host::automation::Reset();
-    ResetFrameWindowForTesting();
-    ResetDeferredCallsForTesting();
-    ResetWindowManagerForTesting();
-    ResetEditorWindowsForTesting();
-    ResetWindowTypeTemplates();
-    ResetDocumentOrderForTesting();
-    ResetChildWindowsForTesting();
-    ResetDrawingPortForTesting();
-    SetDocumentCallbackInstaller(nullptr);
+    ResetWindowing();
     TransportState() = TransportWindowState{};
-    ASSERT_TRUE(InitWindowSystem());
-    ASSERT_NE(CreateFrameWindow(), 0u);
-    host::MoveWindow(FrameWindow(), 0, 0, 1280, 1000, host::TRUE);
-    host::ShowWindow(FrameWindow(), host::SW_SHOWNORMAL);
-    host::SetActiveWindow(FrameWindow());
-    AllocWindowClasses();
-    host::automation::RunUntilIdle();
-    alerts().clear();
+    OpenFrame();
   }
   void TearDown() override {
-    while (!OpenDocuments().empty()) CloseDocument(OpenDocuments().front());
-    TopSong(0);
+    CloseDocuments();
     SetTransportRedrawSink(nullptr);
     SetTransportResizeRoutine(nullptr);
     TransportState() = TransportWindowState{};
-    ResetWindowManagerForTesting();
-    if (host::HWND frame = FrameWindow()) host::DestroyWindow(frame);
-    ResetFrameWindowForTesting();
-    ResetDeferredCallsForTesting();
-    ResetDocumentOrderForTesting();
+    CloseFrame();
     host::ResetMessageQueueForTesting();
-    Port().dc = 0;
-    Port().window = 0;
     // The opened song made its objects the engine's input and record
     // targets: the tests after this one start without them.
     ResetSequencerInput();
@@ -92,10 +69,7 @@ class TransportScreensetTest : public SongFileFixture {
 };
 
 TEST_F(TransportScreensetTest, ASavedSongReopensItsTransportAtItsOwnLevelAndOptions) {
-  WriteBytes(folder_ / "Levels.ZSG", FileImage(song));
-  DocumentFileSpec spec;
-  spec.folder = folder_.string() + "/";
-  spec.name = "Levels.ZSG";
+  DocumentFileSpec spec = SongFile("Levels.ZSG");
   ASSERT_EQ(OpenSongDocumentOfType(spec), 0);
   Document* doc = ActiveDocument();
   ASSERT_NE(doc, nullptr);

@@ -20,6 +20,7 @@
 #include "host/kernel/clock.h"
 #include "host/mm.h"
 #include "tests/host/mm_test_support.h"
+#include "tests/host/system_midi_test_support.h"
 
 #if defined(ORVANDEL_HAVE_ALSA)
 #include <alsa/asoundlib.h>
@@ -33,7 +34,6 @@ namespace {
 
 using mm_testing::Buffer;
 using mm_testing::InstanceOf;
-using mm_testing::Recorder;
 using mm_testing::RecordingCallback;
 
 struct Received {
@@ -138,7 +138,7 @@ class SeqProbe {
   std::vector<Received> got_;
 };
 
-class AlsaMidiTest : public ::testing::Test {
+class AlsaMidiTest : public mm_testing::SystemMidiTest {
  protected:
   void SetUp() override {
     std::string why;
@@ -154,44 +154,13 @@ class AlsaMidiTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (HMIDIIN in : ins_) {
-      midiInReset(in);
-      midiInClose(in);
-    }
-    for (HMIDIOUT out : outs_) {
-      midiOutReset(out);
-      midiOutClose(out);
-    }
-    InstallMidiBackend(nullptr);
+    CloseBackendPorts();
     probe_.Close();
     backend_.reset();
   }
 
-  HMIDIOUT OpenOut(UINT device, Recorder* recorder = nullptr) {
-    HMIDIOUT h = 0;
-    MMRESULT r = recorder ? midiOutOpen(&h, device, RecordingCallback, InstanceOf(*recorder), CALLBACK_FUNCTION)
-                          : midiOutOpen(&h, device, nullptr, 0, CALLBACK_NULL);
-    EXPECT_EQ(r, MMSYSERR_NOERROR);
-    if (h) outs_.push_back(h);
-    return h;
-  }
-
-  static bool WaitForCalls(Recorder& recorder, UINT message, size_t count) {
-    for (int i = 0; i < 500; ++i) {
-      if (recorder.Calls(message).size() >= count) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  }
-
-  // Declared first: they outlive the ports TearDown closes.
-  Recorder recorder_;
-  Buffer buffer_{512};
-  std::unique_ptr<Buffer> sysexBuffer_;
   std::unique_ptr<AlsaMidiPorts> backend_;
   SeqProbe probe_;
-  std::vector<HMIDIIN> ins_;
-  std::vector<HMIDIOUT> outs_;
 };
 
 TEST_F(AlsaMidiTest, OtherProgramsSeeTheClientAndItsPorts) {
@@ -211,21 +180,7 @@ TEST_F(AlsaMidiTest, OtherProgramsSeeTheClientAndItsPorts) {
 }
 
 // Note k at the k-th tick of a periodic timer event, with the time sent.
-struct Player {
-  static constexpr int kNotes = 16;
-  HMIDIOUT out = 0;
-  std::atomic<int> next{0};
-  std::array<std::atomic<int64_t>, kNotes> sentAt{};
-
-  static void Tick(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
-    auto* p = reinterpret_cast<Player*>(user);
-    int k = p->next.load();
-    if (k >= kNotes) return;
-    p->sentAt[k].store(ClockMicros());
-    midiOutShortMsg(p->out, 0x90u | (DWORD{60u + static_cast<DWORD>(k)} << 8) | (DWORD{100} << 16));
-    p->next.store(k + 1);
-  }
-};
+using Player = mm_testing::TimerNotes<16>;
 
 TEST_F(AlsaMidiTest, NotesArriveInOrderWithTheirSpacingAndSysExWhole) {
   ASSERT_TRUE(probe_.ListenTo(backend_->ClientId(), backend_->OutputPort(0)));
@@ -253,8 +208,7 @@ TEST_F(AlsaMidiTest, NotesArriveInOrderWithTheirSpacingAndSysExWhole) {
   for (size_t i = 0; i < sysex.size(); ++i) sysex[i] = static_cast<BYTE>(i % 128);
   sysex.front() = 0xF0;
   sysex.back() = 0xF7;
-  sysexBuffer_ = std::make_unique<Buffer>(sysex.size(), sysex);
-  Buffer& header = *sysexBuffer_;
+  Buffer& header = KeepBuffer(sysex.size(), sysex);
   ASSERT_EQ(midiOutPrepareHeader(player.out, &header.header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
   ASSERT_EQ(midiOutLongMsg(player.out, &header.header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
   ASSERT_TRUE(probe_.WaitFor(Player::kNotes + 1, 5.0));
@@ -268,8 +222,9 @@ TEST_F(AlsaMidiTest, InputArrivesAsShortAndLongDataOnTheInputThread) {
   HMIDIIN in = 0;
   ASSERT_EQ(midiInOpen(&in, 0, RecordingCallback, InstanceOf(recorder_), CALLBACK_FUNCTION), MMSYSERR_NOERROR);
   ins_.push_back(in);
-  ASSERT_EQ(midiInPrepareHeader(in, &buffer_.header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
-  ASSERT_EQ(midiInAddBuffer(in, &buffer_.header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
+  Buffer& buffer = KeepBuffer(512);
+  ASSERT_EQ(midiInPrepareHeader(in, &buffer.header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
+  ASSERT_EQ(midiInAddBuffer(in, &buffer.header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
   ASSERT_EQ(midiInStart(in), MMSYSERR_NOERROR);
   ASSERT_TRUE(probe_.SendNote(0, 0x3C, 0x64));
   ASSERT_TRUE(probe_.SendSysEx({0xF0, 0x7D, 0x01, 0x02, 0xF7}));

@@ -16,6 +16,7 @@
 #include "host/mm.h"
 #include "tests/host/jack_test_support.h"
 #include "tests/host/mm_test_support.h"
+#include "tests/host/system_midi_test_support.h"
 
 namespace host {
 namespace {
@@ -44,7 +45,7 @@ constexpr unsigned kRate = 48000;
 // (21.3 ms), which this bound still tells apart.
 constexpr int64_t kTimeBound = 3000;
 
-class JackMidiTest : public ::testing::Test {
+class JackMidiTest : public mm_testing::SystemMidiTest {
  protected:
   void SetUp() override {
     if (!jack_testing::JackdInstalled()) GTEST_SKIP() << "jackd is not installed: the JACK round trip is not run";
@@ -66,15 +67,7 @@ class JackMidiTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (HMIDIIN in : ins_) {
-      midiInReset(in);
-      midiInClose(in);
-    }
-    for (HMIDIOUT out : outs_) {
-      midiOutReset(out);
-      midiOutClose(out);
-    }
-    InstallMidiBackend(nullptr);
+    CloseBackendPorts();
     sink_.Close();
     source_.Close();
     backend_.reset();
@@ -82,40 +75,11 @@ class JackMidiTest : public ::testing::Test {
     turn_.reset();
   }
 
-  HMIDIOUT OpenOut(UINT device, Recorder* recorder = nullptr) {
-    HMIDIOUT h = 0;
-    MMRESULT r = recorder ? midiOutOpen(&h, device, RecordingCallback, InstanceOf(*recorder), CALLBACK_FUNCTION)
-                          : midiOutOpen(&h, device, nullptr, 0, CALLBACK_NULL);
-    EXPECT_EQ(r, MMSYSERR_NOERROR);
-    if (h) outs_.push_back(h);
-    return h;
-  }
-
-  // Waits until the recorder has `count` calls of `message`.
-  static bool WaitForCalls(Recorder& recorder, UINT message, size_t count) {
-    for (int i = 0; i < 500; ++i) {
-      if (recorder.Calls(message).size() >= count) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  }
-
-  // Headers the ports may still hold until TearDown has closed them.
-  Buffer& KeepBuffer(size_t size, std::vector<BYTE> bytes = {}) {
-    buffers_.push_back(std::make_unique<Buffer>(size, std::move(bytes)));
-    return *buffers_.back();
-  }
-
   std::unique_ptr<jack_testing::JackTestTurn> turn_;
-  // Declared first: they outlive the ports TearDown closes.
-  Recorder recorder_;
-  std::vector<std::unique_ptr<Buffer>> buffers_;
   JackServer server_;
   std::unique_ptr<JackMidiPorts> backend_;
   JackProbe sink_;
   JackProbe source_;
-  std::vector<HMIDIIN> ins_;
-  std::vector<HMIDIOUT> outs_;
 };
 
 TEST_F(JackMidiTest, PortsCarryTheConfiguredNamesAndOnePeriodOfLatency) {
@@ -133,21 +97,7 @@ TEST_F(JackMidiTest, PortsCarryTheConfiguredNamesAndOnePeriodOfLatency) {
 
 // What the timer callback sends: note k at the k-th tick of a periodic
 // event, with the host time it was sent at.
-struct Player {
-  static constexpr int kNotes = 24;
-  HMIDIOUT out = 0;
-  std::atomic<int> next{0};
-  std::array<std::atomic<int64_t>, kNotes> sentAt{};
-
-  static void Tick(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
-    auto* p = reinterpret_cast<Player*>(user);
-    int k = p->next.load();
-    if (k >= kNotes) return;
-    p->sentAt[k].store(ClockMicros());
-    midiOutShortMsg(p->out, 0x90u | (DWORD{60u + static_cast<DWORD>(k)} << 8) | (DWORD{100} << 16));
-    p->next.store(k + 1);
-  }
-};
+using Player = mm_testing::TimerNotes<24>;
 
 TEST_F(JackMidiTest, NotesPlayedByTheTimerArriveInOrderWithTheirSpacing) {
   Player player;

@@ -87,39 +87,11 @@ struct Buffer {
   MIDIHDR header;
 };
 
-class MmTest : public ::testing::Test {
+// A test that opens ports keeps them: ClosePorts resets and closes every
+// one of them, whatever the test did with them.
+class OpenedMidiPortsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "orvandel-mm-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    home_ = pattern;
-    if (const char* old = getenv("ORVANDEL_HOME")) oldHome_ = old;
-    setenv("ORVANDEL_HOME", home_.c_str(), 1);
-    UseVirtualClock(1'000'000);
-    ResetMultimediaTimer();
-    ASSERT_TRUE(ConfigureVirtualMidi(MidiPortNames{{"MIDI In 1", "MIDI In 2"}, {"MIDI Out 1", "MIDI Out 2"}}));
-  }
-
-  void TearDown() override {
-    // Leave no port open for the next test, whatever this one did.
-    for (HMIDIIN in : ins_) {
-      midiInReset(in);
-      midiInClose(in);
-    }
-    for (HMIDIOUT out : outs_) {
-      midiOutReset(out);
-      midiOutClose(out);
-    }
-    ResetMultimediaTimer();
-    UseRealClock();
-    if (oldHome_) setenv("ORVANDEL_HOME", oldHome_->c_str(), 1);
-    else unsetenv("ORVANDEL_HOME");
-    std::error_code ec;
-    std::filesystem::remove_all(home_, ec);
-  }
-
-  HMIDIOUT OpenOut(UINT device, Recorder* recorder) {
+  HMIDIOUT OpenOut(UINT device, Recorder* recorder = nullptr) {
     HMIDIOUT h = 0;
     MMRESULT r = recorder ? midiOutOpen(&h, device, RecordingCallback, InstanceOf(*recorder), CALLBACK_FUNCTION)
                           : midiOutOpen(&h, device, nullptr, 0, CALLBACK_NULL);
@@ -136,6 +108,46 @@ class MmTest : public ::testing::Test {
     return h;
   }
 
+  void ClosePorts() {
+    for (HMIDIIN in : ins_) {
+      midiInReset(in);
+      midiInClose(in);
+    }
+    for (HMIDIOUT out : outs_) {
+      midiOutReset(out);
+      midiOutClose(out);
+    }
+  }
+
+  std::vector<HMIDIIN> ins_;
+  std::vector<HMIDIOUT> outs_;
+};
+
+class MmTest : public OpenedMidiPortsTest {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "orvandel-mm-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    home_ = pattern;
+    if (const char* old = getenv("ORVANDEL_HOME")) oldHome_ = old;
+    setenv("ORVANDEL_HOME", home_.c_str(), 1);
+    UseVirtualClock(1'000'000);
+    ResetMultimediaTimer();
+    ASSERT_TRUE(ConfigureVirtualMidi(MidiPortNames{{"MIDI In 1", "MIDI In 2"}, {"MIDI Out 1", "MIDI Out 2"}}));
+  }
+
+  void TearDown() override {
+    // Leave no port open for the next test, whatever this one did.
+    ClosePorts();
+    ResetMultimediaTimer();
+    UseRealClock();
+    if (oldHome_) setenv("ORVANDEL_HOME", oldHome_->c_str(), 1);
+    else unsetenv("ORVANDEL_HOME");
+    std::error_code ec;
+    std::filesystem::remove_all(home_, ec);
+  }
+
   // Objects a port may still call back or write into until TearDown has
   // closed it: they live as long as the fixture.
   template <class T, class... Args>
@@ -148,8 +160,6 @@ class MmTest : public ::testing::Test {
   std::vector<std::shared_ptr<void>> kept_;
   std::string home_;
   std::optional<std::string> oldHome_;
-  std::vector<HMIDIIN> ins_;
-  std::vector<HMIDIOUT> outs_;
 };
 
 }  // namespace host::mm_testing

@@ -22,11 +22,12 @@
 #include "song/track_objects.h"
 #include "song/undo.h"
 #include "tests/platform/window_test_support.h"
+#include "tests/song/bar_positions.h"
 
 namespace orvandel {
 namespace {
 
-constexpr int32_t kBar = 0xF0000;
+using orvandel::testing::kBar;
 
 std::vector<std::string> Texts(host::HMENU menu) {
   std::vector<std::string> out;

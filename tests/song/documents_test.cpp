@@ -28,6 +28,7 @@
 #include "song/change_notices.h"
 #include "song/sequences.h"
 #include "song/song_activation.h"
+#include "tests/song/document_windows_fixture.h"
 #include "tests/song/song_file_support.h"
 
 namespace orvandel::testing {
@@ -35,45 +36,9 @@ namespace {
 
 constexpr char kCopyQuestion[] = "[1][Open a copy of the Document \"^0\"?][New Document||Cancel|Open]";
 
-// Songs open in windows: the fixture brings up the frame window with its
-// MDI client, as the program's start does, before any document opens.
-class DocumentsTest : public SongFileFixture {
+// Songs open in windows, the frame window up before any of them.
+class DocumentsTest : public DocumentWindowsFixture {
  protected:
-  void SetUp() override {
-    SongFileFixture::SetUp();
-    host::ResetMessageQueueForTesting();
-    host::automation::Reset();
-    ResetFrameWindowForTesting();
-    ResetDeferredCallsForTesting();
-    ResetWindowManagerForTesting();
-    ResetEditorWindowsForTesting();
-    ResetWindowTypeTemplates();
-    ResetDocumentOrderForTesting();
-    ResetChildWindowsForTesting();
-    ResetDrawingPortForTesting();
-    SetDocumentCallbackInstaller(nullptr);
-    ASSERT_TRUE(InitWindowSystem());
-    ASSERT_NE(CreateFrameWindow(), 0u);
-    host::MoveWindow(FrameWindow(), 0, 0, 1280, 1000, host::TRUE);
-    host::ShowWindow(FrameWindow(), host::SW_SHOWNORMAL);
-    host::SetActiveWindow(FrameWindow());
-    AllocWindowClasses();
-    host::automation::RunUntilIdle();
-    alerts().clear();
-  }
-  void TearDown() override {
-    while (!OpenDocuments().empty()) CloseDocument(OpenDocuments().front());
-    TopSong(0);
-    ResetWindowManagerForTesting();
-    if (host::HWND frame = FrameWindow()) host::DestroyWindow(frame);
-    ResetFrameWindowForTesting();
-    ResetDeferredCallsForTesting();
-    ResetDocumentOrderForTesting();
-    Port().dc = 0;
-    Port().window = 0;
-    SongFileFixture::TearDown();
-  }
-
   // The windows that exist now, as (window type, document) pairs in the
   // manager's order; a window without `EditorWindow` shows as type 0.
   static std::vector<std::pair<uint16_t, Document*>> Windows() {
@@ -89,8 +54,6 @@ class DocumentsTest : public SongFileFixture {
     for (const auto& [t, d] : Windows()) n += t == type;
     return n;
   }
-  // The one window of `type` (of any document); null when there is none.
-  static WindowRecord* WindowOf(uint16_t type) { return FindWindowOfType(type, 0, kFindAnyDocument); }
   static host::RECT ClientInMdi(host::HWND hwnd) {
     host::RECT r{};
     host::GetClientRect(hwnd, &r);
@@ -101,14 +64,6 @@ class DocumentsTest : public SongFileFixture {
     return host::RECT{p.x - mdi.x, p.y - mdi.y, p.x - mdi.x + r.right, p.y - mdi.y + r.bottom};
   }
 
-  // Writes the fixture's song as a file and answers its spec.
-  DocumentFileSpec SongFile(const std::string& name) {
-    WriteBytes(folder_ / name, FileImage(song));
-    DocumentFileSpec spec;
-    spec.folder = folder_.string() + "/";
-    spec.name = name;
-    return spec;
-  }
   std::vector<std::string> Names() {
     std::vector<std::string> out;
     for (const Document* d : OpenDocuments()) out.push_back(d->name);

@@ -21,6 +21,7 @@
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
+#include "tests/song/bar_positions.h"
 #include "tests/song/midi_test_files.h"
 #include "tests/song/song_fixture.h"
 
@@ -40,7 +41,7 @@ constexpr char kNothingSelected[] = "[1][No Tracks selected|or no MIDI Event fou
 constexpr char kUpbeatQuestion[] =
     "[1][There are some events|before position '1 1 1  1'.|Move all selected tracks|or put all upbeat events|to "
     "position '1 1 1  1'][Move all|Upbeat|Cancel]";
-constexpr int32_t kBar = 0xF0000;
+using orvandel::testing::kBar;
 
 class MidiExportCommandTest : public testing::SongFixture {
  protected:

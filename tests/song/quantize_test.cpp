@@ -17,7 +17,6 @@ using testing::Length;
 using testing::Note;
 
 constexpr int32_t kTick = 256;
-constexpr int32_t kBeat = 960 * kTick;
 constexpr int32_t kBar1 = 0x960000;
 
 constexpr int kOff = 0;

@@ -27,58 +27,14 @@
 #include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/song_activation.h"
+#include "tests/song/document_windows_fixture.h"
 #include "tests/song/song_file_support.h"
 
 namespace orvandel::testing {
 namespace {
 
-// The fixture brings up the frame window with its MDI client before any
-// document opens, as the program's start does.
-class ScreensetsTest : public SongFileFixture {
+class ScreensetsTest : public DocumentWindowsFixture {
  protected:
-  void SetUp() override {
-    SongFileFixture::SetUp();
-    host::ResetMessageQueueForTesting();
-    host::automation::Reset();
-    ResetFrameWindowForTesting();
-    ResetDeferredCallsForTesting();
-    ResetWindowManagerForTesting();
-    ResetEditorWindowsForTesting();
-    ResetWindowTypeTemplates();
-    ResetDocumentOrderForTesting();
-    ResetChildWindowsForTesting();
-    ResetDrawingPortForTesting();
-    SetDocumentCallbackInstaller(nullptr);
-    ASSERT_TRUE(InitWindowSystem());
-    ASSERT_NE(CreateFrameWindow(), 0u);
-    host::MoveWindow(FrameWindow(), 0, 0, 1280, 1000, host::TRUE);
-    host::ShowWindow(FrameWindow(), host::SW_SHOWNORMAL);
-    host::SetActiveWindow(FrameWindow());
-    AllocWindowClasses();
-    host::automation::RunUntilIdle();
-    alerts().clear();
-  }
-  void TearDown() override {
-    while (!OpenDocuments().empty()) CloseDocument(OpenDocuments().front());
-    TopSong(0);
-    ResetWindowManagerForTesting();
-    if (host::HWND frame = FrameWindow()) host::DestroyWindow(frame);
-    ResetFrameWindowForTesting();
-    ResetDeferredCallsForTesting();
-    ResetDocumentOrderForTesting();
-    Port().dc = 0;
-    Port().window = 0;
-    SongFileFixture::TearDown();
-  }
-
-  DocumentFileSpec SongFile(const std::string& name) {
-    WriteBytes(folder_ / name, FileImage(song));
-    DocumentFileSpec spec;
-    spec.folder = folder_.string() + "/";
-    spec.name = name;
-    return spec;
-  }
-
   static std::vector<uint16_t> SortedTypes() {
     std::vector<uint16_t> out;
     for (WindowRecord* r = FirstWindow(); r; r = NextWindow(r)) {
@@ -88,7 +44,6 @@ class ScreensetsTest : public SongFileFixture {
     std::sort(out.begin(), out.end());
     return out;
   }
-  static WindowRecord* WindowOf(uint16_t type) { return FindWindowOfType(type, 0, kFindAnyDocument); }
   // The client rectangle in MDI client coordinates (screen coordinates for
   // a floating window).
   static host::RECT ClientBox(WindowRecord* r) {

@@ -5,15 +5,13 @@
 #include "song/event_edit.h"
 #include "song/signature_sequence.h"
 #include "song/signature_state.h"
+#include "tests/song/bar_positions.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel::testing {
 namespace {
 
-constexpr int32_t kFourFourBar = 0xF0000;  // a 4/4 bar
 constexpr int32_t kSignatureTick = 0x100;
-
-int32_t Bar(int n) { return kPositionBar1 + (n - 1) * kFourFourBar; }
 
 class SignatureTest : public EventSongFixture {
  protected:
@@ -130,8 +128,8 @@ TEST_F(SignatureTest, SignatureOffTheBarLineMovesToTheNearestOne) {
   };
   const Case cases[] = {
       {Bar(3) + 100 * kSignatureTick, Bar(3)},
-      {Bar(3) + kFourFourBar / 2 - kSignatureTick, Bar(3)},
-      {Bar(3) + kFourFourBar / 2, Bar(4)},
+      {Bar(3) + kBar / 2 - kSignatureTick, Bar(3)},
+      {Bar(3) + kBar / 2, Bar(4)},
       {Bar(4) - 10 * kSignatureTick, Bar(4)},
   };
   for (const Case& c : cases) {
@@ -278,7 +276,7 @@ TEST_F(SignatureTest, DamagedSignatureEventsReadAsFourFourAndCMajor) {
       {static_cast<uint32_t>(Bar(7)) | 0x10, (127 << 8) | 6},
   };
   AppendRaw(damaged);
-  for (int32_t p : {Bar(2), Bar(3), Bar(4), Bar(5), Bar(7) + kFourFourBar, 0x7F000000, -5, -40000}) {
+  for (int32_t p : {Bar(2), Bar(3), Bar(4), Bar(5), Bar(7) + kBar, 0x7F000000, -5, -40000}) {
     SignatureState st;
     GetSignatureState(p, kSignatureOfRoot, st);
     EXPECT_GE(st.numerator, 1);

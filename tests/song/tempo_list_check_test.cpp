@@ -13,12 +13,13 @@
 #include "song/event_edit.h"
 #include "song/list_items.h"
 #include "song/song_block.h"
+#include "tests/song/bar_positions.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel {
 namespace tempo_list_check_test {
 
-constexpr int32_t kBar = 0xF0000;
+using orvandel::testing::kBar;
 constexpr int32_t kBar1 = 0x960000;
 constexpr int32_t kBpm = 10000;
 

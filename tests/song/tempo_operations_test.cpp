@@ -11,12 +11,13 @@
 #include "song/tempo_operation_services.h"
 #include "song/undo.h"
 #include "tests/host/window_test_support.h"
+#include "tests/song/bar_positions.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel {
 namespace tempo_operations_test {
 
-constexpr int32_t kBar = 0xF0000;
+using orvandel::testing::kBar;
 constexpr int32_t kBar1 = 0x960000;
 constexpr int32_t kBar2 = kBar1 + kBar;
 constexpr int32_t kBar3 = kBar1 + 2 * kBar;

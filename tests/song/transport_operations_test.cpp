@@ -8,14 +8,11 @@
 #include "platform/mouse_input.h"
 #include "song/locate.h"
 #include "song/signature_state.h"
+#include "tests/song/bar_positions.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel::testing {
 namespace {
-
-constexpr int32_t kBar = 0xF0000;  // a 4/4 bar
-constexpr int32_t kBeat = 0x3C000;
-int32_t Bar(int n) { return kPositionBar1 + (n - 1) * kBar; }
 
 class TransportTest : public EventSongFixture {
  protected:

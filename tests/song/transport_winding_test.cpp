@@ -10,16 +10,11 @@
 #include "host/kernel/clock.h"
 #include "platform/mouse_input.h"
 #include "song/locate.h"
+#include "tests/song/bar_positions.h"
 #include "tests/song/event_test_support.h"
 
-// A namespace of its own: the bar constants share their names with other
-// tests of this executable.
-namespace orvandel::testing::winding {
+namespace orvandel::testing {
 namespace {
-
-constexpr int32_t kBar = 0xF0000;
-constexpr int32_t kBeat = 0x3C000;
-int32_t Bar(int n) { return kPositionBar1 + (n - 1) * kBar; }
 
 // The held press: the button stays down for a number of polls with the
 // mouse at one x; every poll is one user-interface tick (5 ms) later.
@@ -159,4 +154,4 @@ TEST_F(TransportWindingTest, AHeldClickPressKeepsTheSwitchesAShortOneAppliesThem
 }
 
 }  // namespace
-}  // namespace orvandel::testing::winding
+}  // namespace orvandel::testing
