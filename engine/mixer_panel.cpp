@@ -1,5 +1,6 @@
 #include "engine/mixer_panel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -40,8 +41,8 @@ host::HWND PanelWindow() {
   WindowRecord* w = DialogWindow();
   return w && w->window && w->slots[kSlotDraw] == PanelDraw ? w->window : 0;
 }
-bool knobStyle = false;
-bool faderStyle = false;
+constexpr int kStyleX = 280, kStyleY = 8, kStyleWidth = 80;
+constexpr const char* kStyleNames[kMixerStyles] = {"Standard", "Knobs", "Faders"};
 
 // The master section, from the panel's origin.
 MixerBox MasterBox(const MixerPanelLayout& l) { return {MixerStripX(l, 16) + 8, l.rowTop, 76, 300}; }
@@ -61,6 +62,13 @@ void DrawKnobRow(int x, int y, int w, int h, int controller, uint8_t value) {
   // The XG EQ frequencies show their names.
   if (controller == 161 || controller == 162) {
     DrawTextFitted(x, y + h / 2, EqFrequencyName(value), w, 1);
+    return;
+  }
+  if (CurrentMixerStyle() == MixerStyle::Knobs) {
+    // The bitmap knob with its value on it (none when it reads 0).
+    const ValueFormat centred{0, 0, 127, kFormatCentred};
+    ControlField field;
+    DrawKnob(value & 0x7F, x, y, w, h, 0, Centred(controller) ? &centred : nullptr, &field);
     return;
   }
   // A round knob over the range with its value below (centred controllers
@@ -115,22 +123,40 @@ void DrawMaster(MidiMixerRecordRef record, int x, int y, const MixerPanelLayout&
   DrawLabelledBox(x + reset.x, y + reset.y, reset.w, reset.h, kFillErase, 0, "Reset");
 }
 
+// A volume fader: the plain fader, or in the fader style the bitmap fader
+// with the value on its plate.
+void DrawVolumeFader(int x, int y, const MixerPanelLayout& l, uint8_t volume) {
+  const int v = volume & 0x7F;
+  if (CurrentMixerStyle() == MixerStyle::Faders) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%d", v);
+    DrawSkinFaderWithText(v, x, y, l.stripWidth, l.faderHeight, text, 0, 127);
+    return;
+  }
+  DrawVerticalFader(x, y, l.stripWidth, l.faderHeight, (127 - v) * (l.faderHeight - 16) / 127);
+}
+
+// The sample player's strip: its pan knob in row D, the mute of the
+// record's byte +120 and its volume fader.
 void DrawWaveStrip(MidiMixerRecordRef record, host::Addr32 samplePlayer, int x, int y, const MixerPanelLayout& l) {
-  int sx = x + MasterBox(l).x + MasterBox(l).w + 8;
+  const int sx = x + MixerWaveStripX(l);
+  DrawBox(sx, y + l.rowTop - 16, l.stripWidth, 14, kFillGrey);
   DrawTextFitted(sx, y + l.rowTop - 4, "Wave", l.stripWidth, 1);
   DrawKnobRow(sx, y + l.rowTop + 3 * l.rowHeight, l.stripWidth, l.rowHeight, 10, host::Load8(samplePlayer, kSamplePlayerPan) & 0x7F);
   DrawSwitch(sx, y + l.muteTop, l.stripWidth, 14, (record.WaveStrip() & kMixerMuteBit) != 0);
-  DrawVerticalFader(sx, y + l.faderTop, l.stripWidth, l.faderHeight,
-                    (127 - (host::Load8(samplePlayer, kSamplePlayerVolume) & 0x7F)) * (l.faderHeight - 16) / 127);
+  DrawVolumeFader(sx, y + l.faderTop, l, host::Load8(samplePlayer, kSamplePlayerVolume));
 }
 
 void DrawPanel(MidiMixerRecordRef record, int x, int y, uint16_t active, uint16_t channels, uint16_t kinds, bool full) {
-  MixerPanelLayout l = MixerLayout(knobStyle, faderStyle);
+  MixerPanelLayout l = CurrentMixerLayout();
   if (full) {
-    DrawBox(x, y, kMixerPanelWidth, kMixerPanelHeight, kFillGrey);
+    const MixerPanelSize size = MixerPanelSizeOf(l);
+    DrawBox(x, y, size.w, size.h, kFillGrey);
     char port[16];
     std::snprintf(port, sizeof port, "Port %d", MixerPanel().port);
     DrawLabelledBox(x + l.portPopupX, y + l.portPopupY, l.portPopupWidth, 16, kFillErase, 0, port);
+    DrawLabelledBox(x + kStyleX, y + kStyleY, kStyleWidth, 16, kFillErase, 0,
+                    kStyleNames[static_cast<int>(CurrentMixerStyle())]);
     DrawLabels(record, x, y, l);
   }
   for (int c = 0; c < 16; ++c) {
@@ -159,6 +185,40 @@ MixerPanelLayout MixerLayout(bool knobs, bool faders) {
 
 int MixerStripX(const MixerPanelLayout& l, int channel) { return l.stripLeft + channel * l.stripSpacing; }
 
+int MixerWaveStripX(const MixerPanelLayout& l) { return MasterBox(l).x + MasterBox(l).w + 8; }
+
+MixerPanelSize MixerPanelSizeOf(const MixerPanelLayout& l) {
+  const int right = MixerWaveStripX(l) + l.stripWidth + 8;
+  const int bottom = l.faderTop + l.faderHeight + 18 + l.programHeight + l.bankHeight + 8;
+  return {std::max(kMixerPanelWidth, right), std::max(kMixerPanelHeight, bottom)};
+}
+
+MixerStyle CurrentMixerStyle() {
+  const uint8_t style = MixerPanel().style;
+  return style < kMixerStyles ? static_cast<MixerStyle>(style) : MixerStyle::Standard;
+}
+
+MixerPanelLayout CurrentMixerLayout() {
+  const MixerStyle style = CurrentMixerStyle();
+  return MixerLayout(style == MixerStyle::Knobs, style == MixerStyle::Faders);
+}
+
+void SetMixerStyle(MixerStyle style) {
+  if (static_cast<int>(style) >= kMixerStyles) return;
+  MixerPanel().style = static_cast<uint8_t>(style);
+  // The window keeps its frame around the client area of the new size.
+  if (host::HWND w = PanelWindow()) {
+    host::RECT outer{}, client{};
+    host::GetWindowRect(w, &outer);
+    host::GetClientRect(w, &client);
+    const MixerPanelSize size = MixerPanelSizeOf(CurrentMixerLayout());
+    const int frameW = (outer.right - outer.left) - (client.right - client.left);
+    const int frameH = (outer.bottom - outer.top) - (client.bottom - client.top);
+    host::SetWindowPos(w, 0, 0, 0, size.w + frameW, size.h + frameH, host::SWP_NOMOVE | host::SWP_NOZORDER);
+  }
+  InvalidateMixerPanel();
+}
+
 MixerLight StepMixerLight(MidiMixerRecordRef record, int channel, bool fullRedraw) {
   uint8_t b = record.Activity(channel);
   if (b & kLightFresh) {
@@ -176,7 +236,7 @@ MixerLight StepMixerLight(MidiMixerRecordRef record, int channel, bool fullRedra
 }
 
 void DrawMixerStrip(MidiMixerRecordRef record, int x, int y, int c, uint16_t kinds, bool full) {
-  MixerPanelLayout l = MixerLayout(knobStyle, faderStyle);
+  MixerPanelLayout l = CurrentMixerLayout();
   constexpr MixerRow kRows[] = {MixerRow::A, MixerRow::B, MixerRow::C, MixerRow::D};
   constexpr uint16_t kKinds[] = {kMixerKindRowA, kMixerKindRowB, kMixerKindRowC, kMixerKindRowD};
   for (int i = 0; i < 4; ++i) {
@@ -192,10 +252,7 @@ void DrawMixerStrip(MidiMixerRecordRef record, int x, int y, int c, uint16_t kin
               static_cast<uint16_t>(light == MixerLight::Dark ? kFillErase : 15 | (light == MixerLight::On3 ? 3 : 2) << 8));
     }
   }
-  if (kinds & kMixerKindVolume) {
-    int travel = l.faderHeight - 16;
-    DrawVerticalFader(x, y + l.faderTop, l.stripWidth, l.faderHeight, (127 - (record.Volume(c) & 0x7F)) * travel / 127);
-  }
+  if (kinds & kMixerKindVolume) DrawVolumeFader(x, y + l.faderTop, l, record.Volume(c));
   int below = y + l.faderTop + l.faderHeight;
   if (full) {
     char number[12];
@@ -267,7 +324,7 @@ void InvalidateMixerPanel() {
 }
 
 MixerBox MixerControlBox(MixerControl control, int channel) {
-  MixerPanelLayout l = MixerLayout(knobStyle, faderStyle);
+  MixerPanelLayout l = CurrentMixerLayout();
   MixerBox m = MasterBox(l);
   const int sx = MixerStripX(l, channel & 15);
   const int below = l.faderTop + l.faderHeight;
@@ -304,6 +361,14 @@ MixerBox MixerControlBox(MixerControl control, int channel) {
       return {m.x, m.y + 48, m.w, 16};
     case MixerControl::Variation:
       return {m.x, m.y + 72, m.w, 16};
+    case MixerControl::Style:
+      return {kStyleX, kStyleY, kStyleWidth, 16};
+    case MixerControl::WavePan:
+      return {MixerWaveStripX(l), l.rowTop + 3 * l.rowHeight, l.stripWidth, l.rowHeight};
+    case MixerControl::WaveMute:
+      return {MixerWaveStripX(l), l.muteTop, l.stripWidth, 14};
+    case MixerControl::WaveFader:
+      return {MixerWaveStripX(l), l.faderTop, l.stripWidth, l.faderHeight};
   }
   return {};
 }
@@ -356,8 +421,9 @@ void OpenMidiMixer() {
   host::Addr32 address = MidiMixerRecord();
   if (!address) return;
   const char* title = MixerPanelTitle(MidiMixerRecordRef(address).Mode());
-  WindowRecord* record = OpenDialog(title, &panelItem.item, nullptr, kMixerPanelX, kMixerPanelY, kMixerPanelWidth,
-                                    kMixerPanelHeight, kDialogWrap | kDialogFloating | kDialogOwnPlace);
+  const MixerPanelSize size = MixerPanelSizeOf(CurrentMixerLayout());
+  WindowRecord* record = OpenDialog(title, &panelItem.item, nullptr, kMixerPanelX, kMixerPanelY, size.w, size.h,
+                                    kDialogWrap | kDialogFloating | kDialogOwnPlace);
   if (!record) return;
   record->slots[kSlotDraw] = PanelDraw;
   record->slots[kSlotMouseDown] = PanelMouseDown;

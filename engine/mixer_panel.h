@@ -29,6 +29,25 @@ struct MixerPanelLayout {
   int portPopupX = 66, portPopupY = 8, portPopupWidth = 200;
 };
 MixerPanelLayout MixerLayout(bool knobStyle, bool faderStyle);
+
+// How the strips show their values: round knobs with the value below and
+// plain faders; the bitmap knobs with the value on them in wider strips;
+// or the taller bitmap faders.  The style is program-wide (the panel
+// state); switching it sizes the panel to its layout and redraws it whole.
+enum class MixerStyle : uint8_t { Standard, Knobs, Faders };
+inline constexpr int kMixerStyles = 3;
+MixerStyle CurrentMixerStyle();
+// The layout of the current style.
+MixerPanelLayout CurrentMixerLayout();
+void SetMixerStyle(MixerStyle style);
+// The panel's client size in a layout: at least 683 x 421, and wide and
+// tall enough for the strips, the master section and the Wave strip.
+struct MixerPanelSize {
+  int w = 0, h = 0;
+};
+MixerPanelSize MixerPanelSizeOf(const MixerPanelLayout& layout);
+// The x of the Wave strip (the sample player's) from the panel's x.
+int MixerWaveStripX(const MixerPanelLayout& layout);
 // The x of a channel's strip from the panel's x.
 int MixerStripX(const MixerPanelLayout& layout, int channel);
 
@@ -69,6 +88,9 @@ enum class MixerControl {
   KnobA, KnobB, KnobC, KnobD, Fader, Program, Bank,
   LabelA, LabelB, LabelC, LabelD,
   Reverb, ReverbTime, Chorus, Variation,
+  Style,
+  // The sample player's Wave strip: its pan knob, mute and volume fader.
+  WavePan, WaveMute, WaveFader,
 };
 struct MixerBox {
   int x = 0, y = 0, w = 0, h = 0;
@@ -80,8 +102,9 @@ MixerRow RowOfControl(MixerControl control);
 // A plain click at client coordinates (engine/mixer_panel_controls): a
 // mute button toggles its channel and sends, the "Reset" button resets, a
 // popup field steps to its next entry (GM, GS, XG; ports 0 to 3; the
-// effects and controllers in their order, wrapping) as if chosen.  Answers
-// whether it hit a control.
+// effects, controllers and styles in their order, wrapping) as if chosen;
+// the Wave strip's mute toggles the sample player's strip and sends its
+// volume or silence to it.  Answers whether it hit a control.
 bool MixerPanelClick(int x, int y);
 // Asks the panel to redraw the kinds `kinds` of the channels `channels`
 // (0xFFFF everything) at its next content pass, and paints it at once.
