@@ -65,10 +65,10 @@ void DrawKnobRow(int x, int y, int w, int h, int controller, uint8_t value) {
     return;
   }
   if (CurrentMixerStyle() == MixerStyle::Knobs) {
-    // The bitmap knob with its value on it (none when it reads 0).
+    // The knob over the whole row with its value on it (none when it
+    // reads 0).
     const ValueFormat centred{0, 0, 127, kFormatCentred};
-    ControlField field;
-    DrawKnob(value & 0x7F, x, y, w, h, 0, Centred(controller) ? &centred : nullptr, &field);
+    DrawRoundKnobWithText(value & 0x7F, x, y, w, h, Centred(controller) ? &centred : nullptr);
     return;
   }
   // A round knob over the range with its value below (centred controllers
@@ -143,7 +143,7 @@ void DrawWaveStrip(MidiMixerRecordRef record, host::Addr32 samplePlayer, int x, 
   DrawBox(sx, y + l.rowTop - 16, l.stripWidth, 14, kFillGrey);
   DrawTextFitted(sx, y + l.rowTop - 4, "Wave", l.stripWidth, 1);
   DrawKnobRow(sx, y + l.rowTop + 3 * l.rowHeight, l.stripWidth, l.rowHeight, 10, host::Load8(samplePlayer, kSamplePlayerPan) & 0x7F);
-  DrawSwitch(sx, y + l.muteTop, l.stripWidth, 14, (record.WaveStrip() & kMixerMuteBit) != 0);
+  DrawSwitch(sx, y + l.muteTop, l.stripWidth, l.muteHeight, (record.WaveStrip() & kMixerMuteBit) != 0);
   DrawVolumeFader(sx, y + l.faderTop, l, host::Load8(samplePlayer, kSamplePlayerVolume));
 }
 
@@ -244,11 +244,11 @@ void DrawMixerStrip(MidiMixerRecordRef record, int x, int y, int c, uint16_t kin
     DrawKnobRow(x, y + l.rowTop + i * l.rowHeight, l.stripWidth, l.rowHeight, record.RowController(kRows[i]),
                 record.Row(kRows[i], c));
   }
-  if (kinds & kMixerKindVolume) DrawSwitch(x, y + l.muteTop, l.stripWidth, 14, record.Muted(c));
+  if (kinds & kMixerKindVolume) DrawSwitch(x, y + l.muteTop, l.stripWidth, l.muteHeight, record.Muted(c));
   if (!full) {
     MixerLight light = StepMixerLight(record, c, false);
     if (light != MixerLight::Stays && light != MixerLight::Off) {
-      DrawBox(x + l.stripWidth - 6, y + l.muteTop + 4, 5, 5,
+      DrawBox(x + 4, y + l.lightTop, l.stripWidth - 8, l.lightHeight,
               static_cast<uint16_t>(light == MixerLight::Dark ? kFillErase : 15 | (light == MixerLight::On3 ? 3 : 2) << 8));
     }
   }
@@ -330,7 +330,7 @@ MixerBox MixerControlBox(MixerControl control, int channel) {
   const int below = l.faderTop + l.faderHeight;
   switch (control) {
     case MixerControl::Mute:
-      return {sx, l.muteTop, l.stripWidth, 14};
+      return {sx, l.muteTop, l.stripWidth, l.muteHeight};
     case MixerControl::Reset:
       return {m.x, m.y + 220, 60, 16};
     case MixerControl::Mode:
@@ -366,7 +366,7 @@ MixerBox MixerControlBox(MixerControl control, int channel) {
     case MixerControl::WavePan:
       return {MixerWaveStripX(l), l.rowTop + 3 * l.rowHeight, l.stripWidth, l.rowHeight};
     case MixerControl::WaveMute:
-      return {MixerWaveStripX(l), l.muteTop, l.stripWidth, 14};
+      return {MixerWaveStripX(l), l.muteTop, l.stripWidth, l.muteHeight};
     case MixerControl::WaveFader:
       return {MixerWaveStripX(l), l.faderTop, l.stripWidth, l.faderHeight};
   }

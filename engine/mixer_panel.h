@@ -21,7 +21,12 @@ struct MixerPanelLayout {
   int rowTop = 40;        // the first knob row, from the panel's y
   int rowHeight = 39;     // four rows A, B, C, D
   int muteTop = 40 + 4 * 39;
-  int faderTop = 40 + 4 * 39 + 16;
+  // Tall enough that the switch's inner box shows whether it is on.
+  int muteHeight = 16;
+  // The activity light: a bar between the mute button and the fader.
+  int lightTop = 40 + 4 * 39 + 17;
+  int lightHeight = 4;
+  int faderTop = 40 + 4 * 39 + 22;
   int faderHeight = 84;   // 120 in fader style
   int programHeight = 54;  // 61 in knob style
   int bankHeight = 26;
@@ -31,8 +36,8 @@ struct MixerPanelLayout {
 MixerPanelLayout MixerLayout(bool knobStyle, bool faderStyle);
 
 // How the strips show their values: round knobs with the value below and
-// plain faders; the bitmap knobs with the value on them in wider strips;
-// or the taller bitmap faders.  The style is program-wide (the panel
+// plain faders; larger knobs with the value on them in wider strips; or
+// the taller bitmap faders with the value on their plates.  The style is program-wide (the panel
 // state); switching it sizes the panel to its layout and redraws it whole.
 enum class MixerStyle : uint8_t { Standard, Knobs, Faders };
 inline constexpr int kMixerStyles = 3;
