@@ -11,7 +11,9 @@
 #include "engine/mixer_panel_controls.h"
 #include "engine/mixer_tables.h"
 #include "engine/patch_name_tables.h"
+#include "forms/change_queue.h"
 #include "forms/form_tree.h"
+#include "forms/walk_context.h"
 #include "host/mem/bytes.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
@@ -58,6 +60,8 @@ const PatchNameTable& MixerProgramNames(int channel) {
 bool Centred(int controller) { return controller == 10 || (controller >= 71 && controller <= 74); }
 
 void DrawKnobRow(int x, int y, int w, int h, int controller, uint8_t value) {
+  // A byte from a song may be above the controller range; it is sent & 0x7F.
+  value &= 0x7F;
   DrawBox(x, y, w, h, kFillGrey);
   // The XG EQ frequencies show their names.
   if (controller == 161 || controller == 162) {
@@ -68,7 +72,7 @@ void DrawKnobRow(int x, int y, int w, int h, int controller, uint8_t value) {
     // The knob over the whole row with its value on it (none when it
     // reads 0).
     const ValueFormat centred{0, 0, 127, kFormatCentred};
-    DrawRoundKnobWithText(value & 0x7F, x, y, w, h, Centred(controller) ? &centred : nullptr);
+    DrawRoundKnobWithText(value, x, y, w, h, Centred(controller) ? &centred : nullptr);
     return;
   }
   // A round knob over the range with its value below (centred controllers
@@ -284,7 +288,7 @@ int MixerContent(int x, int y) {
     p.activeChannels = p.changedChannels = p.changedKinds = 0xFFFF;
     return 0;
   }
-  if (p.fullPending || shift) {
+  if (p.fullPending) {
     p.fullPending = false;
     record.TakeMask(MidiMixerRecordRef::kActiveChannels);
     record.TakeMask(MidiMixerRecordRef::kChangedChannels);
@@ -294,6 +298,8 @@ int MixerContent(int x, int y) {
     lastPass = {true, true, 0xFFFF, 0xFFFF, 0xFFFF};
     return 0;
   }
+  // The update pass waits while Shift is held.
+  if (shift) return 0;
   if (record.Mask(MidiMixerRecordRef::kActiveChannels) == 0 && record.Mask(MidiMixerRecordRef::kChangedKinds) == 0) {
     return 0;
   }
@@ -412,7 +418,14 @@ int32_t PanelMouseDown(int32_t, int32_t, int32_t) {
   MixerPanelPress(Input().mouseX, Input().mouseY, (Input().buttons & kButtonRight) != 0);
   return 0;
 }
-int PanelRoutine(SpecItem*, int x, int y, DataPtr) { return MixerContent(x, y); }
+// The panel's routine in the form walks: the program's update pass walks
+// every window's form, and the panel does its timed work (the redraw of
+// what the engine reported, the lights' countdown) only in the passes of
+// the 30 ms poll tick.
+int PanelRoutine(SpecItem*, int x, int y, DataPtr) {
+  if (!Walk().drawing && !PollTickFlag()) return 0;
+  return MixerContent(x, y);
+}
 RoutineContainerItem panelItem{SpecItem{kKindRoutine}, PanelRoutine, nullptr};
 
 }  // namespace
