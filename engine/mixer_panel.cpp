@@ -9,6 +9,7 @@
 #include "engine/midi_mixer.h"
 #include "engine/mixer_messages.h"
 #include "engine/mixer_panel_controls.h"
+#include "engine/output_routing.h"
 #include "engine/mixer_tables.h"
 #include "engine/patch_name_tables.h"
 #include "forms/change_queue.h"
@@ -293,6 +294,7 @@ int MixerContent(int x, int y) {
     record.TakeMask(MidiMixerRecordRef::kActiveChannels);
     record.TakeMask(MidiMixerRecordRef::kChangedChannels);
     record.TakeMask(MidiMixerRecordRef::kChangedKinds);
+    TakeSamplePlayerMixerChanges();
     for (int c = 0; c < 16; ++c) record.SetActivity(c, 0);
     DrawPanel(record, x, y, 0xFFFF, 0xFFFF, kAllKinds, true);
     lastPass = {true, true, 0xFFFF, 0xFFFF, 0xFFFF};
@@ -300,12 +302,17 @@ int MixerContent(int x, int y) {
   }
   // The update pass waits while Shift is held.
   if (shift) return 0;
-  if (record.Mask(MidiMixerRecordRef::kActiveChannels) == 0 && record.Mask(MidiMixerRecordRef::kChangedKinds) == 0) {
+  // The engine also reports the volume and pan it played through the
+  // sample player: its Wave strip shows them.
+  const uint8_t wave = TakeSamplePlayerMixerChanges();
+  const uint16_t waveKinds = static_cast<uint16_t>((wave & 0x01 ? kMixerKindVolume : 0) | (wave & 0x02 ? kMixerKindRowD : 0));
+  if (record.Mask(MidiMixerRecordRef::kActiveChannels) == 0 && record.Mask(MidiMixerRecordRef::kChangedKinds) == 0 &&
+      waveKinds == 0) {
     return 0;
   }
   uint16_t active = record.Mask(MidiMixerRecordRef::kActiveChannels);
   uint16_t channels = record.TakeMask(MidiMixerRecordRef::kChangedChannels);
-  uint16_t kinds = record.TakeMask(MidiMixerRecordRef::kChangedKinds);
+  uint16_t kinds = record.TakeMask(MidiMixerRecordRef::kChangedKinds) | waveKinds;
   DrawPanel(record, x, y, active, channels, kinds, false);
   lastPass = {true, false, active, channels, kinds};
   return 0;

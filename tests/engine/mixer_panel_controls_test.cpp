@@ -16,6 +16,7 @@
 #include "engine/recording.h"
 #include "engine/mixer_messages.h"
 #include "engine/mixer_tables.h"
+#include "engine/output_routing.h"
 #include "host/mem/bytes.h"
 #include "media/wave_player.h"
 #include "platform/mouse_input.h"
@@ -71,6 +72,10 @@ class MixerPanelControlsTest : public testing::PlaybackFixture {
     SetMousePollRoutine(nullptr);
     SetWavePlayerObserver(nullptr);
     SetMixerStyle(MixerStyle::Standard);
+    // What the Wave strip played is reported to the panel; no other test
+    // sees it.
+    Run(20'000);
+    TakeSamplePlayerMixerChanges();
     PlaybackFixture::TearDown();
   }
   // What the sample player got since the last call.

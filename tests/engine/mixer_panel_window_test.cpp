@@ -11,6 +11,9 @@
 #include "engine/mixer_messages.h"
 #include "engine/mixer_panel.h"
 #include "engine/mixer_tracking.h"
+#include "engine/output_routing.h"
+#include "engine/environment_object.h"
+#include "host/mem/bytes.h"
 #include "forms/change_queue.h"
 #include "host/gdi.h"
 #include "host/kernel/clock.h"
@@ -142,6 +145,36 @@ TEST_F(MixerPanelWindowTest, TheUpdatePassPaintsWhatTheEngineSent) {
   Pass();
   EXPECT_EQ(Rec().Mask(MidiMixerRecordRef::kChangedKinds), 0);
   EXPECT_NE(Pixels(fader), before) << "the fader cap moved to 0";
+}
+
+TEST_F(MixerPanelWindowTest, TheWaveStripShowsWhatTheEnginePlayedThroughTheSamplePlayer) {
+  const host::Addr32 player = MixerSamplePlayer();
+  ASSERT_NE(player, 0u);
+  SetPlayingSong(CurrentSong());
+  Pass();
+  const MixerBox fader = MixerControlBox(MixerControl::WaveFader), pan = MixerControlBox(MixerControl::WavePan);
+  const std::vector<host::COLORREF> faderAt100 = Pixels(fader), panAt64 = Pixels(pan);
+  // The player's bytes change without a report: the strip waits.
+  host::Store8(player, kSamplePlayerVolume, 20);
+  host::Store8(player, kSamplePlayerPan, 127);
+  Pass();
+  EXPECT_EQ(Pixels(fader), faderAt100);
+  EXPECT_EQ(Pixels(pan), panAt64);
+  // The engine played a volume through the sample player: the strip is
+  // redrawn whole.
+  RouteToObject(MixerChannelEvent(0xB0, 7, 20), player);
+  Pass();
+  EXPECT_NE(Pixels(fader), faderAt100);
+  const std::vector<host::COLORREF> panAt127 = Pixels(pan);
+  EXPECT_NE(panAt127, panAt64);
+  // And so for a pan.
+  host::Store8(player, kSamplePlayerPan, 0);
+  Pass();
+  EXPECT_EQ(Pixels(pan), panAt127);
+  RouteToObject(MixerChannelEvent(0xB0, 10, 0), player);
+  Pass();
+  EXPECT_NE(Pixels(pan), panAt127);
+  EXPECT_EQ(TakeSamplePlayerMixerChanges(), 0) << "the panel took the reports";
 }
 
 }  // namespace
