@@ -12,6 +12,7 @@
 #include "engine/output_routing.h"
 #include "engine/mixer_tables.h"
 #include "engine/patch_name_tables.h"
+#include "engine/patch_names.h"
 #include "forms/change_queue.h"
 #include "forms/form_tree.h"
 #include "forms/walk_context.h"
@@ -49,14 +50,6 @@ constexpr const char* kStyleNames[kMixerStyles] = {"Standard", "Knobs", "Faders"
 
 // The master section, from the panel's origin.
 MixerBox MasterBox(const MixerPanelLayout& l) { return {MixerStripX(l, 16) + 8, l.rowTop, 76, 300}; }
-
-// The names a channel's program field shows: channel 10 the drum sets
-// unless the song's names are those of bank-select method 12.
-const PatchNameTable& MixerProgramNames(int channel) {
-  SongPtr song = CurrentSong();
-  int method = IsSong(song) ? SongHeaderRef(song).BankSelectMethod() : 0;
-  return channel == 9 && method != 12 ? kGsDrumSetNames : kGeneralMidiNames;
-}
 
 bool Centred(int controller) { return controller == 10 || (controller >= 71 && controller <= 74); }
 
@@ -224,6 +217,15 @@ void SetMixerStyle(MixerStyle style) {
   InvalidateMixerPanel();
 }
 
+const PatchNameTable& MixerProgramNames(MidiMixerRecordRef record, int channel) {
+  SongPtr song = CurrentSong();
+  const int method = IsSong(song) ? SongHeaderRef(song).BankSelectMethod() : 0;
+  if ((channel & 15) == 9 && method != 12) return kGsDrumSetNames;
+  // The bank byte holds the bank + 1; 0 (no bank) looks up bank -1.
+  GetPatchName(method, record.BankByte(channel) - 1, MixerPanel().port, 0);
+  return CurrentNameTable();
+}
+
 MixerLight StepMixerLight(MidiMixerRecordRef record, int channel, bool fullRedraw) {
   uint8_t b = record.Activity(channel);
   if (b & kLightFresh) {
@@ -266,7 +268,7 @@ void DrawMixerStrip(MidiMixerRecordRef record, int x, int y, int c, uint16_t kin
   }
   if (kinds & kMixerKindProgram) {
     char program[kPatchNameLength + 1] = {};
-    std::memcpy(program, MixerProgramNames(c).Entry(record.Program(c)), kPatchNameLength);
+    std::memcpy(program, MixerProgramNames(record, c).Entry(record.Program(c)), kPatchNameLength);
     DrawLabelledBox(x, below + 16, l.stripWidth, l.programHeight, kFillErase, 0, program);
     char bank[8];
     std::snprintf(bank, sizeof bank, "%d", record.BankByte(c) ? record.BankByte(c) - 1 : 0);

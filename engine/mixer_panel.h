@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/mixer_record.h"
+#include "engine/patch_name_tables.h"
 
 namespace orvandel {
 
@@ -55,6 +56,12 @@ MixerPanelSize MixerPanelSizeOf(const MixerPanelLayout& layout);
 int MixerWaveStripX(const MixerPanelLayout& layout);
 // The x of a channel's strip from the panel's x.
 int MixerStripX(const MixerPanelLayout& layout, int channel);
+
+// The names a channel's program field shows: channel 10 the drum sets
+// unless the song's bank-select method is 12, else the table of the song's
+// method for the channel's bank on the panel's port (valid until the next
+// name lookup).
+const PatchNameTable& MixerProgramNames(MidiMixerRecordRef record, int channel);
 
 // One redraw's step of a channel's activity light (byte +174 + c): with
 // bit 7 set the light goes on (colour 3 for a note-on, 2 for other events)
