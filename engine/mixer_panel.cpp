@@ -138,8 +138,9 @@ void DrawVolumeFader(int x, int y, const MixerPanelLayout& l, uint8_t volume) {
 // record's byte +120 and its volume fader.
 void DrawWaveStrip(MidiMixerRecordRef record, host::Addr32 samplePlayer, int x, int y, const MixerPanelLayout& l) {
   const int sx = x + MixerWaveStripX(l);
-  DrawBox(sx, y + l.rowTop - 16, l.stripWidth, 14, kFillGrey);
-  DrawTextFitted(sx, y + l.rowTop - 4, "Wave", l.stripWidth, 1);
+  // The label may reach a little beyond the strip on both sides.
+  DrawBox(sx - 4, y + l.rowTop - 16, l.stripWidth + 8, 14, kFillGrey);
+  DrawTextFitted(sx - 4, y + l.rowTop - 4, "Wave", l.stripWidth + 8, 1);
   DrawKnobRow(sx, y + l.rowTop + 3 * l.rowHeight, l.stripWidth, l.rowHeight, 10, host::Load8(samplePlayer, kSamplePlayerPan) & 0x7F);
   DrawSwitch(sx, y + l.muteTop, l.stripWidth, l.muteHeight, (record.WaveStrip() & kMixerMuteBit) != 0);
   DrawVolumeFader(sx, y + l.faderTop, l, host::Load8(samplePlayer, kSamplePlayerVolume));
