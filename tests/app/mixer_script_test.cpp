@@ -298,6 +298,13 @@ TEST_F(MixerScriptTest, ThePortMixerSendsWhatItShowsAndTheSongReopensItsWindows)
   ASSERT_EQ(reopen.exitCode, 0) << reopen.output;
   const std::vector<ListedWindow> reopened = OfClass(ListedWindowsAfter(reopen.output, "reopened"), "MdiChild");
   ASSERT_EQ(reopened.size(), saved.size()) << run.output << reopen.output;
+  // The transport is back where it was.
+  bool transportBack = false;
+  for (const ListedWindow& w : OfClass(ListedWindowsAfter(reopen.output, "reopened"), "Dialog")) {
+    transportBack |= w.x == transportWindow->x && w.y == transportWindow->y && w.width == transportWindow->width &&
+                     w.height == transportWindow->height;
+  }
+  EXPECT_TRUE(transportBack) << reopen.output;
   for (size_t i = 0; i < saved.size(); ++i) {
     EXPECT_EQ(reopened[i].x, saved[i].x) << i << "\n" << reopen.output;
     EXPECT_EQ(reopened[i].y, saved[i].y) << i;
