@@ -267,6 +267,13 @@ void SetMixerField(uint32_t offset, uint32_t fieldWord, uint8_t value) {
   MixerValueChanged(fieldWord, value);
 }
 
+void SetSamplePlayerField(uint32_t offset, uint32_t fieldWord, uint8_t value) {
+  host::Addr32 samplePlayer = MixerSamplePlayer();
+  if (!samplePlayer || (offset != kSamplePlayerVolume && offset != kSamplePlayerPan)) return;
+  host::Store8(samplePlayer, offset, value);
+  MixerValueChanged(fieldWord | kMixerWaveStripBit, value & 0x7F);
+}
+
 void SendMixerSysEx(uint32_t field, int32_t value) {
   host::Addr32 recordAddress = CurrentMixerRecord();
   if (!recordAddress) return;
@@ -297,11 +304,9 @@ void SendMixerSysEx(uint32_t field, int32_t value) {
 bool ResetMixer(MidiMixerRecordRef record) {
   if (!record) return false;
   if (Alert(1, "[1][Reset Mixer?][Cancel|OK]") != 2) return false;
-  if (host::Addr32 samplePlayer = MixerSamplePlayer()) {
-    host::Store8(samplePlayer, kSamplePlayerPan, 64);
-    MixerValueChanged(MixerFieldWord(0xB0, kControllerPan, true), 64);
-    host::Store8(samplePlayer, kSamplePlayerVolume, 100);
-    MixerValueChanged(MixerFieldWord(0xB0, kControllerVolume, true), 100);
+  if (MixerSamplePlayer()) {
+    SetSamplePlayerField(kSamplePlayerPan, MixerFieldWord(0xB0, kControllerPan, true), 64);
+    SetSamplePlayerField(kSamplePlayerVolume, MixerFieldWord(0xB0, kControllerVolume, true), 100);
   }
   for (int c = 0; c < 16; ++c) {
     uint8_t b = static_cast<uint8_t>(0xB0 | c);

@@ -56,6 +56,8 @@ struct MixerPanelState {
   uint16_t changedChannels = 0xFFFF;
   uint16_t changedKinds = 0xFFFF;
   bool fullPending = true;  // the next content pass draws everything
+  // How the strips show their values (engine/mixer_panel.h MixerStyle).
+  uint8_t style = 0;
 };
 MixerPanelState& MixerPanel();
 // Makes port index 0..3 current (others are ignored) and redraws
@@ -82,6 +84,10 @@ int MixerValueChanged(uint32_t fieldWord, int32_t value);
 // Stores a value into the current record's byte at `offset` as if the user
 // had set the control bound to it, and runs the control's change routine.
 void SetMixerField(uint32_t offset, uint32_t fieldWord, uint8_t value);
+// The same for a byte of the sample player object (its volume +74 or pan
+// +75, the Wave strip's fader and knob); nothing without a sample player
+// or for another offset.
+void SetSamplePlayerField(uint32_t offset, uint32_t fieldWord, uint8_t value);
 // The master section's message for a field (see mixer_messages.h), sent to
 // every port; the mode messages also set the values that go with the mode.
 void SendMixerSysEx(uint32_t field, int32_t value);

@@ -1,5 +1,6 @@
 #include "engine/mixer_panel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,9 +9,13 @@
 #include "engine/midi_mixer.h"
 #include "engine/mixer_messages.h"
 #include "engine/mixer_panel_controls.h"
+#include "engine/output_routing.h"
 #include "engine/mixer_tables.h"
 #include "engine/patch_name_tables.h"
+#include "engine/patch_names.h"
+#include "forms/change_queue.h"
 #include "forms/form_tree.h"
+#include "forms/walk_context.h"
 #include "host/mem/bytes.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
@@ -40,27 +45,28 @@ host::HWND PanelWindow() {
   WindowRecord* w = DialogWindow();
   return w && w->window && w->slots[kSlotDraw] == PanelDraw ? w->window : 0;
 }
-bool knobStyle = false;
-bool faderStyle = false;
+constexpr int kStyleX = 280, kStyleY = 8, kStyleWidth = 80;
+constexpr const char* kStyleNames[kMixerStyles] = {"Standard", "Knobs", "Faders"};
 
 // The master section, from the panel's origin.
 MixerBox MasterBox(const MixerPanelLayout& l) { return {MixerStripX(l, 16) + 8, l.rowTop, 76, 300}; }
 
-// The names a channel's program field shows: channel 10 the drum sets
-// unless the song's names are those of bank-select method 12.
-const PatchNameTable& MixerProgramNames(int channel) {
-  SongPtr song = CurrentSong();
-  int method = IsSong(song) ? SongHeaderRef(song).BankSelectMethod() : 0;
-  return channel == 9 && method != 12 ? kGsDrumSetNames : kGeneralMidiNames;
-}
-
 bool Centred(int controller) { return controller == 10 || (controller >= 71 && controller <= 74); }
 
 void DrawKnobRow(int x, int y, int w, int h, int controller, uint8_t value) {
+  // A byte from a song may be above the controller range; it is sent & 0x7F.
+  value &= 0x7F;
   DrawBox(x, y, w, h, kFillGrey);
   // The XG EQ frequencies show their names.
   if (controller == 161 || controller == 162) {
     DrawTextFitted(x, y + h / 2, EqFrequencyName(value), w, 1);
+    return;
+  }
+  if (CurrentMixerStyle() == MixerStyle::Knobs) {
+    // The knob over the whole row with its value on it (none when it
+    // reads 0).
+    const ValueFormat centred{0, 0, 127, kFormatCentred};
+    DrawRoundKnobWithText(value, x, y, w, h, Centred(controller) ? &centred : nullptr);
     return;
   }
   // A round knob over the range with its value below (centred controllers
@@ -115,22 +121,41 @@ void DrawMaster(MidiMixerRecordRef record, int x, int y, const MixerPanelLayout&
   DrawLabelledBox(x + reset.x, y + reset.y, reset.w, reset.h, kFillErase, 0, "Reset");
 }
 
+// A volume fader: the plain fader, or in the fader style the bitmap fader
+// with the value on its plate.
+void DrawVolumeFader(int x, int y, const MixerPanelLayout& l, uint8_t volume) {
+  const int v = volume & 0x7F;
+  if (CurrentMixerStyle() == MixerStyle::Faders) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%d", v);
+    DrawSkinFaderWithText(v, x, y, l.stripWidth, l.faderHeight, text, 0, 127);
+    return;
+  }
+  DrawVerticalFader(x, y, l.stripWidth, l.faderHeight, (127 - v) * (l.faderHeight - 16) / 127);
+}
+
+// The sample player's strip: its pan knob in row D, the mute of the
+// record's byte +120 and its volume fader.
 void DrawWaveStrip(MidiMixerRecordRef record, host::Addr32 samplePlayer, int x, int y, const MixerPanelLayout& l) {
-  int sx = x + MasterBox(l).x + MasterBox(l).w + 8;
-  DrawTextFitted(sx, y + l.rowTop - 4, "Wave", l.stripWidth, 1);
+  const int sx = x + MixerWaveStripX(l);
+  // The label may reach a little beyond the strip on both sides.
+  DrawBox(sx - 4, y + l.rowTop - 16, l.stripWidth + 8, 14, kFillGrey);
+  DrawTextFitted(sx - 4, y + l.rowTop - 4, "Wave", l.stripWidth + 8, 1);
   DrawKnobRow(sx, y + l.rowTop + 3 * l.rowHeight, l.stripWidth, l.rowHeight, 10, host::Load8(samplePlayer, kSamplePlayerPan) & 0x7F);
-  DrawSwitch(sx, y + l.muteTop, l.stripWidth, 14, (record.WaveStrip() & kMixerMuteBit) != 0);
-  DrawVerticalFader(sx, y + l.faderTop, l.stripWidth, l.faderHeight,
-                    (127 - (host::Load8(samplePlayer, kSamplePlayerVolume) & 0x7F)) * (l.faderHeight - 16) / 127);
+  DrawSwitch(sx, y + l.muteTop, l.stripWidth, l.muteHeight, (record.WaveStrip() & kMixerMuteBit) != 0);
+  DrawVolumeFader(sx, y + l.faderTop, l, host::Load8(samplePlayer, kSamplePlayerVolume));
 }
 
 void DrawPanel(MidiMixerRecordRef record, int x, int y, uint16_t active, uint16_t channels, uint16_t kinds, bool full) {
-  MixerPanelLayout l = MixerLayout(knobStyle, faderStyle);
+  MixerPanelLayout l = CurrentMixerLayout();
   if (full) {
-    DrawBox(x, y, kMixerPanelWidth, kMixerPanelHeight, kFillGrey);
+    const MixerPanelSize size = MixerPanelSizeOf(l);
+    DrawBox(x, y, size.w, size.h, kFillGrey);
     char port[16];
     std::snprintf(port, sizeof port, "Port %d", MixerPanel().port);
     DrawLabelledBox(x + l.portPopupX, y + l.portPopupY, l.portPopupWidth, 16, kFillErase, 0, port);
+    DrawLabelledBox(x + kStyleX, y + kStyleY, kStyleWidth, 16, kFillErase, 0,
+                    kStyleNames[static_cast<int>(CurrentMixerStyle())]);
     DrawLabels(record, x, y, l);
   }
   for (int c = 0; c < 16; ++c) {
@@ -159,6 +184,49 @@ MixerPanelLayout MixerLayout(bool knobs, bool faders) {
 
 int MixerStripX(const MixerPanelLayout& l, int channel) { return l.stripLeft + channel * l.stripSpacing; }
 
+int MixerWaveStripX(const MixerPanelLayout& l) { return MasterBox(l).x + MasterBox(l).w + 8; }
+
+MixerPanelSize MixerPanelSizeOf(const MixerPanelLayout& l) {
+  const int right = MixerWaveStripX(l) + l.stripWidth + 8;
+  const int bottom = l.faderTop + l.faderHeight + 18 + l.programHeight + l.bankHeight + 8;
+  return {std::max(kMixerPanelWidth, right), std::max(kMixerPanelHeight, bottom)};
+}
+
+MixerStyle CurrentMixerStyle() {
+  const uint8_t style = MixerPanel().style;
+  return style < kMixerStyles ? static_cast<MixerStyle>(style) : MixerStyle::Standard;
+}
+
+MixerPanelLayout CurrentMixerLayout() {
+  const MixerStyle style = CurrentMixerStyle();
+  return MixerLayout(style == MixerStyle::Knobs, style == MixerStyle::Faders);
+}
+
+void SetMixerStyle(MixerStyle style) {
+  if (static_cast<int>(style) >= kMixerStyles) return;
+  MixerPanel().style = static_cast<uint8_t>(style);
+  // The window keeps its frame around the client area of the new size.
+  if (host::HWND w = PanelWindow()) {
+    host::RECT outer{}, client{};
+    host::GetWindowRect(w, &outer);
+    host::GetClientRect(w, &client);
+    const MixerPanelSize size = MixerPanelSizeOf(CurrentMixerLayout());
+    const int frameW = (outer.right - outer.left) - (client.right - client.left);
+    const int frameH = (outer.bottom - outer.top) - (client.bottom - client.top);
+    host::SetWindowPos(w, 0, 0, 0, size.w + frameW, size.h + frameH, host::SWP_NOMOVE | host::SWP_NOZORDER);
+  }
+  InvalidateMixerPanel();
+}
+
+const PatchNameTable& MixerProgramNames(MidiMixerRecordRef record, int channel) {
+  SongPtr song = CurrentSong();
+  const int method = IsSong(song) ? SongHeaderRef(song).BankSelectMethod() : 0;
+  if ((channel & 15) == 9 && method != 12) return kGsDrumSetNames;
+  // The bank byte holds the bank + 1; 0 (no bank) looks up bank -1.
+  GetPatchName(method, record.BankByte(channel) - 1, MixerPanel().port, 0);
+  return CurrentNameTable();
+}
+
 MixerLight StepMixerLight(MidiMixerRecordRef record, int channel, bool fullRedraw) {
   uint8_t b = record.Activity(channel);
   if (b & kLightFresh) {
@@ -176,7 +244,7 @@ MixerLight StepMixerLight(MidiMixerRecordRef record, int channel, bool fullRedra
 }
 
 void DrawMixerStrip(MidiMixerRecordRef record, int x, int y, int c, uint16_t kinds, bool full) {
-  MixerPanelLayout l = MixerLayout(knobStyle, faderStyle);
+  MixerPanelLayout l = CurrentMixerLayout();
   constexpr MixerRow kRows[] = {MixerRow::A, MixerRow::B, MixerRow::C, MixerRow::D};
   constexpr uint16_t kKinds[] = {kMixerKindRowA, kMixerKindRowB, kMixerKindRowC, kMixerKindRowD};
   for (int i = 0; i < 4; ++i) {
@@ -184,18 +252,15 @@ void DrawMixerStrip(MidiMixerRecordRef record, int x, int y, int c, uint16_t kin
     DrawKnobRow(x, y + l.rowTop + i * l.rowHeight, l.stripWidth, l.rowHeight, record.RowController(kRows[i]),
                 record.Row(kRows[i], c));
   }
-  if (kinds & kMixerKindVolume) DrawSwitch(x, y + l.muteTop, l.stripWidth, 14, record.Muted(c));
+  if (kinds & kMixerKindVolume) DrawSwitch(x, y + l.muteTop, l.stripWidth, l.muteHeight, record.Muted(c));
   if (!full) {
     MixerLight light = StepMixerLight(record, c, false);
     if (light != MixerLight::Stays && light != MixerLight::Off) {
-      DrawBox(x + l.stripWidth - 6, y + l.muteTop + 4, 5, 5,
+      DrawBox(x + 4, y + l.lightTop, l.stripWidth - 8, l.lightHeight,
               static_cast<uint16_t>(light == MixerLight::Dark ? kFillErase : 15 | (light == MixerLight::On3 ? 3 : 2) << 8));
     }
   }
-  if (kinds & kMixerKindVolume) {
-    int travel = l.faderHeight - 16;
-    DrawVerticalFader(x, y + l.faderTop, l.stripWidth, l.faderHeight, (127 - (record.Volume(c) & 0x7F)) * travel / 127);
-  }
+  if (kinds & kMixerKindVolume) DrawVolumeFader(x, y + l.faderTop, l, record.Volume(c));
   int below = y + l.faderTop + l.faderHeight;
   if (full) {
     char number[12];
@@ -204,7 +269,7 @@ void DrawMixerStrip(MidiMixerRecordRef record, int x, int y, int c, uint16_t kin
   }
   if (kinds & kMixerKindProgram) {
     char program[kPatchNameLength + 1] = {};
-    std::memcpy(program, MixerProgramNames(c).Entry(record.Program(c)), kPatchNameLength);
+    std::memcpy(program, MixerProgramNames(record, c).Entry(record.Program(c)), kPatchNameLength);
     DrawLabelledBox(x, below + 16, l.stripWidth, l.programHeight, kFillErase, 0, program);
     char bank[8];
     std::snprintf(bank, sizeof bank, "%d", record.BankByte(c) ? record.BankByte(c) - 1 : 0);
@@ -227,22 +292,30 @@ int MixerContent(int x, int y) {
     p.activeChannels = p.changedChannels = p.changedKinds = 0xFFFF;
     return 0;
   }
-  if (p.fullPending || shift) {
+  if (p.fullPending) {
     p.fullPending = false;
     record.TakeMask(MidiMixerRecordRef::kActiveChannels);
     record.TakeMask(MidiMixerRecordRef::kChangedChannels);
     record.TakeMask(MidiMixerRecordRef::kChangedKinds);
+    TakeSamplePlayerMixerChanges();
     for (int c = 0; c < 16; ++c) record.SetActivity(c, 0);
     DrawPanel(record, x, y, 0xFFFF, 0xFFFF, kAllKinds, true);
     lastPass = {true, true, 0xFFFF, 0xFFFF, 0xFFFF};
     return 0;
   }
-  if (record.Mask(MidiMixerRecordRef::kActiveChannels) == 0 && record.Mask(MidiMixerRecordRef::kChangedKinds) == 0) {
+  // The update pass waits while Shift is held.
+  if (shift) return 0;
+  // The engine also reports the volume and pan it played through the
+  // sample player: its Wave strip shows them.
+  const uint8_t wave = TakeSamplePlayerMixerChanges();
+  const uint16_t waveKinds = static_cast<uint16_t>((wave & 0x01 ? kMixerKindVolume : 0) | (wave & 0x02 ? kMixerKindRowD : 0));
+  if (record.Mask(MidiMixerRecordRef::kActiveChannels) == 0 && record.Mask(MidiMixerRecordRef::kChangedKinds) == 0 &&
+      waveKinds == 0) {
     return 0;
   }
   uint16_t active = record.Mask(MidiMixerRecordRef::kActiveChannels);
   uint16_t channels = record.TakeMask(MidiMixerRecordRef::kChangedChannels);
-  uint16_t kinds = record.TakeMask(MidiMixerRecordRef::kChangedKinds);
+  uint16_t kinds = record.TakeMask(MidiMixerRecordRef::kChangedKinds) | waveKinds;
   DrawPanel(record, x, y, active, channels, kinds, false);
   lastPass = {true, false, active, channels, kinds};
   return 0;
@@ -267,13 +340,13 @@ void InvalidateMixerPanel() {
 }
 
 MixerBox MixerControlBox(MixerControl control, int channel) {
-  MixerPanelLayout l = MixerLayout(knobStyle, faderStyle);
+  MixerPanelLayout l = CurrentMixerLayout();
   MixerBox m = MasterBox(l);
   const int sx = MixerStripX(l, channel & 15);
   const int below = l.faderTop + l.faderHeight;
   switch (control) {
     case MixerControl::Mute:
-      return {sx, l.muteTop, l.stripWidth, 14};
+      return {sx, l.muteTop, l.stripWidth, l.muteHeight};
     case MixerControl::Reset:
       return {m.x, m.y + 220, 60, 16};
     case MixerControl::Mode:
@@ -304,6 +377,14 @@ MixerBox MixerControlBox(MixerControl control, int channel) {
       return {m.x, m.y + 48, m.w, 16};
     case MixerControl::Variation:
       return {m.x, m.y + 72, m.w, 16};
+    case MixerControl::Style:
+      return {kStyleX, kStyleY, kStyleWidth, 16};
+    case MixerControl::WavePan:
+      return {MixerWaveStripX(l), l.rowTop + 3 * l.rowHeight, l.stripWidth, l.rowHeight};
+    case MixerControl::WaveMute:
+      return {MixerWaveStripX(l), l.muteTop, l.stripWidth, l.muteHeight};
+    case MixerControl::WaveFader:
+      return {MixerWaveStripX(l), l.faderTop, l.stripWidth, l.faderHeight};
   }
   return {};
 }
@@ -347,7 +428,14 @@ int32_t PanelMouseDown(int32_t, int32_t, int32_t) {
   MixerPanelPress(Input().mouseX, Input().mouseY, (Input().buttons & kButtonRight) != 0);
   return 0;
 }
-int PanelRoutine(SpecItem*, int x, int y, DataPtr) { return MixerContent(x, y); }
+// The panel's routine in the form walks: the program's update pass walks
+// every window's form, and the panel does its timed work (the redraw of
+// what the engine reported, the lights' countdown) only in the passes of
+// the 30 ms poll tick.
+int PanelRoutine(SpecItem*, int x, int y, DataPtr) {
+  if (!Walk().drawing && !PollTickFlag()) return 0;
+  return MixerContent(x, y);
+}
 RoutineContainerItem panelItem{SpecItem{kKindRoutine}, PanelRoutine, nullptr};
 
 }  // namespace
@@ -356,8 +444,9 @@ void OpenMidiMixer() {
   host::Addr32 address = MidiMixerRecord();
   if (!address) return;
   const char* title = MixerPanelTitle(MidiMixerRecordRef(address).Mode());
-  WindowRecord* record = OpenDialog(title, &panelItem.item, nullptr, kMixerPanelX, kMixerPanelY, kMixerPanelWidth,
-                                    kMixerPanelHeight, kDialogWrap | kDialogFloating | kDialogOwnPlace);
+  const MixerPanelSize size = MixerPanelSizeOf(CurrentMixerLayout());
+  WindowRecord* record = OpenDialog(title, &panelItem.item, nullptr, kMixerPanelX, kMixerPanelY, size.w, size.h,
+                                    kDialogWrap | kDialogFloating | kDialogOwnPlace);
   if (!record) return;
   record->slots[kSlotDraw] = PanelDraw;
   record->slots[kSlotMouseDown] = PanelMouseDown;

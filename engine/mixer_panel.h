@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/mixer_record.h"
+#include "engine/patch_name_tables.h"
 
 namespace orvandel {
 
@@ -21,7 +22,12 @@ struct MixerPanelLayout {
   int rowTop = 40;        // the first knob row, from the panel's y
   int rowHeight = 39;     // four rows A, B, C, D
   int muteTop = 40 + 4 * 39;
-  int faderTop = 40 + 4 * 39 + 16;
+  // Tall enough that the switch's inner box shows whether it is on.
+  int muteHeight = 16;
+  // The activity light: a bar between the mute button and the fader.
+  int lightTop = 40 + 4 * 39 + 17;
+  int lightHeight = 4;
+  int faderTop = 40 + 4 * 39 + 22;
   int faderHeight = 84;   // 120 in fader style
   int programHeight = 54;  // 61 in knob style
   int bankHeight = 26;
@@ -29,8 +35,33 @@ struct MixerPanelLayout {
   int portPopupX = 66, portPopupY = 8, portPopupWidth = 200;
 };
 MixerPanelLayout MixerLayout(bool knobStyle, bool faderStyle);
+
+// How the strips show their values: round knobs with the value below and
+// plain faders; larger knobs with the value on them in wider strips; or
+// the taller bitmap faders with the value on their plates.  The style is program-wide (the panel
+// state); switching it sizes the panel to its layout and redraws it whole.
+enum class MixerStyle : uint8_t { Standard, Knobs, Faders };
+inline constexpr int kMixerStyles = 3;
+MixerStyle CurrentMixerStyle();
+// The layout of the current style.
+MixerPanelLayout CurrentMixerLayout();
+void SetMixerStyle(MixerStyle style);
+// The panel's client size in a layout: at least 683 x 421, and wide and
+// tall enough for the strips, the master section and the Wave strip.
+struct MixerPanelSize {
+  int w = 0, h = 0;
+};
+MixerPanelSize MixerPanelSizeOf(const MixerPanelLayout& layout);
+// The x of the Wave strip (the sample player's) from the panel's x.
+int MixerWaveStripX(const MixerPanelLayout& layout);
 // The x of a channel's strip from the panel's x.
 int MixerStripX(const MixerPanelLayout& layout, int channel);
+
+// The names a channel's program field shows: channel 10 the drum sets
+// unless the song's bank-select method is 12, else the table of the song's
+// method for the channel's bank on the panel's port (valid until the next
+// name lookup).
+const PatchNameTable& MixerProgramNames(MidiMixerRecordRef record, int channel);
 
 // One redraw's step of a channel's activity light (byte +174 + c): with
 // bit 7 set the light goes on (colour 3 for a note-on, 2 for other events)
@@ -69,6 +100,9 @@ enum class MixerControl {
   KnobA, KnobB, KnobC, KnobD, Fader, Program, Bank,
   LabelA, LabelB, LabelC, LabelD,
   Reverb, ReverbTime, Chorus, Variation,
+  Style,
+  // The sample player's Wave strip: its pan knob, mute and volume fader.
+  WavePan, WaveMute, WaveFader,
 };
 struct MixerBox {
   int x = 0, y = 0, w = 0, h = 0;
@@ -80,8 +114,9 @@ MixerRow RowOfControl(MixerControl control);
 // A plain click at client coordinates (engine/mixer_panel_controls): a
 // mute button toggles its channel and sends, the "Reset" button resets, a
 // popup field steps to its next entry (GM, GS, XG; ports 0 to 3; the
-// effects and controllers in their order, wrapping) as if chosen.  Answers
-// whether it hit a control.
+// effects, controllers and styles in their order, wrapping) as if chosen;
+// the Wave strip's mute toggles the sample player's strip and sends its
+// volume or silence to it.  Answers whether it hit a control.
 bool MixerPanelClick(int x, int y);
 // Asks the panel to redraw the kinds `kinds` of the channels `channels`
 // (0xFFFF everything) at its next content pass, and paints it at once.

@@ -6,7 +6,9 @@
 
 #include "engine/midi_mixer.h"
 #include "engine/mixer_messages.h"
+#include "engine/environment_object.h"
 #include "engine/mixer_tables.h"
+#include "host/mem/bytes.h"
 #include "platform/menu_items.h"
 #include "platform/mouse_input.h"
 
@@ -23,7 +25,9 @@ constexpr MixerControl kStripControls[] = {MixerControl::Mute,  MixerControl::Kn
 constexpr MixerControl kPanelControls[] = {MixerControl::Port,   MixerControl::Mode,       MixerControl::Reset,
                                            MixerControl::LabelA, MixerControl::LabelB,     MixerControl::LabelC,
                                            MixerControl::LabelD, MixerControl::Reverb,     MixerControl::ReverbTime,
-                                           MixerControl::Chorus, MixerControl::Variation};
+                                           MixerControl::Chorus, MixerControl::Variation, MixerControl::Style};
+constexpr MixerControl kWaveControls[] = {MixerControl::WavePan, MixerControl::WaveMute, MixerControl::WaveFader};
+constexpr const char* kStyleEntries[kMixerStyles] = {"Standard", "Knobs", "Faders"};
 
 uint32_t RowOffset(MixerRow row) {
   switch (row) {
@@ -117,17 +121,30 @@ void StepPopup(MixerPopup popup, MixerRow row) {
 
 // ---- Drags ----
 
-int StoredValue(const MixerDrag& d) {
+// The byte a drag changes: in the current record, or in the sample player
+// object (whose size MixerSamplePlayer checked).
+std::optional<uint8_t> DragByte(const MixerDrag& d) {
+  if (d.samplePlayer) {
+    host::Addr32 player = MixerSamplePlayer();
+    if (!player) return std::nullopt;
+    return host::Load8(player, d.offset);
+  }
   host::Addr32 record = CurrentMixerRecord();
-  if (!record) return 0;
-  return MidiMixerRecordRef(record).ByteAt(d.offset) & static_cast<uint8_t>(~d.keptBits);
+  if (!record) return std::nullopt;
+  return MidiMixerRecordRef(record).ByteAt(d.offset);
 }
 
+int StoredValue(const MixerDrag& d) { return DragByte(d).value_or(0) & static_cast<uint8_t>(~d.keptBits); }
+
 void StoreDrag(const MixerDrag& d, int value) {
-  host::Addr32 record = CurrentMixerRecord();
-  if (!record) return;
-  const uint8_t kept = MidiMixerRecordRef(record).ByteAt(d.offset) & d.keptBits;
-  SetMixerField(d.offset, d.fieldWord, static_cast<uint8_t>(kept | std::clamp(value, d.minimum, d.maximum)));
+  std::optional<uint8_t> old = DragByte(d);
+  if (!old) return;
+  const uint8_t v = static_cast<uint8_t>((*old & d.keptBits) | std::clamp(value, d.minimum, d.maximum));
+  if (d.samplePlayer) {
+    SetSamplePlayerField(d.offset, d.fieldWord, v);
+  } else {
+    SetMixerField(d.offset, d.fieldWord, v);
+  }
   RedrawMixerParts(d.channels, d.kinds);
 }
 
@@ -150,6 +167,11 @@ std::optional<MixerHit> MixerControlAt(int x, int y) {
   for (MixerControl c : kPanelControls) {
     if (Shown(c, mode) && MixerControlBox(c).Contains(x, y)) return MixerHit{c, 0};
   }
+  if (MixerSamplePlayer()) {
+    for (MixerControl c : kWaveControls) {
+      if (MixerControlBox(c).Contains(x, y)) return MixerHit{c, 0};
+    }
+  }
   for (int channel = 0; channel < 16; ++channel) {
     for (MixerControl c : kStripControls) {
       if (MixerControlBox(c, channel).Contains(x, y)) return MixerHit{c, channel};
@@ -165,6 +187,7 @@ std::optional<MixerPopup> PopupOfControl(MixerControl control) {
     case MixerControl::Reverb: return MixerPopup::Reverb;
     case MixerControl::Chorus: return MixerPopup::Chorus;
     case MixerControl::Variation: return MixerPopup::Variation;
+    case MixerControl::Style: return MixerPopup::Style;
     case MixerControl::LabelA:
     case MixerControl::LabelB:
     case MixerControl::LabelC:
@@ -207,12 +230,16 @@ std::vector<std::string> MixerPopupEntries(MixerPopup popup, uint8_t mode) {
     case MixerPopup::Controller:
       for (int n = 0; n < kControllerEntries; ++n) out.push_back(MixerControllerName(n));
       break;
+    case MixerPopup::Style:
+      out.assign(std::begin(kStyleEntries), std::end(kStyleEntries));
+      break;
   }
   return out;
 }
 
 int MixerPopupCurrent(MixerPopup popup, MixerRow row) {
   if (popup == MixerPopup::Port) return MixerPanel().port;
+  if (popup == MixerPopup::Style) return static_cast<int>(CurrentMixerStyle());
   host::Addr32 address = CurrentMixerRecord();
   if (!address) return -1;
   MidiMixerRecordRef record(address);
@@ -227,6 +254,10 @@ void ChooseMixerPopupEntry(MixerPopup popup, MixerRow row, int index) {
     SelectMixerPort(index);
     MidiMixerRecord();
     InvalidateMixerPanel();
+    return;
+  }
+  if (popup == MixerPopup::Style) {
+    if (index >= 0 && index < kMixerStyles) SetMixerStyle(static_cast<MixerStyle>(index));
     return;
   }
   host::Addr32 address = CurrentMixerRecord();
@@ -316,6 +347,25 @@ std::optional<MixerDrag> DragOfControl(const MixerHit& hit) {
       d.channels = bit;
       d.kinds = kMixerKindProgram;
       return d;
+    case MixerControl::WavePan:
+      if (!MixerSamplePlayer()) return std::nullopt;
+      d.offset = kSamplePlayerPan;
+      d.samplePlayer = true;
+      d.fieldWord = MixerFieldWord(0xB0, 10, true);
+      d.kinds = kMixerKindRowD;
+      return d;
+    case MixerControl::WaveFader: {
+      if (!MixerSamplePlayer()) return std::nullopt;
+      MixerBox box = MixerControlBox(MixerControl::WaveFader);
+      d.offset = kSamplePlayerVolume;
+      d.samplePlayer = true;
+      d.fieldWord = MixerFieldWord(0xB0, 7, true);
+      d.pixelsPerStep = -std::max(box.h - kFaderCap, 1);
+      // Bit 7 of the player's volume is its own; the drag keeps it.
+      d.keptBits = 0x80;
+      d.kinds = kMixerKindVolume;
+      return d;
+    }
     case MixerControl::ReverbTime:
       if (!Shown(hit.control, record.Mode())) return std::nullopt;
       d.offset = kMixerFieldReverbTime;
@@ -371,6 +421,13 @@ bool MixerPanelClick(int x, int y) {
   }
   if (std::optional<MixerPopup> popup = PopupOfControl(hit->control)) {
     StepPopup(*popup, RowOfControl(hit->control));
+    return true;
+  }
+  if (hit->control == MixerControl::WaveMute) {
+    MidiMixerRecordRef record(address);
+    SetMixerField(MidiMixerRecordRef::kWaveStrip, MixerFieldWord(0xB0, 7, true),
+                  static_cast<uint8_t>(record.WaveStrip() ^ kMixerMuteBit));
+    RedrawMixerParts(0, kMixerKindVolume);
     return true;
   }
   if (hit->control != MixerControl::Mute) return false;

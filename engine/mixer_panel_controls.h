@@ -26,25 +26,28 @@ struct MixerHit {
 };
 // The control at a point of the panel (from its origin) in the record's
 // mode: the master section's effect fields exist only in GS and XG, the
-// variation only in XG.
+// variation only in XG; the Wave strip only while the song has its sample
+// player.
 std::optional<MixerHit> MixerControlAt(int x, int y);
 
 // ---- Popups ----
 
-enum class MixerPopup { Port, Mode, Reverb, Chorus, Variation, Controller };
+enum class MixerPopup { Port, Mode, Reverb, Chorus, Variation, Controller, Style };
 // The popup a control opens, if it opens one.
 std::optional<MixerPopup> PopupOfControl(MixerControl control);
 // The texts of a popup's entries for a module mode: the four ports, the
 // three modes, the reverb and chorus choices of GS or XG, the XG
 // variations, and for a row's controller the standard names 0..120 and the
-// extended controllers 121..162 (one entry per number).
+// extended controllers 121..162 (one entry per number), and the panel's
+// styles.
 std::vector<std::string> MixerPopupEntries(MixerPopup popup, uint8_t mode);
 // The entry that stands for the current value (-1 when the stored byte is
 // outside the list).
 int MixerPopupCurrent(MixerPopup popup, MixerRow row);
 // Choosing entry `index`: the port becomes current (its record made), the
 // mode, reverb, chorus or variation is stored through its field and sent,
-// a row takes the controller; an index outside the list does nothing.
+// a row takes the controller, the style becomes the panel's; an index
+// outside the list does nothing.
 void ChooseMixerPopupEntry(MixerPopup popup, MixerRow row, int index);
 // The menu tree of a popup (for PopupMenuAt); its items run
 // ChooseMixerPopupEntry for the row given here.
@@ -52,12 +55,13 @@ SpecItem* MixerPopupTree(MixerPopup popup, MixerRow row);
 
 // ---- Drags ----
 
-// What a drag on a control changes: the record's byte, the word of its
-// change routine, the range, how many pixels of vertical travel make one
-// step (negative: the range over that many pixels, the faders), and what
-// the panel redraws.
+// What a drag on a control changes: the record's byte (with samplePlayer,
+// the sample player object's byte), the word of its change routine, the
+// range, how many pixels of vertical travel make one step (negative: the
+// range over that many pixels, the faders), and what the panel redraws.
 struct MixerDrag {
   uint32_t offset = 0;
+  bool samplePlayer = false;
   uint32_t fieldWord = 0;
   int minimum = 0, maximum = 127;
   int pixelsPerStep = 1;

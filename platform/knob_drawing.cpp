@@ -348,4 +348,15 @@ void DrawKnob(int32_t value, int x, int y, int w, int h, int style, const ValueF
   TransparentValueText(kx + (size - TextWidth(shown)) / 2, y + (size - Port().lineHeight) / 2, shown);
 }
 
+void DrawRoundKnobWithText(int32_t value, int x, int y, int w, int h, const ValueFormat* format) {
+  const int32_t start = format ? format->minimum : 0, end = format ? format->maximum : 127;
+  DrawRoundKnob(x, y, w, h, KnobAngle(value, start, end), false);
+  if (h < kSkinKnobSize) return;
+  char text[kKnobTextBuffer];
+  FormatControlValue(text, sizeof(text), value, format);
+  const char* shown = SkipValueBlanks(text);
+  if (std::strcmp(shown, "0") == 0) return;
+  TransparentValueText(x + (w - TextWidth(shown)) / 2, y + (h - Port().lineHeight) / 2, shown);
+}
+
 }  // namespace orvandel

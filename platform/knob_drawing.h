@@ -116,5 +116,10 @@ void DrawFaderObject(int32_t value, int x, int y, int w, int h, ControlField* fi
 int ScaledKnobValue(int32_t value, int32_t start, int32_t end);
 void DrawKnob(int32_t value, int x, int y, int w, int h, int style, const ValueFormat* format,
               ControlField* field);
+// The round knob over the box at the value's angle (the range of the
+// format, 0..127 without one), with the value text centred on it when the
+// box is 34 or more pixels tall and the text does not read "0" (the
+// mixer's knob style).
+void DrawRoundKnobWithText(int32_t value, int x, int y, int w, int h, const ValueFormat* format);
 
 }  // namespace orvandel

@@ -1,10 +1,11 @@
 // End to end: a song opened from a MIDI file, the port mixer opened from
 // the Windows menu's mixer item with Shift and Ctrl held, the song played
-// (the notes captured at the port), the mixer switched to GS
-// through its mode popup (the GS reset captured), screenshots checked at
-// the panel's layout, then the track mixer opened, the song saved under a
-// name and opened again: its windows come back in their places, the front
-// one in front.
+// by the transport window's Play button (the notes captured at the port),
+// the sample player's Wave strip muted, the panel switched to its knob
+// style and back, the mixer switched to GS through its mode popup (the GS
+// reset captured), screenshots checked at the panel's layout, then the
+// track mixer opened, the song saved under a name and opened again: its
+// windows come back in their places, the front one in front.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "engine/mixer_panel.h"
+#include "engine/transport_drawing.h"
+#include "engine/transport_window.h"
 #include "host/gdi/png.h"
 #include "host/gdi/surface.h"
 #include "listed_windows.h"
@@ -30,6 +33,7 @@ using Bytes = std::vector<uint8_t>;
 using orvandel::MixerBox;
 using orvandel::MixerControl;
 using orvandel::MixerControlBox;
+using orvandel::TransportField;
 using orvandel::testing_support::ListedWindow;
 using orvandel::testing_support::ListedWindowsAfter;
 using orvandel::testing_support::OfClass;
@@ -126,8 +130,31 @@ TEST_F(MixerScriptTest, ThePortMixerSendsWhatItShowsAndTheSongReopensItsWindows)
   // A click on the panel's title bar makes it the front window again
   // before its mode field is clicked.
   auto title = [](const ListedWindow& w) { return std::to_string(w.x + w.width / 2) + " " + std::to_string(w.y + 6); };
+  auto at = [&](const MixerBox& b) { return on(px, py, b.x, b.y, b.w, b.h); };
+  const MixerBox waveMute = MixerControlBox(MixerControl::WaveMute), style = MixerControlBox(MixerControl::Style);
+
+  // The transport window's Play and Stop buttons, as the program lays them
+  // out.
+  orvandel::TransportWindowState transport;
+  orvandel::MeasureTransport(transport);
+  const orvandel::TransportLayout layout = orvandel::LayoutTransport(
+      4, 3, transport.clientWidth - 8, transport.clientHeight - 6,
+      static_cast<uint16_t>(transport.options | orvandel::kTransportWindowLayout),
+      orvandel::TransportMetricsOf(transport.sizeLevel), {});
+  const orvandel::TransportBox play = layout.Of(TransportField::kPlay), stop = layout.Of(TransportField::kStop);
+  ASSERT_TRUE(play.shown && stop.shown);
+  const ListedWindow* transportWindow = nullptr;
+  for (const ListedWindow& w : OfClass(looked, "Dialog")) {
+    if (&w != panel && w.title != panel->title) transportWindow = Titled(looked, w.title);
+  }
+  ASSERT_NE(transportWindow, nullptr) << "the song's transport\n" << look.output;
+  const int tside = (transportWindow->width - transport.clientWidth) / 2;
+  const int tx = transportWindow->x + tside,
+            ty = transportWindow->y + transportWindow->height - tside - transport.clientHeight;
+  auto button = [&](const orvandel::TransportBox& b) { return on(tx, ty, b.x, b.y, b.w, b.h); };
 
   const std::string gm = (dir_ / "gm.png").string(), gs = (dir_ / "gs.png").string();
+  const std::string muted = (dir_ / "muted.png").string(), knobs = (dir_ / "knobs.png").string();
   orvandel::testing_support::ProgramRun run = Run(
       "mix.txt",
       "wait 300\n"
@@ -140,13 +167,32 @@ TEST_F(MixerScriptTest, ThePortMixerSendsWhatItShowsAndTheSongReopensItsWindows)
       "expect-window \"General MIDI Mixer\"\n"
       "screenshot " + gm + "\n"
       "clear-midi-out 0\n"
-      "transport play\n"
+      "click " + button(play) + "\n"
       "wait 800\n"
-      "transport stop\n"
+      "click " + button(stop) + "\n"
       "wait 100\n"
+      "transport expect-stopped\n"
       "log played\n"
       "list-midi-out 0\n"
       "log end of played\n"
+      // The Wave strip's mute, then the knob style (the right button
+      // steps the style field) and back to the standard one.
+      "click " + title(*panel) + "\n"
+      "wait 100\n"
+      "click " + at(waveMute) + "\n"
+      "wait 200\n"
+      "screenshot " + muted + "\n"
+      "click " + at(style) + " right\n"
+      "wait 300\n"
+      "screenshot " + knobs + "\n"
+      "log styled\n"
+      "list\n"
+      "click " + at(style) + " right\n"
+      "wait 200\n"
+      "click " + at(style) + " right\n"
+      "wait 300\n"
+      "log standard again\n"
+      "list\n"
       "clear-midi-out 0\n"
       // The mode popup: GM, GS, XG; the second entry by the keys.
       "click " + title(*panel) + "\n"
@@ -183,6 +229,19 @@ TEST_F(MixerScriptTest, ThePortMixerSendsWhatItShowsAndTheSongReopensItsWindows)
     if (b.size() >= 2 && b[0] >= '8' && b[0] <= 'E') notes.push_back(b);
   }
   EXPECT_EQ(notes, (std::vector<std::string>{"90 3C 64", "80 3C 40", "90 40 5A", "80 40 00"})) << run.output;
+
+  // The knob style widened the panel by what its layout needs; the
+  // standard style gave the panel its size back.
+  const orvandel::MixerPanelSize knobSize = orvandel::MixerPanelSizeOf(orvandel::MixerLayout(true, false));
+  const std::vector<ListedWindow> styledList = ListedWindowsAfter(run.output, "styled");
+  const std::vector<ListedWindow> againList = ListedWindowsAfter(run.output, "standard again");
+  const ListedWindow* styled = Titled(styledList, "General MIDI Mixer");
+  const ListedWindow* again = Titled(againList, "General MIDI Mixer");
+  ASSERT_TRUE(styled && again) << run.output;
+  EXPECT_EQ(styled->width - panel->width, knobSize.w - orvandel::kMixerPanelWidth) << run.output;
+  EXPECT_EQ(styled->height, panel->height);
+  EXPECT_EQ(again->width, panel->width);
+  EXPECT_EQ(again->height, panel->height);
   // The switch to GS sent the GS reset and the effects it sets, and nothing
   // but SysEx.
   std::vector<std::string> switched = CapturedBetween(run.output, "switched", "end of switched");
@@ -193,9 +252,11 @@ TEST_F(MixerScriptTest, ThePortMixerSendsWhatItShowsAndTheSongReopensItsWindows)
   // The screenshots at the panel's layout: in GM the mode field shows ink
   // and the master section has no reverb field (the panel's grey); in GS
   // the reverb field is there (a light box with its text).
-  host::Surface gmShot, gsShot;
+  host::Surface gmShot, gsShot, mutedShot, knobShot;
   ASSERT_TRUE(host::ReadSurfacePng(gm, &gmShot));
   ASSERT_TRUE(host::ReadSurfacePng(gs, &gsShot));
+  ASSERT_TRUE(host::ReadSurfacePng(muted, &mutedShot));
+  ASSERT_TRUE(host::ReadSurfacePng(knobs, &knobShot));
   auto rgb = [](const host::Surface& s, int x, int y) { return s.At(x, y) & 0xFFFFFFu; };
   auto ink = [&](const host::Surface& s, const MixerBox& b) {
     int n = 0;
@@ -208,6 +269,20 @@ TEST_F(MixerScriptTest, ThePortMixerSendsWhatItShowsAndTheSongReopensItsWindows)
   EXPECT_EQ(ink(gmShot, reverb), 0) << "no reverb field in General MIDI";
   EXPECT_EQ(rgb(gmShot, px + reverb.x + 2, py + reverb.y + 2), rgb(gmShot, px + 1, py + 1)) << "the panel's background";
   EXPECT_GT(ink(gsShot, reverb), 5) << "the GS reverb choice";
+
+  // A mute switch's inner box is filled while it is on: the Wave strip's
+  // after its click, in the standard layout and again in the knob layout
+  // where its strip moved right; channel 1's stays off.
+  const MixerBox mute1 = MixerControlBox(MixerControl::Mute, 0);
+  const int off = ink(gmShot, waveMute);
+  EXPECT_GT(off, 5) << "the Wave strip's switch is drawn";
+  EXPECT_EQ(ink(gmShot, mute1), off) << "like channel 1's, both off";
+  EXPECT_GT(ink(mutedShot, waveMute), off + 10) << "muted: its inner box filled";
+  EXPECT_EQ(ink(mutedShot, mute1), off) << "channel 1's stays off";
+  orvandel::MixerPanelLayout knobLayout = orvandel::MixerLayout(true, false);
+  MixerBox knobWave{orvandel::MixerWaveStripX(knobLayout), knobLayout.muteTop, knobLayout.stripWidth, knobLayout.muteHeight};
+  ASSERT_GT(knobWave.x, waveMute.x + waveMute.w);
+  EXPECT_GT(ink(knobShot, knobWave), off + 10) << "the muted Wave strip drawn in the knob layout";
   EXPECT_NE(rgb(gsShot, px + reverb.x + 2, py + reverb.y + 2), rgb(gsShot, px + 1, py + 1));
 
   // The saved song opens with its windows where they were, the front one
@@ -223,6 +298,13 @@ TEST_F(MixerScriptTest, ThePortMixerSendsWhatItShowsAndTheSongReopensItsWindows)
   ASSERT_EQ(reopen.exitCode, 0) << reopen.output;
   const std::vector<ListedWindow> reopened = OfClass(ListedWindowsAfter(reopen.output, "reopened"), "MdiChild");
   ASSERT_EQ(reopened.size(), saved.size()) << run.output << reopen.output;
+  // The transport is back where it was.
+  bool transportBack = false;
+  for (const ListedWindow& w : OfClass(ListedWindowsAfter(reopen.output, "reopened"), "Dialog")) {
+    transportBack |= w.x == transportWindow->x && w.y == transportWindow->y && w.width == transportWindow->width &&
+                     w.height == transportWindow->height;
+  }
+  EXPECT_TRUE(transportBack) << reopen.output;
   for (size_t i = 0; i < saved.size(); ++i) {
     EXPECT_EQ(reopened[i].x, saved[i].x) << i << "\n" << reopen.output;
     EXPECT_EQ(reopened[i].y, saved[i].y) << i;

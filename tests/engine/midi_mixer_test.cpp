@@ -19,6 +19,8 @@
 #include "engine/mixer_messages.h"
 #include "engine/mixer_panel.h"
 #include "engine/mixer_tracking.h"
+#include "engine/patch_name_tables.h"
+#include "engine/patch_names.h"
 #include "engine/recording.h"
 #include "song/list_items.h"
 #include "song/sequences.h"
@@ -454,6 +456,37 @@ TEST_F(MidiMixerTest, MaskBitsSetWhileThePanelTakesThemAreKept) {
   }
   engine.join();
   EXPECT_EQ(complete, kRounds);
+}
+
+TEST_F(MidiMixerTest, ProgramFieldsNameProgramsByTheSongsMethodAndBank) {
+  // The bank index of method 12 that selects its effect voices (MSB 64).
+  int effects = -1;
+  for (int i = 0; i < XgBankCount12() && effects < 0; ++i) {
+    uint8_t msb = 0, lsb = 0;
+    if (XgBankSelectPair(12, i, &msb, &lsb) && msb == 64) effects = i;
+  }
+  ASSERT_GE(effects, 0);
+  struct Case {
+    uint8_t method;
+    int channel;
+    uint8_t bankByte;  // bank + 1
+    const PatchNameTable* names;
+  };
+  const Case cases[] = {
+      {0, 0, 0, &kGeneralMidiNames},
+      {0, 9, 0, &kGsDrumSetNames},  // channel 10: the drum sets
+      {0, 9, 5, &kGsDrumSetNames},
+      {14, 9, 0, &kGsDrumSetNames},
+      {12, 9, 0, &kGeneralMidiNames},  // not with method 12
+      {12, 3, static_cast<uint8_t>(effects + 1), &kCs1xEffectNames},
+      {12, 9, static_cast<uint8_t>(effects + 1), &kCs1xEffectNames},
+      {0, 3, static_cast<uint8_t>(effects + 1), &kGeneralMidiNames},
+  };
+  for (const Case& c : cases) {
+    SongHeaderRef(song).SetBankSelectMethod(c.method);
+    Rec().SetBankByte(c.channel, c.bankByte);
+    EXPECT_EQ(&MixerProgramNames(Rec(), c.channel), c.names) << int(c.method) << " " << c.channel << " " << int(c.bankByte);
+  }
 }
 
 }  // namespace

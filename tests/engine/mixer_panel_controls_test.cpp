@@ -7,13 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
+#include "engine/environment_object.h"
 #include "engine/midi_mixer.h"
 #include "engine/midi_timer.h"
 #include "engine/recording.h"
 #include "engine/mixer_messages.h"
 #include "engine/mixer_tables.h"
+#include "engine/output_routing.h"
+#include "host/mem/bytes.h"
+#include "media/wave_player.h"
 #include "platform/mouse_input.h"
 #include "song/song_header.h"
 #include "tests/engine/playback_fixture.h"
@@ -38,6 +43,15 @@ void PlayDrag(InputState& in) {
   ++dragPolls;
 }
 
+// What the sample player was asked to play (the engine's timer thread
+// calls it).
+std::mutex waveMutex;
+std::vector<Bytes> waveCalls;
+void ObserveWave(int32_t status, int32_t data1, int32_t data2, int32_t) {
+  std::lock_guard lock(waveMutex);
+  waveCalls.push_back({static_cast<uint8_t>(status), static_cast<uint8_t>(data1), static_cast<uint8_t>(data2)});
+}
+
 class MixerPanelControlsTest : public testing::PlaybackFixture {
  protected:
   static constexpr int32_t kInstrument = 40;
@@ -56,7 +70,21 @@ class MixerPanelControlsTest : public testing::PlaybackFixture {
   }
   void TearDown() override {
     SetMousePollRoutine(nullptr);
+    SetWavePlayerObserver(nullptr);
+    SetMixerStyle(MixerStyle::Standard);
+    // What the Wave strip played is reported to the panel; no other test
+    // sees it.
+    Run(20'000);
+    TakeSamplePlayerMixerChanges();
     PlaybackFixture::TearDown();
+  }
+  // What the sample player got since the last call.
+  std::vector<Bytes> TakeWave() {
+    Run(20'000);
+    std::lock_guard lock(waveMutex);
+    std::vector<Bytes> out;
+    out.swap(waveCalls);
+    return out;
   }
   void Clear() {
     Run(5'000);
@@ -291,6 +319,143 @@ TEST_F(MixerPanelControlsTest, TheRightButtonStepsAPopupFieldAndTheLeftOpensItsL
   MixerBox label = MixerControlBox(MixerControl::LabelD);
   EXPECT_TRUE(MixerPanelPress(label.x + 2, label.y + 2, true));
   EXPECT_EQ(Rec().RowController(MixerRow::D), 11) << "pan steps to the next number";
+}
+
+TEST_F(MixerPanelControlsTest, TheWaveStripChangesTheSamplePlayerAndPlaysThroughIt) {
+  const host::Addr32 player = MixerSamplePlayer();
+  ASSERT_NE(player, 0u) << "every song has its sample player";
+  host::Store8(player, kSamplePlayerPan, 64);
+  host::Store8(player, kSamplePlayerVolume, 0x80 | 40);  // bit 7 is the player's own
+  SetWavePlayerObserver(ObserveWave);
+  TakeWave();
+  const int travel = MixerControlBox(MixerControl::WaveFader).h - 16;
+  const uint8_t up = static_cast<uint8_t>(40 + travel / 2 * 127 / travel);
+
+  struct Case {
+    MixerControl control;
+    std::vector<int> moves;  // a drag; none: a click
+    int pan, volume;         // the player's bytes after
+    bool muted;              // the record's Wave strip after
+    std::vector<Bytes> played;
+  };
+  const Case cases[] = {
+      {MixerControl::WavePan, {3, 10}, 74, 0x80 | 40, false, {{0xB0, 10, 67}, {0xB0, 10, 74}}},
+      {MixerControl::WavePan, {-200}, 0, 0x80 | 40, false, {{0xB0, 10, 0}}},
+      {MixerControl::WaveFader, {travel / 2}, 0, 0x80 | up, false, {{0xB0, 7, up}}},
+      {MixerControl::WaveMute, {}, 0, 0x80 | up, true, {{0xB0, 7, 0}}},
+      // The fader moves while muted: the player stays silent.
+      {MixerControl::WaveFader, {-travel / 2}, 0, 0x80 | 40, true, {{0xB0, 7, 0}}},
+      {MixerControl::WaveMute, {}, 0, 0x80 | 40, false, {{0xB0, 7, 40}}},
+  };
+  for (const Case& c : cases) {
+    if (c.moves.empty()) {
+      const MixerBox b = MixerControlBox(c.control);
+      EXPECT_TRUE(MixerPanelClick(b.x + b.w / 2, b.y + b.h / 2));
+    } else {
+      Drag(c.control, 0, c.moves);
+    }
+    const int at = static_cast<int>(&c - cases);
+    EXPECT_EQ(host::Load8(player, kSamplePlayerPan), c.pan) << at;
+    EXPECT_EQ(host::Load8(player, kSamplePlayerVolume), c.volume) << at;
+    EXPECT_EQ((Rec().WaveStrip() & kMixerMuteBit) != 0, c.muted) << at;
+    EXPECT_EQ(Rec().WaveStrip() & 0x7F, 100) << at << " the strip's byte keeps its other bits";
+    EXPECT_EQ(TakeWave(), c.played) << at;
+  }
+  EXPECT_TRUE(Sent(1, false).empty()) << "the Wave strip sends nothing to the mixer's port";
+  for (int ch = 0; ch < 16; ++ch) EXPECT_FALSE(Rec().Muted(ch)) << ch;
+
+  // Without a sample player the strip is not there.
+  EnvObjectRef(player).SetType(0);
+  for (MixerControl c : {MixerControl::WavePan, MixerControl::WaveMute, MixerControl::WaveFader}) {
+    const MixerBox b = MixerControlBox(c);
+    EXPECT_EQ(MixerControlAt(b.x + b.w / 2, b.y + b.h / 2), std::nullopt) << int(c);
+    EXPECT_FALSE(MixerPanelClick(b.x + b.w / 2, b.y + b.h / 2)) << int(c);
+  }
+  EXPECT_FALSE(Rec().WaveStrip() & kMixerMuteBit);
+  EnvObjectRef(player).SetType(21);
+}
+
+TEST_F(MixerPanelControlsTest, TheResetSetsTheSamplePlayersPanAndVolumeAndPlaysThem) {
+  const host::Addr32 player = MixerSamplePlayer();
+  ASSERT_NE(player, 0u);
+  host::Store8(player, kSamplePlayerPan, 20);
+  host::Store8(player, kSamplePlayerVolume, 30);
+  SetWavePlayerObserver(ObserveWave);
+  TakeWave();
+  testing::AlertLog::Answers().push_back(2);  // OK
+  ASSERT_TRUE(ResetMixer(Rec()));
+  EXPECT_EQ(host::Load8(player, kSamplePlayerPan), 64);
+  EXPECT_EQ(host::Load8(player, kSamplePlayerVolume), 100);
+  EXPECT_EQ(TakeWave(), (std::vector<Bytes>{{0xB0, 10, 64}, {0xB0, 7, 100}}));
+}
+
+TEST_F(MixerPanelControlsTest, EachStyleLaysOutItsStripsAndTheStyleFieldSwitchesIt) {
+  struct Case {
+    MixerStyle style;
+    int stripWidth, stripSpacing, faderHeight, programHeight;
+  };
+  const Case cases[] = {
+      {MixerStyle::Standard, 29, 30, 84, 54},
+      {MixerStyle::Knobs, 34, 34, 84, 61},
+      {MixerStyle::Faders, 29, 30, 120, 54},
+  };
+  const MixerControl strip[] = {MixerControl::Mute, MixerControl::KnobA, MixerControl::KnobD, MixerControl::Fader,
+                                MixerControl::Program, MixerControl::Bank};
+  const MixerControl single[] = {MixerControl::Port,      MixerControl::Mode,    MixerControl::Reset,
+                                 MixerControl::Style,     MixerControl::LabelA,  MixerControl::WavePan,
+                                 MixerControl::WaveMute,  MixerControl::WaveFader};
+  for (const Case& c : cases) {
+    SetMixerStyle(c.style);
+    EXPECT_EQ(CurrentMixerStyle(), c.style);
+    const MixerPanelLayout l = CurrentMixerLayout();
+    EXPECT_EQ(l.stripWidth, c.stripWidth);
+    EXPECT_EQ(MixerControlBox(MixerControl::Mute, 1).x - MixerControlBox(MixerControl::Mute, 0).x, c.stripSpacing);
+    EXPECT_EQ(MixerControlBox(MixerControl::Fader, 3).h, c.faderHeight);
+    EXPECT_EQ(MixerControlBox(MixerControl::Program, 3).h, c.programHeight);
+    // Every control lies inside the panel and is found at its middle.
+    const MixerPanelSize size = MixerPanelSizeOf(l);
+    auto check = [&](MixerControl control, int channel) {
+      const MixerBox b = MixerControlBox(control, channel);
+      EXPECT_GE(b.x, 0);
+      EXPECT_LE(b.x + b.w, size.w) << int(control) << " " << channel;
+      EXPECT_LE(b.y + b.h, size.h) << int(control) << " " << channel;
+      EXPECT_EQ(MixerControlAt(b.x + b.w / 2, b.y + b.h / 2), (MixerHit{control, channel}))
+          << int(c.style) << " " << int(control) << " " << channel;
+    };
+    for (MixerControl control : single) check(control, 0);
+    for (MixerControl control : strip) {
+      check(control, 0);
+      check(control, 15);
+    }
+    // The Wave strip stands right of the master section.
+    EXPECT_GE(MixerControlBox(MixerControl::WaveMute).x,
+              MixerControlBox(MixerControl::Mode).x + MixerControlBox(MixerControl::Mode).w);
+  }
+  EXPECT_EQ(MixerPanelSizeOf(MixerLayout(false, false)).w, kMixerPanelWidth);
+  EXPECT_EQ(MixerPanelSizeOf(MixerLayout(false, false)).h, kMixerPanelHeight);
+  EXPECT_GT(MixerPanelSizeOf(MixerLayout(true, false)).w, kMixerPanelWidth) << "the wider strips widen the panel";
+  EXPECT_GT(MixerPanelSizeOf(MixerLayout(false, true)).h, kMixerPanelHeight) << "the taller faders heighten it";
+
+  // The style field: its list, a click steps it, a choice sets it.
+  SetMixerStyle(MixerStyle::Standard);
+  EXPECT_EQ(MixerPopupEntries(MixerPopup::Style, kMixerModeGM), (std::vector<std::string>{"Standard", "Knobs", "Faders"}));
+  const MixerBox style = MixerControlBox(MixerControl::Style);
+  EXPECT_TRUE(MixerPanelClick(style.x + 2, style.y + 2));
+  EXPECT_EQ(CurrentMixerStyle(), MixerStyle::Knobs);
+  EXPECT_EQ(MixerPopupCurrent(MixerPopup::Style, MixerRow::A), 1);
+  ChooseMixerPopupEntry(MixerPopup::Style, MixerRow::A, 2);
+  EXPECT_EQ(CurrentMixerStyle(), MixerStyle::Faders);
+  ChooseMixerPopupEntry(MixerPopup::Style, MixerRow::A, 3);
+  EXPECT_EQ(CurrentMixerStyle(), MixerStyle::Faders) << "outside the list: nothing";
+  EXPECT_TRUE(MixerPanelClick(style.x + 2, style.y + 2));
+  EXPECT_EQ(CurrentMixerStyle(), MixerStyle::Standard) << "the step wraps";
+  // A style switch sends nothing and the next pass draws everything.
+  MixerContent(0, 0);
+  SetMixerStyle(MixerStyle::Knobs);
+  MixerContent(0, 0);
+  EXPECT_TRUE(LastMixerPass().full);
+  EXPECT_TRUE(Sent(1, false).empty());
+  EXPECT_TRUE(Sent(1, true).empty());
 }
 
 }  // namespace

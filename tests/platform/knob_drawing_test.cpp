@@ -261,6 +261,28 @@ TEST_F(KnobDrawingTest, KnobTextIsLeftOutWhenItReadsZero) {
   }
 }
 
+TEST_F(KnobDrawingTest, RoundKnobsWithTextShowTheValueOnTheKnobUnlessItReadsZero) {
+  static const ValueFormat centred{0, 0, 127, kFormatCentred};
+  struct Case {
+    int32_t value;
+    const ValueFormat* format;
+    int h;
+    bool text;
+  };
+  const Case cases[] = {{64, &centred, 39, false}, {100, &centred, 39, true}, {0, nullptr, 39, false},
+                        {5, nullptr, 39, true},    {5, nullptr, 30, false}};
+  for (const Case& c : cases) {
+    // The plain knob at the same angle: the text is what differs.
+    Clear();
+    DrawRoundKnob(10, 10, 34, c.h, KnobAngle(c.value, 0, 127), false);
+    const std::string knob = Snapshot(10, 10, 34, c.h);
+    Clear();
+    DrawRoundKnobWithText(c.value, 10, 10, 34, c.h, c.format);
+    EXPECT_EQ(Snapshot(10, 10, 34, c.h) != knob, c.text) << c.value << " h " << c.h;
+    EXPECT_GT(InkIn(10, 10, 34, c.h), 100) << "the knob picture";
+  }
+}
+
 TEST_F(KnobDrawingTest, FaderObjectsWithAnEmptyRangeDrawAtTheStart) {
   ControlField field{10, 10, 0, 0};
   DrawFaderObject(50, 10, 10, 40, 150, &field);
