@@ -5,7 +5,6 @@
 
 #include "forms/change_queue.h"
 #include "forms/walk_clip.h"
-#include "forms/walk_context.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
 #include "platform/drawing_primitives.h"
@@ -40,25 +39,9 @@ MixerWindow* Find(const WindowRecord* record) {
 
 // The strips draw their texts through the form walker's clip, which
 // otherwise still holds whatever the last form drawn (of any window) left
-// there: while a routine of the window runs the clip is the window's port,
-// and the walker's clip is put back afterwards.
-class PortClip {
- public:
-  PortClip() : l_(Walk().clipLeft), t_(Walk().clipTop), r_(Walk().clipRight), b_(Walk().clipBottom) { ClipToPort(); }
-  ~PortClip() {
-    WalkContext& w = Walk();
-    w.clipLeft = l_;
-    w.clipTop = t_;
-    w.clipRight = r_;
-    w.clipBottom = b_;
-  }
-  PortClip(const PortClip&) = delete;
-  PortClip& operator=(const PortClip&) = delete;
-
- private:
-  int32_t l_, t_, r_, b_;
-};
-
+// there: while a routine of the window runs (SavedWalkClip, from the port)
+// the clip is the window's port, and the walker's clip is put back
+// afterwards.
 int32_t ShownFolder(EditorWindowPtr editor) {
   SongPtr song = CurrentSong();
   if (!IsSong(song)) return 0;
@@ -83,7 +66,7 @@ void StoreValue(TrackMixerView& view, const TrackMixerHit& hit, int value) {
 int32_t DrawSlot(int32_t, int32_t, int32_t) {
   WindowRecord* record = CurrentWindowRecord();
   TrackMixerView* view = TrackMixerViewOf(record);
-  PortClip clip;
+  SavedWalkClip clip(SavedWalkClip::Start::Port);
   if (!view) return 0;
   EraseBox(view->x, view->y, view->visibleWidth + kLabelColumnWidth, view->height);
   TrackMixerContent(*view);
@@ -98,7 +81,7 @@ int32_t DrawSlot(int32_t, int32_t, int32_t) {
 int32_t MouseSlot(int32_t, int32_t, int32_t) {
   WindowRecord* record = CurrentWindowRecord();
   TrackMixerView* view = TrackMixerViewOf(record);
-  PortClip clip;
+  SavedWalkClip clip(SavedWalkClip::Start::Port);
   if (!view) return 0;
   const InputState& in = Input();
   const int32_t folder = view->folder;
@@ -118,7 +101,7 @@ int32_t MouseSlot(int32_t, int32_t, int32_t) {
 int32_t UpdateSlot(int32_t, int32_t, int32_t) {
   WindowRecord* record = CurrentWindowRecord();
   TrackMixerView* view = TrackMixerViewOf(record);
-  PortClip clip;
+  SavedWalkClip clip(SavedWalkClip::Start::Port);
   if (!view || !record->window) return 0;
   const int32_t folder = view->folder;
   if (Input().eventKind == kEventBlink) UpdateTrackMixerFlags();
