@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "editors/editor_requests.h"
+#include "editors/track_flag.h"
 #include "engine/engine_commands.h"
 #include "engine/environment_object.h"
 #include "engine/environment_object_lists.h"
@@ -54,6 +55,11 @@ constexpr int kIconBoxTop = 16;
 constexpr int kIconBoxWidth = kSmallIconWidth + 4;
 constexpr int kIconBoxHeight = kSmallIconHeight + 4;
 constexpr uint16_t kViewNoProgram = 0x0800;  // no program and bank rows; the track's instrument name
+// The track's switch below the fader, drawn only in full draws (no change
+// word bit asks for it).
+constexpr int kSwitchHeight = 14;
+constexpr int kSwitchFromBottom = 30;  // its top above the strip's bottom
+constexpr uint32_t kSwitchRedraw = 0x4000;
 
 bool redrawMark = false;
 
@@ -295,13 +301,24 @@ void SetTrackMixerValue(int32_t objectNumber, uint32_t fieldWord, int32_t value)
     area.SetBankMsb(v);
   } else if (controller == 32) {
     area.SetBankLsb(v);
-  } else {
+  } else if (fieldWord & kFieldSecondValue) {
+    // An equaliser's frequency: the low byte of the row of its band.
     SongHeaderRef h(CurrentSong());
+    const uint8_t band = controller == EqFrequencyController(kEqLowController) ? kEqLowController : kEqHighController;
     for (int i = 0; i < kTrackMixerRows; ++i) {
-      if (h.MixerController(static_cast<uint32_t>(i)) == controller) area.SetRow(i, static_cast<uint16_t>(v << 8));
+      if (h.MixerController(static_cast<uint32_t>(i)) == band)
+        area.SetRow(i, static_cast<uint16_t>((area.Row(i) & 0xFF00) | v));
+    }
+  } else {
+    // An equaliser row keeps its frequency in the low byte.
+    SongHeaderRef h(CurrentSong());
+    const uint16_t kept = IsEqController(controller) ? 0x00FF : 0;
+    for (int i = 0; i < kTrackMixerRows; ++i) {
+      if (h.MixerController(static_cast<uint32_t>(i)) == controller)
+        area.SetRow(i, static_cast<uint16_t>(v << 8 | (area.Row(i) & kept)));
     }
   }
-  TrackMixerValueChanged(objectNumber, fieldWord, v);
+  TrackMixerValueChanged(objectNumber, fieldWord & ~kFieldSecondValue, v);
 }
 
 // ---- The window ----
@@ -506,6 +523,16 @@ void DrawTrackMixerLabels(const TrackMixerView& view) {
   if (!(view.viewFlags & 0x01)) label(16);
 }
 
+namespace {
+
+// The track's switch: pressed while the track's flag mutes it.
+void DrawTrackSwitch(const TrackMixerView& view, const TrackStrip& strip) {
+  std::optional<TrackStripField> f = TrackSwitchField(view, strip);
+  if (f) DrawSwitch(f->x, f->y, f->w, f->h, TrackFlag(view.folder, strip.track));
+}
+
+}  // namespace
+
 void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack, const TrackStrip& strip) {
   host::Addr32 o = Object(strip.object);
   if (!o) return;
@@ -538,7 +565,10 @@ void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack
     return;
   }
   host::Addr32 a = MixerAreaOf(o);
-  if (!a) return;
+  if (!a) {
+    if (flags & kSwitchRedraw) DrawTrackSwitch(view, strip);
+    return;
+  }
   MixerAreaRef area(a);
   for (const TrackStripField& f : TrackStripFields(view, strip)) {
     if (!(flags & f.redraw)) continue;
@@ -558,7 +588,9 @@ void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack
       DrawVerticalFader(f.x, f.y, f.w, f.h, (127 - v) * travel / 127);
     } else {
       char t[32];
-      if (f.kind == TrackFieldKind::Program) {
+      if (f.kind == TrackFieldKind::EqGain) {
+        std::snprintf(t, sizeof t, "%+d", v - 64);  // the gain about its centre
+      } else if (f.kind == TrackFieldKind::Program) {
         // The number, then as much of the program's name as fits.
         std::string name = GetProgramName(strip.object).text;
         name.erase(0, name.find_first_not_of(' '));
@@ -570,6 +602,7 @@ void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack
       DrawTextFitted(f.x + 1, f.y + 1, t, f.w - 2, 0);
     }
   }
+  if (flags & kSwitchRedraw) DrawTrackSwitch(view, strip);
   if (flags & (kAreaLightDark | kAreaLightRedraw)) {
     bool lit = area.Activity() > 0 && area.Activity() <= kLightCountdown;
     DrawBox(x + w / 2 - 3, view.y + view.height - 10, 6, 6, static_cast<uint16_t>(lit ? 15 : 1));
@@ -599,7 +632,16 @@ std::vector<TrackStripField> TrackStripFields(const TrackMixerView& view, const 
     row += 20;
   };
   auto knob = [&](int r, uint8_t controller) {
-    fields.push_back(TrackStripField{TrackFieldKind::Knob, r, TrackFieldWord(b, controller), 1u << r, x, row, w, 36});
+    if (IsEqController(controller)) {
+      // Two small fields in the knob's place: the band's gain above its
+      // frequency.
+      fields.push_back(TrackStripField{TrackFieldKind::EqGain, r, TrackFieldWord(b, controller), 1u << r, x, row, w, 17});
+      fields.push_back(TrackStripField{TrackFieldKind::EqFrequency, r,
+                                       TrackFieldWord(b, EqFrequencyController(controller)) | kFieldSecondValue,
+                                       1u << r, x, row + 19, w, 17});
+    } else {
+      fields.push_back(TrackStripField{TrackFieldKind::Knob, r, TrackFieldWord(b, controller), 1u << r, x, row, w, 36});
+    }
     row += 38;
   };
   if (!(view.viewFlags & kViewNoProgram)) {
@@ -616,11 +658,18 @@ std::vector<TrackStripField> TrackStripFields(const TrackMixerView& view, const 
   }
   if (!(view.viewFlags & 0x02)) knob(1, h.MixerController(1));
   if (!(view.viewFlags & 0x01)) {
-    const int travel = std::max(view.y + view.height - 16 - row - 16, 16);
+    // The fader ends 2 pixels above the track's switch.
+    const int travel = std::max(view.y + view.height - kSwitchFromBottom - 2 - row - 16, 16);
     fields.push_back(TrackStripField{TrackFieldKind::Fader, 0, TrackFieldWord(b, h.MixerController(0)), 0x01, x + 1, row,
                                      w - 2, travel + 16});
   }
   return fields;
+}
+
+std::optional<TrackStripField> TrackSwitchField(const TrackMixerView& view, const TrackStrip& strip) {
+  if (strip.type == kTypeSamplePlayer || !Object(strip.object)) return std::nullopt;
+  return TrackStripField{TrackFieldKind::Switch, -1, 0, kSwitchRedraw, strip.x + 3,
+                         view.y + view.height - kSwitchFromBottom, strip.width - 6, kSwitchHeight};
 }
 
 int TrackFieldValue(int32_t objectNumber, const TrackStripField& field) {
@@ -637,9 +686,12 @@ int TrackFieldValue(int32_t objectNumber, const TrackStripField& field) {
     case TrackFieldKind::BankLsb: return area.BankLsb() & 0x7F;
     case TrackFieldKind::BankMsb: return area.BankMsb() & 0x7F;
     case TrackFieldKind::Knob:
-    case TrackFieldKind::Fader: return area.RowValue(field.row);
+    case TrackFieldKind::Fader:
+    case TrackFieldKind::EqGain: return area.RowValue(field.row);
+    case TrackFieldKind::EqFrequency: return area.Row(field.row) & 0x7F;
     case TrackFieldKind::SamplePan:
-    case TrackFieldKind::SampleVolume: return 0;
+    case TrackFieldKind::SampleVolume:
+    case TrackFieldKind::Switch: return 0;
   }
   return 0;
 }
@@ -656,7 +708,13 @@ TrackMixerUpdate TrackMixerNotices(TrackMixerView& view, uint32_t window, uint8_
     } else if (code == CN_TRACKS) {
       if (n.value() == view.folder || n.value() == 0) u.redrawStrips = true;
     } else if (code == CN_TRACK_INSTRUMENT || code == CN_TRACK) {
-      if (n.value() != view.folder || n.window() == window) return;
+      if (n.window() == window) return;
+      // A change of every track (of the folder or of every folder).
+      if (code == CN_TRACK && (n.value() == -1 || (n.value() == view.folder && static_cast<int32_t>(n.first()) <= 0))) {
+        u.redrawStrips = true;
+        return;
+      }
+      if (n.value() != view.folder) return;
       int32_t track = static_cast<int32_t>(n.first());
       u.tracks.push_back(track);
       if (view.followsRecordTrack && SongHeaderRef(song).RecordTrack() == track) {

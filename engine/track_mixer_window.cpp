@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "editors/track_flag.h"
 #include "forms/change_queue.h"
 #include "forms/walk_clip.h"
 #include "host/user/paint.h"
@@ -148,6 +149,8 @@ std::optional<TrackMixerHit> TrackMixerHitAt(const TrackMixerView& view, int x, 
   for (const TrackStripField& f : TrackStripFields(view, *strip)) {
     if (f.Contains(x, y)) return TrackMixerHit{*strip, f};
   }
+  std::optional<TrackStripField> button = TrackSwitchField(view, *strip);
+  if (button && button->Contains(x, y)) return TrackMixerHit{*strip, *button};
   return std::nullopt;
 }
 
@@ -179,6 +182,17 @@ bool TrackMixerPress(TrackMixerView& view, int x, int y, uint8_t modifiers, int 
   const uint32_t word = hit ? hit->field.fieldWord : 0;
   TrackStripClick(view, strip->track, strip->object, word, modifiers, windowAllowsWhileRecording);
   if (!hit) return true;
+  if (hit->field.kind == TrackFieldKind::Switch) {
+    // The track's switch: this track's flag, or with the right button every
+    // track's (of the folder; with Ctrl of every folder, by instrument).
+    ToggleTrackFlag(modifiers, view.folder, strip->track, view.window);
+    WindowRecord* record = CurrentWindowRecord();
+    if ((modifiers & kModRightButton) && record && record->window)
+      host::InvalidateRect(record->window, nullptr, host::FALSE);
+    else
+      RepaintStrip(view, hit->strip);
+    return true;
+  }
   constexpr uint8_t kModifierMask = 0x3C;
   if ((modifiers & kModifierMask) == kModCtrl) {
     RepaintStrip(view, hit->strip);  // a controller's default was set by the click
@@ -217,6 +231,7 @@ TrackMixerView* TrackMixerViewOf(WindowRecord* record) {
   TrackMixerView& view = w->view;
   const EditorWindowPtr editor = FindEditorWindow(record);
   view.folder = ShownFolder(editor);
+  view.window = editor;
   view.scrollX = editor ? std::max<int32_t>(0, EditorWindowRef(editor).ScrollX()) : 0;
   if (record->window) {
     host::RECT client{};

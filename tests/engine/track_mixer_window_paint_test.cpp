@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/track_flag.h"
 #include "engine/environment_object.h"
 #include "engine/track_mixer_window.h"
 #include "forms/walk_context.h"
@@ -203,6 +204,41 @@ TEST_F(TrackMixerPaintTest, TheProgramFieldShowsTheProgramsName) {
   int ink = 0;
   for (host::COLORREF c : melodic) ink += c != melodic.front();
   EXPECT_GT(ink, 20) << "the field holds text";
+}
+
+TEST_F(TrackMixerPaintTest, TheSwitchOfAMutedTrackIsDrawnPressed) {
+  Instruments(5);
+  ASSERT_TRUE(ToggleTrackFlag(0, root, 3, 0));
+  WindowRecord* r = Open();
+  ASSERT_NE(r, nullptr);
+  TrackMixerView* view = TrackMixerViewOf(r);
+  ASSERT_NE(view, nullptr);
+  std::vector<TrackStrip> strips = TrackStrips(*view);
+  ASSERT_GE(strips.size(), 5u);
+  auto face = [&](int i) {
+    std::optional<TrackStripField> f = TrackSwitchField(*view, strips[static_cast<size_t>(i)]);
+    std::vector<host::COLORREF> pixels;
+    if (!f) {
+      ADD_FAILURE() << "no switch on strip " << i;
+      return pixels;
+    }
+    for (int y = f->y; y < f->y + f->h; ++y) {
+      for (int x = f->x; x < f->x + f->w; ++x) pixels.push_back(Pixel(r, x, y));
+    }
+    return pixels;
+  };
+  ASSERT_EQ(strips[2].track, 3);
+  const std::vector<host::COLORREF> off = face(1);
+  EXPECT_EQ(face(3), off) << "unmuted switches look alike";
+  EXPECT_NE(face(2), off) << "the muted track's switch is pressed";
+  int ink = 0;
+  for (host::COLORREF c : off) ink += c != off.front();
+  EXPECT_GT(ink, 10) << "the switch is drawn";
+  // Unmuted again, the switch is redrawn raised.
+  ASSERT_FALSE(ToggleTrackFlag(0, root, 3, 0));
+  host::InvalidateRect(r->window, nullptr, host::FALSE);
+  host::UpdateWindow(r->window);
+  EXPECT_EQ(face(2), off);
 }
 
 }  // namespace
