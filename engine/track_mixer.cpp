@@ -12,8 +12,10 @@
 #include "engine/patch_names.h"
 #include "forms/small_icons.h"
 #include "engine/mixer_messages.h"
+#include "engine/mixer_tables.h"
 #include "engine/recording.h"
 #include "forms/change_queue.h"
+#include "forms/walk_clip.h"
 #include "song/notice_codes.h"
 #include "platform/boxed_text.h"
 #include "platform/drawing_primitives.h"
@@ -369,6 +371,9 @@ int WalkTrackStrips(TrackMixerView& view, int mode, int32_t which) {
                             ? SongHeaderRef(song).RecordTrack()
                             : -1;
   int drawn = 0;
+  // A strip scrolled under the label column is not drawn over it.
+  SavedWalkClip keep;
+  if (!(view.filter & kFilterNoLabels)) ClipLeft(view.x + kLabelColumnWidth);
   for (const TrackStrip& s : strips) {
     host::Addr32 o = Object(s.object);
     if (!o) continue;
@@ -483,44 +488,63 @@ bool TrackStripDoubleClick(TrackMixerView& view, const TrackStrip& strip) {
   return true;
 }
 
-std::vector<std::string> TrackMixerLabels(uint16_t viewFlags) {
-  std::vector<std::string> labels;
-  if (!(viewFlags & kViewNoProgram)) {
-    labels.push_back("Bank MSB (32)");
-    labels.push_back("Bank LSB (0)");
-  }
+std::vector<TrackMixerLabel> TrackMixerLabelColumn(const TrackMixerView& view) {
+  std::vector<TrackMixerLabel> labels;
+  if (view.filter & kFilterNoLabels) return labels;
   SongPtr song = CurrentSong();
-  for (int row = 2; row < kTrackMixerRows; ++row) {
-    if (viewFlags & (1u << row)) continue;
-    uint8_t number = IsSong(song) ? SongHeaderRef(song).MixerController(static_cast<uint32_t>(row)) : 0;
-    labels.push_back("Ctrl " + std::to_string(number));
-  }
-  if (!(viewFlags & 0x02)) labels.push_back("Pan");
-  if (!(viewFlags & 0x01)) labels.push_back("Volume");
-  return labels;
-}
-
-void DrawTrackMixerLabels(const TrackMixerView& view) {
-  if (view.filter & kFilterNoLabels) return;
-  // Each label stands beside its row of the strips: the bank fields below
-  // the program field, the knobs of the rows, pan, then the fader.
-  const std::vector<std::string> labels = TrackMixerLabels(view.viewFlags);
-  size_t next = 0;
+  // Each label stands beside its row of the strips (TrackStripFields): the
+  // bank fields below the program field, the rows' knobs, pan, then the
+  // fader.
   int y = view.y + kStripHeadHeight;
-  auto label = [&](int height) {
-    if (next < labels.size()) DrawTextFitted(view.x + 2, y + (height - 16) / 2, labels[next++].c_str(), kLabelColumnWidth - 4, 0);
+  auto label = [&](std::string text, int row, int height) {
+    labels.push_back(TrackMixerLabel{std::move(text), row, view.x + 2, y + (height - 16) / 2, kLabelColumnWidth - 4, 16});
     y += height + 2;
   };
   if (!(view.viewFlags & kViewNoProgram)) {
     y += 20;  // the program field has no label
-    label(18);
-    label(18);
+    label("Bank MSB (32)", -1, 18);
+    label("Bank LSB (0)", -1, 18);
   }
   for (int row = 2; row < kTrackMixerRows; ++row) {
-    if (!(view.viewFlags & (1u << row))) label(36);
+    if (view.viewFlags & (1u << row)) continue;
+    const int number = IsSong(song) ? SongHeaderRef(song).MixerController(static_cast<uint32_t>(row)) : 0;
+    std::string name = MixerControllerName(number);
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    label(std::move(name), row, 36);
   }
-  if (!(view.viewFlags & 0x02)) label(36);
-  if (!(view.viewFlags & 0x01)) label(16);
+  if (!(view.viewFlags & 0x02)) label("Pan", -1, 36);
+  if (!(view.viewFlags & 0x01)) label("Volume", -1, 16);
+  return labels;
+}
+
+std::vector<std::string> TrackMixerLabels(uint16_t viewFlags) {
+  TrackMixerView view;
+  view.viewFlags = viewFlags;
+  view.filter = 0;
+  std::vector<std::string> texts;
+  for (TrackMixerLabel& l : TrackMixerLabelColumn(view)) texts.push_back(std::move(l.text));
+  return texts;
+}
+
+void DrawTrackMixerLabels(const TrackMixerView& view) {
+  constexpr uint16_t kErasedBox = 1;
+  for (const TrackMixerLabel& l : TrackMixerLabelColumn(view)) {
+    // A row's controller is a popup field; the others are plain texts.
+    if (l.row >= 0) DrawLabelledBox(l.x, l.y, l.w, l.h, kErasedBox, 0, l.text.c_str());
+    else DrawTextFitted(l.x, l.y, l.text.c_str(), l.w, 0);
+  }
+}
+
+TrackRowRedraw SetTrackMixerRowController(int row, int number) {
+  SongPtr song = CurrentSong();
+  if (!IsSong(song) || row < 2 || row >= kTrackMixerRows || number < 0 || number >= kTrackRowControllers)
+    return TrackRowRedraw::None;
+  SongHeaderRef h(song);
+  const int old = h.MixerController(static_cast<uint32_t>(row));
+  if (old == number) return TrackRowRedraw::None;
+  h.SetMixerController(static_cast<uint32_t>(row), static_cast<uint8_t>(number));
+  return IsEqController(old) || IsEqController(number) ? TrackRowRedraw::Window : TrackRowRedraw::Labels;
 }
 
 namespace {

@@ -250,8 +250,31 @@ int TrackFieldValue(int32_t objectNumber, const TrackStripField& field);
 void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack, const TrackStrip& strip);
 // The label column at the view's left.
 void DrawTrackMixerLabels(const TrackMixerView& view);
-// The texts of the label column for the view flags.
+// The texts of the label column for the view flags: the bank rows, the
+// names of the shown rows' controllers, "Pan" and "Volume".
 std::vector<std::string> TrackMixerLabels(uint16_t viewFlags);
+// One entry of the label column beside its row of the strips: its text,
+// the controller row whose popup it is (2..6; -1 for a plain label) and its
+// box.
+struct TrackMixerLabel {
+  std::string text;
+  int row = -1;
+  int x = 0, y = 0, w = 0, h = 0;
+  bool Contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+// The entries of the label column; none when the view hides it.
+std::vector<TrackMixerLabel> TrackMixerLabelColumn(const TrackMixerView& view);
+// The controllers a row's popup offers: 0..120 by their standard names
+// and the extended controllers 121..162.
+inline constexpr int kTrackRowControllers = 163;
+// What a change of a row's controller redraws.
+enum class TrackRowRedraw : uint8_t {
+  None,    // the row or the number is not valid, or nothing changed
+  Labels,  // the label column
+  Window,  // the whole window: the row changed to or from 130 or 131
+};
+// Row `row` (2..6) of the song's track mixer takes controller `number`.
+TrackRowRedraw SetTrackMixerRowController(int row, int number);
 // What the update pass of the content routine decided from the notices.
 struct TrackMixerUpdate {
   bool redrawStrips = false;         // every strip

@@ -1,15 +1,19 @@
 #include "engine/track_mixer_window.h"
 
 #include <algorithm>
+#include <deque>
+#include <string>
 #include <vector>
 
 #include "editors/track_flag.h"
+#include "engine/mixer_tables.h"
 #include "forms/change_queue.h"
 #include "forms/walk_clip.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
+#include "platform/menu_items.h"
 #include "platform/mouse_input.h"
 #include "platform/window_manager.h"
 #include "song/sequences.h"
@@ -43,6 +47,52 @@ MixerWindow* Find(const WindowRecord* record) {
 // there: while a routine of the window runs (SavedWalkClip, from the port)
 // the clip is the window's port, and the walker's clip is put back
 // afterwards.
+// ---- The label column's controller popups ----
+
+// The popup being shown: the row it chooses for, its texts and items.  The
+// chosen item arrives as a command after the list closed, in the window
+// that opened it, and is found by walking the same tree again, so the tree
+// stays as built until the next popup opens.
+struct RowPopup {
+  int row = 2;
+  std::deque<std::string> texts;  // stable addresses for the items' labels
+  std::vector<MenuCommandItem> items;
+  std::vector<SpecItem*> run;
+  ButtonItem tree{SpecItem{kKindButton}, ItemRun(), Text("Controller"), 0};
+};
+RowPopup& ShownPopup() {
+  static RowPopup p;
+  return p;
+}
+
+// The row takes the controller; the window redraws its label column, or
+// all of itself when the row's fields change kind (to or from 130, 131).
+void ChooseRowController(int number) {
+  const TrackRowRedraw redraw = SetTrackMixerRowController(ShownPopup().row, number);
+  WindowRecord* record = CurrentWindowRecord();
+  TrackMixerView* view = TrackMixerViewOf(record);
+  if (redraw == TrackRowRedraw::None || !view || !record->window) return;
+  if (redraw == TrackRowRedraw::Window) {
+    host::InvalidateRect(record->window, nullptr, host::FALSE);
+    return;
+  }
+  host::RECT labels{view->x, view->y, view->x + kLabelColumnWidth, view->y + view->height};
+  host::InvalidateRect(record->window, &labels, host::FALSE);
+}
+
+// Menu values carry 7 bits: one handler for the standard numbers and one
+// for the extended ones.
+int ChooseStandard(int value) {
+  if (value & 0x300) return 1;
+  ChooseRowController(value & kMenuValueMask);
+  return 0;
+}
+int ChooseExtended(int value) {
+  if (value & 0x300) return 1;
+  ChooseRowController(kFirstExtendedController + (value & kMenuValueMask));
+  return 0;
+}
+
 int32_t ShownFolder(EditorWindowPtr editor) {
   SongPtr song = CurrentSong();
   if (!IsSong(song)) return 0;
@@ -137,6 +187,8 @@ int32_t DisposeSlot(int32_t a, int32_t b, int32_t c) {
 
 std::optional<TrackStrip> TrackStripAt(const TrackMixerView& view, int x, int y) {
   if (y < view.y || y >= view.y + view.height) return std::nullopt;
+  // The label column lies over strips scrolled under it.
+  if (!(view.filter & kFilterNoLabels) && x < view.x + kLabelColumnWidth) return std::nullopt;
   for (const TrackStrip& s : TrackStrips(view)) {
     if (x >= s.x && x < s.x + s.width) return s;
   }
@@ -170,8 +222,35 @@ int TrackDragValue(const TrackStripField& field, int startValue, int up) {
   return std::clamp(v, 0, 127);
 }
 
+SpecItem* TrackRowPopupTree(int row) {
+  RowPopup& p = ShownPopup();
+  p.row = row;
+  p.texts.clear();
+  p.items.clear();
+  p.run.clear();
+  p.items.reserve(kTrackRowControllers);
+  for (int n = 0; n < kTrackRowControllers; ++n) {
+    std::string name = MixerControllerName(n);
+    // A text that reads as a separator ("-") would not be chosen.
+    p.texts.push_back(name == "-" ? std::string(" -") : name);
+    const bool extended = n >= kFirstExtendedController;
+    p.items.push_back(MenuCommandItem{SpecItem{kKindMenuEntry}, extended ? ChooseExtended : ChooseStandard,
+                                      Text(p.texts.back().c_str()),
+                                      static_cast<uint16_t>(extended ? n - kFirstExtendedController : n)});
+  }
+  for (MenuCommandItem& item : p.items) p.run.push_back(item.spec());
+  p.tree.menu = ItemRun(p.run.data(), p.run.size());
+  return p.tree.spec();
+}
+
 bool TrackMixerPress(TrackMixerView& view, int x, int y, uint8_t modifiers, int clickCount,
                      bool windowAllowsWhileRecording) {
+  for (const TrackMixerLabel& l : TrackMixerLabelColumn(view)) {
+    if (l.row < 0 || !l.Contains(x, y)) continue;
+    // A row's controller popup opens under its field.
+    PopupMenuAt(TrackRowPopupTree(l.row), l.x, l.y + l.h, nullptr);
+    return true;
+  }
   std::optional<TrackStrip> strip = TrackStripAt(view, x, y);
   if (!strip) return false;
   if (clickCount >= 2) {
