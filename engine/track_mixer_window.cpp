@@ -24,6 +24,7 @@ namespace orvandel {
 namespace {
 
 constexpr int kTextStepPixels = 4;
+constexpr uint8_t kTrackMixerLastSize = 3;
 constexpr uint16_t kViewNoSelectWhileRecording = 0x0200;
 
 struct MixerWindow {
@@ -119,6 +120,14 @@ int32_t DrawSlot(int32_t, int32_t, int32_t) {
   TrackMixerView* view = TrackMixerViewOf(record);
   SavedWalkClip clip(SavedWalkClip::Start::Port);
   if (!view) return 0;
+  if (EditorWindowPtr editor = FindEditorWindow(record)) {
+    // Each full draw re-applies the fixed view and keeps the two size
+    // indexes inside the mixer's four steps.
+    EditorWindowRef e(editor);
+    e.SetViewFlags(kTrackMixerViewFlags);
+    e.SetZoomH(std::min<uint8_t>(e.ZoomH(), kTrackMixerLastSize));
+    e.SetZoomV(std::min<uint8_t>(e.ZoomV(), kTrackMixerLastSize));
+  }
   EraseBox(view->x, view->y, view->visibleWidth + kLabelColumnWidth, view->height);
   TrackMixerContent(*view);
   // The content's width for the scroll bar.

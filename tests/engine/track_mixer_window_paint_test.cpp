@@ -366,5 +366,29 @@ TEST_F(TrackMixerPaintTest, StripsScrolledUnderTheLabelColumnLeaveItAsItIs) {
   }
 }
 
+TEST_F(TrackMixerPaintTest, AFullDrawReappliesTheFixedViewAndLimitsTheSizeIndexes) {
+  Instruments(2);
+  WindowRecord* r = Open();
+  ASSERT_NE(r, nullptr);
+  EditorWindowPtr editor = FindEditorWindow(r);
+  ASSERT_NE(editor, 0u);
+  struct Case {
+    uint8_t zoomH, zoomV;
+    uint16_t viewFlags;
+    uint8_t zoomHAfter, zoomVAfter;
+  };
+  const Case cases[] = {{0, 3, 0x0000, 0, 3}, {4, 2, 0xFFFF, 3, 2}, {255, 9, 0x1234, 3, 3}};
+  for (const Case& c : cases) {
+    EditorWindowRef(editor).SetZoomH(c.zoomH);
+    EditorWindowRef(editor).SetZoomV(c.zoomV);
+    EditorWindowRef(editor).SetViewFlags(c.viewFlags);
+    host::InvalidateRect(r->window, nullptr, host::FALSE);
+    host::UpdateWindow(r->window);
+    EXPECT_EQ(EditorWindowRef(editor).ViewFlags(), kTrackMixerViewFlags) << int(c.zoomH);
+    EXPECT_EQ(EditorWindowRef(editor).ZoomH(), c.zoomHAfter) << int(c.zoomH);
+    EXPECT_EQ(EditorWindowRef(editor).ZoomV(), c.zoomVAfter) << int(c.zoomV);
+  }
+}
+
 }  // namespace
 }  // namespace orvandel
