@@ -43,11 +43,6 @@ MixerWindow* Find(const WindowRecord* record) {
   return nullptr;
 }
 
-// The strips draw their texts through the form walker's clip, which
-// otherwise still holds whatever the last form drawn (of any window) left
-// there: while a routine of the window runs (SavedWalkClip, from the port)
-// the clip is the window's port, and the walker's clip is put back
-// afterwards.
 // ---- The label column's controller popups ----
 
 // The popup being shown: the row it chooses for, its texts and items.  The
@@ -115,6 +110,11 @@ void StoreValue(TrackMixerView& view, const TrackMixerHit& hit, int value) {
   RepaintStrip(view, hit.strip);
 }
 
+// The strips draw their texts through the form walker's clip, which
+// otherwise still holds whatever the last form drawn (of any window) left
+// there: while a routine of the window runs (SavedWalkClip, from the port)
+// the clip is the window's port, and the walker's clip is put back
+// afterwards.
 int32_t DrawSlot(int32_t, int32_t, int32_t) {
   WindowRecord* record = CurrentWindowRecord();
   TrackMixerView* view = TrackMixerViewOf(record);
