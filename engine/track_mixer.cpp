@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "editors/editor_requests.h"
+#include "editors/track_flag.h"
 #include "engine/engine_commands.h"
 #include "engine/environment_object.h"
 #include "engine/environment_object_lists.h"
@@ -11,8 +12,10 @@
 #include "engine/patch_names.h"
 #include "forms/small_icons.h"
 #include "engine/mixer_messages.h"
+#include "engine/mixer_tables.h"
 #include "engine/recording.h"
 #include "forms/change_queue.h"
+#include "forms/walk_clip.h"
 #include "song/notice_codes.h"
 #include "platform/boxed_text.h"
 #include "platform/drawing_primitives.h"
@@ -54,6 +57,11 @@ constexpr int kIconBoxTop = 16;
 constexpr int kIconBoxWidth = kSmallIconWidth + 4;
 constexpr int kIconBoxHeight = kSmallIconHeight + 4;
 constexpr uint16_t kViewNoProgram = 0x0800;  // no program and bank rows; the track's instrument name
+// The track's switch below the fader, drawn only in full draws (no change
+// word bit asks for it).
+constexpr int kSwitchHeight = 14;
+constexpr int kSwitchFromBottom = 30;  // its top above the strip's bottom
+constexpr uint32_t kSwitchRedraw = 0x4000;
 
 bool redrawMark = false;
 
@@ -295,13 +303,24 @@ void SetTrackMixerValue(int32_t objectNumber, uint32_t fieldWord, int32_t value)
     area.SetBankMsb(v);
   } else if (controller == 32) {
     area.SetBankLsb(v);
-  } else {
+  } else if (fieldWord & kFieldSecondValue) {
+    // An equaliser's frequency: the low byte of the row of its band.
     SongHeaderRef h(CurrentSong());
+    const uint8_t band = controller == EqFrequencyController(kEqLowController) ? kEqLowController : kEqHighController;
     for (int i = 0; i < kTrackMixerRows; ++i) {
-      if (h.MixerController(static_cast<uint32_t>(i)) == controller) area.SetRow(i, static_cast<uint16_t>(v << 8));
+      if (h.MixerController(static_cast<uint32_t>(i)) == band)
+        area.SetRow(i, static_cast<uint16_t>((area.Row(i) & 0xFF00) | v));
+    }
+  } else {
+    // An equaliser row keeps its frequency in the low byte.
+    SongHeaderRef h(CurrentSong());
+    const uint16_t kept = IsEqController(controller) ? 0x00FF : 0;
+    for (int i = 0; i < kTrackMixerRows; ++i) {
+      if (h.MixerController(static_cast<uint32_t>(i)) == controller)
+        area.SetRow(i, static_cast<uint16_t>(v << 8 | (area.Row(i) & kept)));
     }
   }
-  TrackMixerValueChanged(objectNumber, fieldWord, v);
+  TrackMixerValueChanged(objectNumber, fieldWord & ~kFieldSecondValue, v);
 }
 
 // ---- The window ----
@@ -352,6 +371,9 @@ int WalkTrackStrips(TrackMixerView& view, int mode, int32_t which) {
                             ? SongHeaderRef(song).RecordTrack()
                             : -1;
   int drawn = 0;
+  // A strip scrolled under the label column is not drawn over it.
+  SavedWalkClip keep;
+  if (!(view.filter & kFilterNoLabels)) ClipLeft(view.x + kLabelColumnWidth);
   for (const TrackStrip& s : strips) {
     host::Addr32 o = Object(s.object);
     if (!o) continue;
@@ -466,45 +488,74 @@ bool TrackStripDoubleClick(TrackMixerView& view, const TrackStrip& strip) {
   return true;
 }
 
-std::vector<std::string> TrackMixerLabels(uint16_t viewFlags) {
-  std::vector<std::string> labels;
-  if (!(viewFlags & kViewNoProgram)) {
-    labels.push_back("Bank MSB (32)");
-    labels.push_back("Bank LSB (0)");
-  }
+std::vector<TrackMixerLabel> TrackMixerLabelColumn(const TrackMixerView& view) {
+  std::vector<TrackMixerLabel> labels;
+  if (view.filter & kFilterNoLabels) return labels;
   SongPtr song = CurrentSong();
-  for (int row = 2; row < kTrackMixerRows; ++row) {
-    if (viewFlags & (1u << row)) continue;
-    uint8_t number = IsSong(song) ? SongHeaderRef(song).MixerController(static_cast<uint32_t>(row)) : 0;
-    labels.push_back("Ctrl " + std::to_string(number));
-  }
-  if (!(viewFlags & 0x02)) labels.push_back("Pan");
-  if (!(viewFlags & 0x01)) labels.push_back("Volume");
-  return labels;
-}
-
-void DrawTrackMixerLabels(const TrackMixerView& view) {
-  if (view.filter & kFilterNoLabels) return;
-  // Each label stands beside its row of the strips: the bank fields below
-  // the program field, the knobs of the rows, pan, then the fader.
-  const std::vector<std::string> labels = TrackMixerLabels(view.viewFlags);
-  size_t next = 0;
+  // Each label stands beside its row of the strips (TrackStripFields): the
+  // bank fields below the program field, the rows' knobs, pan, then the
+  // fader.
   int y = view.y + kStripHeadHeight;
-  auto label = [&](int height) {
-    if (next < labels.size()) DrawTextFitted(view.x + 2, y + (height - 16) / 2, labels[next++].c_str(), kLabelColumnWidth - 4, 0);
+  auto label = [&](std::string text, int row, int height) {
+    labels.push_back(TrackMixerLabel{std::move(text), row, view.x + 2, y + (height - 16) / 2, kLabelColumnWidth - 4, 16});
     y += height + 2;
   };
   if (!(view.viewFlags & kViewNoProgram)) {
     y += 20;  // the program field has no label
-    label(18);
-    label(18);
+    label("Bank MSB (32)", -1, 18);
+    label("Bank LSB (0)", -1, 18);
   }
   for (int row = 2; row < kTrackMixerRows; ++row) {
-    if (!(view.viewFlags & (1u << row))) label(36);
+    if (view.viewFlags & (1u << row)) continue;
+    const int number = IsSong(song) ? SongHeaderRef(song).MixerController(static_cast<uint32_t>(row)) : 0;
+    std::string name = MixerControllerName(number);
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    label(std::move(name), row, 36);
   }
-  if (!(view.viewFlags & 0x02)) label(36);
-  if (!(view.viewFlags & 0x01)) label(16);
+  if (!(view.viewFlags & 0x02)) label("Pan", -1, 36);
+  if (!(view.viewFlags & 0x01)) label("Volume", -1, 16);
+  return labels;
 }
+
+std::vector<std::string> TrackMixerLabels(uint16_t viewFlags) {
+  TrackMixerView view;
+  view.viewFlags = viewFlags;
+  view.filter = 0;
+  std::vector<std::string> texts;
+  for (TrackMixerLabel& l : TrackMixerLabelColumn(view)) texts.push_back(std::move(l.text));
+  return texts;
+}
+
+void DrawTrackMixerLabels(const TrackMixerView& view) {
+  constexpr uint16_t kErasedBox = 1;
+  for (const TrackMixerLabel& l : TrackMixerLabelColumn(view)) {
+    // A row's controller is a popup field; the others are plain texts.
+    if (l.row >= 0) DrawLabelledBox(l.x, l.y, l.w, l.h, kErasedBox, 0, l.text.c_str());
+    else DrawTextFitted(l.x, l.y, l.text.c_str(), l.w, 0);
+  }
+}
+
+TrackRowRedraw SetTrackMixerRowController(int row, int number) {
+  SongPtr song = CurrentSong();
+  if (!IsSong(song) || row < 2 || row >= kTrackMixerRows || number < 0 || number >= kTrackRowControllers)
+    return TrackRowRedraw::None;
+  SongHeaderRef h(song);
+  const int old = h.MixerController(static_cast<uint32_t>(row));
+  if (old == number) return TrackRowRedraw::None;
+  h.SetMixerController(static_cast<uint32_t>(row), static_cast<uint8_t>(number));
+  return IsEqController(old) || IsEqController(number) ? TrackRowRedraw::Window : TrackRowRedraw::Labels;
+}
+
+namespace {
+
+// The track's switch: pressed while the track's flag mutes it.
+void DrawTrackSwitch(const TrackMixerView& view, const TrackStrip& strip) {
+  std::optional<TrackStripField> f = TrackSwitchField(view, strip);
+  if (f) DrawSwitch(f->x, f->y, f->w, f->h, TrackFlag(view.folder, strip.track));
+}
+
+}  // namespace
 
 void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack, const TrackStrip& strip) {
   host::Addr32 o = Object(strip.object);
@@ -538,7 +589,10 @@ void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack
     return;
   }
   host::Addr32 a = MixerAreaOf(o);
-  if (!a) return;
+  if (!a) {
+    if (flags & kSwitchRedraw) DrawTrackSwitch(view, strip);
+    return;
+  }
   MixerAreaRef area(a);
   for (const TrackStripField& f : TrackStripFields(view, strip)) {
     if (!(flags & f.redraw)) continue;
@@ -558,7 +612,9 @@ void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack
       DrawVerticalFader(f.x, f.y, f.w, f.h, (127 - v) * travel / 127);
     } else {
       char t[32];
-      if (f.kind == TrackFieldKind::Program) {
+      if (f.kind == TrackFieldKind::EqGain) {
+        std::snprintf(t, sizeof t, "%+d", v - 64);  // the gain about its centre
+      } else if (f.kind == TrackFieldKind::Program) {
         // The number, then as much of the program's name as fits.
         std::string name = GetProgramName(strip.object).text;
         name.erase(0, name.find_first_not_of(' '));
@@ -570,6 +626,7 @@ void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack
       DrawTextFitted(f.x + 1, f.y + 1, t, f.w - 2, 0);
     }
   }
+  if (flags & kSwitchRedraw) DrawTrackSwitch(view, strip);
   if (flags & (kAreaLightDark | kAreaLightRedraw)) {
     bool lit = area.Activity() > 0 && area.Activity() <= kLightCountdown;
     DrawBox(x + w / 2 - 3, view.y + view.height - 10, 6, 6, static_cast<uint16_t>(lit ? 15 : 1));
@@ -599,7 +656,16 @@ std::vector<TrackStripField> TrackStripFields(const TrackMixerView& view, const 
     row += 20;
   };
   auto knob = [&](int r, uint8_t controller) {
-    fields.push_back(TrackStripField{TrackFieldKind::Knob, r, TrackFieldWord(b, controller), 1u << r, x, row, w, 36});
+    if (IsEqController(controller)) {
+      // Two small fields in the knob's place: the band's gain above its
+      // frequency.
+      fields.push_back(TrackStripField{TrackFieldKind::EqGain, r, TrackFieldWord(b, controller), 1u << r, x, row, w, 17});
+      fields.push_back(TrackStripField{TrackFieldKind::EqFrequency, r,
+                                       TrackFieldWord(b, EqFrequencyController(controller)) | kFieldSecondValue,
+                                       1u << r, x, row + 19, w, 17});
+    } else {
+      fields.push_back(TrackStripField{TrackFieldKind::Knob, r, TrackFieldWord(b, controller), 1u << r, x, row, w, 36});
+    }
     row += 38;
   };
   if (!(view.viewFlags & kViewNoProgram)) {
@@ -616,11 +682,18 @@ std::vector<TrackStripField> TrackStripFields(const TrackMixerView& view, const 
   }
   if (!(view.viewFlags & 0x02)) knob(1, h.MixerController(1));
   if (!(view.viewFlags & 0x01)) {
-    const int travel = std::max(view.y + view.height - 16 - row - 16, 16);
+    // The fader ends 2 pixels above the track's switch.
+    const int travel = std::max(view.y + view.height - kSwitchFromBottom - 2 - row - 16, 16);
     fields.push_back(TrackStripField{TrackFieldKind::Fader, 0, TrackFieldWord(b, h.MixerController(0)), 0x01, x + 1, row,
                                      w - 2, travel + 16});
   }
   return fields;
+}
+
+std::optional<TrackStripField> TrackSwitchField(const TrackMixerView& view, const TrackStrip& strip) {
+  if (strip.type == kTypeSamplePlayer || !Object(strip.object)) return std::nullopt;
+  return TrackStripField{TrackFieldKind::Switch, -1, 0, kSwitchRedraw, strip.x + 3,
+                         view.y + view.height - kSwitchFromBottom, strip.width - 6, kSwitchHeight};
 }
 
 int TrackFieldValue(int32_t objectNumber, const TrackStripField& field) {
@@ -637,9 +710,12 @@ int TrackFieldValue(int32_t objectNumber, const TrackStripField& field) {
     case TrackFieldKind::BankLsb: return area.BankLsb() & 0x7F;
     case TrackFieldKind::BankMsb: return area.BankMsb() & 0x7F;
     case TrackFieldKind::Knob:
-    case TrackFieldKind::Fader: return area.RowValue(field.row);
+    case TrackFieldKind::Fader:
+    case TrackFieldKind::EqGain: return area.RowValue(field.row);
+    case TrackFieldKind::EqFrequency: return area.Row(field.row) & 0x7F;
     case TrackFieldKind::SamplePan:
-    case TrackFieldKind::SampleVolume: return 0;
+    case TrackFieldKind::SampleVolume:
+    case TrackFieldKind::Switch: return 0;
   }
   return 0;
 }
@@ -656,7 +732,13 @@ TrackMixerUpdate TrackMixerNotices(TrackMixerView& view, uint32_t window, uint8_
     } else if (code == CN_TRACKS) {
       if (n.value() == view.folder || n.value() == 0) u.redrawStrips = true;
     } else if (code == CN_TRACK_INSTRUMENT || code == CN_TRACK) {
-      if (n.value() != view.folder || n.window() == window) return;
+      if (n.window() == window) return;
+      // A change of every track (of the folder or of every folder).
+      if (code == CN_TRACK && (n.value() == -1 || (n.value() == view.folder && static_cast<int32_t>(n.first()) <= 0))) {
+        u.redrawStrips = true;
+        return;
+      }
+      if (n.value() != view.folder) return;
       int32_t track = static_cast<int32_t>(n.first());
       u.tracks.push_back(track);
       if (view.followsRecordTrack && SongHeaderRef(song).RecordTrack() == track) {

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,19 @@ void SendInstrumentMixerState(int32_t objectNumber, uint32_t skipMask);
 // controller number in bits 16-23 (for the rows, the controller of the row;
 // the bank fields 0 and 32).
 constexpr uint32_t TrackFieldWord(uint8_t status, uint8_t controller) { return status | uint32_t{controller} << 16; }
+// A row whose controller is one of the two equaliser controllers (130 low,
+// 131 high) shows two small fields in place of its knob: the band's gain,
+// sent as the row's controller and kept in the row's high byte, and the
+// band's frequency, sent as 161 (low) or 162 (high) and kept in the row's
+// low byte.  The frequency field's word carries kFieldSecondValue.
+inline constexpr uint8_t kEqLowController = 130;
+inline constexpr uint8_t kEqHighController = 131;
+inline constexpr uint32_t kFieldSecondValue = 0x01000000;
+constexpr bool IsEqController(int controller) {
+  return controller == kEqLowController || controller == kEqHighController;
+}
+// The frequency controller of an equaliser controller (161 or 162).
+constexpr uint8_t EqFrequencyController(int controller) { return controller == kEqLowController ? 161 : 162; }
 // The change routine of the strip controls of an object (after the
 // control stored its value).
 int TrackMixerValueChanged(int32_t objectNumber, uint32_t fieldWord, int32_t value);
@@ -158,6 +172,7 @@ struct TrackMixerView {
   int x = 0, y = 0;      // the content's origin
   int height = 300;
   bool followsRecordTrack = false;
+  uint32_t window = 0;  // the window's id in the notices it posts
 };
 
 // One strip: the track it belongs to, its object, the object's type and
@@ -208,7 +223,11 @@ bool TrackStripDoubleClick(TrackMixerView& view, const TrackStrip& strip);
 // the change word that redraw it, `fieldWord` what it sends.  The sample
 // player's strip has two text fields of its own, pan and volume, kept in
 // the object's pan and volume bytes (bit 7 kept) and sending nothing.
-enum class TrackFieldKind : uint8_t { Program, BankLsb, BankMsb, Knob, Fader, SamplePan, SampleVolume };
+enum class TrackFieldKind : uint8_t {
+  Program, BankLsb, BankMsb, Knob, Fader, SamplePan, SampleVolume,
+  EqGain, EqFrequency,  // the two small fields of an equaliser row
+  Switch,               // the track's switch (TrackSwitchField)
+};
 struct TrackStripField {
   TrackFieldKind kind = TrackFieldKind::Knob;
   int row = -1;
@@ -220,14 +239,42 @@ struct TrackStripField {
 // The controls of a strip from the top, as it is drawn; none for an object
 // without a mixer area.  The fader's travel is its height less 16.
 std::vector<TrackStripField> TrackStripFields(const TrackMixerView& view, const TrackStrip& strip);
-// The value a control shows now (0..127).
+// The switch of the strip's track below the fader: it shows the track's
+// flag (set: the track is muted) and a click toggles it (ToggleTrackFlag).
+// Every strip has one but the sample player's; it is drawn in full draws.
+std::optional<TrackStripField> TrackSwitchField(const TrackMixerView& view, const TrackStrip& strip);
+// The value a control shows now (0..127; 0 for the switch, whose state is
+// the track's flag).
 int TrackFieldValue(int32_t objectNumber, const TrackStripField& field);
 // Draws one strip.
 void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack, const TrackStrip& strip);
 // The label column at the view's left.
 void DrawTrackMixerLabels(const TrackMixerView& view);
-// The texts of the label column for the view flags.
+// The texts of the label column for the view flags: the bank rows, the
+// names of the shown rows' controllers, "Pan" and "Volume".
 std::vector<std::string> TrackMixerLabels(uint16_t viewFlags);
+// One entry of the label column beside its row of the strips: its text,
+// the controller row whose popup it is (2..6; -1 for a plain label) and its
+// box.
+struct TrackMixerLabel {
+  std::string text;
+  int row = -1;
+  int x = 0, y = 0, w = 0, h = 0;
+  bool Contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+// The entries of the label column; none when the view hides it.
+std::vector<TrackMixerLabel> TrackMixerLabelColumn(const TrackMixerView& view);
+// The controllers a row's popup offers: 0..120 by their standard names
+// and the extended controllers 121..162.
+inline constexpr int kTrackRowControllers = 163;
+// What a change of a row's controller redraws.
+enum class TrackRowRedraw : uint8_t {
+  None,    // the row or the number is not valid, or nothing changed
+  Labels,  // the label column
+  Window,  // the whole window: the row changed to or from 130 or 131
+};
+// Row `row` (2..6) of the song's track mixer takes controller `number`.
+TrackRowRedraw SetTrackMixerRowController(int row, int number);
 // What the update pass of the content routine decided from the notices.
 struct TrackMixerUpdate {
   bool redrawStrips = false;         // every strip

@@ -1,15 +1,19 @@
 #include "engine/track_mixer_window.h"
 
 #include <algorithm>
+#include <deque>
+#include <string>
 #include <vector>
 
+#include "editors/track_flag.h"
+#include "engine/mixer_tables.h"
 #include "forms/change_queue.h"
 #include "forms/walk_clip.h"
-#include "forms/walk_context.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
+#include "platform/menu_items.h"
 #include "platform/mouse_input.h"
 #include "platform/window_manager.h"
 #include "song/sequences.h"
@@ -20,6 +24,7 @@ namespace orvandel {
 namespace {
 
 constexpr int kTextStepPixels = 4;
+constexpr uint8_t kTrackMixerLastSize = 3;
 constexpr uint16_t kViewNoSelectWhileRecording = 0x0200;
 
 struct MixerWindow {
@@ -38,26 +43,51 @@ MixerWindow* Find(const WindowRecord* record) {
   return nullptr;
 }
 
-// The strips draw their texts through the form walker's clip, which
-// otherwise still holds whatever the last form drawn (of any window) left
-// there: while a routine of the window runs the clip is the window's port,
-// and the walker's clip is put back afterwards.
-class PortClip {
- public:
-  PortClip() : l_(Walk().clipLeft), t_(Walk().clipTop), r_(Walk().clipRight), b_(Walk().clipBottom) { ClipToPort(); }
-  ~PortClip() {
-    WalkContext& w = Walk();
-    w.clipLeft = l_;
-    w.clipTop = t_;
-    w.clipRight = r_;
-    w.clipBottom = b_;
-  }
-  PortClip(const PortClip&) = delete;
-  PortClip& operator=(const PortClip&) = delete;
+// ---- The label column's controller popups ----
 
- private:
-  int32_t l_, t_, r_, b_;
+// The popup being shown: the row it chooses for, its texts and items.  The
+// chosen item arrives as a command after the list closed, in the window
+// that opened it, and is found by walking the same tree again, so the tree
+// stays as built until the next popup opens.
+struct RowPopup {
+  int row = 2;
+  std::deque<std::string> texts;  // stable addresses for the items' labels
+  std::vector<MenuCommandItem> items;
+  std::vector<SpecItem*> run;
+  ButtonItem tree{SpecItem{kKindButton}, ItemRun(), Text("Controller"), 0};
 };
+RowPopup& ShownPopup() {
+  static RowPopup p;
+  return p;
+}
+
+// The row takes the controller; the window redraws its label column, or
+// all of itself when the row's fields change kind (to or from 130, 131).
+void ChooseRowController(int number) {
+  const TrackRowRedraw redraw = SetTrackMixerRowController(ShownPopup().row, number);
+  WindowRecord* record = CurrentWindowRecord();
+  TrackMixerView* view = TrackMixerViewOf(record);
+  if (redraw == TrackRowRedraw::None || !view || !record->window) return;
+  if (redraw == TrackRowRedraw::Window) {
+    host::InvalidateRect(record->window, nullptr, host::FALSE);
+    return;
+  }
+  host::RECT labels{view->x, view->y, view->x + kLabelColumnWidth, view->y + view->height};
+  host::InvalidateRect(record->window, &labels, host::FALSE);
+}
+
+// Menu values carry 7 bits: one handler for the standard numbers and one
+// for the extended ones.
+int ChooseStandard(int value) {
+  if (value & 0x300) return 1;
+  ChooseRowController(value & kMenuValueMask);
+  return 0;
+}
+int ChooseExtended(int value) {
+  if (value & 0x300) return 1;
+  ChooseRowController(kFirstExtendedController + (value & kMenuValueMask));
+  return 0;
+}
 
 int32_t ShownFolder(EditorWindowPtr editor) {
   SongPtr song = CurrentSong();
@@ -80,11 +110,24 @@ void StoreValue(TrackMixerView& view, const TrackMixerHit& hit, int value) {
   RepaintStrip(view, hit.strip);
 }
 
+// The strips draw their texts through the form walker's clip, which
+// otherwise still holds whatever the last form drawn (of any window) left
+// there: while a routine of the window runs (SavedWalkClip, from the port)
+// the clip is the window's port, and the walker's clip is put back
+// afterwards.
 int32_t DrawSlot(int32_t, int32_t, int32_t) {
   WindowRecord* record = CurrentWindowRecord();
   TrackMixerView* view = TrackMixerViewOf(record);
-  PortClip clip;
+  SavedWalkClip clip(SavedWalkClip::Start::Port);
   if (!view) return 0;
+  if (EditorWindowPtr editor = FindEditorWindow(record)) {
+    // Each full draw re-applies the fixed view and keeps the two size
+    // indexes inside the mixer's four steps.
+    EditorWindowRef e(editor);
+    e.SetViewFlags(kTrackMixerViewFlags);
+    e.SetZoomH(std::min<uint8_t>(e.ZoomH(), kTrackMixerLastSize));
+    e.SetZoomV(std::min<uint8_t>(e.ZoomV(), kTrackMixerLastSize));
+  }
   EraseBox(view->x, view->y, view->visibleWidth + kLabelColumnWidth, view->height);
   TrackMixerContent(*view);
   // The content's width for the scroll bar.
@@ -98,7 +141,7 @@ int32_t DrawSlot(int32_t, int32_t, int32_t) {
 int32_t MouseSlot(int32_t, int32_t, int32_t) {
   WindowRecord* record = CurrentWindowRecord();
   TrackMixerView* view = TrackMixerViewOf(record);
-  PortClip clip;
+  SavedWalkClip clip(SavedWalkClip::Start::Port);
   if (!view) return 0;
   const InputState& in = Input();
   const int32_t folder = view->folder;
@@ -118,7 +161,7 @@ int32_t MouseSlot(int32_t, int32_t, int32_t) {
 int32_t UpdateSlot(int32_t, int32_t, int32_t) {
   WindowRecord* record = CurrentWindowRecord();
   TrackMixerView* view = TrackMixerViewOf(record);
-  PortClip clip;
+  SavedWalkClip clip(SavedWalkClip::Start::Port);
   if (!view || !record->window) return 0;
   const int32_t folder = view->folder;
   if (Input().eventKind == kEventBlink) UpdateTrackMixerFlags();
@@ -153,6 +196,8 @@ int32_t DisposeSlot(int32_t a, int32_t b, int32_t c) {
 
 std::optional<TrackStrip> TrackStripAt(const TrackMixerView& view, int x, int y) {
   if (y < view.y || y >= view.y + view.height) return std::nullopt;
+  // The label column lies over strips scrolled under it.
+  if (!(view.filter & kFilterNoLabels) && x < view.x + kLabelColumnWidth) return std::nullopt;
   for (const TrackStrip& s : TrackStrips(view)) {
     if (x >= s.x && x < s.x + s.width) return s;
   }
@@ -165,6 +210,8 @@ std::optional<TrackMixerHit> TrackMixerHitAt(const TrackMixerView& view, int x, 
   for (const TrackStripField& f : TrackStripFields(view, *strip)) {
     if (f.Contains(x, y)) return TrackMixerHit{*strip, f};
   }
+  std::optional<TrackStripField> button = TrackSwitchField(view, *strip);
+  if (button && button->Contains(x, y)) return TrackMixerHit{*strip, *button};
   return std::nullopt;
 }
 
@@ -184,8 +231,35 @@ int TrackDragValue(const TrackStripField& field, int startValue, int up) {
   return std::clamp(v, 0, 127);
 }
 
+SpecItem* TrackRowPopupTree(int row) {
+  RowPopup& p = ShownPopup();
+  p.row = row;
+  p.texts.clear();
+  p.items.clear();
+  p.run.clear();
+  p.items.reserve(kTrackRowControllers);
+  for (int n = 0; n < kTrackRowControllers; ++n) {
+    std::string name = MixerControllerName(n);
+    // A text that reads as a separator ("-") would not be chosen.
+    p.texts.push_back(name == "-" ? std::string(" -") : name);
+    const bool extended = n >= kFirstExtendedController;
+    p.items.push_back(MenuCommandItem{SpecItem{kKindMenuEntry}, extended ? ChooseExtended : ChooseStandard,
+                                      Text(p.texts.back().c_str()),
+                                      static_cast<uint16_t>(extended ? n - kFirstExtendedController : n)});
+  }
+  for (MenuCommandItem& item : p.items) p.run.push_back(item.spec());
+  p.tree.menu = ItemRun(p.run.data(), p.run.size());
+  return p.tree.spec();
+}
+
 bool TrackMixerPress(TrackMixerView& view, int x, int y, uint8_t modifiers, int clickCount,
                      bool windowAllowsWhileRecording) {
+  for (const TrackMixerLabel& l : TrackMixerLabelColumn(view)) {
+    if (l.row < 0 || !l.Contains(x, y)) continue;
+    // A row's controller popup opens under its field.
+    PopupMenuAt(TrackRowPopupTree(l.row), l.x, l.y + l.h, nullptr);
+    return true;
+  }
   std::optional<TrackStrip> strip = TrackStripAt(view, x, y);
   if (!strip) return false;
   if (clickCount >= 2) {
@@ -196,6 +270,17 @@ bool TrackMixerPress(TrackMixerView& view, int x, int y, uint8_t modifiers, int 
   const uint32_t word = hit ? hit->field.fieldWord : 0;
   TrackStripClick(view, strip->track, strip->object, word, modifiers, windowAllowsWhileRecording);
   if (!hit) return true;
+  if (hit->field.kind == TrackFieldKind::Switch) {
+    // The track's switch: this track's flag, or with the right button every
+    // track's (of the folder; with Ctrl of every folder, by instrument).
+    ToggleTrackFlag(modifiers, view.folder, strip->track, view.window);
+    WindowRecord* record = CurrentWindowRecord();
+    if ((modifiers & kModRightButton) && record && record->window)
+      host::InvalidateRect(record->window, nullptr, host::FALSE);
+    else
+      RepaintStrip(view, hit->strip);
+    return true;
+  }
   constexpr uint8_t kModifierMask = 0x3C;
   if ((modifiers & kModifierMask) == kModCtrl) {
     RepaintStrip(view, hit->strip);  // a controller's default was set by the click
@@ -234,6 +319,7 @@ TrackMixerView* TrackMixerViewOf(WindowRecord* record) {
   TrackMixerView& view = w->view;
   const EditorWindowPtr editor = FindEditorWindow(record);
   view.folder = ShownFolder(editor);
+  view.window = editor;
   view.scrollX = editor ? std::max<int32_t>(0, EditorWindowRef(editor).ScrollX()) : 0;
   if (record->window) {
     host::RECT client{};

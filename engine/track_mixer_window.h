@@ -35,10 +35,19 @@ int TrackDragValue(const TrackStripField& field, int startValue, int up);
 // controller goes to its default); otherwise a text field first steps by
 // one (left half down, right half up) and every control then follows the
 // mouse while the button is held, each change sent at once.  A double
-// click on a strip runs `TrackStripDoubleClick`.  Answers whether a strip
-// was hit.
+// click on a strip runs `TrackStripDoubleClick`.  A press on a controller
+// row's label opens its popup list.  Answers whether a strip or a label's
+// popup was hit.
 bool TrackMixerPress(TrackMixerView& view, int x, int y, uint8_t modifiers, int clickCount,
                      bool windowAllowsWhileRecording);
+
+// The popup list of a controller row of the label column (2..6): the
+// controllers 0..162 by name; choosing one sets the row's controller and
+// redraws the label column of the window that opened it, or the whole
+// window when the row changes to or from an equaliser controller.  A press
+// on the row's label opens it.
+struct SpecItem;
+SpecItem* TrackRowPopupTree(int row);
 
 // Gives an editor window of type WT_MIXER the track mixer's routines.
 void InstallTrackMixerWindow(WindowRecord* record);

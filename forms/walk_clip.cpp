@@ -93,4 +93,18 @@ int ItemVisibility(int x, int y, int w, int h) {
   return 1;
 }
 
+SavedWalkClip::SavedWalkClip(Start start)
+    : left_(Walk().clipLeft), top_(Walk().clipTop), right_(Walk().clipRight), bottom_(Walk().clipBottom) {
+  if (start == Start::Port) ClipToPort();
+}
+
+SavedWalkClip::~SavedWalkClip() {
+  WalkContext& w = Walk();
+  w.clipLeft = left_;
+  w.clipTop = top_;
+  w.clipRight = right_;
+  w.clipBottom = bottom_;
+  ApplyClip();
+}
+
 }  // namespace orvandel

@@ -4,6 +4,8 @@
 // the drawing port's device context.  User-interface thread only.
 #pragma once
 
+#include <cstdint>
+
 namespace orvandel {
 
 // The clip becomes the port rectangle.
@@ -26,5 +28,24 @@ void ApplyClip();
 // device context or does not meet the clip, 2 when it lies wholly inside the
 // clip, 1 otherwise.
 int ItemVisibility(int x, int y, int w, int h);
+
+// The walk's clip as it stood when the scope began, put back and applied
+// to the device context when it ends.  A routine that draws through the
+// walk (texts, fields) with a clip of its own uses one, so that neither a
+// clip left by an earlier walk reaches it nor its own reaches the next.
+class SavedWalkClip {
+ public:
+  enum class Start : uint8_t {
+    Keep,  // the scope starts with the clip unchanged
+    Port,  // the scope starts with the clip as the port rectangle
+  };
+  explicit SavedWalkClip(Start start = Start::Keep);
+  ~SavedWalkClip();
+  SavedWalkClip(const SavedWalkClip&) = delete;
+  SavedWalkClip& operator=(const SavedWalkClip&) = delete;
+
+ private:
+  int32_t left_, top_, right_, bottom_;
+};
 
 }  // namespace orvandel

@@ -389,5 +389,33 @@ TEST_F(TrackMixerTest, ChangeBitsSetWhileTheWindowTakesThemAreKept) {
   EXPECT_EQ(complete, kRounds);
 }
 
+TEST_F(TrackMixerTest, ARowsControllerChangeSaysWhatToRedraw) {
+  struct Case {
+    int row, number;
+    TrackRowRedraw redraw;
+    int rowAfter;  // the row's controller afterwards
+  };
+  // Rows start as 7, 10, 91, 93, 74, 5, 71.
+  const Case cases[] = {
+      {2, 10, TrackRowRedraw::Labels, 10},  {2, 10, TrackRowRedraw::None, 10},   // unchanged
+      {2, 130, TrackRowRedraw::Window, 130}, {2, 131, TrackRowRedraw::Window, 131},
+      {2, 5, TrackRowRedraw::Window, 5},     {6, 162, TrackRowRedraw::Labels, 162},
+      {3, 163, TrackRowRedraw::None, 93},    {3, -1, TrackRowRedraw::None, 93},    // no such controller
+      {1, 11, TrackRowRedraw::None, 10},     {0, 11, TrackRowRedraw::None, 7},     // volume and pan are fixed
+      {7, 11, TrackRowRedraw::None, -1},     {-1, 11, TrackRowRedraw::None, -1},  // no such row
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SetTrackMixerRowController(c.row, c.number), c.redraw) << c.row << " " << c.number;
+    if (c.rowAfter >= 0) {
+      EXPECT_EQ(SongHeaderRef(song).MixerController(static_cast<uint32_t>(c.row)), c.rowAfter) << c.row << " " << c.number;
+    }
+  }
+  EXPECT_EQ(SongHeaderRef(song).MixerController(4), 74) << "other rows keep theirs";
+  // A song whose row holds a number outside the list shows an empty label.
+  SongHeaderRef(song).SetMixerController(3, 200);
+  EXPECT_EQ(TrackMixerLabels(kTrackMixerViewFlags),
+            (std::vector<std::string>{"Bank MSB (32)", "Bank LSB (0)", "Portamento", "", "Pan", "Volume"}));
+}
+
 }  // namespace
 }  // namespace orvandel

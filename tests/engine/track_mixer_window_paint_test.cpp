@@ -7,12 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "editors/track_flag.h"
 #include "engine/environment_object.h"
 #include "engine/track_mixer_window.h"
 #include "forms/walk_context.h"
 #include "host/gdi.h"
+#include "host/user/input.h"
+#include "host/user/menu_tracking.h"
 #include "host/user/paint.h"
 #include "platform/editor_windows.h"
+#include "platform/menu_items.h"
 #include "song/song_header.h"
 #include "song/sequences.h"
 #include "song/track_objects.h"
@@ -21,6 +25,12 @@
 
 namespace orvandel {
 namespace {
+
+struct Point {
+  int x = 0, y = 0;
+};
+Point pressAt;
+int chosen = 0;
 
 class TrackMixerPaintTest : public testing::WindowFixture {
  protected:
@@ -203,6 +213,181 @@ TEST_F(TrackMixerPaintTest, TheProgramFieldShowsTheProgramsName) {
   int ink = 0;
   for (host::COLORREF c : melodic) ink += c != melodic.front();
   EXPECT_GT(ink, 20) << "the field holds text";
+}
+
+TEST_F(TrackMixerPaintTest, TheSwitchOfAMutedTrackIsDrawnPressed) {
+  Instruments(5);
+  ASSERT_TRUE(ToggleTrackFlag(0, root, 3, 0));
+  WindowRecord* r = Open();
+  ASSERT_NE(r, nullptr);
+  TrackMixerView* view = TrackMixerViewOf(r);
+  ASSERT_NE(view, nullptr);
+  std::vector<TrackStrip> strips = TrackStrips(*view);
+  ASSERT_GE(strips.size(), 5u);
+  auto face = [&](int i) {
+    std::optional<TrackStripField> f = TrackSwitchField(*view, strips[static_cast<size_t>(i)]);
+    std::vector<host::COLORREF> pixels;
+    if (!f) {
+      ADD_FAILURE() << "no switch on strip " << i;
+      return pixels;
+    }
+    for (int y = f->y; y < f->y + f->h; ++y) {
+      for (int x = f->x; x < f->x + f->w; ++x) pixels.push_back(Pixel(r, x, y));
+    }
+    return pixels;
+  };
+  ASSERT_EQ(strips[2].track, 3);
+  const std::vector<host::COLORREF> off = face(1);
+  EXPECT_EQ(face(3), off) << "unmuted switches look alike";
+  EXPECT_NE(face(2), off) << "the muted track's switch is pressed";
+  int ink = 0;
+  for (host::COLORREF c : off) ink += c != off.front();
+  EXPECT_GT(ink, 10) << "the switch is drawn";
+  // Unmuted again, the switch is redrawn raised.
+  ASSERT_FALSE(ToggleTrackFlag(0, root, 3, 0));
+  host::InvalidateRect(r->window, nullptr, host::FALSE);
+  host::UpdateWindow(r->window);
+  EXPECT_EQ(face(2), off);
+}
+
+TEST_F(TrackMixerPaintTest, ARowsLabelPopupChoosesItsControllerAndAnEqualiserRedrawsTheWholeWindow) {
+  Instruments(3);
+  WindowRecord* r = Open();
+  ASSERT_NE(r, nullptr);
+  TrackMixerView* view = TrackMixerViewOf(r);
+  ASSERT_NE(view, nullptr);
+  std::vector<TrackStrip> strips = TrackStrips(*view);
+  ASSERT_GE(strips.size(), 3u);
+  // The label of row 2 (reverb) stands beside the row's knob.
+  auto rowLabel = [&](int row) {
+    for (const TrackMixerLabel& l : TrackMixerLabelColumn(*view)) {
+      if (l.row == row) return l;
+    }
+    ADD_FAILURE() << "no label of row " << row;
+    return TrackMixerLabel{};
+  };
+  TrackMixerLabel label = rowLabel(2);
+  EXPECT_EQ(label.text, "Reverb");
+  EXPECT_EQ(rowLabel(3).text, "Chorus Depth");
+  for (const TrackStripField& f : TrackStripFields(*view, strips[0])) {
+    if (f.row == 2) {
+      EXPECT_GE(label.y, f.y);
+      EXPECT_LE(label.y + label.h, f.y + f.h);
+    }
+  }
+  // A press on the label opens the list; its eleventh entry, "Pan" (10),
+  // is clicked.
+  host::SetMenuIdleHook([] {
+    host::MenuLoopView v = host::CurrentMenuLoop();
+    if (v.popups.empty() || v.popups[0].items.size() <= 10) return;
+    host::RECT box = v.popups[0].items[10];
+    host::POINT p{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    host::InjectMouseMove(p);
+    host::InjectMouseButton(0, true, p);
+    host::InjectMouseButton(0, false, p);
+  });
+  pressAt = {label.x + label.w / 2, label.y + label.h / 2};
+  CallWindowFunction(r, [](int32_t, int32_t) -> int32_t {
+    TrackMixerView* v = TrackMixerViewOf(CurrentWindowRecord());
+    return v && TrackMixerPress(*v, pressAt.x, pressAt.y, 0, 1, true) ? 1 : 0;
+  });
+  host::SetMenuIdleHook(nullptr);
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(SongHeaderRef(song).MixerController(2), 10);
+  EXPECT_EQ(rowLabel(2).text, "Pan");
+
+  // Choosing from the list (its items run in the window): an ordinary
+  // controller redraws only the label column, one to or from 130 or 131
+  // the whole window.
+  struct Case {
+    int number;
+    int updateRight;  // the right edge of the area to repaint
+  };
+  host::RECT client{};
+  host::GetClientRect(r->window, &client);
+  const Case cases[] = {{93, kLabelColumnWidth}, {130, client.right}, {131, client.right}, {74, client.right},
+                        {91, kLabelColumnWidth}};
+  for (const Case& c : cases) {
+    host::automation::RunUntilIdle();
+    chosen = c.number;
+    CallWindowFunction(r, [](int32_t, int32_t) -> int32_t {
+      auto* entry = As<ButtonItem>(TrackRowPopupTree(2));
+      auto* item = As<MenuCommandItem>(entry->menu[static_cast<size_t>(chosen)]);
+      item->command(item->value);
+      return 0;
+    });
+    EXPECT_EQ(SongHeaderRef(song).MixerController(2), c.number);
+    host::RECT update{};
+    EXPECT_TRUE(host::GetUpdateRect(r->window, &update, host::FALSE)) << c.number;
+    EXPECT_EQ(update.right, c.updateRight) << c.number;
+  }
+  // With 130 the row shows two fields in place of its knob.
+  chosen = 130;
+  CallWindowFunction(r, [](int32_t, int32_t) -> int32_t {
+    auto* entry = As<ButtonItem>(TrackRowPopupTree(2));
+    auto* item = As<MenuCommandItem>(entry->menu[static_cast<size_t>(chosen)]);
+    item->command(item->value);
+    return 0;
+  });
+  host::automation::RunUntilIdle();
+  int eqFields = 0;
+  for (const TrackStripField& f : TrackStripFields(*view, strips[1])) {
+    eqFields += f.row == 2 && (f.kind == TrackFieldKind::EqGain || f.kind == TrackFieldKind::EqFrequency);
+  }
+  EXPECT_EQ(eqFields, 2);
+  EXPECT_EQ(rowLabel(2).text, "EQ Low CS2x");
+}
+
+TEST_F(TrackMixerPaintTest, StripsScrolledUnderTheLabelColumnLeaveItAsItIs) {
+  Instruments(6);
+  WindowRecord* r = Open();
+  ASSERT_NE(r, nullptr);
+  TrackMixerView* view = TrackMixerViewOf(r);
+  ASSERT_NE(view, nullptr);
+  auto column = [&] {
+    std::vector<host::COLORREF> pixels;
+    for (int y = view->y; y < view->y + view->height; y += 2) {
+      for (int x = view->x; x < view->x + kLabelColumnWidth; ++x) pixels.push_back(Pixel(r, x, y));
+    }
+    return pixels;
+  };
+  const std::vector<host::COLORREF> unscrolled = column();
+  for (int scroll : {30, 100}) {
+    EditorWindowPtr editor = FindEditorWindow(r);
+    ASSERT_NE(editor, 0u);
+    EditorWindowRef(editor).SetScrollX(scroll);
+    view = TrackMixerViewOf(r);
+    ASSERT_EQ(view->scrollX, scroll);
+    ASSERT_LT(TrackStrips(*view).front().x, view->x + kLabelColumnWidth) << "a strip lies under the column";
+    host::InvalidateRect(r->window, nullptr, host::FALSE);
+    host::UpdateWindow(r->window);
+    EXPECT_EQ(column(), unscrolled) << "scrolled by " << scroll;
+    EXPECT_FALSE(TrackStripAt(*view, view->x + 10, view->y + 100).has_value()) << "the column is hit, not the strip";
+  }
+}
+
+TEST_F(TrackMixerPaintTest, AFullDrawReappliesTheFixedViewAndLimitsTheSizeIndexes) {
+  Instruments(2);
+  WindowRecord* r = Open();
+  ASSERT_NE(r, nullptr);
+  EditorWindowPtr editor = FindEditorWindow(r);
+  ASSERT_NE(editor, 0u);
+  struct Case {
+    uint8_t zoomH, zoomV;
+    uint16_t viewFlags;
+    uint8_t zoomHAfter, zoomVAfter;
+  };
+  const Case cases[] = {{0, 3, 0x0000, 0, 3}, {4, 2, 0xFFFF, 3, 2}, {255, 9, 0x1234, 3, 3}};
+  for (const Case& c : cases) {
+    EditorWindowRef(editor).SetZoomH(c.zoomH);
+    EditorWindowRef(editor).SetZoomV(c.zoomV);
+    EditorWindowRef(editor).SetViewFlags(c.viewFlags);
+    host::InvalidateRect(r->window, nullptr, host::FALSE);
+    host::UpdateWindow(r->window);
+    EXPECT_EQ(EditorWindowRef(editor).ViewFlags(), kTrackMixerViewFlags) << int(c.zoomH);
+    EXPECT_EQ(EditorWindowRef(editor).ZoomH(), c.zoomHAfter) << int(c.zoomH);
+    EXPECT_EQ(EditorWindowRef(editor).ZoomV(), c.zoomVAfter) << int(c.zoomV);
+  }
 }
 
 }  // namespace

@@ -238,5 +238,73 @@ TEST_F(TrackMixerWindowTest, TheSamplePlayersPanAndVolumeFollowTheMouseAndSendNo
   }
 }
 
+TEST_F(TrackMixerWindowTest, AnEqualiserRowShowsGainAndFrequencyFieldsThatSendTheirPartMessages) {
+  // Row 2 takes the low band (130), row 3 the high band (131).
+  SongHeaderRef(song).SetMixerController(2, kEqLowController);
+  SongHeaderRef(song).SetMixerController(3, kEqHighController);
+  const uint8_t ch = static_cast<uint8_t>(InstrumentPartRef(GetSongEnvObject(song, 44)).Channel() & 0x0F);
+  const uint8_t b = static_cast<uint8_t>(0xB0 | ch);
+  std::vector<TrackStrip> strips = TrackStrips(view);
+  ASSERT_EQ(strips.size(), 2u);
+  struct Shown {
+    TrackFieldKind kind;
+    int row;
+    uint32_t word;
+  };
+  const Shown shown[] = {
+      {TrackFieldKind::Program, -1, 0},
+      {TrackFieldKind::BankLsb, -1, 0},
+      {TrackFieldKind::BankMsb, -1, 0},
+      {TrackFieldKind::EqGain, 2, TrackFieldWord(b, 130)},
+      {TrackFieldKind::EqFrequency, 2, TrackFieldWord(b, 161) | kFieldSecondValue},
+      {TrackFieldKind::EqGain, 3, TrackFieldWord(b, 131)},
+      {TrackFieldKind::EqFrequency, 3, TrackFieldWord(b, 162) | kFieldSecondValue},
+      {TrackFieldKind::Knob, 1, TrackFieldWord(b, 10)},
+      {TrackFieldKind::Fader, 0, TrackFieldWord(b, 7)},
+  };
+  std::vector<TrackStripField> fields = TrackStripFields(view, strips[1]);
+  ASSERT_EQ(fields.size(), std::size(shown));
+  for (size_t i = 0; i < fields.size(); ++i) {
+    EXPECT_EQ(fields[i].kind, shown[i].kind) << i;
+    EXPECT_EQ(fields[i].row, shown[i].row) << i;
+    if (shown[i].word) {
+      EXPECT_EQ(fields[i].fieldWord, shown[i].word) << i;
+    }
+    if (i > 0) {
+      EXPECT_GE(fields[i].y, fields[i - 1].y + fields[i - 1].h) << "fields do not overlap";
+    }
+  }
+  // Each field steps by its half and sends its own part parameter (gain
+  // 0x72 / 0x73, frequency 0x76 / 0x77), keeping the other value of the
+  // row.
+  struct Case {
+    TrackFieldKind kind;
+    int row;
+    int dx;
+    uint8_t parameter, value;
+    uint16_t rowAfter;
+  };
+  Area(44).SetRow(2, 64 << 8 | 20);
+  Area(44).SetRow(3, 70 << 8 | 90);
+  const Case cases[] = {
+      {TrackFieldKind::EqGain, 2, 5, 0x72, 65, 65 << 8 | 20},
+      {TrackFieldKind::EqFrequency, 2, -5, 0x76, 19, 65 << 8 | 19},
+      {TrackFieldKind::EqFrequency, 3, 5, 0x77, 91, 70 << 8 | 91},
+      {TrackFieldKind::EqGain, 3, -5, 0x73, 69, 69 << 8 | 91},
+  };
+  for (const Case& c : cases) {
+    Clear();
+    Press(Field(44, c.kind, c.row), {}, 0, c.dx);
+    Run(20'000);
+    std::vector<Bytes> sent;
+    for (const host::CapturedMidi& m : host::VirtualMidiCapture(0)) sent.push_back(m.bytes);
+    EXPECT_EQ(sent, (std::vector<Bytes>{{0xF0, 0x43, 0x10, 0x4C, 0x08, ch, c.parameter, c.value, 0xF7}}))
+        << int(c.kind) << " row " << c.row;
+    EXPECT_EQ(Area(44).Row(c.row), c.rowAfter) << int(c.kind) << " row " << c.row;
+    EXPECT_EQ(TrackFieldValue(44, Field(44, c.kind, c.row)), c.value);
+  }
+  EXPECT_EQ(Area(44).Row(2), 65 << 8 | 19) << "the other row kept its values";
+}
+
 }  // namespace
 }  // namespace orvandel
