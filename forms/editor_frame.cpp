@@ -4,6 +4,8 @@
 #include <map>
 
 #include "forms/bitmap_textures.h"
+#include "forms/change_queue.h"
+#include "forms/tick_clock.h"
 #include "forms/color_records.h"
 #include "forms/editor_window_fields.h"
 #include "forms/form_walker.h"
@@ -12,6 +14,7 @@
 #include "forms/form_redraw.h"
 #include "forms/hand_scroll.h"
 #include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
 #include "forms/item_drawing.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
@@ -44,6 +47,8 @@ struct FrameState {
   std::map<EditorWindowPtr, WindowFrameForms> forms;
   ValueItem vBar;
   ValueItem hBar;
+  ColorBoxItem body;
+  WindowBodyClick bodyClick;
   // Set while the walker hands a window object to the frame: the window's
   // forms are walked with the walk's own callbacks, and the first non-zero
   // answer of a part ends the walk.
@@ -57,6 +62,7 @@ struct FrameState {
     }
     vBar.head.item.flags = kKindVScrollBar;
     hBar.head.item.flags = kKindHScrollBar;
+    body.click = ClickWindowBody;
   }
 };
 
@@ -493,6 +499,22 @@ FrameObject FrameObjectAt(EditorWindowPtr window, int x, int y, int mx, int my) 
 bool ClickFrameObject(EditorWindowPtr window, int x, int y, int mx, int my) {
   EditorFrameRef w(window);
   switch (FrameObjectAt(window, x, y, mx, my)) {
+    case FrameObject::kBody: {
+      ColorBoxItem& body = FrameS().body;
+      const int16_t savedW = Walk().w, savedH = Walk().h;
+      Walk().w = w.Width();
+      Walk().h = w.Height();
+      body.click(body.spec(), x, y, host::HostPtr(window));
+      Walk().w = savedW;
+      Walk().h = savedH;
+      return false;
+    }
+    case FrameObject::kHZoom:
+      ClickZoomButtons(window, LayOutFrame(window, x, y).hZoom, true);
+      return true;
+    case FrameObject::kVZoom:
+      ClickZoomButtons(window, LayOutFrame(window, x, y).vZoom, false);
+      return true;
     case FrameObject::kFolderButton:
       GoToParentFolder(window);
       return true;
@@ -562,6 +584,18 @@ int DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item) {
     s.walkResult = savedResult;
     return 1;
   }
+  // The body first, over the whole window (drawing walks only: the walks
+  // that look for fields leave it to the click routing above).
+  if (s.walkNesting > 0 && walk.drawing) {
+    if (const EndItemCallback end = WalkEndItemCallback()) {
+      const int16_t savedW = walk.w, savedH = walk.h;
+      walk.w = w.Width();
+      walk.h = w.Height();
+      end(s.body.spec(), x, y, host::HostPtr(window));
+      walk.w = savedW;
+      walk.h = savedH;
+    }
+  }
   SetFontSize(2);
   walk.textMode = 0;
   const WindowFrameForms forms = WindowFrameFormsOf(window);
@@ -586,6 +620,62 @@ int DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item) {
   const int result = s.walkResult;
   s.walkResult = savedResult;
   return result;
+}
+
+SpecItem* FrameBodyItem() { return FrameS().body.spec(); }
+const WindowBodyClick& LastWindowBodyClick() { return FrameS().bodyClick; }
+
+int ClickWindowBody(SpecItem*, int x, int y, DataPtr data) {
+  if (!data) return 0;
+  const EditorWindowPtr window = host::ToAddr32(data);
+  EditorFrameRef w(window);
+  if (!w.IsRecord()) return 0;
+  Walk().currentWindow = window;
+  WindowBodyClick& click = FrameS().bodyClick;
+  click.window = window;
+  click.box = FrameRect{x, y, w.Width(), w.Height()};
+  click.mouseX = Input().mouseX;
+  click.mouseY = Input().mouseY;
+  return 0;
+}
+
+ZoomDirection ZoomButtonsDirection(const FrameRect& box, bool horizontal, int mx, int my, bool rightButton) {
+  ZoomDirection d;
+  const bool in = horizontal ? mx - box.x > box.w / 2 + 1 : my - box.y > box.h / 2 + 1;
+  d.step = in ? 1 : -1;
+  d.axes = rightButton ? 3 : (horizontal ? 1 : 2);
+  return d;
+}
+
+void ClickZoomButtons(EditorWindowPtr window, const FrameRect& box, bool horizontal) {
+  EditorFrameRef w(window);
+  if (!w.IsRecord() || box.w <= 0 || box.h <= 0) return;
+  const InputState& in = Input();
+  const ZoomDirection d =
+      ZoomButtonsDirection(box, horizontal, in.mouseX, in.mouseY, (in.buttons & kButtonRight) != 0);
+  // The pressed half, inset by 3 pixels.
+  FrameRect half = box;
+  if (horizontal) {
+    half.w = box.w / 2;
+    if (d.step > 0) half.x += half.w, half.w = box.w - half.w;
+  } else {
+    half.h = box.h / 2;
+    if (d.step > 0) half.y += half.h, half.h = box.h - half.h;
+  }
+  if (half.w > 6 && half.h > 6) DrawBox(half.x + 3, half.y + 3, half.w - 6, half.h - 6, kZoomPressedStyle);
+  WalkContext saved;
+  SaveWalkContext(&saved);
+  Walk().currentWindow = window;
+  const host::HWND captured = BeginWindowCapture(Port().window);
+  ZoomWindowStep(window, d.step, d.axes);
+  while (MouseButtons() != 0) {
+    if (Port().window && !host::IsWindow(Port().window)) break;
+    if (static_cast<int32_t>(TickCount()) - in.mouseDownTick > kClickHeldTicks) ZoomWindowStep(window, d.step, d.axes);
+    uperiodic();
+  }
+  EndMouseCapture(captured);
+  RestoreWalkContext(saved);
+  DrawZoomPair(box, horizontal);
 }
 
 void TakeHeaderObject(WindowRecord* record, EditorWindowPtr window) {
@@ -722,6 +812,7 @@ void ResetEditorFrameForTesting() {
   s.forms.clear();
   s.walkNesting = 0;
   s.walkResult = 0;
+  s.bodyClick = WindowBodyClick{};
 }
 
 }  // namespace orvandel
