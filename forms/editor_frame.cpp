@@ -13,6 +13,8 @@
 #include "forms/frame_parts.h"
 #include "forms/form_redraw.h"
 #include "forms/hand_scroll.h"
+#include "forms/pane_scroll.h"
+#include "forms/scrolling.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
 #include "forms/item_drawing.h"
@@ -93,7 +95,10 @@ WindowFrameForms WindowFrameFormsOf(EditorWindowPtr window) {
   auto it = FrameS().forms.find(window);
   return it == FrameS().forms.end() ? WindowFrameForms{} : it->second;
 }
-void ForgetWindowFrameForms(EditorWindowPtr window) { FrameS().forms.erase(window); }
+void ForgetWindowFrameForms(EditorWindowPtr window) {
+  FrameS().forms.erase(window);
+  ForgetPaneScroll(window);
+}
 
 // ---- the content rectangle ------------------------------------------------------
 
@@ -415,12 +420,12 @@ void DrawDefaultContent(EditorWindowPtr window, int x, int y, SpecItem*) {
 
 namespace {
 
-void PaintFrameVBar(EditorFrameRef w, const FrameRect& bar) {
-  const FrameMetrics& m = Metrics();
-  const int track = bar.h - 2 * m.vArrowHeight;
-  const int thumb = w.VThumb() > 0 ? w.VThumb() : std::max(16, track / 8);
-  PaintVScrollBar(bar.x, bar.y, bar.w, bar.h, ScrollThumbPlace(track - thumb, w.ScrollY(), w.VTotal()), thumb);
+void PaintFrameVBar(const FrameRect& bar, int32_t position, int32_t total, int thumb) {
+  const ThumbPlace t = VerticalThumbPlace(bar.h, position, total, thumb);
+  PaintVScrollBar(bar.x, bar.y, bar.w, bar.h, t.offset, t.length);
 }
+
+void PaintFrameVBar(EditorFrameRef w, const FrameRect& bar) { PaintFrameVBar(bar, w.ScrollY(), w.VTotal(), w.VThumb()); }
 
 bool DrawingScrollBars() { return (RedrawParts() & kPartScrollBars) && !HoverWalk() && Walk().drawing; }
 
@@ -466,10 +471,23 @@ void DrawScrollBars(EditorWindowPtr window, int x, int y) { DrawFrameBars(window
 
 void DrawSplitScrollBars(EditorWindowPtr window, int x, int y) { DrawFrameBars(window, x, y, false); }
 
-void DrawPaneScrollBar(EditorWindowPtr window, int x, int top, int height) {
+ThumbPlace VerticalThumbPlace(int length, int32_t position, int32_t total, int thumb) {
+  const int track = length - 2 * Metrics().vArrowHeight;
+  ThumbPlace t;
+  t.length = thumb > 0 ? thumb : std::max(16, track / 8);
+  t.offset = ScrollThumbPlace(track - t.length, position, total);
+  return t;
+}
+
+void DrawPaneScrollBar(EditorWindowPtr window, int x, int top, int height, int pane) {
   EditorFrameRef w(window);
   if (!w.IsRecord() || !(w.FrameFlags() & kFrameVScrollBar) || !DrawingScrollBars() || height <= 0) return;
-  PaintFrameVBar(w, FrameRect{x + w.Width() - Metrics().vBarWidth, top, Metrics().vBarWidth, height});
+  if (pane != 0 && !(pane == 1 && w.Split())) return;
+  // Each pane's bar shows its own position within its own range.
+  const ScrollRanges r = ComputeScrollRanges(window, pane);
+  if (pane == 1) SetPaneScrollRange(window, r.vTotal, static_cast<int16_t>(r.vThumb));
+  PaintFrameVBar(FrameRect{x + w.Width() - Metrics().vBarWidth, top, Metrics().vBarWidth, height},
+                 PaneScrollY(window, pane), r.vTotal, r.vThumb);
 }
 
 FrameObject FrameObjectAt(EditorWindowPtr window, int x, int y, int mx, int my) {
@@ -551,15 +569,27 @@ void OfferScrollBarItems(EditorWindowPtr window, int x, int y) {
     bool present;
     const FrameRect& box;
     SpecItem* item;
-    uint32_t data;
+    DataPtr data;
   };
-  const Offer offers[] = {{l.hasVBar, l.vBar, FrameVScrollBarItem(), kEwScrollY},
-                          {l.hasHBar, l.hBar, FrameHScrollBarItem(), kEwScrollX}};
+  // A split window's second pane has its own vertical bar beside it, with
+  // the pane's position as data.
+  EditorFrameRef w(window);
+  FrameRect second{};
+  DataPtr secondData = nullptr;
+  if (l.hasVBar && w.Split()) {
+    const PaneState saved = CurrentPane();
+    second = FrameRect{l.vBar.x, PaneTop(window, 1) - w.BoxY() + y, l.vBar.w, CurrentPane().height};
+    CurrentPane() = saved;
+    secondData = PaneScrollData(window, 1);
+  }
+  const Offer offers[] = {{l.hasVBar, l.vBar, FrameVScrollBarItem(), host::HostPtr(window + kEwScrollY)},
+                          {secondData != nullptr && second.h > 0, second, FrameVScrollBarItem(), secondData},
+                          {l.hasHBar, l.hBar, FrameHScrollBarItem(), host::HostPtr(window + kEwScrollX)}};
   for (const Offer& o : offers) {
     if (!o.present || FrameS().walkResult != 0) continue;
     walk.w = static_cast<int16_t>(o.box.w);
     walk.h = static_cast<int16_t>(o.box.h);
-    FrameS().walkResult = end(o.item, o.box.x, o.box.y, host::HostPtr(window + o.data));
+    FrameS().walkResult = end(o.item, o.box.x, o.box.y, o.data);
   }
   walk.w = savedW;
   walk.h = savedH;
@@ -813,6 +843,7 @@ void ResetEditorFrameForTesting() {
   s.walkNesting = 0;
   s.walkResult = 0;
   s.bodyClick = WindowBodyClick{};
+  ResetPaneScrollForTesting();
 }
 
 }  // namespace orvandel

@@ -189,10 +189,18 @@ void DrawDefaultContent(EditorWindowPtr window, int x, int y, SpecItem* item);
 // window at x, y (its frame origin) while the mask has 0x2000 and the walk
 // draws (not the hover walk).  For a split window the horizontal bar, its
 // buttons and the size box below the panes, and one pane's vertical bar
-// beside the pane at top.
+// beside the pane at top, its thumb placed by that pane's own position and
+// range (forms/pane_scroll.h).
 void DrawScrollBars(EditorWindowPtr window, int x, int y);
 void DrawSplitScrollBars(EditorWindowPtr window, int x, int y);
-void DrawPaneScrollBar(EditorWindowPtr window, int x, int top, int height);
+void DrawPaneScrollBar(EditorWindowPtr window, int x, int top, int height, int pane);
+// The thumb of a vertical bar `length` pixels long: its place from the
+// top of the track between the arrows and its length.
+struct ThumbPlace {
+  int offset = 0;
+  int length = 0;
+};
+ThumbPlace VerticalThumbPlace(int length, int32_t position, int32_t total, int thumb);
 // The drawer of the window object in every form walk: draws the frame and
 // content of the window at x, y while drawing; in the other walks the
 // window's forms and the frame's scroll bar items are walked with the

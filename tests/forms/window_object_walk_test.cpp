@@ -12,6 +12,7 @@
 #include "forms/frame_editor_calls.h"
 #include "forms/hit_testing.h"
 #include "forms/item_drawing.h"
+#include "forms/pane_scroll.h"
 #include "forms/scrolling.h"
 #include "forms/tick_clock.h"
 #include "host/mem/address_space.h"
@@ -207,6 +208,33 @@ TEST_F(WindowObjectWalkTest, ADrawingWalkDrawsTheFrameAndTheContent) {
   EXPECT_GT(canvas_->InkIn(184, 17, 16, 117), 0) << "the vertical bar";
   EXPECT_GT(canvas_->InkIn(10, 27, 50, 20), 0) << "the field's value";
   EXPECT_EQ(canvas_->InkIn(70, 60, 100, 60), 0) << "empty content stays white";
+}
+
+TEST_F(WindowObjectWalkTest, ASplitWindowOffersEachPanesBarWithThatPanesPosition) {
+  // No title: the panes share 134 rows, pane 0 the first 60.
+  frame().SetFrameFlags(kFrameHScrollBar | kFrameVScrollBar | kFrameCachedExtent);
+  frame().SetPanes(1);
+  frame().SetPaneHeight(0, 60);
+  frame().SetPaneHeight(1, 0);
+  struct Case {
+    int y;
+    int pane;
+    int32_t maximum;  // the shared bar's range once the click brings it up to date
+  };
+  const Case cases[] = {{30, 0, 940}, {100, 1, 926}, {59, 0, 940}, {60, 1, 926}, {133, 1, 926}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "y " << c.y);
+    EXPECT_EQ(HitAt(190, c.y), FrameVScrollBarItem());
+    EXPECT_EQ(Walk().fieldData, PaneScrollData(window(), c.pane));
+    Walk().currentItem = FrameVScrollBarItem();
+    Walk().currentWindow = window();
+    UpdateScrollRangesIfNeeded();
+    EXPECT_EQ(reinterpret_cast<const ValueHead*>(FrameVScrollBarItem())->maximum, c.maximum);
+  }
+  // Not split: one bar with the window's position.
+  frame().SetPanes(0);
+  EXPECT_EQ(HitAt(190, 100), FrameVScrollBarItem());
+  EXPECT_EQ(Walk().fieldData, host::HostPtr(window() + kEwScrollY));
 }
 
 TEST_F(WindowObjectWalkTest, TheBodyIsMetFirstOverTheWholeWindow) {
