@@ -15,6 +15,7 @@
 #include "forms/pane_scroll.h"
 #include "forms/scrolling.h"
 #include "forms/tick_clock.h"
+#include "host/kernel/clock.h"
 #include "host/mem/address_space.h"
 #include "platform/mouse_input.h"
 #include "platform/preferences.h"
@@ -386,7 +387,7 @@ TEST_F(WindowObjectWalkTest, APressOnAZoomButtonZoomsItsAxisWithinTheTypesRange)
     frame().SetType(c.type);
     frame().SetZoomH(5);
     frame().SetZoomV(c.zoomV);
-    frame().SetVThumb(30);
+    frame().SetVThumb(99);
     windowPolls = 0;
     heldPolls = 0;
     Input().mouseDownTick = static_cast<int32_t>(TickCount());
@@ -394,14 +395,20 @@ TEST_F(WindowObjectWalkTest, APressOnAZoomButtonZoomsItsAxisWithinTheTypesRange)
     EXPECT_EQ(hit, nullptr) << "the click was the zoom button's";
     EXPECT_EQ(frame().ZoomH(), c.wantH);
     EXPECT_EQ(frame().ZoomV(), c.wantV);
-    // A changed vertical step drops the cached thumb.
-    EXPECT_EQ(frame().VThumb() == 0, c.wantV != c.zoomV);
+    // A changed vertical step drops the cached thumb, and the redraw that
+    // follows measures it again: 77 pixels of bar for 1000 give 16.
+    EXPECT_EQ(frame().VThumb(), c.wantV != c.zoomV ? 16 : 99);
   }
 }
 
 TEST_F(WindowObjectWalkTest, AHeldZoomButtonRepeatsWhileTheButtonStaysDown) {
   frame().SetFrameFlags(kFrameTitleBar | kFrameHScrollBar | kFrameVScrollBar | kFrameCachedExtent | kFrameHZoom);
   SetMousePollRoutine(HoldForPolls);
+  // The clock stands still, so the held time is the one each case sets.
+  struct StillClock {
+    StillClock() { host::UseVirtualClock(); }
+    ~StillClock() { host::UseRealClock(); }
+  } still;
   struct Case {
     int heldTicks;  // since the mouse-down
     int polls;      // passes with the button still down
