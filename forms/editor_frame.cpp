@@ -4,6 +4,8 @@
 #include <map>
 
 #include "forms/bitmap_textures.h"
+#include "forms/change_queue.h"
+#include "forms/tick_clock.h"
 #include "forms/color_records.h"
 #include "forms/editor_window_fields.h"
 #include "forms/form_walker.h"
@@ -11,7 +13,10 @@
 #include "forms/frame_parts.h"
 #include "forms/form_redraw.h"
 #include "forms/hand_scroll.h"
+#include "forms/pane_scroll.h"
+#include "forms/scrolling.h"
 #include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
 #include "forms/item_drawing.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
@@ -44,6 +49,8 @@ struct FrameState {
   std::map<EditorWindowPtr, WindowFrameForms> forms;
   ValueItem vBar;
   ValueItem hBar;
+  ColorBoxItem body;
+  WindowBodyClick bodyClick;
   // Set while the walker hands a window object to the frame: the window's
   // forms are walked with the walk's own callbacks, and the first non-zero
   // answer of a part ends the walk.
@@ -57,6 +64,7 @@ struct FrameState {
     }
     vBar.head.item.flags = kKindVScrollBar;
     hBar.head.item.flags = kKindHScrollBar;
+    body.click = ClickWindowBody;
   }
 };
 
@@ -87,7 +95,10 @@ WindowFrameForms WindowFrameFormsOf(EditorWindowPtr window) {
   auto it = FrameS().forms.find(window);
   return it == FrameS().forms.end() ? WindowFrameForms{} : it->second;
 }
-void ForgetWindowFrameForms(EditorWindowPtr window) { FrameS().forms.erase(window); }
+void ForgetWindowFrameForms(EditorWindowPtr window) {
+  FrameS().forms.erase(window);
+  ForgetPaneScroll(window);
+}
 
 // ---- the content rectangle ------------------------------------------------------
 
@@ -409,12 +420,12 @@ void DrawDefaultContent(EditorWindowPtr window, int x, int y, SpecItem*) {
 
 namespace {
 
-void PaintFrameVBar(EditorFrameRef w, const FrameRect& bar) {
-  const FrameMetrics& m = Metrics();
-  const int track = bar.h - 2 * m.vArrowHeight;
-  const int thumb = w.VThumb() > 0 ? w.VThumb() : std::max(16, track / 8);
-  PaintVScrollBar(bar.x, bar.y, bar.w, bar.h, ScrollThumbPlace(track - thumb, w.ScrollY(), w.VTotal()), thumb);
+void PaintFrameVBar(const FrameRect& bar, int32_t position, int32_t total, int thumb) {
+  const ThumbPlace t = VerticalThumbPlace(bar.h, position, total, thumb);
+  PaintVScrollBar(bar.x, bar.y, bar.w, bar.h, t.offset, t.length);
 }
+
+void PaintFrameVBar(EditorFrameRef w, const FrameRect& bar) { PaintFrameVBar(bar, w.ScrollY(), w.VTotal(), w.VThumb()); }
 
 bool DrawingScrollBars() { return (RedrawParts() & kPartScrollBars) && !HoverWalk() && Walk().drawing; }
 
@@ -460,10 +471,23 @@ void DrawScrollBars(EditorWindowPtr window, int x, int y) { DrawFrameBars(window
 
 void DrawSplitScrollBars(EditorWindowPtr window, int x, int y) { DrawFrameBars(window, x, y, false); }
 
-void DrawPaneScrollBar(EditorWindowPtr window, int x, int top, int height) {
+ThumbPlace VerticalThumbPlace(int length, int32_t position, int32_t total, int thumb) {
+  const int track = length - 2 * Metrics().vArrowHeight;
+  ThumbPlace t;
+  t.length = thumb > 0 ? thumb : std::max(16, track / 8);
+  t.offset = ScrollThumbPlace(track - t.length, position, total);
+  return t;
+}
+
+void DrawPaneScrollBar(EditorWindowPtr window, int x, int top, int height, int pane) {
   EditorFrameRef w(window);
   if (!w.IsRecord() || !(w.FrameFlags() & kFrameVScrollBar) || !DrawingScrollBars() || height <= 0) return;
-  PaintFrameVBar(w, FrameRect{x + w.Width() - Metrics().vBarWidth, top, Metrics().vBarWidth, height});
+  if (pane != 0 && !(pane == 1 && w.Split())) return;
+  // Each pane's bar shows its own position within its own range.
+  const ScrollRanges r = ComputeScrollRanges(window, pane);
+  if (pane == 1) SetPaneScrollRange(window, r.vTotal, static_cast<int16_t>(r.vThumb));
+  PaintFrameVBar(FrameRect{x + w.Width() - Metrics().vBarWidth, top, Metrics().vBarWidth, height},
+                 PaneScrollY(window, pane), r.vTotal, r.vThumb);
 }
 
 FrameObject FrameObjectAt(EditorWindowPtr window, int x, int y, int mx, int my) {
@@ -493,6 +517,22 @@ FrameObject FrameObjectAt(EditorWindowPtr window, int x, int y, int mx, int my) 
 bool ClickFrameObject(EditorWindowPtr window, int x, int y, int mx, int my) {
   EditorFrameRef w(window);
   switch (FrameObjectAt(window, x, y, mx, my)) {
+    case FrameObject::kBody: {
+      ColorBoxItem& body = FrameS().body;
+      const int16_t savedW = Walk().w, savedH = Walk().h;
+      Walk().w = w.Width();
+      Walk().h = w.Height();
+      body.click(body.spec(), x, y, host::HostPtr(window));
+      Walk().w = savedW;
+      Walk().h = savedH;
+      return false;
+    }
+    case FrameObject::kHZoom:
+      ClickZoomButtons(window, LayOutFrame(window, x, y).hZoom, true);
+      return true;
+    case FrameObject::kVZoom:
+      ClickZoomButtons(window, LayOutFrame(window, x, y).vZoom, false);
+      return true;
     case FrameObject::kFolderButton:
       GoToParentFolder(window);
       return true;
@@ -529,15 +569,27 @@ void OfferScrollBarItems(EditorWindowPtr window, int x, int y) {
     bool present;
     const FrameRect& box;
     SpecItem* item;
-    uint32_t data;
+    DataPtr data;
   };
-  const Offer offers[] = {{l.hasVBar, l.vBar, FrameVScrollBarItem(), kEwScrollY},
-                          {l.hasHBar, l.hBar, FrameHScrollBarItem(), kEwScrollX}};
+  // A split window's second pane has its own vertical bar beside it, with
+  // the pane's position as data.
+  EditorFrameRef w(window);
+  FrameRect second{};
+  DataPtr secondData = nullptr;
+  if (l.hasVBar && w.Split()) {
+    const PaneState saved = CurrentPane();
+    second = FrameRect{l.vBar.x, PaneTop(window, 1) - w.BoxY() + y, l.vBar.w, CurrentPane().height};
+    CurrentPane() = saved;
+    secondData = PaneScrollData(window, 1);
+  }
+  const Offer offers[] = {{l.hasVBar, l.vBar, FrameVScrollBarItem(), host::HostPtr(window + kEwScrollY)},
+                          {secondData != nullptr && second.h > 0, second, FrameVScrollBarItem(), secondData},
+                          {l.hasHBar, l.hBar, FrameHScrollBarItem(), host::HostPtr(window + kEwScrollX)}};
   for (const Offer& o : offers) {
     if (!o.present || FrameS().walkResult != 0) continue;
     walk.w = static_cast<int16_t>(o.box.w);
     walk.h = static_cast<int16_t>(o.box.h);
-    FrameS().walkResult = end(o.item, o.box.x, o.box.y, host::HostPtr(window + o.data));
+    FrameS().walkResult = end(o.item, o.box.x, o.box.y, o.data);
   }
   walk.w = savedW;
   walk.h = savedH;
@@ -561,6 +613,18 @@ int DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item) {
       ClickFrameObject(window, x, y, in.mouseX, in.mouseY)) {
     s.walkResult = savedResult;
     return 1;
+  }
+  // The body first, over the whole window (drawing walks only: the walks
+  // that look for fields leave it to the click routing above).
+  if (s.walkNesting > 0 && walk.drawing) {
+    if (const EndItemCallback end = WalkEndItemCallback()) {
+      const int16_t savedW = walk.w, savedH = walk.h;
+      walk.w = w.Width();
+      walk.h = w.Height();
+      end(s.body.spec(), x, y, host::HostPtr(window));
+      walk.w = savedW;
+      walk.h = savedH;
+    }
   }
   SetFontSize(2);
   walk.textMode = 0;
@@ -586,6 +650,62 @@ int DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item) {
   const int result = s.walkResult;
   s.walkResult = savedResult;
   return result;
+}
+
+SpecItem* FrameBodyItem() { return FrameS().body.spec(); }
+const WindowBodyClick& LastWindowBodyClick() { return FrameS().bodyClick; }
+
+int ClickWindowBody(SpecItem*, int x, int y, DataPtr data) {
+  if (!data) return 0;
+  const EditorWindowPtr window = host::ToAddr32(data);
+  EditorFrameRef w(window);
+  if (!w.IsRecord()) return 0;
+  Walk().currentWindow = window;
+  WindowBodyClick& click = FrameS().bodyClick;
+  click.window = window;
+  click.box = FrameRect{x, y, w.Width(), w.Height()};
+  click.mouseX = Input().mouseX;
+  click.mouseY = Input().mouseY;
+  return 0;
+}
+
+ZoomDirection ZoomButtonsDirection(const FrameRect& box, bool horizontal, int mx, int my, bool rightButton) {
+  ZoomDirection d;
+  const bool in = horizontal ? mx - box.x > box.w / 2 + 1 : my - box.y > box.h / 2 + 1;
+  d.step = in ? 1 : -1;
+  d.axes = rightButton ? 3 : (horizontal ? 1 : 2);
+  return d;
+}
+
+void ClickZoomButtons(EditorWindowPtr window, const FrameRect& box, bool horizontal) {
+  EditorFrameRef w(window);
+  if (!w.IsRecord() || box.w <= 0 || box.h <= 0) return;
+  const InputState& in = Input();
+  const ZoomDirection d =
+      ZoomButtonsDirection(box, horizontal, in.mouseX, in.mouseY, (in.buttons & kButtonRight) != 0);
+  // The pressed half, inset by 3 pixels.
+  FrameRect half = box;
+  if (horizontal) {
+    half.w = box.w / 2;
+    if (d.step > 0) half.x += half.w, half.w = box.w - half.w;
+  } else {
+    half.h = box.h / 2;
+    if (d.step > 0) half.y += half.h, half.h = box.h - half.h;
+  }
+  if (half.w > 6 && half.h > 6) DrawBox(half.x + 3, half.y + 3, half.w - 6, half.h - 6, kZoomPressedStyle);
+  WalkContext saved;
+  SaveWalkContext(&saved);
+  Walk().currentWindow = window;
+  const host::HWND captured = BeginWindowCapture(Port().window);
+  ZoomWindowStep(window, d.step, d.axes);
+  while (MouseButtons() != 0) {
+    if (Port().window && !host::IsWindow(Port().window)) break;
+    if (static_cast<int32_t>(TickCount()) - in.mouseDownTick > kClickHeldTicks) ZoomWindowStep(window, d.step, d.axes);
+    uperiodic();
+  }
+  EndMouseCapture(captured);
+  RestoreWalkContext(saved);
+  DrawZoomPair(box, horizontal);
 }
 
 void TakeHeaderObject(WindowRecord* record, EditorWindowPtr window) {
@@ -722,6 +842,8 @@ void ResetEditorFrameForTesting() {
   s.forms.clear();
   s.walkNesting = 0;
   s.walkResult = 0;
+  s.bodyClick = WindowBodyClick{};
+  ResetPaneScrollForTesting();
 }
 
 }  // namespace orvandel

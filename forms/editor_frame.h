@@ -189,10 +189,18 @@ void DrawDefaultContent(EditorWindowPtr window, int x, int y, SpecItem* item);
 // window at x, y (its frame origin) while the mask has 0x2000 and the walk
 // draws (not the hover walk).  For a split window the horizontal bar, its
 // buttons and the size box below the panes, and one pane's vertical bar
-// beside the pane at top.
+// beside the pane at top, its thumb placed by that pane's own position and
+// range (forms/pane_scroll.h).
 void DrawScrollBars(EditorWindowPtr window, int x, int y);
 void DrawSplitScrollBars(EditorWindowPtr window, int x, int y);
-void DrawPaneScrollBar(EditorWindowPtr window, int x, int top, int height);
+void DrawPaneScrollBar(EditorWindowPtr window, int x, int top, int height, int pane);
+// The thumb of a vertical bar `length` pixels long: its place from the
+// top of the track between the arrows and its length.
+struct ThumbPlace {
+  int offset = 0;
+  int length = 0;
+};
+ThumbPlace VerticalThumbPlace(int length, int32_t position, int32_t total, int thumb);
 // The drawer of the window object in every form walk: draws the frame and
 // content of the window at x, y while drawing; in the other walks the
 // window's forms and the frame's scroll bar items are walked with the
@@ -220,7 +228,45 @@ FrameObject FrameObjectAt(EditorWindowPtr window, int x, int y, int mouseX, int 
 // 0x3B05, the hand-scroll button hand-scrolls.  False for the other objects
 // (the bars are value items the click walk finds).
 inline constexpr uint16_t kRightButtonRedraw = 0x3B05;
+// A press on the window body runs the body's click and answers false, so
+// that the walk still finds the content's fields under the mouse; a press
+// on a zoom button zooms (ClickZoomButtons).
 bool ClickFrameObject(EditorWindowPtr window, int x, int y, int mouseX, int mouseY);
+
+// The window body: a colour box (kind 8, style 0: it paints nothing) over
+// the whole window whose click routine remembers the window's field.  A
+// drawing walk meets it first, before the frame and the content, with the
+// window's box as its size and the window as its data; the walks that look
+// for fields pass over it (the frame's click routing runs its click), so a
+// press on empty content finds no field.
+SpecItem* FrameBodyItem();
+// The field a body click remembered: the window, its box and the mouse.
+struct WindowBodyClick {
+  EditorWindowPtr window = 0;
+  FrameRect box;
+  int mouseX = 0, mouseY = 0;
+};
+const WindowBodyClick& LastWindowBodyClick();
+// The body's click routine: data is the window's record.  Makes the window
+// the walk's current window and remembers it with its box.
+int ClickWindowBody(SpecItem* item, int x, int y, DataPtr data);
+
+// The zoom buttons: each pair split in halves, the left or upper half
+// zooms out (-1), the right or lower one in (+1): beyond half the width
+// (height) + 1 is the inner half.  The horizontal pair zooms the
+// horizontal axis (bit 0), the vertical pair the vertical one (bit 1), the
+// right mouse button both.
+struct ZoomDirection {
+  int step = 0;
+  int axes = 0;
+};
+ZoomDirection ZoomButtonsDirection(const FrameRect& box, bool horizontal, int mouseX, int mouseY, bool rightButton);
+// The click of a zoom pair at box: the pressed half is shown as a box of
+// style 4100 inset by 3 pixels, the mouse is captured and the window zooms
+// once, then again on every pass while the click is held (more than 250
+// ms); afterwards the pair is drawn again.
+inline constexpr uint16_t kZoomPressedStyle = 4100;
+void ClickZoomButtons(EditorWindowPtr window, const FrameRect& box, bool horizontal);
 // Flag 0x10000: the window's redraw routine with 5; else the window object
 // in the standard colours.
 void RedrawWindowFrame(EditorWindowPtr window);

@@ -6,6 +6,8 @@
 // it; each says what it does now.  User-interface thread only.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/editor_window_record.h"
 
 namespace orvandel {
@@ -35,6 +37,19 @@ void RestoreCatch(EditorWindowPtr window);
 // Erases the song position line before pixels are moved: now counted.
 void EraseSongPositionLine(EditorWindowPtr window);
 int EraseSongPositionLineCalls();
+// The zoom of the frame's zoom buttons: `step` +1 zooms in, -1 out, on the
+// axes of bit 0 (horizontal) and bit 1 (vertical).  Now: the horizontal
+// axis goes to the editor services' ZoomStep (zooming in makes the
+// ticks-per-pixel index smaller); the vertical step moves within the
+// window type's range (VerticalZoomRange) and, when it changed, the
+// cached thumbs are cleared and the window object is redrawn with
+// 0x2307.  No anchor is kept and no score adapts yet.
+void ZoomWindowStep(EditorWindowPtr window, int step, int axes);
+int ZoomWindowStepCalls();
+struct ZoomRange {
+  int least = 0, most = 30;
+};
+ZoomRange VerticalZoomRange(uint16_t windowType);
 // The list windows set their vertical limits in rows: now nothing.
 void ListScrollLimits(EditorWindowPtr window);
 

@@ -182,7 +182,7 @@ int DrawSplitPanes(int options, EditorWindowPtr window, int x, int y, SpecItem* 
     if (drawingBars) {
       // The divider box takes the bar column's pixels around the pane edge.
       const int below = pane > 0 ? kDividerHeight - kDividerAbove : 0;
-      DrawPaneScrollBar(window, walk.objectX, top + below, (divided ? height - kDividerAbove : height) - below);
+      DrawPaneScrollBar(window, walk.objectX, top + below, (divided ? height - kDividerAbove : height) - below, pane);
       if (divided && (w.FrameFlags() & kFrameVScrollBar)) {
         DrawBox(walk.objectX + w.Width() - Metrics().vBarWidth, top + height - kDividerAbove, Metrics().vBarWidth,
                 kDividerHeight, kDividerStyle);

@@ -7,6 +7,7 @@
 #include "forms/field_values.h"
 #include "forms/frame_editor_calls.h"
 #include "forms/item_drawing.h"
+#include "forms/pane_scroll.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
 #include "host/gdi/clip.h"
@@ -35,13 +36,22 @@ int ClampThumb(int64_t thumb) { return static_cast<int>(std::clamp<int64_t>(thum
 
 EditorWindowPtr WindowOrCurrent(EditorWindowPtr window) { return window ? window : Walk().currentWindow; }
 
+// The height of a split window's pane, the pane globals left as they were.
+int PaneHeightOf(EditorWindowPtr window, int pane) {
+  const PaneState saved = CurrentPane();
+  PaneTop(window, pane);
+  const int height = CurrentPane().height;
+  CurrentPane() = saved;
+  return height;
+}
+
 ValueHead& HeadOf(SpecItem* item) { return *reinterpret_cast<ValueHead*>(item); }
 
 DataPtr PositionData(EditorWindowPtr window, uint32_t offset) { return host::HostPtr(window + offset); }
 
 }  // namespace
 
-ScrollRanges ComputeScrollRanges(EditorWindowPtr window) {
+ScrollRanges ComputeScrollRanges(EditorWindowPtr window, int pane) {
   EditorFrameRef w(window);
   const uint32_t flags = w.FrameFlags();
   const FrameMetrics& m = Metrics();
@@ -62,14 +72,15 @@ ScrollRanges ComputeScrollRanges(EditorWindowPtr window) {
   r.hTotal = std::max(d - b, 1);
   // Vertical.
   int a = 0;
+  pane = pane == 1 ? 1 : 0;
   if (w.Split()) {
-    PaneTop(window, 0);
-    a = CurrentPane().height;
-    CurrentPane() = PaneState{};
+    a = PaneHeightOf(window, pane);
   } else {
+    pane = 0;
     a = w.Height() - NonContentHeight(window);
   }
-  if (flags & kFrameVZoom) a -= kZoomButtonsLength;
+  // The zoom buttons lie below the first pane's bar.
+  if ((flags & kFrameVZoom) && pane == 0) a -= kZoomButtonsLength;
   const int vb = w.Split() ? a : a - ((flags & kFrameRulers) ? w.HeaderHeight() : 0);
   int32_t maximum = vExtent - vb;
   const int64_t divisor = static_cast<int64_t>(vb) + std::max(maximum, 0);
@@ -113,8 +124,17 @@ uint16_t& ScrollLimitMode() { return ScrollS().limitMode; }
 
 void UpdateScrollRangesIfNeeded() {
   const WalkContext& walk = Walk();
-  if (IsFrameScrollBarItem(walk.currentItem) && walk.currentWindow != ScrollS().remembered) {
-    UpdateScrollRanges(walk.currentWindow);
+  if (!IsFrameScrollBarItem(walk.currentItem)) return;
+  if (walk.currentWindow != ScrollS().remembered) UpdateScrollRanges(walk.currentWindow);
+  // The second pane's bar: the shared item takes that pane's range, and
+  // the window is to be measured again for the next use of the first.
+  if (walk.currentItem == FrameVScrollBarItem() && PaneOfScrollData(walk.currentWindow, walk.fieldData) == 1) {
+    const ScrollRanges r = ComputeScrollRanges(walk.currentWindow, 1);
+    ValueHead& head = HeadOf(FrameVScrollBarItem());
+    head.minimum = r.vMin;
+    head.maximum = r.vMax;
+    SetPaneScrollRange(walk.currentWindow, r.vTotal, static_cast<int16_t>(r.vThumb));
+    ScrollS().remembered = 0;
   }
 }
 
@@ -171,9 +191,7 @@ void SetVertScroll(int mode, int32_t value, EditorWindowPtr window, FieldChangeR
   int y = w.BoxY() + ContentTop(window), h = 0;
   if (w.Split()) {
     y += w.HeaderHeight();
-    PaneTop(window, 0);
-    h = CurrentPane().height;
-    CurrentPane() = PaneState{};
+    h = PaneHeightOf(window, 0);
   } else {
     h = w.Height() - NonContentHeight(window);
   }
@@ -229,7 +247,44 @@ int HScrollChanged(int32_t newValue, int32_t oldValue, int32_t) {
 }
 
 int VScrollChanged(int32_t newValue, int32_t oldValue, int32_t) {
+  // A split window moves the pane whose position changed.
+  const EditorWindowPtr window = Walk().currentWindow;
+  if (CurrentPane().height == 0 && EditorFrameRef(window).IsRecord() && EditorFrameRef(window).Split()) {
+    const int pane = PaneOfScrollData(window, Walk().fieldData);
+    if (pane >= 0) PaneTop(window, pane);
+  }
   return ScrollChanged(0, newValue - oldValue, 0x105);
+}
+
+void ScrollPaneVertTo(int mode, int32_t value, EditorWindowPtr window, int pane) {
+  window = WindowOrCurrent(window);
+  EditorFrameRef w(window);
+  if (!w.IsRecord()) return;
+  if (pane != 1 || !w.Split()) {
+    ScrollVertTo(mode, value, window);
+    return;
+  }
+  if (!(w.FrameFlags() & kFrameVScrollBar)) {
+    SetPaneScrollY(window, 1, 0);
+    return;
+  }
+  WithSavedWalk(window, [&] {
+    ValueHead& head = HeadOf(FrameVScrollBarItem());
+    const int32_t savedMin = head.minimum, savedMax = head.maximum;
+    const ScrollRanges r = ComputeScrollRanges(window, 1);
+    SetPaneScrollRange(window, r.vTotal, static_cast<int16_t>(r.vThumb));
+    head.minimum = r.vMin;
+    head.maximum = r.vMax;
+    ApplyLimitMode(head, false, PaneScrollY(window, 1));
+    const PaneState saved = CurrentPane();
+    const int top = PaneTop(window, 1), height = CurrentPane().height;
+    CurrentPane() = saved;
+    const FrameMetrics& m = Metrics();
+    SetFieldValueAt(static_cast<uint16_t>(mode), value, FrameVScrollBarItem(), PaneScrollData(window, 1),
+                    w.BoxX() + w.Width() - m.vBarWidth, top, m.vBarWidth, height, VScrollChanged, nullptr);
+    head.minimum = savedMin;
+    head.maximum = savedMax;
+  });
 }
 
 void ScrollBoth(int mode, int32_t x, int32_t y, EditorWindowPtr window) {

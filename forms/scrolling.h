@@ -29,7 +29,9 @@ struct ScrollRanges {
   int hTrack = 1, vTrack = 1;   // bar length minus thumb
   int32_t hTotal = 1, vTotal = 1;
 };
-ScrollRanges ComputeScrollRanges(EditorWindowPtr window);
+// For a split window the vertical bar is the pane's (pane 0 by default):
+// its length and visible height are the pane's height.
+ScrollRanges ComputeScrollRanges(EditorWindowPtr window, int pane = 0);
 // Recomputes both bars for the window (the current window when 0): the
 // shared items' limits, the window's totals and thumbs, the track lengths.
 void UpdateScrollRanges(EditorWindowPtr window = 0);
@@ -52,8 +54,15 @@ void ScrollHorzTo(int mode, int32_t value, EditorWindowPtr window);
 void ScrollVertTo(int mode, int32_t value, EditorWindowPtr window);
 void SetHorzScroll(int mode, int32_t value, EditorWindowPtr window, FieldChangeRoutine change);
 void SetVertScroll(int mode, int32_t value, EditorWindowPtr window, FieldChangeRoutine change);
+// One pane of a split window scrolled vertically (forms/pane_scroll.h
+// keeps the positions): the shared vertical bar takes that pane's range
+// for the set and the pane's position as its data, and only the pane's
+// pixels move.  Pane 0, or a window that is not split, scrolls as
+// ScrollVertTo.
+void ScrollPaneVertTo(int mode, int32_t value, EditorWindowPtr window, int pane);
 // The bars' change routines: move the content by the difference and redraw
-// the uncovered part and the ruler.
+// the uncovered part and the ruler.  In a split window the vertical change
+// moves the pane whose position the bar's data is, unless a pane is set.
 int HScrollChanged(int32_t newValue, int32_t oldValue, int32_t zero);
 int VScrollChanged(int32_t newValue, int32_t oldValue, int32_t zero);
 // Both positions without moving pixels; the window is redrawn with 0x301.
