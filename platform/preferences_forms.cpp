@@ -2,11 +2,15 @@
 
 #include <span>
 
+#include "engine/recording.h"
+#include "forms/walk_context.h"
 #include "platform/colour_table.h"
 #include "platform/form_dialogs.h"
 #include "platform/text_tables.h"
 #include "platform/preferences.h"
+#include "song/change_notices.h"
 #include "song/edit_lock.h"
+#include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_pointers.h"
 
@@ -146,18 +150,109 @@ struct PreferencesFormTree {
 
 // ---- Song Settings.
 
+// A number field with its own change routine.  With `keepOld` the old value
+// is put back before the routine runs: the routine makes the change itself.
+ValueItem NumberField(int32_t minimum, int32_t maximum, uint8_t widthCode, uint16_t format, FieldChangeRoutine change,
+                      bool keepOld) {
+  ValueItem v;
+  v.head.item.flags = static_cast<uint16_t>(kKindNumberOwnChange | (keepOld ? kItemKeepOldValue : 0));
+  v.head.minimum = minimum;
+  v.head.maximum = maximum;
+  v.head.format = format;
+  v.head.bitPosition = 1;
+  v.head.widthCode = widthCode;
+  v.ownChange = change;
+  return v;
+}
+
+TextItem Label(const char* text, int16_t x, int16_t y, int16_t w) {
+  TextItem t;
+  t.item.flags = kKindText;
+  t.text = Text(text);
+  t.box = {x, y, w, 14};
+  return t;
+}
+
+// The record track asked for: the recording side's record-track change
+// clamps it to the record folder's tracks, cuts or restarts a running pass
+// and makes the track's instrument the thru target; a track that changed
+// is announced as a record-state change.
+int RecordTrackChanged(int32_t track, int32_t, int32_t) {
+  const SongPtr song = ActiveSong();
+  if (!IsSong(song)) return 0;
+  CurrentSongScope scope(song);
+  const SongHeaderRef header(song);
+  const int16_t before = header.RecordTrack();
+  SetRecordTrack(track, header.RecordFolder());
+  if (header.RecordTrack() != before) PostChangeNotice(CN_RECORD_STATE, 0, 0, 0, 0, 0);
+  SyncPlayTablesFor(song);
+  return 0;
+}
+
+// The record mode changed: the transport's shown copy follows (its restart
+// button is redrawn on the solo notice, as when it is pressed there) and
+// the field that depends on it is drawn again in its new state.
+int RecordModeChanged(int32_t, int32_t, int32_t) {
+  const SongPtr song = ActiveSong();
+  if (!IsSong(song)) return 0;
+  CurrentSongScope scope(song);
+  const SongHeaderRef header(song);
+  SongBlockRef(song).Display().SetRecordRestart(header.RecordRestart());
+  PostChangeNotice(CN_SOLO, 0, 0, 0, 0, 0);
+  SyncPlayTablesFor(song);
+  RefreshFormWindows(SongSettingsForm());
+  return 0;
+}
+
+// The object with no thru changed: the thru target is chosen again, which
+// also sets whether the input plays thru.
+int ThruValueChanged(int32_t, int32_t, int32_t) {
+  const SongPtr song = ActiveSong();
+  if (!IsSong(song)) return 0;
+  CurrentSongScope scope(song);
+  SelectThruFromRecordTrack();
+  SyncPlayTablesFor(song);
+  return 0;
+}
+
+// Walks its child greyed while the song's restart switch is off.
+int GreyWithoutRestart(SpecItem* child, int x, int y, DataPtr data) {
+  if (!child) return 0;
+  const bool restart = data && data[kSongRecordRestart] != 0;
+  child->flags = static_cast<uint16_t>(restart ? child->flags & ~kItemGrey : child->flags | kItemGrey);
+  ContainerCallback step = WalkContainerCallback();
+  return step ? step(child, x, y, data) : 0;
+}
+
 struct SongSettingsFormTree {
   StringListItem pages = PopupList("\0Click\0MIDI", 1);
   SwitchItem clickPlaying = OwnChangeSwitch(CheckBox("Click while playing (p)", kClickWhilePlaying), SongSettingChanged);
   SwitchItem clickRecording =
       OwnChangeSwitch(CheckBox("Click while recording (e)", kClickWhileRecording), SongSettingChanged);
+  TextItem recordTrackLabel = Label("Record Track", 20, 90, 130);
+  ValueItem recordTrack = NumberField(1, kRecordTrackFieldMaximum, 15, 11, RecordTrackChanged, true);
+  SwitchItem restart = OwnChangeSwitch(CheckBox("New pass on a record track change", 0xFF), RecordModeChanged);
+  SwitchItem announce =
+      OwnChangeSwitch(CheckBox("Announce empty passes", kRecordAnnounceEmptyPasses), SongSettingChanged);
+  SwitchItem keepControllers =
+      OwnChangeSwitch(CheckBox("Keep controller streams unthinned", kRecordKeepControllerStreams), SongSettingChanged);
+  TextItem noThruLabel = Label("No Thru for Object", 20, 200, 130);
+  ValueItem noThru = NumberField(-1, kNoThruObjectFieldMaximum, 31, 13, ThruValueChanged, false);
   TextItem bankLabel;
   StringListItem bankFormat = OwnChangeList(PopupList("\0Controller 0\0Controller 32\0Both", 2), SongSettingChanged);
   PlacementItem pagesAt = AtGlobal(10, 10, 140, 14, &g_settingsPage, pages.spec());
   PlacementItem playingAt = At(20, 40, 220, 14, kSongClickSwitches, clickPlaying.spec());
   PlacementItem recordingAt = At(20, 60, 220, 14, kSongClickSwitches, clickRecording.spec());
+  PlacementItem recordTrackAt = At(160, 90, 60, 14, kSongRecordTrack, recordTrack.spec());
+  PlacementItem restartAt = At(20, 120, 260, 14, kSongRecordRestart, restart.spec());
+  PlacementItem announceAt = At(40, 140, 240, 14, kSongRecordOptions, announce.spec());
+  RoutineContainerItem announceGrey;
+  PlacementItem keepAt = At(20, 170, 260, 14, kSongRecordOptions, keepControllers.spec());
+  PlacementItem noThruAt = At(160, 200, 80, 14, kSongNoThruObject, noThru.spec());
   PlacementItem bankAt = At(160, 40, 160, 14, kSongBankSelectMethod, bankFormat.spec());
-  SpecItem* click[2] = {playingAt.spec(), recordingAt.spec()};
+  SpecItem* click[9] = {playingAt.spec(),  recordingAt.spec(),  recordTrackLabel.spec(),
+                        recordTrackAt.spec(), restartAt.spec(), announceGrey.spec(),
+                        keepAt.spec(),     noThruLabel.spec(),  noThruAt.spec()};
   SpecItem* midi[2] = {bankLabel.spec(), bankAt.spec()};
   ItemRun cases[2] = {ItemRun(click), ItemRun(midi)};
   ValueSwitchItem byPage;
@@ -165,6 +260,8 @@ struct SongSettingsFormTree {
   ListItem root;
 
   SongSettingsFormTree() {
+    announceGrey.routine = &GreyWithoutRestart;
+    announceGrey.child = announceAt.spec();
     bankLabel.item.flags = kKindText;
     bankLabel.text = Text("Bank Select Format");
     bankLabel.box = {20, 40, 130, 14};
