@@ -109,26 +109,48 @@ StringListItem LanguageList() {
 
 // ---- Global Preferences.
 
+// A check box on while its bit is clear.
+SwitchItem InvertedCheckBox(const char* caption, uint8_t mask) {
+  SwitchItem item = CheckBox(caption, mask);
+  item.style |= 0x20;
+  return item;
+}
+
 struct PreferencesFormTree {
   StringListItem pages = PopupList("\0General\0Display", 1);
-  SwitchItem noCatchOnLocate = CheckBox("No catch on locate", kPrefOptionNoCatchOnLocate);
-  SwitchItem noCatchOnPlay = CheckBox("No catch on play", kPrefOptionNoCatchOnPlay);
+  SwitchItem catchOnLocate = InvertedCheckBox("Enable Catch when moving song position", kPrefOptionNoCatchOnLocate);
+  SwitchItem catchOnPlay = InvertedCheckBox("Enable Catch when sequencer starts", kPrefOptionNoCatchOnPlay);
+  SwitchItem undoUnasked = CheckBox("Disable safety alert for 'Undo'", kPrefOptionUndoUnasked);
+  SwitchItem exportFormat0 =
+      InvertedCheckBox("'Export MIDI File...' saves single sequences as Format 0", kPrefOptionExportNoSingleLaunch);
+  SwitchItem lastEditName = InvertedCheckBox("Add 'Last Edit Function' to sequence name", kPrefOptionNoLastEditName);
   StringListItem look = OwnChangeList(PopupList("\0Version 4.0 Look\0Version 3.x Look", 1), LookChanged);
+  SwitchItem wideLine = InvertedCheckBox("Wide Song Position Line", kPrefOptionNarrowPositionLine);
   // The language by number: 1 the default, 2-9 a language (text C "la").
   StringListItem language = OwnChangeList(LanguageList(), LanguageChanged);
   TextItem languageLabel;
   FrameItem ok;
   PlacementItem pagesAt = AtGlobal(10, 10, 140, 14, &g_preferencesPage, pages.spec());
-  PlacementItem locateAt = At(20, 50, 200, 14, kPrefOptions325, noCatchOnLocate.spec());
-  PlacementItem playAt = At(20, 70, 200, 14, kPrefOptions339, noCatchOnPlay.spec());
+  PlacementItem locateAt = At(20, 50, 360, 14, kPrefOptions325, catchOnLocate.spec());
+  PlacementItem playAt = At(20, 70, 360, 14, kPrefOptions339, catchOnPlay.spec());
+  PlacementItem undoAt = At(20, 90, 360, 14, kPrefOptions339, undoUnasked.spec());
+  PlacementItem exportAt = At(20, 110, 360, 14, kPrefOptions325, exportFormat0.spec());
+  PlacementItem lastEditAt = At(20, 130, 360, 14, kPrefOptions337, lastEditName.spec());
   PlacementItem lookAt = At(20, 50, 160, 14, kPrefInterfaceLook, look.spec());
+  PlacementItem wideLineAt = At(20, 80, 360, 14, kPrefOptions340, wideLine.spec());
   PlacementItem languageAt = At(110, 280, 160, 14, kPrefLanguage, language.spec());
   PlacementItem okAt = At(350, 308, 60, 16, 0, ok.spec());
-  SpecItem* general[2] = {locateAt.spec(), playAt.spec()};
+  SpecItem* general[5] = {locateAt.spec(), playAt.spec(), undoAt.spec(), exportAt.spec(), lastEditAt.spec()};
   SpecItem* display[1] = {lookAt.spec()};
   ItemRun cases[2] = {ItemRun(general), ItemRun(display)};
   ValueSwitchItem byPage;
-  SpecItem* items[5] = {pagesAt.spec(), byPage.spec(), languageLabel.spec(), languageAt.spec(), okAt.spec()};
+  // The display page's further fields come after every page's first ones,
+  // which keeps the controls made before them in their places.
+  SpecItem* displayMore[1] = {wideLineAt.spec()};
+  ItemRun moreCases[2] = {ItemRun(), ItemRun(displayMore)};
+  ValueSwitchItem moreByPage;
+  SpecItem* items[6] = {pagesAt.spec(),        byPage.spec(),     moreByPage.spec(),
+                        languageLabel.spec(), languageAt.spec(), okAt.spec()};
   ListItem root;
 
   PreferencesFormTree() {
@@ -139,12 +161,15 @@ struct PreferencesFormTree {
     byPage.valueItem = pages.spec();
     byPage.absoluteData = &g_preferencesPage;
     byPage.runs = std::span<const ItemRun>(cases);
+    moreByPage.valueItem = pages.spec();
+    moreByPage.absoluteData = &g_preferencesPage;
+    moreByPage.runs = std::span<const ItemRun>(moreCases);
     languageLabel.item.flags = kKindText;
     languageLabel.text = Text("Language");
     languageLabel.box = {20, 280, 80, 14};
     root.head.item.flags = kKindList;
     root.run = ItemRun(items);
-    root.count = 5;
+    root.count = 6;
   }
 };
 
@@ -250,13 +275,18 @@ struct SongSettingsFormTree {
   PlacementItem keepAt = At(20, 170, 260, 14, kSongRecordOptions, keepControllers.spec());
   PlacementItem noThruAt = At(160, 200, 80, 14, kSongNoThruObject, noThru.spec());
   PlacementItem bankAt = At(160, 40, 160, 14, kSongBankSelectMethod, bankFormat.spec());
-  SpecItem* click[9] = {playingAt.spec(),  recordingAt.spec(),  recordTrackLabel.spec(),
-                        recordTrackAt.spec(), restartAt.spec(), announceGrey.spec(),
-                        keepAt.spec(),     noThruLabel.spec(),  noThruAt.spec()};
+  SpecItem* click[2] = {playingAt.spec(), recordingAt.spec()};
   SpecItem* midi[2] = {bankLabel.spec(), bankAt.spec()};
   ItemRun cases[2] = {ItemRun(click), ItemRun(midi)};
   ValueSwitchItem byPage;
-  SpecItem* items[2] = {pagesAt.spec(), byPage.spec()};
+  // The recording fields of the first page come after every page's first
+  // ones, which keeps the controls made before them in their places.
+  SpecItem* recordingFields[7] = {recordTrackLabel.spec(), recordTrackAt.spec(), restartAt.spec(),
+                                  announceGrey.spec(),     keepAt.spec(),        noThruLabel.spec(),
+                                  noThruAt.spec()};
+  ItemRun recordingCases[1] = {ItemRun(recordingFields)};
+  ValueSwitchItem recordingByPage;
+  SpecItem* items[3] = {pagesAt.spec(), byPage.spec(), recordingByPage.spec()};
   ListItem root;
 
   SongSettingsFormTree() {
@@ -268,9 +298,12 @@ struct SongSettingsFormTree {
     byPage.valueItem = pages.spec();
     byPage.absoluteData = &g_settingsPage;
     byPage.runs = std::span<const ItemRun>(cases);
+    recordingByPage.valueItem = pages.spec();
+    recordingByPage.absoluteData = &g_settingsPage;
+    recordingByPage.runs = std::span<const ItemRun>(recordingCases);
     root.head.item.flags = kKindList;
     root.run = ItemRun(items);
-    root.count = 2;
+    root.count = 3;
   }
 };
 

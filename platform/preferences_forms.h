@@ -2,8 +2,10 @@
 // shown as native dialogs by the form-to-dialog bridge.
 //
 // Preferences: a page selector choosing between the general page (the
-// catch options of bytes 325 and 339) and the display page (the interface
-// look at byte 8849, whose change draws every window again), the language
+// catch options of bytes 325 and 339, the Undo question, the MIDI file
+// export's single-sequence rule and the sequence names' last edit function)
+// and the display page (the interface look at byte 8849, whose change
+// draws every window again, and the song position line's width), the language
 // field (byte 8848, whose change tells that it takes effect at the next
 // start) and an OK button.  Its data is the whole preferences record.
 //

@@ -110,7 +110,7 @@ TEST_F(PreferencesFormsTest, ThePreferencesDialogEditsTheRecord) {
   EXPECT_STREQ(title, "Preferences");
   ASSERT_EQ(OpenFormRecords().size(), 1u);
   DialogFormRecord* r = OpenFormRecords()[0];
-  host::HWND locate = ControlWithText(r, "No catch on locate");
+  host::HWND locate = ControlWithText(r, "Enable Catch when moving song position");
   host::HWND pages = Combo(r, 0);
   host::HWND look = Combo(r, 1);
   ASSERT_NE(locate, 0u);
@@ -120,7 +120,7 @@ TEST_F(PreferencesFormsTest, ThePreferencesDialogEditsTheRecord) {
   EXPECT_EQ(host::automation::PressControl(d, locate), "");
   host::automation::RunUntilIdle();
   EXPECT_EQ(PrefByte(kPrefOptions325), 0x11) << "only the option's bit changed";
-  EXPECT_EQ(host::SendMessageA(locate, host::BM_GETCHECK, 0, 0), host::BST_CHECKED);
+  EXPECT_EQ(host::SendMessageA(locate, host::BM_GETCHECK, 0, 0), host::BST_UNCHECKED) << "on while the bit is clear";
   Pick(pages, 1);
   EXPECT_EQ(PreferencesFormPage(), 1);
   EXPECT_FALSE(Visible(locate));
@@ -135,6 +135,48 @@ TEST_F(PreferencesFormsTest, ThePreferencesDialogEditsTheRecord) {
   host::automation::RunUntilIdle();
   EXPECT_FALSE(host::IsWindow(d));
   EXPECT_TRUE(OpenFormRecords().empty());
+}
+
+// Each switch of the two pages flips its own bit, and the ones named for
+// the option being on show their bit inverted.
+TEST_F(PreferencesFormsTest, ThePreferencesSwitchesFlipTheirBits) {
+  struct Case {
+    const char* caption;
+    int page;
+    uint32_t offset;
+    uint8_t mask;
+    bool inverted;
+  };
+  const Case cases[] = {
+      {"Enable Catch when moving song position", 0, kPrefOptions325, 0x10, true},
+      {"Enable Catch when sequencer starts", 0, kPrefOptions339, 0x10, true},
+      {"Disable safety alert for 'Undo'", 0, kPrefOptions339, 0x01, false},
+      {"'Export MIDI File...' saves single sequences as Format 0", 0, kPrefOptions325, 0x01, true},
+      {"Add 'Last Edit Function' to sequence name", 0, kPrefOptions337, 0x40, true},
+      {"Wide Song Position Line", 1, kPrefOptions340, 0x01, true},
+  };
+  for (uint32_t offset : {kPrefOptions325, kPrefOptions337, kPrefOptions339, kPrefOptions340})
+    SetPrefByte(offset, 0xA2);  // bits no switch of the form shows
+  OpenPreferencesWindow();
+  ASSERT_EQ(OpenFormRecords().size(), 1u);
+  DialogFormRecord* r = OpenFormRecords()[0];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    Pick(pages(r), c.page);
+    host::HWND box = ControlWithText(r, c.caption);
+    ASSERT_NE(box, 0u);
+    EXPECT_TRUE(Visible(box));
+    const uint8_t before = PrefByte(c.offset);
+    const bool on = ((before & c.mask) != 0) != c.inverted;
+    EXPECT_EQ(host::SendMessageA(box, host::BM_GETCHECK, 0, 0), on ? host::BST_CHECKED : host::BST_UNCHECKED);
+    Click(box);
+    EXPECT_EQ(PrefByte(c.offset), before ^ c.mask) << "only its own bit";
+    EXPECT_EQ(host::SendMessageA(box, host::BM_GETCHECK, 0, 0), on ? host::BST_UNCHECKED : host::BST_CHECKED);
+  }
+  EXPECT_EQ(PrefByte(kPrefOptions325), 0xA2 ^ 0x11);
+  EXPECT_EQ(PrefByte(kPrefOptions337), 0xA2 ^ 0x40);
+  EXPECT_EQ(PrefByte(kPrefOptions339), 0xA2 ^ 0x11);
+  EXPECT_EQ(PrefByte(kPrefOptions340), 0xA2 ^ 0x01);
 }
 
 int gLookDraws = 0;
