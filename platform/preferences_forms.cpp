@@ -86,6 +86,11 @@ int SongSettingChanged(int32_t, int32_t, int32_t) {
   return 0;
 }
 
+int ClickSwitchChanged(int32_t, int32_t, int32_t) {
+  ClickSwitchesChanged(ActiveSong());
+  return 0;
+}
+
 SwitchItem OwnChangeSwitch(SwitchItem item, FieldChangeRoutine change) {
   item.item.flags = kKindSwitchOwnChange;
   item.ownChange = change;
@@ -251,9 +256,9 @@ int GreyWithoutRestart(SpecItem* child, int x, int y, DataPtr data) {
 
 struct SongSettingsFormTree {
   StringListItem pages = PopupList("\0Click\0MIDI", 1);
-  SwitchItem clickPlaying = OwnChangeSwitch(CheckBox("Click while playing (p)", kClickWhilePlaying), SongSettingChanged);
+  SwitchItem clickPlaying = OwnChangeSwitch(CheckBox("Click while playing (p)", kClickWhilePlaying), ClickSwitchChanged);
   SwitchItem clickRecording =
-      OwnChangeSwitch(CheckBox("Click while recording (e)", kClickWhileRecording), SongSettingChanged);
+      OwnChangeSwitch(CheckBox("Click while recording (e)", kClickWhileRecording), ClickSwitchChanged);
   TextItem recordTrackLabel = Label("Record Track", 20, 90, 130);
   ValueItem recordTrack = NumberField(1, kRecordTrackFieldMaximum, 15, 11, RecordTrackChanged, true);
   SwitchItem restart = OwnChangeSwitch(CheckBox("New pass on a record track change", 0xFF), RecordModeChanged);
@@ -308,6 +313,14 @@ struct SongSettingsFormTree {
 };
 
 }  // namespace
+
+void ClickSwitchesChanged(SongPtr song) {
+  if (!IsSong(song)) return;
+  CurrentSongScope scope(song);
+  SongBlockRef(song).Display().SetClickSwitches(SongHeaderRef(song).ClickSwitches());
+  PostChangeNotice(CN_RECORD_STATE, 0, 0, 0, 0, 0);
+  SyncPlayTablesFor(song);
+}
 
 uint8_t& PreferencesFormPage() { return g_preferencesPage; }
 uint8_t& SongSettingsFormPage() { return g_settingsPage; }

@@ -33,6 +33,7 @@
 #include <cstdint>
 
 #include "forms/form_tree.h"
+#include "song/song_pointers.h"
 
 namespace orvandel {
 
@@ -42,6 +43,11 @@ uint8_t& SongSettingsFormPage();
 
 SpecItem* PreferencesForm();
 SpecItem* SongSettingsForm();
+
+// The song's click switches (byte 306) were changed by the form or its
+// keys: the transport's shown copy follows, the record-state notice tells
+// the windows and the engine's copies of the song's lists are refreshed.
+void ClickSwitchesChanged(SongPtr song);
 
 // The song bits of the click page (byte 306; bit 4, "clicks sound", is
 // not the form's).

@@ -327,9 +327,19 @@ TEST_F(PreferencesFormsTest, TheClickSwitchesLeaveTheSoundBit) {
     uint8_t switches;
   };
   for (Case c : {Case{playing, 0x11}, Case{recording, 0x13}, Case{playing, 0x12}, Case{recording, 0x10}}) {
+    ResetChangeQueue();
     Click(c.box);
     EXPECT_EQ(header.ClickSwitches(), c.switches);
+    EXPECT_EQ(SongBlockRef(song).Display().ClickSwitches(), c.switches) << "the transport shows them";
+    EXPECT_EQ(CountNotices(CN_RECORD_STATE), 1);
   }
+  // The sheet's keys tell the transport too.
+  host::SetActiveWindow(FirstOpenSheet()->SheetWindow());
+  ResetChangeQueue();
+  EXPECT_EQ(SongSettingsClickKey('e', 0), 0);
+  EXPECT_EQ(header.ClickSwitches(), 0x12);
+  EXPECT_EQ(SongBlockRef(song).Display().ClickSwitches(), 0x12);
+  EXPECT_EQ(CountNotices(CN_RECORD_STATE), 1);
   header.SetClickSwitches(0x03);
   RefreshFormWindows(SongSettingsForm());
   EXPECT_EQ(host::SendMessageA(playing, host::BM_GETCHECK, 0, 0), host::BST_CHECKED);
