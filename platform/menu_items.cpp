@@ -348,6 +348,11 @@ SpecItem* FindIn(WindowRecord* record, int id, const char* text) {
 
 void ForgetMenus();
 
+// The bar's document entries greyed or enabled as the active document
+// asks: a rebuilt bar or newly merged titles would otherwise show enabled
+// entries while no document is active.
+void FollowActiveDocument() { EnableDocumentMenuEntries(ActiveDocument() != nullptr); }
+
 }  // namespace
 
 // ---- building -------------------------------------------------------------------------------
@@ -363,6 +368,7 @@ host::HMENU BuildMenuBar() {
   s.insertAt = -1;
   WalkMenuTree(BaseMenuBarTree(), kBaseMenuFirstId, BuildMenuNode, AddMenuItem);
   s.baseBuild = false;
+  FollowActiveDocument();
   return s.bar;
 }
 
@@ -602,6 +608,9 @@ void MergeWindowMenus(WindowRecord* record) {
     s.target = savedTarget;
     s.insertAt = savedInsert;
   }
+  // Inserted titles come enabled; without a document they go grey as the
+  // others did when the last document went.
+  FollowActiveDocument();
   RedrawBar();
 }
 

@@ -44,6 +44,10 @@ inline constexpr uint32_t kPrefLanguage = 8848;  // signed byte: 1 default, 2-9 
 inline constexpr uint8_t kPrefCurrentFormat = 13;
 inline constexpr uint8_t kPrefOptionNoCatchOnLocate = 0x10;  // in byte 325
 inline constexpr uint8_t kPrefOptionNoCatchOnPlay = 0x10;    // in byte 339
+inline constexpr uint8_t kPrefOptionUndoUnasked = 0x01;      // in byte 339
+inline constexpr uint8_t kPrefOptionExportNoSingleLaunch = 0x01;  // in byte 325
+inline constexpr uint8_t kPrefOptionNoLastEditName = 0x40;   // in byte 337
+inline constexpr uint8_t kPrefOptionNarrowPositionLine = 0x01;  // in byte 340
 
 // Key assignments: one per command id 0-999 (0 belongs to no command).
 inline constexpr int kKeyAssignmentCount = 1000;

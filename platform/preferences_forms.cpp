@@ -2,11 +2,15 @@
 
 #include <span>
 
+#include "engine/recording.h"
+#include "forms/walk_context.h"
 #include "platform/colour_table.h"
 #include "platform/form_dialogs.h"
 #include "platform/text_tables.h"
 #include "platform/preferences.h"
+#include "song/change_notices.h"
 #include "song/edit_lock.h"
+#include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_pointers.h"
 
@@ -82,6 +86,11 @@ int SongSettingChanged(int32_t, int32_t, int32_t) {
   return 0;
 }
 
+int ClickSwitchChanged(int32_t, int32_t, int32_t) {
+  ClickSwitchesChanged(ActiveSong());
+  return 0;
+}
+
 SwitchItem OwnChangeSwitch(SwitchItem item, FieldChangeRoutine change) {
   item.item.flags = kKindSwitchOwnChange;
   item.ownChange = change;
@@ -105,26 +114,48 @@ StringListItem LanguageList() {
 
 // ---- Global Preferences.
 
+// A check box on while its bit is clear.
+SwitchItem InvertedCheckBox(const char* caption, uint8_t mask) {
+  SwitchItem item = CheckBox(caption, mask);
+  item.style |= 0x20;
+  return item;
+}
+
 struct PreferencesFormTree {
   StringListItem pages = PopupList("\0General\0Display", 1);
-  SwitchItem noCatchOnLocate = CheckBox("No catch on locate", kPrefOptionNoCatchOnLocate);
-  SwitchItem noCatchOnPlay = CheckBox("No catch on play", kPrefOptionNoCatchOnPlay);
+  SwitchItem catchOnLocate = InvertedCheckBox("Enable Catch when moving song position", kPrefOptionNoCatchOnLocate);
+  SwitchItem catchOnPlay = InvertedCheckBox("Enable Catch when sequencer starts", kPrefOptionNoCatchOnPlay);
+  SwitchItem undoUnasked = CheckBox("Disable safety alert for 'Undo'", kPrefOptionUndoUnasked);
+  SwitchItem exportFormat0 =
+      InvertedCheckBox("'Export MIDI File...' saves single sequences as Format 0", kPrefOptionExportNoSingleLaunch);
+  SwitchItem lastEditName = InvertedCheckBox("Add 'Last Edit Function' to sequence name", kPrefOptionNoLastEditName);
   StringListItem look = OwnChangeList(PopupList("\0Version 4.0 Look\0Version 3.x Look", 1), LookChanged);
+  SwitchItem wideLine = InvertedCheckBox("Wide Song Position Line", kPrefOptionNarrowPositionLine);
   // The language by number: 1 the default, 2-9 a language (text C "la").
   StringListItem language = OwnChangeList(LanguageList(), LanguageChanged);
   TextItem languageLabel;
   FrameItem ok;
   PlacementItem pagesAt = AtGlobal(10, 10, 140, 14, &g_preferencesPage, pages.spec());
-  PlacementItem locateAt = At(20, 50, 200, 14, kPrefOptions325, noCatchOnLocate.spec());
-  PlacementItem playAt = At(20, 70, 200, 14, kPrefOptions339, noCatchOnPlay.spec());
+  PlacementItem locateAt = At(20, 50, 360, 14, kPrefOptions325, catchOnLocate.spec());
+  PlacementItem playAt = At(20, 70, 360, 14, kPrefOptions339, catchOnPlay.spec());
+  PlacementItem undoAt = At(20, 90, 360, 14, kPrefOptions339, undoUnasked.spec());
+  PlacementItem exportAt = At(20, 110, 360, 14, kPrefOptions325, exportFormat0.spec());
+  PlacementItem lastEditAt = At(20, 130, 360, 14, kPrefOptions337, lastEditName.spec());
   PlacementItem lookAt = At(20, 50, 160, 14, kPrefInterfaceLook, look.spec());
+  PlacementItem wideLineAt = At(20, 80, 360, 14, kPrefOptions340, wideLine.spec());
   PlacementItem languageAt = At(110, 280, 160, 14, kPrefLanguage, language.spec());
   PlacementItem okAt = At(350, 308, 60, 16, 0, ok.spec());
-  SpecItem* general[2] = {locateAt.spec(), playAt.spec()};
+  SpecItem* general[5] = {locateAt.spec(), playAt.spec(), undoAt.spec(), exportAt.spec(), lastEditAt.spec()};
   SpecItem* display[1] = {lookAt.spec()};
   ItemRun cases[2] = {ItemRun(general), ItemRun(display)};
   ValueSwitchItem byPage;
-  SpecItem* items[5] = {pagesAt.spec(), byPage.spec(), languageLabel.spec(), languageAt.spec(), okAt.spec()};
+  // The display page's further fields come after every page's first ones,
+  // which keeps the controls made before them in their places.
+  SpecItem* displayMore[1] = {wideLineAt.spec()};
+  ItemRun moreCases[2] = {ItemRun(), ItemRun(displayMore)};
+  ValueSwitchItem moreByPage;
+  SpecItem* items[6] = {pagesAt.spec(),        byPage.spec(),     moreByPage.spec(),
+                        languageLabel.spec(), languageAt.spec(), okAt.spec()};
   ListItem root;
 
   PreferencesFormTree() {
@@ -135,49 +166,161 @@ struct PreferencesFormTree {
     byPage.valueItem = pages.spec();
     byPage.absoluteData = &g_preferencesPage;
     byPage.runs = std::span<const ItemRun>(cases);
+    moreByPage.valueItem = pages.spec();
+    moreByPage.absoluteData = &g_preferencesPage;
+    moreByPage.runs = std::span<const ItemRun>(moreCases);
     languageLabel.item.flags = kKindText;
     languageLabel.text = Text("Language");
     languageLabel.box = {20, 280, 80, 14};
     root.head.item.flags = kKindList;
     root.run = ItemRun(items);
-    root.count = 5;
+    root.count = 6;
   }
 };
 
 // ---- Song Settings.
 
+// A number field with its own change routine.  With `keepOld` the old value
+// is put back before the routine runs: the routine makes the change itself.
+ValueItem NumberField(int32_t minimum, int32_t maximum, uint8_t widthCode, uint16_t format, FieldChangeRoutine change,
+                      bool keepOld) {
+  ValueItem v;
+  v.head.item.flags = static_cast<uint16_t>(kKindNumberOwnChange | (keepOld ? kItemKeepOldValue : 0));
+  v.head.minimum = minimum;
+  v.head.maximum = maximum;
+  v.head.format = format;
+  v.head.bitPosition = 1;
+  v.head.widthCode = widthCode;
+  v.ownChange = change;
+  return v;
+}
+
+TextItem Label(const char* text, int16_t x, int16_t y, int16_t w) {
+  TextItem t;
+  t.item.flags = kKindText;
+  t.text = Text(text);
+  t.box = {x, y, w, 14};
+  return t;
+}
+
+// The record track asked for: the recording side's record-track change
+// clamps it to the record folder's tracks, cuts or restarts a running pass
+// and makes the track's instrument the thru target; a track that changed
+// is announced as a record-state change.
+int RecordTrackChanged(int32_t track, int32_t, int32_t) {
+  const SongPtr song = ActiveSong();
+  if (!IsSong(song)) return 0;
+  CurrentSongScope scope(song);
+  const SongHeaderRef header(song);
+  const int16_t before = header.RecordTrack();
+  SetRecordTrack(track, header.RecordFolder());
+  if (header.RecordTrack() != before) PostChangeNotice(CN_RECORD_STATE, 0, 0, 0, 0, 0);
+  SyncPlayTablesFor(song);
+  return 0;
+}
+
+// The record mode changed: the transport's shown copy follows (its restart
+// button is redrawn on the solo notice, as when it is pressed there) and
+// the field that depends on it is drawn again in its new state.
+int RecordModeChanged(int32_t, int32_t, int32_t) {
+  const SongPtr song = ActiveSong();
+  if (!IsSong(song)) return 0;
+  CurrentSongScope scope(song);
+  const SongHeaderRef header(song);
+  SongBlockRef(song).Display().SetRecordRestart(header.RecordRestart());
+  PostChangeNotice(CN_SOLO, 0, 0, 0, 0, 0);
+  SyncPlayTablesFor(song);
+  RefreshFormWindows(SongSettingsForm());
+  return 0;
+}
+
+// The object with no thru changed: the thru target is chosen again, which
+// also sets whether the input plays thru.
+int ThruValueChanged(int32_t, int32_t, int32_t) {
+  const SongPtr song = ActiveSong();
+  if (!IsSong(song)) return 0;
+  CurrentSongScope scope(song);
+  SelectThruFromRecordTrack();
+  SyncPlayTablesFor(song);
+  return 0;
+}
+
+// Walks its child greyed while the song's restart switch is off.
+int GreyWithoutRestart(SpecItem* child, int x, int y, DataPtr data) {
+  if (!child) return 0;
+  const bool restart = data && data[kSongRecordRestart] != 0;
+  child->flags = static_cast<uint16_t>(restart ? child->flags & ~kItemGrey : child->flags | kItemGrey);
+  ContainerCallback step = WalkContainerCallback();
+  return step ? step(child, x, y, data) : 0;
+}
+
 struct SongSettingsFormTree {
   StringListItem pages = PopupList("\0Click\0MIDI", 1);
-  SwitchItem clickPlaying = OwnChangeSwitch(CheckBox("Click while playing (p)", kClickWhilePlaying), SongSettingChanged);
+  SwitchItem clickPlaying = OwnChangeSwitch(CheckBox("Click while playing (p)", kClickWhilePlaying), ClickSwitchChanged);
   SwitchItem clickRecording =
-      OwnChangeSwitch(CheckBox("Click while recording (e)", kClickWhileRecording), SongSettingChanged);
+      OwnChangeSwitch(CheckBox("Click while recording (e)", kClickWhileRecording), ClickSwitchChanged);
+  TextItem recordTrackLabel = Label("Record Track", 20, 90, 130);
+  ValueItem recordTrack = NumberField(1, kRecordTrackFieldMaximum, 15, 11, RecordTrackChanged, true);
+  SwitchItem restart = OwnChangeSwitch(CheckBox("New pass on a record track change", 0xFF), RecordModeChanged);
+  SwitchItem announce =
+      OwnChangeSwitch(CheckBox("Announce empty passes", kRecordAnnounceEmptyPasses), SongSettingChanged);
+  SwitchItem keepControllers =
+      OwnChangeSwitch(CheckBox("Keep controller streams unthinned", kRecordKeepControllerStreams), SongSettingChanged);
+  TextItem noThruLabel = Label("No Thru for Object", 20, 200, 130);
+  ValueItem noThru = NumberField(-1, kNoThruObjectFieldMaximum, 31, 13, ThruValueChanged, false);
   TextItem bankLabel;
   StringListItem bankFormat = OwnChangeList(PopupList("\0Controller 0\0Controller 32\0Both", 2), SongSettingChanged);
   PlacementItem pagesAt = AtGlobal(10, 10, 140, 14, &g_settingsPage, pages.spec());
   PlacementItem playingAt = At(20, 40, 220, 14, kSongClickSwitches, clickPlaying.spec());
   PlacementItem recordingAt = At(20, 60, 220, 14, kSongClickSwitches, clickRecording.spec());
+  PlacementItem recordTrackAt = At(160, 90, 60, 14, kSongRecordTrack, recordTrack.spec());
+  PlacementItem restartAt = At(20, 120, 260, 14, kSongRecordRestart, restart.spec());
+  PlacementItem announceAt = At(40, 140, 240, 14, kSongRecordOptions, announce.spec());
+  RoutineContainerItem announceGrey;
+  PlacementItem keepAt = At(20, 170, 260, 14, kSongRecordOptions, keepControllers.spec());
+  PlacementItem noThruAt = At(160, 200, 80, 14, kSongNoThruObject, noThru.spec());
   PlacementItem bankAt = At(160, 40, 160, 14, kSongBankSelectMethod, bankFormat.spec());
   SpecItem* click[2] = {playingAt.spec(), recordingAt.spec()};
   SpecItem* midi[2] = {bankLabel.spec(), bankAt.spec()};
   ItemRun cases[2] = {ItemRun(click), ItemRun(midi)};
   ValueSwitchItem byPage;
-  SpecItem* items[2] = {pagesAt.spec(), byPage.spec()};
+  // The recording fields of the first page come after every page's first
+  // ones, which keeps the controls made before them in their places.
+  SpecItem* recordingFields[7] = {recordTrackLabel.spec(), recordTrackAt.spec(), restartAt.spec(),
+                                  announceGrey.spec(),     keepAt.spec(),        noThruLabel.spec(),
+                                  noThruAt.spec()};
+  ItemRun recordingCases[1] = {ItemRun(recordingFields)};
+  ValueSwitchItem recordingByPage;
+  SpecItem* items[3] = {pagesAt.spec(), byPage.spec(), recordingByPage.spec()};
   ListItem root;
 
   SongSettingsFormTree() {
+    announceGrey.routine = &GreyWithoutRestart;
+    announceGrey.child = announceAt.spec();
     bankLabel.item.flags = kKindText;
     bankLabel.text = Text("Bank Select Format");
     bankLabel.box = {20, 40, 130, 14};
     byPage.valueItem = pages.spec();
     byPage.absoluteData = &g_settingsPage;
     byPage.runs = std::span<const ItemRun>(cases);
+    recordingByPage.valueItem = pages.spec();
+    recordingByPage.absoluteData = &g_settingsPage;
+    recordingByPage.runs = std::span<const ItemRun>(recordingCases);
     root.head.item.flags = kKindList;
     root.run = ItemRun(items);
-    root.count = 2;
+    root.count = 3;
   }
 };
 
 }  // namespace
+
+void ClickSwitchesChanged(SongPtr song) {
+  if (!IsSong(song)) return;
+  CurrentSongScope scope(song);
+  SongBlockRef(song).Display().SetClickSwitches(SongHeaderRef(song).ClickSwitches());
+  PostChangeNotice(CN_RECORD_STATE, 0, 0, 0, 0, 0);
+  SyncPlayTablesFor(song);
+}
 
 uint8_t& PreferencesFormPage() { return g_preferencesPage; }
 uint8_t& SongSettingsFormPage() { return g_settingsPage; }

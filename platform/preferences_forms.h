@@ -2,14 +2,30 @@
 // shown as native dialogs by the form-to-dialog bridge.
 //
 // Preferences: a page selector choosing between the general page (the
-// catch options of bytes 325 and 339) and the display page (the interface
-// look at byte 8849, whose change draws every window again), the language
+// catch options of bytes 325 and 339, the Undo question, the MIDI file
+// export's single-sequence rule and the sequence names' last edit function)
+// and the display page (the interface look at byte 8849, whose change
+// draws every window again, and the song position line's width), the language
 // field (byte 8848, whose change tells that it takes effect at the next
 // start) and an OK button.  Its data is the whole preferences record.
 //
 // Song Settings: a page list (one sheet page per entry) choosing between
-// the click page (the click switches of the song's byte 306) and the MIDI
-// page (the bank-select format at byte 350).  Its data is the song block.
+// the click page and the MIDI page (the bank-select format at byte 350).
+// Its data is the song block.  The click page holds the recording fields:
+//   - the click switches (byte 306 bits 0 and 1);
+//   - the record track (+292): a change goes through the record-track
+//     change of the recording side (clamped to the record folder's tracks,
+//     a running pass cut or restarted, the thru target following) and posts
+//     the record-state notice;
+//   - the record mode, the restart switch (+235): whether a record-track
+//     change while recording starts a new pass; the "announce empty passes"
+//     option (+309 bit 4), which only matters with it, is greyed while it
+//     is off and redrawn when it changes;
+//   - "keep controller streams unthinned" (+309 bit 6);
+//   - the thru value, the object with no thru (+126): while the record
+//     track's instrument is that object the input plays no thru; a change
+//     makes the record track's instrument the thru target again.
+// Every change brings the engine's copies of the song's lists up to date.
 //
 // User-interface thread only.
 #pragma once
@@ -17,6 +33,7 @@
 #include <cstdint>
 
 #include "forms/form_tree.h"
+#include "song/song_pointers.h"
 
 namespace orvandel {
 
@@ -27,8 +44,22 @@ uint8_t& SongSettingsFormPage();
 SpecItem* PreferencesForm();
 SpecItem* SongSettingsForm();
 
-// The song bits of the click page.
-inline constexpr uint8_t kClickWhilePlaying = 0x10;
-inline constexpr uint8_t kClickWhileRecording = 0x20;
+// The song's click switches (byte 306) were changed by the form or its
+// keys: the transport's shown copy follows, the record-state notice tells
+// the windows and the engine's copies of the song's lists are refreshed.
+void ClickSwitchesChanged(SongPtr song);
+
+// The song bits of the click page (byte 306; bit 4, "clicks sound", is
+// not the form's).
+inline constexpr uint8_t kClickWhilePlaying = 0x01;
+inline constexpr uint8_t kClickWhileRecording = 0x02;
+// The record options of byte 309 the form shows.
+inline constexpr uint8_t kRecordAnnounceEmptyPasses = 0x10;
+inline constexpr uint8_t kRecordKeepControllerStreams = 0x40;
+// The song's object with no thru (i32), compared with the thru object.
+inline constexpr uint32_t kSongNoThruObject = 126;
+// The ranges of the two number fields.
+inline constexpr int32_t kRecordTrackFieldMaximum = 9999;
+inline constexpr int32_t kNoThruObjectFieldMaximum = 32767;
 
 }  // namespace orvandel

@@ -77,6 +77,7 @@ int32_t SongSettingsClickKey(uint8_t key, uint8_t modifiers) {
   if (!IsSong(ActiveSong())) return -2;
   const uint8_t bit = key == 'e' ? kClickWhileRecording : kClickWhilePlaying;
   header.SetClickSwitches(static_cast<uint8_t>(header.ClickSwitches() ^ bit));
+  ClickSwitchesChanged(ActiveSong());
   RefreshFormWindows(SongSettingsForm());
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "host/kernel/errors.h"
@@ -86,7 +87,31 @@ std::string ProgramPath() {
   return error ? std::string() : path.string();
 }
 
+namespace {
+struct ProgramFolderOverride {
+  bool active = false;
+  std::string folder;
+};
+ProgramFolderOverride& Override() {
+  static ProgramFolderOverride value;
+  return value;
+}
+}  // namespace
+
+ScopedProgramFolderForTesting::ScopedProgramFolderForTesting(std::string folder)
+    : saved_(Override().folder), hadOverride_(Override().active) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  Override().folder = std::move(folder);
+  Override().active = true;
+}
+
+ScopedProgramFolderForTesting::~ScopedProgramFolderForTesting() {
+  Override().folder = saved_;
+  Override().active = hadOverride_;
+}
+
 std::string ProgramFolder() {
+  if (Override().active) return Override().folder;
   std::string path = ProgramPath();
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);

@@ -45,6 +45,22 @@ HMODULE GetModuleHandle(const char* moduleName);
 std::string ProgramPath();
 std::string ProgramFolder();
 
+// Tests: while one lives, ProgramFolder answers `folder` (a '/' added when
+// missing), so a test can hold files beside "the program" without sharing
+// the build folder with tests run in parallel; the folder answered before
+// comes back when it goes.  User-interface thread only.
+class ScopedProgramFolderForTesting {
+ public:
+  explicit ScopedProgramFolderForTesting(std::string folder);
+  ~ScopedProgramFolderForTesting();
+  ScopedProgramFolderForTesting(const ScopedProgramFolderForTesting&) = delete;
+  ScopedProgramFolderForTesting& operator=(const ScopedProgramFolderForTesting&) = delete;
+
+ private:
+  std::string saved_;
+  bool hadOverride_ = false;
+};
+
 inline UINT GetWindowsDirectoryA(char* buffer, UINT size) { return GetWindowsDirectory(buffer, size); }
 inline DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size) {
   return GetModuleFileName(module, buffer, size);

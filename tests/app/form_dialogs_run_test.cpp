@@ -38,7 +38,7 @@ TEST_F(FormDialogsRunTest, PreferencesAndRecordingOptionsChangeThePreferencesAnd
   std::ofstream(dir_ / "script.txt") << R"script(wait 100
 menu "ORVANDEL " "Options/Global Preferences..."
 wait 50
-press "No catch on locate"
+press "Enable Catch when moving song position"
 wait 50
 pick 100 1
 wait 50
@@ -72,7 +72,7 @@ stop
       dir_, dir_ / "home", "--headless --print-log --script '" + (dir_ / "script.txt").string() + "'");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   // Both windows and their controls were logged.
-  for (const char* line : {"dialog \"Preferences\"", "  button 102 \"No catch on locate\"",
+  for (const char* line : {"dialog \"Preferences\"", "  button 102 \"Enable Catch when moving song position\"",
                            "  combobox 101 \"Version 4.0 Look\"", "dialog \"Song Settings\"",
                            "  button 102 \"Click while playing (p)\""}) {
     EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;

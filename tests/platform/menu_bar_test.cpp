@@ -373,6 +373,46 @@ TEST_F(MenuBarTest, TheDocumentEntriesFollowWhetherADocumentIsActive) {
   ResetDocumentsForTesting();
 }
 
+// A bar built afresh or merged again keeps the greying of its document
+// entries: grey while no document is active, enabled with one.
+TEST_F(MenuBarTest, RebuiltBarsKeepTheDocumentGreying) {
+  LocalBar local("&Edit ", {LocalItem("One", 1)}, "&Local", {LocalItem("Two", 2)});
+  WindowRecord record;
+  record.localMenuBar = local.tree();
+  Document document;
+  OpenDocuments() = {&document};
+  struct Case {
+    const char* rebuild;
+    bool withDocument;
+    std::vector<bool> want;
+  };
+  const std::vector<bool> baseGreyed = {false, true, true, false, false};
+  const std::vector<bool> localGreyed = {false, true, true, true, false, false};
+  const Case cases[] = {
+      {"fresh bar", false, baseGreyed},
+      {"fresh bar", true, std::vector<bool>(5, false)},
+      {"window merged", false, localGreyed},
+      {"window merged", true, std::vector<bool>(6, false)},
+      {"window left", false, baseGreyed},
+      {"window left", true, std::vector<bool>(5, false)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.rebuild) + (c.withDocument ? ", a document" : ", no document"));
+    ResetMenusForTesting();
+    ASSERT_NE(BuildMenuBar(), 0u);
+    ActivateDocument(c.withDocument ? &document : nullptr);
+    // The bar goes and comes back, as when the frame's menu is made again.
+    host::DestroyMenu(MenuBar());
+    ASSERT_NE(BuildMenuBar(), 0u);
+    if (std::string(c.rebuild) != "fresh bar") MergeWindowMenus(&record);
+    if (std::string(c.rebuild) == "window left") MergeWindowMenus(nullptr);
+    EXPECT_EQ(GreyedEntries(), c.want);
+    MergeWindowMenus(nullptr);
+  }
+  ActivateDocument(nullptr);
+  ResetDocumentsForTesting();
+}
+
 TEST_F(MenuBarTest, LocalEditShowsOnlyItsItemsAndDeactivationBringsTheBaseBack) {
   ASSERT_NE(BuildMenuBar(), 0u);
   const std::vector<std::string> baseEdit = Texts(EditMenuHandle());

@@ -22,8 +22,13 @@
 #include "platform/preferences_windows.h"
 #include "platform/property_sheets.h"
 #include "platform/text_tables.h"
+#include "engine/recording.h"
+#include "forms/change_queue.h"
+#include "song/notice_codes.h"
+#include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_pointers.h"
+#include "song/track_objects.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orvandel {
@@ -66,6 +71,22 @@ class PreferencesFormsTest : public testing::WindowFixture {
                        static_cast<host::LPARAM>(combo));
   }
   static host::HWND pages(DialogFormRecord* r) { return Combo(r, 0); }
+  // The control id registered for a field at `offset` in the song (the
+  // first one), or 0.
+  int IdOfSongField(DialogFormRecord* r, uint32_t offset) const {
+    for (int i = 0; i < kFormControlsMax; ++i)
+      if (r->items[i] && r->data[i] == host::HostPtr(song + offset)) return i + kFirstDialogControlId;
+    return 0;
+  }
+  // A value typed into a field, as its control hands it to the form.
+  static void Enter(DialogFormRecord* r, int id, int32_t value) {
+    DialogFormCallback(kDialogValueChanged, r, id, value);
+  }
+  static int CountNotices(NoticeCode code) {
+    int n = 0;
+    ForEachNotice(FillBuffer(), [&](NoticeRef notice) { n += notice.code() == code ? 1 : 0; });
+    return n;
+  }
   // The n-th combo box of a record.
   static host::HWND Combo(DialogFormRecord* r, int n) {
     for (int id = kFirstDialogControlId; id < kFirstDialogControlId + r->builder->ControlCount(); ++id) {
@@ -89,7 +110,7 @@ TEST_F(PreferencesFormsTest, ThePreferencesDialogEditsTheRecord) {
   EXPECT_STREQ(title, "Preferences");
   ASSERT_EQ(OpenFormRecords().size(), 1u);
   DialogFormRecord* r = OpenFormRecords()[0];
-  host::HWND locate = ControlWithText(r, "No catch on locate");
+  host::HWND locate = ControlWithText(r, "Enable Catch when moving song position");
   host::HWND pages = Combo(r, 0);
   host::HWND look = Combo(r, 1);
   ASSERT_NE(locate, 0u);
@@ -99,7 +120,7 @@ TEST_F(PreferencesFormsTest, ThePreferencesDialogEditsTheRecord) {
   EXPECT_EQ(host::automation::PressControl(d, locate), "");
   host::automation::RunUntilIdle();
   EXPECT_EQ(PrefByte(kPrefOptions325), 0x11) << "only the option's bit changed";
-  EXPECT_EQ(host::SendMessageA(locate, host::BM_GETCHECK, 0, 0), host::BST_CHECKED);
+  EXPECT_EQ(host::SendMessageA(locate, host::BM_GETCHECK, 0, 0), host::BST_UNCHECKED) << "on while the bit is clear";
   Pick(pages, 1);
   EXPECT_EQ(PreferencesFormPage(), 1);
   EXPECT_FALSE(Visible(locate));
@@ -114,6 +135,48 @@ TEST_F(PreferencesFormsTest, ThePreferencesDialogEditsTheRecord) {
   host::automation::RunUntilIdle();
   EXPECT_FALSE(host::IsWindow(d));
   EXPECT_TRUE(OpenFormRecords().empty());
+}
+
+// Each switch of the two pages flips its own bit, and the ones named for
+// the option being on show their bit inverted.
+TEST_F(PreferencesFormsTest, ThePreferencesSwitchesFlipTheirBits) {
+  struct Case {
+    const char* caption;
+    int page;
+    uint32_t offset;
+    uint8_t mask;
+    bool inverted;
+  };
+  const Case cases[] = {
+      {"Enable Catch when moving song position", 0, kPrefOptions325, 0x10, true},
+      {"Enable Catch when sequencer starts", 0, kPrefOptions339, 0x10, true},
+      {"Disable safety alert for 'Undo'", 0, kPrefOptions339, 0x01, false},
+      {"'Export MIDI File...' saves single sequences as Format 0", 0, kPrefOptions325, 0x01, true},
+      {"Add 'Last Edit Function' to sequence name", 0, kPrefOptions337, 0x40, true},
+      {"Wide Song Position Line", 1, kPrefOptions340, 0x01, true},
+  };
+  for (uint32_t offset : {kPrefOptions325, kPrefOptions337, kPrefOptions339, kPrefOptions340})
+    SetPrefByte(offset, 0xA2);  // bits no switch of the form shows
+  OpenPreferencesWindow();
+  ASSERT_EQ(OpenFormRecords().size(), 1u);
+  DialogFormRecord* r = OpenFormRecords()[0];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    Pick(pages(r), c.page);
+    host::HWND box = ControlWithText(r, c.caption);
+    ASSERT_NE(box, 0u);
+    EXPECT_TRUE(Visible(box));
+    const uint8_t before = PrefByte(c.offset);
+    const bool on = ((before & c.mask) != 0) != c.inverted;
+    EXPECT_EQ(host::SendMessageA(box, host::BM_GETCHECK, 0, 0), on ? host::BST_CHECKED : host::BST_UNCHECKED);
+    Click(box);
+    EXPECT_EQ(PrefByte(c.offset), before ^ c.mask) << "only its own bit";
+    EXPECT_EQ(host::SendMessageA(box, host::BM_GETCHECK, 0, 0), on ? host::BST_UNCHECKED : host::BST_CHECKED);
+  }
+  EXPECT_EQ(PrefByte(kPrefOptions325), 0xA2 ^ 0x11);
+  EXPECT_EQ(PrefByte(kPrefOptions337), 0xA2 ^ 0x40);
+  EXPECT_EQ(PrefByte(kPrefOptions339), 0xA2 ^ 0x11);
+  EXPECT_EQ(PrefByte(kPrefOptions340), 0xA2 ^ 0x01);
 }
 
 int gLookDraws = 0;
@@ -244,6 +307,149 @@ TEST_F(PreferencesFormsTest, TheSongSettingsKeysToggleTheClickSwitches) {
   host::SetActiveWindow(w);
   EXPECT_EQ(SongSettingsClickKey('p', 0), -2) << "not on the first page";
   EXPECT_EQ(header.ClickSwitches(), kClickWhilePlaying);
+}
+
+// The click switches are bits 0 and 1 of byte 306, which the engine's
+// metronome reads; bit 4 (the clicks sound) is left alone.
+TEST_F(PreferencesFormsTest, TheClickSwitchesLeaveTheSoundBit) {
+  SetActiveSong(song);
+  SongHeaderRef header(song);
+  header.SetClickSwitches(0x10);
+  SongSettingsCommand(0);
+  ASSERT_EQ(OpenFormRecords().size(), 2u);
+  DialogFormRecord* click = OpenFormRecords()[0];
+  host::HWND playing = ControlWithText(click, "Click while playing (p)");
+  host::HWND recording = ControlWithText(click, "Click while recording (e)");
+  ASSERT_NE(playing, 0u);
+  ASSERT_NE(recording, 0u);
+  struct Case {
+    host::HWND box;
+    uint8_t switches;
+  };
+  for (Case c : {Case{playing, 0x11}, Case{recording, 0x13}, Case{playing, 0x12}, Case{recording, 0x10}}) {
+    ResetChangeQueue();
+    Click(c.box);
+    EXPECT_EQ(header.ClickSwitches(), c.switches);
+    EXPECT_EQ(SongBlockRef(song).Display().ClickSwitches(), c.switches) << "the transport shows them";
+    EXPECT_EQ(CountNotices(CN_RECORD_STATE), 1);
+  }
+  // The sheet's keys tell the transport too.
+  host::SetActiveWindow(FirstOpenSheet()->SheetWindow());
+  ResetChangeQueue();
+  EXPECT_EQ(SongSettingsClickKey('e', 0), 0);
+  EXPECT_EQ(header.ClickSwitches(), 0x12);
+  EXPECT_EQ(SongBlockRef(song).Display().ClickSwitches(), 0x12);
+  EXPECT_EQ(CountNotices(CN_RECORD_STATE), 1);
+  header.SetClickSwitches(0x03);
+  RefreshFormWindows(SongSettingsForm());
+  EXPECT_EQ(host::SendMessageA(playing, host::BM_GETCHECK, 0, 0), host::BST_CHECKED);
+  EXPECT_EQ(host::SendMessageA(recording, host::BM_GETCHECK, 0, 0), host::BST_CHECKED);
+}
+
+// The record track field goes through the recording side: the track is
+// clamped to the record folder's tracks, the thru target follows and a
+// changed track is announced as a record-state change.
+TEST_F(PreferencesFormsTest, TheRecordTrackFieldMovesTheRecordTrack) {
+  SetActiveSong(song);
+  SongHeaderRef header(song);
+  const int32_t tracks = GetTrackCount(header.RecordFolder());
+  ASSERT_GE(tracks, 3) << "the new song's record folder has tracks to choose";
+  header.SetRecordTrack(1);
+  SongSettingsCommand(0);
+  DialogFormRecord* click = OpenFormRecords()[0];
+  const int id = IdOfSongField(click, kSongRecordTrack);
+  ASSERT_NE(id, 0);
+  struct Case {
+    int32_t typed;
+    int16_t track;
+    int notices;
+  };
+  const Case cases[] = {
+      {3, 3, 1},
+      {3, 3, 0},                           // no change, no notice
+      {tracks + 5, static_cast<int16_t>(tracks), 1},  // past the folder's last track
+      {0, 1, 1},                           // below the field's minimum
+      {kRecordTrackFieldMaximum + 1, static_cast<int16_t>(tracks), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ResetChangeQueue();
+    const int thruBefore = SelectThruCallCount();
+    Enter(click, id, c.typed);
+    EXPECT_EQ(header.RecordTrack(), c.track);
+    EXPECT_EQ(CountNotices(CN_RECORD_STATE), c.notices);
+    EXPECT_EQ(SelectThruCallCount() > thruBefore, c.notices > 0) << "the thru target follows a new track";
+    EXPECT_EQ(DialogFormCallback(kDialogCurrentValue, click, id, 0), c.track) << "the field shows the track";
+  }
+}
+
+// The restart switch (the record mode) greys and ungreys the option that
+// depends on it, and the transport's shown copy follows it.
+TEST_F(PreferencesFormsTest, TheRecordModeGreysItsDependentOption) {
+  SetActiveSong(song);
+  SongHeaderRef header(song);
+  header.SetRecordRestart(0);
+  SongBlockRef(song).Display().SetRecordRestart(0);
+  host::Store8(song, kSongRecordOptions, 0x05);
+  SongSettingsCommand(0);
+  DialogFormRecord* click = OpenFormRecords()[0];
+  host::HWND restart = ControlWithText(click, "New pass on a record track change");
+  host::HWND announce = ControlWithText(click, "Announce empty passes");
+  host::HWND keep = ControlWithText(click, "Keep controller streams unthinned");
+  ASSERT_NE(restart, 0u);
+  ASSERT_NE(announce, 0u);
+  ASSERT_NE(keep, 0u);
+  EXPECT_FALSE(host::IsWindowEnabled(announce)) << "greyed without the restart switch";
+  EXPECT_TRUE(host::IsWindowEnabled(keep));
+  struct Case {
+    uint8_t restart;
+    bool announceEnabled;
+  };
+  for (Case c : {Case{0xFF, true}, Case{0, false}, Case{0xFF, true}}) {
+    SCOPED_TRACE(int(c.restart));
+    ResetChangeQueue();
+    Click(restart);
+    EXPECT_EQ(header.RecordRestart(), c.restart);
+    EXPECT_EQ(SongBlockRef(song).Display().RecordRestart(), c.restart) << "the transport shows it";
+    EXPECT_EQ(CountNotices(CN_SOLO), 1);
+    EXPECT_EQ(host::IsWindowEnabled(announce) != 0, c.announceEnabled);
+  }
+  Click(announce);
+  EXPECT_EQ(host::Load8(song, kSongRecordOptions), 0x05 | kRecordAnnounceEmptyPasses);
+  Click(keep);
+  EXPECT_EQ(host::Load8(song, kSongRecordOptions), 0x05 | kRecordAnnounceEmptyPasses | kRecordKeepControllerStreams);
+  // Set from elsewhere, the switch and the greying follow at the next refresh.
+  header.SetRecordRestart(0);
+  RefreshFormWindows(SongSettingsForm());
+  EXPECT_EQ(host::SendMessageA(restart, host::BM_GETCHECK, 0, 0), host::BST_UNCHECKED);
+  EXPECT_FALSE(host::IsWindowEnabled(announce));
+}
+
+// The thru value names the object that plays no thru: while it is the
+// record track's instrument the input filter's no-thru bit is set.
+TEST_F(PreferencesFormsTest, TheThruValueChoosesTheThruTargetAgain) {
+  SetActiveSong(song);
+  SongHeaderRef header(song);
+  header.SetRecordTrack(1);
+  const int16_t instrument = GetRecordTrackInstrument();
+  ASSERT_GE(instrument, 0) << "the new song's first track has an instrument";
+  host::Store32(song, kSongNoThruObject, static_cast<uint32_t>(-1));
+  SongSettingsCommand(0);
+  DialogFormRecord* click = OpenFormRecords()[0];
+  const int id = IdOfSongField(click, kSongNoThruObject);
+  ASSERT_NE(id, 0);
+  struct Case {
+    int32_t object;
+    uint8_t noThru;
+  };
+  for (Case c : {Case{instrument, 1}, Case{instrument + 1, 0}, Case{instrument, 1}, Case{-1, 0}}) {
+    SCOPED_TRACE(c.object);
+    const int thruBefore = SelectThruCallCount();
+    Enter(click, id, c.object);
+    EXPECT_EQ(host::LoadS32(song, kSongNoThruObject), c.object);
+    EXPECT_EQ(SelectThruCallCount(), thruBefore + 1);
+    EXPECT_EQ(host::Load8(song, kSongField302 + 1) & 1, c.noThru);
+  }
 }
 
 }  // namespace
