@@ -1,6 +1,7 @@
 // The transport window's popups as the user opens them: a right press on
-// the Record, click or Sync button opens that button's popup under it with
-// its entries, and the entry chosen there takes effect.
+// the Record, click or Sync button (and a held press on the click button)
+// opens that button's popup at it with its entries, and the entry chosen
+// there takes effect.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,26 +11,24 @@
 #include <vector>
 
 #include "editors/editor_requests.h"
+#include "engine/engine_clock.h"
 #include "engine/external_sync.h"
+#include "engine/instrument_box.h"
 #include "engine/record_area.h"
 #include "engine/recording.h"
-#include "engine/instrument_box.h"
 #include "engine/transport_drawing.h"
 #include "engine/transport_fields.h"
 #include "engine/transport_operations.h"
 #include "engine/transport_window.h"
-#include "engine/engine_clock.h"
-#include "host/user/input.h"
-#include "host/user/paint.h"
-#include "host/user/menu_model.h"
-#include "host/user/menu_tracking.h"
-#include "platform/menu_items.h"
-#include "platform/mouse_input.h"
-#include "platform/main_loop.h"
-#include "host/user/message_queue.h"
-#include "platform/mouse_tracking.h"
 #include "forms/tick_clock.h"
 #include "host/kernel/clock.h"
+#include "host/user/input.h"
+#include "host/user/menu_model.h"
+#include "host/user/menu_tracking.h"
+#include "host/user/paint.h"
+#include "platform/menu_items.h"
+#include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
 #include "song/song_header.h"
 #include "tests/platform/window_test_support.h"
 
@@ -48,7 +47,6 @@ class TransportPopupTest : public testing::WindowFixture {
     SetActiveDocument(&doc_);
     TransportState() = TransportWindowState{};
     shown.clear();
-    idlePasses = 0;
   }
   void TearDown() override {
     host::SetMenuIdleHook(nullptr);
@@ -91,7 +89,10 @@ class TransportPopupTest : public testing::WindowFixture {
     EXPECT_TRUE(TransportWindowLayout().Of(F::kSync).shown);
     return r;
   }
-  static std::vector<std::string> SyncTexts() {
+  // The entries a field's popup is to show.
+  static std::vector<std::string> EntriesOf(F field) {
+    if (field == F::kRecord) return {std::begin(kRecordPopupEntries), std::end(kRecordPopupEntries)};
+    if (field != F::kSync) return {std::begin(kClickPopupEntries), std::end(kClickPopupEntries)};
     std::vector<std::string> out;
     for (const SyncPopupEntry& e : SyncPopupEntries()) out.emplace_back(e.text);
     return out;
@@ -117,7 +118,6 @@ class TransportPopupTest : public testing::WindowFixture {
   // where it stands, then clicks the entry `choose` (-1: Escape).
   static void ChooseWhenOpen(int choose) {
     host::SetMenuIdleHook([choose] {
-      ++idlePasses;
       host::MenuLoopView v = host::CurrentMenuLoop();
       if (v.popups.empty()) return;
       shown = EntryTexts(v.popups[0].menu);
@@ -188,20 +188,18 @@ class TransportPopupTest : public testing::WindowFixture {
   static inline std::vector<std::string> shown;
   static inline int polls = 0, releaseAt = 0;
   static inline host::RECT popupRect{};
-  static inline int idlePasses = 0;
   static inline int pressX = 0, pressY = 0;
   std::string oldHome_;
   Document doc_;
 };
 
-TEST_F(TransportPopupTest, ARightPressOpensEachButtonsPopupUnderItWithItsEntries) {
+TEST_F(TransportPopupTest, ARightPressOpensEachButtonsPopupAtItWithItsEntries) {
   struct Case {
     F field;
     std::vector<std::string> entries;
   };
-  std::vector<std::string> record(std::begin(kRecordPopupEntries), std::end(kRecordPopupEntries));
-  std::vector<std::string> click(std::begin(kClickPopupEntries), std::end(kClickPopupEntries));
-  const Case cases[] = {{F::kRecord, record}, {F::kClickPlay, click}, {F::kSync, SyncTexts()}};
+  const Case cases[] = {{F::kRecord, EntriesOf(F::kRecord)}, {F::kClickPlay, EntriesOf(F::kClickPlay)},
+                        {F::kSync, EntriesOf(F::kSync)}};
   WindowRecord* r = OpenWide();
   ASSERT_NE(r, nullptr);
   for (const Case& c : cases) {
@@ -240,9 +238,7 @@ TEST_F(TransportPopupTest, TheEntryChosenInAPopupTakesEffect) {
   ASSERT_NE(r, nullptr);
   for (const Case& c : cases) {
     ASSERT_FALSE(c.tookEffect()) << c.entry << " before the choice";
-    const std::vector<std::string> entries = c.field == F::kRecord ? std::vector<std::string>(std::begin(kRecordPopupEntries), std::end(kRecordPopupEntries))
-                                             : c.field == F::kSync ? SyncTexts()
-                                                                   : std::vector<std::string>(std::begin(kClickPopupEntries), std::end(kClickPopupEntries));
+    const std::vector<std::string> entries = EntriesOf(c.field);
     const auto at = std::find(entries.begin(), entries.end(), std::string(c.entry));
     ASSERT_NE(at, entries.end()) << c.entry;
     ChooseWhenOpen(static_cast<int>(at - entries.begin()));
@@ -268,7 +264,7 @@ TEST_F(TransportPopupTest, AHeldPressOnTheClickButtonOpensTheClickPopup) {
   ChooseWhenOpen(1);
   PressHeld(r, F::kClickPlay, 100);
   host::automation::RunUntilIdle();
-  EXPECT_EQ(shown, std::vector<std::string>(std::begin(kClickPopupEntries), std::end(kClickPopupEntries)));
+  EXPECT_EQ(shown, EntriesOf(F::kClickPlay));
   EXPECT_TRUE(host::IsWindow(ClickWindow())) << "the chosen entry opened the click window";
 }
 
