@@ -1,9 +1,9 @@
 // The tempo list's check.
 //
 // Every edit of the song's tempo list marks it (MarkTempoChanged); the
-// check puts the list back into time order and re-derives the real time of
-// every tempo event from the one before it (CheckSyncReference), so the
-// engine clock and the time-code displays agree.  It runs after a song is
+// check puts the list back into time order and runs the sync reference
+// check on it (song/sync_reference.h), so the engine clock and the
+// time-code displays agree.  It runs after a song is
 // loaded and from the sequencer's idle poll.
 //
 // The tempo list is song data (outside input): every walk stays inside the
@@ -14,8 +14,9 @@
 
 namespace orvandel {
 
-// When the tempo list is marked changed: restores its order, runs the
-// sync reference check with the mark and clears the mark; posts
+// When the tempo list is marked changed: restores its order, clears the
+// mark and runs the sync reference check with it (an edit the check makes
+// marks the list again); posts
 // CN_TEMPO_LIST to the current window while a tempo list window is open,
 // and, when the check rewrote anything, CN_EVENTS_REMOVED to the current
 // window, CN_POSITION and the final form of CN_TEMPO for the song; then

@@ -237,6 +237,7 @@ bool Take(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove) {
     }
   }
   if (RangeHas(WM_PAINT, lo, hi)) {
+    wm::PaintPendingFrames();
     HWND p = wm::FindWindowToPaint(hwnd);
     if (p) {
       MSG m;

@@ -162,18 +162,47 @@ void InvalidateParentArea(const Window& w, const RECT& rectInParent) {
 }
 
 namespace {
+// A window waits for WM_PAINT while part of its client area is invalid or
+// it asked for an internal paint.  A frame that waits alone is drawn with
+// WM_NCPAINT (PaintPendingFrames): a WM_PAINT for it could never end,
+// since only BeginPaint clears the frame's flag and a handler that merely
+// validates its client area would be sent WM_PAINT again and again.
+bool WaitsForClientPaint(const Window& w) { return !w.update.IsEmpty() || w.internalPaint; }
+
 HWND FindPaint(HWND h, HWND filter, bool inFilter) {
   auto w = Get(h);
   if (!w || !(w->style & WS_VISIBLE)) return 0;
   bool here = inFilter || filter == 0 || filter == h;
-  if (here && (!w->update.IsEmpty() || w->ncDirty || w->internalPaint)) return h;
+  if (here && WaitsForClientPaint(*w)) return h;
   for (HWND c : w->children) {
     HWND found = FindPaint(c, filter, here);
     if (found) return found;
   }
   return 0;
 }
+
+void CollectLoneFrames(HWND h, std::vector<HWND>& out) {
+  auto w = Get(h);
+  if (!w || !(w->style & WS_VISIBLE)) return;
+  if (w->ncDirty && !WaitsForClientPaint(*w)) out.push_back(h);
+  for (HWND c : w->children) CollectLoneFrames(c, out);
+}
 }  // namespace
+
+void PaintPendingFrames() {
+  auto d = Get(S().desktop);
+  if (!d) return;
+  std::vector<HWND> frames;
+  std::vector<HWND> tops = d->children;
+  for (HWND h : tops) CollectLoneFrames(h, frames);
+  for (HWND h : frames) {
+    auto w = Get(h);
+    // A frame handler may have closed, hidden or invalidated another one.
+    if (!w || !w->ncDirty || WaitsForClientPaint(*w) || !IsVisibleChain(h)) continue;
+    w->ncDirty = false;
+    Send(h, WM_NCPAINT, 1, 0);
+  }
+}
 
 HWND FindWindowToPaint(HWND filter) {
   auto d = Get(S().desktop);
@@ -301,8 +330,14 @@ bool GetWindowUpdateRegion(HWND hwnd, Region* out) {
 BOOL UpdateWindow(HWND hwnd) {
   auto w = wm::Get(hwnd);
   if (!w) return FALSE;
-  if (wm::IsVisibleChain(hwnd) && (!w->update.IsEmpty() || w->ncDirty || w->internalPaint)) {
-    wm::Send(hwnd, WM_PAINT, 0, 0);
+  if (wm::IsVisibleChain(hwnd)) {
+    if (!w->update.IsEmpty() || w->internalPaint) {
+      wm::Send(hwnd, WM_PAINT, 0, 0);
+    } else if (w->ncDirty) {
+      // Only the frame waits: it is drawn without a WM_PAINT.
+      w->ncDirty = false;
+      wm::Send(hwnd, WM_NCPAINT, 1, 0);
+    }
   }
   std::vector<HWND> kids = w->children;
   for (HWND h : kids) UpdateWindow(h);

@@ -147,7 +147,12 @@ std::shared_ptr<WindowClass> FindClass(const char* name);
 void DefaultMinMax(const Window& w, MINMAXINFO* mmi);
 MINMAXINFO QueryMinMax(HWND hwnd);          // sends WM_GETMINMAXINFO
 void RecalcClient(HWND hwnd, bool sizeChanged);  // sends WM_NCCALCSIZE
+// The first visible window (in `filter`'s tree, 0 any) whose client area
+// waits for WM_PAINT.
 HWND FindWindowToPaint(HWND filter);
+// Draws (WM_NCPAINT) the frames of the visible windows whose frame is all
+// that waits to be painted, clearing their frame flags.
+void PaintPendingFrames();
 LRESULT DefaultEraseBackground(HWND hwnd, HDC dc);
 void InstallTargetProcOnce();
 void EnterMenuMode(const MenuModeRequest& request);

@@ -462,3 +462,41 @@ TEST_F(TrackPopupTest, AlignmentFlagsAndScreenEdges) {
 
 }  // namespace
 }  // namespace host
+
+namespace host {
+namespace {
+
+// A window that answers WM_PAINT by validating its client area alone, its
+// frame still waiting, does not keep the popup's loop from going idle.
+TEST_F(TrackPopupTest, AWindowThatOnlyValidatesItsPaintLetsTheLoopGoIdle) {
+  RegisterTestClass("ValidateOnlyWin");
+  HWND other = CreateWindowExA(0, "ValidateOnlyWin", "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 100, 200, 150,
+                               0, 0, 0, 0);
+  ASSERT_NE(other, 0u);
+  automation::RunUntilIdle();
+  static HWND validating;
+  static int paints;
+  validating = other;
+  paints = 0;
+  Hook() = [](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT* result) {
+    if (hwnd != validating || msg != WM_PAINT) return false;
+    // Bounded, so that a loop that never goes idle fails instead of hanging.
+    if (++paints > 50) EndMenu();
+    ValidateRect(hwnd, nullptr);
+    *result = 0;
+    return true;
+  };
+  Log().clear();
+  RedrawWindow(other, nullptr, RDW_INVALIDATE | RDW_FRAME);
+  ClickWhenOpen(0);
+  EXPECT_EQ(TrackPopupMenu(file_, TPM_RETURNCMD | TPM_LEFTBUTTON, 300, 200, 0, hwnd_, nullptr), 101)
+      << "the idle hook chose the entry";
+  automation::RunUntilIdle();
+  EXPECT_EQ(CountOf(other, WM_PAINT), 1u);
+  EXPECT_EQ(CountOf(other, WM_NCPAINT), 1u) << "its frame is drawn without another WM_PAINT";
+  Hook() = nullptr;
+  DestroyWindow(other);
+}
+
+}  // namespace
+}  // namespace host

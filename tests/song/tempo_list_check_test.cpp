@@ -143,6 +143,27 @@ TEST_F(TempoListCheckTest, ACheckThatChangesNothingPostsNoChangeNotices) {
   EXPECT_EQ(ShownPosition(), 0) << "cleared by every check";
 }
 
+TEST_F(TempoListCheckTest, ARecordedListIsThinnedAndMarkedForTheNextCheck) {
+  // All three events as a tempo recording leaves them.
+  for (const Tempo& t : SongTempos()) {
+    Ptr32 list = ItemEventList(kTempoList, 0);
+    CellSpan span = ListSpan(list);
+    for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+      if (IsTempoEventCell(c) && PositionOfWord(CellWord(c)) == t.position)
+        SetCellData(c + 6, static_cast<uint16_t>((CellData(c + 6) & 0xFF00) | 4));
+    }
+  }
+  MarkTempoChanged(1);
+  Answer(1);  // Constant
+  CheckTempoList();
+  ASSERT_EQ(alerts().size(), 1u);
+  EXPECT_EQ(alerts()[0], "[1][Tempo Recording|Which tempo resolution?][Constant|Normal|High]");
+  EXPECT_NE(TempoChangedMark(), 0) << "the thinning changed the list after the check";
+  CheckTempoList();
+  EXPECT_EQ(TempoChangedMark(), 0);
+  EXPECT_EQ(alerts().size(), 1u) << "the resolved list asks no more";
+}
+
 TEST_F(TempoListCheckTest, WithoutASongTheMarkWaits) {
   MarkTempoChanged(1);
   SetCurrentSong(0);
