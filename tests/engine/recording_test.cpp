@@ -26,6 +26,7 @@
 #include "host/mm/virtual_midi.h"
 #include "song/edit_lock.h"
 #include "song/engine_start.h"
+#include "song/event_edit.h"
 #include "song/event_selection.h"
 #include "song/launch_record.h"
 #include "song/locate.h"
