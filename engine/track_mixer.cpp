@@ -19,6 +19,7 @@
 #include "song/notice_codes.h"
 #include "platform/boxed_text.h"
 #include "platform/drawing_primitives.h"
+#include "platform/editor_window_record.h"
 #include "platform/knob_drawing.h"
 #include "platform/mouse_input.h"
 #include "platform/widget_rendering.h"
@@ -452,7 +453,10 @@ bool TrackStripClick(TrackMixerView& view, int32_t track, int32_t objectNumber, 
                      bool windowAllowsWhileRecording) {
   SongPtr song = CurrentSong();
   bool recording = IsSong(song) && SongHeaderRef(song).Recording();
-  bool select = recording ? windowAllowsWhileRecording : true;
+  // Outside recording the window's strip-select byte decides; a view
+  // without a window record selects.
+  const bool windowSelects = !IsEditorWindow(view.window) || EditorWindowRef(view.window).StripSelect() >= 0;
+  bool select = recording ? windowAllowsWhileRecording : windowSelects;
   if (select) SelectTrack(view.folder, track);
   constexpr uint8_t kCtrl = 0x08;
   constexpr uint8_t kModifierMask = 0x3C;
