@@ -14,6 +14,7 @@
 #include "engine/mixer_messages.h"
 #include "engine/mixer_tables.h"
 #include "engine/recording.h"
+#include "engine/track_mixer_master.h"
 #include "forms/change_queue.h"
 #include "forms/walk_clip.h"
 #include "song/notice_codes.h"
@@ -766,6 +767,8 @@ int TrackMixerContent(TrackMixerView& view) {
   view.filter = kFilterOtherTypes;
   EnsureMixerAreas(view.folder);
   DrawTrackMixerLabels(view);
+  // The port mixer's master section stands in the label column.
+  DrawTrackMixerMaster(view);
   return WalkTrackStrips(view, kWalkDraw, 0);
 }
 
