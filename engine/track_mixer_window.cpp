@@ -18,6 +18,8 @@
 #include "platform/mouse_input.h"
 #include "platform/window_manager.h"
 #include "song/sequences.h"
+#include "song/change_notices.h"
+#include "song/notice_codes.h"
 #include "song/song_header.h"
 #include "song/song_pointers.h"
 
@@ -120,8 +122,15 @@ void RepaintMaster() {
   host::UpdateWindow(record->window);
 }
 
+// A strip's value changed in this window: the other track-mixer windows
+// redraw their strips when their update pass sees the notice.
+void PostStripChange(const TrackMixerView& view, const TrackStrip& strip) {
+  PostNoticeToWindow(CN_OBJECT_NAME, view.window, strip.object);
+}
+
 void StoreValue(TrackMixerView& view, const TrackMixerHit& hit, int value) {
   SetTrackMixerValue(hit.strip.object, hit.field.fieldWord, value);
+  PostStripChange(view, hit.strip);
   RepaintStrip(view, hit.strip);
 }
 
@@ -311,7 +320,9 @@ bool TrackMixerPress(TrackMixerView& view, int x, int y, uint8_t modifiers, int 
   }
   constexpr uint8_t kModifierMask = 0x3C;
   if ((modifiers & kModifierMask) == kModCtrl) {
-    RepaintStrip(view, hit->strip);  // a controller's default was set by the click
+    // A controller's default was set by the click.
+    if ((word & 0xF0) == 0xB0) PostStripChange(view, hit->strip);
+    RepaintStrip(view, hit->strip);
     return true;
   }
   int start = TrackFieldValue(strip->object, hit->field);
