@@ -90,37 +90,6 @@ void DrawLabels(MidiMixerRecordRef record, int x, int y, const MixerPanelLayout&
   DrawTextFitted(x + 2, y + below + 2 + l.programHeight + 11, "Bank", l.labelWidth, 0);
 }
 
-void DrawMaster(MidiMixerRecordRef record, int x, int y, const MixerPanelLayout& l) {
-  MixerBox m = MasterBox(l);
-  int mx = x + m.x, my = y + m.y;
-  uint8_t mode = record.Mode();
-  auto choice = [](auto table, int v) -> const char* {
-    return v >= 0 && static_cast<size_t>(v) < table.size() ? table[static_cast<size_t>(v)] : "-";
-  };
-  auto effect = [](std::span<const EffectChoice> table, int v) -> const char* {
-    return v >= 0 && static_cast<size_t>(v) < table.size() ? table[static_cast<size_t>(v)].name : "-";
-  };
-  if (mode == kMixerModeGS || mode == kMixerModeXG) {
-    const char* reverb = mode == kMixerModeGS ? choice(GsReverbChoices(), record.Reverb())
-                                              : effect(XgReverbChoices(), record.Reverb());
-    const char* chorus = mode == kMixerModeGS ? choice(GsChorusChoices(), record.Chorus())
-                                              : effect(XgChorusChoices(), record.Chorus());
-    DrawLabelledBox(mx, my, m.w, 16, kFillErase, 0, reverb);
-    char time[16];
-    std::snprintf(time, sizeof time, "Time %d", record.ReverbTime() & 0x7F);
-    DrawLabelledBox(mx, my + 24, m.w, 16, kFillErase, 0, time);
-    DrawLabelledBox(mx, my + 48, m.w, 16, kFillErase, 0, chorus);
-    if (mode == kMixerModeXG) {
-      DrawLabelledBox(mx, my + 72, m.w, 16, kFillErase, 0, effect(XgVariationChoices(), record.Variation()));
-    }
-  }
-  static const char* const kModes[] = {"GM", "GS", "XG"};
-  MixerBox modeBox = MixerControlBox(MixerControl::Mode);
-  DrawLabelledBox(x + modeBox.x, y + modeBox.y, modeBox.w, modeBox.h, kFillErase, 0, mode <= 2 ? kModes[mode] : "-");
-  MixerBox reset = MixerControlBox(MixerControl::Reset);
-  DrawLabelledBox(x + reset.x, y + reset.y, reset.w, reset.h, kFillErase, 0, "Reset");
-}
-
 // A volume fader: the plain fader, or in the fader style the bitmap fader
 // with the value on its plate.
 void DrawVolumeFader(int x, int y, const MixerPanelLayout& l, uint8_t volume) {
@@ -163,13 +132,81 @@ void DrawPanel(MidiMixerRecordRef record, int x, int y, uint16_t active, uint16_
     if (!full && !((channels | active) & bit)) continue;
     DrawMixerStrip(record, x + MixerStripX(l, c), y, c, (channels & bit) ? kinds : 0, full);
   }
-  if (full) DrawMaster(record, x, y, l);
+  if (full) {
+    MixerMasterPlace master = PanelMasterPlace(l);
+    master.x += x;
+    master.y += y;
+    DrawMixerMaster(record, master);
+  }
   if (host::Addr32 sp = MixerSamplePlayer(); sp && (kinds & (kMixerKindVolume | kMixerKindRowD))) {
     DrawWaveStrip(record, sp, x, y, l);
   }
 }
 
 }  // namespace
+
+MixerMasterPlace PanelMasterPlace(const MixerPanelLayout& l) {
+  const MixerBox m = MasterBox(l);
+  MixerMasterPlace place;
+  place.x = m.x;
+  place.y = m.y;
+  place.w = m.w;
+  return place;
+}
+
+MixerBox MixerMasterBox(MixerControl control, const MixerMasterPlace& p) {
+  switch (control) {
+    case MixerControl::Reverb: return {p.x, p.y, p.w, 16};
+    case MixerControl::ReverbTime: return {p.x, p.y + p.step, p.w, 16};
+    case MixerControl::Chorus: return {p.x, p.y + 2 * p.step, p.w, 16};
+    case MixerControl::Variation: return {p.x, p.y + 3 * p.step, p.w, 16};
+    case MixerControl::Mode: return {p.x, p.y + p.modeTop, p.w, 16};
+    case MixerControl::Reset: return {p.x, p.y + p.resetTop, std::min(p.w, 60), 16};
+    default: return {};
+  }
+}
+
+std::optional<MixerControl> MixerMasterControlAt(const MixerMasterPlace& place, int x, int y, uint8_t mode) {
+  const bool effects = mode == kMixerModeGS || mode == kMixerModeXG;
+  struct Shown {
+    MixerControl control;
+    bool shown;
+  };
+  const Shown controls[] = {{MixerControl::Reverb, effects},     {MixerControl::ReverbTime, effects},
+                            {MixerControl::Chorus, effects},     {MixerControl::Variation, mode == kMixerModeXG},
+                            {MixerControl::Mode, true},          {MixerControl::Reset, true}};
+  for (const Shown& c : controls) {
+    if (c.shown && MixerMasterBox(c.control, place).Contains(x, y)) return c.control;
+  }
+  return std::nullopt;
+}
+
+void DrawMixerMaster(MidiMixerRecordRef record, const MixerMasterPlace& place) {
+  const uint8_t mode = record.Mode();
+  auto choice = [](auto table, int v) -> const char* {
+    return v >= 0 && static_cast<size_t>(v) < table.size() ? table[static_cast<size_t>(v)] : "-";
+  };
+  auto effect = [](std::span<const EffectChoice> table, int v) -> const char* {
+    return v >= 0 && static_cast<size_t>(v) < table.size() ? table[static_cast<size_t>(v)].name : "-";
+  };
+  auto field = [&](MixerControl control, const char* text) {
+    const MixerBox b = MixerMasterBox(control, place);
+    DrawLabelledBox(b.x, b.y, b.w, b.h, kFillErase, 0, text);
+  };
+  if (mode == kMixerModeGS || mode == kMixerModeXG) {
+    field(MixerControl::Reverb, mode == kMixerModeGS ? choice(GsReverbChoices(), record.Reverb())
+                                                     : effect(XgReverbChoices(), record.Reverb()));
+    char time[16];
+    std::snprintf(time, sizeof time, "Time %d", record.ReverbTime() & 0x7F);
+    field(MixerControl::ReverbTime, time);
+    field(MixerControl::Chorus, mode == kMixerModeGS ? choice(GsChorusChoices(), record.Chorus())
+                                                     : effect(XgChorusChoices(), record.Chorus()));
+    if (mode == kMixerModeXG) field(MixerControl::Variation, effect(XgVariationChoices(), record.Variation()));
+  }
+  static const char* const kModes[] = {"GM", "GS", "XG"};
+  field(MixerControl::Mode, mode <= 2 ? kModes[mode] : "-");
+  field(MixerControl::Reset, "Reset");
+}
 
 MixerPanelLayout MixerLayout(bool knobs, bool faders) {
   MixerPanelLayout l;
@@ -341,16 +378,11 @@ void InvalidateMixerPanel() {
 
 MixerBox MixerControlBox(MixerControl control, int channel) {
   MixerPanelLayout l = CurrentMixerLayout();
-  MixerBox m = MasterBox(l);
   const int sx = MixerStripX(l, channel & 15);
   const int below = l.faderTop + l.faderHeight;
   switch (control) {
     case MixerControl::Mute:
       return {sx, l.muteTop, l.stripWidth, l.muteHeight};
-    case MixerControl::Reset:
-      return {m.x, m.y + 220, 60, 16};
-    case MixerControl::Mode:
-      return {m.x, m.y + 196, m.w, 16};
     case MixerControl::Port:
       return {l.portPopupX, l.portPopupY, l.portPopupWidth, 16};
     case MixerControl::KnobA:
@@ -369,14 +401,13 @@ MixerBox MixerControlBox(MixerControl control, int channel) {
     case MixerControl::LabelC:
     case MixerControl::LabelD:
       return {2, l.rowTop + static_cast<int>(RowOfControl(control)) * 40, l.labelWidth, 16};
+    case MixerControl::Reset:
+    case MixerControl::Mode:
     case MixerControl::Reverb:
-      return {m.x, m.y, m.w, 16};
     case MixerControl::ReverbTime:
-      return {m.x, m.y + 24, m.w, 16};
     case MixerControl::Chorus:
-      return {m.x, m.y + 48, m.w, 16};
     case MixerControl::Variation:
-      return {m.x, m.y + 72, m.w, 16};
+      return MixerMasterBox(control, PanelMasterPlace(l));
     case MixerControl::Style:
       return {kStyleX, kStyleY, kStyleWidth, 16};
     case MixerControl::WavePan:

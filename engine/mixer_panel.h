@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/mixer_record.h"
 #include "engine/patch_name_tables.h"
@@ -111,6 +112,31 @@ struct MixerBox {
 MixerBox MixerControlBox(MixerControl control, int channel = 0);
 // The row of a knob or label control (A for KnobA and LabelA ...).
 MixerRow RowOfControl(MixerControl control);
+// ---- The master section ----
+// The module mode, the effects and "Reset", drawn by the port mixer right
+// of its strips and by the track mixer in its label column.  A place gives
+// its top-left, the width of its fields, the distance between the effect
+// fields and the tops of the mode popup and the "Reset" button, these from
+// the place's y.
+struct MixerMasterPlace {
+  int x = 0, y = 0;
+  int w = 76;
+  int step = 24;
+  int modeTop = 196, resetTop = 220;
+};
+// The port mixer's master section, from the panel's origin.
+MixerMasterPlace PanelMasterPlace(const MixerPanelLayout& layout);
+// The box of a master control (Reverb, ReverbTime, Chorus, Variation, Mode,
+// Reset) in a place; an empty box for any other control.
+MixerBox MixerMasterBox(MixerControl control, const MixerMasterPlace& place);
+// The master control at a point of a place in a module mode: the effect
+// fields only in GS and XG, the variation only in XG.
+std::optional<MixerControl> MixerMasterControlAt(const MixerMasterPlace& place, int x, int y, uint8_t mode);
+// Draws the record's master section in a place: in GS or XG mode the
+// reverb popup, the reverb time and the chorus popup, in XG the variation
+// popup; then the mode popup and the "Reset" button.
+void DrawMixerMaster(MidiMixerRecordRef record, const MixerMasterPlace& place);
+
 // A plain click at client coordinates (engine/mixer_panel_controls): a
 // mute button toggles its channel and sends, the "Reset" button resets, a
 // popup field steps to its next entry (GM, GS, XG; ports 0 to 3; the

@@ -150,12 +150,13 @@ void StoreDrag(const MixerDrag& d, int value) {
 
 // Follows the mouse while the button is held: each change of the value is
 // stored and sent at once.
-void FollowDrag(const MixerDrag& d, int pressY, int startValue) {
+void FollowDrag(const MixerDrag& d, int pressY, int startValue, void (*changed)() = nullptr) {
   int last = startValue;
   while (MouseButtons() != 0) {
     const int v = MixerDragValue(d, startValue, pressY - Input().mouseY);
     if (v == last) continue;
     StoreDrag(d, v);
+    if (changed) changed();
     last = v;
   }
 }
@@ -437,6 +438,30 @@ bool MixerPanelClick(int x, int y) {
   SetMixerField(MidiMixerRecordRef::kVolume + static_cast<uint32_t>(c), MixerFieldWord(static_cast<uint8_t>(0xB0 | c), 7),
                 volume);
   RedrawMixerParts(static_cast<uint16_t>(1u << c), kMixerKindVolume);
+  return true;
+}
+
+bool MixerMasterPress(MixerControl control, const MixerBox& box, int y, bool rightButton, void (*changed)()) {
+  if (!CurrentMixerRecord()) return false;
+  if (control == MixerControl::Reset) {
+    MixerResetButton();
+    if (changed) changed();
+    return true;
+  }
+  if (std::optional<MixerPopup> popup = PopupOfControl(control)) {
+    if (*popup == MixerPopup::Port || *popup == MixerPopup::Style || *popup == MixerPopup::Controller) return false;
+    if (rightButton) {
+      StepPopup(*popup, MixerRow::A);
+      if (changed) changed();
+      return true;
+    }
+    PopupMenuAt(MixerPopupTree(*popup, MixerRow::A), box.x, box.y + box.h, nullptr);
+    return true;
+  }
+  if (control != MixerControl::ReverbTime) return false;
+  std::optional<MixerDrag> drag = DragOfControl(MixerHit{control, 0});
+  if (!drag) return false;
+  FollowDrag(*drag, y, StoredValue(*drag), changed);
   return true;
 }
 

@@ -80,4 +80,13 @@ int MixerDragValue(const MixerDrag& drag, int startValue, int up);
 // MixerPanelClick.  Answers whether it hit a control.
 bool MixerPanelPress(int x, int y, bool rightButton);
 
+// A press on a master control whose box is `box` (the mouse's coordinates
+// are the box's): a popup opens its list under the box (with the right
+// button it steps to its next entry), "Reset" resets, the reverb time
+// follows the mouse while the button is held.  `changed`, when given,
+// runs after each change the press made at once (not after a list's
+// choice, which arrives later as a command).  Answers whether the control
+// took the press.
+bool MixerMasterPress(MixerControl control, const MixerBox& box, int y, bool rightButton, void (*changed)());
+
 }  // namespace orvandel

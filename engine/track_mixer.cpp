@@ -14,11 +14,13 @@
 #include "engine/mixer_messages.h"
 #include "engine/mixer_tables.h"
 #include "engine/recording.h"
+#include "engine/track_mixer_master.h"
 #include "forms/change_queue.h"
 #include "forms/walk_clip.h"
 #include "song/notice_codes.h"
 #include "platform/boxed_text.h"
 #include "platform/drawing_primitives.h"
+#include "platform/editor_window_record.h"
 #include "platform/knob_drawing.h"
 #include "platform/mouse_input.h"
 #include "platform/widget_rendering.h"
@@ -452,7 +454,10 @@ bool TrackStripClick(TrackMixerView& view, int32_t track, int32_t objectNumber, 
                      bool windowAllowsWhileRecording) {
   SongPtr song = CurrentSong();
   bool recording = IsSong(song) && SongHeaderRef(song).Recording();
-  bool select = recording ? windowAllowsWhileRecording : true;
+  // Outside recording the window's strip-select byte decides; a view
+  // without a window record selects.
+  const bool windowSelects = !IsEditorWindow(view.window) || EditorWindowRef(view.window).StripSelect() >= 0;
+  bool select = recording ? windowAllowsWhileRecording : windowSelects;
   if (select) SelectTrack(view.folder, track);
   constexpr uint8_t kCtrl = 0x08;
   constexpr uint8_t kModifierMask = 0x3C;
@@ -762,6 +767,8 @@ int TrackMixerContent(TrackMixerView& view) {
   view.filter = kFilterOtherTypes;
   EnsureMixerAreas(view.folder);
   DrawTrackMixerLabels(view);
+  // The port mixer's master section stands in the label column.
+  DrawTrackMixerMaster(view);
   return WalkTrackStrips(view, kWalkDraw, 0);
 }
 

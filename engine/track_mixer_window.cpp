@@ -7,6 +7,7 @@
 
 #include "editors/track_flag.h"
 #include "engine/mixer_tables.h"
+#include "engine/track_mixer_master.h"
 #include "forms/change_queue.h"
 #include "forms/walk_clip.h"
 #include "host/user/paint.h"
@@ -17,6 +18,8 @@
 #include "platform/mouse_input.h"
 #include "platform/window_manager.h"
 #include "song/sequences.h"
+#include "song/change_notices.h"
+#include "song/notice_codes.h"
 #include "song/song_header.h"
 #include "song/song_pointers.h"
 
@@ -30,6 +33,7 @@ constexpr uint16_t kViewNoSelectWhileRecording = 0x0200;
 struct MixerWindow {
   WindowRecord* record = nullptr;
   TrackMixerView view;
+  TrackMixerMasterState master;  // what its master section shows
 };
 std::vector<MixerWindow>& Windows() {
   static std::vector<MixerWindow> windows;
@@ -105,8 +109,28 @@ void RepaintStrip(const TrackMixerView& view, const TrackStrip& strip) {
   host::UpdateWindow(record->window);
 }
 
+// Repaints the master section of the current window at once.
+void RepaintMaster() {
+  WindowRecord* record = CurrentWindowRecord();
+  TrackMixerView* view = TrackMixerViewOf(record);
+  if (!view || !record->window) return;
+  std::optional<MixerMasterPlace> place = TrackMixerMasterPlace(*view);
+  if (!place) return;
+  const MixerBox area = TrackMixerMasterArea(*place);
+  host::RECT r{area.x, area.y, area.x + area.w, area.y + area.h};
+  host::InvalidateRect(record->window, &r, host::FALSE);
+  host::UpdateWindow(record->window);
+}
+
+// A strip's value changed in this window: the other track-mixer windows
+// redraw their strips when their update pass sees the notice.
+void PostStripChange(const TrackMixerView& view, const TrackStrip& strip) {
+  PostNoticeToWindow(CN_OBJECT_NAME, view.window, strip.object);
+}
+
 void StoreValue(TrackMixerView& view, const TrackMixerHit& hit, int value) {
   SetTrackMixerValue(hit.strip.object, hit.field.fieldWord, value);
+  PostStripChange(view, hit.strip);
   RepaintStrip(view, hit.strip);
 }
 
@@ -130,6 +154,7 @@ int32_t DrawSlot(int32_t, int32_t, int32_t) {
   }
   EraseBox(view->x, view->y, view->visibleWidth + kLabelColumnWidth, view->height);
   TrackMixerContent(*view);
+  if (MixerWindow* w = Find(record)) w->master = CurrentTrackMixerMasterState();
   // The content's width for the scroll bar.
   std::vector<TrackStrip> strips = TrackStrips(*view);
   int width = kLabelColumnWidth;
@@ -180,6 +205,16 @@ int32_t UpdateSlot(int32_t, int32_t, int32_t) {
     }
   }
   if (TakeTrackMixerRedrawMark()) host::InvalidateRect(record->window, nullptr, host::FALSE);
+  // The master section follows changes made elsewhere (the port mixer, a
+  // popup list's choice).
+  MixerWindow* w = Find(record);
+  if (w && w->master != CurrentTrackMixerMasterState()) {
+    if (std::optional<MixerMasterPlace> place = TrackMixerMasterPlace(*view)) {
+      const MixerBox area = TrackMixerMasterArea(*place);
+      host::RECT r{area.x, area.y, area.x + area.w, area.y + area.h};
+      host::InvalidateRect(record->window, &r, host::FALSE);
+    }
+  }
   return 0;
 }
 
@@ -260,6 +295,8 @@ bool TrackMixerPress(TrackMixerView& view, int x, int y, uint8_t modifiers, int 
     PopupMenuAt(TrackRowPopupTree(l.row), l.x, l.y + l.h, nullptr);
     return true;
   }
+  // The master section in the label column.
+  if (TrackMixerMasterPress(view, x, y, (modifiers & kModRightButton) != 0, RepaintMaster)) return true;
   std::optional<TrackStrip> strip = TrackStripAt(view, x, y);
   if (!strip) return false;
   if (clickCount >= 2) {
@@ -283,7 +320,9 @@ bool TrackMixerPress(TrackMixerView& view, int x, int y, uint8_t modifiers, int 
   }
   constexpr uint8_t kModifierMask = 0x3C;
   if ((modifiers & kModifierMask) == kModCtrl) {
-    RepaintStrip(view, hit->strip);  // a controller's default was set by the click
+    // A controller's default was set by the click.
+    if ((word & 0xF0) == 0xB0) PostStripChange(view, hit->strip);
+    RepaintStrip(view, hit->strip);
     return true;
   }
   int start = TrackFieldValue(strip->object, hit->field);
@@ -304,7 +343,7 @@ bool TrackMixerPress(TrackMixerView& view, int x, int y, uint8_t modifiers, int 
 
 void InstallTrackMixerWindow(WindowRecord* record) {
   if (!IsLiveWindowRecord(record) || Find(record)) return;
-  Windows().push_back(MixerWindow{record, TrackMixerView{}});
+  Windows().push_back(MixerWindow{record, TrackMixerView{}, TrackMixerMasterState{}});
   record->slots[kSlotDraw] = DrawSlot;
   record->slots[kSlotMouseDown] = MouseSlot;
   record->slots[kSlotUpdate] = UpdateSlot;

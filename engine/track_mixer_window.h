@@ -36,8 +36,9 @@ int TrackDragValue(const TrackStripField& field, int startValue, int up);
 // one (left half down, right half up) and every control then follows the
 // mouse while the button is held, each change sent at once.  A double
 // click on a strip runs `TrackStripDoubleClick`.  A press on a controller
-// row's label opens its popup list.  Answers whether a strip or a label's
-// popup was hit.
+// row's label opens its popup list; one on a field of the master section
+// below the labels acts as in the port mixer (engine/track_mixer_master).
+// Answers whether a strip, a label's popup or a master field was hit.
 bool TrackMixerPress(TrackMixerView& view, int x, int y, uint8_t modifiers, int clickCount,
                      bool windowAllowsWhileRecording);
 

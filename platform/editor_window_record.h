@@ -68,6 +68,9 @@ inline constexpr uint32_t kEwTool = 102;            // byte
 inline constexpr uint32_t kEwToolByte2 = 103;       // byte after the tool byte (1 in a floating event list)
 inline constexpr uint32_t kEwViewWord = 104;        // u16: in-place view or kind filter
 inline constexpr uint32_t kEwViewBytes = 106;       // four bytes, view byte 1 .. 4
+// Signed byte: while it is negative a click on a track mixer's strip does
+// not select the strip's track (outside recording).
+inline constexpr uint32_t kEwStripSelect = 121;
 inline constexpr uint32_t kEwTransportModes = 124;  // byte: the transport's modes in the low four bits
 inline constexpr uint32_t kEwObjectNumber = 126;    // i16; in a transport, bits 3-6 of its low byte are modes
 inline constexpr uint32_t kEwLeftButtonTool = 132;  // byte; the two bytes after it belong to the tools too
@@ -172,6 +175,7 @@ class EditorWindowRef {
   void SetRightButtonTool(uint8_t v) const { host::Store8(a_, kEwRightButtonTool, v); }
   uint16_t ViewWord() const { return host::Load16(a_, kEwViewWord); }
   void SetViewWord(uint16_t v) const { host::Store16(a_, kEwViewWord, v); }
+  int8_t StripSelect() const { return static_cast<int8_t>(host::Load8(a_, kEwStripSelect)); }
   int16_t ObjectNumber() const { return host::LoadS16(a_, kEwObjectNumber); }
   void SetObjectNumber(int16_t v) const { host::Store16(a_, kEwObjectNumber, static_cast<uint32_t>(v)); }
   // What a transport's template does not keep of its window: the modes in

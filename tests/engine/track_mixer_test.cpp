@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -26,6 +27,8 @@
 #include "song/track_objects.h"
 #include "song/track_tables.h"
 #include "tests/engine/playback_fixture.h"
+#include "platform/window_types.h"
+#include "tests/platform/editor_window_support.h"
 
 namespace orvandel {
 namespace {
@@ -247,6 +250,41 @@ TEST_F(TrackMixerTest, CtrlClickSetsAControllersDefault) {
   EXPECT_EQ(TrackControllerDefault(72), 64);
   EXPECT_EQ(TrackControllerDefault(75), 0);
   EXPECT_EQ(TrackControllerDefault(8), 64);
+}
+
+// Whether a click on a strip selects its track: while recording the
+// window's permission decides, otherwise the window's strip-select byte
+// (negative: no selection); a view without a window record selects.
+TEST_F(TrackMixerTest, AStripClickSelectsItsTrackByRecordingAndTheWindowsSelectByte) {
+  Instrument(40, 3, 1);
+  Tracks({40});
+  testing::TestEditorWindow window(static_cast<int16_t>(root), WT_MIXER);
+  struct Case {
+    bool withWindow;
+    uint8_t selectByte;
+    bool recording;
+    bool allowsWhileRecording;
+    bool selects;
+  };
+  const Case cases[] = {
+      {true, 0x00, false, false, true},  {true, 0x7F, false, false, true},  {true, 0x80, false, true, false},
+      {true, 0xFF, false, true, false},  {true, 0xFF, true, true, true},    {true, 0x00, true, false, false},
+      {false, 0x00, false, false, true}, {false, 0x00, true, false, false},
+  };
+  for (const Case& c : cases) {
+    ResetEditorRequests();
+    host::Store8(window.address(), kEwStripSelect, c.selectByte);
+    SongHeaderRef(song).SetRecording(c.recording ? 1 : 0);
+    view.window = c.withWindow ? window.address() : 0;
+    const bool selected = TrackStripClick(view, 1, 40, TrackFieldWord(0xB3, 91), 0, c.allowsWhileRecording);
+    SongHeaderRef(song).SetRecording(0);
+    const std::string label = std::to_string(c.withWindow) + " " + std::to_string(c.selectByte) + " " +
+                              std::to_string(c.recording) + " " + std::to_string(c.allowsWhileRecording);
+    EXPECT_EQ(selected, c.selects) << label;
+    EXPECT_EQ(TrackSelectRequests().count, c.selects ? 1 : 0) << label;
+    EXPECT_EQ(EditorWindowRef(window.address()).StripSelect(), static_cast<int8_t>(c.selectByte)) << label;
+  }
+  view.window = 0;
 }
 
 TEST_F(TrackMixerTest, BankFieldsSendTheBankPairThenTheProgram) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "editors/editor_requests.h"
@@ -13,6 +14,8 @@
 #include "engine/environment_objects.h"
 #include "engine/midi_timer.h"
 #include "engine/recording.h"
+#include "forms/change_queue.h"
+#include "song/notice_codes.h"
 #include "platform/mouse_input.h"
 #include "song/song_header.h"
 #include "song/track_objects.h"
@@ -182,6 +185,49 @@ TEST_F(TrackMixerWindowTest, CtrlClicksGiveDefaultsAndTextFieldsStep) {
     EXPECT_EQ(Sent(), k.sent) << int(k.kind) << " " << int(k.modifiers) << " " << k.dx;
   }
   EXPECT_EQ(TrackSelectRequests().track, 2);
+}
+
+// Each value a window's strip changes posts an object notice from that
+// window, so the other track-mixer windows redraw their strips and the
+// window itself does not.
+TEST_F(TrackMixerWindowTest, AChangeInOneWindowMakesTheOthersRedrawTheirStrips) {
+  constexpr uint32_t kThisWindow = 0x5100, kOtherWindow = 0x5200;
+  view.window = kThisWindow;
+  Area(44).SetRow(2, 20 << 8);
+  struct Case {
+    TrackFieldKind kind;
+    int row;
+    uint8_t modifiers;
+    std::vector<int> moves;
+    int dx;
+    int notices;  // one per change
+  };
+  const Case cases[] = {
+      {TrackFieldKind::Knob, 2, 0, {5, 5, 12}, 0, 2},
+      {TrackFieldKind::Fader, 0, kModCtrl, {}, 0, 1},
+      {TrackFieldKind::Knob, 1, kModCtrl | kModShift, {}, 0, 0},  // no change
+      {TrackFieldKind::Program, -1, 0, {}, 5, 1},
+      {TrackFieldKind::BankLsb, -1, 0, {8}, 5, 2},  // the step, then two steps at once
+  };
+  for (const Case& c : cases) {
+    SetFillIndex(0);
+    Press(Field(44, c.kind, c.row), c.moves, c.modifiers, c.dx);
+    const std::string label = std::to_string(int(c.kind)) + " " + std::to_string(c.row);
+    int notices = 0;
+    ForEachNotice(FillBuffer(), [&](NoticeRef n) {
+      if (NoticeBaseCode(n.code()) != CN_OBJECT_NAME) return;
+      ++notices;
+      EXPECT_EQ(n.window(), kThisWindow) << label;
+      EXPECT_EQ(n.song(), song) << label;
+    });
+    EXPECT_EQ(notices, c.notices) << label;
+    TrackMixerView other = view;
+    other.window = kOtherWindow;
+    EXPECT_EQ(TrackMixerNotices(other, kOtherWindow, FillBuffer(), false).redrawStrips, c.notices > 0) << label;
+    EXPECT_FALSE(TrackMixerNotices(view, kThisWindow, FillBuffer(), false).redrawStrips) << label;
+  }
+  SetFillIndex(0);
+  view.window = 0;
 }
 
 TEST_F(TrackMixerWindowTest, TheSamplePlayersPanAndVolumeFollowTheMouseAndSendNothing) {
