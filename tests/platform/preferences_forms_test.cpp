@@ -23,6 +23,8 @@
 #include "platform/property_sheets.h"
 #include "platform/text_tables.h"
 #include "engine/recording.h"
+#include "engine/recording_services.h"
+#include "engine/transport_fields.h"
 #include "forms/change_queue.h"
 #include "song/notice_codes.h"
 #include "song/song_block.h"
@@ -450,6 +452,47 @@ TEST_F(PreferencesFormsTest, TheThruValueChoosesTheThruTargetAgain) {
     EXPECT_EQ(SelectThruCallCount(), thruBefore + 1);
     EXPECT_EQ(host::Load8(song, kSongField302 + 1) & 1, c.noThru);
   }
+}
+
+// The transport's "Recording Options..." entries (the Record popup's and
+// the click popup's) open the Song Settings sheet on its first page, the
+// one with the click and recording fields, whatever page was shown last.
+TEST_F(PreferencesFormsTest, TheRecordingOptionsEntriesOpenTheRecordingPage) {
+  SetActiveSong(song);
+  struct Case {
+    const char* name;
+    void (*choose)();
+  };
+  const Case cases[] = {
+      {"Record popup", [] { RecordPopupChoice(4); }},
+      {"click popup", [] { ClickPopupChoice(0); }},
+      {"direct", [] { OpenRecordingOptions(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SongSettingsCommand(1);  // the MIDI page shown last
+    ASSERT_NE(FirstOpenSheet(), nullptr);
+    EXPECT_EQ(host::PropSheetCurrentIndex(FirstOpenSheet()->SheetWindow()), 1);
+    ResetFormDialogsForTesting();
+    ASSERT_EQ(FirstOpenSheet(), nullptr);
+    c.choose();
+    PropertySheet* sheet = FirstOpenSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(host::PropSheetCurrentIndex(sheet->SheetWindow()), 0);
+    EXPECT_EQ(SongSettingsPage(), 0);
+    std::vector<DialogFormRecord*> records = OpenFormRecords();
+    ASSERT_FALSE(records.empty());
+    EXPECT_NE(ControlWithText(records[0], "Click while recording (e)"), 0u);
+    EXPECT_NE(IdOfSongField(records[0], kSongRecordTrack), 0) << "the record track field";
+    ResetFormDialogsForTesting();
+  }
+  // Without an active song only the alert.
+  SetActiveSong(0);
+  testing::AlertLog::Texts().clear();
+  OpenRecordingOptions();
+  EXPECT_EQ(FirstOpenSheet(), nullptr);
+  ASSERT_EQ(testing::AlertLog::Texts().size(), 1u);
+  EXPECT_EQ(testing::AlertLog::Texts()[0], kNoSongActiveAlert);
 }
 
 }  // namespace
