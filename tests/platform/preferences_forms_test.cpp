@@ -303,7 +303,7 @@ TEST_F(PreferencesFormsTest, TheSongSettingsKeysToggleTheClickSwitches) {
     EXPECT_EQ(SongSettingsClickKey(c.key, c.modifiers), c.result);
     EXPECT_EQ(header.ClickSwitches(), c.switches);
     EXPECT_EQ(host::SendMessageA(recording, host::BM_GETCHECK, 0, 0),
-              (c.switches & kClickWhileRecording) ? host::BST_CHECKED : host::BST_UNCHECKED);
+              (c.switches & kNoClickWhileRecording) ? host::BST_UNCHECKED : host::BST_CHECKED);
   }
   host::SendMessageA(w, host::PSM_SETCURSEL, 1, 0);
   host::SetActiveWindow(w);
@@ -345,7 +345,8 @@ TEST_F(PreferencesFormsTest, TheClickSwitchesLeaveTheSoundBit) {
   header.SetClickSwitches(0x03);
   RefreshFormWindows(SongSettingsForm());
   EXPECT_EQ(host::SendMessageA(playing, host::BM_GETCHECK, 0, 0), host::BST_CHECKED);
-  EXPECT_EQ(host::SendMessageA(recording, host::BM_GETCHECK, 0, 0), host::BST_CHECKED);
+  EXPECT_EQ(host::SendMessageA(recording, host::BM_GETCHECK, 0, 0), host::BST_UNCHECKED)
+      << "bit 1: no click while recording";
 }
 
 // The record track field goes through the recording side: the track is
@@ -451,6 +452,40 @@ TEST_F(PreferencesFormsTest, TheThruValueChoosesTheThruTargetAgain) {
     EXPECT_EQ(host::LoadS32(song, kSongNoThruObject), c.object);
     EXPECT_EQ(SelectThruCallCount(), thruBefore + 1);
     EXPECT_EQ(host::Load8(song, kSongField302 + 1) & 1, c.noThru);
+  }
+}
+
+// Bit 1 of the click switches means no click while recording, as the
+// metronome reads it: a song with it clear (the new-song default 0x10)
+// shows the "Click while recording" box checked and the transport's
+// recording click button on; a click on the box turns both off together.
+TEST_F(PreferencesFormsTest, TheRecordingClickBoxAndButtonShowTheClickWhileBitOneIsClear) {
+  SetActiveSong(song);
+  SongHeaderRef header(song);
+  header.SetClickSwitches(0x10);
+  ClickSwitchesChanged(song);
+  SongSettingsCommand(0);
+  ASSERT_FALSE(OpenFormRecords().empty());
+  host::HWND recording = ControlWithText(OpenFormRecords()[0], "Click while recording (e)");
+  host::HWND playing = ControlWithText(OpenFormRecords()[0], "Click while playing (p)");
+  ASSERT_NE(recording, 0u);
+  ASSERT_NE(playing, 0u);
+  struct Case {
+    uint8_t switches;  // after the click on the box
+    bool clicksWhileRecording;
+  };
+  EXPECT_EQ(host::SendMessageA(recording, host::BM_GETCHECK, 0, 0), host::BST_CHECKED);
+  EXPECT_EQ(host::SendMessageA(playing, host::BM_GETCHECK, 0, 0), host::BST_UNCHECKED);
+  EXPECT_TRUE(TransportFieldOn(song, TransportField::kClickRecord));
+  EXPECT_FALSE(TransportFieldOn(song, TransportField::kClickPlay));
+  for (Case c : {Case{0x12, false}, Case{0x10, true}}) {
+    Click(recording);
+    SCOPED_TRACE(int{c.switches});
+    EXPECT_EQ(header.ClickSwitches(), c.switches);
+    EXPECT_EQ(host::SendMessageA(recording, host::BM_GETCHECK, 0, 0),
+              c.clicksWhileRecording ? host::BST_CHECKED : host::BST_UNCHECKED);
+    EXPECT_EQ(TransportFieldOn(song, TransportField::kClickRecord), c.clicksWhileRecording);
+    EXPECT_FALSE(TransportFieldOn(song, TransportField::kClickPlay));
   }
 }
 
