@@ -1,7 +1,7 @@
-// What recording asks of parts of the program that are not built yet: the
-// Record popup, the recording options (the Song Settings sheet), the list Delete command of Record
-// Repeat, the score style of a new take, the arrange parameter box, the
-// display name of an object.
+// What recording asks of other parts of the program: the Record popup, the
+// recording options (the Song Settings sheet), the list Delete command of
+// Record Repeat, the score style of a new take, the arrange parameter box,
+// the display name of an object.
 //
 // ENTRY POINTS.  Each does the least its caller needs, as its comment says;
 // the owning work replaces it.  User-interface thread only.

@@ -45,6 +45,7 @@ void ClearUnbuiltKeyCommand() { LastUnbuilt() = 0; }
 
 int32_t TransportKeyCommand(int32_t code) {
   switch (code) {
+    case 0: RecordCommand(0); return 0;
     case 1: PlayButton(); return 0;
     case 2: PauseButton(); return 0;
     case 3: StopButton(); return 0;
@@ -52,7 +53,7 @@ int32_t TransportKeyCommand(int32_t code) {
     case 5: ForwardCommand(); return 0;
     case 6: FastWindCommand(0); return 0;
     case 7: FastWindCommand(1); return 0;
-    default: RecordCommand(0); return 0;
+    default: return 0;
   }
 }
 
