@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/environment_object.h"
+#include "platform/preferences_windows.h"
 #include "platform/window_types.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
@@ -19,7 +20,9 @@
 namespace orvandel {
 
 int OpenRecordPopup() { return 0; }
-void OpenRecordingOptions() {}
+// The recording fields are on the Song Settings sheet's first page (with
+// the click switches).
+void OpenRecordingOptions() { SongSettingsCommand(0); }
 
 int32_t ListDeleteCommand(int32_t sequence, uint16_t windowType, int flags) {
   SongPtr song = CurrentSong();

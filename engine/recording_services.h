@@ -1,7 +1,7 @@
-// What recording asks of parts of the program that are not built yet: the
-// Record popup and the recording options, the list Delete command of Record
-// Repeat, the score style of a new take, the arrange parameter box, the
-// display name of an object.
+// What recording asks of other parts of the program: the Record popup, the
+// recording options (the Song Settings sheet), the list Delete command of
+// Record Repeat, the score style of a new take, the arrange parameter box,
+// the display name of an object.
 //
 // ENTRY POINTS.  Each does the least its caller needs, as its comment says;
 // the owning work replaces it.  User-interface thread only.
@@ -17,7 +17,9 @@ namespace orvandel {
 // 3 "Record Toggle", 4 "Recording Options...", 0 nothing chosen.  Nothing
 // is shown yet: answers 0.
 int OpenRecordPopup();
-// The recording options window.  Not shown yet: does nothing.
+// "Recording Options...": the Song Settings sheet of the active song on
+// its first page, which holds the click and recording fields (without a
+// song the "No Song Active" alert).
 void OpenRecordingOptions();
 
 // The list Delete command (undo step "Delete") on the selected events or

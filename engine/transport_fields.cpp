@@ -217,8 +217,11 @@ bool TransportFieldOn(SongPtr song, TransportField field) {
     case F::kForward:
       return static_cast<int8_t>(value) > 0;
     case F::kClickPlay:
-    case F::kClickRecord:
       return (value & p.mask) != 0;
+    case F::kClickRecord:
+      // Bit 1 set means no click while recording: the button is on while
+      // the bit is clear, as the metronome clicks then.
+      return (value & p.mask) == 0;
     default:
       return value != 0;
   }

@@ -115,7 +115,8 @@ int32_t DivisionNoteValue(uint8_t code);
 int32_t DenominatorNoteValue(uint8_t code);
 // The text of a field of the song's shown header (buttons have none).
 std::string TransportFieldText(SongPtr song, TransportField field);
-// Whether a switch button shows pressed.
+// Whether a switch button shows pressed.  The recording click button is
+// on while the song clicks while recording (its bit 1 clear).
 bool TransportFieldOn(SongPtr song, TransportField field);
 
 // ---- Using a field ----

@@ -1,5 +1,6 @@
 #include "platform/key_command_routines.h"
 
+#include "engine/recording.h"
 #include "engine/transport_operations.h"
 #include "host/user/paint.h"
 #include "platform/cell_text.h"
@@ -44,6 +45,7 @@ void ClearUnbuiltKeyCommand() { LastUnbuilt() = 0; }
 
 int32_t TransportKeyCommand(int32_t code) {
   switch (code) {
+    case 0: RecordCommand(0); return 0;
     case 1: PlayButton(); return 0;
     case 2: PauseButton(); return 0;
     case 3: StopButton(); return 0;
@@ -51,11 +53,16 @@ int32_t TransportKeyCommand(int32_t code) {
     case 5: ForwardCommand(); return 0;
     case 6: FastWindCommand(0); return 0;
     case 7: FastWindCommand(1); return 0;
-    default: return Unbuilt();  // Record: recording is not built
+    default: return 0;
   }
 }
 
-int32_t MetronomeKeyCommand(int32_t) { return Unbuilt(); }
+// The click switch of the current mode: while recording the recording
+// one, else the playing one.
+int32_t MetronomeKeyCommand(int32_t) {
+  ToggleClickForMode();
+  return 0;
+}
 
 int32_t OpenWindowKeyCommand(int32_t code) {
   static constexpr uint16_t kTypes[] = {8331, 8321, 28745, 8225, 28744, 28738, 10};
@@ -75,9 +82,10 @@ int32_t DocumentKeyCommand(int32_t code) {
     case 3: return SaveDocument(ActiveDocument(), kSavePlain);
     case 4: return SaveDocument(ActiveDocument(), kSaveAs);
     case 5: return RevertDocument(ActiveDocument());
+    case 8: return ImportCmd();
     case 9: return ExportMidiFileCmd();
     case 10: return QuitCmd(0);
-    default: return Unbuilt();  // Page Setup, Print, Import
+    default: return Unbuilt();  // Page Setup, Print
   }
 }
 

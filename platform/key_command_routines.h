@@ -16,9 +16,9 @@
 namespace orvandel {
 
 // Record, Play, Pause, Stop, Rewind, Forward, Fast Rewind, Fast Forward
-// (codes 0-7).  Record is an ENTRY POINT (recording is not built).
+// (codes 0-7); Record runs RecordCommand (0).
 int32_t TransportKeyCommand(int32_t code);
-// The metronome click switch: ENTRY POINT.
+// The metronome click switch of the current mode (ToggleClickForMode).
 int32_t MetronomeKeyCommand(int32_t code);
 // Opens the tempo list, event list, arrange, track mixer, score, matrix or
 // transport window (codes 0-6) for the current song.
@@ -27,9 +27,8 @@ int32_t OpenWindowKeyCommand(int32_t code);
 int32_t MovieKeyCommand(int32_t code);
 // The File commands (codes 0-10: New, Open, Close, Save, Save as, Revert,
 // Page Setup, Print, Import, Export, Quit).  New, Open, Close, Save, Save
-// as, Revert, Export and Quit run the document commands; Page Setup and
-// Print are ENTRY POINTS (printing is not built), and so is Import for now
-// (the menu's Import runs ImportCmd; the key waits for its merge).
+// as, Revert, Import, Export and Quit run the document commands; Page
+// Setup and Print are ENTRY POINTS (printing is not built).
 int32_t DocumentKeyCommand(int32_t code);
 // Undo, Cut, Copy, Paste, Clear, Select All (codes 0-5): EditCommand.
 int32_t EditKeyCommand(int32_t code);

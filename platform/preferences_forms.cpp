@@ -258,7 +258,7 @@ struct SongSettingsFormTree {
   StringListItem pages = PopupList("\0Click\0MIDI", 1);
   SwitchItem clickPlaying = OwnChangeSwitch(CheckBox("Click while playing (p)", kClickWhilePlaying), ClickSwitchChanged);
   SwitchItem clickRecording =
-      OwnChangeSwitch(CheckBox("Click while recording (e)", kClickWhileRecording), ClickSwitchChanged);
+      OwnChangeSwitch(InvertedCheckBox("Click while recording (e)", kNoClickWhileRecording), ClickSwitchChanged);
   TextItem recordTrackLabel = Label("Record Track", 20, 90, 130);
   ValueItem recordTrack = NumberField(1, kRecordTrackFieldMaximum, 15, 11, RecordTrackChanged, true);
   SwitchItem restart = OwnChangeSwitch(CheckBox("New pass on a record track change", 0xFF), RecordModeChanged);

@@ -50,9 +50,13 @@ SpecItem* SongSettingsForm();
 void ClickSwitchesChanged(SongPtr song);
 
 // The song bits of the click page (byte 306; bit 4, "clicks sound", is
-// not the form's).
+// not the form's).  Bit 1 set means no click while recording, as the
+// metronome reads it: the "Click while recording" box shows checked while
+// it is clear.  kClickWhileRecording is the bit that box (and its key)
+// toggles.
 inline constexpr uint8_t kClickWhilePlaying = 0x01;
-inline constexpr uint8_t kClickWhileRecording = 0x02;
+inline constexpr uint8_t kNoClickWhileRecording = 0x02;
+inline constexpr uint8_t kClickWhileRecording = kNoClickWhileRecording;
 // The record options of byte 309 the form shows.
 inline constexpr uint8_t kRecordAnnounceEmptyPasses = 0x10;
 inline constexpr uint8_t kRecordKeepControllerStreams = 0x40;

@@ -24,6 +24,8 @@
 #include "engine/transport_operations.h"
 #include "forms/change_queue.h"
 #include "host/mm/virtual_midi.h"
+#include "platform/key_commands.h"
+#include "platform/preferences.h"
 #include "song/edit_lock.h"
 #include "song/engine_start.h"
 #include "song/event_edit.h"
@@ -588,6 +590,70 @@ TEST_F(RecordingTest, ThruOffNowEndsHeldThruNotes) {
   std::sort(offs.begin(), offs.end());
   EXPECT_EQ(offs, (std::vector<Bytes>{{0x80, 60, 0}, {0x80, 64, 0}}));
   EXPECT_EQ(HeldNoteCount(), 0);
+}
+
+// The Record and metronome click keys, run as the key dispatcher runs
+// them: the keys are given to the two commands for the test and put back
+// after it.
+class RecordingKeysTest : public RecordingTest {
+ protected:
+  static constexpr int kRecordId = 7;
+  static constexpr int kClickId = 474;
+  static constexpr uint8_t kAllMods = kKeyModCtrl | kKeyModAlt | kKeyModShift;
+  void SetUp() override {
+    RecordingTest::SetUp();
+    savedRecord_ = KeyAssignmentRef(kRecordId).Get();
+    savedClick_ = KeyAssignmentRef(kClickId).Get();
+    KeyAssignmentRef(kRecordId).Put(RecordKey());
+    KeyAssignmentRef(kClickId).Put(ClickKey());
+    ResetKeyCommandsForTesting();
+  }
+  void TearDown() override {
+    KeyAssignmentRef(kRecordId).Put(savedRecord_);
+    KeyAssignmentRef(kClickId).Put(savedClick_);
+    ResetKeyCommandsForTesting();
+    RecordingTest::TearDown();
+  }
+  static KeyAssignment RecordKey() { return KeyAssignment{'r', kAllMods, {}, 0}; }
+  static KeyAssignment ClickKey() { return KeyAssignment{'k', kAllMods, {}, 0}; }
+  int32_t Press(const KeyAssignment& key) {
+    ResetKeyCommandsForTesting();
+    return HandleKeyCommandFor(0, key);
+  }
+  KeyAssignment savedRecord_, savedClick_;
+};
+
+TEST_F(RecordingKeysTest, TheRecordKeyStartsAPassThatBecomesATake) {
+  ASSERT_EQ(SongHeaderRef(song).Recording(), 0);
+  EXPECT_NE(Press(RecordKey()), -2);
+  ASSERT_EQ(SongHeaderRef(song).Recording(), 1);
+  EXPECT_EQ(SongHeaderRef(song).Playing(), 1);
+  InjectAt(100, {0x90, 60, 100});
+  InjectAt(300, {0x80, 60, 0});
+  RunMs(500);
+  StopAndTake();
+  EXPECT_EQ(SongHeaderRef(song).Recording(), 0);
+  ASSERT_EQ(Takes().size(), 1u);
+  EXPECT_EQ(NotesOf(Takes()[0].sequence).size(), 1u);
+}
+
+TEST_F(RecordingKeysTest, TheClickKeyFlipsTheSwitchOfTheCurrentMode) {
+  struct Case {
+    bool recording;
+    uint8_t before;
+    uint8_t after;
+  };
+  const Case cases[] = {
+      {false, 0x10, 0x11}, {false, 0x13, 0x12},  // bit 0: click while playing
+      {true, 0x10, 0x12},  {true, 0x13, 0x11},   // bit 1: no click while recording
+  };
+  for (const Case& c : cases) {
+    SongHeaderRef(song).SetClickSwitches(c.before);
+    if (c.recording) RecordFromStop();
+    EXPECT_NE(Press(ClickKey()), -2);
+    EXPECT_EQ(SongHeaderRef(song).ClickSwitches(), c.after) << c.recording << " " << int{c.before};
+    if (c.recording) StopAndTake();
+  }
 }
 
 }  // namespace

@@ -165,6 +165,33 @@ TEST_F(TransportDrawingTest, ASwitchFieldTogglesItsShownBitsThenItsHandlerApplie
   EXPECT_EQ(header.ClickSwitches(), clicks ^ 0x01);
 }
 
+// The playing click button is on while bit 0 is set; the recording one
+// while bit 1 is clear (bit 1 means no click while recording).  A click on
+// the recording one toggles bit 1 and so its own state.
+TEST_F(TransportDrawingTest, TheClickButtonsShowWhetherTheSongClicks) {
+  SongHeaderRef header = SongBlockRef(song).Header(), shown = SongBlockRef(song).Display();
+  struct Case {
+    uint8_t switches;
+    bool playOn, recordOn;
+  };
+  const Case cases[] = {
+      {0x10, false, true}, {0x11, true, true}, {0x12, false, false}, {0x13, true, false}, {0x00, false, true},
+  };
+  for (const Case& c : cases) {
+    shown.SetClickSwitches(c.switches);
+    EXPECT_EQ(TransportFieldOn(song, F::kClickPlay), c.playOn) << int{c.switches};
+    EXPECT_EQ(TransportFieldOn(song, F::kClickRecord), c.recordOn) << int{c.switches};
+  }
+  shown.SetClickSwitches(0x10);
+  header.SetClickSwitches(0x10);
+  UseTransportField(F::kClickRecord, {});
+  EXPECT_EQ(header.ClickSwitches(), 0x12);
+  EXPECT_FALSE(TransportFieldOn(song, F::kClickRecord));
+  UseTransportField(F::kClickRecord, {});
+  EXPECT_EQ(header.ClickSwitches(), 0x10);
+  EXPECT_TRUE(TransportFieldOn(song, F::kClickRecord));
+}
+
 TEST_F(TransportDrawingTest, TypedValuesGoThroughTheShownHeaderToTheSong) {
   SongHeaderRef header = SongBlockRef(song).Header(), shown = SongBlockRef(song).Display();
   EXPECT_TRUE(EditTransportField(F::kTempo, 1300000));

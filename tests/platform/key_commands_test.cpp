@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "host/automation.h"
+#include "host/automation/script.h"
+#include "host/automation/script_commands.h"
 #include "host/kernel/clock.h"
+#include "host/user/message_queue.h"
 #include "platform/handle_memory.h"
 #include "platform/key_command_routines.h"
 #include "platform/key_command_table.h"
@@ -134,6 +139,24 @@ class KeyCommandsTest : public orvandel::testing::SongFixture {
     for (int i = 0; i < 3 && GetTrackCount(RecordFolder()) < 3; ++i) AppendTrack();
     ASSERT_GE(GetTrackCount(RecordFolder()), 3);
     SetRecordTrack(2);
+  }
+  // How many Open dialogs for MIDI files (the Import dialog) the key
+  // opened; a script cancels each one.
+  int ImportDialogsOf(int windowType, const KeyAssignment& key) {
+    host::ResetMessageQueueForTesting();
+    host::automation::Reset();
+    host::automation::ClearLog();
+    std::string error;
+    std::unique_ptr<host::automation::Script> script = host::automation::Script::Parse("cancel-dialog\n", &error);
+    EXPECT_TRUE(script) << error;
+    if (!script) return -1;
+    script->InstallAsIdleHandler();
+    HandleKeyCommandFor(windowType, key);
+    host::SetIdleWaitHandler(nullptr);
+    int dialogs = 0;
+    for (const std::string& line : host::automation::LogLines())
+      dialogs += line.find("common-dialog open \"Open\" filter \"Standard MIDI Files|*.MID\"") != std::string::npos;
+    return dialogs;
   }
   int32_t RecordFolder() { return SongHeaderRef(song).RecordFolder(); }
   int32_t RecordTrack() { return SongHeaderRef(song).RecordTrack(); }
@@ -267,7 +290,6 @@ TEST_F(KeyCommandsTest, WithoutASongOnlyNewOpenImportAndQuitRun) {
     int command;
   };
   const Case cases[] = {
-      {0, Key('i', kKeyModCtrl), false, 758},   {28745, Key('i', kKeyModCtrl), false, 758},
       {0, Key('u', kKeyModCtrl), false, 0},     {28745, Key('g'), false, 0},
       {0, Key('u', kKeyModCtrl), true, 756},    {28745, Key('g'), true, 312},
   };
@@ -278,6 +300,36 @@ TEST_F(KeyCommandsTest, WithoutASongOnlyNewOpenImportAndQuitRun) {
     HandleKeyCommandFor(c.windowType, c.key);
     EXPECT_EQ(UnbuiltKeyCommand(), c.command) << c.windowType << " " << static_cast<int>(c.key.key) << c.withSong;
   }
+  // Import runs without a song, with or without a window: its dialog opens.
+  for (int windowType : {0, 28745}) {
+    SetActiveSong(0);
+    ResetKeyCommandsForTesting();
+    ClearUnbuiltKeyCommand();
+    EXPECT_EQ(ImportDialogsOf(windowType, Key('i', kKeyModCtrl)), 1) << windowType;
+    EXPECT_EQ(UnbuiltKeyCommand(), 0) << windowType;
+  }
+}
+
+TEST_F(KeyCommandsTest, TheImportKeyOpensTheMidiFileDialog) {
+  KeyAssignmentRef(758).Put(Key('i', kKeyModCtrl));  // Import
+  struct Case {
+    bool withSong;
+    KeyAssignment key;
+    int dialogs;
+  };
+  const Case cases[] = {
+      {true, Key('i', kKeyModCtrl), 1},
+      {false, Key('i', kKeyModCtrl), 1},
+      {true, Key('i'), 0},  // another key: no dialog
+  };
+  for (const Case& c : cases) {
+    SetActiveSong(c.withSong ? song : 0);
+    ResetKeyCommandsForTesting();
+    ClearUnbuiltKeyCommand();
+    EXPECT_EQ(ImportDialogsOf(0, c.key), c.dialogs) << c.withSong << " " << static_cast<int>(c.key.modifiers);
+    EXPECT_EQ(UnbuiltKeyCommand(), 0);
+  }
+  SetActiveSong(0);
 }
 
 TEST_F(KeyCommandsTest, AKeyWithinSevenHundredFiftyMillisecondsIsAFastRepeat) {
@@ -320,12 +372,12 @@ TEST_F(KeyCommandsTest, FastLettersMakeATypedNameOfAtMostTwentyCharacters) {
   PrepareTracks();
   const int32_t tracks = Tracks();
   KeyAssignmentRef(87).Put(Key('e'));   // Create Track, a window command
-  KeyAssignmentRef(758).Put(Key('i'));  // Import, a global one
+  KeyAssignmentRef(756).Put(Key('i'));  // Page Setup, a global one
   Press(28745, Key('e'));
   EXPECT_EQ(Tracks(), tracks) << "no track created while a name is typed";
   host::AdvanceVirtualClock(50'000);
   Press(28745, Key('i'));
-  EXPECT_EQ(UnbuiltKeyCommand(), 758);
+  EXPECT_EQ(UnbuiltKeyCommand(), 756);
   // A slow key is no longer part of a name: the window command runs.
   host::AdvanceVirtualClock(1'000'000);
   Press(28745, Key('e'));

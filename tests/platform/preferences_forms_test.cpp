@@ -23,6 +23,8 @@
 #include "platform/property_sheets.h"
 #include "platform/text_tables.h"
 #include "engine/recording.h"
+#include "engine/recording_services.h"
+#include "engine/transport_fields.h"
 #include "forms/change_queue.h"
 #include "song/notice_codes.h"
 #include "song/song_block.h"
@@ -301,7 +303,7 @@ TEST_F(PreferencesFormsTest, TheSongSettingsKeysToggleTheClickSwitches) {
     EXPECT_EQ(SongSettingsClickKey(c.key, c.modifiers), c.result);
     EXPECT_EQ(header.ClickSwitches(), c.switches);
     EXPECT_EQ(host::SendMessageA(recording, host::BM_GETCHECK, 0, 0),
-              (c.switches & kClickWhileRecording) ? host::BST_CHECKED : host::BST_UNCHECKED);
+              (c.switches & kNoClickWhileRecording) ? host::BST_UNCHECKED : host::BST_CHECKED);
   }
   host::SendMessageA(w, host::PSM_SETCURSEL, 1, 0);
   host::SetActiveWindow(w);
@@ -343,7 +345,8 @@ TEST_F(PreferencesFormsTest, TheClickSwitchesLeaveTheSoundBit) {
   header.SetClickSwitches(0x03);
   RefreshFormWindows(SongSettingsForm());
   EXPECT_EQ(host::SendMessageA(playing, host::BM_GETCHECK, 0, 0), host::BST_CHECKED);
-  EXPECT_EQ(host::SendMessageA(recording, host::BM_GETCHECK, 0, 0), host::BST_CHECKED);
+  EXPECT_EQ(host::SendMessageA(recording, host::BM_GETCHECK, 0, 0), host::BST_UNCHECKED)
+      << "bit 1: no click while recording";
 }
 
 // The record track field goes through the recording side: the track is
@@ -450,6 +453,81 @@ TEST_F(PreferencesFormsTest, TheThruValueChoosesTheThruTargetAgain) {
     EXPECT_EQ(SelectThruCallCount(), thruBefore + 1);
     EXPECT_EQ(host::Load8(song, kSongField302 + 1) & 1, c.noThru);
   }
+}
+
+// Bit 1 of the click switches means no click while recording, as the
+// metronome reads it: a song with it clear (the new-song default 0x10)
+// shows the "Click while recording" box checked and the transport's
+// recording click button on; a click on the box turns both off together.
+TEST_F(PreferencesFormsTest, TheRecordingClickBoxAndButtonShowTheClickWhileBitOneIsClear) {
+  SetActiveSong(song);
+  SongHeaderRef header(song);
+  header.SetClickSwitches(0x10);
+  ClickSwitchesChanged(song);
+  SongSettingsCommand(0);
+  ASSERT_FALSE(OpenFormRecords().empty());
+  host::HWND recording = ControlWithText(OpenFormRecords()[0], "Click while recording (e)");
+  host::HWND playing = ControlWithText(OpenFormRecords()[0], "Click while playing (p)");
+  ASSERT_NE(recording, 0u);
+  ASSERT_NE(playing, 0u);
+  struct Case {
+    uint8_t switches;  // after the click on the box
+    bool clicksWhileRecording;
+  };
+  EXPECT_EQ(host::SendMessageA(recording, host::BM_GETCHECK, 0, 0), host::BST_CHECKED);
+  EXPECT_EQ(host::SendMessageA(playing, host::BM_GETCHECK, 0, 0), host::BST_UNCHECKED);
+  EXPECT_TRUE(TransportFieldOn(song, TransportField::kClickRecord));
+  EXPECT_FALSE(TransportFieldOn(song, TransportField::kClickPlay));
+  for (Case c : {Case{0x12, false}, Case{0x10, true}}) {
+    Click(recording);
+    SCOPED_TRACE(int{c.switches});
+    EXPECT_EQ(header.ClickSwitches(), c.switches);
+    EXPECT_EQ(host::SendMessageA(recording, host::BM_GETCHECK, 0, 0),
+              c.clicksWhileRecording ? host::BST_CHECKED : host::BST_UNCHECKED);
+    EXPECT_EQ(TransportFieldOn(song, TransportField::kClickRecord), c.clicksWhileRecording);
+    EXPECT_FALSE(TransportFieldOn(song, TransportField::kClickPlay));
+  }
+}
+
+// The transport's "Recording Options..." entries (the Record popup's and
+// the click popup's) open the Song Settings sheet on its first page, the
+// one with the click and recording fields, whatever page was shown last.
+TEST_F(PreferencesFormsTest, TheRecordingOptionsEntriesOpenTheRecordingPage) {
+  SetActiveSong(song);
+  struct Case {
+    const char* name;
+    void (*choose)();
+  };
+  const Case cases[] = {
+      {"Record popup", [] { RecordPopupChoice(4); }},
+      {"click popup", [] { ClickPopupChoice(0); }},
+      {"direct", [] { OpenRecordingOptions(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SongSettingsCommand(1);  // the MIDI page shown last
+    ASSERT_NE(FirstOpenSheet(), nullptr);
+    EXPECT_EQ(host::PropSheetCurrentIndex(FirstOpenSheet()->SheetWindow()), 1);
+    ResetFormDialogsForTesting();
+    ASSERT_EQ(FirstOpenSheet(), nullptr);
+    c.choose();
+    PropertySheet* sheet = FirstOpenSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(host::PropSheetCurrentIndex(sheet->SheetWindow()), 0);
+    EXPECT_EQ(SongSettingsPage(), 0);
+    std::vector<DialogFormRecord*> records = OpenFormRecords();
+    ASSERT_FALSE(records.empty());
+    EXPECT_NE(ControlWithText(records[0], "Click while recording (e)"), 0u);
+    EXPECT_NE(IdOfSongField(records[0], kSongRecordTrack), 0) << "the record track field";
+    ResetFormDialogsForTesting();
+  }
+  // Without an active song only the alert.
+  SetActiveSong(0);
+  testing::AlertLog::Texts().clear();
+  OpenRecordingOptions();
+  EXPECT_EQ(FirstOpenSheet(), nullptr);
+  ASSERT_EQ(testing::AlertLog::Texts().size(), 1u);
+  EXPECT_EQ(testing::AlertLog::Texts()[0], kNoSongActiveAlert);
 }
 
 }  // namespace
