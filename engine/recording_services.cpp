@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "engine/environment_object.h"
+#include "engine/transport_fields.h"
+#include "platform/menu_items.h"
+#include "platform/mouse_input.h"
 #include "platform/preferences_windows.h"
 #include "platform/window_types.h"
 #include "song/edit_lock.h"
@@ -19,7 +22,11 @@
 
 namespace orvandel {
 
-int OpenRecordPopup() { return 0; }
+int OpenRecordPopup() {
+  // The popup's entries run their commands themselves when chosen.
+  PopupMenuAt(RecordPopupTree(), Input().mouseX, Input().mouseY, nullptr);
+  return 0;
+}
 // The recording fields are on the Song Settings sheet's first page (with
 // the click switches).
 void OpenRecordingOptions() { SongSettingsCommand(0); }

@@ -13,9 +13,9 @@
 
 namespace orvandel {
 
-// The Record button's popup at the button: 1 "Record", 2 "Record Repeat",
-// 3 "Record Toggle", 4 "Recording Options...", 0 nothing chosen.  Nothing
-// is shown yet: answers 0.
+// The Record button's popup under the mouse ("Record", "Record Repeat",
+// "Record Toggle", "Recording Options..."): the chosen entry runs its own
+// command, so the answer is always 0 (nothing left for the caller to run).
 int OpenRecordPopup();
 // "Recording Options...": the Song Settings sheet of the active song on
 // its first page, which holds the click and recording fields (without a

@@ -35,7 +35,8 @@ constexpr int32_t kShownWind = Shown(106);
 
 bool Song() { return IsSong(CurrentSong()); }
 
-void RecordHandler(const TransportUse& use) { RecordButton(use.rightButton); }
+// A left press held over 250 ms opens the Record popup in place of Record.
+void RecordHandler(const TransportUse& use) { RecordButton(use.rightButton || IsClickHeld()); }
 void PauseHandler(const TransportUse&) { PauseButton(); }
 void PlayHandler(const TransportUse&) { PlayButton(); }
 void StopHandler(const TransportUse&) { StopButton(); }

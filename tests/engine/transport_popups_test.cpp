@@ -270,3 +270,25 @@ TEST_F(TransportPopupTest, AHeldPressOnTheClickButtonOpensTheClickPopup) {
 
 }  // namespace
 }  // namespace orvandel
+
+namespace orvandel {
+namespace {
+
+// A left press held past the click threshold on Record opens the Record
+// popup, whose chosen entry runs; a short press records at once.
+TEST_F(TransportPopupTest, AHeldPressOnRecordOpensTheRecordPopup) {
+  WindowRecord* r = Open();
+  ASSERT_NE(r, nullptr);
+  const std::vector<std::string> entries = EntriesOf(F::kRecord);
+  const auto toggle = std::find(entries.begin(), entries.end(), std::string("Record Toggle"));
+  ASSERT_NE(toggle, entries.end());
+  ChooseWhenOpen(static_cast<int>(toggle - entries.begin()));
+  ASSERT_EQ(SongHeaderRef(song).Recording(), 0);
+  PressHeld(r, F::kRecord, 100);
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(shown, entries);
+  EXPECT_NE(SongHeaderRef(song).Recording(), 0) << "the chosen Record Toggle ran";
+}
+
+}  // namespace
+}  // namespace orvandel
