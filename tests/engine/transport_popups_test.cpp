@@ -166,6 +166,11 @@ class TransportPopupTest : public testing::WindowFixture {
     host::POINT at{pressX, pressY};
     host::ClientToScreen(r->window, &at);
     host::InjectMouseButton(0, true, at);
+    // The press is handled here, as the window's handler would handle it:
+    // its message must not reach the popup's loop as a second press.
+    host::MSG pending{};
+    while (host::PeekMessageA(&pending, 0, host::WM_LBUTTONDOWN, host::WM_LBUTTONDOWN, host::PM_REMOVE)) {
+    }
     SetMousePollRoutine([](InputState& state) {
       ++polls;
       host::AdvanceVirtualClock(kMsPerUiTick * 1000);
