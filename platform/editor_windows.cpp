@@ -503,6 +503,10 @@ WindowRecord* CreateEditorWindow(EditorWindowPtr templateWindow, const char* tit
     record->editorTree = std::make_unique<EditorFormTree>();
     record->editorTree->object.window = live;
     record->editorTree->container.child = &record->editorTree->object.item;
+    // The container is a switchable panel: option bit 0 set keeps its
+    // window object enabled (clear, every walk would grey it and pass over
+    // it in hit tests, so no click would reach the window).
+    record->editorTree->container.options = 1;
     record->form = &record->editorTree->container.item;
     record->maxHeight = kNoSizeLimit;
     record->maxWidth = (flags & kWindowLimitWidth) ? kEditorMaxWidth : kNoSizeLimit;

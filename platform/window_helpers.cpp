@@ -1,11 +1,13 @@
 #include "platform/window_helpers.h"
 
+#include "forms/walk_clip.h"
 #include "forms/walk_context.h"
 #include "host/gdi/clip.h"
 #include "host/gdi/objects.h"
 #include "platform/alerts.h"
 #include "platform/document_order.h"
 #include "platform/drawing_port.h"
+#include "platform/mouse_tracking.h"
 #include "platform/window_manager.h"
 #include "song/edit_lock.h"
 
@@ -17,7 +19,12 @@ host::HRGN updateRegion = 0;
 bool TextEditOpen() { return false; }
 WindowRecord* TextEditWindow() { return nullptr; }
 void EndTextEdit() {}
-void TrackClickInForm() {}
+void TrackClickInForm() {
+  // The form's click works inside the port: the walks of the tracking
+  // loop hit-test and draw within the whole client.
+  ClipToPort();
+  TrackFormClick();
+}
 
 void CommitTextEdit() {
   if (!TextEditOpen()) return;

@@ -1,10 +1,10 @@
 // Helpers of the window layer around the form engine: the open text field,
 // a click in the current window's form, and the pending update region.
 //
-// PARTLY AN ENTRY POINT.  The text-edit fields and the click tracking of
-// forms are built elsewhere; `TextEditOpen`, `EndTextEdit` and
-// `TrackClickInForm` keep their places until then (no field is ever open,
-// a click in a form does nothing).  User-interface thread only.
+// PARTLY AN ENTRY POINT.  The in-place text fields of forms are built
+// elsewhere; `TextEditOpen`, `TextEditWindow` and `EndTextEdit` keep their
+// places until then (no field is ever open).  A click in a form runs the
+// form's tracking (`TrackFormClick`).  User-interface thread only.
 #pragma once
 
 #include "host/types.h"
@@ -18,7 +18,8 @@ bool TextEditOpen();
 WindowRecord* TextEditWindow();
 // Ends in-place text entry in the current window (nothing when none is open).
 void EndTextEdit();
-// The click handling of the current form (the mouse's click in the form).
+// The click in the current form: the clip becomes the port, then the
+// form's mouse-down tracking runs (`TrackFormClick`).
 void TrackClickInForm();
 
 // Ends an open text field in the window that shows it, with the walk
