@@ -587,22 +587,7 @@ void RecordButton(bool held) {
     RecordCommand(0);
     return;
   }
-  switch (OpenRecordPopup()) {
-    case 1:
-      RecordCommand(0);
-      break;
-    case 2:
-      RecordCommand(1);
-      break;
-    case 3:
-      ToggleRecording();
-      break;
-    case 4:
-      OpenRecordingOptions();
-      break;
-    default:
-      break;
-  }
+  OpenRecordPopup();
 }
 
 void SetRecordTrack(int32_t track, int32_t folder) {

@@ -22,11 +22,7 @@
 
 namespace orvandel {
 
-int OpenRecordPopup() {
-  // The popup's entries run their commands themselves when chosen.
-  PopupMenuAt(RecordPopupTree(), Input().mouseX, Input().mouseY, nullptr);
-  return 0;
-}
+void OpenRecordPopup() { PopupMenuAt(RecordPopupTree(), Input().mouseX, Input().mouseY, nullptr); }
 // The recording fields are on the Song Settings sheet's first page (with
 // the click switches).
 void OpenRecordingOptions() { SongSettingsCommand(0); }

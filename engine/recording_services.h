@@ -14,9 +14,9 @@
 namespace orvandel {
 
 // The Record button's popup under the mouse ("Record", "Record Repeat",
-// "Record Toggle", "Recording Options..."): the chosen entry runs its own
-// command, so the answer is always 0 (nothing left for the caller to run).
-int OpenRecordPopup();
+// "Record Toggle", "Recording Options..."); the chosen entry runs its own
+// command.
+void OpenRecordPopup();
 // "Recording Options...": the Song Settings sheet of the active song on
 // its first page, which holds the click and recording fields (without a
 // song the "No Song Active" alert).
