@@ -436,6 +436,8 @@ void DrawFrameBars(EditorWindowPtr window, int x, int y, bool vertical) {
   EditorFrameRef w(window);
   const FrameLayout l = LayOutFrame(window, x, y);
   const FrameMetrics& m = Metrics();
+  // A bar drawn before its thumb is known has it computed first.
+  if ((l.hasHBar && w.HThumb() == 0) || (l.hasVBar && vertical && w.VThumb() == 0)) UpdateScrollRanges(window);
   if (l.hasHBar) {
     const int track = l.hBar.w - 2 * m.hArrowWidth;
     const int thumb = w.HThumb() > 0 ? w.HThumb() : std::max(16, track / 8);

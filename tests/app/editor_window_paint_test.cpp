@@ -68,27 +68,32 @@ TEST_F(EditorWindowPaintTest, AnOpenedWindowPaintsItsScrollBarsOverAnErasedClien
     host::UpdateWindow(record->window);
     const FrameMetrics& m = Metrics();
     const int bar = m.hBarHeight, column = m.vBarWidth;
+    // A bar's outer line is painted but may be white: a bar whose document
+    // fits is a plain raised panel with its light line on the bar's edge.
+    enum Expect { kFramePart, kBarEdge, kClient };
     struct Probe {
       const char* part;
       int x, y;
-      bool frame;  // a frame part (not white) or the erased client (white)
+      Expect expect;
     };
     const Probe probes[] = {
-        {"vertical bar, middle", W - column / 2, H / 2, true},
-        {"vertical bar, its first column", W - column, H / 2, true},
-        {"horizontal bar, middle", W / 2, H - bar / 2, true},
-        {"horizontal bar, its first row", W / 2, H - bar, true},
-        {"content, top left", 2, 2, false},
-        {"content, left of the vertical bar", W - column - 2, H / 2, false},
-        {"content, above the horizontal bar", W / 2, H - bar - 2, false},
+        {"vertical bar, middle", W - column / 2, H / 2, kFramePart},
+        {"vertical bar, its first column", W - column, H / 2, kBarEdge},
+        {"vertical bar, its second column", W - column + 1, H / 2, kFramePart},
+        {"horizontal bar, middle", W / 2, H - bar / 2, kFramePart},
+        {"horizontal bar, its first row", W / 2, H - bar, kBarEdge},
+        {"horizontal bar, its second row", W / 2, H - bar + 1, kFramePart},
+        {"content, top left", 2, 2, kClient},
+        {"content, left of the vertical bar", W - column - 1, H / 2, kClient},
+        {"content, above the horizontal bar", W / 2, H - bar - 1, kClient},
     };
     for (const Probe& p : probes) {
       SCOPED_TRACE(p.part);
       const uint32_t pixel = Pixel(dc, p.x, p.y);
       EXPECT_NE(pixel, kMarker) << "painted";
-      if (p.frame) {
+      if (p.expect == kFramePart) {
         EXPECT_NE(pixel, kWhite);
-      } else {
+      } else if (p.expect == kClient) {
         EXPECT_EQ(pixel, kWhite);
       }
     }

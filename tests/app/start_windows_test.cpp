@@ -128,8 +128,10 @@ TEST_F(StartWindowsTest, TheNewSongShowsTheArrangeInTheMdiClientAndTheTransportF
   Found client = WhiteClientOf(shot, arrange);
   EXPECT_EQ(client.left - mdiLeft, 10);
   EXPECT_EQ(client.top - mdiTop, 44);
+  // The new song's bars fit across the window, so its horizontal bar is a
+  // plain raised panel: its light top line adds one white row to the run.
   EXPECT_EQ(client.width, 800 - vBar);
-  EXPECT_EQ(client.height, 440 - hBar);
+  EXPECT_EQ(client.height, 440 - hBar + 1);
   EXPECT_GT(client.left, arrange.x);
   EXPECT_GT(client.top, arrange.y + 10) << "a caption above the client";
   EXPECT_LE(client.left + client.width, arrange.x + arrange.width);
@@ -171,7 +173,7 @@ TEST_F(StartWindowsTest, TheNewSongShowsTheArrangeInTheMdiClientAndTheTransportF
   EXPECT_EQ(grownClient.left, client.left);
   EXPECT_EQ(grownClient.top, client.top);
   EXPECT_EQ(grownClient.width, 840 - vBar);
-  EXPECT_EQ(grownClient.height, 470 - hBar);
+  EXPECT_EQ(grownClient.height, 470 - hBar + 1);
   EXPECT_EQ(next.At(grown.x + grown.width + 2, client.top + 100), workspace);
   EXPECT_EQ(popupsLater[0].width, transport.width) << "the transport is still shown";
   EXPECT_EQ(popupsLater[0].height, transport.height);

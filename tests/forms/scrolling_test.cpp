@@ -291,5 +291,30 @@ TEST_F(ScrollingTest, AFrameBarDrawnBeforeItsThumbIsKnownTakesTheRangesThumb) {
   }
 }
 
+TEST_F(ScrollingTest, TheFrameDrawsItsBarsWithTheRangesThumbsOnceTheyAreUnknown) {
+  // 184 x 117 visible of 1000 x 2000: thumbs 184 x 152 / 1000 = 27 and 16.
+  struct Case {
+    int16_t hThumb, vThumb;  // before the drawing (0: not yet computed)
+    int16_t wantH, wantV;
+  };
+  const Case cases[] = {{0, 0, 27, 16}, {0, 40, 27, 16}, {50, 0, 27, 16}, {50, 40, 50, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.hThumb << " " << c.vThumb);
+    frame().SetHThumb(c.hThumb);
+    frame().SetVThumb(c.vThumb);
+    ForgetScrollRangeWindow();
+    Clear();
+    Walk().drawing = 1;
+    Walk().mode = WALK_DRAW;
+    RedrawParts() = kFullFrameRedraw;
+    DrawScrollBars(window(), 0, 0);
+    Walk().drawing = 0;
+    RedrawParts() = 1;
+    EXPECT_EQ(frame().HThumb(), c.wantH);
+    EXPECT_EQ(frame().VThumb(), c.wantV);
+    EXPECT_GT(InkIn(0, 134, 184, 16), 0) << "the horizontal bar is drawn";
+  }
+}
+
 }  // namespace
 }  // namespace orvandel::testing

@@ -395,8 +395,9 @@ TEST_F(WindowObjectWalkTest, APressOnAZoomButtonZoomsItsAxisWithinTheTypesRange)
     EXPECT_EQ(hit, nullptr) << "the click was the zoom button's";
     EXPECT_EQ(frame().ZoomH(), c.wantH);
     EXPECT_EQ(frame().ZoomV(), c.wantV);
-    // A changed vertical step drops the cached thumb.
-    EXPECT_EQ(frame().VThumb(), c.wantV != c.zoomV ? 0 : 99);
+    // A changed vertical step drops the cached thumb, and the redraw that
+    // follows measures it again: 77 pixels of bar for 1000 give 16.
+    EXPECT_EQ(frame().VThumb(), c.wantV != c.zoomV ? 16 : 99);
   }
 }
 
