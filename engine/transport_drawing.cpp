@@ -62,9 +62,9 @@ bool Place(TransportLayout& l, F field, int x, int y, int w, int h, int right) {
   return true;
 }
 
-void Label(TransportLayout& l, const char* text, int x, int y) {
+void Label(TransportLayout& l, const char* text, int x, int y, bool endsAtX = false) {
   if (l.labelCount >= static_cast<int>(l.labels.size())) return;
-  l.labels[static_cast<size_t>(l.labelCount++)] = TransportLabel{text, x, y};
+  l.labels[static_cast<size_t>(l.labelCount++)] = TransportLabel{text, x, y, endsAtX};
 }
 
 // The song the window follows: the top song (the playing one, set with the
@@ -78,16 +78,6 @@ SongPtr TopSongShown() {
 
 }  // namespace
 
-TransportMetrics TransportMetricsOf(int level) {
-  TransportMetrics m;
-  FontMetrics f = FontMetricsOf(level), small = FontMetricsOf(kLegendFont);
-  m.lineHeight = std::max(12, static_cast<int>(f.lineHeight));
-  m.charWidth = std::max(1, static_cast<int>(f.charWidth));
-  m.labelHeight = std::max(1, static_cast<int>(small.lineHeight));
-  m.smallCharWidth = std::max(1, static_cast<int>(small.charWidth));
-  return m;
-}
-
 TransportLayoutState TransportLayoutStateOf(SongPtr song) {
   TransportLayoutState s;
   if (!IsSong(song)) return s;
@@ -100,14 +90,15 @@ TransportLayoutState TransportLayoutStateOf(SongPtr song) {
 TransportLayout LayoutTransport(int x, int y, int w, int h, uint16_t flags, const TransportMetrics& m,
                                 const TransportLayoutState& state) {
   TransportLayout l;
-  const int H = m.lineHeight, W = m.charWidth;
+  const TransportColumns c = TransportColumnsFor(m, flags);
+  const int H = std::max(12, m.lineHeight), W = std::max(1, m.charWidth);
   const int right = x + w, bottom = y + h;
-  const int gap = (flags & kTransportWideGaps) ? 8 : 4;
-  const int rowUnit = H + ((flags & kTransportTallRows) ? 1 : 0);
-  const int rows = rowUnit * 4;
+  const int gap = c.gap;
+  const int rows = c.rows;
   const int half = rows / 2;
-  const int button = 2 * H - 3;
+  const int button = c.button;
   const int fieldH = H + 2;
+  const int wide = c.position;
   const bool legend = (flags & kTransportLegend) != 0;
   const int top = legend ? y + m.labelHeight : y;
   if (legend) Label(l, kTransportTitle, x, y);
@@ -118,10 +109,9 @@ TransportLayout LayoutTransport(int x, int y, int w, int h, uint16_t flags, cons
   Place(l, F::kPause, cx + button + 2, top + 1, button, button, right);
   Place(l, F::kPlay, cx, top + half + 1, button, button, right);
   Place(l, F::kStop, cx + button + 2, top + half + 1, button, button, right);
-  cx += 2 * button + 2 + gap;
+  cx += c.buttonPair + gap;
 
   // Group 2: the time over the bar position, while it leaves room.
-  const int wide = 14 * W + 4;
   if (cx + wide <= right - kGroup2RightReserve) {
     if (legend) Label(l, kTransportLabels[0], cx, y);
     Place(l, F::kSmpteTime, cx, top + (half - fieldH) / 2, wide, fieldH, right);
@@ -138,7 +128,7 @@ TransportLayout LayoutTransport(int x, int y, int w, int h, uint16_t flags, cons
   Place(l, state.recording ? F::kClickRecord : F::kClickPlay, cx + button + 2, top + 1, button, button, right);
   Place(l, F::kRewind, cx, top + half + 1, button, button, right);
   Place(l, F::kForward, cx + button + 2, top + half + 1, button, button, right);
-  cx += 2 * button + 2 + gap;
+  cx += c.buttonPair + gap;
   if (cx + wide <= right) {
     if (legend) Label(l, kTransportLabels[5], cx, y);
     Place(l, F::kLeftLocator, cx, top + (half - fieldH) / 2, wide, fieldH, right);
@@ -148,7 +138,7 @@ TransportLayout LayoutTransport(int x, int y, int w, int h, uint16_t flags, cons
 
   // Group 4: tempo and signature.
   if (flags & kTransportFullLayout) {
-    const int tempoW = 9 * W + 4;
+    const int tempoW = c.tempo;
     if (cx + tempoW <= right) {
       if (legend) Label(l, kTransportLabels[6], cx, y);
       Place(l, F::kTempo, cx, top + (half - fieldH) / 2, tempoW, fieldH, right);
@@ -168,50 +158,47 @@ TransportLayout LayoutTransport(int x, int y, int w, int h, uint16_t flags, cons
     Place(l, F::kDivision, rx, ry, 3 * W + 4, fieldH, right);
   }
 
-  // The activity display: two lines of ten small characters.
-  if (flags & kTransportActivity) {
-    const int activityW = 10 * m.smallCharWidth + 9;
-    if (cx + activityW <= right) {
-      if (legend) Label(l, kTransportLabels[8], cx, y);
-      Place(l, F::kActivity, cx, top + 1, activityW, 2 * kActivityLineHeight + 3, right);
-      // The switches under it: record restart, solo, sync and punch.
-      const int small = std::max(8, H);
-      int sx = cx;
-      const int sy = top + half + 1;
-      for (F f : {F::kRecordRestart, F::kSolo, F::kSync, F::kPunch}) {
-        int sw = f == F::kSolo ? std::max(small, 4 * m.smallCharWidth + 4) : small;
-        if (Place(l, f, sx, sy, sw, small, right)) sx += sw + 2;
-      }
-      cx += activityW + gap;
-    }
+  // The activity display: two lines of ten small characters, and the
+  // switches under them, all inside the activity column.
+  if ((flags & kTransportActivity) && cx + c.activity <= right) {
+    if (legend) Label(l, kTransportLabels[8], cx, y);
+    const int lines = kTransportActivityChars * m.smallCharWidth + kTransportActivityExtra;
+    Place(l, F::kActivity, cx, top + 1, lines, 2 * kActivityLineHeight + 3, right);
+    // Record restart and solo over sync and punch, below the lines.
+    const int side = c.switchSide;
+    const int sy = top + 1 + 2 * kActivityLineHeight + 3 + 2;
+    Place(l, F::kRecordRestart, cx, sy, side, side, right);
+    Place(l, F::kSolo, cx + side + 2, sy, c.soloWidth, side, right);
+    Place(l, F::kSync, cx, sy + side + 2, side, side, right);
+    Place(l, F::kPunch, cx + side + 2, sy + side + 2, side, side, right);
+    cx += c.activity + gap;
   }
 
-  // Group 5: the small buttons, the free events, the punch locators or the
-  // song icon, the song's name and its end.
+  // Group 5: the column of small buttons, then the free events and the song
+  // end over the punch locators, or over the song icon and the song's name.
   if (flags & kTransportFullLayout) {
-    const int small = std::max(4, (rows - 6) / 4);
+    const int small = c.smallButton;
     const F column[] = {F::kToStartRight, F::kToStartLeft, F::kLeftLocatorButton, F::kRightLocatorButton};
     if (cx + small <= right) {
       for (int i = 0; i < 4; ++i) Place(l, column[i], cx, top + 1 + i * (small + 2), small, small, right);
       cx += small + gap;
     }
-    const int freeW = 8 * W + 4;
-    if (Place(l, F::kFreeEvents, cx, top + (half - fieldH) / 2, freeW, fieldH, right)) {
+    const int groupRight = std::min(right, cx + c.lastGroup);
+    if (Place(l, F::kFreeEvents, cx, top + (half - fieldH) / 2, c.freeEvents, fieldH, right)) {
       if (state.cycleAndPunch) {
         Place(l, F::kPunchIn, cx, top + half, wide, fieldH, right);
         Place(l, F::kPunchOut, cx, top + half + fieldH, wide, fieldH, right);
       } else if (cx + button <= right) {
         l.iconField = Box(cx, top + half + 1, button, button);
+        // The name beside the icon, to the group's right edge.
+        const int nameX = cx + button + gap;
+        if (nameX + 8 * W <= groupRight) l.songName = Box(nameX, top + half + 1, groupRight - nameX, H);
       }
-      int nameX = cx + button + gap;
-      if (nameX + 8 * W <= right) l.songName = Box(nameX, top + half + 1, std::min(right - nameX, 16 * W), H);
-      cx += std::max(freeW, button) + gap;
     }
-    const int endW = 3 * W + 4;
-    if (cx + endW <= right) {
-      if (legend) Label(l, kTransportLabels[9], cx, y);
-      Place(l, F::kSongEnd, cx, top + (half - fieldH) / 2, endW, fieldH, right);
-    }
+    // The song end at the group's right edge, its label ending there too.
+    const int endX = cx + c.lastGroup - c.songEnd;
+    if (Place(l, F::kSongEnd, endX, top + (half - fieldH) / 2, c.songEnd, fieldH, right) && legend)
+      Label(l, kTransportLabels[9], endX + c.songEnd, y, true);
   }
 
   // The position slider over the whole width.
@@ -329,7 +316,10 @@ TransportLayout DrawTransport(int x, int y, int w, int h, uint16_t flags, int le
   TransportMetrics m = TransportMetricsOf(level);
   TransportLayout l = LayoutTransport(x, y, w, h, flags, m, TransportLayoutStateOf(song));
   PushSmallFont();
-  for (int i = 0; i < l.labelCount; ++i) DrawTextAt(l.labels[static_cast<size_t>(i)].x, l.labels[static_cast<size_t>(i)].y, l.labels[static_cast<size_t>(i)].text);
+  for (int i = 0; i < l.labelCount; ++i) {
+    const TransportLabel& label = l.labels[static_cast<size_t>(i)];
+    DrawTextAt(label.endsAtX ? label.x - TextWidth(label.text) : label.x, label.y, label.text);
+  }
   PopFont();
   SetFontSize(level);
   for (int i = 0; i < kTransportFieldCount; ++i) DrawTransportField(l, static_cast<F>(i), song, m, recordAttribute);
@@ -341,6 +331,8 @@ TransportLayout DrawTransport(int x, int y, int w, int h, uint16_t flags, int le
     // The root folder's name without its flag character, drawn transparent.
     std::string name = SeqName(GetSongItem(song, kSequenceList, SongHeaderRef(song).RootFolder()));
     if (!name.empty()) name.erase(0, 1);
+    // Cut to the box, so a long name stays inside the window.
+    while (!name.empty() && TextWidth(name.c_str()) > l.songName.w) name.pop_back();
     DrawTextAt(l.songName.x, l.songName.y, name.c_str());
   }
   return l;

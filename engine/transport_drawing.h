@@ -14,6 +14,7 @@
 
 #include "engine/sequencer_idle_poll.h"
 #include "engine/transport_fields.h"
+#include "engine/transport_layout.h"
 #include "engine/transport_window.h"
 #include "song/notice_codes.h"
 #include "song/song_block.h"
@@ -22,14 +23,8 @@ namespace orvandel {
 
 struct WindowRecord;
 
-// The metrics a layout is computed from.
-struct TransportMetrics {
-  int lineHeight = 12;     // of the level's font, at least 12
-  int charWidth = 7;       // of the level's font
-  int labelHeight = 10;    // of the legend's font (size 100)
-  int smallCharWidth = 5;  // of the activity lines' font (size 100)
-};
-TransportMetrics TransportMetricsOf(int level);
+// The metrics a layout is computed from: `TransportMetrics` and
+// `TransportMetricsOf` (engine/transport_layout.h).
 
 // What of the song decides the layout: which click button shows, and
 // whether the punch locators replace the icon field.
@@ -47,6 +42,8 @@ struct TransportBox {
 struct TransportLabel {
   const char* text = nullptr;
   int x = 0, y = 0;
+  // The label ends at x (measured in the legend's font when drawn).
+  bool endsAtX = false;
 };
 struct TransportLayout {
   std::array<TransportBox, kTransportFieldCount> fields{};

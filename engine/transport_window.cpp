@@ -24,7 +24,6 @@ constexpr int kMinLineHeight = 12;
 // The Preferences engine byte: bit 7 the clock-following timer model.
 constexpr uint32_t kPrefEngineByte = 342;
 constexpr uint8_t kClockFollowingTimer = 0x80;
-constexpr int kLegendFontSize = 100;
 constexpr int32_t kPopupEntryHeight = 16;
 constexpr int32_t kPopupExtraHeight = 20;
 
@@ -128,23 +127,25 @@ int TransportFontHeight(int level) {
   return std::max<int>(kMinLineHeight, FontMetricsOf(level).lineHeight);
 }
 
-TransportMeasure TransportSizeFor(int lineHeight, int charWidth, int labelLineHeight, uint16_t options) {
-  int h = std::max(kMinLineHeight, lineHeight);
+TransportMeasure TransportSizeFor(const TransportMetrics& metrics, uint16_t options) {
+  const int h = std::max(kMinLineHeight, metrics.lineHeight);
+  const TransportColumns columns = TransportColumnsFor(metrics, kTransportWindowLayout);
   TransportMeasure m;
   m.height = 4 * h + 7;
-  m.width = 39 * charWidth + 9 * h + 38;
+  m.width = columns.fullWidth;
   if (options & kTransportSlider) m.height += h;
-  if (options & kTransportLegend) m.height += 2 * labelLineHeight - 1;
+  if (options & kTransportLegend) m.height += 2 * metrics.labelHeight - 1;
   m.clientWidth = m.width + 8;
   m.clientHeight = m.height + 6;
   return m;
 }
 
+TransportMeasure TransportSizeFor(int lineHeight, int charWidth, int labelLineHeight, uint16_t options) {
+  return TransportSizeFor(TransportMetrics{lineHeight, charWidth, labelLineHeight, charWidth}, options);
+}
+
 bool MeasureTransport(TransportWindowState& state) {
-  int h = TransportFontHeight(state.sizeLevel);
-  int w = FontMetricsOf(state.sizeLevel).charWidth;
-  int label = FontMetricsOf(kLegendFontSize).lineHeight;
-  TransportMeasure m = TransportSizeFor(h, w, label, state.options);
+  TransportMeasure m = TransportSizeFor(TransportMetricsOf(state.sizeLevel), state.options);
   state.clientWidth = m.clientWidth;
   state.clientHeight = m.clientHeight;
   if (!placedThisRun) {

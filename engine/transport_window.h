@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/sequencer_idle_poll.h"
+#include "engine/transport_layout.h"
 #include "host/mem/bytes.h"
 #include "platform/editor_window_record.h"
 #include "song/notice_codes.h"
@@ -119,12 +120,20 @@ int TransportSizeLevel(TransportWindowState& state, int command);
 
 // The line height of a level's font, at least 12.
 int TransportFontHeight(int level);
-// The window's client size for a line height and character width, and the
-// label line height of the legend.
+// The window's client size for the fonts' metrics and the option word.
+// The drawn area is as wide as every group of the window's layout side by
+// side (`TransportColumnsFor`): 51 W + 9 H + 10 w + 72 for the level
+// font's character width W and line height H (at least 12) and the
+// character width w of the legend's font, in which the activity display's
+// ten characters are drawn (while those hold the switches under them);
+// 4 H + 7 high, one line more with the position slider and two label lines
+// less 1 with the legend.
 struct TransportMeasure {
   int32_t width = 0, height = 0;              // the drawn area
   int32_t clientWidth = 0, clientHeight = 0;  // the window's client area
 };
+TransportMeasure TransportSizeFor(const TransportMetrics& metrics, uint16_t options);
+// The same with the legend's font taken as wide as the level's.
 TransportMeasure TransportSizeFor(int lineHeight, int charWidth, int labelLineHeight, uint16_t options);
 // Measures the window with the level's font; the first measurement of a
 // program run also places it centred at the bottom of the screen, and

@@ -115,10 +115,10 @@ TEST_F(TransportWindowTest, TheSizeFollowsLineHeightAndOptions) {
     int32_t width, height;
   };
   const Case cases[] = {
-      {16, 8, 10, 0, 39 * 8 + 9 * 16 + 38, 4 * 16 + 7},
-      {16, 8, 10, kTransportSlider, 39 * 8 + 9 * 16 + 38, 4 * 16 + 7 + 16},
-      {16, 8, 10, kTransportLegend, 39 * 8 + 9 * 16 + 38, 4 * 16 + 7 + 19},
-      {9, 6, 10, 0, 39 * 6 + 9 * 12 + 38, 4 * 12 + 7},  // at least 12
+      {16, 8, 10, 0, 61 * 8 + 9 * 16 + 72, 4 * 16 + 7},
+      {16, 8, 10, kTransportSlider, 61 * 8 + 9 * 16 + 72, 4 * 16 + 7 + 16},
+      {16, 8, 10, kTransportLegend, 61 * 8 + 9 * 16 + 72, 4 * 16 + 7 + 19},
+      {9, 6, 10, 0, 61 * 6 + 9 * 12 + 72, 4 * 12 + 7},  // at least 12
   };
   for (const Case& c : cases) {
     TransportMeasure m = TransportSizeFor(c.h, c.w, c.label, c.options);
