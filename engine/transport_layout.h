@@ -4,7 +4,7 @@
 //
 // Widths in characters count the level font's character width (the
 // advance of "8", the width the number fields are laid out in); buttons are
-// squares of two lines less 3.  Pure computation; any thread.
+// squares of two lines less 3.  `TransportColumnsFor` is a pure computation.
 #pragma once
 
 #include <cstdint>
