@@ -1,10 +1,8 @@
 // Global Preferences and Recording Options of a real run, driven by a
-// script: their controls are logged, a check box and list choices changed, a
-// sheet page switched; the preferences file and the song hold the new
-// values.
-//
-// DISABLED until the Options menu's commands open the two windows (the
-// menu command is still an entry point that answers disabled).
+// script: their controls are logged, check boxes and list choices changed
+// (the bank-select format on the sheet's first page, a chase kind on its
+// MIDI page), a page switched; the preferences file and the song hold the
+// new values.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
