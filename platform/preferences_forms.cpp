@@ -3,6 +3,7 @@
 #include <span>
 
 #include "engine/recording.h"
+#include "forms/field_values.h"
 #include "forms/walk_context.h"
 #include "platform/colour_table.h"
 #include "platform/form_dialogs.h"
@@ -77,13 +78,6 @@ int LookChanged(int32_t, int32_t, int32_t) {
 // is told.
 int LanguageChanged(int32_t language, int32_t, int32_t) {
   LanguageChangedAlert(language);
-  return 0;
-}
-
-// A Song Settings value changed: the engine's copies of the song's lists
-// are brought up to date.
-int SongSettingChanged(int32_t, int32_t, int32_t) {
-  SyncPlayTablesFor(ActiveSong());
   return 0;
 }
 
@@ -271,6 +265,39 @@ int GreyWithoutRestart(SpecItem* child, int x, int y, DataPtr data) {
   return step ? step(child, x, y, data) : 0;
 }
 
+// A song value the engine reads while it plays (the chase settings, the
+// pre-roll, the bank-select format, the record options).  The form puts
+// the old value back first (the field keeps its old value) and the new one
+// is stored here with the engine kept out of the song; leaving the edit has
+// the engine's copies of the song's lists rebuilt.
+int SongSettingStoredLocked(int32_t value, int32_t, int32_t) {
+  SpecItem* item = Walk().currentItem;
+  DataPtr data = Walk().fieldData;
+  if (!item || !data) return 0;
+  const SongPtr song = ActiveSong();
+  if (!IsSong(song)) {
+    PutFieldValue(item, data, value);
+    return 0;
+  }
+  CurrentSongScope scope(song);
+  dirty();
+  PutFieldValue(item, data, value);
+  EndSongEdit();
+  return 0;
+}
+
+SwitchItem LockedSwitch(SwitchItem item) {
+  item = OwnChangeSwitch(item, SongSettingStoredLocked);
+  item.item.flags |= kItemKeepOldValue;
+  return item;
+}
+
+StringListItem LockedList(StringListItem list) {
+  list = OwnChangeList(list, SongSettingStoredLocked);
+  list.head.item.flags |= kItemKeepOldValue;
+  return list;
+}
+
 // The pre-roll before a recording starts (signed byte +322): -1 snaps the
 // start down to the beat, 0 starts where asked, 1-6 snap to the bar and go
 // back that many bars, 7 and above go back (code - 5) quarter notes.
@@ -282,14 +309,14 @@ constexpr char kPreRollEntries[] =
     "7 Quarter Notes";
 
 StringListItem PreRollList() {
-  StringListItem l = OwnChangeList(PopupList(kPreRollEntries, kPreRollLast), SongSettingChanged);
+  StringListItem l = LockedList(PopupList(kPreRollEntries, kPreRollLast));
   l.head.minimum = kPreRollFirst;
   return l;
 }
 
 // A check box of the chase page: shown inverted where its bit excludes.
 SwitchItem ChaseBox(const char* caption, uint8_t mask, bool inverted) {
-  return OwnChangeSwitch(inverted ? InvertedCheckBox(caption, mask) : CheckBox(caption, mask), SongSettingChanged);
+  return LockedSwitch(inverted ? InvertedCheckBox(caption, mask) : CheckBox(caption, mask));
 }
 
 struct SongSettingsFormTree {
@@ -300,14 +327,12 @@ struct SongSettingsFormTree {
   TextItem recordTrackLabel = Label("Record Track", 20, 90, 130);
   ValueItem recordTrack = NumberField(1, kRecordTrackFieldMaximum, 15, 11, RecordTrackChanged, true);
   SwitchItem restart = OwnChangeSwitch(CheckBox("New pass on a record track change", 0xFF), RecordModeChanged);
-  SwitchItem announce =
-      OwnChangeSwitch(CheckBox("Announce empty passes", kRecordAnnounceEmptyPasses), SongSettingChanged);
-  SwitchItem keepControllers =
-      OwnChangeSwitch(CheckBox("Keep controller streams unthinned", kRecordKeepControllerStreams), SongSettingChanged);
+  SwitchItem announce = LockedSwitch(CheckBox("Announce empty passes", kRecordAnnounceEmptyPasses));
+  SwitchItem keepControllers = LockedSwitch(CheckBox("Keep controller streams unthinned", kRecordKeepControllerStreams));
   TextItem noThruLabel = Label("No Thru for Object", 20, 200, 130);
   ValueItem noThru = NumberField(-1, kNoThruObjectFieldMaximum, 31, 13, ThruValueChanged, false);
   TextItem bankLabel = Label("Bank Select Format", 20, 230, 130);
-  StringListItem bankFormat = OwnChangeList(PopupList("\0Controller 0\0Controller 32\0Both", 2), SongSettingChanged);
+  StringListItem bankFormat = LockedList(PopupList("\0Controller 0\0Controller 32\0Both", 2));
   TextItem preRollLabel = Label("Pre-Roll", 20, 260, 130);
   StringListItem preRoll = PreRollList();
   PlacementItem pagesAt = AtGlobal(10, 10, 140, 14, &g_settingsPage, pages.spec());
