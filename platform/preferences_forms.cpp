@@ -3,7 +3,6 @@
 #include <span>
 
 #include "engine/recording.h"
-#include "forms/field_values.h"
 #include "forms/walk_context.h"
 #include "platform/colour_table.h"
 #include "platform/form_dialogs.h"
@@ -78,6 +77,13 @@ int LookChanged(int32_t, int32_t, int32_t) {
 // is told.
 int LanguageChanged(int32_t language, int32_t, int32_t) {
   LanguageChangedAlert(language);
+  return 0;
+}
+
+// A Song Settings value changed: the engine's copies of the song's lists
+// are brought up to date.
+int SongSettingChanged(int32_t, int32_t, int32_t) {
+  SyncPlayTablesFor(ActiveSong());
   return 0;
 }
 
@@ -265,37 +271,47 @@ int GreyWithoutRestart(SpecItem* child, int x, int y, DataPtr data) {
   return step ? step(child, x, y, data) : 0;
 }
 
-// A song value the engine reads while it plays (the chase settings, the
-// pre-roll, the bank-select format, the record options).  The form puts
-// the old value back first (the field keeps its old value) and the new one
-// is stored here with the engine kept out of the song; leaving the edit has
-// the engine's copies of the song's lists rebuilt.
-int SongSettingStoredLocked(int32_t value, int32_t, int32_t) {
-  SpecItem* item = Walk().currentItem;
-  DataPtr data = Walk().fieldData;
-  if (!item || !data) return 0;
+// The song values the engine reads while it plays and that only this form
+// edits (the pre-roll, the chase settings, the bank-select format) are
+// bound to their copies in the song's DisplayHeader, which only the user
+// interface touches.  Every walk of the form first brings the copies up to
+// the song's values; a change is applied to the song's own byte with the
+// engine kept out of the song, and leaving the edit has the engine's
+// copies of the song's lists rebuilt.
+constexpr uint32_t kEngineReadSettings[] = {kSongPreRoll, kSongChaseKinds, kSongChaseOptions, kSongChaseMoreOptions,
+                                            kSongBankSelectMethod};
+
+int SongSettingsWalkStart(SpecItem* child, int x, int y, DataPtr data) {
   const SongPtr song = ActiveSong();
-  if (!IsSong(song)) {
-    PutFieldValue(item, data, value);
-    return 0;
+  if (IsSong(song) && data == host::HostPtr(song)) {
+    for (uint32_t offset : kEngineReadSettings)
+      host::Store8(song, kDisplayHeader + offset, host::Load8(song, offset));
   }
+  if (!child) return 0;
+  ContainerCallback step = WalkContainerCallback();
+  return step ? step(child, x, y, data) : 0;
+}
+
+int SongSettingStoredLocked(int32_t, int32_t, int32_t) {
+  const SongPtr song = ActiveSong();
+  DataPtr field = Walk().fieldData;
+  if (!IsSong(song) || !field) return 0;
+  const DataPtr block = host::HostPtr(song);
+  if (field < block + kDisplayHeader || field >= block + kDisplayHeader + kSongHeaderBytes) return 0;
+  const uint32_t offset = static_cast<uint32_t>(field - block) - kDisplayHeader;
   CurrentSongScope scope(song);
   dirty();
-  PutFieldValue(item, data, value);
+  host::Store8(song, offset, host::Load8(song, kDisplayHeader + offset));
   EndSongEdit();
   return 0;
 }
 
 SwitchItem LockedSwitch(SwitchItem item) {
-  item = OwnChangeSwitch(item, SongSettingStoredLocked);
-  item.item.flags |= kItemKeepOldValue;
-  return item;
+  return OwnChangeSwitch(item, SongSettingStoredLocked);
 }
 
 StringListItem LockedList(StringListItem list) {
-  list = OwnChangeList(list, SongSettingStoredLocked);
-  list.head.item.flags |= kItemKeepOldValue;
-  return list;
+  return OwnChangeList(list, SongSettingStoredLocked);
 }
 
 // The pre-roll before a recording starts (signed byte +322): -1 snaps the
@@ -327,8 +343,10 @@ struct SongSettingsFormTree {
   TextItem recordTrackLabel = Label("Record Track", 20, 90, 130);
   ValueItem recordTrack = NumberField(1, kRecordTrackFieldMaximum, 15, 11, RecordTrackChanged, true);
   SwitchItem restart = OwnChangeSwitch(CheckBox("New pass on a record track change", 0xFF), RecordModeChanged);
-  SwitchItem announce = LockedSwitch(CheckBox("Announce empty passes", kRecordAnnounceEmptyPasses));
-  SwitchItem keepControllers = LockedSwitch(CheckBox("Keep controller streams unthinned", kRecordKeepControllerStreams));
+  SwitchItem announce =
+      OwnChangeSwitch(CheckBox("Announce empty passes", kRecordAnnounceEmptyPasses), SongSettingChanged);
+  SwitchItem keepControllers =
+      OwnChangeSwitch(CheckBox("Keep controller streams unthinned", kRecordKeepControllerStreams), SongSettingChanged);
   TextItem noThruLabel = Label("No Thru for Object", 20, 200, 130);
   ValueItem noThru = NumberField(-1, kNoThruObjectFieldMaximum, 31, 13, ThruValueChanged, false);
   TextItem bankLabel = Label("Bank Select Format", 20, 230, 130);
@@ -344,8 +362,8 @@ struct SongSettingsFormTree {
   RoutineContainerItem announceGrey;
   PlacementItem keepAt = At(20, 170, 260, 14, kSongRecordOptions, keepControllers.spec());
   PlacementItem noThruAt = At(160, 200, 80, 14, kSongNoThruObject, noThru.spec());
-  PlacementItem bankAt = At(160, 230, 160, 14, kSongBankSelectMethod, bankFormat.spec());
-  PlacementItem preRollAt = At(160, 260, 160, 14, kSongPreRoll, preRoll.spec());
+  PlacementItem bankAt = At(160, 230, 160, 14, kDisplayHeader + kSongBankSelectMethod, bankFormat.spec());
+  PlacementItem preRollAt = At(160, 260, 160, 14, kDisplayHeader + kSongPreRoll, preRoll.spec());
   // The chase page: which kinds of events are sent again when playback
   // starts or jumps inside the song (a set bit of the chase word excludes
   // its kind; all seven excluded switch the chase off), and its options.
@@ -366,21 +384,21 @@ struct SongSettingsFormTree {
       ChaseBox("Chase notes after a locate while recording", kChaseNotesWhileRecording, false);
   SwitchItem chaseReset = ChaseBox("Send reset messages first", kChaseResetFirst, false);
   SwitchItem chaseSustain = ChaseBox("Notes ignore the sustain pedal", kChaseNotesIgnoreSustain, false);
-  PlacementItem chaseNotesAt = At(20, 60, 200, 14, kSongChaseKinds, chaseNotes.spec());
-  PlacementItem chasePolyAt = At(20, 80, 200, 14, kSongChaseKinds, chasePolyPressure.spec());
-  PlacementItem chaseControllersAt = At(20, 100, 200, 14, kSongChaseKinds, chaseControllers.spec());
-  PlacementItem chaseProgramsAt = At(20, 120, 200, 14, kSongChaseKinds, chasePrograms.spec());
-  PlacementItem chaseChannelAt = At(20, 140, 200, 14, kSongChaseKinds, chaseChannelPressure.spec());
-  PlacementItem chaseBendAt = At(20, 160, 200, 14, kSongChaseKinds, chasePitchBend.spec());
-  PlacementItem chaseSysExAt = At(20, 180, 200, 14, kSongChaseKinds, chaseSysEx.spec());
-  PlacementItem chaseLowAt = At(250, 60, 240, 14, kSongChaseOptions, chaseLow.spec());
-  PlacementItem chaseSwitchesAt = At(250, 80, 240, 14, kSongChaseOptions, chaseSwitches.spec());
-  PlacementItem chaseOtherAt = At(250, 100, 240, 14, kSongChaseOptions, chaseOther.spec());
-  PlacementItem chaseAllChannelsAt = At(20, 210, 360, 14, kSongChaseOptions, chaseAllChannels.spec());
-  PlacementItem chaseRecordingAt = At(20, 230, 360, 14, kSongChaseOptions, chaseRecording.spec());
-  PlacementItem chaseNotesRecordingAt = At(20, 250, 360, 14, kSongChaseMoreOptions, chaseNotesRecording.spec());
-  PlacementItem chaseResetAt = At(20, 270, 360, 14, kSongChaseOptions, chaseReset.spec());
-  PlacementItem chaseSustainAt = At(20, 290, 360, 14, kSongChaseOptions, chaseSustain.spec());
+  PlacementItem chaseNotesAt = At(20, 60, 200, 14, kDisplayHeader + kSongChaseKinds, chaseNotes.spec());
+  PlacementItem chasePolyAt = At(20, 80, 200, 14, kDisplayHeader + kSongChaseKinds, chasePolyPressure.spec());
+  PlacementItem chaseControllersAt = At(20, 100, 200, 14, kDisplayHeader + kSongChaseKinds, chaseControllers.spec());
+  PlacementItem chaseProgramsAt = At(20, 120, 200, 14, kDisplayHeader + kSongChaseKinds, chasePrograms.spec());
+  PlacementItem chaseChannelAt = At(20, 140, 200, 14, kDisplayHeader + kSongChaseKinds, chaseChannelPressure.spec());
+  PlacementItem chaseBendAt = At(20, 160, 200, 14, kDisplayHeader + kSongChaseKinds, chasePitchBend.spec());
+  PlacementItem chaseSysExAt = At(20, 180, 200, 14, kDisplayHeader + kSongChaseKinds, chaseSysEx.spec());
+  PlacementItem chaseLowAt = At(250, 60, 240, 14, kDisplayHeader + kSongChaseOptions, chaseLow.spec());
+  PlacementItem chaseSwitchesAt = At(250, 80, 240, 14, kDisplayHeader + kSongChaseOptions, chaseSwitches.spec());
+  PlacementItem chaseOtherAt = At(250, 100, 240, 14, kDisplayHeader + kSongChaseOptions, chaseOther.spec());
+  PlacementItem chaseAllChannelsAt = At(20, 210, 360, 14, kDisplayHeader + kSongChaseOptions, chaseAllChannels.spec());
+  PlacementItem chaseRecordingAt = At(20, 230, 360, 14, kDisplayHeader + kSongChaseOptions, chaseRecording.spec());
+  PlacementItem chaseNotesRecordingAt = At(20, 250, 360, 14, kDisplayHeader + kSongChaseMoreOptions, chaseNotesRecording.spec());
+  PlacementItem chaseResetAt = At(20, 270, 360, 14, kDisplayHeader + kSongChaseOptions, chaseReset.spec());
+  PlacementItem chaseSustainAt = At(20, 290, 360, 14, kDisplayHeader + kSongChaseOptions, chaseSustain.spec());
   SpecItem* click[2] = {playingAt.spec(), recordingAt.spec()};
   SpecItem* midi[16] = {chaseLabel.spec(),         chaseNotesAt.spec(),   chasePolyAt.spec(),
                         chaseControllersAt.spec(), chaseProgramsAt.spec(), chaseChannelAt.spec(),
@@ -401,7 +419,9 @@ struct SongSettingsFormTree {
   ValueSwitchItem recordingByPage;
   ItemRun chaseCases[2] = {ItemRun(), ItemRun(midi)};
   ValueSwitchItem chaseByPage;
-  SpecItem* items[4] = {pagesAt.spec(), byPage.spec(), recordingByPage.spec(), chaseByPage.spec()};
+  // After the page list, which a sheet takes for its tabs.
+  RoutineContainerItem walkStart;
+  SpecItem* items[5] = {pagesAt.spec(), walkStart.spec(), byPage.spec(), recordingByPage.spec(), chaseByPage.spec()};
   ListItem root;
 
   SongSettingsFormTree() {
@@ -418,7 +438,8 @@ struct SongSettingsFormTree {
     chaseByPage.runs = std::span<const ItemRun>(chaseCases);
     root.head.item.flags = kKindList;
     root.run = ItemRun(items);
-    root.count = 4;
+    walkStart.routine = &SongSettingsWalkStart;
+    root.count = 5;
   }
 };
 

@@ -366,8 +366,10 @@ TEST_F(PreferencesFormsTest, TheFirstPageSetsTheBankFormatAndThePreRoll) {
   host::HWND preRoll = Combo(records[0], 1);
   ASSERT_NE(bank, 0u);
   ASSERT_NE(preRoll, 0u);
-  EXPECT_EQ(IdOfSongField(records[0], kSongBankSelectMethod), host::GetDlgCtrlID(bank));
-  EXPECT_EQ(IdOfSongField(records[0], kSongPreRoll), host::GetDlgCtrlID(preRoll));
+  // Both are bound to the song's display copy, which only the user
+  // interface writes; the song's own byte follows each change.
+  EXPECT_EQ(IdOfSongField(records[0], kDisplayHeader + kSongBankSelectMethod), host::GetDlgCtrlID(bank));
+  EXPECT_EQ(IdOfSongField(records[0], kDisplayHeader + kSongPreRoll), host::GetDlgCtrlID(preRoll));
   EXPECT_EQ(host::SendMessageA(preRoll, host::CB_GETCOUNT, 0, 0), 14);
   EXPECT_EQ(host::SendMessageA(preRoll, host::CB_GETCURSEL, 0, 0), 2) << "code 1 is the third entry";
   struct Case {
