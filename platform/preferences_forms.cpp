@@ -6,6 +6,7 @@
 #include "forms/walk_context.h"
 #include "platform/colour_table.h"
 #include "platform/form_dialogs.h"
+#include "platform/param_box_rows.h"
 #include "platform/text_tables.h"
 #include "platform/preferences.h"
 #include "song/change_notices.h"
@@ -121,6 +122,19 @@ SwitchItem InvertedCheckBox(const char* caption, uint8_t mask) {
   return item;
 }
 
+// Every walk of the Preferences form starts here: the parameter-box row
+// layout is reset (so the rows its pages lay out start at the panel's top
+// with the standard margins and label width) and the system's window text
+// and background colours are read again, which the settings panels draw
+// with; then the page selector is walked.
+int PreferencesWalkStart(SpecItem* child, int x, int y, DataPtr data) {
+  ParamBoxReset();
+  SetSystemTextColours();
+  if (!child) return 0;
+  ContainerCallback step = WalkContainerCallback();
+  return step ? step(child, x, y, data) : 0;
+}
+
 struct PreferencesFormTree {
   StringListItem pages = PopupList("\0General\0Display", 1);
   SwitchItem catchOnLocate = InvertedCheckBox("Enable Catch when moving song position", kPrefOptionNoCatchOnLocate);
@@ -154,11 +168,14 @@ struct PreferencesFormTree {
   SpecItem* displayMore[1] = {wideLineAt.spec()};
   ItemRun moreCases[2] = {ItemRun(), ItemRun(displayMore)};
   ValueSwitchItem moreByPage;
-  SpecItem* items[6] = {pagesAt.spec(),        byPage.spec(),     moreByPage.spec(),
+  RoutineContainerItem walkStart;
+  SpecItem* items[6] = {walkStart.spec(),      byPage.spec(),     moreByPage.spec(),
                         languageLabel.spec(), languageAt.spec(), okAt.spec()};
   ListItem root;
 
   PreferencesFormTree() {
+    walkStart.routine = &PreferencesWalkStart;
+    walkStart.child = pagesAt.spec();
     ok.item.flags = kKindFrame;
     ok.click = &CloseDialogButton;
     ok.style = 0xFFFF;
@@ -254,6 +271,70 @@ int GreyWithoutRestart(SpecItem* child, int x, int y, DataPtr data) {
   return step ? step(child, x, y, data) : 0;
 }
 
+// The song values the engine reads while it plays and that only this form
+// edits (the pre-roll, the chase settings, the bank-select format) are
+// bound to their copies in the song's DisplayHeader, which only the user
+// interface touches.  Every walk of the form first brings the copies up to
+// the song's values; a change is applied to the song's own byte with the
+// engine kept out of the song, and leaving the edit has the engine's
+// copies of the song's lists rebuilt.
+constexpr uint32_t kEngineReadSettings[] = {kSongPreRoll, kSongChaseKinds, kSongChaseOptions, kSongChaseMoreOptions,
+                                            kSongBankSelectMethod};
+
+int SongSettingsWalkStart(SpecItem* child, int x, int y, DataPtr data) {
+  const SongPtr song = ActiveSong();
+  if (IsSong(song) && data == host::HostPtr(song)) {
+    for (uint32_t offset : kEngineReadSettings)
+      host::Store8(song, kDisplayHeader + offset, host::Load8(song, offset));
+  }
+  if (!child) return 0;
+  ContainerCallback step = WalkContainerCallback();
+  return step ? step(child, x, y, data) : 0;
+}
+
+int SongSettingStoredLocked(int32_t, int32_t, int32_t) {
+  const SongPtr song = ActiveSong();
+  DataPtr field = Walk().fieldData;
+  if (!IsSong(song) || !field) return 0;
+  const DataPtr block = host::HostPtr(song);
+  if (field < block + kDisplayHeader || field >= block + kDisplayHeader + kSongHeaderBytes) return 0;
+  const uint32_t offset = static_cast<uint32_t>(field - block) - kDisplayHeader;
+  CurrentSongScope scope(song);
+  dirty();
+  host::Store8(song, offset, host::Load8(song, kDisplayHeader + offset));
+  EndSongEdit();
+  return 0;
+}
+
+SwitchItem LockedSwitch(SwitchItem item) {
+  return OwnChangeSwitch(item, SongSettingStoredLocked);
+}
+
+StringListItem LockedList(StringListItem list) {
+  return OwnChangeList(list, SongSettingStoredLocked);
+}
+
+// The pre-roll before a recording starts (signed byte +322): -1 snaps the
+// start down to the beat, 0 starts where asked, 1-6 snap to the bar and go
+// back that many bars, 7 and above go back (code - 5) quarter notes.
+constexpr int32_t kPreRollFirst = -1;
+constexpr int32_t kPreRollLast = 12;
+constexpr char kPreRollEntries[] =
+    "\0Snap to Beat\0None\0" "1 Bar\0" "2 Bars\0" "3 Bars\0" "4 Bars\0" "5 Bars\0" "6 Bars\0"
+    "2 Quarter Notes\0" "3 Quarter Notes\0" "4 Quarter Notes\0" "5 Quarter Notes\0" "6 Quarter Notes\0"
+    "7 Quarter Notes";
+
+StringListItem PreRollList() {
+  StringListItem l = LockedList(PopupList(kPreRollEntries, kPreRollLast));
+  l.head.minimum = kPreRollFirst;
+  return l;
+}
+
+// A check box of the chase page: shown inverted where its bit excludes.
+SwitchItem ChaseBox(const char* caption, uint8_t mask, bool inverted) {
+  return LockedSwitch(inverted ? InvertedCheckBox(caption, mask) : CheckBox(caption, mask));
+}
+
 struct SongSettingsFormTree {
   StringListItem pages = PopupList("\0Click\0MIDI", 1);
   SwitchItem clickPlaying = OwnChangeSwitch(CheckBox("Click while playing (p)", kClickWhilePlaying), ClickSwitchChanged);
@@ -268,8 +349,10 @@ struct SongSettingsFormTree {
       OwnChangeSwitch(CheckBox("Keep controller streams unthinned", kRecordKeepControllerStreams), SongSettingChanged);
   TextItem noThruLabel = Label("No Thru for Object", 20, 200, 130);
   ValueItem noThru = NumberField(-1, kNoThruObjectFieldMaximum, 31, 13, ThruValueChanged, false);
-  TextItem bankLabel;
-  StringListItem bankFormat = OwnChangeList(PopupList("\0Controller 0\0Controller 32\0Both", 2), SongSettingChanged);
+  TextItem bankLabel = Label("Bank Select Format", 20, 230, 130);
+  StringListItem bankFormat = LockedList(PopupList("\0Controller 0\0Controller 32\0Both", 2));
+  TextItem preRollLabel = Label("Pre-Roll", 20, 260, 130);
+  StringListItem preRoll = PreRollList();
   PlacementItem pagesAt = AtGlobal(10, 10, 140, 14, &g_settingsPage, pages.spec());
   PlacementItem playingAt = At(20, 40, 220, 14, kSongClickSwitches, clickPlaying.spec());
   PlacementItem recordingAt = At(20, 60, 220, 14, kSongClickSwitches, clickRecording.spec());
@@ -279,36 +362,84 @@ struct SongSettingsFormTree {
   RoutineContainerItem announceGrey;
   PlacementItem keepAt = At(20, 170, 260, 14, kSongRecordOptions, keepControllers.spec());
   PlacementItem noThruAt = At(160, 200, 80, 14, kSongNoThruObject, noThru.spec());
-  PlacementItem bankAt = At(160, 40, 160, 14, kSongBankSelectMethod, bankFormat.spec());
+  PlacementItem bankAt = At(160, 230, 160, 14, kDisplayHeader + kSongBankSelectMethod, bankFormat.spec());
+  PlacementItem preRollAt = At(160, 260, 160, 14, kDisplayHeader + kSongPreRoll, preRoll.spec());
+  // The chase page: which kinds of events are sent again when playback
+  // starts or jumps inside the song (a set bit of the chase word excludes
+  // its kind; all seven excluded switch the chase off), and its options.
+  TextItem chaseLabel = Label("Chase", 20, 40, 200);
+  SwitchItem chaseNotes = ChaseBox("Notes", kChaseNoNotes, true);
+  SwitchItem chasePolyPressure = ChaseBox("Polyphonic Pressure", kChaseNoPolyPressure, true);
+  SwitchItem chaseControllers = ChaseBox("Controllers", kChaseNoControllers, true);
+  SwitchItem chasePrograms = ChaseBox("Program Changes", kChaseNoPrograms, true);
+  SwitchItem chaseChannelPressure = ChaseBox("Channel Pressure", kChaseNoChannelPressure, true);
+  SwitchItem chasePitchBend = ChaseBox("Pitch Bend", kChaseNoPitchBend, true);
+  SwitchItem chaseSysEx = ChaseBox("SysEx", kChaseNoSysEx, true);
+  SwitchItem chaseLow = ChaseBox("Controllers 0-15", kChaseNoControllers0, true);
+  SwitchItem chaseSwitches = ChaseBox("Controllers 64-71", kChaseNoControllers64, true);
+  SwitchItem chaseOther = ChaseBox("Other Controllers", kChaseNoOtherControllers, true);
+  SwitchItem chaseAllChannels = ChaseBox("Search all channels at once", kChaseIgnoreChannels, false);
+  SwitchItem chaseRecording = ChaseBox("Chase after a locate while recording", kChaseNoneWhileRecording, true);
+  SwitchItem chaseNotesRecording =
+      ChaseBox("Chase notes after a locate while recording", kChaseNotesWhileRecording, false);
+  SwitchItem chaseReset = ChaseBox("Send reset messages first", kChaseResetFirst, false);
+  SwitchItem chaseSustain = ChaseBox("Notes ignore the sustain pedal", kChaseNotesIgnoreSustain, false);
+  PlacementItem chaseNotesAt = At(20, 60, 200, 14, kDisplayHeader + kSongChaseKinds, chaseNotes.spec());
+  PlacementItem chasePolyAt = At(20, 80, 200, 14, kDisplayHeader + kSongChaseKinds, chasePolyPressure.spec());
+  PlacementItem chaseControllersAt = At(20, 100, 200, 14, kDisplayHeader + kSongChaseKinds, chaseControllers.spec());
+  PlacementItem chaseProgramsAt = At(20, 120, 200, 14, kDisplayHeader + kSongChaseKinds, chasePrograms.spec());
+  PlacementItem chaseChannelAt = At(20, 140, 200, 14, kDisplayHeader + kSongChaseKinds, chaseChannelPressure.spec());
+  PlacementItem chaseBendAt = At(20, 160, 200, 14, kDisplayHeader + kSongChaseKinds, chasePitchBend.spec());
+  PlacementItem chaseSysExAt = At(20, 180, 200, 14, kDisplayHeader + kSongChaseKinds, chaseSysEx.spec());
+  PlacementItem chaseLowAt = At(250, 60, 240, 14, kDisplayHeader + kSongChaseOptions, chaseLow.spec());
+  PlacementItem chaseSwitchesAt = At(250, 80, 240, 14, kDisplayHeader + kSongChaseOptions, chaseSwitches.spec());
+  PlacementItem chaseOtherAt = At(250, 100, 240, 14, kDisplayHeader + kSongChaseOptions, chaseOther.spec());
+  PlacementItem chaseAllChannelsAt = At(20, 210, 360, 14, kDisplayHeader + kSongChaseOptions, chaseAllChannels.spec());
+  PlacementItem chaseRecordingAt = At(20, 230, 360, 14, kDisplayHeader + kSongChaseOptions, chaseRecording.spec());
+  PlacementItem chaseNotesRecordingAt = At(20, 250, 360, 14, kDisplayHeader + kSongChaseMoreOptions, chaseNotesRecording.spec());
+  PlacementItem chaseResetAt = At(20, 270, 360, 14, kDisplayHeader + kSongChaseOptions, chaseReset.spec());
+  PlacementItem chaseSustainAt = At(20, 290, 360, 14, kDisplayHeader + kSongChaseOptions, chaseSustain.spec());
   SpecItem* click[2] = {playingAt.spec(), recordingAt.spec()};
-  SpecItem* midi[2] = {bankLabel.spec(), bankAt.spec()};
-  ItemRun cases[2] = {ItemRun(click), ItemRun(midi)};
+  SpecItem* midi[16] = {chaseLabel.spec(),         chaseNotesAt.spec(),   chasePolyAt.spec(),
+                        chaseControllersAt.spec(), chaseProgramsAt.spec(), chaseChannelAt.spec(),
+                        chaseBendAt.spec(),        chaseSysExAt.spec(),    chaseLowAt.spec(),
+                        chaseSwitchesAt.spec(),    chaseOtherAt.spec(),    chaseAllChannelsAt.spec(),
+                        chaseRecordingAt.spec(),   chaseNotesRecordingAt.spec(), chaseResetAt.spec(),
+                        chaseSustainAt.spec()};
+  ItemRun cases[1] = {ItemRun(click)};
   ValueSwitchItem byPage;
-  // The recording fields of the first page come after every page's first
-  // ones, which keeps the controls made before them in their places.
-  SpecItem* recordingFields[7] = {recordTrackLabel.spec(), recordTrackAt.spec(), restartAt.spec(),
-                                  announceGrey.spec(),     keepAt.spec(),        noThruLabel.spec(),
-                                  noThruAt.spec()};
+  // The recording fields of the first page and the chase page's fields come
+  // after every page's first ones, which keeps the controls made before
+  // them in their places.
+  SpecItem* recordingFields[11] = {recordTrackLabel.spec(), recordTrackAt.spec(), restartAt.spec(),
+                                   announceGrey.spec(),     keepAt.spec(),        noThruLabel.spec(),
+                                   noThruAt.spec(),         bankLabel.spec(),     bankAt.spec(),
+                                   preRollLabel.spec(),     preRollAt.spec()};
   ItemRun recordingCases[1] = {ItemRun(recordingFields)};
   ValueSwitchItem recordingByPage;
-  SpecItem* items[3] = {pagesAt.spec(), byPage.spec(), recordingByPage.spec()};
+  ItemRun chaseCases[2] = {ItemRun(), ItemRun(midi)};
+  ValueSwitchItem chaseByPage;
+  // After the page list, which a sheet takes for its tabs.
+  RoutineContainerItem walkStart;
+  SpecItem* items[5] = {pagesAt.spec(), walkStart.spec(), byPage.spec(), recordingByPage.spec(), chaseByPage.spec()};
   ListItem root;
 
   SongSettingsFormTree() {
     announceGrey.routine = &GreyWithoutRestart;
     announceGrey.child = announceAt.spec();
-    bankLabel.item.flags = kKindText;
-    bankLabel.text = Text("Bank Select Format");
-    bankLabel.box = {20, 40, 130, 14};
     byPage.valueItem = pages.spec();
     byPage.absoluteData = &g_settingsPage;
     byPage.runs = std::span<const ItemRun>(cases);
     recordingByPage.valueItem = pages.spec();
     recordingByPage.absoluteData = &g_settingsPage;
     recordingByPage.runs = std::span<const ItemRun>(recordingCases);
+    chaseByPage.valueItem = pages.spec();
+    chaseByPage.absoluteData = &g_settingsPage;
+    chaseByPage.runs = std::span<const ItemRun>(chaseCases);
     root.head.item.flags = kKindList;
     root.run = ItemRun(items);
-    root.count = 3;
+    walkStart.routine = &SongSettingsWalkStart;
+    root.count = 5;
   }
 };
 

@@ -10,8 +10,8 @@
 // start) and an OK button.  Its data is the whole preferences record.
 //
 // Song Settings: a page list (one sheet page per entry) choosing between
-// the click page and the MIDI page (the bank-select format at byte 350).
-// Its data is the song block.  The click page holds the recording fields:
+// the click page and the MIDI page.  Its data is the song block.  The
+// click page holds the click switches and the song's recording fields:
 //   - the click switches (byte 306 bits 0 and 1);
 //   - the record track (+292): a change goes through the record-track
 //     change of the recording side (clamped to the record folder's tracks,
@@ -24,7 +24,18 @@
 //   - "keep controller streams unthinned" (+309 bit 6);
 //   - the thru value, the object with no thru (+126): while the record
 //     track's instrument is that object the input plays no thru; a change
-//     makes the record track's instrument the thru target again.
+//     makes the record track's instrument the thru target again;
+//   - the bank-select format (+350) the song's program changes are sent
+//     with;
+//   - the pre-roll (+322) a recording starts with.
+// The MIDI page holds the chase settings: which kinds of events are sent
+// again when playback starts or jumps inside the song (the high byte of the
+// chase word +342, where a set bit excludes its kind), which controllers,
+// and the chase options (+344, +345 bit 0).
+// The pre-roll, the bank-select format and the chase settings, which the
+// engine reads while it plays, are edited in the song's DisplayHeader copy
+// (brought up to the song's values at every walk of the form) and each
+// change is applied to the song with the engine kept out of it.
 // Every change brings the engine's copies of the song's lists up to date.
 //
 // User-interface thread only.
@@ -62,6 +73,27 @@ inline constexpr uint8_t kRecordAnnounceEmptyPasses = 0x10;
 inline constexpr uint8_t kRecordKeepControllerStreams = 0x40;
 // The song's object with no thru (i32), compared with the thru object.
 inline constexpr uint32_t kSongNoThruObject = 126;
+// The chase fields: the high byte of the chase word (+342), one bit per
+// excluded kind (bit 1 notes, bits 2-7 the status nibbles 0xA-0xF; all of
+// them set switch the chase off), and the two option bytes.
+inline constexpr uint32_t kSongChaseKinds = 343;
+inline constexpr uint8_t kChaseNoNotes = 0x02;
+inline constexpr uint8_t kChaseNoPolyPressure = 0x04;
+inline constexpr uint8_t kChaseNoControllers = 0x08;
+inline constexpr uint8_t kChaseNoPrograms = 0x10;
+inline constexpr uint8_t kChaseNoChannelPressure = 0x20;
+inline constexpr uint8_t kChaseNoPitchBend = 0x40;
+inline constexpr uint8_t kChaseNoSysEx = 0x80;
+inline constexpr uint32_t kSongChaseOptions = 344;
+inline constexpr uint8_t kChaseNoControllers0 = 0x01;
+inline constexpr uint8_t kChaseNoControllers64 = 0x02;
+inline constexpr uint8_t kChaseNoOtherControllers = 0x04;
+inline constexpr uint8_t kChaseIgnoreChannels = 0x08;
+inline constexpr uint8_t kChaseNoneWhileRecording = 0x10;
+inline constexpr uint8_t kChaseResetFirst = 0x20;
+inline constexpr uint8_t kChaseNotesIgnoreSustain = 0x40;
+inline constexpr uint32_t kSongChaseMoreOptions = 345;
+inline constexpr uint8_t kChaseNotesWhileRecording = 0x01;
 // The ranges of the two number fields.
 inline constexpr int32_t kRecordTrackFieldMaximum = 9999;
 inline constexpr int32_t kNoThruObjectFieldMaximum = 32767;

@@ -1,10 +1,8 @@
 // Global Preferences and Recording Options of a real run, driven by a
-// script: their controls are logged, a check box and list choices changed, a
-// sheet page switched; the preferences file and the song hold the new
-// values.
-//
-// DISABLED until the Options menu's commands open the two windows (the
-// menu command is still an entry point that answers disabled).
+// script: their controls are logged, check boxes and list choices changed
+// (the bank-select format on the sheet's first page, a chase kind on its
+// MIDI page), a page switched; the preferences file and the song hold the
+// new values.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -51,9 +49,11 @@ menu "ORVANDEL " "Options/Recording Options..."
 wait 50
 press "Click while playing (p)"
 wait 50
+in "Click" pick 110 2
+wait 50
 page "MIDI"
 wait 50
-in "MIDI" pick 103 2
+in "MIDI" press "SysEx"
 wait 50
 press "Close"
 wait 50
@@ -61,9 +61,7 @@ expect-gone "Song Settings"
 log reopened
 menu "ORVANDEL " "Options/Recording Options..."
 wait 50
-page "MIDI"
-wait 50
-in "MIDI" expect-text 103 "Both"
+in "Click" expect-text 110 "Both"
 press "Close"
 wait 50
 stop
@@ -74,7 +72,8 @@ stop
   // Both windows and their controls were logged.
   for (const char* line : {"dialog \"Preferences\"", "  button 102 \"Enable Catch when moving song position\"",
                            "  combobox 101 \"Version 4.0 Look\"", "dialog \"Song Settings\"",
-                           "  button 102 \"Click while playing (p)\""}) {
+                           "  button 100 \"Click while playing (p)\"",
+                           "  combobox 110 \"Controller 0\"", "  button 120 \"SysEx\""}) {
     EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
   }
   // The preferences: the catch option's bit and the interface look.

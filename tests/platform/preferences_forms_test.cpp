@@ -12,14 +12,20 @@
 #include "host/user/control_constants.h"
 #include "host/user/messages.h"
 #include "host/user/property_sheet.h"
+#include "host/user/structs.h"
 #include "host/user/window_calls.h"
 #include "platform/editor_windows.h"
 #include "platform/form_dialogs.h"
 #include "platform/window_types.h"
 #include "song/documents.h"
+#include "song/edit_lock.h"
+#include "song/song_layout.h"
 #include "platform/preferences.h"
 #include "platform/preferences_forms.h"
 #include "platform/preferences_windows.h"
+#include "platform/colour_table.h"
+#include "platform/param_box_rows.h"
+#include "platform/drawing_port.h"
 #include "platform/property_sheets.h"
 #include "platform/text_tables.h"
 #include "engine/recording.h"
@@ -141,6 +147,77 @@ TEST_F(PreferencesFormsTest, ThePreferencesDialogEditsTheRecord) {
 
 // Each switch of the two pages flips its own bit, and the ones named for
 // the option being on show their bit inverted.
+// Every walk of the Preferences form starts with the parameter-box row
+// layout reset and the system's window colours read again: the opening
+// walk, a page change and a refresh each bring back what was changed since.
+TEST_F(PreferencesFormsTest, EachWalkOfThePreferencesFormResetsTheRowsAndReadsTheSystemColours) {
+  const int indexes[] = {host::COLOR_WINDOWTEXT, host::COLOR_WINDOW};
+  const host::COLORREF old[] = {host::GetSysColor(indexes[0]), host::GetSysColor(indexes[1])};
+  struct Colours {
+    host::COLORREF text, back;
+  };
+  auto scramble = [] {
+    ParamBoxLayout& rows = ParamBox();
+    rows.left = 300;
+    rows.top = -40;
+    rows.innerWidth = 7;
+    rows.rowTop = 123;
+    rows.valueColumn = 55;
+    rows.panelWidth = 9;
+  };
+  auto expectReset = [] {
+    const ParamBoxLayout& rows = ParamBox();
+    EXPECT_EQ(rows.left, 10);
+    EXPECT_EQ(rows.top, 10);
+    EXPECT_EQ(rows.innerWidth, 19980);
+    EXPECT_EQ(rows.innerHeight, 19980);
+    EXPECT_EQ(rows.rowTop, 10);
+    EXPECT_EQ(rows.valueColumn, -1);
+    EXPECT_EQ(rows.panelWidth, 20000);
+    EXPECT_GT(rows.labelWidth, 0) << "six characters";
+  };
+  struct Step {
+    const char* name;
+    Colours colours;
+    void (*walk)();
+  };
+  const Step steps[] = {
+      {"open", {host::RGB(1, 2, 3), host::RGB(250, 240, 230)}, [] { OpenPreferencesWindow(); }},
+      {"page", {host::RGB(0x40, 0x41, 0x42), host::RGB(0x10, 0x20, 0x30)},
+       [] {
+         DialogFormRecord* r = OpenFormRecords()[0];
+         Pick(Combo(r, 0), 1);
+       }},
+      {"refresh", {host::RGB(0xFE, 0x00, 0x7F), host::RGB(0x00, 0xFF, 0x01)},
+       [] { RefreshFormWindows(PreferencesForm()); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    scramble();
+    const host::COLORREF colours[] = {step.colours.text, step.colours.back};
+    host::SetSysColors(2, indexes, colours);
+    step.walk();
+    ASSERT_EQ(OpenFormRecords().size(), 1u);
+    expectReset();
+    auto wide = [](uint32_t byte) { return static_cast<uint16_t>(byte << 8 | byte); };
+    EXPECT_EQ(SystemTextColour().red, wide(host::GetRValue(step.colours.text)));
+    EXPECT_EQ(SystemTextColour().green, wide(host::GetGValue(step.colours.text)));
+    EXPECT_EQ(SystemTextColour().blue, wide(host::GetBValue(step.colours.text)));
+    EXPECT_EQ(SystemBackColour().red, wide(host::GetRValue(step.colours.back)));
+    EXPECT_EQ(SystemBackColour().green, wide(host::GetGValue(step.colours.back)));
+    EXPECT_EQ(SystemBackColour().blue, wide(host::GetBValue(step.colours.back)));
+  }
+  host::SetSysColors(2, indexes, old);
+  ResetFormDialogsForTesting();
+  // The Song Settings sheet is not a settings panel: its walks leave both.
+  SetActiveSong(song);
+  scramble();
+  SongSettingsCommand(0);
+  ASSERT_NE(FirstOpenSheet(), nullptr);
+  EXPECT_EQ(ParamBox().left, 300);
+  EXPECT_EQ(ParamBox().valueColumn, 55);
+}
+
 TEST_F(PreferencesFormsTest, ThePreferencesSwitchesFlipTheirBits) {
   struct Case {
     const char* caption;
@@ -259,12 +336,143 @@ TEST_F(PreferencesFormsTest, TheSongSettingsSheetEditsTheSong) {
   EXPECT_EQ(header.ClickSwitches(), kClickWhilePlaying | kClickWhileRecording);
   host::SendMessageA(w, host::PSM_SETCURSEL, 1, 0);
   EXPECT_EQ(SongSettingsFormPage(), 1);
-  host::HWND bank = Combo(records[1], 0);
+  host::SendMessageA(w, host::PSM_SETCURSEL, 0, 0);  // the first page shows the bank-select format
+  EXPECT_EQ(SongSettingsFormPage(), 0);
+  host::HWND bank = Combo(records[0], 0);
   ASSERT_NE(bank, 0u);
   EXPECT_TRUE(Visible(bank));
   EXPECT_EQ(host::SendMessageA(bank, host::CB_GETCOUNT, 0, 0), 3);
   Pick(bank, 2);
   EXPECT_EQ(host::Load8(song, kSongBankSelectMethod), 2);
+}
+
+// The first page also holds the bank-select format and the pre-roll; each
+// choice lands in its song byte (the pre-roll signed, from "Snap to Beat"
+// at -1) and has the engine's copies rebuilt.
+TEST_F(PreferencesFormsTest, TheFirstPageSetsTheBankFormatAndThePreRoll) {
+  SetActiveSong(song);
+  SongHeaderRef header(song);
+  host::Store8(song, kSongBankSelectMethod, 0);
+  header.SetPreRoll(1);
+  SongSettingsCommand(0);
+  std::vector<DialogFormRecord*> records = OpenFormRecords();
+  ASSERT_EQ(records.size(), 2u);
+  for (const char* label : {"Bank Select Format", "Pre-Roll"}) {
+    host::HWND c = ControlWithText(records[0], label);
+    ASSERT_NE(c, 0u) << label;
+    EXPECT_TRUE(Visible(c)) << label;
+  }
+  host::HWND bank = Combo(records[0], 0);
+  host::HWND preRoll = Combo(records[0], 1);
+  ASSERT_NE(bank, 0u);
+  ASSERT_NE(preRoll, 0u);
+  // Both are bound to the song's display copy, which only the user
+  // interface writes; the song's own byte follows each change.
+  EXPECT_EQ(IdOfSongField(records[0], kDisplayHeader + kSongBankSelectMethod), host::GetDlgCtrlID(bank));
+  EXPECT_EQ(IdOfSongField(records[0], kDisplayHeader + kSongPreRoll), host::GetDlgCtrlID(preRoll));
+  EXPECT_EQ(host::SendMessageA(preRoll, host::CB_GETCOUNT, 0, 0), 14);
+  EXPECT_EQ(host::SendMessageA(preRoll, host::CB_GETCURSEL, 0, 0), 2) << "code 1 is the third entry";
+  struct Case {
+    host::HWND combo;
+    int entry;
+    uint32_t offset;
+    int8_t stored;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {bank, 1, kSongBankSelectMethod, 1, "Controller 32"},
+      {bank, 2, kSongBankSelectMethod, 2, "Both"},
+      {preRoll, 0, kSongPreRoll, -1, "Snap to Beat"},
+      {preRoll, 1, kSongPreRoll, 0, "None"},
+      {preRoll, 5, kSongPreRoll, 4, "4 Bars"},
+      {preRoll, 13, kSongPreRoll, 12, "7 Quarter Notes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    WriteBusyByte(song, kBusyValid);
+    Pick(c.combo, c.entry);
+    EXPECT_EQ(host::LoadS8(song, c.offset), c.stored);
+    EXPECT_EQ(ReadBusyByte(song), kBusyRebuild) << "the engine's copies are rebuilt";
+    host::SpaceString text = host::SpaceString::Buffer(64);
+    host::SendMessageA(c.combo, host::CB_GETLBTEXT, static_cast<host::WPARAM>(c.entry), text.lparam());
+    EXPECT_STREQ(text.data(), c.shown);
+  }
+  EXPECT_EQ(host::Load8(song, kSongBankSelectMethod), 2) << "the pre-roll left the bank format alone";
+  // Set elsewhere, the lists follow at the next refresh; a code past the
+  // list (from a song file) selects nothing and is kept.
+  struct Shown {
+    int8_t preRoll;
+    int entry;
+  };
+  for (Shown c : {Shown{7, 8}, Shown{-1, 0}, Shown{40, -1}, Shown{-5, -1}}) {
+    SCOPED_TRACE(int{c.preRoll});
+    header.SetPreRoll(c.preRoll);
+    RefreshFormWindows(SongSettingsForm());
+    EXPECT_EQ(host::SendMessageA(preRoll, host::CB_GETCURSEL, 0, 0), c.entry);
+    EXPECT_EQ(header.PreRoll(), c.preRoll);
+  }
+}
+
+// The MIDI page edits the chase: a kind's box is on while its excluding bit
+// of the chase word is clear, and with every kind off the word reads as
+// "chase off" (0xFE00 or more); the options keep the other bits.
+TEST_F(PreferencesFormsTest, TheMidiPageEditsTheChase) {
+  SetActiveSong(song);
+  SongHeaderRef header(song);
+  header.SetChase(128);
+  header.SetSetting344(0x10);
+  header.SetSetting345(0);
+  SongSettingsCommand(1);
+  std::vector<DialogFormRecord*> records = OpenFormRecords();
+  ASSERT_EQ(records.size(), 2u);
+  struct Case {
+    const char* caption;
+    uint32_t offset;
+    uint8_t mask;
+    bool inverted;
+  };
+  const Case cases[] = {
+      {"Notes", 343, 0x02, true},
+      {"Polyphonic Pressure", 343, 0x04, true},
+      {"Controllers", 343, 0x08, true},
+      {"Program Changes", 343, 0x10, true},
+      {"Channel Pressure", 343, 0x20, true},
+      {"Pitch Bend", 343, 0x40, true},
+      {"SysEx", 343, 0x80, true},
+      {"Controllers 0-15", 344, 0x01, true},
+      {"Controllers 64-71", 344, 0x02, true},
+      {"Other Controllers", 344, 0x04, true},
+      {"Search all channels at once", 344, 0x08, false},
+      {"Chase after a locate while recording", 344, 0x10, true},
+      {"Send reset messages first", 344, 0x20, false},
+      {"Notes ignore the sustain pedal", 344, 0x40, false},
+      {"Chase notes after a locate while recording", 345, 0x01, false},
+  };
+  auto checked = [](host::HWND box) { return host::SendMessageA(box, host::BM_GETCHECK, 0, 0) == host::BST_CHECKED; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    host::HWND box = ControlWithText(records[1], c.caption);
+    ASSERT_NE(box, 0u);
+    EXPECT_TRUE(Visible(box));
+    const uint8_t before = host::Load8(song, c.offset);
+    const uint16_t otherByte = host::Load8(song, c.offset == 343 ? 342 : 343);
+    EXPECT_EQ(checked(box), ((before & c.mask) != 0) != c.inverted);
+    WriteBusyByte(song, kBusyValid);
+    Click(box);
+    EXPECT_EQ(host::Load8(song, c.offset), before ^ c.mask) << "only its bit changes";
+    EXPECT_EQ(host::Load8(song, c.offset == 343 ? 342 : 343), otherByte);
+    EXPECT_EQ(checked(box), ((before & c.mask) == 0) != c.inverted);
+    EXPECT_EQ(ReadBusyByte(song), kBusyRebuild) << "the engine's copies are rebuilt";
+  }
+  // Every kind box was clicked off once: the chase is off, the low byte kept.
+  EXPECT_EQ(static_cast<uint16_t>(header.Chase()), 0xFE80);
+  EXPECT_GE(static_cast<uint16_t>(header.Chase()), 0xFE00);
+  EXPECT_EQ(header.Setting344(), 0x10 ^ 0x7F);
+  EXPECT_EQ(header.Setting345(), 0x01);
+  // Notes back on: the chase runs again for notes alone.
+  Click(ControlWithText(records[1], "Notes"));
+  EXPECT_LT(static_cast<uint16_t>(header.Chase()), 0xFE00);
+  EXPECT_EQ(static_cast<uint16_t>(header.Chase()), 0xFC80);
 }
 
 // While the sheet is the active window on its first page, 'e' and 'p'

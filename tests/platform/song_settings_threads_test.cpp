@@ -1,0 +1,115 @@
+// The Song Settings sheet changes song values the engine reads while it
+// plays (the chase settings, the pre-roll, the bank-select format): they
+// are stored with the engine kept out of the song, so a tick reading them
+// meanwhile on its own thread never meets a half-done change.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/mem/bytes.h"
+#include "host/user/control_constants.h"
+#include "host/user/messages.h"
+#include "host/user/property_sheet.h"
+#include "host/user/window_calls.h"
+#include "platform/form_dialogs.h"
+#include "platform/preferences.h"
+#include "platform/preferences_forms.h"
+#include "platform/preferences_windows.h"
+#include "platform/property_sheets.h"
+#include "song/edit_lock.h"
+#include "song/song_header.h"
+#include "song/song_pointers.h"
+#include "tests/platform/window_test_support.h"
+
+namespace orvandel {
+namespace {
+
+class SongSettingsThreadsTest : public testing::WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    ResetDialogBuilderForTesting();
+    ResetFormDialogsForTesting();
+  }
+  void TearDown() override {
+    ResetFormDialogsForTesting();
+    ResetDialogBuilderForTesting();
+    WindowFixture::TearDown();
+  }
+  static host::HWND Control(DialogFormRecord* r, const std::string& text, const char* className) {
+    for (int id = kFirstDialogControlId; id < kFirstDialogControlId + r->builder->ControlCount(); ++id) {
+      host::HWND c = host::GetDlgItem(r->dialogWindow, id);
+      char name[16] = {};
+      host::GetClassNameA(c, name, sizeof name);
+      char buffer[128] = {};
+      host::GetWindowTextA(c, buffer, sizeof buffer);
+      if ((!className || std::string(name) == className) && (text.empty() || text == buffer)) return c;
+    }
+    return 0;
+  }
+  static void Click(host::HWND control) {
+    host::SendMessageA(host::GetParent(control), host::WM_COMMAND,
+                       static_cast<host::WPARAM>(host::GetDlgCtrlID(control)), static_cast<host::LPARAM>(control));
+  }
+  static void Pick(host::HWND combo, int entry) {
+    host::SendMessageA(combo, host::CB_SETCURSEL, static_cast<host::WPARAM>(entry), 0);
+    host::SendMessageA(host::GetParent(combo), host::WM_COMMAND,
+                       static_cast<host::WPARAM>(host::MAKELPARAM(host::GetDlgCtrlID(combo), host::CBN_SELCHANGE)),
+                       static_cast<host::LPARAM>(combo));
+  }
+};
+
+TEST_F(SongSettingsThreadsTest, TheSheetsChangesMeetATickReadingTheSong) {
+  SetActiveSong(song);
+  SongHeaderRef header(song);
+  header.SetChase(128);
+  header.SetSetting344(0x10);
+  header.SetPreRoll(1);
+  host::Store8(song, kSongBankSelectMethod, 0);
+  SongSettingsCommand(1);
+  ASSERT_NE(FirstOpenSheet(), nullptr);
+  host::SendMessageA(FirstOpenSheet()->SheetWindow(), host::PSM_SETCURSEL, 0, 0);
+  std::vector<DialogFormRecord*> records = OpenFormRecords();
+  ASSERT_EQ(records.size(), 2u);
+  host::HWND sysEx = Control(records[1], "SysEx", nullptr);
+  host::HWND reset = Control(records[1], "Send reset messages first", nullptr);
+  host::HWND bank = Control(records[0], "", "ComboBox");
+  ASSERT_NE(sysEx, 0u);
+  ASSERT_NE(reset, 0u);
+  ASSERT_NE(bank, 0u);
+  // The tick's side: inside the song it reads what the chase and the
+  // program changes read.
+  std::atomic<bool> stop{false};
+  std::atomic<int> reads{0};
+  const SongPtr playing = song;
+  std::thread tick([&] {
+    while (!stop.load()) {
+      if (TryEnterSongForTick(playing) == TickEntry::kRefused) continue;
+      const SongHeaderRef h(playing);
+      volatile int sum = h.Chase() + h.Setting344() + h.PreRoll() + host::Load8(playing, kSongBankSelectMethod);
+      (void)sum;
+      reads.fetch_add(1);
+      LeaveSongAfterTick(playing);
+    }
+  });
+  while (reads.load() == 0) std::this_thread::yield();
+  constexpr int kRounds = 40;
+  for (int i = 0; i < kRounds; ++i) {
+    Click(sysEx);
+    Click(reset);
+    Pick(bank, i % 3);
+  }
+  stop.store(true);
+  tick.join();
+  // An even number of clicks leaves both bits as they were.
+  EXPECT_EQ(static_cast<uint16_t>(header.Chase()), 128);
+  EXPECT_EQ(header.Setting344(), 0x10);
+  EXPECT_EQ(host::Load8(song, kSongBankSelectMethod), (kRounds - 1) % 3);
+  EXPECT_EQ(EditLockDepth(), 0);
+}
+
+}  // namespace
+}  // namespace orvandel
