@@ -96,8 +96,13 @@ WindowFrameForms WindowFrameFormsOf(EditorWindowPtr window) {
   return it == FrameS().forms.end() ? WindowFrameForms{} : it->second;
 }
 void ForgetWindowFrameForms(EditorWindowPtr window) {
+  if (!window) return;
   FrameS().forms.erase(window);
   ForgetPaneScroll(window);
+  // A window opened later may get the same address: nothing measured or
+  // clicked for this one may pass for it.
+  if (ScrollRangeWindow() == window) ForgetScrollRangeWindow();
+  if (FrameS().bodyClick.window == window) FrameS().bodyClick = WindowBodyClick{};
 }
 
 // ---- the content rectangle ------------------------------------------------------

@@ -126,6 +126,9 @@ struct WindowFrameForms {
 void SetWindowFrameForms(EditorWindowPtr window, const WindowFrameForms& forms);
 // The registered forms (all null for a window without).
 WindowFrameForms WindowFrameFormsOf(EditorWindowPtr window);
+// Drops what the frame keeps for a window that goes: its registered forms,
+// its second pane's scroll block, and the scroll ranges' remembered window
+// and the body click when they are this window's.
 void ForgetWindowFrameForms(EditorWindowPtr window);
 
 // ---- the content rectangle ------------------------------------------------------

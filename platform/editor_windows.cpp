@@ -620,7 +620,10 @@ int32_t EditorDispose(int32_t, int32_t, int32_t) {
   while (CancelPostedCall(CloseWindowByHandle, record->objectHandle)) {
   }
   if (record == DialogWindow()) DialogWindowDisposed(record);
-  if (EditorWindowPtr w = FindEditorWindow(record)) ForgetEditorWindow(w);
+  if (EditorWindowPtr w = FindEditorWindow(record)) {
+    ForgetEditorWindow(w);
+    ForgetWindowFrameForms(w);
+  }
   if (record->editorBlock) {
     record->form = nullptr;
     record->editorTree.reset();
