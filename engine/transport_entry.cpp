@@ -315,6 +315,7 @@ bool OpenTransportEntry(WindowRecord* window, TransportField field, int x, int y
   entry = EntryState{window, edit, field, host::RECT{x, y, x + w, y + h}};
   SetOpenTextEntry(window, false);
   SetTextEditCompletion(&EntryCompletion);
+  SetTextEditDrop(&CancelTransportEntry);
   return true;
 }
 

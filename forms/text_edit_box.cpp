@@ -1,10 +1,11 @@
-// ENTRY POINT: see text_edit_box.h.
+// PARTLY AN ENTRY POINT: see text_edit_box.h.
 #include "forms/text_edit_box.h"
 
 #include <map>
 #include <tuple>
 
 #include "host/gdi/font.h"
+#include "platform/text_edit_fields.h"
 
 namespace orvandel {
 
@@ -12,19 +13,43 @@ int& CloseTextEditBoxCalls() {
   static int calls = 0;
   return calls;
 }
+int& DropTextEditBoxCalls() {
+  static int calls = 0;
+  return calls;
+}
 
 namespace {
-TextEditCompletion completion = nullptr;
+
+struct EntryRoutines {
+  TextEditCompletion completion = nullptr;
+  TextEditCompletion drop = nullptr;
+};
+EntryRoutines routines;
+
+// Runs one of the entry's routines.  Both are forgotten before it runs: a
+// completion may open the next entry, which installs its own.  The entry's
+// window is forgotten afterwards unless a new entry was opened meanwhile.
+void EndEntry(TextEditCompletion routine) {
+  WindowRecord* window = OpenTextEntry();
+  routines = EntryRoutines{};
+  if (routine) routine();
+  const bool reopened = routines.completion != nullptr;
+  if (!reopened && OpenTextEntry() == window) SetOpenTextEntry(nullptr, false);
+}
+
 }  // namespace
 
-void SetTextEditCompletion(TextEditCompletion routine) { completion = routine; }
+void SetTextEditCompletion(TextEditCompletion routine) { routines = EntryRoutines{routine, nullptr}; }
+void SetTextEditDrop(TextEditCompletion routine) { routines.drop = routine; }
 
 void CloseTextEditBox() {
   ++CloseTextEditBoxCalls();
-  // Forgotten before it runs: a completion may open the next entry.
-  TextEditCompletion routine = completion;
-  completion = nullptr;
-  if (routine) routine();
+  EndEntry(routines.completion);
+}
+
+void DropTextEditBox() {
+  ++DropTextEditBoxCalls();
+  EndEntry(routines.drop);
 }
 
 host::HFONT GetFontHandle(int fontId, int alignment, int size, int style) {

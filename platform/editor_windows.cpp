@@ -614,7 +614,8 @@ int32_t EditorDispose(int32_t, int32_t, int32_t) {
   WindowRecord* record = CurrentWindowRecord();
   if (!record) return 0;
   Walk().formRoot = record->form;
-  EndTextEdit();
+  // The window's own entry goes with it, its text not taken over.
+  DropTextEdit(record);
   while (CancelPostedCall(DeferredClose, reinterpret_cast<uintptr_t>(record))) {
   }
   while (CancelPostedCall(CloseWindowByHandle, record->objectHandle)) {
