@@ -132,5 +132,29 @@ TEST_F(TransportTextEntryTest, TheWindowLayerEndsTheEntryWithItsTextOrDropsIt) {
   }
 }
 
+TEST_F(TransportTextEntryTest, TypedKeysGoIntoTheEntryAndReturnAppliesThem) {
+  WindowRecord* transport = OpenWindowOfType(WT_TRANSPORT, 0);
+  ASSERT_NE(transport, nullptr);
+  automation::RunUntilIdle();
+  SongHeaderRef header = SongBlockRef(song).Header();
+  const int32_t before = header.Tempo();
+  ASSERT_NE(before, 1310000);
+  OpenTempoEntry(transport);
+  const host::HWND edit = TransportEntryEditField();
+  ASSERT_NE(edit, 0u);
+  // The entry opens with its text selected: typed keys replace it.
+  automation::TypeText("131");
+  automation::RunUntilIdle();
+  EXPECT_EQ(std::string(*TEGetText(edit)), "131");
+  EXPECT_EQ(OpenTransportEntryField(), F::kTempo) << "typing does not end it";
+  EXPECT_EQ(header.Tempo(), before) << "nothing is applied before Return";
+  automation::KeyPress(host::VK_RETURN);
+  automation::RunUntilIdle();
+  EXPECT_EQ(OpenTransportEntryField(), F::kCount);
+  EXPECT_FALSE(host::IsWindow(edit));
+  EXPECT_FALSE(TextEditOpen());
+  EXPECT_EQ(header.Tempo(), 1310000);
+}
+
 }  // namespace
 }  // namespace orvandel
