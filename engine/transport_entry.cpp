@@ -316,6 +316,7 @@ bool OpenTransportEntry(WindowRecord* window, TransportField field, int x, int y
   SetOpenTextEntry(window, false);
   SetTextEditCompletion(&EntryCompletion);
   SetTextEditDrop(&CancelTransportEntry);
+  SetTextEditField(edit);
   return true;
 }
 

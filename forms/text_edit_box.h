@@ -10,7 +10,8 @@
 // installed completion routine, DropTextEditBox the installed drop routine,
 // each once, both forgotten first, and the entry's window is forgotten
 // afterwards unless the routine opened a new entry.  GetFontHandle makes an
-// "Arial" font of the size and style once and keeps it for the run.
+// "Arial" font of the size and style once and keeps it for the run; the
+// Edit commands act on the field the opener installed.
 // User-interface thread only.
 #pragma once
 
@@ -33,6 +34,19 @@ using TextEditCompletion = void (*)();
 void SetTextEditCompletion(TextEditCompletion routine);
 // The routine the next DropTextEditBox runs (null: none).
 void SetTextEditDrop(TextEditCompletion routine);
+// The open entry's edit field, the one the Edit commands act on (0: none);
+// installed by the opener after the completion routine, forgotten when the
+// entry ends.
+void SetTextEditField(host::HWND field);
+host::HWND TextEditField();
+// The Edit commands on the open entry's field, in menu order: 0 Undo,
+// 1 Cut, 2 Copy, 3 Paste, 4 Clear, 5 Select All.  With flag 0x100 only
+// answers whether the command is enabled (1 or 0): Undo when the field can
+// undo, Cut, Copy and Clear with a selection, Paste and Select All always.
+// Otherwise it acts and answers 0.  Without a field or for another code
+// nothing is enabled or done.
+inline constexpr int kTextEditQuery = 0x100;
+int32_t TextEditBoxCommand(int code, int flags);
 // How often CloseTextEditBox and DropTextEditBox were called (tests).
 int& CloseTextEditBoxCalls();
 int& DropTextEditBoxCalls();

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "forms/text_edit_box.h"
+#include "host/user/control_constants.h"
 #include "host/user/input.h"
+#include "host/user/message_queue.h"
 #include "host/user/window_calls.h"
 #include "platform/editor_windows.h"
+#include "platform/key_commands.h"
 #include "platform/text_edit_fields.h"
 #include "platform/window_helpers.h"
 #include "tests/platform/window_test_support.h"
@@ -206,6 +209,63 @@ TEST_F(WindowTextEntryTest, ACompletionThatOpensTheNextEntryKeepsItOpen) {
   EXPECT_EQ(Log().size(), 2u) << "nothing is left to run";
   EXPECT_EQ(CloseTextEditBoxCalls(), 3);
   EXPECT_EQ(DropTextEditBoxCalls(), 1);
+}
+
+// The Edit commands while an entry is open act on its field.
+host::HWND madeField = 0;
+std::string FieldText(host::HWND field) { return *TEGetText(field); }
+
+TEST_F(WindowTextEntryTest, EditCommandsActOnTheOpenEntrysField) {
+  WindowRecord* entry = Editor(WT_MATRIX);
+  ASSERT_NE(entry, nullptr);
+  CallWindowHandler(entry, [] { madeField = TENew({10, 10, 150, 26}, nullptr, 0); });
+  const host::HWND field = madeField;
+  ASSERT_NE(field, 0u);
+  EXPECT_EQ(TextEditBoxCommand(5, kTextEditQuery), 0) << "no entry: nothing is enabled";
+  OpenEntry(entry);
+  SetTextEditField(field);
+  TESetText("abcdef", field);
+
+  // Which commands are enabled, with and without a selection.
+  struct Enabled {
+    int start, end;
+    int cut, copy, paste, clear, selectAll;
+  };
+  for (Enabled c : {Enabled{0, 3, 1, 1, 1, 1, 1}, Enabled{2, 2, 0, 0, 1, 0, 1}}) {
+    SCOPED_TRACE(c.start);
+    TESetSelect(c.start, c.end, field);
+    EXPECT_EQ(TextEditBoxCommand(1, kTextEditQuery), c.cut);
+    EXPECT_EQ(TextEditBoxCommand(2, kTextEditQuery), c.copy);
+    EXPECT_EQ(TextEditBoxCommand(3, kTextEditQuery), c.paste);
+    EXPECT_EQ(TextEditBoxCommand(4, kTextEditQuery), c.clear);
+    EXPECT_EQ(TextEditBoxCommand(5, kTextEditQuery), c.selectAll);
+    EXPECT_EQ(TextEditBoxCommand(6, kTextEditQuery), 0) << "no seventh command";
+  }
+
+  // Run as the Edit menu runs them: on the field, not on the window.
+  TESetSelect(0, 3, field);
+  EXPECT_EQ(EditCommand(1), 0);
+  EXPECT_EQ(FieldText(field), "def") << "cut";
+  EXPECT_EQ(TextEditBoxCommand(0, kTextEditQuery), 1) << "the cut can be undone";
+  TESetSelect(3, 3, field);
+  EditCommand(3);
+  EXPECT_EQ(FieldText(field), "defabc") << "pasted at the caret";
+  TESetSelect(0, 1, field);
+  EditCommand(4);
+  EXPECT_EQ(FieldText(field), "efabc") << "cleared";
+  EditCommand(5);
+  const auto all = static_cast<uint32_t>(host::SendMessageA(TEEditWindow(field), host::EM_GETSEL, 0, 0));
+  EXPECT_EQ(all, 5u << 16) << "all selected";
+  EditCommand(2);
+  TESetSelect(5, 5, field);
+  EditCommand(3);
+  EXPECT_EQ(FieldText(field), "efabcefabc") << "copied, then pasted";
+  EXPECT_TRUE(Log().empty()) << "the entry stays open";
+
+  EndTextEdit();
+  EXPECT_EQ(TextEditField(), 0u) << "an ended entry leaves no field to act on";
+  EXPECT_EQ(TextEditBoxCommand(3, kTextEditQuery), 0);
+  TEDispose(field);
 }
 
 }  // namespace
