@@ -315,6 +315,8 @@ bool OpenTransportEntry(WindowRecord* window, TransportField field, int x, int y
   entry = EntryState{window, edit, field, host::RECT{x, y, x + w, y + h}};
   SetOpenTextEntry(window, false);
   SetTextEditCompletion(&EntryCompletion);
+  SetTextEditDrop(&CancelTransportEntry);
+  SetTextEditField(edit);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "forms/editor_frame.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "forms/bitmap_textures.h"
@@ -96,8 +97,13 @@ WindowFrameForms WindowFrameFormsOf(EditorWindowPtr window) {
   return it == FrameS().forms.end() ? WindowFrameForms{} : it->second;
 }
 void ForgetWindowFrameForms(EditorWindowPtr window) {
+  if (!window) return;
   FrameS().forms.erase(window);
   ForgetPaneScroll(window);
+  // A window opened later may get the same address: nothing measured or
+  // clicked for this one may pass for it.
+  if (ScrollRangeWindow() == window) ForgetScrollRangeWindow();
+  if (FrameS().bodyClick.window == window) FrameS().bodyClick = WindowBodyClick{};
 }
 
 // ---- the content rectangle ------------------------------------------------------
@@ -249,12 +255,41 @@ void DragPaneDivider(EditorWindowPtr window, int y, int pane) {
 
 // ---- drawing --------------------------------------------------------------------
 
+namespace {
+
+// The longest title text kept; a longer text table entry is cut there.
+constexpr size_t kTitleTextMost = 255;
+
+// The text of a TextID copied into the 32-bit space, so that a window's
+// 32-bit title field can hold it: one copy per TextID for the run, as every
+// resolved text is kept (0 when the space is full).
+host::Addr32 TitleTextInSpace(TextID id) {
+  static std::map<TextID, host::Addr32> copies;
+  if (auto it = copies.find(id); it != copies.end()) return it->second;
+  const char* text = ResolveTextID(id);
+  const size_t length = text ? strnlen(text, kTitleTextMost) : 0;
+  const host::Addr32 copy = host::SpaceAlloc(static_cast<uint32_t>(length + 1), true);
+  if (!copy) return 0;
+  if (length) std::memcpy(host::HostPtr(copy), text, length);
+  copies[id] = copy;
+  return copy;
+}
+
+}  // namespace
+
 const char* WindowTitleText(EditorWindowPtr window) {
-  const uint32_t title = EditorWindowRef(window).Title();
+  EditorWindowRef w(window);
+  uint32_t title = w.Title();
   if (title == 0) return kNoNameTitle;
   if (IsTextID(title)) {
-    const char* text = ResolveTextID(title);
-    return text && *text ? text : kNoNameTitle;
+    // Resolved in place: the field holds the text from now on.
+    const host::Addr32 text = TitleTextInSpace(title);
+    if (!text) {
+      const char* resolved = ResolveTextID(title);
+      return resolved && *resolved ? resolved : kNoNameTitle;
+    }
+    w.SetTitle(text);
+    title = text;
   }
   if (!host::InSpace(title, 1)) return kNoNameTitle;
   const char* text = reinterpret_cast<const char*>(host::HostPtr(title));

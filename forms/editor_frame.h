@@ -126,6 +126,9 @@ struct WindowFrameForms {
 void SetWindowFrameForms(EditorWindowPtr window, const WindowFrameForms& forms);
 // The registered forms (all null for a window without).
 WindowFrameForms WindowFrameFormsOf(EditorWindowPtr window);
+// Drops what the frame keeps for a window that goes: its registered forms,
+// its second pane's scroll block, and the scroll ranges' remembered window
+// and the body click when they are this window's.
 void ForgetWindowFrameForms(EditorWindowPtr window);
 
 // ---- the content rectangle ------------------------------------------------------
@@ -174,8 +177,9 @@ void DragPaneDivider(EditorWindowPtr window, int y, int pane);
 
 // ---- drawing --------------------------------------------------------------------
 
-// The title the bar shows: the window's text (a TextID resolved), or
-// "No Name".
+// The title the bar shows: the window's text, or "No Name".  A TextID
+// title is resolved in place: the field then holds the address of the
+// text (kept in the 32-bit space), and later calls read that.
 const char* WindowTitleText(EditorWindowPtr window);
 // A raised frame in the panel colours covered with the bar texture.
 void DrawPanel(int x, int y, int w, int h);

@@ -614,13 +614,17 @@ int32_t EditorDispose(int32_t, int32_t, int32_t) {
   WindowRecord* record = CurrentWindowRecord();
   if (!record) return 0;
   Walk().formRoot = record->form;
-  EndTextEdit();
+  // The window's own entry goes with it, its text not taken over.
+  DropTextEdit(record);
   while (CancelPostedCall(DeferredClose, reinterpret_cast<uintptr_t>(record))) {
   }
   while (CancelPostedCall(CloseWindowByHandle, record->objectHandle)) {
   }
   if (record == DialogWindow()) DialogWindowDisposed(record);
-  if (EditorWindowPtr w = FindEditorWindow(record)) ForgetEditorWindow(w);
+  if (EditorWindowPtr w = FindEditorWindow(record)) {
+    ForgetEditorWindow(w);
+    ForgetWindowFrameForms(w);
+  }
   if (record->editorBlock) {
     record->form = nullptr;
     record->editorTree.reset();

@@ -6,6 +6,8 @@
 #include "platform/frame_bitmaps.h"
 #include "platform/knob_drawing.h"
 #include "platform/mouse_input.h"
+#include "platform/window_helpers.h"
+#include "platform/window_manager.h"
 
 namespace orvandel {
 namespace {
@@ -65,7 +67,7 @@ void ActivateFieldContext(SpecItem* field) { Walk().currentItem = field; }
 void CountRedrawFieldsForData() { ++FormServicesState().redrawCalls; }
 int RedrawFieldsForDataCalls() { return FormServicesState().redrawCalls; }
 uint8_t& FloatingPanelState() { return FormServicesState().panelState; }
-bool TextEditOpenInCurrentWindow() { return false; }
+bool TextEditOpenInCurrentWindow() { return TextEditOpen() && TextEditWindow() == CurrentWindowRecord(); }
 void OfferFloatingPanelClose() {}
 bool CancelFloatingPanelClose() { return false; }
 uint16_t& FormDrawFlags() {

@@ -73,8 +73,8 @@ void RedrawFieldsForData(DataPtr data, int length);
 void CountRedrawFieldsForData();
 int RedrawFieldsForDataCalls();
 // The floating panel state byte of the click in progress (bit 7: close
-// after the click) and whether a text-edit field is open in the current
-// window; the panels and the text-edit fields are built elsewhere.
+// after the click; the panels are built elsewhere) and whether the open
+// text entry is the current window's.
 uint8_t& FloatingPanelState();
 bool TextEditOpenInCurrentWindow();
 // Gives the current floating panel the chance to close itself: no panel

@@ -2,6 +2,7 @@
 
 #include "engine/recording.h"
 #include "engine/transport_operations.h"
+#include "forms/text_edit_box.h"
 #include "host/user/paint.h"
 #include "platform/cell_text.h"
 #include "platform/document_commands.h"
@@ -129,7 +130,7 @@ int32_t SongSettingsKey(const KeyAssignment& key) {
 }
 int32_t NudgeValueByKey(const KeyAssignment&) { return -2; }
 
-int32_t TextFieldEditCommand(int) { return 0; }
+int32_t TextFieldEditCommand(int code) { return TextEditBoxCommand(code, 0); }
 int32_t RunFrontWindowMenuItem(const std::string& text) {
   WindowRecord* front = FrontWindow();
   if (!front || !front->localMenuBar) return 0;

@@ -67,8 +67,8 @@ int32_t NudgeValueByKey(const KeyAssignment& key);
 // item of the bar); counts its calls.
 void RefreshMenuTexts();
 int RefreshMenuTextsCount();
-// The open text field's handler of an Edit code: ENTRY POINT (the
-// text-edit fields are not built): 0.
+// The open text entry's handler of an Edit code (the text box's Edit
+// commands): 0.
 int32_t TextFieldEditCommand(int code);
 // Runs the front window's own menu item whose label (without '&' and the
 // shortcut) is `text`, inside that window, when it is enabled: 1 when one

@@ -272,6 +272,8 @@ void ResetTextEditFieldsForTesting() {
   f.scoreEntry = false;
   f.cell = nullptr;
   CloseTextEditBoxCalls() = 0;
+  DropTextEditBoxCalls() = 0;
+  SetTextEditCompletion(nullptr);
 }
 
 }  // namespace orvandel

@@ -1,5 +1,6 @@
 #include "platform/window_helpers.h"
 
+#include "forms/text_edit_box.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
 #include "host/gdi/clip.h"
@@ -8,6 +9,7 @@
 #include "platform/document_order.h"
 #include "platform/drawing_port.h"
 #include "platform/mouse_tracking.h"
+#include "platform/text_edit_fields.h"
 #include "platform/window_manager.h"
 #include "song/edit_lock.h"
 
@@ -16,9 +18,23 @@ namespace {
 host::HRGN updateRegion = 0;
 }  // namespace
 
-bool TextEditOpen() { return false; }
-WindowRecord* TextEditWindow() { return nullptr; }
-void EndTextEdit() {}
+WindowRecord* TextEditWindow() {
+  WindowRecord* window = OpenTextEntry();
+  return IsLiveWindowRecord(window) ? window : nullptr;
+}
+bool TextEditOpen() { return TextEditWindow() != nullptr; }
+
+void EndTextEdit() {
+  if (!OpenTextEntry()) return;
+  if (TextEditOpen())
+    CloseTextEditBox();
+  else
+    DropTextEditBox();
+}
+
+void DropTextEdit(WindowRecord* window) {
+  if (window && OpenTextEntry() == window) DropTextEditBox();
+}
 void TrackClickInForm() {
   // The form's click works inside the port: the walks of the tracking
   // loop hit-test and draw within the whole client.
@@ -27,7 +43,7 @@ void TrackClickInForm() {
 }
 
 void CommitTextEdit() {
-  if (!TextEditOpen()) return;
+  if (!OpenTextEntry()) return;
   WalkContext saved;
   SaveWalkContext(&saved);
   WindowRecord* window = TextEditWindow();

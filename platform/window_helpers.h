@@ -1,10 +1,10 @@
-// Helpers of the window layer around the form engine: the open text field,
+// Helpers of the window layer around the form engine: the open text entry,
 // a click in the current window's form, and the pending update region.
 //
-// PARTLY AN ENTRY POINT.  The in-place text fields of forms are built
-// elsewhere; `TextEditOpen`, `TextEditWindow` and `EndTextEdit` keep their
-// places until then (no field is ever open).  A click in a form runs the
-// form's tracking (`TrackFormClick`).  User-interface thread only.
+// The open text entry is the text-edit fields' (SetOpenTextEntry, set by the
+// code that opens one); ending it with its text runs the form engine's
+// CloseTextEditBox, dropping it DropTextEditBox.  A click in a form runs
+// the form's tracking (`TrackFormClick`).  User-interface thread only.
 #pragma once
 
 #include "host/types.h"
@@ -13,11 +13,18 @@ namespace orvandel {
 
 struct WindowRecord;
 
-// Whether an in-place text field is being edited, and in which window.
+// Whether an in-place text field is being edited, and in which window
+// (null when none is, or when the entry's window is no longer live).
 bool TextEditOpen();
 WindowRecord* TextEditWindow();
-// Ends in-place text entry in the current window (nothing when none is open).
+// Ends in-place text entry with its text taken over (nothing when none is
+// open).  An entry whose window is gone is dropped instead: its text has
+// nowhere to go.
 void EndTextEdit();
+// Drops the open entry, its text not taken over, when it is `window`'s (a
+// window that closes or goes takes its entry with it); an entry of another
+// window stays open.
+void DropTextEdit(WindowRecord* window);
 // The click in the current form: the clip becomes the port, then the
 // form's mouse-down tracking runs (`TrackFormClick`).
 void TrackClickInForm();

@@ -412,7 +412,12 @@ void DisposeWindow(WindowRecord* record) {
 
 int CloseWindow(WindowRecord* record) {
   if (!IsLiveWindowRecord(record)) return 0;
-  CommitTextEdit();
+  // An entry open in another window is ended with its text; the closing
+  // window's own entry goes with it unapplied.
+  if (TextEditWindow() == record)
+    DropTextEdit(record);
+  else
+    CommitTextEdit();
   if (!IsLiveWindowRecord(record) || !host::IsWindow(record->window)) return 0;
   return static_cast<int>(host::SendMessageA(record->window, host::WM_CLOSE, 0, 0));
 }

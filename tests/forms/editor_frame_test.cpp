@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "host/mem/address_space.h"
 #include "platform/alerts.h"
 #include "platform/preferences.h"
+#include "platform/text.h"
 #include "platform/window_manager.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/platform/widget_test_support.h"
@@ -232,6 +234,44 @@ TEST_F(EditorFrameTest, AWindowWithoutATitleShowsNoName) {
   Clear();
   DrawTitleAndMenuBar(window(), 10, 20, nullptr);
   EXPECT_NE(Snapshot(10, 20, 200, 17), drawn);
+  RedrawParts() = 1;
+  SetPrefByte(340, 0);
+}
+
+TEST_F(EditorFrameTest, ATextIDTitleIsResolvedInPlaceOnTheFirstDraw) {
+  const TextID id = MakeTextID('G', "ml");
+  const std::string resolved = ResolveTextID(id);
+  ASSERT_FALSE(resolved.empty());
+  frame().SetFrameFlags(kFrameTitleBar);
+  SetPrefByte(340, 0x08);
+  RedrawParts() = 0xFFFF;
+  // The same text drawn from a plain title, for the pixels.
+  const host::Addr32 plain = host::SpaceAlloc(static_cast<uint32_t>(resolved.size() + 1), true);
+  std::memcpy(host::HostPtr(plain), resolved.c_str(), resolved.size());
+  frame().SetTitle(plain);
+  DrawTitleAndMenuBar(window(), 10, 20, nullptr);
+  const std::string drawn = Snapshot(10, 20, 200, 17);
+  Clear();
+  frame().SetTitle(0);
+  DrawTitleAndMenuBar(window(), 10, 20, nullptr);
+  ASSERT_NE(Snapshot(10, 20, 200, 17), drawn) << "the text shows in the bar";
+  Clear();
+
+  frame().SetTitle(id);
+  DrawTitleAndMenuBar(window(), 10, 20, nullptr);
+  EXPECT_EQ(Snapshot(10, 20, 200, 17), drawn) << "the resolved text is what the bar shows";
+  const uint32_t held = frame().Title();
+  ASSERT_FALSE(IsTextID(held)) << "the field holds the text now";
+  ASSERT_TRUE(host::InSpace(held, static_cast<uint32_t>(resolved.size() + 1)));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(host::HostPtr(held))), resolved);
+  // Drawn again: the field is read as it stands, nothing is resolved anew.
+  DrawTitleAndMenuBar(window(), 10, 20, nullptr);
+  EXPECT_EQ(frame().Title(), held);
+  EXPECT_STREQ(WindowTitleText(window()), resolved.c_str());
+  // The same TextID in a window later shares the one copy of its text.
+  frame().SetTitle(id);
+  EXPECT_STREQ(WindowTitleText(window()), resolved.c_str());
+  EXPECT_EQ(frame().Title(), held);
   RedrawParts() = 1;
   SetPrefByte(340, 0);
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "forms/editor_frame.h"
+#include "forms/pane_scroll.h"
+#include "forms/scrolling.h"
 #include "host/user/input.h"
 #include "platform/editor_services.h"
 #include "platform/form_engine_services.h"
@@ -193,6 +195,53 @@ TEST_F(EditorWindowsTest, AReopenedEventListKeepsPlaceSizeAndZoomUnlessShiftWasH
   host::RECT kept = ClientInMdi(third);
   EXPECT_EQ(kept.right - kept.left, 400);
   EXPECT_EQ(kept.bottom - kept.top, 250);
+}
+
+TEST_F(EditorWindowsTest, AClosedWindowLeavesNothingOfItsFrameForTheNextOne) {
+  int32_t seq = NewSeqWith({});
+  static SpecItem inner;
+  // Opened, split, measured, clicked: each piece of frame state the window
+  // leaves behind when it is not dropped.
+  auto dress = [&](EditorWindowPtr w) {
+    EditorFrameRef(w).SetPanes(1);
+    SetWindowFrameForms(w, WindowFrameForms{&inner, nullptr, nullptr, nullptr, nullptr, nullptr});
+    SetPaneScrollY(w, 1, 40);
+    UpdateScrollRanges(w);
+    ClickWindowBody(FrameBodyItem(), 0, 0, host::HostPtr(w));
+  };
+  WindowRecord* other = OpenWindowOfType(WT_EVENT_LIST, seq);
+  ASSERT_NE(other, nullptr);
+  const EditorWindowPtr kept = FindEditorWindow(other);
+  dress(kept);
+  WindowRecord* first = OpenWindowOfType(WT_MATRIX, seq);
+  ASSERT_NE(first, nullptr);
+  const EditorWindowPtr gone = FindEditorWindow(first);
+  dress(gone);
+  ASSERT_EQ(WindowFrameFormsOf(gone).inner, &inner);
+  ASSERT_EQ(ScrollRangeWindow(), gone);
+  ASSERT_EQ(LastWindowBodyClick().window, gone);
+  ASSERT_EQ(PaneScrollY(gone, 1), 40);
+  CloseWindow(first);
+  ASSERT_FALSE(IsLiveWindowRecord(first));
+  EXPECT_EQ(WindowFrameFormsOf(gone).inner, nullptr);
+  EXPECT_EQ(ScrollRangeWindow(), 0u);
+  EXPECT_EQ(LastWindowBodyClick().window, 0u);
+  // The window still open keeps its own.
+  EXPECT_EQ(WindowFrameFormsOf(kept).inner, &inner);
+  EditorFrameRef(kept).SetPanes(1);
+  EXPECT_EQ(PaneScrollY(kept, 1), 40);
+
+  // A window opened in its place (it may get the same address) starts clean.
+  WindowRecord* again = OpenWindowOfType(WT_MATRIX, seq);
+  ASSERT_NE(again, nullptr);
+  const EditorWindowPtr fresh = FindEditorWindow(again);
+  EXPECT_EQ(WindowFrameFormsOf(fresh).inner, nullptr);
+  EditorFrameRef(fresh).SetPanes(1);
+  EXPECT_EQ(PaneScrollY(fresh, 1), 0);
+  EXPECT_EQ(PaneScrollTotal(fresh), 0);
+  CloseWindow(again);
+  CloseWindow(other);
+  EXPECT_EQ(WindowFrameFormsOf(kept).inner, nullptr);
 }
 
 TEST_F(EditorWindowsTest, TitlesTheWindowMenuShowsGetANumber) {
