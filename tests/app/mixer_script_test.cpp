@@ -23,6 +23,7 @@
 #include "host/gdi/png.h"
 #include "host/gdi/surface.h"
 #include "listed_windows.h"
+#include "measured_transport.h"
 #include "program_run.h"
 
 namespace mixer_script_test {
@@ -135,8 +136,7 @@ TEST_F(MixerScriptTest, ThePortMixerSendsWhatItShowsAndTheSongReopensItsWindows)
 
   // The transport window's Play and Stop buttons, as the program lays them
   // out.
-  orvandel::TransportWindowState transport;
-  orvandel::MeasureTransport(transport);
+  const orvandel::TransportWindowState transport = orvandel::testing_support::MeasuredTransportOfANewRun();
   const orvandel::TransportLayout layout = orvandel::LayoutTransport(
       4, 3, transport.clientWidth - 8, transport.clientHeight - 6,
       static_cast<uint16_t>(transport.options | orvandel::kTransportWindowLayout),

@@ -16,6 +16,7 @@
 #include "host/gdi/png.h"
 #include "host/gdi/surface.h"
 #include "listed_windows.h"
+#include "measured_transport.h"
 #include "program_run.h"
 
 namespace {
@@ -39,8 +40,7 @@ class TransportWindowRunTest : public ::testing::Test {
 TEST_F(TransportWindowRunTest, TheTransportIsDrawnWhereItsLayoutSaysAndItsButtonsRunTheSong) {
   // The window's measure and layout at the default level and options, as
   // the program computes them with the same fonts.
-  orvandel::TransportWindowState state;
-  orvandel::MeasureTransport(state);
+  const orvandel::TransportWindowState state = orvandel::testing_support::MeasuredTransportOfANewRun();
   const orvandel::TransportMetrics metrics = orvandel::TransportMetricsOf(state.sizeLevel);
   const orvandel::TransportLayout layout = orvandel::LayoutTransport(
       4, 3, state.clientWidth - 8, state.clientHeight - 6,
