@@ -3,7 +3,6 @@
 // client area, checked in the window's pixels.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,7 +20,7 @@
 #include "song/sequences.h"
 #include "song/track_objects.h"
 #include "song/track_tables.h"
-#include "tests/platform/window_test_support.h"
+#include "tests/engine/program_window_fixture.h"
 
 namespace orvandel {
 namespace {
@@ -32,28 +31,8 @@ struct Point {
 Point pressAt;
 int chosen = 0;
 
-class TrackMixerPaintTest : public testing::WindowFixture {
+class TrackMixerPaintTest : public testing::TrackMixerWindowFixture {
  protected:
-  void SetUp() override {
-    if (const char* home = std::getenv("ORVANDEL_HOME")) oldHome_ = home;
-    WindowFixture::SetUp();
-    doc_.songHandle = handles.back();
-    OpenDocuments().push_back(&doc_);
-    SetActiveDocument(&doc_);
-  }
-  void TearDown() override {
-    for (WindowRecord* r : opened_) {
-      if (IsLiveWindowRecord(r)) CloseWindowRecord(r);
-    }
-    host::automation::RunUntilIdle();
-    ResetTrackMixerWindowsForTesting();
-    WindowFixture::TearDown();
-    host::ResetMessageQueueForTesting();
-    if (oldHome_.empty())
-      ::unsetenv("ORVANDEL_HOME");
-    else
-      ::setenv("ORVANDEL_HOME", oldHome_.c_str(), 1);
-  }
   // n instruments on the first n tracks of the root folder.
   std::vector<Ptr32> objects_;
   void Instruments(int n) {
@@ -69,22 +48,6 @@ class TrackMixerPaintTest : public testing::WindowFixture {
       ASSERT_EQ(StoreTrackInstrument(i + 1, root, static_cast<int16_t>(number)), 0);
     }
   }
-  WindowRecord* Open() {
-    WindowRecord* r = OpenWindowOfType(WT_MIXER, root);
-    EXPECT_NE(r, nullptr);
-    if (r) opened_.push_back(r);
-    host::automation::RunUntilIdle();
-    return r;
-  }
-  static host::COLORREF Pixel(WindowRecord* r, int x, int y) {
-    host::HDC dc = host::GetDC(r->window);
-    host::COLORREF c = host::GetPixel(dc, x, y);
-    host::ReleaseDC(r->window, dc);
-    return c;
-  }
-  std::string oldHome_;
-  Document doc_;
-  std::vector<WindowRecord*> opened_;
 };
 
 TEST_F(TrackMixerPaintTest, EveryStripIsPaintedAcrossTheWholeClientArea) {
