@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/track_mixer_window.h"
+#include "engine/transport_drawing.h"
 #include "engine/transport_fields.h"
 #include "engine/transport_form.h"
 #include "engine/transport_operations.h"
@@ -22,6 +23,8 @@
 #include "host/gdi.h"
 #include "host/user/paint.h"
 #include "platform/editor_windows.h"
+#include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orvandel::testing {
@@ -120,6 +123,21 @@ class TransportWindowFixture : public ProgramWindowFixture {
     n.setSong(of);
     n.setValue(value);
     NoticeRef(buffer + kNoticeShortSize).setCode(CN_END);
+  }
+
+  // Where the next press lands in the client area, and its click count.
+  static inline int pressX = 0, pressY = 0, pressClicks = 1;
+  // A left press at (pressX, pressY) as the window manager hands one to the
+  // window: the input state of a press, its time stamped, then the click.
+  static void HandleLeftPress(WindowRecord* r) {
+    CallWindowHandler(r, [] {
+      Input().eventKind = kEventMousePress;
+      Input().buttons = kButtonLeft;
+      Input().mouseX = static_cast<int16_t>(pressX);
+      Input().mouseY = static_cast<int16_t>(pressY);
+      StampMouseDown();
+      TransportClick(pressX, pressY, false, 1);
+    });
   }
 };
 

@@ -174,7 +174,6 @@ class TrackMixerMasterPaintTest : public testing::TrackMixerWindowFixture {
   void CloseWindows() override {
     if (window_ && IsLiveWindowRecord(window_)) CloseWindowRecord(window_);
   }
-  host::COLORREF Pixel(int x, int y) { return TrackMixerWindowFixture::Pixel(window_, x, y); }
   WindowRecord* window_ = nullptr;
 };
 
@@ -193,18 +192,9 @@ TEST_F(TrackMixerMasterPaintTest, TheWindowDrawsTheModesFieldsAndRedrawsThemAfte
   // The pixels of a field's box.
   auto row = [&](MixerControl control) {
     const MixerBox b = MixerMasterBox(control, *place);
-    std::vector<host::COLORREF> pixels;
-    for (int y = b.y; y < b.y + b.h; ++y) {
-      for (int x = b.x; x < b.x + b.w; ++x) pixels.push_back(Pixel(x, y));
-    }
-    return pixels;
+    return Pixels(window_, b.x, b.y, b.w, b.h);
   };
-  auto uniform = [](const std::vector<host::COLORREF>& p) {
-    for (host::COLORREF c : p) {
-      if (c != p.front()) return false;
-    }
-    return true;
-  };
+  auto uniform = [](const std::vector<host::COLORREF>& p) { return InkOf(p) == 0; };
   // General MIDI: the mode popup and "Reset" are drawn, the effect fields
   // are not.
   EXPECT_FALSE(uniform(row(MixerControl::Mode))) << "the mode popup";

@@ -48,6 +48,17 @@ class TrackMixerPaintTest : public testing::TrackMixerWindowFixture {
       ASSERT_EQ(StoreTrackInstrument(i + 1, root, static_cast<int16_t>(number)), 0);
     }
   }
+  // Runs, inside the window as its items run, the entry `number` of row
+  // 2's label popup (its controller).
+  static void ChooseRowController(WindowRecord* r, int number) {
+    chosen = number;
+    CallWindowFunction(r, [](int32_t, int32_t) -> int32_t {
+      auto* entry = As<ButtonItem>(TrackRowPopupTree(2));
+      auto* item = As<MenuCommandItem>(entry->menu[static_cast<size_t>(chosen)]);
+      item->command(item->value);
+      return 0;
+    });
+  }
 };
 
 TEST_F(TrackMixerPaintTest, EveryStripIsPaintedAcrossTheWholeClientArea) {
@@ -160,12 +171,7 @@ TEST_F(TrackMixerPaintTest, TheProgramFieldShowsTheProgramsName) {
   auto field = [&](int i) {
     const TrackStrip& s = strips[static_cast<size_t>(i)];
     for (const TrackStripField& f : TrackStripFields(*view, s)) {
-      if (f.kind != TrackFieldKind::Program) continue;
-      std::vector<host::COLORREF> pixels;
-      for (int y = f.y; y < f.y + f.h; ++y) {
-        for (int x = f.x; x < f.x + f.w; ++x) pixels.push_back(Pixel(r, x, y));
-      }
-      return pixels;
+      if (f.kind == TrackFieldKind::Program) return Pixels(r, f.x, f.y, f.w, f.h);
     }
     ADD_FAILURE() << "no program field on strip " << i;
     return std::vector<host::COLORREF>{};
@@ -173,9 +179,7 @@ TEST_F(TrackMixerPaintTest, TheProgramFieldShowsTheProgramsName) {
   const std::vector<host::COLORREF> melodic = field(1);
   EXPECT_EQ(field(2), melodic);
   EXPECT_NE(field(9), melodic) << "the drum set's name";
-  int ink = 0;
-  for (host::COLORREF c : melodic) ink += c != melodic.front();
-  EXPECT_GT(ink, 20) << "the field holds text";
+  EXPECT_GT(InkOf(melodic), 20) << "the field holds text";
 }
 
 TEST_F(TrackMixerPaintTest, TheSwitchOfAMutedTrackIsDrawnPressed) {
@@ -189,23 +193,17 @@ TEST_F(TrackMixerPaintTest, TheSwitchOfAMutedTrackIsDrawnPressed) {
   ASSERT_GE(strips.size(), 5u);
   auto face = [&](int i) {
     std::optional<TrackStripField> f = TrackSwitchField(*view, strips[static_cast<size_t>(i)]);
-    std::vector<host::COLORREF> pixels;
     if (!f) {
       ADD_FAILURE() << "no switch on strip " << i;
-      return pixels;
+      return std::vector<host::COLORREF>{};
     }
-    for (int y = f->y; y < f->y + f->h; ++y) {
-      for (int x = f->x; x < f->x + f->w; ++x) pixels.push_back(Pixel(r, x, y));
-    }
-    return pixels;
+    return Pixels(r, f->x, f->y, f->w, f->h);
   };
   ASSERT_EQ(strips[2].track, 3);
   const std::vector<host::COLORREF> off = face(1);
   EXPECT_EQ(face(3), off) << "unmuted switches look alike";
   EXPECT_NE(face(2), off) << "the muted track's switch is pressed";
-  int ink = 0;
-  for (host::COLORREF c : off) ink += c != off.front();
-  EXPECT_GT(ink, 10) << "the switch is drawn";
+  EXPECT_GT(InkOf(off), 10) << "the switch is drawn";
   // Unmuted again, the switch is redrawn raised.
   ASSERT_FALSE(ToggleTrackFlag(0, root, 3, 0));
   host::InvalidateRect(r->window, nullptr, host::FALSE);
@@ -272,26 +270,14 @@ TEST_F(TrackMixerPaintTest, ARowsLabelPopupChoosesItsControllerAndAnEqualiserRed
                         {91, kLabelColumnWidth}};
   for (const Case& c : cases) {
     host::automation::RunUntilIdle();
-    chosen = c.number;
-    CallWindowFunction(r, [](int32_t, int32_t) -> int32_t {
-      auto* entry = As<ButtonItem>(TrackRowPopupTree(2));
-      auto* item = As<MenuCommandItem>(entry->menu[static_cast<size_t>(chosen)]);
-      item->command(item->value);
-      return 0;
-    });
+    ChooseRowController(r, c.number);
     EXPECT_EQ(SongHeaderRef(song).MixerController(2), c.number);
     host::RECT update{};
     EXPECT_TRUE(host::GetUpdateRect(r->window, &update, host::FALSE)) << c.number;
     EXPECT_EQ(update.right, c.updateRight) << c.number;
   }
   // With 130 the row shows two fields in place of its knob.
-  chosen = 130;
-  CallWindowFunction(r, [](int32_t, int32_t) -> int32_t {
-    auto* entry = As<ButtonItem>(TrackRowPopupTree(2));
-    auto* item = As<MenuCommandItem>(entry->menu[static_cast<size_t>(chosen)]);
-    item->command(item->value);
-    return 0;
-  });
+  ChooseRowController(r, 130);
   host::automation::RunUntilIdle();
   int eqFields = 0;
   for (const TrackStripField& f : TrackStripFields(*view, strips[1])) {

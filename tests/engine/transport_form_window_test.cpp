@@ -56,7 +56,6 @@ class TransportFormWindowTest : public testing::TransportWindowFixture {
   static void Return() {
     host::SendMessageA(TEEditWindow(TransportEntryEditField()), host::WM_KEYDOWN, host::VK_RETURN, 0);
   }
-  static inline int pressX = 0, pressY = 0, pressClicks = 1;
 };
 
 TEST_F(TransportFormWindowTest, ItOpensAtThePanelsSizeAndPaintsTheLaidOutBoxes) {

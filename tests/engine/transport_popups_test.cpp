@@ -156,14 +156,7 @@ class TransportPopupTest : public testing::TransportWindowFixture {
       state.mouseX = static_cast<int16_t>(pressX);
       state.buttons = polls < releaseAt ? kButtonLeft : 0;
     });
-    CallWindowHandler(r, [] {
-      Input().eventKind = kEventMousePress;
-      Input().buttons = kButtonLeft;
-      Input().mouseX = static_cast<int16_t>(pressX);
-      Input().mouseY = static_cast<int16_t>(pressY);
-      StampMouseDown();
-      TransportClick(pressX, pressY, false, 1);
-    });
+    HandleLeftPress(r);
     SetMousePollRoutine(nullptr);
     host::InjectMouseButton(0, false, at);
     FlushMouseMessages();
@@ -172,7 +165,6 @@ class TransportPopupTest : public testing::TransportWindowFixture {
   static inline std::vector<std::string> shown;
   static inline int polls = 0, releaseAt = 0;
   static inline host::RECT popupRect{};
-  static inline int pressX = 0, pressY = 0;
 };
 
 TEST_F(TransportPopupTest, ARightPressOpensEachButtonsPopupAtItWithItsEntries) {

@@ -92,19 +92,11 @@ class TransportWindowInputTest : public testing::TransportWindowFixture {
       state.mouseX = static_cast<int16_t>(hold.x);
       state.buttons = hold.polls < hold.releaseAfter ? kButtonLeft : 0;
     });
-    CallWindowHandler(r, [] {
-      Input().eventKind = kEventMousePress;
-      Input().buttons = kButtonLeft;
-      Input().mouseX = static_cast<int16_t>(pressX);
-      Input().mouseY = static_cast<int16_t>(pressY);
-      StampMouseDown();
-      TransportClick(pressX, pressY, false, 1);
-    });
+    HandleLeftPress(r);
     SetMousePollRoutine(nullptr);
     host::InjectMouseButton(0, false, at);
     FlushMouseMessages();
   }
-  static inline int pressX = 0, pressY = 0, pressClicks = 1;
   bool wasVirtual_ = false;
 };
 
