@@ -25,6 +25,7 @@
 #include "listed_windows.h"
 #include "measured_transport.h"
 #include "program_run.h"
+#include "scripted_run.h"
 
 namespace mixer_script_test {
 namespace {
@@ -84,21 +85,19 @@ const ListedWindow* Titled(const std::vector<ListedWindow>& list, const std::str
   return nullptr;
 }
 
-class MixerScriptTest : public ::testing::Test {
+class MixerScriptTest : public orvandel::testing_support::ScriptedRunTest {
  protected:
+  MixerScriptTest() : ScriptedRunTest("orvandel-mixer-run") {}
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("orvandel-mixer-run-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "home");
+    ScriptedRunTest::SetUp();
     Bytes source = SourceFile();
     std::ofstream out(dir_ / "Tune.MID", std::ios::binary);
     out.write(reinterpret_cast<const char*>(source.data()), static_cast<std::streamsize>(source.size()));
   }
-  void TearDown() override { fs::remove_all(dir_); }
   orvandel::testing_support::ProgramRun Run(const std::string& name, const std::string& text, const std::string& file) {
     std::ofstream(dir_ / name) << text;
     return orvandel::testing_support::RunProgramIn(dir_, dir_ / "home", "--script '" + (dir_ / name).string() + "' " + file);
   }
-  fs::path dir_;
 };
 
 TEST_F(MixerScriptTest, ThePortMixerSendsWhatItShowsAndTheSongReopensItsWindows) {
