@@ -48,6 +48,21 @@ class TrackMixerPaintTest : public testing::TrackMixerWindowFixture {
       ASSERT_EQ(StoreTrackInstrument(i + 1, root, static_cast<int16_t>(number)), 0);
     }
   }
+  // The window opened with its view and strips, at least `atLeast` of
+  // them.
+  struct Shown {
+    WindowRecord* r = nullptr;
+    TrackMixerView* view = nullptr;
+    std::vector<TrackStrip> strips;
+  };
+  void OpenShowing(size_t atLeast, Shown& shown) {
+    shown.r = Open();
+    ASSERT_NE(shown.r, nullptr);
+    shown.view = TrackMixerViewOf(shown.r);
+    ASSERT_NE(shown.view, nullptr);
+    shown.strips = TrackStrips(*shown.view);
+    ASSERT_GE(shown.strips.size(), atLeast);
+  }
   // Runs, inside the window as its items run, the entry `number` of row
   // 2's label popup (its controller).
   static void ChooseRowController(WindowRecord* r, int number) {
@@ -95,12 +110,9 @@ TEST_F(TrackMixerPaintTest, EveryStripIsPaintedAcrossTheWholeClientArea) {
 
 TEST_F(TrackMixerPaintTest, AClipLeftByAnotherFormDoesNotNarrowTheStrips) {
   Instruments(12);
-  WindowRecord* r = Open();
-  ASSERT_NE(r, nullptr);
-  TrackMixerView* view = TrackMixerViewOf(r);
-  ASSERT_NE(view, nullptr);
-  std::vector<TrackStrip> strips = TrackStrips(*view);
-  ASSERT_GE(strips.size(), 12u);
+  Shown shown;
+  ASSERT_NO_FATAL_FAILURE(OpenShowing(12, shown));
+  auto& [r, view, strips] = shown;
   const int edgeY = view->y + 3;
   const host::COLORREF frame = Pixel(r, strips[0].x + strips[0].width - 1, edgeY);
   const host::COLORREF head = Pixel(r, strips[1].x + 3, edgeY);
@@ -129,12 +141,9 @@ TEST_F(TrackMixerPaintTest, TheHeadShowsTheColourPatchInARaisedBox) {
   for (int i = 0; i < 5; ++i) {
     EnvObjectRef(GetSongEnvObject(song, GetTrackInstrument(i + 1, root))).SetColorIndex(colours[i]);
   }
-  WindowRecord* r = Open();
-  ASSERT_NE(r, nullptr);
-  TrackMixerView* view = TrackMixerViewOf(r);
-  ASSERT_NE(view, nullptr);
-  std::vector<TrackStrip> strips = TrackStrips(*view);
-  ASSERT_GE(strips.size(), 5u);
+  Shown shown;
+  ASSERT_NO_FATAL_FAILURE(OpenShowing(5, shown));
+  auto& [r, view, strips] = shown;
   auto patch = [&](int i) {
     const TrackStrip& s = strips[static_cast<size_t>(i)];
     return Pixel(r, s.x + s.width / 2, view->y + 26);
@@ -162,12 +171,9 @@ TEST_F(TrackMixerPaintTest, TheProgramFieldShowsTheProgramsName) {
   for (int i = 0; i < 10; ++i) {
     InstrumentPartRef(GetSongEnvObject(song, GetTrackInstrument(i + 1, root))).SetProgram(0);
   }
-  WindowRecord* r = Open();
-  ASSERT_NE(r, nullptr);
-  TrackMixerView* view = TrackMixerViewOf(r);
-  ASSERT_NE(view, nullptr);
-  std::vector<TrackStrip> strips = TrackStrips(*view);
-  ASSERT_GE(strips.size(), 10u);
+  Shown shown;
+  ASSERT_NO_FATAL_FAILURE(OpenShowing(10, shown));
+  auto& [r, view, strips] = shown;
   auto field = [&](int i) {
     const TrackStrip& s = strips[static_cast<size_t>(i)];
     for (const TrackStripField& f : TrackStripFields(*view, s)) {
@@ -185,12 +191,9 @@ TEST_F(TrackMixerPaintTest, TheProgramFieldShowsTheProgramsName) {
 TEST_F(TrackMixerPaintTest, TheSwitchOfAMutedTrackIsDrawnPressed) {
   Instruments(5);
   ASSERT_TRUE(ToggleTrackFlag(0, root, 3, 0));
-  WindowRecord* r = Open();
-  ASSERT_NE(r, nullptr);
-  TrackMixerView* view = TrackMixerViewOf(r);
-  ASSERT_NE(view, nullptr);
-  std::vector<TrackStrip> strips = TrackStrips(*view);
-  ASSERT_GE(strips.size(), 5u);
+  Shown shown;
+  ASSERT_NO_FATAL_FAILURE(OpenShowing(5, shown));
+  auto& [r, view, strips] = shown;
   auto face = [&](int i) {
     std::optional<TrackStripField> f = TrackSwitchField(*view, strips[static_cast<size_t>(i)]);
     if (!f) {
@@ -213,12 +216,9 @@ TEST_F(TrackMixerPaintTest, TheSwitchOfAMutedTrackIsDrawnPressed) {
 
 TEST_F(TrackMixerPaintTest, ARowsLabelPopupChoosesItsControllerAndAnEqualiserRedrawsTheWholeWindow) {
   Instruments(3);
-  WindowRecord* r = Open();
-  ASSERT_NE(r, nullptr);
-  TrackMixerView* view = TrackMixerViewOf(r);
-  ASSERT_NE(view, nullptr);
-  std::vector<TrackStrip> strips = TrackStrips(*view);
-  ASSERT_GE(strips.size(), 3u);
+  Shown shown;
+  ASSERT_NO_FATAL_FAILURE(OpenShowing(3, shown));
+  auto& [r, view, strips] = shown;
   // The label of row 2 (reverb) stands beside the row's knob.
   auto rowLabel = [&](int row) {
     for (const TrackMixerLabel& l : TrackMixerLabelColumn(*view)) {
