@@ -883,14 +883,19 @@ void PopupMenuAt(SpecItem* tree, int x, int y, DataPtr data) {
   s.insertAt = savedInsert;
   const host::HMENU menu = s.popupMenu;
   s.popupMenu = 0;
+  // A chosen item comes back later as the window's WM_COMMAND, which runs it
+  // and ends the popup; a menu cancelled (Escape, a click outside) or never
+  // shown posts nothing, so it ends here.
+  bool chosen = false;
   if (menu) {
     WindowRecord* owner = s.popup.window;
     host::HWND hwnd = owner ? owner->window : 0;
     host::POINT point{x, y};
     if (hwnd) host::ClientToScreen(hwnd, &point);
-    if (hwnd) host::TrackPopupMenu(menu, host::TPM_LEFTBUTTON, point.x, point.y, 0, hwnd, nullptr);
+    if (hwnd) chosen = host::TrackPopupMenu(menu, host::TPM_LEFTBUTTON, point.x, point.y, 0, hwnd, nullptr) != 0;
     host::DestroyMenu(menu);
   }
+  if (!chosen) s.popup = PendingPopup{};
   RestoreWalkState(saved);
 }
 

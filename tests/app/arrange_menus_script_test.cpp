@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "program_run.h"
+#include "scripted_run.h"
 #include "song/event_search.h"
 #include "song/launches.h"
 #include "song/song_files.h"
@@ -99,9 +100,7 @@ class ArrangeMenusScriptTest : public testing::EventSongFixture {
     ASSERT_TRUE(IsSong(CurrentSong()));
   }
   orvandel::testing_support::ProgramRun Run(const std::string& script) {
-    std::ofstream(dir_ / "script.txt") << script;
-    return orvandel::testing_support::RunProgramIn(dir_, dir_ / "home",
-                                                   "--script '" + (dir_ / "script.txt").string() + "' Tune.ZSG");
+    return orvandel::testing_support::RunScriptIn(dir_, script, "Tune.ZSG");
   }
   fs::path dir_;
 };

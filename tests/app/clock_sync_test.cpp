@@ -11,30 +11,21 @@
 #include <string>
 
 #include "program_run.h"
+#include "scripted_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ClockSyncTest : public ::testing::Test {
+class ClockSyncTest : public orvandel::testing_support::ScriptedRunTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("orvandel-clocksync-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "home");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Script(const std::string& text) {
-    fs::path path = dir_ / "script.txt";
-    std::ofstream(path) << text;
-    return path.string();
-  }
+  ClockSyncTest() : ScriptedRunTest("orvandel-clocksync") {}
   // Milliseconds (three decimals) of clock k at 120 BPM, the first at 10 ms.
   static std::string ClockAt(int k) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", 10.0 + k * 2500.0 / 120.0);
     return text;
   }
-  fs::path dir_;
 };
 
 TEST_F(ClockSyncTest, TheProgramLocatesPlaysInStepWithTheClocksAndStopsWithTheMaster) {
@@ -56,8 +47,7 @@ TEST_F(ClockSyncTest, TheProgramLocatesPlaysInStepWithTheClocksAndStopsWithTheMa
       "wait 1100\n"
       "transport expect-stopped\n"
       "transport expect-bar 2\n";
-  orvandel::testing_support::ProgramRun run =
-      orvandel::testing_support::RunProgramIn(dir_, dir_ / "home", "--script '" + Script(script) + "'");
+  orvandel::testing_support::ProgramRun run = RunScript(script);
   EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 

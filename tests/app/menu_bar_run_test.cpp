@@ -13,6 +13,7 @@
 
 #include "host/kernel/registry.h"
 #include "program_run.h"
+#include "scripted_run.h"
 
 namespace {
 
@@ -35,14 +36,9 @@ std::vector<std::string> MenuLinesAfter(const std::string& output, const std::st
   return out;
 }
 
-class MenuBarRunTest : public ::testing::Test {
+class MenuBarRunTest : public orvandel::testing_support::ScriptedRunTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("orvandel-menu-bar-run-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "home");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  MenuBarRunTest() : ScriptedRunTest("orvandel-menu-bar-run") {}
 };
 
 TEST_F(MenuBarRunTest, WithGermanChosenTheBarAndTheFileMenuAreGerman) {
@@ -65,13 +61,11 @@ TEST_F(MenuBarRunTest, WithGermanChosenTheBarAndTheFileMenuAreGerman) {
       ::unsetenv("ORVANDEL_HOME");
     }
   }
-  std::ofstream(dir_ / "script.txt") << "wait 100\n"
-                                        "log bar\n"
-                                        "list-menu \"ORVANDEL \"\n"
-                                        "log file\n"
-                                        "list-menu \"ORVANDEL \" \"Datei\"\n";
-  orvandel::testing_support::ProgramRun run = orvandel::testing_support::RunProgramIn(
-      dir_, dir_ / "home", "--script '" + (dir_ / "script.txt").string() + "'");
+  orvandel::testing_support::ProgramRun run = RunScript("wait 100\n"
+                                                        "log bar\n"
+                                                        "list-menu \"ORVANDEL \"\n"
+                                                        "log file\n"
+                                                        "list-menu \"ORVANDEL \" \"Datei\"\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   // The start-up song's arrange window is in front: its menus stand before
   // the Windows menu, in German too.

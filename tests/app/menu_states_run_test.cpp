@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "program_run.h"
+#include "scripted_run.h"
 
 namespace {
 
@@ -31,19 +32,10 @@ std::string LineAfter(const std::vector<std::string>& lines, const std::string& 
   return "";
 }
 
-class MenuStatesRunTest : public ::testing::Test {
+class MenuStatesRunTest : public orvandel::testing_support::ScriptedRunTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("orvandel-menu-states-run-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "home");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  orvandel::testing_support::ProgramRun Run(const std::string& script) {
-    std::ofstream(dir_ / "script.txt") << script;
-    return orvandel::testing_support::RunProgramIn(dir_, dir_ / "home",
-                                                   "--script '" + (dir_ / "script.txt").string() + "'");
-  }
-  fs::path dir_;
+  MenuStatesRunTest() : ScriptedRunTest("orvandel-menu-states-run") {}
+  orvandel::testing_support::ProgramRun Run(const std::string& script) { return RunScript(script); }
 };
 
 TEST_F(MenuStatesRunTest, FileAndWindowItemsFollowTheOpenSong) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "program_run.h"
+#include "scripted_run.h"
 
 namespace midi_file_script_test {
 namespace {
@@ -80,14 +81,9 @@ std::vector<std::string> ChannelMessages(const std::string& output) {
   return out;
 }
 
-class MidiFileScriptTest : public ::testing::Test {
+class MidiFileScriptTest : public orvandel::testing_support::ScriptedRunTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("orvandel-midifile-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "home");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  MidiFileScriptTest() : ScriptedRunTest("orvandel-midifile") {}
 };
 
 TEST_F(MidiFileScriptTest, AnOpenedMidiFilePlaysItsNotesAndExportsAgain) {
@@ -96,24 +92,22 @@ TEST_F(MidiFileScriptTest, AnOpenedMidiFilePlaysItsNotesAndExportsAgain) {
     std::ofstream out(dir_ / "Tune.MID", std::ios::binary);
     out.write(reinterpret_cast<const char*>(source.data()), static_cast<std::streamsize>(source.size()));
   }
-  std::ofstream(dir_ / "script.txt") << "wait 300\n"
-                                        "expect-window \" SONG\"\n"
-                                        "transport expect-stopped\n"
-                                        "clear-midi-out 0\n"
-                                        "transport play\n"
-                                        "wait 1000\n"
-                                        "transport stop\n"
-                                        "log captured\n"
-                                        "list-midi-out 0\n"
-                                        "log end of capture\n"
-                                        "midi-file export\n"
-                                        "wait 100\n"
-                                        "expect-dialog \"Save MIDI File as:\"\n"
-                                        "choose-file \"Out.MID\"\n"
-                                        "wait 100\n"
-                                        "midi-file expect-result 0\n";
-  orvandel::testing_support::ProgramRun run = orvandel::testing_support::RunProgramIn(
-      dir_, dir_ / "home", "--script '" + (dir_ / "script.txt").string() + "' Tune.MID");
+  orvandel::testing_support::ProgramRun run = RunScript("wait 300\n"
+                                                        "expect-window \" SONG\"\n"
+                                                        "transport expect-stopped\n"
+                                                        "clear-midi-out 0\n"
+                                                        "transport play\n"
+                                                        "wait 1000\n"
+                                                        "transport stop\n"
+                                                        "log captured\n"
+                                                        "list-midi-out 0\n"
+                                                        "log end of capture\n"
+                                                        "midi-file export\n"
+                                                        "wait 100\n"
+                                                        "expect-dialog \"Save MIDI File as:\"\n"
+                                                        "choose-file \"Out.MID\"\n"
+                                                        "wait 100\n"
+                                                        "midi-file expect-result 0\n", "Tune.MID");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   // The notes at the tempo of the file: 120 beats a minute, 250 ms an
   // eighth, from the start of the playing.

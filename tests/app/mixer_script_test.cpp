@@ -23,7 +23,9 @@
 #include "host/gdi/png.h"
 #include "host/gdi/surface.h"
 #include "listed_windows.h"
+#include "measured_transport.h"
 #include "program_run.h"
+#include "scripted_run.h"
 
 namespace mixer_script_test {
 namespace {
@@ -83,21 +85,19 @@ const ListedWindow* Titled(const std::vector<ListedWindow>& list, const std::str
   return nullptr;
 }
 
-class MixerScriptTest : public ::testing::Test {
+class MixerScriptTest : public orvandel::testing_support::ScriptedRunTest {
  protected:
+  MixerScriptTest() : ScriptedRunTest("orvandel-mixer-run") {}
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("orvandel-mixer-run-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "home");
+    ScriptedRunTest::SetUp();
     Bytes source = SourceFile();
     std::ofstream out(dir_ / "Tune.MID", std::ios::binary);
     out.write(reinterpret_cast<const char*>(source.data()), static_cast<std::streamsize>(source.size()));
   }
-  void TearDown() override { fs::remove_all(dir_); }
   orvandel::testing_support::ProgramRun Run(const std::string& name, const std::string& text, const std::string& file) {
     std::ofstream(dir_ / name) << text;
     return orvandel::testing_support::RunProgramIn(dir_, dir_ / "home", "--script '" + (dir_ / name).string() + "' " + file);
   }
-  fs::path dir_;
 };
 
 TEST_F(MixerScriptTest, ThePortMixerSendsWhatItShowsAndTheSongReopensItsWindows) {
@@ -135,8 +135,7 @@ TEST_F(MixerScriptTest, ThePortMixerSendsWhatItShowsAndTheSongReopensItsWindows)
 
   // The transport window's Play and Stop buttons, as the program lays them
   // out.
-  orvandel::TransportWindowState transport;
-  orvandel::MeasureTransport(transport);
+  const orvandel::TransportWindowState transport = orvandel::testing_support::MeasuredTransportOfANewRun();
   const orvandel::TransportLayout layout = orvandel::LayoutTransport(
       4, 3, transport.clientWidth - 8, transport.clientHeight - 6,
       static_cast<uint16_t>(transport.options | orvandel::kTransportWindowLayout),

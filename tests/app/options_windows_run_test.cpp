@@ -16,6 +16,7 @@
 #include "platform/colour_table.h"
 #include "listed_windows.h"
 #include "program_run.h"
+#include "scripted_run.h"
 
 namespace {
 
@@ -28,31 +29,24 @@ uint32_t Rgb(const orvandel::ColourTableEntry& e) {
   return static_cast<uint32_t>((e.red >> 8) << 16 | (e.green >> 8) << 8 | (e.blue >> 8));
 }
 
-class OptionsWindowsRunTest : public ::testing::Test {
+class OptionsWindowsRunTest : public orvandel::testing_support::ScriptedRunTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("orvandel-options-run-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "home");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  OptionsWindowsRunTest() : ScriptedRunTest("orvandel-options-run") {}
 };
 
 TEST_F(OptionsWindowsRunTest, KeyCommandsAndObjectColorsOpenTheirWindows) {
   const std::string keys = (dir_ / "keys.png").string(), colours = (dir_ / "colours.png").string();
-  std::ofstream(dir_ / "script.txt") << "wait 200\n"
-                                        "menu \"ORVANDEL \" \"Options/Key Commands...\"\n"
-                                        "wait 100\n"
-                                        "log keys\n"
-                                        "list\n"
-                                        "screenshot " << keys << "\n"
-                                        "menu \"ORVANDEL \" \"Options/Object Colors...\"\n"
-                                        "wait 100\n"
-                                        "log colours\n"
-                                        "list\n"
-                                        "screenshot " << colours << "\n";
-  orvandel::testing_support::ProgramRun run = orvandel::testing_support::RunProgramIn(
-      dir_, dir_ / "home", "--script '" + (dir_ / "script.txt").string() + "'");
+  orvandel::testing_support::ProgramRun run = RunScript("wait 200\n"
+                                                        "menu \"ORVANDEL \" \"Options/Key Commands...\"\n"
+                                                        "wait 100\n"
+                                                        "log keys\n"
+                                                        "list\n"
+                                                        "screenshot " + keys + "\n"
+                                                        "menu \"ORVANDEL \" \"Options/Object Colors...\"\n"
+                                                        "wait 100\n"
+                                                        "log colours\n"
+                                                        "list\n"
+                                                        "screenshot " + colours + "\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
   const std::vector<ListedWindow> keyWindows = ListedWindowsAfter(run.output, "keys");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "program_run.h"
+#include "scripted_run.h"
 
 namespace {
 
@@ -17,14 +18,13 @@ namespace fs = std::filesystem;
 
 using Bytes = std::vector<char>;
 
-class PreferencesRunTest : public ::testing::Test {
+class PreferencesRunTest : public orvandel::testing_support::ScriptedRunTest {
  protected:
+  PreferencesRunTest() : ScriptedRunTest("orvandel-prefs-run") {}
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("orvandel-prefs-run-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "home");
+    ScriptedRunTest::SetUp();
     std::ofstream(dir_ / "script.txt") << "wait 50\nlog done\n";
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   int Run() {
     return orvandel::testing_support::RunProgramIn(dir_, dir_ / "home", "--headless --script '" +
@@ -40,7 +40,6 @@ class PreferencesRunTest : public ::testing::Test {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
 
-  fs::path dir_;
 };
 
 TEST_F(PreferencesRunTest, AFirstRunWritesTheCurrentFormatAndALaterRunKeepsIt) {

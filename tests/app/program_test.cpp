@@ -15,6 +15,7 @@
 
 #include "host/gdi/png.h"
 #include "program_run.h"
+#include "scripted_run.h"
 
 extern "C" char** environ;
 
@@ -24,23 +25,15 @@ namespace fs = std::filesystem;
 
 using orvandel::testing_support::ProgramRun;
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public orvandel::testing_support::ScriptedRunTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("orvandel-app-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "home");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  ProgramTest() : ScriptedRunTest("orvandel-app") {}
 
   ProgramRun RunProgram(const std::string& arguments) {
     return orvandel::testing_support::RunProgramIn(dir_, dir_ / "home", arguments);
   }
 
-  std::string Script(const std::string& text) {
-    fs::path path = dir_ / "script.txt";
-    std::ofstream(path) << text;
-    return path.string();
-  }
+  std::string Script(const std::string& text) { return orvandel::testing_support::WriteScript(dir_, text); }
 
   // Starts the program in the background without a script (it then runs in
   // real time until it is asked to quit), its output into `output`.
@@ -75,8 +68,6 @@ class ProgramTest : public ::testing::Test {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-
-  fs::path dir_;
 };
 
 TEST_F(ProgramTest, RunsWithoutArgumentsUntilASignalAsksItToQuit) {

@@ -18,6 +18,7 @@
 #include "host/mem/bytes.h"
 #include "platform/handle_memory.h"
 #include "program_run.h"
+#include "scripted_run.h"
 #include "song/song_files.h"
 #include "song/song_pointers.h"
 
@@ -42,16 +43,15 @@ std::vector<uint8_t> NewSongAtBarOne() {
   return bytes;
 }
 
-class SongTakeRoundTripTest : public ::testing::Test {
+class SongTakeRoundTripTest : public orvandel::testing_support::ScriptedRunTest {
  protected:
+  SongTakeRoundTripTest() : ScriptedRunTest("orvandel-takefile") {}
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("orvandel-takefile-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "home");
+    ScriptedRunTest::SetUp();
     std::vector<uint8_t> file = NewSongAtBarOne();
     std::ofstream out(dir_ / "Tune.ZSG", std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   }
-  void TearDown() override { fs::remove_all(dir_); }
   orvandel::testing_support::ProgramRun Run(const std::string& name, const std::string& text) {
     fs::path path = dir_ / name;
     std::ofstream(path) << text;
@@ -76,7 +76,6 @@ class SongTakeRoundTripTest : public ::testing::Test {
     }
     return out;
   }
-  fs::path dir_;
 };
 
 TEST_F(SongTakeRoundTripTest, ARecordedTakeIsSavedAndPlaysAfterReopening) {

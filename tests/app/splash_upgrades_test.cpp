@@ -16,6 +16,7 @@
 #include "host/gdi/png.h"
 #include "listed_windows.h"
 #include "program_run.h"
+#include "scripted_run.h"
 
 namespace splash_upgrades_test {
 namespace {
@@ -66,35 +67,28 @@ struct Shot {
   }
 };
 
-class SplashUpgradesTest : public ::testing::Test {
+class SplashUpgradesTest : public orvandel::testing_support::ScriptedRunTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("orvandel-splash-upgrades-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "home");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  SplashUpgradesTest() : ScriptedRunTest("orvandel-splash-upgrades") {}
   Shot Read(const std::string& name) const {
     Shot shot;
     EXPECT_TRUE(host::ReadSurfacePng((dir_ / name).string(), &shot.s)) << name;
     return shot;
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  fs::path dir_;
 };
 
 TEST_F(SplashUpgradesTest, TheAboutBoxShowsThePictureAndStaysUntilClicked) {
-  std::ofstream(dir_ / "script.txt") << "wait 100\n"
-                                        "help-menu about\n"
-                                        "wait 500\n"
-                                        "log about\n"
-                                        "list\n"
-                                        "screenshot " << Path("about.png") << "\n"
-                                        "in \"ORVANDEL \" click 200 150\n"
-                                        "wait 100\n"
-                                        "log clicked\n"
-                                        "list\n";
-  auto run = orvandel::testing_support::RunProgramIn(dir_, dir_ / "home",
-                                                     "--script '" + (dir_ / "script.txt").string() + "'");
+  auto run = RunScript("wait 100\n"
+                       "help-menu about\n"
+                       "wait 500\n"
+                       "log about\n"
+                       "list\n"
+                       "screenshot " + Path("about.png") + "\n"
+                       "in \"ORVANDEL \" click 200 150\n"
+                       "wait 100\n"
+                       "log clicked\n"
+                       "list\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::vector<ListedWindow> about = ListedWindowsAfter(run.output, "about");
   const ListedWindow* splash = FindListed(about, "ORVANDEL ", "Dialog");
@@ -121,27 +115,25 @@ TEST_F(SplashUpgradesTest, TheAboutBoxShowsThePictureAndStaysUntilClicked) {
 }
 
 TEST_F(SplashUpgradesTest, UpgradeShowsTheOffersAClickAnOfferAndBackTheIndex) {
-  std::ofstream(dir_ / "script.txt") << "wait 100\n"
-                                        "move 1200 1000\n"
-                                        "help-menu upgrade\n"
-                                        "wait 100\n"
-                                        "log upgrades\n"
-                                        "list\n"
-                                        "screenshot " << Path("index.png") << "\n"
-                                        "in \"Quorin Upgrades\" move 100 70\n"
-                                        "wait 150\n"
-                                        "screenshot " << Path("hover.png") << "\n"
-                                        "in \"Quorin Upgrades\" click 100 160\n"
-                                        "wait 150\n"
-                                        "screenshot " << Path("offer.png") << "\n"
-                                        "in \"Quorin Upgrades\" click 30 358\n"
-                                        "wait 150\n"
-                                        "screenshot " << Path("back.png") << "\n"
-                                        "in \"Quorin Upgrades\" click 35 359\n"
-                                        "wait 100\n"
-                                        "expect-gone \"Quorin Upgrades\"\n";
-  auto run = orvandel::testing_support::RunProgramIn(dir_, dir_ / "home",
-                                                     "--script '" + (dir_ / "script.txt").string() + "'");
+  auto run = RunScript("wait 100\n"
+                       "move 1200 1000\n"
+                       "help-menu upgrade\n"
+                       "wait 100\n"
+                       "log upgrades\n"
+                       "list\n"
+                       "screenshot " + Path("index.png") + "\n"
+                       "in \"Quorin Upgrades\" move 100 70\n"
+                       "wait 150\n"
+                       "screenshot " + Path("hover.png") + "\n"
+                       "in \"Quorin Upgrades\" click 100 160\n"
+                       "wait 150\n"
+                       "screenshot " + Path("offer.png") + "\n"
+                       "in \"Quorin Upgrades\" click 30 358\n"
+                       "wait 150\n"
+                       "screenshot " + Path("back.png") + "\n"
+                       "in \"Quorin Upgrades\" click 35 359\n"
+                       "wait 100\n"
+                       "expect-gone \"Quorin Upgrades\"\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::vector<ListedWindow> listed = ListedWindowsAfter(run.output, "upgrades");
   const ListedWindow* window = FindListed(listed, "Quorin Upgrades", "Dialog");

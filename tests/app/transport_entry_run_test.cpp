@@ -12,6 +12,7 @@
 #include "engine/transport_drawing.h"
 #include "engine/transport_window.h"
 #include "listed_windows.h"
+#include "measured_transport.h"
 #include "played_notes.h"
 #include "program_run.h"
 #include "scripted_run.h"
@@ -42,8 +43,7 @@ class TransportEntryRunTest : public orvandel::testing_support::ScriptedRunTest 
 
 TEST_F(TransportEntryRunTest, ABarTypedIntoThePositionFieldIsWherePlayStarts) {
   // Where the program puts the window and its fields, as it measures them.
-  orvandel::TransportWindowState state;
-  orvandel::MeasureTransport(state);
+  const orvandel::TransportWindowState state = orvandel::testing_support::MeasuredTransportOfANewRun();
   const orvandel::TransportLayout layout = orvandel::LayoutTransport(
       4, 3, state.clientWidth - 8, state.clientHeight - 6,
       static_cast<uint16_t>(state.options | orvandel::kTransportWindowLayout),

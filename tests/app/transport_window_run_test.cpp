@@ -16,7 +16,9 @@
 #include "host/gdi/png.h"
 #include "host/gdi/surface.h"
 #include "listed_windows.h"
+#include "measured_transport.h"
 #include "program_run.h"
+#include "scripted_run.h"
 
 namespace {
 
@@ -26,21 +28,15 @@ using orvandel::testing_support::ListedWindowsAfter;
 using orvandel::testing_support::OfClass;
 using orvandel::TransportField;
 
-class TransportWindowRunTest : public ::testing::Test {
+class TransportWindowRunTest : public orvandel::testing_support::ScriptedRunTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("orvandel-transport-run-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "home");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  TransportWindowRunTest() : ScriptedRunTest("orvandel-transport-run") {}
 };
 
 TEST_F(TransportWindowRunTest, TheTransportIsDrawnWhereItsLayoutSaysAndItsButtonsRunTheSong) {
   // The window's measure and layout at the default level and options, as
   // the program computes them with the same fonts.
-  orvandel::TransportWindowState state;
-  orvandel::MeasureTransport(state);
+  const orvandel::TransportWindowState state = orvandel::testing_support::MeasuredTransportOfANewRun();
   const orvandel::TransportMetrics metrics = orvandel::TransportMetricsOf(state.sizeLevel);
   const orvandel::TransportLayout layout = orvandel::LayoutTransport(
       4, 3, state.clientWidth - 8, state.clientHeight - 6,
@@ -50,9 +46,7 @@ TEST_F(TransportWindowRunTest, TheTransportIsDrawnWhereItsLayoutSaysAndItsButton
   ASSERT_TRUE(play.shown && stop.shown);
 
   // First a look at the window's place, then the run that clicks.
-  std::ofstream(dir_ / "look.txt") << "wait 200\nlog windows\nlist\n";
-  orvandel::testing_support::ProgramRun look =
-      orvandel::testing_support::RunProgramIn(dir_, dir_ / "home", "--script '" + (dir_ / "look.txt").string() + "'");
+  orvandel::testing_support::ProgramRun look = RunScript("wait 200\nlog windows\nlist\n");
   ASSERT_EQ(look.exitCode, 0) << look.output;
   const std::vector<ListedWindow> dialogs = OfClass(ListedWindowsAfter(look.output, "windows"), "Dialog");
   ASSERT_FALSE(dialogs.empty()) << look.output;
@@ -66,18 +60,16 @@ TEST_F(TransportWindowRunTest, TheTransportIsDrawnWhereItsLayoutSaysAndItsButton
   };
 
   const std::string before = (dir_ / "before.png").string(), playing = (dir_ / "playing.png").string();
-  std::ofstream(dir_ / "run.txt") << "wait 200\n"
-                                     "transport expect-stopped\n"
-                                     "screenshot " << before << "\n"
-                                     "click " << at(play) << "\n"
-                                     "wait 300\n"
-                                     "transport expect-playing\n"
-                                     "screenshot " << playing << "\n"
-                                     "click " << at(stop) << "\n"
-                                     "wait 100\n"
-                                     "transport expect-stopped\n";
-  orvandel::testing_support::ProgramRun run =
-      orvandel::testing_support::RunProgramIn(dir_, dir_ / "home", "--script '" + (dir_ / "run.txt").string() + "'");
+  orvandel::testing_support::ProgramRun run = RunScript("wait 200\n"
+                                                        "transport expect-stopped\n"
+                                                        "screenshot " + before + "\n"
+                                                        "click " + at(play) + "\n"
+                                                        "wait 300\n"
+                                                        "transport expect-playing\n"
+                                                        "screenshot " + playing + "\n"
+                                                        "click " + at(stop) + "\n"
+                                                        "wait 100\n"
+                                                        "transport expect-stopped\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
   host::Surface shot, shotPlaying;

@@ -11,6 +11,7 @@
 
 #include "listed_windows.h"
 #include "program_run.h"
+#include "scripted_run.h"
 
 namespace {
 
@@ -19,30 +20,23 @@ using orvandel::testing_support::ListedWindow;
 using orvandel::testing_support::ListedWindowsAfter;
 using orvandel::testing_support::OfClass;
 
-class WindowsMenuRunTest : public ::testing::Test {
+class WindowsMenuRunTest : public orvandel::testing_support::ScriptedRunTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("orvandel-windows-menu-run-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "home");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  WindowsMenuRunTest() : ScriptedRunTest("orvandel-windows-menu-run") {}
 };
 
 TEST_F(WindowsMenuRunTest, OpenItemsOpenTheirWindowForTheSelection) {
-  std::ofstream(dir_ / "script.txt") << "wait 200\n"
-                                        "log before\n"
-                                        "list\n"
-                                        "menu \"ORVANDEL \" \"Windows/Open Tempo List\"\n"
-                                        "wait 100\n"
-                                        "log tempo\n"
-                                        "list\n"
-                                        "menu \"ORVANDEL \" \"Windows/Open Arrange Window\"\n"
-                                        "wait 100\n"
-                                        "log arrange\n"
-                                        "list\n";
-  orvandel::testing_support::ProgramRun run = orvandel::testing_support::RunProgramIn(
-      dir_, dir_ / "home", "--script '" + (dir_ / "script.txt").string() + "'");
+  orvandel::testing_support::ProgramRun run = RunScript("wait 200\n"
+                                                        "log before\n"
+                                                        "list\n"
+                                                        "menu \"ORVANDEL \" \"Windows/Open Tempo List\"\n"
+                                                        "wait 100\n"
+                                                        "log tempo\n"
+                                                        "list\n"
+                                                        "menu \"ORVANDEL \" \"Windows/Open Arrange Window\"\n"
+                                                        "wait 100\n"
+                                                        "log arrange\n"
+                                                        "list\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::vector<ListedWindow> before = OfClass(ListedWindowsAfter(run.output, "before"), "MdiChild");
   const std::vector<ListedWindow> tempo = OfClass(ListedWindowsAfter(run.output, "tempo"), "MdiChild");

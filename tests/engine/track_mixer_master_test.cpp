@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,65 +25,31 @@
 #include "song/song_header.h"
 #include "song/track_objects.h"
 #include "song/track_tables.h"
-#include "tests/engine/playback_fixture.h"
-#include "tests/platform/window_test_support.h"
+#include "tests/engine/program_window_fixture.h"
+#include "tests/engine/track_mixer_fixture.h"
 
 namespace orvandel {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-std::vector<int> masterMoves;
-int masterPressY = 0;
-size_t masterPolls = 0;
-void PlayMasterMoves(InputState& in) {
-  if (masterPolls < masterMoves.size()) {
-    in.mouseY = static_cast<int16_t>(masterPressY - masterMoves[masterPolls]);
-    in.buttons = kButtonLeft;
-  } else {
-    in.buttons = 0;
-  }
-  ++masterPolls;
-}
 int masterRepaints = 0;
 void CountRepaint() { ++masterRepaints; }
 
-class TrackMixerMasterTest : public testing::PlaybackFixture {
+class TrackMixerMasterTest : public testing::TrackMixerFixture {
  protected:
   void SetUp() override {
-    PlaybackFixture::SetUp();
-    ResetEditorRequests();
+    TrackMixerFixture::SetUp();
     ResetMixerPanelForTesting();
     SelectMixerPort(1);
     ASSERT_NE(MidiMixerRecord(), 0u);
-    StartMidiTimer();
-    view.folder = root;
-    view.visibleWidth = 300;
-    view.height = 420;
-    while (GetTrackCount(root) > 2) ASSERT_EQ(DeleteTrackAndRenumber(root, GetTrackCount(root)), 0);
+    ASSERT_NO_FATAL_FAILURE(StartOnTwoTracks());
     Instrument(40, 3, 1);
     ASSERT_EQ(StoreTrackInstrument(1, root, 40), 0);
     ASSERT_EQ(StoreTrackInstrument(2, root, 40), 0);
     Clear();
   }
-  void TearDown() override {
-    SetMousePollRoutine(nullptr);
-    PlaybackFixture::TearDown();
-  }
-  void Clear() {
-    Run(5'000);
-    for (int p = 0; p < 5; ++p) host::ClearVirtualMidiCapture(static_cast<host::UINT>(p));
-  }
   // The SysEx messages of the first port (the master section's go to
   // every port).
-  std::vector<Bytes> SentLong() {
-    Run(20'000);
-    std::vector<Bytes> out;
-    for (const host::CapturedMidi& m : host::VirtualMidiCapture(0)) {
-      if (m.kind == host::CapturedMidi::Kind::Long) out.push_back(m.bytes);
-    }
-    return out;
-  }
+  std::vector<Bytes> SentLong() { return SentOfKind(host::CapturedMidi::Kind::Long); }
   MidiMixerRecordRef Rec() { return MidiMixerRecordRef(CurrentMixerRecord()); }
   MixerBox Box(MixerControl control) {
     std::optional<MixerMasterPlace> place = TrackMixerMasterPlace(view);
@@ -93,17 +58,8 @@ class TrackMixerMasterTest : public testing::PlaybackFixture {
   }
   bool Press(MixerControl control, std::vector<int> moves, uint8_t modifiers = 0) {
     const MixerBox b = Box(control);
-    masterMoves = std::move(moves);
-    masterPolls = 0;
-    masterPressY = b.y + b.h / 2;
-    SetMousePollRoutine(PlayMasterMoves);
-    Input().mouseY = static_cast<int16_t>(masterPressY);
-    const bool hit = TrackMixerPress(view, b.x + b.w / 2, masterPressY, modifiers, 1, true);
-    SetMousePollRoutine(nullptr);
-    return hit;
+    return PressAndDrag(b.x + b.w / 2, b.y + b.h / 2, std::move(moves), modifiers);
   }
-
-  TrackMixerView view;
 };
 
 TEST_F(TrackMixerMasterTest, TheSectionStandsInTheLabelColumnBelowItsLabels) {
@@ -180,12 +136,8 @@ TEST_F(TrackMixerMasterTest, ADragOnTheReverbTimeSendsEachNewValueAsSysEx) {
   Clear();
   Rec().SetReverbTime(10);
   const MixerBox b = Box(MixerControl::ReverbTime);
-  masterMoves = {-3, -30};
-  masterPolls = 0;
-  masterPressY = b.y + b.h / 2;
-  SetMousePollRoutine(PlayMasterMoves);
-  Input().mouseY = static_cast<int16_t>(masterPressY);
-  EXPECT_TRUE(MixerMasterPress(MixerControl::ReverbTime, b, masterPressY, false, CountRepaint));
+  StartDrag(b.y + b.h / 2, {-3, -30});
+  EXPECT_TRUE(MixerMasterPress(MixerControl::ReverbTime, b, b.y + b.h / 2, false, CountRepaint));
   SetMousePollRoutine(nullptr);
   EXPECT_EQ(Rec().ReverbTime(), 0);
   EXPECT_EQ(masterRepaints, 2);
@@ -213,35 +165,15 @@ TEST_F(TrackMixerMasterTest, TheRightButtonStepsTheModeAndSendsItsMessages) {
 
 // ---- In the open window ----
 
-class TrackMixerMasterPaintTest : public testing::WindowFixture {
+class TrackMixerMasterPaintTest : public testing::TrackMixerWindowFixture {
  protected:
   void SetUp() override {
-    if (const char* home = std::getenv("ORVANDEL_HOME")) oldHome_ = home;
-    WindowFixture::SetUp();
-    doc_.songHandle = handles.back();
-    OpenDocuments().push_back(&doc_);
-    SetActiveDocument(&doc_);
+    TrackMixerWindowFixture::SetUp();
     ResetMixerPanelForTesting();
   }
-  void TearDown() override {
+  void CloseWindows() override {
     if (window_ && IsLiveWindowRecord(window_)) CloseWindowRecord(window_);
-    host::automation::RunUntilIdle();
-    ResetTrackMixerWindowsForTesting();
-    WindowFixture::TearDown();
-    host::ResetMessageQueueForTesting();
-    if (oldHome_.empty())
-      ::unsetenv("ORVANDEL_HOME");
-    else
-      ::setenv("ORVANDEL_HOME", oldHome_.c_str(), 1);
   }
-  host::COLORREF Pixel(int x, int y) {
-    host::HDC dc = host::GetDC(window_->window);
-    host::COLORREF c = host::GetPixel(dc, x, y);
-    host::ReleaseDC(window_->window, dc);
-    return c;
-  }
-  std::string oldHome_;
-  Document doc_;
   WindowRecord* window_ = nullptr;
 };
 
@@ -260,18 +192,9 @@ TEST_F(TrackMixerMasterPaintTest, TheWindowDrawsTheModesFieldsAndRedrawsThemAfte
   // The pixels of a field's box.
   auto row = [&](MixerControl control) {
     const MixerBox b = MixerMasterBox(control, *place);
-    std::vector<host::COLORREF> pixels;
-    for (int y = b.y; y < b.y + b.h; ++y) {
-      for (int x = b.x; x < b.x + b.w; ++x) pixels.push_back(Pixel(x, y));
-    }
-    return pixels;
+    return Pixels(window_, b.x, b.y, b.w, b.h);
   };
-  auto uniform = [](const std::vector<host::COLORREF>& p) {
-    for (host::COLORREF c : p) {
-      if (c != p.front()) return false;
-    }
-    return true;
-  };
+  auto uniform = [](const std::vector<host::COLORREF>& p) { return InkOf(p) == 0; };
   // General MIDI: the mode popup and "Reset" are drawn, the effect fields
   // are not.
   EXPECT_FALSE(uniform(row(MixerControl::Mode))) << "the mode popup";

@@ -3,7 +3,6 @@
 // client area, checked in the window's pixels.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,7 +20,7 @@
 #include "song/sequences.h"
 #include "song/track_objects.h"
 #include "song/track_tables.h"
-#include "tests/platform/window_test_support.h"
+#include "tests/engine/program_window_fixture.h"
 
 namespace orvandel {
 namespace {
@@ -32,28 +31,8 @@ struct Point {
 Point pressAt;
 int chosen = 0;
 
-class TrackMixerPaintTest : public testing::WindowFixture {
+class TrackMixerPaintTest : public testing::TrackMixerWindowFixture {
  protected:
-  void SetUp() override {
-    if (const char* home = std::getenv("ORVANDEL_HOME")) oldHome_ = home;
-    WindowFixture::SetUp();
-    doc_.songHandle = handles.back();
-    OpenDocuments().push_back(&doc_);
-    SetActiveDocument(&doc_);
-  }
-  void TearDown() override {
-    for (WindowRecord* r : opened_) {
-      if (IsLiveWindowRecord(r)) CloseWindowRecord(r);
-    }
-    host::automation::RunUntilIdle();
-    ResetTrackMixerWindowsForTesting();
-    WindowFixture::TearDown();
-    host::ResetMessageQueueForTesting();
-    if (oldHome_.empty())
-      ::unsetenv("ORVANDEL_HOME");
-    else
-      ::setenv("ORVANDEL_HOME", oldHome_.c_str(), 1);
-  }
   // n instruments on the first n tracks of the root folder.
   std::vector<Ptr32> objects_;
   void Instruments(int n) {
@@ -69,22 +48,32 @@ class TrackMixerPaintTest : public testing::WindowFixture {
       ASSERT_EQ(StoreTrackInstrument(i + 1, root, static_cast<int16_t>(number)), 0);
     }
   }
-  WindowRecord* Open() {
-    WindowRecord* r = OpenWindowOfType(WT_MIXER, root);
-    EXPECT_NE(r, nullptr);
-    if (r) opened_.push_back(r);
-    host::automation::RunUntilIdle();
-    return r;
+  // The window opened with its view and strips, at least `atLeast` of
+  // them.
+  struct Shown {
+    WindowRecord* r = nullptr;
+    TrackMixerView* view = nullptr;
+    std::vector<TrackStrip> strips;
+  };
+  void OpenShowing(size_t atLeast, Shown& shown) {
+    shown.r = Open();
+    ASSERT_NE(shown.r, nullptr);
+    shown.view = TrackMixerViewOf(shown.r);
+    ASSERT_NE(shown.view, nullptr);
+    shown.strips = TrackStrips(*shown.view);
+    ASSERT_GE(shown.strips.size(), atLeast);
   }
-  static host::COLORREF Pixel(WindowRecord* r, int x, int y) {
-    host::HDC dc = host::GetDC(r->window);
-    host::COLORREF c = host::GetPixel(dc, x, y);
-    host::ReleaseDC(r->window, dc);
-    return c;
+  // Runs, inside the window as its items run, the entry `number` of row
+  // 2's label popup (its controller).
+  static void ChooseRowController(WindowRecord* r, int number) {
+    chosen = number;
+    CallWindowFunction(r, [](int32_t, int32_t) -> int32_t {
+      auto* entry = As<ButtonItem>(TrackRowPopupTree(2));
+      auto* item = As<MenuCommandItem>(entry->menu[static_cast<size_t>(chosen)]);
+      item->command(item->value);
+      return 0;
+    });
   }
-  std::string oldHome_;
-  Document doc_;
-  std::vector<WindowRecord*> opened_;
 };
 
 TEST_F(TrackMixerPaintTest, EveryStripIsPaintedAcrossTheWholeClientArea) {
@@ -121,12 +110,9 @@ TEST_F(TrackMixerPaintTest, EveryStripIsPaintedAcrossTheWholeClientArea) {
 
 TEST_F(TrackMixerPaintTest, AClipLeftByAnotherFormDoesNotNarrowTheStrips) {
   Instruments(12);
-  WindowRecord* r = Open();
-  ASSERT_NE(r, nullptr);
-  TrackMixerView* view = TrackMixerViewOf(r);
-  ASSERT_NE(view, nullptr);
-  std::vector<TrackStrip> strips = TrackStrips(*view);
-  ASSERT_GE(strips.size(), 12u);
+  Shown shown;
+  ASSERT_NO_FATAL_FAILURE(OpenShowing(12, shown));
+  auto& [r, view, strips] = shown;
   const int edgeY = view->y + 3;
   const host::COLORREF frame = Pixel(r, strips[0].x + strips[0].width - 1, edgeY);
   const host::COLORREF head = Pixel(r, strips[1].x + 3, edgeY);
@@ -155,12 +141,9 @@ TEST_F(TrackMixerPaintTest, TheHeadShowsTheColourPatchInARaisedBox) {
   for (int i = 0; i < 5; ++i) {
     EnvObjectRef(GetSongEnvObject(song, GetTrackInstrument(i + 1, root))).SetColorIndex(colours[i]);
   }
-  WindowRecord* r = Open();
-  ASSERT_NE(r, nullptr);
-  TrackMixerView* view = TrackMixerViewOf(r);
-  ASSERT_NE(view, nullptr);
-  std::vector<TrackStrip> strips = TrackStrips(*view);
-  ASSERT_GE(strips.size(), 5u);
+  Shown shown;
+  ASSERT_NO_FATAL_FAILURE(OpenShowing(5, shown));
+  auto& [r, view, strips] = shown;
   auto patch = [&](int i) {
     const TrackStrip& s = strips[static_cast<size_t>(i)];
     return Pixel(r, s.x + s.width / 2, view->y + 26);
@@ -188,21 +171,13 @@ TEST_F(TrackMixerPaintTest, TheProgramFieldShowsTheProgramsName) {
   for (int i = 0; i < 10; ++i) {
     InstrumentPartRef(GetSongEnvObject(song, GetTrackInstrument(i + 1, root))).SetProgram(0);
   }
-  WindowRecord* r = Open();
-  ASSERT_NE(r, nullptr);
-  TrackMixerView* view = TrackMixerViewOf(r);
-  ASSERT_NE(view, nullptr);
-  std::vector<TrackStrip> strips = TrackStrips(*view);
-  ASSERT_GE(strips.size(), 10u);
+  Shown shown;
+  ASSERT_NO_FATAL_FAILURE(OpenShowing(10, shown));
+  auto& [r, view, strips] = shown;
   auto field = [&](int i) {
     const TrackStrip& s = strips[static_cast<size_t>(i)];
     for (const TrackStripField& f : TrackStripFields(*view, s)) {
-      if (f.kind != TrackFieldKind::Program) continue;
-      std::vector<host::COLORREF> pixels;
-      for (int y = f.y; y < f.y + f.h; ++y) {
-        for (int x = f.x; x < f.x + f.w; ++x) pixels.push_back(Pixel(r, x, y));
-      }
-      return pixels;
+      if (f.kind == TrackFieldKind::Program) return Pixels(r, f.x, f.y, f.w, f.h);
     }
     ADD_FAILURE() << "no program field on strip " << i;
     return std::vector<host::COLORREF>{};
@@ -210,39 +185,28 @@ TEST_F(TrackMixerPaintTest, TheProgramFieldShowsTheProgramsName) {
   const std::vector<host::COLORREF> melodic = field(1);
   EXPECT_EQ(field(2), melodic);
   EXPECT_NE(field(9), melodic) << "the drum set's name";
-  int ink = 0;
-  for (host::COLORREF c : melodic) ink += c != melodic.front();
-  EXPECT_GT(ink, 20) << "the field holds text";
+  EXPECT_GT(InkOf(melodic), 20) << "the field holds text";
 }
 
 TEST_F(TrackMixerPaintTest, TheSwitchOfAMutedTrackIsDrawnPressed) {
   Instruments(5);
   ASSERT_TRUE(ToggleTrackFlag(0, root, 3, 0));
-  WindowRecord* r = Open();
-  ASSERT_NE(r, nullptr);
-  TrackMixerView* view = TrackMixerViewOf(r);
-  ASSERT_NE(view, nullptr);
-  std::vector<TrackStrip> strips = TrackStrips(*view);
-  ASSERT_GE(strips.size(), 5u);
+  Shown shown;
+  ASSERT_NO_FATAL_FAILURE(OpenShowing(5, shown));
+  auto& [r, view, strips] = shown;
   auto face = [&](int i) {
     std::optional<TrackStripField> f = TrackSwitchField(*view, strips[static_cast<size_t>(i)]);
-    std::vector<host::COLORREF> pixels;
     if (!f) {
       ADD_FAILURE() << "no switch on strip " << i;
-      return pixels;
+      return std::vector<host::COLORREF>{};
     }
-    for (int y = f->y; y < f->y + f->h; ++y) {
-      for (int x = f->x; x < f->x + f->w; ++x) pixels.push_back(Pixel(r, x, y));
-    }
-    return pixels;
+    return Pixels(r, f->x, f->y, f->w, f->h);
   };
   ASSERT_EQ(strips[2].track, 3);
   const std::vector<host::COLORREF> off = face(1);
   EXPECT_EQ(face(3), off) << "unmuted switches look alike";
   EXPECT_NE(face(2), off) << "the muted track's switch is pressed";
-  int ink = 0;
-  for (host::COLORREF c : off) ink += c != off.front();
-  EXPECT_GT(ink, 10) << "the switch is drawn";
+  EXPECT_GT(InkOf(off), 10) << "the switch is drawn";
   // Unmuted again, the switch is redrawn raised.
   ASSERT_FALSE(ToggleTrackFlag(0, root, 3, 0));
   host::InvalidateRect(r->window, nullptr, host::FALSE);
@@ -252,12 +216,9 @@ TEST_F(TrackMixerPaintTest, TheSwitchOfAMutedTrackIsDrawnPressed) {
 
 TEST_F(TrackMixerPaintTest, ARowsLabelPopupChoosesItsControllerAndAnEqualiserRedrawsTheWholeWindow) {
   Instruments(3);
-  WindowRecord* r = Open();
-  ASSERT_NE(r, nullptr);
-  TrackMixerView* view = TrackMixerViewOf(r);
-  ASSERT_NE(view, nullptr);
-  std::vector<TrackStrip> strips = TrackStrips(*view);
-  ASSERT_GE(strips.size(), 3u);
+  Shown shown;
+  ASSERT_NO_FATAL_FAILURE(OpenShowing(3, shown));
+  auto& [r, view, strips] = shown;
   // The label of row 2 (reverb) stands beside the row's knob.
   auto rowLabel = [&](int row) {
     for (const TrackMixerLabel& l : TrackMixerLabelColumn(*view)) {
@@ -309,26 +270,14 @@ TEST_F(TrackMixerPaintTest, ARowsLabelPopupChoosesItsControllerAndAnEqualiserRed
                         {91, kLabelColumnWidth}};
   for (const Case& c : cases) {
     host::automation::RunUntilIdle();
-    chosen = c.number;
-    CallWindowFunction(r, [](int32_t, int32_t) -> int32_t {
-      auto* entry = As<ButtonItem>(TrackRowPopupTree(2));
-      auto* item = As<MenuCommandItem>(entry->menu[static_cast<size_t>(chosen)]);
-      item->command(item->value);
-      return 0;
-    });
+    ChooseRowController(r, c.number);
     EXPECT_EQ(SongHeaderRef(song).MixerController(2), c.number);
     host::RECT update{};
     EXPECT_TRUE(host::GetUpdateRect(r->window, &update, host::FALSE)) << c.number;
     EXPECT_EQ(update.right, c.updateRight) << c.number;
   }
   // With 130 the row shows two fields in place of its knob.
-  chosen = 130;
-  CallWindowFunction(r, [](int32_t, int32_t) -> int32_t {
-    auto* entry = As<ButtonItem>(TrackRowPopupTree(2));
-    auto* item = As<MenuCommandItem>(entry->menu[static_cast<size_t>(chosen)]);
-    item->command(item->value);
-    return 0;
-  });
+  ChooseRowController(r, 130);
   host::automation::RunUntilIdle();
   int eqFields = 0;
   for (const TrackStripField& f : TrackStripFields(*view, strips[1])) {

@@ -20,38 +20,18 @@
 #include "song/song_header.h"
 #include "song/track_objects.h"
 #include "song/track_tables.h"
-#include "tests/engine/playback_fixture.h"
+#include "tests/engine/track_mixer_fixture.h"
 
 namespace orvandel {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-std::vector<int> moves;
-int pressY = 0;
-size_t polls = 0;
-void PlayMoves(InputState& in) {
-  if (polls < moves.size()) {
-    in.mouseY = static_cast<int16_t>(pressY - moves[polls]);
-    in.buttons = kButtonLeft;
-  } else {
-    in.buttons = 0;
-  }
-  ++polls;
-}
-
-class TrackMixerWindowTest : public testing::PlaybackFixture {
+class TrackMixerWindowTest : public testing::TrackMixerFixture {
  protected:
   void SetUp() override {
-    PlaybackFixture::SetUp();
-    ResetEditorRequests();
+    TrackMixerFixture::SetUp();
     SongHeaderRef(song).SetMixerController(0, 0);
     SetTrackMixerControllers();
-    StartMidiTimer();
-    view.folder = root;
-    view.visibleWidth = 300;
-    view.height = 420;
-    while (GetTrackCount(root) > 2) ASSERT_EQ(DeleteTrackAndRenumber(root, GetTrackCount(root)), 0);
+    ASSERT_NO_FATAL_FAILURE(StartOnTwoTracks());
     Instrument(40, 3, 1);
     Instrument(44, 5, 1);
     ASSERT_EQ(StoreTrackInstrument(1, root, 40), 0);
@@ -59,22 +39,7 @@ class TrackMixerWindowTest : public testing::PlaybackFixture {
     ASSERT_EQ(TrackMixerContent(view), 2);
     Clear();
   }
-  void TearDown() override {
-    SetMousePollRoutine(nullptr);
-    PlaybackFixture::TearDown();
-  }
-  void Clear() {
-    Run(5'000);
-    for (int p = 0; p < 5; ++p) host::ClearVirtualMidiCapture(static_cast<host::UINT>(p));
-  }
-  std::vector<Bytes> Sent() {
-    Run(20'000);
-    std::vector<Bytes> out;
-    for (const host::CapturedMidi& m : host::VirtualMidiCapture(0)) {
-      if (m.kind == host::CapturedMidi::Kind::Short) out.push_back(m.bytes);
-    }
-    return out;
-  }
+  std::vector<Bytes> Sent() { return SentOfKind(host::CapturedMidi::Kind::Short); }
   MixerAreaRef Area(int32_t number) { return MixerAreaRef(MixerAreaOf(GetSongEnvObject(song, number))); }
   // The strip of an object and its field of a kind (and row).
   TrackStripField Field(int32_t object, TrackFieldKind kind, int row = -1) {
@@ -89,16 +54,8 @@ class TrackMixerWindowTest : public testing::PlaybackFixture {
   }
   // Presses a field (dx from its middle) and plays the moves.
   void Press(const TrackStripField& f, std::vector<int> m, uint8_t modifiers = 0, int dx = 0) {
-    moves = std::move(m);
-    polls = 0;
-    pressY = f.y + f.h / 2;
-    SetMousePollRoutine(PlayMoves);
-    Input().mouseY = static_cast<int16_t>(pressY);
-    EXPECT_TRUE(TrackMixerPress(view, f.x + f.w / 2 + dx, pressY, modifiers, 1, true));
-    SetMousePollRoutine(nullptr);
+    EXPECT_TRUE(PressAndDrag(f.x + f.w / 2 + dx, f.y + f.h / 2, std::move(m), modifiers));
   }
-
-  TrackMixerView view;
 };
 
 TEST_F(TrackMixerWindowTest, EveryControlIsHitWhereItIsDrawnAndCarriesItsMessage) {

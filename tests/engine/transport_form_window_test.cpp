@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,51 +21,31 @@
 #include "host/user/paint.h"
 #include "platform/text_edit_fields.h"
 #include "song/song_header.h"
-#include "tests/platform/window_test_support.h"
+#include "tests/engine/program_window_fixture.h"
 
 namespace orvandel {
 namespace {
 
 using F = TransportField;
 
-class TransportFormWindowTest : public testing::WindowFixture {
+class TransportFormWindowTest : public testing::TransportWindowFixture {
  protected:
   void SetUp() override {
-    if (const char* home = std::getenv("ORVANDEL_HOME")) oldHome_ = home;
-    WindowFixture::SetUp();
-    doc_.songHandle = handles.back();
-    OpenDocuments().push_back(&doc_);
-    SetActiveDocument(&doc_);
+    TransportWindowFixture::SetUp();
     // The transport shows the top song.
     SetActiveSong(song);
-    TransportState() = TransportWindowState{};
   }
-  void TearDown() override {
-    CancelTransportEntry();
+  void StopInput() override { CancelTransportEntry(); }
+  void CloseWindows() override {
     if (WindowRecord* open = FormTransportWindowRecord()) CloseWindowRecord(open);
-    host::automation::RunUntilIdle();
-    SetTransportRedrawSink(nullptr);
-    TransportState() = TransportWindowState{};
-    ResetTransportForTesting();
-    WindowFixture::TearDown();
-    host::ResetMessageQueueForTesting();
-    if (oldHome_.empty())
-      ::unsetenv("ORVANDEL_HOME");
-    else
-      ::setenv("ORVANDEL_HOME", oldHome_.c_str(), 1);
   }
+  // In place of the fixture's Open: the form-drawn window.
   WindowRecord* Open() {
     WindowRecord* r = OpenWindowOfType(WT_SMALL, -1);
     EXPECT_NE(r, nullptr);
     host::automation::RunUntilIdle();
     EXPECT_EQ(FormTransportWindowRecord(), r);
     return r;
-  }
-  static host::COLORREF Pixel(WindowRecord* r, int x, int y) {
-    host::HDC dc = host::GetDC(r->window);
-    host::COLORREF c = host::GetPixel(dc, x, y);
-    host::ReleaseDC(r->window, dc);
-    return c;
   }
   static void Press(WindowRecord* r, const TransportBox& b, int clicks) {
     pressX = b.x + b.w / 2;
@@ -77,22 +56,6 @@ class TransportFormWindowTest : public testing::WindowFixture {
   static void Return() {
     host::SendMessageA(TEEditWindow(TransportEntryEditField()), host::WM_KEYDOWN, host::VK_RETURN, 0);
   }
-  // One notice of the song in the dispatch buffer, as a pass hands it out.
-  void Dispatch(NoticeCode code, int32_t value = 0) { DispatchFor(song, code, value); }
-  void DispatchFor(SongPtr of, NoticeCode code, int32_t value = 0) {
-    uint8_t* buffer = DispatchBuffer();
-    NoticeRef n(buffer);
-    n.setCode(code);
-    n.setSize(kNoticeShortSize);
-    n.setSmallValue(0);
-    n.setWindow(0);
-    n.setSong(of);
-    n.setValue(value);
-    NoticeRef(buffer + kNoticeShortSize).setCode(CN_END);
-  }
-  static inline int pressX = 0, pressY = 0, pressClicks = 1;
-  std::string oldHome_;
-  Document doc_;
 };
 
 TEST_F(TransportFormWindowTest, ItOpensAtThePanelsSizeAndPaintsTheLaidOutBoxes) {

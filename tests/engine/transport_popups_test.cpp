@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,50 +29,30 @@
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
 #include "song/song_header.h"
-#include "tests/platform/window_test_support.h"
+#include "tests/engine/program_window_fixture.h"
 
 namespace orvandel {
 namespace {
 
 using F = TransportField;
 
-class TransportPopupTest : public testing::WindowFixture {
+class TransportPopupTest : public testing::TransportWindowFixture {
  protected:
   void SetUp() override {
-    if (const char* home = std::getenv("ORVANDEL_HOME")) oldHome_ = home;
-    WindowFixture::SetUp();
-    doc_.songHandle = handles.back();
-    OpenDocuments().push_back(&doc_);
-    SetActiveDocument(&doc_);
-    TransportState() = TransportWindowState{};
+    TransportWindowFixture::SetUp();
     shown.clear();
   }
-  void TearDown() override {
+  void StopInput() override {
     host::SetMenuIdleHook(nullptr);
     FlushMouseMessages();
     if (host::IsWindow(ClickWindow())) host::DestroyWindow(ClickWindow());
     ResetRecordArea();
     ResetRecordingForTesting();
-    if (WindowRecord* open = TransportWindowRecord()) CloseWindowRecord(open);
-    host::automation::RunUntilIdle();
-    SetTransportRedrawSink(nullptr);
-    SetTransportResizeRoutine(nullptr);
-    TransportState() = TransportWindowState{};
-    ResetTransportForTesting();
+  }
+  void ResetWindowState() override {
+    TransportWindowFixture::ResetWindowState();
     ResetEngineClock();
     Input() = InputState{};
-    WindowFixture::TearDown();
-    host::ResetMessageQueueForTesting();
-    if (oldHome_.empty())
-      ::unsetenv("ORVANDEL_HOME");
-    else
-      ::setenv("ORVANDEL_HOME", oldHome_.c_str(), 1);
-  }
-  WindowRecord* Open() {
-    WindowRecord* r = OpenWindowOfType(WT_TRANSPORT, 0);
-    EXPECT_NE(r, nullptr);
-    host::automation::RunUntilIdle();
-    return r;
   }
 
   // The window widened until the activity display with its Sync switch
@@ -177,14 +156,7 @@ class TransportPopupTest : public testing::WindowFixture {
       state.mouseX = static_cast<int16_t>(pressX);
       state.buttons = polls < releaseAt ? kButtonLeft : 0;
     });
-    CallWindowHandler(r, [] {
-      Input().eventKind = kEventMousePress;
-      Input().buttons = kButtonLeft;
-      Input().mouseX = static_cast<int16_t>(pressX);
-      Input().mouseY = static_cast<int16_t>(pressY);
-      StampMouseDown();
-      TransportClick(pressX, pressY, false, 1);
-    });
+    HandleLeftPress(r);
     SetMousePollRoutine(nullptr);
     host::InjectMouseButton(0, false, at);
     FlushMouseMessages();
@@ -193,9 +165,6 @@ class TransportPopupTest : public testing::WindowFixture {
   static inline std::vector<std::string> shown;
   static inline int polls = 0, releaseAt = 0;
   static inline host::RECT popupRect{};
-  static inline int pressX = 0, pressY = 0;
-  std::string oldHome_;
-  Document doc_;
 };
 
 TEST_F(TransportPopupTest, ARightPressOpensEachButtonsPopupAtItWithItsEntries) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "engine/engine_clock.h"
@@ -22,55 +21,32 @@
 #include "platform/mouse_tracking.h"
 #include "platform/text_edit_fields.h"
 #include "song/song_header.h"
-#include "tests/platform/window_test_support.h"
+#include "tests/engine/program_window_fixture.h"
 
 namespace orvandel {
 namespace {
 
 using F = TransportField;
 
-class TransportWindowInputTest : public testing::WindowFixture {
+class TransportWindowInputTest : public testing::TransportWindowFixture {
  protected:
   void SetUp() override {
-    if (const char* home = std::getenv("ORVANDEL_HOME")) oldHome_ = home;
-    WindowFixture::SetUp();
-    doc_.songHandle = handles.back();
-    OpenDocuments().push_back(&doc_);
-    SetActiveDocument(&doc_);
-    TransportState() = TransportWindowState{};
+    TransportWindowFixture::SetUp();
     wasVirtual_ = host::IsVirtualClock();
   }
-  void TearDown() override {
+  void StopInput() override {
     SetMousePollObserver(nullptr);
     FlushMouseMessages();
     if (!wasVirtual_) host::UseRealClock();
     CancelTransportEntry();
     SetMousePollRoutine(nullptr);
-    if (WindowRecord* open = TransportWindowRecord()) CloseWindowRecord(open);
-    host::automation::RunUntilIdle();
-    SetTransportRedrawSink(nullptr);
-    SetTransportResizeRoutine(nullptr);
-    TransportState() = TransportWindowState{};
-    // A located song leaves the engine's clock and the transport's memory
-    // behind: the tests after these start from scratch.
-    ResetTransportForTesting();
+  }
+  void ResetWindowState() override {
+    TransportWindowFixture::ResetWindowState();
+    // A located song leaves the engine's clock behind (the transport's
+    // memory goes above): the tests after these start from scratch.
     ResetEngineClock();
     Input() = InputState{};
-    WindowFixture::TearDown();
-    // Nothing the windows left queued reaches the tests after these.
-    host::ResetMessageQueueForTesting();
-    // The other tests of this program run with the home they started with.
-    if (oldHome_.empty())
-      ::unsetenv("ORVANDEL_HOME");
-    else
-      ::setenv("ORVANDEL_HOME", oldHome_.c_str(), 1);
-  }
-  std::string oldHome_;
-  WindowRecord* Open() {
-    WindowRecord* r = OpenWindowOfType(WT_TRANSPORT, 0);
-    EXPECT_NE(r, nullptr);
-    host::automation::RunUntilIdle();
-    return r;
   }
   static TransportWindowState RecordState(WindowRecord* r) {
     TransportWindowState s;
@@ -116,21 +92,12 @@ class TransportWindowInputTest : public testing::WindowFixture {
       state.mouseX = static_cast<int16_t>(hold.x);
       state.buttons = hold.polls < hold.releaseAfter ? kButtonLeft : 0;
     });
-    CallWindowHandler(r, [] {
-      Input().eventKind = kEventMousePress;
-      Input().buttons = kButtonLeft;
-      Input().mouseX = static_cast<int16_t>(pressX);
-      Input().mouseY = static_cast<int16_t>(pressY);
-      StampMouseDown();
-      TransportClick(pressX, pressY, false, 1);
-    });
+    HandleLeftPress(r);
     SetMousePollRoutine(nullptr);
     host::InjectMouseButton(0, false, at);
     FlushMouseMessages();
   }
-  static inline int pressX = 0, pressY = 0, pressClicks = 1;
   bool wasVirtual_ = false;
-  Document doc_;
 };
 
 TEST_F(TransportWindowInputTest, TheLocalMenuChangesTheWindowsOwnRecordAndTheNextWindowKeepsIt) {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,41 +23,23 @@
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
 #include "platform/window_manager.h"
-#include "tests/platform/window_test_support.h"
+#include "tests/engine/program_window_fixture.h"
 
 namespace orvandel {
 namespace {
 
 using F = TransportField;
 
-class TransportWindowPaintTest : public testing::WindowFixture {
+class TransportWindowPaintTest : public testing::TransportWindowFixture {
  protected:
   void SetUp() override {
-    if (const char* home = std::getenv("ORVANDEL_HOME")) oldHome_ = home;
-    WindowFixture::SetUp();
-    doc_.songHandle = handles.back();
-    OpenDocuments().push_back(&doc_);
-    SetActiveDocument(&doc_);
+    TransportWindowFixture::SetUp();
     SetActiveSong(song);
-    TransportState() = TransportWindowState{};
   }
-  void TearDown() override {
-    host::SetVirtualMonitors({});
-    if (WindowRecord* open = TransportWindowRecord()) CloseWindowRecord(open);
-    host::automation::RunUntilIdle();
-    SetTransportRedrawSink(nullptr);
-    SetTransportResizeRoutine(nullptr);
-    TransportState() = TransportWindowState{};
-    ResetTransportForTesting();
-    WindowFixture::TearDown();
-    host::ResetMessageQueueForTesting();
-    if (oldHome_.empty())
-      ::unsetenv("ORVANDEL_HOME");
-    else
-      ::setenv("ORVANDEL_HOME", oldHome_.c_str(), 1);
-  }
-  // The window opened, then made wide enough for every group (its measure
-  // leaves out the activity display and the last group).
+  void StopInput() override { host::SetVirtualMonitors({}); }
+  // In place of the fixture's plain Open: the window opened, then made wide
+  // enough for every group (its measure leaves out the activity display and
+  // the last group).
   WindowRecord* Open() {
     WindowRecord* r = OpenWindowOfType(WT_TRANSPORT, 0);
     EXPECT_NE(r, nullptr);
@@ -70,26 +51,6 @@ class TransportWindowPaintTest : public testing::WindowFixture {
     host::automation::RunUntilIdle();
     return r;
   }
-  // The pixels of a box of the window's client area.
-  static std::vector<host::COLORREF> Pixels(WindowRecord* r, int x, int y, int w, int h) {
-    std::vector<host::COLORREF> out;
-    host::HDC dc = host::GetDC(r->window);
-    for (int j = y; j < y + h; ++j)
-      for (int i = x; i < x + w; ++i) out.push_back(host::GetPixel(dc, i, j));
-    host::ReleaseDC(r->window, dc);
-    return out;
-  }
-  void Dispatch(NoticeCode code) {
-    uint8_t* buffer = DispatchBuffer();
-    NoticeRef n(buffer);
-    n.setCode(code);
-    n.setSize(kNoticeShortSize);
-    n.setSmallValue(0);
-    n.setWindow(0);
-    n.setSong(song);
-    n.setValue(0);
-    NoticeRef(buffer + kNoticeShortSize).setCode(CN_END);
-  }
   // The text drawn over a line of the activity display, as that line draws
   // its text: in font size 100, one pixel above the line's top.
   static inline int lineX = 0, lineY = 0, lineW = 0;
@@ -100,8 +61,6 @@ class TransportWindowPaintTest : public testing::WindowFixture {
     DrawTextAt(lineX, lineY - 1, lineText);
     PopFont();
   }
-  std::string oldHome_;
-  Document doc_;
 };
 
 TEST_F(TransportWindowPaintTest, BeforeAnyInputTheActivityLinesReadNoInAndNoOut) {

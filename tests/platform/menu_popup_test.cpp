@@ -90,6 +90,58 @@ TEST_F(PopupMenuTest, AChosenPopupItemRunsItsHandlerWithItsValueInTheOpeningWind
   }
 }
 
+TEST_F(PopupMenuTest, APopupEndsWhenCancelledOrWhenItsChoiceHasRun) {
+  WindowRecord* window = Plain();
+  ASSERT_NE(window, nullptr);
+  enum class Close { kEscape, kClickOutside, kChoose };
+  struct Case {
+    const char* name;
+    Close close;
+    bool pendingAfterOpen;
+    size_t runs;
+  } cases[] = {
+      {"Escape", Close::kEscape, false, 0},
+      {"a click outside", Close::kClickOutside, false, 0},
+      {"choosing Third", Close::kChoose, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    popupRan.clear();
+    const Close close = c.close;
+    host::SetMenuIdleHook([close] {
+      host::MenuLoopView v = host::CurrentMenuLoop();
+      if (v.popups.empty()) return;
+      if (close == Close::kEscape) {
+        host::InjectKey(host::VK_ESCAPE, true);
+        host::InjectKey(host::VK_ESCAPE, false);
+        return;
+      }
+      const host::RECT r = close == Close::kChoose ? v.popups[0].items[2] : v.popups[0].rect;
+      // Outside: below and to the right of the popup.
+      host::POINT p = close == Close::kChoose ? host::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}
+                                              : host::POINT{r.right + 30, r.bottom + 30};
+      host::InjectMouseMove(p);
+      host::InjectMouseButton(0, true, p);
+      host::InjectMouseButton(0, false, p);
+    });
+    popupOpener = window;
+    CallWindowFunction(window, OpenPopup);
+    host::SetMenuIdleHook(nullptr);
+    EXPECT_EQ(PopupMenuPending(), c.pendingAfterOpen);
+    host::automation::RunUntilIdle();
+    EXPECT_FALSE(PopupMenuPending());
+    ASSERT_EQ(popupRan.size(), c.runs);
+    if (c.runs) {
+      EXPECT_EQ(popupRan[0].value, 0x21);
+    }
+    // An ended popup takes no later command: no popup id runs an item.
+    for (int id = kPopupMenuFirstId; id < kPopupMenuFirstId + 8; ++id) {
+      EXPECT_FALSE(WindowMenuCommand(window, id)) << id;
+    }
+    EXPECT_EQ(popupRan.size(), c.runs);
+  }
+}
+
 TEST_F(PopupMenuTest, TheFrameBarIsTheBaseBarAndRunsItsCommands) {
   ASSERT_NE(MenuBar(), 0u);
   EXPECT_EQ(host::GetMenu(FrameWindow()), MenuBar());
