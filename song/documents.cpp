@@ -29,6 +29,15 @@ struct DocumentState {
   std::vector<WindowMenuEntry> menu;
   bool menuSeparator = false;
   std::vector<Document*> created;  // the records NewDocument made and CloseDocument has not freed
+
+  DocumentState() = default;
+  DocumentState(const DocumentState&) = delete;
+  DocumentState& operator=(const DocumentState&) = delete;
+  // Documents still open when the program ends are this layer's records:
+  // they are freed with it (plain data, nothing else is called).
+  ~DocumentState() {
+    for (Document* d : created) delete d;
+  }
 };
 
 DocumentState& Docs() {
