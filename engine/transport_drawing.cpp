@@ -62,9 +62,44 @@ bool Place(TransportLayout& l, F field, int x, int y, int w, int h, int right) {
   return true;
 }
 
-void Label(TransportLayout& l, const char* text, int x, int y, bool endsAtX = false) {
-  if (l.labelCount >= static_cast<int>(l.labels.size())) return;
-  l.labels[static_cast<size_t>(l.labelCount++)] = TransportLabel{text, x, y, endsAtX};
+// The labels of one line of the legend, left to right, each at the x its
+// field gives (its left edge, or its right edge when it ends there).
+struct LegendLine {
+  struct Entry {
+    int entry = 0;
+    int x = 0;
+    bool endsAtX = false;
+  };
+  std::array<Entry, kTransportLegendCount> entries{};
+  int count = 0;
+  void Add(int entry, int at, bool endsAtX) {
+    if (count < static_cast<int>(entries.size())) entries[static_cast<size_t>(count++)] = Entry{entry, at, endsAtX};
+  }
+};
+
+// The space kept between two labels that would otherwise touch.
+constexpr int kLegendSpacing = 2;
+
+// Lays out a line of labels at y: a label that would meet the one before
+// it moves right (then starting where it is placed), and one that would
+// leave the area is left out.  Answers whether any label was laid out.
+bool PlaceLegendLine(TransportLayout& l, const LegendLine& line, int y, int labelH, const TransportMetrics& m,
+                     int left, int right, int bottom) {
+  if (y + labelH > bottom) return false;
+  bool any = false;
+  int free = left;  // the first x after the last label laid out
+  for (int i = 0; i < line.count; ++i) {
+    const LegendLine::Entry& e = line.entries[static_cast<size_t>(i)];
+    const int width = TransportLegendWidth(m, e.entry);
+    TransportLabel label{TransportLegendString(e.entry), e.x, y, e.endsAtX, width, labelH};
+    if (label.Left() < free) label = TransportLabel{label.text, free, y, false, width, labelH};
+    if (label.Left() < left || label.Left() + width > right) continue;
+    if (l.labelCount >= static_cast<int>(l.labels.size())) break;
+    l.labels[static_cast<size_t>(l.labelCount++)] = label;
+    free = label.Left() + width + kLegendSpacing;
+    any = true;
+  }
+  return any;
 }
 
 // The song the window follows: the top song (the playing one, set with the
@@ -100,8 +135,18 @@ TransportLayout LayoutTransport(int x, int y, int w, int h, uint16_t flags, cons
   const int fieldH = H + 2;
   const int wide = c.position;
   const bool legend = (flags & kTransportLegend) != 0;
-  const int top = legend ? y + m.labelHeight : y;
-  if (legend) Label(l, kTransportTitle, x, y);
+  const int labelH = std::max(1, m.labelHeight);
+  // The band of groups starts on the label line's last row, which the
+  // label's text leaves free (the legend adds two lines less one).
+  const int top = legend ? y + labelH - 1 : y;
+  // The labels of the upper rows (above the groups) and of the lower rows
+  // (below them), each at the x its field gives.
+  LegendLine upper, lower;
+  auto labelAt = [&](LegendLine& line, F field, int entry, bool endsAtRight = false) {
+    const TransportBox& b = l.Of(field);
+    if (legend && b.shown) line.Add(entry, endsAtRight ? b.x + b.w : b.x, endsAtRight);
+  };
+  if (legend) upper.Add(kTransportLegendTitle, x, false);
 
   // Group 1: the main buttons, two by two.
   int cx = x;
@@ -113,26 +158,28 @@ TransportLayout LayoutTransport(int x, int y, int w, int h, uint16_t flags, cons
 
   // Group 2: the time over the bar position, while it leaves room.
   if (cx + wide <= right - kGroup2RightReserve) {
-    if (legend) Label(l, kTransportLabels[0], cx, y);
     Place(l, F::kSmpteTime, cx, top + (half - fieldH) / 2, wide, fieldH, right);
     Place(l, F::kBarPosition, cx, top + half + (half - fieldH) / 2, wide, fieldH, right);
+    labelAt(upper, F::kSmpteTime, kTransportLegendPosition);
     cx += wide + gap;
   }
 
   // Group 3: cycle and click over rewind and forward, then the locators.
-  if (legend) {
-    Label(l, kTransportLabels[1], cx, y);
-    Label(l, kTransportLabels[4], cx + button + 2 - W, y);
-  }
+  // The labels of the right-hand buttons end at their right edge.
+  const F click = state.recording ? F::kClickRecord : F::kClickPlay;
   Place(l, F::kCycle, cx, top + 1, button, button, right);
-  Place(l, state.recording ? F::kClickRecord : F::kClickPlay, cx + button + 2, top + 1, button, button, right);
+  Place(l, click, cx + button + 2, top + 1, button, button, right);
   Place(l, F::kRewind, cx, top + half + 1, button, button, right);
   Place(l, F::kForward, cx + button + 2, top + half + 1, button, button, right);
+  labelAt(upper, F::kCycle, kTransportLegendCycle);
+  labelAt(upper, click, kTransportLegendClick, true);
+  labelAt(lower, F::kRewind, kTransportLegendRewind);
+  labelAt(lower, F::kForward, kTransportLegendForward, true);
   cx += c.buttonPair + gap;
   if (cx + wide <= right) {
-    if (legend) Label(l, kTransportLabels[5], cx, y);
     Place(l, F::kLeftLocator, cx, top + (half - fieldH) / 2, wide, fieldH, right);
     Place(l, F::kRightLocator, cx, top + half + (half - fieldH) / 2, wide, fieldH, right);
+    labelAt(upper, F::kLeftLocator, kTransportLegendLocator);
     cx += wide + gap;
   }
 
@@ -140,12 +187,13 @@ TransportLayout LayoutTransport(int x, int y, int w, int h, uint16_t flags, cons
   if (flags & kTransportFullLayout) {
     const int tempoW = c.tempo;
     if (cx + tempoW <= right) {
-      if (legend) Label(l, kTransportLabels[6], cx, y);
       Place(l, F::kTempo, cx, top + (half - fieldH) / 2, tempoW, fieldH, right);
-      const int lower = top + half;
-      Place(l, F::kNumerator, cx, lower, 2 * W + 4, fieldH, right);
-      Place(l, F::kDenominator, cx + 3 * W + 4, lower, 2 * W + 4, fieldH, right);
-      Place(l, F::kDivision, cx, lower + fieldH, 3 * W + 4, fieldH, right);
+      const int lowerRow = top + half;
+      Place(l, F::kNumerator, cx, lowerRow, 2 * W + 4, fieldH, right);
+      Place(l, F::kDenominator, cx + 3 * W + 4, lowerRow, 2 * W + 4, fieldH, right);
+      Place(l, F::kDivision, cx, lowerRow + fieldH, 3 * W + 4, fieldH, right);
+      labelAt(upper, F::kTempo, kTransportLegendTempo);
+      labelAt(lower, F::kNumerator, kTransportLegendSignature);
       cx += tempoW + gap;
     }
   } else if (top + rows + fieldH <= bottom) {
@@ -161,9 +209,9 @@ TransportLayout LayoutTransport(int x, int y, int w, int h, uint16_t flags, cons
   // The activity display: two lines of ten small characters, and the
   // switches under them, all inside the activity column.
   if ((flags & kTransportActivity) && cx + c.activity <= right) {
-    if (legend) Label(l, kTransportLabels[8], cx, y);
     const int lines = kTransportActivityChars * m.smallCharWidth + kTransportActivityExtra;
     Place(l, F::kActivity, cx, top + 1, lines, 2 * kActivityLineHeight + 3, right);
+    labelAt(upper, F::kActivity, kTransportLegendActivity);
     // Record restart and solo over sync and punch, below the lines.
     const int side = c.switchSide;
     const int sy = top + 1 + 2 * kActivityLineHeight + 3 + 2;
@@ -197,14 +245,27 @@ TransportLayout LayoutTransport(int x, int y, int w, int h, uint16_t flags, cons
     }
     // The song end at the group's right edge, its label ending there too.
     const int endX = cx + c.lastGroup - c.songEnd;
-    if (Place(l, F::kSongEnd, endX, top + (half - fieldH) / 2, c.songEnd, fieldH, right) && legend)
-      Label(l, kTransportLabels[9], endX + c.songEnd, y, true);
+    Place(l, F::kSongEnd, endX, top + (half - fieldH) / 2, c.songEnd, fieldH, right);
+    labelAt(upper, F::kSongEnd, kTransportLegendSongEnd, true);
   }
 
-  // The position slider over the whole width.
+  // The legend's lower line lies under the lowest field of the groups and
+  // the frame line a value field draws just outside its box.
+  int lowerY = top + rows;
+  for (int i = 0; i < kTransportFieldCount; ++i) {
+    const TransportBox& b = l.fields[static_cast<size_t>(i)];
+    if (b.shown && i != static_cast<int>(F::kPositionSlider)) lowerY = std::max(lowerY, b.y + b.h + 1);
+  }
+  for (const TransportBox& b : {l.iconField, l.songName})
+    if (b.shown) lowerY = std::max(lowerY, b.y + b.h);
+  PlaceLegendLine(l, upper, y, labelH, m, x, right, bottom);
+  const bool lowerLabels = PlaceLegendLine(l, lower, lowerY, labelH, m, x, right, bottom);
+
+  // The position slider over the whole width, below the legend's lower line.
   if (flags & kTransportSlider) {
     int sy = top + rows + 2;
     if (!(flags & kTransportFullLayout) && l.Of(F::kTempo).shown) sy += fieldH + 2;
+    if (lowerLabels) sy = std::max(sy, lowerY + labelH);
     if (sy + H <= bottom) Place(l, F::kPositionSlider, x, sy, w, H, right);
   }
   return l;
@@ -318,7 +379,7 @@ TransportLayout DrawTransport(int x, int y, int w, int h, uint16_t flags, int le
   PushSmallFont();
   for (int i = 0; i < l.labelCount; ++i) {
     const TransportLabel& label = l.labels[static_cast<size_t>(i)];
-    DrawTextAt(label.endsAtX ? label.x - TextWidth(label.text) : label.x, label.y, label.text);
+    DrawTextAt(label.Left(), label.y, label.text);
   }
   PopFont();
   SetFontSize(level);

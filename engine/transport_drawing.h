@@ -39,11 +39,17 @@ struct TransportBox {
   bool shown = false;
   bool Contains(int px, int py) const { return shown && px >= x && py >= y && px < x + w && py < y + h; }
 };
+// A label of the legend: its text in the legend's font (size 100) with
+// the top of its line at y.
 struct TransportLabel {
   const char* text = nullptr;
   int x = 0, y = 0;
-  // The label ends at x (measured in the legend's font when drawn).
+  // The label ends at x (it starts at x - width).
   bool endsAtX = false;
+  int width = 0;   // the text's width in the legend's font
+  int height = 0;  // the legend's line height
+  int Left() const { return endsAtX ? x - width : x; }
+  TransportBox Box() const { return TransportBox{Left(), y, width, height, text != nullptr}; }
 };
 struct TransportLayout {
   std::array<TransportBox, kTransportFieldCount> fields{};
@@ -55,7 +61,12 @@ struct TransportLayout {
 };
 // The boxes of every field drawn in the area for the flags (option bits
 // 0-1 and the layout bits 0x100-0x800): fields that do not fit before the
-// right edge are not shown.
+// right edge are not shown.  With the legend, the labels of the upper row
+// of each group lie on a line above the groups, those of the lower row
+// ("   Rew", "     FF", "Signature") on a line below them (the position
+// slider then below that); a label is only laid out with its field, moves
+// right where it would meet the label before it and is left out where it
+// would leave the area, so no two labels overlap.
 TransportLayout LayoutTransport(int x, int y, int w, int h, uint16_t flags, const TransportMetrics& metrics,
                                 const TransportLayoutState& state);
 // The field whose box holds the point, or kCount.

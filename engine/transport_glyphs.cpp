@@ -1,6 +1,7 @@
 #include "engine/transport_glyphs.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "host/gdi/gdi_types.h"
 #include "platform/drawing_primitives.h"
@@ -13,6 +14,21 @@ void Triangle(int x1, int y1, int x2, int y2, int x3, int y3) {
   FillPolygon(3, p);
 }
 
+// A disc filling the box (x, y, d, d) in the text colour, row by row (the
+// port's ellipse fill paints white, which a light button face hides).
+void Disc(int x, int y, int d) {
+  if (d <= 0) return;
+  // In doubled units from the centre, so an even diameter stays centred:
+  // a row's span is the widest with span^2 + dy^2 <= d^2.
+  const int64_t d2 = int64_t{d} * d;
+  for (int row = 0; row < d; ++row) {
+    const int64_t dy = 2 * row + 1 - d;
+    int span = 1;
+    while (span < d && int64_t{span + 1} * (span + 1) + dy * dy <= d2) ++span;
+    FillBox(x + (d - span) / 2, y + row, span, 1);
+  }
+}
+
 }  // namespace
 
 void DrawTransportGlyph(int glyph, int x, int y, int w, int h) {
@@ -21,7 +37,7 @@ void DrawTransportGlyph(int glyph, int x, int y, int w, int h) {
   int gx = x + (w - s) / 2, gy = y + (h - s) / 2;
   switch (glyph) {
     case kGlyphRecord:
-      FillEllipse(host::RECT{gx, gy, gx + s, gy + s});
+      Disc(gx, gy, s);
       break;
     case kGlyphPause: {
       int bar = std::max(1, s / 3);
@@ -89,7 +105,7 @@ void DrawTransportIcon(int icon, int x, int y, int w, int h) {
   FrameBox(px, py, s * 3 / 4, s);
   DrawLineTo(px + s * 3 / 4 - s / 4, py, px + s * 3 / 4 - 1, py + s / 4);
   int head = std::max(2, s / 4);
-  FillEllipse(host::RECT{px + s / 8, py + s - head - s / 8, px + s / 8 + head + 1, py + s - s / 8});
+  Disc(px + s / 8, py + s - head - s / 8, head + 1);
   DrawVLine(px + s / 8 + head, py + s / 4, s - head - s / 4 - s / 8 + head / 2);
 }
 

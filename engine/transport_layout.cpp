@@ -1,8 +1,13 @@
 #include "engine/transport_layout.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
+#include "engine/transport_fields.h"
 #include "engine/transport_window.h"
+#include "host/gdi/dc.h"
+#include "host/gdi/text.h"
 #include "platform/font_cache.h"
 
 namespace orvandel {
@@ -14,7 +19,38 @@ constexpr int kLayoutButtonSpacing = 2;
 
 int LayoutCharsWide(int chars, int charWidth) { return chars * charWidth + kTransportFieldPadding; }
 
+static_assert(std::size(kTransportLabels) + 1 == kTransportLegendCount, "the title and every group label");
+
+// The widths of the legend's texts in the plain legend font, as the
+// legend draws them.
+void MeasureLegend(TransportMetrics& m) {
+  host::HFONT font = CachedFont(FontSlotOf(kLayoutSmallFont), 0);
+  host::HDC dc = ScreenMeasureDC();
+  if (!font || !dc) return;
+  host::HGDIOBJ previous = host::SelectObject(dc, font);
+  for (int i = 0; i < kTransportLegendCount; ++i) {
+    const char* text = TransportLegendString(i);
+    host::SIZE size{};
+    if (host::GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &size))
+      m.legendWidths[static_cast<size_t>(i)] = std::max(0, static_cast<int>(size.cx));
+  }
+  host::SelectObject(dc, previous);
+}
+
 }  // namespace
+
+const char* TransportLegendString(int entry) {
+  if (entry == kTransportLegendTitle) return kTransportTitle;
+  if (entry < 0 || entry >= kTransportLegendCount) return nullptr;
+  return kTransportLabels[entry - 1];
+}
+
+int TransportLegendWidth(const TransportMetrics& m, int entry) {
+  if (entry < 0 || entry >= kTransportLegendCount) return 0;
+  const int measured = m.legendWidths[static_cast<size_t>(entry)];
+  if (measured > 0) return measured;
+  return static_cast<int>(std::strlen(TransportLegendString(entry))) * std::max(1, m.smallCharWidth);
+}
 
 TransportMetrics TransportMetricsOf(int level) {
   TransportMetrics m;
@@ -23,6 +59,7 @@ TransportMetrics TransportMetricsOf(int level) {
   m.charWidth = std::max(1, static_cast<int>(f.charWidth));
   m.labelHeight = std::max(1, static_cast<int>(small.lineHeight));
   m.smallCharWidth = std::max(1, static_cast<int>(small.charWidth));
+  MeasureLegend(m);
   return m;
 }
 

@@ -4,12 +4,33 @@
 //
 // Widths in characters count the level font's character width (the
 // advance of "8", the width the number fields are laid out in); buttons are
-// squares of two lines less 3.  `TransportColumnsFor` is a pure computation.
+// squares of two lines less 3.  `TransportColumnsFor` and
+// `TransportLegendWidth` are pure computations.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace orvandel {
+
+// The texts of the legend: the title line, then the group labels in the
+// order of `kTransportLabels` (engine/transport_fields.h).
+enum TransportLegendText : int {
+  kTransportLegendTitle,      // " Transport"
+  kTransportLegendPosition,   // "SMPTE/Bar Position"
+  kTransportLegendCycle,      // "Cycle"
+  kTransportLegendRewind,     // "   Rew"
+  kTransportLegendForward,    // "     FF"
+  kTransportLegendClick,      // "    Click"
+  kTransportLegendLocator,    // " Locator"
+  kTransportLegendTempo,      // "Tempo"
+  kTransportLegendSignature,  // "Signature"
+  kTransportLegendActivity,   // "MIDI Activity"
+  kTransportLegendSongEnd,    // "Song End"
+  kTransportLegendCount
+};
+// The text of a legend entry (null outside the table).
+const char* TransportLegendString(int entry);
 
 // The metrics a layout is computed from.
 struct TransportMetrics {
@@ -17,10 +38,16 @@ struct TransportMetrics {
   int charWidth = 7;       // of the level's font
   int labelHeight = 10;    // of the legend's font (size 100)
   int smallCharWidth = 5;  // of the activity lines' font (size 100)
+  // The pixel width of each legend text in the legend's font; 0 where it
+  // was not measured.
+  std::array<int, kTransportLegendCount> legendWidths{};
 };
-// The metrics of a size level's font (user-interface thread: it measures
-// the fonts on first use).
+// The metrics of a size level's font and the widths of the legend's texts
+// (user-interface thread: it measures the fonts on first use).
 TransportMetrics TransportMetricsOf(int level);
+// The width a legend text takes: its measured width, else its length in
+// the legend font's character width.
+int TransportLegendWidth(const TransportMetrics& metrics, int entry);
 
 // Field widths in characters.
 inline constexpr int kTransportPositionChars = 14;  // times, positions, locators, punch values

@@ -151,8 +151,10 @@ bool MeasureTransport(TransportWindowState& state) {
   if (!placedThisRun) {
     placedThisRun = true;
     int frame = host::GetSystemMetrics(host::SM_CXFRAME);
-    state.x = (host::GetSystemMetrics(host::SM_CXSCREEN) - 2 * frame - m.width) / 2;
-    state.y = host::GetSystemMetrics(host::SM_CYSCREEN) - 2 * frame - m.height;
+    // On a screen smaller than the window its left or top edge stays on the
+    // screen (the rest is cut off on the right or at the bottom).
+    state.x = std::max(0, (host::GetSystemMetrics(host::SM_CXSCREEN) - 2 * frame - m.width) / 2);
+    state.y = std::max(0, host::GetSystemMetrics(host::SM_CYSCREEN) - 2 * frame - m.height);
     return true;
   }
   return false;

@@ -136,8 +136,8 @@ TransportMeasure TransportSizeFor(const TransportMetrics& metrics, uint16_t opti
 // The same with the legend's font taken as wide as the level's.
 TransportMeasure TransportSizeFor(int lineHeight, int charWidth, int labelLineHeight, uint16_t options);
 // Measures the window with the level's font; the first measurement of a
-// program run also places it centred at the bottom of the screen, and
-// answers true then.
+// program run also places it centred at the bottom of the screen (never
+// left of or above the screen's origin), and answers true then.
 bool MeasureTransport(TransportWindowState& state);
 // A new program run (tests): the next measurement places the window again.
 void ForgetTransportPlacement();

@@ -201,7 +201,13 @@ TEST_F(TransportWindowInputTest, APressOnThePositionBarFollowsTheMouseUntilTheBu
   const int32_t atPress = PositionBarPosition(fromX, bar.x + 1, bar.w - 2);
   const int32_t atRelease = PositionBarPosition(toX, bar.x + 1, bar.w - 2);
   ASSERT_NE(atPress, atRelease);
-  EXPECT_EQ(header.Position(), atRelease) << "the song stands where the mouse let go";
+  // The bar locates to the whole bar nearest the mouse (the song's 4/4 bars
+  // are 3840 ticks long).
+  const int32_t barLength = 3840 << 8;
+  const int32_t nearestBar =
+      kPositionBar1 + (atRelease - kPositionBar1 + barLength / 2) / barLength * barLength;
+  EXPECT_EQ(header.Position(), nearestBar) << "the song stands at the bar where the mouse let go";
+  EXPECT_LE(std::abs(header.Position() - atRelease), barLength / 2);
   EXPECT_GT(header.Position(), kPositionBar1 + 50 * (3840 << 8));
 }
 
