@@ -275,7 +275,10 @@ void DropTextEditBox() {
   state.drop = nullptr;
   state.wordNumber = 0;
   ClearPendingFieldAction();
+  // A drop routine that drops the box again finds it being ended.
+  ++state.closing;
   if (drop) drop();
+  --state.closing;
   FinishEnding(ending);
 }
 
