@@ -224,6 +224,30 @@ TEST_F(TextEditBoxTest, ACompletionThatOpensTheNextBoxKeepsItOpen) {
   EXPECT_FALSE(host::IsWindow(next));
 }
 
+TEST_F(TextEditBoxTest, TheWordAskedForSurvivesTheCloseOfTheBoxBefore) {
+  std::strcpy(g_first, "old");
+  std::strcpy(g_second, "one two three");
+  ASSERT_NE(Open(g_first, 20), 0u);
+  SetTextEditWordNumber(2);
+  const host::HWND next = Open(g_second, 20);
+  ASSERT_NE(next, 0u);
+  EXPECT_EQ(Selection(next), std::make_pair(4, 8));
+}
+
+TEST_F(TextEditBoxTest, TheScoresOpenEditIsEndedInsteadOfTheBox) {
+  // An entry marked as the score's: closing hands it to the score's own
+  // edit, and the box's routines do not run.
+  SetOpenTextEntry(record_, true);
+  SetTextEditCompletion(&Record);
+  SetTextEditWordNumber(3);
+  EXPECT_EQ(CloseTextEditBox(), 1);
+  EXPECT_TRUE(Runs().empty());
+  EXPECT_EQ(TextEditWordNumber(), 0);
+  EXPECT_FALSE(IsScoreTextEntry());
+  EXPECT_EQ(OpenTextEntry(), nullptr);
+  SetTextEditCompletion(nullptr);
+}
+
 int CountNotices(NoticeCode code, uint32_t window, int32_t value, uint32_t event) {
   int n = 0;
   ForEachNotice(FillBuffer(), [&](NoticeRef r) {
