@@ -268,30 +268,42 @@ bool ApplyTransportEntry(TransportField field, const char* text) {
 
 namespace {
 
+// The open entry: the form engine's text box over the field, with the
+// entry's own buffer the box copies the typed text into.
 struct EntryState {
   WindowRecord* window = nullptr;
   host::HWND edit = 0;
   TransportField field = F::kCount;
   host::RECT box{};
+  char buffer[kTransportEntryChars + 1] = {};
 };
 EntryState entry;
 
-host::RECT pendingRect{};
-host::HWND pendingEdit = 0;
-void MakeEditField() { pendingEdit = TENew(pendingRect, nullptr, 0); }
+// The box opened in the window's port.
+TextBoxRect pendingBox;
+bool pendingOpened = false;
+void OpenBox() { pendingOpened = OpenTextEditBox(entry.buffer, kTransportEntryChars, &pendingBox); }
 
-// Run by the form engine when the user ends the entry (Return).
-void EntryCompletion() { EndTransportEntry(); }
+// Applies the text of the entry the box has just ended and forgets it.
+void ApplyEndedEntry() {
+  const TransportField field = entry.field;
+  WindowRecord* window = entry.window;
+  const host::RECT box = entry.box;
+  const std::string text(entry.buffer, strnlen(entry.buffer, kTransportEntryChars));
+  entry = EntryState{};
+  // The transport shows the top song: the entry is for it.
+  SongPtr song = IsSong(TransportState().shownSong) ? TransportState().shownSong : CurrentSong();
+  if (IsSong(song)) {
+    CurrentSongScope scope(song);
+    ApplyTransportEntry(field, text.c_str());
+  }
+  if (IsLiveWindowRecord(window) && window->window) host::InvalidateRect(window->window, &box, host::FALSE);
+}
 
-// Takes the open entry's text and forgets the entry.
-std::string TakeEntry() {
-  std::string text;
-  if (char** cell = TEGetText(entry.edit); cell && *cell) text.assign(*cell, strnlen(*cell, kTransportEntryChars));
-  TEDispose(entry.edit);
-  if (OpenTextEntry() == entry.window) SetOpenTextEntry(nullptr, false);
-  SetTextEditCompletion(nullptr);
-  entry.edit = 0;
-  return text;
+// Run by the text box when it closes (Return, a click, another box): the
+// typed text is in the entry's buffer.
+void EntryCompletion() {
+  if (entry.edit) ApplyEndedEntry();
 }
 
 }  // namespace
@@ -301,46 +313,45 @@ bool OpenTransportEntry(WindowRecord* window, TransportField field, int x, int y
   if (!IsLiveWindowRecord(window) || !window->window || !TransportFieldTakesEntry(field)) return false;
   SongPtr song = IsSong(TransportState().shownSong) ? TransportState().shownSong : CurrentSong();
   if (!IsSong(song)) return false;
-  std::string text = TransportEntryText(song, field);
-  if (text.empty()) text = " ";
-  // The edit field is made in the window's port.
-  pendingRect = host::RECT{x, y, x + std::max(w, 8), y + std::max(h, 8)};
-  pendingEdit = 0;
-  CallWindowHandler(window, &MakeEditField);
-  host::HWND edit = pendingEdit;
-  if (!edit) return false;
-  TESetText(text.c_str(), edit);
-  TESelectAll(edit);
-  TEActivate(edit);
-  entry = EntryState{window, edit, field, host::RECT{x, y, x + w, y + h}};
-  SetOpenTextEntry(window, false);
+  const std::string text = TransportEntryText(song, field);
+  entry = EntryState{};
+  entry.window = window;
+  entry.field = field;
+  entry.box = host::RECT{x, y, x + w, y + h};
+  std::memcpy(entry.buffer, text.data(), std::min<size_t>(text.size(), kTransportEntryChars));
+  // The box is made in the window's port; it is one pixel wider than the
+  // box it is given.
+  pendingBox = TextBoxRect{x, y, std::max(w, 8) - 1, std::max(h, 8)};
+  pendingOpened = false;
+  CallWindowHandler(window, &OpenBox);
+  if (!pendingOpened || !TextEditField()) {
+    entry = EntryState{};
+    return false;
+  }
+  entry.edit = TextEditField();
   SetTextEditCompletion(&EntryCompletion);
   SetTextEditDrop(&CancelTransportEntry);
-  SetTextEditField(edit);
   return true;
 }
 
 bool EndTransportEntry() {
   if (!entry.edit) return false;
-  const TransportField field = entry.field;
-  WindowRecord* window = entry.window;
-  const host::RECT box = entry.box;
-  const std::string text = TakeEntry();
-  entry = EntryState{};
-  // The transport shows the top song: the entry is for it.
-  SongPtr song = IsSong(TransportState().shownSong) ? TransportState().shownSong : CurrentSong();
-  if (IsSong(song)) {
-    CurrentSongScope scope(song);
-    ApplyTransportEntry(field, text.c_str());
+  if (TextEditField() == entry.edit) {
+    // Closing the box copies the text back and runs EntryCompletion.
+    CloseTextEditBox();
   }
-  if (IsLiveWindowRecord(window) && window->window) host::InvalidateRect(window->window, &box, host::FALSE);
+  // A box that could not run the completion (ended another way): nothing
+  // is applied.
+  entry = EntryState{};
   return true;
 }
 
 void CancelTransportEntry() {
   if (!entry.edit) return;
-  TakeEntry();
+  const host::HWND edit = entry.edit;
   entry = EntryState{};
+  // Dropped from the transport's side: the box goes without its text.
+  if (TextEditField() == edit) DropTextEditBox();
 }
 
 TransportField OpenTransportEntryField() { return entry.edit ? entry.field : F::kCount; }

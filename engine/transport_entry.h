@@ -58,10 +58,11 @@ int32_t TransportBarStart(int64_t bar);
 void SongEndFieldStep(int bars);
 
 // ---- The in-place edit field ----
-// Opens the edit field over a box of the window (client coordinates) with
-// the field's text, all of it selected; an entry already open is ended
-// first (its text applied).  Return, a click elsewhere in the window or
-// closing the window ends it.  Answers whether an entry opened.
+// Opens the form engine's text box over a box of the window (client
+// coordinates) with the field's text, all of it selected; an entry or box
+// already open is ended first (its text applied).  Return, a click
+// elsewhere in the window, another box or closing the window ends it.
+// Answers whether an entry opened.
 bool OpenTransportEntry(WindowRecord* window, TransportField field, int x, int y, int w, int h);
 // Ends the open entry: its text is applied to its field and the edit field
 // goes.  Answers whether one was open.

@@ -55,6 +55,4 @@ bool StartupScreenPort() {
 
 int GetLanguageBase() { return LanguageBase(); }
 
-void ClearPendingFieldAction() {}
-
 }  // namespace orvandel

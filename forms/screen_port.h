@@ -37,8 +37,4 @@ bool StartupScreenPort();
 // resource ids of the current language are formed.
 int GetLanguageBase();
 
-// ENTRY POINT of the click handling: forgets the pending field action
-// (there is none yet).
-void ClearPendingFieldAction();
-
 }  // namespace orvandel

@@ -10,6 +10,7 @@
 #include "engine/transport_drawing.h"
 #include "engine/transport_window.h"
 #include "forms/screen_port.h"
+#include "forms/text_edit_box.h"
 #include "host/gdi/dc.h"
 #include "host/gdi/cursor.h"
 #include "host/gdi/icon.h"

@@ -36,6 +36,7 @@ struct FieldState {
   char* cell = nullptr;
   WindowRecord* entry = nullptr;
   bool scoreEntry = false;
+  int closeAfterEdit = 0;
 };
 
 FieldState& F() {
@@ -83,7 +84,7 @@ host::LRESULT FieldProc(host::HWND hwnd, host::UINT message, host::WPARAM wParam
       if (wParam == host::VK_RETURN) {
         // Return ends the entry; the control never sees it (no line break).
         if (WindowRecord* entry = F().entry)
-          CallWindowHandler(entry, &CloseTextEditBox);
+          CallWindowHandler(entry, [] { CloseTextEditBox(); });
         else
           CloseTextEditBox();
         return 0;
@@ -115,6 +116,7 @@ void SetOpenTextEntry(WindowRecord* entryWindow, bool scoreEntry) {
 }
 WindowRecord* OpenTextEntry() { return F().entry; }
 bool IsScoreTextEntry() { return F().scoreEntry; }
+int& CloseAfterEditFlag() { return F().closeAfterEdit; }
 
 host::RECT TEFieldRect(const host::RECT& textRect, int alignment) {
   host::RECT r = textRect;
@@ -271,9 +273,10 @@ void ResetTextEditFieldsForTesting() {
   f.entry = nullptr;
   f.scoreEntry = false;
   f.cell = nullptr;
+  f.closeAfterEdit = 0;
   CloseTextEditBoxCalls() = 0;
   DropTextEditBoxCalls() = 0;
-  SetTextEditCompletion(nullptr);
+  ResetTextEditBoxForTesting();
 }
 
 }  // namespace orvandel

@@ -51,6 +51,9 @@ uint32_t& TEExtraStyle();
 void SetOpenTextEntry(WindowRecord* entryWindow, bool scoreEntry);
 WindowRecord* OpenTextEntry();
 bool IsScoreTextEntry();
+// The close-after-edit flag: while positive, ending the form engine's text
+// box queues the close of the current window and sets it to 255.
+int& CloseAfterEditFlag();
 
 host::HWND TENew(const host::RECT& textRect, const TEFontSpec* spec, int alignment);
 void TEDispose(host::HWND field);
