@@ -12,13 +12,23 @@
 #include "platform/text_tables.h"
 #include "platform/window_manager.h"
 #include "platform/window_port.h"
+#include "platform/window_types.h"
+#include "engine/environment_object.h"
+#include "engine/environment_object_lists.h"
+#include "engine/environment_objects.h"
+#include "song/change_notices.h"
+#include "song/edit_lock.h"
+#include "song/event_value_changes.h"
+#include "song/sequences.h"
+#include "song/song_block.h"
+#include "song/song_header.h"
+#include "song/undo.h"
 
 namespace orvandel {
 namespace {
 
 constexpr int kSwatchStep = 23;   // 18 wide and 5 apart
 constexpr int kRowStep = 18;      // 13 high and 5 apart
-constexpr uint16_t kArrangeType = 28745;
 
 struct PaletteState {
   WindowRecord* record = nullptr;
@@ -158,15 +168,56 @@ void ApplyObjectColour(WindowRecord* window, int entry) {
   if (!window) return;
   EditorWindowPtr editor = FindEditorWindow(window);
   if (!editor) return;
-  if (EditorWindowType(editor) == kArrangeType && !(CurrentModifiers() & kKeyModRightButton)) {
-    ColourSelectedSequences(entry);
+  if (EditorWindowType(editor) == WT_ARRANGE && !(CurrentModifiers() & kKeyModRightButton)) {
+    ColourSelectedSequences(editor, entry);
   } else {
-    ColourCurrentObject(entry);
+    ColourCurrentObject(editor, entry);
   }
 }
 
-void ColourSelectedSequences(int entry) { P().sequenceColour = entry; }
-void ColourCurrentObject(int entry) { P().objectColour = entry; }
+void ColourSelectedSequences(EditorWindowPtr window, int entry) {
+  P().sequenceColour = entry;
+  const SongPtr song = CurrentSong();
+  if (!IsSong(song)) return;
+  // The folder the window shows, else the song's root folder.
+  const int32_t shown = WindowShownSequence(window);
+  const int32_t folder = shown >= 0 && IsFolder(shown) ? shown : SongHeaderRef(song).RootFolder();
+  if (folder < 0) return;
+  SetUndoName(kObjectColoursUndoName);
+  MakeUndoSeq(kUndoFolder, folder);
+  // The played sequence's colour is the high byte of the value.
+  if (ChangeSeqEvents(folder, kValueAbsolute | kValueSeqChannel, (entry & 0x7F) << 8))
+    PostChangeNotice(CN_SEQUENCE_PARAMS, window, folder, 0, 0, 0);
+}
+
+void ColourCurrentObject(EditorWindowPtr window, int entry) {
+  P().objectColour = entry;
+  const SongPtr song = CurrentSong();
+  if (!IsSong(song)) return;
+  // The object the song's header names as current (the one recorded input
+  // goes to), found again in the object list so that only a live object
+  // of this song is written.
+  const host::Addr32 object = SongHeaderRef(song).RecordInputObject();
+  if (!object) return;
+  int32_t number = CurrentInstrumentNumber();
+  if (number < 0 || ObjectInSong(song, number) != object) {
+    // The object's number: its slot in the song's object list.
+    const int32_t slots = static_cast<int32_t>(ListEnd(song, kEnvObjectList) - ListStart(song, kEnvObjectList));
+    number = -1;
+    for (int32_t n = 0; n + 4 <= slots && number < 0; n += 4)
+      if (ObjectInSong(song, n) == object) number = n;
+    if (number < 0) return;
+  }
+  const EnvObjectRef ref(object);
+  if (!ref.HoldsColorIndex()) return;
+  // The engine reads the objects while it plays: the byte is stored with
+  // it kept out of the song.
+  dirty();
+  ref.SetColorIndex(static_cast<uint8_t>((ref.ColorIndex() & 0x80) | (entry & 0x7F)));
+  EndSongEditQuiet();
+  PostChangeNotice(CN_OBJECT_PARAMS, window, number, 0, object, 0);
+}
+
 int LastSequenceColour() { return P().sequenceColour; }
 int LastObjectColour() { return P().objectColour; }
 void ResetObjectColoursForTesting() {

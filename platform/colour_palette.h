@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "host/types.h"
+#include "platform/editor_window_record.h"
 
 namespace orvandel {
 
@@ -41,12 +42,21 @@ void ColourPaletteClick(int x, int y, int clickCount);
 // the song's current environment object.  Nothing without a window.
 void ApplyObjectColour(WindowRecord* window, int entry);
 
-// ENTRY POINTS of the parts the palette colours: the sequences of the
-// selected launches (a sequence value change under the colour command's
-// undo name) and the song's current environment object.  Not built yet:
-// each notes the entry it was given (-1 before any) and does nothing else.
-void ColourSelectedSequences(int entry);
-void ColourCurrentObject(int entry);
+// The undo name of a colour given to sequences.
+inline constexpr const char* kObjectColoursUndoName = "Object Colors";
+
+// The sequences of the selected launches in the folder the arrange window
+// shows (the song's root folder when it shows none) take the entry as
+// their colour: one undo step for the folder, then an absolute change of
+// the played sequences' colour byte; a change posts the sequence-parameter
+// notice for the window.
+void ColourSelectedSequences(EditorWindowPtr window, int entry);
+// The song's current environment object (the one its header names) takes
+// the entry in the low 7 bits of its colour byte (bit 7 kept), stored under
+// the edit lock, and the object-parameter notice is posted for the window.
+void ColourCurrentObject(EditorWindowPtr window, int entry);
+// The entry the last of the two above was given (-1 before any, and after
+// the reset).
 int LastSequenceColour();
 int LastObjectColour();
 void ResetObjectColoursForTesting();

@@ -92,16 +92,31 @@ int32_t DocumentKeyCommand(int32_t code) {
 
 int32_t EditKeyCommand(int32_t code) { return EditCommand(code); }
 
+int32_t CloseWindowOrSongCmd(int flags) {
+  WindowRecord* front = FrontWindow();
+  Document* active = ActiveDocument();
+  const bool enabled = front || active;
+  if (flags & 0x100) return enabled ? 1 : 0;
+  if (!enabled) return 0;
+  if (front && active && front->document == active) {
+    for (WindowRecord* r = FirstWindow(); r; r = NextWindow(r)) {
+      if (r != front && r->document == active) return PostCloseOfWindow(front) ? 1 : 0;
+    }
+  }
+  return CloseActiveSong();
+}
+
 int32_t WindowKeyCommand(int32_t code) {
   switch (code) {
     case 0: return ZoomStepCmd(0);
     case 1: return ZoomStepCmd(1);
     case 2: return CloseWindowCmd(0);
+    case 3: return CloseWindowOrSongCmd(0);
     case 4: return ZoomWindowCmd(0);
     case 5: return TileWindowsCmd(0);
     case 6: return TileWindowsCmd(1);
     case 7: return StackWindowsCmd(0);
-    default: return Unbuilt();  // Close Window or Song
+    default: return 0;
   }
 }
 

@@ -32,9 +32,16 @@ int32_t MovieKeyCommand(int32_t code);
 int32_t DocumentKeyCommand(int32_t code);
 // Undo, Cut, Copy, Paste, Clear, Select All (codes 0-5): EditCommand.
 int32_t EditKeyCommand(int32_t code);
-// Smaller and Larger View, Close Window, Close Window or Song (ENTRY
-// POINT), Zoom Window, Tile, Tile horizontally, Stack (codes 0-7).
+// Smaller and Larger View, Close Window, Close Window or Song, Zoom Window,
+// Tile, Tile horizontally, Stack (codes 0-7).
 int32_t WindowKeyCommand(int32_t code);
+// Close Window or Song: when the front window shows the active song and
+// another window shows it too, just the front window is closed (as Close
+// Window does, at the next idle pass); otherwise the song is closed (the
+// Close command, with its save question; -128 when it was cancelled).
+// With flag 0x100 it only answers whether it is enabled: with a front
+// window or an active song.
+int32_t CloseWindowOrSongCmd(int flags);
 // ENTRY POINTS of the editors' commands: zoom and page moves of the
 // various windows, the selection commands of the sequence editors, the
 // score's event and staff moves, the event list's scrolling.

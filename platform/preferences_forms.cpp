@@ -1,8 +1,10 @@
 #include "platform/preferences_forms.h"
 
+#include <algorithm>
 #include <span>
 
 #include "engine/recording.h"
+#include "forms/field_values.h"
 #include "forms/walk_context.h"
 #include "platform/colour_table.h"
 #include "platform/form_dialogs.h"
@@ -14,6 +16,7 @@
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_pointers.h"
+#include "song/track_objects.h"
 
 namespace orvandel {
 namespace {
@@ -77,18 +80,6 @@ int LookChanged(int32_t, int32_t, int32_t) {
 // is told.
 int LanguageChanged(int32_t language, int32_t, int32_t) {
   LanguageChangedAlert(language);
-  return 0;
-}
-
-// A Song Settings value changed: the engine's copies of the song's lists
-// are brought up to date.
-int SongSettingChanged(int32_t, int32_t, int32_t) {
-  SyncPlayTablesFor(ActiveSong());
-  return 0;
-}
-
-int ClickSwitchChanged(int32_t, int32_t, int32_t) {
-  ClickSwitchesChanged(ActiveSong());
   return 0;
 }
 
@@ -220,35 +211,51 @@ TextItem Label(const char* text, int16_t x, int16_t y, int16_t w) {
   return t;
 }
 
-// The record track asked for: the recording side's record-track change
-// clamps it to the record folder's tracks, cuts or restarts a running pass
-// and makes the track's instrument the thru target; a track that changed
-// is announced as a record-state change.
+// The record track asked for, clamped to the record folder's tracks; a
+// track that changed is announced as a record-state change and makes its
+// instrument the thru target.  The engine's tick reads the record track,
+// so the new one is stored with the engine kept out of the song.  While a
+// pass runs the recording side's record-track change does it all, as it
+// cuts or restarts the pass (which needs the lock free).
 int RecordTrackChanged(int32_t track, int32_t, int32_t) {
   const SongPtr song = ActiveSong();
   if (!IsSong(song)) return 0;
   CurrentSongScope scope(song);
   const SongHeaderRef header(song);
   const int16_t before = header.RecordTrack();
-  SetRecordTrack(track, header.RecordFolder());
+  const int32_t folder = header.RecordFolder();
+  if (header.Recording()) {
+    SetRecordTrack(track, folder);
+  } else {
+    const int32_t clamped = std::clamp<int32_t>(track, 1, std::max<int32_t>(GetTrackCount(folder), 1));
+    if (clamped != before) {
+      PostChangeNotice(CN_TRACK_INSTRUMENT, 0, folder, 0, static_cast<uint32_t>(before), 0);
+      PostChangeNotice(CN_TRACK_INSTRUMENT, 0, folder, 0, static_cast<uint32_t>(clamped), 0);
+      dirty();
+      header.SetRecordTrack(static_cast<int16_t>(clamped));
+      EndSongEditQuiet();
+      SelectThruFromRecordTrack();
+    }
+  }
   if (header.RecordTrack() != before) PostChangeNotice(CN_RECORD_STATE, 0, 0, 0, 0, 0);
   SyncPlayTablesFor(song);
   return 0;
 }
 
-// The record mode changed: the transport's shown copy follows (its restart
-// button is redrawn on the solo notice, as when it is pressed there) and
-// the field that depends on it is drawn again in its new state.
-int RecordModeChanged(int32_t, int32_t, int32_t) {
-  const SongPtr song = ActiveSong();
-  if (!IsSong(song)) return 0;
-  CurrentSongScope scope(song);
-  const SongHeaderRef header(song);
-  SongBlockRef(song).Display().SetRecordRestart(header.RecordRestart());
-  PostChangeNotice(CN_SOLO, 0, 0, 0, 0, 0);
-  SyncPlayTablesFor(song);
-  RefreshFormWindows(SongSettingsForm());
-  return 0;
+// The record track field shows the song's own value but never stores it:
+// what was typed goes to RecordTrackChanged, which makes the change.  It is
+// a custom item standing for its embedded number (the dialog shows it as a
+// number field and hands it the typed value directly, which calls no
+// change routine of the item), with a store routine that does nothing.
+void RecordTrackStoresNothing(SpecItem*, DataPtr, int32_t) {}
+
+CustomValueType RecordTrackField() {
+  CustomValueType field;
+  // The marker of an item that is its embedded number (compared by address).
+  field.change = reinterpret_cast<CustomChangeRoutine>(reinterpret_cast<void (*)()>(&SetFieldValueDirect));
+  field.set = &RecordTrackStoresNothing;
+  field.inner = NumberField(1, kRecordTrackFieldMaximum, 15, 11, RecordTrackChanged, false);
+  return field;
 }
 
 // The object with no thru changed: the thru target is chosen again, which
@@ -271,15 +278,18 @@ int GreyWithoutRestart(SpecItem* child, int x, int y, DataPtr data) {
   return step ? step(child, x, y, data) : 0;
 }
 
-// The song values the engine reads while it plays and that only this form
-// edits (the pre-roll, the chase settings, the bank-select format) are
-// bound to their copies in the song's DisplayHeader, which only the user
-// interface touches.  Every walk of the form first brings the copies up to
-// the song's values; a change is applied to the song's own byte with the
-// engine kept out of the song, and leaving the edit has the engine's
-// copies of the song's lists rebuilt.
-constexpr uint32_t kEngineReadSettings[] = {kSongPreRoll, kSongChaseKinds, kSongChaseOptions, kSongChaseMoreOptions,
-                                            kSongBankSelectMethod};
+// The song values the engine reads while it plays (the click switches,
+// the record mode and options, the pre-roll, the chase settings, the
+// bank-select format) are bound to their copies in the song's
+// DisplayHeader, which only the user interface touches (for the click
+// switches and the record mode it is also the transport's shown copy).
+// Every walk of the form first brings the copies up to the song's values;
+// a change is applied to the song's own byte with the engine kept out of
+// the song, and leaving the edit has the engine's copies of the song's
+// lists rebuilt.
+constexpr uint32_t kEngineReadSettings[] = {kSongClickSwitches, kSongRecordRestart,    kSongRecordOptions,
+                                            kSongPreRoll,       kSongChaseKinds,       kSongChaseOptions,
+                                            kSongChaseMoreOptions, kSongBankSelectMethod};
 
 int SongSettingsWalkStart(SpecItem* child, int x, int y, DataPtr data) {
   const SongPtr song = ActiveSong();
@@ -292,17 +302,51 @@ int SongSettingsWalkStart(SpecItem* child, int x, int y, DataPtr data) {
   return step ? step(child, x, y, data) : 0;
 }
 
-int SongSettingStoredLocked(int32_t, int32_t, int32_t) {
+// Applies the changed field's display copy to the song's own byte under
+// the edit lock; false when the field is not a display copy of the active
+// song.
+bool StoreShownSetting() {
   const SongPtr song = ActiveSong();
   DataPtr field = Walk().fieldData;
-  if (!IsSong(song) || !field) return 0;
+  if (!IsSong(song) || !field) return false;
   const DataPtr block = host::HostPtr(song);
-  if (field < block + kDisplayHeader || field >= block + kDisplayHeader + kSongHeaderBytes) return 0;
+  if (field < block + kDisplayHeader || field >= block + kDisplayHeader + kSongHeaderBytes) return false;
   const uint32_t offset = static_cast<uint32_t>(field - block) - kDisplayHeader;
   CurrentSongScope scope(song);
   dirty();
   host::Store8(song, offset, host::Load8(song, kDisplayHeader + offset));
   EndSongEdit();
+  return true;
+}
+
+int SongSettingStoredLocked(int32_t, int32_t, int32_t) {
+  StoreShownSetting();
+  return 0;
+}
+
+// A record option changed: stored, then the engine's copies of the song's
+// lists are brought up to date.
+int RecordOptionChanged(int32_t, int32_t, int32_t) {
+  if (StoreShownSetting()) SyncPlayTablesFor(ActiveSong());
+  return 0;
+}
+
+int ClickSwitchChanged(int32_t, int32_t, int32_t) {
+  if (StoreShownSetting()) ClickSwitchesChanged(ActiveSong());
+  return 0;
+}
+
+// The record mode changed: the transport's shown copy follows (its restart
+// button is redrawn on the solo notice, as when it is pressed there) and
+// the field that depends on it is drawn again in its new state.
+int RecordModeChanged(int32_t, int32_t, int32_t) {
+  if (!StoreShownSetting()) return 0;
+  const SongPtr song = ActiveSong();
+  CurrentSongScope scope(song);
+  SongBlockRef(song).Display().SetRecordRestart(SongHeaderRef(song).RecordRestart());
+  PostChangeNotice(CN_SOLO, 0, 0, 0, 0, 0);
+  SyncPlayTablesFor(song);
+  RefreshFormWindows(SongSettingsForm());
   return 0;
 }
 
@@ -341,12 +385,12 @@ struct SongSettingsFormTree {
   SwitchItem clickRecording =
       OwnChangeSwitch(InvertedCheckBox("Click while recording (e)", kNoClickWhileRecording), ClickSwitchChanged);
   TextItem recordTrackLabel = Label("Record Track", 20, 90, 130);
-  ValueItem recordTrack = NumberField(1, kRecordTrackFieldMaximum, 15, 11, RecordTrackChanged, true);
+  CustomValueType recordTrack = RecordTrackField();
   SwitchItem restart = OwnChangeSwitch(CheckBox("New pass on a record track change", 0xFF), RecordModeChanged);
   SwitchItem announce =
-      OwnChangeSwitch(CheckBox("Announce empty passes", kRecordAnnounceEmptyPasses), SongSettingChanged);
+      OwnChangeSwitch(CheckBox("Announce empty passes", kRecordAnnounceEmptyPasses), RecordOptionChanged);
   SwitchItem keepControllers =
-      OwnChangeSwitch(CheckBox("Keep controller streams unthinned", kRecordKeepControllerStreams), SongSettingChanged);
+      OwnChangeSwitch(CheckBox("Keep controller streams unthinned", kRecordKeepControllerStreams), RecordOptionChanged);
   TextItem noThruLabel = Label("No Thru for Object", 20, 200, 130);
   ValueItem noThru = NumberField(-1, kNoThruObjectFieldMaximum, 31, 13, ThruValueChanged, false);
   TextItem bankLabel = Label("Bank Select Format", 20, 230, 130);
@@ -354,13 +398,13 @@ struct SongSettingsFormTree {
   TextItem preRollLabel = Label("Pre-Roll", 20, 260, 130);
   StringListItem preRoll = PreRollList();
   PlacementItem pagesAt = AtGlobal(10, 10, 140, 14, &g_settingsPage, pages.spec());
-  PlacementItem playingAt = At(20, 40, 220, 14, kSongClickSwitches, clickPlaying.spec());
-  PlacementItem recordingAt = At(20, 60, 220, 14, kSongClickSwitches, clickRecording.spec());
+  PlacementItem playingAt = At(20, 40, 220, 14, kDisplayHeader + kSongClickSwitches, clickPlaying.spec());
+  PlacementItem recordingAt = At(20, 60, 220, 14, kDisplayHeader + kSongClickSwitches, clickRecording.spec());
   PlacementItem recordTrackAt = At(160, 90, 60, 14, kSongRecordTrack, recordTrack.spec());
-  PlacementItem restartAt = At(20, 120, 260, 14, kSongRecordRestart, restart.spec());
-  PlacementItem announceAt = At(40, 140, 240, 14, kSongRecordOptions, announce.spec());
+  PlacementItem restartAt = At(20, 120, 260, 14, kDisplayHeader + kSongRecordRestart, restart.spec());
+  PlacementItem announceAt = At(40, 140, 240, 14, kDisplayHeader + kSongRecordOptions, announce.spec());
   RoutineContainerItem announceGrey;
-  PlacementItem keepAt = At(20, 170, 260, 14, kSongRecordOptions, keepControllers.spec());
+  PlacementItem keepAt = At(20, 170, 260, 14, kDisplayHeader + kSongRecordOptions, keepControllers.spec());
   PlacementItem noThruAt = At(160, 200, 80, 14, kSongNoThruObject, noThru.spec());
   PlacementItem bankAt = At(160, 230, 160, 14, kDisplayHeader + kSongBankSelectMethod, bankFormat.spec());
   PlacementItem preRollAt = At(160, 260, 160, 14, kDisplayHeader + kSongPreRoll, preRoll.spec());

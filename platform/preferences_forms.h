@@ -32,10 +32,14 @@
 // again when playback starts or jumps inside the song (the high byte of the
 // chase word +342, where a set bit excludes its kind), which controllers,
 // and the chase options (+344, +345 bit 0).
-// The pre-roll, the bank-select format and the chase settings, which the
-// engine reads while it plays, are edited in the song's DisplayHeader copy
-// (brought up to the song's values at every walk of the form) and each
-// change is applied to the song with the engine kept out of it.
+// The click switches, the record mode and options, the pre-roll, the
+// bank-select format and the chase settings, which the engine reads while
+// it plays, are edited in the song's DisplayHeader copy (brought up to the
+// song's values at every walk of the form) and each change is applied to
+// the song with the engine kept out of it.  The record track field shows
+// the song's value and stores nothing itself: its change stores the new
+// track under the edit lock too (while a pass runs, the recording side's
+// record-track change does, which cuts or restarts the pass).
 // Every change brings the engine's copies of the song's lists up to date.
 //
 // User-interface thread only.

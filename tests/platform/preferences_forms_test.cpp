@@ -32,6 +32,7 @@
 #include "engine/recording_services.h"
 #include "engine/transport_fields.h"
 #include "forms/change_queue.h"
+#include "forms/color_records.h"
 #include "song/notice_codes.h"
 #include "song/song_block.h"
 #include "song/song_header.h"

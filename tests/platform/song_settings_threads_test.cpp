@@ -1,5 +1,6 @@
 // The Song Settings sheet changes song values the engine reads while it
-// plays (the chase settings, the pre-roll, the bank-select format): they
+// plays (the chase settings, the pre-roll, the bank-select format, the
+// click switches, the record mode, options and track): they
 // are stored with the engine kept out of the song, so a tick reading them
 // meanwhile on its own thread never meets a half-done change.
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "song/edit_lock.h"
 #include "song/song_header.h"
 #include "song/song_pointers.h"
+#include "song/track_objects.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orvandel {
@@ -108,6 +110,69 @@ TEST_F(SongSettingsThreadsTest, TheSheetsChangesMeetATickReadingTheSong) {
   EXPECT_EQ(static_cast<uint16_t>(header.Chase()), 128);
   EXPECT_EQ(header.Setting344(), 0x10);
   EXPECT_EQ(host::Load8(song, kSongBankSelectMethod), (kRounds - 1) % 3);
+  EXPECT_EQ(EditLockDepth(), 0);
+}
+
+// The click page's fields: the click switches, the record mode, the
+// record options and the record track, clicked and typed while a tick
+// reads them inside the song.
+TEST_F(SongSettingsThreadsTest, TheClickPagesChangesMeetATickReadingTheSong) {
+  SetActiveSong(song);
+  SongHeaderRef header(song);
+  ASSERT_GE(GetTrackCount(header.RecordFolder()), 3) << "the new song's record folder has tracks to choose";
+  header.SetClickSwitches(0x10);
+  header.SetRecordRestart(0);
+  header.SetRecordOptions(0x05);
+  header.SetRecordTrack(1);
+  SongSettingsCommand(0);
+  std::vector<DialogFormRecord*> records = OpenFormRecords();
+  ASSERT_FALSE(records.empty());
+  DialogFormRecord* click = records[0];
+  host::HWND playing = Control(click, "Click while playing (p)", nullptr);
+  host::HWND recording = Control(click, "Click while recording (e)", nullptr);
+  host::HWND restart = Control(click, "New pass on a record track change", nullptr);
+  host::HWND keep = Control(click, "Keep controller streams unthinned", nullptr);
+  int trackId = 0;
+  for (int i = 0; i < kFormControlsMax; ++i)
+    if (click->items[i] && click->data[i] == host::HostPtr(song + kSongRecordTrack)) trackId = i + kFirstDialogControlId;
+  ASSERT_NE(playing, 0u);
+  ASSERT_NE(recording, 0u);
+  ASSERT_NE(restart, 0u);
+  ASSERT_NE(keep, 0u);
+  ASSERT_NE(trackId, 0);
+  std::atomic<bool> stop{false};
+  std::atomic<int> reads{0};
+  std::atomic<int> badTracks{0};
+  const SongPtr playingSong = song;
+  std::thread tick([&] {
+    while (!stop.load()) {
+      if (TryEnterSongForTick(playingSong) == TickEntry::kRefused) continue;
+      const SongHeaderRef h(playingSong);
+      volatile int sum = h.ClickSwitches() + h.RecordRestart() + h.RecordOptions();
+      (void)sum;
+      const int16_t track = h.RecordTrack();
+      if (track != 2 && track != 3 && track != 1) badTracks.fetch_add(1);
+      reads.fetch_add(1);
+      LeaveSongAfterTick(playingSong);
+    }
+  });
+  while (reads.load() == 0) std::this_thread::yield();
+  constexpr int kRounds = 40;
+  for (int i = 0; i < kRounds; ++i) {
+    Click(playing);
+    Click(recording);
+    Click(restart);
+    Click(keep);
+    DialogFormCallback(kDialogValueChanged, click, trackId, 2 + i % 2);
+  }
+  stop.store(true);
+  tick.join();
+  EXPECT_EQ(badTracks.load(), 0) << "the tick met only tracks the field was given";
+  // An even number of clicks leaves every switch as it was.
+  EXPECT_EQ(header.ClickSwitches(), 0x10);
+  EXPECT_EQ(header.RecordRestart(), 0);
+  EXPECT_EQ(header.RecordOptions(), 0x05);
+  EXPECT_EQ(header.RecordTrack(), 2 + (kRounds - 1) % 2);
   EXPECT_EQ(EditLockDepth(), 0);
 }
 
