@@ -270,6 +270,8 @@ int SetFieldValueDirect(uint16_t modeWord, int32_t value) {
   return SetFieldValue(static_cast<uint16_t>(modeWord | kSetBypass), value);
 }
 
+int EmbeddedValueChange(int mode, int32_t amount) { return SetFieldValueDirect(static_cast<uint16_t>(mode), amount); }
+
 int SetFieldValueAt(uint16_t modeWord, int32_t value, SpecItem* item, DataPtr data, int x, int y, int w, int h,
                     FieldChangeRoutine change, ActivationRoutine activation) {
   WalkContext& c = Walk();

@@ -64,6 +64,10 @@ int32_t ClampFieldValue(int mode, SpecItem* item, int32_t current, int32_t value
 // answer otherwise.
 int SetFieldValue(uint16_t modeWord, int32_t value);
 int SetFieldValueDirect(uint16_t modeWord, int32_t value);
+// The change routine of a custom item that stands for its embedded number:
+// SetFieldValueDirect in the custom change routines' form.  The dialog
+// bridge recognises such items by this routine.
+int EmbeddedValueChange(int mode, int32_t amount);
 // Makes the item with its data and box the current field, replaces the
 // change and activation routines when given (non-null), then SetFieldValue.
 int SetFieldValueAt(uint16_t modeWord, int32_t value, SpecItem* item, DataPtr data, int x, int y, int w, int h,

@@ -97,7 +97,7 @@ bool IsListStep(CustomChangeRoutine change) {
 bool EmbedsItsValue(SpecItem* item) {
   if (ItemKind(item) != kKindCustom) return false;
   CustomValueType* t = As<CustomValueType>(item);
-  return !t->draw && (IsListStep(t->change) || SameRoutine(t->change, reinterpret_cast<const void*>(&SetFieldValueDirect)));
+  return !t->draw && (IsListStep(t->change) || t->change == &EmbeddedValueChange);
 }
 
 bool IsTextField(SpecItem* item) {

@@ -251,8 +251,7 @@ void RecordTrackStoresNothing(SpecItem*, DataPtr, int32_t) {}
 
 CustomValueType RecordTrackField() {
   CustomValueType field;
-  // The marker of an item that is its embedded number (compared by address).
-  field.change = reinterpret_cast<CustomChangeRoutine>(reinterpret_cast<void (*)()>(&SetFieldValueDirect));
+  field.change = &EmbeddedValueChange;
   field.set = &RecordTrackStoresNothing;
   field.inner = NumberField(1, kRecordTrackFieldMaximum, 15, 11, RecordTrackChanged, false);
   return field;
