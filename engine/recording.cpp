@@ -613,8 +613,12 @@ void SetRecordTrack(int32_t track, int32_t folder) {
   }
   PostChangeNotice(CN_TRACK_INSTRUMENT, 0, oldFolder, 0, static_cast<uint32_t>(oldTrack), 0);
   PostChangeNotice(CN_TRACK_INSTRUMENT, 0, folder, 0, static_cast<uint32_t>(track), 0);
+  // The engine reads the record track while a pass records: stored under
+  // the edit lock.
+  dirty();
   SongHeaderRef(Song()).SetRecordFolder(static_cast<int16_t>(folder));
   SongHeaderRef(Song()).SetRecordTrack(static_cast<int16_t>(track));
+  EndSongEdit();
   SelectThruFromRecordTrack();
   if (restart && PrepareRecording()) OpenRecordUndo(1);
 }

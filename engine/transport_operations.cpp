@@ -635,9 +635,21 @@ void SetSoloMode(int mode) {
   if (Shown().Solo() != Header().Solo()) SoloButton();
 }
 
+namespace {
+
+// The click and record switches are read by the engine while it plays:
+// the song's own bytes change under the edit lock.
+void StoreSwitchLocked(void (*store)(SongHeaderRef header, SongHeaderRef shown)) {
+  dirty();
+  store(Header(), Shown());
+  EndSongEdit();
+}
+
+}  // namespace
+
 void RecordRestartButton() {
   if (!HaveSong()) return;
-  Header().SetRecordRestart(Shown().RecordRestart());
+  StoreSwitchLocked([](SongHeaderRef h, SongHeaderRef shown) { h.SetRecordRestart(shown.RecordRestart()); });
   PostCurWindowNotice(CN_SOLO, 0);
 }
 
@@ -650,7 +662,7 @@ void ClickButton(bool held) {
     PopupMenuAt(ClickPopupTree(), Input().mouseX, Input().mouseY, nullptr);
     return;
   }
-  Header().SetClickSwitches(Shown().ClickSwitches());
+  StoreSwitchLocked([](SongHeaderRef h, SongHeaderRef shown) { h.SetClickSwitches(shown.ClickSwitches()); });
   SyncPlayTables();
   uperiodic();
   PostCurWindowNotice(CN_RECORD_STATE, 0);
@@ -659,10 +671,11 @@ void ClickButton(bool held) {
 
 void ToggleClickForMode() {
   if (!HaveSong()) return;
-  SongHeaderRef h = Header();
-  uint8_t bit = h.Recording() ? 0x02 : 0x01;
-  h.SetClickSwitches(static_cast<uint8_t>(h.ClickSwitches() ^ bit));
-  Shown().SetClickSwitches(h.ClickSwitches());
+  StoreSwitchLocked([](SongHeaderRef h, SongHeaderRef shown) {
+    const uint8_t bit = h.Recording() ? 0x02 : 0x01;
+    h.SetClickSwitches(static_cast<uint8_t>(h.ClickSwitches() ^ bit));
+    shown.SetClickSwitches(h.ClickSwitches());
+  });
   PostCurWindowNotice(CN_RECORD_STATE, 0);
   SyncPlayTables();
 }

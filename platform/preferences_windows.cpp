@@ -8,6 +8,7 @@
 #include "platform/preferences_forms.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
+#include "song/edit_lock.h"
 #include "song/song_pointers.h"
 
 namespace orvandel {
@@ -76,7 +77,14 @@ int32_t SongSettingsClickKey(uint8_t key, uint8_t modifiers) {
   SongHeaderRef header(ActiveSong());
   if (!IsSong(ActiveSong())) return -2;
   const uint8_t bit = key == 'e' ? kClickWhileRecording : kClickWhilePlaying;
-  header.SetClickSwitches(static_cast<uint8_t>(header.ClickSwitches() ^ bit));
+  // The metronome reads the switches while the song plays: changed under the
+  // edit lock.
+  {
+    CurrentSongScope scope(ActiveSong());
+    dirty();
+    header.SetClickSwitches(static_cast<uint8_t>(header.ClickSwitches() ^ bit));
+    EndSongEdit();
+  }
   ClickSwitchesChanged(ActiveSong());
   RefreshFormWindows(SongSettingsForm());
   return 0;

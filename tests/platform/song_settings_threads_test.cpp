@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/transport_operations.h"
 #include "host/mem/bytes.h"
 #include "host/user/control_constants.h"
 #include "host/user/messages.h"
@@ -173,6 +174,46 @@ TEST_F(SongSettingsThreadsTest, TheClickPagesChangesMeetATickReadingTheSong) {
   EXPECT_EQ(header.RecordRestart(), 0);
   EXPECT_EQ(header.RecordOptions(), 0x05);
   EXPECT_EQ(header.RecordTrack(), 2 + (kRounds - 1) % 2);
+  EXPECT_EQ(EditLockDepth(), 0);
+}
+
+// The transport's click and restart buttons, its click key and the sheet's
+// 'e'/'p' keys change the same switches: under the lock as well.
+TEST_F(SongSettingsThreadsTest, TheTransportsSwitchesMeetATickReadingTheSong) {
+  SetActiveSong(song);
+  CurrentSongScope scope(song);
+  SongHeaderRef header(song);
+  SongHeaderRef shown = SongBlockRef(song).Display();
+  header.SetClickSwitches(0x10);
+  header.SetRecordRestart(0);
+  std::atomic<bool> stop{false};
+  std::atomic<int> reads{0};
+  const SongPtr playingSong = song;
+  std::thread tick([&] {
+    while (!stop.load()) {
+      if (TryEnterSongForTick(playingSong) == TickEntry::kRefused) continue;
+      const SongHeaderRef h(playingSong);
+      volatile int sum = h.ClickSwitches() + h.RecordRestart();
+      (void)sum;
+      reads.fetch_add(1);
+      LeaveSongAfterTick(playingSong);
+    }
+  });
+  while (reads.load() == 0) std::this_thread::yield();
+  constexpr int kRounds = 40;
+  for (int i = 0; i < kRounds; ++i) {
+    shown.SetClickSwitches(static_cast<uint8_t>(header.ClickSwitches() ^ 0x01));
+    ClickButton(false);
+    shown.SetRecordRestart(static_cast<uint8_t>(i % 2 == 0));
+    RecordRestartButton();
+    ToggleClickForMode();
+  }
+  stop.store(true);
+  tick.join();
+  // Each round flips bit 0 twice (the button and the key: not recording).
+  EXPECT_EQ(header.ClickSwitches(), 0x10);
+  EXPECT_EQ(shown.ClickSwitches(), 0x10) << "the key brings the shown copy along";
+  EXPECT_EQ(header.RecordRestart(), 0) << "the last round switched restart off";
   EXPECT_EQ(EditLockDepth(), 0);
 }
 
