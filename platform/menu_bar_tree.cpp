@@ -5,6 +5,7 @@
 #include "editors/tempo_window.h"
 #include "engine/engine_commands.h"
 #include "engine/transport_operations.h"
+#include "forms/text_edit_box.h"
 #include "host/user/input.h"
 #include "platform/app_startup.h"
 #include "platform/colour_palette.h"
@@ -203,12 +204,16 @@ int DocumentMenuCmd(int value) {
 }
 
 // The Edit items run the key commands' Edit routing: the text field being
-// edited takes them, else the front window's own item of that name.  They
-// are enabled while a text field is edited, else when the front window has
-// that item enabled.
+// edited takes them, else the front window's own item of that name.  While
+// the text box is open it says which are enabled (Cut only with a
+// selection, ...); another open entry enables them all; otherwise the front
+// window's item of that name does.
 int EditMenuCmd(int value) {
   const int code = value & kMenuValueMask;
-  if (value & 0x100) return TextEditOpen() || FrontWindowMenuItemEnabled(EditItemText(code)) ? 1 : 0;
+  if (value & 0x100) {
+    if (TextEditOpen()) return TextEditBoxWindow() ? TextEditBoxCommand(code, kTextEditQuery) : 1;
+    return FrontWindowMenuItemEnabled(EditItemText(code)) ? 1 : 0;
+  }
   return EditCommand(code);
 }
 

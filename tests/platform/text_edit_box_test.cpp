@@ -18,6 +18,7 @@
 #include "host/user/message_queue.h"
 #include "host/user/window_calls.h"
 #include "platform/deferred_calls.h"
+#include "platform/menu_bar_tree.h"
 #include "platform/port_switching.h"
 #include "platform/text_edit_fields.h"
 #include "platform/window_helpers.h"
@@ -388,6 +389,9 @@ TEST_F(TextEditBoxTest, EditCommandsOnTheBoxFollowItsSelection) {
     EXPECT_EQ(TextEditBoxCommand(3, kTextEditQuery), c.paste);
     EXPECT_EQ(TextEditBoxCommand(4, kTextEditQuery), c.clear);
     EXPECT_EQ(TextEditBoxCommand(5, kTextEditQuery), c.selectAll);
+    // The Edit menu's items ask the box.
+    const int menu[] = {c.cut, c.copy, c.paste, c.clear, c.selectAll};
+    for (int code = 1; code <= 5; ++code) EXPECT_EQ(EditMenuCmd(0x100 | code), menu[code - 1]) << code;
   }
   TESetSelect(0, 2, field);
   EXPECT_EQ(TextEditBoxCommand(1, 0), 0);
