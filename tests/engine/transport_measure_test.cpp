@@ -18,6 +18,7 @@
 #include "engine/transport_strip.h"
 #include "engine/transport_window.h"
 #include "host/gdi.h"
+#include "host/user/paint.h"
 #include "platform/font_cache.h"
 #include "platform/window_manager.h"
 #include "tests/platform/window_test_support.h"
