@@ -25,6 +25,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
 #include "platform/window_manager.h"
+#include "tests/engine/program_window_fixture.h"
 #include "tests/platform/window_test_support.h"
 #include "tests/song/song_fixture.h"
 
@@ -255,45 +256,17 @@ TEST_F(TransportLegendLayoutTest, TheFirstPlacementKeepsTheWindowOnTheScreensOri
 }
 
 // The open window as it paints its legend and main buttons.
-class TransportLegendPaintTest : public testing::WindowFixture {
+class TransportLegendPaintTest : public testing::TransportWindowFixture {
  protected:
   void SetUp() override {
-    if (const char* home = std::getenv("ORVANDEL_HOME")) oldHome_ = home;
-    WindowFixture::SetUp();
-    doc_.songHandle = handles.back();
-    OpenDocuments().push_back(&doc_);
-    SetActiveDocument(&doc_);
+    TransportWindowFixture::SetUp();
     SetActiveSong(song);
-    TransportState() = TransportWindowState{};
   }
-  void TearDown() override {
-    if (WindowRecord* open = TransportWindowRecord()) CloseWindowRecord(open);
-    host::automation::RunUntilIdle();
-    SetTransportRedrawSink(nullptr);
-    SetTransportResizeRoutine(nullptr);
-    TransportState() = TransportWindowState{};
-    ResetTransportForTesting();
-    WindowFixture::TearDown();
-    host::ResetMessageQueueForTesting();
-    if (oldHome_.empty())
-      ::unsetenv("ORVANDEL_HOME");
-    else
-      ::setenv("ORVANDEL_HOME", oldHome_.c_str(), 1);
-  }
+  using TransportWindowFixture::Pixels;
   static std::vector<host::COLORREF> Pixels(WindowRecord* r, const TransportBox& b) {
-    std::vector<host::COLORREF> out;
-    host::HDC dc = host::GetDC(r->window);
-    for (int j = b.y; j < b.y + b.h; ++j)
-      for (int i = b.x; i < b.x + b.w; ++i) out.push_back(host::GetPixel(dc, i, j));
-    host::ReleaseDC(r->window, dc);
-    return out;
+    return Pixels(r, b.x, b.y, b.w, b.h);
   }
-  static host::COLORREF PixelAt(WindowRecord* r, int x, int y) {
-    host::HDC dc = host::GetDC(r->window);
-    const host::COLORREF c = host::GetPixel(dc, x, y);
-    host::ReleaseDC(r->window, dc);
-    return c;
-  }
+  static host::COLORREF PixelAt(WindowRecord* r, int x, int y) { return Pixel(r, x, y); }
   // One label's text alone on the erased box, as the legend draws it.
   static inline TransportLabel alone{};
   static void DrawLabelAlone() {
@@ -303,8 +276,6 @@ class TransportLegendPaintTest : public testing::WindowFixture {
     DrawTextAt(b.x, b.y, alone.text);
     PopFont();
   }
-  std::string oldHome_;
-  Document doc_;
 };
 
 TEST_F(TransportLegendPaintTest, AtEveryLevelEachLabelShowsItsTextWithNothingDrawnOverIt) {

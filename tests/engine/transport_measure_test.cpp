@@ -21,6 +21,7 @@
 #include "host/user/paint.h"
 #include "platform/font_cache.h"
 #include "platform/window_manager.h"
+#include "tests/engine/program_window_fixture.h"
 #include "tests/platform/window_test_support.h"
 #include "tests/song/song_fixture.h"
 
@@ -232,30 +233,11 @@ TEST_F(TransportMeasureTest, AStripRedrawnWithTheFullLayoutFitsTheWindowsMeasure
 }
 
 // The open window at its measured size.
-class TransportMeasureWindowTest : public testing::WindowFixture {
+class TransportMeasureWindowTest : public testing::TransportWindowFixture {
  protected:
   void SetUp() override {
-    if (const char* home = std::getenv("ORVANDEL_HOME")) oldHome_ = home;
-    WindowFixture::SetUp();
-    doc_.songHandle = handles.back();
-    OpenDocuments().push_back(&doc_);
-    SetActiveDocument(&doc_);
+    TransportWindowFixture::SetUp();
     SetActiveSong(song);
-    TransportState() = TransportWindowState{};
-  }
-  void TearDown() override {
-    if (WindowRecord* open = TransportWindowRecord()) CloseWindowRecord(open);
-    host::automation::RunUntilIdle();
-    SetTransportRedrawSink(nullptr);
-    SetTransportResizeRoutine(nullptr);
-    TransportState() = TransportWindowState{};
-    ResetTransportForTesting();
-    WindowFixture::TearDown();
-    host::ResetMessageQueueForTesting();
-    if (oldHome_.empty())
-      ::unsetenv("ORVANDEL_HOME");
-    else
-      ::setenv("ORVANDEL_HOME", oldHome_.c_str(), 1);
   }
   static std::set<host::COLORREF> Colours(WindowRecord* r, const TransportBox& b) {
     std::set<host::COLORREF> out;
@@ -265,8 +247,6 @@ class TransportMeasureWindowTest : public testing::WindowFixture {
     host::ReleaseDC(r->window, dc);
     return out;
   }
-  std::string oldHome_;
-  Document doc_;
 };
 
 TEST_F(TransportMeasureWindowTest, TheOpenWindowPaintsItsLastFieldsInsideItsClientArea) {

@@ -23,6 +23,7 @@
 #include "platform/text_edit_fields.h"
 #include "platform/window_helpers.h"
 #include "song/song_header.h"
+#include "tests/engine/program_window_fixture.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orvandel {
@@ -31,34 +32,20 @@ namespace {
 using F = TransportField;
 namespace automation = host::automation;
 
-class TransportTextEntryTest : public testing::WindowFixture {
+class TransportTextEntryTest : public testing::TransportWindowFixture {
  protected:
   void SetUp() override {
-    if (const char* home = std::getenv("ORVANDEL_HOME")) oldHome_ = home;
-    WindowFixture::SetUp();
-    doc_.songHandle = handles.back();
-    OpenDocuments().push_back(&doc_);
-    SetActiveDocument(&doc_);
-    TransportState() = TransportWindowState{};
+    TransportWindowFixture::SetUp();
     ResetTextEditFieldsForTesting();
   }
-  void TearDown() override {
+  void StopInput() override {
     CancelTransportEntry();
     ResetTextEditFieldsForTesting();
-    if (WindowRecord* open = TransportWindowRecord()) CloseWindowRecord(open);
-    automation::RunUntilIdle();
-    SetTransportRedrawSink(nullptr);
-    SetTransportResizeRoutine(nullptr);
-    TransportState() = TransportWindowState{};
-    ResetTransportForTesting();
+  }
+  void ResetWindowState() override {
+    TransportWindowFixture::ResetWindowState();
     ResetEngineClock();
     Input() = InputState{};
-    WindowFixture::TearDown();
-    host::ResetMessageQueueForTesting();
-    if (oldHome_.empty())
-      ::unsetenv("ORVANDEL_HOME");
-    else
-      ::setenv("ORVANDEL_HOME", oldHome_.c_str(), 1);
   }
   // A double click on the tempo field, the way the window runs it.
   static void OpenTempoEntry(WindowRecord* r) {
@@ -67,8 +54,6 @@ class TransportTextEntryTest : public testing::WindowFixture {
       TransportClick(b.x + b.w / 2, b.y + b.h / 2, false, 2);
     });
   }
-  std::string oldHome_;
-  Document doc_;
 };
 
 TEST_F(TransportTextEntryTest, TheWindowLayerEndsTheEntryWithItsTextOrDropsIt) {
