@@ -1,6 +1,5 @@
 #include "platform/preferences_forms.h"
 
-#include <algorithm>
 #include <span>
 
 #include "engine/recording.h"
@@ -16,7 +15,6 @@
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_pointers.h"
-#include "song/track_objects.h"
 
 namespace orvandel {
 namespace {
@@ -211,32 +209,18 @@ TextItem Label(const char* text, int16_t x, int16_t y, int16_t w) {
   return t;
 }
 
-// The record track asked for, clamped to the record folder's tracks; a
-// track that changed is announced as a record-state change and makes its
-// instrument the thru target.  The engine's tick reads the record track,
-// so the new one is stored with the engine kept out of the song.  While a
-// pass runs the recording side's record-track change does it all, as it
-// cuts or restarts the pass (which needs the lock free).
+// The record track asked for: the recording side's record-track change
+// clamps it to the record folder's tracks, cuts or restarts a running pass,
+// stores it with the engine kept out of the song and makes the track's
+// instrument the thru target; a track that changed is announced as a
+// record-state change.
 int RecordTrackChanged(int32_t track, int32_t, int32_t) {
   const SongPtr song = ActiveSong();
   if (!IsSong(song)) return 0;
   CurrentSongScope scope(song);
   const SongHeaderRef header(song);
   const int16_t before = header.RecordTrack();
-  const int32_t folder = header.RecordFolder();
-  if (header.Recording()) {
-    SetRecordTrack(track, folder);
-  } else {
-    const int32_t clamped = std::clamp<int32_t>(track, 1, std::max<int32_t>(GetTrackCount(folder), 1));
-    if (clamped != before) {
-      PostChangeNotice(CN_TRACK_INSTRUMENT, 0, folder, 0, static_cast<uint32_t>(before), 0);
-      PostChangeNotice(CN_TRACK_INSTRUMENT, 0, folder, 0, static_cast<uint32_t>(clamped), 0);
-      dirty();
-      header.SetRecordTrack(static_cast<int16_t>(clamped));
-      EndSongEditQuiet();
-      SelectThruFromRecordTrack();
-    }
-  }
+  SetRecordTrack(track, header.RecordFolder());
   if (header.RecordTrack() != before) PostChangeNotice(CN_RECORD_STATE, 0, 0, 0, 0, 0);
   SyncPlayTablesFor(song);
   return 0;
