@@ -18,6 +18,7 @@
 #include "host/user/control_constants.h"
 #include "host/user/dialog_manager.h"
 #include "host/user/dialog_template.h"
+#include "host/user/message_queue.h"
 #include "host/user/messages.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"

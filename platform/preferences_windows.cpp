@@ -1,14 +1,15 @@
 #include "platform/preferences_windows.h"
 
 #include "host/mem/address_space.h"
+#include "host/user/activation.h"
 #include "host/user/window_calls.h"
 #include "platform/alerts.h"
 #include "platform/form_dialogs.h"
 #include "platform/preferences.h"
 #include "platform/preferences_forms.h"
+#include "song/edit_lock.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "song/edit_lock.h"
 #include "song/song_pointers.h"
 
 namespace orvandel {

@@ -7,6 +7,7 @@
 #include "platform/menu_items.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
+#include "song/documents.h"
 #include "song/event_cells.h"
 #include "song/event_search.h"
 #include "song/sequence_header.h"

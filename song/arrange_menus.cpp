@@ -10,6 +10,7 @@
 #include "song/arrange_functions.h"
 #include "song/change_notices.h"
 #include "song/clipboard.h"
+#include "song/event_edit.h"
 #include "song/event_selection.h"
 #include "song/launch_flattening.h"
 #include "song/list_items.h"

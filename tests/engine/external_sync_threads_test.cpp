@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/clock_follow.h"
+#include "engine/engine_clock.h"
 #include "engine/engine_tick.h"
 #include "engine/external_sync.h"
 #include "engine/mtc_assembly.h"

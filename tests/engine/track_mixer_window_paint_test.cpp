@@ -8,6 +8,7 @@
 
 #include "editors/track_flag.h"
 #include "engine/environment_object.h"
+#include "engine/environment_objects.h"
 #include "engine/track_mixer_window.h"
 #include "forms/walk_context.h"
 #include "host/gdi.h"
@@ -16,8 +17,8 @@
 #include "host/user/paint.h"
 #include "platform/editor_windows.h"
 #include "platform/menu_items.h"
-#include "song/song_header.h"
 #include "song/sequences.h"
+#include "song/song_header.h"
 #include "song/track_objects.h"
 #include "song/track_tables.h"
 #include "tests/engine/program_window_fixture.h"

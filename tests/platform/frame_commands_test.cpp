@@ -4,10 +4,12 @@
 
 #include <array>
 
+#include "engine/idle_poll_neighbours.h"
 #include "host/automation/menus.h"
+#include "host/user/control_constants.h"
+#include "host/user/menu_model.h"
 #include "host/user/shell_records.h"
 #include "host/user/structs.h"
-#include "engine/idle_poll_neighbours.h"
 #include "platform/document_commands.h"
 #include "platform/menu_items.h"
 #include "tests/platform/window_test_support.h"

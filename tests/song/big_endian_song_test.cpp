@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "song/byte_order_templates.h"
+#include "song/launches.h"
 #include "song/list_item.h"
 #include "song/signature_sequence.h"
 #include "song/song_layout.h"
