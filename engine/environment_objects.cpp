@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/environment_object.h"
-#include "engine/environment_object_lists.h"
+#include "engine/windows/environment_object_lists.h"
 #include "platform/alerts.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"

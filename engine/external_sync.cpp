@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "editors/editor_requests.h"
+#include "editors/common/editor_requests.h"
 #include "engine/clock_follow.h"
 #include "engine/mtc_assembly.h"
 #include "engine/mtc_follow.h"

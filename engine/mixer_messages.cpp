@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/engine_commands.h"
-#include "engine/midi_mixer.h"
+#include "engine/windows/midi_mixer.h"
 #include "host/mem/bytes.h"
 #include "host/mem/global_heap.h"
 #include "song/event_cell.h"

@@ -3,12 +3,12 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "editors/editor_requests.h"
-#include "editors/tempo_list_marks.h"
+#include "editors/common/editor_requests.h"
+#include "editors/tempo/tempo_list_marks.h"
 #include "engine/external_sync.h"
 #include "engine/mtc_follow.h"
 #include "engine/time_conversion.h"
-#include "engine/transport_window.h"
+#include "engine/windows/transport_window.h"
 #include "forms/tick_clock.h"
 #include "platform/alerts.h"
 #include "platform/mouse_input.h"

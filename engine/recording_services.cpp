@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/environment_object.h"
-#include "engine/transport_fields.h"
+#include "engine/windows/transport_fields.h"
 #include "platform/menu_items.h"
 #include "platform/mouse_input.h"
 #include "platform/preferences_windows.h"

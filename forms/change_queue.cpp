@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "editors/toolbox.h"
+#include "editors/common/toolbox.h"
 #include "engine/monitor_ring.h"
 #include "engine/sequencer_idle_poll.h"
 #include "forms/field_values.h"

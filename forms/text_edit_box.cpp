@@ -23,7 +23,7 @@
 #include "platform/mouse_tracking.h"
 #include "platform/text_edit_fields.h"
 #include "platform/window_manager.h"
-#include "score/score_text_edit.h"
+#include "score/edit/score_text_edit.h"
 #include "song/change_notices.h"
 
 namespace orvandel {

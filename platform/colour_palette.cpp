@@ -1,5 +1,8 @@
 #include "platform/colour_palette.h"
 
+#include "engine/environment_object.h"
+#include "engine/environment_objects.h"
+#include "engine/windows/environment_object_lists.h"
 #include "host/user/common_dialogs.h"
 #include "host/user/paint.h"
 #include "platform/colour_table.h"
@@ -13,9 +16,6 @@
 #include "platform/window_manager.h"
 #include "platform/window_port.h"
 #include "platform/window_types.h"
-#include "engine/environment_object.h"
-#include "engine/environment_object_lists.h"
-#include "engine/environment_objects.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
 #include "song/event_value_changes.h"

@@ -1,15 +1,15 @@
 // ENTRY POINTS: see editor_services.h.
 #include "platform/editor_services.h"
 
+#include "engine/windows/mixer_panel.h"
 #include "forms/editor_frame.h"
-#include "engine/mixer_panel.h"
 
 #include <algorithm>
 
-#include "engine/track_mixer_window.h"
-#include "engine/transport_drawing.h"
-#include "engine/transport_form.h"
-#include "engine/transport_window.h"
+#include "engine/windows/track_mixer_window.h"
+#include "engine/windows/transport_drawing.h"
+#include "engine/windows/transport_form.h"
+#include "engine/windows/transport_window.h"
 #include "host/user/paint.h"
 #include "platform/document_order.h"
 #include "platform/editor_windows.h"

@@ -18,7 +18,7 @@
 #include "platform/mouse_input.h"
 #include "platform/property_sheets.h"
 #include "platform/window_manager.h"
-#include "score/score_relayout.h"
+#include "score/layout/score_relayout.h"
 #include "song/document_commands.h"
 #include "song/song_layout.h"
 #include "song/song_pointers.h"

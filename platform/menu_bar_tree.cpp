@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "editors/tempo_window.h"
+#include "editors/tempo/tempo_window.h"
 #include "engine/engine_commands.h"
 #include "engine/transport_operations.h"
 #include "forms/text_edit_box.h"
@@ -10,10 +10,8 @@
 #include "platform/app_startup.h"
 #include "platform/colour_palette.h"
 #include "platform/colour_table.h"
-#include "platform/preferences_file.h"
-#include "platform/editor_windows.h"
-#include "platform/window_types.h"
 #include "platform/document_commands.h"
+#include "platform/editor_windows.h"
 #include "platform/frame_window.h"
 #include "platform/key_command_routines.h"
 #include "platform/key_commands.h"
@@ -21,10 +19,12 @@
 #include "platform/main_loop.h"
 #include "platform/menu_items.h"
 #include "platform/os_error_alerts.h"
+#include "platform/preferences_file.h"
 #include "platform/preferences_windows.h"
 #include "platform/selection_windows.h"
 #include "platform/window_commands.h"
 #include "platform/window_helpers.h"
+#include "platform/window_types.h"
 #include "song/document_commands.h"
 #include "song/documents.h"
 #include "song/song_pointers.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "editors/lane_definition.h"
-#include "editors/mouse_positions.h"
+#include "editors/common/mouse_positions.h"
+#include "editors/hyper/lane_definition.h"
 #include "engine/recording.h"
 #include "forms/change_queue.h"
 #include "platform/alerts.h"

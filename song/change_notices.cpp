@@ -3,8 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "editors/event_list_editing.h"
-#include "editors/parameter_box.h"
+#include "editors/common/parameter_box.h"
+#include "editors/event_list/event_list_editing.h"
 #include "engine/external_sync.h"
 #include "engine/recording.h"
 #include "engine/sequencer_idle_poll.h"
@@ -12,7 +12,7 @@
 #include "platform/catch_marks.h"
 #include "platform/editor_windows.h"
 #include "platform/screensets.h"
-#include "score/score_change_listener.h"
+#include "score/model/score_change_listener.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"
 #include "song/launches.h"

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "editors/launch_track_checks.h"
-#include "editors/mouse_positions.h"
-#include "editors/parameter_box.h"
-#include "editors/tempo_list_marks.h"
+#include "editors/arrange/launch_track_checks.h"
+#include "editors/common/mouse_positions.h"
+#include "editors/common/parameter_box.h"
+#include "editors/tempo/tempo_list_marks.h"
 #include "engine/pending_sequence_update.h"
 #include "forms/change_queue.h"
 #include "platform/alerts.h"

@@ -3,8 +3,8 @@
 #include <map>
 
 #include "engine/environment_object.h"
-#include "engine/environment_object_lists.h"
 #include "engine/environment_objects.h"
+#include "engine/windows/environment_object_lists.h"
 #include "forms/change_queue.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"

@@ -6,7 +6,7 @@
 #include "engine/time_conversion.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
-#include "score/style_caches.h"
+#include "score/model/style_caches.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "editors/mouse_positions.h"
+#include "editors/common/mouse_positions.h"
 #include "forms/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"

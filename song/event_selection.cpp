@@ -1,6 +1,6 @@
 #include "song/event_selection.h"
 
-#include "editors/shown_events.h"
+#include "editors/common/shown_events.h"
 #include "forms/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/editor_windows.h"

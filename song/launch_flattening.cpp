@@ -4,12 +4,12 @@
 #include <cstring>
 #include <vector>
 
-#include "editors/parameter_box.h"
-#include "editors/parameter_change.h"
+#include "editors/common/parameter_box.h"
+#include "editors/common/parameter_change.h"
 #include "engine/environment_object.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
-#include "score/chord_symbol_transpose.h"
+#include "score/edit/chord_symbol_transpose.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"

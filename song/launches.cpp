@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "editors/launch_track_checks.h"
+#include "editors/arrange/launch_track_checks.h"
 #include "forms/change_queue.h"
 #include "forms/tick_clock.h"
 #include "platform/alerts.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "editors/arrange/launch_track_checks.h"
 #include "platform/alerts.h"
-#include "editors/launch_track_checks.h"
-#include "score/score_copies.h"
+#include "score/model/score_copies.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/event_copy.h"

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "editors/mouse_positions.h"
+#include "editors/common/mouse_positions.h"
 #include "engine/engine_clock.h"
 #include "engine/record_area.h"
 #include "engine/transport_operations.h"

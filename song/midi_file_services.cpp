@@ -1,8 +1,8 @@
 #include "song/midi_file_services.h"
 
 #include "engine/environment_object.h"
-#include "engine/environment_object_lists.h"
 #include "engine/transport_operations.h"
+#include "engine/windows/environment_object_lists.h"
 #include <cstring>
 
 #include "host/mem/bytes.h"

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <vector>
 
-#include "editors/launch_track_checks.h"
+#include "editors/arrange/launch_track_checks.h"
 #include "engine/environment_object.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
-#include "score/score_note_commands.h"
+#include "score/edit/score_note_commands.h"
 #include "song/arrangement_compile.h"
 #include "song/bank_numbers.h"
 #include "song/change_notices.h"
+#include "song/default_objects.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_selection.h"
-#include "song/default_objects.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
 #include "song/list_items.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "editors/hyper_lane_order.h"
-#include "editors/mouse_positions.h"
+#include "editors/common/mouse_positions.h"
+#include "editors/hyper/hyper_lane_order.h"
 #include "forms/change_queue.h"
 #include "platform/alerts.h"
 #include "song/arrangement_compile.h"

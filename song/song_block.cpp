@@ -7,7 +7,7 @@
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/debug_trace.h"
-#include "score/score_styles.h"
+#include "score/model/score_styles.h"
 #include "song/default_objects.h"
 #include "song/edit_lock.h"
 #include "song/event_cell.h"

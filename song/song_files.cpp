@@ -12,7 +12,7 @@
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/preferences.h"
-#include "score/score_styles.h"
+#include "score/model/score_styles.h"
 #include "song/arrangement_compile.h"
 #include "song/default_objects.h"
 #include "song/documents.h"

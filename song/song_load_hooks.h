@@ -6,7 +6,7 @@
 // the owning parts replace them.  User-interface thread only.
 #pragma once
 
-#include "editors/tempo_list_marks.h"
+#include "editors/tempo/tempo_list_marks.h"
 #include "platform/drawing_port.h"
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "song/tempo_list_check.h"
 
-#include "editors/tempo_list_marks.h"
+#include "editors/tempo/tempo_list_marks.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "editors/tempo_list_marks.h"
+#include "editors/tempo/tempo_list_marks.h"
 #include "engine/engine_utilities.h"
 #include "song/song_layout.h"
 #include "song/sync_reference.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "editors/parameter_box.h"
+#include "editors/common/parameter_box.h"
 #include "forms/change_queue.h"
 #include "platform/alerts.h"
 #include "song/edit_lock.h"

@@ -2,8 +2,8 @@
 // every type and the folder merge; the selection copy-back for the score.
 #include <string>
 
-#include "editors/launch_track_checks.h"
-#include "editors/tempo_list_marks.h"
+#include "editors/arrange/launch_track_checks.h"
+#include "editors/tempo/tempo_list_marks.h"
 #include "engine/recording.h"
 #include "platform/alerts.h"
 #include "platform/preferences.h"

@@ -1,7 +1,7 @@
 // The transport window measured here as a new program run measures it.
 #pragma once
 
-#include "engine/transport_window.h"
+#include "engine/windows/transport_window.h"
 
 namespace orvandel::testing_support {
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/mixer_panel.h"
-#include "engine/transport_drawing.h"
-#include "engine/transport_window.h"
+#include "engine/windows/mixer_panel.h"
+#include "engine/windows/transport_drawing.h"
+#include "engine/windows/transport_window.h"
 #include "host/gdi/png.h"
 #include "host/gdi/surface.h"
 #include "listed_windows.h"

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/windows/transport_window.h"
 #include "host/gdi/png.h"
 #include "host/gdi/surface.h"
 #include "host/gdi/syscolor.h"
 #include "host/user/metrics.h"
 #include "host/user/window_constants.h"
-#include "engine/transport_window.h"
 #include "listed_windows.h"
 #include "program_run.h"
 

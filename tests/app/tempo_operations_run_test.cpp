@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "editors/tempo_window.h"
+#include "editors/tempo/tempo_window.h"
 #include "played_notes.h"
 #include "program_run.h"
 #include "scripted_run.h"

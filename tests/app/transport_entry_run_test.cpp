@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/transport_drawing.h"
-#include "engine/transport_window.h"
+#include "engine/windows/transport_drawing.h"
+#include "engine/windows/transport_window.h"
 #include "listed_windows.h"
 #include "measured_transport.h"
 #include "played_notes.h"

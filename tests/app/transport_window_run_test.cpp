@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/transport_drawing.h"
-#include "engine/transport_window.h"
+#include "engine/windows/transport_drawing.h"
+#include "engine/windows/transport_window.h"
 #include "host/gdi/png.h"
 #include "host/gdi/surface.h"
 #include "listed_windows.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "editors/editor_requests.h"
+#include "editors/common/editor_requests.h"
 #include "engine/engine_commands.h"
 #include "engine/mtc_assembly.h"
 #include "engine/transport_operations.h"
-#include "engine/transport_window.h"
+#include "engine/windows/transport_window.h"
 #include "platform/mouse_input.h"
 #include "platform/preferences.h"
 #include "tests/engine/sync_test_support.h"

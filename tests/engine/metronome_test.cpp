@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/transport_fields.h"
 #include "engine/transport_operations.h"
+#include "engine/windows/transport_fields.h"
 #include "song/signature_sequence.h"
 #include "song/song_block.h"
 #include "tests/engine/playback_fixture.h"

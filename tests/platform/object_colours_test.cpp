@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/environment_object.h"
-#include "engine/environment_object_lists.h"
 #include "engine/environment_objects.h"
+#include "engine/windows/environment_object_lists.h"
 #include "host/user/input.h"
 #include "platform/colour_palette.h"
 #include "platform/main_loop.h"

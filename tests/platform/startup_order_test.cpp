@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/idle_poll_neighbours.h"
-#include "engine/transport_menu_commands.h"
+#include "engine/windows/transport_menu_commands.h"
 #include "host/automation.h"
 #include "host/kernel/clock.h"
 #include "host/kernel/folders.h"

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/windows/transport_window.h"
 #include "host/automation/script.h"
 #include "host/gdi/png.h"
 #include "host/gdi/surface.h"
 #include "host/gdi/syscolor.h"
-#include "engine/transport_window.h"
 #include "host/user/metrics.h"
 #include "host/user/window_constants.h"
 #include "tests/platform/window_test_support.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "editors/mouse_positions.h"
+#include "editors/common/mouse_positions.h"
 #include "song/event_edit.h"
 #include "song/signature_sequence.h"
 #include "song/signature_state.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editors/mouse_positions.h"
+#include "editors/common/mouse_positions.h"
 #include "engine/tempo_map.h"
 #include "platform/mouse_input.h"
 #include "song/signature_sequence.h"

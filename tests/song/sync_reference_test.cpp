@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "editors/tempo_list_marks.h"
+#include "editors/tempo/tempo_list_marks.h"
 #include "engine/play_nodes.h"
 #include "engine/tempo_map.h"
 #include "engine/time_conversion.h"

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "editors/tempo_list_marks.h"
+#include "editors/tempo/tempo_list_marks.h"
 #include "engine/tempo_map.h"
 #include "song/event_edit.h"
 #include "song/list_items.h"

@@ -3,8 +3,8 @@
 // case the list is marked for its check.
 #include <gtest/gtest.h>
 
-#include "editors/editor_requests.h"
-#include "editors/tempo_list_marks.h"
+#include "editors/common/editor_requests.h"
+#include "editors/tempo/tempo_list_marks.h"
 #include "engine/tempo_map.h"
 #include "engine/transport_operations.h"
 #include "platform/mouse_input.h"

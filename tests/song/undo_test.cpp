@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "editors/tempo_list_marks.h"
+#include "editors/tempo/tempo_list_marks.h"
 #include "platform/menu_items.h"
 #include "platform/preferences.h"
 #include "song/event_edit.h"
+#include "song/event_search.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
 #include "song/list_items.h"
-#include "song/event_search.h"
 #include "song/signature_sequence.h"
 #include "song/undo.h"
 #include "tests/song/event_test_support.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "editors/mouse_positions.h"
+#include "editors/common/mouse_positions.h"
 #include "fuzz_support.h"
 #include "host/mem/bytes.h"
 #include "song/edit_lock.h"

@@ -1,0 +1,10 @@
+#include "editors/common/toolbox.h"
+
+namespace orvandel {
+
+int& ToolUnderMouse() {
+  static int tool = 0;
+  return tool;
+}
+
+}  // namespace orvandel

@@ -1,8 +1,0 @@
-#include "editors/shown_events.h"
-
-namespace orvandel {
-
-// Entry point: no window filters event kinds yet.
-int DeselectShownEvents() { return 0; }
-
-}  // namespace orvandel

@@ -1,0 +1,374 @@
+#include "engine/windows/track_mixer_window.h"
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "editors/arrange/track_flag.h"
+#include "engine/windows/mixer_tables.h"
+#include "engine/windows/track_mixer_master.h"
+#include "forms/change_queue.h"
+#include "forms/walk_clip.h"
+#include "host/user/paint.h"
+#include "host/user/window_calls.h"
+#include "platform/drawing_primitives.h"
+#include "platform/editor_windows.h"
+#include "platform/menu_items.h"
+#include "platform/mouse_input.h"
+#include "platform/window_manager.h"
+#include "song/change_notices.h"
+#include "song/notice_codes.h"
+#include "song/sequences.h"
+#include "song/song_header.h"
+#include "song/song_pointers.h"
+
+namespace orvandel {
+namespace {
+
+constexpr int kTextStepPixels = 4;
+constexpr uint8_t kTrackMixerLastSize = 3;
+constexpr uint16_t kViewNoSelectWhileRecording = 0x0200;
+
+struct MixerWindow {
+  WindowRecord* record = nullptr;
+  TrackMixerView view;
+  TrackMixerMasterState master;  // what its master section shows
+};
+std::vector<MixerWindow>& Windows() {
+  static std::vector<MixerWindow> windows;
+  return windows;
+}
+
+MixerWindow* Find(const WindowRecord* record) {
+  for (MixerWindow& w : Windows()) {
+    if (w.record == record) return &w;
+  }
+  return nullptr;
+}
+
+// ---- The label column's controller popups ----
+
+// The popup being shown: the row it chooses for, its texts and items.  The
+// chosen item arrives as a command after the list closed, in the window
+// that opened it, and is found by walking the same tree again, so the tree
+// stays as built until the next popup opens.
+struct RowPopup {
+  int row = 2;
+  std::deque<std::string> texts;  // stable addresses for the items' labels
+  std::vector<MenuCommandItem> items;
+  std::vector<SpecItem*> run;
+  ButtonItem tree{SpecItem{kKindButton}, ItemRun(), Text("Controller"), 0};
+};
+RowPopup& ShownPopup() {
+  static RowPopup p;
+  return p;
+}
+
+// The row takes the controller; the window redraws its label column, or
+// all of itself when the row's fields change kind (to or from 130, 131).
+void ChooseRowController(int number) {
+  const TrackRowRedraw redraw = SetTrackMixerRowController(ShownPopup().row, number);
+  WindowRecord* record = CurrentWindowRecord();
+  TrackMixerView* view = TrackMixerViewOf(record);
+  if (redraw == TrackRowRedraw::None || !view || !record->window) return;
+  if (redraw == TrackRowRedraw::Window) {
+    host::InvalidateRect(record->window, nullptr, host::FALSE);
+    return;
+  }
+  host::RECT labels{view->x, view->y, view->x + kLabelColumnWidth, view->y + view->height};
+  host::InvalidateRect(record->window, &labels, host::FALSE);
+}
+
+// Menu values carry 7 bits: one handler for the standard numbers and one
+// for the extended ones.
+int ChooseStandard(int value) {
+  if (value & 0x300) return 1;
+  ChooseRowController(value & kMenuValueMask);
+  return 0;
+}
+int ChooseExtended(int value) {
+  if (value & 0x300) return 1;
+  ChooseRowController(kFirstExtendedController + (value & kMenuValueMask));
+  return 0;
+}
+
+int32_t ShownFolder(EditorWindowPtr editor) {
+  SongPtr song = CurrentSong();
+  if (!IsSong(song)) return 0;
+  const int32_t sequence = editor ? EditorWindowRef(editor).Sequence() : -1;
+  return sequence > 0 && IsFolder(sequence) ? sequence : SongHeaderRef(song).RootFolder();
+}
+
+// Repaints one strip of the current window at once.
+void RepaintStrip(const TrackMixerView& view, const TrackStrip& strip) {
+  WindowRecord* record = CurrentWindowRecord();
+  if (!record || !record->window) return;
+  host::RECT r{strip.x, view.y, strip.x + strip.width, view.y + view.height};
+  host::InvalidateRect(record->window, &r, host::FALSE);
+  host::UpdateWindow(record->window);
+}
+
+// Repaints the master section of the current window at once.
+void RepaintMaster() {
+  WindowRecord* record = CurrentWindowRecord();
+  TrackMixerView* view = TrackMixerViewOf(record);
+  if (!view || !record->window) return;
+  std::optional<MixerMasterPlace> place = TrackMixerMasterPlace(*view);
+  if (!place) return;
+  const MixerBox area = TrackMixerMasterArea(*place);
+  host::RECT r{area.x, area.y, area.x + area.w, area.y + area.h};
+  host::InvalidateRect(record->window, &r, host::FALSE);
+  host::UpdateWindow(record->window);
+}
+
+// A strip's value changed in this window: the other track-mixer windows
+// redraw their strips when their update pass sees the notice.
+void PostStripChange(const TrackMixerView& view, const TrackStrip& strip) {
+  PostNoticeToWindow(CN_OBJECT_NAME, view.window, strip.object);
+}
+
+void StoreValue(TrackMixerView& view, const TrackMixerHit& hit, int value) {
+  SetTrackMixerValue(hit.strip.object, hit.field.fieldWord, value);
+  PostStripChange(view, hit.strip);
+  RepaintStrip(view, hit.strip);
+}
+
+// The strips draw their texts through the form walker's clip, which
+// otherwise still holds whatever the last form drawn (of any window) left
+// there: while a routine of the window runs (SavedWalkClip, from the port)
+// the clip is the window's port, and the walker's clip is put back
+// afterwards.
+int32_t DrawSlot(int32_t, int32_t, int32_t) {
+  WindowRecord* record = CurrentWindowRecord();
+  TrackMixerView* view = TrackMixerViewOf(record);
+  SavedWalkClip clip(SavedWalkClip::Start::Port);
+  if (!view) return 0;
+  if (EditorWindowPtr editor = FindEditorWindow(record)) {
+    // Each full draw re-applies the fixed view and keeps the two size
+    // indexes inside the mixer's four steps.
+    EditorWindowRef e(editor);
+    e.SetViewFlags(kTrackMixerViewFlags);
+    e.SetZoomH(std::min<uint8_t>(e.ZoomH(), kTrackMixerLastSize));
+    e.SetZoomV(std::min<uint8_t>(e.ZoomV(), kTrackMixerLastSize));
+  }
+  EraseBox(view->x, view->y, view->visibleWidth + kLabelColumnWidth, view->height);
+  TrackMixerContent(*view);
+  if (MixerWindow* w = Find(record)) w->master = CurrentTrackMixerMasterState();
+  // The content's width for the scroll bar.
+  std::vector<TrackStrip> strips = TrackStrips(*view);
+  int width = kLabelColumnWidth;
+  for (const TrackStrip& s : strips) width += s.width;
+  if (EditorWindowPtr editor = FindEditorWindow(record)) EditorWindowRef(editor).SetCachedWidth(static_cast<uint32_t>(width));
+  return 0;
+}
+
+int32_t MouseSlot(int32_t, int32_t, int32_t) {
+  WindowRecord* record = CurrentWindowRecord();
+  TrackMixerView* view = TrackMixerViewOf(record);
+  SavedWalkClip clip(SavedWalkClip::Start::Port);
+  if (!view) return 0;
+  const InputState& in = Input();
+  const int32_t folder = view->folder;
+  TrackMixerPress(*view, in.mouseX, in.mouseY, static_cast<uint8_t>(in.modifiers), std::max<int>(1, in.clickCount),
+                  !(view->viewFlags & kViewNoSelectWhileRecording));
+  if (view->folder != folder) {
+    // A double click showed another folder.
+    if (EditorWindowPtr editor = FindEditorWindow(record)) {
+      EditorWindowRef(editor).SetSequence(static_cast<int16_t>(view->folder));
+      EditorWindowRef(editor).SetScrollX(0);
+    }
+    if (record->window) host::InvalidateRect(record->window, nullptr, host::FALSE);
+  }
+  return 0;
+}
+
+int32_t UpdateSlot(int32_t, int32_t, int32_t) {
+  WindowRecord* record = CurrentWindowRecord();
+  TrackMixerView* view = TrackMixerViewOf(record);
+  SavedWalkClip clip(SavedWalkClip::Start::Port);
+  if (!view || !record->window) return 0;
+  const int32_t folder = view->folder;
+  if (Input().eventKind == kEventBlink) UpdateTrackMixerFlags();
+  const EditorWindowPtr editor = FindEditorWindow(record);
+  const bool linked = editor && (EditorWindowRef(editor).ViewByte(4) & 0x06) != 0;
+  TrackMixerUpdate u = TrackMixerNotices(*view, editor, DispatchBuffer(), linked);
+  if (view->folder != folder && editor) EditorWindowRef(editor).SetSequence(static_cast<int16_t>(view->folder));
+  if (u.redrawStrips || u.scrolledToRecordTrack) {
+    if (u.scrolledToRecordTrack && editor) EditorWindowRef(editor).SetScrollX(view->scrollX);
+    host::InvalidateRect(record->window, nullptr, host::FALSE);
+  } else {
+    for (int32_t track : u.tracks) {
+      for (const TrackStrip& s : TrackStrips(*view)) {
+        if (s.track == track) RepaintStrip(*view, s);
+      }
+    }
+  }
+  if (TakeTrackMixerRedrawMark()) host::InvalidateRect(record->window, nullptr, host::FALSE);
+  // The master section follows changes made elsewhere (the port mixer, a
+  // popup list's choice).
+  MixerWindow* w = Find(record);
+  if (w && w->master != CurrentTrackMixerMasterState()) {
+    if (std::optional<MixerMasterPlace> place = TrackMixerMasterPlace(*view)) {
+      const MixerBox area = TrackMixerMasterArea(*place);
+      host::RECT r{area.x, area.y, area.x + area.w, area.y + area.h};
+      host::InvalidateRect(record->window, &r, host::FALSE);
+    }
+  }
+  return 0;
+}
+
+int32_t DisposeSlot(int32_t a, int32_t b, int32_t c) {
+  WindowRecord* record = CurrentWindowRecord();
+  int32_t answer = EditorDispose(a, b, c);
+  auto& windows = Windows();
+  windows.erase(std::remove_if(windows.begin(), windows.end(), [&](const MixerWindow& w) { return w.record == record; }),
+                windows.end());
+  return answer;
+}
+
+}  // namespace
+
+std::optional<TrackStrip> TrackStripAt(const TrackMixerView& view, int x, int y) {
+  if (y < view.y || y >= view.y + view.height) return std::nullopt;
+  // The label column lies over strips scrolled under it.
+  if (!(view.filter & kFilterNoLabels) && x < view.x + kLabelColumnWidth) return std::nullopt;
+  for (const TrackStrip& s : TrackStrips(view)) {
+    if (x >= s.x && x < s.x + s.width) return s;
+  }
+  return std::nullopt;
+}
+
+std::optional<TrackMixerHit> TrackMixerHitAt(const TrackMixerView& view, int x, int y) {
+  std::optional<TrackStrip> strip = TrackStripAt(view, x, y);
+  if (!strip) return std::nullopt;
+  for (const TrackStripField& f : TrackStripFields(view, *strip)) {
+    if (f.Contains(x, y)) return TrackMixerHit{*strip, f};
+  }
+  std::optional<TrackStripField> button = TrackSwitchField(view, *strip);
+  if (button && button->Contains(x, y)) return TrackMixerHit{*strip, *button};
+  return std::nullopt;
+}
+
+int TrackDragValue(const TrackStripField& field, int startValue, int up) {
+  int v = startValue;
+  switch (field.kind) {
+    case TrackFieldKind::Knob:
+      v += up;
+      break;
+    case TrackFieldKind::Fader:
+      v += up * 127 / std::max(field.h - 16, 1);
+      break;
+    default:
+      v += up / kTextStepPixels;
+      break;
+  }
+  return std::clamp(v, 0, 127);
+}
+
+SpecItem* TrackRowPopupTree(int row) {
+  RowPopup& p = ShownPopup();
+  p.row = row;
+  p.texts.clear();
+  p.items.clear();
+  p.run.clear();
+  p.items.reserve(kTrackRowControllers);
+  for (int n = 0; n < kTrackRowControllers; ++n) {
+    std::string name = MixerControllerName(n);
+    // A text that reads as a separator ("-") would not be chosen.
+    p.texts.push_back(name == "-" ? std::string(" -") : name);
+    const bool extended = n >= kFirstExtendedController;
+    p.items.push_back(MenuCommandItem{SpecItem{kKindMenuEntry}, extended ? ChooseExtended : ChooseStandard,
+                                      Text(p.texts.back().c_str()),
+                                      static_cast<uint16_t>(extended ? n - kFirstExtendedController : n)});
+  }
+  for (MenuCommandItem& item : p.items) p.run.push_back(item.spec());
+  p.tree.menu = ItemRun(p.run.data(), p.run.size());
+  return p.tree.spec();
+}
+
+bool TrackMixerPress(TrackMixerView& view, int x, int y, uint8_t modifiers, int clickCount,
+                     bool windowAllowsWhileRecording) {
+  for (const TrackMixerLabel& l : TrackMixerLabelColumn(view)) {
+    if (l.row < 0 || !l.Contains(x, y)) continue;
+    // A row's controller popup opens under its field.
+    PopupMenuAt(TrackRowPopupTree(l.row), l.x, l.y + l.h, nullptr);
+    return true;
+  }
+  // The master section in the label column.
+  if (TrackMixerMasterPress(view, x, y, (modifiers & kModRightButton) != 0, RepaintMaster)) return true;
+  std::optional<TrackStrip> strip = TrackStripAt(view, x, y);
+  if (!strip) return false;
+  if (clickCount >= 2) {
+    TrackStripDoubleClick(view, *strip);
+    return true;
+  }
+  std::optional<TrackMixerHit> hit = TrackMixerHitAt(view, x, y);
+  const uint32_t word = hit ? hit->field.fieldWord : 0;
+  TrackStripClick(view, strip->track, strip->object, word, modifiers, windowAllowsWhileRecording);
+  if (!hit) return true;
+  if (hit->field.kind == TrackFieldKind::Switch) {
+    // The track's switch: this track's flag, or with the right button every
+    // track's (of the folder; with Ctrl of every folder, by instrument).
+    ToggleTrackFlag(modifiers, view.folder, strip->track, view.window);
+    WindowRecord* record = CurrentWindowRecord();
+    if ((modifiers & kModRightButton) && record && record->window)
+      host::InvalidateRect(record->window, nullptr, host::FALSE);
+    else
+      RepaintStrip(view, hit->strip);
+    return true;
+  }
+  constexpr uint8_t kModifierMask = 0x3C;
+  if ((modifiers & kModifierMask) == kModCtrl) {
+    // A controller's default was set by the click.
+    if ((word & 0xF0) == 0xB0) PostStripChange(view, hit->strip);
+    RepaintStrip(view, hit->strip);
+    return true;
+  }
+  int start = TrackFieldValue(strip->object, hit->field);
+  const bool text = hit->field.kind != TrackFieldKind::Knob && hit->field.kind != TrackFieldKind::Fader;
+  if (text) {
+    start = std::clamp(start + (x < hit->field.x + hit->field.w / 2 ? -1 : 1), 0, 127);
+    StoreValue(view, *hit, start);
+  }
+  int last = start;
+  while (MouseButtons() != 0) {
+    const int v = TrackDragValue(hit->field, start, y - Input().mouseY);
+    if (v == last) continue;
+    StoreValue(view, *hit, v);
+    last = v;
+  }
+  return true;
+}
+
+void InstallTrackMixerWindow(WindowRecord* record) {
+  if (!IsLiveWindowRecord(record) || Find(record)) return;
+  Windows().push_back(MixerWindow{record, TrackMixerView{}, TrackMixerMasterState{}});
+  record->slots[kSlotDraw] = DrawSlot;
+  record->slots[kSlotMouseDown] = MouseSlot;
+  record->slots[kSlotUpdate] = UpdateSlot;
+  record->slots[kSlotDispose] = DisposeSlot;
+  TrackMixerViewOf(record);
+  EnsureMixerAreas(Find(record)->view.folder);
+}
+
+TrackMixerView* TrackMixerViewOf(WindowRecord* record) {
+  MixerWindow* w = Find(record);
+  if (!w || !IsLiveWindowRecord(record)) return nullptr;
+  TrackMixerView& view = w->view;
+  const EditorWindowPtr editor = FindEditorWindow(record);
+  view.folder = ShownFolder(editor);
+  view.window = editor;
+  view.scrollX = editor ? std::max<int32_t>(0, EditorWindowRef(editor).ScrollX()) : 0;
+  if (record->window) {
+    host::RECT client{};
+    host::GetClientRect(record->window, &client);
+    view.visibleWidth = std::max(0, static_cast<int>(client.right) - kLabelColumnWidth);
+    view.height = std::max(100, static_cast<int>(client.bottom));
+  }
+  return &view;
+}
+
+void ResetTrackMixerWindowsForTesting() { Windows().clear(); }
+
+}  // namespace orvandel

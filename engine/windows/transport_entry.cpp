@@ -1,0 +1,360 @@
+#include "engine/windows/transport_entry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "engine/time_conversion.h"
+#include "engine/transport_operations.h"
+#include "engine/windows/transport_window.h"
+#include "forms/text_edit_box.h"
+#include "forms/value_entry.h"
+#include "host/user/paint.h"
+#include "platform/editor_windows.h"
+#include "platform/text_edit_fields.h"
+#include "platform/window_manager.h"
+#include "song/signature_state.h"
+#include "song/song_header.h"
+#include "song/song_layout.h"
+#include "song/song_pointers.h"
+#include "song/tempo_operations.h"
+
+namespace orvandel {
+namespace {
+
+using F = TransportField;
+
+// The largest number of one part of a typed value: more digits than any
+// field shows are cut here before they are weighted.
+constexpr int64_t kLargestPart = 99999;
+constexpr int64_t kLargestPositionTicks = 0x7F0000;
+constexpr int32_t kFrameUnits = 80;
+constexpr int kDenominatorCodes = 7;
+constexpr int kDivisionCodes = static_cast<int>(sizeof kDivisionTicks / sizeof kDivisionTicks[0]);
+
+// Reads the numbers of a typed text one after the other through the value
+// parser: whatever lies between two numbers separates them.
+class PartReader {
+ public:
+  explicit PartReader(const char* text) : p_(text) {}
+  // The next number, read with at most `digits` digits; none when no digit
+  // is left.
+  std::optional<int64_t> Next(int digits = 9) {
+    while (*p_ && !std::isdigit(static_cast<unsigned char>(*p_))) ++p_;
+    if (!*p_) return std::nullopt;
+    const char* start = p_;
+    int64_t value = ValueFromText(start, digits, true);
+    p_ = ParseCursor() > start ? ParseCursor() : start + 1;
+    lastDigits_ = static_cast<int>(p_ - start);
+    return std::min<int64_t>(value, kLargestPart);
+  }
+  // The digits the last number had.
+  int LastDigits() const { return lastDigits_; }
+  // The character the reader stands on.
+  char Here() const { return *p_; }
+
+ private:
+  const char* p_;
+  int lastDigits_ = 0;
+};
+
+// The typed text without the blanks around it (hard spaces count as
+// blanks), at most the entry's length.
+std::string Trimmed(const char* text) {
+  std::string s;
+  for (int i = 0; text && text[i] && i < kTransportEntryChars; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    s += c == 0xA0 ? ' ' : static_cast<char>(c);
+  }
+  size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  size_t last = s.find_last_not_of(' ');
+  return s.substr(first, last - first + 1);
+}
+
+// The signature grid at a position: bar, beat and division lengths (as
+// positions) and the bar number origin.
+struct Grid {
+  int64_t bar = 0xF0000, beat = 0x3C000, division = 0xF000;
+  int64_t start = kPositionBar1;  // the song position of the signature
+  int64_t barIndex = 0;           // its bar, counted from 0 at bar 1
+};
+Grid GridOf(const SignatureState& st) {
+  Grid g;
+  g.bar = std::max<int64_t>(256, st.barLength);
+  g.beat = std::max<int64_t>(256, st.beatLength);
+  g.division = std::max<int64_t>(256, st.divisionLength);
+  g.start = st.startAbsolute;
+  g.barIndex = st.barIndex;
+  return g;
+}
+Grid GridAtPosition(int32_t position) {
+  SignatureState st;
+  GetSignatureState(position, kSignatureOfRoot, st);
+  return GridOf(st);
+}
+// The grid of the signature in force at bar `bar` (counted from 1).
+Grid GridAtBar(int64_t bar) {
+  SignatureState st;
+  // Bar 1 and earlier: the signature at bar 1; later bars by their index.
+  if (bar <= 1)
+    GetSignatureState(kPositionBar1, kSignatureOfRoot, st);
+  else
+    GetSignatureState(static_cast<int32_t>(-(bar - 1)), kSignatureOfRoot, st);
+  return GridOf(st);
+}
+int64_t BarStart(int64_t bar) {
+  Grid g = GridAtBar(bar);
+  return g.start + (bar - 1 - g.barIndex) * g.bar;
+}
+int32_t ClampPositionValue(int64_t position) {
+  return static_cast<int32_t>(std::clamp<int64_t>(position, 0, kLargestPositionTicks << 8));
+}
+
+// A position typed as bar, beat, division and tick: absolute parts count
+// from 1 (a missing part is 1), relative ones from 0.
+int32_t ParsePositionText(PartReader& in, bool relative, int sign, int32_t current) {
+  int64_t parts[4] = {0, 0, 0, 0};
+  const int64_t missing = relative ? 0 : 1;
+  for (int64_t& part : parts) part = in.Next().value_or(missing);
+  if (relative) {
+    // The grid where the value stands, one tick earlier when it moves back
+    // (a position on a bar line steps by the bar before it).
+    Grid g = GridAtPosition(sign < 0 ? std::max(0, current - 256) : current);
+    int64_t step = parts[0] * g.bar + parts[1] * g.beat + parts[2] * g.division + parts[3] * 256;
+    return ClampPositionValue(int64_t{current} + sign * step);
+  }
+  Grid g = GridAtBar(parts[0]);
+  int64_t position = g.start + (parts[0] - 1 - g.barIndex) * g.bar + (parts[1] - 1) * g.beat +
+                     (parts[2] - 1) * g.division + (parts[3] - 1) * 256;
+  return ClampPositionValue(position);
+}
+
+// A time typed as hours, minutes, seconds, frames and sub-frames, two
+// digits each.
+int32_t ParseTimeText(PartReader& in, bool relative, int sign, int32_t current, int format) {
+  const int64_t unitsPerSecond = SmpteFormat(format).frameTimePerSecond;
+  int64_t h = in.Next(2).value_or(0), m = in.Next(2).value_or(0), s = in.Next(2).value_or(0);
+  int64_t frames = in.Next(2).value_or(0), units = in.Next(2).value_or(0);
+  int64_t time = (h * 3600 + m * 60 + s) * unitsPerSecond + frames * kFrameUnits + units;
+  if (relative) return static_cast<int32_t>(std::clamp<int64_t>(current + sign * time, 0, kLargestShownTime));
+  // Drop-frame formats skip two frame numbers in every minute that is no
+  // multiple of ten.
+  if (format == 2 || format == 4) {
+    int64_t minutes = h * 60 + m;
+    time += (minutes / 10 - minutes) * 2 * kFrameUnits;
+  }
+  return static_cast<int32_t>(std::clamp<int64_t>(time, 0, kLargestShownTime));
+}
+
+// A tempo typed with up to four decimals (120.5 is 1205000).
+int32_t ParseTempoText(PartReader& in, bool relative, int sign, int32_t current) {
+  int64_t whole = in.Next(5).value_or(0);
+  int64_t fraction = 0;
+  if (in.Here() == '.') {
+    if (std::optional<int64_t> decimals = in.Next(4)) {
+      fraction = *decimals;
+      for (int d = in.LastDigits(); d < 4; ++d) fraction *= 10;
+    }
+  }
+  int64_t tempo = whole * 10000 + fraction;
+  if (relative) tempo = current + sign * tempo;
+  return static_cast<int32_t>(std::clamp<int64_t>(tempo, kMinTempoValue, kMaxTempoValue));
+}
+
+// A code whose note value is typed; relative entries step the code.
+std::optional<int32_t> ParseNoteValueCode(PartReader& in, bool relative, int sign, int current, int codes,
+                                          int32_t (*noteValue)(uint8_t)) {
+  std::optional<int64_t> typed = in.Next();
+  if (!typed) return std::nullopt;
+  if (relative) return static_cast<int32_t>(std::clamp<int64_t>(current + sign * *typed, 0, codes - 1));
+  for (int code = 0; code < codes; ++code)
+    if (noteValue(static_cast<uint8_t>(code)) == *typed) return code;
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool TransportFieldTakesEntry(TransportField field) {
+  switch (field) {
+    case F::kSmpteTime:
+    case F::kBarPosition:
+    case F::kLeftLocator:
+    case F::kRightLocator:
+    case F::kPunchIn:
+    case F::kPunchOut:
+    case F::kTempo:
+    case F::kNumerator:
+    case F::kDenominator:
+    case F::kDivision:
+    case F::kSongEnd:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string TransportEntryText(SongPtr song, TransportField field) {
+  if (!TransportFieldTakesEntry(field)) return {};
+  return Trimmed(TransportFieldText(song, field).c_str());
+}
+
+std::optional<int32_t> ParseTransportEntry(SongPtr song, TransportField field, const char* text) {
+  if (!IsSong(song) || !TransportFieldTakesEntry(field)) return std::nullopt;
+  const std::string typed = Trimmed(text);
+  if (typed.empty() || typed[0] == '!') return std::nullopt;
+  const bool relative = typed[0] == '+' || typed[0] == '-';
+  const int sign = typed[0] == '-' ? -1 : 1;
+  SongHeaderRef shown = SongBlockRef(song).Display();
+  PartReader in(typed.c_str() + (relative ? 1 : 0));
+  // Signatures and grids are those of the song the entry is for.
+  CurrentSongScope scope(song);
+  switch (field) {
+    case F::kBarPosition:
+      return ParsePositionText(in, relative, sign, shown.Position());
+    case F::kLeftLocator:
+      return ParsePositionText(in, relative, sign, shown.LeftLocator());
+    case F::kRightLocator:
+      return ParsePositionText(in, relative, sign, shown.RightLocator());
+    case F::kPunchIn:
+      return ParsePositionText(in, relative, sign, shown.PunchIn());
+    case F::kPunchOut:
+      return ParsePositionText(in, relative, sign, shown.PunchOut());
+    case F::kSmpteTime:
+      return ParseTimeText(in, relative, sign, shown.ShownTime(), shown.SmpteFormat());
+    case F::kTempo:
+      return ParseTempoText(in, relative, sign, shown.Tempo());
+    case F::kNumerator: {
+      std::optional<int64_t> n = in.Next();
+      if (!n) return std::nullopt;
+      int64_t value = relative ? shown.SignatureNumerator() + sign * *n : *n;
+      return static_cast<int32_t>(std::clamp<int64_t>(value, 1, 99));
+    }
+    case F::kDenominator:
+      return ParseNoteValueCode(in, relative, sign, shown.SignatureDenominator(), kDenominatorCodes,
+                                DenominatorNoteValue);
+    case F::kDivision:
+      return ParseNoteValueCode(in, relative, sign, shown.Division(), kDivisionCodes, DivisionNoteValue);
+    case F::kSongEnd: {
+      std::optional<int64_t> bar = in.Next();
+      if (!bar) return std::nullopt;
+      int64_t target = relative ? SplitBarPosition(shown.End()).bar + sign * *bar : *bar;
+      return TransportBarStart(target);
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+int32_t TransportBarStart(int64_t bar) {
+  return ClampPositionValue(BarStart(std::clamp<int64_t>(bar, -kLargestPart, kLargestPart)));
+}
+
+void SongEndFieldStep(int bars) {
+  SongPtr song = CurrentSong();
+  if (!IsSong(song) || bars == 0) return;
+  const int64_t bar = SplitBarPosition(SongBlockRef(song).Display().End()).bar;
+  EditTransportField(F::kSongEnd, TransportBarStart(bar + bars));
+}
+
+bool ApplyTransportEntry(TransportField field, const char* text) {
+  SongPtr song = CurrentSong();
+  std::optional<int32_t> value = ParseTransportEntry(song, field, text);
+  if (!value) return false;
+  return EditTransportField(field, *value);
+}
+
+// ---- The in-place edit field ----
+
+namespace {
+
+// The open entry: the form engine's text box over the field, with the
+// entry's own buffer the box copies the typed text into.
+struct EntryState {
+  WindowRecord* window = nullptr;
+  host::HWND edit = 0;
+  TransportField field = F::kCount;
+  host::RECT box{};
+  char buffer[kTransportEntryChars + 1] = {};
+};
+EntryState entry;
+
+// The box opened in the window's port.
+TextBoxRect pendingBox;
+bool pendingOpened = false;
+void OpenBox() { pendingOpened = OpenTextEditBox(entry.buffer, kTransportEntryChars, &pendingBox); }
+
+// Applies the text of the entry the box has just ended and forgets it.
+void ApplyEndedEntry() {
+  const TransportField field = entry.field;
+  WindowRecord* window = entry.window;
+  const host::RECT box = entry.box;
+  const std::string text(entry.buffer, strnlen(entry.buffer, kTransportEntryChars));
+  entry = EntryState{};
+  // The transport shows the top song: the entry is for it.
+  SongPtr song = IsSong(TransportState().shownSong) ? TransportState().shownSong : CurrentSong();
+  if (IsSong(song)) {
+    CurrentSongScope scope(song);
+    ApplyTransportEntry(field, text.c_str());
+  }
+  if (IsLiveWindowRecord(window) && window->window) host::InvalidateRect(window->window, &box, host::FALSE);
+}
+
+// Run by the text box when it closes (Return, a click, another box): the
+// typed text is in the entry's buffer.
+void EntryCompletion() {
+  if (entry.edit) ApplyEndedEntry();
+}
+
+}  // namespace
+
+bool OpenTransportEntry(WindowRecord* window, TransportField field, int x, int y, int w, int h) {
+  EndTransportEntry();
+  if (!IsLiveWindowRecord(window) || !window->window || !TransportFieldTakesEntry(field)) return false;
+  SongPtr song = IsSong(TransportState().shownSong) ? TransportState().shownSong : CurrentSong();
+  if (!IsSong(song)) return false;
+  const std::string text = TransportEntryText(song, field);
+  entry = EntryState{};
+  entry.window = window;
+  entry.field = field;
+  entry.box = host::RECT{x, y, x + w, y + h};
+  std::memcpy(entry.buffer, text.data(), std::min<size_t>(text.size(), kTransportEntryChars));
+  // The box is made in the window's port; it is one pixel wider than the
+  // box it is given.
+  pendingBox = TextBoxRect{x, y, std::max(w, 8) - 1, std::max(h, 8)};
+  pendingOpened = false;
+  CallWindowHandler(window, &OpenBox);
+  if (!pendingOpened || !TextEditField()) {
+    entry = EntryState{};
+    return false;
+  }
+  entry.edit = TextEditField();
+  SetTextEditCompletion(&EntryCompletion);
+  SetTextEditDrop(&CancelTransportEntry);
+  return true;
+}
+
+bool EndTransportEntry() {
+  if (!entry.edit) return false;
+  if (TextEditField() == entry.edit) {
+    // Closing the box copies the text back and runs EntryCompletion.
+    CloseTextEditBox();
+  }
+  // A box that could not run the completion (ended another way): nothing
+  // is applied.
+  entry = EntryState{};
+  return true;
+}
+
+void CancelTransportEntry() {
+  if (!entry.edit) return;
+  const host::HWND edit = entry.edit;
+  entry = EntryState{};
+  // Dropped from the transport's side: the box goes without its text.
+  if (TextEditField() == edit) DropTextEditBox();
+}
+
+TransportField OpenTransportEntryField() { return entry.edit ? entry.field : F::kCount; }
+host::HWND TransportEntryEditField() { return entry.edit; }
+
+}  // namespace orvandel

@@ -1,8 +1,0 @@
-#include "score/chord_symbol_transpose.h"
-
-namespace orvandel {
-
-// Entry point: the score transposes its chord symbols.
-void TransposeChordSymbol(Ptr32, int32_t) {}
-
-}  // namespace orvandel

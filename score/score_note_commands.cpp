@@ -1,7 +1,0 @@
-#include "score/score_note_commands.h"
-
-namespace orvandel {
-
-bool ScoreNoteCommand(int) { return false; }
-
-}  // namespace orvandel

@@ -1,9 +1,0 @@
-// ENTRY POINT: see score_relayout.h.
-#include "score/score_relayout.h"
-
-namespace orvandel {
-
-void RelayoutDirtyScoreWindows() {}
-bool ScoreDrawing() { return false; }
-
-}  // namespace orvandel

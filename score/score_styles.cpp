@@ -1,8 +1,0 @@
-#include "score/score_styles.h"
-
-namespace orvandel {
-
-// Entry point: the score styles come with the score editor.
-void CreateDefaultStyles() {}
-
-}  // namespace orvandel

@@ -1,8 +1,0 @@
-#include "score/style_caches.h"
-
-namespace orvandel {
-
-// Entry point: no display lists exist yet.
-void FreeStyleCaches(int32_t) {}
-
-}  // namespace orvandel

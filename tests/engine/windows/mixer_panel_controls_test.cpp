@@ -1,0 +1,462 @@
+// The port mixer panel's controls on captured virtual ports: which control
+// a point hits in each mode, the popup lists and what choosing an entry
+// sends, the rows' controller lists, and the drags on knobs, faders and
+// value fields.
+#include "engine/windows/mixer_panel_controls.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "engine/environment_object.h"
+#include "engine/midi_timer.h"
+#include "engine/mixer_messages.h"
+#include "engine/output_routing.h"
+#include "engine/recording.h"
+#include "engine/windows/midi_mixer.h"
+#include "engine/windows/mixer_tables.h"
+#include "host/mem/bytes.h"
+#include "media/wave_player.h"
+#include "platform/mouse_input.h"
+#include "song/song_header.h"
+#include "tests/engine/playback_fixture.h"
+
+namespace orvandel {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The mouse of a drag: the press point, then the moves (pixels upwards
+// from the press) one per poll, then the release.
+std::vector<int> dragMoves;
+int dragPressY = 0;
+size_t dragPolls = 0;
+void PlayDrag(InputState& in) {
+  if (dragPolls < dragMoves.size()) {
+    in.mouseY = static_cast<int16_t>(dragPressY - dragMoves[dragPolls]);
+    in.buttons = kButtonLeft;
+  } else {
+    in.buttons = 0;
+  }
+  ++dragPolls;
+}
+
+// What the sample player was asked to play (the engine's timer thread
+// calls it).
+std::mutex waveMutex;
+std::vector<Bytes> waveCalls;
+void ObserveWave(int32_t status, int32_t data1, int32_t data2, int32_t) {
+  std::lock_guard lock(waveMutex);
+  waveCalls.push_back({static_cast<uint8_t>(status), static_cast<uint8_t>(data1), static_cast<uint8_t>(data2)});
+}
+
+class MixerPanelControlsTest : public testing::PlaybackFixture {
+ protected:
+  static constexpr int32_t kInstrument = 40;
+
+  void SetUp() override {
+    PlaybackFixture::SetUp();
+    ResetMixerPanelForTesting();
+    SongHeaderRef(song).SetRecordFolder(static_cast<int16_t>(root));
+    SongHeaderRef(song).SetRecordTrack(1);
+    Instrument(kInstrument, -1, 1);
+    ASSERT_EQ(StoreTrackInstrument(1, root, kInstrument), 0);
+    SelectMixerPort(1);
+    ASSERT_NE(MidiMixerRecord(), 0u);
+    StartMidiTimer();
+    Clear();
+  }
+  void TearDown() override {
+    SetMousePollRoutine(nullptr);
+    SetWavePlayerObserver(nullptr);
+    SetMixerStyle(MixerStyle::Standard);
+    // What the Wave strip played is reported to the panel; no other test
+    // sees it.
+    Run(20'000);
+    TakeSamplePlayerMixerChanges();
+    PlaybackFixture::TearDown();
+  }
+  // What the sample player got since the last call.
+  std::vector<Bytes> TakeWave() {
+    Run(20'000);
+    std::lock_guard lock(waveMutex);
+    std::vector<Bytes> out;
+    out.swap(waveCalls);
+    return out;
+  }
+  void Clear() {
+    Run(5'000);
+    for (int p = 0; p < 5; ++p) host::ClearVirtualMidiCapture(static_cast<host::UINT>(p));
+  }
+  std::vector<Bytes> Sent(int port, bool longOnly) {
+    Run(20'000);
+    std::vector<Bytes> out;
+    for (const host::CapturedMidi& m : host::VirtualMidiCapture(static_cast<host::UINT>(port - 1))) {
+      if (m.kind == host::CapturedMidi::Kind::Reset) continue;
+      if ((m.kind == host::CapturedMidi::Kind::Long) != longOnly) continue;
+      out.push_back(m.bytes);
+    }
+    return out;
+  }
+  MidiMixerRecordRef Rec() { return MidiMixerRecordRef(CurrentMixerRecord()); }
+  // Presses the middle of a control and plays the drag.
+  void Drag(MixerControl control, int channel, std::vector<int> moves, int dx = 0) {
+    MixerBox b = MixerControlBox(control, channel);
+    dragMoves = std::move(moves);
+    dragPolls = 0;
+    dragPressY = b.y + b.h / 2;
+    SetMousePollRoutine(PlayDrag);
+    Input().mouseY = static_cast<int16_t>(dragPressY);
+    EXPECT_TRUE(MixerPanelPress(b.x + b.w / 2 + dx, dragPressY, false));
+    SetMousePollRoutine(nullptr);
+  }
+};
+
+TEST_F(MixerPanelControlsTest, EveryControlIsFoundInsideItsBoxAndTheMastersFieldsFollowTheMode) {
+  const MixerControl strip[] = {MixerControl::Mute,  MixerControl::KnobA, MixerControl::KnobB,   MixerControl::KnobC,
+                                MixerControl::KnobD, MixerControl::Fader, MixerControl::Program, MixerControl::Bank};
+  for (int channel : {0, 7, 15}) {
+    for (MixerControl c : strip) {
+      MixerBox b = MixerControlBox(c, channel);
+      for (auto [x, y] : {std::pair{b.x, b.y}, std::pair{b.x + b.w - 1, b.y + b.h - 1}}) {
+        std::optional<MixerHit> hit = MixerControlAt(x, y);
+        ASSERT_TRUE(hit.has_value()) << int(c) << " " << channel;
+        EXPECT_EQ(*hit, (MixerHit{c, channel})) << int(c) << " " << channel;
+      }
+    }
+  }
+  struct Case {
+    MixerControl control;
+    bool gm, gs, xg;
+  };
+  const Case master[] = {
+      {MixerControl::Port, true, true, true},       {MixerControl::Mode, true, true, true},
+      {MixerControl::Reset, true, true, true},      {MixerControl::LabelC, true, true, true},
+      {MixerControl::Reverb, false, true, true},    {MixerControl::ReverbTime, false, true, true},
+      {MixerControl::Chorus, false, true, true},    {MixerControl::Variation, false, false, true},
+  };
+  for (const Case& c : master) {
+    const bool shown[] = {c.gm, c.gs, c.xg};
+    for (uint8_t mode = 0; mode <= 2; ++mode) {
+      Rec().SetMode(mode);
+      MixerBox b = MixerControlBox(c.control);
+      std::optional<MixerHit> hit = MixerControlAt(b.x + b.w / 2, b.y + b.h / 2);
+      EXPECT_EQ(hit.has_value() && hit->control == c.control, shown[mode]) << int(c.control) << " mode " << int(mode);
+    }
+  }
+  EXPECT_FALSE(MixerControlAt(1, 1).has_value()) << "the background";
+}
+
+TEST_F(MixerPanelControlsTest, PopupListsHoldTheChoicesOfTheMode) {
+  struct Case {
+    MixerPopup popup;
+    uint8_t mode;
+    size_t count;
+    const char* first;
+    const char* last;
+  };
+  const Case cases[] = {
+      {MixerPopup::Mode, kMixerModeGM, 3, "GM", "XG"},
+      {MixerPopup::Port, kMixerModeGM, 4, "Port 0", "Port 3"},
+      {MixerPopup::Reverb, kMixerModeGS, 8, "Room 1", "PanDelay"},
+      {MixerPopup::Chorus, kMixerModeGS, 8, "Chorus 1", "Delay 2"},
+      {MixerPopup::Reverb, kMixerModeXG, 12, "off", "Basement"},
+      {MixerPopup::Chorus, kMixerModeXG, 12, "off", "Flanger 3"},
+      {MixerPopup::Variation, kMixerModeXG, 43, "no Variat.", "Auto Wah"},
+      {MixerPopup::Controller, kMixerModeGM, 163, "Bank MSB", " EQ2 Freq   "},
+      {MixerPopup::Reverb, kMixerModeGM, 0, nullptr, nullptr},
+      {MixerPopup::Variation, kMixerModeGS, 0, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> entries = MixerPopupEntries(c.popup, c.mode);
+    ASSERT_EQ(entries.size(), c.count) << int(c.popup) << " " << int(c.mode);
+    if (!c.count) continue;
+    EXPECT_EQ(entries.front(), c.first);
+    EXPECT_EQ(entries.back(), c.last);
+  }
+  std::vector<std::string> controllers = MixerPopupEntries(MixerPopup::Controller, kMixerModeGM);
+  EXPECT_EQ(controllers[7], "Volume");
+  EXPECT_EQ(controllers[121], "--- RPN ------");
+  EXPECT_EQ(controllers[122], " Bender Sens. ");
+}
+
+TEST_F(MixerPanelControlsTest, ChoosingAnEntryStoresItAndSendsTheModesMessage) {
+  struct Case {
+    uint8_t mode;
+    MixerPopup popup;
+    int index;
+    uint32_t offset;
+    Bytes sysex;  // empty: nothing sent
+  };
+  const Case cases[] = {
+      // XG reverb "Hall 2" 1/1, chorus "Chorus 4" 65/8, variation "Auto Wah" 78/0.
+      {kMixerModeXG, MixerPopup::Reverb, 2, kMixerFieldReverb, {0xF0, 0x43, 0x10, 0x4C, 0x02, 0x01, 0x00, 1, 1, 0xF7}},
+      {kMixerModeXG, MixerPopup::Chorus, 4, kMixerFieldChorus, {0xF0, 0x43, 0x10, 0x4C, 0x02, 0x01, 0x20, 65, 8, 0xF7}},
+      {kMixerModeXG, MixerPopup::Variation, 42, kMixerFieldVariation,
+       {0xF0, 0x43, 0x10, 0x4C, 0x02, 0x01, 0x40, 78, 0, 0xF7}},
+      // GS chorus 3: the macro with checksum (7 - 3).
+      {kMixerModeGS, MixerPopup::Chorus, 3, kMixerFieldChorus, {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x01, 0x38, 3, 4, 0xF7}},
+      // GS reverb 6 ("Delay"): checksum 15 - 6.
+      {kMixerModeGS, MixerPopup::Reverb, 6, kMixerFieldReverb, {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x01, 0x30, 6, 9, 0xF7}},
+  };
+  for (const Case& c : cases) {
+    Rec().SetMode(c.mode);
+    Clear();
+    ChooseMixerPopupEntry(c.popup, MixerRow::A, c.index);
+    EXPECT_EQ(Rec().ByteAt(c.offset), c.index);
+    EXPECT_EQ(MixerPopupCurrent(c.popup, MixerRow::A), c.index);
+    const std::vector<Bytes> sent = Sent(1, true);
+    ASSERT_EQ(sent.size(), 1u) << int(c.popup) << " " << c.index;
+    EXPECT_EQ(sent[0], c.sysex) << int(c.popup) << " " << c.index;
+  }
+  // An index beyond the mode's list changes and sends nothing.
+  Rec().SetMode(kMixerModeGS);
+  Rec().SetReverb(2);
+  Clear();
+  ChooseMixerPopupEntry(MixerPopup::Reverb, MixerRow::A, 8);
+  ChooseMixerPopupEntry(MixerPopup::Variation, MixerRow::A, 0);
+  ChooseMixerPopupEntry(MixerPopup::Mode, MixerRow::A, -1);
+  EXPECT_EQ(Rec().Reverb(), 2);
+  EXPECT_EQ(Rec().Mode(), kMixerModeGS);
+  EXPECT_TRUE(Sent(1, true).empty());
+  // The port list makes the chosen port's record current.
+  ChooseMixerPopupEntry(MixerPopup::Port, MixerRow::A, 3);
+  EXPECT_EQ(MixerPanel().port, 3);
+  EXPECT_EQ(MixerPanel().item, 88);
+  EXPECT_NE(MixerRecordOfPort(3), 0u);
+  ChooseMixerPopupEntry(MixerPopup::Port, MixerRow::A, 4);
+  EXPECT_EQ(MixerPanel().port, 3) << "no fifth port";
+}
+
+TEST_F(MixerPanelControlsTest, ARowTakesAControllerFromItsListAndItsKnobSendsIt) {
+  // The list's item for controller 122 runs through the menu handler of
+  // the extended numbers; turning row A's knob to the top then sends RPN
+  // 0/0 with data entry 127, 127.
+  SpecItem* tree = MixerPopupTree(MixerPopup::Controller, MixerRow::A);
+  auto* entry = As<ButtonItem>(tree);
+  ASSERT_EQ(entry->menu.size(), 163u);
+  for (int number : {10, 122, 162, 0}) {
+    auto* item = As<MenuCommandItem>(entry->menu[static_cast<size_t>(number)]);
+    EXPECT_STREQ(item->label.c_str(), MixerControllerName(number).c_str());
+    item->command(item->value & kMenuValueMask);
+    EXPECT_EQ(Rec().RowController(MixerRow::A), number);
+  }
+  As<MenuCommandItem>(entry->menu[122])->command(As<MenuCommandItem>(entry->menu[122])->value);
+  EXPECT_EQ(Rec().RowController(MixerRow::B), 93) << "the other rows keep theirs";
+  Clear();
+  Drag(MixerControl::KnobA, 0, {20, 60, 127, 200});
+  EXPECT_EQ(Rec().Row(MixerRow::A, 0), 127);
+  std::vector<Bytes> sent = Sent(1, false);
+  ASSERT_GE(sent.size(), 4u);
+  EXPECT_EQ(std::vector<Bytes>(sent.end() - 4, sent.end()),
+            (std::vector<Bytes>{{0xB0, 100, 0}, {0xB0, 101, 0}, {0xB0, 38, 127}, {0xB0, 6, 127}}));
+}
+
+TEST_F(MixerPanelControlsTest, DragsFollowTheMouseAndSendEachNewValue) {
+  // Row A is reverb send (91) on channel 4; the fader's travel is its
+  // height less the cap.
+  const int travel = MixerControlBox(MixerControl::Fader, 0).h - 16;
+  Rec().SetRow(MixerRow::A, 4, 10);
+  Drag(MixerControl::KnobA, 4, {3, 3, 25, -40});
+  EXPECT_EQ(Sent(1, false), (std::vector<Bytes>{{0xB4, 91, 13}, {0xB4, 91, 35}, {0xB4, 91, 0}}))
+      << "one message per change, clamped at 0";
+  Clear();
+  Rec().SetVolume(2, 50);
+  Drag(MixerControl::Fader, 2, {travel / 2, travel * 4});
+  EXPECT_EQ(Rec().Volume(2), 127);
+  EXPECT_EQ(Sent(1, false), (std::vector<Bytes>{{0xB2, 7, static_cast<uint8_t>(50 + travel / 2 * 127 / travel)}, {0xB2, 7, 127}}));
+  Clear();
+  // A muted channel keeps its mute while the fader moves and stays silent.
+  Rec().SetVolume(3, 40 | kMixerMuteBit);
+  Drag(MixerControl::Fader, 3, {-travel});
+  EXPECT_EQ(Rec().Volume(3), kMixerMuteBit | 0);
+  EXPECT_EQ(Sent(1, false), (std::vector<Bytes>{{0xB3, 7, 0}}));
+  Clear();
+  // The program field steps first (right half up), then one per 4 pixels.
+  Rec().SetProgram(6, 10);
+  Drag(MixerControl::Program, 6, {2, 9}, 4);
+  EXPECT_EQ(Rec().Program(6), 13);
+  Rec().SetProgram(6, 0);
+  Drag(MixerControl::Program, 6, {}, -4);
+  EXPECT_EQ(Rec().Program(6), 0) << "left half down, clamped";
+}
+
+TEST_F(MixerPanelControlsTest, DragValuesClampToTheirRange) {
+  MixerDrag knob;
+  MixerDrag fader;
+  fader.pixelsPerStep = -68;
+  MixerDrag bank;
+  bank.maximum = 128;
+  bank.pixelsPerStep = 4;
+  struct Case {
+    const MixerDrag* drag;
+    int start, up, value;
+  };
+  const Case cases[] = {
+      {&knob, 64, 10, 74}, {&knob, 64, -100, 0}, {&knob, 120, 30, 127},
+      {&fader, 0, 34, 63}, {&fader, 100, 68, 127}, {&fader, 100, -68, 0},
+      {&bank, 127, 4, 128}, {&bank, 5, 7, 6},      {&bank, 5, -7, 4},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MixerDragValue(*c.drag, c.start, c.up), c.value) << c.start << " " << c.up;
+}
+
+TEST_F(MixerPanelControlsTest, TheRightButtonStepsAPopupFieldAndTheLeftOpensItsList) {
+  MixerBox mode = MixerControlBox(MixerControl::Mode);
+  EXPECT_TRUE(MixerPanelPress(mode.x + 2, mode.y + 2, true));
+  EXPECT_EQ(Rec().Mode(), kMixerModeGS);
+  std::vector<Bytes> sent = Sent(1, true);
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent[0], (Bytes{0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}));
+  // The left button builds the list under the field and changes nothing
+  // until an entry is chosen.
+  Clear();
+  MixerBox reverb = MixerControlBox(MixerControl::Reverb);
+  EXPECT_TRUE(MixerPanelPress(reverb.x + 2, reverb.y + 2, false));
+  EXPECT_EQ(Rec().Reverb(), 4) << "as the GS reset left it";
+  EXPECT_TRUE(Sent(1, true).empty());
+  MixerBox label = MixerControlBox(MixerControl::LabelD);
+  EXPECT_TRUE(MixerPanelPress(label.x + 2, label.y + 2, true));
+  EXPECT_EQ(Rec().RowController(MixerRow::D), 11) << "pan steps to the next number";
+}
+
+TEST_F(MixerPanelControlsTest, TheWaveStripChangesTheSamplePlayerAndPlaysThroughIt) {
+  const host::Addr32 player = MixerSamplePlayer();
+  ASSERT_NE(player, 0u) << "every song has its sample player";
+  host::Store8(player, kSamplePlayerPan, 64);
+  host::Store8(player, kSamplePlayerVolume, 0x80 | 40);  // bit 7 is the player's own
+  SetWavePlayerObserver(ObserveWave);
+  TakeWave();
+  const int travel = MixerControlBox(MixerControl::WaveFader).h - 16;
+  const uint8_t up = static_cast<uint8_t>(40 + travel / 2 * 127 / travel);
+
+  struct Case {
+    MixerControl control;
+    std::vector<int> moves;  // a drag; none: a click
+    int pan, volume;         // the player's bytes after
+    bool muted;              // the record's Wave strip after
+    std::vector<Bytes> played;
+  };
+  const Case cases[] = {
+      {MixerControl::WavePan, {3, 10}, 74, 0x80 | 40, false, {{0xB0, 10, 67}, {0xB0, 10, 74}}},
+      {MixerControl::WavePan, {-200}, 0, 0x80 | 40, false, {{0xB0, 10, 0}}},
+      {MixerControl::WaveFader, {travel / 2}, 0, 0x80 | up, false, {{0xB0, 7, up}}},
+      {MixerControl::WaveMute, {}, 0, 0x80 | up, true, {{0xB0, 7, 0}}},
+      // The fader moves while muted: the player stays silent.
+      {MixerControl::WaveFader, {-travel / 2}, 0, 0x80 | 40, true, {{0xB0, 7, 0}}},
+      {MixerControl::WaveMute, {}, 0, 0x80 | 40, false, {{0xB0, 7, 40}}},
+  };
+  for (const Case& c : cases) {
+    if (c.moves.empty()) {
+      const MixerBox b = MixerControlBox(c.control);
+      EXPECT_TRUE(MixerPanelClick(b.x + b.w / 2, b.y + b.h / 2));
+    } else {
+      Drag(c.control, 0, c.moves);
+    }
+    const int at = static_cast<int>(&c - cases);
+    EXPECT_EQ(host::Load8(player, kSamplePlayerPan), c.pan) << at;
+    EXPECT_EQ(host::Load8(player, kSamplePlayerVolume), c.volume) << at;
+    EXPECT_EQ((Rec().WaveStrip() & kMixerMuteBit) != 0, c.muted) << at;
+    EXPECT_EQ(Rec().WaveStrip() & 0x7F, 100) << at << " the strip's byte keeps its other bits";
+    EXPECT_EQ(TakeWave(), c.played) << at;
+  }
+  EXPECT_TRUE(Sent(1, false).empty()) << "the Wave strip sends nothing to the mixer's port";
+  for (int ch = 0; ch < 16; ++ch) EXPECT_FALSE(Rec().Muted(ch)) << ch;
+
+  // Without a sample player the strip is not there.
+  EnvObjectRef(player).SetType(0);
+  for (MixerControl c : {MixerControl::WavePan, MixerControl::WaveMute, MixerControl::WaveFader}) {
+    const MixerBox b = MixerControlBox(c);
+    EXPECT_EQ(MixerControlAt(b.x + b.w / 2, b.y + b.h / 2), std::nullopt) << int(c);
+    EXPECT_FALSE(MixerPanelClick(b.x + b.w / 2, b.y + b.h / 2)) << int(c);
+  }
+  EXPECT_FALSE(Rec().WaveStrip() & kMixerMuteBit);
+  EnvObjectRef(player).SetType(21);
+}
+
+TEST_F(MixerPanelControlsTest, TheResetSetsTheSamplePlayersPanAndVolumeAndPlaysThem) {
+  const host::Addr32 player = MixerSamplePlayer();
+  ASSERT_NE(player, 0u);
+  host::Store8(player, kSamplePlayerPan, 20);
+  host::Store8(player, kSamplePlayerVolume, 30);
+  SetWavePlayerObserver(ObserveWave);
+  TakeWave();
+  testing::AlertLog::Answers().push_back(2);  // OK
+  ASSERT_TRUE(ResetMixer(Rec()));
+  EXPECT_EQ(host::Load8(player, kSamplePlayerPan), 64);
+  EXPECT_EQ(host::Load8(player, kSamplePlayerVolume), 100);
+  EXPECT_EQ(TakeWave(), (std::vector<Bytes>{{0xB0, 10, 64}, {0xB0, 7, 100}}));
+}
+
+TEST_F(MixerPanelControlsTest, EachStyleLaysOutItsStripsAndTheStyleFieldSwitchesIt) {
+  struct Case {
+    MixerStyle style;
+    int stripWidth, stripSpacing, faderHeight, programHeight;
+  };
+  const Case cases[] = {
+      {MixerStyle::Standard, 29, 30, 84, 54},
+      {MixerStyle::Knobs, 34, 34, 84, 61},
+      {MixerStyle::Faders, 29, 30, 120, 54},
+  };
+  const MixerControl strip[] = {MixerControl::Mute, MixerControl::KnobA, MixerControl::KnobD, MixerControl::Fader,
+                                MixerControl::Program, MixerControl::Bank};
+  const MixerControl single[] = {MixerControl::Port,      MixerControl::Mode,    MixerControl::Reset,
+                                 MixerControl::Style,     MixerControl::LabelA,  MixerControl::WavePan,
+                                 MixerControl::WaveMute,  MixerControl::WaveFader};
+  for (const Case& c : cases) {
+    SetMixerStyle(c.style);
+    EXPECT_EQ(CurrentMixerStyle(), c.style);
+    const MixerPanelLayout l = CurrentMixerLayout();
+    EXPECT_EQ(l.stripWidth, c.stripWidth);
+    EXPECT_EQ(MixerControlBox(MixerControl::Mute, 1).x - MixerControlBox(MixerControl::Mute, 0).x, c.stripSpacing);
+    EXPECT_EQ(MixerControlBox(MixerControl::Fader, 3).h, c.faderHeight);
+    EXPECT_EQ(MixerControlBox(MixerControl::Program, 3).h, c.programHeight);
+    // Every control lies inside the panel and is found at its middle.
+    const MixerPanelSize size = MixerPanelSizeOf(l);
+    auto check = [&](MixerControl control, int channel) {
+      const MixerBox b = MixerControlBox(control, channel);
+      EXPECT_GE(b.x, 0);
+      EXPECT_LE(b.x + b.w, size.w) << int(control) << " " << channel;
+      EXPECT_LE(b.y + b.h, size.h) << int(control) << " " << channel;
+      EXPECT_EQ(MixerControlAt(b.x + b.w / 2, b.y + b.h / 2), (MixerHit{control, channel}))
+          << int(c.style) << " " << int(control) << " " << channel;
+    };
+    for (MixerControl control : single) check(control, 0);
+    for (MixerControl control : strip) {
+      check(control, 0);
+      check(control, 15);
+    }
+    // The Wave strip stands right of the master section.
+    EXPECT_GE(MixerControlBox(MixerControl::WaveMute).x,
+              MixerControlBox(MixerControl::Mode).x + MixerControlBox(MixerControl::Mode).w);
+  }
+  EXPECT_EQ(MixerPanelSizeOf(MixerLayout(false, false)).w, kMixerPanelWidth);
+  EXPECT_EQ(MixerPanelSizeOf(MixerLayout(false, false)).h, kMixerPanelHeight);
+  EXPECT_GT(MixerPanelSizeOf(MixerLayout(true, false)).w, kMixerPanelWidth) << "the wider strips widen the panel";
+  EXPECT_GT(MixerPanelSizeOf(MixerLayout(false, true)).h, kMixerPanelHeight) << "the taller faders heighten it";
+
+  // The style field: its list, a click steps it, a choice sets it.
+  SetMixerStyle(MixerStyle::Standard);
+  EXPECT_EQ(MixerPopupEntries(MixerPopup::Style, kMixerModeGM), (std::vector<std::string>{"Standard", "Knobs", "Faders"}));
+  const MixerBox style = MixerControlBox(MixerControl::Style);
+  EXPECT_TRUE(MixerPanelClick(style.x + 2, style.y + 2));
+  EXPECT_EQ(CurrentMixerStyle(), MixerStyle::Knobs);
+  EXPECT_EQ(MixerPopupCurrent(MixerPopup::Style, MixerRow::A), 1);
+  ChooseMixerPopupEntry(MixerPopup::Style, MixerRow::A, 2);
+  EXPECT_EQ(CurrentMixerStyle(), MixerStyle::Faders);
+  ChooseMixerPopupEntry(MixerPopup::Style, MixerRow::A, 3);
+  EXPECT_EQ(CurrentMixerStyle(), MixerStyle::Faders) << "outside the list: nothing";
+  EXPECT_TRUE(MixerPanelClick(style.x + 2, style.y + 2));
+  EXPECT_EQ(CurrentMixerStyle(), MixerStyle::Standard) << "the step wraps";
+  // A style switch sends nothing and the next pass draws everything.
+  MixerContent(0, 0);
+  SetMixerStyle(MixerStyle::Knobs);
+  MixerContent(0, 0);
+  EXPECT_TRUE(LastMixerPass().full);
+  EXPECT_TRUE(Sent(1, false).empty());
+  EXPECT_TRUE(Sent(1, true).empty());
+}
+
+}  // namespace
+}  // namespace orvandel

@@ -1,0 +1,181 @@
+// The open port mixer panel as a window: its client size in each style,
+// and the update pass that paints what the engine reported in the record
+// (checked in the window's pixels and in the masks it takes).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/environment_object.h"
+#include "engine/mixer_messages.h"
+#include "engine/mixer_tracking.h"
+#include "engine/output_routing.h"
+#include "engine/windows/midi_mixer.h"
+#include "engine/windows/mixer_panel.h"
+#include "forms/change_queue.h"
+#include "host/gdi.h"
+#include "host/kernel/clock.h"
+#include "host/mem/bytes.h"
+#include "host/user/paint.h"
+#include "platform/dialog_window.h"
+#include "platform/mouse_input.h"
+#include "platform/window_manager.h"
+#include "song/song_pointers.h"
+#include "tests/platform/window_test_support.h"
+
+namespace orvandel {
+namespace {
+
+class MixerPanelWindowTest : public testing::WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    doc_.songHandle = handles.back();
+    OpenDocuments().push_back(&doc_);
+    SetActiveDocument(&doc_);
+    ResetMixerPanelForTesting();
+    SelectMixerPort(1);
+    OpenMidiMixer();
+    host::automation::RunUntilIdle();
+    ASSERT_NE(Panel(), nullptr);
+  }
+  void TearDown() override {
+    SetMixerStyle(MixerStyle::Standard);
+    SetPlayingSong(0);
+    if (WindowRecord* r = Panel()) CloseWindowRecord(r);
+    host::automation::RunUntilIdle();
+    ResetMixerPanelForTesting();
+    WindowFixture::TearDown();
+    host::ResetMessageQueueForTesting();
+  }
+  static WindowRecord* Panel() {
+    WindowRecord* w = DialogWindow();
+    return w && IsLiveWindowRecord(w) && w->window ? w : nullptr;
+  }
+  static MidiMixerRecordRef Rec() { return MidiMixerRecordRef(CurrentMixerRecord()); }
+  static host::RECT Client() {
+    host::RECT r{};
+    host::GetClientRect(Panel()->window, &r);
+    return r;
+  }
+  // Black pixels of a control's box in the panel.
+  static int Ink(const MixerBox& b) {
+    host::HDC dc = host::GetDC(Panel()->window);
+    int n = 0;
+    for (int y = b.y; y < b.y + b.h; ++y)
+      for (int x = b.x; x < b.x + b.w; ++x) n += (host::GetPixel(dc, x, y) & 0xFFFFFF) == 0;
+    host::ReleaseDC(Panel()->window, dc);
+    return n;
+  }
+  // The pixels of a control's box.
+  static std::vector<host::COLORREF> Pixels(const MixerBox& b) {
+    host::HDC dc = host::GetDC(Panel()->window);
+    std::vector<host::COLORREF> out;
+    for (int y = b.y; y < b.y + b.h; ++y)
+      for (int x = b.x; x < b.x + b.w; ++x) out.push_back(host::GetPixel(dc, x, y) & 0xFFFFFF);
+    host::ReleaseDC(Panel()->window, dc);
+    return out;
+  }
+  // One update pass of the program with its 30 ms poll tick due.
+  static void Pass() {
+    host::Sleep(40);
+    uperiodic();
+    host::automation::RunUntilIdle();
+  }
+  Document doc_;
+};
+
+TEST_F(MixerPanelWindowTest, ThePanelTakesTheSizeOfItsStyle) {
+  struct Case {
+    MixerStyle style;
+    bool knobs, faders;
+  };
+  const Case cases[] = {{MixerStyle::Standard, false, false},
+                        {MixerStyle::Knobs, true, false},
+                        {MixerStyle::Faders, false, true},
+                        {MixerStyle::Standard, false, false}};
+  for (const Case& c : cases) {
+    SetMixerStyle(c.style);
+    host::automation::RunUntilIdle();
+    const MixerPanelSize size = MixerPanelSizeOf(MixerLayout(c.knobs, c.faders));
+    EXPECT_EQ(Client().right, size.w) << int(c.style);
+    EXPECT_EQ(Client().bottom, size.h) << int(c.style);
+  }
+  EXPECT_EQ(Client().right, kMixerPanelWidth);
+  EXPECT_EQ(Client().bottom, kMixerPanelHeight);
+}
+
+TEST_F(MixerPanelWindowTest, TheUpdatePassPaintsWhatTheEngineSent) {
+  SongPtr song = CurrentSong();
+  SetPlayingSong(song);
+  Pass();
+  const MixerBox mute = MixerControlBox(MixerControl::Mute, 3);
+  const MixerBox fader = MixerControlBox(MixerControl::Fader, 3);
+  const int unmuted = Ink(mute);
+  ASSERT_GT(unmuted, 0) << "the panel is painted";
+
+  // The engine sent volume 0 on channel 4 and a note on channel 6 while the
+  // strip was muted by a mixer elsewhere: the record holds the mute, the
+  // masks say what changed.
+  Rec().SetVolume(3, kMixerMuteBit | 90);
+  TrackSentMessage(1, MixerChannelEvent(0xB3, 7, 0));
+  TrackSentMessage(1, MixerChannelEvent(0x95, 60, 100));
+  ASSERT_NE(Rec().Mask(MidiMixerRecordRef::kChangedKinds), 0);
+  Pass();
+  EXPECT_EQ(Rec().Mask(MidiMixerRecordRef::kChangedKinds), 0) << "the pass took the masks";
+  EXPECT_EQ(Rec().Mask(MidiMixerRecordRef::kChangedChannels), 0);
+  EXPECT_TRUE(LastMixerPass().drawn);
+  EXPECT_FALSE(LastMixerPass().full);
+  EXPECT_EQ(LastMixerPass().changedChannels, 1 << 3);
+  EXPECT_EQ(LastMixerPass().activeChannels, 1 << 3 | 1 << 5);
+  EXPECT_GT(Ink(mute), unmuted) << "the mute switch shows the mute";
+  EXPECT_EQ(Rec().Activity(5), 20) << "the light went on";
+
+  // With Shift held the pass leaves the panel alone.
+  const std::vector<host::COLORREF> before = Pixels(fader);
+  Rec().SetVolume(3, kMixerMuteBit | 0);
+  Rec().OrMask(MidiMixerRecordRef::kChangedChannels, 1 << 3);
+  Rec().OrMask(MidiMixerRecordRef::kChangedKinds, kMixerKindVolume);
+  Input().modifiers = kModShift;
+  Pass();
+  EXPECT_EQ(Rec().Mask(MidiMixerRecordRef::kChangedKinds), kMixerKindVolume) << "kept for a later pass";
+  EXPECT_EQ(Pixels(fader), before);
+  Input().modifiers = 0;
+  Pass();
+  EXPECT_EQ(Rec().Mask(MidiMixerRecordRef::kChangedKinds), 0);
+  EXPECT_NE(Pixels(fader), before) << "the fader cap moved to 0";
+}
+
+TEST_F(MixerPanelWindowTest, TheWaveStripShowsWhatTheEnginePlayedThroughTheSamplePlayer) {
+  const host::Addr32 player = MixerSamplePlayer();
+  ASSERT_NE(player, 0u);
+  SetPlayingSong(CurrentSong());
+  Pass();
+  const MixerBox fader = MixerControlBox(MixerControl::WaveFader), pan = MixerControlBox(MixerControl::WavePan);
+  const std::vector<host::COLORREF> faderAt100 = Pixels(fader), panAt64 = Pixels(pan);
+  // The player's bytes change without a report: the strip waits.
+  host::Store8(player, kSamplePlayerVolume, 20);
+  host::Store8(player, kSamplePlayerPan, 127);
+  Pass();
+  EXPECT_EQ(Pixels(fader), faderAt100);
+  EXPECT_EQ(Pixels(pan), panAt64);
+  // The engine played a volume through the sample player: the strip is
+  // redrawn whole.
+  RouteToObject(MixerChannelEvent(0xB0, 7, 20), player);
+  Pass();
+  EXPECT_NE(Pixels(fader), faderAt100);
+  const std::vector<host::COLORREF> panAt127 = Pixels(pan);
+  EXPECT_NE(panAt127, panAt64);
+  // And so for a pan.
+  host::Store8(player, kSamplePlayerPan, 0);
+  Pass();
+  EXPECT_EQ(Pixels(pan), panAt127);
+  RouteToObject(MixerChannelEvent(0xB0, 10, 0), player);
+  Pass();
+  EXPECT_NE(Pixels(pan), panAt127);
+  EXPECT_EQ(TakeSamplePlayerMixerChanges(), 0) << "the panel took the reports";
+}
+
+}  // namespace
+}  // namespace orvandel

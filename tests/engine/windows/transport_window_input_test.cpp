@@ -1,0 +1,252 @@
+// The open transport window as the user works it: its local menu changes
+// the window's own record (and the template the next window opens from),
+// a double click on a value field opens an edit field whose text Return
+// applies, and a press on the position bar follows the mouse.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/engine_clock.h"
+#include "engine/transport_operations.h"
+#include "engine/windows/transport_drawing.h"
+#include "engine/windows/transport_entry.h"
+#include "engine/windows/transport_fields.h"
+#include "engine/windows/transport_window.h"
+#include "forms/tick_clock.h"
+#include "host/kernel/clock.h"
+#include "host/user/input.h"
+#include "host/user/messages.h"
+#include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
+#include "platform/text_edit_fields.h"
+#include "song/song_header.h"
+#include "tests/engine/windows/program_window_fixture.h"
+
+namespace orvandel {
+namespace {
+
+using F = TransportField;
+
+class TransportWindowInputTest : public testing::TransportWindowFixture {
+ protected:
+  void SetUp() override {
+    TransportWindowFixture::SetUp();
+    wasVirtual_ = host::IsVirtualClock();
+  }
+  void StopInput() override {
+    SetMousePollObserver(nullptr);
+    FlushMouseMessages();
+    if (!wasVirtual_) host::UseRealClock();
+    CancelTransportEntry();
+    SetMousePollRoutine(nullptr);
+  }
+  void ResetWindowState() override {
+    TransportWindowFixture::ResetWindowState();
+    // A located song leaves the engine's clock behind (the transport's
+    // memory goes above): the tests after these start from scratch.
+    ResetEngineClock();
+    Input() = InputState{};
+  }
+  static TransportWindowState RecordState(WindowRecord* r) {
+    TransportWindowState s;
+    s.sizeLevel = -1;
+    ReadTransportRecord(FindEditorWindow(r), s);
+    return s;
+  }
+  static int ClientHeight(WindowRecord* r) {
+    host::RECT c{};
+    host::GetClientRect(r->window, &c);
+    return c.bottom;
+  }
+  // A press in the window, run the way the window manager runs it.
+  static void Press(WindowRecord* r, const TransportBox& b, int clicks, int dx = -1) {
+    pressX = dx < 0 ? b.x + b.w / 2 : b.x + dx;
+    pressY = b.y + b.h / 2;
+    pressClicks = clicks;
+    CallWindowHandler(r, [] { TransportClick(pressX, pressY, false, pressClicks); });
+  }
+  static void Return() {
+    host::SendMessageA(TEEditWindow(TransportEntryEditField()), host::WM_KEYDOWN, host::VK_RETURN, 0);
+  }
+  // A left button press held for `releaseAfter` polls of the tracking
+  // loops, each poll one tick (5 ms) of virtual time, the mouse standing
+  // `dx` right of the box's left edge.
+  struct Hold {
+    int polls;
+    int releaseAfter;
+    int x;
+  };
+  static inline Hold hold{0, 0, 0};
+  static void PressHeld(WindowRecord* r, const TransportBox& b, int dx, int releaseAfter) {
+    if (!host::IsVirtualClock()) host::UseVirtualClock();
+    hold = Hold{0, releaseAfter, b.x + dx};
+    pressX = hold.x;
+    pressY = b.y + b.h / 2;
+    host::POINT at{pressX, pressY};
+    host::ClientToScreen(r->window, &at);
+    host::InjectMouseButton(0, true, at);
+    SetMousePollRoutine([](InputState& state) {
+      ++hold.polls;
+      host::AdvanceVirtualClock(kMsPerUiTick * 1000);
+      state.mouseX = static_cast<int16_t>(hold.x);
+      state.buttons = hold.polls < hold.releaseAfter ? kButtonLeft : 0;
+    });
+    HandleLeftPress(r);
+    SetMousePollRoutine(nullptr);
+    host::InjectMouseButton(0, false, at);
+    FlushMouseMessages();
+  }
+  bool wasVirtual_ = false;
+};
+
+TEST_F(TransportWindowInputTest, TheLocalMenuChangesTheWindowsOwnRecordAndTheNextWindowKeepsIt) {
+  WindowRecord* r = Open();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(RecordState(r).sizeLevel, kTransportDefaultLevel) << "a first window opens at the default level";
+  const int before = ClientHeight(r);
+  TransportSizeMenuCommand(kTransportLarger);
+  TransportSizeMenuCommand(kTransportSlider);
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(RecordState(r).sizeLevel, 17) << "larger from 2";
+  EXPECT_EQ(RecordState(r).options, kTransportLegend | kTransportSlider);
+  EXPECT_GT(ClientHeight(r), before) << "the window grew to its new measure";
+  EXPECT_EQ(TransportLevelMenuCommand(kTransportQuery | 17), 1) << "the entry of the window's level is checked";
+  TransportSizeMenuCommand(kTransportToggleBar);
+  EXPECT_EQ(RecordState(r).options & kTransportBarHidden, kTransportBarHidden);
+
+  // Closed and opened again: the template kept the level and the slider,
+  // but the new window shows both positions.
+  CloseWindowRecord(r);
+  host::automation::RunUntilIdle();
+  ASSERT_EQ(TransportWindowRecord(), nullptr);
+  TransportState() = TransportWindowState{};
+  WindowRecord* again = Open();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(RecordState(again).sizeLevel, 17);
+  EXPECT_EQ(RecordState(again).options, kTransportLegend | kTransportSlider);
+  EXPECT_EQ(TransportState().sizeLevel, 17) << "the window draws by its own level";
+}
+
+TEST_F(TransportWindowInputTest, ADoubleClickOpensAnEntryThatReturnApplies) {
+  WindowRecord* r = Open();
+  ASSERT_NE(r, nullptr);
+  SongHeaderRef header = SongBlockRef(song).Header();
+  const TransportBox tempo = TransportWindowLayout().Of(F::kTempo);
+  ASSERT_TRUE(tempo.shown);
+  const int32_t oldTempo = header.Tempo();
+
+  Press(r, tempo, 1);
+  EXPECT_EQ(OpenTransportEntryField(), F::kCount) << "a single click types nothing";
+  Press(r, tempo, 2);
+  ASSERT_EQ(OpenTransportEntryField(), F::kTempo);
+  host::HWND edit = TransportEntryEditField();
+  ASSERT_NE(edit, 0u);
+  char** text = TEGetText(edit);
+  EXPECT_EQ(std::string(*text), TransportEntryText(song, F::kTempo)) << "it opens with what the field shows";
+  TESetText("97.25", edit);
+  Return();
+  EXPECT_EQ(OpenTransportEntryField(), F::kCount) << "Return ends the entry";
+  EXPECT_FALSE(host::IsWindow(edit)) << "and its edit field goes";
+  EXPECT_EQ(header.Tempo(), 972500);
+  EXPECT_NE(header.Tempo(), oldTempo);
+
+  // A click elsewhere ends an entry with its text; '!' changes nothing.
+  const TransportBox numerator = TransportWindowLayout().Of(F::kNumerator);
+  ASSERT_TRUE(numerator.shown);
+  Press(r, numerator, 2);
+  ASSERT_EQ(OpenTransportEntryField(), F::kNumerator);
+  TESetText("3", TransportEntryEditField());
+  Press(r, TransportWindowLayout().Of(F::kSongEnd), 1);
+  EXPECT_EQ(OpenTransportEntryField(), F::kCount);
+  EXPECT_EQ(SongBlockRef(song).Display().SignatureNumerator(), 3);
+  Press(r, tempo, 2);
+  TESetText("!60", TransportEntryEditField());
+  Return();
+  EXPECT_EQ(header.Tempo(), 972500);
+  // An entry open while the window closes goes with it, unapplied.
+  Press(r, tempo, 2);
+  TESetText("61", TransportEntryEditField());
+  CloseWindowRecord(r);
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(OpenTransportEntryField(), F::kCount);
+  EXPECT_EQ(header.Tempo(), 972500);
+}
+
+TEST_F(TransportWindowInputTest, APressOnThePositionBarFollowsTheMouseUntilTheButtonIsUp) {
+  WindowRecord* r = Open();
+  ASSERT_NE(r, nullptr);
+  TransportSizeMenuCommand(kTransportSlider);
+  host::automation::RunUntilIdle();
+  const TransportBox bar = TransportWindowLayout().Of(F::kPositionSlider);
+  ASSERT_TRUE(bar.shown);
+  ASSERT_GT(bar.w, 40);
+  SongHeaderRef header = SongBlockRef(song).Header();
+  header.SetEnd(kPositionBar1 + 100 * (3840 << 8));
+
+  // Pressed at a tenth of the bar, dragged to three quarters, released.
+  static int polls;
+  static int fromX, toX;
+  polls = 0;
+  fromX = bar.x + bar.w / 10;
+  toX = bar.x + bar.w * 3 / 4;
+  SetMousePollRoutine([](InputState& state) {
+    ++polls;
+    state.mouseX = static_cast<int16_t>(polls < 3 ? fromX : toX);
+    state.buttons = polls <= 5 ? kButtonLeft : 0;
+  });
+  Press(r, bar, 1, fromX - bar.x);
+  SetMousePollRoutine(nullptr);
+  EXPECT_GE(polls, 6) << "the drag polled until the button came up";
+  const int32_t atPress = PositionBarPosition(fromX, bar.x + 1, bar.w - 2);
+  const int32_t atRelease = PositionBarPosition(toX, bar.x + 1, bar.w - 2);
+  ASSERT_NE(atPress, atRelease);
+  // The bar locates to the whole bar nearest the mouse (the song's 4/4 bars
+  // are 3840 ticks long).
+  const int32_t barLength = 3840 << 8;
+  const int32_t nearestBar =
+      kPositionBar1 + (atRelease - kPositionBar1 + barLength / 2) / barLength * barLength;
+  EXPECT_EQ(header.Position(), nearestBar) << "the song stands at the bar where the mouse let go";
+  EXPECT_LE(std::abs(header.Position() - atRelease), barLength / 2);
+  EXPECT_GT(header.Position(), kPositionBar1 + 50 * (3840 << 8));
+}
+
+TEST_F(TransportWindowInputTest, AHeldWindButtonWindsByTheMousesDistanceFromItsEdgeUntilReleased) {
+  WindowRecord* r = Open();
+  ASSERT_NE(r, nullptr);
+  SongHeaderRef header = SongBlockRef(song).Header();
+  header.SetEnd(kPositionBar1 + 200 * (3840 << 8));
+  struct Case {
+    F field;
+    int dx;            // the mouse's offset from the button's left edge
+    int releaseAfter;  // polls
+    int minRounds;
+  };
+  const TransportBox rewind = TransportWindowLayout().Of(F::kRewind);
+  ASSERT_TRUE(rewind.shown);
+  ASSERT_GT(rewind.w, 6);
+  const Case cases[] = {
+      {F::kForward, 3, 2, 1},     // released in the first wait: one step
+      {F::kForward, 5, 200, 3},   // waits of 45 ticks: several rounds
+      {F::kRewind, 2, 200, 3},    // backward by the distance from the right edge
+  };
+  for (const Case& c : cases) {
+    const TransportBox b = TransportWindowLayout().Of(c.field);
+    ASSERT_TRUE(b.shown);
+    const int32_t start = kPositionBar1 + 100 * (3840 << 8);
+    header.SetPosition(start);
+    PressHeld(r, b, c.dx, c.releaseAfter);
+    const int32_t step = c.field == F::kForward ? kRewindStep * c.dx : -kRewindStep * (b.w - c.dx);
+    const int32_t moved = header.Position() - start;
+    ASSERT_NE(moved, 0) << int(c.field);
+    EXPECT_EQ(moved % step, 0) << "each round moves by the step times the distance: " << moved;
+    EXPECT_GE(moved / step, c.minRounds) << int(c.field) << " " << c.releaseAfter;
+    if (c.releaseAfter < 10) {
+      EXPECT_EQ(moved, step) << "a press let go at once is one step";
+    }
+    EXPECT_EQ(CaptureCount(), 0) << "the capture ends with the press";
+  }
+}
+
+}  // namespace
+}  // namespace orvandel
