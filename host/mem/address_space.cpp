@@ -13,6 +13,7 @@
 namespace host {
 namespace {
 
+constexpr uint64_t kReservedBytes = uint64_t{1} << 32;
 constexpr uint32_t kAlign = 16;
 constexpr uint32_t kPage = 4096;
 // Free runs at least this long give their pages back to the system.
@@ -26,7 +27,9 @@ uint32_t RoundUp(uint32_t size) {
 class Space {
  public:
   Space() {
-    void* p = mmap(nullptr, kSpaceEnd, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    // Every 32-bit address is reserved, so that `FieldPtr` of any value lies
+    // inside the reservation; only the space itself becomes accessible.
+    void* p = mmap(nullptr, kReservedBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p == MAP_FAILED) {
       std::fprintf(stderr, "orvandel: cannot reserve the 2 GiB address space\n");
       std::abort();
@@ -38,6 +41,7 @@ class Space {
       std::abort();
     }
     AddFree(kSpaceStart, kSpaceEnd - kSpaceStart);
+    detail::spaceBase = base_;
   }
 
   uint8_t* base() const { return base_; }
@@ -205,18 +209,19 @@ Space& TheSpace() {
 
 }  // namespace
 
-uint8_t* HostPtr(Addr32 addr) {
-  if (addr < kSpaceStart || addr >= kSpaceEnd) return nullptr;
-  return TheSpace().base() + addr;
-}
+namespace detail {
+uint8_t* spaceBase = nullptr;
+uint8_t* NoHostPtr() { return nullptr; }
+}  // namespace detail
 
-Addr32 ToAddr32(const void* ptr) {
-  if (!ptr) return 0;
-  auto p = reinterpret_cast<uintptr_t>(ptr);
-  auto b = reinterpret_cast<uintptr_t>(TheSpace().base());
-  if (p < b + kSpaceStart || p >= b + kSpaceEnd) return 0;
-  return static_cast<Addr32>(p - b);
-}
+namespace {
+// Reserves the space before every other static initialiser of the program
+// runs, so that `spaceBase` is set before anything can translate an address.
+struct SpaceReservation {
+  SpaceReservation() { TheSpace(); }
+};
+[[gnu::init_priority(101)]] SpaceReservation reservation;
+}  // namespace
 
 bool InSpace(Addr32 addr, uint32_t length) {
   return addr >= kSpaceStart && addr < kSpaceEnd && length <= kSpaceEnd - addr;

@@ -16,10 +16,34 @@ using Addr32 = uint32_t;
 inline constexpr Addr32 kSpaceStart = 0x00010000u;
 inline constexpr Addr32 kSpaceEnd = 0x80000000u;
 
+namespace detail {
+// The host address of the space's byte 0.  The space is reserved before
+// main (and before any other static initialiser of the program) and never
+// moves, so this is set before any thread starts and never changes.
+extern uint8_t* spaceBase;
+// Null, out of line: an address outside the space has no host pointer.
+[[gnu::cold]] uint8_t* NoHostPtr();
+}  // namespace detail
+
 // Host pointer for an address (null for 0 or an address outside the space).
-uint8_t* HostPtr(Addr32 addr);
+inline uint8_t* HostPtr(Addr32 addr) {
+  if (addr - kSpaceStart >= kSpaceEnd - kSpaceStart) [[unlikely]] return detail::NoHostPtr();
+  return detail::spaceBase + addr;
+}
+// The host pointer of a field address, without the range check: one add.
+// The reservation covers every 32-bit value and only the space itself is
+// accessible, so a bad address (0, a small number, a damaged pointer) faults
+// at once instead of reaching other memory.  The field helpers of
+// host/mem/bytes.h use it; code that takes an address from outside input
+// checks it (InSpace, the song validation) where the input enters.
+inline uint8_t* FieldPtr(Addr32 addr) { return detail::spaceBase + addr; }
 // Address of a host pointer into the space (0 for null or outside).
-Addr32 ToAddr32(const void* ptr);
+inline Addr32 ToAddr32(const void* ptr) {
+  auto p = reinterpret_cast<uintptr_t>(ptr);
+  auto b = reinterpret_cast<uintptr_t>(detail::spaceBase);
+  if (p - b - kSpaceStart >= kSpaceEnd - kSpaceStart) return 0;
+  return static_cast<Addr32>(p - b);
+}
 // Whether [addr, addr + length) lies inside the space.
 bool InSpace(Addr32 addr, uint32_t length);
 

@@ -38,14 +38,14 @@ inline void Store32(uint8_t* p, uint32_t v) {
 }
 
 // The same at an address of the 32-bit space plus an offset.
-inline uint8_t Load8(Addr32 a, uint32_t off = 0) { return Load8(HostPtr(a + off)); }
-inline uint16_t Load16(Addr32 a, uint32_t off = 0) { return Load16(HostPtr(a + off)); }
-inline uint32_t Load32(Addr32 a, uint32_t off = 0) { return Load32(HostPtr(a + off)); }
-inline int8_t LoadS8(Addr32 a, uint32_t off = 0) { return LoadS8(HostPtr(a + off)); }
-inline int16_t LoadS16(Addr32 a, uint32_t off = 0) { return LoadS16(HostPtr(a + off)); }
-inline int32_t LoadS32(Addr32 a, uint32_t off = 0) { return LoadS32(HostPtr(a + off)); }
-inline void Store8(Addr32 a, uint32_t off, uint32_t v) { Store8(HostPtr(a + off), v); }
-inline void Store16(Addr32 a, uint32_t off, uint32_t v) { Store16(HostPtr(a + off), v); }
-inline void Store32(Addr32 a, uint32_t off, uint32_t v) { Store32(HostPtr(a + off), v); }
+inline uint8_t Load8(Addr32 a, uint32_t off = 0) { return Load8(FieldPtr(a + off)); }
+inline uint16_t Load16(Addr32 a, uint32_t off = 0) { return Load16(FieldPtr(a + off)); }
+inline uint32_t Load32(Addr32 a, uint32_t off = 0) { return Load32(FieldPtr(a + off)); }
+inline int8_t LoadS8(Addr32 a, uint32_t off = 0) { return LoadS8(FieldPtr(a + off)); }
+inline int16_t LoadS16(Addr32 a, uint32_t off = 0) { return LoadS16(FieldPtr(a + off)); }
+inline int32_t LoadS32(Addr32 a, uint32_t off = 0) { return LoadS32(FieldPtr(a + off)); }
+inline void Store8(Addr32 a, uint32_t off, uint32_t v) { Store8(FieldPtr(a + off), v); }
+inline void Store16(Addr32 a, uint32_t off, uint32_t v) { Store16(FieldPtr(a + off), v); }
+inline void Store32(Addr32 a, uint32_t off, uint32_t v) { Store32(FieldPtr(a + off), v); }
 
 }  // namespace host

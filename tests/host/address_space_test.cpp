@@ -32,6 +32,31 @@ TEST(AddressSpace, BlocksLieInsideTheSpaceAndConvertBothWays) {
   EXPECT_FALSE(InSpace(kSpaceEnd - 4, 8));
 }
 
+TEST(AddressSpace, FieldAccessIsTheSameTranslationWithoutTheCheck) {
+  Addr32 a = SpaceAlloc(64);
+  ASSERT_NE(a, 0u);
+  EXPECT_EQ(FieldPtr(a), HostPtr(a));
+  EXPECT_EQ(FieldPtr(a + 63), HostPtr(a) + 63);
+  Store32(a, 5, 0x12345678u);
+  EXPECT_EQ(Load32(HostPtr(a) + 5), 0x12345678u);
+  SpaceFree(a);
+}
+
+// A damaged address read through the field helpers faults at once: every
+// 32-bit value lies in the reservation, and only the space is accessible.
+TEST(AddressSpaceDeathTest, AFieldOutsideTheSpaceFaultsInsteadOfReachingOtherMemory) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (Addr32 bad : {0u, 0x8000u, kSpaceEnd, 0xFFFFFFF0u}) {
+    SCOPED_TRACE(bad);
+    EXPECT_DEATH(
+        {
+          volatile uint8_t sink = Load8(bad);
+          static_cast<void>(sink);
+        },
+        "");
+  }
+}
+
 TEST(AddressSpace, GrowsInPlaceWhenTheFollowingSpaceIsFree) {
   Addr32 a = SpaceAlloc(64);
   Addr32 b = SpaceAlloc(64);
