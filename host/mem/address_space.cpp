@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +17,14 @@ namespace {
 constexpr uint64_t kReservedBytes = uint64_t{1} << 32;
 constexpr uint32_t kAlign = 16;
 constexpr uint32_t kPage = 4096;
-// Free runs at least this long give their pages back to the system.
+// Free runs at least this long are candidates for giving their pages back
+// to the system.  Up to kRetainedBound bytes of such pages stay resident, so
+// that a song closed and opened again (or an import's block freed and taken
+// anew) finds its pages mapped instead of faulting every one of them in and
+// having the kernel zero it; beyond the bound a newly freed run's pages go
+// back at once.
 constexpr uint32_t kReleaseThreshold = 64 * 1024;
+constexpr uint64_t kRetainedBound = 256ull * 1024 * 1024;
 
 uint32_t RoundUp(uint32_t size) {
   if (size == 0) return kAlign;
@@ -55,6 +62,7 @@ class Space {
     auto [len, start] = *it;
     RemoveFree(start, len);
     if (len > need) AddFree(start + need, len - need);
+    Unretain(start, need);
     used_.emplace(start, size);
     if (zero) std::memset(base_ + start, 0, size);
     return start;
@@ -112,6 +120,11 @@ class Space {
     return s;
   }
 
+  void SetRetainedBound(uint64_t bytes) {
+    std::lock_guard lock(mutex_);
+    retainedBound_ = bytes ? bytes : kRetainedBound;
+  }
+
   void SetLimit(uint32_t usableBytes) {
     std::lock_guard lock(mutex_);
     for (auto& [start, len] : carved_) AddFreeCoalesced(start, len);
@@ -150,6 +163,7 @@ class Space {
       uint32_t len = next->second;
       RemoveFree(block + have, len);
       if (len > need - have) AddFree(block + need, len - (need - have));
+      Unretain(block + have, need - have);
     } else if (need < have) {
       AddFreeCoalesced(block + need, have - need);
     }
@@ -168,6 +182,7 @@ class Space {
   }
 
   void AddFreeCoalesced(Addr32 start, uint32_t len) {
+    const uint64_t freedStart = start, freedEnd = static_cast<uint64_t>(start) + len;
     auto next = free_.find(start + len);
     if (next != free_.end()) {
       uint32_t nlen = next->second;
@@ -187,9 +202,66 @@ class Space {
     }
     AddFree(start, len);
     if (len >= kReleaseThreshold) {
-      uint32_t first = (start + kPage - 1) & ~(kPage - 1);
-      uint32_t last = (start + len) & ~(kPage - 1);
-      if (last > first) madvise(base_ + first, last - first, MADV_DONTNEED);
+      // The whole pages of the run that the freed range touches: the rest
+      // of the run was free before and has been dealt with already.
+      uint64_t first = std::max<uint64_t>((start + kPage - 1) & ~(kPage - 1), freedStart & ~uint64_t{kPage - 1});
+      uint64_t last = std::min<uint64_t>((static_cast<uint64_t>(start) + len) & ~uint64_t{kPage - 1},
+                                         (freedEnd + kPage - 1) & ~uint64_t{kPage - 1});
+      if (last > first) Retain(static_cast<Addr32>(first), static_cast<uint32_t>(last - first));
+    }
+  }
+
+  // Marks the whole pages [start, start + len) of a free run, just freed,
+  // as resident free pages (joined with the marked pages they meet); over
+  // the bound they go back to the system instead.
+  void Retain(Addr32 start, uint32_t len) {
+    if (retainedBytes_ + len > retainedBound_) {
+      madvise(base_ + start, len, MADV_DONTNEED);
+      return;
+    }
+    uint64_t end = static_cast<uint64_t>(start) + len;
+    auto it = retained_.lower_bound(start);
+    if (it != retained_.begin() && static_cast<uint64_t>(std::prev(it)->first) + std::prev(it)->second >= start) --it;
+    while (it != retained_.end() && it->first <= end) {
+      uint64_t itEnd = static_cast<uint64_t>(it->first) + it->second;
+      if (it->first < start) start = it->first;
+      if (itEnd > end) end = itEnd;
+      retainedBytes_ -= it->second;
+      it = retained_.erase(it);
+    }
+    len = static_cast<uint32_t>(end - start);
+    retained_.emplace(start, len);
+    retainedBytes_ += len;
+  }
+
+  // Takes [start, start + len), which is about to be used, out of the
+  // resident free pages, so that the count holds only free pages.
+  void Unretain(Addr32 start, uint32_t len) {
+    if (retained_.empty() || len == 0) return;
+    uint64_t end = static_cast<uint64_t>(start) + len;
+    auto it = retained_.lower_bound(start);
+    if (it != retained_.begin()) --it;
+    while (it != retained_.end() && it->first < end) {
+      Addr32 rStart = it->first;
+      uint64_t rEnd = static_cast<uint64_t>(rStart) + it->second;
+      if (rEnd <= start) {
+        ++it;
+        continue;
+      }
+      retainedBytes_ -= it->second;
+      it = retained_.erase(it);
+      // Keep the whole pages on either side of the used range.
+      uint64_t headEnd = start & ~static_cast<uint64_t>(kPage - 1);
+      if (headEnd > rStart) {
+        retained_.emplace(rStart, static_cast<uint32_t>(headEnd - rStart));
+        retainedBytes_ += headEnd - rStart;
+      }
+      uint64_t tailStart = (end + kPage - 1) & ~static_cast<uint64_t>(kPage - 1);
+      if (rEnd > tailStart) {
+        it = retained_.emplace(static_cast<Addr32>(tailStart), static_cast<uint32_t>(rEnd - tailStart)).first;
+        retainedBytes_ += rEnd - tailStart;
+        ++it;
+      }
     }
   }
 
@@ -199,6 +271,9 @@ class Space {
   std::map<Addr32, uint32_t> free_;                  // run start -> length
   std::set<std::pair<uint32_t, Addr32>> bySize_;     // (length, start) for best fit
   std::vector<std::pair<Addr32, uint32_t>> carved_;  // free runs hidden by a test limit
+  std::map<Addr32, uint32_t> retained_;              // resident whole free pages: start -> length
+  uint64_t retainedBytes_ = 0;
+  uint64_t retainedBound_ = kRetainedBound;
   Addr32 limitEnd_ = kSpaceEnd;
 };
 
@@ -235,5 +310,6 @@ uint32_t SpaceBlockSize(Addr32 block) { return TheSpace().BlockSize(block); }
 bool SpaceIsBlock(Addr32 block) { return TheSpace().IsBlock(block); }
 SpaceStatus GetSpaceStatus() { return TheSpace().Status(); }
 void SetSpaceLimitForTesting(uint32_t usableBytes) { TheSpace().SetLimit(usableBytes); }
+void SetRetainedBoundForTesting(uint64_t bytes) { TheSpace().SetRetainedBound(bytes); }
 
 }  // namespace host

@@ -73,5 +73,8 @@ SpaceStatus GetSpaceStatus();
 // out-of-memory paths can be reached with small blocks.  Blocks already
 // beyond the new end stay valid.
 void SetSpaceLimitForTesting(uint32_t usableBytes);
+// Tests: sets (or restores with 0) how many bytes of freed pages stay
+// resident before further freed runs go back to the system.
+void SetRetainedBoundForTesting(uint64_t bytes);
 
 }  // namespace host

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <vector>
 
@@ -55,6 +58,77 @@ TEST(AddressSpaceDeathTest, AFieldOutsideTheSpaceFaultsInsteadOfReachingOtherMem
         },
         "");
   }
+}
+
+// How many of the whole pages of [a, a + size) are resident.
+size_t ResidentPages(Addr32 a, uint32_t size) {
+  const uint32_t page = static_cast<uint32_t>(sysconf(_SC_PAGESIZE));
+  uint32_t first = (a + page - 1) & ~(page - 1);
+  uint32_t last = (a + size) & ~(page - 1);
+  std::vector<unsigned char> in((last - first) / page);
+  if (mincore(HostPtr(first), last - first, in.data()) != 0) return 0;
+  size_t n = 0;
+  for (unsigned char c : in) n += c & 1;
+  return n;
+}
+
+class RetainedPages : public ::testing::Test {
+ protected:
+  void TearDown() override { SetRetainedBoundForTesting(0); }
+  static constexpr uint32_t kMiB = 1024 * 1024;
+};
+
+TEST_F(RetainedPages, AFreedBlockKeepsItsPagesUpToTheBound) {
+  SetRetainedBoundForTesting(8 * kMiB);
+  Addr32 a = SpaceAlloc(kMiB);
+  ASSERT_NE(a, 0u);
+  std::memset(HostPtr(a), 1, kMiB);
+  SpaceFree(a);
+  EXPECT_GT(ResidentPages(a, kMiB), 250u) << "a freed run under the bound stays mapped";
+
+  SetRetainedBoundForTesting(kMiB / 2);
+  Addr32 b = SpaceAlloc(2 * kMiB);
+  ASSERT_NE(b, 0u);
+  std::memset(HostPtr(b), 1, 2 * kMiB);
+  SpaceFree(b);
+  EXPECT_EQ(ResidentPages(b, 2 * kMiB), 0u) << "over the bound the pages go back to the system";
+}
+
+TEST_F(RetainedPages, PagesTakenAgainLeaveTheCountSoTheirNextFreeKeepsThemToo) {
+  SetRetainedBoundForTesting(3 * kMiB);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    Addr32 a = SpaceAlloc(2 * kMiB);
+    ASSERT_NE(a, 0u);
+    std::memset(HostPtr(a), 1, 2 * kMiB);
+    SpaceFree(a);
+    EXPECT_GT(ResidentPages(a, 2 * kMiB), 500u) << "a song closed and opened again keeps its pages";
+  }
+}
+
+TEST_F(RetainedPages, PagesTakenAgainAreNeverGivenBackWhileInUse) {
+  SetRetainedBoundForTesting(3 * kMiB);
+  Addr32 a = SpaceAlloc(2 * kMiB);
+  ASSERT_NE(a, 0u);
+  std::memset(HostPtr(a), 1, 2 * kMiB);
+  SpaceFree(a);  // retained
+  // Reuses the retained run, partly, at an odd size.
+  Addr32 used = SpaceAlloc(kMiB + 100);
+  ASSERT_NE(used, 0u);
+  std::memset(HostPtr(used), 0x5A, kMiB + 100);
+  // A large free beside it goes over the bound: its run, joined with the
+  // retained pages it meets, is given back.
+  Addr32 big = SpaceAlloc(4 * kMiB);
+  ASSERT_NE(big, 0u);
+  std::memset(HostPtr(big), 1, 4 * kMiB);
+  SpaceFree(big);
+  Addr32 small = SpaceAlloc(64);  // and whatever the allocator does next
+  const uint8_t* p = HostPtr(used);
+  size_t wrong = 0;
+  for (uint32_t i = 0; i < kMiB + 100; ++i) wrong += p[i] != 0x5A;
+  EXPECT_EQ(wrong, 0u) << "a block in use lost its contents";
+  SpaceFree(small);
+  SpaceFree(used);
 }
 
 TEST(AddressSpace, GrowsInPlaceWhenTheFollowingSpaceIsFree) {
