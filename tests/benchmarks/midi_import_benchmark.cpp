@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/mem/bytes.h"
+#include "tests/benchmarks/generated_midi_file.h"
 #include "platform/alerts.h"
 #include "platform/handle_memory.h"
 #include "song/event_cells.h"
@@ -41,57 +42,6 @@ int alertsSeen = 0;
 int CountAlert(int defaultButton, const std::string& text) {
   if (alertsSeen++ < 3) std::fprintf(stderr, "alert: %s\n", text.c_str());
   return defaultButton;
-}
-
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(v >> s));
-}
-
-struct GeneratedFile {
-  std::vector<uint8_t> bytes;
-  size_t notes = 0;
-};
-
-// 16 tracks, one channel each: notes (note-on, then note-on velocity 0),
-// a controller every 8 notes and a pitch bend every 16, all with running
-// status where the format allows it.
-GeneratedFile Generate(size_t targetBytes) {
-  GeneratedFile f;
-  std::vector<uint8_t>& b = f.bytes;
-  const char* head = "MThd";
-  b.insert(b.end(), head, head + 4);
-  Put32(b, 6);
-  b.insert(b.end(), {0, 1, 0, 17, 0x01, 0xE0});  // format 1, 17 tracks, 480
-  std::vector<uint8_t> conductor = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8,
-                                    0x00, 0xFF, 0x2F, 0x00};
-  b.insert(b.end(), {'M', 'T', 'r', 'k'});
-  Put32(b, static_cast<uint32_t>(conductor.size()));
-  b.insert(b.end(), conductor.begin(), conductor.end());
-  size_t perTrack = targetBytes / 16;
-  for (int ch = 0; ch < 16; ++ch) {
-    std::vector<uint8_t> t;
-    t.reserve(perTrack + 64);
-    uint8_t status = 0;
-    auto event = [&](uint8_t delta, uint8_t s, std::initializer_list<uint8_t> data) {
-      t.push_back(delta);
-      if (s != status) t.push_back(s);
-      status = s;
-      t.insert(t.end(), data);
-    };
-    for (size_t n = 0; t.size() < perTrack; ++n) {
-      uint8_t key = static_cast<uint8_t>(36 + (n * 7 + static_cast<size_t>(ch)) % 60);
-      if (n % 8 == 0) event(0, static_cast<uint8_t>(0xB0 | ch), {7, static_cast<uint8_t>(n & 0x7F)});
-      if (n % 16 == 0) event(0, static_cast<uint8_t>(0xE0 | ch), {0, static_cast<uint8_t>(n & 0x7F)});
-      event(0, static_cast<uint8_t>(0x90 | ch), {key, 100});
-      event(1, static_cast<uint8_t>(0x90 | ch), {key, 0});
-      ++f.notes;
-    }
-    t.insert(t.end(), {0x00, 0xFF, 0x2F, 0x00});
-    b.insert(b.end(), {'M', 'T', 'r', 'k'});
-    Put32(b, static_cast<uint32_t>(t.size()));
-    b.insert(b.end(), t.begin(), t.end());
-  }
-  return f;
 }
 
 size_t CountSongNotes() {
@@ -124,9 +74,9 @@ void Report(const char* what, const std::vector<double>& ms) {
 int Run(bool quick, size_t megabytes, bool withLibsmf) {
   InitMemory();
   SetAlertObserver(&CountAlert);
-  GeneratedFile file = Generate(megabytes << 20);
+  GeneratedMidiFile file = GenerateMidiFile(megabytes << 20);
   std::printf("file: %.1f MB, %zu notes in 16 tracks\n", static_cast<double>(file.bytes.size()) / (1 << 20), file.notes);
-  int runs = quick ? 3 : 9;
+  int runs = quick ? 3 : 10;
   std::vector<double> ours;
   bool ok = true;
   for (int i = 0; i < runs; ++i) {
@@ -150,7 +100,11 @@ int Run(bool quick, size_t megabytes, bool withLibsmf) {
     SetCurrentSong(0);
     DisposeHandle(song);
   }
-  Report("import", ours);
+  // The first import touches its block's memory for the first time; the
+  // later ones find the memory of the block freed before.
+  const std::vector<double> first(ours.begin(), ours.begin() + 1), warm(ours.begin() + 1, ours.end());
+  Report("import, first", first);
+  Report("import, warm", warm);
 #ifdef ORVANDEL_HAVE_LIBSMF
   // libsmf's own delete is quadratic in the events of a track (minutes for
   // this file), so its songs are left to the end of the process and it runs
@@ -168,7 +122,8 @@ int Run(bool quick, size_t megabytes, bool withLibsmf) {
   }
   if (!theirs.empty()) {
     Report("libsmf load", theirs);
-    std::printf("ratio (import / libsmf, p50): %.3f\n", Percentile(ours, 0.5) / Percentile(theirs, 0.5));
+    std::printf("ratio (import / libsmf, p50): first %.3f, warm %.3f\n", Percentile(first, 0.5) / Percentile(theirs, 0.5),
+                Percentile(warm, 0.5) / Percentile(theirs, 0.5));
   }
 #else
   (void)withLibsmf;
