@@ -620,8 +620,6 @@ int32_t EditorDispose(int32_t, int32_t, int32_t) {
   Walk().formRoot = record->form;
   // The window's own entry goes with it, its text not taken over.
   DropTextEdit(record);
-  while (CancelPostedCall(DeferredClose, reinterpret_cast<uintptr_t>(record))) {
-  }
   while (CancelPostedCall(CloseWindowByHandle, record->objectHandle)) {
   }
   if (record == DialogWindow()) DialogWindowDisposed(record);

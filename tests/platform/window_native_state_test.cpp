@@ -1,6 +1,6 @@
 // A window's native state: parts made on first use and freed with the
-// window's record, the owner of an editor window, and marks that outlive no
-// window.
+// window's record, the owner of an editor window, marks that outlive no
+// window, and deferred calls that name a window by its record's handle.
 #include "platform/window_native_state.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +9,13 @@
 #include "forms/pane_scroll.h"
 #include "forms/scrolling.h"
 #include "host/automation.h"
+#include "host/object_table.h"
+#include "host/user/window_calls.h"
+#include "platform/deferred_calls.h"
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
+#include "platform/mouse_input.h"
+#include "platform/port_switching.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "tests/platform/editor_window_support.h"
@@ -19,6 +24,7 @@
 namespace orvandel {
 namespace {
 
+namespace automation = host::automation;
 using testing::TestEditorWindow;
 using testing::WindowFixture;
 
@@ -175,6 +181,77 @@ TEST_F(WindowNativeStateWindowsTest, AWindowOpenedAtTheAddressOfOneThatWentStart
   EXPECT_EQ(LastWindowBodyClick().window, 0u);
   ResetScrollingForTesting();
   ResetEditorFrameForTesting();
+}
+
+int32_t PostCloseOfCurrent(int32_t, int32_t) { return PostCloseWindow() ? 1 : 0; }
+
+// A queued call names its window by the record's object handle: when the
+// window closes before the call runs, the call does nothing, even to a
+// window opened meanwhile (it may get the closed record's address).
+TEST_F(WindowNativeStateWindowsTest, AQueuedCloseOfAWindowThatClosedMeanwhileClosesNothing) {
+  struct Case {
+    const char* name;
+    bool closeFirst;
+  };
+  const Case cases[] = {{"the window still open", false}, {"the window closed before the call", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowRecord* first = Plain();
+    ASSERT_NE(first, nullptr);
+    const uint32_t firstHandle = first->objectHandle;
+    ASSERT_EQ(CallWindowFunction(first, PostCloseOfCurrent), 1);
+    ASSERT_EQ(PendingCallCount(), 1u);
+    WindowRecord* second = nullptr;
+    if (c.closeFirst) {
+      CloseWindow(first);
+      ASSERT_EQ(host::Objects().Get<WindowRecord>(firstHandle), nullptr);
+      second = Plain();
+      ASSERT_NE(second, nullptr);
+    }
+    RunDeferredCalls();
+    EXPECT_EQ(host::Objects().Get<WindowRecord>(firstHandle), nullptr) << "the first window is closed";
+    if (second) {
+      EXPECT_TRUE(IsLiveWindowRecord(second)) << "the new window stays open";
+      EXPECT_TRUE(host::IsWindow(second->window));
+      CloseWindow(second);
+    }
+  }
+}
+
+TEST_F(WindowNativeStateWindowsTest, BringingTheChosenWindowForwardSkipsOneThatClosedMeanwhile) {
+  struct Case {
+    const char* name;
+    bool closeChosen;
+  };
+  const Case cases[] = {{"the chosen window still open", false}, {"the chosen window closed", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowRecord* home = Plain(0x20080008, 40, 10, 10, 200, 150);
+    WindowRecord* chosen = Plain(0x20080008, 40, 300, 10, 200, 150);
+    ASSERT_TRUE(home && chosen);
+    MakeWindowPort(home);
+    ResetPortSwitch();
+    SetLastMousePosition(automation::ClientToScreenPoint(chosen->window, {20, 20}));
+    ASSERT_EQ(SwitchToWindowPort(), 1);
+    ASSERT_EQ(ChosenPortWindow(), chosen);
+    BringSavedWindowToTop();
+    ASSERT_EQ(PendingCallCount(), 1u);
+    WindowRecord* later = nullptr;
+    if (c.closeChosen) {
+      CloseWindow(chosen);
+      ASSERT_FALSE(IsLiveWindowRecord(chosen));
+      later = Plain(0x20080008, 40, 300, 10, 200, 150);
+      ASSERT_NE(later, nullptr);
+    }
+    ASSERT_EQ(BringWindowToFront(home), 1);
+    ASSERT_EQ(FrontWindow(), home);
+    RunDeferredCalls();
+    EXPECT_EQ(FrontWindow(), c.closeChosen ? home : chosen);
+    ResetPortSwitchingForTesting();
+    for (WindowRecord* r : {home, chosen, later}) {
+      if (IsLiveWindowRecord(r)) CloseWindow(r);
+    }
+  }
 }
 
 }  // namespace
