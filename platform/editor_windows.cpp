@@ -30,6 +30,7 @@
 #include "platform/port_switching.h"
 #include "platform/window_commands.h"
 #include "platform/window_helpers.h"
+#include "platform/window_native_state.h"
 #include "platform/window_placement.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
