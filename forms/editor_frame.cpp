@@ -36,6 +36,7 @@
 #include "platform/form_engine_services.h"
 #include "platform/frame_window.h"
 #include "platform/window_manager.h"
+#include "platform/window_native_state.h"
 #include "platform/text_tables.h"
 #include "platform/widget_rendering.h"
 
@@ -47,11 +48,12 @@ struct FrameState {
   bool metricsRead = false;
   PaneState pane;
   int verticalExtent = 100;
-  std::map<EditorWindowPtr, WindowFrameForms> forms;
   ValueItem vBar;
   ValueItem hBar;
   ColorBoxItem body;
+  // The last body click, and its window with the record that owns it.
   WindowBodyClick bodyClick;
+  EditorWindowMark bodyClickWindow;
   // Set while the walker hands a window object to the frame: the window's
   // forms are walked with the walk's own callbacks, and the first non-zero
   // answer of a part ends the walk.
@@ -74,6 +76,11 @@ FrameState& FrameS() {
   return state;
 }
 
+// The window's registered forms, a part of its native state.
+struct FrameFormsPart {
+  WindowFrameForms forms;
+};
+
 }  // namespace
 
 FrameMetrics& Metrics() {
@@ -91,19 +98,13 @@ void ReadFrameMetrics() {
   m.hArrowWidth = host::GetSystemMetrics(host::SM_CXHSCROLL);
 }
 
-void SetWindowFrameForms(EditorWindowPtr window, const WindowFrameForms& forms) { FrameS().forms[window] = forms; }
-WindowFrameForms WindowFrameFormsOf(EditorWindowPtr window) {
-  auto it = FrameS().forms.find(window);
-  return it == FrameS().forms.end() ? WindowFrameForms{} : it->second;
+void SetWindowFrameForms(EditorWindowPtr window, const WindowFrameForms& forms) {
+  if (WindowNativeState* state = NativeStateOf(window)) state->Part<FrameFormsPart>().forms = forms;
 }
-void ForgetWindowFrameForms(EditorWindowPtr window) {
-  if (!window) return;
-  FrameS().forms.erase(window);
-  ForgetPaneScroll(window);
-  // A window opened later may get the same address: nothing measured or
-  // clicked for this one may pass for it.
-  if (ScrollRangeWindow() == window) ForgetScrollRangeWindow();
-  if (FrameS().bodyClick.window == window) FrameS().bodyClick = WindowBodyClick{};
+WindowFrameForms WindowFrameFormsOf(EditorWindowPtr window) {
+  WindowNativeState* state = NativeStateOf(window);
+  const FrameFormsPart* part = state ? state->Find<FrameFormsPart>() : nullptr;
+  return part ? part->forms : WindowFrameForms{};
 }
 
 // ---- the content rectangle ------------------------------------------------------
@@ -690,7 +691,12 @@ int DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item) {
 }
 
 SpecItem* FrameBodyItem() { return FrameS().body.spec(); }
-const WindowBodyClick& LastWindowBodyClick() { return FrameS().bodyClick; }
+const WindowBodyClick& LastWindowBodyClick() {
+  FrameState& s = FrameS();
+  // A click in a window that has gone since is no click of any window.
+  if (s.bodyClick.window && s.bodyClickWindow.Get() != s.bodyClick.window) s.bodyClick = WindowBodyClick{};
+  return s.bodyClick;
+}
 
 int ClickWindowBody(SpecItem*, int x, int y, DataPtr data) {
   if (!data) return 0;
@@ -703,6 +709,7 @@ int ClickWindowBody(SpecItem*, int x, int y, DataPtr data) {
   click.box = FrameRect{x, y, w.Width(), w.Height()};
   click.mouseX = Input().mouseX;
   click.mouseY = Input().mouseY;
+  FrameS().bodyClickWindow.Set(window);
   return 0;
 }
 
@@ -876,10 +883,12 @@ void ResetEditorFrameForTesting() {
   s.metricsRead = true;
   s.pane = PaneState{};
   s.verticalExtent = 100;
-  s.forms.clear();
+  // The registered forms of every window go with them.
+  for (WindowRecord* r : LiveWindowRecords()) r->native.Drop<FrameFormsPart>();
   s.walkNesting = 0;
   s.walkResult = 0;
   s.bodyClick = WindowBodyClick{};
+  s.bodyClickWindow.Clear();
   ResetPaneScrollForTesting();
 }
 

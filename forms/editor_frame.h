@@ -8,7 +8,8 @@
 // The frame fields this file reads beyond `EditorWindowRef` are read through
 // `EditorFrameRef` (below).  A window's forms and routines (its inner form,
 // rulers, menu bar and content routine) are native objects that the record
-// cannot hold; they are registered per window with `SetWindowFrameForms`.
+// cannot hold; they are registered per window with `SetWindowFrameForms`
+// and kept in the window's native state (platform/window_native_state.h).
 // User-interface thread only.
 #pragma once
 
@@ -123,13 +124,11 @@ struct WindowFrameForms {
   FrameContentRoutine content = nullptr;
   FrameRedrawRoutine redraw = nullptr;
 };
+// Registers the window's forms with the window's record; nothing for a
+// window no record owns.  They go with the record.
 void SetWindowFrameForms(EditorWindowPtr window, const WindowFrameForms& forms);
 // The registered forms (all null for a window without).
 WindowFrameForms WindowFrameFormsOf(EditorWindowPtr window);
-// Drops what the frame keeps for a window that goes: its registered forms,
-// its second pane's scroll block, and the scroll ranges' remembered window
-// and the body click when they are this window's.
-void ForgetWindowFrameForms(EditorWindowPtr window);
 
 // ---- the content rectangle ------------------------------------------------------
 

@@ -1,10 +1,10 @@
 #include "forms/pane_scroll.h"
 
-#include <map>
-
 #include "forms/editor_frame.h"
 #include "host/mem/address_space.h"
 #include "host/mem/bytes.h"
+#include "platform/window_manager.h"
+#include "platform/window_native_state.h"
 
 namespace orvandel {
 namespace {
@@ -18,18 +18,17 @@ struct PaneFields {
   alignas(4) uint8_t bytes[kPositionAt + 4] = {};
 };
 
-std::map<EditorWindowPtr, PaneFields>& Panes() {
-  static std::map<EditorWindowPtr, PaneFields> panes;
-  return panes;
-}
-
 bool HasPane(EditorWindowPtr window, int pane) {
   EditorFrameRef w(window);
   if (!w.IsRecord()) return false;
-  return pane == 0 || (pane == 1 && w.Split());
+  if (pane == 0) return true;
+  // The second pane's fields are kept with the window's record.
+  return pane == 1 && w.Split() && NativeStateOf(window) != nullptr;
 }
 
-uint8_t* SecondPane(EditorWindowPtr window) { return Panes()[window].bytes; }
+// The second pane's fields (made at the first use); only for a window that
+// has the pane.
+uint8_t* SecondPane(EditorWindowPtr window) { return NativeStateOf(window)->Part<PaneFields>().bytes; }
 
 }  // namespace
 
@@ -58,8 +57,8 @@ int PaneOfScrollData(EditorWindowPtr window, DataPtr data) {
   if (!data || !HasPane(window, 0)) return -1;
   if (data == host::HostPtr(window + kEwScrollY)) return 0;
   if (!HasPane(window, 1)) return -1;
-  auto it = Panes().find(window);
-  return it != Panes().end() && data == it->second.bytes + kPositionAt ? 1 : -1;
+  const PaneFields* fields = NativeStateOf(window)->Find<PaneFields>();
+  return fields && data == fields->bytes + kPositionAt ? 1 : -1;
 }
 
 void SetPaneScrollRange(EditorWindowPtr window, int32_t total, int16_t thumb) {
@@ -76,8 +75,8 @@ int16_t PaneScrollThumb(EditorWindowPtr window) {
   return HasPane(window, 1) ? static_cast<int16_t>(host::Load16(SecondPane(window) + kThumbAt)) : 0;
 }
 
-void ForgetPaneScroll(EditorWindowPtr window) { Panes().erase(window); }
-
-void ResetPaneScrollForTesting() { Panes().clear(); }
+void ResetPaneScrollForTesting() {
+  for (WindowRecord* r : LiveWindowRecords()) r->native.Drop<PaneFields>();
+}
 
 }  // namespace orvandel

@@ -1,10 +1,12 @@
 // The vertical positions of a split window's two panes.
 //
 // Pane 0 scrolls with the window's own vertical position; pane 1 keeps its
-// position here, laid out as the window keeps its own (the 32-bit total 6
-// bytes and the 16-bit thumb 2 bytes before the 32-bit position), so that
-// the frame's vertical bar item can take it as its data.  A window that is
-// not split has pane 0 only.  User-interface thread only.
+// position in the window's native state (platform/window_native_state.h),
+// laid out as the window keeps its own (the 32-bit total 6 bytes and the
+// 16-bit thumb 2 bytes before the 32-bit position), so that the frame's
+// vertical bar item can take it as its data; it goes with the window's
+// record.  A window that is not split, or that no record owns, has pane 0
+// only.  User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +28,6 @@ int PaneOfScrollData(EditorWindowPtr window, DataPtr data);
 void SetPaneScrollRange(EditorWindowPtr window, int32_t total, int16_t thumb);
 int32_t PaneScrollTotal(EditorWindowPtr window);
 int16_t PaneScrollThumb(EditorWindowPtr window);
-// A window that goes forgets its pane's position.
-void ForgetPaneScroll(EditorWindowPtr window);
-
 void ResetPaneScrollForTesting();
 
 }  // namespace orvandel

@@ -15,12 +15,14 @@
 #include "platform/form_engine_services.h"
 #include "platform/port_coordinates.h"
 #include "platform/window_helpers.h"
+#include "platform/window_native_state.h"
 
 namespace orvandel {
 namespace {
 
 struct ScrollState {
-  EditorWindowPtr remembered = 0;
+  // The window whose ranges were computed last (with the record that owns it).
+  EditorWindowMark remembered;
   int hTrack = 1, vTrack = 1;
   uint16_t limitMode = 0;
   bool moved = false;
@@ -113,11 +115,11 @@ void UpdateScrollRanges(EditorWindowPtr window) {
   w.SetVTotal(std::max(v.maximum - v.minimum, 1));
   ScrollS().hTrack = r.hTrack;
   ScrollS().vTrack = r.vTrack;
-  ScrollS().remembered = window;
+  ScrollS().remembered.Set(window);
 }
 
-EditorWindowPtr ScrollRangeWindow() { return ScrollS().remembered; }
-void ForgetScrollRangeWindow() { ScrollS().remembered = 0; }
+EditorWindowPtr ScrollRangeWindow() { return ScrollS().remembered.Get(); }
+void ForgetScrollRangeWindow() { ScrollS().remembered.Clear(); }
 int HScrollTrack() { return ScrollS().hTrack; }
 int VScrollTrack() { return ScrollS().vTrack; }
 uint16_t& ScrollLimitMode() { return ScrollS().limitMode; }
@@ -125,7 +127,7 @@ uint16_t& ScrollLimitMode() { return ScrollS().limitMode; }
 void UpdateScrollRangesIfNeeded() {
   const WalkContext& walk = Walk();
   if (!IsFrameScrollBarItem(walk.currentItem)) return;
-  if (walk.currentWindow != ScrollS().remembered) UpdateScrollRanges(walk.currentWindow);
+  if (walk.currentWindow != ScrollRangeWindow()) UpdateScrollRanges(walk.currentWindow);
   // The second pane's bar: the shared item takes that pane's range, and
   // the window is to be measured again for the next use of the first.
   if (walk.currentItem == FrameVScrollBarItem() && PaneOfScrollData(walk.currentWindow, walk.fieldData) == 1) {
@@ -134,7 +136,7 @@ void UpdateScrollRangesIfNeeded() {
     head.minimum = r.vMin;
     head.maximum = r.vMax;
     SetPaneScrollRange(walk.currentWindow, r.vTotal, static_cast<int16_t>(r.vThumb));
-    ScrollS().remembered = 0;
+    ScrollS().remembered.Clear();
   }
 }
 
@@ -161,7 +163,7 @@ void WithSavedWalk(EditorWindowPtr window, Body body) {
   SaveWalkContext(&saved);
   ClipToPort();
   Walk().currentWindow = window;
-  if (window != ScrollS().remembered) UpdateScrollRanges(window);
+  if (window != ScrollRangeWindow()) UpdateScrollRanges(window);
   body();
   RestoreWalkContext(saved);
 }

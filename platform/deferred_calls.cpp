@@ -71,11 +71,7 @@ void RunDeferredCalls() {
 
 size_t PendingCallCount() { return State().count; }
 
-void DeferredClose(uintptr_t record) { CloseWindowRecord(reinterpret_cast<WindowRecord*>(record)); }
-
-bool PostCloseWindowOf(uintptr_t record) { return PostCall(DeferredClose, record); }
-
-bool PostCloseWindow() { return PostCloseWindowOf(reinterpret_cast<uintptr_t>(CurrentWindowRecord())); }
+bool PostCloseWindow() { return PostCloseOfWindow(CurrentWindowRecord()); }
 
 bool PostRedistributeSongMemory() { return PostCall(RedistributeThroughRing, 0); }
 

@@ -39,12 +39,15 @@ size_t PendingCallCount();
 // The routine a cancelled entry runs.
 void EmptyDeferredRoutine(uintptr_t argument);
 
-// Window closes and memory redistribution through the ring.  `record` is
-// the window record to close (the window manager's record, passed through
-// unchanged).  Each answers whether the call was queued.
+// A call that names a window passes the object handle of its record and
+// looks the record up when it runs, so a window that went meanwhile makes
+// the call do nothing (a new record at the old address is never taken for
+// it).
+//
+// Window closes and memory redistribution through the ring.  Each answers
+// whether the call was queued.  PostCloseWindow closes the current window
+// (platform/window_manager.h, PostCloseOfWindow).
 bool PostCloseWindow();
-bool PostCloseWindowOf(uintptr_t record);
-void DeferredClose(uintptr_t record);
 bool PostRedistributeSongMemory();
 // Cancels a queued redistribution (the redistribution does this itself, so
 // that one posted before it ran does not run a second time).

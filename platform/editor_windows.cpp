@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 
 #include "forms/change_queue.h"
 #include "forms/editor_frame.h"
@@ -31,6 +30,7 @@
 #include "platform/port_switching.h"
 #include "platform/window_commands.h"
 #include "platform/window_helpers.h"
+#include "platform/window_native_state.h"
 #include "platform/window_placement.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
@@ -64,13 +64,18 @@ struct EditorState {
   int positionMode = 0;
   bool clickedObjectRequest = false;
   bool floatingRequest = false;
-  std::set<const WindowRecord*> scrollRestore;
 };
 
 EditorState& E() {
   static EditorState state;
   return state;
 }
+
+// A resized window's mark for the next update pass, a part of the window's
+// native state.
+struct ScrollRestoreMark {
+  bool pending = false;
+};
 
 bool ShiftHeld() { return (GetModifierKeys() & 0x04) != 0; }
 
@@ -580,7 +585,7 @@ int32_t EditorResized(int32_t how, int32_t, int32_t) {
   ew.SetResizeWord34(0);
   // The bar ranges kept for this window were computed for the old size.
   if (ScrollRangeWindow() == w) ForgetScrollRangeWindow();
-  E().scrollRestore.insert(record);
+  record->native.Part<ScrollRestoreMark>().pending = true;
   if (how == 2) {
     const int scrollW = host::GetSystemMetrics(host::SM_CXVSCROLL);
     const int scrollH = host::GetSystemMetrics(host::SM_CYHSCROLL);
@@ -616,22 +621,16 @@ int32_t EditorDispose(int32_t, int32_t, int32_t) {
   Walk().formRoot = record->form;
   // The window's own entry goes with it, its text not taken over.
   DropTextEdit(record);
-  while (CancelPostedCall(DeferredClose, reinterpret_cast<uintptr_t>(record))) {
-  }
   while (CancelPostedCall(CloseWindowByHandle, record->objectHandle)) {
   }
   if (record == DialogWindow()) DialogWindowDisposed(record);
-  if (EditorWindowPtr w = FindEditorWindow(record)) {
-    ForgetEditorWindow(w);
-    ForgetWindowFrameForms(w);
-  }
+  if (EditorWindowPtr w = FindEditorWindow(record)) ForgetEditorWindow(w);
   if (record->editorBlock) {
     record->form = nullptr;
     record->editorTree.reset();
     DisposeHandle(record->editorBlock);
     record->editorBlock = 0;
   }
-  E().scrollRestore.erase(record);
   ArrowCursor();
   return 0;
 }
@@ -710,8 +709,15 @@ int32_t EditorMouseDown(int32_t, int32_t, int32_t) {
   return 0;
 }
 
-bool ScrollRestorePending(const WindowRecord* record) { return E().scrollRestore.count(record) != 0; }
-void ClearScrollRestoreMarks() { E().scrollRestore.clear(); }
+bool ScrollRestorePending(const WindowRecord* record) {
+  if (!IsLiveWindowRecord(record)) return false;
+  const ScrollRestoreMark* mark = record->native.Find<ScrollRestoreMark>();
+  return mark && mark->pending;
+}
+
+void ClearScrollRestoreMarks() {
+  for (WindowRecord* r : LiveWindowRecords()) r->native.Drop<ScrollRestoreMark>();
+}
 
 // ---- templates -------------------------------------------------------------------------------------------
 

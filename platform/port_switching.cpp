@@ -6,6 +6,7 @@
 #include "host/gdi/region.h"
 #include "host/gdi/gdi_types.h"
 #include "host/gdi/objects.h"
+#include "host/object_table.h"
 #include "host/user/activation.h"
 #include "host/user/input.h"
 #include "host/user/paint.h"
@@ -41,9 +42,11 @@ void ApplyClip(host::HDC dc, const PortRectangle& r) {
   host::DeleteObject(region);
 }
 
-void BringChosenToFront(uintptr_t record) {
-  auto* r = reinterpret_cast<WindowRecord*>(record);
-  if (IsLiveWindowRecord(r)) BringWindowToFront(r);
+// Names the window by its record's object handle: a window closed before
+// the call runs is not brought to the front, nor one that took its place.
+void BringChosenToFront(uintptr_t objectHandle) {
+  auto record = host::Objects().Get<WindowRecord>(static_cast<uint32_t>(objectHandle));
+  if (record && IsLiveWindowRecord(record.get())) BringWindowToFront(record.get());
 }
 
 }  // namespace
@@ -220,7 +223,9 @@ void RestorePortIfSwitched() {
 
 void BringSavedWindowToTop() {
   SwitchState& s = S();
-  if (s.chosen && s.chosen != s.homeWindow) PostCall(BringChosenToFront, reinterpret_cast<uintptr_t>(s.chosen));
+  if (s.chosen && s.chosen != s.homeWindow && IsLiveWindowRecord(s.chosen)) {
+    PostCall(BringChosenToFront, s.chosen->objectHandle);
+  }
 }
 
 WindowRecord* ChosenPortWindow() { return S().chosen; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "forms/screen_port.h"
@@ -222,6 +223,16 @@ bool IsLiveWindowRecord(const WindowRecord* record) {
   if (!record) return false;
   const auto& live = M().live;
   return std::find(live.begin(), live.end(), record) != live.end();
+}
+
+std::vector<WindowRecord*> LiveWindowRecords() { return M().live; }
+
+WindowRecord* OwnerOfEditorWindow(EditorWindowPtr window) {
+  if (!window) return nullptr;
+  for (WindowRecord* r : M().live) {
+    if (r->editorTree && r->editorTree->object.window == window) return r;
+  }
+  return nullptr;
 }
 
 // ---- the class table ------------------------------------------------------------
@@ -826,6 +837,28 @@ void ResetWindowManagerForTesting() {
   m.selections.clear();
   m.paintDC = 0;
   m.mdiCount = 0;
+}
+
+uint32_t AdoptEditorWindowForTesting(EditorWindowPtr window) {
+  auto owned = std::make_shared<WindowRecord>();
+  WindowRecord* record = owned.get();
+  record->flags = kWindowNoDocument;
+  record->editorTree = std::make_unique<EditorFormTree>();
+  record->editorTree->object.window = window;
+  record->editorTree->container.child = &record->editorTree->object.item;
+  record->editorTree->container.options = 1;
+  record->objectHandle = host::Objects().Add(owned);
+  if (!record->objectHandle) return 0;
+  M().live.push_back(record);
+  return record->objectHandle;
+}
+
+void ReleaseAdoptedEditorWindowForTesting(uint32_t objectHandle) {
+  auto record = host::Objects().Get<WindowRecord>(objectHandle);
+  if (!record || record->window || !IsLiveWindowRecord(record.get())) return;
+  if (M().current == record.get()) M().current = nullptr;
+  RemoveLive(record.get());
+  host::Objects().Remove<WindowRecord>(objectHandle);
 }
 
 }  // namespace orvandel

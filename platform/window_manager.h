@@ -24,6 +24,7 @@
 #include "forms/form_tree.h"
 #include "host/types.h"
 #include "platform/handle_memory.h"
+#include "platform/window_native_state.h"
 
 namespace orvandel {
 
@@ -110,6 +111,9 @@ struct WindowRecord {
   uint32_t objectHandle = 0;
   // Functions posted to the window that have not run yet (object handles).
   std::vector<uint32_t> postedFunctions;
+  // What the window's parts keep about it that is not byte-exact; freed
+  // with the record.
+  WindowNativeState native;
 };
 
 // ---- program-wide window state ----------------------------------------------
@@ -127,6 +131,11 @@ bool WindowRecordExists();
 // Whether `record` is a record that lives now (pointers kept across calls,
 // such as queued closes, are checked with it).
 bool IsLiveWindowRecord(const WindowRecord* record);
+// The live records, oldest first.
+std::vector<WindowRecord*> LiveWindowRecords();
+// The live record whose editor block holds `window` (null for a template,
+// a window no record owns, or one whose record went).
+WindowRecord* OwnerOfEditorWindow(EditorWindowPtr window);
 // A style added once to the next native window created (then cleared).
 void SetNextWindowExtraStyle(uint32_t style);
 // The program palette selected for drawing at 8 bits or less (0 until the
@@ -156,7 +165,7 @@ uint32_t WindowStyleFor(host::RECT* rect, uint32_t flags, uint32_t* outExStyle);
 int QueryCloseWindow(WindowRecord* record);
 void DisposeWindow(WindowRecord* record);
 int CloseWindow(WindowRecord* record);
-// The name the deferred calls use: CloseWindow of a live record, else nothing.
+// CloseWindow of a live record, else nothing.
 void CloseWindowRecord(WindowRecord* record);
 void SendCloseToDocumentWindows(Document* document);
 // Queues the close of the window (a deferred call naming the record by its
@@ -227,5 +236,12 @@ void UpdateCursorUnderMouse();
 
 // Tests: every record destroyed, the state cleared.
 void ResetWindowManagerForTesting();
+// Tests: a live record without a native window that owns `window`, an
+// editor window the test keeps in a block of its own, so that the window
+// has native state as a window the layer made has; answers the record's
+// object handle (0 when the object table is full).  The release frees the
+// record (nothing for a handle that went or a record with a native window).
+uint32_t AdoptEditorWindowForTesting(EditorWindowPtr window);
+void ReleaseAdoptedEditorWindowForTesting(uint32_t objectHandle);
 
 }  // namespace orvandel

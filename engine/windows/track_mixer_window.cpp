@@ -17,6 +17,7 @@
 #include "platform/menu_items.h"
 #include "platform/mouse_input.h"
 #include "platform/window_manager.h"
+#include "platform/window_native_state.h"
 #include "song/change_notices.h"
 #include "song/notice_codes.h"
 #include "song/sequences.h"
@@ -30,21 +31,16 @@ constexpr int kTextStepPixels = 4;
 constexpr uint8_t kTrackMixerLastSize = 3;
 constexpr uint16_t kViewNoSelectWhileRecording = 0x0200;
 
+// What a track-mixer window keeps, a part of its native state (made when
+// the window is given the mixer's routines).
 struct MixerWindow {
-  WindowRecord* record = nullptr;
   TrackMixerView view;
   TrackMixerMasterState master;  // what its master section shows
 };
-std::vector<MixerWindow>& Windows() {
-  static std::vector<MixerWindow> windows;
-  return windows;
-}
 
-MixerWindow* Find(const WindowRecord* record) {
-  for (MixerWindow& w : Windows()) {
-    if (w.record == record) return &w;
-  }
-  return nullptr;
+MixerWindow* Find(WindowRecord* record) {
+  if (!IsLiveWindowRecord(record)) return nullptr;
+  return record->native.Find<MixerWindow>();
 }
 
 // ---- The label column's controller popups ----
@@ -218,15 +214,6 @@ int32_t UpdateSlot(int32_t, int32_t, int32_t) {
   return 0;
 }
 
-int32_t DisposeSlot(int32_t a, int32_t b, int32_t c) {
-  WindowRecord* record = CurrentWindowRecord();
-  int32_t answer = EditorDispose(a, b, c);
-  auto& windows = Windows();
-  windows.erase(std::remove_if(windows.begin(), windows.end(), [&](const MixerWindow& w) { return w.record == record; }),
-                windows.end());
-  return answer;
-}
-
 }  // namespace
 
 std::optional<TrackStrip> TrackStripAt(const TrackMixerView& view, int x, int y) {
@@ -343,11 +330,12 @@ bool TrackMixerPress(TrackMixerView& view, int x, int y, uint8_t modifiers, int 
 
 void InstallTrackMixerWindow(WindowRecord* record) {
   if (!IsLiveWindowRecord(record) || Find(record)) return;
-  Windows().push_back(MixerWindow{record, TrackMixerView{}, TrackMixerMasterState{}});
+  record->native.Part<MixerWindow>();
   record->slots[kSlotDraw] = DrawSlot;
   record->slots[kSlotMouseDown] = MouseSlot;
   record->slots[kSlotUpdate] = UpdateSlot;
-  record->slots[kSlotDispose] = DisposeSlot;
+  // The view goes with the record.
+  record->slots[kSlotDispose] = EditorDispose;
   TrackMixerViewOf(record);
   EnsureMixerAreas(Find(record)->view.folder);
 }
@@ -369,6 +357,8 @@ TrackMixerView* TrackMixerViewOf(WindowRecord* record) {
   return &view;
 }
 
-void ResetTrackMixerWindowsForTesting() { Windows().clear(); }
+void ResetTrackMixerWindowsForTesting() {
+  for (WindowRecord* r : LiveWindowRecords()) r->native.Drop<MixerWindow>();
+}
 
 }  // namespace orvandel

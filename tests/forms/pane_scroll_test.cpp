@@ -103,7 +103,7 @@ TEST_F(PaneScrollTest, TheSecondPaneKeepsItsOwnPositionLaidOutAsTheWindowKeepsIt
   frame().SetPanes(1);
   EXPECT_EQ(PaneScrollY(window(), 1), 33) << "nothing was stored for a missing pane";
   // A window that goes forgets it.
-  ForgetWindowFrameForms(window());
+  window_.Reopen();
   EXPECT_EQ(PaneScrollY(window(), 1), 0);
 }
 

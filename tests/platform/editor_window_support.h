@@ -1,5 +1,7 @@
 // A live `EditorWindow` record for tests: a locked, cleared block of the
-// record's size with its kind byte, window type and shown sequence set.
+// record's size with its kind byte, window type and shown sequence set,
+// owned by a window record without a native window (so the window has
+// native state, as a window the window layer made has).
 #pragma once
 
 #include <cstdint>
@@ -7,6 +9,7 @@
 #include "host/mem/bytes.h"
 #include "platform/editor_window_record.h"
 #include "platform/handle_memory.h"
+#include "platform/window_manager.h"
 
 namespace orvandel::testing {
 
@@ -19,8 +22,12 @@ class TestEditorWindow {
     host::Store8(address_, kEwKind, kEditorWindowKindLive);
     host::Store16(address_, kEwType, type);
     Show(sequence);
+    owner_ = AdoptEditorWindowForTesting(address_);
   }
-  ~TestEditorWindow() { DisposeHandle(handle_); }
+  ~TestEditorWindow() {
+    ReleaseAdoptedEditorWindowForTesting(owner_);
+    DisposeHandle(handle_);
+  }
   TestEditorWindow(const TestEditorWindow&) = delete;
   TestEditorWindow& operator=(const TestEditorWindow&) = delete;
 
@@ -30,10 +37,18 @@ class TestEditorWindow {
   void SetViewByte(int index, uint8_t value) {
     host::Store8(address_, kEwViewBytes + static_cast<uint32_t>(index - 1), value);
   }
+  // The window goes and a new one opens at its address: the owning record
+  // is freed with the window's native state, and a new record owns the
+  // same bytes.
+  void Reopen() {
+    ReleaseAdoptedEditorWindowForTesting(owner_);
+    owner_ = AdoptEditorWindowForTesting(address_);
+  }
 
  private:
   Handle handle_ = 0;
   EditorWindowPtr address_ = 0;
+  uint32_t owner_ = 0;
 };
 
 }  // namespace orvandel::testing
