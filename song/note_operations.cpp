@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "editors/arrange/launch_track_checks.h"
+#include "engine/bank_select.h"
 #include "engine/environment_object.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
 #include "score/edit/score_note_commands.h"
 #include "song/arrangement_compile.h"
-#include "song/bank_numbers.h"
 #include "song/change_notices.h"
 #include "song/default_objects.h"
 #include "song/event_cells.h"
@@ -374,7 +374,10 @@ int32_t TransferProgramsToInstruments(int32_t folder, bool all) {
         EnvObjectRef(object).SetIcon(IconForGmProgram(program & 0x7F));
         programDone = true;
       } else if (!bankDone && nibble == 0xB0 && Data1OfWord(data) == 0) {
-        int32_t bank = FindBankNumber(method, Data2OfWord(data));
+        // The bank of the controller pair this one begins, under the song's
+        // method; no readable second cell, or no match, gives none (-1,
+        // stored as 0).
+        int32_t bank = seqSpan.Holds(c + kEventCellSize) ? FindBankNumber(method, c) : -1;
         uint16_t old = host::Load16(object, kInstrumentProgram);
         host::Store16(object, kInstrumentProgram, static_cast<uint16_t>((old & 0x00FF) | ((bank + 1) << 8)));
         bankDone = true;
