@@ -30,7 +30,6 @@
 #include "platform/cursors.h"
 #include "platform/frame_window.h"
 #include "platform/handle_memory.h"
-#include "platform/help_menu_script.h"
 #include "platform/main_loop.h"
 #include "platform/os_error_alerts.h"
 #include "platform/preferences_file.h"
@@ -79,10 +78,6 @@ int OpenSongOrMidiFile(const std::string& path, int mode, int flags) { return Op
 
 void FillDocumentTypesAndHooks() {
   StartupState& s = State();
-  // The Help menu's items reach scripts through a command of their own
-  // until the menus are built (registered again here: the registration
-  // also links the command in).
-  RegisterHelpMenuScriptCommands();
   RegisterTempoWindowScriptCommands();
   s.documentTypes.count = 2;
   s.documentTypes.rows[0] = {FileTypeCode(".ZSG"), OpenSongOrMidiFile};
@@ -316,8 +311,8 @@ std::string OpenHelp(int mode) {
 }
 
 void AboutCommand(int code) {
-  if (code == 1) ShowSplashUntilDone("Vers. 4.0.4");
-  if (code == 99) OpenUpgradesWindow();
+  if (code == kAboutCommandAbout) ShowSplashUntilDone("Vers. 4.0.4");
+  if (code == kAboutCommandUpgrade) OpenUpgradesWindow();
 }
 
 void UpdateScreenArea() {
