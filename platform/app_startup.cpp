@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "editors/common/editor_hook_registration.h"
 #include "editors/common/window_colors.h"
 #include "editors/tempo/tempo_window_script.h"
 #include "engine/input_ring.h"
@@ -39,6 +40,7 @@
 #include "platform/text_tables.h"
 #include "platform/upgrades_window.h"
 #include "platform/window_manager.h"
+#include "score/model/score_hook_registration.h"
 #include "song/document_commands.h"
 #include "song/engine_start.h"
 
@@ -78,6 +80,9 @@ int OpenSongOrMidiFile(const std::string& path, int mode, int flags) { return Op
 
 void FillDocumentTypesAndHooks() {
   StartupState& s = State();
+  // The song model reaches the editors and the score through their hooks.
+  RegisterEditorHooks();
+  RegisterScoreHooks();
   RegisterTempoWindowScriptCommands();
   s.documentTypes.count = 2;
   s.documentTypes.rows[0] = {FileTypeCode(".ZSG"), OpenSongOrMidiFile};
