@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "editors/common/editor_requests.h"
-#include "editors/tempo/tempo_list_marks.h"
 #include "engine/external_sync.h"
 #include "engine/mtc_follow.h"
 #include "engine/time_conversion.h"
@@ -20,6 +19,7 @@
 #include "song/song_activation.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
+#include "song/tempo_list_marks.h"
 
 namespace orvandel {
 namespace {

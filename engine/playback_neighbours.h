@@ -28,9 +28,15 @@ void ClearCycleJumpOption();
 // Asks the idle poll to apply the displayed locators (a flag it takes).
 void RequestLocatorApply();
 bool TakeLocatorApplyRequest();
-// Applies the displayed locators at once, locating to the left one unless
-// bit 1 of `flags`, switching the cycle on with bit 0: copies them into the
-// song header (the transport's own work is not built yet).
+// Applies the displayed locators at once: copies the displayed left and
+// right locators into the song header and, with bit 0 of `flags`, switches
+// the cycle on.  The locate to the left locator (unless bit 1) is the
+// caller's.  The rest of the transport's locator upkeep
+// (UpdateLocatorMarkers, engine/transport_operations.h: the punch range,
+// the record window and the cycle list's events) is not run here: it edits
+// the song under the edit lock on the user-interface thread, which a timer
+// thread call cannot; a cycle region played with bit 2 takes that path
+// through the idle poll (RequestLocatorApply) instead.
 void ApplyLocatorsNow(SongPtr song, int flags);
 // The stop the engine made (meta 52, a cycle stop in time-code sync), for
 // the idle poll.

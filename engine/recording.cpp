@@ -13,6 +13,7 @@
 #include "engine/recording_services.h"
 #include "engine/sequencer_input.h"
 #include "engine/transport_operations.h"
+#include "engine/windows/environment_object_lists.h"
 #include "forms/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
@@ -219,6 +220,18 @@ int16_t GetRecordTrackInstrument() {
   return GetTrackInstrument(Header().RecordTrack(), Header().RecordFolder());
 }
 
+namespace {
+
+// The name the object lists show for the object (an alias its target's),
+// as 32 bytes with its flag character: at most 31 characters, the rest 0.
+void CopyObjectDisplayName(Ptr32 object, char out[32]) {
+  std::memset(out, 0, 32);
+  const char* name = ObjectDisplayName(object);
+  std::memcpy(out, name, strnlen(name, 31));
+}
+
+}  // namespace
+
 void GetTrackObjectName(int32_t track, int32_t folder, char out[32]) {
   int16_t number = GetTrackInstrument(track, folder);
   if (number == kNoTrack) return;
@@ -229,7 +242,7 @@ void GetTrackObjectName(int32_t track, int32_t folder, char out[32]) {
   bool alias = o.NameField()[1] == '@';
   if (alias) {
     if (type != 0) {
-      ObjectDisplayName(object, out);
+      CopyObjectDisplayName(object, out);
       return;
     }
     uint8_t programHigh = host::Load8(object, kInstrumentProgramHigh);
@@ -251,7 +264,7 @@ void GetTrackObjectName(int32_t track, int32_t folder, char out[32]) {
     }
   }
   if (type != 0 || (host::Load8(object, kInstrumentProgram) & 0x80)) {
-    ObjectDisplayName(object, out);
+    CopyObjectDisplayName(object, out);
     return;
   }
   ProgramName program = GetProgramName(number);

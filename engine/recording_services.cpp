@@ -57,14 +57,6 @@ void AutoAssignStyle(int32_t) {}
 bool ParameterBoxHasLaunchParameters(int32_t) { return false; }
 void RebuildParameterBox(int32_t) {}
 
-void ObjectDisplayName(host::Addr32 object, char out[32]) {
-  std::memset(out, 0, 32);
-  if (!object) return;
-  const uint8_t* field = EnvObjectRef(object).NameField();
-  size_t n = 0;
-  while (n < 31 && field[n]) ++n;
-  std::memcpy(out, field, n);
-}
 
 
 }  // namespace orvandel

@@ -39,8 +39,4 @@ bool ParameterBoxHasLaunchParameters(int32_t folder);
 // Reloads the arrange parameter box from the folder's selection.
 void RebuildParameterBox(int32_t folder);
 
-// The name an object shows (32 bytes with its flag character, written to
-// `out`): the object's own name field, bounded and terminated.
-void ObjectDisplayName(host::Addr32 object, char out[32]);
-
 }  // namespace orvandel

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "editors/common/editor_requests.h"
-#include "editors/common/mouse_positions.h"
-#include "editors/tempo/tempo_list_marks.h"
 #include "engine/engine_commands.h"
 #include "engine/scrub_playback.h"
 #include "engine/time_conversion.h"
@@ -31,8 +29,10 @@
 #include "song/sequences.h"
 #include "song/signature_sequence.h"
 #include "song/signature_state.h"
+#include "song/snap_position.h"
 #include "song/song_block.h"
 #include "song/song_memory.h"
+#include "song/tempo_list_marks.h"
 
 namespace orvandel {
 namespace {

@@ -8,6 +8,8 @@
 #include "host/gdi.h"
 #include "host/resources.h"
 #include "platform/drawing_port.h"
+#include "platform/frame_bitmaps.h"
+#include "platform/knob_drawing.h"
 
 namespace orvandel {
 namespace {
@@ -112,6 +114,12 @@ void ReleaseSkinBitmaps() {
   for (BitmapDesc& d : t.descs) ReleaseBitmapDesc(&d);
   ReleaseBitmapDesc(&t.bar);
   ReleaseBitmapDesc(&t.fader);
+}
+
+void ReleaseAllBitmaps() {
+  ReleaseFrameBitmaps();
+  ReleaseKnobBitmaps();
+  ReleaseSkinBitmaps();
 }
 
 void DrawBitmapTiled(BitmapDesc* desc, int x, int y, int w, int h, int offsetX, int offsetY) {

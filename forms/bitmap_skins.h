@@ -54,9 +54,12 @@ int& BitmapDrawMode();
 // (width and height become the bitmap's); false when it has no bitmap.
 bool LoadBitmapDesc(BitmapDesc* desc);
 // Deletes the bitmaps the table, the textures and the fader loaded; each
-// is loaded again at its next use.  ReleaseAllBitmaps
-// (platform/form_engine_services.h) calls it.
+// is loaded again at its next use.
 void ReleaseSkinBitmaps();
+// Frees every bitmap the drawing loads on first use: the nine-part frames,
+// the round knobs and the skin descriptors, textures and fader.  Each is
+// loaded again at its next use.
+void ReleaseAllBitmaps();
 // Deletes a descriptor's bitmap and forgets its size.
 void ReleaseBitmapDesc(BitmapDesc* desc);
 // Tiles the bitmap over the box.  In drawing modes 1 and 2 the offset is

@@ -33,7 +33,6 @@
 #include "platform/boxed_text.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
-#include "platform/form_engine_services.h"
 #include "platform/frame_window.h"
 #include "platform/window_manager.h"
 #include "platform/window_native_state.h"

@@ -9,7 +9,6 @@
 #include "forms/item_drawing.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
-#include "platform/form_engine_services.h"
 #include "platform/mouse_input.h"
 
 namespace orvandel {
@@ -230,7 +229,6 @@ void RedrawCurrentFormQuiet() {
 }
 
 void RedrawFieldsForData(DataPtr start, int32_t length) {
-  CountRedrawFieldsForData();
   if (RedrawFilterExcludes() || length <= 0) return;
   WalkScope scope;
   R().rangeStart = Address(start);

@@ -23,7 +23,6 @@ constexpr int kCheckedEntries = 256;
 struct ServicesState {
   KeyAssignmentLookup lookup = nullptr;
   std::array<const MenuCommandItem*, kCheckedEntries> checked{};
-  int merges = 0;
   bool paneFraming = true;
 };
 ServicesState& State() {
@@ -80,11 +79,7 @@ bool ItemCheckMark(const MenuCommandItem* entry) {
   return std::find(set.begin(), set.end(), entry) != set.end();
 }
 
-void MergeWindowMenus() {
-  ++State().merges;
-  MergeWindowMenus(ActiveWindowRecord());
-}
-int MergeWindowMenusCalls() { return State().merges; }
+void MergeWindowMenus() { MergeWindowMenus(ActiveWindowRecord()); }
 
 bool PortIsFrontWindow() { return Port().record && Port().record == ActiveWindowRecord(); }
 

@@ -4,12 +4,10 @@
 // the front window's, the editor frame's pane framing and the thumb size of
 // a scroll bar.
 //
-// The key assignment is the one of the key command the menu item runs (a
-// test may install a lookup routine in its place) and the merge is the menu
-// bar's.  ENTRY POINTS for the rest, each the least its callers need until
-// its owner builds it: the states are kept here; the front-window test
-// compares the port's record with the active window record; the pane
-// framing is a switch.  User-interface thread only.
+// Built: the key assignment, its width and drawing, the enabled state, the
+// merge, the front-window test and the thumb size.  ENTRY POINTS, marked at
+// their lines: the check mark's store and the pane framing switch.
+// User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +16,9 @@
 
 namespace orvandel {
 
-// The key text assigned to a menu command (null or "" for none).
+// The key text assigned to a menu command (null or "" for none): the key of
+// the key command the menu item runs, or what a lookup routine a test
+// installs answers.
 using KeyAssignmentLookup = const char* (*)(MenuHandler command, int value);
 KeyAssignmentLookup SetKeyAssignmentLookup(KeyAssignmentLookup lookup);
 const char* FindCommandKey(MenuHandler command, int value);
@@ -28,19 +28,24 @@ int KeyAssignmentWidth(const char* key);
 // Draws the key text right-aligned to x + w.
 void DrawKeyAssignment(const char* key, int x, int y, int w);
 
-// The states a menu command answers, stored in the entry: the disabled bit
-// of its value word, and the check mark.
+// The enabled state a menu command answers, stored in the entry: the
+// disabled bit of its value word.
 void SetItemEnabled(MenuCommandItem* entry, bool enabled);
+// ENTRY POINT.  The check mark a menu command answers: kept here, in a
+// table of up to 256 checked entries, until the form engine stores it in
+// the entry itself (the native menus keep theirs in platform/menu_items.h).
 void SetItemCheckMark(MenuCommandItem* entry, bool on);
 bool ItemCheckMark(const MenuCommandItem* entry);
 
-// Merges the front window's local menus into the menu bar again (counted
-// for tests).
+// Merges the front window's local menus into the menu bar again (the menu
+// bar's merge, platform/menu_items.h).
 void MergeWindowMenus();
-int MergeWindowMenusCalls();
+// Whether the port's window record is the active window's.
 bool PortIsFrontWindow();
 
-// The editor frame's pane framing (on unless switched off for a call).
+// ENTRY POINT.  The editor frame's pane framing: a switch (on unless a
+// quiet redraw switches it off for the call) that the frame does not read
+// yet, as it draws no pane frames.
 bool& PaneFraming();
 
 // The thumb size of a scroll bar of `track` pixels: for the frame's shared
@@ -49,6 +54,7 @@ bool& PaneFraming();
 int ComputeScrollThumb(const SpecItem* bar, int track);
 int ComputeScrollThumb(int track);
 
+// Tests: the lookup, the check marks and the switch back to the start.
 void ResetItemDrawServicesForTesting();
 
 }  // namespace orvandel

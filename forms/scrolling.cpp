@@ -12,7 +12,6 @@
 #include "forms/walk_context.h"
 #include "host/gdi/clip.h"
 #include "platform/drawing_port.h"
-#include "platform/form_engine_services.h"
 #include "platform/port_coordinates.h"
 #include "platform/window_helpers.h"
 #include "platform/window_native_state.h"

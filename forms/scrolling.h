@@ -35,6 +35,11 @@ ScrollRanges ComputeScrollRanges(EditorWindowPtr window, int pane = 0);
 // Recomputes both bars for the window (the current window when 0): the
 // shared items' limits, the window's totals and thumbs, the track lengths.
 void UpdateScrollRanges(EditorWindowPtr window = 0);
+// Brings the current window's scroll ranges up to date (UpdateScrollRanges)
+// when the current field is a frame scroll bar and the window is not the
+// one whose ranges were computed last; the bar of a split window's second
+// pane takes that pane's range.
+void UpdateScrollRangesIfNeeded();
 // The window whose ranges were computed last; forgetting it makes the next
 // scroll recompute them.
 EditorWindowPtr ScrollRangeWindow();

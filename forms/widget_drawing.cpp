@@ -13,7 +13,6 @@
 #include "platform/boxed_text.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
-#include "platform/form_engine_services.h"
 #include "platform/widget_rendering.h"
 
 namespace orvandel {
@@ -342,7 +341,6 @@ void DrawIconButton28(int index, int x, int y, int type) {
 // ---- frames and scroll bars -----------------------------------------------------
 
 void DrawFrameGlyph(int x, int y, int w, int h, uint16_t style) {
-  NoteFrameGlyph(style);
   switch (style & 0xF000) {
     case 0x1000: DrawSunkenFrame(x, y, w, h); break;
     case 0x3000: DrawDoubleSunkenFrame(x, y, w, h); break;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "editors/common/editor_hook_registration.h"
 #include "editors/common/window_colors.h"
 #include "editors/tempo/tempo_window_script.h"
 #include "engine/input_ring.h"
@@ -30,7 +31,6 @@
 #include "platform/cursors.h"
 #include "platform/frame_window.h"
 #include "platform/handle_memory.h"
-#include "platform/help_menu_script.h"
 #include "platform/main_loop.h"
 #include "platform/os_error_alerts.h"
 #include "platform/preferences_file.h"
@@ -40,6 +40,7 @@
 #include "platform/text_tables.h"
 #include "platform/upgrades_window.h"
 #include "platform/window_manager.h"
+#include "score/model/score_hook_registration.h"
 #include "song/document_commands.h"
 #include "song/engine_start.h"
 
@@ -79,10 +80,9 @@ int OpenSongOrMidiFile(const std::string& path, int mode, int flags) { return Op
 
 void FillDocumentTypesAndHooks() {
   StartupState& s = State();
-  // The Help menu's items reach scripts through a command of their own
-  // until the menus are built (registered again here: the registration
-  // also links the command in).
-  RegisterHelpMenuScriptCommands();
+  // The song model reaches the editors and the score through their hooks.
+  RegisterEditorHooks();
+  RegisterScoreHooks();
   RegisterTempoWindowScriptCommands();
   s.documentTypes.count = 2;
   s.documentTypes.rows[0] = {FileTypeCode(".ZSG"), OpenSongOrMidiFile};
@@ -316,8 +316,8 @@ std::string OpenHelp(int mode) {
 }
 
 void AboutCommand(int code) {
-  if (code == 1) ShowSplashUntilDone("Vers. 4.0.4");
-  if (code == 99) OpenUpgradesWindow();
+  if (code == kAboutCommandAbout) ShowSplashUntilDone("Vers. 4.0.4");
+  if (code == kAboutCommandUpgrade) OpenUpgradesWindow();
 }
 
 void UpdateScreenArea() {

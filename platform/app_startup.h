@@ -103,6 +103,10 @@ std::string HelpFilePath(int language);
 // when the language's own file is missing.  Answers the path given to help.
 std::string OpenHelp(int mode);
 bool FileExists(const std::string& path);
+// Code 1 shows the splash as the about box (until it is clicked), code 99
+// opens the upgrades window; other codes do nothing.
+inline constexpr int kAboutCommandAbout = 1;
+inline constexpr int kAboutCommandUpgrade = 99;
 void AboutCommand(int code);
 
 // ---- screen objects ---------------------------------------------------------

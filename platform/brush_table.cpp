@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "forms/bitmap_skins.h"
 #include "host/gdi.h"
-#include "platform/form_engine_services.h"
 
 namespace orvandel {
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "forms/widget_drawing.h"
 #include "host/gdi.h"
 #include "platform/brush_table.h"
 #include "platform/drawing_port.h"
-#include "platform/form_engine_services.h"
 #include "platform/screen.h"
 
 namespace orvandel {

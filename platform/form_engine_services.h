@@ -1,11 +1,16 @@
-// Services of the form engine (and one of the window helpers) that the
-// drawing and input layers call.
+// Services of the form engine that the drawing and input layers call and
+// that the form engine has not built yet.
 //
-// ENTRY POINT.  The form engine's font table, frame glyphs, typed field
-// entry, field clicks, hand scrolling, scroll-range upkeep and
-// field redraws are built with the form engine; the byte-pattern fill brush
-// with the window helpers.  What is here is the least these layers need:
-// each routine says what it does now.  User-interface thread only.
+// ENTRY POINTS, every routine here: each does the least its callers need,
+// said at its line, until the form engine's font table, typed field entry,
+// field clicks, focus frame and floating panels (and the window helpers'
+// byte-pattern fill) replace it.  The services the form engine has built
+// are declared with it: DrawFrameGlyph (forms/widget_drawing.h),
+// ReleaseAllBitmaps (forms/bitmap_skins.h), UpdateScrollRangesIfNeeded
+// (forms/scrolling.h), HandScroll (forms/hand_scroll.h),
+// RedrawFieldsForData (forms/form_redraw.h), ActivateFieldContext
+// (forms/hit_testing.h) and the drawing flags, RedrawParts
+// (forms/item_drawing.h).  User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -15,79 +20,44 @@
 
 namespace orvandel {
 
-// The form engine's font table: nothing to set up yet (its fonts are made
-// when first used by the drawing port's cache).
+// ENTRY POINT.  The form engine's font table: nothing to set up yet (the
+// drawing port's font cache, platform/font_cache.h, makes each font when
+// first used).
 void InitFontTable();
-// Frees the form engine's own fonts: it holds none yet.
+// ENTRY POINT.  Frees the form engine's own fonts: it holds none yet.
 void FreeAllFonts();
-// Frees the bitmaps the drawing loads on first use: the nine-part frames,
-// the round knobs and the skin descriptors, textures and fader.  Each is
-// loaded again at its next use.
-void ReleaseAllBitmaps();
-// Frees the brush of the last byte-pattern fill: none is kept yet.
+// ENTRY POINT.  Frees the brush of the last byte-pattern fill: none is kept
+// yet.
 void FreeBytePatternBrush();
 
-// Draws the frame of a style's high nibble (bits 12-15) around the box:
-// 0x1000 sunken, 0x3000 double sunken, 0x5000 raised, 0x7000 double raised,
-// 0x9000 etched, nothing for the others (defined with the widget drawing,
-// forms/widget_drawing.cpp).  Each call is counted and its nibble kept.
-void DrawFrameGlyph(int x, int y, int w, int h, uint16_t nibble);
-void NoteFrameGlyph(uint16_t nibble);
-int FrameGlyphCalls();
-uint16_t LastFrameGlyph();
-
-// Edits a field's value by typing: the field of the data is made current
-// in the current form (`SelectField`) and, when it is found, typed entry
-// starts.  Now: typed entry is built with the form engine's value entry; a
-// found field is counted and remembered.
+// ENTRY POINT.  Edits a field's value by typing: the field of the data is
+// made current in the current form (`SelectField`); typed entry on it is
+// not started yet (it comes with the form engine's value entry).
 void EditFieldValue(SpecItem* item, DataPtr data);
-int EditFieldValueCalls();
-SpecItem* LastEditedField();
 
-// The field under the mouse: `FieldUnderMouse` of forms/hit_testing.h.
-// Runs the click handler of the field; now a routine a test installs (none:
-// nothing happens).
+// ENTRY POINT.  Runs the click handler of the field (the field under the
+// mouse, `FieldUnderMouse` of forms/hit_testing.h): the routine a test
+// installs, else nothing happens.
 using FieldClickRoutine = void (*)(SpecItem* field);
 void SetFieldClickRoutine(FieldClickRoutine routine);
 void HandleFieldClick(SpecItem* field);
-// Removes the focus frame of the current field: none is drawn yet; counted.
+// ENTRY POINT.  Removes the focus frame of the current field: none is
+// drawn yet, so nothing happens.
 void HideFocusFrame();
-int HideFocusFrameCalls();
-// The field context held for auto-repeat at idle: none is held yet unless
+// ENTRY POINT.  The field context held for auto-repeat at idle (restored
+// with ActivateFieldContext, then clicked again): none is held yet unless
 // a test holds one.
-SpecItem*& HeldFieldContext();
-// Makes the held field context current: the held field becomes the walk's
-// current item.
-void ActivateFieldContext(SpecItem* field);
-// Brings the current window's scroll ranges up to date when the current
-// field is a frame scroll bar and the window is not the one whose ranges
-// were computed last (defined with the scrolling, forms/scrolling.cpp).
-void UpdateScrollRangesIfNeeded();
-// Drags the content of the current editor window by the hand (defined
-// with the hand scrolling, forms/hand_scroll.cpp).
-void HandScroll();
-// Redraws the fields of the current form whose data lies in the byte range
-// [data, data + length); defined with the forms' redraw interface
-// (forms/form_redraw.h), which counts each call here.
-void RedrawFieldsForData(DataPtr data, int length);
-void CountRedrawFieldsForData();
-int RedrawFieldsForDataCalls();
-// The floating panel state byte of the click in progress (bit 7: close
-// after the click; the panels are built elsewhere) and whether the open
-// text entry is the current window's.
+const FieldHitRecord*& HeldFieldContext();
+// ENTRY POINTS of the floating panels.  The panel state byte of the click
+// in progress (bit 7: close after the click), kept here; the current
+// panel's chance to close itself (no panel closes yet); the cancel of the
+// deferred close of the panel under the click (none is queued yet: false).
 uint8_t& FloatingPanelState();
-bool TextEditOpenInCurrentWindow();
-// Gives the current floating panel the chance to close itself: no panel
-// closes yet.
 void OfferFloatingPanelClose();
-// Cancels the deferred close of the floating panel under the click when one
-// is queued; answers whether it was.  No panel queues its close yet.
 bool CancelFloatingPanelClose();
-// The form engine's drawing flags (what a redraw draws); the field redraw
-// reads them.
-uint16_t& FormDrawFlags();
 
-// Tests: every count and routine above back to the start.
+// Tests: the click routine, the held context and the panel state back to
+// the start.
 void ResetFormEngineServicesForTesting();
 
 }  // namespace orvandel

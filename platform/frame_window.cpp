@@ -26,7 +26,6 @@
 #include "platform/editor_windows.h"
 #include "platform/window_commands.h"
 #include "host/object_table.h"
-#include "platform/form_engine_services.h"
 #include "platform/popup_choice.h"
 #include "platform/screen.h"
 #include "platform/window_helpers.h"

@@ -78,9 +78,9 @@ std::array<MenuCommandItem, 15> windowItems = {
     Item(CloseWindowCmd, BarText("mG"), 0),      Item(NextWindowCmd, BarText("mH"), 0),      Item(TileWindowsCmd, BarText("mI"), 0),
     Item(TileWindowsCmd, BarText("mJ"), 1),      Item(StackWindowsCmd, BarText("mK"), 0),
 };
-std::array<MenuCommandItem, 5> helpItems = {
+std::array<MenuCommandItem, 6> helpItems = {
     Item(HelpMenuCmd, BarText("mL"), 0), Item(HelpMenuCmd, BarText("mM"), 1), Item(HelpMenuCmd, BarText("mN"), 2), Separator(),
-    Item(HelpMenuCmd, BarText("mO"), 3),
+    Item(HelpMenuCmd, BarText("mO"), 3), Item(HelpMenuCmd, BarText("mT"), 4),
 };
 
 template <size_t N>
@@ -98,7 +98,7 @@ std::array<SpecItem*, 8> optionRun = {optionItems[0].spec(), optionItems[1].spec
                                       optionItems[3].spec(), optionItems[4].spec(), initializeEntry.spec(),
                                       optionItems[5].spec(), optionItems[6].spec()};
 std::array<SpecItem*, 15> windowRun = Pointers(windowItems);
-std::array<SpecItem*, 5> helpRun = Pointers(helpItems);
+std::array<SpecItem*, 6> helpRun = Pointers(helpItems);
 
 std::array<ButtonItem, 5> entries = {
     ButtonItem{SpecItem{kBaseEntry}, ItemRun(fileRun), Text(BarText("m0")), 0},
@@ -267,10 +267,11 @@ int OpenWindowMenuCmd(int value) {
 
 int HelpMenuCmd(int value) {
   const int command = value & kMenuValueMask;
-  // Only About is built; the help file commands answer disabled (entry
-  // point until the help viewer exists).
-  if (value & 0x100) return command == 3 ? 1 : 0;
-  if (command == 3) AboutCommand(1);
+  // About and Upgrade... are built; the help file commands answer disabled
+  // (entry point until the help viewer exists).
+  if (value & 0x100) return command == 3 || command == 4 ? 1 : 0;
+  if (command == 3) AboutCommand(kAboutCommandAbout);
+  if (command == 4) AboutCommand(kAboutCommandUpgrade);
   return 0;
 }
 

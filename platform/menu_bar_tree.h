@@ -38,6 +38,6 @@ int InitializeMenuCmd(int value);
 // Windows menu: opens the window of the class index `value` (plus 100 for a
 // class with one window).
 int OpenWindowMenuCmd(int value);
-int HelpMenuCmd(int value);  // 0-2 help, 3 About
+int HelpMenuCmd(int value);  // 0-2 help, 3 About, 4 Upgrade...
 
 }  // namespace orvandel

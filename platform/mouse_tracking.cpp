@@ -3,13 +3,19 @@
 #include "forms/auto_scroll.h"
 #include "forms/change_queue.h"
 #include "forms/field_clicks.h"
+#include "forms/form_redraw.h"
+#include "forms/hand_scroll.h"
 #include "forms/hit_testing.h"
+#include "forms/item_drawing.h"
+#include "forms/scrolling.h"
 #include "forms/tick_clock.h"
 #include "forms/walk_clip.h"
+#include "forms/walk_context.h"
 #include "platform/drawing_port.h"
 #include "platform/editor_windows.h"
 #include "platform/form_engine_services.h"
 #include "platform/mouse_input.h"
+#include "platform/window_helpers.h"
 #include "platform/window_manager.h"
 
 namespace orvandel {
@@ -39,13 +45,13 @@ SpecItem* pendingToolForm = nullptr;
 // Inside the window: its form is walked for the fields of the tool bytes.
 void RedrawToolFields() {
   if (!pendingToolWindow) return;
-  uint16_t flags = FormDrawFlags();
-  FormDrawFlags() = 0x0C00;
+  uint16_t flags = RedrawParts();
+  RedrawParts() = 0x0C00;
   SpecItem* savedRoot = Walk().formRoot;
   Walk().formRoot = pendingToolForm;
   RedrawFieldsForData(static_cast<DataPtr>(host::HostPtr(pendingToolWindow + kEwLeftButtonTool)), 4);
   Walk().formRoot = savedRoot;
-  FormDrawFlags() = flags;
+  RedrawParts() = flags;
 }
 
 }  // namespace
@@ -159,10 +165,10 @@ void IdleTick() {
   // The hover walk of the pass found a hover-sensitive item: it becomes the
   // current field (and is highlighted when it asks for it).
   if (HoverHit()) ActivateFieldContext(&FieldHit());
-  if (SpecItem* held = HeldFieldContext()) {
+  if (const FieldHitRecord* held = HeldFieldContext()) {
     HideFocusFrame();
     ActivateFieldContext(held);
-    HandleFieldClick(held);
+    HandleFieldClick(Walk().currentItem);
   }
 }
 

@@ -4,11 +4,11 @@
 
 #include "forms/bitmap_textures.h"
 #include "forms/form_boxes.h"
+#include "forms/item_drawing.h"
 #include "forms/walk_context.h"
 #include "host/gdi.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
-#include "platform/form_engine_services.h"
 #include "platform/knob_drawing.h"
 
 namespace orvandel {
@@ -284,7 +284,7 @@ void DrawTriangle(int x, int y, int w, int h, bool down) {
 }
 
 void FillIfDrawing(int x, int y, int w, int h, uint16_t style) {
-  if (Walk().drawing && (FormDrawFlags() & 1)) DrawBox(x, y, w, h, style);
+  if (Walk().drawing && (RedrawParts() & 1)) DrawBox(x, y, w, h, style);
 }
 
 void FillWindowStyle1() { FillIfDrawing(-kWindowArea, -kWindowArea, 2 * kWindowArea, 2 * kWindowArea, 1); }

@@ -23,6 +23,7 @@ WindowRecord* TextEditWindow() {
   return IsLiveWindowRecord(window) ? window : nullptr;
 }
 bool TextEditOpen() { return TextEditWindow() != nullptr; }
+bool TextEditOpenInCurrentWindow() { return TextEditOpen() && TextEditWindow() == CurrentWindowRecord(); }
 
 void EndTextEdit() {
   if (!OpenTextEntry()) return;

@@ -17,6 +17,8 @@ struct WindowRecord;
 // (null when none is, or when the entry's window is no longer live).
 bool TextEditOpen();
 WindowRecord* TextEditWindow();
+// Whether the open text entry is the current window's.
+bool TextEditOpenInCurrentWindow();
 // Ends in-place text entry with its text taken over (nothing when none is
 // open).  An entry whose window is gone is dropped instead: its text has
 // nowhere to go.

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "editors/common/mouse_positions.h"
-#include "editors/hyper/lane_definition.h"
 #include "engine/recording.h"
 #include "forms/change_queue.h"
 #include "platform/alerts.h"
@@ -17,11 +15,13 @@
 #include "platform/main_loop.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
+#include "song/editor_hooks.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_order.h"
 #include "song/event_selection.h"
 #include "song/event_value_changes.h"
+#include "song/hyper_lane_definition.h"
 #include "song/launch_flattening.h"
 #include "song/launch_record.h"
 #include "song/launch_walk.h"
@@ -31,6 +31,7 @@
 #include "song/quantize.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
+#include "song/snap_position.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
 #include "song/song_memory.h"
@@ -395,7 +396,7 @@ int SetHyperDrawKind(int kind) {
   for (const HyperDrawTarget& t : HyperDrawTargets(shown)) {
     Ptr32 header = GetSeqPtr(t.sequence);
     if (!header || header == NullObjectOf(CurrentSong())) continue;
-    Ptr32 lane = LaneDefinition(header, CurrentEditorWindow());
+    Ptr32 lane = EditorHooksTable().laneDefinition(header, CurrentEditorWindow());
     if (!lane) continue;
     LaneDefinitionRef definition(lane);
     if (t.skip) {
@@ -428,7 +429,7 @@ int SetHyperDrawChannel(int channel) {
     if (t.skip) continue;
     Ptr32 header = GetSeqPtr(t.sequence);
     if (!header || header == NullObjectOf(CurrentSong())) continue;
-    Ptr32 lane = LaneDefinition(header, CurrentEditorWindow());
+    Ptr32 lane = EditorHooksTable().laneDefinition(header, CurrentEditorWindow());
     if (!lane) continue;
     LaneDefinitionRef definition(lane);
     uint8_t byte = definition.ChannelByte();

@@ -3,8 +3,6 @@
 #include <array>
 #include <cstring>
 
-#include "editors/common/parameter_box.h"
-#include "editors/event_list/event_list_editing.h"
 #include "engine/external_sync.h"
 #include "engine/recording.h"
 #include "engine/sequencer_idle_poll.h"
@@ -12,7 +10,7 @@
 #include "platform/catch_marks.h"
 #include "platform/editor_windows.h"
 #include "platform/screensets.h"
-#include "score/model/score_change_listener.h"
+#include "song/editor_hooks.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
@@ -88,7 +86,7 @@ void ReactToSequenceEdit(NoticeRef n) {
   ForNoticeSong(n, [&](SongPtr song) {
     int32_t sequence = n.value();
     if (sequence <= 0) return;
-    LoadSequenceParameterBox(sequence, 0);
+    EditorHooksTable().loadSequenceParameterBox(sequence, 0);
     if (SongHeaderRef(song).Solo() == 1 && n.window() != 0 && !S().selectingSeqLaunch)
       SelectLaunchesDeep(sequence, false);
   });
@@ -96,7 +94,7 @@ void ReactToSequenceEdit(NoticeRef n) {
 
 // 1075 and its final form 1587.
 void ReactToSelection(NoticeRef n) {
-  ResetCreateState();
+  EditorHooksTable().resetCreateState();
   ForNoticeSong(n, [&](SongPtr song) {
     int32_t sequence = n.value();
     if (sequence > 0) {
@@ -132,7 +130,7 @@ void ReactToTrackChange(NoticeRef n) {
 // 260: play state.
 void ReactToPlayState(NoticeRef n) {
   ForNoticeSong(n, [&](SongPtr song) {
-    PlaySelectedEvent(0, 0);
+    EditorHooksTable().playSelectedEvent(0, 0);
     if (SongHeaderRef(song).Playing() || SongHeaderRef(song).Running()) MarkWindowsOnPlay();
     RestoreSyncAfterStop();
   });
@@ -339,8 +337,8 @@ void ProcessChangeNotices(uint8_t* buffer) {
     React(n);
   });
   // The end of the buffer.
-  ScoreChangeListener(buffer);
-  if (EventPreviewDue()) PlaySelectedEvent(0, 0);
+  EditorHooksTable().scoreChangeListener(buffer);
+  if (EditorHooksTable().eventPreviewDue()) EditorHooksTable().playSelectedEvent(0, 0);
   uint8_t mask = S().blinkPhaseMask;
   S().blinkPhaseMask = static_cast<uint8_t>(mask == 0x80 ? 1 : mask << 1);
 }

@@ -2,16 +2,13 @@
 
 #include <cstdint>
 
-#include "editors/arrange/launch_track_checks.h"
-#include "editors/common/mouse_positions.h"
-#include "editors/common/parameter_box.h"
-#include "editors/tempo/tempo_list_marks.h"
 #include "engine/pending_sequence_update.h"
 #include "forms/change_queue.h"
 #include "platform/alerts.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
+#include "song/editor_hooks.h"
 #include "song/event_cells.h"
 #include "song/event_copy.h"
 #include "song/event_edit.h"
@@ -27,12 +24,14 @@
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/signature_sequence.h"
+#include "song/snap_position.h"
 #include "song/song_block.h"
 #include "song/song_files.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
 #include "song/song_memory.h"
 #include "song/song_pointers.h"
+#include "song/tempo_list_marks.h"
 #include "song/track_objects.h"
 #include "song/track_tables.h"
 #include "song/undo.h"
@@ -238,7 +237,7 @@ void CutToClipboard(int copyKind, int32_t item) {
     case kClipObjectsAlt:
       if (item == 0) break;
       DeleteLaunchesKeep(item, true);
-      LoadSequenceParameterBox(item, 0);
+      EditorHooksTable().loadSequenceParameterBox(item, 0);
       RefreshObjectsFromTracks(item);
       break;
     case kClipTempo:
@@ -393,8 +392,8 @@ void PasteFromClipboard(int pasteKind, int32_t target, int32_t position, int32_t
     PostClipObjectsChanged();
     CheckObjectInstruments(into, false);
     RefreshObjectsFromTracks(into);
-    CheckLaunchTrackNumbers(into - 4);
-    LoadSequenceParameterBox(into, 0);
+    EditorHooksTable().checkLaunchTrackNumbers(into - 4);
+    EditorHooksTable().loadSequenceParameterBox(into, 0);
     SetInstrumentMismatchMode(kMismatchFindTrack);
   }
 }

@@ -6,10 +6,10 @@
 #include "engine/time_conversion.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
-#include "score/model/style_caches.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
+#include "song/editor_hooks.h"
 #include "song/event_cells.h"
 #include "song/event_place.h"
 #include "song/event_search.h"
@@ -263,7 +263,7 @@ bool MarkEvents(SongListId list, int32_t item, Pick pick, bool releaseCaches, bo
           remembered = true;
         }
       }
-      if (releaseCaches && played >= 0) FreeStyleCaches(played);
+      if (releaseCaches && played >= 0) EditorHooksTable().freeStyleCaches(played);
     }
     if ((CellStatus(c) & 0xF0) == kStatusLaunch) launchDeleted = true;
     MarkEventDeleted(c);

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "editors/common/mouse_positions.h"
 #include "forms/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
+#include "song/editor_hooks.h"
 #include "song/event_cells.h"
 #include "song/event_copy.h"
 #include "song/event_search.h"
@@ -17,6 +17,7 @@
 #include "song/list_items.h"
 #include "song/midi_file_import.h"
 #include "song/sequences.h"
+#include "song/snap_position.h"
 #include "song/song_files.h"
 #include "song/song_memory.h"
 
@@ -143,13 +144,13 @@ void PasteSongImageIntoWindow(Ptr32 image, bool drag) {
   int32_t anchorPosition = PositionOfWord(CellWord(anchor));
   bool launch = (CellStatus(anchor) & 0xF0) == kStatusLaunch && CountEventCells(anchor) >= 3;
   int32_t anchorTrack = launch ? LaunchRef(anchor).Track() : 1;
-  int32_t target = SnapPosition(MousePosition(window), sequence, 513);
+  int32_t target = SnapPosition(EditorHooksTable().mousePosition(window), sequence, 513);
   if (launch) target += SongHeaderRef(CurrentSong()).StartOffset() - kPositionBar1;
   ChangeSeqEvents(sequence, 1, static_cast<int32_t>((int64_t{target} - anchorPosition) >> 8));
-  if (launch) ChangeSeqEvents(sequence, 26, GetTrackRowAtMouse() - anchorTrack);
+  if (launch) ChangeSeqEvents(sequence, 26, EditorHooksTable().trackRowAtMouse() - anchorTrack);
   if (drag) {
     uperiodic();
-    DragLaunches(0);
+    EditorHooksTable().dragLaunches(0);
   }
 }
 

@@ -1,11 +1,11 @@
 #include "song/event_selection.h"
 
-#include "editors/common/shown_events.h"
 #include "forms/change_queue.h"
 #include "host/mem/bytes.h"
 #include "platform/editor_windows.h"
 #include "platform/main_loop.h"
 #include "song/change_notices.h"
+#include "song/editor_hooks.h"
 #include "song/event_cells.h"
 #include "song/event_search.h"
 #include "song/launches.h"
@@ -236,7 +236,7 @@ void SelectionCommand(int (*operation)(Ptr32), bool deselectHidden) {
   if (sequence < 0) return;
   int count = operation(SeqEvents(sequence));
   Ptr32 first = firstChanged;
-  if (deselectHidden && DeselectShownEvents() != 0) {
+  if (deselectHidden && EditorHooksTable().deselectShownEvents() != 0) {
     // The hidden kinds were deselected again: the selection is no longer
     // the one counted, so no single event is named.
     count = 3;

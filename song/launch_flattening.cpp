@@ -4,15 +4,13 @@
 #include <cstring>
 #include <vector>
 
-#include "editors/common/parameter_box.h"
-#include "editors/common/parameter_change.h"
 #include "engine/environment_object.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
-#include "score/edit/chord_symbol_transpose.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
+#include "song/editor_hooks.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_order.h"
@@ -185,7 +183,7 @@ void FlattenWalk(int32_t sequence, uint32_t flags, bool allEvents, const LaunchP
     // 4. Chord symbols follow the transposition.
     if (status == 0x70 && Data1OfWord(CellData(c)) == 59 && transpose != 0 && (flags & kFlattenParameters) &&
         !(flags & kFlattenKeepTranspose)) {
-      TransposeChordSymbol(c, transpose);
+      EditorHooksTable().transposeChordSymbol(c, transpose);
       continue;
     }
     // 5. Notes.
@@ -314,9 +312,9 @@ namespace {
 
 // The common end of the three commands.
 void AfterFlatteningCommand(int32_t folder) {
-  LoadSequenceParameterBox(folder, 0);
+  EditorHooksTable().loadSequenceParameterBox(folder, 0);
   PostSongNoticeValue(CN_SEQUENCE_CONTENT, folder);
-  PostParameterChange(0);
+  PostCurSeqNotice(CN_SEQUENCE_PARAMS);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "editors/arrange/launch_track_checks.h"
 #include "forms/change_queue.h"
 #include "forms/tick_clock.h"
 #include "platform/alerts.h"
@@ -10,6 +9,7 @@
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
+#include "song/editor_hooks.h"
 #include "song/event_cells.h"
 #include "song/event_copy.h"
 #include "song/event_edit.h"
@@ -568,7 +568,7 @@ int32_t FolderTrackOperation(int32_t folder, int operation, int32_t c, int32_t d
     }
   }
   if (changed && (operation == 1 || operation == 5)) {
-    CheckLaunchTrackNumbers(folder - 4);
+    EditorHooksTable().checkLaunchTrackNumbers(folder - 4);
     RefreshObjectsFromTracks(folder);
   }
   return result;

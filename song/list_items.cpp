@@ -3,10 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "editors/arrange/launch_track_checks.h"
 #include "platform/alerts.h"
-#include "score/model/score_copies.h"
 #include "song/edit_lock.h"
+#include "song/editor_hooks.h"
 #include "song/event_cells.h"
 #include "song/event_copy.h"
 #include "song/list_item.h"
@@ -360,7 +359,7 @@ int CopyObjectContents(SongPtr song, SongListId sourceList, int32_t n, SongListI
     src = GetSongItem(song, sourceList, n);
   }
   std::memmove(host::HostPtr(dst), host::HostPtr(src), static_cast<size_t>(c & ~1));
-  if (targetList == kSequenceList) ClearStyleCachesOfCopy(song, src, dst);
+  if (targetList == kSequenceList) EditorHooksTable().clearStyleCachesOfCopy(song, src, dst);
   EndSongEdit();
   return 0;
 }
@@ -393,7 +392,7 @@ int32_t CopyObjectToList(SongPtr song, SongListId sourceList, int32_t n, SongLis
     return -1;
   }
   if (targetList == kSequenceList && IsFolder(number)) {
-    CheckLaunchTrackNumbers(number - 4);
+    EditorHooksTable().checkLaunchTrackNumbers(number - 4);
     RefreshObjectsFromTracks(number);
   }
   return number;

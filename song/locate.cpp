@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include "editors/common/mouse_positions.h"
 #include "engine/engine_clock.h"
 #include "engine/record_area.h"
 #include "engine/transport_operations.h"
@@ -10,6 +9,7 @@
 #include "platform/editor_windows.h"
 #include "song/edit_lock.h"
 #include "song/slot_pool.h"
+#include "song/snap_position.h"
 #include "song/song_block.h"
 
 namespace orvandel {

@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "editors/arrange/launch_track_checks.h"
+#include "engine/bank_select.h"
 #include "engine/environment_object.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
-#include "score/edit/score_note_commands.h"
 #include "song/arrangement_compile.h"
-#include "song/bank_numbers.h"
 #include "song/change_notices.h"
 #include "song/default_objects.h"
+#include "song/editor_hooks.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_selection.h"
@@ -161,7 +160,7 @@ void NoteLengthCommand(int32_t sequence, int type) {
 
 void NoteCommandInWindow(int type) {
   EditorWindowPtr window = CurrentEditorWindow();
-  if (window && EditorWindowType(window) == WT_SCORE && ScoreNoteCommand(type)) return;
+  if (window && EditorWindowType(window) == WT_SCORE && EditorHooksTable().scoreNoteCommand(type)) return;
   int32_t sequence = WindowShownSequence(window);
   if (sequence < 0) return;
   if (type != kNoteHighestVoice && type != kNoteLowestVoice) MakeUndoWin(kUndoFolder);
@@ -321,7 +320,7 @@ void DemixSelected(int32_t folder) {
       if ((launch = find()) != 0) DeleteEventWithSequence(launch, folder);
     }
   }
-  CheckLaunchTrackNumbers(folder - 4);
+  EditorHooksTable().checkLaunchTrackNumbers(folder - 4);
   RefreshObjectsFromTracks(folder);
   CompileArrangement();
   PostSongNoticeValue(CN_SEQUENCE_CONTENT, folder);
@@ -374,7 +373,10 @@ int32_t TransferProgramsToInstruments(int32_t folder, bool all) {
         EnvObjectRef(object).SetIcon(IconForGmProgram(program & 0x7F));
         programDone = true;
       } else if (!bankDone && nibble == 0xB0 && Data1OfWord(data) == 0) {
-        int32_t bank = FindBankNumber(method, Data2OfWord(data));
+        // The bank of the controller pair this one begins, under the song's
+        // method; no readable second cell, or no match, gives none (-1,
+        // stored as 0).
+        int32_t bank = seqSpan.Holds(c + kEventCellSize) ? FindBankNumber(method, c) : -1;
         uint16_t old = host::Load16(object, kInstrumentProgram);
         host::Store16(object, kInstrumentProgram, static_cast<uint16_t>((old & 0x00FF) | ((bank + 1) << 8)));
         bankDone = true;

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "editors/common/mouse_positions.h"
-#include "editors/hyper/hyper_lane_order.h"
 #include "forms/change_queue.h"
 #include "platform/alerts.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
+#include "song/editor_hooks.h"
 #include "song/event_cells.h"
 #include "song/event_copy.h"
 #include "song/event_edit.h"
@@ -23,6 +22,7 @@
 #include "song/notice_codes.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
+#include "song/snap_position.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
 #include "song/song_memory.h"
@@ -604,8 +604,8 @@ PlacedLaunchCopy SplitOneObject(SongListId list, int32_t folder, const PlacedLau
     for (uint32_t k = 0; k < 6; ++k) right.SetParameter(k, r.parameters[k]);
   }
   SetCellSelected(launch, (flags & kSplitSelectRight) != 0);
-  SortHyperLanes(o);
-  SortHyperLanes(made);
+  EditorHooksTable().sortHyperLanes(o);
+  EditorHooksTable().sortHyperLanes(made);
   return LaunchSnapshot(ItemEventList(kSequenceList, folder) + at);
 }
 

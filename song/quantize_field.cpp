@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "forms/value_display.h"
 #include "platform/boxed_text.h"
 #include "song/list_items.h"
 #include "song/quantize.h"

@@ -47,11 +47,6 @@ int QuantizeFieldPopup(int current, int x, int y, bool openPopup, int direction)
 // Draws the name of a value at (x, y) in the current drawing port.
 void DrawQuantizeField(int value, int x, int y);
 
-// The forms' fuzzy count of the characters a typed text shares with a list
-// entry over at most n steps (defined with the value display formats,
-// forms/value_display.h).
-int CountMatchingChars(const char* typed, const char* entry, int n);
-
 // ENTRY POINT.  The popup value list of the forms: offers the names at a
 // point and answers the index chosen, -1 for none.  Now: -1 (no list window
 // yet), unless a test set the answer.

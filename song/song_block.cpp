@@ -7,9 +7,9 @@
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/debug_trace.h"
-#include "score/model/score_styles.h"
 #include "song/default_objects.h"
 #include "song/edit_lock.h"
+#include "song/editor_hooks.h"
 #include "song/event_cell.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
@@ -109,7 +109,7 @@ void NewSong() {
 void SetNewSongDefaults() {
   SetDefaultSongSettings();
   InitSongSignatures();
-  CreateDefaultStyles();
+  EditorHooksTable().createDefaultStyles();
   EnsureSongTempoList();
   CreateDefaultObjects();
   CreateTrashFolder();

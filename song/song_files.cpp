@@ -12,11 +12,11 @@
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/preferences.h"
-#include "score/model/score_styles.h"
 #include "song/arrangement_compile.h"
 #include "song/default_objects.h"
 #include "song/documents.h"
 #include "song/edit_lock.h"
+#include "song/editor_hooks.h"
 #include "song/event_cells.h"
 #include "song/launches.h"
 #include "song/list_item.h"
@@ -165,7 +165,7 @@ void TakeLoadedSong(SongPtr song) {
   header.SetPlaying(0);
   UpdateLocatorMarkers();
   CopyStateToDisplayBlock();
-  CreateDefaultStyles();
+  EditorHooksTable().createDefaultStyles();
   EnsureSongTempoList();
   CreateDefaultObjects();
   int32_t rootNumber = SongHeaderRef(song).RootFolder();

@@ -6,8 +6,8 @@
 // the owning parts replace them.  User-interface thread only.
 #pragma once
 
-#include "editors/tempo/tempo_list_marks.h"
 #include "platform/drawing_port.h"
+#include "song/tempo_list_marks.h"
 #include <cstdint>
 #include <string>
 

@@ -1,6 +1,5 @@
 #include "song/tempo_list_check.h"
 
-#include "editors/tempo/tempo_list_marks.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
@@ -12,6 +11,7 @@
 #include "song/song_block.h"
 #include "song/song_memory.h"
 #include "song/sync_reference.h"
+#include "song/tempo_list_marks.h"
 
 namespace orvandel {
 namespace {

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "editors/tempo/tempo_list_marks.h"
 #include "engine/engine_utilities.h"
 #include "song/song_layout.h"
 #include "song/sync_reference.h"
+#include "song/tempo_list_marks.h"
 
 namespace orvandel {
 

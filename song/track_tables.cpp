@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "editors/common/parameter_box.h"
 #include "forms/change_queue.h"
 #include "platform/alerts.h"
 #include "song/edit_lock.h"
+#include "song/editor_hooks.h"
 #include "song/launches.h"
 #include "song/list_items.h"
 #include "song/sequences.h"
@@ -118,7 +118,7 @@ int32_t DeleteTrack(int32_t folder, int32_t position) {
     uperiodic();
     if (Alert(1, "[3][There are Sequences in this|track!|Delete Track and Sequences?][Cancel|OK]") != 2) return -1;
     if (DeleteSelectedLaunches(folder) != 0) return -1;
-    LoadSequenceParameterBox(folder, 0);
+    EditorHooksTable().loadSequenceParameterBox(folder, 0);
     header = FolderHeader(folder);
     if (!header || position > TrackCount(header)) return -1;
   }

@@ -2,14 +2,13 @@
 // every type and the folder merge; the selection copy-back for the score.
 #include <string>
 
-#include "editors/arrange/launch_track_checks.h"
-#include "editors/tempo/tempo_list_marks.h"
 #include "engine/recording.h"
 #include "platform/alerts.h"
 #include "platform/preferences.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
+#include "song/editor_hooks.h"
 #include "song/event_copy.h"
 #include "song/event_edit.h"
 #include "song/event_search.h"
@@ -17,6 +16,7 @@
 #include "song/list_items.h"
 #include "song/sequences.h"
 #include "song/song_memory.h"
+#include "song/tempo_list_marks.h"
 #include "song/track_objects.h"
 #include "song/undo.h"
 #include "song/undo_state.h"
@@ -267,7 +267,7 @@ void DoUndo() {
   EndSongEdit();
   if (!complete) Alert(1, "[1][Warning!|Couldn't complete Undo][Exit]");
   if (NamesSequence(u.type, u.a)) {
-    if (u.a == SongHeaderRef(song).RootFolder()) CheckLaunchTrackNumbers(0);
+    if (u.a == SongHeaderRef(song).RootFolder()) EditorHooksTable().checkLaunchTrackNumbers(0);
     RefreshObjectsFromTracks(u.a);
   }
   SetCompileNeeded(1);

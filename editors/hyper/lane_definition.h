@@ -1,6 +1,5 @@
-// The hyper-draw definition of a sequence: two bytes (byte 0: the MIDI
-// channel in the low nibble, bit 4 set when a channel is given; byte 1:
-// the shown kind).
+// Where the hyper-draw definition of a sequence lives (its two bytes are
+// read and written through LaneDefinitionRef, song/hyper_lane_definition.h).
 //
 // ENTRY POINT.  The hyper editor's work replaces this file: it knows where
 // the bytes live (in the window for matrix and hyper windows, else in the
@@ -10,22 +9,8 @@
 #include <cstdint>
 
 #include "host/mem/address_space.h"
-#include "host/mem/bytes.h"
 
 namespace orvandel {
-
-// The two definition bytes.
-class LaneDefinitionRef {
- public:
-  explicit LaneDefinitionRef(host::Addr32 lane) : a_(lane) {}
-  uint8_t ChannelByte() const { return host::Load8(a_, 0); }
-  void SetChannelByte(uint8_t v) const { host::Store8(a_, 0, v); }
-  uint8_t Kind() const { return host::Load8(a_, 1); }
-  void SetKind(uint8_t v) const { host::Store8(a_, 1, v); }
-
- private:
-  host::Addr32 a_;
-};
 
 // The address of the two definition bytes of a sequence header shown in
 // an editor window; 0 yet (entry point).

@@ -80,7 +80,7 @@ class SplashUpgradesTest : public orvandel::testing_support::ScriptedRunTest {
 
 TEST_F(SplashUpgradesTest, TheAboutBoxShowsThePictureAndStaysUntilClicked) {
   auto run = RunScript("wait 100\n"
-                       "help-menu about\n"
+                       "menu \"ORVANDEL \" \"Help/About ORVANDEL ...\"\n"
                        "wait 500\n"
                        "log about\n"
                        "list\n"
@@ -117,7 +117,7 @@ TEST_F(SplashUpgradesTest, TheAboutBoxShowsThePictureAndStaysUntilClicked) {
 TEST_F(SplashUpgradesTest, UpgradeShowsTheOffersAClickAnOfferAndBackTheIndex) {
   auto run = RunScript("wait 100\n"
                        "move 1200 1000\n"
-                       "help-menu upgrade\n"
+                       "menu \"ORVANDEL \" \"Help/Upgrade...\"\n"
                        "wait 100\n"
                        "log upgrades\n"
                        "list\n"

@@ -526,6 +526,31 @@ TEST_F(RecordingTest, ATakeNameFromADeviceNeverPassesItsField) {
   EXPECT_EQ(field[0], 0x5A) << "no track: nothing written";
 }
 
+TEST_F(RecordingTest, AnAliasObjectGivesItsDisplayNameTheNameOfItsTarget) {
+  // An alias-named instrument that sends no program (bit 7 of byte +76)
+  // whose first cable leads to an instrument on channel 10: the track's
+  // name is the target's, with the channel in place of its star, as the
+  // object lists show it.
+  Ptr32 targetSlot = AllocEnvironmentObject(0, -1, 208, 0);
+  ASSERT_NE(targetSlot, 0u);
+  Ptr32 aliasSlot = AllocEnvironmentObject(0, 208, 212, 0);
+  ASSERT_NE(aliasSlot, 0u);
+  Ptr32 target = GetSongItem(song, kEnvObjectList, 208);
+  Ptr32 alias = GetSongItem(song, kEnvObjectList, 212);
+  ASSERT_NE(target, 0u);
+  ASSERT_NE(alias, 0u);
+  EnvObjectRef(target).SetName(' ', "Synth *");
+  InstrumentPartRef(target).SetChannel(9);
+  EnvObjectRef(alias).SetName(' ', "@alias");
+  host::Store8(alias, kInstrumentProgram, 0x80);
+  StoreTrackInstrument(1, root, 212);
+  char field[40];
+  std::memset(field, 0x5A, sizeof field);
+  GetTrackObjectName(1, root, field);
+  EXPECT_STREQ(field, " Synth 10");
+  for (size_t k = 32; k < sizeof field; ++k) EXPECT_EQ(field[k], 0x5A) << "nothing past the 32 bytes, " << k;
+}
+
 TEST_F(RecordingTest, TheThruObjectFollowsTheRecordTrack) {
   SongHeaderRef h(song);
   Ptr32 two = GetSongItem(song, kEnvObjectList, kTrackTwoObject);

@@ -7,7 +7,6 @@
 
 #include "forms/small_icons.h"
 #include "forms/text_styles.h"
-#include "platform/form_engine_services.h"
 #include "platform/preferences.h"
 #include "tests/platform/widget_test_support.h"
 
@@ -343,12 +342,19 @@ TEST_F(WidgetDrawingTest, ScrollBarsDrawArrowsTrackAndThumb) {
   PaintHScrollBar(40, 40, 100, 16, 30, 60);
   EXPECT_EQ(CountColour(56, 40, 30, 16, track), 30 * 16);
   EXPECT_EQ(CountColour(86, 40, 38, 16, track), 0) << "shortened to the track";
-  // With skins on, the thumb is a box of style 0x5007.
-  SetPrefByte(340, 0);
-  const int glyphs = FrameGlyphCalls();
+  // With skins on, the thumb is a box of style 0x5007: the raised frame
+  // glyph around the thumb's place.  Drawing that box over the bar again
+  // changes no pixel, and the frame is what a plain bar does not show.
+  Clear();
   PaintVScrollBar(40, 40, 16, 100, 20, 10);
-  EXPECT_EQ(FrameGlyphCalls(), glyphs + 1);
-  EXPECT_EQ(LastFrameGlyph() & 0xF000, 0x5000);
+  const std::string plain = Snapshot(36, 72, 24, 18);
+  SetPrefByte(340, 0);
+  Clear();
+  PaintVScrollBar(40, 40, 16, 100, 20, 10);
+  const std::string skinned = Snapshot(36, 72, 24, 18);
+  DrawBox(40, 76, 16, 10, 0x5007);
+  EXPECT_EQ(Snapshot(36, 72, 24, 18), skinned) << "the thumb is the 0x5007 box";
+  EXPECT_NE(skinned, plain);
 }
 
 TEST_F(WidgetDrawingTest, FrameGlyphsDrawByTheHighNibble) {

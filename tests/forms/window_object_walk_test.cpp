@@ -17,7 +17,6 @@
 #include "forms/tick_clock.h"
 #include "host/kernel/clock.h"
 #include "host/mem/address_space.h"
-#include "platform/form_engine_services.h"
 #include "platform/mouse_input.h"
 #include "platform/preferences.h"
 #include "tests/forms/form_test_support.h"

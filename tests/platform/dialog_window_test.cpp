@@ -337,32 +337,41 @@ TEST_F(DialogWindowTest, RectanglesAreKeptOnTheScreen) {
   host::SetVirtualMonitors({});
 }
 
+// The field the return made current (editing a field selects it first).
+SpecItem*& FieldAfterReturn() {
+  static SpecItem* field = nullptr;
+  return field;
+}
+
 // Inside the dialog window (its form the current form), as the dialog's own
 // routines run.
 void ReturnFromInsideTheDialog() {
   Walk().formRoot = CurrentWindowRecord()->form;
+  Walk().currentItem = nullptr;
   ReturnToOwnerWindow();
+  FieldAfterReturn() = Walk().currentItem;
 }
 
 TEST_F(DialogWindowTest, ReturningToTheOwnerEditsTheRememberedFieldAgainInsideTheDialog) {
   uint8_t data[8] = {};
   WindowRecord* dialog = OpenDialog("Box", formA_.spec(), data, 100, 100, 200, 120, 0);
   ASSERT_NE(dialog, nullptr);
-  const int before = EditFieldValueCalls();
   // Another window current: nothing is edited, and the memory is gone.
   RememberDialogReturn(0, data, formA_.spec());
   SetCurrentWindowRecord(nullptr);
+  Walk().currentItem = nullptr;
   ReturnToOwnerWindow();
-  EXPECT_EQ(EditFieldValueCalls(), before);
+  EXPECT_EQ(Walk().currentItem, nullptr);
+  FieldAfterReturn() = formA_.spec();
   CallWindowHandler(dialog, ReturnFromInsideTheDialog);
-  EXPECT_EQ(EditFieldValueCalls(), before);
-  // Inside the dialog the field is edited again, once.
+  EXPECT_EQ(FieldAfterReturn(), nullptr);
+  // Inside the dialog the field is edited again: it becomes the current
+  // field of the dialog's form, once.
   RememberDialogReturn(0, data, formA_.spec());
   CallWindowHandler(dialog, ReturnFromInsideTheDialog);
-  EXPECT_EQ(EditFieldValueCalls(), before + 1);
-  EXPECT_EQ(LastEditedField(), formA_.spec());
+  EXPECT_EQ(FieldAfterReturn(), formA_.spec());
   CallWindowHandler(dialog, ReturnFromInsideTheDialog);
-  EXPECT_EQ(EditFieldValueCalls(), before + 1);
+  EXPECT_EQ(FieldAfterReturn(), nullptr);
 }
 
 }  // namespace

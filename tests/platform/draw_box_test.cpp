@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "forms/widget_drawing.h"
 #include "tests/platform/drawing_test_support.h"
 
 namespace orvandel::testing {
@@ -139,9 +140,33 @@ TEST_P(DrawBoxTest, AColourIndexFillsFromItsBankWhateverTheFillCode) {
 }
 
 TEST_P(DrawBoxTest, AFrameGlyphGoesToTheFormEngineAndNoFrameKindIsDrawn) {
+  // A frame-glyph style draws the form engine's glyph of its high nibble
+  // around the fill in place of rings: the same pixels as the fill with
+  // the glyph drawn on it.
+  auto white = [] {
+    host::RECT all{0, 0, 80, 60};
+    host::FillRect(Port().dc, &all, BrushRow(kRowWhite).brush);
+  };
+  auto pixels = [] {
+    std::string out;
+    for (int y = 14; y < 36; ++y)
+      for (int x = 14; x < 46; ++x) out += std::to_string(Pixel(x, y)) + ",";
+    return out;
+  };
+  for (uint16_t nibble : {0x1000, 0x5000, 0x9000}) {
+    white();
+    DrawBox(20, 20, 20, 10, static_cast<uint16_t>(nibble | 1));
+    const std::string boxed = pixels();
+    white();
+    DrawBox(20, 20, 20, 10, 1);
+    const std::string fillOnly = pixels();
+    DrawFrameGlyph(20, 20, 20, 10, nibble);
+    EXPECT_EQ(boxed, pixels()) << std::hex << nibble;
+    EXPECT_NE(boxed, fillOnly) << "the glyph shows " << std::hex << nibble;
+  }
+  // 0xF000 is no glyph: nothing around the fill.
+  white();
   DrawBox(20, 20, 20, 10, 0xF001);
-  EXPECT_EQ(FrameGlyphCalls(), 1);
-  EXPECT_EQ(LastFrameGlyph(), 0xF000);
   EXPECT_EQ(Rings(1), "-");
   EXPECT_EQ(Pixel(30, 25), back_) << "the fill still runs";
   EXPECT_EQ(DrawBox(20, 20, 0, 10, 0xE001), 0);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/form_engine_services.h"
+#include "forms/bitmap_skins.h"
 #include "platform/frame_bitmaps.h"
 #include "tests/platform/widget_test_support.h"
 

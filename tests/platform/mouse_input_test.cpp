@@ -4,10 +4,14 @@
 // limits, the idle tick and the form click.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/change_queue.h"
 #include "forms/field_clicks.h"
+#include "forms/form_tree.h"
+#include "forms/item_drawing.h"
 #include "forms/tick_clock.h"
 #include "host/kernel/clock.h"
 #include "host/user/activation.h"
@@ -363,18 +367,46 @@ TEST_F(MouseInputTest, TheRightButtonPicksTheRightButtonToolAndAChangeRedrawsThe
   ref.SetLeftButtonTool(2);
   ref.SetRightButtonTool(5);
   ref.SetTool(2);
+  // The window's form shows the right-button tool byte as a number at
+  // (10, 10), and a number bound to other data at (50, 10).
+  ValueItem toolNumber{.head = {.item = {kKindNumber}, .minimum = 0, .maximum = 127, .format = 2}};
+  PlacementItem toolAt{.head = {.item = {kKindPlacement}, .data = 1, .x = 10, .y = 10, .w = 30, .h = 12},
+                       .child = toolNumber.spec()};
+  SpecItem* const toolRun[1] = {toolAt.spec()};
+  ListItem tools{.head = {.item = {static_cast<uint16_t>(kKindList | kItemAbsoluteData)},
+                          .absoluteData = host::HostPtr(editor.address() + kEwLeftButtonTool), .w = 100, .h = 80},
+                 .run = toolRun};
+  uint8_t other[4] = {7, 7, 7, 7};
+  ValueItem otherNumber{.head = {.item = {kKindNumber}, .minimum = 0, .maximum = 127, .format = 2}};
+  PlacementItem otherAt{.head = {.item = {kKindPlacement}, .x = 50, .y = 10, .w = 30, .h = 12},
+                        .child = otherNumber.spec()};
+  SpecItem* const otherRun[1] = {otherAt.spec()};
+  ListItem others{.head = {.item = {static_cast<uint16_t>(kKindList | kItemAbsoluteData)}, .absoluteData = other,
+                           .w = 100, .h = 80},
+                  .run = otherRun};
+  SpecItem* const rootRun[2] = {tools.spec(), others.spec()};
+  ListItem form{.head = {.item = {kKindList}, .w = 100, .h = 80}, .run = rootRun};
   WindowRecord record;
   record.window = window_;
+  record.form = form.spec();
+  // What the form draws: the values shown and where.
+  static std::vector<std::pair<int, int>> drawn;
+  drawn.clear();
+  ItemDrawObserver previous = SetItemDrawObserver([](const char* primitive, int value, int, int x, int) {
+    if (std::string(primitive) == "DrawValue") drawn.push_back({value, x});
+  });
   Input().buttons = kButtonLeft;
   SelectToolForButton(&record, editor.address());
   EXPECT_EQ(CurrentTool(), 2);
-  EXPECT_EQ(RedrawFieldsForDataCalls(), 0) << "unchanged: nothing redrawn";
+  EXPECT_TRUE(drawn.empty()) << "unchanged: nothing redrawn";
   Input().buttons = kButtonRight | kButtonLeft;
   SelectToolForButton(&record, editor.address());
   EXPECT_EQ(CurrentTool(), 5);
   EXPECT_EQ(ref.Tool(), 5);
-  EXPECT_EQ(RedrawFieldsForDataCalls(), 1);
-  EXPECT_EQ(FormDrawFlags(), 0) << "the drawing flags are put back";
+  EXPECT_EQ(drawn, (std::vector<std::pair<int, int>>{{5, 10}}))
+      << "the tool field shows the right-button tool; the field of other data is not drawn";
+  SetItemDrawObserver(previous);
+  EXPECT_EQ(RedrawParts(), 1) << "the drawing flags are put back";
   Input().pollNesting = 1;
   Input().buttons = kButtonLeft;
   SelectToolForButton(&record, editor.address());

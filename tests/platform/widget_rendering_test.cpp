@@ -7,7 +7,7 @@
 #include <string>
 
 #include "forms/walk_context.h"
-#include "platform/form_engine_services.h"
+#include "forms/item_drawing.h"
 #include "tests/platform/widget_test_support.h"
 
 namespace orvandel::testing {
@@ -322,11 +322,11 @@ TEST_F(WidgetRenderingTest, WholeAreaFillsNeedDrawingAndTheFrameLayerBit) {
   for (const Case& c : cases) {
     Clear();
     Walk().drawing = c.drawing;
-    FormDrawFlags() = c.flags;
+    RedrawParts() = c.flags;
     FillWindowStyle1();
     EXPECT_EQ(Pixel(100, 100) == back_, c.fills) << int(c.drawing) << "/" << c.flags;
   }
-  FormDrawFlags() = 0;
+  RedrawParts() = 1;
   // The window area's texture: tiled over the whole area while drawing.
   ClearRecordedBitmapDraws();
   Walk().drawing = 0;

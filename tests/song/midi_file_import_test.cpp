@@ -254,7 +254,10 @@ TEST_F(MidiImportTest, PastedDataConvertsIntoAnImageOfItsOwn) {
 // becomes its instrument's program; a channel-10 instrument gets the drum
 // icon.
 TEST_F(MidiImportTest, ProgramsAndBanksTransferToTheTracksInstruments) {
-  Bytes t1 = Track(Cat({Ev(0, {0xB0, 0, 2}), Ev(0, {0xC0, 5}), Ev(0, {0x90, 60, 100}), Ev(96, {0xC0, 9}), EndOfTrack()}));
+  // A new song's bank-select method 0: controller 0 = 0, controller 32 = the
+  // bank, the pair side by side in the sequence (the note comes later).
+  Bytes t1 = Track(Cat({Ev(0, {0xB0, 0, 0}), Ev(0, {0xB0, 32, 2}), Ev(0, {0xC0, 5}), Ev(24, {0x90, 60, 100}),
+                        Ev(72, {0xC0, 9}), EndOfTrack()}));
   Bytes t2 = Track(Cat({Ev(0, {0xC9, 25}), Ev(0, {0x99, 36, 100}), EndOfTrack()}));
   Bytes t3 = Track(Cat({Ev(0, {0x91, 60, 100}), EndOfTrack()}));
   ASSERT_EQ(Build(File(1, 96, {t1, t2, t3})), 0);

@@ -213,7 +213,9 @@ TEST_F(NoteOperationsTest, ProgramsAndBanksGoIntoTheTrackInstruments) {
   TrackEntryRef(GetTrackEntry(GetSeqPtr(folder), 1)).SetInstrument(static_cast<int16_t>(a));
   TrackEntryRef(GetTrackEntry(GetSeqPtr(folder), 2)).SetInstrument(static_cast<int16_t>(bObject));
   const int32_t p = kPositionBar1;
-  int32_t one = NewSeqWith({Controller(p, 0, 2), {static_cast<uint32_t>(p + 0x100) | 0xC0u, 0x4000 | 5},
+  // Method 1: controller 0 carries the bank, controller 32 follows with 0.
+  SongHeaderRef(song).SetBankSelectMethod(1);
+  int32_t one = NewSeqWith({Controller(p, 0, 2), Controller(p, 32, 0), {static_cast<uint32_t>(p + 0x100) | 0xC0u, 0x4000 | 5},
                             {static_cast<uint32_t>(p + 0x200) | 0xC0u, 41}});
   int32_t two = NewSeqWith({{static_cast<uint32_t>(p) | 0xC9u, 16}});
   CreateSeqOnTrack(folder, Origin(), one, 1, false);
@@ -226,6 +228,44 @@ TEST_F(NoteOperationsTest, ProgramsAndBanksGoIntoTheTrackInstruments) {
   Ptr32 objB = GetEnvObject(bObject);
   EXPECT_EQ(host::Load16(objB, kInstrumentProgram), 16);
   EXPECT_EQ(EnvObjectRef(objB).Icon(), 13) << "channel 10 takes the drum icon";
+}
+
+// The bank is read back from the controller pair the sequence sends through
+// the song's bank-select method: the same pair stands for different banks
+// under different methods, and a pair no bank of the method makes gives
+// none (stored as 0).
+TEST_F(NoteOperationsTest, TheBankComesFromTheControllerPairUnderTheSongsBankSelectMethod) {
+  struct Case {
+    uint8_t method;
+    std::vector<Cell> controllers;
+    int stored;  // the high byte of the program field: bank + 1
+  };
+  const int32_t p = kPositionBar1;
+  const Case cases[] = {
+      {6, {Controller(p, 0, 82), Controller(p, 32, 0)}, 3},   // controller 0 = bank + 80
+      {10, {Controller(p, 0, 82), Controller(p, 32, 0)}, 5},  // the method's table: (82, 0) is bank 4
+      {1, {Controller(p, 0, 5), Controller(p, 32, 0)}, 6},    // controller 0 = bank, controller 32 = 0
+      {0, {Controller(p, 0, 0), Controller(p, 32, 7)}, 8},    // controller 0 = 0, controller 32 = bank
+      {1, {Controller(p, 0, 90), Controller(p, 32, 0)}, 0},   // no bank of the method sends 90
+      {1, {Controller(p, 0, 5)}, 0},                          // no second controller: no pair
+  };
+  for (const Case& c : cases) {
+    SongHeaderRef(song).SetBankSelectMethod(c.method);
+    dirty();
+    Ptr32 slot = AllocEnvironmentObject(0, -1, -1, 0);
+    EndSongEdit();
+    ASSERT_NE(slot, 0u);
+    int32_t instrument = FindObjectNumber(kEnvObjectList, host::Load32(slot));
+    int32_t folder = NewFolder(1);
+    TrackEntryRef(GetTrackEntry(GetSeqPtr(folder), 1)).SetInstrument(static_cast<int16_t>(instrument));
+    std::vector<Cell> cells = c.controllers;
+    cells.push_back({static_cast<uint32_t>(p + 0x100) | 0xC0u, 41});
+    int32_t sequence = NewSeqWith(cells);
+    CreateSeqOnTrack(folder, Origin(), sequence, 1, false);
+    TransferProgramsToInstruments(folder, true);
+    EXPECT_EQ(host::Load16(GetEnvObject(instrument), kInstrumentProgram), (c.stored << 8) | 41)
+        << "method " << int(c.method) << ", controller 0 = " << (c.controllers[0].data & 0x7F);
+  }
 }
 
 }  // namespace

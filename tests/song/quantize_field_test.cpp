@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "forms/value_display.h"
 #include "song/sequence_header.h"
 #include "tests/song/event_test_support.h"
 

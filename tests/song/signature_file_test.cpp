@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "editors/common/mouse_positions.h"
 #include "song/event_edit.h"
 #include "song/signature_sequence.h"
 #include "song/signature_state.h"
+#include "song/snap_position.h"
 #include "tests/song/song_file_support.h"
 
 namespace orvandel::testing {

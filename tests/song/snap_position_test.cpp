@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "editors/common/mouse_positions.h"
 #include "engine/tempo_map.h"
 #include "platform/mouse_input.h"
 #include "song/signature_sequence.h"
+#include "song/snap_position.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel::testing {

@@ -11,7 +11,6 @@
 
 #include <vector>
 
-#include "editors/tempo/tempo_list_marks.h"
 #include "engine/play_nodes.h"
 #include "engine/tempo_map.h"
 #include "engine/time_conversion.h"
@@ -23,6 +22,7 @@
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_memory.h"
+#include "song/tempo_list_marks.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel {

@@ -8,11 +8,11 @@
 
 #include <vector>
 
-#include "editors/tempo/tempo_list_marks.h"
 #include "engine/tempo_map.h"
 #include "song/event_edit.h"
 #include "song/list_items.h"
 #include "song/song_block.h"
+#include "song/tempo_list_marks.h"
 #include "tests/song/bar_positions.h"
 #include "tests/song/event_test_support.h"
 

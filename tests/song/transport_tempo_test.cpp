@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "editors/common/editor_requests.h"
-#include "editors/tempo/tempo_list_marks.h"
 #include "engine/tempo_map.h"
 #include "engine/transport_operations.h"
 #include "platform/mouse_input.h"
 #include "song/event_edit.h"
 #include "song/list_items.h"
+#include "song/tempo_list_marks.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel::testing {

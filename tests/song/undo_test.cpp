@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "editors/tempo/tempo_list_marks.h"
 #include "platform/menu_items.h"
 #include "platform/preferences.h"
 #include "song/event_edit.h"
@@ -13,6 +12,7 @@
 #include "song/launches.h"
 #include "song/list_items.h"
 #include "song/signature_sequence.h"
+#include "song/tempo_list_marks.h"
 #include "song/undo.h"
 #include "tests/song/event_test_support.h"
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "editors/tempo/tempo_graph.h"
-#include "editors/tempo/tempo_list_marks.h"
 #include "editors/tempo/tempo_window_script.h"
 #include "engine/tempo_map.h"
 #include "host/automation.h"
@@ -22,6 +21,7 @@
 #include "platform/window_port.h"
 #include "song/event_edit.h"
 #include "song/list_items.h"
+#include "song/tempo_list_marks.h"
 #include "song/tempo_operation_services.h"
 #include "song/undo.h"
 #include "tests/platform/window_test_support.h"

@@ -18,7 +18,6 @@
 #include "host/user/input.h"
 #include "host/user/messages.h"
 #include "host/user/window_calls.h"
-#include "platform/form_engine_services.h"
 #include "platform/mouse_input.h"
 #include "platform/text_edit_fields.h"
 #include "platform/window_helpers.h"

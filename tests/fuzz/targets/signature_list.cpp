@@ -10,7 +10,6 @@
 #include <cstring>
 #include <vector>
 
-#include "editors/common/mouse_positions.h"
 #include "fuzz_support.h"
 #include "host/mem/bytes.h"
 #include "song/edit_lock.h"
@@ -19,6 +18,7 @@
 #include "song/sequences.h"
 #include "song/signature_sequence.h"
 #include "song/signature_state.h"
+#include "song/snap_position.h"
 #include "song/song_block.h"
 #include "song/song_memory.h"
 

@@ -1,4 +1,4 @@
-#include "editors/tempo/tempo_list_marks.h"
+#include "song/tempo_list_marks.h"
 
 namespace orvandel {
 namespace {

@@ -1,7 +1,6 @@
-// The tempo list window's changed mark.
-//
-// ENTRY POINT.  The tempo list window's work replaces this file: the window
-// consumes the mark when it redraws.  Until then the mark is only kept.
+// The tempo list's changed mark: every edit of the song's tempo list sets
+// it, and the tempo list's check (song/tempo_list_check.h) consumes it.
+// User-interface thread only.
 #pragma once
 
 namespace orvandel {
@@ -11,7 +10,7 @@ namespace orvandel {
 void MarkTempoChanged(int mark = 1);
 // The mark as it stands (0 none).
 int TempoChangedMark();
-// Clears it (the window after it redrew; tests).
+// Clears it (the check, before it runs; tests).
 void ClearTempoChangedMark();
 
 }  // namespace orvandel

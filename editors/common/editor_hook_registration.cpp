@@ -1,0 +1,29 @@
+#include "editors/common/editor_hook_registration.h"
+
+#include "editors/arrange/launch_track_checks.h"
+#include "editors/common/mouse_positions.h"
+#include "editors/common/parameter_box.h"
+#include "editors/common/shown_events.h"
+#include "editors/event_list/event_list_editing.h"
+#include "editors/hyper/hyper_lane_order.h"
+#include "editors/hyper/lane_definition.h"
+#include "song/editor_hooks.h"
+
+namespace orvandel {
+
+void RegisterEditorHooks() {
+  EditorHooks& hooks = EditorHooksTable();
+  hooks.mousePosition = MousePosition;
+  hooks.trackRowAtMouse = GetTrackRowAtMouse;
+  hooks.dragLaunches = DragLaunches;
+  hooks.checkLaunchTrackNumbers = CheckLaunchTrackNumbers;
+  hooks.laneDefinition = LaneDefinition;
+  hooks.sortHyperLanes = SortHyperLanes;
+  hooks.loadSequenceParameterBox = LoadSequenceParameterBox;
+  hooks.deselectShownEvents = DeselectShownEvents;
+  hooks.playSelectedEvent = PlaySelectedEvent;
+  hooks.eventPreviewDue = EventPreviewDue;
+  hooks.resetCreateState = ResetCreateState;
+}
+
+}  // namespace orvandel

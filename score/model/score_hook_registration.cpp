@@ -1,0 +1,23 @@
+#include "score/model/score_hook_registration.h"
+
+#include "score/edit/chord_symbol_transpose.h"
+#include "score/edit/score_note_commands.h"
+#include "score/model/score_change_listener.h"
+#include "score/model/score_copies.h"
+#include "score/model/score_styles.h"
+#include "score/model/style_caches.h"
+#include "song/editor_hooks.h"
+
+namespace orvandel {
+
+void RegisterScoreHooks() {
+  EditorHooks& hooks = EditorHooksTable();
+  hooks.scoreChangeListener = ScoreChangeListener;
+  hooks.freeStyleCaches = FreeStyleCaches;
+  hooks.clearStyleCachesOfCopy = ClearStyleCachesOfCopy;
+  hooks.transposeChordSymbol = TransposeChordSymbol;
+  hooks.scoreNoteCommand = ScoreNoteCommand;
+  hooks.createDefaultStyles = CreateDefaultStyles;
+}
+
+}  // namespace orvandel
