@@ -205,6 +205,30 @@ class RecordingTest : public testing::PlaybackFixture {
     return b;
   }
   static Bytes DataOf(const Bytes& message) { return Bytes(message.begin() + 1, message.end() - 1); }
+
+  // The engine again with two input ports whose buffers hold 128 bytes: a
+  // SysEx reaches the engine a buffer at a time while it arrives.
+  void UseTwoInputPortsWithSmallBuffers() {
+    ShutdownSequencerEngine();
+    inputs_ = {"Keys", "Pads"};
+    host::ConfigureVirtualMidi({inputs_, {"Out A", "Out B"}});
+    ASSERT_EQ(InitSequencerEngine(), 0);
+    StopMidiInput();
+    ASSERT_TRUE(StartMidiInput(16, 128));
+    SetPlayingSong(song);
+    SetActiveSong(song);
+    SelectThruFromRecordTrack();
+    RunMs(10);
+  }
+  // A message arriving in pieces of `piece` bytes, one every 10 ms from `ms`.
+  void InjectInPieces(int64_t ms, const Bytes& message, size_t piece, host::UINT port) {
+    for (size_t at = 0; at < message.size(); at += piece) {
+      InjectAt(ms + static_cast<int64_t>(at / piece) * 10,
+               Bytes(message.begin() + static_cast<std::ptrdiff_t>(at),
+                     message.begin() + static_cast<std::ptrdiff_t>(std::min(at + piece, message.size()))),
+               port);
+    }
+  }
 };
 
 TEST_F(RecordingTest, APassBecomesATakeWithNoteLengthsOnTheRecordTrack) {
@@ -280,25 +304,24 @@ TEST_F(RecordingTest, ASysExThatLostCellsStaysOutOfTheTake) {
 // cycle jump, are not recorded in part: no take holds a SysEx without its
 // end, and the cells arriving after the cut land nowhere.
 TEST_F(RecordingTest, ASysExCutByTheEndOfThePassStaysOut) {
+  UseTwoInputPortsWithSmallBuffers();
   RecordFromStop();
   InjectAt(100, {0x90, 60, 100});
   InjectAt(150, {0x80, 60, 0});
-  // 1200 bytes in pieces of 40, one every 10 ms from 700 ms: the pass
-  // stops in the middle.
-  const Bytes message = SysEx(1198, 3);
-  for (size_t at = 0; at < message.size(); at += 40) {
-    Bytes piece(message.begin() + static_cast<std::ptrdiff_t>(at),
-                message.begin() + static_cast<std::ptrdiff_t>(std::min(at + 40, message.size())));
-    InjectAt(700 + static_cast<int64_t>(at / 40) * 10, piece);
-  }
+  // 2400 bytes in pieces of 40, one every 10 ms from 600 ms to 1190 ms:
+  // the pass stops in the middle, after a note of the other port.
+  InjectInPieces(600, SysEx(2398, 3), 40, 0);
+  InjectAt(800, {0x91, 70, 100}, 1);
+  InjectAt(850, {0x81, 70, 0}, 1);
   RunMs(900);
   StopAndTake();
-  RunMs(500);  // the rest arrives after the stop
+  RunMs(600);  // the rest arrives after the stop
   std::vector<PlacedTake> takes = Takes();
   ASSERT_EQ(takes.size(), 1u);
   std::vector<TakeEvent> events = EventsOf(takes[0].sequence);
-  ASSERT_EQ(events.size(), 1u) << "the note only";
-  EXPECT_EQ(events[0].status, 0x90);
+  std::vector<uint8_t> statuses;
+  for (const TakeEvent& e : events) statuses.push_back(e.status);
+  EXPECT_EQ(statuses, (std::vector<uint8_t>{0x90, 0x91})) << "the notes only";
   // The next pass records a whole SysEx of the same port again (the takes
   // of the record track may be packed into one sequence).
   const Bytes again = SysEx(30, 9);
@@ -330,35 +353,14 @@ TEST_F(RecordingTest, ASysExCutByTheEndOfThePassStaysOut) {
 // other port's notes and SysEx arrive in between, each after the events
 // that came before it.
 TEST_F(RecordingTest, SysExFromTwoPortsAtOnceIsRecordedWholeEach) {
-  ShutdownSequencerEngine();
-  inputs_ = {"Keys", "Pads"};
-  host::ConfigureVirtualMidi({inputs_, {"Out A", "Out B"}});
-  ASSERT_EQ(InitSequencerEngine(), 0);
-  // Input buffers of 128 bytes: a SysEx reaches the engine a buffer at a
-  // time while it arrives, so the two ports' cells interleave.
-  StopMidiInput();
-  ASSERT_TRUE(StartMidiInput(16, 128));
-  SetPlayingSong(song);
-  SetActiveSong(song);
-  SelectThruFromRecordTrack();
-  RunMs(10);
+  UseTwoInputPortsWithSmallBuffers();
   const Bytes first = SysEx(1198, 1);   // port 0, from 100 ms to 290 ms, 60 bytes every 10 ms
   const Bytes second = SysEx(178, 40);  // port 1, from 150 ms to 200 ms, 30 bytes every 10 ms
   RecordFromStop();
-  for (size_t at = 0; at < first.size(); at += 60) {
-    InjectAt(100 + static_cast<int64_t>(at / 60) * 10,
-             Bytes(first.begin() + static_cast<std::ptrdiff_t>(at),
-                   first.begin() + static_cast<std::ptrdiff_t>(std::min(at + 60, first.size()))),
-             0);
-  }
+  InjectInPieces(100, first, 60, 0);
   InjectAt(125, {0x91, 40, 100}, 1);
   InjectAt(140, {0x81, 40, 0}, 1);
-  for (size_t at = 0; at < second.size(); at += 30) {
-    InjectAt(150 + static_cast<int64_t>(at / 30) * 10,
-             Bytes(second.begin() + static_cast<std::ptrdiff_t>(at),
-                   second.begin() + static_cast<std::ptrdiff_t>(std::min(at + 30, second.size()))),
-             1);
-  }
+  InjectInPieces(150, second, 30, 1);
   InjectAt(230, {0x91, 43, 90}, 1);
   InjectAt(240, {0x81, 43, 0}, 1);
   InjectAt(320, {0x90, 50, 80}, 0);
