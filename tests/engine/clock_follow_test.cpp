@@ -161,14 +161,14 @@ TEST_F(ClockFollowTest, ClocksAtThePositionLimitStayThere) {
     Feed({0xFB});
     ASSERT_EQ(header().Playing(), 1);
     if (locked) dirty();
+    int strayed = -1;  // the first clock that put the target outside
     for (int k = 0; k < clocks; ++k) {
       host::AdvanceVirtualClock(20'000);
       Feed({0xF8});
-      if (!locked) {
-        ASSERT_LE(LocateTarget(), PositionLimit()) << "clock " << k;
-        ASSERT_GE(LocateTarget(), PositionLimit() - 2 * kClockUnits) << "clock " << k;
-      }
+      bool inside = LocateTarget() <= PositionLimit() && LocateTarget() >= PositionLimit() - 2 * kClockUnits;
+      if (!locked && !inside && strayed < 0) strayed = k;
     }
+    EXPECT_EQ(strayed, -1) << "the next clock's position stays at the limit";
     if (locked) {
       EXPECT_TRUE(ClockRequestPending());
       EndSongEditQuiet();
