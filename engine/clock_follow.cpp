@@ -57,6 +57,13 @@ constexpr uint64_t kKeptClocksMax = 0xFFFF;
 std::atomic<uint64_t> keptClockRequests{0};
 
 uint64_t KeptStart(uint64_t k) { return (k >> kKeptStartShift) & 0xFF; }
+
+// The position of the clock after the one at `target`: one clock on, but
+// never beyond the position limit (a master that goes on clocking at the
+// end of the range leaves the song there).
+int32_t NextClockTarget(int32_t target) {
+  return static_cast<int32_t>(std::min<int64_t>(int64_t{target} + kClockUnits, PositionLimit()));
+}
 uint64_t KeptClocks(uint64_t k) { return k >> kKeptClocksShift; }
 int32_t KeptPosition(uint64_t k) { return static_cast<int32_t>(static_cast<uint32_t>(k)); }
 
@@ -126,7 +133,7 @@ void StepForMissedClock(SongPtr song) {
   int32_t target = LocateTarget();
   SetExternalClockPosition(target);
   SongHeaderRef(song).SetPosition(target);
-  SetLocateTarget(target + kClockUnits);
+  SetLocateTarget(NextClockTarget(target));
 }
 
 void CarryOutKeptClockRequests(SongPtr song) {
@@ -202,7 +209,7 @@ void ClockStep(SongPtr song) {
   SetExternalClockPosition(target);
   SongHeaderRef h(song);
   h.SetPosition(target);
-  SetLocateTarget(target + kClockUnits);
+  SetLocateTarget(NextClockTarget(target));
   SetClockReference(song, kSyncMidiClock);
   h.SetTempo(MeasureClockTempo(song, kClockUnits));
 }

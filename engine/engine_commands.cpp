@@ -9,6 +9,7 @@
 #include "engine/midi_input_parser.h"
 #include "engine/midi_timer.h"
 #include "engine/record_area.h"
+#include "engine/record_runs.h"
 #include "host/kernel/clock.h"
 #include "host/mem/bytes.h"
 #include "host/mem/global_heap.h"
@@ -187,7 +188,7 @@ void RunCommand(const EngineCommand& c) {
         SongPtr song = PlayingSong();
         if (IsSong(song) && c.pointer && host::InSpace(c.pointer, 2 * kEventCellSize)) {
           int32_t position = SongHeaderRef(song).Position();
-          if (RecordWindowRef(song).Contains(position)) RecordEvent(c.pointer, position);
+          if (RecordWindowRef(song).Contains(position)) RecordPlaybackRun(c.pointer, position);
         }
       }
       commandPlaying.store(false, std::memory_order_relaxed);

@@ -42,6 +42,7 @@ std::atomic<int> ringResumes{0};
 std::atomic<bool> ringDraining{false};
 std::atomic<uint8_t> ringDrainSource{0};
 std::atomic<uint8_t> ringPoppedPort{0};
+std::atomic<uint8_t> ringPoppedSource{0};
 
 // Two-cell buffers in the 32-bit space, one per user, made once.
 std::array<host::Addr32, kInputScratchBuffers> ringScratch{};
@@ -110,6 +111,7 @@ void ResetInputRing() {
   ringResumes.store(0, std::memory_order_relaxed);
   ringDraining.store(false, std::memory_order_relaxed);
   ringPoppedPort.store(0, std::memory_order_relaxed);
+  ringPoppedSource.store(0, std::memory_order_relaxed);
   for (host::Addr32& b : ringScratch) {
     if (!b) b = host::SpaceAlloc(2 * kEventCellSize, true);
   }
@@ -216,6 +218,7 @@ host::Addr32 PopRecordEvent(int mode) {
     InputEntry e = RingUnpack(payload);
     RingWriteCopy(popBuffer, e);
     ringPoppedPort.store(e.port, std::memory_order_relaxed);
+    ringPoppedSource.store(e.source, std::memory_order_relaxed);
     if (mode != 0) ringInterfaceRead.store(position + 1, std::memory_order_relaxed);
     return popBuffer;
   }
@@ -228,6 +231,7 @@ host::Addr32 InputScratch(InputScratchBuffer which) {
 }
 
 uint8_t PoppedEventPort() { return ringPoppedPort.load(std::memory_order_relaxed); }
+uint8_t PoppedEventSource() { return ringPoppedSource.load(std::memory_order_relaxed); }
 int InputReaderResumes() { return ringResumes.load(std::memory_order_relaxed); }
 
 bool InputRingOverflowPending() { return ringOverflow.load(std::memory_order_acquire); }

@@ -83,9 +83,13 @@ uint8_t DrainedEntrySource();
 // it; kPopAllInput consumes every entry and answers 0.  The answer is a
 // copy of the entry (two cells: the entry and an end cell) in a buffer of
 // the user interface's own, valid until the next call; 0 when no entry is
-// waiting.  The entry's port byte is kept (`PoppedEventPort`).
+// waiting.  The entry's port byte is kept (`PoppedEventPort`), and the
+// input it came from (`PoppedEventSource`): ports on the same cable give
+// the same port byte, and only the input tells whose SysEx cell an entry
+// is when two inputs' SysEx interleave.
 host::Addr32 PopRecordEvent(int mode);
 uint8_t PoppedEventPort();
+uint8_t PoppedEventSource();
 // Times the user-interface reader was passed by writers and resumed at the
 // oldest entry.
 int InputReaderResumes();

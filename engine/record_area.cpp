@@ -6,6 +6,7 @@
 
 #include "engine/environment_object.h"
 #include "engine/input_ring.h"
+#include "engine/record_runs.h"
 #include "host/mem/bytes.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
@@ -132,22 +133,49 @@ void ResetRecordArea() {
   recTakeNesting.store(-1, std::memory_order_relaxed);
   recTakeSettings.fill(0);
   for (auto& o : recClaimedObjects) o.store(0, std::memory_order_relaxed);
+  ResetRecordRuns();
 }
 
 bool RecordInputCell(host::Addr32 event) {
+  if (!event || !host::InSpace(event, kEventCellSize)) return false;
+  EventCellRef from(event);
+  return RecordInputCell(from.Word(), from.Data());
+}
+
+bool RecordInputCell(uint32_t word, uint16_t data) {
+  bool length = RecIsNoteOnWord(word) && (data & 0xFF) > 0;
+  const RecordCell cells[2] = {{word, data}, {kProvisionalLengthWord, 0}};
+  return AppendRecordCells(cells, length ? 2 : 1);
+}
+
+bool AppendRecordCells(const RecordCell* cells, int count) {
   SongPtr song = 0;
   RecArea area;
-  if (!event || !host::InSpace(event, kEventCellSize) || !RecCanWrite(&song, &area)) return false;
-  EventCellRef from(event);
-  uint32_t word = from.Word();
-  bool length = RecIsNoteOnWord(word) && (from.Data() & 0xFF) > 0;
-  uint32_t cells = length ? 2 : 1;
-  if (area.Room() < cells * kEventCellSize + kRecEndWordBytes) return false;
-  EventCellRef to(area.write);
-  to.Set(word, from.Data());
-  if (length) to.Next().Set(kProvisionalLengthWord, 0);
-  RecPublish(song, area.write + cells * kEventCellSize);
-  if (!(word & kContinuationBit)) RaiseLatestRecordedPosition(PositionOfWord(word));
+  if (!cells || count <= 0 || !RecCanWrite(&song, &area)) return false;
+  if (area.Room() < uint64_t{static_cast<uint32_t>(count)} * kEventCellSize + kRecEndWordBytes) return false;
+  for (int k = 0; k < count; ++k) EventCellRef(area.write + static_cast<uint32_t>(k) * kEventCellSize).Set(cells[k].word, cells[k].data);
+  RecPublish(song, area.write + static_cast<uint32_t>(count) * kEventCellSize);
+  if (!(cells[0].word & kContinuationBit)) RaiseLatestRecordedPosition(PositionOfWord(cells[0].word));
+  return true;
+}
+
+int64_t RecordWriteOffset() {
+  SongPtr song = 0;
+  RecArea area;
+  if (!RecCanWrite(&song, &area)) return -1;
+  return int64_t{area.write} - PseqOf(song);
+}
+
+bool TruncateRecordArea(uint32_t offset) {
+  SongPtr song = PlayingSong();
+  if (!IsSong(song)) return false;
+  RecArea area = RecRecordAreaOf(song);
+  host::Addr32 pseq = PseqOf(song);
+  if (!area.sound) return false;
+  host::Addr32 first = pseq + static_cast<uint32_t>(static_cast<uint16_t>(SequenceRef(pseq).Sevstart()));
+  uint64_t to = uint64_t{pseq} + offset;
+  if (to < first || to > area.write) return false;
+  RecPublish(song, static_cast<host::Addr32>(to));
   return true;
 }
 
@@ -218,6 +246,8 @@ void NewTakeSequence(int32_t endPosition) {
     recTakeNesting.fetch_sub(1, std::memory_order_acq_rel);
     return;
   }
+  // A take holds whole events only: a SysEx still arriving stays out.
+  SettleRecordRuns();
   SongPtr song = PlayingSong();
   host::Addr32 pseq = IsSong(song) ? PseqOf(song) : 0;
   if (pseq && InSongBlock(song, pseq, MSEQ)) {

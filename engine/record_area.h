@@ -89,6 +89,23 @@ bool RecordEvent(host::Addr32 event, int32_t time);
 // Appends one received cell unchanged (a note-on with velocity > 0 gets a
 // provisional length cell).  False when nothing was written.
 bool RecordInputCell(host::Addr32 event);
+bool RecordInputCell(uint32_t word, uint16_t data);
+
+// One cell as the record area holds it.
+struct RecordCell {
+  uint32_t word = 0;
+  uint16_t data = 0;
+};
+// Appends `count` cells as they are, all of them or (when they do not fit
+// with the end word behind them) none.  False when nothing was written.
+bool AppendRecordCells(const RecordCell* cells, int count);
+// Where the next cell goes, as a distance from the record sequence (pseq);
+// -1 when the record area cannot be written.
+int64_t RecordWriteOffset();
+// Moves the write pointer back to `offset` from the record sequence,
+// dropping the cells behind it, when that lies between the record
+// sequence's first event and the write pointer.  Whether it moved.
+bool TruncateRecordArea(uint32_t offset);
 
 // A reserved sequence number for a take, or -1 (no record object, no song,
 // no free number).  With `claim` the pool entry becomes used and the record

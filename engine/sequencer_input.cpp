@@ -1,5 +1,6 @@
 #include "engine/sequencer_input.h"
 
+#include <array>
 #include <atomic>
 
 #include "engine/environment_object.h"
@@ -8,6 +9,7 @@
 #include "engine/play_nodes.h"
 #include "engine/playback_neighbours.h"
 #include "engine/record_area.h"
+#include "engine/record_runs.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/song_block.h"
@@ -26,9 +28,12 @@ constexpr uint8_t kSeqInNoSource = 0xFE;
 std::atomic<bool> seqinGuard{true};
 std::atomic<uint32_t> seqinLastWord{0};
 std::atomic<uint16_t> seqinLastData{0};
-std::atomic<bool> seqinSysExRecording{false};
-// The input whose SysEx start was recorded last: only its continuation
-// cells join the recorded SysEx, so cells of another port never do.
+// Per input: whether the continuation cells of its last SysEx start are
+// recorded.  Each input keeps its own, so one input's events never end the
+// recording of another's SysEx; the record runs (engine/record_runs.h) keep
+// each SysEx whole in the record area.
+std::array<std::atomic<bool>, 256> seqinSysExRecording{};
+// The input of the last SysEx start handled.
 std::atomic<uint8_t> seqinSysExSource{kSeqInNoSource};
 // The position of the last first cell echoed (continuation cells carry
 // none).
@@ -50,7 +55,7 @@ void SeqInFromPlayback(SongPtr song, host::Addr32 event) {
   EventCellRef c(event);
   SeqInNoteLastInput(c);
   uint32_t time = EventTime();
-  if (RecordWindowRef(song).Contains(static_cast<int32_t>(time))) RecordEvent(event, static_cast<int32_t>(time));
+  if (RecordWindowRef(song).Contains(static_cast<int32_t>(time))) RecordPlaybackRun(event, static_cast<int32_t>(time));
   if (c.Status() == kStatusTempo) return;
   if (host::Addr32 instrument = SeqInRecordInstrument(song)) {
     PlayThroughInputNode(event, instrument, RecordObjectNumber(), time, false);
@@ -63,22 +68,24 @@ void SeqInFromDrain(SongPtr song, host::Addr32 event) {
   uint16_t filter = InputFilterBits(SongHeaderRef(song).Field302());
   uint8_t source = DrainedEntrySource();
   uint8_t kind = 0;
+  std::atomic<bool>& recording = seqinSysExRecording[source];
   if (word & kContinuationBit) {
     if (filter & kSeqInFilterSysEx) return;
-    if (seqinSysExRecording.load(std::memory_order_relaxed) && seqinSysExSource.load(std::memory_order_relaxed) == source) {
-      RecordInputCell(event);
-    }
+    if (recording.load(std::memory_order_relaxed)) RecordSourceCell(source, word, c.Data());
     kind = kSeqInKindSysEx;
   } else {
     SeqInNoteLastInput(c);
+    // A first cell of this input: whatever SysEx it left open has ended.
+    EndSourceRecordRun(source);
+    recording.store(false, std::memory_order_relaxed);
     uint8_t status = c.Status();
     kind = status >> 4;
+    if (status == 0xF0) seqinSysExSource.store(source, std::memory_order_relaxed);
     if ((status & 0xF0) == 0xB0 && (c.Data() >> 8 & 0x7F) >= 120) return;
     if (filter & (1u << kind)) return;
     bool inside = RecordWindowRef(song).Contains(static_cast<int32_t>(word & 0x7FFFFF00u));
-    if (inside) RecordInputCell(event);
-    seqinSysExRecording.store(inside, std::memory_order_relaxed);
-    seqinSysExSource.store(inside ? source : kSeqInNoSource, std::memory_order_relaxed);
+    if (inside) RecordSourceCell(source, word, c.Data());
+    recording.store(inside, std::memory_order_relaxed);
   }
   if (filter & kSeqInFilterNoThru) return;
   if (kind == kSeqInKindSysEx && !(filter & kSeqInFilterSysExThru)) return;
@@ -126,14 +133,19 @@ InputEventCell LastInputEvent() {
   return InputEventCell{seqinLastWord.load(std::memory_order_relaxed), seqinLastData.load(std::memory_order_relaxed)};
 }
 
-bool SysExRecording() { return seqinSysExRecording.load(std::memory_order_relaxed); }
-void ClearSysExRecording() { seqinSysExRecording.store(false, std::memory_order_relaxed); }
+bool SysExRecording() {
+  uint8_t source = seqinSysExSource.load(std::memory_order_relaxed);
+  return source != kSeqInNoSource && seqinSysExRecording[source].load(std::memory_order_relaxed);
+}
+void ClearSysExRecording() {
+  for (std::atomic<bool>& recording : seqinSysExRecording) recording.store(false, std::memory_order_relaxed);
+}
 
 void ResetSequencerInput() {
   seqinGuard.store(true, std::memory_order_relaxed);
   seqinLastWord.store(0, std::memory_order_relaxed);
   seqinLastData.store(0, std::memory_order_relaxed);
-  seqinSysExRecording.store(false, std::memory_order_relaxed);
+  ClearSysExRecording();
   seqinSysExSource.store(kSeqInNoSource, std::memory_order_relaxed);
   seqinThruTime.store(0, std::memory_order_relaxed);
 }

@@ -168,7 +168,12 @@ void SetFirstTempo(int32_t tempo) {
     }
   }
   if (count == 1) {
+    // The engine reads the tempo event while it plays: the word changes
+    // with the engine kept out of the song (nothing moves, but the engine
+    // takes the tempo again when it rebuilds).
+    dirty();
     SetCellWord(only + 2 * kEventCellSize, static_cast<uint32_t>(tempo) | kContinuationBit);
+    EndSongEdit();
     PostCurWindowNotice(CN_TEMPO, 0);
   } else if (count == 0) {
     InsertTempoEvent(0, kPositionBar1, tempo, true);

@@ -276,15 +276,23 @@ bool MarkEvents(SongListId list, int32_t item, Pick pick, bool releaseCaches, bo
 
 }  // namespace
 
+// Marking rewrites event words the engine reads while it plays: the marks
+// and the compaction that drops them go in under one edit lock.
 bool DeleteSelectedEvents(SongListId list, int32_t item, int flags) {
   bool every = (flags & kDeleteEveryEvent) != 0;
+  dirty();
   MarkEvents(list, item, [&](Ptr32 c) { return every || IsCellSelected(c); }, true, true);
-  return CompactSeq(list, item, (flags & kDeleteNotify) != 0);
+  bool removed = CompactSeq(list, item, (flags & kDeleteNotify) != 0);
+  EndSongEdit();
+  return removed;
 }
 
 bool DeleteAllEvents(SongListId list, int32_t item, int flags) {
+  dirty();
   MarkEvents(list, item, [](Ptr32) { return true; }, (flags & kDeleteKeepCaches) == 0, false);
-  return CompactSeq(list, item, (flags & kDeleteNotify) != 0);
+  bool removed = CompactSeq(list, item, (flags & kDeleteNotify) != 0);
+  EndSongEdit();
+  return removed;
 }
 
 bool CompactSeq(SongListId list, int32_t item, bool notify) {

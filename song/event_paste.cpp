@@ -16,9 +16,11 @@
 #include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/midi_file_import.h"
+#include "song/midi_file_services.h"
 #include "song/sequences.h"
 #include "song/snap_position.h"
 #include "song/song_files.h"
+#include "song/song_header.h"
 #include "song/song_memory.h"
 
 namespace orvandel {
@@ -118,6 +120,12 @@ int PasteMidiData(Handle data) {
     if (PrepareSongImage(song, imageSize)) {
       SetCurrentSong(current);
       PasteSongImageIntoWindow(song, false);
+      // Pasted into the arrangement, the file plays and exports whole.
+      int32_t root = SongHeaderRef(current).RootFolder();
+      if (converted && IsSong(current) && WindowShownSequence(CurrentEditorWindow()) == root) {
+        int32_t end = SongEndCovering(root, true);
+        if (end > SongHeaderRef(current).End()) SetImportedSongEnd(end);
+      }
       result = 0;
     } else {
       Alert(1, kUnusable);

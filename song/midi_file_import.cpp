@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -21,6 +22,7 @@
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/signature_sequence.h"
+#include "song/signature_state.h"
 #include "song/song_header.h"
 #include "song/song_memory.h"
 #include "song/song_pointers.h"
@@ -118,8 +120,9 @@ int PlaceTrackCells(const std::vector<uint8_t>& cells, int32_t firstPosition, in
   }
   EndSongEdit();
   if (!name.empty()) {
-    std::string mark(1, SeqName(header).empty() ? ' ' : SeqName(header)[0]);
-    SetSeqName(header, (mark + name.substr(0, 31)).c_str());
+    // The mark character stays; the name takes the 31 characters behind it.
+    std::string old = SeqName(header);
+    SequenceRef(header).SetMarkedName(old.empty() ? ' ' : old[0], name);
   }
   int ch = channel < 0 ? 16 : channel;
   int32_t instrument = 64 + 4 * (ch & 0x1F);
@@ -222,7 +225,8 @@ int PutConductor(const MidiFileImage& image) {
         if (!AddTimeSignature(0, c.position, c.numerator, c.power, 0, 0, false) && InsFailureFlag()) return kMidiNoMemory;
         break;
       case MidiConductorChange::kKeySignature:
-        if (!AddKeySignature(0, c.position, c.key, false) && InsFailureFlag()) return kMidiNoMemory;
+        if (!AddKeySignature(0, c.position, c.key | (c.minor ? kKeyMinorBit : 0), false) && InsFailureFlag())
+          return kMidiNoMemory;
         break;
     }
   }
@@ -248,7 +252,56 @@ void FitRootLength() {
   SetSeqLength(header, static_cast<int32_t>(std::min<int64_t>(length, kMaxEventPosition - kPositionBar1)));
 }
 
+// The first bar line at or after (`after`: after) a song position.
+int64_t BarLineFrom(int64_t position, bool after) {
+  int32_t rootStart = SequenceRef(GetSeqPtr(ImportRootFolder())).AbsoluteStart();
+  int64_t p = std::clamp<int64_t>(position - rootStart, 0, kMaxEventPosition);
+  SignatureState st;
+  GetSignatureState(static_cast<int32_t>(p), kSignatureOfRoot, st);
+  int64_t bar = st.barLength > 0 ? st.barLength : kOneBar;
+  int64_t start = st.start;
+  int64_t line = p <= start ? start : start + (p - start) / bar * bar;
+  if (line < p || (after && line == p)) line += bar;
+  if (st.nextTimeChange > p && st.nextTimeChange < line) line = st.nextTimeChange;
+  return line + rootStart;
+}
+
 }  // namespace
+
+int32_t SongEndCovering(int32_t folder, bool selectedOnly) {
+  SongPtr song = CurrentSong();
+  Ptr32 folderHeader = IsSong(song) ? GetSeqPtr(folder) : 0;
+  if (!folderHeader || folderHeader == NullObjectOf(song)) return 0;
+  int32_t startOffset = SongHeaderRef(song).StartOffset();
+  int64_t folderStart = SequenceRef(folderHeader).AbsoluteStart();
+  int64_t lastEvent = -1;  // song positions
+  int64_t lastNoteEnd = -1;
+  Ptr32 list = SequenceRef(folderHeader).Events();
+  CellSpan span = ListSpan(list);
+  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    if (selectedOnly && !IsCellSelected(c)) continue;
+    int32_t seq = GetLaunchSequence(c);
+    Ptr32 header = seq > 0 ? GetSeqPtr(seq) : 0;
+    if (!header || header == NullObjectOf(song) || SequenceRef(header).IsFolder()) continue;
+    // An event of the sequence plays at the Launch's position less the
+    // song start offset plus its own position.
+    int64_t base = folderStart + PositionOfWord(CellWord(c)) - startOffset;
+    Ptr32 events = SequenceRef(header).Events();
+    CellSpan own = ListSpan(events);
+    for (Ptr32 e = SkipContinuations(own, events); !IsListEnd(own, e); e = NextEvent(own, e)) {
+      int64_t at = base + PositionOfWord(CellWord(e));
+      lastEvent = std::max(lastEvent, at);
+      if ((CellStatus(e) & 0xF0) == 0x90 && CountEventCellsIn(own, e) >= 2) {
+        int64_t end = at + NoteLengthOfCell(CellWord(e + kEventCellSize));
+        if (end < kMidiPositionLimit) lastNoteEnd = std::max(lastNoteEnd, end);
+      }
+    }
+  }
+  if (lastEvent < 0) return 0;
+  int64_t end = BarLineFrom(lastEvent, true);
+  if (lastNoteEnd >= 0) end = std::max(end, BarLineFrom(lastNoteEnd, false));
+  return static_cast<int32_t>(std::min<int64_t>(end, INT32_MAX));
+}
 
 const char* MidiImportAlert(int result) {
   switch (result) {
@@ -298,6 +351,9 @@ int ReadMidiFile(const MidiFileImage& image) {
   }
   if (result < 0 && result != kMidiTooManySeqs) return result;
   FitRootLength();
+  // Play and export stop at the song end: it lies behind the whole file
+  // (the root folder's length follows it).
+  SetImportedSongEnd(std::max(SongHeaderRef(CurrentSong()).End(), SongEndCovering(root, false)));
   if (image.textsImported) RemeasureImportedTexts();
   return result;
 }

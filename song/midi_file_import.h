@@ -41,6 +41,13 @@ int BuildSongFromMidiBytes(Handle* out, const uint8_t* bytes, int64_t size);
 // folder): 0 or 1 on success, else a result code of midi_file_reader.h.
 int ReadMidiFile(const MidiFileImage& image);
 
+// The song end the events the Launches of `folder` play need (only the
+// selected Launches with `selectedOnly`): the bar line after the last
+// event's position, and not before any note's end (a note that never got a
+// note-off, lasting to the end of the event range, counts by its start).
+// 0 when they play no event.
+int32_t SongEndCovering(int32_t folder, bool selectedOnly);
+
 // The alert a failed read shows.
 const char* MidiImportAlert(int result);
 

@@ -20,6 +20,10 @@ void SetImportedSongTempo(int32_t tempo) {
   SetTransportTempo(tempo);
 }
 
+void SetImportedSongEnd(int32_t end) {
+  if (IsSong(CurrentSong())) SetSongEnd(end);
+}
+
 void TransferImportedPrograms(int32_t folder) { TransferProgramsToInstruments(folder, true); }
 
 void RemeasureImportedTexts() {}

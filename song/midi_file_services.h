@@ -16,6 +16,10 @@ namespace orvandel {
 // tempo event).
 void SetImportedSongTempo(int32_t tempo);
 
+// Sets the current song's song end as the transport's song end field does
+// (the root folder's length follows).
+void SetImportedSongEnd(int32_t end);
+
 // Gives each track's instrument of a folder the first program change (and
 // bank) of the sequence its Launch plays (the program transfer of the note
 // operations), and the drum icon to an instrument on channel 10.

@@ -13,9 +13,11 @@
 // answers a string, is for the user-interface thread).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "host/mem/bytes.h"
 
@@ -195,6 +197,17 @@ class SequenceRef {
     std::memset(field, 0, kSeqNameBytes);
     if (!name) return;
     std::memcpy(field, name, strnlen(name, kSeqNameBytes - 1));
+  }
+  // The mark character and up to 31 characters of a text: the whole field,
+  // with no terminator when the text fills it (Name reads 32 characters).
+  void SetMarkedName(char mark, std::string_view text) const {
+    uint8_t* field = host::HostPtr(a_ + kSeqName);
+    std::memset(field, 0, kSeqNameBytes);
+    field[0] = static_cast<uint8_t>(mark);
+    size_t n = std::min<size_t>(text.size(), kSeqNameBytes - 1);
+    if (const void* zero = std::memchr(text.data(), 0, n))
+      n = static_cast<size_t>(static_cast<const char*>(zero) - text.data());
+    std::memcpy(field + 1, text.data(), n);
   }
   std::string Name() const {
     const uint8_t* field = host::HostPtr(a_ + kSeqName);

@@ -59,8 +59,13 @@ TimeSignatureFields ReadTimeSignature(const CellSpan& span, Ptr32 event) {
 }
 
 uint8_t KeyOfSignature(Ptr32 event) {
-  uint8_t key = EventCellRef(event).Byte(5) & 0x7F;
-  return key > kMaxKey ? kKeyCMajor : key;
+  uint8_t code = EventCellRef(event).Byte(5) & 0x7F;
+  return IsLegalKeyCode(code) ? static_cast<uint8_t>(code & ~kKeyMinorBit) : kKeyCMajor;
+}
+
+bool KeyIsMinor(Ptr32 event) {
+  uint8_t code = EventCellRef(event).Byte(5) & 0x7F;
+  return IsLegalKeyCode(code) && (code & kKeyMinorBit) != 0;
 }
 
 }  // namespace orvandel

@@ -10,16 +10,19 @@
 //   cell 2  word 0x80000000; +16 display flags, +17 division index (0: the
 //           song's)
 //   cell 3  word 0x80000000, data 0
-// Key signature, status 0x20, two cells: +4 0, +5 the key 0..14 (7 C major,
-// bit 7 the selection bit); cell 1 word 0x80000000, data 0.
+// Key signature, status 0x20, two cells: +4 0, +5 the key code (bit 7 the
+// selection bit); cell 1 word 0x80000000, data 0.  The key code is the
+// key 0..14 (sharps, flats negative, + 7; 7 C major) and, for a minor key,
+// bit 4 (16) beside it, as a MIDI file's key signature gives the mode.
 // Bar-line event: status 0x70, one cell, data byte 1 56, data byte 2 the
 // kind.  Repeat ending: status 0x70, data byte 1 76, data byte 2 negative.
 //
 // Signature lists come from song files: a numerator of 0, a code above 6 or
-// a key above 14 (low four bits 15 among them) make a signature illegal, and an
-// illegal one reads as 4/4 (C major) everywhere, so that no table is indexed
-// and no length is shifted or divided by a value read from the file.  Cells
-// an event lacks (a truncated event at the end of a list) read as 0.
+// a key code whose key is above 14 (low four bits 15 among them) or that
+// has bits beside the mode bit make a signature illegal, and an illegal one
+// reads as 4/4 (C major) everywhere, so that no table is indexed and no
+// length is shifted or divided by a value read from the file.  Cells an
+// event lacks (a truncated event at the end of a list) read as 0.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +43,8 @@ inline constexpr int kMaxDenominatorCode = 6;
 inline constexpr int kMaxDivisionIndex = 14;
 inline constexpr int kMaxKey = 14;
 inline constexpr uint8_t kKeyCMajor = 7;
+// The mode bit of a key code: set for a minor key.
+inline constexpr int kKeyMinorBit = 16;
 inline constexpr uint8_t kDefaultNumerator = 4;
 inline constexpr uint8_t kDefaultCode = 2;
 // No further change: the value of a "next" field when none follows.
@@ -73,9 +78,15 @@ struct TimeSignatureFields {
 // Reads the time signature at `event` within `span` (status 0x10 assumed).
 TimeSignatureFields ReadTimeSignature(const CellSpan& span, Ptr32 event);
 
-// The key of a key signature event: the 7-bit byte +5, or C major when it
-// is above 14 (which every key whose low four bits are 15 is).
+// Whether a key code is one a key signature may hold: a key 0..14, with
+// or without the mode bit.
+constexpr bool IsLegalKeyCode(int code) { return code >= 0 && (code & ~kKeyMinorBit) <= kMaxKey; }
+// The key of a key signature event (0..14, the mode left out), or C major
+// when its key code (the 7-bit byte +5) is not legal.
 uint8_t KeyOfSignature(Ptr32 event);
+// Whether a key signature event is of a minor key (false for an illegal
+// key code).
+bool KeyIsMinor(Ptr32 event);
 
 // Kind tests on a first cell.
 inline bool IsTimeSignatureEvent(Ptr32 event) { return CellStatus(event) == kStatusTimeSignature; }

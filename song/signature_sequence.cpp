@@ -154,7 +154,7 @@ Ptr32 AddKeySignature(int32_t item, int32_t position, int key, bool post) {
     Alert(1, "[1][could not add|Key Signature][Cancel]");
     return 0;
   }
-  if (key < 0 || key > kMaxKey) return 0;
+  if (!IsLegalKeyCode(key)) return 0;
   position = ClampPosition(position);
   Ptr32 at = 0;
   if (position > kPositionBar1) {

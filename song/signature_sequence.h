@@ -25,9 +25,9 @@ namespace orvandel {
 // force.
 Ptr32 AddTimeSignature(int32_t item, int32_t position, int numerator, int code, int divisionIndex,
                        int displayFlags, bool post);
-// Inserts or replaces a key signature (key 0..14); one at or before bar 1
-// replaces every key signature there and stands at position 0.  Answers
-// the event or 0.
+// Inserts or replaces a key signature (a key code: key 0..14, for a minor
+// key with kKeyMinorBit beside it); one at or before bar 1 replaces every
+// key signature there and stands at position 0.  Answers the event or 0.
 Ptr32 AddKeySignature(int32_t item, int32_t position, int key, bool post);
 // Sets the kind of the bar-line event (kind >= 0) or repeat ending
 // (kind < 0) at a position, inserting one when none stands there.

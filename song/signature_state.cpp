@@ -142,6 +142,7 @@ int GetSignatureState(int32_t position, int32_t sequence, SignatureState& st) {
   // The key.
   if (key) {
     st.key = KeyOfSignature(key);
+    st.keyMinor = KeyIsMinor(key);
     st.keyByte4 = EventCellRef(key).Byte(4);
     st.keyPosition = PositionOfWord(CellWord(key));
     st.keySignature = key;

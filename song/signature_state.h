@@ -39,7 +39,8 @@ struct SignatureState {
   int16_t barIndex = 0;
   Ptr32 timeSignature = 0;
   uint8_t displayFlags = 0;
-  uint8_t key = kKeyCMajor;      // 7 bits
+  uint8_t key = kKeyCMajor;      // 0..14 (KeyOfSignature)
+  bool keyMinor = false;         // the key code's mode bit
   uint8_t keyByte4 = 0;
   int32_t keyPosition = 0;       // song position
   Ptr32 keySignature = 0;

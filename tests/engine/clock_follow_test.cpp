@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,45 @@ TEST_F(ClockFollowTest, AKeptRequestGoesFirstWhenTheInputEntersAgain) {
   EXPECT_FALSE(ClockRequestPending());
   EXPECT_EQ(header().Playing(), 1);
   EXPECT_EQ(header().Position(), kSyncBar1 + 4 * 61440) << "located by the kept pointer, then started and clocked";
+}
+
+// A master that goes on clocking at the end of the position range: the
+// song stays at the position limit, whether the clocks arrive while the
+// song is free or are kept while it is locked and carried out later.
+TEST_F(ClockFollowTest, ClocksAtThePositionLimitStayThere) {
+  // More clocks than lie between the limit and the largest 32-bit value.
+  const int clocks = static_cast<int>((int64_t{INT32_MAX} - PositionLimit()) / kClockUnits) + 10;
+  for (bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "kept while locked" : "followed at once");
+    ResetExternalSync();
+    header().SetSyncMode(0);
+    header().SetPlaying(0);
+    SetLocateTarget(PositionLimit() - 3 * kClockUnits);
+    Feed({0xFB});
+    ASSERT_EQ(header().Playing(), 1);
+    if (locked) dirty();
+    int strayed = -1;  // the first clock that put the target outside
+    for (int k = 0; k < clocks; ++k) {
+      host::AdvanceVirtualClock(20'000);
+      Feed({0xF8});
+      bool inside = LocateTarget() <= PositionLimit() && LocateTarget() >= PositionLimit() - 2 * kClockUnits;
+      if (!locked && !inside && strayed < 0) strayed = k;
+    }
+    EXPECT_EQ(strayed, -1) << "the next clock's position stays at the limit";
+    if (locked) {
+      EXPECT_TRUE(ClockRequestPending());
+      EndSongEditQuiet();
+      ClockTimerTick();
+      EXPECT_FALSE(ClockRequestPending());
+    }
+    EXPECT_EQ(LocateTarget(), PositionLimit());
+    // The song stands at the limit, or a tick before it waiting for the
+    // next clock.
+    EXPECT_LE(header().Position(), PositionLimit());
+    EXPECT_GE(header().Position(), PositionLimit() - 256);
+    EXPECT_EQ(header().Playing(), 1);
+    header().SetPlaying(0);
+  }
 }
 
 TEST_F(ClockFollowTest, StopOnlyInClockSyncAndTheLockKeepsInternalSync) {

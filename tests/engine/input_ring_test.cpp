@@ -101,6 +101,25 @@ TEST_F(InputRingTest, PopModesAndTheReadersAreIndependent) {
   for (const InputRoutingCall& c : plays) EXPECT_EQ(c.budget, kRoutingBudget - 1) << std::hex << c.data;
 }
 
+// Two ports on the same cable give entries of the same port byte; the
+// user-interface reader tells them apart by the input each came from, the
+// SysEx cells of interleaved messages among them.
+TEST_F(InputRingTest, TheUserInterfaceReaderTellsTheInputOfEachEntry) {
+  const std::vector<int> a = {0xF0, 1, 2, 3, 4, 5, 6, 7, 8, 0xF7};
+  const std::vector<int> b = {0xF0, 9, 9, 9, 9, 9, 9, 9, 9, 0xF7};
+  for (size_t i = 0; i < a.size(); ++i) {
+    MidiInPortByte(0, static_cast<uint8_t>(a[i]));
+    MidiInPortByte(1, static_cast<uint8_t>(b[i]));
+  }
+  std::vector<std::pair<uint16_t, uint8_t>> got;  // data, source
+  while (host::Addr32 e = PopRecordEvent(1)) {
+    EXPECT_EQ(PoppedEventPort(), 1) << "the same cable";
+    got.push_back({static_cast<uint16_t>(host::Load16(e, 4)), PoppedEventSource()});
+  }
+  EXPECT_EQ(got, (std::vector<std::pair<uint16_t, uint8_t>>{
+                     {0x0102, 0}, {0x0807, 0}, {0x0909, 1}, {0x0909, 1}, {0x8080, 0}, {0x8080, 1}}));
+}
+
 TEST_F(InputRingTest, TheDrainWaitsWhileTheSongIsLocked) {
   Feed({0x90, 0x3C, 0x64});
   dirty();

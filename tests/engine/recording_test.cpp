@@ -16,6 +16,7 @@
 
 #include "engine/input_ring.h"
 #include "engine/midi_input_parser.h"
+#include "engine/midi_ports.h"
 #include "engine/patch_names.h"
 #include "engine/record_area.h"
 #include "engine/recording_services.h"
@@ -72,7 +73,7 @@ class RecordingTest : public testing::PlaybackFixture {
     PlaybackFixture::SetUp();
     StopMidiTimer();
     CloseMidiPorts();
-    host::ConfigureVirtualMidi({{"Keys"}, {"Out A", "Out B"}});
+    host::ConfigureVirtualMidi({inputs_, {"Out A", "Out B"}});
     ResetInputRing();
     ResetInputParsers();
     ResetSequencerInput();
@@ -112,10 +113,12 @@ class RecordingTest : public testing::PlaybackFixture {
     PlaybackFixture::TearDown();
   }
   int savedInstrument_ = -1;
+  // The input ports the engine opens.
+  std::vector<std::string> inputs_ = {"Keys"};
 
   // Bytes arriving at the input port `ms` milliseconds from now.
-  void InjectAt(int64_t ms, const Bytes& bytes) {
-    ASSERT_TRUE(host::InjectVirtualMidiInput(0, host::ClockMicros() + ms * 1000, bytes));
+  void InjectAt(int64_t ms, const Bytes& bytes, host::UINT port = 0) {
+    ASSERT_TRUE(host::InjectVirtualMidiInput(port, host::ClockMicros() + ms * 1000, bytes));
   }
   void RunMs(int64_t ms) { Run(ms * 1000); }
 
@@ -163,6 +166,69 @@ class RecordingTest : public testing::PlaybackFixture {
   }
 
   static int64_t TicksOf(int64_t ms) { return static_cast<int64_t>(ms * kTicksPerMs); }
+
+  // The events of a take in list order, each as its status and, for a
+  // SysEx, its bytes unpacked (F0 and F7 left out) and whether its last
+  // cell carries the end mark.
+  struct TakeEvent {
+    uint8_t status = 0;
+    int64_t position = 0;  // ticks in the take
+    Bytes sysEx;
+    bool ended = false;
+  };
+  std::vector<TakeEvent> EventsOf(int32_t sequence) {
+    std::vector<TakeEvent> out;
+    Ptr32 first = ItemEventList(kSequenceList, sequence);
+    CellSpan span = ListSpan(first);
+    for (Ptr32 c = SkipContinuations(span, first); !IsListEnd(span, c); c = NextEvent(span, c)) {
+      TakeEvent e;
+      e.status = CellStatus(c);
+      e.position = (PositionOfWord(CellWord(c)) - kBar1) / kTicks;
+      if (e.status == 0xF0) {
+        e.sysEx = {static_cast<uint8_t>(Data1OfWord(CellData(c))), static_cast<uint8_t>(CellData(c) & 0x7F)};
+        for (Ptr32 k = c + kEventCellSize; k < NextEvent(span, c); k += kEventCellSize) {
+          const uint8_t* b = host::HostPtr(k);
+          int n = (b[5] & 0x80) ? (b[5] & 7) : 6;
+          for (int i = 0; i < n && i < 6; ++i) e.sysEx.push_back(static_cast<uint8_t>(b[i] & 0x7F));
+          e.ended = (b[4] & 0x80) != 0;
+        }
+      }
+      out.push_back(e);
+    }
+    return out;
+  }
+  // A SysEx message: F0, `length` data bytes counting up from `seed`, F7.
+  static Bytes SysEx(size_t length, int seed) {
+    Bytes b{0xF0};
+    for (size_t i = 0; i < length; ++i) b.push_back(static_cast<uint8_t>((seed + i) & 0x7F));
+    b.push_back(0xF7);
+    return b;
+  }
+  static Bytes DataOf(const Bytes& message) { return Bytes(message.begin() + 1, message.end() - 1); }
+
+  // The engine again with two input ports whose buffers hold 128 bytes: a
+  // SysEx reaches the engine a buffer at a time while it arrives.
+  void UseTwoInputPortsWithSmallBuffers() {
+    ShutdownSequencerEngine();
+    inputs_ = {"Keys", "Pads"};
+    host::ConfigureVirtualMidi({inputs_, {"Out A", "Out B"}});
+    ASSERT_EQ(InitSequencerEngine(), 0);
+    StopMidiInput();
+    ASSERT_TRUE(StartMidiInput(16, 128));
+    SetPlayingSong(song);
+    SetActiveSong(song);
+    SelectThruFromRecordTrack();
+    RunMs(10);
+  }
+  // A message arriving in pieces of `piece` bytes, one every 10 ms from `ms`.
+  void InjectInPieces(int64_t ms, const Bytes& message, size_t piece, host::UINT port) {
+    for (size_t at = 0; at < message.size(); at += piece) {
+      InjectAt(ms + static_cast<int64_t>(at / piece) * 10,
+               Bytes(message.begin() + static_cast<std::ptrdiff_t>(at),
+                     message.begin() + static_cast<std::ptrdiff_t>(std::min(at + piece, message.size()))),
+               port);
+    }
+  }
 };
 
 TEST_F(RecordingTest, APassBecomesATakeWithNoteLengthsOnTheRecordTrack) {
@@ -199,6 +265,125 @@ TEST_F(RecordingTest, APassBecomesATakeWithNoteLengthsOnTheRecordTrack) {
   bool thru = false;
   for (const testing::PortMessage& m : Log(1)) thru |= m.bytes == Bytes{0x90, 60, 100};
   EXPECT_TRUE(thru) << "the input played thru the record track's instrument";
+}
+
+// A SysEx of 64 KiB arriving at once fills the input ring long before it
+// ends: what the ring had no room for is lost, and the SysEx with it.  The
+// take keeps what arrived whole, before and after it, and never a SysEx
+// without its end.
+TEST_F(RecordingTest, ASysExThatLostCellsStaysOutOfTheTake) {
+  const Bytes huge = SysEx(65534, 0);
+  ASSERT_EQ(huge.size(), 65536u);
+  const Bytes small = SysEx(20, 5);
+  RecordFromStop();
+  InjectAt(100, {0x90, 60, 100});
+  InjectAt(150, {0x80, 60, 0});
+  InjectAt(200, huge);
+  InjectAt(400, {0x90, 62, 90});
+  InjectAt(500, {0x80, 62, 0});
+  InjectAt(600, small);
+  InjectAt(700, {0x90, 64, 80});
+  InjectAt(800, {0x80, 64, 0});
+  RunMs(1000);
+  StopAndTake();
+  EXPECT_GT(DroppedInputEntries(), 0) << "the ring ran full (the idle poll reports it)";
+  std::vector<PlacedTake> takes = Takes();
+  ASSERT_EQ(takes.size(), 1u);
+  std::vector<TakeEvent> events = EventsOf(takes[0].sequence);
+  std::vector<uint8_t> statuses;
+  for (const TakeEvent& e : events) statuses.push_back(e.status);
+  EXPECT_EQ(statuses, (std::vector<uint8_t>{0x90, 0x90, 0xF0, 0x90}));
+  for (const TakeEvent& e : events) {
+    if (e.status != 0xF0) continue;
+    EXPECT_TRUE(e.ended) << "no SysEx without its end mark";
+    EXPECT_EQ(e.sysEx, DataOf(small));
+  }
+}
+
+// A SysEx still arriving when the pass stops, and one arriving across a
+// cycle jump, are not recorded in part: no take holds a SysEx without its
+// end, and the cells arriving after the cut land nowhere.
+TEST_F(RecordingTest, ASysExCutByTheEndOfThePassStaysOut) {
+  UseTwoInputPortsWithSmallBuffers();
+  RecordFromStop();
+  InjectAt(100, {0x90, 60, 100});
+  InjectAt(150, {0x80, 60, 0});
+  // 2400 bytes in pieces of 40, one every 10 ms from 600 ms to 1190 ms:
+  // the pass stops in the middle, after a note of the other port.
+  InjectInPieces(600, SysEx(2398, 3), 40, 0);
+  InjectAt(800, {0x91, 70, 100}, 1);
+  InjectAt(850, {0x81, 70, 0}, 1);
+  RunMs(900);
+  StopAndTake();
+  RunMs(600);  // the rest arrives after the stop
+  std::vector<PlacedTake> takes = Takes();
+  ASSERT_EQ(takes.size(), 1u);
+  std::vector<TakeEvent> events = EventsOf(takes[0].sequence);
+  std::vector<uint8_t> statuses;
+  for (const TakeEvent& e : events) statuses.push_back(e.status);
+  EXPECT_EQ(statuses, (std::vector<uint8_t>{0x90, 0x91})) << "the notes only";
+  // The next pass records a whole SysEx of the same port again (the takes
+  // of the record track may be packed into one sequence).
+  const Bytes again = SysEx(30, 9);
+  InjectAt(100, again);
+  InjectAt(200, {0x90, 62, 90});
+  InjectAt(250, {0x80, 62, 0});
+  RecordFromStop();
+  RunMs(300);
+  StopAndTake();
+  std::vector<TakeEvent> all;
+  for (const PlacedTake& t : Takes()) {
+    std::vector<TakeEvent> e = EventsOf(t.sequence);
+    all.insert(all.end(), e.begin(), e.end());
+  }
+  int sysEx = 0;
+  int notes = 0;
+  for (const TakeEvent& e : all) {
+    notes += e.status == 0x90;
+    if (e.status != 0xF0) continue;
+    ++sysEx;
+    EXPECT_TRUE(e.ended);
+    EXPECT_EQ(e.sysEx, DataOf(again));
+  }
+  EXPECT_EQ(sysEx, 1);
+  EXPECT_EQ(notes, 2);
+}
+
+// Two input ports at once: the SysEx of each is recorded whole while the
+// other port's notes and SysEx arrive in between, each after the events
+// that came before it.
+TEST_F(RecordingTest, SysExFromTwoPortsAtOnceIsRecordedWholeEach) {
+  UseTwoInputPortsWithSmallBuffers();
+  const Bytes first = SysEx(1198, 1);   // port 0, from 100 ms to 290 ms, 60 bytes every 10 ms
+  const Bytes second = SysEx(178, 40);  // port 1, from 150 ms to 200 ms, 30 bytes every 10 ms
+  RecordFromStop();
+  InjectInPieces(100, first, 60, 0);
+  InjectAt(125, {0x91, 40, 100}, 1);
+  InjectAt(140, {0x81, 40, 0}, 1);
+  InjectInPieces(150, second, 30, 1);
+  InjectAt(230, {0x91, 43, 90}, 1);
+  InjectAt(240, {0x81, 43, 0}, 1);
+  InjectAt(320, {0x90, 50, 80}, 0);
+  InjectAt(340, {0x80, 50, 0}, 0);
+  RunMs(500);
+  StopAndTake();
+
+  std::vector<PlacedTake> takes = Takes();
+  ASSERT_EQ(takes.size(), 1u);
+  std::vector<TakeEvent> events = EventsOf(takes[0].sequence);
+  std::vector<uint8_t> statuses;
+  for (const TakeEvent& e : events) statuses.push_back(e.status);
+  // Port 0's SysEx began first; port 1's notes and its whole SysEx came
+  // while it was still arriving; port 0's note after its end.
+  EXPECT_EQ(statuses, (std::vector<uint8_t>{0xF0, 0x91, 0xF0, 0x91, 0x90}));
+  for (size_t k = 1; k < events.size(); ++k) EXPECT_LE(events[k - 1].position, events[k].position) << k;
+  ASSERT_EQ(events.size(), 5u);
+  EXPECT_TRUE(events[0].ended);
+  EXPECT_EQ(events[0].sysEx, DataOf(first));
+  EXPECT_TRUE(events[2].ended);
+  EXPECT_EQ(events[2].sysEx, DataOf(second));
+  EXPECT_EQ(NotesOf(takes[0].sequence).size(), 3u);
+  for (const TakeNote& n : NotesOf(takes[0].sequence)) EXPECT_GT(n.length, 0) << "note " << n.key << " has its length";
 }
 
 TEST_F(RecordingTest, AnEmptyPassPlacesNothing) {

@@ -17,6 +17,7 @@
 #include "engine/midi_ports.h"
 #include "engine/midi_timer.h"
 #include "engine/play_nodes.h"
+#include "engine/record_runs.h"
 #include "host/kernel/clock.h"
 #include "host/mm/mm_timer.h"
 #include "host/mm/virtual_midi.h"
@@ -137,14 +138,75 @@ TEST_F(SequencerInputTest, InterleavedSysExRecordsOnlyItsOwnCells) {
     MidiInPortByte(1, static_cast<uint8_t>(b[i]));
   }
   DrainInputRing();
-  // Port 1's start is recorded after port 0's cells: port 0's end cell,
-  // which arrives after it, stays out; every cell recorded follows its own
-  // start.
+  // Port 1's SysEx waits while port 0's is open and follows it whole;
+  // every cell recorded follows its own start.
   EXPECT_EQ(RecordedSince(before), (std::vector<RingCell>{{kThruAt | 0xF0, 0x0102, 0},
                                                       {0x86050403, 0x0807, 0},
+                                                      {0x80000000, 0x8080, 0},
                                                       {kThruAt | 0xF0, 0x0909, 0},
                                                       {0x89090909, 0x0909, 0},
                                                       {0x80000000, 0x8080, 0}}));
+  EXPECT_EQ(LeftOutRecordRuns(), 0);
+}
+
+// An event of another port arriving while a SysEx is being recorded goes
+// into the record area behind that SysEx, not among its cells; what comes
+// once the SysEx has ended is recorded at once again.
+TEST_F(SequencerInputTest, AnEventOfAnotherPortDuringASysExFollowsIt) {
+  Window(true);
+  Filter(0);
+  host::Addr32 before = SongHeaderRef(song).Recvec();
+  Feed(0, {0xF0, 1, 2, 3, 4, 5, 6, 7, 8});
+  Feed(1, {0x90, 0x3C, 0x64});
+  DrainInputRing();
+  EXPECT_EQ(RecordedSince(before), (std::vector<RingCell>{{kThruAt | 0xF0, 0x0102, 0}, {0x86050403, 0x0807, 0}}))
+      << "the note waits";
+  Feed(1, {0x80, 0x3C, 0x00});
+  Feed(0, {9, 10, 0xF7});
+  Feed(1, {0xB0, 0x07, 0x40});
+  DrainInputRing();
+  EXPECT_EQ(RecordedSince(before), (std::vector<RingCell>{{kThruAt | 0xF0, 0x0102, 0},
+                                                      {0x86050403, 0x0807, 0},
+                                                      {0x80000A09, 0x8280, 0},
+                                                      {kThruAt | 0x90, 0x3C64, 0},
+                                                      {kThruLength, 0, 0},
+                                                      {kThruAt | 0x80, 0x3C00, 0},
+                                                      {kThruAt | 0xB0, 0x0740, 0}}));
+  EXPECT_EQ(host::Load32(SongHeaderRef(song).Recvec()), kInputEndWord);
+}
+
+// A SysEx whose end never came (its port's next event arrives first, or its
+// cells find the record area full) is taken out of the record area again,
+// with nothing recorded behind it lost.
+TEST_F(SequencerInputTest, ASysExWithoutItsEndIsTakenOut) {
+  Window(true);
+  Filter(0);
+  host::Addr32 before = SongHeaderRef(song).Recvec();
+  const InputEntry start{kThruAt | 0xF0, 0x0102, 1, 0};
+  const InputEntry middle{0x86050403, 0x0807, 1, 0};
+  ASSERT_TRUE(WriteInputEntry(start));
+  ASSERT_TRUE(WriteInputEntry(middle));
+  ASSERT_TRUE(WriteInputEntry(InputEntry{kThruAt | 0xB1, 0x0740, 1, 1}));  // another port's, held meanwhile
+  ASSERT_TRUE(WriteInputEntry(InputEntry{kThruAt | 0x90, 0x3C64, 1, 0}));  // no end: the port's next event
+  ASSERT_TRUE(WriteInputEntry(InputEntry{0x80000000, 0x8080, 1, 0}));       // a stray end cell of no SysEx
+  DrainInputRing();
+  EXPECT_EQ(RecordedSince(before), (std::vector<RingCell>{{kThruAt | 0xB1, 0x0740, 0},
+                                                      {kThruAt | 0x90, 0x3C64, 0},
+                                                      {kThruLength, 0, 0}}));
+  EXPECT_EQ(LeftOutRecordRuns(), 1);
+  EXPECT_EQ(host::Load32(SongHeaderRef(song).Recvec()), kInputEndWord);
+
+  // A record area too small for the whole SysEx: it is taken out and the
+  // cells after it are still recorded.
+  host::Addr32 now = SongHeaderRef(song).Recvec();
+  host::Addr32 limit = SongHeaderRef(song).BlockEnd();
+  SongHeaderRef(song).SetBlockEnd(now + 4 * kEventCellSize + 4);
+  Feed(0, {0xF0, 1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6, 0xF7});
+  Feed(1, {0x91, 0x40, 0x50});
+  DrainInputRing();
+  EXPECT_EQ(RecordedSince(now), (std::vector<RingCell>{{kThruAt | 0x91, 0x4050, 0}, {kThruLength, 0, 0}}));
+  EXPECT_EQ(LeftOutRecordRuns(), 2);
+  SongHeaderRef(song).SetBlockEnd(limit);
 }
 
 TEST_F(SequencerInputTest, EventsFromPlayingSequencesAreRecordedAtTheEventTimeUnfiltered) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "host/mem/bytes.h"
@@ -12,8 +14,10 @@
 #include "song/event_selection.h"
 #include "song/launches.h"
 #include "song/quiet_alerts.h"
+#include "song/song_header.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/song/event_test_support.h"
+#include "tests/song/midi_test_files.h"
 
 namespace orvandel {
 namespace {
@@ -245,6 +249,49 @@ TEST_F(EventPasteTest, PastedSongImageIsRelocatedCheckedAndCopied) {
   EXPECT_TRUE(IsCellSelected(next));
   EXPECT_EQ(Cells(GetLaunchSequence(next)).size(), 1u);
   EXPECT_EQ(host::Load32(HandleData(image), kSongSelfAddress), HandleData(image));
+}
+
+// MIDI data pasted into the arrangement: the song end moves behind the
+// last pasted event, so that the pasted file plays and exports whole.
+TEST_F(EventPasteTest, PastedMidiDataLiesBeforeTheSongEnd) {
+  // Division 96, 300 bars of 4/4 with one note each.
+  testing::Bytes events;
+  for (int bar = 0; bar < 300; ++bar) {
+    testing::Bytes on = testing::Ev(bar ? 384 - 96 : 0, {0x90, 60, 100});
+    testing::Bytes off = testing::Ev(96, {0x80, 60, 0});
+    events.insert(events.end(), on.begin(), on.end());
+    events.insert(events.end(), off.begin(), off.end());
+  }
+  testing::Bytes end = testing::EndOfTrack();
+  events.insert(events.end(), end.begin(), end.end());
+  testing::Bytes file = testing::File(1, 96, {testing::Track(events)});
+  Handle data = NewHandle(static_cast<uint32_t>(file.size()));
+  handles.push_back(data);
+  std::memcpy(HandleBytes(data), file.data(), file.size());
+  SongHeaderRef(song).SetEnd(0xC4E0000);  // bar 201
+  testing::TestEditorWindow window(static_cast<int16_t>(root));
+  SetCurrentEditorWindow(window.address());
+  EXPECT_EQ(PasteMidiData(data), 0);
+  SetCurrentEditorWindow(0);
+  ASSERT_EQ(CurrentSong(), song);
+  int64_t last = -1;
+  int notes = 0;
+  int32_t startOffset = SongHeaderRef(song).StartOffset();
+  Ptr32 list = Events(root);
+  CellSpan span = ListSpan(list);
+  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    if (!IsCellSelected(c) || GetLaunchSequence(c) <= 0) continue;
+    for (const Cell& e : Cells(GetLaunchSequence(c))) {
+      if (e.word & 0x80000000u) continue;
+      notes += (e.word & 0xF0) == 0x90;
+      last = std::max<int64_t>(last, int64_t{PositionOfWord(CellWord(c))} - startOffset + PositionOfWord(e.word));
+    }
+  }
+  ASSERT_EQ(notes, 300) << "every bar was pasted";
+  ASSERT_GT(last, 0xC4E0000) << "beyond the song end before the paste";
+  int32_t songEnd = SongHeaderRef(song).End();
+  EXPECT_GT(songEnd, last);
+  EXPECT_LE(songEnd, last + 0xF0000) << "the bar line after it";
 }
 
 TEST_F(EventPasteTest, DamagedImagesAreRefusedBeforeTheirPointersAreUsed) {

@@ -166,6 +166,9 @@ TEST_F(MidiExportTest, NothingAtOrAfterTheSongEndAndOpenNotesEndThere) {
   // A note without a note-off, and a controller far behind the song end.
   Import(File(1, 960, {Track(Cat({Ev(0, {0x90, 60, 100}), Ev(100, {0xB0, 7, 1}), Ev(2'000'000, {0xB0, 7, 2}),
                                   EndOfTrack()}))}));
+  // The import puts the song end behind the controller; the user moves it
+  // back to bar 201.
+  SongHeaderRef(CurrentSong()).SetEnd(0xC4E0000);
   int32_t songEnd = SongHeaderRef(CurrentSong()).End();
   ASSERT_LT(int64_t{songEnd}, 0x960000 + (int64_t{2'000'100} << 8));
   int tracks = 0;

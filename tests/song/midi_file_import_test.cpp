@@ -225,6 +225,69 @@ TEST_F(MidiImportTest, InstrumentNamesNeverRenameAMissingObject) {
   EXPECT_NE(std::string(reinterpret_cast<const char*>(field + 1)), "Strings");
 }
 
+// A sequence name holds its mark character and 31 characters: a track
+// name (or the first text naming the track) keeps as many.
+TEST_F(MidiImportTest, TrackNamesKeepThirtyOneCharacters) {
+  struct Case {
+    const char* what;
+    uint8_t meta;
+    std::string text;
+    std::string kept;
+  };
+  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";  // 40
+  const Case cases[] = {
+      {"a long track name", 0x03, letters, letters.substr(0, 31)},
+      {"a track name of 31", 0x03, letters.substr(0, 31), letters.substr(0, 31)},
+      {"a track name of 30", 0x03, letters.substr(0, 30), letters.substr(0, 30)},
+      {"a long text naming the track", 0x01, letters, letters.substr(0, 31)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Build(File(1, 96, {Track(Cat({MetaText(0, c.meta, c.text), Ev(0, {0x90, 60, 100}), EndOfTrack()}))})), 0);
+    std::vector<ImportedLaunch> placed = Launches();
+    ASSERT_EQ(placed.size(), 1u);
+    std::string name = SeqName(GetSeqPtr(placed[0].sequence));
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(name[0], ' ') << "the mark character";
+    EXPECT_EQ(name.substr(1), c.kept);
+  }
+}
+
+// The song end follows what was imported: a file longer than the new
+// song's 200 bars ends at the bar after its last event, a short one keeps
+// the default end.
+TEST_F(MidiImportTest, TheSongEndCoversTheImportedEvents) {
+  struct Case {
+    const char* what;
+    int bars;         // 4/4 bars of the file holding a note each
+    int32_t songEnd;  // expected
+  };
+  const int32_t bar = 0xF0000;
+  const Case cases[] = {
+      {"400 bars", 400, 0x960000 + 400 * bar},
+      {"201 bars", 201, 0x960000 + 201 * bar},
+      {"a short file", 8, 0xC4E0000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes events;
+    for (int b = 0; b < c.bars; ++b) {
+      Bytes on = Ev(b ? 384 - 96 : 0, {0x90, 60, 100});
+      Bytes off = Ev(96, {0x80, 60, 0});
+      events.insert(events.end(), on.begin(), on.end());
+      events.insert(events.end(), off.begin(), off.end());
+    }
+    Bytes end = EndOfTrack();
+    events.insert(events.end(), end.begin(), end.end());
+    ASSERT_EQ(Build(File(1, 96, {Track(events)})), 0);
+    SongHeaderRef h(CurrentSong());
+    EXPECT_EQ(h.End(), c.songEnd);
+    // The root folder reaches the song end.
+    EXPECT_EQ(int64_t{SequenceRef(GetSeqPtr(Root())).AbsoluteStart()} + GetSeqLength(Root()) + 0x960000,
+              int64_t{h.End()});
+  }
+}
+
 TEST_F(MidiImportTest, ManyEventsGrowTheBlockAndKeepEveryEvent) {
   Bytes events;
   for (int i = 0; i < 20000; ++i) {

@@ -3,12 +3,17 @@
 // and editor of the signature sequence then sees legal values only.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "song/event_edit.h"
+#include "song/midi_file_export.h"
+#include "song/midi_file_import.h"
+#include "song/midi_file_reader.h"
 #include "song/signature_sequence.h"
 #include "song/signature_state.h"
 #include "song/snap_position.h"
+#include "tests/song/midi_test_files.h"
 #include "tests/song/song_file_support.h"
 
 namespace orvandel::testing {
@@ -118,6 +123,55 @@ TEST_F(SignatureFileTest, DamagedSignaturesOfALoadedSongReadAsLegalValues) {
   GetSignatureState(placed, kSignatureOfRoot, ten);
   EXPECT_EQ(ten.numerator, 3);
   EXPECT_EQ(ten.code, 2);
+}
+
+
+// A minor key read from a MIDI file stays minor in the song's signature
+// sequence, in the song file saved and loaded again, and in the MIDI file
+// the loaded song exports.
+TEST_F(SignatureFileTest, MinorKeysSurviveImportSaveAndExport) {
+  // Division 96: E minor at bar 1, B flat major at bar 3, C minor at bar 5.
+  const Bytes conductor = Track(Cat({Meta(0, 0x59, {1, 1}), Meta(768, 0x59, {0xFE, 0}), Meta(768, 0x59, {0xFD, 1}),
+                                     EndOfTrack()}));
+  const Bytes notes = Track(Cat({Ev(0, {0x90, 64, 100}), Ev(2000, {0x80, 64, 0}), EndOfTrack()}));
+  const Bytes file = File(1, 96, {conductor, notes});
+  Handle imported = 0;
+  ASSERT_EQ(BuildSongFromMidiBytes(&imported, file.data(), static_cast<int64_t>(file.size())), 0);
+  SongPtr importedSong = CurrentSong();
+  // (bar, key 0..14, minor)
+  using Key = std::tuple<int, int, bool>;
+  const std::vector<Key> expected = {{1, 8, true}, {3, 5, false}, {5, 4, true}};
+  auto keysOf = [&]() {
+    std::vector<Key> out;
+    for (const Key& k : expected) {
+      SignatureState st;
+      GetSignatureState(FileBar(std::get<0>(k)), kSignatureOfRoot, st);
+      out.push_back({std::get<0>(k), st.key, st.keyMinor});
+    }
+    return out;
+  };
+  EXPECT_EQ(keysOf(), expected) << "imported";
+
+  SongPtr reopened = 0;
+  ASSERT_EQ(LoadBytes(FileImage(importedSong), &reopened), LoadResult::kLoaded);
+  {
+    CurrentSongScope scope(reopened);
+    EXPECT_EQ(keysOf(), expected) << "saved and loaded";
+    int tracks = 0;
+    Bytes exported = BuildMidiFileBytes(tracks);
+    ASSERT_GT(tracks, 0);
+    RunningStatusAnswer answer = RunningStatusAnswer::kSkip;
+    MidiFileImage image;
+    ReadMidiFileImage(exported.data(), static_cast<int64_t>(exported.size()), answer, MidiReaderHooks{}, image);
+    std::vector<Key> written;
+    for (const MidiConductorChange& c : image.conductor) {
+      if (c.kind != MidiConductorChange::kKeySignature) continue;
+      written.push_back({static_cast<int>((c.position - kPositionBar1) / kFileBar) + 1, c.key, c.minor});
+    }
+    EXPECT_EQ(written, expected) << "exported";
+  }
+  SetCurrentSong(song);
+  DisposeHandle(imported);
 }
 
 }  // namespace

@@ -173,6 +173,39 @@ TEST_F(SignatureTest, KeyAtBarOneReplacesEveryKeyThereAndStandsAtZero) {
   EXPECT_EQ(AddKeySignature(0, Bar(4), 15, false), 0u);
 }
 
+// A key code carries the mode in bit 4 (16): a minor key keeps it beside
+// its sharps or flats, readers see the key and the mode apart, and a minor
+// key differs from the major one of the same signature.
+TEST_F(SignatureTest, MinorKeysKeepTheirModeBeside) {
+  constexpr int kMinor = 16;
+  ASSERT_NE(AddKeySignature(0, Bar(2), 8 | kMinor, false), 0u);  // E minor
+  ASSERT_NE(AddKeySignature(0, Bar(3), 8, false), 0u);           // G major: not a repeat of E minor
+  EXPECT_EQ(AddKeySignature(0, Bar(4), 8, false), 0u) << "a repeat of G major goes in normalisation";
+  ASSERT_NE(AddKeySignature(0, Bar(5), 0 | kMinor, false), 0u);  // A flat minor
+  std::vector<Cell> keys = EventsOf(kStatusKeySignature);
+  ASSERT_EQ(keys.size(), 4u) << "C major, E minor, G major, A flat minor";
+  EXPECT_EQ(keys[1].data & 0x7FFF, (8 | kMinor) << 8);
+  EXPECT_EQ(keys[2].data & 0x7FFF, 8 << 8);
+  EXPECT_EQ(keys[3].data & 0x7FFF, kMinor << 8);
+  struct Case {
+    int32_t at;
+    int key;
+    bool minor;
+  };
+  for (const Case& c : {Case{Bar(1), kKeyCMajor, false}, Case{Bar(2), 8, true}, Case{Bar(3), 8, false},
+                        Case{Bar(4), 8, false}, Case{Bar(5), 0, true}}) {
+    SCOPED_TRACE(c.at);
+    EXPECT_EQ(At(c.at).key, c.key);
+    EXPECT_EQ(At(c.at).keyMinor, c.minor);
+  }
+  // The major key rules stand: codes beyond 14 without the mode bit, or
+  // beyond 14 + 16 with it, are refused.
+  for (int refused : {15, 15 | kMinor, 31, 32, 32 | 7, 0x47, -1}) {
+    SCOPED_TRACE(refused);
+    EXPECT_EQ(AddKeySignature(0, Bar(6), refused, false), 0u);
+  }
+}
+
 TEST_F(SignatureTest, DeletingEverySignatureLeavesFourFourAndCMajor) {
   ASSERT_NE(AddTimeSignature(0, Bar(3), 3, 2, 0, 0, false), 0u);
   ASSERT_NE(AddTimeSignature(0, Bar(5), 7, 3, 0, 0, false), 0u);
