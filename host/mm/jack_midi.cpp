@@ -214,6 +214,7 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
     return rate ? int64_t{PeriodFrames()} * 1'000'000 / rate : 0;
   }
   uint64_t LateMessages() const override { return late_.load(std::memory_order_relaxed); }
+  uint64_t WrittenMessages() const override { return written_.load(std::memory_order_relaxed); }
   bool ServerGone() const override { return gone_.load(std::memory_order_acquire); }
   uint64_t Reconnections() const override { return reconnections_.load(std::memory_order_acquire); }
 
@@ -488,6 +489,7 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
       d.notes.Note(space, head.length);
       d.nextOffset = at;
       outQueue_.Pop();
+      written_.fetch_add(1, std::memory_order_relaxed);
     }
   }
 
@@ -496,6 +498,7 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
     if (!space) return false;
     std::memcpy(space, bytes, count);
     d.nextOffset = at;
+    written_.fetch_add(1, std::memory_order_relaxed);
     return true;
   }
 
@@ -574,6 +577,7 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
   std::atomic<uint32_t> rate_{0};
   std::atomic<size_t> maxEvent_{SIZE_MAX};
   std::atomic<uint64_t> late_{0};
+  std::atomic<uint64_t> written_{0};
 };
 
 }  // namespace

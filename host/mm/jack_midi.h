@@ -66,6 +66,9 @@ class JackMidiPorts : public MidiBackend {
   // (the sending thread was more than a period late, or the server skipped
   // a cycle).
   virtual uint64_t LateMessages() const = 0;
+  // Messages the process callback wrote into the port buffers (a reset's
+  // note-offs and controllers included).
+  virtual uint64_t WrittenMessages() const = 0;
   virtual bool ServerGone() const = 0;
   // How many times the client came back on a server after one went away.
   virtual uint64_t Reconnections() const = 0;

@@ -180,10 +180,11 @@ class JackServer {
   bool killed_ = false;  // killed, its registry entry not yet taken back
 };
 
-// What a probe received: the bytes of one event and its frame's time on the
-// host clock.
+// What a probe received: the bytes of one event, the frame it arrived at and
+// that frame's time on the host clock.
 struct ProbeEvent {
   int64_t micros = 0;
+  uint32_t frame = 0;  // the frame it arrived at
   std::vector<BYTE> bytes;
 };
 
@@ -259,6 +260,7 @@ class JackProbe {
     while (queue_.Peek(&head)) {
       ProbeEvent e;
       e.micros = head.micros;
+      e.frame = head.generation;
       e.bytes.resize(head.length);
       queue_.CopyBytes(e.bytes.data());
       queue_.Pop();
@@ -316,6 +318,7 @@ class JackProbe {
         if (jack_midi_event_get(&event, buffer, i) != 0) continue;
         MidiRecordHead head;
         head.micros = static_cast<int64_t>(jack_frames_to_time(client_, first + event.time)) + offset_;
+        head.generation = first + event.time;  // the probe's queue keeps the frame there
         head.length = static_cast<uint32_t>(event.size);
         if (!queue_.Push(head, event.buffer)) lost_.fetch_add(1);
       }
