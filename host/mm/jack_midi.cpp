@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,6 +84,42 @@ std::string UniqueName(std::string name, std::vector<std::string>& taken) {
   taken.push_back(candidate);
   return candidate;
 }
+
+// One cycle's timing, read once as its process callback starts, so that
+// every time and frame of the callback is converted with the same estimate
+// (JACK's own conversions read the server's current one each time, which
+// moves on when the callback runs into the next cycle).  The conversions
+// are JACK's: linear between the cycle's start and the next one's.
+struct CycleClock {
+  jack_nframes_t first = 0;
+  jack_nframes_t frames = 1;
+  int64_t start = 0;  // JACK time of `first`
+  int64_t next = 1;   // JACK time of `first + frames`
+
+  // The process callback: false when the server gives no estimate.
+  bool Read(jack_client_t* client, jack_nframes_t cycleFrames) {
+    jack_nframes_t current = 0;
+    jack_time_t startUsecs = 0, nextUsecs = 0;
+    float periodUsecs = 0;
+    if (jack_get_cycle_times(client, &current, &startUsecs, &nextUsecs, &periodUsecs) != 0 || nextUsecs <= startUsecs)
+      return false;
+    first = current;
+    frames = cycleFrames ? cycleFrames : 1;
+    start = static_cast<int64_t>(startUsecs);
+    next = static_cast<int64_t>(nextUsecs);
+    return true;
+  }
+  jack_nframes_t FrameAt(int64_t time) const {
+    double span = static_cast<double>(next - start);
+    return first + static_cast<jack_nframes_t>(static_cast<int32_t>(
+                       std::lrint(static_cast<double>(time - start) / span * static_cast<double>(frames))));
+  }
+  int64_t TimeOf(jack_nframes_t frame) const {
+    double span = static_cast<double>(next - start);
+    int32_t after = static_cast<int32_t>(frame - first);
+    return start + std::llrint(static_cast<double>(after) * span / static_cast<double>(frames));
+  }
+};
 
 struct OutDevice : SystemOutputDevice {
   std::string portName;  // the short name, kept for registering again
@@ -440,7 +477,14 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
   void Process(jack_nframes_t frames) {
     if (gone_.load(std::memory_order_acquire)) return;
     jack_client_t* client = client_.load(std::memory_order_acquire);
-    const jack_nframes_t first = jack_last_frame_time(client);
+    CycleClock cycle;
+    if (!cycle.Read(client, frames)) {
+      cycle.first = jack_last_frame_time(client);
+      cycle.frames = frames ? frames : 1;
+      cycle.start = static_cast<int64_t>(jack_frames_to_time(client, cycle.first));
+      cycle.next = static_cast<int64_t>(jack_frames_to_time(client, cycle.first + frames));
+      if (cycle.next <= cycle.start) cycle.next = cycle.start + 1;
+    }
     const int64_t offset = hostMinusJack_.load(std::memory_order_acquire);
     size_t smallest = SIZE_MAX;
     for (OutDevice& d : outs_) {
@@ -451,11 +495,12 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
       smallest = std::min(smallest, d.capacity);
     }
     if (smallest != SIZE_MAX) maxEvent_.store(smallest, std::memory_order_relaxed);
-    WriteOutput(client, first, frames, offset);
-    ReadInput(client, first, frames, offset);
+    WriteOutput(cycle, frames, offset);
+    ReadInput(cycle, frames, offset);
   }
 
-  void WriteOutput(jack_client_t* client, jack_nframes_t first, jack_nframes_t frames, int64_t offset) {
+  void WriteOutput(const CycleClock& cycle, jack_nframes_t frames, int64_t offset) {
+    const jack_nframes_t first = cycle.first;
     MidiRecordHead head;
     while (outQueue_.Peek(&head)) {
       OutDevice& d = outs_[head.device];
@@ -465,8 +510,7 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
       }
       // Its frame, one period later; frame counts wrap, so compare
       // differences.
-      int64_t jackTime = head.micros - offset;
-      jack_nframes_t due = jack_time_to_frames(client, static_cast<jack_time_t>(jackTime < 0 ? 0 : jackTime)) + frames;
+      jack_nframes_t due = cycle.FrameAt(head.micros - offset) + frames;
       int32_t ahead = static_cast<int32_t>(due - first);
       if (ahead >= static_cast<int32_t>(frames)) break;  // a later cycle's
       jack_nframes_t at = ahead < 0 ? 0 : static_cast<jack_nframes_t>(ahead);
@@ -502,7 +546,7 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
     return true;
   }
 
-  void ReadInput(jack_client_t* client, jack_nframes_t first, jack_nframes_t frames, int64_t offset) {
+  void ReadInput(const CycleClock& cycle, jack_nframes_t frames, int64_t offset) {
     bool any = false;
     for (size_t i = 0; i < ins_.size(); ++i) {
       InDevice& d = ins_[i];
@@ -517,7 +561,7 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
           continue;
         }
         MidiRecordHead head;
-        head.micros = static_cast<int64_t>(jack_frames_to_time(client, first + event.time)) + offset;
+        head.micros = cycle.TimeOf(cycle.first + event.time) + offset;
         head.length = static_cast<uint32_t>(event.size);
         head.device = static_cast<uint16_t>(i);
         if (inQueue_.Push(head, event.buffer)) any = true;

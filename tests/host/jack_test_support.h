@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -305,10 +306,25 @@ class JackProbe {
   void Process(jack_nframes_t frames) {
     processThread_.store(std::this_thread::get_id());
     void* buffer = jack_port_get_buffer(port_, frames);
-    const jack_nframes_t first = jack_last_frame_time(client_);
+    // The cycle's timing, read once: every frame of the cycle is turned
+    // into time with the same estimate, linear between the cycle's start
+    // and the next one's, as JACK's own conversion does.
+    jack_nframes_t first = 0;
+    jack_time_t start = 0, next = 0;
+    float periodUsecs = 0;
+    if (jack_get_cycle_times(client_, &first, &start, &next, &periodUsecs) != 0 || next <= start) {
+      first = jack_last_frame_time(client_);
+      start = jack_frames_to_time(client_, first);
+      next = start + 1;
+    }
+    auto timeOf = [&](jack_nframes_t frame) {
+      return static_cast<int64_t>(start) +
+             std::llround(static_cast<double>(static_cast<int32_t>(frame - first)) * static_cast<double>(next - start) /
+                          static_cast<double>(frames ? frames : 1));
+    };
     size_t slot = wakeCount_.load(std::memory_order_relaxed);
     if (slot < wakeDelays_.size()) {
-      wakeDelays_[slot] = static_cast<int64_t>(jack_get_time()) - static_cast<int64_t>(jack_frames_to_time(client_, first));
+      wakeDelays_[slot] = static_cast<int64_t>(jack_get_time()) - static_cast<int64_t>(start);
       wakeCount_.store(slot + 1, std::memory_order_release);
     }
     if (direction_ == Direction::In) {
@@ -317,7 +333,7 @@ class JackProbe {
         jack_midi_event_t event;
         if (jack_midi_event_get(&event, buffer, i) != 0) continue;
         MidiRecordHead head;
-        head.micros = static_cast<int64_t>(jack_frames_to_time(client_, first + event.time)) + offset_;
+        head.micros = timeOf(first + event.time) + offset_;
         head.generation = first + event.time;  // the probe's queue keeps the frame there
         head.length = static_cast<uint32_t>(event.size);
         if (!queue_.Push(head, event.buffer)) lost_.fetch_add(1);
