@@ -9,6 +9,7 @@
 #include "platform/alerts.h"
 #include "platform/main_loop.h"
 #include "platform/preferences_windows.h"
+#include "platform/text.h"
 #include "song/memory_redistribution.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
@@ -57,6 +58,9 @@ void MidiErrorCode() {
       break;
     case host::kMidiErrorOutput:
       Alert(1, kMidiOutErrorAlert);
+      break;
+    case host::kMidiErrorJackServerGone:
+      Alert(1, Text(kJackServerGoneText));
       break;
     default:
       break;

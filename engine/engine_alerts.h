@@ -5,6 +5,8 @@
 // is up waits for the next call.  User-interface thread only.
 #pragma once
 
+#include "platform/text.h"
+
 namespace orvandel {
 
 inline constexpr char kDeepNestingAlert[] = "[3][Deep Architecture!|Please Unpack some Folders!][EXIT]";
@@ -14,12 +16,15 @@ inline constexpr char kSendFailureAlert[] =
 inline constexpr char kLostEventsAlert[] = "[3][Couldn't record Events!|Reorganize memory?|%,%,%][EXIT|Reorganize]";
 inline constexpr char kMidiInErrorAlert[] = "[3][MIDI In error][EXIT]";
 inline constexpr char kMidiOutErrorAlert[] = "[3][MIDI Out error][EXIT]";
+// The JACK server went away (its ports come back by themselves).
+inline constexpr TextID kJackServerGoneText = MakeTextID('H', "js");
 
 // Deep folder nesting (stops the song), a send failure (stops playback
 // and offers the preferences), lost events (the take status: a pending
 // take is taken first; the record area is reset only when it was found
 // inconsistent; "Reorganize" redistributes song memory) and the MIDI
-// error code, in that order.  Works on the current song.
+// error code (the JACK server's going away has a text of its own), in that
+// order.  Works on the current song.
 void ShowEngineAlerts();
 
 }  // namespace orvandel

@@ -21,6 +21,7 @@
 #include "engine/windows/track_mixer.h"
 #include "forms/field_clicks.h"
 #include "forms/tick_clock.h"
+#include "host/mm/midi_backend.h"
 #include "platform/alerts.h"
 #include "platform/mouse_input.h"
 #include "platform/offscreen_buffer.h"
@@ -357,6 +358,8 @@ IdlePollObserver SetIdlePollObserver(IdlePollObserver o) {
 
 void SequencerIdlePoll() {
   if (pollObserver) pollObserver();
+  // A MIDI backend whose server went away opens its ports again here.
+  host::ServiceMidiBackend();
   SongPtr top = ActiveSong();
   if (!IsSong(top)) {
     RunPendingCompile();

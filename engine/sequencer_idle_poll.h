@@ -13,7 +13,9 @@
 // five; alerts, sync mode and frame rate on one call in five.  While an
 // editor reports a drag position each call shows it and does nothing else.
 //
-// Without a top song only the song side's steps run: a pending
+// Every call first lets the MIDI backend reconnect to a server that went
+// away (host/mm/midi_backend.h).  Without a top song only that and the song
+// side's steps run: a pending
 // arrangement compile of the current song and, unless a field click is
 // handled, the final form of the pending interim notice.
 //

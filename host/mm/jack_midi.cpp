@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <semaphore>
@@ -36,11 +39,12 @@ enum RecordKind : uint8_t { kMessage = 0, kReset = 1 };
 // up (a probe that finds no server says so in our own line), then prefixes
 // them.
 std::atomic<bool> jackSpeaks{false};
-// Set while this thread opens a client: what fails there is the reason
-// the caller reports.
-thread_local bool opening = false;
+// Set while this thread opens a client (what fails there is the reason
+// the caller reports) or closes one whose server went away (what fails
+// there is known).
+thread_local bool quiet = false;
 void JackMessage(const char* text) {
-  if (jackSpeaks.load(std::memory_order_relaxed) && !opening) std::fprintf(stderr, "orvandel: jack: %s\n", text);
+  if (jackSpeaks.load(std::memory_order_relaxed) && !quiet) std::fprintf(stderr, "orvandel: jack: %s\n", text);
 }
 void QuietJack() {
   jack_set_error_function(JackMessage);
@@ -50,12 +54,12 @@ void QuietJack() {
 jack_client_t* OpenClient(const std::string& name, const std::string& server, jack_status_t* status) {
   QuietJack();
   int options = JackNoStartServer;
-  opening = true;
+  quiet = true;
   jack_client_t* client =
       server.empty() ? jack_client_open(name.c_str(), static_cast<jack_options_t>(options), status)
                      : jack_client_open(name.c_str(), static_cast<jack_options_t>(options | JackServerName), status,
                                         server.c_str());
-  opening = false;
+  quiet = false;
   return client;
 }
 
@@ -81,7 +85,44 @@ std::string UniqueName(std::string name, std::vector<std::string>& taken) {
   return candidate;
 }
 
+// One cycle's timing, read once as its process callback starts, so that
+// every time and frame of the callback is converted with the same estimate
+// (JACK's own conversions read the server's current one each time, which
+// moves on when the callback runs into the next cycle).  The conversions
+// are JACK's: linear between the cycle's start and the next one's.
+struct CycleClock {
+  jack_nframes_t first = 0;
+  jack_nframes_t frames = 1;
+  int64_t start = 0;  // JACK time of `first`
+  int64_t next = 1;   // JACK time of `first + frames`
+
+  // The process callback: false when the server gives no estimate.
+  bool Read(jack_client_t* client, jack_nframes_t cycleFrames) {
+    jack_nframes_t current = 0;
+    jack_time_t startUsecs = 0, nextUsecs = 0;
+    float periodUsecs = 0;
+    if (jack_get_cycle_times(client, &current, &startUsecs, &nextUsecs, &periodUsecs) != 0 || nextUsecs <= startUsecs)
+      return false;
+    first = current;
+    frames = cycleFrames ? cycleFrames : 1;
+    start = static_cast<int64_t>(startUsecs);
+    next = static_cast<int64_t>(nextUsecs);
+    return true;
+  }
+  jack_nframes_t FrameAt(int64_t time) const {
+    double span = static_cast<double>(next - start);
+    return first + static_cast<jack_nframes_t>(static_cast<int32_t>(
+                       std::lrint(static_cast<double>(time - start) / span * static_cast<double>(frames))));
+  }
+  int64_t TimeOf(jack_nframes_t frame) const {
+    double span = static_cast<double>(next - start);
+    int32_t after = static_cast<int32_t>(frame - first);
+    return start + std::llrint(static_cast<double>(after) * span / static_cast<double>(frames));
+  }
+};
+
 struct OutDevice : SystemOutputDevice {
+  std::string portName;  // the short name, kept for registering again
   jack_port_t* port = nullptr;
   std::atomic<uint32_t> generation{0};
   // Process callback only.
@@ -92,7 +133,22 @@ struct OutDevice : SystemOutputDevice {
 };
 
 struct InDevice : SystemInputDevice {
+  std::string portName;
   jack_port_t* port = nullptr;
+};
+
+// How often the user-interface thread asks for a server that went away,
+// and how often it tries the connections of a server that came back whose
+// other ends are not there yet (a port registering tries them at once).
+constexpr int64_t kReconnectMicros = 500'000;
+constexpr int64_t kConnectRetryMicros = 1'000'000;
+
+// One connection of one of our ports: the port (outputs first, then
+// inputs) and the full name of the port at its other end.
+struct PortLink {
+  size_t port = 0;
+  std::string other;
+  bool operator==(const PortLink&) const = default;
 };
 
 class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevice> {
@@ -103,45 +159,56 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
   }
 
   ~JackMidi() override {
-    if (client_) {
-      jack_deactivate(client_);
-    }
+    // A client whose server went away is only closed: deactivating it
+    // would ask the server that is no longer there.
+    jack_client_t* client = client_.load(std::memory_order_acquire);
+    if (client && !gone_.load(std::memory_order_acquire)) jack_deactivate(client);
     stop_.store(true, std::memory_order_release);
     inWake_.release();
     if (inputThread_.joinable()) inputThread_.join();
-    if (client_) jack_client_close(client_);
+    if (client) jack_client_close(client);
   }
 
   bool Start(const JackMidiOptions& options, std::string* why) {
-    jack_status_t status{};
-    client_ = OpenClient(options.clientName, options.serverName, &status);
-    if (!client_) {
-      *why = NoServerReason(options.serverName, status);
-      return false;
-    }
-    clientName_ = jack_get_client_name(client_);
+    serverName_ = options.serverName;
     std::vector<std::string> taken;
-    for (OutDevice& d : outs_) {
-      d.port = jack_port_register(client_, UniqueName(d.name, taken).c_str(), JACK_DEFAULT_MIDI_TYPE,
-                                  JackPortIsOutput, 0);
-      if (!d.port) return Fail("cannot register the output port \"" + d.name + "\"", why);
-    }
-    for (InDevice& d : ins_) {
-      d.port = jack_port_register(client_, UniqueName(d.name, taken).c_str(), JACK_DEFAULT_MIDI_TYPE,
-                                  JackPortIsInput, 0);
-      if (!d.port) return Fail("cannot register the input port \"" + d.name + "\"", why);
-    }
-    period_.store(jack_get_buffer_size(client_), std::memory_order_release);
-    rate_.store(jack_get_sample_rate(client_), std::memory_order_release);
-    MeasureClockOffset();
-    jack_set_process_callback(client_, &JackMidi::ProcessEntry, this);
-    jack_set_buffer_size_callback(client_, &JackMidi::BufferSizeEntry, this);
-    jack_on_info_shutdown(client_, &JackMidi::ShutdownEntry, this);
+    for (OutDevice& d : outs_) d.portName = UniqueName(d.name, taken);
+    for (InDevice& d : ins_) d.portName = UniqueName(d.name, taken);
     inputThread_ = std::thread([this] { InputThreadMain(); });
     inputThreadId_.store(inputThread_.get_id(), std::memory_order_release);
-    if (jack_activate(client_) != 0) return Fail("the server refused to activate the client", why);
+    std::lock_guard lock(clientMutex_);
+    if (!Connect(options.clientName, why)) return false;
     jackSpeaks.store(true, std::memory_order_relaxed);
     return true;
+  }
+
+  // ---- the devices: a server that went away is asked again first ----
+
+  MMRESULT OpenOutput(UINT device) override {
+    ReconnectNow();
+    return SystemMidiBackend::OpenOutput(device);
+  }
+
+  MMRESULT OpenInput(UINT device, MidiInputSink* sink) override {
+    ReconnectNow();
+    return SystemMidiBackend::OpenInput(device, sink);
+  }
+
+  void Service() override {
+    const bool gone = gone_.load(std::memory_order_acquire);
+    if (!gone && !linksWaiting_.load(std::memory_order_acquire)) return;
+    std::lock_guard lock(clientMutex_);
+    const int64_t now = ClockMicros();
+    if (gone) {
+      if (now < nextReconnect_) return;
+      nextReconnect_ = now + kReconnectMicros;
+      Reconnect();
+      return;
+    }
+    if (portsRegistered_.exchange(false, std::memory_order_acq_rel) || now >= nextLinkTry_) {
+      nextLinkTry_ = now + kConnectRetryMicros;
+      ConnectWaitingLinks();
+    }
   }
 
   // ---- MidiBackend (the sending; the devices are SystemMidiBackend's) ----
@@ -165,11 +232,16 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
 
   // ---- JackMidiPorts ----
 
-  std::string ClientName() const override { return clientName_; }
+  std::string ClientName() const override {
+    std::lock_guard lock(clientMutex_);
+    return clientName_;
+  }
   std::string OutputPortName(UINT device) const override {
+    std::lock_guard lock(clientMutex_);
     return device < outs_.size() && outs_[device].port ? jack_port_name(outs_[device].port) : "";
   }
   std::string InputPortName(UINT device) const override {
+    std::lock_guard lock(clientMutex_);
     return device < ins_.size() && ins_[device].port ? jack_port_name(ins_[device].port) : "";
   }
   uint32_t PeriodFrames() const override { return period_.load(std::memory_order_acquire); }
@@ -179,7 +251,9 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
     return rate ? int64_t{PeriodFrames()} * 1'000'000 / rate : 0;
   }
   uint64_t LateMessages() const override { return late_.load(std::memory_order_relaxed); }
+  uint64_t WrittenMessages() const override { return written_.load(std::memory_order_relaxed); }
   bool ServerGone() const override { return gone_.load(std::memory_order_acquire); }
+  uint64_t Reconnections() const override { return reconnections_.load(std::memory_order_acquire); }
 
  private:
   // The host clock counts CLOCK_MONOTONIC microseconds from its own origin;
@@ -233,18 +307,184 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
     return 0;
   }
   static void ShutdownEntry(jack_status_t, const char*, void* self) { static_cast<JackMidi*>(self)->ServerWent(); }
+  static void PortConnectEntry(jack_port_id_t a, jack_port_id_t b, int connect, void* self) {
+    static_cast<JackMidi*>(self)->PortConnected(a, b, connect != 0);
+  }
+  static void PortRegistrationEntry(jack_port_id_t, int registered, void* self) {
+    if (registered) static_cast<JackMidi*>(self)->portsRegistered_.store(true, std::memory_order_release);
+  }
 
-  // A JACK thread: no JACK calls here.
+  // A JACK thread: no JACK calls here.  The devices stay open: what is sent
+  // while no server answers goes nowhere, and once one answers again
+  // (Service) it goes to the new ports.
   void ServerWent() {
     gone_.store(true, std::memory_order_release);
-    CloseDevicesForGoneServer();
+    SetMidiErrorCode(kMidiErrorJackServerGone);
     inWake_.release();
+  }
+
+  // The client's notification thread: keeps the list of our ports'
+  // connections, which a server that comes back gets again.  A server that
+  // is going away changes it no more.
+  void PortConnected(jack_port_id_t a, jack_port_id_t b, bool connected) {
+    if (gone_.load(std::memory_order_acquire)) return;
+    jack_client_t* client = client_.load(std::memory_order_acquire);
+    if (!client) return;
+    jack_port_t* pa = jack_port_by_id(client, a);
+    jack_port_t* pb = jack_port_by_id(client, b);
+    if (!pa || !pb) return;
+    const std::string na = jack_port_name(pa);
+    const std::string nb = jack_port_name(pb);
+    std::lock_guard lock(linksMutex_);
+    for (size_t i = 0; i < ourNames_.size(); ++i) {
+      if (na != ourNames_[i] && nb != ourNames_[i]) continue;
+      PortLink link{i, na == ourNames_[i] ? nb : na};
+      auto at = std::find(links_.begin(), links_.end(), link);
+      if (connected && at == links_.end()) links_.push_back(link);
+      if (!connected && at != links_.end()) links_.erase(at);
+      return;
+    }
+  }
+
+  // ---- connecting (the user-interface thread, under clientMutex_) ----
+
+  // Opens a client under `name`, registers the ports under their names,
+  // sets the callbacks and activates it.  On failure nothing is left open.
+  bool Connect(const std::string& name, std::string* why) {
+    jack_status_t status{};
+    jack_client_t* client = OpenClient(name, serverName_, &status);
+    if (!client) {
+      *why = NoServerReason(serverName_, status);
+      return false;
+    }
+    client_.store(client, std::memory_order_release);
+    std::vector<std::string> names;
+    bool registered = true;
+    for (OutDevice& d : outs_) {
+      d.port = jack_port_register(client, d.portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+      if (!d.port && registered) *why = "cannot register the output port \"" + d.name + "\"";
+      registered = registered && d.port;
+      if (d.port) names.push_back(jack_port_name(d.port));
+    }
+    for (InDevice& d : ins_) {
+      d.port = jack_port_register(client, d.portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+      if (!d.port && registered) *why = "cannot register the input port \"" + d.name + "\"";
+      registered = registered && d.port;
+      if (d.port) names.push_back(jack_port_name(d.port));
+    }
+    if (!registered) {
+      CloseClient();
+      return false;
+    }
+    {
+      std::lock_guard lock(linksMutex_);
+      ourNames_ = std::move(names);
+    }
+    period_.store(jack_get_buffer_size(client), std::memory_order_release);
+    rate_.store(jack_get_sample_rate(client), std::memory_order_release);
+    MeasureClockOffset();
+    jack_set_process_callback(client, &JackMidi::ProcessEntry, this);
+    jack_set_buffer_size_callback(client, &JackMidi::BufferSizeEntry, this);
+    jack_set_port_connect_callback(client, &JackMidi::PortConnectEntry, this);
+    jack_set_port_registration_callback(client, &JackMidi::PortRegistrationEntry, this);
+    jack_on_info_shutdown(client, &JackMidi::ShutdownEntry, this);
+    gone_.store(false, std::memory_order_release);
+    if (jack_activate(client) != 0) {
+      gone_.store(true, std::memory_order_release);
+      CloseClient();
+      *why = "the server refused to activate the client";
+      return false;
+    }
+    clientName_ = jack_get_client_name(client);
+    return true;
+  }
+
+  // Closes the client (whose threads have ended when it returns) and
+  // forgets its ports.
+  void CloseClient() {
+    jack_client_t* client = client_.exchange(nullptr, std::memory_order_acq_rel);
+    if (client) {
+      quiet = gone_.load(std::memory_order_acquire);
+      jack_client_close(client);
+      quiet = false;
+    }
+    for (OutDevice& d : outs_) d.port = nullptr;
+    for (InDevice& d : ins_) d.port = nullptr;
+  }
+
+  // A server that went away: the dead client is closed (before another is
+  // opened: libjack frees every client of a process whose server went away
+  // when a new one is opened), and when a server
+  // answers the ports come back under the names they had, with what was
+  // still queued for the old one dropped and the connections they had made
+  // again as their other ends appear.
+  void Reconnect() {
+    if (!gone_.load(std::memory_order_acquire)) return;
+    CloseClient();
+    // No process callback runs now: the queue's reading side and the
+    // devices' note records are this thread's until the client is active.
+    MidiRecordHead head;
+    while (outQueue_.Peek(&head)) outQueue_.Pop();
+    for (OutDevice& d : outs_) d.notes = SoundingNotes{};
+    {
+      // The connections the ports had wait for the new ports (the list of
+      // live ones starts empty and fills as they are made).
+      std::lock_guard lock(linksMutex_);
+      for (PortLink& link : links_) {
+        if (std::find(waiting_.begin(), waiting_.end(), link) == waiting_.end()) waiting_.push_back(std::move(link));
+      }
+      links_.clear();
+    }
+    std::string why;
+    if (!Connect(clientName_, &why)) return;
+    reconnections_.fetch_add(1, std::memory_order_acq_rel);
+    std::fprintf(stderr, "orvandel: the JACK server answers again: ports of \"%s\" registered again\n",
+                 clientName_.c_str());
+    ConnectWaitingLinks();
+  }
+
+  void ReconnectNow() {
+    if (!gone_.load(std::memory_order_acquire)) return;
+    std::lock_guard lock(clientMutex_);
+    nextReconnect_ = ClockMicros() + kReconnectMicros;
+    Reconnect();
+  }
+
+  // Makes the waiting connections whose other end exists; those whose
+  // other end is not there yet keep waiting.
+  void ConnectWaitingLinks() {
+    jack_client_t* client = client_.load(std::memory_order_acquire);
+    if (!client) return;
+    for (size_t i = 0; i < waiting_.size();) {
+      const PortLink& link = waiting_[i];
+      if (link.port >= ourNames_.size() || !jack_port_by_name(client, link.other.c_str())) {
+        ++i;
+        continue;
+      }
+      const std::string& ours = ourNames_[link.port];
+      const bool output = link.port < outs_.size();
+      int rc = output ? jack_connect(client, ours.c_str(), link.other.c_str())
+                      : jack_connect(client, link.other.c_str(), ours.c_str());
+      if (rc != 0 && rc != EEXIST) {
+        std::fprintf(stderr, "orvandel: cannot connect \"%s\" and \"%s\" again\n", ours.c_str(), link.other.c_str());
+      }
+      waiting_.erase(waiting_.begin() + static_cast<long>(i));
+    }
+    linksWaiting_.store(!waiting_.empty(), std::memory_order_release);
   }
 
   // The process callback: real-time, no allocation, no locks.
   void Process(jack_nframes_t frames) {
     if (gone_.load(std::memory_order_acquire)) return;
-    const jack_nframes_t first = jack_last_frame_time(client_);
+    jack_client_t* client = client_.load(std::memory_order_acquire);
+    CycleClock cycle;
+    if (!cycle.Read(client, frames)) {
+      cycle.first = jack_last_frame_time(client);
+      cycle.frames = frames ? frames : 1;
+      cycle.start = static_cast<int64_t>(jack_frames_to_time(client, cycle.first));
+      cycle.next = static_cast<int64_t>(jack_frames_to_time(client, cycle.first + frames));
+      if (cycle.next <= cycle.start) cycle.next = cycle.start + 1;
+    }
     const int64_t offset = hostMinusJack_.load(std::memory_order_acquire);
     size_t smallest = SIZE_MAX;
     for (OutDevice& d : outs_) {
@@ -255,11 +495,12 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
       smallest = std::min(smallest, d.capacity);
     }
     if (smallest != SIZE_MAX) maxEvent_.store(smallest, std::memory_order_relaxed);
-    WriteOutput(first, frames, offset);
-    ReadInput(first, frames, offset);
+    WriteOutput(cycle, frames, offset);
+    ReadInput(cycle, frames, offset);
   }
 
-  void WriteOutput(jack_nframes_t first, jack_nframes_t frames, int64_t offset) {
+  void WriteOutput(const CycleClock& cycle, jack_nframes_t frames, int64_t offset) {
+    const jack_nframes_t first = cycle.first;
     MidiRecordHead head;
     while (outQueue_.Peek(&head)) {
       OutDevice& d = outs_[head.device];
@@ -269,8 +510,7 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
       }
       // Its frame, one period later; frame counts wrap, so compare
       // differences.
-      int64_t jackTime = head.micros - offset;
-      jack_nframes_t due = jack_time_to_frames(client_, static_cast<jack_time_t>(jackTime < 0 ? 0 : jackTime)) + frames;
+      jack_nframes_t due = cycle.FrameAt(head.micros - offset) + frames;
       int32_t ahead = static_cast<int32_t>(due - first);
       if (ahead >= static_cast<int32_t>(frames)) break;  // a later cycle's
       jack_nframes_t at = ahead < 0 ? 0 : static_cast<jack_nframes_t>(ahead);
@@ -293,6 +533,7 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
       d.notes.Note(space, head.length);
       d.nextOffset = at;
       outQueue_.Pop();
+      written_.fetch_add(1, std::memory_order_relaxed);
     }
   }
 
@@ -301,10 +542,11 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
     if (!space) return false;
     std::memcpy(space, bytes, count);
     d.nextOffset = at;
+    written_.fetch_add(1, std::memory_order_relaxed);
     return true;
   }
 
-  void ReadInput(jack_nframes_t first, jack_nframes_t frames, int64_t offset) {
+  void ReadInput(const CycleClock& cycle, jack_nframes_t frames, int64_t offset) {
     bool any = false;
     for (size_t i = 0; i < ins_.size(); ++i) {
       InDevice& d = ins_[i];
@@ -319,7 +561,7 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
           continue;
         }
         MidiRecordHead head;
-        head.micros = static_cast<int64_t>(jack_frames_to_time(client_, first + event.time)) + offset;
+        head.micros = cycle.TimeOf(cycle.first + event.time) + offset;
         head.length = static_cast<uint32_t>(event.size);
         head.device = static_cast<uint16_t>(i);
         if (inQueue_.Push(head, event.buffer)) any = true;
@@ -347,8 +589,26 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
     ins_[head.device].Deliver(bytes, head.length, head.micros);
   }
 
-  jack_client_t* client_ = nullptr;
-  std::string clientName_;
+  // Replaced only on the user-interface thread under clientMutex_, while
+  // no process callback runs (the old client closed, the new one not yet
+  // active); read by the process callback and the notification thread.
+  std::atomic<jack_client_t*> client_{nullptr};
+  // Held by the user-interface side (connecting, the port names); never by
+  // a JACK thread.
+  mutable std::mutex clientMutex_;
+  std::string serverName_;
+  std::string clientName_;               // under clientMutex_
+  int64_t nextReconnect_ = 0;            // under clientMutex_
+  int64_t nextLinkTry_ = 0;              // under clientMutex_
+  std::vector<PortLink> waiting_;        // under clientMutex_: connections to make again
+  std::atomic<bool> linksWaiting_{false};
+  std::atomic<bool> portsRegistered_{false};  // some client registered a port
+  std::atomic<uint64_t> reconnections_{0};
+  // The full names of our ports and their connections, kept by the
+  // notification thread.  ourNames_ is written with clientMutex_ held too.
+  std::mutex linksMutex_;
+  std::vector<std::string> ourNames_;
+  std::vector<PortLink> links_;
   MidiEventQueue outQueue_;
   MidiEventQueue inQueue_;
   std::atomic_flag sendLock_ = ATOMIC_FLAG_INIT;
@@ -361,6 +621,7 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
   std::atomic<uint32_t> rate_{0};
   std::atomic<size_t> maxEvent_{SIZE_MAX};
   std::atomic<uint64_t> late_{0};
+  std::atomic<uint64_t> written_{0};
 };
 
 }  // namespace

@@ -18,10 +18,17 @@
 // counted) and hands it to the device's port on that thread, never from the
 // process callback.
 //
-// The host clock and JACK time are both CLOCK_MONOTONIC.  When the server
-// goes away the backend sets the MIDI error code (output, or input when only
-// input devices were open), closes its devices and refuses to open them
-// again; nothing else changes for the port calls.
+// The host clock and JACK time are both CLOCK_MONOTONIC.
+//
+// When the server goes away the backend sets the MIDI error code
+// kMidiErrorJackServerGone (midi_faults.h); its devices stay open and what
+// they are sent goes nowhere.  Service (the idle poll, on the user-interface
+// thread) then asks twice a second for a server, as does opening a device
+// (which fails with MIDIERR_NODEVICE while none answers).  Once one answers
+// the client comes back under the name it had, with the same ports, and the
+// connections its ports had are made again as the ports at their other ends
+// appear; what was queued for the old server is dropped.  Nothing changes
+// for the port calls.
 #pragma once
 
 #include <cstdint>
@@ -45,8 +52,10 @@ struct JackMidiOptions {
 class JackMidiPorts : public MidiBackend {
  public:
   // The name the server gave the client (the asked one unless taken).
+  // Not from a JACK thread (the port names neither).
   virtual std::string ClientName() const = 0;
-  // The full JACK name ("client:port") of a device's port ("" when none).
+  // The full JACK name ("client:port") of a device's port ("" when none,
+  // also while no server answers).
   virtual std::string OutputPortName(UINT device) const = 0;
   virtual std::string InputPortName(UINT device) const = 0;
   virtual uint32_t PeriodFrames() const = 0;
@@ -57,7 +66,12 @@ class JackMidiPorts : public MidiBackend {
   // (the sending thread was more than a period late, or the server skipped
   // a cycle).
   virtual uint64_t LateMessages() const = 0;
+  // Messages the process callback wrote into the port buffers (a reset's
+  // note-offs and controllers included).
+  virtual uint64_t WrittenMessages() const = 0;
   virtual bool ServerGone() const = 0;
+  // How many times the client came back on a server after one went away.
+  virtual uint64_t Reconnections() const = 0;
   virtual RealTimeInfo InputThreadInfo() const = 0;
   // The thread that delivers input to the ports.
   virtual std::thread::id InputThreadId() const = 0;

@@ -35,6 +35,8 @@ bool InstallMidiBackend(MidiBackend* backend) {
   return true;
 }
 
+void ServiceMidiBackend() { CurrentMidiBackend().Service(); }
+
 void CountOpenMidiPort(int delta) {
   std::lock_guard lock(B().mutex);
   B().openPorts.fetch_add(delta, std::memory_order_acq_rel);

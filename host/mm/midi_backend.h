@@ -66,6 +66,11 @@ class MidiBackend {
   // input device.
   virtual MMRESULT PrepareInputHeader(UINT device) { (void)device; return MMSYSERR_NOERROR; }
   virtual MMRESULT AddInputBuffer(UINT device) { (void)device; return MMSYSERR_NOERROR; }
+
+  // User-interface thread, from the idle poll: a backend whose server went
+  // away opens its ports again here once a server answers.  Cheap when
+  // there is nothing to do.
+  virtual void Service() {}
 };
 
 // The backend the port calls use: the virtual backend unless another was
@@ -74,6 +79,9 @@ class MidiBackend {
 // backend goes back to the virtual one.  The backend must outlive its use.
 MidiBackend& CurrentMidiBackend();
 bool InstallMidiBackend(MidiBackend* backend);
+
+// User-interface thread: the installed backend's Service.
+void ServiceMidiBackend();
 
 // For the port calls: whether any MIDI port is open (midi_out.cpp and
 // midi_in.cpp count their open ports here).

@@ -1,7 +1,8 @@
 // What the MIDI backends report to the engine's idle poll: the send-failure
 // flag (a message could not be handed on: a full queue or a refused write),
-// the MIDI error code (1 input, 2 output: the server or sequencer behind the
-// ports went away), and the count of input events from other programs that
+// the MIDI error code (1 input, 2 output: the sequencer behind the ports
+// went away; 4: the JACK server went away, its ports come back when a server
+// answers again), and the count of input events from other programs that
 // were dropped because they were malformed, too large or found no room.
 //
 // The setters are called on engine and backend threads (the timer thread,
@@ -16,6 +17,7 @@ namespace host {
 
 inline constexpr int kMidiErrorInput = 1;
 inline constexpr int kMidiErrorOutput = 2;
+inline constexpr int kMidiErrorJackServerGone = 4;
 
 // Engine and backend threads.
 void NoteMidiSendFailure();

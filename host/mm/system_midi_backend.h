@@ -1,7 +1,8 @@
 // What the system MIDI backends (the ALSA sequencer and JACK) do alike as
 // backends: the devices by number with their capability records, opening
-// and closing them (refused once the server has gone), closing them all
-// when it goes, and the input thread's identity and real-time report.
+// and closing them (refused while the server is gone), closing them all
+// when it goes (the ALSA backend; JACK keeps them open for a server that
+// answers again), and the input thread's identity and real-time report.
 // Each backend derives from SystemMidiBackend with its own port interface
 // and device records and adds how bytes move.
 #pragma once

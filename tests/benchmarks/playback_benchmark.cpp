@@ -18,67 +18,26 @@
 #include "engine/engine_clock.h"
 #include "engine/engine_commands.h"
 #include "engine/engine_tick.h"
-#include "engine/environment_object.h"
-#include "engine/environment_objects.h"
 #include "engine/midi_timer.h"
 #include "engine/midi_ports.h"
 #include "host/kernel/clock.h"
-#include "host/mem/bytes.h"
 #include "host/mm/virtual_midi.h"
 #include "platform/alerts.h"
-#include "platform/handle_memory.h"
-#include "song/arrangement_compile.h"
-#include "song/edit_lock.h"
-#include "song/event_cells.h"
-#include "song/launches.h"
-#include "song/list_items.h"
-#include "song/sequences.h"
-#include "song/song_block.h"
 #include "song/song_header.h"
-#include "song/track_objects.h"
 #include "song/song_memory.h"
-#include "song/track_tables.h"
+#include "song/song_pointers.h"
+#include "tests/benchmarks/dense_song.h"
 
 namespace orvandel {
 namespace {
 
-constexpr int kTracks = 24;
+constexpr int kTracks = bench::kDenseTracks;
 constexpr int kPorts = 2;
-constexpr int32_t kBar1 = 0x960000;
-constexpr int32_t kSixteenth = 240 * 256;
-constexpr int32_t kNoteLength = 120 * 256;
-constexpr int32_t kTempo = 1'200'000;
 
 int alerts = 0;
 int CountAlert(int defaultButton, const std::string&) {
   ++alerts;
   return defaultButton;
-}
-
-// A sequence of `notes` sixteenth notes, each a thirty-second long.
-int32_t DenseSequence(int notes, int key) {
-  int32_t n = NewSequence();
-  if (n <= 0) return 0;
-  Ptr32 header = GetSeqPtr(n);
-  Ptr32 end = ListEndMarker(ListSpan(SequenceRef(header).Events()));
-  uint32_t offset = end - header;
-  dirty();
-  if (InsertEventSpace(end, 2 * notes) != 0) {
-    EndSongEdit();
-    return 0;
-  }
-  Ptr32 cell = GetSeqPtr(n) + offset;
-  for (int i = 0; i < notes; ++i) {
-    int32_t position = kBar1 + i * kSixteenth;
-    host::Store32(cell, 0, static_cast<uint32_t>(position) | 0x90u);
-    host::Store16(cell, 4, static_cast<uint16_t>((key + i % 12) << 8 | 100));
-    host::Store32(cell + kEventCellSize, 0, MakeNoteLengthCell(kNoteLength, 0x80));
-    host::Store16(cell + kEventCellSize, 4, 0);
-    cell += 2 * kEventCellSize;
-  }
-  SequenceRef(GetSeqPtr(n)).SetLength(notes * kSixteenth);
-  EndSongEdit();
-  return n;
 }
 
 struct Figures {
@@ -99,42 +58,12 @@ int Run(double seconds, unsigned busyThreads) {
   host::UseRealClock();
   host::ConfigureVirtualMidi({{}, {"Bench A", "Bench B"}});
   host::SetVirtualMidiWireMicrosPerByte(0);
-  const uint32_t blockSize = 8 * 1024 * 1024;
-  Handle h = NewHandleClear(blockSize);
-  HLock(h);
-  SongPtr song = HandleData(h);
-  host::Store32(song, kSongBlockEnd, song + blockSize - kBlockEndGap);
-  SetCurrentSong(song);
-  InitNewSongInBlock();
-  if (!IsSong(song)) {
-    std::printf("no song\n");
+  int notes = static_cast<int>(seconds * 8) + 8;  // 8 sixteenths a second at 120 BPM
+  SongPtr song = bench::MakeDenseSong(notes, kPorts);
+  if (!song) {
+    std::printf("song memory ran out\n");
     return 1;
   }
-  int32_t root = SongHeaderRef(song).RootFolder();
-  while (TrackCount(GetSeqPtr(root)) < kTracks) InsertTrack(root, -1, 0);
-  int notes = static_cast<int>(seconds * 8) + 8;  // 8 sixteenths a second at 120 BPM
-  for (int t = 0; t < kTracks; ++t) {
-    int32_t number = 64 + 4 * t;
-    Ptr32 slot = AllocEnvironmentObject(0, -1, number, 0);
-    if (!slot) return 1;
-    InstrumentPartRef part(host::Load32(slot));
-    part.SetChannel(static_cast<int8_t>(t / kPorts));  // one channel per track on its port
-    part.SetPort(static_cast<uint8_t>(1 + t % kPorts));
-    int32_t n = DenseSequence(notes, 36 + t);
-    Ptr32 launch = n ? CreateSeqOnTrack(root, SongHeaderRef(song).StartOffset(), n, t + 1, false) : 0;
-    if (!launch) {
-      std::printf("song memory ran out\n");
-      return 1;
-    }
-    LaunchRef(launch).SetInstrument(number);
-    // The track's own instrument too: a new song's tracks come with the
-    // default instruments, and Launches follow their track's.
-    SetTrackInstrument(root, t + 1, number);
-  }
-  CompileArrangement();
-  SongHeaderRef(song).SetTempo(kTempo);
-  SongHeaderRef(song).SetTransportFlags(0x01);
-  SyncPlayTables();
 
   ResetEngineCommands();
   ResetEngineClock();
@@ -153,7 +82,7 @@ int Run(double seconds, unsigned busyThreads) {
   }
 
   for (int p = 0; p < kPorts; ++p) host::ClearVirtualMidiCapture(static_cast<host::UINT>(p));
-  EngineLocate(song, kBar1);
+  EngineLocate(song, bench::kDenseBar1);
   SongHeaderRef(song).SetPlaying(1);
   StartMidiTimer();
   // The reference the clock takes at the first playing tick.
@@ -166,12 +95,11 @@ int Run(double seconds, unsigned busyThreads) {
   stop.store(true);
   for (std::thread& t : busy) t.join();
 
-  int64_t refMicros = static_cast<int64_t>(uint64_t{ref.sample.high} << 32 | ref.sample.low);
-  int64_t refTicks = (ref.position - kBar1) / 256;
-  int32_t clockTempo = ClockTempo();
+  const bench::DenseSchedule schedule{static_cast<int64_t>(uint64_t{ref.sample.high} << 32 | ref.sample.low),
+                                      (ref.position - bench::kDenseBar1) / 256, ClockTempo()};
   Figures f;
   // The notes that were due while the song played.
-  int dueNotes = static_cast<int>(seconds * 1e6 / (240 * 625e6 / clockTempo));
+  int dueNotes = schedule.DueNotes(seconds);
   for (int p = 0; p < kPorts; ++p) {
     std::vector<int> ons(16, 0), offs(16, 0);
     for (const host::CapturedMidi& m : host::VirtualMidiCapture(static_cast<host::UINT>(p))) {
@@ -180,8 +108,7 @@ int Run(double seconds, unsigned busyThreads) {
       bool on = m.bytes[2] != 0;
       int k = on ? ons[channel]++ : offs[channel]++;
       if (k >= dueNotes) continue;  // due only as playback stopped
-      int64_t ticks = int64_t{k} * 240 + (on ? 0 : 120) - refTicks;
-      double scheduled = static_cast<double>(refMicros) + static_cast<double>(ticks) * 625e6 / clockTempo;
+      double scheduled = schedule.Due(k, on);
       f.lateness.push_back(static_cast<double>(m.micros) - scheduled);
       ++f.sent;
     }

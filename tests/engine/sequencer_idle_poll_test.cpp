@@ -648,6 +648,9 @@ TEST_F(SequencerIdlePollTest, EachEngineAlertIsShownOncePerOccurrence) {
       {"input error code", [] { host::SetMidiErrorCode(host::kMidiErrorInput); }, kMidiInErrorAlert},
       {"output error code", [] { host::SetMidiErrorCode(host::kMidiErrorOutput); }, kMidiOutErrorAlert},
       {"code 3", [] { host::SetMidiErrorCode(3); }, ""},
+      {"JACK server gone", [] { host::SetMidiErrorCode(host::kMidiErrorJackServerGone); },
+       "[3][The JACK server has gone away!|Its MIDI ports come back by themselves|as soon as a JACK server answers "
+       "again.][OK]"},
       {"send failure", [] { host::NoteMidiSendFailure(); }, kSendFailureAlert},
       {"take status", [] { SetTakeStatus(kTakeAreaNearlyFull); },
        "[3][Couldn't record Events!|Reorganize memory?|2,0,0][EXIT|Reorganize]"},

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "host/kernel/clock.h"
@@ -242,7 +244,7 @@ TEST_F(JackMidiInputTest, MalformedEventsFromOtherProgramsAreDroppedAndCounted) 
   EXPECT_EQ(DroppedMidiInputEvents() - before, bad.size());
 }
 
-TEST_F(JackMidiTest, AServerThatGoesAwaySetsTheOutputErrorAndClosesThePorts) {
+TEST_F(JackMidiTest, AServerThatGoesAwayIsSaidAndNoPortOpensUntilOneAnswers) {
   HMIDIOUT out = OpenOut(0);
   ASSERT_EQ(midiOutShortMsg(out, 0x00403C90), MMSYSERR_NOERROR);
   ASSERT_TRUE(sink_.WaitFor(1, 5.0));
@@ -250,13 +252,145 @@ TEST_F(JackMidiTest, AServerThatGoesAwaySetsTheOutputErrorAndClosesThePorts) {
   server_.Stop();
   for (int i = 0; i < 500 && !backend_->ServerGone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(backend_->ServerGone());
-  EXPECT_EQ(TakeMidiErrorCode(), kMidiErrorOutput);
+  EXPECT_EQ(TakeMidiErrorCode(), kMidiErrorJackServerGone);
   // The open handle still answers; its messages go nowhere.
   EXPECT_EQ(midiOutShortMsg(out, 0x00003C80), MMSYSERR_NOERROR);
+  // Opening asks for a server again; none answers.
   HMIDIOUT second = 0;
   EXPECT_EQ(midiOutOpen(&second, 1, nullptr, 0, CALLBACK_NULL), MIDIERR_NODEVICE);
-  EXPECT_EQ(TakeMidiErrorCode(), 0);
+  backend_->Service();
+  EXPECT_TRUE(backend_->ServerGone());
+  EXPECT_EQ(backend_->OutputPortName(0), "") << "no port while no server answers";
+  EXPECT_EQ(backend_->Reconnections(), 0u);
+  EXPECT_EQ(TakeMidiErrorCode(), 0) << "said once";
+  EXPECT_FALSE(TakeMidiSendFailure()) << "messages for a server that went away are no send failure";
 }
+
+// The full names of the ports connected to `port`, as the server knows
+// them, asked through `client`.
+std::vector<std::string> Connections(jack_client_t* client, const std::string& port) {
+  std::vector<std::string> names;
+  jack_port_t* p = jack_port_by_name(client, port.c_str());
+  if (!p) return names;
+  if (const char** list = jack_port_get_all_connections(client, p)) {
+    for (const char** n = list; *n; ++n) names.emplace_back(*n);
+    jack_free(list);
+  }
+  return names;
+}
+
+// How the server goes (SIGTERM or SIGKILL) and whether the clients at the
+// other ends come back before the backend asks for the new server or only
+// after it has registered its ports again.
+struct Restart {
+  bool kill;
+  bool othersFirst;
+};
+
+class JackMidiRestartTest : public JackMidiTest, public ::testing::WithParamInterface<Restart> {
+ protected:
+  // Calls Service as the idle poll does until `done` holds (at most 10 s).
+  template <class Done>
+  bool ServiceUntil(Done done) {
+    for (int i = 0; i < 1000; ++i) {
+      backend_->Service();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+};
+
+TEST_P(JackMidiRestartTest, AServerThatAnswersAgainGetsThePortsWithTheirNamesAndConnections) {
+  const Restart restart = GetParam();
+  // The fixture's sink reads output 0; a source of ours feeds input 0.
+  ASSERT_TRUE(source_.Open(server_.Name(), "probe-source", JackProbe::Direction::Out));
+  ASSERT_TRUE(source_.Connect(source_.PortName(), backend_->InputPortName(0)));
+  HMIDIOUT out = OpenOut(0);
+  HMIDIIN in = 0;
+  ASSERT_EQ(midiInOpen(&in, 0, mm_testing::RecordingCallback, InstanceOf(recorder_), CALLBACK_FUNCTION),
+            MMSYSERR_NOERROR);
+  ins_.push_back(in);
+  ASSERT_EQ(midiInStart(in), MMSYSERR_NOERROR);
+  ASSERT_EQ(midiOutShortMsg(out, 0x00403C90), MMSYSERR_NOERROR);
+  ASSERT_TRUE(sink_.WaitFor(1, 5.0));
+  ASSERT_TRUE(source_.Send({0x90, 0x3E, 0x50}));
+  ASSERT_TRUE(WaitForCalls(recorder_, MIM_DATA, 1));
+
+  const std::string client = backend_->ClientName();
+  const std::vector<std::string> names = {backend_->OutputPortName(0), backend_->OutputPortName(1),
+                                          backend_->InputPortName(0)};
+  const std::string sinkPort = sink_.PortName();
+  const std::string sourcePort = source_.PortName();
+  ASSERT_EQ(Connections(sink_.Client(), names[0]), std::vector<std::string>{sinkPort});
+  ASSERT_EQ(Connections(sink_.Client(), names[2]), std::vector<std::string>{sourcePort});
+
+  if (restart.kill) server_.Kill();
+  else server_.Stop();
+  auto allGone = [&] { return backend_->ServerGone() && sink_.ServerGone() && source_.ServerGone(); };
+  for (int i = 0; i < 500 && !allGone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(allGone());
+  EXPECT_EQ(TakeMidiErrorCode(), kMidiErrorJackServerGone);
+  EXPECT_EQ(midiOutShortMsg(out, 0x00403E90), MMSYSERR_NOERROR) << "sent while no server answers: goes nowhere";
+  // Our clients of the server that went away are closed before anything
+  // opens a client again (JackServer::Start asks with one).
+  sink_.Close();
+  source_.Close();
+  backend_->Service();
+  EXPECT_TRUE(backend_->ServerGone());
+
+  std::string why;
+  ASSERT_TRUE(server_.Start(server_.Name(), kPeriod, kRate, false, &why, true)) << why;
+  auto reopenOthers = [&] {
+    ASSERT_TRUE(sink_.Open(server_.Name(), "probe-sink", JackProbe::Direction::In));
+    ASSERT_TRUE(source_.Open(server_.Name(), "probe-source", JackProbe::Direction::Out));
+    ASSERT_EQ(sink_.PortName(), sinkPort);
+    ASSERT_EQ(source_.PortName(), sourcePort);
+  };
+  if (restart.othersFirst) reopenOthers();
+  ASSERT_TRUE(ServiceUntil([&] { return !backend_->ServerGone(); })) << "the backend never came back";
+  EXPECT_EQ(backend_->Reconnections(), 1u);
+  if (!restart.othersFirst) reopenOthers();
+  if (HasFatalFailure()) return;
+
+  EXPECT_EQ(backend_->ClientName(), client);
+  EXPECT_EQ(backend_->OutputPortName(0), names[0]);
+  EXPECT_EQ(backend_->OutputPortName(1), names[1]);
+  EXPECT_EQ(backend_->InputPortName(0), names[2]);
+  EXPECT_EQ(backend_->PeriodFrames(), kPeriod);
+  ASSERT_TRUE(ServiceUntil([&] {
+    return Connections(sink_.Client(), names[0]).size() == 1 && Connections(sink_.Client(), names[2]).size() == 1;
+  })) << "the connections were not made again";
+  EXPECT_EQ(Connections(sink_.Client(), names[0]), std::vector<std::string>{sinkPort});
+  EXPECT_EQ(Connections(sink_.Client(), names[1]), std::vector<std::string>{});
+  EXPECT_EQ(Connections(sink_.Client(), names[2]), std::vector<std::string>{sourcePort});
+
+  // The handles opened before still work, both ways; nothing queued while
+  // no server answered arrives.
+  const size_t before = sink_.Received().size();
+  ASSERT_EQ(midiOutShortMsg(out, 0x00404090), MMSYSERR_NOERROR);
+  ASSERT_TRUE(sink_.WaitFor(before + 1, 5.0));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(sink_.Received().size(), before + 1);
+  EXPECT_EQ(sink_.Received().back().bytes, (std::vector<BYTE>{0x90, 0x40, 0x40}));
+  ASSERT_TRUE(source_.Send({0x90, 0x41, 0x51}));
+  ASSERT_TRUE(WaitForCalls(recorder_, MIM_DATA, 2));
+  EXPECT_EQ(recorder_.Calls(MIM_DATA)[1].param1, 0x514190u);
+  // A new port opens again.
+  HMIDIOUT second = 0;
+  ASSERT_EQ(midiOutOpen(&second, 1, nullptr, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+  outs_.push_back(second);
+  EXPECT_EQ(TakeMidiErrorCode(), 0);
+  EXPECT_FALSE(TakeMidiSendFailure());
+}
+
+INSTANTIATE_TEST_SUITE_P(Restarts, JackMidiRestartTest,
+                         ::testing::Values(Restart{true, true}, Restart{true, false}, Restart{false, true},
+                                           Restart{false, false}),
+                         [](const ::testing::TestParamInfo<Restart>& info) {
+                           return std::string(info.param.kill ? "Killed" : "Stopped") +
+                                  (info.param.othersFirst ? "OthersFirst" : "OthersAfter");
+                         });
 
 #else
 

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -85,6 +86,7 @@ class JackServer {
   // the cycle instead of missing it (and the events of its ports).
   bool Start(const std::string& name, unsigned period, unsigned rate, bool realTime, std::string* why,
              bool synchronous = false) {
+    killed_ = killed_ && name == name_;
     name_ = name;
     std::vector<std::string> args = {"jackd", "-n", name};
     if (!realTime) args.push_back("-r");
@@ -123,7 +125,10 @@ class JackServer {
         *why = "jackd ended at once (status " + std::to_string(status) + ")";
         return false;
       }
-      if (JackServerAnswers(name, nullptr)) return true;
+      if (JackServerAnswers(name, nullptr)) {
+        killed_ = false;
+        return true;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     *why = "jackd did not answer within 10 s";
@@ -131,8 +136,18 @@ class JackServer {
     return false;
   }
 
-  // SIGTERM, then SIGKILL when it has not ended after 5 s.
+  // SIGTERM, then SIGKILL when it has not ended after 5 s.  A server that
+  // was killed and not started again is started and stopped once more: a
+  // killed server leaves its entry in the registry every JACK server of
+  // the machine shares (eight entries), and only a server of the same name
+  // takes it back.  Close every client of the process first (opening one,
+  // as Start does, frees those whose server went away).
   void Stop() {
+    if (pid_ <= 0 && killed_) {
+      killed_ = false;
+      std::string why;
+      if (!Start(name_, 1024, 48000, false, &why)) return;
+    }
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     for (int i = 0; i < 100; ++i) {
@@ -147,18 +162,30 @@ class JackServer {
     pid_ = -1;
   }
 
+  // SIGKILL: the server ends at once, as in a crash, telling its clients
+  // nothing.
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    killed_ = true;
+  }
+
   pid_t Pid() const { return pid_; }
   const std::string& Name() const { return name_; }
 
  private:
   pid_t pid_ = -1;
   std::string name_;
+  bool killed_ = false;  // killed, its registry entry not yet taken back
 };
 
-// What a probe received: the bytes of one event and its frame's time on the
-// host clock.
+// What a probe received: the bytes of one event, the frame it arrived at and
+// that frame's time on the host clock.
 struct ProbeEvent {
   int64_t micros = 0;
+  uint32_t frame = 0;  // the frame it arrived at
   std::vector<BYTE> bytes;
 };
 
@@ -194,17 +221,26 @@ class JackProbe {
     }
     jack_set_process_callback(client_, &JackProbe::ProcessEntry, this);
     jack_set_xrun_callback(client_, &JackProbe::XrunEntry, this);
+    serverGone_.store(false);
+    jack_on_info_shutdown(client_, &JackProbe::ShutdownEntry, this);
     return jack_activate(client_) == 0;
   }
 
+  // A client whose server went away is only closed (deactivating it would
+  // ask the server that is gone).
   void Close() {
     if (!client_) return;
-    jack_deactivate(client_);
+    if (!serverGone_.load()) jack_deactivate(client_);
     jack_client_close(client_);
     client_ = nullptr;
+    port_ = nullptr;
   }
 
   std::string PortName() const { return port_ ? jack_port_name(port_) : ""; }
+  // The server went away under the probe.  Close it before anything of the
+  // process opens a client again: libjack frees every client of a process
+  // whose server went away when another is opened.
+  bool ServerGone() const { return serverGone_.load(); }
   jack_client_t* Client() const { return client_; }
   std::thread::id ProcessThread() const { return processThread_.load(); }
 
@@ -225,6 +261,7 @@ class JackProbe {
     while (queue_.Peek(&head)) {
       ProbeEvent e;
       e.micros = head.micros;
+      e.frame = head.generation;
       e.bytes.resize(head.length);
       queue_.CopyBytes(e.bytes.data());
       queue_.Pop();
@@ -259,6 +296,8 @@ class JackProbe {
     return 0;
   }
 
+  static void ShutdownEntry(jack_status_t, const char*, void* self) { static_cast<JackProbe*>(self)->serverGone_.store(true); }
+
   static int XrunEntry(void* self) {
     static_cast<JackProbe*>(self)->xruns_.fetch_add(1);
     return 0;
@@ -267,10 +306,25 @@ class JackProbe {
   void Process(jack_nframes_t frames) {
     processThread_.store(std::this_thread::get_id());
     void* buffer = jack_port_get_buffer(port_, frames);
-    const jack_nframes_t first = jack_last_frame_time(client_);
+    // The cycle's timing, read once: every frame of the cycle is turned
+    // into time with the same estimate, linear between the cycle's start
+    // and the next one's, as JACK's own conversion does.
+    jack_nframes_t first = 0;
+    jack_time_t start = 0, next = 0;
+    float periodUsecs = 0;
+    if (jack_get_cycle_times(client_, &first, &start, &next, &periodUsecs) != 0 || next <= start) {
+      first = jack_last_frame_time(client_);
+      start = jack_frames_to_time(client_, first);
+      next = start + 1;
+    }
+    auto timeOf = [&](jack_nframes_t frame) {
+      return static_cast<int64_t>(start) +
+             std::llround(static_cast<double>(static_cast<int32_t>(frame - first)) * static_cast<double>(next - start) /
+                          static_cast<double>(frames ? frames : 1));
+    };
     size_t slot = wakeCount_.load(std::memory_order_relaxed);
     if (slot < wakeDelays_.size()) {
-      wakeDelays_[slot] = static_cast<int64_t>(jack_get_time()) - static_cast<int64_t>(jack_frames_to_time(client_, first));
+      wakeDelays_[slot] = static_cast<int64_t>(jack_get_time()) - static_cast<int64_t>(start);
       wakeCount_.store(slot + 1, std::memory_order_release);
     }
     if (direction_ == Direction::In) {
@@ -279,7 +333,8 @@ class JackProbe {
         jack_midi_event_t event;
         if (jack_midi_event_get(&event, buffer, i) != 0) continue;
         MidiRecordHead head;
-        head.micros = static_cast<int64_t>(jack_frames_to_time(client_, first + event.time)) + offset_;
+        head.micros = timeOf(first + event.time) + offset_;
+        head.generation = first + event.time;  // the probe's queue keeps the frame there
         head.length = static_cast<uint32_t>(event.size);
         if (!queue_.Push(head, event.buffer)) lost_.fetch_add(1);
       }
@@ -304,6 +359,7 @@ class JackProbe {
   std::atomic<std::thread::id> processThread_{};
   std::atomic<uint64_t> lost_{0};
   std::atomic<uint64_t> xruns_{0};
+  std::atomic<bool> serverGone_{false};
   std::vector<int64_t> wakeDelays_;  // written by the process callback below wakeCount_
   std::atomic<size_t> wakeCount_{0};
 };
