@@ -221,7 +221,7 @@ TEST_F(EditorFrameTest, AWindowWithoutATitleShowsNoName) {
   // "No Name" drawn there.
   frame().SetTitle(0);
   frame().SetFrameFlags(kFrameTitleBar);
-  SetPrefByte(340, 0x08);
+  Preferences().SetDisplayOptions(0x08);
   RedrawParts() = 0xFFFF;
   DrawTitleAndMenuBar(window(), 10, 20, nullptr);
   const std::string drawn = Snapshot(10, 20, 200, 17);
@@ -235,7 +235,7 @@ TEST_F(EditorFrameTest, AWindowWithoutATitleShowsNoName) {
   DrawTitleAndMenuBar(window(), 10, 20, nullptr);
   EXPECT_NE(Snapshot(10, 20, 200, 17), drawn);
   RedrawParts() = 1;
-  SetPrefByte(340, 0);
+  Preferences().SetDisplayOptions(0);
 }
 
 TEST_F(EditorFrameTest, ATextIDTitleIsResolvedInPlaceOnTheFirstDraw) {
@@ -243,7 +243,7 @@ TEST_F(EditorFrameTest, ATextIDTitleIsResolvedInPlaceOnTheFirstDraw) {
   const std::string resolved = ResolveTextID(id);
   ASSERT_FALSE(resolved.empty());
   frame().SetFrameFlags(kFrameTitleBar);
-  SetPrefByte(340, 0x08);
+  Preferences().SetDisplayOptions(0x08);
   RedrawParts() = 0xFFFF;
   // The same text drawn from a plain title, for the pixels.
   const host::Addr32 plain = host::SpaceAlloc(static_cast<uint32_t>(resolved.size() + 1), true);
@@ -273,7 +273,7 @@ TEST_F(EditorFrameTest, ATextIDTitleIsResolvedInPlaceOnTheFirstDraw) {
   EXPECT_STREQ(WindowTitleText(window()), resolved.c_str());
   EXPECT_EQ(frame().Title(), held);
   RedrawParts() = 1;
-  SetPrefByte(340, 0);
+  Preferences().SetDisplayOptions(0);
 }
 
 TEST_F(EditorFrameTest, TheGridPlacesLinesAndColumns) {
@@ -336,7 +336,7 @@ TEST_F(EditorFrameTest, ABadLineOrColumnStructureShowsItsAlert) {
 }
 
 TEST_F(EditorFrameTest, AFramedWindowShowsEachPartWhereTheRulesPutIt) {
-  SetPrefByte(340, 0x08);
+  Preferences().SetDisplayOptions(0x08);
   frame().SetBoxX(0);
   frame().SetBoxY(0);
   frame().SetFrameFlags(kFrameTitleBar | kFrameHScrollBar | kFrameVScrollBar | kFrameSizeBox | kFrameHandScroll |
@@ -378,7 +378,7 @@ TEST_F(EditorFrameTest, AFramedWindowShowsEachPartWhereTheRulesPutIt) {
     for (int y = 3; y < 15; ++y) ink = ink || Pixel(x, y) == 0u;
   EXPECT_TRUE(ink);
   RedrawParts() = 1;
-  SetPrefByte(340, 0);
+  Preferences().SetDisplayOptions(0);
 }
 
 

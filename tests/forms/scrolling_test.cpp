@@ -28,7 +28,7 @@ class ScrollingTest : public WidgetTest {
     ResetScrollingForTesting();
     ResetFrameEditorCallsForTesting();
     ResetAutoScroll();
-    SetPrefByte(340, 0x08);
+    Preferences().SetDisplayOptions(0x08);
     frame().SetBoxX(0);
     frame().SetBoxY(0);
     frame().SetWidth(200);
@@ -43,7 +43,7 @@ class ScrollingTest : public WidgetTest {
     ResetScrollingForTesting();
     ResetEditorFrameForTesting();
     Input() = InputState{};
-    SetPrefByte(340, 0);
+    Preferences().SetDisplayOptions(0);
     WidgetTest::TearDown();
   }
   void Extent(uint32_t w, uint32_t h) {

@@ -23,15 +23,15 @@ class WidgetDrawingTest : public WidgetTest {
     WidgetTest::SetUp();
     ResetWidgetDrawingForTesting();
     host::SetDisplayBitsPixel(32);
-    SetPrefByte(340, 0);
+    Preferences().SetDisplayOptions(0);
     Clear();
   }
   void TearDown() override {
     ResetWidgetDrawingForTesting();
-    SetPrefByte(340, 0);
+    Preferences().SetDisplayOptions(0);
     WidgetTest::TearDown();
   }
-  static void SkinsOff() { SetPrefByte(340, 0x08); }
+  static void SkinsOff() { Preferences().SetDisplayOptions(0x08); }
   static const BitmapDrawCall* LastSkin() {
     const auto& calls = RecordedBitmapDraws();
     for (auto it = calls.rbegin(); it != calls.rend(); ++it)
@@ -344,7 +344,7 @@ TEST_F(WidgetDrawingTest, ScrollBarsDrawArrowsTrackAndThumb) {
   EXPECT_EQ(CountColour(56, 40, 30, 16, track), 30 * 16);
   EXPECT_EQ(CountColour(86, 40, 38, 16, track), 0) << "shortened to the track";
   // With skins on, the thumb is a box of style 0x5007.
-  SetPrefByte(340, 0);
+  Preferences().SetDisplayOptions(0);
   const int glyphs = FrameGlyphCalls();
   PaintVScrollBar(40, 40, 16, 100, 20, 10);
   EXPECT_EQ(FrameGlyphCalls(), glyphs + 1);

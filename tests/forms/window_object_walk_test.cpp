@@ -64,7 +64,7 @@ class WindowObjectWalkTest : public FormTest {
     ResetEditorFrameForTesting();
     ResetScrollingForTesting();
     ResetFrameEditorCallsForTesting();
-    SetPrefByte(340, 0x08);
+    Preferences().SetDisplayOptions(0x08);
     EditorFrameRef w(window_.address());
     w.SetBoxX(0);
     w.SetBoxY(0);
@@ -92,7 +92,7 @@ class WindowObjectWalkTest : public FormTest {
     ResetScrollingForTesting();
     ResetEditorFrameForTesting();
     ResetHitTestingForTesting();
-    SetPrefByte(340, 0);
+    Preferences().SetDisplayOptions(0);
     canvas_.reset();
     FormTest::TearDown();
   }
