@@ -43,7 +43,7 @@ void RedrawToolFields() {
   FormDrawFlags() = 0x0C00;
   SpecItem* savedRoot = Walk().formRoot;
   Walk().formRoot = pendingToolForm;
-  RedrawFieldsForData(static_cast<DataPtr>(host::HostPtr(pendingToolWindow + kEwLeftButtonTool)), 4);
+  RedrawFieldsForData(EditorWindowRef(pendingToolWindow).ButtonToolsField(), EditorWindowRef::kButtonToolsBytes);
   Walk().formRoot = savedRoot;
   FormDrawFlags() = flags;
 }

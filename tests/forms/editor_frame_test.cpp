@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "forms/frame_editor_calls.h"
 #include "forms/item_drawing.h"
+#include "forms/scroll_bar_data.h"
 #include "forms/walk_context.h"
 #include "forms/widget_drawing.h"
 #include "host/mem/address_space.h"
@@ -21,6 +23,7 @@
 #include "platform/window_manager.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/platform/widget_test_support.h"
+#include "tests/song/record_layout_support.h"
 
 namespace orvandel::testing {
 namespace {
@@ -404,6 +407,35 @@ TEST_F(EditorFrameTest, TheFrameSizesLieWhereTheWindowLayoutsKeepThem) {
   EXPECT_EQ(EditorWindowRef(window()).FirstPaneSize(), 44);
 }
 
+
+TEST(EditorFrameViewTest, FrameFieldsSitAtTheirOffsets) {
+  orvandel::testing::ExpectFieldLayout(
+      {
+          LAYOUT_FIELD(EditorFrameRef, BackgroundPattern, 18, 2, 0xB2C3),
+          LAYOUT_FIELD(EditorFrameRef, HTotal, 20, 4, -1582119980),
+          LAYOUT_FIELD(EditorFrameRef, HThumb, 24, 2, -15694),
+          LAYOUT_FIELD(EditorFrameRef, VTotal, 30, 4, -1582119980),
+          LAYOUT_FIELD(EditorFrameRef, VThumb, 34, 2, -15694),
+          LAYOUT_FIELD(EditorFrameRef, TrackListWidth, 76, 2, -15694),
+          LAYOUT_FIELD(EditorFrameRef, HeaderHeight, 78, 2, -15694),
+      },
+      kEditorWindowSize);
+}
+
+TEST(ScrollBarDataViewTest, TheTotalAndThumbLieBeforeThePosition) {
+  uint8_t block[ScrollBarDataRef::kBlockBytes + 2] = {};
+  const ScrollBarDataRef bar = ScrollBarDataRef::InBlock(block);
+  EXPECT_EQ(bar.Position(), block + 6);
+  bar.SetTotal(-1582119980);  // A1 B2 C3 D4
+  bar.SetThumb(0x1234);
+  bar.SetValue(0x0A0B0C0D);
+  const uint8_t want[] = {0xD4, 0xC3, 0xB2, 0xA1, 0x34, 0x12, 0x0D, 0x0C, 0x0B, 0x0A, 0, 0};
+  EXPECT_TRUE(std::equal(std::begin(want), std::end(want), block));
+  const ScrollBarDataRef same(block + 6);
+  EXPECT_EQ(same.Total(), -1582119980);
+  EXPECT_EQ(same.Thumb(), 0x1234);
+  EXPECT_EQ(same.Value(), 0x0A0B0C0D);
+}
 
 TEST_F(EditorFrameTest, TheLocalMenuBarGoesToTheWindowsRecord) {
   MenuContainerItem bar{};

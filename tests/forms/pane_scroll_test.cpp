@@ -75,7 +75,7 @@ TEST_F(PaneScrollTest, TheSecondPaneKeepsItsOwnPositionLaidOutAsTheWindowKeepsIt
   DataPtr first = PaneScrollData(window(), 0);
   DataPtr second = PaneScrollData(window(), 1);
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(first, host::HostPtr(window() + kEwScrollY));
+  EXPECT_EQ(first, EditorWindowRef(window()).ScrollYField());
   EXPECT_NE(first, second);
   SetPaneScrollY(window(), 1, 33);
   SetPaneScrollY(window(), 0, 7);

@@ -16,8 +16,8 @@ class TestEditorWindow {
     handle_ = NewHandleClear(kEditorWindowSize);
     HLock(handle_);
     address_ = HandleData(handle_);
-    host::Store8(address_, kEwKind, kEditorWindowKindLive);
-    host::Store16(address_, kEwType, type);
+    EditorWindowRef(address_).SetKind(kEditorWindowKindLive);
+    EditorWindowRef(address_).SetType(type);
     Show(sequence);
   }
   ~TestEditorWindow() { DisposeHandle(handle_); }
@@ -25,11 +25,9 @@ class TestEditorWindow {
   TestEditorWindow& operator=(const TestEditorWindow&) = delete;
 
   EditorWindowPtr address() const { return address_; }
-  void Show(int32_t sequence) { host::Store16(address_, kEwSequence, static_cast<uint16_t>(sequence)); }
+  void Show(int32_t sequence) { EditorWindowRef(address_).SetSequence(static_cast<int16_t>(sequence)); }
   // View byte 1 .. 4.
-  void SetViewByte(int index, uint8_t value) {
-    host::Store8(address_, kEwViewBytes + static_cast<uint32_t>(index - 1), value);
-  }
+  void SetViewByte(int index, uint8_t value) { EditorWindowRef(address_).SetViewByte(index, value); }
 
  private:
   Handle handle_ = 0;
