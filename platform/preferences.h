@@ -207,9 +207,12 @@ class PreferencesRef {
   void CopyKeyAssignmentsFrom(const uint8_t* image) const {
     std::memcpy(p_ + kKeySlot0At, image + kKeySlot0At, kKeyAssignmentCount * kKeyAssignmentSize);
   }
-  // Clears the general settings: everything but the key assignments.
+  // Clears the general settings: everything but the key assignments (the
+  // engine option byte with an atomic store, as the engine may be running).
   void ClearGeneralSettings() const {
-    std::memset(p_, 0, kKeySlot0At);
+    std::memset(p_, 0, kEngineOptionsAt);
+    SetEngineOptions(0);
+    std::memset(p_ + kEngineOptionsAt + 1, 0, kKeySlot0At - kEngineOptionsAt - 1);
     std::memset(p_ + kGeneralAreaAt, 0, kPreferencesSize - kGeneralAreaAt);
   }
 
