@@ -27,7 +27,6 @@ constexpr uint32_t kScheduleNextBar = 116;
 constexpr uint32_t kScheduleBeatLength = 112;
 constexpr uint32_t kScheduleNextBeat = 136;
 constexpr int32_t kQuarterDistance = 0x3C000;
-constexpr uint8_t kPrefPointerWhileRunning = 0x08;
 constexpr uint8_t kClickWhilePlaying = 0x01;
 constexpr uint8_t kNoClickWhileRecording = 0x02;
 constexpr uint8_t kClicksSound = 0x10;
@@ -153,7 +152,7 @@ void SongPositionOut(int32_t position) {
       int64_t c = from < 0 ? 0 : from / kSixteenth;
       nextClock.store(static_cast<int32_t>(kClockBar1 + int64_t{kSixteenth} * std::min<int64_t>(c, 0x7FFF)),
                       std::memory_order_relaxed);
-      bool whileRunning = (PrefByte(kPrefEngineOptions) & kPrefPointerWhileRunning) != 0;
+      bool whileRunning = Preferences().PointerWhileRunning();
       if (c < 0x4000 && (!ClockRunning() || whileRunning))
         SendSystemMessage(0xF2, static_cast<int>(c & 0x7F), static_cast<int>((c >> 7) & 0x7F));
     }

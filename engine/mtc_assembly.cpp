@@ -29,7 +29,6 @@ constexpr int32_t kNominalRate = 100;
 constexpr int32_t kLowestPlausibleRate = 10;
 constexpr int32_t kHighestPlausibleRate = 300;
 constexpr int32_t kChaseLead = 2 * kMtcFrameUnits;
-constexpr uint8_t kPrefClockFollowingTimer = 0x80;
 constexpr uint8_t kNoChaseFlag = 0x08;  // SongHeader +48
 
 struct MtcAssemblyState {
@@ -167,7 +166,7 @@ void MtcFieldClick() {
     return;
   }
   SongPtr song = CurrentSong();
-  if (!(PrefByte(kPrefEngineOptions) & kPrefClockFollowingTimer) || !IsSong(song) ||
+  if (!Preferences().ClockFollowingTimer() || !IsSong(song) ||
       SongHeaderRef(song).SyncMode() != kSyncTimeCode)
     return;
   mtcAssembly.frequencyShown = !mtcAssembly.frequencyShown;

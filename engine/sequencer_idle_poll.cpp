@@ -49,9 +49,6 @@ constexpr char kPollRecordingMemoryAlert[] =
     "[3][Recording has been finished|because of available memory!|You may empty the trash or|close and reopen "
     "songs][OK]";
 
-// Preferences option byte: bit 5 keeps recording when time code stops.
-constexpr uint32_t kPollPrefTimeCodeOptions = 339;
-constexpr uint8_t kPollPrefKeepRecording = 0x20;
 // SongHeader +308 bit 1: the sync lock.
 constexpr uint8_t kPollSyncLock = 0x02;
 constexpr uint8_t kPollSyncClock = 1;
@@ -126,7 +123,7 @@ void FullBlock(SongBlockRef block) {
   ShowMidiInError();
   if (!ProgramInBackground()) ShowEngineAlerts();
   ReleaseIdleOffscreen();
-  if (TakeTimeCodeStopped() && !(PrefByte(kPollPrefTimeCodeOptions) & kPollPrefKeepRecording)) PunchOut();
+  if (TakeTimeCodeStopped() && !Preferences().KeepRecordingOnTimeCodeStop()) PunchOut();
   SongHeaderRef h = block.Header();
   SongHeaderRef display = block.Display();
   // The tick claims take numbers from the pool inside the song: it is read

@@ -42,9 +42,6 @@ namespace {
 constexpr uint32_t kRecordWindowStartField = 114;
 constexpr uint32_t kRecordWindowEndField = 118;
 constexpr uint32_t kShownTypedPosition = 714;
-constexpr uint32_t kPrefTransportOptions = 339;
-constexpr uint8_t kPrefOption339Bit5 = 0x20;
-constexpr uint32_t kPrefByte354 = 354;
 constexpr uint8_t kModifierShift = 0x04;
 constexpr uint8_t kModifierRightButton = 0x20;
 constexpr int kPositionBarGrid = 1025;
@@ -731,8 +728,8 @@ void SetDefaultSongSettings() {
   h.SetExternalSyncMode(kDefaultExternalSyncMode);
   h.SetTransportFlags(static_cast<uint8_t>(h.TransportFlags() & ~0x08u));
   h.SetSetting360(0);
-  SetPrefByte(kPrefTransportOptions, static_cast<uint8_t>(PrefByte(kPrefTransportOptions) & ~kPrefOption339Bit5));
-  SetPrefByte(kPrefByte354, 0);
+  Preferences().SetKeepRecordingOnTimeCodeStop(false);
+  Preferences().SetTransportOptions(0);
   h.SetTempo(kDefaultTempo);
   h.SetSignatureNumerator(kDefaultSignatureNumerator);
   h.SetSignatureDenominator(kDefaultSignatureCode);

@@ -10,8 +10,6 @@
 namespace orvandel {
 namespace {
 
-inline constexpr uint32_t kPrefDisplayOptions = 340;
-inline constexpr uint8_t kPrefSkinsOff = 0x08;
 inline constexpr int kDrawingMode = 2;
 inline constexpr int kCapRows = 25;
 inline constexpr int kSliceRows = 30;
@@ -62,7 +60,7 @@ void DrawResourceBitmap(int id, int x, int y, int w, int h) {
 }  // namespace
 
 bool UseBitmapSkins() {
-  if (PrefByte(kPrefDisplayOptions) & kPrefSkinsOff) return false;
+  if (Preferences().SkinsOff()) return false;
   host::HDC screen = host::CreateCompatibleDC(0);
   int bits = host::GetDeviceCaps(screen, host::BITSPIXEL);
   host::DeleteDC(screen);

@@ -32,16 +32,6 @@ inline constexpr uint16_t kChangeQueueNearlyFullBytes = 720;
 inline constexpr uint16_t kNoticeShortSize = 18;
 inline constexpr uint16_t kNoticeLongSize = 26;
 
-// Field offsets of a notice record.
-inline constexpr uint32_t kNoticeCode = 0;
-inline constexpr uint32_t kNoticeSize = 2;
-inline constexpr uint32_t kNoticeSmallValue = 4;
-inline constexpr uint32_t kNoticeWindow = 6;
-inline constexpr uint32_t kNoticeSong = 10;
-inline constexpr uint32_t kNoticeValue = 14;
-inline constexpr uint32_t kNoticeFirst = 18;
-inline constexpr uint32_t kNoticeSecond = 22;
-
 // A view of one notice record in a buffer (or of the pending copy).
 class NoticeRef {
  public:
@@ -76,6 +66,14 @@ class NoticeRef {
   }
 
  private:
+  static constexpr uint32_t kNoticeCode = 0;
+  static constexpr uint32_t kNoticeSize = 2;
+  static constexpr uint32_t kNoticeSmallValue = 4;
+  static constexpr uint32_t kNoticeWindow = 6;
+  static constexpr uint32_t kNoticeSong = 10;
+  static constexpr uint32_t kNoticeValue = 14;
+  static constexpr uint32_t kNoticeFirst = 18;
+  static constexpr uint32_t kNoticeSecond = 22;
   uint8_t* p_;
 };
 

@@ -9,7 +9,6 @@
 namespace orvandel {
 namespace {
 
-inline constexpr uint32_t kPrefScreenColors = 7454;  // 128 entries of 6 bytes
 inline constexpr int kScreenColorEntries = 128;
 
 struct Schemes {
@@ -106,10 +105,8 @@ bool IsDarkColor(const ColorRecord& record) {
 bool IsDarkPaletteColor(uint16_t colorWord) {
   int entry = (colorWord >> 8) & 0x7F;
   if (entry == 0 || entry >= kScreenColorEntries) return false;
-  uint32_t at = kPrefScreenColors + static_cast<uint32_t>(entry) * 6;
-  ColorRecord record{static_cast<uint16_t>(PrefByte(at) | PrefByte(at + 1) << 8),
-                     static_cast<uint16_t>(PrefByte(at + 2) | PrefByte(at + 3) << 8),
-                     static_cast<uint16_t>(PrefByte(at + 4) | PrefByte(at + 5) << 8)};
+  const ColourTableEntry colour = ColourEntryRef(entry).Get();
+  ColorRecord record{colour.red, colour.green, colour.blue};
   return IsDarkColor(record);
 }
 

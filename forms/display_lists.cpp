@@ -238,7 +238,7 @@ const char* NoteNameList() { return Notes().text; }
 
 const char* NoteNameEntry(int32_t note) {
   if (note < 0 || note > 127) return DashText(kNoteNameWidth);
-  int index = note + ((PrefByte(kPrefNoteNameOptions) & kPrefNotesOctaveHigher) ? 12 : 0);
+  int index = note + (Preferences().NotesOctaveHigher() ? 12 : 0);
   return Notes().text + index * kNoteNameWidth;
 }
 

@@ -27,9 +27,6 @@ const char* DashText(int width);
 
 inline constexpr int kNoteNameWidth = 4;
 inline constexpr int kNoteNameCount = 140;
-// Preferences byte 339, bit 0x08: every note named one octave higher.
-inline constexpr uint32_t kPrefNoteNameOptions = 339;
-inline constexpr uint8_t kPrefNotesOctaveHigher = 0x08;
 
 // The 140 entries of four characters, right-aligned: " C-2", "C#-2" ...
 // " G9"; not zero-ended between entries.

@@ -619,9 +619,9 @@ void OfferScrollBarItems(EditorWindowPtr window, int x, int y) {
     CurrentPane() = saved;
     secondData = PaneScrollData(window, 1);
   }
-  const Offer offers[] = {{l.hasVBar, l.vBar, FrameVScrollBarItem(), host::HostPtr(window + kEwScrollY)},
+  const Offer offers[] = {{l.hasVBar, l.vBar, FrameVScrollBarItem(), w.ScrollYField()},
                           {secondData != nullptr && second.h > 0, second, FrameVScrollBarItem(), secondData},
-                          {l.hasHBar, l.hBar, FrameHScrollBarItem(), host::HostPtr(window + kEwScrollX)}};
+                          {l.hasHBar, l.hBar, FrameHScrollBarItem(), w.ScrollXField()}};
   for (const Offer& o : offers) {
     if (!o.present || FrameS().walkResult != 0) continue;
     walk.w = static_cast<int16_t>(o.box.w);

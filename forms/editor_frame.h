@@ -75,40 +75,41 @@ void ReadFrameMetrics();
 // background pattern word, the scroll totals and thumbs (the scroll bar
 // item's data is the position; the total lies 6 and the thumb 2 bytes
 // before it), the ruler sizes (the two sizes at 76 and 78 that layouts
-// keep), the left header width (the header column at 88 that layouts keep)
-// and the second pane height (after the split word and the first pane).
-inline constexpr uint32_t kEwBackgroundPattern = 18;  // u16
-inline constexpr uint32_t kEwHTotal = 20;             // i32
-inline constexpr uint32_t kEwHThumb = 24;             // i16, 0: not yet computed
-inline constexpr uint32_t kEwVTotal = 30;             // i32
-inline constexpr uint32_t kEwVThumb = 34;             // i16
-inline constexpr uint32_t kEwTrackListWidth = kEwPaneSize76;  // i16: the left ruler
-inline constexpr uint32_t kEwRulerHeight = kEwPaneSize76 + 2; // i16: the top ruler
-inline constexpr uint32_t kEwSecondPaneSize = kEwFirstPaneSize + 2;  // i16
-
+// keep), and the second pane height (after the split word and the first
+// pane).
 class EditorFrameRef : public EditorWindowRef {
  public:
   explicit EditorFrameRef(EditorWindowPtr window) : EditorWindowRef(window) {}
-  uint16_t BackgroundPattern() const { return host::Load16(Address(), kEwBackgroundPattern); }
-  void SetBackgroundPattern(uint16_t v) const { host::Store16(Address(), kEwBackgroundPattern, v); }
-  int32_t HTotal() const { return host::LoadS32(Address(), kEwHTotal); }
-  void SetHTotal(int32_t v) const { host::Store32(Address(), kEwHTotal, static_cast<uint32_t>(v)); }
-  int16_t HThumb() const { return host::LoadS16(Address(), kEwHThumb); }
-  void SetHThumb(int16_t v) const { host::Store16(Address(), kEwHThumb, static_cast<uint32_t>(v)); }
-  int32_t VTotal() const { return host::LoadS32(Address(), kEwVTotal); }
-  void SetVTotal(int32_t v) const { host::Store32(Address(), kEwVTotal, static_cast<uint32_t>(v)); }
-  int16_t VThumb() const { return host::LoadS16(Address(), kEwVThumb); }
-  void SetVThumb(int16_t v) const { host::Store16(Address(), kEwVThumb, static_cast<uint32_t>(v)); }
-  int16_t TrackListWidth() const { return host::LoadS16(Address(), kEwTrackListWidth); }
-  void SetTrackListWidth(int16_t v) const { host::Store16(Address(), kEwTrackListWidth, static_cast<uint32_t>(v)); }
-  // The frame's header height: the top ruler's.
-  int16_t HeaderHeight() const { return host::LoadS16(Address(), kEwRulerHeight); }
-  void SetHeaderHeight(int16_t v) const { host::Store16(Address(), kEwRulerHeight, static_cast<uint32_t>(v)); }
-  int16_t PaneHeight(int n) const { return host::LoadS16(Address(), n == 0 ? kEwFirstPaneSize : kEwSecondPaneSize); }
+  uint16_t BackgroundPattern() const { return host::Load16(Address(), kBackgroundPatternAt); }
+  void SetBackgroundPattern(uint16_t v) const { host::Store16(Address(), kBackgroundPatternAt, v); }
+  int32_t HTotal() const { return host::LoadS32(Address(), kHTotalAt); }
+  void SetHTotal(int32_t v) const { host::Store32(Address(), kHTotalAt, static_cast<uint32_t>(v)); }
+  int16_t HThumb() const { return host::LoadS16(Address(), kHThumbAt); }
+  void SetHThumb(int16_t v) const { host::Store16(Address(), kHThumbAt, static_cast<uint32_t>(v)); }
+  int32_t VTotal() const { return host::LoadS32(Address(), kVTotalAt); }
+  void SetVTotal(int32_t v) const { host::Store32(Address(), kVTotalAt, static_cast<uint32_t>(v)); }
+  int16_t VThumb() const { return host::LoadS16(Address(), kVThumbAt); }
+  void SetVThumb(int16_t v) const { host::Store16(Address(), kVThumbAt, static_cast<uint32_t>(v)); }
+  // The left ruler: the first of the two pane sizes.
+  int16_t TrackListWidth() const { return PaneSize76(); }
+  void SetTrackListWidth(int16_t v) const { SetPaneSize76(v); }
+  // The frame's header height: the top ruler's, the second pane size.
+  int16_t HeaderHeight() const { return PaneSize78(); }
+  void SetHeaderHeight(int16_t v) const { SetPaneSize78(v); }
+  int16_t PaneHeight(int n) const { return n == 0 ? FirstPaneSize() : host::LoadS16(Address(), kSecondPaneSizeAt); }
   void SetPaneHeight(int n, int16_t v) const {
-    host::Store16(Address(), n == 0 ? kEwFirstPaneSize : kEwSecondPaneSize, static_cast<uint32_t>(v));
+    if (n == 0) SetFirstPaneSize(v);
+    else host::Store16(Address(), kSecondPaneSizeAt, static_cast<uint32_t>(v));
   }
   bool Split() const { return Panes() != 0; }
+
+ private:
+  static constexpr uint32_t kBackgroundPatternAt = 18;  // u16
+  static constexpr uint32_t kHTotalAt = 20;             // i32
+  static constexpr uint32_t kHThumbAt = 24;             // i16, 0: not yet computed
+  static constexpr uint32_t kVTotalAt = 30;             // i32
+  static constexpr uint32_t kVThumbAt = 34;             // i16
+  static constexpr uint32_t kSecondPaneSizeAt = 166;    // i16, after the first pane's
 };
 
 // A window's forms and routines.  The content routine is called with

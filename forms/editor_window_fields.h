@@ -1,9 +1,8 @@
 // The fields of an `EditorWindow` record the form walker reads and writes:
 // the container head at its start (flags word and box).
 //
-// These few accessors keep the record's offsets out of the walker; they read
-// the bytes of the record in the 32-bit space.  A null record reads as
-// zeros and ignores writes.
+// These few accessors keep the record out of the walker; they read it
+// through its view.  A null record reads as zeros and ignores writes.
 #pragma once
 
 #include <cstdint>

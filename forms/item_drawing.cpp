@@ -9,6 +9,7 @@
 #include "forms/form_boxes.h"
 #include "forms/form_walker.h"
 #include "forms/item_draw_services.h"
+#include "forms/scroll_bar_data.h"
 #include "forms/value_display.h"
 #include "forms/walk_context.h"
 #include "forms/widget_drawing.h"
@@ -272,23 +273,22 @@ void DrawBar(BarItem* b, int32_t value, int x, int y) {
   }
 }
 
-// Scroll bar data: the total (signed 32-bit), the thumb size (16-bit) and
-// the position (32-bit), little-endian, the position at the field's data.
+// Scroll bar data: the total, the thumb size and the position, the
+// position at the field's data (forms/scroll_bar_data.h).
 void DrawScrollBar(SpecItem* item, int x, int y, DataPtr data) {
   if (!data) return;
   const WalkContext& w = Walk();
   const bool vertical = EndKind(item->flags) == kKindVScrollBar;
-  int32_t total = 0, position = 0;
-  int16_t thumb = 0;
-  std::memcpy(&total, OffsetData(data, -6), 4);
-  std::memcpy(&thumb, OffsetData(data, -2), 2);
-  std::memcpy(&position, data, 4);
+  const ScrollBarDataRef bar(data);
+  int32_t total = bar.Total();
+  const int32_t position = bar.Value();
+  int16_t thumb = bar.Thumb();
   const int length = vertical ? w.h : w.w;
   const int arrow = vertical ? w.w : w.h;
   if (thumb == 0) {
     thumb = static_cast<int16_t>(ComputeScrollThumb(item, length - 2 * arrow));
-    std::memcpy(OffsetData(data, -2), &thumb, 2);
-    std::memcpy(&total, OffsetData(data, -6), 4);
+    bar.SetThumb(thumb);
+    total = bar.Total();
   }
   int track = length - 2 * arrow - thumb;
   if (vertical) track = std::max(track, 1);

@@ -48,8 +48,6 @@ int PaneHeightOf(EditorWindowPtr window, int pane) {
 
 ValueHead& HeadOf(SpecItem* item) { return *reinterpret_cast<ValueHead*>(item); }
 
-DataPtr PositionData(EditorWindowPtr window, uint32_t offset) { return host::HostPtr(window + offset); }
-
 }  // namespace
 
 ScrollRanges ComputeScrollRanges(EditorWindowPtr window, int pane) {
@@ -179,7 +177,7 @@ void SetHorzScroll(int mode, int32_t value, EditorWindowPtr window, FieldChangeR
   const int x = w.BoxX() + hand, y = w.BoxY() + w.Height() - m.hBarHeight;
   const int width = w.Width() - ((flags & kFrameHZoom) ? kZoomButtonsLength : 0) - hand -
                     ((flags & kFrameVScrollBar) ? m.vBarWidth : 0);
-  SetFieldValueAt(static_cast<uint16_t>(mode), value, FrameHScrollBarItem(), PositionData(window, kEwScrollX), x, y,
+  SetFieldValueAt(static_cast<uint16_t>(mode), value, FrameHScrollBarItem(), w.ScrollXField(), x, y,
                   width, m.hBarHeight, change ? change : NoFieldChange, nullptr);
 }
 
@@ -197,7 +195,7 @@ void SetVertScroll(int mode, int32_t value, EditorWindowPtr window, FieldChangeR
     h = w.Height() - NonContentHeight(window);
   }
   if (flags & kFrameVZoom) h -= kZoomButtonsLength;
-  SetFieldValueAt(static_cast<uint16_t>(mode), value, FrameVScrollBarItem(), PositionData(window, kEwScrollY),
+  SetFieldValueAt(static_cast<uint16_t>(mode), value, FrameVScrollBarItem(), w.ScrollYField(),
                   w.BoxX() + w.Width() - m.vBarWidth, y, m.vBarWidth, h, change ? change : NoFieldChange, nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "forms/small_icons.h"
 
+#include "forms/image_strip.h"
 #include "forms/walk_context.h"
 #include "forms/widget_drawing.h"
 #include "host/kernel/resources.h"
@@ -19,16 +20,10 @@ const uint8_t* SmallIconBits(int strip, int index) {
   host::HRSRC found =
       host::FindResource(0, host::ResName::Id(static_cast<host::WORD>(strip)), host::ResName("SMALLICONS"));
   if (!found || index < 0) return nullptr;
-  const uint8_t* data = host::LockResource(host::LoadResource(0, found));
-  const size_t size = host::SizeofResource(0, found);
-  if (!data || size < 8) return nullptr;
-  auto load16 = [data](int at) { return static_cast<int>(data[at] | data[at + 1] << 8); };
-  if (index >= load16(0) || load16(2) != kSmallIconWidth || load16(4) != kSmallIconHeight || load16(6) != 4) {
-    return nullptr;
-  }
-  constexpr size_t kImageBytes = 4 * kSmallIconHeight;
-  if (8 + kImageBytes * static_cast<size_t>(load16(0)) > size) return nullptr;
-  return data + 8 + kImageBytes * static_cast<size_t>(index);
+  const ImageStripRef images(host::LockResource(host::LoadResource(0, found)), host::SizeofResource(0, found));
+  if (!images.HasHeader()) return nullptr;
+  if (images.Width() != kSmallIconWidth || images.Height() != kSmallIconHeight || images.RowBytes() != 4) return nullptr;
+  return images.Image(index);
 }
 
 }  // namespace

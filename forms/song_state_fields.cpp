@@ -1,7 +1,6 @@
 #include "forms/song_state_fields.h"
 
-#include "host/mem/bytes.h"
-#include "song/song_layout.h"
+#include "song/song_header.h"
 #include "song/song_pointers.h"
 
 namespace orvandel {
@@ -9,8 +8,8 @@ namespace orvandel {
 SongStateBytes CurrentSongStateBytes() {
   SongPtr song = CurrentSong();
   if (!song) return {};
-  return SongStateBytes{host::Load8(song, kSongRecording), host::Load8(song, kSongSolo),
-                        host::Load8(song, kSongSyncMode)};
+  const SongHeaderRef header(song);
+  return SongStateBytes{header.Recording(), header.Solo(), header.SyncMode()};
 }
 
 }  // namespace orvandel

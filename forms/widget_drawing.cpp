@@ -5,6 +5,7 @@
 
 #include "forms/bitmap_skins.h"
 #include "forms/bitmap_textures.h"
+#include "forms/image_strip.h"
 #include "forms/text_styles.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
@@ -75,15 +76,13 @@ void DrawOneBit(const OneBitImage& image, int x, int y, uint32_t operation) {
 OneBitImage StripImage(const char* type, int id, int index) {
   host::HRSRC found = host::FindResource(0, host::ResName::Id(static_cast<host::WORD>(id)), host::ResName(type));
   if (!found || index < 0) return {};
-  const uint8_t* data = host::LockResource(host::LoadResource(0, found));
-  const size_t size = host::SizeofResource(0, found);
-  if (!data || size < 8) return {};
-  auto load16 = [data](int at) { return static_cast<int>(data[at] | data[at + 1] << 8); };
-  const int count = load16(0), width = load16(2), height = load16(4), rowBytes = load16(6);
-  if (index >= count || width <= 0 || height <= 0 || rowBytes * 8 < width) return {};
-  const size_t imageBytes = static_cast<size_t>(rowBytes) * static_cast<size_t>(height);
-  if (8 + imageBytes * static_cast<size_t>(count) > size) return {};
-  return OneBitImage{data + 8 + imageBytes * static_cast<size_t>(index), width, height, rowBytes};
+  const ImageStripRef strip(host::LockResource(host::LoadResource(0, found)), host::SizeofResource(0, found));
+  if (!strip.HasHeader()) return {};
+  const int width = strip.Width(), height = strip.Height(), rowBytes = strip.RowBytes();
+  if (width <= 0 || height <= 0 || rowBytes * 8 < width) return {};
+  const uint8_t* image = strip.Image(index);
+  if (!image) return {};
+  return OneBitImage{image, width, height, rowBytes};
 }
 
 void FrameAndFill(int x, int y, int w, int h, const ColorRecord* back) {

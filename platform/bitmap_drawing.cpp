@@ -140,8 +140,9 @@ void DrawIcon20(int x, int y, int h, const uint8_t* bits, uint32_t operation) {
 }
 
 int32_t IconRecordView::WordsPerRow() const {
-  return static_cast<int32_t>(static_cast<uint32_t>(p_[2]) | static_cast<uint32_t>(p_[3]) << 8 |
-                              static_cast<uint32_t>(p_[4]) << 16 | static_cast<uint32_t>(p_[5]) << 24);
+  const uint8_t* w = p_ + kWordsPerRowAt;
+  return static_cast<int32_t>(static_cast<uint32_t>(w[0]) | static_cast<uint32_t>(w[1]) << 8 |
+                              static_cast<uint32_t>(w[2]) << 16 | static_cast<uint32_t>(w[3]) << 24);
 }
 
 void DrawIconRecord(int x, int y, const uint8_t* icon, uint32_t operation, int scale) {

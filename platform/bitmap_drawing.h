@@ -47,14 +47,20 @@ void DrawIcon20(int x, int y, int h, const uint8_t* bits, uint32_t operation);
 class IconRecordView {
  public:
   explicit IconRecordView(const uint8_t* data) : p_(data) {}
-  int16_t Rows() const { return Load16(0); }
+  int16_t Rows() const { return Load16(kRowsAt); }
   int32_t WordsPerRow() const;
-  int16_t Width() const { return Load16(6); }
-  int16_t OffsetX() const { return Load16(8); }
-  int16_t OffsetY() const { return Load16(10); }
-  const uint8_t* Image() const { return p_ + 12; }
+  int16_t Width() const { return Load16(kWidthAt); }
+  int16_t OffsetX() const { return Load16(kOffsetXAt); }
+  int16_t OffsetY() const { return Load16(kOffsetYAt); }
+  const uint8_t* Image() const { return p_ + kImageAt; }
 
  private:
+  static constexpr int kRowsAt = 0;         // i16
+  static constexpr int kWordsPerRowAt = 2;  // i32
+  static constexpr int kWidthAt = 6;        // i16
+  static constexpr int kOffsetXAt = 8;      // i16
+  static constexpr int kOffsetYAt = 10;     // i16
+  static constexpr int kImageAt = 12;
   int16_t Load16(int at) const { return static_cast<int16_t>(p_[at] | p_[at + 1] << 8); }
   const uint8_t* p_;
 };

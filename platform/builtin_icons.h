@@ -33,12 +33,15 @@ class IconRecordRef {
  public:
   IconRecordRef(const uint8_t* data, size_t size) : p_(data), size_(data ? size : 0) {}
   bool Valid() const;
-  int Height() const { return Load16(0); }
-  int Width() const { return Load16(2); }
+  int Height() const { return Load16(kHeightAt); }
+  int Width() const { return Load16(kWidthAt); }
   int RowBytes() const { return ((Width() + 15) / 8) & ~1; }
-  const uint8_t* Rows() const { return p_ + 4; }
+  const uint8_t* Rows() const { return p_ + kRowsAt; }
 
  private:
+  static constexpr size_t kHeightAt = 0;  // u16
+  static constexpr size_t kWidthAt = 2;   // u16
+  static constexpr size_t kRowsAt = 4;
   int Load16(size_t at) const { return at + 2 <= size_ ? p_[at] | p_[at + 1] << 8 : 0; }
   const uint8_t* p_;
   size_t size_;
@@ -50,17 +53,23 @@ class SmallBitmapRef {
  public:
   explicit SmallBitmapRef(const uint8_t* data, size_t size = SIZE_MAX) : p_(data), size_(data ? size : 0) {}
   bool Valid() const;
-  uint16_t FirstWord() const { return static_cast<uint16_t>(Load16(0)); }
+  uint16_t FirstWord() const { return static_cast<uint16_t>(Load16(kFirstWordAt)); }
   bool IsCachedBitmap() const { return FirstWord() == kCachedBitmapRecord; }
   int Height() const { return FirstWord(); }
-  int BitmapId() const { return Load16(2); }  // of a cached bitmap
-  int Width() const { return Load16(6); }
-  int OffsetX() const { return static_cast<int16_t>(Load16(8)); }
-  int OffsetY() const { return static_cast<int16_t>(Load16(10)); }
+  int BitmapId() const { return Load16(kBitmapIdAt); }  // of a cached bitmap
+  int Width() const { return Load16(kWidthAt); }
+  int OffsetX() const { return static_cast<int16_t>(Load16(kOffsetXAt)); }
+  int OffsetY() const { return static_cast<int16_t>(Load16(kOffsetYAt)); }
   int RowBytes() const { return ((Width() + 15) / 8) & ~1; }
-  const uint8_t* Rows() const { return p_ + 12; }
+  const uint8_t* Rows() const { return p_ + kRowsAt; }
 
  private:
+  static constexpr size_t kFirstWordAt = 0;  // u16: the height, or 7 for a cached bitmap
+  static constexpr size_t kBitmapIdAt = 2;   // u16, the first of the two values
+  static constexpr size_t kWidthAt = 6;      // u16
+  static constexpr size_t kOffsetXAt = 8;    // i16
+  static constexpr size_t kOffsetYAt = 10;   // i16
+  static constexpr size_t kRowsAt = 12;
   int Load16(size_t at) const { return at + 2 <= size_ ? p_[at] | p_[at + 1] << 8 : 0; }
   const uint8_t* p_;
   size_t size_;

@@ -32,12 +32,12 @@ void MarkWindows() {
 
 void MarkWindowsOnPlay() {
   ++calls;
-  if (PrefByte(kPrefOptions339) & kPrefOptionNoCatchOnPlay) return;
+  if (Preferences().NoCatchOnPlay()) return;
   MarkWindows();
 }
 
 void MarkWindowsOnLocate() {
-  if (PrefByte(kPrefOptions325) & kPrefOptionNoCatchOnLocate) return;
+  if (Preferences().NoCatchOnLocate()) return;
   MarkWindows();
 }
 

@@ -52,8 +52,10 @@ ColorRecord& SystemBack() {
 
 bool ColourTableNeedsDefaults() {
   if (ColourEntryRef(0).Red() != kColourTableMarker) return true;
-  std::span<uint8_t, kPreferencesSize> record = PreferencesRecord();
-  return AllBytesEqual(record.data() + kColourTableCheckStart, 0, kColourTableCheckLength);
+  for (int entry = kColourTableCheckFirst; entry < kColourEntryCount; ++entry) {
+    if (ColourEntryRef(entry).Get() != ColourTableEntry{}) return false;
+  }
+  return true;
 }
 
 ColourTableEntry ColourWheelEntry(int k) {

@@ -17,10 +17,9 @@ struct ColorRecord;
 // Entry 0 holds this marker in each component when the program filled the
 // table.
 inline constexpr uint16_t kColourTableMarker = 0xFFFE;
-// Entries 37-127 (546 bytes from offset 7676): all zero means a table that
+// Entries 37-127: all zero means a table that
 // must be built again even with the marker present.
-inline constexpr uint32_t kColourTableCheckStart = kPrefColourTable + 37 * kColourEntrySize;
-inline constexpr uint32_t kColourTableCheckLength = 91 * kColourEntrySize;
+inline constexpr int kColourTableCheckFirst = 37;
 
 // The entry a colour word of the drawing layer selects: bits 8-14.
 constexpr int ColourEntryOfWord(uint16_t word) { return (word >> 8) & 0x7F; }

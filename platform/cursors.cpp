@@ -7,7 +7,6 @@
 #include "host/gdi/cursor.h"
 #include "host/kernel/resources.h"
 #include "host/mem/address_space.h"
-#include "host/mem/bytes.h"
 
 namespace orvandel {
 namespace {
@@ -76,14 +75,13 @@ host::HCURSOR ResourceOrSystemCursor(uint32_t number) {
 
 host::HCURSOR MakeCursorFromRecord(std::span<const uint8_t> record) {
   if (record.size() < kCursorRecordSize) return 0;
-  const uint8_t* bytes = record.data();
-  int hotX = host::LoadS16(bytes), hotY = host::LoadS16(bytes + 2);
-  std::array<uint8_t, 128> andPlane{}, xorPlane{};
-  for (size_t i = 0; i < 128; ++i) {
-    andPlane[i] = bytes[4 + i];
-    xorPlane[i] = static_cast<uint8_t>(bytes[4 + 128 + i] & ~bytes[4 + i]);
+  const CursorRecordRef r(record.data());
+  std::array<uint8_t, CursorRecordRef::kPlaneBytes> andPlane{}, xorPlane{};
+  for (size_t i = 0; i < CursorRecordRef::kPlaneBytes; ++i) {
+    andPlane[i] = r.AndPlane()[i];
+    xorPlane[i] = static_cast<uint8_t>(r.PicturePlane()[i] & ~r.AndPlane()[i]);
   }
-  return host::CreateCursor(host::kProgramModule, hotX, hotY, 32, 32, andPlane.data(), xorPlane.data());
+  return host::CreateCursor(host::kProgramModule, r.HotX(), r.HotY(), 32, 32, andPlane.data(), xorPlane.data());
 }
 
 host::HCURSOR MakeCursorFromRecordAt(uint32_t address) {

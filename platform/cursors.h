@@ -58,6 +58,29 @@ host::HCURSOR HandLeftCursor();
 // The number last set (the program's cursor shape).
 uint32_t CurrentCursorShape();
 
+// A cursor record (static little-endian data): i16 hot-spot x, i16 hot-spot
+// y, then two 32 x 32 one-bit planes of 128 bytes: the AND mask and the
+// picture (a set bit white), rows of 4 bytes, the leftmost pixel in the
+// high bit.  The view reads a record of at least kCursorRecordSize bytes.
+class CursorRecordRef {
+ public:
+  explicit CursorRecordRef(const uint8_t* record) : p_(record) {}
+  int HotX() const { return Load16(kHotXAt); }
+  int HotY() const { return Load16(kHotYAt); }
+  static constexpr size_t kPlaneBytes = 128;
+  const uint8_t* AndPlane() const { return p_ + kAndPlaneAt; }
+  const uint8_t* PicturePlane() const { return p_ + kPicturePlaneAt; }
+
+ private:
+  static constexpr size_t kHotXAt = 0;  // i16
+  static constexpr size_t kHotYAt = 2;  // i16
+  static constexpr size_t kAndPlaneAt = 4;
+  static constexpr size_t kPicturePlaneAt = kAndPlaneAt + kPlaneBytes;
+  static_assert(kPicturePlaneAt + kPlaneBytes == kCursorRecordSize);
+  int Load16(size_t at) const { return static_cast<int16_t>(p_[at] | p_[at + 1] << 8); }
+  const uint8_t* p_;
+};
+
 // A new cursor from a record (at least kCursorRecordSize bytes; 0 when
 // shorter) or from a record at a 32-bit address (0 when the record does not
 // lie in the address space).

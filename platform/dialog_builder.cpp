@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "host/user/message_queue.h"
 #include "host/user/messages.h"
 #include "host/user/paint.h"
+#include "host/user/property_sheet.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
 #include "host/user/window_objects.h"
@@ -605,9 +607,9 @@ host::LRESULT DialogBuilder::DialogProc(host::HWND dialog, host::UINT message, h
       return 0;
     case host::WM_NOTIFY: {
       const uint8_t* header = host::HostPtr(static_cast<host::Addr32>(lParam));
-      if (header && host::InSpace(static_cast<host::Addr32>(lParam), 12)) {
+      if (header && host::InSpace(static_cast<host::Addr32>(lParam), sizeof(host::NMHDR))) {
         int32_t code = 0;
-        std::memcpy(&code, header + 8, 4);
+        std::memcpy(&code, header + offsetof(host::NMHDR, code), sizeof code);
         if (code == kPsnSetActive) builder->Callback(kDialogActivated, 0, static_cast<intptr_t>(dialog));
       }
       return 0;

@@ -57,7 +57,6 @@ constexpr uint8_t kView1ClickedObject = 0x01;
 constexpr uint8_t kView1FloatingList = 0x04;
 constexpr uint8_t kView1FloatingRequest = 0x40;
 constexpr int32_t kEditorMaxWidth = 488;
-constexpr uint8_t kContainerKind = 151;
 
 struct EditorState {
   EditorWindowPtr formEngineWindow = 0;
@@ -107,10 +106,6 @@ bool FirstLaunchOf(int32_t folder, bool selectedOnly, bool noFolder, int32_t* se
 int32_t RootFolder() {
   SongPtr song = CurrentSong();
   return song ? SongHeaderRef(song).RootFolder() : 0;
-}
-
-void CopyBytes(EditorWindowPtr to, EditorWindowPtr from, uint32_t offset, uint32_t length) {
-  std::memcpy(host::HostPtr(to + offset), host::HostPtr(from + offset), length);
 }
 
 void InvalidateStrip(host::HWND window, int left, int top, int right, int bottom) {
@@ -202,7 +197,7 @@ WindowRecord* OpenFloatingEventList(EditorWindowPtr templateWindow, int32_t sequ
   const int lineHeight = std::max<int>(1, FontMetricsOf(1).lineHeight);
   t.SetZoomV(2);
   t.SetPaneSize76(0);
-  host::Store16(templateWindow, kEwPaneSize76 + 2, 0);
+  t.SetPaneSize78(0);
   t.SetToolbarHeight(0);
   t.SetCachedWidth(static_cast<uint32_t>(47 * charWidth + 8));
   t.SetWidth(static_cast<int16_t>(47 * charWidth + 18));
@@ -491,11 +486,9 @@ WindowRecord* CreateEditorWindow(EditorWindowPtr templateWindow, const char* tit
       host::DestroyWindow(record->window);
       return nullptr;
     }
-    Ptr32 data = HandleData(block);
-    host::Store8(data, 0, kContainerKind);
-    host::Store32(data, 2, data + kEditorBlockRecordOffset);
-    host::Store16(data, 26, 1);
-    EditorWindowPtr live = data + kEditorBlockRecordOffset;
+    EditorBlockRef editorBlock(HandleData(block));
+    editorBlock.SetUpContainer();
+    EditorWindowPtr live = editorBlock.Record();
     std::memcpy(host::HostPtr(live), host::HostPtr(templateWindow), kEditorWindowSize);
     EditorWindowRef w(live);
     w.SetKind(kEditorWindowKindLive);
@@ -730,14 +723,7 @@ void ForgetEditorWindow(EditorWindowPtr window) {
 
 void CopyWindowState(EditorWindowPtr templateWindow, EditorWindowPtr window) {
   if (!templateWindow || !window) return;
-  CopyBytes(templateWindow, window, kEwBoxX, 8);  // x, y, width, height
-  CopyBytes(templateWindow, window, kEwScrollX, 4);
-  CopyBytes(templateWindow, window, kEwScrollY, 4);
-  CopyBytes(templateWindow, window, kEwLayoutState52, 12);  // 52, 56, 60
-  CopyBytes(templateWindow, window, kEwPaneSize76, 4);      // 76, 78
-  CopyBytes(templateWindow, window, kEwType, 80);           // 92 .. 171
-  CopyBytes(templateWindow, window, kEwLeftHeaderWidth, 2);
-  CopyBytes(templateWindow, window, kEwViewFlags, 2);
+  EditorWindowRef(templateWindow).CopyWindowStateFrom(EditorWindowRef(window));
 }
 
 void SaveWindowToTemplate(EditorWindowPtr window) {

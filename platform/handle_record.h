@@ -15,11 +15,6 @@
 namespace orvandel {
 
 // ---- HandleRecord (14 bytes) ----
-inline constexpr uint32_t kHandleData = 0;      // 32-bit pointer: the data, 4 bytes into the heap block
-inline constexpr uint32_t kHandleSize = 4;      // u32: size asked for
-inline constexpr uint32_t kHandleNextFree = 8;  // 32-bit pointer: next record of the free list
-inline constexpr uint32_t kHandleFlags = 12;    // byte: bit 0 allocated, bit 7 locked
-inline constexpr uint32_t kHandleMarker = 13;   // byte: '{' in use, 0 free
 inline constexpr uint32_t kHandleRecordSize = 14;
 inline constexpr uint32_t kHandleRecordsPerBlock = 64;
 inline constexpr uint8_t kHandleAllocated = 0x01;
@@ -27,10 +22,6 @@ inline constexpr uint8_t kHandleLocked = 0x80;
 inline constexpr uint8_t kHandleMarkerInUse = '{';
 
 // ---- Memory zone record (16 bytes) ----
-inline constexpr uint32_t kZoneFreeHead = 0;  // 32-bit pointer: first free handle record
-inline constexpr uint32_t kZoneReserved = 4;  // u32: 0
-inline constexpr uint32_t kZoneStart = 8;     // 32-bit pointer: the zone record's own address
-inline constexpr uint32_t kZoneEnd = 12;      // 32-bit pointer: the end of the zone
 inline constexpr uint32_t kZoneRecordSize = 16;
 
 // A view of one handle record.
@@ -59,6 +50,11 @@ class HandleRecordRef {
   bool InUse() const { return (Flags() & kHandleAllocated) && Marker() == kHandleMarkerInUse; }
 
  private:
+  static constexpr uint32_t kHandleData = 0;      // 32-bit pointer: the data, 4 bytes into the heap block
+  static constexpr uint32_t kHandleSize = 4;      // u32: size asked for
+  static constexpr uint32_t kHandleNextFree = 8;  // 32-bit pointer: next record of the free list
+  static constexpr uint32_t kHandleFlags = 12;    // byte: bit 0 allocated, bit 7 locked
+  static constexpr uint32_t kHandleMarker = 13;   // byte: '{' in use, 0 free
   host::Addr32 a_;
 };
 
@@ -79,6 +75,10 @@ class MemoryZoneRef {
   void SetEnd(host::Addr32 v) const { host::Store32(a_, kZoneEnd, v); }
 
  private:
+  static constexpr uint32_t kZoneFreeHead = 0;  // 32-bit pointer: first free handle record
+  static constexpr uint32_t kZoneReserved = 4;  // u32: 0
+  static constexpr uint32_t kZoneStart = 8;     // 32-bit pointer: the zone record's own address
+  static constexpr uint32_t kZoneEnd = 12;      // 32-bit pointer: the end of the zone
   host::Addr32 a_;
 };
 

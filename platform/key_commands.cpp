@@ -32,7 +32,6 @@ namespace orvandel {
 namespace {
 
 constexpr int kPrefResourceId = 128;
-constexpr uint32_t kDefaultKeysBytes = 6000;
 constexpr uint16_t kMixerWindowType = 8225;
 constexpr uint16_t kEventListType = 8321;
 constexpr uint16_t kTempoListType = 8331;
@@ -504,8 +503,8 @@ const uint8_t* LoadDefaultPreferencesResource(bool release, uint32_t* size) {
 void ReloadDefaultKeys() {
   uint32_t size = 0;
   const uint8_t* resource = LoadDefaultPreferencesResource(false, &size);
-  if (resource && size >= kPrefKeySlot0 + kDefaultKeysBytes) {
-    std::memcpy(PreferencesRecord().data() + kPrefKeySlot0, resource + kPrefKeySlot0, kDefaultKeysBytes);
+  if (resource && PreferencesRef::HoldsKeyAssignments(size)) {
+    Preferences().CopyKeyAssignmentsFrom(resource);
   } else {
     for (const KeyCommandGroup& group : KeyCommandGroups()) {
       for (const KeyCommand& entry : group.entries) ParseDefaultKey(entry);

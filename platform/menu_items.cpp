@@ -31,8 +31,6 @@ namespace {
 
 constexpr int kMaxBarPositions = 32;
 // A key assignment of the preferences: six bytes per command from 438.
-constexpr uint32_t kKeyAssignmentBase = 438;
-constexpr uint32_t kKeyAssignmentSize = 6;
 
 struct PendingPopup {
   bool active = false;
@@ -128,8 +126,8 @@ struct LabelBuffer {
 const uint8_t* AssignmentOf(int keyCommand) {
   if (keyCommand < 1 || keyCommand > 999) return nullptr;
   static std::array<uint8_t, kKeyAssignmentSize> bytes;
-  const uint32_t at = kKeyAssignmentBase + kKeyAssignmentSize * static_cast<uint32_t>(keyCommand);
-  for (uint32_t i = 0; i < kKeyAssignmentSize; ++i) bytes[i] = PrefByte(at + i);
+  const KeyAssignment a = KeyAssignmentRef(keyCommand).Get();
+  bytes = {a.key, a.modifiers, a.midi[0], a.midi[1], a.midi[2], a.flags};
   return bytes[0] ? bytes.data() : nullptr;
 }
 

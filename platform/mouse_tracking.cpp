@@ -49,7 +49,7 @@ void RedrawToolFields() {
   RedrawParts() = 0x0C00;
   SpecItem* savedRoot = Walk().formRoot;
   Walk().formRoot = pendingToolForm;
-  RedrawFieldsForData(static_cast<DataPtr>(host::HostPtr(pendingToolWindow + kEwLeftButtonTool)), 4);
+  RedrawFieldsForData(EditorWindowRef(pendingToolWindow).ButtonToolsField(), EditorWindowRef::kButtonToolsBytes);
   Walk().formRoot = savedRoot;
   RedrawParts() = flags;
 }

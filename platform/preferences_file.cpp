@@ -1,7 +1,6 @@
 #include "platform/preferences_file.h"
 
 #include <cctype>
-#include <cstring>
 #include <filesystem>
 
 #include "forms/form_redraw.h"
@@ -110,7 +109,7 @@ int32_t ReadPreferencesFile(const std::string& name) {
     ReportFileError(code);
     return code;
   }
-  if (PrefByte(kPrefFormat) < 9) ConvertOldKeyAssignments();
+  if (Preferences().Format() < 9) ConvertOldKeyAssignments();
   return 0;
 }
 
@@ -131,43 +130,47 @@ void ConvertOldKeyAssignments() {
 }
 
 void SetFreshPreferences() {
-  SetPrefByte(kPrefFormat, 1);
-  SetPrefByte(kPrefFresh326, 1);
-  SetPrefWord(kPrefFresh328, 1);
-  SetPrefWord(kPrefFresh332, 1);
-  SetPrefByte(kPrefFresh338, 1);
+  const PreferencesRef p = Preferences();
+  p.SetFormat(1);
+  p.SetOptionByte326(1);
+  p.SetOptionWord328(1);
+  p.SetOptionWord332(1);
+  p.SetOptionByte338(1);
 }
 
 void UpgradePreferences() {
-  if (PrefByte(kPrefFormat) == 0) {
+  const PreferencesRef p = Preferences();
+  if (p.Format() == 0) {
     SetFreshPreferences();
     ReloadDefaultKeys();
   } else if (KeyAssignmentRef(7).Key() == 0) {
     KeyAssignmentRef(7).Put(KeyAssignmentRef(0).Get());
   }
-  if (PrefByte(kPrefFormat) < 4) SetPrefWord(kPrefOption388, 0);
-  if (PrefByte(kPrefFormat) < 5) SetPrefByte(kPrefFormat, 5);
-  if (PrefByte(kPrefOption349) == 0) {
-    SetPrefByte(kPrefOption348, 0);
-    SetPrefByte(kPrefOption352, 0);
-    SetPrefByte(kPrefOption349, 255);
-    SetPrefByte(kPrefOption353, 255);
+  if (p.Format() < 4) p.SetOptionWord388(0);
+  if (p.Format() < 5) p.SetFormat(5);
+  if (p.OptionByte349() == 0) {
+    p.SetOptionByte348(0);
+    p.SetOptionByte352(0);
+    p.SetOptionByte349(255);
+    p.SetOptionByte353(255);
   }
   if (ColourTableNeedsDefaults()) BuildDefaultColourTable();
-  uint8_t format = PrefByte(kPrefFormat);
+  uint8_t format = p.Format();
   if (format < 7) {
-    SetPrefByte(kPrefOptions337, static_cast<uint8_t>(PrefByte(kPrefOptions337) | 0x90));
+    // Images before version 7 get bits 0x80 and 0x10 of byte 337.
+    p.SetObjectsIgnoreIcons(true);
+    p.SetObjectsByGroup(true);
     format = 7;
   }
   if (format < 8) {
-    SetPrefByte(kPrefOption8740, 1);
-    SetPrefByte(kPrefEngineOptions, static_cast<uint8_t>(PrefByte(kPrefEngineOptions) | 0x80));
+    p.SetOptionByte8740(1);
+    p.SetClockFollowingTimer(true);
     format = 9;
   }
   if (format < 9) format = 9;
-  SetPrefByte(kPrefFormat, format);
+  p.SetFormat(format);
   F().loadedVersion = format;
-  if (format < kPrefCurrentFormat) SetPrefByte(kPrefFormat, kPrefCurrentFormat);
+  if (format < kPrefCurrentFormat) p.SetFormat(kPrefCurrentFormat);
 }
 
 int LoadedPreferencesVersion() { return F().loadedVersion; }
@@ -213,9 +216,7 @@ int32_t WritePreferences() {
 void ResetPreferences(int level) {
   if (level == 0) {
     if (Alert(2, kResetGeneralAlert) != 2) return;
-    std::span<uint8_t, kPreferencesSize> record = PreferencesRecord();
-    std::memset(record.data(), 0, kPrefKeySlot0);
-    std::memset(record.data() + kPrefGeneralAreaStart, 0, kPreferencesSize - kPrefGeneralAreaStart);
+    Preferences().ClearGeneralSettings();
     SetFreshPreferences();
     UpgradePreferences();
     SetPreferencesChanged();

@@ -124,29 +124,32 @@ int PreferencesWalkStart(SpecItem* child, int x, int y, DataPtr data) {
   return step ? step(child, x, y, data) : 0;
 }
 
+// The offset of a preferences field in the form's data, the whole record.
+constexpr uint32_t Bound(PreferencesField field) { return PreferencesRef::FormOffset(field); }
+
 struct PreferencesFormTree {
   StringListItem pages = PopupList("\0General\0Display", 1);
-  SwitchItem catchOnLocate = InvertedCheckBox("Enable Catch when moving song position", kPrefOptionNoCatchOnLocate);
-  SwitchItem catchOnPlay = InvertedCheckBox("Enable Catch when sequencer starts", kPrefOptionNoCatchOnPlay);
-  SwitchItem undoUnasked = CheckBox("Disable safety alert for 'Undo'", kPrefOptionUndoUnasked);
+  SwitchItem catchOnLocate = InvertedCheckBox("Enable Catch when moving song position", PreferencesRef::kNoCatchOnLocateBit);
+  SwitchItem catchOnPlay = InvertedCheckBox("Enable Catch when sequencer starts", PreferencesRef::kNoCatchOnPlayBit);
+  SwitchItem undoUnasked = CheckBox("Disable safety alert for 'Undo'", PreferencesRef::kUndoUnaskedBit);
   SwitchItem exportFormat0 =
-      InvertedCheckBox("'Export MIDI File...' saves single sequences as Format 0", kPrefOptionExportNoSingleLaunch);
-  SwitchItem lastEditName = InvertedCheckBox("Add 'Last Edit Function' to sequence name", kPrefOptionNoLastEditName);
+      InvertedCheckBox("'Export MIDI File...' saves single sequences as Format 0", PreferencesRef::kExportNoSingleLaunchBit);
+  SwitchItem lastEditName = InvertedCheckBox("Add 'Last Edit Function' to sequence name", PreferencesRef::kNoLastEditNameBit);
   StringListItem look = OwnChangeList(PopupList("\0Version 4.0 Look\0Version 3.x Look", 1), LookChanged);
-  SwitchItem wideLine = InvertedCheckBox("Wide Song Position Line", kPrefOptionNarrowPositionLine);
+  SwitchItem wideLine = InvertedCheckBox("Wide Song Position Line", PreferencesRef::kNarrowPositionLineBit);
   // The language by number: 1 the default, 2-9 a language (text C "la").
   StringListItem language = OwnChangeList(LanguageList(), LanguageChanged);
   TextItem languageLabel;
   FrameItem ok;
   PlacementItem pagesAt = AtGlobal(10, 10, 140, 14, &g_preferencesPage, pages.spec());
-  PlacementItem locateAt = At(20, 50, 360, 14, kPrefOptions325, catchOnLocate.spec());
-  PlacementItem playAt = At(20, 70, 360, 14, kPrefOptions339, catchOnPlay.spec());
-  PlacementItem undoAt = At(20, 90, 360, 14, kPrefOptions339, undoUnasked.spec());
-  PlacementItem exportAt = At(20, 110, 360, 14, kPrefOptions325, exportFormat0.spec());
-  PlacementItem lastEditAt = At(20, 130, 360, 14, kPrefOptions337, lastEditName.spec());
-  PlacementItem lookAt = At(20, 50, 160, 14, kPrefInterfaceLook, look.spec());
-  PlacementItem wideLineAt = At(20, 80, 360, 14, kPrefOptions340, wideLine.spec());
-  PlacementItem languageAt = At(110, 280, 160, 14, kPrefLanguage, language.spec());
+  PlacementItem locateAt = At(20, 50, 360, 14, Bound(PreferencesField::kOptionBits325), catchOnLocate.spec());
+  PlacementItem playAt = At(20, 70, 360, 14, Bound(PreferencesField::kSharedOptions), catchOnPlay.spec());
+  PlacementItem undoAt = At(20, 90, 360, 14, Bound(PreferencesField::kSharedOptions), undoUnasked.spec());
+  PlacementItem exportAt = At(20, 110, 360, 14, Bound(PreferencesField::kOptionBits325), exportFormat0.spec());
+  PlacementItem lastEditAt = At(20, 130, 360, 14, Bound(PreferencesField::kOptionBits337), lastEditName.spec());
+  PlacementItem lookAt = At(20, 50, 160, 14, Bound(PreferencesField::kInterfaceLook), look.spec());
+  PlacementItem wideLineAt = At(20, 80, 360, 14, Bound(PreferencesField::kDisplayOptions), wideLine.spec());
+  PlacementItem languageAt = At(110, 280, 160, 14, Bound(PreferencesField::kLanguage), language.spec());
   PlacementItem okAt = At(350, 308, 60, 16, 0, ok.spec());
   SpecItem* general[5] = {locateAt.spec(), playAt.spec(), undoAt.spec(), exportAt.spec(), lastEditAt.spec()};
   SpecItem* display[1] = {lookAt.spec()};

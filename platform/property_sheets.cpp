@@ -1,5 +1,6 @@
 #include "platform/property_sheets.h"
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -41,7 +42,7 @@ uint32_t NotifyCode(host::LPARAM lParam) {
   auto at = static_cast<host::Addr32>(lParam);
   if (!host::InSpace(at, sizeof(host::NMHDR))) return 0;
   uint32_t code = 0;
-  std::memcpy(&code, host::HostPtr(at) + 8, 4);
+  std::memcpy(&code, host::HostPtr(at) + offsetof(host::NMHDR, code), sizeof code);
   return code;
 }
 

@@ -57,11 +57,14 @@ class SheetPageRef {
  public:
   explicit SheetPageRef(host::Addr32 at) : at_(at) {}
   bool Valid() const;
-  uint32_t Size() const { return Get(0); }
-  host::ObjectHandle Builder() const { return Get(40); }
-  host::ObjectHandle Sheet() const { return Get(44); }
+  uint32_t Size() const { return Get(kSizeAt); }
+  host::ObjectHandle Builder() const { return Get(kBuilderAt); }
+  host::ObjectHandle Sheet() const { return Get(kSheetAt); }
 
  private:
+  static constexpr uint32_t kSizeAt = offsetof(SheetPageRecord, page) + offsetof(host::PROPSHEETPAGEA, dwSize);
+  static constexpr uint32_t kBuilderAt = offsetof(SheetPageRecord, builder);
+  static constexpr uint32_t kSheetAt = offsetof(SheetPageRecord, sheet);
   uint32_t Get(uint32_t offset) const;
   host::Addr32 at_;
 };

@@ -95,10 +95,10 @@ const char* LanguageName(int language) {
 }
 
 int PreferencesLanguage() {
-  int language = PrefSignedByte(kPrefLanguage);
+  int language = Preferences().Language();
   if (language <= 0) {
     language = kLanguageDefault;
-    SetPrefByte(kPrefLanguage, static_cast<uint8_t>(language));
+    Preferences().SetLanguage(language);
   }
   return language;
 }

@@ -1,7 +1,5 @@
 #include "platform/window_layouts.h"
 
-#include <cstring>
-
 #include "platform/alerts.h"
 #include "platform/window_sequence_checks.h"
 #include "platform/window_types.h"
@@ -18,10 +16,6 @@ namespace {
 constexpr int16_t kNegativeHeaderHeight = 50;
 constexpr int16_t kLeastShiftedHeaderHeight = 40;
 constexpr int16_t kLargestStoredHeaderHeight = 255;
-
-void CopyLayoutBytes(host::Addr32 to, uint32_t toOffset, host::Addr32 from, uint32_t fromOffset, uint32_t count) {
-  std::memmove(host::HostPtr(to + toOffset), host::HostPtr(from + fromOffset), count);
-}
 
 bool OrderMatches(int8_t stored, int32_t order) {
   if (order == -1) return true;
@@ -79,24 +73,24 @@ host::Addr32 StoreWindowToRecord(EditorWindowPtr window, int order) {
   if (!item) return 0;
   WindowLayoutRef layout(item);
   layout.SetOrder(order);
-  CopyLayoutBytes(item, kWlScrollX, window, kEwScrollX, 4);
-  CopyLayoutBytes(item, kWlScrollY, window, kEwScrollY, 4);
-  CopyLayoutBytes(item, kWlState52, window, kEwLayoutState52, 4);
-  CopyLayoutBytes(item, kWlState56, window, kEwLayoutState56, 4);
-  CopyLayoutBytes(item, kWlMaxX, window, kEwLayoutState60, 4);
-  CopyLayoutBytes(item, kWlPaneSize76, window, kEwPaneSize76, 2);
-  CopyLayoutBytes(item, kWlPaneSize78, window, kEwPaneSize78, 2);
-  CopyLayoutBytes(item, kWlViewBlock, window, kEwType, kWlViewBlockBytes);
+  layout.SetScrollX(w.ScrollX());
+  layout.SetScrollY(w.ScrollY());
+  layout.SetState52(w.LayoutState52());
+  layout.SetState56(w.LayoutState56());
+  layout.SetMaxPositionWord(w.LayoutState60());
+  layout.SetPaneSize76(w.PaneSize76());
+  layout.SetPaneSize78(w.PaneSize78());
+  uint8_t viewBlock[EditorWindowRef::kLayoutViewBlockBytes];
+  w.ReadLayoutViewBlock(viewBlock);
+  layout.WriteViewBlock(viewBlock);
   const int16_t header = w.LeftHeaderWidth();
-  host::Store16(item, kWlHeaderHeight,
-                static_cast<uint32_t>(header > kLargestStoredHeaderHeight ? kLargestStoredHeaderHeight : header));
-  CopyLayoutBytes(item, kWlViewFlags, window, kEwViewFlags, 2);
-  host::Store8(item, kWlByte107, 0);
-  CopyLayoutBytes(item, kWlWord144, window, kEwWord144, 4);
-  CopyLayoutBytes(item, kWlWord258, window, kEwWord258, 4);
-  CopyLayoutBytes(item, kWlPanes, window, kEwPanes, 4);
-  CopyLayoutBytes(item, kWlFirstPaneSize, window, kEwFirstPaneSize, 2);
-  std::memset(host::HostPtr(item + kWlReserved), 0, kWindowLayoutSize - kWlReserved);
+  layout.SetHeaderHeight(header > kLargestStoredHeaderHeight ? kLargestStoredHeaderHeight : header);
+  layout.SetViewFlags(w.ViewFlags());
+  layout.SetState144(w.LayoutState144());
+  layout.SetState258(w.LayoutState258());
+  layout.SetPanes(w.Panes());
+  layout.SetFirstPaneSize(w.FirstPaneSize());
+  layout.ClearUnusedBytes();
   return item;
 }
 
@@ -108,22 +102,25 @@ EditorWindowPtr RestoreWindowFromRecord(host::Addr32 layout, EditorWindowPtr win
   // block never changes what the window is.
   EditorWindowPtr templateWindow = WindowTypeTemplate(w.Type());
   const uint16_t type = templateWindow ? EditorWindowRef(templateWindow).Type() : 0;
-  CopyLayoutBytes(window, kEwScrollX, layout, kWlScrollX, 4);
-  CopyLayoutBytes(window, kEwScrollY, layout, kWlScrollY, 4);
-  CopyLayoutBytes(window, kEwLayoutState52, layout, kWlState52, 4);
-  CopyLayoutBytes(window, kEwLayoutState56, layout, kWlState56, 4);
-  CopyLayoutBytes(window, kEwLayoutState60, layout, kWlMaxX, 4);
-  CopyLayoutBytes(window, kEwPaneSize76, layout, kWlPaneSize76, 2);
-  CopyLayoutBytes(window, kEwPaneSize78, layout, kWlPaneSize78, 2);
-  CopyLayoutBytes(window, kEwType, layout, kWlViewBlock, kWlViewBlockBytes);
-  CopyLayoutBytes(window, kEwViewFlags, layout, kWlViewFlags, 2);
-  CopyLayoutBytes(window, kEwWord144, layout, kWlWord144, 4);
-  CopyLayoutBytes(window, kEwWord258, layout, kWlWord258, 4);
-  CopyLayoutBytes(window, kEwPanes, layout, kWlPanes, 4);
-  CopyLayoutBytes(window, kEwFirstPaneSize, layout, kWlFirstPaneSize, 2);
+  const WindowLayoutRef item(layout);
+  w.SetScrollX(item.ScrollX());
+  w.SetScrollY(item.ScrollY());
+  w.SetLayoutState52(item.State52());
+  w.SetLayoutState56(item.State56());
+  w.SetLayoutState60(item.MaxPositionWord());
+  w.SetPaneSize76(item.PaneSize76());
+  w.SetPaneSize78(item.PaneSize78());
+  uint8_t viewBlock[EditorWindowRef::kLayoutViewBlockBytes];
+  item.ReadViewBlock(viewBlock);
+  w.WriteLayoutViewBlock(viewBlock);
+  w.SetViewFlags(item.ViewFlags());
+  w.SetLayoutState144(item.State144());
+  w.SetLayoutState258(item.State258());
+  w.SetPanes(item.Panes());
+  w.SetFirstPaneSize(item.FirstPaneSize());
   w.SetType(type);
   w.SetLayoutSlot(static_cast<uint16_t>(number));
-  int16_t header = WindowLayoutRef(layout).HeaderHeight();
+  int16_t header = item.HeaderHeight();
   w.SetLeftHeaderWidth(header);
   if (header < 0) {
     SetHeaderHeight(window, kNegativeHeaderHeight);

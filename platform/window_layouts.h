@@ -16,7 +16,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
+#include "host/mem/address_space.h"
 #include "host/mem/bytes.h"
 #include "platform/editor_window_record.h"
 #include "song/song_block.h"
@@ -34,48 +36,6 @@ inline constexpr uint8_t kScreensetLockedBit = 0x01;  // byte 106 of a screenset
 // in screensets).
 inline constexpr uint32_t kFrameStateKeptFlag = 0x4000;
 inline constexpr char kNoWindowAlert[] = "[3][No Window!][CANCEL]";
-
-// ---- item offsets ----
-inline constexpr uint32_t kWlSize = 0;          // i16, 142
-inline constexpr uint32_t kWlType = 2;          // u16: WindowType, 0x7FFF for the frame
-inline constexpr uint32_t kWlScreenset = 4;     // i16
-inline constexpr uint32_t kWlKind = 6;          // i16, 2
-inline constexpr uint32_t kWlOrder = 8;         // signed byte
-inline constexpr uint32_t kWlFormat = 9;        // byte, 1
-inline constexpr uint32_t kWlX = 10;            // i16 (and y 12, width 14, height 16)
-inline constexpr uint32_t kWlY = 12;
-inline constexpr uint32_t kWlWidth = 14;
-inline constexpr uint32_t kWlHeight = 16;
-inline constexpr uint32_t kWlScrollX = 18;      // i32: window +26
-inline constexpr uint32_t kWlScrollY = 22;      // i32: window +36
-inline constexpr uint32_t kWlState52 = 26;      // i32: window +52
-inline constexpr uint32_t kWlState56 = 30;      // i32: window +56
-inline constexpr uint32_t kWlMaxX = 34;         // i16; with 36 read back as window +60
-inline constexpr uint32_t kWlMaxY = 36;         // i16
-inline constexpr uint32_t kWlPaneSize76 = 38;   // i16: window +76
-inline constexpr uint32_t kWlPaneSize78 = 40;   // i16: window +78
-inline constexpr uint32_t kWlViewBlock = 42;    // 60 bytes: window +92 .. +151
-inline constexpr uint32_t kWlViewBlockBytes = 60;
-inline constexpr uint32_t kWlHeaderHeight = 102;  // i16: window +88, at most 255
-inline constexpr uint32_t kWlViewFlags = 104;     // u16: window +204
-inline constexpr uint32_t kWlLockByte = 106;      // byte
-inline constexpr uint32_t kWlByte107 = 107;       // byte, 0
-inline constexpr uint32_t kWlWord144 = 108;       // u32: window +144
-inline constexpr uint32_t kWlWord258 = 112;       // u32: window +258
-inline constexpr uint32_t kWlMinX = 116;          // i16
-inline constexpr uint32_t kWlMinY = 118;          // i16
-inline constexpr uint32_t kWlShowCommand = 120;   // i16
-inline constexpr uint32_t kWlPanes = 122;         // u32: window +160
-inline constexpr uint32_t kWlFirstPaneSize = 126; // i16: window +164
-inline constexpr uint32_t kWlReserved = 128;      // 14 bytes, 0
-
-// The `EditorWindow` offsets the item keeps that the record view has no
-// name for.
-inline constexpr uint32_t kEwLayoutState56 = 56;
-inline constexpr uint32_t kEwLayoutState60 = 60;
-inline constexpr uint32_t kEwPaneSize78 = 78;
-inline constexpr uint32_t kEwWord144 = 144;
-inline constexpr uint32_t kEwWord258 = 258;
 
 // A view of one window-layout item.
 class WindowLayoutRef {
@@ -124,12 +84,87 @@ class WindowLayoutRef {
   int16_t ShowCommand() const { return host::LoadS16(a_, kWlShowCommand); }
   void SetShowCommand(int v) const { host::Store16(a_, kWlShowCommand, static_cast<uint32_t>(v)); }
   int16_t HeaderHeight() const { return host::LoadS16(a_, kWlHeaderHeight); }
+  void SetHeaderHeight(int16_t v) const { host::Store16(a_, kWlHeaderHeight, static_cast<uint32_t>(v)); }
   uint8_t LockByte() const { return host::Load8(a_, kWlLockByte); }
   void SetLockByte(uint8_t v) const { host::Store8(a_, kWlLockByte, v); }
   // Whether the item holds a minimised or maximised position.
   bool HasPlacement() const { return MinX() || MinY() || MaxX() || MaxY(); }
 
+  // The `EditorWindow` fields the item keeps (the window's offsets in the
+  // comments).
+  int32_t ScrollX() const { return host::LoadS32(a_, kWlScrollX); }  // +26
+  void SetScrollX(int32_t v) const { host::Store32(a_, kWlScrollX, static_cast<uint32_t>(v)); }
+  int32_t ScrollY() const { return host::LoadS32(a_, kWlScrollY); }  // +36
+  void SetScrollY(int32_t v) const { host::Store32(a_, kWlScrollY, static_cast<uint32_t>(v)); }
+  uint32_t State52() const { return host::Load32(a_, kWlState52); }
+  void SetState52(uint32_t v) const { host::Store32(a_, kWlState52, v); }
+  uint32_t State56() const { return host::Load32(a_, kWlState56); }
+  void SetState56(uint32_t v) const { host::Store32(a_, kWlState56, v); }
+  // The maximised position's four bytes as one word: the window's +60.
+  uint32_t MaxPositionWord() const { return host::Load32(a_, kWlMaxWord); }
+  void SetMaxPositionWord(uint32_t v) const { host::Store32(a_, kWlMaxWord, v); }
+  int16_t PaneSize76() const { return host::LoadS16(a_, kWlPaneSize76); }
+  void SetPaneSize76(int16_t v) const { host::Store16(a_, kWlPaneSize76, static_cast<uint32_t>(v)); }
+  int16_t PaneSize78() const { return host::LoadS16(a_, kWlPaneSize78); }
+  void SetPaneSize78(int16_t v) const { host::Store16(a_, kWlPaneSize78, static_cast<uint32_t>(v)); }
+  // The window's bytes 92 .. 151.
+  void ReadViewBlock(uint8_t (&out)[EditorWindowRef::kLayoutViewBlockBytes]) const {
+    std::memcpy(out, host::HostPtr(a_ + kWlViewBlock), EditorWindowRef::kLayoutViewBlockBytes);
+  }
+  void WriteViewBlock(const uint8_t (&in)[EditorWindowRef::kLayoutViewBlockBytes]) const {
+    std::memcpy(host::HostPtr(a_ + kWlViewBlock), in, EditorWindowRef::kLayoutViewBlockBytes);
+  }
+  uint16_t ViewFlags() const { return host::Load16(a_, kWlViewFlags); }  // +204
+  void SetViewFlags(uint16_t v) const { host::Store16(a_, kWlViewFlags, v); }
+  uint32_t State144() const { return host::Load32(a_, kWlWord144); }
+  void SetState144(uint32_t v) const { host::Store32(a_, kWlWord144, v); }
+  uint32_t State258() const { return host::Load32(a_, kWlWord258); }
+  void SetState258(uint32_t v) const { host::Store32(a_, kWlWord258, v); }
+  uint32_t Panes() const { return host::Load32(a_, kWlPanes); }  // +160
+  void SetPanes(uint32_t v) const { host::Store32(a_, kWlPanes, v); }
+  int16_t FirstPaneSize() const { return host::LoadS16(a_, kWlFirstPaneSize); }  // +164
+  void SetFirstPaneSize(int16_t v) const { host::Store16(a_, kWlFirstPaneSize, static_cast<uint32_t>(v)); }
+  // Byte 107 and the 14 bytes at the end, which hold 0.
+  void ClearUnusedBytes() const {
+    host::Store8(a_, kWlByte107, 0);
+    std::memset(host::HostPtr(a_ + kWlReserved), 0, kWindowLayoutSize - kWlReserved);
+  }
+
  private:
+  static constexpr uint32_t kWlSize = 0;          // i16, 142
+  static constexpr uint32_t kWlType = 2;          // u16: WindowType, 0x7FFF for the frame
+  static constexpr uint32_t kWlScreenset = 4;     // i16
+  static constexpr uint32_t kWlKind = 6;          // i16, 2
+  static constexpr uint32_t kWlOrder = 8;         // signed byte
+  static constexpr uint32_t kWlFormat = 9;        // byte, 1
+  static constexpr uint32_t kWlX = 10;            // i16 (and y 12, width 14, height 16)
+  static constexpr uint32_t kWlY = 12;
+  static constexpr uint32_t kWlWidth = 14;
+  static constexpr uint32_t kWlHeight = 16;
+  static constexpr uint32_t kWlScrollX = 18;      // i32: window +26
+  static constexpr uint32_t kWlScrollY = 22;      // i32: window +36
+  static constexpr uint32_t kWlState52 = 26;      // i32: window +52
+  static constexpr uint32_t kWlState56 = 30;      // i32: window +56
+  static constexpr uint32_t kWlMaxX = 34;         // i16; with 36 read back as window +60 (kWlMaxWord)
+  static constexpr uint32_t kWlMaxWord = 34;      // u32: the two maximised coordinates as one word
+  static constexpr uint32_t kWlMaxY = 36;         // i16
+  static constexpr uint32_t kWlPaneSize76 = 38;   // i16: window +76
+  static constexpr uint32_t kWlPaneSize78 = 40;   // i16: window +78
+  static constexpr uint32_t kWlViewBlock = 42;    // 60 bytes: window +92 .. +151
+  static constexpr uint32_t kWlHeaderHeight = 102;  // i16: window +88, at most 255
+  static constexpr uint32_t kWlViewFlags = 104;     // u16: window +204
+  static constexpr uint32_t kWlLockByte = 106;      // byte
+  static constexpr uint32_t kWlByte107 = 107;       // byte, 0
+  static constexpr uint32_t kWlWord144 = 108;       // u32: window +144
+  static constexpr uint32_t kWlWord258 = 112;       // u32: window +258
+  static constexpr uint32_t kWlMinX = 116;          // i16
+  static constexpr uint32_t kWlMinY = 118;          // i16
+  static constexpr uint32_t kWlShowCommand = 120;   // i16
+  static constexpr uint32_t kWlPanes = 122;         // u32: window +160
+  static constexpr uint32_t kWlFirstPaneSize = 126; // i16: window +164
+  static constexpr uint32_t kWlReserved = 128;      // 14 bytes, 0
+  static_assert(kWlViewBlock + EditorWindowRef::kLayoutViewBlockBytes == kWlHeaderHeight);
+
   host::Addr32 a_;
 };
 

@@ -25,11 +25,6 @@
 namespace orvandel {
 namespace {
 
-constexpr uint32_t kPrefEngineByte = 342;
-constexpr uint32_t kPrefBackgroundOptions = 339;
-constexpr uint8_t kPrefReleasePortsInBackground = 0x04;
-// Engine byte bit 2: the reset command also resets the mixer.
-constexpr uint8_t kPrefResetSendsMixerReset = 0x04;
 constexpr int32_t kTempoRateLimit = 0xFFFFFF;
 
 bool started = false;
@@ -42,7 +37,7 @@ int32_t TempoRateLimit() { return tempoRateLimit; }
 
 void ApplyEngineOptions() {
   tempoRateLimit = kTempoRateLimit;
-  SetDoubleRate((PrefByte(kPrefEngineByte) & 0x01) != 0);
+  SetDoubleRate(Preferences().DoubleRate());
   SongPtr playing = PlayingSong();
   if (IsSong(playing)) SetTempoRate(SongHeaderRef(playing).Tempo(), playing);
 }
@@ -50,7 +45,7 @@ void ApplyEngineOptions() {
 int InitSequencerEngine() {
   if (started) return 0;
   SetPlayingSong(0);
-  SetPrefByte(kPrefEngineByte, static_cast<uint8_t>(PrefByte(kPrefEngineByte) | 0x80));
+  Preferences().SetClockFollowingTimer(true);
   if (CurrentSong()) MarkSongBusy(CurrentSong());
   EventCellRef(SharedEmptyList()).Set(kEndMarker, 0);
   SequenceRef(SequenceTemplate()).SetScoreSetting(kSeqTemplateScoreSetting);
@@ -62,7 +57,7 @@ int InitSequencerEngine() {
   }
   SetSmpteFormat(1);
   ResetInputCable();
-  SetResetSendsMixerReset((PrefByte(kPrefEngineByte) & kPrefResetSendsMixerReset) != 0);
+  SetResetSendsMixerReset(Preferences().ResetSendsMixerReset());
   ApplyEngineOptions();
   // The play-node pool and the output routing exist before the timer that
   // opening the ports starts runs its first tick.
@@ -112,7 +107,7 @@ void AppActivationHook(bool deactivating) {
     ReleaseOrReopenMidiPorts(false);
     return;
   }
-  if (!(PrefByte(kPrefBackgroundOptions) & kPrefReleasePortsInBackground)) return;
+  if (!Preferences().ReleasePortsInBackground()) return;
   SongPtr active = ActiveSong();
   if (!IsSong(active) || !SongHeaderRef(active).Playing()) ReleaseOrReopenMidiPorts(true);
 }

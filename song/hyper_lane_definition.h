@@ -16,12 +16,14 @@ namespace orvandel {
 class LaneDefinitionRef {
  public:
   explicit LaneDefinitionRef(host::Addr32 lane) : a_(lane) {}
-  uint8_t ChannelByte() const { return host::Load8(a_, 0); }
-  void SetChannelByte(uint8_t v) const { host::Store8(a_, 0, v); }
-  uint8_t Kind() const { return host::Load8(a_, 1); }
-  void SetKind(uint8_t v) const { host::Store8(a_, 1, v); }
+  uint8_t ChannelByte() const { return host::Load8(a_, kChannelAt); }
+  void SetChannelByte(uint8_t v) const { host::Store8(a_, kChannelAt, v); }
+  uint8_t Kind() const { return host::Load8(a_, kKindAt); }
+  void SetKind(uint8_t v) const { host::Store8(a_, kKindAt, v); }
 
  private:
+  static constexpr uint32_t kChannelAt = 0;
+  static constexpr uint32_t kKindAt = 1;
   host::Addr32 a_;
 };
 

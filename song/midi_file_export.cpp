@@ -419,7 +419,7 @@ std::vector<uint8_t> BuildMidiFileBytes(int& tracks, int32_t source, int32_t sta
       }
     }
     int32_t startOffset = SongHeaderRef(song).StartOffset();
-    bool single = selected == 1 && !(PrefByte(kPrefOptions325) & kPrefMidiExportAsTracks) &&
+    bool single = selected == 1 && !Preferences().ExportNoSingleLaunch() &&
                   GetLaunchSequence(only) > 0 && !IsFolder(GetLaunchSequence(only));
     if (single) {
       int32_t seq = GetLaunchSequence(only);

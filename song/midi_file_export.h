@@ -21,9 +21,6 @@ inline constexpr int kMidiExportDivision = 480;
 inline constexpr int kExportNoMemory = -108;
 inline constexpr int kExportCancelled = -128;
 inline constexpr int kExportNothing = 1;  // no track with events
-// Preferences byte 325, bit 0: one selected object is written as a
-// conductor track and its own track too, never as a format 0 file.
-inline constexpr uint8_t kPrefMidiExportAsTracks = 0x01;
 
 // Appends a variable-length quantity (7 bits a byte, high bit on all but
 // the last); values are cut to 28 bits.

@@ -58,10 +58,6 @@ constexpr uint32_t kFormat15Offset = 886;
 constexpr uint32_t kFormat15MoveEnd = 1008;  // the move stops this far below the block end
 constexpr uint32_t kPseqFileExtra = 248;     // pseq's header and 100 bytes more
 constexpr uint32_t kPseqRecordSettingsFlag = 110;
-constexpr uint32_t kPrefLoadOptions = 339;
-constexpr uint8_t kPrefNoRestartAfterLoad = 0x40;
-constexpr uint32_t kPrefSaveOptions = 337;
-constexpr uint8_t kPrefKeepTrashOnSave = 0x08;
 constexpr int16_t kSamplePlayerObject = 32;
 
 std::array<uint8_t, kRecordSettingsBytes> recordSettings{};
@@ -157,7 +153,7 @@ void TakeLoadedSong(SongPtr song) {
   ClearRecordArea();
   RefreshEngineCopies(song);
   SongHeaderRef header(song);
-  savedTransport.playing = (PrefByte(kPrefLoadOptions) & kPrefNoRestartAfterLoad) ? 0 : header.Playing();
+  savedTransport.playing = Preferences().NoRestartAfterLoad() ? 0 : header.Playing();
   savedTransport.syncMode = header.SyncMode();
   header.SetSyncMode(0);
   header.SetRecording(0);
@@ -381,7 +377,7 @@ int32_t WriteSong(Document* document, int32_t) {
   }
   if (result == 0) {
     SetSongNameFromFile(document->name);
-    if (!(PrefByte(kPrefSaveOptions) & kPrefKeepTrashOnSave) && song == previous) {
+    if (!Preferences().KeepTrashOnSave() && song == previous) {
       CompileArrangement();
       MakeUndo(kUndoNothing, 0, 0);  // the undo step goes: it names what is no longer there
       EmptyFolder(0, true, true, false);

@@ -24,7 +24,6 @@
 namespace orvandel {
 namespace {
 
-constexpr uint32_t kPrefUndoOptions = 339;  // bit 0: undo without asking
 constexpr char kNoRoom[] = "[1][Sorry|Undo not possible|Not enough memory][Abort]";
 constexpr int kUndoButton = 2;
 
@@ -251,7 +250,7 @@ void DoUndo() {
     Alert(1, "[3][Unknown Undo type][Abort]");
     return;
   }
-  if (!(PrefByte(kPrefUndoOptions) & 0x01) && Alert(kUndoButton, UndoQuestion(u.menuText).c_str()) != kUndoButton)
+  if (!Preferences().UndoUnasked() && Alert(kUndoButton, UndoQuestion(u.menuText).c_str()) != kUndoButton)
     return;
   SongPtr song = CurrentSong();
   SongPtr image = HandleData(u.image);

@@ -31,11 +31,6 @@
 namespace orvandel {
 namespace {
 
-// The Preferences byte of the sort options: bit 4 lower groups first,
-// bit 7 set leaves the icons out of the order.
-constexpr uint32_t kPrefObjectSortOptions = 337;
-constexpr uint8_t kSortByGroup = 0x10;
-constexpr uint8_t kSortIgnoresIcons = 0x80;
 
 constexpr uint32_t kAliasChars = 32;
 constexpr int kIconRowHeight = 14;
@@ -310,9 +305,9 @@ int CompareObjects(host::Addr32 a, host::Addr32 b, bool altHeld) {
   if (!altHeld) {
     bool firstA = oa.Icon() == 1, firstB = ob.Icon() == 1;
     if (firstA != firstB) return firstA ? -1 : 1;
-    uint8_t options = PrefByte(kPrefObjectSortOptions);
-    if ((options & kSortByGroup) && Group(a) != Group(b)) return Group(a) < Group(b) ? -1 : 1;
-    if (!(options & kSortIgnoresIcons) && oa.Icon() != ob.Icon()) return oa.Icon() < ob.Icon() ? -1 : 1;
+    const PreferencesRef options = Preferences();
+    if (options.ObjectsByGroup() && Group(a) != Group(b)) return Group(a) < Group(b) ? -1 : 1;
+    if (!options.ObjectsIgnoreIcons() && oa.Icon() != ob.Icon()) return oa.Icon() < ob.Icon() ? -1 : 1;
   }
   char na[kAliasChars + 1], nb[kAliasChars + 1];
   CopyName(reinterpret_cast<const uint8_t*>(ObjectDisplayName(a)), na, kAliasChars);

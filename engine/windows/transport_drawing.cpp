@@ -40,8 +40,6 @@ using F = TransportField;
 constexpr int kLegendFont = 100;
 constexpr int kActivityLineHeight = 8;
 constexpr int kGroup2RightReserve = 94;
-constexpr uint32_t kPrefWindowOptions = 339;
-constexpr uint8_t kKeepShownSong = 0x80;
 // Grey fill of a pressed button face (a DrawBox fill code).
 constexpr uint16_t kPressedFace = 0x0004;
 
@@ -525,7 +523,7 @@ void TransportContent(int x, int y, bool update, bool fullRedraw) {
   SongPtr saved = CurrentSong();
   if (IsSong(top)) SetCurrentSong(top);
   if (update) {
-    const bool other = s.shownSong != top && !(PrefByte(kPrefWindowOptions) & kKeepShownSong);
+    const bool other = s.shownSong != top && !Preferences().KeepShownSong();
     if (other || fullRedraw) {
       s.shownSong = top;
       if (host::HWND hwnd = WindowOf()) host::InvalidateRect(hwnd, nullptr, host::FALSE);

@@ -21,9 +21,6 @@ namespace orvandel {
 namespace {
 
 constexpr int kMinLineHeight = 12;
-// The Preferences engine byte: bit 7 the clock-following timer model.
-constexpr uint32_t kPrefEngineByte = 342;
-constexpr uint8_t kClockFollowingTimer = 0x80;
 constexpr int32_t kPopupEntryHeight = 16;
 constexpr int32_t kPopupExtraHeight = 20;
 
@@ -267,7 +264,7 @@ int ProcessTransportJob(const TransportNoticeContext& context, NoticeCode code, 
       int32_t attribute = RecordButtonBlink(context.song, context.blinkOn);
       if (attribute >= 0) redraw(kShownRecordButton, 1, attribute);
       // The measured time-code frequency lives in the free-event field.
-      if ((PrefByte(kPrefEngineByte) & kClockFollowingTimer) && IsSong(context.song) &&
+      if (Preferences().ClockFollowingTimer() && IsSong(context.song) &&
           host::Load8(context.song + kDisplayHeader, kSongSyncMode) == kSyncTimeCode)
         redraw(kShownFreeEvents, 4);
       break;

@@ -42,12 +42,12 @@ class EditorFrameWindowTest : public WindowFixture {
     WindowFixture::SetUp();
     ResetEditorFrameForTesting();
     ReadFrameMetrics();
-    SetPrefByte(340, 0x08);  // plain faces: no bitmap skins
+    Preferences().SetDisplayOptions(0x08);  // plain faces: no bitmap skins
     framePaints = 0;
   }
   void TearDown() override {
     shownWindow = 0;
-    SetPrefByte(340, 0);
+    Preferences().SetDisplayOptions(0);
     ResetEditorFrameForTesting();
     WindowFixture::TearDown();
   }

@@ -64,7 +64,7 @@ class EditorWindowClickTest : public WindowFixture {
     ResetScrollingForTesting();
     ResetFrameEditorCallsForTesting();
     ReadFrameMetrics();
-    SetPrefByte(340, 0x08);  // plain faces: no bitmap skins
+    Preferences().SetDisplayOptions(0x08);  // plain faces: no bitmap skins
     doc_.songHandle = handles.back();
     OpenDocuments().push_back(&doc_);
     SetActiveDocument(&doc_);
@@ -95,7 +95,7 @@ class EditorWindowClickTest : public WindowFixture {
     FlushMouseMessages();
     Input() = InputState{};
     script = Script{};
-    SetPrefByte(340, 0);
+    Preferences().SetDisplayOptions(0);
     ResetFrameEditorCallsForTesting();
     ResetScrollingForTesting();
     ResetEditorFrameForTesting();

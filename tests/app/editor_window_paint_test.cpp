@@ -23,13 +23,13 @@ class EditorWindowPaintTest : public WindowFixture {
     WindowFixture::SetUp();
     ResetEditorFrameForTesting();
     ReadFrameMetrics();
-    SetPrefByte(340, 0x08);  // plain faces: no bitmap skins
+    Preferences().SetDisplayOptions(0x08);  // plain faces: no bitmap skins
     doc_.songHandle = handles.back();
     OpenDocuments().push_back(&doc_);
     SetActiveDocument(&doc_);
   }
   void TearDown() override {
-    SetPrefByte(340, 0);
+    Preferences().SetDisplayOptions(0);
     ResetEditorFrameForTesting();
     WindowFixture::TearDown();
   }

@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
   Handle block = NewHandleClear(kEditorWindowSize);
   HLock(block);
   const EditorWindowPtr window = HandleData(block);
-  host::Store8(window, kEwKind, kEditorWindowKindLive);
   EditorFrameRef frame(window);
+  frame.SetKind(kEditorWindowKindLive);
   frame.SetWidth(static_cast<int16_t>(width));
   frame.SetHeight(static_cast<int16_t>(height));
   frame.SetFrameFlags(kFrameTitleBar | kFrameHScrollBar | kFrameVScrollBar);

@@ -197,14 +197,14 @@ TEST_F(ExternalSyncTest, TheFreeMemoryFieldAsksOrTogglesTheFrequency) {
       {"the second toggles back", 0, 1, 0x80, 8, {}, false},
       {"the hint comes once", 0, 1, 0x80, 8, {}, true},
   };
-  uint8_t savedPref = PrefByte(342);
+  uint8_t savedPref = Preferences().EngineOptions();
   int redraws = TransportMemoryFieldRedraws();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     alerts().clear();
     Input().modifiers = c.modifiers;
     Input().clickCount = c.clicks;
-    SetPrefByte(342, c.pref);
+    Preferences().SetEngineOptions(c.pref);
     header().SetSyncMode(c.mode);
     Answer(1);  // Cancel
     MtcFieldClick();
@@ -214,7 +214,7 @@ TEST_F(ExternalSyncTest, TheFreeMemoryFieldAsksOrTogglesTheFrequency) {
   }
   EXPECT_EQ(TransportMemoryFieldRedraws(), redraws + 3) << "one redraw per toggle";
   EXPECT_FALSE(MtcFrequencyHintPending());
-  SetPrefByte(342, savedPref);
+  Preferences().SetEngineOptions(savedPref);
 }
 
 TEST_F(ExternalSyncTest, TransportMessagesGoOutUnlessSwitchedOffOrFollowingClock) {

@@ -56,7 +56,7 @@ inline void ResetIdlePollWorld() {
   Input().buttons = 0;
   Input().eventKind = 0;
   Input().clickCount = 0;
-  SetPrefByte(339, 0);
+  Preferences().SetSharedOptions(0);
 }
 
 // One poll with an empty fill buffer; answers the notices it posted.

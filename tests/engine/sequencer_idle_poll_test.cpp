@@ -371,7 +371,7 @@ TEST_F(SequencerIdlePollTest, ATimeCodeStopEndsTheRecordingPassUnlessThePreferen
   for (Case c : {Case{0x00, 1}, Case{0x20, 0}, Case{0xDF, 1}, Case{0xFF, 0}}) {
     SCOPED_TRACE(int{c.option339});
     ResetTransportForTesting();
-    SetPrefByte(339, c.option339);
+    Preferences().SetSharedOptions(c.option339);
     RaiseTimeCodeStopped();
     SetPollPhase(2);  // not a full call: the flag waits
     PollOnce();

@@ -175,10 +175,7 @@ TEST_F(ColorsTest, DarknessIsAWeightedSumBelowTheThreshold) {
 TEST_F(ColorsTest, PaletteColoursAreLookedUpInThePreferencesTable) {
   ClearPreferencesRecord();
   auto put = [](int entry, uint16_t v) {
-    for (int c = 0; c < 3; ++c) {
-      SetPrefByte(7454 + entry * 6 + c * 2, static_cast<uint8_t>(v));
-      SetPrefByte(7454 + entry * 6 + c * 2 + 1, static_cast<uint8_t>(v >> 8));
-    }
+    ColourEntryRef(entry).Put(ColourTableEntry{v, v, v});
   };
   put(5, 1000);
   put(6, 60000);

@@ -71,7 +71,7 @@ class DragLoopTest : public WidgetTest {
     ResetFrameEditorCallsForTesting();
     ResetAutoScroll();
     RubberBand() = RubberBandState{};
-    SetPrefByte(340, 0x08);
+    Preferences().SetDisplayOptions(0x08);
     // 200 x 150 with title and both bars: the content is x 0-183, y 17-133.
     frame().SetBoxX(0);
     frame().SetBoxY(0);
@@ -95,7 +95,7 @@ class DragLoopTest : public WidgetTest {
     ResetScrollingForTesting();
     ResetEditorFrameForTesting();
     Input() = InputState{};
-    SetPrefByte(340, 0);
+    Preferences().SetDisplayOptions(0);
     WidgetTest::TearDown();
   }
   // The mouse pressed at x, y.

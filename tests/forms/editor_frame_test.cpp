@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "forms/frame_editor_calls.h"
 #include "forms/item_drawing.h"
+#include "forms/scroll_bar_data.h"
 #include "forms/walk_context.h"
 #include "forms/widget_drawing.h"
 #include "host/mem/address_space.h"
@@ -21,6 +23,7 @@
 #include "platform/window_manager.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/platform/widget_test_support.h"
+#include "tests/song/record_layout_support.h"
 
 namespace orvandel::testing {
 namespace {
@@ -221,7 +224,7 @@ TEST_F(EditorFrameTest, AWindowWithoutATitleShowsNoName) {
   // "No Name" drawn there.
   frame().SetTitle(0);
   frame().SetFrameFlags(kFrameTitleBar);
-  SetPrefByte(340, 0x08);
+  Preferences().SetDisplayOptions(0x08);
   RedrawParts() = 0xFFFF;
   DrawTitleAndMenuBar(window(), 10, 20, nullptr);
   const std::string drawn = Snapshot(10, 20, 200, 17);
@@ -235,7 +238,7 @@ TEST_F(EditorFrameTest, AWindowWithoutATitleShowsNoName) {
   DrawTitleAndMenuBar(window(), 10, 20, nullptr);
   EXPECT_NE(Snapshot(10, 20, 200, 17), drawn);
   RedrawParts() = 1;
-  SetPrefByte(340, 0);
+  Preferences().SetDisplayOptions(0);
 }
 
 TEST_F(EditorFrameTest, ATextIDTitleIsResolvedInPlaceOnTheFirstDraw) {
@@ -243,7 +246,7 @@ TEST_F(EditorFrameTest, ATextIDTitleIsResolvedInPlaceOnTheFirstDraw) {
   const std::string resolved = ResolveTextID(id);
   ASSERT_FALSE(resolved.empty());
   frame().SetFrameFlags(kFrameTitleBar);
-  SetPrefByte(340, 0x08);
+  Preferences().SetDisplayOptions(0x08);
   RedrawParts() = 0xFFFF;
   // The same text drawn from a plain title, for the pixels.
   const host::Addr32 plain = host::SpaceAlloc(static_cast<uint32_t>(resolved.size() + 1), true);
@@ -273,7 +276,7 @@ TEST_F(EditorFrameTest, ATextIDTitleIsResolvedInPlaceOnTheFirstDraw) {
   EXPECT_STREQ(WindowTitleText(window()), resolved.c_str());
   EXPECT_EQ(frame().Title(), held);
   RedrawParts() = 1;
-  SetPrefByte(340, 0);
+  Preferences().SetDisplayOptions(0);
 }
 
 TEST_F(EditorFrameTest, TheGridPlacesLinesAndColumns) {
@@ -336,7 +339,7 @@ TEST_F(EditorFrameTest, ABadLineOrColumnStructureShowsItsAlert) {
 }
 
 TEST_F(EditorFrameTest, AFramedWindowShowsEachPartWhereTheRulesPutIt) {
-  SetPrefByte(340, 0x08);
+  Preferences().SetDisplayOptions(0x08);
   frame().SetBoxX(0);
   frame().SetBoxY(0);
   frame().SetFrameFlags(kFrameTitleBar | kFrameHScrollBar | kFrameVScrollBar | kFrameSizeBox | kFrameHandScroll |
@@ -378,7 +381,7 @@ TEST_F(EditorFrameTest, AFramedWindowShowsEachPartWhereTheRulesPutIt) {
     for (int y = 3; y < 15; ++y) ink = ink || Pixel(x, y) == 0u;
   EXPECT_TRUE(ink);
   RedrawParts() = 1;
-  SetPrefByte(340, 0);
+  Preferences().SetDisplayOptions(0);
 }
 
 
@@ -404,6 +407,35 @@ TEST_F(EditorFrameTest, TheFrameSizesLieWhereTheWindowLayoutsKeepThem) {
   EXPECT_EQ(EditorWindowRef(window()).FirstPaneSize(), 44);
 }
 
+
+TEST(EditorFrameViewTest, FrameFieldsSitAtTheirOffsets) {
+  orvandel::testing::ExpectFieldLayout(
+      {
+          LAYOUT_FIELD(EditorFrameRef, BackgroundPattern, 18, 2, 0xB2C3),
+          LAYOUT_FIELD(EditorFrameRef, HTotal, 20, 4, -1582119980),
+          LAYOUT_FIELD(EditorFrameRef, HThumb, 24, 2, -15694),
+          LAYOUT_FIELD(EditorFrameRef, VTotal, 30, 4, -1582119980),
+          LAYOUT_FIELD(EditorFrameRef, VThumb, 34, 2, -15694),
+          LAYOUT_FIELD(EditorFrameRef, TrackListWidth, 76, 2, -15694),
+          LAYOUT_FIELD(EditorFrameRef, HeaderHeight, 78, 2, -15694),
+      },
+      kEditorWindowSize);
+}
+
+TEST(ScrollBarDataViewTest, TheTotalAndThumbLieBeforeThePosition) {
+  uint8_t block[ScrollBarDataRef::kBlockBytes + 2] = {};
+  const ScrollBarDataRef bar = ScrollBarDataRef::InBlock(block);
+  EXPECT_EQ(bar.Position(), block + 6);
+  bar.SetTotal(-1582119980);  // A1 B2 C3 D4
+  bar.SetThumb(0x1234);
+  bar.SetValue(0x0A0B0C0D);
+  const uint8_t want[] = {0xD4, 0xC3, 0xB2, 0xA1, 0x34, 0x12, 0x0D, 0x0C, 0x0B, 0x0A, 0, 0};
+  EXPECT_TRUE(std::equal(std::begin(want), std::end(want), block));
+  const ScrollBarDataRef same(block + 6);
+  EXPECT_EQ(same.Total(), -1582119980);
+  EXPECT_EQ(same.Thumb(), 0x1234);
+  EXPECT_EQ(same.Value(), 0x0A0B0C0D);
+}
 
 TEST_F(EditorFrameTest, TheLocalMenuBarGoesToTheWindowsRecord) {
   MenuContainerItem bar{};

@@ -249,11 +249,11 @@ TEST_F(FormServicesTest, IndexedBitmapsDrawSizedOrAtNaturalSize) {
 TEST_F(FormServicesTest, SkinsFollowThePreferencesSwitch) {
   host::SetDisplayBitsPixel(32);
   EXPECT_TRUE(UseBitmapSkins());
-  SetPrefByte(340, 0x08);
+  Preferences().SetDisplayOptions(0x08);
   EXPECT_FALSE(UseBitmapSkins());
-  SetPrefByte(340, 0xF7);
+  Preferences().SetDisplayOptions(0xF7);
   EXPECT_TRUE(UseBitmapSkins());
-  SetPrefByte(340, 0);
+  Preferences().SetDisplayOptions(0);
   host::SetDisplayBitsPixel(8);
   EXPECT_TRUE(UseBitmapSkins()) << "8 bits per pixel is enough";
   host::SetDisplayBitsPixel(32);
@@ -279,7 +279,7 @@ TEST_F(FormServicesTest, RowHeightsOfTextSizes) {
 }
 
 TEST_F(FormServicesTest, ThePianoStripLabelsEachOctaveAtItsBottom) {
-  SetPrefByte(340, 0x08);  // no skins: plain octaves
+  Preferences().SetDisplayOptions(0x08);  // no skins: plain octaves
   ForceFontSize(2);
   int lineHeight = Port().lineHeight;
   PortCanvas labelled(200, 320), expected(200, 320);
@@ -310,12 +310,12 @@ TEST_F(FormServicesTest, ThePianoStripAnswersItsWidthAndSkipsOctavesOutsideTheCl
     int width;
   };
   for (Row r : {Row{101, false, 65}, Row{101, true, 48}, Row{5, false, 48}, Row{24, false, 48}, Row{40, false, 48}}) {
-    SetPrefByte(340, r.skinsOff ? 0x08 : 0);
+    Preferences().SetDisplayOptions(r.skinsOff ? 0x08 : 0);
     Walk().w = kPianoWidthRequest;
     DrawPianoKeyboard(0, 0, 3, r.code, false, 12);
     EXPECT_EQ(Walk().w, r.width) << r.code;
   }
-  SetPrefByte(340, 0);
+  Preferences().SetDisplayOptions(0);
   Walk().w = 0;
   ClipRect(0, 150, 640, 100);
   ClearRecordedBitmapDraws();
@@ -353,7 +353,7 @@ TEST_F(FormServicesTest, TheKeyImagesAreOneOctaveOfOurArt) {
 }
 
 TEST_F(FormServicesTest, KeyNamesComeFromAnInstalledTable) {
-  SetPrefByte(340, 0x08);
+  Preferences().SetDisplayOptions(0x08);
   std::vector<uint8_t> object(92 + 128 * 32, 0);
   std::memcpy(&object[92 + 120 * 32], "Kick        ", 12);
   std::memcpy(&object[92 + 125 * 32], "Snare       ", 12);

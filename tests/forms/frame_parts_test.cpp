@@ -66,7 +66,7 @@ class FramePartsTest : public WidgetTest {
     WidgetTest::SetUp();
     ResetEditorFrameForTesting();
     ResetFrameEditorCallsForTesting();
-    SetPrefByte(340, 0x08);
+    Preferences().SetDisplayOptions(0x08);
     frame().SetBoxX(0);
     frame().SetBoxY(0);
     frame().SetWidth(200);
@@ -85,7 +85,7 @@ class FramePartsTest : public WidgetTest {
     Walk().currentWindow = 0;  // the window goes with the fixture
     RedrawParts() = 1;
     Input() = InputState{};
-    SetPrefByte(340, 0);
+    Preferences().SetDisplayOptions(0);
     ResetEditorFrameForTesting();
     WidgetTest::TearDown();
   }

@@ -34,7 +34,7 @@ class PaneScrollTest : public WidgetTest {
     ResetEditorFrameForTesting();
     ResetScrollingForTesting();
     ResetFrameEditorCallsForTesting();
-    SetPrefByte(340, 0x08);
+    Preferences().SetDisplayOptions(0x08);
     frame().SetBoxX(0);
     frame().SetBoxY(0);
     frame().SetWidth(200);
@@ -56,7 +56,7 @@ class PaneScrollTest : public WidgetTest {
     RedrawParts() = 1;
     ResetScrollingForTesting();
     ResetEditorFrameForTesting();
-    SetPrefByte(340, 0);
+    Preferences().SetDisplayOptions(0);
     WidgetTest::TearDown();
   }
   EditorFrameRef frame() const { return EditorFrameRef(window_.address()); }
@@ -75,7 +75,7 @@ TEST_F(PaneScrollTest, TheSecondPaneKeepsItsOwnPositionLaidOutAsTheWindowKeepsIt
   DataPtr first = PaneScrollData(window(), 0);
   DataPtr second = PaneScrollData(window(), 1);
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(first, host::HostPtr(window() + kEwScrollY));
+  EXPECT_EQ(first, EditorWindowRef(window()).ScrollYField());
   EXPECT_NE(first, second);
   SetPaneScrollY(window(), 1, 33);
   SetPaneScrollY(window(), 0, 7);

@@ -28,7 +28,7 @@ class ScrollingTest : public WidgetTest {
     ResetScrollingForTesting();
     ResetFrameEditorCallsForTesting();
     ResetAutoScroll();
-    SetPrefByte(340, 0x08);
+    Preferences().SetDisplayOptions(0x08);
     frame().SetBoxX(0);
     frame().SetBoxY(0);
     frame().SetWidth(200);
@@ -43,7 +43,7 @@ class ScrollingTest : public WidgetTest {
     ResetScrollingForTesting();
     ResetEditorFrameForTesting();
     Input() = InputState{};
-    SetPrefByte(340, 0);
+    Preferences().SetDisplayOptions(0);
     WidgetTest::TearDown();
   }
   void Extent(uint32_t w, uint32_t h) {
@@ -273,18 +273,19 @@ TEST_F(ScrollingTest, AFrameBarDrawnBeforeItsThumbIsKnownTakesTheRangesThumb) {
   // 184 x 117 visible of 1000 x 2000: thumbs 184 x 152 / 1000 and 16.
   struct Case {
     SpecItem* bar;
-    uint32_t position;
+    uint8_t* (EditorWindowRef::*position)() const;
     int w, h;
     int16_t thumb;
   };
-  const Case cases[] = {{FrameHScrollBarItem(), kEwScrollX, 184, 16, 27}, {FrameVScrollBarItem(), kEwScrollY, 16, 117, 16}};
+  const Case cases[] = {{FrameHScrollBarItem(), &EditorWindowRef::ScrollXField, 184, 16, 27},
+                        {FrameVScrollBarItem(), &EditorWindowRef::ScrollYField, 16, 117, 16}};
   for (const Case& c : cases) {
     frame().SetHThumb(0);
     frame().SetVThumb(0);
     ForgetScrollRangeWindow();
     Walk().w = static_cast<int16_t>(c.w);
     Walk().h = static_cast<int16_t>(c.h);
-    DrawSpecEnd(c.bar, 0, 0, host::HostPtr(window() + c.position));
+    DrawSpecEnd(c.bar, 0, 0, (frame().*c.position)());
     const int16_t thumb = c.bar == FrameHScrollBarItem() ? frame().HThumb() : frame().VThumb();
     EXPECT_EQ(thumb, c.thumb) << c.w;
     EXPECT_EQ(ScrollRangeWindow(), window()) << "the ranges were brought up to date";

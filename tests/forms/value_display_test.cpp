@@ -40,10 +40,10 @@ class ValueDisplayTest : public FormTest {
  protected:
   void SetUp() override {
     FormTest::SetUp();
-    SetPrefByte(kPrefNoteNameOptions, 0);
+    Preferences().SetSharedOptions(0);
   }
   void TearDown() override {
-    SetPrefByte(kPrefNoteNameOptions, 0);
+    Preferences().SetSharedOptions(0);
     ZeroText() = " ";
     FillCharacter() = kHardSpace;
     ListFieldWidth() = 0;
@@ -163,7 +163,7 @@ TEST_F(ValueDisplayTest, EveryCodeShowsItsValueInItsCells) {
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "value " << c.value << " code " << c.code);
     ZeroText() = c.zeroText;
-    SetPrefByte(kPrefNoteNameOptions, c.octaveHigher ? kPrefNotesOctaveHigher : 0);
+    Preferences().SetSharedOptions(c.octaveHigher ? PreferencesRef::kNotesOctaveHigherBit : 0);
     ValueCells v = FormatValueCells(c.value, c.code);
     if (!c.cells) {
       EXPECT_EQ(v.layout, CellLayout::kNothing);
@@ -236,7 +236,7 @@ TEST_F(ValueDisplayTest, NoteNamesFollowTheOctaveOption) {
   EXPECT_STREQ(name, "C#-2");
   FormatNoteName(name, 200);
   EXPECT_STREQ(name, "----");
-  SetPrefByte(kPrefNoteNameOptions, kPrefNotesOctaveHigher);
+  Preferences().SetSharedOptions(PreferencesRef::kNotesOctaveHigherBit);
   FormatNoteName(name, 60);
   EXPECT_STREQ(name, "C4");
   FormatNoteName(name, 127);

@@ -22,15 +22,15 @@ class WidgetDrawingTest : public WidgetTest {
     WidgetTest::SetUp();
     ResetWidgetDrawingForTesting();
     host::SetDisplayBitsPixel(32);
-    SetPrefByte(340, 0);
+    Preferences().SetDisplayOptions(0);
     Clear();
   }
   void TearDown() override {
     ResetWidgetDrawingForTesting();
-    SetPrefByte(340, 0);
+    Preferences().SetDisplayOptions(0);
     WidgetTest::TearDown();
   }
-  static void SkinsOff() { SetPrefByte(340, 0x08); }
+  static void SkinsOff() { Preferences().SetDisplayOptions(0x08); }
   static const BitmapDrawCall* LastSkin() {
     const auto& calls = RecordedBitmapDraws();
     for (auto it = calls.rbegin(); it != calls.rend(); ++it)
@@ -348,7 +348,7 @@ TEST_F(WidgetDrawingTest, ScrollBarsDrawArrowsTrackAndThumb) {
   Clear();
   PaintVScrollBar(40, 40, 16, 100, 20, 10);
   const std::string plain = Snapshot(36, 72, 24, 18);
-  SetPrefByte(340, 0);
+  Preferences().SetDisplayOptions(0);
   Clear();
   PaintVScrollBar(40, 40, 16, 100, 20, 10);
   const std::string skinned = Snapshot(36, 72, 24, 18);

@@ -63,7 +63,7 @@ class WindowObjectWalkTest : public FormTest {
     ResetEditorFrameForTesting();
     ResetScrollingForTesting();
     ResetFrameEditorCallsForTesting();
-    SetPrefByte(340, 0x08);
+    Preferences().SetDisplayOptions(0x08);
     EditorFrameRef w(window_.address());
     w.SetBoxX(0);
     w.SetBoxY(0);
@@ -91,7 +91,7 @@ class WindowObjectWalkTest : public FormTest {
     ResetScrollingForTesting();
     ResetEditorFrameForTesting();
     ResetHitTestingForTesting();
-    SetPrefByte(340, 0);
+    Preferences().SetDisplayOptions(0);
     canvas_.reset();
     FormTest::TearDown();
   }
@@ -128,25 +128,25 @@ TEST_F(WindowObjectWalkTest, AClickWalkFindsTheContentsFieldsAndTheFrameBars) {
     int32_t scrollY;
     int x, y;
     SpecItem* want;
-    uint32_t dataOffset;  // into the window, for the bars
+    uint8_t* (EditorWindowRef::*field)() const;  // of the window, for the bars
   };
   // The content starts below the 17-pixel title: the field lies at
   // (10, 27) - (60, 47) unscrolled.
   const Case cases[] = {
-      {0, 20, 30, number_.spec(), 0},
-      {0, 20, 20, nullptr, 0},
-      {10, 20, 20, number_.spec(), 0},  // scrolled up by 10
-      {10, 20, 45, nullptr, 0},
-      {0, 100, 140, FrameHScrollBarItem(), kEwScrollX},
-      {0, 190, 60, FrameVScrollBarItem(), kEwScrollY},
-      {0, 100, 5, nullptr, 0},  // the title bar is no field
+      {0, 20, 30, number_.spec(), nullptr},
+      {0, 20, 20, nullptr, nullptr},
+      {10, 20, 20, number_.spec(), nullptr},  // scrolled up by 10
+      {10, 20, 45, nullptr, nullptr},
+      {0, 100, 140, FrameHScrollBarItem(), &EditorWindowRef::ScrollXField},
+      {0, 190, 60, FrameVScrollBarItem(), &EditorWindowRef::ScrollYField},
+      {0, 100, 5, nullptr, nullptr},  // the title bar is no field
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.scrollY << " " << c.x << "," << c.y);
     frame().SetScrollY(c.scrollY);
     EXPECT_EQ(HitAt(c.x, c.y), c.want);
-    if (c.want && c.dataOffset) {
-      EXPECT_EQ(Walk().fieldData, host::HostPtr(window() + c.dataOffset)) << "the window's scroll position";
+    if (c.want && c.field) {
+      EXPECT_EQ(Walk().fieldData, (frame().*c.field)()) << "the window's scroll position";
       EXPECT_EQ(Walk().currentWindow, window());
     } else if (c.want) {
       EXPECT_EQ(Walk().fieldData, data_);
@@ -235,7 +235,7 @@ TEST_F(WindowObjectWalkTest, ASplitWindowOffersEachPanesBarWithThatPanesPosition
   // Not split: one bar with the window's position.
   frame().SetPanes(0);
   EXPECT_EQ(HitAt(190, 100), FrameVScrollBarItem());
-  EXPECT_EQ(Walk().fieldData, host::HostPtr(window() + kEwScrollY));
+  EXPECT_EQ(Walk().fieldData, frame().ScrollYField());
 }
 
 TEST_F(WindowObjectWalkTest, TheBodyIsMetFirstOverTheWholeWindow) {

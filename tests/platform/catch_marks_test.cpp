@@ -49,22 +49,22 @@ TEST_F(CatchMarksTest, PlayAndLocateTurnCatchOnUnlessTheOptionOrTheWindowSaysNo)
   struct Case {
     const char* what;
     void (*mark)();
-    uint32_t optionByte;
+    void (PreferencesRef::*setOptions)(uint8_t) const;
     bool optionSet;
     bool arrangeCatches;
   };
   const Case cases[] = {
-      {"play", MarkWindowsOnPlay, kPrefOptions339, false, true},
-      {"play, option off", MarkWindowsOnPlay, kPrefOptions339, true, false},
-      {"locate", MarkWindowsOnLocate, kPrefOptions325, false, true},
-      {"locate, option off", MarkWindowsOnLocate, kPrefOptions325, true, false},
+      {"play", MarkWindowsOnPlay, &PreferencesRef::SetSharedOptions, false, true},
+      {"play, option off", MarkWindowsOnPlay, &PreferencesRef::SetSharedOptions, true, false},
+      {"locate", MarkWindowsOnLocate, &PreferencesRef::SetOptionBits325, false, true},
+      {"locate, option off", MarkWindowsOnLocate, &PreferencesRef::SetOptionBits325, true, false},
       // each option belongs to its own event
-      {"play, the locate option set", MarkWindowsOnPlay, kPrefOptions325, true, true},
+      {"play, the locate option set", MarkWindowsOnPlay, &PreferencesRef::SetOptionBits325, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ClearPreferencesRecord();
-    if (c.optionSet) SetPrefByte(c.optionByte, 0x10);
+    if (c.optionSet) (Preferences().*c.setOptions)(0x10);
     ClearCatch(arrange);
     ClearCatch(transport);
     c.mark();

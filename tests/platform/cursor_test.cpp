@@ -82,6 +82,19 @@ TEST_F(Cursors, BuiltInRecordsCarryTheirHotSpots) {
   for (int entry : {0, 7, 8, 15, 20, 21, 39}) EXPECT_EQ(BuiltInCursorRecord(entry), nullptr) << entry;
 }
 
+TEST(CursorRecordViewTest, HotSpotThenTheTwoPlanes) {
+  std::array<uint8_t, kCursorRecordSize> record{};
+  record[0] = 0xFE;  // hot-spot x -2 (signed)
+  record[1] = 0xFF;
+  record[2] = 9;
+  const CursorRecordRef r(record.data());
+  EXPECT_EQ(r.HotX(), -2);
+  EXPECT_EQ(r.HotY(), 9);
+  EXPECT_EQ(r.AndPlane(), record.data() + 4);
+  EXPECT_EQ(r.PicturePlane(), record.data() + 132);
+  EXPECT_EQ(CursorRecordRef::kPlaneBytes, 128u);
+}
+
 TEST_F(Cursors, RecordPlanesBecomeTheMasks) {
   std::array<uint8_t, kCursorRecordSize> record{};
   host::Store16(record.data(), 3);

@@ -19,8 +19,8 @@ class TestEditorWindow {
     handle_ = NewHandleClear(kEditorWindowSize);
     HLock(handle_);
     address_ = HandleData(handle_);
-    host::Store8(address_, kEwKind, kEditorWindowKindLive);
-    host::Store16(address_, kEwType, type);
+    EditorWindowRef(address_).SetKind(kEditorWindowKindLive);
+    EditorWindowRef(address_).SetType(type);
     Show(sequence);
     owner_ = AdoptEditorWindowForTesting(address_);
   }
@@ -32,11 +32,9 @@ class TestEditorWindow {
   TestEditorWindow& operator=(const TestEditorWindow&) = delete;
 
   EditorWindowPtr address() const { return address_; }
-  void Show(int32_t sequence) { host::Store16(address_, kEwSequence, static_cast<uint16_t>(sequence)); }
+  void Show(int32_t sequence) { EditorWindowRef(address_).SetSequence(static_cast<int16_t>(sequence)); }
   // View byte 1 .. 4.
-  void SetViewByte(int index, uint8_t value) {
-    host::Store8(address_, kEwViewBytes + static_cast<uint32_t>(index - 1), value);
-  }
+  void SetViewByte(int index, uint8_t value) { EditorWindowRef(address_).SetViewByte(index, value); }
   // The window goes and a new one opens at its address: the owning record
   // is freed with the window's native state, and a new record owns the
   // same bytes.

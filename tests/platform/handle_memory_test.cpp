@@ -8,6 +8,7 @@
 
 #include "host/mem.h"
 #include "platform/alerts.h"
+#include "platform/handle_record.h"
 
 namespace orvandel {
 namespace {
@@ -80,7 +81,7 @@ TEST_F(HandleMemoryTest, NewHandleMakesAnUnlockedRecordInTheSpace) {
   ASSERT_NE(h, 0u);
   EXPECT_EQ(MemError(), 0);
   EXPECT_TRUE(host::InSpace(h, kHandleRecordSize));
-  EXPECT_EQ(host::Load8(h, kHandleMarker), '{');
+  EXPECT_EQ(HandleRecordRef(h).Marker(), '{');
   EXPECT_EQ(GetHandleState(h), kHandleAllocated);
   EXPECT_EQ(GetHandleSize(h), 100u);
   Ptr32 data = HandleData(h);
@@ -115,7 +116,7 @@ TEST_F(HandleMemoryTest, DisposeTwiceIsIgnored) {
   Handle h = NewHandle(16);
   DisposeHandle(h);
   EXPECT_EQ(MemError(), 0);
-  EXPECT_EQ(host::Load8(h, kHandleMarker), 0);
+  EXPECT_EQ(HandleRecordRef(h).Marker(), 0);
   DisposeHandle(h);
   EXPECT_EQ(MemError(), 0);
   EXPECT_FALSE(IsValidHandle(h));
@@ -131,8 +132,8 @@ TEST_F(HandleMemoryTest, InvalidHandlesAreRefusedWithoutTouchingMemory) {
   Handle freed = NewHandle(16);
   DisposeHandle(freed);
   Ptr32 plain = host::SpaceAlloc(64, true);
-  host::Store8(plain, kHandleFlags, kHandleAllocated);
-  host::Store8(plain, kHandleMarker, '{');  // looks like a record but is no record
+  HandleRecordRef(plain).SetFlags(kHandleAllocated);
+  HandleRecordRef(plain).SetMarker('{');  // looks like a record but is no record
   for (Handle bad : {Handle{0}, freed, h + 1, plain, Handle{0x7FFFFF00}}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(GetHandleSize(bad), 0u);

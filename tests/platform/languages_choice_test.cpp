@@ -71,14 +71,14 @@ class LanguageTest : public ::testing::Test {
 
 TEST_F(LanguageTest, PreferencesZeroOrLessIsStoredBackAsOneAndTheOthersDecide) {
   for (int stored : {0, -1, -128}) {
-    SetPrefByte(kPrefLanguage, static_cast<uint8_t>(stored));
+    Preferences().SetLanguage(static_cast<uint8_t>(stored));
     EXPECT_EQ(PreferencesLanguage(), 1) << stored;
-    EXPECT_EQ(PrefByte(kPrefLanguage), 1) << "stored back for " << stored;
+    EXPECT_EQ(Preferences().Language(), 1) << "stored back for " << stored;
   }
-  SetPrefByte(kPrefLanguage, 0);
+  Preferences().SetLanguage(0);
   SetRegistryLanguage(6);
   EXPECT_EQ(ChooseLanguage(), kLanguageDutch);
-  EXPECT_EQ(PrefByte(kPrefLanguage), 1);
+  EXPECT_EQ(Preferences().Language(), 1);
 }
 
 TEST_F(LanguageTest, ChoiceOrder) {
@@ -114,7 +114,7 @@ TEST_F(LanguageTest, ChoiceOrder) {
     std::error_code ignored;
     fs::remove(fs::path(home_) / "registry.ini", ignored);
     fs::remove(fs::path(home_) / "win.ini", ignored);
-    SetPrefByte(kPrefLanguage, static_cast<uint8_t>(c.preferences));
+    Preferences().SetLanguage(static_cast<uint8_t>(c.preferences));
     if (c.registry) SetRegistryLanguage(*c.registry);
     if (c.country) SetCountry(c.country);
     EXPECT_EQ(ChooseLanguage(), c.language);
@@ -170,7 +170,7 @@ TEST_F(LanguageTest, LanguageChangedAlertAsksForARestartInTheCurrentLanguage) {
   }
 
   ResetTextTablesForTesting();
-  SetPrefByte(kPrefLanguage, kLanguageGerman);
+  Preferences().SetLanguage(kLanguageGerman);
   InitLanguage();
   alerts.clear();
   LanguageChangedAlert(5);
@@ -182,13 +182,13 @@ TEST(Preferences, RecordIsZeroedAndBoundsChecked) {
   ClearPreferencesRecord();
   EXPECT_EQ(PreferencesRecord().size(), 12524u);
   for (uint8_t b : PreferencesRecord()) ASSERT_EQ(b, 0);
-  SetPrefByte(kPrefLanguage, 0xFE);
+  Preferences().SetLanguage(0xFE);
   EXPECT_EQ(PreferencesRecord()[8848], 0xFE);
-  EXPECT_EQ(PrefSignedByte(kPrefLanguage), -2);
-  SetPrefByte(kPreferencesSize, 7);  // outside: ignored
-  EXPECT_EQ(PrefByte(kPreferencesSize), 0);
+  EXPECT_EQ(Preferences().Language(), -2);
+  KeyAssignmentRef(kKeyAssignmentCount).SetKey(7);  // outside: ignored
+  EXPECT_EQ(KeyAssignmentRef(kKeyAssignmentCount).Key(), 0);
   ClearPreferencesRecord();
-  EXPECT_EQ(PrefByte(kPrefLanguage), 0);
+  EXPECT_EQ(Preferences().Language(), 0);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ class LanguageTablesTest : public ::testing::Test {
   }
   static void UseLanguage(int language) {
     ResetTextTablesForTesting();
-    SetPrefByte(kPrefLanguage, static_cast<uint8_t>(language));
+    Preferences().SetLanguage(static_cast<uint8_t>(language));
     InitLanguage();
   }
 };

@@ -45,10 +45,10 @@ std::vector<host::UINT> Ids(host::HMENU menu) {
 }
 
 void AssignKey(int command, uint8_t key, uint8_t modifiers, uint8_t flags = 0) {
-  const uint32_t at = 438 + 6 * static_cast<uint32_t>(command);
-  SetPrefByte(at, key);
-  SetPrefByte(at + 1, modifiers);
-  SetPrefByte(at + 5, flags);
+  KeyAssignmentRef assignment(command);
+  assignment.SetKey(key);
+  assignment.SetModifiers(modifiers);
+  assignment.SetFlags(flags);
 }
 
 // Handlers of the local test menus record what menuRan.
@@ -108,7 +108,7 @@ class MenuBarTest : public ::testing::Test {
   }
   static void UseLanguage(int language) {
     ResetTextTablesForTesting();
-    SetPrefByte(kPrefLanguage, static_cast<uint8_t>(language));
+    Preferences().SetLanguage(static_cast<uint8_t>(language));
     InitLanguage();
   }
   host::HMENU BarMenu(int position) { return host::GetSubMenu(MenuBar(), position); }
@@ -168,13 +168,13 @@ TEST_F(MenuBarTest, InitializeResetsTheSettingsOrTheKeysFromItsSubmenu) {
   EXPECT_EQ(Texts(FileMenuHandle()).front(), "&New\tCtrl+Shift+N");
 
   AlertObserver saved = SetAlertObserver(AnswerInitializeAlert);
-  SetPrefByte(kPrefFresh326, 7);
+  Preferences().SetOptionByte326(7);
   gInitializeAnswers = {1};  // Cancel
   RunMenuCommand(nullptr, static_cast<int>(ids[0]));
-  EXPECT_EQ(PrefByte(kPrefFresh326), 7) << "cancelled";
+  EXPECT_EQ(Preferences().OptionByte326(), 7) << "cancelled";
   gInitializeAnswers = {2};
   RunMenuCommand(nullptr, static_cast<int>(ids[0]));
-  EXPECT_EQ(PrefByte(kPrefFresh326), 1) << "a fresh image";
+  EXPECT_EQ(Preferences().OptionByte326(), 1) << "a fresh image";
   EXPECT_EQ(Texts(FileMenuHandle()).front(), "&New\tCtrl+Shift+N") << "the keys stay";
 
   RunMenuCommand(nullptr, static_cast<int>(ids[1]));

@@ -83,10 +83,13 @@ class PreferencesFileTest : public ::testing::Test {
   // An image of the given format whose bytes follow a pattern, with the
   // program's colour table marker so the table is kept.
   static Bytes PatternImage(uint8_t format, size_t size = kPreferencesSize) {
-    Bytes image(size);
-    for (size_t i = 0; i < size; ++i) image[i] = static_cast<uint8_t>(i * 7 + 3);
-    if (size > kPrefFormat) image[kPrefFormat] = format;
-    for (size_t i = kPrefColourTable; i < kPrefColourTable + 6 && i < size; ++i) image[i] = (i % 2) ? 0xFF : 0xFE;
+    Bytes image(kPreferencesSize);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7 + 3);
+    PreferencesRef view(image.data());
+    view.SetFormat(format);
+    ColourEntryRef(view, 0).Put(ColourTableEntry{0xFFFE, 0xFFFE, 0xFFFE});
+    image.resize(size, 0);
+    for (size_t i = kPreferencesSize; i < size; ++i) image[i] = static_cast<uint8_t>(i * 7 + 3);
     return image;
   }
 
@@ -98,17 +101,17 @@ TEST_F(PreferencesFileTest, NoFileGivesTheFreshValuesAndTheDefaultKeys) {
   LoadPreferences();
   UpgradePreferences();
   EXPECT_TRUE(prefsAlerts.empty());
-  EXPECT_EQ(PrefByte(kPrefFormat), 13);
+  EXPECT_EQ(Preferences().Format(), 13);
   EXPECT_EQ(LoadedPreferencesVersion(), 9);
-  EXPECT_EQ(PrefByte(kPrefFresh326), 1);
-  EXPECT_EQ(PrefWord(kPrefFresh328), 1);
-  EXPECT_EQ(PrefWord(kPrefFresh332), 1);
-  EXPECT_EQ(PrefByte(kPrefFresh338), 1);
-  EXPECT_EQ(PrefByte(kPrefOptions337), 0x90);
-  EXPECT_EQ(PrefByte(kPrefEngineOptions), 0x80);
-  EXPECT_EQ(PrefByte(kPrefOption8740), 1);
-  EXPECT_EQ(PrefByte(kPrefOption349), 255);
-  EXPECT_EQ(PrefByte(kPrefOption353), 255);
+  EXPECT_EQ(Preferences().OptionByte326(), 1);
+  EXPECT_EQ(Preferences().OptionWord328(), 1);
+  EXPECT_EQ(Preferences().OptionWord332(), 1);
+  EXPECT_EQ(Preferences().OptionByte338(), 1);
+  EXPECT_EQ(Preferences().OptionBits337(), 0x90);
+  EXPECT_EQ(Preferences().EngineOptions(), 0x80);
+  EXPECT_EQ(Preferences().OptionByte8740(), 1);
+  EXPECT_EQ(Preferences().OptionByte349(), 255);
+  EXPECT_EQ(Preferences().OptionByte353(), 255);
   EXPECT_EQ(ColourEntryRef(0).Get(), (ColourTableEntry{0xFFFE, 0xFFFE, 0xFFFE}));
   // The default keys: Play on '0', Rewind on Ctrl+Left, Fast Rewind on
   // Ctrl+Shift+Left.
@@ -121,7 +124,7 @@ TEST_F(PreferencesFileTest, NoFileGivesTheFreshValuesAndTheDefaultKeys) {
   EXPECT_EQ(WritePreferences(), 0);
   Bytes written = ReadFile("Varno32.prf");
   ASSERT_EQ(written.size(), kPreferencesSize);
-  EXPECT_EQ(written[kPrefFormat], 13);
+  EXPECT_EQ(PreferencesRef(written.data()).Format(), 13);
 }
 
 TEST_F(PreferencesFileTest, TheOldNameAloneIsReadAndSavedUnderTheNewName) {
@@ -188,26 +191,26 @@ TEST_F(PreferencesFileTest, TheVersionLadderRaisesOldImagesToThirteen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.format));
     ClearPreferencesRecord();
-    SetPrefByte(kPrefFormat, c.format);
-    SetPrefByte(kPrefOptions337, 0x01);
-    SetPrefByte(kPrefEngineOptions, 0x02);
-    SetPrefWord(kPrefOption388, 0x1234);
-    SetPrefByte(kPrefOption349, 7);
+    Preferences().SetFormat(c.format);
+    Preferences().SetOptionBits337(0x01);
+    Preferences().SetEngineOptions(0x02);
+    Preferences().SetOptionWord388(0x1234);
+    Preferences().SetOptionByte349(7);
     KeyAssignmentRef(7).Put(KeyAssignment{'r', 0, {}, 0});
     UpgradePreferences();
-    EXPECT_EQ(PrefByte(kPrefFormat), 13);
-    EXPECT_EQ(PrefByte(kPrefOptions337), c.byte337);
-    EXPECT_EQ(PrefByte(kPrefEngineOptions), c.byte342);
-    EXPECT_EQ(PrefByte(kPrefOption8740), c.byte8740);
+    EXPECT_EQ(Preferences().Format(), 13);
+    EXPECT_EQ(Preferences().OptionBits337(), c.byte337);
+    EXPECT_EQ(Preferences().EngineOptions(), c.byte342);
+    EXPECT_EQ(Preferences().OptionByte8740(), c.byte8740);
     EXPECT_EQ(LoadedPreferencesVersion(), c.loaded);
-    EXPECT_EQ(PrefWord(kPrefOption388), c.format < 4 ? 0 : 0x1234);
+    EXPECT_EQ(Preferences().OptionWord388(), c.format < 4 ? 0 : 0x1234);
     // Byte 349 set: 348, 352 and 353 stay.
-    EXPECT_EQ(PrefByte(kPrefOption349), 7);
+    EXPECT_EQ(Preferences().OptionByte349(), 7);
   }
 }
 
 TEST_F(PreferencesFileTest, AnEmptyRecordSevenTakesSlotZero) {
-  SetPrefByte(kPrefFormat, 13);
+  Preferences().SetFormat(13);
   KeyAssignmentRef(0).Put(KeyAssignment{'*', 0, {1, 2, 3}, kKeyFlagKeypad});
   UpgradePreferences();
   EXPECT_EQ(KeyAssignmentRef(7).Get(), (KeyAssignment{'*', 0, {1, 2, 3}, kKeyFlagKeypad}));
@@ -247,8 +250,8 @@ TEST_F(PreferencesFileTest, TheColourTableIsBuiltOnlyWhenItIsNotTheProgramsOwn) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ClearPreferencesRecord();
-    SetPrefByte(kPrefFormat, 13);
-    SetPrefByte(kPrefOption349, 1);
+    Preferences().SetFormat(13);
+    Preferences().SetOptionByte349(1);
     if (c.marker) ColourEntryRef(0).Put(ColourTableEntry{0xFFFE, 0xFFFE, 0xFFFE});
     ColourEntryRef(1).Put(ColourTableEntry{1, 2, 3});
     if (c.entry100) ColourEntryRef(100).Put(ColourTableEntry{4, 5, 6});
@@ -264,7 +267,8 @@ TEST_F(PreferencesFileTest, ResetGeneralKeepsEveryKeyAndResetKeysBringsTheDefaul
   // A loaded image with settings everywhere and keys of its own.
   Bytes image = PatternImage(13);
   std::copy(image.begin(), image.end(), PreferencesRecord().begin());
-  Bytes keys(image.begin() + kPrefKeySlot0, image.begin() + kPrefGeneralAreaStart);
+  const auto imageKeys = PreferencesRef(image.data()).KeyAssignmentBytes();
+  Bytes keys(imageKeys.begin(), imageKeys.end());
 
   prefsAnswers.push_back(1);  // Cancel
   ResetPreferences(0);
@@ -275,10 +279,10 @@ TEST_F(PreferencesFileTest, ResetGeneralKeepsEveryKeyAndResetKeysBringsTheDefaul
   prefsAnswers.push_back(2);  // Init
   ResetPreferences(0);
   Bytes after = Record();
-  EXPECT_TRUE(std::equal(keys.begin(), keys.end(), after.begin() + kPrefKeySlot0));
-  EXPECT_EQ(PrefByte(kPrefFormat), 13);
-  EXPECT_EQ(PrefByte(kPrefFresh326), 1);
-  EXPECT_EQ(PrefByte(kPrefLanguage), 0);
+  EXPECT_TRUE(std::equal(keys.begin(), keys.end(), PreferencesRef(after.data()).KeyAssignmentBytes().begin()));
+  EXPECT_EQ(Preferences().Format(), 13);
+  EXPECT_EQ(Preferences().OptionByte326(), 1);
+  EXPECT_EQ(Preferences().Language(), 0);
   EXPECT_EQ(ColourEntryRef(1).Get(), (ColourTableEntry{65535, 0, 0}));
   EXPECT_TRUE(PreferencesChanged());
 
@@ -288,7 +292,7 @@ TEST_F(PreferencesFileTest, ResetGeneralKeepsEveryKeyAndResetKeysBringsTheDefaul
   EXPECT_EQ(KeyAssignmentRef(3).Get(), (KeyAssignment{'0', 0, {}, 0}));
   EXPECT_EQ(RefreshMenuTextsCount(), refreshes + 1);
   // The general settings stay.
-  EXPECT_EQ(PrefByte(kPrefFresh326), 1);
+  EXPECT_EQ(Preferences().OptionByte326(), 1);
 }
 
 TEST_F(PreferencesFileTest, OldImagesGetTheirKeysConverted) {
@@ -306,24 +310,16 @@ TEST_F(PreferencesFileTest, OldImagesGetTheirKeysConverted) {
       {{0, 0x01, {9, 9, 9}, 0x04}, {0, 0x01, {9, 9, 9}, 0x04}},
   };
   Bytes image(kPreferencesSize);
-  image[kPrefFormat] = 8;
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    const KeyAssignment& a = cases[i].before;
-    size_t at = kPrefKeySlot0 + 6 * (100 + i);
-    image[at] = a.key;
-    image[at + 1] = a.modifiers;
-    image[at + 2] = a.midi[0];
-    image[at + 3] = a.midi[1];
-    image[at + 4] = a.midi[2];
-    image[at + 5] = a.flags;
-  }
+  PreferencesRef view(image.data());
+  view.SetFormat(8);
+  for (size_t i = 0; i < std::size(cases); ++i) KeyAssignmentRef(view, static_cast<int>(100 + i)).Put(cases[i].before);
   WriteFile("Varno32.prf", image);
   ASSERT_EQ(ReadPreferencesFile("Varno32.prf"), 0);
   for (size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(KeyAssignmentRef(static_cast<int>(100 + i)).Get(), cases[i].after) << i;
   }
   // Format 9 and above are taken as they are.
-  image[kPrefFormat] = 9;
+  view.SetFormat(9);
   WriteFile("Varno32.prf", image);
   ASSERT_EQ(ReadPreferencesFile("Varno32.prf"), 0);
   EXPECT_EQ(KeyAssignmentRef(100).Get(), cases[0].before);
@@ -338,7 +334,7 @@ TEST_F(PreferencesFileTest, AFailedWriteKeepsTheOldFile) {
   Bytes old = PatternImage(13);
   WriteFile("Varno32.prf", old);
   LoadPreferences();
-  SetPrefByte(100, 0x42);
+  PreferencesRecord()[100] = 0x42;  // an option field of the preferences forms
   SetPreferencesChanged();
   // The temporary file cannot be made: its name is taken by a folder.
   fs::create_directories(PathOf("Varno32.prf.new/inside"));
@@ -367,7 +363,7 @@ TEST_F(PreferencesFileTest, GarbageLoadsIntoAUsableRecord) {
     ClearPreferencesRecord();
     LoadPreferences();
     UpgradePreferences();
-    EXPECT_GE(PrefByte(kPrefFormat), 13);
+    EXPECT_GE(Preferences().Format(), 13);
     for (int id = 1; id < kKeyAssignmentCount; id += 37) (void)KeyName(KeyAssignmentRef(id).Get());
     for (int word = 0; word < 0x10000; word += 0x100) (void)ColourOfEntry(ColourEntryOfWord(static_cast<uint16_t>(word)));
   }

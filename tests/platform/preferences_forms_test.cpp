@@ -109,8 +109,8 @@ class PreferencesFormsTest : public testing::WindowFixture {
 };
 
 TEST_F(PreferencesFormsTest, ThePreferencesDialogEditsTheRecord) {
-  SetPrefByte(kPrefOptions325, 0x01);
-  SetPrefByte(kPrefInterfaceLook, 0);
+  Preferences().SetOptionBits325(0x01);
+  Preferences().SetInterfaceLook(0);
   OpenPreferencesWindow();
   host::HWND d = OpenFormWindow(PreferencesForm());
   ASSERT_NE(d, 0u);
@@ -128,14 +128,14 @@ TEST_F(PreferencesFormsTest, ThePreferencesDialogEditsTheRecord) {
   EXPECT_FALSE(Visible(look)) << "the display page's field waits hidden";
   EXPECT_EQ(host::automation::PressControl(d, locate), "");
   host::automation::RunUntilIdle();
-  EXPECT_EQ(PrefByte(kPrefOptions325), 0x11) << "only the option's bit changed";
+  EXPECT_EQ(Preferences().OptionBits325(), 0x11) << "only the option's bit changed";
   EXPECT_EQ(host::SendMessageA(locate, host::BM_GETCHECK, 0, 0), host::BST_UNCHECKED) << "on while the bit is clear";
   Pick(pages, 1);
   EXPECT_EQ(PreferencesFormPage(), 1);
   EXPECT_FALSE(Visible(locate));
   EXPECT_TRUE(Visible(look));
   Pick(look, 1);
-  EXPECT_EQ(PrefByte(kPrefInterfaceLook), 1);
+  EXPECT_EQ(Preferences().InterfaceLook(), 1);
   // Opening it again fronts the same dialog on the page asked for.
   OpenPreferencesPage(0);
   EXPECT_EQ(OpenFormRecords().size(), 1u);
@@ -223,20 +223,21 @@ TEST_F(PreferencesFormsTest, ThePreferencesSwitchesFlipTheirBits) {
   struct Case {
     const char* caption;
     int page;
-    uint32_t offset;
+    uint8_t (PreferencesRef::*options)() const;
     uint8_t mask;
     bool inverted;
   };
   const Case cases[] = {
-      {"Enable Catch when moving song position", 0, kPrefOptions325, 0x10, true},
-      {"Enable Catch when sequencer starts", 0, kPrefOptions339, 0x10, true},
-      {"Disable safety alert for 'Undo'", 0, kPrefOptions339, 0x01, false},
-      {"'Export MIDI File...' saves single sequences as Format 0", 0, kPrefOptions325, 0x01, true},
-      {"Add 'Last Edit Function' to sequence name", 0, kPrefOptions337, 0x40, true},
-      {"Wide Song Position Line", 1, kPrefOptions340, 0x01, true},
+      {"Enable Catch when moving song position", 0, &PreferencesRef::OptionBits325, 0x10, true},
+      {"Enable Catch when sequencer starts", 0, &PreferencesRef::SharedOptions, 0x10, true},
+      {"Disable safety alert for 'Undo'", 0, &PreferencesRef::SharedOptions, 0x01, false},
+      {"'Export MIDI File...' saves single sequences as Format 0", 0, &PreferencesRef::OptionBits325, 0x01, true},
+      {"Add 'Last Edit Function' to sequence name", 0, &PreferencesRef::OptionBits337, 0x40, true},
+      {"Wide Song Position Line", 1, &PreferencesRef::DisplayOptions, 0x01, true},
   };
-  for (uint32_t offset : {kPrefOptions325, kPrefOptions337, kPrefOptions339, kPrefOptions340})
-    SetPrefByte(offset, 0xA2);  // bits no switch of the form shows
+  for (auto set : {&PreferencesRef::SetOptionBits325, &PreferencesRef::SetOptionBits337,
+                   &PreferencesRef::SetSharedOptions, &PreferencesRef::SetDisplayOptions})
+    (Preferences().*set)(0xA2);  // bits no switch of the form shows
   OpenPreferencesWindow();
   ASSERT_EQ(OpenFormRecords().size(), 1u);
   DialogFormRecord* r = OpenFormRecords()[0];
@@ -246,17 +247,17 @@ TEST_F(PreferencesFormsTest, ThePreferencesSwitchesFlipTheirBits) {
     host::HWND box = ControlWithText(r, c.caption);
     ASSERT_NE(box, 0u);
     EXPECT_TRUE(Visible(box));
-    const uint8_t before = PrefByte(c.offset);
+    const uint8_t before = (Preferences().*c.options)();
     const bool on = ((before & c.mask) != 0) != c.inverted;
     EXPECT_EQ(host::SendMessageA(box, host::BM_GETCHECK, 0, 0), on ? host::BST_CHECKED : host::BST_UNCHECKED);
     Click(box);
-    EXPECT_EQ(PrefByte(c.offset), before ^ c.mask) << "only its own bit";
+    EXPECT_EQ((Preferences().*c.options)(), before ^ c.mask) << "only its own bit";
     EXPECT_EQ(host::SendMessageA(box, host::BM_GETCHECK, 0, 0), on ? host::BST_UNCHECKED : host::BST_CHECKED);
   }
-  EXPECT_EQ(PrefByte(kPrefOptions325), 0xA2 ^ 0x11);
-  EXPECT_EQ(PrefByte(kPrefOptions337), 0xA2 ^ 0x40);
-  EXPECT_EQ(PrefByte(kPrefOptions339), 0xA2 ^ 0x11);
-  EXPECT_EQ(PrefByte(kPrefOptions340), 0xA2 ^ 0x01);
+  EXPECT_EQ(Preferences().OptionBits325(), 0xA2 ^ 0x11);
+  EXPECT_EQ(Preferences().OptionBits337(), 0xA2 ^ 0x40);
+  EXPECT_EQ(Preferences().SharedOptions(), 0xA2 ^ 0x11);
+  EXPECT_EQ(Preferences().DisplayOptions(), 0xA2 ^ 0x01);
 }
 
 int gLookDraws = 0;
@@ -268,8 +269,8 @@ int32_t CountLookDraw(int32_t, int32_t, int32_t) {
 // The language field stores the language number and says that it takes
 // effect at the next start; a new interface look draws every window again.
 TEST_F(PreferencesFormsTest, TheLanguageAndLookFieldsRunTheirChanges) {
-  SetPrefByte(kPrefLanguage, kLanguageDefault);
-  SetPrefByte(kPrefInterfaceLook, 0);
+  Preferences().SetLanguage(kLanguageDefault);
+  Preferences().SetInterfaceLook(0);
   // An editor window, whose drawing is counted.
   Document document;
   document.songHandle = handles.back();
@@ -295,7 +296,7 @@ TEST_F(PreferencesFormsTest, TheLanguageAndLookFieldsRunTheirChanges) {
     SCOPED_TRACE(c.entry);
     alerts().clear();
     Pick(language, c.entry);
-    EXPECT_EQ(PrefByte(kPrefLanguage), c.stored);
+    EXPECT_EQ(Preferences().Language(), c.stored);
     ASSERT_EQ(alerts().size(), 1u) << "the restart notice";
   }
   alerts().clear();
@@ -307,7 +308,7 @@ TEST_F(PreferencesFormsTest, TheLanguageAndLookFieldsRunTheirChanges) {
   Pick(pages(r), 1);
   Pick(look, 1);
   host::automation::RunUntilIdle();
-  EXPECT_EQ(PrefByte(kPrefInterfaceLook), 1);
+  EXPECT_EQ(Preferences().InterfaceLook(), 1);
   EXPECT_GT(gLookDraws, 0) << "the window was drawn again";
   host::automation::RunUntilIdle();
   gLookDraws = 0;

@@ -35,7 +35,7 @@ class RecentFilesTest : public ::testing::Test {
     InitMemory();
     ClearPreferencesRecord();
     ResetTextTablesForTesting();
-    SetPrefByte(kPrefLanguage, static_cast<uint8_t>(kLanguageEnglish));
+    Preferences().SetLanguage(static_cast<uint8_t>(kLanguageEnglish));
     InitLanguage();
     host::ResetRegistryForTesting();
     ResetMenusForTesting();

@@ -142,7 +142,7 @@ TEST_F(StartupLoop, HelpFallsBackToEnglish) {
   };
   for (Case c : {Case{kLanguageNorwegian, "ORVANDEL  English.HLP"}, Case{kLanguageGerman, "ORVANDEL  English.HLP"},
                  Case{kLanguageEnglish, "ORVANDEL  English.HLP"}}) {
-    SetPrefByte(kPrefLanguage, static_cast<uint8_t>(c.language));
+    Preferences().SetLanguage(static_cast<uint8_t>(c.language));
     std::string path = OpenHelp(0);
     EXPECT_EQ(fs::path(path).filename(), c.file) << c.language;
   }
@@ -152,7 +152,7 @@ TEST_F(StartupLoop, HelpFallsBackToEnglish) {
 }
 
 TEST_F(StartupLoop, AnExistingHelpFileOfTheLanguageIsUsed) {
-  SetPrefByte(kPrefLanguage, kLanguageGerman);
+  Preferences().SetLanguage(kLanguageGerman);
   std::string german = HelpFilePath(kLanguageGerman);
   bool made = !FileExists(german);
   if (made) std::ofstream(german) << "help";

@@ -23,7 +23,7 @@ TEST(TextTablesLanguageOrder, LookupsBeforeTheChoiceDoNotKeepTheDefaultLanguage)
     const char* early = ResolveTextID(MakeTextID('G', "m0"));  // before any choice
     const std::string earlyCopy = early;
     EXPECT_EQ(earlyCopy, "&File");
-    SetPrefByte(kPrefLanguage, static_cast<uint8_t>(c.language));
+    Preferences().SetLanguage(static_cast<uint8_t>(c.language));
     InitLanguage();
     EXPECT_EQ(std::string(ResolveTextID(MakeTextID('G', "m0"))), c.title) << c.language;
     EXPECT_EQ(std::string(early), earlyCopy) << "the early text is still there";

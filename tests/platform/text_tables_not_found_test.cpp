@@ -32,7 +32,7 @@ class TextNotFoundTest : public ::testing::Test {
     InitMemory();
     ClearPreferencesRecord();
     ResetTextTablesForTesting();
-    SetPrefByte(kPrefLanguage, kLanguageEnglish);
+    Preferences().SetLanguage(kLanguageEnglish);
     InitLanguage();
     alerts.clear();
     alertTakesMicros = 0;

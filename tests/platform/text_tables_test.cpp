@@ -58,7 +58,7 @@ class TextTablesTest : public ::testing::Test {
   // Chooses a language through the preferences, as at start.
   static void UseLanguage(int language) {
     ResetTextTablesForTesting();
-    SetPrefByte(kPrefLanguage, static_cast<uint8_t>(language));
+    Preferences().SetLanguage(static_cast<uint8_t>(language));
     InitLanguage();
   }
   static Handle HandleWith(std::string_view bytes) {
@@ -222,7 +222,7 @@ TEST_F(TextTablesTest, FieldsKeepTheLanguageOfTheirFirstUse) {
   UseLanguage(kLanguageNorwegian);
   Text field = MakeTextID('Q', "on");
   EXPECT_STREQ(field.Get(), "\xE9n");
-  SetPrefByte(kPrefLanguage, kLanguageEnglish);
+  Preferences().SetLanguage(kLanguageEnglish);
   InitLanguage();
   EXPECT_STREQ(field.Get(), "\xE9n") << "resolved once, kept";
 }
@@ -268,13 +268,13 @@ TEST_F(TextTablesTest, LanguageResourcesFallBackToEnglish) {
   EXPECT_EQ(std::memcmp(HandleBytes(h), kPref200, 3), 0);
   DisposeHandle(h);
 
-  SetPrefByte(kPrefLanguage, kLanguageFrench);
+  Preferences().SetLanguage(kLanguageFrench);
   InitLanguage();
   h = LoadLanguageResource(kResourceTypePref, 128);
   ASSERT_NE(h, 0u);
   EXPECT_EQ(GetHandleSize(h), 2u) << "628: French";
   DisposeHandle(h);
-  SetPrefByte(kPrefLanguage, kLanguageGerman);
+  Preferences().SetLanguage(kLanguageGerman);
   InitLanguage();
   h = LoadLanguageResource(kResourceTypePref, 128);
   ASSERT_NE(h, 0u);

@@ -54,7 +54,7 @@ std::vector<Entry> EntriesOf(SpecItem* bar) {
 
 void UseLanguage(int language) {
   ResetTextTablesForTesting();
-  SetPrefByte(kPrefLanguage, static_cast<uint8_t>(language));
+  Preferences().SetLanguage(static_cast<uint8_t>(language));
   InitLanguage();
   ResetArrangeMenusForTesting();
 }

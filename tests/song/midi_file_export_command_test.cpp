@@ -47,10 +47,10 @@ class MidiExportCommandTest : public testing::SongFixture {
  protected:
   void SetUp() override {
     SongFixture::SetUp();
-    SetPrefByte(kPrefOptions325, 0);
+    Preferences().SetOptionBits325(0);
   }
   void TearDown() override {
-    SetPrefByte(kPrefOptions325, 0);
+    Preferences().SetOptionBits325(0);
     SetCurrentSong(0);
     for (Handle h : built) DisposeHandle(h);
     std::error_code ec;
@@ -196,8 +196,8 @@ TEST_F(MidiExportCommandTest, TheTracksOptionWritesOneObjectAsFormat1) {
     int tracks;
     uint8_t format;
   };
-  for (Case c : {Case{0, 1, 0}, Case{kPrefMidiExportAsTracks, 2, 1}, Case{0x10, 1, 0}}) {
-    SetPrefByte(kPrefOptions325, c.option);
+  for (Case c : {Case{0, 1, 0}, Case{PreferencesRef::kExportNoSingleLaunchBit, 2, 1}, Case{0x10, 1, 0}}) {
+    Preferences().SetOptionBits325(c.option);
     int tracks = 0;
     Bytes file = BuildMidiFileBytes(tracks, Root(), kPositionBar1);
     EXPECT_EQ(tracks, c.tracks) << int(c.option);

@@ -27,6 +27,7 @@
 #include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/song_activation.h"
+#include "tests/platform/editor_window_support.h"
 #include "tests/song/document_windows_fixture.h"
 #include "tests/song/song_file_support.h"
 
@@ -269,7 +270,15 @@ TEST_F(ScreensetsTest, AStoredSequenceThatIsGoneFallsBackToTheRootFolder) {
       if (WindowLayoutItem(CurrentSong(), n)) seqdelete(kWindowLayoutList, n);
     }
     WindowLayoutRef item = MakeItem(WT_SCORE, 1, 0, 1);
-    host::Store16(item.Address(), kWlViewBlock + (kEwSequence - kEwType), static_cast<uint16_t>(stored));
+    // The sequence travels in the item's copy of the window's bytes 92-151:
+    // changed there through a scratch record.
+    uint8_t viewBlock[EditorWindowRef::kLayoutViewBlockBytes];
+    item.ReadViewBlock(viewBlock);
+    TestEditorWindow scratch(0);
+    EditorWindowRef(scratch.address()).WriteLayoutViewBlock(viewBlock);
+    EditorWindowRef(scratch.address()).SetSequence(stored);
+    EditorWindowRef(scratch.address()).ReadLayoutViewBlock(viewBlock);
+    item.WriteViewBlock(viewBlock);
     EXPECT_EQ(RestoreScreenset(1), 1) << stored;
     WindowRecord* score = WindowOf(WT_SCORE);
     ASSERT_NE(score, nullptr) << stored;

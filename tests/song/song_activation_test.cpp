@@ -43,8 +43,8 @@ class SongActivationTest : public SongFileFixture {
   void TearDown() override {
     TopSong(0);
     ShutdownSequencerEngine();
-    SetPrefByte(339, 0);
-    SetPrefByte(342, 0);
+    Preferences().SetSharedOptions(0);
+    Preferences().SetEngineOptions(0);
     SetResetSendsMixerReset(false);
     TakeMixerResetRequest();
     host::ResetMultimediaTimer();
@@ -175,7 +175,7 @@ TEST_F(SongActivationTest, PortsAreReleasedInTheBackgroundOnlyWhenAsked) {
   SetCurrentSong(song);
   TopSong(song);
   for (Case c : {Case{0, 0, true}, Case{0x04, 0, false}, Case{0x04, 1, true}}) {
-    SetPrefByte(339, c.option);
+    Preferences().SetSharedOptions(c.option);
     SongHeaderRef(song).SetPlaying(c.playing);
     AppActivationHook(true);
     EXPECT_EQ(MidiPortsOpen(), c.openInBackground) << int{c.option} << " " << int{c.playing};
@@ -202,7 +202,7 @@ TEST_F(SongActivationTest, TheStartPreparesInputNodesAndTheResetOption) {
     bool mixerReset;
   };
   for (Case c : {Case{0x04, true}, Case{0x00, false}, Case{0x03, false}, Case{0x05, true}}) {
-    SetPrefByte(342, c.engineByte);
+    Preferences().SetEngineOptions(c.engineByte);
     InputParserState(0).cable.store(5);
     InputParserState(9).cable.store(2);
     ASSERT_EQ(InitSequencerEngine(), 0);
@@ -210,7 +210,7 @@ TEST_F(SongActivationTest, TheStartPreparesInputNodesAndTheResetOption) {
     EXPECT_EQ(InputParserState(9).cable.load(), 1);
     EXPECT_EQ(FreePlayNodeCount(), kPlayNodePoolSize) << "the pool exists before the timer runs";
     EXPECT_EQ(ActivePlayNodeCount(), 0);
-    EXPECT_EQ(PrefByte(342) & 0x80, 0x80);
+    EXPECT_EQ(Preferences().EngineOptions() & 0x80, 0x80);
     TakeMixerResetRequest();
     SendResetMessages();
     EXPECT_EQ(TakeMixerResetRequest(), c.mixerReset) << int{c.engineByte};

@@ -57,8 +57,8 @@ class SongFileFixture : public EventSongFixture {
     ResetSongLoadHooksForTesting();
     ResetTransportForTesting();
     ClearOpenSongs();
-    SetPrefByte(339, 0);
-    SetPrefByte(337, 0);
+    Preferences().SetSharedOptions(0);
+    Preferences().SetOptionBits337(0);
     // A song made the way a new document makes it: through the loader.
     song = MakeSongBlock(kImageBlock);
     ASSERT_EQ(LoadSongImage(song, kImageBlock, LoadMode::kNew), LoadResult::kNewSong);
@@ -71,7 +71,7 @@ class SongFileFixture : public EventSongFixture {
   void TearDown() override {
     ResetDocumentsForTesting();
     ClearOpenSongs();
-    SetPrefByte(339, 0);
+    Preferences().SetSharedOptions(0);
     EventSongFixture::TearDown();
     if (savedHome_) {
       ::setenv("ORVANDEL_HOME", savedHome_->c_str(), 1);

@@ -45,9 +45,9 @@ TEST_F(SongFilesTest, ASavedAndReopenedSongEqualsTheSavedBlockAfterRelocation) {
   // The song bears its file's name, as one opened from that file does: the
   // save names the song after the file once it is written.
   SetSongNameFromFile("Tune.ZSG");
-  SetPrefByte(337, 0x08);  // keep the trash: the save leaves the song as written
+  Preferences().SetOptionBits337(0x08);  // keep the trash: the save leaves the song as written
   ASSERT_EQ(SaveDocument(doc, kSavePlain), 0);
-  SetPrefByte(337, 0);
+  Preferences().SetOptionBits337(0);
   EXPECT_EQ(doc->changed, 0);
   std::vector<uint8_t> file = ReadBytes(folder_ / "Tune.ZSG");
   ASSERT_EQ(file, FileImage(song)) << "the file is the block, free space as zeros";
@@ -277,7 +277,7 @@ TEST_F(SongFilesTest, TheTransportStateCarriesOverToTheAttach) {
     SongHeaderRef(song).SetPlaying(1);
     SongHeaderRef(song).SetSyncMode(3);
     std::vector<uint8_t> image = FileImage(song);
-    SetPrefByte(339, c.pref339);
+    Preferences().SetSharedOptions(c.pref339);
     SongPtr loaded = 0;
     ASSERT_EQ(LoadBytes(image, &loaded), LoadResult::kLoaded);
     SongHeaderRef h(loaded);
@@ -292,7 +292,7 @@ TEST_F(SongFilesTest, TheTransportStateCarriesOverToTheAttach) {
     EXPECT_EQ(h.SyncMode(), 3);
     TopSong(0);
   }
-  SetPrefByte(339, 0);
+  Preferences().SetSharedOptions(0);
   SongHeaderRef(song).SetPlaying(0);
   SetCurrentSong(0);
   alerts().clear();

@@ -29,9 +29,9 @@ class UndoTest : public EventSongFixture {
     ResetUndoForTesting();
     ClearTempoChangedMark();
     // Undo on Ctrl+Z, asked before it runs.
-    SetPrefByte(438 + 6 * 761, 'z');
-    SetPrefByte(438 + 6 * 761 + 1, 0x08);
-    SetPrefByte(339, 0);
+    KeyAssignmentRef(761).SetKey('z');
+    KeyAssignmentRef(761).SetModifiers(0x08);
+    Preferences().SetSharedOptions(0);
   }
   void TearDown() override {
     ResetUndoForTesting();
@@ -185,7 +185,7 @@ TEST_F(UndoTest, QuestionIsBrokenIntoLinesAndCanBeSwitchedOff) {
 
   std::vector<Cell> before = Cells(s);
   DeleteAllEvents(kSequenceList, s, 0);
-  SetPrefByte(339, 0x01);
+  Preferences().SetSharedOptions(0x01);
   alerts().clear();
   DoUndo();
   EXPECT_TRUE(alerts().empty());
@@ -200,7 +200,7 @@ TEST_F(UndoTest, TwoSequencesAndTheSameOneTwice) {
   EXPECT_EQ(UndoStepType(), kUndoTwoSequences);
   DeleteAllEvents(kSequenceList, a, 0);
   DeleteAllEvents(kSequenceList, b, 0);
-  SetPrefByte(339, 0x01);
+  Preferences().SetSharedOptions(0x01);
   DoUndo();
   EXPECT_EQ(Cells(a), beforeA);
   EXPECT_EQ(Cells(b), beforeB);
@@ -226,7 +226,7 @@ TEST_F(UndoTest, ImageDoublesUntilTheCopyFits) {
   EXPECT_GE(size, bytes);
   EXPECT_LT(size / 2, bytes);  // the size before could not hold it
   DeleteAllEvents(kSequenceList, s, 0);
-  SetPrefByte(339, 0x01);
+  Preferences().SetSharedOptions(0x01);
   DoUndo();
   EXPECT_EQ(Cells(s), before);
 }
@@ -243,7 +243,7 @@ TEST_F(UndoTest, RestoreWithoutRoomLeavesTheSongAsItIs) {
   ASSERT_FALSE(HasFreeSongMemory(18000));
   std::vector<uint8_t> before = SongBytes();
   std::string menu = GetUndoText();
-  SetPrefByte(339, 0x01);
+  Preferences().SetSharedOptions(0x01);
   DoUndo();
   ASSERT_EQ(alerts().size(), 1u);
   EXPECT_EQ(alerts()[0], kUndoNoRoom);
@@ -288,7 +288,7 @@ TEST_F(UndoTest, StepsWithoutARestoreFormAreNotOffered) {
 }
 
 TEST_F(UndoTest, CycleListItemComesBackWithItsEvents) {
-  SetPrefByte(339, 0x01);
+  Preferences().SetSharedOptions(0x01);
   const int32_t bar = 0xF0000;
   std::vector<Cell> regions;
   for (int k = 0; k < 3; ++k) {
@@ -349,7 +349,7 @@ TEST_F(UndoTest, CycleListRestoreWithoutRoomLeavesTheSongAsItIs) {
   NewSeqWith(std::vector<Cell>(static_cast<size_t>(fill), Controller(kPositionBar1, 7, 100)));
   ASSERT_FALSE(HasFreeSongMemory(18000));
   std::vector<uint8_t> before = SongBytes();
-  SetPrefByte(339, 0x01);
+  Preferences().SetSharedOptions(0x01);
   DoUndo();
   ASSERT_EQ(alerts().size(), 1u);
   EXPECT_EQ(alerts()[0], kUndoNoRoom);
@@ -382,7 +382,7 @@ TEST_F(UndoTest, FolderUndoPlaysTheRestoredSequenceFromItsOldSlot) {
   int32_t added = NotesSequence(1);
   ASSERT_NE(CreateSeqOnTrack(folder, 0xA50000, added, 2, false), 0u);
 
-  SetPrefByte(339, 0x01);
+  Preferences().SetSharedOptions(0x01);
   DoUndo();
   Ptr32 restored = FindLaunchOfSeq(SeqEvents(folder), edited);
   ASSERT_NE(restored, 0u);
@@ -420,7 +420,7 @@ TEST_F(UndoTest, TempoStepMarksTheTempoListChanged) {
   ASSERT_EQ(MakeUndo(kUndoTempo, 0, 0), 0);
   ASSERT_NE(InsertTempoEvent(0, 0xA50000, 600000, false), 0u);
   ASSERT_NE(TempoCells(), before);
-  SetPrefByte(339, 0x01);
+  Preferences().SetSharedOptions(0x01);
   DoUndo();
   EXPECT_EQ(TempoCells(), before);
   EXPECT_EQ(TempoChangedMark(), 1);
@@ -444,14 +444,14 @@ TEST_F(UndoTest, ImagesMoveWithTheRedistributedMemory) {
   EXPECT_EQ(BlockEndOf(now), now + GetHandleSize(image) - kBlockEndGap);
   EXPECT_NE(was, now);
   DeleteAllEvents(kSequenceList, s, 0);
-  SetPrefByte(339, 0x01);
+  Preferences().SetSharedOptions(0x01);
   DoUndo();
   EXPECT_EQ(Cells(s), before);
   for (Handle h : blockers) DisposeHandle(h);
 }
 
 TEST_F(UndoTest, FolderWithHeaderTempoAndSignatureSteps) {
-  SetPrefByte(339, 0x01);
+  Preferences().SetSharedOptions(0x01);
   int32_t folder = NewFolder(2);
   int32_t s = NotesSequence(3);
   ASSERT_NE(CreateSeqOnTrack(folder, 0x870000, s, 1, false), 0u);
@@ -505,7 +505,7 @@ TEST_F(UndoTest, FolderWithHeaderTempoAndSignatureSteps) {
 }
 
 TEST_F(UndoTest, RecordItemIsRestoredWhole) {
-  SetPrefByte(339, 0x01);
+  Preferences().SetSharedOptions(0x01);
   Ptr32 item = GetOrCreateObject(kUndoRecordList, 4, 40);
   ASSERT_NE(item, 0u);
   for (uint32_t k = 2; k < 40; ++k) host::Store8(item, k, static_cast<uint8_t>(k));
@@ -522,7 +522,7 @@ TEST_F(UndoTest, RecordItemIsRestoredWhole) {
 }
 
 TEST_F(UndoTest, LaunchesWhoseSequenceIsGoneAreDroppedWithAWarning) {
-  SetPrefByte(339, 0x01);
+  Preferences().SetSharedOptions(0x01);
   int32_t folder = NewFolder(1);
   int32_t gone = NotesSequence(2);
   int32_t stays = NotesSequence(2);

@@ -3,6 +3,7 @@
 // `EditorWindow` and an item.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/window_layouts.h"
@@ -11,6 +12,7 @@
 #include "song/list_items.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/song/event_test_support.h"
+#include "tests/song/record_layout_support.h"
 
 namespace orvandel::testing {
 namespace {
@@ -47,6 +49,51 @@ const Mapping kMappings[] = {
     {126, 164, 2},
 };
 
+TEST(WindowLayoutViewTest, ItemFieldsSitAtTheirOffsets) {
+  ExpectFieldLayout(
+      {
+          LAYOUT_FIELD(WindowLayoutRef, Type, 2, 2, 0xB2C3),
+          LAYOUT_FIELD(WindowLayoutRef, Screenset, 4, 2, -15694),
+          LAYOUT_FIELD(WindowLayoutRef, Kind, 6, 2, -15694),
+          LAYOUT_FIELD(WindowLayoutRef, Order, 8, 1, -61),
+          LAYOUT_FIELD(WindowLayoutRef, Format, 9, 1, 0xC3),
+          LAYOUT_FIELD(WindowLayoutRef, ScrollX, 18, 4, -1582119980),
+          LAYOUT_FIELD(WindowLayoutRef, ScrollY, 22, 4, -1582119980),
+          LAYOUT_FIELD(WindowLayoutRef, State52, 26, 4, 0xA1B2C3D4),
+          LAYOUT_FIELD(WindowLayoutRef, State56, 30, 4, 0xA1B2C3D4),
+          LAYOUT_FIELD(WindowLayoutRef, MaxPositionWord, 34, 4, 0xA1B2C3D4),
+          LAYOUT_FIELD(WindowLayoutRef, PaneSize76, 38, 2, -15694),
+          LAYOUT_FIELD(WindowLayoutRef, PaneSize78, 40, 2, -15694),
+          LAYOUT_FIELD(WindowLayoutRef, HeaderHeight, 102, 2, -15694),
+          LAYOUT_FIELD(WindowLayoutRef, ViewFlags, 104, 2, 0xB2C3),
+          LAYOUT_FIELD(WindowLayoutRef, LockByte, 106, 1, 0xC3),
+          LAYOUT_FIELD(WindowLayoutRef, State144, 108, 4, 0xA1B2C3D4),
+          LAYOUT_FIELD(WindowLayoutRef, State258, 112, 4, 0xA1B2C3D4),
+          LAYOUT_FIELD(WindowLayoutRef, ShowCommand, 120, 2, -15694),
+          LAYOUT_FIELD(WindowLayoutRef, Panes, 122, 4, 0xA1B2C3D4),
+          LAYOUT_FIELD(WindowLayoutRef, FirstPaneSize, 126, 2, -15694),
+      },
+      kWindowLayoutSize);
+  // The box, the placement and the view block, the unused bytes.
+  host::Addr32 a = host::SpaceAlloc(kWindowLayoutSize, true);
+  WindowLayoutRef item(a);
+  item.SetBox(0x0102, 0x0304, 0x0506, 0x0708);
+  item.SetMaxPosition(0x1112, 0x1314);
+  item.SetMinPosition(0x2122, 0x2324);
+  const std::vector<std::pair<uint32_t, int16_t>> words = {{10, 0x0102}, {12, 0x0304}, {14, 0x0506}, {16, 0x0708},
+                                                           {34, 0x1112}, {36, 0x1314}, {116, 0x2122}, {118, 0x2324}};
+  for (auto [offset, value] : words) EXPECT_EQ(host::LoadS16(a, offset), value) << offset;
+  EXPECT_EQ(item.MaxPositionWord(), 0x13141112u) << "the maximised position read as one word";
+  uint8_t block[EditorWindowRef::kLayoutViewBlockBytes];
+  for (uint32_t i = 0; i < std::size(block); ++i) block[i] = static_cast<uint8_t>(0x80 + i);
+  item.WriteViewBlock(block);
+  for (uint32_t i = 0; i < std::size(block); ++i) EXPECT_EQ(host::Load8(a, 42 + i), 0x80 + i) << i;
+  for (uint32_t i = 0; i < kWindowLayoutSize; ++i) host::Store8(a, i, 0x77);
+  item.ClearUnusedBytes();
+  for (uint32_t i = 0; i < kWindowLayoutSize; ++i) EXPECT_EQ(host::Load8(a, i), i == 107 || i >= 128 ? 0 : 0x77) << i;
+  host::SpaceFree(a);
+}
+
 TEST_F(WindowLayoutsTest, StoreAndRestoreCopyTheFieldsOfTheTable) {
   TestEditorWindow source(root, WT_MATRIX);
   EditorWindowRef w(source.address());
@@ -69,7 +116,8 @@ TEST_F(WindowLayoutsTest, StoreAndRestoreCopyTheFieldsOfTheTable) {
           << "item " << m.layout + i << " from window " << m.window + i;
     }
   }
-  for (uint32_t off = kWlReserved; off < kWindowLayoutSize; ++off) EXPECT_EQ(host::Load8(item.Address(), off), 0) << off;
+  // Bytes 128-141 hold 0.
+  for (uint32_t off = 128; off < kWindowLayoutSize; ++off) EXPECT_EQ(host::Load8(item.Address(), off), 0) << off;
 
   // Back into another window: every field, the layout slot set to the
   // item, and the window's own type kept.
@@ -82,7 +130,7 @@ TEST_F(WindowLayoutsTest, StoreAndRestoreCopyTheFieldsOfTheTable) {
   EXPECT_EQ(t.LeftHeaderWidth(), 77);
   for (const Mapping& m : kMappings) {
     for (uint32_t i = 0; i < m.bytes; ++i) {
-      if (m.window + i == kEwLayoutSlot || m.window + i == kEwLayoutSlot + 1) continue;
+      if (m.window + i == 94 || m.window + i == 95) continue;  // the layout slot
       EXPECT_EQ(host::Load8(target.address(), m.window + i), host::Load8(source.address(), m.window + i))
           << "window " << m.window + i;
     }
@@ -105,7 +153,7 @@ TEST_F(WindowLayoutsTest, StoredHeaderHeightsAreRepaired) {
   };
   const int32_t n = NewItem();
   for (const Case& c : cases) {
-    host::Store16(Item(n).Address(), kWlHeaderHeight, static_cast<uint16_t>(c.stored));
+    Item(n).SetHeaderHeight(c.stored);
     TestEditorWindow plain(root, WT_EVENT_LIST);
     ASSERT_NE(RestoreWindowFromRecord(Item(n).Address(), plain.address()), 0u);
     EXPECT_EQ(EditorWindowRef(plain.address()).LeftHeaderWidth(), c.plain) << c.stored;
@@ -141,12 +189,12 @@ TEST_F(WindowLayoutsTest, StoringNeedsAWindowWhoseStateIsKept) {
   EXPECT_TRUE(unchanged());
   EXPECT_TRUE(alerts().empty());
   // No window record at all: the alert, nothing stored.
-  host::Store8(window.address(), kEwKind, 0x11);
+  w.SetKind(0x11);
   EXPECT_EQ(StoreWindowToRecord(window.address(), 0), 0u);
   EXPECT_EQ(alerts(), std::vector<std::string>{kNoWindowAlert});
   EXPECT_TRUE(unchanged());
   // A layout slot that names no item stores nothing.
-  host::Store8(window.address(), kEwKind, kEditorWindowKindLive);
+  w.SetKind(kEditorWindowKindLive);
   w.SetFrameFlags(kFrameStateKeptFlag);
   w.SetLayoutSlot(static_cast<uint16_t>(n + 400));
   EXPECT_EQ(StoreWindowToRecord(window.address(), 0), 0u);

@@ -93,10 +93,10 @@ TEST_F(ObjectListTest, IconGroupAndAltDecideBeforeTheName) {
   EXPECT_GT(CompareObjects(Obj(b), Obj(a), true), 0) << "with Alt only the names count";
   EnvObjectRef(Obj(b)).SetIcon(9);
   EXPECT_GT(CompareObjects(Obj(b), Obj(a)), 0) << "a higher icon sorts later";
-  SetPrefByte(337, 0x80);
+  Preferences().SetOptionBits337(0x80);
   EXPECT_GT(CompareObjects(Obj(b), Obj(a)), 0) << "icons ignored: by name";
   EnvObjectRef(Obj(a)).SetLayer(7);
-  SetPrefByte(337, 0x90);
+  Preferences().SetOptionBits337(0x90);
   EXPECT_LT(CompareObjects(Obj(b), Obj(a)), 0) << "lower groups first";
   EXPECT_EQ(CompareObjects(Obj(a), Obj(a)), 0);
 }

@@ -273,7 +273,7 @@ TEST_F(TrackMixerTest, AStripClickSelectsItsTrackByRecordingAndTheWindowsSelectB
   };
   for (const Case& c : cases) {
     ResetEditorRequests();
-    host::Store8(window.address(), kEwStripSelect, c.selectByte);
+    EditorWindowRef(window.address()).SetStripSelect(static_cast<int8_t>(c.selectByte));
     SongHeaderRef(song).SetRecording(c.recording ? 1 : 0);
     view.window = c.withWindow ? window.address() : 0;
     const bool selected = TrackStripClick(view, 1, 40, TrackFieldWord(0xB3, 91), 0, c.allowsWhileRecording);

@@ -209,7 +209,7 @@ TEST_F(TransportWindowTest, TheBlinkRedrawsTheFrequencyFieldInTimeCodeSync) {
   const Case cases[] = {{0x80, 8, {{528, 4}}}, {0x00, 8, {}}, {0x80, 1, {}}};
   for (const Case& c : cases) {
     ClearPreferencesRecord();
-    SetPrefByte(342, c.pref);
+    Preferences().SetEngineOptions(c.pref);
     host::Store8(shown, kSongSyncMode, c.sync);
     EXPECT_EQ(Redraws(CN_BLINK), c.want) << int{c.pref} << " " << int{c.sync};
   }

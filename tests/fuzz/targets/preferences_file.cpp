@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orvandel::ResetKeyCommandsForTesting();
   orvandel::LoadPreferences();
   orvandel::UpgradePreferences();
-  FUZZ_CHECK(orvandel::PrefByte(orvandel::kPrefFormat) >= orvandel::kPrefCurrentFormat);
+  FUZZ_CHECK(orvandel::Preferences().Format() >= orvandel::kPrefCurrentFormat);
   FUZZ_CHECK(orvandel::ColourEntryRef(0).Red() == orvandel::kColourTableMarker);
   FUZZ_CHECK(!orvandel::ColourTableNeedsDefaults());
 
