@@ -18,6 +18,7 @@
 #include "host/user/input.h"
 #include "host/user/message_queue.h"
 #include "host/user/messages.h"
+#include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
 #include "platform/window_manager.h"
 #include "tests/platform/drawing_test_support.h"
@@ -374,7 +375,7 @@ TEST_F(MouseInputTest, TheRightButtonPicksTheRightButtonToolAndAChangeRedrawsThe
                        .child = toolNumber.spec()};
   SpecItem* const toolRun[1] = {toolAt.spec()};
   ListItem tools{.head = {.item = {static_cast<uint16_t>(kKindList | kItemAbsoluteData)},
-                          .absoluteData = host::HostPtr(editor.address() + kEwLeftButtonTool), .w = 100, .h = 80},
+                          .absoluteData = EditorWindowRef(editor.address()).ButtonToolsField(), .w = 100, .h = 80},
                  .run = toolRun};
   uint8_t other[4] = {7, 7, 7, 7};
   ValueItem otherNumber{.head = {.item = {kKindNumber}, .minimum = 0, .maximum = 127, .format = 2}};
