@@ -65,7 +65,9 @@ std::vector<uint8_t> PlacedImage() {
   // The engine's copies of list pointers.
   if (header.EngineObjectList()) header.SetEngineObjectList(header.EngineObjectList() - song);
   if (header.EngineSequenceList()) header.SetEngineSequenceList(header.EngineSequenceList() - song);
-  if (header.RecordInputObject()) header.SetRecordInputObject(header.RecordInputObject() - song);
+  // The engine's refreshed pointer to the record input object, which may
+  // lie outside the block: no part of the song's content.
+  header.SetRecordInputObject(0);
   for (uint32_t k = 0; k < kRootSlotCount; ++k) block.SetRootSlot(k, block.RootSlot(k) - song);
   Ptr32 end = c + (NullObjectOf(song) - song);
   for (Ptr32 at = block.Masterpointers(); at + kSlotBytes <= end; at += kSlotBytes) {
@@ -222,11 +224,11 @@ Bytes GeneratedSmall() { return Generated(5, 300, 1); }
 Bytes GeneratedLarge() { return Generated(12, 9000, 7); }
 
 const ImageCase kImageCases[] = {
-    {"HandMadeFormat1", &HandMadeFormat1, 0xB87C1065B4384E0Full},
-    {"HandMadeFormat0", &HandMadeFormat0, 0x572035BCB33F7ADDull},
-    {"Damaged", &Damaged, 0xBE622439C10C4BF6ull},
-    {"GeneratedSmall", &GeneratedSmall, 0xF4551971DC444821ull},
-    {"GeneratedLarge", &GeneratedLarge, 0x2DCA9835E152A959ull},
+    {"HandMadeFormat1", &HandMadeFormat1, 0x407CA72BD6C7A98Bull},
+    {"HandMadeFormat0", &HandMadeFormat0, 0x517C87841ADE1FF5ull},
+    {"Damaged", &Damaged, 0x458611BF9D0BCD91ull},
+    {"GeneratedSmall", &GeneratedSmall, 0x7C5FB03CF6D2EF19ull},
+    {"GeneratedLarge", &GeneratedLarge, 0x88DA1AB12A8C27C9ull},
 };
 
 TEST_P(MidiImportImageTest, SongImageIsTheKnownOne) {
