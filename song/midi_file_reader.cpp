@@ -22,6 +22,9 @@ constexpr size_t kMaxInstrumentNameChars = 30;
 // Ticks beyond this are summed no further: every later event is dropped
 // anyway, and the sum can never overflow.
 constexpr int64_t kTickCeiling = int64_t{1} << 40;
+// The room channel events are written into is made in steps of this many
+// bytes (a step is cleared once, while it is still in the cache).
+constexpr size_t kRoomStep = 16 * 1024;
 
 // A bounded cursor over the bytes of one chunk.  `end` is the chunk's end
 // or the file's end, whichever comes first; reading past it fails.
@@ -269,7 +272,7 @@ class TrackReader {
   // A note-off leaves no cell but counts as the last event, as a cell of
   // its own would.
   bool LastCellIsController() const {
-    size_t n = track_.cells.size();
+    size_t n = used_;
     if (n < kEventCellSize || n == offMark_) return false;
     return (track_.cells[n - kEventCellSize] & 0xF0) == 0xB0 && !(track_.cells[n - 3] & 0x80);
   }
@@ -303,13 +306,12 @@ class TrackReader {
           NoteOff(slot, static_cast<int32_t>(position), kNoReleaseVelocity);
           break;
         }
-        pairing_.Note(slot, track_.cells.size() / kEventCellSize);
-        PutCell(track_.cells, word, static_cast<uint16_t>(d1 << 8 | d2));
-        PutCell(track_.cells, kPendingLengthWord, 0);
+        pairing_.Note(slot, used_ / kEventCellSize);
+        Put(word, static_cast<uint16_t>(d1 << 8 | d2), kPendingLengthWord);
         break;
-      case 0xC0: PutCell(track_.cells, word, d1); break;
-      case 0xD0: PutCell(track_.cells, word, static_cast<uint16_t>(d1 << 8 | d1)); break;
-      default: PutCell(track_.cells, word, static_cast<uint16_t>(d1 << 8 | d2)); break;
+      case 0xC0: Put(word, d1); break;
+      case 0xD0: Put(word, static_cast<uint16_t>(d1 << 8 | d1)); break;
+      default: Put(word, static_cast<uint16_t>(d1 << 8 | d2)); break;
     }
     return true;
   }
@@ -317,8 +319,40 @@ class TrackReader {
   // A note-off ends the waiting notes of its key and leaves no cell.
   void NoteOff(size_t slot, int32_t position, uint8_t release) {
     pairing_.Off(track_.cells.data(), slot, position, release);
-    offMark_ = track_.cells.size();
+    offMark_ = used_;
   }
+
+  // Channel events are written into room made ahead in steps: the cells
+  // vector is longer than what is written (`used_`) while they are read,
+  // and holds exactly the written cells around every other append.
+  uint8_t* Room(size_t bytes) {
+    std::vector<uint8_t>& cells = track_.cells;
+    if (cells.size() - used_ < bytes) cells.resize(used_ + std::max<size_t>(bytes, kRoomStep));
+    uint8_t* at = cells.data() + used_;
+    used_ += bytes;
+    return at;
+  }
+  void Put(uint32_t word, uint16_t data) {
+    uint8_t* c = Room(kEventCellSize);
+    std::memcpy(c, &word, 4);  // cells are little-endian, as is the host
+    std::memcpy(c + 4, &data, 2);
+  }
+  // A cell and a continuation cell of data 0 behind it.
+  void Put(uint32_t word, uint16_t data, uint32_t next) {
+    uint8_t* c = Room(2 * kEventCellSize);
+    uint16_t zero = 0;
+    std::memcpy(c, &word, 4);
+    std::memcpy(c + 4, &data, 2);
+    std::memcpy(c + 6, &next, 4);
+    std::memcpy(c + 10, &zero, 2);
+  }
+  // The cells vector cut to the written cells (for an append of its own),
+  // and the count taken back after it.
+  std::vector<uint8_t>& Written() {
+    track_.cells.resize(used_);
+    return track_.cells;
+  }
+  void Appended() { used_ = track_.cells.size(); }
 
   // One packet of SysEx bytes into `bytes`; whether it ended with F7.
   bool SysExPacket(std::vector<uint8_t>& bytes, bool& closed) {
@@ -376,7 +410,8 @@ class TrackReader {
         else
           cells[last + 4] &= 0x7F;
       }
-      track_.cells.insert(track_.cells.end(), cells.begin(), cells.end());
+      Written().insert(track_.cells.end(), cells.begin(), cells.end());
+      Appended();
     }
     if (!ok) return false;
     if (pendingStatus) {
@@ -404,7 +439,8 @@ class TrackReader {
         uint8_t codes[kMaxMetaText + 1];
         int count = PackEventText(text.c_str(), codes, sizeof codes);
         if (count > 0 && !dropped) {
-          PutTextEvent(track_.cells, Position(), type == 5, codes, count);
+          PutTextEvent(Written(), Position(), type == 5, codes, count);
+          Appended();
           file_.textsImported = true;
         }
         if (!nameTaken_ && track_.name.empty() && !text.empty()) track_.name = text.substr(0, kMaxNameChars);
@@ -488,6 +524,7 @@ class TrackReader {
   int32_t& lastTempoValue() const { return file_.tempoState; }
 
   void Finish() {
+    Written();
     pairing_.Finish(track_.cells.data(), kMidiPositionLimit);
     OrderCells();
     if (!track_.cells.empty()) track_.firstPosition = static_cast<int32_t>(WordAt(track_.cells.data()) & 0x7FFFFF00u);
@@ -550,7 +587,8 @@ class TrackReader {
   uint8_t smpte_[5] = {};
   bool hasSmpte_ = false;
   NoteOffPairing pairing_;
-  size_t offMark_ = SIZE_MAX;  // the cell count when the last note-off was read
+  size_t offMark_ = SIZE_MAX;  // the bytes written when the last note-off was read
+  size_t used_ = 0;            // the bytes of cells written
 };
 
 uint32_t Big32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
