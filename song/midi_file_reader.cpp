@@ -327,7 +327,12 @@ class TrackReader {
   // and holds exactly the written cells around every other append.
   uint8_t* Room(size_t bytes) {
     std::vector<uint8_t>& cells = track_.cells;
-    if (cells.size() - used_ < bytes) cells.resize(used_ + std::max<size_t>(bytes, kRoomStep));
+    if (cells.size() - used_ < bytes) {
+      // No more than the rest of the chunk can fill: a channel event gives
+      // at most four cell bytes per file byte.
+      size_t rest = static_cast<size_t>(std::max<int64_t>(cur_->Left(), 0)) * 4;
+      cells.resize(used_ + bytes + std::min(rest, kRoomStep));
+    }
     uint8_t* at = cells.data() + used_;
     used_ += bytes;
     return at;
