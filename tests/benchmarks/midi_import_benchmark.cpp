@@ -1,7 +1,8 @@
 // Figures for importing a large Standard MIDI File: a generated format 1
 // file of about 24 MB (16 tracks of notes, controllers and pitch bends with
 // running status, a conductor track) is built into a song several times and
-// the times reported (p50, p99, max).  When the build found libsmf, the
+// the times reported (p50, p99, max; the first import apart from the warm
+// ones).  When the build found libsmf, the
 // same file is read by it from memory and the ratio of the medians
 // reported (below 1: ours is faster).  It checks that every note of the
 // file arrived in the song and exits 1 when not.
@@ -151,6 +152,11 @@ int Run(bool quick, size_t megabytes, bool withLibsmf) {
     DisposeHandle(song);
   }
   Report("import", ours);
+  // The first import touches the song block's memory for the first time;
+  // the later ones reuse it.
+  std::printf("%-22s %8.2f ms\n", "import, first", ours.front());
+  std::vector<double> warm(ours.begin() + 1, ours.end());
+  if (!warm.empty()) Report("import, warm", warm);
 #ifdef ORVANDEL_HAVE_LIBSMF
   // libsmf's own delete is quadratic in the events of a track (minutes for
   // this file), so its songs are left to the end of the process and it runs
