@@ -1,6 +1,8 @@
 #include "song/event_cells.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 #include "host/mem/address_space.h"
 #include "song/edit_lock.h"
@@ -124,6 +126,17 @@ Ptr32 SkipContinuations(const CellSpan& span, Ptr32 cell) {
 }
 
 Ptr32 ListEndMarker(const CellSpan& span) {
+  // A span inside the space is read in place (lists run to millions of
+  // cells); any other is read cell by cell as before.
+  if (span.end > span.begin && (span.end - span.begin) % kEventCellSize == 0 &&
+      host::InSpace(span.begin, span.end - span.begin)) {
+    uint8_t* cells = host::HostPtr(span.begin);
+    uint32_t count = (span.end - span.begin) / kEventCellSize;
+    for (uint32_t i = 0; i < count; ++i) {
+      if (IsEndWord(EventCellImageRef(cells + size_t{i} * kEventCellSize).Word())) return span.begin + i * kEventCellSize;
+    }
+    return 0;
+  }
   for (Ptr32 cell = span.begin; cell < span.end; cell += kEventCellSize) {
     if (IsEndWord(CellWord(cell))) return cell;
   }

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "engine/time_conversion.h"
+#include "host/mem/address_space.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
 #include "song/editor_hooks.h"
+#include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/event_place.h"
 #include "song/event_search.h"
@@ -306,8 +308,12 @@ bool CompactSeq(SongListId list, int32_t item, bool notify) {
   Ptr32 write = span.begin;
   bool dropping = false;
   bool locked = false;
+  // The cells are read and moved in place: nothing moves memory until the
+  // walk is done.
+  uint8_t* cells = host::HostPtr(span.begin);
+  auto at = [&](Ptr32 cell) { return cells + (cell - span.begin); };
   while (read < span.end) {
-    uint32_t word = CellWord(read);
+    uint32_t word = EventCellImageRef(at(read)).Word();
     if (IsEndWord(word)) break;
     bool keep;
     if (IsContinuationWord(word)) {
@@ -317,7 +323,7 @@ bool CompactSeq(SongListId list, int32_t item, bool notify) {
       keep = !dropping;
     }
     if (keep) {
-      if (write != read) std::memmove(host::HostPtr(write), host::HostPtr(read), kEventCellSize);
+      if (write != read) std::memmove(at(write), at(read), kEventCellSize);
       write += kEventCellSize;
     } else if (!locked) {
       dirty();

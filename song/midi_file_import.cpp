@@ -14,6 +14,7 @@
 #include "platform/alerts.h"
 #include "song/documents.h"
 #include "song/edit_lock.h"
+#include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/launches.h"
 #include "song/list_items.h"
@@ -104,18 +105,20 @@ int PlaceTrackCells(const std::vector<uint8_t>& cells, int32_t firstPosition, in
     return kMidiNoMemory;
   }
   header = GetSeqPtr(seq);
-  std::memcpy(host::HostPtr(header + offset), cells.data(), cells.size());
   // The Launch stands where the first event lies in song time; the events
   // move by as much, so that the sequence begins at bar 1 under it and
-  // plays at the time the file gives.
+  // plays at the time the file gives.  The inserted space lies whole in
+  // the block: the cells are written there in one go.
   int32_t launchPosition = firstPosition + SongHeaderRef(CurrentSong()).StartOffset() - kPositionBar1;
   uint32_t shift = static_cast<uint32_t>(firstPosition - kPositionBar1);
+  uint8_t* to = host::HostPtr(header + offset);
+  std::memcpy(to, cells.data(), cells.size());
   if (shift) {
     for (size_t i = 0; i < cells.size(); i += kEventCellSize) {
-      Ptr32 cell = header + offset + static_cast<uint32_t>(i);
-      uint32_t word = host::Load32(cell);
+      EventCellImageRef cell(to + i);
+      uint32_t word = cell.Word();
       if (word & kContinuationBit) continue;
-      host::Store32(cell, 0, ((word & 0x7FFFFF00u) - shift) | (word & 0xFFu));
+      cell.SetWord(((word & 0x7FFFFF00u) - shift) | (word & 0xFFu));
     }
   }
   EndSongEdit();
@@ -286,15 +289,27 @@ int32_t SongEndCovering(int32_t folder, bool selectedOnly) {
     // An event of the sequence plays at the Launch's position less the
     // song start offset plus its own position.
     int64_t base = folderStart + PositionOfWord(CellWord(c)) - startOffset;
-    Ptr32 events = SequenceRef(header).Events();
-    CellSpan own = ListSpan(events);
-    for (Ptr32 e = SkipContinuations(own, events); !IsListEnd(own, e); e = NextEvent(own, e)) {
-      int64_t at = base + PositionOfWord(CellWord(e));
+    // The walk reads the readable cells of the list in place: nothing
+    // moves while it runs.
+    CellSpan own = ListSpan(SequenceRef(header).Events());
+    size_t count = own.end > own.begin ? (own.end - own.begin) / kEventCellSize : 0;
+    uint8_t* cells = count ? host::HostPtr(own.begin) : nullptr;
+    if (!cells) count = 0;
+    auto word = [cells](size_t i) { return EventCellImageRef(cells + i * kEventCellSize).Word(); };
+    size_t i = 0;
+    while (i < count && IsContinuationWord(word(i))) ++i;
+    while (i < count) {
+      uint32_t first = word(i);
+      if (IsEndWord(first)) break;
+      size_t next = i + 1;
+      while (next < count && IsContinuationWord(word(next))) ++next;
+      int64_t at = base + PositionOfWord(first);
       lastEvent = std::max(lastEvent, at);
-      if ((CellStatus(e) & 0xF0) == 0x90 && CountEventCellsIn(own, e) >= 2) {
-        int64_t end = at + NoteLengthOfCell(CellWord(e + kEventCellSize));
+      if ((StatusOfWord(first) & 0xF0) == 0x90 && next - i >= 2) {
+        int64_t end = at + NoteLengthOfCell(word(i + 1));
         if (end < kMidiPositionLimit) lastNoteEnd = std::max(lastNoteEnd, end);
       }
+      i = next;
     }
   }
   if (lastEvent < 0) return 0;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "song/event_cells.h"
 #include "song/event_text.h"
@@ -19,6 +22,9 @@ constexpr size_t kMaxInstrumentNameChars = 30;
 // Ticks beyond this are summed no further: every later event is dropped
 // anyway, and the sum can never overflow.
 constexpr int64_t kTickCeiling = int64_t{1} << 40;
+// The room channel events are written into is made in steps of this many
+// bytes (a step is cleared once, while it is still in the cache).
+constexpr size_t kRoomStep = 16 * 1024;
 
 // A bounded cursor over the bytes of one chunk.  `end` is the chunk's end
 // or the file's end, whichever comes first; reading past it fails.
@@ -82,6 +88,57 @@ void SetWordAt(uint8_t* c, uint32_t w) {
   c[3] = static_cast<uint8_t>(w >> 24);
 }
 
+// The notes of each channel and key still waiting for their note-off, as
+// one chain per key through the notes' own entries: a note-off gives every
+// waiting note of its key its length at once, whatever their number.
+class NoteOffPairing {
+ public:
+  NoteOffPairing() { heads_.fill(-1); }
+
+  // The note-on at cell `index` (its pending length cell behind it).
+  void Note(size_t slot, size_t index) {
+    notes_.push_back({index, heads_[slot]});
+    heads_[slot] = static_cast<int32_t>(notes_.size() - 1);
+  }
+
+  // A note-off of `slot` at `offPosition`: the waiting notes get their
+  // lengths (at least one position tick) and the release velocity.
+  void Off(uint8_t* cells, size_t slot, int32_t offPosition, uint8_t release) {
+    for (int32_t k = heads_[slot]; k >= 0; k = notes_[static_cast<size_t>(k)].next) {
+      uint8_t* nc = cells + notes_[static_cast<size_t>(k)].index * kEventCellSize;
+      int32_t length = offPosition - static_cast<int32_t>(WordAt(nc) & 0x7FFFFF00u);
+      if (length < 256) length = 256;
+      SetWordAt(nc + kEventCellSize, MakeNoteLengthCell(length, release));
+    }
+    heads_[slot] = -1;
+  }
+
+  // Notes that never got a note-off last to `endPosition`.
+  void Finish(uint8_t* cells, int64_t endPosition) {
+    for (int32_t head : heads_) {
+      for (int32_t k = head; k >= 0; k = notes_[static_cast<size_t>(k)].next) {
+        uint8_t* nc = cells + notes_[static_cast<size_t>(k)].index * kEventCellSize;
+        int64_t length = (endPosition - (WordAt(nc) & 0x7FFFFF00u)) & ~int64_t{0xFF};
+        if (length <= 0x3B00) length = 0x3C00;
+        SetWordAt(nc + kEventCellSize,
+                  MakeNoteLengthCell(static_cast<int32_t>(std::min<int64_t>(length, INT32_MAX)), kNoReleaseVelocity));
+        nc[kEventCellSize + 4] = 0;
+        nc[kEventCellSize + 5] = 0;
+      }
+    }
+    heads_.fill(-1);
+    notes_.clear();
+  }
+
+ private:
+  struct Waiting {
+    size_t index;
+    int32_t next;  // the note of the same key that waited before, -1 none
+  };
+  std::array<int32_t, 16 * 128> heads_;
+  std::vector<Waiting> notes_;
+};
+
 // A meta text as a C string: up to `max` bytes, ending at a zero byte.
 std::string MetaText(const uint8_t* data, uint32_t length, size_t max) {
   size_t n = std::min<size_t>(length, max);
@@ -103,7 +160,13 @@ class TrackReader {
  public:
   TrackReader(MidiFileImage& file, MidiTrackImage& track, int number, int division, RunningStatusAnswer& answer,
               const MidiReaderHooks& hooks)
-      : file_(file), track_(track), number_(number), division_(division), answer_(answer), hooks_(hooks) {}
+      : file_(file),
+        track_(track),
+        number_(number),
+        division_(division),
+        answer_(answer),
+        hooks_(hooks),
+        position_(MidiTickPosition(0, division)) {}
 
   // Reads the events of a chunk; `truncated` when the chunk's declared
   // length runs past the file.
@@ -130,12 +193,19 @@ class TrackReader {
   int32_t Position() const { return static_cast<int32_t>(position_); }
   bool Dropped() const { return position_ >= kMidiPositionLimit; }
 
+  // The time moves on by `delta` ticks (events of one tick share their
+  // position).
+  void Advance(uint32_t delta) {
+    if (!delta) return;
+    spread_ = 0;
+    ticks_ = std::min(ticks_ + delta, kTickCeiling);
+    position_ = MidiTickPosition(ticks_, division_);
+  }
+
   bool Event(bool& ended) {
     uint32_t delta;
     if (!cur_->VarLen(delta)) return false;
-    if (delta) spread_ = 0;
-    ticks_ = std::min(ticks_ + delta, kTickCeiling);
-    position_ = MidiTickPosition(ticks_, division_);
+    Advance(delta);
     uint8_t b;
     if (!cur_->Byte(b)) return false;
     return Dispatch(b, delta, ended);
@@ -199,9 +269,11 @@ class TrackReader {
       track_.channel = 16;
   }
 
+  // A note-off leaves no cell but counts as the last event, as a cell of
+  // its own would.
   bool LastCellIsController() const {
-    size_t n = track_.cells.size();
-    if (n < kEventCellSize) return false;
+    size_t n = used_;
+    if (n < kEventCellSize || n == offMark_) return false;
     return (track_.cells[n - kEventCellSize] & 0xF0) == 0xB0 && !(track_.cells[n - 3] & 0x80);
   }
 
@@ -224,17 +296,68 @@ class TrackReader {
     }
     if (position >= kMidiPositionLimit) return true;
     uint32_t word = static_cast<uint32_t>(position) | status;
+    size_t slot = static_cast<size_t>((status & 0x0F) * 128 + d1);
     switch (kind) {
-      case 0x90:
-        PutCell(track_.cells, word, static_cast<uint16_t>(d1 << 8 | d2));
-        if (d2 > 0) PutCell(track_.cells, kPendingLengthWord, 0);
+      case 0x80:
+        NoteOff(slot, static_cast<int32_t>(position), d2);
         break;
-      case 0xC0: PutCell(track_.cells, word, d1); break;
-      case 0xD0: PutCell(track_.cells, word, static_cast<uint16_t>(d1 << 8 | d1)); break;
-      default: PutCell(track_.cells, word, static_cast<uint16_t>(d1 << 8 | d2)); break;
+      case 0x90:
+        if (d2 == 0) {
+          NoteOff(slot, static_cast<int32_t>(position), kNoReleaseVelocity);
+          break;
+        }
+        pairing_.Note(slot, used_ / kEventCellSize);
+        Put(word, static_cast<uint16_t>(d1 << 8 | d2), kPendingLengthWord);
+        break;
+      case 0xC0: Put(word, d1); break;
+      case 0xD0: Put(word, static_cast<uint16_t>(d1 << 8 | d1)); break;
+      default: Put(word, static_cast<uint16_t>(d1 << 8 | d2)); break;
     }
     return true;
   }
+
+  // A note-off ends the waiting notes of its key and leaves no cell.
+  void NoteOff(size_t slot, int32_t position, uint8_t release) {
+    pairing_.Off(track_.cells.data(), slot, position, release);
+    offMark_ = used_;
+  }
+
+  // Channel events are written into room made ahead in steps: the cells
+  // vector is longer than what is written (`used_`) while they are read,
+  // and holds exactly the written cells around every other append.
+  uint8_t* Room(size_t bytes) {
+    std::vector<uint8_t>& cells = track_.cells;
+    if (cells.size() - used_ < bytes) {
+      // No more than the rest of the chunk can fill: a channel event gives
+      // at most four cell bytes per file byte.
+      size_t rest = static_cast<size_t>(std::max<int64_t>(cur_->Left(), 0)) * 4;
+      cells.resize(used_ + bytes + std::min(rest, kRoomStep));
+    }
+    uint8_t* at = cells.data() + used_;
+    used_ += bytes;
+    return at;
+  }
+  void Put(uint32_t word, uint16_t data) {
+    uint8_t* c = Room(kEventCellSize);
+    std::memcpy(c, &word, 4);  // cells are little-endian, as is the host
+    std::memcpy(c + 4, &data, 2);
+  }
+  // A cell and a continuation cell of data 0 behind it.
+  void Put(uint32_t word, uint16_t data, uint32_t next) {
+    uint8_t* c = Room(2 * kEventCellSize);
+    uint16_t zero = 0;
+    std::memcpy(c, &word, 4);
+    std::memcpy(c + 4, &data, 2);
+    std::memcpy(c + 6, &next, 4);
+    std::memcpy(c + 10, &zero, 2);
+  }
+  // The cells vector cut to the written cells (for an append of its own),
+  // and the count taken back after it.
+  std::vector<uint8_t>& Written() {
+    track_.cells.resize(used_);
+    return track_.cells;
+  }
+  void Appended() { used_ = track_.cells.size(); }
 
   // One packet of SysEx bytes into `bytes`; whether it ended with F7.
   bool SysExPacket(std::vector<uint8_t>& bytes, bool& closed) {
@@ -271,9 +394,7 @@ class TrackReader {
         ok = false;
         break;
       }
-      if (delta) spread_ = 0;
-      ticks_ = std::min(ticks_ + delta, kTickCeiling);
-      position_ = MidiTickPosition(ticks_, division_);
+      Advance(delta);
       if (b != 0xF7) {
         pendingStatus = b;
         pendingDelta = delta;
@@ -294,7 +415,8 @@ class TrackReader {
         else
           cells[last + 4] &= 0x7F;
       }
-      track_.cells.insert(track_.cells.end(), cells.begin(), cells.end());
+      Written().insert(track_.cells.end(), cells.begin(), cells.end());
+      Appended();
     }
     if (!ok) return false;
     if (pendingStatus) {
@@ -322,7 +444,8 @@ class TrackReader {
         uint8_t codes[kMaxMetaText + 1];
         int count = PackEventText(text.c_str(), codes, sizeof codes);
         if (count > 0 && !dropped) {
-          PutTextEvent(track_.cells, Position(), type == 5, codes, count);
+          PutTextEvent(Written(), Position(), type == 5, codes, count);
+          Appended();
           file_.textsImported = true;
         }
         if (!nameTaken_ && track_.name.empty() && !text.empty()) track_.name = text.substr(0, kMaxNameChars);
@@ -406,7 +529,8 @@ class TrackReader {
   int32_t& lastTempoValue() const { return file_.tempoState; }
 
   void Finish() {
-    PairNoteOffCells(track_.cells, kMidiPositionLimit);
+    Written();
+    pairing_.Finish(track_.cells.data(), kMidiPositionLimit);
     OrderCells();
     if (!track_.cells.empty()) track_.firstPosition = static_cast<int32_t>(WordAt(track_.cells.data()) & 0x7FFFFF00u);
   }
@@ -467,6 +591,9 @@ class TrackReader {
   bool nameTaken_ = false;
   uint8_t smpte_[5] = {};
   bool hasSmpte_ = false;
+  NoteOffPairing pairing_;
+  size_t offMark_ = SIZE_MAX;  // the bytes written when the last note-off was read
+  size_t used_ = 0;            // the bytes of cells written
 };
 
 uint32_t Big32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
@@ -484,8 +611,7 @@ int64_t MidiTickPosition(int64_t ticks, int division) {
 
 void PairNoteOffCells(std::vector<uint8_t>& cells, int64_t endPosition) {
   size_t n = cells.size() / kEventCellSize;
-  // The notes of each channel and key still waiting for their note-off.
-  std::vector<std::vector<size_t>> waiting(16 * 128);
+  NoteOffPairing pairing;
   std::vector<bool> remove(n, false);
   for (size_t i = 0; i < n; ++i) {
     uint8_t* c = &cells[i * kEventCellSize];
@@ -497,37 +623,20 @@ void PairNoteOffCells(std::vector<uint8_t>& cells, int64_t endPosition) {
     int key = (data >> 8) & 0x7F;
     int velocity = data & 0x7F;
     size_t slot = static_cast<size_t>((status & 0x0F) * 128 + key);
-    bool off = kind == 0x80 || (kind == 0x90 && velocity == 0);
-    if (off) {
-      int32_t offPosition = static_cast<int32_t>(w & 0x7FFFFF00u);
+    if (kind == 0x80 || (kind == 0x90 && velocity == 0)) {
       uint8_t release = kind == 0x80 ? static_cast<uint8_t>(data & 0x7F) : kNoReleaseVelocity;
-      for (size_t note : waiting[slot]) {
-        uint8_t* nc = &cells[note * kEventCellSize];
-        int32_t length = offPosition - static_cast<int32_t>(WordAt(nc) & 0x7FFFFF00u);
-        if (length < 256) length = 256;
-        SetWordAt(nc + kEventCellSize, MakeNoteLengthCell(length, release));
-      }
-      waiting[slot].clear();
+      pairing.Off(cells.data(), slot, static_cast<int32_t>(w & 0x7FFFFF00u), release);
       remove[i] = true;
       continue;
     }
     if (kind == 0x90 && i + 1 < n && (WordAt(c + kEventCellSize) & 0x800000FFu) == kPendingLengthWord)
-      waiting[slot].push_back(i);
+      pairing.Note(slot, i);
   }
-  for (auto& notes : waiting) {
-    for (size_t note : notes) {
-      uint8_t* nc = &cells[note * kEventCellSize];
-      int64_t length = (endPosition - (WordAt(nc) & 0x7FFFFF00u)) & ~int64_t{0xFF};
-      if (length <= 0x3B00) length = 0x3C00;
-      SetWordAt(nc + kEventCellSize, MakeNoteLengthCell(static_cast<int32_t>(std::min<int64_t>(length, INT32_MAX)), kNoReleaseVelocity));
-      nc[kEventCellSize + 4] = 0;
-      nc[kEventCellSize + 5] = 0;
-    }
-  }
+  pairing.Finish(cells.data(), endPosition);
   size_t out = 0;
   for (size_t i = 0; i < n; ++i) {
     if (remove[i]) continue;
-    if (out != i) std::memmove(&cells[out * kEventCellSize], &cells[i * kEventCellSize], kEventCellSize);
+    if (out != i) std::memcpy(&cells[out * kEventCellSize], &cells[i * kEventCellSize], kEventCellSize);
     ++out;
   }
   cells.resize(out * kEventCellSize);

@@ -1,10 +1,13 @@
 #include "song/note_operations.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/bank_select.h"
 #include "engine/environment_object.h"
+#include "host/mem/address_space.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
@@ -12,6 +15,7 @@
 #include "song/change_notices.h"
 #include "song/default_objects.h"
 #include "song/editor_hooks.h"
+#include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_selection.h"
@@ -361,10 +365,19 @@ int32_t TransferProgramsToInstruments(int32_t folder, bool all) {
     if (!events) continue;
     CellSpan seqSpan = ListSpan(events);
     bool programDone = false, bankDone = false;
-    for (Ptr32 c = SkipContinuations(seqSpan, events); !IsListEnd(seqSpan, c); c = NextEvent(seqSpan, c)) {
-      uint8_t nibble = CellStatus(c) & 0xF0;
-      uint16_t data = CellData(c);
-      object = GetEnvObject(number);
+    // Nothing in the walk moves memory: the object is looked up once and
+    // the cells are read in place.
+    object = GetEnvObject(number);
+    size_t count = seqSpan.end > seqSpan.begin ? (seqSpan.end - seqSpan.begin) / kEventCellSize : 0;
+    uint8_t* cells = count ? host::HostPtr(seqSpan.begin) : nullptr;
+    if (!cells) count = 0;
+    auto cell = [cells](size_t i) { return EventCellImageRef(cells + i * kEventCellSize); };
+    for (size_t i = 0; i < count; ++i) {
+      uint32_t word = cell(i).Word();
+      if (IsContinuationWord(word)) continue;
+      if (IsEndWord(word)) break;
+      uint8_t nibble = StatusOfWord(word) & 0xF0;
+      uint16_t data = cell(i).Data();
       if (!programDone && nibble == 0xC0 && !(Data1OfWord(data) & 0x40)) {
         uint16_t program = static_cast<uint16_t>(data & 0x7F7F);
         uint16_t old = host::Load16(object, kInstrumentProgram);

@@ -244,6 +244,48 @@ TEST_F(MidiReaderTest, ControllersAtOneTickSpreadOverTicks) {
   EXPECT_EQ(CellsOf(image.tracks[0]), expected);
 }
 
+// A note-off leaves no cell, yet it stands between two controllers of one
+// tick as an event of its own: the second controller is not spread.
+TEST_F(MidiReaderTest, ANoteOffBetweenControllersOfOneTickEndsTheSpread) {
+  struct Case {
+    const char* what;
+    Bytes off;
+    uint8_t release;
+  };
+  const Case cases[] = {
+      {"note-off", Ev(0, {0x80, 60, 33}), 33},
+      {"note-on of velocity 0", Ev(0, {0x90, 60, 0}), kNoReleaseVelocity},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MidiFileImage image = ReadTrack(Cat({Ev(0, {0x90, 60, 100}), Ev(960, {0xB0, 7, 1}), c.off, Ev(0, {0xB0, 10, 2}),
+                                         Ev(0, {0xB0, 11, 3}), EndOfTrack()}));
+    ASSERT_EQ(image.tracks.size(), 1u);
+    std::vector<RawCell> expected = {
+        {P(0) | 0x90, 60 << 8 | 100},
+        {MakeNoteLengthCell(static_cast<int32_t>(P(960) - P(0)), c.release), 0},
+        {P(960) | 0xB0, 7 << 8 | 1},
+        {P(960) | 0xB0, 10 << 8 | 2},
+        {(P(960) + 0x100) | 0xB0, 11 << 8 | 3},
+    };
+    EXPECT_EQ(CellsOf(image.tracks[0]), expected);
+  }
+}
+
+// The room cells are written into never runs far past what a track's
+// bytes can fill: many small tracks keep small cell buffers.
+TEST_F(MidiReaderTest, TheCellRoomOfATrackStaysWithinWhatItsBytesCanFill) {
+  Bytes file = Header(1, 300, 96);
+  Bytes track = Track(Cat({Ev(0, {0x90, 60, 100}), Ev(10, {60, 0}), Ev(0, {0xC0, 5}), EndOfTrack()}));
+  for (int i = 0; i < 300; ++i) file.insert(file.end(), track.begin(), track.end());
+  MidiFileImage image = Read(file);
+  ASSERT_EQ(image.tracks.size(), 300u);
+  for (const MidiTrackImage& t : image.tracks) {
+    ASSERT_EQ(t.cells.size(), 3 * kEventCellSize);
+    EXPECT_LE(t.cells.capacity(), 4 * (track.size() - 8) + 2 * kEventCellSize);
+  }
+}
+
 TEST_F(MidiReaderTest, SysExCellsPacketsAndPadding) {
   // Short: padded to the two bytes of the first cell.
   MidiFileImage shortOne = ReadTrack(Cat({Ev(0, {0xF0, 0x02, 0x7E, 0xF7}), EndOfTrack()}));
