@@ -389,6 +389,7 @@ int32_t TransferProgramsToInstruments(int32_t folder, bool all) {
         // The bank of the controller pair this one begins, under the song's
         // method; no readable second cell, or no match, gives none (-1,
         // stored as 0).
+        const Ptr32 c = seqSpan.begin + static_cast<uint32_t>(i * kEventCellSize);
         int32_t bank = seqSpan.Holds(c + kEventCellSize) ? FindBankNumber(method, c) : -1;
         uint16_t old = host::Load16(object, kInstrumentProgram);
         host::Store16(object, kInstrumentProgram, static_cast<uint16_t>((old & 0x00FF) | ((bank + 1) << 8)));
