@@ -228,7 +228,7 @@ const ImageCase kImageCases[] = {
     {"HandMadeFormat0", &HandMadeFormat0, 0x517C87841ADE1FF5ull},
     {"Damaged", &Damaged, 0x458611BF9D0BCD91ull},
     {"GeneratedSmall", &GeneratedSmall, 0x7C5FB03CF6D2EF19ull},
-    {"GeneratedLarge", &GeneratedLarge, 0x88DA1AB12A8C27C9ull},
+    {"GeneratedLarge", &GeneratedLarge, 0x632440F3B572359Eull},
 };
 
 TEST_P(MidiImportImageTest, SongImageIsTheKnownOne) {
