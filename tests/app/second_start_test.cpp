@@ -169,20 +169,21 @@ TEST_F(SecondStartTest, ASecondStartTouchesNoSettingsFile) {
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(WaitForFrame(first));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  // win.ini becomes a pipe: a start that opens it waits there.
+  // win.ini becomes a pipe that stays open: a start that reads it waits
+  // there until the pipe closes.
   fs::path ini = dir_ / "home" / "win.ini";
   std::error_code ec;
   fs::rename(ini, dir_ / "win.ini.kept", ec);
   ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
+  int holder = ::open(ini.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
   std::set<std::string> before;
   for (const auto& e : fs::directory_iterator(dir_ / "home")) before.insert(e.path().filename().string());
   std::string output;
-  int code = RunSecond("'" + (dir_ / "Missing.ZSG").string() + "'", &output, "timeout 10 ");
-  // Whoever waits on the pipe is let go, and the file comes back.
-  int fd = ::open(ini.c_str(), O_WRONLY | O_NONBLOCK);
-  if (fd >= 0) ::close(fd);
-  fs::remove(ini, ec);
+  int code = RunSecond("'" + (dir_ / "Missing.ZSG").string() + "'", &output, "timeout -s KILL 10 ");
+  // The file comes back, and whoever reads the pipe reads its end.
   fs::rename(dir_ / "win.ini.kept", ini, ec);
+  ::close(holder);
   EXPECT_EQ(code, 0) << "the second start ended by handing over: " << output;
   std::set<std::string> after;
   for (const auto& e : fs::directory_iterator(dir_ / "home")) after.insert(e.path().filename().string());
