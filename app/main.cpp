@@ -20,6 +20,7 @@
 #include "host/automation/script.h"
 #include "host/automation/script_commands.h"
 #include "host/kernel/folders.h"
+#include "host/kernel/text_encoding.h"
 #include "host/mm/midi_backend_choice.h"
 #include "host/present/presenter.h"
 #include "host/user/message_queue.h"
@@ -30,6 +31,7 @@
 #include "platform/frame_window.h"
 #include "platform/main_loop.h"
 #include "platform/program_options.h"
+#include "platform/single_instance.h"
 
 namespace {
 
@@ -64,6 +66,26 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // The program makes its own folder the current one as it starts, and a
+  // first instance the file is handed to runs in a folder of its own: a
+  // file named relative to where the user started it is made absolute now.
+  // argv is already split, so the name is taken byte for byte ('"' and all);
+  // it becomes the program's spelling of that host path only at the end.
+  std::string name = options.file;
+  if (!name.empty() && name.front() != '/') {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(name, error);
+    if (!error) name = absolute.lexically_normal().string();
+  }
+  std::string commandLine = host::HostPathToProgram(name);
+
+  // A second start hands its file to the running instance before anything
+  // else: it shows nothing, chooses no MIDI backend and reads or writes no
+  // settings file of the running instance's home.
+  orvandel::HandOverResult handOver = orvandel::HandOverToRunningInstance(commandLine.c_str());
+  if (handOver.ended) return handOver.exitCode;
+  orvandel::NoteHandOverMade();
+
   std::unique_ptr<host::automation::Script> script;
   if (!options.script.empty()) {
     script = host::automation::StartScriptFile(options.script);
@@ -91,19 +113,6 @@ int main(int argc, char** argv) {
   // time, with a script, always the virtual ports).
   host::ChooseMidiBackend();
 
-  // The program makes its own folder the current one as it starts, and a
-  // first instance the file is handed to runs in a folder of its own: a
-  // file named relative to where the user started it is made absolute now.
-  // (Quotes around the name are the command line's, not the name's.)
-  std::string commandLine = options.file;
-  std::string name;
-  for (char c : commandLine)
-    if (c != '"') name += c;
-  if (!name.empty() && name.front() != '/') {
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(name, error);
-    if (!error) commandLine = absolute.lexically_normal().string();
-  }
   int result = orvandel::WinMain(host::kProgramModule, 0, commandLine.c_str(), host::SW_SHOWNORMAL);
 
   if (presenter) host::present::StopDesktopPresenter();

@@ -23,6 +23,8 @@
 #include "host/kernel/folders.h"
 #include "host/kernel/handles.h"
 #include "host/user/metrics.h"
+#include "host/user/shell_records.h"
+#include "host/user/structs.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
 #include "platform/alerts.h"
@@ -56,7 +58,8 @@ struct StartupState {
   DocumentTypeTable documentTypes;
   FileTypeFilter filter;
   host::HINSTANCE instance = 0;
-  char commandLine[kCommandLineSize] = {};
+  std::string commandLine;
+  bool handOverMade = false;
   int showFlag = host::SW_SHOWNORMAL;
   bool windowSystemStarted = false;
   std::vector<std::string> steps;
@@ -137,23 +140,18 @@ uint32_t FileTypeOfName(const std::string& name) {
 }
 
 host::HINSTANCE ProgramInstance() { return State().instance; }
-const char* CommandLine() { return State().commandLine; }
+const char* CommandLine() { return State().commandLine.c_str(); }
 int ShowFlag() { return State().showFlag; }
 
-void KeepCommandLine(const char* commandLine) {
-  char* out = State().commandLine;
-  size_t n = 0;
-  for (const char* p = commandLine ? commandLine : ""; *p && n + 1 < kCommandLineSize; ++p) {
-    if (*p != '"') out[n++] = *p;
-  }
-  out[n] = 0;
-}
+void KeepCommandLine(const char* commandLine) { State().commandLine = commandLine ? commandLine : ""; }
 
 void NoteStartupStep(const char* step) { State().steps.emplace_back(step); }
 const std::vector<std::string>& StartupSteps() { return State().steps; }
 
+void NoteHandOverMade() { State().handOverMade = true; }
+
 int WinMain(host::HINSTANCE instance, host::HINSTANCE, const char* commandLine, int showFlag) {
-  HandOverResult handOver = HandOverToRunningInstance(commandLine);
+  HandOverResult handOver = State().handOverMade ? HandOverResult{} : HandOverToRunningInstance(commandLine);
   if (handOver.ended) {
     NoteStartupStep(handOver.exitCode == 0 ? "handed over to the running instance"
                                            : "the running instance did not take the hand-over");
@@ -309,9 +307,12 @@ std::string OpenHelp(int mode) {
   int language = ChooseLanguage();
   std::string path = HelpFilePath(language);
   if (!FileExists(path) && language != kLanguageEnglish) path = HelpFilePath(kLanguageEnglish);
-  // The help viewer is not part of this system: the path and the command
-  // (contents, search, help on help) are where a viewer would start.
-  (void)mode;
+  // Contents and search window, the search dialog (with an empty key in
+  // the 32-bit space), or help on help.
+  host::UINT command = mode == 1 ? host::HELP_PARTIALKEY : mode == 2 ? host::HELP_HELPONHELP : host::HELP_FINDER;
+  host::SpaceString emptyKey("");
+  host::DWORD data = command == host::HELP_PARTIALKEY ? emptyKey.addr() : 0;
+  host::WinHelpA(FrameWindow(), path.c_str(), command, data);
   return path;
 }
 

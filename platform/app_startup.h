@@ -22,7 +22,6 @@ struct WindowRecord;
 
 // The program's name: frame title, default alert title and ^P.
 inline constexpr char kProductTitle[] = "ORVANDEL ";
-inline constexpr size_t kCommandLineSize = 128;
 
 // ---- program-wide hook slots, filled by AppInit -------------------------
 struct AppHooks {
@@ -67,12 +66,16 @@ uint32_t FileTypeOfName(const std::string& name);
 
 // ---- program identity -----------------------------------------------------
 host::HINSTANCE ProgramInstance();
-// The command line as kept: every '"' removed, at most 127 bytes.
+// The command line as kept: the path the program was started with, whole
+// and byte for byte (the entry gets it from argv, already split, so a '"'
+// belongs to the name).
 const char* CommandLine();
 int ShowFlag();
-// Copies `commandLine` into the 128-byte buffer without its '"'
-// characters; a longer line is cut at 127 bytes.
 void KeepCommandLine(const char* commandLine);
+// The program's entry made the hand-over to a running instance itself,
+// before anything else (platform/single_instance.h): WinMain does not
+// make it again.
+void NoteHandOverMade();
 
 // ---- entry ------------------------------------------------------------------
 // Fills the document type table, the Open dialog's filter and the hook
@@ -99,8 +102,11 @@ bool CheckMemoryAtStart(uint32_t zoneBytes, uint32_t freeBytes);
 // ---- help and about ---------------------------------------------------------
 // The help file of a language number ("<program folder>ORVANDEL  <name>.HLP").
 std::string HelpFilePath(int language);
-// Mode 0 contents, 1 search, 2 help on help; falls back to the English file
-// when the language's own file is missing.  Answers the path given to help.
+// Mode 0 contents (HELP_FINDER), 1 search (HELP_PARTIALKEY with an empty
+// key), 2 help on help (HELP_HELPONHELP); falls back to the English file
+// when the language's own file is missing.  Calls WinHelpA with the frame
+// window, the path and the command (the host records the request), and
+// answers the path.
 std::string OpenHelp(int mode);
 bool FileExists(const std::string& path);
 // Code 1 shows the splash as the about box (until it is clicked), code 99

@@ -46,7 +46,9 @@ namespace {
 constexpr char kDdeService[] = "Orvandel";
 constexpr char kDdeTopic[] = "System";
 constexpr const char* kDdeCommands[] = {"OPEN("};
-constexpr size_t kDdeCommandLimit = 260;
+// A command holding the longest path a document can name (folder and
+// name, every character a doubled '"') and its syntax, with room to spare.
+constexpr size_t kDdeCommandLimit = 8 * kDocumentPathBytes;
 
 struct FrameState {
   host::HWND frame = 0;
@@ -75,13 +77,16 @@ host::HDDEDATA DdeServerCallback(host::UINT type, host::UINT, host::HCONV, host:
     return host::DdeCmpStringHandles(hsz1, s.topic) == 0 && host::DdeCmpStringHandles(hsz2, s.service) == 0;
   }
   if (type != host::XTYP_EXECUTE) return 0;
-  char buffer[kDdeCommandLimit + 1] = {};
-  host::DWORD length = host::DdeGetData(data, reinterpret_cast<host::BYTE*>(buffer), kDdeCommandLimit, 0);
-  std::string text(buffer, std::min<size_t>(length, kDdeCommandLimit));
+  // The whole command or none: a path is never cut to a prefix, which
+  // would name another file.
+  host::DWORD size = host::DdeGetData(data, nullptr, 0, 0);
+  if (size == 0 || size > kDdeCommandLimit) return host::DDE_FNOTPROCESSED;
+  std::string text(size, '\0');
+  text.resize(host::DdeGetData(data, reinterpret_cast<host::BYTE*>(text.data()), size, 0));
   if (size_t zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
   int command = -1;
   std::string path;
-  if (!ParseDdeCommand(text, &command, &path, kDdeCommandLimit) || path.empty()) return host::DDE_FNOTPROCESSED;
+  if (!ParseDdeCommand(text, &command, &path, text.size() + 1) || path.empty()) return host::DDE_FNOTPROCESSED;
   // Every request is a user's: nothing here sends a copy of the command
   // line, so none is dropped.
   OpenFileByName(path);

@@ -76,6 +76,9 @@ int32_t OpenWindowKeyCommand(int32_t code) {
 int32_t MovieKeyCommand(int32_t) { return Unbuilt(); }
 
 int32_t DocumentKeyCommand(int32_t code) {
+  // The document commands read the changed flag as it was before the key
+  // (Import adds to the song: the key's mark stays).
+  if (code != 8) RestoreChangedFlagBeforeKey();
   switch (code) {
     case 0: return NewSongCommand(false);
     case 1: return OpenSongCommand();
@@ -98,6 +101,7 @@ int32_t CloseWindowOrSongCmd(int flags) {
   const bool enabled = front || active;
   if (flags & 0x100) return enabled ? 1 : 0;
   if (!enabled) return 0;
+  RestoreChangedFlagBeforeKey();  // closing reads the flag as it was before the key
   if (front && active && front->document == active) {
     for (WindowRecord* r = FirstWindow(); r; r = NextWindow(r)) {
       if (r != front && r->document == active) return PostCloseOfWindow(front) ? 1 : 0;

@@ -377,6 +377,11 @@ int32_t RunCommandEntry(int group, const KeyCommand& entry, int mode) {
 
 int RunningKeyCommandId() { return D().runningId; }
 
+void RestoreChangedFlagBeforeKey() {
+  if (!D().runningId) return;
+  if (Document* document = ActiveDocument()) document->changed = D().changedBeforeKey ? 1 : 0;
+}
+
 uint32_t KeyRepeatCheck() {
   DispatchState& d = D();
   uint32_t now = TickCount();

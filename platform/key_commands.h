@@ -64,6 +64,11 @@ int FindCommandInGroups(int id, int context, int mode);
 int32_t RunCommandEntry(int group, const KeyCommand& entry, int mode);
 // The id of the command RunCommandEntry is running (0 outside it).
 int RunningKeyCommandId();
+// Inside a run of RunCommandEntry: the active document's changed flag back
+// to what it was before the key.  The run marks the document changed for
+// the commands that edit it; the document commands (New, Open, Close, Save,
+// Quit) read the flag as it was, so an untouched song is not asked about.
+void RestoreChangedFlagBeforeKey();
 // The UI time of this key; sets the fast-repeat flag when it comes within
 // 150 ticks of the previous key, and ends a fast wind otherwise.
 uint32_t KeyRepeatCheck();

@@ -11,11 +11,25 @@ namespace {
 
 constexpr int kQuitButton = 2;
 
+// What the program's own result codes (the negative ones) mean, so that
+// no alert shows a bare number.
+std::string ProgramErrorText(int32_t code) {
+  switch (code) {
+    case -108: return "There is not enough memory for this.";
+    case -129: return "The file could not be written completely.";
+    case -130: return "The file could not be read completely.";
+    case -148: return "A document of this name is open already.";
+    case -29999: return "The document was not opened.";
+    default: return "The operation could not be completed.";
+  }
+}
+
 // The message resource, shown with ^0 the system text and ^1 the code.
 int ShowMessage(int message, int32_t code) {
   char format[256] = {};
   host::LoadString(0, static_cast<host::UINT>(message), format, sizeof format);
   std::string text = SystemErrorText(code), number = std::to_string(code);
+  if (text.empty()) text = ProgramErrorText(code);
   SetAlertParams(AlertParam(text.c_str()), AlertParam(number.c_str()), AlertParam(), AlertParam());
   ArrowCursor();
   int button = Alert(1, format);

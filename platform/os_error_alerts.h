@@ -11,7 +11,9 @@ inline constexpr int32_t ERR_CANCELLED = -128;
 inline constexpr int kOsErrorMessage = 10003;    // "[3][^0|Result Code = ^1][Proceed|Quit]"
 inline constexpr int kFileErrorMessage = 10005;  // "[1][^0|Result Code = ^1][Ok]"
 
-// Shows the system text of a Win32 error code and the code; Quit (button 2)
+// Shows the system text of a Win32 error code and the code (a code without
+// a system text, such as the program's own negative ones, shows what it
+// means in the program's words); Quit (button 2)
 // takes the normal quit path (every document asked to close, then the quit
 // flag).  0 shows nothing.  Answers the code.
 int32_t OsErrorAlert(int32_t code);

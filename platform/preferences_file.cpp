@@ -1,6 +1,7 @@
 #include "platform/preferences_file.h"
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 
 #include "forms/form_redraw.h"
@@ -56,8 +57,9 @@ std::string DefaultFileName() {
 std::string PreferencesFolder() {
   char buffer[host::MAX_PATH] = {};
   host::UINT n = host::GetWindowsDirectory(buffer, sizeof buffer);
-  std::string folder = n < sizeof buffer ? std::string(buffer, n) : host::HomeFolder();
-  if (folder.empty() || folder.back() != '/') folder += '/';
+  std::string folder = n < sizeof buffer ? std::string(buffer, n) : host::HostPathToProgram(host::HomeFolder());
+  if (folder.empty()) return folder;  // no settings folder: the record stays in memory
+  if (folder.back() != '/') folder += '/';
   return folder;
 }
 
@@ -70,15 +72,16 @@ void LoadPreferences() {
   std::string name = PreferencesFileName();
   if (ReadPreferencesFile(name) == static_cast<int32_t>(host::ERROR_FILE_NOT_FOUND)) {
     // The next write goes to the new name.  What the old name gave is
-    // written there at the end, and so are the defaults when neither file
-    // exists.
+    // written there at the end; the defaults of a first run are written
+    // only once something changes them.
     int32_t old = ReadPreferencesFile(kOldPreferencesName);
-    if (old == 0 || old == static_cast<int32_t>(host::ERROR_FILE_NOT_FOUND)) SetPreferencesChanged();
+    if (old == 0) SetPreferencesChanged();
     F().name = name;
   }
 }
 
 int32_t ReadPreferencesFile(const std::string& name) {
+  if (PreferencesFolder().empty()) return static_cast<int32_t>(host::ERROR_FILE_NOT_FOUND);
   std::string path = PreferencesFolder() + name;
   host::HANDLE file = host::CreateFile(path.c_str(), host::GENERIC_READ, host::FILE_SHARE_READ, nullptr,
                                        host::OPEN_EXISTING, host::FILE_FLAG_SEQUENTIAL_SCAN, 0);
@@ -177,12 +180,12 @@ int LoadedPreferencesVersion() { return F().loadedVersion; }
 
 int32_t WritePreferences() {
   if (!PreferencesChanged()) return 0;
+  if (PreferencesFolder().empty()) return 0;  // kept in memory, as the start said
   BusyCursor();
   std::string path = PreferencesFolder() + PreferencesFileName();
-  std::string temporary = path + ".new";
-  host::DeleteFile(temporary.c_str());
-  host::HANDLE file = host::CreateFile(temporary.c_str(), host::GENERIC_WRITE, host::FILE_SHARE_READ, nullptr,
-                                       host::CREATE_ALWAYS, host::FILE_FLAG_SEQUENTIAL_SCAN, 0);
+  // Written beside the file and put in its place once whole; a link is
+  // written through only when it is the user's own.
+  host::HANDLE file = host::CreateReplacementFile(path.c_str(), host::LinkOwners::kOwnOnly);
   if (file == host::INVALID_HANDLE_VALUE) {
     int32_t code = LastError();
     if (!SilentWriteError(code)) ReportFileError(code);
@@ -194,18 +197,12 @@ int32_t WritePreferences() {
   if (!host::WriteFile(file, record.data(), kPreferencesSize, &written, nullptr) || written != kPreferencesSize) {
     code = LastError();
     if (code == 0) code = static_cast<int32_t>(host::ERROR_WRITE_FAULT);
-  } else if (!host::FlushFileBuffers(file)) {
+  } else if (!host::CommitReplacementFile(file)) {
     code = LastError();
+    if (code == 0) code = static_cast<int32_t>(host::ERROR_WRITE_FAULT);
   }
-  host::CloseFileHandle(file);
-  if (code == 0) {
-    // The new image replaces the old file only once it was written whole.
-    std::error_code error;
-    std::filesystem::rename(host::Cp1252ToUtf8(temporary), host::Cp1252ToUtf8(path), error);
-    if (error) code = static_cast<int32_t>(host::ERROR_WRITE_FAULT);
-  }
+  host::CloseFileHandle(file);  // removes the temporary when it did not go in place
   if (code != 0) {
-    host::DeleteFile(temporary.c_str());
     ReportFileError(code);
     return code;
   }

@@ -20,15 +20,17 @@ inline constexpr char kOldPreferencesName[] = "Varno.prf";
 inline constexpr char kResetGeneralAlert[] =
     "[1][Are you sure to|initialize all Preference|Settings except the|Key & MIDI Commands?][Cancel|Init]";
 
-// The folder of the preferences file (the home folder, with its '/').
+// The folder of the preferences file (the home folder, with its '/');
+// empty without a usable home folder, when the preferences are neither read
+// nor written (host/kernel/folders.h).
 std::string PreferencesFolder();
 // The name the next read and write use: string 30008, else the program's
 // file name + " Preferences".
 std::string PreferencesFileName();
 
-// Reads the file (new name, else old name).  Without the new file the
-// preferences count as changed, so that the end of the run writes them
-// under the new name: what the old file held, or the defaults.
+// Reads the file (new name, else old name).  What the old file held counts
+// as changed, so that the end of the run writes it under the new name;
+// without either file the defaults stay unwritten until something changes.
 void LoadPreferences();
 // Reads a file of the preferences folder into the record.  Answers the
 // Win32 error: 0 success, 2 file not found (nothing shown); other errors

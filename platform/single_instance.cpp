@@ -77,11 +77,8 @@ HandOverResult HandOverToRunningInstance(const char* commandLine) {
     case host::DdeClaim::kHeld:
       break;
   }
-  // The path as this start would keep it: without quotes, bounded.
-  std::string path;
-  for (const char* p = commandLine ? commandLine : ""; *p && path.size() + 1 < kCommandLineSize; ++p) {
-    if (*p != '"') path += *p;
-  }
+  // The path as this start would keep it: whole, a '"' part of the name.
+  std::string path = commandLine ? commandLine : "";
   host::HWND frame = host::FindWindowA(nullptr, kProductTitle);
   if (frame) {
     if (host::IsIconic(frame)) host::ShowWindow(frame, host::SW_RESTORE);

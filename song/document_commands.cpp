@@ -3,14 +3,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "host/kernel/errors.h"
 #include "host/kernel/files.h"
 #include "host/kernel/folders.h"
 #include "host/kernel/resources.h"
-#include "host/kernel/text_encoding.h"
 #include "host/mem/bytes.h"
 #include "host/user/common_dialogs.h"
 #include "platform/alerts.h"
@@ -40,6 +38,7 @@ namespace {
 constexpr char kAutoloadName[] = "AUTOLOAD.ZSG";
 constexpr char kSaveBeforeCloseText[] = "[2][Save Changes to \"^0\" before closing?][Don't save||Cancel|Save]";
 constexpr char kSaveBeforeQuitText[] = "[2][Save Changes to \"^0\" before quitting?][Don't save||Cancel|Save]";
+constexpr char kCannotReadText[] = "[3][\"^0\" cannot be read:|you have no permission to read it.][Cancel]";
 constexpr char kRevertText[] = "[1][Revert to the last saved version of \"^0\"? ][Cancel|Revert]";
 constexpr char kNoMemoryForSong[] = "[3][Not enough Memory|for a new song][Abort]";
 constexpr char kMemoryShort[] = "[1][Warning! Memory is short!][Retry|Cancel]";
@@ -69,24 +68,17 @@ CommandState& Commands() {
   return state;
 }
 
-std::string Utf8(const std::string& path) { return host::Cp1252ToUtf8(path); }
-
 int32_t LastError() { return static_cast<int32_t>(host::GetLastError()); }
 
-// A file spec of a path, a relative one taken from the current folder.
-DocumentFileSpec SpecOfPath(const std::string& path) {
-  DocumentFileSpec spec;
-  if (!SpecFromPath(path, &spec)) spec.name = path.substr(0, kDocumentPathBytes - 1);
-  return spec;
-}
-
-// Answers the name of a free temporary file beside `target`.
-std::string TemporaryBeside(const std::string& target) {
-  for (int i = 0; i < 100; ++i) {
-    std::string candidate = target + ".~save" + std::to_string(i);
-    if (host::GetFileAttributes(candidate.c_str()) == host::INVALID_FILE_ATTRIBUTES) return candidate;
-  }
-  return target + ".~save";
+// A file spec of a path, a name without a folder taken from the current
+// folder.  False for a path whose folder or name is too long for a
+// document's fields: it is never cut, since a prefix names another file.
+bool SpecOfPath(const std::string& path, DocumentFileSpec* spec) {
+  *spec = DocumentFileSpec{};
+  if (SpecFromPath(path, spec)) return true;
+  if (path.find('/') != std::string::npos || path.size() >= kDocumentPathBytes) return false;
+  spec->name = path;
+  return true;
 }
 
 bool ShowAlertWithName(const char* text, const std::string& name, int defaultButton, int* button) {
@@ -214,12 +206,26 @@ int32_t OpenDocumentFile(Document** out, const DocumentFileSpec* given, int acce
   } else {
     std::string path;
     if (!OpenFileDialog(&path, "Open Document:")) return kDocCancelled;
-    spec = SpecOfPath(path);
+    if (!SpecOfPath(path, &spec)) return static_cast<int32_t>(host::ERROR_FILENAME_EXCED_RANGE);
   }
   if (spec.folder.size() >= kDocumentPathBytes || spec.name.size() >= kDocumentPathBytes) return kDocMemoryError;
   std::string path = spec.folder + spec.name;
   host::DWORD attributes = host::GetFileAttributes(path.c_str());
   if (attributes == host::INVALID_FILE_ATTRIBUTES) return LastError();
+  if (!(attributes & host::FILE_ATTRIBUTE_DIRECTORY)) {
+    // A file this user may not read is no copy to offer: say so, by name.
+    host::HANDLE probe = host::CreateFile(path.c_str(), host::GENERIC_READ,
+                                          host::FILE_SHARE_READ | host::FILE_SHARE_WRITE, nullptr,
+                                          host::OPEN_EXISTING, 0, 0);
+    if (probe == host::INVALID_HANDLE_VALUE) {
+      int32_t e = LastError();
+      if (e != static_cast<int32_t>(host::ERROR_ACCESS_DENIED)) return e;
+      int button = 0;
+      ShowAlertWithName(kCannotReadText, spec.name, 1, &button);
+      return kDocCancelled;
+    }
+    host::CloseFileHandle(probe);
+  }
   bool readOnly = (attributes & host::FILE_ATTRIBUTE_READONLY) != 0;
   bool alreadyOpen = IsFileOpen(spec);
   Document* document = nullptr;
@@ -377,7 +383,7 @@ int32_t SaveDocument(Document* document, int kind) {
     std::string proposed = ProposedSaveName(document->name);
     std::string chosen;
     if (!SaveFileDialog(&chosen, proposed, kSaveTitle)) return kDocCancelled;
-    target = SpecOfPath(chosen);
+    if (!SpecOfPath(chosen, &target)) return static_cast<int32_t>(host::ERROR_FILENAME_EXCED_RANGE);
     if (target.folder.empty()) target.folder = GetCurrentFolder();
     target.name = ReplaceExtension(target.name, DefaultTypeExtension());
   } else {
@@ -386,24 +392,17 @@ int32_t SaveDocument(Document* document, int kind) {
   }
   if (target.folder.size() >= kDocumentPathBytes || target.name.size() >= kDocumentPathBytes) return kDocMemoryError;
   std::string path = target.folder + target.name;
-  std::string temporary = TemporaryBeside(path);
-  host::HANDLE file = host::CreateFile(temporary.c_str(), host::GENERIC_READ | host::GENERIC_WRITE, host::FILE_SHARE_READ,
-                                       nullptr, host::CREATE_ALWAYS, host::FILE_FLAG_SEQUENTIAL_SCAN, 0);
+  // The song goes into a temporary file beside the file, which takes its
+  // place only when the whole song was written; the file keeps its links,
+  // mode, owner and group (host/kernel/file_replacement.h).
+  host::HANDLE file = host::CreateReplacementFile(path.c_str());
   if (file == host::INVALID_HANDLE_VALUE) return LastError();
   document->file = file;
   int32_t result = WriteDocument(document);
-  if (result == 0 && !host::FlushFileBuffers(file)) result = LastError();
-  host::CloseFileHandle(file);
+  if (result == 0 && !host::CommitReplacementFile(file)) result = LastError();
+  host::CloseFileHandle(file);  // removes the temporary when it did not go in place
   document->file = 0;
-  if (result == 0) {
-    std::error_code error;
-    std::filesystem::rename(Utf8(temporary), Utf8(path), error);
-    if (error) result = error.value() ? error.value() : 1;
-  }
-  if (result != 0) {
-    host::DeleteFile(temporary.c_str());
-    return result;
-  }
+  if (result != 0) return result;
   SetDocumentField(document->folder, target.folder);
   SetDocumentField(document->name, target.name);
   AddRecentFile(path);
@@ -450,7 +449,14 @@ int32_t OpenSongDocumentOfType(const DocumentFileSpec& spec) {
   if (CloseActiveSong() == kDocCancelled || ActiveDocument()) return kDocCancelled;
   Document* document = nullptr;
   int32_t status = OpenDocumentFile(&document, &spec, kAccessReadWrite);
-  return FinishOpenDocument(document, true, status);
+  int32_t result = FinishOpenDocument(document, true, status);
+  if (result == kDocNewInstead) {
+    // "New Document" in the copy question: a new song, as the Open command
+    // makes one.
+    Document* fresh = nullptr;
+    result = FinishOpenDocument(fresh, false, NewDocument(&fresh));
+  }
+  return result;
 }
 
 namespace {
@@ -466,7 +472,9 @@ void RunQueuedOpen(bool autoloadAfter) {
   if (s.queued.empty()) return;
   std::string path = s.queued.front();
   s.queued.erase(s.queued.begin());
-  int32_t result = OpenSongDocumentOfType(SpecOfPath(path));
+  DocumentFileSpec spec;
+  int32_t result = SpecOfPath(path, &spec) ? OpenSongDocumentOfType(spec)
+                                           : static_cast<int32_t>(host::ERROR_FILENAME_EXCED_RANGE);
   if (result != 0 && result != kDocCancelled)
     PostCall(ReportOpenErrorLater, static_cast<uintptr_t>(static_cast<uint32_t>(result)));
   if (autoloadAfter && OpenDocuments().empty()) AutoloadSong();

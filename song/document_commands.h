@@ -4,9 +4,11 @@
 //
 // Files are outside input: a read that brings fewer bytes than the file's
 // size fails (-130), and what a read brings is checked by the song loader
-// before anything walks it.  A save writes a temporary file in the
-// document's folder and puts it in place of the old file only when the
-// whole song was written, so a failed save leaves the old file as it was.
+// before anything walks it.  A save writes a temporary file beside the
+// file (through a symbolic link, beside the file it names) and puts it in
+// place of the old file only when the whole song was written, so a failed
+// save leaves the old file as it was; the file keeps its links, mode, owner
+// and group (host/kernel/file_replacement.h).
 // Names reach alerts as alert parameters (shown as they are), never as
 // part of an alert's text.  User-interface thread only.
 #pragma once
@@ -54,10 +56,12 @@ bool DocumentActive();
 // ---- Opening, reading, writing ----
 // Opens a file as a new document (the Open dialog without a spec): see the
 // source for the copy question.  0 with *out set, or an error code (no
-// document is left behind).
+// document is left behind).  A file this user may not read is refused by
+// an alert that names it (and -128), never offered as a copy.
 int32_t OpenDocumentFile(Document** out, const DocumentFileSpec* spec, int access);
 // The open routine of both document types: closes the active document
-// (asking to save), then opens the file and finishes the open.
+// (asking to save), then opens the file and finishes the open; the copy
+// question's "New Document" makes a new song in its place.
 int32_t OpenSongDocumentOfType(const DocumentFileSpec& spec);
 // The registered open routine (a path, from the command line or a hand-over
 // of a second start): queues OpenSongDocumentOfType of it (a relative path

@@ -15,7 +15,6 @@
 namespace orvandel {
 namespace {
 
-constexpr char kUntitled[] = "Untitled";
 constexpr uint16_t kFirstDocumentMenuId = 1800;
 constexpr uint16_t kLastDocumentMenuId = 1999;
 constexpr int kUniqueNameSteps = 10;
@@ -131,7 +130,7 @@ int32_t NewDocument(Document** out) {
   if (out) *out = nullptr;
   auto* document = new (std::nothrow) Document;
   if (!document) return kDocMemoryError;
-  SetUniqueDocumentName(document, kUntitled, true);
+  SetUniqueDocumentName(document, kUntitledDocumentName, true);
   document->songHandle = NewHandle(0);
   if (!document->songHandle) {
     delete document;

@@ -42,6 +42,8 @@ enum DocumentSlot : int {
 using DocumentCallback = int32_t (*)(Document* document, int32_t argument);
 
 inline constexpr size_t kDocumentPathBytes = 260;
+// The name a new document starts from (made unique).
+inline constexpr char kUntitledDocumentName[] = "Untitled";
 
 // Result codes of the document layer.
 inline constexpr int32_t kDocMemoryError = -108;

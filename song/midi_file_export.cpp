@@ -1,14 +1,14 @@
 #include "song/midi_file_export.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <set>
-#include <unistd.h>
 
 #include "engine/environment_object.h"
 #include "engine/time_conversion.h"
+#include "host/kernel/errors.h"
+#include "host/kernel/files.h"
+#include "host/kernel/handles.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "platform/preferences.h"
@@ -442,15 +442,17 @@ std::vector<uint8_t> BuildMidiFileBytes(int& tracks, int32_t source, int32_t sta
 }
 
 int WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::string temp = path + ".partial-" + std::to_string(::getpid());
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return errno ? errno : EIO;
+  host::HANDLE file = host::CreateReplacementFile(path.c_str());
+  if (file == host::INVALID_HANDLE_VALUE) return static_cast<int>(host::GetLastError());
   int error = 0;
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) error = errno ? errno : EIO;
-  if (std::fflush(f) != 0 && !error) error = errno ? errno : EIO;
-  if (std::fclose(f) != 0 && !error) error = errno ? errno : EIO;
-  if (!error && std::rename(temp.c_str(), path.c_str()) != 0) error = errno ? errno : EIO;
-  if (error) std::remove(temp.c_str());
+  host::DWORD written = 0;
+  if (!bytes.empty() && (!host::WriteFile(file, bytes.data(), static_cast<host::DWORD>(bytes.size()), &written, nullptr) ||
+                         written != bytes.size())) {
+    error = static_cast<int>(host::GetLastError());
+    if (error == 0) error = static_cast<int>(host::ERROR_WRITE_FAULT);
+  }
+  if (error == 0 && !host::CommitReplacementFile(file)) error = static_cast<int>(host::GetLastError());
+  host::CloseHandle(file);  // removes the temporary when it did not go in place
   return error;
 }
 

@@ -43,8 +43,10 @@ std::vector<uint8_t> BuildMidiFileBytes(int& tracks);
 // its absolute start in the root folder's time.
 int64_t MidiExportTimeOffset(int32_t source);
 
-// Writes `bytes` to `path` through a temporary file renamed when complete.
-// 0, or the errno of the first failing step (the old file then stays).
+// Writes `bytes` to `path` (the program's spelling) through a temporary
+// file put in place when complete, which keeps the file's links, mode,
+// owner and group (host::CreateReplacementFile).  0, or the Win32 error of
+// the first failing step (the old file then stays).
 int WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // Exports the current song to `path`: 0, kExportNothing (after its alert,

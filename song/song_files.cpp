@@ -264,8 +264,13 @@ LoadResult LoadSongImage(Ptr32 block, uint32_t size, LoadMode mode, uint32_t fil
     header.SetLastLaunchSequence(0);
     EnsureSamplePlayerTrack();
     // An untitled document (no folder) has no file name: the song keeps its
-    // own name.
+    // own name.  A refused file leaves an untitled new song, named as any
+    // new document is, not after the file it is not.
     Document* active = ActiveDocument();
+    if (active && result == LoadResult::kRefused) {
+      CloseDocFile(active);
+      SetUniqueDocumentName(active, kUntitledDocumentName, true);
+    }
     if (active && active->folder[0]) SetSongNameFromFile(active->name);
     header.SetPosition(header.SavedPosition());
     header.SetTransportPosition(header.SavedPosition());
@@ -274,7 +279,7 @@ LoadResult LoadSongImage(Ptr32 block, uint32_t size, LoadMode mode, uint32_t fil
     header.SetTransportFlags(static_cast<uint8_t>(header.TransportFlags() | 0x02));
     if (active) {
       active->opened = 1;
-      if (closeFile || result == LoadResult::kRefused) CloseDocFile(active);
+      if (closeFile) CloseDocFile(active);
     }
     AfterSongLoadScore();
     SetFillIndex(0);

@@ -2,16 +2,16 @@
 
 #include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "host/kernel/errors.h"
+#include "host/kernel/file_replacement.h"
 
 namespace host {
 namespace {
@@ -59,45 +59,24 @@ bool EncodePng(const Surface& surface, FILE* file) {
   return std::fflush(file) == 0 && !std::ferror(file);
 }
 
-// Creates a new file beside `path` for writing, named after it, with the
-// mode a new file gets (the umask applies).  Answers the descriptor and the
-// name, or -1.
-int CreateBeside(const std::string& path, std::string* tempPath) {
-  static std::atomic<unsigned> counter{0};
-  size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    *tempPath = folder + "." + base + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-    int fd = ::open(tempPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
 }  // namespace
 
 bool WriteSurfacePng(const Surface& surface, const std::string& path) {
   if (surface.width <= 0 || surface.height <= 0) return false;
   // The picture is written beside the file and put in its place when
   // complete, so a failed write leaves an older file as it was.
-  std::string tempPath;
-  int fd = CreateBeside(path, &tempPath);
+  FileReplacement replacement(path);
+  if (replacement.error() != ERROR_SUCCESS) return false;
+  int fd = ::fcntl(replacement.fd(), F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return false;
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)::fchmod(fd, old.st_mode & 07777);
   FILE* file = ::fdopen(fd, "wb");
   if (!file) {
     ::close(fd);
-    ::unlink(tempPath.c_str());
     return false;
   }
   bool written = EncodePng(surface, file);
-  written = ::fsync(::fileno(file)) == 0 && written;
   written = std::fclose(file) == 0 && written;
-  if (written && ::rename(tempPath.c_str(), path.c_str()) == 0) return true;
-  ::unlink(tempPath.c_str());
-  return false;
+  return written && replacement.Commit() == ERROR_SUCCESS;
 }
 
 bool ReadSurfacePng(const std::string& path, Surface* out) {

@@ -9,7 +9,9 @@ namespace host {
 
 // Writes 8-bit RGB; false when the file cannot be written.  The picture goes
 // to a new file beside `utf8Path` that replaces it when complete, so a
-// failed write leaves an existing file as it was (its mode is kept).
+// failed write leaves an existing file as it was; a symbolic link is
+// written through and the file keeps its links, mode, owner and group
+// (host/kernel/file_replacement.h).
 bool WriteSurfacePng(const Surface& surface, const std::string& utf8Path);
 // Reads any PNG libpng understands into a surface (alpha dropped); false for
 // a missing or invalid file, or one larger than 16384 x 16384.

@@ -18,6 +18,7 @@
 
 #include "host/handle_table.h"
 #include "host/kernel/errors.h"
+#include "host/kernel/file_replacement.h"
 #include "host/kernel/text_case.h"
 #include "host/kernel/text_encoding.h"
 
@@ -136,11 +137,17 @@ class FileObject {
   int fd() const { return fd_.get(); }
   bool CanRead() const { return access_ & kRead; }
   bool CanWrite() const { return access_ & kWrite; }
+  // The replacement whose temporary this handle writes (CreateReplacementFile).
+  FileReplacement* replacement() const { return replacement_.get(); }
+  void SetReplacement(std::unique_ptr<FileReplacement> replacement) { replacement_ = std::move(replacement); }
   // Serialises calls on one handle so a seek and the transfer after it
   // stay together.
   std::mutex mutex;
 
  private:
+  // Declared before the descriptor, so it goes after it: a temporary that
+  // was not put in place is removed.
+  std::unique_ptr<FileReplacement> replacement_;
   UniqueFd fd_;
   FileKey key_;
   DWORD access_;
@@ -165,7 +172,7 @@ BOOL Fail(DWORD error) {
 
 BOOL FailPath(int err, const std::string& path) { return Fail(ErrorFromErrnoForPath(err, path)); }
 
-// A path argument in UTF-8; false for a null or empty name (with the error).
+// A path argument as the host spells it (text_encoding.h: file names); false for a null or empty name (with the error).
 bool PathArgument(const char* name, std::string* path) {
   if (!name) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -175,7 +182,7 @@ bool PathArgument(const char* name, std::string* path) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return false;
   }
-  *path = Cp1252ToUtf8(name);
+  *path = ProgramPathToHost(name);
   return true;
 }
 
@@ -402,6 +409,57 @@ HANDLE CreateFile(const char* fileName, DWORD desiredAccess, DWORD shareMode, vo
   const bool reportsExisting = creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS;
   SetLastError(reportsExisting && existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return handle;
+}
+
+HANDLE CreateReplacementFile(const char* fileName, LinkOwners links) {
+  std::string path;
+  if (!PathArgument(fileName, &path)) return INVALID_HANDLE_VALUE;
+  std::unique_ptr<FileReplacement> replacement;
+  try {
+    replacement = std::make_unique<FileReplacement>(path, links);
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (replacement->error() != ERROR_SUCCESS) {
+    SetLastError(replacement->error());
+    return INVALID_HANDLE_VALUE;
+  }
+  std::shared_ptr<FileObject> file;
+  {
+    std::lock_guard lock(Shares().mutex);
+    UniqueFd fd(::fcntl(replacement->fd(), F_DUPFD_CLOEXEC, 0));
+    struct stat st {};
+    if (!fd || ::fstat(fd.get(), &st) != 0) {
+      SetLastError(ErrorFromErrno(errno));
+      return INVALID_HANDLE_VALUE;
+    }
+    try {
+      file = std::make_shared<FileObject>(std::move(fd), KeyOf(st), kRead | kWrite, FILE_SHARE_READ);
+    } catch (const std::bad_alloc&) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return INVALID_HANDLE_VALUE;
+    }
+  }
+  file->SetReplacement(std::move(replacement));
+  HANDLE handle = Files().Add(file);
+  if (!handle) {
+    SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+    return INVALID_HANDLE_VALUE;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return handle;
+}
+
+BOOL CommitReplacementFile(HANDLE handle) {
+  auto file = FindFile(handle);
+  if (!file) return FALSE;
+  if (!file->replacement()) return Fail(ERROR_INVALID_PARAMETER);
+  std::lock_guard lock(file->mutex);
+  DWORD error = file->replacement()->Commit();
+  if (error != ERROR_SUCCESS) return Fail(error);
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
 }
 
 BOOL ReadFile(HANDLE handle, void* buffer, DWORD toRead, DWORD* bytesRead, void* overlapped) {
@@ -696,7 +754,7 @@ HANDLE FindFirstFile(const char* fileName, WIN32_FIND_DATA* findData) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  std::string folderUtf8 = Cp1252ToUtf8(folder);
+  std::string folderUtf8 = ProgramPathToHost(folder);
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folderUtf8.c_str()), ::closedir);
   if (!dir) {
     int err = errno;

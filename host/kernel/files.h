@@ -1,6 +1,7 @@
 // Files and folders of the kernel with the platform's names and semantics,
 // over POSIX paths.  Names are the program's Windows-1252 strings and are
-// converted to UTF-8 here, at the boundary to the file system.
+// converted to UTF-8 here, at the boundary to the file system, with the
+// escapes that spell any host name (ProgramPathToHost, text_encoding.h).
 //
 // Sharing is enforced between the handles this process opens: an open whose
 // access conflicts with the share mode of an open handle of the same file
@@ -58,6 +59,29 @@ inline constexpr DWORD MAX_PATH = 260;
 // the file read-only.  Overlapped files are not supported.
 HANDLE CreateFile(const char* fileName, DWORD desiredAccess, DWORD shareMode, void* securityAttributes,
                   DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
+
+// Which symbolic links a call follows: any, or only those of this user (or
+// of root), as for the settings files, where a link another user made would
+// have the program write into a file of that user's choice.
+enum class LinkOwners { kAny, kOwnOnly };
+
+// A new version of `fileName`, written through the handle into the
+// temporary file of a replacement (host/kernel/file_replacement.h): beside
+// the file the name finally names (a symbolic link is written through),
+// made with the old file's mode, owner and group.  CommitReplacementFile
+// puts what was written in place; a handle closed without it removes the
+// temporary, so the old file stays as it was.  Temporaries that a killed
+// save of the same file left are removed first.  INVALID_HANDLE_VALUE with
+// the error when the file cannot be replaced (a read-only file or a folder:
+// ERROR_ACCESS_DENIED, as for a link `links` does not follow).  The handle
+// reads and writes; others may read.
+HANDLE CreateReplacementFile(const char* fileName, LinkOwners links = LinkOwners::kAny);
+// Syncs the written contents and puts them in place of the file, keeping
+// its links, mode, owner and group; the handle stays open until closed.
+// FALSE with the error; the old file is then as it was, except after a copy
+// into a multiply linked file that failed half-way, which keeps the whole
+// new version beside it.
+BOOL CommitReplacementFile(HANDLE file);
 
 // Reads up to `toRead` bytes at the file pointer; at the end of the file it
 // succeeds with fewer (0 at the end).  `overlapped` must be null.

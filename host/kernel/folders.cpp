@@ -1,10 +1,14 @@
 #include "host/kernel/folders.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -21,16 +25,19 @@ std::string EnvValue(const char* name) {
   return value ? std::string(value) : std::string();
 }
 
+// The user's home: $HOME, else the password entry's; empty without either
+// (never a folder that other users share).
 std::string UserHome() {
   std::string home = EnvValue("HOME");
   if (!home.empty()) return home;
   std::vector<char> buffer(16384);
   passwd entry{};
   passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir) {
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+      found->pw_dir[0] == '/') {
     return found->pw_dir;
   }
-  return "/tmp";
+  return "";
 }
 
 std::string WithoutTrailingSlashes(std::string path) {
@@ -43,7 +50,11 @@ std::string HomeFolderPath() {
   if (home.empty()) {
     // The XDG rules ignore a relative config folder.
     std::string config = EnvValue("XDG_CONFIG_HOME");
-    if (config.empty() || config.front() != '/') config = UserHome() + "/.config";
+    if (config.empty() || config.front() != '/') {
+      std::string user = UserHome();
+      if (user.empty()) return "";
+      config = user + "/.config";
+    }
     home = config + "/orvandel";
   }
   std::error_code error;
@@ -51,6 +62,103 @@ std::string HomeFolderPath() {
   if (!error) home = absolute.lexically_normal().string();
   return WithoutTrailingSlashes(std::move(home));
 }
+
+struct UserOverride {
+  bool active = false;
+  uid_t user = 0;
+};
+UserOverride& TestUser() {
+  static UserOverride value;
+  return value;
+}
+
+uid_t SettingsUser() { return TestUser().active ? TestUser().user : ::geteuid(); }
+
+// Makes the missing folders of `path`, each private to the user.
+void MakePrivateFolders(const std::string& path) {
+  std::string current;
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t slash = path.find('/', at);
+    if (slash == std::string::npos) slash = path.size();
+    current = path.substr(0, slash);
+    if (!current.empty()) ::mkdir(current.c_str(), 0700);
+    at = slash + 1;
+  }
+}
+
+// Why `folder` cannot hold this user's settings; empty when it can.  The
+// folder must be a folder of the user's own that no one else may write,
+// and no folder above it may let another user replace it: each is the
+// user's or root's, and one that others may write is sticky (as /tmp is).
+std::string FolderProblem(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::path real = std::filesystem::canonical(folder, error);
+  if (error) return "cannot be made: " + error.message();
+  struct stat st {};
+  if (::stat(real.c_str(), &st) != 0) return std::string("cannot be read: ") + std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return "is not a folder";
+  if (st.st_uid != SettingsUser()) return "belongs to another user";
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) return "may be written by other users";
+  for (std::filesystem::path up = real.parent_path();; up = up.parent_path()) {
+    struct stat above {};
+    if (::stat(up.c_str(), &above) != 0) return "lies in a folder that cannot be read: " + up.string();
+    if (above.st_uid != SettingsUser() && above.st_uid != 0) return "lies in a folder of another user: " + up.string();
+    if ((above.st_mode & (S_IWGRP | S_IWOTH)) && !(above.st_mode & S_ISVTX))
+      return "lies in a folder other users may change: " + up.string();
+    if (up == up.parent_path()) break;
+  }
+  return "";
+}
+
+// Says once for each folder and reason that the settings stay in memory.
+void SayInMemory(const std::string& folder, const std::string& problem) {
+  static std::mutex mutex;
+  static std::string said;
+  std::string line = folder.empty() ? "there is no home folder for the settings"
+                                    : "the settings folder " + folder + " " + problem;
+  std::lock_guard lock(mutex);
+  if (line == said) return;
+  said = line;
+  std::fprintf(stderr, "orvandel: %s; the settings are kept in memory for this run\n", line.c_str());
+}
+
+}  // namespace
+
+std::string HomeFolder() {
+  std::string home = HomeFolderPath();
+  std::string problem;
+  if (!home.empty()) {
+    MakePrivateFolders(home);
+    problem = FolderProblem(home);
+    if (problem.empty()) return home;
+  }
+  SayInMemory(home, problem);
+  return "";
+}
+
+bool IsInMemorySettingsPath(std::string_view path) { return path.rfind(kInMemorySettingsPrefix, 0) == 0; }
+
+std::string HomeFilePath(std::string_view fileName) {
+  std::string path = HomeFolder();
+  if (path.empty()) return kInMemorySettingsPrefix + std::string(fileName);
+  if (path != "/") path += '/';
+  path += fileName;
+  return path;
+}
+
+ScopedSettingsUserForTesting::ScopedSettingsUserForTesting(unsigned user)
+    : savedActive_(TestUser().active), saved_(static_cast<unsigned>(TestUser().user)) {
+  TestUser().active = true;
+  TestUser().user = static_cast<uid_t>(user);
+}
+
+ScopedSettingsUserForTesting::~ScopedSettingsUserForTesting() {
+  TestUser().active = savedActive_;
+  TestUser().user = static_cast<uid_t>(saved_);
+}
+
+namespace {
 
 // Copies `text` and its zero in the platform's shape of GetWindowsDirectory.
 UINT CopyOrNeededSize(const std::string& text, char* buffer, UINT size) {
@@ -62,23 +170,15 @@ UINT CopyOrNeededSize(const std::string& text, char* buffer, UINT size) {
 
 }  // namespace
 
-std::string HomeFolder() {
-  std::string home = HomeFolderPath();
-  std::error_code error;
-  std::filesystem::create_directories(home, error);  // a failure shows when a file is written
-  return home;
-}
-
-std::string HomeFilePath(std::string_view fileName) {
-  std::string path = HomeFolder();
-  if (path != "/") path += '/';
-  path += fileName;
-  return path;
-}
-
 // The program's strings are Windows-1252; host paths are UTF-8.
 UINT GetWindowsDirectory(char* buffer, UINT size) {
-  return CopyOrNeededSize(Utf8ToCp1252(HomeFolder()), buffer, size);
+  std::string home = HomeFolder();
+  if (home.empty()) {
+    if (buffer && size) buffer[0] = '\0';
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return 0;
+  }
+  return CopyOrNeededSize(HostPathToProgram(home), buffer, size);
 }
 
 std::string ProgramPath() {
@@ -126,7 +226,7 @@ DWORD GetModuleFileName(HMODULE module, char* buffer, DWORD size) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
   }
-  std::string path = Utf8ToCp1252(ProgramPath());
+  std::string path = HostPathToProgram(ProgramPath());
   if (path.size() < size) {
     std::memcpy(buffer, path.data(), path.size());
     buffer[path.size()] = '\0';

@@ -3,8 +3,18 @@
 // The program's home folder stands in for the platform's Windows folder: it
 // holds the preferences file, win.ini (profile calls) and registry.ini (the
 // current user's registry).  It is $ORVANDEL_HOME, else
-// $XDG_CONFIG_HOME/orvandel, else ~/.config/orvandel, read afresh on every
-// call and created when missing.
+// $XDG_CONFIG_HOME/orvandel, else ~/.config/orvandel (~ from $HOME, else
+// the user's password entry), read afresh on every call and created, private
+// to the user, when missing.
+//
+// The folder is used only when it can hold this user's settings alone: a
+// folder of the user's own that no other user may write, in folders that
+// are the user's or root's and, where others may write them, sticky.  So a
+// folder another user made first (in /tmp, say) and filled with links is
+// never written through.  Without such a folder, or without a home at all,
+// there is no shared fallback: the settings are kept in memory for the run
+// (the profile and registry calls keep their files there, the preferences
+// are not written) and the program says so once on its error output.
 #pragma once
 
 #include <string>
@@ -21,15 +31,36 @@ namespace host {
 inline constexpr HMODULE kProgramModule = 0x00400000u;
 
 // The home folder as an absolute path without a trailing '/'; created (with
-// its parents) when it does not exist yet.
+// its parents) when it does not exist yet.  Empty when there is no folder
+// the settings may use (see above).
 std::string HomeFolder();
-// The path of a file in the home folder.
+// The path of a file in the home folder; without a usable home folder the
+// name of a settings file kept in memory (kInMemorySettingsPrefix and the
+// name), which the profile and registry calls read and write in memory.
 std::string HomeFilePath(std::string_view fileName);
+inline constexpr char kInMemorySettingsPrefix[] = "memory:";
+bool IsInMemorySettingsPath(std::string_view path);
 
 // The home folder in the platform's shape: the length without the
 // terminating zero, or, when the buffer cannot hold the path and its zero,
 // the size needed including the zero (the buffer is left unchanged then).
+// 0 with ERROR_PATH_NOT_FOUND (and an empty buffer) without a usable home.
 UINT GetWindowsDirectory(char* buffer, UINT size);
+
+// Tests: while one lives, the settings folder's checks take `user` for this
+// user, so a test that cannot change its real user (it is not root) can
+// see its own folders as another user's.
+class ScopedSettingsUserForTesting {
+ public:
+  explicit ScopedSettingsUserForTesting(unsigned user);
+  ~ScopedSettingsUserForTesting();
+  ScopedSettingsUserForTesting(const ScopedSettingsUserForTesting&) = delete;
+  ScopedSettingsUserForTesting& operator=(const ScopedSettingsUserForTesting&) = delete;
+
+ private:
+  bool savedActive_ = false;
+  unsigned saved_ = 0;
+};
 
 // The program's own path (/proc/self/exe).  The module must be 0 or
 // kProgramModule (else 0 with ERROR_MOD_NOT_FOUND).  Answers the length

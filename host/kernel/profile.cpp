@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <mutex>
 
 #include "host/kernel/errors.h"
@@ -28,6 +30,17 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
+// The settings files kept in memory when there is no usable home folder
+// (folders.h), by their in-memory names.
+struct InMemoryFiles {
+  std::mutex mutex;
+  std::map<std::string, std::string, std::less<>> texts;
+};
+InMemoryFiles& MemoryFiles() {
+  static InMemoryFiles files;
+  return files;
+}
+
 std::mutex& ProfileMutex() {
   static std::mutex mutex;
   return mutex;
@@ -36,7 +49,7 @@ std::mutex& ProfileMutex() {
 std::string ProfilePath(const char* fileName) {
   if (!fileName || !*fileName) return HomeFilePath("win.ini");
   // File names come from the program in Windows-1252.
-  std::string name = Cp1252ToUtf8(fileName);
+  std::string name = ProgramPathToHost(fileName);
   if (name.find('/') == std::string::npos) return HomeFilePath(name);
   return name;
 }
@@ -294,7 +307,15 @@ bool IniDocument::DeleteSection(std::string_view section) {
 
 DWORD LoadIniFile(const std::string& path, IniDocument& document) {
   document.Parse("");
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (IsInMemorySettingsPath(path)) {
+    std::lock_guard lock(MemoryFiles().mutex);
+    auto it = MemoryFiles().texts.find(path);
+    if (it != MemoryFiles().texts.end()) document.Parse(it->second);
+    return ERROR_SUCCESS;
+  }
+  std::string target;
+  if (DWORD error = ResolveFinalLinks(path, &target, LinkOwners::kOwnOnly)) return error;
+  int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return ERROR_SUCCESS;
     return ErrorFromErrno(errno);
@@ -327,7 +348,7 @@ DWORD SaveIniFile(const std::string& path, const IniDocument& document) {
   return WriteFileAtomically(path, text);
 }
 
-DWORD ResolveFinalLinks(const std::string& path, std::string* target) {
+DWORD ResolveFinalLinks(const std::string& path, std::string* target, LinkOwners owners) {
   constexpr int kMaxLinks = 40;
   std::string current = path;
   for (int links = 0; links <= kMaxLinks; ++links) {
@@ -336,6 +357,7 @@ DWORD ResolveFinalLinks(const std::string& path, std::string* target) {
       *target = current;  // a missing name is written where it is
       return ERROR_SUCCESS;
     }
+    if (owners == LinkOwners::kOwnOnly && st.st_uid != ::geteuid() && st.st_uid != 0) return ERROR_ACCESS_DENIED;
     std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
     ssize_t length;
     for (;;) {
@@ -358,8 +380,13 @@ DWORD ResolveFinalLinks(const std::string& path, std::string* target) {
 }
 
 DWORD WriteFileAtomically(const std::string& requested, std::string_view text) {
+  if (IsInMemorySettingsPath(requested)) {
+    std::lock_guard lock(MemoryFiles().mutex);
+    MemoryFiles().texts[requested] = std::string(text);
+    return ERROR_SUCCESS;
+  }
   std::string path;
-  if (DWORD error = ResolveFinalLinks(requested, &path)) return error;
+  if (DWORD error = ResolveFinalLinks(requested, &path, LinkOwners::kOwnOnly)) return error;
   struct stat old {};
   const bool existed = ::stat(path.c_str(), &old) == 0;
   if (existed && S_ISREG(old.st_mode) &&
@@ -394,8 +421,9 @@ DWORD WriteFileAtomically(const std::string& requested, std::string_view text) {
 }
 
 SettingsFileLock::SettingsFileLock(const std::string& path) {
+  if (IsInMemorySettingsPath(path)) return;  // one process: its own locks exclude its threads
   std::string target;
-  error_ = ResolveFinalLinks(path, &target);
+  error_ = ResolveFinalLinks(path, &target, LinkOwners::kOwnOnly);
   if (error_ != ERROR_SUCCESS) return;
   lockPath_ = target + ".lock";
   for (;;) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "host/kernel/errors.h"
+#include "host/kernel/files.h"
 #include "host/types.h"
 
 namespace host {
@@ -134,7 +135,10 @@ class IniDocument {
 };
 
 // Reads an INI file into `document` (an empty document when the file does
-// not exist).  Answers ERROR_SUCCESS or the platform error; files above
+// not exist); symbolic links are followed only when they are this user's
+// (or root's), as for every settings file.  A settings file kept in memory
+// (an in-memory name of HomeFilePath, folders.h) is read from memory, and
+// WriteFileAtomically and SettingsFileLock keep to memory for it too.  Answers ERROR_SUCCESS or the platform error; files above
 // 16 MiB are refused with ERROR_FILE_TOO_LARGE so they are never rewritten
 // from a partial read.
 DWORD LoadIniFile(const std::string& path, IniDocument& document);
@@ -143,15 +147,17 @@ DWORD LoadIniFile(const std::string& path, IniDocument& document);
 DWORD SaveIniFile(const std::string& path, const IniDocument& document);
 // Writes `text` to `path` through a temporary file in the same folder renamed
 // over it, keeping the old file's permissions.  A path that is a symbolic
-// link keeps its link: the file it finally names is replaced.  A read-only
+// link keeps its link: the file it finally names is replaced (only a link
+// of this user or of root is followed; another's is ERROR_ACCESS_DENIED).  A read-only
 // file is refused with ERROR_ACCESS_DENIED, as CreateFile refuses writing
 // it.  ERROR_SUCCESS or the error.
 DWORD WriteFileAtomically(const std::string& path, std::string_view text);
 
 // The file `path` finally names: symbolic links of its last part followed,
 // a relative link read from the link's folder; a path that is no link is
-// answered as it is.  ERROR_PATH_NOT_FOUND after 40 links (a loop).
-DWORD ResolveFinalLinks(const std::string& path, std::string* target);
+// answered as it is.  ERROR_PATH_NOT_FOUND after 40 links (a loop);
+// ERROR_ACCESS_DENIED for a link `links` does not follow (files.h).
+DWORD ResolveFinalLinks(const std::string& path, std::string* target, LinkOwners links = LinkOwners::kAny);
 
 // Holds, for every process of the user, the right to read, change and
 // rewrite one settings file: an advisory lock (flock) on "<file>.lock"

@@ -115,4 +115,79 @@ std::string Utf8ToCp1252(std::string_view text, bool* lossless) {
   return out;
 }
 
+namespace {
+
+constexpr unsigned char kPathEscape = 0x81;
+constexpr char32_t kRawByteBase = 0xDC00;  // a byte that is no UTF-8: U+DC80 to U+DCFF
+
+void AppendPathEscape(std::string& out, char32_t value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out.push_back(static_cast<char>(kPathEscape));
+  char digits[8];
+  int n = 0;
+  do {
+    digits[n++] = kHex[value & 0xF];
+    value >>= 4;
+  } while (value);
+  while (n) out.push_back(digits[--n]);
+  out.push_back(';');
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string HostPathToProgram(std::string_view hostPath) {
+  std::string out;
+  out.reserve(hostPath.size());
+  size_t pos = 0;
+  while (pos < hostPath.size()) {
+    size_t at = pos;
+    int64_t cp = DecodeUtf8(hostPath, pos);
+    if (cp < 0) {
+      AppendPathEscape(out, kRawByteBase + static_cast<unsigned char>(hostPath[at]));
+      continue;
+    }
+    int byte = CodePointToCp1252(static_cast<char32_t>(cp));
+    if (byte < 0 || byte == kPathEscape) {
+      AppendPathEscape(out, static_cast<char32_t>(cp));
+    } else {
+      out.push_back(static_cast<char>(byte));
+    }
+  }
+  return out;
+}
+
+std::string ProgramPathToHost(std::string_view programPath) {
+  std::string out;
+  out.reserve(programPath.size());
+  for (size_t pos = 0; pos < programPath.size(); ++pos) {
+    unsigned char c = static_cast<unsigned char>(programPath[pos]);
+    if (c == kPathEscape) {
+      // Up to six hex digits and ';': a code point, or a raw byte.
+      char32_t value = 0;
+      size_t end = pos + 1;
+      while (end < programPath.size() && end - pos <= 6 && HexValue(programPath[end]) >= 0)
+        value = value * 16 + static_cast<char32_t>(HexValue(programPath[end++]));
+      bool escape = end > pos + 1 && end < programPath.size() && programPath[end] == ';' && value <= 0x10FFFF;
+      if (escape && value >= kRawByteBase + 0x80 && value <= kRawByteBase + 0xFF) {
+        out.push_back(static_cast<char>(value - kRawByteBase));
+        pos = end;
+        continue;
+      }
+      if (escape && value != 0 && !(value >= 0xD800 && value <= 0xDFFF)) {
+        AppendUtf8(out, value);
+        pos = end;
+        continue;
+      }
+    }
+    AppendUtf8(out, Cp1252ToCodePoint(c));
+  }
+  return out;
+}
+
 }  // namespace host

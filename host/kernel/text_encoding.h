@@ -23,4 +23,15 @@ std::string Cp1252ToUtf8(std::string_view text);
 // `lossless`, when given, answers whether every character converted exactly.
 std::string Utf8ToCp1252(std::string_view text, bool* lossless = nullptr);
 
+// File names.  The program's spelling of a host path (UTF-8, or any bytes)
+// names that path again, whatever it holds: a character Windows-1252 has is
+// its byte; a character it lacks, a byte that is no UTF-8, and U+0081 itself
+// are written as the byte 0x81, the code point in upper-case hex digits and
+// ';' (a byte b that is no UTF-8 as U+DC00 + b).  So a name with letters
+// 1252 lacks travels through the program's 8-bit strings and opens the file
+// it came from.  ProgramPathToHost reads those escapes back and converts
+// every other byte as Cp1252ToUtf8 does.
+std::string HostPathToProgram(std::string_view hostPath);
+std::string ProgramPathToHost(std::string_view programPath);
+
 }  // namespace host

@@ -609,7 +609,12 @@ bool Clean(const std::string& s) { return s.find_first_of("\t\n") == std::string
 }  // namespace
 
 std::string DdeSocketFolder(std::string* problem) {
-  std::string folder = HomeFolder() + "/dde";
+  std::string home = HomeFolder();
+  if (home.empty()) {
+    if (problem) *problem = "there is no settings folder for the DDE folder";
+    return std::string();
+  }
+  std::string folder = home + "/dde";
   auto refuse = [&](const std::string& why) {
     if (problem) *problem = "the DDE folder " + folder + " " + why;
     return std::string();

@@ -1,5 +1,6 @@
-// The preferences file of a real run: written at the end in the current
-// format, taken over from the old name, kept as the user left it.
+// The preferences file of a real run: written at the end only when
+// something changed (taken over from the old name, say), in the current
+// format, and kept as the user left it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -42,13 +43,22 @@ class PreferencesRunTest : public orvandel::testing_support::ScriptedRunTest {
 
 };
 
-TEST_F(PreferencesRunTest, AFirstRunWritesTheCurrentFormatAndALaterRunKeepsIt) {
+// An image under the old name as an older version left it: current format.
+Bytes OldImage() {
+  Bytes image(12524, 0);
+  image[324] = 13;
+  return image;
+}
+
+TEST_F(PreferencesRunTest, AFirstRunWritesNothingAndALaterRunKeepsTheFile) {
+  ASSERT_EQ(Run(), 0);
+  EXPECT_FALSE(fs::exists(dir_ / "home" / "Varno32.prf")) << "nothing changed the defaults";
+  // What the old name held is written under the new one, in the current format.
+  Write("Varno.prf", OldImage());
   ASSERT_EQ(Run(), 0);
   Bytes first = Read("Varno32.prf");
   ASSERT_EQ(first.size(), 12524u);
   EXPECT_EQ(first[324], 13);
-  // Play's default key, '0', at 438 + 6 x 3.
-  EXPECT_EQ(first[456], '0');
   // A setting of the user survives the next run unchanged.
   first[100] = 0x42;
   Write("Varno32.prf", first);
@@ -57,6 +67,7 @@ TEST_F(PreferencesRunTest, AFirstRunWritesTheCurrentFormatAndALaterRunKeepsIt) {
 }
 
 TEST_F(PreferencesRunTest, TheOldFileIsTakenOverUnderTheNewName) {
+  Write("Varno.prf", OldImage());
   ASSERT_EQ(Run(), 0);
   Bytes image = Read("Varno32.prf");
   ASSERT_EQ(image.size(), 12524u);

@@ -86,7 +86,7 @@ TEST_F(ProgramTest, ASecondStartHandsItsPathToTheFirstAndEnds) {
   pid_t first = StartInBackground(dir_ / "first.txt");
   ASSERT_GT(first, 0);
   ASSERT_TRUE(WaitForService());
-  ProgramRun second = RunProgram("'\"/music/My Song.ZSG\"'");
+  ProgramRun second = RunProgram("'/music/My Song.ZSG'");
   EXPECT_EQ(second.exitCode, 0) << second.output;
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(StopAndWait(first), 0);

@@ -1,8 +1,10 @@
 // Second starts of the program itself: at the same moment as the first, and
 // after a first that was started with a file.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,9 +12,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "host/kernel/text_encoding.h"
+#include "song_file_image.h"
 
 extern "C" char** environ;
 
@@ -67,9 +73,9 @@ class SecondStartTest : public ::testing::Test {
     }
     return false;
   }
-  int RunSecond(const std::string& arguments, std::string* output) {
-    std::string command = "ORVANDEL_HOME='" + (dir_ / "home").string() + "' '" ORVANDEL_PROGRAM "' " + arguments +
-                          " 2>&1";
+  int RunSecond(const std::string& arguments, std::string* output, const std::string& prefix = "") {
+    std::string command = "ORVANDEL_HOME='" + (dir_ / "home").string() + "' " + prefix + "'" ORVANDEL_PROGRAM "' " +
+                          arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return -1;
     char buffer[256];
@@ -127,6 +133,64 @@ TEST_F(SecondStartTest, HandOversAfterAStartWithAFileAreAllOpened) {
   }
   EXPECT_EQ(log.find("open /music/a\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("open /music/Take (2\n"), std::string::npos) << log;
+}
+
+TEST_F(SecondStartTest, HandOversKeepEveryNameWhole) {
+  fs::path first = dir_ / "first.txt";
+  pid_t pid = Start(first);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitForFrame(first));
+  fs::path longFolder = dir_ / std::string(60, 'f') / std::string(60, 'g');
+  fs::create_directories(longFolder);
+  std::vector<fs::path> files = {dir_ / "s\xC3\xB3ng.ZSG", dir_ / "s\xE1\xBB\x91ng.ZSG", dir_ / "q\"uote.ZSG"};
+  files.push_back(longFolder / (std::string(200 - longFolder.string().size() - 5, 'n') + ".ZSG"));
+  ASSERT_EQ(files.back().string().size(), 200u);
+  std::vector<uint8_t> song = orvandel::testing_support::SongFileAtBar(7);
+  for (const fs::path& file : files) orvandel::testing_support::WriteFileBytes(file, song);
+  orvandel::testing_support::WriteFileBytes(dir_ / "quote.ZSG", song);
+  for (const fs::path& file : files) {
+    std::string output;
+    EXPECT_EQ(RunSecond("'" + file.string() + "'", &output), 0) << file << ": " << output;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(StopAndWait(pid), 0);
+  std::string log = ReadAll(first);
+  for (const fs::path& file : files) {
+    // The log shows the program's spelling of each name.
+    EXPECT_NE(log.find("open " + host::HostPathToProgram(file.string()) + "\n"), std::string::npos)
+        << file << " missing from:\n" << log;
+  }
+  EXPECT_EQ(log.find("alert "), std::string::npos) << "every one opened:\n" << log;
+}
+
+TEST_F(SecondStartTest, ASecondStartTouchesNoSettingsFile) {
+  fs::path first = dir_ / "first.txt";
+  pid_t pid = Start(first);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitForFrame(first));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // win.ini becomes a pipe that stays open: a start that reads it waits
+  // there until the pipe closes.
+  fs::path ini = dir_ / "home" / "win.ini";
+  std::error_code ec;
+  fs::rename(ini, dir_ / "win.ini.kept", ec);
+  ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
+  int holder = ::open(ini.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  std::set<std::string> before;
+  for (const auto& e : fs::directory_iterator(dir_ / "home")) before.insert(e.path().filename().string());
+  std::string output;
+  int code = RunSecond("'" + (dir_ / "Missing.ZSG").string() + "'", &output, "timeout -s KILL 10 ");
+  // The file comes back, and whoever reads the pipe reads its end.
+  fs::rename(dir_ / "win.ini.kept", ini, ec);
+  ::close(holder);
+  EXPECT_EQ(code, 0) << "the second start ended by handing over: " << output;
+  std::set<std::string> after;
+  for (const auto& e : fs::directory_iterator(dir_ / "home")) after.insert(e.path().filename().string());
+  after.insert("win.ini");
+  before.insert("win.ini");
+  EXPECT_EQ(after, before) << "no settings file made";
+  EXPECT_EQ(StopAndWait(pid), 0);
 }
 
 }  // namespace

@@ -691,3 +691,56 @@ TEST(FormatMessageTest, UnknownNumbersSmallBuffersAndOtherSources) {
 
 }  // namespace
 }  // namespace host
+
+namespace host {
+namespace {
+
+TEST(HostPathSpellingTest, EveryHostNameHasOneProgramSpellingThatNamesItAgain) {
+  struct Case {
+    std::string host;     // as on disk: UTF-8 or any bytes
+    std::string program;  // the program's 8-bit spelling
+  };
+  const Case cases[] = {
+      {"/music/plain.mid", "/music/plain.mid"},
+      {"/music/s\xC3\xB3ng.mid", "/music/s\xF3ng.mid"},                  // a letter 1252 has
+      {"/music/\xE2\x82\xAC.mid", "/music/\x80.mid"},                    // the euro sign
+      {"/music/s\xE1\xBB\x91ng.mid", "/music/s\x81" "1ED1;ng.mid"},     // one it lacks
+      {"/\xCE\xA9/x", "/\x81" "3A9;/x"},                                 // in a folder name
+      {"/a\xF0\x9F\x8E\xB5", "/a\x81" "1F3B5;"},                         // outside the basic plane
+      {"/\xE9t\xE9", "/\x81" "DCE9;t\x81" "DCE9;"},                      // bytes that are no UTF-8
+      {"/x\xC2\x81y", "/x\x81" "81;y"},                                  // U+0081 itself
+      {"/q\"uote.ZSG", "/q\"uote.ZSG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    EXPECT_EQ(HostPathToProgram(c.host), c.program);
+    EXPECT_EQ(ProgramPathToHost(c.program), c.host);
+  }
+  // What is no escape reads as the 1252 bytes it is.
+  const std::pair<std::string, std::string> plain[] = {
+      {"\x81", "\xC2\x81"},          {"\x81" "41", "\xC2\x81" "41"},  {"\x81;", "\xC2\x81;"},
+      {"\x81" "0;", "\xC2\x81" "0;"}, {"\x81" "D800;", "\xC2\x81" "D800;"}, {"\x81" "110000;", "\xC2\x81" "110000;"},
+      {"\x81" "1234567;", "\xC2\x81" "1234567;"},
+  };
+  for (const auto& [program, host] : plain) EXPECT_EQ(ProgramPathToHost(program), host) << program;
+}
+
+TEST_F(FilesTest, ANameWindows1252LacksOpensThroughItsSpelling) {
+  const std::string onDisk[] = {"s\xE1\xBB\x91ng.mid", "\xE9t\xE9.mid", "q\"uote.ZSG"};
+  for (const std::string& name : onDisk) {
+    SCOPED_TRACE(name);
+    Write(name, name);
+    std::string spelled = HostPathToProgram(P(name));
+    HANDLE h = CreateFile(spelled.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, 0);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    char buffer[64] = {};
+    DWORD got = 0;
+    EXPECT_TRUE(ReadFile(h, buffer, sizeof buffer, &got, nullptr));
+    EXPECT_EQ(std::string(buffer, got), name) << "that very file";
+    CloseHandle(h);
+    EXPECT_NE(GetFileAttributes(spelled.c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+}
+
+}  // namespace
+}  // namespace host

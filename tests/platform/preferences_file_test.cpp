@@ -119,12 +119,18 @@ TEST_F(PreferencesFileTest, NoFileGivesTheFreshValuesAndTheDefaultKeys) {
   EXPECT_EQ(KeyAssignmentRef(10).Get(), (KeyAssignment{0x25, kKeyModCtrl, {}, 0x05}));
   EXPECT_EQ(KeyAssignmentRef(12).Get(), (KeyAssignment{0x25, kKeyModCtrl | kKeyModShift, {}, 0x05}));
   EXPECT_EQ(KeyAssignmentRef(760).Get(), (KeyAssignment{'q', kKeyModCtrl, {}, 0}));
-  // The defaults are written at the end.
-  EXPECT_TRUE(PreferencesChanged());
+  // Nothing changed them: the end of a first run writes no file.
+  EXPECT_FALSE(PreferencesChanged());
+  EXPECT_EQ(WritePreferences(), 0);
+  EXPECT_FALSE(fs::exists(PathOf("Varno32.prf")));
+  // A change is written, with the defaults around it.
+  PreferencesRecord()[100] = 0x42;  // an option field of the preferences forms
+  SetPreferencesChanged();
   EXPECT_EQ(WritePreferences(), 0);
   Bytes written = ReadFile("Varno32.prf");
   ASSERT_EQ(written.size(), kPreferencesSize);
   EXPECT_EQ(PreferencesRef(written.data()).Format(), 13);
+  EXPECT_EQ(written[100], 0x42);
 }
 
 TEST_F(PreferencesFileTest, TheOldNameAloneIsReadAndSavedUnderTheNewName) {
@@ -336,14 +342,14 @@ TEST_F(PreferencesFileTest, AFailedWriteKeepsTheOldFile) {
   LoadPreferences();
   PreferencesRecord()[100] = 0x42;  // an option field of the preferences forms
   SetPreferencesChanged();
-  // The temporary file cannot be made: its name is taken by a folder.
-  fs::create_directories(PathOf("Varno32.prf.new/inside"));
+  // The temporary file cannot be made: every name it may take is a folder.
+  for (int n = 0; n < 100; ++n) fs::create_directories(PathOf("Varno32.prf.~save" + std::to_string(n) + "/inside"));
   EXPECT_NE(WritePreferences(), 0);
   EXPECT_EQ(ReadFile("Varno32.prf"), old);
   EXPECT_EQ(prefsAlerts.size(), 1u);
   EXPECT_TRUE(PreferencesChanged());
   // Once the way is free the write goes through.
-  fs::remove_all(PathOf("Varno32.prf.new"));
+  for (int n = 0; n < 100; ++n) fs::remove_all(PathOf("Varno32.prf.~save" + std::to_string(n)));
   prefsAlerts.clear();
   EXPECT_EQ(WritePreferences(), 0);
   Bytes written = ReadFile("Varno32.prf");

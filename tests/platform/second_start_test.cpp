@@ -121,6 +121,8 @@ TEST_F(SecondStartTest, AnyFileNameArrivesWhole) {
       "/music/plain.mid",   "/music/Take (2).mid", "/music/a)]b.mid",     "/music/say \"hi\".ZSG",
       "/music/[OPEN(x)]",   "/music/\"quoted\"",   "/music/trailing ",    " leading.mid",
       "/music/((((.mid",    "/music/\"\".mid",     "/music/)]",           "/music/semi;colon & amp.mid",
+      "/music/s\xF3ng.mid", "/music/s\x81" "1ED1;ng.mid",  "/music/q\"uote.ZSG",
+      "/" + std::string(150, 'f') + "/" + std::string(44, 'n') + ".mid",  // 200 bytes
   };
   for (const std::string& name : names) {
     HandOverResult result = HandOverToRunningInstance(name.c_str());
@@ -128,16 +130,8 @@ TEST_F(SecondStartTest, AnyFileNameArrivesWhole) {
     EXPECT_EQ(result.exitCode, 0) << name;
     EXPECT_EQ(result.message, "") << name;
   }
-  // Double quotes are taken off a command line before it is handed over.
-  std::vector<std::string> expected;
-  for (const std::string& name : names) {
-    std::string kept;
-    for (char c : name) {
-      if (c != '"') kept += c;
-    }
-    expected.push_back(kept);
-  }
-  EXPECT_EQ(StopFirst(), expected);
+  // Byte for byte: a '"' is part of a name, and a long one is not cut.
+  EXPECT_EQ(StopFirst(), names);
 }
 
 TEST_F(SecondStartTest, AHandOverTheFirstDoesNotTakeIsReported) {

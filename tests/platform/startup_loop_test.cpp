@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/automation.h"
 #include "host/automation/script.h"
@@ -16,6 +17,7 @@
 #include "host/user/input.h"
 #include "host/user/message_queue.h"
 #include "host/user/messages.h"
+#include "host/user/shell_records.h"
 #include "host/user/window_calls.h"
 #include "platform/alerts.h"
 #include "platform/app_startup.h"
@@ -148,6 +150,31 @@ TEST_F(StartupLoop, HelpFallsBackToEnglish) {
   }
   EXPECT_EQ(fs::path(HelpFilePath(kLanguageNorwegian)).filename(), "ORVANDEL  (reserved).HLP");
   EXPECT_EQ(fs::path(HelpFilePath(kLanguageFrench)).filename(), "ORVANDEL  Fran\xE7" "ais.HLP");
+  ClearPreferencesRecord();
+}
+
+TEST_F(StartupLoop, EachHelpModeAsksTheHostForItsCommand) {
+  SetPrefByte(kPrefLanguage, kLanguageEnglish);
+  struct Case {
+    int mode;
+    host::UINT command;
+  };
+  for (Case c : {Case{0, host::HELP_FINDER}, Case{1, host::HELP_PARTIALKEY}, Case{2, host::HELP_HELPONHELP}}) {
+    SCOPED_TRACE(c.mode);
+    host::ClearShellRecords();
+    std::string path = OpenHelp(c.mode);
+    std::vector<host::HelpRequest> asked = host::RecordedHelpRequests();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].window, FrameWindow());
+    EXPECT_EQ(asked[0].file, path);
+    EXPECT_EQ(asked[0].command, c.command);
+    if (c.command == host::HELP_PARTIALKEY) {
+      EXPECT_NE(asked[0].data, 0u) << "the key's address";
+      EXPECT_EQ(asked[0].key, "") << "an empty key: the search dialog";
+    } else {
+      EXPECT_EQ(asked[0].data, 0u);
+    }
+  }
   ClearPreferencesRecord();
 }
 

@@ -107,19 +107,22 @@ TEST_F(StartupOrder, TheFrameIsARealTopLevelWindowWithTheProductTitle) {
   ReleaseScreenObjects();
 }
 
-TEST_F(StartupOrder, TheCommandLineLosesItsQuotesAndIsOpened) {
-  EXPECT_EQ(WinMain(host::kProgramModule, 0, "\"/music/My Song.ZSG\"", 1), 0);
-  EXPECT_STREQ(CommandLine(), "/music/My Song.ZSG");
+TEST_F(StartupOrder, TheCommandLineIsKeptAsGivenAndOpened) {
+  // The entry gets the name from argv, already split: a '"' is part of it.
+  EXPECT_EQ(WinMain(host::kProgramModule, 0, "/music/My \"Song\".ZSG", 1), 0);
+  EXPECT_STREQ(CommandLine(), "/music/My \"Song\".ZSG");
   ASSERT_EQ(DocumentOpenRequests().size(), 1u);
-  EXPECT_EQ(DocumentOpenRequests()[0], "/music/My Song.ZSG");
-  EXPECT_EQ(PathsOpenedByName(), std::vector<std::string>{"/music/My Song.ZSG"}) << "opened as a hand-over would";
+  EXPECT_EQ(DocumentOpenRequests()[0], "/music/My \"Song\".ZSG");
+  EXPECT_EQ(PathsOpenedByName(), std::vector<std::string>{"/music/My \"Song\".ZSG"}) << "opened as a hand-over would";
 }
 
-TEST_F(StartupOrder, ALongCommandLineIsCutToItsBuffer) {
-  std::string line(300, 'a');
-  line[10] = '"';
-  KeepCommandLine(line.c_str());
-  EXPECT_EQ(std::string(CommandLine()), std::string(kCommandLineSize - 1, 'a'));
+TEST_F(StartupOrder, ALongCommandLineIsKeptWhole) {
+  for (size_t length : {127u, 128u, 200u, 300u, 1000u}) {
+    std::string line = "/" + std::string(length - 1, 'a');
+    line[10] = '"';
+    KeepCommandLine(line.c_str());
+    EXPECT_EQ(std::string(CommandLine()), line) << length;
+  }
 }
 
 TEST_F(StartupOrder, DocumentTypesAndFilter) {
