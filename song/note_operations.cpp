@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/bank_select.h"
@@ -304,7 +305,11 @@ void DemixSelected(int32_t folder) {
     if (VisitSeq(played) != 0) continue;
     targets.push_back({played, PositionOfWord(CellWord(c))});
   }
-  for (auto [played, position] : targets) {
+  for (const std::pair<int32_t, int32_t>& target : targets) {
+    // Plain variables, not structured bindings: clang 14 does not let the
+    // lambda below capture those.
+    const int32_t played = target.first;
+    const int32_t position = target.second;
     auto find = [&]() -> Ptr32 {
       Ptr32 events = ItemEventList(kSequenceList, folder);
       if (!events) return 0;

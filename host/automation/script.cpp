@@ -1,9 +1,11 @@
 #include "host/automation/script.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "host/automation.h"
 #include "host/automation/script_commands.h"
@@ -135,6 +137,27 @@ bool Script::Waiting() const { return waitUntil_ > ClockMicros(); }
 
 void Script::WaitUntil(int64_t micros) { waitUntil_ = micros; }
 
+void Script::HoldUntil(std::function<bool()> ready, int64_t limitMicros, std::string failure) {
+  holdReady_ = std::move(ready);
+  holdLimit_ = ClockMicros() + std::max<int64_t>(limitMicros, 0);
+  holdFailure_ = std::move(failure);
+  holdLine_ = currentLine_;
+}
+
+bool Script::HoldEnded() {
+  if (!holdReady_) return true;
+  if (holdReady_()) {
+    holdReady_ = nullptr;
+    return true;
+  }
+  if (ClockMicros() < holdLimit_) return false;
+  holdReady_ = nullptr;
+  ScriptStep step;
+  step.line = holdLine_;
+  Fail(step, holdFailure_);
+  return false;
+}
+
 void Script::Stop(int exitCode) {
   exitCode_ = exitCode;
   stopped_ = true;
@@ -142,6 +165,7 @@ void Script::Stop(int exitCode) {
 }
 
 bool Script::Execute(const ScriptStep& s) {
+  currentLine_ = s.line;
   HWND win = 0;
   if (!s.window.empty()) {
     win = FindByTitle(s.window);
@@ -175,6 +199,9 @@ void Script::RunToEnd() {
     Step();
     if (Waiting()) {
       RunFor(waitUntil_ - ClockMicros());
+    } else if (Holding()) {
+      RunUntil([this] { return !holdReady_ || holdReady_(); }, holdLimit_ - ClockMicros());
+      HoldEnded();
     } else {
       RunUntilIdle();
     }
@@ -190,6 +217,14 @@ bool Script::IdleHandler() {
     return true;
   }
   if (stopped_) return false;
+  // A hold: time runs, stopping for every message, until the step's work
+  // has started (this handler then runs again, maybe in the loop of the
+  // dialog that work opened) or the hold's limit has passed.
+  if (!HoldEnded()) {
+    if (failed_) return false;
+    WaitUntilClock(holdLimit_, [] { return HasPendingMessages(); });
+    return true;
+  }
   if (next_ >= steps_.size()) return false;  // the end of the script ends the loop
   Step();
   return !failed_;

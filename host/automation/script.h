@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,13 @@ class ScriptControl {
  public:
   // Holds the next step until the clock reaches `micros`.
   virtual void WaitUntil(int64_t micros) = 0;
+  // Holds the next step until `ready` answers true, for a step whose work
+  // starts later in the program's loop (a dialog it opens from a timer or
+  // the idle hook): time runs meanwhile, timers and everything due running
+  // at their own time, and `ready` is asked again after every message, in
+  // whatever loop runs them (a dialog's own loop too).  When `limitMicros`
+  // of time have passed without it, the script fails with `failure`.
+  virtual void HoldUntil(std::function<bool()> ready, int64_t limitMicros, std::string failure) = 0;
   // Ends the script (and the program's loop) with the exit code.
   virtual void Stop(int exitCode) = 0;
   // A line for the script's log and the automation log.
@@ -52,6 +60,8 @@ class Script final : public ScriptControl {
   bool Step();
   // The wait the current step asked for is still running.
   bool Waiting() const;
+  // The current step's hold (HoldUntil) has not yet seen its condition.
+  bool Holding() const { return static_cast<bool>(holdReady_); }
   // Runs every step with the automation's loop (the test is the loop).
   void RunToEnd();
   // Makes the script the idle-wait handler of the program's own loop.  The
@@ -69,16 +79,26 @@ class Script final : public ScriptControl {
  private:
   // What the steering commands (wait, log, stop) do to the script.
   void WaitUntil(int64_t micros) override;
+  void HoldUntil(std::function<bool()> ready, int64_t limitMicros, std::string failure) override;
   void Stop(int exitCode) override;
   void AddLog(const std::string& line) override;
 
   bool Execute(const ScriptStep& step);
+  // Asks the hold's condition: answers true when the next step may run
+  // (the hold ended, or there is none), false while it holds; past its
+  // limit the script fails.
+  bool HoldEnded();
   void Fail(const ScriptStep& step, const std::string& why);
   bool IdleHandler();
 
   std::vector<ScriptStep> steps_;
   size_t next_ = 0;
   int64_t waitUntil_ = 0;
+  std::function<bool()> holdReady_;
+  int64_t holdLimit_ = 0;
+  std::string holdFailure_;
+  int holdLine_ = 0;
+  int currentLine_ = 0;
   bool stopped_ = false;
   bool failed_ = false;
   int exitCode_ = 0;

@@ -121,5 +121,24 @@ TEST_F(MidiFileScriptTest, AnOpenedMidiFilePlaysItsNotesAndExportsAgain) {
       << "the file, its export, the script and the home folder: no partial file";
 }
 
+// The export's Save dialog opens at the next turn of the idle hook, after
+// the step has ended: the line after the export waits for it, so a script
+// answers the dialog on the very next line.
+TEST_F(MidiFileScriptTest, TheLineAfterAnExportAnswersItsSaveDialog) {
+  Bytes source = SourceFile();
+  {
+    std::ofstream out(dir_ / "Tune.MID", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(source.data()), static_cast<std::streamsize>(source.size()));
+  }
+  orvandel::testing_support::ProgramRun run = RunScript("midi-file export\n"
+                                                        "choose-file \"Out.MID\"\n"
+                                                        "midi-file expect-result 0\n", "Tune.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("common-dialog save \"Save MIDI File as:\""), std::string::npos) << run.output;
+  std::ifstream in(dir_ / "Out.MID", std::ios::binary);
+  Bytes exported((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(exported, ExpectedExport());
+}
+
 }  // namespace
 }  // namespace midi_file_script_test

@@ -1,7 +1,8 @@
 // Helpers shared by the fuzz targets: a reader that takes numbers and
 // strings from the front of the input, a check that stops the run with a
 // message when a reader breaks its own promise, and the per-process state
-// the targets set up (handle memory once, a private home folder per input).
+// the targets set up (handle memory once, a home folder emptied for each
+// input).
 //
 // Each target is one LLVMFuzzerTestOneInput; the seed replay test links all
 // of them (each under its own name) and feeds them their seed corpora.
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/alerts.h"
 #include "platform/handle_memory.h"
@@ -85,13 +87,27 @@ inline void EnsureProcessState() {
   (void)ready;
 }
 
-// A home folder of one input's own (settings files are written there),
-// named in ORVANDEL_HOME while it lives and removed with what it holds
-// afterwards.  In memory where the system has /dev/shm: every settings
-// write syncs its file.
-class PrivateHomeFolder {
+// The home folder of the process's inputs (settings files are written
+// there), named in ORVANDEL_HOME.  Made at the first input and removed with
+// what it holds when the process ends; each input finds it empty, the files
+// the previous input left removed.  In memory where the system has
+// /dev/shm: every settings write syncs its file.  One folder a process, not
+// one an input: making, naming and removing a folder for every input cost
+// more than most inputs.
+class HomeFolder {
  public:
-  PrivateHomeFolder() {
+  // The folder, emptied, for the input about to run.
+  static const std::string& ForInput() {
+    static HomeFolder folder;
+    folder.Empty();
+    return folder.path_;
+  }
+
+  HomeFolder(const HomeFolder&) = delete;
+  HomeFolder& operator=(const HomeFolder&) = delete;
+
+ private:
+  HomeFolder() {
     char shared[] = "/dev/shm/orvandel-fuzz-XXXXXX";
     char temporary[] = "/tmp/orvandel-fuzz-XXXXXX";
     char* pattern = access("/dev/shm", W_OK) == 0 ? shared : temporary;
@@ -102,16 +118,27 @@ class PrivateHomeFolder {
     path_ = pattern;
     setenv("ORVANDEL_HOME", path_.c_str(), 1);
   }
-  ~PrivateHomeFolder() {
+  ~HomeFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
-  PrivateHomeFolder(const PrivateHomeFolder&) = delete;
-  PrivateHomeFolder& operator=(const PrivateHomeFolder&) = delete;
 
-  const std::string& path() const { return path_; }
+  void Empty() const {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(path_, error);
+    if (error) {
+      std::fprintf(stderr, "%s: %s\n", path_.c_str(), error.message().c_str());
+      std::abort();
+    }
+    for (const std::filesystem::directory_entry& entry : entries) {
+      std::filesystem::remove_all(entry.path(), error);
+      if (error) {
+        std::fprintf(stderr, "%s: %s\n", entry.path().c_str(), error.message().c_str());
+        std::abort();
+      }
+    }
+  }
 
- private:
   std::string path_;
 };
 

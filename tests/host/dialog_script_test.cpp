@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/automation/script.h"
+#include "host/kernel/clock.h"
 #include "tests/host/dialog_test_support.h"
 
 namespace host {
@@ -161,6 +163,109 @@ TEST_F(DialogScriptTest, AFailedExpectationEndsTheDialogAndTheScript) {
   MSG m;  // the quit that ended the loop waits for the outer loop
   ASSERT_TRUE(PeekMessageA(&m, 0, 0, 0, PM_REMOVE));
   EXPECT_EQ(m.message, WM_QUIT);
+}
+
+// A command whose dialog opens later, from a timer of the owner (as the
+// program's deferred calls open theirs): it holds the next line until the
+// dialog is open, for at most `limit` milliseconds.
+struct LaterDialog {
+  HWND owner = 0;
+  bool showDialog = true;  // false: the timer only marks the work begun
+  bool opened = false;
+  LRESULT result = 0;
+};
+LaterDialog& Later() {
+  static LaterDialog later;
+  return later;
+}
+
+void OpenSettingsFromTimer(HWND hwnd, UINT, UINT id, DWORD) {
+  KillTimer(hwnd, id);
+  Later().opened = true;
+  if (!Later().showDialog) return;
+  SpaceBytes bytes(WriteDialogTemplate(SettingsDialog()));
+  Later().result = DialogBoxIndirectParamA(0, bytes.ptr(), Later().owner, &SettingsProc, 0);
+}
+
+void RegisterOpenLater() {
+  automation::ScriptCommand c;
+  c.name = "open-later";
+  c.minArgs = 2;
+  c.maxArgs = 2;
+  c.steer = [](const automation::ScriptStep& step, HWND, automation::ScriptControl& script) -> std::string {
+    int after = std::stoi(step.args[0]);
+    int limit = std::stoi(step.args[1]);
+    Later().opened = false;
+    SetTimer(Later().owner, 41, static_cast<UINT>(after), &OpenSettingsFromTimer);
+    script.HoldUntil([] { return Later().opened; }, int64_t{limit} * 1000, "open-later: no dialog");
+    return "";
+  };
+  automation::RegisterScriptCommand(c);
+}
+
+// The program's own loop, until the script ends it.
+void RunTheLoop() {
+  MSG m;
+  while (GetMessageA(&m, 0, 0, 0)) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+}
+
+TEST_F(DialogScriptTest, AHeldStepLetsTheNextLineFindTheDialogItsWorkOpensLater) {
+  Seen() = Ended{};
+  Later() = LaterDialog{owner};
+  RegisterOpenLater();
+  // The dialog opens 30 ms after the step: without the hold the next line
+  // would run at once and find no dialog.
+  automation::Script* s = Load(
+      "open-later 30 1000\n"
+      "set-text 100 \"held\"\n"
+      "press \"OK\"\n"
+      "log after the dialog\n");
+  ASSERT_TRUE(s);
+  int64_t start = ClockMicros();
+  s->InstallAsIdleHandler();
+  RunTheLoop();
+  EXPECT_FALSE(s->Failed()) << (s->LogLines().empty() ? "" : s->LogLines().back());
+  EXPECT_TRUE(s->Finished());
+  EXPECT_EQ(Later().result, 77);
+  EXPECT_EQ(Seen().name, "held");
+  EXPECT_EQ(ClockMicros() - start, 30'000) << "the hold ends when the dialog opens, not at its limit";
+  ASSERT_FALSE(s->LogLines().empty());
+  EXPECT_EQ(s->LogLines().back(), "after the dialog");
+}
+
+TEST_F(DialogScriptTest, AHoldWhoseWorkDoesNotBeginFailsAtItsLimitWithItsLine) {
+  Later() = LaterDialog{owner};
+  RegisterOpenLater();
+  // The dialog would open after 500 ms, but the hold allows 100.
+  automation::Script* s = Load("log first\nopen-later 500 100\npress \"OK\"\n");
+  ASSERT_TRUE(s);
+  int64_t start = ClockMicros();
+  s->InstallAsIdleHandler();
+  RunTheLoop();
+  KillTimer(owner, 41);
+  EXPECT_TRUE(s->Failed());
+  EXPECT_EQ(s->ExitCode(), 1);
+  EXPECT_FALSE(Later().opened);
+  EXPECT_EQ(ClockMicros() - start, 100'000);
+  ASSERT_FALSE(s->LogLines().empty());
+  EXPECT_EQ(s->LogLines().back(), "line 2: FAILED: open-later: no dialog");
+}
+
+TEST_F(DialogScriptTest, AHeldStepWaitsInATestDrivenRunToo) {
+  Later() = LaterDialog{owner, false};
+  RegisterOpenLater();
+  automation::Script* s = Load("open-later 20 1000\nlog held\n");
+  ASSERT_TRUE(s);
+  int64_t start = ClockMicros();
+  s->RunToEnd();
+  EXPECT_FALSE(s->Failed()) << (s->LogLines().empty() ? "" : s->LogLines().back());
+  EXPECT_TRUE(Later().opened);
+  EXPECT_EQ(ClockMicros() - start, 20'000);
+  ASSERT_FALSE(s->LogLines().empty());
+  EXPECT_EQ(s->LogLines().back(), "held");
 }
 
 struct StepCase {

@@ -154,7 +154,7 @@ TEST_F(StartupLoop, HelpFallsBackToEnglish) {
 }
 
 TEST_F(StartupLoop, EachHelpModeAsksTheHostForItsCommand) {
-  SetPrefByte(kPrefLanguage, kLanguageEnglish);
+  Preferences().SetLanguage(kLanguageEnglish);
   struct Case {
     int mode;
     host::UINT command;

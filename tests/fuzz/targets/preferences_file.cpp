@@ -24,12 +24,12 @@ using orvandel::fuzz::FuzzInput;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orvandel::fuzz::EnsureProcessState();
-  orvandel::fuzz::PrivateHomeFolder home;
+  const std::string& home = orvandel::fuzz::HomeFolder::ForInput();
   FuzzInput in(data, size);
   bool oldName = in.Byte() & 1;
   std::string_view file = in.Rest();
   {
-    std::ofstream out(home.path() + "/" + (oldName ? "Varno.prf" : "Varno32.prf"), std::ios::binary);
+    std::ofstream out(home + "/" + (oldName ? "Varno.prf" : "Varno32.prf"), std::ios::binary);
     out.write(file.data(), static_cast<std::streamsize>(file.size()));
   }
   orvandel::ClearPreferencesRecord();
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Written back byte for byte under the new name.
   orvandel::SetPreferencesChanged();
   FUZZ_CHECK(orvandel::WritePreferences() == 0);
-  std::ifstream back(home.path() + "/Varno32.prf", std::ios::binary);
+  std::ifstream back(home + "/Varno32.prf", std::ios::binary);
   std::vector<char> written((std::istreambuf_iterator<char>(back)), std::istreambuf_iterator<char>());
   auto record = orvandel::PreferencesRecord();
   FUZZ_CHECK(written.size() == record.size());

@@ -56,7 +56,7 @@ std::string ReadInto(DWORD size, bool list, Read read) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  orvandel::fuzz::PrivateHomeFolder home;
+  const std::string& home = orvandel::fuzz::HomeFolder::ForInput();
   FuzzInput in(data, size);
   DWORD smallSize = in.Byte() % 24;
   DWORD bigSize = 24 + in.Byte();
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& section : sections) FUZZ_CHECK(again.Entries(section) == document.Entries(section));
 
   // The profile calls over the same text as a file.
-  const std::string path = home.path() + "/fuzz.ini";
+  const std::string path = home + "/fuzz.ini";
   if (host::WriteFileAtomically(path, text) != host::ERROR_SUCCESS) return 0;
   const char* file = path.c_str();
   for (DWORD bufferSize : {smallSize, bigSize}) {

@@ -87,7 +87,8 @@ void CheckKey(host::HKEY key, DWORD nameSize, DWORD dataSize, const std::string&
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  orvandel::fuzz::PrivateHomeFolder home;
+  // registry.ini is written into the home folder.
+  orvandel::fuzz::HomeFolder::ForInput();
   FuzzInput in(data, size);
   DWORD nameSize = in.Byte() % 40;
   DWORD dataSize = in.Byte() % 40;
