@@ -23,11 +23,6 @@
 
 namespace orvandel {
 
-// Field offsets of a cell.
-inline constexpr uint32_t kCellWord = 0;      // u32
-inline constexpr uint32_t kCellStatus = 0;    // byte: the low byte of the word
-inline constexpr uint32_t kCellKindByte = 3;  // byte: an attribute cell's kind (bit 7 the continuation bit)
-inline constexpr uint32_t kCellData = 4;      // u16
 
 inline constexpr uint32_t kContinuationBit = 0x80000000u;
 inline constexpr uint16_t kSelectedBit = 0x8000u;
@@ -87,6 +82,11 @@ class BasicEventCellRef {
     }
   }
 
+  // Field offsets of a cell.
+  static constexpr uint32_t kCellWord = 0;      // u32
+  static constexpr uint32_t kCellStatus = 0;    // byte: the low byte of the word
+  static constexpr uint32_t kCellKindByte = 3;  // byte: an attribute cell's kind (bit 7 the continuation bit)
+  static constexpr uint32_t kCellData = 4;      // u16
   P p_;
 };
 
