@@ -1,16 +1,17 @@
 #include "forms/song_state_fields.h"
 
-#include "host/mem/bytes.h"
-#include "song/song_layout.h"
+#include "song/song_header.h"
 #include "song/song_pointers.h"
 
 namespace orvandel {
 
+// The sync mode is switched by the MIDI input and timer threads: it is read
+// through the header's shared accessor, as every byte the engine writes.
 SongStateBytes CurrentSongStateBytes() {
   SongPtr song = CurrentSong();
   if (!song) return {};
-  return SongStateBytes{host::Load8(song, kSongRecording), host::Load8(song, kSongSolo),
-                        host::Load8(song, kSongSyncMode)};
+  const SongHeaderRef h(song);
+  return SongStateBytes{h.Recording(), h.Solo(), h.SyncMode()};
 }
 
 }  // namespace orvandel
