@@ -67,20 +67,6 @@ constexpr int kPoolLowMark = 3;
 constexpr uint32_t kObjectNameLengthByte = 102;  // of a type-18 object
 constexpr uint32_t kInstrumentProgramHigh = 77;
 
-// The song header bytes of the thru selection that its view does not name:
-// +126 the object number the thru object is compared with, +303 bit 0 set
-// while they are the same (the second byte of the input filter word).
-class ThruHeaderRef {
- public:
-  explicit ThruHeaderRef(SongPtr song) : a_(song) {}
-  int32_t ComparedObject() const { return host::LoadS32(a_, 126); }
-  uint8_t FilterHigh() const { return host::Load8(a_, 303); }
-  void SetFilterHigh(uint8_t v) const { host::Store8(a_, 303, v); }
-
- private:
-  SongPtr a_;
-};
-
 struct RecordingState {
   bool recordCommandUsed = false;
   bool takeInProgress = false;
@@ -318,9 +304,11 @@ void SelectThruObject(int32_t object) {
     SetCurrentInstrumentNumber(object);
     RefreshEngineCopies(song);
   }
-  ThruHeaderRef thru(song);
-  uint8_t high = thru.FilterHigh();
-  thru.SetFilterHigh(static_cast<uint8_t>(object == thru.ComparedObject() ? high | 1 : high & ~1));
+  // Thru is off (bit 0 of the input filter's second byte) while the object
+  // is the one the thru selection is compared with.
+  SongHeaderRef thru(song);
+  uint8_t high = thru.ThruFilterByte();
+  thru.SetThruFilterByte(static_cast<uint8_t>(object == thru.NoThruObject() ? high | 1 : high & ~1));
   EndSongEditQuiet();
 }
 

@@ -30,6 +30,7 @@ inline constexpr uint32_t kSeqStyleCopyLength = 6;      // i16: 0..8000, even
 inline constexpr uint32_t kSeqTrackEntrySizeField = 8;  // byte: 14
 inline constexpr uint32_t kSeqName = 14;                // char[32]
 inline constexpr uint32_t kSeqNameBytes = 32;
+inline constexpr uint32_t kSeqSize = 46;              // u32: the item's size (a take: header and cells)
 inline constexpr uint32_t kSeqLength = 50;              // i32
 inline constexpr uint32_t kSeqSignature = 54;           // i16
 inline constexpr uint32_t kSeqFlags = 56;               // u16: bit 1 folder
@@ -123,6 +124,8 @@ class SequenceRef {
   void SetStyleCopyLength(int16_t v) const { host::Store16(a_, kSeqStyleCopyLength, static_cast<uint32_t>(v)); }
   uint8_t TrackEntrySize() const { return host::Load8(a_, kSeqTrackEntrySizeField); }
   void SetTrackEntrySize(uint8_t v) const { host::Store8(a_, kSeqTrackEntrySizeField, v); }
+  uint32_t Size() const { return host::Load32(a_, kSeqSize); }
+  void SetSize(uint32_t v) const { host::Store32(a_, kSeqSize, v); }
   int32_t Length() const { return host::LoadS32(a_, kSeqLength); }
   void SetLength(int32_t v) const { host::Store32(a_, kSeqLength, static_cast<uint32_t>(v)); }
   int16_t Signature() const { return host::LoadS16(a_, kSeqSignature); }
@@ -175,6 +178,18 @@ class SequenceRef {
     host::Store8(a_, kSeqQuantizeModifier107, 0);
     SetQuantizeModifier(0);
   }
+  // From an image of the parameter part (+60 .. +123, 64 bytes): the play
+  // parameters (+60 .. +77), and the playback-quantize settings (range,
+  // swing and every modifier), as a new take receives them.
+  void CopyPlayParametersFrom(const uint8_t* image) const { CopyParameterBytes(image, kSeqParameters, 18); }
+  void CopyQuantizeSettingsFrom(const uint8_t* image) const {
+    CopyParameterBytes(image, kSeqQuantizeRange, 2);
+    CopyParameterBytes(image, kSeqSwing, 2);
+    CopyParameterBytes(image, kSeqQuantizeModifier102, 4);
+    CopyParameterBytes(image, kSeqQuantizeModifier106, 1);
+    CopyParameterBytes(image, kSeqQuantizeModifier107, 1);
+    CopyParameterBytes(image, kSeqQuantizeModifier, 2);
+  }
   // The channel byte: bits 8-14 of the word at +2.
   uint8_t ChannelByte() const { return static_cast<uint8_t>((CompileFlags() >> 8) & 0x7F); }
   void SetChannelByte(uint8_t v) const {
@@ -220,6 +235,10 @@ class SequenceRef {
   host::Addr32 Events() const { return a_ + static_cast<uint32_t>(Sevstart()); }
 
  private:
+  void CopyParameterBytes(const uint8_t* image, uint32_t offset, uint32_t count) const {
+    std::memcpy(host::HostPtr(a_ + offset), image + (offset - kSeqParameters), count);
+  }
+
   host::Addr32 a_;
 };
 

@@ -234,7 +234,7 @@ LoadResult LoadSongImage(Ptr32 block, uint32_t size, LoadMode mode, uint32_t fil
   savedTransport = SavedTransportState{};
   TopSong(0);
   SetCurrentSong(block);
-  if (!block || size < kMasterpointers + kBlockEndGap) {
+  if (!block || size < kSongFixedPartBytes + kBlockEndGap) {
     SetCurrentSong(0);
     return LoadResult::kRefused;
   }
@@ -254,7 +254,7 @@ LoadResult LoadSongImage(Ptr32 block, uint32_t size, LoadMode mode, uint32_t fil
     // A new song in place of whatever the block held; the busy byte and
     // the block end are kept for NewSong.
     uint8_t busy = ReadBusyByte(block);
-    std::memset(host::HostPtr(block), 0, kSongBusy);
+    SongHeaderRef(block).ClearBelowBusy();
     WriteBusyByte(block, busy);
     SongHeaderRef(block).SetBlockEnd(block + size - kBlockEndGap);
     InitNewSongInBlock();

@@ -13,7 +13,7 @@
 namespace orvandel {
 namespace {
 
-constexpr uint32_t kNullObjectIndex = (kNullObjectSlot - kRootSlots) / 4;
+constexpr uint32_t kNullObjectIndex = SongBlockRef::NullObjectRootSlot();
 
 // Where the bytes of every item end: the next higher address among the
 // items, pseq and the record area's end cell.  Sorted once, so that the
@@ -72,7 +72,7 @@ bool Refuse(const char** reason, const char* text) {
 
 bool SongImageSound(SongPtr song, uint32_t imageBytes, const char** reason) {
   if (reason) *reason = nullptr;
-  if (!song || imageBytes < kMasterpointers + 2 * kFreshSequenceBytes) return Refuse(reason, "too short");
+  if (!song || imageBytes < kSongFixedPartBytes + 2 * kFreshSequenceBytes) return Refuse(reason, "too short");
   if (!IsSong(song)) return Refuse(reason, "no song magic");
   SongBlockRef block(song);
   SongHeaderRef header = block.Header();

@@ -103,7 +103,7 @@ int Run(double seconds, unsigned busyThreads) {
   Handle h = NewHandleClear(blockSize);
   HLock(h);
   SongPtr song = HandleData(h);
-  host::Store32(song, kSongBlockEnd, song + blockSize - kBlockEndGap);
+  SongHeaderRef(song).SetBlockEnd(song + blockSize - kBlockEndGap);
   SetCurrentSong(song);
   InitNewSongInBlock();
   if (!IsSong(song)) {

@@ -28,7 +28,7 @@ class ArrangementCompileTest : public testing::EventSongFixture {
  protected:
   void SetUp() override {
     testing::EventSongFixture::SetUp();
-    origin = host::LoadS32(song, kSongStartOffset);
+    origin = SongHeaderRef(song).StartOffset();
     host::Store32(GetSeqPtr(root), kSeqAbsoluteStart, 0x960000);
   }
   Ptr32 Place(int32_t folder, int32_t sequence, int32_t track, int32_t offset = 0) {

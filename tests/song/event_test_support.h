@@ -50,7 +50,7 @@ class EventSongFixture : public SongFixture {
     SetCurrentSong(song);
     InitNewSongInBlock();
     ASSERT_TRUE(IsSong(song));
-    root = host::LoadS32(song, kSongRootFolder);
+    root = SongHeaderRef(song).RootFolder();
     ResetChangeQueue();
     ResetChangeNotices();
     alerts().clear();

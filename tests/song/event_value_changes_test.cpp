@@ -234,7 +234,7 @@ class LaunchValueTest : public ValueChangeTest {
   // every Launch selected.
   int32_t FolderWith(int tracks, std::vector<std::pair<int, int32_t>> launches) {
     int32_t folder = NewFolder(tracks);
-    int32_t origin = host::LoadS32(song, kSongStartOffset);
+    int32_t origin = SongHeaderRef(song).StartOffset();
     int32_t offset = 0;
     for (auto [track, sequence] : launches) {
       Ptr32 launch = CreateSeqOnTrack(folder, origin + 0x960000 - 0x870000 + offset, sequence, track, false);

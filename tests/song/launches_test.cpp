@@ -28,7 +28,7 @@ class LaunchesTest : public testing::EventSongFixture {
   // Places a sequence on a track of a folder at bar offset `bars` from the
   // song start offset.
   Ptr32 Place(int32_t folder, int32_t sequence, int32_t track, int bars = 0) {
-    int32_t origin = host::LoadS32(song, kSongStartOffset);
+    int32_t origin = SongHeaderRef(song).StartOffset();
     Ptr32 launch = CreateSeqOnTrack(folder, origin + bars * 0xF0000, sequence, track, false);
     EXPECT_NE(launch, 0u);
     return launch;
@@ -97,7 +97,7 @@ TEST_F(LaunchesTest, EffectiveParametersCombineFromTheTopDown) {
   // The root folder has no Launch: the record track's instrument.
   EffectiveParameters r = ComputeEffectiveParameters(root);
   EXPECT_EQ(r.outermostLaunch, 0u);
-  Ptr32 entry = GetTrackEntry(GetSeqPtr(host::LoadS16(song, kSongRecordFolder)), 1);
+  Ptr32 entry = GetTrackEntry(GetSeqPtr(SongHeaderRef(song).RecordFolder()), 1);
   ASSERT_NE(entry, 0u);
   EXPECT_EQ(r.instrument, host::LoadS16(entry, kTrackInstrument));
 }
@@ -107,7 +107,7 @@ TEST_F(LaunchesTest, EffectiveParametersCombineFromTheTopDown) {
 TEST_F(LaunchesTest, CreateSeqOnTrackMakesTheFourCells) {
   int32_t folder = NewFolder(3);
   SetCompileNeeded(0);
-  int32_t origin = host::LoadS32(song, kSongStartOffset);
+  int32_t origin = SongHeaderRef(song).StartOffset();
   Ptr32 launch = CreateSeqOnTrack(folder, origin + 0x10000, -1, 2, false);
   ASSERT_NE(launch, 0u);
   EXPECT_EQ(CompileNeeded(), 1);
@@ -124,8 +124,8 @@ TEST_F(LaunchesTest, CreateSeqOnTrackMakesTheFourCells) {
   EXPECT_EQ(host::LoadS16(Place(folder, -1, 0), kLaunchTrack), -1);
   EXPECT_EQ(host::LoadS16(Place(folder, -1, 9), kLaunchTrack), -3);
   // In the record folder track 0 means the record track.
-  host::Store16(song, kSongRecordFolder, static_cast<uint16_t>(folder));
-  host::Store16(song, kSongRecordTrack, 3);
+  SongHeaderRef(song).SetRecordFolder(folder);
+  SongHeaderRef(song).SetRecordTrack(3);
   EXPECT_EQ(host::LoadS16(Place(folder, -1, 0), kLaunchTrack), -3);
   EXPECT_EQ(CreateSeqOnTrack(-8, 0, -1, 1, false), 0u);
   EXPECT_TRUE(CopyFailed());
@@ -336,7 +336,7 @@ TEST_F(LaunchesTest, FindTrackOfChannelReadsOnlyInstrumentChannels) {
 TEST_F(LaunchesTest, AddMissingLaunchDataRepairsOnePlainLaunchAndSays) {
   int32_t folder = NewFolder(1);
   int32_t seq = NewSeqWith({});
-  const uint32_t at = static_cast<uint32_t>(host::LoadS32(song, kSongStartOffset));
+  const uint32_t at = static_cast<uint32_t>(SongHeaderRef(song).StartOffset());
   // A folder Launch (0x21) and a plain one (0x20), both of the old
   // three-cell form.
   Append(folder, {{at | 0x21u, 0}, {0x81000000u, 0}, {0x80000000u, 0}, {(at + 0x100) | 0x20u, 0},
@@ -490,7 +490,7 @@ TEST_F(LaunchesTest, DamagedLaunchChainsAreHandledWithinBounds) {
     state = state * 1103515245u + 12345u;
     return state >> 8;
   };
-  int32_t origin = host::LoadS32(song, kSongStartOffset);
+  int32_t origin = SongHeaderRef(song).StartOffset();
   for (int round = 0; round < 12; ++round) {
     SCOPED_TRACE(round);
     std::vector<int32_t> plain;

@@ -189,7 +189,7 @@ TEST_F(ListItemsTest, CopyObjectToListWithAndWithoutEvents) {
 }
 
 TEST_F(ListItemsTest, TempoEvents) {
-  host::Store32(song, kSongTempo, 1200000);
+  SongHeaderRef(song).SetTempo(1200000);
   EnsureSongTempoList();
   Ptr32 first = FirstEvent(kTempoList, 0);
   EXPECT_EQ(host::Load32(first), 0x960060u);
@@ -299,7 +299,7 @@ TEST_F(PoolTest, PooledSlotsAreLeftToRecording) {
 TEST_F(PoolTest, TheRecordSequenceIsListedWhileRecording) {
   MakeFreeSlots(20);
   RefillMasterpointerPool();
-  host::Store16(song, kSongRecordFolder, 4);
+  SongHeaderRef(song).SetRecordFolder(4);
   WriteBusyByte(song, kBusyValid);
   StartRecordSequence();
   EXPECT_EQ(ReadBusyByte(song), kBusyValid) << "left quietly";

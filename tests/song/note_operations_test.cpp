@@ -26,7 +26,7 @@ constexpr int32_t kNoteTick = 256;
 
 class NoteOperationsTest : public testing::EventSongFixture {
  protected:
-  int32_t Origin() { return host::LoadS32(song, kSongStartOffset); }
+  int32_t Origin() { return SongHeaderRef(song).StartOffset(); }
   struct Seen {
     uint8_t status;
     int key;

@@ -223,7 +223,7 @@ TEST_F(SequencesTest, SoundSequencesPassTheCheck) {
   EXPECT_EQ(CheckSequence(MakeSequence(4, 3)), 1);
   EXPECT_EQ(CheckSequence(PseqOf(song)), 1);
   EXPECT_TRUE(alerts().empty());
-  EXPECT_EQ(U32(kSongFlags) & kSongFlagDamagedSequence, 0u);
+  EXPECT_EQ(SongBlockRef(song).Flags() & kSongFlagDamagedSequence, 0u);
 }
 
 struct Damage {
@@ -244,7 +244,7 @@ TEST_P(CheckSequenceDamage, IsCaughtAndTheSlotReleasedOnRepair) {
   EXPECT_EQ(CheckSequence(h), 0);
   ASSERT_EQ(alerts().size(), 1u);
   EXPECT_EQ(alerts()[0], GetParam().text);
-  EXPECT_NE(U32(kSongFlags) & kSongFlagDamagedSequence, 0u);
+  EXPECT_NE(SongBlockRef(song).Flags() & kSongFlagDamagedSequence, 0u);
   EXPECT_EQ(SequenceSlotState(8), kSlotFree) << "Repair released the slot";
   EXPECT_EQ(SequenceSlotState(4), kSlotHasEvents);
   EXPECT_EQ(RepairQuestionsLeft(), 4);
@@ -315,7 +315,7 @@ TEST_F(SequencesTest, TheRepairBudgetAllowsFiveQuestions) {
   for (int n = 4; n <= 28; n += 4) EXPECT_EQ(CheckSequence(GetSeqPtr(n)), 0);
   EXPECT_EQ(alerts().size(), 5u) << "after five questions the damage is only flagged";
   EXPECT_EQ(RepairQuestionsLeft(), 0);
-  EXPECT_NE(U32(kSongFlags) & kSongFlagDamagedSequence, 0u);
+  EXPECT_NE(SongBlockRef(song).Flags() & kSongFlagDamagedSequence, 0u);
   for (int n = 4; n <= 28; n += 4) EXPECT_EQ(SequenceSlotState(n), kSlotEmpty) << "EXIT keeps the slot";
 }
 

@@ -338,7 +338,7 @@ TEST_F(SignatureTest, GridCountsFromTheSequenceStartExceptForTransportFields) {
     Ptr32 valueAddress;
     int32_t offset;
   };
-  const Ptr32 display = song + kDisplayHeader;
+  const Ptr32 display = SongBlockRef(song).Display().Address();
   const Case cases[] = {{0, 0x100000},           {display + 37, 0x100000}, {display + 38, 0},
                         {display + 270, 0},      {display + 271, 0x100000}};
   for (const Case& c : cases) {

@@ -30,7 +30,7 @@ class TrackObjectsTest : public testing::EventSongFixture {
     SetPendingTrackInsert(-1);
     testing::EventSongFixture::TearDown();
   }
-  int32_t Origin() { return host::LoadS32(song, kSongStartOffset); }
+  int32_t Origin() { return SongHeaderRef(song).StartOffset(); }
   // Places a new empty sequence on a track at a bar (counted from 0).
   uint32_t Place(int32_t folder, int32_t track, int bar) {
     Ptr32 launch = CreateSeqOnTrack(folder, Origin() + bar * 0xF0000, -1, track, false);
@@ -247,7 +247,7 @@ TEST_F(TrackObjectsTest, RecordingCutsTheLoopPlayingAcrossThePosition) {
   RefreshObjectsFromTracks(folder);
   // The song position two bars into the folder's time.
   int32_t start = SequenceRef(GetSeqPtr(folder)).AbsoluteStart();
-  host::Store32(song, kSongPosition, static_cast<uint32_t>(start + 0x960000 + 2 * 0xF0000));
+  SongHeaderRef(song).SetPosition(start + 0x960000 + 2 * 0xF0000);
   StopLoopsAtRecordPosition();
   EXPECT_EQ(At(folder, early).Cell(1).Word(), static_cast<uint32_t>(-kRecordLoopCut));
   EXPECT_EQ(At(folder, other).Cell(1).Word(), kLoopToEnd) << "another track is left alone";

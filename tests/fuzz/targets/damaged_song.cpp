@@ -43,7 +43,7 @@ const SoundSong& Pristine() {
     FUZZ_CHECK(h != 0);
     HLock(h);
     s.song = HandleData(h);
-    host::Store32(s.song, kSongBlockEnd, s.song + kBlockSize - kBlockEndGap);
+    SongHeaderRef(s.song).SetBlockEnd(s.song + kBlockSize - kBlockEndGap);
     SetCurrentSong(s.song);
     NewSong();
     for (int32_t n = 0; n <= 40; n += 4) {
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t offset = in.U16() % kBlockSize;
     host::Store8(song, offset, in.Byte());
   }
-  host::Store32(song, kSongBlockEnd, song + kBlockSize - kBlockEndGap);
+  SongHeaderRef(song).SetBlockEnd(song + kBlockSize - kBlockEndGap);
   SetCurrentSong(song);
   ResetRepairBudgetForTesting();
 
