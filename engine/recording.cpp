@@ -128,8 +128,8 @@ void PublishTakeSettings() {
   Ptr32 pseq = PseqOf(song);
   if (!pseq || !InSongBlock(song, pseq, MSEQ)) return;
   uint8_t image[kTakeSettingsBytes];
-  std::memcpy(image, host::HostPtr(pseq + kSeqParameters), kTakeSettingsBytes);
-  std::memcpy(image + (kSeqRecordSettings - kSeqParameters), RecordSettings().data(), kRecordSettingsBytes);
+  std::memcpy(image, host::HostPtr(SequenceRef(pseq).Parameters()), kTakeSettingsBytes);
+  std::memcpy(image + SequenceRef::kRecordSettingsInParameters, RecordSettings().data(), kRecordSettingsBytes);
   SetTakeSettings(image);
 }
 
@@ -345,7 +345,7 @@ void PlaceTake(int32_t take, int32_t folder, int32_t track, int muted, int desel
     SequenceRef(header).SetScoreStyle(static_cast<int16_t>(R().remembered.word));
   } else {
     char name[32];
-    std::memcpy(name, host::HostPtr(header + kSeqName), sizeof name);
+    SequenceRef(header).CopyNameBytes(name);
     GetTrackObjectName(track, folder, name);
     name[31] = 0;
     SequenceRef(GetSeqPtr(take)).SetName(name);

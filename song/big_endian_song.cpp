@@ -138,10 +138,14 @@ void EventList(Addr32 first, Addr32 end, bool special, ByteOrderTarget to) {
 void Sequence(Addr32 header, bool special, ByteOrderTarget to) {
   if (!Has(header, MSEQ)) return;
   RecordEndScope scope;
-  int32_t sevstart = static_cast<int16_t>(Src16(header + kSeqSevstart, to));
-  int32_t tracks = static_cast<int16_t>(Src16(header + kSeqTrackTableLength, to));
-  int32_t style = static_cast<int16_t>(Src16(header + kSeqStyleCopyLength, to));
-  SwapRecord(header, kSequenceTemplate);
+  // The header's lengths are read in this machine's order: after the swap
+  // when converting to it, before the swap when converting away.
+  SequenceRef seq(header);
+  if (to == ByteOrderTarget::kLittle) SwapRecord(header, kSequenceTemplate);
+  int32_t sevstart = seq.Sevstart();
+  int32_t tracks = seq.TrackTableLength();
+  int32_t style = seq.StyleCopyLength();
+  if (to != ByteOrderTarget::kLittle) SwapRecord(header, kSequenceTemplate);
   if (sevstart < static_cast<int32_t>(MSEQ) || !Has(header, static_cast<uint64_t>(sevstart))) return;
   Addr32 events = header + static_cast<uint32_t>(sevstart);
   if (style > 0 && style <= sevstart - static_cast<int32_t>(MSEQ)) {
@@ -157,8 +161,8 @@ void Sequence(Addr32 header, bool special, ByteOrderTarget to) {
     style = 0;
   }
   Addr32 tableEnd = events - static_cast<uint32_t>(style);
-  if (tracks > 0) tableEnd = std::min<Addr32>(tableEnd, header + kSeqTrackTable + static_cast<uint32_t>(tracks));
-  for (Addr32 entry = header + kSeqTrackTable; entry + kTrackEntrySize <= tableEnd && tracks > 0; entry += kTrackEntrySize)
+  if (tracks > 0) tableEnd = std::min<Addr32>(tableEnd, header + SequenceRef::TrackTableEnd(static_cast<uint32_t>(tracks)));
+  for (Addr32 entry = seq.TrackTable(); entry + kTrackEntrySize <= tableEnd && tracks > 0; entry += kTrackEntrySize)
     Record(entry, kTrackEntryTemplate);
   EventList(events, bounds.end, special, to);
 }

@@ -23,44 +23,9 @@ namespace orvandel {
 
 // ---- Sequence header ----
 inline constexpr uint32_t MSEQ = 148;                   // the least header length
-inline constexpr uint32_t kSeqSevstart = 0;             // i16: offset of the first event cell
-inline constexpr uint32_t kSeqCompileFlags = 2;         // u16
-inline constexpr uint32_t kSeqTrackTableLength = 4;     // i16: bytes, a multiple of 14
-inline constexpr uint32_t kSeqStyleCopyLength = 6;      // i16: 0..8000, even
-inline constexpr uint32_t kSeqTrackEntrySizeField = 8;  // byte: 14
-inline constexpr uint32_t kSeqName = 14;                // char[32]
 inline constexpr uint32_t kSeqNameBytes = 32;
-inline constexpr uint32_t kSeqSize = 46;              // u32: the item's size (a take: header and cells)
-inline constexpr uint32_t kSeqLength = 50;              // i32
-inline constexpr uint32_t kSeqSignature = 54;           // i16
-inline constexpr uint32_t kSeqFlags = 56;               // u16: bit 1 folder
 inline constexpr uint16_t kSeqFlagFolder = 0x02;
-inline constexpr uint32_t kSeqParameters = 60;          // 64 bytes
-inline constexpr uint32_t kSeqQuantize = 60;            // i16: quantize value (a quantize table index)
-inline constexpr uint32_t kSeqScoreSetting = 62;        // i16: 0x5400 in the template
-inline constexpr uint32_t kSeqScoreStyle = 64;          // i16: score style, a multiple of 4
-inline constexpr uint32_t kSeqPlayFlags66 = 66;         // byte: bit 0 mirrors byte 4 bit 0 of its Launch
-inline constexpr uint32_t kSeqPlayFlags67 = 67;         // byte: bit 1 loop, bit 3 value code 49
-inline constexpr uint32_t kSeqDelay = 70;               // i16: delay in ticks
-inline constexpr uint32_t kSeqByte73 = 73;              // byte: 0..9
-inline constexpr uint32_t kSeqQuantizeRange = 90;       // i16: ticks, 0 default, negative inverted
-inline constexpr uint32_t kSeqSwing = 94;               // i16: swing amount
-inline constexpr uint32_t kSeqQuantizeModifier = 116;   // u16: bit 15 falling data byte 1 order
-inline constexpr uint32_t kSeqQuantizeModifier102 = 102;  // byte: further quantize modifier
-inline constexpr uint32_t kSeqQuantizeModifier106 = 106;  // byte: further quantize modifier
-inline constexpr uint32_t kSeqQuantizeModifier107 = 107;  // byte: further quantize modifier
-inline constexpr uint32_t kSeqWord78 = 78;              // u32 (orphan mark, with +82)
-inline constexpr uint32_t kSeqWord82 = 82;              // u32
-inline constexpr uint32_t kSeqAlias = 82;               // i32: the sequence this one stands for
-inline constexpr uint32_t kSeqRecordSettings = 90;      // 30 bytes in pseq
 inline constexpr uint32_t kSeqRecordSettingsBytes = 30;
-inline constexpr uint32_t kSeqRecordLaunchParameters = 108;  // pseq: 6 bytes, the record settings' Launch parameters
-inline constexpr uint32_t kSeqInstrument = 124;         // i16
-inline constexpr uint32_t kSeqTrackNumber = 130;        // i16
-inline constexpr uint32_t kSeqAliasCount = 132;         // u16
-inline constexpr uint32_t kSeqParent = 134;             // i32
-inline constexpr uint32_t kSeqAbsoluteStart = 138;      // i32
-inline constexpr uint32_t kSeqTrackTable = 148;         // folders: 14-byte entries
 inline constexpr int32_t kSeqTemplateLength = 0x70000000;
 inline constexpr int16_t kSeqTemplateScoreSetting = 0x5400;
 inline constexpr int32_t kMaxStyleCopyLength = 8000;
@@ -69,18 +34,21 @@ inline constexpr int32_t kSeqLengthMax = 0x7D3E0000;
 
 // ---- Track entry (14 bytes; track k >= 1 at +134 + 14k) ----
 inline constexpr uint32_t kTrackEntrySize = 14;
-inline constexpr uint32_t kTrackOne = 0;           // byte: 1
-inline constexpr uint32_t kTrackFlags1 = 1;        // 2 bytes
-inline constexpr uint32_t kTrackFlags2 = 2;        // byte
-inline constexpr uint32_t kTrackFlags3 = 3;        // byte: bit 0 cleared on every inserted track
-inline constexpr uint32_t kTrackFlags4 = 4;        // u16
-inline constexpr uint32_t kTrackInstrument = 6;    // i16
-inline constexpr uint32_t kTrackLaunchCount = 8;   // i16
-inline constexpr uint32_t kTrackWord10 = 10;       // u32
 
 
 // A view of one entry of a folder's track table.
 class TrackEntryRef {
+ private:
+  // Field offsets of an entry.
+  static constexpr uint32_t kTrackOne = 0;           // byte: 1
+  static constexpr uint32_t kTrackFlags1 = 1;        // 2 bytes
+  static constexpr uint32_t kTrackFlags2 = 2;        // byte
+  static constexpr uint32_t kTrackFlags3 = 3;        // byte: bit 0 cleared on every inserted track
+  static constexpr uint32_t kTrackFlags4 = 4;        // u16
+  static constexpr uint32_t kTrackInstrument = 6;    // i16
+  static constexpr uint32_t kTrackLaunchCount = 8;   // i16
+  static constexpr uint32_t kTrackWord10 = 10;       // u32
+
  public:
   explicit TrackEntryRef(host::Addr32 entry) : a_(entry) {}
   host::Addr32 Address() const { return a_; }
@@ -109,6 +77,45 @@ class TrackEntryRef {
 
 // A view of a sequence header.
 class SequenceRef {
+ private:
+  // Field offsets of the header.
+  static constexpr uint32_t kSeqSevstart = 0;             // i16: offset of the first event cell
+  static constexpr uint32_t kSeqCompileFlags = 2;         // u16
+  static constexpr uint32_t kSeqTrackTableLength = 4;     // i16: bytes, a multiple of 14
+  static constexpr uint32_t kSeqStyleCopyLength = 6;      // i16: 0..8000, even
+  static constexpr uint32_t kSeqTrackEntrySizeField = 8;  // byte: 14
+  static constexpr uint32_t kSeqName = 14;                // char[32]
+  static constexpr uint32_t kSeqSize = 46;              // u32: the item's size (a take: header and cells)
+  static constexpr uint32_t kSeqLength = 50;              // i32
+  static constexpr uint32_t kSeqSignature = 54;           // i16
+  static constexpr uint32_t kSeqFlags = 56;               // u16: bit 1 folder
+  static constexpr uint32_t kSeqParameters = 60;          // 64 bytes
+  static constexpr uint32_t kSeqQuantize = 60;            // i16: quantize value (a quantize table index)
+  static constexpr uint32_t kSeqScoreSetting = 62;        // i16: 0x5400 in the template
+  static constexpr uint32_t kSeqScoreStyle = 64;          // i16: score style, a multiple of 4
+  static constexpr uint32_t kSeqPlayFlags66 = 66;         // byte: bit 0 mirrors byte 4 bit 0 of its Launch
+  static constexpr uint32_t kSeqPlayFlags67 = 67;         // byte: bit 1 loop, bit 3 value code 49
+  static constexpr uint32_t kSeqDelay = 70;               // i16: delay in ticks
+  static constexpr uint32_t kSeqByte73 = 73;              // byte: 0..9
+  static constexpr uint32_t kSeqQuantizeRange = 90;       // i16: ticks, 0 default, negative inverted
+  static constexpr uint32_t kSeqSwing = 94;               // i16: swing amount
+  static constexpr uint32_t kSeqQuantizeModifier = 116;   // u16: bit 15 falling data byte 1 order
+  static constexpr uint32_t kSeqQuantizeModifier102 = 102;  // byte: further quantize modifier
+  static constexpr uint32_t kSeqQuantizeModifier106 = 106;  // byte: further quantize modifier
+  static constexpr uint32_t kSeqQuantizeModifier107 = 107;  // byte: further quantize modifier
+  static constexpr uint32_t kSeqWord78 = 78;              // u32 (orphan mark, with +82)
+  static constexpr uint32_t kSeqWord82 = 82;              // u32
+  static constexpr uint32_t kSeqAlias = 82;               // i32: the sequence this one stands for
+  static constexpr uint32_t kSeqRecordSettings = 90;      // 30 bytes in pseq
+  static constexpr uint32_t kSeqRecordSettingsFlag = 110;  // byte, pseq: nonzero when a file carried record settings
+  static constexpr uint32_t kSeqRecordLaunchParameters = 108;  // pseq: 6 bytes, the record settings' Launch parameters
+  static constexpr uint32_t kSeqInstrument = 124;         // i16
+  static constexpr uint32_t kSeqTrackNumber = 130;        // i16
+  static constexpr uint32_t kSeqAliasCount = 132;         // u16
+  static constexpr uint32_t kSeqParent = 134;             // i32
+  static constexpr uint32_t kSeqAbsoluteStart = 138;      // i32
+  static constexpr uint32_t kSeqTrackTable = 148;         // folders: 14-byte entries
+
  public:
   explicit SequenceRef(host::Addr32 header) : a_(header) {}
   host::Addr32 Address() const { return a_; }
@@ -211,6 +218,8 @@ class SequenceRef {
     if (!name) return;
     std::memcpy(field, name, strnlen(name, kSeqNameBytes - 1));
   }
+  // The field's 32 bytes as stored.
+  void CopyNameBytes(char (&out)[kSeqNameBytes]) const { std::memcpy(out, host::HostPtr(a_ + kSeqName), kSeqNameBytes); }
   std::string Name() const {
     const uint8_t* field = host::HostPtr(a_ + kSeqName);
     size_t length = 0;
@@ -221,6 +230,12 @@ class SequenceRef {
   // Addresses of the parts behind the fixed fields.
   host::Addr32 Parameters() const { return a_ + kSeqParameters; }
   host::Addr32 RecordSettings() const { return a_ + kSeqRecordSettings; }
+  // The bytes a header needs to hold the record settings, and where they
+  // lie in an image of the parameter part.
+  static constexpr uint32_t kBytesThroughRecordSettings = kSeqRecordSettings + kSeqRecordSettingsBytes;
+  static constexpr uint32_t kRecordSettingsInParameters = kSeqRecordSettings - kSeqParameters;
+  // pseq: set when the song file carried record settings.
+  uint8_t RecordSettingsFlag() const { return host::Load8(a_, kSeqRecordSettingsFlag); }
   // pseq: byte k (0 .. 5) of the record settings' Launch parameters, and
   // the bytes a header needs to hold them.
   uint8_t RecordLaunchParameter(uint32_t k) const { return host::Load8(a_, kSeqRecordLaunchParameters + k); }
@@ -230,6 +245,8 @@ class SequenceRef {
   // calls that move memory) and the entry itself (unchecked: callers bound
   // k by the table length first).
   static uint32_t TrackOffset(int32_t k) { return kSeqTrackTable + static_cast<uint32_t>(k - 1) * kTrackEntrySize; }
+  // The offset from the header at which a track table of `tableBytes` ends.
+  static uint32_t TrackTableEnd(uint32_t tableBytes) { return kSeqTrackTable + tableBytes; }
   TrackEntryRef Track(int32_t k) const { return TrackEntryRef(a_ + TrackOffset(k)); }
   // The first event cell (header + sevstart, unchecked).
   host::Addr32 Events() const { return a_ + static_cast<uint32_t>(Sevstart()); }

@@ -48,7 +48,7 @@ bool HeaderSound(Ptr32 header, Ptr32 limit) {
   int16_t style = seq.StyleCopyLength();
   if (sevstart < static_cast<int16_t>(MSEQ) || (sevstart & 1)) return false;
   if (tracks < 0 || tracks % static_cast<int16_t>(kTrackEntrySize) != 0) return false;
-  if (kSeqTrackTable + static_cast<uint32_t>(tracks) > static_cast<uint32_t>(sevstart)) return false;
+  if (SequenceRef::TrackTableEnd(static_cast<uint32_t>(tracks)) > static_cast<uint32_t>(sevstart)) return false;
   if (style < 0 || style > kMaxStyleCopyLength || (style & 1)) return false;
   if (int64_t{MSEQ} + tracks + style > sevstart) return false;
   return uint64_t{header} + static_cast<uint32_t>(sevstart) + kEventCellSize <= limit;

@@ -29,15 +29,15 @@ class ArrangementCompileTest : public testing::EventSongFixture {
   void SetUp() override {
     testing::EventSongFixture::SetUp();
     origin = SongHeaderRef(song).StartOffset();
-    host::Store32(GetSeqPtr(root), kSeqAbsoluteStart, 0x960000);
+    SequenceRef(GetSeqPtr(root)).SetAbsoluteStart(0x960000);
   }
   Ptr32 Place(int32_t folder, int32_t sequence, int32_t track, int32_t offset = 0) {
     Ptr32 launch = CreateSeqOnTrack(folder, origin + offset, sequence, track, false);
     EXPECT_NE(launch, 0u);
     return launch;
   }
-  int32_t Start(int32_t n) { return host::LoadS32(GetSeqPtr(n), kSeqAbsoluteStart); }
-  int32_t Parent(int32_t n) { return host::LoadS32(GetSeqPtr(n), kSeqParent); }
+  int32_t Start(int32_t n) { return SequenceRef(GetSeqPtr(n)).AbsoluteStart(); }
+  int32_t Parent(int32_t n) { return SequenceRef(GetSeqPtr(n)).Parent(); }
   int Count(const std::string& text) { return static_cast<int>(std::count(alerts().begin(), alerts().end(), text)); }
   int32_t origin = 0;
 };
@@ -59,15 +59,15 @@ TEST_F(ArrangementCompileTest, StartsParentsTracksAndInstruments) {
   EXPECT_EQ(Start(folder), 0x960000 + 0xF0000);
   EXPECT_EQ(Start(b), 0x960000 + 0xF0000 + 0x30000);
   EXPECT_EQ(Parent(b), folder);
-  EXPECT_EQ(host::LoadS16(GetSeqPtr(b), kSeqTrackNumber), -2);
-  EXPECT_EQ(host::LoadS16(GetSeqPtr(folder), kSeqInstrument), 68);
+  EXPECT_EQ(SequenceRef(GetSeqPtr(b)).TrackNumber(), -2);
+  EXPECT_EQ(SequenceRef(GetSeqPtr(folder)).Instrument(), 68);
   EXPECT_EQ(Parent(root), root) << "the root folder's parent is itself";
   EXPECT_EQ(Parent(0), 0);
   EXPECT_EQ(Start(0), 0);
   Ptr32 rootHeader = GetSeqPtr(root);
-  EXPECT_EQ(host::LoadS16(GetTrackEntry(rootHeader, 1), kTrackLaunchCount), 1);
-  EXPECT_EQ(host::LoadS16(GetTrackEntry(rootHeader, 3), kTrackLaunchCount), 1);
-  EXPECT_EQ(host::LoadS16(GetTrackEntry(rootHeader, 2), kTrackLaunchCount), 0);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(rootHeader, 1)).LaunchCount(), 1);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(rootHeader, 3)).LaunchCount(), 1);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(rootHeader, 2)).LaunchCount(), 0);
   EXPECT_EQ(NoticesOf(CN_ARRANGEMENT_COMPILED).size(), 1u);
   EXPECT_TRUE(alerts().empty());
 }
@@ -114,16 +114,16 @@ TEST_F(ArrangementCompileTest, AliasesCountOnTheirOriginal) {
   int32_t original = NewSeqWith({Controller(0x960000, 7, 1)});
   int32_t alias1 = NewSeqWith({});
   int32_t alias2 = NewSeqWith({});
-  host::Store32(GetSeqPtr(alias1), kSeqAlias, static_cast<uint32_t>(original));
-  host::Store32(GetSeqPtr(alias2), kSeqAlias, static_cast<uint32_t>(original));
+  SequenceRef(GetSeqPtr(alias1)).SetAlias(original);
+  SequenceRef(GetSeqPtr(alias2)).SetAlias(original);
   Place(root, original, 1);
   Place(root, alias1, 2, 0x20000);
   Place(root, alias2, 2, 0x40000);
   CompileArrangement();
-  EXPECT_EQ(host::Load16(GetSeqPtr(original), kSeqAliasCount), 2);
+  EXPECT_EQ(SequenceRef(GetSeqPtr(original)).AliasCount(), 2);
   EXPECT_EQ(Start(alias2), 0x960000 + 0x40000);
   CompileArrangement();
-  EXPECT_EQ(host::Load16(GetSeqPtr(original), kSeqAliasCount), 2) << "counts start afresh every compile";
+  EXPECT_EQ(SequenceRef(GetSeqPtr(original)).AliasCount(), 2) << "counts start afresh every compile";
 }
 
 TEST_F(ArrangementCompileTest, CircularArrangementIsReportedOnce) {
@@ -153,7 +153,7 @@ TEST_F(ArrangementCompileTest, TooDeepStructureStopsTheWalk) {
     chain.push_back(f);
     outer = f;
   }
-  for (int32_t f : chain) host::Store32(GetSeqPtr(f), kSeqParent, 0xFFFFFFFFu);
+  for (int32_t f : chain) SequenceRef(GetSeqPtr(f)).SetParent(-1);
   CompileArrangement();
   EXPECT_GE(Count(kTooDeep), 1);
   EXPECT_EQ(Parent(chain[0]), root);

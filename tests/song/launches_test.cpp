@@ -99,7 +99,7 @@ TEST_F(LaunchesTest, EffectiveParametersCombineFromTheTopDown) {
   EXPECT_EQ(r.outermostLaunch, 0u);
   Ptr32 entry = GetTrackEntry(GetSeqPtr(SongHeaderRef(song).RecordFolder()), 1);
   ASSERT_NE(entry, 0u);
-  EXPECT_EQ(r.instrument, host::LoadS16(entry, kTrackInstrument));
+  EXPECT_EQ(r.instrument, TrackEntryRef(entry).Instrument());
 }
 
 // ---- Placing sequences ----
@@ -168,7 +168,7 @@ TEST_F(LaunchesTest, EventLengthsByKind) {
   EXPECT_EQ(GetEventLength(note), 256);
   EXPECT_EQ(host::Load8(note, 6), 0x80) << "release byte kept";
   EXPECT_FALSE(SetEventLength(EventAt(notes, 1), 0x10000));
-  host::Store32(GetSeqPtr(seq), kSeqLength, 0);
+  SequenceRef(GetSeqPtr(seq)).SetLength(0);
   EXPECT_EQ(GetSeqLength(seq), 61440) << "a length that is not positive is repaired";
 }
 
@@ -222,7 +222,7 @@ TEST_F(LaunchesTest, EmptyFolderCountsFoldersSequencesAndAliases) {
   int32_t a = NewSeqWith({Controller(0x960000, 7, 1)});
   int32_t b = NewSeqWith({});
   int32_t alias = NewSeqWith({});
-  host::Store32(GetSeqPtr(alias), kSeqAlias, static_cast<uint32_t>(a));
+  SequenceRef(GetSeqPtr(alias)).SetAlias(a);
   Place(outer, inner, 1);
   Place(inner, a, 1);
   Place(inner, b, 2);
@@ -289,13 +289,13 @@ TEST_F(LaunchesTest, RenumberTrackAndTrackTableOperations) {
   EXPECT_EQ(TrackTableOperation(folder, 3, 0x02, 0), 0) << "several tracks";
   TrackTableOperation(folder, 4, 1, 0);
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(host::Load8(GetTrackEntry(header, k), 3) & 1, 1) << k;
-  host::Store16(GetTrackEntry(header, 3), kTrackInstrument, 68);
+  TrackEntryRef(GetTrackEntry(header, 3)).SetInstrument(68);
   TrackTableOperation(folder, 5, 0, 68);
   EXPECT_EQ(host::Load8(GetTrackEntry(header, 3), 3) & 1, 0);
   EXPECT_EQ(host::Load8(GetTrackEntry(header, 2), 3) & 1, 1);
   TrackTableOperation(folder, 1, 72, 64);
-  EXPECT_EQ(host::LoadS16(GetTrackEntry(header, 1), kTrackInstrument), 72);
-  EXPECT_EQ(host::LoadS16(GetTrackEntry(header, 3), kTrackInstrument), 68);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(header, 1)).Instrument(), 72);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(header, 3)).Instrument(), 68);
 }
 
 // An object of `type` whose channel byte is `channel`; its colour index is

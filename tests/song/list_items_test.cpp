@@ -305,7 +305,7 @@ TEST_F(PoolTest, TheRecordSequenceIsListedWhileRecording) {
   EXPECT_EQ(ReadBusyByte(song), kBusyValid) << "left quietly";
   EXPECT_EQ(RecordSequenceNumber(), 4) << "the first free entry";
   EXPECT_EQ(GetSeqPtr(4), PseqOf(song));
-  EXPECT_EQ(host::LoadS32(PseqOf(song), kSeqParent), 4);
+  EXPECT_EQ(SequenceRef(PseqOf(song)).Parent(), 4);
   // Items created meanwhile keep pseq highest, and its listing moves with it.
   GetOrCreateSequence(200);
   EXPECT_EQ(GetSeqPtr(4), PseqOf(song));

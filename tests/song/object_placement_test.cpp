@@ -238,7 +238,7 @@ TEST_F(ObjectPlacementTest, CropRemovesEventsBeforeAQuarterAheadAndFromTheEnd) {
   Ptr32 launch = Place(folder, seq, 1, 2);
   SetSeqLength(GetSeqPtr(seq), kPlacementBar);
   SetCellSelected(launch, true);
-  host::Store32(GetSeqPtr(seq), kSeqParent, static_cast<uint32_t>(folder));
+  SequenceRef(GetSeqPtr(seq)).SetParent(folder);
   CropSeqsToBorders(folder);
   std::vector<int> kept;
   Ptr32 list = Events(seq);

@@ -333,7 +333,7 @@ TEST_F(SignatureTest, FirstSignatureOfAnEmptyListStandsOnItsFirstBarLine) {
 
 TEST_F(SignatureTest, GridCountsFromTheSequenceStartExceptForTransportFields) {
   int32_t s = NotesSequenceForGrid();
-  host::Store32(GetSeqPtr(s), kSeqAbsoluteStart, 0x100000);
+  SequenceRef(GetSeqPtr(s)).SetAbsoluteStart(0x100000);
   struct Case {
     Ptr32 valueAddress;
     int32_t offset;

@@ -69,10 +69,10 @@ TEST_F(SongBlockTest, RootSlotsNullObjectPseqAndRecordArea) {
   EXPECT_EQ(object0, nullObject + 154) << "the NullObject is 154 bytes";
 
   EXPECT_EQ(SeqName(nullObject), " *recording");
-  EXPECT_EQ(host::LoadS16(nullObject, kSeqSevstart), 148);
-  EXPECT_EQ(host::Load8(nullObject, kSeqTrackEntrySizeField), 14);
-  EXPECT_EQ(host::Load32(nullObject, kSeqLength), 0x70000000u);
-  EXPECT_EQ(host::Load16(nullObject, kSeqScoreSetting), 0x5400);
+  EXPECT_EQ(SequenceRef(nullObject).Sevstart(), 148);
+  EXPECT_EQ(SequenceRef(nullObject).TrackEntrySize(), 14);
+  EXPECT_EQ(SequenceRef(nullObject).Length(), 0x70000000);
+  EXPECT_EQ(SequenceRef(nullObject).ScoreSetting(), 0x5400);
   EXPECT_EQ(host::Load32(nullObject, 148), 0x7FFFFFF1u);
 
   EXPECT_EQ(host::Load8(object0, kObjectType), 3);
@@ -134,7 +134,7 @@ class ClearrecRepair : public SongBlockTest, public ::testing::WithParamInterfac
 TEST_P(ClearrecRepair, RebuildsPseqAtItsPlace) {
   const ClearrecCase& c = GetParam();
   Ptr32 pseq = SongBlockRef(song).Pseq();
-  host::Store16(pseq, kSeqSevstart, static_cast<uint16_t>(c.sevstart));
+  SequenceRef(pseq).SetSevstart(c.sevstart);
   if (c.oddPseq) {
     SongBlockRef(song).SetPseq(pseq - 1);
     host::Store16(pseq - 1, 0, static_cast<uint16_t>(c.sevstart));
@@ -145,7 +145,7 @@ TEST_P(ClearrecRepair, RebuildsPseqAtItsPlace) {
   EXPECT_EQ(rebuilt, pseq) << "no item lies above pseq: rebuilt at its place";
   EXPECT_EQ(recvec, rebuilt + 148);
   EXPECT_EQ(SongHeaderRef(song).Recvec(), rebuilt + 148);
-  EXPECT_EQ(host::LoadS16(rebuilt, kSeqSevstart), 148);
+  EXPECT_EQ(SequenceRef(rebuilt).Sevstart(), 148);
   EXPECT_EQ(SeqName(rebuilt), " Sequence");
 }
 
@@ -165,7 +165,7 @@ TEST_F(SongBlockTest, ClearrecRepairPutsPseqAfterTheHighestItemNotOnIt) {
   ASSERT_NE(b, 0u);
   ASSERT_GT(b, a);
   SongBlockRef(song).SetPseq(a);
-  host::Store16(a, kSeqSevstart, 2);
+  SequenceRef(a).SetSevstart(2);
   clearrec();
   Ptr32 rebuilt = SongBlockRef(song).Pseq();
   EXPECT_EQ(rebuilt, b + 154) << "after the end of the highest item";
@@ -196,24 +196,24 @@ TEST_F(SongBlockTest, InitNewSongBuildsRootTrashTempoAndSignature) {
   EXPECT_EQ(SeqName(trash), " TRASH");
   EXPECT_EQ(IsFolder(0), 1);
   EXPECT_EQ(TrackCount(trash), 1);
-  EXPECT_EQ(host::LoadS16(GetTrackEntry(trash, 1), kTrackInstrument), 0);
-  EXPECT_EQ(host::LoadS32(trash, kSeqLength), 0x7D3E0000);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(trash, 1)).Instrument(), 0);
+  EXPECT_EQ(SequenceRef(trash).Length(), 0x7D3E0000);
 
   Ptr32 root = GetSeqPtr(4);
   ASSERT_NE(root, 0u);
   EXPECT_EQ(SeqName(root), " SONG              ");
   EXPECT_EQ(SeqName(root).size(), 19u);
   EXPECT_EQ(IsFolder(4), 1);
-  EXPECT_EQ(host::LoadS32(root, kSeqLength), 0xC4E0000 - 0x960000);
+  EXPECT_EQ(SequenceRef(root).Length(), 0xC4E0000 - 0x960000);
   ASSERT_EQ(TrackCount(root), 19);
-  EXPECT_EQ(host::LoadS16(root, kSeqSevstart), 148 + 19 * 14);
+  EXPECT_EQ(SequenceRef(root).Sevstart(), 148 + 19 * 14);
   for (int k = 1; k <= 17; ++k) {
-    EXPECT_EQ(host::LoadS16(GetTrackEntry(root, k), kTrackInstrument), 60 + 4 * k) << "track " << k;
+    EXPECT_EQ(TrackEntryRef(GetTrackEntry(root, k)).Instrument(), 60 + 4 * k) << "track " << k;
   }
-  EXPECT_EQ(host::LoadS16(GetTrackEntry(root, 18), kTrackInstrument), 32);
-  EXPECT_EQ(host::LoadS16(GetTrackEntry(root, 19), kTrackInstrument), 0);
-  EXPECT_EQ(host::Load8(GetTrackEntry(root, 1), kTrackOne), 1);
-  EXPECT_EQ(host::LoadS16(GetTrackEntry(root, 1), kTrackLaunchCount), 1);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(root, 18)).Instrument(), 32);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(root, 19)).Instrument(), 0);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(root, 1)).One(), 1);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(root, 1)).LaunchCount(), 1);
 
   // The song's tempo list: one tempo event at bar 1 with the song tempo.
   Ptr32 tempo = FirstEvent(kTempoList, 0);

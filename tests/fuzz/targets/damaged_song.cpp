@@ -56,7 +56,7 @@ const SoundSong& Pristine() {
       Ptr32 header = GetSeqPtr(n);
       for (int i = 0; i < cells; ++i) host::Store32(header, 148 + 6 * i, 0x960090u + 0x100u * i);
     }
-    host::Store16(GetSeqPtr(4), kSeqFlags, kSeqFlagFolder);
+    SequenceRef(GetSeqPtr(4)).SetFlags(kSeqFlagFolder);
     for (int i = 0; i < 3; ++i) FUZZ_CHECK(InsertTrack(4, -1, 64) > 0);
     FUZZ_CHECK(AllocEnvironmentObject(0, -1, 4, 0) != 0);
     FUZZ_CHECK(AllocEnvironmentObject(9, -1, 8, 0) != 0);
@@ -75,7 +75,7 @@ void CheckSoundSequence(SongPtr song, Ptr32 header) {
   if (!limit || limit > RecvecOf(song) + 6) limit = RecvecOf(song) + 6;
   while (cell + 6 <= limit && static_cast<int32_t>(host::Load32(cell)) < 0x7F000000) cell += 6;
   FUZZ_CHECK(cell + 6 <= limit);
-  FUZZ_CHECK(148 + host::LoadS16(header, kSeqTrackTableLength) <= host::LoadS16(header));
+  FUZZ_CHECK(148 + SequenceRef(header).TrackTableLength() <= host::LoadS16(header));
 }
 
 }  // namespace
