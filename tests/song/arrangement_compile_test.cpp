@@ -49,7 +49,7 @@ TEST_F(ArrangementCompileTest, StartsParentsTracksAndInstruments) {
   int32_t b = NewSeqWith({});
   Place(root, a, 1);  // at the song start offset: bar 1
   Ptr32 f = Place(root, folder, 3, 0xF0000);
-  host::Store16(f, kLaunchInstrument, 68);
+  LaunchRef(f).SetInstrument(68);
   Place(folder, b, 2, 0x30000);
   SetCompileNeeded(1);
   CompileArrangement();
@@ -89,12 +89,12 @@ TEST_F(ArrangementCompileTest, LaunchWithoutTrackIsMovedToTrackOneWithOneAlertPe
   int32_t folder = NewFolder(3);
   Place(root, folder, 1);
   Ptr32 first = Place(folder, NewSeqWith({}), 1);
-  host::Store16(first, kLaunchTrack, static_cast<uint16_t>(-5));
+  LaunchRef(first).SetTrackWord(-5);
   Ptr32 second = Place(folder, NewSeqWith({}), 1, 0x10000);
-  host::Store16(second, kLaunchTrack, static_cast<uint16_t>(-9));
+  LaunchRef(second).SetTrackWord(-9);
   CompileArrangement();
-  EXPECT_EQ(host::LoadS16(EventAt(folder, 0), kLaunchTrack), -1);
-  EXPECT_EQ(host::LoadS16(EventAt(folder, 1), kLaunchTrack), -1);
+  EXPECT_EQ(LaunchRef(EventAt(folder, 0)).TrackWord(), -1);
+  EXPECT_EQ(LaunchRef(EventAt(folder, 1)).TrackWord(), -1);
   EXPECT_EQ(Count("[1][LAUNCH Event without|associated track found!|Changed to track 1.][EXIT]"), 1);
 }
 
@@ -102,7 +102,7 @@ TEST_F(ArrangementCompileTest, IllegalLaunchIsDeleted) {
   int32_t a = NewSeqWith({});
   Place(root, a, 1);
   Ptr32 bad = Place(root, NewSeqWith({}), 1, 0x10000);
-  host::Store16(bad, kLaunchSequence, 6);
+  LaunchRef(bad).SetSequence(6);
   CompileArrangement();
   EXPECT_EQ(Count("[1][Illegal Launch deleted.][OK]"), 1);
   EXPECT_EQ(FindLaunchOfSeq(Events(root), 6), 0u);
@@ -170,7 +170,7 @@ TEST_F(ArrangementCompileTest, DamagedLaunchCellsAreReadWithinTheirFolder) {
   Append(folder, {{static_cast<uint32_t>(origin + 0x20000) | 0x20, 0}, {0x81000000u, 0}});
   // Sequence numbers that lead nowhere.
   Ptr32 far = Place(folder, a, 1, 0x30000);
-  host::Store16(far, kLaunchSequence, 0x7FFC);
+  LaunchRef(far).SetSequence(0x7FFC);
   CompileArrangement();
   EXPECT_EQ(Parent(a), folder);
   EXPECT_EQ(Parent(folder), root);

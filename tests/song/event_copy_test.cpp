@@ -117,8 +117,8 @@ TEST_F(EventCopyTest, DeepCopyCopiesThePlayedSequences) {
   int32_t copyB = GetLaunchSequence(second);
   EXPECT_NE(copyA, a);
   EXPECT_NE(copyB, b);
-  EXPECT_EQ(host::LoadS16(first, kLaunchCopiedFrom), a) << "cell 1 remembers the original";
-  EXPECT_EQ(host::LoadS16(second, kLaunchCopiedFrom), b);
+  EXPECT_EQ(LaunchRef(first).CopiedFrom(), a) << "cell 1 remembers the original";
+  EXPECT_EQ(LaunchRef(second).CopiedFrom(), b);
   EXPECT_EQ(Cells(copyA), Cells(a));
   EXPECT_EQ(Cells(copyB), Cells(b));
   // Into the remembered slots: the copies go back to the numbers the

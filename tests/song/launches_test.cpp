@@ -81,10 +81,10 @@ TEST_F(LaunchesTest, EffectiveParametersCombineFromTheTopDown) {
   int32_t folder = NewFolder(2);
   int32_t seq = NewSeqWith({Controller(0x960000, 7, 1)});
   Ptr32 outer = Place(root, folder, 1);
-  host::Store16(outer, kLaunchInstrument, 16);
+  LaunchRef(outer).SetInstrument(16);
   WriteLaunchParameters(outer, {10, 3, 6, 0x88, 0, 0});
   Ptr32 inner = Place(folder, seq, 2);
-  host::Store16(inner, kLaunchInstrument, 68);
+  LaunchRef(inner).SetInstrument(68);
   WriteLaunchParameters(inner, {20, 2, 7, 0x85, 0, 0});
   CompileArrangement();
   EffectiveParameters e = ComputeEffectiveParameters(seq);
@@ -113,20 +113,20 @@ TEST_F(LaunchesTest, CreateSeqOnTrackMakesTheFourCells) {
   EXPECT_EQ(CompileNeeded(), 1);
   EXPECT_EQ(host::Load32(launch), static_cast<uint32_t>(origin + 0x10000) | 0x20);
   EXPECT_EQ(host::Load32(launch, 6), 0x81000000u);
-  EXPECT_EQ(host::LoadS16(launch, kLaunchTrack), -2);
-  EXPECT_EQ(host::LoadS16(launch, kLaunchInstrument), 64);
+  EXPECT_EQ(LaunchRef(launch).TrackWord(), -2);
+  EXPECT_EQ(LaunchRef(launch).Instrument(), 64);
   EXPECT_EQ(ReadLaunchParameters(launch), kNeutralLaunchParameters);
   int32_t made = GetLaunchSequence(launch);
   EXPECT_GT(made, 0);
   EXPECT_EQ(GetSeqLength(made), 0xF0000);
   EXPECT_EQ(GetEventLength(launch), 0xF0000);
   // Tracks below 1 become 1, beyond the count the last track.
-  EXPECT_EQ(host::LoadS16(Place(folder, -1, 0), kLaunchTrack), -1);
-  EXPECT_EQ(host::LoadS16(Place(folder, -1, 9), kLaunchTrack), -3);
+  EXPECT_EQ(LaunchRef(Place(folder, -1, 0)).TrackWord(), -1);
+  EXPECT_EQ(LaunchRef(Place(folder, -1, 9)).TrackWord(), -3);
   // In the record folder track 0 means the record track.
   SongHeaderRef(song).SetRecordFolder(folder);
   SongHeaderRef(song).SetRecordTrack(3);
-  EXPECT_EQ(host::LoadS16(Place(folder, -1, 0), kLaunchTrack), -3);
+  EXPECT_EQ(LaunchRef(Place(folder, -1, 0)).TrackWord(), -3);
   EXPECT_EQ(CreateSeqOnTrack(-8, 0, -1, 1, false), 0u);
   EXPECT_TRUE(CopyFailed());
 }
@@ -275,10 +275,10 @@ TEST_F(LaunchesTest, RenumberTrackAndTrackTableOperations) {
   SetCellSelected(one, true);
   Place(folder, NewSeqWith({}), 1, 1);
   RenumberTrack(folder, 1, 3, false);
-  EXPECT_EQ(host::LoadS16(EventAt(folder, 0), kLaunchTrack), -1) << "selected: kept";
-  EXPECT_EQ(host::LoadS16(EventAt(folder, 1), kLaunchTrack), -3);
+  EXPECT_EQ(LaunchRef(EventAt(folder, 0)).TrackWord(), -1) << "selected: kept";
+  EXPECT_EQ(LaunchRef(EventAt(folder, 1)).TrackWord(), -3);
   RenumberTrack(folder, 1, 2, true);
-  EXPECT_EQ(host::LoadS16(EventAt(folder, 0), kLaunchTrack), -2);
+  EXPECT_EQ(LaunchRef(EventAt(folder, 0)).TrackWord(), -2);
 
   Ptr32 header = GetSeqPtr(folder);
   host::Store8(GetTrackEntry(header, 2), 2, 0x06);
@@ -378,13 +378,13 @@ TEST_F(LaunchesTest, SelectLaunchesDeepFollowsTheFolderLaunches) {
   ResetChangeQueue();
   SelectLaunchesDeep(root, false);
   EXPECT_TRUE(IsCellSelected(LaunchOf(f, a)));
-  EXPECT_EQ(host::Load8(LaunchOf(f, a), kLaunchMute) & kMuteSolo, 0);
+  EXPECT_EQ(LaunchRef(LaunchOf(f, a)).Mute() & kMuteSolo, 0);
   EXPECT_FALSE(IsCellSelected(LaunchOf(g, b)));
-  EXPECT_EQ(host::Load8(LaunchOf(g, b), kLaunchMute) & kMuteSolo, kMuteSolo) << "not selected: muted by solo";
+  EXPECT_EQ(LaunchRef(LaunchOf(g, b)).Mute() & kMuteSolo, kMuteSolo) << "not selected: muted by solo";
   EXPECT_EQ(NoticesOf(CN_SELECTION).size(), 1u);
   EXPECT_TRUE(IsCellSelected(LaunchOf(root, f))) << "inside s the Launches keep their selection";
   ClearLaunchMarkDeep(root, 0);
-  EXPECT_EQ(host::Load8(LaunchOf(g, b), kLaunchMute) & kMuteSolo, 0);
+  EXPECT_EQ(LaunchRef(LaunchOf(g, b)).Mute() & kMuteSolo, 0);
   SelectLaunchesDeep(f, true);
   EXPECT_FALSE(IsCellSelected(LaunchOf(root, f))) << "outside s: forced off";
   EXPECT_TRUE(IsCellSelected(LaunchOf(f, a))) << "inside s: kept";
