@@ -21,21 +21,25 @@ namespace orvandel {
 inline constexpr uint32_t kObjectSize = 0;          // u16: total size including cables
 inline constexpr uint32_t kObjectByte2 = 2;         // byte: handed to the colour-patch drawing
 inline constexpr uint32_t kObjectType = 3;          // byte: row of the type table
+inline constexpr uint32_t kObjectFlags2 = 2;        // signed byte (the patch byte): > 0 user object, 3 deletable, bit 7 special
 inline constexpr uint32_t kObjectX = 4;             // i16
 inline constexpr uint32_t kObjectY = 6;             // i16
 inline constexpr uint32_t kObjectWidth = 8;         // i16
 inline constexpr uint32_t kObjectHeight = 10;       // i16
-inline constexpr uint32_t kObjectLayer = 12;        // i16
+inline constexpr uint32_t kObjectLayer = 12;        // i16: the group the object lists show (1 = every group)
+inline constexpr uint32_t kObjectWord14 = 14;       // i16: cleared by the repair when it has bits 0x8003
 inline constexpr uint32_t kObjectWord18 = 18;       // i16: -1 at creation
 inline constexpr uint32_t kObjectFixedSize = 20;    // i16: the type's record size; cables follow
 inline constexpr uint32_t kObjectName = 22;         // 32 bytes: a flag character, up to 31 more
 inline constexpr uint32_t kObjectNameBytes = 32;
 inline constexpr uint32_t kObjectIcon = 54;         // i16
+inline constexpr uint32_t kObjectSortLink = 56;     // i16: next object number in name order, -1 the end
 inline constexpr uint32_t kObjectNoTranspose = 58;  // byte (the type row's byte): nonzero = not transposed
 inline constexpr uint32_t kObjectFlags = 60;        // byte: bit 0 icon given negative, bit 5 no port output
 inline constexpr uint32_t kObjectColorIndex = 61;   // byte: colour index; its low 7 bits are the channel
                                                     // and port bits a Launch copies
 inline constexpr uint32_t kObjectTypePart = 64;     // the type-specific part
+inline constexpr uint32_t kObjectPort = 65;         // byte: the port of instruments, clicks and port objects
 inline constexpr uint8_t kObjectFlagNegativeIcon = 0x01;
 
 // ---- Instrument part (type 0, 132 bytes) ----
@@ -57,15 +61,24 @@ inline constexpr uint32_t kInstrumentChangeFlags = 128;     // u32
 inline constexpr uint32_t kInstrumentControllerRowCount = 7;
 
 // ---- sample player (type 21): volume and pan where an instrument has them ----
-inline constexpr uint32_t kSamplePlayerVolume = 74;  // byte
+inline constexpr uint32_t kSamplePlayerVolume = 74;  // byte, bit 7 the player's own
 inline constexpr uint32_t kSamplePlayerPan = 75;     // byte
+inline constexpr uint32_t kSamplePlayerRedraw = 76;  // byte: bits 0-1 the track mixer redraws the strip
 
-// ---- type 6: the bytes the song check repairs (+81 := 127 when all three are 0) ----
+// ---- type 6: the style bytes the upgrade rewrites, and the bytes the song
+// check repairs (+81 := 127 when all three are 0) ----
+inline constexpr uint32_t kType6StyleFlags = 64;  // byte: bit 7 keeps the style code
+inline constexpr uint32_t kType6StyleCode = 69;   // byte
 inline constexpr uint32_t kType6Byte76 = 76;
 inline constexpr uint32_t kType6Byte79 = 79;
 inline constexpr uint32_t kType6Byte81 = 81;
 
+// ---- type 18: the bank mode and the entry name's length ----
+inline constexpr uint32_t kType18BankMode = 97;         // byte: 255 by the flags, else nonzero on
+inline constexpr uint32_t kType18EntryNameLength = 102;  // byte
+
 // ---- MIDI click part (type 9, 140 bytes): three 20-byte click events ----
+inline constexpr uint32_t kClickChannel = 64;  // byte: the channel, where an instrument keeps its channel
 inline constexpr uint32_t kClickEvents = 80;  // bar, beat, division
 inline constexpr uint32_t kClickEventBytes = 20;
 inline constexpr uint32_t kClickEventCount = 3;
@@ -104,6 +117,10 @@ class EnvObjectRef {
   void SetSize(uint16_t v) const { host::Store16(a_, kObjectSize, v); }
   uint8_t PatchByte() const { return host::Load8(a_, kObjectByte2); }
   void SetPatchByte(uint8_t v) const { host::Store8(a_, kObjectByte2, v); }
+  // The same byte as the object lists read it: > 0 a user object, 3 a
+  // deletable placeholder, bit 7 special.
+  int8_t Flags2() const { return host::LoadS8(a_, kObjectFlags2); }
+  void SetFlags2(int8_t v) const { host::Store8(a_, kObjectFlags2, static_cast<uint8_t>(v)); }
   uint8_t Type() const { return host::Load8(a_, kObjectType); }
   void SetType(uint8_t v) const { host::Store8(a_, kObjectType, v); }
   int16_t X() const { return host::LoadS16(a_, kObjectX); }
@@ -116,18 +133,29 @@ class EnvObjectRef {
   void SetHeight(int16_t v) const { host::Store16(a_, kObjectHeight, static_cast<uint32_t>(v)); }
   int16_t Layer() const { return host::LoadS16(a_, kObjectLayer); }
   void SetLayer(int16_t v) const { host::Store16(a_, kObjectLayer, static_cast<uint32_t>(v)); }
+  // X and Y as one word (the delete jobs remember it).
+  uint32_t PlaceWord() const { return host::Load32(a_, kObjectX); }
+  int16_t Word14() const { return host::LoadS16(a_, kObjectWord14); }
+  void SetWord14(int16_t v) const { host::Store16(a_, kObjectWord14, static_cast<uint32_t>(v)); }
   int16_t Word18() const { return host::LoadS16(a_, kObjectWord18); }
   void SetWord18(int16_t v) const { host::Store16(a_, kObjectWord18, static_cast<uint32_t>(v)); }
   int16_t FixedSize() const { return host::LoadS16(a_, kObjectFixedSize); }
   void SetFixedSize(int16_t v) const { host::Store16(a_, kObjectFixedSize, static_cast<uint32_t>(v)); }
   int16_t Icon() const { return host::LoadS16(a_, kObjectIcon); }
   void SetIcon(int16_t v) const { host::Store16(a_, kObjectIcon, static_cast<uint32_t>(v)); }
+  int16_t SortLink() const { return host::LoadS16(a_, kObjectSortLink); }
+  void SetSortLink(int16_t v) const { host::Store16(a_, kObjectSortLink, static_cast<uint32_t>(v)); }
   uint8_t NoTranspose() const { return host::Load8(a_, kObjectNoTranspose); }
   void SetNoTranspose(uint8_t v) const { host::Store8(a_, kObjectNoTranspose, v); }
   uint8_t ObjectFlags() const { return host::Load8(a_, kObjectFlags); }
   void SetObjectFlags(uint8_t v) const { host::Store8(a_, kObjectFlags, v); }
   uint8_t ColorIndex() const { return host::Load8(a_, kObjectColorIndex); }
   void SetColorIndex(uint8_t v) const { host::Store8(a_, kObjectColorIndex, v); }
+  // The port byte of instruments, clicks and port objects, and the bytes a
+  // record needs to hold it.
+  uint8_t Port() const { return host::Load8(a_, kObjectPort); }
+  void SetPort(uint8_t v) const { host::Store8(a_, kObjectPort, v); }
+  static constexpr uint32_t kBytesThroughPort = kObjectPort + 1;
 
   // The bytes a record needs to hold the no-transpose byte.
   static constexpr uint32_t kBytesThroughNoTranspose = kObjectNoTranspose + 1;
@@ -175,6 +203,12 @@ class InstrumentPartRef {
   void SetVelocityLow(uint8_t v) const { host::Store8(a_, kInstrumentVelocityLow, v); }
   uint8_t VelocityHigh() const { return host::Load8(a_, kInstrumentVelocityHigh); }
   void SetVelocityHigh(uint8_t v) const { host::Store8(a_, kInstrumentVelocityHigh, v); }
+  // The bytes a record needs to hold the channel, the port, the program
+  // word and the velocity range.
+  static constexpr uint32_t kBytesThroughChannel = kInstrumentChannel + 1;
+  static constexpr uint32_t kBytesThroughPort = kInstrumentPort + 1;
+  static constexpr uint32_t kBytesThroughProgram = kInstrumentProgram + 2;
+  static constexpr uint32_t kBytesThroughVelocityHigh = kInstrumentVelocityHigh + 1;
   // The mixer fields the timer thread writes and the track mixer reads are
   // accessed a byte at a time through std::atomic_ref.
   uint8_t LastController0() const { return Shared(kInstrumentLastController0).load(std::memory_order_relaxed); }
@@ -248,6 +282,64 @@ class ClickPartRef {
  public:
   explicit ClickPartRef(host::Addr32 object) : a_(object) {}
   ClickEventRef Click(uint32_t i) const { return ClickEventRef(a_ + kClickEvents + i * kClickEventBytes); }
+  uint8_t Channel() const { return host::Load8(a_, kClickChannel); }
+  void SetChannel(uint8_t v) const { host::Store8(a_, kClickChannel, v); }
+
+ private:
+  host::Addr32 a_;
+};
+
+// The sample player part of a type-21 object: volume and pan where an
+// instrument has them, and the track mixer's redraw bits.
+class SamplePlayerPartRef {
+ public:
+  explicit SamplePlayerPartRef(host::Addr32 object) : a_(object) {}
+  host::Addr32 Address() const { return a_; }
+
+  uint8_t Volume() const { return host::Load8(a_, kSamplePlayerVolume); }
+  void SetVolume(uint8_t v) const { host::Store8(a_, kSamplePlayerVolume, v); }
+  uint8_t Pan() const { return host::Load8(a_, kSamplePlayerPan); }
+  void SetPan(uint8_t v) const { host::Store8(a_, kSamplePlayerPan, v); }
+  uint8_t RedrawBits() const { return host::Load8(a_, kSamplePlayerRedraw); }
+  void SetRedrawBits(uint8_t v) const { host::Store8(a_, kSamplePlayerRedraw, v); }
+  // The volume or the pan byte by its place (the mixer panel binds its
+  // drags to places); 0 for any other place.
+  uint8_t ByteAt(uint32_t offset) const { return IsField(offset) ? host::Load8(a_, offset) : 0; }
+  void SetByteAt(uint32_t offset, uint8_t v) const {
+    if (IsField(offset)) host::Store8(a_, offset, v);
+  }
+
+ private:
+  static bool IsField(uint32_t offset) { return offset == kSamplePlayerVolume || offset == kSamplePlayerPan; }
+  host::Addr32 a_;
+};
+
+// The type-specific bytes of a type-6 object.
+class Type6PartRef {
+ public:
+  explicit Type6PartRef(host::Addr32 object) : a_(object) {}
+  uint8_t StyleFlags() const { return host::Load8(a_, kType6StyleFlags); }
+  uint8_t StyleCode() const { return host::Load8(a_, kType6StyleCode); }
+  void SetStyleCode(uint8_t v) const { host::Store8(a_, kType6StyleCode, v); }
+  static constexpr uint32_t kBytesThroughStyleCode = kType6StyleCode + 1;
+  uint8_t Byte76() const { return host::Load8(a_, kType6Byte76); }
+  uint8_t Byte79() const { return host::Load8(a_, kType6Byte79); }
+  uint8_t Byte81() const { return host::Load8(a_, kType6Byte81); }
+  void SetByte81(uint8_t v) const { host::Store8(a_, kType6Byte81, v); }
+  static constexpr uint32_t kBytesThroughByte81 = kType6Byte81 + 1;
+
+ private:
+  host::Addr32 a_;
+};
+
+// The type-specific bytes of a type-18 object.
+class Type18PartRef {
+ public:
+  explicit Type18PartRef(host::Addr32 object) : a_(object) {}
+  uint8_t BankMode() const { return host::Load8(a_, kType18BankMode); }
+  static constexpr uint32_t kBytesThroughBankMode = kType18BankMode + 1;
+  uint8_t EntryNameLength() const { return host::Load8(a_, kType18EntryNameLength); }
+  static constexpr uint32_t kBytesThroughEntryNameLength = kType18EntryNameLength + 1;
 
  private:
   host::Addr32 a_;
@@ -306,6 +398,11 @@ class EnvCableRef {
  public:
   explicit EnvCableRef(host::Addr32 cable) : a_(cable) {}
   int16_t Destination() const { return host::LoadS16(a_, 0); }
+  // A cable to `destination`, its second word 0.
+  void Set(int16_t destination) const {
+    host::Store16(a_, 0, static_cast<uint32_t>(destination));
+    host::Store16(a_, 2, 0);
+  }
 
  private:
   host::Addr32 a_;

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "engine/bank_select.h"
+#include "engine/mixer_record.h"
 #include "host/mem/bytes.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr int32_t kRecordItems[4] = {28, 80, 84, 88};
 
 // Offsets inside a mixer record.
-constexpr uint32_t kRecordSize = 0;    // u16: the record's size in bytes
 constexpr uint32_t kVolume = 2;        // 16 bytes, bit 7 muted
 constexpr uint32_t kRowD = 18;         // 16 bytes (pan)
 constexpr uint32_t kRowA = 34;
@@ -62,7 +62,7 @@ host::Addr32 MixerRecordForPort(SongPtr song, int port) {
   int32_t item = kRecordItems[port <= 3 ? port : 0];
   host::Addr32 record = GetSongItem(song, kGlobalObjectList, item);
   if (!record || !InSongBlock(song, record, kMixerRecordMinSize)) return 0;
-  if (host::Load16(record, kRecordSize) < kMixerRecordMinSize) return 0;
+  if (MidiMixerRecordRef(record).Size() < kMixerRecordMinSize) return 0;
   return record;
 }
 

@@ -64,8 +64,6 @@ constexpr uint8_t kAnnounceEmptyPasses = 0x10;  // +309
 constexpr uint8_t kKeepControllerStreams = 0x40;  // +309
 constexpr int32_t kHighestStartPosition = 0x7F000000;
 constexpr int kPoolLowMark = 3;
-constexpr uint32_t kObjectNameLengthByte = 102;  // of a type-18 object
-constexpr uint32_t kInstrumentProgramHigh = 77;
 
 struct RecordingState {
   bool recordCommandUsed = false;
@@ -218,17 +216,17 @@ void GetTrackObjectName(int32_t track, int32_t folder, char out[32]) {
       ObjectDisplayName(object, out);
       return;
     }
-    uint8_t programHigh = host::Load8(object, kInstrumentProgramHigh);
+    uint8_t programHigh = static_cast<uint8_t>(InstrumentPartRef(object).Program() >> 8);
     SongPtr song = Song();
     EnvObjectRef common(object);
     int16_t fixed = common.FixedSize();
     if (!(programHigh & 0x80) && fixed > 0 && static_cast<uint32_t>(fixed) + kCableBytes <= common.Size() &&
         InSongBlock(song, object, static_cast<uint32_t>(fixed) + kCableBytes)) {
       Ptr32 device = ObjectOf(EnvCableRef(object + static_cast<uint32_t>(fixed)).Destination());
-      if (device && (EnvObjectRef(device).Type() & 0x1F) == 18 && InSongBlock(song, device, kObjectNameLengthByte + 1)) {
+      if (device && (EnvObjectRef(device).Type() & 0x1F) == 18 && InSongBlock(song, device, Type18PartRef::kBytesThroughEntryNameLength)) {
         InstrumentPartRef part(object);
         const char* text = DefaultInstrumentName(number, part.Program(), part.Channel());
-        size_t count = std::min<size_t>(host::Load8(device, kObjectNameLengthByte), 31);
+        size_t count = std::min<size_t>(Type18PartRef(device).EntryNameLength(), 31);
         count = std::min(count, std::strlen(text));
         std::memcpy(out + 1, text, count);
         if (count < 31) out[1 + count] = 0;
@@ -236,7 +234,7 @@ void GetTrackObjectName(int32_t track, int32_t folder, char out[32]) {
       }
     }
   }
-  if (type != 0 || (host::Load8(object, kInstrumentProgram) & 0x80)) {
+  if (type != 0 || (InstrumentPartRef(object).Program() & 0x80)) {
     ObjectDisplayName(object, out);
     return;
   }

@@ -233,7 +233,7 @@ int MixerValueChanged(uint32_t fieldWord, int32_t value) {
   if (kind == 0xB0 && controller == kControllerVolume) {
     if (wave) {
       bool muted = (record.WaveStrip() & kMixerMuteBit) != 0;
-      data2 = muted ? 0 : host::Load8(samplePlayer, kSamplePlayerVolume) & 0x7F;
+      data2 = muted ? 0 : SamplePlayerPartRef(samplePlayer).Volume() & 0x7F;
     } else {
       data2 = record.Muted(channel) ? 0 : record.Volume(channel) & 0x7F;
     }
@@ -270,7 +270,7 @@ void SetMixerField(uint32_t offset, uint32_t fieldWord, uint8_t value) {
 void SetSamplePlayerField(uint32_t offset, uint32_t fieldWord, uint8_t value) {
   host::Addr32 samplePlayer = MixerSamplePlayer();
   if (!samplePlayer || (offset != kSamplePlayerVolume && offset != kSamplePlayerPan)) return;
-  host::Store8(samplePlayer, offset, value);
+  SamplePlayerPartRef(samplePlayer).SetByteAt(offset, value);
   MixerValueChanged(fieldWord | kMixerWaveStripBit, value & 0x7F);
 }
 

@@ -110,9 +110,9 @@ void DrawWaveStrip(MidiMixerRecordRef record, host::Addr32 samplePlayer, int x, 
   // The label may reach a little beyond the strip on both sides.
   DrawBox(sx - 4, y + l.rowTop - 16, l.stripWidth + 8, 14, kFillGrey);
   DrawTextFitted(sx - 4, y + l.rowTop - 4, "Wave", l.stripWidth + 8, 1);
-  DrawKnobRow(sx, y + l.rowTop + 3 * l.rowHeight, l.stripWidth, l.rowHeight, 10, host::Load8(samplePlayer, kSamplePlayerPan) & 0x7F);
+  DrawKnobRow(sx, y + l.rowTop + 3 * l.rowHeight, l.stripWidth, l.rowHeight, 10, SamplePlayerPartRef(samplePlayer).Pan() & 0x7F);
   DrawSwitch(sx, y + l.muteTop, l.stripWidth, l.muteHeight, (record.WaveStrip() & kMixerMuteBit) != 0);
-  DrawVolumeFader(sx, y + l.faderTop, l, host::Load8(samplePlayer, kSamplePlayerVolume));
+  DrawVolumeFader(sx, y + l.faderTop, l, SamplePlayerPartRef(samplePlayer).Volume());
 }
 
 void DrawPanel(MidiMixerRecordRef record, int x, int y, uint16_t active, uint16_t channels, uint16_t kinds, bool full) {

@@ -127,7 +127,7 @@ std::optional<uint8_t> DragByte(const MixerDrag& d) {
   if (d.samplePlayer) {
     host::Addr32 player = MixerSamplePlayer();
     if (!player) return std::nullopt;
-    return host::Load8(player, d.offset);
+    return SamplePlayerPartRef(player).ByteAt(d.offset);
   }
   host::Addr32 record = CurrentMixerRecord();
   if (!record) return std::nullopt;

@@ -69,12 +69,12 @@ TEST_F(LaunchesTest, CombineLaunchParametersClampsAndFolds) {
   }
   // An instrument that is not transposed gives transpose 0.
   Ptr32 object = GetEnvObject(0);
-  uint8_t saved = host::Load8(object, kObjectNoTranspose);
-  host::Store8(object, kObjectNoTranspose, 1);
+  uint8_t saved = EnvObjectRef(object).NoTranspose();
+  EnvObjectRef(object).SetNoTranspose(1);
   LaunchParameters p = {0, 12, 6, 0x86, 0, 0};
   CombineLaunchParameters(p, {0, 5, 6, 0x86, 0, 0}, object, 0);
   EXPECT_EQ(p[1], 0);
-  host::Store8(object, kObjectNoTranspose, saved);
+  EnvObjectRef(object).SetNoTranspose(saved);
 }
 
 TEST_F(LaunchesTest, EffectiveParametersCombineFromTheTopDown) {
@@ -308,7 +308,7 @@ int32_t ObjectOnChannel(int type, uint8_t channel) {
   if (!slot) return -1;
   Ptr32 object = host::Load32(slot);
   EnvObjectRef(object).SetColorIndex(0);
-  host::Store8(object, kInstrumentChannel, channel);
+  InstrumentPartRef(object).SetChannel(channel);
   return FindObjectNumber(kEnvObjectList, object);
 }
 

@@ -102,17 +102,17 @@ TEST_F(ListItemsTest, DeletingAnObjectPointsItsSlotAtObjectZero) {
   Ptr32 slot4 = AllocEnvironmentObject(0, -1, 4, 0);
   ASSERT_NE(slot4, 0u);
   ASSERT_NE(AllocEnvironmentObject(9, -1, 8, 0), 0u);
-  EXPECT_EQ(host::Load8(GetEnvObject(4), kObjectType), 0);
-  EXPECT_EQ(host::Load16(GetEnvObject(4), kObjectSize), 132);
+  EXPECT_EQ(EnvObjectRef(GetEnvObject(4)).Type(), 0);
+  EXPECT_EQ(EnvObjectRef(GetEnvObject(4)).Size(), 132);
   EXPECT_EQ(seqdelete(kEnvObjectList, 4), 0);
   Ptr32 object0 = GetEnvObject(0);
   EXPECT_EQ(host::Load32(ListStart(song, kEnvObjectList) + 4), object0);
   EXPECT_EQ(GetEnvObject(4), object0);
-  EXPECT_EQ(host::Load8(GetEnvObject(8), kObjectType), 9);
+  EXPECT_EQ(EnvObjectRef(GetEnvObject(8)).Type(), 9);
   EXPECT_EQ(CurSeqEmpty(kEnvObjectList, 4), kSlotFree);
   EXPECT_EQ(seqdelete(kEnvObjectList, 4), kSlotFree) << "a free slot, not object 0";
   EXPECT_EQ(GetEnvObject(0), object0);
-  EXPECT_EQ(host::Load8(object0, kObjectType), 3);
+  EXPECT_EQ(EnvObjectRef(object0).Type(), 3);
   // A new object of any number takes the first free number from 64 on.
   Ptr32 slot = AllocEnvironmentObject(0, -1, -1, 0);
   EXPECT_EQ(slot - ListStart(song, kEnvObjectList), 64u);
@@ -385,8 +385,8 @@ TEST_F(ListItemsTest, DeletingObjectZeroFreesTheSlotsThatNamedIt) {
   EXPECT_EQ(host::Load32(start), NullObjectOf(song));
   EXPECT_EQ(host::Load32(start + 8), NullObjectOf(song));
   EXPECT_EQ(GetItem(kEnvObjectList, 4), object0) << "object 4 keeps its slot at its new place";
-  EXPECT_EQ(host::Load8(GetItem(kEnvObjectList, 4), kObjectType), 0);
-  EXPECT_EQ(host::Load8(GetItem(kEnvObjectList, 12), kObjectType), 9);
+  EXPECT_EQ(EnvObjectRef(GetItem(kEnvObjectList, 4)).Type(), 0);
+  EXPECT_EQ(EnvObjectRef(GetItem(kEnvObjectList, 12)).Type(), 9);
 }
 
 }  // namespace

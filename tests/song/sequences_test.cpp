@@ -114,9 +114,9 @@ TEST_F(SequencesTest, EnvironmentObjectLookups) {
   EXPECT_EQ(GetPlaySongEnvObject(4), object4);
   EXPECT_EQ(GetPlaySongEnvObject(-4), object0) << "negative numbers are refused";
   EXPECT_EQ(GetPlaySongEnvObject(static_cast<int16_t>(0x8004)), object0);
-  host::Store8(object4, kObjectType, 5);
+  EnvObjectRef(object4).SetType(5);
   EXPECT_EQ(ObjectKind(object4), 1);
-  host::Store8(object4, kObjectType, 9);
+  EnvObjectRef(object4).SetType(9);
   EXPECT_EQ(ObjectKind(object4), 0);
 }
 

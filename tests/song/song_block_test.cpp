@@ -75,10 +75,10 @@ TEST_F(SongBlockTest, RootSlotsNullObjectPseqAndRecordArea) {
   EXPECT_EQ(SequenceRef(nullObject).ScoreSetting(), 0x5400);
   EXPECT_EQ(host::Load32(nullObject, 148), 0x7FFFFFF1u);
 
-  EXPECT_EQ(host::Load8(object0, kObjectType), 3);
-  EXPECT_EQ(host::Load16(object0, kObjectSize), 74);
-  EXPECT_EQ(host::Load16(object0, kObjectIcon), 307);
-  EXPECT_EQ(host::Load8(object0, kObjectByte2), 0x80);
+  EXPECT_EQ(EnvObjectRef(object0).Type(), 3);
+  EXPECT_EQ(EnvObjectRef(object0).Size(), 74);
+  EXPECT_EQ(EnvObjectRef(object0).Icon(), 307);
+  EXPECT_EQ(EnvObjectRef(object0).PatchByte(), 0x80);
 
   Ptr32 pseq = SongBlockRef(song).Pseq();
   EXPECT_EQ(pseq, object0 + 74) << "pseq stays the highest item";

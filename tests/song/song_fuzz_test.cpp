@@ -84,7 +84,7 @@ class SongFuzzTest : public SongFixture {
     }
     for (auto& [n, type] : objects) {
       Ptr32 o = GetEnvObject(n);
-      if (!o || host::Load8(o, kObjectType) != type || o == object0) return "object " + std::to_string(n);
+      if (!o || EnvObjectRef(o).Type() != type || o == object0) return "object " + std::to_string(n);
     }
     if (EditLockDepth() != 0) return "lock left held";
     return "";

@@ -155,8 +155,8 @@ TEST_F(MixerPanelWindowTest, TheWaveStripShowsWhatTheEnginePlayedThroughTheSampl
   const MixerBox fader = MixerControlBox(MixerControl::WaveFader), pan = MixerControlBox(MixerControl::WavePan);
   const std::vector<host::COLORREF> faderAt100 = Pixels(fader), panAt64 = Pixels(pan);
   // The player's bytes change without a report: the strip waits.
-  host::Store8(player, kSamplePlayerVolume, 20);
-  host::Store8(player, kSamplePlayerPan, 127);
+  SamplePlayerPartRef(player).SetVolume(20);
+  SamplePlayerPartRef(player).SetPan(127);
   Pass();
   EXPECT_EQ(Pixels(fader), faderAt100);
   EXPECT_EQ(Pixels(pan), panAt64);
@@ -168,7 +168,7 @@ TEST_F(MixerPanelWindowTest, TheWaveStripShowsWhatTheEnginePlayedThroughTheSampl
   const std::vector<host::COLORREF> panAt127 = Pixels(pan);
   EXPECT_NE(panAt127, panAt64);
   // And so for a pan.
-  host::Store8(player, kSamplePlayerPan, 0);
+  SamplePlayerPartRef(player).SetPan(0);
   Pass();
   EXPECT_EQ(Pixels(pan), panAt127);
   RouteToObject(MixerChannelEvent(0xB0, 10, 0), player);
