@@ -75,6 +75,37 @@ class TrackEntryRef {
   host::Addr32 a_;
 };
 
+// The chase summary of a sequence header: which kinds of event, which
+// controllers and which channels the sequence holds, so that a chase
+// skips sequences with nothing to find.
+class ChaseSummaryRef {
+ private:
+  static constexpr uint32_t kSummaryKinds = 98;          // u16
+  static constexpr uint32_t kSummaryControllers0 = 100;  // u16: controllers 0-15, a bit each
+  static constexpr uint32_t kSummaryControllers64 = 103;  // byte: controllers 64-71
+  static constexpr uint32_t kSummaryOther = 104;         // byte
+  static constexpr uint32_t kSummarySustain = 105;       // byte
+  static constexpr uint32_t kSummaryChannels = 114;      // u16: a bit per channel
+
+ public:
+  explicit ChaseSummaryRef(host::Addr32 header) : a_(header) {}
+  uint16_t Kinds() const { return host::Load16(a_, kSummaryKinds); }
+  void SetKinds(uint16_t v) const { host::Store16(a_, kSummaryKinds, v); }
+  uint16_t Controllers0to15() const { return host::Load16(a_, kSummaryControllers0); }
+  void SetControllers0to15(uint16_t v) const { host::Store16(a_, kSummaryControllers0, v); }
+  uint8_t Controllers64to71() const { return host::Load8(a_, kSummaryControllers64); }
+  void SetControllers64to71(uint8_t v) const { host::Store8(a_, kSummaryControllers64, v); }
+  uint8_t OtherController() const { return host::Load8(a_, kSummaryOther); }
+  void SetOtherController(uint8_t v) const { host::Store8(a_, kSummaryOther, v); }
+  uint8_t Sustain() const { return host::Load8(a_, kSummarySustain); }
+  void SetSustain(uint8_t v) const { host::Store8(a_, kSummarySustain, v); }
+  uint16_t Channels() const { return host::Load16(a_, kSummaryChannels); }
+  void SetChannels(uint16_t v) const { host::Store16(a_, kSummaryChannels, v); }
+
+ private:
+  host::Addr32 a_;
+};
+
 // A view of a sequence header.
 class SequenceRef {
  private:
