@@ -345,6 +345,36 @@ class Type18PartRef {
   host::Addr32 a_;
 };
 
+// The metronome's schedule fields of a click object (type 9), written on
+// the timer thread while it plays the clicks.
+class ClickScheduleRef {
+ private:
+  static constexpr uint32_t kScheduleBarLength = 92;    // i32
+  static constexpr uint32_t kScheduleNextChange = 96;   // i32
+  static constexpr uint32_t kScheduleBeatLength = 112;  // i32
+  static constexpr uint32_t kScheduleNextBar = 116;     // i32
+  static constexpr uint32_t kScheduleNextBeat = 136;    // i32
+
+ public:
+  explicit ClickScheduleRef(host::Addr32 object) : a_(object) {}
+  int32_t NextChange() const { return host::LoadS32(a_, kScheduleNextChange); }
+  void SetNextChange(int32_t v) const { host::Store32(a_, kScheduleNextChange, static_cast<uint32_t>(v)); }
+  int32_t BarLength() const { return host::LoadS32(a_, kScheduleBarLength); }
+  void SetBarLength(int32_t v) const { host::Store32(a_, kScheduleBarLength, static_cast<uint32_t>(v)); }
+  int32_t NextBarTime() const { return host::LoadS32(a_, kScheduleNextBar); }
+  void SetNextBarTime(int32_t v) const { host::Store32(a_, kScheduleNextBar, static_cast<uint32_t>(v)); }
+  int32_t BeatLength() const { return host::LoadS32(a_, kScheduleBeatLength); }
+  void SetBeatLength(int32_t v) const { host::Store32(a_, kScheduleBeatLength, static_cast<uint32_t>(v)); }
+  int32_t NextBeatTime() const { return host::LoadS32(a_, kScheduleNextBeat); }
+  void SetNextBeatTime(int32_t v) const { host::Store32(a_, kScheduleNextBeat, static_cast<uint32_t>(v)); }
+
+  // The bytes a click object needs for its click events and schedule.
+  static constexpr uint32_t kBytes = 140;
+
+ private:
+  host::Addr32 a_;
+};
+
 // One key row of a mapped instrument.
 class KeyRowRef {
  public:
