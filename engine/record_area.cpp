@@ -59,7 +59,7 @@ RecArea RecRecordAreaOf(SongPtr song) {
 // of the published end orders the cells before it for readers outside the
 // lock.
 void RecPublish(SongPtr song, host::Addr32 end) {
-  host::Store32(end, 0, kInputEndWord);
+  EventCellRef(end).SetWord(kInputEndWord);
   SongHeaderRef(song).SetRecvec(end);
   recPublishedEnd.store(end, std::memory_order_release);
 }
