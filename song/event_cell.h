@@ -8,7 +8,7 @@
 //
 // `EventCellRef` views a cell at a 32-bit address (a cell in song memory),
 // `EventCellImageRef` a cell in a host buffer (the cell images that copies
-// and pastes build).  They are the only code that knows the cell's offsets.
+// and pastes build), `EventCellConstImageRef` one that is only read.  They are the only code that knows the cell's offsets.
 // A view holds an address: it is invalid after any call that may move
 // memory (`ins`, an insertion or deletion of events); keep offsets across
 // such calls.  All accessors are inline and never allocate, so engine
@@ -52,6 +52,10 @@ class BasicEventCellRef {
   // Launch parameters).
   uint8_t Byte(uint32_t k) const { return host::Load8(At(k)); }
   void SetByte(uint32_t k, uint8_t v) const { host::Store8(At(k), v); }
+  // The 16-bit field at byte k (0, 2 or 4) of the cell, for values packed
+  // in cells (the score's attribute cells).
+  uint16_t Half(uint32_t k) const { return host::Load16(At(k)); }
+  void SetHalf(uint32_t k, uint16_t v) const { host::Store16(At(k), v); }
 
   bool Selected() const { return (Data() & kSelectedBit) != 0; }
   void SetSelected(bool selected) const {
@@ -74,7 +78,7 @@ class BasicEventCellRef {
   BasicEventCellRef Next(uint32_t k = 1) const { return BasicEventCellRef(p_ + k * kEventCellSize); }
 
  private:
-  uint8_t* At(uint32_t off) const {
+  auto At(uint32_t off) const {
     if constexpr (std::is_pointer_v<P>) {
       return p_ + off;
     } else {
@@ -92,5 +96,7 @@ class BasicEventCellRef {
 
 using EventCellRef = BasicEventCellRef<host::Addr32>;
 using EventCellImageRef = BasicEventCellRef<uint8_t*>;
+// A cell image that is only read.
+using EventCellConstImageRef = BasicEventCellRef<const uint8_t*>;
 
 }  // namespace orvandel

@@ -111,9 +111,9 @@ int PlaceTrackCells(const std::vector<uint8_t>& cells, int32_t firstPosition, in
   if (shift) {
     for (size_t i = 0; i < cells.size(); i += kEventCellSize) {
       Ptr32 cell = header + offset + static_cast<uint32_t>(i);
-      uint32_t word = host::Load32(cell);
+      uint32_t word = EventCellRef(cell).Word();
       if (word & kContinuationBit) continue;
-      host::Store32(cell, 0, ((word & 0x7FFFFF00u) - shift) | (word & 0xFFu));
+      EventCellRef(cell).SetWord(((word & 0x7FFFFF00u) - shift) | (word & 0xFFu));
     }
   }
   EndSongEdit();
