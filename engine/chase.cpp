@@ -127,7 +127,7 @@ bool SummaryHasKey(ChaseSummaryRef s, int k) {
 bool ChannelBlind(const PlayNode* node, uint8_t status) {
   if (status >= 0xF0 || status < 0x80) return true;
   if (chaseState.options & kIgnoreChannels) return true;
-  host::Addr32 object = ReadableTarget(node, kInstrumentChannel + 1);
+  host::Addr32 object = ReadableTarget(node, InstrumentPartRef::kBytesThroughChannel);
   if (!object) return true;
   int type = EnvObjectRef(object).Type() & 0x1F;
   if (type == 4) return false;
@@ -300,7 +300,7 @@ void ChaseNodeNotes(PlayNode* node) {
   NodeList l = ChaseListOf(node);
   if (!l.first) return;
   if (!(chaseState.options & kNotesForNoTranspose)) {
-    host::Addr32 object = ReadableTarget(node, kObjectNoTranspose + 1);
+    host::Addr32 object = ReadableTarget(node, EnvObjectRef::kBytesThroughNoTranspose);
     if (object && static_cast<int8_t>(EnvObjectRef(object).NoTranspose()) > 0) return;
   }
   int64_t b = int64_t{chaseState.playStart} - node->offset;

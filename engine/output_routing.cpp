@@ -190,7 +190,7 @@ void TrackInstrumentController(InstrumentPartRef part, uint8_t number, uint8_t v
     uint16_t v = static_cast<uint16_t>(value << 8);
     // The row the user is editing is flagged even when the value stays, so
     // the field shows what plays rather than what the user set.
-    host::Addr32 field = part.Address() + kInstrumentControllerRows + 2 * row;
+    host::Addr32 field = part.ControllerRowAddress(row);
     bool edited = editedControllerRow.load(std::memory_order_acquire) == field;
     if (part.ControllerRow(row) != v || edited) {
       part.SetControllerRow(row, v);
@@ -293,7 +293,7 @@ void InstrumentHandler(host::Addr32 event, host::Addr32 object) {
       part.OrChangeFlags(0x800);
     }
     if (kind <= 0xA0) {
-      if (!Readable(object, kInstrumentVelocityHigh + 1) || !ApplyInstrumentToNote(cell, part)) {
+      if (!Readable(object, InstrumentPartRef::kBytesThroughVelocityHigh) || !ApplyInstrumentToNote(cell, part)) {
         cell.SetData(data);
         return;
       }

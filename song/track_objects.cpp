@@ -176,7 +176,7 @@ void CreateTrackCommand() {
     fresh.SetName(' ', "*Name");
     InstrumentPartRef part(made);
     EnvObjectRef old(former >= 0 ? GetEnvObject(former) : 0);
-    if (old && old.Size() >= kInstrumentProgram + 2 && old.Type() == 0) {
+    if (old && old.Size() >= InstrumentPartRef::kBytesThroughProgram && old.Type() == 0) {
       InstrumentPartRef from(old.Address());
       part.SetPort(from.Port());
       part.SetChannel(from.Channel());

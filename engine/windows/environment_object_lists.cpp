@@ -164,7 +164,7 @@ host::Addr32 RepairObject(int32_t number, host::Addr32 o) {
     // At least the 20 bytes of the common fields, never past the item.
     if (size < 20 && real >= 20) size = 20;
     common.SetSize(size);
-    if (size >= kObjectFixedSize + 2) common.SetFixedSize(static_cast<int16_t>(size));
+    if (size >= EnvObjectRef::kBytesThroughFixedSize) common.SetFixedSize(static_cast<int16_t>(size));
     return o;
   }
   ClearBits(o, kListFlagRepairCleared);
@@ -335,7 +335,7 @@ void PrepareObjectList(bool altHeld) {
   int32_t slots = ListSlots();
   for (int32_t n = 0; n < slots; n += 4) {
     host::Addr32 o = UsedObject(n);
-    if (o && EnvObjectRef(o).Type() != 3 && EnvObjectRef(o).Size() > kObjectSortLink + 1) numbers.push_back(n);
+    if (o && EnvObjectRef(o).Type() != 3 && EnvObjectRef(o).Size() >= EnvObjectRef::kBytesThroughSortLink) numbers.push_back(n);
   }
   std::stable_sort(numbers.begin(), numbers.end(), [altHeld](int32_t x, int32_t y) {
     return CompareObjects(GetEnvObject(x), GetEnvObject(y), altHeld) < 0;
@@ -351,7 +351,7 @@ void PrepareObjectList(bool altHeld) {
 int32_t ObjectListStep(int32_t previous) {
   if (previous < 0) return sortState.first;
   host::Addr32 o = UsedObject(previous);
-  if (!o || EnvObjectRef(o).Size() <= kObjectSortLink + 1) return kObjectListEnd;
+  if (!o || EnvObjectRef(o).Size() < EnvObjectRef::kBytesThroughSortLink) return kObjectListEnd;
   int32_t next = SortLink(o);
   if (next < 0 || (next & 3) != 0 || next >= ListSlots()) return kObjectListEnd;
   return next;

@@ -55,9 +55,9 @@ host::Addr32 MixerSamplePlayer() {
   SongPtr song = CurrentSong();
   if (!IsSong(song)) return 0;
   host::Addr32 o = GetSongItem(song, kEnvObjectList, kSamplePlayerObject);
-  if (!o || o == NullObjectOf(song) || !InSongBlock(song, o, kSamplePlayerPan + 1)) return 0;
+  if (!o || o == NullObjectOf(song) || !InSongBlock(song, o, SamplePlayerPartRef::kBytesThroughPan)) return 0;
   EnvObjectRef object(o);
-  if ((object.Type() & 0x1F) != kSamplePlayerType || object.Size() <= kSamplePlayerPan) return 0;
+  if ((object.Type() & 0x1F) != kSamplePlayerType || object.Size() < SamplePlayerPartRef::kBytesThroughPan) return 0;
   return o;
 }
 
@@ -176,7 +176,7 @@ void SendToRecordInstrument(host::Addr32 event) {
   int16_t number = GetRecordTrackInstrument();
   if (number <= 0) return;
   int port = panel.port;
-  host::Addr32 object = ObjectInSong(number, kInstrumentPort + 1);
+  host::Addr32 object = ObjectInSong(number, InstrumentPartRef::kBytesThroughPort);
   if (object && (EnvObjectRef(object).Type() & 0x1F) == 0) {
     InstrumentPartRef part(object);
     int channel = EventCellRef(event).Status() & 0x0F;
@@ -196,7 +196,7 @@ bool UpdateInstrumentsFromMixer(int port, int channel, uint16_t programWord, uin
   bool changed = false;
   for (int32_t t = 1; t <= tracks; ++t) {
     int16_t number = GetTrackInstrument(t, root);
-    host::Addr32 object = ObjectInSong(number, kInstrumentProgram + 2);
+    host::Addr32 object = ObjectInSong(number, InstrumentPartRef::kBytesThroughProgram);
     if (!object || (EnvObjectRef(object).Type() & 0x1F) != 0) continue;
     InstrumentPartRef part(object);
     if (part.Port() != port || part.Channel() != channel) continue;
@@ -269,7 +269,8 @@ void SetMixerField(uint32_t offset, uint32_t fieldWord, uint8_t value) {
 
 void SetSamplePlayerField(uint32_t offset, uint32_t fieldWord, uint8_t value) {
   host::Addr32 samplePlayer = MixerSamplePlayer();
-  if (!samplePlayer || (offset != kSamplePlayerVolume && offset != kSamplePlayerPan)) return;
+  if (!samplePlayer || (offset != SamplePlayerPartRef::OffsetOf(SamplePlayerPartRef::Field::kVolume) &&
+                        offset != SamplePlayerPartRef::OffsetOf(SamplePlayerPartRef::Field::kPan))) return;
   SamplePlayerPartRef(samplePlayer).SetByteAt(offset, value);
   MixerValueChanged(fieldWord | kMixerWaveStripBit, value & 0x7F);
 }
@@ -305,8 +306,8 @@ bool ResetMixer(MidiMixerRecordRef record) {
   if (!record) return false;
   if (Alert(1, "[1][Reset Mixer?][Cancel|OK]") != 2) return false;
   if (MixerSamplePlayer()) {
-    SetSamplePlayerField(kSamplePlayerPan, MixerFieldWord(0xB0, kControllerPan, true), 64);
-    SetSamplePlayerField(kSamplePlayerVolume, MixerFieldWord(0xB0, kControllerVolume, true), 100);
+    SetSamplePlayerField(SamplePlayerPartRef::OffsetOf(SamplePlayerPartRef::Field::kPan), MixerFieldWord(0xB0, kControllerPan, true), 64);
+    SetSamplePlayerField(SamplePlayerPartRef::OffsetOf(SamplePlayerPartRef::Field::kVolume), MixerFieldWord(0xB0, kControllerVolume, true), 100);
   }
   for (int c = 0; c < 16; ++c) {
     uint8_t b = static_cast<uint8_t>(0xB0 | c);
@@ -336,7 +337,7 @@ void MixerResetButton() {
 void MixerObjectChanged(host::Addr32 object) {
   ++objectChanges;
   SongPtr song = CurrentSong();
-  if (!object || !IsSong(song) || !InSongBlock(song, object, kInstrumentProgram + 2)) return;
+  if (!object || !IsSong(song) || !InSongBlock(song, object, InstrumentPartRef::kBytesThroughProgram)) return;
   if ((EnvObjectRef(object).Type() & 0x1F) != 0) return;
   InstrumentPartRef part(object);
   int port = part.Port();

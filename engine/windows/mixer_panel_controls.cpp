@@ -350,7 +350,7 @@ std::optional<MixerDrag> DragOfControl(const MixerHit& hit) {
       return d;
     case MixerControl::WavePan:
       if (!MixerSamplePlayer()) return std::nullopt;
-      d.offset = kSamplePlayerPan;
+      d.offset = SamplePlayerPartRef::OffsetOf(SamplePlayerPartRef::Field::kPan);
       d.samplePlayer = true;
       d.fieldWord = MixerFieldWord(0xB0, 10, true);
       d.kinds = kMixerKindRowD;
@@ -358,7 +358,7 @@ std::optional<MixerDrag> DragOfControl(const MixerHit& hit) {
     case MixerControl::WaveFader: {
       if (!MixerSamplePlayer()) return std::nullopt;
       MixerBox box = MixerControlBox(MixerControl::WaveFader);
-      d.offset = kSamplePlayerVolume;
+      d.offset = SamplePlayerPartRef::OffsetOf(SamplePlayerPartRef::Field::kVolume);
       d.samplePlayer = true;
       d.fieldWord = MixerFieldWord(0xB0, 7, true);
       d.pixelsPerStep = -std::max(box.h - kFaderCap, 1);

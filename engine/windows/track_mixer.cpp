@@ -270,7 +270,7 @@ namespace {
 
 // Whether the sample player's object holds its pan, volume and redraw
 // bytes (a short object from a song file has none of them).
-bool SamplePlayerComplete(host::Addr32 o) { return EnvObjectRef(o).Size() > kSamplePlayerRedraw; }
+bool SamplePlayerComplete(host::Addr32 o) { return EnvObjectRef(o).Size() >= SamplePlayerPartRef::kBytesThroughRedrawBits; }
 
 // The sample player's pan (controller 10) or volume (controller 7): the
 // 7-bit value into its byte, bit 7 kept, and its redraw bits set.
