@@ -25,7 +25,7 @@ constexpr uint16_t kChangedRowC = 0x40;
 
 void RecordProgram(MidiMixerRecordRef record, int channel, int program) {
   record.SetProgram(channel, static_cast<uint8_t>(program & 0x7F));
-  record.OrMask(MidiMixerRecordRef::kChangedKinds, kChangedProgram);
+  record.OrMask(MixerMask::kChangedKinds, kChangedProgram);
 }
 
 }  // namespace
@@ -52,39 +52,39 @@ void TrackSentMessage(int port, host::Addr32 event) {
   bool low = port <= 3;
   if (low) {
     record.SetActivity(channel, kind);
-    record.OrMask(MidiMixerRecordRef::kActiveChannels, static_cast<uint16_t>(1u << channel));
+    record.OrMask(MixerMask::kActiveChannels, static_cast<uint16_t>(1u << channel));
   }
   if (kind != 0xB0 && kind != 0xC0) return;
   if (!low && !(kind == 0xB0 && (data1 == 7 || data1 == 10))) return;
-  if (low) record.OrMask(MidiMixerRecordRef::kChangedChannels, static_cast<uint16_t>(1u << channel));
+  if (low) record.OrMask(MixerMask::kChangedChannels, static_cast<uint16_t>(1u << channel));
   if (kind == 0xC0) {
     RecordProgram(record, channel, value);
     return;
   }
   if (data1 == record.RowController(MixerRow::C)) {
     record.SetRow(MixerRow::C, channel, value);
-    record.OrMask(MidiMixerRecordRef::kChangedKinds, kChangedRowC);
+    record.OrMask(MixerMask::kChangedKinds, kChangedRowC);
   } else if (data1 == record.RowController(MixerRow::B)) {
     record.SetRow(MixerRow::B, channel, value);
-    record.OrMask(MidiMixerRecordRef::kChangedKinds, kChangedRowB);
+    record.OrMask(MixerMask::kChangedKinds, kChangedRowB);
   } else if (data1 == record.RowController(MixerRow::A)) {
     record.SetRow(MixerRow::A, channel, value);
-    record.OrMask(MidiMixerRecordRef::kChangedKinds, kChangedRowA);
+    record.OrMask(MixerMask::kChangedKinds, kChangedRowA);
   }
   if ((data1 == 0 || data1 == 32) && host::InSpace(event, 2 * kEventCellSize)) {
     SongPtr song = PlayingSong();
     int bank = FindBankNumber(SongHeaderRef(song).BankSelectMethod(), event);
     if (bank >= 0) {
       record.SetBankByte(channel, static_cast<uint8_t>(bank + 1));
-      record.OrMask(MidiMixerRecordRef::kChangedKinds, kChangedProgram);
+      record.OrMask(MixerMask::kChangedKinds, kChangedProgram);
     }
   } else if (data1 == 7) {
     uint8_t stored = record.Volume(channel);
     if (!(value == 0 && (stored & 0x80))) record.SetVolume(channel, value);
-    record.OrMask(MidiMixerRecordRef::kChangedKinds, kChangedVolume);
+    record.OrMask(MixerMask::kChangedKinds, kChangedVolume);
   } else if (data1 == 10) {
     record.SetRow(MixerRow::D, channel, value);
-    record.OrMask(MidiMixerRecordRef::kChangedKinds, kChangedRowD);
+    record.OrMask(MixerMask::kChangedKinds, kChangedRowD);
   }
 }
 

@@ -97,11 +97,11 @@ void FillMixerControllerNumbers(MidiMixerRecordRef r) {
     uint32_t offset;
     uint8_t number;
   };
-  constexpr Default kDefaults[] = {{MidiMixerRecordRef::kRowCController, 74},
-                                   {MidiMixerRecordRef::kRowBController, 93},
-                                   {MidiMixerRecordRef::kRowAController, 91},
-                                   {MidiMixerRecordRef::kRowDController, 10},
-                                   {MidiMixerRecordRef::kByte127, 32}};
+  constexpr Default kDefaults[] = {{MidiMixerRecordRef::ControllerOffset(MixerRow::C), 74},
+                                   {MidiMixerRecordRef::ControllerOffset(MixerRow::B), 93},
+                                   {MidiMixerRecordRef::ControllerOffset(MixerRow::A), 91},
+                                   {MidiMixerRecordRef::ControllerOffset(MixerRow::D), 10},
+                                   {MidiMixerRecordRef::Byte127At(), 32}};
   for (const Default& d : kDefaults) {
     if (r.ByteAt(d.offset) == 0) r.SetByteAt(d.offset, d.number);
   }
@@ -116,7 +116,7 @@ void InitMidiMixerRecord(MidiMixerRecordRef r) {
     r.SetRow(MixerRow::C, c, 64);
   }
   r.SetWaveStrip(100);
-  r.SetByteAt(MidiMixerRecordRef::kByte121, 64);
+  r.SetByteAt(MidiMixerRecordRef::Byte121At(), 64);
   FillMixerControllerNumbers(r);
 }
 
@@ -297,7 +297,7 @@ void SendMixerSysEx(uint32_t field, int32_t value) {
     master(kMixerFieldReverbTime, 18);
     master(kMixerFieldChorus, 1);
     // Channel 10's bank (the drum kit bank) as a program change with bank.
-    SetMixerField(MidiMixerRecordRef::kBanks + 2 * 9 + 1, MixerFieldWord(0xC9, 0), 47);
+    SetMixerField(MidiMixerRecordRef::BankAt(9), MixerFieldWord(0xC9, 0), 47);
   }
   InvalidateMixerPanel();
 }
@@ -316,7 +316,7 @@ bool ResetMixer(MidiMixerRecordRef record) {
                     v);
     };
     row(MixerRow::D, 64);
-    SetMixerField(MidiMixerRecordRef::kVolume + static_cast<uint32_t>(c), MixerFieldWord(b, kControllerVolume), 100);
+    SetMixerField(MidiMixerRecordRef::VolumeAt(c), MixerFieldWord(b, kControllerVolume), 100);
     row(MixerRow::A, 0);
     row(MixerRow::B, 0);
     row(MixerRow::C, record.RowController(MixerRow::C) == 74 ? 64 : 0);
@@ -362,8 +362,8 @@ void MixerObjectChanged(host::Addr32 object) {
     kinds |= kMixerKindRowD;
   }
   if (!kinds) return;
-  record.OrMask(MidiMixerRecordRef::kChangedChannels, static_cast<uint16_t>(1u << channel));
-  record.OrMask(MidiMixerRecordRef::kChangedKinds, kinds);
+  record.OrMask(MixerMask::kChangedChannels, static_cast<uint16_t>(1u << channel));
+  record.OrMask(MixerMask::kChangedKinds, kinds);
 }
 
 }  // namespace orvandel

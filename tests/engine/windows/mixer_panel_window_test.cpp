@@ -121,10 +121,10 @@ TEST_F(MixerPanelWindowTest, TheUpdatePassPaintsWhatTheEngineSent) {
   Rec().SetVolume(3, kMixerMuteBit | 90);
   TrackSentMessage(1, MixerChannelEvent(0xB3, 7, 0));
   TrackSentMessage(1, MixerChannelEvent(0x95, 60, 100));
-  ASSERT_NE(Rec().Mask(MidiMixerRecordRef::kChangedKinds), 0);
+  ASSERT_NE(Rec().Mask(MixerMask::kChangedKinds), 0);
   Pass();
-  EXPECT_EQ(Rec().Mask(MidiMixerRecordRef::kChangedKinds), 0) << "the pass took the masks";
-  EXPECT_EQ(Rec().Mask(MidiMixerRecordRef::kChangedChannels), 0);
+  EXPECT_EQ(Rec().Mask(MixerMask::kChangedKinds), 0) << "the pass took the masks";
+  EXPECT_EQ(Rec().Mask(MixerMask::kChangedChannels), 0);
   EXPECT_TRUE(LastMixerPass().drawn);
   EXPECT_FALSE(LastMixerPass().full);
   EXPECT_EQ(LastMixerPass().changedChannels, 1 << 3);
@@ -135,15 +135,15 @@ TEST_F(MixerPanelWindowTest, TheUpdatePassPaintsWhatTheEngineSent) {
   // With Shift held the pass leaves the panel alone.
   const std::vector<host::COLORREF> before = Pixels(fader);
   Rec().SetVolume(3, kMixerMuteBit | 0);
-  Rec().OrMask(MidiMixerRecordRef::kChangedChannels, 1 << 3);
-  Rec().OrMask(MidiMixerRecordRef::kChangedKinds, kMixerKindVolume);
+  Rec().OrMask(MixerMask::kChangedChannels, 1 << 3);
+  Rec().OrMask(MixerMask::kChangedKinds, kMixerKindVolume);
   Input().modifiers = kModShift;
   Pass();
-  EXPECT_EQ(Rec().Mask(MidiMixerRecordRef::kChangedKinds), kMixerKindVolume) << "kept for a later pass";
+  EXPECT_EQ(Rec().Mask(MixerMask::kChangedKinds), kMixerKindVolume) << "kept for a later pass";
   EXPECT_EQ(Pixels(fader), before);
   Input().modifiers = 0;
   Pass();
-  EXPECT_EQ(Rec().Mask(MidiMixerRecordRef::kChangedKinds), 0);
+  EXPECT_EQ(Rec().Mask(MixerMask::kChangedKinds), 0);
   EXPECT_NE(Pixels(fader), before) << "the fader cap moved to 0";
 }
 
