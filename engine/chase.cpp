@@ -18,12 +18,6 @@
 namespace orvandel {
 namespace {
 
-constexpr uint32_t kSummaryKinds = 98;
-constexpr uint32_t kSummaryControllers0 = 100;
-constexpr uint32_t kSummaryControllers64 = 103;
-constexpr uint32_t kSummaryOther = 104;
-constexpr uint32_t kSummarySustain = 105;
-constexpr uint32_t kSummaryChannels = 114;
 
 constexpr uint16_t kChaseOff = 0xFE00;
 constexpr uint16_t kNoNoteChase = 0x0200;
@@ -133,7 +127,7 @@ bool SummaryHasKey(ChaseSummaryRef s, int k) {
 bool ChannelBlind(const PlayNode* node, uint8_t status) {
   if (status >= 0xF0 || status < 0x80) return true;
   if (chaseState.options & kIgnoreChannels) return true;
-  host::Addr32 object = ReadableTarget(node, kInstrumentChannel + 1);
+  host::Addr32 object = ReadableTarget(node, InstrumentPartRef::kBytesThroughChannel);
   if (!object) return true;
   int type = EnvObjectRef(object).Type() & 0x1F;
   if (type == 4) return false;
@@ -154,19 +148,6 @@ void ForEachSequenceNode(Visit visit) {
 }
 
 }  // namespace
-
-uint16_t ChaseSummaryRef::Kinds() const { return host::Load16(a_, kSummaryKinds); }
-void ChaseSummaryRef::SetKinds(uint16_t v) const { host::Store16(a_, kSummaryKinds, v); }
-uint16_t ChaseSummaryRef::Controllers0to15() const { return host::Load16(a_, kSummaryControllers0); }
-void ChaseSummaryRef::SetControllers0to15(uint16_t v) const { host::Store16(a_, kSummaryControllers0, v); }
-uint8_t ChaseSummaryRef::Controllers64to71() const { return host::Load8(a_, kSummaryControllers64); }
-void ChaseSummaryRef::SetControllers64to71(uint8_t v) const { host::Store8(a_, kSummaryControllers64, v); }
-uint8_t ChaseSummaryRef::OtherController() const { return host::Load8(a_, kSummaryOther); }
-void ChaseSummaryRef::SetOtherController(uint8_t v) const { host::Store8(a_, kSummaryOther, v); }
-uint8_t ChaseSummaryRef::Sustain() const { return host::Load8(a_, kSummarySustain); }
-void ChaseSummaryRef::SetSustain(uint8_t v) const { host::Store8(a_, kSummarySustain, v); }
-uint16_t ChaseSummaryRef::Channels() const { return host::Load16(a_, kSummaryChannels); }
-void ChaseSummaryRef::SetChannels(uint16_t v) const { host::Store16(a_, kSummaryChannels, v); }
 
 uint32_t ChaseCount() { return chaseCount.load(std::memory_order_relaxed); }
 
@@ -319,7 +300,7 @@ void ChaseNodeNotes(PlayNode* node) {
   NodeList l = ChaseListOf(node);
   if (!l.first) return;
   if (!(chaseState.options & kNotesForNoTranspose)) {
-    host::Addr32 object = ReadableTarget(node, kObjectNoTranspose + 1);
+    host::Addr32 object = ReadableTarget(node, EnvObjectRef::kBytesThroughNoTranspose);
     if (object && static_cast<int8_t>(EnvObjectRef(object).NoTranspose()) > 0) return;
   }
   int64_t b = int64_t{chaseState.playStart} - node->offset;

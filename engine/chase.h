@@ -57,25 +57,4 @@ uint32_t ChaseCount();
 inline constexpr int kChasedControllerCount = 121;
 int ChasedController(int index);
 
-// The summary fields of a sequence header.
-class ChaseSummaryRef {
- public:
-  explicit ChaseSummaryRef(host::Addr32 header) : a_(header) {}
-  uint16_t Kinds() const;
-  void SetKinds(uint16_t v) const;
-  uint16_t Controllers0to15() const;
-  void SetControllers0to15(uint16_t v) const;
-  uint8_t Controllers64to71() const;
-  void SetControllers64to71(uint8_t v) const;
-  uint8_t OtherController() const;
-  void SetOtherController(uint8_t v) const;
-  uint8_t Sustain() const;
-  void SetSustain(uint8_t v) const;
-  uint16_t Channels() const;
-  void SetChannels(uint16_t v) const;
-
- private:
-  host::Addr32 a_;
-};
-
 }  // namespace orvandel

@@ -17,81 +17,105 @@
 
 namespace orvandel {
 
-// ---- The common part (64 bytes) ----
-inline constexpr uint32_t kObjectSize = 0;          // u16: total size including cables
-inline constexpr uint32_t kObjectByte2 = 2;         // byte: handed to the colour-patch drawing
-inline constexpr uint32_t kObjectType = 3;          // byte: row of the type table
-inline constexpr uint32_t kObjectX = 4;             // i16
-inline constexpr uint32_t kObjectY = 6;             // i16
-inline constexpr uint32_t kObjectWidth = 8;         // i16
-inline constexpr uint32_t kObjectHeight = 10;       // i16
-inline constexpr uint32_t kObjectLayer = 12;        // i16
-inline constexpr uint32_t kObjectWord18 = 18;       // i16: -1 at creation
-inline constexpr uint32_t kObjectFixedSize = 20;    // i16: the type's record size; cables follow
-inline constexpr uint32_t kObjectName = 22;         // 32 bytes: a flag character, up to 31 more
+// ---- Sizes and values ----
 inline constexpr uint32_t kObjectNameBytes = 32;
-inline constexpr uint32_t kObjectIcon = 54;         // i16
-inline constexpr uint32_t kObjectNoTranspose = 58;  // byte (the type row's byte): nonzero = not transposed
-inline constexpr uint32_t kObjectFlags = 60;        // byte: bit 0 icon given negative, bit 5 no port output
-inline constexpr uint32_t kObjectColorIndex = 61;   // byte: colour index; its low 7 bits are the channel
-                                                    // and port bits a Launch copies
-inline constexpr uint32_t kObjectTypePart = 64;     // the type-specific part
+inline constexpr uint32_t kObjectTypePart = 64;  // the common part's bytes: the type-specific part follows
 inline constexpr uint8_t kObjectFlagNegativeIcon = 0x01;
-
-// ---- Instrument part (type 0, 132 bytes) ----
-inline constexpr uint32_t kInstrumentChannel = 64;          // signed byte: 0..15, negative keeps the event's
-inline constexpr uint32_t kInstrumentPort = 65;             // byte: 1..n, 0 all ports
-inline constexpr uint32_t kInstrumentParameters = 66;       // 6 bytes, LaunchParameters form
-inline constexpr uint32_t kInstrumentKeyLow = 72;           // byte
-inline constexpr uint32_t kInstrumentKeyHigh = 73;          // byte
-inline constexpr uint32_t kInstrumentVolume = 74;           // byte, bit 7 not sent
-inline constexpr uint32_t kInstrumentPan = 75;              // byte, bit 7 not sent
-inline constexpr uint32_t kInstrumentProgram = 76;          // u16: low 7 bits, bit 15 no program
-inline constexpr uint32_t kInstrumentVelocityLow = 78;      // byte
-inline constexpr uint32_t kInstrumentVelocityHigh = 79;     // byte
-inline constexpr uint32_t kInstrumentLastController0 = 94;  // byte
-inline constexpr uint32_t kInstrumentLastController32 = 95;  // byte
-inline constexpr uint32_t kInstrumentLastStatus = 96;       // byte
-inline constexpr uint32_t kInstrumentControllerRows = 98;   // 7 x u16: value << 8
-inline constexpr uint32_t kInstrumentChangeFlags = 128;     // u32
 inline constexpr uint32_t kInstrumentControllerRowCount = 7;
-
-// ---- sample player (type 21): volume and pan where an instrument has them ----
-inline constexpr uint32_t kSamplePlayerVolume = 74;  // byte
-inline constexpr uint32_t kSamplePlayerPan = 75;     // byte
-
-// ---- type 6: the bytes the song check repairs (+81 := 127 when all three are 0) ----
-inline constexpr uint32_t kType6Byte76 = 76;
-inline constexpr uint32_t kType6Byte79 = 79;
-inline constexpr uint32_t kType6Byte81 = 81;
-
-// ---- MIDI click part (type 9, 140 bytes): three 20-byte click events ----
-inline constexpr uint32_t kClickEvents = 80;  // bar, beat, division
+// MIDI click part (type 9, 140 bytes): three 20-byte click events.
 inline constexpr uint32_t kClickEventBytes = 20;
 inline constexpr uint32_t kClickEventCount = 3;
-inline constexpr uint32_t kClickWord = 0;        // u32: status 0x9n, bit 31 switched off
-inline constexpr uint32_t kClickVelocity = 4;    // byte
-inline constexpr uint32_t kClickKey = 5;         // byte
-inline constexpr uint32_t kClickLengthCell = 6;  // u32: the note length cell
-
-// ---- Mapped instrument part (type 5): 128 key rows of 32 bytes ----
-inline constexpr uint32_t kKeyRows = 82;
+// Mapped instrument part (type 5): 128 key rows of 32 bytes.
 inline constexpr uint32_t kKeyRowBytes = 32;
 inline constexpr uint32_t kKeyRowCount = 128;
-inline constexpr uint32_t kKeyRowOutputKey = 0;  // byte
-inline constexpr uint32_t kKeyRowByte1 = 1;      // byte, cleared
-inline constexpr uint32_t kKeyRowByte2 = 2;      // byte, 255
-inline constexpr uint32_t kKeyRowByte3 = 3;      // byte, cleared
-inline constexpr uint32_t kKeyRowFlags = 4;      // byte: bit 1 row in use
-inline constexpr uint32_t kKeyRowBytes5to7 = 5;  // 3 bytes, cleared together
-inline constexpr uint32_t kKeyRowByte8 = 8;      // byte, 255
-inline constexpr uint32_t kKeyRowName = 9;       // 10 characters and a terminating 0
 inline constexpr uint32_t kKeyRowNameBytes = 11;
 // Records larger than this carry three more mixer values.
 inline constexpr uint32_t kMappedMixerRecordSize = 4227;
-inline constexpr uint32_t kMappedMixerValue0 = 4194;  // u16
-inline constexpr uint32_t kMappedMixerValue1 = 4196;  // u16
-inline constexpr uint32_t kMappedMixerValue2 = 4202;  // u16
+
+// The record's field offsets, known to its views only.
+class EnvObjectLayout {
+  friend class EnvObjectRef;
+  friend class InstrumentPartRef;
+  friend class ClickEventRef;
+  friend class ClickPartRef;
+  friend class SamplePlayerPartRef;
+  friend class Type6PartRef;
+  friend class Type18PartRef;
+  friend class KeyRowRef;
+  friend class MappedPartRef;
+
+  // ---- The common part (64 bytes) ----
+  static constexpr uint32_t kObjectSize = 0;          // u16: total size including cables
+  static constexpr uint32_t kObjectByte2 = 2;         // byte: handed to the colour-patch drawing
+  static constexpr uint32_t kObjectType = 3;          // byte: row of the type table
+  static constexpr uint32_t kObjectFlags2 = 2;        // signed byte (the patch byte): > 0 user object, 3 deletable, bit 7 special
+  static constexpr uint32_t kObjectX = 4;             // i16
+  static constexpr uint32_t kObjectY = 6;             // i16
+  static constexpr uint32_t kObjectWidth = 8;         // i16
+  static constexpr uint32_t kObjectHeight = 10;       // i16
+  static constexpr uint32_t kObjectLayer = 12;        // i16: the group the object lists show (1 = every group)
+  static constexpr uint32_t kObjectWord14 = 14;       // i16: cleared by the repair when it has bits 0x8003
+  static constexpr uint32_t kObjectWord18 = 18;       // i16: -1 at creation
+  static constexpr uint32_t kObjectFixedSize = 20;    // i16: the type's record size; cables follow
+  static constexpr uint32_t kObjectName = 22;         // 32 bytes: a flag character, up to 31 more
+  static constexpr uint32_t kObjectIcon = 54;         // i16
+  static constexpr uint32_t kObjectSortLink = 56;     // i16: next object number in name order, -1 the end
+  static constexpr uint32_t kObjectNoTranspose = 58;  // byte (the type row's byte): nonzero = not transposed
+  static constexpr uint32_t kObjectFlags = 60;        // byte: bit 0 icon given negative, bit 5 no port output
+  static constexpr uint32_t kObjectColorIndex = 61;   // byte: colour index; its low 7 bits are the channel
+                                                      // and port bits a Launch copies
+  static constexpr uint32_t kObjectPort = 65;         // byte: the port of instruments, clicks and port objects
+  // ---- Instrument part (type 0, 132 bytes) ----
+  static constexpr uint32_t kInstrumentChannel = 64;          // signed byte: 0..15, negative keeps the event's
+  static constexpr uint32_t kInstrumentPort = 65;             // byte: 1..n, 0 all ports
+  static constexpr uint32_t kInstrumentParameters = 66;       // 6 bytes, LaunchParameters form
+  static constexpr uint32_t kInstrumentKeyLow = 72;           // byte
+  static constexpr uint32_t kInstrumentKeyHigh = 73;          // byte
+  static constexpr uint32_t kInstrumentVolume = 74;           // byte, bit 7 not sent
+  static constexpr uint32_t kInstrumentPan = 75;              // byte, bit 7 not sent
+  static constexpr uint32_t kInstrumentProgram = 76;          // u16: low 7 bits, bit 15 no program
+  static constexpr uint32_t kInstrumentVelocityLow = 78;      // byte
+  static constexpr uint32_t kInstrumentVelocityHigh = 79;     // byte
+  static constexpr uint32_t kInstrumentLastController0 = 94;  // byte
+  static constexpr uint32_t kInstrumentLastController32 = 95;  // byte
+  static constexpr uint32_t kInstrumentLastStatus = 96;       // byte
+  static constexpr uint32_t kInstrumentControllerRows = 98;   // 7 x u16: value << 8
+  static constexpr uint32_t kInstrumentChangeFlags = 128;     // u32
+  // ---- sample player (type 21): volume and pan where an instrument has them ----
+  static constexpr uint32_t kSamplePlayerVolume = 74;  // byte, bit 7 the player's own
+  static constexpr uint32_t kSamplePlayerPan = 75;     // byte
+  static constexpr uint32_t kSamplePlayerRedraw = 76;  // byte: bits 0-1 the track mixer redraws the strip
+  // ---- type 6: the style bytes the upgrade rewrites, and the bytes the song
+  // check repairs (+81 := 127 when all three are 0) ----
+  static constexpr uint32_t kType6StyleFlags = 64;  // byte: bit 7 keeps the style code
+  static constexpr uint32_t kType6StyleCode = 69;   // byte
+  static constexpr uint32_t kType6Byte76 = 76;
+  static constexpr uint32_t kType6Byte79 = 79;
+  static constexpr uint32_t kType6Byte81 = 81;
+  // ---- type 18: the bank mode and the entry name's length ----
+  static constexpr uint32_t kType18BankMode = 97;         // byte: 255 by the flags, else nonzero on
+  static constexpr uint32_t kType18EntryNameLength = 102;  // byte
+  // ---- MIDI click part (type 9, 140 bytes): three 20-byte click events ----
+  static constexpr uint32_t kClickChannel = 64;  // byte: the channel, where an instrument keeps its channel
+  static constexpr uint32_t kClickEvents = 80;  // bar, beat, division
+  static constexpr uint32_t kClickWord = 0;        // u32: status 0x9n, bit 31 switched off
+  static constexpr uint32_t kClickVelocity = 4;    // byte
+  static constexpr uint32_t kClickKey = 5;         // byte
+  static constexpr uint32_t kClickLengthCell = 6;  // u32: the note length cell
+  // ---- Mapped instrument part (type 5): 128 key rows of 32 bytes ----
+  static constexpr uint32_t kKeyRows = 82;
+  static constexpr uint32_t kKeyRowOutputKey = 0;  // byte
+  static constexpr uint32_t kKeyRowByte1 = 1;      // byte, cleared
+  static constexpr uint32_t kKeyRowByte2 = 2;      // byte, 255
+  static constexpr uint32_t kKeyRowByte3 = 3;      // byte, cleared
+  static constexpr uint32_t kKeyRowFlags = 4;      // byte: bit 1 row in use
+  static constexpr uint32_t kKeyRowBytes5to7 = 5;  // 3 bytes, cleared together
+  static constexpr uint32_t kKeyRowByte8 = 8;      // byte, 255
+  static constexpr uint32_t kKeyRowName = 9;       // 10 characters and a terminating 0
+  static constexpr uint32_t kMappedMixerValue0 = 4194;  // u16
+  static constexpr uint32_t kMappedMixerValue1 = 4196;  // u16
+  static constexpr uint32_t kMappedMixerValue2 = 4202;  // u16
+};
 
 // A view of the common part of an object.
 class EnvObjectRef {
@@ -100,44 +124,65 @@ class EnvObjectRef {
   host::Addr32 Address() const { return a_; }
   explicit operator bool() const { return a_ != 0; }
 
-  uint16_t Size() const { return host::Load16(a_, kObjectSize); }
-  void SetSize(uint16_t v) const { host::Store16(a_, kObjectSize, v); }
-  uint8_t PatchByte() const { return host::Load8(a_, kObjectByte2); }
-  void SetPatchByte(uint8_t v) const { host::Store8(a_, kObjectByte2, v); }
-  uint8_t Type() const { return host::Load8(a_, kObjectType); }
-  void SetType(uint8_t v) const { host::Store8(a_, kObjectType, v); }
-  int16_t X() const { return host::LoadS16(a_, kObjectX); }
-  void SetX(int16_t v) const { host::Store16(a_, kObjectX, static_cast<uint32_t>(v)); }
-  int16_t Y() const { return host::LoadS16(a_, kObjectY); }
-  void SetY(int16_t v) const { host::Store16(a_, kObjectY, static_cast<uint32_t>(v)); }
-  int16_t Width() const { return host::LoadS16(a_, kObjectWidth); }
-  void SetWidth(int16_t v) const { host::Store16(a_, kObjectWidth, static_cast<uint32_t>(v)); }
-  int16_t Height() const { return host::LoadS16(a_, kObjectHeight); }
-  void SetHeight(int16_t v) const { host::Store16(a_, kObjectHeight, static_cast<uint32_t>(v)); }
-  int16_t Layer() const { return host::LoadS16(a_, kObjectLayer); }
-  void SetLayer(int16_t v) const { host::Store16(a_, kObjectLayer, static_cast<uint32_t>(v)); }
-  int16_t Word18() const { return host::LoadS16(a_, kObjectWord18); }
-  void SetWord18(int16_t v) const { host::Store16(a_, kObjectWord18, static_cast<uint32_t>(v)); }
-  int16_t FixedSize() const { return host::LoadS16(a_, kObjectFixedSize); }
-  void SetFixedSize(int16_t v) const { host::Store16(a_, kObjectFixedSize, static_cast<uint32_t>(v)); }
-  int16_t Icon() const { return host::LoadS16(a_, kObjectIcon); }
-  void SetIcon(int16_t v) const { host::Store16(a_, kObjectIcon, static_cast<uint32_t>(v)); }
-  uint8_t NoTranspose() const { return host::Load8(a_, kObjectNoTranspose); }
-  void SetNoTranspose(uint8_t v) const { host::Store8(a_, kObjectNoTranspose, v); }
-  uint8_t ObjectFlags() const { return host::Load8(a_, kObjectFlags); }
-  void SetObjectFlags(uint8_t v) const { host::Store8(a_, kObjectFlags, v); }
-  uint8_t ColorIndex() const { return host::Load8(a_, kObjectColorIndex); }
-  void SetColorIndex(uint8_t v) const { host::Store8(a_, kObjectColorIndex, v); }
+  uint16_t Size() const { return host::Load16(a_, EnvObjectLayout::kObjectSize); }
+  void SetSize(uint16_t v) const { host::Store16(a_, EnvObjectLayout::kObjectSize, v); }
+  uint8_t PatchByte() const { return host::Load8(a_, EnvObjectLayout::kObjectByte2); }
+  void SetPatchByte(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kObjectByte2, v); }
+  // The same byte as the object lists read it: > 0 a user object, 3 a
+  // deletable placeholder, bit 7 special.
+  int8_t Flags2() const { return host::LoadS8(a_, EnvObjectLayout::kObjectFlags2); }
+  void SetFlags2(int8_t v) const { host::Store8(a_, EnvObjectLayout::kObjectFlags2, static_cast<uint8_t>(v)); }
+  uint8_t Type() const { return host::Load8(a_, EnvObjectLayout::kObjectType); }
+  void SetType(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kObjectType, v); }
+  int16_t X() const { return host::LoadS16(a_, EnvObjectLayout::kObjectX); }
+  void SetX(int16_t v) const { host::Store16(a_, EnvObjectLayout::kObjectX, static_cast<uint32_t>(v)); }
+  int16_t Y() const { return host::LoadS16(a_, EnvObjectLayout::kObjectY); }
+  void SetY(int16_t v) const { host::Store16(a_, EnvObjectLayout::kObjectY, static_cast<uint32_t>(v)); }
+  int16_t Width() const { return host::LoadS16(a_, EnvObjectLayout::kObjectWidth); }
+  void SetWidth(int16_t v) const { host::Store16(a_, EnvObjectLayout::kObjectWidth, static_cast<uint32_t>(v)); }
+  int16_t Height() const { return host::LoadS16(a_, EnvObjectLayout::kObjectHeight); }
+  void SetHeight(int16_t v) const { host::Store16(a_, EnvObjectLayout::kObjectHeight, static_cast<uint32_t>(v)); }
+  int16_t Layer() const { return host::LoadS16(a_, EnvObjectLayout::kObjectLayer); }
+  void SetLayer(int16_t v) const { host::Store16(a_, EnvObjectLayout::kObjectLayer, static_cast<uint32_t>(v)); }
+  // X and Y as one word (the delete jobs remember it).
+  uint32_t PlaceWord() const { return host::Load32(a_, EnvObjectLayout::kObjectX); }
+  int16_t Word14() const { return host::LoadS16(a_, EnvObjectLayout::kObjectWord14); }
+  void SetWord14(int16_t v) const { host::Store16(a_, EnvObjectLayout::kObjectWord14, static_cast<uint32_t>(v)); }
+  int16_t Word18() const { return host::LoadS16(a_, EnvObjectLayout::kObjectWord18); }
+  void SetWord18(int16_t v) const { host::Store16(a_, EnvObjectLayout::kObjectWord18, static_cast<uint32_t>(v)); }
+  int16_t FixedSize() const { return host::LoadS16(a_, EnvObjectLayout::kObjectFixedSize); }
+  void SetFixedSize(int16_t v) const { host::Store16(a_, EnvObjectLayout::kObjectFixedSize, static_cast<uint32_t>(v)); }
+  int16_t Icon() const { return host::LoadS16(a_, EnvObjectLayout::kObjectIcon); }
+  void SetIcon(int16_t v) const { host::Store16(a_, EnvObjectLayout::kObjectIcon, static_cast<uint32_t>(v)); }
+  int16_t SortLink() const { return host::LoadS16(a_, EnvObjectLayout::kObjectSortLink); }
+  void SetSortLink(int16_t v) const { host::Store16(a_, EnvObjectLayout::kObjectSortLink, static_cast<uint32_t>(v)); }
+  uint8_t NoTranspose() const { return host::Load8(a_, EnvObjectLayout::kObjectNoTranspose); }
+  void SetNoTranspose(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kObjectNoTranspose, v); }
+  uint8_t ObjectFlags() const { return host::Load8(a_, EnvObjectLayout::kObjectFlags); }
+  void SetObjectFlags(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kObjectFlags, v); }
+  uint8_t ColorIndex() const { return host::Load8(a_, EnvObjectLayout::kObjectColorIndex); }
+  void SetColorIndex(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kObjectColorIndex, v); }
+  // The port byte of instruments, clicks and port objects, and the bytes a
+  // record needs to hold it.
+  uint8_t Port() const { return host::Load8(a_, EnvObjectLayout::kObjectPort); }
+  void SetPort(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kObjectPort, v); }
+  static constexpr uint32_t kBytesThroughPort = EnvObjectLayout::kObjectPort + 1;
 
+  // The bytes a record needs to hold the fixed size, the icon and the sort
+  // link, and where the icon lies (the parameter box binds it).
+  static constexpr uint32_t kBytesThroughFixedSize = EnvObjectLayout::kObjectFixedSize + 2;
+  static constexpr uint32_t kBytesThroughIcon = EnvObjectLayout::kObjectIcon + 2;
+  static constexpr uint32_t kBytesThroughSortLink = EnvObjectLayout::kObjectSortLink + 2;
+  static constexpr uint32_t IconOffset() { return EnvObjectLayout::kObjectIcon; }
   // The bytes a record needs to hold the no-transpose byte.
-  static constexpr uint32_t kBytesThroughNoTranspose = kObjectNoTranspose + 1;
+  static constexpr uint32_t kBytesThroughNoTranspose = EnvObjectLayout::kObjectNoTranspose + 1;
   // The bytes a record needs to hold the colour index, and whether its
   // size field says it does.
-  static constexpr uint32_t kBytesThroughColorIndex = kObjectColorIndex + 1;
-  bool HoldsColorIndex() const { return Size() > kObjectColorIndex; }
+  static constexpr uint32_t kBytesThroughColorIndex = EnvObjectLayout::kObjectColorIndex + 1;
+  bool HoldsColorIndex() const { return Size() > EnvObjectLayout::kObjectColorIndex; }
 
   // The 32-byte name field.
-  uint8_t* NameField() const { return host::HostPtr(a_ + kObjectName); }
+  uint8_t* NameField() const { return host::HostPtr(a_ + EnvObjectLayout::kObjectName); }
   // Writes the name: the flag character, then at most 30 characters of
   // `text` and a terminator, the rest of the field zero.
   void SetName(char flag, const char* text) const {
@@ -157,32 +202,49 @@ class InstrumentPartRef {
   explicit InstrumentPartRef(host::Addr32 object) : a_(object) {}
   host::Addr32 Address() const { return a_; }
 
-  int8_t Channel() const { return host::LoadS8(a_, kInstrumentChannel); }
-  void SetChannel(int8_t v) const { host::Store8(a_, kInstrumentChannel, static_cast<uint32_t>(v)); }
-  uint8_t Port() const { return host::Load8(a_, kInstrumentPort); }
-  void SetPort(uint8_t v) const { host::Store8(a_, kInstrumentPort, v); }
-  uint8_t KeyLow() const { return host::Load8(a_, kInstrumentKeyLow); }
-  void SetKeyLow(uint8_t v) const { host::Store8(a_, kInstrumentKeyLow, v); }
-  uint8_t KeyHigh() const { return host::Load8(a_, kInstrumentKeyHigh); }
-  void SetKeyHigh(uint8_t v) const { host::Store8(a_, kInstrumentKeyHigh, v); }
-  uint8_t Volume() const { return host::Load8(a_, kInstrumentVolume); }
-  void SetVolume(uint8_t v) const { host::Store8(a_, kInstrumentVolume, v); }
-  uint8_t Pan() const { return host::Load8(a_, kInstrumentPan); }
-  void SetPan(uint8_t v) const { host::Store8(a_, kInstrumentPan, v); }
-  uint16_t Program() const { return host::Load16(a_, kInstrumentProgram); }
-  void SetProgram(uint16_t v) const { host::Store16(a_, kInstrumentProgram, v); }
-  uint8_t VelocityLow() const { return host::Load8(a_, kInstrumentVelocityLow); }
-  void SetVelocityLow(uint8_t v) const { host::Store8(a_, kInstrumentVelocityLow, v); }
-  uint8_t VelocityHigh() const { return host::Load8(a_, kInstrumentVelocityHigh); }
-  void SetVelocityHigh(uint8_t v) const { host::Store8(a_, kInstrumentVelocityHigh, v); }
+  int8_t Channel() const { return host::LoadS8(a_, EnvObjectLayout::kInstrumentChannel); }
+  void SetChannel(int8_t v) const { host::Store8(a_, EnvObjectLayout::kInstrumentChannel, static_cast<uint32_t>(v)); }
+  uint8_t Port() const { return host::Load8(a_, EnvObjectLayout::kInstrumentPort); }
+  void SetPort(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kInstrumentPort, v); }
+  uint8_t KeyLow() const { return host::Load8(a_, EnvObjectLayout::kInstrumentKeyLow); }
+  void SetKeyLow(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kInstrumentKeyLow, v); }
+  uint8_t KeyHigh() const { return host::Load8(a_, EnvObjectLayout::kInstrumentKeyHigh); }
+  void SetKeyHigh(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kInstrumentKeyHigh, v); }
+  uint8_t Volume() const { return host::Load8(a_, EnvObjectLayout::kInstrumentVolume); }
+  void SetVolume(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kInstrumentVolume, v); }
+  uint8_t Pan() const { return host::Load8(a_, EnvObjectLayout::kInstrumentPan); }
+  void SetPan(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kInstrumentPan, v); }
+  uint16_t Program() const { return host::Load16(a_, EnvObjectLayout::kInstrumentProgram); }
+  void SetProgram(uint16_t v) const { host::Store16(a_, EnvObjectLayout::kInstrumentProgram, v); }
+  uint8_t VelocityLow() const { return host::Load8(a_, EnvObjectLayout::kInstrumentVelocityLow); }
+  void SetVelocityLow(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kInstrumentVelocityLow, v); }
+  uint8_t VelocityHigh() const { return host::Load8(a_, EnvObjectLayout::kInstrumentVelocityHigh); }
+  void SetVelocityHigh(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kInstrumentVelocityHigh, v); }
+  // The bytes a record needs to hold the channel, the port, the program
+  // word and the velocity range.
+  static constexpr uint32_t kBytesThroughChannel = EnvObjectLayout::kInstrumentChannel + 1;
+  static constexpr uint32_t kBytesThroughPort = EnvObjectLayout::kInstrumentPort + 1;
+  static constexpr uint32_t kBytesThroughProgram = EnvObjectLayout::kInstrumentProgram + 2;
+  static constexpr uint32_t kBytesThroughVelocityHigh = EnvObjectLayout::kInstrumentVelocityHigh + 1;
+  // The fields the parameter box binds, and where each lies.
+  enum class Field : uint8_t { kChannel, kPort, kProgram, kVolume, kPan };
+  static constexpr uint32_t OffsetOf(Field f) {
+    switch (f) {
+      case Field::kChannel: return EnvObjectLayout::kInstrumentChannel;
+      case Field::kPort: return EnvObjectLayout::kInstrumentPort;
+      case Field::kProgram: return EnvObjectLayout::kInstrumentProgram;
+      case Field::kVolume: return EnvObjectLayout::kInstrumentVolume;
+      default: return EnvObjectLayout::kInstrumentPan;
+    }
+  }
   // The mixer fields the timer thread writes and the track mixer reads are
   // accessed a byte at a time through std::atomic_ref.
-  uint8_t LastController0() const { return Shared(kInstrumentLastController0).load(std::memory_order_relaxed); }
-  void SetLastController0(uint8_t v) const { Shared(kInstrumentLastController0).store(v, std::memory_order_relaxed); }
-  uint8_t LastController32() const { return Shared(kInstrumentLastController32).load(std::memory_order_relaxed); }
-  void SetLastController32(uint8_t v) const { Shared(kInstrumentLastController32).store(v, std::memory_order_relaxed); }
-  uint8_t LastStatus() const { return Shared(kInstrumentLastStatus).load(std::memory_order_relaxed); }
-  void SetLastStatus(uint8_t v) const { Shared(kInstrumentLastStatus).store(v, std::memory_order_relaxed); }
+  uint8_t LastController0() const { return Shared(EnvObjectLayout::kInstrumentLastController0).load(std::memory_order_relaxed); }
+  void SetLastController0(uint8_t v) const { Shared(EnvObjectLayout::kInstrumentLastController0).store(v, std::memory_order_relaxed); }
+  uint8_t LastController32() const { return Shared(EnvObjectLayout::kInstrumentLastController32).load(std::memory_order_relaxed); }
+  void SetLastController32(uint8_t v) const { Shared(EnvObjectLayout::kInstrumentLastController32).store(v, std::memory_order_relaxed); }
+  uint8_t LastStatus() const { return Shared(EnvObjectLayout::kInstrumentLastStatus).load(std::memory_order_relaxed); }
+  void SetLastStatus(uint8_t v) const { Shared(EnvObjectLayout::kInstrumentLastStatus).store(v, std::memory_order_relaxed); }
   uint32_t ChangeFlags() const {
     uint32_t v = 0;
     for (uint32_t k = 0; k < 4; ++k) v |= static_cast<uint32_t>(ChangeByte(k).load(std::memory_order_acquire)) << 8 * k;
@@ -201,24 +263,26 @@ class InstrumentPartRef {
   }
 
   // Byte k (0 .. 5) of the LaunchParameters-form record.
-  uint8_t Parameter(uint32_t k) const { return host::Load8(a_, kInstrumentParameters + k); }
-  void SetParameter(uint32_t k, uint8_t v) const { host::Store8(a_, kInstrumentParameters + k, v); }
+  uint8_t Parameter(uint32_t k) const { return host::Load8(a_, EnvObjectLayout::kInstrumentParameters + k); }
+  void SetParameter(uint32_t k, uint8_t v) const { host::Store8(a_, EnvObjectLayout::kInstrumentParameters + k, v); }
   // Controller row i (0 .. 6): value << 8 for the controller numbered by
   // the song header's mixer controller i.
   uint16_t ControllerRow(uint32_t i) const {
-    uint32_t at = kInstrumentControllerRows + 2 * i;
+    uint32_t at = EnvObjectLayout::kInstrumentControllerRows + 2 * i;
     return static_cast<uint16_t>(Shared(at).load(std::memory_order_relaxed) |
                                  Shared(at + 1).load(std::memory_order_relaxed) << 8);
   }
+  // The address of controller row i (the row the user edits is named by it).
+  host::Addr32 ControllerRowAddress(uint32_t i) const { return a_ + EnvObjectLayout::kInstrumentControllerRows + 2 * i; }
   void SetControllerRow(uint32_t i, uint16_t v) const {
-    uint32_t at = kInstrumentControllerRows + 2 * i;
+    uint32_t at = EnvObjectLayout::kInstrumentControllerRows + 2 * i;
     Shared(at).store(static_cast<uint8_t>(v), std::memory_order_relaxed);
     Shared(at + 1).store(static_cast<uint8_t>(v >> 8), std::memory_order_relaxed);
   }
 
  private:
   std::atomic_ref<uint8_t> Shared(uint32_t offset) const { return std::atomic_ref<uint8_t>(*host::HostPtr(a_ + offset)); }
-  std::atomic_ref<uint8_t> ChangeByte(uint32_t k) const { return Shared(kInstrumentChangeFlags + k); }
+  std::atomic_ref<uint8_t> ChangeByte(uint32_t k) const { return Shared(EnvObjectLayout::kInstrumentChangeFlags + k); }
   host::Addr32 a_;
 };
 
@@ -229,15 +293,15 @@ class ClickEventRef {
   explicit ClickEventRef(host::Addr32 click) : a_(click) {}
   host::Addr32 Address() const { return a_; }
 
-  uint32_t Word() const { return host::Load32(a_, kClickWord); }
-  void SetWord(uint32_t v) const { host::Store32(a_, kClickWord, v); }
+  uint32_t Word() const { return host::Load32(a_, EnvObjectLayout::kClickWord); }
+  void SetWord(uint32_t v) const { host::Store32(a_, EnvObjectLayout::kClickWord, v); }
   bool SwitchedOff() const { return (Word() & 0x80000000u) != 0; }
-  uint8_t Velocity() const { return host::Load8(a_, kClickVelocity); }
-  void SetVelocity(uint8_t v) const { host::Store8(a_, kClickVelocity, v); }
-  uint8_t Key() const { return host::Load8(a_, kClickKey); }
-  void SetKey(uint8_t v) const { host::Store8(a_, kClickKey, v); }
-  uint32_t LengthCell() const { return host::Load32(a_, kClickLengthCell); }
-  void SetLengthCell(uint32_t v) const { host::Store32(a_, kClickLengthCell, v); }
+  uint8_t Velocity() const { return host::Load8(a_, EnvObjectLayout::kClickVelocity); }
+  void SetVelocity(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kClickVelocity, v); }
+  uint8_t Key() const { return host::Load8(a_, EnvObjectLayout::kClickKey); }
+  void SetKey(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kClickKey, v); }
+  uint32_t LengthCell() const { return host::Load32(a_, EnvObjectLayout::kClickLengthCell); }
+  void SetLengthCell(uint32_t v) const { host::Store32(a_, EnvObjectLayout::kClickLengthCell, v); }
 
  private:
   host::Addr32 a_;
@@ -247,7 +311,123 @@ class ClickEventRef {
 class ClickPartRef {
  public:
   explicit ClickPartRef(host::Addr32 object) : a_(object) {}
-  ClickEventRef Click(uint32_t i) const { return ClickEventRef(a_ + kClickEvents + i * kClickEventBytes); }
+  ClickEventRef Click(uint32_t i) const { return ClickEventRef(a_ + EnvObjectLayout::kClickEvents + i * kClickEventBytes); }
+  uint8_t Channel() const { return host::Load8(a_, EnvObjectLayout::kClickChannel); }
+  void SetChannel(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kClickChannel, v); }
+  // The bytes a record needs to hold the three click events.
+  static constexpr uint32_t kBytesThroughClicks = EnvObjectLayout::kClickEvents + kClickEventCount * kClickEventBytes;
+  // The fields of a click event the parameter box binds, where each lies
+  // in click `click` (0 bar, 1 beat, 2 division), and the click a place
+  // lies in (-1 none).
+  enum class Field : uint8_t { kSwitch, kChannel, kKey, kVelocity };
+  static constexpr uint32_t OffsetOf(uint32_t click, Field f) {
+    uint32_t at = EnvObjectLayout::kClickEvents + click * kClickEventBytes;
+    switch (f) {
+      case Field::kSwitch: return at + EnvObjectLayout::kClickWord + 3;  // the word's top byte: bit 7 off
+      case Field::kChannel: return at + EnvObjectLayout::kClickWord;
+      case Field::kKey: return at + EnvObjectLayout::kClickKey;
+      default: return at + EnvObjectLayout::kClickVelocity;
+    }
+  }
+  static constexpr int ClickAt(int32_t offset) {
+    if (offset < static_cast<int32_t>(EnvObjectLayout::kClickEvents) || offset >= static_cast<int32_t>(kBytesThroughClicks))
+      return -1;
+    return (offset - static_cast<int32_t>(EnvObjectLayout::kClickEvents)) / static_cast<int32_t>(kClickEventBytes);
+  }
+
+ private:
+  host::Addr32 a_;
+};
+
+// The sample player part of a type-21 object: volume and pan where an
+// instrument has them, and the track mixer's redraw bits.
+class SamplePlayerPartRef {
+ public:
+  explicit SamplePlayerPartRef(host::Addr32 object) : a_(object) {}
+  host::Addr32 Address() const { return a_; }
+
+  uint8_t Volume() const { return host::Load8(a_, EnvObjectLayout::kSamplePlayerVolume); }
+  void SetVolume(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kSamplePlayerVolume, v); }
+  uint8_t Pan() const { return host::Load8(a_, EnvObjectLayout::kSamplePlayerPan); }
+  void SetPan(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kSamplePlayerPan, v); }
+  uint8_t RedrawBits() const { return host::Load8(a_, EnvObjectLayout::kSamplePlayerRedraw); }
+  void SetRedrawBits(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kSamplePlayerRedraw, v); }
+  // The bytes a record needs to hold the pan and the redraw bits.
+  static constexpr uint32_t kBytesThroughPan = EnvObjectLayout::kSamplePlayerPan + 1;
+  static constexpr uint32_t kBytesThroughRedrawBits = EnvObjectLayout::kSamplePlayerRedraw + 1;
+  // The fields the mixer panel binds, and where each lies.
+  enum class Field : uint8_t { kVolume, kPan };
+  static constexpr uint32_t OffsetOf(Field f) {
+    return f == Field::kVolume ? EnvObjectLayout::kSamplePlayerVolume : EnvObjectLayout::kSamplePlayerPan;
+  }
+  // The volume or the pan byte by its place (the mixer panel binds its
+  // drags to places); 0 for any other place.
+  uint8_t ByteAt(uint32_t offset) const { return IsField(offset) ? host::Load8(a_, offset) : 0; }
+  void SetByteAt(uint32_t offset, uint8_t v) const {
+    if (IsField(offset)) host::Store8(a_, offset, v);
+  }
+
+ private:
+  static bool IsField(uint32_t offset) { return offset == EnvObjectLayout::kSamplePlayerVolume || offset == EnvObjectLayout::kSamplePlayerPan; }
+  host::Addr32 a_;
+};
+
+// The type-specific bytes of a type-6 object.
+class Type6PartRef {
+ public:
+  explicit Type6PartRef(host::Addr32 object) : a_(object) {}
+  uint8_t StyleFlags() const { return host::Load8(a_, EnvObjectLayout::kType6StyleFlags); }
+  uint8_t StyleCode() const { return host::Load8(a_, EnvObjectLayout::kType6StyleCode); }
+  void SetStyleCode(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kType6StyleCode, v); }
+  static constexpr uint32_t kBytesThroughStyleCode = EnvObjectLayout::kType6StyleCode + 1;
+  uint8_t Byte76() const { return host::Load8(a_, EnvObjectLayout::kType6Byte76); }
+  uint8_t Byte79() const { return host::Load8(a_, EnvObjectLayout::kType6Byte79); }
+  uint8_t Byte81() const { return host::Load8(a_, EnvObjectLayout::kType6Byte81); }
+  void SetByte81(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kType6Byte81, v); }
+  static constexpr uint32_t kBytesThroughByte81 = EnvObjectLayout::kType6Byte81 + 1;
+
+ private:
+  host::Addr32 a_;
+};
+
+// The type-specific bytes of a type-18 object.
+class Type18PartRef {
+ public:
+  explicit Type18PartRef(host::Addr32 object) : a_(object) {}
+  uint8_t BankMode() const { return host::Load8(a_, EnvObjectLayout::kType18BankMode); }
+  static constexpr uint32_t kBytesThroughBankMode = EnvObjectLayout::kType18BankMode + 1;
+  uint8_t EntryNameLength() const { return host::Load8(a_, EnvObjectLayout::kType18EntryNameLength); }
+  static constexpr uint32_t kBytesThroughEntryNameLength = EnvObjectLayout::kType18EntryNameLength + 1;
+
+ private:
+  host::Addr32 a_;
+};
+
+// The metronome's schedule fields of a click object (type 9), written on
+// the timer thread while it plays the clicks.
+class ClickScheduleRef {
+ private:
+  static constexpr uint32_t kScheduleBarLength = 92;    // i32
+  static constexpr uint32_t kScheduleNextChange = 96;   // i32
+  static constexpr uint32_t kScheduleBeatLength = 112;  // i32
+  static constexpr uint32_t kScheduleNextBar = 116;     // i32
+  static constexpr uint32_t kScheduleNextBeat = 136;    // i32
+
+ public:
+  explicit ClickScheduleRef(host::Addr32 object) : a_(object) {}
+  int32_t NextChange() const { return host::LoadS32(a_, kScheduleNextChange); }
+  void SetNextChange(int32_t v) const { host::Store32(a_, kScheduleNextChange, static_cast<uint32_t>(v)); }
+  int32_t BarLength() const { return host::LoadS32(a_, kScheduleBarLength); }
+  void SetBarLength(int32_t v) const { host::Store32(a_, kScheduleBarLength, static_cast<uint32_t>(v)); }
+  int32_t NextBarTime() const { return host::LoadS32(a_, kScheduleNextBar); }
+  void SetNextBarTime(int32_t v) const { host::Store32(a_, kScheduleNextBar, static_cast<uint32_t>(v)); }
+  int32_t BeatLength() const { return host::LoadS32(a_, kScheduleBeatLength); }
+  void SetBeatLength(int32_t v) const { host::Store32(a_, kScheduleBeatLength, static_cast<uint32_t>(v)); }
+  int32_t NextBeatTime() const { return host::LoadS32(a_, kScheduleNextBeat); }
+  void SetNextBeatTime(int32_t v) const { host::Store32(a_, kScheduleNextBeat, static_cast<uint32_t>(v)); }
+
+  // The bytes a click object needs for its click events and schedule.
+  static constexpr uint32_t kBytes = 140;
 
  private:
   host::Addr32 a_;
@@ -259,25 +439,25 @@ class KeyRowRef {
   explicit KeyRowRef(host::Addr32 row) : a_(row) {}
   host::Addr32 Address() const { return a_; }
 
-  uint8_t OutputKey() const { return host::Load8(a_, kKeyRowOutputKey); }
-  void SetOutputKey(uint8_t v) const { host::Store8(a_, kKeyRowOutputKey, v); }
-  uint8_t Byte1() const { return host::Load8(a_, kKeyRowByte1); }
-  void SetByte1(uint8_t v) const { host::Store8(a_, kKeyRowByte1, v); }
-  uint8_t Byte2() const { return host::Load8(a_, kKeyRowByte2); }
-  void SetByte2(uint8_t v) const { host::Store8(a_, kKeyRowByte2, v); }
-  uint8_t Byte3() const { return host::Load8(a_, kKeyRowByte3); }
-  void SetByte3(uint8_t v) const { host::Store8(a_, kKeyRowByte3, v); }
-  uint8_t RowFlags() const { return host::Load8(a_, kKeyRowFlags); }
-  void SetRowFlags(uint8_t v) const { host::Store8(a_, kKeyRowFlags, v); }
+  uint8_t OutputKey() const { return host::Load8(a_, EnvObjectLayout::kKeyRowOutputKey); }
+  void SetOutputKey(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kKeyRowOutputKey, v); }
+  uint8_t Byte1() const { return host::Load8(a_, EnvObjectLayout::kKeyRowByte1); }
+  void SetByte1(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kKeyRowByte1, v); }
+  uint8_t Byte2() const { return host::Load8(a_, EnvObjectLayout::kKeyRowByte2); }
+  void SetByte2(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kKeyRowByte2, v); }
+  uint8_t Byte3() const { return host::Load8(a_, EnvObjectLayout::kKeyRowByte3); }
+  void SetByte3(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kKeyRowByte3, v); }
+  uint8_t RowFlags() const { return host::Load8(a_, EnvObjectLayout::kKeyRowFlags); }
+  void SetRowFlags(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kKeyRowFlags, v); }
   void ClearBytes5to7() const {
-    for (uint32_t i = 0; i < 3; ++i) host::Store8(a_, kKeyRowBytes5to7 + i, 0);
+    for (uint32_t i = 0; i < 3; ++i) host::Store8(a_, EnvObjectLayout::kKeyRowBytes5to7 + i, 0);
   }
-  uint8_t Byte8() const { return host::Load8(a_, kKeyRowByte8); }
-  void SetByte8(uint8_t v) const { host::Store8(a_, kKeyRowByte8, v); }
+  uint8_t Byte8() const { return host::Load8(a_, EnvObjectLayout::kKeyRowByte8); }
+  void SetByte8(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kKeyRowByte8, v); }
 
   bool InUse() const { return (RowFlags() & 0x02) != 0; }
   // The 11-byte name field (10 characters and a terminator).
-  uint8_t* NameField() const { return host::HostPtr(a_ + kKeyRowName); }
+  uint8_t* NameField() const { return host::HostPtr(a_ + EnvObjectLayout::kKeyRowName); }
 
  private:
   host::Addr32 a_;
@@ -287,14 +467,14 @@ class KeyRowRef {
 class MappedPartRef {
  public:
   explicit MappedPartRef(host::Addr32 object) : a_(object) {}
-  KeyRowRef Row(uint32_t key) const { return KeyRowRef(a_ + kKeyRows + key * kKeyRowBytes); }
+  KeyRowRef Row(uint32_t key) const { return KeyRowRef(a_ + EnvObjectLayout::kKeyRows + key * kKeyRowBytes); }
   // The three mixer values of records larger than 4227 bytes (i = 0 .. 2).
   uint16_t MixerValue(uint32_t i) const { return host::Load16(a_, MixerOffset(i)); }
   void SetMixerValue(uint32_t i, uint16_t v) const { host::Store16(a_, MixerOffset(i), v); }
 
  private:
   static uint32_t MixerOffset(uint32_t i) {
-    return i == 0 ? kMappedMixerValue0 : i == 1 ? kMappedMixerValue1 : kMappedMixerValue2;
+    return i == 0 ? EnvObjectLayout::kMappedMixerValue0 : i == 1 ? EnvObjectLayout::kMappedMixerValue1 : EnvObjectLayout::kMappedMixerValue2;
   }
   host::Addr32 a_;
 };
@@ -306,6 +486,11 @@ class EnvCableRef {
  public:
   explicit EnvCableRef(host::Addr32 cable) : a_(cable) {}
   int16_t Destination() const { return host::LoadS16(a_, 0); }
+  // A cable to `destination`, its second word 0.
+  void Set(int16_t destination) const {
+    host::Store16(a_, 0, static_cast<uint32_t>(destination));
+    host::Store16(a_, 2, 0);
+  }
 
  private:
   host::Addr32 a_;

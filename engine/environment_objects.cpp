@@ -340,9 +340,7 @@ host::Addr32 AllocEnvironmentObject(int type, int cableDestination, int wantedNu
     common.SetHeight(h);
   }
   if (cable >= 0) {
-    uint32_t at = static_cast<uint32_t>(common.FixedSize());
-    host::Store16(object, at, static_cast<uint32_t>(cable));
-    host::Store16(object, at + 2, 0);
+    EnvCableRef(object + static_cast<uint32_t>(common.FixedSize())).Set(static_cast<int16_t>(cable));
   }
   return slot;
 }

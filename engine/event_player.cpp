@@ -354,8 +354,8 @@ void CycleEvent(host::Addr32 event, host::Addr32 listEnd) {
   }
   int32_t previous = h.Position();
   EngineLocate(song, target);
-  std::atomic_ref<uint8_t>(*host::HostPtr(song + kSongEngineFlags)).fetch_or(0x02, std::memory_order_acq_rel);
-  SongHeaderRef(song + kDisplayHeader).SetRightLocator(previous);
+  h.EngineFlagsAtomic().fetch_or(0x02, std::memory_order_acq_rel);
+  SongBlockRef(song).Display().SetRightLocator(previous);
 }
 
 void JumpToCycleEntry(host::Addr32 event) {
@@ -377,7 +377,7 @@ void SetCycleFromRegion(host::Addr32 event, int flags, host::Addr32 listEnd) {
   SongPtr song = PlayingSong();
   if (!IsSong(song) || EventCellRef(event).Status() != 0x12) return;
   SongHeaderRef h(song);
-  SongHeaderRef display(song + kDisplayHeader);
+  SongHeaderRef display = SongBlockRef(song).Display();
   int32_t left = PositionOfWord(EventCellRef(event).Word());
   int64_t length = -1;
   if (event + 2 * kEventCellSize <= listEnd) {

@@ -42,7 +42,7 @@ bool SyncLockSet(SongHeaderRef h) { return (h.TransportFlags() & kSyncLockBit) !
 bool TakeSyncMode(SongPtr song, int mode) {
   if (!IsSong(song)) return false;
   SongHeaderRef h(song);
-  std::atomic_ref<uint8_t> syncMode(*host::HostPtr(song + kSongSyncMode));
+  std::atomic_ref<uint8_t> syncMode = h.SyncModeAtomic();
   uint8_t current = syncMode.load(std::memory_order_acquire);
   auto wanted = static_cast<uint8_t>(mode);
   while ((current == 0 || mode == 0) && current != wanted && !SyncLockSet(h)) {

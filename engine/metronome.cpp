@@ -21,11 +21,6 @@
 namespace orvandel {
 namespace {
 
-constexpr uint32_t kScheduleNextChange = 96;
-constexpr uint32_t kScheduleBarLength = 92;
-constexpr uint32_t kScheduleNextBar = 116;
-constexpr uint32_t kScheduleBeatLength = 112;
-constexpr uint32_t kScheduleNextBeat = 136;
 constexpr int32_t kQuarterDistance = 0x3C000;
 constexpr uint8_t kClickWhilePlaying = 0x01;
 constexpr uint8_t kNoClickWhileRecording = 0x02;
@@ -124,17 +119,6 @@ void PlayObjectClick(host::Addr32 copy, host::Addr32 object, uint32_t index) {
 }
 
 }  // namespace
-
-int32_t ClickScheduleRef::NextChange() const { return host::LoadS32(a_, kScheduleNextChange); }
-void ClickScheduleRef::SetNextChange(int32_t v) const { host::Store32(a_, kScheduleNextChange, static_cast<uint32_t>(v)); }
-int32_t ClickScheduleRef::BarLength() const { return host::LoadS32(a_, kScheduleBarLength); }
-void ClickScheduleRef::SetBarLength(int32_t v) const { host::Store32(a_, kScheduleBarLength, static_cast<uint32_t>(v)); }
-int32_t ClickScheduleRef::NextBarTime() const { return host::LoadS32(a_, kScheduleNextBar); }
-void ClickScheduleRef::SetNextBarTime(int32_t v) const { host::Store32(a_, kScheduleNextBar, static_cast<uint32_t>(v)); }
-int32_t ClickScheduleRef::BeatLength() const { return host::LoadS32(a_, kScheduleBeatLength); }
-void ClickScheduleRef::SetBeatLength(int32_t v) const { host::Store32(a_, kScheduleBeatLength, static_cast<uint32_t>(v)); }
-int32_t ClickScheduleRef::NextBeatTime() const { return host::LoadS32(a_, kScheduleNextBeat); }
-void ClickScheduleRef::SetNextBeatTime(int32_t v) const { host::Store32(a_, kScheduleNextBeat, static_cast<uint32_t>(v)); }
 
 int32_t NextClockPosition() { return nextClock.load(std::memory_order_relaxed); }
 void SetNextClockPosition(int32_t position) { nextClock.store(position, std::memory_order_relaxed); }

@@ -59,26 +59,4 @@ void PlayClick(host::Addr32 event, host::Addr32 clickObject);
 int32_t NextClockPosition();
 void SetNextClockPosition(int32_t position);
 
-// The schedule fields of a click object (type 9).
-class ClickScheduleRef {
- public:
-  explicit ClickScheduleRef(host::Addr32 object) : a_(object) {}
-  int32_t NextChange() const;
-  void SetNextChange(int32_t v) const;
-  int32_t BarLength() const;
-  void SetBarLength(int32_t v) const;
-  int32_t NextBarTime() const;
-  void SetNextBarTime(int32_t v) const;
-  int32_t BeatLength() const;
-  void SetBeatLength(int32_t v) const;
-  int32_t NextBeatTime() const;
-  void SetNextBeatTime(int32_t v) const;
-
-  // The bytes a click object needs for its click events and schedule.
-  static constexpr uint32_t kBytes = 140;
-
- private:
-  host::Addr32 a_;
-};
-
 }  // namespace orvandel

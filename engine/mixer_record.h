@@ -44,9 +44,13 @@ inline constexpr uint8_t kMixerMuteBit = 0x80;
 // The four assignable rows, top to bottom.
 enum class MixerRow : uint8_t { A, B, C, D };
 
+// The record's three masks: the channels the engine saw active, the
+// channels and the kinds whose values changed since the panel drew them.
+enum class MixerMask : uint8_t { kActiveChannels, kChangedChannels, kChangedKinds };
+
 class MidiMixerRecordRef {
- public:
-  // Offsets.
+ private:
+  // Field offsets of the record.
   static constexpr uint32_t kSize = 0;            // u16
   static constexpr uint32_t kVolume = 2;          // 16 bytes, bit 7 muted
   static constexpr uint32_t kRowD = 18;           // 16 bytes
@@ -72,6 +76,7 @@ class MidiMixerRecordRef {
   static constexpr uint32_t kActivity = 174;         // 16 bytes
   static constexpr uint32_t kVariation = 190;        // byte
 
+ public:
   explicit MidiMixerRecordRef(host::Addr32 record) : a_(record) {}
   host::Addr32 Address() const { return a_; }
   explicit operator bool() const { return a_ != 0; }
@@ -111,31 +116,45 @@ class MidiMixerRecordRef {
   uint8_t RowController(MixerRow r) const { return Get(ControllerOffset(r)); }
   void SetRowController(MixerRow r, uint8_t v) const { Put(ControllerOffset(r), v); }
 
+  // Where the fields the panel binds lie (the panel's fields and the
+  // engine's mixer messages name a byte of the record by its place).
+  static constexpr uint32_t VolumeAt(int c) { return kVolume + Ch(c); }
+  static constexpr uint32_t RowAt(MixerRow r, int c) { return RowOffset(r) + Ch(c); }
+  static constexpr uint32_t ProgramAt(int c) { return kProgram + Ch(c); }
+  static constexpr uint32_t BankAt(int c) { return kBanks + 2 * Ch(c) + 1; }
+  static constexpr uint32_t WaveStripAt() { return kWaveStrip; }
+  static constexpr uint32_t Byte121At() { return kByte121; }
+  static constexpr uint32_t Byte127At() { return kByte127; }
+
   // Any byte of the record (the panel's fields are bound to offsets).
   uint8_t ByteAt(uint32_t offset) const { return Get(offset); }
   void SetByteAt(uint32_t offset, uint8_t v) const { Put(offset, v); }
 
   // The masks: read, set bits, and take (read and clear in one exchange
   // per byte).
-  uint16_t Mask(uint32_t offset) const {
+  uint16_t Mask(MixerMask m) const {
+    const uint32_t offset = MaskOffset(m);
     return static_cast<uint16_t>(Get(offset) | Get(offset + 1) << 8);
   }
-  void OrMask(uint32_t offset, uint16_t bits) const {
+  void OrMask(MixerMask m, uint16_t bits) const {
+    const uint32_t offset = MaskOffset(m);
     if (bits & 0xFF) Ref(offset).fetch_or(static_cast<uint8_t>(bits), std::memory_order_relaxed);
     if (bits >> 8) Ref(offset + 1).fetch_or(static_cast<uint8_t>(bits >> 8), std::memory_order_relaxed);
   }
-  uint16_t TakeMask(uint32_t offset) const {
+  uint16_t TakeMask(MixerMask m) const {
+    const uint32_t offset = MaskOffset(m);
     uint8_t lo = Ref(offset).exchange(0, std::memory_order_acq_rel);
     uint8_t hi = Ref(offset + 1).exchange(0, std::memory_order_acq_rel);
     return static_cast<uint16_t>(lo | hi << 8);
   }
   // Clears the given bits only.
-  void ClearMaskBits(uint32_t offset, uint16_t bits) const {
+  void ClearMaskBits(MixerMask m, uint16_t bits) const {
+    const uint32_t offset = MaskOffset(m);
     if (bits & 0xFF) Ref(offset).fetch_and(static_cast<uint8_t>(~bits), std::memory_order_relaxed);
     if (bits >> 8) Ref(offset + 1).fetch_and(static_cast<uint8_t>(~(bits >> 8)), std::memory_order_relaxed);
   }
 
-  static uint32_t RowOffset(MixerRow r) {
+  static constexpr uint32_t RowOffset(MixerRow r) {
     switch (r) {
       case MixerRow::A:
         return kRowA;
@@ -147,7 +166,7 @@ class MidiMixerRecordRef {
         return kRowD;
     }
   }
-  static uint32_t ControllerOffset(MixerRow r) {
+  static constexpr uint32_t ControllerOffset(MixerRow r) {
     switch (r) {
       case MixerRow::A:
         return kRowAController;
@@ -161,7 +180,10 @@ class MidiMixerRecordRef {
   }
 
  private:
-  static uint32_t Ch(int c) { return static_cast<uint32_t>(c & 0x0F); }
+  static constexpr uint32_t Ch(int c) { return static_cast<uint32_t>(c & 0x0F); }
+  static constexpr uint32_t MaskOffset(MixerMask m) {
+    return m == MixerMask::kActiveChannels ? kActiveChannels : m == MixerMask::kChangedChannels ? kChangedChannels : kChangedKinds;
+  }
   std::atomic_ref<uint8_t> Ref(uint32_t offset) const { return std::atomic_ref<uint8_t>(*host::HostPtr(a_ + offset)); }
   uint8_t Get(uint32_t offset) const { return Ref(offset).load(std::memory_order_relaxed); }
   void Put(uint32_t offset, uint8_t v) const { Ref(offset).store(v, std::memory_order_relaxed); }

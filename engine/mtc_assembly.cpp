@@ -107,7 +107,7 @@ bool AcceptMtcDifference(int64_t difference) {
 void ChaseLocateToTimeCode(SongPtr song, int32_t time) {
   int32_t lead = time - kChaseLead;
   SetMtcTime(lead);
-  std::atomic_ref<uint8_t>(*host::HostPtr(song + kSongEngineFlags)).fetch_or(kNoChaseFlag, std::memory_order_acq_rel);
+  SongHeaderRef(song).EngineFlagsAtomic().fetch_or(kNoChaseFlag, std::memory_order_acq_rel);
   ChaseToPosition(RealTimeToPos(lead));
   WaitForPlaybackStart();
 }

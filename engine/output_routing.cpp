@@ -27,7 +27,6 @@
 namespace orvandel {
 namespace {
 
-constexpr uint32_t kObjectPort = 65;  // the port byte of instruments, clicks and port objects
 constexpr uint8_t kFlagNoPortOutput = 0x20;
 constexpr int16_t kMixerFieldsFixedSize = 132;
 constexpr uint32_t kAllPortsObjectBytes = 68;
@@ -154,9 +153,9 @@ void SendToOnePort(host::Addr32 event, int32_t port) {
 
 void RouteThroughAllPorts(host::Addr32 event, int32_t port) {
   if (!allPorts) return;
-  host::Store8(allPorts, kObjectPort, static_cast<uint8_t>(port));
+  EnvObjectRef(allPorts).SetPort(static_cast<uint8_t>(port));
   RouteToObject(event, allPorts);
-  host::Store8(allPorts, kObjectPort, 0);
+  EnvObjectRef(allPorts).SetPort(0);
 }
 
 // Notes and polyphonic pressure through an instrument: the key and
@@ -191,7 +190,7 @@ void TrackInstrumentController(InstrumentPartRef part, uint8_t number, uint8_t v
     uint16_t v = static_cast<uint16_t>(value << 8);
     // The row the user is editing is flagged even when the value stays, so
     // the field shows what plays rather than what the user set.
-    host::Addr32 field = part.Address() + kInstrumentControllerRows + 2 * row;
+    host::Addr32 field = part.ControllerRowAddress(row);
     bool edited = editedControllerRow.load(std::memory_order_acquire) == field;
     if (part.ControllerRow(row) != v || edited) {
       part.SetControllerRow(row, v);
@@ -220,7 +219,7 @@ void StartOutputRouting() {
     o.SetSize(static_cast<uint16_t>(kAllPortsObjectBytes));
     o.SetType(1);
     o.SetFixedSize(static_cast<int16_t>(kAllPortsObjectBytes));
-    host::Store8(allPorts, kObjectPort, 0);
+    o.SetPort(0);
   }
   routingBudget = kRoutingBudget;
   singleCell = 0;
@@ -253,9 +252,9 @@ void CableOut(host::Addr32 event, host::Addr32 object) {
 }
 
 void ToObjectPort(host::Addr32 event, host::Addr32 object) {
-  if (!Readable(object, kObjectPort + 1)) return;
+  if (!Readable(object, EnvObjectRef::kBytesThroughPort)) return;
   if (EnvObjectRef(object).ObjectFlags() & kFlagNoPortOutput) return;
-  RouteThroughAllPorts(event, host::Load8(object, kObjectPort) & 0x7F);
+  RouteThroughAllPorts(event, EnvObjectRef(object).Port() & 0x7F);
 }
 
 void PortOut(host::Addr32 event, int32_t port) {
@@ -279,7 +278,7 @@ void PortOut(host::Addr32 event, int32_t port) {
 }
 
 void InstrumentHandler(host::Addr32 event, host::Addr32 object) {
-  if (!Readable(object, kObjectPort + 1)) return;
+  if (!Readable(object, EnvObjectRef::kBytesThroughPort)) return;
   EventCellRef cell(event);
   uint32_t word = cell.Word();
   uint16_t data = cell.Data();
@@ -294,7 +293,7 @@ void InstrumentHandler(host::Addr32 event, host::Addr32 object) {
       part.OrChangeFlags(0x800);
     }
     if (kind <= 0xA0) {
-      if (!Readable(object, kInstrumentVelocityHigh + 1) || !ApplyInstrumentToNote(cell, part)) {
+      if (!Readable(object, InstrumentPartRef::kBytesThroughVelocityHigh) || !ApplyInstrumentToNote(cell, part)) {
         cell.SetData(data);
         return;
       }
@@ -318,8 +317,8 @@ void PortHandler(host::Addr32 event, host::Addr32 objectOrPort) {
     PortOut(event, static_cast<int32_t>(objectOrPort));
     return;
   }
-  if (!Readable(objectOrPort, kObjectPort + 1)) return;
-  PortOut(event, host::Load8(objectOrPort, kObjectPort));
+  if (!Readable(objectOrPort, EnvObjectRef::kBytesThroughPort)) return;
+  PortOut(event, EnvObjectRef(objectOrPort).Port());
 }
 
 

@@ -67,7 +67,7 @@ host::Addr32 PatchNameObject(int32_t number) {
   host::Addr32 object = GetEnvObject(number);
   if (!object || object == NullObjectOf(song) || !InSongBlock(song, object, kObjectTypePart)) return 0;
   uint32_t size = EnvObjectRef(object).Size();
-  if (size < kInstrumentProgram + 2 || !InSongBlock(song, object, size)) return 0;
+  if (size < InstrumentPartRef::kBytesThroughProgram || !InSongBlock(song, object, size)) return 0;
   return object;
 }
 

@@ -74,11 +74,11 @@ std::atomic<int32_t> positionBeforeLocate{0x960000};
 void PublishHead() { firstNodeTime.store(static_cast<int32_t>(activeList->time), std::memory_order_release); }
 
 std::atomic_ref<uint8_t> EngineFlagsRef(SongPtr song) {
-  return std::atomic_ref<uint8_t>(*host::HostPtr(song + kSongEngineFlags));
+  return SongHeaderRef(song).EngineFlagsAtomic();
 }
-std::atomic_ref<uint8_t> BusyRef(SongPtr song) { return std::atomic_ref<uint8_t>(*host::HostPtr(song + kSongBusy)); }
+std::atomic_ref<uint8_t> BusyRef(SongPtr song) { return SongHeaderRef(song).BusyAtomic(); }
 std::atomic_ref<uint8_t> TakeOverRef(SongPtr song) {
-  return std::atomic_ref<uint8_t>(*host::HostPtr(song + kSongActiveState));
+  return SongHeaderRef(song).ActiveStateAtomic();
 }
 
 PlayNode* TakeFreeNode() {
@@ -87,21 +87,6 @@ PlayNode* TakeFreeNode() {
   freeList = n->next;
   return n;
 }
-
-// The playback fields of a sequence header's parameter area that the
-// engine reads: the playback flags (bit 2 clip note lengths at the
-// object's end) and the delay in ticks.
-class SequencePlaybackRef {
- public:
-  explicit SequencePlaybackRef(host::Addr32 header) : a_(header) {}
-  uint8_t PlaybackFlags() const { return host::Load8(a_, kPlaybackFlags); }
-  int16_t Delay() const { return host::LoadS16(a_, kDelay); }
-
- private:
-  static constexpr uint32_t kPlaybackFlags = 67;
-  static constexpr uint32_t kDelay = 70;
-  host::Addr32 a_;
-};
 
 // The copy address of a nodePool node (fixed per node).
 host::Addr32 CopyOf(const PlayNode* n) {
@@ -577,7 +562,7 @@ PlayNode* OpenLaunchNode(host::Addr32 launchEvent, PlayNode* parent, int32_t lim
   SongHeaderRef h(song);
   int64_t f = int64_t{parent->offset} + PositionOfWord(launch.Cell(0).Word()) - h.StartOffset();
   if ((EnvObjectRef(object).Type() & 0x1F) == 21) f -= 256 * int64_t{SamplePlayerLatencyTicks(song, true)};
-  int32_t delay = SequencePlaybackRef(header).Delay();
+  int32_t delay = SequenceRef(header).Delay();
   int64_t offset = f + 256 * int64_t{delay};
   host::Addr32 events = PlayedEvents(song, header);
   host::Addr32 listEnd = ListEndIn(song, events);
@@ -611,7 +596,8 @@ PlayNode* OpenLaunchNode(host::Addr32 launchEvent, PlayNode* parent, int32_t lim
   q.velocityOffset = static_cast<int8_t>(std::clamp(p.velocityOffset + launch.VelocityOffset(), -127, 127));
   q.transpose = static_cast<int8_t>(FoldTranspose(p.transpose + launch.Transpose()));
   q.delay = launch.Parameter(4);
-  q.clip = (SequencePlaybackRef(header).PlaybackFlags() & 0x04) ? 1 : 0;
+  // Play flags bit 2: note lengths clipped at the object's end.
+  q.clip = (SequenceRef(header).PlayFlags67() & 0x04) ? 1 : 0;
   if (e >= parent->end) {
     n->end = parent->end;
   } else if (loops) {

@@ -40,7 +40,7 @@ bool TakeLocatorApplyRequest() { return locatorApply.exchange(false, std::memory
 void ApplyLocatorsNow(SongPtr song, int flags) {
   if (!IsSong(song)) return;
   SongHeaderRef header(song);
-  SongHeaderRef display(song + kDisplayHeader);
+  SongHeaderRef display = SongBlockRef(song).Display();
   header.SetLeftLocator(display.LeftLocator());
   header.SetRightLocator(display.RightLocator());
   if (flags & 1) header.SetCycle(1);

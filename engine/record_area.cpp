@@ -20,28 +20,9 @@
 namespace orvandel {
 namespace {
 
-constexpr uint32_t kRecRecordWindowStart = 114;  // SongHeader, i32
-constexpr uint32_t kRecRecordWindowEnd = 118;    // SongHeader, i32
 constexpr uint32_t kRecEndWordBytes = 4;
 // Bounds the continuation cells one recorded run may bring.
 constexpr int kRecMaxRunCells = 0x10000;
-
-// The fields of a take's header the take creator writes that the sequence
-// view does not name: the size (+46) and the byte ranges it copies from
-// the take settings.
-class RecTakeHeaderRef {
- public:
-  explicit RecTakeHeaderRef(host::Addr32 header) : a_(header) {}
-  void SetSize(uint32_t v) const { host::Store32(a_, 46, v); }
-  // Copies `count` bytes of the parameter-part image to header offset
-  // `offset` (60 .. 123).
-  void CopySettings(const uint8_t* image, uint32_t offset, uint32_t count) const {
-    std::memcpy(host::HostPtr(a_ + offset), image + (offset - kSeqParameters), count);
-  }
-
- private:
-  host::Addr32 a_;
-};
 
 std::atomic<int32_t> recRecordObject{-1};
 std::atomic<bool> recHold{false};
@@ -79,7 +60,7 @@ RecArea RecRecordAreaOf(SongPtr song) {
 // of the published end orders the cells before it for readers outside the
 // lock.
 void RecPublish(SongPtr song, host::Addr32 end) {
-  host::Store32(end, 0, kInputEndWord);
+  EventCellRef(end).SetWord(kInputEndWord);
   SongHeaderRef(song).SetRecvec(end);
   recPublishedEnd.store(end, std::memory_order_release);
 }
@@ -93,11 +74,11 @@ bool RecCanWrite(SongPtr* song, RecArea* area) {
 
 }  // namespace
 
-int32_t RecordWindowRef::Start() const { return host::LoadS32(a_, kRecRecordWindowStart); }
-int32_t RecordWindowRef::End() const { return host::LoadS32(a_, kRecRecordWindowEnd); }
+int32_t RecordWindowRef::Start() const { return SongHeaderRef(a_).RecordWindowStart(); }
+int32_t RecordWindowRef::End() const { return SongHeaderRef(a_).RecordWindowEnd(); }
 void RecordWindowRef::Set(int32_t start, int32_t end) const {
-  host::Store32(a_, kRecRecordWindowStart, static_cast<uint32_t>(start));
-  host::Store32(a_, kRecRecordWindowEnd, static_cast<uint32_t>(end));
+  SongHeaderRef(a_).SetRecordWindowStart(start);
+  SongHeaderRef(a_).SetRecordWindowEnd(end);
 }
 
 void SetRecordObjectNumber(int32_t number) { recRecordObject.store(number, std::memory_order_relaxed); }
@@ -266,23 +247,17 @@ void NewTakeSequence(int32_t endPosition) {
       SetTakeStatus(kTakeNoFreeNumber);
     } else {
       ListSlotRef(SongListSlot(song, kSequenceList, number)).SetItem(pseq);
-      RecTakeHeaderRef t(pseq);
-      t.SetSize(write - pseq);
+      take.SetSize(write - pseq);
       take.SetLength(endPosition);
       int16_t style = take.StyleCopyLength() != 0 ? take.ScoreStyle() : 0;
-      t.CopySettings(recTakeSettings.data(), kSeqParameters, 18);
+      take.CopyPlayParametersFrom(recTakeSettings.data());
       take.SetScoreStyle(style);
       take.SetScoreSetting(SequenceRef(SequenceTemplate()).ScoreSetting());
       host::Addr32 instrument = h.RecordInputObject();
       if (InSongBlock(song, instrument, EnvObjectRef::kBytesThroughColorIndex)) {
         take.SetFlags(static_cast<uint16_t>(take.Flags() | EnvObjectRef(instrument).ColorIndex() << 8));
       }
-      t.CopySettings(recTakeSettings.data(), 90, 2);
-      t.CopySettings(recTakeSettings.data(), 94, 2);
-      t.CopySettings(recTakeSettings.data(), 102, 4);
-      t.CopySettings(recTakeSettings.data(), 106, 1);
-      t.CopySettings(recTakeSettings.data(), 107, 1);
-      t.CopySettings(recTakeSettings.data(), 116, 2);
+      take.CopyQuantizeSettingsFrom(recTakeSettings.data());
       // The new record sequence behind the end word.
       host::Addr32 next = write + kEventCellSize;
       std::memcpy(host::HostPtr(next), host::HostPtr(SequenceTemplate()), MSEQ);

@@ -32,8 +32,8 @@ inline constexpr int16_t kTakeNoFreeNumber = 1;
 inline constexpr int16_t kTakeAreaNearlyFull = 2;
 inline constexpr int16_t kTakeAreaInconsistent = 99;
 
-// The record window (SongHeader +114 first and +118 last position
-// recorded), as the engine reads it.
+// The record window (the first and last position recorded), as the engine
+// reads it: a façade of the song header view's record-window fields.
 class RecordWindowRef {
  public:
   explicit RecordWindowRef(host::Addr32 header) : a_(header) {}

@@ -65,22 +65,6 @@ constexpr uint8_t kAnnounceEmptyPasses = 0x10;  // +309
 constexpr uint8_t kKeepControllerStreams = 0x40;  // +309
 constexpr int32_t kHighestStartPosition = 0x7F000000;
 constexpr int kPoolLowMark = 3;
-constexpr uint32_t kObjectNameLengthByte = 102;  // of a type-18 object
-constexpr uint32_t kInstrumentProgramHigh = 77;
-
-// The song header bytes of the thru selection that its view does not name:
-// +126 the object number the thru object is compared with, +303 bit 0 set
-// while they are the same (the second byte of the input filter word).
-class ThruHeaderRef {
- public:
-  explicit ThruHeaderRef(SongPtr song) : a_(song) {}
-  int32_t ComparedObject() const { return host::LoadS32(a_, 126); }
-  uint8_t FilterHigh() const { return host::Load8(a_, 303); }
-  void SetFilterHigh(uint8_t v) const { host::Store8(a_, 303, v); }
-
- private:
-  SongPtr a_;
-};
 
 struct RecordingState {
   bool recordCommandUsed = false;
@@ -143,8 +127,8 @@ void PublishTakeSettings() {
   Ptr32 pseq = PseqOf(song);
   if (!pseq || !InSongBlock(song, pseq, MSEQ)) return;
   uint8_t image[kTakeSettingsBytes];
-  std::memcpy(image, host::HostPtr(pseq + kSeqParameters), kTakeSettingsBytes);
-  std::memcpy(image + (kSeqRecordSettings - kSeqParameters), RecordSettings().data(), kRecordSettingsBytes);
+  std::memcpy(image, host::HostPtr(SequenceRef(pseq).Parameters()), kTakeSettingsBytes);
+  std::memcpy(image + SequenceRef::kRecordSettingsInParameters, RecordSettings().data(), kRecordSettingsBytes);
   SetTakeSettings(image);
 }
 
@@ -245,17 +229,17 @@ void GetTrackObjectName(int32_t track, int32_t folder, char out[32]) {
       CopyObjectDisplayName(object, out);
       return;
     }
-    uint8_t programHigh = host::Load8(object, kInstrumentProgramHigh);
+    uint8_t programHigh = static_cast<uint8_t>(InstrumentPartRef(object).Program() >> 8);
     SongPtr song = Song();
     EnvObjectRef common(object);
     int16_t fixed = common.FixedSize();
     if (!(programHigh & 0x80) && fixed > 0 && static_cast<uint32_t>(fixed) + kCableBytes <= common.Size() &&
         InSongBlock(song, object, static_cast<uint32_t>(fixed) + kCableBytes)) {
       Ptr32 device = ObjectOf(EnvCableRef(object + static_cast<uint32_t>(fixed)).Destination());
-      if (device && (EnvObjectRef(device).Type() & 0x1F) == 18 && InSongBlock(song, device, kObjectNameLengthByte + 1)) {
+      if (device && (EnvObjectRef(device).Type() & 0x1F) == 18 && InSongBlock(song, device, Type18PartRef::kBytesThroughEntryNameLength)) {
         InstrumentPartRef part(object);
         const char* text = DefaultInstrumentName(number, part.Program(), part.Channel());
-        size_t count = std::min<size_t>(host::Load8(device, kObjectNameLengthByte), 31);
+        size_t count = std::min<size_t>(Type18PartRef(device).EntryNameLength(), 31);
         count = std::min(count, std::strlen(text));
         std::memcpy(out + 1, text, count);
         if (count < 31) out[1 + count] = 0;
@@ -263,7 +247,7 @@ void GetTrackObjectName(int32_t track, int32_t folder, char out[32]) {
       }
     }
   }
-  if (type != 0 || (host::Load8(object, kInstrumentProgram) & 0x80)) {
+  if (type != 0 || (InstrumentPartRef(object).Program() & 0x80)) {
     CopyObjectDisplayName(object, out);
     return;
   }
@@ -331,9 +315,11 @@ void SelectThruObject(int32_t object) {
     SetCurrentInstrumentNumber(object);
     RefreshEngineCopies(song);
   }
-  ThruHeaderRef thru(song);
-  uint8_t high = thru.FilterHigh();
-  thru.SetFilterHigh(static_cast<uint8_t>(object == thru.ComparedObject() ? high | 1 : high & ~1));
+  // Thru is off (bit 0 of the input filter's second byte) while the object
+  // is the one the thru selection is compared with.
+  SongHeaderRef thru(song);
+  uint8_t high = thru.ThruFilterByte();
+  thru.SetThruFilterByte(static_cast<uint8_t>(object == thru.NoThruObject() ? high | 1 : high & ~1));
   EndSongEditQuiet();
 }
 
@@ -370,7 +356,7 @@ void PlaceTake(int32_t take, int32_t folder, int32_t track, int muted, int desel
     SequenceRef(header).SetScoreStyle(static_cast<int16_t>(R().remembered.word));
   } else {
     char name[32];
-    std::memcpy(name, host::HostPtr(header + kSeqName), sizeof name);
+    SequenceRef(header).CopyNameBytes(name);
     GetTrackObjectName(track, folder, name);
     name[31] = 0;
     SequenceRef(GetSeqPtr(take)).SetName(name);

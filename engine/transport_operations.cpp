@@ -39,9 +39,6 @@ namespace {
 
 // Transport fields outside the header's named part: the record window
 // (+114, +118) and the shown copy of the typed bar position (+714).
-constexpr uint32_t kRecordWindowStartField = 114;
-constexpr uint32_t kRecordWindowEndField = 118;
-constexpr uint32_t kShownTypedPosition = 714;
 constexpr uint8_t kModifierShift = 0x04;
 constexpr uint8_t kModifierRightButton = 0x20;
 constexpr int kPositionBarGrid = 1025;
@@ -213,8 +210,8 @@ int32_t RootFolderStart() {
 
 int32_t LocatorStart() { return std::min(Header().LeftLocator(), Header().RightLocator()); }
 int32_t LocatorEnd() { return std::max(Header().LeftLocator(), Header().RightLocator()); }
-int32_t RecordWindowStart() { return host::LoadS32(CurrentSong(), kRecordWindowStartField); }
-int32_t RecordWindowEnd() { return host::LoadS32(CurrentSong(), kRecordWindowEndField); }
+int32_t RecordWindowStart() { return SongHeaderRef(CurrentSong()).RecordWindowStart(); }
+int32_t RecordWindowEnd() { return SongHeaderRef(CurrentSong()).RecordWindowEnd(); }
 
 int32_t BeatLength() {
   uint8_t code = std::min<uint8_t>(Header().SignatureDenominator(), 8);
@@ -398,8 +395,8 @@ void UpdateLocatorMarkers() {
       windowEnd = kRecordWindowOpenEnd;
     }
   }
-  host::Store32(song, kRecordWindowStartField, static_cast<uint32_t>(windowStart));
-  host::Store32(song, kRecordWindowEndField, static_cast<uint32_t>(windowEnd));
+  SongHeaderRef(song).SetRecordWindowStart(windowStart);
+  SongHeaderRef(song).SetRecordWindowEnd(windowEnd);
   WriteCycleEvents(rangeStart, rangeEnd);
   if (h.LeftLocator() != oldLeft || h.RightLocator() != oldRight) SyncPlayTables();
 }
@@ -716,7 +713,7 @@ void SetTypedPosition(int32_t ticks) {
   if (!IsSong(song)) return;
   int32_t position = ClampPosition(int64_t{ticks} * 256);
   LocateSongPositionAndRemember(position, 0);
-  host::Store32(song, kShownTypedPosition, static_cast<uint32_t>(position));
+  SongBlockRef(song).Display().SetTypedPosition(position);
 }
 
 // ---- Defaults ----

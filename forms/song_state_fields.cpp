@@ -5,11 +5,13 @@
 
 namespace orvandel {
 
+// The sync mode is switched by the MIDI input and timer threads: it is read
+// through the header's shared accessor, as every byte the engine writes.
 SongStateBytes CurrentSongStateBytes() {
   SongPtr song = CurrentSong();
   if (!song) return {};
-  const SongHeaderRef header(song);
-  return SongStateBytes{header.Recording(), header.Solo(), header.SyncMode()};
+  const SongHeaderRef h(song);
+  return SongStateBytes{h.Recording(), h.Solo(), h.SyncMode()};
 }
 
 }  // namespace orvandel

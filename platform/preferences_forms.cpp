@@ -1,5 +1,6 @@
 #include "platform/preferences_forms.h"
 
+#include <cstdint>
 #include <span>
 
 #include "engine/recording.h"
@@ -40,6 +41,11 @@ PlacementItem AtGlobal(int16_t x, int16_t y, int16_t w, int16_t h, void* data, S
   p.head.absoluteData = data;
   return p;
 }
+
+// The song offsets a placement binds: a field of the DisplayHeader, or of
+// the SongHeader itself.
+constexpr int32_t Shown(SongField f) { return static_cast<int32_t>(SongBlockRef::DisplayOffsetOf(f)); }
+constexpr int32_t Own(SongField f) { return static_cast<int32_t>(SongBlockRef::HeaderOffsetOf(f)); }
 
 SwitchItem CheckBox(const char* caption, uint8_t mask) {
   SwitchItem s;
@@ -258,7 +264,7 @@ int ThruValueChanged(int32_t, int32_t, int32_t) {
 // Walks its child greyed while the song's restart switch is off.
 int GreyWithoutRestart(SpecItem* child, int x, int y, DataPtr data) {
   if (!child) return 0;
-  const bool restart = data && data[kSongRecordRestart] != 0;
+  const bool restart = data && data[SongBlockRef::HeaderOffsetOf(SongField::kRecordRestart)] != 0;
   child->flags = static_cast<uint16_t>(restart ? child->flags & ~kItemGrey : child->flags | kItemGrey);
   ContainerCallback step = WalkContainerCallback();
   return step ? step(child, x, y, data) : 0;
@@ -273,15 +279,15 @@ int GreyWithoutRestart(SpecItem* child, int x, int y, DataPtr data) {
 // a change is applied to the song's own byte with the engine kept out of
 // the song, and leaving the edit has the engine's copies of the song's
 // lists rebuilt.
-constexpr uint32_t kEngineReadSettings[] = {kSongClickSwitches, kSongRecordRestart,    kSongRecordOptions,
-                                            kSongPreRoll,       kSongChaseKinds,       kSongChaseOptions,
-                                            kSongChaseMoreOptions, kSongBankSelectMethod};
+constexpr SongField kEngineReadSettings[] = {SongField::kClickSwitches, SongField::kRecordRestart,
+                                             SongField::kRecordOptions, SongField::kPreRoll,
+                                             SongField::kChaseKinds,    SongField::kChaseOptions,
+                                             SongField::kChaseMoreOptions, SongField::kBankSelectMethod};
 
 int SongSettingsWalkStart(SpecItem* child, int x, int y, DataPtr data) {
   const SongPtr song = ActiveSong();
   if (IsSong(song) && data == host::HostPtr(song)) {
-    for (uint32_t offset : kEngineReadSettings)
-      host::Store8(song, kDisplayHeader + offset, host::Load8(song, offset));
+    for (SongField f : kEngineReadSettings) SongBlockRef(song).ShowHeaderField(f);
   }
   if (!child) return 0;
   ContainerCallback step = WalkContainerCallback();
@@ -295,12 +301,13 @@ bool StoreShownSetting() {
   const SongPtr song = ActiveSong();
   DataPtr field = Walk().fieldData;
   if (!IsSong(song) || !field) return false;
-  const DataPtr block = host::HostPtr(song);
-  if (field < block + kDisplayHeader || field >= block + kDisplayHeader + kSongHeaderBytes) return false;
-  const uint32_t offset = static_cast<uint32_t>(field - block) - kDisplayHeader;
+  const SongBlockRef block(song);
+  if (field < host::HostPtr(song)) return false;
+  const uint64_t distance = static_cast<uint64_t>(field - host::HostPtr(song));
+  if (distance > UINT32_MAX || !block.InDisplay(song + static_cast<uint32_t>(distance))) return false;
   CurrentSongScope scope(song);
   dirty();
-  host::Store8(song, offset, host::Load8(song, kDisplayHeader + offset));
+  block.ApplyShownByte(song + static_cast<uint32_t>(distance));
   EndSongEdit();
   return true;
 }
@@ -384,16 +391,16 @@ struct SongSettingsFormTree {
   TextItem preRollLabel = Label("Pre-Roll", 20, 260, 130);
   StringListItem preRoll = PreRollList();
   PlacementItem pagesAt = AtGlobal(10, 10, 140, 14, &g_settingsPage, pages.spec());
-  PlacementItem playingAt = At(20, 40, 220, 14, kDisplayHeader + kSongClickSwitches, clickPlaying.spec());
-  PlacementItem recordingAt = At(20, 60, 220, 14, kDisplayHeader + kSongClickSwitches, clickRecording.spec());
-  PlacementItem recordTrackAt = At(160, 90, 60, 14, kSongRecordTrack, recordTrack.spec());
-  PlacementItem restartAt = At(20, 120, 260, 14, kDisplayHeader + kSongRecordRestart, restart.spec());
-  PlacementItem announceAt = At(40, 140, 240, 14, kDisplayHeader + kSongRecordOptions, announce.spec());
+  PlacementItem playingAt = At(20, 40, 220, 14, Shown(SongField::kClickSwitches), clickPlaying.spec());
+  PlacementItem recordingAt = At(20, 60, 220, 14, Shown(SongField::kClickSwitches), clickRecording.spec());
+  PlacementItem recordTrackAt = At(160, 90, 60, 14, Own(SongField::kRecordTrack), recordTrack.spec());
+  PlacementItem restartAt = At(20, 120, 260, 14, Shown(SongField::kRecordRestart), restart.spec());
+  PlacementItem announceAt = At(40, 140, 240, 14, Shown(SongField::kRecordOptions), announce.spec());
   RoutineContainerItem announceGrey;
-  PlacementItem keepAt = At(20, 170, 260, 14, kDisplayHeader + kSongRecordOptions, keepControllers.spec());
-  PlacementItem noThruAt = At(160, 200, 80, 14, kSongNoThruObject, noThru.spec());
-  PlacementItem bankAt = At(160, 230, 160, 14, kDisplayHeader + kSongBankSelectMethod, bankFormat.spec());
-  PlacementItem preRollAt = At(160, 260, 160, 14, kDisplayHeader + kSongPreRoll, preRoll.spec());
+  PlacementItem keepAt = At(20, 170, 260, 14, Shown(SongField::kRecordOptions), keepControllers.spec());
+  PlacementItem noThruAt = At(160, 200, 80, 14, Own(SongField::kNoThruObject), noThru.spec());
+  PlacementItem bankAt = At(160, 230, 160, 14, Shown(SongField::kBankSelectMethod), bankFormat.spec());
+  PlacementItem preRollAt = At(160, 260, 160, 14, Shown(SongField::kPreRoll), preRoll.spec());
   // The chase page: which kinds of events are sent again when playback
   // starts or jumps inside the song (a set bit of the chase word excludes
   // its kind; all seven excluded switch the chase off), and its options.
@@ -414,21 +421,21 @@ struct SongSettingsFormTree {
       ChaseBox("Chase notes after a locate while recording", kChaseNotesWhileRecording, false);
   SwitchItem chaseReset = ChaseBox("Send reset messages first", kChaseResetFirst, false);
   SwitchItem chaseSustain = ChaseBox("Notes ignore the sustain pedal", kChaseNotesIgnoreSustain, false);
-  PlacementItem chaseNotesAt = At(20, 60, 200, 14, kDisplayHeader + kSongChaseKinds, chaseNotes.spec());
-  PlacementItem chasePolyAt = At(20, 80, 200, 14, kDisplayHeader + kSongChaseKinds, chasePolyPressure.spec());
-  PlacementItem chaseControllersAt = At(20, 100, 200, 14, kDisplayHeader + kSongChaseKinds, chaseControllers.spec());
-  PlacementItem chaseProgramsAt = At(20, 120, 200, 14, kDisplayHeader + kSongChaseKinds, chasePrograms.spec());
-  PlacementItem chaseChannelAt = At(20, 140, 200, 14, kDisplayHeader + kSongChaseKinds, chaseChannelPressure.spec());
-  PlacementItem chaseBendAt = At(20, 160, 200, 14, kDisplayHeader + kSongChaseKinds, chasePitchBend.spec());
-  PlacementItem chaseSysExAt = At(20, 180, 200, 14, kDisplayHeader + kSongChaseKinds, chaseSysEx.spec());
-  PlacementItem chaseLowAt = At(250, 60, 240, 14, kDisplayHeader + kSongChaseOptions, chaseLow.spec());
-  PlacementItem chaseSwitchesAt = At(250, 80, 240, 14, kDisplayHeader + kSongChaseOptions, chaseSwitches.spec());
-  PlacementItem chaseOtherAt = At(250, 100, 240, 14, kDisplayHeader + kSongChaseOptions, chaseOther.spec());
-  PlacementItem chaseAllChannelsAt = At(20, 210, 360, 14, kDisplayHeader + kSongChaseOptions, chaseAllChannels.spec());
-  PlacementItem chaseRecordingAt = At(20, 230, 360, 14, kDisplayHeader + kSongChaseOptions, chaseRecording.spec());
-  PlacementItem chaseNotesRecordingAt = At(20, 250, 360, 14, kDisplayHeader + kSongChaseMoreOptions, chaseNotesRecording.spec());
-  PlacementItem chaseResetAt = At(20, 270, 360, 14, kDisplayHeader + kSongChaseOptions, chaseReset.spec());
-  PlacementItem chaseSustainAt = At(20, 290, 360, 14, kDisplayHeader + kSongChaseOptions, chaseSustain.spec());
+  PlacementItem chaseNotesAt = At(20, 60, 200, 14, Shown(SongField::kChaseKinds), chaseNotes.spec());
+  PlacementItem chasePolyAt = At(20, 80, 200, 14, Shown(SongField::kChaseKinds), chasePolyPressure.spec());
+  PlacementItem chaseControllersAt = At(20, 100, 200, 14, Shown(SongField::kChaseKinds), chaseControllers.spec());
+  PlacementItem chaseProgramsAt = At(20, 120, 200, 14, Shown(SongField::kChaseKinds), chasePrograms.spec());
+  PlacementItem chaseChannelAt = At(20, 140, 200, 14, Shown(SongField::kChaseKinds), chaseChannelPressure.spec());
+  PlacementItem chaseBendAt = At(20, 160, 200, 14, Shown(SongField::kChaseKinds), chasePitchBend.spec());
+  PlacementItem chaseSysExAt = At(20, 180, 200, 14, Shown(SongField::kChaseKinds), chaseSysEx.spec());
+  PlacementItem chaseLowAt = At(250, 60, 240, 14, Shown(SongField::kChaseOptions), chaseLow.spec());
+  PlacementItem chaseSwitchesAt = At(250, 80, 240, 14, Shown(SongField::kChaseOptions), chaseSwitches.spec());
+  PlacementItem chaseOtherAt = At(250, 100, 240, 14, Shown(SongField::kChaseOptions), chaseOther.spec());
+  PlacementItem chaseAllChannelsAt = At(20, 210, 360, 14, Shown(SongField::kChaseOptions), chaseAllChannels.spec());
+  PlacementItem chaseRecordingAt = At(20, 230, 360, 14, Shown(SongField::kChaseOptions), chaseRecording.spec());
+  PlacementItem chaseNotesRecordingAt = At(20, 250, 360, 14, Shown(SongField::kChaseMoreOptions), chaseNotesRecording.spec());
+  PlacementItem chaseResetAt = At(20, 270, 360, 14, Shown(SongField::kChaseOptions), chaseReset.spec());
+  PlacementItem chaseSustainAt = At(20, 290, 360, 14, Shown(SongField::kChaseOptions), chaseSustain.spec());
   SpecItem* click[2] = {playingAt.spec(), recordingAt.spec()};
   SpecItem* midi[16] = {chaseLabel.spec(),         chaseNotesAt.spec(),   chasePolyAt.spec(),
                         chaseControllersAt.spec(), chaseProgramsAt.spec(), chaseChannelAt.spec(),

@@ -75,12 +75,9 @@ inline constexpr uint8_t kClickWhileRecording = kNoClickWhileRecording;
 // The record options of byte 309 the form shows.
 inline constexpr uint8_t kRecordAnnounceEmptyPasses = 0x10;
 inline constexpr uint8_t kRecordKeepControllerStreams = 0x40;
-// The song's object with no thru (i32), compared with the thru object.
-inline constexpr uint32_t kSongNoThruObject = 126;
-// The chase fields: the high byte of the chase word (+342), one bit per
-// excluded kind (bit 1 notes, bits 2-7 the status nibbles 0xA-0xF; all of
-// them set switch the chase off), and the two option bytes.
-inline constexpr uint32_t kSongChaseKinds = 343;
+// The chase fields (the song header's chase kinds and its two option
+// bytes): one bit per excluded kind (bit 1 notes, bits 2-7 the status
+// nibbles 0xA-0xF; all of them set switch the chase off), and the options.
 inline constexpr uint8_t kChaseNoNotes = 0x02;
 inline constexpr uint8_t kChaseNoPolyPressure = 0x04;
 inline constexpr uint8_t kChaseNoControllers = 0x08;
@@ -88,7 +85,6 @@ inline constexpr uint8_t kChaseNoPrograms = 0x10;
 inline constexpr uint8_t kChaseNoChannelPressure = 0x20;
 inline constexpr uint8_t kChaseNoPitchBend = 0x40;
 inline constexpr uint8_t kChaseNoSysEx = 0x80;
-inline constexpr uint32_t kSongChaseOptions = 344;
 inline constexpr uint8_t kChaseNoControllers0 = 0x01;
 inline constexpr uint8_t kChaseNoControllers64 = 0x02;
 inline constexpr uint8_t kChaseNoOtherControllers = 0x04;
@@ -96,7 +92,6 @@ inline constexpr uint8_t kChaseIgnoreChannels = 0x08;
 inline constexpr uint8_t kChaseNoneWhileRecording = 0x10;
 inline constexpr uint8_t kChaseResetFirst = 0x20;
 inline constexpr uint8_t kChaseNotesIgnoreSustain = 0x40;
-inline constexpr uint32_t kSongChaseMoreOptions = 345;
 inline constexpr uint8_t kChaseNotesWhileRecording = 0x01;
 // The ranges of the two number fields.
 inline constexpr int32_t kRecordTrackFieldMaximum = 9999;

@@ -21,7 +21,6 @@ namespace {
 
 using host::Addr32;
 
-constexpr uint32_t kConversionCounter = kBigEndianConversions;  // byte +885
 constexpr uint32_t kRootValues16 = 1088;   // 100 x u16
 constexpr uint32_t kRootValues16b = 1288;  // 150 x u16
 constexpr uint32_t kSettingsItemFormatByte = 3;
@@ -139,10 +138,14 @@ void EventList(Addr32 first, Addr32 end, bool special, ByteOrderTarget to) {
 void Sequence(Addr32 header, bool special, ByteOrderTarget to) {
   if (!Has(header, MSEQ)) return;
   RecordEndScope scope;
-  int32_t sevstart = static_cast<int16_t>(Src16(header + kSeqSevstart, to));
-  int32_t tracks = static_cast<int16_t>(Src16(header + kSeqTrackTableLength, to));
-  int32_t style = static_cast<int16_t>(Src16(header + kSeqStyleCopyLength, to));
-  SwapRecord(header, kSequenceTemplate);
+  // The header's lengths are read in this machine's order: after the swap
+  // when converting to it, before the swap when converting away.
+  SequenceRef seq(header);
+  if (to == ByteOrderTarget::kLittle) SwapRecord(header, kSequenceTemplate);
+  int32_t sevstart = seq.Sevstart();
+  int32_t tracks = seq.TrackTableLength();
+  int32_t style = seq.StyleCopyLength();
+  if (to != ByteOrderTarget::kLittle) SwapRecord(header, kSequenceTemplate);
   if (sevstart < static_cast<int32_t>(MSEQ) || !Has(header, static_cast<uint64_t>(sevstart))) return;
   Addr32 events = header + static_cast<uint32_t>(sevstart);
   if (style > 0 && style <= sevstart - static_cast<int32_t>(MSEQ)) {
@@ -158,8 +161,8 @@ void Sequence(Addr32 header, bool special, ByteOrderTarget to) {
     style = 0;
   }
   Addr32 tableEnd = events - static_cast<uint32_t>(style);
-  if (tracks > 0) tableEnd = std::min<Addr32>(tableEnd, header + kSeqTrackTable + static_cast<uint32_t>(tracks));
-  for (Addr32 entry = header + kSeqTrackTable; entry + kTrackEntrySize <= tableEnd && tracks > 0; entry += kTrackEntrySize)
+  if (tracks > 0) tableEnd = std::min<Addr32>(tableEnd, header + SequenceRef::TrackTableEnd(static_cast<uint32_t>(tracks)));
+  for (Addr32 entry = seq.TrackTable(); entry + kTrackEntrySize <= tableEnd && tracks > 0; entry += kTrackEntrySize)
     Record(entry, kTrackEntryTemplate);
   EventList(events, bounds.end, special, to);
 }
@@ -313,7 +316,7 @@ void List(uint32_t list, uint32_t mode, ByteOrderTarget to, BigEndianReport& rep
   Addr32 start = block.ListStart(list);
   Addr32 end = block.ListStart(list + kSlotBytes);
   Addr32 null = block.NullObject();
-  if (start < song + kMasterpointers || end < start || !Has(start, 0) || !Has(end, 0) || end > null) return;
+  if (start < song + kSongFixedPartBytes || end < start || !Has(start, 0) || !Has(end, 0) || end > null) return;
   Addr32 firstItem = 0;
   bool special = !(mode & kConvertNoSpecialEvents);
   for (Addr32 slot = start; slot + kSlotBytes <= end; slot += kSlotBytes) {
@@ -424,7 +427,7 @@ void Lists(ByteOrderTarget to, BigEndianReport& report) {
 void FixedPart(Addr32 block) {
   Swap16s(block + kRootValues16, 100);
   Swap16s(block + kRootValues16b, 150);
-  Swap32s(block + kRootSlots, static_cast<int>(kRootSlotCount));
+  Swap32s(SongBlockRef(block).RootSlotAddress(0), static_cast<int>(kRootSlotCount));
 }
 
 void SetBounds(Addr32 block, uint32_t size) {
@@ -441,7 +444,7 @@ void ClearBounds() {
 
 // A damaged image: its magic is spoilt, so that the load refuses it.
 bool Refuse(Addr32 block) {
-  host::Store32(block, kSongMagic, 0);
+  SongHeaderRef(block).SetMagic(0);
   ClearBounds();
   return true;
 }
@@ -496,19 +499,20 @@ void ConvertAudioRecords(Addr32 item, ByteOrderTarget to) {
 }
 
 bool ConvertBigEndianSong(Addr32 block, uint32_t size) {
-  if (!block || size < kMasterpointers + kBlockEndGap || host::Load32(block, kSongMagic) != kSongMagicBigEndian) return false;
+  if (!block || size < kSongFixedPartBytes + kBlockEndGap || SongHeaderRef(block).Magic() != kSongMagicBigEndian) return false;
   if (CurrentSong() != block) return false;
   SetBounds(block, size);
   lastReport = BigEndianReport{};
   // 1. The block end is a value of this memory, not of the file.
-  Addr32 blockEnd = host::Load32(block, kSongBlockEnd);
-  uint8_t count = host::Load8(block, kConversionCounter);
-  host::Store8(block, kConversionCounter, count + 1 > 253 ? static_cast<uint8_t>(count - 1) : static_cast<uint8_t>(count + 1));
+  Addr32 blockEnd = SongHeaderRef(block).BlockEnd();
+  uint8_t count = SongBlockRef(block).BigEndianConversions();
+  SongBlockRef(block).SetBigEndianConversions(count + 1 > 253 ? static_cast<uint8_t>(count - 1)
+                                                              : static_cast<uint8_t>(count + 1));
   Alert(1, "[1][Converting Song from|big-endian version.][OK]");
   // 2. The two headers.
   SwapRecord(block, kSongHeaderTemplate);
-  SwapRecord(block + kDisplayHeader, kSongHeaderTemplate);
-  host::Store32(block, kSongBlockEnd, blockEnd);
+  SwapRecord(SongBlockRef(block).Display().Address(), kSongHeaderTemplate);
+  SongHeaderRef(block).SetBlockEnd(blockEnd);
   SongHeaderRef header(block);
   int16_t version = header.Version();
   // 3. The oldest accepted versions are first raised as the load's ladder
@@ -530,8 +534,8 @@ bool ConvertBigEndianSong(Addr32 block, uint32_t size) {
   }
   // 6. The masterpointers up to the NullObject.
   uint64_t null = uint64_t{SongBlockRef(block).NullObject()} - header.SelfAddress() + block;
-  if (header.SelfAddress() == 0 || null > uint64_t{block} + size || null < block + kMasterpointers) return Refuse(block);
-  for (Addr32 a = block + kMasterpointers; uint64_t{a} + kSlotBytes <= null; a += kSlotBytes) Swap32s(a, 1);
+  if (header.SelfAddress() == 0 || null > uint64_t{block} + size || null < block + kSongFixedPartBytes) return Refuse(block);
+  for (Addr32 a = block + kSongFixedPartBytes; uint64_t{a} + kSlotBytes <= null; a += kSlotBytes) Swap32s(a, 1);
   // 7. Addresses of this block, then the record sequence and the NullObject.
   RelocateSong();
   SongBlockRef songBlock(block);
@@ -566,9 +570,9 @@ void ConvertSongToBigEndianForTesting(Addr32 block, uint32_t size) {
   Sequence(songBlock.NullObject(), true, ByteOrderTarget::kBig);
   Sequence(songBlock.Pseq(), true, ByteOrderTarget::kBig);
   Addr32 null = songBlock.NullObject();
-  for (Addr32 a = block + kMasterpointers; a + kSlotBytes <= null && Has(a, kSlotBytes); a += kSlotBytes) Swap32s(a, 1);
+  for (Addr32 a = block + kSongFixedPartBytes; a + kSlotBytes <= null && Has(a, kSlotBytes); a += kSlotBytes) Swap32s(a, 1);
   FixedPart(block);
-  SwapRecord(block + kDisplayHeader, kSongHeaderTemplate);
+  SwapRecord(SongBlockRef(block).Display().Address(), kSongHeaderTemplate);
   SwapRecord(block, kSongHeaderTemplate);
   ClearBounds();
 }

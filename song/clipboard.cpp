@@ -51,7 +51,7 @@ Ptr32 ClipImageBlock() { return image ? HandleData(image) : 0; }
 
 bool ClipImageIsSong() {
   Ptr32 block = ClipImageBlock();
-  return block && GetHandleSize(image) >= kMasterpointers && IsSong(block);
+  return block && GetHandleSize(image) >= kSongFixedPartBytes && IsSong(block);
 }
 
 Ptr32 InitClipImage(uint32_t size) {
@@ -101,7 +101,7 @@ void ReattachClipboardImage() {
   HLock(image);
   Ptr32 block = HandleData(image);
   uint32_t size = GetHandleSize(image);
-  if (!block || size < kMasterpointers || !IsSong(block)) return;
+  if (!block || size < kSongFixedPartBytes || !IsSong(block)) return;
   CurrentSongScope scope(block);
   SongHeaderRef(block).SetBlockEnd(block + size - kBlockEndGap);
   RelocateSong();

@@ -25,8 +25,6 @@ constexpr int16_t kAutomationIcon = 304;
 constexpr uint8_t kSetPrograms[16] = {0, 33, 3, 4, 48, 50, 11, 28, 16, 0, 7, 45, 61, 73, 83, 97};
 constexpr int16_t kSetIcons[16] = {3, 78, 4, 2, 108, 262, 112, 63, 52, 13, 178, 106, 124, 139, 176, 263};
 constexpr int16_t kFamilyIcons[16] = {3, 112, 52, 63, 78, 108, 262, 124, 142, 139, 176, 263, 265, 228, 250, 264};
-constexpr uint32_t kStyleFlags = 64;
-constexpr uint32_t kStyleCode = 69;
 
 int32_t lastCreated = -1;
 std::map<int, int> jobRuns;
@@ -133,11 +131,12 @@ void UpgradeObjectStyles() {
   uint32_t size = ListSize(kEnvObjectList);
   for (uint32_t n = 0; n < size; n += 4) {
     Ptr32 object = GetSongItem(song, kEnvObjectList, static_cast<int32_t>(n));
-    if (!object || object == NullObjectOf(song) || !InSongBlock(song, object, kStyleCode + 1)) continue;
-    if (EnvObjectRef(object).Type() != 6 || (host::Load8(object, kStyleFlags) & 0x80)) continue;
-    uint8_t code = host::Load8(object, kStyleCode);
+    if (!object || object == NullObjectOf(song) || !InSongBlock(song, object, Type6PartRef::kBytesThroughStyleCode)) continue;
+    Type6PartRef part(object);
+    if (EnvObjectRef(object).Type() != 6 || (part.StyleFlags() & 0x80)) continue;
+    uint8_t code = part.StyleCode();
     uint8_t low = code & 0x7F;
-    if (low <= 45 || low == 47) host::Store8(object, kStyleCode, static_cast<uint8_t>((code & 0xB0) | 0x30));
+    if (low <= 45 || low == 47) part.SetStyleCode(static_cast<uint8_t>((code & 0xB0) | 0x30));
   }
 }
 

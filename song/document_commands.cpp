@@ -680,7 +680,7 @@ int32_t OpenSongDocument(Document* document, int32_t) {
     document->listedSong = 0;
   }
   handle = document->songHandle;
-  if (handle && GetHandleSize(handle) >= 4) host::Store32(HandleData(handle), kSongMagic, kSongMagicReleased);
+  if (handle && GetHandleSize(handle) >= 4) SongHeaderRef(HandleData(handle)).SetMagic(kSongMagicReleased);
   if (handle) DisposeHandle(handle);
   document->songHandle = 0;
   return failure;

@@ -49,9 +49,9 @@ int InitSequencerEngine() {
   if (CurrentSong()) MarkSongBusy(CurrentSong());
   EventCellRef(SharedEmptyList()).Set(kEndMarker, 0);
   SequenceRef(SequenceTemplate()).SetScoreSetting(kSeqTemplateScoreSetting);
-  Ptr32 t = SequenceTemplate();
+  SequenceRef t(SequenceTemplate());
   for (int k = 0; k < 2; ++k) {
-    uint16_t v = host::Load16(t, kSeqScoreSetting + 2 * k);
+    uint16_t v = static_cast<uint16_t>(k == 0 ? t.ScoreSetting() : t.ScoreStyle());
     RecordSettings()[2 + 2 * k] = static_cast<uint8_t>(v);
     RecordSettings()[3 + 2 * k] = static_cast<uint8_t>(v >> 8);
   }

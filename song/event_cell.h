@@ -8,7 +8,7 @@
 //
 // `EventCellRef` views a cell at a 32-bit address (a cell in song memory),
 // `EventCellImageRef` a cell in a host buffer (the cell images that copies
-// and pastes build).  They are the only code that knows the cell's offsets.
+// and pastes build), `EventCellConstImageRef` one that is only read.  They are the only code that knows the cell's offsets.
 // A view holds an address: it is invalid after any call that may move
 // memory (`ins`, an insertion or deletion of events); keep offsets across
 // such calls.  All accessors are inline and never allocate, so engine
@@ -23,11 +23,6 @@
 
 namespace orvandel {
 
-// Field offsets of a cell.
-inline constexpr uint32_t kCellWord = 0;      // u32
-inline constexpr uint32_t kCellStatus = 0;    // byte: the low byte of the word
-inline constexpr uint32_t kCellKindByte = 3;  // byte: an attribute cell's kind (bit 7 the continuation bit)
-inline constexpr uint32_t kCellData = 4;      // u16
 
 inline constexpr uint32_t kContinuationBit = 0x80000000u;
 inline constexpr uint16_t kSelectedBit = 0x8000u;
@@ -57,6 +52,10 @@ class BasicEventCellRef {
   // Launch parameters).
   uint8_t Byte(uint32_t k) const { return host::Load8(At(k)); }
   void SetByte(uint32_t k, uint8_t v) const { host::Store8(At(k), v); }
+  // The 16-bit field at byte k (0, 2 or 4) of the cell, for values packed
+  // in cells (the score's attribute cells).
+  uint16_t Half(uint32_t k) const { return host::Load16(At(k)); }
+  void SetHalf(uint32_t k, uint16_t v) const { host::Store16(At(k), v); }
 
   bool Selected() const { return (Data() & kSelectedBit) != 0; }
   void SetSelected(bool selected) const {
@@ -79,7 +78,7 @@ class BasicEventCellRef {
   BasicEventCellRef Next(uint32_t k = 1) const { return BasicEventCellRef(p_ + k * kEventCellSize); }
 
  private:
-  uint8_t* At(uint32_t off) const {
+  auto At(uint32_t off) const {
     if constexpr (std::is_pointer_v<P>) {
       return p_ + off;
     } else {
@@ -87,10 +86,17 @@ class BasicEventCellRef {
     }
   }
 
+  // Field offsets of a cell.
+  static constexpr uint32_t kCellWord = 0;      // u32
+  static constexpr uint32_t kCellStatus = 0;    // byte: the low byte of the word
+  static constexpr uint32_t kCellKindByte = 3;  // byte: an attribute cell's kind (bit 7 the continuation bit)
+  static constexpr uint32_t kCellData = 4;      // u16
   P p_;
 };
 
 using EventCellRef = BasicEventCellRef<host::Addr32>;
 using EventCellImageRef = BasicEventCellRef<uint8_t*>;
+// A cell image that is only read.
+using EventCellConstImageRef = BasicEventCellRef<const uint8_t*>;
 
 }  // namespace orvandel

@@ -44,7 +44,9 @@ inline int32_t PositionOfWord(uint32_t word) { return static_cast<int32_t>(word 
 inline uint8_t Data1OfWord(uint16_t data) { return static_cast<uint8_t>((data >> 8) & 0x7F); }
 inline uint8_t Data2OfWord(uint16_t data) { return static_cast<uint8_t>(data); }
 
-// Cell fields at an address of the 32-bit space.
+// Cell fields at an address of the 32-bit space: a façade of the cell view
+// (song/event_cell.h), which alone knows the cell's layout; each of these
+// calls the view's accessor of the same meaning.
 uint32_t CellWord(Ptr32 cell);
 uint16_t CellData(Ptr32 cell);
 uint8_t CellStatus(Ptr32 cell);

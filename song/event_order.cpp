@@ -26,7 +26,7 @@ bool IsProgramChange(uint8_t status) { return (status & 0xF0) == 0xC0; }
 // The stored track word of a Launch (bytes 14-15), when the event holds
 // them inside the list's extent.
 bool LaunchTrackWord(const CellSpan& span, Ptr32 event, int16_t* word) {
-  if (CountEventCellsIn(span, event) * kEventCellSize < kLaunchTrack + 2) return false;
+  if (CountEventCellsIn(span, event) * kEventCellSize < LaunchRef::kBytesThroughTrackWord) return false;
   *word = LaunchRef(event).TrackWord();
   return true;
 }

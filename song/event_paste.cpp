@@ -82,7 +82,7 @@ bool LayoutSound(Ptr32 image) {
 }  // namespace
 
 bool PrepareSongImage(Ptr32 image, uint32_t size) {
-  if (!image || size < kMasterpointers + kFreshSequenceBytes + kBlockEndGap || !host::InSpace(image, size))
+  if (!image || size < kSongFixedPartBytes + kFreshSequenceBytes + kBlockEndGap || !host::InSpace(image, size))
     return false;
   SongHeaderRef header(image);
   if (header.Magic() != kSongMagicValid) return false;

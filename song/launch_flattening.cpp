@@ -49,7 +49,7 @@ int FlattenInstrumentChannel(int32_t object) {
   Ptr32 address = object >= 0 ? GetEnvObject(object & 0x7FFC) : 0;
   if (!address || address == NullObjectOf(CurrentSong())) return -1;
   EnvObjectRef ref(address);
-  if (ref.Size() <= kInstrumentChannel || (ref.Type() != 0 && ref.Type() != 5)) return -1;
+  if (ref.Size() < InstrumentPartRef::kBytesThroughChannel || (ref.Type() != 0 && ref.Type() != 5)) return -1;
   int8_t channel = InstrumentPartRef(address).Channel();
   return channel < 0 ? -1 : (channel & 0x0F);
 }

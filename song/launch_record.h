@@ -27,13 +27,6 @@
 
 namespace orvandel {
 
-inline constexpr uint32_t kLaunchMute = 4;
-inline constexpr uint32_t kLaunchFlags = 5;
-inline constexpr uint32_t kLaunchCopiedFrom = 10;
-inline constexpr uint32_t kLaunchSequence = 12;
-inline constexpr uint32_t kLaunchTrack = 14;
-inline constexpr uint32_t kLaunchInstrument = 16;
-inline constexpr uint32_t kLaunchParameterCell = 18;
 inline constexpr uint32_t kLaunchBytes = 24;
 inline constexpr uint32_t kLaunchCell1Word = 0x81000000u;
 inline constexpr uint8_t kMuteSolo = 0x02;
@@ -43,7 +36,19 @@ inline int16_t TrackWord(int32_t track) { return static_cast<int16_t>(~(track - 
 inline int32_t TrackOfWord(int16_t word) { return ~word + 1; }
 
 class LaunchRef {
+ private:
+  // Field offsets of the record.
+  static constexpr uint32_t kLaunchMute = 4;
+  static constexpr uint32_t kLaunchFlags = 5;
+  static constexpr uint32_t kLaunchCopiedFrom = 10;
+  static constexpr uint32_t kLaunchSequence = 12;
+  static constexpr uint32_t kLaunchTrack = 14;
+  static constexpr uint32_t kLaunchInstrument = 16;
+  static constexpr uint32_t kLaunchParameterCell = 18;
+
  public:
+  // The bytes an event needs to hold the track word.
+  static constexpr uint32_t kBytesThroughTrackWord = kLaunchTrack + 2;
   explicit LaunchRef(host::Addr32 event) : a_(event) {}
   // The view of `event` when it is a Launch (status exactly 0x20) whose
   // first three cells lie in the 32-bit space; a null view otherwise.

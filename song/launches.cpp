@@ -80,7 +80,7 @@ int ChannelByteOf(int32_t instrument) {
 int InstrumentChannelOf(int32_t instrument) {
   Ptr32 object = GetEnvObject(instrument);
   SongPtr song = CurrentSong();
-  if (!object || object == NullObjectOf(song) || !InSongBlock(song, object, kInstrumentChannel + 1)) return -2;
+  if (!object || object == NullObjectOf(song) || !InSongBlock(song, object, InstrumentPartRef::kBytesThroughChannel)) return -2;
   int type = EnvObjectRef(object).Type() & 0x1F;
   if (type != 0 && type != 5) return -2;
   return InstrumentPartRef(object).Channel();

@@ -18,12 +18,13 @@
 
 namespace orvandel {
 
-inline constexpr uint32_t kItemSize = 0;  // i16: size (or header length)
-inline constexpr uint32_t kSlotItem = 0;  // u32: the item's address
 inline constexpr uint32_t kSlotBytes = 4;
 inline constexpr uint16_t kItemSizeIsDistance = 0x8000;  // counted records: the size is the distance
 
 class ListItemRef {
+ private:
+  static constexpr uint32_t kItemSize = 0;  // i16: size (or header length)
+
  public:
   explicit ListItemRef(host::Addr32 item) : a_(item) {}
   host::Addr32 Address() const { return a_; }
@@ -39,6 +40,9 @@ class ListItemRef {
 };
 
 class ListSlotRef {
+ private:
+  static constexpr uint32_t kSlotItem = 0;  // u32: the item's address
+
  public:
   explicit ListSlotRef(host::Addr32 slot) : a_(slot) {}
   host::Addr32 Address() const { return a_; }

@@ -13,7 +13,7 @@ uint32_t GetTrueSongSize(const Document* document) {
   if (!document || !document->songHandle) return 0;
   Ptr32 block = HandleData(document->songHandle);
   uint32_t handleSize = GetHandleSize(document->songHandle);
-  if (!block || handleSize < kMasterpointers || !IsSong(block)) {
+  if (!block || handleSize < kSongFixedPartBytes || !IsSong(block)) {
     Alert(1, "[1][Illegal song in GetTrueSongSize][Exit]");
     return 0;
   }
@@ -21,7 +21,7 @@ uint32_t GetTrueSongSize(const Document* document) {
   uint32_t self = SongHeaderRef(block).SelfAddress();
   // Both are addresses of the block as it was last made valid.
   uint64_t used = uint64_t{recvec - self} + kFileSizeExtra;
-  if (recvec < self || recvec - self < kMasterpointers || used > handleSize) {
+  if (recvec < self || recvec - self < kSongFixedPartBytes || used > handleSize) {
     Alert(1, "[1][Illegal song in GetTrueSongSize][Exit]");
     return 0;
   }
@@ -38,7 +38,7 @@ uint32_t SongMemoryShare(uint32_t maxMem, uint32_t documentCount) {
 
 void ReattachSongBlock(Ptr32 block, uint32_t size) {
   SetCurrentSong(block);
-  if (!block || size < kMasterpointers || !IsSong(block)) return;
+  if (!block || size < kSongFixedPartBytes || !IsSong(block)) return;
   SongHeaderRef(block).SetBlockEnd(block + size - kBlockEndGap);
   RelocateSong();
   ClearRecordArea();

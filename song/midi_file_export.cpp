@@ -61,7 +61,7 @@ void CollectEvents(Ptr32 list, int64_t offset, int64_t exportEnd, std::vector<Ex
     uint8_t kind = e.status & 0xF0;
     if (kind == 0xC0) e.rank = 0;
     if (notes && kind == 0x90 && Data2(e.data) > 0 && e.more.size() >= kEventCellSize) {
-      uint32_t lengthWord = host::Load32(e.more.data());
+      uint32_t lengthWord = EventCellConstImageRef(e.more.data()).Word();
       uint8_t release = static_cast<uint8_t>(lengthWord);
       if (release == kSkippedNoteMark) continue;
       int64_t end = e.position + NoteLengthOfCell(lengthWord);
@@ -130,13 +130,13 @@ class ChunkEncoder {
     bool conductorEvents = kind_ != ChunkKind::kPlain;
     if (conductorEvents && kind == 0x60 && Data1(e.data) == 0x7F && e.more.size() >= 2 * kEventCellSize) {
       Advance(e.position);
-      int32_t tempo = static_cast<int32_t>(host::Load32(e.more.data() + kEventCellSize) & 0x7FFFFFFF);
+      int32_t tempo = static_cast<int32_t>(EventCellConstImageRef(e.more.data()).Next().Word() & 0x7FFFFFFF);
       if (tempo <= 0) return;
       if (!tempoSeen_) {
         tempoSeen_ = true;
         SmpteTime t;
         int format = SongHeaderRef(song).SmpteFormat();
-        SplitSmpte(static_cast<int32_t>(host::Load32(e.more.data()) & 0x7FFFFFFF), format, &t);
+        SplitSmpte(static_cast<int32_t>(EventCellConstImageRef(e.more.data()).Word() & 0x7FFFFFFF), format, &t);
         int rate = format >= 4 ? format - 2 : std::min(format, 3);
         Meta(0x54, {static_cast<uint8_t>((std::clamp<int>(t.hours, 0, 23)) | rate << 5),
                     static_cast<uint8_t>(std::clamp<int>(t.minutes, 0, 59)),

@@ -417,7 +417,7 @@ int BuildSongFromMidiBytes(Handle* out, const uint8_t* bytes, int64_t size) {
       Ptr32 block = HandleData(h);
       // The song's own areas are cleared by NewSong as it builds them.
       std::memset(host::HostPtr(block), 0, std::min<uint32_t>(size32, 64 * 1024));
-      host::Store32(block, kSongBlockEnd, block + size32 - kBlockEndGap);
+      SongHeaderRef(block).SetBlockEnd(block + size32 - kBlockEndGap);
       SetCurrentSong(block);
       SetInsFailureFlag(0);
       InitNewSongInBlock();

@@ -350,8 +350,8 @@ int32_t TransferProgramsToInstruments(int32_t folder, bool all) {
     result = object && object != NullObjectOf(song) ? number : -1;
     if (result < 0) break;
     EnvObjectRef ref(object);
-    if (ref.Size() < kInstrumentProgram + 2 || (ref.Type() != 0 && ref.Type() != 5)) continue;
-    if (host::Load8(object, kInstrumentChannel) & 0x80) continue;
+    if (ref.Size() < InstrumentPartRef::kBytesThroughProgram || (ref.Type() != 0 && ref.Type() != 5)) continue;
+    if (InstrumentPartRef(object).Channel() < 0) continue;
     // The track's Launch that plays a sequence.
     Ptr32 list = ItemEventList(kSequenceList, folder);
     CellSpan span = ListSpan(list);
@@ -385,9 +385,9 @@ int32_t TransferProgramsToInstruments(int32_t folder, bool all) {
       uint16_t data = cell(i).Data();
       if (!programDone && nibble == 0xC0 && !(Data1OfWord(data) & 0x40)) {
         uint16_t program = static_cast<uint16_t>(data & 0x7F7F);
-        uint16_t old = host::Load16(object, kInstrumentProgram);
+        uint16_t old = InstrumentPartRef(object).Program();
         if (bankDone) program = static_cast<uint16_t>((program & 0x00FF) | (old & 0xFF00));
-        host::Store16(object, kInstrumentProgram, program);
+        InstrumentPartRef(object).SetProgram(program);
         EnvObjectRef(object).SetIcon(IconForGmProgram(program & 0x7F));
         programDone = true;
       } else if (!bankDone && nibble == 0xB0 && Data1OfWord(data) == 0) {
@@ -396,14 +396,14 @@ int32_t TransferProgramsToInstruments(int32_t folder, bool all) {
         // stored as 0).
         const Ptr32 c = seqSpan.begin + static_cast<uint32_t>(i * kEventCellSize);
         int32_t bank = seqSpan.Holds(c + kEventCellSize) ? FindBankNumber(method, c) : -1;
-        uint16_t old = host::Load16(object, kInstrumentProgram);
-        host::Store16(object, kInstrumentProgram, static_cast<uint16_t>((old & 0x00FF) | ((bank + 1) << 8)));
+        uint16_t old = InstrumentPartRef(object).Program();
+        InstrumentPartRef(object).SetProgram(static_cast<uint16_t>((old & 0x00FF) | ((bank + 1) << 8)));
         bankDone = true;
       }
       if (programDone && bankDone) break;
     }
     object = GetEnvObject(number);
-    if (host::Load8(object, kInstrumentChannel) == 9) EnvObjectRef(object).SetIcon(13);
+    if (InstrumentPartRef(object).Channel() == 9) EnvObjectRef(object).SetIcon(13);
     CompactSeq(kSequenceList, played, false);
   }
   return result;

@@ -25,8 +25,10 @@ bool IsNoteEvent(uint8_t status) { return (status & 0xF0) == 0x90; }
 bool IsMetaEvent(uint8_t status) { return (status & 0xF0) == 0x70; }
 bool IsSustainPedal(uint8_t status, uint8_t data1) { return (status & 0xF0) == 0xB0 && data1 == 64; }
 
-int16_t LoadCellS16(Ptr32 cell, uint32_t off) { return static_cast<int16_t>(host::Load16(cell, off)); }
-void StoreCellS16(Ptr32 cell, uint32_t off, int64_t v) { host::Store16(cell, off, static_cast<uint32_t>(v) & 0xFFFF); }
+int16_t LoadCellS16(Ptr32 cell, uint32_t off) { return static_cast<int16_t>(EventCellRef(cell).Half(off)); }
+void StoreCellS16(Ptr32 cell, uint32_t off, int64_t v) {
+  EventCellRef(cell).SetHalf(off, static_cast<uint16_t>(static_cast<uint32_t>(v) & 0xFFFF));
+}
 
 // The readable cells of the event at `event`, up to the next event.
 struct AttributeExtent {
@@ -103,9 +105,9 @@ bool ChangeCellWord(Ptr32 event, Ptr32 cell, uint32_t off, int64_t difference, i
 // A signed byte of a cell held in a range (never fails).
 void HoldCellByte(Ptr32 cell, uint32_t off, int64_t difference, int64_t lo, int64_t hi) {
   const ValueChangeState& s = ChangeState();
-  int64_t current = static_cast<int8_t>(host::Load8(cell, off));
+  int64_t current = static_cast<int8_t>(EventCellRef(cell).Byte(off));
   int64_t v = ClampAttribute(s.absolute ? difference : current + difference, lo, hi);
-  host::Store8(cell, off, static_cast<uint8_t>(v));
+  EventCellRef(cell).SetByte(off, static_cast<uint8_t>(v));
 }
 
 // The step of codes 68: values of 8 and above set bits 3-5 of the byte, 1..7
@@ -173,9 +175,9 @@ void MoveScoreShape(const AttributeExtent& x, uint8_t kind, int code, int64_t di
     if (kind == 0x40) {
       int64_t step = dragged ? difference : follow;
       if (step == 0) continue;
-      int64_t v = (host::Load16(c, off) & 0x7FFF) - 0x4000;
+      int64_t v = (EventCellRef(c).Half(off) & 0x7FFF) - 0x4000;
       v = ClampAttribute(v + step, -800, 800);
-      host::Store16(c, off, static_cast<uint32_t>(0x8000 | ((v + 0x4000) & 0x7FFF)));
+      EventCellRef(c).SetHalf(off, static_cast<uint16_t>(0x8000 | ((v + 0x4000) & 0x7FFF)));
     } else if (dragged) {
       StoreCellS16(c, off, ClampAttribute(LoadCellS16(c, off) + difference, -800, 800));
     }

@@ -25,43 +25,9 @@ namespace orvandel {
 
 // ---- Sequence header ----
 inline constexpr uint32_t MSEQ = 148;                   // the least header length
-inline constexpr uint32_t kSeqSevstart = 0;             // i16: offset of the first event cell
-inline constexpr uint32_t kSeqCompileFlags = 2;         // u16
-inline constexpr uint32_t kSeqTrackTableLength = 4;     // i16: bytes, a multiple of 14
-inline constexpr uint32_t kSeqStyleCopyLength = 6;      // i16: 0..8000, even
-inline constexpr uint32_t kSeqTrackEntrySizeField = 8;  // byte: 14
-inline constexpr uint32_t kSeqName = 14;                // char[32]
 inline constexpr uint32_t kSeqNameBytes = 32;
-inline constexpr uint32_t kSeqLength = 50;              // i32
-inline constexpr uint32_t kSeqSignature = 54;           // i16
-inline constexpr uint32_t kSeqFlags = 56;               // u16: bit 1 folder
 inline constexpr uint16_t kSeqFlagFolder = 0x02;
-inline constexpr uint32_t kSeqParameters = 60;          // 64 bytes
-inline constexpr uint32_t kSeqQuantize = 60;            // i16: quantize value (a quantize table index)
-inline constexpr uint32_t kSeqScoreSetting = 62;        // i16: 0x5400 in the template
-inline constexpr uint32_t kSeqScoreStyle = 64;          // i16: score style, a multiple of 4
-inline constexpr uint32_t kSeqPlayFlags66 = 66;         // byte: bit 0 mirrors byte 4 bit 0 of its Launch
-inline constexpr uint32_t kSeqPlayFlags67 = 67;         // byte: bit 1 loop, bit 3 value code 49
-inline constexpr uint32_t kSeqDelay = 70;               // i16: delay in ticks
-inline constexpr uint32_t kSeqByte73 = 73;              // byte: 0..9
-inline constexpr uint32_t kSeqQuantizeRange = 90;       // i16: ticks, 0 default, negative inverted
-inline constexpr uint32_t kSeqSwing = 94;               // i16: swing amount
-inline constexpr uint32_t kSeqQuantizeModifier = 116;   // u16: bit 15 falling data byte 1 order
-inline constexpr uint32_t kSeqQuantizeModifier102 = 102;  // byte: further quantize modifier
-inline constexpr uint32_t kSeqQuantizeModifier106 = 106;  // byte: further quantize modifier
-inline constexpr uint32_t kSeqQuantizeModifier107 = 107;  // byte: further quantize modifier
-inline constexpr uint32_t kSeqWord78 = 78;              // u32 (orphan mark, with +82)
-inline constexpr uint32_t kSeqWord82 = 82;              // u32
-inline constexpr uint32_t kSeqAlias = 82;               // i32: the sequence this one stands for
-inline constexpr uint32_t kSeqRecordSettings = 90;      // 30 bytes in pseq
 inline constexpr uint32_t kSeqRecordSettingsBytes = 30;
-inline constexpr uint32_t kSeqRecordLaunchParameters = 108;  // pseq: 6 bytes, the record settings' Launch parameters
-inline constexpr uint32_t kSeqInstrument = 124;         // i16
-inline constexpr uint32_t kSeqTrackNumber = 130;        // i16
-inline constexpr uint32_t kSeqAliasCount = 132;         // u16
-inline constexpr uint32_t kSeqParent = 134;             // i32
-inline constexpr uint32_t kSeqAbsoluteStart = 138;      // i32
-inline constexpr uint32_t kSeqTrackTable = 148;         // folders: 14-byte entries
 inline constexpr int32_t kSeqTemplateLength = 0x70000000;
 inline constexpr int16_t kSeqTemplateScoreSetting = 0x5400;
 inline constexpr int32_t kMaxStyleCopyLength = 8000;
@@ -70,18 +36,21 @@ inline constexpr int32_t kSeqLengthMax = 0x7D3E0000;
 
 // ---- Track entry (14 bytes; track k >= 1 at +134 + 14k) ----
 inline constexpr uint32_t kTrackEntrySize = 14;
-inline constexpr uint32_t kTrackOne = 0;           // byte: 1
-inline constexpr uint32_t kTrackFlags1 = 1;        // 2 bytes
-inline constexpr uint32_t kTrackFlags2 = 2;        // byte
-inline constexpr uint32_t kTrackFlags3 = 3;        // byte: bit 0 cleared on every inserted track
-inline constexpr uint32_t kTrackFlags4 = 4;        // u16
-inline constexpr uint32_t kTrackInstrument = 6;    // i16
-inline constexpr uint32_t kTrackLaunchCount = 8;   // i16
-inline constexpr uint32_t kTrackWord10 = 10;       // u32
 
 
 // A view of one entry of a folder's track table.
 class TrackEntryRef {
+ private:
+  // Field offsets of an entry.
+  static constexpr uint32_t kTrackOne = 0;           // byte: 1
+  static constexpr uint32_t kTrackFlags1 = 1;        // 2 bytes
+  static constexpr uint32_t kTrackFlags2 = 2;        // byte
+  static constexpr uint32_t kTrackFlags3 = 3;        // byte: bit 0 cleared on every inserted track
+  static constexpr uint32_t kTrackFlags4 = 4;        // u16
+  static constexpr uint32_t kTrackInstrument = 6;    // i16
+  static constexpr uint32_t kTrackLaunchCount = 8;   // i16
+  static constexpr uint32_t kTrackWord10 = 10;       // u32
+
  public:
   explicit TrackEntryRef(host::Addr32 entry) : a_(entry) {}
   host::Addr32 Address() const { return a_; }
@@ -108,8 +77,78 @@ class TrackEntryRef {
   host::Addr32 a_;
 };
 
+// The chase summary of a sequence header: which kinds of event, which
+// controllers and which channels the sequence holds, so that a chase
+// skips sequences with nothing to find.
+class ChaseSummaryRef {
+ private:
+  static constexpr uint32_t kSummaryKinds = 98;          // u16
+  static constexpr uint32_t kSummaryControllers0 = 100;  // u16: controllers 0-15, a bit each
+  static constexpr uint32_t kSummaryControllers64 = 103;  // byte: controllers 64-71
+  static constexpr uint32_t kSummaryOther = 104;         // byte
+  static constexpr uint32_t kSummarySustain = 105;       // byte
+  static constexpr uint32_t kSummaryChannels = 114;      // u16: a bit per channel
+
+ public:
+  explicit ChaseSummaryRef(host::Addr32 header) : a_(header) {}
+  uint16_t Kinds() const { return host::Load16(a_, kSummaryKinds); }
+  void SetKinds(uint16_t v) const { host::Store16(a_, kSummaryKinds, v); }
+  uint16_t Controllers0to15() const { return host::Load16(a_, kSummaryControllers0); }
+  void SetControllers0to15(uint16_t v) const { host::Store16(a_, kSummaryControllers0, v); }
+  uint8_t Controllers64to71() const { return host::Load8(a_, kSummaryControllers64); }
+  void SetControllers64to71(uint8_t v) const { host::Store8(a_, kSummaryControllers64, v); }
+  uint8_t OtherController() const { return host::Load8(a_, kSummaryOther); }
+  void SetOtherController(uint8_t v) const { host::Store8(a_, kSummaryOther, v); }
+  uint8_t Sustain() const { return host::Load8(a_, kSummarySustain); }
+  void SetSustain(uint8_t v) const { host::Store8(a_, kSummarySustain, v); }
+  uint16_t Channels() const { return host::Load16(a_, kSummaryChannels); }
+  void SetChannels(uint16_t v) const { host::Store16(a_, kSummaryChannels, v); }
+
+ private:
+  host::Addr32 a_;
+};
+
 // A view of a sequence header.
 class SequenceRef {
+ private:
+  // Field offsets of the header.
+  static constexpr uint32_t kSeqSevstart = 0;             // i16: offset of the first event cell
+  static constexpr uint32_t kSeqCompileFlags = 2;         // u16
+  static constexpr uint32_t kSeqTrackTableLength = 4;     // i16: bytes, a multiple of 14
+  static constexpr uint32_t kSeqStyleCopyLength = 6;      // i16: 0..8000, even
+  static constexpr uint32_t kSeqTrackEntrySizeField = 8;  // byte: 14
+  static constexpr uint32_t kSeqName = 14;                // char[32]
+  static constexpr uint32_t kSeqSize = 46;              // u32: the item's size (a take: header and cells)
+  static constexpr uint32_t kSeqLength = 50;              // i32
+  static constexpr uint32_t kSeqSignature = 54;           // i16
+  static constexpr uint32_t kSeqFlags = 56;               // u16: bit 1 folder
+  static constexpr uint32_t kSeqParameters = 60;          // 64 bytes
+  static constexpr uint32_t kSeqQuantize = 60;            // i16: quantize value (a quantize table index)
+  static constexpr uint32_t kSeqScoreSetting = 62;        // i16: 0x5400 in the template
+  static constexpr uint32_t kSeqScoreStyle = 64;          // i16: score style, a multiple of 4
+  static constexpr uint32_t kSeqPlayFlags66 = 66;         // byte: bit 0 mirrors byte 4 bit 0 of its Launch
+  static constexpr uint32_t kSeqPlayFlags67 = 67;         // byte: bit 1 loop, bit 3 value code 49
+  static constexpr uint32_t kSeqDelay = 70;               // i16: delay in ticks
+  static constexpr uint32_t kSeqByte73 = 73;              // byte: 0..9
+  static constexpr uint32_t kSeqQuantizeRange = 90;       // i16: ticks, 0 default, negative inverted
+  static constexpr uint32_t kSeqSwing = 94;               // i16: swing amount
+  static constexpr uint32_t kSeqQuantizeModifier = 116;   // u16: bit 15 falling data byte 1 order
+  static constexpr uint32_t kSeqQuantizeModifier102 = 102;  // byte: further quantize modifier
+  static constexpr uint32_t kSeqQuantizeModifier106 = 106;  // byte: further quantize modifier
+  static constexpr uint32_t kSeqQuantizeModifier107 = 107;  // byte: further quantize modifier
+  static constexpr uint32_t kSeqWord78 = 78;              // u32 (orphan mark, with +82)
+  static constexpr uint32_t kSeqWord82 = 82;              // u32
+  static constexpr uint32_t kSeqAlias = 82;               // i32: the sequence this one stands for
+  static constexpr uint32_t kSeqRecordSettings = 90;      // 30 bytes in pseq
+  static constexpr uint32_t kSeqRecordSettingsFlag = 110;  // byte, pseq: nonzero when a file carried record settings
+  static constexpr uint32_t kSeqRecordLaunchParameters = 108;  // pseq: 6 bytes, the record settings' Launch parameters
+  static constexpr uint32_t kSeqInstrument = 124;         // i16
+  static constexpr uint32_t kSeqTrackNumber = 130;        // i16
+  static constexpr uint32_t kSeqAliasCount = 132;         // u16
+  static constexpr uint32_t kSeqParent = 134;             // i32
+  static constexpr uint32_t kSeqAbsoluteStart = 138;      // i32
+  static constexpr uint32_t kSeqTrackTable = 148;         // folders: 14-byte entries
+
  public:
   explicit SequenceRef(host::Addr32 header) : a_(header) {}
   host::Addr32 Address() const { return a_; }
@@ -125,6 +164,8 @@ class SequenceRef {
   void SetStyleCopyLength(int16_t v) const { host::Store16(a_, kSeqStyleCopyLength, static_cast<uint32_t>(v)); }
   uint8_t TrackEntrySize() const { return host::Load8(a_, kSeqTrackEntrySizeField); }
   void SetTrackEntrySize(uint8_t v) const { host::Store8(a_, kSeqTrackEntrySizeField, v); }
+  uint32_t Size() const { return host::Load32(a_, kSeqSize); }
+  void SetSize(uint32_t v) const { host::Store32(a_, kSeqSize, v); }
   int32_t Length() const { return host::LoadS32(a_, kSeqLength); }
   void SetLength(int32_t v) const { host::Store32(a_, kSeqLength, static_cast<uint32_t>(v)); }
   int16_t Signature() const { return host::LoadS16(a_, kSeqSignature); }
@@ -177,6 +218,18 @@ class SequenceRef {
     host::Store8(a_, kSeqQuantizeModifier107, 0);
     SetQuantizeModifier(0);
   }
+  // From an image of the parameter part (+60 .. +123, 64 bytes): the play
+  // parameters (+60 .. +77), and the playback-quantize settings (range,
+  // swing and every modifier), as a new take receives them.
+  void CopyPlayParametersFrom(const uint8_t* image) const { CopyParameterBytes(image, kSeqParameters, 18); }
+  void CopyQuantizeSettingsFrom(const uint8_t* image) const {
+    CopyParameterBytes(image, kSeqQuantizeRange, 2);
+    CopyParameterBytes(image, kSeqSwing, 2);
+    CopyParameterBytes(image, kSeqQuantizeModifier102, 4);
+    CopyParameterBytes(image, kSeqQuantizeModifier106, 1);
+    CopyParameterBytes(image, kSeqQuantizeModifier107, 1);
+    CopyParameterBytes(image, kSeqQuantizeModifier, 2);
+  }
   // The channel byte: bits 8-14 of the word at +2.
   uint8_t ChannelByte() const { return static_cast<uint8_t>((CompileFlags() >> 8) & 0x7F); }
   void SetChannelByte(uint8_t v) const {
@@ -209,6 +262,8 @@ class SequenceRef {
       n = static_cast<size_t>(static_cast<const char*>(zero) - text.data());
     std::memcpy(field + 1, text.data(), n);
   }
+  // The field's 32 bytes as stored.
+  void CopyNameBytes(char (&out)[kSeqNameBytes]) const { std::memcpy(out, host::HostPtr(a_ + kSeqName), kSeqNameBytes); }
   std::string Name() const {
     const uint8_t* field = host::HostPtr(a_ + kSeqName);
     size_t length = 0;
@@ -219,6 +274,12 @@ class SequenceRef {
   // Addresses of the parts behind the fixed fields.
   host::Addr32 Parameters() const { return a_ + kSeqParameters; }
   host::Addr32 RecordSettings() const { return a_ + kSeqRecordSettings; }
+  // The bytes a header needs to hold the record settings, and where they
+  // lie in an image of the parameter part.
+  static constexpr uint32_t kBytesThroughRecordSettings = kSeqRecordSettings + kSeqRecordSettingsBytes;
+  static constexpr uint32_t kRecordSettingsInParameters = kSeqRecordSettings - kSeqParameters;
+  // pseq: set when the song file carried record settings.
+  uint8_t RecordSettingsFlag() const { return host::Load8(a_, kSeqRecordSettingsFlag); }
   // pseq: byte k (0 .. 5) of the record settings' Launch parameters, and
   // the bytes a header needs to hold them.
   uint8_t RecordLaunchParameter(uint32_t k) const { return host::Load8(a_, kSeqRecordLaunchParameters + k); }
@@ -228,11 +289,17 @@ class SequenceRef {
   // calls that move memory) and the entry itself (unchecked: callers bound
   // k by the table length first).
   static uint32_t TrackOffset(int32_t k) { return kSeqTrackTable + static_cast<uint32_t>(k - 1) * kTrackEntrySize; }
+  // The offset from the header at which a track table of `tableBytes` ends.
+  static uint32_t TrackTableEnd(uint32_t tableBytes) { return kSeqTrackTable + tableBytes; }
   TrackEntryRef Track(int32_t k) const { return TrackEntryRef(a_ + TrackOffset(k)); }
   // The first event cell (header + sevstart, unchecked).
   host::Addr32 Events() const { return a_ + static_cast<uint32_t>(Sevstart()); }
 
  private:
+  void CopyParameterBytes(const uint8_t* image, uint32_t offset, uint32_t count) const {
+    std::memcpy(host::HostPtr(a_ + offset), image + (offset - kSeqParameters), count);
+  }
+
   host::Addr32 a_;
 };
 

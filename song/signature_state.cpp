@@ -184,8 +184,9 @@ void SetBarBeatGrid(int32_t position, int32_t sequence, Ptr32 valueAddress) {
     }
   }
   if (IsSong(song)) {
-    Ptr32 display = song + kDisplayHeader;
-    if (valueAddress >= display + 38 && valueAddress <= display + 270) src.offset = 0;
+    SongHeaderRef display = SongBlockRef(song).Display();
+    if (valueAddress >= display.AddressOf(SongField::kPosition) && valueAddress <= display.AddressOf(SongField::kPunchOut))
+      src.offset = 0;
   }
   grid.offset = src.offset;
 

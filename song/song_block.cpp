@@ -25,7 +25,7 @@ namespace {
 // The least a block needs for a new song: header, settings, root slots, the
 // NullObject, pseq, the record area's tail and the insertion headroom.
 constexpr uint32_t kNewSongMinimum =
-    kMasterpointers + 2 * kFreshSequenceBytes + kInsTailBytes + kInsertHeadroom;
+    kSongFixedPartBytes + 2 * kFreshSequenceBytes + kInsTailBytes + kInsertHeadroom;
 
 }  // namespace
 

@@ -57,7 +57,6 @@ constexpr char kDidntUnbuild[] = "[3][Didn't unbuild_memory][EXIT]";
 constexpr uint32_t kFormat15Offset = 886;
 constexpr uint32_t kFormat15MoveEnd = 1008;  // the move stops this far below the block end
 constexpr uint32_t kPseqFileExtra = 248;     // pseq's header and 100 bytes more
-constexpr uint32_t kPseqRecordSettingsFlag = 110;
 constexpr int16_t kSamplePlayerObject = 32;
 
 std::array<uint8_t, kRecordSettingsBytes> recordSettings{};
@@ -66,8 +65,8 @@ SavedTransportState savedTransport;
 // The record settings' fields 2 and 4 follow the sequence template.
 void RecordSettingsFromTemplate() {
   Ptr32 t = SequenceTemplate();
-  uint16_t a = host::Load16(t, kSeqScoreSetting);
-  uint16_t b = host::Load16(t, kSeqScoreSetting + 2);
+  uint16_t a = static_cast<uint16_t>(SequenceRef(t).ScoreSetting());
+  uint16_t b = static_cast<uint16_t>(SequenceRef(t).ScoreStyle());
   std::memcpy(&recordSettings[2], &a, 2);
   std::memcpy(&recordSettings[4], &b, 2);
 }
@@ -145,8 +144,8 @@ void TakeLoadedSong(SongPtr song) {
   nullObject.SetTrackTableLength(0);
   nullObject.SetCompileFlags(0);
   Ptr32 pseq = block.Pseq();
-  if (host::Load8(pseq, kPseqRecordSettingsFlag) != 0) {
-    std::memcpy(recordSettings.data(), host::HostPtr(pseq + kSeqRecordSettings), kRecordSettingsBytes);
+  if (SequenceRef(pseq).RecordSettingsFlag() != 0) {
+    std::memcpy(recordSettings.data(), host::HostPtr(SequenceRef(pseq).RecordSettings()), kRecordSettingsBytes);
     RecordSettingsFromTemplate();
   }
   InitSequence(pseq);
@@ -230,7 +229,7 @@ LoadResult LoadSongImage(Ptr32 block, uint32_t size, LoadMode mode, uint32_t fil
   savedTransport = SavedTransportState{};
   TopSong(0);
   SetCurrentSong(block);
-  if (!block || size < kMasterpointers + kBlockEndGap) {
+  if (!block || size < kSongFixedPartBytes + kBlockEndGap) {
     SetCurrentSong(0);
     return LoadResult::kRefused;
   }
@@ -250,7 +249,7 @@ LoadResult LoadSongImage(Ptr32 block, uint32_t size, LoadMode mode, uint32_t fil
     // A new song in place of whatever the block held; the busy byte and
     // the block end are kept for NewSong.
     uint8_t busy = ReadBusyByte(block);
-    std::memset(host::HostPtr(block), 0, kSongBusy);
+    SongHeaderRef(block).ClearBelowBusy();
     WriteBusyByte(block, busy);
     SongHeaderRef(block).SetBlockEnd(block + size - kBlockEndGap);
     InitNewSongInBlock();
@@ -319,8 +318,8 @@ int32_t PrepareSongSave(Document*, int32_t) {
   SaveScreenset();
   header.SetScreenset(static_cast<int16_t>(CurrentScreensetNumber()));
   Ptr32 pseq = PseqOf(song);
-  if (InSongBlock(song, pseq, kSeqRecordSettings + kRecordSettingsBytes))
-    std::memcpy(host::HostPtr(pseq + kSeqRecordSettings), recordSettings.data(), kRecordSettingsBytes);
+  if (InSongBlock(song, pseq, SequenceRef::kBytesThroughRecordSettings))
+    std::memcpy(host::HostPtr(SequenceRef(pseq).RecordSettings()), recordSettings.data(), kRecordSettingsBytes);
   header.SetModified(0);
   return 0;
 }

@@ -18,114 +18,16 @@
 
 namespace orvandel {
 
-// ---- Block layout ----
-inline constexpr uint32_t kSongHeaderBytes = 382;      // SongHeader
-inline constexpr uint32_t kDisplayHeader = 382;        // DisplayHeader: the same layout again
-inline constexpr uint32_t kSettingsA = 764;            // 122 bytes, cleared by NewSong
-inline constexpr uint32_t kSettingsABytes = 122;
-inline constexpr uint32_t kBigEndianConversions = 885;  // byte count of big-endian conversions
-inline constexpr uint32_t kSettingsB = 886;            // 1002 bytes
-inline constexpr uint32_t kSettingsBBytes = 1002;
-inline constexpr uint32_t kSongFlags = 1884;           // u32: bit 1 a damaged sequence was found
-inline constexpr uint32_t kSongFlagDamagedSequence = 0x02;
-inline constexpr uint32_t kRootSlots = 1888;           // 36 x u32
-inline constexpr uint32_t kRootSlotCount = 36;
-inline constexpr uint32_t kMasterpointers = 2032;      // the slot arrays of all lists
+// ---- Block layout: sizes (the fields' places are private to the views below) ----
+inline constexpr uint32_t kSongHeaderBytes = 382;      // SongHeader, and the DisplayHeader after it
+inline constexpr uint32_t kRootSlotCount = 36;         // root slots of the lists
+inline constexpr uint32_t kSongFixedPartBytes = 2032;  // headers, settings, flags and root slots: the lists' slot arrays follow
 inline constexpr uint32_t kBlockEndGap = 64;           // the block end field lies this far below the real end
-
-// ---- SongHeader fields (width in the comment; default after a new song) ----
-inline constexpr uint32_t kSongMagic = 0;                 // u32
-inline constexpr uint32_t kSongVersion = 4;               // i16, 1200
-inline constexpr uint32_t kSongConstant6 = 6;             // i16, 12
-inline constexpr uint32_t kSongConstant8 = 8;             // i16, 0
-inline constexpr uint32_t kSongRootSlotCountField = 10;   // u16, 36
-inline constexpr uint32_t kSongSelfAddress = 12;          // u32, the block's own address
-inline constexpr uint32_t kSongRootFolder = 16;           // i32, 4
-inline constexpr uint32_t kSongEngineState20 = 20;        // i16, 0
-inline constexpr uint32_t kSongEngineObjectList = 22;     // u32, engine copy of root slot +1968
-inline constexpr uint32_t kSongEngineSequenceList = 26;   // u32, engine copy of root slot +1980
-inline constexpr uint32_t kSongRecvec = 30;               // u32, start of the record area
-inline constexpr uint32_t kSongBlockEnd = 34;             // u32, block address + size - 64
-inline constexpr uint32_t kSongPosition = 38;             // i32, 0x960000
-inline constexpr uint32_t kSongTransportPosition = 42;    // i32
-inline constexpr uint32_t kSongBusy = 46;                 // byte: 255 locked, 0 rebuild, 1 valid
-inline constexpr uint32_t kSongActiveState = 47;          // byte, 1 once made the active song
-inline constexpr uint32_t kSongEngineFlags = 48;          // byte, bit 0 just located
-inline constexpr uint32_t kSongEngineState49 = 49;        // byte
-inline constexpr uint32_t kSongEngineWords50 = 50;        // 8 x u32
-inline constexpr uint32_t kSongEngineState82 = 82;        // u32
-inline constexpr uint32_t kSongByte87 = 87;               // byte, 3
-inline constexpr uint32_t kSongEnginePointers = 90;       // 15 x u32
-inline constexpr uint32_t kSongEngineReport = 110;        // u32, a value the engine leaves for the idle poll (inside +90)
-inline constexpr uint32_t kSongRecordInputObject = 122;   // u32, refreshed with the engine copies
-inline constexpr uint32_t kSongShownTime = 130;           // i32, the time shown beside the position (inside +90)
-inline constexpr uint32_t kSongFreeEventCells = 146;      // u32, free event cells of the record area (inside +90)
-inline constexpr uint32_t kSongStateBytes150 = 150;       // 80 x byte
-inline constexpr uint32_t kSongPlaying = 230;             // byte
-inline constexpr uint32_t kSongRunning = 231;             // byte
-inline constexpr uint32_t kSongPaused = 232;              // byte
-inline constexpr uint32_t kSongTransportState233 = 233;   // byte
-inline constexpr uint32_t kSongRecording = 234;           // byte
-inline constexpr uint32_t kSongRecordRestart = 235;       // byte
-inline constexpr uint32_t kSongSolo = 236;                // byte
-inline constexpr uint32_t kSongTransportState237 = 237;   // byte
-inline constexpr uint32_t kSongSignatureNumerator = 238;  // byte, 4
-inline constexpr uint32_t kSongSignatureDenominator = 239;  // byte code, 2
-inline constexpr uint32_t kSongDivision = 240;            // byte, 7
-inline constexpr uint32_t kSongSmpteFormat = 241;         // byte, 1
-inline constexpr uint32_t kSongCycle = 242;               // byte
-inline constexpr uint32_t kSongPunch = 243;               // byte
-inline constexpr uint32_t kSongSyncMode = 244;            // byte, 0
-inline constexpr uint32_t kSongExternalSyncMode = 245;    // byte, 8
-inline constexpr uint32_t kSongTransportValue246 = 246;   // u32
-inline constexpr uint32_t kSongEnd = 250;                 // i32, 0xC4E0000
-inline constexpr uint32_t kSongSavedPosition = 254;       // i32, 0x960000
-inline constexpr uint32_t kSongLeftLocator = 258;         // i32, 0x960000
-inline constexpr uint32_t kSongRightLocator = 262;        // i32, 0xD20000
-inline constexpr uint32_t kSongPunchIn = 266;             // i32, 0xA50000
-inline constexpr uint32_t kSongPunchOut = 270;            // i32, 0xC30000
-inline constexpr uint32_t kSongStartOffset = 274;         // i32, 0x870000
-inline constexpr uint32_t kSongTransportValue278 = 278;   // u32
-inline constexpr uint32_t kSongTempo = 282;               // i32, 1200000
-inline constexpr uint32_t kSongTransportValue286 = 286;   // u32
-inline constexpr uint32_t kSongRecordFolder = 290;        // i16, 4
-inline constexpr uint32_t kSongRecordTrack = 292;         // i16, 1
-inline constexpr uint32_t kSongScreenset = 294;           // i16, 1
-inline constexpr uint32_t kSongViewState296 = 296;        // 2 x i16
-inline constexpr uint32_t kSongHeaderSize = 300;          // i16, 382
-inline constexpr uint32_t kSongField302 = 302;            // i16
-inline constexpr uint32_t kSongModified = 304;            // byte
-inline constexpr uint32_t kSongOptions305 = 305;          // byte
-inline constexpr uint32_t kSongClickSwitches = 306;       // byte, 0x10
-inline constexpr uint32_t kSongOptions307 = 307;          // byte
-inline constexpr uint32_t kSongTransportFlags = 308;      // byte
-inline constexpr uint32_t kSongRecordOptions = 309;       // byte, 5
-inline constexpr uint32_t kSongLastChosenSequence = 310;  // u32
-inline constexpr uint32_t kSongLastLaunchSequence = 314;  // u32
-inline constexpr uint32_t kSongState318 = 318;            // u32
-inline constexpr uint32_t kSongPreRoll = 322;             // signed byte, 1
-inline constexpr uint32_t kSongOption323 = 323;           // byte
-inline constexpr uint32_t kSongCopySettings = 324;        // 3 x u32
-inline constexpr uint32_t kSongSettings336 = 336;         // 2 x i16
-inline constexpr uint32_t kSongSettings340 = 340;         // 2 x byte
-inline constexpr uint32_t kSongChase = 342;               // i16, 128
-inline constexpr uint32_t kSongSetting344 = 344;          // byte, 16
-inline constexpr uint32_t kSongSetting345 = 345;          // byte
-inline constexpr uint32_t kSongSettings346 = 346;         // 22 x byte
-inline constexpr uint32_t kSongSetting349 = 349;          // byte
-inline constexpr uint32_t kSongBankSelectMethod = 350;    // byte
-inline constexpr uint32_t kSongMixerControllers = 352;    // 7 x byte
-inline constexpr uint32_t kSongSetting360 = 360;          // byte
-inline constexpr uint32_t kSongSettings368 = 368;         // 3 x i16
-inline constexpr uint32_t kSongSetting372 = 372;          // i16, -1
-inline constexpr uint32_t kSongSettings374 = 374;         // 8 x byte
-
-// The state part copied into the DisplayHeader: +230..+381 to +612..+763.
-inline constexpr uint32_t kSongStatePart = 230;
-inline constexpr uint32_t kSongStatePartBytes = 152;
+inline constexpr uint32_t kSongFlagDamagedSequence = 0x02;  // block flag: a damaged sequence was found
 
 // ---- Root slots: the lists, named by the offset of their root slot ----
 using SongListId = uint32_t;
+inline constexpr SongListId kRootSlots = 1888;  // the first list's root slot: lists run from here to kLastList
 inline constexpr SongListId kWindowLayoutList = 1888;
 inline constexpr SongListId kSignatureList = 1892;
 inline constexpr SongListId kInstrumentSetList = 1896;
@@ -142,14 +44,13 @@ inline constexpr SongListId kEnvObjectList = 1968;
 inline constexpr SongListId kEnvObjectListEnd = 1972;
 inline constexpr SongListId kCycleList = 1976;
 inline constexpr SongListId kSequenceList = 1980;
-inline constexpr uint32_t kNullObjectSlot = 2024;  // address of the NullObject, end of list 33
-inline constexpr uint32_t kPseqSlot = 2028;        // the record sequence
 inline constexpr SongListId kLastList = 2020;      // list 33
 
 
 // ---- Header fields shared between threads ----
-// The play state, the sync mode and flags, the engine flags, the SMPTE
-// format, the song position, the play start and the tempo are written by
+// The play state, the sync mode and flags, the engine flags, the active
+// state, the SMPTE format, the song position, the play start, the tempo,
+// the cycle switch and the locators are written by
 // the user interface, the timer tick and the MIDI input thread while the
 // others read them.  Their bytes are reached through std::atomic_ref.  The
 // 32-bit fields lie at offsets that are only 2-aligned in the block (+38,
@@ -210,6 +111,47 @@ inline void StoreShared32(host::Addr32 a, uint32_t v) {
 
 }  // namespace song_header_detail
 
+// The header fields that forms and the transport bind to widgets.  The
+// form engine and the redraw requests address data by place (a widget
+// shows the bytes at an offset of its record, a redraw names a byte
+// range), so these views say where such a field lies; its value is still
+// read and written through the accessors.
+enum class SongField : uint8_t {
+  kPosition,
+  kWind,
+  kShownTime,
+  kFreeEventCells,
+  kNoThruObject,
+  kPlaying,
+  kRunning,
+  kPaused,
+  kRecording,
+  kRecordRestart,
+  kSolo,
+  kSignatureNumerator,
+  kSignatureDenominator,
+  kDivision,
+  kCycle,
+  kPunch,
+  kSyncMode,
+  kExternalSyncMode,
+  kTransportValue246,
+  kEnd,
+  kLeftLocator,
+  kRightLocator,
+  kPunchIn,
+  kPunchOut,
+  kTempo,
+  kRecordTrack,
+  kClickSwitches,
+  kRecordOptions,
+  kPreRoll,
+  kChaseKinds,
+  kChaseOptions,
+  kChaseMoreOptions,
+  kBankSelectMethod,
+};
+
 // A view of a SongHeader (or of the DisplayHeader, which has the same layout).
 class SongHeaderRef {
  public:
@@ -254,8 +196,8 @@ class SongHeaderRef {
   void SetTransportPosition(int32_t v) const {
     song_header_detail::StoreShared32(a_ + kSongTransportPosition, static_cast<uint32_t>(v));
   }
-  uint8_t ActiveState() const { return host::Load8(a_, kSongActiveState); }
-  void SetActiveState(uint8_t v) const { host::Store8(a_, kSongActiveState, v); }
+  uint8_t ActiveState() const { return song_header_detail::LoadShared8(a_ + kSongActiveState); }
+  void SetActiveState(uint8_t v) const { song_header_detail::StoreShared8(a_ + kSongActiveState, v); }
   uint8_t EngineFlags() const { return song_header_detail::LoadShared8(a_ + kSongEngineFlags); }
   void SetEngineFlags(uint8_t v) const { song_header_detail::StoreShared8(a_ + kSongEngineFlags, v); }
   uint8_t EngineState49() const { return host::Load8(a_, kSongEngineState49); }
@@ -296,8 +238,8 @@ class SongHeaderRef {
   void SetDivision(uint8_t v) const { host::Store8(a_, kSongDivision, v); }
   uint8_t SmpteFormat() const { return song_header_detail::LoadShared8(a_ + kSongSmpteFormat); }
   void SetSmpteFormat(uint8_t v) const { song_header_detail::StoreShared8(a_ + kSongSmpteFormat, v); }
-  uint8_t Cycle() const { return host::Load8(a_, kSongCycle); }
-  void SetCycle(uint8_t v) const { host::Store8(a_, kSongCycle, v); }
+  uint8_t Cycle() const { return song_header_detail::LoadShared8(a_ + kSongCycle); }
+  void SetCycle(uint8_t v) const { song_header_detail::StoreShared8(a_ + kSongCycle, v); }
   uint8_t Punch() const { return host::Load8(a_, kSongPunch); }
   void SetPunch(uint8_t v) const { host::Store8(a_, kSongPunch, v); }
   uint8_t SyncMode() const { return song_header_detail::LoadShared8(a_ + kSongSyncMode); }
@@ -310,10 +252,20 @@ class SongHeaderRef {
   void SetEnd(int32_t v) const { host::Store32(a_, kSongEnd, static_cast<uint32_t>(v)); }
   int32_t SavedPosition() const { return host::LoadS32(a_, kSongSavedPosition); }
   void SetSavedPosition(int32_t v) const { host::Store32(a_, kSongSavedPosition, static_cast<uint32_t>(v)); }
-  int32_t LeftLocator() const { return host::LoadS32(a_, kSongLeftLocator); }
-  void SetLeftLocator(int32_t v) const { host::Store32(a_, kSongLeftLocator, static_cast<uint32_t>(v)); }
-  int32_t RightLocator() const { return host::LoadS32(a_, kSongRightLocator); }
-  void SetRightLocator(int32_t v) const { host::Store32(a_, kSongRightLocator, static_cast<uint32_t>(v)); }
+  // The locators and the cycle switch: the timer tick sets them (and the
+  // shown locators) when it plays a cycle event (shared, see above).
+  int32_t LeftLocator() const {
+    return static_cast<int32_t>(song_header_detail::LoadShared32(a_ + kSongLeftLocator));
+  }
+  void SetLeftLocator(int32_t v) const {
+    song_header_detail::StoreShared32(a_ + kSongLeftLocator, static_cast<uint32_t>(v));
+  }
+  int32_t RightLocator() const {
+    return static_cast<int32_t>(song_header_detail::LoadShared32(a_ + kSongRightLocator));
+  }
+  void SetRightLocator(int32_t v) const {
+    song_header_detail::StoreShared32(a_ + kSongRightLocator, static_cast<uint32_t>(v));
+  }
   int32_t PunchIn() const { return host::LoadS32(a_, kSongPunchIn); }
   void SetPunchIn(int32_t v) const { host::Store32(a_, kSongPunchIn, static_cast<uint32_t>(v)); }
   int32_t PunchOut() const { return host::LoadS32(a_, kSongPunchOut); }
@@ -373,6 +325,58 @@ class SongHeaderRef {
   int16_t Setting372() const { return host::LoadS16(a_, kSongSetting372); }
   void SetSetting372(int16_t v) const { host::Store16(a_, kSongSetting372, static_cast<uint32_t>(v)); }
 
+  // Inside the engine words and pointers: the wind the rewind and forward
+  // buttons show (negative rewinding, positive forward), the record window,
+  // the object the thru selection is compared with, the lowest tempo of the
+  // sync reference.
+  int8_t Wind() const { return host::LoadS8(a_, kSongWind); }
+  void SetWind(int8_t v) const { host::Store8(a_, kSongWind, static_cast<uint32_t>(v)); }
+  // The record window is read by the input and timer threads (shared).
+  int32_t RecordWindowStart() const {
+    return static_cast<int32_t>(song_header_detail::LoadShared32(a_ + kSongRecordWindowStart));
+  }
+  void SetRecordWindowStart(int32_t v) const {
+    song_header_detail::StoreShared32(a_ + kSongRecordWindowStart, static_cast<uint32_t>(v));
+  }
+  int32_t RecordWindowEnd() const {
+    return static_cast<int32_t>(song_header_detail::LoadShared32(a_ + kSongRecordWindowEnd));
+  }
+  void SetRecordWindowEnd(int32_t v) const {
+    song_header_detail::StoreShared32(a_ + kSongRecordWindowEnd, static_cast<uint32_t>(v));
+  }
+  int32_t NoThruObject() const { return host::LoadS32(a_, kSongNoThruObject); }
+  void SetNoThruObject(int32_t v) const { host::Store32(a_, kSongNoThruObject, static_cast<uint32_t>(v)); }
+  int32_t LowestTempo() const { return host::LoadS32(a_, kSongLowestTempo); }
+  void SetLowestTempo(int32_t v) const { host::Store32(a_, kSongLowestTempo, static_cast<uint32_t>(v)); }
+  // The second byte of the input filter word (+302): bit 0 set while thru
+  // is off for the compared object.
+  uint8_t ThruFilterByte() const { return host::Load8(a_, kSongThruFilterByte); }
+  void SetThruFilterByte(uint8_t v) const { host::Store8(a_, kSongThruFilterByte, v); }
+  // A position typed into the transport's bar field (kept in the shown copy).
+  int32_t TypedPosition() const { return host::LoadS32(a_, kSongTypedPosition); }
+  void SetTypedPosition(int32_t v) const { host::Store32(a_, kSongTypedPosition, static_cast<uint32_t>(v)); }
+  // The chase kinds: the second byte of the chase word (+342).
+  uint8_t ChaseKinds() const { return host::Load8(a_, kSongChaseKinds); }
+  void SetChaseKinds(uint8_t v) const { host::Store8(a_, kSongChaseKinds, v); }
+
+  // The shared bytes as atomics, for read-modify-write and for the edit
+  // lock (the busy byte, +46).
+  std::atomic_ref<uint8_t> BusyAtomic() const { return std::atomic_ref<uint8_t>(*host::HostPtr(a_ + kSongBusy)); }
+  std::atomic_ref<uint8_t> EngineFlagsAtomic() const {
+    return std::atomic_ref<uint8_t>(*host::HostPtr(a_ + kSongEngineFlags));
+  }
+  std::atomic_ref<uint8_t> ActiveStateAtomic() const {
+    return std::atomic_ref<uint8_t>(*host::HostPtr(a_ + kSongActiveState));
+  }
+  std::atomic_ref<uint8_t> SyncModeAtomic() const {
+    return std::atomic_ref<uint8_t>(*host::HostPtr(a_ + kSongSyncMode));
+  }
+
+  // Where a bound field lies in this header and how wide it is.
+  static constexpr uint32_t OffsetOf(SongField f) { return kFieldPlaces[static_cast<size_t>(f)].offset; }
+  static constexpr uint32_t BytesOf(SongField f) { return kFieldPlaces[static_cast<size_t>(f)].bytes; }
+  host::Addr32 AddressOf(SongField f) const { return a_ + OffsetOf(f); }
+
   // The busy byte (+46): the edit lock reaches it only atomically, through
   // this host pointer.
   uint8_t* BusyByte() const { return host::HostPtr(a_ + kSongBusy); }
@@ -389,12 +393,137 @@ class SongHeaderRef {
     std::memset(host::HostPtr(a_), 0, kSongBusy);
     std::memset(host::HostPtr(a_ + kSongBusy + 1), 0, kSongHeaderBytes - kSongBusy - 1);
   }
+  // Clears the fields below the busy byte (+0..+45).
+  void ClearBelowBusy() const { std::memset(host::HostPtr(a_), 0, kSongBusy); }
   // The state part (+230..+381) of another header copied into this one.
   void CopyStatePartFrom(SongHeaderRef from) const {
     std::memmove(host::HostPtr(a_ + kSongStatePart), host::HostPtr(from.a_ + kSongStatePart), kSongStatePartBytes);
   }
 
  private:
+  static constexpr uint32_t kSongFlags = 1884;           // u32: bit 1 a damaged sequence was found
+  // ---- SongHeader fields (width in the comment; default after a new song) ----
+  static constexpr uint32_t kSongMagic = 0;                 // u32
+  static constexpr uint32_t kSongVersion = 4;               // i16, 1200
+  static constexpr uint32_t kSongConstant6 = 6;             // i16, 12
+  static constexpr uint32_t kSongConstant8 = 8;             // i16, 0
+  static constexpr uint32_t kSongRootSlotCountField = 10;   // u16, 36
+  static constexpr uint32_t kSongSelfAddress = 12;          // u32, the block's own address
+  static constexpr uint32_t kSongRootFolder = 16;           // i32, 4
+  static constexpr uint32_t kSongEngineState20 = 20;        // i16, 0
+  static constexpr uint32_t kSongEngineObjectList = 22;     // u32, engine copy of root slot +1968
+  static constexpr uint32_t kSongEngineSequenceList = 26;   // u32, engine copy of root slot +1980
+  static constexpr uint32_t kSongRecvec = 30;               // u32, start of the record area
+  static constexpr uint32_t kSongBlockEnd = 34;             // u32, block address + size - 64
+  static constexpr uint32_t kSongPosition = 38;             // i32, 0x960000
+  static constexpr uint32_t kSongTransportPosition = 42;    // i32
+  static constexpr uint32_t kSongBusy = 46;                 // byte: 255 locked, 0 rebuild, 1 valid
+  static constexpr uint32_t kSongActiveState = 47;          // byte, 1 once made the active song
+  static constexpr uint32_t kSongEngineFlags = 48;          // byte, bit 0 just located
+  static constexpr uint32_t kSongEngineState49 = 49;        // byte
+  static constexpr uint32_t kSongEngineWords50 = 50;        // 8 x u32
+  static constexpr uint32_t kSongEngineState82 = 82;        // u32
+  static constexpr uint32_t kSongByte87 = 87;               // byte, 3
+  static constexpr uint32_t kSongEnginePointers = 90;       // 15 x u32
+  static constexpr uint32_t kSongEngineReport = 110;        // u32, a value the engine leaves for the idle poll (inside +90)
+  static constexpr uint32_t kSongRecordInputObject = 122;   // u32, refreshed with the engine copies
+  static constexpr uint32_t kSongShownTime = 130;           // i32, the time shown beside the position (inside +90)
+  static constexpr uint32_t kSongFreeEventCells = 146;      // u32, free event cells of the record area (inside +90)
+  static constexpr uint32_t kSongStateBytes150 = 150;       // 80 x byte
+  static constexpr uint32_t kSongPlaying = 230;             // byte
+  static constexpr uint32_t kSongRunning = 231;             // byte
+  static constexpr uint32_t kSongPaused = 232;              // byte
+  static constexpr uint32_t kSongTransportState233 = 233;   // byte
+  static constexpr uint32_t kSongRecording = 234;           // byte
+  static constexpr uint32_t kSongRecordRestart = 235;       // byte
+  static constexpr uint32_t kSongSolo = 236;                // byte
+  static constexpr uint32_t kSongTransportState237 = 237;   // byte
+  static constexpr uint32_t kSongSignatureNumerator = 238;  // byte, 4
+  static constexpr uint32_t kSongSignatureDenominator = 239;  // byte code, 2
+  static constexpr uint32_t kSongDivision = 240;            // byte, 7
+  static constexpr uint32_t kSongSmpteFormat = 241;         // byte, 1
+  static constexpr uint32_t kSongCycle = 242;               // byte
+  static constexpr uint32_t kSongPunch = 243;               // byte
+  static constexpr uint32_t kSongSyncMode = 244;            // byte, 0
+  static constexpr uint32_t kSongExternalSyncMode = 245;    // byte, 8
+  static constexpr uint32_t kSongTransportValue246 = 246;   // u32
+  static constexpr uint32_t kSongEnd = 250;                 // i32, 0xC4E0000
+  static constexpr uint32_t kSongSavedPosition = 254;       // i32, 0x960000
+  static constexpr uint32_t kSongLeftLocator = 258;         // i32, 0x960000
+  static constexpr uint32_t kSongRightLocator = 262;        // i32, 0xD20000
+  static constexpr uint32_t kSongPunchIn = 266;             // i32, 0xA50000
+  static constexpr uint32_t kSongPunchOut = 270;            // i32, 0xC30000
+  static constexpr uint32_t kSongStartOffset = 274;         // i32, 0x870000
+  static constexpr uint32_t kSongTransportValue278 = 278;   // u32
+  static constexpr uint32_t kSongTempo = 282;               // i32, 1200000
+  static constexpr uint32_t kSongTransportValue286 = 286;   // u32
+  static constexpr uint32_t kSongRecordFolder = 290;        // i16, 4
+  static constexpr uint32_t kSongRecordTrack = 292;         // i16, 1
+  static constexpr uint32_t kSongScreenset = 294;           // i16, 1
+  static constexpr uint32_t kSongViewState296 = 296;        // 2 x i16
+  static constexpr uint32_t kSongHeaderSize = 300;          // i16, 382
+  static constexpr uint32_t kSongField302 = 302;            // i16
+  static constexpr uint32_t kSongModified = 304;            // byte
+  static constexpr uint32_t kSongOptions305 = 305;          // byte
+  static constexpr uint32_t kSongClickSwitches = 306;       // byte, 0x10
+  static constexpr uint32_t kSongOptions307 = 307;          // byte
+  static constexpr uint32_t kSongTransportFlags = 308;      // byte
+  static constexpr uint32_t kSongRecordOptions = 309;       // byte, 5
+  static constexpr uint32_t kSongLastChosenSequence = 310;  // u32
+  static constexpr uint32_t kSongLastLaunchSequence = 314;  // u32
+  static constexpr uint32_t kSongState318 = 318;            // u32
+  static constexpr uint32_t kSongPreRoll = 322;             // signed byte, 1
+  static constexpr uint32_t kSongOption323 = 323;           // byte
+  static constexpr uint32_t kSongCopySettings = 324;        // 3 x u32
+  static constexpr uint32_t kSongSettings336 = 336;         // 2 x i16
+  static constexpr uint32_t kSongSettings340 = 340;         // 2 x byte
+  static constexpr uint32_t kSongChase = 342;               // i16, 128
+  static constexpr uint32_t kSongSetting344 = 344;          // byte, 16
+  static constexpr uint32_t kSongSetting345 = 345;          // byte
+  static constexpr uint32_t kSongSettings346 = 346;         // 22 x byte
+  static constexpr uint32_t kSongSetting349 = 349;          // byte
+  static constexpr uint32_t kSongBankSelectMethod = 350;    // byte
+  static constexpr uint32_t kSongMixerControllers = 352;    // 7 x byte
+  static constexpr uint32_t kSongSetting360 = 360;          // byte
+  static constexpr uint32_t kSongSettings368 = 368;         // 3 x i16
+  static constexpr uint32_t kSongSetting372 = 372;          // i16, -1
+  static constexpr uint32_t kSongSettings374 = 374;         // 8 x byte
+  // The state part copied into the DisplayHeader: +230..+381 to +612..+763.
+  static constexpr uint32_t kSongStatePart = 230;
+  static constexpr uint32_t kSongStatePartBytes = 152;
+  // Fields inside the engine words and pointers above that have a meaning of their own.
+  static constexpr uint32_t kSongWind = 106;                // signed byte: <0 rewinding, >0 winding forward
+  static constexpr uint32_t kSongRecordWindowStart = 114;   // i32
+  static constexpr uint32_t kSongRecordWindowEnd = 118;     // i32
+  static constexpr uint32_t kSongNoThruObject = 126;        // i32, the object thru is compared with
+  static constexpr uint32_t kSongLowestTempo = 138;         // i32
+  static constexpr uint32_t kSongThruFilterByte = 303;      // byte, the second byte of +302: bit 0 thru off
+  static constexpr uint32_t kSongTypedPosition = 332;       // i32, a position typed into the transport
+  static constexpr uint32_t kSongChaseKinds = 343;          // byte, the second byte of +342
+  struct FieldPlace {
+    uint32_t offset, bytes;
+  };
+  static constexpr FieldPlace kFieldPlaces[] = {
+      {kSongPosition, 4},         {kSongWind, 1},
+      {kSongShownTime, 4},        {kSongFreeEventCells, 4},
+      {kSongNoThruObject, 4},     {kSongPlaying, 1},
+      {kSongRunning, 1},          {kSongPaused, 1},
+      {kSongRecording, 1},        {kSongRecordRestart, 1},
+      {kSongSolo, 1},             {kSongSignatureNumerator, 1},
+      {kSongSignatureDenominator, 1}, {kSongDivision, 1},
+      {kSongCycle, 1},            {kSongPunch, 1},
+      {kSongSyncMode, 1},         {kSongExternalSyncMode, 1},
+      {kSongTransportValue246, 4}, {kSongEnd, 4},
+      {kSongLeftLocator, 4},      {kSongRightLocator, 4},
+      {kSongPunchIn, 4},          {kSongPunchOut, 4},
+      {kSongTempo, 4},            {kSongRecordTrack, 2},
+      {kSongClickSwitches, 1},    {kSongRecordOptions, 1},
+      {kSongPreRoll, 1},          {kSongChaseKinds, 1},
+      {kSongSetting344, 1},       {kSongSetting345, 1},
+      {kSongBankSelectMethod, 1},
+  };
+  static_assert(sizeof kFieldPlaces / sizeof kFieldPlaces[0] == static_cast<size_t>(SongField::kBankSelectMethod) + 1);
+
   host::Addr32 a_;
 };
 
@@ -426,9 +555,41 @@ class SongBlockRef {
   host::Addr32 Pseq() const { return host::Load32(a_, kPseqSlot); }
   void SetPseq(host::Addr32 v) const { host::Store32(a_, kPseqSlot, v); }
   // Where the masterpointer area (the slot arrays of the lists) begins.
-  host::Addr32 Masterpointers() const { return a_ + kMasterpointers; }
+  host::Addr32 Masterpointers() const { return a_ + kSongFixedPartBytes; }
+  // The root slot index of the NullObject's slot.
+  static constexpr uint32_t NullObjectRootSlot() { return (kNullObjectSlot - kRootSlots) / 4; }
+  // The count of byte-order conversions a big-endian block went through.
+  uint8_t BigEndianConversions() const { return host::Load8(a_, kBigEndianConversions); }
+  void SetBigEndianConversions(uint8_t v) const { host::Store8(a_, kBigEndianConversions, v); }
+
+  // Where a bound field of the DisplayHeader lies, as an offset from the
+  // block (the form engine binds widgets to song data so), and the byte
+  // count from the start of `first` to the end of `last`.
+  static constexpr uint32_t DisplayOffsetOf(SongField f) { return kDisplayHeader + SongHeaderRef::OffsetOf(f); }
+  static constexpr uint32_t HeaderOffsetOf(SongField f) { return SongHeaderRef::OffsetOf(f); }
+  static constexpr uint32_t BytesThrough(SongField first, SongField last) {
+    return SongHeaderRef::OffsetOf(last) + SongHeaderRef::BytesOf(last) - SongHeaderRef::OffsetOf(first);
+  }
+  // Whether a block address lies in the DisplayHeader.
+  bool InDisplay(host::Addr32 at) const { return at >= a_ + kDisplayHeader && at < a_ + kDisplayHeader + kSongHeaderBytes; }
+  // The SongHeader's byte under a DisplayHeader byte copied to it, and the
+  // other way round for a bound field's bytes.
+  void ApplyShownByte(host::Addr32 shownByte) const {
+    host::Store8(shownByte - kDisplayHeader, 0, host::Load8(shownByte));
+  }
+  void ShowHeaderField(SongField f) const {
+    const uint32_t at = SongHeaderRef::OffsetOf(f);
+    std::memmove(host::HostPtr(a_ + kDisplayHeader + at), host::HostPtr(a_ + at), SongHeaderRef::BytesOf(f));
+  }
 
  private:
+  static constexpr uint32_t kDisplayHeader = 382;         // DisplayHeader: the SongHeader's layout again
+  static constexpr uint32_t kSettingsA = 764;             // 122 bytes, cleared by NewSong
+  static constexpr uint32_t kBigEndianConversions = 885;  // byte: count of big-endian conversions
+  static constexpr uint32_t kSettingsB = 886;             // 1002 bytes
+  static constexpr uint32_t kSongFlags = 1884;            // u32: bit 1 a damaged sequence was found
+  static constexpr uint32_t kNullObjectSlot = 2024;       // address of the NullObject, end of list 33
+  static constexpr uint32_t kPseqSlot = 2028;             // the record sequence
   host::Addr32 a_;
 };
 

@@ -13,7 +13,7 @@
 namespace orvandel {
 namespace {
 
-constexpr uint32_t kNullObjectIndex = (kNullObjectSlot - kRootSlots) / 4;
+constexpr uint32_t kNullObjectIndex = SongBlockRef::NullObjectRootSlot();
 
 // Where the bytes of every item end: the next higher address among the
 // items, pseq and the record area's end cell.  Sorted once, so that the
@@ -48,7 +48,7 @@ bool HeaderSound(Ptr32 header, Ptr32 limit) {
   int16_t style = seq.StyleCopyLength();
   if (sevstart < static_cast<int16_t>(MSEQ) || (sevstart & 1)) return false;
   if (tracks < 0 || tracks % static_cast<int16_t>(kTrackEntrySize) != 0) return false;
-  if (kSeqTrackTable + static_cast<uint32_t>(tracks) > static_cast<uint32_t>(sevstart)) return false;
+  if (SequenceRef::TrackTableEnd(static_cast<uint32_t>(tracks)) > static_cast<uint32_t>(sevstart)) return false;
   if (style < 0 || style > kMaxStyleCopyLength || (style & 1)) return false;
   if (int64_t{MSEQ} + tracks + style > sevstart) return false;
   return uint64_t{header} + static_cast<uint32_t>(sevstart) + kEventCellSize <= limit;
@@ -72,7 +72,7 @@ bool Refuse(const char** reason, const char* text) {
 
 bool SongImageSound(SongPtr song, uint32_t imageBytes, const char** reason) {
   if (reason) *reason = nullptr;
-  if (!song || imageBytes < kMasterpointers + 2 * kFreshSequenceBytes) return Refuse(reason, "too short");
+  if (!song || imageBytes < kSongFixedPartBytes + 2 * kFreshSequenceBytes) return Refuse(reason, "too short");
   if (!IsSong(song)) return Refuse(reason, "no song magic");
   SongBlockRef block(song);
   SongHeaderRef header = block.Header();

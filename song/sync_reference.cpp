@@ -149,13 +149,13 @@ int CheckSyncReference(SongListId list, int32_t item, int mark) {
   const bool songList = list == kTempoList && item == 0;
   SongHeaderRef header(song);
   const int32_t songTempo = header.Tempo();
-  const int32_t oldLowest = host::LoadS32(song, kSongLowestTempo);
-  if (songList) host::Store32(song, kSongLowestTempo, static_cast<uint32_t>(songTempo));
+  const int32_t oldLowest = SongHeaderRef(song).LowestTempo();
+  if (songList) SongHeaderRef(song).SetLowestTempo(songTempo);
 
   CheckState s;
   dirty();
   const int32_t lowest = WalkTempoList(s, events, mark, songTempo, songTempo, song);
-  if (songList) host::Store32(song, kSongLowestTempo, static_cast<uint32_t>(lowest));
+  if (songList) SongHeaderRef(song).SetLowestTempo(lowest);
   if (s.changed)
     EndSongEdit();
   else

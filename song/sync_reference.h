@@ -31,10 +31,6 @@
 
 namespace orvandel {
 
-// The song header's lowest tempo of its tempo list (the current tempo when
-// lower), written by the check for the engine clock's range checks.
-inline constexpr uint32_t kSongLowestTempo = 138;
-
 // The tempo a span without real time is given, and the lowest one derived.
 inline constexpr int32_t kSyncReferenceTopTempo = 90'000'000;
 inline constexpr int32_t kSyncReferenceLowestTempo = 500;

@@ -16,6 +16,7 @@
 #include "song/event_edit.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
+#include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/notice_codes.h"
 #include "song/sequence_header.h"
@@ -168,14 +169,14 @@ void CreateTrackCommand() {
   dirty();
   Ptr32 slot = AllocEnvironmentObject(0, -1, -1, 0);
   if (slot) {
-    Ptr32 made = host::Load32(slot);
+    Ptr32 made = ListSlotRef(slot).Item();
     EnvObjectRef fresh(made);
     fresh.SetX(36);
     fresh.SetY(36);
     fresh.SetName(' ', "*Name");
     InstrumentPartRef part(made);
     EnvObjectRef old(former >= 0 ? GetEnvObject(former) : 0);
-    if (old && old.Size() >= kInstrumentProgram + 2 && old.Type() == 0) {
+    if (old && old.Size() >= InstrumentPartRef::kBytesThroughProgram && old.Type() == 0) {
       InstrumentPartRef from(old.Address());
       part.SetPort(from.Port());
       part.SetChannel(from.Channel());

@@ -304,7 +304,7 @@ void ReattachImage(Handle image) {
   HLock(image);
   Ptr32 block = HandleData(image);
   uint32_t size = GetHandleSize(image);
-  if (!block || size < kMasterpointers || !IsSong(block)) return;
+  if (!block || size < kSongFixedPartBytes || !IsSong(block)) return;
   CurrentSongScope scope(block);
   SongHeaderRef(block).SetBlockEnd(block + size - kBlockEndGap);
   RelocateSong();

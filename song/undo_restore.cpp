@@ -50,8 +50,8 @@ std::string UndoQuestion(const char* menuText) {
 // nothing is deleted before the copies are sure to fit.
 bool RoomForImage(SongPtr song, SongPtr image) {
   if (!IsSong(song) || !IsSong(image)) return false;
-  uint64_t used = uint64_t{RecvecOf(image)} - (image + kMasterpointers);
-  if (RecvecOf(image) < image + kMasterpointers || used > INT32_MAX) return false;
+  uint64_t used = uint64_t{RecvecOf(image)} - (image + kSongFixedPartBytes);
+  if (RecvecOf(image) < image + kSongFixedPartBytes || used > INT32_MAX) return false;
   CurrentSongScope scope(song);
   return HasFreeSongMemory(static_cast<int32_t>(used));
 }

@@ -41,7 +41,6 @@ constexpr uint32_t kMinorCorrectionGapMs = 200;
 constexpr uint32_t kScoreFontBytes = 256;
 constexpr uint32_t kClickFixedPart = 124;
 constexpr uint32_t kClickGrowth = 16;
-constexpr uint32_t kClickChannelSource = 80;
 constexpr int kPopupMinRowHeight = 16;
 constexpr int kPopupFontSize = 2;
 
@@ -71,14 +70,12 @@ Handle scoreFontMem = 0;
 bool coloursShown = true;
 ObjectPopupRoutine popupRoutine = nullptr;
 
-int8_t Flags2(host::Addr32 o) { return host::LoadS8(o, kObjectFlags2); }
-int16_t Group(host::Addr32 o) { return host::LoadS16(o, kObjectGroup); }
-int16_t SortLink(host::Addr32 o) { return host::LoadS16(o, kObjectSortLink); }
-void SetSortLink(host::Addr32 o, int32_t next) {
-  host::Store16(o, kObjectSortLink, static_cast<uint32_t>(static_cast<int16_t>(next)));
-}
-uint8_t ListFlags(host::Addr32 o) { return host::Load8(o, kObjectFlags); }
-void SetListFlags(host::Addr32 o, uint8_t v) { host::Store8(o, kObjectFlags, v); }
+int8_t Flags2(host::Addr32 o) { return EnvObjectRef(o).Flags2(); }
+int16_t Group(host::Addr32 o) { return EnvObjectRef(o).Layer(); }
+int16_t SortLink(host::Addr32 o) { return EnvObjectRef(o).SortLink(); }
+void SetSortLink(host::Addr32 o, int32_t next) { EnvObjectRef(o).SetSortLink(static_cast<int16_t>(next)); }
+uint8_t ListFlags(host::Addr32 o) { return EnvObjectRef(o).ObjectFlags(); }
+void SetListFlags(host::Addr32 o, uint8_t v) { EnvObjectRef(o).SetObjectFlags(v); }
 void SetBits(host::Addr32 o, uint8_t bits) { SetListFlags(o, ListFlags(o) | bits); }
 void ClearBits(host::Addr32 o, uint8_t bits) { SetListFlags(o, ListFlags(o) & static_cast<uint8_t>(~bits)); }
 
@@ -156,27 +153,27 @@ host::Addr32 RepairObject(int32_t number, host::Addr32 o) {
   if (common.Type() & 0x80) {
     Alert(1, "[1][Warning!|Damaged Song! (Ginst)][Exit]");
     common.SetType(3);
-    host::Store8(o, kObjectFlags2, 255);
+    common.SetFlags2(-1);
     uint32_t real = ObjectSize(song, kEnvObjectList, o);
     uint16_t size = common.Size();
     // At least the 20 bytes of the common fields, never past the item.
     if (size < 20 && real >= 20) size = 20;
     common.SetSize(size);
-    if (size >= kObjectFixedSize + 2) common.SetFixedSize(static_cast<int16_t>(size));
+    if (size >= EnvObjectRef::kBytesThroughFixedSize) common.SetFixedSize(static_cast<int16_t>(size));
     return o;
   }
   ClearBits(o, kListFlagRepairCleared);
-  if (host::Load16(o, kObjectWord14) & 0x8003) host::Store16(o, kObjectWord14, 0);
+  if (common.Word14() & 0x8003) common.SetWord14(0);
   uint32_t size = common.Size();
   switch (common.Type()) {
     case 0:
-      if (size > kInstrumentVelocityHigh && host::Load8(o, kInstrumentVelocityHigh) == 0)
-        host::Store8(o, kInstrumentVelocityHigh, 127);
+      if (size >= InstrumentPartRef::kBytesThroughVelocityHigh && InstrumentPartRef(o).VelocityHigh() == 0)
+        InstrumentPartRef(o).SetVelocityHigh(127);
       break;
     case 6:
-      if (size > kType6Byte81 && host::Load8(o, kType6Byte81) == 0 && host::Load8(o, kType6Byte79) == 0 &&
-          host::Load8(o, kType6Byte76) == 0)
-        host::Store8(o, kType6Byte81, 127);
+      if (Type6PartRef part(o);
+          size >= Type6PartRef::kBytesThroughByte81 && part.Byte81() == 0 && part.Byte79() == 0 && part.Byte76() == 0)
+        part.SetByte81(127);
       break;
     case 9: {
       if (common.FixedSize() != static_cast<int16_t>(kClickFixedPart)) break;
@@ -191,7 +188,8 @@ host::Addr32 RepairObject(int32_t number, host::Addr32 o) {
       std::memset(base + kClickFixedPart, 0, kClickGrowth);
       grown.SetSize(static_cast<uint16_t>(size + kClickGrowth));
       grown.SetFixedSize(static_cast<int16_t>(kClickFixedPart + kClickGrowth));
-      host::Store8(o, kInstrumentChannel, host::Load8(o, kClickChannelSource) & 0x0F);
+      // The channel of the bar click's note.
+      ClickPartRef(o).SetChannel(static_cast<uint8_t>(ClickPartRef(o).Click(0).Word() & 0x0F));
       break;
     }
     default:
@@ -250,8 +248,8 @@ std::string ObjectRowEntryName(int32_t number) {
   host::Addr32 named = 0;
   ObjectDisplayName(o, &named);
   if (!named || named == o || EnvObjectRef(named).Type() != 18) return {};
-  if (EnvObjectRef(named).Size() <= kObjectNameLength18) return {};
-  uint32_t length = std::min<uint32_t>(host::Load8(named, kObjectNameLength18), kAliasChars);
+  if (EnvObjectRef(named).Size() < Type18PartRef::kBytesThroughEntryNameLength) return {};
+  uint32_t length = std::min<uint32_t>(Type18PartRef(named).EntryNameLength(), kAliasChars);
   const char* entry = DefaultInstrumentName(number, InstrumentPartRef(o).Program(), InstrumentPartRef(o).Channel());
   std::string text = entry ? entry : "";
   if (text.size() > length) text.resize(length);
@@ -332,7 +330,7 @@ void PrepareObjectList(bool altHeld) {
   int32_t slots = ListSlots();
   for (int32_t n = 0; n < slots; n += 4) {
     host::Addr32 o = UsedObject(n);
-    if (o && EnvObjectRef(o).Type() != 3 && EnvObjectRef(o).Size() > kObjectSortLink + 1) numbers.push_back(n);
+    if (o && EnvObjectRef(o).Type() != 3 && EnvObjectRef(o).Size() >= EnvObjectRef::kBytesThroughSortLink) numbers.push_back(n);
   }
   std::stable_sort(numbers.begin(), numbers.end(), [altHeld](int32_t x, int32_t y) {
     return CompareObjects(GetEnvObject(x), GetEnvObject(y), altHeld) < 0;
@@ -348,7 +346,7 @@ void PrepareObjectList(bool altHeld) {
 int32_t ObjectListStep(int32_t previous) {
   if (previous < 0) return sortState.first;
   host::Addr32 o = UsedObject(previous);
-  if (!o || EnvObjectRef(o).Size() <= kObjectSortLink + 1) return kObjectListEnd;
+  if (!o || EnvObjectRef(o).Size() < EnvObjectRef::kBytesThroughSortLink) return kObjectListEnd;
   int32_t next = SortLink(o);
   if (next < 0 || (next & 3) != 0 || next >= ListSlots()) return kObjectListEnd;
   return next;
@@ -475,8 +473,8 @@ host::Addr32 ginstMulti(int job) {
             break;
           }
         }
-        deletedWord4 = host::Load32(o, kObjectWord4);
-        deletedWord8 = host::LoadS16(o, kObjectWord8);
+        deletedWord4 = EnvObjectRef(o).PlaceWord();
+        deletedWord8 = EnvObjectRef(o).Width();
         seqdelete(kEnvObjectList, n);
         MarkObjectsUnsorted();
         break;
@@ -491,7 +489,7 @@ host::Addr32 ginstMulti(int job) {
         }
         break;
       case kJobSetGroup & 0xFF:
-        host::Store16(o, kObjectGroup, static_cast<uint32_t>(static_cast<int16_t>(jobValue)));
+        EnvObjectRef(o).SetLayer(static_cast<int16_t>(jobValue));
         MarkObjectsUnsorted();
         break;
       case kJobFindFirst & 0xFF:

@@ -20,15 +20,6 @@
 
 namespace orvandel {
 
-// ---- Object fields these helpers read and write ----
-inline constexpr uint32_t kObjectFlags2 = 2;        // signed byte: > 0 user object, 3 deletable, bit 7 special
-inline constexpr uint32_t kObjectWord4 = 4;         // u32, remembered by the delete jobs
-inline constexpr uint32_t kObjectWord8 = 8;         // i16, remembered by the delete jobs
-inline constexpr uint32_t kObjectGroup = 12;        // i16: 1 = every group
-inline constexpr uint32_t kObjectWord14 = 14;       // i16: cleared by the repair when it has bits 0x8003
-inline constexpr uint32_t kObjectSortLink = 56;     // i16: next object number in name order, -1 the end
-inline constexpr uint32_t kObjectNameLength18 = 102;  // type-18 objects: the entry name's length
-
 // Bits of the flag byte at +60.
 inline constexpr uint8_t kListFlagResend = 0x02;
 inline constexpr uint8_t kListFlagSelected = 0x04;

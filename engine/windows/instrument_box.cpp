@@ -35,8 +35,13 @@ constexpr int kBoxTypeSamplePlayer = 21;
 constexpr int kBoxDisplayDecimal = 10;
 constexpr int kPortQuestionOk = 2;
 // The bytes a record needs for the rows shown for it.
-constexpr uint32_t kInstrumentRowBytes = kInstrumentProgram + 2;
-constexpr uint32_t kClickBytes = kClickEvents + kClickEventCount * kClickEventBytes;
+constexpr uint32_t kInstrumentRowBytes = InstrumentPartRef::kBytesThroughProgram;
+constexpr uint32_t kClickBytes = ClickPartRef::kBytesThroughClicks;
+// The places the rows bind.
+constexpr int16_t kIconAt = static_cast<int16_t>(EnvObjectRef::IconOffset());
+constexpr int16_t InstrumentAt(InstrumentPartRef::Field f) { return static_cast<int16_t>(InstrumentPartRef::OffsetOf(f)); }
+using InstrumentField = InstrumentPartRef::Field;
+using ClickField = ClickPartRef::Field;
 constexpr uint16_t kPatchStyle = 15;  // filled in the colour, framed by the drawing layer
 
 // ---- the fields of the rows ----
@@ -88,38 +93,38 @@ ValueItem clickVelocityField{ValueHead{SpecItem{kKindNumber}, 1, 127, kBoxDispla
 constexpr int16_t kRowWidth = 60;
 
 const ParameterBoxRow kInstrumentRows[] = {
-    {iconField.spec(), kObjectIcon, "Icon", kRowWidth, 0},
-    {channelField.spec(), kInstrumentChannel, "Channel", kRowWidth, 0},
-    {portField.spec(), kInstrumentPort, "", kRowWidth, 0},
-    {programField.spec(), kInstrumentProgram, "Prg", kRowWidth, 0},
-    {volumeField.spec(), kInstrumentVolume, "Vol", kRowWidth, 0},
-    {panField.spec(), kInstrumentPan, "Pan", kRowWidth, 0},
+    {iconField.spec(), kIconAt, "Icon", kRowWidth, 0},
+    {channelField.spec(), InstrumentAt(InstrumentField::kChannel), "Channel", kRowWidth, 0},
+    {portField.spec(), InstrumentAt(InstrumentField::kPort), "", kRowWidth, 0},
+    {programField.spec(), InstrumentAt(InstrumentField::kProgram), "Prg", kRowWidth, 0},
+    {volumeField.spec(), InstrumentAt(InstrumentField::kVolume), "Vol", kRowWidth, 0},
+    {panField.spec(), InstrumentAt(InstrumentField::kPan), "Pan", kRowWidth, 0},
 };
 const ParameterBoxRow kSamplePlayerRows[] = {
-    {iconField.spec(), kObjectIcon, "Icon", kRowWidth, 0},
-    {volumeField.spec(), kInstrumentVolume, "Vol", kRowWidth, 0},
-    {panField.spec(), kInstrumentPan, "Pan", kRowWidth, 0},
+    {iconField.spec(), kIconAt, "Icon", kRowWidth, 0},
+    {volumeField.spec(), InstrumentAt(InstrumentField::kVolume), "Vol", kRowWidth, 0},
+    {panField.spec(), InstrumentAt(InstrumentField::kPan), "Pan", kRowWidth, 0},
 };
 const ParameterBoxRow kIconRows[] = {
-    {iconField.spec(), kObjectIcon, "Icon", kRowWidth, 0},
+    {iconField.spec(), kIconAt, "Icon", kRowWidth, 0},
 };
 
-constexpr int16_t ClickAt(int click, uint32_t field) {
-  return static_cast<int16_t>(kClickEvents + static_cast<uint32_t>(click) * kClickEventBytes + field);
+constexpr int16_t ClickAt(uint32_t click, ClickField field) {
+  return static_cast<int16_t>(ClickPartRef::OffsetOf(click, field));
 }
 const ParameterBoxRow kClickRows[] = {
-    {iconField.spec(), kObjectIcon, "Icon", kRowWidth, 0},
-    {clickSwitch.spec(), ClickAt(0, kClickWord + 3), "Bar", kRowWidth, 0},
-    {clickChannelField.spec(), ClickAt(0, kClickWord), "Cha", kRowWidth, 0},
-    {clickNoteField.spec(), ClickAt(0, kClickKey), "Note", kRowWidth, 0},
-    {clickVelocityField.spec(), ClickAt(0, kClickVelocity), "Vel", kRowWidth, 0},
-    {clickSwitch.spec(), ClickAt(1, kClickWord + 3), "Beat", kRowWidth, 0},
-    {clickChannelField.spec(), ClickAt(1, kClickWord), "Cha", kRowWidth, 0},
-    {clickNoteField.spec(), ClickAt(1, kClickKey), "Note", kRowWidth, 0},
-    {clickVelocityField.spec(), ClickAt(1, kClickVelocity), "Vel", kRowWidth, 0},
-    {clickSwitch.spec(), ClickAt(2, kClickWord + 3), "Division", kRowWidth, 0},
-    {clickChannelField.spec(), ClickAt(2, kClickWord), "Cha", kRowWidth, 0},
-    {clickNoteField.spec(), ClickAt(2, kClickKey), "Note", kRowWidth, 0},
+    {iconField.spec(), kIconAt, "Icon", kRowWidth, 0},
+    {clickSwitch.spec(), ClickAt(0, ClickField::kSwitch), "Bar", kRowWidth, 0},
+    {clickChannelField.spec(), ClickAt(0, ClickField::kChannel), "Cha", kRowWidth, 0},
+    {clickNoteField.spec(), ClickAt(0, ClickField::kKey), "Note", kRowWidth, 0},
+    {clickVelocityField.spec(), ClickAt(0, ClickField::kVelocity), "Vel", kRowWidth, 0},
+    {clickSwitch.spec(), ClickAt(1, ClickField::kSwitch), "Beat", kRowWidth, 0},
+    {clickChannelField.spec(), ClickAt(1, ClickField::kChannel), "Cha", kRowWidth, 0},
+    {clickNoteField.spec(), ClickAt(1, ClickField::kKey), "Note", kRowWidth, 0},
+    {clickVelocityField.spec(), ClickAt(1, ClickField::kVelocity), "Vel", kRowWidth, 0},
+    {clickSwitch.spec(), ClickAt(2, ClickField::kSwitch), "Division", kRowWidth, 0},
+    {clickChannelField.spec(), ClickAt(2, ClickField::kChannel), "Cha", kRowWidth, 0},
+    {clickNoteField.spec(), ClickAt(2, ClickField::kKey), "Note", kRowWidth, 0},
 };
 
 int32_t boxObject = -1;
@@ -156,7 +161,7 @@ int32_t NumberOfObject(host::Addr32 object) {
 uint32_t RowBytes(int type) {
   if (type == kBoxTypeInstrument || type == kBoxTypeSamplePlayer) return kInstrumentRowBytes;
   if (type == kBoxTypeClick) return kClickBytes;
-  return kObjectIcon + 2;
+  return EnvObjectRef::kBytesThroughIcon;
 }
 
 std::span<const ParameterBoxRow> RowsOf(int type) {
@@ -185,8 +190,7 @@ void SendUnsentByte(int32_t number, int controller, uint8_t value) {
 
 // The click event the offset lies in (0 bar, 1 beat, 2 division), -1 none.
 int ClickEventAt(int32_t offset) {
-  if (offset < static_cast<int32_t>(kClickEvents) || offset >= static_cast<int32_t>(kClickBytes)) return -1;
-  return (offset - static_cast<int32_t>(kClickEvents)) / static_cast<int32_t>(kClickEventBytes);
+  return ClickPartRef::ClickAt(offset);
 }
 
 void PlayClickEvent(int32_t number, host::Addr32 object, int click) {
@@ -202,7 +206,7 @@ void MovePortOfAllInstruments(int from, int to) {
   dirty();
   uint32_t size = ListSize(kEnvObjectList);
   for (uint32_t n = 0; n < size; n += 4) {
-    host::Addr32 object = UsedObject(static_cast<int32_t>(n), kInstrumentPort + 1);
+    host::Addr32 object = UsedObject(static_cast<int32_t>(n), InstrumentPartRef::kBytesThroughPort);
     if (!object) continue;
     int type = EnvObjectRef(object).Type();
     if (type != kBoxTypeInstrument && type != kBoxTypeMapped) continue;
@@ -260,7 +264,7 @@ void DrawInstrumentBox(int x, int y) {
   if (!IsSong(song)) return;
   int32_t number = NumberOfObject(SongHeaderRef(song).RecordInputObject());
   if (number < 0) return;
-  host::Addr32 object = UsedObject(number, kObjectIcon + 2);
+  host::Addr32 object = UsedObject(number, EnvObjectRef::kBytesThroughIcon);
   if (!object) return;
   int type = EnvObjectRef(object).Type();
   if (!UsedObject(number, RowBytes(type))) type = -1;  // too short for its rows: the icon only
@@ -286,11 +290,11 @@ int InstrumentBoxChanged(const ParameterBoxRow& row, int32_t newValue, int32_t o
       else if (offset < static_cast<int32_t>(kObjectTypePart)) SyncPlayTables();
     } else if (IsInstrumentLike(type)) {
       InstrumentPartRef part(object);
-      if (offset == static_cast<int32_t>(kInstrumentProgram) && newValue >= 0) SendProgram(number, object);
-      if (offset == static_cast<int32_t>(kInstrumentVolume) && newValue >= 0) SendUnsentByte(number, 7, part.Volume());
-      if (offset == static_cast<int32_t>(kInstrumentPan) && newValue >= 0) SendUnsentByte(number, 10, part.Pan());
-      mixerValue = offset == static_cast<int32_t>(kInstrumentProgram) ||
-                   offset == static_cast<int32_t>(kInstrumentVolume) || offset == static_cast<int32_t>(kInstrumentPan);
+      if (offset == InstrumentAt(InstrumentField::kProgram) && newValue >= 0) SendProgram(number, object);
+      if (offset == InstrumentAt(InstrumentField::kVolume) && newValue >= 0) SendUnsentByte(number, 7, part.Volume());
+      if (offset == InstrumentAt(InstrumentField::kPan) && newValue >= 0) SendUnsentByte(number, 10, part.Pan());
+      mixerValue = offset == InstrumentAt(InstrumentField::kProgram) ||
+                   offset == InstrumentAt(InstrumentField::kVolume) || offset == InstrumentAt(InstrumentField::kPan);
     }
   }
   PostChangeNotice(CN_OBJECT_PARAMS, 0, number, 0, object, 0);
@@ -298,7 +302,7 @@ int InstrumentBoxChanged(const ParameterBoxRow& row, int32_t newValue, int32_t o
     MixerObjectChanged(object);
     PostChangeNotice(CN_OBJECT_PARAMS, 0, number, 0, object, 0);
   }
-  if (offset == static_cast<int32_t>(kInstrumentPort) && IsInstrumentLike(type) && boxInEnvironment &&
+  if (offset == InstrumentAt(InstrumentField::kPort) && IsInstrumentLike(type) && boxInEnvironment &&
       newValue != oldValue) {
     if (Alert(1, Text(MakeTextID('G', "i1"))) == kPortQuestionOk) MovePortOfAllInstruments(oldValue, newValue);
   }

@@ -55,9 +55,9 @@ host::Addr32 MixerSamplePlayer() {
   SongPtr song = CurrentSong();
   if (!IsSong(song)) return 0;
   host::Addr32 o = GetSongItem(song, kEnvObjectList, kSamplePlayerObject);
-  if (!o || o == NullObjectOf(song) || !InSongBlock(song, o, kSamplePlayerPan + 1)) return 0;
+  if (!o || o == NullObjectOf(song) || !InSongBlock(song, o, SamplePlayerPartRef::kBytesThroughPan)) return 0;
   EnvObjectRef object(o);
-  if ((object.Type() & 0x1F) != kSamplePlayerType || object.Size() <= kSamplePlayerPan) return 0;
+  if ((object.Type() & 0x1F) != kSamplePlayerType || object.Size() < SamplePlayerPartRef::kBytesThroughPan) return 0;
   return o;
 }
 
@@ -97,11 +97,11 @@ void FillMixerControllerNumbers(MidiMixerRecordRef r) {
     uint32_t offset;
     uint8_t number;
   };
-  constexpr Default kDefaults[] = {{MidiMixerRecordRef::kRowCController, 74},
-                                   {MidiMixerRecordRef::kRowBController, 93},
-                                   {MidiMixerRecordRef::kRowAController, 91},
-                                   {MidiMixerRecordRef::kRowDController, 10},
-                                   {MidiMixerRecordRef::kByte127, 32}};
+  constexpr Default kDefaults[] = {{MidiMixerRecordRef::ControllerOffset(MixerRow::C), 74},
+                                   {MidiMixerRecordRef::ControllerOffset(MixerRow::B), 93},
+                                   {MidiMixerRecordRef::ControllerOffset(MixerRow::A), 91},
+                                   {MidiMixerRecordRef::ControllerOffset(MixerRow::D), 10},
+                                   {MidiMixerRecordRef::Byte127At(), 32}};
   for (const Default& d : kDefaults) {
     if (r.ByteAt(d.offset) == 0) r.SetByteAt(d.offset, d.number);
   }
@@ -116,7 +116,7 @@ void InitMidiMixerRecord(MidiMixerRecordRef r) {
     r.SetRow(MixerRow::C, c, 64);
   }
   r.SetWaveStrip(100);
-  r.SetByteAt(MidiMixerRecordRef::kByte121, 64);
+  r.SetByteAt(MidiMixerRecordRef::Byte121At(), 64);
   FillMixerControllerNumbers(r);
 }
 
@@ -176,7 +176,7 @@ void SendToRecordInstrument(host::Addr32 event) {
   int16_t number = GetRecordTrackInstrument();
   if (number <= 0) return;
   int port = panel.port;
-  host::Addr32 object = ObjectInSong(number, kInstrumentPort + 1);
+  host::Addr32 object = ObjectInSong(number, InstrumentPartRef::kBytesThroughPort);
   if (object && (EnvObjectRef(object).Type() & 0x1F) == 0) {
     InstrumentPartRef part(object);
     int channel = EventCellRef(event).Status() & 0x0F;
@@ -196,7 +196,7 @@ bool UpdateInstrumentsFromMixer(int port, int channel, uint16_t programWord, uin
   bool changed = false;
   for (int32_t t = 1; t <= tracks; ++t) {
     int16_t number = GetTrackInstrument(t, root);
-    host::Addr32 object = ObjectInSong(number, kInstrumentProgram + 2);
+    host::Addr32 object = ObjectInSong(number, InstrumentPartRef::kBytesThroughProgram);
     if (!object || (EnvObjectRef(object).Type() & 0x1F) != 0) continue;
     InstrumentPartRef part(object);
     if (part.Port() != port || part.Channel() != channel) continue;
@@ -233,7 +233,7 @@ int MixerValueChanged(uint32_t fieldWord, int32_t value) {
   if (kind == 0xB0 && controller == kControllerVolume) {
     if (wave) {
       bool muted = (record.WaveStrip() & kMixerMuteBit) != 0;
-      data2 = muted ? 0 : host::Load8(samplePlayer, kSamplePlayerVolume) & 0x7F;
+      data2 = muted ? 0 : SamplePlayerPartRef(samplePlayer).Volume() & 0x7F;
     } else {
       data2 = record.Muted(channel) ? 0 : record.Volume(channel) & 0x7F;
     }
@@ -269,8 +269,9 @@ void SetMixerField(uint32_t offset, uint32_t fieldWord, uint8_t value) {
 
 void SetSamplePlayerField(uint32_t offset, uint32_t fieldWord, uint8_t value) {
   host::Addr32 samplePlayer = MixerSamplePlayer();
-  if (!samplePlayer || (offset != kSamplePlayerVolume && offset != kSamplePlayerPan)) return;
-  host::Store8(samplePlayer, offset, value);
+  if (!samplePlayer || (offset != SamplePlayerPartRef::OffsetOf(SamplePlayerPartRef::Field::kVolume) &&
+                        offset != SamplePlayerPartRef::OffsetOf(SamplePlayerPartRef::Field::kPan))) return;
+  SamplePlayerPartRef(samplePlayer).SetByteAt(offset, value);
   MixerValueChanged(fieldWord | kMixerWaveStripBit, value & 0x7F);
 }
 
@@ -296,7 +297,7 @@ void SendMixerSysEx(uint32_t field, int32_t value) {
     master(kMixerFieldReverbTime, 18);
     master(kMixerFieldChorus, 1);
     // Channel 10's bank (the drum kit bank) as a program change with bank.
-    SetMixerField(MidiMixerRecordRef::kBanks + 2 * 9 + 1, MixerFieldWord(0xC9, 0), 47);
+    SetMixerField(MidiMixerRecordRef::BankAt(9), MixerFieldWord(0xC9, 0), 47);
   }
   InvalidateMixerPanel();
 }
@@ -305,8 +306,8 @@ bool ResetMixer(MidiMixerRecordRef record) {
   if (!record) return false;
   if (Alert(1, "[1][Reset Mixer?][Cancel|OK]") != 2) return false;
   if (MixerSamplePlayer()) {
-    SetSamplePlayerField(kSamplePlayerPan, MixerFieldWord(0xB0, kControllerPan, true), 64);
-    SetSamplePlayerField(kSamplePlayerVolume, MixerFieldWord(0xB0, kControllerVolume, true), 100);
+    SetSamplePlayerField(SamplePlayerPartRef::OffsetOf(SamplePlayerPartRef::Field::kPan), MixerFieldWord(0xB0, kControllerPan, true), 64);
+    SetSamplePlayerField(SamplePlayerPartRef::OffsetOf(SamplePlayerPartRef::Field::kVolume), MixerFieldWord(0xB0, kControllerVolume, true), 100);
   }
   for (int c = 0; c < 16; ++c) {
     uint8_t b = static_cast<uint8_t>(0xB0 | c);
@@ -315,7 +316,7 @@ bool ResetMixer(MidiMixerRecordRef record) {
                     v);
     };
     row(MixerRow::D, 64);
-    SetMixerField(MidiMixerRecordRef::kVolume + static_cast<uint32_t>(c), MixerFieldWord(b, kControllerVolume), 100);
+    SetMixerField(MidiMixerRecordRef::VolumeAt(c), MixerFieldWord(b, kControllerVolume), 100);
     row(MixerRow::A, 0);
     row(MixerRow::B, 0);
     row(MixerRow::C, record.RowController(MixerRow::C) == 74 ? 64 : 0);
@@ -336,7 +337,7 @@ void MixerResetButton() {
 void MixerObjectChanged(host::Addr32 object) {
   ++objectChanges;
   SongPtr song = CurrentSong();
-  if (!object || !IsSong(song) || !InSongBlock(song, object, kInstrumentProgram + 2)) return;
+  if (!object || !IsSong(song) || !InSongBlock(song, object, InstrumentPartRef::kBytesThroughProgram)) return;
   if ((EnvObjectRef(object).Type() & 0x1F) != 0) return;
   InstrumentPartRef part(object);
   int port = part.Port();
@@ -361,8 +362,8 @@ void MixerObjectChanged(host::Addr32 object) {
     kinds |= kMixerKindRowD;
   }
   if (!kinds) return;
-  record.OrMask(MidiMixerRecordRef::kChangedChannels, static_cast<uint16_t>(1u << channel));
-  record.OrMask(MidiMixerRecordRef::kChangedKinds, kinds);
+  record.OrMask(MixerMask::kChangedChannels, static_cast<uint16_t>(1u << channel));
+  record.OrMask(MixerMask::kChangedKinds, kinds);
 }
 
 }  // namespace orvandel

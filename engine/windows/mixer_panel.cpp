@@ -110,9 +110,9 @@ void DrawWaveStrip(MidiMixerRecordRef record, host::Addr32 samplePlayer, int x, 
   // The label may reach a little beyond the strip on both sides.
   DrawBox(sx - 4, y + l.rowTop - 16, l.stripWidth + 8, 14, kFillGrey);
   DrawTextFitted(sx - 4, y + l.rowTop - 4, "Wave", l.stripWidth + 8, 1);
-  DrawKnobRow(sx, y + l.rowTop + 3 * l.rowHeight, l.stripWidth, l.rowHeight, 10, host::Load8(samplePlayer, kSamplePlayerPan) & 0x7F);
+  DrawKnobRow(sx, y + l.rowTop + 3 * l.rowHeight, l.stripWidth, l.rowHeight, 10, SamplePlayerPartRef(samplePlayer).Pan() & 0x7F);
   DrawSwitch(sx, y + l.muteTop, l.stripWidth, l.muteHeight, (record.WaveStrip() & kMixerMuteBit) != 0);
-  DrawVolumeFader(sx, y + l.faderTop, l, host::Load8(samplePlayer, kSamplePlayerVolume));
+  DrawVolumeFader(sx, y + l.faderTop, l, SamplePlayerPartRef(samplePlayer).Volume());
 }
 
 void DrawPanel(MidiMixerRecordRef record, int x, int y, uint16_t active, uint16_t channels, uint16_t kinds, bool full) {
@@ -273,7 +273,7 @@ MixerLight StepMixerLight(MidiMixerRecordRef record, int channel, bool fullRedra
   if (b == 0) return MixerLight::Off;
   if (b == 1 || fullRedraw) {
     record.SetActivity(channel, 0);
-    record.ClearMaskBits(MidiMixerRecordRef::kActiveChannels, static_cast<uint16_t>(1u << channel));
+    record.ClearMaskBits(MixerMask::kActiveChannels, static_cast<uint16_t>(1u << channel));
     return MixerLight::Dark;
   }
   record.SetActivity(channel, static_cast<uint8_t>(b - 1));
@@ -331,9 +331,9 @@ int MixerContent(int x, int y) {
   }
   if (p.fullPending) {
     p.fullPending = false;
-    record.TakeMask(MidiMixerRecordRef::kActiveChannels);
-    record.TakeMask(MidiMixerRecordRef::kChangedChannels);
-    record.TakeMask(MidiMixerRecordRef::kChangedKinds);
+    record.TakeMask(MixerMask::kActiveChannels);
+    record.TakeMask(MixerMask::kChangedChannels);
+    record.TakeMask(MixerMask::kChangedKinds);
     TakeSamplePlayerMixerChanges();
     for (int c = 0; c < 16; ++c) record.SetActivity(c, 0);
     DrawPanel(record, x, y, 0xFFFF, 0xFFFF, kAllKinds, true);
@@ -346,13 +346,13 @@ int MixerContent(int x, int y) {
   // sample player: its Wave strip shows them.
   const uint8_t wave = TakeSamplePlayerMixerChanges();
   const uint16_t waveKinds = static_cast<uint16_t>((wave & 0x01 ? kMixerKindVolume : 0) | (wave & 0x02 ? kMixerKindRowD : 0));
-  if (record.Mask(MidiMixerRecordRef::kActiveChannels) == 0 && record.Mask(MidiMixerRecordRef::kChangedKinds) == 0 &&
+  if (record.Mask(MixerMask::kActiveChannels) == 0 && record.Mask(MixerMask::kChangedKinds) == 0 &&
       waveKinds == 0) {
     return 0;
   }
-  uint16_t active = record.Mask(MidiMixerRecordRef::kActiveChannels);
-  uint16_t channels = record.TakeMask(MidiMixerRecordRef::kChangedChannels);
-  uint16_t kinds = record.TakeMask(MidiMixerRecordRef::kChangedKinds) | waveKinds;
+  uint16_t active = record.Mask(MixerMask::kActiveChannels);
+  uint16_t channels = record.TakeMask(MixerMask::kChangedChannels);
+  uint16_t kinds = record.TakeMask(MixerMask::kChangedKinds) | waveKinds;
   DrawPanel(record, x, y, active, channels, kinds, false);
   lastPass = {true, false, active, channels, kinds};
   return 0;

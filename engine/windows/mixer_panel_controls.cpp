@@ -31,12 +31,12 @@ constexpr const char* kStyleEntries[kMixerStyles] = {"Standard", "Knobs", "Fader
 
 uint32_t RowOffset(MixerRow row) {
   switch (row) {
-    case MixerRow::A: return MidiMixerRecordRef::kRowA;
-    case MixerRow::B: return MidiMixerRecordRef::kRowB;
-    case MixerRow::C: return MidiMixerRecordRef::kRowC;
-    case MixerRow::D: return MidiMixerRecordRef::kRowD;
+    case MixerRow::A: return MidiMixerRecordRef::RowOffset(MixerRow::A);
+    case MixerRow::B: return MidiMixerRecordRef::RowOffset(MixerRow::B);
+    case MixerRow::C: return MidiMixerRecordRef::RowOffset(MixerRow::C);
+    case MixerRow::D: return MidiMixerRecordRef::RowOffset(MixerRow::D);
   }
-  return MidiMixerRecordRef::kRowA;
+  return MidiMixerRecordRef::RowOffset(MixerRow::A);
 }
 
 uint16_t RowKind(MixerRow row) {
@@ -127,7 +127,7 @@ std::optional<uint8_t> DragByte(const MixerDrag& d) {
   if (d.samplePlayer) {
     host::Addr32 player = MixerSamplePlayer();
     if (!player) return std::nullopt;
-    return host::Load8(player, d.offset);
+    return SamplePlayerPartRef(player).ByteAt(d.offset);
   }
   host::Addr32 record = CurrentMixerRecord();
   if (!record) return std::nullopt;
@@ -323,7 +323,7 @@ std::optional<MixerDrag> DragOfControl(const MixerHit& hit) {
     }
     case MixerControl::Fader: {
       MixerBox box = MixerControlBox(MixerControl::Fader, c);
-      d.offset = MidiMixerRecordRef::kVolume + static_cast<uint32_t>(c);
+      d.offset = MidiMixerRecordRef::VolumeAt(c);
       d.fieldWord = MixerFieldWord(b, 7);
       d.pixelsPerStep = -std::max(box.h - kFaderCap, 1);
       d.keptBits = kMixerMuteBit;
@@ -332,7 +332,7 @@ std::optional<MixerDrag> DragOfControl(const MixerHit& hit) {
       return d;
     }
     case MixerControl::Program:
-      d.offset = MidiMixerRecordRef::kProgram + static_cast<uint32_t>(c);
+      d.offset = MidiMixerRecordRef::ProgramAt(c);
       d.fieldWord = MixerFieldWord(p, 0);
       d.pixelsPerStep = kStepPixels;
       d.channels = bit;
@@ -341,7 +341,7 @@ std::optional<MixerDrag> DragOfControl(const MixerHit& hit) {
     case MixerControl::Bank:
       // The byte holds the bank + 1 (0: no bank); the program change that
       // follows carries it.
-      d.offset = MidiMixerRecordRef::kBanks + 2 * static_cast<uint32_t>(c) + 1;
+      d.offset = MidiMixerRecordRef::BankAt(c);
       d.fieldWord = MixerFieldWord(p, 0);
       d.maximum = 128;
       d.pixelsPerStep = kStepPixels;
@@ -350,7 +350,7 @@ std::optional<MixerDrag> DragOfControl(const MixerHit& hit) {
       return d;
     case MixerControl::WavePan:
       if (!MixerSamplePlayer()) return std::nullopt;
-      d.offset = kSamplePlayerPan;
+      d.offset = SamplePlayerPartRef::OffsetOf(SamplePlayerPartRef::Field::kPan);
       d.samplePlayer = true;
       d.fieldWord = MixerFieldWord(0xB0, 10, true);
       d.kinds = kMixerKindRowD;
@@ -358,7 +358,7 @@ std::optional<MixerDrag> DragOfControl(const MixerHit& hit) {
     case MixerControl::WaveFader: {
       if (!MixerSamplePlayer()) return std::nullopt;
       MixerBox box = MixerControlBox(MixerControl::WaveFader);
-      d.offset = kSamplePlayerVolume;
+      d.offset = SamplePlayerPartRef::OffsetOf(SamplePlayerPartRef::Field::kVolume);
       d.samplePlayer = true;
       d.fieldWord = MixerFieldWord(0xB0, 7, true);
       d.pixelsPerStep = -std::max(box.h - kFaderCap, 1);
@@ -426,7 +426,7 @@ bool MixerPanelClick(int x, int y) {
   }
   if (hit->control == MixerControl::WaveMute) {
     MidiMixerRecordRef record(address);
-    SetMixerField(MidiMixerRecordRef::kWaveStrip, MixerFieldWord(0xB0, 7, true),
+    SetMixerField(MidiMixerRecordRef::WaveStripAt(), MixerFieldWord(0xB0, 7, true),
                   static_cast<uint8_t>(record.WaveStrip() ^ kMixerMuteBit));
     RedrawMixerParts(0, kMixerKindVolume);
     return true;
@@ -435,7 +435,7 @@ bool MixerPanelClick(int x, int y) {
   const int c = hit->channel;
   MidiMixerRecordRef record(address);
   uint8_t volume = static_cast<uint8_t>(record.Volume(c) ^ kMixerMuteBit);
-  SetMixerField(MidiMixerRecordRef::kVolume + static_cast<uint32_t>(c), MixerFieldWord(static_cast<uint8_t>(0xB0 | c), 7),
+  SetMixerField(MidiMixerRecordRef::VolumeAt(c), MixerFieldWord(static_cast<uint8_t>(0xB0 | c), 7),
                 volume);
   RedrawMixerParts(static_cast<uint16_t>(1u << c), kMixerKindVolume);
   return true;

@@ -43,9 +43,7 @@ constexpr uint8_t kTypeMapped = 5;
 constexpr uint8_t kTypeSamplePlayer = 21;
 // The sample player's byte whose bits 0 and 1 ask for its pan and volume
 // to be redrawn.
-constexpr uint32_t kSamplePlayerRedraw = 76;
 constexpr uint8_t kTypeBankMode = 18;
-constexpr uint32_t kBankModeByte = 97;
 constexpr uint8_t kFlagBit6 = 0x40;
 constexpr int32_t kFolderObject = 16;
 constexpr int kStripWidthInstrument = 52;
@@ -153,10 +151,11 @@ int EnsureMixerAreas(int32_t folder) {
       object.SetFixedSize(static_cast<int16_t>(offset + kMixerAreaBytes));
       std::fill_n(host::HostPtr(o + offset), kMixerAreaBytes, 0);
       MixerAreaRef area(o + offset);
-      area.SetRow(0, static_cast<uint16_t>((host::Load8(o, kInstrumentVolume) & 0x7F) << 8));
-      area.SetRow(1, static_cast<uint16_t>((host::Load8(o, kInstrumentPan) & 0x7F) << 8));
+      InstrumentPartRef part(o);
+      area.SetRow(0, static_cast<uint16_t>((part.Volume() & 0x7F) << 8));
+      area.SetRow(1, static_cast<uint16_t>((part.Pan() & 0x7F) << 8));
       area.SetRow(4, 0x4000);
-      area.SetProgram(host::Load8(o, kInstrumentProgram));
+      area.SetProgram(static_cast<uint8_t>(part.Program()));
       ++added;
     }
     EndSongEdit();
@@ -173,8 +172,8 @@ int BankMode(int32_t objectNumber) {
     EnvObjectRef object(o);
     uint8_t type = TypeOf(o);
     if (type == kTypeBankMode) {
-      if (object.Size() <= kBankModeByte) return 0;
-      uint8_t mode = host::Load8(o, kBankModeByte);
+      if (object.Size() < Type18PartRef::kBytesThroughBankMode) return 0;
+      uint8_t mode = Type18PartRef(o).BankMode();
       if (mode == 255) return (object.ObjectFlags() & kFlagBit6) ? 2 : 0;
       return mode != 0 ? 1 : 0;
     }
@@ -207,7 +206,7 @@ void SendInstrumentMixerState(int32_t objectNumber, uint32_t skipMask) {
     SendTrackMixerMessage(objectNumber, b, 32, MixerAreaRef(a).BankLsb());
     if (BankMode(objectNumber) == 0) SendTrackMixerMessage(objectNumber, b, 0, MixerAreaRef(a).BankMsb());
   }
-  if (!(skipMask & kSkipProgram)) SendTrackMixerMessage(objectNumber, c, 0, host::Load16(o, kInstrumentProgram) & 0x7F);
+  if (!(skipMask & kSkipProgram)) SendTrackMixerMessage(objectNumber, c, 0, InstrumentPartRef(o).Program() & 0x7F);
   SongPtr song = CurrentSong();
   for (int i = 0; i < kTrackMixerRows; ++i) {
     if (skipMask & (1u << i)) continue;
@@ -271,18 +270,22 @@ namespace {
 
 // Whether the sample player's object holds its pan, volume and redraw
 // bytes (a short object from a song file has none of them).
-bool SamplePlayerComplete(host::Addr32 o) { return EnvObjectRef(o).Size() > kSamplePlayerRedraw; }
+bool SamplePlayerComplete(host::Addr32 o) { return EnvObjectRef(o).Size() >= SamplePlayerPartRef::kBytesThroughRedrawBits; }
 
 // The sample player's pan (controller 10) or volume (controller 7): the
 // 7-bit value into its byte, bit 7 kept, and its redraw bits set.
 void SetSamplePlayerValue(host::Addr32 o, uint32_t fieldWord, int32_t value) {
   if (!SamplePlayerComplete(o)) return;
   const uint8_t controller = static_cast<uint8_t>(fieldWord >> 16);
-  const uint32_t offset = controller == 10 ? kInstrumentPan : controller == 7 ? kInstrumentVolume : 0;
-  if (offset == 0) return;
+  if (controller != 10 && controller != 7) return;
   const uint8_t v = static_cast<uint8_t>(std::clamp(value, 0, 127));
-  host::Store8(o, offset, static_cast<uint8_t>((host::Load8(o, offset) & 0x80) | v));
-  host::Store8(o, kSamplePlayerRedraw, static_cast<uint8_t>(host::Load8(o, kSamplePlayerRedraw) | 0x03));
+  SamplePlayerPartRef player(o);
+  if (controller == 10) {
+    player.SetPan(static_cast<uint8_t>((player.Pan() & 0x80) | v));
+  } else {
+    player.SetVolume(static_cast<uint8_t>((player.Volume() & 0x80) | v));
+  }
+  player.SetRedrawBits(static_cast<uint8_t>(player.RedrawBits() | 0x03));
 }
 
 }  // namespace
@@ -399,9 +402,9 @@ int WalkTrackStrips(TrackMixerView& view, int mode, int32_t which) {
         ++drawn;
       }
     } else if (s.type == kTypeSamplePlayer && SamplePlayerComplete(o)) {
-      uint8_t bits = host::Load8(o, kSamplePlayerRedraw);
+      uint8_t bits = SamplePlayerPartRef(o).RedrawBits();
       if (bits & 0x03) {
-        host::Store8(o, kSamplePlayerRedraw, static_cast<uint8_t>(bits & ~0x03));
+        SamplePlayerPartRef(o).SetRedrawBits(static_cast<uint8_t>(bits & ~0x03));
         DrawTrackStrip(view, 0x03, s.track == recordTrack, s);
         ++drawn;
       }
@@ -705,13 +708,14 @@ int TrackFieldValue(int32_t objectNumber, const TrackStripField& field) {
   host::Addr32 o = Object(objectNumber);
   if (field.kind == TrackFieldKind::SamplePan || field.kind == TrackFieldKind::SampleVolume) {
     if (!o || TypeOf(o) != kTypeSamplePlayer || !SamplePlayerComplete(o)) return 0;
-    return host::Load8(o, field.kind == TrackFieldKind::SamplePan ? kInstrumentPan : kInstrumentVolume) & 0x7F;
+    SamplePlayerPartRef player(o);
+    return (field.kind == TrackFieldKind::SamplePan ? player.Pan() : player.Volume()) & 0x7F;
   }
   host::Addr32 a = o ? MixerAreaOf(o) : 0;
   if (!a) return 0;
   MixerAreaRef area(a);
   switch (field.kind) {
-    case TrackFieldKind::Program: return host::Load16(o, kInstrumentProgram) & 0x7F;
+    case TrackFieldKind::Program: return InstrumentPartRef(o).Program() & 0x7F;
     case TrackFieldKind::BankLsb: return area.BankLsb() & 0x7F;
     case TrackFieldKind::BankMsb: return area.BankMsb() & 0x7F;
     case TrackFieldKind::Knob:

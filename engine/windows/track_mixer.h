@@ -40,7 +40,7 @@ inline constexpr uint32_t kAreaLightRedraw = 0x1000;
 
 // A view of the mixer area of an object (its address is the area's).
 class MixerAreaRef {
- public:
+ private:
   static constexpr uint32_t kProgram = 8;      // u32
   static constexpr uint32_t kBankMsb = 12;     // byte (controller 0)
   static constexpr uint32_t kBankLsb = 13;     // byte (controller 32)
@@ -48,6 +48,7 @@ class MixerAreaRef {
   static constexpr uint32_t kRows = 16;        // 7 x i16, value << 8
   static constexpr uint32_t kChangeWord = 46;  // u32
 
+ public:
   explicit MixerAreaRef(host::Addr32 area) : a_(area) {}
   host::Addr32 Address() const { return a_; }
   explicit operator bool() const { return a_ != 0; }

@@ -349,7 +349,7 @@ void DrawTransportField(const TransportLayout& layout, TransportField field, Son
       DrawButtonFace(b, false, -1, 0);
       break;
     case TransportWidget::kSoloFace:
-      DrawSoloField(b.x, b.y, b.w, b.h, host::Load8(song + kDisplayHeader, kSongSolo));
+      DrawSoloField(b.x, b.y, b.w, b.h, SongBlockRef(song).Display().Solo());
       break;
     case TransportWidget::kSlider: {
       EraseBox(b.x, b.y, b.w, b.h);
@@ -409,7 +409,8 @@ bool RedrawMeetsField(const TransportRedraw& r, TransportField field) {
   if (r.offset == kRedrawSyncIndicator) return field == F::kSync;
   if (r.offset < 0) return false;
   const TransportPlacement& p = PlacementOf(field);
-  return p.offset >= 0 && p.offset < r.offset + r.length && r.offset < p.offset + p.length;
+  const int32_t offset = p.Offset(), length = p.Length();
+  return offset >= 0 && offset < r.offset + r.length && r.offset < offset + length;
 }
 
 SongPtr TransportTopSong() { return TopSongShown(); }

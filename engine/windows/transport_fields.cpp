@@ -17,7 +17,6 @@
 #include "engine/windows/transport_entry.h"
 #include "engine/windows/transport_glyphs.h"
 #include "engine/windows/transport_window.h"
-#include "host/mem/bytes.h"
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
@@ -29,9 +28,48 @@
 namespace orvandel {
 namespace {
 
-// Song offsets of the shown (DisplayHeader) transport values.
-constexpr int32_t Shown(uint32_t headerOffset) { return static_cast<int32_t>(kDisplayHeader + headerOffset); }
-constexpr int32_t kShownWind = Shown(106);
+// The shown (DisplayHeader) transport values, each through its accessors.
+using H = SongHeaderRef;
+template <uint8_t (H::*Get)() const, void (H::*Set)(uint8_t) const>
+constexpr ShownValue ByteValue(SongField f) {
+  return ShownValue{f, [](H h) -> int32_t { return (h.*Get)(); },
+                    [](H h, int32_t v) { (h.*Set)(static_cast<uint8_t>(v)); }};
+}
+template <int32_t (H::*Get)() const, void (H::*Set)(int32_t) const>
+constexpr ShownValue WordValue(SongField f) {
+  return ShownValue{f, [](H h) -> int32_t { return (h.*Get)(); }, [](H h, int32_t v) { (h.*Set)(v); }};
+}
+constexpr ShownValue kShownRecording = ByteValue<&H::Recording, &H::SetRecording>(SongField::kRecording);
+constexpr ShownValue kShownPaused = ByteValue<&H::Paused, &H::SetPaused>(SongField::kPaused);
+constexpr ShownValue kShownRunning = ByteValue<&H::Running, &H::SetRunning>(SongField::kRunning);
+constexpr ShownValue kShownPlaying = ByteValue<&H::Playing, &H::SetPlaying>(SongField::kPlaying);
+constexpr ShownValue kShownCycle = ByteValue<&H::Cycle, &H::SetCycle>(SongField::kCycle);
+constexpr ShownValue kShownPunch = ByteValue<&H::Punch, &H::SetPunch>(SongField::kPunch);
+constexpr ShownValue kShownClick = ByteValue<&H::ClickSwitches, &H::SetClickSwitches>(SongField::kClickSwitches);
+constexpr ShownValue kShownRestart = ByteValue<&H::RecordRestart, &H::SetRecordRestart>(SongField::kRecordRestart);
+constexpr ShownValue kShownSolo = ByteValue<&H::Solo, &H::SetSolo>(SongField::kSolo);
+constexpr ShownValue kShownSync = ByteValue<&H::SyncMode, &H::SetSyncMode>(SongField::kSyncMode);
+constexpr ShownValue kShownNumerator =
+    ByteValue<&H::SignatureNumerator, &H::SetSignatureNumerator>(SongField::kSignatureNumerator);
+constexpr ShownValue kShownDenominator =
+    ByteValue<&H::SignatureDenominator, &H::SetSignatureDenominator>(SongField::kSignatureDenominator);
+constexpr ShownValue kShownDivision = ByteValue<&H::Division, &H::SetDivision>(SongField::kDivision);
+// The wind byte is signed: its value is its byte, as the buttons read it.
+constexpr ShownValue kShownWind{SongField::kWind, [](H h) -> int32_t { return static_cast<uint8_t>(h.Wind()); },
+                                [](H h, int32_t v) { h.SetWind(static_cast<int8_t>(static_cast<uint8_t>(v))); }};
+constexpr ShownValue kShownTime = WordValue<&H::ShownTime, &H::SetShownTime>(SongField::kShownTime);
+constexpr ShownValue kShownPosition = WordValue<&H::Position, &H::SetPosition>(SongField::kPosition);
+constexpr ShownValue kShownLeft = WordValue<&H::LeftLocator, &H::SetLeftLocator>(SongField::kLeftLocator);
+constexpr ShownValue kShownRight = WordValue<&H::RightLocator, &H::SetRightLocator>(SongField::kRightLocator);
+constexpr ShownValue kShownPunchIn = WordValue<&H::PunchIn, &H::SetPunchIn>(SongField::kPunchIn);
+constexpr ShownValue kShownPunchOut = WordValue<&H::PunchOut, &H::SetPunchOut>(SongField::kPunchOut);
+constexpr ShownValue kShownTempo = WordValue<&H::Tempo, &H::SetTempo>(SongField::kTempo);
+constexpr ShownValue kShownEnd = WordValue<&H::End, &H::SetEnd>(SongField::kEnd);
+constexpr ShownValue kShownFreeCells{
+    SongField::kFreeEventCells, [](H h) -> int32_t { return static_cast<int32_t>(h.FreeEventCells()); },
+    [](H h, int32_t v) { h.SetFreeEventCells(static_cast<uint32_t>(v)); }};
+
+SongHeaderRef ShownHeader() { return SongBlockRef(CurrentSong()).Display(); }
 
 bool Song() { return IsSong(CurrentSong()); }
 
@@ -49,19 +87,17 @@ void RewindHandler(const TransportUse& use) { RewindButton(WindFieldEdges{use.le
 void ForwardHandler(const TransportUse& use) { ForwardButton(WindFieldEdges{use.left, use.right}); }
 // A left press held over 250 ms opens the click popup in place of a switch.
 void ClickHandler(const TransportUse& use) { ClickButton(use.rightButton || IsClickHeld()); }
-void MemoryButton(int32_t offset) {
-  // The stored locator is read and written through its bytes: the shown
-  // header's fields need not be aligned.
-  int32_t stored = host::LoadS32(CurrentSong(), static_cast<uint32_t>(offset));
+void MemoryButton(const ShownValue& locator) {
+  int32_t stored = locator.read(ShownHeader());
   MemoryLocateButton(&stored);
-  host::Store32(CurrentSong(), static_cast<uint32_t>(offset), static_cast<uint32_t>(stored));
+  locator.write(ShownHeader(), stored);
 }
-void LeftMemoryHandler(const TransportUse&) { MemoryButton(Shown(kSongLeftLocator)); }
-void RightMemoryHandler(const TransportUse&) { MemoryButton(Shown(kSongRightLocator)); }
+void LeftMemoryHandler(const TransportUse&) { MemoryButton(kShownLeft); }
+void RightMemoryHandler(const TransportUse&) { MemoryButton(kShownRight); }
 void RestartHandler(const TransportUse&) { RecordRestartButton(); }
 // The solo field: a click switches solo, a double click the solo lock.
 void SoloHandler(const TransportUse& use) {
-  uint8_t solo = host::Load8(CurrentSong(), static_cast<uint32_t>(Shown(kSongSolo)));
+  uint8_t solo = ShownHeader().Solo();
   SetSoloMode(use.clickCount >= 2 ? 3 : (solo ? 0 : 1));
 }
 void SyncHandler(const TransportUse&) { SyncButton(); }
@@ -72,41 +108,42 @@ void SongEndHandler(const TransportUse& use) { SongEndFieldStep(use.rightButton 
 
 using W = TransportWidget;
 using F = TransportField;
-constexpr int32_t kNoData = -1;
+// The activity field reads the activity records, not the header.
+constexpr int32_t kActivityRecords = 6;
 
 // The placement records, in drawing order.
 const TransportPlacement kPlacements[] = {
-    {F::kRecord, W::kGlyphButton, Shown(kSongRecording), 1, 0, 0, kGlyphRecord, RecordHandler},
-    {F::kPause, W::kGlyphButton, Shown(kSongPaused), 1, 0, 0, kGlyphPause, PauseHandler},
-    {F::kPlay, W::kGlyphButton, Shown(kSongRunning), 1, 0, 0, kGlyphPlay, PlayHandler},
-    {F::kStop, W::kGlyphButton, Shown(kSongRunning), 1, 0, 0, kGlyphStop, StopHandler},
-    {F::kSmpteTime, W::kTimeField, Shown(kSongShownTime), 4, 0, 14, -1, nullptr},
-    {F::kBarPosition, W::kPositionField, Shown(kSongPosition), 4, 0, 14, -1, nullptr},
-    {F::kPositionSlider, W::kSlider, Shown(kSongPosition), 4, 0, 0, -1, SliderHandler},
-    {F::kToStartRight, W::kPlainButton, Shown(kSongPlaying), 1, 0, 0, -1, ToStartHandler},
-    {F::kToStartLeft, W::kPlainButton, Shown(kSongPlaying), 1, 0, 0, -1, ToStartHandler},
-    {F::kCycle, W::kGlyphButton, Shown(kSongCycle), 1, 0xFF, 0, kGlyphCycle, CycleHandler},
-    {F::kPunch, W::kGlyphButton, Shown(kSongPunch), 1, 0xFF, 0, kGlyphPunch, PunchHandler},
-    {F::kRewind, W::kGlyphButton, kShownWind, 1, 0, 0, kGlyphRewind, RewindHandler},
-    {F::kForward, W::kGlyphButton, kShownWind, 1, 0, 0, kGlyphForward, ForwardHandler},
-    {F::kClickPlay, W::kGlyphButton, Shown(kSongClickSwitches), 1, 0x01, 0, kGlyphClick, ClickHandler},
-    {F::kClickRecord, W::kGlyphButton, Shown(kSongClickSwitches), 1, 0x02, 0, kGlyphClick, ClickHandler},
-    {F::kLeftLocator, W::kPositionField, Shown(kSongLeftLocator), 4, 0, 14, -1, nullptr},
-    {F::kRightLocator, W::kPositionField, Shown(kSongRightLocator), 4, 0, 14, -1, nullptr},
-    {F::kLeftLocatorButton, W::kPlainButton, Shown(kSongLeftLocator), 4, 0, 0, -1, LeftMemoryHandler},
-    {F::kRightLocatorButton, W::kPlainButton, Shown(kSongRightLocator), 4, 0, 0, -1, RightMemoryHandler},
-    {F::kRecordRestart, W::kGlyphButton, Shown(kSongRecordRestart), 1, 0xFF, 0, kGlyphRestart, RestartHandler},
-    {F::kSolo, W::kSoloFace, Shown(kSongSolo), 1, 0, 4, -1, SoloHandler},
-    {F::kSync, W::kGlyphButton, Shown(kSongSyncMode), 1, 0, 0, kGlyphSync, SyncHandler},
-    {F::kTempo, W::kValueField, Shown(kSongTempo), 4, 0, 9, -1, nullptr},
-    {F::kNumerator, W::kValueField, Shown(kSongSignatureNumerator), 1, 0, 2, -1, nullptr},
-    {F::kDenominator, W::kValueField, Shown(kSongSignatureDenominator), 1, 0, 2, -1, nullptr},
-    {F::kDivision, W::kValueField, Shown(kSongDivision), 1, 0, 3, -1, nullptr},
-    {F::kFreeEvents, W::kValueField, Shown(kSongFreeEventCells), 4, 0, 8, -1, FreeEventsHandler},
-    {F::kActivity, W::kActivity, kNoData, 6, 0, 10, -1, ActivityHandler},
-    {F::kPunchIn, W::kPositionField, Shown(kSongPunchIn), 4, 0, 14, -1, nullptr},
-    {F::kPunchOut, W::kPositionField, Shown(kSongPunchOut), 4, 0, 14, -1, nullptr},
-    {F::kSongEnd, W::kBarField, Shown(kSongEnd), 4, 0, 3, -1, SongEndHandler},
+    {F::kRecord, W::kGlyphButton, &kShownRecording, 0, 0, kGlyphRecord, RecordHandler},
+    {F::kPause, W::kGlyphButton, &kShownPaused, 0, 0, kGlyphPause, PauseHandler},
+    {F::kPlay, W::kGlyphButton, &kShownRunning, 0, 0, kGlyphPlay, PlayHandler},
+    {F::kStop, W::kGlyphButton, &kShownRunning, 0, 0, kGlyphStop, StopHandler},
+    {F::kSmpteTime, W::kTimeField, &kShownTime, 0, 14, -1, nullptr},
+    {F::kBarPosition, W::kPositionField, &kShownPosition, 0, 14, -1, nullptr},
+    {F::kPositionSlider, W::kSlider, &kShownPosition, 0, 0, -1, SliderHandler},
+    {F::kToStartRight, W::kPlainButton, &kShownPlaying, 0, 0, -1, ToStartHandler},
+    {F::kToStartLeft, W::kPlainButton, &kShownPlaying, 0, 0, -1, ToStartHandler},
+    {F::kCycle, W::kGlyphButton, &kShownCycle, 0xFF, 0, kGlyphCycle, CycleHandler},
+    {F::kPunch, W::kGlyphButton, &kShownPunch, 0xFF, 0, kGlyphPunch, PunchHandler},
+    {F::kRewind, W::kGlyphButton, &kShownWind, 0, 0, kGlyphRewind, RewindHandler},
+    {F::kForward, W::kGlyphButton, &kShownWind, 0, 0, kGlyphForward, ForwardHandler},
+    {F::kClickPlay, W::kGlyphButton, &kShownClick, 0x01, 0, kGlyphClick, ClickHandler},
+    {F::kClickRecord, W::kGlyphButton, &kShownClick, 0x02, 0, kGlyphClick, ClickHandler},
+    {F::kLeftLocator, W::kPositionField, &kShownLeft, 0, 14, -1, nullptr},
+    {F::kRightLocator, W::kPositionField, &kShownRight, 0, 14, -1, nullptr},
+    {F::kLeftLocatorButton, W::kPlainButton, &kShownLeft, 0, 0, -1, LeftMemoryHandler},
+    {F::kRightLocatorButton, W::kPlainButton, &kShownRight, 0, 0, -1, RightMemoryHandler},
+    {F::kRecordRestart, W::kGlyphButton, &kShownRestart, 0xFF, 0, kGlyphRestart, RestartHandler},
+    {F::kSolo, W::kSoloFace, &kShownSolo, 0, 4, -1, SoloHandler},
+    {F::kSync, W::kGlyphButton, &kShownSync, 0, 0, kGlyphSync, SyncHandler},
+    {F::kTempo, W::kValueField, &kShownTempo, 0, 9, -1, nullptr},
+    {F::kNumerator, W::kValueField, &kShownNumerator, 0, 2, -1, nullptr},
+    {F::kDenominator, W::kValueField, &kShownDenominator, 0, 2, -1, nullptr},
+    {F::kDivision, W::kValueField, &kShownDivision, 0, 3, -1, nullptr},
+    {F::kFreeEvents, W::kValueField, &kShownFreeCells, 0, 8, -1, FreeEventsHandler},
+    {F::kActivity, W::kActivity, nullptr, 0, 10, -1, ActivityHandler},
+    {F::kPunchIn, W::kPositionField, &kShownPunchIn, 0, 14, -1, nullptr},
+    {F::kPunchOut, W::kPositionField, &kShownPunchOut, 0, 14, -1, nullptr},
+    {F::kSongEnd, W::kBarField, &kShownEnd, 0, 3, -1, SongEndHandler},
 };
 static_assert(sizeof kPlacements / sizeof kPlacements[0] == kTransportFieldCount);
 
@@ -114,6 +151,13 @@ int clickPopupOpening = 0;
 TransportResizeRoutine resizeRoutine = nullptr;
 
 }  // namespace
+
+int32_t TransportPlacement::Offset() const {
+  return shown ? static_cast<int32_t>(SongBlockRef::DisplayOffsetOf(shown->field)) : -1;
+}
+int32_t TransportPlacement::Length() const {
+  return shown ? static_cast<int32_t>(SongHeaderRef::BytesOf(shown->field)) : kActivityRecords;
+}
 
 std::span<const TransportPlacement> TransportPlacements() { return kPlacements; }
 
@@ -195,7 +239,7 @@ std::string TransportFieldText(SongPtr song, TransportField field) {
       std::snprintf(text, sizeof text, "%3d", DivisionNoteValue(shown.Division()));
       return text;
     case F::kFreeEvents:
-      std::snprintf(text, sizeof text, "%8u", host::Load32(song + kDisplayHeader, kSongFreeEventCells));
+      std::snprintf(text, sizeof text, "%8u", shown.FreeEventCells());
       return text;
     case F::kSongEnd:
       std::snprintf(text, sizeof text, "%3d", SplitBarPosition(shown.End()).bar);
@@ -208,8 +252,9 @@ std::string TransportFieldText(SongPtr song, TransportField field) {
 bool TransportFieldOn(SongPtr song, TransportField field) {
   if (!IsSong(song)) return false;
   const TransportPlacement& p = PlacementOf(field);
-  if (p.offset < 0) return false;
-  uint8_t value = host::Load8(song, static_cast<uint32_t>(p.offset));
+  if (!p.shown) return false;
+  // A field's first byte: a switch's byte (the buttons show only those).
+  uint8_t value = static_cast<uint8_t>(p.shown->read(SongBlockRef(song).Display()));
   switch (field) {
     case F::kStop:
       return value == 0;
@@ -233,9 +278,9 @@ bool TransportFieldOn(SongPtr song, TransportField field) {
 void UseTransportField(TransportField field, const TransportUse& use) {
   const TransportPlacement& p = PlacementOf(field);
   if (!p.handler || !Song()) return;
-  if (p.mask && p.offset >= 0 && !use.rightButton) {
-    uint8_t value = host::Load8(CurrentSong(), static_cast<uint32_t>(p.offset));
-    host::Store8(CurrentSong(), static_cast<uint32_t>(p.offset), p.mask == 0xFF ? (value ? 0 : 1) : static_cast<uint8_t>(value ^ p.mask));
+  if (p.mask && p.shown && !use.rightButton) {
+    const auto value = static_cast<uint8_t>(p.shown->read(ShownHeader()));
+    p.shown->write(ShownHeader(), p.mask == 0xFF ? (value ? 0 : 1) : static_cast<uint8_t>(value ^ p.mask));
   }
   p.handler(use);
 }
@@ -243,13 +288,15 @@ void UseTransportField(TransportField field, const TransportUse& use) {
 bool EditTransportField(TransportField field, int32_t value) {
   if (!Song()) return false;
   const TransportPlacement& p = PlacementOf(field);
-  const SongPtr song = CurrentSong();
-  const uint32_t at = p.offset >= 0 ? static_cast<uint32_t>(p.offset) : 0;
+  const SongHeaderRef shown = ShownHeader();
+  auto store = [&](int32_t v) {
+    if (p.shown) p.shown->write(shown, v);
+  };
   switch (field) {
     case F::kSmpteTime: {
       // A typed time leaves external sync and locates there.
       int32_t time = std::clamp<int32_t>(value, 0, kLargestShownTime);
-      host::Store32(song, at, static_cast<uint32_t>(time));
+      store(time);
       DropExternalSync();
       LocateSongPositionAndRemember(RealTimeToPos(time), 0);
       return true;
@@ -261,7 +308,7 @@ bool EditTransportField(TransportField field, int32_t value) {
     case F::kRightLocator:
     case F::kPunchIn:
     case F::kPunchOut: {
-      host::Store32(song, at, static_cast<uint32_t>(value));
+      store(value);
       static constexpr LocatorField kWhich[] = {LocatorField::kLeft, LocatorField::kRight, LocatorField::kPunchIn,
                                                 LocatorField::kPunchOut};
       int index = field == F::kLeftLocator ? 0 : field == F::kRightLocator ? 1 : field == F::kPunchIn ? 2 : 3;
@@ -269,22 +316,22 @@ bool EditTransportField(TransportField field, int32_t value) {
       return true;
     }
     case F::kTempo:
-      host::Store32(song, at, static_cast<uint32_t>(value));
+      store(value);
       SetTransportTempo(value);
       return true;
     case F::kNumerator:
       if (value < 1 || value > 99) return false;
-      host::Store8(song, at, static_cast<uint8_t>(value));
+      store(value);
       ApplySignatureEdit();
       return true;
     case F::kDenominator:
       if (value < 0 || value > 6) return false;
-      host::Store8(song, at, static_cast<uint8_t>(value));
+      store(value);
       ApplySignatureEdit();
       return true;
     case F::kDivision:
       if (value < 0 || value >= static_cast<int32_t>(sizeof kDivisionTicks / sizeof kDivisionTicks[0])) return false;
-      host::Store8(song, at, static_cast<uint8_t>(value));
+      store(value);
       ApplyDivisionEdit();
       return true;
     case F::kSongEnd:

@@ -18,6 +18,7 @@
 
 #include "forms/form_tree.h"
 #include "song/song_block.h"
+#include "song/song_header.h"
 
 namespace orvandel {
 
@@ -79,16 +80,29 @@ struct TransportUse {
 };
 using TransportHandler = void (*)(const TransportUse& use);
 
+// The shown value a field reads and writes: one `DisplayHeader` field,
+// reached through the header view's accessors (a byte field's value is its
+// byte, a 32-bit field's its value), and which field it is, for the redraw
+// ranges that name it by place.
+struct ShownValue {
+  SongField field;
+  int32_t (*read)(SongHeaderRef shown);
+  void (*write)(SongHeaderRef shown, int32_t value);
+};
+
 // One placement record.
 struct TransportPlacement {
   TransportField field;
   TransportWidget widget;
-  int32_t offset;  // song offset of the shown data (-1: the activity records)
-  int32_t length;  // bytes of shown data the field reads
+  const ShownValue* shown;  // the shown data (nullptr: the activity records)
   uint8_t mask;    // switch bits toggled before the handler (0: none)
   int widthChars;  // the field's width in characters (0: a square button)
   int glyph;       // the button's glyph (TransportGlyph), -1 for none
   TransportHandler handler;
+  // The song offset of the shown data (-1: the activity records) and the
+  // bytes of it the field reads.
+  int32_t Offset() const;
+  int32_t Length() const;
 };
 std::span<const TransportPlacement> TransportPlacements();
 const TransportPlacement& PlacementOf(TransportField field);

@@ -24,19 +24,32 @@ constexpr int kMinLineHeight = 12;
 constexpr int32_t kPopupEntryHeight = 16;
 constexpr int32_t kPopupExtraHeight = 20;
 
-// Song offsets of the DisplayHeader fields the notices name.
-constexpr int32_t kShownPlayButtons = 612;    // 5 bytes: to start, play, pause, record ...
-constexpr int32_t kShownRecordButton = 616;
-constexpr int32_t kShownRestart = 617;        // 11 bytes: restart, solo, ... sync
-constexpr int32_t kShownSignature = 620;      // 3 bytes: numerator, denominator, division
-constexpr int32_t kShownCycle = 624;          // 2 bytes: cycle, punch
-constexpr int32_t kShownSongEnd = 628;        // 8 bytes
-constexpr int32_t kShownLocators = 640;       // 16 bytes: locators and punch values
-constexpr int32_t kShownTempo = 664;
-constexpr int32_t kShownClick = 688;
-constexpr int32_t kShownBarPosition = 420;
-constexpr int32_t kShownSmpteTime = 512;
-constexpr int32_t kShownFreeEvents = 528;
+// The DisplayHeader ranges the notices name, as song offsets: whole fields
+// from one to another, or the first two bytes of a 32-bit field.
+constexpr int32_t Shown(SongField f) { return static_cast<int32_t>(SongBlockRef::DisplayOffsetOf(f)); }
+constexpr int32_t Through(SongField first, SongField last) {
+  return static_cast<int32_t>(SongBlockRef::BytesThrough(first, last));
+}
+constexpr int32_t kShownPlayButtons = Shown(SongField::kPlaying);  // to start, play, pause, record
+constexpr int32_t kPlayButtonBytes = Through(SongField::kPlaying, SongField::kRecording);
+constexpr int32_t kShownRecordButton = Shown(SongField::kRecording);
+constexpr int32_t kShownRestart = Shown(SongField::kRecordRestart);  // restart, solo, ... sync
+constexpr int32_t kRestartBytes = Through(SongField::kRecordRestart, SongField::kExternalSyncMode);
+constexpr int32_t kShownSignature = Shown(SongField::kSignatureNumerator);  // numerator, denominator, division
+constexpr int32_t kSignatureBytes = Through(SongField::kSignatureNumerator, SongField::kDivision);
+constexpr int32_t kShownCycle = Shown(SongField::kCycle);  // cycle, punch
+constexpr int32_t kCycleBytes = Through(SongField::kCycle, SongField::kPunch);
+constexpr int32_t kShownSongEnd = Shown(SongField::kTransportValue246);
+constexpr int32_t kSongEndBytes = Through(SongField::kTransportValue246, SongField::kEnd);
+constexpr int32_t kShownLocators = Shown(SongField::kLeftLocator);  // locators and punch values
+constexpr int32_t kLocatorBytes = Through(SongField::kLeftLocator, SongField::kPunchOut);
+constexpr int32_t kShownTempo = Shown(SongField::kTempo);
+constexpr int32_t kShownClick = Shown(SongField::kClickSwitches);
+constexpr int32_t kShownBarPosition = Shown(SongField::kPosition);
+constexpr int32_t kShownSmpteTime = Shown(SongField::kShownTime);
+constexpr int32_t kShownFreeEvents = Shown(SongField::kFreeEventCells);
+constexpr int32_t kFreeEventBytes = static_cast<int32_t>(SongHeaderRef::BytesOf(SongField::kFreeEventCells));
+constexpr int32_t kFirstTwoBytes = 2;
 
 TransportWindowState transportState;
 bool placedThisRun = false;
@@ -64,14 +77,14 @@ void Remeasure(TransportWindowState& state) { MeasureTransport(state); }
 // signature fields: a difference is stored and the fields are told.
 void CheckShownSignature(SongPtr song) {
   if (!IsSong(song) || song != CurrentSong()) return;
-  Ptr32 shown = song + kDisplayHeader;
+  const SongHeaderRef shown = SongBlockRef(song).Display();
   SignatureState state;
-  GetSignatureState(host::LoadS32(shown, kSongPosition), kSignatureOfRoot, state);
-  if (host::Load8(shown, kSongSignatureNumerator) == state.numerator &&
-      host::Load8(shown, kSongSignatureDenominator) == state.code)
+  GetSignatureState(shown.Position(), kSignatureOfRoot, state);
+  if (shown.SignatureNumerator() == state.numerator &&
+      shown.SignatureDenominator() == state.code)
     return;
-  host::Store8(shown, kSongSignatureNumerator, state.numerator);
-  host::Store8(shown, kSongSignatureDenominator, state.code);
+  shown.SetSignatureNumerator(state.numerator);
+  shown.SetSignatureDenominator(state.code);
   PostSongNotice(CN_SIGNATURE_FIELD);
 }
 
@@ -222,10 +235,10 @@ void ResetSyncIndicator() { lastSyncIndicator = 0; }
 
 int32_t RecordButtonBlink(SongPtr song, bool blinkOn) {
   if (!IsSong(song)) return -1;
-  Ptr32 h = song + kDisplayHeader;
-  if (host::Load8(h, kSongRecording) == 0 || host::Load8(h, kSongPunch) == 0) return -1;
-  int32_t position = host::LoadS32(h, kSongPosition);
-  int32_t in = host::LoadS32(h, kSongPunchIn), out = host::LoadS32(h, kSongPunchOut);
+  const SongHeaderRef h = SongBlockRef(song).Display();
+  if (h.Recording() == 0 || h.Punch() == 0) return -1;
+  int32_t position = h.Position();
+  int32_t in = h.PunchIn(), out = h.PunchOut();
   if (position >= in && position < out) return 0;
   return blinkOn ? kBlinkOnAttribute : kBlinkOffAttribute;
 }
@@ -234,30 +247,30 @@ int ProcessTransportJob(const TransportNoticeContext& context, NoticeCode code, 
   if (code & CN_FINAL) return 0;
   code = static_cast<NoticeCode>(code & ~CN_INTERIM);
   Requests redraw{context.song};
-  auto locators = [&] { redraw(kShownLocators, 16); };
+  auto locators = [&] { redraw(kShownLocators, kLocatorBytes); };
   switch (code) {
     case CN_LOCATORS:
       locators();
       break;
     case CN_CYCLE:
     case CN_PUNCH:
-      redraw(kShownCycle, 2);
+      redraw(kShownCycle, kCycleBytes);
       redraw(kShownRecordButton, 1);
       locators();
       break;
     case CN_TEMPO:
-      redraw(kShownTempo, 2);
+      redraw(kShownTempo, kFirstTwoBytes);
       break;
     case CN_PLAY_STATE:
     case CN_RECORD_STATE:
-      redraw(kShownPlayButtons, 5);
+      redraw(kShownPlayButtons, kPlayButtonBytes);
       redraw(kShownClick, 1);
       break;
     case CN_TRANSPORT_FIELDS:
     case CN_SOLO:
     case CN_SYNC_MODE:
-      redraw(kShownRestart, 11);
-      redraw(kShownFreeEvents, 4);
+      redraw(kShownRestart, kRestartBytes);
+      redraw(kShownFreeEvents, kFreeEventBytes);
       redraw(kRedrawIconField, 0);
       break;
     case CN_BLINK: {
@@ -265,24 +278,24 @@ int ProcessTransportJob(const TransportNoticeContext& context, NoticeCode code, 
       if (attribute >= 0) redraw(kShownRecordButton, 1, attribute);
       // The measured time-code frequency lives in the free-event field.
       if (Preferences().ClockFollowingTimer() && IsSong(context.song) &&
-          host::Load8(context.song + kDisplayHeader, kSongSyncMode) == kSyncTimeCode)
-        redraw(kShownFreeEvents, 4);
+          SongBlockRef(context.song).Display().SyncMode() == kSyncTimeCode)
+        redraw(kShownFreeEvents, kFreeEventBytes);
       break;
     }
     case CN_RECORD_AREA:
-      redraw(kShownFreeEvents, 4);
+      redraw(kShownFreeEvents, kFreeEventBytes);
       break;
     case CN_MIDI_ACTIVITY:
       redraw(kRedrawActivityRecords, 6);
       break;
     case CN_SIGNATURE_FIELD:
-      redraw(kShownSignature, 3);
+      redraw(kShownSignature, kSignatureBytes);
       break;
     case CN_SIGNATURE:
     case CN_POSITION:
-      if (code == CN_SIGNATURE) redraw(kShownSignature, 3);
-      if (!(context.transportWindow && (context.options & kTransportSmpteHidden))) redraw(kShownSmpteTime, 2);
-      if (!(context.transportWindow && (context.options & kTransportBarHidden))) redraw(kShownBarPosition, 2);
+      if (code == CN_SIGNATURE) redraw(kShownSignature, kSignatureBytes);
+      if (!(context.transportWindow && (context.options & kTransportSmpteHidden))) redraw(kShownSmpteTime, kFirstTwoBytes);
+      if (!(context.transportWindow && (context.options & kTransportBarHidden))) redraw(kShownBarPosition, kFirstTwoBytes);
       CheckShownSignature(context.song);
       if (context.blinkTick) {
         // The time-code light: lit with the bits that came since the last
@@ -295,7 +308,7 @@ int ProcessTransportJob(const TransportNoticeContext& context, NoticeCode code, 
       }
       break;
     case CN_OBJECT_GEOMETRY:
-      if (IsSong(context.song) && value == SongHeaderRef(context.song).RootFolder()) redraw(kShownSongEnd, 8);
+      if (IsSong(context.song) && value == SongHeaderRef(context.song).RootFolder()) redraw(kShownSongEnd, kSongEndBytes);
       break;
     default:
       break;
@@ -362,7 +375,7 @@ PopupOrigin TransportPopupOrigin(int32_t fieldLeft, int32_t fieldBottom, int ent
 
 void RedrawTransportMemoryField() {
   ++memoryFieldRedraws;
-  redrawSink(transportState.shownSong, TransportRedraw{kShownFreeEvents, 4});
+  redrawSink(transportState.shownSong, TransportRedraw{kShownFreeEvents, kFreeEventBytes});
 }
 int TransportMemoryFieldRedraws() { return memoryFieldRedraws; }
 

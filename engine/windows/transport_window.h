@@ -74,8 +74,6 @@ TransportWindowState& TransportState();
 // gives the defaults.  Both words may come from a song file: a level that
 // is not offered gives the default level, unknown option bits are dropped,
 // and both positions are never hidden at once.
-inline constexpr uint32_t kEwTransportOptions = 126;
-inline constexpr uint32_t kEwTransportLevel = 128;
 inline constexpr uint16_t kTransportRecordKept = 0x8000;
 inline constexpr uint16_t kTransportKnownOptions =
     kTransportLegend | kTransportSlider | kTransportBit2 | kTransportSmpteHidden | kTransportBarHidden;
@@ -83,6 +81,10 @@ inline constexpr int16_t kTransportDefaultLevel = 2;
 inline constexpr uint16_t kTransportDefaultOptions = kTransportLegend;
 
 class TransportRecordRef {
+ private:
+  static constexpr uint32_t kEwTransportOptions = 126;  // u16: options, bit 15 the kept mark
+  static constexpr uint32_t kEwTransportLevel = 128;    // i16
+
  public:
   explicit TransportRecordRef(EditorWindowPtr window) : a_(window) {}
   explicit operator bool() const { return a_ != 0; }

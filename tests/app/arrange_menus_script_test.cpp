@@ -53,7 +53,7 @@ class ArrangeMenusScriptTest : public testing::EventSongFixture {
     EventSongFixture::TearDown();
   }
 
-  int32_t Origin() { return host::LoadS32(song, kSongStartOffset); }
+  int32_t Origin() { return SongHeaderRef(song).StartOffset(); }
   // A selected object of one bar on track 1.
   int32_t Object(int32_t at) {
     int32_t seq = NewSeqWith({testing::Note(kPositionBar1, 60, 90), testing::Length(0x1000)});
@@ -67,8 +67,8 @@ class ArrangeMenusScriptTest : public testing::EventSongFixture {
   std::vector<Placed> Objects() {
     std::vector<Placed> out;
     SongPtr current = CurrentSong();
-    int32_t folder = host::LoadS32(current, kSongRootFolder);
-    int32_t origin = host::LoadS32(current, kSongStartOffset);
+    int32_t folder = SongHeaderRef(current).RootFolder();
+    int32_t origin = SongHeaderRef(current).StartOffset();
     Ptr32 list = Events(folder);
     if (!list) return out;
     CellSpan span = ListSpan(list);
@@ -131,7 +131,7 @@ TEST_F(ArrangeMenusScriptTest, TrackAndFunctionsMenusThenUndoAreInTheSavedSong) 
       << "Undo names the last step: " << run.output;
 
   LoadSavedFile();
-  EXPECT_EQ(GetTrackCount(host::LoadS32(CurrentSong(), kSongRootFolder)), tracks + 1) << run.output;
+  EXPECT_EQ(GetTrackCount(SongHeaderRef(CurrentSong()).RootFolder()), tracks + 1) << run.output;
   // Snapped to the starts of their bars, their notes kept at their song
   // time, so each object now reaches as far as before; the tie (the first
   // object up to the second, two bars) was undone.

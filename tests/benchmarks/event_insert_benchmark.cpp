@@ -44,7 +44,7 @@ class BenchSong {
     handle_ = NewHandleClear(size);
     HLock(handle_);
     Ptr32 block = HandleData(handle_);
-    host::Store32(block, kSongBlockEnd, block + size - kBlockEndGap);
+    SongHeaderRef(block).SetBlockEnd(block + size - kBlockEndGap);
     SetCurrentSong(block);
     InitNewSongInBlock();
     sequence_ = NewSequence();

@@ -223,7 +223,7 @@ TEST_F(OutputRoutingTest, AnUnchangedControllerFlagsItsRowOnlyWhileThatRowIsBein
   InstrumentPartRef part(object);
   SongHeaderRef(song).SetMixerController(0, 7);
   SongHeaderRef(song).SetMixerController(1, 10);
-  auto rowField = [](Ptr32 o, uint32_t row) { return o + kInstrumentControllerRows + 2 * row; };
+  auto rowField = [](Ptr32 o, uint32_t row) { return InstrumentPartRef(o).ControllerRowAddress(row); };
   struct Case {
     const char* what;
     Ptr32 edited;

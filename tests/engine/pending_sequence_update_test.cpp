@@ -84,7 +84,7 @@ TEST_F(PendingSequenceUpdateTest, AnObjectIsSortedOnlyWhenItsFlagAsksForIt) {
   EXPECT_EQ(PendingSequenceUpdate(), 72) << "without bit 6 nothing happens";
   EXPECT_EQ(PendingSequenceUpdateKind(), kPendingInObjectList);
   Ptr32 object = host::Load32(slot);
-  host::Store8(object, kObjectFlags, static_cast<uint8_t>(host::Load8(object, kObjectFlags) | 0x40));
+  EnvObjectRef(object).SetObjectFlags(EnvObjectRef(object).ObjectFlags() | 0x40);
   FlushPendingSequenceUpdate(true);
   EXPECT_EQ(PendingSequenceUpdate(), 0);
   EXPECT_EQ(PendingSequenceUpdateKind(), kPendingInSequenceList) << "the kind is reset";

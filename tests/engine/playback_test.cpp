@@ -300,7 +300,7 @@ TEST_F(PlaybackTest, MetaFiftyOneJumpsToACycleRegionAndAsksForItsLocators) {
   EXPECT_FALSE(TakeLocatorApplyRequest());
   Play();
   Run(2'100'000);
-  SongHeaderRef display(song + kDisplayHeader);
+  SongHeaderRef display = SongBlockRef(song).Display();
   EXPECT_EQ(display.LeftLocator(), kBar1 + 8 * kBar) << "entry 1 is the second region";
   EXPECT_EQ(display.RightLocator(), kBar1 + 10 * kBar);
   EXPECT_TRUE(TakeLocatorApplyRequest());

@@ -249,14 +249,14 @@ class ChangeQueueLostNoticesTest : public testing::SongFixture {
 
 TEST_F(ChangeQueueLostNoticesTest, NoRoomAndNoPassMarksSongModifiedAndRedrawsAll) {
   AddOpenSong(song);
-  host::Store8(song, kSongModified, 0);
+  SongHeaderRef(song).SetModified(0);
   ++UiLockCount();  // an alert is up: no pass can run
   for (int i = 0; i < 41; ++i) AllocChangeNotice26(CN_TRACK, 5, song, i, 0, 0);  // all distinct
-  EXPECT_EQ(U8(kSongModified), 0);
+  EXPECT_EQ(SongHeaderRef(song).Modified(), 0);
   uint8_t* n = AllocChangeNotice26(CN_POSITION, 5, song, 99, 0, 0);
   EXPECT_EQ(n, FillBuffer());
   EXPECT_EQ(FillIndex(), 26);
-  EXPECT_EQ(U8(kSongModified), 1) << "the lost edit notices marked their song";
+  EXPECT_EQ(SongHeaderRef(song).Modified(), 1) << "the lost edit notices marked their song";
   EXPECT_TRUE(NoticesLost());
   --UiLockCount();
   uperiodic();

@@ -39,7 +39,7 @@ class ObjectColoursTest : public testing::WindowFixture {
     // first and the last launch are selected.
     for (int i = 0; i < 3; ++i) sequences_[i] = NewSeqWith({});
     folder_ = NewFolder(3);
-    const int32_t origin = host::LoadS32(song, kSongStartOffset);
+    const int32_t origin = SongHeaderRef(song).StartOffset();
     for (int i = 0; i < 3; ++i)
       ASSERT_NE(CreateSeqOnTrack(folder_, origin + 0x90000 + i * 0x3C000, sequences_[i], i + 1, false), 0u);
     for (int k = 0; k < 3; ++k) {

@@ -345,7 +345,7 @@ TEST_F(PreferencesFormsTest, TheSongSettingsSheetEditsTheSong) {
   EXPECT_TRUE(Visible(bank));
   EXPECT_EQ(host::SendMessageA(bank, host::CB_GETCOUNT, 0, 0), 3);
   Pick(bank, 2);
-  EXPECT_EQ(host::Load8(song, kSongBankSelectMethod), 2);
+  EXPECT_EQ(SongHeaderRef(song).BankSelectMethod(), 2);
 }
 
 // The first page also holds the bank-select format and the pre-roll; each
@@ -354,7 +354,7 @@ TEST_F(PreferencesFormsTest, TheSongSettingsSheetEditsTheSong) {
 TEST_F(PreferencesFormsTest, TheFirstPageSetsTheBankFormatAndThePreRoll) {
   SetActiveSong(song);
   SongHeaderRef header(song);
-  host::Store8(song, kSongBankSelectMethod, 0);
+  SongHeaderRef(song).SetBankSelectMethod(0);
   header.SetPreRoll(1);
   SongSettingsCommand(0);
   std::vector<DialogFormRecord*> records = OpenFormRecords();
@@ -370,36 +370,37 @@ TEST_F(PreferencesFormsTest, TheFirstPageSetsTheBankFormatAndThePreRoll) {
   ASSERT_NE(preRoll, 0u);
   // Both are bound to the song's display copy, which only the user
   // interface writes; the song's own byte follows each change.
-  EXPECT_EQ(IdOfSongField(records[0], kDisplayHeader + kSongBankSelectMethod), host::GetDlgCtrlID(bank));
-  EXPECT_EQ(IdOfSongField(records[0], kDisplayHeader + kSongPreRoll), host::GetDlgCtrlID(preRoll));
+  EXPECT_EQ(IdOfSongField(records[0], SongBlockRef::DisplayOffsetOf(SongField::kBankSelectMethod)), host::GetDlgCtrlID(bank));
+  EXPECT_EQ(IdOfSongField(records[0], SongBlockRef::DisplayOffsetOf(SongField::kPreRoll)), host::GetDlgCtrlID(preRoll));
   EXPECT_EQ(host::SendMessageA(preRoll, host::CB_GETCOUNT, 0, 0), 14);
   EXPECT_EQ(host::SendMessageA(preRoll, host::CB_GETCURSEL, 0, 0), 2) << "code 1 is the third entry";
   struct Case {
     host::HWND combo;
     int entry;
-    uint32_t offset;
+    SongField field;
     int8_t stored;
     const char* shown;
   };
   const Case cases[] = {
-      {bank, 1, kSongBankSelectMethod, 1, "Controller 32"},
-      {bank, 2, kSongBankSelectMethod, 2, "Both"},
-      {preRoll, 0, kSongPreRoll, -1, "Snap to Beat"},
-      {preRoll, 1, kSongPreRoll, 0, "None"},
-      {preRoll, 5, kSongPreRoll, 4, "4 Bars"},
-      {preRoll, 13, kSongPreRoll, 12, "7 Quarter Notes"},
+      {bank, 1, SongField::kBankSelectMethod, 1, "Controller 32"},
+      {bank, 2, SongField::kBankSelectMethod, 2, "Both"},
+      {preRoll, 0, SongField::kPreRoll, -1, "Snap to Beat"},
+      {preRoll, 1, SongField::kPreRoll, 0, "None"},
+      {preRoll, 5, SongField::kPreRoll, 4, "4 Bars"},
+      {preRoll, 13, SongField::kPreRoll, 12, "7 Quarter Notes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     WriteBusyByte(song, kBusyValid);
     Pick(c.combo, c.entry);
-    EXPECT_EQ(host::LoadS8(song, c.offset), c.stored);
+    const SongHeaderRef h(song);
+    EXPECT_EQ(c.field == SongField::kPreRoll ? h.PreRoll() : static_cast<int8_t>(h.BankSelectMethod()), c.stored);
     EXPECT_EQ(ReadBusyByte(song), kBusyRebuild) << "the engine's copies are rebuilt";
     host::SpaceString text = host::SpaceString::Buffer(64);
     host::SendMessageA(c.combo, host::CB_GETLBTEXT, static_cast<host::WPARAM>(c.entry), text.lparam());
     EXPECT_STREQ(text.data(), c.shown);
   }
-  EXPECT_EQ(host::Load8(song, kSongBankSelectMethod), 2) << "the pre-roll left the bank format alone";
+  EXPECT_EQ(SongHeaderRef(song).BankSelectMethod(), 2) << "the pre-roll left the bank format alone";
   // Set elsewhere, the lists follow at the next refresh; a code past the
   // list (from a song file) selects nothing and is kept.
   struct Shown {
@@ -570,7 +571,7 @@ TEST_F(PreferencesFormsTest, TheRecordTrackFieldMovesTheRecordTrack) {
   header.SetRecordTrack(1);
   SongSettingsCommand(0);
   DialogFormRecord* click = OpenFormRecords()[0];
-  const int id = IdOfSongField(click, kSongRecordTrack);
+  const int id = IdOfSongField(click, SongBlockRef::HeaderOffsetOf(SongField::kRecordTrack));
   ASSERT_NE(id, 0);
   struct Case {
     int32_t typed;
@@ -603,7 +604,7 @@ TEST_F(PreferencesFormsTest, TheRecordModeGreysItsDependentOption) {
   SongHeaderRef header(song);
   header.SetRecordRestart(0);
   SongBlockRef(song).Display().SetRecordRestart(0);
-  host::Store8(song, kSongRecordOptions, 0x05);
+  SongHeaderRef(song).SetRecordOptions(0x05);
   SongSettingsCommand(0);
   DialogFormRecord* click = OpenFormRecords()[0];
   host::HWND restart = ControlWithText(click, "New pass on a record track change");
@@ -628,9 +629,9 @@ TEST_F(PreferencesFormsTest, TheRecordModeGreysItsDependentOption) {
     EXPECT_EQ(host::IsWindowEnabled(announce) != 0, c.announceEnabled);
   }
   Click(announce);
-  EXPECT_EQ(host::Load8(song, kSongRecordOptions), 0x05 | kRecordAnnounceEmptyPasses);
+  EXPECT_EQ(SongHeaderRef(song).RecordOptions(), 0x05 | kRecordAnnounceEmptyPasses);
   Click(keep);
-  EXPECT_EQ(host::Load8(song, kSongRecordOptions), 0x05 | kRecordAnnounceEmptyPasses | kRecordKeepControllerStreams);
+  EXPECT_EQ(SongHeaderRef(song).RecordOptions(), 0x05 | kRecordAnnounceEmptyPasses | kRecordKeepControllerStreams);
   // Set from elsewhere, the switch and the greying follow at the next refresh.
   header.SetRecordRestart(0);
   RefreshFormWindows(SongSettingsForm());
@@ -646,10 +647,10 @@ TEST_F(PreferencesFormsTest, TheThruValueChoosesTheThruTargetAgain) {
   header.SetRecordTrack(1);
   const int16_t instrument = GetRecordTrackInstrument();
   ASSERT_GE(instrument, 0) << "the new song's first track has an instrument";
-  host::Store32(song, kSongNoThruObject, static_cast<uint32_t>(-1));
+  SongHeaderRef(song).SetNoThruObject(-1);
   SongSettingsCommand(0);
   DialogFormRecord* click = OpenFormRecords()[0];
-  const int id = IdOfSongField(click, kSongNoThruObject);
+  const int id = IdOfSongField(click, SongBlockRef::HeaderOffsetOf(SongField::kNoThruObject));
   ASSERT_NE(id, 0);
   struct Case {
     int32_t object;
@@ -659,9 +660,9 @@ TEST_F(PreferencesFormsTest, TheThruValueChoosesTheThruTargetAgain) {
     SCOPED_TRACE(c.object);
     const int thruBefore = SelectThruCallCount();
     Enter(click, id, c.object);
-    EXPECT_EQ(host::LoadS32(song, kSongNoThruObject), c.object);
+    EXPECT_EQ(SongHeaderRef(song).NoThruObject(), c.object);
     EXPECT_EQ(SelectThruCallCount(), thruBefore + 1);
-    EXPECT_EQ(host::Load8(song, kSongField302 + 1) & 1, c.noThru);
+    EXPECT_EQ(SongHeaderRef(song).ThruFilterByte() & 1, c.noThru);
   }
 }
 
@@ -728,7 +729,7 @@ TEST_F(PreferencesFormsTest, TheRecordingOptionsEntriesOpenTheRecordingPage) {
     std::vector<DialogFormRecord*> records = OpenFormRecords();
     ASSERT_FALSE(records.empty());
     EXPECT_NE(ControlWithText(records[0], "Click while recording (e)"), 0u);
-    EXPECT_NE(IdOfSongField(records[0], kSongRecordTrack), 0) << "the record track field";
+    EXPECT_NE(IdOfSongField(records[0], SongBlockRef::HeaderOffsetOf(SongField::kRecordTrack)), 0) << "the record track field";
     ResetFormDialogsForTesting();
   }
   // Without an active song only the alert.

@@ -71,7 +71,7 @@ TEST_F(SongSettingsThreadsTest, TheSheetsChangesMeetATickReadingTheSong) {
   header.SetChase(128);
   header.SetSetting344(0x10);
   header.SetPreRoll(1);
-  host::Store8(song, kSongBankSelectMethod, 0);
+  SongHeaderRef(song).SetBankSelectMethod(0);
   SongSettingsCommand(1);
   ASSERT_NE(FirstOpenSheet(), nullptr);
   host::SendMessageA(FirstOpenSheet()->SheetWindow(), host::PSM_SETCURSEL, 0, 0);
@@ -92,7 +92,7 @@ TEST_F(SongSettingsThreadsTest, TheSheetsChangesMeetATickReadingTheSong) {
     while (!stop.load()) {
       if (TryEnterSongForTick(playing) == TickEntry::kRefused) continue;
       const SongHeaderRef h(playing);
-      volatile int sum = h.Chase() + h.Setting344() + h.PreRoll() + host::Load8(playing, kSongBankSelectMethod);
+      volatile int sum = h.Chase() + h.Setting344() + h.PreRoll() + SongHeaderRef(playing).BankSelectMethod();
       (void)sum;
       reads.fetch_add(1);
       LeaveSongAfterTick(playing);
@@ -110,7 +110,7 @@ TEST_F(SongSettingsThreadsTest, TheSheetsChangesMeetATickReadingTheSong) {
   // An even number of clicks leaves both bits as they were.
   EXPECT_EQ(static_cast<uint16_t>(header.Chase()), 128);
   EXPECT_EQ(header.Setting344(), 0x10);
-  EXPECT_EQ(host::Load8(song, kSongBankSelectMethod), (kRounds - 1) % 3);
+  EXPECT_EQ(SongHeaderRef(song).BankSelectMethod(), (kRounds - 1) % 3);
   EXPECT_EQ(EditLockDepth(), 0);
 }
 
@@ -135,7 +135,7 @@ TEST_F(SongSettingsThreadsTest, TheClickPagesChangesMeetATickReadingTheSong) {
   host::HWND keep = Control(click, "Keep controller streams unthinned", nullptr);
   int trackId = 0;
   for (int i = 0; i < kFormControlsMax; ++i)
-    if (click->items[i] && click->data[i] == host::HostPtr(song + kSongRecordTrack)) trackId = i + kFirstDialogControlId;
+    if (click->items[i] && click->data[i] == host::HostPtr(SongHeaderRef(song).AddressOf(SongField::kRecordTrack))) trackId = i + kFirstDialogControlId;
   ASSERT_NE(playing, 0u);
   ASSERT_NE(recording, 0u);
   ASSERT_NE(restart, 0u);

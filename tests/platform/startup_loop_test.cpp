@@ -111,7 +111,7 @@ TEST_F(StartupLoop, WhileTheTopSongPlaysTheLoopDrivesTheTimerRoutineItself) {
   StartFrame();
   host::Addr32 song = host::SpaceAlloc(4096, true);
   ASSERT_NE(song, 0u);
-  host::Store8(song, kSongPlaying, 1);
+  SongHeaderRef(song).SetPlaying(1);
   SetPlayingSong(song);
   RunLoopFor("wait 200\n");
   // Each 10 ms timer message moves the message time on, and the loop then

@@ -41,7 +41,7 @@ class ArrangeFunctionsTest : public testing::EventSongFixture {
     ResetUndoForTesting();
     testing::EventSongFixture::TearDown();
   }
-  int32_t Origin() { return host::LoadS32(song, kSongStartOffset); }
+  int32_t Origin() { return SongHeaderRef(song).StartOffset(); }
   // An object on a track from a bar, a number of bars long.
   int32_t Object(int32_t track, int32_t bar, int32_t bars, bool selected = true, const char* name = nullptr) {
     int32_t seq = NewSeqWith({Note(kPositionBar1, 60, 90), Length(0x1000)});

@@ -178,7 +178,7 @@ class ArrangeMenusTest : public testing::WindowFixture {
     WindowFixture::TearDown();
   }
   int32_t Root() { return SongHeaderRef(CurrentSong()).RootFolder(); }
-  int32_t Origin() { return host::LoadS32(song, kSongStartOffset); }
+  int32_t Origin() { return SongHeaderRef(song).StartOffset(); }
   // A selected one-bar object on a track, `offset` ticks (of 256ths) into a bar.
   Ptr32 Object(int32_t track, int32_t bar, int32_t offset) {
     int32_t seq = NewSeqWith({testing::Note(kPositionBar1, 60, 90), testing::Length(0x1000)});

@@ -28,16 +28,16 @@ class ArrangementCompileTest : public testing::EventSongFixture {
  protected:
   void SetUp() override {
     testing::EventSongFixture::SetUp();
-    origin = host::LoadS32(song, kSongStartOffset);
-    host::Store32(GetSeqPtr(root), kSeqAbsoluteStart, 0x960000);
+    origin = SongHeaderRef(song).StartOffset();
+    SequenceRef(GetSeqPtr(root)).SetAbsoluteStart(0x960000);
   }
   Ptr32 Place(int32_t folder, int32_t sequence, int32_t track, int32_t offset = 0) {
     Ptr32 launch = CreateSeqOnTrack(folder, origin + offset, sequence, track, false);
     EXPECT_NE(launch, 0u);
     return launch;
   }
-  int32_t Start(int32_t n) { return host::LoadS32(GetSeqPtr(n), kSeqAbsoluteStart); }
-  int32_t Parent(int32_t n) { return host::LoadS32(GetSeqPtr(n), kSeqParent); }
+  int32_t Start(int32_t n) { return SequenceRef(GetSeqPtr(n)).AbsoluteStart(); }
+  int32_t Parent(int32_t n) { return SequenceRef(GetSeqPtr(n)).Parent(); }
   int Count(const std::string& text) { return static_cast<int>(std::count(alerts().begin(), alerts().end(), text)); }
   int32_t origin = 0;
 };
@@ -49,7 +49,7 @@ TEST_F(ArrangementCompileTest, StartsParentsTracksAndInstruments) {
   int32_t b = NewSeqWith({});
   Place(root, a, 1);  // at the song start offset: bar 1
   Ptr32 f = Place(root, folder, 3, 0xF0000);
-  host::Store16(f, kLaunchInstrument, 68);
+  LaunchRef(f).SetInstrument(68);
   Place(folder, b, 2, 0x30000);
   SetCompileNeeded(1);
   CompileArrangement();
@@ -59,15 +59,15 @@ TEST_F(ArrangementCompileTest, StartsParentsTracksAndInstruments) {
   EXPECT_EQ(Start(folder), 0x960000 + 0xF0000);
   EXPECT_EQ(Start(b), 0x960000 + 0xF0000 + 0x30000);
   EXPECT_EQ(Parent(b), folder);
-  EXPECT_EQ(host::LoadS16(GetSeqPtr(b), kSeqTrackNumber), -2);
-  EXPECT_EQ(host::LoadS16(GetSeqPtr(folder), kSeqInstrument), 68);
+  EXPECT_EQ(SequenceRef(GetSeqPtr(b)).TrackNumber(), -2);
+  EXPECT_EQ(SequenceRef(GetSeqPtr(folder)).Instrument(), 68);
   EXPECT_EQ(Parent(root), root) << "the root folder's parent is itself";
   EXPECT_EQ(Parent(0), 0);
   EXPECT_EQ(Start(0), 0);
   Ptr32 rootHeader = GetSeqPtr(root);
-  EXPECT_EQ(host::LoadS16(GetTrackEntry(rootHeader, 1), kTrackLaunchCount), 1);
-  EXPECT_EQ(host::LoadS16(GetTrackEntry(rootHeader, 3), kTrackLaunchCount), 1);
-  EXPECT_EQ(host::LoadS16(GetTrackEntry(rootHeader, 2), kTrackLaunchCount), 0);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(rootHeader, 1)).LaunchCount(), 1);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(rootHeader, 3)).LaunchCount(), 1);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(rootHeader, 2)).LaunchCount(), 0);
   EXPECT_EQ(NoticesOf(CN_ARRANGEMENT_COMPILED).size(), 1u);
   EXPECT_TRUE(alerts().empty());
 }
@@ -89,12 +89,12 @@ TEST_F(ArrangementCompileTest, LaunchWithoutTrackIsMovedToTrackOneWithOneAlertPe
   int32_t folder = NewFolder(3);
   Place(root, folder, 1);
   Ptr32 first = Place(folder, NewSeqWith({}), 1);
-  host::Store16(first, kLaunchTrack, static_cast<uint16_t>(-5));
+  LaunchRef(first).SetTrackWord(-5);
   Ptr32 second = Place(folder, NewSeqWith({}), 1, 0x10000);
-  host::Store16(second, kLaunchTrack, static_cast<uint16_t>(-9));
+  LaunchRef(second).SetTrackWord(-9);
   CompileArrangement();
-  EXPECT_EQ(host::LoadS16(EventAt(folder, 0), kLaunchTrack), -1);
-  EXPECT_EQ(host::LoadS16(EventAt(folder, 1), kLaunchTrack), -1);
+  EXPECT_EQ(LaunchRef(EventAt(folder, 0)).TrackWord(), -1);
+  EXPECT_EQ(LaunchRef(EventAt(folder, 1)).TrackWord(), -1);
   EXPECT_EQ(Count("[1][LAUNCH Event without|associated track found!|Changed to track 1.][EXIT]"), 1);
 }
 
@@ -102,7 +102,7 @@ TEST_F(ArrangementCompileTest, IllegalLaunchIsDeleted) {
   int32_t a = NewSeqWith({});
   Place(root, a, 1);
   Ptr32 bad = Place(root, NewSeqWith({}), 1, 0x10000);
-  host::Store16(bad, kLaunchSequence, 6);
+  LaunchRef(bad).SetSequence(6);
   CompileArrangement();
   EXPECT_EQ(Count("[1][Illegal Launch deleted.][OK]"), 1);
   EXPECT_EQ(FindLaunchOfSeq(Events(root), 6), 0u);
@@ -114,16 +114,16 @@ TEST_F(ArrangementCompileTest, AliasesCountOnTheirOriginal) {
   int32_t original = NewSeqWith({Controller(0x960000, 7, 1)});
   int32_t alias1 = NewSeqWith({});
   int32_t alias2 = NewSeqWith({});
-  host::Store32(GetSeqPtr(alias1), kSeqAlias, static_cast<uint32_t>(original));
-  host::Store32(GetSeqPtr(alias2), kSeqAlias, static_cast<uint32_t>(original));
+  SequenceRef(GetSeqPtr(alias1)).SetAlias(original);
+  SequenceRef(GetSeqPtr(alias2)).SetAlias(original);
   Place(root, original, 1);
   Place(root, alias1, 2, 0x20000);
   Place(root, alias2, 2, 0x40000);
   CompileArrangement();
-  EXPECT_EQ(host::Load16(GetSeqPtr(original), kSeqAliasCount), 2);
+  EXPECT_EQ(SequenceRef(GetSeqPtr(original)).AliasCount(), 2);
   EXPECT_EQ(Start(alias2), 0x960000 + 0x40000);
   CompileArrangement();
-  EXPECT_EQ(host::Load16(GetSeqPtr(original), kSeqAliasCount), 2) << "counts start afresh every compile";
+  EXPECT_EQ(SequenceRef(GetSeqPtr(original)).AliasCount(), 2) << "counts start afresh every compile";
 }
 
 TEST_F(ArrangementCompileTest, CircularArrangementIsReportedOnce) {
@@ -153,7 +153,7 @@ TEST_F(ArrangementCompileTest, TooDeepStructureStopsTheWalk) {
     chain.push_back(f);
     outer = f;
   }
-  for (int32_t f : chain) host::Store32(GetSeqPtr(f), kSeqParent, 0xFFFFFFFFu);
+  for (int32_t f : chain) SequenceRef(GetSeqPtr(f)).SetParent(-1);
   CompileArrangement();
   EXPECT_GE(Count(kTooDeep), 1);
   EXPECT_EQ(Parent(chain[0]), root);
@@ -170,7 +170,7 @@ TEST_F(ArrangementCompileTest, DamagedLaunchCellsAreReadWithinTheirFolder) {
   Append(folder, {{static_cast<uint32_t>(origin + 0x20000) | 0x20, 0}, {0x81000000u, 0}});
   // Sequence numbers that lead nowhere.
   Ptr32 far = Place(folder, a, 1, 0x30000);
-  host::Store16(far, kLaunchSequence, 0x7FFC);
+  LaunchRef(far).SetSequence(0x7FFC);
   CompileArrangement();
   EXPECT_EQ(Parent(a), folder);
   EXPECT_EQ(Parent(folder), root);

@@ -19,9 +19,12 @@
 #include "song/signature_sequence.h"
 #include "song/song_layout.h"
 #include "tests/song/song_file_support.h"
+#include "tests/song/song_block_bytes.h"
 
 namespace orvandel::testing {
 namespace {
+
+namespace song_bytes = orvandel::testing::song_bytes;
 
 constexpr char kConverting[] = "[1][Converting Song from|big-endian version.][OK]";
 constexpr char kTooOld[] = "[3][Sorry, too old Song format!][ABORT]";
@@ -103,7 +106,7 @@ TEST_F(BigEndianSongTest, ASongMadeBigEndianConvertsBackToTheOriginal) {
     EXPECT_GE(items(list), 1) << list;
   EXPECT_EQ(items(kWindowLayoutList), 3);
   ConvertSongToBigEndianForTesting(block, kImageBlock);
-  EXPECT_EQ(host::Load32(block, kSongMagic), kSongMagicBigEndian);
+  EXPECT_EQ(SongHeaderRef(block).Magic(), kSongMagicBigEndian);
   std::vector<uint8_t> big = Bytes(block, original.size());
   EXPECT_NE(big, original);
   // The load sets the block end of its own memory before converting.
@@ -116,10 +119,10 @@ TEST_F(BigEndianSongTest, ASongMadeBigEndianConvertsBackToTheOriginal) {
   // The conversion's own changes: its counter, and the top bit of the last
   // byte of each tempo event's tempo cell (the song's default tempo and the
   // inserted one), which the conversion always sets.
-  EXPECT_EQ(back[kBigEndianConversions], original[kBigEndianConversions] + 1);
+  EXPECT_EQ(back[song_bytes::kBigEndianConversions], original[song_bytes::kBigEndianConversions] + 1);
   int tempoBits = 0;
   for (size_t i = 0; i < back.size(); ++i) {
-    if (i == kBigEndianConversions || back[i] == original[i]) continue;
+    if (i == song_bytes::kBigEndianConversions || back[i] == original[i]) continue;
     if (back[i] == (original[i] | 0x80)) {
       ++tempoBits;
       continue;
@@ -233,7 +236,7 @@ TEST_F(BigEndianSongTest, TheConversionCounterNeverPasses253) {
   for (int i = 0; i < 300; ++i) {
     ConvertSongToBigEndianForTesting(block, kImageBlock);
     ASSERT_TRUE(ConvertBigEndianSong(block, kImageBlock));
-    int count = host::Load8(block, kBigEndianConversions);
+    int count = host::Load8(block, song_bytes::kBigEndianConversions);
     ASSERT_LE(count, 253) << i;
     seen.insert(count);
   }
@@ -252,12 +255,12 @@ TEST_F(BigEndianSongTest, DamagedImagesAreRefusedOrConvertedWithinTheirBlock) {
   };
   const Case cases[] = {
       {"the NullObject beyond the block",
-       [](SongPtr b, uint32_t size) { host::Store32(b, kNullObjectSlot, __builtin_bswap32(b + size + 0x1000)); }, kNotASong, false},
-      {"no self address", [](SongPtr b, uint32_t) { host::Store32(b, kSongSelfAddress, 0); }, kNotASong, false},
+       [](SongPtr b, uint32_t size) { host::Store32(b, song_bytes::kNullObjectSlot, __builtin_bswap32(b + size + 0x1000)); }, kNotASong, false},
+      {"no self address", [](SongPtr b, uint32_t) { SongHeaderRef(b).SetSelfAddress(0); }, kNotASong, false},
       {"every masterpointer odd",
        [](SongPtr b, uint32_t) {
-         uint32_t null = __builtin_bswap32(host::Load32(b, kNullObjectSlot)) - b;
-         for (uint32_t off = kMasterpointers; off < null; off += 4) host::Store32(b, off, 0x01000000u);
+         uint32_t null = __builtin_bswap32(host::Load32(b, song_bytes::kNullObjectSlot)) - b;
+         for (uint32_t off = kSongFixedPartBytes; off < null; off += 4) host::Store32(b, off, 0x01000000u);
        },
        kDamaged, true},
       {"a sequence header whose events start far away",

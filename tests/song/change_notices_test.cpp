@@ -30,7 +30,7 @@ class ChangeNoticesTest : public testing::SongFixture {
     SongFixture::SetUp();
     testing::ResetNoticeWorld();
     AddOpenSong(song);
-    host::Store8(song, kSongModified, 0);
+    SongHeaderRef(song).SetModified(0);
   }
   void TearDown() override {
     ClearOpenSongs();
@@ -212,10 +212,10 @@ TEST_F(ChangeNoticesTest, SongAndEditNoticesMarkModifiedExceptArrangementCompile
       {FinalForm(CN_TEMPO), true}, {CN_TEMPO, false},
   };
   for (const Case& c : cases) {
-    host::Store8(song, kSongModified, 0);
+    SongHeaderRef(song).SetModified(0);
     PostSongNotice(c.code);
     uperiodic();
-    EXPECT_EQ(U8(kSongModified), c.marks ? 1 : 0) << c.code;
+    EXPECT_EQ(SongHeaderRef(song).Modified(), c.marks ? 1 : 0) << c.code;
   }
 }
 
@@ -268,10 +268,10 @@ TEST_F(ChangeNoticesTest, ReleasedSongsNoticesAreDropped) {
   EXPECT_FALSE(PendingInterimNotice().code()) << "its pending interim notice is cancelled too";
   EXPECT_FALSE(IsOpenSong(second));
 
-  host::Store8(second, kSongModified, 0);
+  SongHeaderRef(second).SetModified(0);
   uperiodic();  // the poll has no final form of the released song to write
   uperiodic();
-  EXPECT_EQ(host::Load8(second, kSongModified), 0);
+  EXPECT_EQ(SongHeaderRef(second).Modified(), 0);
   ASSERT_EQ(PassLog::Passes().size(), 3u);
   EXPECT_EQ(Codes(PassLog::Passes()[1].records),
             (std::vector<NoticeCode>{CN_CANCELLED, CN_CANCELLED, CN_LOCATORS}));
@@ -285,12 +285,12 @@ TEST_F(ChangeNoticesTest, NoticeOfABlockThatIsNoOpenSongIsSkipped) {
     CurrentSongScope scope(closed);
     NewSong();
   }
-  host::Store8(closed, kSongModified, 0);
+  SongHeaderRef(closed).SetModified(0);
   AllocChangeNotice26(CN_EVENTS, 0, closed, 8, 0, 0);
   AllocChangeNotice26(CN_SELECTION, 0, closed, 8, 0, 0);
   uperiodic();
-  EXPECT_EQ(host::Load8(closed, kSongModified), 0);
-  EXPECT_EQ(host::Load32(closed, kSongLastChosenSequence), 0u);
+  EXPECT_EQ(SongHeaderRef(closed).Modified(), 0);
+  EXPECT_EQ(SongHeaderRef(closed).LastChosenSequence(), 0u);
 }
 
 TEST_F(ChangeNoticesTest, SelectionStoresTheChosenSequence) {
@@ -301,10 +301,10 @@ TEST_F(ChangeNoticesTest, SelectionStoresTheChosenSequence) {
   };
   const Case cases[] = {{8, 8, 8}, {6, 4, 4}, {-4, 0x50, -4}, {0, 0x50, 0}};
   for (const Case& c : cases) {
-    host::Store32(song, kSongLastChosenSequence, 0x50);
+    SongHeaderRef(song).SetLastChosenSequence(0x50);
     PostNoticeToWindow(CN_SELECTION, 0x90, c.value);
     uperiodic();
-    EXPECT_EQ(U32(kSongLastChosenSequence), c.stored) << c.value;
+    EXPECT_EQ(SongHeaderRef(song).LastChosenSequence(), c.stored) << c.value;
     ASSERT_EQ(LastPass().size(), 1u);
     EXPECT_EQ(LastPass()[0].value, c.seenByWindows) << c.value;
   }
@@ -315,26 +315,26 @@ TEST_F(ChangeNoticesTest, SelectionOfALaunchStoresTheSequenceItPlays) {
   host::Store32(launch, 6, 0x81000000u);
   host::Store16(launch, 12, 40);
   Ptr32 note = Cell(4, 0x90, 0x8000 | 0x3C40);
-  host::Store32(song, kSongLastLaunchSequence, 0);
+  SongHeaderRef(song).SetLastLaunchSequence(0);
   PostNoticeWithEvent(CN_SELECTION, 0x90, 8, note);
   uperiodic();
-  EXPECT_EQ(U32(kSongLastLaunchSequence), 0u) << "a note is no Launch";
+  EXPECT_EQ(SongHeaderRef(song).LastLaunchSequence(), 0u) << "a note is no Launch";
   PostNoticeWithEvent(CN_SELECTION, 0x90, 8, launch);
   uperiodic();
-  EXPECT_EQ(U32(kSongLastLaunchSequence), 40u);
+  EXPECT_EQ(SongHeaderRef(song).LastLaunchSequence(), 40u);
   // The final form reacts too; the interim form does not.
   host::Store16(launch, 12, 44);
   AllocChangeNotice26(InterimForm(CN_SELECTION), 0x90, song, 8, launch, 0);
   uperiodic();
-  EXPECT_EQ(U32(kSongLastLaunchSequence), 40u);
+  EXPECT_EQ(SongHeaderRef(song).LastLaunchSequence(), 40u);
   AllocChangeNotice26(FinalForm(CN_SELECTION), 0x90, song, 8, launch, 0);
   uperiodic();
-  EXPECT_EQ(U32(kSongLastLaunchSequence), 44u);
+  EXPECT_EQ(SongHeaderRef(song).LastLaunchSequence(), 44u);
 }
 
 TEST_F(ChangeNoticesTest, RecordTrackChangesSelectTheThruInstrument) {
-  host::Store16(song, kSongRecordFolder, 4);
-  host::Store16(song, kSongRecordTrack, 2);
+  SongHeaderRef(song).SetRecordFolder(4);
+  SongHeaderRef(song).SetRecordTrack(2);
   struct Case {
     NoticeCode code;
     int32_t value;
@@ -355,11 +355,11 @@ TEST_F(ChangeNoticesTest, RecordTrackChangesSelectTheThruInstrument) {
 
 TEST_F(ChangeNoticesTest, PlayStateMarksWindowsWhilePlaying) {
   int before = MarkWindowsOnPlayCallCount();
-  host::Store8(song, kSongPlaying, 0);
+  SongHeaderRef(song).SetPlaying(0);
   PostSongNotice(CN_PLAY_STATE);
   uperiodic();
   EXPECT_EQ(MarkWindowsOnPlayCallCount(), before);
-  host::Store8(song, kSongPlaying, 1);
+  SongHeaderRef(song).SetPlaying(1);
   PostSongNotice(CN_PLAY_STATE);
   uperiodic();
   EXPECT_EQ(MarkWindowsOnPlayCallCount(), before + 1);

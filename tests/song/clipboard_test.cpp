@@ -31,7 +31,7 @@ class ClipboardTest : public testing::EventSongFixture {
     ResetClipboardForTesting();
     testing::EventSongFixture::TearDown();
   }
-  int32_t Origin() { return host::LoadS32(song, kSongStartOffset); }
+  int32_t Origin() { return SongHeaderRef(song).StartOffset(); }
   std::vector<int32_t> NotePositions(int32_t sequence) {
     std::vector<int32_t> out;
     Ptr32 list = Events(sequence);
@@ -163,7 +163,7 @@ TEST_F(ClipboardTest, FolderLaunchPastedIntoAnotherSongBringsEverySequenceUnderI
   SetCurrentSong(other);
   InitNewSongInBlock();
   ASSERT_TRUE(IsSong(other));
-  int32_t otherRoot = host::LoadS32(other, kSongRootFolder);
+  int32_t otherRoot = SongHeaderRef(other).RootFolder();
   PasteFromClipboard(kClipEvents, otherRoot, -1, -1);
   std::vector<Ptr32> pasted = Launches(otherRoot);
   ASSERT_EQ(pasted.size(), 1u);

@@ -13,9 +13,12 @@
 #include "song/sequences.h"
 #include "song/song_memory.h"
 #include "song_fixture.h"
+#include "tests/song/song_block_bytes.h"
 
 namespace orvandel::testing {
 namespace {
+
+namespace song_bytes = orvandel::testing::song_bytes;
 
 constexpr char kRecvecRepaired[] = "[3][Damaged song!|(recvec outside the song)][BAD]";
 constexpr char kIllegal1[] = "[3][Illegal Sequence (1)][Repair|EXIT]";
@@ -65,12 +68,12 @@ struct Damage {
 
 TEST_F(DamagedLayoutTest, ItemsOfADamagedSongAreNeverWalked) {
   const Damage damages[] = {
-      {"recvec 4 MiB beyond the block", kSongRecvec, 4u << 20, true, true},
-      {"recvec outside the address space", kSongRecvec, 0x90000000u, false, true},
-      {"recvec inside the block's last bytes", kSongRecvec, kSmallBlock - 8, true, true},
-      {"recvec below the NullObject", kSongRecvec, 100, true, true},
-      {"NullObject beyond the block", kNullObjectSlot, 1u << 20, true, false},
-      {"NullObject off the slot grid", kNullObjectSlot, 2032 + 2, true, false},
+      {"recvec 4 MiB beyond the block", song_bytes::kRecvec, 4u << 20, true, true},
+      {"recvec outside the address space", song_bytes::kRecvec, 0x90000000u, false, true},
+      {"recvec inside the block's last bytes", song_bytes::kRecvec, kSmallBlock - 8, true, true},
+      {"recvec below the NullObject", song_bytes::kRecvec, 100, true, true},
+      {"NullObject beyond the block", song_bytes::kNullObjectSlot, 1u << 20, true, false},
+      {"NullObject off the slot grid", song_bytes::kNullObjectSlot, 2032 + 2, true, false},
   };
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.what);
@@ -114,12 +117,12 @@ TEST_F(DamagedLayoutTest, ItemsOfADamagedSongAreNeverWalked) {
       EXPECT_EQ(ObjectSize(song, kSequenceList, h8), 0u);
       EXPECT_EQ(alerts(), (std::vector<std::string>{kIllegal1, kIllegal1}));
     }
-    EXPECT_TRUE(host::Load32(song, kSongFlags) & kSongFlagDamagedSequence);
+    EXPECT_TRUE(SongBlockRef(song).Flags() & kSongFlagDamagedSequence);
   }
 }
 
 TEST_F(DamagedLayoutTest, ABlockEndOutsideTheSpaceFailsTheCheck) {
-  host::Store32(song, kSongBlockEnd, 0x7FFFFFF0u);
+  SongHeaderRef(song).SetBlockEnd(0x7FFFFFF0u);
   EXPECT_FALSE(SongLayoutSound(song));
   EXPECT_EQ(ObjectSize(song, kSequenceList, GetSeqPtr(8)), 0u);
   EXPECT_FALSE(InSongBlock(song, 0x7FFFFFF8u, 16)) << "the block's real end lies past the space";

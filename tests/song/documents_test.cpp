@@ -30,9 +30,12 @@
 #include "song/song_activation.h"
 #include "tests/song/document_windows_fixture.h"
 #include "tests/song/song_file_support.h"
+#include "tests/song/song_block_bytes.h"
 
 namespace orvandel::testing {
 namespace {
+
+namespace song_bytes = orvandel::testing::song_bytes;
 
 constexpr char kCopyQuestion[] = "[1][Open a copy of the Document \"^0\"?][New Document||Cancel|Open]";
 
@@ -366,7 +369,7 @@ TEST_F(DocumentsTest, ASongWhoseArrangeCannotOpenLeavesNoDocument) {
 
 TEST_F(DocumentsTest, ADamagedFileOpensAsAnUntitledNewSong) {
   std::vector<uint8_t> image = FileImage(song);
-  host::Store32(image.data() + kNullObjectSlot, 0x7F000000);
+  host::Store32(image.data() + song_bytes::kNullObjectSlot, 0x7F000000);
   WriteBytes(folder_ / "Broken.ZSG", image);
   DocumentFileSpec spec{0, folder_.string() + "/", "Broken.ZSG", 0};
   ASSERT_EQ(OpenSongDocumentOfType(spec), 0);
@@ -390,13 +393,13 @@ TEST_F(DocumentsTest, SaveWritesOnlyChangesAndKeepsTheOldFileOnFailure) {
   // A save that fails leaves the old file and the changed flag.
   doc->changed = 1;
   SongPtr loaded = HandleData(doc->songHandle);
-  host::Store32(loaded, kSongMagic, 0x1111);
+  SongHeaderRef(loaded).SetMagic(0x1111);
   alerts().clear();
   EXPECT_EQ(SaveDocument(doc, kSavePlain), 1);
   EXPECT_EQ(alerts(), std::vector<std::string>{"[1][Error! (1)|Couldn't save song!][Abort]"});
   EXPECT_EQ(ReadBytes(folder_ / "Tune.ZSG"), before);
   EXPECT_EQ(doc->changed, 1);
-  host::Store32(loaded, kSongMagic, kSongMagicValid);
+  SongHeaderRef(loaded).SetMagic(kSongMagicValid);
   for (const auto& entry : fs::directory_iterator(folder_))
     EXPECT_EQ(entry.path().filename().string().find(".~save"), std::string::npos) << entry.path();
   // A good save replaces the file and clears the flags.
@@ -407,7 +410,7 @@ TEST_F(DocumentsTest, SaveWritesOnlyChangesAndKeepsTheOldFileOnFailure) {
   EXPECT_EQ(doc->copy, 0);
   std::vector<uint8_t> after = ReadBytes(folder_ / "Tune.ZSG");
   ASSERT_GT(after.size(), 300u);
-  EXPECT_EQ(host::LoadS32(after.data() + kSongTempo), 900000);
+  EXPECT_EQ(host::LoadS32(after.data() + song_bytes::kTempo), 900000);
 }
 
 TEST_F(DocumentsTest, TheFileMenusSaveIsEnabledByAChangeAndWritesTheSong) {
@@ -428,7 +431,7 @@ TEST_F(DocumentsTest, TheFileMenusSaveIsEnabledByAChangeAndWritesTheSong) {
   EXPECT_EQ(DocumentMenuCmd(kQuery | kSave), 0);
   std::vector<uint8_t> after = ReadBytes(folder_ / "Tune.ZSG");
   ASSERT_GT(after.size(), 300u);
-  EXPECT_EQ(host::LoadS32(after.data() + kSongTempo), 900000);
+  EXPECT_EQ(host::LoadS32(after.data() + song_bytes::kTempo), 900000);
 }
 
 TEST_F(DocumentsTest, TheSaveQuestionBeforeClosing) {

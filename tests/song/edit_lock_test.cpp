@@ -12,9 +12,12 @@
 #include "song/sequences.h"
 #include "song/song_memory.h"
 #include "song_fixture.h"
+#include "tests/song/song_block_bytes.h"
 
 namespace orvandel::testing {
 namespace {
+
+namespace song_bytes = orvandel::testing::song_bytes;
 
 class EditLockTest : public SongFixture {
  protected:
@@ -47,15 +50,15 @@ TEST_F(EditLockTest, NestingHoldsTheBusyByteUntilTheOutermostUnlock) {
   EndSongEdit();
   EXPECT_EQ(ReadBusyByte(song), kBusyLocked);
   EXPECT_EQ(EditLockDepth(), 1);
-  host::Store32(song, kSongEngineObjectList, 0);
-  host::Store32(song, kSongEngineSequenceList, 0);
+  SongHeaderRef(song).SetEngineObjectList(0);
+  SongHeaderRef(song).SetEngineSequenceList(0);
   EndSongEdit();
   EXPECT_EQ(EditLockDepth(), 0);
   EXPECT_EQ(ReadBusyByte(song), kBusyRebuild);
   // The engine copies are refreshed at the outermost unlock.
-  EXPECT_EQ(U32(kSongEngineObjectList), U32(kEnvObjectList));
-  EXPECT_EQ(U32(kSongEngineSequenceList), U32(kSequenceList));
-  EXPECT_EQ(U32(kSongRecordInputObject), U32(2032)) << "object 0 receives the record input";
+  EXPECT_EQ(SongHeaderRef(song).EngineObjectList(), U32(kEnvObjectList));
+  EXPECT_EQ(SongHeaderRef(song).EngineSequenceList(), U32(kSequenceList));
+  EXPECT_EQ(SongHeaderRef(song).RecordInputObject(), U32(2032)) << "object 0 receives the record input";
 }
 
 TEST_F(EditLockTest, QuietUnlockLeavesTheNodesValid) {
@@ -323,7 +326,7 @@ TEST_F(EditLockTest, TimeMovedAsTheWaitIsAnnouncedCountsAgainstTheBound) {
 // edit (the edit writes a marker word that it resets before unlocking).
 TEST_F(EditLockTest, TickNeverSeesAnEditInProgress) {
   host::UseRealClock();
-  Ptr32 marker = song + kSettingsA;  // a field nothing else uses here
+  Ptr32 marker = song + song_bytes::kSettingsA;  // a field nothing else uses here
   int timeoutsBefore = EditLockWaitTimeouts();
   std::atomic<bool> stop{false};
   std::atomic<int> entries{0}, violations{0};

@@ -18,9 +18,12 @@
 #include "tests/platform/editor_window_support.h"
 #include "tests/song/event_test_support.h"
 #include "tests/song/midi_test_files.h"
+#include "tests/song/song_block_bytes.h"
 
 namespace orvandel {
 namespace {
+
+namespace song_bytes = orvandel::testing::song_bytes;
 
 using testing::Cell;
 using testing::Continuation;
@@ -33,7 +36,7 @@ class EventCopyTest : public testing::EventSongFixture {
   void SetUp() override {
     testing::EventSongFixture::SetUp();
     SetCopyFailed(false);
-    origin = host::LoadS32(song, kSongStartOffset);
+    origin = SongHeaderRef(song).StartOffset();
   }
   Ptr32 Place(int32_t folder, int32_t sequence, int32_t track, int32_t offset = 0) {
     Ptr32 launch = CreateSeqOnTrack(folder, origin + offset, sequence, track, false);
@@ -118,8 +121,8 @@ TEST_F(EventCopyTest, DeepCopyCopiesThePlayedSequences) {
   int32_t copyB = GetLaunchSequence(second);
   EXPECT_NE(copyA, a);
   EXPECT_NE(copyB, b);
-  EXPECT_EQ(host::LoadS16(first, kLaunchCopiedFrom), a) << "cell 1 remembers the original";
-  EXPECT_EQ(host::LoadS16(second, kLaunchCopiedFrom), b);
+  EXPECT_EQ(LaunchRef(first).CopiedFrom(), a) << "cell 1 remembers the original";
+  EXPECT_EQ(LaunchRef(second).CopiedFrom(), b);
   EXPECT_EQ(Cells(copyA), Cells(a));
   EXPECT_EQ(Cells(copyB), Cells(b));
   // Into the remembered slots: the copies go back to the numbers the
@@ -211,16 +214,16 @@ class EventPasteTest : public EventCopyTest {
     {
       CurrentSongScope scope(made);
       InitNewSongInBlock();
-      EXPECT_EQ(host::LoadS32(made, kSongRootFolder), 4);
+      EXPECT_EQ(SongHeaderRef(made).RootFolder(), 4);
       int32_t s = NewSequence();
       Append(s, {Controller(0x960000, 7, 1), Controller(0x970000, 7, 2)});
       *playedEvents = static_cast<int32_t>(Cells(s).size());
-      Ptr32 launch = CreateSeqOnTrack(4, host::LoadS32(made, kSongStartOffset) + 0x20000, s, 2, false);
+      Ptr32 launch = CreateSeqOnTrack(4, SongHeaderRef(made).StartOffset() + 0x20000, s, 2, false);
       EXPECT_NE(launch, 0u);
       int32_t second = NewSequence();
       Append(second, {Controller(0x960000, 10, 1)});
-      EXPECT_NE(CreateSeqOnTrack(4, host::LoadS32(made, kSongStartOffset) + 0x40000, second, 1, false), 0u);
-      host::Store32(made, kSongSelfAddress, made);
+      EXPECT_NE(CreateSeqOnTrack(4, SongHeaderRef(made).StartOffset() + 0x40000, second, 1, false), 0u);
+      SongHeaderRef(made).SetSelfAddress(made);
     }
     Handle h = NewHandleClear(kImageSize);
     handles.push_back(h);
@@ -248,7 +251,7 @@ TEST_F(EventPasteTest, PastedSongImageIsRelocatedCheckedAndCopied) {
   ASSERT_NE(next, 0u) << "every event of the image's root folder is pasted";
   EXPECT_TRUE(IsCellSelected(next));
   EXPECT_EQ(Cells(GetLaunchSequence(next)).size(), 1u);
-  EXPECT_EQ(host::Load32(HandleData(image), kSongSelfAddress), HandleData(image));
+  EXPECT_EQ(SongHeaderRef(HandleData(image)).SelfAddress(), HandleData(image));
 }
 
 // MIDI data pasted into the arrangement: the song end moves behind the
@@ -302,9 +305,9 @@ TEST_F(EventPasteTest, DamagedImagesAreRefusedBeforeTheirPointersAreUsed) {
   };
   const Damage damages[] = {
       {"a root slot beyond the block", kRootSlots + 4 * 20, 0x01000000},
-      {"the NullObject beyond the block", kNullObjectSlot, 0x00800000},
-      {"pseq below the NullObject", kPseqSlot, 0xFFFF0000},
-      {"recvec beyond the block", kSongRecvec, 0x00400000},
+      {"the NullObject beyond the block", song_bytes::kNullObjectSlot, 0x00800000},
+      {"pseq below the NullObject", song_bytes::kPseqSlot, 0xFFFF0000},
+      {"recvec beyond the block", song_bytes::kRecvec, 0x00400000},
   };
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.what);
@@ -325,7 +328,7 @@ TEST_F(EventPasteTest, DamagedImagesAreRefusedBeforeTheirPointersAreUsed) {
   int32_t events = 0;
   Handle image = MakeImage(&events);
   Ptr32 block = HandleData(image);
-  Ptr32 sequences = host::Load32(block, kSequenceList) - host::Load32(block, kSongSelfAddress) + block;
+  Ptr32 sequences = host::Load32(block, kSequenceList) - SongHeaderRef(block).SelfAddress() + block;
   host::Store32(sequences, 4, 0x7000);
   EXPECT_EQ(PasteMidiData(image), -1);
 }

@@ -50,7 +50,7 @@ class EventSongFixture : public SongFixture {
     SetCurrentSong(song);
     InitNewSongInBlock();
     ASSERT_TRUE(IsSong(song));
-    root = host::LoadS32(song, kSongRootFolder);
+    root = SongHeaderRef(song).RootFolder();
     ResetChangeQueue();
     ResetChangeNotices();
     alerts().clear();
@@ -119,7 +119,7 @@ class EventSongFixture : public SongFixture {
     int32_t n = NewSequence();
     EXPECT_GT(n, 0);
     Ptr32 h = GetSeqPtr(n);
-    host::Store16(h, kSeqFlags, host::Load16(h, kSeqFlags) | kSeqFlagFolder);
+    SequenceRef(h).SetFlags(SequenceRef(h).Flags() | kSeqFlagFolder);
     for (int i = 0; i < tracks; ++i) EXPECT_GT(InsertTrack(n, -1, 64), 0);
     return n;
   }

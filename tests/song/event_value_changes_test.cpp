@@ -14,6 +14,7 @@
 #include "song/sequence_header.h"
 #include "song/value_change_services.h"
 #include "tests/song/event_test_support.h"
+#include "tests/song/song_block_bytes.h"
 
 namespace orvandel {
 namespace value_change_test {
@@ -234,7 +235,7 @@ class LaunchValueTest : public ValueChangeTest {
   // every Launch selected.
   int32_t FolderWith(int tracks, std::vector<std::pair<int, int32_t>> launches) {
     int32_t folder = NewFolder(tracks);
-    int32_t origin = host::LoadS32(song, kSongStartOffset);
+    int32_t origin = SongHeaderRef(song).StartOffset();
     int32_t offset = 0;
     for (auto [track, sequence] : launches) {
       Ptr32 launch = CreateSeqOnTrack(folder, origin + 0x960000 - 0x870000 + offset, sequence, track, false);
@@ -301,8 +302,9 @@ TEST_F(LaunchValueTest, LaunchParametersAndPlayedSequenceFields) {
 // A quantize value change after "Reset" clears range, swing and every
 // quantize modifier of the played sequence; without it they stay.
 TEST_F(LaunchValueTest, QuantizeResetClearsEveryModifier) {
-  const uint32_t fields[] = {kSeqQuantizeRange, kSeqSwing, kSeqQuantizeModifier102, kSeqQuantizeModifier106,
-                             kSeqQuantizeModifier107, kSeqQuantizeModifier};
+  using namespace testing::sequence_bytes;
+  const uint32_t fields[] = {kQuantizeRange, kSwing, kQuantizeModifier102, kQuantizeModifier106,
+                             kQuantizeModifier107, kQuantizeModifier};
   for (bool reset : {false, true}) {
     int32_t a = NewSeqWith({Note(kBar1 + 100 * kTick, 60, 90), Length(61440)});
     int32_t folder = FolderWith(1, {{1, a}});

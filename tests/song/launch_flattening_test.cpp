@@ -23,7 +23,7 @@ constexpr int32_t kFlattenBar = 0xF0000;
 
 class LaunchFlatteningTest : public testing::EventSongFixture {
  protected:
-  int32_t Origin() { return host::LoadS32(song, kSongStartOffset); }
+  int32_t Origin() { return SongHeaderRef(song).StartOffset(); }
   Ptr32 Place(int32_t folder, int32_t sequence, int32_t track, int32_t bar) {
     Ptr32 launch = CreateSeqOnTrack(folder, Origin() + bar * kFlattenBar, sequence, track, false);
     EXPECT_NE(launch, 0u);

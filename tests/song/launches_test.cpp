@@ -28,7 +28,7 @@ class LaunchesTest : public testing::EventSongFixture {
   // Places a sequence on a track of a folder at bar offset `bars` from the
   // song start offset.
   Ptr32 Place(int32_t folder, int32_t sequence, int32_t track, int bars = 0) {
-    int32_t origin = host::LoadS32(song, kSongStartOffset);
+    int32_t origin = SongHeaderRef(song).StartOffset();
     Ptr32 launch = CreateSeqOnTrack(folder, origin + bars * 0xF0000, sequence, track, false);
     EXPECT_NE(launch, 0u);
     return launch;
@@ -69,22 +69,22 @@ TEST_F(LaunchesTest, CombineLaunchParametersClampsAndFolds) {
   }
   // An instrument that is not transposed gives transpose 0.
   Ptr32 object = GetEnvObject(0);
-  uint8_t saved = host::Load8(object, kObjectNoTranspose);
-  host::Store8(object, kObjectNoTranspose, 1);
+  uint8_t saved = EnvObjectRef(object).NoTranspose();
+  EnvObjectRef(object).SetNoTranspose(1);
   LaunchParameters p = {0, 12, 6, 0x86, 0, 0};
   CombineLaunchParameters(p, {0, 5, 6, 0x86, 0, 0}, object, 0);
   EXPECT_EQ(p[1], 0);
-  host::Store8(object, kObjectNoTranspose, saved);
+  EnvObjectRef(object).SetNoTranspose(saved);
 }
 
 TEST_F(LaunchesTest, EffectiveParametersCombineFromTheTopDown) {
   int32_t folder = NewFolder(2);
   int32_t seq = NewSeqWith({Controller(0x960000, 7, 1)});
   Ptr32 outer = Place(root, folder, 1);
-  host::Store16(outer, kLaunchInstrument, 16);
+  LaunchRef(outer).SetInstrument(16);
   WriteLaunchParameters(outer, {10, 3, 6, 0x88, 0, 0});
   Ptr32 inner = Place(folder, seq, 2);
-  host::Store16(inner, kLaunchInstrument, 68);
+  LaunchRef(inner).SetInstrument(68);
   WriteLaunchParameters(inner, {20, 2, 7, 0x85, 0, 0});
   CompileArrangement();
   EffectiveParameters e = ComputeEffectiveParameters(seq);
@@ -97,9 +97,9 @@ TEST_F(LaunchesTest, EffectiveParametersCombineFromTheTopDown) {
   // The root folder has no Launch: the record track's instrument.
   EffectiveParameters r = ComputeEffectiveParameters(root);
   EXPECT_EQ(r.outermostLaunch, 0u);
-  Ptr32 entry = GetTrackEntry(GetSeqPtr(host::LoadS16(song, kSongRecordFolder)), 1);
+  Ptr32 entry = GetTrackEntry(GetSeqPtr(SongHeaderRef(song).RecordFolder()), 1);
   ASSERT_NE(entry, 0u);
-  EXPECT_EQ(r.instrument, host::LoadS16(entry, kTrackInstrument));
+  EXPECT_EQ(r.instrument, TrackEntryRef(entry).Instrument());
 }
 
 // ---- Placing sequences ----
@@ -107,26 +107,26 @@ TEST_F(LaunchesTest, EffectiveParametersCombineFromTheTopDown) {
 TEST_F(LaunchesTest, CreateSeqOnTrackMakesTheFourCells) {
   int32_t folder = NewFolder(3);
   SetCompileNeeded(0);
-  int32_t origin = host::LoadS32(song, kSongStartOffset);
+  int32_t origin = SongHeaderRef(song).StartOffset();
   Ptr32 launch = CreateSeqOnTrack(folder, origin + 0x10000, -1, 2, false);
   ASSERT_NE(launch, 0u);
   EXPECT_EQ(CompileNeeded(), 1);
   EXPECT_EQ(host::Load32(launch), static_cast<uint32_t>(origin + 0x10000) | 0x20);
   EXPECT_EQ(host::Load32(launch, 6), 0x81000000u);
-  EXPECT_EQ(host::LoadS16(launch, kLaunchTrack), -2);
-  EXPECT_EQ(host::LoadS16(launch, kLaunchInstrument), 64);
+  EXPECT_EQ(LaunchRef(launch).TrackWord(), -2);
+  EXPECT_EQ(LaunchRef(launch).Instrument(), 64);
   EXPECT_EQ(ReadLaunchParameters(launch), kNeutralLaunchParameters);
   int32_t made = GetLaunchSequence(launch);
   EXPECT_GT(made, 0);
   EXPECT_EQ(GetSeqLength(made), 0xF0000);
   EXPECT_EQ(GetEventLength(launch), 0xF0000);
   // Tracks below 1 become 1, beyond the count the last track.
-  EXPECT_EQ(host::LoadS16(Place(folder, -1, 0), kLaunchTrack), -1);
-  EXPECT_EQ(host::LoadS16(Place(folder, -1, 9), kLaunchTrack), -3);
+  EXPECT_EQ(LaunchRef(Place(folder, -1, 0)).TrackWord(), -1);
+  EXPECT_EQ(LaunchRef(Place(folder, -1, 9)).TrackWord(), -3);
   // In the record folder track 0 means the record track.
-  host::Store16(song, kSongRecordFolder, static_cast<uint16_t>(folder));
-  host::Store16(song, kSongRecordTrack, 3);
-  EXPECT_EQ(host::LoadS16(Place(folder, -1, 0), kLaunchTrack), -3);
+  SongHeaderRef(song).SetRecordFolder(folder);
+  SongHeaderRef(song).SetRecordTrack(3);
+  EXPECT_EQ(LaunchRef(Place(folder, -1, 0)).TrackWord(), -3);
   EXPECT_EQ(CreateSeqOnTrack(-8, 0, -1, 1, false), 0u);
   EXPECT_TRUE(CopyFailed());
 }
@@ -168,7 +168,7 @@ TEST_F(LaunchesTest, EventLengthsByKind) {
   EXPECT_EQ(GetEventLength(note), 256);
   EXPECT_EQ(host::Load8(note, 6), 0x80) << "release byte kept";
   EXPECT_FALSE(SetEventLength(EventAt(notes, 1), 0x10000));
-  host::Store32(GetSeqPtr(seq), kSeqLength, 0);
+  SequenceRef(GetSeqPtr(seq)).SetLength(0);
   EXPECT_EQ(GetSeqLength(seq), 61440) << "a length that is not positive is repaired";
 }
 
@@ -222,7 +222,7 @@ TEST_F(LaunchesTest, EmptyFolderCountsFoldersSequencesAndAliases) {
   int32_t a = NewSeqWith({Controller(0x960000, 7, 1)});
   int32_t b = NewSeqWith({});
   int32_t alias = NewSeqWith({});
-  host::Store32(GetSeqPtr(alias), kSeqAlias, static_cast<uint32_t>(a));
+  SequenceRef(GetSeqPtr(alias)).SetAlias(a);
   Place(outer, inner, 1);
   Place(inner, a, 1);
   Place(inner, b, 2);
@@ -275,10 +275,10 @@ TEST_F(LaunchesTest, RenumberTrackAndTrackTableOperations) {
   SetCellSelected(one, true);
   Place(folder, NewSeqWith({}), 1, 1);
   RenumberTrack(folder, 1, 3, false);
-  EXPECT_EQ(host::LoadS16(EventAt(folder, 0), kLaunchTrack), -1) << "selected: kept";
-  EXPECT_EQ(host::LoadS16(EventAt(folder, 1), kLaunchTrack), -3);
+  EXPECT_EQ(LaunchRef(EventAt(folder, 0)).TrackWord(), -1) << "selected: kept";
+  EXPECT_EQ(LaunchRef(EventAt(folder, 1)).TrackWord(), -3);
   RenumberTrack(folder, 1, 2, true);
-  EXPECT_EQ(host::LoadS16(EventAt(folder, 0), kLaunchTrack), -2);
+  EXPECT_EQ(LaunchRef(EventAt(folder, 0)).TrackWord(), -2);
 
   Ptr32 header = GetSeqPtr(folder);
   host::Store8(GetTrackEntry(header, 2), 2, 0x06);
@@ -289,13 +289,13 @@ TEST_F(LaunchesTest, RenumberTrackAndTrackTableOperations) {
   EXPECT_EQ(TrackTableOperation(folder, 3, 0x02, 0), 0) << "several tracks";
   TrackTableOperation(folder, 4, 1, 0);
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(host::Load8(GetTrackEntry(header, k), 3) & 1, 1) << k;
-  host::Store16(GetTrackEntry(header, 3), kTrackInstrument, 68);
+  TrackEntryRef(GetTrackEntry(header, 3)).SetInstrument(68);
   TrackTableOperation(folder, 5, 0, 68);
   EXPECT_EQ(host::Load8(GetTrackEntry(header, 3), 3) & 1, 0);
   EXPECT_EQ(host::Load8(GetTrackEntry(header, 2), 3) & 1, 1);
   TrackTableOperation(folder, 1, 72, 64);
-  EXPECT_EQ(host::LoadS16(GetTrackEntry(header, 1), kTrackInstrument), 72);
-  EXPECT_EQ(host::LoadS16(GetTrackEntry(header, 3), kTrackInstrument), 68);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(header, 1)).Instrument(), 72);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(header, 3)).Instrument(), 68);
 }
 
 // An object of `type` whose channel byte is `channel`; its colour index is
@@ -308,7 +308,7 @@ int32_t ObjectOnChannel(int type, uint8_t channel) {
   if (!slot) return -1;
   Ptr32 object = host::Load32(slot);
   EnvObjectRef(object).SetColorIndex(0);
-  host::Store8(object, kInstrumentChannel, channel);
+  InstrumentPartRef(object).SetChannel(channel);
   return FindObjectNumber(kEnvObjectList, object);
 }
 
@@ -336,7 +336,7 @@ TEST_F(LaunchesTest, FindTrackOfChannelReadsOnlyInstrumentChannels) {
 TEST_F(LaunchesTest, AddMissingLaunchDataRepairsOnePlainLaunchAndSays) {
   int32_t folder = NewFolder(1);
   int32_t seq = NewSeqWith({});
-  const uint32_t at = static_cast<uint32_t>(host::LoadS32(song, kSongStartOffset));
+  const uint32_t at = static_cast<uint32_t>(SongHeaderRef(song).StartOffset());
   // A folder Launch (0x21) and a plain one (0x20), both of the old
   // three-cell form.
   Append(folder, {{at | 0x21u, 0}, {0x81000000u, 0}, {0x80000000u, 0}, {(at + 0x100) | 0x20u, 0},
@@ -378,13 +378,13 @@ TEST_F(LaunchesTest, SelectLaunchesDeepFollowsTheFolderLaunches) {
   ResetChangeQueue();
   SelectLaunchesDeep(root, false);
   EXPECT_TRUE(IsCellSelected(LaunchOf(f, a)));
-  EXPECT_EQ(host::Load8(LaunchOf(f, a), kLaunchMute) & kMuteSolo, 0);
+  EXPECT_EQ(LaunchRef(LaunchOf(f, a)).Mute() & kMuteSolo, 0);
   EXPECT_FALSE(IsCellSelected(LaunchOf(g, b)));
-  EXPECT_EQ(host::Load8(LaunchOf(g, b), kLaunchMute) & kMuteSolo, kMuteSolo) << "not selected: muted by solo";
+  EXPECT_EQ(LaunchRef(LaunchOf(g, b)).Mute() & kMuteSolo, kMuteSolo) << "not selected: muted by solo";
   EXPECT_EQ(NoticesOf(CN_SELECTION).size(), 1u);
   EXPECT_TRUE(IsCellSelected(LaunchOf(root, f))) << "inside s the Launches keep their selection";
   ClearLaunchMarkDeep(root, 0);
-  EXPECT_EQ(host::Load8(LaunchOf(g, b), kLaunchMute) & kMuteSolo, 0);
+  EXPECT_EQ(LaunchRef(LaunchOf(g, b)).Mute() & kMuteSolo, 0);
   SelectLaunchesDeep(f, true);
   EXPECT_FALSE(IsCellSelected(LaunchOf(root, f))) << "outside s: forced off";
   EXPECT_TRUE(IsCellSelected(LaunchOf(f, a))) << "inside s: kept";
@@ -490,7 +490,7 @@ TEST_F(LaunchesTest, DamagedLaunchChainsAreHandledWithinBounds) {
     state = state * 1103515245u + 12345u;
     return state >> 8;
   };
-  int32_t origin = host::LoadS32(song, kSongStartOffset);
+  int32_t origin = SongHeaderRef(song).StartOffset();
   for (int round = 0; round < 12; ++round) {
     SCOPED_TRACE(round);
     std::vector<int32_t> plain;

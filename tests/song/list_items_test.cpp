@@ -102,17 +102,17 @@ TEST_F(ListItemsTest, DeletingAnObjectPointsItsSlotAtObjectZero) {
   Ptr32 slot4 = AllocEnvironmentObject(0, -1, 4, 0);
   ASSERT_NE(slot4, 0u);
   ASSERT_NE(AllocEnvironmentObject(9, -1, 8, 0), 0u);
-  EXPECT_EQ(host::Load8(GetEnvObject(4), kObjectType), 0);
-  EXPECT_EQ(host::Load16(GetEnvObject(4), kObjectSize), 132);
+  EXPECT_EQ(EnvObjectRef(GetEnvObject(4)).Type(), 0);
+  EXPECT_EQ(EnvObjectRef(GetEnvObject(4)).Size(), 132);
   EXPECT_EQ(seqdelete(kEnvObjectList, 4), 0);
   Ptr32 object0 = GetEnvObject(0);
   EXPECT_EQ(host::Load32(ListStart(song, kEnvObjectList) + 4), object0);
   EXPECT_EQ(GetEnvObject(4), object0);
-  EXPECT_EQ(host::Load8(GetEnvObject(8), kObjectType), 9);
+  EXPECT_EQ(EnvObjectRef(GetEnvObject(8)).Type(), 9);
   EXPECT_EQ(CurSeqEmpty(kEnvObjectList, 4), kSlotFree);
   EXPECT_EQ(seqdelete(kEnvObjectList, 4), kSlotFree) << "a free slot, not object 0";
   EXPECT_EQ(GetEnvObject(0), object0);
-  EXPECT_EQ(host::Load8(object0, kObjectType), 3);
+  EXPECT_EQ(EnvObjectRef(object0).Type(), 3);
   // A new object of any number takes the first free number from 64 on.
   Ptr32 slot = AllocEnvironmentObject(0, -1, -1, 0);
   EXPECT_EQ(slot - ListStart(song, kEnvObjectList), 64u);
@@ -189,7 +189,7 @@ TEST_F(ListItemsTest, CopyObjectToListWithAndWithoutEvents) {
 }
 
 TEST_F(ListItemsTest, TempoEvents) {
-  host::Store32(song, kSongTempo, 1200000);
+  SongHeaderRef(song).SetTempo(1200000);
   EnsureSongTempoList();
   Ptr32 first = FirstEvent(kTempoList, 0);
   EXPECT_EQ(host::Load32(first), 0x960060u);
@@ -299,13 +299,13 @@ TEST_F(PoolTest, PooledSlotsAreLeftToRecording) {
 TEST_F(PoolTest, TheRecordSequenceIsListedWhileRecording) {
   MakeFreeSlots(20);
   RefillMasterpointerPool();
-  host::Store16(song, kSongRecordFolder, 4);
+  SongHeaderRef(song).SetRecordFolder(4);
   WriteBusyByte(song, kBusyValid);
   StartRecordSequence();
   EXPECT_EQ(ReadBusyByte(song), kBusyValid) << "left quietly";
   EXPECT_EQ(RecordSequenceNumber(), 4) << "the first free entry";
   EXPECT_EQ(GetSeqPtr(4), PseqOf(song));
-  EXPECT_EQ(host::LoadS32(PseqOf(song), kSeqParent), 4);
+  EXPECT_EQ(SequenceRef(PseqOf(song)).Parent(), 4);
   // Items created meanwhile keep pseq highest, and its listing moves with it.
   GetOrCreateSequence(200);
   EXPECT_EQ(GetSeqPtr(4), PseqOf(song));
@@ -385,8 +385,8 @@ TEST_F(ListItemsTest, DeletingObjectZeroFreesTheSlotsThatNamedIt) {
   EXPECT_EQ(host::Load32(start), NullObjectOf(song));
   EXPECT_EQ(host::Load32(start + 8), NullObjectOf(song));
   EXPECT_EQ(GetItem(kEnvObjectList, 4), object0) << "object 4 keeps its slot at its new place";
-  EXPECT_EQ(host::Load8(GetItem(kEnvObjectList, 4), kObjectType), 0);
-  EXPECT_EQ(host::Load8(GetItem(kEnvObjectList, 12), kObjectType), 9);
+  EXPECT_EQ(EnvObjectRef(GetItem(kEnvObjectList, 4)).Type(), 0);
+  EXPECT_EQ(EnvObjectRef(GetItem(kEnvObjectList, 12)).Type(), 9);
 }
 
 }  // namespace

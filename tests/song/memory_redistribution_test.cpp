@@ -46,7 +46,7 @@ class RedistributionTest : public SongFixture {
     ASSERT_NE(doc.songHandle, 0u);
     HLock(doc.songHandle);
     Ptr32 block = HandleData(doc.songHandle);
-    host::Store32(block, kSongBlockEnd, block + size - kBlockEndGap);
+    SongHeaderRef(block).SetBlockEnd(block + size - kBlockEndGap);
     CurrentSongScope scope(block);
     InitNewSongInBlock();
     for (int i = 0; i < count; ++i) {
@@ -64,12 +64,12 @@ TEST_F(RedistributionTest, GetTrueSongSize) {
   EXPECT_EQ(GetTrueSongSize(nullptr), 0u);
   AddDocument(docs[0], 3, 40000);
   Ptr32 block = HandleData(docs[0].songHandle);
-  EXPECT_EQ(GetTrueSongSize(&docs[0]), host::Load32(block, kSongRecvec) - block + 100);
-  host::Store32(block, kSongMagic, kSongMagicReleased);
+  EXPECT_EQ(GetTrueSongSize(&docs[0]), SongHeaderRef(block).Recvec() - block + 100);
+  SongHeaderRef(block).SetMagic(kSongMagicReleased);
   EXPECT_EQ(GetTrueSongSize(&docs[0]), 0u);
   ASSERT_FALSE(alerts().empty());
   EXPECT_EQ(alerts().back(), "[1][Illegal song in GetTrueSongSize][Exit]");
-  host::Store32(block, kSongMagic, kSongMagicValid);
+  SongHeaderRef(block).SetMagic(kSongMagicValid);
 }
 
 TEST_F(RedistributionTest, NothingWithoutAnActiveDocument) {
@@ -93,8 +93,8 @@ TEST_F(RedistributionTest, EverySongKeepsSlackAndAnEqualShareAndStaysValid) {
     extra[d] = size - used[d];
     EXPECT_GE(extra[d], 2 * kSongSlack) << "slack and at least the minimum share";
     EXPECT_TRUE(IsSong(block));
-    EXPECT_EQ(host::Load32(block, kSongSelfAddress), block);
-    EXPECT_EQ(host::Load32(block, kSongBlockEnd), block + size - 64);
+    EXPECT_EQ(SongHeaderRef(block).SelfAddress(), block);
+    EXPECT_EQ(SongHeaderRef(block).BlockEnd(), block + size - 64);
     EXPECT_EQ(GetTrueSongSize(&docs[d]), used[d]);
     CurrentSongScope scope(block);
     for (int32_t n = 8; n <= 24; n += 4) EXPECT_EQ(SeqName(GetSeqPtr(n)), " seq" + std::to_string(n));

@@ -26,7 +26,7 @@ constexpr int32_t kNoteTick = 256;
 
 class NoteOperationsTest : public testing::EventSongFixture {
  protected:
-  int32_t Origin() { return host::LoadS32(song, kSongStartOffset); }
+  int32_t Origin() { return SongHeaderRef(song).StartOffset(); }
   struct Seen {
     uint8_t status;
     int key;
@@ -169,7 +169,7 @@ TEST_F(NoteOperationsTest, DemixSplitsByChannelAndDropsTheEmptiedSource) {
   EnvObjectRef(host::Load32(slot)).SetColorIndex(0x30);
   int32_t instrument = FindObjectNumber(kEnvObjectList, host::Load32(slot));
   // A channel byte of -1: the instrument keeps each event's own channel.
-  host::Store8(GetEnvObject(instrument), kInstrumentChannel, 0xFF);
+  InstrumentPartRef(GetEnvObject(instrument)).SetChannel(-1);
   TrackEntryRef(GetTrackEntry(GetSeqPtr(folder), 1)).SetInstrument(static_cast<int16_t>(instrument));
   const int32_t b = kPositionBar1;
   int32_t seq = NewSeqWith({{static_cast<uint32_t>(b) | 0x90u, (60 << 8) | 90}, Length(0x1000),
@@ -208,7 +208,7 @@ TEST_F(NoteOperationsTest, ProgramsAndBanksGoIntoTheTrackInstruments) {
   ASSERT_NE(slotB, 0u);
   int32_t a = FindObjectNumber(kEnvObjectList, host::Load32(slotA));
   int32_t bObject = FindObjectNumber(kEnvObjectList, host::Load32(slotB));
-  host::Store8(GetEnvObject(bObject), kInstrumentChannel, 9);
+  InstrumentPartRef(GetEnvObject(bObject)).SetChannel(9);
   int32_t folder = NewFolder(2);
   TrackEntryRef(GetTrackEntry(GetSeqPtr(folder), 1)).SetInstrument(static_cast<int16_t>(a));
   TrackEntryRef(GetTrackEntry(GetSeqPtr(folder), 2)).SetInstrument(static_cast<int16_t>(bObject));
@@ -222,11 +222,11 @@ TEST_F(NoteOperationsTest, ProgramsAndBanksGoIntoTheTrackInstruments) {
   CreateSeqOnTrack(folder, Origin(), two, 2, false);
   TransferProgramsToInstruments(folder, true);
   Ptr32 objA = GetEnvObject(a);
-  EXPECT_EQ(host::Load16(objA, kInstrumentProgram), (3 << 8) | 41) << "bank 2 as 3, the program without bit 6";
+  EXPECT_EQ(InstrumentPartRef(objA).Program(), (3 << 8) | 41) << "bank 2 as 3, the program without bit 6";
   EXPECT_EQ(EnvObjectRef(objA).Icon(), IconForGmProgram(41));
   EXPECT_EQ(IconForGmProgram(41), 108);
   Ptr32 objB = GetEnvObject(bObject);
-  EXPECT_EQ(host::Load16(objB, kInstrumentProgram), 16);
+  EXPECT_EQ(InstrumentPartRef(objB).Program(), 16);
   EXPECT_EQ(EnvObjectRef(objB).Icon(), 13) << "channel 10 takes the drum icon";
 }
 

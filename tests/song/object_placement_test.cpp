@@ -31,7 +31,7 @@ class ObjectPlacementTest : public testing::EventSongFixture {
     ResetAdaptAnswer();
     testing::EventSongFixture::TearDown();
   }
-  int32_t Origin() { return host::LoadS32(song, kSongStartOffset); }
+  int32_t Origin() { return SongHeaderRef(song).StartOffset(); }
   Ptr32 Place(int32_t folder, int32_t sequence, int32_t track, int32_t bar) {
     Ptr32 launch = CreateSeqOnTrack(folder, Origin() + bar * kPlacementBar, sequence, track, false);
     EXPECT_NE(launch, 0u);
@@ -238,7 +238,7 @@ TEST_F(ObjectPlacementTest, CropRemovesEventsBeforeAQuarterAheadAndFromTheEnd) {
   Ptr32 launch = Place(folder, seq, 1, 2);
   SetSeqLength(GetSeqPtr(seq), kPlacementBar);
   SetCellSelected(launch, true);
-  host::Store32(GetSeqPtr(seq), kSeqParent, static_cast<uint32_t>(folder));
+  SequenceRef(GetSeqPtr(seq)).SetParent(folder);
   CropSeqsToBorders(folder);
   std::vector<int> kept;
   Ptr32 list = Events(seq);

@@ -38,8 +38,8 @@ class PlayTablesTest : public SongFixture {
 
   // What the tick reads, as the engine reads song fields.
   Copies Read() const {
-    return {host::Load32(song, kSongEngineObjectList), host::Load32(song, kSongEngineSequenceList),
-            host::Load32(song, kSongRecordInputObject)};
+    return {SongHeaderRef(song).EngineObjectList(), SongHeaderRef(song).EngineSequenceList(),
+            SongHeaderRef(song).RecordInputObject()};
   }
 
   int savedInstrument = -1;

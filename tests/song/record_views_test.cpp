@@ -117,8 +117,61 @@ TEST(SongHeaderViewTest, FieldsSitAtTheirOffsets) {
           LAYOUT_FIELD(SongHeaderRef, BankSelectMethod, 350, 1, kU8),
           LAYOUT_FIELD(SongHeaderRef, Setting360, 360, 1, kU8),
           LAYOUT_FIELD(SongHeaderRef, Setting372, 372, 2, kS16),
+          LAYOUT_FIELD(SongHeaderRef, Wind, 106, 1, kS8),
+          LAYOUT_FIELD(SongHeaderRef, RecordWindowStart, 114, 4, kS32),
+          LAYOUT_FIELD(SongHeaderRef, RecordWindowEnd, 118, 4, kS32),
+          LAYOUT_FIELD(SongHeaderRef, NoThruObject, 126, 4, kS32),
+          LAYOUT_FIELD(SongHeaderRef, LowestTempo, 138, 4, kS32),
+          LAYOUT_FIELD(SongHeaderRef, ThruFilterByte, 303, 1, kU8),
+          LAYOUT_FIELD(SongHeaderRef, TypedPosition, 332, 4, kS32),
+          LAYOUT_FIELD(SongHeaderRef, ChaseKinds, 343, 1, kU8),
       },
       382);
+}
+
+// The places the forms and the transport bind: each named field where its
+// accessor reads, in the SongHeader and in the DisplayHeader behind it.
+TEST(SongHeaderViewTest, BoundFieldsLieWhereTheirAccessorsRead) {
+  struct Case {
+    SongField field;
+    uint32_t offset, bytes;
+  };
+  const Case cases[] = {
+      {SongField::kPosition, 38, 4},       {SongField::kWind, 106, 1},           {SongField::kShownTime, 130, 4},
+      {SongField::kFreeEventCells, 146, 4}, {SongField::kNoThruObject, 126, 4},  {SongField::kPlaying, 230, 1},
+      {SongField::kRunning, 231, 1},       {SongField::kPaused, 232, 1},         {SongField::kRecording, 234, 1},
+      {SongField::kRecordRestart, 235, 1}, {SongField::kSolo, 236, 1},           {SongField::kSignatureNumerator, 238, 1},
+      {SongField::kSignatureDenominator, 239, 1}, {SongField::kDivision, 240, 1}, {SongField::kCycle, 242, 1},
+      {SongField::kPunch, 243, 1},         {SongField::kSyncMode, 244, 1},       {SongField::kExternalSyncMode, 245, 1},
+      {SongField::kTransportValue246, 246, 4}, {SongField::kEnd, 250, 4},       {SongField::kLeftLocator, 258, 4},
+      {SongField::kRightLocator, 262, 4},  {SongField::kPunchIn, 266, 4},        {SongField::kPunchOut, 270, 4},
+      {SongField::kTempo, 282, 4},         {SongField::kRecordTrack, 292, 2},    {SongField::kClickSwitches, 306, 1},
+      {SongField::kRecordOptions, 309, 1}, {SongField::kPreRoll, 322, 1},        {SongField::kChaseKinds, 343, 1},
+      {SongField::kChaseOptions, 344, 1},  {SongField::kChaseMoreOptions, 345, 1}, {SongField::kBankSelectMethod, 350, 1},
+  };
+  SpaceBlock block(2 * 382);
+  SongBlockRef song(block.address());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    EXPECT_EQ(SongHeaderRef::OffsetOf(c.field), c.offset);
+    EXPECT_EQ(SongHeaderRef::BytesOf(c.field), c.bytes);
+    EXPECT_EQ(SongBlockRef::HeaderOffsetOf(c.field), c.offset);
+    EXPECT_EQ(SongBlockRef::DisplayOffsetOf(c.field), 382 + c.offset);
+    EXPECT_EQ(song.Display().AddressOf(c.field), block.address() + 382 + c.offset);
+  }
+  EXPECT_EQ(SongBlockRef::BytesThrough(SongField::kLeftLocator, SongField::kPunchOut), 16u);
+  EXPECT_EQ(SongBlockRef::BytesThrough(SongField::kRecordRestart, SongField::kExternalSyncMode), 11u);
+  // A shown byte applied to the header, and a header field shown.
+  block.Fill(0);
+  song.Display().SetPreRoll(-3);
+  EXPECT_TRUE(song.InDisplay(song.Display().AddressOf(SongField::kPreRoll)));
+  EXPECT_FALSE(song.InDisplay(song.Header().AddressOf(SongField::kPreRoll)));
+  song.ApplyShownByte(song.Display().AddressOf(SongField::kPreRoll));
+  EXPECT_EQ(song.Header().PreRoll(), -3);
+  song.Header().SetRecordTrack(0x1234);
+  song.ShowHeaderField(SongField::kRecordTrack);
+  EXPECT_EQ(song.Display().RecordTrack(), 0x1234);
+  EXPECT_EQ(song.Display().PreRoll(), -3) << "only the field's own bytes are copied";
 }
 
 TEST(SongHeaderViewTest, IndexedFieldsAndTheBusyByte) {
@@ -210,6 +263,7 @@ TEST(SequenceViewTest, HeaderFieldsSitAtTheirOffsets) {
           LAYOUT_FIELD(SequenceRef, StyleCopyLength, 6, 2, kS16),
           LAYOUT_FIELD(SequenceRef, TrackEntrySize, 8, 1, kU8),
           LAYOUT_FIELD(SequenceRef, Length, 50, 4, kS32),
+          LAYOUT_FIELD(SequenceRef, Size, 46, 4, kU32),
           LAYOUT_FIELD(SequenceRef, Signature, 54, 2, kS16),
           LAYOUT_FIELD(SequenceRef, Flags, 56, 2, kU16),
           LAYOUT_FIELD(SequenceRef, ScoreSetting, 62, 2, kS16),

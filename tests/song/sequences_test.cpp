@@ -8,6 +8,7 @@
 #include "song/song_memory.h"
 #include "song/track_tables.h"
 #include "song_fixture.h"
+#include "tests/song/song_block_bytes.h"
 #include "tests/platform/editor_window_support.h"
 
 namespace orvandel::testing {
@@ -39,10 +40,10 @@ class SequencesTest : public SongFixture {
 
 TEST_F(SequencesTest, InitSequenceAndTheTemplate) {
   Ptr32 t = SequenceTemplate();
-  EXPECT_EQ(host::LoadS16(t, kSeqSevstart), 148);
-  EXPECT_EQ(host::Load8(t, kSeqTrackEntrySizeField), 14);
-  EXPECT_EQ(host::Load32(t, kSeqLength), 0x70000000u);
-  EXPECT_EQ(host::Load16(t, kSeqScoreSetting), 0x5400);
+  EXPECT_EQ(SequenceRef(t).Sevstart(), 148);
+  EXPECT_EQ(SequenceRef(t).TrackEntrySize(), 14);
+  EXPECT_EQ(SequenceRef(t).Length(), 0x70000000);
+  EXPECT_EQ(SequenceRef(t).ScoreSetting(), 0x5400);
   EXPECT_EQ(SeqName(t), " *recording");
   Ptr32 h = MakeSequence(4, 0);
   EXPECT_EQ(SeqName(h), " Sequence");
@@ -55,11 +56,12 @@ TEST_F(SequencesTest, NamesAreBoundedAndTerminated) {
   std::string longName(40, 'x');
   SetSeqName(h, longName.c_str());
   EXPECT_EQ(SeqName(h), std::string(31, 'x'));
-  EXPECT_EQ(host::Load8(h, kSeqName + 31), 0);
+  EXPECT_EQ(host::Load8(h, sequence_bytes::kName + 31), 0);
   // A name field without a terminator (from a file) is read as 32 characters.
-  std::memset(host::HostPtr(h + kSeqName), 'y', 32);
+  std::memset(host::HostPtr(h + sequence_bytes::kName), 'y', 32);
   EXPECT_EQ(SeqName(h), std::string(32, 'y'));
-  EXPECT_EQ(host::LoadS16(h, kSeqLength + 0), host::LoadS16(SequenceTemplate(), kSeqLength)) << "untouched";
+  EXPECT_EQ(host::LoadS16(h, sequence_bytes::kLength), host::LoadS16(SequenceTemplate(), sequence_bytes::kLength))
+      << "untouched";
 }
 
 TEST_F(SequencesTest, SeqEventsOfMissingSequencesGiveTheSharedEmptyList) {
@@ -112,16 +114,16 @@ TEST_F(SequencesTest, EnvironmentObjectLookups) {
   EXPECT_EQ(GetPlaySongEnvObject(4), object4);
   EXPECT_EQ(GetPlaySongEnvObject(-4), object0) << "negative numbers are refused";
   EXPECT_EQ(GetPlaySongEnvObject(static_cast<int16_t>(0x8004)), object0);
-  host::Store8(object4, kObjectType, 5);
+  EnvObjectRef(object4).SetType(5);
   EXPECT_EQ(ObjectKind(object4), 1);
-  host::Store8(object4, kObjectType, 9);
+  EnvObjectRef(object4).SetType(9);
   EXPECT_EQ(ObjectKind(object4), 0);
 }
 
 TEST_F(SequencesTest, FoldersAndLaunchLookups) {
   MakeSequence(4, 0);
   MakeSequence(8, 0);
-  host::Store16(GetSeqPtr(4), kSeqFlags, kSeqFlagFolder);
+  SequenceRef(GetSeqPtr(4)).SetFlags(kSeqFlagFolder);
   EXPECT_EQ(IsFolder(4), 1);
   EXPECT_EQ(IsFolder(8), 0);
   EXPECT_EQ(IsFolder(0), 0) << "the NullObject is no folder";
@@ -180,7 +182,7 @@ TEST_F(SequencesTest, AWindowListsTheItemItsViewBytesName) {
     Ptr32 item = GetItem(c.list, c.shows);
     ASSERT_NE(item, 0u);
     ClearCurrentSeq();
-    EXPECT_EQ(WindowEvents(window.address()), item + static_cast<uint32_t>(host::LoadS16(item, kSeqSevstart)));
+    EXPECT_EQ(WindowEvents(window.address()), item + static_cast<uint32_t>(SequenceRef(item).Sevstart()));
     EXPECT_EQ(CurrentSeqNumber(), c.shows);
     EXPECT_EQ(CurrentSeqHeader(), item);
   }
@@ -191,7 +193,7 @@ TEST_F(SequencesTest, TheCurrentWindowsEventsAndFolder) {
   MakeSequence(8, 1);
   const int32_t folder = 12;
   MakeSequence(folder, 0);
-  host::Store16(GetSeqPtr(folder), kSeqFlags, kSeqFlagFolder);
+  SequenceRef(GetSeqPtr(folder)).SetFlags(kSeqFlagFolder);
   // Without a current window: the shared empty list, and the state cleared.
   SetCurrentEditorWindow(0);
   SeqEvents(8);
@@ -223,7 +225,7 @@ TEST_F(SequencesTest, SoundSequencesPassTheCheck) {
   EXPECT_EQ(CheckSequence(MakeSequence(4, 3)), 1);
   EXPECT_EQ(CheckSequence(PseqOf(song)), 1);
   EXPECT_TRUE(alerts().empty());
-  EXPECT_EQ(U32(kSongFlags) & kSongFlagDamagedSequence, 0u);
+  EXPECT_EQ(SongBlockRef(song).Flags() & kSongFlagDamagedSequence, 0u);
 }
 
 struct Damage {
@@ -244,7 +246,7 @@ TEST_P(CheckSequenceDamage, IsCaughtAndTheSlotReleasedOnRepair) {
   EXPECT_EQ(CheckSequence(h), 0);
   ASSERT_EQ(alerts().size(), 1u);
   EXPECT_EQ(alerts()[0], GetParam().text);
-  EXPECT_NE(U32(kSongFlags) & kSongFlagDamagedSequence, 0u);
+  EXPECT_NE(SongBlockRef(song).Flags() & kSongFlagDamagedSequence, 0u);
   EXPECT_EQ(SequenceSlotState(8), kSlotFree) << "Repair released the slot";
   EXPECT_EQ(SequenceSlotState(4), kSlotHasEvents);
   EXPECT_EQ(RepairQuestionsLeft(), 4);
@@ -253,23 +255,23 @@ TEST_P(CheckSequenceDamage, IsCaughtAndTheSlotReleasedOnRepair) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheckSequenceDamage,
     ::testing::Values(
-        Damage{"shortHeader", [](Ptr32 h) { host::Store16(h, kSeqSevstart, 100); },
+        Damage{"shortHeader", [](Ptr32 h) { SequenceRef(h).SetSevstart(100); },
                "[3][Illegal Sequence (1)][Repair|EXIT]"},
-        Damage{"oddSevstart", [](Ptr32 h) { host::Store16(h, kSeqSevstart, 149); },
+        Damage{"oddSevstart", [](Ptr32 h) { SequenceRef(h).SetSevstart(149); },
                "[3][Illegal Sequence (1)][Repair|EXIT]"},
-        Damage{"sevstartPastTheItem", [](Ptr32 h) { host::Store16(h, kSeqSevstart, 30000); },
+        Damage{"sevstartPastTheItem", [](Ptr32 h) { SequenceRef(h).SetSevstart(30000); },
                "[3][Illegal Sequence (1)][Repair|EXIT]"},
-        Damage{"negativeTrackTable", [](Ptr32 h) { host::Store16(h, kSeqTrackTableLength, 0xFFF2); },
+        Damage{"negativeTrackTable", [](Ptr32 h) { SequenceRef(h).SetTrackTableLength(static_cast<int16_t>(0xFFF2)); },
                "[3][Illegal Sequence (1)][Repair|EXIT]"},
-        Damage{"partialTrackEntry", [](Ptr32 h) { host::Store16(h, kSeqTrackTableLength, 10); },
+        Damage{"partialTrackEntry", [](Ptr32 h) { SequenceRef(h).SetTrackTableLength(10); },
                "[3][Illegal Sequence (1)][Repair|EXIT]"},
-        Damage{"trackTablePastTheHeader", [](Ptr32 h) { host::Store16(h, kSeqTrackTableLength, 14); },
+        Damage{"trackTablePastTheHeader", [](Ptr32 h) { SequenceRef(h).SetTrackTableLength(14); },
                "[3][Illegal Sequence (1)][Repair|EXIT]"},
-        Damage{"styleCopyTooLong", [](Ptr32 h) { host::Store16(h, kSeqStyleCopyLength, 8002); },
+        Damage{"styleCopyTooLong", [](Ptr32 h) { SequenceRef(h).SetStyleCopyLength(8002); },
                "[3][Illegal Sequence (2)][Repair|EXIT]"},
-        Damage{"oddStyleCopy", [](Ptr32 h) { host::Store16(h, kSeqStyleCopyLength, 3); },
+        Damage{"oddStyleCopy", [](Ptr32 h) { SequenceRef(h).SetStyleCopyLength(3); },
                "[3][Illegal Sequence (2)][Repair|EXIT]"},
-        Damage{"entrySize", [](Ptr32 h) { host::Store8(h, kSeqTrackEntrySizeField, 12); },
+        Damage{"entrySize", [](Ptr32 h) { SequenceRef(h).SetTrackEntrySize(12); },
                "[3][Minor problem in data (3)][Repair|EXIT]"},
         Damage{"missingEndMarker",
                [](Ptr32 h) {
@@ -290,17 +292,17 @@ TEST_F(SequencesTest, TruncatedHeaderAtTheTopOfTheItemArea) {
 }
 
 TEST_F(SequencesTest, TheNullObjectEntrySizeIsMendedSilently) {
-  host::Store8(NullObjectOf(song), kSeqTrackEntrySizeField, 0);
+  SequenceRef(NullObjectOf(song)).SetTrackEntrySize(0);
   EXPECT_EQ(CheckSequence(NullObjectOf(song)), 1);
-  EXPECT_EQ(host::Load8(NullObjectOf(song), kSeqTrackEntrySizeField), 14);
+  EXPECT_EQ(SequenceRef(NullObjectOf(song)).TrackEntrySize(), 14);
   EXPECT_TRUE(alerts().empty());
 }
 
 TEST_F(SequencesTest, AnOrphanedOldRecordIsReleasedWithoutAQuestion) {
   Ptr32 h = MakeSequence(4, 0);
-  host::Store8(h, kSeqTrackEntrySizeField, 0);
-  host::Store32(h, kSeqWord82, 0x6000000u);
-  host::Store32(h, kSeqWord78, 0xFFFA8000u);
+  SequenceRef(h).SetTrackEntrySize(0);
+  host::Store32(h, sequence_bytes::kWord82, 0x6000000u);
+  host::Store32(h, sequence_bytes::kWord78, 0xFFFA8000u);
   EXPECT_EQ(CheckSequence(h), 0);
   EXPECT_TRUE(alerts().empty());
   EXPECT_EQ(SequenceSlotState(4), kSlotFree);
@@ -310,12 +312,12 @@ TEST_F(SequencesTest, AnOrphanedOldRecordIsReleasedWithoutAQuestion) {
 TEST_F(SequencesTest, TheRepairBudgetAllowsFiveQuestions) {
   for (int n = 4; n <= 28; n += 4) {
     Ptr32 h = MakeSequence(n, 0);
-    host::Store16(h, kSeqStyleCopyLength, 1);
+    SequenceRef(h).SetStyleCopyLength(1);
   }
   for (int n = 4; n <= 28; n += 4) EXPECT_EQ(CheckSequence(GetSeqPtr(n)), 0);
   EXPECT_EQ(alerts().size(), 5u) << "after five questions the damage is only flagged";
   EXPECT_EQ(RepairQuestionsLeft(), 0);
-  EXPECT_NE(U32(kSongFlags) & kSongFlagDamagedSequence, 0u);
+  EXPECT_NE(SongBlockRef(song).Flags() & kSongFlagDamagedSequence, 0u);
   for (int n = 4; n <= 28; n += 4) EXPECT_EQ(SequenceSlotState(n), kSlotEmpty) << "EXIT keeps the slot";
 }
 
@@ -323,7 +325,7 @@ TEST_F(SequencesTest, RepairSequenceDialogRebuildsAnEmptySequence) {
   MakeSequence(8, 2);
   MakeSequence(12, 0);
   Ptr32 h = GetSeqPtr(8);
-  host::Store16(h, kSeqStyleCopyLength, 1);
+  SequenceRef(h).SetStyleCopyLength(1);
   Answer(2);  // EXIT for the check's question
   Answer(1);  // Repair
   RepairSequenceDialog(8);
@@ -347,7 +349,7 @@ class TrackTest : public SequencesTest {
   void SetUp() override {
     SequencesTest::SetUp();
     folder = MakeSequence(4, 2);
-    host::Store16(folder, kSeqFlags, kSeqFlagFolder);
+    SequenceRef(folder).SetFlags(kSeqFlagFolder);
   }
   Ptr32 Folder() { return GetSeqPtr(4); }
   Ptr32 folder = 0;
@@ -356,8 +358,8 @@ class TrackTest : public SequencesTest {
 TEST_F(TrackTest, FirstTrackOfAnEmptyTable) {
   EXPECT_EQ(InsertTrack(4, -1, 64), 1);
   Ptr32 h = Folder();
-  EXPECT_EQ(host::LoadS16(h, kSeqSevstart), 148 + 14);
-  EXPECT_EQ(host::LoadS16(h, kSeqTrackTableLength), 14);
+  EXPECT_EQ(SequenceRef(h).Sevstart(), 148 + 14);
+  EXPECT_EQ(SequenceRef(h).TrackTableLength(), 14);
   Ptr32 e = GetTrackEntry(h, 1);
   EXPECT_EQ(e, h + 148);
   const uint8_t expected[14] = {1, 0, 0, 0, 0, 0, 64, 0, 1, 0, 0, 0, 0, 0};
@@ -368,31 +370,31 @@ TEST_F(TrackTest, FirstTrackOfAnEmptyTable) {
 
 TEST_F(TrackTest, AppendDuplicatesTheLastEntryButBitZeroOfByteThree) {
   InsertTrack(4, -1, 64);
-  host::Store8(GetTrackEntry(Folder(), 1), kTrackFlags3, 0x81);
-  host::Store16(GetTrackEntry(Folder(), 1), kTrackInstrument, 72);
+  TrackEntryRef(GetTrackEntry(Folder(), 1)).SetFlags3(0x81);
+  TrackEntryRef(GetTrackEntry(Folder(), 1)).SetInstrument(72);
   EXPECT_EQ(InsertTrack(4, 7, 99), 2) << "a position beyond the count appends";
   EXPECT_EQ(InsertTrack(4, 0, 99), 3) << "position 0 appends too, never touching the header";
   Ptr32 h = Folder();
-  EXPECT_EQ(host::Load8(GetTrackEntry(h, 1), kTrackFlags3), 0x81);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(h, 1)).Flags3(), 0x81);
   for (int k = 2; k <= 3; ++k) {
-    EXPECT_EQ(host::Load8(GetTrackEntry(h, k), kTrackFlags3), 0x80) << k;
-    EXPECT_EQ(host::LoadS16(GetTrackEntry(h, k), kTrackInstrument), 72) << k;
+    EXPECT_EQ(TrackEntryRef(GetTrackEntry(h, k)).Flags3(), 0x80) << k;
+    EXPECT_EQ(TrackEntryRef(GetTrackEntry(h, k)).Instrument(), 72) << k;
   }
-  EXPECT_EQ(host::LoadS16(h, kSeqTrackNumber), 0) << "header bytes untouched";
-  EXPECT_EQ(host::LoadS32(h, kSeqParent), 0);
-  EXPECT_EQ(host::LoadS32(h, kSeqAbsoluteStart), 0);
+  EXPECT_EQ(SequenceRef(h).TrackNumber(), 0) << "header bytes untouched";
+  EXPECT_EQ(SequenceRef(h).Parent(), 0);
+  EXPECT_EQ(SequenceRef(h).AbsoluteStart(), 0);
   EXPECT_EQ(TrackCount(h), 3);
 }
 
 TEST_F(TrackTest, InsertAtAPositionCopiesTheEntryThatStoodThere) {
   InsertTrack(4, -1, 64);
   InsertTrack(4, -1, 0);
-  host::Store16(GetTrackEntry(Folder(), 2), kTrackInstrument, 68);
+  TrackEntryRef(GetTrackEntry(Folder(), 2)).SetInstrument(68);
   EXPECT_EQ(InsertTrack(4, 2, 0), 2);
   Ptr32 h = Folder();
-  EXPECT_EQ(host::LoadS16(GetTrackEntry(h, 1), kTrackInstrument), 64);
-  EXPECT_EQ(host::LoadS16(GetTrackEntry(h, 2), kTrackInstrument), 68);
-  EXPECT_EQ(host::LoadS16(GetTrackEntry(h, 3), kTrackInstrument), 68);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(h, 1)).Instrument(), 64);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(h, 2)).Instrument(), 68);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(h, 3)).Instrument(), 68);
 }
 
 TEST_F(TrackTest, DeleteTrack) {
@@ -402,15 +404,15 @@ TEST_F(TrackTest, DeleteTrack) {
             "[3][Nothing to delete.|If you really want to delete|a track, you have to|create one first.][Cancel]");
   InsertTrack(4, -1, 64);
   InsertTrack(4, -1, 68);
-  host::Store16(GetTrackEntry(Folder(), 2), kTrackInstrument, 68);
+  TrackEntryRef(GetTrackEntry(Folder(), 2)).SetInstrument(68);
   InsertTrack(4, -1, 72);
-  host::Store16(GetTrackEntry(Folder(), 3), kTrackInstrument, 72);
+  TrackEntryRef(GetTrackEntry(Folder(), 3)).SetInstrument(72);
   EXPECT_EQ(DeleteTrack(4, 0), 3) << "outside 1..count: the last track";
   EXPECT_EQ(DeleteTrack(4, 1), 1);
   Ptr32 h = Folder();
   EXPECT_EQ(TrackCount(h), 1);
-  EXPECT_EQ(host::LoadS16(GetTrackEntry(h, 1), kTrackInstrument), 68);
-  EXPECT_EQ(host::LoadS16(h, kSeqSevstart), 148 + 14);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(h, 1)).Instrument(), 68);
+  EXPECT_EQ(SequenceRef(h).Sevstart(), 148 + 14);
   EXPECT_EQ(DeleteTrack(4, -1), 1) << "the only track may be deleted";
   EXPECT_EQ(TrackCount(Folder()), 0);
   EXPECT_EQ(CheckSequence(Folder()), 1);
@@ -428,15 +430,15 @@ TEST_F(TrackTest, EntriesAndCopies) {
   Ptr32 other = GetSeqPtr(8);
   h = Folder();
   CopyTrackEntry(h, 1, other, 1);
-  EXPECT_EQ(host::LoadS16(GetTrackEntry(other, 1), kTrackInstrument), 64);
-  EXPECT_EQ(host::LoadS16(GetTrackEntry(other, 1), kTrackLaunchCount), 0) << "cleared on copies";
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(other, 1)).Instrument(), 64);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(other, 1)).LaunchCount(), 0) << "cleared on copies";
   CopyTrackEntry(h, 2, other, 1);  // nothing
-  EXPECT_EQ(host::LoadS16(GetTrackEntry(other, 1), kTrackInstrument), 64);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(other, 1)).Instrument(), 64);
   // A table that claims more than the header holds has no entries.
-  host::Store16(h, kSeqTrackTableLength, 28);
+  SequenceRef(h).SetTrackTableLength(28);
   EXPECT_EQ(GetTrackEntry(h, 1), 0u);
   EXPECT_EQ(InsertTrack(4, 1, 0), -1);
-  EXPECT_EQ(host::LoadS16(Folder(), kSeqTrackTableLength), 28) << "header untouched";
+  EXPECT_EQ(SequenceRef(Folder()).TrackTableLength(), 28) << "header untouched";
 }
 
 }  // namespace

@@ -366,12 +366,12 @@ TEST_F(SignatureTest, FirstSignatureOfAnEmptyListStandsOnItsFirstBarLine) {
 
 TEST_F(SignatureTest, GridCountsFromTheSequenceStartExceptForTransportFields) {
   int32_t s = NotesSequenceForGrid();
-  host::Store32(GetSeqPtr(s), kSeqAbsoluteStart, 0x100000);
+  SequenceRef(GetSeqPtr(s)).SetAbsoluteStart(0x100000);
   struct Case {
     Ptr32 valueAddress;
     int32_t offset;
   };
-  const Ptr32 display = song + kDisplayHeader;
+  const Ptr32 display = SongBlockRef(song).Display().Address();
   const Case cases[] = {{0, 0x100000},           {display + 37, 0x100000}, {display + 38, 0},
                         {display + 270, 0},      {display + 271, 0x100000}};
   for (const Case& c : cases) {

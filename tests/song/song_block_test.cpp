@@ -51,9 +51,9 @@ TEST_F(SongBlockTest, HeaderFieldsMatchTheNewSongDefaults) {
   for (const HeaderField& f : kDefaults) {
     EXPECT_EQ(Field(song, f), f.value) << "header offset +" << f.offset;
   }
-  EXPECT_EQ(U32(kSongSelfAddress), song);
-  EXPECT_EQ(U32(kSongBlockEnd), song + kBlockSize - 64);
-  EXPECT_EQ(U8(kSongBusy), kBusyRebuild) << "the lock of NewSong ended with EndSongEdit";
+  EXPECT_EQ(SongHeaderRef(song).SelfAddress(), song);
+  EXPECT_EQ(SongHeaderRef(song).BlockEnd(), song + kBlockSize - 64);
+  EXPECT_EQ(*SongHeaderRef(song).BusyByte(), kBusyRebuild) << "the lock of NewSong ended with EndSongEdit";
   // The transport defaults are copied into the DisplayHeader.
   EXPECT_EQ(std::memcmp(host::HostPtr(song + 230), host::HostPtr(song + 612), 152), 0);
 }
@@ -61,7 +61,7 @@ TEST_F(SongBlockTest, HeaderFieldsMatchTheNewSongDefaults) {
 TEST_F(SongBlockTest, RootSlotsNullObjectPseqAndRecordArea) {
   // NewSong creates object 0, so the EnvObjectList holds one slot at +2032
   // and every later list starts behind it.
-  Ptr32 nullObject = U32(kNullObjectSlot);
+  Ptr32 nullObject = SongBlockRef(song).NullObject();
   EXPECT_EQ(nullObject, song + 2036);
   for (uint32_t slot = 1888; slot <= 1968; slot += 4) EXPECT_EQ(U32(slot), song + 2032) << slot;
   for (uint32_t slot = 1972; slot <= 2024; slot += 4) EXPECT_EQ(U32(slot), song + 2036) << slot;
@@ -69,21 +69,21 @@ TEST_F(SongBlockTest, RootSlotsNullObjectPseqAndRecordArea) {
   EXPECT_EQ(object0, nullObject + 154) << "the NullObject is 154 bytes";
 
   EXPECT_EQ(SeqName(nullObject), " *recording");
-  EXPECT_EQ(host::LoadS16(nullObject, kSeqSevstart), 148);
-  EXPECT_EQ(host::Load8(nullObject, kSeqTrackEntrySizeField), 14);
-  EXPECT_EQ(host::Load32(nullObject, kSeqLength), 0x70000000u);
-  EXPECT_EQ(host::Load16(nullObject, kSeqScoreSetting), 0x5400);
+  EXPECT_EQ(SequenceRef(nullObject).Sevstart(), 148);
+  EXPECT_EQ(SequenceRef(nullObject).TrackEntrySize(), 14);
+  EXPECT_EQ(SequenceRef(nullObject).Length(), 0x70000000);
+  EXPECT_EQ(SequenceRef(nullObject).ScoreSetting(), 0x5400);
   EXPECT_EQ(host::Load32(nullObject, 148), 0x7FFFFFF1u);
 
-  EXPECT_EQ(host::Load8(object0, kObjectType), 3);
-  EXPECT_EQ(host::Load16(object0, kObjectSize), 74);
-  EXPECT_EQ(host::Load16(object0, kObjectIcon), 307);
-  EXPECT_EQ(host::Load8(object0, kObjectByte2), 0x80);
+  EXPECT_EQ(EnvObjectRef(object0).Type(), 3);
+  EXPECT_EQ(EnvObjectRef(object0).Size(), 74);
+  EXPECT_EQ(EnvObjectRef(object0).Icon(), 307);
+  EXPECT_EQ(EnvObjectRef(object0).PatchByte(), 0x80);
 
-  Ptr32 pseq = U32(kPseqSlot);
+  Ptr32 pseq = SongBlockRef(song).Pseq();
   EXPECT_EQ(pseq, object0 + 74) << "pseq stays the highest item";
   EXPECT_EQ(SeqName(pseq), " Sequence");
-  EXPECT_EQ(U32(kSongRecvec), pseq + 148);
+  EXPECT_EQ(SongHeaderRef(song).Recvec(), pseq + 148);
   EXPECT_EQ(host::Load32(pseq, 148), kEndMarker);
   EXPECT_TRUE(alerts().empty());
 }
@@ -91,14 +91,14 @@ TEST_F(SongBlockTest, RootSlotsNullObjectPseqAndRecordArea) {
 TEST_F(SongBlockTest, NewSongClearsEverythingButBlockEndAndBusyByte) {
   Ptr32 block = MakeSongBlock(kBlockSize);
   std::memset(host::HostPtr(block), 0xAB, kBlockSize);
-  host::Store32(block, kSongBlockEnd, block + kBlockSize - 64);
+  SongHeaderRef(block).SetBlockEnd(block + kBlockSize - 64);
   CurrentSongScope scope(block);
   NewSong();
-  EXPECT_EQ(host::Load32(block, kSongBlockEnd), block + kBlockSize - 64);
+  EXPECT_EQ(SongHeaderRef(block).BlockEnd(), block + kBlockSize - 64);
   for (uint32_t off : {50u, 90u, 150u, 230u, 310u, 346u, 380u, 764u, 885u, 886u, 1088u, 1884u}) {
     EXPECT_EQ(host::Load8(block, off), 0) << off;
   }
-  EXPECT_EQ(host::Load16(block, kSongSetting372), 0xFFFF);
+  EXPECT_EQ(static_cast<uint16_t>(SongHeaderRef(block).Setting372()), 0xFFFF);
   EXPECT_EQ(host::Load16(block, 682), 382);
   EXPECT_EQ(host::Load8(block, 400), 0xAB) << "the rest of the DisplayHeader is kept";
   EXPECT_TRUE(IsSong(block));
@@ -133,19 +133,19 @@ class ClearrecRepair : public SongBlockTest, public ::testing::WithParamInterfac
 
 TEST_P(ClearrecRepair, RebuildsPseqAtItsPlace) {
   const ClearrecCase& c = GetParam();
-  Ptr32 pseq = U32(kPseqSlot);
-  host::Store16(pseq, kSeqSevstart, static_cast<uint16_t>(c.sevstart));
+  Ptr32 pseq = SongBlockRef(song).Pseq();
+  SequenceRef(pseq).SetSevstart(c.sevstart);
   if (c.oddPseq) {
-    host::Store32(song, kPseqSlot, pseq - 1);
+    SongBlockRef(song).SetPseq(pseq - 1);
     host::Store16(pseq - 1, 0, static_cast<uint16_t>(c.sevstart));
   }
   Ptr32 recvec = clearrec();
   EXPECT_EQ(alerts(), c.texts);
-  Ptr32 rebuilt = U32(kPseqSlot);
+  Ptr32 rebuilt = SongBlockRef(song).Pseq();
   EXPECT_EQ(rebuilt, pseq) << "no item lies above pseq: rebuilt at its place";
   EXPECT_EQ(recvec, rebuilt + 148);
-  EXPECT_EQ(U32(kSongRecvec), rebuilt + 148);
-  EXPECT_EQ(host::LoadS16(rebuilt, kSeqSevstart), 148);
+  EXPECT_EQ(SongHeaderRef(song).Recvec(), rebuilt + 148);
+  EXPECT_EQ(SequenceRef(rebuilt).Sevstart(), 148);
   EXPECT_EQ(SeqName(rebuilt), " Sequence");
 }
 
@@ -164,23 +164,23 @@ TEST_F(SongBlockTest, ClearrecRepairPutsPseqAfterTheHighestItemNotOnIt) {
   Ptr32 b = GetOrCreateSequence(8);
   ASSERT_NE(b, 0u);
   ASSERT_GT(b, a);
-  host::Store32(song, kPseqSlot, a);
-  host::Store16(a, kSeqSevstart, 2);
+  SongBlockRef(song).SetPseq(a);
+  SequenceRef(a).SetSevstart(2);
   clearrec();
-  Ptr32 rebuilt = U32(kPseqSlot);
+  Ptr32 rebuilt = SongBlockRef(song).Pseq();
   EXPECT_EQ(rebuilt, b + 154) << "after the end of the highest item";
   EXPECT_EQ(host::Load32(b, 148), 0x7FFFFFF1u) << "the highest item is untouched";
-  EXPECT_EQ(U32(kSongRecvec), rebuilt + 148);
+  EXPECT_EQ(SongHeaderRef(song).Recvec(), rebuilt + 148);
 }
 
 TEST_F(SongBlockTest, ClearrecRepairOfAPseqOutsideTheBlockGoesAboveEveryItem) {
   ASSERT_NE(GetOrCreateSequence(4), 0u);
   Ptr32 a = GetSeqPtr(4);
-  host::Store32(song, kPseqSlot, song + kBlockSize + 4096);
+  SongBlockRef(song).SetPseq(song + kBlockSize + 4096);
   clearrec();
   EXPECT_EQ(alerts(), std::vector<std::string>{"[3][Damaged song!|(clearrec: pseq outside the song)][BAD]"});
-  EXPECT_EQ(U32(kPseqSlot), a + 154);
-  EXPECT_EQ(U32(kSongRecvec), a + 154 + 148);
+  EXPECT_EQ(SongBlockRef(song).Pseq(), a + 154);
+  EXPECT_EQ(SongHeaderRef(song).Recvec(), a + 154 + 148);
 }
 
 TEST_F(SongBlockTest, InitNewSongBuildsRootTrashTempoAndSignature) {
@@ -188,7 +188,7 @@ TEST_F(SongBlockTest, InitNewSongBuildsRootTrashTempoAndSignature) {
   CurrentSongScope scope(block);
   InitNewSongInBlock();
   ASSERT_TRUE(IsSong(block));
-  EXPECT_EQ(host::Load32(block, kSongRootFolder), 4u);
+  EXPECT_EQ(SongHeaderRef(block).RootFolder(), 4u);
   EXPECT_EQ(EditLockDepth(), 0);
 
   Ptr32 trash = GetSeqPtr(0);
@@ -196,24 +196,24 @@ TEST_F(SongBlockTest, InitNewSongBuildsRootTrashTempoAndSignature) {
   EXPECT_EQ(SeqName(trash), " TRASH");
   EXPECT_EQ(IsFolder(0), 1);
   EXPECT_EQ(TrackCount(trash), 1);
-  EXPECT_EQ(host::LoadS16(GetTrackEntry(trash, 1), kTrackInstrument), 0);
-  EXPECT_EQ(host::LoadS32(trash, kSeqLength), 0x7D3E0000);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(trash, 1)).Instrument(), 0);
+  EXPECT_EQ(SequenceRef(trash).Length(), 0x7D3E0000);
 
   Ptr32 root = GetSeqPtr(4);
   ASSERT_NE(root, 0u);
   EXPECT_EQ(SeqName(root), " SONG              ");
   EXPECT_EQ(SeqName(root).size(), 19u);
   EXPECT_EQ(IsFolder(4), 1);
-  EXPECT_EQ(host::LoadS32(root, kSeqLength), 0xC4E0000 - 0x960000);
+  EXPECT_EQ(SequenceRef(root).Length(), 0xC4E0000 - 0x960000);
   ASSERT_EQ(TrackCount(root), 19);
-  EXPECT_EQ(host::LoadS16(root, kSeqSevstart), 148 + 19 * 14);
+  EXPECT_EQ(SequenceRef(root).Sevstart(), 148 + 19 * 14);
   for (int k = 1; k <= 17; ++k) {
-    EXPECT_EQ(host::LoadS16(GetTrackEntry(root, k), kTrackInstrument), 60 + 4 * k) << "track " << k;
+    EXPECT_EQ(TrackEntryRef(GetTrackEntry(root, k)).Instrument(), 60 + 4 * k) << "track " << k;
   }
-  EXPECT_EQ(host::LoadS16(GetTrackEntry(root, 18), kTrackInstrument), 32);
-  EXPECT_EQ(host::LoadS16(GetTrackEntry(root, 19), kTrackInstrument), 0);
-  EXPECT_EQ(host::Load8(GetTrackEntry(root, 1), kTrackOne), 1);
-  EXPECT_EQ(host::LoadS16(GetTrackEntry(root, 1), kTrackLaunchCount), 1);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(root, 18)).Instrument(), 32);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(root, 19)).Instrument(), 0);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(root, 1)).One(), 1);
+  EXPECT_EQ(TrackEntryRef(GetTrackEntry(root, 1)).LaunchCount(), 1);
 
   // The song's tempo list: one tempo event at bar 1 with the song tempo.
   Ptr32 tempo = FirstEvent(kTempoList, 0);

@@ -33,7 +33,7 @@ class SongCorruptionTest : public SongFixture {
         for (int i = 0; i < cells; ++i) host::Store32(h, 148 + 6 * i, 0x960090u + 0x100u * i);
       }
     }
-    host::Store16(GetSeqPtr(4), kSeqFlags, kSeqFlagFolder);
+    SequenceRef(GetSeqPtr(4)).SetFlags(kSeqFlagFolder);
     for (int i = 0; i < 3; ++i) ASSERT_GT(InsertTrack(4, -1, 64), 0);
     const uint8_t* p = host::HostPtr(song);
     pristine.assign(p, p + kBlockSize);
@@ -83,7 +83,7 @@ TEST_F(SongCorruptionTest, ChecksAndLookupsStayInsideTheBlock) {
       if (!limit || limit > RecvecOf(song) + 6) limit = RecvecOf(song) + 6;
       while (cell + 6 <= limit && static_cast<int32_t>(host::Load32(cell)) < 0x7F000000) cell += 6;
       ASSERT_LE(cell + 6, limit) << "round " << round << " sequence " << n;
-      EXPECT_LE(148 + host::LoadS16(h, kSeqTrackTableLength), host::LoadS16(h));
+      EXPECT_LE(148 + SequenceRef(h).TrackTableLength(), host::LoadS16(h));
     }
     GetEnvObject(static_cast<int32_t>(rng()));
     CheckSequence(NullObjectOf(song));

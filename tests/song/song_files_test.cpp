@@ -9,9 +9,12 @@
 #include "song/song_activation.h"
 #include "song/song_validation.h"
 #include "tests/song/song_file_support.h"
+#include "tests/song/song_block_bytes.h"
 
 namespace orvandel::testing {
 namespace {
+
+namespace song_bytes = orvandel::testing::song_bytes;
 
 class SongFilesTest : public SongFileFixture {
  protected:
@@ -61,7 +64,7 @@ TEST_F(SongFilesTest, ASavedAndReopenedSongEqualsTheSavedBlockAfterRelocation) {
   SongBlockRef a(song), b(reopened);
   for (uint32_t k = 0; k < kRootSlotCount; ++k) EXPECT_EQ(b.RootSlot(k), a.RootSlot(k) + delta) << k;
   uint32_t nullOffset = a.NullObject() - song;
-  for (uint32_t off = kMasterpointers; off < nullOffset; off += 4) {
+  for (uint32_t off = kSongFixedPartBytes; off < nullOffset; off += 4) {
     uint32_t saved = host::Load32(song, off);
     EXPECT_EQ(host::Load32(reopened, off), saved ? saved + delta : 0u) << off;
   }
@@ -213,9 +216,9 @@ TEST_F(SongFilesTest, BrokenFilesAreRefusedAndBecomeANewSong) {
        },
        kDamaged},
       {"a root slot beyond the NullObject", [&](std::vector<uint8_t>& b) { store32(b, kRootSlots + 4, self + 0x100000); }, kDamaged},
-      {"NullObject slot outside", [&](std::vector<uint8_t>& b) { store32(b, kNullObjectSlot, self + 0x7000000); }, kDamaged},
-      {"pseq below the NullObject", [&](std::vector<uint8_t>& b) { store32(b, kPseqSlot, self + 2032); }, kDamaged},
-      {"recvec beyond the file", [&](std::vector<uint8_t>& b) { store32(b, kSongRecvec, self + 0x10000000); }, kDamaged},
+      {"NullObject slot outside", [&](std::vector<uint8_t>& b) { store32(b, song_bytes::kNullObjectSlot, self + 0x7000000); }, kDamaged},
+      {"pseq below the NullObject", [&](std::vector<uint8_t>& b) { store32(b, song_bytes::kPseqSlot, self + 2032); }, kDamaged},
+      {"recvec beyond the file", [&](std::vector<uint8_t>& b) { store32(b, song_bytes::kRecvec, self + 0x10000000); }, kDamaged},
       {"a masterpointer outside", [&](std::vector<uint8_t>& b) { store32(b, seqSlot + 8, self + 0x40000000); }, kDamaged},
       {"a masterpointer into the header", [&](std::vector<uint8_t>& b) { store32(b, seqSlot + 8, self + 100); }, kDamaged},
       {"a huge sevstart",
@@ -234,7 +237,7 @@ TEST_F(SongFilesTest, BrokenFilesAreRefusedAndBecomeANewSong) {
        [&](std::vector<uint8_t>& b) {
          uint32_t item = host::Load32(b.data() + seqSlot + 8) - self;
          uint32_t events = item + host::Load16(b.data() + item);
-         uint32_t next = host::Load32(b.data() + kPseqSlot) - self;
+         uint32_t next = host::Load32(b.data() + song_bytes::kPseqSlot) - self;
          for (uint32_t c = events; c + 6 <= next; c += 6) host::Store32(b.data() + c, 0x00960090);
        },
        kDamaged},
@@ -245,7 +248,7 @@ TEST_F(SongFilesTest, BrokenFilesAreRefusedAndBecomeANewSong) {
          host::Store16(b.data() + item, 0x7F00);
        },
        kDamaged},
-      {"no root folder", [&](std::vector<uint8_t>& b) { store32(b, kSongRootFolder, 4000); }, kDamaged},
+      {"no root folder", [&](std::vector<uint8_t>& b) { store32(b, song_bytes::kRootFolder, 4000); }, kDamaged},
       {"NullObject events inside the next item",
        [&](std::vector<uint8_t>& b) { host::Store16(b.data() + nullObject, 160); },
        kDamaged},

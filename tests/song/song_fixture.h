@@ -66,7 +66,7 @@ class SongFixture : public ::testing::Test {
     HLock(h);
     handles.push_back(h);
     Ptr32 block = HandleData(h);
-    host::Store32(block, kSongBlockEnd, block + size - kBlockEndGap);
+    SongHeaderRef(block).SetBlockEnd(block + size - kBlockEndGap);
     return block;
   }
 

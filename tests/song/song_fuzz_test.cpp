@@ -40,7 +40,7 @@ class SongFuzzTest : public SongFixture {
   std::string Consistency() {
     if (!IsSong(song)) return "magic";
     Ptr32 nullObject = NullObjectOf(song);
-    Ptr32 prev = song + kMasterpointers;
+    Ptr32 prev = song + kSongFixedPartBytes;
     for (uint32_t k = 0; k < kRootSlotCount - 2; ++k) {
       Ptr32 v = U32(kRootSlots + 4 * k);
       if (v < prev || (v - song) % 4) return "root slot " + std::to_string(k) + " out of order";
@@ -84,7 +84,7 @@ class SongFuzzTest : public SongFixture {
     }
     for (auto& [n, type] : objects) {
       Ptr32 o = GetEnvObject(n);
-      if (!o || host::Load8(o, kObjectType) != type || o == object0) return "object " + std::to_string(n);
+      if (!o || EnvObjectRef(o).Type() != type || o == object0) return "object " + std::to_string(n);
     }
     if (EditLockDepth() != 0) return "lock left held";
     return "";

@@ -8,9 +8,12 @@
 #include "song/sequences.h"
 #include "song/song_memory.h"
 #include "song_fixture.h"
+#include "tests/song/song_block_bytes.h"
 
 namespace orvandel::testing {
 namespace {
+
+namespace song_bytes = orvandel::testing::song_bytes;
 
 class InsTest : public SongFixture {
  protected:
@@ -56,7 +59,7 @@ class InsIllegal : public InsTest, public ::testing::WithParamInterface<IllegalC
 
 TEST_P(InsIllegal, FailsWithTheAddressAlertAndChangesNothing) {
   const IllegalCase& c = GetParam();
-  Ptr32 base = c.fromStart ? song + kMasterpointers : RecvecOf(song);
+  Ptr32 base = c.fromStart ? song + kSongFixedPartBytes : RecvecOf(song);
   Ptr32 address = static_cast<Ptr32>(static_cast<int64_t>(base) + c.fromRecvec);
   WriteBusyByte(song, kBusyValid);
   auto before = Image();
@@ -172,7 +175,7 @@ TEST_F(InsTest, ARootSlotEqualToTheAddressMovesWithIt) {
   ASSERT_EQ(ins(at, 4), 0);
   EndSongEdit();
   EXPECT_EQ(U32(kEnvObjectList), song + 2032);
-  for (uint32_t slot = kEnvObjectListEnd; slot <= kNullObjectSlot; slot += 4) EXPECT_EQ(U32(slot), at + 4) << slot;
+  for (uint32_t slot = kEnvObjectListEnd; slot <= song_bytes::kNullObjectSlot; slot += 4) EXPECT_EQ(U32(slot), at + 4) << slot;
 }
 
 TEST_F(InsTest, ThePlayingSongKeepsItsBusyByte) {

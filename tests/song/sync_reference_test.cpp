@@ -89,7 +89,7 @@ class SyncReferenceTest : public testing::EventSongFixture {
     SetCellData(c + 6, static_cast<uint16_t>((CellData(c + 6) & 0xFF00) | mark));
   }
   static void Select(size_t index) { SetCellSelected(Cells().at(index), true); }
-  int32_t Lowest() const { return host::LoadS32(song, kSongLowestTempo); }
+  int32_t Lowest() const { return SongHeaderRef(song).LowestTempo(); }
 };
 
 // Moving a selected tempo event in time code: the tempo before it is
@@ -272,12 +272,12 @@ TEST_F(SyncReferenceTest, TheSongLearnsItsLowestTempoBoundsAndPositionTakeOver) 
   EXPECT_EQ(Lowest(), 90 * kBpm);
   EXPECT_EQ(CheckSyncReference(kTempoList, 0, 1), 0) << "a consistent list is left alone";
   // Only the lowest tempo differs: the answer says so.
-  host::Store32(song, kSongLowestTempo, 1);
+  SongHeaderRef(song).SetLowestTempo(1);
   EXPECT_EQ(CheckSyncReference(kTempoList, 0, 1), 1);
   EXPECT_EQ(Lowest(), 90 * kBpm);
   // A slower tempo at bar 3: the lowest follows, the end of the song lies
   // later in real time, and the engine is told to take the position anew.
-  host::Store8(song, kSongActiveState, 0);
+  SongHeaderRef(song).SetActiveState(0);
   const int32_t endBefore = CachedSongEndTime();
   SetTempo(2, 45 * kBpm);
   EXPECT_EQ(CheckSyncReference(kTempoList, 0, 1), 1);

@@ -30,7 +30,7 @@ class TrackObjectsTest : public testing::EventSongFixture {
     SetPendingTrackInsert(-1);
     testing::EventSongFixture::TearDown();
   }
-  int32_t Origin() { return host::LoadS32(song, kSongStartOffset); }
+  int32_t Origin() { return SongHeaderRef(song).StartOffset(); }
   // Places a new empty sequence on a track at a bar (counted from 0).
   uint32_t Place(int32_t folder, int32_t track, int bar) {
     Ptr32 launch = CreateSeqOnTrack(folder, Origin() + bar * 0xF0000, -1, track, false);
@@ -247,7 +247,7 @@ TEST_F(TrackObjectsTest, RecordingCutsTheLoopPlayingAcrossThePosition) {
   RefreshObjectsFromTracks(folder);
   // The song position two bars into the folder's time.
   int32_t start = SequenceRef(GetSeqPtr(folder)).AbsoluteStart();
-  host::Store32(song, kSongPosition, static_cast<uint32_t>(start + 0x960000 + 2 * 0xF0000));
+  SongHeaderRef(song).SetPosition(start + 0x960000 + 2 * 0xF0000);
   StopLoopsAtRecordPosition();
   EXPECT_EQ(At(folder, early).Cell(1).Word(), static_cast<uint32_t>(-kRecordLoopCut));
   EXPECT_EQ(At(folder, other).Cell(1).Word(), kLoopToEnd) << "another track is left alone";
@@ -314,10 +314,10 @@ TEST_F(TrackCommandsTest, NoOutputTrackIsRefused) {
 TEST_F(TrackCommandsTest, CreateTrackAfterTheRecordTrackCopiesItsInstrumentSettings) {
   int32_t model = NewInstrument();
   Ptr32 object = GetEnvObject(model);
-  host::Store8(object, kInstrumentPort, 3);
-  host::Store8(object, kInstrumentChannel, 5);
-  host::Store16(object, kInstrumentProgram, 17);
-  host::Store16(object, kObjectIcon, 52);
+  InstrumentPartRef(object).SetPort(3);
+  InstrumentPartRef(object).SetChannel(5);
+  InstrumentPartRef(object).SetProgram(17);
+  EnvObjectRef(object).SetIcon(52);
   int32_t folder = NewFolder(3);
   SetTrackInstrument(folder, 2, static_cast<int16_t>(model));
   uint32_t onThree = Place(folder, 3, 0);
@@ -335,11 +335,11 @@ TEST_F(TrackCommandsTest, CreateTrackAfterTheRecordTrackCopiesItsInstrumentSetti
   ASSERT_NE(made, model);
   Ptr32 fresh = GetEnvObject(made);
   ASSERT_NE(fresh, 0u);
-  EXPECT_EQ(host::Load8(fresh, kInstrumentPort), 3);
-  EXPECT_EQ(host::Load8(fresh, kInstrumentChannel), 5);
-  EXPECT_EQ(host::Load16(fresh, kInstrumentProgram), 17);
-  EXPECT_EQ(host::LoadS16(fresh, kObjectIcon), 52);
-  EXPECT_EQ(host::LoadS16(fresh, kObjectX), 36);
+  EXPECT_EQ(InstrumentPartRef(fresh).Port(), 3);
+  EXPECT_EQ(InstrumentPartRef(fresh).Channel(), 5);
+  EXPECT_EQ(InstrumentPartRef(fresh).Program(), 17);
+  EXPECT_EQ(EnvObjectRef(fresh).Icon(), 52);
+  EXPECT_EQ(EnvObjectRef(fresh).X(), 36);
   EXPECT_EQ(NoticesOf(CN_TRACKS).size(), 1u);
 }
 

@@ -50,7 +50,7 @@ class ObjectListTest : public testing::SongFixture {
     o.SetName(' ', name);
     o.SetLayer(static_cast<int16_t>(group));
     o.SetIcon(2);
-    host::Store8(o.Address(), kObjectFlags2, 1);  // a user object
+    EnvObjectRef(o.Address()).SetFlags2(1);  // a user object
     return n;
   }
   Ptr32 Obj(int32_t n) { return GetEnvObject(n); }
@@ -61,8 +61,8 @@ class ObjectListTest : public testing::SongFixture {
     for (int32_t n = ObjectListStep(-1); n != kObjectListEnd; n = ObjectListStep(n)) names.push_back(Name(n));
     return names;
   }
-  uint8_t ListFlags(int32_t n) { return host::Load8(Obj(n), kObjectFlags); }
-  void SetFlags2(int32_t n, int8_t v) { host::Store8(Obj(n), kObjectFlags2, static_cast<uint8_t>(v)); }
+  uint8_t ListFlags(int32_t n) { return EnvObjectRef(Obj(n)).ObjectFlags(); }
+  void SetFlags2(int32_t n, int8_t v) { EnvObjectRef(Obj(n)).SetFlags2(v); }
 };
 
 TEST_F(ObjectListTest, NamesSortByUpperCaseWithAPrefixFirst) {
@@ -177,7 +177,7 @@ TEST_F(ObjectListTest, FlagJobsChangeTheirBitOnTheGroupsObjects) {
       {kJobDeselect & ~kJobAllGroups, 0xFF, 0xFB, 0xFF}, {kJobSelect | kJobAllGroups, 0x00, 0x04, 0x04},
   };
   for (const Case& c : cases) {
-    for (int32_t n : {in, every, out}) host::Store8(Obj(n), kObjectFlags, c.before);
+    for (int32_t n : {in, every, out}) EnvObjectRef(Obj(n)).SetObjectFlags(c.before);
     EXPECT_EQ(ginstMulti(c.job), 0u);
     EXPECT_EQ(ListFlags(in), c.inAfter) << c.job;
     EXPECT_EQ(ListFlags(every), c.inAfter) << c.job;
@@ -212,14 +212,14 @@ TEST_F(ObjectListTest, FindingJobsReturnOneObjectPerCall) {
   int32_t c = Make("C");
   EXPECT_EQ(ginstMulti(kJobFindFirst), Obj(a));
   // Rename: 260 once, then 265 until null, only the selected objects.
-  host::Store8(Obj(a), kObjectFlags, kListFlagSelected);
-  host::Store8(Obj(c), kObjectFlags, kListFlagSelected);
+  EnvObjectRef(Obj(a)).SetObjectFlags(kListFlagSelected);
+  EnvObjectRef(Obj(c)).SetObjectFlags(kListFlagSelected);
   EXPECT_EQ(ginstMulti(kJobRenameStart), 0u);
   std::vector<Ptr32> renamed;
   for (Ptr32 o; (o = ginstMulti(kJobRenameNext)) != 0 && renamed.size() < 5;) renamed.push_back(o);
   EXPECT_EQ(renamed, (std::vector<Ptr32>{Obj(a), Obj(c)}));
   // Resend marks are taken one by one.
-  host::Store8(Obj(b), kObjectFlags, kListFlagResend);
+  EnvObjectRef(Obj(b)).SetObjectFlags(kListFlagResend);
   EXPECT_EQ(ginstMulti(kJobTakeResend), Obj(b));
   EXPECT_EQ(ListFlags(b) & kListFlagResend, 0);
   EXPECT_EQ(ginstMulti(kJobTakeResend), 0u);
@@ -244,8 +244,9 @@ TEST_F(ObjectListTest, DeleteJobsTakeOnlyDeletablePlaceholders) {
   int32_t gone2 = Make("Gone2");
   SetFlags2(gone1, 3);
   SetFlags2(gone2, 3);
-  host::Store32(Obj(gone1), kObjectWord4, 0x11223344);
-  host::Store16(Obj(gone1), kObjectWord8, 77);
+  EnvObjectRef(Obj(gone1)).SetX(0x3344);
+  EnvObjectRef(Obj(gone1)).SetY(0x1122);
+  EnvObjectRef(Obj(gone1)).SetWidth(77);
 
   // Asked, "No": nothing deleted and the answer kept.
   testing::AlertLog::Answers().push_back(1);
@@ -288,7 +289,7 @@ TEST_F(ObjectListTest, RepairTurnsADamagedTypeIntoAPlaceholder) {
   ginstMulti(kJobRepair);
   EnvObjectRef r(Obj(damaged));
   EXPECT_EQ(r.Type(), 3);
-  EXPECT_EQ(host::Load8(Obj(damaged), kObjectFlags2), 255);
+  EXPECT_EQ(static_cast<uint8_t>(EnvObjectRef(Obj(damaged)).Flags2()), 255);
   EXPECT_EQ(r.FixedSize(), static_cast<int16_t>(r.Size())) << "no cables";
   EXPECT_GE(r.Size(), 20);
   ASSERT_FALSE(testing::AlertLog::Texts().empty());
@@ -301,16 +302,16 @@ TEST_F(ObjectListTest, RepairTurnsADamagedTypeIntoAPlaceholder) {
 
 TEST_F(ObjectListTest, RepairMendsTheTypeFields) {
   int32_t inst = Make("Inst");
-  host::Store8(Obj(inst), kInstrumentVelocityHigh, 0);
-  host::Store8(Obj(inst), kObjectFlags, 0x24);
-  host::Store16(Obj(inst), kObjectWord14, 0x8000);
+  InstrumentPartRef(Obj(inst)).SetVelocityHigh(0);
+  EnvObjectRef(Obj(inst)).SetObjectFlags(0x24);
+  EnvObjectRef(Obj(inst)).SetWord14(0x8000);
   int32_t keep14 = Make("Keep");
-  host::Store16(Obj(keep14), kObjectWord14, 0x0010);
+  EnvObjectRef(Obj(keep14)).SetWord14(0x0010);
   ginstMulti(kJobRepair);
-  EXPECT_EQ(host::Load8(Obj(inst), kInstrumentVelocityHigh), 127);
-  EXPECT_EQ(host::Load8(Obj(inst), kObjectFlags), 0x04) << "bit 5 cleared";
-  EXPECT_EQ(host::Load16(Obj(inst), kObjectWord14), 0);
-  EXPECT_EQ(host::Load16(Obj(keep14), kObjectWord14), 0x0010);
+  EXPECT_EQ(InstrumentPartRef(Obj(inst)).VelocityHigh(), 127);
+  EXPECT_EQ(EnvObjectRef(Obj(inst)).ObjectFlags(), 0x04) << "bit 5 cleared";
+  EXPECT_EQ(EnvObjectRef(Obj(inst)).Word14(), 0);
+  EXPECT_EQ(EnvObjectRef(Obj(keep14)).Word14(), 0x0010);
   EXPECT_TRUE(testing::AlertLog::Texts().empty());
 }
 
@@ -365,7 +366,7 @@ TEST_F(ObjectListTest, IconRenumberingAndResendMarks) {
   EXPECT_EQ(EnvObjectRef(Obj(low)).Icon(), 285);
 
   SetCurrentInstrumentNumber(low);
-  host::Store8(Obj(high), kObjectFlags, kListFlagResend);
+  EnvObjectRef(Obj(high)).SetObjectFlags(kListFlagResend);
   ginstMulti(kJobMarkResend);
   EXPECT_EQ(ListFlags(low) & kListFlagResend, kListFlagResend) << "the thru object";
   EXPECT_EQ(ListFlags(high) & kListFlagResend, 0) << "another object from 64";
@@ -398,7 +399,7 @@ TEST_F(ObjectListTest, AnInstrumentNamedByAType18ObjectShowsItsEntryName) {
   EnvObjectRef(Obj(set)).SetType(18);
   std::string entry = DefaultInstrumentName(0, 0, 0);
   ASSERT_GT(entry.size(), 4u);
-  host::Store8(Obj(set), kObjectNameLength18, 4);
+  host::Store8(Obj(set), 102, 4);  // the type-18 entry name's length
   int32_t inst = Make("@inst", 0, 5, set);
   int32_t plain = Make("Plain");
   EXPECT_EQ(ObjectRowEntryName(inst), entry.substr(0, 4));

@@ -97,17 +97,17 @@ class MidiMixerTest : public testing::PlaybackFixture {
 };
 
 TEST_F(MidiMixerTest, MutingSendsVolumeZeroAndUnmutingTheStoredVolume) {
-  SetMixerField(MidiMixerRecordRef::kVolume + 2, MixerFieldWord(0xB2, 7), 90);
+  SetMixerField(MidiMixerRecordRef::VolumeAt(2), MixerFieldWord(0xB2, 7), 90);
   EXPECT_EQ(Sent(1), (std::vector<Bytes>{{0xB2, 7, 90}}));
   Clear();
-  SetMixerField(MidiMixerRecordRef::kVolume + 2, MixerFieldWord(0xB2, 7), 90 | kMixerMuteBit);
+  SetMixerField(MidiMixerRecordRef::VolumeAt(2), MixerFieldWord(0xB2, 7), 90 | kMixerMuteBit);
   EXPECT_EQ(Sent(1), (std::vector<Bytes>{{0xB2, 7, 0}})) << "muted";
   Clear();
   // The fader moved while muted: still silent, the new volume kept.
-  SetMixerField(MidiMixerRecordRef::kVolume + 2, MixerFieldWord(0xB2, 7), 70 | kMixerMuteBit);
+  SetMixerField(MidiMixerRecordRef::VolumeAt(2), MixerFieldWord(0xB2, 7), 70 | kMixerMuteBit);
   EXPECT_EQ(Sent(1), (std::vector<Bytes>{{0xB2, 7, 0}}));
   Clear();
-  SetMixerField(MidiMixerRecordRef::kVolume + 2, MixerFieldWord(0xB2, 7), 70);
+  SetMixerField(MidiMixerRecordRef::VolumeAt(2), MixerFieldWord(0xB2, 7), 70);
   EXPECT_EQ(Sent(1), (std::vector<Bytes>{{0xB2, 7, 70}})) << "unmuted: the stored volume";
   EXPECT_TRUE(Sent(2).empty()) << "only the mixer's port";
 }
@@ -130,7 +130,7 @@ TEST_F(MidiMixerTest, RpnAndNrpnRowsSendTheirFourControllersInOrder) {
   };
   for (const Case& c : cases) {
     SetRowController(MixerRow::A, c.controller);
-    SetMixerField(MidiMixerRecordRef::kRowA, MixerFieldWord(0xB0, c.controller), c.value);
+    SetMixerField(MidiMixerRecordRef::RowOffset(MixerRow::A), MixerFieldWord(0xB0, c.controller), c.value);
     EXPECT_EQ(Sent(1), c.sent) << int(c.controller);
     Clear();
   }
@@ -138,14 +138,14 @@ TEST_F(MidiMixerTest, RpnAndNrpnRowsSendTheirFourControllersInOrder) {
 
 TEST_F(MidiMixerTest, XgPartRowsSendTheirSysExThroughTheRecordInstrument) {
   SetRowController(MixerRow::B, 131);  // EQ high gain, XG part parameter 0x73
-  SetMixerField(MidiMixerRecordRef::kRowB + 4, MixerFieldWord(0xB4, 131), 127);
+  SetMixerField(MidiMixerRecordRef::RowAt(MixerRow::B, 4), MixerFieldWord(0xB4, 131), 127);
   EXPECT_EQ(Sent(1, true), (std::vector<Bytes>{{0xF0, 0x43, 0x10, 0x4C, 0x08, 4, 0x73, 127, 0xF7}}));
   EXPECT_TRUE(Sent(2, true).empty());
 }
 
 TEST_F(MidiMixerTest, ProgramChangesCarryTheChannelsBankAndProgram) {
   Rec().SetBankByte(5, 3);
-  SetMixerField(MidiMixerRecordRef::kProgram + 5, MixerFieldWord(0xC5, 0), 17);
+  SetMixerField(MidiMixerRecordRef::ProgramAt(5), MixerFieldWord(0xC5, 0), 17);
   Run(20'000);
   std::lock_guard lock(mixerCommandsMutex);
   ASSERT_FALSE(mixerCommands.empty());
@@ -265,7 +265,7 @@ TEST_F(MidiMixerTest, TheRecordInstrumentDecidesTheRoute) {
 
 TEST_F(MidiMixerTest, PortamentoTimeSwitchesPortamentoOnEveryPort) {
   SetRowController(MixerRow::A, 5);
-  auto set = [&](uint8_t v) { SetMixerField(MidiMixerRecordRef::kRowA, MixerFieldWord(0xB0, 5), v); };
+  auto set = [&](uint8_t v) { SetMixerField(MidiMixerRecordRef::RowOffset(MixerRow::A), MixerFieldWord(0xB0, 5), v); };
   set(40);
   EXPECT_EQ(Sent(2), (std::vector<Bytes>{{0xB0, 65, 127}})) << "on, to every port";
   EXPECT_EQ(Sent(1), (std::vector<Bytes>{{0xB0, 65, 127}, {0xB0, 5, 40}}));
@@ -327,7 +327,7 @@ TEST_F(MidiMixerTest, BytesFromASongOutsideTheTablesSendNothing) {
     EXPECT_TRUE(Sent(1, true).empty()) << int(c.mode) << " " << c.field << " " << c.value;
   }
   Rec().SetRowController(MixerRow::A, 200);  // no controller has this number
-  SetMixerField(MidiMixerRecordRef::kRowA, MixerFieldWord(0xB0, 200), 10);
+  SetMixerField(MidiMixerRecordRef::RowOffset(MixerRow::A), MixerFieldWord(0xB0, 200), 10);
   EXPECT_TRUE(Sent(1).empty());
 }
 
@@ -344,7 +344,7 @@ TEST_F(MidiMixerTest, InstrumentsOnThePortAndChannelFollowTheMixer) {
   Rec().SetProgram(6, 9);
   Rec().SetRow(MixerRow::D, 6, 30);
   ResetChangeNotices();
-  SetMixerField(MidiMixerRecordRef::kVolume + 6, MixerFieldWord(0xB6, 7), 77);
+  SetMixerField(MidiMixerRecordRef::VolumeAt(6), MixerFieldWord(0xB6, 7), 77);
   part = InstrumentPartRef(GetSongEnvObject(song, kInstrument));
   EXPECT_EQ(part.Volume(), 0x80 | 77) << "bit 7 kept";
   EXPECT_EQ(part.Pan(), 30);
@@ -359,26 +359,26 @@ TEST_F(MidiMixerTest, TheInstrumentBoxsChangesReachTheRecord) {
   part.SetVolume(66);
   part.SetPan(0x80);  // no pan
   part.SetProgram(3 << 8 | 12);
-  Rec().TakeMask(MidiMixerRecordRef::kChangedKinds);
+  Rec().TakeMask(MixerMask::kChangedKinds);
   MixerObjectChanged(GetSongEnvObject(song, kInstrument));
   EXPECT_EQ(Rec().Volume(4), 66);
   EXPECT_EQ(Rec().Row(MixerRow::D, 4), 64) << "no pan: the row keeps its value";
   EXPECT_EQ(Rec().Program(4), 12);
   EXPECT_EQ(Rec().BankByte(4), 3);
-  EXPECT_EQ(Rec().Mask(MidiMixerRecordRef::kChangedKinds), kMixerKindVolume | kMixerKindProgram);
-  EXPECT_EQ(Rec().Mask(MidiMixerRecordRef::kChangedChannels), 1 << 4);
+  EXPECT_EQ(Rec().Mask(MixerMask::kChangedKinds), kMixerKindVolume | kMixerKindProgram);
+  EXPECT_EQ(Rec().Mask(MixerMask::kChangedChannels), 1 << 4);
 }
 
 TEST_F(MidiMixerTest, TheActivityLightCountsDownAndClearsItsChannelBit) {
   MidiMixerRecordRef r = Rec();
   r.SetActivity(2, 0x92);
-  r.OrMask(MidiMixerRecordRef::kActiveChannels, 1 << 2);
+  r.OrMask(MixerMask::kActiveChannels, 1 << 2);
   EXPECT_EQ(StepMixerLight(r, 2, false), MixerLight::On3) << "a note-on";
   EXPECT_EQ(r.Activity(2), 20);
   int steps = 0;
   while (StepMixerLight(r, 2, false) == MixerLight::Stays) ++steps;
   EXPECT_EQ(steps, 19);
-  EXPECT_EQ(r.Mask(MidiMixerRecordRef::kActiveChannels), 0);
+  EXPECT_EQ(r.Mask(MixerMask::kActiveChannels), 0);
   r.SetActivity(3, 0xB3);
   EXPECT_EQ(StepMixerLight(r, 3, false), MixerLight::On2);
   EXPECT_EQ(StepMixerLight(r, 3, true), MixerLight::Dark) << "a full redraw darkens";
@@ -402,9 +402,9 @@ TEST_F(MidiMixerTest, TheUpdatePassRedrawsWhatTheEngineReported) {
   EXPECT_EQ(pass.changedKinds, kMixerKindVolume);
   EXPECT_EQ(pass.activeChannels, 1 << 3 | 1 << 5);
   EXPECT_EQ(Rec().Volume(3), 55);
-  EXPECT_EQ(Rec().Mask(MidiMixerRecordRef::kChangedChannels), 0) << "taken";
-  EXPECT_EQ(Rec().Mask(MidiMixerRecordRef::kChangedKinds), 0);
-  EXPECT_EQ(Rec().Mask(MidiMixerRecordRef::kActiveChannels), 1 << 3 | 1 << 5) << "kept for the lights";
+  EXPECT_EQ(Rec().Mask(MixerMask::kChangedChannels), 0) << "taken";
+  EXPECT_EQ(Rec().Mask(MixerMask::kChangedKinds), 0);
+  EXPECT_EQ(Rec().Mask(MixerMask::kActiveChannels), 1 << 3 | 1 << 5) << "kept for the lights";
   EXPECT_EQ(Rec().Activity(5), 20) << "the light went on";
 }
 
@@ -435,14 +435,14 @@ TEST_F(MidiMixerTest, ClicksOnThePanelsControls) {
 // the round together hold all 16.
 TEST_F(MidiMixerTest, MaskBitsSetWhileThePanelTakesThemAreKept) {
   MidiMixerRecordRef r = Rec();
-  r.TakeMask(MidiMixerRecordRef::kChangedChannels);
+  r.TakeMask(MixerMask::kChangedChannels);
   constexpr int kRounds = 500;
   std::atomic<int> started{0}, finished{0};
   std::thread engine([&] {
     for (int round = 1; round <= kRounds; ++round) {
       while (started.load() < round) {
       }
-      for (int b = 0; b < 16; ++b) r.OrMask(MidiMixerRecordRef::kChangedChannels, static_cast<uint16_t>(1u << b));
+      for (int b = 0; b < 16; ++b) r.OrMask(MixerMask::kChangedChannels, static_cast<uint16_t>(1u << b));
       finished.store(round);
     }
   });
@@ -450,8 +450,8 @@ TEST_F(MidiMixerTest, MaskBitsSetWhileThePanelTakesThemAreKept) {
   for (int round = 1; round <= kRounds; ++round) {
     uint16_t seen = 0;
     started.store(round);
-    while (finished.load() < round) seen |= r.TakeMask(MidiMixerRecordRef::kChangedChannels);
-    seen |= r.TakeMask(MidiMixerRecordRef::kChangedChannels);
+    while (finished.load() < round) seen |= r.TakeMask(MixerMask::kChangedChannels);
+    seen |= r.TakeMask(MixerMask::kChangedChannels);
     complete += seen == 0xFFFF;
   }
   engine.join();

@@ -324,8 +324,8 @@ TEST_F(MixerPanelControlsTest, TheRightButtonStepsAPopupFieldAndTheLeftOpensItsL
 TEST_F(MixerPanelControlsTest, TheWaveStripChangesTheSamplePlayerAndPlaysThroughIt) {
   const host::Addr32 player = MixerSamplePlayer();
   ASSERT_NE(player, 0u) << "every song has its sample player";
-  host::Store8(player, kSamplePlayerPan, 64);
-  host::Store8(player, kSamplePlayerVolume, 0x80 | 40);  // bit 7 is the player's own
+  SamplePlayerPartRef(player).SetPan(64);
+  SamplePlayerPartRef(player).SetVolume(0x80 | 40);  // bit 7 is the player's own
   SetWavePlayerObserver(ObserveWave);
   TakeWave();
   const int travel = MixerControlBox(MixerControl::WaveFader).h - 16;
@@ -355,8 +355,8 @@ TEST_F(MixerPanelControlsTest, TheWaveStripChangesTheSamplePlayerAndPlaysThrough
       Drag(c.control, 0, c.moves);
     }
     const int at = static_cast<int>(&c - cases);
-    EXPECT_EQ(host::Load8(player, kSamplePlayerPan), c.pan) << at;
-    EXPECT_EQ(host::Load8(player, kSamplePlayerVolume), c.volume) << at;
+    EXPECT_EQ(SamplePlayerPartRef(player).Pan(), c.pan) << at;
+    EXPECT_EQ(SamplePlayerPartRef(player).Volume(), c.volume) << at;
     EXPECT_EQ((Rec().WaveStrip() & kMixerMuteBit) != 0, c.muted) << at;
     EXPECT_EQ(Rec().WaveStrip() & 0x7F, 100) << at << " the strip's byte keeps its other bits";
     EXPECT_EQ(TakeWave(), c.played) << at;
@@ -378,14 +378,14 @@ TEST_F(MixerPanelControlsTest, TheWaveStripChangesTheSamplePlayerAndPlaysThrough
 TEST_F(MixerPanelControlsTest, TheResetSetsTheSamplePlayersPanAndVolumeAndPlaysThem) {
   const host::Addr32 player = MixerSamplePlayer();
   ASSERT_NE(player, 0u);
-  host::Store8(player, kSamplePlayerPan, 20);
-  host::Store8(player, kSamplePlayerVolume, 30);
+  SamplePlayerPartRef(player).SetPan(20);
+  SamplePlayerPartRef(player).SetVolume(30);
   SetWavePlayerObserver(ObserveWave);
   TakeWave();
   testing::AlertLog::Answers().push_back(2);  // OK
   ASSERT_TRUE(ResetMixer(Rec()));
-  EXPECT_EQ(host::Load8(player, kSamplePlayerPan), 64);
-  EXPECT_EQ(host::Load8(player, kSamplePlayerVolume), 100);
+  EXPECT_EQ(SamplePlayerPartRef(player).Pan(), 64);
+  EXPECT_EQ(SamplePlayerPartRef(player).Volume(), 100);
   EXPECT_EQ(TakeWave(), (std::vector<Bytes>{{0xB0, 10, 64}, {0xB0, 7, 100}}));
 }
 

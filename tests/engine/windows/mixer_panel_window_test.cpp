@@ -121,10 +121,10 @@ TEST_F(MixerPanelWindowTest, TheUpdatePassPaintsWhatTheEngineSent) {
   Rec().SetVolume(3, kMixerMuteBit | 90);
   TrackSentMessage(1, MixerChannelEvent(0xB3, 7, 0));
   TrackSentMessage(1, MixerChannelEvent(0x95, 60, 100));
-  ASSERT_NE(Rec().Mask(MidiMixerRecordRef::kChangedKinds), 0);
+  ASSERT_NE(Rec().Mask(MixerMask::kChangedKinds), 0);
   Pass();
-  EXPECT_EQ(Rec().Mask(MidiMixerRecordRef::kChangedKinds), 0) << "the pass took the masks";
-  EXPECT_EQ(Rec().Mask(MidiMixerRecordRef::kChangedChannels), 0);
+  EXPECT_EQ(Rec().Mask(MixerMask::kChangedKinds), 0) << "the pass took the masks";
+  EXPECT_EQ(Rec().Mask(MixerMask::kChangedChannels), 0);
   EXPECT_TRUE(LastMixerPass().drawn);
   EXPECT_FALSE(LastMixerPass().full);
   EXPECT_EQ(LastMixerPass().changedChannels, 1 << 3);
@@ -135,15 +135,15 @@ TEST_F(MixerPanelWindowTest, TheUpdatePassPaintsWhatTheEngineSent) {
   // With Shift held the pass leaves the panel alone.
   const std::vector<host::COLORREF> before = Pixels(fader);
   Rec().SetVolume(3, kMixerMuteBit | 0);
-  Rec().OrMask(MidiMixerRecordRef::kChangedChannels, 1 << 3);
-  Rec().OrMask(MidiMixerRecordRef::kChangedKinds, kMixerKindVolume);
+  Rec().OrMask(MixerMask::kChangedChannels, 1 << 3);
+  Rec().OrMask(MixerMask::kChangedKinds, kMixerKindVolume);
   Input().modifiers = kModShift;
   Pass();
-  EXPECT_EQ(Rec().Mask(MidiMixerRecordRef::kChangedKinds), kMixerKindVolume) << "kept for a later pass";
+  EXPECT_EQ(Rec().Mask(MixerMask::kChangedKinds), kMixerKindVolume) << "kept for a later pass";
   EXPECT_EQ(Pixels(fader), before);
   Input().modifiers = 0;
   Pass();
-  EXPECT_EQ(Rec().Mask(MidiMixerRecordRef::kChangedKinds), 0);
+  EXPECT_EQ(Rec().Mask(MixerMask::kChangedKinds), 0);
   EXPECT_NE(Pixels(fader), before) << "the fader cap moved to 0";
 }
 
@@ -155,8 +155,8 @@ TEST_F(MixerPanelWindowTest, TheWaveStripShowsWhatTheEnginePlayedThroughTheSampl
   const MixerBox fader = MixerControlBox(MixerControl::WaveFader), pan = MixerControlBox(MixerControl::WavePan);
   const std::vector<host::COLORREF> faderAt100 = Pixels(fader), panAt64 = Pixels(pan);
   // The player's bytes change without a report: the strip waits.
-  host::Store8(player, kSamplePlayerVolume, 20);
-  host::Store8(player, kSamplePlayerPan, 127);
+  SamplePlayerPartRef(player).SetVolume(20);
+  SamplePlayerPartRef(player).SetPan(127);
   Pass();
   EXPECT_EQ(Pixels(fader), faderAt100);
   EXPECT_EQ(Pixels(pan), panAt64);
@@ -168,7 +168,7 @@ TEST_F(MixerPanelWindowTest, TheWaveStripShowsWhatTheEnginePlayedThroughTheSampl
   const std::vector<host::COLORREF> panAt127 = Pixels(pan);
   EXPECT_NE(panAt127, panAt64);
   // And so for a pan.
-  host::Store8(player, kSamplePlayerPan, 0);
+  SamplePlayerPartRef(player).SetPan(0);
   Pass();
   EXPECT_EQ(Pixels(pan), panAt127);
   RouteToObject(MixerChannelEvent(0xB0, 10, 0), player);

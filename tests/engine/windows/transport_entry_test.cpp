@@ -109,7 +109,7 @@ TEST_F(TransportEntryTest, TheTimeIsTypedInTheSongsFormatWithDropFramesCountedOu
   };
   for (const TimeCase& c : cases) {
     Shown().SetSmpteFormat(static_cast<uint8_t>(c.format));
-    host::Store32(song + kDisplayHeader, kSongShownTime, static_cast<uint32_t>(c.shownTime));
+    SongBlockRef(song).Display().SetShownTime(c.shownTime);
     EXPECT_EQ(Parse(F::kSmpteTime, c.text), c.value) << c.format << " \"" << c.text << '"';
   }
 }

@@ -37,8 +37,8 @@ class TransportFormTest : public testing::SongFixture {
     LayoutTransportWindow();
   }
   void SetCycleAndPunch(bool on) {
-    host::Store8(song + kDisplayHeader, kSongCycle, on ? 1 : 0);
-    host::Store8(song + kDisplayHeader, kSongPunch, on ? 1 : 0);
+    SongBlockRef(song).Display().SetCycle(on ? 1 : 0);
+    SongBlockRef(song).Display().SetPunch(on ? 1 : 0);
   }
   std::set<F> FieldsOf(NoticeCode code) {
     TransportNoticeContext c;
@@ -273,7 +273,7 @@ TEST_F(TransportFormTest, TheRecordingClickButtonTakesTheClickCell) {
     EXPECT_FALSE((c.recording ? play : rec).shown) << c.recording;
   }
   // What a draw uses follows the song's recording byte.
-  host::Store8(song + kDisplayHeader, kSongRecording, 1);
+  SongBlockRef(song).Display().SetRecording(1);
   const TransportLayout l = FormTransportLayout(10, 20, TransportLayoutStateOf(song));
   EXPECT_TRUE(l.Of(F::kClickRecord).shown);
   EXPECT_EQ(l.Of(F::kClickRecord).x, cell.x + 10);

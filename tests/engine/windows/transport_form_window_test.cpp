@@ -178,8 +178,8 @@ TEST_F(TransportFormWindowTest, TheUpdatePassAsksForExactlyTheBoxesANoticeNames)
   }
   // Cycle and punch both on change the layout: the whole panel.
   SongHeaderRef shown = SongBlockRef(song).Display();
-  host::Store8(song + kDisplayHeader, kSongCycle, 1);
-  host::Store8(song + kDisplayHeader, kSongPunch, 1);
+  SongBlockRef(song).Display().SetCycle(1);
+  SongBlockRef(song).Display().SetPunch(1);
   Dispatch(CN_TEMPO);
   EXPECT_EQ(FormTransportUpdate(), 1);
   host::RECT got{};

@@ -31,9 +31,11 @@ class TransportRecordTest : public testing::SongFixture {
     SongFixture::TearDown();
   }
   static EditorWindowPtr Template() { return WindowTypeTemplate(WT_TRANSPORT); }
+  // Stored bytes as a layout may hold them (the kept mark set or not):
+  // the options at +126, the level at +128.
   static void StoreRaw(EditorWindowPtr w, uint16_t options, int16_t level) {
-    host::Store16(w, kEwTransportOptions, options);
-    host::Store16(w, kEwTransportLevel, static_cast<uint32_t>(level));
+    host::Store16(w, 126, options);
+    host::Store16(w, 128, static_cast<uint32_t>(level));
   }
   // A new layout item of the current song that the window's slot names:
   // its number (items move when the list grows).

@@ -168,9 +168,9 @@ TEST_F(TransportWindowTest, HiddenPositionsAreNotRedrawn) {
 }
 
 TEST_F(TransportWindowTest, TheRecordButtonBlinksOutsideThePunchWindow) {
-  Ptr32 shown = song + kDisplayHeader;
-  host::Store32(shown, kSongPunchIn, 0x1000);
-  host::Store32(shown, kSongPunchOut, 0x2000);
+  const SongHeaderRef shown = SongBlockRef(song).Display();
+  shown.SetPunchIn(0x1000);
+  shown.SetPunchOut(0x2000);
   struct Case {
     uint8_t recording, punch;
     int32_t position;
@@ -186,9 +186,9 @@ TEST_F(TransportWindowTest, TheRecordButtonBlinksOutsideThePunchWindow) {
       {1, 0, 0x0800, true, -1},
   };
   for (const Case& c : cases) {
-    host::Store8(shown, kSongRecording, c.recording);
-    host::Store8(shown, kSongPunch, c.punch);
-    host::Store32(shown, kSongPosition, static_cast<uint32_t>(c.position));
+    shown.SetRecording(c.recording);
+    shown.SetPunch(c.punch);
+    shown.SetPosition(c.position);
     EXPECT_EQ(RecordButtonBlink(song, c.blinkOn), c.want) << c.position;
     Recorded().clear();
     TransportNoticeContext context{song, 0, true, true, c.blinkOn};
@@ -201,7 +201,7 @@ TEST_F(TransportWindowTest, TheRecordButtonBlinksOutsideThePunchWindow) {
 
 TEST_F(TransportWindowTest, TheBlinkRedrawsTheFrequencyFieldInTimeCodeSync) {
   using R = std::vector<TransportRedraw>;
-  Ptr32 shown = song + kDisplayHeader;
+  const SongHeaderRef shown = SongBlockRef(song).Display();
   struct Case {
     uint8_t pref, sync;
     R want;
@@ -210,7 +210,7 @@ TEST_F(TransportWindowTest, TheBlinkRedrawsTheFrequencyFieldInTimeCodeSync) {
   for (const Case& c : cases) {
     ClearPreferencesRecord();
     Preferences().SetEngineOptions(c.pref);
-    host::Store8(shown, kSongSyncMode, c.sync);
+    shown.SetSyncMode(c.sync);
     EXPECT_EQ(Redraws(CN_BLINK), c.want) << int{c.pref} << " " << int{c.sync};
   }
   ClearPreferencesRecord();
@@ -223,9 +223,9 @@ int CountNotices(NoticeCode code) {
 }
 
 TEST_F(TransportWindowTest, APositionNoticeBringsTheShownSignatureInStep) {
-  Ptr32 shown = song + kDisplayHeader;
+  const SongHeaderRef shown = SongBlockRef(song).Display();
   SignatureState state;
-  GetSignatureState(host::LoadS32(shown, kSongPosition), kSignatureOfRoot, state);
+  GetSignatureState(shown.Position(), kSignatureOfRoot, state);
   struct Case {
     uint8_t numerator, code;
     int posted;
@@ -235,11 +235,11 @@ TEST_F(TransportWindowTest, APositionNoticeBringsTheShownSignatureInStep) {
                         {state.numerator, static_cast<uint8_t>(state.code + 1), 1}};
   for (const Case& c : cases) {
     int before = CountNotices(CN_SIGNATURE_FIELD);
-    host::Store8(shown, kSongSignatureNumerator, c.numerator);
-    host::Store8(shown, kSongSignatureDenominator, c.code);
+    shown.SetSignatureNumerator(c.numerator);
+    shown.SetSignatureDenominator(c.code);
     Redraws(CN_POSITION);
-    EXPECT_EQ(host::Load8(shown, kSongSignatureNumerator), state.numerator);
-    EXPECT_EQ(host::Load8(shown, kSongSignatureDenominator), state.code);
+    EXPECT_EQ(shown.SignatureNumerator(), state.numerator);
+    EXPECT_EQ(shown.SignatureDenominator(), state.code);
     EXPECT_EQ(CountNotices(CN_SIGNATURE_FIELD) - before, c.posted) << int{c.numerator} << " " << int{c.code};
   }
 }

@@ -43,7 +43,7 @@ const SoundSong& Pristine() {
     FUZZ_CHECK(h != 0);
     HLock(h);
     s.song = HandleData(h);
-    host::Store32(s.song, kSongBlockEnd, s.song + kBlockSize - kBlockEndGap);
+    SongHeaderRef(s.song).SetBlockEnd(s.song + kBlockSize - kBlockEndGap);
     SetCurrentSong(s.song);
     NewSong();
     for (int32_t n = 0; n <= 40; n += 4) {
@@ -56,7 +56,7 @@ const SoundSong& Pristine() {
       Ptr32 header = GetSeqPtr(n);
       for (int i = 0; i < cells; ++i) host::Store32(header, 148 + 6 * i, 0x960090u + 0x100u * i);
     }
-    host::Store16(GetSeqPtr(4), kSeqFlags, kSeqFlagFolder);
+    SequenceRef(GetSeqPtr(4)).SetFlags(kSeqFlagFolder);
     for (int i = 0; i < 3; ++i) FUZZ_CHECK(InsertTrack(4, -1, 64) > 0);
     FUZZ_CHECK(AllocEnvironmentObject(0, -1, 4, 0) != 0);
     FUZZ_CHECK(AllocEnvironmentObject(9, -1, 8, 0) != 0);
@@ -75,7 +75,7 @@ void CheckSoundSequence(SongPtr song, Ptr32 header) {
   if (!limit || limit > RecvecOf(song) + 6) limit = RecvecOf(song) + 6;
   while (cell + 6 <= limit && static_cast<int32_t>(host::Load32(cell)) < 0x7F000000) cell += 6;
   FUZZ_CHECK(cell + 6 <= limit);
-  FUZZ_CHECK(148 + host::LoadS16(header, kSeqTrackTableLength) <= host::LoadS16(header));
+  FUZZ_CHECK(148 + SequenceRef(header).TrackTableLength() <= host::LoadS16(header));
 }
 
 }  // namespace
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t offset = in.U16() % kBlockSize;
     host::Store8(song, offset, in.Byte());
   }
-  host::Store32(song, kSongBlockEnd, song + kBlockSize - kBlockEndGap);
+  SongHeaderRef(song).SetBlockEnd(song + kBlockSize - kBlockEndGap);
   SetCurrentSong(song);
   ResetRepairBudgetForTesting();
 

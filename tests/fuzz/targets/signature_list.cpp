@@ -44,7 +44,7 @@ const SoundSong& Pristine() {
     FUZZ_CHECK(h != 0);
     HLock(h);
     s.song = HandleData(h);
-    host::Store32(s.song, kSongBlockEnd, s.song + kBlockSize - kBlockEndGap);
+    SongHeaderRef(s.song).SetBlockEnd(s.song + kBlockSize - kBlockEndGap);
     SetCurrentSong(s.song);
     NewSong();
     FUZZ_CHECK(GetOrCreateSequence(4) != 0);
