@@ -67,7 +67,7 @@ inline SongPtr MakeDenseSong(int notes, int ports) {
   Handle h = NewHandleClear(blockSize);
   HLock(h);
   SongPtr song = HandleData(h);
-  host::Store32(song, kSongBlockEnd, song + blockSize - kBlockEndGap);
+  SongHeaderRef(song).SetBlockEnd(song + blockSize - kBlockEndGap);
   SetCurrentSong(song);
   InitNewSongInBlock();
   if (!IsSong(song)) return 0;

@@ -727,7 +727,7 @@ TEST_F(RecordingTest, AnAliasObjectGivesItsDisplayNameTheNameOfItsTarget) {
   EnvObjectRef(target).SetName(' ', "Synth *");
   InstrumentPartRef(target).SetChannel(9);
   EnvObjectRef(alias).SetName(' ', "@alias");
-  host::Store8(alias, kInstrumentProgram, 0x80);
+  InstrumentPartRef(alias).SetProgram(static_cast<uint16_t>((InstrumentPartRef(alias).Program() & 0xFF00) | 0x80));
   StoreTrackInstrument(1, root, 212);
   char field[40];
   std::memset(field, 0x5A, sizeof field);

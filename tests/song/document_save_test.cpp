@@ -14,6 +14,7 @@
 #include "song/document_commands.h"
 #include "song/midi_file_export.h"
 #include "tests/song/document_windows_fixture.h"
+#include "tests/song/song_block_bytes.h"
 
 namespace orvandel::testing {
 namespace {
@@ -31,7 +32,7 @@ class DocumentSaveTest : public DocumentWindowsFixture {
   }
   static int32_t TempoOf(const fs::path& path) {
     std::vector<uint8_t> bytes = ReadBytes(path);
-    return bytes.size() > kSongTempo + 4 ? host::LoadS32(bytes.data() + kSongTempo) : 0;
+    return bytes.size() > song_bytes::kTempo + 4 ? host::LoadS32(bytes.data() + song_bytes::kTempo) : 0;
   }
   std::set<std::string> Names(const fs::path& folder) {
     std::set<std::string> out;

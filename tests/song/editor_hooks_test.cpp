@@ -70,7 +70,7 @@ class EditorHooksTest : public testing::EventSongFixture {
   // selected objects of the shown folder).
   int32_t ObjectOnTrack(int32_t track) {
     int32_t seq = NewSeqWith({Note(kPositionBar1, 60, 90), Length(0x1000)});
-    Ptr32 launch = CreateSeqOnTrack(folder, host::LoadS32(song, kSongStartOffset), seq, track, false);
+    Ptr32 launch = CreateSeqOnTrack(folder, SongHeaderRef(song).StartOffset(), seq, track, false);
     EXPECT_NE(launch, 0u);
     SetCellSelected(launch, true);
     return seq;

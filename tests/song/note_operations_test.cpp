@@ -263,7 +263,7 @@ TEST_F(NoteOperationsTest, TheBankComesFromTheControllerPairUnderTheSongsBankSel
     int32_t sequence = NewSeqWith(cells);
     CreateSeqOnTrack(folder, Origin(), sequence, 1, false);
     TransferProgramsToInstruments(folder, true);
-    EXPECT_EQ(host::Load16(GetEnvObject(instrument), kInstrumentProgram), (c.stored << 8) | 41)
+    EXPECT_EQ(InstrumentPartRef(GetEnvObject(instrument)).Program(), (c.stored << 8) | 41)
         << "method " << int(c.method) << ", controller 0 = " << (c.controllers[0].data & 0x7F);
   }
 }

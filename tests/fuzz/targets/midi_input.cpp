@@ -63,7 +63,7 @@ const PlayedSong& Pristine() {
     FUZZ_CHECK(h != 0);
     HLock(h);
     p.song = HandleData(h);
-    host::Store32(p.song, kSongBlockEnd, p.song + kBlockSize - kBlockEndGap);
+    SongHeaderRef(p.song).SetBlockEnd(p.song + kBlockSize - kBlockEndGap);
     SetCurrentSong(p.song);
     NewSong();
     SongHeaderRef(p.song).SetPosition(kSongAt);
