@@ -9,6 +9,7 @@
 #include "forms/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/screen_port.h"
+#include "forms/value_display.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
 #include "host/gdi/font.h"
@@ -39,7 +40,6 @@ int& DropTextEditBoxCalls() {
 
 namespace {
 
-constexpr unsigned char kHardSpace = 0xA0;
 // A box ending closer than this to the clip's right edge is narrowed.
 constexpr int kRightMargin = 22;
 

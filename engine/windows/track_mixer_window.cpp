@@ -56,15 +56,15 @@ struct RowPopup {
   std::vector<SpecItem*> run;
   ButtonItem tree{SpecItem{kKindButton}, ItemRun(), Text("Controller"), 0};
 };
-RowPopup& ShownPopup() {
+RowPopup& ShownRowPopup() {
   static RowPopup p;
   return p;
 }
 
 // The row takes the controller; the window redraws its label column, or
 // all of itself when the row's fields change kind (to or from 130, 131).
-void ChooseRowController(int number) {
-  const TrackRowRedraw redraw = SetTrackMixerRowController(ShownPopup().row, number);
+void TakeRowController(int number) {
+  const TrackRowRedraw redraw = SetTrackMixerRowController(ShownRowPopup().row, number);
   WindowRecord* record = CurrentWindowRecord();
   TrackMixerView* view = TrackMixerViewOf(record);
   if (redraw == TrackRowRedraw::None || !view || !record->window) return;
@@ -78,14 +78,14 @@ void ChooseRowController(int number) {
 
 // Menu values carry 7 bits: one handler for the standard numbers and one
 // for the extended ones.
-int ChooseStandard(int value) {
+int ChooseStandardRowController(int value) {
   if (value & 0x300) return 1;
-  ChooseRowController(value & kMenuValueMask);
+  TakeRowController(value & kMenuValueMask);
   return 0;
 }
-int ChooseExtended(int value) {
+int ChooseExtendedRowController(int value) {
   if (value & 0x300) return 1;
-  ChooseRowController(kFirstExtendedController + (value & kMenuValueMask));
+  TakeRowController(kFirstExtendedController + (value & kMenuValueMask));
   return 0;
 }
 
@@ -254,7 +254,7 @@ int TrackDragValue(const TrackStripField& field, int startValue, int up) {
 }
 
 SpecItem* TrackRowPopupTree(int row) {
-  RowPopup& p = ShownPopup();
+  RowPopup& p = ShownRowPopup();
   p.row = row;
   p.texts.clear();
   p.items.clear();
@@ -265,7 +265,7 @@ SpecItem* TrackRowPopupTree(int row) {
     // A text that reads as a separator ("-") would not be chosen.
     p.texts.push_back(name == "-" ? std::string(" -") : name);
     const bool extended = n >= kFirstExtendedController;
-    p.items.push_back(MenuCommandItem{SpecItem{kKindMenuEntry}, extended ? ChooseExtended : ChooseStandard,
+    p.items.push_back(MenuCommandItem{SpecItem{kKindMenuEntry}, extended ? ChooseExtendedRowController : ChooseStandardRowController,
                                       Text(p.texts.back().c_str()),
                                       static_cast<uint16_t>(extended ? n - kFirstExtendedController : n)});
   }

@@ -32,7 +32,7 @@ SystemMenuKind KindOf(const wm::Window& w) {
   return (w.exStyle & WS_EX_MDICHILD) ? SystemMenuKind::kMdiChild : SystemMenuKind::kStandard;
 }
 
-LONG Width(const RECT& r) { return r.right - r.left; }
+LONG BarWidth(const RECT& r) { return r.right - r.left; }
 
 }  // namespace
 
@@ -55,7 +55,7 @@ MenuBarLayout WindowMenuBarLayout(HWND hwnd) {
   auto w = wm::Get(hwnd);
   if (!w || (w->style & WS_CHILD) || !w->menuOrId) return MenuBarLayout{};
   RECT bar = MenuBarRectScreen(hwnd);
-  return LayoutMenuBar(w->menuOrId, Width(bar));
+  return LayoutMenuBar(w->menuOrId, BarWidth(bar));
 }
 
 void PaintWindowMenuBar(HWND hwnd, const RECT& bar) {
@@ -65,7 +65,7 @@ void PaintWindowMenuBar(HWND hwnd, const RECT& bar) {
   FillWindowArea(hwnd, true, bar, GetSysColor(COLOR_MENU));
   HDC dc = CreateWindowDC(hwnd, true, nullptr);
   if (!dc) return;
-  MenuBarLayout layout = LayoutMenuBar(w->menuOrId, Width(bar));
+  MenuBarLayout layout = LayoutMenuBar(w->menuOrId, BarWidth(bar));
   int selected = highlight.hwnd == hwnd ? highlight.position : -1;
   PaintMenuBar(dc, POINT{bar.left, bar.top}, w->menuOrId, layout, selected);
   ReleaseWindowDC(dc);
