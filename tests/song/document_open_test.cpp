@@ -13,7 +13,7 @@
 namespace orvandel::testing {
 namespace {
 
-constexpr char kNotASong[] = "[3][Read Error!|This is not a ^P song!][ABORT]";
+constexpr char kNotASongAlert[] = "[3][Read Error!|This is not a ^P song!][ABORT]";
 
 class DocumentOpenTest : public DocumentWindowsFixture {};
 
@@ -23,7 +23,7 @@ TEST_F(DocumentOpenTest, AFileThatIsNoSongLeavesAnUntitledSong) {
   WriteBytes(folder_ / "Noise.ZSG", noise);
   DocumentFileSpec spec{0, folder_.string() + "/", "Noise.ZSG", 0};
   ASSERT_EQ(OpenSongDocumentOfType(spec), 0);
-  EXPECT_EQ(alerts(), std::vector<std::string>{kNotASong});
+  EXPECT_EQ(alerts(), std::vector<std::string>{kNotASongAlert});
   Document* doc = ActiveDocument();
   ASSERT_NE(doc, nullptr);
   EXPECT_TRUE(IsSong(HandleData(doc->songHandle))) << "a new song in its place";
