@@ -19,6 +19,7 @@
 
 #include "host/mem/bytes.h"
 #include "tests/benchmarks/generated_midi_file.h"
+#include "tests/benchmarks/run_figures.h"
 #include "platform/alerts.h"
 #include "platform/handle_memory.h"
 #include "song/event_cells.h"
@@ -58,17 +59,6 @@ size_t CountSongNotes() {
       notes += (CellStatus(e) & 0xF0) == 0x90;
   }
   return notes;
-}
-
-double Percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-  return v[std::min(i, v.size() - 1)];
-}
-
-void Report(const char* what, const std::vector<double>& ms) {
-  std::printf("%-22s p50 %8.2f ms  p99 %8.2f ms  max %8.2f ms  (%zu runs)\n", what, Percentile(ms, 0.5),
-              Percentile(ms, 0.99), *std::max_element(ms.begin(), ms.end()), ms.size());
 }
 
 int Run(bool quick, size_t megabytes, bool withLibsmf) {

@@ -32,6 +32,7 @@
 #include "song/song_header.h"
 #include "song/song_pointers.h"
 #include "tests/benchmarks/generated_midi_file.h"
+#include "tests/benchmarks/run_figures.h"
 
 namespace orvandel {
 namespace {
@@ -42,17 +43,6 @@ int alertsSeen = 0;
 int CountAlert(int defaultButton, const std::string& text) {
   if (alertsSeen++ < 3) std::fprintf(stderr, "alert: %s\n", text.c_str());
   return defaultButton;
-}
-
-double Percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-  return v[std::min(i, v.size() - 1)];
-}
-
-void Report(const char* what, const std::vector<double>& ms) {
-  std::printf("%-22s p50 %8.2f ms  p99 %8.2f ms  max %8.2f ms  (%zu runs)\n", what, Percentile(ms, 0.5),
-              Percentile(ms, 0.99), *std::max_element(ms.begin(), ms.end()), ms.size());
 }
 
 // The song file's bytes: the block up to the record area's end cell, free
