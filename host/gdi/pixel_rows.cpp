@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace host {
 namespace {
@@ -21,7 +22,32 @@ RECT OnSurface(const Surface& surface, const RECT& rect) {
 void FillPixelRows(Surface& surface, const RECT& rect, uint32_t pixel) {
   RECT r = OnSurface(surface, rect);
   if (r.right <= r.left) return;
-  for (int y = r.top; y < r.bottom; ++y) std::fill_n(&surface.At(r.left, y), r.right - r.left, pixel);
+  for (int y = r.top; y < r.bottom; ++y) FillPixels(&surface.At(r.left, y), size_t(r.right - r.left), pixel);
+}
+
+namespace {
+// Four pixels as one value of the compiler's vector extension; loads and
+// stores go through memcpy, so rows need no particular alignment.
+using Pixels4 = uint32_t __attribute__((vector_size(16)));
+}  // namespace
+
+void FillPixels(uint32_t* out, size_t count, uint32_t pixel) {
+  const Pixels4 four = {pixel, pixel, pixel, pixel};
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) std::memcpy(out + i, &four, sizeof four);
+  for (; i < count; ++i) out[i] = pixel;
+}
+
+void CopyColourPixels(uint32_t* out, const uint32_t* in, size_t count) {
+  const Pixels4 colour = {0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu};
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    Pixels4 four;
+    std::memcpy(&four, in + i, sizeof four);
+    four &= colour;
+    std::memcpy(out + i, &four, sizeof four);
+  }
+  for (; i < count; ++i) out[i] = in[i] & 0xFFFFFFu;
 }
 
 }  // namespace host

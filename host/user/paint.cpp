@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "host/gdi/clip.h"
+#include "host/gdi/pixel_rows.h"
 #include "host/gdi/shapes.h"
 #include "host/gdi/syscolor.h"
 #include "host/gdi/window_dc.h"
@@ -452,11 +453,7 @@ void FillWindowArea(HWND hwnd, bool wholeWindow, const RECT& rect, uint32_t rgb)
   uint32_t pixel = (static_cast<uint32_t>(GetRValue(rgb)) << 16) | (static_cast<uint32_t>(GetGValue(rgb)) << 8) |
                    GetBValue(rgb);
   Surface& s = *t.surface;
-  for (const RECT& r : area.Rects()) {
-    for (LONG y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, s.height); ++y) {
-      for (LONG x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, s.width); ++x) s.At(x, y) = pixel;
-    }
-  }
+  for (const RECT& r : area.Rects()) FillPixelRows(s, r, pixel);
 }
 
 namespace wm {

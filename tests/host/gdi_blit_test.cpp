@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/gdi.h"
+#include "host/gdi/pixel_rows.h"
 #include "host/kernel/errors.h"
 #include "tests/host/gdi_test_util.h"
 
@@ -77,6 +78,33 @@ TEST(GdiBlit, OverlappingCopyWithinOneSurfaceAndClippedSource) {
   EXPECT_EQ(c.At(0, 0), 5u);
   EXPECT_EQ(c.At(1, 0), 6u);
   EXPECT_EQ(c.At(2, 0), 1u);
+}
+
+TEST(GdiBlit, ASourceReachingPastItsBitmapGivesOnlyThePixelsItHas) {
+  // From one bitmap into another (the source is read where it lies), the
+  // source rectangle reaching past each edge in turn; both ways of drawing.
+  struct Case {
+    int xs, ys;
+  } cases[] = {{-2, -1}, {3, 2}, {-1, 2}, {2, -2}};
+  for (bool rows : {true, false}) {
+    SetRowFastPaths(rows);
+    for (const Case& k : cases) {
+      DibCanvas src(5, 4), dst(7, 6);
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) src.At(x, y) = uint32_t(0x010000 * (y + 1) + x + 1);
+      dst.Fill(0x777777);
+      ASSERT_TRUE(BitBlt(dst.dc, 1, 1, 5, 4, src.dc, k.xs, k.ys, SRCCOPY));
+      for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 7; ++x) {
+          int sx = x - 1 + k.xs, sy = y - 1 + k.ys;
+          bool inBox = x >= 1 && x < 6 && y >= 1 && y < 5;
+          bool onSource = sx >= 0 && sx < 5 && sy >= 0 && sy < 4;
+          uint32_t want = inBox && onSource ? uint32_t(0x010000 * (sy + 1) + sx + 1) : 0x777777u;
+          EXPECT_EQ(dst.At(x, y), want) << rows << " " << k.xs << "," << k.ys << " at " << x << "," << y;
+        }
+    }
+  }
+  SetRowFastPaths(true);
 }
 
 TEST(GdiBlit, StretchBltScalesMirrorsAndKeepsInkWhenShrinking) {
