@@ -31,13 +31,6 @@ namespace {
 using Pixels4 = uint32_t __attribute__((vector_size(16)));
 }  // namespace
 
-void FillPixels(uint32_t* out, size_t count, uint32_t pixel) {
-  const Pixels4 four = {pixel, pixel, pixel, pixel};
-  size_t i = 0;
-  for (; i + 4 <= count; i += 4) std::memcpy(out + i, &four, sizeof four);
-  for (; i < count; ++i) out[i] = pixel;
-}
-
 void CopyColourPixels(uint32_t* out, const uint32_t* in, size_t count) {
   const Pixels4 colour = {0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu};
   size_t i = 0;

@@ -24,8 +24,6 @@ RECT OnSurface(const Surface& surface, const RECT& rect);
 // Sets every pixel of the rectangle (cut to the surface) to `pixel`.
 void FillPixelRows(Surface& surface, const RECT& rect, uint32_t pixel);
 
-// Sets `count` pixels from `out` on to `pixel`, several at a time.
-void FillPixels(uint32_t* out, size_t count, uint32_t pixel);
 // Copies `count` pixels keeping their colour (the low 24 bits; the top byte
 // becomes 0), several at a time.  The ranges do not overlap.
 void CopyColourPixels(uint32_t* out, const uint32_t* in, size_t count);

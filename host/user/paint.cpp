@@ -80,7 +80,7 @@ bool TargetProc(HWND hwnd, bool wholeWindow, WindowDrawTarget* out) {
   if (!w || !IsVisibleChain(hwnd)) return false;
   auto root = Get(RootOf(hwnd));
   if (!root) return false;
-  ResizeSurface(*root);
+  EnsureSurface(*root);
   RECT rootRect = WindowRectScreen(*root);
   RECT area = wholeWindow ? WindowRectScreen(*w) : ClientRectScreen(*w);
   Region vis = VisibleScreenRegion(*w, wholeWindow);
@@ -124,14 +124,23 @@ void ResizeSurface(Window& w) {
   InstallTargetProcOnce();
   if (!IsTopLevel(w)) {
     w.surface.reset();
+    w.surfaceSized = false;
     return;
   }
   int cw = std::max<LONG>(W(w.window), 0), ch = std::max<LONG>(H(w.window), 0);
-  if (!w.surface || w.surface->width != cw || w.surface->height != ch) {
-    w.surface = std::make_shared<Surface>(cw, ch, 0x00FFFFFF);
+  if (!w.surfaceSized || w.surfaceWidth != cw || w.surfaceHeight != ch) {
+    w.surface.reset();
+    w.surfaceSized = true;
+    w.surfaceWidth = cw;
+    w.surfaceHeight = ch;
     InvalidateWhole(w, true, true);
     BumpWindowGeometryGeneration();
   }
+}
+
+void EnsureSurface(Window& w) {
+  ResizeSurface(w);
+  if (w.surfaceSized && !w.surface) w.surface = std::make_shared<Surface>(w.surfaceWidth, w.surfaceHeight, 0x00FFFFFF);
 }
 
 void InvalidateWhole(Window& w, bool erase, bool frame) {
@@ -440,7 +449,7 @@ std::shared_ptr<Surface> WindowSurface(HWND hwnd) {
   if (!w) return nullptr;
   auto root = wm::Get(wm::RootOf(hwnd));
   if (!root) return nullptr;
-  wm::ResizeSurface(*root);
+  wm::EnsureSurface(*root);
   return root->surface;
 }
 

@@ -242,5 +242,66 @@ TEST(GdiBlit, CreateBitmapRefusesUnsoundSizes) {
   DeleteObject(ok);
 }
 
+// Packed DIBs (the resource pictures) decode row by row at every depth:
+// bottom-up rows, widths that leave padding, indexes past the colour table
+// (black), and runs of equal pixels.
+TEST(GdiBlit, PackedDibsDecodeEveryDepth) {
+  const uint32_t table[4] = {0x102030, 0xFF0000, 0x00FF00, 0x0000FF};
+  // The indexes of the two rows, top row first; 7 lies past the table.
+  const int indexes[2][5] = {{0, 1, 1, 2, 3}, {3, 3, 7, 0, 1}};
+  for (int bits : {1, 4, 8, 16, 24, 32}) {
+    int colours = bits <= 8 ? (bits == 1 ? 2 : 4) : 0;
+    size_t rowBytes = DibRowBytes(5, bits);
+    std::vector<uint8_t> data(40 + size_t(colours) * 4 + rowBytes * 2, 0);
+    BITMAPINFOHEADER h;
+    h.biWidth = 5;
+    h.biHeight = 2;
+    h.biBitCount = WORD(bits);
+    h.biClrUsed = DWORD(colours);
+    std::memcpy(data.data(), &h, sizeof h);
+    for (int i = 0; i < colours; ++i) {
+      data[40 + size_t(i) * 4] = uint8_t(table[i]);
+      data[40 + size_t(i) * 4 + 1] = uint8_t(table[i] >> 8);
+      data[40 + size_t(i) * 4 + 2] = uint8_t(table[i] >> 16);
+    }
+    uint8_t* bitsStart = data.data() + 40 + size_t(colours) * 4;
+    for (int y = 0; y < 2; ++y) {
+      uint8_t* row = bitsStart + rowBytes * size_t(1 - y);  // bottom-up
+      for (int x = 0; x < 5; ++x) {
+        int index = bits == 1 ? indexes[y][x] & 1 : indexes[y][x];
+        uint32_t rgb = table[index & 3];
+        if (bits <= 8) {
+          int bitPos = x * bits;
+          row[bitPos / 8] |= uint8_t(index << (8 - bits - bitPos % 8));
+        } else if (bits == 16) {
+          uint32_t v = ((rgb >> 19) & 0x1F) << 10 | ((rgb >> 11) & 0x1F) << 5 | ((rgb >> 3) & 0x1F);
+          row[x * 2] = uint8_t(v);
+          row[x * 2 + 1] = uint8_t(v >> 8);
+        } else {
+          int step = bits / 8;
+          row[x * step] = uint8_t(rgb);
+          row[x * step + 1] = uint8_t(rgb >> 8);
+          row[x * step + 2] = uint8_t(rgb >> 16);
+          if (step == 4) row[x * step + 3] = 0xEE;  // the unused byte is not colour
+        }
+      }
+    }
+    HBITMAP bitmap = CreateBitmapFromPackedDib(0, data.data(), data.size());
+    ASSERT_NE(bitmap, 0u) << bits;
+    Surface px;
+    ASSERT_TRUE(GetBitmapPixels(bitmap, &px));
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 5; ++x) {
+        int index = indexes[y][x];
+        uint32_t want = table[index & 3];
+        if (bits == 1) want = (index & 1) ? 0xFFFFFF : 0;  // entry 1 is white in a monochrome bitmap
+        else if (bits <= 8 && index >= colours) want = 0;
+        else if (bits == 16) want = ((want & 0xF8F8F8) | ((want & 0xE0E0E0) >> 5));
+        EXPECT_EQ(px.At(x, y), want) << bits << " bits at " << x << "," << y;
+      }
+    DeleteObject(bitmap);
+  }
+}
+
 }  // namespace
 }  // namespace host

@@ -15,6 +15,7 @@
 #include "host/gdi.h"
 #include "host/gdi/pixel_rows.h"
 #include "host/gdi/rop.h"
+#include "host/gdi/surface.h"
 
 namespace host {
 namespace {
