@@ -605,20 +605,21 @@ HBITMAP CreateBitmapFromPackedDib(HDC hdc, const uint8_t* data, size_t size) {
   if (!ReadLayout(dc.get(), reinterpret_cast<const BITMAPINFO*>(data), DIB_RGB_COLORS, size, &l)) return 0;
   size_t offset = h.biSize + (h.biCompression == BI_BITFIELDS && h.biSize == 40 ? 12 : 0) + l.table.size() * 4;
   if (offset > size) return 0;
-  Surface pixels;
-  if (!DecodeDib(hdc, reinterpret_cast<const BITMAPINFO*>(data), DIB_RGB_COLORS, data + offset, size - offset,
-                 &pixels))
-    return 0;
   int bpp = dc ? dc->BitsPixel() : GetDisplaySettings().bitsPixel;
   if (l.bits == 1) bpp = 1;  // monochrome resources stay monochrome
-  auto b = NewBitmap(pixels.width, pixels.height, bpp);
+  auto b = std::make_shared<BitmapObject>();
+  b->bitsPixel = bpp;
+  // Decoded straight into the bitmap's surface, then quantised in place.
+  if (!DecodeDib(hdc, reinterpret_cast<const BITMAPINFO*>(data), DIB_RGB_COLORS, data + offset, size - offset,
+                 b->surface.get()))
+    return 0;
   ColorFormat f = DeviceFormatOf(dc.get(), bpp);
   // Pictures are made of runs of equal pixels: each run is quantised once.
   PixelMemo quantize([&](uint32_t p) -> uint32_t {
     if (bpp == 1) return (l.table.size() == 2 && p == l.table[1]) || (l.table.size() != 2 && QuantizeMono(p)) ? 0xFFFFFF : 0;
     return f.Quantize(p);
   });
-  for (size_t i = 0; i < pixels.pixels.size(); ++i) b->surface->pixels[i] = quantize(pixels.pixels[i]);
+  for (uint32_t& p : b->surface->pixels) p = quantize(p);
   return AddGdiObject(b);
 }
 

@@ -24,17 +24,26 @@ struct Line {
 class Measurer {
  public:
   Measurer(HDC dc, UINT format) : dc_(dc), format_(format) { GetFontHeights(dc, &heights_); }
+  // The characters' advances added up, a tab moving on to the next stop;
+  // each run between tabs is measured in one call.
   int Width(const std::string& s) const {
     int x = 0;
-    for (char c : s) {
-      if (c == '\t' && (format_ & DT_EXPANDTABS)) {
-        x = (x / Tab() + 1) * Tab();
-        continue;
+    size_t run = 0;
+    auto measureRun = [&](size_t end) {
+      if (end > run) {
+        SIZE size{};
+        GetTextExtentPoint32(dc_, s.data() + run, int(end - run), &size);
+        x += size.cx;
       }
-      SIZE size{};
-      GetTextExtentPoint32(dc_, &c, 1, &size);
-      x += size.cx;
+    };
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (s[i] == '\t' && (format_ & DT_EXPANDTABS)) {
+        measureRun(i);
+        run = i + 1;
+        x = (x / Tab() + 1) * Tab();
+      }
     }
+    measureRun(s.size());
     return x;
   }
   int Height() const { return heights_.height + ((format_ & DT_EXTERNALLEADING) ? heights_.externalLeading : 0); }

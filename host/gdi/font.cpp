@@ -179,8 +179,13 @@ struct GlyphStrike {
     Glyph& g = glyphs[byte];
     if (inkKnown[byte]) return g;
     inkKnown[byte] = true;
-    g.advance = Advance(byte);
-    if (!Load(byte, true)) return g;
+    bool loaded = Load(byte, true);
+    if (!advanceKnown[byte]) {
+      advanceKnown[byte] = true;
+      advance[byte] = loaded ? int((face->glyph->advance.x + 32) >> 6) : 0;
+    }
+    g.advance = advance[byte];
+    if (!loaded) return g;
     FT_GlyphSlot slot = face->glyph;
     g.left = slot->bitmap_left;
     g.top = slot->bitmap_top;

@@ -13,11 +13,15 @@ FontFace* FaceOf(DeviceContext& dc) {
   return &RealizeFont(*dc.state.font.object);
 }
 
-// Advances of the characters, with the DC's character extra or the caller's dx.
-std::vector<int> Advances(DeviceContext& dc, FontFace& f, const char* text, UINT length, const int* dx) {
+// Advances of the characters, with the DC's character extra or the caller's
+// dx.  Characters about to be drawn are rasterised at once: one glyph load
+// gives both their advance and their ink.
+std::vector<int> Advances(DeviceContext& dc, FontFace& f, const char* text, UINT length, const int* dx, bool drawn) {
   std::vector<int> adv(length, 0);
-  for (UINT i = 0; i < length; ++i)
-    adv[i] = dx ? dx[i] : f.AdvanceOf(uint8_t(text[i])) + dc.state.textCharExtra;
+  for (UINT i = 0; i < length; ++i) {
+    if (dx) adv[i] = dx[i];
+    else adv[i] = (drawn ? f.GlyphOf(uint8_t(text[i])).advance : f.AdvanceOf(uint8_t(text[i]))) + dc.state.textCharExtra;
+  }
   return adv;
 }
 
@@ -35,7 +39,8 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
     x = dc->state.curPos.x;
     y = dc->state.curPos.y;
   }
-  std::vector<int> adv = Advances(*dc, *face, text, length, dx);
+  RasterScope raster(*dc);
+  std::vector<int> adv = Advances(*dc, *face, text, length, dx, raster.Ok());
   int width = 0;
   for (int a : adv) width += a;
   const LONG ascent = face->Ascent(), height = face->Height();
@@ -55,7 +60,6 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
     int moved = (align & TA_CENTER) == TA_RIGHT ? -width : (align & TA_CENTER) == TA_CENTER ? 0 : width;
     dc->state.curPos.x += moved;
   }
-  RasterScope raster(*dc);
   if (!raster.Ok()) return TRUE;
   auto toSurface = [&](const RECT& r) {
     POINT a = raster.FromLogical(r.left, r.top), b = raster.FromLogical(r.right, r.bottom);

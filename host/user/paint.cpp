@@ -453,16 +453,26 @@ std::shared_ptr<Surface> WindowSurface(HWND hwnd) {
   return root->surface;
 }
 
-void FillWindowArea(HWND hwnd, bool wholeWindow, const RECT& rect, uint32_t rgb) {
+WindowAreaFiller::WindowAreaFiller(HWND hwnd, bool wholeWindow) {
   WindowDrawTarget t;
   if (!TargetProc(hwnd, wholeWindow, &t) || !t.surface) return;
-  Region area(RECT{rect.left + t.origin.x, rect.top + t.origin.y, rect.right + t.origin.x, rect.bottom + t.origin.y});
-  area.Intersect(t.visible);
+  surface_ = std::move(t.surface);
+  origin_ = t.origin;
+  visible_ = std::move(t.visible);
+}
+
+void WindowAreaFiller::Fill(const RECT& rect, uint32_t rgb) {
+  if (!surface_) return;
+  Region area(RECT{rect.left + origin_.x, rect.top + origin_.y, rect.right + origin_.x, rect.bottom + origin_.y});
+  area.Intersect(visible_);
   // Surfaces hold 0x00RRGGBB; COLORREF values are 0x00BBGGRR.
   uint32_t pixel = (static_cast<uint32_t>(GetRValue(rgb)) << 16) | (static_cast<uint32_t>(GetGValue(rgb)) << 8) |
                    GetBValue(rgb);
-  Surface& s = *t.surface;
-  for (const RECT& r : area.Rects()) FillPixelRows(s, r, pixel);
+  for (const RECT& r : area.Rects()) FillPixelRows(*surface_, r, pixel);
+}
+
+void FillWindowArea(HWND hwnd, bool wholeWindow, const RECT& rect, uint32_t rgb) {
+  WindowAreaFiller(hwnd, wholeWindow).Fill(rect, rgb);
 }
 
 namespace wm {
