@@ -34,6 +34,21 @@ using Pixels4 = uint32_t __attribute__((vector_size(16)));
 void CopyColourPixels(uint32_t* out, const uint32_t* in, size_t count) {
   const Pixels4 colour = {0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu};
   size_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    Pixels4 a, b, c, d;
+    std::memcpy(&a, in + i, sizeof a);
+    std::memcpy(&b, in + i + 4, sizeof b);
+    std::memcpy(&c, in + i + 8, sizeof c);
+    std::memcpy(&d, in + i + 12, sizeof d);
+    a &= colour;
+    b &= colour;
+    c &= colour;
+    d &= colour;
+    std::memcpy(out + i, &a, sizeof a);
+    std::memcpy(out + i + 4, &b, sizeof b);
+    std::memcpy(out + i + 8, &c, sizeof c);
+    std::memcpy(out + i + 12, &d, sizeof d);
+  }
   for (; i + 4 <= count; i += 4) {
     Pixels4 four;
     std::memcpy(&four, in + i, sizeof four);

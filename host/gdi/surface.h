@@ -12,13 +12,19 @@
 
 namespace host {
 
-// Sets `count` pixels from `out` on to `pixel`, four at a time (one value of
-// the compiler's vector extension, stored through memcpy, so no alignment
-// is needed).
+// Sets `count` pixels from `out` on to `pixel`, sixteen and then four at a
+// time (values of the compiler's vector extension, stored through memcpy,
+// so no alignment is needed).
 inline void FillPixels(uint32_t* out, size_t count, uint32_t pixel) {
   using Pixels4 = uint32_t __attribute__((vector_size(16)));
   const Pixels4 four = {pixel, pixel, pixel, pixel};
   uint32_t* end = out + count;
+  for (; end - out >= 16; out += 16) {
+    std::memcpy(out, &four, sizeof four);
+    std::memcpy(out + 4, &four, sizeof four);
+    std::memcpy(out + 8, &four, sizeof four);
+    std::memcpy(out + 12, &four, sizeof four);
+  }
   for (; end - out >= 4; out += 4) std::memcpy(out, &four, sizeof four);
   for (; out != end; ++out) *out = pixel;
 }

@@ -446,9 +446,9 @@ namespace {
 // The several-at-a-time fills and copies cover every count exactly: no
 // pixel before or after the range changes, and a copy keeps 24 bits.
 TEST(PixelRowHelpers, FillsAndCopiesCoverExactlyTheirCount) {
-  for (size_t count = 0; count <= 11; ++count)
+  for (size_t count = 0; count <= 37; ++count)
     for (size_t start = 0; start < 3; ++start) {
-      std::vector<uint32_t> out(16, 0xAB000001u), in(16);
+      std::vector<uint32_t> out(44, 0xAB000001u), in(44);
       for (size_t i = 0; i < in.size(); ++i) in[i] = 0xFF000000u * (i % 2) + 0x00102030u + uint32_t(i);
       FillPixels(out.data() + start, count, 0x00C0FFEEu);
       for (size_t i = 0; i < out.size(); ++i)
