@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "host/gdi.h"
 #include "host/gdi/font.h"
@@ -167,6 +169,56 @@ TEST(FontMetricsTest, TwoSizesOfOneFileKeepTheirOwnGlyphs) {
   SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
   DeleteObject(small);
   DeleteObject(large);
+}
+
+// Threads other than the user interface's measure text too: fonts first
+// used on several threads at once measure what one thread measures.
+TEST(FontThreads, FontsFirstMeasuredOnSeveralThreadsAgree) {
+  struct Measured {
+    TEXTMETRIC tm;
+    int widths[256] = {};
+    SIZE extent{};
+    LONG average = 0;
+  };
+  const int kThreads = 4;
+  std::vector<HFONT> fonts;
+  for (int h : {-29, -31, 33}) fonts.push_back(CreateFont(h, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial"));
+  auto measure = [&](HFONT font, Measured* out) {
+    HDC dc = CreateCompatibleDC(0);
+    HGDIOBJ old = SelectObject(dc, font);
+    GetCharWidth32(dc, 0, 255, out->widths);
+    out->average = GetAverageCharWidth(dc);
+    GetTextMetrics(dc, &out->tm);
+    GetTextExtentPoint32(dc, "Track 12: Bass", 14, &out->extent);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  };
+  std::vector<std::vector<Measured>> seen(kThreads, std::vector<Measured>(fonts.size()));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      // Each thread takes the fonts in its own order.
+      for (size_t i = 0; i < fonts.size(); ++i) {
+        size_t f = (i + size_t(t)) % fonts.size();
+        measure(fonts[f], &seen[size_t(t)][f]);
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  for (size_t f = 0; f < fonts.size(); ++f) {
+    Measured want;
+    measure(fonts[f], &want);
+    EXPECT_GT(want.extent.cx, 0);
+    for (int t = 0; t < kThreads; ++t) {
+      const Measured& got = seen[size_t(t)][f];
+      EXPECT_EQ(got.tm.tmHeight, want.tm.tmHeight);
+      EXPECT_EQ(got.tm.tmAveCharWidth, want.tm.tmAveCharWidth);
+      EXPECT_EQ(got.tm.tmMaxCharWidth, want.tm.tmMaxCharWidth);
+      EXPECT_EQ(got.average, want.average);
+      EXPECT_EQ(got.extent.cx, want.extent.cx);
+      EXPECT_TRUE(std::equal(std::begin(got.widths), std::end(got.widths), std::begin(want.widths))) << f << " " << t;
+    }
+  }
+  for (HFONT f : fonts) DeleteObject(f);
 }
 
 }  // namespace
