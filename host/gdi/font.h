@@ -73,8 +73,9 @@ struct FontFace {
   TEXTMETRIC metrics_;
   bool averageKnown_ = false;
   bool maxKnown_ = false;
-  // The characters whose widest advance is tmMaxCharWidth: 0x20-0xFF, or
-  // (for a face at its natural width) the same without 0x7F.
+  // Whether the widest advance counts 0x7F: a face scaled to a requested
+  // average width measures 0x20-0xFF, one at its natural width leaves 0x7F
+  // out.
   bool maxCountsDel_ = false;
   std::shared_ptr<GlyphStrike> strike_;  // null without a font file
   Glyph blank_;                          // what GlyphOf answers without one
