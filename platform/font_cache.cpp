@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/gdi.h"
+#include "host/gdi/font.h"
 #include "host/kernel/profile.h"
 #include "platform/drawing_port.h"
 
@@ -43,10 +44,10 @@ bool IsStockFont(host::HFONT font) { return font && font == host::GetStockObject
 int SystemFontHeight() {
   host::HDC dc = ScreenMeasureDC();
   host::HGDIOBJ previous = host::SelectObject(dc, host::GetStockObject(host::SYSTEM_FONT));
-  host::TEXTMETRIC tm{};
-  host::GetTextMetrics(dc, &tm);
+  host::FontHeights heights;
+  host::GetFontHeights(dc, &heights);
   host::SelectObject(dc, previous);
-  return tm.tmAscent + tm.tmDescent;
+  return heights.ascent + heights.descent;
 }
 
 int CellHeightOfSlot(int slot) {
@@ -82,14 +83,14 @@ void Measure(int slot, host::HFONT plain) {
   FontCacheState& c = FontCacheStore();
   host::HDC dc = ScreenMeasureDC();
   host::HGDIOBJ previous = host::SelectObject(dc, plain);
-  host::TEXTMETRIC tm{};
-  host::GetTextMetrics(dc, &tm);
+  host::FontHeights heights;
+  host::GetFontHeights(dc, &heights);
   host::SIZE eight{};
   host::GetTextExtentPoint32(dc, "8", 1, &eight);
   host::SelectObject(dc, previous);
   auto s = static_cast<size_t>(slot);
-  c.ascent[s] = static_cast<uint8_t>(tm.tmAscent);
-  c.lineHeight[s] = static_cast<uint8_t>(tm.tmAscent + tm.tmDescent);
+  c.ascent[s] = static_cast<uint8_t>(heights.ascent);
+  c.lineHeight[s] = static_cast<uint8_t>(heights.ascent + heights.descent);
   c.charWidth[s] = static_cast<uint8_t>(eight.cx);
 }
 

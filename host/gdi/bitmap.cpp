@@ -6,6 +6,7 @@
 #include "host/gdi/color.h"
 #include "host/gdi/dc_state.h"
 #include "host/gdi/palette.h"
+#include "host/gdi/pixel_rows.h"
 
 namespace host {
 namespace {
@@ -159,6 +160,28 @@ uint32_t DibPixel(const DibLayout& l, const uint8_t* row, int x) {
       return l.hasMasks ? FromMasks(v, l.masks) : (v & 0xFFFFFF);
     }
   }
+}
+
+// The pixels of a DIB row, the bit depth chosen once per row: the same
+// values as DibPixel gives for each x.
+void DecodeDibRow(const DibLayout& l, const uint8_t* row, uint32_t* out) {
+  const int width = l.width;
+  switch (l.bits) {
+    case 8:
+      for (int x = 0; x < width; ++x) out[x] = row[x] < l.table.size() ? l.table[row[x]] : 0;
+      return;
+    case 24:
+      for (int x = 0; x < width; ++x, row += 3) out[x] = (uint32_t(row[2]) << 16) | (uint32_t(row[1]) << 8) | row[0];
+      return;
+    case 32:
+      if (!l.hasMasks) {
+        for (int x = 0; x < width; ++x) out[x] = Load32(row + x * 4) & 0xFFFFFF;
+        return;
+      }
+      break;
+    default: break;
+  }
+  for (int x = 0; x < width; ++x) out[x] = DibPixel(l, row, x);
 }
 
 void PutDibPixel(const DibLayout& l, const ColorFormat& indexFormat, uint8_t* row, int x, uint32_t p) {
@@ -325,7 +348,7 @@ bool DecodeDib(HDC hdc, const BITMAPINFO* info, UINT usage, const void* bits, si
   const uint8_t* data = static_cast<const uint8_t*>(bits);
   for (int y = 0; y < l.height; ++y) {
     const uint8_t* row = data + rowBytes * size_t(l.topDown ? y : l.height - 1 - y);
-    for (int x = 0; x < l.width; ++x) out->At(x, y) = DibPixel(l, row, x);
+    DecodeDibRow(l, row, out->Row(y));
   }
   return true;
 }
@@ -582,20 +605,21 @@ HBITMAP CreateBitmapFromPackedDib(HDC hdc, const uint8_t* data, size_t size) {
   if (!ReadLayout(dc.get(), reinterpret_cast<const BITMAPINFO*>(data), DIB_RGB_COLORS, size, &l)) return 0;
   size_t offset = h.biSize + (h.biCompression == BI_BITFIELDS && h.biSize == 40 ? 12 : 0) + l.table.size() * 4;
   if (offset > size) return 0;
-  Surface pixels;
-  if (!DecodeDib(hdc, reinterpret_cast<const BITMAPINFO*>(data), DIB_RGB_COLORS, data + offset, size - offset,
-                 &pixels))
-    return 0;
   int bpp = dc ? dc->BitsPixel() : GetDisplaySettings().bitsPixel;
   if (l.bits == 1) bpp = 1;  // monochrome resources stay monochrome
-  auto b = NewBitmap(pixels.width, pixels.height, bpp);
+  auto b = std::make_shared<BitmapObject>();
+  b->bitsPixel = bpp;
+  // Decoded straight into the bitmap's surface, then quantised in place.
+  if (!DecodeDib(hdc, reinterpret_cast<const BITMAPINFO*>(data), DIB_RGB_COLORS, data + offset, size - offset,
+                 b->surface.get()))
+    return 0;
   ColorFormat f = DeviceFormatOf(dc.get(), bpp);
-  for (size_t i = 0; i < pixels.pixels.size(); ++i) {
-    uint32_t p = pixels.pixels[i];
-    if (bpp == 1) p = (l.table.size() == 2 && p == l.table[1]) || (l.table.size() != 2 && QuantizeMono(p)) ? 0xFFFFFF : 0;
-    else p = f.Quantize(p);
-    b->surface->pixels[i] = p;
-  }
+  // Pictures are made of runs of equal pixels: each run is quantised once.
+  PixelMemo quantize([&](uint32_t p) -> uint32_t {
+    if (bpp == 1) return (l.table.size() == 2 && p == l.table[1]) || (l.table.size() != 2 && QuantizeMono(p)) ? 0xFFFFFF : 0;
+    return f.Quantize(p);
+  });
+  for (uint32_t& p : b->surface->pixels) p = quantize(p);
   return AddGdiObject(b);
 }
 

@@ -19,23 +19,32 @@ namespace {
 constexpr DWORD kErrorCallNotImplemented = 120;
 std::atomic<bool> maskBltSupported{true};
 
-// Source pixels copied out before drawing, so source and destination may
-// share a surface.
+// The source pixels of a transfer: the part of the requested rectangle that
+// lies on the source surface, `width` x `height` pixels whose corner is at
+// `offset` in the requested rectangle.  They are copied out before drawing
+// where source and destination share a surface, or where a clip limits
+// them; otherwise they are read from the source surface in place.
+// Coordinates are relative to the requested rectangle's corner.
 struct SourceImage {
-  // Pixels of the part of the requested rectangle that lies on the surface;
-  // coordinates are relative to the requested rectangle's corner.
-  Surface pixels;
-  POINT offset{};  // where pixels (0,0) lies in the requested rectangle
-  std::vector<uint8_t> valid;
+  Surface copy;                       // the pixels copied out (corner at 0,0)
+  const Surface* inPlace = nullptr;   // else the source surface, corner at `base`
+  POINT base{};
+  int width = 0, height = 0;
+  POINT offset{};                     // where the part's corner lies in the requested rectangle
+  std::vector<uint8_t> valid;         // per pixel of the part; empty when every one is
   bool mono = false;         // a monochrome bitmap: black and white stand for text and background
   uint32_t backPixel = 0;    // the source DC's background colour, for colour -> monochrome
   bool Valid(int x, int y) const {
     x -= offset.x;
     y -= offset.y;
-    if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height) return false;
-    return valid[size_t(y) * size_t(pixels.width) + size_t(x)] != 0;
+    if (x < 0 || y < 0 || x >= width || y >= height) return false;
+    return valid.empty() || valid[size_t(y) * size_t(width) + size_t(x)] != 0;
   }
-  uint32_t At(int x, int y) const { return pixels.At(x - offset.x, y - offset.y); }
+  uint32_t At(int x, int y) const { return Row(y - offset.y)[x - offset.x]; }
+  // The first pixel of row y of the part.
+  const uint32_t* Row(int y) const { return inPlace ? inPlace->Row(y + base.y) + base.x : copy.Row(y); }
+  // The validity of the pixels of row y of the part; null when all are valid.
+  const uint8_t* ValidRow(int y) const { return valid.empty() ? nullptr : &valid[size_t(y) * size_t(width)]; }
 };
 
 SourceImage CopySource(const Surface& s, RECT r, const Region* clip) {
@@ -44,7 +53,9 @@ SourceImage CopySource(const Surface& s, RECT r, const Region* clip) {
   int w = on.right - on.left, h = on.bottom - on.top;
   if (w <= 0 || h <= 0) return img;
   img.offset = POINT{on.left - r.left, on.top - r.top};
-  img.pixels = Surface(w, h, 0);
+  img.width = w;
+  img.height = h;
+  img.copy = Surface(w, h, 0);
   img.valid.assign(size_t(w) * size_t(h), 0);
   Region area(on);
   if (clip) area.Intersect(*clip);
@@ -53,7 +64,7 @@ SourceImage CopySource(const Surface& s, RECT r, const Region* clip) {
       int n = part.right - part.left;
       for (int sy = part.top; sy < part.bottom; ++sy) {
         int y = sy - on.top, x = part.left - on.left;
-        std::memcpy(img.pixels.Row(y) + x, s.Row(sy) + part.left, size_t(n) * sizeof(uint32_t));
+        std::memcpy(img.copy.Row(y) + x, s.Row(sy) + part.left, size_t(n) * sizeof(uint32_t));
         std::memset(&img.valid[size_t(y) * size_t(w) + size_t(x)], 1, size_t(n));
       }
     }
@@ -64,10 +75,27 @@ SourceImage CopySource(const Surface& s, RECT r, const Region* clip) {
       int y = sy - on.top;
       for (int sx = part.left; sx < part.right; ++sx) {
         int x = sx - on.left;
-        img.pixels.At(x, y) = s.At(sx, sy);
+        img.copy.At(x, y) = s.At(sx, sy);
         img.valid[size_t(y) * size_t(w) + size_t(x)] = 1;
       }
     }
+  return img;
+}
+
+// The source rectangle of a surface for a transfer into `destination`:
+// read in place when nothing clips it and the transfer cannot draw over it,
+// copied out otherwise.
+SourceImage SourceOf(const Surface& s, RECT r, const Region* clip, const Surface* destination) {
+  if (clip || &s == destination) return CopySource(s, r, clip);
+  SourceImage img;
+  RECT on = IntersectRects(r, RECT{0, 0, s.width, s.height});
+  int w = on.right - on.left, h = on.bottom - on.top;
+  if (w <= 0 || h <= 0) return img;
+  img.inPlace = &s;
+  img.base = POINT{on.left, on.top};
+  img.offset = POINT{on.left - r.left, on.top - r.top};
+  img.width = w;
+  img.height = h;
   return img;
 }
 
@@ -100,26 +128,23 @@ bool TransferRows(RasterScope& dst, const RECT& box, const SourceImage* src, uin
   // Operations of source and destination remember the last pair.
   bool knownPair = false;
   uint32_t lastS = 0, lastD = 0, lastOut = 0;
-  const Surface& image = src->pixels;
   for (const RECT& c : dst.clip().Rects()) {
     RECT part = IntersectRects(c, box);
     for (int py = part.top; py < part.bottom; ++py) {
       int iy = py - box.top - src->offset.y;
-      if (iy < 0 || iy >= image.height) continue;
+      if (iy < 0 || iy >= src->height) continue;
       // Image columns of the part, cut to the image.
       int ix0 = part.left - box.left - src->offset.x, ix1 = part.right - box.left - src->offset.x;
       int shift = part.left - ix0;  // destination x = image x + shift
       ix0 = std::max(ix0, 0);
-      ix1 = std::min(ix1, image.width);
+      ix1 = std::min(ix1, src->width);
       if (ix1 <= ix0) continue;
-      const uint32_t* in = image.Row(iy);
-      const uint8_t* valid = &src->valid[size_t(iy) * size_t(image.width)];
+      const uint32_t* in = src->Row(iy);
+      const uint8_t* valid = src->ValidRow(iy);
       uint32_t* out = surface.Row(py) + shift;
-      ForEachSetRun(valid + ix0, ix1 - ix0, [&](int a, int b) {
-        a += ix0;
-        b += ix0;
+      auto run = [&](int a, int b) {
         if (plain) {
-          for (int i = a; i < b; ++i) out[i] = in[i] & 0xFFFFFF;
+          CopyColourPixels(out + a, in + a, size_t(b - a));
         } else if (copy) {
           for (int i = a; i < b; ++i) out[i] = fromSource(in[i]);
         } else {
@@ -134,7 +159,9 @@ bool TransferRows(RasterScope& dst, const RECT& box, const SourceImage* src, uin
             out[i] = lastOut;
           }
         }
-      });
+      };
+      if (valid) ForEachSetRun(valid + ix0, ix1 - ix0, [&](int a, int b) { run(a + ix0, b + ix0); });
+      else run(ix0, ix1);
     }
   }
   return true;
@@ -246,8 +273,9 @@ struct Prepared {
   int sw = 0, sh = 0;
 };
 
-// Copies the source rectangle of a DC (logical coordinates) out.
-bool PrepareSource(DeviceContext& src, int xs, int ys, int sw, int sh, Prepared* out) {
+// The source rectangle of a DC (logical coordinates) for a transfer into
+// the surface `destination`.
+bool PrepareSource(DeviceContext& src, int xs, int ys, int sw, int sh, const Surface* destination, Prepared* out) {
   if (!src.surface) return false;
   if (src.kind == DcKind::Memory && src.state.bitmap.object && src.state.bitmap.object->dibSection)
     src.state.bitmap.object->PullDib();
@@ -263,7 +291,7 @@ bool PrepareSource(DeviceContext& src, int xs, int ys, int sw, int sh, Prepared*
     clip = src.visible;
     clipPtr = &clip;
   }
-  out->image = CopySource(*src.surface, r, clipPtr);
+  out->image = SourceOf(*src.surface, r, clipPtr, destination);
   out->image.mono = src.BitsPixel() == 1;
   out->image.backPixel = ResolveColor(src, src.state.bkColor);
   if (src.Format().bits == 1) out->image.backPixel = src.Format().Quantize(out->image.backPixel);
@@ -282,7 +310,7 @@ BOOL DoStretch(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xs, int ys, i
   if (useS) {
     auto src = LookupDc(hsrc);
     if (!src) return FALSE;
-    if (!PrepareSource(*src, xs, ys, sw, sh, &prepared)) return TRUE;
+    if (!PrepareSource(*src, xs, ys, sw, sh, dst->surface.get(), &prepared)) return TRUE;
   }
   RasterScope raster(*dst);
   if (!raster.Ok()) return TRUE;
@@ -337,7 +365,7 @@ BOOL MaskBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xs, int ys, HBI
   if (useS) {
     auto src = LookupDc(hsrc);
     if (!src) return FALSE;
-    if (!PrepareSource(*src, xs, ys, w, h, &prepared)) return TRUE;
+    if (!PrepareSource(*src, xs, ys, w, h, dst->surface.get(), &prepared)) return TRUE;
   }
   RasterScope raster(*dst);
   if (!raster.Ok()) return TRUE;
@@ -381,7 +409,7 @@ int StretchDIBits(HDC hdc, int xd, int yd, int dw, int dh, int xs, int ys, int s
     RECT r{sw < 0 ? xs + sw + 1 : xs, top, 0, 0};
     r.right = r.left + std::abs(sw);
     r.bottom = r.top + std::abs(sh);
-    prepared.image = CopySource(decoded, r, nullptr);
+    prepared.image = SourceOf(decoded, r, nullptr, nullptr);
     prepared.image.mono = false;  // a DIB's colours come from its own table
     prepared.image.backPixel = 0xFFFFFFFFu;
   }
@@ -472,11 +500,11 @@ BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* clipRect,
       for (const RECT& r : valid.Rects())
         for (int y = r.top; y < r.bottom; ++y) {
           int iy = y - dy - sb.top - img.offset.y;
-          if (iy < 0 || iy >= img.pixels.height) continue;
+          if (iy < 0 || iy >= img.height) continue;
           int x0 = std::max<int>(r.left, img.offset.x + sb.left + dx);
-          int x1 = std::min<int>(r.right, img.offset.x + sb.left + dx + img.pixels.width);
+          int x1 = std::min<int>(r.right, img.offset.x + sb.left + dx + img.width);
           if (x1 <= x0) continue;
-          std::memcpy(raster.surface().Row(y) + x0, img.pixels.Row(iy) + (x0 - dx - sb.left - img.offset.x),
+          std::memcpy(raster.surface().Row(y) + x0, img.Row(iy) + (x0 - dx - sb.left - img.offset.x),
                       size_t(x1 - x0) * sizeof(uint32_t));
         }
     } else {

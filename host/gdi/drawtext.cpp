@@ -23,31 +23,42 @@ struct Line {
 
 class Measurer {
  public:
-  Measurer(HDC dc, UINT format) : dc_(dc), format_(format) {
-    GetTextMetrics(dc, &tm_);
-    tab_ = 8 * std::max<LONG>(1, tm_.tmAveCharWidth);
-  }
+  Measurer(HDC dc, UINT format) : dc_(dc), format_(format) { GetFontHeights(dc, &heights_); }
+  // The characters' advances added up, a tab moving on to the next stop;
+  // each run between tabs is measured in one call.
   int Width(const std::string& s) const {
     int x = 0;
-    for (char c : s) {
-      if (c == '\t' && (format_ & DT_EXPANDTABS)) {
-        x = (x / tab_ + 1) * tab_;
-        continue;
+    size_t run = 0;
+    auto measureRun = [&](size_t end) {
+      if (end > run) {
+        SIZE size{};
+        GetTextExtentPoint32(dc_, s.data() + run, int(end - run), &size);
+        x += size.cx;
       }
-      SIZE size{};
-      GetTextExtentPoint32(dc_, &c, 1, &size);
-      x += size.cx;
+    };
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (s[i] == '\t' && (format_ & DT_EXPANDTABS)) {
+        measureRun(i);
+        run = i + 1;
+        x = (x / Tab() + 1) * Tab();
+      }
     }
+    measureRun(s.size());
     return x;
   }
-  int Height() const { return tm_.tmHeight + ((format_ & DT_EXTERNALLEADING) ? tm_.tmExternalLeading : 0); }
-  int Tab() const { return tab_; }
+  int Height() const { return heights_.height + ((format_ & DT_EXTERNALLEADING) ? heights_.externalLeading : 0); }
+  // Eight average characters, measured at the first tab.
+  int Tab() const {
+    if (tab_ == 0) tab_ = 8 * std::max<LONG>(1, GetAverageCharWidth(dc_));
+    return tab_;
+  }
+  int Ascent() const { return heights_.ascent; }
 
  private:
   HDC dc_;
   UINT format_;
-  TEXTMETRIC tm_;
-  int tab_;
+  FontHeights heights_;
+  mutable int tab_ = 0;
 };
 
 // Cuts a line to what fits in width followed by "..." (when it does not fit,
@@ -199,10 +210,8 @@ int DrawText(HDC dc, const char* text, int length, RECT* rect, UINT format) {
     if (line.prefix >= 0 && line.prefix < int(line.text.size())) {
       int ux = x + m.Width(line.text.substr(0, size_t(line.prefix)));
       int uw = m.Width(line.text.substr(size_t(line.prefix), 1));
-      TEXTMETRIC tm;
-      GetTextMetrics(dc, &tm);
       HBRUSH brush = CreateSolidBrush(GetTextColor(dc));
-      RECT u{ux, y + tm.tmAscent + 1, ux + uw, y + tm.tmAscent + 2};
+      RECT u{ux, y + m.Ascent() + 1, ux + uw, y + m.Ascent() + 2};
       FillRect(dc, &u, brush);
       DeleteObject(brush);
     }

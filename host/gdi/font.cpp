@@ -2,16 +2,19 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "host/gdi/dc_state.h"
 #include "host/kernel/text_encoding.h"
@@ -20,16 +23,19 @@ namespace host {
 namespace {
 
 // FreeType, fontconfig and every face opened, released together at exit
-// (faces first).  Font objects that outlive it keep only their metrics.
+// (faces first).  Font objects that outlive it keep the metrics and glyphs
+// measured so far; others measure as empty.
 struct FontSystem {
   FT_Library library = nullptr;
   FcConfig* config = nullptr;
   std::vector<FT_Face> faces;
+  static inline bool closed = false;  // set at exit: glyphs are no longer loaded
   FontSystem() {
     if (FT_Init_FreeType(&library) != 0) library = nullptr;
     config = FcInitLoadConfigAndFonts();
   }
   ~FontSystem() {
+    closed = true;
     for (FT_Face f : faces) FT_Done_Face(f);
     if (library) FT_Done_FreeType(library);
     if (config) FcConfigDestroy(config);
@@ -111,52 +117,170 @@ std::string MappedFamily(const LOGFONT& lf, bool* isAlias) {
   return "Liberation Sans";
 }
 
-FontFace::~FontFace() = default;  // the font system closes the faces
+namespace {
 
-const Glyph& FontFace::GlyphOf(uint8_t byte) {
-  Glyph& g = glyphs[byte];
-  if (g.loaded) return g;
-  g.loaded = true;
-  auto face = static_cast<FT_Face>(ftFace);
-  if (!face) {
-    g.advance = metrics.tmAveCharWidth;
-    return g;
-  }
-  FT_UInt index = FT_Get_Char_Index(face, Cp1252ToCodePoint(byte));
-  if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) return g;
-  FT_GlyphSlot slot = face->glyph;
-  g.advance = int((slot->advance.x + 32) >> 6);
-  g.left = slot->bitmap_left;
-  g.top = slot->bitmap_top;
-  g.width = int(slot->bitmap.width);
-  g.height = int(slot->bitmap.rows);
-  g.ink.assign(size_t(g.width) * size_t(g.height), 0);
-  for (int y = 0; y < g.height; ++y) {
-    const uint8_t* row = slot->bitmap.buffer + long(y) * slot->bitmap.pitch;
-    for (int x = 0; x < g.width; ++x) {
-      bool on = slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x / 8] >> (7 - x % 8)) & 1) : row[x] >= 128;
-      g.ink[size_t(y) * size_t(g.width) + size_t(x)] = on ? 1 : 0;
+// Fontconfig's answer for a family and style, asked once per process.
+bool LocateOnce(const std::string& family, bool bold, bool italic, Located* out) {
+  struct Answer {
+    bool found = false;
+    Located located;
+  };
+  static std::map<std::tuple<std::string, bool, bool>, Answer> answers;
+  auto [it, added] = answers.try_emplace({family, bold, italic});
+  if (added) it->second.found = Locate(family, bold, italic, &it->second.located);
+  *out = it->second.located;
+  return it->second.found;
+}
+
+// A font file, opened on first use and kept open (the font system closes
+// it); null when it cannot be opened.
+FT_Face OpenFaceFile(const std::string& file, int index) {
+  static std::map<std::pair<std::string, int>, FT_Face> files;
+  auto [it, added] = files.try_emplace({file, index}, nullptr);
+  if (added && Library()) {
+    FT_Face face = nullptr;
+    if (FT_New_Face(Library(), file.c_str(), index, &face) == 0) {
+      it->second = face;
+      System().faces.push_back(face);
     }
   }
-  return g;
+  return it->second;
 }
+
+}  // namespace
+
+// One size of a font file: a FreeType size object of its own on the file's
+// face, and the glyphs measured and rasterised at that size.
+struct GlyphStrike {
+  FT_Face face = nullptr;
+  FT_Size size = nullptr;
+  std::array<int, 256> advance{};
+  std::array<bool, 256> advanceKnown{};
+  std::array<Glyph, 256> glyphs;
+  std::array<bool, 256> inkKnown{};
+
+  // Loads the hinted glyph into the face's slot, rasterised when `render`.
+  bool Load(uint8_t byte, bool render) const {
+    if (FontSystem::closed) return false;
+    if (size) FT_Activate_Size(size);
+    FT_UInt index = FT_Get_Char_Index(face, Cp1252ToCodePoint(byte));
+    FT_Int32 flags = FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME | (render ? FT_LOAD_RENDER : 0);
+    return FT_Load_Glyph(face, index, flags) == 0;
+  }
+  // The advance comes from the hinted outline; rasterising leaves it as it is.
+  int Advance(uint8_t byte) {
+    if (!advanceKnown[byte]) {
+      advanceKnown[byte] = true;
+      advance[byte] = Load(byte, false) ? int((face->glyph->advance.x + 32) >> 6) : 0;
+    }
+    return advance[byte];
+  }
+  const Glyph& Ink(uint8_t byte) {
+    Glyph& g = glyphs[byte];
+    if (inkKnown[byte]) return g;
+    inkKnown[byte] = true;
+    bool loaded = Load(byte, true);
+    if (!advanceKnown[byte]) {
+      advanceKnown[byte] = true;
+      advance[byte] = loaded ? int((face->glyph->advance.x + 32) >> 6) : 0;
+    }
+    g.advance = advance[byte];
+    if (!loaded) return g;
+    FT_GlyphSlot slot = face->glyph;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.width = int(slot->bitmap.width);
+    g.height = int(slot->bitmap.rows);
+    g.ink.assign(size_t(g.width) * size_t(g.height), 0);
+    for (int y = 0; y < g.height; ++y) {
+      const uint8_t* row = slot->bitmap.buffer + long(y) * slot->bitmap.pitch;
+      for (int x = 0; x < g.width; ++x) {
+        bool on = slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x / 8] >> (7 - x % 8)) & 1) : row[x] >= 128;
+        g.ink[size_t(y) * size_t(g.width) + size_t(x)] = on ? 1 : 0;
+      }
+    }
+    return g;
+  }
+};
 
 namespace {
 
-std::shared_ptr<FontFace> Realize(const LOGFONT& lf) {
+// The strike of a font file at a pixel size (width 0: the height), made on
+// first use and kept.
+std::shared_ptr<GlyphStrike> StrikeOf(FT_Face face, const std::string& file, int index, long ppemX, long ppem) {
+  using StrikeKey = std::tuple<std::string, int, long, long>;
+  static std::map<StrikeKey, std::shared_ptr<GlyphStrike>> strikes;
+  if (ppemX == 0) ppemX = ppem;
+  std::shared_ptr<GlyphStrike>& strike = strikes[StrikeKey{file, index, ppemX, ppem}];
+  if (!strike) {
+    strike = std::make_shared<GlyphStrike>();
+    strike->face = face;
+    if (FT_New_Size(face, &strike->size) == 0) FT_Activate_Size(strike->size);
+    else strike->size = nullptr;
+    FT_Set_Pixel_Sizes(face, FT_UInt(ppemX), FT_UInt(ppem));
+  }
+  return strike;
+}
+
+}  // namespace
+
+FontFace::~FontFace() = default;  // the font system closes the faces
+
+int FontFace::AdvanceOf(uint8_t byte) {
+  if (strike_) return strike_->Advance(byte);
+  // Without a font file the characters measured for the face's widths
+  // advance by nothing, the others by the average width.
+  return byte < 0x20 || byte == 0x7F ? metrics_.tmAveCharWidth : 0;
+}
+
+const Glyph& FontFace::GlyphOf(uint8_t byte) {
+  if (strike_) return strike_->Ink(byte);
+  blank_ = Glyph{};
+  blank_.advance = AdvanceOf(byte);
+  return blank_;
+}
+
+LONG FontFace::AverageCharWidth() {
+  if (!averageKnown_) {
+    averageKnown_ = true;
+    long sum = 0, n = 0;
+    for (int c = 'a'; c <= 'z'; ++c) {
+      sum += AdvanceOf(uint8_t(c));
+      ++n;
+    }
+    sum += AdvanceOf(' ');
+    ++n;
+    metrics_.tmAveCharWidth = LONG(RoundDiv(sum, n));
+  }
+  return metrics_.tmAveCharWidth;
+}
+
+const TEXTMETRIC& FontFace::Metrics() {
+  AverageCharWidth();
+  if (!maxKnown_) {
+    maxKnown_ = true;
+    int widest = 0;
+    for (int c = 0x20; c <= 0xFF; ++c)
+      if (c != 0x7F || maxCountsDel_) widest = std::max(widest, AdvanceOf(uint8_t(c)));
+    metrics_.tmMaxCharWidth = strike_ ? widest : metrics_.tmAveCharWidth;
+  }
+  return metrics_;
+}
+
+std::shared_ptr<FontFace> RealizeFace(const LOGFONT& lf) {
   auto f = std::make_shared<FontFace>();
   bool alias = false;
   std::string family = MappedFamily(lf, &alias);
   bool bold = lf.lfWeight >= FW_SEMIBOLD;
   bool italic = lf.lfItalic != 0;
   Located loc;
-  bool found = Locate(family, bold, italic, &loc);
+  bool found = LocateOnce(family, bold, italic, &loc);
   std::string requested(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
   f->family = found ? loc.family : family;
   f->requestedFace = alias ? requested : f->family;
   f->underline = lf.lfUnderline != 0;
   f->strikeOut = lf.lfStrikeOut != 0;
-  TEXTMETRIC& tm = f->metrics;
+  TEXTMETRIC& tm = f->metrics_;
   tm.tmWeight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
   tm.tmItalic = italic;
   tm.tmUnderlined = f->underline;
@@ -168,12 +292,10 @@ std::shared_ptr<FontFace> Realize(const LOGFONT& lf) {
   tm.tmBreakChar = 0x20;
   tm.tmDigitizedAspectX = 96;
   tm.tmDigitizedAspectY = 96;
-  FT_Face face = nullptr;
-  if (found && Library() && FT_New_Face(Library(), loc.file.c_str(), loc.index, &face) == 0) {
+  FT_Face face = found ? OpenFaceFile(loc.file, loc.index) : nullptr;
+  if (face) {
     f->file = loc.file;
     f->faceIndex = loc.index;
-    f->ftFace = face;
-    System().faces.push_back(face);
   }
   long upem = face ? face->units_per_EM : 2048;
   long winA = face ? face->ascender : 1854, winD = face ? -face->descender : 434, gap = 0;
@@ -204,46 +326,35 @@ std::shared_ptr<FontFace> Realize(const LOGFONT& lf) {
   tm.tmHeight = LONG(ascent + descent);
   tm.tmInternalLeading = LONG(std::max<long>(0, ascent + descent - ppem));
   tm.tmExternalLeading = LONG(RoundDiv(gap * ppem, upem));
-  if (face) {
-    FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppem));
-    f->trueType = FT_IS_SFNT(face);
-    bool fixed = FT_IS_FIXED_WIDTH(face);
-    // The pitch bit is set for variable pitch, as on the platform.
-    BYTE familyBits = lf.lfPitchAndFamily & 0xF0;
-    if (!familyBits) familyBits = fixed ? FF_MODERN : (family.find("Serif") != std::string::npos ? FF_ROMAN : FF_SWISS);
-    tm.tmPitchAndFamily = BYTE(familyBits | (fixed ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE);
-    long ul = face->underline_position, ut = face->underline_thickness;
-    f->underlinePosition = int(std::max<long>(1, RoundDiv(-ul * ppem, upem)));
-    f->underlineThickness = int(std::max<long>(1, RoundDiv(ut * ppem, upem)));
+  if (!face) {
+    tm.tmAveCharWidth = std::max<LONG>(1, LONG(ppem / 2));
+    f->averageKnown_ = true;
+    return f;
   }
-  // Widths from the rendered advances.
-  long sum = 0, n = 0;
-  int maxWidth = 0;
-  for (int c = 0x20; c < 0x7F; ++c) {
-    const Glyph& g = f->GlyphOf(uint8_t(c));
-    maxWidth = std::max(maxWidth, g.advance);
-  }
-  for (int c = 0x80; c <= 0xFF; ++c) maxWidth = std::max(maxWidth, f->GlyphOf(uint8_t(c)).advance);
-  for (int c = 'a'; c <= 'z'; ++c) {
-    sum += f->GlyphOf(uint8_t(c)).advance;
-    ++n;
-  }
-  sum += f->GlyphOf(' ').advance;
-  ++n;
-  tm.tmAveCharWidth = face ? LONG(RoundDiv(sum, n)) : std::max<LONG>(1, LONG(ppem / 2));
-  tm.tmMaxCharWidth = face ? maxWidth : tm.tmAveCharWidth;
+  f->strike_ = StrikeOf(face, loc.file, loc.index, 0, ppem);
+  f->trueType = FT_IS_SFNT(face);
+  bool fixed = FT_IS_FIXED_WIDTH(face);
+  // The pitch bit is set for variable pitch, as on the platform.
+  BYTE familyBits = lf.lfPitchAndFamily & 0xF0;
+  if (!familyBits) familyBits = fixed ? FF_MODERN : (family.find("Serif") != std::string::npos ? FF_ROMAN : FF_SWISS);
+  tm.tmPitchAndFamily = BYTE(familyBits | (fixed ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE);
+  long ul = face->underline_position, ut = face->underline_thickness;
+  f->underlinePosition = int(std::max<long>(1, RoundDiv(-ul * ppem, upem)));
+  f->underlineThickness = int(std::max<long>(1, RoundDiv(ut * ppem, upem)));
   // A requested average width scales the glyphs horizontally.
-  if (face && lf.lfWidth > 0 && tm.tmAveCharWidth > 0 && lf.lfWidth != tm.tmAveCharWidth) {
-    long ppemX = std::max<long>(1, RoundDiv(ppem * lf.lfWidth, tm.tmAveCharWidth));
-    FT_Set_Pixel_Sizes(face, FT_UInt(ppemX), FT_UInt(ppem));
-    for (Glyph& g : f->glyphs) g = Glyph{};
-    tm.tmAveCharWidth = lf.lfWidth;
-    int mw = 0;
-    for (int c = 0x20; c <= 0xFF; ++c) mw = std::max(mw, f->GlyphOf(uint8_t(c)).advance);
-    tm.tmMaxCharWidth = mw;
+  if (lf.lfWidth > 0) {
+    LONG natural = f->AverageCharWidth();
+    if (natural > 0 && lf.lfWidth != natural) {
+      long ppemX = std::max<long>(1, RoundDiv(ppem * lf.lfWidth, natural));
+      f->strike_ = StrikeOf(face, loc.file, loc.index, ppemX, ppem);
+      tm.tmAveCharWidth = lf.lfWidth;
+      f->maxCountsDel_ = true;
+    }
   }
   return f;
 }
+
+namespace {
 
 using FaceKey = std::tuple<std::string, LONG, LONG, LONG, BYTE, BYTE, BYTE, BYTE>;
 
@@ -263,7 +374,7 @@ FontFace& RealizeFont(FontObject& font) {
               lf.lfItalic ? 1 : 0, lf.lfUnderline ? 1 : 0, lf.lfStrikeOut ? 1 : 0, lf.lfPitchAndFamily};
   auto& cache = FaceCache();
   auto it = cache.find(key);
-  if (it == cache.end()) it = cache.emplace(key, Realize(lf)).first;
+  if (it == cache.end()) it = cache.emplace(key, RealizeFace(lf)).first;
   font.face = it->second;
   return *font.face;
 }
@@ -310,8 +421,23 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* out) {
   GdiLock lock(GdiMutex());
   FontFace* f = DcFace(hdc);
   if (!f || !out) return FALSE;
-  *out = f->metrics;
+  *out = f->Metrics();
   return TRUE;
+}
+
+BOOL GetFontHeights(HDC hdc, FontHeights* out) {
+  GdiLock lock(GdiMutex());
+  FontFace* f = DcFace(hdc);
+  if (!f || !out) return FALSE;
+  const TEXTMETRIC& tm = f->LineMetrics();
+  *out = FontHeights{tm.tmHeight, tm.tmAscent, tm.tmDescent, tm.tmInternalLeading, tm.tmExternalLeading};
+  return TRUE;
+}
+
+LONG GetAverageCharWidth(HDC hdc) {
+  GdiLock lock(GdiMutex());
+  FontFace* f = DcFace(hdc);
+  return f ? f->AverageCharWidth() : 0;
 }
 
 int GetTextFace(HDC hdc, int size, char* out) {
@@ -332,7 +458,7 @@ BOOL GetCharWidth32(HDC hdc, UINT first, UINT last, int* widths) {
   GdiLock lock(GdiMutex());
   FontFace* f = DcFace(hdc);
   if (!f) return FALSE;
-  for (UINT c = first; c <= last; ++c) widths[c - first] = c <= 0xFF ? f->GlyphOf(uint8_t(c)).advance : 0;
+  for (UINT c = first; c <= last; ++c) widths[c - first] = c <= 0xFF ? f->AdvanceOf(uint8_t(c)) : 0;
   return TRUE;
 }
 
@@ -399,8 +525,8 @@ int EnumFontFamilies(HDC hdc, const char* family, FONTENUMPROC proc, LPARAM data
       FontObject temp;
       temp.font = e.lf;
       FontFace& face = RealizeFont(temp);
-      e.lf.lfPitchAndFamily = BYTE((face.metrics.tmPitchAndFamily & 0xF0) |
-                                   ((face.metrics.tmPitchAndFamily & TMPF_FIXED_PITCH) ? VARIABLE_PITCH : FIXED_PITCH));
+      e.lf.lfPitchAndFamily = BYTE((face.PitchAndFamily() & 0xF0) |
+                                   ((face.PitchAndFamily() & TMPF_FIXED_PITCH) ? VARIABLE_PITCH : FIXED_PITCH));
     }
   }
   // The callbacks run without the drawing lock.
@@ -416,10 +542,10 @@ int EnumFontFamilies(HDC hdc, const char* family, FONTENUMPROC proc, LPARAM data
       FontObject temp;
       temp.font = e.lf;
       FontFace& face = RealizeFont(temp);
-      static_cast<TEXTMETRIC&>(ntm) = face.metrics;
+      static_cast<TEXTMETRIC&>(ntm) = face.Metrics();
       ntm.ntmSizeEM = UINT(face.ppem);
-      ntm.ntmCellHeight = UINT(face.metrics.tmHeight);
-      ntm.ntmAvgWidth = UINT(face.metrics.tmAveCharWidth);
+      ntm.ntmCellHeight = UINT(face.Height());
+      ntm.ntmAvgWidth = UINT(face.AverageCharWidth());
       ntm.ntmFlags = (e.lf.lfItalic ? 0x1 : 0) | (e.lf.lfWeight >= FW_BOLD ? 0x20 : 0) |
                      (!e.lf.lfItalic && e.lf.lfWeight < FW_BOLD ? 0x40 : 0);
     }

@@ -8,7 +8,9 @@
 // check sees the substitution.  A positive height is the cell height (ascent
 // plus descent), a negative one the character height (em size), 0 a 16-pixel
 // cell.  Glyphs are rendered monochrome with FreeType's hinting, so metrics
-// and pixels are the same on every run with a given font package.
+// and pixels are the same on every run with a given font package.  A font
+// is realised on its first use, and its glyphs are measured and rasterised
+// when first needed (see FontFace).
 #pragma once
 
 #include <array>
@@ -21,7 +23,6 @@
 namespace host {
 
 struct Glyph {
-  bool loaded = false;
   int advance = 0;
   int left = 0;  // bitmap offset from the pen position
   int top = 0;   // bitmap top above the baseline
@@ -30,22 +31,54 @@ struct Glyph {
   std::vector<uint8_t> ink;  // width x height, 1 = ink
 };
 
+// The glyphs of one font file at one pixel size, shared by every face that
+// asks for that size (faces differing only in underline, strike-out or
+// requested name draw the same glyphs).  Defined in font.cpp.
+struct GlyphStrike;
+
+// A realised font.  Its heights and flags are known from the font file's
+// tables; what needs glyphs is measured when first asked: the advance of a
+// character (its glyph hinted, not rasterised), the ink of a character (on
+// its first draw) and the average and widest advances of the set (on the
+// first full metrics request).  The values are the same whenever they are
+// asked.  Every member is used with the drawing lock held.
 struct FontFace {
   std::string requestedFace;  // as GetTextFace answers
   std::string family;         // the family actually used
   std::string file;
   int faceIndex = 0;
-  TEXTMETRIC metrics;
   int ppem = 0;
   int underlinePosition = 0;  // pixels below the baseline
   int underlineThickness = 1;
   bool underline = false;
   bool strikeOut = false;
   bool trueType = true;
-  void* ftFace = nullptr;  // FT_Face
-  std::array<Glyph, 256> glyphs;
   ~FontFace();
-  const Glyph& GlyphOf(uint8_t byte);  // call with the GDI lock held
+  // Every field, the width fields measured on the first call.
+  const TEXTMETRIC& Metrics();
+  // The fields that need no glyph (heights, leadings, weight, flags); the
+  // width fields are to be read from Metrics().
+  const TEXTMETRIC& LineMetrics() const { return metrics_; }
+  LONG Height() const { return metrics_.tmHeight; }
+  LONG Ascent() const { return metrics_.tmAscent; }
+  BYTE PitchAndFamily() const { return metrics_.tmPitchAndFamily; }
+  // The average advance (the lower-case letters and the space), measured
+  // on first use without measuring the rest of the set.
+  LONG AverageCharWidth();
+  int AdvanceOf(uint8_t byte);
+  const Glyph& GlyphOf(uint8_t byte);  // with its ink
+
+ private:
+  friend std::shared_ptr<FontFace> RealizeFace(const LOGFONT& font);
+  TEXTMETRIC metrics_;
+  bool averageKnown_ = false;
+  bool maxKnown_ = false;
+  // Whether the widest advance counts 0x7F: a face scaled to a requested
+  // average width measures 0x20-0xFF, one at its natural width leaves 0x7F
+  // out.
+  bool maxCountsDel_ = false;
+  std::shared_ptr<GlyphStrike> strike_;  // null without a font file
+  Glyph blank_;                          // what GlyphOf answers without one
 };
 
 // The face of a font object, realised on first use (GDI lock held).
@@ -62,6 +95,20 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
                  DWORD quality, DWORD pitchAndFamily, const char* face);
 
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* out);
+// The line metrics of the DC's font, the same values as GetTextMetrics
+// gives, without measuring the glyphs that the width fields need (the
+// widest advance measures the whole character set).  FALSE without a DC.
+struct FontHeights {
+  LONG height = 0;  // tmHeight: ascent plus descent
+  LONG ascent = 0;
+  LONG descent = 0;
+  LONG internalLeading = 0;
+  LONG externalLeading = 0;
+};
+BOOL GetFontHeights(HDC dc, FontHeights* out);
+// tmAveCharWidth of the DC's font, measuring only the characters it
+// averages; 0 without a DC.
+LONG GetAverageCharWidth(HDC dc);
 // Copies the face name of the DC's font; answers the characters copied
 // (without the terminating zero), or the length plus one when out is null.
 int GetTextFace(HDC dc, int size, char* out);

@@ -6,6 +6,7 @@
 // switch turns them off so tests can draw both ways and compare surfaces.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host/gdi/surface.h"
@@ -22,6 +23,10 @@ RECT OnSurface(const Surface& surface, const RECT& rect);
 
 // Sets every pixel of the rectangle (cut to the surface) to `pixel`.
 void FillPixelRows(Surface& surface, const RECT& rect, uint32_t pixel);
+
+// Copies `count` pixels keeping their colour (the low 24 bits; the top byte
+// becomes 0), several at a time.  The ranges do not overlap.
+void CopyColourPixels(uint32_t* out, const uint32_t* in, size_t count);
 
 // Remembers the last input of a pixel function: drawings are made of runs of
 // equal pixels, so most pixels cost one compare.  fn must depend on its

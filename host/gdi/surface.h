@@ -12,6 +12,23 @@
 
 namespace host {
 
+// Sets `count` pixels from `out` on to `pixel`, sixteen and then four at a
+// time (values of the compiler's vector extension, stored through memcpy,
+// so no alignment is needed).
+inline void FillPixels(uint32_t* out, size_t count, uint32_t pixel) {
+  using Pixels4 = uint32_t __attribute__((vector_size(16)));
+  const Pixels4 four = {pixel, pixel, pixel, pixel};
+  uint32_t* end = out + count;
+  for (; end - out >= 16; out += 16) {
+    std::memcpy(out, &four, sizeof four);
+    std::memcpy(out + 4, &four, sizeof four);
+    std::memcpy(out + 8, &four, sizeof four);
+    std::memcpy(out + 12, &four, sizeof four);
+  }
+  for (; end - out >= 4; out += 4) std::memcpy(out, &four, sizeof four);
+  for (; out != end; ++out) *out = pixel;
+}
+
 // The pixels of a surface.  A black (all-zero) buffer is taken from calloc,
 // which hands out memory the system has already zeroed without touching it:
 // a large surface made black costs no page until it is drawn.  Any other
@@ -65,7 +82,7 @@ class PixelBuffer {
       Take(std::calloc(count, sizeof(uint32_t)), count);
     } else {
       Take(std::malloc(count * sizeof(uint32_t)), count);
-      std::fill_n(data_, count, fill);
+      FillPixels(data_, count, fill);
     }
   }
   void Take(void* memory, size_t count) {

@@ -13,11 +13,15 @@ FontFace* FaceOf(DeviceContext& dc) {
   return &RealizeFont(*dc.state.font.object);
 }
 
-// Advances of the characters, with the DC's character extra or the caller's dx.
-std::vector<int> Advances(DeviceContext& dc, FontFace& f, const char* text, UINT length, const int* dx) {
+// Advances of the characters, with the DC's character extra or the caller's
+// dx.  Characters about to be drawn are rasterised at once: one glyph load
+// gives both their advance and their ink.
+std::vector<int> Advances(DeviceContext& dc, FontFace& f, const char* text, UINT length, const int* dx, bool drawn) {
   std::vector<int> adv(length, 0);
-  for (UINT i = 0; i < length; ++i)
-    adv[i] = dx ? dx[i] : f.GlyphOf(uint8_t(text[i])).advance + dc.state.textCharExtra;
+  for (UINT i = 0; i < length; ++i) {
+    if (dx) adv[i] = dx[i];
+    else adv[i] = (drawn ? f.GlyphOf(uint8_t(text[i])).advance : f.AdvanceOf(uint8_t(text[i]))) + dc.state.textCharExtra;
+  }
   return adv;
 }
 
@@ -35,10 +39,11 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
     x = dc->state.curPos.x;
     y = dc->state.curPos.y;
   }
-  std::vector<int> adv = Advances(*dc, *face, text, length, dx);
+  RasterScope raster(*dc);
+  std::vector<int> adv = Advances(*dc, *face, text, length, dx, raster.Ok());
   int width = 0;
   for (int a : adv) width += a;
-  const TEXTMETRIC& tm = face->metrics;
+  const LONG ascent = face->Ascent(), height = face->Height();
   int left = x;
   switch (align & TA_CENTER) {
     case TA_RIGHT: left = x - width; break;
@@ -47,15 +52,14 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
   }
   int top = y;
   switch (align & TA_BASELINE) {
-    case TA_BASELINE: top = y - tm.tmAscent; break;
-    case TA_BOTTOM: top = y - tm.tmHeight; break;
+    case TA_BASELINE: top = y - ascent; break;
+    case TA_BOTTOM: top = y - height; break;
     default: break;
   }
   if (align & TA_UPDATECP) {
     int moved = (align & TA_CENTER) == TA_RIGHT ? -width : (align & TA_CENTER) == TA_CENTER ? 0 : width;
     dc->state.curPos.x += moved;
   }
-  RasterScope raster(*dc);
   if (!raster.Ok()) return TRUE;
   auto toSurface = [&](const RECT& r) {
     POINT a = raster.FromLogical(r.left, r.top), b = raster.FromLogical(r.right, r.bottom);
@@ -75,11 +79,11 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
     raster.SetClip(limited);
   }
   if (dc->state.bkMode == OPAQUE && !(options & ETO_OPAQUE) && length > 0) {
-    RECT cell = toSurface(RECT{left, top, left + width, top + tm.tmHeight});
+    RECT cell = toSurface(RECT{left, top, left + width, top + height});
     if (rows) raster.FillRect(cell, back);
     else raster.Rect(cell, [&](int px, int py) { raster.Write(px, py, back); });
   }
-  POINT origin = raster.FromLogical(left, top + tm.tmAscent);  // pen on the baseline
+  POINT origin = raster.FromLogical(left, top + ascent);  // pen on the baseline
   int pen = origin.x;
   uint32_t inkPixel = raster.format().Decode(ink);
   for (UINT i = 0; i < length; ++i) {
@@ -115,7 +119,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
     else raster.Rect(r, [&](int px, int py) { raster.Write(px, py, ink); });
   };
   if (face->underline && length) line(face->underlinePosition, face->underlineThickness);
-  if (face->strikeOut && length) line(-tm.tmAscent / 3, face->underlineThickness);
+  if (face->strikeOut && length) line(-ascent / 3, face->underlineThickness);
   raster.SetClip(saved);
   return TRUE;
 }
@@ -133,12 +137,12 @@ BOOL GetTextExtentExPoint(HDC hdc, const char* text, int length, int maxExtent, 
   if (!face) return FALSE;
   int width = 0, fits = 0;
   for (int i = 0; i < length; ++i) {
-    width += face->GlyphOf(uint8_t(text[i])).advance + dc->state.textCharExtra;
+    width += face->AdvanceOf(uint8_t(text[i])) + dc->state.textCharExtra;
     if (partial) partial[i] = width;
     if (width <= maxExtent) fits = i + 1;
   }
   if (fit) *fit = fits;
-  if (out) *out = SIZE{width, face->metrics.tmHeight};
+  if (out) *out = SIZE{width, face->Height()};
   return TRUE;
 }
 

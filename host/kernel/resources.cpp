@@ -4,10 +4,12 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "host/kernel/errors.h"
-#include "host/kernel/profile.h"
+#include "host/kernel/text_case.h"
 #include "host/mem/global_heap.h"
 
 namespace host {
@@ -25,9 +27,6 @@ struct Key {
   std::string name;
 
   static Key From(ResName r) { return Key{r.isId(), r.id(), r.isId() ? std::string() : std::string(r.name())}; }
-  bool Matches(ResName r) const {
-    return isId ? r.isId() && r.id() == id : !r.isId() && NamesEqualNoCase(name, r.name());
-  }
 };
 
 struct Entry {
@@ -37,9 +36,22 @@ struct Entry {
   uint32_t size = 0;
 };
 
+// The part of an index key for a type or a name: its number, or its name
+// in upper case (names match without regard to case).
+std::string KeyPart(ResName r) {
+  if (r.isId()) return "#" + std::to_string(r.id());
+  std::string part = "$";
+  for (char c : r.name()) part += static_cast<char>(ToUpper1252(static_cast<unsigned char>(c)));
+  return part;
+}
+
 struct Table {
   std::mutex mutex;
   std::vector<Entry> entries;
+  // Entry positions by type and name, and the types that have entries:
+  // registering and finding cost a lookup each, not a walk of the entries.
+  std::map<std::string, size_t> positions;
+  std::set<std::string> types;
   std::map<UINT, std::string> strings;
 };
 
@@ -91,14 +103,17 @@ ResName ResName::Name(std::string_view name) {
 void RegisterResource(ResName type, ResName name, const uint8_t* data, uint32_t size) {
   Table& table = Resources();
   std::lock_guard lock(table.mutex);
-  for (Entry& entry : table.entries) {
-    if (entry.type.Matches(type) && entry.name.Matches(name)) {
-      entry.data = data;
-      entry.size = data ? size : 0;
-      return;
-    }
+  std::string typeKey = KeyPart(type);
+  std::string key = typeKey + '\0' + KeyPart(name);  // names hold no zero byte
+  if (auto it = table.positions.find(key); it != table.positions.end()) {
+    Entry& entry = table.entries[it->second];
+    entry.data = data;
+    entry.size = data ? size : 0;
+    return;
   }
   if (table.entries.size() >= kMaxEntries) return;
+  table.positions.emplace(std::move(key), table.entries.size());
+  table.types.insert(std::move(typeKey));
   table.entries.push_back(Entry{Key::From(type), Key::From(name), data, data ? size : 0});
 }
 
@@ -115,14 +130,10 @@ HRSRC FindResource(HMODULE module, ResName name, ResName type) {
   }
   Table& table = Resources();
   std::lock_guard lock(table.mutex);
-  bool typeSeen = false;
-  for (size_t i = 0; i < table.entries.size(); ++i) {
-    const Entry& entry = table.entries[i];
-    if (!entry.type.Matches(type)) continue;
-    typeSeen = true;
-    if (entry.name.Matches(name)) return kResourcePrefix | static_cast<uint32_t>(i + 1);
-  }
-  SetLastError(typeSeen ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
+  std::string typeKey = KeyPart(type);
+  if (auto it = table.positions.find(typeKey + '\0' + KeyPart(name)); it != table.positions.end())
+    return kResourcePrefix | static_cast<uint32_t>(it->second + 1);
+  SetLastError(table.types.count(typeKey) ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
   return 0;
 }
 

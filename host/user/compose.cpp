@@ -24,7 +24,7 @@ Surface ComposeScreen() {
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     auto w = wm::Get(*it);
     if (!w || !(w->style & WS_VISIBLE)) continue;
-    wm::ResizeSurface(*w);
+    wm::EnsureSurface(*w);
     if (!w->surface) continue;
     const Surface& s = *w->surface;
     LONG ox = w->window.left - v.left, oy = w->window.top - v.top;

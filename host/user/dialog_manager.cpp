@@ -60,11 +60,11 @@ DialogBaseUnits MeasureFont(HFONT font) {
   HGDIOBJ old = SelectObject(dc, font);
   SIZE extent{};
   GetTextExtentPoint32(dc, kDialogBaseUnitSample.data(), static_cast<int>(kDialogBaseUnitSample.size()), &extent);
-  TEXTMETRIC tm;
-  GetTextMetrics(dc, &tm);
+  FontHeights heights;
+  GetFontHeights(dc, &heights);
   if (old) SelectObject(dc, old);
   DeleteDC(dc);
-  DialogBaseUnits units = BaseUnitsFromSampleExtent(extent.cx, tm.tmHeight);
+  DialogBaseUnits units = BaseUnitsFromSampleExtent(extent.cx, heights.height);
   if (units.x <= 0) units.x = 1;
   if (units.y <= 0) units.y = 1;
   return units;

@@ -117,8 +117,8 @@ const MenuMetrics& GetMenuMetrics() {
   static const MenuMetrics metrics = [] {
     MenuMetrics m;
     MeasureDC dc;
-    TEXTMETRIC tm;
-    m.textHeight = (dc.get() && GetTextMetrics(dc.get(), &tm)) ? static_cast<int>(tm.tmHeight) : 13;
+    FontHeights font;
+    m.textHeight = (dc.get() && GetFontHeights(dc.get(), &font)) ? static_cast<int>(font.height) : 13;
     m.itemHeight = std::max(m.textHeight + 5, 16);
     m.separatorHeight = 9;
     m.border = 3;

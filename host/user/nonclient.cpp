@@ -1,6 +1,7 @@
 #include "host/user/nonclient.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "host/gdi/drawtext.h"
 #include "host/gdi/font.h"
@@ -139,8 +140,9 @@ void DrawNonClient(HWND hwnd) {
   const uint32_t dark = GetSysColor(COLOR_BTNSHADOW);
   const uint32_t black = GetSysColor(COLOR_WINDOWFRAME);
   // The frame ring: face colour with a dark outer line.
+  std::optional<WindowAreaFiller> filler(std::in_place, hwnd, true);
   auto fillBand = [&](const RECT& r, uint32_t c) {
-    if (!IsRectEmpty(&r)) FillWindowArea(hwnd, true, r, c);
+    if (!IsRectEmpty(&r)) filler->Fill(r, c);
   };
   RECT win = l.window;
   fillBand(RECT{0, 0, win.right, l.client.top}, face);
@@ -168,7 +170,11 @@ void DrawNonClient(HWND hwnd) {
     if (!IsRectEmpty(&end)) text.right = end.left - 2;
     DrawCaptionText(hwnd, text, CaptionTextOf(hwnd), active);
   }
-  if (!IsRectEmpty(&l.menu)) PaintWindowMenuBar(hwnd, l.menu);
+  if (!IsRectEmpty(&l.menu)) {
+    PaintWindowMenuBar(hwnd, l.menu);
+    // Owner-drawn items ran the program's code: ask again where to draw.
+    filler.emplace(hwnd, true);
+  }
   if (!IsRectEmpty(&l.vscroll)) fillBand(l.vscroll, GetSysColor(COLOR_SCROLLBAR));
   if (!IsRectEmpty(&l.hscroll)) fillBand(l.hscroll, GetSysColor(COLOR_SCROLLBAR));
   controls::DrawWindowScrollBars(hwnd);

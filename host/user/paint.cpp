@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "host/gdi/clip.h"
+#include "host/gdi/pixel_rows.h"
 #include "host/gdi/shapes.h"
 #include "host/gdi/syscolor.h"
 #include "host/gdi/window_dc.h"
@@ -79,7 +80,7 @@ bool TargetProc(HWND hwnd, bool wholeWindow, WindowDrawTarget* out) {
   if (!w || !IsVisibleChain(hwnd)) return false;
   auto root = Get(RootOf(hwnd));
   if (!root) return false;
-  ResizeSurface(*root);
+  EnsureSurface(*root);
   RECT rootRect = WindowRectScreen(*root);
   RECT area = wholeWindow ? WindowRectScreen(*w) : ClientRectScreen(*w);
   Region vis = VisibleScreenRegion(*w, wholeWindow);
@@ -123,14 +124,23 @@ void ResizeSurface(Window& w) {
   InstallTargetProcOnce();
   if (!IsTopLevel(w)) {
     w.surface.reset();
+    w.surfaceSized = false;
     return;
   }
   int cw = std::max<LONG>(W(w.window), 0), ch = std::max<LONG>(H(w.window), 0);
-  if (!w.surface || w.surface->width != cw || w.surface->height != ch) {
-    w.surface = std::make_shared<Surface>(cw, ch, 0x00FFFFFF);
+  if (!w.surfaceSized || w.surfaceWidth != cw || w.surfaceHeight != ch) {
+    w.surface.reset();
+    w.surfaceSized = true;
+    w.surfaceWidth = cw;
+    w.surfaceHeight = ch;
     InvalidateWhole(w, true, true);
     BumpWindowGeometryGeneration();
   }
+}
+
+void EnsureSurface(Window& w) {
+  ResizeSurface(w);
+  if (w.surfaceSized && !w.surface) w.surface = std::make_shared<Surface>(w.surfaceWidth, w.surfaceHeight, 0x00FFFFFF);
 }
 
 void InvalidateWhole(Window& w, bool erase, bool frame) {
@@ -439,24 +449,30 @@ std::shared_ptr<Surface> WindowSurface(HWND hwnd) {
   if (!w) return nullptr;
   auto root = wm::Get(wm::RootOf(hwnd));
   if (!root) return nullptr;
-  wm::ResizeSurface(*root);
+  wm::EnsureSurface(*root);
   return root->surface;
 }
 
-void FillWindowArea(HWND hwnd, bool wholeWindow, const RECT& rect, uint32_t rgb) {
+WindowAreaFiller::WindowAreaFiller(HWND hwnd, bool wholeWindow) {
   WindowDrawTarget t;
   if (!TargetProc(hwnd, wholeWindow, &t) || !t.surface) return;
-  Region area(RECT{rect.left + t.origin.x, rect.top + t.origin.y, rect.right + t.origin.x, rect.bottom + t.origin.y});
-  area.Intersect(t.visible);
+  surface_ = std::move(t.surface);
+  origin_ = t.origin;
+  visible_ = std::move(t.visible);
+}
+
+void WindowAreaFiller::Fill(const RECT& rect, uint32_t rgb) {
+  if (!surface_) return;
+  Region area(RECT{rect.left + origin_.x, rect.top + origin_.y, rect.right + origin_.x, rect.bottom + origin_.y});
+  area.Intersect(visible_);
   // Surfaces hold 0x00RRGGBB; COLORREF values are 0x00BBGGRR.
   uint32_t pixel = (static_cast<uint32_t>(GetRValue(rgb)) << 16) | (static_cast<uint32_t>(GetGValue(rgb)) << 8) |
                    GetBValue(rgb);
-  Surface& s = *t.surface;
-  for (const RECT& r : area.Rects()) {
-    for (LONG y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, s.height); ++y) {
-      for (LONG x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, s.width); ++x) s.At(x, y) = pixel;
-    }
-  }
+  for (const RECT& r : area.Rects()) FillPixelRows(*surface_, r, pixel);
+}
+
+void FillWindowArea(HWND hwnd, bool wholeWindow, const RECT& rect, uint32_t rgb) {
+  WindowAreaFiller(hwnd, wholeWindow).Fill(rect, rgb);
 }
 
 namespace wm {

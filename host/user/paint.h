@@ -72,5 +72,17 @@ void ClearRecordedErases();
 // with a colour, limited to the window's visible region: the host's own
 // drawing of frames and system-colour backgrounds.
 void FillWindowArea(HWND hwnd, bool wholeWindow, const RECT& rect, uint32_t rgb);
+// The same for many fills of one window: where the window draws is worked
+// out once, when made (as for a DC, the window must not move in between).
+class WindowAreaFiller {
+ public:
+  WindowAreaFiller(HWND hwnd, bool wholeWindow);
+  void Fill(const RECT& rect, uint32_t rgb);
+
+ private:
+  std::shared_ptr<Surface> surface_;
+  POINT origin_{};
+  Region visible_;
+};
 
 }  // namespace host

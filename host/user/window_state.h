@@ -71,7 +71,12 @@ struct Window {
   bool ncDirty = false;
   bool internalPaint = false;
   Region paintRegion;  // while BeginPaint is in progress
-  std::shared_ptr<Surface> surface;  // top-level windows only
+  // Top-level windows only: the surface, of the window's size, is made
+  // (white) when something first draws into the window or reads it
+  // (EnsureSurface); until then only its size is kept.
+  std::shared_ptr<Surface> surface;
+  int surfaceWidth = 0, surfaceHeight = 0;
+  bool surfaceSized = false;
   bool acceptFiles = false;
   std::shared_ptr<MdiClientState> mdi;  // MDI client windows only
   std::shared_ptr<DialogState> dialog;  // dialog windows only
@@ -130,7 +135,11 @@ LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Hooks between the parts of the window manager.
 void OnWindowDestroyed(Window& w);       // focus, capture, activation, timers, MDI
-void ResizeSurface(Window& w);           // top-level surfaces follow the window size
+// Top-level surfaces follow the window size: a new size drops the pixels
+// and invalidates the window (a child window has no surface).
+void ResizeSurface(Window& w);
+// The same, then makes the pixels of a top-level window that has none.
+void EnsureSurface(Window& w);
 void InvalidateWhole(Window& w, bool erase, bool frame);
 void InvalidateParentArea(const Window& w, const RECT& rectInParent);
 void MdiChildDestroyed(HWND client, HWND child);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/gdi.h"
+#include "host/gdi/pixel_rows.h"
 #include "host/kernel/errors.h"
 #include "tests/host/gdi_test_util.h"
 
@@ -77,6 +78,33 @@ TEST(GdiBlit, OverlappingCopyWithinOneSurfaceAndClippedSource) {
   EXPECT_EQ(c.At(0, 0), 5u);
   EXPECT_EQ(c.At(1, 0), 6u);
   EXPECT_EQ(c.At(2, 0), 1u);
+}
+
+TEST(GdiBlit, ASourceReachingPastItsBitmapGivesOnlyThePixelsItHas) {
+  // From one bitmap into another (the source is read where it lies), the
+  // source rectangle reaching past each edge in turn; both ways of drawing.
+  struct Case {
+    int xs, ys;
+  } cases[] = {{-2, -1}, {3, 2}, {-1, 2}, {2, -2}};
+  for (bool rows : {true, false}) {
+    SetRowFastPaths(rows);
+    for (const Case& k : cases) {
+      DibCanvas src(5, 4), dst(7, 6);
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) src.At(x, y) = uint32_t(0x010000 * (y + 1) + x + 1);
+      dst.Fill(0x777777);
+      ASSERT_TRUE(BitBlt(dst.dc, 1, 1, 5, 4, src.dc, k.xs, k.ys, SRCCOPY));
+      for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 7; ++x) {
+          int sx = x - 1 + k.xs, sy = y - 1 + k.ys;
+          bool inBox = x >= 1 && x < 6 && y >= 1 && y < 5;
+          bool onSource = sx >= 0 && sx < 5 && sy >= 0 && sy < 4;
+          uint32_t want = inBox && onSource ? uint32_t(0x010000 * (sy + 1) + sx + 1) : 0x777777u;
+          EXPECT_EQ(dst.At(x, y), want) << rows << " " << k.xs << "," << k.ys << " at " << x << "," << y;
+        }
+    }
+  }
+  SetRowFastPaths(true);
 }
 
 TEST(GdiBlit, StretchBltScalesMirrorsAndKeepsInkWhenShrinking) {
@@ -212,6 +240,67 @@ TEST(GdiBlit, CreateBitmapRefusesUnsoundSizes) {
   EXPECT_EQ(px.At(0, 3), 0x0000FFu);
   EXPECT_EQ(CreateBitmapFromPackedDib(0, data.data(), data.size() - 1), 0u);
   DeleteObject(ok);
+}
+
+// Packed DIBs (the resource pictures) decode row by row at every depth:
+// bottom-up rows, widths that leave padding, indexes past the colour table
+// (black), and runs of equal pixels.
+TEST(GdiBlit, PackedDibsDecodeEveryDepth) {
+  const uint32_t table[4] = {0x102030, 0xFF0000, 0x00FF00, 0x0000FF};
+  // The indexes of the two rows, top row first; 7 lies past the table.
+  const int indexes[2][5] = {{0, 1, 1, 2, 3}, {3, 3, 7, 0, 1}};
+  for (int bits : {1, 4, 8, 16, 24, 32}) {
+    int colours = bits <= 8 ? (bits == 1 ? 2 : 4) : 0;
+    size_t rowBytes = DibRowBytes(5, bits);
+    std::vector<uint8_t> data(40 + size_t(colours) * 4 + rowBytes * 2, 0);
+    BITMAPINFOHEADER h;
+    h.biWidth = 5;
+    h.biHeight = 2;
+    h.biBitCount = WORD(bits);
+    h.biClrUsed = DWORD(colours);
+    std::memcpy(data.data(), &h, sizeof h);
+    for (int i = 0; i < colours; ++i) {
+      data[40 + size_t(i) * 4] = uint8_t(table[i]);
+      data[40 + size_t(i) * 4 + 1] = uint8_t(table[i] >> 8);
+      data[40 + size_t(i) * 4 + 2] = uint8_t(table[i] >> 16);
+    }
+    uint8_t* bitsStart = data.data() + 40 + size_t(colours) * 4;
+    for (int y = 0; y < 2; ++y) {
+      uint8_t* row = bitsStart + rowBytes * size_t(1 - y);  // bottom-up
+      for (int x = 0; x < 5; ++x) {
+        int index = bits == 1 ? indexes[y][x] & 1 : indexes[y][x];
+        uint32_t rgb = table[index & 3];
+        if (bits <= 8) {
+          int bitPos = x * bits;
+          row[bitPos / 8] |= uint8_t(index << (8 - bits - bitPos % 8));
+        } else if (bits == 16) {
+          uint32_t v = ((rgb >> 19) & 0x1F) << 10 | ((rgb >> 11) & 0x1F) << 5 | ((rgb >> 3) & 0x1F);
+          row[x * 2] = uint8_t(v);
+          row[x * 2 + 1] = uint8_t(v >> 8);
+        } else {
+          int step = bits / 8;
+          row[x * step] = uint8_t(rgb);
+          row[x * step + 1] = uint8_t(rgb >> 8);
+          row[x * step + 2] = uint8_t(rgb >> 16);
+          if (step == 4) row[x * step + 3] = 0xEE;  // the unused byte is not colour
+        }
+      }
+    }
+    HBITMAP bitmap = CreateBitmapFromPackedDib(0, data.data(), data.size());
+    ASSERT_NE(bitmap, 0u) << bits;
+    Surface px;
+    ASSERT_TRUE(GetBitmapPixels(bitmap, &px));
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 5; ++x) {
+        int index = indexes[y][x];
+        uint32_t want = table[index & 3];
+        if (bits == 1) want = (index & 1) ? 0xFFFFFF : 0;  // entry 1 is white in a monochrome bitmap
+        else if (bits <= 8 && index >= colours) want = 0;
+        else if (bits == 16) want = ((want & 0xF8F8F8) | ((want & 0xE0E0E0) >> 5));
+        EXPECT_EQ(px.At(x, y), want) << bits << " bits at " << x << "," << y;
+      }
+    DeleteObject(bitmap);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // one surface, ScrollDC, text and lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
@@ -14,6 +15,7 @@
 #include "host/gdi.h"
 #include "host/gdi/pixel_rows.h"
 #include "host/gdi/rop.h"
+#include "host/gdi/surface.h"
 
 namespace host {
 namespace {
@@ -433,6 +435,30 @@ TEST_F(GdiRowPaths, WindowSourceWithAHoleCopiesOnlyWhatIsVisible) {
     }
   EXPECT_EQ(changedInHole, 0);
   EXPECT_GT(changedOutside, 1000);
+}
+
+}  // namespace
+}  // namespace host
+
+namespace host {
+namespace {
+
+// The several-at-a-time fills and copies cover every count exactly: no
+// pixel before or after the range changes, and a copy keeps 24 bits.
+TEST(PixelRowHelpers, FillsAndCopiesCoverExactlyTheirCount) {
+  for (size_t count = 0; count <= 37; ++count)
+    for (size_t start = 0; start < 3; ++start) {
+      std::vector<uint32_t> out(44, 0xAB000001u), in(44);
+      for (size_t i = 0; i < in.size(); ++i) in[i] = 0xFF000000u * (i % 2) + 0x00102030u + uint32_t(i);
+      FillPixels(out.data() + start, count, 0x00C0FFEEu);
+      for (size_t i = 0; i < out.size(); ++i)
+        EXPECT_EQ(out[i], i >= start && i < start + count ? 0x00C0FFEEu : 0xAB000001u) << count << " " << i;
+      std::fill(out.begin(), out.end(), 0xAB000001u);
+      CopyColourPixels(out.data() + start, in.data() + 1, count);
+      for (size_t i = 0; i < out.size(); ++i)
+        EXPECT_EQ(out[i], i >= start && i < start + count ? (in[i - start + 1] & 0xFFFFFFu) : 0xAB000001u)
+            << count << " " << i;
+    }
 }
 
 }  // namespace

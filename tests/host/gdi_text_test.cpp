@@ -3,6 +3,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "host/gdi.h"
 #include "tests/host/gdi_test_util.h"
@@ -240,6 +241,48 @@ TEST_F(TextTest, DrawTextWrapsAtWordBoundaries) {
   DrawText(c.dc, text, -1, &one, DT_SINGLELINE | DT_CALCRECT);
   EXPECT_EQ(one.right, Width(c.dc, text));
   EXPECT_EQ(one.bottom, tm.tmHeight);
+}
+
+TEST_F(TextTest, ExpandedTabsStopAtEveryEighthAverageCharacter) {
+  DibCanvas c(400, 40);
+  Prepare(c);
+  TEXTMETRIC tm;
+  GetTextMetrics(c.dc, &tm);
+  const int stop = 8 * tm.tmAveCharWidth;
+  // Text runs of different lengths around tabs, one reaching past a stop.
+  struct Case {
+    const char* text;
+    std::vector<std::string> runs;
+  } cases[] = {
+      {"a\tbb\tc", {"a", "bb", "c"}},
+      {"\tWWWWWWWWWW\tx", {"", "WWWWWWWWWW", "x"}},
+      {"no tabs here", {"no tabs here"}},
+      {"end\t", {"end", ""}},
+  };
+  for (const Case& k : cases) {
+    int x = 0;
+    for (size_t i = 0; i < k.runs.size(); ++i) {
+      if (i > 0) x = (x / stop + 1) * stop;
+      x += Width(c.dc, k.runs[i]);
+    }
+    RECT r{0, 0, 1000, 0};
+    DrawText(c.dc, k.text, -1, &r, DT_SINGLELINE | DT_EXPANDTABS | DT_CALCRECT);
+    EXPECT_EQ(r.right, x) << k.text;
+    // Without DT_EXPANDTABS a tab is measured as a character.
+    RECT plain{0, 0, 1000, 0};
+    DrawText(c.dc, k.text, -1, &plain, DT_SINGLELINE | DT_CALCRECT);
+    EXPECT_EQ(plain.right, Width(c.dc, k.text)) << k.text;
+  }
+  // Drawn, the run after a tab starts at the stop.
+  c.Fill(kPaper);
+  RECT box{0, 0, 400, 40};
+  DrawText(c.dc, "ab\tcd", -1, &box, DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX);
+  DibCanvas want(400, 40);
+  Prepare(want);
+  TextOut(want.dc, 0, 0, "ab", 2);
+  TextOut(want.dc, stop, 0, "cd", 2);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 400; ++x) ASSERT_EQ(c.At(x, y), want.At(x, y)) << x << "," << y;
 }
 
 TEST_F(TextTest, EndEllipsisShortensToWhatFits) {

@@ -3,6 +3,9 @@
 #include "host/gdi/clip.h"
 #include "host/gdi/gdi_object.h"
 #include "host/gdi/window_dc.h"
+#include "host/user/compose.h"
+#include "host/user/paint.h"
+#include "host/user/window_state.h"
 #include "tests/host/window_test_support.h"
 
 namespace host {
@@ -132,6 +135,37 @@ TEST_F(PaintTest, TopLevelSurfaceFollowsTheWindowSize) {
   // Children draw into their top-level window's surface.
   HWND child = CreateWindowExA(0, "PaintWin", "", WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, h, 1, 0, 0);
   EXPECT_EQ(WindowSurface(child), s2);
+}
+
+TEST_F(PaintTest, ASurfaceIsMadeWhenTheWindowIsFirstDrawnOrRead) {
+  // A hidden window resized before anything drew into it has no pixels;
+  // they are made, white and of its last size, by the first reader or
+  // drawer, and a new size drops them again.
+  struct Case {
+    const char* name;
+    void (*first)(HWND);
+  } cases[] = {
+      {"a window DC", [](HWND w) { ReleaseDC(w, GetDC(w)); }},
+      {"a screenshot", [](HWND) { ComposeScreen(); }},
+      {"the window's surface", [](HWND w) { WindowSurface(w); }},
+  };
+  for (const Case& k : cases) {
+    HWND w = MakeTopLevel("PaintWin", "Lazy", RECT{10, 10, 110, 60}, WS_POPUP);
+    SetWindowPos(w, 0, 0, 0, 140, 90, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_FALSE(wm::Get(w)->surface) << k.name;
+    ShowWindow(w, SW_SHOWNA);
+    k.first(w);
+    auto made = wm::Get(w)->surface;
+    ASSERT_TRUE(made) << k.name;
+    EXPECT_EQ(made->width, 140) << k.name;
+    EXPECT_EQ(made->height, 90) << k.name;
+    for (uint32_t p : made->pixels) ASSERT_EQ(p, 0x00FFFFFFu) << k.name;
+    EXPECT_EQ(WindowSurface(w), made) << k.name;  // made once
+    SetWindowPos(w, 0, 0, 0, 60, 50, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_FALSE(wm::Get(w)->surface) << k.name;
+    EXPECT_EQ(WindowSurface(w)->width, 60) << k.name;
+    DestroyWindow(w);
+  }
 }
 
 TEST_F(PaintTest, TargetRoutineClipsChildrenToTheirVisibleRegion) {

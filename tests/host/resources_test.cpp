@@ -122,6 +122,30 @@ TEST_F(ResourcesTest, RegisteringAgainReplacesTheBytesUnderTheSameHandle) {
   EXPECT_EQ(SizeofResource(0, before), 2u);
 }
 
+TEST_F(ResourcesTest, TypesAndNamesKeepTheirBoundsAndMatchWindowsLetterCase) {
+  // A type and a name that run together the same way are still two
+  // resources; a number and the name of its digits are two as well.
+  RegisterResource(ResName::Name("AB"), ResName::Name("C"), kFirst, sizeof kFirst);
+  RegisterResource(ResName::Name("A"), ResName::Name("BC"), kSecond, sizeof kSecond);
+  RegisterResource(ResName::Name("A"), ResName::Id(66), kSecond, 1);
+  HRSRC first = FindResource(0, "C", "AB"), second = FindResource(0, "BC", "A");
+  ASSERT_NE(first, 0u);
+  ASSERT_NE(second, 0u);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(LockResource(LoadResource(0, first)), kFirst);
+  EXPECT_EQ(LockResource(LoadResource(0, second)), kSecond);
+  EXPECT_EQ(SizeofResource(0, FindResource(0, MAKEINTRESOURCE(66), "A")), 1u);
+  EXPECT_EQ(FindResource(0, "66", "A"), 0u);
+  // Accented letters match in either case (Windows-1252 0xE9 and 0xC9).
+  RegisterResource(ResName::Name("CAF\xC9"), ResName::Name("cr\xE8me"), kFirst, sizeof kFirst);
+  HRSRC upper = FindResource(0, "CR\xC8ME", "caf\xE9");
+  ASSERT_NE(upper, 0u);
+  EXPECT_EQ(FindResource(0, "cr\xE8me", "CAF\xC9"), upper);
+  SetLastError(0);
+  EXPECT_EQ(FindResource(0, "CREME", "CAF\xC9"), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+}
+
 TEST_F(ResourcesTest, ACopyInTheAddressSpace) {
   HRSRC table = FindResource(0, MAKEINTRESOURCE(267), "TEXT");
   HGLOBAL copy = CopyResourceToGlobal(0, table);

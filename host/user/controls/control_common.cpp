@@ -65,11 +65,12 @@ HFONT FontOrDefault(HFONT font, int fallback) {
 SIZE FontCellSize(HFONT font) {
   HDC dc = CreateCompatibleDC(0);
   HGDIOBJ old = SelectObject(dc, font);
-  TEXTMETRIC tm;
-  GetTextMetrics(dc, &tm);
+  FontHeights heights;
+  GetFontHeights(dc, &heights);
+  LONG average = GetAverageCharWidth(dc);
   SelectObject(dc, old);
   DeleteDC(dc);
-  return SIZE{tm.tmAveCharWidth, tm.tmHeight};
+  return SIZE{average, heights.height};
 }
 
 int TextWidth(HDC dc, std::string_view text) {

@@ -152,9 +152,9 @@ Layout MakeLayout(HWND hwnd, const EditState& st, HDC dc) {
   l.style = StyleOf(hwnd);
   l.font = FontOrDefault(st.font, SYSTEM_FONT);
   l.format = FormatRect(hwnd, st);
-  TEXTMETRIC tm;
-  GetTextMetrics(dc, &tm);
-  l.lineHeight = std::max<LONG>(1, tm.tmHeight);
+  FontHeights heights;
+  GetFontHeights(dc, &heights);
+  l.lineHeight = std::max<LONG>(1, heights.height);
   std::string text = TextOf(hwnd);
   if (st.passwordChar) std::fill(text.begin(), text.end(), st.passwordChar);
   l.lines = SplitLines(dc, text, l.style, Width(l.format));
@@ -619,9 +619,9 @@ void SetFocusState(HWND hwnd, EditState& st, bool focused) {
   st.focused = focused;
   if (focused) {
     MeasureDc m(FontOrDefault(st.font, SYSTEM_FONT));
-    TEXTMETRIC tm;
-    GetTextMetrics(m.get(), &tm);
-    CreateCaret(hwnd, 0, 1, tm.tmHeight);
+    FontHeights heights;
+    GetFontHeights(m.get(), &heights);
+    CreateCaret(hwnd, 0, 1, heights.height);
     PlaceCaret(hwnd, st);
     ShowCaret(hwnd);
   } else {
