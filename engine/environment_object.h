@@ -226,6 +226,9 @@ class InstrumentPartRef {
   static constexpr uint32_t kBytesThroughPort = EnvObjectLayout::kInstrumentPort + 1;
   static constexpr uint32_t kBytesThroughProgram = EnvObjectLayout::kInstrumentProgram + 2;
   static constexpr uint32_t kBytesThroughVelocityHigh = EnvObjectLayout::kInstrumentVelocityHigh + 1;
+  // The bytes an instrument needs to hold the fields the mixers read and
+  // write, through the change flags (the last of them).
+  static constexpr uint32_t kBytesThroughChangeFlags = EnvObjectLayout::kInstrumentChangeFlags + 4;
   // The fields the parameter box binds, and where each lies.
   enum class Field : uint8_t { kChannel, kPort, kProgram, kVolume, kPan };
   static constexpr uint32_t OffsetOf(Field f) {
@@ -355,20 +358,15 @@ class SamplePlayerPartRef {
   // The bytes a record needs to hold the pan and the redraw bits.
   static constexpr uint32_t kBytesThroughPan = EnvObjectLayout::kSamplePlayerPan + 1;
   static constexpr uint32_t kBytesThroughRedrawBits = EnvObjectLayout::kSamplePlayerRedraw + 1;
-  // The fields the mixer panel binds, and where each lies.
+  // The fields the mixer panel binds, by name.
   enum class Field : uint8_t { kVolume, kPan };
+  uint8_t FieldByte(Field f) const { return host::Load8(a_, OffsetOf(f)); }
+  void SetFieldByte(Field f, uint8_t v) const { host::Store8(a_, OffsetOf(f), v); }
+
+ private:
   static constexpr uint32_t OffsetOf(Field f) {
     return f == Field::kVolume ? EnvObjectLayout::kSamplePlayerVolume : EnvObjectLayout::kSamplePlayerPan;
   }
-  // The volume or the pan byte by its place (the mixer panel binds its
-  // drags to places); 0 for any other place.
-  uint8_t ByteAt(uint32_t offset) const { return IsField(offset) ? host::Load8(a_, offset) : 0; }
-  void SetByteAt(uint32_t offset, uint8_t v) const {
-    if (IsField(offset)) host::Store8(a_, offset, v);
-  }
-
- private:
-  static bool IsField(uint32_t offset) { return offset == EnvObjectLayout::kSamplePlayerVolume || offset == EnvObjectLayout::kSamplePlayerPan; }
   host::Addr32 a_;
 };
 

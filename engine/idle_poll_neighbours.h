@@ -1,17 +1,18 @@
 // The neighbours the sequencer idle poll, the engine alerts and the
 // transport's small commands call.  Each counts its calls for tests.
 //
-// ENTRY POINTS: the preview permission and the key-handling guard do the
-// least their callers need, said at their lines; the work that owns them
-// (the editors' preview, key commands) replaces them.  The others pass on
-// to the frame and the window commands.  User-interface thread only.
+// The preview permission and the key-handling guard are entry points,
+// marked at their lines: each does the least its callers need, and the
+// work that owns it (the editors' preview, key commands) replaces it.  The
+// others pass on to the frame and the window commands.  User-interface
+// thread only.
 #pragma once
 
 #include <cstdint>
 
 namespace orvandel {
 
-// Editors: the next event preview may sound.  Counted.
+// ENTRY POINT.  Editors: the next event preview may sound.  Counted.
 void AllowNextEventPreview();
 
 // Plays the program's WAVE resource of the number through the frame
@@ -21,8 +22,8 @@ void PlaySystemSound(int number);
 // Whether the program is in the background (the frame's activation state).
 bool ProgramInBackground();
 
-// Whether key handling is suspended (a text field takes the keys): never
-// yet.
+// ENTRY POINT.  Whether key handling is suspended (a text field takes the
+// keys): never yet.
 bool KeyHandlingSuspended();
 
 // Window commands: opens the window type of a template index (0: the

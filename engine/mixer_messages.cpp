@@ -69,18 +69,18 @@ std::vector<uint8_t> XgPartMessage(uint8_t part, uint8_t parameter, uint8_t valu
           static_cast<uint8_t>(value & 0x7F), 0xF7};
 }
 
-std::vector<uint8_t> MixerSysExBytes(uint8_t mode, uint32_t field, int value) {
+std::vector<uint8_t> MixerSysExBytes(uint8_t mode, MixerMaster field, int value) {
   if (mode == kMixerModeGS) {
     switch (field) {
-      case kMixerFieldMode:
+      case MixerMaster::kMode:
         return value == kMixerModeGS ? GsResetMessage() : std::vector<uint8_t>{};
-      case kMixerFieldReverb:
+      case MixerMaster::kReverb:
         if (value < 0 || static_cast<size_t>(value) >= GsReverbChoices().size()) return {};
         return GsParameterMessage(0x40, 0x01, 0x30, static_cast<uint8_t>(value));
-      case kMixerFieldReverbTime:
+      case MixerMaster::kReverbTime:
         if (value < 0 || value > 127) return {};
         return GsParameterMessage(0x40, 0x01, 0x34, static_cast<uint8_t>(value));
-      case kMixerFieldChorus:
+      case MixerMaster::kChorus:
         if (value < 0 || static_cast<size_t>(value) >= GsChorusChoices().size()) return {};
         return GsParameterMessage(0x40, 0x01, 0x38, static_cast<uint8_t>(value));
       default:
@@ -90,18 +90,18 @@ std::vector<uint8_t> MixerSysExBytes(uint8_t mode, uint32_t field, int value) {
   if (mode == kMixerModeXG) {
     const EffectChoice* c = nullptr;
     switch (field) {
-      case kMixerFieldMode:
+      case MixerMaster::kMode:
         return value == kMixerModeXG ? XgSystemOnMessage() : std::vector<uint8_t>{};
-      case kMixerFieldReverb:
+      case MixerMaster::kReverb:
         c = Choice(XgReverbChoices(), value);
         return c ? XgEffectMessage(0x00, c->msb, c->lsb) : std::vector<uint8_t>{};
-      case kMixerFieldReverbTime:
+      case MixerMaster::kReverbTime:
         if (value < 0 || value > 127) return {};
         return {0xF0, 0x43, 0x10, 0x4C, 0x02, 0x01, 0x02, static_cast<uint8_t>(value), 0xF7};
-      case kMixerFieldChorus:
+      case MixerMaster::kChorus:
         c = Choice(XgChorusChoices(), value);
         return c ? XgEffectMessage(0x20, c->msb, c->lsb) : std::vector<uint8_t>{};
-      case kMixerFieldVariation:
+      case MixerMaster::kVariation:
         c = Choice(XgVariationChoices(), value);
         return c ? XgEffectMessage(0x40, c->msb, c->lsb) : std::vector<uint8_t>{};
       default:

@@ -35,17 +35,12 @@ std::vector<uint8_t> XgSystemOnMessage();
 // An XG multi-part parameter of a part: F0 43 10 4C 08 part parameter value F7.
 std::vector<uint8_t> XgPartMessage(uint8_t part, uint8_t parameter, uint8_t value);
 
-// The master-section fields, named by their offsets in the mixer record.
-inline constexpr uint32_t kMixerFieldMode = 114;
-inline constexpr uint32_t kMixerFieldReverb = 116;
-inline constexpr uint32_t kMixerFieldReverbTime = 117;
-inline constexpr uint32_t kMixerFieldChorus = 118;
-inline constexpr uint32_t kMixerFieldVariation = 190;
-// The master-section message of a field in a module mode with the field's
-// value: empty in General MIDI mode, for a field the mode lacks, and for a
-// value or mode outside its table (the bytes come from a song).  The mode
-// field's value is the new mode.
-std::vector<uint8_t> MixerSysExBytes(uint8_t mode, uint32_t field, int value);
+// The master-section message of a field (engine/mixer_record.h
+// MixerMaster) in a module mode with the field's value: empty in General
+// MIDI mode, for a field the mode lacks, and for a value or mode outside
+// its table (the bytes come from a song).  The mode field's value is the
+// new mode.
+std::vector<uint8_t> MixerSysExBytes(uint8_t mode, MixerMaster field, int value);
 
 // An extended controller's value for a 14-bit control value:
 // minimum + (maximum - minimum) x value / 16383, the control value limited

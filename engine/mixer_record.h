@@ -48,6 +48,27 @@ enum class MixerRow : uint8_t { A, B, C, D };
 // channels and the kinds whose values changed since the panel drew them.
 enum class MixerMask : uint8_t { kActiveChannels, kChangedChannels, kChangedKinds };
 
+// The fields of the master section.
+enum class MixerMaster : uint8_t { kMode, kReverb, kReverbTime, kChorus, kVariation };
+inline constexpr int kMixerMasterFields = 5;
+
+// One byte of the record that a control of the panel is bound to: a
+// channel's volume, row value, program or bank byte, the sample-player
+// strip, or a master field.  Only the view makes one, so a field always
+// names a byte of the record; a default field names none, and storing
+// through it does nothing.
+class MixerField {
+ public:
+  constexpr MixerField() = default;
+  constexpr bool operator==(const MixerField&) const = default;
+  explicit constexpr operator bool() const { return offset_ != 0; }
+
+ private:
+  friend class MidiMixerRecordRef;
+  constexpr explicit MixerField(uint32_t offset) : offset_(static_cast<uint8_t>(offset)) {}
+  uint8_t offset_ = 0;
+};
+
 class MidiMixerRecordRef {
  private:
   // Field offsets of the record.
@@ -83,6 +104,10 @@ class MidiMixerRecordRef {
 
   uint16_t Size() const { return host::Load16(a_, kSize); }
   void SetSize(uint16_t v) const { host::Store16(a_, kSize, v); }
+  // Sets every byte after the size word to 0.
+  void ClearFields() const {
+    for (uint32_t at = kSize + 2; at < kMidiMixerRecordBytes; ++at) Put(at, 0);
+  }
 
   // Channel values (channel & 15).
   uint8_t Volume(int c) const { return Get(kVolume + Ch(c)); }
@@ -109,26 +134,34 @@ class MidiMixerRecordRef {
   void SetChorus(uint8_t v) const { Put(kChorus, v); }
   uint8_t Variation() const { return Get(kVariation); }
   void SetVariation(uint8_t v) const { Put(kVariation, v); }
+  // A master field by its name.
+  uint8_t Master(MixerMaster m) const { return Get(MasterOffset(m)); }
+  void SetMaster(MixerMaster m, uint8_t v) const { Put(MasterOffset(m), v); }
   uint8_t WaveStrip() const { return Get(kWaveStrip); }
   void SetWaveStrip(uint8_t v) const { Put(kWaveStrip, v); }
+  // The two bytes without a meaning of their own that a new record sets
+  // (+121 to 64, +127 to 32 like a controller number).
+  uint8_t Byte121() const { return Get(kByte121); }
+  void SetByte121(uint8_t v) const { Put(kByte121, v); }
+  uint8_t Byte127() const { return Get(kByte127); }
+  void SetByte127(uint8_t v) const { Put(kByte127, v); }
 
   // The controller number of a row.
   uint8_t RowController(MixerRow r) const { return Get(ControllerOffset(r)); }
   void SetRowController(MixerRow r, uint8_t v) const { Put(ControllerOffset(r), v); }
 
-  // Where the fields the panel binds lie (the panel's fields and the
-  // engine's mixer messages name a byte of the record by its place).
-  static constexpr uint32_t VolumeAt(int c) { return kVolume + Ch(c); }
-  static constexpr uint32_t RowAt(MixerRow r, int c) { return RowOffset(r) + Ch(c); }
-  static constexpr uint32_t ProgramAt(int c) { return kProgram + Ch(c); }
-  static constexpr uint32_t BankAt(int c) { return kBanks + 2 * Ch(c) + 1; }
-  static constexpr uint32_t WaveStripAt() { return kWaveStrip; }
-  static constexpr uint32_t Byte121At() { return kByte121; }
-  static constexpr uint32_t Byte127At() { return kByte127; }
-
-  // Any byte of the record (the panel's fields are bound to offsets).
-  uint8_t ByteAt(uint32_t offset) const { return Get(offset); }
-  void SetByteAt(uint32_t offset, uint8_t v) const { Put(offset, v); }
+  // The fields the panel's controls are bound to, and their bytes.
+  static constexpr MixerField VolumeField(int c) { return MixerField(kVolume + Ch(c)); }
+  static constexpr MixerField RowField(MixerRow r, int c) { return MixerField(RowOffset(r) + Ch(c)); }
+  static constexpr MixerField ProgramField(int c) { return MixerField(kProgram + Ch(c)); }
+  static constexpr MixerField BankField(int c) { return MixerField(kBanks + 2 * Ch(c) + 1); }
+  static constexpr MixerField WaveStripField() { return MixerField(kWaveStrip); }
+  static constexpr MixerField MasterField(MixerMaster m) { return MixerField(MasterOffset(m)); }
+  // 0 for the default field.
+  uint8_t FieldValue(MixerField f) const { return f ? Get(f.offset_) : 0; }
+  void SetFieldValue(MixerField f, uint8_t v) const {
+    if (f) Put(f.offset_, v);
+  }
 
   // The masks: read, set bits, and take (read and clear in one exchange
   // per byte).
@@ -154,6 +187,7 @@ class MidiMixerRecordRef {
     if (bits >> 8) Ref(offset + 1).fetch_and(static_cast<uint8_t>(~(bits >> 8)), std::memory_order_relaxed);
   }
 
+ private:
   static constexpr uint32_t RowOffset(MixerRow r) {
     switch (r) {
       case MixerRow::A:
@@ -178,8 +212,20 @@ class MidiMixerRecordRef {
         return kRowDController;
     }
   }
-
- private:
+  static constexpr uint32_t MasterOffset(MixerMaster m) {
+    switch (m) {
+      case MixerMaster::kMode:
+        return kMode;
+      case MixerMaster::kReverb:
+        return kReverb;
+      case MixerMaster::kReverbTime:
+        return kReverbTime;
+      case MixerMaster::kChorus:
+        return kChorus;
+      default:
+        return kVariation;
+    }
+  }
   static constexpr uint32_t Ch(int c) { return static_cast<uint32_t>(c & 0x0F); }
   static constexpr uint32_t MaskOffset(MixerMask m) {
     return m == MixerMask::kActiveChannels ? kActiveChannels : m == MixerMask::kChangedChannels ? kChangedChannels : kChangedKinds;

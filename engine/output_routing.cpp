@@ -28,7 +28,6 @@ namespace orvandel {
 namespace {
 
 constexpr uint8_t kFlagNoPortOutput = 0x20;
-constexpr int16_t kMixerFieldsFixedSize = 132;
 constexpr uint32_t kAllPortsObjectBytes = 68;
 constexpr int32_t kMaxSamplePlayerMs = 300;
 constexpr int32_t kStartLatencyTicks = 100;
@@ -286,7 +285,9 @@ void InstrumentHandler(host::Addr32 event, host::Addr32 object) {
   EnvObjectRef o(object);
   InstrumentPartRef part(object);
   if (!IsContinuationWord(word) && status >= 0x80 && status < 0xF0) {
-    bool mixer = o.FixedSize() >= kMixerFieldsFixedSize && Readable(object, kMixerFieldsFixedSize);
+    // An instrument whose fixed part holds the mixer fields.
+    constexpr uint32_t kMixerBytes = InstrumentPartRef::kBytesThroughChangeFlags;
+    bool mixer = o.FixedSize() >= static_cast<int32_t>(kMixerBytes) && Readable(object, kMixerBytes);
     uint8_t kind = status & 0xF0;
     if (mixer) {
       part.SetLastStatus(status);

@@ -3,8 +3,10 @@
 // Record Repeat, the score style of a new take, the arrange parameter box,
 // the display name of an object.
 //
-// ENTRY POINTS.  Each does the least its caller needs, as its comment says;
-// the owning work replaces it.  User-interface thread only.
+// The popup, the options and the Delete command are built.  The score style
+// and the parameter box are entry points, marked at their lines: each does
+// the least its caller needs, and the owning work replaces it.
+// User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -30,13 +32,15 @@ void OpenRecordingOptions();
 // (through the song's own event and sequence deletion).
 int32_t ListDeleteCommand(int32_t sequence, uint16_t windowType, int flags);
 
-// Gives a new take its score style.  Does nothing yet.
+// ENTRY POINT.  Gives a new take its score style.  Does nothing yet.
 void AutoAssignStyle(int32_t sequence);
 
-// Whether the arrange parameter box of `folder` shows Launches with
-// parameters (they are then applied to the events).  No box yet: false.
+// ENTRY POINTS.  Whether the arrange parameter box of `folder` shows
+// Launches with parameters (they are then applied to the events).  No box
+// yet: false.
 bool ParameterBoxHasLaunchParameters(int32_t folder);
-// Reloads the arrange parameter box from the folder's selection.
+// Reloads the arrange parameter box from the folder's selection (no box
+// yet: nothing).
 void RebuildParameterBox(int32_t folder);
 
 }  // namespace orvandel

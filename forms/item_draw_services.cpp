@@ -1,7 +1,6 @@
 #include "forms/item_draw_services.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <utility>
 
@@ -18,11 +17,8 @@
 namespace orvandel {
 namespace {
 
-constexpr int kCheckedEntries = 256;
-
 struct ServicesState {
   KeyAssignmentLookup lookup = nullptr;
-  std::array<const MenuCommandItem*, kCheckedEntries> checked{};
   bool paneFraming = true;
 };
 ServicesState& State() {
@@ -59,24 +55,6 @@ void DrawKeyAssignment(const char* key, int x, int y, int w) {
 void SetItemEnabled(MenuCommandItem* entry, bool enabled) {
   if (!entry) return;
   entry->value = static_cast<uint16_t>(enabled ? entry->value & ~kMenuDisabled : entry->value | kMenuDisabled);
-}
-
-void SetItemCheckMark(MenuCommandItem* entry, bool on) {
-  if (!entry) return;
-  auto& set = State().checked;
-  auto it = std::find(set.begin(), set.end(), entry);
-  if (on && it == set.end()) {
-    auto free = std::find(set.begin(), set.end(), nullptr);
-    if (free != set.end()) *free = entry;
-  } else if (!on && it != set.end()) {
-    *it = nullptr;
-  }
-}
-
-bool ItemCheckMark(const MenuCommandItem* entry) {
-  if (!entry) return false;
-  const auto& set = State().checked;
-  return std::find(set.begin(), set.end(), entry) != set.end();
 }
 
 void MergeWindowMenus() { MergeWindowMenus(ActiveWindowRecord()); }

@@ -5,8 +5,10 @@
 // a scroll bar.
 //
 // Built: the key assignment, its width and drawing, the enabled state, the
-// merge, the front-window test and the thumb size.  ENTRY POINTS, marked at
-// their lines: the check mark's store and the pane framing switch.
+// merge, the front-window test and the thumb size.  The check mark a menu
+// command answers is kept with the native menus' (platform/menu_items.h
+// SetItemCheckMark).  Still to come, marked as an entry point at its line:
+// the pane framing switch.
 // User-interface thread only.
 #pragma once
 
@@ -31,11 +33,6 @@ void DrawKeyAssignment(const char* key, int x, int y, int w);
 // The enabled state a menu command answers, stored in the entry: the
 // disabled bit of its value word.
 void SetItemEnabled(MenuCommandItem* entry, bool enabled);
-// ENTRY POINT.  The check mark a menu command answers: kept here, in a
-// table of up to 256 checked entries, until the form engine stores it in
-// the entry itself (the native menus keep theirs in platform/menu_items.h).
-void SetItemCheckMark(MenuCommandItem* entry, bool on);
-bool ItemCheckMark(const MenuCommandItem* entry);
 
 // Merges the front window's local menus into the menu bar again (the menu
 // bar's merge, platform/menu_items.h).
@@ -54,7 +51,7 @@ bool& PaneFraming();
 int ComputeScrollThumb(const SpecItem* bar, int track);
 int ComputeScrollThumb(int track);
 
-// Tests: the lookup, the check marks and the switch back to the start.
+// Tests: the lookup and the switch back to the start.
 void ResetItemDrawServicesForTesting();
 
 }  // namespace orvandel

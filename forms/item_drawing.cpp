@@ -19,6 +19,7 @@
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
+#include "platform/menu_items.h"
 #include "platform/param_box_rows.h"
 #include "platform/text_tables.h"
 #include "platform/widget_rendering.h"
@@ -600,7 +601,7 @@ void UpdateMenuEntryState(MenuCommandItem* entry) {
   }
   if (entry->item.flags & kItemAskCheck) {
     w.currentItem = entry->spec();
-    SetItemCheckMark(entry, entry->command(value + 0x200) != 0);
+    SetItemCheckMark(entry->spec(), entry->command(value + 0x200) != 0);
   }
   w.currentItem = saved;
 }
@@ -608,7 +609,7 @@ void UpdateMenuEntryState(MenuCommandItem* entry) {
 bool MenuEntryChecked(const MenuCommandItem* entry) {
   if (!entry) return false;
   const char* label = entry->label.Get();
-  return (label && static_cast<uint8_t>(*label) == kCheckMark) || ItemCheckMark(entry);
+  return (label && static_cast<uint8_t>(*label) == kCheckMark) || ItemCheckMark(&entry->item);
 }
 
 void DrawPopupArrow(int x, int y) {

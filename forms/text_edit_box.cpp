@@ -233,7 +233,7 @@ int32_t CloseTextEditBox() {
   if (!EntryOpen()) return 0;
   state.wordNumber = 0;
   if (IsScoreTextEntry()) {
-    score::EndTextEdit();
+    score::EndScoreTextEdit();
     return 1;
   }
   WalkContext saved;

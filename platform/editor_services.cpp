@@ -1,4 +1,4 @@
-// ENTRY POINTS: see editor_services.h.
+// The entry points and the built services: see editor_services.h.
 #include "platform/editor_services.h"
 
 #include "engine/windows/mixer_panel.h"

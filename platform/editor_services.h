@@ -1,11 +1,13 @@
 // What the editor windows ask of the editors, the score and the players.
 //
-// ENTRY POINTS.  The editors' work replaces these with their own: titles
-// built from the shown sequence, zoom steps, the catch switch, the matrix
-// template's pitch scroll, the transport's measuring, the arrange view
-// geometry, the movie player's and the score's goodbyes, the engine's MIDI
-// mixer window.  What is here does the least each caller needs, as its
-// comment says.  User-interface thread only.
+// The editors' work replaces the entry points here, each marked at its line
+// and doing the least its callers need, as its comment says: titles built
+// from the shown sequence, zoom steps, the catch switch, the matrix
+// template's pitch scroll, the arrange view geometry, the movie player's
+// and the score's goodbyes, the arrange panel test, the field keys and the
+// gradient bar.  Built: the scrolling and the sizes, the transport's
+// measuring, the content of the engine's windows and the MIDI mixer window.
+// User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -17,15 +19,16 @@ namespace orvandel {
 
 struct WindowRecord;
 
-// The title of a window showing `sequence`: the sequence's name when the
-// current song has it, else "Window".
+// ENTRY POINTS.  The title of a window showing `sequence`: the sequence's
+// name when the current song has it, else "Window".
 std::string BuildWindowTitle(EditorWindowPtr templateWindow, int32_t sequence);
 // Rebuilds the current window's title from its sequence.
 void UpdateWindowTitle(EditorWindowPtr window);
-// Changes the horizontal zoom by `steps` within 0-31 and redraws.
+// ENTRY POINT.  Changes the horizontal zoom by `steps` within 0-31 and
+// redraws.
 void ZoomStep(EditorWindowPtr window, int32_t steps);
-// The editor's catch of one axis (0 horizontal, 1 vertical) switched off:
-// clears the catch bit (byte 109 bit 0x01).
+// ENTRY POINT.  The editor's catch of one axis (0 horizontal, 1 vertical)
+// switched off: clears the catch bit (byte 109 bit 0x01).
 void SwitchCatchOff(EditorWindowPtr window, int axis);
 // Scrolls one axis by `pixels` (not below 0) and redraws.
 void ScrollEditorBy(EditorWindowPtr window, int axis, int32_t pixels);
@@ -33,7 +36,8 @@ void ScrollEditorBy(EditorWindowPtr window, int axis, int32_t pixels);
 // (client width; client height less the header).
 void EditorContentSize(EditorWindowPtr window, int32_t* width, int32_t* height);
 void EditorVisibleSize(EditorWindowPtr window, int32_t* width, int32_t* height);
-// The matrix template scrolled to the sequence's first note: nothing yet.
+// ENTRY POINT.  The matrix template scrolled to the sequence's first note:
+// nothing yet.
 void PrepareMatrixTemplate(EditorWindowPtr templateWindow, int32_t sequence);
 // The transport template measured by its size level and options: its
 // client size, and at the first measurement of a run its place.
@@ -41,21 +45,24 @@ void MeasureTransportTemplate(EditorWindowPtr templateWindow);
 // A new editor window of a type whose content an engine or editor part
 // draws gets that part's slots and menus (now: the transport, type 10).
 void InstallEditorContent(WindowRecord* record, uint16_t type);
-// An arrange window showing a sequence that is no folder: nothing yet.
+// ENTRY POINT.  An arrange window showing a sequence that is no folder:
+// nothing yet.
 void SwapArrangeViewGeometry(EditorWindowPtr window);
-// The movie player and the score learn that the window goes: nothing yet.
+// ENTRY POINTS.  The movie player and the score learn that the window
+// goes: nothing yet.
 void VideoWindowClosed(EditorWindowPtr window);
 void CloseScoreWindowData(EditorWindowPtr window);
 // The engine's MIDI mixer window (engine/mixer_panel's OpenMidiMixer).
 void OpenEngineMidiMixer();
-// Whether the form is the arrange window's panel that closes the dialog
-// window when the arrange becomes the front window: never yet.
+// ENTRY POINT.  Whether the form is the arrange window's panel that closes
+// the dialog window when the arrange becomes the front window: never yet.
 bool IsArrangeClosingPanel(const void* form);
-// The focused field's key handling: -2 (the key was not used) until forms
-// handle keys.
+// ENTRY POINT.  The focused field's key handling: -2 (the key was not used)
+// until forms handle keys.
 int FieldKeyDown();
-// The colour gradient band below a menu bar drawn inside a window: nothing
-// is drawn yet; the calls are counted with the last box (tests).
+// ENTRY POINT.  The colour gradient band below a menu bar drawn inside a
+// window: nothing is drawn yet; the calls are counted with the last box
+// (tests).
 void DrawGradientBar(int x, int y, int w, int h);
 struct GradientBarCalls {
   int count = 0;

@@ -2,9 +2,10 @@
 // asks of parts that are built elsewhere.
 //
 // Each routine takes its command's code.  A routine whose work belongs to a
-// part that is not built yet is an ENTRY POINT: it does nothing, notes the
-// command id it was asked for (UnbuiltKeyCommand) and answers 0, as its
-// comment says.  The owners of those parts replace the bodies.
+// part that is not built yet is marked as an entry point at its line: it
+// does nothing, notes the command id it was asked for (UnbuiltKeyCommand)
+// and answers 0, as its comment says.  The owners of those parts replace
+// the bodies.
 // User-interface thread only.
 #pragma once
 

@@ -54,6 +54,7 @@ int FlagRowItemIndex(int bit);
 // check items of a flag byte's bits go here; until they are built the slots
 // are null and a flag row draws its label alone.
 SpecItem*& FlagRowItem(int index);
+// A flag row: the label and the check item of `bit` on the data.
 void ParamBoxFlagRow(const char* label, int bit, DataPtr data);
 
 // A tab row's form item.

@@ -2,8 +2,7 @@
 // platform holds the interface; `uperiodic` and the idle hook do nothing
 // then.
 //
-// ENTRY POINT.  The alert dialog raises the count while it is up (RAII
-// scope below); the platform work may move it beside the alerts.
+// The alert dialog raises the count while it is up (the scope below).
 #pragma once
 
 namespace orvandel {

@@ -2,8 +2,9 @@
 // the program: the transport tempo, the program transfer after reading,
 // the re-measuring of texts and the display name of an object.
 //
-// RemeasureImportedTexts is an ENTRY POINT (the score's measuring is not
-// built yet); the others call their owners' routines.
+// RemeasureImportedTexts is an entry point, marked at its line (the
+// score's measuring is not built yet); the others call their owners'
+// routines.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +26,9 @@ void SetImportedSongEnd(int32_t end);
 // operations), and the drum icon to an instrument on channel 10.
 void TransferImportedPrograms(int32_t folder);
 
-// Measures every text event of the current song again after texts were
-// added.  Now: does nothing (the score's measuring is not built yet).
+// ENTRY POINT.  Measures every text event of the current song again after
+// texts were added.  Now: does nothing (the score's measuring is not built
+// yet).
 void RemeasureImportedTexts();
 
 // The name an object shows (its mark character first; an alias shows the

@@ -2,8 +2,9 @@
 // parts of the program own (the score).  The big-endian
 // conversion (ConvertBigEndianSong) is in song/big_endian_song.h.
 //
-// ENTRY POINTS.  Each does the least its callers need, as said at each;
-// the owning parts replace them.  User-interface thread only.
+// The score's passes are entry points, marked at their lines: each does the
+// least its callers need, and the score replaces it.  The tempo check, the
+// song name and the input drain are built.  User-interface thread only.
 #pragma once
 
 #include "platform/drawing_port.h"
@@ -35,7 +36,8 @@ std::string SongNameOfFile(const std::string& fileName);
 // the name given, which SongNameFromFile answers.
 void SetSongNameFromFile(const std::string& fileName);
 const std::string& SongNameFromFile();
-// The score's after-load pass, its global format and caches: nothing yet.
+// ENTRY POINTS.  The score's after-load pass, its global format and caches:
+// nothing yet.
 void AfterSongLoadScore();
 void LoadGlobalFormat();
 void FreeAllScoreCaches();
@@ -45,7 +47,7 @@ void FreeAllScoreCaches();
 
 // Drops every entry waiting in the MIDI input ring (PopRecordEvent with
 // kPopAllInput), so input that came in before the song was attached is not
-// recorded into it.  Real, not an entry point.
+// recorded into it.
 void DrainRecordInput();
 
 // The screenset state and the saving and restoring of a song's windows

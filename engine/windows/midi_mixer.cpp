@@ -94,21 +94,18 @@ void FollowPortamento(uint8_t status, uint8_t controller, int32_t value) {
 
 void FillMixerControllerNumbers(MidiMixerRecordRef r) {
   struct Default {
-    uint32_t offset;
+    MixerRow row;
     uint8_t number;
   };
-  constexpr Default kDefaults[] = {{MidiMixerRecordRef::ControllerOffset(MixerRow::C), 74},
-                                   {MidiMixerRecordRef::ControllerOffset(MixerRow::B), 93},
-                                   {MidiMixerRecordRef::ControllerOffset(MixerRow::A), 91},
-                                   {MidiMixerRecordRef::ControllerOffset(MixerRow::D), 10},
-                                   {MidiMixerRecordRef::Byte127At(), 32}};
+  constexpr Default kDefaults[] = {{MixerRow::C, 74}, {MixerRow::B, 93}, {MixerRow::A, 91}, {MixerRow::D, 10}};
   for (const Default& d : kDefaults) {
-    if (r.ByteAt(d.offset) == 0) r.SetByteAt(d.offset, d.number);
+    if (r.RowController(d.row) == 0) r.SetRowController(d.row, d.number);
   }
+  if (r.Byte127() == 0) r.SetByte127(32);
 }
 
 void InitMidiMixerRecord(MidiMixerRecordRef r) {
-  for (uint32_t at = 2; at < kMidiMixerRecordBytes; ++at) r.SetByteAt(at, 0);
+  r.ClearFields();
   r.SetSize(static_cast<uint16_t>(kMidiMixerRecordBytes));
   for (int c = 0; c < 16; ++c) {
     r.SetVolume(c, 100);
@@ -116,7 +113,7 @@ void InitMidiMixerRecord(MidiMixerRecordRef r) {
     r.SetRow(MixerRow::C, c, 64);
   }
   r.SetWaveStrip(100);
-  r.SetByteAt(MidiMixerRecordRef::Byte121At(), 64);
+  r.SetByte121(64);
   FillMixerControllerNumbers(r);
 }
 
@@ -217,7 +214,7 @@ int MixerValueChanged(uint32_t fieldWord, int32_t value) {
   uint8_t controller = static_cast<uint8_t>(fieldWord >> 16);
   bool wave = (fieldWord & kMixerWaveStripBit) != 0;
   if (status == 0xF0) {
-    SendMixerSysEx(controller, value);
+    if (controller < kMixerMasterFields) SendMixerSysEx(static_cast<MixerMaster>(controller), value);
     return 0;
   }
   host::Addr32 recordAddress = CurrentMixerRecord();
@@ -260,44 +257,46 @@ int MixerValueChanged(uint32_t fieldWord, int32_t value) {
   return 0;
 }
 
-void SetMixerField(uint32_t offset, uint32_t fieldWord, uint8_t value) {
+void SetMixerField(MixerField field, uint32_t fieldWord, uint8_t value) {
   host::Addr32 record = CurrentMixerRecord();
-  if (!record || offset >= kMidiMixerRecordBytes) return;
-  MidiMixerRecordRef(record).SetByteAt(offset, value);
+  if (!record || !field) return;
+  MidiMixerRecordRef(record).SetFieldValue(field, value);
   MixerValueChanged(fieldWord, value);
 }
 
-void SetSamplePlayerField(uint32_t offset, uint32_t fieldWord, uint8_t value) {
+void SetMixerMaster(MixerMaster field, uint8_t value) {
+  SetMixerField(MidiMixerRecordRef::MasterField(field), MixerMasterWord(field), value);
+}
+
+void SetSamplePlayerField(SamplePlayerPartRef::Field field, uint32_t fieldWord, uint8_t value) {
   host::Addr32 samplePlayer = MixerSamplePlayer();
-  if (!samplePlayer || (offset != SamplePlayerPartRef::OffsetOf(SamplePlayerPartRef::Field::kVolume) &&
-                        offset != SamplePlayerPartRef::OffsetOf(SamplePlayerPartRef::Field::kPan))) return;
-  SamplePlayerPartRef(samplePlayer).SetByteAt(offset, value);
+  if (!samplePlayer) return;
+  SamplePlayerPartRef(samplePlayer).SetFieldByte(field, value);
   MixerValueChanged(fieldWord | kMixerWaveStripBit, value & 0x7F);
 }
 
-void SendMixerSysEx(uint32_t field, int32_t value) {
+void SendMixerSysEx(MixerMaster field, int32_t value) {
   host::Addr32 recordAddress = CurrentMixerRecord();
   if (!recordAddress) return;
   MidiMixerRecordRef record(recordAddress);
   uint8_t mode = record.Mode();
   std::vector<uint8_t> message = MixerSysExBytes(mode, field, value);
   if (message.empty()) {
-    if (field == kMixerFieldMode) InvalidateMixerPanel();
+    if (field == MixerMaster::kMode) InvalidateMixerPanel();
     return;
   }
   SendSysExToEveryPort(message);
-  if (field != kMixerFieldMode) return;
-  auto master = [](uint32_t offset, uint8_t v) { SetMixerField(offset, MixerFieldWord(0xF0, offset), v); };
+  if (field != MixerMaster::kMode) return;
   if (mode == kMixerModeGS) {
-    master(kMixerFieldReverb, 4);
-    master(kMixerFieldReverbTime, 64);
-    master(kMixerFieldChorus, 1);
+    SetMixerMaster(MixerMaster::kReverb, 4);
+    SetMixerMaster(MixerMaster::kReverbTime, 64);
+    SetMixerMaster(MixerMaster::kChorus, 1);
   } else {
-    master(kMixerFieldReverb, 1);
-    master(kMixerFieldReverbTime, 18);
-    master(kMixerFieldChorus, 1);
+    SetMixerMaster(MixerMaster::kReverb, 1);
+    SetMixerMaster(MixerMaster::kReverbTime, 18);
+    SetMixerMaster(MixerMaster::kChorus, 1);
     // Channel 10's bank (the drum kit bank) as a program change with bank.
-    SetMixerField(MidiMixerRecordRef::BankAt(9), MixerFieldWord(0xC9, 0), 47);
+    SetMixerField(MidiMixerRecordRef::BankField(9), MixerFieldWord(0xC9, 0), 47);
   }
   InvalidateMixerPanel();
 }
@@ -306,17 +305,16 @@ bool ResetMixer(MidiMixerRecordRef record) {
   if (!record) return false;
   if (Alert(1, "[1][Reset Mixer?][Cancel|OK]") != 2) return false;
   if (MixerSamplePlayer()) {
-    SetSamplePlayerField(SamplePlayerPartRef::OffsetOf(SamplePlayerPartRef::Field::kPan), MixerFieldWord(0xB0, kControllerPan, true), 64);
-    SetSamplePlayerField(SamplePlayerPartRef::OffsetOf(SamplePlayerPartRef::Field::kVolume), MixerFieldWord(0xB0, kControllerVolume, true), 100);
+    SetSamplePlayerField(SamplePlayerPartRef::Field::kPan, MixerFieldWord(0xB0, kControllerPan, true), 64);
+    SetSamplePlayerField(SamplePlayerPartRef::Field::kVolume, MixerFieldWord(0xB0, kControllerVolume, true), 100);
   }
   for (int c = 0; c < 16; ++c) {
     uint8_t b = static_cast<uint8_t>(0xB0 | c);
     auto row = [&](MixerRow r, uint8_t v) {
-      SetMixerField(MidiMixerRecordRef::RowOffset(r) + static_cast<uint32_t>(c), MixerFieldWord(b, record.RowController(r)),
-                    v);
+      SetMixerField(MidiMixerRecordRef::RowField(r, c), MixerFieldWord(b, record.RowController(r)), v);
     };
     row(MixerRow::D, 64);
-    SetMixerField(MidiMixerRecordRef::VolumeAt(c), MixerFieldWord(b, kControllerVolume), 100);
+    SetMixerField(MidiMixerRecordRef::VolumeField(c), MixerFieldWord(b, kControllerVolume), 100);
     row(MixerRow::A, 0);
     row(MixerRow::B, 0);
     row(MixerRow::C, record.RowController(MixerRow::C) == 74 ? 64 : 0);
@@ -331,7 +329,7 @@ void MixerResetButton() {
   host::Sleep(30);
   record = CurrentMixerRecord();
   if (!record) return;
-  MixerValueChanged(MixerFieldWord(0xF0, kMixerFieldMode), MidiMixerRecordRef(record).Mode());
+  MixerValueChanged(MixerMasterWord(MixerMaster::kMode), MidiMixerRecordRef(record).Mode());
 }
 
 void MixerObjectChanged(host::Addr32 object) {

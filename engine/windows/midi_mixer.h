@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "engine/environment_object.h"
 #include "engine/mixer_record.h"
 #include "host/mem/address_space.h"
 #include "song/song_pointers.h"
@@ -70,27 +71,31 @@ const char* MixerPanelTitle(uint8_t mode);
 
 // The word a mixer control carries: the status byte (0xB0 or 0xC0 plus the
 // channel; 0xF0 for the master section), the controller number (for the
-// master section the field's offset in the record) in bits 16-23, bit 24
-// for the sample-player strip.
+// master section the field, MixerMaster) in bits 16-23, bit 24 for the
+// sample-player strip.
 inline constexpr uint32_t kMixerWaveStripBit = 1u << 24;
 constexpr uint32_t MixerFieldWord(uint8_t status, uint32_t controller, bool waveStrip = false) {
   return status | (controller & 0xFF) << 16 | (waveStrip ? kMixerWaveStripBit : 0);
 }
+// The word of a master-section control.
+constexpr uint32_t MixerMasterWord(MixerMaster field) { return MixerFieldWord(0xF0, static_cast<uint8_t>(field)); }
 // The change routine of every mixer control, after the control stored its
 // new byte `value` in the current record: sends what the control stands for
 // and copies program, volume and pan into the instruments that play the
 // channel.  Answers 0.
 int MixerValueChanged(uint32_t fieldWord, int32_t value);
-// Stores a value into the current record's byte at `offset` as if the user
-// had set the control bound to it, and runs the control's change routine.
-void SetMixerField(uint32_t offset, uint32_t fieldWord, uint8_t value);
-// The same for a byte of the sample player object (its volume +74 or pan
-// +75, the Wave strip's fader and knob); nothing without a sample player
-// or for another offset.
-void SetSamplePlayerField(uint32_t offset, uint32_t fieldWord, uint8_t value);
+// Stores a value into the current record's field as if the user had set
+// the control bound to it, and runs the control's change routine with
+// `fieldWord`; nothing for the default field.
+void SetMixerField(MixerField field, uint32_t fieldWord, uint8_t value);
+// The same for a master field with its own word.
+void SetMixerMaster(MixerMaster field, uint8_t value);
+// The same for a byte of the sample player object (its volume or pan, the
+// Wave strip's fader and knob); nothing without a sample player.
+void SetSamplePlayerField(SamplePlayerPartRef::Field field, uint32_t fieldWord, uint8_t value);
 // The master section's message for a field (see mixer_messages.h), sent to
 // every port; the mode messages also set the values that go with the mode.
-void SendMixerSysEx(uint32_t field, int32_t value);
+void SendMixerSysEx(MixerMaster field, int32_t value);
 // Asks "Reset Mixer?"; on OK every channel and the sample player's strip go
 // back to their reset values, each sent like a user change.  True on OK.
 bool ResetMixer(MidiMixerRecordRef record);

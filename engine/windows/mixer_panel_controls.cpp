@@ -29,16 +29,6 @@ constexpr MixerControl kPanelControls[] = {MixerControl::Port,   MixerControl::M
 constexpr MixerControl kWaveControls[] = {MixerControl::WavePan, MixerControl::WaveMute, MixerControl::WaveFader};
 constexpr const char* kStyleEntries[kMixerStyles] = {"Standard", "Knobs", "Faders"};
 
-uint32_t RowOffset(MixerRow row) {
-  switch (row) {
-    case MixerRow::A: return MidiMixerRecordRef::RowOffset(MixerRow::A);
-    case MixerRow::B: return MidiMixerRecordRef::RowOffset(MixerRow::B);
-    case MixerRow::C: return MidiMixerRecordRef::RowOffset(MixerRow::C);
-    case MixerRow::D: return MidiMixerRecordRef::RowOffset(MixerRow::D);
-  }
-  return MidiMixerRecordRef::RowOffset(MixerRow::A);
-}
-
 uint16_t RowKind(MixerRow row) {
   switch (row) {
     case MixerRow::A: return kMixerKindRowA;
@@ -62,14 +52,14 @@ bool Shown(MixerControl control, uint8_t mode) {
   }
 }
 
-// The record field and its change word of a master-section popup.
-uint32_t MasterOffset(MixerPopup popup) {
+// The master field of a master-section popup (the port, style and
+// controller popups have none and are handled before).
+MixerMaster MasterOfPopup(MixerPopup popup) {
   switch (popup) {
-    case MixerPopup::Mode: return kMixerFieldMode;
-    case MixerPopup::Reverb: return kMixerFieldReverb;
-    case MixerPopup::Chorus: return kMixerFieldChorus;
-    case MixerPopup::Variation: return kMixerFieldVariation;
-    default: return 0;
+    case MixerPopup::Reverb: return MixerMaster::kReverb;
+    case MixerPopup::Chorus: return MixerMaster::kChorus;
+    case MixerPopup::Variation: return MixerMaster::kVariation;
+    default: return MixerMaster::kMode;
   }
 }
 
@@ -127,11 +117,11 @@ std::optional<uint8_t> DragByte(const MixerDrag& d) {
   if (d.samplePlayer) {
     host::Addr32 player = MixerSamplePlayer();
     if (!player) return std::nullopt;
-    return SamplePlayerPartRef(player).ByteAt(d.offset);
+    return SamplePlayerPartRef(player).FieldByte(d.playerField);
   }
   host::Addr32 record = CurrentMixerRecord();
   if (!record) return std::nullopt;
-  return MidiMixerRecordRef(record).ByteAt(d.offset);
+  return MidiMixerRecordRef(record).FieldValue(d.field);
 }
 
 int StoredValue(const MixerDrag& d) { return DragByte(d).value_or(0) & static_cast<uint8_t>(~d.keptBits); }
@@ -141,9 +131,9 @@ void StoreDrag(const MixerDrag& d, int value) {
   if (!old) return;
   const uint8_t v = static_cast<uint8_t>((*old & d.keptBits) | std::clamp(value, d.minimum, d.maximum));
   if (d.samplePlayer) {
-    SetSamplePlayerField(d.offset, d.fieldWord, v);
+    SetSamplePlayerField(d.playerField, d.fieldWord, v);
   } else {
-    SetMixerField(d.offset, d.fieldWord, v);
+    SetMixerField(d.field, d.fieldWord, v);
   }
   RedrawMixerParts(d.channels, d.kinds);
 }
@@ -245,7 +235,7 @@ int MixerPopupCurrent(MixerPopup popup, MixerRow row) {
   if (!address) return -1;
   MidiMixerRecordRef record(address);
   const int count = static_cast<int>(MixerPopupEntries(popup, record.Mode()).size());
-  int value = popup == MixerPopup::Controller ? record.RowController(row) : record.ByteAt(MasterOffset(popup));
+  int value = popup == MixerPopup::Controller ? record.RowController(row) : record.Master(MasterOfPopup(popup));
   return value < count ? value : -1;
 }
 
@@ -273,8 +263,7 @@ void ChooseMixerPopupEntry(MixerPopup popup, MixerRow row, int index) {
     InvalidateMixerPanel();
     return;
   }
-  const uint32_t offset = MasterOffset(popup);
-  SetMixerField(offset, MixerFieldWord(0xF0, offset), static_cast<uint8_t>(index));
+  SetMixerMaster(MasterOfPopup(popup), static_cast<uint8_t>(index));
   InvalidateMixerPanel();
 }
 
@@ -315,7 +304,7 @@ std::optional<MixerDrag> DragOfControl(const MixerHit& hit) {
     case MixerControl::KnobC:
     case MixerControl::KnobD: {
       const MixerRow row = RowOfControl(hit.control);
-      d.offset = RowOffset(row) + static_cast<uint32_t>(c);
+      d.field = MidiMixerRecordRef::RowField(row, c);
       d.fieldWord = MixerFieldWord(b, record.RowController(row));
       d.channels = bit;
       d.kinds = RowKind(row);
@@ -323,7 +312,7 @@ std::optional<MixerDrag> DragOfControl(const MixerHit& hit) {
     }
     case MixerControl::Fader: {
       MixerBox box = MixerControlBox(MixerControl::Fader, c);
-      d.offset = MidiMixerRecordRef::VolumeAt(c);
+      d.field = MidiMixerRecordRef::VolumeField(c);
       d.fieldWord = MixerFieldWord(b, 7);
       d.pixelsPerStep = -std::max(box.h - kFaderCap, 1);
       d.keptBits = kMixerMuteBit;
@@ -332,7 +321,7 @@ std::optional<MixerDrag> DragOfControl(const MixerHit& hit) {
       return d;
     }
     case MixerControl::Program:
-      d.offset = MidiMixerRecordRef::ProgramAt(c);
+      d.field = MidiMixerRecordRef::ProgramField(c);
       d.fieldWord = MixerFieldWord(p, 0);
       d.pixelsPerStep = kStepPixels;
       d.channels = bit;
@@ -341,7 +330,7 @@ std::optional<MixerDrag> DragOfControl(const MixerHit& hit) {
     case MixerControl::Bank:
       // The byte holds the bank + 1 (0: no bank); the program change that
       // follows carries it.
-      d.offset = MidiMixerRecordRef::BankAt(c);
+      d.field = MidiMixerRecordRef::BankField(c);
       d.fieldWord = MixerFieldWord(p, 0);
       d.maximum = 128;
       d.pixelsPerStep = kStepPixels;
@@ -350,7 +339,7 @@ std::optional<MixerDrag> DragOfControl(const MixerHit& hit) {
       return d;
     case MixerControl::WavePan:
       if (!MixerSamplePlayer()) return std::nullopt;
-      d.offset = SamplePlayerPartRef::OffsetOf(SamplePlayerPartRef::Field::kPan);
+      d.playerField = SamplePlayerPartRef::Field::kPan;
       d.samplePlayer = true;
       d.fieldWord = MixerFieldWord(0xB0, 10, true);
       d.kinds = kMixerKindRowD;
@@ -358,7 +347,7 @@ std::optional<MixerDrag> DragOfControl(const MixerHit& hit) {
     case MixerControl::WaveFader: {
       if (!MixerSamplePlayer()) return std::nullopt;
       MixerBox box = MixerControlBox(MixerControl::WaveFader);
-      d.offset = SamplePlayerPartRef::OffsetOf(SamplePlayerPartRef::Field::kVolume);
+      d.playerField = SamplePlayerPartRef::Field::kVolume;
       d.samplePlayer = true;
       d.fieldWord = MixerFieldWord(0xB0, 7, true);
       d.pixelsPerStep = -std::max(box.h - kFaderCap, 1);
@@ -369,8 +358,8 @@ std::optional<MixerDrag> DragOfControl(const MixerHit& hit) {
     }
     case MixerControl::ReverbTime:
       if (!Shown(hit.control, record.Mode())) return std::nullopt;
-      d.offset = kMixerFieldReverbTime;
-      d.fieldWord = MixerFieldWord(0xF0, kMixerFieldReverbTime);
+      d.field = MidiMixerRecordRef::MasterField(MixerMaster::kReverbTime);
+      d.fieldWord = MixerMasterWord(MixerMaster::kReverbTime);
       d.channels = d.kinds = 0xFFFF;
       return d;
     default:
@@ -426,7 +415,7 @@ bool MixerPanelClick(int x, int y) {
   }
   if (hit->control == MixerControl::WaveMute) {
     MidiMixerRecordRef record(address);
-    SetMixerField(MidiMixerRecordRef::WaveStripAt(), MixerFieldWord(0xB0, 7, true),
+    SetMixerField(MidiMixerRecordRef::WaveStripField(), MixerFieldWord(0xB0, 7, true),
                   static_cast<uint8_t>(record.WaveStrip() ^ kMixerMuteBit));
     RedrawMixerParts(0, kMixerKindVolume);
     return true;
@@ -435,8 +424,7 @@ bool MixerPanelClick(int x, int y) {
   const int c = hit->channel;
   MidiMixerRecordRef record(address);
   uint8_t volume = static_cast<uint8_t>(record.Volume(c) ^ kMixerMuteBit);
-  SetMixerField(MidiMixerRecordRef::VolumeAt(c), MixerFieldWord(static_cast<uint8_t>(0xB0 | c), 7),
-                volume);
+  SetMixerField(MidiMixerRecordRef::VolumeField(c), MixerFieldWord(static_cast<uint8_t>(0xB0 | c), 7), volume);
   RedrawMixerParts(static_cast<uint16_t>(1u << c), kMixerKindVolume);
   return true;
 }

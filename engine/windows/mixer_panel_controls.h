@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/environment_object.h"
+#include "engine/mixer_record.h"
 #include "engine/windows/mixer_panel.h"
 #include "forms/form_tree.h"
 
@@ -55,13 +57,14 @@ SpecItem* MixerPopupTree(MixerPopup popup, MixerRow row);
 
 // ---- Drags ----
 
-// What a drag on a control changes: the record's byte (with samplePlayer,
-// the sample player object's byte), the word of its change routine, the
+// What a drag on a control changes: the record's field (with samplePlayer,
+// the sample player object's field), the word of its change routine, the
 // range, how many pixels of vertical travel make one step (negative: the
 // range over that many pixels, the faders), and what the panel redraws.
 struct MixerDrag {
-  uint32_t offset = 0;
+  MixerField field;
   bool samplePlayer = false;
+  SamplePlayerPartRef::Field playerField = SamplePlayerPartRef::Field::kVolume;
   uint32_t fieldWord = 0;
   int minimum = 0, maximum = 127;
   int pixelsPerStep = 1;

@@ -5,7 +5,7 @@
 
 namespace orvandel::score {
 
-void EndTextEdit() {
+void EndScoreTextEdit() {
   if (IsScoreTextEntry()) SetOpenTextEntry(nullptr, false);
 }
 

@@ -10,7 +10,7 @@ namespace orvandel::score {
 // Ends the score's open text edit: for now it only forgets the open entry
 // mark when the open entry is the score's (there is no score edit box yet
 // to copy text from or to close).
-void EndTextEdit();
+void EndScoreTextEdit();
 // Fits the score's open text edit to its text after an Edit command
 // changed it: for now it does nothing (there is no score edit box yet).
 void ResizeTextEditToFit();

@@ -118,6 +118,7 @@ TEST(EnvObjectViewTest, InstrumentPartFieldsSitAtTheirOffsets) {
     EXPECT_EQ(part.ControllerRow(i), (100 + i) << 8);
   }
   EXPECT_EQ(host::Load32(a, 128), 0u) << "the controller rows end before the change flags";
+  EXPECT_EQ(InstrumentPartRef::kBytesThroughChangeFlags, 132u);
   host::SpaceFree(a);
 }
 

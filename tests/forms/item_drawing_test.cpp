@@ -16,6 +16,7 @@
 #include "platform/font_cache.h"
 #include "platform/frame_window.h"
 #include "platform/key_commands.h"
+#include "platform/menu_items.h"
 #include "platform/preferences_file.h"
 #include "tests/forms/form_test_support.h"
 
@@ -310,6 +311,18 @@ TEST_F(ItemDrawingTest, AMenuEntryAsksItsCommandForItsStates) {
   EXPECT_TRUE(MenuEntryChecked(&marked));
   Draw(marked.spec(), 0, 0, 100, 12, nullptr);
   EXPECT_NE(Find("CheckMark"), nullptr);
+}
+
+TEST_F(ItemDrawingTest, AMenuEntrysCheckMarkIsTheOneTheNativeMenusKeep) {
+  MenuCommandItem e{.item = {static_cast<uint16_t>(kKindMenuEntry | kItemAskCheck)},
+                    .command = &AnswerState, .label = Text("Item"), .value = 5};
+  UpdateMenuEntryState(&e);
+  EXPECT_TRUE(ItemCheckMark(e.spec())) << "the entry's answer is the native menus' check mark";
+  SetItemCheckMark(e.spec(), false);
+  EXPECT_FALSE(MenuEntryChecked(&e)) << "a mark the native menus clear is cleared for the form's entry";
+  SetItemCheckMark(e.spec(), true);
+  EXPECT_TRUE(MenuEntryChecked(&e));
+  SetItemCheckMark(e.spec(), false);
 }
 
 // ---- background and highlight --------------------------------------------------

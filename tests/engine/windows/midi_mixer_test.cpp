@@ -97,17 +97,17 @@ class MidiMixerTest : public testing::PlaybackFixture {
 };
 
 TEST_F(MidiMixerTest, MutingSendsVolumeZeroAndUnmutingTheStoredVolume) {
-  SetMixerField(MidiMixerRecordRef::VolumeAt(2), MixerFieldWord(0xB2, 7), 90);
+  SetMixerField(MidiMixerRecordRef::VolumeField(2), MixerFieldWord(0xB2, 7), 90);
   EXPECT_EQ(Sent(1), (std::vector<Bytes>{{0xB2, 7, 90}}));
   Clear();
-  SetMixerField(MidiMixerRecordRef::VolumeAt(2), MixerFieldWord(0xB2, 7), 90 | kMixerMuteBit);
+  SetMixerField(MidiMixerRecordRef::VolumeField(2), MixerFieldWord(0xB2, 7), 90 | kMixerMuteBit);
   EXPECT_EQ(Sent(1), (std::vector<Bytes>{{0xB2, 7, 0}})) << "muted";
   Clear();
   // The fader moved while muted: still silent, the new volume kept.
-  SetMixerField(MidiMixerRecordRef::VolumeAt(2), MixerFieldWord(0xB2, 7), 70 | kMixerMuteBit);
+  SetMixerField(MidiMixerRecordRef::VolumeField(2), MixerFieldWord(0xB2, 7), 70 | kMixerMuteBit);
   EXPECT_EQ(Sent(1), (std::vector<Bytes>{{0xB2, 7, 0}}));
   Clear();
-  SetMixerField(MidiMixerRecordRef::VolumeAt(2), MixerFieldWord(0xB2, 7), 70);
+  SetMixerField(MidiMixerRecordRef::VolumeField(2), MixerFieldWord(0xB2, 7), 70);
   EXPECT_EQ(Sent(1), (std::vector<Bytes>{{0xB2, 7, 70}})) << "unmuted: the stored volume";
   EXPECT_TRUE(Sent(2).empty()) << "only the mixer's port";
 }
@@ -130,7 +130,7 @@ TEST_F(MidiMixerTest, RpnAndNrpnRowsSendTheirFourControllersInOrder) {
   };
   for (const Case& c : cases) {
     SetRowController(MixerRow::A, c.controller);
-    SetMixerField(MidiMixerRecordRef::RowOffset(MixerRow::A), MixerFieldWord(0xB0, c.controller), c.value);
+    SetMixerField(MidiMixerRecordRef::RowField(MixerRow::A, 0), MixerFieldWord(0xB0, c.controller), c.value);
     EXPECT_EQ(Sent(1), c.sent) << int(c.controller);
     Clear();
   }
@@ -138,14 +138,14 @@ TEST_F(MidiMixerTest, RpnAndNrpnRowsSendTheirFourControllersInOrder) {
 
 TEST_F(MidiMixerTest, XgPartRowsSendTheirSysExThroughTheRecordInstrument) {
   SetRowController(MixerRow::B, 131);  // EQ high gain, XG part parameter 0x73
-  SetMixerField(MidiMixerRecordRef::RowAt(MixerRow::B, 4), MixerFieldWord(0xB4, 131), 127);
+  SetMixerField(MidiMixerRecordRef::RowField(MixerRow::B, 4), MixerFieldWord(0xB4, 131), 127);
   EXPECT_EQ(Sent(1, true), (std::vector<Bytes>{{0xF0, 0x43, 0x10, 0x4C, 0x08, 4, 0x73, 127, 0xF7}}));
   EXPECT_TRUE(Sent(2, true).empty());
 }
 
 TEST_F(MidiMixerTest, ProgramChangesCarryTheChannelsBankAndProgram) {
   Rec().SetBankByte(5, 3);
-  SetMixerField(MidiMixerRecordRef::ProgramAt(5), MixerFieldWord(0xC5, 0), 17);
+  SetMixerField(MidiMixerRecordRef::ProgramField(5), MixerFieldWord(0xC5, 0), 17);
   Run(20'000);
   std::lock_guard lock(mixerCommandsMutex);
   ASSERT_FALSE(mixerCommands.empty());
@@ -156,16 +156,16 @@ TEST_F(MidiMixerTest, ProgramChangesCarryTheChannelsBankAndProgram) {
 
 TEST_F(MidiMixerTest, GeneralMidiSendsNoSysEx) {
   ASSERT_EQ(Rec().Mode(), kMixerModeGM);
-  for (uint32_t field : {kMixerFieldMode, kMixerFieldReverb, kMixerFieldReverbTime, kMixerFieldChorus,
-                         kMixerFieldVariation}) {
-    SetMixerField(field, MixerFieldWord(0xF0, field), field == kMixerFieldMode ? 0 : 3);
+  for (MixerMaster field : {MixerMaster::kMode, MixerMaster::kReverb, MixerMaster::kReverbTime, MixerMaster::kChorus,
+                            MixerMaster::kVariation}) {
+    SetMixerMaster(field, field == MixerMaster::kMode ? 0 : 3);
   }
   for (int port = 1; port <= 5; ++port) EXPECT_TRUE(Sent(port, true).empty()) << port;
   EXPECT_TRUE(Codes().empty());
 }
 
 TEST_F(MidiMixerTest, SwitchingToGsSendsTheResetAndTheModesEffects) {
-  SetMixerField(kMixerFieldMode, MixerFieldWord(0xF0, kMixerFieldMode), kMixerModeGS);
+  SetMixerMaster(MixerMaster::kMode, kMixerModeGS);
   const std::vector<Bytes> expected = {
       {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7},
       {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x01, 0x30, 4, 11, 0xF7},
@@ -179,7 +179,7 @@ TEST_F(MidiMixerTest, SwitchingToGsSendsTheResetAndTheModesEffects) {
 }
 
 TEST_F(MidiMixerTest, SwitchingToXgSendsSystemOnAndShowsHallAndChorus) {
-  SetMixerField(kMixerFieldMode, MixerFieldWord(0xF0, kMixerFieldMode), kMixerModeXG);
+  SetMixerMaster(MixerMaster::kMode, kMixerModeXG);
   const std::vector<Bytes> expected = {
       {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7},
       {0xF0, 0x43, 0x10, 0x4C, 0x02, 0x01, 0x00, 1, 0, 0xF7},
@@ -197,8 +197,8 @@ TEST_F(MidiMixerTest, SwitchingToXgSendsSystemOnAndShowsHallAndChorus) {
 
 TEST_F(MidiMixerTest, GsReverbTimeChecksumsWrapAt128) {
   Rec().SetMode(kMixerModeGS);
-  SetMixerField(kMixerFieldReverbTime, MixerFieldWord(0xF0, kMixerFieldReverbTime), 11);
-  SetMixerField(kMixerFieldReverbTime, MixerFieldWord(0xF0, kMixerFieldReverbTime), 12);
+  SetMixerMaster(MixerMaster::kReverbTime, 11);
+  SetMixerMaster(MixerMaster::kReverbTime, 12);
   std::vector<Bytes> sent = Sent(1, true);
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0][9], 0);
@@ -265,7 +265,7 @@ TEST_F(MidiMixerTest, TheRecordInstrumentDecidesTheRoute) {
 
 TEST_F(MidiMixerTest, PortamentoTimeSwitchesPortamentoOnEveryPort) {
   SetRowController(MixerRow::A, 5);
-  auto set = [&](uint8_t v) { SetMixerField(MidiMixerRecordRef::RowOffset(MixerRow::A), MixerFieldWord(0xB0, 5), v); };
+  auto set = [&](uint8_t v) { SetMixerField(MidiMixerRecordRef::RowField(MixerRow::A, 0), MixerFieldWord(0xB0, 5), v); };
   set(40);
   EXPECT_EQ(Sent(2), (std::vector<Bytes>{{0xB0, 65, 127}})) << "on, to every port";
   EXPECT_EQ(Sent(1), (std::vector<Bytes>{{0xB0, 65, 127}, {0xB0, 5, 40}}));
@@ -289,7 +289,7 @@ TEST_F(MidiMixerTest, ANewOrShortRecordGetsTheDefaults) {
   EXPECT_EQ(r.RowController(MixerRow::B), 93);
   EXPECT_EQ(r.RowController(MixerRow::A), 91);
   EXPECT_EQ(r.RowController(MixerRow::D), 10);
-  EXPECT_EQ(r.ByteAt(127), 32);
+  EXPECT_EQ(r.Byte127(), 32);
   EXPECT_EQ(GetSongItem(song, kGlobalObjectList, 80), record) << "port 1 keeps item 80";
 
   // A record of port 3 that a song holds too short is grown and filled.
@@ -313,21 +313,21 @@ TEST_F(MidiMixerTest, ANewOrShortRecordGetsTheDefaults) {
 TEST_F(MidiMixerTest, BytesFromASongOutsideTheTablesSendNothing) {
   struct Case {
     uint8_t mode;
-    uint32_t field;
+    MixerMaster field;
     int value;
   };
   const Case cases[] = {
-      {7, kMixerFieldMode, 7},        {kMixerModeGS, kMixerFieldReverb, 8}, {kMixerModeGS, kMixerFieldChorus, 200},
-      {kMixerModeXG, kMixerFieldReverb, 12}, {kMixerModeXG, kMixerFieldVariation, 43},
-      {kMixerModeXG, kMixerFieldChorus, -1}, {kMixerModeGS, kMixerFieldVariation, 1},
+      {7, MixerMaster::kMode, 7},        {kMixerModeGS, MixerMaster::kReverb, 8}, {kMixerModeGS, MixerMaster::kChorus, 200},
+      {kMixerModeXG, MixerMaster::kReverb, 12}, {kMixerModeXG, MixerMaster::kVariation, 43},
+      {kMixerModeXG, MixerMaster::kChorus, -1}, {kMixerModeGS, MixerMaster::kVariation, 1},
   };
   for (const Case& c : cases) {
     Rec().SetMode(c.mode);
     SendMixerSysEx(c.field, c.value);
-    EXPECT_TRUE(Sent(1, true).empty()) << int(c.mode) << " " << c.field << " " << c.value;
+    EXPECT_TRUE(Sent(1, true).empty()) << int(c.mode) << " " << int(c.field) << " " << c.value;
   }
   Rec().SetRowController(MixerRow::A, 200);  // no controller has this number
-  SetMixerField(MidiMixerRecordRef::RowOffset(MixerRow::A), MixerFieldWord(0xB0, 200), 10);
+  SetMixerField(MidiMixerRecordRef::RowField(MixerRow::A, 0), MixerFieldWord(0xB0, 200), 10);
   EXPECT_TRUE(Sent(1).empty());
 }
 
@@ -344,7 +344,7 @@ TEST_F(MidiMixerTest, InstrumentsOnThePortAndChannelFollowTheMixer) {
   Rec().SetProgram(6, 9);
   Rec().SetRow(MixerRow::D, 6, 30);
   ResetChangeNotices();
-  SetMixerField(MidiMixerRecordRef::VolumeAt(6), MixerFieldWord(0xB6, 7), 77);
+  SetMixerField(MidiMixerRecordRef::VolumeField(6), MixerFieldWord(0xB6, 7), 77);
   part = InstrumentPartRef(GetSongEnvObject(song, kInstrument));
   EXPECT_EQ(part.Volume(), 0x80 | 77) << "bit 7 kept";
   EXPECT_EQ(part.Pan(), 30);

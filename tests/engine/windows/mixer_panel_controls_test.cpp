@@ -187,25 +187,25 @@ TEST_F(MixerPanelControlsTest, ChoosingAnEntryStoresItAndSendsTheModesMessage) {
     uint8_t mode;
     MixerPopup popup;
     int index;
-    uint32_t offset;
+    MixerMaster field;
     Bytes sysex;  // empty: nothing sent
   };
   const Case cases[] = {
       // XG reverb "Hall 2" 1/1, chorus "Chorus 4" 65/8, variation "Auto Wah" 78/0.
-      {kMixerModeXG, MixerPopup::Reverb, 2, kMixerFieldReverb, {0xF0, 0x43, 0x10, 0x4C, 0x02, 0x01, 0x00, 1, 1, 0xF7}},
-      {kMixerModeXG, MixerPopup::Chorus, 4, kMixerFieldChorus, {0xF0, 0x43, 0x10, 0x4C, 0x02, 0x01, 0x20, 65, 8, 0xF7}},
-      {kMixerModeXG, MixerPopup::Variation, 42, kMixerFieldVariation,
+      {kMixerModeXG, MixerPopup::Reverb, 2, MixerMaster::kReverb, {0xF0, 0x43, 0x10, 0x4C, 0x02, 0x01, 0x00, 1, 1, 0xF7}},
+      {kMixerModeXG, MixerPopup::Chorus, 4, MixerMaster::kChorus, {0xF0, 0x43, 0x10, 0x4C, 0x02, 0x01, 0x20, 65, 8, 0xF7}},
+      {kMixerModeXG, MixerPopup::Variation, 42, MixerMaster::kVariation,
        {0xF0, 0x43, 0x10, 0x4C, 0x02, 0x01, 0x40, 78, 0, 0xF7}},
       // GS chorus 3: the macro with checksum (7 - 3).
-      {kMixerModeGS, MixerPopup::Chorus, 3, kMixerFieldChorus, {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x01, 0x38, 3, 4, 0xF7}},
+      {kMixerModeGS, MixerPopup::Chorus, 3, MixerMaster::kChorus, {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x01, 0x38, 3, 4, 0xF7}},
       // GS reverb 6 ("Delay"): checksum 15 - 6.
-      {kMixerModeGS, MixerPopup::Reverb, 6, kMixerFieldReverb, {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x01, 0x30, 6, 9, 0xF7}},
+      {kMixerModeGS, MixerPopup::Reverb, 6, MixerMaster::kReverb, {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x01, 0x30, 6, 9, 0xF7}},
   };
   for (const Case& c : cases) {
     Rec().SetMode(c.mode);
     Clear();
     ChooseMixerPopupEntry(c.popup, MixerRow::A, c.index);
-    EXPECT_EQ(Rec().ByteAt(c.offset), c.index);
+    EXPECT_EQ(Rec().Master(c.field), c.index);
     EXPECT_EQ(MixerPopupCurrent(c.popup, MixerRow::A), c.index);
     const std::vector<Bytes> sent = Sent(1, true);
     ASSERT_EQ(sent.size(), 1u) << int(c.popup) << " " << c.index;
