@@ -109,8 +109,7 @@ class NoteOffPairing {
       free_ = notes_[static_cast<size_t>(k)].next;
       notes_[static_cast<size_t>(k)] = {index, position, heads_[slot]};
     } else {
-      k = static_cast<int32_t>(notes_.size());
-      notes_.push_back({index, position, heads_[slot]});
+      k = NewEntry({index, position, heads_[slot]});
     }
     heads_[slot] = k;
   }
@@ -158,6 +157,12 @@ class NoteOffPairing {
     int32_t position;  // the note's position (its word without the status)
     int32_t next;      // the note of the same key that waited before, -1 none
   };
+  // Out of line: rare once the entries are as many as the notes waiting.
+  [[gnu::noinline]] int32_t NewEntry(const Waiting& w) {
+    notes_.push_back(w);
+    return static_cast<int32_t>(notes_.size() - 1);
+  }
+
   std::array<int32_t, 16 * 128> heads_;
   std::vector<Waiting> notes_;
   int32_t free_ = -1;  // the first entry no note holds, -1 none
@@ -300,6 +305,8 @@ class TrackReader {
     int64_t spread = spread_;
     int controllers = controllers_;
     TickClock clock = clock_;
+    uint32_t lastHead = lastRunHead_;
+    bool unordered = runUnordered_;
     while (p <= last && room - used >= 2 * kEventCellSize) {
       const uint8_t* at = p;
       uint32_t delta = *p++;
@@ -398,8 +405,13 @@ class TrackReader {
       std::memcpy(c, &word, 4);  // cells are little-endian, as is the host
       std::memcpy(c + 4, &data, 2);
       used += kEventCellSize;
+      const uint32_t head = word & 0x7FFFFF00u;
+      unordered |= head < lastHead;
+      lastHead = head;
     }
     cur_->MoveTo(p);
+    lastRunHead_ = lastHead;
+    runUnordered_ = unordered;
     used_ = used;
     offMark_ = offMark;
     status_ = status;
@@ -536,6 +548,7 @@ class TrackReader {
   // and holds exactly the written cells around every other append.
   uint8_t* Room(size_t bytes) {
     std::vector<uint8_t>& cells = track_.cells;
+    otherWrites_ = true;
     if (cells.size() - used_ < bytes) {
       // No more than the rest of the chunk can fill: a channel event gives
       // at most four cell bytes per file byte.
@@ -566,7 +579,10 @@ class TrackReader {
     track_.cells.resize(used_);
     return track_.cells;
   }
-  void Appended() { used_ = track_.cells.size(); }
+  void Appended() {
+    used_ = track_.cells.size();
+    otherWrites_ = true;
+  }
 
   // One packet of SysEx bytes into `bytes`; whether it ended with F7.
   bool SysExPacket(std::vector<uint8_t>& bytes, bool& closed) {
@@ -748,6 +764,10 @@ class TrackReader {
   // same tick: put the events back into time order (stable, events keep
   // their continuation cells).
   void OrderCells() {
+    // Cells written by ChannelRun alone are in order when it saw each
+    // event at or after the one before (their continuation cells and the
+    // length cells the pairing writes do not count).
+    if (!otherWrites_ && !runUnordered_) return;
     std::vector<uint8_t>& cells = track_.cells;
     size_t n = cells.size() / kEventCellSize;
     uint32_t last = 0;
@@ -802,6 +822,11 @@ class TrackReader {
   NoteOffPairing pairing_;
   size_t offMark_ = SIZE_MAX;  // the bytes written when the last note-off was read
   size_t used_ = 0;            // the bytes of cells written
+  // Whether cells were written other than by ChannelRun; the position of
+  // the last event it wrote, and whether one lay before the one ahead.
+  bool otherWrites_ = false;
+  uint32_t lastRunHead_ = 0;
+  bool runUnordered_ = false;
 };
 
 uint32_t Big32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
