@@ -85,12 +85,7 @@ uint32_t WordAt(const uint8_t* c) {
   return uint32_t{c[0]} | uint32_t{c[1]} << 8 | uint32_t{c[2]} << 16 | uint32_t{c[3]} << 24;
 }
 uint16_t DataAt(const uint8_t* c) { return static_cast<uint16_t>(c[4] | c[5] << 8); }
-void SetWordAt(uint8_t* c, uint32_t w) {
-  c[0] = static_cast<uint8_t>(w);
-  c[1] = static_cast<uint8_t>(w >> 8);
-  c[2] = static_cast<uint8_t>(w >> 16);
-  c[3] = static_cast<uint8_t>(w >> 24);
-}
+void SetWordAt(uint8_t* c, uint32_t w) { std::memcpy(c, &w, 4); }  // little-endian, as is the host
 
 // The notes of each channel and key still waiting for their note-off, as
 // one chain per key through the notes' own entries: a note-off gives every
@@ -287,11 +282,16 @@ class TrackReader {
   // again).  It reads what Event() would read, the same way, and stops,
   // the cursor at its first byte, before an event that is anything else:
   // another kind of event, bad data, bytes too near the chunk's end for
-  // a whole channel event, or room for fewer than two cells.  Event()
-  // then reads that one.
+  // a whole channel event.  Event() then reads that one.
   void ChannelRun() {
+    while (ChannelRunInRoom()) GrowRoom(2 * kEventCellSize);
+  }
+
+  // ChannelRun's reading, up to where the room made for cells runs short
+  // (then true).
+  bool ChannelRunInRoom() {
     constexpr int64_t kLongestChannelEvent = 7;  // 4 delta bytes, status, 2 data bytes
-    if (cur_->Left() < kLongestChannelEvent) return;
+    if (cur_->Left() < kLongestChannelEvent) return false;
     const uint8_t* p = cur_->At();
     const uint8_t* const last = p + (cur_->Left() - kLongestChannelEvent);  // the last start with room for one
     uint8_t* const cells = track_.cells.data();
@@ -307,7 +307,12 @@ class TrackReader {
     TickClock clock = clock_;
     uint32_t lastHead = lastRunHead_;
     bool unordered = runUnordered_;
-    while (p <= last && room - used >= 2 * kEventCellSize) {
+    bool roomShort = false;
+    while (p <= last) {
+      if (room - used < 2 * kEventCellSize) {
+        roomShort = true;
+        break;
+      }
       const uint8_t* at = p;
       uint32_t delta = *p++;
       if (delta & 0x80) {
@@ -421,6 +426,7 @@ class TrackReader {
     spread_ = spread;
     controllers_ = controllers;
     clock_ = clock;
+    return roomShort;
   }
 
   bool Event(bool& ended) {
@@ -546,15 +552,19 @@ class TrackReader {
   // Channel events are written into room made ahead in steps: the cells
   // vector is longer than what is written (`used_`) while they are read,
   // and holds exactly the written cells around every other append.
-  uint8_t* Room(size_t bytes) {
+  void GrowRoom(size_t bytes) {
     std::vector<uint8_t>& cells = track_.cells;
-    otherWrites_ = true;
     if (cells.size() - used_ < bytes) {
       // No more than the rest of the chunk can fill: a channel event gives
       // at most four cell bytes per file byte.
       size_t rest = static_cast<size_t>(std::max<int64_t>(cur_->Left(), 0)) * 4;
       cells.resize(used_ + bytes + std::min(rest, kRoomStep));
     }
+  }
+  uint8_t* Room(size_t bytes) {
+    std::vector<uint8_t>& cells = track_.cells;
+    otherWrites_ = true;
+    GrowRoom(bytes);
     uint8_t* at = cells.data() + used_;
     used_ += bytes;
     return at;
