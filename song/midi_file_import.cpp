@@ -81,7 +81,7 @@ void TakeInstrumentName(int32_t instrument, const std::string& name) {
 // only the empty sequences above it (each new masterpointer and Launch
 // would otherwise move every filled sequence above it).  The song comes
 // out the same as when each sequence is filled as it is made.
-struct PendingFill {
+struct ImportPendingFill {
   const std::vector<uint8_t>* cells;
   int32_t firstPosition;
   int32_t seq;
@@ -91,7 +91,7 @@ struct PendingFill {
 // track `track` of the root folder; the cells go to `fills`.  0 placed, 1
 // nothing to place, -6 out of memory, -8 the sequence list is full.
 int PlaceTrackCells(const std::vector<uint8_t>& cells, int32_t firstPosition, int channel, const std::string& name,
-                    const std::string& instrumentName, int32_t track, std::vector<PendingFill>& fills) {
+                    const std::string& instrumentName, int32_t track, std::vector<ImportPendingFill>& fills) {
   if (cells.empty()) return 1;
   int32_t root = ImportRootFolder();
   while (TrackCount(GetSeqPtr(root)) < track) {
@@ -129,8 +129,8 @@ int PlaceTrackCells(const std::vector<uint8_t>& cells, int32_t firstPosition, in
 
 // Fills the sequences made empty by PlaceTrackCells, each with its cells in
 // one insertion.  0, or -6 out of memory.
-int FillPlacedSequences(const std::vector<PendingFill>& fills) {
-  for (const PendingFill& f : fills) {
+int FillPlacedSequences(const std::vector<ImportPendingFill>& fills) {
+  for (const ImportPendingFill& f : fills) {
     const std::vector<uint8_t>& cells = *f.cells;
     Ptr32 header = GetSeqPtr(f.seq);
     Ptr32 end = header ? ListEndMarker(ListSpan(SequenceRef(header).Events())) : 0;
@@ -202,7 +202,7 @@ int32_t TrackOfChannelInstrument(int32_t folder, int channel) {
   return FindTrackOfChannel(folder, channel);
 }
 
-int PlaceFormat0(const MidiTrackImage& track, std::array<ChannelPart, 17>& parts, std::vector<PendingFill>& fills) {
+int PlaceFormat0(const MidiTrackImage& track, std::array<ChannelPart, 17>& parts, std::vector<ImportPendingFill>& fills) {
   if (track.cells.empty()) return 1;
   SplitByChannel(track.cells, parts);
   int32_t root = ImportRootFolder();
@@ -361,7 +361,7 @@ int ReadMidiFile(const MidiFileImage& image) {
   if (result < 0) return result;
   int counted = 0;
   int32_t root = ImportRootFolder();
-  std::vector<PendingFill> fills;
+  std::vector<ImportPendingFill> fills;
   std::array<ChannelPart, 17> parts;  // format 0: the cells of each channel
   if (image.format == 0) {
     if (!image.tracks.empty()) {

@@ -166,9 +166,9 @@ class NoteOffPairing {
 // The position of a track's time in ticks, kept as the quotient and
 // remainder of MidiTickPosition's division and moved on by sums, so that
 // the reader divides only for deltas of many ticks.
-class TickClock {
+class MidiReaderTickClock {
  public:
-  explicit TickClock(int division)
+  explicit MidiReaderTickClock(int division)
       : twoDivision_(int64_t{division} * 2),
         stepQuotient_(1920 / twoDivision_),
         stepRemainder_(1920 % twoDivision_),
@@ -304,7 +304,7 @@ class TrackReader {
     int64_t position = position_;
     int64_t spread = spread_;
     int controllers = controllers_;
-    TickClock clock = clock_;
+    MidiReaderTickClock clock = clock_;
     uint32_t lastHead = lastRunHead_;
     bool unordered = runUnordered_;
     bool roomShort = false;
@@ -820,7 +820,7 @@ class TrackReader {
   RunningStatusAnswer& answer_;
   const MidiReaderHooks& hooks_;
   ChunkCursor* cur_ = nullptr;
-  TickClock clock_;
+  MidiReaderTickClock clock_;
   int64_t position_ = 0;
   uint8_t status_ = 0x90;
   uint8_t lastStatus_ = 0x90;
