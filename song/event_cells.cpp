@@ -216,20 +216,6 @@ int32_t ShiftEvent(Ptr32 event, int32_t offset) {
   return PositionOfWord(word);
 }
 
-// ---- Notes ----
-
-int32_t NoteLengthOfCell(uint32_t lengthWord) {
-  // The word is -(length) with its low byte replaced by the release byte.
-  int64_t length = -int64_t{static_cast<int32_t>(lengthWord & 0xFFFFFF00u)};
-  return static_cast<int32_t>(std::min<int64_t>(length, 0x7FFFFF00));
-}
-
-uint32_t MakeNoteLengthCell(int32_t length, uint8_t release) {
-  length = std::clamp(length, kMinNoteLength, kMaxEventPosition) & ~0xFF;
-  uint32_t negated = static_cast<uint32_t>(-length);
-  return (negated & 0xFFFFFF00u) | release | kContinuationBit;
-}
-
 // ---- Attribute cells ----
 
 Ptr32 FindEventPart(Ptr32 event, uint8_t kind) {

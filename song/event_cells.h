@@ -128,10 +128,19 @@ uint32_t ShiftedWord(uint32_t word, int32_t offset);
 
 // ---- Notes ----
 // The length held by a note's length cell word (its negated position bits).
-int32_t NoteLengthOfCell(uint32_t lengthWord);
+// Inline: imports and walks over every note read it.
+inline int32_t NoteLengthOfCell(uint32_t lengthWord) {
+  // The word is -(length) with its low byte replaced by the release byte.
+  int64_t length = -int64_t{static_cast<int32_t>(lengthWord & 0xFFFFFF00u)};
+  return static_cast<int32_t>(length < 0x7FFFFF00 ? length : 0x7FFFFF00);
+}
 // A length cell word for a length (clamped to 256 .. 0x7EF10000) and a
 // release velocity byte.
-uint32_t MakeNoteLengthCell(int32_t length, uint8_t release);
+inline uint32_t MakeNoteLengthCell(int32_t length, uint8_t release) {
+  length = (length < kMinNoteLength ? kMinNoteLength : length > kMaxEventPosition ? kMaxEventPosition : length) & ~0xFF;
+  uint32_t negated = static_cast<uint32_t>(-length);
+  return (negated & 0xFFFFFF00u) | release | kContinuationBit;
+}
 
 // ---- Attribute cells ----
 // The attribute cell of byte-3 kind `kind` (0x80 .. 0xBF) behind the fixed

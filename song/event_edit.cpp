@@ -24,6 +24,31 @@
 namespace orvandel {
 namespace {
 
+// The end marker of a list, as ListEndMarker finds it, and the first cell
+// before it that begins a deleted event (status 0; 0 none), in one read.
+Ptr32 ListEndMarkerAndDeleted(const CellSpan& span, Ptr32& firstDeleted) {
+  firstDeleted = 0;
+  auto look = [&](Ptr32 cell, uint32_t word) {
+    if (IsEndWord(word)) return true;
+    if (!firstDeleted && !IsContinuationWord(word) && StatusOfWord(word) == 0) firstDeleted = cell;
+    return false;
+  };
+  if (span.end > span.begin && (span.end - span.begin) % kEventCellSize == 0 &&
+      host::InSpace(span.begin, span.end - span.begin)) {
+    const uint8_t* cells = host::HostPtr(span.begin);
+    uint32_t count = (span.end - span.begin) / kEventCellSize;
+    for (uint32_t i = 0; i < count; ++i) {
+      Ptr32 cell = span.begin + i * kEventCellSize;
+      if (look(cell, EventCellConstImageRef(cells + size_t{i} * kEventCellSize).Word())) return cell;
+    }
+    return 0;
+  }
+  for (Ptr32 cell = span.begin; cell < span.end; cell += kEventCellSize) {
+    if (look(cell, CellWord(cell))) return cell;
+  }
+  return 0;
+}
+
 // The event list of a header of the current song: its first cell, 0 when
 // the header's sevstart does not lead to a cell inside the song.
 Ptr32 HeaderEvents(Ptr32 header) {
@@ -302,10 +327,13 @@ bool CompactSeq(SongListId list, int32_t item, bool notify) {
   if (!events) return false;
   CellSpan span = ListSpanIn(CurrentSong(), events);
   // A list without its end marker is damaged: the check of the sequence
-  // repairs it; compacting would have no end to move.
-  if (!ListEndMarker(span)) return false;
-  Ptr32 read = span.begin;
-  Ptr32 write = span.begin;
+  // repairs it; compacting would have no end to move.  One read finds the
+  // end marker and the first deleted event: a list without one is left as
+  // it is, without the walk that moves cells.
+  Ptr32 firstDeleted = 0;
+  if (!ListEndMarkerAndDeleted(span, firstDeleted) || !firstDeleted) return false;
+  Ptr32 read = firstDeleted;
+  Ptr32 write = firstDeleted;
   bool dropping = false;
   bool locked = false;
   // The cells are read and moved in place: nothing moves memory until the

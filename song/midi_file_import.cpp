@@ -75,11 +75,23 @@ void TakeInstrumentName(int32_t instrument, const std::string& name) {
   EnvObjectRef(own).SetName(flag ? flag : ' ', name.c_str());
 }
 
-// Fills a new sequence with cells (one insertion) and places it on track
-// `track` of the root folder.  0 placed, 1 nothing to place, -6 out of
-// memory, -8 the sequence list is full.
+// A track's cells waiting for their sequence: the import makes every
+// sequence, names it and places its Launch while the sequences are still
+// empty, and fills them last, in the order made, so that a fill moves
+// only the empty sequences above it (each new masterpointer and Launch
+// would otherwise move every filled sequence above it).  The song comes
+// out the same as when each sequence is filled as it is made.
+struct ImportPendingFill {
+  const std::vector<uint8_t>* cells;
+  int32_t firstPosition;
+  int32_t seq;
+};
+
+// Makes a new, still empty sequence for `cells`, names it and places it on
+// track `track` of the root folder; the cells go to `fills`.  0 placed, 1
+// nothing to place, -6 out of memory, -8 the sequence list is full.
 int PlaceTrackCells(const std::vector<uint8_t>& cells, int32_t firstPosition, int channel, const std::string& name,
-                    const std::string& instrumentName, int32_t track) {
+                    const std::string& instrumentName, int32_t track, std::vector<ImportPendingFill>& fills) {
   if (cells.empty()) return 1;
   int32_t root = ImportRootFolder();
   while (TrackCount(GetSeqPtr(root)) < track) {
@@ -94,34 +106,12 @@ int PlaceTrackCells(const std::vector<uint8_t>& cells, int32_t firstPosition, in
   // it moves only what lies above it, not the tracks read before.
   MoveObjectToEnd(kSequenceList, seq, false);
   Ptr32 header = GetSeqPtr(seq);
-  Ptr32 end = ListEndMarker(ListSpan(SequenceRef(header).Events()));
-  if (!end) return kMidiNoMemory;
-  uint32_t offset = end - header;
-  int32_t count = static_cast<int32_t>(cells.size() / kEventCellSize);
-  dirty();
-  if (InsertEventSpace(end, count) != 0) {
-    EndSongEdit();
-    DeleteSequence(seq);
-    return kMidiNoMemory;
-  }
-  header = GetSeqPtr(seq);
+  if (!ListEndMarker(ListSpan(SequenceRef(header).Events()))) return kMidiNoMemory;
+  fills.push_back({&cells, firstPosition, seq});
   // The Launch stands where the first event lies in song time; the events
-  // move by as much, so that the sequence begins at bar 1 under it and
-  // plays at the time the file gives.  The inserted space lies whole in
-  // the block: the cells are written there in one go.
+  // move by as much (when filled), so that the sequence begins at bar 1
+  // under it and plays at the time the file gives.
   int32_t launchPosition = firstPosition + SongHeaderRef(CurrentSong()).StartOffset() - kPositionBar1;
-  uint32_t shift = static_cast<uint32_t>(firstPosition - kPositionBar1);
-  uint8_t* to = host::HostPtr(header + offset);
-  std::memcpy(to, cells.data(), cells.size());
-  if (shift) {
-    for (size_t i = 0; i < cells.size(); i += kEventCellSize) {
-      EventCellImageRef cell(to + i);
-      uint32_t word = cell.Word();
-      if (word & kContinuationBit) continue;
-      cell.SetWord(((word & 0x7FFFFF00u) - shift) | (word & 0xFFu));
-    }
-  }
-  EndSongEdit();
   if (!name.empty()) {
     // The mark character stays; the name takes the 31 characters behind it.
     std::string old = SeqName(header);
@@ -135,6 +125,43 @@ int PlaceTrackCells(const std::vector<uint8_t>& cells, int32_t firstPosition, in
   if (!instrumentName.empty()) TakeInstrumentName(instrument, instrumentName);
   if (!CreateSeqOnTrack(root, launchPosition, seq, track, false)) return kMidiNoMemory;
   return seq > kMaxImportSequence ? kMidiTooManySeqs : 0;
+}
+
+// Fills the sequences made empty by PlaceTrackCells, each with its cells in
+// one insertion.  0, or -6 out of memory.
+int FillPlacedSequences(const std::vector<ImportPendingFill>& fills) {
+  for (const ImportPendingFill& f : fills) {
+    const std::vector<uint8_t>& cells = *f.cells;
+    Ptr32 header = GetSeqPtr(f.seq);
+    Ptr32 end = header ? ListEndMarker(ListSpan(SequenceRef(header).Events())) : 0;
+    if (!end) return kMidiNoMemory;
+    uint32_t offset = end - header;
+    int32_t count = static_cast<int32_t>(cells.size() / kEventCellSize);
+    dirty();
+    if (InsertEventSpace(end, count) != 0) {
+      EndSongEdit();
+      return kMidiNoMemory;
+    }
+    header = GetSeqPtr(f.seq);
+    // The inserted space lies whole in the block: the cells are written
+    // there in one go, moved to begin at bar 1.
+    uint32_t shift = static_cast<uint32_t>(f.firstPosition - kPositionBar1);
+    uint8_t* to = host::HostPtr(header + offset);
+    if (!shift) {
+      std::memcpy(to, cells.data(), cells.size());
+    } else {
+      // Copied and moved in one pass.
+      for (size_t i = 0; i < cells.size(); i += kEventCellSize) {
+        const EventCellConstImageRef from(cells.data() + i);
+        EventCellImageRef cell(to + i);
+        uint32_t word = from.Word();
+        if (!(word & kContinuationBit)) word = ((word & 0x7FFFFF00u) - shift) | (word & 0xFFu);
+        cell.Set(word, from.Data());
+      }
+    }
+    EndSongEdit();
+  }
+  return 0;
 }
 
 // A format 0 track split by MIDI channel, as the demix operation splits a
@@ -175,9 +202,8 @@ int32_t TrackOfChannelInstrument(int32_t folder, int channel) {
   return FindTrackOfChannel(folder, channel);
 }
 
-int PlaceFormat0(const MidiTrackImage& track) {
+int PlaceFormat0(const MidiTrackImage& track, std::array<ChannelPart, 17>& parts, std::vector<ImportPendingFill>& fills) {
   if (track.cells.empty()) return 1;
-  std::array<ChannelPart, 17> parts;
   SplitByChannel(track.cells, parts);
   int32_t root = ImportRootFolder();
   int placed = 1;
@@ -188,13 +214,13 @@ int PlaceFormat0(const MidiTrackImage& track) {
     char name[16];
     std::snprintf(name, sizeof name, "*Demixed %02d", ch + 1);
     int r = PlaceTrackCells(parts[ch].cells, parts[ch].firstPosition, ch, name,
-                            target == kFormat0Track ? track.instrumentName : std::string(), target);
+                            target == kFormat0Track ? track.instrumentName : std::string(), target, fills);
     if (r < 0) return r;
     if (r == 0) placed = 0;
   }
   if (!parts[16].cells.empty()) {
     int r = PlaceTrackCells(parts[16].cells, parts[16].firstPosition, track.channel, track.name, track.instrumentName,
-                            kFormat0Track);
+                            kFormat0Track, fills);
     if (r < 0) return r;
     if (r == 0) placed = 0;
   }
@@ -335,9 +361,11 @@ int ReadMidiFile(const MidiFileImage& image) {
   if (result < 0) return result;
   int counted = 0;
   int32_t root = ImportRootFolder();
+  std::vector<ImportPendingFill> fills;
+  std::array<ChannelPart, 17> parts;  // format 0: the cells of each channel
   if (image.format == 0) {
     if (!image.tracks.empty()) {
-      int r = PlaceFormat0(image.tracks.front());
+      int r = PlaceFormat0(image.tracks.front(), parts, fills);
       if (r < 0 && r != kMidiTooManySeqs) return r;
       if (r == 0 || r == kMidiTooManySeqs) counted = 1;
       result = r == kMidiTooManySeqs ? r : 0;
@@ -345,7 +373,7 @@ int ReadMidiFile(const MidiFileImage& image) {
   } else {
     int32_t track = 1;
     for (const MidiTrackImage& t : image.tracks) {
-      int r = PlaceTrackCells(t.cells, t.firstPosition, t.channel, t.name, t.instrumentName, track);
+      int r = PlaceTrackCells(t.cells, t.firstPosition, t.channel, t.name, t.instrumentName, track, fills);
       if (r == 1) continue;
       if (r == kMidiNoMemory) return r;
       ++counted;
@@ -356,6 +384,7 @@ int ReadMidiFile(const MidiFileImage& image) {
       }
     }
   }
+  if (FillPlacedSequences(fills) != 0) return kMidiNoMemory;
   if (result == 0 && image.result < 0) result = image.result;
   TransferImportedPrograms(root);
   if (counted > 0 && result == kMidiBadHeader) {

@@ -61,6 +61,10 @@ class ChunkCursor {
     return true;
   }
   void SkipToEnd() { p_ = end_; }
+  // The next byte's address, and a move to a later address within the
+  // chunk (for a reader that decodes from its own copy of the address).
+  const uint8_t* At() const { return p_; }
+  void MoveTo(const uint8_t* at) { p_ = at; }
 
  private:
   const uint8_t* p_;
@@ -81,35 +85,45 @@ uint32_t WordAt(const uint8_t* c) {
   return uint32_t{c[0]} | uint32_t{c[1]} << 8 | uint32_t{c[2]} << 16 | uint32_t{c[3]} << 24;
 }
 uint16_t DataAt(const uint8_t* c) { return static_cast<uint16_t>(c[4] | c[5] << 8); }
-void SetWordAt(uint8_t* c, uint32_t w) {
-  c[0] = static_cast<uint8_t>(w);
-  c[1] = static_cast<uint8_t>(w >> 8);
-  c[2] = static_cast<uint8_t>(w >> 16);
-  c[3] = static_cast<uint8_t>(w >> 24);
-}
+void SetWordAt(uint8_t* c, uint32_t w) { std::memcpy(c, &w, 4); }  // little-endian, as is the host
 
 // The notes of each channel and key still waiting for their note-off, as
 // one chain per key through the notes' own entries: a note-off gives every
-// waiting note of its key its length at once, whatever their number.
+// waiting note of its key its length at once, whatever their number.  The
+// entries of a chain a note-off ended are taken again by later notes, so
+// that the entries stay as few as the notes waiting at one time.
 class NoteOffPairing {
  public:
   NoteOffPairing() { heads_.fill(-1); }
 
-  // The note-on at cell `index` (its pending length cell behind it).
-  void Note(size_t slot, size_t index) {
-    notes_.push_back({index, heads_[slot]});
-    heads_[slot] = static_cast<int32_t>(notes_.size() - 1);
+  // The note-on at cell `index`, at `position` (its pending length cell
+  // behind it).
+  void Note(size_t slot, size_t index, int32_t position) {
+    int32_t k = free_;
+    if (k >= 0) {
+      free_ = notes_[static_cast<size_t>(k)].next;
+      notes_[static_cast<size_t>(k)] = {index, position, heads_[slot]};
+    } else {
+      k = NewEntry({index, position, heads_[slot]});
+    }
+    heads_[slot] = k;
   }
 
   // A note-off of `slot` at `offPosition`: the waiting notes get their
   // lengths (at least one position tick) and the release velocity.
   void Off(uint8_t* cells, size_t slot, int32_t offPosition, uint8_t release) {
-    for (int32_t k = heads_[slot]; k >= 0; k = notes_[static_cast<size_t>(k)].next) {
-      uint8_t* nc = cells + notes_[static_cast<size_t>(k)].index * kEventCellSize;
-      int32_t length = offPosition - static_cast<int32_t>(WordAt(nc) & 0x7FFFFF00u);
+    int32_t head = heads_[slot];
+    if (head < 0) return;
+    int32_t last = head;
+    for (int32_t k = head; k >= 0; k = notes_[static_cast<size_t>(k)].next) {
+      const Waiting& w = notes_[static_cast<size_t>(k)];
+      int32_t length = offPosition - w.position;
       if (length < 256) length = 256;
-      SetWordAt(nc + kEventCellSize, MakeNoteLengthCell(length, release));
+      SetWordAt(cells + (w.index + 1) * kEventCellSize, MakeNoteLengthCell(length, release));
+      last = k;
     }
+    notes_[static_cast<size_t>(last)].next = free_;
+    free_ = head;
     heads_[slot] = -1;
   }
 
@@ -117,8 +131,9 @@ class NoteOffPairing {
   void Finish(uint8_t* cells, int64_t endPosition) {
     for (int32_t head : heads_) {
       for (int32_t k = head; k >= 0; k = notes_[static_cast<size_t>(k)].next) {
-        uint8_t* nc = cells + notes_[static_cast<size_t>(k)].index * kEventCellSize;
-        int64_t length = (endPosition - (WordAt(nc) & 0x7FFFFF00u)) & ~int64_t{0xFF};
+        const Waiting& w = notes_[static_cast<size_t>(k)];
+        uint8_t* nc = cells + w.index * kEventCellSize;
+        int64_t length = (endPosition - w.position) & ~int64_t{0xFF};
         if (length <= 0x3B00) length = 0x3C00;
         SetWordAt(nc + kEventCellSize,
                   MakeNoteLengthCell(static_cast<int32_t>(std::min<int64_t>(length, INT32_MAX)), kNoReleaseVelocity));
@@ -128,15 +143,73 @@ class NoteOffPairing {
     }
     heads_.fill(-1);
     notes_.clear();
+    free_ = -1;
   }
 
  private:
   struct Waiting {
     size_t index;
-    int32_t next;  // the note of the same key that waited before, -1 none
+    int32_t position;  // the note's position (its word without the status)
+    int32_t next;      // the note of the same key that waited before, -1 none
   };
+  // Out of line: rare once the entries are as many as the notes waiting.
+  [[gnu::noinline]] int32_t NewEntry(const Waiting& w) {
+    notes_.push_back(w);
+    return static_cast<int32_t>(notes_.size() - 1);
+  }
+
   std::array<int32_t, 16 * 128> heads_;
   std::vector<Waiting> notes_;
+  int32_t free_ = -1;  // the first entry no note holds, -1 none
+};
+
+// The position of a track's time in ticks, kept as the quotient and
+// remainder of MidiTickPosition's division and moved on by sums, so that
+// the reader divides only for deltas of many ticks.
+class MidiReaderTickClock {
+ public:
+  explicit MidiReaderTickClock(int division)
+      : twoDivision_(int64_t{division} * 2),
+        stepQuotient_(1920 / twoDivision_),
+        stepRemainder_(1920 % twoDivision_),
+        remainder_(division) {}
+
+  int64_t Position() const {
+    int64_t units = quotient_ + 38400;
+    return units >= (kMidiPositionLimit >> 8) ? kMidiPositionLimit : units << 8;
+  }
+
+  // The time moves on by `delta` ticks; ticks beyond the ceiling are not
+  // counted.
+  void Advance(uint32_t delta) {
+    if (ticks_ + delta >= kTickCeiling) {
+      ticks_ = kTickCeiling;
+      int64_t n = ticks_ * 1920 + twoDivision_ / 2;
+      quotient_ = n / twoDivision_;
+      remainder_ = n % twoDivision_;
+      return;
+    }
+    ticks_ += delta;
+    quotient_ += int64_t{delta} * stepQuotient_;
+    remainder_ += int64_t{delta} * stepRemainder_;
+    if (remainder_ >= twoDivision_) {
+      if (remainder_ < 2 * twoDivision_) {
+        ++quotient_;
+        remainder_ -= twoDivision_;
+      } else {
+        quotient_ += remainder_ / twoDivision_;
+        remainder_ %= twoDivision_;
+      }
+    }
+  }
+
+ private:
+  int64_t twoDivision_;
+  int64_t stepQuotient_;
+  int64_t stepRemainder_;
+  int64_t ticks_ = 0;
+  int64_t quotient_ = 0;   // (ticks x 1920 + division) / (2 x division)
+  int64_t remainder_ = 0;  // and what is left of it
 };
 
 // A meta text as a C string: up to `max` bytes, ending at a zero byte.
@@ -163,10 +236,10 @@ class TrackReader {
       : file_(file),
         track_(track),
         number_(number),
-        division_(division),
         answer_(answer),
         hooks_(hooks),
-        position_(MidiTickPosition(0, division)) {}
+        clock_(division),
+        position_(clock_.Position()) {}
 
   // Reads the events of a chunk; `truncated` when the chunk's declared
   // length runs past the file.
@@ -174,6 +247,8 @@ class TrackReader {
     cur_ = &cursor;
     bool ended = false;
     while (!ended && cursor.Left() > 0) {
+      ChannelRun();
+      if (cursor.Left() <= 0) break;
       if (!Event(ended)) {
         Conflict();
         break;
@@ -198,8 +273,160 @@ class TrackReader {
   void Advance(uint32_t delta) {
     if (!delta) return;
     spread_ = 0;
-    ticks_ = std::min(ticks_ + delta, kTickCeiling);
-    position_ = MidiTickPosition(ticks_, division_);
+    clock_.Advance(delta);
+    position_ = clock_.Position();
+  }
+
+  // The channel events from the cursor on, read with the reader's state
+  // in locals (the cell writes cannot then make the compiler read it
+  // again).  It reads what Event() would read, the same way, and stops,
+  // the cursor at its first byte, before an event that is anything else:
+  // another kind of event, bad data, bytes too near the chunk's end for
+  // a whole channel event.  Event() then reads that one.
+  void ChannelRun() {
+    while (ChannelRunInRoom()) GrowRoom(2 * kEventCellSize);
+  }
+
+  // ChannelRun's reading, up to where the room made for cells runs short
+  // (then true).
+  bool ChannelRunInRoom() {
+    constexpr int64_t kLongestChannelEvent = 7;  // 4 delta bytes, status, 2 data bytes
+    if (cur_->Left() < kLongestChannelEvent) return false;
+    const uint8_t* p = cur_->At();
+    const uint8_t* const last = p + (cur_->Left() - kLongestChannelEvent);  // the last start with room for one
+    uint8_t* const cells = track_.cells.data();
+    const size_t room = track_.cells.size();
+    size_t used = used_;
+    size_t offMark = offMark_;
+    uint8_t status = status_;
+    uint8_t lastStatus = lastStatus_;
+    int channel = track_.channel;
+    int64_t position = position_;
+    int64_t spread = spread_;
+    int controllers = controllers_;
+    MidiReaderTickClock clock = clock_;
+    uint32_t lastHead = lastRunHead_;
+    bool unordered = runUnordered_;
+    bool roomShort = false;
+    while (p <= last) {
+      if (room - used < 2 * kEventCellSize) {
+        roomShort = true;
+        break;
+      }
+      const uint8_t* at = p;
+      uint32_t delta = *p++;
+      if (delta & 0x80) {
+        delta &= 0x7F;
+        int i = 1;
+        for (; i < 4; ++i) {
+          uint8_t b = *p++;
+          delta = (delta << 7) | (b & 0x7F);
+          if (!(b & 0x80)) break;
+        }
+        if (i == 4) {
+          p = at;
+          break;
+        }
+      }
+      uint8_t b = *p++;
+      uint8_t s = status;
+      uint8_t d1;
+      if (b >= 0x80) {
+        if (b > 0xEF) {
+          p = at;
+          break;
+        }
+        s = b;
+        d1 = *p++;
+      } else {
+        if (status < 0x80 || status > 0xEF) {
+          p = at;
+          break;
+        }
+        d1 = b;
+      }
+      const uint8_t kind = s & 0xF0;
+      uint8_t d2 = 0;
+      if (kind != 0xC0 && kind != 0xD0) d2 = *p++;
+      if ((d1 | d2) & 0x80) {
+        p = at;
+        break;
+      }
+      // The whole event is read: it takes effect as in Event().
+      if (delta) {
+        spread = 0;
+        clock.Advance(delta);
+        position = clock.Position();
+      }
+      if (b >= 0x80) {
+        status = b;
+        lastStatus = b;
+      }
+      const int ch = s & 0x0F;
+      if (channel != ch) {
+        if (channel < 0)
+          channel = ch;
+        else if (!(channel & 0x20))
+          channel = 16;
+      }
+      int64_t eventPosition = position;
+      if (kind == 0xB0 || kind == 0xC0) {
+        if (delta == 0 && controllers > 0 && used >= kEventCellSize && used != offMark &&
+            (cells[used - kEventCellSize] & 0xF0) == 0xB0 && !(cells[used - 3] & 0x80)) {
+          spread += 256;
+          eventPosition += spread;
+        }
+        if (kind == 0xB0) ++controllers;
+      }
+      if (eventPosition >= kMidiPositionLimit) continue;
+      const uint32_t word = static_cast<uint32_t>(eventPosition) | s;
+      const size_t slot = static_cast<size_t>(ch * 128 + d1);
+      uint8_t* c = cells + used;
+      uint16_t data;
+      switch (kind) {
+        case 0x80:
+          pairing_.Off(cells, slot, static_cast<int32_t>(eventPosition), d2);
+          offMark = used;
+          continue;
+        case 0x90:
+          if (d2 == 0) {
+            pairing_.Off(cells, slot, static_cast<int32_t>(eventPosition), kNoReleaseVelocity);
+            offMark = used;
+            continue;
+          }
+          {
+            pairing_.Note(slot, used / kEventCellSize, static_cast<int32_t>(eventPosition));
+            data = static_cast<uint16_t>(d1 << 8 | d2);
+            const uint16_t zero = 0;
+            std::memcpy(c + 6, &kPendingLengthWord, 4);
+            std::memcpy(c + 10, &zero, 2);
+            used += kEventCellSize;
+          }
+          break;
+        case 0xC0: data = d1; break;
+        case 0xD0: data = static_cast<uint16_t>(d1 << 8 | d1); break;
+        default: data = static_cast<uint16_t>(d1 << 8 | d2); break;
+      }
+      std::memcpy(c, &word, 4);  // cells are little-endian, as is the host
+      std::memcpy(c + 4, &data, 2);
+      used += kEventCellSize;
+      const uint32_t head = word & 0x7FFFFF00u;
+      unordered |= head < lastHead;
+      lastHead = head;
+    }
+    cur_->MoveTo(p);
+    lastRunHead_ = lastHead;
+    runUnordered_ = unordered;
+    used_ = used;
+    offMark_ = offMark;
+    status_ = status;
+    lastStatus_ = lastStatus;
+    track_.channel = channel;
+    position_ = position;
+    spread_ = spread;
+    controllers_ = controllers;
+    clock_ = clock;
+    return roomShort;
   }
 
   bool Event(bool& ended) {
@@ -306,7 +533,7 @@ class TrackReader {
           NoteOff(slot, static_cast<int32_t>(position), kNoReleaseVelocity);
           break;
         }
-        pairing_.Note(slot, used_ / kEventCellSize);
+        pairing_.Note(slot, used_ / kEventCellSize, static_cast<int32_t>(position));
         Put(word, static_cast<uint16_t>(d1 << 8 | d2), kPendingLengthWord);
         break;
       case 0xC0: Put(word, d1); break;
@@ -325,7 +552,7 @@ class TrackReader {
   // Channel events are written into room made ahead in steps: the cells
   // vector is longer than what is written (`used_`) while they are read,
   // and holds exactly the written cells around every other append.
-  uint8_t* Room(size_t bytes) {
+  void GrowRoom(size_t bytes) {
     std::vector<uint8_t>& cells = track_.cells;
     if (cells.size() - used_ < bytes) {
       // No more than the rest of the chunk can fill: a channel event gives
@@ -333,6 +560,11 @@ class TrackReader {
       size_t rest = static_cast<size_t>(std::max<int64_t>(cur_->Left(), 0)) * 4;
       cells.resize(used_ + bytes + std::min(rest, kRoomStep));
     }
+  }
+  uint8_t* Room(size_t bytes) {
+    std::vector<uint8_t>& cells = track_.cells;
+    otherWrites_ = true;
+    GrowRoom(bytes);
     uint8_t* at = cells.data() + used_;
     used_ += bytes;
     return at;
@@ -357,7 +589,10 @@ class TrackReader {
     track_.cells.resize(used_);
     return track_.cells;
   }
-  void Appended() { used_ = track_.cells.size(); }
+  void Appended() {
+    used_ = track_.cells.size();
+    otherWrites_ = true;
+  }
 
   // One packet of SysEx bytes into `bytes`; whether it ended with F7.
   bool SysExPacket(std::vector<uint8_t>& bytes, bool& closed) {
@@ -539,6 +774,10 @@ class TrackReader {
   // same tick: put the events back into time order (stable, events keep
   // their continuation cells).
   void OrderCells() {
+    // Cells written by ChannelRun alone are in order when it saw each
+    // event at or after the one before (their continuation cells and the
+    // length cells the pairing writes do not count).
+    if (!otherWrites_ && !runUnordered_) return;
     std::vector<uint8_t>& cells = track_.cells;
     size_t n = cells.size() / kEventCellSize;
     uint32_t last = 0;
@@ -578,11 +817,10 @@ class TrackReader {
   MidiFileImage& file_;
   MidiTrackImage& track_;
   int number_;
-  int division_;
   RunningStatusAnswer& answer_;
   const MidiReaderHooks& hooks_;
   ChunkCursor* cur_ = nullptr;
-  int64_t ticks_ = 0;
+  MidiReaderTickClock clock_;
   int64_t position_ = 0;
   uint8_t status_ = 0x90;
   uint8_t lastStatus_ = 0x90;
@@ -594,6 +832,11 @@ class TrackReader {
   NoteOffPairing pairing_;
   size_t offMark_ = SIZE_MAX;  // the bytes written when the last note-off was read
   size_t used_ = 0;            // the bytes of cells written
+  // Whether cells were written other than by ChannelRun; the position of
+  // the last event it wrote, and whether one lay before the one ahead.
+  bool otherWrites_ = false;
+  uint32_t lastRunHead_ = 0;
+  bool runUnordered_ = false;
 };
 
 uint32_t Big32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
@@ -630,7 +873,7 @@ void PairNoteOffCells(std::vector<uint8_t>& cells, int64_t endPosition) {
       continue;
     }
     if (kind == 0x90 && i + 1 < n && (WordAt(c + kEventCellSize) & 0x800000FFu) == kPendingLengthWord)
-      pairing.Note(slot, i);
+      pairing.Note(slot, i, static_cast<int32_t>(w & 0x7FFFFF00u));
   }
   pairing.Finish(cells.data(), endPosition);
   size_t out = 0;

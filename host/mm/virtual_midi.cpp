@@ -6,6 +6,7 @@
 #include <climits>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -48,7 +49,12 @@ struct OutDevice {
   Failure failOpen;
   Failure failPrepare;
   std::vector<CaptureRecord> records;  // capacity kCaptureRecords, never grown past it
-  std::vector<BYTE> bytes;             // kCaptureBytes
+  // kCaptureBytes, allocated with the device and never cleared: only bytes
+  // a capture wrote are read back.  A block this large comes as pages the
+  // system maps on first touch, so a port that captures nothing costs no
+  // page, and the capture (on the engine thread) never allocates: at most
+  // it touches a page for the first time.
+  std::unique_ptr<BYTE[]> bytes;
   size_t used = 0;
   size_t dropped = 0;
   int64_t origin = 0;
@@ -271,7 +277,7 @@ class VirtualMidi final : public MidiBackend {
       CapturedMidi c;
       c.micros = r.micros;
       c.kind = r.kind;
-      c.bytes.assign(d.bytes.begin() + r.offset, d.bytes.begin() + r.offset + r.length);
+      c.bytes.assign(d.bytes.get() + r.offset, d.bytes.get() + r.offset + r.length);
       out.push_back(std::move(c));
     }
     return out;
@@ -347,7 +353,7 @@ class VirtualMidi final : public MidiBackend {
       OutDevice& d = outs_.emplace_back();
       d.name = name;
       d.records.reserve(kCaptureRecords);
-      d.bytes.assign(kCaptureBytes, 0);
+      d.bytes.reset(new BYTE[kCaptureBytes]);
       d.origin = ClockMicros();
     }
     for (const std::string& name : names.inputs) {
@@ -366,7 +372,7 @@ class VirtualMidi final : public MidiBackend {
       ++d.dropped;
       return;
     }
-    if (count) std::memcpy(d.bytes.data() + d.used, bytes, count);
+    if (count) std::memcpy(d.bytes.get() + d.used, bytes, count);
     d.records.push_back(CaptureRecord{micros, kind, static_cast<uint32_t>(d.used), static_cast<uint32_t>(count)});
     d.used += count;
   }

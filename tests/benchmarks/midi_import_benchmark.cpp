@@ -3,8 +3,9 @@
 // running status, a conductor track) is built into a song several times and
 // the times reported (p50, p99, max).  When the build found libsmf, the
 // same file is read by it from memory and the ratio of the medians
-// reported (below 1: ours is faster).  It checks that every note of the
-// file arrived in the song and exits 1 when not.
+// reported (below 1: ours is faster).  The reading of the file into
+// cells, the first half of an import, is timed apart too.  It checks that
+// every note of the file arrived in the song and exits 1 when not.
 //
 //   midi_import_benchmark            24 MB, 9 runs
 //   midi_import_benchmark --quick    24 MB, 3 runs (for CI)
@@ -25,6 +26,7 @@
 #include "song/event_cells.h"
 #include "song/launches.h"
 #include "song/midi_file_import.h"
+#include "song/midi_file_reader.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
@@ -95,6 +97,22 @@ int Run(bool quick, size_t megabytes, bool withLibsmf) {
   const std::vector<double> first(ours.begin(), ours.begin() + 1), warm(ours.begin() + 1, ours.end());
   Report("import, first", first);
   Report("import, warm", warm);
+  // The file read alone (cells, paired note lengths, conductor changes),
+  // without the song the import then builds of them.
+  std::vector<double> reads;
+  for (int i = 0; i < runs; ++i) {
+    RunningStatusAnswer answer = RunningStatusAnswer::kUnasked;
+    MidiFileImage image;
+    auto t0 = Clock::now();
+    ReadMidiFileImage(file.bytes.data(), static_cast<int64_t>(file.bytes.size()), answer, MidiReaderHooks{}, image);
+    auto t1 = Clock::now();
+    reads.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    if (image.result != 0) {
+      std::fprintf(stderr, "file read failed: %d\n", image.result);
+      return 1;
+    }
+  }
+  Report("file read (cells)", reads);
 #ifdef ORVANDEL_HAVE_LIBSMF
   // libsmf's own delete is quadratic in the events of a track (minutes for
   // this file), so its songs are left to the end of the process and it runs

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,37 @@ TEST_F(MidiReaderTest, TicksBecomePositionsRoundedToNearest) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(MidiTickPosition(c.ticks, c.division), c.position) << c.ticks << "/" << c.division;
+}
+
+// The reader sums a track's times as it goes: every event lies where its
+// whole tick count from the start would, for divisions that divide 960 and
+// ones that do not, for deltas of one to four bytes, with and without
+// running status.
+TEST_F(MidiReaderTest, EventTimesLieWhereTheirTickSumsDo) {
+  const uint32_t deltas[] = {0, 1, 2, 3, 5, 127, 128, 479, 480, 481, 959, 961, 16383, 16384, 1000, 2097151, 2097152, 7};
+  for (int division : {1, 3, 96, 384, 480, 960, 997, 1921, 32767}) {
+    Bytes events;
+    std::vector<uint32_t> expected;
+    int64_t ticks = 0;
+    for (int round = 0; round < 3; ++round) {
+      for (size_t i = 0; i < std::size(deltas); ++i) {
+        uint32_t delta = deltas[(i * 7 + static_cast<size_t>(round)) % std::size(deltas)];
+        ticks += delta;
+        bool running = i % 3 != 0;
+        events = Cat({events, running && !events.empty() ? Ev(delta, {static_cast<uint8_t>(i & 0x7F), 0x40})
+                                                         : Ev(delta, {0xE5, static_cast<uint8_t>(i & 0x7F), 0x40})});
+        // Events at or beyond the last position are dropped.
+        int64_t position = MidiTickPosition(ticks, division);
+        if (position < kMidiPositionLimit) expected.push_back(static_cast<uint32_t>(position) | 0xE5);
+      }
+    }
+    MidiFileImage image = Read(File(1, static_cast<uint16_t>(division), {Track(Cat({events, EndOfTrack()}))}));
+    ASSERT_EQ(image.result, 0);
+    ASSERT_EQ(image.tracks.size(), 1u);
+    std::vector<uint32_t> words;
+    for (const RawCell& c : CellsOf(image.tracks[0])) words.push_back(c.word);
+    EXPECT_EQ(words, expected) << "division " << division;
+  }
 }
 
 TEST_F(MidiReaderTest, ChannelEventsBecomeTheirCells) {
