@@ -62,9 +62,12 @@ class BitmapSkinsTest : public WidgetTest {
   }
   // The pixel of a bitmap.
   static host::COLORREF BitmapPixel(host::HBITMAP bitmap, int x, int y) {
-    host::Surface s;
-    if (!host::GetBitmapPixels(bitmap, &s) || !s.Contains(x, y)) return 0xFFFFFFFFu;
-    return s.At(x, y) & 0x00FFFFFF;
+    host::HDC memory = host::CreateCompatibleDC(Port().dc);
+    host::HGDIOBJ previous = host::SelectObject(memory, bitmap);
+    const host::COLORREF c = host::GetPixel(memory, x, y) & 0x00FFFFFF;
+    host::SelectObject(memory, previous);
+    host::DeleteDC(memory);
+    return c;
   }
 };
 
@@ -333,8 +336,8 @@ TEST_F(BitmapSkinsTest, AMalformedBitmapResourceLoadsNothing) {
     host::DeleteDC(screen);
     EXPECT_EQ(bitmap != 0, cases[i].loads) << cases[i].what;
     if (bitmap && i == 0) {
-      EXPECT_EQ(BitmapPixel(bitmap, 0, 0), 0xFF0000u) << "entry 0, red";
-      EXPECT_EQ(BitmapPixel(bitmap, 1, 0), 0x0000FFu) << "entry 1, blue";
+      EXPECT_EQ(BitmapPixel(bitmap, 0, 0), host::RGB(255, 0, 0)) << "entry 0, red";
+      EXPECT_EQ(BitmapPixel(bitmap, 1, 0), host::RGB(0, 0, 255)) << "entry 1, blue";
     }
     if (bitmap) host::DeleteObject(bitmap);
     BitmapDesc desc(static_cast<uint16_t>(id), 0);
