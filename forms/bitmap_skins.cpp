@@ -18,10 +18,10 @@
 namespace orvandel {
 namespace {
 
-inline constexpr uint16_t kPlainBoxStyle = 8;
-inline constexpr int kTemporaryIdLimit = 0x8000;
-inline constexpr host::DWORD kNotImplemented = 120;
-inline constexpr size_t kRecordedCallLimit = 4096;
+inline constexpr uint16_t kSkinPlainBoxStyle = 8;
+inline constexpr int kSkinTemporaryIdLimit = 0x8000;
+inline constexpr host::DWORD kSkinMaskBltNotImplemented = 120;
+inline constexpr size_t kSkinRecordedCallLimit = 4096;
 
 struct SkinTable {
   SkinTable() {
@@ -49,21 +49,21 @@ struct BitmapCache {
   std::vector<std::unique_ptr<BitmapDesc>> owned;
 };
 
-SkinTable& T() {
+SkinTable& SkinState() {
   static SkinTable table;
   return table;
 }
 
-BitmapCache& Cache() {
+BitmapCache& SkinBitmapCache() {
   static BitmapCache* cache = new BitmapCache;
   return *cache;
 }
 
 int SkinFloorMod(int a, int m) { return m > 0 ? ((a % m) + m) % m : 0; }
 
-void Unlink(BitmapDesc* desc) {
+void UnlinkSkinBitmap(BitmapDesc* desc) {
   if (!desc->inCache) return;
-  auto& list = Cache().list;
+  auto& list = SkinBitmapCache().list;
   list.erase(std::remove(list.begin(), list.end(), desc), list.end());
   desc->inCache = false;
 }
@@ -94,17 +94,17 @@ class SkinBitmapSource {
   host::HGDIOBJ previous_ = 0;
 };
 
-uint32_t ReadU32(const uint8_t* p) {
+uint32_t SkinReadU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
          static_cast<uint32_t>(p[3]) << 24;
 }
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t SkinReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // One piece of a tiled or masked drawing: the box part (left, top, w, h)
 // showing the bitmap from (sx, sy).
 void BlitSkinPiece(host::HDC dc, SkinBitmapSource& image, SkinBitmapSource* mask, host::HBITMAP maskBitmap,
                    int left, int top, int w, int h, int sx, int sy) {
-  SkinTable& t = T();
+  SkinTable& t = SkinState();
   if (!mask) {
     host::BitBlt(dc, left, top, w, h, image.dc(), sx, sy, t.tileRop);
     return;
@@ -114,7 +114,7 @@ void BlitSkinPiece(host::HDC dc, SkinBitmapSource& image, SkinBitmapSource* mask
                       host::MAKEROP4(host::SRCPAINT, host::SRCCOPY))) {
       return;
     }
-    if (host::GetLastError() != kNotImplemented) return;
+    if (host::GetLastError() != kSkinMaskBltNotImplemented) return;
     t.maskBlits = false;  // for good
   }
   // The mask ANDed onto the screen (black clears, white keeps), the image
@@ -152,7 +152,7 @@ void TileSkinBitmap(const BitmapDesc& image, const BitmapDesc* mask, int x, int 
 
 BitmapDesc& BitmapDesc::operator=(const BitmapDesc& other) {
   if (this == &other) return *this;
-  Unlink(this);
+  UnlinkSkinBitmap(this);
   DeleteDescBitmap(this);
   resourceId = other.resourceId;
   replacementId = other.replacementId;
@@ -161,22 +161,22 @@ BitmapDesc& BitmapDesc::operator=(const BitmapDesc& other) {
 }
 
 BitmapDesc::~BitmapDesc() {
-  Unlink(this);
+  UnlinkSkinBitmap(this);
   if (bitmap) host::DeleteObject(bitmap);
 }
 
-BitmapDesc& BackgroundTexture(int n) { return T().textures[static_cast<size_t>(n < 0 ? 0 : n > 2 ? 2 : n)]; }
-BitmapDesc& BarTexture() { return T().bar; }
+BitmapDesc& BackgroundTexture(int n) { return SkinState().textures[static_cast<size_t>(n < 0 ? 0 : n > 2 ? 2 : n)]; }
+BitmapDesc& BarTexture() { return SkinState().bar; }
 
 BitmapDesc* BitmapDescAt(int n) {
   if (n < 0 || n >= kBitmapDescCount) return nullptr;
-  return &T().descs[static_cast<std::size_t>(n)];
+  return &SkinState().descs[static_cast<std::size_t>(n)];
 }
 
-int& BitmapDrawMode() { return T().mode; }
-uint32_t& TileRasterOp() { return T().tileRop; }
-bool MaskBlitsAvailable() { return T().maskBlits; }
-void ResetMaskBlits() { T().maskBlits = true; }
+int& BitmapDrawMode() { return SkinState().mode; }
+uint32_t& TileRasterOp() { return SkinState().tileRop; }
+bool MaskBlitsAvailable() { return SkinState().maskBlits; }
+void ResetMaskBlits() { SkinState().maskBlits = true; }
 
 int ScreenBitsPerPixel() {
   host::HDC screen = host::CreateCompatibleDC(0);
@@ -194,11 +194,11 @@ host::HBITMAP LoadDIBResource(host::HINSTANCE instance, int id, host::HDC dc) {
   const uint8_t* data = host::LockResource(host::LoadResource(instance, found));
   const size_t size = host::SizeofResource(instance, found);
   if (!data || size < 40) return 0;
-  const uint32_t headerSize = ReadU32(data);
-  const int32_t width = static_cast<int32_t>(ReadU32(data + 4));
-  const int32_t height = static_cast<int32_t>(ReadU32(data + 8));
-  const uint16_t planes = ReadU16(data + 12), bits = ReadU16(data + 14);
-  const uint32_t compression = ReadU32(data + 16), colours = ReadU32(data + 32);
+  const uint32_t headerSize = SkinReadU32(data);
+  const int32_t width = static_cast<int32_t>(SkinReadU32(data + 4));
+  const int32_t height = static_cast<int32_t>(SkinReadU32(data + 8));
+  const uint16_t planes = SkinReadU16(data + 12), bits = SkinReadU16(data + 14);
+  const uint32_t compression = SkinReadU32(data + 16), colours = SkinReadU32(data + 32);
   if (headerSize < 40 || headerSize > size || width <= 0 || height == 0 || height == INT32_MIN || planes != 1 ||
       compression != host::BI_RGB || width > 0x7FFF || (height > 0 ? height : -height) > 0x7FFF) {
     return 0;
@@ -264,7 +264,7 @@ bool LoadBitmapDesc(BitmapDesc* desc) {
   desc->height = info.bmHeight;
   desc->originX = desc->originY = 0;
   if (!desc->temporary && !desc->inCache) {
-    auto& list = Cache().list;
+    auto& list = SkinBitmapCache().list;
     list.insert(list.begin(), desc);
     desc->inCache = true;
   }
@@ -273,7 +273,7 @@ bool LoadBitmapDesc(BitmapDesc* desc) {
 
 BitmapDesc* GetBitmapById(int id) {
   if (id <= 0 || id > 0xFFFF) return nullptr;
-  for (BitmapDesc* d : Cache().list) {
+  for (BitmapDesc* d : SkinBitmapCache().list) {
     if (d->allocatedByCache && d->resourceId == id) {
       LoadBitmapDesc(d);  // again after a depth change
       return d->bitmap ? d : nullptr;
@@ -283,16 +283,16 @@ BitmapDesc* GetBitmapById(int id) {
   owned->allocatedByCache = 1;
   BitmapDesc* desc = owned.get();
   if (!LoadBitmapDesc(desc)) return nullptr;  // freed with `owned`
-  Cache().owned.push_back(std::move(owned));
+  SkinBitmapCache().owned.push_back(std::move(owned));
   return desc;
 }
 
 void ReleaseBitmap(BitmapDesc* desc) {
   if (!desc) return;
-  Unlink(desc);
+  UnlinkSkinBitmap(desc);
   DeleteDescBitmap(desc);
   if (desc->allocatedByCache) {
-    auto& owned = Cache().owned;
+    auto& owned = SkinBitmapCache().owned;
     owned.erase(std::remove_if(owned.begin(), owned.end(), [desc](const auto& p) { return p.get() == desc; }),
                 owned.end());
   }
@@ -300,16 +300,16 @@ void ReleaseBitmap(BitmapDesc* desc) {
 
 void ReleaseBitmapDesc(BitmapDesc* desc) {
   if (!desc) return;
-  Unlink(desc);
+  UnlinkSkinBitmap(desc);
   DeleteDescBitmap(desc);
 }
 
 std::vector<const BitmapDesc*> CachedBitmaps() {
-  return std::vector<const BitmapDesc*>(Cache().list.begin(), Cache().list.end());
+  return std::vector<const BitmapDesc*>(SkinBitmapCache().list.begin(), SkinBitmapCache().list.end());
 }
 
 void ReleaseSkinBitmaps() {
-  SkinTable& t = T();
+  SkinTable& t = SkinState();
   for (BitmapDesc& d : t.textures) ReleaseBitmapDesc(&d);
   for (BitmapDesc& d : t.descs) ReleaseBitmapDesc(&d);
   ReleaseBitmapDesc(&t.bar);
@@ -317,17 +317,17 @@ void ReleaseSkinBitmaps() {
 }
 
 void ReleaseAllBitmaps() {
-  while (!Cache().list.empty()) ReleaseBitmap(Cache().list.front());
+  while (!SkinBitmapCache().list.empty()) ReleaseBitmap(SkinBitmapCache().list.front());
   ReleaseFrameBitmaps();
   ReleaseKnobBitmaps();
   ReleaseSkinBitmaps();
 }
 
 int DrawBitmapMasked(BitmapDesc* desc, BitmapDesc* mask, int x, int y, int w, int h, int offsetX, int offsetY) {
-  SkinTable& t = T();
+  SkinTable& t = SkinState();
   RecordBitmapDraw(BitmapDrawCall{BitmapDrawCall::Tiled, desc, x, y, w, h, offsetX, offsetY, t.mode});
   if (t.mode == kDrawModeTexture && !UseBitmapSkins()) {
-    if (Port().dc && w > 0 && h > 0) DrawBox(x, y, w, h, kPlainBoxStyle);
+    if (Port().dc && w > 0 && h > 0) DrawBox(x, y, w, h, kSkinPlainBoxStyle);
     return 0;
   }
   if (!Port().dc || !LoadBitmapDesc(desc)) return 0;
@@ -349,14 +349,14 @@ int DrawBitmapTiled(BitmapDesc* desc, int x, int y, int w, int h, int offsetX, i
 }
 
 int DrawBitmapTiled(int id, int x, int y, int w, int h, int offsetX, int offsetY) {
-  if (id <= 0 || id >= kTemporaryIdLimit) return 0;
+  if (id <= 0 || id >= kSkinTemporaryIdLimit) return 0;
   BitmapDesc temporary(static_cast<uint16_t>(id), 0);
   temporary.temporary = true;
   return DrawBitmapMasked(&temporary, nullptr, x, y, w, h, offsetX, offsetY);
 }
 
 void DrawBitmapDesc(BitmapDesc* desc, int x, int y, int w, int h) {
-  RecordBitmapDraw(BitmapDrawCall{BitmapDrawCall::Sized, desc, x, y, w, h, 0, 0, T().mode});
+  RecordBitmapDraw(BitmapDrawCall{BitmapDrawCall::Sized, desc, x, y, w, h, 0, 0, SkinState().mode});
   host::HDC dc = Port().dc;
   if (!dc || !LoadBitmapDesc(desc)) return;
   if (w == kNaturalSize) w = desc->width;
@@ -366,12 +366,12 @@ void DrawBitmapDesc(BitmapDesc* desc, int x, int y, int w, int h) {
   host::StretchBlt(dc, x, y, w, h, source.dc(), 0, 0, desc->width, desc->height, host::SRCCOPY);
 }
 
-const std::vector<BitmapDrawCall>& RecordedBitmapDraws() { return T().calls; }
-void ClearRecordedBitmapDraws() { T().calls.clear(); }
+const std::vector<BitmapDrawCall>& RecordedBitmapDraws() { return SkinState().calls; }
+void ClearRecordedBitmapDraws() { SkinState().calls.clear(); }
 void RecordBitmapDraw(const BitmapDrawCall& call) {
-  std::vector<BitmapDrawCall>& calls = T().calls;
+  std::vector<BitmapDrawCall>& calls = SkinState().calls;
   // The record is for tests; a running program keeps only the latest calls.
-  if (calls.size() >= kRecordedCallLimit) calls.erase(calls.begin(), calls.begin() + kRecordedCallLimit / 2);
+  if (calls.size() >= kSkinRecordedCallLimit) calls.erase(calls.begin(), calls.begin() + kSkinRecordedCallLimit / 2);
   calls.push_back(call);
 }
 

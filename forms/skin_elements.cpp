@@ -15,10 +15,10 @@
 namespace orvandel {
 namespace {
 
-inline constexpr int kNoClipSize = 9999;
-inline constexpr uint8_t kAlongY = kSkinIndexAlongY;
+inline constexpr int kSkinNoClipSize = 9999;
+inline constexpr uint8_t kSkinAlongY = kSkinIndexAlongY;
 
-SkinElement Element(uint8_t flags, int w, int h, uint16_t id, uint16_t replacement, uint16_t mask = 0) {
+SkinElement MakeSkinElement(uint8_t flags, int w, int h, uint16_t id, uint16_t replacement, uint16_t mask = 0) {
   SkinElement e;
   e.flags = flags;
   e.width = w;
@@ -32,44 +32,44 @@ struct SkinElementTable {
   SkinElementTable() {
     // Kinds 0-4, 15 high.
     const uint16_t kinds0[5][2] = {{1060, 11060}, {1062, 11062}, {1064, 11064}, {1068, 11068}, {1066, 11066}};
-    for (int k = 0; k < 5; ++k) kinds[static_cast<size_t>(k)] = Element(kAlongY, -1, 15, kinds0[k][0], kinds0[k][1]);
-    kinds[5] = Element(kAlongY, -1, 7, 1028, 11028);
-    kinds[6] = Element(kAlongY, -1, 7, 1029, 0);
+    for (int k = 0; k < 5; ++k) kinds[static_cast<size_t>(k)] = MakeSkinElement(kSkinAlongY, -1, 15, kinds0[k][0], kinds0[k][1]);
+    kinds[5] = MakeSkinElement(kSkinAlongY, -1, 7, 1028, 11028);
+    kinds[6] = MakeSkinElement(kSkinAlongY, -1, 7, 1029, 0);
     const uint16_t kinds7[5][2] = {{1063, 1110}, {1065, 0}, {1069, 1111}, {1075, 0}, {1076, 0}};
     for (int k = 0; k < 5; ++k)
-      kinds[static_cast<size_t>(7 + k)] = Element(kAlongY, -1, 15, kinds7[k][0], kinds7[k][1]);
-    kinds[12] = Element(kAlongY, -1, 26, 1100, 0);
-    kinds[13] = Element(kAlongY, -1, 32, 1101, 0);
-    kinds[14] = Element(kAlongY, -1, 32, 1103, 0);
-    kinds[15] = Element(kAlongY, -1, 42, 1102, 0);
-    kinds[16] = Element(kAlongY, -1, 42, 1104, 0);
-    kinds[17] = Element(kAlongY, -1, 13, 1105, 0);
-    kinds[18] = Element(kAlongY, -1, 17, 1106, 0);
-    kinds[19] = Element(kAlongY, -1, 21, 1107, 0);
+      kinds[static_cast<size_t>(7 + k)] = MakeSkinElement(kSkinAlongY, -1, 15, kinds7[k][0], kinds7[k][1]);
+    kinds[12] = MakeSkinElement(kSkinAlongY, -1, 26, 1100, 0);
+    kinds[13] = MakeSkinElement(kSkinAlongY, -1, 32, 1101, 0);
+    kinds[14] = MakeSkinElement(kSkinAlongY, -1, 32, 1103, 0);
+    kinds[15] = MakeSkinElement(kSkinAlongY, -1, 42, 1102, 0);
+    kinds[16] = MakeSkinElement(kSkinAlongY, -1, 42, 1104, 0);
+    kinds[17] = MakeSkinElement(kSkinAlongY, -1, 13, 1105, 0);
+    kinds[18] = MakeSkinElement(kSkinAlongY, -1, 17, 1106, 0);
+    kinds[19] = MakeSkinElement(kSkinAlongY, -1, 21, 1107, 0);
     const int keyHeights[8] = {240, 192, 120, 96, 84, 72, 60, 48};
     const uint16_t keyIds[8] = {1128, 1120, 1121, 1122, 1123, 1124, 1125, 1126};
     for (int k = 0; k < 8; ++k)
-      kinds[static_cast<size_t>(20 + k)] = Element(kAlongY, -1, keyHeights[k], keyIds[k], 0);
-    kinds[28] = Element(kAlongY, 22, 22, 1093, 0);
-    kinds[29] = Element(kAlongY, 22, 22, 1094, 0);
-    kinds[30] = Element(kAlongY, 39, 15, 1055, 11055);
-    kinds[31] = Element(kAlongY, 39, 15, 1127, 0);
-    kinds[32] = Element(kAlongY | kSkinNarrowable, 19, 17, 1035, 0);
+      kinds[static_cast<size_t>(20 + k)] = MakeSkinElement(kSkinAlongY, -1, keyHeights[k], keyIds[k], 0);
+    kinds[28] = MakeSkinElement(kSkinAlongY, 22, 22, 1093, 0);
+    kinds[29] = MakeSkinElement(kSkinAlongY, 22, 22, 1094, 0);
+    kinds[30] = MakeSkinElement(kSkinAlongY, 39, 15, 1055, 11055);
+    kinds[31] = MakeSkinElement(kSkinAlongY, 39, 15, 1127, 0);
+    kinds[32] = MakeSkinElement(kSkinAlongY | kSkinNarrowable, 19, 17, 1035, 0);
     kinds[32].splitTop = kinds[32].splitLeft = kinds[32].splitBottom = kinds[32].splitRight = 4;
 
-    knob = Element(kAlongY | kSkinMasked, kSkinKnobSize, kSkinKnobSize, 1001, 11001, 4001);
-    smallKnob = Element(kAlongY | kSkinMasked, kSmallSkinKnobSize, kSmallSkinKnobSize, 1012, 11012, 4012);
-    dot = Element(kSkinMasked, 5, 5, 1008, 0, 4008);
-    smallDot = Element(kSkinMasked, 4, 5, 1014, 0, 4014);
-    plates[0] = Element(kSkinNarrowable, kSkinPlateWidth, kSkinPlateHeight, 1074, 11072);
+    knob = MakeSkinElement(kSkinAlongY | kSkinMasked, kSkinKnobSize, kSkinKnobSize, 1001, 11001, 4001);
+    smallKnob = MakeSkinElement(kSkinAlongY | kSkinMasked, kSmallSkinKnobSize, kSmallSkinKnobSize, 1012, 11012, 4012);
+    dot = MakeSkinElement(kSkinMasked, 5, 5, 1008, 0, 4008);
+    smallDot = MakeSkinElement(kSkinMasked, 4, 5, 1014, 0, 4014);
+    plates[0] = MakeSkinElement(kSkinNarrowable, kSkinPlateWidth, kSkinPlateHeight, 1074, 11072);
     plates[0].splitLeft = 4;
     plates[0].splitRight = 8;
-    plates[1] = Element(0, 32, kSkinPlateHeight, 1070, 11070);
-    plates[2] = Element(0, 34, kSkinPlateHeight, 1071, 11071);
-    plates[3] = Element(kSkinNarrowable | kSkinMasked, kSkinPlateWidth, kSkinPlateHeight, 1072, 11072, 14072);
+    plates[1] = MakeSkinElement(0, 32, kSkinPlateHeight, 1070, 11070);
+    plates[2] = MakeSkinElement(0, 34, kSkinPlateHeight, 1071, 11071);
+    plates[3] = MakeSkinElement(kSkinNarrowable | kSkinMasked, kSkinPlateWidth, kSkinPlateHeight, 1072, 11072, 14072);
     plates[3].splitLeft = 4;
     plates[3].splitRight = 8;
-    fader = Element(kSkinLowerable | kSkinIndexAlongX, kSkinFaderWidth, 431, kSkinFaderBitmap, 11085);
+    fader = MakeSkinElement(kSkinLowerable | kSkinIndexAlongX, kSkinFaderWidth, 431, kSkinFaderBitmap, 11085);
     fader.splitTop = fader.splitBottom = kSkinFaderCapRows;
   }
   std::array<SkinElement, kSkinKindCount> kinds{};
@@ -77,17 +77,17 @@ struct SkinElementTable {
   std::array<SkinElement, 4> plates{};
 };
 
-SkinElementTable& E() {
+SkinElementTable& SkinElements() {
   static SkinElementTable table;
   return table;
 }
 
 // The indicator points the knob's value positions 0, 8, ..., 56 and 63 show
 // (values 0, 16, ..., 112 and 126), clockwise from the lower left.
-struct KnobAnchor {
+struct SkinKnobAnchor {
   int index, x, y;
 };
-constexpr KnobAnchor kKnobAnchors[9] = {{0, 11, 26},  {8, 4, 21},  {16, 2, 13},  {24, 6, 5},  {32, 14, 2},
+constexpr SkinKnobAnchor kKnobAnchors[9] = {{0, 11, 26},  {8, 4, 21},  {16, 2, 13},  {24, 6, 5},  {32, 14, 2},
                                         {40, 22, 4}, {48, 27, 12}, {56, 26, 20}, {63, 20, 26}};
 constexpr double kKnobCentreX = 14.5, kKnobCentreY = 14.0;
 
@@ -119,14 +119,14 @@ const std::array<host::POINT, kKnobPositions>& KnobTable() {
   return table;
 }
 
-SkinBox Box(int left, int top, int right, int bottom) { return SkinBox{left, top, right - left, bottom - top}; }
+SkinBox SkinBoxFrom(int left, int top, int right, int bottom) { return SkinBox{left, top, right - left, bottom - top}; }
 
 // The pieces of one axis: (box offset, element offset, length) each.
-struct AxisPiece {
+struct SkinAxisPiece {
   int at, from, length;
 };
-int AxisPieces(int boxLength, int elementLength, bool twoPieces, bool fromStart, int startSplit, int endSplit,
-               AxisPiece out[2]) {
+int SkinAxisPieces(int boxLength, int elementLength, bool twoPieces, bool fromStart, int startSplit, int endSplit,
+               SkinAxisPiece out[2]) {
   if (!twoPieces || boxLength >= elementLength) {
     out[0] = {0, 0, boxLength};
     return 1;
@@ -144,7 +144,7 @@ int AxisPieces(int boxLength, int elementLength, bool twoPieces, bool fromStart,
   return 2;
 }
 
-void RecordSkin(int x, int y, int w, int h, int kind, int index) {
+void RecordSkinElementDraw(int x, int y, int w, int h, int kind, int index) {
   BitmapDrawCall call{BitmapDrawCall::Skin, nullptr, x, y, w, h, 0, 0, BitmapDrawMode()};
   call.element = index;
   call.skinKind = kind;
@@ -160,16 +160,16 @@ void DrawKnobPart(int x, int y, SkinElement& body, int index, const SkinBox* cli
 
 SkinElement* SkinKind(int kind) {
   if (kind < 0 || kind >= kSkinKindCount) return nullptr;
-  return &E().kinds[static_cast<size_t>(kind)];
+  return &SkinElements().kinds[static_cast<size_t>(kind)];
 }
-SkinElement& KnobBody(bool small) { return small ? E().smallKnob : E().knob; }
-SkinElement& KnobDot(bool small) { return small ? E().smallDot : E().dot; }
-SkinElement& SkinPlate(int n) { return E().plates[static_cast<size_t>(std::clamp(n, 0, 3))]; }
-SkinElement& SkinFader() { return E().fader; }
-BitmapDesc& SkinFaderDesc() { return E().fader.image; }
+SkinElement& KnobBody(bool small) { return small ? SkinElements().smallKnob : SkinElements().knob; }
+SkinElement& KnobDot(bool small) { return small ? SkinElements().smallDot : SkinElements().dot; }
+SkinElement& SkinPlate(int n) { return SkinElements().plates[static_cast<size_t>(std::clamp(n, 0, 3))]; }
+SkinElement& SkinFader() { return SkinElements().fader; }
+BitmapDesc& SkinFaderDesc() { return SkinElements().fader.image; }
 
 void ReleaseSkinElementBitmaps() {
-  SkinElementTable& t = E();
+  SkinElementTable& t = SkinElements();
   auto release = [](SkinElement& e) {
     ReleaseBitmapDesc(&e.image);
     ReleaseBitmapDesc(&e.mask);
@@ -182,7 +182,7 @@ void ReleaseSkinElementBitmaps() {
 bool IntersectBoxes(SkinBox* out, const SkinBox& a, const SkinBox& b) {
   const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
   const int right = std::min(a.x + a.w, b.x + b.w), bottom = std::min(a.y + a.h, b.y + b.h);
-  if (out) *out = right > left && bottom > top ? Box(left, top, right, bottom) : SkinBox{left, top, 0, 0};
+  if (out) *out = right > left && bottom > top ? SkinBoxFrom(left, top, right, bottom) : SkinBox{left, top, 0, 0};
   return right > left && bottom > top;
 }
 
@@ -197,8 +197,8 @@ void DrawSkinFrame(const SkinBox& boxIn, const SkinBox* clipIn, SkinElement* ele
   SkinBox shown = box;
   if (clipIn) {
     SkinBox clip = *clipIn;
-    if (clip.w < 0) clip.w = kNoClipSize;
-    if (clip.h < 0) clip.h = kNoClipSize;
+    if (clip.w < 0) clip.w = kSkinNoClipSize;
+    if (clip.h < 0) clip.h = kSkinNoClipSize;
     if (!IntersectBoxes(&shown, box, clip)) return;
   } else if (box.w <= 0 || box.h <= 0) {
     return;
@@ -207,10 +207,10 @@ void DrawSkinFrame(const SkinBox& boxIn, const SkinBox* clipIn, SkinElement* ele
   const int ex = element->flags & kSkinIndexAlongX ? index * ew : 0;
   const int ey = element->flags & kSkinIndexAlongY ? index * eh : 0;
   if (static_cast<int64_t>(ex) + ew > image.width || static_cast<int64_t>(ey) + eh > image.height) return;
-  AxisPiece columns[2], rows[2];
-  const int nx = AxisPieces(box.w, ew, element->flags & kSkinNarrowable, element->flags & kSkinSplitFromLeft,
+  SkinAxisPiece columns[2], rows[2];
+  const int nx = SkinAxisPieces(box.w, ew, element->flags & kSkinNarrowable, element->flags & kSkinSplitFromLeft,
                             element->splitLeft, element->splitRight, columns);
-  const int ny = AxisPieces(box.h, eh, element->flags & kSkinLowerable, element->flags & kSkinSplitFromTop,
+  const int ny = SkinAxisPieces(box.h, eh, element->flags & kSkinLowerable, element->flags & kSkinSplitFromTop,
                             element->splitTop, element->splitBottom, rows);
   BitmapDesc* mask = element->flags & kSkinMasked ? &element->mask : nullptr;
   BitmapDrawModeScope mode(kDrawModeSkin);
@@ -236,7 +236,7 @@ void DrawSkinElement(int x, int y, int kind, int index) {
     if (w < 0) w = element->image.width;
     if (h < 0) h = element->image.height;
   }
-  RecordSkin(x, y, w, h, kind, index);
+  RecordSkinElementDraw(x, y, w, h, kind, index);
   DrawSkinFrame(SkinBox{x, y, -1, -1}, nullptr, element, index);
 }
 
@@ -276,20 +276,20 @@ void DrawSkinKnob(int x, int y, int oldValue, int newValue, bool arc, int arcInd
   if (!arc) {
     if (value > 64) {
       DrawKnobPart(x, y, body, arcIndex, nullptr);
-      over(0, value >= 75 ? Box(p63x, py, right, bottom) : Box(px, y, right, bottom), 2);
+      over(0, value >= 75 ? SkinBoxFrom(p63x, py, right, bottom) : SkinBoxFrom(px, y, right, bottom), 2);
     } else {
       DrawKnobPart(x, y, body, 0, nullptr);
-      if (value <= 15) over(arcIndex, Box(px, py, p0x, bottom), 1);
-      else if (value >= 60) over(arcIndex, Box(x, y, px, bottom), 1);
-      else over(arcIndex, Box(x, py, p0x, bottom), 1);
+      if (value <= 15) over(arcIndex, SkinBoxFrom(px, py, p0x, bottom), 1);
+      else if (value >= 60) over(arcIndex, SkinBoxFrom(x, y, px, bottom), 1);
+      else over(arcIndex, SkinBoxFrom(x, py, p0x, bottom), 1);
     }
   } else {
     DrawKnobPart(x, y, body, 0, nullptr);
     SkinBox part;
-    if (value <= 32) part = Box(x, y, cx, py);
-    else if (value <= 64) part = Box(px, y, cx, y + H / 2);
-    else if (value <= 96) part = Box(cx, y, px, y + H / 2);
-    else part = Box(cx, y, right, py);
+    if (value <= 32) part = SkinBoxFrom(x, y, cx, py);
+    else if (value <= 64) part = SkinBoxFrom(px, y, cx, y + H / 2);
+    else if (value <= 96) part = SkinBoxFrom(cx, y, px, y + H / 2);
+    else part = SkinBoxFrom(cx, y, right, py);
     if (part.w > 1) DrawKnobPart(x, y, body, arcIndex, &part);
   }
   SkinElement& dot = KnobDot(isSmall);
