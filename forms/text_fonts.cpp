@@ -9,14 +9,12 @@
 #include <vector>
 
 #include "forms/editor_frame.h"
+#include "forms/font_list.h"
 #include "host/gdi.h"
 #include "platform/drawing_port.h"
 
 namespace orvandel {
 namespace {
-
-// The font list's faces until the score's text styles bring their own.
-constexpr const char* kTextFontListFaces[] = {"Times New Roman", "Arial", "Courier New"};
 
 struct TextFontRequest {
   const char* face;
@@ -109,20 +107,6 @@ CachedTextFont* FindOrCreateFont(const FontDescription& d) {
 }
 
 }  // namespace
-
-int FontListSize() { return static_cast<int>(std::size(kTextFontListFaces)); }
-
-const char* FontListFace(int index) {
-  if (index < 0 || index >= FontListSize()) return kTextFontListFaces[0];
-  return kTextFontListFaces[index];
-}
-
-int FindFontIndex(const char* face) {
-  if (!face) return -1;
-  for (int i = 0; i < FontListSize(); ++i)
-    if (strcasecmp(face, kTextFontListFaces[i]) == 0) return i;
-  return -1;
-}
 
 host::HDC GetMeasuringDC() {
   TextFontState& s = TF();

@@ -25,15 +25,6 @@ inline constexpr int16_t kFaceBold = 1;
 inline constexpr int16_t kFaceItalic = 2;
 inline constexpr int16_t kFaceUnderline = 4;
 
-// ENTRY POINT.  The score's font list: until the score's text styles come,
-// a fixed list of the faces the host bundles.  `FontListFace` answers the
-// face of an index, the first face for an index outside the list;
-// `FindFontIndex` the index of a face (without regard to case), -1 when it
-// is not in the list.
-int FontListSize();
-const char* FontListFace(int index);
-int FindFontIndex(const char* face);
-
 // The measuring context: a memory context compatible with the screen with
 // a bitmap of the screen's size; made on first use, 0 when it cannot be.
 host::HDC GetMeasuringDC();

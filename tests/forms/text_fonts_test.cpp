@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "forms/editor_frame.h"
+#include "forms/font_list.h"
 #include "forms/text_fonts.h"
 #include "host/gdi.h"
 #include "tests/platform/widget_test_support.h"
