@@ -1,17 +1,17 @@
-// Bitmap skins, textures, knobs and faders: the bitmap descriptor table and
-// the tiled and sized bitmap drawers.
+// Bitmap skins: the bitmap descriptor with its load rule and cache, the
+// tiled and masked bitmap drawers, and the table of the form engine's
+// textures and indexed descriptors.  The skin elements, knobs, plates,
+// fader and bevelled boxes drawn from these are in forms/skin_elements.h.
 //
-// ENTRY POINT.  The skins work replaces this with the descriptors, their
-// resources and high-colour partners, the skin elements and the masked
-// blits.  What is here: the table (three background textures, the bar
-// texture and the indexed descriptors; descriptors 2, 4 and 5 name the
-// program's knob, slider track and slider thumb pictures); `LoadBitmapDesc`
-// loads a descriptor's bitmap resource by its id (no depth partner, no
-// cache list); the tiled and sized drawers blit a descriptor that has a
-// bitmap with source copy; the skin element, knob and plate drawers draw
-// nothing; the fader draws its picture lowered to the box.  Every drawer
-// records its call (with the bitmap drawing mode at that moment), so that
-// the callers' tiling and sizing can be seen.  User-interface thread only.
+// A bitmap id n is the 256-colour picture; n + 4000 is its high-colour
+// picture.  A descriptor loads its replacement id when it has one, the
+// picture for the screen's depth first and the other one when that is
+// missing, and loads again after the screen's depth changed.  Loaded
+// descriptors are kept in the cache list until released.
+//
+// Every drawer records its call (with the bitmap drawing mode at that
+// moment), so that callers' tests can see their tiling and sizing.
+// User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -22,68 +22,122 @@
 namespace orvandel {
 
 struct BitmapDesc {
+  BitmapDesc() = default;
+  explicit BitmapDesc(uint16_t id, uint16_t replacement = 0) : resourceId(id), replacementId(replacement) {}
+  // A copy names the same pictures but holds no bitmap of its own.
+  BitmapDesc(const BitmapDesc& other) : resourceId(other.resourceId), replacementId(other.replacementId) {}
+  BitmapDesc& operator=(const BitmapDesc& other);
+  // A descriptor that goes away leaves the cache list and deletes its bitmap.
+  ~BitmapDesc();
+
   uint16_t resourceId = 0;
-  host::HBITMAP bitmap = 0;
-  int16_t width = 0;
-  int16_t height = 0;
+  uint16_t replacementId = 0;  // when non-zero, the id loaded
+  host::HBITMAP bitmap = 0;    // none until loaded
+  int32_t originX = 0;
+  int32_t originY = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int16_t depthAtLoad = 0;   // the screen's bits per pixel when loaded
+  int32_t valid[2] = {0, 0};  // 1 when loaded for the current depth
+  int32_t allocatedByCache = 0;
+  bool inCache = false;     // linked into the cache list
+  bool temporary = false;   // a drawer's descriptor for one call: never cached
 };
 
 inline constexpr int kBitmapDescCount = 64;
 inline constexpr int kNaturalSize = -4711;  // as width and height: the bitmap's own size
+inline constexpr int kHighColourIdOffset = 4000;
 
 // Resource ids of the pictures the table's descriptors name.
 inline constexpr uint16_t kSkinKnobBitmap = 3202;         // descriptor 2
 inline constexpr uint16_t kSkinSliderTrackBitmap = 3204;  // descriptor 4
 inline constexpr uint16_t kSkinSliderThumbBitmap = 3205;  // descriptor 5
-inline constexpr uint16_t kSkinFaderBitmap = 1085;        // 14 pixels wide
+inline constexpr uint16_t kSkinFaderBitmap = 1085;        // the widgets' fader, 14 pixels wide
 inline constexpr int kSkinFaderWidth = 14;
 inline constexpr int kSkinFaderCapRows = 8;  // rows kept at each end when lowered
+// The background textures (the first 1000 with its replacement 11000) and
+// the bar texture.
+inline constexpr uint16_t kBackgroundTextureIds[3] = {1000, 1002, 1003};
+inline constexpr uint16_t kBackgroundTextureReplacement = 11000;
+inline constexpr uint16_t kBarTextureId = 1004;
 
 BitmapDesc& BackgroundTexture(int n);  // n = 0, 1, 2
 BitmapDesc& BarTexture();
 // Descriptor n of the table, or null outside it.
 BitmapDesc* BitmapDescAt(int n);
-// The fader's descriptor.
-BitmapDesc& SkinFaderDesc();
 
-// The platform's bitmap drawing mode (2 while a texture or bitmap drawer of
-// the form engine draws, 0 otherwise).
+// The bitmap drawing mode: 0 texture fills (plain boxes with the skins off
+// or on screens below 8 bits), 1 draw once and drop the bitmap, 2 skin
+// drawing.
 int& BitmapDrawMode();
+inline constexpr int kDrawModeTexture = 0;
+inline constexpr int kDrawModeOnce = 1;
+inline constexpr int kDrawModeSkin = 2;
+// The raster operation of plain tile copies (source copy by default).
+uint32_t& TileRasterOp();
+// Whether mask blits are used; cleared for good the first time the system
+// reports them not implemented.
+bool MaskBlitsAvailable();
+// Sets the mask blits available again (tests of the fallback).
+void ResetMaskBlits();
+// The bitmap drawing mode set for the time of a drawer.
+class BitmapDrawModeScope {
+ public:
+  explicit BitmapDrawModeScope(int mode) : saved_(BitmapDrawMode()) { BitmapDrawMode() = mode; }
+  ~BitmapDrawModeScope() { BitmapDrawMode() = saved_; }
+  BitmapDrawModeScope(const BitmapDrawModeScope&) = delete;
+  BitmapDrawModeScope& operator=(const BitmapDrawModeScope&) = delete;
 
-// Loads the descriptor's bitmap from its resource id when it has none yet
-// (width and height become the bitmap's); false when it has no bitmap.
+ private:
+  int saved_;
+};
+
+// The screen's bits per pixel.
+int ScreenBitsPerPixel();
+// True unless the preferences' skin-off bit (bit 3 of the display option
+// byte) is set or the screen has fewer than 8 bits per pixel.
+bool UseBitmapSkins();
+
+// The bitmap resource as a device-dependent bitmap built from its header,
+// its colour table and its bits (a one-bit picture becomes a monochrome
+// bitmap).  The header's colour count is honoured, and every field is
+// checked against the resource's length: none for a missing or malformed
+// resource.
+host::HBITMAP LoadDIBResource(host::HINSTANCE instance, int id, host::HDC dc);
+// Loads the descriptor's bitmap by the load rule (see above); false when it
+// has none.
 bool LoadBitmapDesc(BitmapDesc* desc);
-// Deletes the bitmaps the table, the textures and the fader loaded; each
-// is loaded again at its next use.
-void ReleaseSkinBitmaps();
-// Frees every bitmap the drawing loads on first use: the nine-part frames,
-// the round knobs and the skin descriptors, textures and fader.  Each is
-// loaded again at its next use.
+// The cached descriptor of the id, or a new one the cache allocates and
+// loads; null when the id's bitmap cannot be loaded.
+BitmapDesc* GetBitmapById(int id);
+// Unlinks the descriptor from the cache, deletes its bitmap and frees it
+// when the cache allocated it.
+void ReleaseBitmap(BitmapDesc* desc);
+// Releases every descriptor of the cache list (the nine-part frames, the
+// round knobs, the skins and textures among them); each is loaded again at
+// its next use.
 void ReleaseAllBitmaps();
-// Deletes a descriptor's bitmap and forgets its size.
+// The descriptors in the cache list, most recently loaded first.
+std::vector<const BitmapDesc*> CachedBitmaps();
+// Deletes a descriptor's bitmap and forgets its size (it leaves the cache).
 void ReleaseBitmapDesc(BitmapDesc* desc);
-// Tiles the bitmap over the box.  In drawing modes 1 and 2 the offset is
-// the bitmap position drawn at the box's top-left (the tile origin is
-// x - offset x, y - offset y); in mode 0 tiles line up across boxes, the
-// origin at -(offset x mod width), -(offset y mod height).
-void DrawBitmapTiled(BitmapDesc* desc, int x, int y, int w, int h, int offsetX, int offsetY);
+// The textures', the table's and the fader's bitmaps released.
+void ReleaseSkinBitmaps();
+
+// Tiles the bitmap over the box, through the mask when one is given (copied
+// where the mask is black, ORed over the screen where it is white).  In
+// drawing modes 1 and 2 the offset is the bitmap position drawn at the
+// box's top-left (the tile origin is x - offset x, y - offset y); in mode 0
+// tiles line up across boxes, the origin at -(offset x mod width),
+// -(offset y mod height), and with the skins off or below 8 bits a plain box
+// (style 8) is drawn instead.  A negative w or h is the bitmap's size (less
+// the offset in modes 1 and 2).  Answers 1 when the bitmap was drawn.  An
+// id (below 0x8000) is drawn through a temporary descriptor.
+int DrawBitmapMasked(BitmapDesc* desc, BitmapDesc* mask, int x, int y, int w, int h, int offsetX, int offsetY);
+int DrawBitmapTiled(BitmapDesc* desc, int x, int y, int w, int h, int offsetX, int offsetY);
+int DrawBitmapTiled(int id, int x, int y, int w, int h, int offsetX, int offsetY);
 // Draws the bitmap into the box (kNaturalSize: at its own size).
 void DrawBitmapDesc(BitmapDesc* desc, int x, int y, int w, int h);
-
-// Draws skin element n over the box: records only.  The second form names
-// the skin kind (the bitmap the element comes from; recorded in `kind`).
-void DrawSkinElement(int element, int x, int y, int w, int h);
-void DrawSkinElement(int kind, int element, int x, int y, int w, int h);
-// A rotary knob of the 64-position strip for a value 0..127 (old value -1:
-// always drawn), with or without an arc from the lower left, small (17
-// pixels) or large (34): records only.
-void DrawSkinKnob(int x, int y, int oldValue, int newValue, bool arc, int arcIndex, int small);
-// The fader picture in a 14-pixel-wide box of height h, clipped to
-// (x, clip y, 14, clip h): its first h - 8 rows at the top and its last 8
-// rows at the bottom.
-void DrawSkinFader(int x, int y, int h, int clipY, int clipH, int index);
-// A 19-pixel plate w wide, lit or not: records only.
-void DrawSkinPlate(int x, int y, int w, bool lit);
 
 struct BitmapDrawCall {
   enum Kind { Tiled, Sized, Skin, Knob, Fader, Plate } kind = Tiled;
@@ -95,9 +149,10 @@ struct BitmapDrawCall {
   int extra = 0;    // the knob's old value; the fader's index
   int style = 0;    // the knob's arc index (negative: no arc) ; the fader's clip top
   int size = 0;     // the knob's size flag; the fader's clip height
-  int skinKind = 0;  // skin elements: the skin kind asked for (0: none named)
+  int skinKind = 0;  // skin elements: the skin kind
 };
 const std::vector<BitmapDrawCall>& RecordedBitmapDraws();
 void ClearRecordedBitmapDraws();
+void RecordBitmapDraw(const BitmapDrawCall& call);
 
 }  // namespace orvandel

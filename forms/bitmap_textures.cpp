@@ -5,7 +5,6 @@
 #include "host/gdi.h"
 #include "host/resources.h"
 #include "platform/drawing_port.h"
-#include "platform/preferences.h"
 
 namespace orvandel {
 namespace {
@@ -58,14 +57,6 @@ void DrawResourceBitmap(int id, int x, int y, int w, int h) {
 }
 
 }  // namespace
-
-bool UseBitmapSkins() {
-  if (Preferences().SkinsOff()) return false;
-  host::HDC screen = host::CreateCompatibleDC(0);
-  int bits = host::GetDeviceCaps(screen, host::BITSPIXEL);
-  host::DeleteDC(screen);
-  return bits >= 8;
-}
 
 void DrawBackgroundTexture(int x, int y, int w, int h, int offsetX, int offsetY) {
   TileTexture(0, x, y, w, h, offsetX, offsetY);

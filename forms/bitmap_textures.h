@@ -10,10 +10,6 @@
 
 namespace orvandel {
 
-// True unless the preferences' skin-off bit (bit 3 of the display option
-// byte) is set or the display has fewer than 8 bits per pixel.
-bool UseBitmapSkins();
-
 // Tile the first, second or third background texture over the box with the
 // texture offset; nothing for a width or height of 0 or less.
 void DrawBackgroundTexture(int x, int y, int w, int h, int offsetX, int offsetY);

@@ -6,6 +6,7 @@
 
 #include "forms/bitmap_skins.h"
 #include "forms/bitmap_textures.h"
+#include "forms/skin_elements.h"
 #include "forms/color_records.h"
 #include "forms/screen_port.h"
 #include "forms/value_display.h"
@@ -171,8 +172,8 @@ void DrawPianoKeyboard(int x, int y, int octaves, int rowCode, bool labels, uint
     if (top >= w.clipBottom) break;
     if (top + octaveHeight <= w.clipTop) continue;
     if (skins) {
-      int element = skinClass ? (rowHeight == 8 ? 23 : rowHeight == 10 ? 22 : 21) : 31 - rowCode;
-      DrawSkinElement(element, x, top, width, octaveHeight);
+      int kind = skinClass ? (rowHeight == 8 ? 23 : rowHeight == 10 ? 22 : 21) : 31 - rowCode;
+      DrawSkinElement(x, top, kind, 0);
     } else if (!image.empty()) {
       DrawBitmap16(x, top, kPianoStripWidth, octaveHeight, image.data(), mode);
     } else {

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <string>
-#include <tuple>
 
 #include "forms/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/screen_port.h"
+#include "forms/text_fonts.h"
 #include "forms/value_display.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
@@ -336,15 +335,8 @@ void ResetTextEditBoxForTesting() {
 }
 
 host::HFONT GetFontHandle(int fontId, int alignment, int size, int style) {
-  (void)alignment;
-  static std::map<std::tuple<int, int, int>, host::HFONT> fonts;
-  auto key = std::make_tuple(fontId, size, style & 7);
-  auto found = fonts.find(key);
-  if (found != fonts.end()) return found->second;
-  host::HFONT font = host::CreateFont(-size, 0, 0, 0, (style & 1) ? 700 : 400, (style & 2) ? 1 : 0,
-                                      (style & 4) ? 1 : 0, 0, 0, 0, 0, 0, 0, "Arial");
-  if (font) fonts[key] = font;
-  return font;
+  return GetFontHandle(FontDescription{static_cast<int16_t>(fontId), static_cast<int16_t>(alignment),
+                                       static_cast<int16_t>(size), static_cast<int16_t>(style & 7)});
 }
 
 }  // namespace orvandel

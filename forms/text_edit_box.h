@@ -22,8 +22,8 @@
 // SetTextEditCompletion, SetTextEditDrop and SetTextEditField): closing or
 // dropping then runs them the same way.
 //
-// GetFontHandle makes an "Arial" font of the size and style once and keeps
-// it for the run.  User-interface thread only.
+// GetFontHandle answers the cached font of the font list index, alignment,
+// size and style (forms/text_fonts.h).  User-interface thread only.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 
 #include "forms/bitmap_skins.h"
 #include "forms/bitmap_textures.h"
+#include "forms/skin_elements.h"
 #include "forms/image_strip.h"
 #include "forms/text_styles.h"
 #include "forms/walk_clip.h"
@@ -243,11 +244,11 @@ void DrawButtonFace(int x, int y, int w, int h, int type) {
       } else {
         face = 25, faceH = 26;
       }
-      DrawSkinElement(kind, element, x + (w - face) / 2, y + (h - faceH) / 2, face, faceH);
+      DrawSkinElement(x + (w - face) / 2, y + (h - faceH) / 2, kind, element);
     } else {
       const int face = w >= 17 ? 21 : w >= 13 ? 17 : 13;
       const int kind = w >= 17 ? 19 : w >= 13 ? 18 : 17;
-      DrawSkinElement(kind, pressed || lit ? 1 : 0, x + (w - face) / 2, y + (h - face) / 2, face, face);
+      DrawSkinElement(x + (w - face) / 2, y + (h - face) / 2, kind, pressed || lit ? 1 : 0);
     }
     if (pressed) {
       ++CaptionOrigin().x;

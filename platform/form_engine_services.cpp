@@ -17,8 +17,6 @@ FormServices& FormServicesState() {
 
 }  // namespace
 
-void InitFontTable() {}
-void FreeAllFonts() {}
 void FreeBytePatternBrush() {}
 
 void EditFieldValue(SpecItem* item, DataPtr data) {

@@ -2,10 +2,11 @@
 // that the form engine has not built yet.
 //
 // ENTRY POINTS, every routine here: each does the least its callers need,
-// said at its line, until the form engine's font table, typed field entry,
+// said at its line, until the form engine's typed field entry,
 // field clicks, focus frame and floating panels (and the window helpers'
 // byte-pattern fill) replace it.  The services the form engine has built
-// are declared with it: DrawFrameGlyph (forms/widget_drawing.h),
+// are declared with it: InitFontTable and FreeAllFonts (forms/text_fonts.h),
+// DrawFrameGlyph (forms/widget_drawing.h),
 // ReleaseAllBitmaps (forms/bitmap_skins.h), UpdateScrollRangesIfNeeded
 // (forms/scrolling.h), HandScroll (forms/hand_scroll.h),
 // RedrawFieldsForData (forms/form_redraw.h), ActivateFieldContext
@@ -20,12 +21,6 @@
 
 namespace orvandel {
 
-// ENTRY POINT.  The form engine's font table: nothing to set up yet (the
-// drawing port's font cache, platform/font_cache.h, makes each font when
-// first used).
-void InitFontTable();
-// ENTRY POINT.  Frees the form engine's own fonts: it holds none yet.
-void FreeAllFonts();
 // ENTRY POINT.  Frees the brush of the last byte-pattern fill: none is kept
 // yet.
 void FreeBytePatternBrush();

@@ -8,6 +8,7 @@
 
 #include "forms/bitmap_skins.h"
 #include "forms/bitmap_textures.h"
+#include "forms/skin_elements.h"
 #include "forms/walk_context.h"
 #include "host/gdi.h"
 #include "platform/boxed_text.h"
@@ -31,8 +32,6 @@ inline constexpr int kKnobSizes = (kKnobLargest - kKnobSmallest) / 2 + 1;
 inline constexpr int kSkinKnobDesc = 2;
 inline constexpr int kSliderTrackDesc = 4;
 inline constexpr int kSliderThumbDesc = 5;
-inline constexpr int kSkinKnobSize = 34;
-inline constexpr int kSmallSkinKnobSize = 17;
 inline constexpr int kKnobTextBuffer = 16;
 
 struct KnobState {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "forms/bitmap_skins.h"
 #include "forms/bitmap_textures.h"
 #include "forms/color_records.h"
 #include "forms/color_schemes.h"

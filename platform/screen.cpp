@@ -1,5 +1,6 @@
 #include "platform/screen.h"
 
+#include "forms/text_fonts.h"
 #include "host/gdi.h"
 #include "host/kernel/files.h"
 #include "host/kernel/folders.h"

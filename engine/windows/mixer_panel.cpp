@@ -13,6 +13,7 @@
 #include "engine/windows/midi_mixer.h"
 #include "engine/windows/mixer_panel_controls.h"
 #include "engine/windows/mixer_tables.h"
+#include "forms/bitmap_skins.h"
 #include "forms/change_queue.h"
 #include "forms/form_tree.h"
 #include "forms/walk_context.h"
@@ -53,10 +54,22 @@ MixerBox MasterBox(const MixerPanelLayout& l) { return {MixerStripX(l, 16) + 8, 
 
 bool Centred(int controller) { return controller == 10 || (controller >= 71 && controller <= 74); }
 
+// The panel's background: the texture, aligned to the window so that the
+// rows and the panel meet without a seam; the flat grey with the skins off
+// or below 8 bits.
+void FillMixerBackground(int x, int y, int w, int h) {
+  if (!UseBitmapSkins()) {
+    DrawBox(x, y, w, h, kFillGrey);
+    return;
+  }
+  BitmapDrawModeScope mode(kDrawModeTexture);
+  DrawBitmapTiled(&BackgroundTexture(0), x, y, w, h, 0, 0);
+}
+
 void DrawKnobRow(int x, int y, int w, int h, int controller, uint8_t value) {
   // A byte from a song may be above the controller range; it is sent & 0x7F.
   value &= 0x7F;
-  DrawBox(x, y, w, h, kFillGrey);
+  FillMixerBackground(x, y, w, h);
   // The XG EQ frequencies show their names.
   if (controller == 161 || controller == 162) {
     DrawTextFitted(x, y + h / 2, EqFrequencyName(value), w, 1);
@@ -94,7 +107,7 @@ void DrawLabels(MidiMixerRecordRef record, int x, int y, const MixerPanelLayout&
 // with the value on its plate.
 void DrawVolumeFader(int x, int y, const MixerPanelLayout& l, uint8_t volume) {
   const int v = volume & 0x7F;
-  if (CurrentMixerStyle() == MixerStyle::Faders) {
+  if (CurrentMixerStyle() == MixerStyle::Faders && UseBitmapSkins()) {
     char text[8];
     std::snprintf(text, sizeof text, "%d", v);
     DrawSkinFaderWithText(v, x, y, l.stripWidth, l.faderHeight, text, 0, 127);
@@ -119,7 +132,7 @@ void DrawPanel(MidiMixerRecordRef record, int x, int y, uint16_t active, uint16_
   MixerPanelLayout l = CurrentMixerLayout();
   if (full) {
     const MixerPanelSize size = MixerPanelSizeOf(l);
-    DrawBox(x, y, size.w, size.h, kFillGrey);
+    FillMixerBackground(x, y, size.w, size.h);
     char port[16];
     std::snprintf(port, sizeof port, "Port %d", MixerPanel().port);
     DrawLabelledBox(x + l.portPopupX, y + l.portPopupY, l.portPopupWidth, 16, kFillErase, 0, port);

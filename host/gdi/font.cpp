@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -379,8 +380,16 @@ FontFace& RealizeFont(FontObject& font) {
   return *font.face;
 }
 
+namespace {
+std::atomic<int> failingFontWeight{0};
+}  // namespace
+
+void SetFailingFontWeightForTesting(int weight) { failingFontWeight.store(weight); }
+
 HFONT CreateFontIndirect(const LOGFONT* lf) {
   if (!lf) return 0;
+  const int failing = failingFontWeight.load();
+  if (failing > 0 && lf->lfWeight >= failing) return 0;
   GdiLock lock(GdiMutex());
   auto f = std::make_shared<FontObject>();
   f->font = *lf;

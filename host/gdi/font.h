@@ -90,6 +90,9 @@ FontFace& RealizeFont(FontObject& font);
 std::string MappedFamily(const LOGFONT& font, bool* isAlias);
 
 HFONT CreateFontIndirect(const LOGFONT* font);
+// Tests: requests of this weight or more fail (0 switches it off), as a
+// system without a bold form of a face answers.
+void SetFailingFontWeightForTesting(int weight);
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
                  DWORD quality, DWORD pitchAndFamily, const char* face);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "forms/bitmap_textures.h"
 #include "forms/form_boxes.h"
@@ -30,6 +31,13 @@ class FormServicesTest : public FormTest {
     FormTest::SetUp();
     ClearRecordedBitmapDraws();
     ClearPreferencesRecord();
+  }
+  // The skin elements drawn (the tiles they are drawn with left out).
+  static std::vector<BitmapDrawCall> PianoSkinCalls() {
+    std::vector<BitmapDrawCall> out;
+    for (const BitmapDrawCall& c : RecordedBitmapDraws())
+      if (c.kind == BitmapDrawCall::Skin) out.push_back(c);
+    return out;
   }
 };
 
@@ -320,14 +328,17 @@ TEST_F(FormServicesTest, ThePianoStripAnswersItsWidthAndSkipsOctavesOutsideTheCl
   ClipRect(0, 150, 640, 100);
   ClearRecordedBitmapDraws();
   DrawPianoKeyboard(0, 40, 4, 101, false, 12);  // octaves at 0, 120, 240, 360
-  ASSERT_EQ(RecordedBitmapDraws().size(), 2u);
-  EXPECT_EQ(RecordedBitmapDraws()[0].y, 120);
-  EXPECT_EQ(RecordedBitmapDraws()[0].element, 22);
-  EXPECT_EQ(RecordedBitmapDraws()[1].y, 240);
+  std::vector<BitmapDrawCall> skins = PianoSkinCalls();
+  ASSERT_EQ(skins.size(), 2u);
+  EXPECT_EQ(skins[0].y, 120);
+  EXPECT_EQ(skins[0].skinKind, 22);
+  EXPECT_EQ(skins[0].h, 120) << "the kind's octave";
+  EXPECT_EQ(skins[1].y, 240);
   ClearRecordedBitmapDraws();
   DrawPianoKeyboard(0, 40, 4, 6, false, 12);
-  ASSERT_FALSE(RecordedBitmapDraws().empty());
-  EXPECT_EQ(RecordedBitmapDraws()[0].element, 25);
+  skins = PianoSkinCalls();
+  ASSERT_FALSE(skins.empty());
+  EXPECT_EQ(skins[0].skinKind, 25);
 }
 
 TEST_F(FormServicesTest, TheKeyImagesAreOneOctaveOfOurArt) {

@@ -135,7 +135,11 @@ TEST_F(WidgetDrawingTest, AnIconCaptionDrawsItsSetsIconOnItsFace) {
   EXPECT_EQ(skin->element, 4) << "variant 1, up";
   EXPECT_EQ(ButtonFaceWord(), 0) << "cleared after the call";
   const std::string drawn = Snapshot(104, 104, 16, 16);
+  // The face alone, then the icon over it.
   Clear();
+  ButtonFaceWord() = 0x100;
+  DrawButtonFace(100, 100, 24, 24, 3);
+  ButtonFaceWord() = 0;
   SetTextColorRgb(kPaletteBlack);
   DrawBitmap(104, 104, 16, 16, icon.rowBytes, icon.bits, kRopSrcPaint);
   EXPECT_EQ(drawn, Snapshot(104, 104, 16, 16)) << "the icon, centred in the caption colour";

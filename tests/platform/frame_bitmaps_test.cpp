@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "forms/bitmap_skins.h"
+#include "forms/skin_elements.h"
 #include "platform/frame_bitmaps.h"
 #include "tests/platform/widget_test_support.h"
 
@@ -17,6 +18,7 @@ class FrameBitmapTest : public WidgetTest {
  protected:
   // The colour of a pixel of the frame's bitmap.
   static host::COLORREF BitmapPixel(FrameBitmapDesc& d, int x, int y) {
+    LoadBitmapDesc(&d.bitmap);  // a drawing in mode 1 drops the bitmap
     host::HDC memory = host::CreateCompatibleDC(Port().dc);
     host::HGDIOBJ previous = host::SelectObject(memory, d.bitmap.bitmap);
     host::COLORREF c = host::GetPixel(memory, x, y) & 0x00FFFFFF;

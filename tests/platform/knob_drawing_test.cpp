@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/skin_elements.h"
 #include "tests/platform/widget_test_support.h"
 
 namespace orvandel::testing {
@@ -250,9 +251,14 @@ TEST_F(KnobDrawingTest, KnobTextIsLeftOutWhenItReadsZero) {
     ClearRecordedBitmapDraws();
     ControlField field;
     DrawKnob(c.value, 11, 10, 60, c.h, 3, c.format, &field);
-    EXPECT_EQ(InkIn(0, 0, 100, 100) > 0, c.text) << c.value << " h " << c.h;
+    const std::string drawn = Snapshot(0, 0, 100, 100);
     std::vector<BitmapDrawCall> knobs = Calls(BitmapDrawCall::Knob);
     ASSERT_EQ(knobs.size(), 1u);
+    // The knob alone: the text is what differs.
+    Clear();
+    DrawSkinKnob(knobs[0].x, knobs[0].y, -1, knobs[0].element, knobs[0].style >= 0, 3, knobs[0].size);
+    EXPECT_GT(InkIn(0, 0, 100, 100), 0) << "the knob picture";
+    EXPECT_EQ(Snapshot(0, 0, 100, 100) != drawn, c.text) << c.value << " h " << c.h;
     EXPECT_EQ(knobs[0].x % 2, 0) << "even x";
     EXPECT_EQ(knobs[0].w, c.h < 34 ? 17 : 34);
     EXPECT_EQ(knobs[0].element, ScaledKnobValue(c.value, 0, 127));

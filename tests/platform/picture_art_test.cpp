@@ -78,8 +78,9 @@ uint32_t ArtPixelOf(const std::string& dib, int x, int y) {
   const size_t colours = ArtU32(dib, 32);
   const size_t rowBytes = ((static_cast<size_t>(width) * static_cast<size_t>(depth) + 31) / 32) * 4;
   const size_t row = 40 + colours * 4 + static_cast<size_t>(height - 1 - y) * rowBytes;
-  unsigned index = depth == 8 ? ArtByte(dib, row + static_cast<size_t>(x))
-                              : (ArtByte(dib, row + static_cast<size_t>(x) / 2) >> (x % 2 ? 0 : 4)) & 0x0F;
+  unsigned index = depth == 8   ? ArtByte(dib, row + static_cast<size_t>(x))
+                   : depth == 1 ? (ArtByte(dib, row + static_cast<size_t>(x) / 8) >> (7 - x % 8)) & 1
+                                : (ArtByte(dib, row + static_cast<size_t>(x) / 2) >> (x % 2 ? 0 : 4)) & 0x0F;
   return ArtU32(dib, 40 + index * 4);
 }
 
@@ -110,6 +111,35 @@ TEST(PictureArt, DrawsTheCommandsInOrderIntoAPackedBitmap) {
   EXPECT_EQ(ArtPixelOf(out, 11, 5), 0x0000A0u) << "the frame is two pixels thick";
   EXPECT_EQ(ArtPixelOf(out, 12, 5), 0xFFFFFFu);
   EXPECT_EQ(ArtPixelOf(out, 19, 9), 0x0000A0u);
+}
+
+// One bit a pixel: the masks of the skin pictures.
+TEST(PictureArt, AOneBitPictureHoldsTwoColoursEightPixelsAByte) {
+  const char* art =
+      "size 10 2\n"
+      "depth 1\n"
+      "colour black 0 0 0\n"
+      "colour white 255 255 255\n"
+      "key # black\n"
+      "key - white\n"
+      "art 0 0 1\n"
+      "#-#-#-#--#\n"
+      "----------\n"
+      "end\n";
+  std::string out, error;
+  ASSERT_TRUE(PictureFromArt(art, false, out, error)) << error;
+  EXPECT_EQ(ArtU16(out, 14), 1);
+  EXPECT_EQ(ArtU32(out, 32), 2u);
+  EXPECT_EQ(out.size(), 40u + 2 * 4 + 2 * 4) << "rows padded to 32 bits";
+  for (int x = 0; x < 10; ++x) {
+    const bool ink = x == 9 || (x < 8 && x % 2 == 0);
+    EXPECT_EQ(ArtPixelOf(out, x, 0), ink ? 0u : 0xFFFFFFu) << x;
+    EXPECT_EQ(ArtPixelOf(out, x, 1), 0xFFFFFFu) << x;
+  }
+  std::string three = "size 3 1\ndepth 1\ncolour a 1 1 1\ncolour b 2 2 2\ncolour c 3 3 3\n"
+                      "rect 0 0 1 1 a\nrect 1 0 1 1 b\nrect 2 0 1 1 c\n";
+  EXPECT_FALSE(PictureFromArt(three, false, out, error));
+  EXPECT_EQ(error, "the picture uses 3 colours, more than depth 1 holds");
 }
 
 TEST(PictureArt, TextUsesTheOwnFontAndTheSecondFormWhenAsked) {

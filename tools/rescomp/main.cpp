@@ -1,8 +1,10 @@
 // rescomp: the build's resource compiler.
 //
-//   rescomp --root DIR --manifest FILE --strings FILE --output FILE
+//   rescomp --root DIR --manifest FILE [--root DIR --manifest FILE ...]
+//           --strings FILE --output FILE
 //
-// Reads the manifest and the string table (formats in manifest.h), converts
+// Each manifest's files are read relative to the root given before it (the
+// second pair names the skin pictures the build draws).  Reads the manifests and the string table (formats in manifest.h), converts
 // every listed file (convert.h) and writes one C++ source with the bytes and
 // their registration.  Exits with 1 and a message on the first error,
 // leaving no output behind.
@@ -12,6 +14,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/rescomp/codegen.h"
@@ -38,38 +41,42 @@ int Fail(const std::string& message, const std::string& output) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string root, manifestPath, stringsPath, output;
+  std::string root, stringsPath, output;
+  std::vector<std::pair<std::string, std::string>> manifests;  // root, manifest
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string option = argv[i];
     if (option == "--root") root = argv[i + 1];
-    else if (option == "--manifest") manifestPath = argv[i + 1];
+    else if (option == "--manifest") manifests.emplace_back(root, argv[i + 1]);
     else if (option == "--strings") stringsPath = argv[i + 1];
     else if (option == "--output") output = argv[i + 1];
     else return Fail("unknown option " + option, "");
   }
-  if (argc % 2 == 0 || root.empty() || manifestPath.empty() || stringsPath.empty() || output.empty()) {
+  if (argc % 2 == 0 || manifests.empty() || manifests.front().first.empty() || stringsPath.empty() ||
+      output.empty()) {
     return Fail("usage: rescomp --root DIR --manifest FILE --strings FILE --output FILE", "");
   }
 
   std::string text, error;
-  std::vector<rescomp::ManifestEntry> entries;
-  if (!ReadFile(manifestPath, text)) return Fail("cannot read " + manifestPath, output);
-  if (!rescomp::ParseManifest(text, manifestPath, entries, error)) return Fail(error, output);
   std::vector<rescomp::StringEntry> strings;
   if (!ReadFile(stringsPath, text)) return Fail("cannot read " + stringsPath, output);
   if (!rescomp::ParseStrings(text, stringsPath, strings, error)) return Fail(error, output);
 
   std::vector<rescomp::Resource> resources;
-  for (const rescomp::ManifestEntry& entry : entries) {
-    std::string path = root + "/" + entry.file, bytes;
-    if (!ReadFile(path, bytes)) {
-      return Fail(manifestPath + ":" + std::to_string(entry.line) + ": cannot read " + path, output);
+  for (const auto& [manifestRoot, manifestPath] : manifests) {
+    std::vector<rescomp::ManifestEntry> entries;
+    if (!ReadFile(manifestPath, text)) return Fail("cannot read " + manifestPath, output);
+    if (!rescomp::ParseManifest(text, manifestPath, entries, error)) return Fail(error, output);
+    for (const rescomp::ManifestEntry& entry : entries) {
+      std::string path = manifestRoot + "/" + entry.file, bytes;
+      if (!ReadFile(path, bytes)) {
+        return Fail(manifestPath + ":" + std::to_string(entry.line) + ": cannot read " + path, output);
+      }
+      rescomp::Resource resource{entry.type, entry.name, {}};
+      if (!rescomp::ConvertResource(entry, std::move(bytes), resource.bytes, error)) {
+        return Fail(path + ": " + error, output);
+      }
+      resources.push_back(std::move(resource));
     }
-    rescomp::Resource resource{entry.type, entry.name, {}};
-    if (!rescomp::ConvertResource(entry, std::move(bytes), resource.bytes, error)) {
-      return Fail(path + ": " + error, output);
-    }
-    resources.push_back(std::move(resource));
   }
 
   std::string source = rescomp::GenerateSource(resources, strings);

@@ -289,7 +289,7 @@ bool PictureFromArt(std::string_view source, bool second, std::string& out, std:
       continue;
     }
     if (cmd == "depth") {
-      if (w.size() != 2 || !numbers(1, 1) || (n[0] != 4 && n[0] != 8)) return bad("depth 4|8");
+      if (w.size() != 2 || !numbers(1, 1) || (n[0] != 1 && n[0] != 4 && n[0] != 8)) return bad("depth 1|4|8");
       depth = n[0];
       continue;
     }
@@ -411,6 +411,9 @@ bool PictureFromArt(std::string_view source, bool second, std::string& out, std:
       const int i = index[canvas.pixels[static_cast<size_t>(y) * static_cast<size_t>(canvas.width) + static_cast<size_t>(x)]];
       if (depth == 8) {
         row[static_cast<size_t>(x)] = static_cast<char>(i);
+      } else if (depth == 1) {
+        const size_t byte = static_cast<size_t>(x) / 8;
+        row[byte] = static_cast<char>(static_cast<unsigned char>(row[byte]) | (i << (7 - x % 8)));
       } else {
         const size_t byte = static_cast<size_t>(x) / 2;
         row[byte] = static_cast<char>(static_cast<unsigned char>(row[byte]) | (x % 2 ? i : i << 4));

@@ -4,7 +4,7 @@
 //
 //   # comment lines and empty lines are skipped
 //   size W H                       the canvas (first; 1 to 1024 each way)
-//   depth 4 | 8                    bits per pixel of the bitmap (default 8)
+//   depth 1 | 4 | 8                bits per pixel of the bitmap (default 8)
 //   colour NAME R G B              names a colour (0-255 each)
 //   background NAME                fills the canvas
 //   rect X Y W H NAME              a filled box

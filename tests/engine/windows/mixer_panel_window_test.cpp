@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,10 @@
 #include "host/gdi.h"
 #include "host/kernel/clock.h"
 #include "host/mem/bytes.h"
+#include "forms/bitmap_skins.h"
+#include "forms/skin_elements.h"
 #include "host/user/paint.h"
+#include "platform/preferences.h"
 #include "platform/dialog_window.h"
 #include "platform/mouse_input.h"
 #include "platform/window_manager.h"
@@ -104,6 +108,43 @@ TEST_F(MixerPanelWindowTest, ThePanelTakesTheSizeOfItsStyle) {
   }
   EXPECT_EQ(Client().right, kMixerPanelWidth);
   EXPECT_EQ(Client().bottom, kMixerPanelHeight);
+}
+
+// The fader style draws the skin fader and the texture behind the strips;
+// with the skins off the plain fader and the flat grey stay.
+TEST_F(MixerPanelWindowTest, TheFaderStyleDrawsTheSkinFaderOverTheTextureUnlessSkinsAreOff) {
+  for (bool skinsOff : {false, true}) {
+    Preferences().SetDisplayOptions(skinsOff ? 0x08 : 0);
+    Rec().SetVolume(3, 100);
+    SetMixerStyle(MixerStyle::Standard);
+    host::automation::RunUntilIdle();
+    SetMixerStyle(MixerStyle::Faders);
+    host::automation::RunUntilIdle();
+    const MixerBox fader = MixerControlBox(MixerControl::Fader, 3);
+    // The skin fader's track in the strip's middle (the strips are too
+    // narrow for a plate: below 30 pixels the cap is a plain box).
+    ASSERT_LT(fader.w, 30);
+    host::HDC dc = host::GetDC(Panel()->window);
+    BitmapDesc& track = SkinFaderDesc();
+    ASSERT_TRUE(LoadBitmapDesc(&track));
+    host::HDC memory = host::CreateCompatibleDC(dc);
+    host::HGDIOBJ previous = host::SelectObject(memory, track.bitmap);
+    const int tx = fader.x + (fader.w - kSkinFaderWidth) / 2;
+    bool trackShown = true;
+    for (int i = 0; i < kSkinFaderWidth; ++i)
+      for (int j = 0; j < 6; ++j)
+        trackShown = trackShown && host::GetPixel(dc, tx + i, fader.y + j) == host::GetPixel(memory, i, j);
+    host::SelectObject(memory, previous);
+    host::DeleteDC(memory);
+    EXPECT_EQ(trackShown, !skinsOff) << "the skin fader's top";
+    // The panel's background left of the first strip: textured or flat.
+    std::set<host::COLORREF> colours;
+    const MixerBox first = MixerControlBox(MixerControl::Fader, 0);
+    for (int y = first.y; y < first.y + 40; ++y) colours.insert(host::GetPixel(dc, first.x - 2, y) & 0xFFFFFF);
+    host::ReleaseDC(Panel()->window, dc);
+    EXPECT_EQ(colours.size() > 1, !skinsOff) << "texture, not the flat grey";
+  }
+  Preferences().SetDisplayOptions(0);
 }
 
 TEST_F(MixerPanelWindowTest, TheUpdatePassPaintsWhatTheEngineSent) {
