@@ -21,10 +21,6 @@ void InitFontTable() {}
 void FreeAllFonts() {}
 void FreeBytePatternBrush() {}
 
-void EditFieldValue(SpecItem* item, DataPtr data) {
-  if (item) SelectField(item, data);
-}
-
 void SetFieldClickRoutine(FieldClickRoutine routine) { FormServicesState().click = routine; }
 void HandleFieldClick(SpecItem* field) {
   if (FormServicesState().click && field) FormServicesState().click(field);

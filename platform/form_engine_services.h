@@ -2,14 +2,14 @@
 // that the form engine has not built yet.
 //
 // ENTRY POINTS, every routine here: each does the least its callers need,
-// said at its line, until the form engine's font table, typed field entry,
-// field clicks, focus frame and floating panels (and the window helpers'
-// byte-pattern fill) replace it.  The services the form engine has built
-// are declared with it: DrawFrameGlyph (forms/widget_drawing.h),
-// ReleaseAllBitmaps (forms/bitmap_skins.h), UpdateScrollRangesIfNeeded
-// (forms/scrolling.h), HandScroll (forms/hand_scroll.h),
-// RedrawFieldsForData (forms/form_redraw.h), ActivateFieldContext
-// (forms/hit_testing.h) and the drawing flags, RedrawParts
+// said at its line, until the form engine's font table, field clicks,
+// focus frame and floating panels (and the window helpers' byte-pattern
+// fill) replace it.  The services the form engine has built are declared
+// with it: DrawFrameGlyph (forms/widget_drawing.h), ReleaseAllBitmaps
+// (forms/bitmap_skins.h), UpdateScrollRangesIfNeeded (forms/scrolling.h),
+// HandScroll (forms/hand_scroll.h), RedrawFieldsForData
+// (forms/form_redraw.h), ActivateFieldContext (forms/hit_testing.h),
+// EditFieldValue (forms/value_entry.h) and the drawing flags, RedrawParts
 // (forms/item_drawing.h).  User-interface thread only.
 #pragma once
 
@@ -29,11 +29,6 @@ void FreeAllFonts();
 // ENTRY POINT.  Frees the brush of the last byte-pattern fill: none is kept
 // yet.
 void FreeBytePatternBrush();
-
-// ENTRY POINT.  Edits a field's value by typing: the field of the data is
-// made current in the current form (`SelectField`); typed entry on it is
-// not started yet (it comes with the form engine's value entry).
-void EditFieldValue(SpecItem* item, DataPtr data);
 
 // ENTRY POINT.  Runs the click handler of the field (the field under the
 // mouse, `FieldUnderMouse` of forms/hit_testing.h): the routine a test
