@@ -9,6 +9,7 @@
 #include "forms/value_display.h"
 #include "forms/value_parser.h"
 #include "forms/walk_context.h"
+#include "host/kernel/arith.h"
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"
 #include "platform/editor_window_record.h"
@@ -27,6 +28,8 @@ namespace orvandel {
 namespace {
 
 constexpr char kExtensionText[] = " Extension   ";
+// The smallest tempo (1/10000 BPM): what a tempo of 0 is read as.
+constexpr int32_t kSmallestFieldTempo = 500;
 constexpr char kWithoutLengthText[] = " without len. ";
 // The view bit of the current window's third view byte that shows an
 // event's end position in place of its length.
@@ -478,6 +481,85 @@ void DrawPositionValue(int32_t position, int x, int y) {
 }
 void DrawBarNumber(int32_t position, int x, int y) { DrawValue(SplitPosition(position, 0), 3, x, y); }
 
+// ---- signed lengths and division counts ----
+
+char* FormatSignedLength(char* buffer, int32_t ticks) {
+  SetBarBeatGrid(kPositionBar1, -1, 0);
+  const int64_t magnitude = ticks < 0 ? -int64_t{ticks} : ticks;
+  char* end = FormatLength(buffer, static_cast<int32_t>(std::min<int64_t>(magnitude, INT32_MAX)));
+  if (ticks < 0) buffer[0] = '-';
+  return end;
+}
+
+void DrawSignedLength(SpecItem* item, int x, int y, DataPtr data) {
+  char text[32];
+  FormatSignedLength(text, GetFieldValue(item, data));
+  DrawTextRun(x, y, text);
+}
+
+int ChangeSignedLength(int mode, int32_t amount) {
+  if (!CurrentCustom()) return 0;
+  int64_t step = amount;
+  if ((mode & 0xFF) == kSetFromPress) {
+    SetBarBeatGrid(kPositionBar1, -1, 0);
+    PositionStepColumn() = MouseColumn();
+    step *= StepOfColumn(GridLengths(), PositionStepColumn());
+  }
+  return SetFieldValueDirect(static_cast<uint16_t>(mode & 0xFF),
+                             static_cast<int32_t>(std::clamp<int64_t>(step, INT32_MIN, INT32_MAX)));
+}
+
+// The text shows what the field draws, the minus included, so that a
+// shown negative length typed back is the same length (the formatter
+// alone has no negative form).
+int32_t SignedLengthText(int mode, char* buffer, int size) {
+  CustomValueType* t = CurrentCustom();
+  if (!t || !buffer) return 0;
+  if (mode == 0) {
+    char text[32];
+    FormatSignedLength(text, CurrentCustomValue(t));
+    BlanksForHardSpaces(text);
+    CopyTextOut(buffer, size, text);
+    return kPositionTextLength;
+  }
+  const char* p = buffer;
+  while (*p == ' ' || static_cast<unsigned char>(*p) == kHardSpace) ++p;
+  const bool negative = *p == '-';
+  const int64_t ticks = ParseLength(negative ? p + 1 : p, kPositionBar1, false);
+  return PositionClamp32(negative ? -ticks : ticks);
+}
+
+void DrawDivisionCount(SpecItem* item, int x, int y, DataPtr data) {
+  const int32_t ticks = GetFieldValue(item, data);
+  const int32_t division = std::max<int32_t>(1, SetDivisionTicks());
+  const char* saved = ZeroText();
+  ZeroText() = "_";
+  DrawValue(ticks / division, 2, x, y);
+  ZeroText() = saved;
+  DrawValue(ticks % division, 11, x + 3 * std::max<int>(1, Port().charWidth), y);
+}
+
+int ChangeDivisionCount(int mode, int32_t amount) {
+  if (!CurrentCustom()) return 0;
+  int64_t step = amount;
+  if ((mode & 0xFF) == kSetFromPress) {
+    // The position columns shifted by seven cells: the first three cells
+    // step by a division, the rest by a tick.
+    const int cell = std::max<int>(1, Port().charWidth);
+    const bool divisions = Input().mouseX - Walk().x < 3 * cell;
+    step *= divisions ? SetDivisionTicks() : 1;
+    PositionStepColumn() = divisions ? 2 : 3;
+  }
+  return SetFieldValueDirect(static_cast<uint16_t>(mode & 0xFF),
+                             static_cast<int32_t>(std::clamp<int64_t>(step, INT32_MIN, INT32_MAX)));
+}
+
+int32_t TicksToTimeUnits(int32_t position) {
+  const SongPtr song = CurrentSong();
+  const int32_t tempo = song ? SongHeaderRef(song).Tempo() : 0;
+  return host::MulDiv(position / 256, 6250000, tempo > 0 ? tempo : kSmallestFieldTempo);
+}
+
 // ---- the types ----
 
 CustomValueType EventPositionType() {
@@ -490,6 +572,17 @@ CustomValueType TickPositionType() {
 }
 CustomValueType EventLengthType() {
   return MakePositionType(&DrawLength, &ChangeLength, &SetLength, &GetLength, &LengthText, -30000, 30000, 5);
+}
+CustomValueType SignedLengthType() {
+  return MakePositionType(&DrawSignedLength, &ChangeSignedLength, nullptr, nullptr, &SignedLengthText, -999999,
+                          999999, 5);
+}
+CustomValueType DivisionCountType() {
+  CustomValueType t =
+      MakePositionType(&DrawDivisionCount, &ChangeDivisionCount, nullptr, nullptr, nullptr, 0, 999999, 5);
+  t.inner.head.bitPosition = 9;  // 23 bits from bit 8
+  t.inner.head.widthCode = 22;
+  return t;
 }
 CustomValueType StoredLengthType() {
   return MakePositionType(&DrawLength, &ChangeLength, &SetRawValue, &GetRawValue, &LengthText, -30000, 30000, 5);

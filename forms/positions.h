@@ -94,12 +94,29 @@ void DrawLength(SpecItem* item, int x, int y, DataPtr data);
 void DrawPositionValue(int32_t position, int x, int y);
 void DrawBarNumber(int32_t position, int x, int y);
 
+// The signed length type: a 32-bit tick count shown as a length with '-'
+// in the first character when negative, typed the same way.
+void DrawSignedLength(SpecItem* item, int x, int y, DataPtr data);
+int ChangeSignedLength(int mode, int32_t amount);
+int32_t SignedLengthText(int mode, char* buffer, int size);
+// The division-count position type: the ticks of the data word (bits
+// 8-30) as divisions (three cells) and remaining ticks (four cells).
+void DrawDivisionCount(SpecItem* item, int x, int y, DataPtr data);
+int ChangeDivisionCount(int mode, int32_t amount);
+// Writes the signed length text (the draw routine's text) into buffer.
+char* FormatSignedLength(char* buffer, int32_t ticks);
+// The time of a position at the song's current tempo, in tenths of a
+// millisecond; a tempo of 0 (a damaged song) counts as the smallest tempo.
+int32_t TicksToTimeUnits(int32_t position);
+
 // The standard position and length types (the inner items hold range and
 // bits): event position, tick count position, event length, stored length.
 CustomValueType EventPositionType();
 CustomValueType TickPositionType();
 CustomValueType EventLengthType();
 CustomValueType StoredLengthType();
+CustomValueType SignedLengthType();
+CustomValueType DivisionCountType();
 
 // The column of the last mouse step of a position (0 bar, 1 beat,
 // 2 division, 3 tick).

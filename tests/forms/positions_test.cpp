@@ -293,5 +293,52 @@ TEST_F(PositionsTest, TheTextRoutinesWriteTheShownTextWithBlanks) {
   EXPECT_EQ(LengthText(1, buffer, sizeof buffer), 960);
 }
 
+TEST_F(PositionsTest, SignedLengthsShowAndTakeTheirSign) {
+  CustomValueType type = SignedLengthType();
+  struct Case {
+    int32_t ticks;
+    const char* text;
+  };
+  const Case cases[] = {
+      {3840 + 960 + 240 + 5, "   1  1  1   5"},
+      {-(3840 + 960 + 240 + 5), "-  1  1  1   5"},
+      {-7, "-  _  _  _   7"},
+      {0, "   _  _  _   0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ticks);
+    SetRawValue(nullptr, host::HostPtr(cell_), c.ticks);
+    MakeCurrent(&type);
+    char buffer[21];
+    EXPECT_EQ(SignedLengthText(0, buffer, sizeof buffer), kPositionTextLength);
+    EXPECT_STREQ(buffer, c.text);
+    EXPECT_EQ(SignedLengthText(1, buffer, sizeof buffer), c.ticks) << "typed back";
+  }
+  SetRawValue(nullptr, host::HostPtr(cell_), -100);
+  MakeCurrent(&type, 0);
+  SetFieldValue(kSetFromPress, 1);
+  EXPECT_EQ(GetRawValue(nullptr, host::HostPtr(cell_)), 3840 - 100) << "a bar by the mouse";
+  SetFieldValue(kSetRelative, -2000000);
+  EXPECT_EQ(GetRawValue(nullptr, host::HostPtr(cell_)), -999999) << "held in the range";
+}
+
+TEST_F(PositionsTest, DivisionCountsStepByDivisionsThenTicksAndKeepTheStatusByte) {
+  CustomValueType type = DivisionCountType();
+  SetCellWord(cell_, (100u << 8) | 0x90);
+  MakeCurrent(&type, 1);
+  SetFieldValue(kSetFromPress, 2);
+  EXPECT_EQ(CellWord(cell_), ((100u + 480) << 8) | 0x90) << "two divisions";
+  MakeCurrent(&type, 4);
+  SetFieldValue(kSetFromPress, -3);
+  EXPECT_EQ(CellWord(cell_), ((100u + 477) << 8) | 0x90) << "three ticks back";
+}
+
+TEST_F(PositionsTest, TimeUnitsFollowTheSongTempoAndATempoOfZeroDividesByNothing) {
+  SongHeaderRef(song).SetTempo(1200000);
+  EXPECT_EQ(TicksToTimeUnits(960 * 256), 5000) << "a beat at 120 BPM is half a second";
+  SongHeaderRef(song).SetTempo(0);
+  EXPECT_EQ(TicksToTimeUnits(960 * 256), 12000000) << "read as the smallest tempo";
+}
+
 }  // namespace
 }  // namespace orvandel

@@ -10,12 +10,14 @@
 
 #include "forms/field_values.h"
 #include "forms/hit_testing.h"
+#include "forms/positions.h"
 #include "forms/text_edit_box.h"
 #include "forms/value_parser.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "platform/preferences.h"
 #include "platform/text_edit_fields.h"
+#include "song/event_cells.h"
 #include "song/open_songs.h"
 #include "tests/platform/window_test_support.h"
 
@@ -330,6 +332,26 @@ TEST_F(ValueEntryTest, EditFieldValueFindsTheFieldOfTheDataAndOpensTheBox) {
   EXPECT_EQ(Walk().currentItem, item.spec());
   TypeAndClose("34");
   EXPECT_EQ(data, 34);
+}
+
+TEST_F(ValueEntryTest, APositionFieldTakesATypedBarAndARelativeBarCount) {
+  const host::Addr32 cell = host::SpaceAlloc(16, true);
+  ASSERT_NE(cell, 0u);
+  constexpr uint32_t kBar2 = 0x960000 + 0xF0000;
+  SetCellWord(cell, kBar2 | 0x90);
+  CustomValueType type = EventPositionType();
+  MakeCurrent(type.spec(), host::HostPtr(cell));
+  ASSERT_TRUE(StartFieldEntry());
+  EXPECT_EQ(Shown(), "   2  1  1   1");
+  TypeAndClose("4");
+  EXPECT_EQ(CellWord(cell), (0x960000u + 3 * 0xF0000u) | 0x90) << "bar 4";
+  ASSERT_TRUE(StartFieldEntry());
+  TypeAndClose("-2");
+  EXPECT_EQ(CellWord(cell), kBar2 | 0x90) << "two bars back";
+  ASSERT_TRUE(StartFieldEntry());
+  TypeAndClose("+0 2");
+  EXPECT_EQ(CellWord(cell), (kBar2 + 2 * 0x3C000u) | 0x90) << "two beats on";
+  host::SpaceFree(cell);
 }
 
 }  // namespace
