@@ -4,23 +4,23 @@
 #include "platform/mouse_input.h"
 
 namespace orvandel {
-namespace {
-int digitEntryResets = 0;
-}  // namespace
-
 void TrackPress(SpecItem* item) {
   bool wasGated = item && (item->flags & kItemGated);
   if (item) item->flags |= kItemGated;
+  ++FieldTrackingWord();
   while (MouseButtons() != 0) uperiodic();
+  --FieldTrackingWord();
   if (item && !wasGated) item->flags &= static_cast<uint16_t>(~kItemGated);
 }
-
-void ResetDigitEntry() { ++digitEntryResets; }
-int DigitEntryResets() { return digitEntryResets; }
 
 bool& ValueDragFlag() {
   static bool flag = false;
   return flag;
+}
+
+uint16_t& FieldTrackingWord() {
+  static uint16_t word = 0;
+  return word;
 }
 
 bool& FieldClickActive() {

@@ -7,13 +7,14 @@
 // search walk the form again, `FieldHitStale`, belongs to the hit testing,
 // included here for the click handling's callers); the press tracking of
 // a field (the item is marked pressed with flag 0x8000, so that walks pass
-// over it, until the buttons are released; each pass runs `uperiodic`); and
-// the digit entry's reset, which only counts the resets (there is no digit
-// entry yet).
+// over it, until the buttons are released; each pass runs `uperiodic`).
+// The keys and the digit entry (ResetDigitEntry) are forms/field_keys.h,
+// included here for the callers of both.
 #pragma once
 
 #include <cstdint>
 
+#include "forms/field_keys.h"
 #include "forms/form_tree.h"
 #include "forms/hit_testing.h"
 
@@ -21,13 +22,13 @@ namespace orvandel {
 
 // Holds the item pressed until the mouse buttons are released.
 void TrackPress(SpecItem* item);
-// Ends a digit entry in progress.
-void ResetDigitEntry();
-int DigitEntryResets();
 
 // Set while the mouse drags a value field; edit-class notices posted then
 // are coalesced as interim notices.
 bool& ValueDragFlag();
+// Non-zero while a field interaction (a tracked press) is in progress;
+// the key dispatcher then answers that a key is not used.
+uint16_t& FieldTrackingWord();
 // Set while a field click is handled; the idle poll then leaves the pending
 // interim notice alone.
 bool& FieldClickActive();

@@ -29,7 +29,7 @@ struct EntryDataAddress {
   uint32_t offset = 0;
 };
 
-struct ValueEntryState {
+struct FieldEntryState {
   char buffer[kEntryBufferBytes] = "Wert";
   FieldHitRecord saved{};
   EntryDataAddress fieldData{};
@@ -39,8 +39,8 @@ struct ValueEntryState {
   EventRowEntryFields rowEntry{};
 };
 
-ValueEntryState& EntryState() {
-  static ValueEntryState state;
+FieldEntryState& FieldEntryGlobals() {
+  static FieldEntryState state;
   return state;
 }
 
@@ -120,19 +120,19 @@ int FormatGenericEntry(SpecItem* current, SpecItem* shown, DataPtr data, int wid
   return width;
 }
 
-void EntryCompletion() { EntryDone(); }
+void FieldEntryCompletion() { EntryDone(); }
 
 }  // namespace
 
-char* EntryBuffer() { return EntryState().buffer; }
-bool& EntryValueApplied() { return EntryState().applied; }
-EventRowEntryFields& EventRowEntry() { return EntryState().rowEntry; }
+char* EntryBuffer() { return FieldEntryGlobals().buffer; }
+bool& EntryValueApplied() { return FieldEntryGlobals().applied; }
+EventRowEntryFields& EventRowEntry() { return FieldEntryGlobals().rowEntry; }
 
-void ResetValueEntryForTesting() { EntryState() = ValueEntryState{}; }
+void ResetValueEntryForTesting() { FieldEntryGlobals() = FieldEntryState{}; }
 
 bool StartFieldEntry() {
   if (BodyFlag()) return false;
-  ValueEntryState& st = EntryState();
+  FieldEntryState& st = FieldEntryGlobals();
   WalkContext& walk = Walk();
   SpecItem* item = walk.currentItem;
   DataPtr data = walk.fieldData;
@@ -180,7 +180,7 @@ bool StartFieldEntry() {
   st.containerData = EntryAddressOf(walk.containerData);
   if (!EditTextAt(buffer, length, walk.x, walk.y, walk.fontIndex)) return false;
   st.open = true;
-  SetTextEditCompletion(&EntryCompletion);
+  SetTextEditCompletion(&FieldEntryCompletion);
   return true;
 }
 
@@ -189,7 +189,7 @@ void EditFieldValue(SpecItem* item, DataPtr data) {
 }
 
 int32_t EntryDone() {
-  ValueEntryState& st = EntryState();
+  FieldEntryState& st = FieldEntryGlobals();
   const bool wasOpen = st.open;
   st.open = false;
   char* text = st.buffer;

@@ -51,9 +51,6 @@ void OpenEngineMidiMixer();
 // Whether the form is the arrange window's panel that closes the dialog
 // window when the arrange becomes the front window: never yet.
 bool IsArrangeClosingPanel(const void* form);
-// The focused field's key handling: -2 (the key was not used) until forms
-// handle keys.
-int FieldKeyDown();
 // The colour gradient band below a menu bar drawn inside a window: nothing
 // is drawn yet; the calls are counted with the last box (tests).
 void DrawGradientBar(int x, int y, int w, int h);

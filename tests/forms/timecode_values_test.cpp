@@ -19,7 +19,7 @@
 namespace orvandel {
 namespace {
 
-std::string Shown(int32_t value, int form, bool signedTime = false) {
+std::string TimecodeShown(int32_t value, int form, bool signedTime = false) {
   char text[40];
   FormatTimecode(text, value, form, signedTime);
   std::string s(text);
@@ -78,13 +78,13 @@ TEST_F(TimecodeValuesTest, EveryFormShowsItsFields) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SongHeaderRef(song).SetSmpteFormat(static_cast<uint8_t>(c.format));
-    EXPECT_EQ(Shown(c.value, c.form), c.text);
+    EXPECT_EQ(TimecodeShown(c.value, c.form), c.text);
   }
   SongHeaderRef(song).SetSmpteFormat(1);
-  EXPECT_EQ(Shown(-3600 * 2000, 0, true), " -1:00:00:00.00") << "the signed time";
-  EXPECT_EQ(Shown(-1, 0), Shown(0x7FFFFFFF, 0)) << "other times are 31 bits";
+  EXPECT_EQ(TimecodeShown(-3600 * 2000, 0, true), " -1:00:00:00.00") << "the signed time";
+  EXPECT_EQ(TimecodeShown(-1, 0), TimecodeShown(0x7FFFFFFF, 0)) << "other times are 31 bits";
   Preferences().SetTimecodeBlankFill(true);
-  EXPECT_EQ(Shown(0, 0), "  0: 0: 0: 0. 0");
+  EXPECT_EQ(TimecodeShown(0, 0), "  0: 0: 0: 0. 0");
 }
 
 TEST_F(TimecodeValuesTest, TypedTimesGiveTheirUnits) {
@@ -122,9 +122,9 @@ TEST_F(TimecodeValuesTest, EveryShownTimeTypedBackIsTheSameTime) {
     for (int format = 0; format <= 5; ++format) {
       Setting(setting, format);
       for (int32_t v = 0; v < 3 * 3600 * 2400; v += 7919 * 13) {
-        const std::string shown = Shown(v, setting);
+        const std::string shown = TimecodeShown(v, setting);
         const int32_t back = ParseTimecode(shown.c_str());
-        ASSERT_EQ(Shown(back, setting), shown) << "setting " << setting << " format " << format << " value " << v;
+        ASSERT_EQ(TimecodeShown(back, setting), shown) << "setting " << setting << " format " << format << " value " << v;
         if (setting == 0 && format != 2 && format != 4) {
           ASSERT_EQ(back, v) << shown;
         }
