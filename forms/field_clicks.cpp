@@ -1,9 +1,15 @@
 #include "forms/field_clicks.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "forms/change_queue.h"
+#include "forms/field_values.h"
+#include "forms/hit_testing.h"
 #include "platform/mouse_input.h"
 
 namespace orvandel {
+
 void TrackPress(SpecItem* item) {
   bool wasGated = item && (item->flags & kItemGated);
   if (item) item->flags |= kItemGated;
@@ -16,6 +22,42 @@ void TrackPress(SpecItem* item) {
 bool& ValueDragFlag() {
   static bool flag = false;
   return flag;
+}
+
+bool LongPressPossible() {
+  const InputState& in = Input();
+  if (in.modifiers & kModAlt) return false;
+  return in.buttons != 0 && in.buttons != kButtonRight;
+}
+
+bool IsPopupField(SpecItem* item) {
+  if (!item || IsContainer(item->flags)) return false;
+  switch (EndKind(item->flags)) {
+    case kKindNumber: return (As<ValueItem>(item)->options & 0x10) != 0;
+    case kKindStringList: return (As<StringListItem>(item)->listOptions() & 0x10) != 0;
+    case kKindMessage: {
+      MessageRoutine routine = As<MessageItem>(item)->routine;
+      return routine && routine(kMsgOffersPopup, 0, 0, item, Walk().fieldData) != 0;
+    }
+    default: return false;
+  }
+}
+
+bool IsDraggableField(SpecItem* item) {
+  if (!item || IsContainer(item->flags)) return false;
+  const uint8_t kind = EndKind(item->flags);
+  if (kind == kKindSwitch) return false;
+  if (kind == kKindCustom) return IsDraggableField(As<CustomValueType>(item)->inner.spec());
+  const FieldLimits limits = FieldLimitsOf(item, Walk().fieldData);
+  const int64_t range = int64_t{limits.maximum} - limits.minimum;
+  FieldRange() = static_cast<int32_t>(std::clamp<int64_t>(range, INT32_MIN, INT32_MAX));
+  if (kind == kKindMessage) {
+    MessageRoutine routine = As<MessageItem>(item)->routine;
+    return routine && routine(kMsgStartsDrag, 0, 0, item, Walk().fieldData) != 0;
+  }
+  if (Input().modifiers & kModAlt) return IsValueItem(item->flags);
+  if (BodyFlag()) return false;
+  return IsValueItem(item->flags) && range > 1;
 }
 
 uint16_t& FieldTrackingWord() {

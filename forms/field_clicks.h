@@ -1,13 +1,17 @@
-// Clicks, drags and keys on form fields.
+// Clicks, drags and keys on form fields: what the click handling asks of a
+// field and the program-wide flags of a click.
 //
-// ENTRY POINT.  The form engine's click handling replaces this file.  What
-// is here are the program-wide flags the change notices use: the value drag
+// ENTRY POINT, in part.  The click handling itself (HandleFieldClick of
+// platform/form_engine_services.h, with the value and body drags, scroll
+// steps and popup menus) is not built yet.  What is here: the value drag
 // flag (set while the mouse drags a value field) and the flag that a field
 // click is being handled (the flag that makes the next field-under-mouse
 // search walk the form again, `FieldHitStale`, belongs to the hit testing,
 // included here for the click handling's callers); the press tracking of
 // a field (the item is marked pressed with flag 0x8000, so that walks pass
-// over it, until the buttons are released; each pass runs `uperiodic`).
+// over it, until the buttons are released; each pass runs `uperiodic`),
+// with the field-tracking word the key dispatcher asks; and the questions
+// a click asks of a field (long press, popup field, draggable field).
 // The keys and the digit entry (ResetDigitEntry) are forms/field_keys.h,
 // included here for the callers of both.
 #pragma once
@@ -22,6 +26,19 @@ namespace orvandel {
 
 // Holds the item pressed until the mouse buttons are released.
 void TrackPress(SpecItem* item);
+
+// Whether a press may become a long press: not while Alt is held; else
+// when a mouse button other than the right button alone is down.
+bool LongPressPossible();
+// A number or string list with option bit 0x10, or a 'W' item answering
+// message 139 with non-zero: a field that offers its values in a list.
+bool IsPopupField(SpecItem* item);
+// Whether the field is dragged by the mouse: never a switch; a custom
+// type's inner item; a 'W' item's answer to message 137 (after 133 and
+// 134 set FieldRange); with Alt held every value item; none while the
+// press lies on a slider's body; otherwise a value item of more than two
+// values.
+bool IsDraggableField(SpecItem* item);
 
 // Set while the mouse drags a value field; edit-class notices posted then
 // are coalesced as interim notices.
