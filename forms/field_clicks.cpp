@@ -6,7 +6,11 @@
 #include "forms/change_queue.h"
 #include "forms/field_values.h"
 #include "forms/hit_testing.h"
+#include "forms/value_lists.h"
+#include "forms/walk_context.h"
 #include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
+#include "platform/popup_choice.h"
 
 namespace orvandel {
 
@@ -58,6 +62,27 @@ bool IsDraggableField(SpecItem* item) {
   if (Input().modifiers & kModAlt) return IsValueItem(item->flags);
   if (BodyFlag()) return false;
   return IsValueItem(item->flags) && range > 1;
+}
+
+int StepOrPopupValue(int mode, int32_t amount) {
+  SpecItem* item = Walk().currentItem;
+  if (!item || IsContainer(item->flags) || EndKind(item->flags) != kKindCustom) return 0;
+  CustomValueType* t = As<CustomValueType>(item);
+  const CustomChangeRoutine saved = t->change;
+  t->change = &EmbeddedValueChange;
+  int result = 0;
+  if (Input().eventKind == kEventMousePress && LongPressPossible()) {
+    if (ForceFieldChange()) result = SetFieldValue(kSetRelative, 0);
+    if (!IsClickHeld()) FinishListChoice(GetFieldValue(item, Walk().fieldData), 0);
+  } else if (ListChoicePending()) {
+    result = FinishListChoice(amount, 0);
+  } else if (ListEntryLimit() != 0 && (mode & 0xFF) == kSetRelative) {
+    result = SetFieldValue(kSetAbsolute, StepListValue(amount));
+  } else {
+    result = SetFieldValueDirect(static_cast<uint16_t>(mode), amount);
+  }
+  t->change = saved;
+  return result;
 }
 
 uint16_t& FieldTrackingWord() {

@@ -39,6 +39,14 @@ bool IsPopupField(SpecItem* item);
 // press lies on a slider's body; otherwise a value item of more than two
 // values.
 bool IsDraggableField(SpecItem* item);
+// The change routine of list-like custom fields, on the current 'T' item
+// (whose change routine is the generic one meanwhile): during a press
+// that may become a long press, a pending list choice is finished (the
+// popup list of a held press is not built yet: ENTRY POINT, nothing
+// opens); otherwise a pending list choice takes the value, a relative step
+// with an entry limit set moves to the neighbouring list entry, and
+// anything else changes the field directly.
+int StepOrPopupValue(int mode, int32_t amount);
 
 // Set while the mouse drags a value field; edit-class notices posted then
 // are coalesced as interim notices.

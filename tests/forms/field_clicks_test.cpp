@@ -9,9 +9,11 @@
 #include "forms/byte_value_field.h"
 #include "forms/field_values.h"
 #include "forms/hit_testing.h"
+#include "forms/value_lists.h"
 #include "forms/walk_context.h"
 #include "platform/drawing_port.h"
 #include "platform/mouse_input.h"
+#include "platform/popup_choice.h"
 #include "tests/forms/form_test_support.h"
 
 namespace orvandel {
@@ -167,6 +169,57 @@ TEST_F(FieldClicksTest, AClickMessageMakesTheFieldOfTheDataCurrentAndAnswersTheH
   EXPECT_EQ(Walk().y, 40);
   EXPECT_EQ(Locate().foundHook, nullptr) << "the hook is not left for other locates";
   EXPECT_EQ(ByteValueFieldProc(kMsgClick, 0, 0, second.spec(), bytes), 0) << "no field of that data";
+}
+
+int32_t ClickFieldEvenValues(int32_t previous, SpecItem*) {
+  if (previous == LIST_END) return 0;
+  return previous < 10 ? previous + 2 : LIST_END;
+}
+int32_t g_choiceTaken = -1;
+void TakeChoice(int32_t value, int32_t code, void*, int32_t, int32_t) { g_choiceTaken = code == 0 ? value : -2; }
+
+TEST_F(FieldClicksTest, AListFieldStepsThroughItsListOrChangesDirectly) {
+  CustomValueType t{.change = &StepOrPopupValue, .inner = ValueItem{.head = {.item = {kKindNumber}, .maximum = 10}}};
+  struct Case {
+    const char* name;
+    int32_t limit;  // the list's entry limit (0: none)
+    uint16_t mode;
+    int32_t amount;
+    uint8_t from, to;
+  };
+  const Case cases[] = {
+      {"the next entry of the list", 6, kSetRelative, 1, 4, 6},
+      {"the entry before", 6, kSetRelative, -1, 4, 2},
+      {"before the first: the minimum", 6, kSetRelative, -1, 0, 0},
+      {"an absolute value is set directly", 6, kSetAbsolute, 7, 4, 7},
+      {"without a limit a relative step adds", 0, kSetRelative, 1, 4, 5},
+      {"held in the range", 0, kSetRelative, 50, 4, 10},
+  };
+  SetListRoutine(&ClickFieldEvenValues);
+  Input().eventKind = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint8_t data = c.from;
+    Walk().currentItem = t.spec();
+    Walk().fieldData = &data;
+    ListEntryLimit() = c.limit;
+    SetFieldValue(c.mode, c.amount);
+    EXPECT_EQ(data, c.to);
+    EXPECT_EQ(t.change, &StepOrPopupValue) << "the change routine is put back";
+  }
+  ListEntryLimit() = 0;
+  SetListRoutine(nullptr);
+
+  // A pending choice takes the value; the field is left alone.
+  uint8_t data = 3;
+  Walk().currentItem = t.spec();
+  Walk().fieldData = &data;
+  g_choiceTaken = -1;
+  SetListChoiceHandler(&TakeChoice);
+  EXPECT_EQ(SetFieldValue(kSetAbsolute, 8), 1);
+  EXPECT_EQ(g_choiceTaken, 8);
+  EXPECT_EQ(data, 3);
+  EXPECT_FALSE(ListChoicePending());
 }
 
 }  // namespace
