@@ -8,6 +8,8 @@
 #include "forms/hit_testing.h"
 #include "forms/value_lists.h"
 #include "forms/walk_context.h"
+#include "platform/drawing_port.h"
+#include "platform/form_engine_services.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
 #include "platform/popup_choice.h"
@@ -83,6 +85,40 @@ int StepOrPopupValue(int mode, int32_t amount) {
   }
   t->change = saved;
   return result;
+}
+
+bool ClickFieldAt(int xOffset, int yOffset, int w, int h, SpecItem* item, DataPtr data, FieldChangeRoutine change,
+                  int fontIndex) {
+  const WalkContext& current = Walk();
+  const int x = current.x + xOffset;
+  const int y = current.y + yOffset;
+  if (w < 0) w = -w * Port().charWidth;
+  const InputState& in = Input();
+  if (in.mouseX < x || in.mouseX >= x + w || in.mouseY < y || in.mouseY >= y + h) return false;
+  const SavedWalkState saved = SaveWalkState();
+  WalkContext& c = Walk();
+  c.currentItem = item;
+  c.fieldData = data;
+  c.x = static_cast<int16_t>(x);
+  c.y = static_cast<int16_t>(y);
+  c.w = static_cast<int16_t>(w);
+  c.h = static_cast<int16_t>(h);
+  if (change) {
+    c.changeRoutine = change;
+    c.changeIsClickFilter = false;
+  }
+  if (fontIndex >= 0) {
+    c.fontIndex = static_cast<uint8_t>(fontIndex);
+    SetFontSize(fontIndex);
+  }
+  PrepareCurrentField(item);
+  HandleFieldClick(item);
+  RestoreWalkState(saved);
+  return true;
+}
+
+bool ClickField(int xOffset, int yOffset, int w, int h, SpecItem* item, DataPtr data) {
+  return ClickFieldAt(xOffset, yOffset, w, h, item, data, nullptr, -1);
 }
 
 uint16_t& FieldTrackingWord() {

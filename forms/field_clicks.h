@@ -39,6 +39,16 @@ bool IsPopupField(SpecItem* item);
 // press lies on a slider's body; otherwise a value item of more than two
 // values.
 bool IsDraggableField(SpecItem* item);
+// Treats a sub-box of the current item's box (x and y relative to it; a
+// negative width counts character cells) as a field of its own: when the
+// mouse lies inside it (right and bottom edges excluded), the item with
+// its data is the current field for the time of the click (the change
+// routine replaced when given, the font size index set when not
+// negative), and the click is handled there; the walk context and the
+// font are restored afterwards.  Answers whether the mouse was inside.
+bool ClickFieldAt(int xOffset, int yOffset, int w, int h, SpecItem* item, DataPtr data, FieldChangeRoutine change,
+                  int fontIndex);
+bool ClickField(int xOffset, int yOffset, int w, int h, SpecItem* item, DataPtr data);
 // The change routine of list-like custom fields, on the current 'T' item
 // (whose change routine is the generic one meanwhile): during a press
 // that may become a long press, a pending list choice is finished (the

@@ -12,6 +12,7 @@
 #include "forms/value_lists.h"
 #include "forms/walk_context.h"
 #include "platform/drawing_port.h"
+#include "platform/form_engine_services.h"
 #include "platform/mouse_input.h"
 #include "platform/popup_choice.h"
 #include "tests/forms/form_test_support.h"
@@ -220,6 +221,74 @@ TEST_F(FieldClicksTest, AListFieldStepsThroughItsListOrChangesDirectly) {
   EXPECT_EQ(g_choiceTaken, 8);
   EXPECT_EQ(data, 3);
   EXPECT_FALSE(ListChoicePending());
+}
+
+struct SubFieldClick {
+  SpecItem* item = nullptr;
+  DataPtr data = nullptr;
+  int x = 0, y = 0, w = 0, h = 0;
+  FieldChangeRoutine change = nullptr;
+  int calls = 0;
+} g_subFieldClick;
+void RecordSubFieldClick(SpecItem* field) {
+  const WalkContext& w = Walk();
+  g_subFieldClick = SubFieldClick{field, w.fieldData, w.x, w.y, w.w, w.h, w.changeRoutine, g_subFieldClick.calls + 1};
+}
+
+TEST_F(FieldClicksTest, ASubBoxOfTheFieldIsClickedAsAFieldOfItsOwn) {
+  ResetFormEngineServicesForTesting();
+  SetFieldClickRoutine(&RecordSubFieldClick);
+  Port().charWidth = 8;
+  ValueItem outer{.head = {.item = {kKindNumber}, .maximum = 9}};
+  ValueItem inner{.head = {.item = {kKindNumber}, .maximum = 99}};
+  uint8_t outerData = 0, innerData = 0;
+  struct Case {
+    const char* name;
+    int mouseX, mouseY;
+    int w;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"inside", 125, 105, 20, true},
+      {"the right edge is outside", 140, 105, 20, false},
+      {"the left edge is inside", 120, 102, 20, true},
+      {"the bottom edge is outside", 125, 112, 20, false},
+      {"a negative width counts cells", 154, 105, -5, true},
+      {"past the cells", 160, 105, -5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_subFieldClick = SubFieldClick{};
+    WalkContext& w = Walk();
+    w.currentItem = outer.spec();
+    w.fieldData = &outerData;
+    w.x = 100;
+    w.y = 100;
+    w.w = 80;
+    w.h = 16;
+    w.changeRoutine = &NoFieldChange;
+    Input().mouseX = static_cast<int16_t>(c.mouseX);
+    Input().mouseY = static_cast<int16_t>(c.mouseY);
+    EXPECT_EQ(ClickFieldAt(20, 2, c.w, 10, inner.spec(), &innerData, &RecordByteFieldChange, -1), c.inside);
+    EXPECT_EQ(g_subFieldClick.calls, c.inside ? 1 : 0);
+    if (c.inside) {
+      EXPECT_EQ(g_subFieldClick.item, inner.spec());
+      EXPECT_EQ(g_subFieldClick.data, &innerData);
+      EXPECT_EQ(g_subFieldClick.x, 120);
+      EXPECT_EQ(g_subFieldClick.y, 102);
+      EXPECT_EQ(g_subFieldClick.h, 10);
+      EXPECT_EQ(g_subFieldClick.change, &RecordByteFieldChange);
+    }
+    EXPECT_EQ(Walk().currentItem, outer.spec()) << "the walk context comes back";
+    EXPECT_EQ(Walk().x, 100);
+    EXPECT_EQ(Walk().changeRoutine, &NoFieldChange);
+  }
+  Input().mouseX = 125;
+  Input().mouseY = 105;
+  g_subFieldClick = SubFieldClick{};
+  EXPECT_TRUE(ClickField(20, 2, 20, 10, inner.spec(), &innerData));
+  EXPECT_EQ(g_subFieldClick.change, &NoFieldChange) << "no change routine given: the field's own";
+  ResetFormEngineServicesForTesting();
 }
 
 }  // namespace
