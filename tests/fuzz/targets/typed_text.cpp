@@ -4,15 +4,18 @@
 //
 // Input: a byte choosing the parser and its options (the low two bits the
 // digit limit, bit 2 the single-number mode, bit 3 a relative entry, bit 4
-// the free form of lengths), then the text (at most the entry buffer's 20
+// the free form of lengths, the high three bits the timecode setting), then
+// the text (at most the entry buffer's 20
 // characters for the entry parsers, all of it for the expression parser).
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "forms/positions.h"
+#include "forms/timecode_values.h"
 #include "forms/value_parser.h"
 #include "fuzz_support.h"
+#include "platform/preferences.h"
 #include "song/song_layout.h"
 
 namespace {
@@ -54,6 +57,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int64_t length = orvandel::ParseLength(entry.c_str(), orvandel::kPositionBar1, (options & 16) != 0);
   FUZZ_CHECK(length > -(int64_t{1} << 50) && length < (int64_t{1} << 50));
   FUZZ_CHECK(orvandel::ParseCursor() >= entry.c_str() && orvandel::ParseCursor() <= entry.c_str() + entry.size());
+
+  // The timecode of every setting (chosen by the option byte's high bits)
+  // and the tempo.
+  orvandel::Preferences().SetTimecodeFormat(static_cast<uint8_t>((options >> 5) % 6));
+  (void)orvandel::ParseTimecode(entry.c_str());
+  FUZZ_CHECK(orvandel::ParseCursor() >= entry.c_str() && orvandel::ParseCursor() <= entry.c_str() + entry.size());
+  orvandel::Preferences().SetTimecodeFormat(0);
+  char tempo[21];
+  std::memset(tempo, 0, sizeof tempo);
+  std::memcpy(tempo, entry.c_str(), static_cast<size_t>(entry.size()));
+  (void)orvandel::TempoText(1, tempo, sizeof tempo);
   orvandel::ResetValueParserForTesting();
   return 0;
 }
