@@ -1,11 +1,17 @@
-// The default message routine of a byte-valued form field.
+// The message routine of a 'W' field that shows one data byte from 0 to
+// 127 (fields hand it the messages they do not answer themselves).
 //
-// ENTRY POINT.  The form engine's work replaces this with the whole routine
-// (pop-up, click, notify).  What is here answers what the fields that hand
-// their other messages to it need: the value is the byte at the data
-// address, stored as it is given; the range is 0 to 127; drawing writes the
-// value in decimal at the given point (value 1 x, value 2 y).  Other
-// messages answer 0.  User-interface thread.
+// 128 draws the byte (display code 3) at (value 1, value 2); 129 answers
+// the byte; 130 stores value 1; 132 changes the field (SetFieldValueDirect
+// with mode value 1 and amount value 2); 134 answers 127; 136 runs the
+// walk context's change routine with (value 1, value 2); 137 answers 1 (the
+// field is dragged); 144 makes the field of the data current, first at the
+// current position with the current tag, then anywhere, with the item's
+// own routine as the locate hook, and answers the hook's answer to
+// message 131 when the field was found (0: the click goes on).  143
+// (the popup list) answers 0 until popup value lists are built (ENTRY
+// POINT: the click then opens none).  Other messages answer 0.
+// User-interface thread.
 #pragma once
 
 #include <cstdint>

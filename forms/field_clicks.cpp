@@ -1,26 +1,129 @@
 #include "forms/field_clicks.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "forms/change_queue.h"
+#include "forms/field_values.h"
+#include "forms/hit_testing.h"
+#include "forms/value_lists.h"
+#include "forms/walk_context.h"
+#include "platform/drawing_port.h"
+#include "platform/form_engine_services.h"
 #include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
+#include "platform/popup_choice.h"
 
 namespace orvandel {
-namespace {
-int digitEntryResets = 0;
-}  // namespace
 
 void TrackPress(SpecItem* item) {
   bool wasGated = item && (item->flags & kItemGated);
   if (item) item->flags |= kItemGated;
+  ++FieldTrackingWord();
   while (MouseButtons() != 0) uperiodic();
+  --FieldTrackingWord();
   if (item && !wasGated) item->flags &= static_cast<uint16_t>(~kItemGated);
 }
-
-void ResetDigitEntry() { ++digitEntryResets; }
-int DigitEntryResets() { return digitEntryResets; }
 
 bool& ValueDragFlag() {
   static bool flag = false;
   return flag;
+}
+
+bool LongPressPossible() {
+  const InputState& in = Input();
+  if (in.modifiers & kModAlt) return false;
+  return in.buttons != 0 && in.buttons != kButtonRight;
+}
+
+bool IsPopupField(SpecItem* item) {
+  if (!item || IsContainer(item->flags)) return false;
+  switch (EndKind(item->flags)) {
+    case kKindNumber: return (As<ValueItem>(item)->options & 0x10) != 0;
+    case kKindStringList: return (As<StringListItem>(item)->listOptions() & 0x10) != 0;
+    case kKindMessage: {
+      MessageRoutine routine = As<MessageItem>(item)->routine;
+      return routine && routine(kMsgOffersPopup, 0, 0, item, Walk().fieldData) != 0;
+    }
+    default: return false;
+  }
+}
+
+bool IsDraggableField(SpecItem* item) {
+  if (!item || IsContainer(item->flags)) return false;
+  const uint8_t kind = EndKind(item->flags);
+  if (kind == kKindSwitch) return false;
+  if (kind == kKindCustom) return IsDraggableField(As<CustomValueType>(item)->inner.spec());
+  const FieldLimits limits = FieldLimitsOf(item, Walk().fieldData);
+  const int64_t range = int64_t{limits.maximum} - limits.minimum;
+  FieldRange() = static_cast<int32_t>(std::clamp<int64_t>(range, INT32_MIN, INT32_MAX));
+  if (kind == kKindMessage) {
+    MessageRoutine routine = As<MessageItem>(item)->routine;
+    return routine && routine(kMsgStartsDrag, 0, 0, item, Walk().fieldData) != 0;
+  }
+  if (Input().modifiers & kModAlt) return IsValueItem(item->flags);
+  if (BodyFlag()) return false;
+  return IsValueItem(item->flags) && range > 1;
+}
+
+int StepOrPopupValue(int mode, int32_t amount) {
+  SpecItem* item = Walk().currentItem;
+  if (!item || IsContainer(item->flags) || EndKind(item->flags) != kKindCustom) return 0;
+  CustomValueType* t = As<CustomValueType>(item);
+  const CustomChangeRoutine saved = t->change;
+  t->change = &EmbeddedValueChange;
+  int result = 0;
+  if (Input().eventKind == kEventMousePress && LongPressPossible()) {
+    if (ForceFieldChange()) result = SetFieldValue(kSetRelative, 0);
+    if (!IsClickHeld()) FinishListChoice(GetFieldValue(item, Walk().fieldData), 0);
+  } else if (ListChoicePending()) {
+    result = FinishListChoice(amount, 0);
+  } else if (ListEntryLimit() != 0 && (mode & 0xFF) == kSetRelative) {
+    result = SetFieldValue(kSetAbsolute, StepListValue(amount));
+  } else {
+    result = SetFieldValueDirect(static_cast<uint16_t>(mode), amount);
+  }
+  t->change = saved;
+  return result;
+}
+
+bool ClickFieldAt(int xOffset, int yOffset, int w, int h, SpecItem* item, DataPtr data, FieldChangeRoutine change,
+                  int fontIndex) {
+  const WalkContext& current = Walk();
+  const int x = current.x + xOffset;
+  const int y = current.y + yOffset;
+  if (w < 0) w = -w * Port().charWidth;
+  const InputState& in = Input();
+  if (in.mouseX < x || in.mouseX >= x + w || in.mouseY < y || in.mouseY >= y + h) return false;
+  const SavedWalkState saved = SaveWalkState();
+  WalkContext& c = Walk();
+  c.currentItem = item;
+  c.fieldData = data;
+  c.x = static_cast<int16_t>(x);
+  c.y = static_cast<int16_t>(y);
+  c.w = static_cast<int16_t>(w);
+  c.h = static_cast<int16_t>(h);
+  if (change) {
+    c.changeRoutine = change;
+    c.changeIsClickFilter = false;
+  }
+  if (fontIndex >= 0) {
+    c.fontIndex = static_cast<uint8_t>(fontIndex);
+    SetFontSize(fontIndex);
+  }
+  PrepareCurrentField(item);
+  HandleFieldClick(item);
+  RestoreWalkState(saved);
+  return true;
+}
+
+bool ClickField(int xOffset, int yOffset, int w, int h, SpecItem* item, DataPtr data) {
+  return ClickFieldAt(xOffset, yOffset, w, h, item, data, nullptr, -1);
+}
+
+uint16_t& FieldTrackingWord() {
+  static uint16_t word = 0;
+  return word;
 }
 
 bool& FieldClickActive() {

@@ -75,7 +75,12 @@ using CustomDrawRoutine = void (*)(SpecItem* item, int x, int y, DataPtr data);
 using CustomChangeRoutine = int (*)(int mode, int32_t amount);
 using CustomSetRoutine = void (*)(SpecItem* item, DataPtr data, int32_t value);
 using CustomGetRoutine = int32_t (*)(SpecItem* item, DataPtr data);
-using CustomTextRoutine = int32_t (*)(int mode, char* buffer);
+// The text routine: mode 0 writes the current field's value as editable
+// text into the buffer of `size` bytes (zero-ended) and answers its length
+// (a negative answer leaves the text to the generic formatter, its
+// magnitude a width hint; 0 refuses typed entry); mode 1 parses the buffer
+// and answers the value.
+using CustomTextRoutine = int32_t (*)(int mode, char* buffer, int size);
 
 // ---- flag bits ----------------------------------------------------------------
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "forms/small_icons.h"
-#include "forms/value_entry.h"
+#include "forms/value_parser.h"
 #include "host/kernel/text_case.h"
 #include "platform/boxed_text.h"
 #include "platform/drawing_port.h"
@@ -148,10 +148,6 @@ void ListEntryCells(ValueCells& c, int32_t value, int code) {
   SetText(c, entry, static_cast<int>(strnlen(entry, static_cast<size_t>(width))), CellLayout::kRun);
 }
 
-bool CurrentWindowShowsHex() {
-  return (EditorWindowViewByte(CurrentEditorWindow(), 1) & kViewHexSysex) != 0;
-}
-
 // Draws the cells right-aligned: the leading hard spaces are erased, the
 // rest is right-aligned in the cells it takes; a minus in the first cell
 // is drawn at the field's left edge after the digits.
@@ -212,6 +208,10 @@ unsigned char Fold(char c) {
 }
 
 }  // namespace
+
+bool CurrentWindowShowsHex() {
+  return (EditorWindowViewByte(CurrentEditorWindow(), 1) & kViewHexSysex) != 0;
+}
 
 uint8_t& FillCharacter() { return S().fill; }
 const char*& ZeroText() { return S().zeroText; }

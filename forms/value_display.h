@@ -103,6 +103,10 @@ char* FormatFixedPoint(char* buffer, int32_t value, int p);
 // ("C3" for note 60, "C4" with the option); the dash text outside 0-127.
 void FormatNoteName(char* out, int note);
 
+// Whether the current editor window shows System Exclusive data in
+// hexadecimal (its view option), as format 232 asks.
+bool CurrentWindowShowsHex();
+
 // ---- the display of a value ------------------------------------------------------------
 
 // How the cells of a formatted value are drawn.

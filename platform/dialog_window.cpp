@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "forms/value_entry.h"
 #include "forms/walk_context.h"
 #include "host/user/paint.h"
 #include "host/user/metrics.h"
 #include "host/user/window_calls.h"
 #include "platform/deferred_calls.h"
 #include "platform/editor_windows.h"
-#include "platform/form_engine_services.h"
 #include "platform/window_manager.h"
 #include "platform/window_placement.h"
 

@@ -101,7 +101,6 @@ void VideoWindowClosed(EditorWindowPtr) {}
 void CloseScoreWindowData(EditorWindowPtr) {}
 void OpenEngineMidiMixer() { OpenMidiMixer(); }
 bool IsArrangeClosingPanel(const void*) { return false; }
-int FieldKeyDown() { return -2; }
 
 void DrawGradientBar(int x, int y, int w, int h) {
   GradientBarCalls& log = GradientBarCallLog();

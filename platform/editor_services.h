@@ -57,9 +57,6 @@ void OpenEngineMidiMixer();
 // ENTRY POINT.  Whether the form is the arrange window's panel that closes
 // the dialog window when the arrange becomes the front window: never yet.
 bool IsArrangeClosingPanel(const void* form);
-// ENTRY POINT.  The focused field's key handling: -2 (the key was not used)
-// until forms handle keys.
-int FieldKeyDown();
 // ENTRY POINT.  The colour gradient band below a menu bar drawn inside a
 // window: nothing is drawn yet; the calls are counted with the last box
 // (tests).

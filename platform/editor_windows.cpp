@@ -5,6 +5,7 @@
 
 #include "forms/change_queue.h"
 #include "forms/editor_frame.h"
+#include "forms/field_keys.h"
 #include "forms/item_drawing.h"
 #include "forms/scrolling.h"
 #include "forms/walk_clip.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/field_clicks.h"
 #include "forms/field_values.h"
 #include "forms/form_walker.h"
 #include "forms/hit_testing.h"
@@ -42,7 +43,6 @@ namespace orvandel {
 
 int TextFieldRoutine(SpecItem*, int, int, DataPtr) { return 0; }
 int RadioListRoutine(SpecItem*, int, int, DataPtr) { return 0; }
-int StepOrPopupValue(int, int32_t) { return 0; }
 
 namespace {
 

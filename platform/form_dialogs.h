@@ -50,9 +50,8 @@ int TextFieldRoutine(SpecItem* item, int x, int y, DataPtr data);
 // The value routine of radio-button lists: the data byte is the index of
 // the chosen line.  Now draws nothing and chooses nothing.
 int RadioListRoutine(SpecItem* item, int x, int y, DataPtr data);
-// The list-step routine of custom value items (a number or list stepped or
-// chosen from a popup).  Now changes nothing and answers 0.
-int StepOrPopupValue(int mode, int32_t amount);
+// The list-step routine of custom value items, StepOrPopupValue, is the
+// click handling's (forms/field_clicks.h); the bridge recognises it.
 
 // A routine item (kind 11) whose value routine is TextFieldRoutine.
 struct TextFieldItem {

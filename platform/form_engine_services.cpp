@@ -1,6 +1,8 @@
 // ENTRY POINTS: see form_engine_services.h.
 #include "platform/form_engine_services.h"
 
+#include "platform/mouse_input.h"
+
 namespace orvandel {
 namespace {
 
@@ -19,15 +21,11 @@ FormServices& FormServicesState() {
 
 void FreeBytePatternBrush() {}
 
-void EditFieldValue(SpecItem* item, DataPtr data) {
-  if (item) SelectField(item, data);
-}
-
 void SetFieldClickRoutine(FieldClickRoutine routine) { FormServicesState().click = routine; }
 void HandleFieldClick(SpecItem* field) {
   if (FormServicesState().click && field) FormServicesState().click(field);
 }
-void HideFocusFrame() {}
+void HideFocusFrame() { ResetBlink(0); }
 const FieldHitRecord*& HeldFieldContext() { return FormServicesState().held; }
 uint8_t& FloatingPanelState() { return FormServicesState().panelState; }
 void OfferFloatingPanelClose() {}

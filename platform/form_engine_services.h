@@ -2,16 +2,17 @@
 // that the form engine has not built yet.
 //
 // ENTRY POINTS, every routine here: each does the least its callers need,
-// said at its line, until the form engine's typed field entry,
-// field clicks, focus frame and floating panels (and the window helpers'
-// byte-pattern fill) replace it.  The services the form engine has built
-// are declared with it: InitFontTable and FreeAllFonts (forms/text_fonts.h),
-// DrawFrameGlyph (forms/widget_drawing.h),
-// ReleaseAllBitmaps (forms/bitmap_skins.h), UpdateScrollRangesIfNeeded
-// (forms/scrolling.h), HandScroll (forms/hand_scroll.h),
-// RedrawFieldsForData (forms/form_redraw.h), ActivateFieldContext
-// (forms/hit_testing.h) and the drawing flags, RedrawParts
-// (forms/item_drawing.h).  User-interface thread only.
+// said at its line, until the form engine's field clicks and floating
+// panels (and the window helpers' byte-pattern fill) replace it.  The
+// services the form engine has built are declared with it: InitFontTable
+// and FreeAllFonts (forms/text_fonts.h), DrawFrameGlyph
+// (forms/widget_drawing.h), ReleaseAllBitmaps (forms/bitmap_skins.h),
+// UpdateScrollRangesIfNeeded (forms/scrolling.h), HandScroll
+// (forms/hand_scroll.h), RedrawFieldsForData (forms/form_redraw.h),
+// ActivateFieldContext (forms/hit_testing.h), EditFieldValue
+// (forms/value_entry.h) and the drawing flags, RedrawParts
+// (forms/item_drawing.h).  HideFocusFrame is built.  User-interface thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -25,19 +26,14 @@ namespace orvandel {
 // yet.
 void FreeBytePatternBrush();
 
-// ENTRY POINT.  Edits a field's value by typing: the field of the data is
-// made current in the current form (`SelectField`); typed entry on it is
-// not started yet (it comes with the form engine's value entry).
-void EditFieldValue(SpecItem* item, DataPtr data);
-
 // ENTRY POINT.  Runs the click handler of the field (the field under the
 // mouse, `FieldUnderMouse` of forms/hit_testing.h): the routine a test
 // installs, else nothing happens.
 using FieldClickRoutine = void (*)(SpecItem* field);
 void SetFieldClickRoutine(FieldClickRoutine routine);
 void HandleFieldClick(SpecItem* field);
-// ENTRY POINT.  Removes the focus frame of the current field: none is
-// drawn yet, so nothing happens.
+// Hides the focus frame of the current field: the blink phase starts
+// again (ResetBlink), so the frame is drawn anew where the field now is.
 void HideFocusFrame();
 // ENTRY POINT.  The field context held for auto-repeat at idle (restored
 // with ActivateFieldContext, then clicked again): none is held yet unless

@@ -2,6 +2,7 @@
 
 #include "engine/recording.h"
 #include "engine/transport_operations.h"
+#include "forms/field_clicks.h"
 #include "forms/text_edit_box.h"
 #include "host/user/paint.h"
 #include "platform/cell_text.h"
@@ -142,7 +143,7 @@ int32_t ArrangeKeyCommand(int32_t code) {
 int32_t ScoreKeyCommand(int32_t) { return Unbuilt(); }
 int32_t EventListKeyCommand(int32_t) { return Unbuilt(); }
 
-bool FieldInteractionInProgress() { return false; }
+bool FieldInteractionInProgress() { return FieldTrackingWord() != 0; }
 int32_t SongSettingsKey(const KeyAssignment& key) {
   if (key.flags & kKeyFlagVirtual) return -2;  // a letter, not a virtual key
   return SongSettingsClickKey(key.key, key.modifiers);

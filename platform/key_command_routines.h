@@ -62,7 +62,7 @@ void ClearUnbuiltKeyCommand();
 
 // ---- what the dispatcher asks of other parts --------------------------------
 // Whether the form engine is tracking a field interaction (its
-// field-tracking word): ENTRY POINT, never yet.
+// field-tracking word, forms/field_clicks.h).
 bool FieldInteractionInProgress();
 // The Song Settings sheet's keys ('e', 'p' on its page 0, see
 // SongSettingsClickKey); -2 when the key is not used.

@@ -70,6 +70,7 @@ class PreferencesRef {
   // Byte 340, of the editors and forms.
   static constexpr uint8_t kNarrowPositionLineBit = 0x01;  // a one-pixel song position line
   static constexpr uint8_t kSkinsOffBit = 0x08;            // plain faces, no bitmap skins
+  static constexpr uint8_t kTimecodeBlankFillBit = 0x20;   // timecode fields padded with blanks, not zeros
   // Byte 342, of the engine.
   static constexpr uint8_t kDoubleRateBit = 0x01;  // the clock runs at twice the tempo
   static constexpr uint8_t kResetSendsMixerResetBit = 0x04;
@@ -140,6 +141,12 @@ class PreferencesRef {
   void SetNarrowPositionLine(bool on) const { SetBit(kDisplayOptionsAt, kNarrowPositionLineBit, on); }
   bool SkinsOff() const { return Bit(kDisplayOptionsAt, kSkinsOffBit); }
   void SetSkinsOff(bool on) const { SetBit(kDisplayOptionsAt, kSkinsOffBit, on); }
+  bool TimecodeBlankFill() const { return Bit(kDisplayOptionsAt, kTimecodeBlankFillBit); }
+  void SetTimecodeBlankFill(bool on) const { SetBit(kDisplayOptionsAt, kTimecodeBlankFillBit, on); }
+  // The timecode display setting (0-5: hh:mm:ss:ff.ss, hh:mm:ss:ff,
+  // hh:mm:ss:ff/q, feet of 35 mm film, feet of 16 mm film, hh:mm:ss.mmm).
+  uint8_t TimecodeFormat() const { return p_[kTimecodeFormatAt]; }
+  void SetTimecodeFormat(uint8_t v) const { p_[kTimecodeFormatAt] = v; }
 
   // The engine option byte: atomic, the timer thread reads it.
   uint8_t EngineOptions() const {
@@ -230,6 +237,7 @@ class PreferencesRef {
   static constexpr uint32_t kSharedOptionsAt = 339;
   static constexpr uint32_t kDisplayOptionsAt = 340;
   static constexpr uint32_t kEngineOptionsAt = 342;
+  static constexpr uint32_t kTimecodeFormatAt = 347;
   static constexpr uint32_t kOption348At = 348;
   static constexpr uint32_t kOption349At = 349;
   static constexpr uint32_t kOption352At = 352;

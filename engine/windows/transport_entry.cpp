@@ -8,7 +8,7 @@
 #include "engine/transport_operations.h"
 #include "engine/windows/transport_window.h"
 #include "forms/text_edit_box.h"
-#include "forms/value_entry.h"
+#include "forms/value_parser.h"
 #include "host/user/paint.h"
 #include "platform/editor_windows.h"
 #include "platform/text_edit_fields.h"

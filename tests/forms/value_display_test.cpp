@@ -14,7 +14,7 @@
 #include "forms/small_icons.h"
 #include "host/kernel/resources.h"
 #include "platform/editor_windows.h"
-#include "forms/value_entry.h"
+#include "forms/value_parser.h"
 #include "platform/cell_text.h"
 #include "platform/font_cache.h"
 #include "platform/preferences.h"
@@ -547,9 +547,9 @@ TEST_F(ValueDisplayTest, ParseNextNumberAndIndexContinueAtTheCursor) {
   EXPECT_EQ(ParseNextIndex(), 33) << "typed from 1";
   ParseCursor() = "0";
   EXPECT_EQ(ParseNextIndex(), 0);
-  ParseCursor() = "+3";
+  RelativeParse() = true;  // the entry completion sets it for a text after a leading sign
+  ParseCursor() = "3";
   EXPECT_EQ(ParseNextIndex(), 3) << "a relative entry stays as typed";
-  EXPECT_TRUE(RelativeParse());
   RelativeParse() = false;
 }
 

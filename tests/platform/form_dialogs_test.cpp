@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/field_clicks.h"
 #include "forms/field_values.h"
 #include "forms/form_tree.h"
 #include "host/automation.h"

@@ -1,0 +1,258 @@
+#include "forms/standard_value_types.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "forms/field_values.h"
+#include "forms/item_drawing.h"
+#include "forms/value_display.h"
+#include "forms/value_entry.h"
+#include "forms/value_parser.h"
+#include "forms/walk_context.h"
+#include "platform/drawing_port.h"
+#include "platform/form_engine_services.h"
+#include "platform/mouse_input.h"
+
+namespace orvandel {
+namespace {
+
+constexpr uint8_t kCellBoundary = 210;
+
+struct StandardTypesState {
+  int column = 0;
+  int explicitPart = 0;
+  int lastPart = 1;
+};
+StandardTypesState& TypesState() {
+  static StandardTypesState state;
+  return state;
+}
+
+CustomValueType* CurrentStandardCustom() {
+  SpecItem* item = Walk().currentItem;
+  if (!item || IsContainer(item->flags) || EndKind(item->flags) != kKindCustom) return nullptr;
+  return As<CustomValueType>(item);
+}
+
+int TypesCellWidth() { return std::max<int>(1, Port().charWidth); }
+
+void TypesBlanks(char* text) {
+  for (char* p = text; *p; ++p)
+    if (static_cast<unsigned char>(*p) == kHardSpace) *p = ' ';
+}
+void TypesCopyOut(char* buffer, int size, const char* text) {
+  if (!buffer || size <= 0) return;
+  const size_t n = std::min(std::strlen(text), static_cast<size_t>(size - 1));
+  std::memcpy(buffer, text, n);
+  buffer[n] = 0;
+}
+
+// The point position of a fixed-point type's text (its display code).
+int PointPosition(const CustomValueType* t) {
+  switch (t->inner.head.format) {
+    case 222: return 3;
+    case 230: return 5;
+    default: return 4;
+  }
+}
+// The digit cells the integer part is shifted by for the mouse columns.
+int FixedPointShift(const CustomValueType* t) {
+  if (t->inner.head.format == 222) return 0;
+  if (t->inner.head.format == 230) return 2;
+  return t->inner.head.minimum == -10000 ? 2 : 1;  // the unit range: at least two cells
+}
+
+CustomValueType MakeStandardType(CustomChangeRoutine change, CustomSetRoutine set, CustomGetRoutine get,
+                                 CustomTextRoutine text, int32_t minimum, int32_t maximum, uint16_t format,
+                                 uint8_t widthCode) {
+  CustomValueType t{.change = change, .set = set, .get = get, .text = text, .inner = {}};
+  t.inner.head.minimum = minimum;
+  t.inner.head.maximum = maximum;
+  t.inner.head.format = format;
+  t.inner.head.bitPosition = 1;
+  t.inner.head.widthCode = widthCode;
+  return t;
+}
+
+// The range's stored parts.
+struct RangeParts {
+  int32_t lower = 0, upper = 0;
+};
+bool IsWideRange(const CustomValueType* t) { return t->get == &GetByteTriple; }
+RangeParts ReadRange(const CustomValueType* t, DataPtr data) {
+  const int32_t v = t->get ? t->get(const_cast<SpecItem*>(&t->item), data) : 0;
+  RangeParts p;
+  p.lower = v & 0xFF;
+  p.upper = IsWideRange(t) ? (v >> 8) & 0xFFFF : (v >> 8) & 0xFF;
+  return p;
+}
+void StoreRange(CustomValueType* t, DataPtr data, const RangeParts& p) {
+  const int32_t v = (p.lower & 0xFF) | (p.upper & (IsWideRange(t) ? 0xFFFF : 0xFF)) << 8;
+  if (t->set) t->set(t->spec(), data, v);
+}
+
+}  // namespace
+
+int& LastStepColumn() { return TypesState().column; }
+
+int32_t StepForColumn(int offset, const uint8_t* boundaries, const int32_t* steps) {
+  int column = 0;
+  for (; boundaries && boundaries[column]; ++column) {
+    const uint8_t b = boundaries[column];
+    const int edge = b < kCellBoundary ? b : (b - kCellBoundary) * TypesCellWidth();
+    if (offset < edge) {
+      LastStepColumn() = column;
+      return steps[column];
+    }
+  }
+  LastStepColumn() = column;
+  return 1;
+}
+
+// ---- fixed point ----
+
+int ChangeFixedPoint(int mode, int32_t amount) {
+  CustomValueType* t = CurrentStandardCustom();
+  if (!t) return 0;
+  int64_t step = 1;
+  if ((mode & 0xFF) == kSetFromPress) {
+    static constexpr uint8_t kBoundaries[] = {kCellBoundary + 2, kCellBoundary + 3, kCellBoundary + 4,
+                                              kCellBoundary + 5, 255, 0};
+    static constexpr int32_t kSteps[] = {10000, 1000, 100, 10, 1};
+    const int offset = Input().mouseX - Walk().x - FixedPointShift(t) * TypesCellWidth();
+    step = StepForColumn(offset, kBoundaries, kSteps);
+  }
+  const int64_t change = std::clamp<int64_t>(int64_t{amount} * step, INT32_MIN, INT32_MAX);
+  return SetFieldValueDirect(static_cast<uint16_t>(mode & 0xFF), static_cast<int32_t>(change));
+}
+
+int32_t FixedPointText(int mode, char* buffer, int size) {
+  CustomValueType* t = CurrentStandardCustom();
+  if (!t || !buffer) return 0;
+  const int p = PointPosition(t);
+  if (mode == 0) {
+    char text[32];
+    char* end = FormatFixedPoint(text, GetFieldValue(t->spec(), Walk().fieldData), p);
+    *end = 0;
+    TypesBlanks(text);
+    TypesCopyOut(buffer, size, text);
+    return p + 4;
+  }
+  const char* first = buffer;
+  while (*first == ' ' || static_cast<unsigned char>(*first) == kHardSpace) ++first;
+  const int savedLimit = DigitLimit();
+  DigitLimit() = 0;
+  const int64_t whole = ValueFromText(buffer, 20, true);
+  int64_t v = whole * 10000;
+  const char* q = ParseCursor();
+  if (q && (*q == '.' || *q == ',')) {
+    DigitWeight() = 10000;
+    const int64_t fraction = ValueFromText(q + 1, 4, true);
+    // The fraction counts away from zero: "-0.5" is a negative value too.
+    if (whole < 0 || *first == '-') v -= fraction * DigitWeight();
+    else v += fraction * DigitWeight();
+  }
+  DigitLimit() = savedLimit;
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+CustomValueType FixedPoint24Type() {
+  return MakeStandardType(&ChangeFixedPoint, nullptr, nullptr, &FixedPointText, -90000, 990000, 222, 31);
+}
+CustomValueType FixedPoint34Type() {
+  return MakeStandardType(&ChangeFixedPoint, nullptr, nullptr, &FixedPointText, -400000, 990000, 229, 31);
+}
+CustomValueType FixedPoint44Type() {
+  return MakeStandardType(&ChangeFixedPoint, nullptr, nullptr, &FixedPointText, -1000000, 1000000, 230, 31);
+}
+CustomValueType UnitFixedPointType() {
+  return MakeStandardType(&ChangeFixedPoint, nullptr, nullptr, &FixedPointText, -10000, 10000, 229, 31);
+}
+
+// ---- ranges ----
+
+int32_t GetBytePair(SpecItem*, DataPtr data) { return data ? data[0] | data[1] << 8 : 0; }
+void SetBytePair(SpecItem*, DataPtr data, int32_t value) {
+  if (!data) return;
+  data[0] = static_cast<uint8_t>(value);
+  data[1] = static_cast<uint8_t>(value >> 8);
+}
+int32_t GetByteTriple(SpecItem*, DataPtr data) {
+  if (!data) return 0;
+  const DataPtr before = OffsetData(data, -1);
+  return data[0] | data[1] << 8 | *before << 16;
+}
+void SetByteTriple(SpecItem*, DataPtr data, int32_t value) {
+  if (!data) return;
+  data[0] = static_cast<uint8_t>(value);
+  data[1] = static_cast<uint8_t>(value >> 8);
+  *OffsetData(data, -1) = static_cast<uint8_t>(value >> 16);
+}
+
+int& ExplicitRangePart() { return TypesState().explicitPart; }
+
+int ChangeRangeValue(int mode, int32_t amount) {
+  CustomValueType* t = CurrentStandardCustom();
+  if (!t) return 0;
+  mode &= 0xFF;
+  DataPtr data = Walk().fieldData;
+  StandardTypesState& st = TypesState();
+  int part = st.explicitPart;
+  if (part != 1 && part != 2) part = mode == kSetFromPress ? (Input().mouseX - Walk().x > 32 ? 2 : 1) : st.lastPart;
+  st.lastPart = part;
+  const RangeParts before = ReadRange(t, data);
+  RangeParts after = before;
+  const int32_t current = part == 1 ? before.lower : before.upper;
+  const int64_t wanted = mode == kSetAbsolute ? int64_t{amount} : int64_t{current} + amount;
+  const int32_t v = static_cast<int32_t>(std::clamp<int64_t>(wanted, t->inner.head.minimum, t->inner.head.maximum));
+  if (part == 1) after.lower = v;
+  else after.upper = v;
+  if (t->inner.head.maximum <= 127) {
+    if (part == 2 && after.upper < after.lower) after.lower = after.upper;
+    if (part == 1 && after.lower > after.upper) after.upper = after.lower;
+  }
+  HideFocusFrame();
+  StoreRange(t, data, after);
+  if (after.lower == before.lower && after.upper == before.upper) return 0;
+  const int32_t oldValue = (before.lower & 0xFF) | before.upper << 8;
+  const int32_t newValue = (after.lower & 0xFF) | after.upper << 8;
+  RedrawCurrentField();
+  RunFieldChange(newValue, oldValue, 0);
+  return 1;
+}
+
+int32_t RangeText(int mode, char* buffer, int size) {
+  CustomValueType* t = CurrentStandardCustom();
+  if (!t || !buffer) return 0;
+  if (mode == 0) {
+    const RangeParts p = ReadRange(t, Walk().fieldData);
+    char text[32];
+    char* end = FormatInt(text, p.lower, 2);
+    *end++ = ' ';
+    *end++ = ' ';
+    end = FormatInt(end, p.upper, 4);
+    *end = 0;
+    TypesBlanks(text);
+    TypesCopyOut(buffer, size, text);
+    return 11;
+  }
+  const int32_t lower = ValueFromText(buffer, 10, true);
+  const int32_t upper = ParseNextNumber();
+  ExplicitRangePart() = 1;
+  SetFieldValue(kSetAbsolute, lower);
+  ExplicitRangePart() = 2;
+  SetFieldValue(kSetAbsolute, upper);
+  ExplicitRangePart() = 0;
+  EntryValueApplied() = true;
+  return 0;
+}
+
+CustomValueType NumberRangeType() {
+  return MakeStandardType(&ChangeRangeValue, &SetBytePair, &GetBytePair, &RangeText, 0, 127, 11, 6);
+}
+CustomValueType WideNumberRangeType() {
+  return MakeStandardType(&ChangeRangeValue, &SetByteTriple, &GetByteTriple, &RangeText, 0, 127, 11, 6);
+}
+
+}  // namespace orvandel
