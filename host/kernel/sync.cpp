@@ -235,8 +235,10 @@ DWORD WaitForObjects(std::span<const std::shared_ptr<Waitable>> objects, bool wa
   if (milliseconds == INFINITE) {
     {
       std::unique_lock lock(WaitablesMutex());
+      // The row is claimed at the first INFINITE wait, blocked or not, so
+      // that the events this thread takes are known to be its.
+      BlockedThreadRow* row = OwnBlockedRowLocked(self);
       if (!tryLocked()) {
-        BlockedThreadRow* row = OwnBlockedRowLocked(self);
         if (row) row->blocked = true;
         for (const auto& object : objects) ++object->blockedWaiters;
         TheDispatcher().changed.wait(lock, tryLocked);
@@ -282,6 +284,14 @@ bool IsEventSettled(HANDLE handle) {
     if (row.threadId == taker) return row.blocked;
   }
   return true;  // the taker has ended (or was never tracked)
+}
+
+bool IsThreadBlockedInWait(DWORD threadId) {
+  std::lock_guard lock(WaitablesMutex());
+  for (const BlockedThreadRow& row : BlockedRows()) {
+    if (row.threadId == threadId) return row.blocked;
+  }
+  return false;
 }
 
 bool CloseSyncHandle(HANDLE handle) {

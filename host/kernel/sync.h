@@ -98,6 +98,8 @@ std::shared_ptr<Waitable> FindWaitable(HANDLE handle);
 // uses it in virtual time to let the threads it woke finish before the
 // clock moves on.
 bool IsEventSettled(HANDLE event);
+// Whether the thread of that id is blocked in an INFINITE wait now.
+bool IsThreadBlockedInWait(DWORD threadId);
 
 // Closes an event or mutex handle; false when it is none.
 bool CloseSyncHandle(HANDLE handle);
