@@ -35,18 +35,14 @@ void DropOverview(int32_t key) {
   h = 0;
 }
 
-// The sub-string `index` of a \v-separated text ("" when missing).
+// The sub-string `index` of a list text (converted tables separate them
+// with zero bytes, the text starting with one); the table's entry has one
+// for every code 0 to 13.
 std::string WaveTextPart(const char* text, int index) {
-  if (!text) return {};
-  std::string s(text);
-  size_t at = 0;
-  for (int i = 0; i <= index; ++i) {
-    at = s.find('\v', at);
-    if (at == std::string::npos) return {};
-    ++at;
-  }
-  size_t end = s.find('\v', at);
-  return s.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  if (!text || *text != 0 || index < 0 || index > 13) return {};
+  const char* p = text + 1;
+  for (int i = 0; i < index; ++i) p += std::strlen(p) + 1;
+  return p;
 }
 
 // The folder of the current song document ("" without one).
