@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "host/automation/script_commands.h"
+#include "host/dsound/alsa_sink.h"
 #include "host/dsound/direct_sound.h"
 #include "host/dsound/null_sink.h"
 #include "host/dsound/wav_capture.h"
@@ -144,19 +145,32 @@ AudioBackendDecision StartAudioOutput() {
   RegisterDirectSoundLibrary();
   char setting[64] = {};
   GetProfileString("Orvandel", kAudioBackendKey, "", setting, sizeof setting);
-  // The ALSA and JACK sinks are not part of this build yet: their probes
-  // answer so, and the null sink runs.
+  char device[256] = {};
+  GetProfileString("Orvandel", kAudioDeviceKey, "default", device, sizeof device);
+  const std::string alsaDevice = device[0] ? device : "default";
+  // The JACK sink is not written yet: its probe answers so.
   AudioBackendProbes probes;
+  probes.jack = [](std::string* why) {
+    *why = "this build has no JACK audio sink";
+    return false;
+  };
+  probes.alsa = [&](std::string* why) { return AlsaSink::CanOpen(alsaDevice, why); };
   g.decision = DecideAudioBackend(std::getenv(kAudioBackendVariable), setting, IsVirtualClock(), probes);
   AudioSay(g.decision.line);
   if (const char* path = std::getenv(kAudioCaptureVariable); path && *path) {
     if (!g.capture.Open(path, kAudioRate)) AudioSay(std::string("audio capture: cannot write ") + path);
   }
-  g.sink = std::make_unique<NullSink>(kAudioRate, kAudioPeriodFrames, &g.capture);
   std::string why;
-  if (!g.sink->Start(&why)) {
-    AudioSay("audio: the " + std::string(g.sink->Name()) + " sink stopped (" + why + "); the program goes on silent");
-    g.sink.reset();
+  if (g.decision.chosen == AudioBackendKind::Alsa) {
+    g.sink = std::make_unique<AlsaSink>(alsaDevice, &g.capture);
+    if (!g.sink->Start(&why)) {
+      AudioSay("audio: the alsa sink stopped (" + why + "); the program goes on silent");
+      g.sink.reset();
+    }
+  }
+  if (!g.sink) {
+    g.sink = std::make_unique<NullSink>(kAudioRate, kAudioPeriodFrames, &g.capture);
+    g.sink->Start(&why);
   }
   return g.decision;
 }
@@ -204,6 +218,25 @@ void StartNullAudioForTesting(uint32_t rate, uint32_t periodFrames) {
   std::string why;
   g.sink->Start(&why);
   g.started = true;
+}
+
+bool StartAlsaAudioForTesting(const std::string& device, std::string* why) {
+  AudioOutputGlobals& g = AudioGlobals();
+  std::lock_guard lock(g.mutex);
+  if (g.sink) g.sink->Stop();
+  g.sink.reset();
+  RegisterDirectSoundLibrary();
+  auto sink = std::make_unique<AlsaSink>(device, &g.capture);
+  if (!sink->Start(why)) return false;
+  g.sink = std::move(sink);
+  g.started = true;
+  return true;
+}
+
+uint64_t AudioSinkXruns() {
+  AudioOutputGlobals& g = AudioGlobals();
+  std::lock_guard lock(g.mutex);
+  return g.sink ? g.sink->Xruns() : 0;
 }
 
 void RegisterAudioScriptCommands() {

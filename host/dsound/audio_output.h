@@ -5,7 +5,9 @@
 // "jack", "auto".  auto takes JACK when a server answers (a server is never
 // started), else ALSA when the kernel has a PCM device, else null.  A
 // backend named that is not available gives one line on standard error and
-// in the automation log, and null.  Virtual time always uses null.
+// in the automation log, and null.  Virtual time always uses null.  The
+// ALSA sink (host/dsound/alsa_sink.h) plays on the device of the key
+// "AudioDevice" ("default" without it); there is no JACK sink yet.
 //
 // ORVANDEL_AUDIO_CAPTURE=PATH writes the mix to a WAV file from the start;
 // the script commands audio-capture and audio-capture-stop start and end
@@ -74,6 +76,12 @@ void StopAudioCapture();
 // Tests: starts a null sink now (stopping any sink), at the given rate and
 // period; the mixer's timing starts at the current host time.
 void StartNullAudioForTesting(uint32_t rate = kAudioRate, uint32_t periodFrames = kAudioPeriodFrames);
+
+// Tests: starts the ALSA sink on `device` (stopping any sink); false with
+// the reason when it cannot run (no sink runs then).
+bool StartAlsaAudioForTesting(const std::string& device, std::string* why);
+// The running sink's underruns.
+uint64_t AudioSinkXruns();
 
 // Registers the script commands audio-capture and audio-capture-stop.
 void RegisterAudioScriptCommands();
