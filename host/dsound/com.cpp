@@ -4,20 +4,20 @@
 
 namespace host {
 namespace {
-std::atomic<int> comInitCount{0};
+std::atomic<int> hostComInitCount{0};
 }  // namespace
 
 HRESULT CoInitialize(void* reserved) {
   (void)reserved;
-  return comInitCount.fetch_add(1, std::memory_order_acq_rel) == 0 ? S_OK : S_FALSE;
+  return hostComInitCount.fetch_add(1, std::memory_order_acq_rel) == 0 ? S_OK : S_FALSE;
 }
 
 void CoUninitialize() {
-  int n = comInitCount.load(std::memory_order_acquire);
-  while (n > 0 && !comInitCount.compare_exchange_weak(n, n - 1, std::memory_order_acq_rel)) {
+  int n = hostComInitCount.load(std::memory_order_acquire);
+  while (n > 0 && !hostComInitCount.compare_exchange_weak(n, n - 1, std::memory_order_acq_rel)) {
   }
 }
 
-int ComInitCount() { return comInitCount.load(std::memory_order_acquire); }
+int ComInitCount() { return hostComInitCount.load(std::memory_order_acquire); }
 
 }  // namespace host

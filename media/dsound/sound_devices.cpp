@@ -18,7 +18,7 @@ struct SoundDeviceLists {
   host::HMODULE library = 0;
 };
 
-SoundDeviceLists& DeviceLists() {
+SoundDeviceLists& SoundDeviceListsState() {
   static SoundDeviceLists lists;
   return lists;
 }
@@ -34,7 +34,7 @@ bool SoundDeviceContainsText(std::string_view text, std::string_view word) {
   return false;
 }
 
-void FreeDeviceList(std::unique_ptr<std::vector<ZqDevice*>>& list) {
+void FreeSoundDeviceList(std::unique_ptr<std::vector<ZqDevice*>>& list) {
   if (!list) return;
   for (ZqDevice* d : *list) delete d;
   list.reset();
@@ -43,7 +43,7 @@ void FreeDeviceList(std::unique_ptr<std::vector<ZqDevice*>>& list) {
 }  // namespace
 
 bool InitSoundDevices() {
-  SoundDeviceLists& l = DeviceLists();
+  SoundDeviceLists& l = SoundDeviceListsState();
   if (l.in) return true;
   l.out.reset(new (std::nothrow) std::vector<ZqDevice*>);
   l.in.reset(new (std::nothrow) std::vector<ZqDevice*>);
@@ -55,7 +55,7 @@ bool InitSoundDevices() {
 }
 
 bool EnumerateSoundDevices() {
-  SoundDeviceLists& l = DeviceLists();
+  SoundDeviceLists& l = SoundDeviceListsState();
   using Enumerate = host::HRESULT (*)(host::LPDSENUMCALLBACKA, void*);
   auto out = reinterpret_cast<Enumerate>(host::GetProcAddress(l.library, "DirectSoundEnumerateA"));
   auto in = reinterpret_cast<Enumerate>(host::GetProcAddress(l.library, "DirectSoundCaptureEnumerateA"));
@@ -68,7 +68,7 @@ bool EnumerateSoundDevices() {
 
 host::BOOL DeviceEnumCallback(host::GUID* guid, const char* description, const char* module, void* context) {
   if (SoundDeviceContainsText(description ? description : "", "emul")) return host::TRUE;
-  SoundDeviceLists& l = DeviceLists();
+  SoundDeviceLists& l = SoundDeviceListsState();
   int32_t output = context ? *static_cast<int32_t*>(context) : 0;
   auto* device = new (std::nothrow) ZqDevice(guid, description, module, output);
   if (!device) return host::FALSE;
@@ -87,19 +87,19 @@ host::BOOL DeviceEnumCallback(host::GUID* guid, const char* description, const c
 }
 
 void FreeSoundDevices() {
-  SoundDeviceLists& l = DeviceLists();
+  SoundDeviceLists& l = SoundDeviceListsState();
   host::CoUninitialize();
-  FreeDeviceList(l.out);
-  FreeDeviceList(l.in);
+  FreeSoundDeviceList(l.out);
+  FreeSoundDeviceList(l.in);
   if (l.library) host::FreeLibrary(l.library);
   l.library = 0;
 }
 
-const std::vector<ZqDevice*>* OutDevices() { return DeviceLists().out.get(); }
-const std::vector<ZqDevice*>* InDevices() { return DeviceLists().in.get(); }
+const std::vector<ZqDevice*>* OutDevices() { return SoundDeviceListsState().out.get(); }
+const std::vector<ZqDevice*>* InDevices() { return SoundDeviceListsState().in.get(); }
 
 ZqSound* OpenFirstOutputDevice(host::HWND window) {
-  SoundDeviceLists& l = DeviceLists();
+  SoundDeviceLists& l = SoundDeviceListsState();
   if (!l.out || l.out->empty() || !l.library) return nullptr;
   using Create = host::HRESULT (*)(const host::GUID*, host::IDirectSound**, void*);
   auto create = reinterpret_cast<Create>(host::GetProcAddress(l.library, "DirectSoundCreate"));

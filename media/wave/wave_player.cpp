@@ -10,18 +10,18 @@
 namespace orvandel {
 namespace {
 
-std::atomic<int32_t> livePlayers{0};
+std::atomic<int32_t> liveWavePlayers{0};
 
 int32_t PlayerRoundHalfAway(double v) { return static_cast<int32_t>(v > 0 ? v + 0.5 : v < 0 ? v - 0.5 : 0.0); }
 
-constexpr double kSemitone = 1.059463094;
+constexpr double kWavePlayerSemitone = 1.059463094;
 
 }  // namespace
 
 WavePlayer::WavePlayer(uint32_t ignored, bool polyphonic, uint16_t channelMask)
     : polyphonic_(polyphonic), channelMask_(channelMask) {
   (void)ignored;
-  livePlayers.fetch_add(1, std::memory_order_acq_rel);
+  liveWavePlayers.fetch_add(1, std::memory_order_acq_rel);
   directSound_ = InitSoundDevices();
 }
 
@@ -29,7 +29,7 @@ WavePlayer::~WavePlayer() {
   DeleteAllVoices();
   if (device_) device_->Release();
   device_ = nullptr;
-  if (livePlayers.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeSoundDevices();
+  if (liveWavePlayers.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeSoundDevices();
 }
 
 void WavePlayer::SetDevice(ZqSound* device) {
@@ -39,7 +39,7 @@ void WavePlayer::SetDevice(ZqSound* device) {
 
 uint32_t WavePlayer::FrequencyFor(const WaveVoice* voice, int32_t cents) {
   if (!voice || !voice->File()) return 0;
-  return static_cast<uint32_t>(voice->File()->Format().nSamplesPerSec * std::pow(kSemitone, cents * 0.01));
+  return static_cast<uint32_t>(voice->File()->Format().nSamplesPerSec * std::pow(kWavePlayerSemitone, cents * 0.01));
 }
 
 uint32_t WavePlayer::KeyFrequency(int32_t key, int32_t cents) { return FrequencyFor(VoiceOf(key), cents); }
@@ -48,7 +48,7 @@ int32_t WavePlayer::FrequencyToCents(int32_t key, uint32_t frequency) {
   WaveVoice* v = VoiceOf(key);
   if (!v || !v->File() || frequency == 0) return 0;
   double rate = v->File()->Format().nSamplesPerSec;
-  return PlayerRoundHalfAway(100.0 * std::log(frequency / rate) / std::log(kSemitone));
+  return PlayerRoundHalfAway(100.0 * std::log(frequency / rate) / std::log(kWavePlayerSemitone));
 }
 
 int32_t WavePlayer::VolumeToDirectSound(int32_t v) {

@@ -22,15 +22,15 @@
 namespace orvandel {
 namespace {
 
-std::atomic<WavePlayer*> thePlayer{nullptr};
-std::atomic<int32_t> midiInside{0};
-std::atomic<WavePlayerObserver> playerObserver{nullptr};
-std::array<Handle, 128> keyOverviews{};
+std::atomic<WavePlayer*> theWavePlayer{nullptr};
+std::atomic<int32_t> waveMidiInside{0};
+std::atomic<WavePlayerObserver> wavePlayerObserver{nullptr};
+std::array<Handle, 128> waveKeyOverviews{};
 
-constexpr uint32_t kRecordSize = WaveKeyRecordRef::kSize;
+constexpr uint32_t kWaveKeyRecordBytes = WaveKeyRecordRef::kSize;
 
-void DropOverview(int32_t key) {
-  Handle& h = keyOverviews[static_cast<size_t>(key)];
+void DropKeyOverview(int32_t key) {
+  Handle& h = waveKeyOverviews[static_cast<size_t>(key)];
   if (h) DisposeHandle(h);
   h = 0;
 }
@@ -46,7 +46,7 @@ std::string WaveTextPart(const char* text, int index) {
 }
 
 // The folder of the current song document ("" without one).
-std::string DocumentFolder() {
+std::string WaveDocumentFolder() {
   uint8_t spec[kFileSpecSize] = {};
   if (!GetDocumentFileSpec(spec)) return {};
   const char* folder = reinterpret_cast<const char*>(spec + 2);
@@ -60,12 +60,12 @@ void ClearBuffer(void* buffer, size_t count) {
   if (buffer && count) std::memset(buffer, 0, count);
 }
 
-WavePlayer* CurrentWavePlayer() { return thePlayer.load(std::memory_order_acquire); }
+WavePlayer* CurrentWavePlayer() { return theWavePlayer.load(std::memory_order_acquire); }
 
-WavePlayerObserver SetWavePlayerObserver(WavePlayerObserver o) { return playerObserver.exchange(o); }
+WavePlayerObserver SetWavePlayerObserver(WavePlayerObserver o) { return wavePlayerObserver.exchange(o); }
 
 int32_t CreateWavePlayer() {
-  if (thePlayer.load(std::memory_order_acquire)) return kWaveOk;
+  if (theWavePlayer.load(std::memory_order_acquire)) return kWaveOk;
   auto* player = new (std::nothrow) WavePlayer(0, true, 0xFFFF);
   if (!player) return kWaveNoMemory;
   if (!player->DirectSoundAvailable()) {
@@ -73,28 +73,28 @@ int32_t CreateWavePlayer() {
     return kWaveNoDirectSound;
   }
   player->SetDevice(OpenFirstOutputDevice(FrameWindow()));
-  thePlayer.store(player, std::memory_order_release);
+  theWavePlayer.store(player, std::memory_order_release);
   return kWaveOk;
 }
 
 int32_t DestroyWavePlayer() {
-  WavePlayer* player = thePlayer.exchange(nullptr, std::memory_order_acq_rel);
+  WavePlayer* player = theWavePlayer.exchange(nullptr, std::memory_order_acq_rel);
   // An event being handed over on the timer thread finishes first.
-  while (midiInside.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+  while (waveMidiInside.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
   delete player;
-  for (int32_t k = 0; k < 128; ++k) DropOverview(k);
+  for (int32_t k = 0; k < 128; ++k) DropKeyOverview(k);
   return 0;
 }
 
 int32_t GetWavePlayerDelay() { return 5; }
 
 int32_t WavePlayerMidiIn(int32_t status, int32_t data1, int32_t data2, int32_t delayMs) {
-  if (WavePlayerObserver o = playerObserver.load(std::memory_order_acquire)) o(status, data1, data2, delayMs);
-  midiInside.fetch_add(1, std::memory_order_seq_cst);
-  if (WavePlayer* p = thePlayer.load(std::memory_order_seq_cst))
+  if (WavePlayerObserver o = wavePlayerObserver.load(std::memory_order_acquire)) o(status, data1, data2, delayMs);
+  waveMidiInside.fetch_add(1, std::memory_order_seq_cst);
+  if (WavePlayer* p = theWavePlayer.load(std::memory_order_seq_cst))
     p->MidiIn(static_cast<uint8_t>(status), static_cast<uint8_t>(data1 & 0x7F), static_cast<uint8_t>(data2 & 0x7F),
               delayMs);
-  midiInside.fetch_sub(1, std::memory_order_seq_cst);
+  waveMidiInside.fetch_sub(1, std::memory_order_seq_cst);
   return 0;
 }
 
@@ -103,7 +103,7 @@ int32_t DeleteWaveVoices() {
   return 0;
 }
 
-Handle GetKeyOverview(int32_t key) { return key >= 0 && key < 128 ? keyOverviews[static_cast<size_t>(key)] : 0; }
+Handle GetKeyOverview(int32_t key) { return key >= 0 && key < 128 ? waveKeyOverviews[static_cast<size_t>(key)] : 0; }
 
 int32_t GetWaveKeyInfo(int32_t key, WaveKeyRecordRef record) {
   if (int32_t code = CreateWavePlayer()) return code;
@@ -134,10 +134,10 @@ int32_t AssignWaveKey(int32_t key, WaveKeyRecordRef record, int32_t flags) {
   if ((record && record.PathEmpty() && record.HasTerminatedPath()) || !(flags & 3)) return kWaveCancelled;
   if (key < 0 || key > 127) return kVoiceInvalidRange;
   int32_t result = player->AssignSlot(key, record, flags);
-  if (!record || player->TakeNewVoiceFlag(key)) DropOverview(key);
+  if (!record || player->TakeNewVoiceFlag(key)) DropKeyOverview(key);
   if (result == kWaveFileNotFound && record && record.HasTerminatedPath()) {
     std::string old = record.PathText();
-    std::string folder = DocumentFolder();
+    std::string folder = WaveDocumentFolder();
     size_t cut = old.find_last_of("/\\");
     std::string name = cut == std::string::npos ? old : old.substr(cut + 1);
     if (!folder.empty() && !name.empty()) {
@@ -145,7 +145,7 @@ int32_t AssignWaveKey(int32_t key, WaveKeyRecordRef record, int32_t flags) {
       std::string moved = folder + name;
       if (moved != old && record.SetPath(moved.c_str())) {
         result = player->AssignSlot(key, record, flags);
-        if (player->TakeNewVoiceFlag(key)) DropOverview(key);
+        if (player->TakeNewVoiceFlag(key)) DropKeyOverview(key);
         if (result == kWaveOk) {
           if (Document* d = ActiveDocument()) SetDocumentChanged(d, 1);
         } else {
@@ -156,7 +156,7 @@ int32_t AssignWaveKey(int32_t key, WaveKeyRecordRef record, int32_t flags) {
   }
   if (record && result == kWaveOk) {
     GetWaveKeyInfo(key, record);
-    Handle& h = keyOverviews[static_cast<size_t>(key)];
+    Handle& h = waveKeyOverviews[static_cast<size_t>(key)];
     if (!h) h = LoadPeakOverview(record.PathText(), record.FileFrames());
     if (!h && !record.PathEmpty()) {
       h = BuildPeakOverview(
@@ -178,7 +178,7 @@ bool HasKeyRecords(host::Addr32 object) {
   const int32_t first = part.FirstKey(), last = part.LastKey();
   const int32_t fixed = o.FixedSize();
   if (first < 0 || last > 127 || first > last) return false;
-  const int64_t end = SamplePlayerPartRef::kKeyRecordsOffset + static_cast<int64_t>(last - first + 1) * kRecordSize;
+  const int64_t end = SamplePlayerPartRef::kKeyRecordsOffset + static_cast<int64_t>(last - first + 1) * kWaveKeyRecordBytes;
   if (fixed != end || end > o.Size()) return false;
   if (song && !InSongBlock(song, object, static_cast<uint32_t>(end))) return false;
   return true;
@@ -188,7 +188,7 @@ host::Addr32 KeyRecordFor(host::Addr32 object, int32_t key) {
   if (key < 0 || key > 127 || !HasKeyRecords(object)) return static_cast<host::Addr32>(key < 0 ? 0 : key);
   SamplePlayerPartRef part(object);
   if (key < part.FirstKey() || key > part.LastKey()) return static_cast<host::Addr32>(key);
-  return part.KeyRecordsAddress() + static_cast<uint32_t>(key - part.FirstKey()) * kRecordSize;
+  return part.KeyRecordsAddress() + static_cast<uint32_t>(key - part.FirstKey()) * kWaveKeyRecordBytes;
 }
 
 host::Addr32 AddWaveKeyRecord(host::Addr32 object, int32_t key) {
@@ -205,10 +205,10 @@ host::Addr32 AddWaveKeyRecord(host::Addr32 object, int32_t key) {
       records = part.FirstKey() - key;
     } else {
       records = key - part.LastKey();
-      at += static_cast<uint32_t>(part.LastKey() - part.FirstKey() + 1) * kRecordSize;
+      at += static_cast<uint32_t>(part.LastKey() - part.FirstKey() + 1) * kWaveKeyRecordBytes;
     }
   }
-  const int32_t bytes = records * static_cast<int32_t>(kRecordSize);
+  const int32_t bytes = records * static_cast<int32_t>(kWaveKeyRecordBytes);
   // Room for what is inserted, and an object size that still fits its
   // 16-bit field.
   if (!HasFreeSongMemory(bytes) || o.Size() + bytes > 0xFFFF || o.FixedSize() + bytes > 0x7FFF) {

@@ -9,7 +9,7 @@
 namespace host {
 namespace {
 
-struct ChoiceCase {
+struct AudioChoiceCase {
   const char* environment;
   std::string setting;
   bool virtualTime;
@@ -20,7 +20,7 @@ struct ChoiceCase {
 };
 
 TEST(AudioBackendChoice, EveryValueAndWhereItComesFrom) {
-  const ChoiceCase cases[] = {
+  const AudioChoiceCase cases[] = {
       {nullptr, "", false, false, false, AudioBackendKind::Null, "null (auto from default: no server; no device)"},
       {nullptr, "", false, true, true, AudioBackendKind::Jack, "jack (auto from default: a JACK server answers)"},
       {nullptr, "", false, false, true, AudioBackendKind::Alsa, "alsa (auto from default: no server; the kernel has a PCM device)"},
@@ -33,7 +33,7 @@ TEST(AudioBackendChoice, EveryValueAndWhereItComesFrom) {
       {"jack", "", true, true, true, AudioBackendKind::Null, "virtual time uses the null sink (jack from ORVANDEL_AUDIO is not used)"},
       {nullptr, "", true, true, true, AudioBackendKind::Null, ""},
   };
-  for (const ChoiceCase& c : cases) {
+  for (const AudioChoiceCase& c : cases) {
     AudioBackendProbes probes;
     probes.jack = [&](std::string* why) {
       if (!c.jack) *why = "no server";

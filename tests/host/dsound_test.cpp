@@ -25,7 +25,7 @@
 namespace host {
 namespace {
 
-WAVEFORMATEX Format(WORD tag, WORD channels, DWORD rate, WORD bits) {
+WAVEFORMATEX SoundTestFormat(WORD tag, WORD channels, DWORD rate, WORD bits) {
   WAVEFORMATEX f;
   f.wFormatTag = tag;
   f.nChannels = channels;
@@ -36,10 +36,10 @@ WAVEFORMATEX Format(WORD tag, WORD channels, DWORD rate, WORD bits) {
   return f;
 }
 
-constexpr DWORD kAllControls = DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME |
+constexpr DWORD kSoundTestControls = DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME |
                                DSBCAPS_CTRLPOSITIONNOTIFY | DSBCAPS_GETCURRENTPOSITION2;
 
-IDirectSoundBuffer* MakeBuffer(WAVEFORMATEX format, DWORD bytes, DWORD flags = kAllControls) {
+IDirectSoundBuffer* MakeSoundTestBuffer(WAVEFORMATEX format, DWORD bytes, DWORD flags = kSoundTestControls) {
   DSBUFFERDESC d;
   d.dwSize = kDsBufferDescSize;
   d.dwFlags = flags;
@@ -51,7 +51,7 @@ IDirectSoundBuffer* MakeBuffer(WAVEFORMATEX format, DWORD bytes, DWORD flags = k
 }
 
 // Writes bytes into a buffer through Lock and Unlock.
-void Fill(IDirectSoundBuffer* b, DWORD offset, const std::vector<uint8_t>& bytes) {
+void FillSoundTestBuffer(IDirectSoundBuffer* b, DWORD offset, const std::vector<uint8_t>& bytes) {
   void *p1, *p2;
   DWORD s1, s2;
   ASSERT_EQ(b->Lock(offset, static_cast<DWORD>(bytes.size()), &p1, &s1, &p2, &s2, 0), DS_OK);
@@ -60,13 +60,13 @@ void Fill(IDirectSoundBuffer* b, DWORD offset, const std::vector<uint8_t>& bytes
   ASSERT_EQ(b->Unlock(p1, s1, p2, s2), DS_OK);
 }
 
-std::vector<uint8_t> Constant16(size_t frames, int channels, int16_t value) {
+std::vector<uint8_t> SoundTestConstant16(size_t frames, int channels, int16_t value) {
   std::vector<uint8_t> out(frames * channels * 2);
   for (size_t i = 0; i < frames * channels; ++i) std::memcpy(&out[2 * i], &value, 2);
   return out;
 }
 
-std::vector<int16_t> ReadCapture(const std::string& path) {
+std::vector<int16_t> ReadSoundTestCapture(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<int16_t> samples;
@@ -104,27 +104,27 @@ TEST_F(SoundLayerTest, CreationRefusesWhatCannotBePlayed) {
     DWORD bytes;
     HRESULT expected;
   };
-  WAVEFORMATEX badAlign = Format(1, 2, 44100, 16);
+  WAVEFORMATEX badAlign = SoundTestFormat(1, 2, 44100, 16);
   badAlign.nBlockAlign = 3;
   const Case cases[] = {
-      {Format(1, 2, 44100, 16), 35280, DS_OK},
-      {Format(1, 1, 22050, 8), 8820, DS_OK},
-      {Format(1, 2, 48000, 24), 6000, DS_OK},
-      {Format(3, 2, 48000, 32), 8000, DS_OK},
-      {Format(3, 1, 48000, 64), 8000, DS_OK},
-      {Format(1, 2, 44100, 12), 35280, DSERR_BADFORMAT},
-      {Format(3, 2, 44100, 16), 35280, DSERR_BADFORMAT},
-      {Format(2, 1, 44100, 16), 35280, DSERR_BADFORMAT},
+      {SoundTestFormat(1, 2, 44100, 16), 35280, DS_OK},
+      {SoundTestFormat(1, 1, 22050, 8), 8820, DS_OK},
+      {SoundTestFormat(1, 2, 48000, 24), 6000, DS_OK},
+      {SoundTestFormat(3, 2, 48000, 32), 8000, DS_OK},
+      {SoundTestFormat(3, 1, 48000, 64), 8000, DS_OK},
+      {SoundTestFormat(1, 2, 44100, 12), 35280, DSERR_BADFORMAT},
+      {SoundTestFormat(3, 2, 44100, 16), 35280, DSERR_BADFORMAT},
+      {SoundTestFormat(2, 1, 44100, 16), 35280, DSERR_BADFORMAT},
       {badAlign, 35280, DSERR_BADFORMAT},
-      {Format(1, 2, 50, 16), 35280, DSERR_BADFORMAT},
-      {Format(1, 2, 44100, 16), 2, DSERR_INVALIDPARAM},
-      {Format(1, 2, 44100, 16), DSBSIZE_MAX + 1, DSERR_INVALIDPARAM},
+      {SoundTestFormat(1, 2, 50, 16), 35280, DSERR_BADFORMAT},
+      {SoundTestFormat(1, 2, 44100, 16), 2, DSERR_INVALIDPARAM},
+      {SoundTestFormat(1, 2, 44100, 16), DSBSIZE_MAX + 1, DSERR_INVALIDPARAM},
   };
   for (const Case& c : cases) {
     WAVEFORMATEX f = c.format;
     DSBUFFERDESC d;
     d.dwSize = kDsBufferDescSize;
-    d.dwFlags = kAllControls;
+    d.dwFlags = kSoundTestControls;
     d.dwBufferBytes = c.bytes;
     d.lpwfxFormat = &f;
     IDirectSoundBuffer* b = reinterpret_cast<IDirectSoundBuffer*>(1);
@@ -143,7 +143,7 @@ TEST_F(SoundLayerTest, CreationRefusesWhatCannotBePlayed) {
 }
 
 TEST_F(SoundLayerTest, LockWrapsInTwoPiecesAndUnlockChecksThem) {
-  IDirectSoundBuffer* b = MakeBuffer(Format(1, 2, 44100, 16), 1000);
+  IDirectSoundBuffer* b = MakeSoundTestBuffer(SoundTestFormat(1, 2, 44100, 16), 1000);
   void *p1, *p2;
   DWORD s1, s2;
   ASSERT_EQ(b->Lock(900, 200, &p1, &s1, &p2, &s2, 0), DS_OK);
@@ -170,7 +170,7 @@ TEST_F(SoundLayerTest, LockWrapsInTwoPiecesAndUnlockChecksThem) {
 }
 
 TEST_F(SoundLayerTest, ALostBufferRefusesLocksUntilRestored) {
-  IDirectSoundBuffer* b = MakeBuffer(Format(1, 2, 44100, 16), 1000);
+  IDirectSoundBuffer* b = MakeSoundTestBuffer(SoundTestFormat(1, 2, 44100, 16), 1000);
   b->LoseForTesting();
   DWORD status = 0;
   EXPECT_EQ(b->GetStatus(&status), DS_OK);
@@ -189,7 +189,7 @@ TEST_F(SoundLayerTest, NotificationsFireOnlyWhilePlaying) {
   StartNullAudioForTesting();
   // 35280 bytes of 44.1 kHz 16-bit stereo: 200 ms, positions at the half
   // (100 ms) and the last byte.
-  IDirectSoundBuffer* b = MakeBuffer(Format(1, 2, 44100, 16), 35280);
+  IDirectSoundBuffer* b = MakeSoundTestBuffer(SoundTestFormat(1, 2, 44100, 16), 35280);
   HANDLE half = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   HANDLE end = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   IDirectSoundNotify* notify = nullptr;
@@ -244,8 +244,8 @@ TEST_F(SoundLayerTest, VolumePanAndFrequencyAgainstMeasuredLevels) {
       {0, 10000, 0, half},
       {-2000, 600, half * 0.1f * 0.501187f, half * 0.1f},
   };
-  IDirectSoundBuffer* b = MakeBuffer(Format(1, 2, 48000, 16), 4800 * 4);
-  Fill(b, 0, Constant16(4800, 2, 16384));
+  IDirectSoundBuffer* b = MakeSoundTestBuffer(SoundTestFormat(1, 2, 48000, 16), 4800 * 4);
+  FillSoundTestBuffer(b, 0, SoundTestConstant16(4800, 2, 16384));
   ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
   for (const Case& c : cases) {
     ASSERT_EQ(b->SetVolume(c.volume), DS_OK);
@@ -284,7 +284,7 @@ TEST_F(SoundLayerTest, VolumePanAndFrequencyAgainstMeasuredLevels) {
 }
 
 TEST_F(SoundLayerTest, AControlNotAskedForIsUnavailable) {
-  IDirectSoundBuffer* b = MakeBuffer(Format(1, 1, 22050, 8), 2205, DSBCAPS_CTRLVOLUME);
+  IDirectSoundBuffer* b = MakeSoundTestBuffer(SoundTestFormat(1, 1, 22050, 8), 2205, DSBCAPS_CTRLVOLUME);
   EXPECT_EQ(b->SetPan(0), DSERR_CONTROLUNAVAIL);
   EXPECT_EQ(b->SetFrequency(22050), DSERR_CONTROLUNAVAIL);
   IDirectSoundNotify* notify = nullptr;
@@ -320,10 +320,10 @@ TEST_F(SoundLayerTest, EveryFormatOfTheTableIsMixedAtItsScale) {
       {3, 32, f32(4.0f), 1.0f},  // clipped
   };
   for (const Case& c : cases) {
-    IDirectSoundBuffer* b = MakeBuffer(Format(c.tag, 1, 48000, c.bits), 64 * (c.bits / 8));
+    IDirectSoundBuffer* b = MakeSoundTestBuffer(SoundTestFormat(c.tag, 1, 48000, c.bits), 64 * (c.bits / 8));
     std::vector<uint8_t> bytes;
     for (int i = 0; i < 64; ++i) bytes.insert(bytes.end(), c.frame.begin(), c.frame.end());
-    Fill(b, 0, bytes);
+    FillSoundTestBuffer(b, 0, bytes);
     ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
     std::vector<float> out = MixNow(16);
     EXPECT_NEAR(out[4], c.expected, 1e-6) << c.tag << "/" << c.bits;
@@ -333,8 +333,8 @@ TEST_F(SoundLayerTest, EveryFormatOfTheTableIsMixedAtItsScale) {
 }
 
 TEST_F(SoundLayerTest, TheMixerReadsALockedRegionAsSilenceAndCountsIt) {
-  IDirectSoundBuffer* b = MakeBuffer(Format(1, 1, 48000, 16), 200);
-  Fill(b, 0, Constant16(100, 1, 16384));
+  IDirectSoundBuffer* b = MakeSoundTestBuffer(SoundTestFormat(1, 1, 48000, 16), 200);
+  FillSoundTestBuffer(b, 0, SoundTestConstant16(100, 1, 16384));
   ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
   void *p1, *p2;
   DWORD s1, s2;
@@ -357,10 +357,10 @@ TEST_F(SoundLayerTest, ABufferStartsOneFixedLatencyAfterPlayAndOnsetsKeepTheirSp
   StartNullAudioForTesting(48000, 256);
   ASSERT_TRUE(StartAudioCapture(capture));
   const int64_t t0 = ClockMicros();
-  IDirectSoundBuffer* a = MakeBuffer(Format(1, 1, 48000, 16), 96);
-  IDirectSoundBuffer* c = MakeBuffer(Format(1, 1, 48000, 16), 96);
-  Fill(a, 0, Constant16(48, 1, 16384));
-  Fill(c, 0, Constant16(48, 1, -16384));
+  IDirectSoundBuffer* a = MakeSoundTestBuffer(SoundTestFormat(1, 1, 48000, 16), 96);
+  IDirectSoundBuffer* c = MakeSoundTestBuffer(SoundTestFormat(1, 1, 48000, 16), 96);
+  FillSoundTestBuffer(a, 0, SoundTestConstant16(48, 1, 16384));
+  FillSoundTestBuffer(c, 0, SoundTestConstant16(48, 1, -16384));
   // Plays at 10.1 ms and 23.7 ms: neither on a period's edge.
   AdvanceVirtualClock(10'100);
   ASSERT_EQ(a->Play(0, 0, 0), DS_OK);
@@ -368,7 +368,7 @@ TEST_F(SoundLayerTest, ABufferStartsOneFixedLatencyAfterPlayAndOnsetsKeepTheirSp
   ASSERT_EQ(c->Play(0, 0, 0), DS_OK);
   AdvanceVirtualClock(30'000);
   StopAudioCapture();
-  std::vector<int16_t> s = ReadCapture(capture);
+  std::vector<int16_t> s = ReadSoundTestCapture(capture);
   auto firstIndex = [&](int16_t value) {
     for (size_t i = 0; i + 1 < s.size(); i += 2)
       if (s[i] == value) return static_cast<int64_t>(i / 2);
@@ -406,10 +406,10 @@ TEST_F(SoundLayerTest, ResamplingMatchesSoxWithinFortyFiveDecibels) {
   std::vector<int16_t> soxed(raw.size() / 2);
   std::memcpy(soxed.data(), raw.data(), soxed.size() * 2);
 
-  IDirectSoundBuffer* b = MakeBuffer(Format(1, 1, 44100, 16), inFrames * 2);
+  IDirectSoundBuffer* b = MakeSoundTestBuffer(SoundTestFormat(1, 1, 44100, 16), inFrames * 2);
   std::vector<uint8_t> bytes(inFrames * 2);
   std::memcpy(bytes.data(), sine.data(), bytes.size());
-  Fill(b, 0, bytes);
+  FillSoundTestBuffer(b, 0, bytes);
   ASSERT_EQ(b->Play(0, 0, 0), DS_OK);
   std::vector<float> mixed = MixNow(48000);
   b->Release();
@@ -462,7 +462,7 @@ TEST_F(SoundLayerTest, TheLibraryListsThePrimaryAndTheHostDeviceAndNoCapture) {
   ASSERT_EQ(create(&kHostSoundDeviceGuid, &sound, nullptr), DS_OK);
   EXPECT_EQ(sound->SetCooperativeLevel(0, 0), DSERR_INVALIDPARAM);
   EXPECT_EQ(sound->SetCooperativeLevel(0, DSSCL_PRIORITY), DS_OK);
-  WAVEFORMATEX f = Format(1, 2, 44100, 16);
+  WAVEFORMATEX f = SoundTestFormat(1, 2, 44100, 16);
   DSBUFFERDESC d;
   d.dwSize = kDsBufferDescSize;
   d.dwBufferBytes = 400;

@@ -53,15 +53,15 @@ class StreamBufferTest : public media_testing::MediaFixture {
 };
 
 // Counts the fills and what each locked: (write offset, frames).
-struct FillLog {
+struct StreamFillLog {
   ZqBuffer* buffer = nullptr;
   std::vector<std::pair<uint32_t, int32_t>> fills;
   std::atomic<int> inside{0};
   std::atomic<bool> slow{false};
 };
 
-int32_t LoggingFill(void* user, int32_t) {
-  auto* log = static_cast<FillLog*>(user);
+int32_t StreamLoggingFill(void* user, int32_t) {
+  auto* log = static_cast<StreamFillLog*>(user);
   log->inside.store(1);
   TransferChannel* c = nullptr;
   if (log->buffer->GetLockPointer(0, &c, 0)) {
@@ -164,9 +164,9 @@ TEST_F(StreamBufferTest, ALockOfMoreFramesThanTheBufferLocksItAllAndSaysSo) {
 TEST_F(StreamBufferTest, AStartFillsTheWholeBufferThenEachNotificationOneHalfInTurn) {
   host::WAVEFORMATEX f = Format(1, 48000, 16);
   ZqBuffer b(sound_, Describe(&f, 9600));  // 100 ms
-  FillLog log;
+  StreamFillLog log;
   log.buffer = &b;
-  b.SetFillCallback(&LoggingFill, &log);
+  b.SetFillCallback(&StreamLoggingFill, &log);
   host::AdvanceVirtualClock(1000);
   ASSERT_TRUE(b.Start(true));
   host::AdvanceVirtualClock(0);
@@ -198,11 +198,11 @@ TEST_F(StreamBufferTest, AFillThatWritesNothingStillEndsUnlocked) {
 
 TEST_F(StreamBufferTest, DestroyingABufferDuringAFillWaitsForTheFill) {
   host::WAVEFORMATEX f = Format(1, 48000, 16);
-  FillLog log;
+  StreamFillLog log;
   log.slow.store(true);
   auto* b = new ZqBuffer(sound_, Describe(&f, 9600));
   log.buffer = b;
-  b->SetFillCallback(&LoggingFill, &log);
+  b->SetFillCallback(&StreamLoggingFill, &log);
   ASSERT_TRUE(b->Start(true));
   while (log.inside.load() == 0) std::this_thread::yield();
   delete b;  // the fill sleeps 50 ms inside: the destructor waits for it
@@ -212,11 +212,11 @@ TEST_F(StreamBufferTest, DestroyingABufferDuringAFillWaitsForTheFill) {
 
 TEST_F(StreamBufferTest, ARestartDuringAFillIsNotLost) {
   host::WAVEFORMATEX f = Format(1, 48000, 16);
-  FillLog log;
+  StreamFillLog log;
   log.slow.store(true);
   ZqBuffer b(sound_, Describe(&f, 9600));
   log.buffer = &b;
-  b.SetFillCallback(&LoggingFill, &log);
+  b.SetFillCallback(&StreamLoggingFill, &log);
   ASSERT_TRUE(b.Start(true));
   while (log.inside.load() == 0) std::this_thread::yield();
   ASSERT_TRUE(b.Start(true));  // during the first fill
