@@ -19,6 +19,7 @@
 
 #include "host/automation/script.h"
 #include "host/automation/script_commands.h"
+#include "host/dsound/audio_output.h"
 #include "host/kernel/folders.h"
 #include "host/kernel/text_encoding.h"
 #include "host/mm/midi_backend_choice.h"
@@ -112,9 +113,12 @@ int main(int argc, char** argv) {
   // The MIDI backend, once, before the engine opens its ports (in virtual
   // time, with a script, always the virtual ports).
   host::ChooseMidiBackend();
+  // The audio sink, once, before the sample player makes its buffers.
+  host::StartAudioOutput();
 
   int result = orvandel::WinMain(host::kProgramModule, 0, commandLine.c_str(), host::SW_SHOWNORMAL);
 
+  host::StopAudioOutput();
   if (presenter) host::present::StopDesktopPresenter();
   if (script || options.printLog) {
     for (const std::string& line : host::automation::LogLines()) std::printf("%s\n", line.c_str());

@@ -85,6 +85,9 @@ class EnvObjectLayout {
   static constexpr uint32_t kSamplePlayerVolume = 74;  // byte, bit 7 the player's own
   static constexpr uint32_t kSamplePlayerPan = 75;     // byte
   static constexpr uint32_t kSamplePlayerRedraw = 76;  // byte: bits 0-1 the track mixer redraws the strip
+  static constexpr uint32_t kSamplePlayerFirstKey = 64;    // signed byte: the first key with a record
+  static constexpr uint32_t kSamplePlayerLastKey = 65;     // signed byte: the last key with a record
+  static constexpr uint32_t kSamplePlayerKeyRecords = 126;  // 252 bytes a key, first to last key
   // ---- type 6: the style bytes the upgrade rewrites, and the bytes the song
   // check repairs (+81 := 127 when all three are 0) ----
   static constexpr uint32_t kType6StyleFlags = 64;  // byte: bit 7 keeps the style code
@@ -353,6 +356,14 @@ class SamplePlayerPartRef {
   void SetVolume(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kSamplePlayerVolume, v); }
   uint8_t Pan() const { return host::Load8(a_, EnvObjectLayout::kSamplePlayerPan); }
   void SetPan(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kSamplePlayerPan, v); }
+  // The key records: one for every key from the first to the last.
+  int8_t FirstKey() const { return host::LoadS8(a_, EnvObjectLayout::kSamplePlayerFirstKey); }
+  void SetFirstKey(int8_t v) const { host::Store8(a_, EnvObjectLayout::kSamplePlayerFirstKey, static_cast<uint8_t>(v)); }
+  int8_t LastKey() const { return host::LoadS8(a_, EnvObjectLayout::kSamplePlayerLastKey); }
+  void SetLastKey(int8_t v) const { host::Store8(a_, EnvObjectLayout::kSamplePlayerLastKey, static_cast<uint8_t>(v)); }
+  // Where the records begin (126 while there are none: the cable list).
+  static constexpr uint32_t kKeyRecordsOffset = EnvObjectLayout::kSamplePlayerKeyRecords;
+  host::Addr32 KeyRecordsAddress() const { return a_ + EnvObjectLayout::kSamplePlayerKeyRecords; }
   uint8_t RedrawBits() const { return host::Load8(a_, EnvObjectLayout::kSamplePlayerRedraw); }
   void SetRedrawBits(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kSamplePlayerRedraw, v); }
   // The bytes a record needs to hold the pan and the redraw bits.

@@ -17,7 +17,7 @@
 #include "host/mem/bytes.h"
 #include "host/mem/global_heap.h"
 #include "host/mm/midi_out.h"
-#include "media/wave_player.h"
+#include "media/wave/wave_player_interface.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/sequences.h"

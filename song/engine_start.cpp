@@ -11,6 +11,7 @@
 #include "engine/time_conversion.h"
 #include "engine/transport_operations.h"
 #include "host/mem/bytes.h"
+#include "media/wave/wave_player_interface.h"
 #include "platform/cursors.h"
 #include "platform/preferences.h"
 #include "song/edit_lock.h"
@@ -85,6 +86,7 @@ void ReleaseEngine() {
 
 void ShutdownSequencerEngine() {
   if (!started) return;
+  DestroyWavePlayer();
   CloseSoundCardManager();
   ReleaseEngine();
   started = false;

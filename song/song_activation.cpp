@@ -8,9 +8,11 @@
 #include "engine/recording.h"
 #include "engine/tempo_map.h"
 #include "engine/time_conversion.h"
+#include "media/wave/wave_player_interface.h"
 #include "platform/alerts.h"
 #include "song/edit_lock.h"
 #include "song/song_load_hooks.h"
+#include "song/song_pointers.h"
 
 namespace orvandel {
 namespace {
@@ -62,6 +64,11 @@ SongPtr TopSong(SongPtr song) {
   RequestPositionTakeOver(song);  // the engine hands it the play position at its next rebuild
   if (song == CurrentSong()) SelectThruFromRecordTrack();
   CacheSongTimeBounds(song);
+  {
+    // The sample player plays the keys of the song now active.
+    CurrentSongScope scope(song);
+    ReloadWavePlayerKeys();
+  }
   SyncPlayTablesFor(song);
   return song;
 }

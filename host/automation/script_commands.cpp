@@ -1,9 +1,12 @@
 #include "host/automation/script_commands.h"
 
+#include "host/dsound/audio_output.h"
+
 #include <map>
 #include <mutex>
 
 #include "host/automation/ui_log.h"
+#include "host/dsound/audio_output.h"
 
 namespace host::automation {
 namespace {
@@ -40,6 +43,7 @@ void AddBuiltins() {
   RegisterDialogScriptCommands();
   RegisterCommonDialogScriptCommands();
   RegisterMidiScriptCommands();
+  RegisterAudioScriptCommands();
 }
 
 void EnsureBuiltins() {

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace host {
 namespace {
@@ -24,6 +25,7 @@ struct ClockState {
 
   std::mutex sourcesMutex;
   std::map<int, ClockSource> sources;
+  std::map<int, std::function<void()>> settlers;
   int nextSourceId = 1;
 
   std::mutex waitMutex;
@@ -57,6 +59,17 @@ std::pair<int64_t, int> EarliestDue() {
   return best;
 }
 
+void Settle() {
+  ClockState& s = State();
+  std::vector<std::function<void()>> settlers;
+  {
+    std::lock_guard lock(s.sourcesMutex);
+    if (s.settlers.empty()) return;
+    for (auto& [id, settle] : s.settlers) settlers.push_back(settle);
+  }
+  for (auto& settle : settlers) settle();
+}
+
 void RunSource(int id, int64_t now) {
   std::function<void(int64_t)> run;
   {
@@ -80,6 +93,7 @@ void MoveVirtualTo(int64_t micros) {
 bool AdvanceTo(int64_t target, const std::function<bool()>& stop) {
   ClockState& s = State();
   for (;;) {
+    Settle();
     auto [due, id] = EarliestDue();
     if (id == 0 || due > target) break;
     int64_t now = s.virtualNow.load(std::memory_order_acquire);
@@ -88,6 +102,7 @@ bool AdvanceTo(int64_t target, const std::function<bool()>& stop) {
     if (stop && stop()) return true;
   }
   if (target > s.virtualNow.load(std::memory_order_acquire)) MoveVirtualTo(target);
+  Settle();
   return stop && stop();
 }
 
@@ -127,6 +142,20 @@ int AddClockSource(ClockSource source) {
   int id = s.nextSourceId++;
   s.sources.emplace(id, std::move(source));
   return id;
+}
+
+int AddClockSettler(std::function<void()> settle) {
+  ClockState& s = State();
+  std::lock_guard lock(s.sourcesMutex);
+  int id = s.nextSourceId++;
+  s.settlers.emplace(id, std::move(settle));
+  return id;
+}
+
+void RemoveClockSettler(int id) {
+  ClockState& s = State();
+  std::lock_guard lock(s.sourcesMutex);
+  s.settlers.erase(id);
 }
 
 void RemoveClockSource(int id) {

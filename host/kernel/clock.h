@@ -44,6 +44,13 @@ struct ClockSource {
 int AddClockSource(ClockSource source);
 void RemoveClockSource(int id);
 
+// A settler runs on the driving thread before virtual time looks for the
+// next due event (and once more when an advance ends): it waits for work
+// that the events just run handed to other threads, so that what those
+// threads read of the clock is the same on every run.
+int AddClockSettler(std::function<void()> settle);
+void RemoveClockSettler(int id);
+
 // Blocks the calling thread until the host clock reaches `micros` or
 // `predicate` answers true (checked whenever the clock moves or Notify is
 // called).  Answers true when the predicate became true.  In real mode it

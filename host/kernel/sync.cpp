@@ -33,16 +33,57 @@ class EventObject : public Waitable {
  public:
   EventObject(bool manualReset, bool signalled) : manualReset_(manualReset), signalled_(signalled) {}
   bool IsSignalled(DWORD) const override { return signalled_; }
-  bool Acquire(DWORD) override {
+  bool Acquire(DWORD threadId) override {
     if (!manualReset_) signalled_ = false;
+    lastTaker_ = threadId;
     return false;
   }
   void Set(bool signalled) { signalled_ = signalled; }
+  DWORD LastTaker() const { return lastTaker_; }
 
  private:
   const bool manualReset_;
   bool signalled_;
+  DWORD lastTaker_ = 0;
 };
+
+// Which threads are blocked in an INFINITE wait, in a fixed table (waits
+// must not allocate): a thread claims a row at its first such wait and
+// frees it when it ends.  Rows are read and written under WaitablesMutex.
+struct BlockedThreadRow {
+  DWORD threadId = 0;  // 0: a free row
+  bool blocked = false;
+};
+constexpr size_t kBlockedThreadRows = 512;
+std::array<BlockedThreadRow, kBlockedThreadRows>& BlockedRows() {
+  static auto* rows = new std::array<BlockedThreadRow, kBlockedThreadRows>;
+  return *rows;
+}
+
+struct BlockedRowClaim {
+  int row = -1;
+  ~BlockedRowClaim() {
+    if (row < 0) return;
+    std::lock_guard lock(WaitablesMutex());
+    BlockedRows()[static_cast<size_t>(row)] = BlockedThreadRow{};
+  }
+};
+thread_local BlockedRowClaim blockedRowClaim;
+
+// The calling thread's row (claimed now if need be), or null when the
+// table is full; with WaitablesMutex held.
+BlockedThreadRow* OwnBlockedRowLocked(DWORD self) {
+  auto& rows = BlockedRows();
+  if (blockedRowClaim.row >= 0) return &rows[static_cast<size_t>(blockedRowClaim.row)];
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].threadId == 0) {
+      rows[i].threadId = self;
+      blockedRowClaim.row = static_cast<int>(i);
+      return &rows[i];
+    }
+  }
+  return nullptr;
+}
 
 class MutexObject : public Waitable {
  public:
@@ -194,7 +235,16 @@ DWORD WaitForObjects(std::span<const std::shared_ptr<Waitable>> objects, bool wa
   if (milliseconds == INFINITE) {
     {
       std::unique_lock lock(WaitablesMutex());
-      TheDispatcher().changed.wait(lock, tryLocked);
+      // The row is claimed at the first INFINITE wait, blocked or not, so
+      // that the events this thread takes are known to be its.
+      BlockedThreadRow* row = OwnBlockedRowLocked(self);
+      if (!tryLocked()) {
+        if (row) row->blocked = true;
+        for (const auto& object : objects) ++object->blockedWaiters;
+        TheDispatcher().changed.wait(lock, tryLocked);
+        for (const auto& object : objects) --object->blockedWaiters;
+        if (row) row->blocked = false;
+      }
     }
     return settled();
   }
@@ -220,6 +270,28 @@ std::shared_ptr<Waitable> FindWaitable(HANDLE handle) {
   if (IsHandleOfKind(handle, HandleKind::Event)) return Events().Get(handle);
   if (IsHandleOfKind(handle, HandleKind::Mutex)) return Mutexes().Get(handle);
   return FindThreadWaitable(handle);
+}
+
+bool IsEventSettled(HANDLE handle) {
+  if (!IsHandleOfKind(handle, HandleKind::Event)) return true;
+  auto event = Events().Get(handle);
+  if (!event) return true;
+  std::lock_guard lock(WaitablesMutex());
+  if (event->IsSignalled(0) && event->blockedWaiters > 0) return false;
+  DWORD taker = event->LastTaker();
+  if (taker == 0) return true;
+  for (const BlockedThreadRow& row : BlockedRows()) {
+    if (row.threadId == taker) return row.blocked;
+  }
+  return true;  // the taker has ended (or was never tracked)
+}
+
+bool IsThreadBlockedInWait(DWORD threadId) {
+  std::lock_guard lock(WaitablesMutex());
+  for (const BlockedThreadRow& row : BlockedRows()) {
+    if (row.threadId == threadId) return row.blocked;
+  }
+  return false;
 }
 
 bool CloseSyncHandle(HANDLE handle) {

@@ -79,6 +79,10 @@ class Waitable {
   // without any lock held (an ended thread is joined here, so everything it
   // did happens before the wait returns).
   virtual void AfterWait() {}
+
+  // Threads blocked in an INFINITE wait that includes this object; under
+  // WaitablesMutex.
+  int blockedWaiters = 0;
 };
 
 std::mutex& WaitablesMutex();
@@ -86,6 +90,16 @@ void WakeWaiters();
 
 // The waitable object behind an event, mutex or thread handle (null if none).
 std::shared_ptr<Waitable> FindWaitable(HANDLE handle);
+
+// Whether an event's waiters have settled: it is not signalled with a
+// thread blocked on it (a wake is pending), and the thread that last took
+// it is blocked again in an INFINITE wait (or has ended, or no thread has
+// taken it).  True for a handle that is not an event.  The sound layer
+// uses it in virtual time to let the threads it woke finish before the
+// clock moves on.
+bool IsEventSettled(HANDLE event);
+// Whether the thread of that id is blocked in an INFINITE wait now.
+bool IsThreadBlockedInWait(DWORD threadId);
 
 // Closes an event or mutex handle; false when it is none.
 bool CloseSyncHandle(HANDLE handle);

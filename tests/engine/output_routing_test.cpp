@@ -11,7 +11,7 @@
 #include "engine/mixer_tracking.h"
 #include "engine/play_nodes.h"
 #include "host/mem/global_heap.h"
-#include "media/wave_player.h"
+#include "media/wave/wave_player_interface.h"
 #include "song/list_items.h"
 #include "song/sequences.h"
 #include "tests/engine/playback_fixture.h"

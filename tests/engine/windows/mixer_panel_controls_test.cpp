@@ -18,7 +18,7 @@
 #include "engine/windows/midi_mixer.h"
 #include "engine/windows/mixer_tables.h"
 #include "host/mem/bytes.h"
-#include "media/wave_player.h"
+#include "media/wave/wave_player_interface.h"
 #include "platform/mouse_input.h"
 #include "song/song_header.h"
 #include "tests/engine/playback_fixture.h"

@@ -1,0 +1,265 @@
+#include "host/dsound/audio_output.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "host/automation/script_commands.h"
+#include "host/dsound/alsa_sink.h"
+#include "host/dsound/direct_sound.h"
+#include "host/dsound/null_sink.h"
+#include "host/dsound/wav_capture.h"
+#include "host/kernel/clock.h"
+#include "host/kernel/profile.h"
+
+namespace host {
+namespace {
+
+std::string AudioLower(std::string_view text) {
+  size_t first = text.find_first_not_of(" \t");
+  size_t last = text.find_last_not_of(" \t");
+  std::string out;
+  if (first == std::string_view::npos) return out;
+  for (char c : text.substr(first, last - first + 1)) out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  return out;
+}
+
+struct AudioOutputGlobals {
+  std::mutex mutex;
+  bool started = false;
+  AudioBackendDecision decision;
+  std::unique_ptr<AudioSink> sink;
+  WavCapture capture;
+};
+
+AudioOutputGlobals& AudioGlobals() {
+  static auto* g = new AudioOutputGlobals;
+  return *g;
+}
+
+void AudioSay(const std::string& line) {
+  if (line.empty()) return;
+  std::fprintf(stderr, "orvandel: %s\n", line.c_str());
+  std::fflush(stderr);
+  automation::Log(line);
+}
+
+}  // namespace
+
+const char* AudioBackendName(AudioBackendKind kind) {
+  switch (kind) {
+    case AudioBackendKind::Null: return "null";
+    case AudioBackendKind::Alsa: return "alsa";
+    case AudioBackendKind::Jack: return "jack";
+    case AudioBackendKind::Auto: return "auto";
+  }
+  return "auto";
+}
+
+std::optional<AudioBackendKind> ParseAudioBackendName(std::string_view text) {
+  std::string value = AudioLower(text);
+  for (AudioBackendKind kind : {AudioBackendKind::Null, AudioBackendKind::Alsa, AudioBackendKind::Jack,
+                                AudioBackendKind::Auto}) {
+    if (value == AudioBackendName(kind)) return kind;
+  }
+  return std::nullopt;
+}
+
+AudioBackendDecision DecideAudioBackend(const char* environment, const std::string& setting, bool virtualTime,
+                                        const AudioBackendProbes& probes) {
+  AudioBackendDecision d;
+  std::string value;
+  if (environment && !AudioLower(environment).empty()) {
+    value = environment;
+    d.askedBy = kAudioBackendVariable;
+  } else if (!AudioLower(setting).empty()) {
+    value = setting;
+    d.askedBy = "win.ini";
+  }
+  std::string prefix = "audio backend: ";
+  if (!d.askedBy.empty()) {
+    if (std::optional<AudioBackendKind> kind = ParseAudioBackendName(value)) {
+      d.asked = *kind;
+    } else {
+      prefix += "\"" + value + "\" from " + d.askedBy + " names no backend (null, alsa, jack, auto); ";
+    }
+  }
+  const std::string by = d.askedBy.empty() ? std::string("default") : d.askedBy;
+  if (virtualTime) {
+    d.chosen = AudioBackendKind::Null;
+    if (d.asked != AudioBackendKind::Null && !d.askedBy.empty())
+      d.line = prefix + "virtual time uses the null sink (" + AudioBackendName(d.asked) + " from " + by +
+               " is not used)";
+    return d;
+  }
+  auto ask = [](const std::function<bool(std::string*)>& probe, std::string* why) {
+    if (!probe) {
+      *why = "not built in";
+      return false;
+    }
+    return probe(why);
+  };
+  std::string jackWhy, alsaWhy;
+  switch (d.asked) {
+    case AudioBackendKind::Null:
+      d.line = prefix + "null (" + by + ")";
+      break;
+    case AudioBackendKind::Jack:
+      if (ask(probes.jack, &jackWhy)) {
+        d.chosen = AudioBackendKind::Jack;
+        d.line = prefix + "jack (" + by + ")";
+      } else {
+        d.line = prefix + "jack from " + by + " is not available (" + jackWhy + "); the program goes on silent";
+      }
+      break;
+    case AudioBackendKind::Alsa:
+      if (ask(probes.alsa, &alsaWhy)) {
+        d.chosen = AudioBackendKind::Alsa;
+        d.line = prefix + "alsa (" + by + ")";
+      } else {
+        d.line = prefix + "alsa from " + by + " is not available (" + alsaWhy + "); the program goes on silent";
+      }
+      break;
+    case AudioBackendKind::Auto:
+      if (ask(probes.jack, &jackWhy)) {
+        d.chosen = AudioBackendKind::Jack;
+        d.line = prefix + "jack (auto from " + by + ": a JACK server answers)";
+      } else if (ask(probes.alsa, &alsaWhy)) {
+        d.chosen = AudioBackendKind::Alsa;
+        d.line = prefix + "alsa (auto from " + by + ": " + jackWhy + "; the kernel has a PCM device)";
+      } else {
+        d.line = prefix + "null (auto from " + by + ": " + jackWhy + "; " + alsaWhy + ")";
+      }
+      break;
+  }
+  return d;
+}
+
+AudioBackendDecision StartAudioOutput() {
+  AudioOutputGlobals& g = AudioGlobals();
+  std::lock_guard lock(g.mutex);
+  if (g.started) return g.decision;
+  g.started = true;
+  RegisterDirectSoundLibrary();
+  char setting[64] = {};
+  GetProfileString("Orvandel", kAudioBackendKey, "", setting, sizeof setting);
+  char device[256] = {};
+  GetProfileString("Orvandel", kAudioDeviceKey, "default", device, sizeof device);
+  const std::string alsaDevice = device[0] ? device : "default";
+  // The JACK sink is not written yet: its probe answers so.
+  AudioBackendProbes probes;
+  probes.jack = [](std::string* why) {
+    *why = "this build has no JACK audio sink";
+    return false;
+  };
+  probes.alsa = [&](std::string* why) { return AlsaSink::CanOpen(alsaDevice, why); };
+  g.decision = DecideAudioBackend(std::getenv(kAudioBackendVariable), setting, IsVirtualClock(), probes);
+  AudioSay(g.decision.line);
+  if (const char* path = std::getenv(kAudioCaptureVariable); path && *path) {
+    if (!g.capture.Open(path, kAudioRate)) AudioSay(std::string("audio capture: cannot write ") + path);
+  }
+  std::string why;
+  if (g.decision.chosen == AudioBackendKind::Alsa) {
+    g.sink = std::make_unique<AlsaSink>(alsaDevice, &g.capture);
+    if (!g.sink->Start(&why)) {
+      AudioSay("audio: the alsa sink stopped (" + why + "); the program goes on silent");
+      g.sink.reset();
+    }
+  }
+  if (!g.sink) {
+    g.sink = std::make_unique<NullSink>(kAudioRate, kAudioPeriodFrames, &g.capture);
+    g.sink->Start(&why);
+  }
+  return g.decision;
+}
+
+void StopAudioOutput() {
+  AudioOutputGlobals& g = AudioGlobals();
+  std::lock_guard lock(g.mutex);
+  if (g.sink) g.sink->Stop();
+  g.sink.reset();
+  g.capture.Close();
+  g.started = false;
+}
+
+AudioOutputState CurrentAudioOutput() {
+  AudioOutputGlobals& g = AudioGlobals();
+  std::lock_guard lock(g.mutex);
+  AudioOutputState s;
+  if (!g.sink) return s;
+  s.running = true;
+  s.sink = g.sink->Name();
+  s.rate = g.sink->Rate();
+  s.periodFrames = g.sink->PeriodFrames();
+  s.latencyFrames = g.sink->LatencyFrames();
+  return s;
+}
+
+bool StartAudioCapture(const std::string& path) {
+  AudioOutputGlobals& g = AudioGlobals();
+  uint32_t rate = kAudioRate;
+  {
+    std::lock_guard lock(g.mutex);
+    if (g.sink) rate = g.sink->Rate();
+  }
+  return g.capture.Open(path, rate);
+}
+
+void StopAudioCapture() { AudioGlobals().capture.Close(); }
+
+void StartNullAudioForTesting(uint32_t rate, uint32_t periodFrames) {
+  AudioOutputGlobals& g = AudioGlobals();
+  std::lock_guard lock(g.mutex);
+  if (g.sink) g.sink->Stop();
+  RegisterDirectSoundLibrary();
+  g.sink = std::make_unique<NullSink>(rate, periodFrames, &g.capture);
+  std::string why;
+  g.sink->Start(&why);
+  g.started = true;
+}
+
+bool StartAlsaAudioForTesting(const std::string& device, std::string* why) {
+  AudioOutputGlobals& g = AudioGlobals();
+  std::lock_guard lock(g.mutex);
+  if (g.sink) g.sink->Stop();
+  g.sink.reset();
+  RegisterDirectSoundLibrary();
+  auto sink = std::make_unique<AlsaSink>(device, &g.capture);
+  if (!sink->Start(why)) return false;
+  g.sink = std::move(sink);
+  g.started = true;
+  return true;
+}
+
+uint64_t AudioSinkXruns() {
+  AudioOutputGlobals& g = AudioGlobals();
+  std::lock_guard lock(g.mutex);
+  return g.sink ? g.sink->Xruns() : 0;
+}
+
+void RegisterAudioScriptCommands() {
+  automation::ScriptCommand start;
+  start.name = "audio-capture";
+  start.minArgs = start.maxArgs = 1;
+  start.run = [](const automation::ScriptStep& step, HWND) -> std::string {
+    return StartAudioCapture(step.args[0]) ? std::string() : "cannot write the audio capture " + step.args[0];
+  };
+  start.usage = "audio-capture PATH";
+  start.help = "write the audio mix to the WAV file PATH from now on";
+  start.section = "Audio";
+  automation::RegisterScriptCommand(std::move(start));
+  automation::ScriptCommand stop;
+  stop.name = "audio-capture-stop";
+  stop.run = [](const automation::ScriptStep&, HWND) -> std::string {
+    StopAudioCapture();
+    return {};
+  };
+  stop.usage = "audio-capture-stop";
+  stop.help = "end the audio capture (its file is complete from then on)";
+  stop.section = "Audio";
+  automation::RegisterScriptCommand(std::move(stop));
+}
+
+}  // namespace host

@@ -1,0 +1,138 @@
+// The sample player through the engine: a song whose sample player object
+// holds key records plays their WAV files when its notes reach object 32,
+// heard in a capture of the mix at the notes' times (one fixed latency
+// later), Gated keys ending with their notes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/environment_object.h"
+#include "host/dsound/audio_output.h"
+#include "media/wave/wave_file.h"
+#include "media/wave/wave_player_interface.h"
+#include "song/default_objects.h"
+#include "song/edit_lock.h"
+#include "song/sequences.h"
+#include "tests/engine/playback_fixture.h"
+
+namespace orvandel {
+namespace {
+
+using testing::Length;
+using testing::Note;
+
+class SamplePlayerPlaybackTest : public testing::PlaybackFixture {
+ protected:
+  void SetUp() override {
+    host::StopAudioOutput();
+    PlaybackFixture::SetUp();
+    host::StartNullAudioForTesting(48000, 256);
+    sinkStart_ = host::ClockMicros();
+    dir_ = std::filesystem::temp_directory_path() / ("orvandel-sampler-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+    ASSERT_TRUE(host::StartAudioCapture((dir_ / "mix.wav").string()));
+  }
+  void TearDown() override {
+    DestroyWavePlayer();
+    CloseAllWaveFiles();
+    host::StopAudioOutput();
+    std::filesystem::remove_all(dir_);
+    PlaybackFixture::TearDown();
+  }
+  // A 16-bit stereo 44.1 kHz file: `ms` of a constant level.
+  std::string Click(const std::string& name, int ms, int16_t level) {
+    const uint32_t frames = 44100u * static_cast<uint32_t>(ms) / 1000;
+    std::vector<uint8_t> b;
+    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i))); };
+    auto put16 = [&](uint32_t v) { for (int i = 0; i < 2; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i))); };
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    put32(36 + frames * 4);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put32(16);
+    put16(1);
+    put16(2);
+    put32(44100);
+    put32(176400);
+    put16(4);
+    put16(16);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    put32(frames * 4);
+    for (uint32_t i = 0; i < 2 * frames; ++i) put16(static_cast<uint16_t>(level));
+    std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    return path;
+  }
+  void Key(int key, const std::string& path, bool freerun) {
+    dirty();
+    WaveKeyRecordRef r(AddWaveKeyRecord(GetEnvObject(kSamplePlayerObjectNumber), key));
+    EndSongEdit();
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(r.SetPath(path.c_str()));
+    r.SetHighVelocity(127);
+    r.SetFlags(freerun ? WaveKeyRecordRef::kFlagFreerun : 0);
+  }
+  std::vector<int16_t> Capture() {
+    host::StopAudioCapture();
+    std::ifstream f(dir_ / "mix.wav", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> s(bytes.size() > 44 ? (bytes.size() - 44) / 2 : 0);
+    if (!s.empty()) std::memcpy(s.data(), bytes.data() + 44, s.size() * 2);
+    return s;
+  }
+  // The capture frame at which a sound starting at host time `micros`
+  // begins: one period (256 frames) after it.
+  int64_t FrameOf(int64_t micros) const { return (micros - sinkStart_) * 48000 / 1'000'000 + 256; }
+  static int64_t FirstFrom(const std::vector<int16_t>& s, int64_t from) {
+    for (size_t i = static_cast<size_t>(std::max<int64_t>(from, 0)) * 2; i + 1 < s.size(); i += 2)
+      if (std::abs(s[i]) > 1000) return static_cast<int64_t>(i / 2);
+    return -1;
+  }
+  static int64_t SilentFrom(const std::vector<int16_t>& s, int64_t from) {
+    for (size_t i = static_cast<size_t>(std::max<int64_t>(from, 0)) * 2; i + 1 < s.size(); i += 2)
+      if (s[i] == 0 && s[i + 1] == 0) return static_cast<int64_t>(i / 2);
+    return -1;
+  }
+  int64_t sinkStart_ = 0;
+  std::filesystem::path dir_;
+};
+
+TEST_F(SamplePlayerPlaybackTest, NotesToObject32SoundTheirKeysAtTheirTimes) {
+  CreateSamplePlayerObject(false);
+  ASSERT_EQ(EnvObjectRef(GetEnvObject(kSamplePlayerObjectNumber)).Type(), kSamplePlayerObjectType);
+  Key(60, Click("free.wav", 200, 16000), true);
+  Key(62, Click("gated.wav", 2000, 12000), false);
+  ASSERT_EQ(ReloadWavePlayerKeys(), 0);
+  // Bar 2 (2 s at 120 BPM): key 60; half a second later key 62 for an
+  // eighth note (250 ms) of its 2-second file.
+  Place({Note(kBar1 + kBar, 60, 127), Length(kQuarter / 4), Note(kBar1 + kBar + 2 * kQuarter / 2, 62, 127),
+         Length(kQuarter / 2)},
+        2 * kBar, 1, kBar1, kSamplePlayerObjectNumber);
+  Play();
+  Run(3'500'000);
+  Finish();
+  std::vector<int16_t> s = Capture();
+  const int64_t first = FirstFrom(s, 0);
+  ASSERT_GE(first, 0) << "the keys sounded";
+  const int64_t expectFirst = FrameOf(start + 2'000'000);
+  EXPECT_NEAR(first, expectFirst, 48 + 24) << "within a millisecond of the note (and its tick)";
+  const int64_t second = FirstFrom(s, SilentFrom(s, first));
+  ASSERT_GE(second, 0);
+  EXPECT_NEAR(second - first, 48000 / 2, 48) << "onsets keep their spacing";
+  // The Freerun key played its whole 200 ms; the Gated one stopped with
+  // its note-off, an eighth (250 ms) into its 2 s.  A stop takes effect at
+  // once, while the start came one period after it was asked for and the
+  // note-off is handed over with the player's 5 ms pre-roll: 250 ms less
+  // those two, within a millisecond.
+  EXPECT_NEAR(SilentFrom(s, first) - first, 48000 / 5, 48);
+  const int64_t gatedEnd = SilentFrom(s, second);
+  EXPECT_NEAR(gatedEnd - second, 48000 / 4 - 5 * 48 - 256, 48);
+}
+
+}  // namespace
+}  // namespace orvandel
