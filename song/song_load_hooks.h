@@ -35,9 +35,9 @@ std::string SongNameOfFile(const std::string& fileName);
 // the name given, which SongNameFromFile answers.
 void SetSongNameFromFile(const std::string& fileName);
 const std::string& SongNameFromFile();
-// The score's after-load pass, its global format and caches: nothing yet.
+// The score's after-load pass and caches: nothing yet.  (The global score
+// format loads through the score's hook, song/editor_hooks.h.)
 void AfterSongLoadScore();
-void LoadGlobalFormat();
 void FreeAllScoreCaches();
 // (The tempo list's check is in
 // song/tempo_list_check.h, the resend of the root instruments in
