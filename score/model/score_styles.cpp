@@ -8,7 +8,9 @@
 
 #include "platform/alerts.h"
 #include "score/model/style_caches.h"
+#include "song/change_notices.h"
 #include "song/edit_lock.h"
+#include "song/notice_codes.h"
 #include "song/event_cells.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
@@ -351,6 +353,92 @@ int StyleToSeq(int32_t style, int32_t sequence) {
   for (int i = 0; i < source.StaveCount(); ++i) ScoreStyleRef::CopyStave(copy, i).ClearRunTime();
   EndSongEditQuiet();
   return 1;
+}
+
+int32_t AddStyleRecord(const uint8_t* record, uint32_t size) {
+  if (!record || size < kStyleHeaderSize || size > 0x7FFF) return -1;
+  Ptr32 slot;
+  {
+    QuietAlertScope quiet;
+    slot = GetFreeMasterpointer(kScoreStyleList, static_cast<int32_t>(size));
+  }
+  if (!slot) {
+    Alert(1, "[1][No memory to create| new style!][Cancel]");
+    return -1;
+  }
+  host::Addr32 item = ListSlotRef(slot).Item();
+  std::memcpy(host::HostPtr(item), record, size);
+  ScoreStyleRef s(item);
+  s.SetSize(static_cast<uint16_t>(size));
+  int staves = std::min<int>(s.StaveCount(), static_cast<int>((size - kStyleHeaderSize) / kStaveEntrySize));
+  for (int i = 0; i < staves; ++i) s.Stave(i).ClearRunTime();
+  return StyleNumberOfSlot(slot);
+}
+
+int32_t AddStyle(int32_t source, int mode) {
+  ScoreStyleRef from = GetScoreStyle(source);
+  // The record may move with the insertion: it is copied first.
+  std::vector<uint8_t> bytes(host::HostPtr(from.Address()), host::HostPtr(from.Address()) + from.Size());
+  int32_t number = AddStyleRecord(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  if (number < 0 || mode != 1) return number;
+  ScoreStyleRef copy = GetScoreStyle(number);
+  std::string name = copy.Name();
+  size_t star = name.find('*');
+  if (star != std::string::npos) copy.SetName(name.substr(0, star) + "*copied");
+  return number;
+}
+
+namespace {
+
+// Every sequence (not a folder) whose style names no valid style gets
+// `style`.
+void GiveStylelessSequences(int32_t style) {
+  for (uint32_t off = 0; off < ListSize(kSequenceList); off += 4) {
+    Ptr32 header = GetSeqPtr(static_cast<int32_t>(off));
+    if (!header || header == NullObjectOf(CurrentSong())) continue;
+    SequenceRef seq(header);
+    if (seq.IsFolder() || IsValidStyle(seq.ScoreStyle())) continue;
+    seq.SetScoreStyle(static_cast<int16_t>(style));
+  }
+}
+
+}  // namespace
+
+void NameFirstStyleAuto() {
+  if (!IsValidStyle(0)) return;
+  int32_t copy = AddStyle(0, 0);
+  if (copy < 0) return;
+  GetScoreStyle(copy).SetName("Auto Style");
+  GiveStylelessSequences(copy);
+}
+
+void AssignDefaultStyle(int32_t style) {
+  if (!IsSong(CurrentSong())) return;
+  if (!IsValidStyle(style)) style = 0;
+  if (!IsValidStyle(style)) {
+    style = -1;
+    for (uint32_t off = 0; off < ListSize(kScoreStyleList) && style < 0; off += 4)
+      if (IsValidStyle(static_cast<int32_t>(off))) style = static_cast<int32_t>(off);
+    if (style < 0) style = CreateStyle("*Default Style", 1);
+    if (style < 0) return;
+  }
+  GiveStylelessSequences(style);
+}
+
+int StyleToSeqAll(int32_t style) {
+  if (!IsSong(CurrentSong())) return 0;
+  int count = 0;
+  for (uint32_t off = 0; off < ListSize(kSequenceList); off += 4) {
+    auto number = static_cast<int32_t>(off);
+    Ptr32 header = GetSeqPtr(number);
+    if (!header || header == NullObjectOf(CurrentSong())) continue;
+    SequenceRef seq(header);
+    if (seq.IsFolder() || seq.StyleCopyLength() <= 0) continue;
+    if (style >= 0 && seq.ScoreStyle() != style) continue;
+    count += StyleToSeq(seq.ScoreStyle(), number);
+  }
+  if (style >= 0) PostSongNoticeValue(CN_SEQUENCE_SCORE, style);
+  return count;
 }
 
 void FreeStyleTemplatesForTesting() {

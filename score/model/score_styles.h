@@ -79,6 +79,25 @@ int32_t AutoStyleByRange(int32_t sequence);
 // resize).
 int StyleToSeq(int32_t style, int32_t sequence);
 
+// Copies style `source` (of the current song) into a new record with its
+// run-time stave fields cleared; mode 1 writes "*copied" into the name at
+// its '*'.  The new number, or -1 with "[1][No memory to create| new
+// style!][Cancel]".
+int32_t AddStyle(int32_t source, int mode);
+// Appends a record from bytes held outside the song (a style of another
+// song), cleared the same way; -1 on failure.
+int32_t AddStyleRecord(const uint8_t* record, uint32_t size);
+// A copy of the first style named "Auto Style", given to every sequence
+// whose style names no style.
+void NameFirstStyleAuto();
+// Gives every sequence whose style names no style the style given (0: the
+// first style, a "*Default Style" made when the song has none).
+void AssignDefaultStyle(int32_t style);
+// StyleToSeq for every sequence (not a folder) with a style copy that uses
+// the style (-1: every style); the count.  For a style of 0 or more the
+// notice 1035 (CN_SEQUENCE_SCORE) follows.
+int StyleToSeqAll(int32_t style);
+
 // Tests: frees the templates.
 void FreeStyleTemplatesForTesting();
 
