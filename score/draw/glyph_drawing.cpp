@@ -16,11 +16,11 @@ namespace {
 constexpr std::array<int, 11> kStaffSizeTable = {32, 36, 41, 48, 56, 62, 65, 71, 76, 82, 94};
 constexpr std::array<int, 11> kZoomTable = {16, 24, 36, 48, 72, 90, 144, 180, 240, 300, 360};
 
-struct SetChoice {
+struct GlyphSetChoice {
   int8_t set, numerator, denominator;
 };
 // By pixel staff space 0-20.
-constexpr std::array<SetChoice, 21> kSetChoice = {{
+constexpr std::array<GlyphSetChoice, 21> kGlyphSetChoice = {{
     {0, 1, 2}, {0, 1, 2}, {0, 1, 1}, {1, 1, 1}, {2, 1, 1}, {3, 1, 1}, {4, 1, 1},
     {4, 1, 1}, {5, 8, 12}, {5, 9, 12}, {5, 10, 12}, {5, 11, 12}, {5, 1, 1}, {5, 1, 1},
     {5, 14, 12}, {6, 15, 20}, {6, 16, 20}, {6, 17, 20}, {6, 18, 20}, {6, 1, 1}, {6, 1, 1},
@@ -31,7 +31,7 @@ struct GlyphDrawingState {
   int computations = 0;
   SymbolSetIndexedHook indexedHook = nullptr;
 };
-GlyphDrawingState& State() {
+GlyphDrawingState& GlyphState() {
   static GlyphDrawingState state;
   return state;
 }
@@ -44,23 +44,23 @@ constexpr uint16_t kCutTime = 0x50B;
 bool IsTimeSignature(uint16_t code) { return (code & 0xFF00) == kTimeSignatureComposite; }
 
 host::Addr32 CurrentSetBlock() {
-  ScoreScaleState& s = State().scale;
+  ScoreScaleState& s = GlyphState().scale;
   host::Addr32 block = SymbolSetAddress(s.set);
   if (block && !IsSymbolSetIndexed(s.set)) {
     BuildGlyphIndex(block);
-    if (State().indexedHook) State().indexedHook();
+    if (GlyphState().indexedHook) GlyphState().indexedHook();
   }
   return block;
 }
 
-int Scaled(int v) {
-  const ScoreScaleState& s = State().scale;
+int GlyphScaled(int v) {
+  const ScoreScaleState& s = GlyphState().scale;
   return v * s.scaleNumerator / s.scaleDenominator;
 }
 
 void ComputeMetrics(int index) {
-  ScoreScaleState& s = State().scale;
-  ++State().computations;
+  ScoreScaleState& s = GlyphState().scale;
+  ++GlyphState().computations;
   index = std::clamp(index, 0, 10);
   s.staffSizeIndex = index;
   StaffMetrics& m = s.metrics;
@@ -71,7 +71,7 @@ void ComputeMetrics(int index) {
   int px = ((s.sizePercent * d / 100) * s.ppi) >> 10;
   if (px <= 0) px = 1;
   if (px <= 20) {
-    const SetChoice& c = kSetChoice[static_cast<size_t>(px)];
+    const GlyphSetChoice& c = kGlyphSetChoice[static_cast<size_t>(px)];
     s.set = c.set;
     s.scaleNumerator = c.numerator;
     s.scaleDenominator = c.denominator;
@@ -94,10 +94,10 @@ void ComputeMetrics(int index) {
 }
 
 void DrawRecordAt(int x, int y, uint16_t code) {
-  ScoreScaleState& s = State().scale;
+  ScoreScaleState& s = GlyphState().scale;
   host::Addr32 record = CurrentGlyphRecord(code);
   IconRecordView view(host::HostPtr(record));
-  if (s.alignMode == kGlyphAlignRight) x -= Scaled(view.OffsetX() + view.Width());
+  if (s.alignMode == kGlyphAlignRight) x -= GlyphScaled(view.OffsetX() + view.Width());
   int scale = s.scaleNumerator == s.scaleDenominator ? 0 : s.scaleNumerator * 256 / s.scaleDenominator;
   DrawIconRecord(x, y, host::HostPtr(record), s.rasterMode, scale);
 }
@@ -111,7 +111,7 @@ void DrawPlainOrComposite(int x, int y, uint16_t code) {
       return;
     }
     DrawGlyphNumber(x, y, n);
-    DrawGlyphNumber(x, y + 2 * State().scale.metrics.pixelSpace, 1 << e);
+    DrawGlyphNumber(x, y + 2 * GlyphState().scale.metrics.pixelSpace, 1 << e);
     return;
   }
   if (code & 0x8000) return;
@@ -123,11 +123,11 @@ void DrawPlainOrComposite(int x, int y, uint16_t code) {
 int StaffSizeLayoutSpace(int index) { return kStaffSizeTable[static_cast<size_t>(std::clamp(index, 0, 10))]; }
 int ZoomStepPpi(int step) { return kZoomTable[static_cast<size_t>(std::clamp(step, 0, 10))]; }
 
-ScoreScaleState& ScoreScale() { return State().scale; }
-const StaffMetrics& CurrentStaffMetrics() { return State().scale.metrics; }
+ScoreScaleState& ScoreScale() { return GlyphState().scale; }
+const StaffMetrics& CurrentStaffMetrics() { return GlyphState().scale.metrics; }
 
 int SetScoreResolution(int ppi) {
-  ScoreScaleState& s = State().scale;
+  ScoreScaleState& s = GlyphState().scale;
   if (s.ppi == ppi) return 0;
   s.ppi = ppi;
   s.highResolution = ppi > 180;
@@ -135,7 +135,7 @@ int SetScoreResolution(int ppi) {
 }
 
 void SetScoreZoom(host::Addr32 window) {
-  if (State().scale.printing || !window) return;
+  if (GlyphState().scale.printing || !window) return;
   EditorWindowRef w(window);
   if (w.ZoomH() > 10) w.SetZoomH(10);
   SetScoreResolution(kZoomTable[w.ZoomH()]);
@@ -148,7 +148,7 @@ int ZoomStepForValue(int ppi) {
 }
 
 int SetScoreScalePercent(int percent) {
-  ScoreScaleState& s = State().scale;
+  ScoreScaleState& s = GlyphState().scale;
   if (s.sizePercent == percent) return 0;
   s.sizePercent = percent;
   return 1;
@@ -156,7 +156,7 @@ int SetScoreScalePercent(int percent) {
 int ResetScoreScalePercent() { return SetScoreScalePercent(100); }
 
 int SetStaffSizeMetrics(int index) {
-  ScoreScaleState& s = State().scale;
+  ScoreScaleState& s = GlyphState().scale;
   if (index == s.cachedIndex && s.ppi == s.cachedPpi && s.sizePercent == s.cachedPercent) return 0;
   s.cachedIndex = index;
   s.cachedPpi = s.ppi;
@@ -165,13 +165,13 @@ int SetStaffSizeMetrics(int index) {
   return 1;
 }
 
-int StaffMetricsComputations() { return State().computations; }
-void SetSymbolSetIndexedHook(SymbolSetIndexedHook hook) { State().indexedHook = hook; }
+int StaffMetricsComputations() { return GlyphState().computations; }
+void SetSymbolSetIndexedHook(SymbolSetIndexedHook hook) { GlyphState().indexedHook = hook; }
 
 host::Addr32 CurrentGlyphRecord(uint16_t code) { return LookupGlyph(CurrentSetBlock(), code); }
 
 void DrawGlyph(int x, int y, uint16_t code) {
-  ScoreScaleState& s = State().scale;
+  ScoreScaleState& s = GlyphState().scale;
   int k = s.glyphSizeDelta;
   if (k) {
     int ppi = s.ppi;
@@ -186,7 +186,7 @@ void DrawGlyph(int x, int y, uint16_t code) {
 }
 
 void DrawGlyphScaled(int x, int y, uint16_t code, int delta, int mode) {
-  ScoreScaleState& s = State().scale;
+  ScoreScaleState& s = GlyphState().scale;
   s.glyphSizeDelta = std::clamp(delta, -16, 16);
   s.alignMode = mode;
   DrawGlyph(x, y, code);
@@ -195,7 +195,7 @@ void DrawGlyphScaled(int x, int y, uint16_t code, int delta, int mode) {
 }
 
 void DrawGlyphXor(int x, int y, uint16_t code) {
-  ScoreScaleState& s = State().scale;
+  ScoreScaleState& s = GlyphState().scale;
   uint32_t saved = s.rasterMode;
   s.rasterMode = kGlyphRopXor;
   DrawGlyph(x, y, code);
@@ -223,37 +223,37 @@ void DrawGlyphNumber(int x, int y, int n) {
 void GetGlyphMetrics(uint16_t code, GlyphMetrics* out) {
   if (!out) return;
   if ((code & 0x8000) && !IsTimeSignature(code)) {
-    int s = State().scale.metrics.pixelSpace;
+    int s = GlyphState().scale.metrics.pixelSpace;
     *out = GlyphMetrics{0, 0, static_cast<int16_t>(s), static_cast<int16_t>(s)};
     return;
   }
   uint16_t plain = IsTimeSignature(code) ? kDigitZero : code;
   IconRecordView view(host::HostPtr(CurrentGlyphRecord(plain)));
-  out->x = static_cast<int16_t>(Scaled(view.OffsetX()));
-  out->y = static_cast<int16_t>(Scaled(view.OffsetY()));
-  out->width = static_cast<int16_t>(Scaled(view.Width()));
-  int rows = Scaled(view.Rows());
+  out->x = static_cast<int16_t>(GlyphScaled(view.OffsetX()));
+  out->y = static_cast<int16_t>(GlyphScaled(view.OffsetY()));
+  out->width = static_cast<int16_t>(GlyphScaled(view.Width()));
+  int rows = GlyphScaled(view.Rows());
   out->height = static_cast<int16_t>(IsTimeSignature(code) ? 2 * rows + 1 : rows);
 }
 
 int ScaleBySixteenths(int a, int k) { return a + (a * k + 8) / 16; }
 
 void ResetScoreGlyphState() {
-  ScoreScaleState& s = State().scale;
+  ScoreScaleState& s = GlyphState().scale;
   s.textFont = -1;
   s.glyphSizeDelta = 0;
   s.fontSizeBefore = Port().fontSizeIndex;
 }
 
 void RestoreScoreFontSize() {
-  ScoreScaleState& s = State().scale;
+  ScoreScaleState& s = GlyphState().scale;
   if (s.fontSizeBefore >= 0 && Port().fontSizeIndex != s.fontSizeBefore) SetFontSize(s.fontSizeBefore);
 }
 
 void ResetScoreScaleForTesting() {
-  State().scale = ScoreScaleState{};
-  State().computations = 0;
-  State().indexedHook = nullptr;
+  GlyphState().scale = ScoreScaleState{};
+  GlyphState().computations = 0;
+  GlyphState().indexedHook = nullptr;
 }
 
 }  // namespace orvandel

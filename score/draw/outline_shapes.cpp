@@ -13,34 +13,34 @@ namespace orvandel {
 
 namespace {
 
-constexpr int kFixedShift = 12;
+constexpr int kOutlineFixedShift = 12;
 
-struct FixedPoint {
+struct OutlineFixedPoint {
   int64_t x, y;
 };
 
-int64_t ToPixel(int64_t v) { return (v + 2048) >> kFixedShift; }
+int64_t OutlineToPixel(int64_t v) { return (v + 2048) >> kOutlineFixedShift; }
 
 class OutlineFlattener {
  public:
   explicit OutlineFlattener(std::span<host::POINT> out) : out_(out) {}
-  void Vertex(FixedPoint p) {
+  void Vertex(OutlineFixedPoint p) {
     if (count_ >= kOutlineMaxVertices || count_ >= static_cast<int>(out_.size())) return;
-    out_[static_cast<size_t>(count_++)] = host::POINT{static_cast<int32_t>(ToPixel(p.x)), static_cast<int32_t>(ToPixel(p.y))};
+    out_[static_cast<size_t>(count_++)] = host::POINT{static_cast<int32_t>(OutlineToPixel(p.x)), static_cast<int32_t>(OutlineToPixel(p.y))};
   }
   // The curve from `from` through `control` to `to`; answers its end.
-  void Curve(FixedPoint from, FixedPoint control, FixedPoint to, int budget) {
-    int64_t dx = ToPixel(to.x - from.x), dy = ToPixel(to.y - from.y);
-    int64_t cx = ToPixel(control.x - from.x), cy = ToPixel(control.y - from.y);
+  void Curve(OutlineFixedPoint from, OutlineFixedPoint control, OutlineFixedPoint to, int budget) {
+    int64_t dx = OutlineToPixel(to.x - from.x), dy = OutlineToPixel(to.y - from.y);
+    int64_t cx = OutlineToPixel(control.x - from.x), cy = OutlineToPixel(control.y - from.y);
     int64_t length = dx * dx + dy * dy;
     if (length == 0) return;
     if (cx * cx + cy * cy - (cx * dx + cy * dy) / length < 4 || budget <= 1) {
       Vertex(to);
       return;
     }
-    FixedPoint firstControl{(from.x + control.x) / 2, (from.y + control.y) / 2};
-    FixedPoint middle{(from.x + 2 * control.x + to.x) / 4, (from.y + 2 * control.y + to.y) / 4};
-    FixedPoint secondControl{(control.x + to.x) / 2, (control.y + to.y) / 2};
+    OutlineFixedPoint firstControl{(from.x + control.x) / 2, (from.y + control.y) / 2};
+    OutlineFixedPoint middle{(from.x + 2 * control.x + to.x) / 4, (from.y + 2 * control.y + to.y) / 4};
+    OutlineFixedPoint secondControl{(control.x + to.x) / 2, (control.y + to.y) / 2};
     Curve(from, firstControl, middle, budget / 2);
     Curve(middle, secondControl, to, budget / 2);
   }
@@ -51,12 +51,12 @@ class OutlineFlattener {
   int count_ = 0;
 };
 
-FixedPoint Fixed(const PathCommand& c) {
-  return {static_cast<int64_t>(c.x) << kFixedShift, static_cast<int64_t>(c.y) << kFixedShift};
+OutlineFixedPoint OutlineFixed(const PathCommand& c) {
+  return {static_cast<int64_t>(c.x) << kOutlineFixedShift, static_cast<int64_t>(c.y) << kOutlineFixedShift};
 }
-FixedPoint Midpoint(FixedPoint a, FixedPoint b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+OutlineFixedPoint OutlineMidpoint(OutlineFixedPoint a, OutlineFixedPoint b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 
-bool CoarseCurves() {
+bool CoarseScoreCurvesNow() {
   return !ScoreScale().printing && Preferences().CoarseScoreCurves();
 }
 
@@ -66,7 +66,7 @@ std::array<host::POINT, kOutlineMaxVertices>& OutlineBuffer() {
   return buffer;
 }
 
-void MirrorVertically(std::span<host::POINT> points, int twiceAxis) {
+void MirrorOutlineVertically(std::span<host::POINT> points, int twiceAxis) {
   for (host::POINT& p : points) p.y = twiceAxis - p.y;
 }
 
@@ -77,22 +77,22 @@ int FlattenOutlinePath(std::span<const PathCommand> path, int budget, std::span<
   size_t n = 0;
   while (n < path.size() && path[n].kind != kPathEnd) ++n;
   if (n == 0) return 0;
-  FixedPoint start = Fixed(path[0]);
+  OutlineFixedPoint start = OutlineFixed(path[0]);
   size_t i = 1;
   bool pending = false;
-  FixedPoint control{};
+  OutlineFixedPoint control{};
   if (path[0].kind == kPathOff && n > 1 && path[1].kind == kPathOff) {
-    start = Midpoint(Fixed(path[0]), Fixed(path[1]));
-    control = Fixed(path[1]);
+    start = OutlineMidpoint(OutlineFixed(path[0]), OutlineFixed(path[1]));
+    control = OutlineFixed(path[1]);
     pending = true;
     i = 2;
   } else if (path[0].kind == kPathOff) {
     control = start;  // an off-curve start followed by an on-curve point
   }
-  FixedPoint current = start;
+  OutlineFixedPoint current = start;
   f.Vertex(start);
   for (; i < n; ++i) {
-    FixedPoint p = Fixed(path[i]);
+    OutlineFixedPoint p = OutlineFixed(path[i]);
     if (path[i].kind == kPathOn) {
       if (pending) f.Curve(current, control, p, budget);
       else f.Vertex(p);
@@ -100,7 +100,7 @@ int FlattenOutlinePath(std::span<const PathCommand> path, int budget, std::span<
       pending = false;
     } else {
       if (pending) {
-        FixedPoint middle = Midpoint(control, p);
+        OutlineFixedPoint middle = OutlineMidpoint(control, p);
         f.Curve(current, control, middle, budget);
         current = middle;
       }
@@ -112,8 +112,8 @@ int FlattenOutlinePath(std::span<const PathCommand> path, int budget, std::span<
   return f.Count();
 }
 
-int BracketCurveBudget() { return CoarseCurves() ? 8 : 64; }
-int BraceCurveBudget() { return CoarseCurves() ? 2 : 16; }
+int BracketCurveBudget() { return CoarseScoreCurvesNow() ? 8 : 64; }
+int BraceCurveBudget() { return CoarseScoreCurvesNow() ? 2 : 16; }
 
 void DrawBracket(int x, int y, int w, int c, int h) {
   const WalkContext& clip = Walk();
@@ -135,7 +135,7 @@ void DrawBracket(int x, int y, int w, int c, int h) {
   std::span<host::POINT> polygon(buffer.data(), static_cast<size_t>(n));
   if (y > clip.clipTop) FillPolygon(n, buffer.data());
   if (y + h >= clip.clipBottom) return;
-  MirrorVertically(polygon, 2 * (y + h / 2));
+  MirrorOutlineVertically(polygon, 2 * (y + h / 2));
   FillPolygon(n, buffer.data());
 }
 
@@ -167,7 +167,7 @@ void DrawBrace(int x, int y, int w, int h) {
   std::span<host::POINT> polygon(buffer.data(), static_cast<size_t>(n));
   if (filled) FillPolygon(n, buffer.data());
   else DrawThickPolyline(n, buffer.data(), 0);
-  MirrorVertically(polygon, 2 * y + h);
+  MirrorOutlineVertically(polygon, 2 * y + h);
   if (filled) FillPolygon(n, buffer.data());
   else DrawThickPolyline(n, buffer.data(), 2);
 }

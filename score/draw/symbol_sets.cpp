@@ -12,16 +12,16 @@ namespace orvandel {
 
 namespace {
 
-constexpr int16_t kMarkNextGroup = -2;
-constexpr int16_t kMarkRepeat = -3;
-constexpr int16_t kMarkEnd = -1;
+constexpr int16_t kSymbolMarkNextGroup = -2;
+constexpr int16_t kSymbolMarkRepeat = -3;
+constexpr int16_t kSymbolMarkEnd = -1;
 
 struct SymbolSetCopies {
   std::array<host::Addr32, kSymbolSetCount> block{};
   std::array<uint32_t, kSymbolSetCount> size{};
   host::Addr32 missing = 0;
 };
-SymbolSetCopies& Copies() {
+SymbolSetCopies& SymbolSetCopiesOf() {
   static SymbolSetCopies copies;
   return copies;
 }
@@ -29,7 +29,7 @@ SymbolSetCopies& Copies() {
 // The missing glyph: 4 rows of one word, width 4, each row 0x00 0xF0.
 constexpr uint8_t kMissingGlyph[] = {4, 0, 1, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0x00, 0xF0, 0x00, 0xF0, 0x00, 0xF0, 0x00, 0xF0};
 
-host::Addr32 CopyIntoSpace(std::span<const uint8_t> bytes) {
+host::Addr32 CopySymbolBytesIntoSpace(std::span<const uint8_t> bytes) {
   if (bytes.empty()) return 0;
   host::Addr32 a = host::SpaceAlloc(static_cast<uint32_t>(bytes.size()));
   if (a) std::memcpy(host::HostPtr(a), bytes.data(), bytes.size());
@@ -37,9 +37,9 @@ host::Addr32 CopyIntoSpace(std::span<const uint8_t> bytes) {
 }
 
 // The set number of a block address, or -1.
-int SetOfBlock(host::Addr32 block) {
+int SymbolSetOfBlock(host::Addr32 block) {
   for (int i = 0; i < kSymbolSetCount; ++i)
-    if (Copies().block[static_cast<size_t>(i)] == block) return i;
+    if (SymbolSetCopiesOf().block[static_cast<size_t>(i)] == block) return i;
   return -1;
 }
 
@@ -47,24 +47,24 @@ int SetOfBlock(host::Addr32 block) {
 
 host::Addr32 SymbolSetAddress(int set) {
   if (set < 0 || set >= kSymbolSetCount) return 0;
-  SymbolSetCopies& c = Copies();
+  SymbolSetCopies& c = SymbolSetCopiesOf();
   auto i = static_cast<size_t>(set);
   if (!c.block[i]) {
     std::span<const uint8_t> data = SymbolSetData(set);
-    c.block[i] = CopyIntoSpace(data);
+    c.block[i] = CopySymbolBytesIntoSpace(data);
     c.size[i] = c.block[i] ? static_cast<uint32_t>(data.size()) : 0;
   }
   return c.block[i];
 }
 
 bool IsSymbolSetIndexed(int set) {
-  if (set < 0 || set >= kSymbolSetCount || !Copies().block[static_cast<size_t>(set)]) return false;
-  return SymbolSetRef(Copies().block[static_cast<size_t>(set)]).IndexPointer() != 0;
+  if (set < 0 || set >= kSymbolSetCount || !SymbolSetCopiesOf().block[static_cast<size_t>(set)]) return false;
+  return SymbolSetRef(SymbolSetCopiesOf().block[static_cast<size_t>(set)]).IndexPointer() != 0;
 }
 
 host::Addr32 MissingGlyph() {
-  SymbolSetCopies& c = Copies();
-  if (!c.missing) c.missing = CopyIntoSpace(kMissingGlyph);
+  SymbolSetCopies& c = SymbolSetCopiesOf();
+  if (!c.missing) c.missing = CopySymbolBytesIntoSpace(kMissingGlyph);
   return c.missing;
 }
 
@@ -74,8 +74,8 @@ void BuildGlyphIndex(host::Addr32 block) {
   int groups = set.GroupCount();
   if (groups < 0) groups = 0;
   // The block's end: the copy's size for our sets, else its allocation.
-  int number = SetOfBlock(block);
-  uint32_t size = number >= 0 ? Copies().size[static_cast<size_t>(number)] : host::SpaceBlockSize(block);
+  int number = SymbolSetOfBlock(block);
+  uint32_t size = number >= 0 ? SymbolSetCopiesOf().size[static_cast<size_t>(number)] : host::SpaceBlockSize(block);
   host::Addr32 end = block + size;
   set.SetIndexPointer(set.GroupTable());
   host::Addr32 array = set.PointerArray();
@@ -96,13 +96,13 @@ void BuildGlyphIndex(host::Addr32 block) {
   };
   while (at + 2 <= end) {
     int16_t word = SymbolSetRef::Word(at);
-    if (word == kMarkEnd) break;
-    if (word == kMarkRepeat) {
+    if (word == kSymbolMarkEnd) break;
+    if (word == kSymbolMarkRepeat) {
       ++repeat;
       at += 2;
       continue;
     }
-    if (word == kMarkNextGroup) {
+    if (word == kSymbolMarkNextGroup) {
       ++pending;
       at += 2;
       continue;
@@ -152,7 +152,7 @@ host::Addr32 LookupGlyph(host::Addr32 block, uint16_t code) {
 }
 
 void FreeSymbolSetsForTesting() {
-  SymbolSetCopies& c = Copies();
+  SymbolSetCopies& c = SymbolSetCopiesOf();
   for (host::Addr32& b : c.block) {
     if (b) host::SpaceFree(b);
     b = 0;

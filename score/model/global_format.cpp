@@ -36,7 +36,7 @@ constexpr const char* kNewDrumGroupName = "* New Group";
 constexpr std::array<uint8_t, GlobalFormatRef::kExtendedCount> kExtendedDefaults = {
     5, 3, 7, 0, 3, 0, 3, 12, 3, 3, 2, 3, 3, 3, 3, 3, 3, 3, 0, 0, 6, 5, 0, 0, 0, 0, 16, 0};
 
-host::Addr32& WorkingCopyAddress() {
+host::Addr32& GlobalFormatCopyAddress() {
   static host::Addr32 copy = 0;
   return copy;
 }
@@ -44,7 +44,7 @@ host::Addr32& WorkingCopyAddress() {
 }  // namespace
 
 GlobalFormatRef WorkingFormat() {
-  host::Addr32& copy = WorkingCopyAddress();
+  host::Addr32& copy = GlobalFormatCopyAddress();
   if (!copy) copy = host::SpaceAlloc(kGlobalFormatSize, true);
   return GlobalFormatRef(copy);
 }
@@ -155,7 +155,7 @@ int LoadGlobalFormat() {
 }
 
 void FreeWorkingFormatForTesting() {
-  host::Addr32& copy = WorkingCopyAddress();
+  host::Addr32& copy = GlobalFormatCopyAddress();
   if (copy) host::SpaceFree(copy);
   copy = 0;
 }

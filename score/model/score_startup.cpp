@@ -16,7 +16,7 @@ struct ScoreStartupTables {
   std::array<uint8_t, 129> divisor{};
 };
 
-const ScoreStartupTables& Tables() {
+const ScoreStartupTables& ScoreStartupTablesOf() {
   static const ScoreStartupTables tables = [] {
     ScoreStartupTables t;
     for (int p = 0; p < 128; ++p) {
@@ -33,21 +33,21 @@ const ScoreStartupTables& Tables() {
   return tables;
 }
 
-size_t PitchIndex(int pitch) { return static_cast<size_t>(std::clamp(pitch, 0, 127)); }
+size_t ScorePitchIndex(int pitch) { return static_cast<size_t>(std::clamp(pitch, 0, 127)); }
 
 }  // namespace
 
 void InitScoreFonts() {
   SetSplashStatus("Initializing Score Fonts");
-  Tables();
+  ScoreStartupTablesOf();
   IndexAllSymbolSets();
   ClearSplashStatus();
 }
 
-int PitchMod12(int pitch) { return Tables().mod12[PitchIndex(pitch)]; }
-int PitchDiv12(int pitch) { return Tables().div12[PitchIndex(pitch)]; }
-int PitchMod7(int pitch) { return Tables().mod7[PitchIndex(pitch)]; }
-int PitchDiv7(int pitch) { return Tables().div7[PitchIndex(pitch)]; }
-int PowerOfTwoDivisor(int j) { return Tables().divisor[static_cast<size_t>(std::clamp(j, 0, 128))]; }
+int PitchMod12(int pitch) { return ScoreStartupTablesOf().mod12[ScorePitchIndex(pitch)]; }
+int PitchDiv12(int pitch) { return ScoreStartupTablesOf().div12[ScorePitchIndex(pitch)]; }
+int PitchMod7(int pitch) { return ScoreStartupTablesOf().mod7[ScorePitchIndex(pitch)]; }
+int PitchDiv7(int pitch) { return ScoreStartupTablesOf().div7[ScorePitchIndex(pitch)]; }
+int PowerOfTwoDivisor(int j) { return ScoreStartupTablesOf().divisor[static_cast<size_t>(std::clamp(j, 0, 128))]; }
 
 }  // namespace orvandel

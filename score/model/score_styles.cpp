@@ -29,12 +29,12 @@ namespace {
 struct StyleTemplates {
   std::array<host::Addr32, 3> block{};
 };
-StyleTemplates& Templates() {
+StyleTemplates& StyleTemplatesOf() {
   static StyleTemplates t;
   return t;
 }
 
-void FillStave(StaveEntryRef e, uint8_t flags, int16_t above, int16_t below, uint8_t clef, uint8_t lowest,
+void FillTemplateStave(StaveEntryRef e, uint8_t flags, int16_t above, int16_t below, uint8_t clef, uint8_t lowest,
                uint8_t highest) {
   e.SetFlags(flags);
   e.SetSpaceAbove(above);
@@ -62,10 +62,10 @@ host::Addr32 MakeTemplate(int staves) {
   s.SetCopiedLength(static_cast<uint16_t>(size - kStyleCopiedFrom));
   s.SetKind(kStyleKindNormal);
   s.SetStaveCount(static_cast<uint8_t>(staves));
-  if (staves == 1) FillStave(s.Stave(0), 0x07, 70, 70, kClefTreble, 0, 127);
+  if (staves == 1) FillTemplateStave(s.Stave(0), 0x07, 70, 70, kClefTreble, 0, 127);
   if (staves == 2) {
-    FillStave(s.Stave(0), 0x07, 60, 50, kClefTreble, 60, 127);
-    FillStave(s.Stave(1), 0x3F, 50, 60, kClefBass, 0, 59);
+    FillTemplateStave(s.Stave(0), 0x07, 60, 50, kClefTreble, 60, 127);
+    FillTemplateStave(s.Stave(1), 0x3F, 50, 60, kClefBass, 0, 59);
     s.Stave(1).SetBracketBits(0x38);
   }
   return a;
@@ -95,7 +95,7 @@ int32_t StyleNumberOfSlot(Ptr32 slot) {
 }
 
 // The base of a name and its ".n" suffix number (-1 without one).
-std::string NameBase(const std::string& name, int* suffix) {
+std::string StyleNameBase(const std::string& name, int* suffix) {
   size_t dot = name.rfind('.');
   *suffix = -1;
   if (dot == std::string::npos || dot + 1 >= name.size()) return name;
@@ -109,7 +109,7 @@ std::string NameBase(const std::string& name, int* suffix) {
 
 ScoreStyleRef StyleTemplate(int staves) {
   staves = std::clamp(staves, 0, 2);
-  host::Addr32& a = Templates().block[static_cast<size_t>(staves)];
+  host::Addr32& a = StyleTemplatesOf().block[static_cast<size_t>(staves)];
   if (!a) a = MakeTemplate(staves);
   return ScoreStyleRef(a);
 }
@@ -226,7 +226,7 @@ void RepairAllStyles() {
 bool EqualStyles(ScoreStyleRef a, ScoreStyleRef b) {
   if (a.Kind() != b.Kind() || a.StaveCount() != b.StaveCount()) return false;
   int sa = 0, sb = 0;
-  if (NameBase(a.Name(), &sa) != NameBase(b.Name(), &sb)) return false;
+  if (StyleNameBase(a.Name(), &sa) != StyleNameBase(b.Name(), &sb)) return false;
   int count = std::min<int>(a.StaveCount(), kMaxStaves);
   for (int i = 0; i < count; ++i)
     if (!a.Stave(i).SameNotation(b.Stave(i))) return false;
@@ -235,7 +235,7 @@ bool EqualStyles(ScoreStyleRef a, ScoreStyleRef b) {
 
 std::string MakeNameUnique(const std::string& name, size_t length) {
   int suffix = 0;
-  std::string base = NameBase(name, &suffix);
+  std::string base = StyleNameBase(name, &suffix);
   bool taken = false;
   int highest = 0;
   for (uint32_t off = 0; IsSong(CurrentSong()) && off < ListSize(kScoreStyleList); off += 4) {
@@ -243,7 +243,7 @@ std::string MakeNameUnique(const std::string& name, size_t length) {
     std::string other = GetScoreStyle(static_cast<int32_t>(off)).Name();
     taken |= other == name;
     int n = 0;
-    if (NameBase(other, &n) == base) highest = std::max(highest, n);
+    if (StyleNameBase(other, &n) == base) highest = std::max(highest, n);
   }
   if (!taken) return name.substr(0, length);
   std::string tail = "." + std::to_string(highest + 1);
@@ -442,7 +442,7 @@ int StyleToSeqAll(int32_t style) {
 }
 
 void FreeStyleTemplatesForTesting() {
-  for (host::Addr32& a : Templates().block) {
+  for (host::Addr32& a : StyleTemplatesOf().block) {
     if (a) host::SpaceFree(a);
     a = 0;
   }

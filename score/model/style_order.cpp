@@ -14,12 +14,12 @@ namespace orvandel {
 
 namespace {
 
-StyleOrder& Order() {
+StyleOrder& StyleOrderState() {
   static StyleOrder order;
   return order;
 }
 
-bool NameBefore(const std::string& a, const std::string& b) {
+bool StyleNameBefore(const std::string& a, const std::string& b) {
   for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
     int x = std::tolower(static_cast<unsigned char>(a[i])), y = std::tolower(static_cast<unsigned char>(b[i]));
     if (x != y) return x < y;
@@ -31,7 +31,7 @@ bool NameBefore(const std::string& a, const std::string& b) {
 
 StyleOrder SortStyles(bool firstOnTop) {
   StyleOrder order;
-  if (!IsSong(CurrentSong())) return Order() = order;
+  if (!IsSong(CurrentSong())) return StyleOrderState() = order;
   uint32_t size = ListSize(kScoreStyleList);
   int32_t steps = 0;
   for (uint32_t off = 0; off < size; off += 4) {
@@ -51,10 +51,10 @@ StyleOrder SortStyles(bool firstOnTop) {
       previous = 0;
       at = GetScoreStyle(0).NextInOrder();
     }
-    while (at >= 0 && !NameBefore(name, GetScoreStyle(at).Name())) {
+    while (at >= 0 && !StyleNameBefore(name, GetScoreStyle(at).Name())) {
       if (++steps > kSortStepLimit) {
         Alert(1, "[1][SortGruppe:|Too many entries][OK]");
-        return Order() = order;
+        return StyleOrderState() = order;
       }
       previous = at;
       at = GetScoreStyle(at).NextInOrder();
@@ -64,10 +64,10 @@ StyleOrder SortStyles(bool firstOnTop) {
     else GetScoreStyle(previous).SetNextInOrder(static_cast<int16_t>(number));
     if (at < 0) order.last = number;
   }
-  return Order() = order;
+  return StyleOrderState() = order;
 }
 
-const StyleOrder& LastStyleOrder() { return Order(); }
+const StyleOrder& LastStyleOrder() { return StyleOrderState(); }
 
 int32_t NextStyleInOrder(int32_t number) {
   if (number < 0) return SortStyles(true).first;

@@ -15,7 +15,7 @@ namespace {
 using GlyphDrawingTest = ScoreDrawingTest;
 
 // The window's pixels as a vector, to compare two drawings.
-std::vector<host::COLORREF> Snapshot(int w = 200, int h = 160) {
+std::vector<host::COLORREF> GlyphSnapshot(int w = 200, int h = 160) {
   std::vector<host::COLORREF> out;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) out.push_back(host::GetPixel(Port().dc, x, y) & 0x00FFFFFF);
@@ -169,7 +169,7 @@ TEST_F(GlyphDrawingTest, NumbersDrawTheirDigitsSideBySide) {
     SCOPED_TRACE(c.n);
     Clear();
     DrawGlyphNumber(20, 30, c.n);
-    std::vector<host::COLORREF> number = Snapshot();
+    std::vector<host::COLORREF> number = GlyphSnapshot();
     Clear();
     int x = 20;
     for (int d : c.digits) {
@@ -178,7 +178,7 @@ TEST_F(GlyphDrawingTest, NumbersDrawTheirDigitsSideBySide) {
       GetGlyphMetrics(static_cast<uint16_t>(0x500 + d), &m);
       x += m.width;
     }
-    EXPECT_EQ(Snapshot(), number);
+    EXPECT_EQ(GlyphSnapshot(), number);
     EXPECT_GT(InkIn(0, 0, 200, 160), 0);
   }
 }
@@ -187,11 +187,11 @@ TEST_F(GlyphDrawingTest, TimeSignatureCompositesDrawFiguresOrSymbols) {
   UsePixelSpace(12);
   Clear();
   DrawGlyph(20, 10, 0x8200 | 3 << 5 | 6);  // 6/8
-  std::vector<host::COLORREF> composite = Snapshot();
+  std::vector<host::COLORREF> composite = GlyphSnapshot();
   Clear();
   DrawGlyph(20, 10, 0x506);
   DrawGlyph(20, 10 + 24, 0x508);
-  EXPECT_EQ(Snapshot(), composite);
+  EXPECT_EQ(GlyphSnapshot(), composite);
 
   struct Case {
     uint16_t composite, plain;
@@ -199,10 +199,10 @@ TEST_F(GlyphDrawingTest, TimeSignatureCompositesDrawFiguresOrSymbols) {
   for (Case c : {Case{0x8200 | 7 << 5, 0x50A}, Case{0x8200 | 7 << 5 | 1, 0x50B}}) {
     Clear();
     DrawGlyph(20, 10, c.composite);
-    std::vector<host::COLORREF> drawn = Snapshot();
+    std::vector<host::COLORREF> drawn = GlyphSnapshot();
     Clear();
     DrawGlyph(20, 10, c.plain);
-    EXPECT_EQ(Snapshot(), drawn);
+    EXPECT_EQ(GlyphSnapshot(), drawn);
   }
   for (uint16_t nothing : {uint16_t(0x8200 | 7 << 5 | 2), uint16_t(0x8308), uint16_t(0xFFFF)}) {
     Clear();
@@ -217,17 +217,17 @@ TEST_F(GlyphDrawingTest, RightAlignmentAndSizeDeltaAreResetAfterTheGlyph) {
   IconRecordView v(host::HostPtr(record));
   Clear();
   DrawGlyphScaled(100, 60, 0x403, 0, kGlyphAlignRight);
-  std::vector<host::COLORREF> right = Snapshot();
+  std::vector<host::COLORREF> right = GlyphSnapshot();
   Clear();
   DrawGlyph(100 - (v.OffsetX() + v.Width()), 60, 0x403);
-  EXPECT_EQ(Snapshot(), right);
+  EXPECT_EQ(GlyphSnapshot(), right);
   EXPECT_EQ(ScoreScale().alignMode, kGlyphAlignNormal);
 
   // A delta of +8 sixteenths draws at 1.5 times the resolution: the
   // 18-pixel choice (set 6 at 18/20), and the 12-pixel state comes back.
   Clear();
   DrawGlyphScaled(40, 60, 0x202, 8, kGlyphAlignNormal);
-  std::vector<host::COLORREF> larger = Snapshot();
+  std::vector<host::COLORREF> larger = GlyphSnapshot();
   EXPECT_EQ(ScoreScale().glyphSizeDelta, 0);
   EXPECT_EQ(ScoreScale().ppi, 12 * 32);
   EXPECT_EQ(ScoreScale().set, 5);
@@ -235,16 +235,16 @@ TEST_F(GlyphDrawingTest, RightAlignmentAndSizeDeltaAreResetAfterTheGlyph) {
   Clear();
   UsePixelSpace(18);
   DrawGlyph(40, 60, 0x202);
-  EXPECT_EQ(Snapshot(), larger);
+  EXPECT_EQ(GlyphSnapshot(), larger);
   // The delta is clamped to 16 sixteenths (twice the size).
   UsePixelSpace(6);
   Clear();
   DrawGlyphScaled(40, 60, 0x202, 40, kGlyphAlignNormal);
-  std::vector<host::COLORREF> clamped = Snapshot();
+  std::vector<host::COLORREF> clamped = GlyphSnapshot();
   UsePixelSpace(12);
   Clear();
   DrawGlyph(40, 60, 0x202);
-  EXPECT_EQ(Snapshot(), clamped);
+  EXPECT_EQ(GlyphSnapshot(), clamped);
 }
 
 TEST_F(GlyphDrawingTest, XorGlyphsUndoThemselvesAndPaintingFollowsTheTextColour) {

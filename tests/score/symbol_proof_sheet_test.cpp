@@ -15,7 +15,7 @@
 namespace orvandel::testing {
 namespace {
 
-const int kDesignSpace[kSymbolSetCount] = {2, 3, 4, 5, 6, 12, 20};
+const int kProofDesignSpace[kSymbolSetCount] = {2, 3, 4, 5, 6, 12, 20};
 
 class SymbolProofSheetTest : public ScoreDrawingTest {
  protected:
@@ -60,7 +60,7 @@ class SymbolProofSheetTest : public ScoreDrawingTest {
 
 TEST_F(SymbolProofSheetTest, EveryCodeIsARealRecordWithItsInkInItsBox) {
   for (int set = 0; set < kSymbolSetCount; ++set) {
-    UsePixelSpace(kDesignSpace[set]);
+    UsePixelSpace(kProofDesignSpace[set]);
     ASSERT_EQ(ScoreScale().set, set);
     ASSERT_EQ(ScoreScale().scaleNumerator, ScoreScale().scaleDenominator);
     for (uint16_t code : AllCodes()) {
@@ -86,7 +86,7 @@ TEST_F(SymbolProofSheetTest, ProofSheetsOnStaves) {
   std::vector<uint16_t> codes = AllCodes();
   const int columns = 24;
   for (int set = 0; set < kSymbolSetCount; ++set) {
-    int s = kDesignSpace[set];
+    int s = kProofDesignSpace[set];
     int cell = 7 * s + 8;
     int rows = static_cast<int>((codes.size() + columns - 1) / columns);
     int w = columns * cell, h = rows * (cell + 4 * s);
@@ -115,7 +115,7 @@ TEST_F(SymbolProofSheetTest, ProofSheetsOnStaves) {
 
 TEST_F(SymbolProofSheetTest, AnchorsWhereTheScorePlacesGlyphs) {
   for (int set = 3; set < kSymbolSetCount; ++set) {
-    int s = kDesignSpace[set];
+    int s = kProofDesignSpace[set];
     SCOPED_TRACE(::testing::Message() << "staff space " << s);
     UsePixelSpace(s);
     int slack = std::max(1, s / 6);
@@ -167,7 +167,7 @@ TEST_F(SymbolProofSheetTest, AnchorsWhereTheScorePlacesGlyphs) {
 
 TEST_F(SymbolProofSheetTest, HollowHeadsKeepTheirHoleFromThreePixels) {
   for (int set = 1; set < kSymbolSetCount; ++set) {
-    UsePixelSpace(kDesignSpace[set]);
+    UsePixelSpace(kProofDesignSpace[set]);
     for (uint16_t head : {0x200, 0x201}) {
       host::Addr32 r = CurrentGlyphRecord(head);
       bool hole = false;

@@ -18,12 +18,12 @@
 namespace orvandel {
 namespace {
 
-std::vector<std::string>& SymbolAlerts() {
+std::vector<std::string>& SymbolSetAlerts() {
   static std::vector<std::string> texts;
   return texts;
 }
-int RecordSymbolAlert(int defaultButton, const std::string& text) {
-  SymbolAlerts().push_back(text);
+int RecordSymbolSetAlert(int defaultButton, const std::string& text) {
+  SymbolSetAlerts().push_back(text);
   return defaultButton;
 }
 
@@ -31,8 +31,8 @@ class SymbolSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     FreeSymbolSetsForTesting();
-    SymbolAlerts().clear();
-    SetAlertObserver(&RecordSymbolAlert);
+    SymbolSetAlerts().clear();
+    SetAlertObserver(&RecordSymbolSetAlert);
   }
   void TearDown() override {
     SetAlertObserver(nullptr);
@@ -71,7 +71,7 @@ TEST_F(SymbolSetTest, BuiltInSetsHaveTheirSizesGroupsAndEveryNamedGlyph) {
   const int design[] = {2, 3, 4, 5, 6, 12, 20};
   const int groups[] = {18, 18, 18, 22, 22, 18, 18};
   IndexAllSymbolSets();
-  EXPECT_TRUE(SymbolAlerts().empty());
+  EXPECT_TRUE(SymbolSetAlerts().empty());
   for (int set = 0; set < kSymbolSetCount; ++set) {
     SCOPED_TRACE(set);
     host::Addr32 block = SymbolSetAddress(set);
@@ -126,7 +126,7 @@ TEST_F(SymbolSetTest, MarkersBeginGroupsAndRepeatSlots) {
   // in a row); group 2: record 3.
   host::Addr32 block = MakeBlock(3, 8, Join({Record(1), {-3}, Record(2), {-2, -2}, Record(3), {-1}}));
   BuildGlyphIndex(block);
-  EXPECT_TRUE(SymbolAlerts().empty());
+  EXPECT_TRUE(SymbolSetAlerts().empty());
   EXPECT_EQ(WidthOf(LookupGlyph(block, 0x000)), 1);
   EXPECT_EQ(WidthOf(LookupGlyph(block, 0x001)), 2);
   EXPECT_EQ(WidthOf(LookupGlyph(block, 0x002)), 2);
@@ -149,8 +149,8 @@ TEST_F(SymbolSetTest, LookupBoundsGroupsOfEitherSign) {
 TEST_F(SymbolSetTest, MoreGroupsThanTheSetHasAlertAndKeepWhatWasIndexed) {
   host::Addr32 block = MakeBlock(2, 4, Join({Record(1), {-2}, Record(2), {-2}, Record(3), {-1}}));
   BuildGlyphIndex(block);
-  ASSERT_EQ(SymbolAlerts().size(), 1u);
-  EXPECT_EQ(SymbolAlerts()[0], "[1][Symbol error|9, 3, 2][OK]");
+  ASSERT_EQ(SymbolSetAlerts().size(), 1u);
+  EXPECT_EQ(SymbolSetAlerts()[0], "[1][Symbol error|9, 3, 2][OK]");
   EXPECT_EQ(WidthOf(LookupGlyph(block, 0x000)), 1);
   EXPECT_EQ(WidthOf(LookupGlyph(block, 0x100)), 2);
   EXPECT_EQ(LookupGlyph(block, 0x200), MissingGlyph());
@@ -159,7 +159,7 @@ TEST_F(SymbolSetTest, MoreGroupsThanTheSetHasAlertAndKeepWhatWasIndexed) {
 TEST_F(SymbolSetTest, ExactlyAsManyGroupsAsTheSetHasIsNoError) {
   host::Addr32 block = MakeBlock(3, 4, Join({Record(1), {-2}, Record(2), {-2}, Record(3), {-1}}));
   BuildGlyphIndex(block);
-  EXPECT_TRUE(SymbolAlerts().empty());
+  EXPECT_TRUE(SymbolSetAlerts().empty());
   EXPECT_EQ(WidthOf(LookupGlyph(block, 0x200)), 3);
 }
 
