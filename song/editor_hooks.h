@@ -64,6 +64,8 @@ struct EditorHooks {
   // Loads the current song's global score format into the score's working
   // copy (creating or upgrading the song's item); 0 without a song.
   int (*loadGlobalFormat)() = []() { return 0; };
+  // Disposes every score display list of the current song (before saving).
+  void (*freeAllScoreCaches)() = []() {};
   // The score's start-up step, run once by the engine start.
   void (*initScoreFonts)() = []() {};
 };

@@ -21,6 +21,7 @@ void RegisterScoreHooks() {
   hooks.scoreNoteCommand = ScoreNoteCommand;
   hooks.createDefaultStyles = CreateDefaultStyles;
   hooks.loadGlobalFormat = LoadGlobalFormat;
+  hooks.freeAllScoreCaches = FreeAllScoreCaches;
   hooks.initScoreFonts = InitScoreFonts;
 }
 

@@ -65,6 +65,8 @@ class StaveEntryRef {
   void SetStemBeamTuplet(uint8_t v) const { host::Store8(a_, 19, v); }
   uint32_t DisplayList() const { return host::Load32(a_, 20); }
   void SetDisplayList(uint32_t v) const { host::Store32(a_, 20, v); }
+  // The word kept beside the list handle (+24), cleared with it.
+  void ClearListWord() const { host::Store32(a_, 24, 0); }
   // The run-time fields (+20 .. +31), cleared in a new copy.
   void ClearRunTime() const {
     for (uint32_t off = 20; off < 32; off += 4) host::Store32(a_, off, 0);
