@@ -54,6 +54,7 @@ class PreferencesRef {
   // Byte 325.
   static constexpr uint8_t kExportNoSingleLaunchBit = 0x01;  // the MIDI file export treats no launch specially
   static constexpr uint8_t kNoCatchOnLocateBit = 0x10;       // moving the position leaves catch alone
+  static constexpr uint8_t kCoarseScoreCurvesBit = 0x04;     // the score's brackets and braces coarser on screen
   // Byte 337.
   static constexpr uint8_t kKeepTrashOnSaveBit = 0x08;     // saving leaves the trash folder alone
   static constexpr uint8_t kObjectsByGroupBit = 0x10;      // object lists show lower groups first
@@ -106,6 +107,8 @@ class PreferencesRef {
   void SetExportNoSingleLaunch(bool on) const { SetBit(kOptionBits325At, kExportNoSingleLaunchBit, on); }
   bool NoCatchOnLocate() const { return Bit(kOptionBits325At, kNoCatchOnLocateBit); }
   void SetNoCatchOnLocate(bool on) const { SetBit(kOptionBits325At, kNoCatchOnLocateBit, on); }
+  bool CoarseScoreCurves() const { return Bit(kOptionBits325At, kCoarseScoreCurvesBit); }
+  void SetCoarseScoreCurves(bool on) const { SetBit(kOptionBits325At, kCoarseScoreCurvesBit, on); }
 
   uint8_t OptionBits337() const { return p_[kOptionBits337At]; }
   void SetOptionBits337(uint8_t v) const { p_[kOptionBits337At] = v; }

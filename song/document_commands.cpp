@@ -23,6 +23,7 @@
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
+#include "song/editor_hooks.h"
 #include "song/memory_redistribution.h"
 #include "song/midi_file_import.h"
 #include "song/notice_codes.h"
@@ -594,7 +595,7 @@ int32_t ActivateSongDocument(Document* document, int32_t) {
         document->listedSong = block;
       }
       RelocateSong();
-      LoadGlobalFormat();
+      EditorHooksTable().loadGlobalFormat();
       return 0;
     }
   }

@@ -61,6 +61,13 @@ struct EditorHooks {
   bool (*scoreNoteCommand)(int type) = [](int) { return false; };
   // Makes sure the song's default score styles exist.
   void (*createDefaultStyles)() = []() {};
+  // Loads the current song's global score format into the score's working
+  // copy (creating or upgrading the song's item); 0 without a song.
+  int (*loadGlobalFormat)() = []() { return 0; };
+  // Disposes every score display list of the current song (before saving).
+  void (*freeAllScoreCaches)() = []() {};
+  // The score's start-up step, run once by the engine start.
+  void (*initScoreFonts)() = []() {};
 };
 
 // The table the song model calls through.

@@ -15,6 +15,7 @@
 #include "platform/cursors.h"
 #include "platform/preferences.h"
 #include "song/edit_lock.h"
+#include "song/editor_hooks.h"
 #include "song/event_cell.h"
 #include "song/sequences.h"
 #include "song/song_activation.h"
@@ -60,6 +61,7 @@ int InitSequencerEngine() {
   ResetInputCable();
   SetResetSendsMixerReset(Preferences().ResetSendsMixerReset());
   ApplyEngineOptions();
+  EditorHooksTable().initScoreFonts();
   // The play-node pool and the output routing exist before the timer that
   // opening the ports starts runs its first tick.
   StartEngineTick();

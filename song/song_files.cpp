@@ -394,7 +394,7 @@ int32_t WriteSong(Document* document, int32_t) {
 void unbuild_memory() {
   SongPtr song = CurrentSong();
   if (song && host::InSpace(song, 4) && SongHeaderRef(song).Magic() == kSongMagicValid) {
-    FreeAllScoreCaches();
+    EditorHooksTable().freeAllScoreCaches();
     if (song == ActiveSong()) {
       StopSequencer(false);
       Delay(4);

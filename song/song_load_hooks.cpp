@@ -75,8 +75,6 @@ void SetSongNameFromFile(const std::string& fileName) {
 }
 const std::string& SongNameFromFile() { return LoadHooks().songName; }
 void AfterSongLoadScore() {}
-void LoadGlobalFormat() {}
-void FreeAllScoreCaches() {}
 void DrainRecordInput() { PopRecordEvent(kPopAllInput); }
 
 void ResetSongLoadHooksForTesting() {

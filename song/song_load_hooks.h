@@ -36,11 +36,10 @@ std::string SongNameOfFile(const std::string& fileName);
 // the name given, which SongNameFromFile answers.
 void SetSongNameFromFile(const std::string& fileName);
 const std::string& SongNameFromFile();
-// ENTRY POINTS.  The score's after-load pass, its global format and caches:
-// nothing yet.
+// ENTRY POINT.  The score's after-load pass: nothing yet.  (The global
+// score format loads, and the score's caches are freed, through the
+// score's hooks, song/editor_hooks.h.)
 void AfterSongLoadScore();
-void LoadGlobalFormat();
-void FreeAllScoreCaches();
 // (The tempo list's check is in
 // song/tempo_list_check.h, the resend of the root instruments in
 // song/root_instruments.h.)

@@ -3,7 +3,9 @@
 #include "score/edit/chord_symbol_transpose.h"
 #include "score/edit/score_note_commands.h"
 #include "score/model/score_change_listener.h"
+#include "score/model/global_format.h"
 #include "score/model/score_copies.h"
+#include "score/model/score_startup.h"
 #include "score/model/score_styles.h"
 #include "score/model/style_caches.h"
 #include "song/editor_hooks.h"
@@ -18,6 +20,9 @@ void RegisterScoreHooks() {
   hooks.transposeChordSymbol = TransposeChordSymbol;
   hooks.scoreNoteCommand = ScoreNoteCommand;
   hooks.createDefaultStyles = CreateDefaultStyles;
+  hooks.loadGlobalFormat = LoadGlobalFormat;
+  hooks.freeAllScoreCaches = FreeAllScoreCaches;
+  hooks.initScoreFonts = InitScoreFonts;
 }
 
 }  // namespace orvandel

@@ -223,12 +223,13 @@ class MidiImportImageTest : public testing::SongFixture, public ::testing::WithP
 Bytes GeneratedSmall() { return Generated(5, 300, 1); }
 Bytes GeneratedLarge() { return Generated(12, 9000, 7); }
 
+// Taken with the score's four default styles in every new song.
 const ImageCase kImageCases[] = {
-    {"HandMadeFormat1", &HandMadeFormat1, 0x407CA72BD6C7A98Bull},
-    {"HandMadeFormat0", &HandMadeFormat0, 0x517C87841ADE1FF5ull},
-    {"Damaged", &Damaged, 0x458611BF9D0BCD91ull},
-    {"GeneratedSmall", &GeneratedSmall, 0x7C5FB03CF6D2EF19ull},
-    {"GeneratedLarge", &GeneratedLarge, 0x632440F3B572359Eull},
+    {"HandMadeFormat1", &HandMadeFormat1, 0xE7EABEAA896A88A5ull},
+    {"HandMadeFormat0", &HandMadeFormat0, 0x8D0E16C3B7E27F89ull},
+    {"Damaged", &Damaged, 0x9D6EFCFE13DDF273ull},
+    {"GeneratedSmall", &GeneratedSmall, 0xADAC1613BB74AFE1ull},
+    {"GeneratedLarge", &GeneratedLarge, 0xBD2E58C161E2FC96ull},
 };
 
 TEST_P(MidiImportImageTest, SongImageIsTheKnownOne) {
