@@ -101,11 +101,16 @@ bool SongImageSound(SongPtr song, uint32_t imageBytes, const char** reason) {
   if (uint64_t{recvec} + kEventCellSize + kInsTailBytes > imageEnd) return Refuse(reason, "record area beyond the file");
   if (!HeaderSound(pseq, recvec + kEventCellSize)) return Refuse(reason, "pseq header");
 
-  // Masterpointers: nothing, the NullObject, or an item below pseq.
+  // Masterpointers: nothing, the NullObject, or an item below pseq, on an
+  // even address.  Every move of the song's memory keeps the items and pseq
+  // on even addresses: an item on an odd one makes the distance that
+  // measures its neighbour odd, and removing that neighbour would move
+  // pseq and every item above it to odd addresses.
   for (Ptr32 slot = masterpointers; slot < nullObject; slot += kSlotBytes) {
     Ptr32 item = ListSlotRef(slot).Item();
     if (item == 0 || item == nullObject) continue;
     if (item <= nullObject || item >= pseq) return Refuse(reason, "masterpointer outside the items");
+    if (item & 1) return Refuse(reason, "item at an odd address");
   }
 
   // Items: every size ends before the next item; sequences are sound.  The
@@ -135,6 +140,11 @@ bool SongImageSound(SongPtr song, uint32_t imageBytes, const char** reason) {
       if (list == kCountedRecordList && raw == 0x8000u) continue;  // sized by the distance
       int16_t size = static_cast<int16_t>(raw);
       if (size >= 4 && uint64_t{item} + static_cast<uint32_t>(size) > limit) return Refuse(reason, "item size");
+      // The program sizes every item it makes in even bytes; an odd size is
+      // what removing, growing or copying the item would insert or remove,
+      // and would leave pseq and the items above on odd addresses.  (A
+      // negative size is repaired to the distance when the item is used.)
+      if (size > 0 && (size & 1)) return Refuse(reason, "odd item size");
     }
   }
 

@@ -9,9 +9,10 @@
 //     the slots say, each with a sound sequence header;
 //   - the record area (recvec) lies behind pseq's header, with the end cell
 //     and the insertion tail inside the bytes the file brought;
-//   - every masterpointer is 0, the NullObject or an item between the
-//     NullObject and pseq;
-//   - every item's own size ends before the next item;
+//   - every masterpointer is 0, the NullObject or an item on an even
+//     address between the NullObject and pseq;
+//   - every item's own size ends before the next item and is even (the
+//     memory moves keep pseq and the items on even addresses);
 //   - every sequence passes the sequence check's bounds (header, track
 //     table, events ending with their end marker inside the item);
 //   - the root folder names an existing sequence.

@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "song/byte_order_templates.h"
+#include "song/default_objects.h"
 #include "song/launches.h"
 #include "song/list_item.h"
 #include "song/signature_sequence.h"
 #include "song/song_layout.h"
+#include "song/song_validation.h"
 #include "tests/song/song_file_support.h"
 #include "tests/song/song_block_bytes.h"
 
@@ -242,6 +244,26 @@ TEST_F(BigEndianSongTest, TheConversionCounterNeverPasses253) {
   }
   EXPECT_TRUE(seen.count(253));
   EXPECT_TRUE(seen.count(252)) << "at the top the counter steps back";
+}
+
+// Object 32 of another type than the sample player, its size odd: the load
+// would replace it, removing its odd size, and leave pseq on an odd
+// address.  The converted image is refused as the little-endian one is.
+TEST_F(BigEndianSongTest, AnObjectOfOddSizeIsRefusedAfterTheConversion) {
+  std::vector<uint8_t> original;
+  SongPtr block = OwnImage(&original);
+  Ptr32 object = GetSongItem(block, kEnvObjectList, kSamplePlayerNumber);
+  ASSERT_NE(object, 0u);
+  ASSERT_NE(object, NullObjectOf(block));
+  host::Store8(object, 3, 3);
+  host::Store16(object, 0, 119);
+  ConvertSongToBigEndianForTesting(block, kImageBlock);
+  std::vector<uint8_t> big = Bytes(block, original.size());
+  alerts().clear();
+  SongPtr loaded = 0;
+  EXPECT_EQ(LoadBytes(big, &loaded), LoadResult::kRefused);
+  EXPECT_EQ(alerts(), (std::vector<std::string>{kConverting, kDamaged}));
+  EXPECT_TRUE(SongImageSound(loaded, kImageBlock));
 }
 
 // One fault each in the big-endian image (offsets of the block, values as

@@ -6,6 +6,7 @@
 
 #include "engine/transport_operations.h"
 #include "song/arrangement_compile.h"
+#include "song/default_objects.h"
 #include "song/song_activation.h"
 #include "song/song_validation.h"
 #include "tests/song/song_file_support.h"
@@ -269,6 +270,49 @@ TEST_F(SongFilesTest, BrokenFilesAreRefusedAndBecomeANewSong) {
     EXPECT_FALSE(DocumentHasFile(doc)) << c.name << ": untitled, so no save overwrites the file";
     CloseDocument(doc);
   }
+}
+
+// The memory moves keep pseq and every item on an even address: a file
+// whose items would break that is refused.  An object of odd size that the
+// load replaces (object 32 of another type than the sample player) would
+// otherwise be removed by its size and leave pseq on an odd address.
+TEST_F(SongFilesTest, ItemsOfOddSizeOrAddressAreRefused) {
+  std::vector<uint8_t> image = FileImage(song);
+  uint32_t self = song;
+  uint32_t objects = host::Load32(image.data() + kEnvObjectList) - self;
+  uint32_t samplePlayerSlot = objects + kSamplePlayerNumber;
+  uint32_t samplePlayer = host::Load32(image.data() + samplePlayerSlot) - self;
+  ASSERT_EQ(host::Load8(image.data() + samplePlayer + 3), 21u) << "the sample player";
+  ASSERT_GT(host::Load16(image.data() + samplePlayer), 120u);
+  const std::string kDamaged = "[3][Read Error!|The song file is damaged.][ABORT]";
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> damage;
+  };
+  const Case cases[] = {
+      {"object 32 of another type and an odd size the load removes it by",
+       [&](std::vector<uint8_t>& b) {
+         host::Store8(b.data() + samplePlayer + 3, 3);
+         host::Store16(b.data() + samplePlayer, 119);
+       }},
+      {"an object of odd size", [&](std::vector<uint8_t>& b) { host::Store16(b.data() + samplePlayer, 125); }},
+      {"an object on an odd address",
+       [&](std::vector<uint8_t>& b) { host::Store32(b.data() + samplePlayerSlot, self + samplePlayer + 1); }},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = image;
+    c.damage(bytes);
+    alerts().clear();
+    SongPtr loaded = 0;
+    EXPECT_EQ(LoadBytes(bytes, &loaded), LoadResult::kRefused) << c.name;
+    EXPECT_EQ(alerts(), std::vector<std::string>{kDamaged}) << c.name;
+    EXPECT_TRUE(SongImageSound(loaded, kImageBlock)) << c.name;
+    EXPECT_EQ((PseqOf(loaded) - loaded) % 2, 0u) << c.name;
+  }
+  // The undamaged image loads.
+  SongPtr loaded = 0;
+  EXPECT_EQ(LoadBytes(image, &loaded), LoadResult::kLoaded);
+  EXPECT_TRUE(SongImageSound(loaded, kImageBlock));
 }
 
 TEST_F(SongFilesTest, TheTransportStateCarriesOverToTheAttach) {
