@@ -133,7 +133,7 @@ void AppendPathEscape(std::string& out, char32_t value) {
   out.push_back(';');
 }
 
-int HexValue(char c) {
+int EncodingHexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
@@ -171,8 +171,8 @@ std::string ProgramPathToHost(std::string_view programPath) {
       // Up to six hex digits and ';': a code point, or a raw byte.
       char32_t value = 0;
       size_t end = pos + 1;
-      while (end < programPath.size() && end - pos <= 6 && HexValue(programPath[end]) >= 0)
-        value = value * 16 + static_cast<char32_t>(HexValue(programPath[end++]));
+      while (end < programPath.size() && end - pos <= 6 && EncodingHexValue(programPath[end]) >= 0)
+        value = value * 16 + static_cast<char32_t>(EncodingHexValue(programPath[end++]));
       bool escape = end > pos + 1 && end < programPath.size() && programPath[end] == ';' && value <= 0x10FFFF;
       if (escape && value >= kRawByteBase + 0x80 && value <= kRawByteBase + 0xFF) {
         out.push_back(static_cast<char>(value - kRawByteBase));
