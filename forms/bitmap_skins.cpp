@@ -50,8 +50,10 @@ struct BitmapCache {
 };
 
 SkinTable& SkinState() {
-  static SkinTable table;
-  return table;
+  // Never destroyed: its bitmaps are host objects, which may be gone by
+  // the time static objects are.
+  static SkinTable* table = new SkinTable;
+  return *table;
 }
 
 BitmapCache& SkinBitmapCache() {

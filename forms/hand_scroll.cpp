@@ -20,8 +20,9 @@
 namespace orvandel {
 
 BitmapDesc& HandScrollImage(int which) {
-  static BitmapDesc images[3] = {BitmapDesc{kHandImageHorizontal}, BitmapDesc{kHandImageVertical},
-                                 BitmapDesc{kHandImageBoth}};
+  // Never destroyed (their bitmaps are host objects).
+  static BitmapDesc* images = new BitmapDesc[3]{BitmapDesc{kHandImageHorizontal}, BitmapDesc{kHandImageVertical},
+                                                BitmapDesc{kHandImageBoth}};
   return images[which < 0 || which > 2 ? 2 : which];
 }
 

@@ -78,8 +78,9 @@ struct SkinElementTable {
 };
 
 SkinElementTable& SkinElements() {
-  static SkinElementTable table;
-  return table;
+  // Never destroyed (its bitmaps are host objects).
+  static SkinElementTable* table = new SkinElementTable;
+  return *table;
 }
 
 // The indicator points the knob's value positions 0, 8, ..., 56 and 63 show

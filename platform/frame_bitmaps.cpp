@@ -39,13 +39,14 @@ bool FramePieceMeetsClip(int x, int y, int w, int h) {
 }  // namespace
 
 FrameBitmapDesc& FrameA() {
-  static FrameBitmapDesc frame = MakeFrameDesc(kFrameABitmap, 50, 120);
-  return frame;
+  // Never destroyed (its bitmap is a host object).
+  static FrameBitmapDesc* frame = new FrameBitmapDesc(MakeFrameDesc(kFrameABitmap, 50, 120));
+  return *frame;
 }
 
 FrameBitmapDesc& FrameB() {
-  static FrameBitmapDesc frame = MakeFrameDesc(kFrameBBitmap, 50, 26);
-  return frame;
+  static FrameBitmapDesc* frame = new FrameBitmapDesc(MakeFrameDesc(kFrameBBitmap, 50, 26));
+  return *frame;
 }
 
 void ReleaseFrameBitmaps() {

@@ -42,8 +42,9 @@ struct KnobState {
 };
 
 KnobState& Knobs() {
-  static KnobState state;
-  return state;
+  // Never destroyed (its bitmaps are host objects).
+  static KnobState* state = new KnobState;
+  return *state;
 }
 
 // Blits a knob picture of the size with a raster operation.
