@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
@@ -38,9 +39,39 @@ struct ConversionBounds {
   Addr32 end = 0;
 } bounds;
 
+// Where the items of the song being converted start (every masterpointer
+// above the NullObject, and pseq), sorted: an item's event list ends at the
+// next item.  Empty outside a song conversion, where event lists are bounded
+// by the block alone.
+std::vector<Addr32> bigEndianItemStarts;
+
 BigEndianReport lastReport;
 
 bool Has(Addr32 a, uint64_t n) { return a >= bounds.begin && uint64_t{a} + n <= bounds.end; }
+
+// Where the bytes of the item at `item` end: the next item's start, or the
+// block's end.  A list without its end marker is converted up to there, not
+// into the items above it (whose own conversion would swap them back).
+Addr32 BigEndianItemEnd(Addr32 item) {
+  auto next = std::upper_bound(bigEndianItemStarts.begin(), bigEndianItemStarts.end(), item);
+  return next == bigEndianItemStarts.end() ? bounds.end : std::min(*next, bounds.end);
+}
+
+// The item starts of the song at `block`, its masterpointers in this
+// machine's order and at their addresses in this block.
+void CollectBigEndianItemStarts(Addr32 block) {
+  bigEndianItemStarts.clear();
+  SongBlockRef songBlock(block);
+  Addr32 null = songBlock.NullObject();
+  if (!Has(null, 0)) return;
+  for (Addr32 slot = songBlock.Masterpointers(); slot + kSlotBytes <= null && Has(slot, kSlotBytes);
+       slot += kSlotBytes) {
+    Addr32 item = host::Load32(slot);
+    if (item > null && Has(item, 0)) bigEndianItemStarts.push_back(item);
+  }
+  if (Addr32 pseq = songBlock.Pseq(); pseq > null && Has(pseq, 0)) bigEndianItemStarts.push_back(pseq);
+  std::sort(bigEndianItemStarts.begin(), bigEndianItemStarts.end());
+}
 
 // The value of a field as the source order stores it: big-endian when
 // converting to little-endian, little-endian the other way.  Counts and
@@ -164,7 +195,7 @@ void Sequence(Addr32 header, bool special, ByteOrderTarget to) {
   if (tracks > 0) tableEnd = std::min<Addr32>(tableEnd, header + SequenceRef::TrackTableEnd(static_cast<uint32_t>(tracks)));
   for (Addr32 entry = seq.TrackTable(); entry + kTrackEntrySize <= tableEnd && tracks > 0; entry += kTrackEntrySize)
     Record(entry, kTrackEntryTemplate);
-  EventList(events, bounds.end, special, to);
+  EventList(events, BigEndianItemEnd(header), special, to);
 }
 
 void WindowLayout(Addr32 item, uint16_t size, ByteOrderTarget to) {
@@ -280,7 +311,7 @@ void EnvObjects(ByteOrderTarget to, BigEndianReport& report) {
     uint8_t type = host::Load8(o, 3);
     bool events = (host::Load8(o, 60) & 0x40) != 0;
     SwapRecord(o, kEnvObjectHeadTemplate);
-    if (events) EventList(o + size, bounds.end, true, to);
+    if (events) EventList(o + size, BigEndianItemEnd(o), true, to);
     RecordEndScope scope;
     Addr32 end = std::min<Addr32>(o + size, bounds.end);
     SetSwapRecordEnd(end);
@@ -438,6 +469,7 @@ void SetBounds(Addr32 block, uint32_t size) {
 
 void ClearBounds() {
   bounds = {};
+  bigEndianItemStarts.clear();
   SetSwapBlock(0, 0);
   SetSwapRecordEnd(0);
 }
@@ -543,6 +575,7 @@ bool ConvertBigEndianSong(Addr32 block, uint32_t size) {
     return Refuse(block);
   Sequence(songBlock.Pseq(), true, ByteOrderTarget::kLittle);
   ClearRecordArea();
+  CollectBigEndianItemStarts(block);
   Sequence(songBlock.NullObject(), true, ByteOrderTarget::kLittle);
   // 8. The lists.
   Lists(ByteOrderTarget::kLittle, lastReport);
@@ -563,6 +596,7 @@ bool ConvertBigEndianSong(Addr32 block, uint32_t size) {
 
 void ConvertSongToBigEndianForTesting(Addr32 block, uint32_t size) {
   SetBounds(block, size);
+  CollectBigEndianItemStarts(block);
   BigEndianReport report;
   SongBlockRef songBlock(block);
   EnvObjects(ByteOrderTarget::kBig, report);

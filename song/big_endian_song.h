@@ -5,7 +5,8 @@
 //
 // An image is outside input: every count, size, offset and chain read from
 // it is checked against the item it belongs to and the song block before
-// use.  Items that cannot be valid are dropped from their lists (their slot
+// use; an event list without its end marker is converted up to the next
+// item, never into it.  Items that cannot be valid are dropped from their lists (their slot
 // becomes the NullObject, or object 0 for environment objects).  A damaged
 // image is left for the load's own checks to refuse; the conversion never
 // reads or writes outside the block.

@@ -257,15 +257,60 @@ int32_t NewSequence() {
   return static_cast<int32_t>(slot - ListStart(CurrentSong(), kSequenceList));
 }
 
+namespace {
+
+// The slots EnsureListSlot would append one at a time, missing up to slot
+// `n`: 0 when the list's bounds are not whole slots or slot n exists.
+uint32_t MissingListSlots(SongPtr song, SongListId list, int32_t n) {
+  Ptr32 start = ListStart(song, list);
+  Ptr32 end = ListEnd(song, list);
+  if (end < start || (end - start) % kSlotBytes != 0 || static_cast<uint32_t>(n) < end - start) return 0;
+  return (static_cast<uint32_t>(n) - (end - start)) / kSlotBytes + 1;
+}
+
+// Appends `count` slots without items to the list with one insertion, the
+// block coming out as `count` AppendMasterpointer calls leave it: each new
+// slot holds the list's free value, and every start those calls would set
+// back to their new slot is set back to the first.  The caller made sure
+// the song has the room.  False when the insertion fails (as the first of
+// the single appends would).
+bool AppendEmptyMasterpointers(SongListId list, uint32_t count) {
+  SongPtr song = CurrentSong();
+  dirty();
+  Ptr32 slot = ListEnd(song, list);
+  if (ins(slot, static_cast<int32_t>(count * kSlotBytes)) != 0) {
+    EndSongEdit();
+    return false;
+  }
+  Ptr32 value = FreeSlotValue(song, list);
+  for (uint32_t i = 0; i < count; ++i) ListSlotRef(slot + i * kSlotBytes).SetItem(value);
+  for (SongListId k = list;; k -= 4) {
+    if (ListStart(song, k) > slot) SongBlockRef(song).SetListStart(k, slot);
+    if (k == kRootSlots) break;
+  }
+  EndSongEdit();
+  return true;
+}
+
+}  // namespace
+
 int EnsureListSlot(SongListId list, int32_t n) {
   SongPtr song = CurrentSong();
   if (n < 0 || (n & 3) || !IsSong(song)) return 1;
+  bool validList = list >= kRootSlots && list <= kLastList && (list - kRootSlots) % 4 == 0;
   while (!SongListSlot(song, list, n)) {
     if (n > kMaxSequenceNumber) {
       Alert(1, "[1][Running out of sequences][CANCEL]");
       return 1;
     }
-    if (!AppendMasterpointer(list, kNoItem)) {
+    // Many missing slots go in at once where the room for all of them is
+    // there (one move of the song instead of one per slot); else one at a
+    // time, as far as the room goes.
+    uint32_t missing = validList ? MissingListSlots(song, list, n) : 0;
+    bool appended = missing > 1 && HasFreeSongMemory(static_cast<int32_t>(missing * kSlotBytes))
+                        ? AppendEmptyMasterpointers(list, missing)
+                        : AppendMasterpointer(list, kNoItem) != 0;
+    if (!appended) {
       Alert(1, "[1][Couldn't create sequence|Out of memory][CANCEL]");
       return 1;
     }

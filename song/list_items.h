@@ -39,6 +39,10 @@ Ptr32 NewWindowLayoutItem();
 Ptr32 NewSequenceSlot();
 int32_t NewSequence();
 Ptr32 GetOrCreateObject(SongListId list, int32_t n, int32_t size);
+// Appends slots without items to the list until slot n exists (0), or
+// fails with an alert (1).  Where the room is there, the missing slots go in
+// with one move of the song, the block coming out as one append each would
+// leave it.
 int EnsureListSlot(SongListId list, int32_t n);
 Ptr32 GetOrCreateSequence(int32_t n);
 Ptr32 GetCycleListItem(int32_t n);

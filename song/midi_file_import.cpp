@@ -431,6 +431,9 @@ int BuildSongFromMidiBytes(Handle* out, const uint8_t* bytes, int64_t size) {
     Alert(1, alert);
     return 1;
   };
+  // A file the reader refused without a track: ReadMidiFile answers the
+  // reader's result at once.
+  bool refusedOutright = image.result < 0 && image.tracks.empty();
   for (;;) {
     if (memory > kMaxImportMemory) return fail("[1][Not enough memory|to create Song!][Abort]");
     int result;
@@ -443,14 +446,20 @@ int BuildSongFromMidiBytes(Handle* out, const uint8_t* bytes, int64_t size) {
       SetHandleSize(h, size32);
       if (MemError() || GetHandleSize(h) != size32) return fail("[1][Not enough memory|to create Song!][Abort]");
       HLock(h);
-      Ptr32 block = HandleData(h);
-      // The song's own areas are cleared by NewSong as it builds them.
-      std::memset(host::HostPtr(block), 0, std::min<uint32_t>(size32, 64 * 1024));
-      SongHeaderRef(block).SetBlockEnd(block + size32 - kBlockEndGap);
-      SetCurrentSong(block);
-      SetInsFailureFlag(0);
-      InitNewSongInBlock();
-      result = IsSong(block) ? ReadMidiFile(image) : kMidiNoMemory;
+      if (refusedOutright) {
+        // ReadMidiFile would refuse it before touching the song: no song is
+        // built for it.
+        result = image.result;
+      } else {
+        Ptr32 block = HandleData(h);
+        // The song's own areas are cleared by NewSong as it builds them.
+        std::memset(host::HostPtr(block), 0, std::min<uint32_t>(size32, 64 * 1024));
+        SongHeaderRef(block).SetBlockEnd(block + size32 - kBlockEndGap);
+        SetCurrentSong(block);
+        SetInsFailureFlag(0);
+        InitNewSongInBlock();
+        result = IsSong(block) ? ReadMidiFile(image) : kMidiNoMemory;
+      }
       SetFillIndex(fillIndex);
     }
     if (result >= 0) return 0;

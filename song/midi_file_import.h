@@ -31,7 +31,9 @@ int ImportMidiFile();
 // Builds a song from the MIDI file in `data` into a new handle stored in
 // `*out`.  0 success (the new song is the current song), 1 failure after
 // its alert (the previous current song is current again, the handle
-// disposed and `*out` 0), -1 when no handle could be made at all.
+// disposed and `*out` 0), -1 when no handle could be made at all.  A file
+// the reader refuses without a single track gets its alert without a song
+// being built for it.
 int BuildSongFromMidiFile(Handle* out, Handle data);
 
 // The same over bytes in memory (the pasted-data and test path).

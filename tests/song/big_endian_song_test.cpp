@@ -15,10 +15,13 @@
 
 #include "song/byte_order_templates.h"
 #include "song/default_objects.h"
+#include "song/event_cells.h"
 #include "song/launches.h"
 #include "song/list_item.h"
+#include "song/sequences.h"
 #include "song/signature_sequence.h"
 #include "song/song_layout.h"
+#include "song/song_memory.h"
 #include "song/song_validation.h"
 #include "tests/song/song_file_support.h"
 #include "tests/song/song_block_bytes.h"
@@ -264,6 +267,49 @@ TEST_F(BigEndianSongTest, AnObjectOfOddSizeIsRefusedAfterTheConversion) {
   EXPECT_EQ(LoadBytes(big, &loaded), LoadResult::kRefused);
   EXPECT_EQ(alerts(), (std::vector<std::string>{kConverting, kDamaged}));
   EXPECT_TRUE(SongImageSound(loaded, kImageBlock));
+}
+
+// A sequence whose end marker is gone is converted up to the next item, not
+// into it: everything else converts back as it would, and the load refuses
+// the sequence.
+TEST_F(BigEndianSongTest, ASequenceWithoutItsEndMarkerStopsAtTheNextItem) {
+  std::vector<uint8_t> original;
+  SongPtr block = OwnImage(&original);
+  Ptr32 melody = 0;
+  for (int32_t n = 4; n < 64 && !melody; n += 4) {
+    Ptr32 h = GetSongItem(block, kSequenceList, n);
+    if (h && h != NullObjectOf(block) && SeqName(h) == " Melody") melody = h;
+  }
+  ASSERT_NE(melody, 0u);
+  Ptr32 next = NextObjectAddressIn(block, melody);
+  ASSERT_GT(next, melody);
+  ASSERT_LT(next, PseqOf(block));
+  Ptr32 end = SequenceRef(melody).Events();
+  while (!IsEndWord(CellWord(end))) end += kEventCellSize;
+  ASSERT_EQ(end + kEventCellSize, next) << "the end marker is the item's last cell";
+  ConvertSongToBigEndianForTesting(block, kImageBlock);
+  std::memset(host::HostPtr(end), 0, kEventCellSize);  // an ordinary cell in its place
+  std::vector<uint8_t> big = Bytes(block, original.size());
+  SongHeaderRef(block).SetBlockEnd(block + kImageBlock - kBlockEndGap);
+  ASSERT_TRUE(ConvertBigEndianSong(block, kImageBlock));
+  std::vector<uint8_t> back = Bytes(block, original.size());
+  int tempoBits = 0;
+  for (size_t i = 0; i < back.size(); ++i) {
+    if (i == song_bytes::kBigEndianConversions || back[i] == original[i]) continue;
+    if (i >= end - block && i < end - block + kEventCellSize) continue;
+    if (back[i] == (original[i] | 0x80)) {
+      ++tempoBits;
+      continue;
+    }
+    ADD_FAILURE() << i << ": " << int(original[i]) << " became " << int(back[i]) << " (the next item starts at "
+                  << next - block << ")";
+    break;
+  }
+  EXPECT_EQ(tempoBits, 2);
+  alerts().clear();
+  SongPtr loaded = 0;
+  EXPECT_EQ(LoadBytes(big, &loaded), LoadResult::kRefused);
+  EXPECT_EQ(alerts(), (std::vector<std::string>{kConverting, kDamaged}));
 }
 
 // One fault each in the big-endian image (offsets of the block, values as

@@ -220,6 +220,69 @@ TEST_F(ListItemsTest, EnsureListSlotLimits) {
   EXPECT_EQ(ListSize(kSequenceList), 0u);
 }
 
+// Many missing slots go in with one move of the song: the block comes out
+// as appending them one at a time leaves it (the slots' values, the list
+// starts, the items above) and so do the pointers `ins` keeps.
+TEST_F(ListItemsTest, EnsureListSlotLeavesTheBlockAsSingleAppendsWould) {
+  GetOrCreateSequence(4);
+  AddEvents(4, 3);
+  struct Case {
+    const char* name;
+    SongListId list;
+    int32_t n;
+  };
+  const Case cases[] = {
+      {"objects, whose free slots name object 0", kEnvObjectList, 344},
+      {"an empty list", kMarkerList, 40},
+      {"sequences", kSequenceList, 200},
+      {"one slot", kSequenceList, 8},
+      {"a slot that is there", kSequenceList, 4},
+  };
+  const uint32_t limit = BlockLimitOf(song) - song;
+  const std::vector<uint8_t> before(host::HostPtr(song), host::HostPtr(song) + limit);
+  const Ptr32 remembered = GetSeqPtr(4) + 148;
+  auto image = [&] {
+    std::vector<uint8_t> bytes(host::HostPtr(song), host::HostPtr(RecvecOf(song)) + kInsTailBytes);
+    uint32_t pointer = GetRememberedPointer(RememberedPointer::kEventA);
+    bytes.insert(bytes.end(), reinterpret_cast<uint8_t*>(&pointer), reinterpret_cast<uint8_t*>(&pointer) + 4);
+    return bytes;
+  };
+  auto restore = [&] {
+    std::memcpy(host::HostPtr(song), before.data(), before.size());
+    SetRememberedPointer(RememberedPointer::kEventA, remembered);
+  };
+  for (const Case& c : cases) {
+    restore();
+    alerts().clear();
+    ASSERT_EQ(EnsureListSlot(c.list, c.n), 0) << c.name;
+    EXPECT_NE(SongListSlot(song, c.list, c.n), 0u) << c.name;
+    std::vector<uint8_t> bulk = image();
+    restore();
+    while (!SongListSlot(song, c.list, c.n)) ASSERT_NE(AppendMasterpointer(c.list, kNoItem), 0u) << c.name;
+    EXPECT_EQ(bulk, image()) << c.name;
+    EXPECT_TRUE(alerts().empty()) << c.name;
+  }
+  restore();
+  SetRememberedPointer(RememberedPointer::kEventA, 0);
+}
+
+// Without room for every missing slot at once they go in one at a time, as
+// many as fit, as before.
+TEST_F(ListItemsTest, EnsureListSlotWithoutRoomForAllAppendsWhatFits) {
+  int32_t room = static_cast<int32_t>(BlockEndOf(song) - RecvecOf(song) - kInsertHeadroom - 40);
+  dirty();
+  ASSERT_EQ(ins(RecvecOf(song), room), 0);
+  EndSongEdit();
+  uint32_t size = ListSize(kSequenceList);
+  alerts().clear();
+  EXPECT_EQ(EnsureListSlot(kSequenceList, 400), 1);
+  EXPECT_GT(ListSize(kSequenceList), size) << "the slots that fitted";
+  EXPECT_LT(ListSize(kSequenceList), 404u);
+  ASSERT_FALSE(alerts().empty());
+  EXPECT_EQ(alerts().back(), "[1][Couldn't create sequence|Out of memory][CANCEL]");
+  EXPECT_EQ(EditLockDepth(), 0);
+}
+
 TEST_F(ListItemsTest, CreationFailsCleanlyWhenTheBlockIsFull) {
   int32_t room = static_cast<int32_t>(BlockEndOf(song) - RecvecOf(song) - kInsertHeadroom - 100);
   dirty();

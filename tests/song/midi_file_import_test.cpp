@@ -13,6 +13,7 @@
 
 #include "engine/environment_object.h"
 #include "host/mem/bytes.h"
+#include "platform/preferences.h"
 #include "song/documents.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"
@@ -193,6 +194,23 @@ TEST_F(MidiImportTest, RefusedFilesAlertAndLeaveTheSongAsItWas) {
     EXPECT_EQ(CurrentSong(), song) << c.what;
     EXPECT_EQ(alerts(), std::vector<std::string>{c.alert}) << c.what;
   }
+}
+
+// A file the reader refuses without a track gets no song built for it: the
+// new song's defaults (which reset two transport options) never run.  An
+// imported file's song has them.
+TEST_F(MidiImportTest, ARefusedFileBuildsNoSong) {
+  Bytes notMidi{'M', 'T', 'h', 'x', 0, 0, 0, 6, 0, 1, 0, 1, 0, 96};
+  Preferences().SetTransportOptions(5);
+  Preferences().SetKeepRecordingOnTimeCodeStop(true);
+  SetCurrentSong(song);
+  Handle h = 0;
+  EXPECT_EQ(BuildSongFromMidiBytes(&h, notMidi.data(), static_cast<int64_t>(notMidi.size())), 1);
+  EXPECT_EQ(Preferences().TransportOptions(), 5);
+  EXPECT_TRUE(Preferences().KeepRecordingOnTimeCodeStop());
+  ASSERT_EQ(Build(File(1, 96, {Track(Cat({Ev(0, {0x90, 60, 100}), EndOfTrack()}))})), 0);
+  EXPECT_EQ(Preferences().TransportOptions(), 0);
+  EXPECT_FALSE(Preferences().KeepRecordingOnTimeCodeStop());
 }
 
 TEST_F(MidiImportTest, AConflictAfterAcceptedTracksKeepsThemWithItsAlert) {
