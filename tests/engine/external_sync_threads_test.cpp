@@ -68,7 +68,7 @@ TEST_F(ExternalSyncThreadsTest, ClockInputTheTickAndTheEditLockMeet) {
       Feed({0xFC, 0xF2, round, 0, 0xFB, 0xF8, 0xFC});
     }
   });
-  std::thread ui([this, &done] {
+  std::thread ui([&done] {
     int n = 0;
     while (!done.load(std::memory_order_acquire)) {
       dirty();

@@ -65,7 +65,7 @@ TEST(FontMetricsTest, WidthFieldsAreThoseOfTheCharacterAdvances) {
     ASSERT_TRUE(GetTextMetrics(c.dc, &tm)) << Name(k);
     int widths[256];
     ASSERT_TRUE(GetCharWidth32(c.dc, 0, 255, widths));
-    int widest = 0, sum = widths[' '];
+    int widest = 0, sum = widths[int{' '}];
     for (int ch = 0x20; ch <= 0xFF; ++ch)
       if (ch != 0x7F || k.width) widest = std::max(widest, widths[ch]);
     for (int ch = 'a'; ch <= 'z'; ++ch) sum += widths[ch];

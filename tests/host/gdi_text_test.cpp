@@ -13,9 +13,9 @@ namespace {
 
 using gditest::DibCanvas;
 
-constexpr uint32_t kPaper = 0xFFFFFF;
+constexpr uint32_t kTextPaper = 0xFFFFFF;
 
-RECT InkBox(DibCanvas& c, uint32_t background = kPaper) {
+RECT InkBox(DibCanvas& c, uint32_t background = kTextPaper) {
   RECT box{c.width, c.height, -1, -1};
   for (int y = 0; y < c.height; ++y)
     for (int x = 0; x < c.width; ++x)
@@ -35,7 +35,7 @@ class TextTest : public ::testing::Test {
   }
   void TearDown() override { DeleteObject(font_); }
   void Prepare(DibCanvas& c) {
-    c.Fill(kPaper);
+    c.Fill(kTextPaper);
     SelectObject(c.dc, font_);
     SetBkMode(c.dc, TRANSPARENT);
     SetTextColor(c.dc, RGB(0, 0, 0));
@@ -101,7 +101,7 @@ TEST_F(TextTest, ExtentsAddUpAndMatchCharacterWidths) {
   TEXTMETRIC tm;
   GetTextMetrics(c.dc, &tm);
   EXPECT_EQ(size.cy, tm.tmHeight);
-  EXPECT_GT(widths['W'], widths['i']);
+  EXPECT_GT(widths[int{'W'}], widths[int{'i'}]);
   int plain = Width(c.dc, a);
   SetTextCharacterExtra(c.dc, 2);
   EXPECT_EQ(Width(c.dc, a), plain + 2 * int(a.size()));
@@ -190,7 +190,7 @@ TEST_F(TextTest, WindowsCodePageCharactersRender) {
   DibCanvas c(40, 40);
   Prepare(c);
   auto render = [&](uint8_t ch) {
-    c.Fill(kPaper);
+    c.Fill(kTextPaper);
     char s[1] = {char(ch)};
     TextOut(c.dc, 5, 5, s, 1);
     std::vector<uint32_t> px(c.bits, c.bits + 40 * 40);
@@ -198,7 +198,7 @@ TEST_F(TextTest, WindowsCodePageCharactersRender) {
   };
   auto inked = [](const std::vector<uint32_t>& px) {
     int n = 0;
-    for (uint32_t p : px) n += p != kPaper;
+    for (uint32_t p : px) n += p != kTextPaper;
     return n;
   };
   auto e = render('e'), eAcute = render(0xE9), eGrave = render(0xE8), euro = render(0x80), umlaut = render(0xFC);
@@ -211,7 +211,7 @@ TEST_F(TextTest, WindowsCodePageCharactersRender) {
   EXPECT_EQ(inked(nbsp), 0);
   int widths[256];
   GetCharWidth32(c.dc, 0, 255, widths);
-  EXPECT_EQ(widths[0xA0], widths[' ']);
+  EXPECT_EQ(widths[0xA0], widths[int{' '}]);
   EXPECT_GT(widths[0xA0], 0);
 }
 
@@ -274,7 +274,7 @@ TEST_F(TextTest, ExpandedTabsStopAtEveryEighthAverageCharacter) {
     EXPECT_EQ(plain.right, Width(c.dc, k.text)) << k.text;
   }
   // Drawn, the run after a tab starts at the stop.
-  c.Fill(kPaper);
+  c.Fill(kTextPaper);
   RECT box{0, 0, 400, 40};
   DrawText(c.dc, "ab\tcd", -1, &box, DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX);
   DibCanvas want(400, 40);
@@ -307,8 +307,8 @@ TEST_F(TextTest, EndEllipsisShortensToWhatFits) {
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 300; ++x) ASSERT_EQ(c.At(x, y), want.At(x, y)) << x << "," << y;
   // A text that fits is left alone.
-  c.Fill(kPaper);
-  want.Fill(kPaper);
+  c.Fill(kTextPaper);
+  want.Fill(kTextPaper);
   RECT wide{0, 0, 300, 40};
   DrawText(c.dc, "short", -1, &wide, DT_END_ELLIPSIS);
   TextOut(want.dc, 0, 0, "short", 5);
@@ -327,7 +327,7 @@ TEST_F(TextTest, DrawTextAlignmentAndPrefixes) {
   EXPECT_GE(ink.left, (200 - w) / 2);
   EXPECT_LE(ink.right, (200 - w) / 2 + w + 1);
   EXPECT_GE(ink.top, (60 - tm.tmHeight) / 2);
-  c.Fill(kPaper);
+  c.Fill(kTextPaper);
   DrawText(c.dc, "Mid", 3, &r, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE);
   ink = InkBox(c);
   EXPECT_LE(ink.right, 200);

@@ -146,7 +146,7 @@ TEST_F(LanguageTest, LanguageBaseIsZeroUntilChosen) {
 }
 
 TEST_F(LanguageTest, LanguageListByNumber) {
-  const char* expected[] = {"Default Language", "English", "Deutsch", "(reserved)", "Fran\xE7" "ais",
+  const char* expected[] = {"Default Language", "English", "Deutsch", "(reserved)", "Fran\347ais",
                             "Nederlands", "(reserved)", "(reserved)", "(reserved)"};
   for (int language = 1; language <= 9; ++language) {
     ASSERT_NE(LanguageName(language), nullptr);

@@ -34,7 +34,6 @@ constexpr int32_t kBar1 = 0x960000;
 constexpr int32_t kBpm = 10000;
 // At 25 frames per second (a new song's format) one tick at tempo T lasts
 // 1,250,000 / T FrameTime units: real time = ticks x 1,250,000 / tempo.
-constexpr int64_t kK = 1'250'000;
 
 struct Tempo {
   int32_t position;

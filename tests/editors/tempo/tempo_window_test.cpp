@@ -98,7 +98,6 @@ class TempoWindowTest : public WindowFixture {
   }
   // The graph's layout as the window draws it.
   static TempoGraphLayout GraphLayout() {
-    TempoGraphLayout g;
     CallWindowHandler(TempoWindow(), [] {
       TempoBox b = TempoGraphBox();
       Layout() = LayoutTempoGraph(TempoWindowOperation(), b.x, b.y, b.w, b.h);

@@ -56,7 +56,7 @@ void RecordCommand(const EngineCommand& c) {
 }
 
 std::vector<std::pair<int, int>> icons;  // icon, mode
-void RecordIcon(int, int, int icon, int mode) { icons.emplace_back(icon, mode); }
+void RecordBoxIcon(int, int, int icon, int mode) { icons.emplace_back(icon, mode); }
 
 class InstrumentBoxTest : public testing::SongFixture {
  protected:
@@ -360,7 +360,7 @@ TEST_F(InstrumentBoxTest, TheClickWindowShowsTheClickOrAlertsAndCloses) {
 }
 
 TEST_F(InstrumentBoxTest, AnObjectShowsItsColourPatchOrItsIcon) {
-  SetSmallIconObserver(RecordIcon);
+  SetSmallIconObserver(RecordBoxIcon);
   Ptr32 object = MakeCurrent(0);
   EnvObjectRef o(object);
   struct Case {

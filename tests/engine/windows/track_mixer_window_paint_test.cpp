@@ -113,7 +113,9 @@ TEST_F(TrackMixerPaintTest, AClipLeftByAnotherFormDoesNotNarrowTheStrips) {
   Instruments(12);
   Shown shown;
   ASSERT_NO_FATAL_FAILURE(OpenShowing(12, shown));
-  auto& [r, view, strips] = shown;
+  WindowRecord*& r = shown.r;
+  TrackMixerView*& view = shown.view;
+  std::vector<TrackStrip>& strips = shown.strips;
   const int edgeY = view->y + 3;
   const host::COLORREF frame = Pixel(r, strips[0].x + strips[0].width - 1, edgeY);
   const host::COLORREF head = Pixel(r, strips[1].x + 3, edgeY);
@@ -144,7 +146,9 @@ TEST_F(TrackMixerPaintTest, TheHeadShowsTheColourPatchInARaisedBox) {
   }
   Shown shown;
   ASSERT_NO_FATAL_FAILURE(OpenShowing(5, shown));
-  auto& [r, view, strips] = shown;
+  WindowRecord*& r = shown.r;
+  TrackMixerView*& view = shown.view;
+  std::vector<TrackStrip>& strips = shown.strips;
   auto patch = [&](int i) {
     const TrackStrip& s = strips[static_cast<size_t>(i)];
     return Pixel(r, s.x + s.width / 2, view->y + 26);
@@ -174,7 +178,9 @@ TEST_F(TrackMixerPaintTest, TheProgramFieldShowsTheProgramsName) {
   }
   Shown shown;
   ASSERT_NO_FATAL_FAILURE(OpenShowing(10, shown));
-  auto& [r, view, strips] = shown;
+  WindowRecord*& r = shown.r;
+  TrackMixerView*& view = shown.view;
+  std::vector<TrackStrip>& strips = shown.strips;
   auto field = [&](int i) {
     const TrackStrip& s = strips[static_cast<size_t>(i)];
     for (const TrackStripField& f : TrackStripFields(*view, s)) {
@@ -194,7 +200,9 @@ TEST_F(TrackMixerPaintTest, TheSwitchOfAMutedTrackIsDrawnPressed) {
   ASSERT_TRUE(ToggleTrackFlag(0, root, 3, 0));
   Shown shown;
   ASSERT_NO_FATAL_FAILURE(OpenShowing(5, shown));
-  auto& [r, view, strips] = shown;
+  WindowRecord*& r = shown.r;
+  TrackMixerView*& view = shown.view;
+  std::vector<TrackStrip>& strips = shown.strips;
   auto face = [&](int i) {
     std::optional<TrackStripField> f = TrackSwitchField(*view, strips[static_cast<size_t>(i)]);
     if (!f) {
@@ -219,7 +227,9 @@ TEST_F(TrackMixerPaintTest, ARowsLabelPopupChoosesItsControllerAndAnEqualiserRed
   Instruments(3);
   Shown shown;
   ASSERT_NO_FATAL_FAILURE(OpenShowing(3, shown));
-  auto& [r, view, strips] = shown;
+  WindowRecord*& r = shown.r;
+  TrackMixerView*& view = shown.view;
+  std::vector<TrackStrip>& strips = shown.strips;
   // The label of row 2 (reverb) stands beside the row's knob.
   auto rowLabel = [&](int row) {
     for (const TrackMixerLabel& l : TrackMixerLabelColumn(*view)) {
