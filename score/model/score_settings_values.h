@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-namespace orvandel {
+// kFigureSpace, the blank one digit wide that numbers are padded with.
+#include "platform/cell_text.h"
 
-// The figure space numbers are padded with (a blank one digit wide).
-inline constexpr char kFigureSpace = static_cast<char>(0xA0);
+namespace orvandel {
 
 // A distance as five places: n = (100 v + 512) / 1024 hundredths of an
 // inch, or (100 v + 201) / 403 hundredths of a centimetre; the whole part,
