@@ -79,7 +79,12 @@ class JackSinkRecorder {
     static_cast<JackSinkRecorder*>(self)->Process(frames);
     return 0;
   }
-  void Process(jack_nframes_t frames) {
+  // The port buffers come from the sink's client, which JACK runs before
+  // this one in its graph and hands over through the server's semaphores
+  // inside libjack, where ThreadSanitizer cannot see them: the reads of
+  // those buffers are left out of its checks (the recorder's own state is
+  // atomic).
+  __attribute__((no_sanitize("thread"))) void Process(jack_nframes_t frames) {
     if (!armed_.load(std::memory_order_acquire)) return;
     const auto* l = static_cast<const float*>(jack_port_get_buffer(in_[0], frames));
     const auto* r = static_cast<const float*>(jack_port_get_buffer(in_[1], frames));
