@@ -168,7 +168,6 @@ void JackSink::Process(uint32_t frames) {
     }
     done += n;
   }
-  framesMixed_.fetch_add(frames, std::memory_order_release);
   sem_post(&wake_);
 }
 

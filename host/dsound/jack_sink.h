@@ -37,8 +37,6 @@ class JackSink : public AudioSink {
   // One period and the server's playback latency of our ports.
   uint32_t LatencyFrames() const override { return latency_.load(std::memory_order_acquire); }
   uint64_t Xruns() const override { return xruns_.load(std::memory_order_acquire); }
-  // Frames the process callback has mixed.
-  uint64_t FramesMixed() const { return framesMixed_.load(std::memory_order_acquire); }
   // Whether the server went away under the sink.
   bool ServerGone() const { return gone_.load(std::memory_order_acquire); }
   // The full names of the two output ports ("" before Start).
@@ -79,7 +77,6 @@ class JackSink : public AudioSink {
   std::atomic<bool> running_{false};
   std::atomic<bool> gone_{false};
   std::atomic<uint64_t> xruns_{0};
-  std::atomic<uint64_t> framesMixed_{0};
   sem_t wake_;
   std::thread helper_;
 };

@@ -197,6 +197,36 @@ TEST_F(JackSinkTest, TheChoiceStartsItAndTheMixReachesBothPorts) {
   }
 }
 
+TEST_F(JackSinkTest, AutoTakesItWhenTheServerAnswers) {
+  setenv("ORVANDEL_AUDIO", "auto", 1);
+  AudioBackendDecision d = StartAudioOutput();
+  EXPECT_EQ(d.chosen, AudioBackendKind::Jack) << d.line;
+  EXPECT_NE(d.line.find("a JACK server answers"), std::string::npos) << d.line;
+  EXPECT_EQ(CurrentAudioOutput().sink, "jack");
+}
+
+// Needs no server: the one asked for is not there.
+TEST(JackSinkChoice, JackWithoutAServerSaysSoAndGoesOnSilent) {
+  StopAudioOutput();
+  UseRealClock();
+  setenv("ORVANDEL_AUDIO", "jack", 1);
+  const std::string server = "orvandel-nobody-" + std::to_string(getpid());
+  setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+  testing::internal::CaptureStderr();
+  AudioBackendDecision d = StartAudioOutput();
+  AudioOutputState state = CurrentAudioOutput();
+  StopAudioOutput();
+  const std::string err = testing::internal::GetCapturedStderr();
+  unsetenv("ORVANDEL_AUDIO");
+  unsetenv("JACK_DEFAULT_SERVER");
+  EXPECT_EQ(d.chosen, AudioBackendKind::Null);
+  EXPECT_EQ(state.sink, "null");
+  EXPECT_NE(d.line.find("jack from ORVANDEL_AUDIO is not available (no JACK server answers as \"" + server),
+            std::string::npos)
+      << d.line;
+  EXPECT_NE(err.find(d.line), std::string::npos) << err;
+}
+
 TEST_F(JackSinkTest, AServerThatGoesAwayLeavesTheProgramSilentWithOneLine) {
   AudioBackendDecision d = StartAudioOutput();
   ASSERT_EQ(d.chosen, AudioBackendKind::Jack) << d.line;
