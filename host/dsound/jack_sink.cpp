@@ -48,7 +48,6 @@ int JackSinkBufferSizeEntry(jack_nframes_t frames, void* self) {
   return 0;
 }
 void JackSinkShutdownEntry(jack_status_t, const char*, void* self) { static_cast<JackSink*>(self)->ServerWent(); }
-void JackSinkQuiet(const char*) {}
 
 }  // namespace
 
@@ -59,8 +58,8 @@ std::string JackSink::PortName(int channel) const {
 
 bool JackSink::Start(std::string* why) {
   if (running_.load()) return true;
-  jack_set_error_function(JackSinkQuiet);
-  jack_set_info_function(JackSinkQuiet);
+  // libjack's messages go where the MIDI backend's probe, which ran
+  // before, has sent them (host/mm/jack_midi.cpp).
   jack_status_t status{};
   int options = JackNoStartServer;
   jack_client_t* client =
