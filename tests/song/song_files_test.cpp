@@ -409,8 +409,7 @@ TEST_F(SongFilesTest, SamplePlayerKeyRecordsThatDisagreeWithTheObjectAreRefused)
       EXPECT_EQ(SamplePlayerPartRef(reopened).LastKey(), c.last) << c.name;
     } else {
       EXPECT_EQ(LoadBytes(bytes, &loaded), LoadResult::kRefused) << c.name;
-      ASSERT_FALSE(alerts().empty()) << c.name;
-      EXPECT_EQ(alerts().front(), kDamaged) << c.name;
+      EXPECT_EQ(alerts().empty() ? std::string() : alerts().front(), kDamaged) << c.name;
       EXPECT_TRUE(SongImageSound(loaded, kImageBlock)) << c.name << ": a new song in its place";
     }
     SetCurrentSong(song);
