@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/environment_object.h"
 #include "host/mem/bytes.h"
 #include "song/event_cell.h"
 #include "song/list_item.h"
@@ -61,6 +62,29 @@ bool EventsEndInside(Ptr32 header, Ptr32 limit) {
     if (static_cast<int32_t>(EventCellRef(cell).Word()) >= static_cast<int32_t>(kEndMarkerThreshold)) return true;
   }
   return false;
+}
+
+constexpr uint8_t kValidationSamplePlayerType = 21;
+constexpr uint32_t kValidationKeyRecordBytes = 252;
+
+// A sample player object (type 21) lying in [object, limit): when its
+// fixed part claims key records (more than the bytes before them), the
+// first and last key are in 0..127, the first not after the last, and the
+// fixed part holds exactly one 252-byte record a key inside the object.
+
+bool SamplePlayerKeyRecordsSound(Ptr32 object, Ptr32 limit) {
+  constexpr uint32_t kThroughFixedSize = 22;
+  if (uint64_t{object} + kThroughFixedSize > limit) return true;  // too short to claim records
+  EnvObjectRef o(object);
+  if (o.Type() != kValidationSamplePlayerType) return true;
+  const int64_t fixed = o.FixedSize();
+  const int64_t recordsOffset = SamplePlayerPartRef::kKeyRecordsOffset;
+  if (fixed <= recordsOffset) return true;  // no records claimed
+  if (fixed > o.Size() || uint64_t{object} + static_cast<uint64_t>(fixed) > limit) return false;
+  SamplePlayerPartRef part(object);
+  const int32_t first = part.FirstKey(), last = part.LastKey();
+  if (first < 0 || last < 0 || first > last) return false;
+  return fixed == recordsOffset + int64_t{last - first + 1} * kValidationKeyRecordBytes;
 }
 
 bool Refuse(const char** reason, const char* text) {
@@ -136,6 +160,8 @@ bool SongImageSound(SongPtr song, uint32_t imageBytes, const char** reason) {
         if (list == kSequenceList && !SequenceFitsSong(song, item)) return Refuse(reason, "sequence bounds");
         continue;
       }
+      if (list == kEnvObjectList && !SamplePlayerKeyRecordsSound(item, limit))
+        return Refuse(reason, "sample player key records");
       uint16_t raw = ListItemRef(item).RawSize();
       if (list == kCountedRecordList && raw == 0x8000u) continue;  // sized by the distance
       int16_t size = static_cast<int16_t>(raw);

@@ -15,6 +15,9 @@
 //     memory moves keep pseq and the items on even addresses);
 //   - every sequence passes the sequence check's bounds (header, track
 //     table, events ending with their end marker inside the item);
+//   - a sample player object whose fixed part claims key records holds
+//     one record a key from its first to its last key (both 0..127, the
+//     first not after the last), ending inside the object;
 //   - the root folder names an existing sequence.
 // User-interface thread only.
 #pragma once

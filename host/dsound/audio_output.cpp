@@ -9,10 +9,12 @@
 #include "host/automation/script_commands.h"
 #include "host/dsound/alsa_sink.h"
 #include "host/dsound/direct_sound.h"
+#include "host/dsound/jack_sink.h"
 #include "host/dsound/null_sink.h"
 #include "host/dsound/wav_capture.h"
 #include "host/kernel/clock.h"
 #include "host/kernel/profile.h"
+#include "host/mm/jack_midi.h"
 
 namespace host {
 namespace {
@@ -148,11 +150,13 @@ AudioBackendDecision StartAudioOutput() {
   char device[256] = {};
   GetProfileString("Orvandel", kAudioDeviceKey, "default", device, sizeof device);
   const std::string alsaDevice = device[0] ? device : "default";
-  // The JACK sink is not written yet: its probe answers so.
   AudioBackendProbes probes;
   probes.jack = [](std::string* why) {
-    *why = "this build has no JACK audio sink";
-    return false;
+    if (!JackMidiBuiltIn()) {
+      *why = "this build has no JACK audio sink";
+      return false;
+    }
+    return JackServerAnswers("", why);
   };
   probes.alsa = [&](std::string* why) { return AlsaSink::CanOpen(alsaDevice, why); };
   g.decision = DecideAudioBackend(std::getenv(kAudioBackendVariable), setting, IsVirtualClock(), probes);
@@ -161,6 +165,13 @@ AudioBackendDecision StartAudioOutput() {
     if (!g.capture.Open(path, kAudioRate)) AudioSay(std::string("audio capture: cannot write ") + path);
   }
   std::string why;
+  if (g.decision.chosen == AudioBackendKind::Jack) {
+    g.sink = std::make_unique<JackSink>("", &g.capture);
+    if (!g.sink->Start(&why)) {
+      AudioSay("audio: the jack sink stopped (" + why + "); the program goes on silent");
+      g.sink.reset();
+    }
+  }
   if (g.decision.chosen == AudioBackendKind::Alsa) {
     g.sink = std::make_unique<AlsaSink>(alsaDevice, &g.capture);
     if (!g.sink->Start(&why)) {
@@ -194,6 +205,8 @@ AudioOutputState CurrentAudioOutput() {
   s.rate = g.sink->Rate();
   s.periodFrames = g.sink->PeriodFrames();
   s.latencyFrames = g.sink->LatencyFrames();
+  s.ports[0] = g.sink->PortName(0);
+  s.ports[1] = g.sink->PortName(1);
   return s;
 }
 

@@ -7,7 +7,8 @@
 // backend named that is not available gives one line on standard error and
 // in the automation log, and null.  Virtual time always uses null.  The
 // ALSA sink (host/dsound/alsa_sink.h) plays on the device of the key
-// "AudioDevice" ("default" without it); there is no JACK sink yet.
+// "AudioDevice" ("default" without it); the JACK sink (host/dsound/jack_sink.h)
+// on the default JACK server (JACK_DEFAULT_SERVER names another).
 //
 // ORVANDEL_AUDIO_CAPTURE=PATH writes the mix to a WAV file from the start;
 // the script commands audio-capture and audio-capture-stop start and end
@@ -65,6 +66,7 @@ struct AudioOutputState {
   uint32_t rate = 0;
   uint32_t periodFrames = 0;
   uint32_t latencyFrames = 0;
+  std::string ports[2];  // the JACK sink's output ports, left and right
 };
 AudioOutputState CurrentAudioOutput();
 

@@ -24,6 +24,12 @@ class AudioSink {
   virtual uint32_t LatencyFrames() const = 0;
   // Periods the sink could not deliver in time.
   virtual uint64_t Xruns() const { return 0; }
+  // The full name of the output port of channel 0 (left) or 1 (right) for
+  // a sink that has ports ("" for the others).
+  virtual std::string PortName(int channel) const {
+    (void)channel;
+    return "";
+  }
 };
 
 }  // namespace host

@@ -4,10 +4,12 @@
 
 #include <functional>
 
+#include "engine/environment_object.h"
 #include "engine/transport_operations.h"
 #include "song/arrangement_compile.h"
 #include "song/default_objects.h"
 #include "song/song_activation.h"
+#include "song/song_memory.h"
 #include "song/song_validation.h"
 #include "tests/song/song_file_support.h"
 #include "tests/song/song_block_bytes.h"
@@ -380,6 +382,82 @@ TEST_F(SongFilesTest, TheSamplePlayerTrackAndTheNullObjectEvents) {
   EndSongEdit();
   ClearNullObjectEvents();
   EXPECT_GE(CellWord(SequenceRef(NullObjectOf(song)).Events()), kEndMarkerThreshold);
+}
+
+// The sample player object's key records are song data: a file whose first
+// and last key, record count and object size disagree is refused as
+// damaged; a sound set of records and an object claiming none load.
+TEST_F(SongFilesTest, SamplePlayerKeyRecordsThatDisagreeWithTheObjectAreRefused) {
+  constexpr int32_t kSamplePlayer = 32;
+  constexpr int16_t kRecordBytes = 252;
+  const int16_t recordsAt = static_cast<int16_t>(SamplePlayerPartRef::kKeyRecordsOffset);
+  Ptr32 object = GetEnvObject(kSamplePlayer);
+  ASSERT_NE(object, 0u);
+  ASSERT_EQ(EnvObjectRef(object).Type(), 21);
+  ASSERT_EQ(EnvObjectRef(object).FixedSize(), recordsAt) << "a new sample player holds no records";
+  // Two records, keys 60 and 61, inserted where the records begin.
+  dirty();
+  ASSERT_EQ(InsertBytes(SamplePlayerPartRef(object).KeyRecordsAddress(), 2 * kRecordBytes), 0);
+  object = GetEnvObject(kSamplePlayer);
+  EnvObjectRef o(object);
+  SamplePlayerPartRef part(object);
+  std::memset(host::HostPtr(part.KeyRecordsAddress()), 0, 2 * kRecordBytes);
+  o.SetSize(static_cast<uint16_t>(o.Size() + 2 * kRecordBytes));
+  o.SetFixedSize(static_cast<int16_t>(recordsAt + 2 * kRecordBytes));
+  part.SetFirstKey(60);
+  part.SetLastKey(61);
+  EndSongEdit();
+  const uint16_t size = o.Size();
+  const int16_t fixed = o.FixedSize();
+  const std::string kDamaged = "[3][Read Error!|The song file is damaged.][ABORT]";
+
+  struct Case {
+    const char* name;
+    int16_t fixed;
+    int8_t first;
+    int8_t last;
+    uint16_t size;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"two sound records", fixed, 60, 61, size, true},
+      {"no records claimed, whatever the keys say", recordsAt, 5, 3, size, true},
+      {"a negative first key", fixed, -1, 0, size, false},
+      {"the last key before the first", fixed, 61, 60, size, false},
+      {"more keys than records", fixed, 60, 62, size, false},
+      {"fewer keys than records", fixed, 60, 60, size, false},
+      {"a fixed part that is no whole number of records", static_cast<int16_t>(fixed - 1), 60, 61, size, false},
+      {"records past the object's size", fixed, 60, 61, static_cast<uint16_t>(fixed - 2), false},
+      {"records past the object into the next item", static_cast<int16_t>(fixed + kRecordBytes), 60, 62,
+       static_cast<uint16_t>(size + kRecordBytes), false},
+  };
+  for (const Case& c : cases) {
+    o.SetFixedSize(c.fixed);
+    part.SetFirstKey(c.first);
+    part.SetLastKey(c.last);
+    o.SetSize(c.size);
+    std::vector<uint8_t> bytes = FileImage(song);
+    o.SetFixedSize(fixed);
+    part.SetFirstKey(60);
+    part.SetLastKey(61);
+    o.SetSize(size);
+    alerts().clear();
+    SongPtr loaded = 0;
+    if (c.loads) {
+      EXPECT_EQ(LoadBytes(bytes, &loaded), LoadResult::kLoaded) << c.name;
+      EXPECT_TRUE(alerts().empty()) << c.name;
+      Ptr32 reopened = GetSongEnvObject(loaded, kSamplePlayer);
+      ASSERT_NE(reopened, 0u) << c.name;
+      EXPECT_EQ(EnvObjectRef(reopened).FixedSize(), c.fixed) << c.name;
+      EXPECT_EQ(SamplePlayerPartRef(reopened).FirstKey(), c.first) << c.name;
+      EXPECT_EQ(SamplePlayerPartRef(reopened).LastKey(), c.last) << c.name;
+    } else {
+      EXPECT_EQ(LoadBytes(bytes, &loaded), LoadResult::kRefused) << c.name;
+      EXPECT_EQ(alerts().empty() ? std::string() : alerts().front(), kDamaged) << c.name;
+      EXPECT_TRUE(SongImageSound(loaded, kImageBlock)) << c.name << ": a new song in its place";
+    }
+    SetCurrentSong(song);
+  }
 }
 
 }  // namespace
