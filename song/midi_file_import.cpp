@@ -322,21 +322,30 @@ int32_t SongEndCovering(int32_t folder, bool selectedOnly) {
     uint8_t* cells = count ? host::HostPtr(own.begin) : nullptr;
     if (!cells) count = 0;
     auto word = [cells](size_t i) { return EventCellImageRef(cells + i * kEventCellSize).Word(); };
-    size_t i = 0;
-    while (i < count && IsContinuationWord(word(i))) ++i;
-    while (i < count) {
+    // One pass over the cells in the sequence's own positions: continuation
+    // cells (stray ones at the start, or behind an event) are passed over,
+    // a note's length cell is read with its note and passed over too; the
+    // Launch's base is added once to the largest found.
+    int32_t lastOwn = -1;
+    int64_t lastOwnNoteEnd = -1;
+    const int64_t noteEndLimit = kMidiPositionLimit - base;
+    for (size_t i = 0; i < count; ++i) {
       uint32_t first = word(i);
+      if (IsContinuationWord(first)) continue;
       if (IsEndWord(first)) break;
-      size_t next = i + 1;
-      while (next < count && IsContinuationWord(word(next))) ++next;
-      int64_t at = base + PositionOfWord(first);
-      lastEvent = std::max(lastEvent, at);
-      if ((StatusOfWord(first) & 0xF0) == 0x90 && next - i >= 2) {
-        int64_t end = at + NoteLengthOfCell(word(i + 1));
-        if (end < kMidiPositionLimit) lastNoteEnd = std::max(lastNoteEnd, end);
+      int32_t own = PositionOfWord(first);
+      lastOwn = std::max(lastOwn, own);
+      if ((StatusOfWord(first) & 0xF0) == 0x90 && i + 1 < count) {
+        uint32_t length = word(i + 1);
+        if (IsContinuationWord(length)) {
+          int64_t end = int64_t{own} + NoteLengthOfCell(length);
+          if (end < noteEndLimit) lastOwnNoteEnd = std::max(lastOwnNoteEnd, end);
+          ++i;
+        }
       }
-      i = next;
     }
+    if (lastOwn >= 0) lastEvent = std::max(lastEvent, base + lastOwn);
+    if (lastOwnNoteEnd >= 0) lastNoteEnd = std::max(lastNoteEnd, base + lastOwnNoteEnd);
   }
   if (lastEvent < 0) return 0;
   int64_t end = BarLineFrom(lastEvent, true);

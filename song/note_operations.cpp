@@ -382,6 +382,9 @@ int32_t TransferProgramsToInstruments(int32_t folder, bool all) {
       if (IsContinuationWord(word)) continue;
       if (IsEndWord(word)) break;
       uint8_t nibble = StatusOfWord(word) & 0xF0;
+      // Only program changes and controllers are looked at: every other
+      // event is passed over without reading its data.
+      if (nibble != 0xC0 && nibble != 0xB0) continue;
       uint16_t data = cell(i).Data();
       if (!programDone && nibble == 0xC0 && !(Data1OfWord(data) & 0x40)) {
         uint16_t program = static_cast<uint16_t>(data & 0x7F7F);
