@@ -3,7 +3,7 @@
 // ENTRY POINTS.  The editors' work replaces these with their own: titles
 // built from the shown sequence, zoom steps, the catch switch, the matrix
 // template's pitch scroll, the transport's measuring, the arrange view
-// geometry, the movie player's and the score's goodbyes, the engine's MIDI
+// geometry, the movie player's goodbye, the engine's MIDI
 // mixer window.  What is here does the least each caller needs, as its
 // comment says.  User-interface thread only.
 #pragma once
@@ -43,8 +43,9 @@ void MeasureTransportTemplate(EditorWindowPtr templateWindow);
 void InstallEditorContent(WindowRecord* record, uint16_t type);
 // An arrange window showing a sequence that is no folder: nothing yet.
 void SwapArrangeViewGeometry(EditorWindowPtr window);
-// The movie player and the score learn that the window goes: nothing yet.
+// The movie player learns that the window goes: nothing yet.
 void VideoWindowClosed(EditorWindowPtr window);
+// The score frees a score window's buffers (score/layout/score_window_data).
 void CloseScoreWindowData(EditorWindowPtr window);
 // The engine's MIDI mixer window (engine/mixer_panel's OpenMidiMixer).
 void OpenEngineMidiMixer();
