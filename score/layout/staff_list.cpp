@@ -7,9 +7,12 @@
 #include "platform/alerts.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/layout/score_block_pointers.h"
+#include "score/layout/score_relayout.h"
 #include "score/layout/staff_line_record.h"
 #include "score/model/score_style_record.h"
 #include "score/model/style_caches.h"
+#include "song/sequence_header.h"
+#include "song/sequences.h"
 
 namespace orvandel {
 
@@ -117,6 +120,47 @@ int AddStyleCopyStaves(StaffListBuild* build, Ptr32 copy, uint32_t copyLength, c
     if (!IsScoreDisplayList(entry.DisplayList())) entry.SetDisplayList(NewDisplayList());
   }
   return newStaves;
+}
+
+int AddSequenceStaves(StaffListBuild* build, const SequenceStaves& seq) {
+  const Ptr32 header = GetSeqPtr(seq.sequence);
+  if (header == 0 || IsFolder(seq.sequence)) return 0;
+  SequenceRef s(header);
+  SequenceStaves cut = seq;
+  const int64_t lengthEnd = int64_t{seq.start} + std::max<int32_t>(s.Length(), 0);
+  const uint32_t end = static_cast<uint32_t>(std::min<int64_t>(seq.end, lengthEnd));
+  cut.end = end - end % kStaffLineGrid;
+  const int32_t copyLength = s.StyleCopyLength();
+  const int32_t sevstart = s.Sevstart();
+  if (copyLength <= 0 || copyLength > sevstart) {
+    SetStyleCopiesMissing(true);
+    return 0;
+  }
+  const int first = build->count;
+  const int added = AddStyleCopyStaves(build, header + static_cast<uint32_t>(sevstart - copyLength),
+                                       static_cast<uint32_t>(copyLength), cut);
+  if (added < 0) return added;
+  const Ptr32 begin = HandleData(build->list);
+  if (build->hasLast && build->lastRowBase == seq.rowBase && build->lastEnd == cut.start - cut.start % kStaffLineGrid) {
+    for (int i = first; i < build->count; ++i) {
+      StaffLineRef line = StaffLineRef::At(begin, i);
+      for (int j = build->lastFirstLine; j < build->lastFirstLine + build->lastLineCount; ++j) {
+        StaffLineRef before = StaffLineRef::At(begin, j);
+        if (before.Row() != line.Row()) continue;
+        if (before.Sequence() != line.Sequence()) {
+          line.SetPrevious(static_cast<int16_t>(j));
+          before.SetNext(static_cast<int16_t>(i));
+        }
+        break;
+      }
+    }
+  }
+  build->hasLast = true;
+  build->lastRowBase = seq.rowBase;
+  build->lastEnd = cut.end;
+  build->lastFirstLine = first;
+  build->lastLineCount = build->count - first;
+  return added;
 }
 
 StaffRowsLayout LayoutStaffRows(Handle list, int count, int headroom) {

@@ -38,6 +38,12 @@ struct StaffListBuild {
   Handle list = 0;
   int count = 0;
   int32_t totalHeight = 0;
+  // The last AddSequenceStaves call, for continuation links.
+  bool hasLast = false;
+  int16_t lastRowBase = 0;
+  uint32_t lastEnd = 0;
+  int lastFirstLine = 0;
+  int lastLineCount = 0;
 };
 
 // What every line of one sequence's staves shares.
@@ -65,6 +71,16 @@ int StyleCopyStaveCount(Ptr32 copy, uint32_t copyLength);
 // when the list cannot grow; a copy that fails StyleCopyStaveCount adds
 // nothing.
 int AddStyleCopyStaves(StaffListBuild* build, Ptr32 copy, uint32_t copyLength, const SequenceStaves& seq);
+
+// The staves of one sequence of the current song: a folder adds nothing;
+// the end is cut to the sequence's length from the start and moved down to
+// a 32nd note; the staves come from the sequence's style copy (a copy
+// longer than the header before the events, or missing, adds nothing and
+// sets the style-copies-missing flag).  When the last call used the same
+// row base and ended where this one starts, each line is linked with the
+// line of the last call in its row that shows another sequence.  Returns
+// the new staves added, -2 when the list cannot grow.
+int AddSequenceStaves(StaffListBuild* build, const SequenceStaves& seq);
 
 // The vertical layout: each row's y from the largest space above and below
 // of its lines (rows without lines count 0), headroom x 4 above row 0.

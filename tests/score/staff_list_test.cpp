@@ -6,10 +6,16 @@
 #include <vector>
 
 #include "platform/handle_memory.h"
+#include "score/layout/score_relayout.h"
 #include "score/layout/staff_line_record.h"
 #include "score/layout/staff_list.h"
 #include "score/model/score_style_record.h"
+#include "score/model/score_styles.h"
 #include "score/model/style_caches.h"
+#include "song/list_items.h"
+#include "song/sequence_header.h"
+#include "song/sequences.h"
+#include "song/song_block.h"
 #include "tests/song/song_fixture.h"
 
 namespace orvandel::testing {
@@ -222,6 +228,95 @@ TEST_F(StaffListTest, RowsArePlacedByTheirLargestSpaces) {
   // A count beyond the block is bounded by it.
   EXPECT_EQ(LayoutStaffRows(build.list, 1000, 0).lastRow, 4);
   EXPECT_EQ(LayoutStaffRows(build.list, 0, 0).lastRow, -1);
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+class SequenceStavesTest : public SongFixture {
+ protected:
+  void SetUp() override {
+    SongFixture::SetUp();
+    InitNewSongInBlock();
+    build.list = NewHandleClear(kStaffListGrowth);
+    SetStyleCopiesMissing(false);
+  }
+  void TearDown() override {
+    FreeAllScoreCaches();
+    DisposeHandle(build.list);
+    SetStyleCopiesMissing(false);
+    SongFixture::TearDown();
+  }
+  int32_t PianoSequence() {
+    int32_t n = NewSequence();
+    EXPECT_EQ(StyleToSeq(4, n), 1);  // two staves
+    SetSeqLength(GetSeqPtr(n), kSequenceStavesLength);
+    return n;
+  }
+  StaffLineRef Line(int i) const { return StaffLineRef::At(HandleData(build.list), i); }
+  static constexpr int32_t kSequenceStavesLength = 61440;
+  StaffListBuild build;
+};
+
+TEST_F(SequenceStavesTest, ConsecutiveSequencesInOneRowAreLinked) {
+  struct Case {
+    const char* name;
+    uint32_t gap;      // between the first sequence's end and the second's start
+    int16_t rowBase2;  // row base of the second call
+    bool linked;
+  };
+  const Case cases[] = {
+      {"one after the other", 0, 0, true},
+      {"a gap between", 3840, 0, false},
+      {"another row base", 0, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    build.count = 0;
+    build.hasLast = false;
+    const int32_t a = PianoSequence();
+    const int32_t b = PianoSequence();
+    const uint32_t start = 0x960000;
+    ASSERT_EQ(AddSequenceStaves(&build, SequenceStaves{a, start, 0x7F000000, 0, 0, 0, 1}), 2);
+    EXPECT_EQ(Line(0).End(), start + kSequenceStavesLength);  // cut to the sequence's length
+    const uint32_t startB = start + kSequenceStavesLength + c.gap;
+    ASSERT_EQ(AddSequenceStaves(&build, SequenceStaves{b, startB, 0x7F000000, 0, c.rowBase2, 0, 1}), 2);
+    ASSERT_EQ(build.count, 4);
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(Line(2 + i).Row(), c.rowBase2 + 1 + i);
+      EXPECT_EQ(Line(2 + i).Previous(), c.linked ? i : -1);
+      EXPECT_EQ(Line(i).Next(), c.linked ? 2 + i : -1);
+      EXPECT_EQ(Line(i).Previous(), -1);
+    }
+  }
+}
+
+TEST_F(SequenceStavesTest, SequenceWithoutUsableCopyAddsNothing) {
+  struct Case {
+    const char* name;
+    int extra;  // added to the copy length (-1: no copy)
+  };
+  const Case cases[] = {{"no copy yet", -1}, {"copy longer than the header", 2}, {"negative length", -30000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetStyleCopiesMissing(false);
+    int32_t n = NewSequence();
+    SequenceRef s(GetSeqPtr(n));
+    if (c.extra != -1) {
+      ASSERT_EQ(StyleToSeq(4, n), 1);
+      s = SequenceRef(GetSeqPtr(n));
+      s.SetStyleCopyLength(static_cast<int16_t>(c.extra < 0 ? c.extra : s.Sevstart() + c.extra));
+    }
+    EXPECT_EQ(AddSequenceStaves(&build, SequenceStaves{n, 0x960000, 0x990000, 0, 0, 0, 0}), 0);
+    EXPECT_EQ(build.count, 0);
+    EXPECT_TRUE(StyleCopiesMissing());
+    s.SetStyleCopyLength(0);  // nothing for the caches to walk
+  }
+  EXPECT_EQ(AddSequenceStaves(&build, SequenceStaves{9999, 0x960000, 0x990000, 0, 0, 0, 0}), 0);
 }
 
 }  // namespace
