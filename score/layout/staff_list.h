@@ -14,8 +14,9 @@ namespace orvandel {
 // The staff list grows by 20 lines at a time.
 inline constexpr uint32_t kStaffListGrowth = 1040;
 inline constexpr int kMaxStyleCopyStaves = 7;
-// Positions of staff lines lie on 32nd-note boundaries (120 ticks).
-inline constexpr uint32_t kStaffLineGrid = 120;
+// Positions of staff lines lie on 32nd-note boundaries (120 ticks, 0x7800
+// in Position units).
+inline constexpr uint32_t kStaffLineGrid = 0x7800;
 
 // The number of staff lines of a clef (rows 0-28 of the clef table); a clef
 // number beyond the table counts as the treble clef.

@@ -78,7 +78,7 @@ class StaffListTest : public SongFixture {
 TEST_F(StaffListTest, NewStavesTakeTheSpacesOfTheirSizeAndClef) {
   // Treble over bass at size 8 (staff space 76 layout units).
   Ptr32 copy = Copy({{7, 60, 50, 2, 8}, {7, 70, 70, 1, 8}});
-  SequenceStaves seq{5, 0x960000 + 130, 0x990000, 3, 2, 17, 4};
+  SequenceStaves seq{5, 0x960000 + 0x7800 + 130, 0x990000, 3, 2, 17, 4};
   ASSERT_EQ(AddStyleCopyStaves(&build, copy, LengthOf(copy), seq), 2);
   ASSERT_EQ(build.count, 2);
   EXPECT_EQ(Line(0).SpaceAbove(), 76 * 60 / 16);
@@ -91,7 +91,7 @@ TEST_F(StaffListTest, NewStavesTakeTheSpacesOfTheirSizeAndClef) {
     EXPECT_EQ(Line(i).StaffIndex(), i);
     EXPECT_EQ(Line(i).StaveIndex(), i);
     EXPECT_EQ(Line(i).RestOffset(), 0);
-    EXPECT_EQ(Line(i).Start(), 0x960000u + 120);  // down to a 32nd note
+    EXPECT_EQ(Line(i).Start(), 0x960000u + 0x7800);  // down to a 32nd note (0x7800)
     EXPECT_EQ(Line(i).End(), 0x990000u);
     EXPECT_EQ(Line(i).Sequence(), 5);
     EXPECT_EQ(Line(i).Transposition(), 3);
@@ -270,7 +270,7 @@ TEST_F(SequenceStavesTest, ConsecutiveSequencesInOneRowAreLinked) {
   };
   const Case cases[] = {
       {"one after the other", 0, 0, true},
-      {"a gap between", 3840, 0, false},
+      {"a gap between", 0x7800, 0, false},
       {"another row base", 0, 2, false},
   };
   for (const Case& c : cases) {
