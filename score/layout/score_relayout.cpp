@@ -2,6 +2,9 @@
 
 #include "platform/window_types.h"
 #include "platform/window_updates.h"
+#include "score/layout/score_window_data.h"
+#include "score/layout/score_window_record.h"
+#include "score/layout/staff_list_build.h"
 
 namespace orvandel {
 
@@ -53,7 +56,14 @@ void RelayoutDirtyScoreWindows() {
 }
 
 int RunStyleToSeqPass() { return 0; }
-void RelayoutScoreWindow(EditorWindowPtr) {}
+void RelayoutScoreWindow(EditorWindowPtr window) {
+  if (!IsEditorWindow(window) || EditorWindowType(window) != WT_SCORE) return;
+  ScoreWindowRef w(window);
+  if ((w.RefreshFlags() & kScoreRefreshRelayoutPending) == 0) return;
+  w.SetRefreshFlags(w.RefreshFlags() & ~kScoreRefreshRelayoutPending);
+  if (PrepareScoreWindow(window, false) < 0) return;
+  BuildStaffList(window);
+}
 
 bool ScoreDrawing() { return false; }
 

@@ -35,10 +35,10 @@ void RelayoutDirtyScoreWindows();
 // ENTRY POINT.  The style code replaces this: every sequence waiting for
 // its style copy gets it rewritten.  Now: nothing, the count 0.
 int RunStyleToSeqPass();
-// ENTRY POINT.  The score window core replaces this: when the window's
-// relayout bit is set, the bit is cleared, the window prepared, its zoom
-// set and the window refreshed.  Now: nothing (score windows hold no score
-// data yet).
+// ENTRY POINT.  When the window's relayout bit is set, the bit is cleared,
+// the window prepared (PrepareScoreWindow sets its zoom) and its staff list
+// rebuilt.  The score window core replaces the rebuild with the window's
+// full refresh (layout and drawing).
 void RelayoutScoreWindow(EditorWindowPtr window);
 
 // True while the score is drawn or printed (the timer routine then waits).

@@ -5,8 +5,12 @@
 #include "platform/alerts.h"
 #include "platform/handle_memory.h"
 #include "platform/window_types.h"
+#include "score/draw/glyph_drawing.h"
+#include "score/layout/score_block_pointers.h"
 #include "score/layout/score_window_record.h"
 #include "score/layout/staff_list.h"
+#include "score/model/global_format.h"
+#include "score/model/global_format_record.h"
 
 namespace orvandel {
 
@@ -36,7 +40,33 @@ int ScoreWindowOutOfMemory(ScoreWindowRef w, Handle layout, Handle staff) {
   return -1;
 }
 
+EditorWindowPtr& ScoreWindowCurrent() {
+  static EditorWindowPtr current = 0;
+  return current;
+}
+
 }  // namespace
+
+EditorWindowPtr CurrentScoreWindow() { return ScoreWindowCurrent(); }
+
+int PrepareScoreWindow(EditorWindowPtr window, bool resetCursors) {
+  if (!IsEditorWindow(window) || EditorWindowType(window) != WT_SCORE) return -1;
+  const bool made = ScoreWindowRef(window).StaffList() == 0 || !IsValidHandle(ScoreWindowRef(window).StaffList());
+  if (InitScoreWindowData(window) != 0) return -1;
+  ScoreWindowRef w(window);
+  if (!IsValidHandle(w.StaffList()) || !IsValidHandle(w.LayoutBlock())) return -1;
+  ScoreWindowBlocks& blocks = CurrentScoreWindowBlocks();
+  if (resetCursors || ScoreWindowCurrent() != window || blocks.staffList != w.StaffList() ||
+      blocks.layout != w.LayoutBlock()) {
+    SetCurrentScoreWindowBlocks(w.StaffList(), w.LayoutBlock());
+  } else {
+    RebaseScoreWindowPointers(false);
+  }
+  ScoreWindowCurrent() = window;
+  WorkingFormat().LoadLayoutSlot(0);
+  SetScoreZoom(window);
+  return made ? 1 : 0;
+}
 
 int InitScoreWindowData(EditorWindowPtr window) {
   if (!IsEditorWindow(window)) return -1;
@@ -62,6 +92,10 @@ int InitScoreWindowData(EditorWindowPtr window) {
 void CloseScoreWindowData(EditorWindowPtr window) {
   if (!IsEditorWindow(window) || EditorWindowType(window) != WT_SCORE) return;
   ScoreWindowRef w(window);
+  if (ScoreWindowCurrent() == window) {
+    ScoreWindowCurrent() = 0;
+    SetCurrentScoreWindowBlocks(0, 0);
+  }
   ScoreWindowFreeBlock(w.StaffList());
   ScoreWindowFreeBlock(w.LayoutBlock());
   w.SetStaffList(0);

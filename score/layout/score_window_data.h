@@ -23,6 +23,17 @@ inline constexpr int16_t kScoreHeaderWidthDefault = 114;
 // and the answer is -1.  0 otherwise.
 int InitScoreWindowData(EditorWindowPtr window);
 
+// Readies a score window for work: its buffers are made on first use
+// (InitScoreWindowData), it becomes the current score window with the
+// staff-list and layout pointers re-based onto its blocks (their cursors
+// at the blocks' starts when `resetCursors` or when another window was
+// current), the global format's layout slot 0 is loaded and the zoom scale
+// set.  -1 for a window that is no score window or has no buffers, 1 when
+// the buffers were just made, else 0.
+int PrepareScoreWindow(EditorWindowPtr window, bool resetCursors);
+// The window PrepareScoreWindow readied last (0 none, or after it closed).
+EditorWindowPtr CurrentScoreWindow();
+
 // Frees the window's staff list and layout block (the display lists stay
 // with their sequences until the song frees them).  Called by the window
 // layer for every window it closes: windows of other types are left alone.

@@ -7,6 +7,7 @@
 
 #include "platform/handle_memory.h"
 #include "platform/window_types.h"
+#include "score/layout/score_block_pointers.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_data.h"
 #include "score/layout/score_window_record.h"
@@ -217,6 +218,56 @@ TEST_F(StaffListBuildTest, LastEventBarCountsWholeNotesFromTheStartOffset) {
     const int32_t n = c.position < 0 ? NewSeqWith({}) : NewSeqWith({Controller(c.position, 7, 1)});
     EXPECT_EQ(LastEventBar(n), c.bar);
   }
+}
+
+TEST_F(StaffListBuildTest, PrepareMakesTheBuffersOnceAndTheWindowCurrent) {
+  TestEditorWindow other(static_cast<int16_t>(root));  // an arrange window
+  EXPECT_EQ(PrepareScoreWindow(other.address(), false), -1);
+  TestEditorWindow window(static_cast<int16_t>(root), WT_SCORE);
+  ScoreWindowRef w(window.address());
+  EXPECT_EQ(PrepareScoreWindow(window.address(), false), 1);
+  EXPECT_EQ(PrepareScoreWindow(window.address(), true), 0);
+  EXPECT_EQ(CurrentScoreWindow(), window.address());
+  EXPECT_EQ(CurrentScoreWindowBlocks().staffList, w.StaffList());
+  EXPECT_EQ(CurrentScoreWindowBlocks().layout, w.LayoutBlock());
+  EXPECT_EQ(CurrentScoreWindowBlocks().staff.begin, HandleData(w.StaffList()));
+  CloseScoreWindowData(window.address());
+  EXPECT_EQ(CurrentScoreWindow(), 0u);
+  EXPECT_EQ(CurrentScoreWindowBlocks().staffList, 0u);
+  // A window marked failed stays unprepared.
+  w.SetRefreshFlags(kScoreRefreshFailed);
+  EXPECT_EQ(PrepareScoreWindow(window.address(), false), -1);
+  EXPECT_EQ(w.StaffList(), 0u);
+}
+
+// The pass's step for each open score window.
+TEST_F(StaffListBuildTest, RelayoutStepRebuildsTheMarkedScoreWindowsOnly) {
+  const int32_t n = Piano();
+  Place(root, n, 1, 0);
+  CompileArrangement();
+  TestEditorWindow marked(static_cast<int16_t>(n), WT_SCORE);
+  TestEditorWindow quiet(static_cast<int16_t>(n), WT_SCORE);
+  ASSERT_EQ(PrepareScoreWindow(marked.address(), false), 1);  // a new window asks for a relayout
+  ASSERT_EQ(PrepareScoreWindow(quiet.address(), false), 1);
+  ScoreWindowRef q(quiet.address());
+  q.SetRefreshFlags(q.RefreshFlags() & ~kScoreRefreshRelayoutPending);
+  RelayoutScoreWindow(marked.address());
+  RelayoutScoreWindow(quiet.address());
+  ScoreWindowRef m(marked.address());
+  EXPECT_EQ(m.StaffCount(), 2);
+  EXPECT_EQ(m.BuiltSequence(), n);
+  EXPECT_EQ(m.RefreshFlags() & kScoreRefreshRelayoutPending, 0u);
+  EXPECT_EQ(q.StaffCount(), -1);
+  EXPECT_EQ(CurrentScoreWindow(), marked.address());
+  // Marked again while a copy is missing: rebuilt, and marked for the next pass.
+  SequenceRef(GetSeqPtr(n)).SetStyleCopyLength(0);
+  m.SetRefreshFlags(m.RefreshFlags() | kScoreRefreshRelayoutPending);
+  RelayoutScoreWindow(marked.address());
+  EXPECT_EQ(m.StaffCount(), 0);
+  EXPECT_NE(m.RefreshFlags() & kScoreRefreshRelayoutPending, 0u);
+  EXPECT_TRUE(ScoreRelayoutRequested());
+  CloseScoreWindowData(marked.address());
+  CloseScoreWindowData(quiet.address());
 }
 
 }  // namespace
