@@ -98,7 +98,6 @@ void InstallEditorContent(WindowRecord* record, uint16_t type) {
 }
 void SwapArrangeViewGeometry(EditorWindowPtr) {}
 void VideoWindowClosed(EditorWindowPtr) {}
-void CloseScoreWindowData(EditorWindowPtr) {}
 void OpenEngineMidiMixer() { OpenMidiMixer(); }
 bool IsArrangeClosingPanel(const void*) { return false; }
 

@@ -4,10 +4,10 @@
 // and doing the least its callers need, as its comment says: titles built
 // from the shown sequence, zoom steps, the catch switch, the matrix
 // template's pitch scroll, the arrange view geometry, the movie player's
-// and the score's goodbyes, the arrange panel test, the field keys and the
-// gradient bar.  Built: the scrolling and the sizes, the transport's
-// measuring, the content of the engine's windows and the MIDI mixer window.
-// User-interface thread only.
+// goodbye, the arrange panel test and the gradient bar.
+// Built: the scrolling and the sizes, the transport's measuring, the
+// content of the engine's windows, the MIDI mixer window and the score
+// window's goodbye.  User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -48,9 +48,9 @@ void InstallEditorContent(WindowRecord* record, uint16_t type);
 // ENTRY POINT.  An arrange window showing a sequence that is no folder:
 // nothing yet.
 void SwapArrangeViewGeometry(EditorWindowPtr window);
-// ENTRY POINTS.  The movie player and the score learn that the window
-// goes: nothing yet.
+// ENTRY POINT.  The movie player learns that the window goes: nothing yet.
 void VideoWindowClosed(EditorWindowPtr window);
+// The score frees a score window's buffers (score/layout/score_window_data).
 void CloseScoreWindowData(EditorWindowPtr window);
 // The engine's MIDI mixer window (engine/mixer_panel's OpenMidiMixer).
 void OpenEngineMidiMixer();

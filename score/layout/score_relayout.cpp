@@ -1,9 +1,70 @@
-// ENTRY POINT: see score_relayout.h.
 #include "score/layout/score_relayout.h"
+
+#include "platform/window_types.h"
+#include "platform/window_updates.h"
+#include "score/layout/score_window_data.h"
+#include "score/layout/score_window_record.h"
+#include "score/layout/staff_list_build.h"
 
 namespace orvandel {
 
-void RelayoutDirtyScoreWindows() {}
+namespace {
+
+struct ScoreRelayoutState {
+  bool copiesMissing = false;
+  uint8_t stylePass = 0;
+  bool requested = false;
+  bool running = false;
+  int offered = 0;
+};
+
+ScoreRelayoutState& RelayoutState() {
+  static ScoreRelayoutState state;
+  return state;
+}
+
+void ScoreRelayoutOfferWindow(EditorWindowPtr window) {
+  if (EditorWindowType(window) != WT_SCORE) return;
+  ++RelayoutState().offered;
+  RelayoutScoreWindow(window);
+}
+
+}  // namespace
+
+bool StyleCopiesMissing() { return RelayoutState().copiesMissing; }
+void SetStyleCopiesMissing(bool missing) { RelayoutState().copiesMissing = missing; }
+uint8_t StylePassFlags() { return RelayoutState().stylePass; }
+void SetStylePassFlags(uint8_t flags) { RelayoutState().stylePass = flags; }
+void RequestScoreRelayout() { RelayoutState().requested = true; }
+bool ScoreRelayoutRequested() { return RelayoutState().requested; }
+bool ScoreRelayoutRunning() { return RelayoutState().running; }
+int ScoreWindowsOfferedForRelayout() { return RelayoutState().offered; }
+
+void RelayoutDirtyScoreWindows() {
+  ScoreRelayoutState& s = RelayoutState();
+  s.running = true;
+  if ((s.stylePass & kStylePassPending) != 0) {
+    RunStyleToSeqPass();
+    s.stylePass = static_cast<uint8_t>(s.stylePass & ~kStylePassPending);
+  }
+  if (s.requested) {
+    s.requested = false;
+    s.offered = 0;
+    ForEachEditorWindow(&ScoreRelayoutOfferWindow);
+  }
+  s.running = false;
+}
+
+int RunStyleToSeqPass() { return 0; }
+void RelayoutScoreWindow(EditorWindowPtr window) {
+  if (!IsEditorWindow(window) || EditorWindowType(window) != WT_SCORE) return;
+  ScoreWindowRef w(window);
+  if ((w.RefreshFlags() & kScoreRefreshRelayoutPending) == 0) return;
+  w.SetRefreshFlags(w.RefreshFlags() & ~kScoreRefreshRelayoutPending);
+  if (PrepareScoreWindow(window, false) < 0) return;
+  BuildStaffList(window);
+}
+
 bool ScoreDrawing() { return false; }
 
 }  // namespace orvandel

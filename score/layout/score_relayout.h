@@ -1,13 +1,50 @@
-// Score relayout from the idle work, and the flag that the score is being
-// drawn or printed.
+// The score's relayout pass, run from the idle work and after edits, with
+// its module flags, and the flag that the score is being drawn or printed.
+// User-interface thread only.
 //
-// ENTRY POINT.  The score work replaces this.
+// The pass: relayout-running is set (style copies may then be made on
+// demand), a pending style pass runs and loses its bit 0, a requested
+// relayout is cleared and every open score window is offered to
+// `RelayoutScoreWindow`; relayout-running is cleared at the end.
 #pragma once
+
+#include <cstdint>
+
+#include "platform/editor_window_record.h"
 
 namespace orvandel {
 
+// Style-pass flag bits: bit 0 some sequence waits for its style copy to be
+// rewritten; bit 1 belongs to the style code and survives the pass.
+inline constexpr uint8_t kStylePassPending = 0x01;
+inline constexpr uint8_t kStylePassOther = 0x02;
+
+// Set when a stave needed a style copy at a time copies are not made.
+bool StyleCopiesMissing();
+void SetStyleCopiesMissing(bool missing);
+uint8_t StylePassFlags();
+void SetStylePassFlags(uint8_t flags);
+// Asks for a relayout at the next pass (a window set its relayout bit).
+void RequestScoreRelayout();
+bool ScoreRelayoutRequested();
+// True only while the relayout pass runs.
+bool ScoreRelayoutRunning();
+
 void RelayoutDirtyScoreWindows();
+
+// ENTRY POINT.  The style code replaces this: every sequence waiting for
+// its style copy gets it rewritten.  Now: nothing, the count 0.
+int RunStyleToSeqPass();
+// ENTRY POINT.  When the window's relayout bit is set, the bit is cleared,
+// the window prepared (PrepareScoreWindow sets its zoom) and its staff list
+// rebuilt.  The score window core replaces the rebuild with the window's
+// full refresh (layout and drawing).
+void RelayoutScoreWindow(EditorWindowPtr window);
+
 // True while the score is drawn or printed (the timer routine then waits).
 bool ScoreDrawing();
+
+// Tests: how many score windows the last pass offered for relayout.
+int ScoreWindowsOfferedForRelayout();
 
 }  // namespace orvandel
