@@ -17,14 +17,14 @@ namespace {
 
 using gditest::DibCanvas;
 
-constexpr uint32_t kPaper = 0xFFFFFF;
+constexpr uint32_t kMetricsPaper = 0xFFFFFF;
 
 // The rows [top, bottom) that hold ink.
 std::pair<int, int> InkRows(DibCanvas& c) {
   int top = c.height, bottom = 0;
   for (int y = 0; y < c.height; ++y)
     for (int x = 0; x < c.width; ++x)
-      if (c.At(x, y) != kPaper) {
+      if (c.At(x, y) != kMetricsPaper) {
         top = std::min(top, y);
         bottom = std::max(bottom, y + 1);
       }
@@ -113,8 +113,8 @@ TEST(FontMetricsTest, UnderlinedAndPlainFacesDrawTheSameGlyphs) {
   const FontCase k{"Arial", -23, 0, FW_NORMAL, 0};
   HFONT plain = Make(k, false), underlined = Make(k, true);
   DibCanvas a(120, 40), b(120, 40);
-  a.Fill(kPaper);
-  b.Fill(kPaper);
+  a.Fill(kMetricsPaper);
+  b.Fill(kMetricsPaper);
   SetBkMode(a.dc, TRANSPARENT);
   SetBkMode(b.dc, TRANSPARENT);
   SelectObject(a.dc, plain);
@@ -152,14 +152,14 @@ TEST(FontMetricsTest, TwoSizesOfOneFileKeepTheirOwnGlyphs) {
   SelectObject(c.dc, large);
   GetCharWidth32(c.dc, 'H', 'H', &largeH);
   GetCharWidth32(c.dc, 'M', 'M', &largeM);
-  c.Fill(kPaper);
+  c.Fill(kMetricsPaper);
   TextOut(c.dc, 2, 2, "M", 1);
   auto [largeTop, largeBottom] = InkRows(c);
   SelectObject(c.dc, small);
   GetCharWidth32(c.dc, 'M', 'M', &smallAfter);
   TEXTMETRIC tm;
   GetTextMetrics(c.dc, &tm);
-  c.Fill(kPaper);
+  c.Fill(kMetricsPaper);
   TextOut(c.dc, 2, 2, "M", 1);
   auto [smallTop, smallBottom] = InkRows(c);
   EXPECT_GT(largeH, 3 * smallH);
