@@ -14,14 +14,18 @@
 #include "engine/windows/instrument_box.h"
 #include "engine/windows/mixer_tables.h"
 #include "engine/windows/track_mixer_master.h"
+#include "forms/bitmap_skins.h"
 #include "forms/change_queue.h"
+#include "forms/skin_elements.h"
 #include "forms/small_icons.h"
 #include "forms/walk_clip.h"
+#include "forms/walk_context.h"
 #include "platform/boxed_text.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_window_record.h"
 #include "platform/knob_drawing.h"
 #include "platform/mouse_input.h"
+#include "platform/port_colours.h"
 #include "platform/widget_rendering.h"
 #include "song/edit_lock.h"
 #include "song/event_cell.h"
@@ -563,15 +567,47 @@ void DrawTrackSwitch(const TrackMixerView& view, const TrackStrip& strip) {
   if (f) DrawSwitch(f->x, f->y, f->w, f->h, TrackFlag(view.folder, strip.track));
 }
 
+// The strip texture under a part of a strip: aligned to the view's scroll
+// position (as the bevelled box of a walked window is to its window's), so
+// that it moves with the strips and a part redrawn alone meets the texture
+// around it without a seam.
+void FillTrackStripTexture(const TrackMixerView& view, int x, int y, int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  BitmapDrawModeScope mode(kDrawModeTexture);
+  DrawBitmapTiled(&BackgroundTexture(0), x, y, w, h, view.scrollX, 0);
+}
+
+// The skin knob's arc element.
+inline constexpr int kTrackKnobArc = 1;
+
 }  // namespace
 
 void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack, const TrackStrip& strip) {
   host::Addr32 o = Object(strip.object);
   if (!o) return;
   int x = strip.x, y = view.y, w = strip.width;
+  // With the skins the strip lies on the texture and its knobs are the
+  // skin knobs; with the skins off or below 8 bits the plain forms stay.
+  const bool skins = UseBitmapSkins();
   if ((flags & 0xFFFF) == 0xFFFF) {
-    DrawBox(x, y, w, view.height, static_cast<uint16_t>(recordTrack ? 15 : 1));
-    FrameBox(x, y, w, view.height);
+    if (!skins) {
+      DrawBox(x, y, w, view.height, static_cast<uint16_t>(recordTrack ? 15 : 1));
+      FrameBox(x, y, w, view.height);
+    } else {
+      // The bevel leaves the text colour at colour 15; the strip's texts
+      // and the label column drawn at the next paint keep the port's own.
+      PushTextRgb();
+      if (recordTrack) {
+        // The record track's highlight inside the bevel, in place of the
+        // texture.
+        DrawBevelFrame(SkinBox{x, y, w, view.height}, kBevelTableColours);
+        DrawBox(x + 2, y + 2, w - 4, view.height - 4, 15);
+      } else {
+        DrawBevelFrame(SkinBox{x, y, w, view.height}, kBevelTableColours);
+        FillTrackStripTexture(view, x + 2, y + 2, w - 4, view.height - 4);
+      }
+      PopTextRgb();
+    }
     char number[8];
     std::snprintf(number, sizeof number, "%d", static_cast<int>(strip.track));
     DrawTextFitted(x + 2, y + 1, number, w - 4, 1);
@@ -610,8 +646,16 @@ void DrawTrackStrip(const TrackMixerView& view, uint32_t flags, bool recordTrack
       ValueFormat format;
       format.maximum = 127;
       format.kind = controller == 10 || (controller >= 71 && controller <= 74) ? kFormatCentred : 0;
-      FillControlBackground(f.x, f.y, f.w, f.h);
-      DrawRoundKnob(f.x, f.y, f.w, f.h - 14, KnobAngle(v, 0, 127), false);
+      if (skins) {
+        FillTrackStripTexture(view, f.x, f.y, f.w, f.h);
+        ControlField knob;
+        knob.start = 0;
+        knob.end = 127;
+        DrawKnob(v, f.x, f.y, f.w, f.h - 14, kTrackKnobArc, &format, &knob);
+      } else {
+        FillControlBackground(f.x, f.y, f.w, f.h);
+        DrawRoundKnob(f.x, f.y, f.w, f.h - 14, KnobAngle(v, 0, 127), false);
+      }
       char t[8];
       std::snprintf(t, sizeof t, "%d", format.kind == kFormatCentred ? v - 64 : v);
       DrawTextFitted(f.x, f.y + f.h - 15, t, f.w, 1);

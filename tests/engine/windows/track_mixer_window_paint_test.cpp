@@ -10,6 +10,7 @@
 #include "engine/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/windows/track_mixer_window.h"
+#include "forms/bitmap_skins.h"
 #include "forms/walk_context.h"
 #include "host/gdi.h"
 #include "host/user/input.h"
@@ -17,6 +18,7 @@
 #include "host/user/paint.h"
 #include "platform/editor_windows.h"
 #include "platform/menu_items.h"
+#include "platform/preferences.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
 #include "song/track_objects.h"
@@ -324,6 +326,98 @@ TEST_F(TrackMixerPaintTest, StripsScrolledUnderTheLabelColumnLeaveItAsItIs) {
     EXPECT_EQ(column(), unscrolled) << "scrolled by " << scroll;
     EXPECT_FALSE(TrackStripAt(*view, view->x + 10, view->y + 100).has_value()) << "the column is hit, not the strip";
   }
+}
+
+// With the skins the strips lie on the texture, which moves with the
+// strips when they scroll, and their knobs are the skin knobs at their
+// values; strips scrolled under the label column leave it as the plain
+// strips do (its texts keep their colour after the bevels).  With the
+// skins off the flat strips and the round knobs stay.
+TEST_F(TrackMixerPaintTest, TheStripsLieOnTheTextureWithSkinKnobsAndLeaveTheLabelColumnAlone) {
+  Instruments(6);
+  WindowRecord* r = Open();
+  ASSERT_NE(r, nullptr);
+  EditorWindowPtr editor = FindEditorWindow(r);
+  ASSERT_NE(editor, 0u);
+  auto paint = [&] {
+    host::InvalidateRect(r->window, nullptr, host::FALSE);
+    host::UpdateWindow(r->window);
+  };
+  auto column = [&](const TrackMixerView& v) {
+    std::vector<host::COLORREF> pixels;
+    for (int y = v.y; y < v.y + v.height; y += 2) {
+      for (int x = v.x; x < v.x + kLabelColumnWidth; ++x) pixels.push_back(Pixel(r, x, y));
+    }
+    return pixels;
+  };
+  BitmapDesc& texture = BackgroundTexture(0);
+  ASSERT_TRUE(LoadBitmapDesc(&texture));
+  const int tw = texture.width, th = texture.height;
+  ASSERT_GT(tw, 0);
+  ASSERT_GT(th, 0);
+  std::vector<host::COLORREF> tile;
+  {
+    host::HDC dc = host::GetDC(r->window);
+    host::HDC memory = host::CreateCompatibleDC(dc);
+    host::HGDIOBJ previous = host::SelectObject(memory, texture.bitmap);
+    for (int j = 0; j < th; ++j)
+      for (int i = 0; i < tw; ++i) tile.push_back(host::GetPixel(memory, i, j) & 0xFFFFFF);
+    host::SelectObject(memory, previous);
+    host::DeleteDC(memory);
+    host::ReleaseDC(r->window, dc);
+  }
+  std::vector<host::COLORREF> plainColumn;
+  for (bool skinsOff : {true, false}) {
+    Preferences().SetDisplayOptions(skinsOff ? 0x08 : 0);
+    for (int scroll : {0, 30}) {
+      EditorWindowRef(editor).SetScrollX(scroll);
+      ClearRecordedBitmapDraws();
+      paint();
+      const TrackMixerView* view = TrackMixerViewOf(r);
+      ASSERT_NE(view, nullptr);
+      ASSERT_EQ(view->scrollX, scroll);
+      const std::vector<TrackStrip> strips = TrackStrips(*view);
+      ASSERT_GE(strips.size(), 2u);
+      // The second strip's body: rows wholly on the texture where the
+      // window's scroll puts it, between its fields and texts.
+      const TrackStrip& strip = strips[1];
+      auto onTexture = [&](int x, int y) {
+        const size_t at = static_cast<size_t>((y % th + th) % th) * static_cast<size_t>(tw) +
+                          static_cast<size_t>(((x + scroll) % tw + tw) % tw);
+        return (Pixel(r, x, y) & 0xFFFFFF) == tile[at];
+      };
+      int texturedRows = 0;
+      for (int y = view->y + 2; y < view->y + view->height - 2; ++y) {
+        bool row = true;
+        for (int x = strip.x + 2; x < strip.x + strip.width - 2; ++x) row = row && onTexture(x, y);
+        texturedRows += row;
+      }
+      if (skinsOff) EXPECT_EQ(texturedRows, 0) << "flat strip, scrolled by " << scroll;
+      else EXPECT_GE(texturedRows, 10) << "textured strip, scrolled by " << scroll;
+      // The knobs: skin knobs at their fields' values, none without skins.
+      int knobs = 0;
+      for (const BitmapDrawCall& call : RecordedBitmapDraws()) knobs += call.kind == BitmapDrawCall::Knob;
+      bool knobAtValue = false;
+      for (const TrackStripField& f : TrackStripFields(*view, strip)) {
+        if (f.kind != TrackFieldKind::Knob) continue;
+        const int value = TrackFieldValue(strip.object, f);
+        for (const BitmapDrawCall& call : RecordedBitmapDraws()) {
+          knobAtValue = knobAtValue || (call.kind == BitmapDrawCall::Knob && call.x >= f.x &&
+                                        call.x + call.w <= f.x + f.w && call.y == f.y && call.element == value);
+        }
+      }
+      if (skinsOff) EXPECT_EQ(knobs, 0) << scroll;
+      else EXPECT_TRUE(knobAtValue) << scroll;
+      // The label column: as the plain strips leave it, scrolled or not.
+      if (scroll == 0) {
+        if (skinsOff) plainColumn = column(*view);
+        continue;
+      }
+      ASSERT_LT(strips.front().x, view->x + kLabelColumnWidth) << "a strip lies under the column";
+      EXPECT_EQ(column(*view), plainColumn) << (skinsOff ? "skins off" : "skins on");
+    }
+  }
+  Preferences().SetDisplayOptions(0);
 }
 
 TEST_F(TrackMixerPaintTest, AFullDrawReappliesTheFixedViewAndLimitsTheSizeIndexes) {
