@@ -10,6 +10,7 @@
 #include "score/layout/score_block_pointers.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_data.h"
+#include "score/layout/score_window_queries.h"
 #include "score/layout/score_window_record.h"
 #include "score/layout/staff_line_record.h"
 #include "score/layout/staff_list.h"
@@ -268,6 +269,34 @@ TEST_F(StaffListBuildTest, RelayoutStepRebuildsTheMarkedScoreWindowsOnly) {
   EXPECT_TRUE(ScoreRelayoutRequested());
   CloseScoreWindowData(marked.address());
   CloseScoreWindowData(quiet.address());
+}
+
+TEST_F(StaffListBuildTest, QueriesAnswerFromTheBuiltLines) {
+  const int32_t folder = NewFolder(2);
+  SetTrack(folder, 1, 68);
+  SetTrack(folder, 2, 72);
+  const int32_t a = Piano(), b = Piano(), unshown = Piano();
+  Place(folder, a, 1, 0);
+  Place(folder, b, 2, 0);
+  CompileArrangement();
+  const int16_t styleOfA = SequenceRef(GetSeqPtr(a)).ScoreStyle();
+  TestEditorWindow window(static_cast<int16_t>(folder), WT_SCORE);
+  ASSERT_EQ(PrepareScoreWindow(window.address(), false), 1);
+  EXPECT_FALSE(SequenceShownInWindow(a, window.address())) << "nothing built yet";
+  ASSERT_EQ(BuildStaffList(window.address()), 0);
+  EXPECT_TRUE(SequenceShownInWindow(a, window.address()));
+  EXPECT_TRUE(SequenceShownInWindow(b, window.address()));
+  EXPECT_FALSE(SequenceShownInWindow(unshown, window.address()));
+  EXPECT_TRUE(InstrumentShownInWindow(SequenceRef(GetSeqPtr(a)).Instrument(), window.address()));
+  EXPECT_FALSE(InstrumentShownInWindow(76, window.address()));
+  EXPECT_TRUE(StyleShownInWindow(styleOfA, window.address()));
+  EXPECT_FALSE(StyleShownInWindow(static_cast<int16_t>(styleOfA + 400), window.address()));
+  // A count beyond the list is bounded by it.
+  ScoreWindowRef(window.address()).SetStaffCount(30000);
+  EXPECT_FALSE(SequenceShownInWindow(unshown, window.address()));
+  TestEditorWindow arrange(static_cast<int16_t>(folder));
+  EXPECT_FALSE(SequenceShownInWindow(a, arrange.address()));
+  CloseScoreWindowData(window.address());
 }
 
 }  // namespace
