@@ -7,6 +7,9 @@
 #include "platform/window_types.h"
 #include "score/layout/score_window_record.h"
 #include "score/layout/staff_line_record.h"
+#include "score/layout/staff_list_build.h"
+#include "song/event_search.h"
+#include "song/launches.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 
@@ -45,6 +48,17 @@ bool StyleShownInWindow(int16_t style, EditorWindowPtr window) {
     const Ptr32 header = GetSeqPtr(line.Sequence());
     return header != 0 && SequenceRef(header).ScoreStyle() == style;
   });
+}
+
+bool StaffVisibleUnder(int32_t sequence, int32_t windowSequence, int16_t selection, bool deep) {
+  const Ptr32 header = GetSeqPtr(sequence);
+  if (header == 0) return false;
+  const int levels = SeqDepthBelow(windowSequence, sequence);
+  if (levels <= 0 || (levels >= 3 && !deep)) return false;
+  if (levels == 1) return true;
+  if (LaunchHiddenInScore(FindSeqLaunch(sequence)) || GetAliasOriginal(sequence) != 0) return false;
+  if (selection == 0) return true;
+  return selection < 0 && -selection == SequenceRef(GetSeqPtr(sequence)).Instrument();
 }
 
 }  // namespace orvandel

@@ -17,4 +17,12 @@ bool InstrumentShownInWindow(int16_t instrument, EditorWindowPtr window);
 // A staff line of stave index 0 shows a sequence that uses the style.
 bool StyleShownInWindow(int16_t style, EditorWindowPtr window);
 
+// Whether a sequence shows under a window's sequence: the sequence itself
+// always; a sequence launched in it (or deeper, with `deep`) unless its
+// launch is hidden from the score or it is an alias, then for the
+// selection of all instruments (0) or of its own instrument (minus its
+// object number); an instrument set (positive) never matches.  Sequences
+// outside the window's sequence never show.
+bool StaffVisibleUnder(int32_t sequence, int32_t windowSequence, int16_t selection, bool deep);
+
 }  // namespace orvandel

@@ -299,5 +299,43 @@ TEST_F(StaffListBuildTest, QueriesAnswerFromTheBuiltLines) {
   CloseScoreWindowData(window.address());
 }
 
+TEST_F(StaffListBuildTest, StaffVisibleUnderTheWindowsSequence) {
+  const int32_t folder = NewFolder(1), inner = NewFolder(1);
+  const int32_t child = Piano(), muted = Piano(), deepChild = Piano(), outside = Piano();
+  Place(root, folder, 1, 0);
+  Place(folder, child, 1, 0);
+  Place(folder, muted, 1, kBuildBar).SetMute(0x01);
+  Place(folder, inner, 1, 2 * kBuildBar);
+  Place(inner, deepChild, 1, 0);
+  Place(root, outside, 1, kBuildBar);
+  CompileArrangement();
+  const int16_t own = SequenceRef(GetSeqPtr(child)).Instrument();
+  struct Case {
+    const char* name;
+    int32_t sequence;
+    int16_t selection;
+    bool deep;
+    bool visible;
+  };
+  const Case cases[] = {
+      {"the window's own sequence", folder, 8, false, true},
+      {"a child, all instruments", child, 0, false, true},
+      {"a child, its own instrument", child, static_cast<int16_t>(-own), false, true},
+      {"a child, another instrument", child, static_cast<int16_t>(-(own + 4)), false, false},
+      {"a child, an instrument set", child, 8, false, false},
+      {"a muted launch", muted, 0, false, false},
+      {"two levels down", deepChild, 0, false, false},
+      {"two levels down, deep", deepChild, 0, true, true},
+      {"outside the window's sequence", outside, 0, true, false},
+      {"no sequence", 9996, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(StaffVisibleUnder(c.sequence, folder, c.selection, c.deep), c.visible);
+  }
+  WorkingFormat().SetDisplayOptions(0x01);  // muted launches shown
+  EXPECT_TRUE(StaffVisibleUnder(muted, folder, 0, false));
+}
+
 }  // namespace
 }  // namespace orvandel::testing
