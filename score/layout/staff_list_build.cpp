@@ -46,12 +46,6 @@ int32_t StaffBuildLength(int32_t sequence) {
   return header != 0 ? std::max<int32_t>(SequenceRef(header).Length(), 0) : 0;
 }
 
-bool StaffBuildLaunchHidden(LaunchRef launch) {
-  const uint8_t options = WorkingFormat().DisplayOptions();
-  const uint8_t mute = launch.Mute();
-  return ((mute & kStaffBuildLaunchMuted) != 0 && (options & kStaffBuildShowMuted) == 0) ||
-         ((mute & kStaffBuildLaunchFlaggedTrack) != 0 && (options & kStaffBuildHideFlagged) != 0);
-}
 
 // The take being recorded into track k of the folder, 0 when none.
 int32_t StaffBuildRecordingInto(int32_t folder, int32_t k) {
@@ -100,7 +94,7 @@ int StaffBuildTrackRows(StaffListBuild* build, const TrackStavesRequest& r, int3
     const Ptr32 next = NextEvent(span, c);
     LaunchRef launch = CountEventCellsIn(span, c) >= 3 ? LaunchRef::IfLaunch(c) : LaunchRef(0);
     offset = next - events;
-    if (!launch || launch.Track() != k || StaffBuildLaunchHidden(launch)) continue;
+    if (!launch || launch.Track() != k || LaunchHiddenInScore(launch.Address())) continue;
     const int32_t played = launch.Sequence();
     if (GetSeqPtr(played) == 0 || GetAliasOriginal(played) != 0) continue;
     const int64_t start = int64_t{PositionOfWord(CellWord(c))} - kStaffListLaunchOrigin + r.offset;
@@ -118,6 +112,15 @@ int StaffBuildTrackRows(StaffListBuild* build, const TrackStavesRequest& r, int3
 }
 
 }  // namespace
+
+bool LaunchHiddenInScore(Ptr32 event) {
+  const LaunchRef launch = LaunchRef::IfLaunch(event);
+  if (!launch) return false;
+  const uint8_t options = WorkingFormat().DisplayOptions();
+  const uint8_t mute = launch.Mute();
+  return ((mute & kStaffBuildLaunchMuted) != 0 && (options & kStaffBuildShowMuted) == 0) ||
+         ((mute & kStaffBuildLaunchFlaggedTrack) != 0 && (options & kStaffBuildHideFlagged) != 0);
+}
 
 int32_t LastEventBar(int32_t sequence) {
   int32_t last = kStaffListOrigin;

@@ -49,6 +49,11 @@ int32_t LastEventBar(int32_t sequence);
 // negative selection keeps only that instrument (or none).
 std::vector<int16_t> FolderInstruments(int32_t folder, int16_t selection);
 
+// A launch the global format's display options hide from the score: muted
+// while muted launches are not shown, or on a flagged track while those
+// are hidden.  False for anything but a launch.
+bool LaunchHiddenInScore(Ptr32 launch);
+
 // One call of AddTrackStaves.
 struct TrackStavesRequest {
   int32_t folder = 0;  // the window's own folder

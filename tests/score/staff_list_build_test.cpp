@@ -10,6 +10,7 @@
 #include "score/layout/score_block_pointers.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_data.h"
+#include "score/layout/score_window_queries.h"
 #include "score/layout/score_window_record.h"
 #include "score/layout/staff_line_record.h"
 #include "score/layout/staff_list.h"
@@ -268,6 +269,72 @@ TEST_F(StaffListBuildTest, RelayoutStepRebuildsTheMarkedScoreWindowsOnly) {
   EXPECT_TRUE(ScoreRelayoutRequested());
   CloseScoreWindowData(marked.address());
   CloseScoreWindowData(quiet.address());
+}
+
+TEST_F(StaffListBuildTest, QueriesAnswerFromTheBuiltLines) {
+  const int32_t folder = NewFolder(2);
+  SetTrack(folder, 1, 68);
+  SetTrack(folder, 2, 72);
+  const int32_t a = Piano(), b = Piano(), unshown = Piano();
+  Place(folder, a, 1, 0);
+  Place(folder, b, 2, 0);
+  CompileArrangement();
+  const int16_t styleOfA = SequenceRef(GetSeqPtr(a)).ScoreStyle();
+  TestEditorWindow window(static_cast<int16_t>(folder), WT_SCORE);
+  ASSERT_EQ(PrepareScoreWindow(window.address(), false), 1);
+  EXPECT_FALSE(SequenceShownInWindow(a, window.address())) << "nothing built yet";
+  ASSERT_EQ(BuildStaffList(window.address()), 0);
+  EXPECT_TRUE(SequenceShownInWindow(a, window.address()));
+  EXPECT_TRUE(SequenceShownInWindow(b, window.address()));
+  EXPECT_FALSE(SequenceShownInWindow(unshown, window.address()));
+  EXPECT_TRUE(InstrumentShownInWindow(SequenceRef(GetSeqPtr(a)).Instrument(), window.address()));
+  EXPECT_FALSE(InstrumentShownInWindow(76, window.address()));
+  EXPECT_TRUE(StyleShownInWindow(styleOfA, window.address()));
+  EXPECT_FALSE(StyleShownInWindow(static_cast<int16_t>(styleOfA + 400), window.address()));
+  // A count beyond the list is bounded by it.
+  ScoreWindowRef(window.address()).SetStaffCount(30000);
+  EXPECT_FALSE(SequenceShownInWindow(unshown, window.address()));
+  TestEditorWindow arrange(static_cast<int16_t>(folder));
+  EXPECT_FALSE(SequenceShownInWindow(a, arrange.address()));
+  CloseScoreWindowData(window.address());
+}
+
+TEST_F(StaffListBuildTest, StaffVisibleUnderTheWindowsSequence) {
+  const int32_t folder = NewFolder(1), inner = NewFolder(1);
+  const int32_t child = Piano(), muted = Piano(), deepChild = Piano(), outside = Piano();
+  Place(root, folder, 1, 0);
+  Place(folder, child, 1, 0);
+  Place(folder, muted, 1, kBuildBar).SetMute(0x01);
+  Place(folder, inner, 1, 2 * kBuildBar);
+  Place(inner, deepChild, 1, 0);
+  Place(root, outside, 1, kBuildBar);
+  CompileArrangement();
+  const int16_t own = SequenceRef(GetSeqPtr(child)).Instrument();
+  struct Case {
+    const char* name;
+    int32_t sequence;
+    int16_t selection;
+    bool deep;
+    bool visible;
+  };
+  const Case cases[] = {
+      {"the window's own sequence", folder, 8, false, true},
+      {"a child, all instruments", child, 0, false, true},
+      {"a child, its own instrument", child, static_cast<int16_t>(-own), false, true},
+      {"a child, another instrument", child, static_cast<int16_t>(-(own + 4)), false, false},
+      {"a child, an instrument set", child, 8, false, false},
+      {"a muted launch", muted, 0, false, false},
+      {"two levels down", deepChild, 0, false, false},
+      {"two levels down, deep", deepChild, 0, true, true},
+      {"outside the window's sequence", outside, 0, true, false},
+      {"no sequence", 9996, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(StaffVisibleUnder(c.sequence, folder, c.selection, c.deep), c.visible);
+  }
+  WorkingFormat().SetDisplayOptions(0x01);  // muted launches shown
+  EXPECT_TRUE(StaffVisibleUnder(muted, folder, 0, false));
 }
 
 }  // namespace
