@@ -6,8 +6,11 @@
 #include "forms/value_lists.h"
 #include "forms/walk_context.h"
 #include "platform/drawing_primitives.h"
+#include "host/mem/address_space.h"
 #include "platform/font_cache.h"
 #include "song/edit_lock.h"
+#include "song/song_block.h"
+#include "song/song_pointers.h"
 
 namespace orvandel {
 namespace {
@@ -23,6 +26,14 @@ struct ValueListHighlightState {
 ValueListHighlightState& ValueListState() {
   static ValueListHighlightState state;
   return state;
+}
+
+// Whether the field's data lies in the current song's block, which the
+// engine reads while it plays (the edit lock keeps it out of that song).
+bool ValueListDataInSong(DataPtr data) {
+  const SongPtr song = CurrentSong();
+  const host::Addr32 at = host::ToAddr32(data);
+  return song && at && InSongBlock(song, at, 4);
 }
 
 }  // namespace
@@ -45,9 +56,10 @@ int ValueListContainer(SpecItem* item, int x, int y, DataPtr data) {
   w.fontIndex = static_cast<uint8_t>(NormalizeFontSize(list->fontIndex));
   SetFontSize(w.fontIndex);
 
-  // The candidates are written into the field's data: the engine is kept
-  // out of the song meanwhile.
-  dirty();
+  // The candidates are written into the field's data: when that is song
+  // data, the engine is kept out of the song meanwhile.
+  const bool locked = ValueListDataInSong(data);
+  if (locked) dirty();
   const int32_t real = GetFieldValue(value, data);
   SpecItem* listed = ListEnumeratedItem(value);
   const ListValueRoutine next = CurrentListRoutine();
@@ -67,7 +79,7 @@ int ValueListContainer(SpecItem* item, int x, int y, DataPtr data) {
     at += step;
   }
   PutFieldValue(value, data, real);
-  EndSongEditQuiet();
+  if (locked) EndSongEditQuiet();
 
   WalkContext& after = Walk();
   after.changeRoutine = change;

@@ -4,8 +4,9 @@
 //
 // The container writes each candidate value into the field's data for the
 // time the entry is walked (drawn, hit-tested) and writes the real value
-// back afterwards; the song edit lock is held meanwhile, so the engine
-// thread never reads a candidate in song data.
+// back afterwards.  When the data lies in the current song's block, the
+// song edit lock is held meanwhile, so the engine thread never reads a
+// candidate (other data is the user interface's own).
 //
 // ENTRY POINT, in part.  The popup list window a field opens (its opening,
 // placement on the screen by forms/popup_list_placement.h, list box and

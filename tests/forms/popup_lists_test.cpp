@@ -13,12 +13,16 @@
 #include "forms/walk_context.h"
 #include "platform/popup_choice.h"
 #include "song/edit_lock.h"
+#include "host/mem/address_space.h"
+#include "song/song_block.h"
 #include "tests/forms/form_test_support.h"
+#include "tests/song/event_test_support.h"
 
 namespace orvandel {
 namespace {
 
 using testing::FormTest;
+using testing::EventSongFixture;
 using testing::PortCanvas;
 
 struct ValueListEntrySeen {
@@ -122,7 +126,7 @@ TEST_F(PopupListsTest, TheContainerWalksEachValueAsAnEntry) {
       EXPECT_EQ(seen[i].w, 40);
       EXPECT_EQ(seen[i].h, 10);
       EXPECT_TRUE(seen[i].filtered);
-      EXPECT_TRUE(seen[i].locked);
+      EXPECT_FALSE(seen[i].locked) << "data outside a song needs no lock";
     }
   }
 }
@@ -182,6 +186,33 @@ TEST_F(PopupListsTest, ClosingAPopupForgetsTheHighlight) {
   ASSERT_TRUE(ValueListEntryHighlighted());
   ClosePopupListWindow();
   EXPECT_FALSE(ValueListEntryHighlighted());
+}
+
+// Candidates written into a song's block are kept from the engine: the
+// edit lock is held for the walk and released after it.
+class PopupListsSongTest : public EventSongFixture {};
+
+TEST_F(PopupListsSongTest, CandidatesInSongDataAreWrittenUnderTheEditLock) {
+  ResetWalkContextForTesting();
+  ResetValueListsForTesting();
+  ValueListProbe::Get() = ValueListProbe{};
+  Walk().clipTop = 0;
+  Walk().clipBottom = 480;
+  const host::Addr32 at = BlockEndOf(song) - 8;
+  ASSERT_TRUE(InSongBlock(song, at, 4));
+  DataPtr field = host::HostPtr(at);
+  field[0] = 3;
+  ValueItem number{.head = {.item = {kKindNumber}, .minimum = 0, .maximum = 4}};
+  PopupListItem list{.child = number.spec(), .entryWidth = 40, .entryHeight = 10};
+  WalkContainerCallback() = &ValueListProbe::Record;
+  ASSERT_EQ(EditLockDepth(), 0);
+  EXPECT_EQ(ValueListContainer(list.spec(), 0, 0, field), 0);
+  const auto& seen = ValueListProbe::Get().seen;
+  ASSERT_EQ(seen.size(), 5u);
+  for (const ValueListEntrySeen& e : seen) EXPECT_TRUE(e.locked);
+  EXPECT_EQ(EditLockDepth(), 0);
+  EXPECT_EQ(field[0], 3);
+  ResetWalkContextForTesting();
 }
 
 }  // namespace
