@@ -281,11 +281,13 @@ struct OverlayItem {
 };
 using SwitchablePanelItem = OverlayItem;
 
-// 0x98 popup value list container; its fields belong to the popup lists.
+// 0x98 value-list container: the value item's values as a column of
+// entries, one under the other, each drawn by the value item itself.
 struct PopupListItem {
   SpecItem item{kKindPopupList};
-  SpecItem* child = nullptr;
-  void* list = nullptr;
+  SpecItem* child = nullptr;  // the value item whose values are shown
+  int16_t fontIndex = 0;      // the font size index of the entries
+  int16_t entryWidth = 0, entryHeight = 0;
   constexpr SpecItem* spec() { return &item; }
 };
 

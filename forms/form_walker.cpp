@@ -377,7 +377,7 @@ int SpecRecursion(SpecItem* item, int x, int y, DataPtr data) {
     case kKindMenuObject: return DrawMenuObject(item, x, y, data);
     case kKindOverlay: return WalkOverlay(As<OverlayItem>(item), x, y, data);
     case kKindSwitchablePanel: return WalkSwitchablePanel(item, x, y, data);
-    case kKindPopupList: return PopupListRecursion(item, x, y, data);
+    case kKindPopupList: return ValueListContainer(item, x, y, data);
     case kKindValueSwitch: return WalkValueSwitch(As<ValueSwitchItem>(item), x, y, data);
     default: Alert(1, "[3][Undefined Recursion][EXIT]"); return 0;
   }

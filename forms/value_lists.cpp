@@ -19,16 +19,15 @@ ValueListsState& ListsState() {
   return state;
 }
 
-// The item whose values are listed: a custom type's inner item.
-SpecItem* EnumeratedItem(SpecItem* item) {
+bool IsDefaultRoutine() { return CurrentListRoutine() == &NextListValue; }
+
+}  // namespace
+
+SpecItem* ListEnumeratedItem(SpecItem* item) {
   if (item && !IsContainer(item->flags) && EndKind(item->flags) == kKindCustom)
     return As<CustomValueType>(item)->inner.spec();
   return item;
 }
-
-bool IsDefaultRoutine() { return CurrentListRoutine() == &NextListValue; }
-
-}  // namespace
 
 ListValueRoutine CurrentListRoutine() { return ListsState().routine ? ListsState().routine : &NextListValue; }
 void SetListRoutine(ListValueRoutine routine) { ListsState().routine = routine; }
@@ -36,7 +35,7 @@ int32_t& ListEntryLimit() { return ListsState().limit; }
 void ResetValueListsForTesting() { ListsState() = ValueListsState{}; }
 
 int32_t ListEntryCount(SpecItem* item) {
-  SpecItem* e = EnumeratedItem(item);
+  SpecItem* e = ListEnumeratedItem(item);
   if (!e) return 0;
   int64_t count = ListEntryLimit();
   if (count <= 0) {
@@ -47,7 +46,7 @@ int32_t ListEntryCount(SpecItem* item) {
 }
 
 int32_t ListValueAt(SpecItem* item, int32_t index) {
-  SpecItem* e = EnumeratedItem(item);
+  SpecItem* e = ListEnumeratedItem(item);
   if (!e || index < 0 || index >= ListEntryCount(item)) return LIST_END;
   if (IsDefaultRoutine()) {
     const FieldLimits limits = FieldLimitsOf(e, nullptr);
@@ -61,7 +60,7 @@ int32_t ListValueAt(SpecItem* item, int32_t index) {
 }
 
 int32_t ListIndexOfValue(SpecItem* item, int32_t value) {
-  SpecItem* e = EnumeratedItem(item);
+  SpecItem* e = ListEnumeratedItem(item);
   if (!e || value == LIST_END) return -1;
   const int32_t count = ListEntryCount(item);
   if (IsDefaultRoutine()) {

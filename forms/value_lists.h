@@ -28,6 +28,9 @@ void SetListRoutine(ListValueRoutine routine);
 // The entry limit the popup's caller sets (0: maximum - minimum + 1).
 int32_t& ListEntryLimit();
 
+// The item whose values are listed: a custom type's inner item, else the
+// item itself.
+SpecItem* ListEnumeratedItem(SpecItem* item);
 // The number of entries of the item's list (the limit when set), at most
 // kMostListEntries.
 int32_t ListEntryCount(SpecItem* item);

@@ -15,6 +15,9 @@ namespace orvandel {
 
 struct ColorRecord;
 
+// A click filter: called with the item clicked; 0 refuses the click.
+using ClickFilterRoutine = int (*)(SpecItem* item);
+
 // Walk modes.  Bit 0 and bit 1 decide whether overlay and switchable-panel
 // children are walked when not drawing.
 enum : int16_t {
@@ -39,10 +42,12 @@ struct WalkContext {
   void* contextObject = nullptr;   // the record window code shows; absolute-data containers set themselves
   SpecItem* parentItem = nullptr;  // the switchable panel being walked
   EditorWindowPtr currentWindow = 0;  // the window object being walked
-  // Called after a field's value changed; with the click-filter mark set it
-  // is a click filter routine of the click handling instead.
+  // Called after a field's value changed.  With the click-filter mark set
+  // the change routine is not called: `clickFilter` stands in its place, a
+  // routine the click handling asks first (0 refuses the click).
   FieldChangeRoutine changeRoutine = nullptr;
   bool changeIsClickFilter = false;
+  ClickFilterRoutine clickFilter = nullptr;
   ActivationRoutine activationRoutine = nullptr;
   int16_t x = 0, y = 0, w = 0, h = 0;  // the box of the current item
   int16_t objectX = 0, objectY = 0;    // origin of the window object (the editor frame writes it)

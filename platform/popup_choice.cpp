@@ -1,5 +1,6 @@
 #include "platform/popup_choice.h"
 
+#include "forms/popup_lists.h"
 #include "host/user/activation.h"
 #include "host/user/window_calls.h"
 #include "platform/drawing_port.h"
@@ -136,6 +137,7 @@ void ClosePopupListWindow() {
   c.list = 0;
   c.openTime = 0;
   c.open = false;
+  ClearValueListHighlightMark();
 }
 
 void ResetPopupChoiceForTesting() { Choice() = ChoiceState{}; }

@@ -351,14 +351,15 @@ TEST_F(FormWalkerTest, AContextOverrideReplacesTheRoutinesForItsChildOnly) {
 
 TEST_F(FormWalkerTest, RoutinePassThroughAndPopupContainersKeepTheParentsOriginAndData) {
   uint8_t data[8] = {};
-  for (uint8_t kind : {kKindRoutine, kKindPassThrough, kKindPassThrough2, kKindPopupList}) {
+  // The value-list container (kind 0x98) walks its value item's entries:
+  // its own tests show its origin and data.
+  for (uint8_t kind : {kKindRoutine, kKindPassThrough, kKindPassThrough2}) {
     SCOPED_TRACE(kind);
     Probe::Get() = Probe{};
     RoutineContainerItem probe{.routine = &Probe::Record};
     RoutineContainerItem routine{.routine = &Probe::Record, .child = nullptr};
     PassThroughItem pass{.item = {kind}, .child = probe.spec()};
-    PopupListItem popup{.child = probe.spec()};
-    SpecItem* item = kind == kKindRoutine ? routine.spec() : kind == kKindPopupList ? popup.spec() : pass.spec();
+    SpecItem* item = kind == kKindRoutine ? routine.spec() : pass.spec();
     PlacementItem parent{.head = {.item = {kKindPlacement}, .data = 3, .x = 40, .y = 50}, .child = item};
     WalkTree(parent.spec(), WALK_HIT, data);
     EXPECT_EQ(Probe::Get().x, 40);
