@@ -82,12 +82,20 @@ class AudioBenchRecorder {
     static_cast<AudioBenchRecorder*>(self)->Process(frames);
     return 0;
   }
+  // Each cycle's frames stand where JACK's frame clock puts them, so a
+  // cycle the server skips (an xrun) leaves a gap instead of shifting the
+  // frames behind it.
   void Process(jack_nframes_t frames) {
     if (!armed_.load(std::memory_order_acquire)) return;
+    const jack_nframes_t now = jack_last_frame_time(client_);
+    if (!started_) {
+      started_ = true;
+      first_ = now;
+    }
     const auto* l = static_cast<const float*>(jack_port_get_buffer(in_, frames));
-    size_t at = count_.load(std::memory_order_relaxed);
+    size_t at = static_cast<jack_nframes_t>(now - first_);
     for (jack_nframes_t i = 0; i < frames && at < left_.size(); ++i, ++at) left_[at] = l[i];
-    count_.store(at, std::memory_order_release);
+    count_.store(std::max(at, count_.load(std::memory_order_relaxed)), std::memory_order_release);
   }
 
   jack_client_t* client_ = nullptr;
@@ -95,6 +103,9 @@ class AudioBenchRecorder {
   std::vector<float> left_;
   std::atomic<size_t> count_{0};
   std::atomic<bool> armed_{false};
+  // Process callback only.
+  bool started_ = false;
+  jack_nframes_t first_ = 0;
 };
 
 host::IDirectSoundBuffer* AudioBenchClick() {
