@@ -392,7 +392,6 @@ TEST_F(MixerScriptTest, TheFaderStyleDrawsTheSkinsUnlessThePreferencesTurnThemOf
     differing += rgb(skins, fx + faders.stripWidth / 2, y) != rgb(plain, fx + faders.stripWidth / 2, y);
   }
   EXPECT_GT(differing, faders.faderHeight / 4) << "the skin fader, not the plain one";
-
 }
 
 }  // namespace
