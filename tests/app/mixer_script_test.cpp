@@ -312,5 +312,87 @@ TEST_F(MixerScriptTest, ThePortMixerSendsWhatItShowsAndTheSongReopensItsWindows)
   }
 }
 
+// The port mixer switched to its fader style, once with the skins and once
+// with the preferences file's skin-off bit: with the skins the strips lie
+// on the texture and the faders are the skin faders; with the bit set the
+// flat grey and the plain faders.
+TEST_F(MixerScriptTest, TheFaderStyleDrawsTheSkinsUnlessThePreferencesTurnThemOff) {
+  const orvandel::MixerPanelLayout faders = orvandel::MixerLayout(false, true);
+  const orvandel::MixerPanelSize size = orvandel::MixerPanelSizeOf(faders);
+  const int fx = orvandel::MixerStripX(faders, 0);
+  struct Shot {
+    host::Surface surface;
+    int px = 0, py = 0;
+  };
+  auto shoot = [&](bool skinsOff, Shot* shot) {
+    // A preferences file of the current format, its display options byte
+    // with or without the skin-off bit.
+    Bytes prefs(12524, 0);
+    prefs[324] = 13;
+    prefs[340] = skinsOff ? 0x08 : 0x00;
+    fs::create_directories(dir_ / "home");
+    {
+      std::ofstream out(dir_ / "home" / "Varno32.prf", std::ios::binary);
+      out.write(reinterpret_cast<const char*>(prefs.data()), static_cast<std::streamsize>(prefs.size()));
+    }
+    const std::string open =
+        "wait 300\n"
+        "keydown shift\n"
+        "keydown ctrl\n"
+        "menu \"ORVANDEL \" \"Windows/Open Track Mixer\"\n"
+        "keyup ctrl\n"
+        "keyup shift\n"
+        "wait 300\n";
+    orvandel::testing_support::ProgramRun look = Run("look.txt", open + "log windows\nlist\n", "Tune.MID");
+    ASSERT_EQ(look.exitCode, 0) << look.output;
+    const ListedWindow* panel = Titled(ListedWindowsAfter(look.output, "windows"), "General MIDI Mixer");
+    ASSERT_NE(panel, nullptr) << look.output;
+    const int side = (panel->width - orvandel::kMixerPanelWidth) / 2;
+    const int px = panel->x + side, py = panel->y + panel->height - side - orvandel::kMixerPanelHeight;
+    const MixerBox style = MixerControlBox(MixerControl::Style);
+    const std::string at = std::to_string(px + style.x + style.w / 2) + " " + std::to_string(py + style.y + style.h / 2);
+    const std::string title = std::to_string(panel->x + panel->width / 2) + " " + std::to_string(panel->y + 6);
+    const std::string png = (dir_ / (skinsOff ? "plain.png" : "skins.png")).string();
+    orvandel::testing_support::ProgramRun run =
+        Run("faders.txt",
+            open + "click " + title + "\nwait 100\n" + "click " + at + " right\nwait 300\n" + "click " + at +
+                " right\nwait 300\n" + "log styled\nlist\n" + "screenshot " + png + "\n",
+            "Tune.MID");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const ListedWindow* styled = Titled(ListedWindowsAfter(run.output, "styled"), "General MIDI Mixer");
+    ASSERT_NE(styled, nullptr) << run.output;
+    ASSERT_EQ(styled->width - panel->width, size.w - orvandel::kMixerPanelWidth) << "the fader style's size\n"
+                                                                                  << run.output;
+    const int sside = (styled->width - size.w) / 2;
+    shot->px = styled->x + sside;
+    shot->py = styled->y + styled->height - sside - size.h;
+    ASSERT_TRUE(host::ReadSurfacePng(png, &shot->surface));
+  };
+  Shot skins, plain;
+  shoot(false, &skins);
+  if (HasFatalFailure()) return;
+  shoot(true, &plain);
+  if (HasFatalFailure()) return;
+  auto rgb = [](const Shot& s, int x, int y) { return s.surface.At(s.px + x, s.py + y) & 0xFFFFFFu; };
+  // Left of the first strip, down the fader rows: texture or flat grey.
+  auto colours = [&](const Shot& s) {
+    std::vector<uint32_t> seen;
+    for (int y = faders.faderTop; y < faders.faderTop + 40; ++y) {
+      const uint32_t c = rgb(s, fx - 2, y);
+      if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+    }
+    return seen.size();
+  };
+  EXPECT_GT(colours(skins), 1u) << "the texture behind the strips";
+  EXPECT_EQ(colours(plain), 1u) << "the flat grey";
+  // The first fader's middle column: the skin fader and the plain one
+  // differ.
+  int differing = 0;
+  for (int y = faders.faderTop; y < faders.faderTop + faders.faderHeight; ++y) {
+    differing += rgb(skins, fx + faders.stripWidth / 2, y) != rgb(plain, fx + faders.stripWidth / 2, y);
+  }
+  EXPECT_GT(differing, faders.faderHeight / 4) << "the skin fader, not the plain one";
+}
+
 }  // namespace
 }  // namespace mixer_script_test
