@@ -84,6 +84,9 @@ const ListedWindow* Titled(const std::vector<ListedWindow>& list, const std::str
   }
   return nullptr;
 }
+// The answer points into the list: a list that goes at the end of the
+// statement would leave it dangling.
+const ListedWindow* Titled(std::vector<ListedWindow>&& list, const std::string& title) = delete;
 
 class MixerScriptTest : public orvandel::testing_support::ScriptedRunTest {
  protected:
@@ -345,7 +348,8 @@ TEST_F(MixerScriptTest, TheFaderStyleDrawsTheSkinsUnlessThePreferencesTurnThemOf
         "wait 300\n";
     orvandel::testing_support::ProgramRun look = Run("look.txt", open + "log windows\nlist\n", "Tune.MID");
     ASSERT_EQ(look.exitCode, 0) << look.output;
-    const ListedWindow* panel = Titled(ListedWindowsAfter(look.output, "windows"), "General MIDI Mixer");
+    const std::vector<ListedWindow> lookedList = ListedWindowsAfter(look.output, "windows");
+    const ListedWindow* panel = Titled(lookedList, "General MIDI Mixer");
     ASSERT_NE(panel, nullptr) << look.output;
     const int side = (panel->width - orvandel::kMixerPanelWidth) / 2;
     const int px = panel->x + side, py = panel->y + panel->height - side - orvandel::kMixerPanelHeight;
@@ -359,7 +363,8 @@ TEST_F(MixerScriptTest, TheFaderStyleDrawsTheSkinsUnlessThePreferencesTurnThemOf
                 " right\nwait 300\n" + "log styled\nlist\n" + "screenshot " + png + "\n",
             "Tune.MID");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const ListedWindow* styled = Titled(ListedWindowsAfter(run.output, "styled"), "General MIDI Mixer");
+    const std::vector<ListedWindow> styledList = ListedWindowsAfter(run.output, "styled");
+    const ListedWindow* styled = Titled(styledList, "General MIDI Mixer");
     ASSERT_NE(styled, nullptr) << run.output;
     ASSERT_EQ(styled->width - panel->width, size.w - orvandel::kMixerPanelWidth) << "the fader style's size\n"
                                                                                   << run.output;
