@@ -100,7 +100,7 @@ inline std::vector<uint8_t> ReadBytes(const std::string& path) {
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-// Samples made by `value(frame, channel)` in the spec's format.
+// Samples made by `value(frame, channel)` in the format `s` describes.
 inline std::vector<uint8_t> Samples(const WaveSpec& s, int32_t frames, const std::function<int(int32_t, int)>& value) {
   std::vector<uint8_t> out;
   for (int32_t f = 0; f < frames; ++f) {
