@@ -111,6 +111,10 @@ void ZqBuffer::RunStream() {
       // start posted after this point signals again and is not lost.
       host::ResetEvent(m_halfEvent);
       host::ResetEvent(m_endEvent);
+      // A stop posted since the check above may have had its signal
+      // cleared with them: it is looked at again, or the thread would wait
+      // for ever while its owner waits for it to end.
+      if (m_stop.load(std::memory_order_acquire)) return;
       m_startsTaken = m_startRequests.load(std::memory_order_acquire);
       m_initialFillPending = 1;
       m_framesToLock = m_bufferFrames;
