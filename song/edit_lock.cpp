@@ -36,9 +36,17 @@ std::atomic<int> waitsBegun{0};
 std::atomic<void (*)()> waitAnnouncedHook{nullptr};
 
 // The lock state, user-interface thread only.
+struct LockedSong {
+  SongPtr song;
+  // The busy byte read 0 when the lock took the song: the engine side had
+  // not yet rebuilt its play nodes after an earlier edit.  A quiet release
+  // must leave that request standing.
+  bool rebuildPending;
+  bool operator==(SongPtr other) const { return song == other; }
+};
 struct LockState {
   int depth = 0;
-  std::vector<SongPtr> locked;  // every song this lock set to 255
+  std::vector<LockedSong> locked;  // every song this lock set to 255
 };
 LockState& Lock() {
   static LockState state;
@@ -105,18 +113,20 @@ void LockCurrentSong() {
   if (!song) return;
   auto& locked = Lock().locked;
   if (std::find(locked.begin(), locked.end(), song) != locked.end()) return;
+  bool rebuildPending = BusyRef(song).load(std::memory_order_seq_cst) == kBusyRebuild;
   ExcludeEngine(song);
-  locked.push_back(song);
+  locked.push_back({song, rebuildPending});
 }
 
-// The outermost unlock: every song the lock holds gets `busy`.
+// The outermost unlock: every song the lock holds gets `busy`, except that
+// a rebuild still pending from before the lock stays requested.
 void ReleaseLockedSongs(bool refresh, uint8_t busy) {
   auto& locked = Lock().locked;
-  for (SongPtr song : locked) {
+  for (const LockedSong& entry : locked) {
     // A block released inside the lock no longer holds the magic.
-    if (!IsSong(song)) continue;
-    if (refresh) RefreshEngineCopies(song);
-    WriteBusyByte(song, busy);
+    if (!IsSong(entry.song)) continue;
+    if (refresh) RefreshEngineCopies(entry.song);
+    WriteBusyByte(entry.song, entry.rebuildPending ? kBusyRebuild : busy);
   }
   locked.clear();
 }

@@ -249,8 +249,12 @@ void LoopToCopies(int32_t folder, uint32_t eventOffset, bool otherCopyMode) {
     int64_t next = last + e;
     Ptr32 header = GetSeqPtr(folder);
     uint32_t key = (static_cast<uint32_t>(next) & 0x7FFFFF00u) | kStatusLaunch;
+    // The Launch's cells are written inside the lock that inserts them, so
+    // the engine never meets the space the insert leaves.
+    dirty();
     Ptr32 made = header ? InsertEventCells(header, 4, key, kInsertKeepCells) : 0;
     if (!made) {
+      EndSongEdit();
       DeleteSequence(copy);
       break;
     }
@@ -259,6 +263,7 @@ void LoopToCopies(int32_t folder, uint32_t eventOffset, bool otherCopyMode) {
     SetCellSelected(made, false);
     LaunchRef(made).SetSequence(copy);
     if (next + e > loopEnd) SetSeqLength(GetSeqPtr(copy), static_cast<int32_t>(loopEnd - next));
+    EndSongEdit();
     last = next;
   }
   SetCompileNeeded(1);

@@ -549,12 +549,19 @@ int CutNotesAtPosition(SongListId list, int32_t item, int32_t position, int flag
       second.Set(MakeNoteLengthCell(rest, static_cast<uint8_t>(lengthWord)), 0);
       Ptr32 header = GetItem(list, item);
       uint32_t key = static_cast<uint32_t>(position) & 0x7FFFFF00u;
+      // The new cells are written inside the same lock that inserts them,
+      // so the engine never plays the blank cells the insert leaves.
+      dirty();
       Ptr32 copy = header ? InsertEventCells(header, 2, key, 0) : 0;
-      if (!copy) break;
+      if (!copy) {
+        EndSongEdit();
+        break;
+      }
       SetCellWord(copy, first.Word());
       SetCellData(copy, first.Data());
       SetCellWord(copy + kEventCellSize, second.Word());
       SetCellData(copy + kEventCellSize, 0);
+      EndSongEdit();
       events = ItemEventList(list, item);
       // An inserted copy in front of the walk's place moves it on.
       if (copy - events <= at) at += 2 * kEventCellSize;

@@ -62,10 +62,31 @@ TEST_F(EditLockTest, NestingHoldsTheBusyByteUntilTheOutermostUnlock) {
 }
 
 TEST_F(EditLockTest, QuietUnlockLeavesTheNodesValid) {
+  WriteBusyByte(song, kBusyValid);
   dirty();
   dirty();
   EndSongEditQuiet();
   EXPECT_EQ(ReadBusyByte(song), kBusyLocked);
+  EndSongEditQuiet();
+  EXPECT_EQ(ReadBusyByte(song), kBusyValid);
+}
+
+TEST_F(EditLockTest, AQuietUnlockKeepsARebuildTheEngineHasNotYetMade) {
+  // An edit asked for a rebuild; before the tick came round to it, a quiet
+  // edit (one that leaves the nodes as they were) locked the song again.
+  WriteBusyByte(song, kBusyValid);
+  dirty();
+  EndSongEdit();
+  ASSERT_EQ(ReadBusyByte(song), kBusyRebuild);
+  dirty();
+  EXPECT_EQ(ReadBusyByte(song), kBusyLocked);
+  EndSongEditQuiet();
+  EXPECT_EQ(ReadBusyByte(song), kBusyRebuild) << "the earlier edit's rebuild is still owed";
+  // Once the tick has rebuilt, a quiet edit leaves the nodes valid again.
+  ASSERT_EQ(TryEnterSongForTick(song), TickEntry::kRebuild);
+  MarkPlayNodesValid(song);
+  LeaveSongAfterTick(song);
+  dirty();
   EndSongEditQuiet();
   EXPECT_EQ(ReadBusyByte(song), kBusyValid);
 }

@@ -148,7 +148,7 @@ TEST_F(InsTest, InsertionAtAnItemMovesExactlyTheAddressesAtOrAboveIt) {
   dirty();
   ASSERT_EQ(ins(b, -10), 0);
   EndSongEditQuiet();
-  EXPECT_EQ(ReadBusyByte(song), kBusyValid);
+  EXPECT_EQ(ReadBusyByte(song), kBusyRebuild) << "the rebuild the first edit asked for is still owed";
   EXPECT_EQ(SlotWords(), before);
 }
 
