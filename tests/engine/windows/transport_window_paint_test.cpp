@@ -35,6 +35,9 @@ class TransportWindowPaintTest : public testing::TransportWindowFixture {
   void SetUp() override {
     TransportWindowFixture::SetUp();
     SetActiveSong(song);
+    // Activity an earlier test of this process sent or received is not
+    // this window's.
+    ResetSequencerIdlePoll();
   }
   void StopInput() override { host::SetVirtualMonitors({}); }
   // In place of the fixture's plain Open: the window opened, then made wide
