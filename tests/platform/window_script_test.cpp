@@ -26,6 +26,10 @@ class WindowScriptTest : public WindowFixture {
  protected:
   void SetUp() override {
     WindowFixture::SetUp();
+    // The transport is placed at the first measurement of the run: this
+    // test's, whatever opened a transport before it in the process.
+    TransportState() = TransportWindowState{};
+    ForgetTransportPlacement();
     host::MoveWindow(FrameWindow(), 0, 0, 1280, 1000, host::TRUE);
     doc_.songHandle = handles.back();
     OpenDocuments().push_back(&doc_);
