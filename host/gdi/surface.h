@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 #include <utility>
 
 namespace host {
@@ -29,10 +30,13 @@ inline void FillPixels(uint32_t* out, size_t count, uint32_t pixel) {
   for (; out != end; ++out) *out = pixel;
 }
 
-// The pixels of a surface.  A black (all-zero) buffer is taken from calloc,
-// which hands out memory the system has already zeroed without touching it:
-// a large surface made black costs no page until it is drawn.  Any other
-// fill writes every pixel.  Either way no pixel is ever left undefined.
+// The pixels of a surface.  A large buffer is mapped from the system, whose
+// fresh pages read as zeros and cost nothing until touched: a large surface
+// made black costs no page until it is drawn.  (calloc gives that only while
+// the allocator maps the block itself; once large blocks have been freed it
+// takes them from its heap and clears them page by page.)  A small black
+// buffer comes from calloc.  Any other fill writes every pixel.  Either way
+// no pixel is ever left undefined.
 class PixelBuffer {
  public:
   using value_type = uint32_t;
@@ -43,7 +47,7 @@ class PixelBuffer {
   PixelBuffer(size_t count, uint32_t fill) { Allocate(count, fill); }
   PixelBuffer(const PixelBuffer& other) {
     if (other.size_ == 0) return;
-    Take(std::malloc(other.size_ * sizeof(uint32_t)), other.size_);
+    Take(Reserve(other.size_, false), other.size_);
     std::memcpy(data_, other.data_, size_ * sizeof(uint32_t));
   }
   PixelBuffer(PixelBuffer&& other) noexcept
@@ -57,7 +61,7 @@ class PixelBuffer {
     std::swap(size_, other.size_);
     return *this;
   }
-  ~PixelBuffer() { std::free(data_); }
+  ~PixelBuffer() { Release(data_, size_); }
 
   uint32_t* data() { return data_; }
   const uint32_t* data() const { return data_; }
@@ -75,15 +79,30 @@ class PixelBuffer {
   }
 
  private:
+  // Buffers of this many bytes or more are mapped.
+  static constexpr size_t kMappedBytes = size_t{256} << 10;
+  static bool IsMapped(size_t count) { return count * sizeof(uint32_t) >= kMappedBytes; }
+  // Memory for `count` pixels, zeroed when `zeroed` (a mapping always is).
+  static void* Reserve(size_t count, bool zeroed) {
+    if (IsMapped(count)) {
+      void* memory = ::mmap(nullptr, count * sizeof(uint32_t), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      return memory == MAP_FAILED ? nullptr : memory;
+    }
+    return zeroed ? std::calloc(count, sizeof(uint32_t)) : std::malloc(count * sizeof(uint32_t));
+  }
+  static void Release(uint32_t* data, size_t count) {
+    if (!data) return;
+    if (IsMapped(count)) {
+      ::munmap(data, count * sizeof(uint32_t));
+    } else {
+      std::free(data);
+    }
+  }
   void Allocate(size_t count, uint32_t fill) {
     if (count == 0) return;
     if (count > SIZE_MAX / sizeof(uint32_t)) throw std::bad_alloc();
-    if (fill == 0) {
-      Take(std::calloc(count, sizeof(uint32_t)), count);
-    } else {
-      Take(std::malloc(count * sizeof(uint32_t)), count);
-      FillPixels(data_, count, fill);
-    }
+    Take(Reserve(count, fill == 0), count);
+    if (fill != 0) FillPixels(data_, count, fill);
   }
   void Take(void* memory, size_t count) {
     if (!memory) throw std::bad_alloc();

@@ -97,9 +97,15 @@ long MinorFaults() {
 }
 
 // A black screen-sized surface is zeroed pages: making it touches (almost)
-// none of its 1280 pages, and reading it gives zeros.
+// none of its 1280 pages, and reading it gives zeros.  So it stays after
+// large surfaces drawn and freed before it (which lead the C allocator to
+// keep such blocks in its heap, where calloc clears them by hand).
 TEST(SurfaceTest, ABlackSurfaceTouchesNoPageUntilDrawn) {
   constexpr long kPages = 1280L * 1024 * 4 / 4096;
+  for (int i = 0; i < 3; ++i) {
+    Surface drawn(1280, 1024, 0x123456);
+    EXPECT_EQ(drawn.At(1279, 1023), 0x123456u);
+  }
   long before = MinorFaults();
   Surface black(1280, 1024, 0);
   long made = MinorFaults() - before;
