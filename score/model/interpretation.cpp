@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "score/draw/glyph_drawing.h"
+#include "score/layout/display_list_digests.h"
 #include "score/layout/display_lists.h"
 #include "score/layout/staff_line_record.h"
 #include "score/model/clef_table.h"
@@ -119,6 +120,19 @@ void WriteRepeatEnding() {
   o.SetRepeatEndingEvent(SignatureOffset(sig.repeatEndingEvent));
 }
 
+// Keeps the digest of the events read since the newest checkpoint (or the
+// first event) up to `endOffset` under the object at `objectOffset`.
+void RecordStretch(uint32_t objectOffset, uint32_t endOffset) {
+  const InterpretationState& s = state;
+  const CurrentStaffState& st = CurrentStaff();
+  uint32_t from = 0;
+  if (s.newestCheckpoint >= 0)
+    from = static_cast<uint32_t>(std::max(DisplayObjectRef(DisplayListAt(static_cast<uint32_t>(s.newestCheckpoint))).CheckpointEvent(), 0));
+  const uint32_t limit = st.span.end > st.firstEvent ? st.span.end - st.firstEvent : 0;
+  RecordStretchDigest(st.list, objectOffset,
+                      DigestEventBytes(st.firstEvent + std::min(from, limit), st.firstEvent + std::min(endOffset, limit)));
+}
+
 void WriteCheckpoint() {
   InterpretationState& s = state;
   DisplayObjectRef o = Append(kCheckpointObjectSize, kObjectCheckpoint, kObjectAtBarStart, s.slot);
@@ -128,6 +142,7 @@ void WriteCheckpoint() {
   o.SetCheckpointKey(static_cast<uint8_t>((s.pending & kPendingKey) ? s.previousKey : s.key));
   o.SetCheckpointLink(0);
   const int32_t here = static_cast<int32_t>(DisplayListOffsetOf(o.Address()));
+  RecordStretch(static_cast<uint32_t>(here), s.readOffset);
   if (s.newestCheckpoint >= 0) DisplayObjectRef(DisplayListAt(static_cast<uint32_t>(s.newestCheckpoint))).SetCheckpointLink(here - s.newestCheckpoint);
   s.newestCheckpoint = here;
 }
@@ -604,12 +619,14 @@ int32_t BeginInterpretation(int32_t endPosition) {
     if (!st.span.Holds(st.firstEvent + s.readOffset)) s.readOffset = static_cast<uint32_t>(st.span.end - st.firstEvent);
     cp.SetCheckpointLink(0);
     s.newestCheckpoint = static_cast<int32_t>(checkpoint - HandleData(st.list));
+    ForgetDigestsBehind(st.list, static_cast<uint32_t>(s.newestCheckpoint));
     BeginDisplayListWrite(st.list, static_cast<uint32_t>(s.newestCheckpoint) + kCheckpointObjectSize);
   } else {
     s.slot = st.start;
     SetClef(st.clef);
     SetKeyNaming(7, 0, false);
     BeginDisplayListWrite(st.list, 0);
+    ForgetDisplayListDigests(st.list);
     if (st.clef < kFirstDrumClef) {
       s.pending = kPendingClef | kPendingKey | kPendingTime;
     } else if (st.clef < kFirstNoClef) {
@@ -810,7 +827,12 @@ int32_t InterpretStaff(int staffIndex, int32_t endPosition, int pixelBudget) {
   if (s.stop == 3) {
     if (s.pending) EmitPendingSignatures();
     if (s.newestCheckpoint >= 0) DisplayObjectRef(DisplayListAt(static_cast<uint32_t>(s.newestCheckpoint))).SetCheckpointLink(-1);
-    Append(kEndObjectSize, kObjectEnd, kSlotFlagsRunStart, s.slot);
+    DisplayObjectRef end = Append(kEndObjectSize, kObjectEnd, kSlotFlagsRunStart, s.slot);
+    if (end.Address()) {
+      const Ptr32 marker = ListEndMarker(st.span);
+      const uint32_t events = marker ? marker + kEventCellSize - st.firstEvent : s.readOffset;
+      RecordStretch(DisplayListOffsetOf(end.Address()), events);
+    }
   }
   // 6. The clef and key in force, the terminator.
   StaffLineRef line(st.line);
