@@ -1,7 +1,12 @@
 #include "score/model/score_change_listener.h"
 
 #include "forms/change_queue.h"
+#include "platform/editor_window_record.h"
+#include "platform/window_types.h"
+#include "platform/window_updates.h"
 #include "score/layout/display_list_clearing.h"
+#include "score/layout/score_relayout.h"
+#include "score/layout/score_window_record.h"
 #include "song/change_notices.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"
@@ -16,6 +21,15 @@ namespace orvandel {
 namespace {
 
 ScoreListenerObserver observer = nullptr;
+bool listsChanged = false;
+
+// Every score window lays out again at the next relayout pass.
+void MarkForRelayout(EditorWindowPtr window) {
+  if (EditorWindowRef(window).Type() != WT_SCORE) return;
+  ScoreWindowRef w(window);
+  w.SetRefreshFlags(w.RefreshFlags() | kScoreRefreshRelayoutPending);
+  w.SetLaidOutExtent(0);
+}
 
 // The sequence a notice's object launches, when the object is a Launch
 // inside the folder's events; 0 otherwise.
@@ -57,6 +71,26 @@ void ClearForEvents(NoticeRef n, bool contentOnly) {
 
 void HandleNotice(NoticeRef n) {
   NoticeCode code = NoticeBaseCode(n.code());
+  switch (code) {
+    case CN_EVENTS:
+    case CN_EVENTS_REMOVED:
+    case CN_SEQUENCE_CONTENT:
+    case CN_OBJECT_GEOMETRY:
+    case CN_TRANSPORT_FIELDS:
+    case CN_SIGNATURE:
+    case CN_SCORE_SYMBOLS:
+    case CN_TEXT_STYLE:
+    case CN_RECORD_AREA:
+    case CN_SEQUENCE_PARAMS:
+    case CN_INSTRUMENT_STAVES:
+      listsChanged = true;
+      break;
+    case CN_SCORE_LAYOUT:
+      listsChanged = listsChanged || (n.value() & 0x80) != 0;
+      break;
+    default:
+      break;
+  }
   switch (code) {
     case CN_EVENTS:
     case CN_EVENTS_REMOVED:
@@ -114,12 +148,17 @@ void ScoreChangeListener(uint8_t* buffer) {
   if (observer) observer(buffer);
   if (!buffer) return;
   const SongPtr saved = CurrentSong();
+  listsChanged = false;
   ForEachNotice(buffer, [](NoticeRef n) {
     if (!IsSong(n.song())) return;
     SetCurrentSong(n.song());
     HandleNotice(n);
   });
   SetCurrentSong(saved);
+  if (listsChanged) {
+    ForEachEditorWindow(MarkForRelayout);
+    RequestScoreRelayout();
+  }
 }
 
 }  // namespace orvandel

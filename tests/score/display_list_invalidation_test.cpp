@@ -10,6 +10,7 @@
 #include "forms/change_queue.h"
 #include "score/layout/display_list_clearing.h"
 #include "score/layout/display_lists.h"
+#include "score/layout/linear_columns.h"
 #include "score/model/score_change_listener.h"
 #include "song/change_notices.h"
 #include "song/event_edit.h"
@@ -117,6 +118,26 @@ TEST_F(InvalidationTest, EachRowOfTheListener) {
       host::Store16(note, 4, static_cast<uint16_t>((host::Load16(note, 4) & 0x00FF) | (67 << 8)));
     }
   }
+}
+
+TEST_F(InvalidationTest, ChangedListsAskForARelayoutOfTheScoreWindows) {
+  Show(a);
+  RelayoutDirtyScoreWindows();
+  ASSERT_FALSE(ScoreRelayoutRequested());
+  Send(CN_TEMPO_LIST, 0);
+  EXPECT_FALSE(ScoreRelayoutRequested());
+  Send(CN_SIGNATURE, 0);
+  EXPECT_TRUE(ScoreRelayoutRequested());
+  RelayoutDirtyScoreWindows();
+  EXPECT_FALSE(ScoreRelayoutRequested());
+  // A window marked for relayout gets its staff list and its columns.
+  ScoreWindowRef w(window->address());
+  w.SetRefreshFlags(w.RefreshFlags() | kScoreRefreshRelayoutPending);
+  w.SetLaidOutExtent(0);
+  EditorWindowRef(window->address()).SetWidth(30000);
+  RelayoutScoreWindow(window->address());
+  EXPECT_EQ(w.RefreshFlags() & kScoreRefreshRelayoutPending, 0u);
+  EXPECT_EQ(ColumnCount(window->address()), 16);
 }
 
 TEST_F(InvalidationTest, CountdownsAndDelayedNotices) {
@@ -267,6 +288,8 @@ class RandomEditTest : public NotationFixture {
     DeleteAllEvents(kSequenceList, n, kDeleteKeepCaches);
     Append(n, CellsOf(notes));
   }
+  // Every list interpreted to its end, then the column table over them;
+  // the lists' bytes and the table's last.
   std::vector<std::vector<uint8_t>> AllLists() {
     std::vector<std::vector<uint8_t>> lists;
     for (int line = 0; line < StaffCount(); ++line) {
@@ -275,6 +298,12 @@ class RandomEditTest : public NotationFixture {
       const uint8_t* p = HandleBytes(list);
       lists.emplace_back(p, p + DisplayListUsedBytes(list));
     }
+    EditorWindowRef(window->address()).SetWidth(32000);
+    ScoreWindowRef(window->address()).SetLaidOutExtent(0);
+    LayoutLinearColumns(window->address());
+    const Handle table = ScoreWindowRef(window->address()).LayoutBlock();
+    const uint8_t* t = HandleBytes(table);
+    lists.emplace_back(t, t + kColumnSize * static_cast<uint32_t>(ColumnCount(window->address()) + 1));
     return lists;
   }
 };
