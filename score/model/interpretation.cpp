@@ -77,6 +77,9 @@ int FillSignature(int32_t position) {
     s.barLength = kWhole;
     s.signatureBeat = kQuarter;
     s.scoreBeat = kQuarter;
+    // Its bar index counts bars of its own length: the bars are counted
+    // from the signature instead.
+    s.sig.barIndex = 0;
   }
   s.signatureStart = s.sig.start + st.eventToWindow;
   s.nextSignatureChange = FromSignature(s.sig.nextEvent);

@@ -17,6 +17,16 @@ namespace {
 
 int32_t At(int tick) { return kBar1 + tick * kTicks; }
 
+// Notes from `from` ticks every `step` ticks, the pitches in turn.
+std::vector<Cell> NoteLine(int from, int step, int count, int length, std::vector<int> pitches) {
+  std::vector<Cell> all;
+  for (int i = 0; i < count; ++i) {
+    auto n = NoteAt(from + i * step, pitches[static_cast<size_t>(i) % pitches.size()], length);
+    all.insert(all.end(), n.begin(), n.end());
+  }
+  return all;
+}
+
 // A varied staff: eighths, chords, ties, rests and triplets over `bars`
 // bars, pitches spread over two octaves.
 std::vector<Cell> VariedStaff(int bars) {
@@ -216,6 +226,99 @@ TEST_F(InterpretationTest, StaffThatCannotBeSelected) {
   // A line whose sequence lost its style copy.
   SequenceRef(GetSeqPtr(n)).SetStyleCopyLength(0);
   EXPECT_EQ(InterpretStaff(0, 0x7F000000, 0), kInterpretNoStaff);
+}
+
+class DamagedInputTest : public NotationFixture {
+ protected:
+  // Interprets line 0 in full and checks the list's objects: sound sizes,
+  // slots advancing, the end reached.
+  void InterpretAndCheck(int32_t n) {
+    Show(n);
+    ASSERT_EQ(InterpretStaff(0, 0x7F000000, 0), kInterpretFinished);
+    const Handle list = ListOf(0);
+    int32_t last = INT32_MIN;
+    bool ended = false;
+    int slots = 0;
+    ForEachDisplayObject(list, [&](DisplayObjectRef o) {
+      if (o.Kind() == kObjectChord || o.Kind() == kObjectRest) {
+        EXPECT_GT(o.Position(), last);
+        last = o.Position();
+        ++slots;
+      }
+      if (o.Kind() == kObjectChord) {
+        EXPECT_LE(o.NoteCount(), 128);
+        EXPECT_EQ(o.Size(), kChordObjectSize + kChordNoteSize * o.NoteCount() + kChordSymbolSize * o.SymbolCount());
+      }
+      ended = ended || o.Kind() == kObjectEnd;
+      return true;
+    });
+    EXPECT_TRUE(ended);
+    EXPECT_GT(slots, 0);
+    EXPECT_LE(DisplayListUsedBytes(list), GetHandleSize(list));
+  }
+};
+
+TEST_F(DamagedInputTest, TwoHundredNotesInOneSlotKeepOneChordOf128) {
+  std::vector<Cell> cells;
+  for (int i = 0; i < 200; ++i) {
+    auto note = NoteAt(0, i % 128, 960 + i);
+    cells.insert(cells.end(), note.begin(), note.end());
+  }
+  const int32_t n = Staff(cells, 1);
+  InterpretAndCheck(n);
+  int notes = 0;
+  ForEachDisplayObject(ListOf(0), [&](DisplayObjectRef o) {
+    if (o.Kind() == kObjectChord && o.Position() == kBar1) notes = o.NoteCount();
+    return true;
+  });
+  EXPECT_EQ(notes, 128);
+}
+
+TEST_F(DamagedInputTest, BarsShorterThanA32ndReadAsFourFour) {
+  const int32_t n = Staff(NoteLine(0, 480, 8, 480, {72, 74}), 2);
+  ASSERT_NE(AddTimeSignature(0, At(0), 1, 6, 0, 0, false), 0u);  // a bar of a 64th note
+  InterpretAndCheck(n);
+  const std::string text = Dump(0, false, false);
+  // 4/4 bars: beamed from half-note lines, the second bar a whole rest.
+  EXPECT_NE(text.find("chord 40 1440 v56 st01 hd00 bm10"), std::string::npos) << text;
+  EXPECT_NE(text.find("bar# 3840 n"), std::string::npos) << text;
+  EXPECT_NE(text.find("rest 69 3840 v80"), std::string::npos) << text;
+  EXPECT_EQ(text.find("chord 69 480"), std::string::npos) << text;
+}
+
+TEST_F(DamagedInputTest, OverlappingNotesOnEveryPitch) {
+  std::vector<Cell> cells;
+  for (int i = 0; i < 128; ++i) {
+    auto note = NoteAt(i * 30, i, 7680 - i * 30);
+    cells.insert(cells.end(), note.begin(), note.end());
+  }
+  InterpretAndCheck(Staff(cells, 2));
+}
+
+TEST_F(DamagedInputTest, DamagedLengthsAndAttributeCells) {
+  const std::vector<Cell> cells = Join({
+      // A length cell holding the longest length, a zero length, a note
+      // without a length cell and attribute cells of every kind with
+      // every byte set.
+      {{static_cast<uint32_t>(At(0)) | 0x90u, (60 << 8) | 90}, {0x80000000u | 0x00000080u, 0}},
+      {{static_cast<uint32_t>(At(240)) | 0x90u, (62 << 8) | 90}, {0xFFFFFF80u, 0}},
+      {{static_cast<uint32_t>(At(480)) | 0x91u, (64 << 8) | 90}},
+      NoteAt(960, 65, 480, {Attribute(0x81, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF), Attribute(0x82, 0xFF, 0xFF, 0xFF),
+                            Attribute(0x83, 0xFF, 0x7F, 0xFF), Attribute(0xC5, 0xFF, 0x7F, 0)}),
+      NoteAt(1440, 67, 480, {Attribute(0xC1, 3, 0, 3, 0x33, 0x0F), Attribute(0xC2, 0x3F, 0xFF, 0x7F), Attribute(0x83, 0, 0x80, 0x80)}),
+      // A rest placeholder alone and one beside a note.
+      {{static_cast<uint32_t>(At(1920)) | 0x90u, (60 << 8) | 90}, {MakeNoteLengthCell(960 * kTicks, 0xFE), 0}},
+      {{static_cast<uint32_t>(At(2880)) | 0x90u, (60 << 8) | 90}, {MakeNoteLengthCell(960 * kTicks, 0xFE), 0}},
+      NoteAt(2880, 69, 960),
+      // A clef change to a clef beyond the table and a lyric cut short.
+      {{static_cast<uint32_t>(At(3000)) | 0x70u, (80 << 8) | 99}, {static_cast<uint32_t>(At(3100)) | 0x70u, (61 << 8)}},
+  });
+  InterpretAndCheck(Staff(cells, 2));
+}
+
+TEST_F(DamagedInputTest, EventsOutOfOrder) {
+  const std::vector<Cell> cells = Join({NoteAt(2880, 72, 480), NoteAt(0, 74, 480), NoteAt(1920, 76, 960), NoteAt(960, 77, 240)});
+  InterpretAndCheck(Staff(cells, 1));
 }
 
 }  // namespace
