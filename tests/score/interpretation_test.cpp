@@ -15,17 +15,6 @@
 namespace orvandel::testing {
 namespace {
 
-int32_t At(int tick) { return kBar1 + tick * kTicks; }
-
-// Notes from `from` ticks every `step` ticks, the pitches in turn.
-std::vector<Cell> NoteLine(int from, int step, int count, int length, std::vector<int> pitches) {
-  std::vector<Cell> all;
-  for (int i = 0; i < count; ++i) {
-    auto n = NoteAt(from + i * step, pitches[static_cast<size_t>(i) % pitches.size()], length);
-    all.insert(all.end(), n.begin(), n.end());
-  }
-  return all;
-}
 
 // A varied staff: eighths, chords, ties, rests and triplets over `bars`
 // bars, pitches spread over two octaves.

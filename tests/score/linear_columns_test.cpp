@@ -85,8 +85,8 @@ TEST_F(LinearColumnsTest, PendingSpaceAfterIsReducedByColumnsBetween) {
 
 TEST_F(LinearColumnsTest, AClefChangeWidensTheNextColumn) {
   auto build = [&](bool clef) {
-    std::vector<Cell> cells = Join({NoteAt(0, 72, 960), NoteAt(960, 60, 960)});
-    if (clef) cells.insert(cells.begin() + 2, Cell{static_cast<uint32_t>(kBar1 + 960 * kTicks) | 0x70u, (80 << 8) | 1});
+    const std::vector<Cell> change = {Cell{static_cast<uint32_t>(kBar1 + 960 * kTicks) | 0x70u, (80 << 8) | 1}};
+    const std::vector<Cell> cells = Join({NoteAt(0, 72, 960), clef ? change : std::vector<Cell>{}, NoteAt(960, 60, 960)});
     const int32_t n = Staff(cells, 1);
     Show(n);
     Layout();

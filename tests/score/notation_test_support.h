@@ -52,6 +52,17 @@ inline Cell Attribute(uint8_t kind, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t 
   return {0x80000000u | (uint32_t{kind} << 24) | (uint32_t{b2} << 16) | (uint32_t{b1} << 8) | b0,
           static_cast<uint16_t>((b5 << 8) | b4)};
 }
+// The position `tick` ticks after bar 1.
+inline int32_t At(int tick) { return kBar1 + tick * kTicks; }
+// Notes from `from` ticks every `step` ticks, the pitches in turn.
+inline std::vector<Cell> NoteLine(int from, int step, int count, int length, std::vector<int> pitches) {
+  std::vector<Cell> all;
+  for (int i = 0; i < count; ++i) {
+    auto n = NoteAt(from + i * step, pitches[static_cast<size_t>(i) % pitches.size()], length);
+    all.insert(all.end(), n.begin(), n.end());
+  }
+  return all;
+}
 inline std::vector<Cell> Join(std::initializer_list<std::vector<Cell>> parts) {
   std::vector<Cell> all;
   for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
