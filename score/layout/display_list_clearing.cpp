@@ -60,7 +60,11 @@ void ClearPlain(int32_t sequence, int32_t position) {
   });
 }
 
-void ClearFolder(int32_t folder, int32_t position, int depth) {
+// Walks a folder's launches in order, launched folders in turn (as deep
+// as the song has sequence slots, so that a cycle ends), and calls
+// `visit` (sequence, launch) for every launched plain sequence.
+template <class F>
+void WalkLaunches(int32_t folder, int depth, F& visit) {
   if (depth > SequenceSlots()) return;
   const Ptr32 events = SeqEvents(folder);
   if (!events) return;
@@ -71,32 +75,11 @@ void ClearFolder(int32_t folder, int32_t position, int depth) {
     const int32_t launched = launch.Sequence();
     if (launched <= 0 || launched == folder || GetSeqPtr(launched) == 0) continue;
     if (IsFolder(launched)) {
-      ClearFolder(launched, position, depth + 1);
+      WalkLaunches(launched, depth + 1, visit);
     } else {
-      ClearPlain(launched, position);
+      visit(launched, launch);
     }
   }
-}
-
-int WalkFolder(int32_t folder, bool onlyMarked, SequenceRoutine routine, int depth) {
-  if (depth > SequenceSlots()) return 0;
-  const Ptr32 events = SeqEvents(folder);
-  if (!events) return 0;
-  const CellSpan span = ListSpan(events);
-  int count = 0;
-  for (Ptr32 c = SkipContinuations(span, events); !IsListEnd(span, c); c = NextEvent(span, c)) {
-    LaunchRef launch = LaunchRef::IfLaunch(c);
-    if (!launch) continue;
-    const int32_t launched = launch.Sequence();
-    if (launched <= 0 || launched == folder || GetSeqPtr(launched) == 0) continue;
-    if (IsFolder(launched)) {
-      count += WalkFolder(launched, onlyMarked, routine, depth + 1);
-    } else if (!onlyMarked || static_cast<int16_t>(launch.Cell(0).Data()) < 0) {
-      routine(launched);
-      ++count;
-    }
-  }
-  return count;
 }
 
 // Score windows gathered by the window walk.
@@ -139,7 +122,8 @@ void ClearDisplayLists(int32_t sequence, int32_t position) {
   }
   if (GetSeqPtr(sequence) == 0) return;
   if (IsFolder(sequence)) {
-    ClearFolder(sequence, position, 0);
+    auto clear = [position](int32_t launched, LaunchRef) { ClearPlain(launched, position); };
+    WalkLaunches(sequence, 0, clear);
   } else {
     ClearPlain(sequence, position);
   }
@@ -208,7 +192,14 @@ void TrimDisplayListsAfterEdit(int32_t sequence) {
 
 int ForEachSequenceInFolder(int32_t folder, bool onlyMarked, SequenceRoutine routine) {
   if (!routine || GetSeqPtr(folder) == 0 || !IsFolder(folder)) return 0;
-  return WalkFolder(folder, onlyMarked, routine, 0);
+  int count = 0;
+  auto each = [&](int32_t launched, LaunchRef launch) {
+    if (onlyMarked && static_cast<int16_t>(launch.Cell(0).Data()) >= 0) return;
+    routine(launched);
+    ++count;
+  };
+  WalkLaunches(folder, 0, each);
+  return count;
 }
 
 int InvalidateLinkedScoreCaches(EditorWindowPtr window, int32_t sequence, int16_t selection) {

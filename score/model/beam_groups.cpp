@@ -3,6 +3,7 @@
 // stem and in which columns the accidentals stand (LayoutChordStem).
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "score/layout/display_lists.h"
 #include "score/layout/display_object.h"
@@ -34,6 +35,28 @@ Extent AccidentalExtent(uint8_t code) {
 }
 
 DisplayObjectRef ChordAt(uint32_t offset) { return DisplayObjectRef(DisplayListAt(offset)); }
+
+// Head sides of a chord's notes, walked upward for a stem up and downward
+// for a stem down: a second toggles the side, a unison keeps it, a wider
+// interval clears it.  Whether a second occurred.
+bool PlaceHeads(DisplayObjectRef o, int count, bool up) {
+  int side = 0;
+  bool second = false;
+  const int first = up ? 0 : count - 1;
+  const int step = up ? 1 : -1;
+  o.Note(first).SetHeadDisplacement(0);
+  for (int i = first + step; i >= 0 && i < count; i += step) {
+    const int diff = std::abs(o.Note(i).StaffPosition() - o.Note(i - step).StaffPosition());
+    if (diff == 1) {
+      side ^= 1;
+      second = true;
+    } else if (diff != 0) {
+      side = 0;
+    }
+    o.Note(i).SetHeadDisplacement(static_cast<uint8_t>(side));
+  }
+  return second;
+}
 
 void LayoutAlone(int index) {
   const BeamChord& c = Interp().beam[index];
@@ -201,44 +224,17 @@ void LayoutChordStem(uint32_t chord, int stemMode) {
   o.SetStemFlags(stem);
 
   int e = 3;
-  bool second = false;
   int after = o.SpaceAfter();
-  if (up) {
-    int side = 0;
-    o.Note(0).SetHeadDisplacement(0);
-    for (int i = 1; i < count; ++i) {
-      const int diff = o.Note(i).StaffPosition() - o.Note(i - 1).StaffPosition();
-      if (diff == 1) {
-        side ^= 1;
-        second = true;
-      } else if (diff != 0) {
-        side = 0;
-      }
-      o.Note(i).SetHeadDisplacement(static_cast<uint8_t>(side));
-    }
-    if (second) {
-      after += sp * 3 / 2;
-      o.SetHeadFlags(static_cast<uint8_t>(o.HeadFlags() | kHeadsDisplaced));
-    } else if (value < 64 && o.BeamCounts() == 0) {
-      after += sp / 2;
-    }
-  } else {
-    int side = 0;
-    o.Note(count - 1).SetHeadDisplacement(0);
-    for (int i = count - 2; i >= 0; --i) {
-      const int diff = o.Note(i + 1).StaffPosition() - o.Note(i).StaffPosition();
-      if (diff == 1) {
-        side ^= 1;
-        second = true;
-      } else if (diff != 0) {
-        side = 0;
-      }
-      o.Note(i).SetHeadDisplacement(static_cast<uint8_t>(side));
-    }
-    if (second) {
-      e = value >= 80 ? 16 : 12;
-      o.SetHeadFlags(static_cast<uint8_t>(o.HeadFlags() | kHeadsDisplaced));
-    }
+  // Heads: walking from the stem's end of the chord, a second moves every
+  // other head to the other side of the stem.
+  const bool second = PlaceHeads(o, count, up);
+  if (second) o.SetHeadFlags(static_cast<uint8_t>(o.HeadFlags() | kHeadsDisplaced));
+  if (up && second) {
+    after += sp * 3 / 2;
+  } else if (up && value < 64 && o.BeamCounts() == 0) {
+    after += sp / 2;
+  } else if (!up && second) {
+    e = value >= 80 ? 16 : 12;
   }
   o.SetSpaceAfter(static_cast<int16_t>(std::clamp(after, -32768, 32767)));
 
