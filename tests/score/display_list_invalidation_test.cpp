@@ -235,14 +235,15 @@ TEST_F(InvalidationTest, TwoWindowsShareOneList) {
   EXPECT_EQ(Dump(0), text);
 }
 
-TEST_F(InvalidationTest, ClosingOneWindowKeepsTheListsAnotherShows) {
+TEST_F(InvalidationTest, ClosingAWindowFreesOnlyTheListsNoShownSequenceShows) {
   Show(a);
   TestEditorWindow other(static_cast<int16_t>(b), WT_SCORE);
   ASSERT_EQ(InitScoreWindowData(other.address()), 0);
   ASSERT_GE(PrepareScoreWindow(other.address(), true), 0);
   ASSERT_EQ(BuildStaffList(other.address()), 0);
-  // The window on a goes; the given sequence b stays shown: a's list is
-  // freed, none of b's.
+  // The window on a goes while b stays shown (the shown sequence given, as
+  // the window that stays open would show it): a's list is freed, none of
+  // b's.
   const int freed = InvalidateLinkedScoreCaches(window->address(), b, 0);
   EXPECT_EQ(freed, 1);
   EXPECT_EQ(ListOfSequence(a), 0u);
