@@ -106,7 +106,7 @@ Ptr32 FindCheckpointBefore(Handle list, int32_t position) {
 
 bool DisplayListEmpty(Handle list) {
   const Ptr32 begin = IsValidHandle(list) ? HandleData(list) : 0;
-  return !begin || GetHandleSize(list) < 2 || host::Load16(begin) == 0;
+  return !begin || GetHandleSize(list) < 2 || DisplayObjectRef(begin).Size() == 0;
 }
 
 }  // namespace orvandel

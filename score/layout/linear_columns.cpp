@@ -59,7 +59,7 @@ void WriteEnd(Handle table, int index, int64_t x) {
   end.SetWidth(0);
   end.SetPosition(kColumnTableEnd);
   end.SetX(Clamp32(x));
-  host::Store16(HandleData(table) + kColumnSize * static_cast<uint32_t>(index + 1), 0, 0);
+  end.SetZeroWordBehind();
 }
 
 // A staff's walk over its list.

@@ -8,34 +8,10 @@
 
 #include <cstdint>
 
-#include "host/mem/address_space.h"
-#include "host/mem/bytes.h"
 #include "platform/editor_window_record.h"
+#include "score/layout/column_record.h"
 
 namespace orvandel {
-
-inline constexpr uint32_t kColumnSize = 10;
-inline constexpr int32_t kColumnTableEnd = 0x7F000000;
-inline constexpr uint32_t kColumnTableGrowth = 4096;
-
-// One column record of the window's layout block.
-class ColumnRef {
- public:
-  explicit ColumnRef(host::Addr32 a) : a_(a) {}
-  static ColumnRef At(host::Addr32 begin, int i) { return ColumnRef(begin + kColumnSize * static_cast<uint32_t>(i)); }
-  uint16_t Width() const { return host::Load16(a_, kWidth); }
-  void SetWidth(uint16_t v) const { host::Store16(a_, kWidth, v); }
-  int32_t Position() const { return host::LoadS32(a_, kPosition); }
-  void SetPosition(int32_t v) const { host::Store32(a_, kPosition, static_cast<uint32_t>(v)); }
-  int32_t X() const { return host::LoadS32(a_, kX); }
-  void SetX(int32_t v) const { host::Store32(a_, kX, static_cast<uint32_t>(v)); }
-
- private:
-  static constexpr uint32_t kWidth = 0;     // u16, layout units
-  static constexpr uint32_t kPosition = 2;  // i32
-  static constexpr uint32_t kX = 6;         // i32, layout units
-  host::Addr32 a_;
-};
 
 // Layout units for a distance in Position units, from the global format's
 // spacing factor and fixed spacing.
