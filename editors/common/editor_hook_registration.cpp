@@ -4,6 +4,7 @@
 #include "editors/common/mouse_positions.h"
 #include "editors/common/parameter_box.h"
 #include "editors/common/shown_events.h"
+#include "editors/common/time_axis.h"
 #include "editors/event_list/event_list_editing.h"
 #include "editors/hyper/hyper_lane_order.h"
 #include "editors/hyper/lane_definition.h"

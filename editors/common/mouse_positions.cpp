@@ -2,8 +2,7 @@
 
 namespace orvandel {
 
-// Entry points: no editor window tracks the mouse yet.
-int32_t MousePosition(uint32_t) { return 0xF0000; }
+// Entry points: no arrange window tracks the mouse yet.
 int32_t GetTrackRowAtMouse() { return 1; }
 void DragLaunches(int) {}
 

@@ -1,18 +1,15 @@
-// Positions under the mouse in the editor windows.
-//
-// ENTRY POINT.  The editors' work replaces this file: until then there is
-// no mouse over any window, so positions are the least a window shows and
-// the track row is the first.  (The snapping of positions is the song
+// The track row under the mouse in the arrange window and the drag of its
+// Launches.  (The position under the mouse is the time axis's,
+// editors/common/time_axis.h; the snapping of positions is the song
 // model's, song/snap_position.h.)
+//
+// ENTRY POINT.  The arrange window's work replaces this file: until then
+// the track row is the first and nothing is dragged.
 #pragma once
 
 #include <cstdint>
 
 namespace orvandel {
-
-// The position under the mouse in a window, relative to its sequence's
-// start, at least 0xF0000.  Answers 0xF0000 yet (entry point).
-int32_t MousePosition(uint32_t window);
 
 // The 1-based track row of the arrange window under the mouse.  Answers 1
 // yet (entry point).

@@ -2,6 +2,7 @@
 
 #include "platform/window_types.h"
 #include "platform/window_updates.h"
+#include "score/layout/linear_columns.h"
 #include "score/layout/score_window_data.h"
 #include "score/layout/score_window_record.h"
 #include "score/layout/staff_list_build.h"
@@ -63,6 +64,8 @@ void RelayoutScoreWindow(EditorWindowPtr window) {
   w.SetRefreshFlags(w.RefreshFlags() & ~kScoreRefreshRelayoutPending);
   if (PrepareScoreWindow(window, false) < 0) return;
   BuildStaffList(window);
+  w.SetLaidOutExtent(0);
+  EnsureScoreLayoutExtent(window);
 }
 
 bool ScoreDrawing() { return false; }

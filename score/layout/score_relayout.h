@@ -36,9 +36,10 @@ void RelayoutDirtyScoreWindows();
 // its style copy gets it rewritten.  Now: nothing, the count 0.
 int RunStyleToSeqPass();
 // ENTRY POINT.  When the window's relayout bit is set, the bit is cleared,
-// the window prepared (PrepareScoreWindow sets its zoom) and its staff list
-// rebuilt.  The score window core replaces the rebuild with the window's
-// full refresh (layout and drawing).
+// the window prepared (PrepareScoreWindow sets its zoom), its staff list
+// rebuilt and its columns laid out to the window's right edge.  The score
+// window core replaces this with the window's full refresh (layout and
+// drawing).
 void RelayoutScoreWindow(EditorWindowPtr window);
 
 // True while the score is drawn or printed (the timer routine then waits).

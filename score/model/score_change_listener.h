@@ -1,8 +1,10 @@
-// The score's change listener: drops the cached display lists of the
-// sequences that the dispatched change notices name.
-//
-// ENTRY POINT.  The score's display-list work replaces this file.  Until
-// then there are no display lists; tests observe the call.
+// The score's change listener: for every processed change notice, drops
+// or cuts the cached display lists of the sequences the notice names (all
+// of the song's for signature, style and text-style changes) and runs the
+// score's countdown notices; when lists changed, every score window is
+// marked to lay out again and a relayout is requested.  Called at the end
+// of every notice pass.
+// User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@ namespace orvandel {
 
 void ScoreChangeListener(uint8_t* buffer);
 
+// Tests: sees every buffer the listener is given, before it works on it.
 using ScoreListenerObserver = void (*)(uint8_t* buffer);
 ScoreListenerObserver SetScoreListenerObserver(ScoreListenerObserver observer);
 

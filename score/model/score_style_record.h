@@ -65,6 +65,9 @@ class StaveEntryRef {
   void SetStemBeamTuplet(uint8_t v) const { host::Store8(a_, 19, v); }
   uint32_t DisplayList() const { return host::Load32(a_, 20); }
   void SetDisplayList(uint32_t v) const { host::Store32(a_, 20, v); }
+  // The truncation position (+28): lowered by each truncation of the list.
+  int32_t TruncationPosition() const { return host::LoadS32(a_, 28); }
+  void SetTruncationPosition(int32_t v) const { host::Store32(a_, 28, static_cast<uint32_t>(v)); }
   // The word kept beside the list handle (+24), cleared with it.
   void ClearListWord() const { host::Store32(a_, 24, 0); }
   // The run-time fields (+20 .. +31), cleared in a new copy.

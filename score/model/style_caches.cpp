@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "host/mem/bytes.h"
+#include "score/layout/display_list_digests.h"
 #include "score/model/score_style_record.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
@@ -68,6 +69,7 @@ bool IsScoreDisplayList(Handle list) { return list && ScoreLists().count(list) !
 void DisposeDisplayList(Handle list) {
   if (!IsScoreDisplayList(list)) return;
   ScoreLists().erase(list);
+  ForgetDisplayListDigests(list);
   DisposeHandle(list);
 }
 

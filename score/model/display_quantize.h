@@ -1,0 +1,42 @@
+// Display quantization: the grids interpretation snaps slots to, from the
+// low byte of a sequence's score-parameter word, and the chord defaults of
+// interpretation that go with them.  User-interface thread only.
+#pragma once
+
+#include <cstdint>
+
+namespace orvandel {
+
+// Grids in Position units (ticks x 256).
+struct DisplayGrids {
+  int32_t main = 0x3C000 / 4;
+  int32_t triplet = 0;
+  // The chord defaults interpretation starts every slot from.
+  int maxDots = 1;
+  bool interpretation = true;
+  bool noOverlap = true;
+  bool syncopation = false;
+};
+const DisplayGrids& CurrentDisplayGrids();
+
+// The grids of a value: v 1-16 (above 16 as 16), 0 from the song's
+// quantize index.
+DisplayGrids DisplayGridsOf(int value, int songQuantizeIndex);
+// Makes a value's grids and the chord defaults current.
+void SetDisplayQuantize(int value);
+// The 7-character name of a value ("default", "4", "4,3" ... "???").
+const char* DisplayQuantizeName(int value);
+// The value a song's quantize index gives a sequence without one.
+int DerivedDisplayQuantize(int songQuantizeIndex);
+// A sequence's value; a value 0 is replaced by the derived one, which is
+// stored into the sequence header.
+int DisplayQuantizeOf(int32_t sequence);
+
+// ENTRY POINT.  The song's quantize index (a song header byte the song
+// header view does not name yet).  Now: 7, the value a song without one
+// reads as.
+int SongQuantizeIndex();
+// Tests: the index the entry point answers.
+void SetSongQuantizeIndexForTesting(int index);
+
+}  // namespace orvandel
