@@ -18,10 +18,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "host/mm/backend_choice.h"
 
 namespace host {
 
@@ -37,10 +38,8 @@ inline constexpr uint32_t kAudioPeriodFrames = 256;
 const char* AudioBackendName(AudioBackendKind kind);
 std::optional<AudioBackendKind> ParseAudioBackendName(std::string_view text);
 
-struct AudioBackendProbes {
-  std::function<bool(std::string* why)> jack;
-  std::function<bool(std::string* why)> alsa;
-};
+// The probes of the choice (host/mm/backend_choice.h).
+using AudioBackendProbes = BackendProbes;
 
 struct AudioBackendDecision {
   AudioBackendKind asked = AudioBackendKind::Auto;
