@@ -134,5 +134,28 @@ TEST_F(SamplePlayerPlaybackTest, NotesToObject32SoundTheirKeysAtTheirTimes) {
   EXPECT_NEAR(gatedEnd - second, 48000 / 4 - 5 * 48 - 256, 48);
 }
 
+TEST_F(SamplePlayerPlaybackTest, ANoteOnTheFirstTickOfPlayKeepsItsPlaceAgainstLaterNotes) {
+  CreateSamplePlayerObject(false);
+  Key(60, Click("first.wav", 100, 16000), true);
+  ASSERT_EQ(ReloadWavePlayerKeys(), 0);
+  // Key 60 where play starts and again a quarter (500 ms) later.  The first
+  // is handed over as play starts, with less than the pre-roll ahead of it:
+  // it gets what remains (the least, 1 ms), so it does not sound the
+  // pre-roll late against the second.
+  Place({Note(kBar1, 60, 127), Length(kQuarter / 8), Note(kBar1 + kQuarter, 60, 127), Length(kQuarter / 8)}, kBar, 1,
+        kBar1, kSamplePlayerObjectNumber);
+  Play();
+  Run(1'500'000);
+  Finish();
+  std::vector<int16_t> s = Capture();
+  const int64_t first = FirstFrom(s, 0);
+  ASSERT_GE(first, 0) << "the first note sounded";
+  const int64_t second = FirstFrom(s, SilentFrom(s, first));
+  ASSERT_GE(second, 0) << "the second note sounded";
+  EXPECT_NEAR(first, FrameOf(start + 1'000), 48) << "at the start, 1 ms on";
+  EXPECT_NEAR(second, FrameOf(start + testing::DueMicros(960)), 48);
+  EXPECT_NEAR(second - first, 48000 / 2, 48) << "a quarter apart, within a millisecond";
+}
+
 }  // namespace
 }  // namespace orvandel
