@@ -175,8 +175,15 @@ TEST_F(JackSinkTest, AServerThatGoesAwayLeavesTheProgramSilentWithOneLine) {
   b->Release();
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("the JACK server went away; the program goes on silent"), std::string::npos) << err;
+  // One line of ours; libjack's own ("orvandel: jack: ..."), which it says
+  // once the MIDI backend is up in the same process, are not the sink's.
   size_t lines = 0;
-  for (char c : err) lines += c == '\n';
+  for (size_t at = 0; at < err.size();) {
+    size_t end = err.find('\n', at);
+    if (end == std::string::npos) end = err.size();
+    if (err.compare(at, 16, "orvandel: jack: ") != 0) ++lines;
+    at = end + 1;
+  }
   EXPECT_EQ(lines, 1u) << err;
 }
 
