@@ -166,17 +166,30 @@ void StartNullAudioForTesting(uint32_t rate, uint32_t periodFrames) {
   g.started = true;
 }
 
-bool StartAlsaAudioForTesting(const std::string& device, std::string* why) {
+namespace {
+
+// Tests: stops any sink and starts `sink` in its place; none runs when it
+// cannot start.
+bool StartSinkForTesting(std::unique_ptr<AudioSink> sink, std::string* why) {
   AudioOutputGlobals& g = AudioGlobals();
   std::lock_guard lock(g.mutex);
   if (g.sink) g.sink->Stop();
   g.sink.reset();
   RegisterDirectSoundLibrary();
-  auto sink = std::make_unique<AlsaSink>(device, &g.capture);
   if (!sink->Start(why)) return false;
   g.sink = std::move(sink);
   g.started = true;
   return true;
+}
+
+}  // namespace
+
+bool StartAlsaAudioForTesting(const std::string& device, std::string* why) {
+  return StartSinkForTesting(std::make_unique<AlsaSink>(device, &AudioGlobals().capture), why);
+}
+
+bool StartJackAudioForTesting(const std::string& server, std::string* why) {
+  return StartSinkForTesting(std::make_unique<JackSink>(server, &AudioGlobals().capture), why);
 }
 
 uint64_t AudioSinkXruns() {

@@ -81,6 +81,10 @@ void StartNullAudioForTesting(uint32_t rate = kAudioRate, uint32_t periodFrames 
 // Tests: starts the ALSA sink on `device` (stopping any sink); false with
 // the reason when it cannot run (no sink runs then).
 bool StartAlsaAudioForTesting(const std::string& device, std::string* why);
+// Tests: starts the JACK sink on the server `server` (stopping any sink),
+// whatever the clock; false with the reason when it cannot run (no sink
+// runs then).
+bool StartJackAudioForTesting(const std::string& server, std::string* why);
 // The running sink's underruns.
 uint64_t AudioSinkXruns();
 
