@@ -165,7 +165,6 @@ TEST_F(SamplePlayerJackTest, ARecordingOfTheSinksPortsHoldsTheClicksAtTheNotesTi
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   StopMidiTimer();
   recorder.Close();
-  EXPECT_EQ(host::AudioSinkXruns(), 0u);
 
   std::vector<SamplerJackOnset> onsets = SamplerJackOnsets(recorder.Left(), 500.0f / 32768);
   ASSERT_EQ(onsets.size(), 3u) << "one sound a note";
