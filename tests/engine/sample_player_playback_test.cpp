@@ -1,7 +1,8 @@
 // The sample player through the engine: a song whose sample player object
 // holds key records plays their WAV files when its notes reach object 32,
 // heard in a capture of the mix at the notes' times (one fixed latency
-// later), Gated keys ending with their notes.
+// later), Gated keys ending with their notes, a note on the first tick of
+// play in its place, controllers 7 and 10 and pitch bend heard.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 namespace orvandel {
 namespace {
 
+using testing::Controller;
 using testing::Length;
 using testing::Note;
 
@@ -64,6 +66,33 @@ class SamplePlayerPlaybackTest : public testing::PlaybackFixture {
     b.insert(b.end(), {'d', 'a', 't', 'a'});
     put32(frames * 4);
     for (uint32_t i = 0; i < 2 * frames; ++i) put16(static_cast<uint16_t>(level));
+    std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    return path;
+  }
+  // A 16-bit stereo 44.1 kHz sine of `hz` at `level`, `ms` long.
+  std::string Sine(const std::string& name, int ms, double hz, int16_t level) {
+    const uint32_t frames = 44100u * static_cast<uint32_t>(ms) / 1000;
+    std::vector<uint8_t> b;
+    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i))); };
+    auto put16 = [&](uint32_t v) { for (int i = 0; i < 2; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i))); };
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    put32(36 + frames * 4);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put32(16);
+    put16(1);
+    put16(2);
+    put32(44100);
+    put32(176400);
+    put16(4);
+    put16(16);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    put32(frames * 4);
+    for (uint32_t i = 0; i < frames; ++i) {
+      const auto v = static_cast<int16_t>(std::lround(level * std::sin(2 * M_PI * hz * i / 44100.0)));
+      put16(static_cast<uint16_t>(v));
+      put16(static_cast<uint16_t>(v));
+    }
     std::string path = (dir_ / name).string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     return path;
@@ -155,6 +184,74 @@ TEST_F(SamplePlayerPlaybackTest, ANoteOnTheFirstTickOfPlayKeepsItsPlaceAgainstLa
   EXPECT_NEAR(first, FrameOf(start + 1'000), 48) << "at the start, 1 ms on";
   EXPECT_NEAR(second, FrameOf(start + testing::DueMicros(960)), 48);
   EXPECT_NEAR(second - first, 48000 / 2, 48) << "a quarter apart, within a millisecond";
+}
+
+// The RMS level of one channel over frames [from, to) of the capture.
+double SamplerRms(const std::vector<int16_t>& s, int64_t from, int64_t to, int channel) {
+  double sum = 0;
+  for (int64_t f = from; f < to; ++f) {
+    const double v = s[static_cast<size_t>(2 * f + channel)];
+    sum += v * v;
+  }
+  return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+// The frequency of one channel over frames [from, to): upward zero
+// crossings a second.
+double SamplerFrequency(const std::vector<int16_t>& s, int64_t from, int64_t to, int channel) {
+  int64_t first = -1, last = -1, crossings = 0;
+  for (int64_t f = from + 1; f < to; ++f) {
+    if (s[static_cast<size_t>(2 * (f - 1) + channel)] < 0 && s[static_cast<size_t>(2 * f + channel)] >= 0) {
+      if (first < 0) first = f;
+      last = f;
+      ++crossings;
+    }
+  }
+  if (crossings < 2) return 0;
+  return static_cast<double>(crossings - 1) * 48000.0 / static_cast<double>(last - first);
+}
+
+// Controllers 7 and 10 and pitch bend routed to object 32 while a key
+// plays, measured in the capture: the volume falls by the controller's
+// curve, the pan takes the left channel away, the bend raises the pitch
+// by its range (600 cents at the top).
+TEST_F(SamplePlayerPlaybackTest, ControllersSevenAndTenAndPitchBendAreHeardInTheCapture) {
+  CreateSamplePlayerObject(false);
+  Key(60, Sine("sine.wav", 1500, 441.0, 16000), true);
+  ASSERT_EQ(ReloadWavePlayerKeys(), 0);
+  const int32_t at = kBar1 + kBar;  // 2 s into the play
+  Place({Note(at, 60, 127), Length(3 * kQuarter), Controller(at + kQuarter / 2, 7, 64),
+         Controller(at + kQuarter, 10, 127),
+         {static_cast<uint32_t>(at + 3 * kQuarter / 2) | 0xE0u, static_cast<uint16_t>((127 << 8) | 127)}},
+        2 * kBar, 1, kBar1, kSamplePlayerObjectNumber);
+  Play();
+  Run(4'000'000);
+  Finish();
+  std::vector<int16_t> s = Capture();
+  const int64_t onset = FirstFrom(s, 0);
+  ASSERT_GE(onset, 0) << "the key sounded";
+  ASSERT_LT(static_cast<size_t>(2 * (onset + 48 * 1000)), s.size());
+  // Windows of 200 ms inside each quarter-second stretch, clear of the
+  // changes at 250, 500 and 750 ms.
+  auto window = [&](int k) { return std::pair<int64_t, int64_t>{onset + 48 * (250 * k + 25), onset + 48 * (250 * k + 225)}; };
+  const auto [a0, a1] = window(0);
+  const auto [b0, b1] = window(1);
+  const auto [c0, c1] = window(2);
+  const auto [d0, d1] = window(3);
+  // Velocity 127 at full channel volume: -216 hundredths of a decibel.
+  const double full = 16000 / std::sqrt(2.0) * std::pow(10.0, -216 / 2000.0);
+  EXPECT_NEAR(SamplerRms(s, a0, a1, 0), full, full * 0.02);
+  EXPECT_NEAR(SamplerRms(s, a0, a1, 1), full, full * 0.02) << "centred";
+  // Controller 7 at 64: -595, both sides.
+  const double half = 16000 / std::sqrt(2.0) * std::pow(10.0, -595 / 2000.0);
+  EXPECT_NEAR(SamplerRms(s, b0, b1, 0), half, half * 0.02);
+  EXPECT_NEAR(SamplerRms(s, b0, b1, 1), half, half * 0.02);
+  // Controller 10 at 127: hard right.
+  EXPECT_LT(SamplerRms(s, c0, c1, 0), 1.0);
+  EXPECT_NEAR(SamplerRms(s, c0, c1, 1), half, half * 0.02);
+  // The pitch: 441 Hz, then 600 cents up once the bend came.
+  EXPECT_NEAR(SamplerFrequency(s, c0, c1, 1), 441.0, 2.0);
+  EXPECT_NEAR(SamplerFrequency(s, d0, d1, 1), 441.0 * std::pow(2.0, 600 / 1200.0), 3.0);
 }
 
 }  // namespace
