@@ -7,11 +7,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,11 +18,7 @@
 
 #include "host/dsound/audio_output.h"
 #include "host/kernel/clock.h"
-#include "media/wave/wave_file.h"
-#include "media/wave/wave_player_interface.h"
-#include "song/default_objects.h"
-#include "song/edit_lock.h"
-#include "tests/engine/playback_fixture.h"
+#include "tests/engine/sample_player_fixture.h"
 #include "tests/host/jack_test_support.h"
 
 namespace orvandel {
@@ -36,39 +31,6 @@ using testing::Note;
 
 constexpr unsigned kSamplerJackRate = 48000;
 constexpr unsigned kSamplerJackPeriod = 256;
-
-// A click: `ms` of a constant level, 16-bit stereo at 44.1 kHz or 8-bit
-// mono at 22.05 kHz.
-std::vector<uint8_t> SamplerJackClick(bool sixteenBitStereo, int ms, int level) {
-  const uint32_t rate = sixteenBitStereo ? 44100 : 22050;
-  const uint32_t align = sixteenBitStereo ? 4 : 1;
-  const uint32_t frames = rate * static_cast<uint32_t>(ms) / 1000;
-  std::vector<uint8_t> b;
-  auto put = [&](uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  b.insert(b.end(), {'R', 'I', 'F', 'F'});
-  put(36 + frames * align, 4);
-  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  put(16, 4);
-  put(1, 2);
-  put(sixteenBitStereo ? 2 : 1, 2);
-  put(rate, 4);
-  put(rate * align, 4);
-  put(align, 2);
-  put(sixteenBitStereo ? 16 : 8, 2);
-  b.insert(b.end(), {'d', 'a', 't', 'a'});
-  put(frames * align, 4);
-  for (uint32_t i = 0; i < frames; ++i) {
-    if (sixteenBitStereo) {
-      put(static_cast<uint16_t>(level), 2);
-      put(static_cast<uint16_t>(level), 2);
-    } else {
-      put(static_cast<uint32_t>(128 + level / 256), 1);
-    }
-  }
-  return b;
-}
 
 struct SamplerJackOnset {
   size_t frame;
@@ -94,7 +56,7 @@ std::vector<SamplerJackOnset> SamplerJackOnsets(const std::vector<float>& left, 
   return out;
 }
 
-class SamplePlayerJackTest : public testing::PlaybackFixture {
+class SamplePlayerJackTest : public testing::SamplePlayerFixture {
  protected:
   void SetUp() override {
     if (!host::jack_testing::JackdInstalled()) GTEST_SKIP() << "jackd is not installed: the JACK song test is not run";
@@ -106,43 +68,22 @@ class SamplePlayerJackTest : public testing::PlaybackFixture {
     std::string why;
     ASSERT_TRUE(jackd_.Start(server_, kSamplerJackPeriod, kSamplerJackRate, false, &why, true)) << why;
     ASSERT_TRUE(host::StartJackAudioForTesting(server_, &why)) << why;
-    dir_ = std::filesystem::temp_directory_path() / ("orvandel-sampler-jack-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
+    SetUpSamplePlayer("orvandel-sampler-jack");
   }
   void TearDown() override {
     if (!turn_) return;
-    DestroyWavePlayer();
-    CloseAllWaveFiles();
-    host::StopAudioOutput();
+    TearDownSamplePlayer();
     jackd_.Stop();
-    std::filesystem::remove_all(dir_);
     PlaybackFixture::TearDown();
-  }
-  std::string File(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-    return path;
-  }
-  void Key(int key, const std::string& path) {
-    dirty();
-    WaveKeyRecordRef r(AddWaveKeyRecord(GetEnvObject(kSamplePlayerObjectNumber), key));
-    EndSongEdit();
-    ASSERT_TRUE(r);
-    ASSERT_TRUE(r.SetPath(path.c_str()));
-    r.SetHighVelocity(127);
-    r.SetFlags(WaveKeyRecordRef::kFlagFreerun);
   }
   std::unique_ptr<host::jack_testing::JackTestTurn> turn_;
   host::jack_testing::JackServer jackd_;
   std::string server_;
-  std::filesystem::path dir_;
 };
 
 TEST_F(SamplePlayerJackTest, ARecordingOfTheSinksPortsHoldsTheClicksAtTheNotesTimesAndLevels) {
-  CreateSamplePlayerObject(false);
-  Key(60, File("loud.wav", SamplerJackClick(true, 40, 16000)));
-  Key(62, File("soft.wav", SamplerJackClick(false, 40, 6400)));
+  Key(60, Click("loud.wav", true, 40, 16000), true);
+  Key(62, Click("soft.wav", false, 40, 6400), true);
   ASSERT_EQ(ReloadWavePlayerKeys(), 0);
   // At 120 BPM: key 60 at 250 ms, key 62 at 750 ms, key 60 again at
   // 1500 ms.

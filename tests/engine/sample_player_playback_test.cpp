@@ -20,7 +20,7 @@
 #include "song/default_objects.h"
 #include "song/edit_lock.h"
 #include "song/sequences.h"
-#include "tests/engine/playback_fixture.h"
+#include "tests/engine/sample_player_fixture.h"
 
 namespace orvandel {
 namespace {
@@ -29,82 +29,19 @@ using testing::Controller;
 using testing::Length;
 using testing::Note;
 
-class SamplePlayerPlaybackTest : public testing::PlaybackFixture {
+class SamplePlayerPlaybackTest : public testing::SamplePlayerFixture {
  protected:
   void SetUp() override {
     host::StopAudioOutput();
     PlaybackFixture::SetUp();
     host::StartNullAudioForTesting(48000, 256);
     sinkStart_ = host::ClockMicros();
-    dir_ = std::filesystem::temp_directory_path() / ("orvandel-sampler-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
+    SetUpSamplePlayer("orvandel-sampler");
     ASSERT_TRUE(host::StartAudioCapture((dir_ / "mix.wav").string()));
   }
   void TearDown() override {
-    DestroyWavePlayer();
-    CloseAllWaveFiles();
-    host::StopAudioOutput();
-    std::filesystem::remove_all(dir_);
+    TearDownSamplePlayer();
     PlaybackFixture::TearDown();
-  }
-  // A 16-bit stereo 44.1 kHz file: `ms` of a constant level.
-  std::string Click(const std::string& name, int ms, int16_t level) {
-    const uint32_t frames = 44100u * static_cast<uint32_t>(ms) / 1000;
-    std::vector<uint8_t> b;
-    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i))); };
-    auto put16 = [&](uint32_t v) { for (int i = 0; i < 2; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i))); };
-    b.insert(b.end(), {'R', 'I', 'F', 'F'});
-    put32(36 + frames * 4);
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put32(16);
-    put16(1);
-    put16(2);
-    put32(44100);
-    put32(176400);
-    put16(4);
-    put16(16);
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
-    put32(frames * 4);
-    for (uint32_t i = 0; i < 2 * frames; ++i) put16(static_cast<uint16_t>(level));
-    std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    return path;
-  }
-  // A 16-bit stereo 44.1 kHz sine of `hz` at `level`, `ms` long.
-  std::string Sine(const std::string& name, int ms, double hz, int16_t level) {
-    const uint32_t frames = 44100u * static_cast<uint32_t>(ms) / 1000;
-    std::vector<uint8_t> b;
-    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i))); };
-    auto put16 = [&](uint32_t v) { for (int i = 0; i < 2; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i))); };
-    b.insert(b.end(), {'R', 'I', 'F', 'F'});
-    put32(36 + frames * 4);
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put32(16);
-    put16(1);
-    put16(2);
-    put32(44100);
-    put32(176400);
-    put16(4);
-    put16(16);
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
-    put32(frames * 4);
-    for (uint32_t i = 0; i < frames; ++i) {
-      const auto v = static_cast<int16_t>(std::lround(level * std::sin(2 * M_PI * hz * i / 44100.0)));
-      put16(static_cast<uint16_t>(v));
-      put16(static_cast<uint16_t>(v));
-    }
-    std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    return path;
-  }
-  void Key(int key, const std::string& path, bool freerun) {
-    dirty();
-    WaveKeyRecordRef r(AddWaveKeyRecord(GetEnvObject(kSamplePlayerObjectNumber), key));
-    EndSongEdit();
-    ASSERT_TRUE(r);
-    ASSERT_TRUE(r.SetPath(path.c_str()));
-    r.SetHighVelocity(127);
-    r.SetFlags(freerun ? WaveKeyRecordRef::kFlagFreerun : 0);
   }
   std::vector<int16_t> Capture() {
     host::StopAudioCapture();
@@ -128,14 +65,11 @@ class SamplePlayerPlaybackTest : public testing::PlaybackFixture {
     return -1;
   }
   int64_t sinkStart_ = 0;
-  std::filesystem::path dir_;
 };
 
 TEST_F(SamplePlayerPlaybackTest, NotesToObject32SoundTheirKeysAtTheirTimes) {
-  CreateSamplePlayerObject(false);
-  ASSERT_EQ(EnvObjectRef(GetEnvObject(kSamplePlayerObjectNumber)).Type(), kSamplePlayerObjectType);
-  Key(60, Click("free.wav", 200, 16000), true);
-  Key(62, Click("gated.wav", 2000, 12000), false);
+  Key(60, Click("free.wav", true, 200, 16000), true);
+  Key(62, Click("gated.wav", true, 2000, 12000), false);
   ASSERT_EQ(ReloadWavePlayerKeys(), 0);
   // Bar 2 (2 s at 120 BPM): key 60; half a second later key 62 for an
   // eighth note (250 ms) of its 2-second file.
@@ -164,8 +98,7 @@ TEST_F(SamplePlayerPlaybackTest, NotesToObject32SoundTheirKeysAtTheirTimes) {
 }
 
 TEST_F(SamplePlayerPlaybackTest, ANoteOnTheFirstTickOfPlayKeepsItsPlaceAgainstLaterNotes) {
-  CreateSamplePlayerObject(false);
-  Key(60, Click("first.wav", 100, 16000), true);
+  Key(60, Click("first.wav", true, 100, 16000), true);
   ASSERT_EQ(ReloadWavePlayerKeys(), 0);
   // Key 60 where play starts and again a quarter (500 ms) later.  The first
   // is handed over as play starts, with less than the pre-roll ahead of it:
@@ -216,8 +149,9 @@ double SamplerFrequency(const std::vector<int16_t>& s, int64_t from, int64_t to,
 // curve, the pan takes the left channel away, the bend raises the pitch
 // by its range (600 cents at the top).
 TEST_F(SamplePlayerPlaybackTest, ControllersSevenAndTenAndPitchBendAreHeardInTheCapture) {
-  CreateSamplePlayerObject(false);
-  Key(60, Sine("sine.wav", 1500, 441.0, 16000), true);
+  Key(60, Wave("sine.wav", true, 1500, [](int32_t f, int) {
+        return static_cast<int>(std::lround(16000 * std::sin(2 * M_PI * 441.0 * f / 44100.0)));
+      }), true);
   ASSERT_EQ(ReloadWavePlayerKeys(), 0);
   const int32_t at = kBar1 + kBar;  // 2 s into the play
   Place({Note(at, 60, 127), Length(3 * kQuarter), Controller(at + kQuarter / 2, 7, 64),

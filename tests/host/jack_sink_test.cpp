@@ -187,26 +187,46 @@ TEST_F(JackSinkTest, AServerThatGoesAwayLeavesTheProgramSilentWithOneLine) {
   EXPECT_EQ(lines, 1u) << err;
 }
 
-// The level the recorder heard once the sound began (0 when none did).
-float JackSinkHeardLevel(const jack_testing::JackAudioRecorder& recorder) {
+// The left level a recorder of ours hears on the sink's ports over a tenth
+// of a second, once the sound began (0 when none did, -1 when it could not
+// record).
+float JackSinkHeardLevel(const std::string& server, const JackSink& sink, const char* recorderName) {
+  jack_testing::JackAudioRecorder recorder(kJackSinkTestRate / 10);
+  if (!recorder.Open(server, recorderName) || !recorder.Connect(sink.PortName(0), 0) ||
+      !recorder.Connect(sink.PortName(1), 1))
+    return -1.0f;
+  recorder.Arm();
+  if (!recorder.WaitFull(10)) return -1.0f;
+  recorder.Close();
   for (float v : recorder.Left()) {
     if (v != 0.0f) return v;
   }
   return 0.0f;
 }
 
+// The MIDI backend with one output ("MIDI Out 1") and the sink, both on
+// `server`, the backend first.
+void StartJackMidiAndSink(const std::string& server, std::unique_ptr<JackMidiPorts>* midi,
+                          std::unique_ptr<JackSink>* sink) {
+  JackMidiOptions options;
+  options.serverName = server;
+  options.ports = MidiPortNames{{}, {"MIDI Out 1"}};
+  std::string why;
+  *midi = OpenJackMidiBackend(options, &why);
+  ASSERT_NE(*midi, nullptr) << why;
+  *sink = std::make_unique<JackSink>(server, nullptr);
+  ASSERT_TRUE((*sink)->Start(&why)) << why;
+}
+
 // The MIDI backend and the sink on one server share the program's client:
 // the sink's ports are the MIDI backend's client's, the one process
 // callback serves both, and stopping either leaves the other working.
 TEST_F(JackSinkTest, TheMidiBackendAndTheSinkShareOneClientAndEitherStopsAlone) {
-  JackMidiOptions options;
-  options.serverName = name_;
-  options.ports = MidiPortNames{{}, {"MIDI Out 1"}};
+  std::unique_ptr<JackMidiPorts> midi;
+  std::unique_ptr<JackSink> sink;
+  StartJackMidiAndSink(name_, &midi, &sink);
+  if (HasFatalFailure()) return;
   std::string why;
-  std::unique_ptr<JackMidiPorts> midi = OpenJackMidiBackend(options, &why);
-  ASSERT_NE(midi, nullptr) << why;
-  auto sink = std::make_unique<JackSink>(name_, nullptr);
-  ASSERT_TRUE(sink->Start(&why)) << why;
   const std::string client = midi->ClientName();
   EXPECT_EQ(sink->PortName(0), client + ":out_left");
   EXPECT_EQ(sink->PortName(1), client + ":out_right");
@@ -223,17 +243,7 @@ TEST_F(JackSinkTest, TheMidiBackendAndTheSinkShareOneClientAndEitherStopsAlone) 
   IDirectSoundBuffer* b = JackSinkConstantBuffer(kJackSinkTestRate, 48000, 8192);
   ASSERT_NE(b, nullptr);
   ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
-  auto hear = [&](const char* recorderName) {
-    jack_testing::JackAudioRecorder recorder(kJackSinkTestRate / 10);
-    if (!recorder.Open(name_, recorderName) || !recorder.Connect(sink->PortName(0), 0) ||
-        !recorder.Connect(sink->PortName(1), 1))
-      return -1.0f;
-    recorder.Arm();
-    if (!recorder.WaitFull(10)) return -1.0f;
-    recorder.Close();
-    return JackSinkHeardLevel(recorder);
-  };
-  EXPECT_NEAR(hear("orvandel-recorder-1"), 0.25f, 1e-3);
+  EXPECT_NEAR(JackSinkHeardLevel(name_, *sink, "orvandel-recorder-1"), 0.25f, 1e-3);
   sendNote(60);
   ASSERT_TRUE(notes.WaitFor(1, 5.0));
   jack_testing::JackAudioRecorder look(16);
@@ -255,7 +265,7 @@ TEST_F(JackSinkTest, TheMidiBackendAndTheSinkShareOneClientAndEitherStopsAlone) 
   midi.reset();
   EXPECT_FALSE(look.PortExists(client + ":MIDI Out 1"));
   EXPECT_TRUE(look.PortExists(client + ":out_left"));
-  EXPECT_NEAR(hear("orvandel-recorder-2"), 0.25f, 1e-3);
+  EXPECT_NEAR(JackSinkHeardLevel(name_, *sink, "orvandel-recorder-2"), 0.25f, 1e-3);
   sink.reset();
   EXPECT_FALSE(look.PortExists(client + ":out_left")) << "the last holder closed the client";
   look.Close();
@@ -268,14 +278,11 @@ TEST_F(JackSinkTest, TheMidiBackendAndTheSinkShareOneClientAndEitherStopsAlone) 
 // the client back when a server answers again, and the sink then stops and
 // starts again on it.
 TEST_F(JackSinkTest, ASharedClientsServerThatGoesAndComesBackLeavesTheSinkSilentUntilStartedAgain) {
-  JackMidiOptions options;
-  options.serverName = name_;
-  options.ports = MidiPortNames{{}, {"MIDI Out 1"}};
+  std::unique_ptr<JackMidiPorts> midi;
+  std::unique_ptr<JackSink> sink;
+  StartJackMidiAndSink(name_, &midi, &sink);
+  if (HasFatalFailure()) return;
   std::string why;
-  std::unique_ptr<JackMidiPorts> midi = OpenJackMidiBackend(options, &why);
-  ASSERT_NE(midi, nullptr) << why;
-  auto sink = std::make_unique<JackSink>(name_, nullptr);
-  ASSERT_TRUE(sink->Start(&why)) << why;
   const std::string client = midi->ClientName();
   testing::internal::CaptureStderr();
   server_.Kill();
@@ -297,16 +304,10 @@ TEST_F(JackSinkTest, ASharedClientsServerThatGoesAndComesBackLeavesTheSinkSilent
   sink->Stop();
   ASSERT_TRUE(sink->Start(&why)) << why;
   EXPECT_EQ(sink->PortName(0), client + ":out_left") << "on the client the MIDI backend brought back";
-  jack_testing::JackAudioRecorder recorder(kJackSinkTestRate / 10);
-  ASSERT_TRUE(recorder.Open(name_));
-  ASSERT_TRUE(recorder.Connect(sink->PortName(0), 0));
   IDirectSoundBuffer* b = JackSinkConstantBuffer(kJackSinkTestRate, 48000, 8192);
   ASSERT_NE(b, nullptr);
   ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
-  recorder.Arm();
-  ASSERT_TRUE(recorder.WaitFull(10));
-  recorder.Close();
-  EXPECT_NEAR(JackSinkHeardLevel(recorder), 0.25f, 1e-3);
+  EXPECT_NEAR(JackSinkHeardLevel(name_, *sink, "orvandel-recorder"), 0.25f, 1e-3);
   sink.reset();
   midi.reset();
   b->Release();
