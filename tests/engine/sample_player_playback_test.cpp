@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/environment_object.h"
+#include "engine/output_routing.h"
 #include "host/dsound/audio_output.h"
 #include "media/wave/wave_file.h"
 #include "media/wave/wave_player_interface.h"
@@ -186,6 +187,8 @@ TEST_F(SamplePlayerPlaybackTest, ControllersSevenAndTenAndPitchBendAreHeardInThe
   // The pitch: 441 Hz, then 600 cents up once the bend came.
   EXPECT_NEAR(SamplerFrequency(s, c0, c1, 1), 441.0, 2.0);
   EXPECT_NEAR(SamplerFrequency(s, d0, d1, 1), 441.0 * std::pow(2.0, 600 / 1200.0), 3.0);
+  // Both controllers marked the object's mixer changes.
+  EXPECT_EQ(TakeSamplePlayerMixerChanges(), 0x03);
 }
 
 }  // namespace
