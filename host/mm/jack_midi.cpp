@@ -200,12 +200,16 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
     std::lock_guard lock(clientMutex_);
     return clientName_;
   }
+  // The ports of a client whose server went away are not asked (another
+  // part may have opened the client again, freeing them).
   std::string OutputPortName(UINT device) const override {
     std::lock_guard lock(clientMutex_);
+    if (gone_.load(std::memory_order_acquire)) return "";
     return device < outs_.size() && outs_[device].port ? jack_port_name(outs_[device].port) : "";
   }
   std::string InputPortName(UINT device) const override {
     std::lock_guard lock(clientMutex_);
+    if (gone_.load(std::memory_order_acquire)) return "";
     return device < ins_.size() && ins_[device].port ? jack_port_name(ins_[device].port) : "";
   }
   uint32_t PeriodFrames() const override { return period_.load(std::memory_order_acquire); }
@@ -545,8 +549,8 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
   }
 
   // Replaced only on the user-interface thread under clientMutex_, while
-  // no process callback runs (the old client closed, the new one not yet
-  // active); read by the process callback and the notification thread.
+  // no callback of the client runs ours (detached); read by the process
+  // callback and the notification thread.
   std::atomic<jack_client_t*> client_{nullptr};
   // The program's client our ports are on (held under clientMutex_), and
   // the generation of it they were registered on.
