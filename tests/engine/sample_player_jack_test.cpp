@@ -109,10 +109,12 @@ TEST_F(SamplePlayerJackTest, ARecordingOfTheSinksPortsHoldsTheClicksAtTheNotesTi
 
   std::vector<SamplerJackOnset> onsets = SamplerJackOnsets(recorder.Left(), 500.0f / 32768);
   ASSERT_EQ(onsets.size(), 3u) << "one sound a note";
-  // Spaced as the notes, within a millisecond.
+  // Spaced as the notes: within 3 ms, less than a period (5.3 ms), so a
+  // click placed at its period's start rather than its own frame, or a
+  // period late, is told apart; the rest is the real-time timer thread's.
   const double msPerFrame = 1000.0 / kSamplerJackRate;
-  EXPECT_NEAR((onsets[1].frame - onsets[0].frame) * msPerFrame, 500.0, 1.0);
-  EXPECT_NEAR((onsets[2].frame - onsets[0].frame) * msPerFrame, 1250.0, 1.0);
+  EXPECT_NEAR((onsets[1].frame - onsets[0].frame) * msPerFrame, 500.0, 3.0);
+  EXPECT_NEAR((onsets[2].frame - onsets[0].frame) * msPerFrame, 1250.0, 3.0);
   // The first no earlier than a quarter of a second into the play and one
   // fixed latency (the recording began within a period of being armed).
   // How much later depends on when the engine's timer thread first runs:
