@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 
 #include "engine/engine_commands.h"
 #include "engine/environment_object.h"
@@ -333,10 +334,16 @@ void SamplePlayerHandler(host::Addr32 event, host::Addr32 object) {
   SongPtr song = PlayingSong();
   int32_t ms = 0;
   if (!CommandPlaying() && IsSong(song)) {
-    int32_t tempo = std::max<int32_t>(SongHeaderRef(song).Tempo(), 1);
-    int32_t ticks = latencyTicks.load(std::memory_order_relaxed);
-    ms = (host::MulDiv(2 * ticks, 625'000, tempo) + 1) / 2;
-    ms = std::clamp(ms, 1, kMaxSamplePlayerMs);
+    // The event comes the player's latency ahead of its time; the player
+    // gets what remains of it.  An event handed over late (due at the start
+    // of play or of a cycle, before it could be sent that far ahead) has
+    // less left, and still sounds at its time.
+    SongHeaderRef h(song);
+    int64_t tempo = std::max<int32_t>(h.Tempo(), 1);
+    int64_t due = int64_t{EventTime() & ~0xFFu} + 256 * int64_t{latencyTicks.load(std::memory_order_relaxed)};
+    int64_t left = due - h.TransportPosition();
+    int64_t leftMs = left <= 0 ? 0 : (2 * left * 625'000 / (256 * tempo) + 1) / 2;
+    ms = static_cast<int32_t>(std::clamp<int64_t>(leftMs, 1, kMaxSamplePlayerMs));
   }
   uint16_t data = cell.Data();
   int key = Data1OfWord(data);

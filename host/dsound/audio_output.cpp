@@ -1,6 +1,5 @@
 #include "host/dsound/audio_output.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -19,14 +18,14 @@
 namespace host {
 namespace {
 
-std::string AudioLower(std::string_view text) {
-  size_t first = text.find_first_not_of(" \t");
-  size_t last = text.find_last_not_of(" \t");
-  std::string out;
-  if (first == std::string_view::npos) return out;
-  for (char c : text.substr(first, last - first + 1)) out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-  return out;
-}
+static_assert(static_cast<int>(AudioBackendKind::Null) == static_cast<int>(BackendChoiceKind::Fallback) &&
+              static_cast<int>(AudioBackendKind::Alsa) == static_cast<int>(BackendChoiceKind::Alsa) &&
+              static_cast<int>(AudioBackendKind::Jack) == static_cast<int>(BackendChoiceKind::Jack) &&
+              static_cast<int>(AudioBackendKind::Auto) == static_cast<int>(BackendChoiceKind::Auto));
+
+const BackendChoiceWords kAudioChoiceWords = {
+    "audio backend", kAudioBackendVariable, {"null", "alsa", "jack", "auto"}, "the program goes on silent",
+    "the null sink", "the kernel has a PCM device"};
 
 struct AudioOutputGlobals {
   std::mutex mutex;
@@ -61,82 +60,16 @@ const char* AudioBackendName(AudioBackendKind kind) {
 }
 
 std::optional<AudioBackendKind> ParseAudioBackendName(std::string_view text) {
-  std::string value = AudioLower(text);
-  for (AudioBackendKind kind : {AudioBackendKind::Null, AudioBackendKind::Alsa, AudioBackendKind::Jack,
-                                AudioBackendKind::Auto}) {
-    if (value == AudioBackendName(kind)) return kind;
-  }
-  return std::nullopt;
+  std::optional<BackendChoiceKind> kind = ParseBackendName(kAudioChoiceWords, text);
+  if (!kind) return std::nullopt;
+  return static_cast<AudioBackendKind>(*kind);
 }
 
 AudioBackendDecision DecideAudioBackend(const char* environment, const std::string& setting, bool virtualTime,
                                         const AudioBackendProbes& probes) {
-  AudioBackendDecision d;
-  std::string value;
-  if (environment && !AudioLower(environment).empty()) {
-    value = environment;
-    d.askedBy = kAudioBackendVariable;
-  } else if (!AudioLower(setting).empty()) {
-    value = setting;
-    d.askedBy = "win.ini";
-  }
-  std::string prefix = "audio backend: ";
-  if (!d.askedBy.empty()) {
-    if (std::optional<AudioBackendKind> kind = ParseAudioBackendName(value)) {
-      d.asked = *kind;
-    } else {
-      prefix += "\"" + value + "\" from " + d.askedBy + " names no backend (null, alsa, jack, auto); ";
-    }
-  }
-  const std::string by = d.askedBy.empty() ? std::string("default") : d.askedBy;
-  if (virtualTime) {
-    d.chosen = AudioBackendKind::Null;
-    if (d.asked != AudioBackendKind::Null && !d.askedBy.empty())
-      d.line = prefix + "virtual time uses the null sink (" + AudioBackendName(d.asked) + " from " + by +
-               " is not used)";
-    return d;
-  }
-  auto ask = [](const std::function<bool(std::string*)>& probe, std::string* why) {
-    if (!probe) {
-      *why = "not built in";
-      return false;
-    }
-    return probe(why);
-  };
-  std::string jackWhy, alsaWhy;
-  switch (d.asked) {
-    case AudioBackendKind::Null:
-      d.line = prefix + "null (" + by + ")";
-      break;
-    case AudioBackendKind::Jack:
-      if (ask(probes.jack, &jackWhy)) {
-        d.chosen = AudioBackendKind::Jack;
-        d.line = prefix + "jack (" + by + ")";
-      } else {
-        d.line = prefix + "jack from " + by + " is not available (" + jackWhy + "); the program goes on silent";
-      }
-      break;
-    case AudioBackendKind::Alsa:
-      if (ask(probes.alsa, &alsaWhy)) {
-        d.chosen = AudioBackendKind::Alsa;
-        d.line = prefix + "alsa (" + by + ")";
-      } else {
-        d.line = prefix + "alsa from " + by + " is not available (" + alsaWhy + "); the program goes on silent";
-      }
-      break;
-    case AudioBackendKind::Auto:
-      if (ask(probes.jack, &jackWhy)) {
-        d.chosen = AudioBackendKind::Jack;
-        d.line = prefix + "jack (auto from " + by + ": a JACK server answers)";
-      } else if (ask(probes.alsa, &alsaWhy)) {
-        d.chosen = AudioBackendKind::Alsa;
-        d.line = prefix + "alsa (auto from " + by + ": " + jackWhy + "; the kernel has a PCM device)";
-      } else {
-        d.line = prefix + "null (auto from " + by + ": " + jackWhy + "; " + alsaWhy + ")";
-      }
-      break;
-  }
-  return d;
+  BackendChoiceDecision d = DecideBackend(kAudioChoiceWords, environment, setting, virtualTime, probes);
+  return AudioBackendDecision{static_cast<AudioBackendKind>(d.asked), std::move(d.askedBy),
+                              static_cast<AudioBackendKind>(d.chosen), std::move(d.line)};
 }
 
 AudioBackendDecision StartAudioOutput() {
@@ -233,17 +166,30 @@ void StartNullAudioForTesting(uint32_t rate, uint32_t periodFrames) {
   g.started = true;
 }
 
-bool StartAlsaAudioForTesting(const std::string& device, std::string* why) {
+namespace {
+
+// Tests: stops any sink and starts `sink` in its place; none runs when it
+// cannot start.
+bool StartSinkForTesting(std::unique_ptr<AudioSink> sink, std::string* why) {
   AudioOutputGlobals& g = AudioGlobals();
   std::lock_guard lock(g.mutex);
   if (g.sink) g.sink->Stop();
   g.sink.reset();
   RegisterDirectSoundLibrary();
-  auto sink = std::make_unique<AlsaSink>(device, &g.capture);
   if (!sink->Start(why)) return false;
   g.sink = std::move(sink);
   g.started = true;
   return true;
+}
+
+}  // namespace
+
+bool StartAlsaAudioForTesting(const std::string& device, std::string* why) {
+  return StartSinkForTesting(std::make_unique<AlsaSink>(device, &AudioGlobals().capture), why);
+}
+
+bool StartJackAudioForTesting(const std::string& server, std::string* why) {
+  return StartSinkForTesting(std::make_unique<JackSink>(server, &AudioGlobals().capture), why);
 }
 
 uint64_t AudioSinkXruns() {

@@ -18,10 +18,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "host/mm/backend_choice.h"
 
 namespace host {
 
@@ -37,10 +38,8 @@ inline constexpr uint32_t kAudioPeriodFrames = 256;
 const char* AudioBackendName(AudioBackendKind kind);
 std::optional<AudioBackendKind> ParseAudioBackendName(std::string_view text);
 
-struct AudioBackendProbes {
-  std::function<bool(std::string* why)> jack;
-  std::function<bool(std::string* why)> alsa;
-};
+// The probes of the choice (host/mm/backend_choice.h).
+using AudioBackendProbes = BackendProbes;
 
 struct AudioBackendDecision {
   AudioBackendKind asked = AudioBackendKind::Auto;
@@ -82,6 +81,10 @@ void StartNullAudioForTesting(uint32_t rate = kAudioRate, uint32_t periodFrames 
 // Tests: starts the ALSA sink on `device` (stopping any sink); false with
 // the reason when it cannot run (no sink runs then).
 bool StartAlsaAudioForTesting(const std::string& device, std::string* why);
+// Tests: starts the JACK sink on the server `server` (stopping any sink),
+// whatever the clock; false with the reason when it cannot run (no sink
+// runs then).
+bool StartJackAudioForTesting(const std::string& server, std::string* why);
 // The running sink's underruns.
 uint64_t AudioSinkXruns();
 

@@ -39,6 +39,7 @@ struct BufferState {
   std::atomic<bool> playing{false};
   std::atomic<bool> looping{false};
   std::atomic<bool> lost{false};       // the test hook: the next Lock answers DSERR_BUFFERLOST
+  std::atomic<int> failedRestores{0};  // the test hook: Restores that fail before one restores
   std::atomic<int32_t> volume{0};      // hundredths of a decibel, -10000..0
   std::atomic<int32_t> pan{0};         // -10000..10000
   std::atomic<uint32_t> frequency{0};  // Hz

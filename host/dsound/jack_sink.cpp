@@ -6,6 +6,7 @@
 #include "host/dsound/mixer.h"
 #include "host/dsound/wav_capture.h"
 #include "host/kernel/clock.h"
+#include "host/mm/jack_client.h"
 
 #if defined(ORVANDEL_HAVE_JACK)
 #include <jack/jack.h>
@@ -33,58 +34,34 @@ JackSink::~JackSink() {
 
 #if defined(ORVANDEL_HAVE_JACK)
 
-namespace {
-
-int JackSinkProcessEntry(jack_nframes_t frames, void* self) {
-  static_cast<JackSink*>(self)->Process(frames);
-  return 0;
-}
-int JackSinkXrunEntry(void* self) {
-  static_cast<JackSink*>(self)->CountXrun();
-  return 0;
-}
-int JackSinkBufferSizeEntry(jack_nframes_t frames, void* self) {
-  static_cast<JackSink*>(self)->PeriodChanged(frames);
-  return 0;
-}
-void JackSinkShutdownEntry(jack_status_t, const char*, void* self) { static_cast<JackSink*>(self)->ServerWent(); }
-
-}  // namespace
-
 std::string JackSink::PortName(int channel) const {
-  if (channel < 0 || channel > 1 || !ports_[channel]) return "";
+  // The ports of a client whose server went away are not asked.
+  if (channel < 0 || channel > 1 || !ports_[channel] || gone_.load(std::memory_order_acquire)) return "";
   return jack_port_name(static_cast<jack_port_t*>(ports_[channel]));
 }
 
 bool JackSink::Start(std::string* why) {
   if (running_.load()) return true;
-  // libjack's messages go where the MIDI backend's probe, which ran
-  // before, has sent them (host/mm/jack_midi.cpp).
-  jack_status_t status{};
-  int options = JackNoStartServer;
-  jack_client_t* client =
-      server_.empty()
-          ? jack_client_open("orvandel-audio", static_cast<jack_options_t>(options), &status)
-          : jack_client_open("orvandel-audio", static_cast<jack_options_t>(options | JackServerName), &status,
-                             server_.c_str());
-  if (!client) {
-    char text[160];
-    std::snprintf(text, sizeof text, "no JACK server answers as \"%s\" (status 0x%x)",
-                  server_.empty() ? "default" : server_.c_str(), static_cast<unsigned>(status));
-    if (why) *why = text;
+  // The program's client: the MIDI backend's when it runs on this server,
+  // else one of the sink's own.
+  std::string reason;
+  shared_ = SharedJackClient::Open("orvandel-audio", server_, &reason);
+  if (!shared_) {
+    if (why) *why = reason;
     return false;
   }
+  auto* client = static_cast<jack_client_t*>(shared_->Client());
+  generation_ = shared_->Generation();
+  client_ = client;
   const char* names[2] = {"out_left", "out_right"};
   for (int c = 0; c < 2; ++c) {
-    ports_[c] = jack_port_register(client, names[c], JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+    ports_[c] = client ? jack_port_register(client, names[c], JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0) : nullptr;
     if (!ports_[c]) {
       if (why) *why = std::string("cannot register the port ") + names[c];
-      jack_client_close(client);
-      ports_[0] = ports_[1] = nullptr;
+      ReleaseClient();
       return false;
     }
   }
-  client_ = client;
   rate_.store(jack_get_sample_rate(client), std::memory_order_release);
   period_.store(jack_get_buffer_size(client), std::memory_order_release);
   mix_.assign(2 * static_cast<size_t>(kJackSinkMixFrames), 0.0f);
@@ -94,14 +71,10 @@ bool JackSink::Start(std::string* why) {
   gone_.store(false);
   ready_.store(false);
   counting_ = false;
-  jack_set_process_callback(client, &JackSinkProcessEntry, this);
-  jack_set_xrun_callback(client, &JackSinkXrunEntry, this);
-  jack_set_buffer_size_callback(client, &JackSinkBufferSizeEntry, this);
-  jack_on_info_shutdown(client, &JackSinkShutdownEntry, this);
   running_.store(true, std::memory_order_release);
   helper_ = std::thread([this] { HelperLoop(); });
-  if (jack_activate(client) != 0) {
-    if (why) *why = "cannot activate the JACK client";
+  if (!shared_->Attach(this)) {
+    if (why) *why = "the JACK client has no room for another part";
     Stop();
     return false;
   }
@@ -125,10 +98,26 @@ bool JackSink::Start(std::string* why) {
   return true;
 }
 
+// Unregisters the ports from a client that is still the live one (those of
+// a dead client are only forgotten) and lets the client go.
+void JackSink::ReleaseClient() {
+  auto* client = static_cast<jack_client_t*>(client_);
+  const bool live = client && shared_ && !shared_->Gone() && shared_->Generation() == generation_;
+  for (void*& port : ports_) {
+    if (live && port) jack_port_unregister(client, static_cast<jack_port_t*>(port));
+    port = nullptr;
+  }
+  client_ = nullptr;
+  shared_.reset();  // the last holder closes the client
+}
+
 void JackSink::Process(uint32_t frames) {
+  // After the server went away the ports are of a dead client (the client
+  // may be a new one the MIDI backend opened again): they are not touched.
+  if (gone_.load(std::memory_order_acquire)) return;
   auto* left = static_cast<float*>(jack_port_get_buffer(static_cast<jack_port_t*>(ports_[0]), frames));
   auto* right = static_cast<float*>(jack_port_get_buffer(static_cast<jack_port_t*>(ports_[1]), frames));
-  if (!ready_.load(std::memory_order_acquire) || gone_.load(std::memory_order_acquire)) {
+  if (!ready_.load(std::memory_order_acquire)) {
     std::fill(left, left + frames, 0.0f);
     std::fill(right, right + frames, 0.0f);
     return;
@@ -208,18 +197,14 @@ void JackSink::HelperLoop() {
 }
 
 void JackSink::Stop() {
-  auto* client = static_cast<jack_client_t*>(client_);
-  // A client whose server went away is only closed (deactivating it would
-  // ask the server that is gone).
-  if (client && !gone_.load(std::memory_order_acquire)) jack_deactivate(client);
+  // No callback runs the sink once it has left the client.
+  if (shared_) shared_->Detach(this);
   const bool wasRunning = running_.exchange(false);
   sem_post(&wake_);
   if (helper_.joinable()) helper_.join();
   if (wasRunning && ready_.load()) TheMixer().SetTiming(MixerTiming{});
   ready_.store(false);
-  if (client) jack_client_close(client);
-  client_ = nullptr;
-  ports_[0] = ports_[1] = nullptr;
+  ReleaseClient();
 }
 
 #else
@@ -232,6 +217,7 @@ bool JackSink::Start(std::string* why) {
 void JackSink::Stop() {}
 void JackSink::Process(uint32_t) {}
 void JackSink::ServerWent() {}
+void JackSink::ReleaseClient() {}
 void JackSink::HelperLoop() {}
 void JackSink::DrainCapture() {}
 

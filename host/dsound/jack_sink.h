@@ -1,6 +1,8 @@
-// The JACK sink: a JACK client of its own ("orvandel-audio") with two audio
-// output ports, "out_left" and "out_right", mixed in the client's process
-// callback at the server's rate and period.  At start the ports are
+// The JACK sink: two audio output ports, "out_left" and "out_right", on the
+// program's JACK client (host/mm/jack_client.h: the MIDI backend's when it
+// runs on the same server, else one of the sink's own, "orvandel-audio"),
+// mixed in the client's process callback at the server's rate and period.
+// Stopping the sink takes its ports away and leaves the MIDI backend's.  At start the ports are
 // connected to the first two physical playback ports when the server has
 // them.  A server that goes away stops the sink with one line; the program
 // goes on silent.
@@ -16,15 +18,17 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "host/dsound/audio_sink.h"
+#include "host/mm/jack_client.h"
 
 namespace host {
 
-class JackSink : public AudioSink {
+class JackSink : public AudioSink, public JackClientPart {
  public:
   // `server`: the JACK server's name (empty: the default one).
   JackSink(std::string server, WavCapture* capture);
@@ -42,20 +46,22 @@ class JackSink : public AudioSink {
   // The full names of the two output ports ("" before Start).
   std::string PortName(int channel) const override;
 
-  // The process callback's work (called through the client's entries).
-  // Audio thread.
-  void Process(uint32_t frames);
-  void CountXrun() { xruns_.fetch_add(1, std::memory_order_relaxed); }
-  void ServerWent();
-  void PeriodChanged(uint32_t frames) { period_.store(frames, std::memory_order_release); }
+  // The client's callbacks (JackClientPart).  Process: the audio thread.
+  void Process(uint32_t frames) override;
+  void Xrun() override { xruns_.fetch_add(1, std::memory_order_relaxed); }
+  void ServerWent() override;
+  void BufferSizeChanged(uint32_t frames) override { period_.store(frames, std::memory_order_release); }
 
  private:
   void HelperLoop();
+  void ReleaseClient();
   void DrainCapture();
 
   std::string server_;
   WavCapture* capture_;
-  void* client_ = nullptr;  // jack_client_t
+  std::shared_ptr<SharedJackClient> shared_;
+  uint64_t generation_ = 0;  // of the client the ports were registered on
+  void* client_ = nullptr;   // jack_client_t
   void* ports_[2] = {nullptr, nullptr};  // jack_port_t
   std::atomic<uint32_t> rate_{48000};
   std::atomic<uint32_t> period_{256};

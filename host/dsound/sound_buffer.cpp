@@ -264,11 +264,18 @@ HRESULT IDirectSoundBuffer::SetFrequency(DWORD frequency) {
 }
 
 HRESULT IDirectSoundBuffer::Restore() {
+  int failing = state_->failedRestores.load(std::memory_order_acquire);
+  while (failing > 0 && !state_->failedRestores.compare_exchange_weak(failing, failing - 1, std::memory_order_acq_rel)) {
+  }
+  if (failing > 0) return DSERR_BUFFERLOST;
   state_->lost.store(false, std::memory_order_release);
   return DS_OK;
 }
 
-void IDirectSoundBuffer::LoseForTesting() { state_->lost.store(true, std::memory_order_release); }
+void IDirectSoundBuffer::LoseForTesting(int failedRestores) {
+  state_->failedRestores.store(failedRestores > 0 ? failedRestores : 0, std::memory_order_release);
+  state_->lost.store(true, std::memory_order_release);
+}
 
 HRESULT IDirectSoundNotify::QueryInterface(REFIID iid, void** out) { return owner_->QueryInterface(iid, out); }
 ULONG IDirectSoundNotify::AddRef() { return owner_->AddRef(); }

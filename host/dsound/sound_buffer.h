@@ -53,8 +53,9 @@ class IDirectSoundBuffer {
   HRESULT SetFrequency(DWORD frequency);
   HRESULT Restore();
 
-  // Tests: the next Lock answers DSERR_BUFFERLOST until Restore.
-  void LoseForTesting();
+  // Tests: the next Lock answers DSERR_BUFFERLOST until Restore; the first
+  // `failedRestores` Restores fail (DSERR_BUFFERLOST) and leave it lost.
+  void LoseForTesting(int failedRestores = 0);
   // Tests and figures: the shared state.
   const BufferState& State() const { return *state_; }
 

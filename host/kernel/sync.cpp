@@ -279,7 +279,9 @@ bool IsEventSettled(HANDLE handle) {
   std::lock_guard lock(WaitablesMutex());
   if (event->IsSignalled(0) && event->blockedWaiters > 0) return false;
   DWORD taker = event->LastTaker();
-  if (taker == 0) return true;
+  // The asking thread cannot wait for itself: an event it took last is
+  // settled for it.
+  if (taker == 0 || taker == GetCurrentThreadId()) return true;
   for (const BlockedThreadRow& row : BlockedRows()) {
     if (row.threadId == taker) return row.blocked;
   }

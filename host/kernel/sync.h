@@ -94,7 +94,7 @@ std::shared_ptr<Waitable> FindWaitable(HANDLE handle);
 // Whether an event's waiters have settled: it is not signalled with a
 // thread blocked on it (a wake is pending), and the thread that last took
 // it is blocked again in an INFINITE wait (or has ended, or no thread has
-// taken it).  True for a handle that is not an event.  The sound layer
+// taken it, or the asking thread took it).  True for a handle that is not an event.  The sound layer
 // uses it in virtual time to let the threads it woke finish before the
 // clock moves on.
 bool IsEventSettled(HANDLE event);

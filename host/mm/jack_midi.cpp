@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "host/kernel/clock.h"
+#include "host/mm/jack_client.h"
 #include "host/mm/midi_event_check.h"
 #include "host/mm/system_midi_backend.h"
 #include "host/mm/system_midi_devices.h"
@@ -34,43 +35,6 @@ namespace {
 constexpr size_t kQueueBytes = size_t{1} << 20;
 
 enum RecordKind : uint8_t { kMessage = 0, kReset = 1 };
-
-// JACK reports its errors through this; it stays quiet until a backend is
-// up (a probe that finds no server says so in our own line), then prefixes
-// them.
-std::atomic<bool> jackSpeaks{false};
-// Set while this thread opens a client (what fails there is the reason
-// the caller reports) or closes one whose server went away (what fails
-// there is known).
-thread_local bool quiet = false;
-void JackMessage(const char* text) {
-  if (jackSpeaks.load(std::memory_order_relaxed) && !quiet) std::fprintf(stderr, "orvandel: jack: %s\n", text);
-}
-void QuietJack() {
-  jack_set_error_function(JackMessage);
-  jack_set_info_function(JackMessage);
-}
-
-jack_client_t* OpenClient(const std::string& name, const std::string& server, jack_status_t* status) {
-  QuietJack();
-  int options = JackNoStartServer;
-  quiet = true;
-  jack_client_t* client =
-      server.empty() ? jack_client_open(name.c_str(), static_cast<jack_options_t>(options), status)
-                     : jack_client_open(name.c_str(), static_cast<jack_options_t>(options | JackServerName), status,
-                                        server.c_str());
-  quiet = false;
-  return client;
-}
-
-std::string NoServerReason(const std::string& server, jack_status_t status) {
-  const char* env = std::getenv("JACK_DEFAULT_SERVER");
-  std::string name = !server.empty() ? server : (env && env[0] ? env : "default");
-  char text[200];
-  std::snprintf(text, sizeof text, "no JACK server answers as \"%s\" (status 0x%x)", name.c_str(),
-                static_cast<unsigned>(status));
-  return text;
-}
 
 // Port short names: the configured name, ':' (the client separator) made
 // '_', and a number added when another port of the client has it already.
@@ -151,7 +115,7 @@ struct PortLink {
   bool operator==(const PortLink&) const = default;
 };
 
-class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevice> {
+class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevice>, public JackClientPart {
  public:
   explicit JackMidi(const MidiPortNames& names)
       : SystemMidiBackend(names), outQueue_(kQueueBytes), inQueue_(kQueueBytes) {
@@ -159,14 +123,14 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
   }
 
   ~JackMidi() override {
-    // A client whose server went away is only closed: deactivating it
-    // would ask the server that is no longer there.
-    jack_client_t* client = client_.load(std::memory_order_acquire);
-    if (client && !gone_.load(std::memory_order_acquire)) jack_deactivate(client);
+    {
+      std::lock_guard lock(clientMutex_);
+      CloseClient();
+      shared_.reset();  // the last holder closes the client
+    }
     stop_.store(true, std::memory_order_release);
     inWake_.release();
     if (inputThread_.joinable()) inputThread_.join();
-    if (client) jack_client_close(client);
   }
 
   bool Start(const JackMidiOptions& options, std::string* why) {
@@ -178,7 +142,7 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
     inputThreadId_.store(inputThread_.get_id(), std::memory_order_release);
     std::lock_guard lock(clientMutex_);
     if (!Connect(options.clientName, why)) return false;
-    jackSpeaks.store(true, std::memory_order_relaxed);
+    LetJackSpeak();
     return true;
   }
 
@@ -236,12 +200,16 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
     std::lock_guard lock(clientMutex_);
     return clientName_;
   }
+  // The ports of a client whose server went away are not asked (another
+  // part may have opened the client again, freeing them).
   std::string OutputPortName(UINT device) const override {
     std::lock_guard lock(clientMutex_);
+    if (gone_.load(std::memory_order_acquire)) return "";
     return device < outs_.size() && outs_[device].port ? jack_port_name(outs_[device].port) : "";
   }
   std::string InputPortName(UINT device) const override {
     std::lock_guard lock(clientMutex_);
+    if (gone_.load(std::memory_order_acquire)) return "";
     return device < ins_.size() && ins_[device].port ? jack_port_name(ins_[device].port) : "";
   }
   uint32_t PeriodFrames() const override { return period_.load(std::memory_order_acquire); }
@@ -298,26 +266,15 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
     if (!pushed) NoteMidiSendFailure();
   }
 
-  static int ProcessEntry(jack_nframes_t frames, void* self) {
-    static_cast<JackMidi*>(self)->Process(frames);
-    return 0;
-  }
-  static int BufferSizeEntry(jack_nframes_t frames, void* self) {
-    static_cast<JackMidi*>(self)->period_.store(frames, std::memory_order_release);
-    return 0;
-  }
-  static void ShutdownEntry(jack_status_t, const char*, void* self) { static_cast<JackMidi*>(self)->ServerWent(); }
-  static void PortConnectEntry(jack_port_id_t a, jack_port_id_t b, int connect, void* self) {
-    static_cast<JackMidi*>(self)->PortConnected(a, b, connect != 0);
-  }
-  static void PortRegistrationEntry(jack_port_id_t, int registered, void* self) {
-    if (registered) static_cast<JackMidi*>(self)->portsRegistered_.store(true, std::memory_order_release);
-  }
+  // ---- JackClientPart (the shared client's callbacks) ----
+
+  void BufferSizeChanged(uint32_t frames) override { period_.store(frames, std::memory_order_release); }
+  void PortRegistered() override { portsRegistered_.store(true, std::memory_order_release); }
 
   // A JACK thread: no JACK calls here.  The devices stay open: what is sent
   // while no server answers goes nowhere, and once one answers again
   // (Service) it goes to the new ports.
-  void ServerWent() {
+  void ServerWent() override {
     gone_.store(true, std::memory_order_release);
     SetMidiErrorCode(kMidiErrorJackServerGone);
     inWake_.release();
@@ -326,7 +283,7 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
   // The client's notification thread: keeps the list of our ports'
   // connections, which a server that comes back gets again.  A server that
   // is going away changes it no more.
-  void PortConnected(jack_port_id_t a, jack_port_id_t b, bool connected) {
+  void PortConnected(uint32_t a, uint32_t b, bool connected) override {
     if (gone_.load(std::memory_order_acquire)) return;
     jack_client_t* client = client_.load(std::memory_order_acquire);
     if (!client) return;
@@ -348,16 +305,21 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
 
   // ---- connecting (the user-interface thread, under clientMutex_) ----
 
-  // Opens a client under `name`, registers the ports under their names,
-  // sets the callbacks and activates it.  On failure nothing is left open.
+  // Takes the program's client on the server (opened under `name` unless
+  // the sink holds it already; a dead one is opened again), registers the
+  // ports under their names and attaches to the client's callbacks.  On
+  // failure none of our ports is left.
   bool Connect(const std::string& name, std::string* why) {
-    jack_status_t status{};
-    jack_client_t* client = OpenClient(name, serverName_, &status);
+    if (!shared_) shared_ = SharedJackClient::Open(name, serverName_, why);
+    else if (shared_->Gone() && !shared_->Reopen(why)) return false;
+    if (!shared_) return false;
+    auto* client = static_cast<jack_client_t*>(shared_->Client());
     if (!client) {
-      *why = NoServerReason(serverName_, status);
+      *why = "the JACK client is closed";
       return false;
     }
     client_.store(client, std::memory_order_release);
+    generation_ = shared_->Generation();
     std::vector<std::string> names;
     bool registered = true;
     for (OutDevice& d : outs_) {
@@ -383,46 +345,43 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
     period_.store(jack_get_buffer_size(client), std::memory_order_release);
     rate_.store(jack_get_sample_rate(client), std::memory_order_release);
     MeasureClockOffset();
-    jack_set_process_callback(client, &JackMidi::ProcessEntry, this);
-    jack_set_buffer_size_callback(client, &JackMidi::BufferSizeEntry, this);
-    jack_set_port_connect_callback(client, &JackMidi::PortConnectEntry, this);
-    jack_set_port_registration_callback(client, &JackMidi::PortRegistrationEntry, this);
-    jack_on_info_shutdown(client, &JackMidi::ShutdownEntry, this);
     gone_.store(false, std::memory_order_release);
-    if (jack_activate(client) != 0) {
-      gone_.store(true, std::memory_order_release);
+    if (!shared_->Attach(this)) {
       CloseClient();
-      *why = "the server refused to activate the client";
+      *why = "the JACK client has no room for another part";
       return false;
     }
-    clientName_ = jack_get_client_name(client);
+    clientName_ = shared_->Name();
     return true;
   }
 
-  // Closes the client (whose threads have ended when it returns) and
-  // forgets its ports.
+  // Leaves the client's callbacks (none runs ours when it returns) and
+  // unregisters our ports from a client that is still the live one; the
+  // ports of a dead client are only forgotten.
   void CloseClient() {
+    if (shared_) shared_->Detach(this);
     jack_client_t* client = client_.exchange(nullptr, std::memory_order_acq_rel);
-    if (client) {
-      quiet = gone_.load(std::memory_order_acquire);
-      jack_client_close(client);
-      quiet = false;
+    const bool live = client && shared_ && !shared_->Gone() && shared_->Generation() == generation_;
+    for (OutDevice& d : outs_) {
+      if (live && d.port) jack_port_unregister(client, d.port);
+      d.port = nullptr;
     }
-    for (OutDevice& d : outs_) d.port = nullptr;
-    for (InDevice& d : ins_) d.port = nullptr;
+    for (InDevice& d : ins_) {
+      if (live && d.port) jack_port_unregister(client, d.port);
+      d.port = nullptr;
+    }
   }
 
-  // A server that went away: the dead client is closed (before another is
-  // opened: libjack frees every client of a process whose server went away
-  // when a new one is opened), and when a server
-  // answers the ports come back under the names they had, with what was
+  // A server that went away: our ports leave the dead client, which is
+  // closed before another is opened (SharedJackClient::Reopen), and when a
+  // server answers the ports come back under the names they had, with what was
   // still queued for the old one dropped and the connections they had made
   // again as their other ends appear.
   void Reconnect() {
     if (!gone_.load(std::memory_order_acquire)) return;
     CloseClient();
-    // No process callback runs now: the queue's reading side and the
-    // devices' note records are this thread's until the client is active.
+    // No process callback runs ours now: the queue's reading side and the
+    // devices' note records are this thread's until it is attached again.
     MidiRecordHead head;
     while (outQueue_.Peek(&head)) outQueue_.Pop();
     for (OutDevice& d : outs_) d.notes = SoundingNotes{};
@@ -474,7 +433,7 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
   }
 
   // The process callback: real-time, no allocation, no locks.
-  void Process(jack_nframes_t frames) {
+  void Process(uint32_t frames) override {
     if (gone_.load(std::memory_order_acquire)) return;
     jack_client_t* client = client_.load(std::memory_order_acquire);
     CycleClock cycle;
@@ -590,9 +549,13 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
   }
 
   // Replaced only on the user-interface thread under clientMutex_, while
-  // no process callback runs (the old client closed, the new one not yet
-  // active); read by the process callback and the notification thread.
+  // no callback of the client runs ours (detached); read by the process
+  // callback and the notification thread.
   std::atomic<jack_client_t*> client_{nullptr};
+  // The program's client our ports are on (held under clientMutex_), and
+  // the generation of it they were registered on.
+  std::shared_ptr<SharedJackClient> shared_;
+  uint64_t generation_ = 0;
   // Held by the user-interface side (connecting, the port names); never by
   // a JACK thread.
   mutable std::mutex clientMutex_;
@@ -629,13 +592,13 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
 bool JackMidiBuiltIn() { return true; }
 
 bool JackServerAnswers(const std::string& serverName, std::string* why) {
-  jack_status_t status{};
-  jack_client_t* client = OpenClient("orvandel-probe", serverName, &status);
+  uint32_t status = 0;
+  void* client = OpenJackClientQuietly("orvandel-probe", serverName, &status);
   if (!client) {
-    if (why) *why = NoServerReason(serverName, status);
+    if (why) *why = NoJackServerReason(serverName, status);
     return false;
   }
-  jack_client_close(client);
+  CloseJackClient(client, false);
   return true;
 }
 

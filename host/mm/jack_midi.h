@@ -1,7 +1,9 @@
-// The JACK MIDI backend: one JACK client with a MIDI output port per output
-// device and a MIDI input port per input device, named as the virtual ports
-// are (win.ini [HostMidi], virtual_midi.h).  The ports exist while the
-// backend does; opening a device lets its messages through.
+// The JACK MIDI backend: a MIDI output port per output device and a MIDI
+// input port per input device, named as the virtual ports are (win.ini
+// [HostMidi], virtual_midi.h), on the program's JACK client
+// (host/mm/jack_client.h), which the JACK sink shares on the same server.
+// The ports exist while the backend does; opening a device lets its
+// messages through.
 //
 // Output: the sending thread (an engine thread, through midiOutShortMsg and
 // midiOutLongMsg) puts each message with its host-clock time into a bounded

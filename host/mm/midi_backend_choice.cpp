@@ -1,6 +1,5 @@
 #include "host/mm/midi_backend_choice.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -17,16 +16,14 @@
 namespace host {
 namespace {
 
-std::string Lower(std::string_view text) {
-  size_t first = text.find_first_not_of(" \t");
-  size_t last = text.find_last_not_of(" \t");
-  std::string out;
-  if (first == std::string_view::npos) return out;
-  for (char c : text.substr(first, last - first + 1)) out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-  return out;
-}
+static_assert(static_cast<int>(MidiBackendKind::Virtual) == static_cast<int>(BackendChoiceKind::Fallback) &&
+              static_cast<int>(MidiBackendKind::Alsa) == static_cast<int>(BackendChoiceKind::Alsa) &&
+              static_cast<int>(MidiBackendKind::Jack) == static_cast<int>(BackendChoiceKind::Jack) &&
+              static_cast<int>(MidiBackendKind::Auto) == static_cast<int>(BackendChoiceKind::Auto));
 
-std::string Source(const std::string& askedBy) { return askedBy.empty() ? std::string("default") : askedBy; }
+const BackendChoiceWords kMidiChoiceWords = {
+    "MIDI backend", kMidiBackendVariable, {"virtual", "alsa", "jack", "auto"}, "using the virtual ports",
+    "the virtual ports", "the kernel has a sequencer"};
 
 struct ChoiceState {
   std::mutex mutex;
@@ -52,88 +49,16 @@ const char* MidiBackendName(MidiBackendKind kind) {
 }
 
 std::optional<MidiBackendKind> ParseMidiBackendName(std::string_view text) {
-  std::string value = Lower(text);
-  for (MidiBackendKind kind : {MidiBackendKind::Virtual, MidiBackendKind::Alsa, MidiBackendKind::Jack,
-                               MidiBackendKind::Auto}) {
-    if (value == MidiBackendName(kind)) return kind;
-  }
-  return std::nullopt;
+  std::optional<BackendChoiceKind> kind = ParseBackendName(kMidiChoiceWords, text);
+  if (!kind) return std::nullopt;
+  return static_cast<MidiBackendKind>(*kind);
 }
 
 MidiBackendDecision DecideMidiBackend(const char* environment, const std::string& setting, bool virtualTime,
                                       const MidiBackendProbes& probes) {
-  MidiBackendDecision d;
-  std::string value;
-  if (environment && Lower(environment).size()) {
-    value = environment;
-    d.askedBy = kMidiBackendVariable;
-  } else if (!Lower(setting).empty()) {
-    value = setting;
-    d.askedBy = "win.ini";
-  }
-  std::string prefix = "MIDI backend: ";
-  if (!d.askedBy.empty()) {
-    if (std::optional<MidiBackendKind> kind = ParseMidiBackendName(value)) {
-      d.asked = *kind;
-    } else {
-      prefix += "\"" + value + "\" from " + d.askedBy + " names no backend (virtual, alsa, jack, auto); ";
-      d.asked = MidiBackendKind::Auto;
-    }
-  }
-  const std::string by = Source(d.askedBy);
-
-  if (virtualTime) {
-    d.chosen = MidiBackendKind::Virtual;
-    if (d.asked != MidiBackendKind::Virtual && !d.askedBy.empty()) {
-      d.line = prefix + "virtual time uses the virtual ports (" + MidiBackendName(d.asked) + " from " + by +
-               " is not used)";
-    }
-    return d;
-  }
-
-  auto ask = [](const std::function<bool(std::string*)>& probe, std::string* why) {
-    if (!probe) {
-      *why = "not built in";
-      return false;
-    }
-    return probe(why);
-  };
-  std::string jackWhy;
-  std::string alsaWhy;
-  switch (d.asked) {
-    case MidiBackendKind::Virtual:
-      d.chosen = MidiBackendKind::Virtual;
-      d.line = prefix + "virtual (" + by + ")";
-      break;
-    case MidiBackendKind::Jack:
-      if (ask(probes.jack, &jackWhy)) {
-        d.chosen = MidiBackendKind::Jack;
-        d.line = prefix + "jack (" + by + ")";
-      } else {
-        d.line = prefix + "jack from " + by + " is not available (" + jackWhy + "); using the virtual ports";
-      }
-      break;
-    case MidiBackendKind::Alsa:
-      if (ask(probes.alsa, &alsaWhy)) {
-        d.chosen = MidiBackendKind::Alsa;
-        d.line = prefix + "alsa (" + by + ")";
-      } else {
-        d.line = prefix + "alsa from " + by + " is not available (" + alsaWhy + "); using the virtual ports";
-      }
-      break;
-    case MidiBackendKind::Auto:
-      if (ask(probes.jack, &jackWhy)) {
-        d.chosen = MidiBackendKind::Jack;
-        d.line = prefix + "jack (auto from " + by + ": a JACK server answers)";
-      } else if (ask(probes.alsa, &alsaWhy)) {
-        d.chosen = MidiBackendKind::Alsa;
-        d.line = prefix + "alsa (auto from " + by + ": " + jackWhy + "; the kernel has a sequencer)";
-      } else {
-        d.line = prefix + "virtual (auto from " + by + ": " + jackWhy + "; " + alsaWhy + ")";
-      }
-      break;
-  }
-  return d;
+  BackendChoiceDecision d = DecideBackend(kMidiChoiceWords, environment, setting, virtualTime, probes);
+  return MidiBackendDecision{static_cast<MidiBackendKind>(d.asked), std::move(d.askedBy),
+                             static_cast<MidiBackendKind>(d.chosen), std::move(d.line)};
 }
 
 MidiBackendChoice ChooseMidiBackend() {

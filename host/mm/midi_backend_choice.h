@@ -14,11 +14,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "host/mm/backend_choice.h"
 #include "host/mm/midi_backend.h"
 
 namespace host {
@@ -36,10 +36,7 @@ std::optional<MidiBackendKind> ParseMidiBackendName(std::string_view text);
 
 // Whether a real backend can be had; `why` receives the reason when not.
 // The program's probes open the backend (and keep it for the choice).
-struct MidiBackendProbes {
-  std::function<bool(std::string* why)> jack;
-  std::function<bool(std::string* why)> alsa;
-};
+using MidiBackendProbes = BackendProbes;
 
 struct MidiBackendDecision {
   MidiBackendKind asked = MidiBackendKind::Auto;

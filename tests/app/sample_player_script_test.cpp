@@ -158,8 +158,7 @@ TEST_F(SamplePlayerScriptTest, ASavedSongPlaysItsKeysWavFilesIntoTheCaptureAtThe
   Key(60, "loud.wav");
   Key(62, "soft.wav");
   // At 120 BPM: key 60 at 250 ms, key 62 at 750 ms, key 60 again at
-  // 1500 ms.  (Not at the play start: a note there cannot be handed to the
-  // player its pre-roll ahead.)
+  // 1500 ms.
   int32_t seq = NewSeqWith({testing::Note(kPositionBar1 + kSamplerScriptQuarter / 2, 60, 127),
                             testing::Length(kSamplerScriptQuarter / 8),
                             testing::Note(kPositionBar1 + 3 * kSamplerScriptQuarter / 2, 62, 127),

@@ -453,6 +453,7 @@ TEST_F(OutputRoutingTest, TheSamplePlayerGetsChannelEventsWithItsLatencyAndEndsI
   waveCalls.clear();
   SetWavePlayerObserver(&ObserveWave);
   SetEventTime(0xA50000);
+  SongHeaderRef(song).SetTransportPosition(0xA50000);  // handed over its whole latency ahead
   Ptr32 e = Event(0x91, 64, 100);
   EventCellRef(e).Next(1).Set(MakeNoteLengthCell(0x1E000, 0x80), 0);
   RouteToObject(e, player);
@@ -461,6 +462,21 @@ TEST_F(OutputRoutingTest, TheSamplePlayerGetsChannelEventsWithItsLatencyAndEndsI
   // 100 ticks kept at start: (MulDiv(200, 625000, 1200000) + 1) / 2 ms.
   EXPECT_EQ(waveCalls, (std::vector<WaveCall>{{0x91, 64, 100, 52}, {0xB1, 7, 80, 52}}));
   EXPECT_EQ(TakeSamplePlayerMixerChanges(), 0x01);
+  // An event handed over later than its latency ahead (due at the start of
+  // play) gets what remains before it is due, at least 1 ms.
+  struct Left {
+    int32_t ticksLate;
+    int32_t ms;
+  };
+  for (const Left& c : {Left{50, 26}, Left{99, 1}, Left{100, 1}, Left{400, 1}, Left{-500, 300}}) {
+    SCOPED_TRACE(c.ticksLate);
+    SongHeaderRef(song).SetTransportPosition(0xA50000 + 256 * c.ticksLate);
+    waveCalls.clear();
+    RouteToObject(Event(0xB1, 10, 20), player);
+    EXPECT_EQ(waveCalls, (std::vector<WaveCall>{{0xB1, 10, 20, c.ms}}));
+  }
+  TakeSamplePlayerMixerChanges();
+  SongHeaderRef(song).SetTransportPosition(0xA50000);
   ASSERT_NE(FirstActiveNode(), SentinelNode());
   EXPECT_EQ(FirstActiveNode()->time, 0xA50000u + 0x1E000u);
   // Opening a launch to the sample player asks for its delay (5 ms): 10

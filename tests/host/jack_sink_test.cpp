@@ -21,6 +21,7 @@
 #include "host/dsound/mixer.h"
 #include "host/dsound/sound_buffer.h"
 #include "host/kernel/clock.h"
+#include "host/mm/jack_midi.h"
 #include "tests/host/jack_test_support.h"
 
 namespace host {
@@ -30,78 +31,6 @@ namespace {
 
 constexpr unsigned kJackSinkTestPeriod = 256;
 constexpr unsigned kJackSinkTestRate = 48000;
-
-// A JACK client of ours with two audio inputs that records the first
-// frames arriving there (preallocated: its process callback only copies).
-class JackSinkRecorder {
- public:
-  explicit JackSinkRecorder(size_t frames) : left_(frames), right_(frames) {}
-  JackSinkRecorder(const JackSinkRecorder&) = delete;
-  JackSinkRecorder& operator=(const JackSinkRecorder&) = delete;
-  ~JackSinkRecorder() { Close(); }
-
-  bool Open(const std::string& server) {
-    jack_status_t status{};
-    client_ = jack_client_open("orvandel-recorder", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
-                               &status, server.c_str());
-    if (!client_) return false;
-    in_[0] = jack_port_register(client_, "in_left", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-    in_[1] = jack_port_register(client_, "in_right", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-    if (!in_[0] || !in_[1]) return false;
-    jack_set_process_callback(client_, &JackSinkRecorder::ProcessEntry, this);
-    return jack_activate(client_) == 0;
-  }
-  void Close() {
-    if (!client_) return;
-    jack_deactivate(client_);
-    jack_client_close(client_);
-    client_ = nullptr;
-  }
-  bool Connect(const std::string& from, int channel) {
-    return jack_connect(client_, from.c_str(), jack_port_name(in_[channel])) == 0;
-  }
-  // Starts recording from the next cycle on.
-  void Arm() { armed_.store(true, std::memory_order_release); }
-  bool WaitFull(double seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (count_.load(std::memory_order_acquire) < left_.size()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-  }
-  size_t Count() const { return count_.load(std::memory_order_acquire); }
-  const std::vector<float>& Left() const { return left_; }
-  const std::vector<float>& Right() const { return right_; }
-
- private:
-  static int ProcessEntry(jack_nframes_t frames, void* self) {
-    static_cast<JackSinkRecorder*>(self)->Process(frames);
-    return 0;
-  }
-  // The port buffers come from the sink's client, which JACK runs before
-  // this one in its graph and hands over through the server's semaphores
-  // inside libjack, where ThreadSanitizer cannot see them: the reads of
-  // those buffers are left out of its checks (the recorder's own state is
-  // atomic).
-  __attribute__((no_sanitize("thread"))) void Process(jack_nframes_t frames) {
-    if (!armed_.load(std::memory_order_acquire)) return;
-    const auto* l = static_cast<const float*>(jack_port_get_buffer(in_[0], frames));
-    const auto* r = static_cast<const float*>(jack_port_get_buffer(in_[1], frames));
-    size_t at = count_.load(std::memory_order_relaxed);
-    for (jack_nframes_t i = 0; i < frames && at < left_.size(); ++i, ++at) {
-      left_[at] = l[i];
-      right_[at] = r[i];
-    }
-    count_.store(at, std::memory_order_release);
-  }
-
-  jack_client_t* client_ = nullptr;
-  jack_port_t* in_[2] = {nullptr, nullptr};
-  std::vector<float> left_, right_;
-  std::atomic<size_t> count_{0};
-  std::atomic<bool> armed_{false};
-};
 
 // A 16-bit stereo buffer of `frames` frames at the sink's rate, every
 // sample `value`.
@@ -165,7 +94,7 @@ TEST_F(JackSinkTest, TheChoiceStartsItAndTheMixReachesBothPorts) {
   ASSERT_FALSE(state.ports[0].empty());
   ASSERT_FALSE(state.ports[1].empty());
 
-  JackSinkRecorder recorder(kJackSinkTestRate);  // one second
+  jack_testing::JackAudioRecorder recorder(kJackSinkTestRate);  // one second
   ASSERT_TRUE(recorder.Open(name_));
   ASSERT_TRUE(recorder.Connect(state.ports[0], 0));
   ASSERT_TRUE(recorder.Connect(state.ports[1], 1));
@@ -246,9 +175,144 @@ TEST_F(JackSinkTest, AServerThatGoesAwayLeavesTheProgramSilentWithOneLine) {
   b->Release();
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("the JACK server went away; the program goes on silent"), std::string::npos) << err;
+  // One line of ours; libjack's own ("orvandel: jack: ..."), which it says
+  // once the MIDI backend is up in the same process, are not the sink's.
   size_t lines = 0;
-  for (char c : err) lines += c == '\n';
+  for (size_t at = 0; at < err.size();) {
+    size_t end = err.find('\n', at);
+    if (end == std::string::npos) end = err.size();
+    if (err.compare(at, 16, "orvandel: jack: ") != 0) ++lines;
+    at = end + 1;
+  }
   EXPECT_EQ(lines, 1u) << err;
+}
+
+// The left level a recorder of ours hears on the sink's ports over a tenth
+// of a second, once the sound began (0 when none did, -1 when it could not
+// record).
+float JackSinkHeardLevel(const std::string& server, const JackSink& sink, const char* recorderName) {
+  jack_testing::JackAudioRecorder recorder(kJackSinkTestRate / 10);
+  if (!recorder.Open(server, recorderName) || !recorder.Connect(sink.PortName(0), 0) ||
+      !recorder.Connect(sink.PortName(1), 1))
+    return -1.0f;
+  recorder.Arm();
+  if (!recorder.WaitFull(10)) return -1.0f;
+  recorder.Close();
+  for (float v : recorder.Left()) {
+    if (v != 0.0f) return v;
+  }
+  return 0.0f;
+}
+
+// The MIDI backend with one output ("MIDI Out 1") and the sink, both on
+// `server`, the backend first.
+void StartJackMidiAndSink(const std::string& server, std::unique_ptr<JackMidiPorts>* midi,
+                          std::unique_ptr<JackSink>* sink) {
+  JackMidiOptions options;
+  options.serverName = server;
+  options.ports = MidiPortNames{{}, {"MIDI Out 1"}};
+  std::string why;
+  *midi = OpenJackMidiBackend(options, &why);
+  ASSERT_NE(*midi, nullptr) << why;
+  *sink = std::make_unique<JackSink>(server, nullptr);
+  ASSERT_TRUE((*sink)->Start(&why)) << why;
+}
+
+// The MIDI backend and the sink on one server share the program's client:
+// the sink's ports are the MIDI backend's client's, the one process
+// callback serves both, and stopping either leaves the other working.
+TEST_F(JackSinkTest, TheMidiBackendAndTheSinkShareOneClientAndEitherStopsAlone) {
+  std::unique_ptr<JackMidiPorts> midi;
+  std::unique_ptr<JackSink> sink;
+  StartJackMidiAndSink(name_, &midi, &sink);
+  if (HasFatalFailure()) return;
+  std::string why;
+  const std::string client = midi->ClientName();
+  EXPECT_EQ(sink->PortName(0), client + ":out_left");
+  EXPECT_EQ(sink->PortName(1), client + ":out_right");
+
+  jack_testing::JackProbe notes;
+  ASSERT_TRUE(notes.Open(name_, "probe-notes", jack_testing::JackProbe::Direction::In));
+  ASSERT_TRUE(notes.Connect(midi->OutputPortName(0), notes.PortName()));
+  ASSERT_EQ(midi->OpenOutput(0), MMSYSERR_NOERROR);
+  auto sendNote = [&](BYTE key) {
+    const BYTE bytes[3] = {0x90, key, 100};
+    midi->SendShort(0, bytes, 3, ClockMicros());
+  };
+  // Both at once: a note and a sound.
+  IDirectSoundBuffer* b = JackSinkConstantBuffer(kJackSinkTestRate, 48000, 8192);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+  EXPECT_NEAR(JackSinkHeardLevel(name_, *sink, "orvandel-recorder-1"), 0.25f, 1e-3);
+  sendNote(60);
+  ASSERT_TRUE(notes.WaitFor(1, 5.0));
+  jack_testing::JackAudioRecorder look(16);
+  ASSERT_TRUE(look.Open(name_, "orvandel-look"));
+  EXPECT_FALSE(look.PortExists("orvandel-audio:out_left")) << "no client of the sink's own";
+
+  // The sink stops: its ports go, the MIDI backend's stay and carry notes.
+  sink->Stop();
+  EXPECT_FALSE(look.PortExists(client + ":out_left"));
+  EXPECT_TRUE(look.PortExists(midi->OutputPortName(0)));
+  sendNote(61);
+  ASSERT_TRUE(notes.WaitFor(2, 5.0));
+  EXPECT_EQ(notes.Received()[1].bytes, (std::vector<BYTE>{0x90, 61, 100}));
+
+  // Started again it joins the same client; then the MIDI backend goes and
+  // the sink plays on, on the client the backend opened.
+  ASSERT_TRUE(sink->Start(&why)) << why;
+  EXPECT_EQ(sink->PortName(0), client + ":out_left");
+  midi.reset();
+  EXPECT_FALSE(look.PortExists(client + ":MIDI Out 1"));
+  EXPECT_TRUE(look.PortExists(client + ":out_left"));
+  EXPECT_NEAR(JackSinkHeardLevel(name_, *sink, "orvandel-recorder-2"), 0.25f, 1e-3);
+  sink.reset();
+  EXPECT_FALSE(look.PortExists(client + ":out_left")) << "the last holder closed the client";
+  look.Close();
+  notes.Close();
+  b->Release();
+}
+
+// A shared client whose server goes away: the sink falls silent with its
+// line and never touches the dead client's ports, the MIDI backend brings
+// the client back when a server answers again, and the sink then stops and
+// starts again on it.
+TEST_F(JackSinkTest, ASharedClientsServerThatGoesAndComesBackLeavesTheSinkSilentUntilStartedAgain) {
+  std::unique_ptr<JackMidiPorts> midi;
+  std::unique_ptr<JackSink> sink;
+  StartJackMidiAndSink(name_, &midi, &sink);
+  if (HasFatalFailure()) return;
+  std::string why;
+  const std::string client = midi->ClientName();
+  testing::internal::CaptureStderr();
+  server_.Kill();
+  for (int i = 0; i < 500 && !(midi->ServerGone() && sink->ServerGone()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(midi->ServerGone());
+  ASSERT_TRUE(sink->ServerGone());
+  EXPECT_EQ(sink->PortName(0), "") << "the dead client's ports are not asked";
+  midi->Service();  // closes the dead client while no server answers
+  ASSERT_TRUE(server_.Start(name_, kJackSinkTestPeriod, kJackSinkTestRate, false, &why, true)) << why;
+  for (int i = 0; i < 500 && midi->ServerGone(); ++i) {
+    midi->Service();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_FALSE(midi->ServerGone()) << "the MIDI backend never came back";
+  EXPECT_EQ(midi->ClientName(), client);
+  EXPECT_TRUE(sink->ServerGone()) << "the sink stays silent";
+  EXPECT_EQ(sink->PortName(0), "");
+  sink->Stop();
+  ASSERT_TRUE(sink->Start(&why)) << why;
+  EXPECT_EQ(sink->PortName(0), client + ":out_left") << "on the client the MIDI backend brought back";
+  IDirectSoundBuffer* b = JackSinkConstantBuffer(kJackSinkTestRate, 48000, 8192);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+  EXPECT_NEAR(JackSinkHeardLevel(name_, *sink, "orvandel-recorder"), 0.25f, 1e-3);
+  sink.reset();
+  midi.reset();
+  b->Release();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("the JACK server went away; the program goes on silent"), std::string::npos) << err;
 }
 
 #endif

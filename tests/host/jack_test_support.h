@@ -2,7 +2,8 @@
 // test's own (`jackd -d dummy` under a server name of its own, started,
 // waited for and stopped by its process id) and a small JACK client of ours
 // with one MIDI port, recording what it receives or sending what it is
-// given, with times on the host clock.
+// given, with times on the host clock; and one with two audio inputs
+// recording what reaches them.
 #pragma once
 
 #if defined(ORVANDEL_HAVE_JACK)
@@ -362,6 +363,80 @@ class JackProbe {
   std::atomic<bool> serverGone_{false};
   std::vector<int64_t> wakeDelays_;  // written by the process callback below wakeCount_
   std::atomic<size_t> wakeCount_{0};
+};
+
+// A JACK client of ours with two audio inputs that records the first
+// frames arriving there (preallocated: its process callback only copies).
+class JackAudioRecorder {
+ public:
+  explicit JackAudioRecorder(size_t frames) : left_(frames), right_(frames) {}
+  JackAudioRecorder(const JackAudioRecorder&) = delete;
+  JackAudioRecorder& operator=(const JackAudioRecorder&) = delete;
+  ~JackAudioRecorder() { Close(); }
+
+  bool Open(const std::string& server, const char* name = "orvandel-recorder") {
+    jack_status_t status{};
+    client_ = jack_client_open(name, static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                               &status, server.c_str());
+    if (!client_) return false;
+    in_[0] = jack_port_register(client_, "in_left", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    in_[1] = jack_port_register(client_, "in_right", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    if (!in_[0] || !in_[1]) return false;
+    jack_set_process_callback(client_, &JackAudioRecorder::ProcessEntry, this);
+    return jack_activate(client_) == 0;
+  }
+  void Close() {
+    if (!client_) return;
+    jack_deactivate(client_);
+    jack_client_close(client_);
+    client_ = nullptr;
+  }
+  bool Connect(const std::string& from, int channel) {
+    return jack_connect(client_, from.c_str(), jack_port_name(in_[channel])) == 0;
+  }
+  // Whether a port of that full name exists on the server.
+  bool PortExists(const std::string& name) const { return jack_port_by_name(client_, name.c_str()) != nullptr; }
+  // Starts recording from the next cycle on.
+  void Arm() { armed_.store(true, std::memory_order_release); }
+  bool WaitFull(double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (count_.load(std::memory_order_acquire) < left_.size()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+  size_t Count() const { return count_.load(std::memory_order_acquire); }
+  const std::vector<float>& Left() const { return left_; }
+  const std::vector<float>& Right() const { return right_; }
+
+ private:
+  static int ProcessEntry(jack_nframes_t frames, void* self) {
+    static_cast<JackAudioRecorder*>(self)->Process(frames);
+    return 0;
+  }
+  // The port buffers come from the sink's client, which JACK runs before
+  // this one in its graph and hands over through the server's semaphores
+  // inside libjack, where ThreadSanitizer cannot see them: the reads of
+  // those buffers are left out of its checks (the recorder's own state is
+  // atomic).
+  __attribute__((no_sanitize("thread"))) void Process(jack_nframes_t frames) {
+    if (!armed_.load(std::memory_order_acquire)) return;
+    const auto* l = static_cast<const float*>(jack_port_get_buffer(in_[0], frames));
+    const auto* r = static_cast<const float*>(jack_port_get_buffer(in_[1], frames));
+    size_t at = count_.load(std::memory_order_relaxed);
+    for (jack_nframes_t i = 0; i < frames && at < left_.size(); ++i, ++at) {
+      left_[at] = l[i];
+      right_[at] = r[i];
+    }
+    count_.store(at, std::memory_order_release);
+  }
+
+  jack_client_t* client_ = nullptr;
+  jack_port_t* in_[2] = {nullptr, nullptr};
+  std::vector<float> left_, right_;
+  std::atomic<size_t> count_{0};
+  std::atomic<bool> armed_{false};
 };
 
 }  // namespace host::jack_testing

@@ -31,6 +31,44 @@ class SyncTest : public ::testing::Test {
 // fault would show; never a condition for passing.
 void LetOthersRun() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
 
+// Whether an event's taker has settled: a thread that took it and runs on
+// has not, until it blocks again or ends; the asking thread itself, which
+// took it last, has (it cannot wait for itself), also once it is known as
+// a thread that blocks.
+TEST_F(SyncTest, AnEventIsSettledOnceItsTakerBlocksOrEndsOrIsTheAskingThread) {
+  HANDLE e = Event(false, false);
+  // This thread becomes one that blocks: an INFINITE wait another ends.
+  std::thread waker([&] {
+    LetOthersRun();
+    SetEvent(e);
+  });
+  ASSERT_EQ(WaitForSingleObject(e, INFINITE), WAIT_OBJECT_0);
+  waker.join();
+  SetEvent(e);
+  ASSERT_EQ(WaitForSingleObject(e, 0), WAIT_OBJECT_0);
+  EXPECT_TRUE(IsEventSettled(e)) << "taken last by the asking thread";
+
+  std::atomic<bool> took{false}, release{false};
+  HANDLE gate = Event(false, false);
+  std::thread taker([&] {
+    std::thread opener([&] {
+      LetOthersRun();
+      SetEvent(gate);
+    });
+    WaitForSingleObject(gate, INFINITE);  // known as a thread that blocks
+    opener.join();
+    WaitForSingleObject(e, 0);
+    took.store(true);
+    while (!release.load()) std::this_thread::yield();
+  });
+  SetEvent(e);
+  while (!took.load()) std::this_thread::yield();
+  EXPECT_FALSE(IsEventSettled(e)) << "its taker runs on";
+  release.store(true);
+  taker.join();
+  EXPECT_TRUE(IsEventSettled(e)) << "its taker ended";
+}
+
 TEST_F(SyncTest, AutoResetEventReleasesOneWaitAndResets) {
   HANDLE e = Event(false, true);
   EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_OBJECT_0);

@@ -158,7 +158,39 @@ TEST_F(StreamBufferTest, ALockOfMoreFramesThanTheBufferLocksItAllAndSaysSo) {
   frames = 100;
   EXPECT_TRUE(lost.Lock(&frames));
   EXPECT_TRUE(lost.Complete());
+  // Lost again through one restore: the one retry fails too and the lock
+  // fails; the next one restores it.
+  raw->LoseForTesting(1);
+  frames = 100;
+  EXPECT_FALSE(lost.Lock(&frames));
+  EXPECT_TRUE(lost.Lock(&frames));
+  EXPECT_TRUE(lost.Complete());
   raw->Release();
+}
+
+TEST_F(StreamBufferTest, AFillWhoseLockFailsAfterItsRetryIsSkippedAndTheNextOneFills) {
+  host::WAVEFORMATEX f = Format(1, 48000, 16);
+  ZqBuffer b(sound_, Describe(&f, 9600));  // 100 ms
+  StreamFillLog log;
+  log.buffer = &b;
+  b.SetFillCallback(&StreamLoggingFill, &log);
+  ASSERT_TRUE(b.Start(true));
+  host::AdvanceVirtualClock(0);
+  ASSERT_EQ(log.fills.size(), 1u);
+  // The buffer is lost through one restore before the first half is
+  // played: that half's fill is skipped (the callback is not called); at
+  // the next notification that finds the half free again (the half after
+  // the next wrap, the end's finding it playing) the lock restores it and
+  // fills.
+  b.SoundBuffer()->LoseForTesting(1);
+  host::AdvanceVirtualClock(60'000);
+  EXPECT_EQ(log.fills.size(), 1u) << "the fill at the half was skipped";
+  host::AdvanceVirtualClock(50'000);
+  EXPECT_EQ(log.fills.size(), 1u) << "the end finds the unfilled half playing";
+  host::AdvanceVirtualClock(50'000);
+  ASSERT_EQ(log.fills.size(), 2u);
+  EXPECT_EQ(log.fills[1].second, 2400);
+  EXPECT_TRUE(b.Stop());
 }
 
 TEST_F(StreamBufferTest, AStartFillsTheWholeBufferThenEachNotificationOneHalfInTurn) {

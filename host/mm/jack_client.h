@@ -1,0 +1,127 @@
+// The program's JACK client, shared by the JACK MIDI backend
+// (host/mm/jack_midi.h) and the JACK sink (host/dsound/jack_sink.h) when
+// both run on the same server: whichever starts first opens and activates
+// it under its name, the other registers its ports on it too.  Each is a
+// part of the client: the client's process callback runs every attached
+// part's Process in turn, and the server's other callbacks reach every part
+// too.  A part that stops detaches (and unregisters its ports); the others
+// go on.  The client closes with its last holder.
+//
+// A server that goes away leaves the client dead: its parts hear it
+// (ServerWent) and make no JACK call on what they had of it.  Reopen (the
+// user-interface thread) closes the dead client and opens another under the
+// same name; the parts still attached stay attached, and a part that wants
+// its ports back registers them again (the MIDI backend does; the sink stays
+// silent).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace host {
+
+class JackClientPart {
+ public:
+  virtual ~JackClientPart() = default;
+  // JACK's process thread: real time, no allocation, no locks.
+  virtual void Process(uint32_t frames) = 0;
+  // JACK threads; no JACK calls that wait for the server.
+  virtual void Xrun() {}
+  virtual void BufferSizeChanged(uint32_t frames) { (void)frames; }
+  // The server went away (a JACK thread; no JACK calls at all).
+  virtual void ServerWent() {}
+  // JACK's notification thread: a connection of any ports made or broken,
+  // a port of any client registered.
+  virtual void PortConnected(uint32_t a, uint32_t b, bool connected) {
+    (void)a;
+    (void)b;
+    (void)connected;
+  }
+  virtual void PortRegistered() {}
+};
+
+// Opens a client of our own under `name` on `server` (empty: the default)
+// without starting a server; libjack's messages while it opens go nowhere
+// (what fails is the caller's reason).  `status` receives JACK's status
+// bits.  Null (a jack_client_t otherwise) when no server answers.
+void* OpenJackClientQuietly(const std::string& name, const std::string& server, uint32_t* status);
+// Closes one, quietly when its server went away.
+void CloseJackClient(void* client, bool serverGone);
+// The reason given for a server that does not answer.
+std::string NoJackServerReason(const std::string& server, uint32_t status);
+// From now on libjack's messages go to standard error (the MIDI backend
+// lets them once it is up; the sink alone says only its own line).
+void LetJackSpeak();
+
+class SharedJackClient {
+ public:
+  // At most this many parts at once (the MIDI backend and the sink).
+  static constexpr int kMaxParts = 4;
+
+  // The program's client on `server` (empty: $JACK_DEFAULT_SERVER, else the
+  // default one): the one a part already holds there while its server
+  // answers, else a new one opened under `name` and activated (a server is
+  // never started).  Null, with the reason in `why`, when none answers.
+  // User-interface thread.
+  static std::shared_ptr<SharedJackClient> Open(const std::string& name, const std::string& server, std::string* why);
+  // Whether JACK is built in.
+  static bool BuiltIn();
+
+  ~SharedJackClient();
+  SharedJackClient(const SharedJackClient&) = delete;
+  SharedJackClient& operator=(const SharedJackClient&) = delete;
+
+  // The jack_client_t (null while Reopen finds no server).
+  void* Client() const { return client_.load(std::memory_order_acquire); }
+  // The name the server gave the client.
+  std::string Name() const;
+  bool Gone() const { return gone_.load(std::memory_order_acquire); }
+  // Counts the clients opened: what a part had of an earlier one is gone.
+  uint64_t Generation() const { return generation_.load(std::memory_order_acquire); }
+
+  // The callbacks reach the part from now on (its ports registered first).
+  // False when kMaxParts are attached.
+  bool Attach(JackClientPart* part);
+  // The callbacks reach the part no more when this returns (it waits for
+  // one that runs).  Never from a JACK thread.
+  void Detach(JackClientPart* part);
+
+  // After the server went away: closes the dead client and opens another
+  // under the same name on the same server; false (with the reason) while
+  // none answers.  Nothing happens while the server answers.
+  // User-interface thread.
+  bool Reopen(std::string* why);
+
+  // The JACK entries (public for them only).
+  void DispatchProcess(uint32_t frames);
+  void DispatchXrun();
+  void DispatchBufferSize(uint32_t frames);
+  void DispatchShutdown();
+  void DispatchPortConnect(uint32_t a, uint32_t b, bool connected);
+  void DispatchPortRegistration();
+
+ private:
+  SharedJackClient(std::string server, std::string key);
+  bool OpenClient(const std::string& name, std::string* why);
+  void CloseDeadClient();
+
+  // Calls `call` for every attached part, counted in busy_ so that Detach
+  // can wait for it.
+  template <typename Call>
+  void ForEachPart(Call call);
+
+  std::string server_;
+  std::string key_;  // the server's name as the registry knows it
+  mutable std::mutex reopenMutex_;  // held while a client is opened or reopened
+  std::string name_;                // under reopenMutex_
+  std::atomic<void*> client_{nullptr};
+  std::atomic<bool> gone_{false};
+  std::atomic<uint64_t> generation_{0};
+  std::atomic<JackClientPart*> parts_[kMaxParts] = {};
+  std::atomic<int> busy_{0};
+};
+
+}  // namespace host
