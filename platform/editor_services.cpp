@@ -11,6 +11,7 @@
 #include "engine/windows/transport_form.h"
 #include "engine/windows/transport_window.h"
 #include "host/user/paint.h"
+#include "media/windows/wave_player_window.h"
 #include "platform/document_order.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
@@ -95,6 +96,7 @@ void InstallEditorContent(WindowRecord* record, uint16_t type) {
   if (type == WT_TRANSPORT) InstallTransportWindow(record);
   if (type == WT_SMALL) InstallFormTransportWindow(record);
   if (type == WT_MIXER) InstallTrackMixerWindow(record);
+  if (type == WT_WAVEPLAYER) InstallWavePlayerWindow(record);
 }
 void SwapArrangeViewGeometry(EditorWindowPtr) {}
 void VideoWindowClosed(EditorWindowPtr) {}
