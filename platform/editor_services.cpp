@@ -11,6 +11,7 @@
 #include "engine/windows/transport_form.h"
 #include "engine/windows/transport_window.h"
 #include "host/user/paint.h"
+#include "media/movie_player.h"
 #include "media/windows/wave_player_window.h"
 #include "platform/document_order.h"
 #include "platform/editor_windows.h"
@@ -99,7 +100,7 @@ void InstallEditorContent(WindowRecord* record, uint16_t type) {
   if (type == WT_WAVEPLAYER) InstallWavePlayerWindow(record);
 }
 void SwapArrangeViewGeometry(EditorWindowPtr) {}
-void VideoWindowClosed(EditorWindowPtr) {}
+void VideoWindowClosed(EditorWindowPtr window) { CloseVideoOfWindow(window); }
 void OpenEngineMidiMixer() { OpenMidiMixer(); }
 bool IsArrangeClosingPanel(const void*) { return false; }
 

@@ -172,7 +172,7 @@ HRESULT FilterGraph::put_Owner(HWND owner) {
   if (!child_) return E_FAIL;
   if (!link_) link_ = Objects().Add(std::make_shared<VideoWindowLink>(VideoWindowLink{this}));
   SetWindowLongA(child_, GWL_USERDATA, static_cast<LONG>(link_));
-  if (state_ == FilterState::kRunning) StartTimer();
+  StartTimer();
   return S_OK;
 }
 
@@ -202,35 +202,43 @@ HRESULT FilterGraph::put_Caption(const std::string& caption) {
 // ---- media control -----------------------------------------------------------------
 
 int64_t FilterGraph::PositionMicros() const {
+  std::lock_guard lock(clockLock_);
   if (state_ != FilterState::kRunning) return positionMicros_;
   const int64_t at = positionMicros_ + (ClockMicros() - runStartMicros_);
   return source_ ? std::min(at, source_->DurationMicros()) : at;
 }
 
-HRESULT FilterGraph::Run() {
+HRESULT FilterGraph::Run(int64_t startMicros) {
   if (!source_) return E_UNEXPECTED;
+  std::lock_guard lock(clockLock_);
   if (state_ == FilterState::kRunning) return S_OK;
-  runStartMicros_ = ClockMicros();
+  runStartMicros_ = startMicros >= 0 ? std::min(startMicros, ClockMicros()) : ClockMicros();
   state_ = FilterState::kRunning;
-  StartTimer();
   return S_OK;
+}
+
+void FilterGraph::Hold(FilterState state) {
+  const int64_t at = PositionMicros();
+  std::lock_guard lock(clockLock_);
+  positionMicros_ = at;
+  state_ = state;
 }
 
 HRESULT FilterGraph::Pause() {
   if (!source_) return E_UNEXPECTED;
-  positionMicros_ = PositionMicros();
-  state_ = FilterState::kPaused;
-  StopTimer();
-  if (child_) InvalidateRect(child_, nullptr, FALSE);
+  Hold(FilterState::kPaused);
   return S_OK;
 }
 
 HRESULT FilterGraph::Stop() {
   if (!source_) return E_UNEXPECTED;
-  positionMicros_ = PositionMicros();
-  state_ = FilterState::kStopped;
-  StopTimer();
+  Hold(FilterState::kStopped);
   return S_OK;
+}
+
+FilterState FilterGraph::State() const {
+  std::lock_guard lock(clockLock_);
+  return state_;
 }
 
 void FilterGraph::StartTimer() {
@@ -268,8 +276,11 @@ HRESULT FilterGraph::SetPositions(int64_t* current, int currentFlags, int64_t*, 
   if ((currentFlags & 3) != AM_SEEKING_AbsolutePositioning) return S_OK;
   if (!current) return E_POINTER;
   const int64_t at = std::clamp<int64_t>(*current / 10, 0, source_->DurationMicros());
-  positionMicros_ = at;
-  runStartMicros_ = ClockMicros();
+  {
+    std::lock_guard lock(clockLock_);
+    positionMicros_ = at;
+    runStartMicros_ = ClockMicros();
+  }
   if (child_) InvalidateRect(child_, nullptr, FALSE);
   return S_OK;
 }
@@ -303,7 +314,7 @@ void FilterGraph::PaintVideo() {
 }
 
 void FilterGraph::VideoTimer() {
-  if (child_ && state_ == FilterState::kRunning) InvalidateRect(child_, nullptr, FALSE);
+  if (child_ && State() == FilterState::kRunning) InvalidateRect(child_, nullptr, FALSE);
 }
 
 }  // namespace host

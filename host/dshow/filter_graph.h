@@ -9,12 +9,15 @@
 // it makes no graph (CoCreateFilterGraph answers REGDB_E_CLASSNOTREG).
 // The position follows the host clock while running (virtual in tests),
 // and the video window is a child window of its owner that paints the
-// frame of the current position, scaled to its size; while running a
-// timer repaints it at the movie's frame rate.  User-interface thread.
+// frame of the current position, scaled to its size; a timer at the
+// movie's frame rate repaints it while running.  User-interface thread,
+// except Run, Pause, Stop, State and the position calls, which another
+// thread may make (the player's late start).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -103,10 +106,12 @@ class FilterGraph {
   HWND VideoWindow() const { return child_; }
 
   // ---- media control
-  HRESULT Run();
+  // Running from the position held, counted from the host clock now or
+  // from `startMicros` (a start that was due then).
+  HRESULT Run(int64_t startMicros = -1);
   HRESULT Pause();
   HRESULT Stop();
-  FilterState State() const { return state_; }
+  FilterState State() const;
 
   // ---- media seeking, in 100 ns units
   HRESULT SetTimeFormat(int format);
@@ -132,8 +137,11 @@ class FilterGraph {
   int64_t PositionMicros() const;
   void StartTimer();
   void StopTimer();
+  void Hold(FilterState state);
 
   std::unique_ptr<MovieSource> source_;
+  // Guards the state and the clock fields below.
+  mutable std::mutex clockLock_;
   std::vector<std::unique_ptr<BaseFilter>> filters_;
   FilterState state_ = FilterState::kStopped;
   int64_t positionMicros_ = 0;  // while not running; at the run's start when running
