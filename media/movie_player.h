@@ -122,6 +122,8 @@ void SetMovieOpen(bool open);
 struct VideoWindowState {
   VideoPlayer* player = nullptr;
   int32_t smpteStart = 0;
+  bool closing = false;  // its close is queued: no movie could be opened
+  int32_t positionAtStart = 0;  // the movie position its last start reached
   ~VideoWindowState();
 };
 // For a window of type WT_VIDEO: its player closed and the flag cleared;

@@ -1,0 +1,86 @@
+// The video window (window type WT_VIDEO): it opens the song's movie on
+// its first drawing (asking for a file when none is stored), shows it in
+// the movie player's child window and keeps it with the song: Play runs
+// it, Stop pauses it, a locate or a drift of more than 200 ms moves it to
+// the song time minus the movie's SMPTE start.  The movie's file, SMPTE
+// start and sound switch are the song's `VideoSettings`.
+//
+// User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/mem/address_space.h"
+#include "host/mem/bytes.h"
+
+namespace orvandel {
+
+struct WindowRecord;
+struct VideoWindowState;
+
+// The song's video settings: item 92 of its GlobalObjectList, 308 bytes.
+inline constexpr int32_t kVideoSettingsItem = 92;
+inline constexpr int32_t kVideoSettingsBytes = 308;
+inline constexpr uint32_t kVideoPathBytes = 260;
+inline constexpr char kMovieFilesFilter[] = "Movie Files (*.AVI;*.MOV;*.MP4;*.MPG)\0*.avi;*.mov;*.mp4;*.mpg\0";
+inline constexpr char kMoviePathTooLongAlert[] = "[1][The path of this movie is too long:|&][Cancel]";
+
+class VideoSettingsRef {
+ public:
+  explicit VideoSettingsRef(host::Addr32 item) : a_(item) {}
+  explicit operator bool() const { return a_ != 0; }
+  host::Addr32 Address() const { return a_; }
+  // The path: the bytes up to the zero the field holds.
+  std::string Path() const;
+  // False (nothing written) when the path and its zero do not fit.
+  bool SetPath(const std::string& path) const;
+  int32_t SmpteStart() const { return host::LoadS32(a_, kSmpteStart); }
+  void SetSmpteStart(int32_t v) const { host::Store32(a_, kSmpteStart, static_cast<uint32_t>(v)); }
+  bool AudioEnabled() const { return (host::Load8(a_, kAudio) & 1) != 0; }
+  void SetAudioEnabled(bool on) const {
+    host::Store8(a_, kAudio, static_cast<uint8_t>((host::Load8(a_, kAudio) & ~1) | (on ? 1 : 0)));
+  }
+  // A path field without a zero gets one in its last byte.
+  void TerminatePath() const;
+
+ private:
+  static constexpr uint32_t kPath = 2;         // 260 bytes, zero-terminated
+  static constexpr uint32_t kSmpteStart = 262;  // i32 FrameTime; 0: not set
+  static constexpr uint32_t kAudio = 306;      // bit 0: the movie's sound is heard
+  host::Addr32 a_;
+};
+
+// The settings of the current song, made (or grown to 308 bytes) when
+// missing or short; 0 without a song or room.
+VideoSettingsRef GetVideoSettings();
+
+// The Options entries "Video Player..." (0) and "Video Player as Float..."
+// (1); with 0x100 answers whether a song is open.  Empties the stored path
+// (so that a movie is chosen), closes an open video window and opens one
+// (floating for 1).
+int VideoCommand(int flags);
+// Key command 539: the video window on the stored movie, without asking
+// when one is stored.
+int OpenMovieAgain();
+
+// Opens the window's movie: returns 1 with a player, 0 when none could be
+// opened (the error shown, the path emptied) or the dialog was cancelled,
+// -1 for a nested call.  Flag 1 always asks for the file.
+int OpenVideoForWindow(WindowRecord* record, VideoSettingsRef settings, int flags);
+// The window's content: see the header comment.  `update` is the update
+// pass (the change notices in the dispatch buffer are read).
+void VideoWindowContent(WindowRecord* record, bool update);
+// Play state and position follow the song.
+void SyncVideoPlayState(WindowRecord* record);
+void SyncVideoPosition(WindowRecord* record, int mode);
+// The movie time (ms) the song position gives.
+int32_t VideoTargetMs(WindowRecord* record);
+
+// Gives a window of type WT_VIDEO its routines and state.
+void InstallVideoWindow(WindowRecord* record);
+// The open video window of the active document (null: none) and its state.
+WindowRecord* VideoWindow();
+VideoWindowState* VideoStateOf(WindowRecord* record);
+
+}  // namespace orvandel
