@@ -1,17 +1,22 @@
 #include "media/windows/video_window.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "engine/engine_clock.h"
 #include "engine/tempo_map.h"
 #include "forms/change_queue.h"
+#include "forms/form_tree.h"
+#include "host/kernel/clock.h"
 #include "host/kernel/files.h"
 #include "host/user/common_dialogs.h"
 #include "host/user/paint.h"
 #include "media/movie_player.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
+#include "platform/menu_items.h"
+#include "platform/mouse_input.h"
 #include "platform/window_manager.h"
 #include "platform/window_native_state.h"
 #include "platform/window_types.h"
@@ -58,6 +63,29 @@ bool Scrubbing() { return PositionLimit() != kDefaultPositionLimit; }
 int32_t VideoDrawSlot(int32_t, int32_t, int32_t) {
   VideoWindowContent(CurrentWindowRecord(), false);
   return 0;
+}
+
+int32_t VideoMouseSlot(int32_t, int32_t, int32_t) {
+  VideoWindowClick(Input().mouseX, Input().mouseY);
+  return 0;
+}
+
+constexpr uint16_t kVideoPopupItem = 0x4400 | kKindMenuEntry;
+struct VideoPopup {
+  std::array<MenuCommandItem, 5> items{
+      MenuCommandItem{SpecItem{kVideoPopupItem}, VideoZoomCommand, Text(" 0.5 Size"), 0},
+      MenuCommandItem{SpecItem{kVideoPopupItem}, VideoZoomCommand, Text(" Original Size"), 1},
+      MenuCommandItem{SpecItem{kVideoPopupItem}, VideoZoomCommand, Text(" 2x Size"), 2},
+      MenuCommandItem{SpecItem{kVideoPopupItem}, nullptr, Text("-"), 0},
+      MenuCommandItem{SpecItem{kVideoPopupItem}, VideoZoomCommand, Text(" Center"), 9},
+  };
+  std::array<SpecItem*, 5> run{items[0].spec(), items[1].spec(), items[2].spec(), items[3].spec(), items[4].spec()};
+  ButtonItem tree{SpecItem{kKindButton}, ItemRun(run), Text("Video"), 0};
+};
+// Never destroyed: a pending popup may name it at exit.
+VideoPopup& Popup() {
+  static auto* popup = new VideoPopup();
+  return *popup;
 }
 
 int32_t VideoUpdateSlot(int32_t, int32_t, int32_t) {
@@ -134,10 +162,37 @@ WindowRecord* VideoWindow() {
   return nullptr;
 }
 
+SpecItem* VideoPopupTree() { return Popup().tree.spec(); }
+
+void VideoWindowClick(int x, int y) {
+  const uint32_t start = host::timeGetTime();
+  while (MouseButtons() != 0) {
+    if (host::timeGetTime() - start > 250) {
+      PopupMenuAt(VideoPopupTree(), x - 24, y - 24, nullptr);
+      return;
+    }
+  }
+}
+
+int VideoZoomCommand(int arg) {
+  if (arg & 0x300) return 1;
+  WindowRecord* record = VideoWindow();
+  VideoWindowState* state = VideoStateOf(record);
+  if (!state || !state->player) return 0;
+  switch (arg & kMenuValueMask) {
+    case 0: SetVideoZoom(state->player, 0.5); break;
+    case 1: SetVideoZoom(state->player, 1.0); break;
+    case 2: SetVideoZoom(state->player, 2.0); break;
+    default: break;  // " Center": nothing
+  }
+  return 0;
+}
+
 void InstallVideoWindow(WindowRecord* record) {
   if (!IsLiveWindowRecord(record)) return;
   record->native.Part<VideoWindowState>();
   record->slots[kSlotDraw] = VideoDrawSlot;
+  record->slots[kSlotMouseDown] = VideoMouseSlot;
   record->slots[kSlotUpdate] = VideoUpdateSlot;
 }
 

@@ -18,6 +18,7 @@ namespace orvandel {
 
 struct WindowRecord;
 struct VideoWindowState;
+struct SpecItem;
 
 // The song's video settings: item 92 of its GlobalObjectList, 308 bytes.
 inline constexpr int32_t kVideoSettingsItem = 92;
@@ -76,6 +77,15 @@ void SyncVideoPlayState(WindowRecord* record);
 void SyncVideoPosition(WindowRecord* record, int mode);
 // The movie time (ms) the song position gives.
 int32_t VideoTargetMs(WindowRecord* record);
+
+// A press in the video window held longer than 250 ms: the popup at the
+// mouse, 24 pixels up and left, with " 0.5 Size", " Original Size",
+// " 2x Size", a separator and " Center".
+void VideoWindowClick(int x, int y);
+SpecItem* VideoPopupTree();
+// The popup's entries: 0, 1, 2 set the zoom to 0.5, 1.0 and 2.0 (the
+// window sized on the movie's native size); " Center" (9) changes nothing.
+int VideoZoomCommand(int arg);
 
 // Gives a window of type WT_VIDEO its routines and state.
 void InstallVideoWindow(WindowRecord* record);

@@ -19,6 +19,8 @@
 #include "host/kernel/clock.h"
 #include "media/movie_player.h"
 #include "media/windows/video_window.h"
+#include "forms/form_tree.h"
+#include "host/user/window_calls.h"
 #include "platform/deferred_calls.h"
 #include "platform/window_types.h"
 #include "song/list_item.h"
@@ -157,6 +159,29 @@ TEST_F(VideoWindowTest, APlayBeforeTheSmpteStartRunsTheMovieLate) {
   EXPECT_EQ(Shown(r), 10);  // 400 ms after the start
   SongHeaderRef(song).SetPlaying(0);
   SyncVideoPlayState(r);
+}
+
+TEST_F(VideoWindowTest, ThePopupZoomsTheWindowOnTheNativeSize) {
+  WindowRecord* r = OpenStored(Path("film.avi"));
+  ASSERT_NE(r, nullptr);
+  auto* tree = As<ButtonItem>(VideoPopupTree());
+  ASSERT_EQ(tree->menu.size(), 5u);
+  const char* labels[] = {" 0.5 Size", " Original Size", " 2x Size", "-", " Center"};
+  for (size_t i = 0; i < 5; ++i) EXPECT_STREQ(As<MenuCommandItem>(tree->menu[i])->label.c_str(), labels[i]);
+  struct Case {
+    int arg, width, height;
+  };
+  // " Center" changes nothing: the size of the entry before it stays.
+  const Case cases[] = {{2, 320, 240}, {0, 80, 60}, {1, 160, 120}, {2, 320, 240}, {9, 320, 240}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    auto* item = As<MenuCommandItem>(tree->menu[c.arg == 9 ? 4 : static_cast<size_t>(c.arg)]);
+    item->command(item->value);
+    host::RECT w{};
+    host::GetWindowRect(r->window, &w);
+    EXPECT_EQ(w.right - w.left, c.width);
+    EXPECT_EQ(w.bottom - w.top, c.height);
+  }
 }
 
 TEST_F(VideoWindowTest, AMovieThatCannotOpenShowsItsErrorAndTheWindowCloses) {
