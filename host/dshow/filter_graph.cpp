@@ -167,7 +167,7 @@ HRESULT FilterGraph::put_Owner(HWND owner) {
     width_ = source_->Width();
     height_ = source_->Height();
   }
-  child_ = CreateWindowExA(0, kVideoClass, caption_.c_str(), WS_CHILD | WS_CLIPSIBLINGS | (shown_ ? WS_VISIBLE : 0),
+  child_ = CreateWindowExA(0, kVideoClass, kVideoWindowTitle, WS_CHILD | WS_CLIPSIBLINGS | (shown_ ? WS_VISIBLE : 0),
                            left_, top_, width_, height_, owner, 0, 0, 0);
   if (!child_) return E_FAIL;
   if (!link_) link_ = Objects().Add(std::make_shared<VideoWindowLink>(VideoWindowLink{this}));

@@ -46,6 +46,10 @@ enum class FilterState { kStopped = 0, kPaused = 1, kRunning = 2 };
 
 enum PIN_DIRECTION { PINDIR_INPUT = 0, PINDIR_OUTPUT = 1 };
 
+// The title of the child window that shows the picture (never drawn: it
+// names the window for the automation).
+inline constexpr char kVideoWindowTitle[] = "Movie Picture";
+
 class FilterGraph;
 
 // A pin: its direction, the major type of its connection ("vids",
