@@ -303,12 +303,18 @@ void FilterGraph::PaintVideo() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(child_, &ps);
   if (dc && CurrentFrame(&frame_)) {
-    BITMAPINFO info{};
-    info.bmiHeader.biWidth = frame_.width;
-    info.bmiHeader.biHeight = -frame_.height;
-    info.bmiHeader.biBitCount = 32;
+    // The header with room behind it for the colour table the DIB calls
+    // may read (none for 32-bit rows).
+    struct {
+      BITMAPINFOHEADER header;
+      RGBQUAD colours[256];
+    } info{};
+    info.header.biWidth = frame_.width;
+    info.header.biHeight = -frame_.height;
+    info.header.biBitCount = 32;
     SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(frame_.width), static_cast<DWORD>(frame_.height), 0, 0, 0,
-                      static_cast<UINT>(frame_.height), frame_.pixels.data(), &info, DIB_RGB_COLORS);
+                      static_cast<UINT>(frame_.height), frame_.pixels.data(), reinterpret_cast<const BITMAPINFO*>(&info),
+                      DIB_RGB_COLORS);
   }
   EndPaint(child_, &ps);
 }
