@@ -9,8 +9,6 @@
 #include "forms/change_queue.h"
 #include "forms/form_tree.h"
 #include "host/kernel/clock.h"
-#include "host/kernel/files.h"
-#include "host/user/common_dialogs.h"
 #include "host/user/paint.h"
 #include "media/movie_player.h"
 #include "platform/alerts.h"
@@ -20,6 +18,7 @@
 #include "platform/window_manager.h"
 #include "platform/window_native_state.h"
 #include "platform/window_types.h"
+#include "song/document_commands.h"
 #include "song/documents.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
@@ -40,18 +39,7 @@ bool& OpeningVideo() {
 }
 
 // The chosen movie (1), a cancel (0).
-int ChooseMovieFile(std::string* path) {
-  char file[host::MAX_PATH + 1] = {};
-  host::OPENFILENAMEA request;
-  request.lpstrFilter = kMovieFilesFilter;
-  request.nFilterIndex = 1;
-  request.lpstrFile = file;
-  request.nMaxFile = host::MAX_PATH;
-  request.Flags = host::OFN_FILEMUSTEXIST | host::OFN_PATHMUSTEXIST | host::OFN_HIDEREADONLY | host::OFN_NOCHANGEDIR;
-  if (!host::GetOpenFileNameA(&request)) return 0;
-  *path = file;
-  return 1;
-}
+int ChooseMovieFile(std::string* path) { return OpenFileDialog(path, nullptr, kMovieFilesFilter); }
 
 bool SongPlays() {
   SongPtr song = PlayingSong();
@@ -154,13 +142,7 @@ VideoWindowState* VideoStateOf(WindowRecord* record) {
   return record->native.Find<VideoWindowState>();
 }
 
-WindowRecord* VideoWindow() {
-  for (WindowRecord* r : LiveWindowRecords()) {
-    EditorWindowPtr w = FindEditorWindow(r);
-    if (w && EditorWindowRef(w).Type() == WT_VIDEO && r->document == ActiveDocument()) return r;
-  }
-  return nullptr;
-}
+WindowRecord* VideoWindow() { return FindWindowOfType(WT_VIDEO, 0, 0); }
 
 SpecItem* VideoPopupTree() { return Popup().tree.spec(); }
 

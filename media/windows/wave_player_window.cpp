@@ -12,7 +12,6 @@
 #include "forms/piano_keyboard.h"
 #include "forms/text_edit_box.h"
 #include "forms/walk_clip.h"
-#include "host/kernel/files.h"
 #include "host/user/common_dialogs.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
@@ -34,6 +33,7 @@
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_pointers.h"
+#include "song/document_commands.h"
 #include "song/documents.h"
 
 namespace orvandel {
@@ -261,18 +261,7 @@ void ClampWaveRecordRegion(WaveKeyRecordRef record) {
 
 // The chosen path (1), a cancel (0) or a dialog error (-1, shown).
 int ChooseWaveFile(std::string* path) {
-  char file[host::MAX_PATH + 1] = {};
-  host::OPENFILENAMEA request;
-  request.lpstrFilter = kWaveFilesFilter;
-  request.nFilterIndex = 1;
-  request.lpstrFile = file;
-  request.nMaxFile = host::MAX_PATH;
-  request.lpstrTitle = nullptr;
-  request.Flags = host::OFN_FILEMUSTEXIST | host::OFN_PATHMUSTEXIST | host::OFN_HIDEREADONLY | host::OFN_NOCHANGEDIR;
-  if (host::GetOpenFileNameA(&request)) {
-    *path = file;
-    return 1;
-  }
+  if (OpenFileDialog(path, nullptr, kWaveFilesFilter)) return 1;
   const host::DWORD error = host::CommDlgExtendedError();
   if (error == 0) return 0;
   FormatAlert(1, "[1][File dialog error %][Cancel]", static_cast<int32_t>(error));
@@ -555,13 +544,7 @@ void InstallWavePlayerWindow(WindowRecord* record) {
   if (!record->localMenuBar) record->localMenuBar = WavePlayerLocalMenuBar();
 }
 
-WindowRecord* WavePlayerWindow() {
-  for (WindowRecord* r : LiveWindowRecords()) {
-    EditorWindowPtr w = FindEditorWindow(r);
-    if (w && EditorWindowRef(w).Type() == WT_WAVEPLAYER && r->document == ActiveDocument()) return r;
-  }
-  return nullptr;
-}
+WindowRecord* WavePlayerWindow() { return FindWindowOfType(WT_WAVEPLAYER, kSamplePlayerObjectNumber, 0); }
 
 SpecItem* WavePlayerLocalMenuBar() { return WaveLocalMenus().bar.spec(); }
 
