@@ -132,6 +132,18 @@ class WavePlayerWindowTest : public testing::ProgramWindowFixture {
     for (host::COLORREF c : px) ink += c != host::RGB(255, 255, 255);
     return ink;
   }
+  // Wave Display switched on at zoom 1 (512 pixels) in a window wide
+  // enough for it: the waveform's box as painted.
+  WaveFieldBox ShowWaveDisplay(WindowRecord* r, int* h) {
+    chosenKey = kWaveViewWaveDisplay;
+    CallWindowHandler(r, [] { ViewCommand(chosenKey); });
+    EditorWindowRef(FindEditorWindow(r)).SetZoomH(1);
+    host::SetWindowPos(r->window, 0, 0, 0, 1100, 400, host::SWP_NOMOVE | host::SWP_NOZORDER);
+    Paint(r);
+    WaveRowLayout l = Layout(r, h);
+    const WaveFieldBox* box = l.Find(WaveField::kWaveDisplay);
+    return box ? *box : WaveFieldBox{};
+  }
   WavePlayerWindowRef View(WindowRecord* r) { return WavePlayerWindowRef(FindEditorWindow(r)); }
 
   static inline int chosenKey = 0;
@@ -264,16 +276,10 @@ TEST_F(WavePlayerWindowTest, TheWaveformMatchesAPictureComputedFromTheOverview) 
   Choose(r, 69, Wave("sine.wav", frames, [](int32_t f) { return Sine(f, 2000, 100 + f / 2); }));
   WaveKeyRecordRef rec = WaveKeyRecordOf(69);
   ASSERT_TRUE(WaveRecordHasFile(rec));
-  chosenKey = kWaveViewWaveDisplay;
-  CallWindowHandler(r, [] { ViewCommand(chosenKey); });
   // Zoom 1: 512 pixels, 508 inside, f = 256: 200 columns.
-  EditorWindowRef(FindEditorWindow(r)).SetZoomH(1);
-  host::SetWindowPos(r->window, 0, 0, 0, 1000, 400, host::SWP_NOMOVE | host::SWP_NOZORDER);
-  Paint(r);
   int h = 0;
-  WaveRowLayout l = Layout(r, &h);
-  const WaveFieldBox* box = l.Find(WaveField::kWaveDisplay);
-  ASSERT_NE(box, nullptr);
+  const WaveFieldBox box512 = ShowWaveDisplay(r, &h);
+  const WaveFieldBox* box = &box512;
   ASSERT_EQ(box->w, 512);
   Handle overview = GetKeyOverview(69);
   ASSERT_NE(overview, 0u);
@@ -463,15 +469,10 @@ TEST_F(WavePlayerWindowTest, RegionDragsStopAtTheirLimitsAndSnapOnRelease) {
   // A sine of period 1000 frames, rising through zero at 0, 1000, 2000 ...
   const int32_t frames = 256 * 400;
   Choose(r, 65, Wave("drag.wav", frames, [](int32_t f) { return Sine(f, 1000); }));
-  chosenKey = kWaveViewWaveDisplay;
-  CallWindowHandler(r, [] { ViewCommand(chosenKey); });
-  EditorWindowRef(FindEditorWindow(r)).SetZoomH(1);
-  host::SetWindowPos(r->window, 0, 0, 0, 1100, 400, host::SWP_NOMOVE | host::SWP_NOZORDER);
-  Paint(r);
   int h = 0;
-  WaveRowLayout l = Layout(r, &h);
-  const WaveFieldBox* box = l.Find(WaveField::kWaveDisplay);
-  ASSERT_NE(box, nullptr);
+  const WaveFieldBox shown = ShowWaveDisplay(r, &h);
+  ASSERT_EQ(shown.field, WaveField::kWaveDisplay);
+  const WaveFieldBox* box = &shown;
   const int ix = box->x + 2, y = WaveRowTop(65, h);
   const int32_t f = 102400 / 508 > 256 ? 102400 / 508 : 256;
   ASSERT_EQ(f, 256);
