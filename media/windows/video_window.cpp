@@ -85,22 +85,6 @@ int32_t VideoUpdateSlot(int32_t, int32_t, int32_t) {
 
 // ---- the settings ---------------------------------------------------------------------
 
-std::string VideoSettingsRef::Path() const {
-  const char* p = reinterpret_cast<const char*>(host::HostPtr(a_ + kPath));
-  return std::string(p, strnlen(p, kVideoPathBytes));
-}
-
-bool VideoSettingsRef::SetPath(const std::string& path) const {
-  if (path.size() + 1 > kVideoPathBytes) return false;
-  std::memcpy(host::HostPtr(a_ + kPath), path.c_str(), path.size() + 1);
-  return true;
-}
-
-void VideoSettingsRef::TerminatePath() const {
-  const char* p = reinterpret_cast<const char*>(host::HostPtr(a_ + kPath));
-  if (!std::memchr(p, 0, kVideoPathBytes)) host::Store8(a_, kPath + kVideoPathBytes - 1, 0);
-}
-
 VideoSettingsRef GetVideoSettings() {
   if (!CurrentSong()) return VideoSettingsRef(0);
   // Made when missing; a shorter item (from an older song) grows to its

@@ -11,8 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/mem/address_space.h"
-#include "host/mem/bytes.h"
+#include "media/video_settings.h"
 
 namespace orvandel {
 
@@ -20,37 +19,9 @@ struct WindowRecord;
 struct VideoWindowState;
 struct SpecItem;
 
-// The song's video settings: item 92 of its GlobalObjectList, 308 bytes.
-inline constexpr int32_t kVideoSettingsItem = 92;
-inline constexpr int32_t kVideoSettingsBytes = 308;
-inline constexpr uint32_t kVideoPathBytes = 260;
+
 inline constexpr char kMovieFilesFilter[] = "Movie Files (*.AVI;*.MOV;*.MP4;*.MPG)\0*.avi;*.mov;*.mp4;*.mpg\0";
 inline constexpr char kMoviePathTooLongAlert[] = "[1][The path of this movie is too long:|&][Cancel]";
-
-class VideoSettingsRef {
- public:
-  explicit VideoSettingsRef(host::Addr32 item) : a_(item) {}
-  explicit operator bool() const { return a_ != 0; }
-  host::Addr32 Address() const { return a_; }
-  // The path: the bytes up to the zero the field holds.
-  std::string Path() const;
-  // False (nothing written) when the path and its zero do not fit.
-  bool SetPath(const std::string& path) const;
-  int32_t SmpteStart() const { return host::LoadS32(a_, kSmpteStart); }
-  void SetSmpteStart(int32_t v) const { host::Store32(a_, kSmpteStart, static_cast<uint32_t>(v)); }
-  bool AudioEnabled() const { return (host::Load8(a_, kAudio) & 1) != 0; }
-  void SetAudioEnabled(bool on) const {
-    host::Store8(a_, kAudio, static_cast<uint8_t>((host::Load8(a_, kAudio) & ~1) | (on ? 1 : 0)));
-  }
-  // A path field without a zero gets one in its last byte.
-  void TerminatePath() const;
-
- private:
-  static constexpr uint32_t kPath = 2;         // 260 bytes, zero-terminated
-  static constexpr uint32_t kSmpteStart = 262;  // i32 FrameTime; 0: not set
-  static constexpr uint32_t kAudio = 306;      // bit 0: the movie's sound is heard
-  host::Addr32 a_;
-};
 
 // The settings of the current song, made (or grown to 308 bytes) when
 // missing or short; 0 without a song or room.
