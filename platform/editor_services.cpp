@@ -11,6 +11,9 @@
 #include "engine/windows/transport_form.h"
 #include "engine/windows/transport_window.h"
 #include "host/user/paint.h"
+#include "media/movie_player.h"
+#include "media/windows/video_window.h"
+#include "media/windows/wave_player_window.h"
 #include "platform/document_order.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
@@ -95,9 +98,11 @@ void InstallEditorContent(WindowRecord* record, uint16_t type) {
   if (type == WT_TRANSPORT) InstallTransportWindow(record);
   if (type == WT_SMALL) InstallFormTransportWindow(record);
   if (type == WT_MIXER) InstallTrackMixerWindow(record);
+  if (type == WT_WAVEPLAYER) InstallWavePlayerWindow(record);
+  if (type == WT_VIDEO) InstallVideoWindow(record);
 }
 void SwapArrangeViewGeometry(EditorWindowPtr) {}
-void VideoWindowClosed(EditorWindowPtr) {}
+void VideoWindowClosed(EditorWindowPtr window) { CloseVideoOfWindow(window); }
 void OpenEngineMidiMixer() { OpenMidiMixer(); }
 bool IsArrangeClosingPanel(const void*) { return false; }
 

@@ -3,11 +3,11 @@
 // The editors' work replaces the entry points here, each marked at its line
 // and doing the least its callers need, as its comment says: titles built
 // from the shown sequence, zoom steps, the catch switch, the matrix
-// template's pitch scroll, the arrange view geometry, the movie player's
-// goodbye, the arrange panel test and the gradient bar.
+// template's pitch scroll, the arrange view geometry, the arrange panel
+// test and the gradient bar.
 // Built: the scrolling and the sizes, the transport's measuring, the
 // content of the engine's windows, the MIDI mixer window and the score
-// window's goodbye.  User-interface thread only.
+// window's goodbye and the movie player's.  User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +48,8 @@ void InstallEditorContent(WindowRecord* record, uint16_t type);
 // ENTRY POINT.  An arrange window showing a sequence that is no folder:
 // nothing yet.
 void SwapArrangeViewGeometry(EditorWindowPtr window);
-// ENTRY POINT.  The movie player learns that the window goes: nothing yet.
+// Every window close: a video window's movie is closed and the video-open
+// flag cleared (media/movie_player); nothing for other windows.
 void VideoWindowClosed(EditorWindowPtr window);
 // The score frees a score window's buffers (score/layout/score_window_data).
 void CloseScoreWindowData(EditorWindowPtr window);

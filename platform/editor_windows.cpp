@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/environment_object.h"
 #include "forms/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/field_keys.h"
@@ -336,8 +337,12 @@ WindowRecord* OpenWindowOfType(uint16_t type, int32_t sequence) {
       break;
     case 30: {
       Ptr32 object = CurrentSong() ? GetEnvObject(sequence) : 0;
-      if (!object || ObjectKind(object) != 21) return nullptr;
-      titleText = SeqName(object);
+      // Only a sample player object (type 21) has this window.
+      if (!object || EnvObjectRef(object).Type() != 21) return nullptr;
+      // The title is the object's name: the characters after its flag
+      // character, up to the zero within the 32-byte field.
+      const char* name = reinterpret_cast<const char*>(EnvObjectRef(object).NameField());
+      titleText.assign(name + 1, strnlen(name + 1, kObjectNameBytes - 1));
       title = titleText.c_str();
       flags = 0x20080008;
       break;

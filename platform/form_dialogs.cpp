@@ -39,10 +39,9 @@
 
 namespace orvandel {
 
-// ---- Value routines recognised by identity (entry points).
+// ---- Value routines recognised by identity (the text field's an entry point).
 
 int TextFieldRoutine(SpecItem*, int, int, DataPtr) { return 0; }
-int RadioListRoutine(SpecItem*, int, int, DataPtr) { return 0; }
 
 namespace {
 

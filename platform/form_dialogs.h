@@ -43,12 +43,20 @@ inline constexpr uint16_t kFormHeaderFlags = kDialogWrapperFlags;
 
 // ---- Value routines the bridge recognises -----------------------------------
 
-// ENTRY POINTS until the score's and the players' services are built.
+// ENTRY POINT until the score's services are built.
 // The value routine of plain text fields: the field's data is its text
 // (zero-ended, at most maxLength characters).  Now draws nothing.
 int TextFieldRoutine(SpecItem* item, int x, int y, DataPtr data);
-// The value routine of radio-button lists: the data byte is the index of
-// the chosen line.  Now draws nothing and chooses nothing.
+
+// The value routine of radio-button lists (platform/radio_list.cpp), the
+// item a RadioListItem: the data byte is the index of the chosen line.
+// While a walk draws, one line per choice (max(line height, 14) pixels
+// apart): a 12 x 12 button, filled for the chosen line, and the choice's
+// text 16 pixels to its right.  Otherwise it takes a press: the choice
+// under the mouse is tracked (its button inverted while the mouse is
+// inside it) until the release; the choice the button is released on
+// becomes the index, a release outside every choice changes nothing.
+// Answers 1 when the index changed.
 int RadioListRoutine(SpecItem* item, int x, int y, DataPtr data);
 // The list-step routine of custom value items, StepOrPopupValue, is the
 // click handling's (forms/field_clicks.h); the bridge recognises it.

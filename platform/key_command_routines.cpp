@@ -5,6 +5,7 @@
 #include "forms/field_clicks.h"
 #include "forms/text_edit_box.h"
 #include "host/user/paint.h"
+#include "media/windows/video_window.h"
 #include "platform/cell_text.h"
 #include "platform/document_commands.h"
 #include "platform/drawing_port.h"
@@ -74,7 +75,7 @@ int32_t OpenWindowKeyCommand(int32_t code) {
   return 0;
 }
 
-int32_t MovieKeyCommand(int32_t) { return Unbuilt(); }
+int32_t MovieKeyCommand(int32_t code) { return code == 0 ? VideoCommand(0) : OpenMovieAgain(); }
 
 int32_t DocumentKeyCommand(int32_t code) {
   // The document commands read the changed flag as it was before the key

@@ -24,7 +24,8 @@ int32_t MetronomeKeyCommand(int32_t code);
 // Opens the tempo list, event list, arrange, track mixer, score, matrix or
 // transport window (codes 0-6) for the current song.
 int32_t OpenWindowKeyCommand(int32_t code);
-// Open Movie, Open Movie Again: ENTRY POINT (the movie player).
+// Open Movie (code 0: "Video Player...") and Open Movie Again (1: the
+// video window on the stored movie, without asking).
 int32_t MovieKeyCommand(int32_t code);
 // The File commands (codes 0-10: New, Open, Close, Save, Save as, Revert,
 // Page Setup, Print, Import, Export, Quit).  New, Open, Close, Save, Save

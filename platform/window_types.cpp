@@ -17,7 +17,7 @@ constexpr WindowTypeInit kInits[] = {
     {9, WT_ARRANGE, 10, 44, 800, 440, 0x6FC3F, 96, 4, 12, 14, 0x04, 0x10, nullptr},
     {10, WT_TRANSPORT, 5, 560, 250, 75, 0x5041, 0, -1, 8, 0, 0x00, 0x00, nullptr},
     {11, WT_TEMPO_LIST, 20, 270, 520, 300, 0x1FC3F, 70, 0, 6, 4, 0x01, 0x00, nullptr},
-    {30, WT_WAVEPLAYER, 10, 30, 600, 300, 0x6FC7F, 0, 8, 2, 2, 0x00, 0x00, "WAVEPLAYER"},
+    {30, WT_WAVEPLAYER, 10, 30, 600, 300, 0x6FC7F, 0, 8, 2, 2, 0x0A, 0x00, "WAVEPLAYER"},
     {31, WT_KEYBOARD, 60, 60, 429, 46, 0x6000, 70, 4, 6, 4, 0x00, 0x00, "CPU"},
     {33, WT_MIXER, 10, 40, 1010, 550, 0x6FC7F, 0, 0, 2, 1, 0x00, 0x10, nullptr},
     {35, WT_VIDEO, 20, 60, 100, 100, 0xF051, 0, 0, 9, 19, 0x00, 0x00, nullptr},

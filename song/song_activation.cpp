@@ -8,6 +8,7 @@
 #include "engine/recording.h"
 #include "engine/tempo_map.h"
 #include "engine/time_conversion.h"
+#include "media/movie_player.h"
 #include "media/wave/wave_player_interface.h"
 #include "platform/alerts.h"
 #include "song/edit_lock.h"
@@ -26,7 +27,11 @@ constexpr int32_t kTimeBoundEnd = 0x7E6A0000;
 
 }  // namespace
 
-void SetSmpteFormat(uint8_t code) { smpteFormat = code; }
+void SetSmpteFormat(uint8_t code) {
+  smpteFormat = code;
+  // The movie player's frame rate follows the format.
+  SetVideoFrameRate(code);
+}
 uint8_t AppliedSmpteFormat() { return smpteFormat; }
 int32_t CachedSongStartTime() { return startTime; }
 int32_t CachedSongEndTime() { return endTime; }

@@ -1,0 +1,72 @@
+// End to end: a song opened from the command line, "Video Player..." from
+// the Options menu answered with a movie made here (each frame showing its
+// number), a locate to bar 2 shows the frame of 2 s, two seconds of Play
+// the frame 2 s on, and closing the window closes the movie.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "host/dshow/filter_graph.h"
+#include "host/gdi/png.h"
+#include "host/gdi/surface.h"
+#include "played_notes.h"
+#include "program_run.h"
+#include "scripted_run.h"
+#include "tests/host/movie_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class VideoPlayerScriptTest : public orvandel::testing_support::ScriptedRunTest {
+ protected:
+  VideoPlayerScriptTest() : ScriptedRunTest("orvandel-video") {}
+};
+
+int ShotFrame(const std::string& path) {
+  host::Surface shot;
+  if (!host::ReadSurfacePng(path, &shot)) return -10;
+  std::vector<uint32_t> px(shot.pixels.begin(), shot.pixels.end());
+  for (uint32_t& p : px) p &= 0xFFFFFFu;
+  return host::movie_testing::FrameNumberOf(px, shot.width, shot.height);
+}
+
+TEST_F(VideoPlayerScriptTest, TheMovieFollowsALocateAndPlay) {
+  if (!host::MovieDecodingBuiltIn()) GTEST_SKIP() << "built without movie decoding";
+  if (!host::movie_testing::HaveFfmpegTool()) GTEST_SKIP() << "no ffmpeg tool to make the movies";
+  const std::string movie = (dir_ / "film.avi").string();
+  ASSERT_TRUE(host::movie_testing::MakeMovie(movie, {200, "25", "mpeg4", nullptr, 25}));
+  {
+    std::ofstream out(dir_ / "Tune.MID", std::ios::binary);
+    out << orvandel::testing_support::QuarterNotesMidiFile({{0, 0x3C}, {16, 0x3E}});
+  }
+  const std::string atBar2 = (dir_ / "bar2.png").string(), later = (dir_ / "later.png").string();
+  const std::string script = "wait 300\n"
+                             "menu \"ORVANDEL \" \"Options/Video Player...\"\n"
+                             "choose-file \"" + movie + "\"\n"
+                             "wait 300\n"
+                             "expect-window \"film.avi\"\n"
+                             "transport locate 2\n"
+                             "wait 300\n"
+                             "in \"Movie Picture\" screenshot " + atBar2 + "\n"
+                             "transport play\n"
+                             "wait 2000\n"
+                             "in \"Movie Picture\" screenshot " + later + "\n"
+                             "transport stop\n"
+                             "wait 200\n"
+                             "close \"film.avi\"\n"
+                             "wait 300\n"
+                             "expect-gone \"film.avi\"\n";
+  orvandel::testing_support::ProgramRun run = RunScript(script, "Tune.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  // Bar 2 is 2 s after bar 1 (120 BPM), where the movie starts: frame 50.
+  EXPECT_EQ(ShotFrame(atBar2), 50) << run.output;
+  // Two seconds of Play later: frame 100 (within a frame of the start).
+  const int played = ShotFrame(later);
+  EXPECT_GE(played, 99) << run.output;
+  EXPECT_LE(played, 101) << run.output;
+}
+
+}  // namespace

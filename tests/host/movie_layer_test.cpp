@@ -1,0 +1,347 @@
+// The movie layer over the test's own movies (made with the ffmpeg tool,
+// each frame showing its number): RenderFile's answers and every refusal,
+// durations and sizes, the cued first frame, exact seeks, the clocked
+// position, the audio renderer taken out, and the video window showing
+// the frame of the current position.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/dshow/filter_graph.h"
+#include "host/gdi.h"
+#include "host/kernel/clock.h"
+#include "host/user/paint.h"
+#include "host/user/window_calls.h"
+#include "tests/host/movie_test_support.h"
+#include "tests/host/window_test_support.h"
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+using movie_testing::FrameNumberOf;
+using movie_testing::MakeMovie;
+using movie_testing::MovieSpec;
+
+struct MovieCase {
+  const char* name;
+  MovieSpec spec;
+  double fps;
+  bool audio;
+};
+const MovieCase kMovies[] = {
+    {"mpeg4.avi", {50, "25", "mpeg4", nullptr, 12}, 25.0, false},
+    {"mpeg4-pcm.avi", {50, "25", "mpeg4", "pcm_s16le", 12}, 25.0, true},
+    {"mpeg4-aac.mp4", {48, "24", "mpeg4", "aac", 12}, 24.0, true},
+    {"mjpeg.mov", {60, "30000/1001", "mjpeg", nullptr, 12}, 30000.0 / 1001.0, false},
+    {"mjpeg-pcm.mov", {60, "30000/1001", "mjpeg", "pcm_s16le", 12}, 30000.0 / 1001.0, true},
+};
+
+class MovieLayerTest : public testing_support::WindowTest {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = fs::temp_directory_path() / ("orvandel-movies-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    if (!MovieDecodingBuiltIn() || !movie_testing::HaveFfmpegTool()) return;
+    for (const MovieCase& m : kMovies) made_ &= MakeMovie((dir_ / m.name).string(), m.spec);
+  }
+  static void TearDownTestSuite() { fs::remove_all(dir_); }
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (!MovieDecodingBuiltIn()) GTEST_SKIP() << "built without movie decoding";
+    if (!movie_testing::HaveFfmpegTool()) GTEST_SKIP() << "no ffmpeg tool to make the movies";
+    ASSERT_TRUE(made_);
+  }
+  static std::string Path(const std::string& name) { return (dir_ / name).string(); }
+  std::unique_ptr<FilterGraph> Graph(const std::string& path, HRESULT* result) {
+    HRESULT created = E_FAIL;
+    std::unique_ptr<FilterGraph> g = CoCreateFilterGraph(&created);
+    EXPECT_EQ(created, S_OK);
+    *result = g ? g->RenderFile(path) : E_FAIL;
+    return g;
+  }
+  static int FrameOf(FilterGraph& g) {
+    MovieFrame f;
+    if (!g.CurrentFrame(&f)) return -2;
+    return FrameNumberOf(f.pixels, f.width, f.height);
+  }
+  static void SeekMs(FilterGraph& g, int64_t ms) {
+    int64_t at = ms * 10000;
+    ASSERT_EQ(g.SetPositions(&at, AM_SEEKING_AbsolutePositioning, &at, AM_SEEKING_NoPositioning), S_OK);
+  }
+
+  static inline fs::path dir_;
+  static inline bool made_ = true;
+};
+
+TEST_F(MovieLayerTest, EachMovieRendersWithItsDurationSizeAndFirstFrame) {
+  for (const MovieCase& m : kMovies) {
+    SCOPED_TRACE(m.name);
+    HRESULT r = E_FAIL;
+    std::unique_ptr<FilterGraph> g = Graph(Path(m.name), &r);
+    ASSERT_EQ(r, S_OK);
+    int32_t w = 0, h = 0;
+    EXPECT_EQ(g->get_Width(&w), S_OK);
+    EXPECT_EQ(g->get_Height(&h), S_OK);
+    EXPECT_EQ(w, movie_testing::kMovieWidth);
+    EXPECT_EQ(h, movie_testing::kMovieHeight);
+    EXPECT_EQ(g->SetTimeFormat(TIME_FORMAT_MEDIA_TIME), S_OK);
+    int64_t duration = 0;
+    ASSERT_EQ(g->GetDuration(&duration), S_OK);
+    const double seconds = m.spec.frames / m.fps;
+    // Within two frames of the frames' span (a sound track may run a
+    // little longer).
+    EXPECT_NEAR(static_cast<double>(duration) / 1e7, seconds, 2.0 / m.fps + (m.audio ? 0.1 : 0.0));
+    EXPECT_NEAR(g->Source()->FrameRate(), m.fps, 0.01);
+    EXPECT_EQ(g->Source()->HasAudio(), m.audio);
+    // Cued on its first frame.
+    EXPECT_EQ(FrameOf(*g), 0);
+    // A second file into the same graph is refused.
+    EXPECT_EQ(g->RenderFile(Path(m.name)), E_UNEXPECTED);
+  }
+}
+
+TEST_F(MovieLayerTest, SeeksAreExactForwardAndBack) {
+  for (const MovieCase& m : kMovies) {
+    SCOPED_TRACE(m.name);
+    HRESULT r = E_FAIL;
+    std::unique_ptr<FilterGraph> g = Graph(Path(m.name), &r);
+    ASSERT_EQ(r, S_OK);
+    const int last = m.spec.frames - 1;
+    // Frame k is shown from k / fps on: a table of targets in the middle
+    // of frames, across key frames, backwards and forwards.
+    for (int k : {0, 1, 11, 12, 13, 40, 5, 24, 23, last, 2, last - 1, 0}) {
+      const double ms = (k + 0.5) * 1000.0 / m.fps;
+      SeekMs(*g, static_cast<int64_t>(ms));
+      int64_t at = 0;
+      ASSERT_EQ(g->GetCurrentPosition(&at), S_OK);
+      EXPECT_EQ(at, static_cast<int64_t>(ms) * 10000);
+      EXPECT_EQ(FrameOf(*g), k) << "at " << ms << " ms";
+    }
+    // Beyond the end: held to the duration, the last frame.
+    int64_t duration = 0;
+    g->GetDuration(&duration);
+    int64_t far = duration + 50'000'000;
+    g->SetPositions(&far, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+    int64_t at = 0;
+    g->GetCurrentPosition(&at);
+    EXPECT_EQ(at, duration);
+    EXPECT_EQ(FrameOf(*g), last);
+    int64_t before = -5'000'000;
+    g->SetPositions(&before, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+    EXPECT_EQ(FrameOf(*g), 0);
+  }
+}
+
+TEST_F(MovieLayerTest, ThePositionFollowsTheHostClockWhileRunning) {
+  HRESULT r = E_FAIL;
+  std::unique_ptr<FilterGraph> g = Graph(Path("mpeg4.avi"), &r);
+  ASSERT_EQ(r, S_OK);
+  EXPECT_EQ(g->Run(), S_OK);
+  EXPECT_EQ(g->State(), FilterState::kRunning);
+  AdvanceVirtualClock(1'000'000);
+  int64_t at = 0;
+  g->GetCurrentPosition(&at);
+  EXPECT_EQ(at, 10'000'000);
+  EXPECT_EQ(FrameOf(*g), 25);
+  EXPECT_EQ(g->Pause(), S_OK);
+  AdvanceVirtualClock(500'000);
+  g->GetCurrentPosition(&at);
+  EXPECT_EQ(at, 10'000'000);  // paused: held
+  SeekMs(*g, 400);
+  g->Run();
+  AdvanceVirtualClock(200'000);
+  g->GetCurrentPosition(&at);
+  EXPECT_EQ(at, 6'000'000);
+  EXPECT_EQ(FrameOf(*g), 15);
+  // Running past the end stays at the end.
+  AdvanceVirtualClock(5'000'000);
+  int64_t duration = 0;
+  g->GetDuration(&duration);
+  g->GetCurrentPosition(&at);
+  EXPECT_EQ(at, duration);
+  EXPECT_EQ(g->Stop(), S_OK);
+  EXPECT_EQ(g->State(), FilterState::kStopped);
+}
+
+TEST_F(MovieLayerTest, TheAudioRendererCanBeTakenOut) {
+  HRESULT r = E_FAIL;
+  std::unique_ptr<FilterGraph> g = Graph(Path("mpeg4-pcm.avi"), &r);
+  ASSERT_EQ(r, S_OK);
+  ASSERT_TRUE(g->Source()->HasAudio());
+  // A filter with exactly one pin, an input whose connection is "auds".
+  int disconnected = 0;
+  for (BaseFilter* f : g->EnumFilters()) {
+    std::vector<Pin*> pins = f->EnumPins();
+    if (pins.size() != 1 || pins[0]->Direction() != PINDIR_INPUT) continue;
+    std::string major;
+    if (pins[0]->ConnectionMajorType(&major) == S_OK && major == "auds") {
+      EXPECT_EQ(pins[0]->Disconnect(), S_OK);
+      ++disconnected;
+      EXPECT_EQ(pins[0]->ConnectionMajorType(&major), VFW_E_NOT_CONNECTED);
+    }
+  }
+  EXPECT_EQ(disconnected, 1);
+  EXPECT_FALSE(g->Source()->HasAudio());
+  EXPECT_EQ(FrameOf(*g), 0);  // the picture plays on
+  // A movie without sound has no audio renderer.
+  std::unique_ptr<FilterGraph> silent = Graph(Path("mpeg4.avi"), &r);
+  ASSERT_EQ(r, S_OK);
+  EXPECT_EQ(silent->EnumFilters().size(), 2u);
+}
+
+// The bytes of the "strf" chunk that follows the "auds" stream header.
+size_t AudioFormatTagAt(const std::vector<uint8_t>& avi) {
+  for (size_t i = 0; i + 80 < avi.size(); ++i) {
+    if (std::memcmp(&avi[i], "strh", 4) == 0 && std::memcmp(&avi[i + 8], "auds", 4) == 0) {
+      for (size_t j = i + 8; j + 8 < avi.size(); ++j)
+        if (std::memcmp(&avi[j], "strf", 4) == 0) return j + 8;
+    }
+  }
+  return 0;
+}
+
+TEST_F(MovieLayerTest, BadMoviesAreRefused) {
+  std::vector<uint8_t> good = movie_testing::FileBytes(Path("mpeg4.avi"));
+  ASSERT_GT(good.size(), 4000u);
+  movie_testing::WriteFileBytes(Path("garbage.avi"), std::vector<uint8_t>(5000, 0x5A));
+  movie_testing::WriteFileBytes(Path("cut-header.avi"), std::vector<uint8_t>(good.begin(), good.begin() + 100));
+  // No video: a sound file.
+  ASSERT_EQ(std::system(("ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=duration=1 -c:a aac \"" +
+                         Path("sound-only.mp4") + "\"").c_str()),
+            0);
+  // Frames over 8192 pixels on a side.
+  MovieSpec wide{2, "25", "mjpeg", nullptr, 1, 8200, 16};
+  ASSERT_TRUE(MakeMovie(Path("wide.avi"), wide));
+  // Playlists and concatenations naming another file, an image sequence,
+  // and a playlist naming a local address the test listens on.
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x.ts";
+  std::ofstream(Path("list.m3u8")) << "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" << Path("mpeg4.avi")
+                                   << "\n#EXT-X-ENDLIST\n";
+  std::ofstream(Path("net.m3u8")) << "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" << url << "\n#EXT-X-ENDLIST\n";
+  std::ofstream(Path("parts.ffconcat")) << "ffconcat version 1.0\nfile '" << Path("mpeg4.avi") << "'\n";
+  ASSERT_EQ(std::system(("ffmpeg -hide_banner -loglevel error -y -f lavfi -i color=c=red:s=32x32:d=1 -frames:v 1 \"" +
+                         Path("image.png") + "\"").c_str()),
+            0);
+  struct Case {
+    const char* name;
+    HRESULT want;
+  };
+  const Case cases[] = {
+      {"missing.avi", VFW_E_NOT_FOUND},          {"garbage.avi", VFW_E_UNSUPPORTED_STREAM},
+      {"cut-header.avi", VFW_E_UNSUPPORTED_STREAM}, {"sound-only.mp4", VFW_E_UNSUPPORTED_STREAM},
+      {"wide.avi", VFW_E_UNSUPPORTED_STREAM},    {"list.m3u8", VFW_E_UNSUPPORTED_STREAM},
+      {"net.m3u8", VFW_E_UNSUPPORTED_STREAM},    {"parts.ffconcat", VFW_E_UNSUPPORTED_STREAM},
+      {"image.png", VFW_E_UNSUPPORTED_STREAM},   {"", VFW_E_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HRESULT r = S_OK;
+    std::unique_ptr<FilterGraph> g = Graph(c.name[0] ? Path(c.name) : std::string(""), &r);
+    EXPECT_EQ(r, c.want);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->Source(), nullptr);
+    int32_t w = 0;
+    EXPECT_EQ(g->get_Width(&w), E_UNEXPECTED);
+    EXPECT_EQ(g->Run(), E_UNEXPECTED);
+  }
+  // Nothing connected to the address.
+  timeval none{0, 0};
+  fd_set ready;
+  FD_ZERO(&ready);
+  FD_SET(listener, &ready);
+  EXPECT_EQ(::select(listener + 1, &ready, nullptr, nullptr, &none), 0);
+  ::close(listener);
+
+  // A sound track that cannot be decoded: the picture renders, the sound
+  // does not.
+  std::vector<uint8_t> sound = movie_testing::FileBytes(Path("mpeg4-pcm.avi"));
+  const size_t tag = AudioFormatTagAt(sound);
+  ASSERT_GT(tag, 0u);
+  sound[tag] = 0x34;
+  sound[tag + 1] = 0x12;  // an unknown format tag
+  movie_testing::WriteFileBytes(Path("bad-sound.avi"), sound);
+  HRESULT r = S_OK;
+  std::unique_ptr<FilterGraph> g = Graph(Path("bad-sound.avi"), &r);
+  EXPECT_EQ(r, VFW_S_AUDIO_NOT_RENDERED);
+  ASSERT_TRUE(g && g->Source());
+  EXPECT_FALSE(g->Source()->HasAudio());
+  EXPECT_EQ(FrameOf(*g), 0);
+}
+
+TEST_F(MovieLayerTest, AMovieCutInTheMiddlePlaysToTheCutAndHoldsItsLastFrame) {
+  // An AVI cut at half its bytes: the frames before the cut, no index.
+  std::vector<uint8_t> avi = movie_testing::FileBytes(Path("mpeg4.avi"));
+  movie_testing::WriteFileBytes(Path("cut.avi"), std::vector<uint8_t>(avi.begin(), avi.begin() + avi.size() / 2));
+  HRESULT r = E_FAIL;
+  std::unique_ptr<FilterGraph> g = Graph(Path("cut.avi"), &r);
+  ASSERT_EQ(r, S_OK);
+  SeekMs(*g, 100);
+  EXPECT_EQ(FrameOf(*g), 2);
+  // Beyond the cut: the last frame there is, again and again.
+  SeekMs(*g, 1900);
+  const int held = FrameOf(*g);
+  EXPECT_GT(held, 5);
+  EXPECT_LT(held, 49);
+  SeekMs(*g, 1950);
+  EXPECT_EQ(FrameOf(*g), held);
+}
+
+TEST_F(MovieLayerTest, TheVideoWindowShowsTheFrameOfThePositionAtItsSize) {
+  testing_support::RegisterTestClass("MovieOwner", 0, 0, &testing_support::LoggingProc, COLOR_WINDOW + 1);
+  HWND owner = MakeTopLevel("MovieOwner", "owner", RECT{10, 10, 600, 500});
+  ASSERT_NE(owner, 0u);
+  HRESULT r = E_FAIL;
+  std::unique_ptr<FilterGraph> g = Graph(Path("mpeg4.avi"), &r);
+  ASSERT_EQ(r, S_OK);
+  EXPECT_EQ(g->put_WindowStyle(WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN), S_OK);
+  EXPECT_EQ(g->put_Owner(owner), S_OK);
+  ASSERT_NE(g->VideoWindow(), 0u);
+  EXPECT_EQ(GetParent(g->VideoWindow()), owner);
+  // Twice the native size.
+  EXPECT_EQ(g->SetWindowPosition(0, 0, 320, 240), S_OK);
+  EXPECT_EQ(g->put_WindowState(SW_SHOW), S_OK);
+  auto shown = [&]() {
+    automation::RunUntilIdle();
+    HDC dc = GetDC(g->VideoWindow());
+    std::vector<uint32_t> px(320 * 240);
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 320; ++x) {
+        const COLORREF c = GetPixel(dc, x, y);
+        px[static_cast<size_t>(y * 320 + x)] = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+      }
+    ReleaseDC(g->VideoWindow(), dc);
+    return FrameNumberOf(px, 320, 240);
+  };
+  EXPECT_EQ(shown(), 0);
+  SeekMs(*g, 500);
+  EXPECT_EQ(shown(), 12);
+  // Running: after a second of virtual time the window shows 25 frames on.
+  g->Run();
+  AdvanceVirtualClock(1'000'000);
+  EXPECT_EQ(shown(), 37);
+  g->Pause();
+  EXPECT_EQ(g->put_Owner(0), S_OK);
+  EXPECT_EQ(g->VideoWindow(), 0u);
+}
+
+}  // namespace
+}  // namespace host

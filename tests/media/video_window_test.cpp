@@ -1,0 +1,224 @@
+// The video window over a song and a movie made here: it opens the stored
+// movie (a SMPTE start of 0 becoming bar 1's time), shows the frame of the
+// song's time minus the start after a locate, runs and pauses with the
+// song (a start before the SMPTE start running the movie late), corrects a
+// drift beyond 200 ms only, and closes its movie with itself; a movie that
+// cannot be opened shows its error, empties the path and closes the window.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/tempo_map.h"
+#include "host/automation/script.h"
+#include "host/kernel/clock.h"
+#include "media/movie_player.h"
+#include "media/windows/video_window.h"
+#include "forms/form_tree.h"
+#include "host/user/window_calls.h"
+#include "platform/deferred_calls.h"
+#include "platform/window_types.h"
+#include "song/list_item.h"
+#include "song/list_items.h"
+#include "song/song_activation.h"
+#include "song/song_header.h"
+#include "song/song_pointers.h"
+#include "tests/engine/windows/program_window_fixture.h"
+#include "tests/host/movie_test_support.h"
+
+namespace orvandel {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int32_t kBar1 = 0x960000;
+constexpr int32_t kBar = 0xF0000;  // a 4/4 bar: 2 s at 120 BPM
+
+class VideoWindowTest : public testing::ProgramWindowFixture {
+ protected:
+  void SetUp() override {
+    ProgramWindowFixture::SetUp();
+    if (!host::MovieDecodingBuiltIn()) GTEST_SKIP() << "built without movie decoding";
+    if (!host::movie_testing::HaveFfmpegTool()) GTEST_SKIP() << "no ffmpeg tool to make the movies";
+    dir_ = home_ / "movies";
+    fs::create_directories(dir_);
+    ASSERT_TRUE(host::movie_testing::MakeMovie(Path("film.avi"), {150, "25", "mpeg4", nullptr, 25}));
+    SetSmpteFormat(1);
+  }
+  void CloseWindows() override {
+    if (WindowRecord* r = VideoWindow()) CloseWindowRecord(r);
+  }
+  void ResetWindowState() override { SetPlayingSong(0); }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  WindowRecord* OpenStored(const std::string& path) {
+    VideoSettingsRef s = GetVideoSettings();
+    EXPECT_TRUE(s);
+    EXPECT_TRUE(s.SetPath(path));
+    OpenMovieAgain();
+    host::automation::RunUntilIdle();
+    return VideoWindow();
+  }
+  static int Shown(WindowRecord* r) {
+    VideoWindowState* st = VideoStateOf(r);
+    if (!st || !st->player) return -3;
+    host::MovieFrame f;
+    if (!st->player->Graph()->CurrentFrame(&f)) return -2;
+    return host::movie_testing::FrameNumberOf(f.pixels, f.width, f.height);
+  }
+  void Locate(WindowRecord* r, int32_t position) {
+    SongHeaderRef(song).SetPosition(position);
+    SyncVideoPosition(r, 1);
+  }
+  fs::path dir_;
+};
+
+TEST_F(VideoWindowTest, TheStoredMovieOpensAndShowsTheFrameOfEachLocate) {
+  WindowRecord* r = OpenStored(Path("film.avi"));
+  ASSERT_NE(r, nullptr);
+  VideoWindowState* st = VideoStateOf(r);
+  ASSERT_NE(st, nullptr);
+  ASSERT_NE(st->player, nullptr);
+  EXPECT_TRUE(MovieOpen());
+  // A SMPTE start of 0 became bar 1's time.
+  EXPECT_EQ(GetVideoSettings().SmpteStart(), static_cast<int32_t>(PositionToTime(kBar1)));
+  EXPECT_EQ(st->smpteStart, GetVideoSettings().SmpteStart());
+  // Bar 1 shows the first frame, bar 2 (2 s on) frame 50, bar 3 frame 100.
+  const std::pair<int32_t, int> locates[] = {{kBar1, 0}, {kBar1 + kBar, 50}, {kBar1 + 2 * kBar, 100},
+                                             {kBar1 + kBar / 4, 12}, {kBar1, 0}};
+  for (const auto& [position, frame] : locates) {
+    Locate(r, position);
+    EXPECT_EQ(Shown(r), frame) << std::hex << position;
+  }
+  // The window closes with its movie.
+  CloseWindowRecord(r);
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(VideoWindow(), nullptr);
+  EXPECT_FALSE(MovieOpen());
+}
+
+TEST_F(VideoWindowTest, PlayRunsTheMovieStopPausesItAndOnlyARealDriftIsCorrected) {
+  WindowRecord* r = OpenStored(Path("film.avi"));
+  ASSERT_NE(r, nullptr);
+  VideoPlayer* p = VideoStateOf(r)->player;
+  ASSERT_NE(p, nullptr);
+  Locate(r, kBar1 + kBar / 2);  // 1 s in: frame 25
+  SetPlayingSong(song);
+  SongHeaderRef(song).SetPlaying(1);
+  SyncVideoPlayState(r);
+  bool running = false;
+  GetVideoState(p, &running);
+  EXPECT_TRUE(running);
+  host::AdvanceVirtualClock(1'000'000);
+  EXPECT_EQ(Shown(r), 50);
+  // The song 150 ms away: not corrected; 250 ms: corrected.
+  int32_t before = 0;
+  GetVideoPosition(p, &before);
+  SongHeaderRef(song).SetPosition(kBar1 + kBar + kBar * 15 / 200);  // 2.15 s
+  SyncVideoPosition(r, 0);
+  int32_t after = 0;
+  GetVideoPosition(p, &after);
+  EXPECT_NEAR(after, before, 5);
+  SongHeaderRef(song).SetPosition(kBar1 + kBar + kBar * 25 / 200);  // 2.25 s
+  SyncVideoPosition(r, 0);
+  GetVideoPosition(p, &after);
+  EXPECT_EQ(after, 2250);
+  // Stop: paused.
+  SongHeaderRef(song).SetPlaying(0);
+  SyncVideoPlayState(r);
+  GetVideoState(p, &running);
+  EXPECT_FALSE(running);
+}
+
+TEST_F(VideoWindowTest, APlayBeforeTheSmpteStartRunsTheMovieLate) {
+  WindowRecord* r = OpenStored(Path("film.avi"));
+  ASSERT_NE(r, nullptr);
+  VideoPlayer* p = VideoStateOf(r)->player;
+  // The movie starts at bar 3; the song plays from bar 2, 2 s before.
+  VideoSettingsRef s = GetVideoSettings();
+  s.SetSmpteStart(static_cast<int32_t>(PositionToTime(kBar1 + 2 * kBar)));
+  VideoStateOf(r)->smpteStart = s.SmpteStart();
+  Locate(r, kBar1 + kBar);
+  int32_t ms = 0;
+  GetVideoPosition(p, &ms);
+  EXPECT_EQ(ms, -2000);
+  SetPlayingSong(song);
+  SongHeaderRef(song).SetPlaying(1);
+  SyncVideoPlayState(r);
+  host::AdvanceVirtualClock(1'000'000);
+  GetVideoPosition(p, &ms);
+  EXPECT_EQ(ms, -1000);
+  EXPECT_EQ(Shown(r), 0);
+  host::AdvanceVirtualClock(1'400'000);
+  for (int i = 0; i < 2000 && p->Graph()->State() != host::FilterState::kRunning; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(Shown(r), 10);  // 400 ms after the start
+  SongHeaderRef(song).SetPlaying(0);
+  SyncVideoPlayState(r);
+}
+
+TEST_F(VideoWindowTest, ThePopupZoomsTheWindowOnTheNativeSize) {
+  WindowRecord* r = OpenStored(Path("film.avi"));
+  ASSERT_NE(r, nullptr);
+  auto* tree = As<ButtonItem>(VideoPopupTree());
+  ASSERT_EQ(tree->menu.size(), 5u);
+  const char* labels[] = {" 0.5 Size", " Original Size", " 2x Size", "-", " Center"};
+  for (size_t i = 0; i < 5; ++i) EXPECT_STREQ(As<MenuCommandItem>(tree->menu[i])->label.c_str(), labels[i]);
+  struct Case {
+    int arg, width, height;
+  };
+  // " Center" changes nothing: the size of the entry before it stays.
+  const Case cases[] = {{2, 320, 240}, {0, 80, 60}, {1, 160, 120}, {2, 320, 240}, {9, 320, 240}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    auto* item = As<MenuCommandItem>(tree->menu[c.arg == 9 ? 4 : static_cast<size_t>(c.arg)]);
+    item->command(item->value);
+    host::RECT w{};
+    host::GetWindowRect(r->window, &w);
+    EXPECT_EQ(w.right - w.left, c.width);
+    EXPECT_EQ(w.bottom - w.top, c.height);
+  }
+}
+
+TEST_F(VideoWindowTest, AMovieThatCannotOpenShowsItsErrorAndTheWindowCloses) {
+  host::movie_testing::WriteFileBytes(Path("junk.avi"), std::vector<uint8_t>(4000, 0x42));
+  std::string error;
+  auto script = host::automation::Script::Parse("expect-dialog \"Video - Error !\"\npress \"OK\"\n", &error);
+  ASSERT_TRUE(script) << error;
+  script->InstallAsIdleHandler();
+  EXPECT_NE(OpenStored(Path("junk.avi")), nullptr);
+  EXPECT_TRUE(script->Finished());
+  EXPECT_FALSE(script->Failed());
+  // Its close was queued: it goes when the idle hook runs the queue.
+  RunDeferredCalls();
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(VideoWindow(), nullptr);
+  EXPECT_EQ(GetVideoSettings().Path(), "");
+  EXPECT_FALSE(MovieOpen());
+}
+
+TEST_F(VideoWindowTest, SettingsAreMadeOnFirstUseAndAShortItemGrows) {
+  // An item of an older song, 100 bytes, its path in place.
+  Ptr32 old = GetOrCreateObject(kGlobalObjectList, kVideoSettingsItem, 100);
+  ASSERT_NE(old, 0u);
+  std::memcpy(host::HostPtr(old + 2), "old.avi", 8);
+  VideoSettingsRef s = GetVideoSettings();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(ListItemRef(s.Address()).Size(), kVideoSettingsBytes);
+  EXPECT_EQ(s.Path(), "old.avi");
+  EXPECT_EQ(s.SmpteStart(), 0);  // the grown part is zero
+  // A path of 260 characters does not fit with its zero: refused.
+  EXPECT_FALSE(s.SetPath(std::string(260, 'a')));
+  EXPECT_TRUE(s.SetPath(std::string(259, 'a')));
+  // A field without a zero is ended inside it.
+  std::memset(host::HostPtr(s.Address() + 2), 'b', kVideoPathBytes);
+  VideoSettingsRef again = GetVideoSettings();
+  EXPECT_EQ(again.Path(), std::string(259, 'b'));
+}
+
+}  // namespace
+}  // namespace orvandel
