@@ -465,5 +465,100 @@ TEST_F(MixerScriptTest, TheFaderStyleDrawsTheSkinsUnlessThePreferencesTurnThemOf
   EXPECT_GT(differing, 0) << "the plain fader's cap moved";
 }
 
+// The port mixer in its standard and knob styles and the track mixer, once
+// with the skins and once with the preferences file's skin-off bit: with
+// the skins the texture lies behind the strips, without them the flat
+// grey (the panel) or the plain strips (the track mixer).
+TEST_F(MixerScriptTest, ThePanelInEachStyleAndTheTrackMixerLieOnTheTextureUnlessTheSkinsAreOff) {
+  const std::string open =
+      "wait 300\n"
+      "keydown shift\n"
+      "keydown ctrl\n"
+      "menu \"ORVANDEL \" \"Windows/Open Track Mixer\"\n"
+      "keyup ctrl\n"
+      "keyup shift\n"
+      "wait 300\n";
+  orvandel::testing_support::ProgramRun look = Run("look.txt", open + "log windows\nlist\n", "Tune.MID");
+  ASSERT_EQ(look.exitCode, 0) << look.output;
+  const std::vector<ListedWindow> lookedList = ListedWindowsAfter(look.output, "windows");
+  const ListedWindow* panel = Titled(lookedList, "General MIDI Mixer");
+  ASSERT_NE(panel, nullptr) << look.output;
+  const int side = (panel->width - orvandel::kMixerPanelWidth) / 2;
+  const int px = panel->x + side, py = panel->y + panel->height - side - orvandel::kMixerPanelHeight;
+  const MixerBox style = MixerControlBox(MixerControl::Style);
+  const std::string at = std::to_string(px + style.x + style.w / 2) + " " + std::to_string(py + style.y + style.h / 2);
+  const std::string title = std::to_string(panel->x + panel->width / 2) + " " + std::to_string(panel->y + 6);
+
+  struct Shots {
+    host::Surface standard, knobs, tracks;
+    ListedWindow trackMixer;
+  };
+  auto shoot = [&](bool skinsOff, Shots* shots) {
+    Bytes prefs(12524, 0);
+    prefs[324] = 13;
+    prefs[340] = skinsOff ? 0x08 : 0x00;
+    {
+      std::ofstream out(dir_ / "home" / "Varno32.prf", std::ios::binary);
+      out.write(reinterpret_cast<const char*>(prefs.data()), static_cast<std::streamsize>(prefs.size()));
+    }
+    const std::string tag = skinsOff ? "plain" : "skins";
+    const std::string standard = (dir_ / (tag + "-standard.png")).string();
+    const std::string knobs = (dir_ / (tag + "-knobs.png")).string();
+    const std::string tracks = (dir_ / (tag + "-tracks.png")).string();
+    orvandel::testing_support::ProgramRun run =
+        Run("styles.txt",
+            open + "click " + title + "\nwait 100\n" + "screenshot " + standard + "\n" + "click " + at +
+                " right\nwait 300\n" + "screenshot " + knobs + "\n" + "close \"General MIDI Mixer\"\nwait 100\n" +
+                "menu \"ORVANDEL \" \"Windows/Open Track Mixer\"\nwait 300\n" + "log tracks\nlist\n" +
+                "screenshot " + tracks + "\n",
+            "Tune.MID");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<ListedWindow> children = OfClass(ListedWindowsAfter(run.output, "tracks"), "MdiChild");
+    ASSERT_EQ(children.size(), 2u) << "the arrange and the track mixer\n" << run.output;
+    shots->trackMixer = children.front();
+    ASSERT_TRUE(host::ReadSurfacePng(standard, &shots->standard));
+    ASSERT_TRUE(host::ReadSurfacePng(knobs, &shots->knobs));
+    ASSERT_TRUE(host::ReadSurfacePng(tracks, &shots->tracks));
+  };
+  Shots skins, plain;
+  shoot(false, &skins);
+  if (HasFatalFailure()) return;
+  shoot(true, &plain);
+  if (HasFatalFailure()) return;
+
+  // Left of the first strip, down the knob rows and the faders: the
+  // colours the panel shows there.
+  auto panelColours = [&](const host::Surface& s, bool knobStyle) {
+    const orvandel::MixerPanelLayout l = orvandel::MixerLayout(knobStyle, false);
+    std::vector<uint32_t> seen;
+    for (int y = l.rowTop; y < l.faderTop + l.faderHeight; ++y) {
+      const uint32_t c = s.At(px + orvandel::MixerStripX(l, 0) - 2, py + y) & 0xFFFFFFu;
+      if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+    }
+    return seen.size();
+  };
+  EXPECT_GT(panelColours(skins.standard, false), 1u) << "the texture behind the standard strips";
+  EXPECT_GT(panelColours(skins.knobs, true), 1u) << "the texture behind the knob style's strips";
+  EXPECT_EQ(panelColours(plain.standard, false), 1u) << "the flat grey";
+  EXPECT_EQ(panelColours(plain.knobs, true), 1u) << "the flat grey in the knob style";
+
+  // The track mixer: the grain of the texture gives its strips many more
+  // colours than the plain strips have.
+  auto trackColours = [](const host::Surface& s, const ListedWindow& w) {
+    std::vector<uint32_t> seen;
+    for (int y = w.y + 30; y < std::min(w.y + w.height, s.height) - 8; ++y)
+      for (int x = w.x + 8; x < std::min(w.x + w.width, s.width) - 8; ++x) {
+        const uint32_t c = s.At(x, y) & 0xFFFFFFu;
+        if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+      }
+    return seen.size();
+  };
+  EXPECT_EQ(skins.trackMixer.x, plain.trackMixer.x);
+  EXPECT_EQ(skins.trackMixer.y, plain.trackMixer.y);
+  const size_t textured = trackColours(skins.tracks, skins.trackMixer), flat = trackColours(plain.tracks, plain.trackMixer);
+  EXPECT_GT(textured, flat + 8) << "the track mixer's strips on the texture: " << textured << " colours against "
+                                << flat;
+}
+
 }  // namespace
 }  // namespace mixer_script_test
