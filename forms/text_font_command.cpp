@@ -17,7 +17,7 @@
 namespace orvandel {
 namespace {
 
-int ScreenPixelsPerInch() {
+int TextFontScreenPpi() {
   host::HDC dc = host::CreateCompatibleDC(0);
   const int dpi = dc ? host::GetDeviceCaps(dc, host::LOGPIXELSY) : 0;
   if (dc) host::DeleteDC(dc);
@@ -40,7 +40,7 @@ bool ChooseTextFont() {
   const FontDescription cached{style.fontIndex, 0, static_cast<int16_t>(host::MulDiv(style.size, ppi, 72)),
                                static_cast<int16_t>(style.face)};
   if (FindCachedFontRequest(cached, &request)) {
-    request.lfHeight = -host::MulDiv(style.size, ScreenPixelsPerInch(), 72);
+    request.lfHeight = -host::MulDiv(style.size, TextFontScreenPpi(), 72);
     dialog.Flags |= host::CF_INITTOLOGFONTSTRUCT;
   } else {
     request = host::LOGFONT{};

@@ -98,6 +98,27 @@ class MixerScriptTest : public orvandel::testing_support::ScriptedRunTest {
     std::ofstream out(dir_ / "Tune.MID", std::ios::binary);
     out.write(reinterpret_cast<const char*>(source.data()), static_cast<std::streamsize>(source.size()));
   }
+  // The script lines that open the port mixer: the track mixer's menu item
+  // chosen with Shift and Ctrl held.
+  static std::string OpenPortMixer() {
+    return "wait 300\n"
+           "keydown shift\n"
+           "keydown ctrl\n"
+           "menu \"ORVANDEL \" \"Windows/Open Track Mixer\"\n"
+           "keyup ctrl\n"
+           "keyup shift\n"
+           "wait 300\n";
+  }
+  // A preferences file of the current format, its display options byte
+  // with or without the skin-off bit.
+  void WritePreferences(bool skinsOff) {
+    Bytes prefs(12524, 0);
+    prefs[324] = 13;
+    prefs[340] = skinsOff ? 0x08 : 0x00;
+    fs::create_directories(dir_ / "home");
+    std::ofstream out(dir_ / "home" / "Varno32.prf", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(prefs.data()), static_cast<std::streamsize>(prefs.size()));
+  }
   orvandel::testing_support::ProgramRun Run(const std::string& name, const std::string& text, const std::string& file) {
     std::ofstream(dir_ / name) << text;
     return orvandel::testing_support::RunProgramIn(dir_, dir_ / "home", "--script '" + (dir_ / name).string() + "' " + file);
@@ -339,24 +360,8 @@ TEST_F(MixerScriptTest, TheFaderStyleDrawsTheSkinsUnlessThePreferencesTurnThemOf
     std::vector<std::string> sent;
   };
   auto shoot = [&](bool skinsOff, Shot* shot) {
-    // A preferences file of the current format, its display options byte
-    // with or without the skin-off bit.
-    Bytes prefs(12524, 0);
-    prefs[324] = 13;
-    prefs[340] = skinsOff ? 0x08 : 0x00;
-    fs::create_directories(dir_ / "home");
-    {
-      std::ofstream out(dir_ / "home" / "Varno32.prf", std::ios::binary);
-      out.write(reinterpret_cast<const char*>(prefs.data()), static_cast<std::streamsize>(prefs.size()));
-    }
-    const std::string open =
-        "wait 300\n"
-        "keydown shift\n"
-        "keydown ctrl\n"
-        "menu \"ORVANDEL \" \"Windows/Open Track Mixer\"\n"
-        "keyup ctrl\n"
-        "keyup shift\n"
-        "wait 300\n";
+    WritePreferences(skinsOff);
+    const std::string open = OpenPortMixer();
     orvandel::testing_support::ProgramRun look = Run("look.txt", open + "log windows\nlist\n", "Tune.MID");
     ASSERT_EQ(look.exitCode, 0) << look.output;
     const std::vector<ListedWindow> lookedList = ListedWindowsAfter(look.output, "windows");
@@ -470,14 +475,7 @@ TEST_F(MixerScriptTest, TheFaderStyleDrawsTheSkinsUnlessThePreferencesTurnThemOf
 // the skins the texture lies behind the strips, without them the flat
 // grey (the panel) or the plain strips (the track mixer).
 TEST_F(MixerScriptTest, ThePanelInEachStyleAndTheTrackMixerLieOnTheTextureUnlessTheSkinsAreOff) {
-  const std::string open =
-      "wait 300\n"
-      "keydown shift\n"
-      "keydown ctrl\n"
-      "menu \"ORVANDEL \" \"Windows/Open Track Mixer\"\n"
-      "keyup ctrl\n"
-      "keyup shift\n"
-      "wait 300\n";
+  const std::string open = OpenPortMixer();
   orvandel::testing_support::ProgramRun look = Run("look.txt", open + "log windows\nlist\n", "Tune.MID");
   ASSERT_EQ(look.exitCode, 0) << look.output;
   const std::vector<ListedWindow> lookedList = ListedWindowsAfter(look.output, "windows");
@@ -494,13 +492,7 @@ TEST_F(MixerScriptTest, ThePanelInEachStyleAndTheTrackMixerLieOnTheTextureUnless
     ListedWindow trackMixer;
   };
   auto shoot = [&](bool skinsOff, Shots* shots) {
-    Bytes prefs(12524, 0);
-    prefs[324] = 13;
-    prefs[340] = skinsOff ? 0x08 : 0x00;
-    {
-      std::ofstream out(dir_ / "home" / "Varno32.prf", std::ios::binary);
-      out.write(reinterpret_cast<const char*>(prefs.data()), static_cast<std::streamsize>(prefs.size()));
-    }
+    WritePreferences(skinsOff);
     const std::string tag = skinsOff ? "plain" : "skins";
     const std::string standard = (dir_ / (tag + "-standard.png")).string();
     const std::string knobs = (dir_ / (tag + "-knobs.png")).string();
