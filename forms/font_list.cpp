@@ -4,12 +4,20 @@
 #include <strings.h>
 
 #include <iterator>
+#include <map>
+
+#include "song/undo.h"
 
 namespace orvandel {
 namespace {
 
 // The font list's faces until the score's text styles bring their own.
 constexpr const char* kFontListFaces[] = {"Times New Roman", "Arial", "Courier New"};
+
+std::map<int, TextStyleFont>& StyleFonts() {
+  static std::map<int, TextStyleFont> fonts;
+  return fonts;
+}
 
 }  // namespace
 
@@ -25,6 +33,22 @@ int FindFontIndex(const char* face) {
   for (int i = 0; i < FontListSize(); ++i)
     if (strcasecmp(face, kFontListFaces[i]) == 0) return i;
   return -1;
+}
+
+TextStyleFont GetTextStyleFont(int offset) {
+  auto it = StyleFonts().find(offset);
+  return it == StyleFonts().end() ? TextStyleFont{} : it->second;
+}
+
+void SetTextStyleFont(int offset, const char* face, int size, int faceBits) {
+  StyleFonts()[offset] = TextStyleFont{static_cast<int16_t>(size), static_cast<int16_t>(FindFontIndex(face)),
+                                       static_cast<uint8_t>(faceBits)};
+}
+
+void ResetTextStyleFonts() { StyleFonts().clear(); }
+
+void PrepareScoreUndo(const char* name) {
+  if (name) SetUndoName(name);
 }
 
 }  // namespace orvandel

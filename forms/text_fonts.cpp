@@ -108,6 +108,13 @@ CachedTextFont* FindOrCreateFont(const FontDescription& d) {
 
 }  // namespace
 
+bool FindCachedFontRequest(const FontDescription& d, host::LOGFONT* request) {
+  const CachedTextFont* found = FindCachedFont(d);
+  if (!found || !request) return false;
+  *request = found->request;
+  return true;
+}
+
 host::HDC GetMeasuringDC() {
   TextFontState& s = TF();
   if (s.measuringDC) return s.measuringDC;

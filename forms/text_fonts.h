@@ -63,6 +63,9 @@ host::HFONT GetFontHandle(const FontDescription& description);
 // Selects the description's font into the measuring context (when it is not
 // the one selected) and takes its alignment kind; answers the font.
 host::HFONT SelectCachedFont(const FontDescription& description);
+// The request the cached font of a description was made from; false (and
+// nothing made) when no font of the description is cached.
+bool FindCachedFontRequest(const FontDescription& description, host::LOGFONT* request);
 // Deletes the cached fonts and forgets the selected one.
 void FreeTextFontCache();
 size_t TextFontCacheSize();

@@ -298,11 +298,10 @@ void DrawSkinFaderWithText(int32_t value, int x, int y, int w, int h, const char
   DrawBackgroundTexture(x, y + cap + kFaderPlate, w, h - cap - kFaderPlate, x, y + cap + kFaderPlate);
   const int trackX = x + (w - kSkinFaderWidth) / 2;
   DrawSkinFader(trackX, y, h, y, h, 0);
-  if (w < 30 || !text) {
-    DrawBox(trackX, y + cap + 1, kSkinFaderWidth, kFaderPlate - 2, 0x8001);
-    return;
-  }
+  // The plate is the cap at every width; a narrow strip has no room for
+  // the text on it.
   DrawSkinPlate(x, y + cap, w, false);
+  if (w < 30 || !text) return;
   PushTextRgb();
   PushForeColor();
   SetForeColor(Walk().text);

@@ -109,6 +109,9 @@ void DrawSkinKnobWithText(int32_t value, int x, int y, int w, int h, const Value
                           ControlField* field);
 // The cap position of a skin fader (0 for an empty range).
 int SkinFaderCapPosition(int32_t value, int h, int32_t start, int32_t end);
+// The skin fader: the texture above and below its cap, the fader track,
+// and the cap, a plate as wide as the box at the value's place; from 30
+// pixels of width the text lies on the plate.
 void DrawSkinFaderWithText(int32_t value, int x, int y, int w, int h, const char* text, int32_t start,
                            int32_t end);
 void DrawFaderObject(int32_t value, int x, int y, int w, int h, ControlField* field);

@@ -110,6 +110,10 @@ int MouseButtons() {
     if (IsButtonUp(msg.message)) host::DispatchMessageA(&msg);
     MouseStateFromMessage(msg.wParam, msg.lParam, false, msg.hwnd);
     DropKeyMessages(window);
+  } else if (!host::WaitForPolledInput(window, host::WM_MOUSEMOVE, host::WM_MBUTTONDBLCLK)) {
+    // In virtual time nothing more will come (the script has ended): the
+    // buttons count as released, so the loop polling them ends.
+    in.buttons = 0;
   } else {
     UpdateMousePosition();
   }

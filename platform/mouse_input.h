@@ -63,7 +63,11 @@ struct InputState {
 InputState& Input();
 
 // The poll of every drag and tracking loop; answers the buttons still down.
-// 0 while a popup value list is open and when there is no window.
+// 0 while a popup value list is open and when there is no window.  In
+// virtual time a poll that finds no mouse message lets the idle-wait
+// handler run once (host::WaitForPolledInput), so a script's next input
+// or wait happens while the loop runs; when the handler has nothing more
+// to give the buttons count as released.
 int MouseButtons();
 // The same state update from the first queued mouse message of the
 // record's window, which stays queued; a mouse move counts as movement.

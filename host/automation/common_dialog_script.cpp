@@ -14,6 +14,23 @@ bool IsByte(const std::string& s) {
   return std::atoi(s.c_str()) <= 255;
 }
 
+// The size of choose-font: a whole number of points, 1 to 999.
+bool IsPointSize(const std::string& s) {
+  return !s.empty() && s.size() <= 3 && s.find_first_not_of("0123456789") == std::string::npos &&
+         std::atoi(s.c_str()) > 0;
+}
+
+// The words after the size: "bold" and "italic", each at most once.
+bool FontStyleWords(const ScriptStep& s, bool* bold, bool* italic) {
+  *bold = *italic = false;
+  for (size_t i = 2; i < s.args.size(); ++i) {
+    bool* word = s.args[i] == "bold" ? bold : s.args[i] == "italic" ? italic : nullptr;
+    if (!word || *word) return false;
+    *word = true;
+  }
+  return true;
+}
+
 }  // namespace
 
 void RegisterCommonDialogScriptCommands() {
@@ -42,6 +59,24 @@ void RegisterCommonDialogScriptCommands() {
                               std::atoi(s.args[2].c_str()));
       },
       "choose-color R G B", "the open colour dialog: red, green, blue (0-255) and OK", kSection});
+  RegisterScriptCommand(ScriptCommand{
+      "choose-font", 2, 4, false,
+      [](const ScriptStep& s) {
+        bool bold = false, italic = false;
+        if (s.args[0].empty() || !IsPointSize(s.args[1]) || !FontStyleWords(s, &bold, &italic)) {
+          return std::string("choose-font needs FACE SIZE [bold] [italic]");
+        }
+        return std::string();
+      },
+      [](const ScriptStep& s, HWND) {
+        bool bold = false, italic = false;
+        FontStyleWords(s, &bold, &italic);
+        return ChooseFontFace(s.args[0], std::atoi(s.args[1].c_str()), bold, italic);
+      },
+      "choose-font FACE SIZE [bold] [italic]",
+      "the open font dialog: the face (quoted when it has blanks), the size in points, bold and italic on when named "
+      "(off otherwise), and OK",
+      kSection});
   RegisterScriptCommand(ScriptCommand{
       "page", 1, 1, true, nullptr, [](const ScriptStep& s, HWND window) {
         if (window && !IsPropertySheet(window)) return std::string("\"") + s.window + "\" is not a property sheet";

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "host/user/activation.h"
+#include "host/user/control_constants.h"
 #include "host/user/dialog_manager.h"
 #include "host/user/message_queue.h"
 #include "host/user/property_sheet.h"
@@ -80,6 +81,18 @@ std::string ChooseColorRgb(int red, int green, int blue) {
   SetDlgItemInt(d->hwnd, kColorRedField, static_cast<UINT>(red), FALSE);
   SetDlgItemInt(d->hwnd, kColorGreenField, static_cast<UINT>(green), FALSE);
   SetDlgItemInt(d->hwnd, kColorBlueField, static_cast<UINT>(blue), FALSE);
+  PressOk(d->hwnd);
+  return "";
+}
+
+std::string ChooseFontFace(const std::string& face, int points, bool bold, bool italic) {
+  auto d = TopOf({CommonDialogKind::kFont});
+  if (!d) return "no font dialog is open";
+  if (points <= 0) return "the size is a number of points";
+  SetDlgItemTextA(d->hwnd, edt1, face.c_str());
+  SetDlgItemInt(d->hwnd, edt2, static_cast<UINT>(points), FALSE);
+  CheckDlgButton(d->hwnd, chx1, bold ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(d->hwnd, chx2, italic ? BST_CHECKED : BST_UNCHECKED);
   PressOk(d->hwnd);
   return "";
 }

@@ -25,6 +25,10 @@ std::string ChooseFile(const std::string& path);
 std::string CancelDialog();
 // The colour dialog: the colour goes into its fields and OK is pressed.
 std::string ChooseColorRgb(int red, int green, int blue);
+// The font dialog: the face and the size in points go into their fields,
+// the bold and italic boxes are set or cleared, and OK is pressed (the
+// dialog itself checks the face and the size against its limits).
+std::string ChooseFontFace(const std::string& face, int points, bool bold, bool italic);
 // A property sheet (0: the active one, else the most recent open one)
 // switches to the page with that tab text, or with that index (0-based)
 // when `page` is a number.

@@ -370,16 +370,26 @@ BOOL MaskBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xs, int ys, HBI
   RasterScope raster(*dst);
   if (!raster.Ok()) return TRUE;
   POINT p = raster.FromLogical(x, y);
-  // Two passes, each limited to its part of the mask.
+  // Two passes, each limited to its part of the mask: the runs of set
+  // (then clear) mask pixels of each row, one rectangle per run.
   Region saved = raster.clip();
+  auto maskSet = [&](int i, int j) {
+    const int mx = xm + i, my = ym + j;
+    return maskPixels.Contains(mx, my) && maskPixels.At(mx, my) != 0;
+  };
   for (int pass = 0; pass < 2; ++pass) {
     std::vector<RECT> rows;
-    for (int j = 0; j < h; ++j)
-      for (int i = 0; i < w; ++i) {
-        int mx = xm + i, my = ym + j;
-        bool set = maskPixels.Contains(mx, my) && maskPixels.At(mx, my) != 0;
-        if (set == (pass == 0)) rows.push_back(RECT{p.x + i, p.y + j, p.x + i + 1, p.y + j + 1});
+    for (int j = 0; j < h; ++j) {
+      for (int i = 0; i < w;) {
+        if (maskSet(i, j) != (pass == 0)) {
+          ++i;
+          continue;
+        }
+        const int start = i;
+        while (i < w && maskSet(i, j) == (pass == 0)) ++i;
+        rows.push_back(RECT{p.x + start, p.y + j, p.x + i, p.y + j + 1});
       }
+    }
     Region part = Region::FromBands(std::move(rows));
     part.Intersect(saved);
     raster.SetClip(part);

@@ -68,6 +68,14 @@ Queue& Q() {
 
 std::atomic<MessageLoopHook> loopHook{nullptr};
 
+// The filter of a polling loop whose wait is running (WaitForPolledInput):
+// while set, only a message it matches is pending.
+struct PollFilter {
+  HWND hwnd = 0;
+  UINT lo = 0, hi = 0;
+};
+thread_local const PollFilter* pollFilter = nullptr;
+
 int64_t RunLoopHook(bool idle) {
   MessageLoopHook hook = loopHook.load();
   return hook ? hook(idle) : INT64_MAX;
@@ -544,7 +552,29 @@ bool HasQueuedMessages() {
   return !Q().items.empty() || Q().quit;
 }
 
+bool WaitForPolledInput(HWND hwnd, UINT lo, UINT hi) {
+  if (!IsVirtualClock()) return true;
+  IdleWaitHandler handler;
+  {
+    std::lock_guard lock(Q().mutex);
+    handler = Q().idle;
+  }
+  if (!handler) return true;
+  const PollFilter filter{hwnd, lo, hi};
+  const PollFilter* saved = std::exchange(pollFilter, &filter);
+  const bool pending = HasPendingMessages();
+  const bool more = pending || handler();
+  pollFilter = saved;
+  // A quit ends the loop as well: the program's loop takes it next.
+  std::lock_guard lock(Q().mutex);
+  return more && !Q().quit;
+}
+
 bool HasPendingMessages() {
+  if (pollFilter) {
+    MSG m{};
+    return Take(&m, pollFilter->hwnd, pollFilter->lo, pollFilter->hi, false);
+  }
   if (HasQueuedMessages()) return true;
   if (wm::FindWindowToPaint(0)) return true;
   int64_t now = ClockMicros();

@@ -53,6 +53,17 @@ IdleWaitHandler SetIdleWaitHandler(IdleWaitHandler handler);
 // so that a timer falls due.
 IdleWaitHandler WaitForOtherThreadsHandler();
 
+// For a loop that polls input with PeekMessage while a button is held (a
+// drag) and takes nothing else.  In virtual time on the clock-driving
+// thread nothing would ever arrive for it: when no message matching the
+// poll's filter (or WM_QUIT) waits, the idle-wait handler runs once, as
+// GetMessage runs it, and while it runs only what matches the filter
+// counts as something to take (the paint and window timers such a loop
+// leaves for later do not end its waits).  Answers false when the handler
+// has nothing more to give, so the loop should end; true otherwise, at
+// once in real time or without a handler.
+bool WaitForPolledInput(HWND hwnd, UINT filterMin, UINT filterMax);
+
 // Whether anything could be taken now (posted, input, quit, paint or a due
 // timer), optionally for one window.
 bool HasPendingMessages();

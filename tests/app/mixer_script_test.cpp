@@ -22,6 +22,7 @@
 #include "engine/windows/transport_window.h"
 #include "host/gdi/png.h"
 #include "host/gdi/surface.h"
+#include "platform/knob_drawing.h"
 #include "listed_windows.h"
 #include "measured_transport.h"
 #include "program_run.h"
@@ -96,6 +97,27 @@ class MixerScriptTest : public orvandel::testing_support::ScriptedRunTest {
     Bytes source = SourceFile();
     std::ofstream out(dir_ / "Tune.MID", std::ios::binary);
     out.write(reinterpret_cast<const char*>(source.data()), static_cast<std::streamsize>(source.size()));
+  }
+  // The script lines that open the port mixer: the track mixer's menu item
+  // chosen with Shift and Ctrl held.
+  static std::string OpenPortMixer() {
+    return "wait 300\n"
+           "keydown shift\n"
+           "keydown ctrl\n"
+           "menu \"ORVANDEL \" \"Windows/Open Track Mixer\"\n"
+           "keyup ctrl\n"
+           "keyup shift\n"
+           "wait 300\n";
+  }
+  // A preferences file of the current format, its display options byte
+  // with or without the skin-off bit.
+  void WritePreferences(bool skinsOff) {
+    Bytes prefs(12524, 0);
+    prefs[324] = 13;
+    prefs[340] = skinsOff ? 0x08 : 0x00;
+    fs::create_directories(dir_ / "home");
+    std::ofstream out(dir_ / "home" / "Varno32.prf", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(prefs.data()), static_cast<std::streamsize>(prefs.size()));
   }
   orvandel::testing_support::ProgramRun Run(const std::string& name, const std::string& text, const std::string& file) {
     std::ofstream(dir_ / name) << text;
@@ -317,35 +339,29 @@ TEST_F(MixerScriptTest, ThePortMixerSendsWhatItShowsAndTheSongReopensItsWindows)
 
 // The port mixer switched to its fader style, once with the skins and once
 // with the preferences file's skin-off bit: with the skins the strips lie
-// on the texture and the faders are the skin faders; with the bit set the
-// flat grey and the plain faders.
-TEST_F(MixerScriptTest, TheFaderStyleDrawsTheSkinsUnlessThePreferencesTurnThemOff) {
+// on the texture and the faders are the skin faders with their plates as
+// caps; with the bit set the flat grey and the plain faders.  Then the
+// first channel's fader is pressed, moved up and released by separate
+// script lines: the volume reaches the port, and with the skins the plate
+// follows it.
+TEST_F(MixerScriptTest, TheFaderStyleDrawsTheSkinsUnlessThePreferencesTurnThemOffAndItsFadersFollowADrag) {
   const orvandel::MixerPanelLayout faders = orvandel::MixerLayout(false, true);
   const orvandel::MixerPanelSize size = orvandel::MixerPanelSizeOf(faders);
-  const int fx = orvandel::MixerStripX(faders, 0);
+  const int fx = orvandel::MixerStripX(faders, 0), fx1 = orvandel::MixerStripX(faders, 1);
+  // Where a volume puts the skin fader's cap (its plate), from the panel's
+  // top.
+  auto capTop = [&](int volume) {
+    return faders.faderTop + orvandel::SkinFaderCapPosition(volume, faders.faderHeight, 0, 127);
+  };
+  constexpr int kStartVolume = 100;
   struct Shot {
-    host::Surface surface;
+    host::Surface before, after;
     int px = 0, py = 0;
+    std::vector<std::string> sent;
   };
   auto shoot = [&](bool skinsOff, Shot* shot) {
-    // A preferences file of the current format, its display options byte
-    // with or without the skin-off bit.
-    Bytes prefs(12524, 0);
-    prefs[324] = 13;
-    prefs[340] = skinsOff ? 0x08 : 0x00;
-    fs::create_directories(dir_ / "home");
-    {
-      std::ofstream out(dir_ / "home" / "Varno32.prf", std::ios::binary);
-      out.write(reinterpret_cast<const char*>(prefs.data()), static_cast<std::streamsize>(prefs.size()));
-    }
-    const std::string open =
-        "wait 300\n"
-        "keydown shift\n"
-        "keydown ctrl\n"
-        "menu \"ORVANDEL \" \"Windows/Open Track Mixer\"\n"
-        "keyup ctrl\n"
-        "keyup shift\n"
-        "wait 300\n";
+    WritePreferences(skinsOff);
+    const std::string open = OpenPortMixer();
     orvandel::testing_support::ProgramRun look = Run("look.txt", open + "log windows\nlist\n", "Tune.MID");
     ASSERT_EQ(look.exitCode, 0) << look.output;
     const std::vector<ListedWindow> lookedList = ListedWindowsAfter(look.output, "windows");
@@ -356,11 +372,20 @@ TEST_F(MixerScriptTest, TheFaderStyleDrawsTheSkinsUnlessThePreferencesTurnThemOf
     const MixerBox style = MixerControlBox(MixerControl::Style);
     const std::string at = std::to_string(px + style.x + style.w / 2) + " " + std::to_string(py + style.y + style.h / 2);
     const std::string title = std::to_string(panel->x + panel->width / 2) + " " + std::to_string(panel->y + 6);
-    const std::string png = (dir_ / (skinsOff ? "plain.png" : "skins.png")).string();
+    // The panel grows downwards when the style changes: its origin stays.
+    // The press on the middle of the first fader's plate, then two moves
+    // of 10 pixels upwards and the release.
+    const int dragX = px + fx + faders.stripWidth / 2, dragY = py + capTop(kStartVolume) + orvandel::kFaderPlate / 2;
+    auto point = [&](int up) { return std::to_string(dragX) + " " + std::to_string(dragY - up); };
+    const std::string before = (dir_ / (skinsOff ? "plain.png" : "skins.png")).string();
+    const std::string after = (dir_ / (skinsOff ? "plain-dragged.png" : "skins-dragged.png")).string();
     orvandel::testing_support::ProgramRun run =
         Run("faders.txt",
             open + "click " + title + "\nwait 100\n" + "click " + at + " right\nwait 300\n" + "click " + at +
-                " right\nwait 300\n" + "log styled\nlist\n" + "screenshot " + png + "\n",
+                " right\nwait 300\n" + "log styled\nlist\n" + "screenshot " + before + "\n" +
+                "clear-midi-out 0\n" + "down " + point(0) + "\n" + "move " + point(10) + "\n" + "move " +
+                point(20) + "\n" + "up " + point(20) + "\n" + "wait 100\n" +
+                "log dragged\nlist-midi-out 0\nlog end of dragged\n" + "screenshot " + after + "\n",
             "Tune.MID");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::vector<ListedWindow> styledList = ListedWindowsAfter(run.output, "styled");
@@ -371,19 +396,25 @@ TEST_F(MixerScriptTest, TheFaderStyleDrawsTheSkinsUnlessThePreferencesTurnThemOf
     const int sside = (styled->width - size.w) / 2;
     shot->px = styled->x + sside;
     shot->py = styled->y + styled->height - sside - size.h;
-    ASSERT_TRUE(host::ReadSurfacePng(png, &shot->surface));
+    ASSERT_EQ(shot->px, px) << run.output;
+    ASSERT_EQ(shot->py, py) << run.output;
+    shot->sent = CapturedBetween(run.output, "dragged", "end of dragged");
+    ASSERT_TRUE(host::ReadSurfacePng(before, &shot->before));
+    ASSERT_TRUE(host::ReadSurfacePng(after, &shot->after));
   };
   Shot skins, plain;
   shoot(false, &skins);
   if (HasFatalFailure()) return;
   shoot(true, &plain);
   if (HasFatalFailure()) return;
-  auto rgb = [](const Shot& s, int x, int y) { return s.surface.At(s.px + x, s.py + y) & 0xFFFFFFu; };
+  auto rgb = [](const Shot& s, const host::Surface& surface, int x, int y) {
+    return surface.At(s.px + x, s.py + y) & 0xFFFFFFu;
+  };
   // Left of the first strip, down the fader rows: texture or flat grey.
   auto colours = [&](const Shot& s) {
     std::vector<uint32_t> seen;
     for (int y = faders.faderTop; y < faders.faderTop + 40; ++y) {
-      const uint32_t c = rgb(s, fx - 2, y);
+      const uint32_t c = rgb(s, s.before, fx - 2, y);
       if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
     }
     return seen.size();
@@ -394,9 +425,131 @@ TEST_F(MixerScriptTest, TheFaderStyleDrawsTheSkinsUnlessThePreferencesTurnThemOf
   // differ.
   int differing = 0;
   for (int y = faders.faderTop; y < faders.faderTop + faders.faderHeight; ++y) {
-    differing += rgb(skins, fx + faders.stripWidth / 2, y) != rgb(plain, fx + faders.stripWidth / 2, y);
+    differing += rgb(skins, skins.before, fx + faders.stripWidth / 2, y) !=
+                 rgb(plain, plain.before, fx + faders.stripWidth / 2, y);
   }
   EXPECT_GT(differing, faders.faderHeight / 4) << "the skin fader, not the plain one";
+
+  // The volume the drag sent: controller 7 of channel 1, upwards, the same
+  // with the skins and without.
+  auto lastVolume = [](const Shot& s) {
+    for (auto it = s.sent.rbegin(); it != s.sent.rend(); ++it) {
+      if (it->rfind("B0 07 ", 0) == 0) return std::stoi(it->substr(6), nullptr, 16);
+    }
+    return -1;
+  };
+  const int volume = lastVolume(skins);
+  EXPECT_GT(volume, kStartVolume) << "the fader moved up";
+  EXPECT_LE(volume, 127);
+  EXPECT_EQ(lastVolume(plain), volume) << "without the skins the fader moves the same";
+  ASSERT_GE(skins.sent.size(), 2u) << "each move sent its value";
+
+  // A plate's pixels: the strip's width, the plate's height.
+  auto block = [&](const Shot& s, const host::Surface& surface, int x, int top) {
+    std::vector<uint32_t> px;
+    for (int y = top; y < top + orvandel::kFaderPlate; ++y)
+      for (int i = 0; i < faders.stripWidth; ++i) px.push_back(rgb(s, surface, x + i, y));
+    return px;
+  };
+  // The second channel's plate stays where volume 100 puts it; the first
+  // channel's is there before the drag and where the sent volume puts it
+  // after, its old place showing the track again.
+  const std::vector<uint32_t> plate = block(skins, skins.after, fx1, capTop(kStartVolume));
+  ASSERT_NE(capTop(volume), capTop(kStartVolume));
+  EXPECT_EQ(block(skins, skins.before, fx, capTop(kStartVolume)), plate) << "the plate before the drag";
+  EXPECT_EQ(block(skins, skins.after, fx, capTop(volume)), plate) << "the plate where the volume puts it";
+  EXPECT_NE(block(skins, skins.after, fx, capTop(kStartVolume)), plate) << "the plate left its old place";
+  // The plain panel has no plates.
+  EXPECT_NE(block(plain, plain.before, fx1, capTop(kStartVolume)), plate) << "no plate without the skins";
+  // The plain fader moved as well.
+  differing = 0;
+  for (int y = faders.faderTop; y < faders.faderTop + faders.faderHeight; ++y) {
+    differing += rgb(plain, plain.before, fx + faders.stripWidth / 2, y) !=
+                 rgb(plain, plain.after, fx + faders.stripWidth / 2, y);
+  }
+  EXPECT_GT(differing, 0) << "the plain fader's cap moved";
+}
+
+// The port mixer in its standard and knob styles and the track mixer, once
+// with the skins and once with the preferences file's skin-off bit: with
+// the skins the texture lies behind the strips, without them the flat
+// grey (the panel) or the plain strips (the track mixer).
+TEST_F(MixerScriptTest, ThePanelInEachStyleAndTheTrackMixerLieOnTheTextureUnlessTheSkinsAreOff) {
+  const std::string open = OpenPortMixer();
+  orvandel::testing_support::ProgramRun look = Run("look.txt", open + "log windows\nlist\n", "Tune.MID");
+  ASSERT_EQ(look.exitCode, 0) << look.output;
+  const std::vector<ListedWindow> lookedList = ListedWindowsAfter(look.output, "windows");
+  const ListedWindow* panel = Titled(lookedList, "General MIDI Mixer");
+  ASSERT_NE(panel, nullptr) << look.output;
+  const int side = (panel->width - orvandel::kMixerPanelWidth) / 2;
+  const int px = panel->x + side, py = panel->y + panel->height - side - orvandel::kMixerPanelHeight;
+  const MixerBox style = MixerControlBox(MixerControl::Style);
+  const std::string at = std::to_string(px + style.x + style.w / 2) + " " + std::to_string(py + style.y + style.h / 2);
+  const std::string title = std::to_string(panel->x + panel->width / 2) + " " + std::to_string(panel->y + 6);
+
+  struct Shots {
+    host::Surface standard, knobs, tracks;
+    ListedWindow trackMixer;
+  };
+  auto shoot = [&](bool skinsOff, Shots* shots) {
+    WritePreferences(skinsOff);
+    const std::string tag = skinsOff ? "plain" : "skins";
+    const std::string standard = (dir_ / (tag + "-standard.png")).string();
+    const std::string knobs = (dir_ / (tag + "-knobs.png")).string();
+    const std::string tracks = (dir_ / (tag + "-tracks.png")).string();
+    orvandel::testing_support::ProgramRun run =
+        Run("styles.txt",
+            open + "click " + title + "\nwait 100\n" + "screenshot " + standard + "\n" + "click " + at +
+                " right\nwait 300\n" + "screenshot " + knobs + "\n" + "close \"General MIDI Mixer\"\nwait 100\n" +
+                "menu \"ORVANDEL \" \"Windows/Open Track Mixer\"\nwait 300\n" + "log tracks\nlist\n" +
+                "screenshot " + tracks + "\n",
+            "Tune.MID");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<ListedWindow> children = OfClass(ListedWindowsAfter(run.output, "tracks"), "MdiChild");
+    ASSERT_EQ(children.size(), 2u) << "the arrange and the track mixer\n" << run.output;
+    shots->trackMixer = children.front();
+    ASSERT_TRUE(host::ReadSurfacePng(standard, &shots->standard));
+    ASSERT_TRUE(host::ReadSurfacePng(knobs, &shots->knobs));
+    ASSERT_TRUE(host::ReadSurfacePng(tracks, &shots->tracks));
+  };
+  Shots skins, plain;
+  shoot(false, &skins);
+  if (HasFatalFailure()) return;
+  shoot(true, &plain);
+  if (HasFatalFailure()) return;
+
+  // Left of the first strip, down the knob rows and the faders: the
+  // colours the panel shows there.
+  auto panelColours = [&](const host::Surface& s, bool knobStyle) {
+    const orvandel::MixerPanelLayout l = orvandel::MixerLayout(knobStyle, false);
+    std::vector<uint32_t> seen;
+    for (int y = l.rowTop; y < l.faderTop + l.faderHeight; ++y) {
+      const uint32_t c = s.At(px + orvandel::MixerStripX(l, 0) - 2, py + y) & 0xFFFFFFu;
+      if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+    }
+    return seen.size();
+  };
+  EXPECT_GT(panelColours(skins.standard, false), 1u) << "the texture behind the standard strips";
+  EXPECT_GT(panelColours(skins.knobs, true), 1u) << "the texture behind the knob style's strips";
+  EXPECT_EQ(panelColours(plain.standard, false), 1u) << "the flat grey";
+  EXPECT_EQ(panelColours(plain.knobs, true), 1u) << "the flat grey in the knob style";
+
+  // The track mixer: the grain of the texture gives its strips many more
+  // colours than the plain strips have.
+  auto trackColours = [](const host::Surface& s, const ListedWindow& w) {
+    std::vector<uint32_t> seen;
+    for (int y = w.y + 30; y < std::min(w.y + w.height, s.height) - 8; ++y)
+      for (int x = w.x + 8; x < std::min(w.x + w.width, s.width) - 8; ++x) {
+        const uint32_t c = s.At(x, y) & 0xFFFFFFu;
+        if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+      }
+    return seen.size();
+  };
+  EXPECT_EQ(skins.trackMixer.x, plain.trackMixer.x);
+  EXPECT_EQ(skins.trackMixer.y, plain.trackMixer.y);
+  const size_t textured = trackColours(skins.tracks, skins.trackMixer), flat = trackColours(plain.tracks, plain.trackMixer);
+  EXPECT_GT(textured, flat + 8) << "the track mixer's strips on the texture: " << textured << " colours against "
+                                << flat;
 }
 
 }  // namespace

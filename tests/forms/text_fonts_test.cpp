@@ -10,6 +10,8 @@
 #include "forms/font_list.h"
 #include "forms/text_fonts.h"
 #include "host/gdi.h"
+#include "host/gdi/printer.h"
+#include "host/gdi/surface.h"
 #include "tests/platform/widget_test_support.h"
 
 namespace orvandel::testing {
@@ -185,6 +187,54 @@ TEST_F(TextFontsTest, TextDrawnThroughTheMeasuringBitmapMatchesADirectDrawing) {
     host::TextOut(Port().dc, 120 - offset, 80 - tm.tmAscent, "Hag", 3);
     host::SelectObject(Port().dc, previous);
     EXPECT_EQ(Snapshot(0, 40, kWidth, 60), drawn) << alignment;
+  }
+}
+
+// The same description drawn on the screen (through the measuring bitmap)
+// and on the virtual printer (directly, transparent): the same glyph
+// shapes at the same place from the alignment point.
+TEST_F(TextFontsTest, TextOnThePrinterHasTheGlyphShapesOfTheScreen) {
+  constexpr int kX = 120, kY = 80, kTop = 40, kRows = 60;
+  // Dark pixels of a box, as rows of '#' and '.'.
+  auto shapes = [](auto dark, int x0, int y0, int w, int h) {
+    std::string rows;
+    for (int y = y0; y < y0 + h; ++y) {
+      for (int x = x0; x < x0 + w; ++x) rows += dark(x, y) ? '#' : '.';
+      rows += '\n';
+    }
+    return rows;
+  };
+  auto darkRgb = [](uint32_t c) { return ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) < 3 * 128; };
+  host::ClearPrintedDocuments();
+  for (const FontDescription& d : {FontDescription{0, 0, 18, 0}, FontDescription{1, 1, 24, kFaceBold},
+                                   FontDescription{2, 2, 14, kFaceItalic}}) {
+    Clear();
+    DrawTextWithFont(kX, kY, "Hag", d);
+    const std::string screen =
+        shapes([&](int x, int y) { return darkRgb(Pixel(x, y)); }, 0, kTop, kWidth, kRows);
+    ASSERT_NE(screen.find('#'), std::string::npos);
+
+    host::HDC printer = host::CreateDC(nullptr, "Virtual Printer", nullptr, nullptr);
+    ASSERT_NE(printer, 0u);
+    host::DOCINFO info;
+    info.lpszDocName = "Text";
+    ASSERT_GT(host::StartDoc(printer, &info), 0);
+    ASSERT_GT(host::StartPage(printer), 0);
+    const host::HDC screenDc = Port().dc;
+    Port().dc = printer;
+    DrawTextWithFont(kX, kY, "Hag", d);
+    Port().dc = screenDc;
+    ASSERT_GT(host::EndPage(printer), 0);
+    ASSERT_GT(host::EndDoc(printer), 0);
+    host::DeleteDC(printer);
+    const std::vector<host::PrintedDocument> docs = host::PrintedDocuments();
+    ASSERT_FALSE(docs.empty());
+    ASSERT_EQ(docs.back().pages.size(), 1u);
+    const host::Surface& page = *docs.back().pages[0];
+    const std::string printed =
+        shapes([&](int x, int y) { return darkRgb(page.At(x, y) & 0xFFFFFFu); }, 0, kTop, kWidth, kRows);
+    EXPECT_EQ(printed, screen) << d.fontIndex << " " << d.alignment << "\nscreen:\n" << screen << "printer:\n"
+                               << printed;
   }
 }
 

@@ -364,6 +364,52 @@ TEST_F(CommonDialogTest, ChooseFontFillsTheLogfont) {
   EXPECT_EQ(CommDlgExtendedError(), CFERR_MAXLESSTHANMIN);
 }
 
+TEST_F(CommonDialogTest, TheFontCommandAnswersTheFontDialog) {
+  HDC screen = CreateCompatibleDC(0);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  DeleteDC(screen);
+  struct Case {
+    const char* script;
+    BOOL result;
+    const char* face;
+    int points;
+    bool bold, italic;
+  };
+  const Case cases[] = {
+      {"choose-font \"Courier New\" 14 bold\n", TRUE, "Courier New", 14, true, false},
+      {"choose-font Arial 9 italic bold\n", TRUE, "Arial", 9, true, true},
+      {"choose-font Arial 40\n", TRUE, "Arial", 40, false, false},
+      // Outside the limits the dialog refuses the size; Cancel then.
+      {"choose-font Arial 41\nkey enter\ncancel-dialog\n", FALSE, "Times New Roman", 0, false, false},
+  };
+  for (const Case& c : cases) {
+    LOGFONT lf;
+    std::strcpy(lf.lfFaceName, "Times New Roman");
+    lf.lfWeight = FW_BOLD;
+    lf.lfItalic = 1;
+    CHOOSEFONTA cf;
+    cf.lpLogFont = &lf;
+    cf.Flags = CF_BOTH | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE;
+    cf.nSizeMin = 4;
+    cf.nSizeMax = 40;
+    Answer(c.script);
+    ASSERT_EQ(ChooseFontA(&cf), c.result) << c.script;
+    EXPECT_STREQ(lf.lfFaceName, c.face) << c.script;
+    if (!c.result) continue;
+    EXPECT_EQ(cf.iPointSize, c.points * 10) << c.script;
+    EXPECT_EQ(lf.lfHeight, -MulDiv(c.points, dpi, 72)) << c.script;
+    EXPECT_EQ(lf.lfWeight, c.bold ? FW_BOLD : FW_NORMAL) << c.script;
+    EXPECT_EQ(lf.lfItalic != 0, c.italic) << c.script;
+  }
+  std::string error;
+  for (const char* bad : {"choose-font Arial\n", "choose-font Arial 0\n", "choose-font Arial x\n",
+                          "choose-font Arial 12 heavy\n", "choose-font Arial 12 bold bold\n",
+                          "choose-font Arial 12 bold italic x\n"}) {
+    EXPECT_FALSE(automation::Script::Parse(bad, &error)) << bad;
+  }
+  EXPECT_EQ(automation::ChooseFontFace("Arial", 12, false, false), "no font dialog is open");
+}
+
 TEST_F(CommonDialogTest, ScriptCommandsCheckTheirArguments) {
   std::string error;
   EXPECT_FALSE(automation::Script::Parse("choose-color 300 0 0\n", &error));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "host/gdi.h"
 #include "host/gdi/pixel_rows.h"
@@ -127,6 +128,44 @@ TEST(GdiBlit, StretchBltScalesMirrorsAndKeepsInkWhenShrinking) {
   StretchBlt(small.dc, 0, 0, 2, 2, line.dc, 0, 0, 8, 8, SRCCOPY);
   EXPECT_EQ(small.At(0, 1), 0u);
   EXPECT_EQ(small.At(0, 0), 0xFFFFFFu);
+}
+
+// MaskBlt against one-pixel blits with the operation its mask bit picks:
+// a patterned mask met at an offset (its outside counts as clear), a
+// clipped destination, and pairs of operations with and without the
+// destination.
+TEST(GdiBlit, MaskBltGivesThePixelsOfOnePixelBlitsPickedByTheMask) {
+  constexpr int kW = 30, kH = 16, kMaskW = 20, kMaskH = 10;
+  auto bit = [](int x, int y) { return ((x * 7 + y * 13 + (x * y) % 5) % 3) == 0; };
+  std::vector<uint8_t> maskBits(size_t(kMaskH) * 4, 0);  // rows padded to 32 bits
+  for (int y = 0; y < kMaskH; ++y)
+    for (int x = 0; x < kMaskW; ++x)
+      if (bit(x, y)) maskBits[size_t(y) * 4 + size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+  HBITMAP mask = CreateBitmap(kMaskW, kMaskH, 1, 1, maskBits.data());
+  DibCanvas src(kW, kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) src.At(x, y) = uint32_t(x * 8) << 16 | uint32_t(y * 15) << 8 | uint32_t((x ^ y) * 9);
+  const DWORD ops[] = {MAKEROP4(SRCCOPY, SRCPAINT), MAKEROP4(SRCINVERT, 0x00AA0029), MAKEROP4(NOTSRCCOPY, SRCAND)};
+  for (DWORD rop4 : ops) {
+    DibCanvas fast(kW, kH), slow(kW, kH);
+    for (DibCanvas* c : {&fast, &slow}) {
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) c->At(x, y) = uint32_t(y * 16) << 16 | uint32_t(x * 8);
+      IntersectClipRect(c->dc, 3, 2, 26, 14);
+    }
+    constexpr int kX = 2, kY = 1, kBw = 24, kBh = 13, kXs = 4, kYs = 2, kXm = 3, kYm = 1;
+    ASSERT_TRUE(MaskBlt(fast.dc, kX, kY, kBw, kBh, src.dc, kXs, kYs, mask, kXm, kYm, rop4));
+    const DWORD fore = rop4 & 0x00FFFFFF, back = (rop4 >> 8) & 0x00FF0000;
+    for (int j = 0; j < kBh; ++j)
+      for (int i = 0; i < kBw; ++i) {
+        const int mx = kXm + i, my = kYm + j;
+        const bool set = mx < kMaskW && my < kMaskH && bit(mx, my);
+        BitBlt(slow.dc, kX + i, kY + j, 1, 1, src.dc, kXs + i, kYs + j, set ? fore : back);
+      }
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) EXPECT_EQ(fast.At(x, y), slow.At(x, y)) << std::hex << rop4 << " " << x << "," << y;
+  }
+  DeleteObject(mask);
 }
 
 TEST(GdiBlit, MaskBltUsesForegroundWhereMaskIsSetAndCanReportNotImplemented) {

@@ -93,6 +93,58 @@ TEST_F(MessageQueueTest, GetMessageWithNothingToDoInVirtualTimeEndsTheLoop) {
   EXPECT_EQ(ClockMicros(), 10'000'000);  // no time passed
 }
 
+// A drag loop polls mouse messages only: in virtual time its wait runs the
+// idle-wait handler, whose waits run to their end although a paint, a
+// posted message and a due timer (none of them the loop's) are waiting.
+TEST_F(MessageQueueTest, APolledWaitRunsTheIdleHandlerAndCountsOnlyWhatThePollTakes) {
+  ShowWindow(a, SW_SHOWNA);
+  InvalidateRect(a, nullptr, TRUE);
+  PostMessageA(b, WM_USER, 0, 0);
+  SetTimer(b, 1, 10, nullptr);
+  AdvanceVirtualClock(20'000);
+  ASSERT_TRUE(HasPendingMessages());
+  const int64_t start = ClockMicros();
+  int calls = 0;
+  bool give = true;
+  SetIdleWaitHandler([&] {
+    ++calls;
+    if (!give) return false;
+    if (calls == 1) {
+      // A script's wait: time runs until something the loop takes arrives.
+      WaitUntilClock(ClockMicros() + 100'000, [] { return HasPendingMessages(); });
+    } else {
+      automation::MouseMove(POINT{50, 60});
+    }
+    return true;
+  });
+  MSG m;
+  EXPECT_TRUE(WaitForPolledInput(a, WM_MOUSEMOVE, WM_MBUTTONDBLCLK));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(ClockMicros(), start + 100'000) << "the paint, the post and the timer did not end the wait";
+  EXPECT_FALSE(PeekMessageA(&m, a, WM_MOUSEMOVE, WM_MBUTTONDBLCLK, PM_REMOVE));
+  EXPECT_TRUE(WaitForPolledInput(a, WM_MOUSEMOVE, WM_MBUTTONDBLCLK));
+  EXPECT_EQ(calls, 2);
+  // The move waits: the next wait leaves the handler alone.
+  EXPECT_TRUE(WaitForPolledInput(a, WM_MOUSEMOVE, WM_MBUTTONDBLCLK));
+  EXPECT_EQ(calls, 2);
+  ASSERT_TRUE(PeekMessageA(&m, a, WM_MOUSEMOVE, WM_MBUTTONDBLCLK, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_MOUSEMOVE);
+  // Outside the poll the paint and the others still count.
+  EXPECT_TRUE(HasPendingMessages());
+  // A handler with nothing more to give, and a quit, end the loop.
+  give = false;
+  EXPECT_FALSE(WaitForPolledInput(a, WM_MOUSEMOVE, WM_MBUTTONDBLCLK));
+  give = true;
+  PostQuitMessage(0);
+  const int before = calls;
+  EXPECT_FALSE(WaitForPolledInput(a, WM_MOUSEMOVE, WM_MBUTTONDBLCLK));
+  EXPECT_EQ(calls, before) << "the quit is for the program's loop";
+  // Without a handler, or in real time, nothing happens.
+  SetIdleWaitHandler(nullptr);
+  EXPECT_TRUE(WaitForPolledInput(a, WM_MOUSEMOVE, WM_MBUTTONDBLCLK));
+  KillTimer(b, 1);
+}
+
 TEST_F(MessageQueueTest, PostToInvalidWindowFails) {
   EXPECT_FALSE(PostMessageA(0x90FFFFFFu, WM_USER, 0, 0));
   EXPECT_EQ(GetLastError(), 1400u);

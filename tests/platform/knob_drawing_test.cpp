@@ -300,11 +300,26 @@ TEST_F(KnobDrawingTest, FaderObjectsWithAnEmptyRangeDrawAtTheStart) {
   ASSERT_EQ(plates.size(), 1u);
   EXPECT_EQ(plates[0].y, 10) << "cap at the start";
   EXPECT_GT(InkIn(faders[0].x, 10, kSkinFaderWidth, 150), 0) << "the fader picture";
-  // Narrower than 30 pixels: no plate and no text.
+  // Narrower than 30 pixels: the plate as the cap, narrowed to the box,
+  // and no text on it.
   ClearRecordedBitmapDraws();
   field = ControlField{0, 127, 0, 0};
   DrawFaderObject(0, 100, 10, 20, 150, &field);
-  EXPECT_TRUE(Calls(BitmapDrawCall::Plate).empty());
+  plates = Calls(BitmapDrawCall::Plate);
+  ASSERT_EQ(plates.size(), 1u);
+  EXPECT_EQ(plates[0].x, 100);
+  EXPECT_EQ(plates[0].w, 20);
+  const int capY = 10 + SkinFaderCapPosition(0, 150, 0, 127);
+  EXPECT_EQ(plates[0].y, capY) << "value 0: the cap at the end";
+  std::vector<host::COLORREF> drawn;
+  for (int j = 0; j < kSkinPlateHeight; ++j)
+    for (int i = 0; i < 20; ++i) drawn.push_back(Pixel(100 + i, capY + j));
+  EXPECT_GT(InkIn(100, capY, 20, kSkinPlateHeight), 0);
+  DrawSkinPlate(100, capY, 20, false);
+  int differing = 0;
+  for (int j = 0; j < kSkinPlateHeight; ++j)
+    for (int i = 0; i < 20; ++i) differing += drawn[static_cast<size_t>(j * 20 + i)] != Pixel(100 + i, capY + j);
+  EXPECT_EQ(differing, 0) << "the plate alone, no text on it";
 }
 
 TEST_F(KnobDrawingTest, SkinKnobWithTextDrawsKnobPointerAndValue) {

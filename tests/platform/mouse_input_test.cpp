@@ -147,6 +147,46 @@ TEST_F(MouseInputTest, WhileAPopupListIsOpenPollsAnswerNoButton) {
   EXPECT_EQ(MouseButtons(), kButtonLeft);
 }
 
+// A drag driven by a script in virtual time: each poll that finds no mouse
+// message lets the idle-wait handler give the script's next step (a move,
+// a wait, the release), and a script that ends under a held button ends
+// the drag instead of leaving it spinning.
+TEST_F(MouseInputTest, ADragInVirtualTimeTakesTheScriptsStepsUntilTheRelease) {
+  struct Case {
+    bool release;  // the script's last step releases the button
+  };
+  for (const Case c : {Case{true}, Case{false}}) {
+    size_t step = 0;
+    host::SetIdleWaitHandler([&] {
+      switch (step++) {
+        case 0: host::InjectMouseMove(host::POINT{20, 25}); return true;
+        case 1: host::WaitUntilClock(host::ClockMicros() + 50'000, [] { return host::HasPendingMessages(); }); return true;
+        case 2: host::InjectMouseMove(host::POINT{20, 35}); return true;
+        case 3:
+          if (!c.release) return false;
+          host::InjectMouseButton(0, false, host::POINT{20, 35});
+          return true;
+        default: return false;
+      }
+    });
+    PressLeft();
+    ASSERT_EQ(MouseButtons(), kButtonLeft) << "the press is taken";
+    const int64_t start = host::ClockMicros();
+    std::vector<int> seen;
+    int polls = 0;
+    while (MouseButtons() != 0 && ++polls < 1000) {
+      if (seen.empty() || seen.back() != Input().screenY) seen.push_back(Input().screenY);
+    }
+    host::SetIdleWaitHandler(nullptr);
+    EXPECT_LT(polls, 1000) << "the drag ended";
+    EXPECT_EQ(seen, (std::vector<int>{15, 25, 35})) << c.release;
+    EXPECT_EQ(host::ClockMicros() - start, 50'000) << "the script's wait ran while the button was held";
+    EXPECT_EQ(Input().buttons, 0);
+    if (!c.release) host::InjectMouseButton(0, false, kAt);
+    MouseButtons();
+  }
+}
+
 TEST_F(MouseInputTest, KeysTypedDuringADragAreLost) {
   host::InjectKey('A', true);
   host::InjectKey('A', false);

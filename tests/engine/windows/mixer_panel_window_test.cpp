@@ -121,8 +121,8 @@ TEST_F(MixerPanelWindowTest, TheFaderStyleDrawsTheSkinFaderOverTheTextureUnlessS
     SetMixerStyle(MixerStyle::Faders);
     host::automation::RunUntilIdle();
     const MixerBox fader = MixerControlBox(MixerControl::Fader, 3);
-    // The skin fader's track in the strip's middle (the strips are too
-    // narrow for a plate: below 30 pixels the cap is a plain box).
+    // The skin fader's track in the strip's middle, above its plate (the
+    // strips are too narrow for the value on the plate: below 30 pixels).
     ASSERT_LT(fader.w, 30);
     host::HDC dc = host::GetDC(Panel()->window);
     BitmapDesc& track = SkinFaderDesc();

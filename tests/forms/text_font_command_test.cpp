@@ -1,0 +1,106 @@
+// The "Text Font" command driven through the host's font dialog by a
+// script: OK sets the first text style's font and makes the undo step and
+// the notice, Cancel and a face outside the font list change nothing, and
+// the dialog starts from the style's font only when that font is cached.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forms/change_queue.h"
+#include "forms/font_list.h"
+#include "forms/text_font_command.h"
+#include "forms/text_fonts.h"
+#include "host/automation/script.h"
+#include "host/kernel/arith.h"
+#include "score/draw/glyph_drawing.h"
+#include "song/notice_codes.h"
+#include "song/undo.h"
+#include "tests/forms/notice_test_support.h"
+#include "tests/platform/widget_test_support.h"
+
+namespace orvandel::testing {
+namespace {
+
+class TextFontCommandTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    WidgetTest::SetUp();
+    FreeAllFonts();
+    ResetTextStyleFonts();
+    SetUndoName("Before");
+    SetFillIndex(0);
+    FillBuffer()[0] = FillBuffer()[1] = 0;
+  }
+  void TearDown() override {
+    host::SetIdleWaitHandler(nullptr);
+    script_.reset();
+    ResetTextStyleFonts();
+    FreeAllFonts();
+    WidgetTest::TearDown();
+  }
+  // The script answers the dialog the command opens.
+  bool RunAnswering(const std::string& text) {
+    std::string error;
+    script_ = host::automation::Script::Parse(text, &error);
+    EXPECT_TRUE(script_) << error;
+    if (!script_) return false;
+    script_->InstallAsIdleHandler();
+    const bool chosen = ChooseTextFont();
+    EXPECT_FALSE(script_->Failed()) << text;
+    EXPECT_TRUE(script_->Finished()) << text;
+    return chosen;
+  }
+  static int TextStyleNotices() {
+    int n = 0;
+    for (const Rec& r : Records(FillBuffer())) n += r.code == CN_TEXT_STYLE && r.value == 0;
+    return n;
+  }
+  std::unique_ptr<host::automation::Script> script_;
+};
+
+TEST_F(TextFontCommandTest, OkSetsTheFirstStylesFontAndCancelOrAFaceOutsideTheListChangesNothing) {
+  struct Case {
+    const char* answer;
+    bool chosen;
+    TextStyleFont font;  // the first style's font afterwards
+  };
+  const TextStyleFont before = GetTextStyleFont(0);
+  const Case cases[] = {
+      {"cancel-dialog\n", false, before},
+      // The host has this face, but the font list does not.
+      {"choose-font \"Liberation Sans\" 12\n", false, before},
+      // Outside 4 to 40 points the dialog refuses; then Cancel.
+      {"choose-font Arial 41\nkey enter\ncancel-dialog\n", false, before},
+      {"choose-font \"Courier New\" 14 bold\n", true, TextStyleFont{14, 2, kFaceBold}},
+      {"choose-font arial 4 italic\n", true, TextStyleFont{4, 1, kFaceItalic}},
+  };
+  for (const Case& c : cases) {
+    ResetTextStyleFonts();
+    SetUndoName("Before");
+    SetFillIndex(0);
+    FillBuffer()[0] = FillBuffer()[1] = 0;
+    EXPECT_EQ(RunAnswering(c.answer), c.chosen) << c.answer;
+    EXPECT_EQ(GetTextStyleFont(0), c.font) << c.answer;
+    EXPECT_STREQ(GetUndoName(), c.chosen ? "Text Font" : "Before") << c.answer;
+    EXPECT_EQ(TextStyleNotices(), c.chosen ? 1 : 0) << c.answer;
+  }
+}
+
+TEST_F(TextFontCommandTest, TheDialogStartsFromTheStylesFontOnlyWhenThatFontIsCached) {
+  SetTextStyleFont(0, "Courier New", 18, kFaceBold | kFaceItalic);
+  // Nothing cached: the dialog starts empty.
+  EXPECT_FALSE(RunAnswering("in \"Font\" expect-text 1152 \"\"\nin \"Font\" expect-text 1153 \"\"\ncancel-dialog\n"));
+  // Cached at the style's size in score pixels: OK as it opens keeps the
+  // style's font.
+  const int ppi = ScoreScale().ppi > 0 ? ScoreScale().ppi : 72;
+  const FontDescription cached{2, 0, static_cast<int16_t>(host::MulDiv(18, ppi, 72)), kFaceBold | kFaceItalic};
+  ASSERT_NE(GetFontHandle(cached), 0u);
+  EXPECT_TRUE(RunAnswering("in \"Font\" expect-text 1152 \"Courier New\"\nin \"Font\" expect-text 1153 \"18\"\n"
+                           "key enter\n"));
+  EXPECT_EQ(GetTextStyleFont(0), (TextStyleFont{18, 2, kFaceBold | kFaceItalic}));
+}
+
+}  // namespace
+}  // namespace orvandel::testing
