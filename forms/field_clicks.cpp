@@ -6,6 +6,7 @@
 #include "forms/change_queue.h"
 #include "forms/field_values.h"
 #include "forms/hit_testing.h"
+#include "forms/popup_list_window.h"
 #include "forms/value_lists.h"
 #include "forms/walk_context.h"
 #include "platform/drawing_port.h"
@@ -75,7 +76,10 @@ int StepOrPopupValue(int mode, int32_t amount) {
   int result = 0;
   if (Input().eventKind == kEventMousePress && LongPressPossible()) {
     if (ForceFieldChange()) result = SetFieldValue(kSetRelative, 0);
-    if (!IsClickHeld()) FinishListChoice(GetFieldValue(item, Walk().fieldData), 0);
+    if (IsClickHeld())
+      PopupListForObject(item, Walk().x, Walk().y, Walk().fieldData);
+    else
+      FinishListChoice(GetFieldValue(item, Walk().fieldData), 0);
   } else if (ListChoicePending()) {
     result = FinishListChoice(amount, 0);
   } else if (ListEntryLimit() != 0 && (mode & 0xFF) == kSetRelative) {

@@ -51,9 +51,9 @@ bool ClickFieldAt(int xOffset, int yOffset, int w, int h, SpecItem* item, DataPt
 bool ClickField(int xOffset, int yOffset, int w, int h, SpecItem* item, DataPtr data);
 // The change routine of list-like custom fields, on the current 'T' item
 // (whose change routine is the generic one meanwhile): during a press
-// that may become a long press, a pending list choice is finished (the
-// popup list of a held press is not built yet: ENTRY POINT, nothing
-// opens); otherwise a pending list choice takes the value, a relative step
+// that may become a long press, the popup value list opens at the field
+// when the button is held (IsClickHeld), else a pending list choice is
+// finished; otherwise a pending list choice takes the value, a relative step
 // with an entry limit set moves to the neighbouring list entry, and
 // anything else changes the field directly.
 int StepOrPopupValue(int mode, int32_t amount);

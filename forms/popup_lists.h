@@ -8,9 +8,7 @@
 // song edit lock is held meanwhile, so the engine thread never reads a
 // candidate (other data is the user interface's own).
 //
-// ENTRY POINT, in part.  The popup list window a field opens (its opening,
-// placement on the screen by forms/popup_list_placement.h, list box and
-// choice) is not built yet.
+// The popup list window a field opens is forms/popup_list_window.h.
 //
 // User-interface thread only.
 #pragma once
