@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "forms/change_queue.h"
+#include "forms/field_click_handling.h"
 #include "forms/field_values.h"
 #include "forms/hit_testing.h"
 #include "forms/popup_list_window.h"
@@ -116,7 +117,7 @@ bool ClickFieldAt(int xOffset, int yOffset, int w, int h, SpecItem* item, DataPt
     SetFontSize(fontIndex);
   }
   PrepareCurrentField(item);
-  HandleFieldClick(item);
+  HandleFieldClick();
   RestoreWalkState(saved);
   return true;
 }

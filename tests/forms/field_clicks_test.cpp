@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "forms/byte_value_field.h"
+#include "forms/field_click_handling.h"
 #include "forms/field_values.h"
 #include "forms/hit_testing.h"
 #include "forms/value_lists.h"

@@ -9,7 +9,10 @@
 
 #include "forms/byte_value_field.h"
 #include "forms/change_queue.h"
+#include "forms/field_click_handling.h"
 #include "forms/field_clicks.h"
+#include "forms/hit_testing.h"
+#include "forms/text_edit_box.h"
 #include "forms/field_values.h"
 #include "forms/item_drawing.h"
 #include "forms/popup_lists.h"
@@ -398,6 +401,52 @@ TEST_F(PopupListWindowTest, TheByteFieldOpensItsListForMessage143) {
   automation::KeyPress(host::VK_RETURN);
   Settle();
   EXPECT_EQ(data_[0], 43);
+}
+
+TEST_F(PopupListWindowTest, APressOnAPopupFieldOpensItsListWithAltItStepsAndADoubleClickTypes) {
+  struct Case {
+    const char* name;
+    uint16_t modifiers;
+    int clicks;
+    bool list, entry;
+    uint8_t after;
+  };
+  const Case cases[] = {
+      {"a press opens the list at once", 0, 1, true, false, 16},
+      {"with Alt the press steps by the button", kModAlt, 1, false, false, 17},
+      {"a double click starts typed entry", 0, 2, false, true, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    field_.options = 0x10;
+    data_[0] = 16;
+    MakeCurrent(400);
+    Input().buttons = kButtonLeft;
+    Input().modifiers = c.modifiers;
+    Input().clickCount = static_cast<uint8_t>(c.clicks);
+    Input().eventKind = kEventMousePress;
+    PrepareCurrentField(field_.spec());
+    EXPECT_EQ(HandleFieldClick(), 0);
+    EXPECT_EQ(IsPopupListOpen(), c.list);
+    EXPECT_EQ(TextEditField() != 0, c.entry);
+    EXPECT_EQ(data_[0], c.after);
+    CancelPopupList();
+    CloseTextEditBox();
+  }
+  Input() = InputState{};
+}
+
+TEST_F(PopupListWindowTest, AScrollPageIsTwoThirdsOfTheVisibleHeight) {
+  host::RECT client{};
+  host::GetClientRect(record_->window, &client);
+  const int h = client.bottom - client.top, w = client.right - client.left;
+  ASSERT_GT(h, 48);
+  EXPECT_EQ(WindowVisibleHeight(), h);
+  EXPECT_EQ(ScrollStepAmount(0), -(h - h / 3));
+  EXPECT_EQ(ScrollStepAmount(1), h - h / 3);
+  EXPECT_EQ(ScrollStepAmount(2), -(w - w / 3));
+  EXPECT_EQ(ScrollStepAmount(4), -8);
+  EXPECT_EQ(ScrollStepAmount(5), 8);
 }
 
 // One tick of virtual time per mouse poll.
