@@ -109,10 +109,27 @@ char* FormatSignedLength(char* buffer, int32_t ticks);
 // millisecond; a tempo of 0 (a damaged song) counts as the smallest tempo.
 int32_t TicksToTimeUnits(int32_t position);
 
+// The offset of the current window's event positions: the start of its
+// sequence, plus the song's start correction for a Launch cell.
+int32_t EventPositionOffset(host::Addr32 cell);
+// The event time type: the cell's position (with the offset) as a time
+// code.  A continuation cell shows " Extension   "; a typed time code
+// places the event at that time; a step by the time code's columns that
+// would not move the event moves it one tick.
+void DrawEventTime(SpecItem* item, int x, int y, DataPtr data);
+int ChangeEventTime(int mode, int32_t amount);
+int32_t EventTimeText(int mode, char* buffer, int size);
+// The position under the mouse in the window, snapped with its sequence.
+int32_t SnapMousePosition(EditorWindowPtr window, int flags);
+// A bare length drawn as an event's length is (never as an end position).
+void DrawLengthValue(int32_t ticks, int x, int y);
+
 // The standard position and length types (the inner items hold range and
-// bits): event position, tick count position, event length, stored length.
+// bits): event position, tick count position, event time, event length,
+// stored length.
 CustomValueType EventPositionType();
 CustomValueType TickPositionType();
+CustomValueType EventTimeType();
 CustomValueType EventLengthType();
 CustomValueType StoredLengthType();
 CustomValueType SignedLengthType();
