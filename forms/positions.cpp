@@ -76,6 +76,9 @@ constexpr int64_t kLargestTypedPart = (int64_t{1} << 23) - 1;
 int64_t TypedPart(int32_t v) { return std::clamp<int64_t>(v, -kLargestTypedPart, kLargestTypedPart); }
 int64_t NextIndexPart() { return TypedPart(ParseNextIndex()); }
 int64_t NextNumberPart() { return TypedPart(ParseNextNumber()); }
+// The bars a typed position may lie before bar 1 (positions start ten
+// 4/4 bars before it).
+constexpr int64_t kBarsBeforeBar1 = 99;
 
 // The grid lengths of the current bar grid, each at least one tick.
 struct PositionGrid {
@@ -268,17 +271,20 @@ char* FormatPosition(char* buffer, host::Addr32 cell, int32_t offset) {
   return p;
 }
 
-int64_t ParsePosition(const char* text) {
+int64_t ParsePosition(const char* text) { return ParsePosition(text, 0); }
+
+int64_t ParsePosition(const char* text, host::Addr32 valueAddress) {
   ParseCursor() = text;
   const bool relative = RelativeParse();
-  const int64_t bar = NextIndexPart();
   int64_t ticks;
   if (relative) {
-    ticks = bar * GridLengths().bar;
+    ticks = NextIndexPart() * GridLengths().bar;
   } else {
-    // Bars typed from 1: held to the bars any position of the field has.
-    const int64_t index = std::clamp<int64_t>(bar, 0, 0xFFFF);
-    SetBarBeatGridForBar(static_cast<int32_t>(index), BarCountAddress(0));
+    // The bar as shown: bar 0 and the bars before it lie before bar 1 (a
+    // shown bar 0 types back to bar 0, not to bar 1).  Held to the bars
+    // any position of the field has.
+    const int64_t index = std::clamp<int64_t>(NextNumberPart() - 1, -kBarsBeforeBar1, 0xFFFF);
+    SetBarBeatGridForBar(static_cast<int32_t>(std::max<int64_t>(index, 0)), BarCountAddress(valueAddress));
     const BarGrid& g = CurrentBarGrid();
     ticks = (index - g.barIndex) * GridLengths().bar + PositionFloorDiv(int64_t{g.start} - g.offset, 256);
   }

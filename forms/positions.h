@@ -60,6 +60,9 @@ char* FormatPosition(char* buffer, host::Addr32 cell, int32_t offset);
 // Reads a typed position from the parse cursor's text (bar, beat, division,
 // tick); answers ticks from bar 1 (a relative entry: a tick count).
 int64_t ParsePosition(const char* text);
+// The same for a field whose data lies at the value address (the song's
+// transport positions count their bars from the song).
+int64_t ParsePosition(const char* text, host::Addr32 valueAddress);
 // Writes a length in ticks (bar, beat, division, tick counted from 0);
 // a negative length gives " without len. ".  Answers the end.
 char* FormatLength(char* buffer, int32_t ticks);

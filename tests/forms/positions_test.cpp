@@ -305,6 +305,16 @@ TEST_F(PositionsTest, TheEndPositionViewIsTheThirdViewByteAndABareLengthIgnoresI
   SetCurrentEditorWindow(0);
 }
 
+TEST_F(PositionsTest, PositionsBeforeBar1TypeBackToTheirBar) {
+  // Bar 0 and the bars before it are shown as such; "0" is bar 0, not 1.
+  EXPECT_EQ(ParsePosition("0") + kBar1Ticks, kBar1Ticks - 3840);
+  EXPECT_EQ(ParsePosition("1") + kBar1Ticks, kBar1Ticks);
+  for (int32_t ticks = 0; ticks < kBar1Ticks + 3840; ticks += 479) {
+    const std::string shown = PositionString(ticks * kTick);
+    EXPECT_EQ(ParsePosition(shown.c_str()) + kBar1Ticks, ticks) << shown;
+  }
+}
+
 TEST_F(PositionsTest, TypedPositionsAreHeldWideAndRelativeOnesAreTickCounts) {
   EXPECT_EQ(ParsePosition("3") + kBar1Ticks, (Bar(3) >> 8));
   EXPECT_EQ(ParsePosition("3 2") + kBar1Ticks, (Bar(3) + kBeat) >> 8);
