@@ -101,19 +101,9 @@ bool ClickFieldAt(int xOffset, int yOffset, int w, int h, SpecItem* item, DataPt
   const InputState& in = Input();
   if (in.mouseX < x || in.mouseX >= x + w || in.mouseY < y || in.mouseY >= y + h) return false;
   const SavedWalkState saved = SaveWalkState();
-  WalkContext& c = Walk();
-  c.currentItem = item;
-  c.fieldData = data;
-  c.x = static_cast<int16_t>(x);
-  c.y = static_cast<int16_t>(y);
-  c.w = static_cast<int16_t>(w);
-  c.h = static_cast<int16_t>(h);
-  if (change) {
-    c.changeRoutine = change;
-    c.changeIsClickFilter = false;
-  }
+  EnterFieldContext(item, data, x, y, w, h, change);
   if (fontIndex >= 0) {
-    c.fontIndex = static_cast<uint8_t>(fontIndex);
+    Walk().fontIndex = static_cast<uint8_t>(fontIndex);
     SetFontSize(fontIndex);
   }
   PrepareCurrentField(item);
