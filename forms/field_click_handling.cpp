@@ -245,27 +245,26 @@ int HandleFieldClick() {
   return result;
 }
 
-int WindowVisibleWidth() {
+namespace {
+
+// The visible content box of the current window (see WindowVisibleWidth).
+FrameRect VisibleContent() {
+  FrameRect box;
   if (EditorWindowPtr window = CurrentEditorWindow()) {
-    FrameRect box;
     GetContentRect(window, &box, 0);
-    return box.w;
+    return box;
   }
   host::RECT r{};
   if (host::HWND window = Port().window) host::GetClientRect(window, &r);
-  return r.right - r.left;
+  box.w = r.right - r.left;
+  box.h = r.bottom - r.top;
+  return box;
 }
 
-int WindowVisibleHeight() {
-  if (EditorWindowPtr window = CurrentEditorWindow()) {
-    FrameRect box;
-    GetContentRect(window, &box, 0);
-    return box.h;
-  }
-  host::RECT r{};
-  if (host::HWND window = Port().window) host::GetClientRect(window, &r);
-  return r.bottom - r.top;
-}
+}  // namespace
+
+int WindowVisibleWidth() { return VisibleContent().w; }
+int WindowVisibleHeight() { return VisibleContent().h; }
 
 int32_t ScrollStepAmount(int part) {
   if (part == 4) return -8;

@@ -18,7 +18,6 @@
 #include "host/gdi/shapes.h"
 #include "host/gdi/syscolor.h"
 #include "host/kernel/clock.h"
-#include "host/mem/address_space.h"
 #include "host/user/activation.h"
 #include "host/user/control_constants.h"
 #include "host/user/controls.h"
@@ -37,8 +36,6 @@
 #include "platform/port_switching.h"
 #include "platform/window_manager.h"
 #include "song/edit_lock.h"
-#include "song/song_block.h"
-#include "song/song_pointers.h"
 
 namespace orvandel {
 namespace {
@@ -72,14 +69,6 @@ struct PopupListState {
 PopupListState& Popup() {
   static PopupListState state;
   return state;
-}
-
-// Whether the field's data lies in the current song's block, which the
-// engine reads while it plays.
-bool CandidateInSong(DataPtr data) {
-  const SongPtr song = CurrentSong();
-  const host::Addr32 at = host::ToAddr32(data);
-  return song && at && InSongBlock(song, at, 4);
 }
 
 // The saved field made current again: the popup context, the walk
@@ -180,7 +169,7 @@ void DrawPopupEntry(const host::DRAWITEMSTRUCT& dis) {
     host::FillRect(dis.hDC, &r, host::GetSysColorBrush(colour));
     SetTextColorRgb(host::GetSysColor(selected ? host::COLOR_HIGHLIGHTTEXT : host::COLOR_WINDOWTEXT));
     SetBackColorRgb(host::GetSysColor(colour));
-    const bool locked = CandidateInSong(data);
+    const bool locked = CandidateDataInSong(data);
     if (locked) dirty();
     const int32_t real = GetFieldValue(item, data);
     const int32_t candidate = ListValueAt(p.item, static_cast<int32_t>(dis.itemID));

@@ -38,6 +38,11 @@ int ValueListContainer(SpecItem* item, int x, int y, DataPtr data);
 // highlight is removed.
 int ValueListClickFilter(SpecItem* item);
 
+// Whether a field's data lies in the current song's block, which the
+// engine reads while it plays: candidates written there are written with
+// the song edit lock held.
+bool CandidateDataInSong(DataPtr data);
+
 // Whether an entry is highlighted, and its value.
 bool ValueListEntryHighlighted();
 int32_t HighlightedListValue();
