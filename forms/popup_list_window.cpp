@@ -1,7 +1,9 @@
 #include "forms/popup_list_window.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "forms/change_queue.h"
 #include "forms/field_values.h"
@@ -135,6 +137,30 @@ void QueuePopupChoice() {
   if (!IsCallPosted(&ApplyPopupChoice, 0)) PostCall(&ApplyPopupChoice, 0);
 }
 
+// The bytes a field keeps its value in when it reads nothing else: plain
+// value items, switches and custom types of the generic routines (0 for
+// any other field, whose routines may read more of its data).
+size_t PlainFieldBytes(SpecItem* item, DataPtr data) {
+  if (!item || !data || IsContainer(item->flags)) return 0;
+  const uint8_t kind = EndKind(item->flags);
+  if (kind == kKindSwitch) return 1;
+  const ValueHead* head = nullptr;
+  if (kind >= kKindNumber && kind <= kKindHScrollBar) {
+    head = As<ValueHead>(item);
+  } else if (kind == kKindCustom) {
+    const CustomValueType* t = As<CustomValueType>(item);
+    if (!t->draw && !t->get && !t->set) head = &t->inner.head;
+  }
+  if (!head) return 0;
+  switch (FieldStorageOf(*head, data)) {
+    case FieldStorage::WholeByte:
+    case FieldStorage::Byte: return 1;
+    case FieldStorage::Word:
+    case FieldStorage::WordHighFirst: return 2;
+    default: return 4;
+  }
+}
+
 // One entry drawn by the field's item with the entry's value.
 void DrawPopupEntry(const host::DRAWITEMSTRUCT& dis) {
   PopupListState& p = Popup();
@@ -169,21 +195,35 @@ void DrawPopupEntry(const host::DRAWITEMSTRUCT& dis) {
     host::FillRect(dis.hDC, &r, host::GetSysColorBrush(colour));
     SetTextColorRgb(host::GetSysColor(selected ? host::COLOR_HIGHLIGHTTEXT : host::COLOR_WINDOWTEXT));
     SetBackColorRgb(host::GetSysColor(colour));
-    const bool locked = CandidateDataInSong(data);
-    if (locked) dirty();
-    const int32_t real = GetFieldValue(item, data);
     const int32_t candidate = ListValueAt(p.item, static_cast<int32_t>(dis.itemID));
     ++PopupDrawDepth();
     const bool entryFlag = DrawingPopupEntry();
     DrawingPopupEntry() = true;
     if (candidate != LIST_END) {
-      PutFieldValue(item, data, candidate);
-      DrawSpecEnd(item, r.left, r.top, data);
-      PutFieldValue(item, data, real);
+      if (const size_t bytes = PlainFieldBytes(item, data)) {
+        // Drawn from a copy of the field's bytes (at the same parity, which
+        // decides how a 16-bit field is stored): the field's own data never
+        // holds a candidate.
+        alignas(8) uint8_t copy[8] = {};
+        DataPtr drawn = copy + (reinterpret_cast<uintptr_t>(data) & 1);
+        std::memcpy(drawn, data, bytes);
+        PutFieldValue(item, drawn, candidate);
+        DrawSpecEnd(item, r.left, r.top, drawn);
+      } else {
+        // A field that reads more than its value bytes: the candidate is
+        // written into its data for the draw, with the engine kept out of
+        // the song meanwhile when the data lies in it.
+        const bool locked = CandidateDataInSong(data);
+        if (locked) dirty();
+        const int32_t real = GetFieldValue(item, data);
+        PutFieldValue(item, data, candidate);
+        DrawSpecEnd(item, r.left, r.top, data);
+        PutFieldValue(item, data, real);
+        if (locked) EndSongEditQuiet();
+      }
     }
     DrawingPopupEntry() = entryFlag;
     --PopupDrawDepth();
-    if (locked) EndSongEditQuiet();
   }
   host::RestoreDC(dis.hDC, savedDC);
   Port().windowRegion = callerRegion;

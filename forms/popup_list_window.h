@@ -19,10 +19,13 @@
 // outside the list or between entries, and a press outside it cancel the
 // list without changing the field.
 //
-// Entries are drawn with the candidate written into the field's data for
-// the time of one draw and the real value written back; when the data lies
-// in the current song's block the song edit lock is held meanwhile, so the
-// engine thread never reads a candidate.  The field's data is kept as its
+// Entries are drawn from a copy of the field's bytes with the candidate in
+// it, so the field's data never holds a candidate.  A field that reads more
+// than its value bytes (a custom type with routines of its own, a message
+// item) has the candidate written into its data for the time of one draw
+// and the real value written back; when that data lies in the current
+// song's block the song edit lock is held meanwhile, so the engine thread
+// never reads a candidate.  The field's data is kept as its
 // song and offset while the list is open (a pass of `uperiodic` may move
 // song memory): a field whose song or window went is neither drawn from
 // nor changed.

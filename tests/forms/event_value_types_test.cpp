@@ -28,9 +28,9 @@ using testing::PortCanvas;
 
 // An event cell: status, position bytes (continuation bit in the fourth),
 // second data byte, first data byte.
-struct Cell {
+struct EventValueCell {
   uint8_t bytes[6] = {};
-  Cell(uint8_t status, uint8_t data1, uint8_t data2, bool continuation = false) {
+  EventValueCell(uint8_t status, uint8_t data1, uint8_t data2, bool continuation = false) {
     bytes[0] = status;
     bytes[3] = continuation ? 0x80 : 0;
     bytes[4] = data2;
@@ -86,7 +86,7 @@ TEST_F(EventValueTypesTest, EventDataShowsANoteNameForNoteKindsAndANumberOtherwi
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Cell cell(c.status, 60, 100);
+    EventValueCell cell(c.status, 60, 100);
     CustomValueType t = c.walkStatus ? WalkStatusEventData1Type() : EventData1Type();
     Walk().tag = c.tag;
     const auto shown = Drawn([&] { t.draw(t.spec(), 2, 2, cell.Data1()); });
@@ -101,7 +101,7 @@ TEST_F(EventValueTypesTest, EventDataShowsANoteNameForNoteKindsAndANumberOtherwi
 TEST_F(EventValueTypesTest, EventDataTextsTypeBackToTheSameValue) {
   CustomValueType t = EventData1Type();
   for (int32_t v = 0; v <= 127; ++v) {
-    Cell cell(0x90, static_cast<uint8_t>(v), 64);
+    EventValueCell cell(0x90, static_cast<uint8_t>(v), 64);
     MakeCurrent(&t, cell.Data1());
     char text[21] = {};
     ASSERT_EQ(EventData1Text(0, text, sizeof text), 5) << v;
@@ -109,7 +109,7 @@ TEST_F(EventValueTypesTest, EventDataTextsTypeBackToTheSameValue) {
     EXPECT_EQ(EventData1Text(1, text, sizeof text), v) << text;
   }
   // A control change leaves its text to the generic number.
-  Cell control(0xB0, 7, 100);
+  EventValueCell control(0xB0, 7, 100);
   MakeCurrent(&t, control.Data1());
   char text[21] = {};
   EXPECT_EQ(EventData1Text(0, text, sizeof text), -5);
@@ -158,7 +158,7 @@ TEST_F(EventValueTypesTest, ANotesVelocityStopsAt1AndAStoredZeroShowsOff) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CustomValueType t = VelocityType();
-    Cell cell(c.status, 60, c.velocity, c.continuation);
+    EventValueCell cell(c.status, 60, c.velocity, c.continuation);
     MakeCurrent(&t, cell.Data2());
     ChangeVelocity(kSetRelative, c.step);
     EXPECT_EQ(cell.bytes[4], c.after);
@@ -166,10 +166,10 @@ TEST_F(EventValueTypesTest, ANotesVelocityStopsAt1AndAStoredZeroShowsOff) {
   }
   // Shown: a stored 0 of a note reads OFF; other values their number.
   CustomValueType t = VelocityType();
-  Cell off(0x90, 60, 0);
+  EventValueCell off(0x90, 60, 0);
   static const char kOff[] = {static_cast<char>(kHardSpace), 'O', 'F', 'F', 0};
   EXPECT_EQ(Drawn([&] { t.draw(t.spec(), 2, 2, off.Data2()); }), Drawn([&] { DrawTextRun(2, 2, kOff); }));
-  Cell loud(0x90, 60, 0x80 | 100);  // bit 7 is not the velocity's
+  EventValueCell loud(0x90, 60, 0x80 | 100);  // bit 7 is not the velocity's
   EXPECT_EQ(Drawn([&] { t.draw(t.spec(), 2, 2, loud.Data2()); }), Drawn([&] { DrawValue(100, 11, 2, 2); }));
 }
 

@@ -20,22 +20,22 @@ namespace orvandel {
 namespace {
 
 // The mouse, one entry per poll; after the last the buttons are up.
-struct MouseStep {
+struct ScriptedMouseStep {
   int16_t x, y;
   uint16_t buttons;
 };
-struct MouseScript {
-  std::vector<MouseStep> steps;
+struct ScriptedMouse {
+  std::vector<ScriptedMouseStep> steps;
   size_t next = 0;
   uint16_t modifiers = 0;
-  static MouseScript& Get() {
-    static MouseScript script;
+  static ScriptedMouse& Get() {
+    static ScriptedMouse script;
     return script;
   }
   static void Poll(InputState& in) {
-    MouseScript& s = Get();
+    ScriptedMouse& s = Get();
     if (s.next < s.steps.size()) {
-      const MouseStep& m = s.steps[s.next++];
+      const ScriptedMouseStep& m = s.steps[s.next++];
       in.mouseX = m.x;
       in.mouseY = m.y;
       in.buttons = m.buttons;
@@ -49,26 +49,26 @@ struct MouseScript {
 // Moves from (x, y) by (dx, dy) in `steps` polls with the buttons down,
 // then rests there for eight polls (a pass of uperiodic polls the mouse
 // too).
-std::vector<MouseStep> Path(int x, int y, int dx, int dy, int steps, uint16_t buttons = kButtonLeft) {
-  std::vector<MouseStep> out;
+std::vector<ScriptedMouseStep> MousePath(int x, int y, int dx, int dy, int steps, uint16_t buttons = kButtonLeft) {
+  std::vector<ScriptedMouseStep> out;
   for (int i = 1; i <= steps; ++i)
     out.push_back({static_cast<int16_t>(x + dx * i / steps), static_cast<int16_t>(y + dy * i / steps), buttons});
-  out.push_back(out.empty() ? MouseStep{static_cast<int16_t>(x), static_cast<int16_t>(y), buttons} : out.back());
+  out.push_back(out.empty() ? ScriptedMouseStep{static_cast<int16_t>(x), static_cast<int16_t>(y), buttons} : out.back());
   for (int i = 0; i < 7; ++i) out.push_back(out.back());
   return out;
 }
 
-struct ChangeLog {
+struct ClickChangeLog {
   int calls = 0;
   std::vector<int16_t> mouseX;  // the mouse x each change saw
   int32_t resetAt = -1;         // a change reaching it sets the value to 0, once
 };
-ChangeLog& Changes() {
-  static ChangeLog log;
+ClickChangeLog& ClickChanges() {
+  static ClickChangeLog log;
   return log;
 }
-int LogChange(int32_t newValue, int32_t, int32_t) {
-  ChangeLog& log = Changes();
+int LogClickChange(int32_t newValue, int32_t, int32_t) {
+  ClickChangeLog& log = ClickChanges();
   ++log.calls;
   log.mouseX.push_back(Input().mouseX);
   if (log.resetAt >= 0 && newValue >= log.resetAt) {
@@ -84,9 +84,9 @@ class FieldClickHandlingTest : public testing::FormTest {
     FormTest::SetUp();
     ResetHitTestingForTesting();
     ResetFieldClickHandlingForTesting();
-    MouseScript::Get() = MouseScript{};
-    Changes() = ChangeLog{};
-    SetMousePollRoutine(&MouseScript::Poll);
+    ScriptedMouse::Get() = ScriptedMouse{};
+    ClickChanges() = ClickChangeLog{};
+    SetMousePollRoutine(&ScriptedMouse::Poll);
   }
   void TearDown() override {
     SetMousePollRoutine(nullptr);
@@ -95,7 +95,7 @@ class FieldClickHandlingTest : public testing::FormTest {
   // Presses the item at (x, y) (its box at bx, by, w, h) and runs the click
   // with the mouse following the script.
   static int Press(SpecItem* item, DataPtr data, int bx, int by, int w, int h, int x, int y, uint16_t buttons,
-                   uint16_t modifiers, std::vector<MouseStep> script, bool body = false, int clicks = 1) {
+                   uint16_t modifiers, std::vector<ScriptedMouseStep> script, bool body = false, int clicks = 1) {
     WalkContext& c = Walk();
     c.currentItem = item;
     c.fieldData = data;
@@ -103,7 +103,7 @@ class FieldClickHandlingTest : public testing::FormTest {
     c.y = static_cast<int16_t>(by);
     c.w = static_cast<int16_t>(w);
     c.h = static_cast<int16_t>(h);
-    c.changeRoutine = &LogChange;
+    c.changeRoutine = &LogClickChange;
     c.changeIsClickFilter = false;
     InputState& in = Input();
     in.mouseX = static_cast<int16_t>(x);
@@ -112,19 +112,19 @@ class FieldClickHandlingTest : public testing::FormTest {
     in.modifiers = modifiers;
     in.clickCount = static_cast<uint8_t>(clicks);
     in.eventKind = kEventMousePress;
-    MouseScript::Get().steps = std::move(script);
-    MouseScript::Get().next = 0;
-    MouseScript::Get().modifiers = modifiers;
+    ScriptedMouse::Get().steps = std::move(script);
+    ScriptedMouse::Get().next = 0;
+    ScriptedMouse::Get().modifiers = modifiers;
     BodyFlag() = body;
     TextCellFlag() = false;
     return HandleFieldClick();
   }
 };
 
-ValueItem Number(int32_t minimum, int32_t maximum) {
+ValueItem ClickNumber(int32_t minimum, int32_t maximum) {
   return ValueItem{.head = {.item = {kKindNumber}, .minimum = minimum, .maximum = maximum}};
 }
-SliderItem Slider(int16_t style, int32_t maximum = 200, int16_t travel = 100) {
+SliderItem ClickSlider(int16_t style, int32_t maximum = 200, int16_t travel = 100) {
   SliderItem s{.head = {{kKindSlider}, 0, maximum, 0, 0, 7}};
   s.style = style;
   s.travel = travel;
@@ -170,16 +170,16 @@ TEST_F(FieldClickHandlingTest, PressesAndDragsChangeTheFieldByItsKindButtonsAndM
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     uint8_t data[4] = {c.from, 0, 0, 0};
-    ValueItem number = Number(0, 127);
-    ValueItem binary = Number(0, 1);
-    SliderItem slider = Slider(c.style);
+    ValueItem number = ClickNumber(0, 127);
+    ValueItem binary = ClickNumber(0, 1);
+    SliderItem slider = ClickSlider(c.style);
     SpecItem* item = c.kind == 'n' ? number.spec() : c.kind == 'b' ? binary.spec() : slider.spec();
     // The slider at (100, 50): its body from y 60 to 160; the press at the
     // body's y 135 (25 above its bottom).
     const int x = 110, y = c.kind == 's' ? 135 : 100;
     Input().lastStep = 1;
     Press(item, data, 100, 50, 20, c.kind == 's' ? 120 : 14, x, y, c.buttons, c.modifiers,
-          Path(x, y, c.dx, c.dy, 5, c.buttons), c.body);
+          MousePath(x, y, c.dx, c.dy, 5, c.buttons), c.body);
     EXPECT_EQ(GetFieldValue(item, data), c.to);
     EXPECT_FALSE(ValueDragFlag()) << "the drag flag is down after the release";
   }
@@ -188,22 +188,22 @@ TEST_F(FieldClickHandlingTest, PressesAndDragsChangeTheFieldByItsKindButtonsAndM
 TEST_F(FieldClickHandlingTest, TheHiddenCursorDragHoldsTheMouseXAtItsStart) {
   testing::NoticeWorld world;
   uint8_t data[4] = {50, 0, 0, 0};
-  ValueItem number = Number(0, 127);
+  ValueItem number = ClickNumber(0, 127);
   // The mouse wanders sideways while it moves up.
-  Press(number.spec(), data, 100, 50, 40, 14, 110, 100, kButtonLeft, 0, Path(110, 100, 60, -12, 6));
+  Press(number.spec(), data, 100, 50, 40, 14, 110, 100, kButtonLeft, 0, MousePath(110, 100, 60, -12, 6));
   EXPECT_EQ(GetFieldValue(number.spec(), data), 56);
-  ASSERT_FALSE(Changes().mouseX.empty());
-  for (int16_t seen : Changes().mouseX) EXPECT_EQ(seen, 110);
+  ASSERT_FALSE(ClickChanges().mouseX.empty());
+  for (int16_t seen : ClickChanges().mouseX) EXPECT_EQ(seen, 110);
 }
 
 TEST_F(FieldClickHandlingTest, AChangeRoutineThatAltersTheValueRestartsTheBodyDrag) {
   testing::NoticeWorld world;
   uint8_t data[4] = {50, 0, 0, 0};
-  SliderItem slider = Slider(0x40);
-  Changes().resetAt = 100;
+  SliderItem slider = ClickSlider(0x40);
+  ClickChanges().resetAt = 100;
   // Up 30 (to 110, which the change routine turns into 0), then 10 more.
-  std::vector<MouseStep> script = Path(110, 135, 0, -30, 3);
-  const std::vector<MouseStep> more = Path(110, 105, 0, -10, 2);
+  std::vector<ScriptedMouseStep> script = MousePath(110, 135, 0, -30, 3);
+  const std::vector<ScriptedMouseStep> more = MousePath(110, 105, 0, -10, 2);
   script.insert(script.end(), more.begin(), more.end());
   Press(slider.spec(), data, 100, 50, 20, 120, 110, 135, kButtonLeft, 0, script, true);
   EXPECT_EQ(GetFieldValue(slider.spec(), data), 20) << "10 pixels above where the drag restarted, from 0";
@@ -213,7 +213,7 @@ TEST_F(FieldClickHandlingTest, ASlideOnBodyDragMovesOnToTheSliderUnderTheMouse) 
   testing::NoticeWorld world;
   // Two vertical sliders with the slide-on bit side by side: A at x 100,
   // B at x 140, each a body 20 wide from y 60 to 160.
-  SliderItem a = Slider(0x42), b = Slider(0x42);
+  SliderItem a = ClickSlider(0x42), b = ClickSlider(0x42);
   PlacementItem atA{.head = {.item = {kKindPlacement}, .data = 0, .x = 100, .y = 50, .w = 20, .h = 120},
                     .child = a.spec()};
   PlacementItem atB{.head = {.item = {kKindPlacement}, .data = 1, .x = 140, .y = 50, .w = 20, .h = 120},
@@ -224,8 +224,8 @@ TEST_F(FieldClickHandlingTest, ASlideOnBodyDragMovesOnToTheSliderUnderTheMouse) 
   Walk().formRoot = root.spec();
   FormData() = data;
   // Across into B, then up by 20 there.
-  std::vector<MouseStep> script = Path(110, 135, 40, 0, 4);
-  const std::vector<MouseStep> up = Path(150, 135, 0, -20, 4);
+  std::vector<ScriptedMouseStep> script = MousePath(110, 135, 40, 0, 4);
+  const std::vector<ScriptedMouseStep> up = MousePath(150, 135, 0, -20, 4);
   script.insert(script.end(), up.begin(), up.end());
   Press(a.spec(), data, 100, 50, 20, 120, 110, 135, kButtonLeft, 0, script, true);
   EXPECT_EQ(data[0], 50) << "A moved only horizontally: unchanged";
@@ -266,7 +266,7 @@ TEST_F(FieldClickHandlingTest, AVerticalScrollBarStepsByItsArrowsAndPagesAroundI
     std::memcpy(block, &total, 4);
     std::memcpy(block + 4, &thumb, 2);
     std::memcpy(block + 6, &position, 4);
-    Press(bar.spec(), block + 6, 300, 20, 16, 200, 305, c.y, kButtonLeft, 0, Path(305, c.y, 0, 0, 1), true);
+    Press(bar.spec(), block + 6, 300, 20, 16, 200, 305, c.y, kButtonLeft, 0, MousePath(305, c.y, 0, 0, 1), true);
     int32_t after = 0;
     std::memcpy(&after, block + 6, 4);
     EXPECT_EQ(after, position + c.step);
@@ -310,9 +310,9 @@ TEST_F(FieldClickHandlingTest, FixedObjectsAndRefusedClicks) {
   // A 'W' item claiming the click (144), and a click filter refusing it,
   // leave the value alone (both would step it by the button otherwise).
   MessageItem claimed{.routine = &Seen::ClaimsTheClick};
-  Press(claimed.spec(), data, 0, 0, 60, 14, 5, 5, kButtonLeft, kModAlt, Path(5, 5, 0, 0, 1));
+  Press(claimed.spec(), data, 0, 0, 60, 14, 5, 5, kButtonLeft, kModAlt, MousePath(5, 5, 0, 0, 1));
   EXPECT_EQ(data[0], 50);
-  ValueItem number = Number(0, 127);
+  ValueItem number = ClickNumber(0, 127);
   Walk().clickFilter = &Seen::Refuse;
   WalkContext& c = Walk();
   c.currentItem = number.spec();
@@ -320,11 +320,11 @@ TEST_F(FieldClickHandlingTest, FixedObjectsAndRefusedClicks) {
   c.changeIsClickFilter = true;
   Input().buttons = kButtonLeft;
   Input().modifiers = kModAlt;
-  MouseScript::Get().steps = Path(5, 5, 0, 0, 1);
+  ScriptedMouse::Get().steps = MousePath(5, 5, 0, 0, 1);
   HandleFieldClick();
   EXPECT_EQ(data[0], 50);
   c.changeIsClickFilter = false;
-  Press(number.spec(), data, 0, 0, 60, 14, 5, 5, kButtonLeft, kModAlt, Path(5, 5, 0, 0, 1));
+  Press(number.spec(), data, 0, 0, 60, 14, 5, 5, kButtonLeft, kModAlt, MousePath(5, 5, 0, 0, 1));
   EXPECT_EQ(data[0], 51) << "without the filter the press steps";
   // A text cell takes no click.
   TextCellFlag() = true;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "forms/byte_value_field.h"
@@ -25,6 +26,7 @@
 #include "host/user/control_constants.h"
 #include "host/user/input.h"
 #include "host/user/message_queue.h"
+#include "host/user/paint.h"
 #include "platform/deferred_calls.h"
 #include "platform/monitor_functions.h"
 #include "platform/mouse_input.h"
@@ -55,9 +57,19 @@ int RecordPopupChange(int32_t newValue, int32_t, int32_t) {
   return 0;
 }
 
-constexpr int kFieldX = 40;
-constexpr int kEntryHeight = 14;
-constexpr int kFieldWidth = 48;
+DataPtr g_songByteWhileDrawing = nullptr;
+int g_songByteChanged = 0;
+int g_entryValuesDrawn = 0;
+// The song's byte holds 5; each entry's value drawn is checked against it.
+void WatchSongByte(const char* primitive, int, int, int, int) {
+  if (std::strcmp(primitive, "DrawValue") != 0) return;
+  ++g_entryValuesDrawn;
+  if (g_songByteWhileDrawing && g_songByteWhileDrawing[0] != 5) ++g_songByteChanged;
+}
+
+constexpr int kPopupFieldX = 40;
+constexpr int kPopupEntryHeight = 14;
+constexpr int kPopupFieldWidth = 48;
 
 class PopupListWindowTest : public testing::WindowFixture {
  protected:
@@ -88,20 +100,20 @@ class PopupListWindowTest : public testing::WindowFixture {
     w.currentItem = field_.spec();
     w.fieldData = data_;
     w.containerData = data_;
-    w.x = kFieldX;
+    w.x = kPopupFieldX;
     w.y = static_cast<int16_t>(y);
-    w.w = kFieldWidth;
-    w.h = kEntryHeight;
+    w.w = kPopupFieldWidth;
+    w.h = kPopupEntryHeight;
     w.fontIndex = 2;
     w.currentWindow = 0;
     w.changeRoutine = &RecordPopupChange;
     w.changeIsClickFilter = false;
     w.activationRoutine = &NoActivation;
   }
-  // Opens the field's list with the field at (kFieldX, y) of the window.
+  // Opens the field's list with the field at (kPopupFieldX, y) of the window.
   int32_t Open(int y) {
     MakeCurrent(y);
-    const int32_t v = OpenPopupList(field_.spec(), kFieldX, y, data_);
+    const int32_t v = OpenPopupList(field_.spec(), kPopupFieldX, y, data_);
     automation::RunUntilIdle();
     return v;
   }
@@ -115,7 +127,7 @@ class PopupListWindowTest : public testing::WindowFixture {
   static void LetTheOpeningPressEnd() { automation::RunFor(int64_t{host::GetDoubleClickTime()} * 1000 + 1000); }
 
   host::POINT FieldOnScreen(int y) const {
-    return automation::ClientToScreenPoint(record_->window, host::POINT{kFieldX, y});
+    return automation::ClientToScreenPoint(record_->window, host::POINT{kPopupFieldX, y});
   }
   static host::RECT EntryOnScreen(int index) {
     host::HWND list = PopupListBox();
@@ -164,11 +176,11 @@ TEST_F(PopupListWindowTest, TheCurrentEntryLiesOverTheField) {
   const host::POINT field = FieldOnScreen(y);
   EXPECT_EQ(entry.top, field.y);
   EXPECT_EQ(entry.left, field.x);
-  EXPECT_EQ(entry.bottom - entry.top, kEntryHeight);
-  EXPECT_EQ(entry.right - entry.left, kFieldWidth + 4);
+  EXPECT_EQ(entry.bottom - entry.top, kPopupEntryHeight);
+  EXPECT_EQ(entry.right - entry.left, kPopupFieldWidth + 4);
   // A second request while the list is open is refused with the value.
   data_[0] = 20;
-  EXPECT_EQ(OpenPopupList(field_.spec(), kFieldX, y, data_), 20);
+  EXPECT_EQ(OpenPopupList(field_.spec(), kPopupFieldX, y, data_), 20);
   EXPECT_EQ(automation::Info(PopupListWindow())->rect.top, info->rect.top);
 }
 
@@ -200,7 +212,7 @@ TEST_F(PopupListWindowTest, PlacementStaysInsideTheWorkAreaAndTakesColumns) {
     const host::DWORD style = static_cast<host::DWORD>(host::GetWindowLongA(PopupListBox(), host::GWL_STYLE));
     EXPECT_EQ((style & host::LBS_MULTICOLUMN) != 0, c.columns);
     if (c.columns) {
-      EXPECT_GT(r.right - r.left, 2 * (kFieldWidth + 4)) << "several columns side by side";
+      EXPECT_GT(r.right - r.left, 2 * (kPopupFieldWidth + 4)) << "several columns side by side";
     }
     if (c.y == 5) {
       EXPECT_EQ(r.top, work.top + kPopupListMargin);
@@ -369,11 +381,22 @@ TEST_F(PopupListWindowTest, AFieldInASongThatWentIsNotChanged) {
   MakeCurrent(400);
   Walk().fieldData = inSong;
   Walk().containerData = inSong;
-  OpenPopupList(field_.spec(), kFieldX, 400, inSong);
+  OpenPopupList(field_.spec(), kPopupFieldX, 400, inSong);
   automation::RunUntilIdle();
   ASSERT_TRUE(IsPopupListOpen());
   EXPECT_EQ(inSong[0], before) << "drawing the entries leaves the song's byte as it was";
   EXPECT_EQ(EditLockDepth(), 0);
+  // While each entry is drawn the song's byte holds the real value: the
+  // entries are drawn from a copy.
+  g_songByteWhileDrawing = inSong;
+  g_songByteChanged = 0;
+  g_entryValuesDrawn = 0;
+  const ItemDrawObserver previous = SetItemDrawObserver(&WatchSongByte);
+  host::InvalidateRect(PopupListBox(), nullptr, 1);
+  automation::RunUntilIdle();
+  SetItemDrawObserver(previous);
+  EXPECT_GT(g_entryValuesDrawn, 10);
+  EXPECT_EQ(g_songByteChanged, 0);
   // The song closes while the list is open.
   RemoveOpenSong(song);
   automation::KeyPress(host::VK_DOWN);
