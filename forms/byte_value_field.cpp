@@ -4,6 +4,7 @@
 
 #include "forms/field_values.h"
 #include "forms/hit_testing.h"
+#include "forms/popup_list_window.h"
 #include "forms/value_display.h"
 #include "forms/walk_context.h"
 
@@ -26,6 +27,9 @@ int32_t ByteValueFieldProc(int message, int32_t value1, int32_t value2, SpecItem
       return 0;
     }
     case kMsgStartsDrag: return 1;
+    case kMsgPopupOpening:
+      PopupListForObject(item, Walk().x, Walk().y, data);
+      return 1;
     case kMsgClick: {
       if (!item) return 0;
       MessageRoutine own = As<MessageItem>(item)->routine;

@@ -9,8 +9,8 @@
 // current position with the current tag, then anywhere, with the item's
 // own routine as the locate hook, and answers the hook's answer to
 // message 131 when the field was found (0: the click goes on).  143
-// (the popup list) answers 0 until popup value lists are built (ENTRY
-// POINT: the click then opens none).  Other messages answer 0.
+// opens the field's popup value list at the current item's position
+// (PopupListForObject) and answers 1.  Other messages answer 0.
 // User-interface thread.
 #pragma once
 

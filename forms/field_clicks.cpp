@@ -4,8 +4,10 @@
 #include <cstdint>
 
 #include "forms/change_queue.h"
+#include "forms/field_click_handling.h"
 #include "forms/field_values.h"
 #include "forms/hit_testing.h"
+#include "forms/popup_list_window.h"
 #include "forms/value_lists.h"
 #include "forms/walk_context.h"
 #include "platform/drawing_port.h"
@@ -75,7 +77,10 @@ int StepOrPopupValue(int mode, int32_t amount) {
   int result = 0;
   if (Input().eventKind == kEventMousePress && LongPressPossible()) {
     if (ForceFieldChange()) result = SetFieldValue(kSetRelative, 0);
-    if (!IsClickHeld()) FinishListChoice(GetFieldValue(item, Walk().fieldData), 0);
+    if (IsClickHeld())
+      PopupListForObject(item, Walk().x, Walk().y, Walk().fieldData);
+    else
+      FinishListChoice(GetFieldValue(item, Walk().fieldData), 0);
   } else if (ListChoicePending()) {
     result = FinishListChoice(amount, 0);
   } else if (ListEntryLimit() != 0 && (mode & 0xFF) == kSetRelative) {
@@ -96,23 +101,13 @@ bool ClickFieldAt(int xOffset, int yOffset, int w, int h, SpecItem* item, DataPt
   const InputState& in = Input();
   if (in.mouseX < x || in.mouseX >= x + w || in.mouseY < y || in.mouseY >= y + h) return false;
   const SavedWalkState saved = SaveWalkState();
-  WalkContext& c = Walk();
-  c.currentItem = item;
-  c.fieldData = data;
-  c.x = static_cast<int16_t>(x);
-  c.y = static_cast<int16_t>(y);
-  c.w = static_cast<int16_t>(w);
-  c.h = static_cast<int16_t>(h);
-  if (change) {
-    c.changeRoutine = change;
-    c.changeIsClickFilter = false;
-  }
+  EnterFieldContext(item, data, x, y, w, h, change);
   if (fontIndex >= 0) {
-    c.fontIndex = static_cast<uint8_t>(fontIndex);
+    Walk().fontIndex = static_cast<uint8_t>(fontIndex);
     SetFontSize(fontIndex);
   }
   PrepareCurrentField(item);
-  HandleFieldClick(item);
+  HandleFieldClick();
   RestoreWalkState(saved);
   return true;
 }

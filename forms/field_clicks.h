@@ -1,11 +1,10 @@
 // Clicks, drags and keys on form fields: what the click handling asks of a
 // field and the program-wide flags of a click.
 //
-// ENTRY POINT, in part.  The click handling itself (HandleFieldClick of
-// platform/form_engine_services.h, with the value and body drags, scroll
-// steps and popup menus) is not built yet.  What is here: the value drag
-// flag (set while the mouse drags a value field) and the flag that a field
-// click is being handled (the flag that makes the next field-under-mouse
+// The click handling itself (HandleFieldClick, with the value and body
+// drags, scroll steps and popup menus) is forms/field_click_handling.h.
+// What is here: the value drag flag (set while the mouse drags a value
+// field) and the flag that a field click is being handled (the flag that makes the next field-under-mouse
 // search walk the form again, `FieldHitStale`, belongs to the hit testing,
 // included here for the click handling's callers); the press tracking of
 // a field (the item is marked pressed with flag 0x8000, so that walks pass
@@ -51,9 +50,9 @@ bool ClickFieldAt(int xOffset, int yOffset, int w, int h, SpecItem* item, DataPt
 bool ClickField(int xOffset, int yOffset, int w, int h, SpecItem* item, DataPtr data);
 // The change routine of list-like custom fields, on the current 'T' item
 // (whose change routine is the generic one meanwhile): during a press
-// that may become a long press, a pending list choice is finished (the
-// popup list of a held press is not built yet: ENTRY POINT, nothing
-// opens); otherwise a pending list choice takes the value, a relative step
+// that may become a long press, the popup value list opens at the field
+// when the button is held (IsClickHeld), else a pending list choice is
+// finished; otherwise a pending list choice takes the value, a relative step
 // with an entry limit set moves to the neighbouring list entry, and
 // anything else changes the field directly.
 int StepOrPopupValue(int mode, int32_t amount);

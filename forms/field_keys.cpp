@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "forms/change_queue.h"
+#include "forms/field_click_handling.h"
 #include "forms/field_values.h"
 #include "forms/form_tree.h"
 #include "forms/form_walker.h"
@@ -156,7 +157,7 @@ int FieldKeyDown() {
   uint8_t c = CurrentKeyCharacter();
   if (IsDialogPort() && PopupDrawDepth() == 0) {
     if (c == 13) {
-      if (KeyNavigate(kNavigateReturn)) HandleFieldClick(Walk().currentItem);
+      if (KeyNavigate(kNavigateReturn)) HandleFieldClick();
       PostCloseIfDialog();
       return -1;
     }

@@ -272,8 +272,7 @@ int SetFieldValueDirect(uint16_t modeWord, int32_t value) {
 
 int EmbeddedValueChange(int mode, int32_t amount) { return SetFieldValueDirect(static_cast<uint16_t>(mode), amount); }
 
-int SetFieldValueAt(uint16_t modeWord, int32_t value, SpecItem* item, DataPtr data, int x, int y, int w, int h,
-                    FieldChangeRoutine change, ActivationRoutine activation) {
+void EnterFieldContext(SpecItem* item, DataPtr data, int x, int y, int w, int h, FieldChangeRoutine change) {
   WalkContext& c = Walk();
   c.currentItem = item;
   c.fieldData = data;
@@ -285,7 +284,12 @@ int SetFieldValueAt(uint16_t modeWord, int32_t value, SpecItem* item, DataPtr da
     c.changeRoutine = change;
     c.changeIsClickFilter = false;
   }
-  if (activation) c.activationRoutine = activation;
+}
+
+int SetFieldValueAt(uint16_t modeWord, int32_t value, SpecItem* item, DataPtr data, int x, int y, int w, int h,
+                    FieldChangeRoutine change, ActivationRoutine activation) {
+  EnterFieldContext(item, data, x, y, w, h, change);
+  if (activation) Walk().activationRoutine = activation;
   return SetFieldValue(modeWord, value);
 }
 

@@ -68,6 +68,9 @@ int SetFieldValueDirect(uint16_t modeWord, int32_t value);
 // SetFieldValueDirect in the custom change routines' form.  The dialog
 // bridge recognises such items by this routine.
 int EmbeddedValueChange(int mode, int32_t amount);
+// Makes the item with its data and box the current field of the walk
+// context, with the change routine replaced when one is given (non-null).
+void EnterFieldContext(SpecItem* item, DataPtr data, int x, int y, int w, int h, FieldChangeRoutine change);
 // Makes the item with its data and box the current field, replaces the
 // change and activation routines when given (non-null), then SetFieldValue.
 int SetFieldValueAt(uint16_t modeWord, int32_t value, SpecItem* item, DataPtr data, int x, int y, int w, int h,

@@ -28,15 +28,13 @@ ValueListHighlightState& ValueListState() {
   return state;
 }
 
-// Whether the field's data lies in the current song's block, which the
-// engine reads while it plays (the edit lock keeps it out of that song).
-bool ValueListDataInSong(DataPtr data) {
+}  // namespace
+
+bool CandidateDataInSong(DataPtr data) {
   const SongPtr song = CurrentSong();
   const host::Addr32 at = host::ToAddr32(data);
   return song && at && InSongBlock(song, at, 4);
 }
-
-}  // namespace
 
 int ValueListContainer(SpecItem* item, int x, int y, DataPtr data) {
   PopupListItem* list = As<PopupListItem>(item);
@@ -58,7 +56,7 @@ int ValueListContainer(SpecItem* item, int x, int y, DataPtr data) {
 
   // The candidates are written into the field's data: when that is song
   // data, the engine is kept out of the song meanwhile.
-  const bool locked = ValueListDataInSong(data);
+  const bool locked = CandidateDataInSong(data);
   if (locked) dirty();
   const int32_t real = GetFieldValue(value, data);
   SpecItem* listed = ListEnumeratedItem(value);

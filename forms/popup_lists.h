@@ -8,9 +8,7 @@
 // song edit lock is held meanwhile, so the engine thread never reads a
 // candidate (other data is the user interface's own).
 //
-// ENTRY POINT, in part.  The popup list window a field opens (its opening,
-// placement on the screen by forms/popup_list_placement.h, list box and
-// choice) is not built yet.
+// The popup list window a field opens is forms/popup_list_window.h.
 //
 // User-interface thread only.
 #pragma once
@@ -39,6 +37,11 @@ int ValueListContainer(SpecItem* item, int x, int y, DataPtr data);
 // click (0): an entry is chosen, not edited.  With no current item, the
 // highlight is removed.
 int ValueListClickFilter(SpecItem* item);
+
+// Whether a field's data lies in the current song's block, which the
+// engine reads while it plays: candidates written there are written with
+// the song edit lock held.
+bool CandidateDataInSong(DataPtr data);
 
 // Whether an entry is highlighted, and its value.
 bool ValueListEntryHighlighted();

@@ -6,10 +6,14 @@
 
 #include "forms/field_values.h"
 #include "forms/item_drawing.h"
+#include "forms/timecode_values.h"
 #include "forms/value_display.h"
 #include "forms/value_parser.h"
 #include "forms/walk_context.h"
+#include "editors/common/mouse_positions.h"
+#include "engine/tempo_map.h"
 #include "host/kernel/arith.h"
+#include "host/mem/address_space.h"
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"
 #include "platform/editor_window_record.h"
@@ -19,6 +23,7 @@
 #include "song/event_cells.h"
 #include "song/launches.h"
 #include "song/signature_events.h"
+#include "song/snap_position.h"
 #include "song/signature_state.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
@@ -34,6 +39,23 @@ constexpr char kWithoutLengthText[] = " without len. ";
 // The view bit of the current window's third view byte that shows an
 // event's end position in place of its length.
 constexpr uint8_t kViewEndPosition = 0x40;
+
+// The view bit of the second view byte of a window showing one sequence
+// that counts its bars from the song rather than from the sequence.
+constexpr uint8_t kViewBarsFromSong = 0x08;
+
+// The value address the bar grid is set for: in a window showing one
+// sequence with bars counted from the song, an address of the song's own
+// transport positions, which the grid counts from the song (the sequence's
+// signature offset 0).
+host::Addr32 BarCountAddress(host::Addr32 valueAddress) {
+  const EditorWindowPtr window = CurrentEditorWindow();
+  if (!window || !(EditorWindowType(window) & kWindowTypeOneSequence)) return valueAddress;
+  if (!(EditorWindowRef(window).ViewByte(2) & kViewBarsFromSong)) return valueAddress;
+  const SongPtr song = CurrentSong();
+  if (!IsSong(song)) return valueAddress;
+  return SongBlockRef(song).Display().AddressOf(SongField::kPosition);
+}
 
 struct PositionsState {
   SplitPositionState split{};
@@ -54,6 +76,9 @@ constexpr int64_t kLargestTypedPart = (int64_t{1} << 23) - 1;
 int64_t TypedPart(int32_t v) { return std::clamp<int64_t>(v, -kLargestTypedPart, kLargestTypedPart); }
 int64_t NextIndexPart() { return TypedPart(ParseNextIndex()); }
 int64_t NextNumberPart() { return TypedPart(ParseNextNumber()); }
+// The bars a typed position may lie before bar 1 (positions start ten
+// 4/4 bars before it).
+constexpr int64_t kBarsBeforeBar1 = 99;
 
 // The grid lengths of the current bar grid, each at least one tick.
 struct PositionGrid {
@@ -147,7 +172,7 @@ int ApplyPositionChange(CustomValueType* t, int32_t old, int32_t next) {
 }
 
 bool ShowsEndPosition() {
-  return (EditorWindowViewByte(CurrentEditorWindow(), 2) & kViewEndPosition) != 0;
+  return (EditorWindowViewByte(CurrentEditorWindow(), 3) & kViewEndPosition) != 0;
 }
 bool CellIsNote(host::Addr32 cell) {
   if (!cell) return false;
@@ -200,7 +225,7 @@ int32_t SetDivisionTicks() {
 }
 
 int32_t SplitPosition(int32_t position, host::Addr32 valueAddress) {
-  SetBarBeatGrid(std::max(position, 0), -1, valueAddress);
+  SetBarBeatGrid(std::max(position, 0), -1, BarCountAddress(valueAddress));
   const BarGrid& g = CurrentBarGrid();
   const PositionGrid lengths = GridLengths();
   SplitPositionState& s = PositionsGlobals().split;
@@ -246,17 +271,20 @@ char* FormatPosition(char* buffer, host::Addr32 cell, int32_t offset) {
   return p;
 }
 
-int64_t ParsePosition(const char* text) {
+int64_t ParsePosition(const char* text) { return ParsePosition(text, 0); }
+
+int64_t ParsePosition(const char* text, host::Addr32 valueAddress) {
   ParseCursor() = text;
   const bool relative = RelativeParse();
-  const int64_t bar = NextIndexPart();
   int64_t ticks;
   if (relative) {
-    ticks = bar * GridLengths().bar;
+    ticks = NextIndexPart() * GridLengths().bar;
   } else {
-    // Bars typed from 1: held to the bars any position of the field has.
-    const int64_t index = std::clamp<int64_t>(bar, 0, 0xFFFF);
-    SetBarBeatGridForBar(static_cast<int32_t>(index), 0);
+    // The bar as shown: bar 0 and the bars before it lie before bar 1 (a
+    // shown bar 0 types back to bar 0, not to bar 1).  Held to the bars
+    // any position of the field has.
+    const int64_t index = std::clamp<int64_t>(NextNumberPart() - 1, -kBarsBeforeBar1, 0xFFFF);
+    SetBarBeatGridForBar(static_cast<int32_t>(std::max<int64_t>(index, 0)), BarCountAddress(valueAddress));
     const BarGrid& g = CurrentBarGrid();
     ticks = (index - g.barIndex) * GridLengths().bar + PositionFloorDiv(int64_t{g.start} - g.offset, 256);
   }
@@ -562,6 +590,94 @@ int32_t TicksToTimeUnits(int32_t position) {
 
 // ---- the types ----
 
+// ---- event times ----
+
+int32_t EventPositionOffset(host::Addr32 cell) {
+  int64_t offset = 0;
+  if (const EditorWindowPtr window = CurrentEditorWindow()) {
+    const int32_t sequence = EditorWindowSeq(window);
+    if (sequence >= 0) offset = GetSeqStart(sequence);
+  }
+  if (cell && IsLaunchWord(CellWord(cell))) offset += LaunchCorrection();
+  return PositionClamp32(offset);
+}
+
+namespace {
+
+// The time of the cell's event (its position and the window's offset).
+int64_t EventTimeOf(host::Addr32 cell) {
+  const int64_t position = int64_t{PositionOfWord(CellWord(cell))} + EventPositionOffset(cell);
+  return PositionToTime(PositionClamp32(std::clamp<int64_t>(position, 0, INT32_MAX)));
+}
+
+}  // namespace
+
+void DrawEventTime(SpecItem*, int x, int y, DataPtr data) {
+  const host::Addr32 cell = host::ToAddr32(data);
+  if (!cell) return;
+  if (IsContinuationWord(CellWord(cell))) {
+    DrawTextRun(x, y, kExtensionText);
+    return;
+  }
+  char text[32];
+  FormatTimecode(text, static_cast<int32_t>(EventTimeOf(cell)), TimecodeSetting());
+  DrawTextRun(x, y, text + 1);
+}
+
+int32_t EventTimeText(int mode, char* buffer, int size) {
+  if (!buffer || size <= 0) return 0;
+  if (mode == 1) return ParseTimecode(buffer);
+  const host::Addr32 cell = host::ToAddr32(Walk().fieldData);
+  if (!cell) return 0;
+  char text[32];
+  FormatTimecode(text, static_cast<int32_t>(EventTimeOf(cell)), TimecodeSetting());
+  BlanksForHardSpaces(text);
+  CopyTextOut(buffer, size, text);
+  return 16;
+}
+
+int ChangeEventTime(int mode, int32_t amount) {
+  CustomValueType* t = CurrentCustom();
+  const host::Addr32 cell = host::ToAddr32(Walk().fieldData);
+  if (!t || !cell) return 0;
+  mode &= 0xFF;
+  const int64_t offset = EventPositionOffset(cell);
+  const int64_t time = EventTimeOf(cell);
+  const int32_t old = CurrentCustomValue(t);
+  int64_t target;
+  if (mode == kSetAbsolute) {
+    target = amount;
+  } else {
+    const int64_t step = TimecodeStep(mode, amount);
+    if (step == 0) return 0;
+    target = time + step;
+  }
+  const int32_t frameTime = static_cast<int32_t>(std::clamp<int64_t>(target, 0, INT32_MAX));
+  int64_t ticks = PositionFloorDiv(int64_t{RealTimeToPos(frameTime)} - offset, 256);
+  // A step that did not move the event moves it one tick that way.
+  if (mode != kSetAbsolute) {
+    if (amount > 0 && ticks <= old) ticks = int64_t{old} + 1;
+    if (amount < 0 && ticks >= old) ticks = int64_t{old} - 1;
+  }
+  return ChangePositionValue(kSetAbsolute, PositionClamp32(std::max<int64_t>(ticks, 0)));
+}
+
+// ---- the mouse and bare lengths ----
+
+int32_t SnapMousePosition(EditorWindowPtr window, int flags) {
+  return SnapPosition(MousePosition(window), window ? EditorWindowSeq(window) : -1, flags);
+}
+
+void DrawLengthValue(int32_t ticks, int x, int y) {
+  // What an event's length field shows with the window's end-position and
+  // length-form views off: the length itself.
+  char text[32];
+  SetBarBeatGrid(kPositionBar1, -1, 0);
+  FormatLength(text, ticks);
+  DrawTextRun(x, y, text);
+}
+
+
 CustomValueType EventPositionType() {
   return MakePositionType(&DrawPosition, &ChangePositionValue, &SetCellTicks, &GetCellTicks, &PositionText, 0,
                           999999, 5);
@@ -569,6 +685,10 @@ CustomValueType EventPositionType() {
 CustomValueType TickPositionType() {
   return MakePositionType(&DrawTickPosition, &ChangePositionValue, &SetRawValue, &GetRawValue, &PositionText, 0,
                           999999, 5);
+}
+CustomValueType EventTimeType() {
+  return MakePositionType(&DrawEventTime, &ChangeEventTime, &SetCellTicks, &GetCellTicks, &EventTimeText, -30000,
+                          30000, 5);
 }
 CustomValueType EventLengthType() {
   return MakePositionType(&DrawLength, &ChangeLength, &SetLength, &GetLength, &LengthText, -30000, 30000, 5);

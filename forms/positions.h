@@ -60,6 +60,9 @@ char* FormatPosition(char* buffer, host::Addr32 cell, int32_t offset);
 // Reads a typed position from the parse cursor's text (bar, beat, division,
 // tick); answers ticks from bar 1 (a relative entry: a tick count).
 int64_t ParsePosition(const char* text);
+// The same for a field whose data lies at the value address (the song's
+// transport positions count their bars from the song).
+int64_t ParsePosition(const char* text, host::Addr32 valueAddress);
 // Writes a length in ticks (bar, beat, division, tick counted from 0);
 // a negative length gives " without len. ".  Answers the end.
 char* FormatLength(char* buffer, int32_t ticks);
@@ -109,10 +112,27 @@ char* FormatSignedLength(char* buffer, int32_t ticks);
 // millisecond; a tempo of 0 (a damaged song) counts as the smallest tempo.
 int32_t TicksToTimeUnits(int32_t position);
 
+// The offset of the current window's event positions: the start of its
+// sequence, plus the song's start correction for a Launch cell.
+int32_t EventPositionOffset(host::Addr32 cell);
+// The event time type: the cell's position (with the offset) as a time
+// code.  A continuation cell shows " Extension   "; a typed time code
+// places the event at that time; a step by the time code's columns that
+// would not move the event moves it one tick.
+void DrawEventTime(SpecItem* item, int x, int y, DataPtr data);
+int ChangeEventTime(int mode, int32_t amount);
+int32_t EventTimeText(int mode, char* buffer, int size);
+// The position under the mouse in the window, snapped with its sequence.
+int32_t SnapMousePosition(EditorWindowPtr window, int flags);
+// A bare length drawn as an event's length is (never as an end position).
+void DrawLengthValue(int32_t ticks, int x, int y);
+
 // The standard position and length types (the inner items hold range and
-// bits): event position, tick count position, event length, stored length.
+// bits): event position, tick count position, event time, event length,
+// stored length.
 CustomValueType EventPositionType();
 CustomValueType TickPositionType();
+CustomValueType EventTimeType();
 CustomValueType EventLengthType();
 CustomValueType StoredLengthType();
 CustomValueType SignedLengthType();

@@ -10,7 +10,9 @@
 #include "forms/value_entry.h"
 #include "forms/value_parser.h"
 #include "forms/walk_context.h"
+#include "platform/cell_text.h"
 #include "platform/drawing_port.h"
+#include "platform/drawing_primitives.h"
 #include "platform/form_engine_services.h"
 #include "platform/mouse_input.h"
 
@@ -65,8 +67,8 @@ int FixedPointShift(const CustomValueType* t) {
 
 CustomValueType MakeStandardType(CustomChangeRoutine change, CustomSetRoutine set, CustomGetRoutine get,
                                  CustomTextRoutine text, int32_t minimum, int32_t maximum, uint16_t format,
-                                 uint8_t widthCode) {
-  CustomValueType t{.change = change, .set = set, .get = get, .text = text, .inner = {}};
+                                 uint8_t widthCode, CustomDrawRoutine draw = nullptr) {
+  CustomValueType t{.draw = draw, .change = change, .set = set, .get = get, .text = text, .inner = {}};
   t.inner.head.minimum = minimum;
   t.inner.head.maximum = maximum;
   t.inner.head.format = format;
@@ -248,11 +250,147 @@ int32_t RangeText(int mode, char* buffer, int size) {
   return 0;
 }
 
+void DrawNumberRange(SpecItem* item, int x, int y, DataPtr data) {
+  if (!item || !data) return;
+  const CustomValueType* t = As<CustomValueType>(item);
+  const RangeParts p = ReadRange(t, data);
+  const int cell = TypesCellWidth();
+  DrawValue(p.lower, 10, x, y);
+  const int upperX = x + 3 * cell;
+  if (IsWideRange(t) && p.upper >= 1000) {
+    // Four cells do not hold it: the small font, moved into them.
+    EraseBox(upperX, y, 4 * cell, Port().lineHeight);
+    const int lineHeight = Port().lineHeight;
+    PushSmallFont();
+    DrawValue(p.upper, 11, upperX + 4 * cell - 24, y + lineHeight - 9);
+    PopFont();
+    return;
+  }
+  DrawValue(p.upper, 11, upperX, y);
+}
+
+void DrawNoteRange(SpecItem* item, int x, int y, DataPtr data) {
+  if (!item || !data) return;
+  const RangeParts p = ReadRange(As<CustomValueType>(item), data);
+  const int cell = TypesCellWidth();
+  DrawValue(p.lower, 214, x, y);
+  EraseBox(x + 4 * cell, y, 4, Port().lineHeight);
+  DrawValue(p.upper, 214, x + 4 * cell + 4, y);
+}
+
 CustomValueType NumberRangeType() {
-  return MakeStandardType(&ChangeRangeValue, &SetBytePair, &GetBytePair, &RangeText, 0, 127, 11, 6);
+  return MakeStandardType(&ChangeRangeValue, &SetBytePair, &GetBytePair, &RangeText, 0, 127, 11, 6,
+                          &DrawNumberRange);
 }
 CustomValueType WideNumberRangeType() {
-  return MakeStandardType(&ChangeRangeValue, &SetByteTriple, &GetByteTriple, &RangeText, 0, 127, 11, 6);
+  return MakeStandardType(&ChangeRangeValue, &SetByteTriple, &GetByteTriple, &RangeText, 0, 127, 11, 6,
+                          &DrawNumberRange);
+}
+CustomValueType NoteRangeType() {
+  return MakeStandardType(&ChangeRangeValue, &SetBytePair, &GetBytePair, nullptr, 0, 127, 11, 6, &DrawNoteRange);
+}
+
+// ---- event data, note names, velocity ----
+
+namespace {
+
+constexpr int kStatusBeforeData1 = 5;
+constexpr int kStatusBeforeVelocity = 4;
+constexpr int kContinuationByteBeforeVelocity = 1;
+
+bool IsNoteKind(uint8_t status) { return status >= 0x80 && status <= 0xAF; }
+bool IsNoteOn(uint8_t status) { return (status & 0xF0) == 0x90; }
+
+// The note name of a byte in 4 cells, hard spaces made blanks.
+void NoteNameCells(int32_t value, char* out, int size) {
+  ValueCells cells = FormatValueCells(value, 214);
+  TypesBlanks(cells.text);
+  TypesCopyOut(out, size, cells.text);
+}
+
+}  // namespace
+
+uint8_t EventData1Status(SpecItem* item, DataPtr data) {
+  if (item && EndKind(item->flags) == kKindCustom && As<CustomValueType>(item)->draw == &DrawWalkStatusEventData1)
+    return static_cast<uint8_t>(Walk().tag);
+  return data ? data[-kStatusBeforeData1] : 0;
+}
+
+void DrawWalkStatusEventData1(SpecItem* item, int x, int y, DataPtr data) { DrawEventData1(item, x, y, data); }
+
+void DrawEventData1(SpecItem* item, int x, int y, DataPtr data) {
+  if (!item || !data) return;
+  const uint8_t status = EventData1Status(item, data);
+  const int32_t value = GetFieldValue(item, data);
+  if (IsNoteKind(status)) {
+    DrawValue(value, 214, x, y);
+  } else if (status == 0xF0 && CurrentWindowShowsHex()) {
+    DrawValue(value, 232, x, y);
+  } else {
+    DrawValue(value, 11, x, y);
+  }
+}
+
+int32_t EventData1Text(int mode, char* buffer, int size) {
+  SpecItem* item = Walk().currentItem;
+  if (!item || !buffer || size <= 0) return 0;
+  if (mode == 1) return ValueFromText(buffer, std::min(size - 1, 20), false);
+  DataPtr data = Walk().fieldData;
+  if (!data || !IsNoteKind(EventData1Status(item, data))) return -5;
+  NoteNameCells(GetFieldValue(item, data), buffer, size);
+  return 5;
+}
+
+CustomValueType EventData1Type() {
+  return MakeStandardType(&EmbeddedValueChange, nullptr, nullptr, &EventData1Text, 0, 127, 11, 6, &DrawEventData1);
+}
+CustomValueType WalkStatusEventData1Type() {
+  CustomValueType t = EventData1Type();
+  t.draw = &DrawWalkStatusEventData1;
+  return t;
+}
+
+void DrawNoteName(SpecItem* item, int x, int y, DataPtr data) {
+  if (item && data) DrawValue(GetFieldValue(item, data), 214, x, y);
+}
+CustomValueType NoteNameType() {
+  return MakeStandardType(&EmbeddedValueChange, nullptr, nullptr, nullptr, 0, 127, 11, 6, &DrawNoteName);
+}
+
+int ChangeVelocity(int mode, int32_t amount) {
+  CustomValueType* t = CurrentStandardCustom();
+  DataPtr data = Walk().fieldData;
+  if (!t || !data) return 0;
+  const uint8_t status = data[-kStatusBeforeVelocity];
+  const bool continuation = (data[-kContinuationByteBeforeVelocity] & 0x80) != 0;
+  const bool sounding = IsNoteOn(status) && !continuation && (data[0] & 0x7F) != 0;
+  t->inner.head.minimum = sounding ? 1 : 0;
+  t->inner.head.widthCode = 6;
+  return SetFieldValueDirect(static_cast<uint16_t>(mode & 0xFF), amount);
+}
+
+void DrawVelocity(SpecItem* item, int x, int y, DataPtr data) {
+  if (!item || !data) return;
+  const int32_t value = data[0] & 0x7F;
+  const uint8_t status = data[-kStatusBeforeVelocity];
+  if (IsNoteOn(status) && value == 0) {
+    const int cell = TypesCellWidth();
+    EraseBox(x + 3 * cell, y, cell, Port().lineHeight);
+    static const char kOff[] = {static_cast<char>(kHardSpace), 'O', 'F', 'F', 0};
+    DrawTextRun(x, y, kOff);
+    return;
+  }
+  DrawValue(value, status == 0xF0 && CurrentWindowShowsHex() ? 232 : 11, x, y);
+}
+
+CustomValueType VelocityType() {
+  return MakeStandardType(&ChangeVelocity, nullptr, nullptr, nullptr, 0, 127, 232, 6, &DrawVelocity);
+}
+
+CustomValueType SmallSignedType() {
+  CustomValueType t = MakeStandardType(&EmbeddedValueChange, nullptr, nullptr, nullptr, -99, 99, 10, 7);
+  t.inner.head.bitPosition = 0;  // the whole byte
+  return t;
 }
 
 }  // namespace orvandel

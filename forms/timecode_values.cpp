@@ -28,15 +28,17 @@ struct TimecodeRates {
   int32_t fps = 25;
   bool drop = false;
 };
-TimecodeRates SongRates() {
-  const SongPtr song = CurrentSong();
-  const SmpteFormatRow& row = SongSmpteFormat(song);
+TimecodeRates RatesOfFormat(int format) {
+  const SmpteFormatRow& row = SmpteFormat(format);
   TimecodeRates r;
   r.unitsPerSecond = row.frameTimePerSecond;
   r.fps = row.framesPerSecond;
-  const int format = song ? SongHeaderRef(song).SmpteFormat() : 1;
   r.drop = format == 2 || format == 4;
   return r;
+}
+TimecodeRates SongRates() {
+  const SongPtr song = CurrentSong();
+  return RatesOfFormat(song ? SongHeaderRef(song).SmpteFormat() : 1);
 }
 int SmpteFormatOfSong() {
   const SongPtr song = CurrentSong();
@@ -72,7 +74,9 @@ int32_t TimecodeTextOf(int mode, char* buffer, int size, int formBits) {
     TimecodeCopyOut(buffer, size, text);
     return kTimecodeTextLength;
   }
-  return ParseTimecode(buffer);
+  // Read in the form the field shows (the full form whatever the setting).
+  const SongPtr song = CurrentSong();
+  return ParseTimecodeIn(buffer, TimecodeSetting() | formBits, song ? SongHeaderRef(song).SmpteFormat() : 1);
 }
 
 void DrawTimecodeOf(SpecItem* item, int x, int y, DataPtr data, int formBits) {
@@ -171,7 +175,12 @@ char* FormatTimecode(char* buffer, int32_t value, int form, bool signedTime) {
 }
 
 int32_t ParseTimecode(const char* text) {
-  const int setting = TimecodeSetting();
+  const SongPtr song = CurrentSong();
+  return ParseTimecodeIn(text, TimecodeSetting(), song ? SongHeaderRef(song).SmpteFormat() : 1);
+}
+
+int32_t ParseTimecodeIn(const char* text, int form, int smpteFormat) {
+  const int setting = (form & kTimecodeFullForm) ? 0 : form;
   ParseCursor() = text;
   const int savedLimit = DigitLimit();
   int64_t v;
@@ -182,7 +191,7 @@ int32_t ParseTimecode(const char* text) {
     const int64_t quarters = ParseNextNumber();
     v = feet * UnitsPerFoot(setting) + frames * kTimecodeFrameUnits + quarters * 20 + 4;
   } else {
-    const TimecodeRates rates = SongRates();
+    const TimecodeRates rates = RatesOfFormat(smpteFormat);
     DigitLimit() = 2;
     const int64_t hours = ParseNextNumber();
     const int64_t minutes = ParseNextNumber();

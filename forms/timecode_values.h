@@ -38,6 +38,9 @@ char* FormatTimecode(char* buffer, int32_t value, int form, bool signedTime = fa
 // Reads a typed time in the current setting (a relative entry adds no
 // drop-frame correction); answers FrameTime units.
 int32_t ParseTimecode(const char* text);
+// The same in a form (a setting, or kTimecodeFullForm for the full form
+// whatever the setting) and a time-code format of the song header.
+int32_t ParseTimecodeIn(const char* text, int form, int smpteFormat);
 // The step of a mouse change (mode 2: the amount times the step of the
 // column under the mouse), otherwise the amount.
 int32_t TimecodeStep(int mode, int32_t amount);

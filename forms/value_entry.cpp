@@ -7,33 +7,19 @@
 #include "forms/field_values.h"
 #include "forms/hit_testing.h"
 #include "forms/item_drawing.h"
+#include "forms/kept_field_address.h"
 #include "forms/text_edit_box.h"
 #include "forms/value_display.h"
 #include "forms/value_parser.h"
 #include "forms/walk_context.h"
-#include "host/mem/address_space.h"
-#include "platform/editor_window_record.h"
-#include "song/open_songs.h"
-#include "song/song_header.h"
-#include "song/song_pointers.h"
 
 namespace orvandel {
 namespace {
 
-// A data address of the saved field: a host pointer, or a song and the
-// offset in its block when it lay in a song (song memory may move while
-// the box is open).
-struct EntryDataAddress {
-  DataPtr pointer = nullptr;
-  SongPtr song = 0;
-  uint32_t offset = 0;
-};
-
 struct FieldEntryState {
   char buffer[kEntryBufferBytes] = "Wert";
   FieldHitRecord saved{};
-  EntryDataAddress fieldData{};
-  EntryDataAddress containerData{};
+  KeptWalkAddresses addresses{};
   bool open = false;
   bool applied = false;
   EventRowEntryFields rowEntry{};
@@ -42,42 +28,6 @@ struct FieldEntryState {
 FieldEntryState& FieldEntryGlobals() {
   static FieldEntryState state;
   return state;
-}
-
-// The used part of an open song's block (below its block end field).
-uint32_t EntrySongSpan(SongPtr song) {
-  if (!song || !IsOpenSong(song)) return 0;
-  const uint32_t end = SongHeaderRef(song).BlockEnd();
-  return end > song ? end - song : 0;
-}
-
-// The open song (current or active) whose block holds the address, with
-// the offset in it.
-EntryDataAddress EntryAddressOf(DataPtr p) {
-  EntryDataAddress a;
-  a.pointer = p;
-  const host::Addr32 addr = host::ToAddr32(p);
-  if (!addr) return a;
-  for (SongPtr song : {CurrentSong(), ActiveSong()}) {
-    if (addr >= song && addr - song < EntrySongSpan(song)) {
-      a.song = song;
-      a.offset = addr - song;
-      return a;
-    }
-  }
-  return a;
-}
-
-// The address again, or false when its song went (or no longer reaches
-// it).
-bool ResolveEntryAddress(const EntryDataAddress& a, DataPtr* out) {
-  if (!a.song) {
-    *out = a.pointer;
-    return true;
-  }
-  if (a.offset >= EntrySongSpan(a.song)) return false;
-  *out = host::HostPtr(a.song + a.offset);
-  return *out != nullptr;
 }
 
 bool IsListFormat(uint16_t format) { return format >= 256 && format <= 768; }
@@ -176,8 +126,7 @@ bool StartFieldEntry() {
   st.saved = FieldHitRecord{};
   st.saved.context = walk;
   st.saved.x = walk.x;
-  st.fieldData = EntryAddressOf(walk.fieldData);
-  st.containerData = EntryAddressOf(walk.containerData);
+  st.addresses = KeepWalkAddresses(walk);
   if (!EditTextAt(buffer, length, walk.x, walk.y, walk.fontIndex)) return false;
   st.open = true;
   SetTextEditCompletion(&FieldEntryCompletion);
@@ -199,10 +148,7 @@ int32_t EntryDone() {
     return NO_VALUE;
   }
   FieldHitRecord record = st.saved;
-  if (!ResolveEntryAddress(st.fieldData, &record.context.fieldData) ||
-      !ResolveEntryAddress(st.containerData, &record.context.containerData))
-    return NO_VALUE;
-  if (record.context.currentWindow && !IsEditorWindow(record.context.currentWindow)) return NO_VALUE;
+  if (!ResolveWalkAddresses(st.addresses, &record.context)) return NO_VALUE;
   ActivateFieldContext(&record);
 
   SpecItem* item = Walk().currentItem;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/field_click_handling.h"
 #include "forms/field_clicks.h"
 #include "forms/field_values.h"
 #include "forms/form_walker.h"
@@ -868,7 +869,7 @@ intptr_t DialogFormCallback(int code, void* owner, int controlId, intptr_t extra
         if (ItemRoutine click = As<FrameItem>(item)->click) click(item, 0, 0, r->data[i]);
       } else {
         PrepareCurrentField(item);
-        HandleFieldClick(item);
+        HandleFieldClick();
       }
     } else if (code == kDialogValueChanged) {
       WriteValue(r, i, controlId, extra);

@@ -1,13 +1,13 @@
 // ENTRY POINTS: see form_engine_services.h.
 #include "platform/form_engine_services.h"
 
+#include "forms/field_click_handling.h"
 #include "platform/mouse_input.h"
 
 namespace orvandel {
 namespace {
 
 struct FormServices {
-  FieldClickRoutine click = nullptr;
   const FieldHitRecord* held = nullptr;
   uint8_t panelState = 0;
 };
@@ -21,10 +21,6 @@ FormServices& FormServicesState() {
 
 void FreeBytePatternBrush() {}
 
-void SetFieldClickRoutine(FieldClickRoutine routine) { FormServicesState().click = routine; }
-void HandleFieldClick(SpecItem* field) {
-  if (FormServicesState().click && field) FormServicesState().click(field);
-}
 void HideFocusFrame() { ResetBlink(0); }
 const FieldHitRecord*& HeldFieldContext() { return FormServicesState().held; }
 uint8_t& FloatingPanelState() { return FormServicesState().panelState; }
@@ -33,6 +29,7 @@ bool CancelFloatingPanelClose() { return false; }
 
 void ResetFormEngineServicesForTesting() {
   FormServicesState() = FormServices{};
+  SetFieldClickRoutine(nullptr);
   SetFieldUnderMouseRoutine(nullptr);
 }
 

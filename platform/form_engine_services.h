@@ -11,7 +11,8 @@
 // (forms/hand_scroll.h), RedrawFieldsForData (forms/form_redraw.h),
 // ActivateFieldContext (forms/hit_testing.h), EditFieldValue
 // (forms/value_entry.h) and the drawing flags, RedrawParts
-// (forms/item_drawing.h).  HideFocusFrame is built.  User-interface thread
+// (forms/item_drawing.h), HandleFieldClick (forms/field_click_handling.h).
+// HideFocusFrame is built.  User-interface thread
 // only.
 #pragma once
 
@@ -26,12 +27,6 @@ namespace orvandel {
 // yet.
 void FreeBytePatternBrush();
 
-// ENTRY POINT.  Runs the click handler of the field (the field under the
-// mouse, `FieldUnderMouse` of forms/hit_testing.h): the routine a test
-// installs, else nothing happens.
-using FieldClickRoutine = void (*)(SpecItem* field);
-void SetFieldClickRoutine(FieldClickRoutine routine);
-void HandleFieldClick(SpecItem* field);
 // Hides the focus frame of the current field: the blink phase starts
 // again (ResetBlink), so the frame is drawn anew where the field now is.
 void HideFocusFrame();
@@ -47,8 +42,8 @@ uint8_t& FloatingPanelState();
 void OfferFloatingPanelClose();
 bool CancelFloatingPanelClose();
 
-// Tests: the click routine, the held context and the panel state back to
-// the start.
+// Tests: the held context, the panel state and the click handling's test
+// routine back to the start.
 void ResetFormEngineServicesForTesting();
 
 }  // namespace orvandel

@@ -2,6 +2,7 @@
 
 #include "forms/auto_scroll.h"
 #include "forms/change_queue.h"
+#include "forms/field_click_handling.h"
 #include "forms/field_clicks.h"
 #include "forms/form_redraw.h"
 #include "forms/hand_scroll.h"
@@ -168,7 +169,7 @@ void IdleTick() {
   if (const FieldHitRecord* held = HeldFieldContext()) {
     HideFocusFrame();
     ActivateFieldContext(held);
-    HandleFieldClick(Walk().currentItem);
+    HandleFieldClick();
   }
 }
 
@@ -188,15 +189,15 @@ void TrackFormClick() {
   in.moved = 1;
   in.mouseDownTick = Now();
   HideFocusFrame();
-  if (SpecItem* field = FieldUnderMouse()) {
+  if (FieldUnderMouse()) {
     UpdateScrollRangesIfNeeded();
-    HandleFieldClick(field);
+    HandleFieldClick();
     if (FieldHitStale() == 99) FieldHitStale() = 1;
     if (in.buttons != 0) {
       host::HWND previous = BeginWindowCapture(PortWindow());
       while (WindowMouseButtonsOf(PortWindow()) != 0) {
         if (SinceMouseDown() > kClickHeldTicks) {
-          if (SpecItem* again = FieldUnderMouse()) HandleFieldClick(again);
+          if (FieldUnderMouse()) HandleFieldClick();
         }
         uperiodic();
         if (MouseButtons() == 0) break;

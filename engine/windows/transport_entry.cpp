@@ -7,7 +7,9 @@
 #include "engine/time_conversion.h"
 #include "engine/transport_operations.h"
 #include "engine/windows/transport_window.h"
+#include "forms/positions.h"
 #include "forms/text_edit_box.h"
+#include "forms/timecode_values.h"
 #include "forms/value_parser.h"
 #include "host/user/paint.h"
 #include "platform/editor_windows.h"
@@ -28,7 +30,6 @@ using F = TransportField;
 // field shows are cut here before they are weighted.
 constexpr int64_t kLargestPart = 99999;
 constexpr int64_t kLargestPositionTicks = 0x7F0000;
-constexpr int32_t kFrameUnits = 80;
 constexpr int kDenominatorCodes = 7;
 constexpr int kDivisionCodes = static_cast<int>(sizeof kDivisionTicks / sizeof kDivisionTicks[0]);
 
@@ -45,17 +46,11 @@ class PartReader {
     const char* start = p_;
     int64_t value = ValueFromText(start, digits, true);
     p_ = ParseCursor() > start ? ParseCursor() : start + 1;
-    lastDigits_ = static_cast<int>(p_ - start);
     return std::min<int64_t>(value, kLargestPart);
   }
-  // The digits the last number had.
-  int LastDigits() const { return lastDigits_; }
-  // The character the reader stands on.
-  char Here() const { return *p_; }
 
  private:
   const char* p_;
-  int lastDigits_ = 0;
 };
 
 // The typed text without the blanks around it (hard spaces count as
@@ -88,11 +83,6 @@ Grid GridOf(const SignatureState& st) {
   g.barIndex = st.barIndex;
   return g;
 }
-Grid GridAtPosition(int32_t position) {
-  SignatureState st;
-  GetSignatureState(position, kSignatureOfRoot, st);
-  return GridOf(st);
-}
 // The grid of the signature in force at bar `bar` (counted from 1).
 Grid GridAtBar(int64_t bar) {
   SignatureState st;
@@ -111,54 +101,49 @@ int32_t ClampPositionValue(int64_t position) {
   return static_cast<int32_t>(std::clamp<int64_t>(position, 0, kLargestPositionTicks << 8));
 }
 
-// A position typed as bar, beat, division and tick: absolute parts count
-// from 1 (a missing part is 1), relative ones from 0.
-int32_t ParsePositionText(PartReader& in, bool relative, int sign, int32_t current) {
-  int64_t parts[4] = {0, 0, 0, 0};
-  const int64_t missing = relative ? 0 : 1;
-  for (int64_t& part : parts) part = in.Next().value_or(missing);
+// Each typed value is read by the parser of its field type: positions
+// (forms/positions.h), times and tempi (forms/timecode_values.h).  A
+// relative entry is read as a count (the sign taken off before) and added
+// to the shown value.
+class RelativeParseScope {
+ public:
+  explicit RelativeParseScope(bool relative) : saved_(RelativeParse()) { RelativeParse() = relative; }
+  ~RelativeParseScope() { RelativeParse() = saved_; }
+  RelativeParseScope(const RelativeParseScope&) = delete;
+  RelativeParseScope& operator=(const RelativeParseScope&) = delete;
+
+ private:
+  bool saved_;
+};
+
+// A position typed as bar, beat, division and tick, as the field shows it;
+// a relative entry counts from 0 at the grid where the value stands (one
+// tick earlier when it moves back: a position on a bar line steps by the
+// bar before it).
+int32_t ParsePositionText(const char* text, bool relative, int sign, int32_t current, host::Addr32 shownAddress) {
+  RelativeParseScope scope(relative);
   if (relative) {
-    // The grid where the value stands, one tick earlier when it moves back
-    // (a position on a bar line steps by the bar before it).
-    Grid g = GridAtPosition(sign < 0 ? std::max(0, current - 256) : current);
-    int64_t step = parts[0] * g.bar + parts[1] * g.beat + parts[2] * g.division + parts[3] * 256;
-    return ClampPositionValue(int64_t{current} + sign * step);
+    SplitPosition(sign < 0 ? std::max(0, current - 256) : current, shownAddress);
+    return ClampPositionValue(int64_t{current} + sign * ParsePosition(text, shownAddress) * 256);
   }
-  Grid g = GridAtBar(parts[0]);
-  int64_t position = g.start + (parts[0] - 1 - g.barIndex) * g.bar + (parts[1] - 1) * g.beat +
-                     (parts[2] - 1) * g.division + (parts[3] - 1) * 256;
-  return ClampPositionValue(position);
+  return ClampPositionValue((ParsePosition(text, shownAddress) + kPositionBar1 / 256) * 256);
 }
 
-// A time typed as hours, minutes, seconds, frames and sub-frames, two
-// digits each.
-int32_t ParseTimeText(PartReader& in, bool relative, int sign, int32_t current, int format) {
-  const int64_t unitsPerSecond = SmpteFormat(format).frameTimePerSecond;
-  int64_t h = in.Next(2).value_or(0), m = in.Next(2).value_or(0), s = in.Next(2).value_or(0);
-  int64_t frames = in.Next(2).value_or(0), units = in.Next(2).value_or(0);
-  int64_t time = (h * 3600 + m * 60 + s) * unitsPerSecond + frames * kFrameUnits + units;
-  if (relative) return static_cast<int32_t>(std::clamp<int64_t>(current + sign * time, 0, kLargestShownTime));
-  // Drop-frame formats skip two frame numbers in every minute that is no
-  // multiple of ten.
-  if (format == 2 || format == 4) {
-    int64_t minutes = h * 60 + m;
-    time += (minutes / 10 - minutes) * 2 * kFrameUnits;
-  }
-  return static_cast<int32_t>(std::clamp<int64_t>(time, 0, kLargestShownTime));
+// A time typed as the field shows it (the full form, by the song's
+// time-code format, drop frames counted out of absolute entries).
+int32_t ParseTimeText(const char* text, bool relative, int sign, int32_t current, int format) {
+  RelativeParseScope scope(relative);
+  const int64_t time = ParseTimecodeIn(text, kTimecodeFullForm, format);
+  const int64_t value = relative ? int64_t{current} + sign * time : time;
+  return static_cast<int32_t>(std::clamp<int64_t>(value, 0, kLargestShownTime));
 }
 
 // A tempo typed with up to four decimals (120.5 is 1205000).
-int32_t ParseTempoText(PartReader& in, bool relative, int sign, int32_t current) {
-  int64_t whole = in.Next(5).value_or(0);
-  int64_t fraction = 0;
-  if (in.Here() == '.') {
-    if (std::optional<int64_t> decimals = in.Next(4)) {
-      fraction = *decimals;
-      for (int d = in.LastDigits(); d < 4; ++d) fraction *= 10;
-    }
-  }
-  int64_t tempo = whole * 10000 + fraction;
-  if (relative) tempo = current + sign * tempo;
+int32_t ParseTempoText(const char* text, bool relative, int sign, int32_t current) {
+  char buffer[kTransportEntryChars + 1] = {};
+  std::strncpy(buffer, text, kTransportEntryChars);
+  int64_t tempo = TempoText(1, buffer, sizeof buffer);
+  if (relative) tempo = int64_t{current} + sign * tempo;
   return static_cast<int32_t>(std::clamp<int64_t>(tempo, kMinTempoValue, kMaxTempoValue));
 }
 
@@ -206,24 +191,27 @@ std::optional<int32_t> ParseTransportEntry(SongPtr song, TransportField field, c
   const bool relative = typed[0] == '+' || typed[0] == '-';
   const int sign = typed[0] == '-' ? -1 : 1;
   SongHeaderRef shown = SongBlockRef(song).Display();
-  PartReader in(typed.c_str() + (relative ? 1 : 0));
-  // Signatures and grids are those of the song the entry is for.
+  const char* value = typed.c_str() + (relative ? 1 : 0);
+  PartReader in(value);
+  // Signatures and grids are those of the song the entry is for; the
+  // shown positions count their bars from the song.
   CurrentSongScope scope(song);
+  const host::Addr32 shownAddress = shown.AddressOf(SongField::kPosition);
   switch (field) {
     case F::kBarPosition:
-      return ParsePositionText(in, relative, sign, shown.Position());
+      return ParsePositionText(value, relative, sign, shown.Position(), shownAddress);
     case F::kLeftLocator:
-      return ParsePositionText(in, relative, sign, shown.LeftLocator());
+      return ParsePositionText(value, relative, sign, shown.LeftLocator(), shownAddress);
     case F::kRightLocator:
-      return ParsePositionText(in, relative, sign, shown.RightLocator());
+      return ParsePositionText(value, relative, sign, shown.RightLocator(), shownAddress);
     case F::kPunchIn:
-      return ParsePositionText(in, relative, sign, shown.PunchIn());
+      return ParsePositionText(value, relative, sign, shown.PunchIn(), shownAddress);
     case F::kPunchOut:
-      return ParsePositionText(in, relative, sign, shown.PunchOut());
+      return ParsePositionText(value, relative, sign, shown.PunchOut(), shownAddress);
     case F::kSmpteTime:
-      return ParseTimeText(in, relative, sign, shown.ShownTime(), shown.SmpteFormat());
+      return ParseTimeText(value, relative, sign, shown.ShownTime(), shown.SmpteFormat());
     case F::kTempo:
-      return ParseTempoText(in, relative, sign, shown.Tempo());
+      return ParseTempoText(value, relative, sign, shown.Tempo());
     case F::kNumerator: {
       std::optional<int64_t> n = in.Next();
       if (!n) return std::nullopt;

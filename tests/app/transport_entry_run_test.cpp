@@ -91,4 +91,30 @@ TEST_F(TransportEntryRunTest, ABarTypedIntoThePositionFieldIsWherePlayStarts) {
   EXPECT_LT(notes[0].ms, 30) << "the first note of bar 2 comes with the start";
 }
 
+TEST_F(TransportEntryRunTest, ATypedBarMovesTheSongThere) {
+  const orvandel::TransportWindowState state = orvandel::testing_support::MeasuredTransportOfANewRun();
+  const orvandel::TransportLayout layout = orvandel::LayoutTransport(
+      4, 3, state.clientWidth - 8, state.clientHeight - 6,
+      static_cast<uint16_t>(state.options | orvandel::kTransportWindowLayout),
+      orvandel::TransportMetricsOf(state.sizeLevel), {});
+  const orvandel::TransportBox bar = layout.Of(TransportField::kBarPosition);
+  ASSERT_TRUE(bar.shown);
+  orvandel::testing_support::ProgramRun look = Run("wait 300\nlog windows\nlist\n");
+  ASSERT_EQ(look.exitCode, 0) << look.output;
+  const std::vector<ListedWindow> dialogs = OfClass(ListedWindowsAfter(look.output, "windows"), "Dialog");
+  ASSERT_FALSE(dialogs.empty()) << look.output;
+  const ListedWindow& w = dialogs[0];
+  const int side = (w.width - state.clientWidth) / 2;
+  const int cx = w.x + side, cy = w.y + w.height - side - state.clientHeight;
+  const std::string at = std::to_string(cx + bar.x + bar.w / 2) + " " + std::to_string(cy + bar.y + bar.h / 2);
+  auto typed = [&](const std::string& text) {
+    return "dblclick " + at + "\nwait 50\ntype " + text + "\nkey enter\nwait 100\n";
+  };
+  // Bar 3, bar 5 over it, and back to bar 1.
+  const std::string script = "wait 300\n" + typed("3") + "transport expect-bar 3\n" + typed("5") +
+                             "transport expect-bar 5\n" + typed("1") + "transport expect-bar 1\n";
+  orvandel::testing_support::ProgramRun run = Run(script);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
 }  // namespace transport_entry_run

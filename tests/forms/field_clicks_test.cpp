@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "forms/byte_value_field.h"
+#include "forms/field_click_handling.h"
 #include "forms/field_values.h"
 #include "forms/hit_testing.h"
 #include "forms/value_lists.h"
@@ -129,7 +130,6 @@ TEST_F(FieldClicksTest, TheByteFieldAnswersItsMessages) {
   EXPECT_EQ(ByteValueFieldProc(kMsgMinimum, 0, 0, field.spec(), &data), 0);
   EXPECT_EQ(ByteValueFieldProc(kMsgMaximum, 0, 0, field.spec(), &data), 127);
   EXPECT_EQ(ByteValueFieldProc(kMsgStartsDrag, 0, 0, field.spec(), &data), 1);
-  EXPECT_EQ(ByteValueFieldProc(kMsgPopupOpening, 0, 0, field.spec(), &data), 0);
 
   // 132 changes the current field, clamped to 0..127; 136 runs the change
   // routine of the walk context.

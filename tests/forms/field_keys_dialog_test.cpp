@@ -2,6 +2,7 @@
 // button's frame and closes the dialog, Escape closes it; both end the key.
 #include <gtest/gtest.h>
 
+#include "forms/field_click_handling.h"
 #include "forms/field_keys.h"
 #include "forms/walk_context.h"
 #include "host/user/input.h"

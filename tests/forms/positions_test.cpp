@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "forms/field_values.h"
 #include "forms/value_display.h"
@@ -15,10 +16,17 @@
 #include "host/mem/address_space.h"
 #include "platform/drawing_port.h"
 #include "platform/mouse_input.h"
+#include "platform/editor_windows.h"
+#include "engine/tempo_map.h"
+#include "platform/cell_text.h"
 #include "song/event_cells.h"
+#include "song/launches.h"
+#include "song/sequence_header.h"
 #include "song/signature_sequence.h"
 #include "song/signature_state.h"
 #include "song/song_header.h"
+#include "tests/platform/editor_window_support.h"
+#include "tests/forms/form_test_support.h"
 #include "tests/song/bar_positions.h"
 #include "tests/song/event_test_support.h"
 
@@ -187,6 +195,123 @@ TEST_F(PositionsTest, ShownPositionsAndLengthsParseBackToTheSameValue) {
       const std::string shown = LengthString(ticks);
       EXPECT_EQ(ParseLength(shown.c_str(), kPositionBar1, false), ticks) << shown;
     }
+  }
+}
+
+TEST_F(PositionsTest, AWindowShowingOneSequenceCountsBarsFromTheSongWithItsViewBit) {
+  // A sequence starting two bars into the song, shown in its window.
+  const int32_t n = NewSequence();
+  ASSERT_GT(n, 0);
+  SequenceRef(GetSeqPtr(n)).SetAbsoluteStart(Bar(3) - Bar(1));
+  testing::TestEditorWindow window(static_cast<int16_t>(n));
+  SetCurrentEditorWindow(window.address());
+  struct Case {
+    uint8_t viewByte2;
+    int32_t shownBar;  // of the position at the song's bar 5
+  };
+  for (const Case c : {Case{0x00, 7}, Case{0x08, 5}, Case{0xF7, 7}}) {
+    SCOPED_TRACE(int{c.viewByte2});
+    window.SetViewByte(2, c.viewByte2);
+    EXPECT_EQ(SplitPosition(Bar(5), 0), c.shownBar);
+    // Shown and typed back: the same position either way.
+    for (int32_t ticks = kBar1Ticks; ticks < kBar1Ticks + 8 * 3840; ticks += 731) {
+      const std::string shown = PositionString(ticks * kTick);
+      EXPECT_EQ(ParsePosition(shown.c_str()) + kBar1Ticks, ticks) << shown;
+    }
+  }
+  SetCurrentEditorWindow(0);
+}
+
+TEST_F(PositionsTest, AnEventTimeShownAsATimeCodeTypesBackToTheSamePlace) {
+  CustomValueType type = EventTimeType();
+  for (int32_t ticks = kBar1Ticks; ticks < kBar1Ticks + 6 * 3840; ticks += 997) {
+    SetCellWord(cell_, static_cast<uint32_t>(ticks) << 8 | 0x90);
+    MakeCurrent(&type);
+    char text[32] = {};
+    ASSERT_EQ(EventTimeText(0, text, sizeof text), 16);
+    const int32_t time = EventTimeText(1, text, sizeof text);
+    EXPECT_EQ(time, static_cast<int32_t>(PositionToTime(ticks << 8))) << text;
+    // Typed back: the event goes to that time (within the tick the time
+    // code's rounding leaves).
+    SetCellWord(cell_, static_cast<uint32_t>(kBar1Ticks) << 8 | 0x90);
+    ChangeEventTime(kSetAbsolute, time);
+    EXPECT_NEAR(static_cast<int32_t>(CellWord(cell_) >> 8), ticks, 1) << text;
+    EXPECT_EQ(CellWord(cell_) & 0xFF, 0x90u) << "the status byte stays";
+  }
+  // A continuation cell shows its own text.
+  SetCellWord(cell_, 0x80000000u | static_cast<uint32_t>(Bar(2)) | 0x90);
+  MakeCurrent(&type);
+  char text[32] = {};
+  EXPECT_EQ(EventTimeText(0, text, sizeof text), 16);
+}
+
+TEST_F(PositionsTest, AnEventTimeStepMovesTheEventAtLeastOneTickThatWay) {
+  CustomValueType type = EventTimeType();
+  const int32_t start = kBar1Ticks + 1000;
+  struct Case {
+    int column;  // digit cells from the left edge: 14 and beyond steps a unit
+    int32_t amount;
+    int32_t moved;  // at least, in ticks (negative: back)
+  };
+  for (const Case c : {Case{15, 1, 1}, Case{15, -1, -1}, Case{9, 1, 50}, Case{1, -1, -1000}}) {
+    SCOPED_TRACE(c.column);
+    SetCellWord(cell_, static_cast<uint32_t>(start) << 8 | 0x90);
+    MakeCurrent(&type, c.column);
+    EXPECT_EQ(ChangeEventTime(kSetFromPress, c.amount), 1);
+    const int32_t now = static_cast<int32_t>(CellWord(cell_) >> 8);
+    if (c.moved > 0) {
+      EXPECT_GE(now - start, c.moved);
+    } else {
+      EXPECT_LE(now - start, c.moved);
+    }
+  }
+  SetCellWord(cell_, static_cast<uint32_t>(start) << 8 | 0x90);
+  MakeCurrent(&type);
+  EXPECT_EQ(ChangeEventTime(kSetRelative, 0), 0) << "a zero step changes nothing";
+  EXPECT_EQ(CellWord(cell_) >> 8, static_cast<uint32_t>(start));
+}
+
+TEST_F(PositionsTest, TheEndPositionViewIsTheThirdViewByteAndABareLengthIgnoresIt) {
+  testing::TestEditorWindow window(-1);
+  SetCurrentEditorWindow(window.address());
+  // A note at bar 2 of two beats, in a sequence of the song.
+  const int32_t n = NewSeqWith({{static_cast<uint32_t>(Bar(2)) | 0x90, 0x3C64},
+                                {0x80000000u | static_cast<uint32_t>(2 * kBeat), 0}});
+  const host::Addr32 note = EventAt(n, 0);
+  ASSERT_NE(note, 0u);
+  ASSERT_TRUE(SetEventLength(note, 2 * kBeat));
+  CustomValueType type = EventLengthType();
+  auto shown = [&] {
+    Walk().currentItem = type.spec();
+    Walk().fieldData = host::HostPtr(note);
+    char text[32] = {};
+    LengthText(0, text, sizeof text);
+    return std::string(text);
+  };
+  EXPECT_EQ(shown(), "   _  2  0   0");
+  window.SetViewByte(2, 0x40);
+  EXPECT_EQ(shown(), "   _  2  0   0") << "the second view byte's bit is another's";
+  window.SetViewByte(3, 0x40);
+  EXPECT_EQ(shown(), "   2  3  1   1") << "the end position";
+  // A bare length is a length whatever the view.
+  testing::PortCanvas canvas(200, 24);
+  DrawLengthValue(2 * 960, 2, 2);
+  const std::vector<uint32_t> bare = canvas.Pixels();
+  canvas.Fill(0x00FFFFFF);
+  char text[32];
+  FormatLength(text, 2 * 960);
+  DrawTextRun(2, 2, text);
+  EXPECT_EQ(bare, canvas.Pixels());
+  SetCurrentEditorWindow(0);
+}
+
+TEST_F(PositionsTest, PositionsBeforeBar1TypeBackToTheirBar) {
+  // Bar 0 and the bars before it are shown as such; "0" is bar 0, not 1.
+  EXPECT_EQ(ParsePosition("0") + kBar1Ticks, kBar1Ticks - 3840);
+  EXPECT_EQ(ParsePosition("1") + kBar1Ticks, kBar1Ticks);
+  for (int32_t ticks = 0; ticks < kBar1Ticks + 3840; ticks += 479) {
+    const std::string shown = PositionString(ticks * kTick);
+    EXPECT_EQ(ParsePosition(shown.c_str()) + kBar1Ticks, ticks) << shown;
   }
 }
 

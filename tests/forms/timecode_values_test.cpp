@@ -133,6 +133,25 @@ TEST_F(TimecodeValuesTest, EveryShownTimeTypedBackIsTheSameTime) {
   }
 }
 
+TEST_F(TimecodeValuesTest, AFullFormFieldTypesBackInItsFormWhateverTheSetting) {
+  CustomValueType full = FullTimecodeType();
+  for (int setting = 0; setting <= 5; ++setting) {
+    SCOPED_TRACE(setting);
+    Setting(setting, 1);
+    uint8_t data[4] = {};
+    const int32_t value = 3600 * 2000 + 61 * 2000 + 7 * 80 + 33;
+    std::memcpy(data, &value, 4);
+    Walk().currentItem = full.spec();
+    Walk().fieldData = data;
+    char text[32] = {};
+    ASSERT_EQ(FullTimecodeText(0, text, sizeof text), 16);
+    EXPECT_EQ(FullTimecodeText(1, text, sizeof text), value) << text;
+  }
+  // A given time-code format, not the song's.
+  EXPECT_EQ(ParseTimecodeIn("00:00:01:00.00", kTimecodeFullForm, 3), 2400);
+  EXPECT_EQ(ParseTimecodeIn("00:00:01:00.00", kTimecodeFullForm, 0), 1920);
+}
+
 TEST_F(TimecodeValuesTest, MouseStepsFollowTheColumns) {
   Walk().x = 100;
   struct Case {

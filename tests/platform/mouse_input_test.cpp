@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "forms/change_queue.h"
+#include "forms/field_click_handling.h"
 #include "forms/field_clicks.h"
 #include "forms/form_tree.h"
 #include "forms/item_drawing.h"
 #include "forms/tick_clock.h"
+#include "forms/walk_context.h"
 #include "host/kernel/clock.h"
 #include "host/user/activation.h"
 #include "host/user/input.h"
@@ -368,7 +370,11 @@ std::vector<SpecItem*>& Clicks() {
   return clicks;
 }
 SpecItem theField{};
-SpecItem* FieldHere() { return &theField; }
+// Like the hit walk, the field found becomes the current field.
+SpecItem* FieldHere() {
+  Walk().currentItem = &theField;
+  return &theField;
+}
 void RecordClick(SpecItem* field) { Clicks().push_back(field); }
 
 TEST_F(MouseInputTest, AFormClickRunsTheFieldAndRepeatsItWhileHeldPast250Milliseconds) {

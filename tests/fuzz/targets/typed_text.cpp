@@ -12,8 +12,10 @@
 #include <string_view>
 
 #include "forms/positions.h"
+#include "forms/standard_value_types.h"
 #include "forms/timecode_values.h"
 #include "forms/value_parser.h"
+#include "forms/walk_context.h"
 #include "fuzz_support.h"
 #include "platform/preferences.h"
 #include "song/song_layout.h"
@@ -64,6 +66,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)orvandel::ParseTimecode(entry.c_str());
   FUZZ_CHECK(orvandel::ParseCursor() >= entry.c_str() && orvandel::ParseCursor() <= entry.c_str() + entry.size());
   orvandel::Preferences().SetTimecodeFormat(0);
+  // The full form in every time-code format of a song header (as the
+  // transport's time field reads it).
+  (void)orvandel::ParseTimecodeIn(entry.c_str(), orvandel::kTimecodeFullForm, options % 8);
+  FUZZ_CHECK(orvandel::ParseCursor() >= entry.c_str() && orvandel::ParseCursor() <= entry.c_str() + entry.size());
+  // An event's data byte typed (note names allowed), into a buffer of the
+  // entry's size.
+  {
+    orvandel::CustomValueType type = orvandel::EventData1Type();
+    orvandel::Walk().currentItem = type.spec();
+    char typed[21];
+    std::memset(typed, 0, sizeof typed);
+    std::memcpy(typed, entry.c_str(), static_cast<size_t>(entry.size()));
+    (void)orvandel::EventData1Text(1, typed, sizeof typed);
+    orvandel::Walk().currentItem = nullptr;
+  }
   char tempo[21];
   std::memset(tempo, 0, sizeof tempo);
   std::memcpy(tempo, entry.c_str(), static_cast<size_t>(entry.size()));
