@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "forms/byte_value_field.h"
@@ -318,6 +319,10 @@ TEST_F(PopupListWindowTest, MouseButtonsAndTheClickHeldTestStandAsideWhileOpen) 
   const host::POINT field = automation::ClientToScreenPoint(record_->window, host::POINT{20, 20});
   automation::MouseDown(automation::Button::Left, field);
   automation::RunUntilIdle();
+  // The button stays held with nothing more to come: without the
+  // automation's wait, a poll that finds no message does not take the end
+  // of the input for a release.
+  host::IdleWaitHandler wait = host::SetIdleWaitHandler(nullptr);
   Input().eventKind = kEventMousePress;
   ASSERT_NE(MouseButtons(), 0);
   Open(400);
@@ -325,6 +330,7 @@ TEST_F(PopupListWindowTest, MouseButtonsAndTheClickHeldTestStandAsideWhileOpen) 
   EXPECT_FALSE(IsClickHeld());
   CancelPopupList();
   EXPECT_NE(MouseButtons(), 0);
+  host::SetIdleWaitHandler(std::move(wait));
   automation::MouseUp(automation::Button::Left, field);
   automation::RunUntilIdle();
 }
