@@ -235,6 +235,7 @@ int32_t LastSpanWidth() { return State().lastSpanWidth; }
 int32_t PositionToX(EditorWindowPtr window, int32_t position) {
   return ClampX(PositionToXUnclamped(window, position, false));
 }
+int64_t ClockToXWide(EditorWindowPtr window, int32_t clock) { return ClockToXUnclamped(window, clock, false); }
 int32_t ClockToX(EditorWindowPtr window, int32_t clock) { return ClampX(ClockToXUnclamped(window, clock, false)); }
 int32_t PositionToXLeft(EditorWindowPtr window, int32_t position) {
   return ClampX(PositionToXUnclamped(window, position, true));
