@@ -29,10 +29,6 @@ EditorCalls& EditorCallsS() {
 
 }  // namespace
 
-void ComputeToolbarHeight(EditorWindowPtr window) {
-  EditorWindowRef w(window);
-  if (w.IsRecord() && w.ToolbarHeight() < 0) w.SetToolbarHeight(0);
-}
 void GoToParentFolder(EditorWindowPtr) { ++EditorCallsS().parentFolder; }
 int GoToParentFolderCalls() { return EditorCallsS().parentFolder; }
 int DragOutlineOffset(int) { return EditorCallsS().dragMovement; }

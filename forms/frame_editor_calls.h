@@ -1,5 +1,5 @@
-// What the editor frame and the scrolling ask of the editors: the toolbar
-// height, the parent folder, the divider drag, the catch switches, the song
+// What the editor frame and the scrolling ask of the editors: the parent
+// folder, the divider drag, the catch switches, the song
 // position line and the list windows' row limits.
 //
 // ENTRY POINTS, each the least its callers need until the editors build
@@ -12,9 +12,6 @@
 
 namespace orvandel {
 
-// Measures a window's toolbar: now sets a toolbar height that is still
-// negative to 0.
-void ComputeToolbarHeight(EditorWindowPtr window);
 // Shows the parent folder of a window with a folder hierarchy: now counted.
 void GoToParentFolder(EditorWindowPtr window);
 int GoToParentFolderCalls();

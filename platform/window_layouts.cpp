@@ -1,5 +1,6 @@
 #include "platform/window_layouts.h"
 
+#include "editors/common/editor_colors.h"
 #include "platform/alerts.h"
 #include "platform/window_sequence_checks.h"
 #include "platform/window_types.h"
@@ -123,11 +124,11 @@ EditorWindowPtr RestoreWindowFromRecord(host::Addr32 layout, EditorWindowPtr win
   int16_t header = item.HeaderHeight();
   w.SetLeftHeaderWidth(header);
   if (header < 0) {
-    SetHeaderHeight(window, kNegativeHeaderHeight);
+    SetLeftHeaderWidth(window, kNegativeHeaderHeight);
   } else if (header >= 256) {
     header = static_cast<int16_t>(header >> 8);
     if (header < kLeastShiftedHeaderHeight) {
-      SetHeaderHeight(window, kLeastShiftedHeaderHeight);
+      SetLeftHeaderWidth(window, kLeastShiftedHeaderHeight);
     } else {
       w.SetLeftHeaderWidth(header);
     }

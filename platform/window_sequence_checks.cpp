@@ -20,11 +20,4 @@ int FallBackToRootSeq(EditorWindowPtr window, bool) {
   return 1;
 }
 
-void SetHeaderHeight(EditorWindowPtr window, int height) {
-  EditorWindowRef w(window);
-  if (!w.IsRecord()) return;
-  if ((w.Type() & kWindowTypeToolbar) && w.ToolbarHeight() > 0) height += w.ToolbarHeight();
-  w.SetLeftHeaderWidth(static_cast<int16_t>(height));
-}
-
 }  // namespace orvandel

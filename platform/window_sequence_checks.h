@@ -1,6 +1,6 @@
 // What the screensets ask of the sequence editors' shared window services:
-// following the arrange selection, falling back to the root folder when a
-// window's sequence is gone, and setting a window's header height.
+// following the arrange selection and falling back to the root folder when
+// a window's sequence is gone.
 //
 // ENTRY POINTS.  The sequence editors' shared work replaces these; each
 // does the least its callers need, as said at each.  User-interface thread
@@ -22,8 +22,5 @@ int LinkToArrangeSelection(EditorWindowPtr window);
 // song's root folder; answers 1 then, else 0.  Titles are not rebuilt yet
 // (the retitle flag is ignored).
 int FallBackToRootSeq(EditorWindowPtr window, bool retitle);
-// Sets the window's header height; a type with a toolbar (bit 0x1000) adds
-// the measured toolbar height.
-void SetHeaderHeight(EditorWindowPtr window, int height);
 
 }  // namespace orvandel

@@ -140,16 +140,16 @@ TEST_F(WindowLayoutsTest, StoreAndRestoreCopyTheFieldsOfTheTable) {
 TEST_F(WindowLayoutsTest, StoredHeaderHeightsAreRepaired) {
   // Stored as written: at most 255.  Restored: negative gives 50, 256 and
   // more are shifted right by 8 and made 40 when that is below 40; the
-  // matrix (a type with a toolbar) adds its toolbar height of 12 wherever
-  // the height is set anew.
+  // matrix (a type with a toolbox column) adds the column extra of 8
+  // wherever the width is set anew, whatever its toolbar height.
   struct Case {
     int16_t stored;
     int16_t plain;    // restored into the event list (no toolbar)
     int16_t toolbar;  // restored into the matrix
   };
   const Case cases[] = {
-      {100, 100, 100}, {255, 255, 255}, {-5, 50, 62},     {300, 40, 52},
-      {0x2800, 40, 40}, {0x3200, 50, 50}, {0x1000, 40, 52},
+      {100, 100, 100}, {255, 255, 255}, {-5, 50, 58},     {300, 40, 48},
+      {0x2800, 40, 40}, {0x3200, 50, 50}, {0x1000, 40, 48},
   };
   const int32_t n = NewItem();
   for (const Case& c : cases) {
