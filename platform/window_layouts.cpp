@@ -2,7 +2,7 @@
 
 #include "editors/common/editor_colors.h"
 #include "platform/alerts.h"
-#include "platform/window_sequence_checks.h"
+#include "editors/common/window_sequences.h"
 #include "platform/window_types.h"
 #include "song/list_item.h"
 #include "song/list_items.h"

@@ -18,8 +18,8 @@ namespace orvandel {
 
 namespace {
 
-constexpr uint16_t kScoreTemplateIndex = 8;
-constexpr uint16_t kScorePageView = 0x0800;
+constexpr uint16_t kRulerScoreIndex = 8;
+constexpr uint16_t kRulerScorePageView = 0x0800;
 constexpr int kSmallFont = 100;
 // A staff ruler shows its grid in a bar wider than this (display mode 0)
 // or, in modes 1 and 2, wider than the second.
@@ -30,7 +30,7 @@ constexpr int32_t kGridRelativeFrom = 599 << 8;
 
 bool IsScorePageView(EditorWindowPtr window) {
   EditorWindowRef w(window);
-  return (w.Type() & kWindowTypeIndexMask) == kScoreTemplateIndex && (w.ViewFlags() & kScorePageView) != 0;
+  return (w.Type() & kWindowTypeIndexMask) == kRulerScoreIndex && (w.ViewFlags() & kRulerScorePageView) != 0;
 }
 
 // The sequence whose signatures the ruler shows: the window's, else the

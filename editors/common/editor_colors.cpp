@@ -34,7 +34,7 @@ struct MetricsState {
   bool defaultsSet = false;
   EditorColorRecords colors;
 };
-MetricsState& M() {
+MetricsState& HeaderMetrics() {
   static MetricsState state;
   if (!state.defaultsSet) {
     for (int i = 0; i < kWindowTypeTemplates; ++i) state.defaults[i] = kDefaultLeftHeaders[i];
@@ -95,7 +95,7 @@ int ScreenFontHeight() { return FontMetricsOf(kScreenFontSize).lineHeight; }
 
 }  // namespace
 
-EditorColorRecords& EditorColors() { return M().colors; }
+EditorColorRecords& EditorColors() { return HeaderMetrics().colors; }
 
 void SetColorRecord(ColorRecord* record, uint16_t red, uint16_t green, uint16_t blue) {
   if (!record) return;
@@ -115,7 +115,7 @@ void ShadeColor(ColorRecord* record, uint16_t red, uint16_t green, uint16_t blue
 }
 
 void ApplyWindowMetrics() {
-  MetricsState& m = M();
+  MetricsState& m = HeaderMetrics();
   m.appliedFontHeight = ScreenFontHeight();
   pendingColumn = kToolboxColumnExtra - m.appliedColumnExtra;
   pendingToolbar = kToolbarExtra - m.appliedToolbarExtra;
@@ -140,7 +140,7 @@ void InitWindowColors() {
 }
 
 void CheckFontHeightChange() {
-  if (ScreenFontHeight() != M().appliedFontHeight) ApplyWindowMetrics();
+  if (ScreenFontHeight() != HeaderMetrics().appliedFontHeight) ApplyWindowMetrics();
 }
 
 void RefreshWindowsAfterFontChange() {
@@ -150,7 +150,7 @@ void RefreshWindowsAfterFontChange() {
 
 int DefaultLeftHeaderWidth(int templateIndex) {
   if (templateIndex < 0 || templateIndex >= kWindowTypeTemplates) return 0;
-  return M().defaults[templateIndex];
+  return HeaderMetrics().defaults[templateIndex];
 }
 
 void ComputeToolbarHeight(EditorWindowPtr window) {
@@ -169,7 +169,7 @@ void SetLeftHeaderWidth(EditorWindowPtr window, int width) {
 int GetToolbarBottom(EditorWindowPtr window, int, int y) {
   EditorWindowRef w(window);
   if (w.ToolbarHeight() < 0) ComputeToolbarHeight(window);
-  M().rowOffset = 0;
+  HeaderMetrics().rowOffset = 0;
   const int toolbar = w.ToolbarHeight();
   Walk().h = static_cast<int16_t>(Walk().h - toolbar);
   return y + toolbar;
@@ -183,12 +183,12 @@ int HeaderContentTop(EditorWindowPtr window, int x, int y) {
 int GetContentTopRow() {
   EditorWindowPtr window = CurrentEditorWindow();
   const int height = window ? EditorWindowRef(window).Height() : 0;
-  Walk().h = static_cast<int16_t>(height - M().rowOffset);
-  return M().rowOffset + Walk().objectY;
+  Walk().h = static_cast<int16_t>(height - HeaderMetrics().rowOffset);
+  return HeaderMetrics().rowOffset + Walk().objectY;
 }
 
 void ResetEditorColorsForTesting() {
-  MetricsState& m = M();
+  MetricsState& m = HeaderMetrics();
   m.appliedColumnExtra = m.appliedToolbarExtra = 0;
   m.appliedFontHeight = -1;
   m.rowOffset = 0;

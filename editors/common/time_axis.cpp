@@ -21,15 +21,15 @@ constexpr int64_t kMostTicks = 8284672;
 constexpr int64_t kBarOneTicks = 38400;
 constexpr uint16_t kScorePageView = 0x0800;
 
-struct AxisState {
+struct AxisStateData {
   int32_t lastX = 0;
   int32_t lastSpanWidth = 0;
   ScoreAxisSource source = nullptr;
   PositionMapLookup lookup;
   uint8_t pseudo[3 * PositionMapEntryRef::kSize] = {};
 };
-AxisState& State() {
-  static AxisState state;
+AxisStateData& AxisState() {
+  static AxisStateData state;
   return state;
 }
 
@@ -89,7 +89,7 @@ bool UsesMap(EditorWindowPtr window, const ScoreAxis& axis) {
 }
 
 int64_t StoreX(int64_t x) {
-  State().lastX = Saturate32(x);
+  AxisState().lastX = Saturate32(x);
   return x;
 }
 
@@ -157,7 +157,7 @@ PositionMap PositionMapAt(host::Addr32 map, uint32_t bytes) {
 }
 
 PositionMap LinearPseudoMap(EditorWindowPtr window) {
-  PositionMap m{State().pseudo, 3};
+  PositionMap m{AxisState().pseudo, 3};
   int64_t first = int64_t{WindowSeqStartOf(window)} + kBarOnePosition;
   int64_t secondX = LinearUnits(kPseudoMapSecondClock - first, WindowTicksPerPixel(window));
   m.Entry(0).Set(0, Saturate32(first), 0);
@@ -166,7 +166,7 @@ PositionMap LinearPseudoMap(EditorWindowPtr window) {
   return m;
 }
 
-PositionMapLookup& MapLookup() { return State().lookup; }
+PositionMapLookup& MapLookup() { return AxisState().lookup; }
 
 void SetMapOverride(const PositionMap& map, int first) {
   Adopt(map);
@@ -223,14 +223,14 @@ int64_t MapUnitsToClock(const PositionMap& map, int64_t units) {
                                             int64_t{entry.X()} - before.X());
 }
 
-ScoreAxis ScoreAxisOf(EditorWindowPtr window) { return State().source ? State().source(window) : ScoreAxis{}; }
+ScoreAxis ScoreAxisOf(EditorWindowPtr window) { return AxisState().source ? AxisState().source(window) : ScoreAxis{}; }
 
-void SetScoreAxisSource(ScoreAxisSource source) { State().source = source; }
+void SetScoreAxisSource(ScoreAxisSource source) { AxisState().source = source; }
 
 // ---- Conversions ----
 
-int32_t LastX() { return State().lastX; }
-int32_t LastSpanWidth() { return State().lastSpanWidth; }
+int32_t LastX() { return AxisState().lastX; }
+int32_t LastSpanWidth() { return AxisState().lastSpanWidth; }
 
 int32_t PositionToX(EditorWindowPtr window, int32_t position) {
   return ClampX(PositionToXUnclamped(window, position, false));
@@ -295,7 +295,7 @@ int32_t ClockSpanToX(int32_t clock, int32_t length) {
     width = ClockToXUnclamped(window, end, false) - start;
     StoreX(start);
   }
-  State().lastSpanWidth = Saturate32(width);
+  AxisState().lastSpanWidth = Saturate32(width);
   int32_t startX = ClampX(start), endX = ClampX(start + width);
   Walk().w = static_cast<int16_t>(std::max(endX - startX, 8));
   return startX;
@@ -306,9 +306,9 @@ int32_t PositionSpanToX(int32_t position, int32_t length) {
 }
 
 void ResetTimeAxisForTesting() {
-  State().lastX = 0;
-  State().lastSpanWidth = 0;
-  State().source = nullptr;
+  AxisState().lastX = 0;
+  AxisState().lastSpanWidth = 0;
+  AxisState().source = nullptr;
   ResetMapLookup();
 }
 

@@ -104,7 +104,7 @@ struct InfoLineState {
   host::HWND savedWindow = 0;
   host::HDC barDc = 0;
 };
-InfoLineState& Info() {
+InfoLineState& InfoLine() {
   static InfoLineState state;
   return state;
 }
@@ -325,7 +325,7 @@ int& ToolUnderMouse() {
 // ---- the info line ----
 
 void PrepareInfoLine() {
-  InfoLineState& s = Info();
+  InfoLineState& s = InfoLine();
   host::HWND bar = StatusBarWindow();
   if (!bar) return;
   host::SendMessageA(bar, host::SB_SIMPLE, 1, 0);
@@ -343,7 +343,7 @@ void PrepareInfoLine() {
 }
 
 void BeginInfoLineDrawing() {
-  InfoLineState& s = Info();
+  InfoLineState& s = InfoLine();
   s.drawFontSize = Port().fontSizeIndex;
   s.boxW = Walk().w;
   s.boxH = Walk().h;
@@ -368,7 +368,7 @@ void BeginInfoLineDrawing() {
 }
 
 void EndInfoLineDrawing() {
-  InfoLineState& s = Info();
+  InfoLineState& s = InfoLine();
   if (s.barDc) {
     PopBackRgb();
     host::ReleaseDC(StatusBarWindow(), s.barDc);
@@ -401,9 +401,9 @@ void ShowInfoText(const Text& text, uint32_t event) {
 
 void HideInfoLine() {
   if (host::HWND bar = StatusBarWindow()) host::SendMessageA(bar, host::SB_SIMPLE, 0, 0);
-  Info().shown = false;
+  InfoLine().shown = false;
 }
 
-bool InfoLineShown() { return Info().shown; }
+bool InfoLineShown() { return InfoLine().shown; }
 
 }  // namespace orvandel

@@ -19,10 +19,10 @@
 namespace orvandel::testing {
 namespace {
 
-constexpr int32_t kBar1 = 0x960000;
-constexpr int32_t kBarLength = 3840 * 256;
+constexpr int32_t kRulerBar1 = 0x960000;
+constexpr int32_t kRulerBarLength = 3840 * 256;
 
-struct Recorder final : RulerSink {
+struct RulerRecorder final : RulerSink {
   void Mark(const RulerMark& m) override { marks.push_back(m); }
   std::vector<RulerMark> Of(RulerMarkKind k) const {
     std::vector<RulerMark> out;
@@ -46,9 +46,9 @@ class BarRulerTest : public EventSongFixture {
     EventSongFixture::TearDown();
   }
   EditorWindowPtr W() const { return window_->address(); }
-  Recorder Walk(int zoom, int h = 24, int clipLeft = 0, int clipRight = 790) {
+  RulerRecorder Walk(int zoom, int h = 24, int clipLeft = 0, int clipRight = 790) {
     EditorWindowRef(W()).SetZoomH(static_cast<uint8_t>(zoom));
-    Recorder r;
+    RulerRecorder r;
     WalkBarRuler(W(), RulerBox{0, 0, 800, h, clipLeft, clipRight}, nullptr, r);
     return r;
   }
@@ -72,7 +72,7 @@ TEST_F(BarRulerTest, BarWidthDecidesNumbersLinesAndBeats) {
       {19, 16, false},  // 4 px
   };
   for (const Case& c : cases) {
-    Recorder r = Walk(c.zoom);
+    RulerRecorder r = Walk(c.zoom);
     const int width = 3840 / TicksPerPixel(c.zoom);
     // The bars before bar 1 that reach into the left limit (clip left -
     // 24) come first: the walk starts in the bar in force there.
@@ -106,9 +106,9 @@ TEST_F(BarRulerTest, BarWidthDecidesNumbersLinesAndBeats) {
 }
 
 TEST_F(BarRulerTest, SignatureChangesRestartTheBars) {
-  ASSERT_NE(AddTimeSignature(0, kBar1 + 4 * kBarLength, 3, 2, 0, 0, false), 0u);
-  ASSERT_NE(AddTimeSignature(0, kBar1 + 4 * kBarLength + 2 * 2880 * 256, 7, 3, 0, 0, false), 0u);
-  Recorder r = Walk(12);  // 80 ticks per pixel
+  ASSERT_NE(AddTimeSignature(0, kRulerBar1 + 4 * kRulerBarLength, 3, 2, 0, 0, false), 0u);
+  ASSERT_NE(AddTimeSignature(0, kRulerBar1 + 4 * kRulerBarLength + 2 * 2880 * 256, 7, 3, 0, 0, false), 0u);
+  RulerRecorder r = Walk(12);  // 80 ticks per pixel
   std::vector<RulerMark> all = r.Of(RulerMarkKind::BarLine);
   ASSERT_GT(all.size(), 9u);
   std::vector<RulerMark> lines(all.begin() + 1, all.end());  // from bar 1
@@ -140,7 +140,7 @@ TEST_F(BarRulerTest, SignatureChangesRestartTheBars) {
 TEST_F(BarRulerTest, LimitsAndStepLimit) {
   // Scrolled: the walk starts at the bar in force at clip left - 24.
   EditorWindowRef(W()).SetScrollX(48 * 100 + 5);
-  Recorder r = Walk(12, 24, 100, 300);
+  RulerRecorder r = Walk(12, 24, 100, 300);
   std::vector<RulerMark> lines = r.Of(RulerMarkKind::BarLine);
   ASSERT_FALSE(lines.empty());
   EXPECT_GE(lines.front().x, 100 - 24 - 48);
@@ -153,11 +153,11 @@ TEST_F(BarRulerTest, LimitsAndStepLimit) {
   // with bars of a sixteenth it stops after 3000 bars.
   EditorWindowRef(W()).SetScrollX(0);
   EditorWindowRef(W()).SetZoomH(21);
-  Recorder long4;
+  RulerRecorder long4;
   WalkBarRuler(W(), RulerBox{0, 0, 800, 24, 0, 30000}, nullptr, long4);
-  EXPECT_EQ(long4.Of(RulerMarkKind::BarLine).size(), size_t{(0x7F000000 - 0xF0000 + kBarLength - 1) / kBarLength});
-  ASSERT_NE(AddTimeSignature(0, kBar1, 1, 4, 0, 0, false), 0u);
-  Recorder all;
+  EXPECT_EQ(long4.Of(RulerMarkKind::BarLine).size(), size_t{(0x7F000000 - 0xF0000 + kRulerBarLength - 1) / kRulerBarLength});
+  ASSERT_NE(AddTimeSignature(0, kRulerBar1, 1, 4, 0, 0, false), 0u);
+  RulerRecorder all;
   WalkBarRuler(W(), RulerBox{0, 0, 800, 24, 0, 30000}, nullptr, all);
   EXPECT_EQ(all.Of(RulerMarkKind::BarLine).size(), 3000u);
 }
@@ -197,7 +197,7 @@ TEST_F(BarRulerTest, StaffRulerDrawsGridInWideBarsOnly) {
   staff.gridTicks = true;
   staff.quantize = 5;
   EditorWindowRef(W()).SetZoomH(12);  // 48 px bars
-  Recorder r;
+  RulerRecorder r;
   WalkBarRuler(W(), RulerBox{0, 0, 800, 16, 0, 200}, &staff, r);
   std::vector<RulerMark> grid = r.Of(RulerMarkKind::GridTick);
   ASSERT_FALSE(grid.empty());
@@ -213,11 +213,11 @@ TEST_F(BarRulerTest, StaffRulerDrawsGridInWideBarsOnly) {
     }
   // Mode 1 needs bars wider than 67.
   staff.displayMode = 1;
-  Recorder narrow;
+  RulerRecorder narrow;
   WalkBarRuler(W(), RulerBox{0, 0, 800, 16, 0, 200}, &staff, narrow);
   EXPECT_TRUE(narrow.Of(RulerMarkKind::GridTick).empty());
   EditorWindowRef(W()).SetZoomH(10);  // 80 px bars
-  Recorder wide;
+  RulerRecorder wide;
   WalkBarRuler(W(), RulerBox{0, 0, 800, 16, 0, 200}, &staff, wide);
   ASSERT_FALSE(wide.Of(RulerMarkKind::GridTick).empty());
   EXPECT_TRUE(wide.Of(RulerMarkKind::GridTick)[0].marker);
@@ -226,7 +226,7 @@ TEST_F(BarRulerTest, StaffRulerDrawsGridInWideBarsOnly) {
 TEST_F(BarRulerTest, PageViewScoreDrawsNoMarks) {
   TestEditorWindow score(static_cast<int16_t>(root), 28744);
   EditorWindowRef(score.address()).SetViewFlags(0x0800);
-  Recorder r;
+  RulerRecorder r;
   WalkBarRuler(score.address(), RulerBox{0, 0, 800, 24, 0, 790}, nullptr, r);
   EXPECT_TRUE(r.marks.empty());
 }

@@ -187,41 +187,41 @@ class ToolboxWindowTest : public WindowFixture {
 };
 
 // What the probe saw inside the arrange window's context.
-struct CursorProbe {
+struct ToolCursorProbe {
   EditorWindowPtr window = 0;
   host::HWND hwnd = 0;
   int cornerAnswer = -1, cornerTool = -1, cornerCursor = -1;
   int contentAnswer = -1, contentTool = -1, contentCursor = -1;
   int heldAnswer = -1;
 };
-CursorProbe& Probe() {
-  static CursorProbe probe;
+ToolCursorProbe& ToolProbe() {
+  static ToolCursorProbe probe;
   return probe;
 }
-void MoveTo(int x, int y, uint16_t buttons) {
+void MoveMouseTo(int x, int y, uint16_t buttons) {
   host::POINT p{x, y};
-  host::ClientToScreen(Probe().hwnd, &p);
+  host::ClientToScreen(ToolProbe().hwnd, &p);
   Input().screenX = p.x;
   Input().screenY = p.y;
   Input().mouseX = static_cast<int16_t>(x);
   Input().mouseY = static_cast<int16_t>(y);
   Input().buttons = buttons;
 }
-int32_t RunProbe(int32_t, int32_t) {
-  CursorProbe& p = Probe();
+int32_t RunToolProbe(int32_t, int32_t) {
+  ToolCursorProbe& p = ToolProbe();
   EditorWindowRef w(p.window);
   CornerSquare corner = CornerHandleSquare(p.window);
-  MoveTo(corner.x + 3, corner.y + 3, 0);
+  MoveMouseTo(corner.x + 3, corner.y + 3, 0);
   p.cornerAnswer = GetToolUnderMouse(p.window);
   p.cornerTool = w.Tool();
   p.cornerCursor = static_cast<int>(CurrentCursorShape());
   FrameRect content;
   GetContentRect(p.window, &content, 0);
-  MoveTo(content.x + content.w / 2, content.y + content.h / 2, 0);
+  MoveMouseTo(content.x + content.w / 2, content.y + content.h / 2, 0);
   p.contentAnswer = GetToolUnderMouse(p.window);
   p.contentTool = w.Tool();
   p.contentCursor = static_cast<int>(CurrentCursorShape());
-  MoveTo(content.x + content.w / 2, content.y + content.h / 2, kButtonLeft);
+  MoveMouseTo(content.x + content.w / 2, content.y + content.h / 2, kButtonLeft);
   p.heldAnswer = GetToolUnderMouse(p.window);
   Input().buttons = 0;
   return 0;
@@ -238,9 +238,9 @@ TEST_F(ToolboxWindowTest, CornerSquareAndContentChooseTheCursor) {
   w.SetRightButtonTool(kToolEraser);
   w.SetPaneSize76(152);  // the track list and the ruler strip
   w.SetPaneSize78(40);
-  Probe() = CursorProbe{window, arrange->window};
-  RunInWindow(arrange->window, RunProbe);
-  const CursorProbe& p = Probe();
+  ToolProbe() = ToolCursorProbe{window, arrange->window};
+  RunInWindow(arrange->window, RunToolProbe);
+  const ToolCursorProbe& p = ToolProbe();
   EXPECT_EQ(p.cornerAnswer, 1);
   EXPECT_EQ(p.cornerTool, kToolCorner);
   EXPECT_EQ(p.cornerCursor, kToolCorner);
