@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "forms/walk_context.h"
+#include "host/kernel/arith.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
@@ -39,17 +40,6 @@ int32_t Saturate32(int64_t v) {
 }
 int32_t ClampX(int64_t x) { return static_cast<int32_t>(std::clamp<int64_t>(x, kTimeAxisLeastX, kTimeAxisMostX)); }
 int32_t ClampClock(int64_t c) { return static_cast<int32_t>(std::clamp<int64_t>(c, kLeastPosition, kEndOfListPosition)); }
-
-// a x b / c, rounded half away from zero; 0 for a divisor of 0.
-int64_t MulDiv64(int64_t a, int64_t b, int64_t c) {
-  if (c == 0) return 0;
-  __int128 p = static_cast<__int128>(a) * b;
-  bool negative = (p < 0) != (c < 0);
-  __int128 pa = p < 0 ? -p : p;
-  __int128 ca = c < 0 ? -static_cast<__int128>(c) : c;
-  __int128 q = (pa + ca / 2) / ca;
-  return static_cast<int64_t>(negative ? -q : q);
-}
 
 // The linear content x of a span of ticks << 8 counted from its base: an
 // arithmetic shift, then a division truncating towards zero.
@@ -206,7 +196,7 @@ int64_t MapClockToUnits(const PositionMap& map, int32_t clock, bool leftEdges) {
   if (clockAt(e) == clock || l.before < 0) return xAt(e);
   int b = l.before;
   int64_t xb = xAt(b);
-  return MulDiv64(int64_t{clock} - clockAt(b), xAt(e) - xb, int64_t{clockAt(e)} - clockAt(b)) + xb;
+  return host::MulDiv64(int64_t{clock} - clockAt(b), xAt(e) - xb, int64_t{clockAt(e)} - clockAt(b)) + xb;
 }
 
 int64_t MapUnitsToClock(const PositionMap& map, int64_t units) {
@@ -219,7 +209,7 @@ int64_t MapUnitsToClock(const PositionMap& map, int64_t units) {
   while (e < last && map.Entry(e).X() < units) ++e;
   PositionMapEntryRef before = map.Entry(e - 1), entry = map.Entry(e);
   if (before.X() == entry.X()) return before.Clock();
-  return int64_t{before.Clock()} + MulDiv64(units - before.X(), int64_t{entry.Clock()} - before.Clock(),
+  return int64_t{before.Clock()} + host::MulDiv64(units - before.X(), int64_t{entry.Clock()} - before.Clock(),
                                             int64_t{entry.X()} - before.X());
 }
 
@@ -261,7 +251,7 @@ int32_t leftxtogclock(EditorWindowPtr window, int32_t x) {
     Alert(1, "[1][dx = 0 in leftxtogclock][Oh]");
     return ClampClock(to.Clock() & ~0xFF);
   }
-  int64_t clock = int64_t{from.Clock()} + MulDiv64(l.units - from.LeftEdge(), int64_t{to.Clock()} - from.Clock(),
+  int64_t clock = int64_t{from.Clock()} + host::MulDiv64(l.units - from.LeftEdge(), int64_t{to.Clock()} - from.Clock(),
                                                    to.LeftEdge() - from.LeftEdge());
   return ClampClock(clock & ~int64_t{0xFF});
 }
