@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "forms/editor_frame.h"
+#include "editors/common/catch_switch.h"
+#include "editors/common/position_line.h"
 #include "forms/frame_editor_calls.h"
 #include "forms/scrolling.h"
 #include "forms/tick_clock.h"

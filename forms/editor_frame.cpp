@@ -10,6 +10,7 @@
 #include "forms/color_records.h"
 #include "forms/editor_window_fields.h"
 #include "forms/form_walker.h"
+#include "editors/common/editor_colors.h"
 #include "forms/frame_editor_calls.h"
 #include "forms/frame_parts.h"
 #include "forms/form_redraw.h"

@@ -1,6 +1,6 @@
-// What the editor frame and the scrolling ask of the editors: the toolbar
-// height, the parent folder, the divider drag, the catch switches, the song
-// position line and the list windows' row limits.
+// What the editor frame and the scrolling ask of the editors: the parent
+// folder, the divider drag, the zoom buttons and the list windows' row
+// limits.
 //
 // ENTRY POINTS, each the least its callers need until the editors build
 // it; each says what it does now.  User-interface thread only.
@@ -12,9 +12,6 @@
 
 namespace orvandel {
 
-// Measures a window's toolbar: now sets a toolbar height that is still
-// negative to 0.
-void ComputeToolbarHeight(EditorWindowPtr window);
 // Shows the parent folder of a window with a folder hierarchy: now counted.
 void GoToParentFolder(EditorWindowPtr window);
 int GoToParentFolderCalls();
@@ -22,21 +19,8 @@ int GoToParentFolderCalls();
 // answers the movement a test set (0 by default).
 int DragOutlineOffset(int y);
 void SetDragOutlineOffsetForTesting(int movement);
-// Switch the window's catch (following the song position) off before a
-// horizontal or a vertical scroll: now SwitchCatchOff of the editor
-// services, counted.
-void CatchOffForTimeWindow(EditorWindowPtr window);
-void CatchOffForScoreFollow(EditorWindowPtr window);
-int CatchOffCalls();
-// The catch bit (view byte 4, bit 0x01) kept over a drag: SaveCatch
-// remembers it, CatchOff clears it in the window, RestoreCatch writes the
-// remembered one back.  Now only the bit, without the editors' redraw.
-void SaveCatch(EditorWindowPtr window);
-void CatchOff(EditorWindowPtr window);
-void RestoreCatch(EditorWindowPtr window);
-// Erases the song position line before pixels are moved: now counted.
-void EraseSongPositionLine(EditorWindowPtr window);
-int EraseSongPositionLineCalls();
+// (The catch is editors/common/catch_switch.h, the song position line
+// editors/common/position_line.h.)
 // The zoom of the frame's zoom buttons: `step` +1 zooms in, -1 out, on the
 // axes of bit 0 (horizontal) and bit 1 (vertical).  Now: the horizontal
 // axis goes to the editor services' ZoomStep (zooming in makes the

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "forms/editor_frame.h"
+#include "editors/common/editor_colors.h"
 #include "forms/frame_editor_calls.h"
 #include "forms/item_drawing.h"
 #include "forms/walk_clip.h"

@@ -4,6 +4,8 @@
 
 #include "forms/auto_scroll.h"
 #include "forms/change_queue.h"
+#include "editors/common/catch_switch.h"
+#include "editors/common/position_line.h"
 #include "forms/frame_editor_calls.h"
 #include "forms/walk_context.h"
 #include "host/gdi/shapes.h"

@@ -5,6 +5,8 @@
 #include "forms/color_records.h"
 #include "forms/editor_frame.h"
 #include "forms/field_values.h"
+#include "editors/common/catch_switch.h"
+#include "editors/common/position_line.h"
 #include "forms/frame_editor_calls.h"
 #include "forms/item_drawing.h"
 #include "forms/pane_scroll.h"

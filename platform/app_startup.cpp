@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "editors/common/editor_hook_registration.h"
-#include "editors/common/window_colors.h"
+#include "editors/common/editor_colors.h"
 #include "editors/tempo/tempo_window_script.h"
 #include "engine/input_ring.h"
 #include "engine/windows/transport_drawing.h"

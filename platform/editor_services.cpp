@@ -30,22 +30,6 @@ void Redraw(EditorWindowPtr window) {
 
 }  // namespace
 
-std::string BuildWindowTitle(EditorWindowPtr, int32_t sequence) {
-  if (CurrentSong() && sequence >= 0) {
-    if (Ptr32 header = GetSeq(sequence)) {
-      std::string name = SeqName(header);
-      if (!name.empty()) return name;
-    }
-  }
-  return "Window";
-}
-
-void UpdateWindowTitle(EditorWindowPtr window) {
-  if (!IsEditorWindow(window)) return;
-  std::string title = BuildWindowTitle(window, EditorWindowRef(window).Sequence());
-  SetUniqueWindowTitle(title.c_str());
-}
-
 void ZoomStep(EditorWindowPtr window, int32_t steps) {
   if (!IsEditorWindow(window) || steps == 0) return;
   EditorWindowRef w(window);

@@ -1,10 +1,9 @@
 // What the editor windows ask of the editors, the score and the players.
 //
 // The editors' work replaces the entry points here, each marked at its line
-// and doing the least its callers need, as its comment says: titles built
-// from the shown sequence, zoom steps, the catch switch, the matrix
-// template's pitch scroll, the arrange view geometry, the arrange panel
-// test and the gradient bar.
+// and doing the least its callers need, as its comment says: zoom steps,
+// the catch switch, the matrix template's pitch scroll, the arrange view
+// geometry, the arrange panel test and the gradient bar.
 // Built: the scrolling and the sizes, the transport's measuring, the
 // content of the engine's windows, the MIDI mixer window and the score
 // window's goodbye and the movie player's.  User-interface thread only.
@@ -19,11 +18,7 @@ namespace orvandel {
 
 struct WindowRecord;
 
-// ENTRY POINTS.  The title of a window showing `sequence`: the sequence's
-// name when the current song has it, else "Window".
-std::string BuildWindowTitle(EditorWindowPtr templateWindow, int32_t sequence);
-// Rebuilds the current window's title from its sequence.
-void UpdateWindowTitle(EditorWindowPtr window);
+// (The titles are editors/common/window_titles.h.)
 // ENTRY POINT.  Changes the horizontal zoom by `steps` within 0-31 and
 // redraws.
 void ZoomStep(EditorWindowPtr window, int32_t steps);

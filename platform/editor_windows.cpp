@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editors/common/window_titles.h"
 #include "engine/environment_object.h"
 #include "forms/change_queue.h"
 #include "forms/editor_frame.h"
@@ -451,7 +452,7 @@ WindowRecord* CreateEditorWindow(EditorWindowPtr templateWindow, const char* tit
   const bool editor = IsEditorWindow(templateWindow);
   if (editor && sequence < 0 && CurrentSong()) sequence = RootFolder();
   std::string text = title ? title : "";
-  if (text.empty() && editor) text = BuildWindowTitle(templateWindow, sequence);
+  if (text.empty() && editor) text = WindowTitleOf(templateWindow, sequence);
   if (!text.empty()) text = MakeUniqueTitle(text.c_str());
   if (editor) {
     width = EditorWindowRef(templateWindow).Width();

@@ -17,7 +17,7 @@
 #include "platform/window_layouts.h"
 #include "platform/window_manager.h"
 #include "platform/window_placement.h"
-#include "platform/window_sequence_checks.h"
+#include "editors/common/window_sequences.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
 #include "song/documents.h"

@@ -1,7 +1,10 @@
 #include "platform/window_layouts.h"
 
+#include "editors/common/editor_colors.h"
+#include "editors/common/time_axis.h"
+#include "editors/common/toolbox.h"
 #include "platform/alerts.h"
-#include "platform/window_sequence_checks.h"
+#include "editors/common/window_sequences.h"
 #include "platform/window_types.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
@@ -15,6 +18,20 @@ namespace {
 // Header heights stored in the older form hold the value shifted left by 8.
 constexpr int16_t kNegativeHeaderHeight = 50;
 constexpr int16_t kLeastShiftedHeaderHeight = 40;
+
+// A stored layout is outside input: the bytes that index tables are held
+// in their tables' ranges (the time axis's ticks per pixel, the track row
+// heights, the tools).
+// The vertical zoom steps of the longest table (the track row heights).
+constexpr uint8_t kTrackHeightSteps = 32;
+
+void HoldRestoredViewInRange(EditorWindowRef w) {
+  if (w.ZoomH() >= kTimeAxisZoomSteps) w.SetZoomH(kTimeAxisZoomSteps - 1);
+  if (w.ZoomV() >= kTrackHeightSteps) w.SetZoomV(kTrackHeightSteps - 1);
+  if (w.Tool() >= kToolCount) w.SetTool(kToolPointer);
+  if (w.LeftButtonTool() >= kToolCount) w.SetLeftButtonTool(kToolPointer);
+  if (w.RightButtonTool() >= kToolCount) w.SetRightButtonTool(kToolPointer);
+}
 constexpr int16_t kLargestStoredHeaderHeight = 255;
 
 bool OrderMatches(int8_t stored, int32_t order) {
@@ -113,6 +130,7 @@ EditorWindowPtr RestoreWindowFromRecord(host::Addr32 layout, EditorWindowPtr win
   uint8_t viewBlock[EditorWindowRef::kLayoutViewBlockBytes];
   item.ReadViewBlock(viewBlock);
   w.WriteLayoutViewBlock(viewBlock);
+  HoldRestoredViewInRange(w);
   w.SetViewFlags(item.ViewFlags());
   w.SetLayoutState144(item.State144());
   w.SetLayoutState258(item.State258());
@@ -123,11 +141,11 @@ EditorWindowPtr RestoreWindowFromRecord(host::Addr32 layout, EditorWindowPtr win
   int16_t header = item.HeaderHeight();
   w.SetLeftHeaderWidth(header);
   if (header < 0) {
-    SetHeaderHeight(window, kNegativeHeaderHeight);
+    SetLeftHeaderWidth(window, kNegativeHeaderHeight);
   } else if (header >= 256) {
     header = static_cast<int16_t>(header >> 8);
     if (header < kLeastShiftedHeaderHeight) {
-      SetHeaderHeight(window, kLeastShiftedHeaderHeight);
+      SetLeftHeaderWidth(window, kLeastShiftedHeaderHeight);
     } else {
       w.SetLeftHeaderWidth(header);
     }

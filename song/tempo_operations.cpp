@@ -41,15 +41,7 @@ int32_t TempoFromEnd(int32_t end) {
 int32_t HoldTempoValue(int64_t tempo) { return static_cast<int32_t>(std::clamp<int64_t>(tempo, kMinTempoValue, kMaxTempoValue)); }
 
 // MulDiv in 64 bits, rounded half away from zero like the platform's.
-int64_t TempoMulDiv(int64_t a, int64_t b, int64_t c) {
-  if (c == 0) return 0;
-  __int128 p = static_cast<__int128>(a) * b;
-  bool negative = (p < 0) != (c < 0);
-  __int128 ap = p < 0 ? -p : p;
-  __int128 ac = c < 0 ? -static_cast<__int128>(c) : c;
-  __int128 q = (ap + ac / 2) / ac;
-  return static_cast<int64_t>(negative ? -q : q);
-}
+int64_t TempoMulDiv(int64_t a, int64_t b, int64_t c) { return host::MulDiv64(a, b, c); }
 
 Ptr32 TempoPreviewHeader() { return GetItem(kGlobalObjectList, kTempoPreviewItem); }
 

@@ -1,6 +1,7 @@
 #include "editors/common/editor_hook_registration.h"
 
 #include "editors/arrange/launch_track_checks.h"
+#include "editors/arrange/track_rows.h"
 #include "editors/common/mouse_positions.h"
 #include "editors/common/parameter_box.h"
 #include "editors/common/shown_events.h"

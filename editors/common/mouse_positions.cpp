@@ -2,8 +2,7 @@
 
 namespace orvandel {
 
-// Entry points: no arrange window tracks the mouse yet.
-int32_t GetTrackRowAtMouse() { return 1; }
+// Entry point: the arrange window's mouse tools are not built yet.
 void DragLaunches(int) {}
 
 }  // namespace orvandel

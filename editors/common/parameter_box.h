@@ -1,13 +1,9 @@
-// The arrange window's parameter box, and the parameter-box widget that the
-// MIDI Click window, the instrument box and the settings windows draw their
-// rows with.
-//
-// ENTRY POINT.  The sequence editors' work replaces this file.  What is
-// here: `LoadSequenceParameterBox` does nothing yet; `DrawParameterBox`
-// draws the title and each row's name, one row per line, and keeps the box
-// it drew (the rows, the record and the change routine) so that an edit of
-// a row can be made through it (`EditParameterBoxRow`).  The value fields
-// themselves are not drawn yet.
+// The parameter box widget: a titled column of name and value rows bound
+// to data through `ParameterBoxRow` descriptors, drawn and hit-tested by
+// one row walk.  The arrange window's parameter box (its loading from the
+// selected Launches) is the arrange's; the MIDI Click window, the
+// instrument box and the settings windows draw their rows with the widget.
+// User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +16,19 @@
 
 namespace orvandel {
 
-// Loads the arrange parameter box from the selected Launches of a folder
-// (or from one sequence).  Does nothing yet (entry point).
+// ENTRY POINT.  Loads the arrange parameter box from the selected Launches
+// of a folder (or from one sequence): does nothing yet.
 void LoadSequenceParameterBox(int32_t sequence, int32_t none);
 
-// One row of a parameter box: the value field, where its data lies in the
-// box's record, the name shown at its left, the field width and flags.
+// Row flags (the low byte is the row's field code).
+inline constexpr uint16_t kRowSecondData = 0x0200;
+inline constexpr uint16_t kRowTwoPart = 0x0800;
+inline constexpr uint16_t kRowRightAligned = 0x2000;
+
+// One row: the value field, where its data lies in the box's data block,
+// the name at its left, the value width (negative: character widths; 0:
+// computed at the first draw as box width - name width - 8 and kept) and
+// the flags.
 struct ParameterBoxRow {
   SpecItem* field = nullptr;
   int16_t dataOffset = 0;
@@ -34,18 +37,42 @@ struct ParameterBoxRow {
   uint16_t flags = 0;
 };
 
+// The least row height in pixels.
+inline constexpr int kParameterBoxRowHeight = 16;
+
+// Everything a box is drawn with.
+struct ParameterBoxSpec {
+  bool skipValues = false;
+  std::span<ParameterBoxRow> rows;
+  SpecItem* const* overrides = nullptr;  // per row, or none
+  DataPtr data = nullptr;
+  DataPtr second = nullptr;
+  uint8_t* titleData = nullptr;  // bit 7 of its first byte: the rows folded away
+  uint32_t overrideMask = 0;
+  int titleHeight = 0;
+  SpecItem* titleItem = nullptr;
+  int fontSize = 0;
+  ActivationRoutine activation = nullptr;
+  FieldChangeRoutine change = nullptr;
+};
+// Draws the box at x, y in the current item box's width; answers the y
+// below it (the box height + 14 also left as the current box height).
+int DrawParameterBox(const ParameterBoxSpec& box, int x, int y);
+// The row walk shared by drawing and hit testing: names (drawing only),
+// then values through the walk's end-item callback with the row's index as
+// the walk's tag; `highlighted` is the row drawn in field colours (255
+// none).  Answers the rows' height.
+int WalkParameterBoxRows(const ParameterBoxSpec& box, int x, int y, int highlighted);
+
+// ---- the simple form of the engine's boxes ----
 // Called after a row's value was edited, with the row, the new and the old
 // value (the new value is already stored).
 using ParameterBoxChange = int (*)(const ParameterBoxRow& row, int32_t newValue, int32_t oldValue);
-
-// Line height of a box row in pixels.
-inline constexpr int kParameterBoxRowHeight = 14;
-
-// Draws a box at x, y: the title, then the rows bound to `record`.
+// Draws a box at x, y with a title text and the rows bound to `record`,
+// and keeps it for EditParameterBoxRow.
 void DrawParameterBox(int x, int y, const char* title, std::span<const ParameterBoxRow> rows, DataPtr record,
                       ParameterBoxChange change);
-
-// The box drawn last (what its caller chose), for the edits and for tests.
+// The box drawn last by the simple form (what its caller chose).
 struct ParameterBoxShown {
   int x = 0, y = 0;
   std::string title;

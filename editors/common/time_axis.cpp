@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "forms/walk_context.h"
+#include "host/kernel/arith.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
@@ -21,15 +22,15 @@ constexpr int64_t kMostTicks = 8284672;
 constexpr int64_t kBarOneTicks = 38400;
 constexpr uint16_t kScorePageView = 0x0800;
 
-struct AxisState {
+struct AxisStateData {
   int32_t lastX = 0;
   int32_t lastSpanWidth = 0;
   ScoreAxisSource source = nullptr;
   PositionMapLookup lookup;
   uint8_t pseudo[3 * PositionMapEntryRef::kSize] = {};
 };
-AxisState& State() {
-  static AxisState state;
+AxisStateData& AxisState() {
+  static AxisStateData state;
   return state;
 }
 
@@ -39,17 +40,6 @@ int32_t Saturate32(int64_t v) {
 }
 int32_t ClampX(int64_t x) { return static_cast<int32_t>(std::clamp<int64_t>(x, kTimeAxisLeastX, kTimeAxisMostX)); }
 int32_t ClampClock(int64_t c) { return static_cast<int32_t>(std::clamp<int64_t>(c, kLeastPosition, kEndOfListPosition)); }
-
-// a x b / c, rounded half away from zero; 0 for a divisor of 0.
-int64_t MulDiv64(int64_t a, int64_t b, int64_t c) {
-  if (c == 0) return 0;
-  __int128 p = static_cast<__int128>(a) * b;
-  bool negative = (p < 0) != (c < 0);
-  __int128 pa = p < 0 ? -p : p;
-  __int128 ca = c < 0 ? -static_cast<__int128>(c) : c;
-  __int128 q = (pa + ca / 2) / ca;
-  return static_cast<int64_t>(negative ? -q : q);
-}
 
 // The linear content x of a span of ticks << 8 counted from its base: an
 // arithmetic shift, then a division truncating towards zero.
@@ -89,7 +79,7 @@ bool UsesMap(EditorWindowPtr window, const ScoreAxis& axis) {
 }
 
 int64_t StoreX(int64_t x) {
-  State().lastX = Saturate32(x);
+  AxisState().lastX = Saturate32(x);
   return x;
 }
 
@@ -157,7 +147,7 @@ PositionMap PositionMapAt(host::Addr32 map, uint32_t bytes) {
 }
 
 PositionMap LinearPseudoMap(EditorWindowPtr window) {
-  PositionMap m{State().pseudo, 3};
+  PositionMap m{AxisState().pseudo, 3};
   int64_t first = int64_t{WindowSeqStartOf(window)} + kBarOnePosition;
   int64_t secondX = LinearUnits(kPseudoMapSecondClock - first, WindowTicksPerPixel(window));
   m.Entry(0).Set(0, Saturate32(first), 0);
@@ -166,7 +156,7 @@ PositionMap LinearPseudoMap(EditorWindowPtr window) {
   return m;
 }
 
-PositionMapLookup& MapLookup() { return State().lookup; }
+PositionMapLookup& MapLookup() { return AxisState().lookup; }
 
 void SetMapOverride(const PositionMap& map, int first) {
   Adopt(map);
@@ -206,7 +196,7 @@ int64_t MapClockToUnits(const PositionMap& map, int32_t clock, bool leftEdges) {
   if (clockAt(e) == clock || l.before < 0) return xAt(e);
   int b = l.before;
   int64_t xb = xAt(b);
-  return MulDiv64(int64_t{clock} - clockAt(b), xAt(e) - xb, int64_t{clockAt(e)} - clockAt(b)) + xb;
+  return host::MulDiv64(int64_t{clock} - clockAt(b), xAt(e) - xb, int64_t{clockAt(e)} - clockAt(b)) + xb;
 }
 
 int64_t MapUnitsToClock(const PositionMap& map, int64_t units) {
@@ -219,22 +209,23 @@ int64_t MapUnitsToClock(const PositionMap& map, int64_t units) {
   while (e < last && map.Entry(e).X() < units) ++e;
   PositionMapEntryRef before = map.Entry(e - 1), entry = map.Entry(e);
   if (before.X() == entry.X()) return before.Clock();
-  return int64_t{before.Clock()} + MulDiv64(units - before.X(), int64_t{entry.Clock()} - before.Clock(),
+  return int64_t{before.Clock()} + host::MulDiv64(units - before.X(), int64_t{entry.Clock()} - before.Clock(),
                                             int64_t{entry.X()} - before.X());
 }
 
-ScoreAxis ScoreAxisOf(EditorWindowPtr window) { return State().source ? State().source(window) : ScoreAxis{}; }
+ScoreAxis ScoreAxisOf(EditorWindowPtr window) { return AxisState().source ? AxisState().source(window) : ScoreAxis{}; }
 
-void SetScoreAxisSource(ScoreAxisSource source) { State().source = source; }
+void SetScoreAxisSource(ScoreAxisSource source) { AxisState().source = source; }
 
 // ---- Conversions ----
 
-int32_t LastX() { return State().lastX; }
-int32_t LastSpanWidth() { return State().lastSpanWidth; }
+int32_t LastX() { return AxisState().lastX; }
+int32_t LastSpanWidth() { return AxisState().lastSpanWidth; }
 
 int32_t PositionToX(EditorWindowPtr window, int32_t position) {
   return ClampX(PositionToXUnclamped(window, position, false));
 }
+int64_t ClockToXWide(EditorWindowPtr window, int32_t clock) { return ClockToXUnclamped(window, clock, false); }
 int32_t ClockToX(EditorWindowPtr window, int32_t clock) { return ClampX(ClockToXUnclamped(window, clock, false)); }
 int32_t PositionToXLeft(EditorWindowPtr window, int32_t position) {
   return ClampX(PositionToXUnclamped(window, position, true));
@@ -260,7 +251,7 @@ int32_t leftxtogclock(EditorWindowPtr window, int32_t x) {
     Alert(1, "[1][dx = 0 in leftxtogclock][Oh]");
     return ClampClock(to.Clock() & ~0xFF);
   }
-  int64_t clock = int64_t{from.Clock()} + MulDiv64(l.units - from.LeftEdge(), int64_t{to.Clock()} - from.Clock(),
+  int64_t clock = int64_t{from.Clock()} + host::MulDiv64(l.units - from.LeftEdge(), int64_t{to.Clock()} - from.Clock(),
                                                    to.LeftEdge() - from.LeftEdge());
   return ClampClock(clock & ~int64_t{0xFF});
 }
@@ -294,7 +285,7 @@ int32_t ClockSpanToX(int32_t clock, int32_t length) {
     width = ClockToXUnclamped(window, end, false) - start;
     StoreX(start);
   }
-  State().lastSpanWidth = Saturate32(width);
+  AxisState().lastSpanWidth = Saturate32(width);
   int32_t startX = ClampX(start), endX = ClampX(start + width);
   Walk().w = static_cast<int16_t>(std::max(endX - startX, 8));
   return startX;
@@ -305,9 +296,9 @@ int32_t PositionSpanToX(int32_t position, int32_t length) {
 }
 
 void ResetTimeAxisForTesting() {
-  State().lastX = 0;
-  State().lastSpanWidth = 0;
-  State().source = nullptr;
+  AxisState().lastX = 0;
+  AxisState().lastSpanWidth = 0;
+  AxisState().source = nullptr;
   ResetMapLookup();
 }
 

@@ -121,6 +121,9 @@ int32_t LastX();
 int32_t LastSpanWidth();
 
 int32_t PositionToX(EditorWindowPtr window, int32_t position);
+// The x of a clock before the clamp (the walks that draw whole strips
+// compare and subtract these); stored as the last x too.
+int64_t ClockToXWide(EditorWindowPtr window, int32_t clock);
 int32_t ClockToX(EditorWindowPtr window, int32_t clock);
 // The x of the left edge of what stands at a position or clock; a window
 // without map counts from bar 1 + 120 ticks, whatever the sequence start.

@@ -1,11 +1,118 @@
-// The toolbox, the tool under the mouse and the info line.
-//
-// ENTRY POINT.  The toolbox work replaces this file.  What is here is the
-// tool-under-mouse value that chooses the cursor.
+// The tools of the sequence editors and their toolboxes: the tool numbers,
+// the tool icon table over the built cursor records, the icon grid widget
+// (a routine item of the form engine that lays out, draws and clicks a
+// grid of 16 x 16 icons), the tool under the mouse that decides the
+// cursor, and the info line written into the frame window's status bar
+// while the user drags.  User-interface thread only.
 #pragma once
+
+#include <cstdint>
+
+#include "forms/form_tree.h"
+#include "platform/editor_window_record.h"
+#include "platform/text.h"
 
 namespace orvandel {
 
+// ---- tools ----
+inline constexpr uint8_t kToolPointer = 0;
+inline constexpr uint8_t kToolScissors = 1;
+inline constexpr uint8_t kToolGlue = 2;
+inline constexpr uint8_t kToolEraser = 3;
+inline constexpr uint8_t kToolCorner = 7;  // the corner handle: never in a toolbox
+inline constexpr uint8_t kToolText = 8;
+inline constexpr uint8_t kToolSolo = 12;
+inline constexpr uint8_t kToolPencil = 14;
+inline constexpr uint8_t kToolMute = 17;
+inline constexpr uint8_t kToolLength = 19;
+inline constexpr uint8_t kToolMagnifier = 29;
+inline constexpr uint8_t kToolVelocity = 41;
+inline constexpr int kToolCount = 44;
+
+// The icon record (a 264-byte cursor record) of a tool: its built cursor
+// record, the toolbox icons of tools 0 and 8 (whose cursors are system
+// cursors), else the shared empty record; null for a number outside
+// 0 .. 43 or a missing resource.
+const uint8_t* ToolboxIconRecord(int tool);
+using ToolIconTable = const uint8_t* (*)(int tool);
+
+// ---- the icon grid ----
+inline constexpr uint8_t kGridExclusiveBit = 0x01;
+inline constexpr uint8_t kGridBitSet = 0x02;
+inline constexpr uint8_t kGridLines = 0x04;
+inline constexpr uint8_t kGridQuarters = 0x08;
+inline constexpr uint8_t kGridKeepWidth = 0x10;
+inline constexpr uint8_t kGridTool = 0x20;
+inline constexpr uint8_t kGridNoWait = 0x40;
+inline constexpr int kGridMostCells = 16;
+
+struct IconGrid {
+  RoutineItem item;
+  uint8_t cellWidth = 16;
+  uint8_t cellHeight = 16;
+  uint8_t count = 0;  // low 7 bits
+  uint8_t flags = 0;
+  int8_t imageOffset = 66;  // 16-bit units into the record: the second plane
+  uint8_t spare = 0;
+  ToolIconTable icons = ToolboxIconRecord;
+  uint8_t values[kGridMostCells] = {};
+  constexpr SpecItem* spec() { return &item.item; }
+};
+
+// The toolboxes of the event list, arrange, matrix and score windows.
+IconGrid& EventListToolbox();
+IconGrid& ArrangeToolbox();
+IconGrid& MatrixToolbox();
+IconGrid& ScoreToolbox();
+
+// Lays the grid out in the current item box's width W: columns W / cell
+// width (at least 1), rows to hold the cells, height rows x cell height
+// (+2 when W is 18); unless kGridKeepWidth the columns are evened out and
+// the width follows; grid lines take 1 from both.  The column count is
+// left in the walk's tag.
+void LayoutIconGrid(const IconGrid& grid);
+// Lays out, then hands the grid to the walk's end-item drawer; the y below.
+int DrawIconGridField(IconGrid& grid, int x, int y, DataPtr data);
+// The item routines: draw (frame, toolbox colours, cells) and click.
+int DrawIconGrid(SpecItem* item, int x, int y, DataPtr data);
+int ClickIconGrid(SpecItem* item, int x, int y, DataPtr data);
+// The cell index under a point of a grid box (the first for a point past
+// the count); the value a click there chooses (1 or 2 in the right half
+// of an empty quarters cell).
+int IconGridCellAt(const IconGrid& grid, int boxX, int boxY, int boxW, int mouseX, int mouseY);
+int IconGridClickValue(const IconGrid& grid, int boxX, int boxY, int boxW, int mouseX, int mouseY);
+// Whether the cell of value v shows selected for the data.
+bool IconGridCellSelected(const IconGrid& grid, int value, DataPtr data);
+
+// The tool byte the current mouse button uses: the right-button tool while
+// the right button is down, else the left-button tool.
+uint8_t GetToolSlot(EditorWindowPtr window);
+// 1 when the mouse is over something that takes a tool (the current tool
+// and cursor are set), else 0 (see toolbox.cpp).
+int GetToolUnderMouse(EditorWindowPtr window);
+// The corner handle square of a window with a track list: its top left.
+struct CornerSquare {
+  int x = 0, y = 0;
+};
+CornerSquare CornerHandleSquare(EditorWindowPtr window);
+
+// Kept for the change queue: cleared at every update pass (the tool under
+// the mouse is looked at again).
 int& ToolUnderMouse();
+
+// ---- the info line ----
+// The status bar in simple mode, measured; clip and font size saved; the
+// text origin x 8, y 3.
+void PrepareInfoLine();
+// Draw into the status bar: its device context, clipped to it, font size
+// 15, background the button face; and back.
+void BeginInfoLineDrawing();
+void EndInfoLineDrawing();
+// Writes the text opaquely from x 8, y 3 over 15 character widths when an
+// event follows (then drawn as an event list row), else 99.
+void ShowInfoText(const Text& text, uint32_t event);
+// Simple mode off: the status bar's parts come back.
+void HideInfoLine();
+bool InfoLineShown();
 
 }  // namespace orvandel

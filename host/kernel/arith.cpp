@@ -9,6 +9,16 @@ namespace {
 std::atomic<uint32_t> randSeed{1};
 }
 
+long long MulDiv64(long long a, long long b, long long c) {
+  if (c == 0) return 0;
+  __int128 p = static_cast<__int128>(a) * b;
+  bool negative = (p < 0) != (c < 0);
+  __int128 ap = p < 0 ? -p : p;
+  __int128 ac = c < 0 ? -static_cast<__int128>(c) : c;
+  __int128 q = (ap + ac / 2) / ac;
+  return static_cast<long long>(negative ? -q : q);
+}
+
 int MulDiv(int a, int b, int c) {
   if (c == 0) return -1;
   int64_t product = static_cast<int64_t>(a) * b;

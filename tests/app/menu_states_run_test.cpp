@@ -43,32 +43,32 @@ TEST_F(MenuStatesRunTest, FileAndWindowItemsFollowTheOpenSong) {
   // window items were greyed then.
   orvandel::testing_support::ProgramRun run = Run(
       "wait 200\n"
-      "expect-window \" SONG\"\n"
+      "expect-window \"SONG\"\n"
       "log start\n"
       "list-menu \"ORVANDEL \" \"File\"\n"
       "menu \"ORVANDEL \" \"File/Close\"\n"
-      "expect-gone \" SONG\"\n"
+      "expect-gone \"SONG\"\n"
       "expect-menu \"ORVANDEL \" \"File/Close\" greyed\n"
       "expect-menu \"ORVANDEL \" \"Windows/Close Window\" greyed\n"
       "expect-menu \"ORVANDEL \" \"File/Export Selection as MIDI File...\" greyed\n"
       "menu \"ORVANDEL \" \"File/Import...\"\n"
       "cancel-dialog\n"
       "menu \"ORVANDEL \" \"File/New\"\n"
-      "expect-window \" SONG\"\n"
+      "expect-window \"SONG\"\n"
       "expect-menu \"ORVANDEL \" \"File/Close\" enabled\n"
       "expect-menu \"ORVANDEL \" \"File/Save\" greyed\n"
       "expect-menu \"ORVANDEL \" \"Windows/Close Window\" enabled\n"
       "expect-menu \"ORVANDEL \" \"Windows/Stack Windows\" enabled\n"
       "expect-menu \"ORVANDEL \" \"File/Export Selection as MIDI File...\" enabled\n"
       // A click in the song's window marks its document changed.
-      "in \" SONG\" click 100 100\n"
+      "in \"SONG\" click 100 100\n"
       "expect-menu \"ORVANDEL \" \"File/Save\" enabled\n"
       "menu \"ORVANDEL \" \"File/Save\"\n"
       "expect-dialog \"Save Document as:\"\n"
       "cancel-dialog\n"
       "menu \"ORVANDEL \" \"File/Close\"\n"
       "press \"Don't save\"\n"
-      "expect-gone \" SONG\"\n");
+      "expect-gone \"SONG\"\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::vector<std::string> lines = Lines(run.output);
   EXPECT_EQ(LineAfter(lines, "start", 3), "  Close id 2002") << run.output;

@@ -51,7 +51,7 @@ TEST_F(OptionsWindowsRunTest, KeyCommandsAndObjectColorsOpenTheirWindows) {
 
   const std::vector<ListedWindow> keyWindows = ListedWindowsAfter(run.output, "keys");
   const ListedWindow* foundWindow = FindListed(keyWindows, "Key Commands");
-  const ListedWindow* foundSong = FindListed(keyWindows, " SONG");
+  const ListedWindow* foundSong = FindListed(keyWindows, "SONG");
   ASSERT_TRUE(foundWindow && foundSong) << run.output;
   const ListedWindow window = *foundWindow, song = *foundSong;
   EXPECT_EQ(window.className, "MdiChild");

@@ -92,7 +92,7 @@ TEST_F(StartWindowsTest, TheNewSongShowsTheArrangeInTheMdiClientAndTheTransportF
                                         "log start\n"
                                         "list\n"
                                         "screenshot " << start << "\n"
-                                        "in \" SONG\" drag 796 436 836 466\n"
+                                        "in \"SONG\" drag 796 436 836 466\n"
                                         "log after\n"
                                         "list\n"
                                         "screenshot " << after << "\n";
@@ -109,7 +109,7 @@ TEST_F(StartWindowsTest, TheNewSongShowsTheArrangeInTheMdiClientAndTheTransportF
   ASSERT_EQ(children.size(), 1u) << run.output;
   ASSERT_EQ(popups.size(), 1u) << run.output;
   const ListedWindow mdi = mdiClients[0], arrange = children[0], transport = popups[0];
-  EXPECT_EQ(arrange.title, " SONG");
+  EXPECT_EQ(arrange.title, "SONG");
   EXPECT_EQ(arrange.depth, mdi.depth + 1) << "the arrange lies in the MDI client";
   EXPECT_EQ(transport.depth, 0u) << "the transport is a top-level window";
 

@@ -116,10 +116,10 @@ TEST_F(TempoOperationsRunTest, TheWindowsMenuOpensTheWindowAndItsOperationPlays)
 TEST_F(TempoOperationsRunTest, TheMenuItemIsGreyedWithoutASong) {
   orvandel::testing_support::ProgramRun run = RunScript(
       "wait 200\n"
-      "expect-window \" SONG\"\n"
+      "expect-window \"SONG\"\n"
       "expect-menu \"ORVANDEL \" \"Windows/Tempo Operations...\" enabled\n"
       "menu \"ORVANDEL \" \"File/Close\"\n"
-      "expect-gone \" SONG\"\n"
+      "expect-gone \"SONG\"\n"
       "expect-menu \"ORVANDEL \" \"Windows/Tempo Operations...\" greyed\n"
       "log listed\n"
       "list-menu \"ORVANDEL \" \"Windows\"\n");

@@ -103,7 +103,14 @@ TEST_F(ScrollingTest, RangesAndThumbsFollowTheDocumentAndTheWindow) {
 }
 
 TEST_F(ScrollingTest, PageKeysMoveByTheVisibleSizeAndTheEndsClamp) {
+  // A window with a time axis and list rows: every key scroll switches its
+  // catch off, and the song position line is taken away before pixels move.
+  frame().SetType(0x4000 | 0x80 | 40);
+  EditorWindowRef(window()).SetViewByte(4, 0x01);
+  EditorWindowRef(window()).SetPositionLineShown(1);
   ScrollByKey(1, window());
+  EXPECT_EQ(EditorWindowRef(window()).ViewByte(4) & 0x01, 0) << "catch off";
+  EXPECT_EQ(EditorWindowRef(window()).PositionLineShown(), 0) << "the line erased before pixels move";
   EXPECT_EQ(frame().ScrollY(), 117) << "page down: the visible height";
   ScrollByKey(1, window());
   EXPECT_EQ(frame().ScrollY(), 234);
@@ -121,8 +128,9 @@ TEST_F(ScrollingTest, PageKeysMoveByTheVisibleSizeAndTheEndsClamp) {
   EXPECT_EQ(frame().ScrollX(), 816 - 184);
   ScrollByKey(6, window());
   EXPECT_EQ(frame().ScrollX(), 0);
-  EXPECT_EQ(CatchOffCalls(), 9);
-  EXPECT_GT(EraseSongPositionLineCalls(), 0) << "the position line is erased before pixels move";
+  EditorWindowRef(window()).SetViewByte(4, 0x01);
+  ScrollByKey(6, window());
+  EXPECT_EQ(EditorWindowRef(window()).ViewByte(4) & 0x01, 0) << "a horizontal scroll too";
   // A window without the bar stays at 0.
   frame().SetFrameFlags(kFrameCachedExtent);
   frame().SetScrollX(50);

@@ -48,6 +48,21 @@ TEST(MulDivTest, RoundsHalvesAwayFromZeroAndReportsOverflow) {
   }
 }
 
+// The 64-bit form rounds the same way, with products beyond 64 bits.
+TEST(MulDivTest, SixtyFourBitFormKeepsTheRounding) {
+  struct Case {
+    long long a, b, c, expected;
+  };
+  const Case cases[] = {
+      {5, 1, 2, 3},    {-5, 1, 2, -3},  {5, -1, 2, -3}, {7, 3, 4, 5},
+      {1, 1, 0, 0},    // no divisor: 0
+      {0x7FFFFFFFFFFFLL, 0x100000, 0x100000, 0x7FFFFFFFFFFFLL},  // the product needs 128 bits
+      {-3000000000LL, 3000000000LL, 1000000000LL, -9000000000LL},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MulDiv64(c.a, c.b, c.c), c.expected) << c.a << " " << c.b << " " << c.c;
+  for (int a : {-7, -1, 0, 3, 1000}) EXPECT_EQ(MulDiv64(a, 3, 2), MulDiv(a, 3, 2)) << a;
+}
+
 TEST(RandTest, ClassicSequenceAfterSeedOne) {
   srand(1);
   std::vector<int> got;

@@ -542,7 +542,7 @@ TEST_F(DocumentsTest, RetitlingRebuildsTheTitlesOfTheDocumentsWindows) {
   ASSERT_NE(editor, 0u);
   Ptr32 shown = GetSeqPtr(EditorWindowRef(editor).Sequence());
   ASSERT_NE(shown, 0u);
-  SequenceRef(shown).SetName("Retitled");
+  SequenceRef(shown).SetMarkedName(' ', "Retitled");  // a name after its mark character
   char before[64] = {};
   host::GetWindowTextA(arrange->window, before, sizeof before);
   EXPECT_EQ(std::string(before).find("Retitled"), std::string::npos);

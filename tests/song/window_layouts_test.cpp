@@ -131,6 +131,10 @@ TEST_F(WindowLayoutsTest, StoreAndRestoreCopyTheFieldsOfTheTable) {
   for (const Mapping& m : kMappings) {
     for (uint32_t i = 0; i < m.bytes; ++i) {
       if (m.window + i == 94 || m.window + i == 95) continue;  // the layout slot
+      // Zoom steps and tools are held in their tables (the pattern leaves
+      // them); the next test pins them.
+      const uint32_t at = m.window + i;
+      if (at == 96 || at == 97 || at == 102 || at == 132 || at == 133) continue;
       EXPECT_EQ(host::Load8(target.address(), m.window + i), host::Load8(source.address(), m.window + i))
           << "window " << m.window + i;
     }
@@ -140,16 +144,16 @@ TEST_F(WindowLayoutsTest, StoreAndRestoreCopyTheFieldsOfTheTable) {
 TEST_F(WindowLayoutsTest, StoredHeaderHeightsAreRepaired) {
   // Stored as written: at most 255.  Restored: negative gives 50, 256 and
   // more are shifted right by 8 and made 40 when that is below 40; the
-  // matrix (a type with a toolbar) adds its toolbar height of 12 wherever
-  // the height is set anew.
+  // matrix (a type with a toolbox column) adds the column extra of 8
+  // wherever the width is set anew, whatever its toolbar height.
   struct Case {
     int16_t stored;
     int16_t plain;    // restored into the event list (no toolbar)
     int16_t toolbar;  // restored into the matrix
   };
   const Case cases[] = {
-      {100, 100, 100}, {255, 255, 255}, {-5, 50, 62},     {300, 40, 52},
-      {0x2800, 40, 40}, {0x3200, 50, 50}, {0x1000, 40, 52},
+      {100, 100, 100}, {255, 255, 255}, {-5, 50, 58},     {300, 40, 48},
+      {0x2800, 40, 40}, {0x3200, 50, 50}, {0x1000, 40, 48},
   };
   const int32_t n = NewItem();
   for (const Case& c : cases) {
@@ -171,6 +175,42 @@ TEST_F(WindowLayoutsTest, StoredHeaderHeightsAreRepaired) {
   w.SetLeftHeaderWidth(400);
   ASSERT_NE(StoreWindowToRecord(tall.address(), 0), 0u);
   EXPECT_EQ(Item(n).HeaderHeight(), 255);
+}
+
+// A damaged layout's view block: the zoom steps and the tools are held in
+// their tables' ranges, in-range values pass unchanged.
+TEST_F(WindowLayoutsTest, RestoredZoomStepsAndToolsStayInTheirTables) {
+  struct Case {
+    uint8_t zoomH, zoomV, tool, left, right;
+    uint8_t wantH, wantV, wantTool, wantLeft, wantRight;
+  };
+  const Case cases[] = {
+      {12, 14, 14, 0, 3, 12, 14, 14, 0, 3},
+      {21, 31, 43, 43, 43, 21, 31, 43, 43, 43},
+      {22, 32, 44, 200, 255, 21, 31, 0, 0, 0},
+      {255, 255, 255, 255, 255, 21, 31, 0, 0, 0},
+  };
+  const int32_t n = NewItem();
+  for (const Case& c : cases) {
+    TestEditorWindow source(root, WT_ARRANGE);
+    EditorWindowRef s(source.address());
+    s.SetFrameFlags(kFrameStateKeptFlag);
+    s.SetLayoutSlot(static_cast<uint16_t>(n));
+    s.SetZoomH(c.zoomH);
+    s.SetZoomV(c.zoomV);
+    s.SetTool(c.tool);
+    s.SetLeftButtonTool(c.left);
+    s.SetRightButtonTool(c.right);
+    ASSERT_NE(StoreWindowToRecord(source.address(), 0), 0u);
+    TestEditorWindow restored(root, WT_ARRANGE);
+    ASSERT_NE(RestoreWindowFromRecord(Item(n).Address(), restored.address()), 0u);
+    EditorWindowRef r(restored.address());
+    EXPECT_EQ(r.ZoomH(), c.wantH) << int(c.zoomH);
+    EXPECT_EQ(r.ZoomV(), c.wantV) << int(c.zoomV);
+    EXPECT_EQ(r.Tool(), c.wantTool) << int(c.tool);
+    EXPECT_EQ(r.LeftButtonTool(), c.wantLeft) << int(c.left);
+    EXPECT_EQ(r.RightButtonTool(), c.wantRight) << int(c.right);
+  }
 }
 
 TEST_F(WindowLayoutsTest, StoringNeedsAWindowWhoseStateIsKept) {

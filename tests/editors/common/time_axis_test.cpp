@@ -19,9 +19,9 @@
 namespace orvandel::testing {
 namespace {
 
-constexpr int32_t kBar1 = 0x960000;
-constexpr uint16_t kArrange = 28745;
-constexpr uint16_t kTimeAxisOnly = 0x4000 | 40;  // a time axis without one sequence
+constexpr int32_t kAxisBar1 = 0x960000;
+constexpr uint16_t kAxisArrange = 28745;
+constexpr uint16_t kAxisOnlyType = 0x4000 | 40;  // a time axis without one sequence
 
 class TimeAxisTest : public EventSongFixture {
  protected:
@@ -50,9 +50,9 @@ TEST_F(TimeAxisTest, TicksPerPixelTableAndOutOfRangeSteps) {
   EXPECT_EQ(TicksPerPixel(22), 1920);
   EXPECT_EQ(TicksPerPixel(255), 1920);
   EXPECT_EQ(TicksPerPixel(-3), 1);
-  TestEditorWindow window(-1, kTimeAxisOnly);
+  TestEditorWindow window(-1, kAxisOnlyType);
   Place(window.address(), 200, 0, 0, 0);
-  EXPECT_EQ(PositionToX(window.address(), kBar1 + 1920 * 256 * 3), 10 + 3);
+  EXPECT_EQ(PositionToX(window.address(), kAxisBar1 + 1920 * 256 * 3), 10 + 3);
 }
 
 // One table over zoom steps, scrolls and left widths: bar 1 at the origin,
@@ -66,26 +66,26 @@ TEST_F(TimeAxisTest, PositionsRoundTripThroughPixels) {
   };
   const Case cases[] = {{0, 0, 0, 0},     {21, 0, 0, 0},    {12, 0, 40, 120}, {12, 300, 40, 120},
                         {5, 4000, 0, 0},  {19, 17, 8, 0},   {1, 0, 200, 0},   {16, 123456, 30, 90}};
-  TestEditorWindow window(-1, kTimeAxisOnly);
+  TestEditorWindow window(-1, kAxisOnlyType);
   for (const Case& c : cases) {
     Place(window.address(), c.zoom, c.scroll, c.header, c.list);
     const int32_t tpp = TicksPerPixel(c.zoom);
     const int32_t origin = c.header + c.list - c.scroll + 10;
     const int32_t span = tpp * 256;
     if (c.scroll == 0) {
-      EXPECT_EQ(PositionToX(window.address(), kBar1), origin) << c.zoom;
-      EXPECT_EQ(XToPosition(window.address(), origin), kBar1) << c.zoom;
+      EXPECT_EQ(PositionToX(window.address(), kAxisBar1), origin) << c.zoom;
+      EXPECT_EQ(XToPosition(window.address(), origin), kAxisBar1) << c.zoom;
     }
     // Positions from bar 1 on, some on a span's edge, some inside.
     for (int64_t off : {int64_t{0}, int64_t{1} * 256, int64_t{span} - 256, int64_t{span} * 7 + 512,
                         int64_t{span} * 450 + 256 * 3, int64_t{span} * 5000}) {
-      if (kBar1 + off > kEndOfListPosition) continue;
-      int32_t p = static_cast<int32_t>(kBar1 + off);
+      if (kAxisBar1 + off > kEndOfListPosition) continue;
+      int32_t p = static_cast<int32_t>(kAxisBar1 + off);
       int32_t x = PositionToX(window.address(), p);
       if (x <= kTimeAxisLeastX || x >= kTimeAxisMostX) continue;  // clamped: no way back
       EXPECT_EQ(x, origin + off / span) << c.zoom << " " << c.scroll << " " << off;
       EXPECT_EQ(LastX(), x);
-      int32_t cut = static_cast<int32_t>(kBar1 + off / span * span);
+      int32_t cut = static_cast<int32_t>(kAxisBar1 + off / span * span);
       EXPECT_EQ(XToPosition(window.address(), x), cut) << c.zoom << " " << c.scroll << " " << off;
       EXPECT_EQ(XToPosition(window.address(), x + 1), cut + span) << c.zoom << " " << off;
     }
@@ -93,12 +93,12 @@ TEST_F(TimeAxisTest, PositionsRoundTripThroughPixels) {
 }
 
 TEST_F(TimeAxisTest, ClampsAndLastX) {
-  TestEditorWindow window(-1, kTimeAxisOnly);
+  TestEditorWindow window(-1, kAxisOnlyType);
   Place(window.address(), 0, 0, 50, 0);
   // Far right: the answer is clamped, the last x is not.
-  EXPECT_EQ(PositionToX(window.address(), kBar1 + 256 * 50000), kTimeAxisMostX);
+  EXPECT_EQ(PositionToX(window.address(), kAxisBar1 + 256 * 50000), kTimeAxisMostX);
   EXPECT_EQ(LastX(), 60 + 50000);
-  EXPECT_EQ(ClockToX(window.address(), kBar1 - 256 * 30000), kTimeAxisLeastX);
+  EXPECT_EQ(ClockToX(window.address(), kAxisBar1 - 256 * 30000), kTimeAxisLeastX);
   EXPECT_EQ(LastX(), 60 - 30000);
   // The 64-bit arithmetic: a scroll far left of any position.
   Place(window.address(), 0, -2147483647, 0, 0);
@@ -111,7 +111,7 @@ TEST_F(TimeAxisTest, ClampsAndLastX) {
   EXPECT_EQ(XToPosition(window.address(), -30000), kLeastPosition);
   EXPECT_EQ(XToClock(window.address(), -30000), kLeastPosition);
   EXPECT_EQ(XToPosition(window.address(), 60 + 8284672 / 80 + 1), kEndOfListPosition);
-  EXPECT_EQ(XToPosition(window.address(), 60 + 8284672 / 80), kBar1 + (8284672 / 80 * 80) * 256);
+  EXPECT_EQ(XToPosition(window.address(), 60 + 8284672 / 80), kAxisBar1 + (8284672 / 80 * 80) * 256);
   Place(window.address(), 0, 0x7FFFFFFF, 0, 0);
   EXPECT_EQ(XToPosition(window.address(), 10000), kEndOfListPosition);
 }
@@ -119,12 +119,12 @@ TEST_F(TimeAxisTest, ClampsAndLastX) {
 // Divisions truncate towards zero after an arithmetic shift: one tick
 // before bar 1 lies at the origin at every zoom step above 0.
 TEST_F(TimeAxisTest, JustBeforeBarOneTruncatesTowardsZero) {
-  TestEditorWindow window(-1, kTimeAxisOnly);
+  TestEditorWindow window(-1, kAxisOnlyType);
   for (int s = 0; s < kTimeAxisZoomSteps; ++s) {
     Place(window.address(), s, 0, 20, 0);
-    EXPECT_EQ(PositionToX(window.address(), kBar1 - 256), s == 0 ? 29 : 30) << s;
+    EXPECT_EQ(PositionToX(window.address(), kAxisBar1 - 256), s == 0 ? 29 : 30) << s;
     // And the left-edge form counts from bar 1 plus 120 ticks.
-    EXPECT_EQ(PositionToXLeft(window.address(), kBar1 + 120 * 256), 30) << s;
+    EXPECT_EQ(PositionToXLeft(window.address(), kAxisBar1 + 120 * 256), 30) << s;
   }
 }
 
@@ -132,27 +132,27 @@ TEST_F(TimeAxisTest, SequenceStartShiftsClocksButNotLeftEdges) {
   Ptr32 header = GetSeqPtr(root);
   ASSERT_NE(header, 0u);
   SequenceRef(header).SetAbsoluteStart(256 * 9600 + 0x55);  // low 8 bits are dropped
-  TestEditorWindow window(static_cast<int16_t>(root), kArrange);
+  TestEditorWindow window(static_cast<int16_t>(root), kAxisArrange);
   Place(window.address(), 3, 0, 0, 100);  // 4 ticks per pixel
   EXPECT_EQ(WindowSeqStartOf(window.address()), 256 * 9600);
-  EXPECT_EQ(ClockToX(window.address(), 256 * 9600 + kBar1), 110);
-  EXPECT_EQ(PositionToX(window.address(), kBar1 + 256 * 400), 210);
-  EXPECT_EQ(XToClock(window.address(), 110), 256 * 9600 + kBar1);
-  EXPECT_EQ(XToPosition(window.address(), 110), kBar1);
+  EXPECT_EQ(ClockToX(window.address(), 256 * 9600 + kAxisBar1), 110);
+  EXPECT_EQ(PositionToX(window.address(), kAxisBar1 + 256 * 400), 210);
+  EXPECT_EQ(XToClock(window.address(), 110), 256 * 9600 + kAxisBar1);
+  EXPECT_EQ(XToPosition(window.address(), 110), kAxisBar1);
   // The left edges of a window without map ignore the sequence start.
   EXPECT_EQ(ClockToXLeft(window.address(), 0x967800 + 256 * 40), 120);
   // The mouse position is relative to the sequence.
   Input().mouseX = 130;
-  EXPECT_EQ(MousePosition(window.address()), kBar1 + 20 * 4 * 256);
+  EXPECT_EQ(MousePosition(window.address()), kAxisBar1 + 20 * 4 * 256);
   Input().mouseX = -20000;
   EXPECT_EQ(MousePosition(window.address()), kLeastPosition);
   // A window without one sequence counts from 0.
-  TestEditorWindow plain(static_cast<int16_t>(root), kTimeAxisOnly);
+  TestEditorWindow plain(static_cast<int16_t>(root), kAxisOnlyType);
   EXPECT_EQ(WindowSeqStartOf(plain.address()), 0);
 }
 
 TEST_F(TimeAxisTest, SpansStoreTheirWidthAndSetTheBox) {
-  TestEditorWindow window(-1, kTimeAxisOnly);
+  TestEditorWindow window(-1, kAxisOnlyType);
   Place(window.address(), 12, 0, 0, 0);  // 80 ticks per pixel
   SetCurrentEditorWindow(window.address());
   struct Case {
@@ -160,11 +160,11 @@ TEST_F(TimeAxisTest, SpansStoreTheirWidthAndSetTheBox) {
     int32_t x, width, box;
   };
   const Case cases[] = {
-      {kBar1, 80 * 256 * 100, 10, 100, 100},
-      {kBar1 + 80 * 256 * 5, 80 * 256 * 3, 15, 3, 8},     // narrower than 8: the box is 8
-      {kBar1, 0, 10, 0, 8},
-      {kBar1 + 80 * 256 * 9990, 80 * 256 * 100, 10000, 100, 8},  // both ends clamped
-      {kBar1 + 80 * 256 * 9900, 80 * 256 * 300, 9910, 300, 90},  // the end clamped
+      {kAxisBar1, 80 * 256 * 100, 10, 100, 100},
+      {kAxisBar1 + 80 * 256 * 5, 80 * 256 * 3, 15, 3, 8},     // narrower than 8: the box is 8
+      {kAxisBar1, 0, 10, 0, 8},
+      {kAxisBar1 + 80 * 256 * 9990, 80 * 256 * 100, 10000, 100, 8},  // both ends clamped
+      {kAxisBar1 + 80 * 256 * 9900, 80 * 256 * 300, 9910, 300, 90},  // the end clamped
   };
   for (const Case& c : cases) {
     Walk().w = 1;
@@ -172,50 +172,50 @@ TEST_F(TimeAxisTest, SpansStoreTheirWidthAndSetTheBox) {
     EXPECT_EQ(LastSpanWidth(), c.width) << c.position;
     EXPECT_EQ(Walk().w, c.box) << c.position;
   }
-  EXPECT_EQ(ClockSpanToX(kBar1 + 80 * 256 * 2, 80 * 256 * 20), 12);
+  EXPECT_EQ(ClockSpanToX(kAxisBar1 + 80 * 256 * 2, 80 * 256 * 20), 12);
   EXPECT_EQ(LastX(), 12);
 }
 
 // A small score map: (left width, clock, x) in layout units.
-struct MapEntry {
+struct AxisMapEntry {
   int16_t left;
   int32_t clock, x;
 };
-const std::vector<MapEntry> kScoreMap = {
-    {0, kBar1, 0},
-    {6, kBar1 + 3840 * 256, 100},
-    {6, kBar1 + 7680 * 256, 300},
-    {10, kBar1 + 8640 * 256, 300},  // shares its x with the one before
-    {2, kBar1 + 15360 * 256, 700},
+const std::vector<AxisMapEntry> kAxisScoreMap = {
+    {0, kAxisBar1, 0},
+    {6, kAxisBar1 + 3840 * 256, 100},
+    {6, kAxisBar1 + 7680 * 256, 300},
+    {10, kAxisBar1 + 8640 * 256, 300},  // shares its x with the one before
+    {2, kAxisBar1 + 15360 * 256, 700},
     {0, kEndOfListPosition, 0x7FFFFFF},
 };
 
-struct MapFixtureState {
+struct AxisMapFixtureState {
   host::Addr32 map = 0;
   uint32_t bytes = 0;
   int32_t multiplier = 1;
   int shift = 0;
 };
-MapFixtureState& MapState() {
-  static MapFixtureState state;
+AxisMapFixtureState& AxisMapState() {
+  static AxisMapFixtureState state;
   return state;
 }
-ScoreAxis TestAxis(EditorWindowPtr) {
-  return ScoreAxis{PositionMapAt(MapState().map, MapState().bytes), MapState().multiplier, MapState().shift};
+ScoreAxis AxisOfTestMap(EditorWindowPtr) {
+  return ScoreAxis{PositionMapAt(AxisMapState().map, AxisMapState().bytes), AxisMapState().multiplier, AxisMapState().shift};
 }
 
 class TimeAxisMapTest : public TimeAxisTest {
  protected:
   void SetUp() override {
     TimeAxisTest::SetUp();
-    Use(kScoreMap, 1, 0);
+    Use(kAxisScoreMap, 1, 0);
   }
   void TearDown() override {
     if (handle_) DisposeHandle(handle_);
-    MapState() = MapFixtureState{};
+    AxisMapState() = AxisMapFixtureState{};
     TimeAxisTest::TearDown();
   }
-  void Use(const std::vector<MapEntry>& entries, int32_t multiplier, int shift) {
+  void Use(const std::vector<AxisMapEntry>& entries, int32_t multiplier, int shift) {
     if (handle_) DisposeHandle(handle_);
     uint32_t bytes = static_cast<uint32_t>(entries.size()) * PositionMapEntryRef::kSize;
     handle_ = NewHandleClear(bytes);
@@ -224,9 +224,9 @@ class TimeAxisMapTest : public TimeAxisTest {
     for (size_t i = 0; i < entries.size(); ++i)
       PositionMapEntryRef(host::HostPtr(a + static_cast<uint32_t>(i) * PositionMapEntryRef::kSize))
           .Set(entries[i].left, entries[i].clock, entries[i].x);
-    MapState() = MapFixtureState{a, bytes, multiplier, shift};
+    AxisMapState() = AxisMapFixtureState{a, bytes, multiplier, shift};
     ResetMapLookup();
-    SetScoreAxisSource(TestAxis);
+    SetScoreAxisSource(AxisOfTestMap);
   }
   Handle handle_ = 0;
 };
@@ -239,14 +239,14 @@ TEST_F(TimeAxisMapTest, ClockToXInterpolatesInAnyOrder) {
     int32_t units;
   };
   const Case cases[] = {
-      {kBar1, 0},
-      {kBar1 + 1920 * 256, 50},                 // halfway to the second entry
-      {kBar1 + 3840 * 256, 100},                // on an entry
-      {kBar1 + 3840 * 256 + 0x7F, 100},         // low 8 bits cleared first
-      {kBar1 + 5760 * 256, 200},
-      {kBar1 + 8000 * 256, 300},                // between two entries of one x
-      {kBar1 + 12000 * 256, 300 + (3360 * 400 + 3360) / 6720},  // rounded to nearest
-      {kBar1 - 1920 * 256, -50},                // before the first: the first two extrapolate
+      {kAxisBar1, 0},
+      {kAxisBar1 + 1920 * 256, 50},                 // halfway to the second entry
+      {kAxisBar1 + 3840 * 256, 100},                // on an entry
+      {kAxisBar1 + 3840 * 256 + 0x7F, 100},         // low 8 bits cleared first
+      {kAxisBar1 + 5760 * 256, 200},
+      {kAxisBar1 + 8000 * 256, 300},                // between two entries of one x
+      {kAxisBar1 + 12000 * 256, 300 + (3360 * 400 + 3360) / 6720},  // rounded to nearest
+      {kAxisBar1 - 1920 * 256, -50},                // before the first: the first two extrapolate
   };
   // Fresh lookups, ascending walks and descending walks give one answer.
   std::vector<int> orders[3];
@@ -260,9 +260,9 @@ TEST_F(TimeAxisMapTest, ClockToXInterpolatesInAnyOrder) {
   }
   // The score scale: pixels = units x multiplier >> shift; the relative
   // form adds the (absent) sequence start.
-  Use(kScoreMap, 3, 1);
-  EXPECT_EQ(ClockToX(window.address(), kBar1 + 7680 * 256), 40 + 450);
-  EXPECT_EQ(PositionToX(window.address(), kBar1 + 3840 * 256), 40 + 150);
+  Use(kAxisScoreMap, 3, 1);
+  EXPECT_EQ(ClockToX(window.address(), kAxisBar1 + 7680 * 256), 40 + 450);
+  EXPECT_EQ(PositionToX(window.address(), kAxisBar1 + 3840 * 256), 40 + 150);
   EXPECT_EQ(MapLookup().found, 1);
   EXPECT_EQ(MapLookup().before, 0);
 }
@@ -270,19 +270,19 @@ TEST_F(TimeAxisMapTest, ClockToXInterpolatesInAnyOrder) {
 TEST_F(TimeAxisMapTest, OverrideAndPageView) {
   TestEditorWindow window(-1, 28744);
   Place(window.address(), 12, 0, 0, 0);
-  PositionMap map = TestAxis(window.address()).map;
+  PositionMap map = AxisOfTestMap(window.address()).map;
   ASSERT_EQ(map.count, 6);
   // The score's page view converts linearly while no override is set.
   EditorWindowRef(window.address()).SetViewFlags(0x0800);
-  EXPECT_EQ(ClockToX(window.address(), kBar1 + 80 * 256 * 7), 17);
+  EXPECT_EQ(ClockToX(window.address(), kAxisBar1 + 80 * 256 * 7), 17);
   // With the override from entry 2, a clock before it extrapolates entries 2 and 3.
   SetMapOverride(map, 2);
-  EXPECT_EQ(ClockToX(window.address(), kBar1 + 7680 * 256), 310);
-  EXPECT_EQ(ClockToX(window.address(), kBar1 + 15360 * 256), 710);
-  EXPECT_EQ(XToClock(window.address(), 310 + 200), kBar1 + 8640 * 256 + 6720 * 256 / 2);
+  EXPECT_EQ(ClockToX(window.address(), kAxisBar1 + 7680 * 256), 310);
+  EXPECT_EQ(ClockToX(window.address(), kAxisBar1 + 15360 * 256), 710);
+  EXPECT_EQ(XToClock(window.address(), 310 + 200), kAxisBar1 + 8640 * 256 + 6720 * 256 / 2);
   ResetMapLookup();
   EditorWindowRef(window.address()).SetViewFlags(0);
-  EXPECT_EQ(ClockToX(window.address(), kBar1 + 15360 * 256), 710);
+  EXPECT_EQ(ClockToX(window.address(), kAxisBar1 + 15360 * 256), 710);
 }
 
 TEST_F(TimeAxisMapTest, XToClockAndLeftEdges) {
@@ -293,54 +293,54 @@ TEST_F(TimeAxisMapTest, XToClockAndLeftEdges) {
     int32_t clock;
   };
   const Case cases[] = {
-      {0, kBar1},
-      {50, kBar1 + 1920 * 256},
-      {300, kBar1 + 7680 * 256},  // the entry before shares the x: its clock
-      {500, kBar1 + 8640 * 256 + 3360 * 256},
+      {0, kAxisBar1},
+      {50, kAxisBar1 + 1920 * 256},
+      {300, kAxisBar1 + 7680 * 256},  // the entry before shares the x: its clock
+      {500, kAxisBar1 + 8640 * 256 + 3360 * 256},
       {-100000, kLeastPosition},
   };
   for (const Case& c : cases) EXPECT_EQ(XToClock(window.address(), c.x), c.clock) << c.x;
-  EXPECT_EQ(XToPosition(window.address(), 50), kBar1 + 1920 * 256);
+  EXPECT_EQ(XToPosition(window.address(), 50), kAxisBar1 + 1920 * 256);
   // Left edges: 0, 94, 294, 290, 698.
-  EXPECT_EQ(ClockToXLeft(window.address(), kBar1 + 3840 * 256), 94);
-  EXPECT_EQ(ClockToXLeft(window.address(), kBar1 + 1920 * 256), 47);
-  EXPECT_EQ(leftxtogclock(window.address(), 47), (kBar1 + 1920 * 256) & ~0xFF);
-  EXPECT_EQ(leftxtogclock(window.address(), 194), kBar1 + 3840 * 256 + 1920 * 256);
+  EXPECT_EQ(ClockToXLeft(window.address(), kAxisBar1 + 3840 * 256), 94);
+  EXPECT_EQ(ClockToXLeft(window.address(), kAxisBar1 + 1920 * 256), 47);
+  EXPECT_EQ(leftxtogclock(window.address(), 47), (kAxisBar1 + 1920 * 256) & ~0xFF);
+  EXPECT_EQ(leftxtogclock(window.address(), 194), kAxisBar1 + 3840 * 256 + 1920 * 256);
   EXPECT_TRUE(alerts().empty());
   // The map's first two entries share a left edge (a clef before the first
   // note): left of it the alert shows and the second entry's clock answers.
-  Use({{0, kBar1, 0}, {0, kBar1 + 960 * 256 + 0x40, 0}, {0, kBar1 + 1920 * 256, 100},
+  Use({{0, kAxisBar1, 0}, {0, kAxisBar1 + 960 * 256 + 0x40, 0}, {0, kAxisBar1 + 1920 * 256, 100},
        {0, kEndOfListPosition, 0x7FFFFFF}},
       1, 0);
-  EXPECT_EQ(leftxtogclock(window.address(), 50), kBar1 + 1440 * 256);
+  EXPECT_EQ(leftxtogclock(window.address(), 50), kAxisBar1 + 1440 * 256);
   EXPECT_TRUE(alerts().empty());
-  EXPECT_EQ(leftxtogclock(window.address(), 0), kBar1 + 960 * 256);
+  EXPECT_EQ(leftxtogclock(window.address(), 0), kAxisBar1 + 960 * 256);
   ASSERT_EQ(alerts().size(), 1u);
   EXPECT_EQ(alerts()[0], "[1][dx = 0 in leftxtogclock][Oh]");
 }
 
 TEST_F(TimeAxisMapTest, AMapWithoutEndEntryStaysInsideItsBlock) {
-  Use({{0, kBar1, 0}, {0, kBar1 + 3840 * 256, 100}}, 1, 0);
+  Use({{0, kAxisBar1, 0}, {0, kAxisBar1 + 3840 * 256, 100}}, 1, 0);
   TestEditorWindow window(-1, 28744);
   Place(window.address(), 0, 0, 0, 0);
-  EXPECT_EQ(TestAxis(window.address()).map.count, 2);
-  EXPECT_EQ(ClockToX(window.address(), kBar1 + 7680 * 256), 10 + 200);
-  EXPECT_EQ(XToClock(window.address(), 10 + 200), kBar1 + 7680 * 256);
+  EXPECT_EQ(AxisOfTestMap(window.address()).map.count, 2);
+  EXPECT_EQ(ClockToX(window.address(), kAxisBar1 + 7680 * 256), 10 + 200);
+  EXPECT_EQ(XToClock(window.address(), 10 + 200), kAxisBar1 + 7680 * 256);
 }
 
 TEST_F(TimeAxisTest, LinearPseudoMapFollowsTheZoom) {
-  TestEditorWindow window(-1, kTimeAxisOnly);
+  TestEditorWindow window(-1, kAxisOnlyType);
   Place(window.address(), 19, 0, 0, 0);  // 960 ticks per pixel
   PositionMap m = LinearPseudoMap(window.address());
   ASSERT_EQ(m.count, 3);
-  EXPECT_EQ(m.Entry(0).Clock(), kBar1);
+  EXPECT_EQ(m.Entry(0).Clock(), kAxisBar1);
   EXPECT_EQ(m.Entry(0).X(), 0);
   EXPECT_EQ(m.Entry(1).Clock(), 0x7E630000);
-  EXPECT_EQ(m.Entry(1).X(), ((0x7E630000 - kBar1) >> 8) / 960);
+  EXPECT_EQ(m.Entry(1).X(), ((0x7E630000 - kAxisBar1) >> 8) / 960);
   EXPECT_EQ(m.Entry(2).Clock(), kEndOfListPosition);
   EXPECT_EQ(m.Entry(2).X(), 0x7FFFFFFF);
   Place(window.address(), 0, 0, 0, 0);
-  EXPECT_EQ(LinearPseudoMap(window.address()).Entry(1).X(), (0x7E630000 - kBar1) >> 8);
+  EXPECT_EQ(LinearPseudoMap(window.address()).Entry(1).X(), (0x7E630000 - kAxisBar1) >> 8);
 }
 
 }  // namespace
