@@ -112,9 +112,10 @@ struct DenseSchedule {
   }
   double MicrosPerTick() const { return 625e6 / clockTempo; }
   // Note i's on (or its off, a thirty-second later).
-  double Due(int64_t i, bool on) const {
-    int64_t ticks = i * 240 + (on ? 0 : 120) - refTicks;
-    return static_cast<double>(refMicros) + static_cast<double>(ticks) * 625e6 / clockTempo;
+  double Due(int64_t i, bool on) const { return DueAt(i * 240 + (on ? 0 : 120)); }
+  // The host time of a song position `ticks` after bar 1.
+  double DueAt(int64_t ticks) const {
+    return static_cast<double>(refMicros) + static_cast<double>(ticks - refTicks) * 625e6 / clockTempo;
   }
   // The notes due in `seconds` after the reference.
   int DueNotes(double seconds) const { return static_cast<int>(seconds * 1e6 / (240 * 625e6 / clockTempo)); }
