@@ -6,20 +6,22 @@
 // t starting t x 15 ticks after the one before it, so a note begins every
 // 7.8 ms (128 a second).  Track t alternates between keys 36 + t and
 // 52 + t: 32 keys, each with a key record on a WAV the benchmark writes (a
-// click of 16-bit stereo at 44.1 kHz, 20 ms on the left and 9 ms on the
-// right, resampled by the mixer, each key at a level of its own), so 32 voices are each retriggered four times a
-// second.  A busy thread runs on every other core.  A JACK client of ours
-// records the sink's left port with the host time of every cycle.
+// click of 16-bit stereo at 44.1 kHz, resampled by the mixer, 20 ms on the
+// left and 9 ms on the right, each key at a level of its own), so 32 voices
+// are each retriggered four times a second.  A busy thread runs on every
+// other core.  A JACK client of ours records both of the sink's ports with
+// the host time of every cycle.
 //
-// Each recorded click is told by its level (its key) and its time (which
-// of the key's notes); its lateness beyond the fixed latency is its host
-// time less its note's time on the engine's clock less the sink's fixed
-// latency (one period and the port's playback latency).  That is split
-// into the engine's part (the player's MIDI call plus the delay it was
-// given, less the note's time) and the rest (the voice's start request,
-// its streaming thread's fill, Play and the mixer).  Figures: p50/p99/max
-// of each, xruns, late fills, late starts, lost and unidentified clicks,
-// the fixed latency and the scheduling every thread of the process got.
+// A click is found where the level rises, told by the size of the rise
+// (its key) and its time (the key's nearest note).  Its lateness beyond the
+// fixed latency is its host time less its note's time on the engine's
+// clock less the sink's fixed latency (one period and the port's playback
+// latency).  That is split into the engine's part (the player's MIDI call
+// plus the delay it was given, less the note's time) and the rest (the
+// voice's start request, its streaming thread's fill, Play and the mixer).
+// Figures: p50/p99/max of each in microseconds and periods, xruns, late
+// fills, late starts, clicks due, heard and lost, rises of no click, the
+// fixed latency and the scheduling every thread of the process got.
 //
 // It reports; it never fails on timing.  It exits 2 when the JACK sink or
 // the sample player cannot be started; a machine without jackd measures
@@ -578,13 +580,22 @@ int RunAudioBench(double seconds, unsigned busyThreads) {
     for (const AudioBenchOnset& o : AudioBenchOnsets(recorder.Channel(ch), recorder.Frames(), 0.25f * step)) {
       const float levels = o.level / step;
       const int k = static_cast<int>(std::lround(levels)) - 1;
-      const int64_t i = k < 0 || k >= kAudioBenchVoices ? -1 : noteOf(k, recorder.MicrosOf(o.frame) - latencyMicros);
+      const double at = recorder.MicrosOf(o.frame) - latencyMicros;
+      const int64_t i = k < 0 || k >= kAudioBenchVoices ? -1 : noteOf(k, at);
       if (i < 0 || std::fabs(levels - static_cast<float>(k + 1)) > 0.3f) {
         ++unidentified[ch];  // a click that began as another ended, or a sound of no key
         continue;
       }
       const size_t slot =
           static_cast<size_t>(k % kAudioBenchTracks) * static_cast<size_t>(notes) + static_cast<size_t>(i);
+      // Clicks that begin in the same frame (notes the timer thread sent
+      // together after it woke late) rise by the sum of their levels, which
+      // may be another key's: a click is its note's only when it sounds from
+      // the player's call on, and within 60 ms of it.
+      if (callAt[slot] == 0 || at < callAt[slot] - 3000 || at > callAt[slot] + 60000) {
+        ++unidentified[ch];
+        continue;
+      }
       if (heardAt[ch][slot] != kNone) {
         ++repeated[ch];
         continue;
