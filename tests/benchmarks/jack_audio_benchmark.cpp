@@ -59,7 +59,6 @@
 #include "host/dsound/audio_output.h"
 #include "host/dsound/mixer.h"
 #include "host/kernel/clock.h"
-#include "host/mem/bytes.h"
 #include "host/mm/mm_timer.h"
 #include "host/mm/realtime_threads.h"
 #include "host/mm/virtual_midi.h"
@@ -71,11 +70,8 @@
 #include "song/arrangement_compile.h"
 #include "song/default_objects.h"
 #include "song/edit_lock.h"
-#include "song/event_cells.h"
 #include "song/launches.h"
-#include "song/list_items.h"
 #include "song/sequences.h"
-#include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_memory.h"
 #include "song/song_pointers.h"
@@ -177,15 +173,8 @@ int AudioBenchKey(int t, int64_t i) { return kAudioBenchFirstKey + t + kAudioBen
 // thirty-second long, velocity 127) playing to it.  0 when something could
 // not be made.
 SongPtr MakeAudioBenchSong(int notes, const std::filesystem::path& dir) {
-  const uint32_t blockSize = 8 * 1024 * 1024;
-  Handle h = NewHandleClear(blockSize);
-  HLock(h);
-  SongPtr song = HandleData(h);
-  SongHeaderRef(song).SetBlockEnd(song + blockSize - kBlockEndGap);
-  SetCurrentSong(song);
-  InitNewSongInBlock();
-  if (!IsSong(song)) return 0;
-  SongHeaderRef(song).SetTempo(bench::kDenseTempo);
+  SongPtr song = bench::NewDenseSongBlock();
+  if (!song) return 0;
   SongHeaderRef(song).SetTransportFlags(0x01);  // no MIDI clock or transport messages
   CreateSamplePlayerObject(false);
   Ptr32 object = GetEnvObject(kSamplePlayerObjectNumber);
@@ -203,27 +192,8 @@ SongPtr MakeAudioBenchSong(int notes, const std::filesystem::path& dir) {
   const int32_t root = SongHeaderRef(song).RootFolder();
   while (TrackCount(GetSeqPtr(root)) < kAudioBenchTracks) InsertTrack(root, -1, 0);
   for (int t = 0; t < kAudioBenchTracks; ++t) {
-    const int32_t n = NewSequence();
+    const int32_t n = bench::DenseSequenceOf(notes, [t](int i) { return AudioBenchKey(t, i); }, 127);
     if (n <= 0) return 0;
-    Ptr32 header = GetSeqPtr(n);
-    Ptr32 end = ListEndMarker(ListSpan(SequenceRef(header).Events()));
-    const uint32_t offset = end - header;
-    dirty();
-    if (InsertEventSpace(end, 2 * notes) != 0) {
-      EndSongEdit();
-      return 0;
-    }
-    Ptr32 cell = GetSeqPtr(n) + offset;
-    for (int i = 0; i < notes; ++i) {
-      const int32_t position = bench::kDenseBar1 + i * bench::kDenseSixteenth;
-      host::Store32(cell, 0, static_cast<uint32_t>(position) | 0x90u);
-      host::Store16(cell, 4, static_cast<uint16_t>(AudioBenchKey(t, i) << 8 | 127));
-      host::Store32(cell + kEventCellSize, 0, MakeNoteLengthCell(bench::kDenseNoteLength, 0x80));
-      host::Store16(cell + kEventCellSize, 4, 0);
-      cell += 2 * kEventCellSize;
-    }
-    SequenceRef(GetSeqPtr(n)).SetLength(notes * bench::kDenseSixteenth);
-    EndSongEdit();
     const int32_t at = SongHeaderRef(song).StartOffset() + 256 * (kAudioBenchLead + t * kAudioBenchStagger);
     Ptr32 launch = CreateSeqOnTrack(root, at, n, t + 1, false);
     if (!launch) return 0;
