@@ -23,9 +23,9 @@
 // fills, late starts, clicks due, heard and lost, rises of no click, the
 // fixed latency and the scheduling every thread of the process got.
 //
-// It reports; it never fails on timing.  It exits 2 when the JACK sink or
-// the sample player cannot be started; a machine without jackd measures
-// nothing and says so.
+// It reports; it never fails on timing.  It exits 1 when no click is heard
+// at all or an alert was shown, 2 when the JACK sink or the sample player
+// cannot be started; a machine without jackd measures nothing and says so.
 //
 //   build/tests/jack_audio_benchmark [--quick] [--seconds N] [--busy-threads N]
 #include <dirent.h>
@@ -383,7 +383,8 @@ std::vector<AudioBenchOnset> AudioBenchOnsets(const std::vector<float>& x, size_
   for (size_t i = 2; i + 4 < frames; ++i) {
     if (x[i] - x[i - 1] <= threshold) continue;
     if (!out.empty() && i - out.back().frame < 8) continue;
-    const bool steady = std::fabs(x[i - 1] - x[i - 2]) < 0.4f * threshold && std::fabs(x[i + 4] - x[i + 3]) < 0.4f * threshold;
+    const float still = 0.4f * threshold;
+    const bool steady = std::fabs(x[i - 1] - x[i - 2]) < still && std::fabs(x[i + 4] - x[i + 3]) < still;
     out.push_back({i, steady ? x[i + 3] - x[i - 1] : 0.0f});
   }
   return out;
@@ -506,6 +507,10 @@ int RunAudioBench(double seconds, unsigned busyThreads) {
   for (int t = 0; t < kAudioBenchTracks; ++t) {
     for (int64_t i = 0; i < notes; ++i) due += counted(dueOf(t, i)) ? 1 : 0;
   }
+  // Each note's place in the tables below.
+  auto slotOf = [&](int t, int64_t i) {
+    return static_cast<size_t>(t) * static_cast<size_t>(notes) + static_cast<size_t>(i);
+  };
   // Which note a key's sound at host time `micros` (latency taken off) is:
   // the key's nearest note; -1 when none is.
   auto noteOf = [&](int k, double micros) -> int64_t {
@@ -528,7 +533,7 @@ int RunAudioBench(double seconds, unsigned busyThreads) {
     const double meant = static_cast<double>(call.micros) + 1000.0 * call.delayMs;
     const int64_t i = noteOf(k, meant);
     if (i < 0) continue;
-    const size_t slot = static_cast<size_t>(k % kAudioBenchTracks) * static_cast<size_t>(notes) + static_cast<size_t>(i);
+    const size_t slot = slotOf(k % kAudioBenchTracks, i);
     if (callAt[slot] != 0) continue;
     callAt[slot] = meant;
     const double d = dueOf(k % kAudioBenchTracks, i);
@@ -556,8 +561,7 @@ int RunAudioBench(double seconds, unsigned busyThreads) {
         ++unidentified[ch];  // a click that began as another ended, or a sound of no key
         continue;
       }
-      const size_t slot =
-          static_cast<size_t>(k % kAudioBenchTracks) * static_cast<size_t>(notes) + static_cast<size_t>(i);
+      const size_t slot = slotOf(k % kAudioBenchTracks, i);
       // Clicks that begin in the same frame (notes the timer thread sent
       // together after it woke late) rise by the sum of their levels, which
       // may be another key's: a click is its note's only when it sounds from
@@ -577,7 +581,7 @@ int RunAudioBench(double seconds, unsigned busyThreads) {
   size_t rightOnly = 0, disagreeing = 0;
   for (int t = 0; t < kAudioBenchTracks; ++t) {
     for (int64_t i = 0; i < notes; ++i) {
-      const size_t slot = static_cast<size_t>(t) * static_cast<size_t>(notes) + static_cast<size_t>(i);
+      const size_t slot = slotOf(t, i);
       const double d = dueOf(t, i);
       const size_t left = heardAt[0][slot], right = heardAt[1][slot];
       if (!counted(d) || (left == kNone && right == kNone)) continue;
@@ -614,7 +618,9 @@ int RunAudioBench(double seconds, unsigned busyThreads) {
   std::printf("  the process's threads while playing: %s\n", schedules.c_str());
   std::printf("  %s\n", memory.description.c_str());
   if (audioBenchAlerts) std::printf("  alerts were shown: %d\n", audioBenchAlerts);
-  return 0;
+  // Not a matter of timing: a song none of whose clicks sounds, or an
+  // alert, is a broken path.
+  return lateness.empty() || audioBenchAlerts ? 1 : 0;
 }
 
 }  // namespace
