@@ -32,9 +32,10 @@ inline constexpr int32_t kDenseNoteLength = 120 * 256;
 inline constexpr int32_t kDenseTempo = 1'200'000;
 inline constexpr int kDenseFirstKey = 36;
 
-// A sequence of `notes` sixteenth notes, each a thirty-second long, the
-// key of note i `key + i % 12`.
-inline int32_t DenseSequence(int notes, int key) {
+// A sequence of `notes` sixteenth notes, each a thirty-second long, note
+// i on key `keyOf(i)` at `velocity`.
+template <typename KeyOf>
+int32_t DenseSequenceOf(int notes, const KeyOf& keyOf, int velocity) {
   int32_t n = NewSequence();
   if (n <= 0) return 0;
   Ptr32 header = GetSeqPtr(n);
@@ -49,7 +50,7 @@ inline int32_t DenseSequence(int notes, int key) {
   for (int i = 0; i < notes; ++i) {
     int32_t position = kDenseBar1 + i * kDenseSixteenth;
     host::Store32(cell, 0, static_cast<uint32_t>(position) | 0x90u);
-    host::Store16(cell, 4, static_cast<uint16_t>((key + i % 12) << 8 | 100));
+    host::Store16(cell, 4, static_cast<uint16_t>((keyOf(i) & 0x7F) << 8 | (velocity & 0x7F)));
     host::Store32(cell + kEventCellSize, 0, MakeNoteLengthCell(kDenseNoteLength, 0x80));
     host::Store16(cell + kEventCellSize, 4, 0);
     cell += 2 * kEventCellSize;
@@ -59,10 +60,14 @@ inline int32_t DenseSequence(int notes, int key) {
   return n;
 }
 
-// Makes the song current (in a new 8 MiB block) with `notes` notes on each
-// track; 0 when song memory ran out.  Track t's key range starts at
-// kDenseFirstKey + t.
-inline SongPtr MakeDenseSong(int notes, int ports) {
+// The key of note i `key + i % 12`, at velocity 100.
+inline int32_t DenseSequence(int notes, int key) {
+  return DenseSequenceOf(notes, [key](int i) { return key + i % 12; }, 100);
+}
+
+// A new empty song in a new 8 MiB block, made current, at 120 BPM; 0 when
+// it cannot be made.
+inline SongPtr NewDenseSongBlock() {
   const uint32_t blockSize = 8 * 1024 * 1024;
   Handle h = NewHandleClear(blockSize);
   HLock(h);
@@ -71,6 +76,16 @@ inline SongPtr MakeDenseSong(int notes, int ports) {
   SetCurrentSong(song);
   InitNewSongInBlock();
   if (!IsSong(song)) return 0;
+  SongHeaderRef(song).SetTempo(kDenseTempo);
+  return song;
+}
+
+// Makes the song current (in a new 8 MiB block) with `notes` notes on each
+// track; 0 when song memory ran out.  Track t's key range starts at
+// kDenseFirstKey + t.
+inline SongPtr MakeDenseSong(int notes, int ports) {
+  SongPtr song = NewDenseSongBlock();
+  if (!song) return 0;
   int32_t root = SongHeaderRef(song).RootFolder();
   while (TrackCount(GetSeqPtr(root)) < kDenseTracks) InsertTrack(root, -1, 0);
   for (int t = 0; t < kDenseTracks; ++t) {
@@ -112,9 +127,10 @@ struct DenseSchedule {
   }
   double MicrosPerTick() const { return 625e6 / clockTempo; }
   // Note i's on (or its off, a thirty-second later).
-  double Due(int64_t i, bool on) const {
-    int64_t ticks = i * 240 + (on ? 0 : 120) - refTicks;
-    return static_cast<double>(refMicros) + static_cast<double>(ticks) * 625e6 / clockTempo;
+  double Due(int64_t i, bool on) const { return DueAt(i * 240 + (on ? 0 : 120)); }
+  // The host time of a song position `ticks` after bar 1.
+  double DueAt(int64_t ticks) const {
+    return static_cast<double>(refMicros) + static_cast<double>(ticks - refTicks) * 625e6 / clockTempo;
   }
   // The notes due in `seconds` after the reference.
   int DueNotes(double seconds) const { return static_cast<int>(seconds * 1e6 / (240 * 625e6 / clockTempo)); }
