@@ -8,6 +8,7 @@
 #include "score/model/score_startup.h"
 #include "score/model/score_styles.h"
 #include "score/model/style_caches.h"
+#include "score/model/style_pass.h"
 #include "song/editor_hooks.h"
 
 namespace orvandel {
@@ -23,6 +24,7 @@ void RegisterScoreHooks() {
   hooks.loadGlobalFormat = LoadGlobalFormat;
   hooks.freeAllScoreCaches = FreeAllScoreCaches;
   hooks.initScoreFonts = InitScoreFonts;
+  hooks.markForStyleToSeq = MarkSequenceForStylePass;
 }
 
 }  // namespace orvandel

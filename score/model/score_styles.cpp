@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/environment_object.h"
 #include "platform/alerts.h"
 #include "score/model/style_caches.h"
 #include "song/change_notices.h"
@@ -25,6 +26,8 @@
 namespace orvandel {
 
 namespace {
+
+constexpr uint8_t kMappedInstrumentType = 5;
 
 struct StyleTemplates {
   std::array<host::Addr32, 3> block{};
@@ -298,6 +301,14 @@ int32_t FindStyleOfType(int type) {
 }
 
 int32_t AutoStyleByRange(int32_t sequence) {
+  // A sequence on a mapped (drum) instrument wants a mapped style.
+  const Ptr32 header = GetSeqPtr(sequence);
+  if (header != 0 && header != NullObjectOf(CurrentSong())) {
+    const Ptr32 env = GetEnvObject(SequenceRef(header).Instrument());
+    if (env != 0 && env != NullObjectOf(CurrentSong()) && host::InSpace(env, 4) &&
+        EnvObjectRef(env).Type() == kMappedInstrumentType)
+      return FindStyleOfType(kStyleTypeDrum);
+  }
   int d = 127, c = 0;
   SequencePitchRange(sequence, &d, &c);
   return FindStyleOfType(StyleTypeForPitchRange(d, c));

@@ -69,7 +69,8 @@ void SequencePitchRange(int32_t sequence, int* lowest, int* highest);
 // The first style in list order (name order comes with the sort) that fits
 // a type, else the fallback; -1 when the song has none.
 int32_t FindStyleOfType(int type);
-// The style the pitch range of a sequence chooses.
+// The style a sequence's instrument (a mapped instrument: the drum type) or
+// its pitch range chooses.
 int32_t AutoStyleByRange(int32_t sequence);
 
 // Copies a style's part from byte 38 into the end of a sequence's header,
