@@ -8,6 +8,7 @@
 #include "score/model/score_startup.h"
 #include "score/model/score_styles.h"
 #include "score/model/style_caches.h"
+#include "score/model/song_upgrade.h"
 #include "score/model/style_pass.h"
 #include "song/editor_hooks.h"
 
@@ -25,6 +26,7 @@ void RegisterScoreHooks() {
   hooks.freeAllScoreCaches = FreeAllScoreCaches;
   hooks.initScoreFonts = InitScoreFonts;
   hooks.markForStyleToSeq = MarkSequenceForStylePass;
+  hooks.afterSongLoadScore = AfterSongLoadScore;
 }
 
 }  // namespace orvandel
