@@ -1,0 +1,66 @@
+// A score window's instrument selection: 0 all instruments, -n only the
+// instrument object n, a positive value an instrument set of the song's
+// InstrumentSetList (listed by name, shown as all instruments); and the
+// instrument lists of folders the staff list is built from.  Set records
+// and object names come from song files: every read is bounded by the
+// record.  User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/mem/address_space.h"
+#include "host/mem/bytes.h"
+#include "platform/handle_memory.h"
+
+namespace orvandel {
+
+inline constexpr uint32_t kInstrumentListBytes = 4096;
+inline constexpr int kInstrumentListEntries = 2048;  // 16-bit entries, the last one -1 at most
+// CollectInstruments flags.
+inline constexpr int kCollectThroughNoInstrument = 0x01;  // launches on tracks of object 16 add theirs
+inline constexpr int kCollectIgnoreSelection = 0x02;
+
+// A record of the InstrumentSetList: its size, its name (24 characters at
+// most) and its count of entries.
+class InstrumentSetRef {
+ public:
+  explicit InstrumentSetRef(host::Addr32 a) : a_(a) {}
+  host::Addr32 Address() const { return a_; }
+  uint16_t Size() const { return host::Load16(a_, kSize); }
+  std::string Name() const;
+  uint8_t Count() const { return host::Load8(a_, kCount); }
+  static constexpr uint32_t kHeaderBytes = 52;
+
+ private:
+  static constexpr uint32_t kSize = 0;    // u16
+  static constexpr uint32_t kName = 14;   // 24 characters, zero-terminated
+  static constexpr uint32_t kCount = 38;  // byte
+  static constexpr uint32_t kNameBytes = 24;
+  host::Addr32 a_;
+};
+
+// The set record of number n; the NullObject, a free slot, a number not a
+// multiple of 4, beyond the list or a record shorter than its header give
+// the built-in empty set.
+InstrumentSetRef GetInstrumentSet(int32_t n);
+bool IsInstrumentSet(int32_t n);
+
+// The name of a selection value: below 0 the instrument's name (without
+// its mark character); 0 "ALL INSTS."; outside the set list or not a
+// multiple of 4 "(unknown)"; a freed set "(deleted)"; else the set's name.
+std::string InstrumentSelectionName(int32_t value);
+
+// A 4096-byte list of 16-bit object numbers ended by -1: the instruments of
+// the folder's tracks in track order, each once, without objects of types
+// 3 and 17 (and without object 16 itself); with kCollectThroughNoInstrument
+// the launches on tracks of object 16 add the instruments of the folders
+// they play, recursively (each folder once).  With a nonzero selection of
+// the window (unless kCollectIgnoreSelection) the list is only the selected
+// instrument, or empty.  0 without memory.
+Handle CollectInstruments(int32_t folder, int flags, int16_t selection);
+// The entries of such a list (up to its -1, within its size).
+int InstrumentListCount(Handle list);
+int16_t InstrumentListEntry(Handle list, int i);
+
+}  // namespace orvandel
