@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/environment_object.h"
-#include "host/mem/bytes.h"
 #include "score/layout/staff_list_build.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"
@@ -24,7 +23,7 @@ host::Addr32 EmptyInstrumentSet() {
   static host::Addr32 empty = 0;
   if (!empty) {
     empty = host::SpaceAlloc(InstrumentSetRef::kHeaderBytes, true);
-    if (empty) host::Store16(empty, 0, InstrumentSetRef::kHeaderBytes);
+    if (empty) InstrumentSetRef(empty).SetSize(InstrumentSetRef::kHeaderBytes);
   }
   return empty;
 }
@@ -95,16 +94,6 @@ void CollectFolder(InstrumentCollection* c, int32_t folder) {
 
 }  // namespace
 
-std::string InstrumentSetRef::Name() const {
-  std::string name;
-  for (uint32_t i = 0; i + 1 < kNameBytes; ++i) {
-    const char ch = static_cast<char>(host::Load8(a_, kName + i));
-    if (!ch) break;
-    name.push_back(ch);
-  }
-  return name;
-}
-
 InstrumentSetRef GetInstrumentSet(int32_t n) {
   const host::Addr32 item = InstrumentSetItem(n);
   return InstrumentSetRef(item ? item : EmptyInstrumentSet());
@@ -117,7 +106,7 @@ std::string InstrumentSelectionName(int32_t value) {
     const Ptr32 env = value >= -0x7FFF ? GetEnvObject(-value) : 0;
     if (env == 0 || env == NullObjectOf(CurrentSong()) || !host::InSpace(env, 22 + kObjectNameBytes))
       return "(unknown)";
-    const uint8_t* field = EnvObjectRef(env).NameField();
+    const uint8_t* field = EnvObjectRef(env).NameField();  // 32 bytes, a mark character first
     std::string name;
     for (uint32_t i = 1; i < kObjectNameBytes && field[i]; ++i) name.push_back(static_cast<char>(field[i]));
     return name;
@@ -140,24 +129,20 @@ Handle CollectInstruments(int32_t folder, int flags, int16_t selection) {
   }
   const Handle list = NewHandleClear(kInstrumentListBytes);
   if (!list) return 0;
-  const Ptr32 at = HandleData(list);
-  for (size_t i = 0; i < c.list.size(); ++i) host::Store16(at, static_cast<uint32_t>(2 * i), static_cast<uint16_t>(c.list[i]));
-  host::Store16(at, static_cast<uint32_t>(2 * c.list.size()), 0xFFFF);
+  InstrumentListRef entries(HandleData(list), kInstrumentListBytes);
+  for (size_t i = 0; i < c.list.size(); ++i) entries.SetEntry(static_cast<int>(i), c.list[i]);
+  entries.SetEntry(static_cast<int>(c.list.size()), -1);
   return list;
 }
 
 int InstrumentListCount(Handle list) {
   if (!IsValidHandle(list)) return 0;
-  const Ptr32 at = HandleData(list);
-  const int entries = static_cast<int>(GetHandleSize(list) / 2);
-  for (int i = 0; i < entries; ++i)
-    if (host::LoadS16(at, static_cast<uint32_t>(2 * i)) == -1) return i;
-  return entries;
+  return InstrumentListRef(HandleData(list), GetHandleSize(list)).Count();
 }
 
 int16_t InstrumentListEntry(Handle list, int i) {
   if (i < 0 || i >= InstrumentListCount(list)) return -1;
-  return host::LoadS16(HandleData(list), static_cast<uint32_t>(2 * i));
+  return InstrumentListRef(HandleData(list), GetHandleSize(list)).Entry(i);
 }
 
 }  // namespace orvandel

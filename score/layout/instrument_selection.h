@@ -9,9 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "host/mem/address_space.h"
-#include "host/mem/bytes.h"
 #include "platform/handle_memory.h"
+#include "score/layout/instrument_set_record.h"
 
 namespace orvandel {
 
@@ -20,25 +19,6 @@ inline constexpr int kInstrumentListEntries = 2048;  // 16-bit entries, the last
 // CollectInstruments flags.
 inline constexpr int kCollectThroughNoInstrument = 0x01;  // launches on tracks of object 16 add theirs
 inline constexpr int kCollectIgnoreSelection = 0x02;
-
-// A record of the InstrumentSetList: its size, its name (24 characters at
-// most) and its count of entries.
-class InstrumentSetRef {
- public:
-  explicit InstrumentSetRef(host::Addr32 a) : a_(a) {}
-  host::Addr32 Address() const { return a_; }
-  uint16_t Size() const { return host::Load16(a_, kSize); }
-  std::string Name() const;
-  uint8_t Count() const { return host::Load8(a_, kCount); }
-  static constexpr uint32_t kHeaderBytes = 52;
-
- private:
-  static constexpr uint32_t kSize = 0;    // u16
-  static constexpr uint32_t kName = 14;   // 24 characters, zero-terminated
-  static constexpr uint32_t kCount = 38;  // byte
-  static constexpr uint32_t kNameBytes = 24;
-  host::Addr32 a_;
-};
 
 // The set record of number n; the NullObject, a free slot, a number not a
 // multiple of 4, beyond the list or a record shorter than its header give

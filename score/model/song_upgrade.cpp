@@ -1,10 +1,10 @@
 #include "score/model/song_upgrade.h"
 
-#include "host/mem/bytes.h"
 #include "platform/alerts.h"
 #include "score/model/score_styles.h"
 #include "score/model/score_text_services.h"
 #include "score/model/style_caches.h"
+#include "score/model/text_event_record.h"
 #include "song/default_objects.h"
 #include "song/edit_lock.h"
 #include "song/event_cell.h"
@@ -25,9 +25,7 @@ namespace {
 constexpr uint8_t kUpgradeMetaStatus = 0x70;
 constexpr uint8_t kUpgradeTextKind = 60;
 constexpr uint8_t kUpgradeLyricKind = 61;
-// A text event of the new layout has four header cells (24 bytes).
-constexpr int kUpgradeTextCells = 4;
-constexpr uint8_t kUpgradeLyricMark = 129;
+constexpr int kUpgradeTextCells = TextEventHeaderRef::kLayoutCells;
 
 bool IsUpgradeMeta(Ptr32 cell, uint8_t kind) {
   return (CellStatus(cell) & 0xF0) == kUpgradeMetaStatus && Data1OfWord(CellData(cell)) == kind;
@@ -99,16 +97,7 @@ bool UpgradeTextEvent(int32_t sequence, uint32_t eventOffset) {
     done = InsertContinuationCells(event + static_cast<uint32_t>(before + 1) * kEventCellSize,
                                    kUpgradeTextCells - (before + 1));
   }
-  if (done) {
-    event = SeqEvents(sequence) + eventOffset;
-    host::Store8(event, 12, host::Load8(event, 14));
-    host::Store8(event, 13, 0);
-    host::Store16(event, 8, 0x8000);
-    host::Store16(event, 20, 0x8000);
-    host::Store16(event, 16, 0);
-    host::Store16(event, 18, 0);
-    host::Store16(event, 22, static_cast<uint16_t>((host::Load8(event, 6) & 0x7F) - 10));
-  }
+  if (done) TextEventHeaderRef(SeqEvents(sequence) + eventOffset).ApplyFourCellLayout();
   EndSongEdit();
   return done;
 }
@@ -128,7 +117,8 @@ void UpgradeSongForScore(int v) {
       const Ptr32 events = SeqEvents(sequence);
       const Ptr32 event = events + at;
       // Only a lyric that has a third cell: its byte 3 is the cell's own.
-      if (CountEventCellsIn(ListSpan(events), event) >= 3) host::Store8(event, 2 * kEventCellSize + 3, kUpgradeLyricMark);
+      if (CountEventCellsIn(ListSpan(events), event) >= TextEventHeaderRef::kMarkCells)
+        TextEventHeaderRef(event).SetLyricMark();
       return true;
     });
   }
