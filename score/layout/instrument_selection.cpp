@@ -4,6 +4,13 @@
 #include <vector>
 
 #include "engine/environment_object.h"
+#include "platform/alerts.h"
+#include "platform/window_types.h"
+#include "score/layout/score_window_record.h"
+#include "score/layout/score_window_sequence.h"
+#include "song/change_notices.h"
+#include "song/edit_lock.h"
+#include "song/notice_codes.h"
 #include "score/layout/staff_list_build.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"
@@ -116,6 +123,42 @@ std::string InstrumentSelectionName(int32_t value) {
     return "(unknown)";
   if (!IsInstrumentSet(value)) return "(deleted)";
   return GetInstrumentSet(value).Name();
+}
+
+void ChooseInstrumentSelection(EditorWindowPtr window, int16_t object) {
+  if (!IsEditorWindow(window) || EditorWindowType(window) != WT_SCORE || object <= 0) return;
+  const auto selection = static_cast<int16_t>(-object);
+  ScoreWindowRef(window).SetInstrumentSelection(selection);
+  SetScoreSequence(window, EditorWindowRef(window).Sequence());
+  PostSongNoticeValue(CN_INSTRUMENT_SELECTION, selection);
+}
+
+int SetInstrumentGlobally(int16_t oldInstrument, int16_t newInstrument) {
+  if (oldInstrument == newInstrument || !IsSong(CurrentSong())) return 0;
+  if (Alert(2, "[1][Set instrument globally|in whole song?][Cancel|OK]") != 2) return 0;
+  int changed = 0;
+  std::vector<int32_t> folders;
+  dirty();
+  for (uint32_t off = 0; off < ListSize(kSequenceList); off += 4) {
+    const auto folder = static_cast<int32_t>(off);
+    const Ptr32 header = GetSeqPtr(folder);
+    if (header == 0 || header == NullObjectOf(CurrentSong()) || !IsFolder(folder)) continue;
+    const int32_t tracks = GetTrackCount(folder);
+    bool any = false;
+    for (int32_t k = 1; k <= tracks; ++k) {
+      const Ptr32 entry = GetTrackEntry(GetSeqPtr(folder), k);
+      if (entry == 0) break;
+      TrackEntryRef track(entry);
+      if (track.Instrument() != oldInstrument) continue;
+      track.SetInstrument(newInstrument);
+      ++changed;
+      any = true;
+    }
+    if (any) folders.push_back(folder);
+  }
+  EndSongEdit();
+  for (int32_t folder : folders) PostSongNoticeValue(CN_TRACKS, folder);
+  return changed;
 }
 
 Handle CollectInstruments(int32_t folder, int flags, int16_t selection) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/editor_window_record.h"
 #include "platform/handle_memory.h"
 #include "score/layout/instrument_set_record.h"
 
@@ -30,6 +31,19 @@ bool IsInstrumentSet(int32_t n);
 // its mark character); 0 "ALL INSTS."; outside the set list or not a
 // multiple of 4 "(unknown)"; a freed set "(deleted)"; else the set's name.
 std::string InstrumentSelectionName(int32_t value);
+
+// A choice in a score window's selection field (the picker over the
+// song's instruments): stored as the single-instrument selection (the
+// object negated), the shown sequence set again (a full rebuild) and
+// notice 1049 (CN_INSTRUMENT_SELECTION) posted with the selection.
+void ChooseInstrumentSelection(EditorWindowPtr window, int16_t object);
+
+// A staff's instrument picked in the score's instrument field with Ctrl
+// held, when it changed: asks "[1][Set instrument globally|in whole
+// song?][Cancel|OK]" (OK the default); with OK every track of the song on
+// the old instrument gets the new one and each folder changed is announced
+// (CN_TRACKS).  Answers the tracks changed (0 after Cancel).
+int SetInstrumentGlobally(int16_t oldInstrument, int16_t newInstrument);
 
 // A 4096-byte list of 16-bit object numbers ended by -1: the instruments of
 // the folder's tracks in track order, each once, without objects of types

@@ -30,6 +30,7 @@
 #include "song/launch_record.h"
 #include "song/event_search.h"
 #include "song/launches.h"
+#include "song/notice_codes.h"
 #include "song/list_items.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
@@ -323,6 +324,56 @@ TEST_F(ScoreWindowStaffTest, ShownSequencesEachOnceOrOnlyTheSelected) {
   EXPECT_EQ(ForEachShownSequence(window.address(), 1, collect, nullptr), 1);
   EXPECT_EQ(seen, (std::vector<int32_t>{b}));
   CloseScoreWindowData(window.address());
+}
+
+TEST_F(ScoreWindowStaffTest, ChoosingAnInstrumentSelectsItAndRebuilds) {
+  const int32_t folder = NewFolder(2);
+  SetTrack(folder, 1, 68);
+  SetTrack(folder, 2, 72);
+  Place(folder, Piano(), 1, 0);
+  Place(folder, Piano(), 2, 0);
+  TestEditorWindow window(static_cast<int16_t>(folder), WT_SCORE);
+  Open(window);
+  ASSERT_EQ(ScoreWindowRef(window.address()).StaffCount(), 4);
+  ResetChangeNotices();
+  ScoreWindowRef(window.address()).SetRefreshFlags(0);
+  ChooseInstrumentSelection(window.address(), 72);
+  EXPECT_EQ(ScoreWindowRef(window.address()).InstrumentSelection(), -72);
+  EXPECT_EQ(ScoreWindowRef(window.address()).RefreshFlags() & kScoreRefreshNewSequence, kScoreRefreshNewSequence);
+  ASSERT_EQ(NoticesOf(CN_INSTRUMENT_SELECTION).size(), 1u);
+  EXPECT_EQ(NoticesOf(CN_INSTRUMENT_SELECTION)[0].value, -72);
+  ASSERT_EQ(BuildStaffList(window.address()), 0);
+  EXPECT_EQ(ScoreWindowRef(window.address()).StaffCount(), 2) << "only the chosen instrument's track";
+  CloseScoreWindowData(window.address());
+}
+
+TEST_F(ScoreWindowStaffTest, SettingAnInstrumentGloballyAsksFirst) {
+  const int32_t a = NewFolder(2), b = NewFolder(1);
+  SetTrack(a, 1, 1000);
+  SetTrack(a, 2, 72);
+  SetTrack(b, 1, 1000);
+  const std::string question = "[1][Set instrument globally|in whole song?][Cancel|OK]";
+  struct Case {
+    int answer;
+    int changed;
+    int16_t after;
+  };
+  for (Case c : {Case{1, 0, 1000}, Case{2, 2, 1004}}) {
+    SCOPED_TRACE(c.answer);
+    alerts().clear();
+    ResetChangeNotices();
+    Answer(c.answer);
+    EXPECT_EQ(SetInstrumentGlobally(1000, 1004), c.changed);
+    EXPECT_EQ(alerts(), std::vector<std::string>{question});
+    EXPECT_EQ(TrackEntryRef(GetTrackEntry(GetSeqPtr(a), 1)).Instrument(), c.after);
+    EXPECT_EQ(TrackEntryRef(GetTrackEntry(GetSeqPtr(b), 1)).Instrument(), c.after);
+    EXPECT_EQ(TrackEntryRef(GetTrackEntry(GetSeqPtr(a), 2)).Instrument(), 72);
+    EXPECT_EQ(NoticesOf(CN_TRACKS).size(), c.changed ? 2u : 0u);
+  }
+  // The same instrument: no question.
+  alerts().clear();
+  EXPECT_EQ(SetInstrumentGlobally(72, 72), 0);
+  EXPECT_TRUE(alerts().empty());
 }
 
 }  // namespace
