@@ -38,33 +38,23 @@ constexpr int32_t kScoreBar = 0xF0000;
 // one sequence from bar 1: the first with notes from 40 to 80 (the piano
 // style: two staves), the others empty (one stave each).
 std::vector<uint8_t> ThreeTrackSong() {
-  InitMemory();
-  constexpr uint32_t kSize = 400000;
-  Handle h = NewHandleClear(kSize);
-  HLock(h);
-  Ptr32 block = HandleData(h);
-  LoadSongImage(block, kSize, LoadMode::kNew);
-  const int32_t root = SongHeaderRef(block).RootFolder();
-  const int32_t start = SongHeaderRef(block).StartOffset();
-  while (GetTrackCount(root) < 3) InsertTrack(root, -1, 64);
-  for (int k = 1; k <= 3; ++k) {
-    const int32_t n = NewSequence();
-    SetSeqLength(GetSeqPtr(n), kScoreBar);
-    if (k == 1) {
-      for (int pitch : {40, 80}) {
-        Ptr32 cell = InsertEventCells(GetSeqPtr(n), 1, 0x960000, 0);
-        SetCellWord(cell, 0x960000u | 0x90u);
-        SetCellData(cell, static_cast<uint16_t>(pitch << 8 | 100));
+  return orvandel::testing_support::NewSongFile(400000, [](Ptr32 block) {
+    const int32_t root = SongHeaderRef(block).RootFolder();
+    const int32_t start = SongHeaderRef(block).StartOffset();
+    while (GetTrackCount(root) < 3) InsertTrack(root, -1, 64);
+    for (int k = 1; k <= 3; ++k) {
+      const int32_t n = NewSequence();
+      SetSeqLength(GetSeqPtr(n), kScoreBar);
+      if (k == 1) {
+        for (int pitch : {40, 80}) {
+          Ptr32 cell = InsertEventCells(GetSeqPtr(n), 1, 0x960000, 0);
+          SetCellWord(cell, 0x960000u | 0x90u);
+          SetCellData(cell, static_cast<uint16_t>(pitch << 8 | 100));
+        }
       }
+      CreateSeqOnTrack(root, start, n, k, false);
     }
-    CreateSeqOnTrack(root, start, n, k, false);
-  }
-  uint32_t length = SongFileLength(block);
-  std::vector<uint8_t> bytes(length, 0);
-  std::memcpy(bytes.data(), host::HostPtr(block), std::min(length, RecvecOf(block) + 6 - block));
-  SetCurrentSong(0);
-  DisposeHandle(h);
-  return bytes;
+  });
 }
 
 class ScoreScriptTest : public orvandel::testing_support::ScriptedRunTest {

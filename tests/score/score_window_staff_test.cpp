@@ -36,46 +36,16 @@
 #include "song/sequences.h"
 #include "song/track_tables.h"
 #include "tests/platform/editor_window_support.h"
+#include "tests/score/score_song_fixture.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel::testing {
 namespace {
 
-constexpr int32_t kStaffBar = 0xF0000;
+constexpr int32_t kStaffBar = kScoreTestBar;
 
-class ScoreWindowStaffTest : public EventSongFixture {
+class ScoreWindowStaffTest : public ScoreSongFixture {
  protected:
-  void SetUp() override {
-    EventSongFixture::SetUp();
-    origin = SongHeaderRef(song).StartOffset();
-    WorkingFormat().SetDisplayOptions(0);
-    SetStyleCopiesMissing(false);
-    SetStylePassFlags(0);
-  }
-  void TearDown() override {
-    FreeAllScoreCaches();
-    SetStyleCopiesMissing(false);
-    EventSongFixture::TearDown();
-  }
-  int32_t Piano() {
-    const int32_t n = NewSequence();
-    EXPECT_EQ(StyleToSeq(4, n), 1);
-    SetSeqLength(GetSeqPtr(n), kStaffBar);
-    return n;
-  }
-  LaunchRef Place(int32_t folder, int32_t sequence, int32_t track, int32_t at, int8_t transpose = 0) {
-    LaunchRef launch(CreateSeqOnTrack(folder, origin + at, sequence, track, false));
-    EXPECT_TRUE(launch);
-    launch.SetTranspose(transpose);
-    return launch;
-  }
-  void SetTrack(int32_t folder, int32_t k, int16_t instrument) {
-    TrackEntryRef(GetTrackEntry(GetSeqPtr(folder), k)).SetInstrument(instrument);
-  }
-  static StaveEntryRef CopyStave(int32_t n, int i) {
-    SequenceRef s(GetSeqPtr(n));
-    return ScoreStyleRef::CopyStave(GetSeqPtr(n) + static_cast<uint32_t>(s.Sevstart() - s.StyleCopyLength()), i);
-  }
   // A score window on `shown`, prepared and built.
   static void Open(TestEditorWindow& window) {
     ASSERT_EQ(InitScoreWindowData(window.address()), 0);
@@ -87,7 +57,6 @@ class ScoreWindowStaffTest : public EventSongFixture {
     for (int i = 0; i < InstrumentListCount(list); ++i) out.push_back(InstrumentListEntry(list, i));
     return out;
   }
-  int32_t origin = 0;
 };
 
 TEST_F(ScoreWindowStaffTest, SelectStaffLoadsTheLineItsEntryListAndMeasures) {
