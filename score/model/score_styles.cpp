@@ -8,6 +8,7 @@
 
 #include "engine/environment_object.h"
 #include "platform/alerts.h"
+#include "score/model/score_text_services.h"
 #include "score/model/style_caches.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
@@ -168,6 +169,7 @@ void CreateDefaultStyles() {
   int32_t bass = CreateStyle("Bass", 1);
   if (bass >= 0) GetScoreStyle(bass).Stave(0).SetClef(kClefBass);
   CreateStyle("Treble", 1);
+  EnsureDefaultTextStyles();
 }
 
 int CheckStyle(int32_t number) {
