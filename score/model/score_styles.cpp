@@ -163,12 +163,14 @@ int32_t CreateStyle(const std::string& name, int staves) {
 }
 
 void CreateDefaultStyles() {
-  if (!IsSong(CurrentSong()) || StyleCount() > 0) return;
-  CreateStyle("Auto", 1);
-  CreateStyle("Piano", 2);
-  int32_t bass = CreateStyle("Bass", 1);
-  if (bass >= 0) GetScoreStyle(bass).Stave(0).SetClef(kClefBass);
-  CreateStyle("Treble", 1);
+  if (!IsSong(CurrentSong())) return;
+  if (StyleCount() == 0) {
+    CreateStyle("Auto", 1);
+    CreateStyle("Piano", 2);
+    int32_t bass = CreateStyle("Bass", 1);
+    if (bass >= 0) GetScoreStyle(bass).Stave(0).SetClef(kClefBass);
+    CreateStyle("Treble", 1);
+  }
   EnsureDefaultTextStyles();
 }
 

@@ -44,8 +44,8 @@ int StyleCount();
 // "[1][No memory for default Style!][Cancel]".
 int32_t CreateStyle(const std::string& name, int staves);
 // When the current song has no score styles: "Auto" (one stave), "Piano"
-// (two), "Bass" (one, Bass clef) and "Treble" (one); then the default text
-// styles are made sure.
+// (two), "Bass" (one, Bass clef) and "Treble" (one); then, in any case, the
+// default text styles are made sure.
 void CreateDefaultStyles();
 
 // Checks style `number` (never the first): 1 fixed, 0 fine, -1 deleted
