@@ -8,6 +8,7 @@
 
 #include "engine/environment_object.h"
 #include "platform/alerts.h"
+#include "platform/text.h"
 #include "score/model/score_text_services.h"
 #include "score/model/style_caches.h"
 #include "song/change_notices.h"
@@ -165,11 +166,11 @@ int32_t CreateStyle(const std::string& name, int staves) {
 void CreateDefaultStyles() {
   if (!IsSong(CurrentSong())) return;
   if (StyleCount() == 0) {
-    CreateStyle("Auto", 1);
-    CreateStyle("Piano", 2);
-    int32_t bass = CreateStyle("Bass", 1);
+    CreateStyle(ResolveTextID(MakeTextID('G', "Sb")), 1);
+    CreateStyle(ResolveTextID(MakeTextID('G', "Sc")), 2);
+    int32_t bass = CreateStyle(ResolveTextID(MakeTextID('G', "Sd")), 1);
     if (bass >= 0) GetScoreStyle(bass).Stave(0).SetClef(kClefBass);
-    CreateStyle("Treble", 1);
+    CreateStyle(ResolveTextID(MakeTextID('G', "Se")), 1);
   }
   EnsureDefaultTextStyles();
 }

@@ -44,7 +44,8 @@ int StyleCount();
 // "[1][No memory for default Style!][Cancel]".
 int32_t CreateStyle(const std::string& name, int staves);
 // When the current song has no score styles: "Auto" (one stave), "Piano"
-// (two), "Bass" (one, Bass clef) and "Treble" (one); then, in any case, the
+// (two), "Bass" (one, Bass clef) and "Treble" (one), named from the text
+// tables in the program's language; then, in any case, the
 // default text styles are made sure.
 void CreateDefaultStyles();
 

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/preferences.h"
+#include "platform/text_tables.h"
 #include "score/model/score_style_record.h"
 #include "score/model/score_styles.h"
 #include "score/model/style_fields.h"
@@ -46,6 +49,33 @@ TEST_F(StyleFieldsTest, NamesOfStyleNumbers) {
   // Shown 24 characters wide at most, the mark included.
   GetScoreStyle(drums).SetName("ABCDEFGHIJKLMNOPQRSTUVW");
   EXPECT_EQ(StyleNameShown(drums), "#ABCDEFGHIJKLMNOPQRSTUVW");
+}
+
+// The default styles and the automatic choice are named in the program's
+// language.
+TEST_F(StyleFieldsTest, DefaultStyleNamesFollowTheLanguage) {
+  struct Case {
+    int language;
+    std::vector<std::string> names;
+    const char* automatic;
+  };
+  const Case cases[] = {
+      {kLanguageGerman, {"Auto", "Klavier", "Bass", "Violin"}, "(automatisch)"},
+      {kLanguageEnglish, {"Auto", "Piano", "Bass", "Treble"}, "(automatic)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    ResetTextTablesForTesting();
+    Preferences().SetLanguage(static_cast<uint8_t>(c.language));
+    InitLanguage();
+    for (uint32_t off = 0; off < ListSize(kScoreStyleList); off += 4) seqdelete(kScoreStyleList, static_cast<int32_t>(off));
+    CreateDefaultStyles();
+    std::vector<std::string> names;
+    for (uint32_t off = 0; off < ListSize(kScoreStyleList); off += 4)
+      if (IsValidStyle(static_cast<int32_t>(off))) names.push_back(GetScoreStyle(static_cast<int32_t>(off)).Name());
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(GetStyleName(kStyleAutomaticChoice), c.automatic);
+  }
 }
 
 TEST(StyleFieldTexts, HalfSteps) {
