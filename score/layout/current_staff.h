@@ -1,0 +1,76 @@
+// The staff the score works on: one staff line of the current score window
+// loaded into the `CurrentStaff` state that interpretation, drawing and
+// editing read (its sequence and events, its stave entry, its display list
+// and the measures of its size).  Every index, count and number comes from
+// the window's staff list or the song and is bounded before use.
+// User-interface thread only; valid until the next SelectStaff.
+#pragma once
+
+#include <cstdint>
+
+#include "host/mem/address_space.h"
+#include "platform/handle_memory.h"
+#include "score/layout/staff_line_record.h"
+#include "score/model/score_style_record.h"
+
+namespace orvandel {
+
+inline constexpr int kSelectNoStaff = -1;
+inline constexpr int kSelectGlobalTexts = -2;
+// The global text events are drawn at this staff size.
+inline constexpr int kGlobalTextStaffSize = 8;
+// The item of the song's GlobalObjectList that holds the global text events.
+inline constexpr int32_t kGlobalTextItem = 16;
+// Display lists are written up to this many bytes before their end.
+inline constexpr uint32_t kDisplayListWriteReserve = 50;
+
+struct CurrentStaffState {
+  int index = kSelectNoStaff;
+  // Copies of the staff line and of its stave entry (in the 32-bit space;
+  // 0 until the first selection).
+  host::Addr32 lineCopy = 0;
+  host::Addr32 entryCopy = 0;
+  int32_t sequence = -1;
+  Ptr32 firstEvent = 0;
+  int32_t absoluteStart = 0;
+  int32_t offset = 0;  // the sequence's absolute start less the window sequence's
+  Ptr32 signatureEvents = 0;
+  int32_t topY = 0;  // pixels
+  bool folder = false;
+  // The style copy and the stave entry inside it.
+  Ptr32 styleCopy = 0;
+  Ptr32 staveEntry = 0;
+  // The display list: its handle, begin, write position (its terminating
+  // size word) and write limit.
+  Handle list = 0;
+  Ptr32 listBegin = 0;
+  Ptr32 listWrite = 0;
+  Ptr32 listLimit = 0;
+  int lowestPitch = 0;
+  int highestPitch = 127;
+  int transposition = 0;  // stave + staff line, semitones
+  int bracketMeasure = 0;  // layout units
+  int braceMeasure = 0;
+  int restOffsetPixels = 0;
+  int lineCount = 5;
+  int extentTop = 0;     // pixels from the staff's top line
+  int extentHeight = 0;  // pixels
+  int barLineMode = 0;   // 0 new stave, 4 further voice; +1 joined above, +2 joined below
+};
+const CurrentStaffState& CurrentStaff();
+StaffLineRef CurrentStaffLine();
+StaveEntryRef CurrentStaveEntry();
+
+// Loads staff line `index` of the current score window: 1 done, -1 for an
+// index outside the list, a line whose stave is not in its sequence's style
+// copy or a display list that cannot be made.  kSelectNoStaff selects none
+// (1); kSelectGlobalTexts the song's global text events at staff size 8 (1,
+// or -1 without them).  A folder line only copies the staff line.
+int SelectStaff(int index);
+// SelectStaff that also locks the staff's display list: 1 when it locked it
+// now (the caller unlocks it), 2 when it was locked already, negative when
+// the line is not usable.  A selection without a list (none, the global
+// texts, a folder line) answers 2: nothing to unlock.
+int SelectStaffLocked(int index);
+
+}  // namespace orvandel
