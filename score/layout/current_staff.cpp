@@ -11,10 +11,13 @@
 #include "score/model/global_format.h"
 #include "score/model/global_format_record.h"
 #include "score/model/style_caches.h"
+#include "score/layout/staff_list_build.h"
 #include "score/model/style_pass.h"
 #include "song/launches.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
+#include "song/signature_state.h"
+#include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_pointers.h"
 
@@ -48,6 +51,21 @@ host::Addr32 WindowStaffLine(EditorWindowPtr window, int index) {
   return StaffLineRef::At(HandleData(list), index).Address();
 }
 
+// The channels a stave shows: its stored mask, or when none is stored its
+// channel byte: one channel, or for 0xFF every channel that no other
+// stave entry of the copy names.
+uint16_t EffectiveChannelMask(Ptr32 copy, int staves, int index) {
+  StaveEntryRef entry = ScoreStyleRef::CopyStave(copy, index);
+  if (entry.ChannelMask() != 0) return entry.ChannelMask();
+  if (entry.Channel() < 16) return static_cast<uint16_t>(1u << entry.Channel());
+  uint16_t mask = 0xFFFF;
+  for (int i = 0; i < staves; ++i) {
+    const uint8_t c = ScoreStyleRef::CopyStave(copy, i).Channel();
+    if (i != index && c < 16) mask = static_cast<uint16_t>(mask & ~(1u << c));
+  }
+  return mask;
+}
+
 int32_t LayoutToPixels(int32_t layout) {
   return static_cast<int32_t>((int64_t{layout} * ScoreScale().ppi) >> 10);
 }
@@ -71,13 +89,18 @@ int SelectGlobalTexts() {
   if (events == 0) return -1;
   s.sequence = kSelectGlobalTexts;
   s.firstEvent = events;
+  s.span = ListSpan(events);
   SetStaffSizeMetrics(kGlobalTextStaffSize);
+  s.staffSpace = CurrentStaffMetrics().staffSpace;
   return 1;
 }
 
 int SelectLine(int index, bool lock, int* lockedNow) {
   CurrentStaffState& s = StaffState();
-  s = CurrentStaffState{s.index, s.lineCopy, s.entryCopy};
+  const host::Addr32 lineCopy = s.lineCopy, entryCopy = s.entryCopy;
+  s = CurrentStaffState{};
+  s.lineCopy = lineCopy;
+  s.entryCopy = entryCopy;
   s.index = index;
   if (index == kSelectNoStaff) return 1;
   if (index == kSelectGlobalTexts) return SelectGlobalTexts();
@@ -87,7 +110,11 @@ int SelectLine(int index, bool lock, int* lockedNow) {
   EnsureCopies();
   if (!s.lineCopy || !s.entryCopy) return -1;
   std::memcpy(host::HostPtr(s.lineCopy), host::HostPtr(at), kStaffLineSize);
+  s.line = at;
   StaffLineRef line(s.lineCopy);
+  s.start = static_cast<int32_t>(line.Start());
+  s.end = static_cast<int32_t>(line.End());
+  s.eventToWindow = s.start - kStaffListOrigin;
   const int32_t sequence = line.Sequence();
   const Ptr32 header = GetSeqPtr(sequence);
   if (header == 0 || header == NullObjectOf(CurrentSong())) return -1;
@@ -95,10 +122,15 @@ int SelectLine(int index, bool lock, int* lockedNow) {
   if (GetAliasOriginal(sequence) == 0 && !seq.StyleWaiting()) {
     s.sequence = sequence;
     s.firstEvent = SeqEvents(sequence);
+    if (s.firstEvent) s.span = ListSpan(s.firstEvent);
     s.absoluteStart = seq.AbsoluteStart();
     const Ptr32 shownHeader = GetSeqPtr(EditorWindowRef(window).Sequence());
     s.offset = s.absoluteStart - (shownHeader ? SequenceRef(shownHeader).AbsoluteStart() : 0);
-    s.signatureEvents = ListItemEvents(CurrentSong(), kSignatureList, seq.Signature());
+    // The signature sequence: the song's own when the sequence names an
+    // item the song lacks.
+    const SignatureSource source = SignatureSourceOf(sequence);
+    s.signatureToWindow = source.offset - s.eventToWindow;
+    s.signatureFirst = source.song ? ListItemEvents(source.song, kSignatureList, source.item) : 0;
     EditorWindowRef ew(window);
     s.topY = ew.ToolbarHeight() + ew.BoxY() - ew.ScrollY() + LayoutToPixels(line.Y());
   }
@@ -135,10 +167,20 @@ int SelectLine(int index, bool lock, int* lockedNow) {
   }
   SetListPointers(list);
   const int lineTransposition = line.Transposition();
-  s.lowestPitch = std::clamp(entry.LowestPitch() - lineTransposition, 0, 127);
-  s.highestPitch = std::clamp(entry.HighestPitch() - lineTransposition, 0, 127);
+  s.pitchLow = std::clamp(entry.LowestPitch() - lineTransposition, 0, 127);
+  s.pitchHigh = std::clamp(entry.HighestPitch() - lineTransposition, 0, 127);
   s.transposition = entry.Transpose() + lineTransposition;
+  s.staveFlags = entry.Flags();
+  s.clef = BoundedClef(line.Clef());
+  s.keyFlags = entry.KeyFlags();
+  s.stemBeamTuplet = entry.StemBeamTuplet();
+  s.staveLowestPitch = entry.LowestPitch();
+  s.channelMask = EffectiveChannelMask(s.styleCopy, staves, stave);
+  s.staveTransposition = entry.Transpose();
+  s.staveIndex = stave;
+  s.staffIndex = line.StaffIndex();
   const int space = CurrentStaffMetrics().staffSpace;
+  s.staffSpace = space;
   const int pixels = CurrentStaffMetrics().pixelSpace;
   const GlobalFormatRef format = WorkingFormat();
   s.bracketMeasure = format.BracketMeasure() * space / 16;
@@ -158,17 +200,25 @@ int SelectLine(int index, bool lock, int* lockedNow) {
   s.barLineMode = newStave ? 0 : 4;
   if (stave > 0 && entry.NewStave() && (entry.Flags() & kCurrentStaffJoinsAbove) != 0) s.barLineMode |= 1;
   for (int k = stave + 1; k < staves; ++k) {
-    StaveEntryRef below = ScoreStyleRef::CopyStave(copy.copy, k);
+    StaveEntryRef below = ScoreStyleRef::CopyStave(s.styleCopy, k);
     if (!below.NewStave()) continue;
     if ((below.Flags() & kCurrentStaffJoinsAbove) != 0 && below.Shown()) s.barLineMode |= 2;
     break;
   }
+  s.valid = s.firstEvent != 0;
   return 1;
 }
 
 }  // namespace
 
 const CurrentStaffState& CurrentStaff() { return StaffState(); }
+void LoadCurrentStaff(const CurrentStaffState& state) {
+  CurrentStaffState& s = StaffState();
+  const host::Addr32 lineCopy = s.lineCopy, entryCopy = s.entryCopy;
+  s = state;
+  s.lineCopy = lineCopy;
+  s.entryCopy = entryCopy;
+}
 StaffLineRef CurrentStaffLine() {
   EnsureCopies();
   return StaffLineRef(StaffState().lineCopy);
@@ -191,6 +241,16 @@ int SelectStaffLocked(int index) {
   // nothing for the caller to unlock.
   if (StaffState().list == 0) return 2;
   return lockedNow ? 1 : 2;
+}
+
+bool IsCurrentStaffNote(Ptr32 cell) {
+  const CurrentStaffState& s = StaffState();
+  const uint32_t word = CellWord(cell);
+  if ((word & 0xF0) != 0x90 || IsContinuationWord(word)) return false;
+  const uint16_t data = CellData(cell);
+  const int pitch = Data1OfWord(data);
+  return Data2OfWord(data) > 0 && pitch >= s.pitchLow && pitch <= s.pitchHigh &&
+         (s.channelMask & (1u << (word & 0x0F))) != 0;
 }
 
 }  // namespace orvandel

@@ -19,7 +19,7 @@
 #include "score/layout/staff_line_record.h"
 #include "score/layout/staff_list_build.h"
 #include "score/layout/score_relayout.h"
-#include "score/model/current_staff.h"
+#include "score/layout/current_staff.h"
 #include "score/model/global_format.h"
 #include "score/model/interpretation.h"
 #include "score/model/key_naming.h"

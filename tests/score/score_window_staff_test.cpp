@@ -24,6 +24,7 @@
 #include "score/layout/staff_list_build.h"
 #include "score/model/global_format.h"
 #include "score/model/global_format_record.h"
+#include "score/model/interpretation.h"
 #include "score/model/score_styles.h"
 #include "score/model/style_caches.h"
 #include "song/arrangement_compile.h"
@@ -87,11 +88,27 @@ TEST_F(ScoreWindowStaffTest, SelectStaffLoadsTheLineItsEntryListAndMeasures) {
     EXPECT_EQ(CurrentStaffLine().Row(), StaffLineRef::At(HandleData(w.StaffList()), e.index).Row());
     EXPECT_EQ(CurrentStaveEntry().LowestPitch(), CopyStave(n, e.index).LowestPitch());
     EXPECT_EQ(s.staveEntry, CopyStave(n, e.index).Address());
-    EXPECT_EQ(s.lowestPitch, e.lowest);
-    EXPECT_EQ(s.highestPitch, e.highest);
+    EXPECT_EQ(s.pitchLow, e.lowest);
+    EXPECT_EQ(s.pitchHigh, e.highest);
     EXPECT_EQ(s.transposition, e.transposition);
     EXPECT_EQ(s.barLineMode, e.barLineMode);
     EXPECT_EQ(s.lineCount, 5);
+    // What interpretation reads: the live line, its extent in the window,
+    // the events' offset into it, the stave's fields and its size.
+    const StaffLineRef live = StaffLineRef::At(HandleData(w.StaffList()), e.index);
+    EXPECT_TRUE(s.valid);
+    EXPECT_EQ(s.line, live.Address());
+    EXPECT_EQ(s.start, static_cast<int32_t>(live.Start()));
+    EXPECT_EQ(s.end, static_cast<int32_t>(live.End()));
+    EXPECT_EQ(s.eventToWindow, s.start - kStaffListOrigin);
+    EXPECT_EQ(s.span.begin, SeqEvents(n));
+    EXPECT_GE(s.span.end, s.span.begin);
+    EXPECT_NE(s.signatureFirst, 0u);
+    EXPECT_EQ(s.staveIndex, e.index);
+    EXPECT_EQ(s.staveLowestPitch, CopyStave(n, e.index).LowestPitch());
+    EXPECT_EQ(s.staveTransposition, CopyStave(n, e.index).Transpose());
+    EXPECT_EQ(s.clef, 2) << "a clef beyond the table reads as treble";
+    EXPECT_EQ(s.staffSpace, CurrentStaffMetrics().staffSpace);
     EXPECT_EQ(ScoreScale().staffSizeIndex, 8);
     const int pixels = CurrentStaffMetrics().pixelSpace;
     EXPECT_EQ(s.extentTop, 0);
@@ -129,6 +146,39 @@ TEST_F(ScoreWindowStaffTest, SelectStaffLockedTellsWhetherItLockedTheList) {
   HUnlock(list);
   EXPECT_LT(SelectStaffLocked(7), 0);
   EXPECT_EQ(SelectStaffLocked(kSelectNoStaff), 2) << "no list, nothing to unlock";
+  CloseScoreWindowData(window.address());
+}
+
+// Interpretation runs only on a line whose events and list are both
+// loaded; a line still waiting for its style keeps its list (drawing reads
+// it) and a folder line has none, and neither stays locked.
+TEST_F(ScoreWindowStaffTest, OnlyALineWithEventsAndAListIsInterpreted) {
+  const int32_t n = Piano();
+  const int32_t folder = NewFolder(1);
+  TestEditorWindow window(static_cast<int16_t>(n), WT_SCORE);
+  Open(window);
+  ASSERT_EQ(SelectStaff(0), 1);
+  ASSERT_TRUE(CurrentStaff().valid);
+  const Handle list = CurrentStaff().list;
+  EXPECT_EQ(InterpretStaff(0, kInterpretFinished, 0), kInterpretFinished);
+  EXPECT_FALSE(IsHandleLocked(list));
+
+  SequenceRef(GetSeqPtr(n)).SetStyleWaiting(true);
+  ASSERT_EQ(SelectStaff(0), 1);
+  EXPECT_FALSE(CurrentStaff().valid);
+  EXPECT_EQ(CurrentStaff().firstEvent, 0u);
+  EXPECT_EQ(CurrentStaff().list, list);
+  EXPECT_EQ(InterpretStaff(0, kInterpretFinished, 0), kInterpretNoStaff);
+  EXPECT_FALSE(IsHandleLocked(list)) << "the list locked for the attempt is unlocked again";
+  SequenceRef(GetSeqPtr(n)).SetStyleWaiting(false);
+
+  StaffLineRef::At(HandleData(ScoreWindowRef(window.address()).StaffList()), 0).SetSequence(folder);
+  ASSERT_EQ(SelectStaff(0), 1);
+  EXPECT_TRUE(CurrentStaff().folder);
+  EXPECT_FALSE(CurrentStaff().valid);
+  EXPECT_EQ(CurrentStaff().list, 0u);
+  EXPECT_EQ(SelectStaffLocked(0), 2);
+  EXPECT_EQ(InterpretStaff(0, kInterpretFinished, 0), kInterpretNoStaff);
   CloseScoreWindowData(window.address());
 }
 
