@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "editors/common/time_axis.h"
+#include "score/layout/current_staff.h"
 #include "score/layout/display_lists.h"
 #include "score/layout/display_object.h"
 #include "score/layout/score_window_record.h"
 #include "score/layout/staff_line_record.h"
 #include "score/layout/staff_list_build.h"
-#include "score/layout/current_staff.h"
 #include "score/model/global_format.h"
 #include "score/model/interpretation.h"
 #include "score/model/style_caches.h"

@@ -6,11 +6,11 @@
 #include <numeric>
 
 #include "score/draw/glyph_drawing.h"
+#include "score/layout/current_staff.h"
 #include "score/layout/display_list_digests.h"
 #include "score/layout/display_lists.h"
 #include "score/layout/staff_line_record.h"
 #include "score/model/clef_table.h"
-#include "score/layout/current_staff.h"
 #include "score/model/display_quantize.h"
 #include "score/model/global_format.h"
 #include "score/model/interpretation_state.h"

@@ -13,10 +13,10 @@
 
 #include "fuzz_support.h"
 #include "host/mem/bytes.h"
+#include "score/layout/current_staff.h"
 #include "score/layout/display_lists.h"
 #include "score/layout/display_object.h"
 #include "score/layout/staff_line_record.h"
-#include "score/layout/current_staff.h"
 #include "score/model/global_format.h"
 #include "score/model/interpretation.h"
 #include "score/model/score_style_record.h"
