@@ -76,6 +76,7 @@ class EnvObjectLayout {
   static constexpr uint32_t kInstrumentProgram = 76;          // u16: low 7 bits, bit 15 no program
   static constexpr uint32_t kInstrumentVelocityLow = 78;      // byte
   static constexpr uint32_t kInstrumentVelocityHigh = 79;     // byte
+  static constexpr uint32_t kInstrumentScoreStyle = 80;       // i16: style of new takes, 0 chosen by range
   static constexpr uint32_t kInstrumentLastController0 = 94;  // byte
   static constexpr uint32_t kInstrumentLastController32 = 95;  // byte
   static constexpr uint32_t kInstrumentLastStatus = 96;       // byte
@@ -115,6 +116,10 @@ class EnvObjectLayout {
   static constexpr uint32_t kKeyRowBytes5to7 = 5;  // 3 bytes, cleared together
   static constexpr uint32_t kKeyRowByte8 = 8;      // byte, 255
   static constexpr uint32_t kKeyRowName = 9;       // 10 characters and a terminating 0
+  // The score's display values of a drum key, in the row's tail after the name.
+  static constexpr uint32_t kKeyRowScoreLine = 20;   // signed byte: staff step
+  static constexpr uint32_t kKeyRowScoreGroup = 21;  // byte: drum group (the global format's names)
+  static constexpr uint32_t kKeyRowScoreHead = 30;   // byte: note head shape
   static constexpr uint32_t kMappedMixerValue0 = 4194;  // u16
   static constexpr uint32_t kMappedMixerValue1 = 4196;  // u16
   static constexpr uint32_t kMappedMixerValue2 = 4202;  // u16
@@ -223,6 +228,13 @@ class InstrumentPartRef {
   void SetVelocityLow(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kInstrumentVelocityLow, v); }
   uint8_t VelocityHigh() const { return host::Load8(a_, EnvObjectLayout::kInstrumentVelocityHigh); }
   void SetVelocityHigh(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kInstrumentVelocityHigh, v); }
+  // The score style a new take on this instrument gets (a style number; 0
+  // lets the take's pitch range choose).
+  int16_t ScoreStyle() const { return host::LoadS16(a_, EnvObjectLayout::kInstrumentScoreStyle); }
+  void SetScoreStyle(int16_t v) const {
+    host::Store16(a_, EnvObjectLayout::kInstrumentScoreStyle, static_cast<uint16_t>(v));
+  }
+  static constexpr uint32_t kBytesThroughScoreStyle = EnvObjectLayout::kInstrumentScoreStyle + 2;
   // The bytes a record needs to hold the channel, the port, the program
   // word and the velocity range.
   static constexpr uint32_t kBytesThroughChannel = EnvObjectLayout::kInstrumentChannel + 1;
@@ -465,6 +477,14 @@ class KeyRowRef {
   void SetByte8(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kKeyRowByte8, v); }
 
   bool InUse() const { return (RowFlags() & 0x02) != 0; }
+  // The score's display values of the key: its staff step, drum group and
+  // note head.
+  int8_t ScoreLine() const { return host::LoadS8(a_, EnvObjectLayout::kKeyRowScoreLine); }
+  void SetScoreLine(int8_t v) const { host::Store8(a_, EnvObjectLayout::kKeyRowScoreLine, static_cast<uint8_t>(v)); }
+  uint8_t ScoreGroup() const { return host::Load8(a_, EnvObjectLayout::kKeyRowScoreGroup); }
+  void SetScoreGroup(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kKeyRowScoreGroup, v); }
+  uint8_t ScoreHead() const { return host::Load8(a_, EnvObjectLayout::kKeyRowScoreHead); }
+  void SetScoreHead(uint8_t v) const { host::Store8(a_, EnvObjectLayout::kKeyRowScoreHead, v); }
   // The 11-byte name field (10 characters and a terminator).
   uint8_t* NameField() const { return host::HostPtr(a_ + EnvObjectLayout::kKeyRowName); }
 

@@ -6,6 +6,7 @@
 #include "engine/environment_object.h"
 #include "engine/windows/environment_object_lists.h"
 #include "platform/alerts.h"
+#include "score/model/drum_map_defaults.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/list_item.h"
@@ -97,10 +98,6 @@ void InitKeyRow(KeyRowRef row, int key, uint32_t mask, bool whole) {
     SetRowName(row, NoteName(key));
   }
 }
-
-// Fills the score's drum-map defaults of a mapped instrument.  Entry point:
-// the score's drum map is not built yet, so nothing is filled.
-void InitDrumMapDefaults(host::Addr32) {}
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "platform/mouse_input.h"
 #include "platform/window_commands.h"
 #include "platform/window_types.h"
+#include "score/model/style_pass.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"

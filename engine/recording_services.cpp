@@ -53,10 +53,7 @@ int32_t ListDeleteCommand(int32_t sequence, uint16_t windowType, int flags) {
   return position;
 }
 
-void AutoAssignStyle(int32_t) {}
 bool ParameterBoxHasLaunchParameters(int32_t) { return false; }
 void RebuildParameterBox(int32_t) {}
-
-
 
 }  // namespace orvandel

@@ -32,8 +32,8 @@ void OpenRecordingOptions();
 // (through the song's own event and sequence deletion).
 int32_t ListDeleteCommand(int32_t sequence, uint16_t windowType, int flags);
 
-// ENTRY POINT.  Gives a new take its score style.  Does nothing yet.
-void AutoAssignStyle(int32_t sequence);
+// (A new take's score style, AutoAssignStyle, is the score's:
+// score/model/style_pass.h.)
 
 // ENTRY POINTS.  Whether the arrange parameter box of `folder` shows
 // Launches with parameters (they are then applied to the events).  No box

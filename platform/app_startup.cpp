@@ -6,6 +6,7 @@
 #include "editors/common/editor_hook_registration.h"
 #include "editors/common/editor_colors.h"
 #include "editors/tempo/tempo_window_script.h"
+#include "score/layout/score_script.h"
 #include "engine/input_ring.h"
 #include "engine/windows/transport_drawing.h"
 #include "engine/windows/transport_menu_commands.h"
@@ -87,6 +88,7 @@ void FillDocumentTypesAndHooks() {
   RegisterEditorHooks();
   RegisterScoreHooks();
   RegisterTempoWindowScriptCommands();
+  RegisterScoreScriptCommands();
   s.documentTypes.count = 2;
   s.documentTypes.rows[0] = {FileTypeCode(".ZSG"), OpenSongOrMidiFile};
   s.documentTypes.rows[1] = {FileTypeCode(".MID"), OpenSongOrMidiFile};

@@ -170,6 +170,16 @@ class PreferencesRef {
       byte.fetch_and(static_cast<uint8_t>(~kClockFollowingTimerBit), std::memory_order_relaxed);
   }
 
+  // The score's option bytes.  Byte 345: new takes are split over the
+  // channels of their style's first two staves when bit 7 is set, at the
+  // pitch in bits 0-6.
+  uint8_t ScoreOptions343() const { return p_[kScoreOptions343At]; }
+  void SetScoreOptions343(uint8_t v) const { p_[kScoreOptions343At] = v; }
+  uint8_t ScoreSplitOption() const { return p_[kScoreSplitAt]; }
+  void SetScoreSplitOption(uint8_t v) const { p_[kScoreSplitAt] = v; }
+  bool ScoreSplitOn() const { return (p_[kScoreSplitAt] & 0x80) != 0; }
+  int ScoreSplitPitch() const { return p_[kScoreSplitAt] & 0x7F; }
+
   // The transport option byte.
   uint8_t TransportOptions() const { return p_[kTransportOptionsAt]; }
   void SetTransportOptions(uint8_t v) const { p_[kTransportOptionsAt] = v; }
@@ -240,6 +250,8 @@ class PreferencesRef {
   static constexpr uint32_t kSharedOptionsAt = 339;
   static constexpr uint32_t kDisplayOptionsAt = 340;
   static constexpr uint32_t kEngineOptionsAt = 342;
+  static constexpr uint32_t kScoreOptions343At = 343;
+  static constexpr uint32_t kScoreSplitAt = 345;
   static constexpr uint32_t kTimecodeFormatAt = 347;
   static constexpr uint32_t kOption348At = 348;
   static constexpr uint32_t kOption349At = 349;

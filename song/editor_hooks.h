@@ -68,6 +68,10 @@ struct EditorHooks {
   void (*freeAllScoreCaches)() = []() {};
   // The score's start-up step, run once by the engine start.
   void (*initScoreFonts)() = []() {};
+  // Marks a sequence for the score's next style pass.
+  void (*markForStyleToSeq)(int32_t sequence) = [](int32_t) {};
+  // The score's part of loading a song (upgrade, style repair, caches).
+  void (*afterSongLoadScore)() = []() {};
 };
 
 // The table the song model calls through.

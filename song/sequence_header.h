@@ -27,6 +27,8 @@ namespace orvandel {
 inline constexpr uint32_t MSEQ = 148;                   // the least header length
 inline constexpr uint32_t kSeqNameBytes = 32;
 inline constexpr uint16_t kSeqFlagFolder = 0x02;
+// The sequence waits for the score's style pass to rewrite its style copy.
+inline constexpr uint16_t kSeqFlagStyleWaiting = 0x04;
 inline constexpr uint32_t kSeqRecordSettingsBytes = 30;
 inline constexpr int32_t kSeqTemplateLength = 0x70000000;
 inline constexpr int16_t kSeqTemplateScoreSetting = 0x5400;
@@ -121,7 +123,7 @@ class SequenceRef {
   static constexpr uint32_t kSeqSize = 46;              // u32: the item's size (a take: header and cells)
   static constexpr uint32_t kSeqLength = 50;              // i32
   static constexpr uint32_t kSeqSignature = 54;           // i16
-  static constexpr uint32_t kSeqFlags = 56;               // u16: bit 1 folder
+  static constexpr uint32_t kSeqFlags = 56;               // u16: bit 1 folder, bit 2 style waiting
   static constexpr uint32_t kSeqParameters = 60;          // 64 bytes
   static constexpr uint32_t kSeqQuantize = 60;            // i16: quantize value (a quantize table index)
   static constexpr uint32_t kSeqScoreSetting = 62;        // i16: 0x5400 in the template
@@ -237,6 +239,10 @@ class SequenceRef {
   }
 
   bool IsFolder() const { return (Flags() & kSeqFlagFolder) != 0; }
+  bool StyleWaiting() const { return (Flags() & kSeqFlagStyleWaiting) != 0; }
+  void SetStyleWaiting(bool waiting) const {
+    SetFlags(static_cast<uint16_t>(waiting ? Flags() | kSeqFlagStyleWaiting : Flags() & ~kSeqFlagStyleWaiting));
+  }
   // An orphaned record of an old version carries 0xFFFA8000 at +78 and
   // 0x6000000 at +82.
   bool HasOrphanMark() const {

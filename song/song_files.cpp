@@ -24,6 +24,7 @@
 #include "song/open_songs.h"
 #include "song/sequences.h"
 #include "song/song_activation.h"
+#include "song/song_layout.h"
 #include "song/song_load_hooks.h"
 #include "song/song_memory.h"
 #include "song/song_validation.h"
@@ -61,6 +62,7 @@ constexpr int16_t kSamplePlayerObject = 32;
 
 std::array<uint8_t, kRecordSettingsBytes> recordSettings{};
 SavedTransportState savedTransport;
+int16_t loadedFileVersion = kSongFormatVersion;
 
 // The record settings' fields 2 and 4 follow the sequence template.
 void RecordSettingsFromTemplate() {
@@ -112,6 +114,11 @@ bool CheckAndRelocate(SongPtr song, uint32_t size, uint32_t* fileBytes, bool* cl
     return false;
   }
   SongHeaderRef header(song);
+  // The version as the file held it (a big-endian file's bytes swapped).
+  const uint16_t stored = static_cast<uint16_t>(header.Version());
+  loadedFileVersion = header.Magic() == kSongMagicBigEndian
+                          ? static_cast<int16_t>(static_cast<uint16_t>(stored << 8 | stored >> 8))
+                          : static_cast<int16_t>(stored);
   if (header.Magic() == kSongMagicBigEndian) ConvertBigEndianSong(song, size);
   if (header.Magic() != kSongMagicValid) {
     Alert(1, kNotASong);
@@ -238,6 +245,7 @@ LoadResult LoadSongImage(Ptr32 block, uint32_t size, LoadMode mode, uint32_t fil
   dirty();
   if (fileBytes == 0 || fileBytes > size) fileBytes = size;
   LoadResult result = mode == LoadMode::kNew ? LoadResult::kNewSong : LoadResult::kRefused;
+  loadedFileVersion = kSongFormatVersion;
   bool closeFile = false;
   if (mode == LoadMode::kOpen) {
     if (CheckAndRelocate(block, size, &fileBytes, &closeFile)) {
@@ -246,6 +254,7 @@ LoadResult LoadSongImage(Ptr32 block, uint32_t size, LoadMode mode, uint32_t fil
     }
   }
   if (result != LoadResult::kLoaded) {
+    loadedFileVersion = kSongFormatVersion;
     // A new song in place of whatever the block held; the busy byte and
     // the block end are kept for NewSong.
     uint8_t busy = ReadBusyByte(block);
@@ -280,13 +289,15 @@ LoadResult LoadSongImage(Ptr32 block, uint32_t size, LoadMode mode, uint32_t fil
       active->opened = 1;
       if (closeFile) CloseDocFile(active);
     }
-    AfterSongLoadScore();
+    EditorHooksTable().afterSongLoadScore();
     SetFillIndex(0);
     SetCompileNeeded(2);
   }
   EndSongEdit();
   return result;
 }
+
+int16_t LoadedFileVersion() { return loadedFileVersion; }
 
 int AttachLoadedSong() {
   SongPtr song = CurrentSong();

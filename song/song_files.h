@@ -28,6 +28,11 @@ inline constexpr uint32_t kRecordSettingsBytes = 30;
 enum class LoadMode { kOpen, kNew };
 enum class LoadResult { kLoaded, kNewSong, kRefused };
 
+// The format version the song file being loaded had before loading raised
+// it (the header's version as the file held it); for a new song the
+// current format version.
+int16_t LoadedFileVersion();
+
 // Relocates the current song by its self address (+12): every root slot
 // and every nonzero masterpointer moves by the distance the block moved.
 // A self address of 0 is taken as the block's own (a block built in place).

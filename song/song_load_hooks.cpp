@@ -74,7 +74,6 @@ void SetSongNameFromFile(const std::string& fileName) {
   SetSeqName(header, named.c_str());
 }
 const std::string& SongNameFromFile() { return LoadHooks().songName; }
-void AfterSongLoadScore() {}
 void DrainRecordInput() { PopRecordEvent(kPopAllInput); }
 
 void ResetSongLoadHooksForTesting() {

@@ -36,10 +36,8 @@ std::string SongNameOfFile(const std::string& fileName);
 // the name given, which SongNameFromFile answers.
 void SetSongNameFromFile(const std::string& fileName);
 const std::string& SongNameFromFile();
-// ENTRY POINT.  The score's after-load pass: nothing yet.  (The global
-// score format loads, and the score's caches are freed, through the
-// score's hooks, song/editor_hooks.h.)
-void AfterSongLoadScore();
+// (The score's after-load pass, the global score format and the freeing of
+// the score's caches are the score's hooks, song/editor_hooks.h.)
 // (The tempo list's check is in
 // song/tempo_list_check.h, the resend of the root instruments in
 // song/root_instruments.h.)

@@ -1,5 +1,11 @@
 #include "song/value_change_services.h"
 
+#include <algorithm>
+
+#include "song/editor_hooks.h"
+#include "song/list_items.h"
+#include "song/song_pointers.h"
+
 namespace orvandel {
 
 namespace {
@@ -7,11 +13,6 @@ namespace {
 ValueChangeServiceSettings& ServiceSettings() {
   static ValueChangeServiceSettings settings;
   return settings;
-}
-
-int32_t& StyleMarkCount() {
-  static int32_t marks = 0;
-  return marks;
 }
 
 }  // namespace
@@ -24,9 +25,11 @@ int32_t ScoreScaleX() { return ServiceSettings().scaleX; }
 int32_t ScoreScaleY() { return ServiceSettings().scaleY; }
 bool PedalDisplayOption() { return ServiceSettings().pedalDisplay; }
 int32_t ScoreStyleMinimum() { return 0; }
-int32_t ScoreStyleMaximum() { return 127; }
-void MarkForStyleToSeq(int32_t) { ++StyleMarkCount(); }
-int32_t StyleMarksForTesting() { return StyleMarkCount(); }
+int32_t ScoreStyleMaximum() {
+  if (!IsSong(CurrentSong())) return 0;
+  return std::max<int32_t>(static_cast<int32_t>(ListSize(kScoreStyleList) / 4) - 1, 0);
+}
+void MarkForStyleToSeq(int32_t sequence) { EditorHooksTable().markForStyleToSeq(sequence); }
 void MeasureTextObject(Ptr32) {}
 int32_t TextStyleOffset(int32_t) { return 0; }
 bool WriteMixerChannel(int32_t, uint8_t) { return false; }
@@ -34,7 +37,6 @@ bool QuantizeResetChosen() { return ServiceSettings().quantizeReset; }
 
 void SetValueChangeServicesForTesting(const ValueChangeServiceSettings& settings) {
   ServiceSettings() = settings;
-  StyleMarkCount() = 0;
 }
 
 }  // namespace orvandel

@@ -33,14 +33,14 @@ int32_t ScoreScaleY();
 // Whether the sustain pedal display option is on (a missing pedal cell is
 // then inserted).  Now: off, unless a test set it.
 bool PedalDisplayOption();
-// The score style limits of code 44 (style values, before the x 4).  Now:
-// 0 .. 127.
+// The score style limits of code 44 (style values, before the x 4): 0 to
+// the last slot of the song's style list (0 without a song).  Not entry
+// points.
 int32_t ScoreStyleMinimum();
 int32_t ScoreStyleMaximum();
-// Marks a sequence for re-styling at the next style pass.  Now: counts the
-// marks (readable for tests).
+// Marks a sequence for re-styling at the next style pass (the score's
+// routine, through the editor hooks).  Not an entry point.
 void MarkForStyleToSeq(int32_t sequence);
-int32_t StyleMarksForTesting();
 // Measures a text or lyric event with its text style and stores the width
 // in the event.  Now: nothing (the score measures when it lays out).
 void MeasureTextObject(Ptr32 event);

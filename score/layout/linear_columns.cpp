@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "editors/common/time_axis.h"
+#include "score/layout/current_staff.h"
 #include "score/layout/display_lists.h"
 #include "score/layout/display_object.h"
 #include "score/layout/score_window_record.h"
 #include "score/layout/staff_line_record.h"
 #include "score/layout/staff_list_build.h"
-#include "score/model/current_staff.h"
 #include "score/model/global_format.h"
 #include "score/model/interpretation.h"
 #include "score/model/style_caches.h"
@@ -118,7 +118,7 @@ void WalkToSlot(StaffWalk& w, uint32_t from, bool barLines, int32_t need) {
     if (!metNewest) break;
     // Interpret further from the newest checkpoint, then walk on behind
     // it: a run that brought nothing new ends the staff's walk there.
-    if (SelectStaff(w.line) != 1) break;
+    if (SelectStaff(w.line) != 1 || !CurrentStaff().valid) break;
     // Beyond the checkpoint itself: a run to a position before it would
     // resume at the checkpoint before and stop at this one again.
     need = std::max(need, DisplayObjectRef(HandleData(w.list) + from).Position());
@@ -162,7 +162,7 @@ void LockStaffDisplayLists(EditorWindowPtr window, bool lock) {
   const int count = std::min<int>(w.StaffCount(), static_cast<int>(GetHandleSize(lines) / kStaffLineSize));
   for (int i = 0; i < count; ++i) {
     if (StaffLineRef::At(HandleData(lines), i).StaveIndex() < 0) continue;
-    if (SelectStaff(i) != 1) continue;
+    if (SelectStaff(i) != 1 || CurrentStaff().list == 0) continue;
     if (lock) {
       HLock(CurrentStaff().list);
     } else {
@@ -196,7 +196,7 @@ void LayoutLinearColumns(EditorWindowPtr window) {
   std::vector<StaffWalk> staves;
   for (int i = 0; i < count; ++i) {
     if (StaffLineRef::At(HandleData(lines), i).StaveIndex() < 0) continue;
-    if (SelectStaff(i) != 1) continue;
+    if (SelectStaff(i) != 1 || !CurrentStaff().valid) continue;
     StaffWalk s;
     s.line = i;
     s.list = CurrentStaff().list;

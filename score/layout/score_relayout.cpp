@@ -6,6 +6,7 @@
 #include "score/layout/score_window_data.h"
 #include "score/layout/score_window_record.h"
 #include "score/layout/staff_list_build.h"
+#include "score/model/style_pass.h"
 
 namespace orvandel {
 
@@ -41,9 +42,14 @@ bool ScoreRelayoutRequested() { return RelayoutState().requested; }
 bool ScoreRelayoutRunning() { return RelayoutState().running; }
 int ScoreWindowsOfferedForRelayout() { return RelayoutState().offered; }
 
+ScoreRelayoutRunningScope::ScoreRelayoutRunningScope() : previous_(RelayoutState().running) {
+  RelayoutState().running = true;
+}
+ScoreRelayoutRunningScope::~ScoreRelayoutRunningScope() { RelayoutState().running = previous_; }
+
 void RelayoutDirtyScoreWindows() {
   ScoreRelayoutState& s = RelayoutState();
-  s.running = true;
+  ScoreRelayoutRunningScope running;
   if ((s.stylePass & kStylePassPending) != 0) {
     RunStyleToSeqPass();
     s.stylePass = static_cast<uint8_t>(s.stylePass & ~kStylePassPending);
@@ -53,10 +59,8 @@ void RelayoutDirtyScoreWindows() {
     s.offered = 0;
     ForEachEditorWindow(&ScoreRelayoutOfferWindow);
   }
-  s.running = false;
 }
 
-int RunStyleToSeqPass() { return 0; }
 void RelayoutScoreWindow(EditorWindowPtr window) {
   if (!IsEditorWindow(window) || EditorWindowType(window) != WT_SCORE) return;
   ScoreWindowRef w(window);

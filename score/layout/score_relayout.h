@@ -29,12 +29,23 @@ void RequestScoreRelayout();
 bool ScoreRelayoutRequested();
 // True only while the relayout pass runs.
 bool ScoreRelayoutRunning();
+// Marks the relayout pass running for its lifetime (the pass itself, and
+// work done on its behalf: a staff list built as the pass builds it).
+class ScoreRelayoutRunningScope {
+ public:
+  ScoreRelayoutRunningScope();
+  ~ScoreRelayoutRunningScope();
+  ScoreRelayoutRunningScope(const ScoreRelayoutRunningScope&) = delete;
+  ScoreRelayoutRunningScope& operator=(const ScoreRelayoutRunningScope&) = delete;
+
+ private:
+  bool previous_;
+};
 
 void RelayoutDirtyScoreWindows();
 
-// ENTRY POINT.  The style code replaces this: every sequence waiting for
-// its style copy gets it rewritten.  Now: nothing, the count 0.
-int RunStyleToSeqPass();
+// (The style pass the relayout pass runs, RunStyleToSeqPass, is in
+// score/model/style_pass.h.)
 // ENTRY POINT.  When the window's relayout bit is set, the bit is cleared,
 // the window prepared (PrepareScoreWindow sets its zoom), its staff list
 // rebuilt and its columns laid out to the window's right edge.  The score

@@ -10,7 +10,9 @@
 #include "score/layout/score_relayout.h"
 #include "score/layout/staff_line_record.h"
 #include "score/model/score_style_record.h"
+#include "score/model/score_styles.h"
 #include "score/model/style_caches.h"
+#include "score/model/style_pass.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 
@@ -130,15 +132,22 @@ int AddSequenceStaves(StaffListBuild* build, const SequenceStaves& seq) {
   const int64_t lengthEnd = int64_t{seq.start} + std::max<int32_t>(s.Length(), 0);
   const uint32_t end = static_cast<uint32_t>(std::min<int64_t>(seq.end, lengthEnd));
   cut.end = end - end % kStaffLineGrid;
-  const int32_t copyLength = s.StyleCopyLength();
-  const int32_t sevstart = s.Sevstart();
-  if (copyLength <= 0 || copyLength > sevstart) {
-    SetStyleCopiesMissing(true);
-    return 0;
+  StyleCopyView copy = GetStyleCopy(seq.sequence);
+  // A copy whose stave count is not its style's any more is made again
+  // from the style (in the relayout pass; else it waits for it).
+  const int32_t style = SequenceRef(GetSeqPtr(seq.sequence)).ScoreStyle();
+  if (copy.own && IsValidStyle(style) &&
+      StyleCopyStaveCount(copy.copy, copy.length) != GetScoreStyle(style).StaveCount()) {
+    if (!ScoreRelayoutRunning() || StyleToSeq(style, seq.sequence) != 1) {
+      SetStyleCopiesMissing(true);
+      return 0;
+    }
+    copy = GetStyleCopy(seq.sequence);
+    if (StyleCopyStaveCount(copy.copy, copy.length) != GetScoreStyle(style).StaveCount()) return 0;
   }
+  if (!copy.own) return 0;
   const int first = build->count;
-  const int added = AddStyleCopyStaves(build, header + static_cast<uint32_t>(sevstart - copyLength),
-                                       static_cast<uint32_t>(copyLength), cut);
+  const int added = AddStyleCopyStaves(build, copy.copy, copy.length, cut);
   if (added < 0) return added;
   const Ptr32 begin = HandleData(build->list);
   if (build->hasLast && build->lastRowBase == seq.rowBase && build->lastEnd == cut.start - cut.start % kStaffLineGrid) {

@@ -75,9 +75,10 @@ int AddStyleCopyStaves(StaffListBuild* build, Ptr32 copy, uint32_t copyLength, c
 
 // The staves of one sequence of the current song: a folder adds nothing;
 // the end is cut to the sequence's length from the start and moved down to
-// a 32nd note; the staves come from the sequence's style copy (a copy
-// longer than the header before the events, or missing, adds nothing and
-// sets the style-copies-missing flag).  When the last call used the same
+// a 32nd note; the staves come from the sequence's style copy
+// (GetStyleCopy: a missing copy is made in the relayout pass, else nothing
+// is added and the style-copies-missing flag set; a copy whose stave count
+// is not its style's is made again the same way).  When the last call used the same
 // row base and ended where this one starts, each line is linked with the
 // line of the last call in its row that shows another sequence.  Returns
 // the new staves added, -2 when the list cannot grow.

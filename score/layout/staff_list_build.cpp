@@ -6,6 +6,7 @@
 
 #include "engine/environment_object.h"
 #include "platform/handle_memory.h"
+#include "score/layout/instrument_selection.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_record.h"
 #include "score/model/global_format.h"
@@ -176,25 +177,10 @@ StaffListPlacement PlaceShownSequence(int32_t sequence) {
 
 std::vector<int16_t> FolderInstruments(int32_t folder, int16_t selection) {
   std::vector<int16_t> list;
-  if (GetSeqPtr(folder) == 0 || !IsFolder(folder)) return list;
-  const int32_t tracks = GetTrackCount(folder);
-  for (int32_t k = 1; k <= tracks && static_cast<int>(list.size()) < kStaffListMaxInstruments; ++k) {
-    const Ptr32 entry = GetTrackEntry(GetSeqPtr(folder), k);
-    if (entry == 0) break;
-    const int16_t object = TrackEntryRef(entry).Instrument();
-    if (StaffBuildSameInstrument(object, kStaffListNoInstrument)) continue;
-    const Ptr32 env = GetEnvObject(object);
-    if (env != 0 && host::InSpace(env, 4)) {
-      const uint8_t type = EnvObjectRef(env).Type();
-      if (type == 3 || type == 17) continue;
-    }
-    if (std::find(list.begin(), list.end(), object) == list.end()) list.push_back(object);
-  }
-  if (selection < 0) {
-    const bool present = std::find(list.begin(), list.end(), static_cast<int16_t>(-selection)) != list.end();
-    list.clear();
-    if (present) list.push_back(static_cast<int16_t>(-selection));
-  }
+  const Handle collected = CollectInstruments(folder, 0, selection);
+  const int count = InstrumentListCount(collected);
+  for (int i = 0; i < count; ++i) list.push_back(InstrumentListEntry(collected, i));
+  if (collected) DisposeHandle(collected);
   return list;
 }
 

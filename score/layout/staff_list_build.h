@@ -20,8 +20,6 @@ inline constexpr int32_t kStaffListLaunchOrigin = 0x870000;
 inline constexpr int32_t kStaffListWholeNote = 0xF0000;
 // The instrument object of tracks without an instrument of their own.
 inline constexpr int16_t kStaffListNoInstrument = 16;
-// Instruments a folder can list at most.
-inline constexpr int kStaffListMaxInstruments = 2048;
 // Total height of the trash folder's empty view.
 inline constexpr int32_t kStaffListTrashHeight = 1000;
 
@@ -45,8 +43,9 @@ StaffListPlacement PlaceShownSequence(int32_t sequence);
 int32_t LastEventBar(int32_t sequence);
 
 // The instruments of a folder's tracks in track order, each once, without
-// the no-instrument object and objects of kinds 3 and 17, at most 2048; a
-// negative selection keeps only that instrument (or none).
+// the no-instrument object and objects of kinds 3 and 17 (the list
+// CollectInstruments makes, at most 2047); a negative selection keeps only
+// that instrument (or none).
 std::vector<int16_t> FolderInstruments(int32_t folder, int16_t selection);
 
 // A launch the global format's display options hide from the score: muted

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "score/layout/current_staff.h"
 #include "score/layout/display_lists.h"
 #include "score/layout/display_object.h"
-#include "score/model/current_staff.h"
 #include "score/model/global_format.h"
 #include "score/model/interpretation_state.h"
 

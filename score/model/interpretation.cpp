@@ -6,11 +6,11 @@
 #include <numeric>
 
 #include "score/draw/glyph_drawing.h"
+#include "score/layout/current_staff.h"
 #include "score/layout/display_list_digests.h"
 #include "score/layout/display_lists.h"
 #include "score/layout/staff_line_record.h"
 #include "score/model/clef_table.h"
-#include "score/model/current_staff.h"
 #include "score/model/display_quantize.h"
 #include "score/model/global_format.h"
 #include "score/model/interpretation_state.h"
@@ -400,7 +400,7 @@ void GatherSlot() {
       GatherNote(c, at, &first);
     } else if (kind == 0x70) {
       GatherMeta(c, at);
-    } else if (kind == 0xB0 && Data1OfWord(CellData(c)) == kSustainController && st.lowestPitch == 0 &&
+    } else if (kind == 0xB0 && Data1OfWord(CellData(c)) == kSustainController && st.staveLowestPitch == 0 &&
                (st.channelMask & (1u << (word & 0x0F))) != 0) {
       DisplayObjectRef o = Append(kSymbolObjectSize, kObjectSymbol, 0, std::min(at, s.slot));
       if (o.Address()) o.SetEventOffset(EventOffset(c));
@@ -737,6 +737,12 @@ int32_t InterpretStaff(int staffIndex, int32_t endPosition, int pixelBudget) {
   if (staffIndex >= 0) {
     locked = SelectStaffLocked(staffIndex);
     if (locked < 0) return kInterpretNoStaff;
+    // A line without events to read (a folder, an alias, a style still to
+    // come) gives nothing to interpret.
+    if (!CurrentStaff().valid) {
+      if (locked == 1) HUnlock(CurrentStaff().list);
+      return kInterpretNoStaff;
+    }
   } else {
     if (!CurrentStaff().valid || !IsValidHandle(CurrentStaff().list)) return kInterpretNoStaff;
     locked = IsHandleLocked(CurrentStaff().list) ? 2 : 1;
@@ -847,7 +853,7 @@ int32_t InterpretStaff(int staffIndex, int32_t endPosition, int pixelBudget) {
 }
 
 Ptr32 StaffStateAt(int32_t position) {
-  CurrentStaffState& st = CurrentStaff();
+  const CurrentStaffState& st = CurrentStaff();
   lastOffsets = StaffStateOffsets{};
   if (!st.valid) return 0;
   int clef = st.clef, key = 7;

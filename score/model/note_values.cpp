@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/alerts.h"
-#include "score/model/current_staff.h"
+#include "score/layout/current_staff.h"
 #include "score/model/interpretation_state.h"
 #include "song/event_cells.h"
 

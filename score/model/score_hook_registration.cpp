@@ -8,6 +8,8 @@
 #include "score/model/score_startup.h"
 #include "score/model/score_styles.h"
 #include "score/model/style_caches.h"
+#include "score/model/song_upgrade.h"
+#include "score/model/style_pass.h"
 #include "song/editor_hooks.h"
 
 namespace orvandel {
@@ -23,6 +25,8 @@ void RegisterScoreHooks() {
   hooks.loadGlobalFormat = LoadGlobalFormat;
   hooks.freeAllScoreCaches = FreeAllScoreCaches;
   hooks.initScoreFonts = InitScoreFonts;
+  hooks.markForStyleToSeq = MarkSequenceForStylePass;
+  hooks.afterSongLoadScore = AfterSongLoadScore;
 }
 
 }  // namespace orvandel

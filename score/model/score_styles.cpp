@@ -6,7 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/environment_object.h"
 #include "platform/alerts.h"
+#include "platform/text.h"
+#include "score/model/score_text_services.h"
 #include "score/model/style_caches.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
@@ -25,6 +28,8 @@
 namespace orvandel {
 
 namespace {
+
+constexpr uint8_t kMappedInstrumentType = 5;
 
 struct StyleTemplates {
   std::array<host::Addr32, 3> block{};
@@ -159,12 +164,15 @@ int32_t CreateStyle(const std::string& name, int staves) {
 }
 
 void CreateDefaultStyles() {
-  if (!IsSong(CurrentSong()) || StyleCount() > 0) return;
-  CreateStyle("Auto", 1);
-  CreateStyle("Piano", 2);
-  int32_t bass = CreateStyle("Bass", 1);
-  if (bass >= 0) GetScoreStyle(bass).Stave(0).SetClef(kClefBass);
-  CreateStyle("Treble", 1);
+  if (!IsSong(CurrentSong())) return;
+  if (StyleCount() == 0) {
+    CreateStyle(ResolveTextID(MakeTextID('G', "Sb")), 1);
+    CreateStyle(ResolveTextID(MakeTextID('G', "Sc")), 2);
+    int32_t bass = CreateStyle(ResolveTextID(MakeTextID('G', "Sd")), 1);
+    if (bass >= 0) GetScoreStyle(bass).Stave(0).SetClef(kClefBass);
+    CreateStyle(ResolveTextID(MakeTextID('G', "Se")), 1);
+  }
+  EnsureDefaultTextStyles();
 }
 
 int CheckStyle(int32_t number) {
@@ -298,6 +306,14 @@ int32_t FindStyleOfType(int type) {
 }
 
 int32_t AutoStyleByRange(int32_t sequence) {
+  // A sequence on a mapped (drum) instrument wants a mapped style.
+  const Ptr32 header = GetSeqPtr(sequence);
+  if (header != 0 && header != NullObjectOf(CurrentSong())) {
+    const Ptr32 env = GetEnvObject(SequenceRef(header).Instrument());
+    if (env != 0 && env != NullObjectOf(CurrentSong()) && host::InSpace(env, 4) &&
+        EnvObjectRef(env).Type() == kMappedInstrumentType)
+      return FindStyleOfType(kStyleTypeDrum);
+  }
   int d = 127, c = 0;
   SequencePitchRange(sequence, &d, &c);
   return FindStyleOfType(StyleTypeForPitchRange(d, c));

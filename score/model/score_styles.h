@@ -44,7 +44,9 @@ int StyleCount();
 // "[1][No memory for default Style!][Cancel]".
 int32_t CreateStyle(const std::string& name, int staves);
 // When the current song has no score styles: "Auto" (one stave), "Piano"
-// (two), "Bass" (one, Bass clef) and "Treble" (one).
+// (two), "Bass" (one, Bass clef) and "Treble" (one), named from the text
+// tables in the program's language; then, in any case, the
+// default text styles are made sure.
 void CreateDefaultStyles();
 
 // Checks style `number` (never the first): 1 fixed, 0 fine, -1 deleted
@@ -69,7 +71,8 @@ void SequencePitchRange(int32_t sequence, int* lowest, int* highest);
 // The first style in list order (name order comes with the sort) that fits
 // a type, else the fallback; -1 when the song has none.
 int32_t FindStyleOfType(int type);
-// The style the pitch range of a sequence chooses.
+// The style a sequence's instrument (a mapped instrument: the drum type) or
+// its pitch range chooses.
 int32_t AutoStyleByRange(int32_t sequence);
 
 // Copies a style's part from byte 38 into the end of a sequence's header,

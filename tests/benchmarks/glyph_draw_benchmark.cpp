@@ -2,7 +2,8 @@
 // G clefs at the symbol sets of 4, 12 and 20 pixels, unscaled (the set's
 // own size) and scaled (one pixel smaller than the design size of the next
 // set up, which stretches it).  Reports glyphs per second for each; never
-// fails on timing, but exits 1 when a glyph draws no ink.
+// fails on timing, but exits 1 when a glyph draws no ink.  Each case also
+// reports p50, p99 and max of its batches of 100 glyphs.
 //   build/tests/glyph_draw_benchmark [--quick]
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "host/gdi.h"
 #include "host/user.h"
@@ -17,10 +19,12 @@
 #include "platform/window_port.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/draw/symbol_sets.h"
+#include "tests/benchmarks/run_figures.h"
 
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
+constexpr int kBatch = 100;
 
 int InkPixels(host::HDC dc) {
   int n = 0;
@@ -68,10 +72,17 @@ int main(int argc, char** argv) {
     orvandel::SetStaffSizeMetrics(0);
     host::RECT all{0, 0, kWidth, kHeight};
     host::FillRect(dc, &all, static_cast<host::HBRUSH>(host::GetStockObject(host::WHITE_BRUSH)));
+    std::vector<double> batches;
     auto start = std::chrono::steady_clock::now();
+    auto batchStart = start;
     for (int i = 0; i < rounds; ++i) {
       int x = 20 + (i * 37) % (kWidth - 200), y = 120 + (i * 53) % (kHeight - 300);
       orvandel::DrawGlyph(x, y, codes[i % 3]);
+      if ((i + 1) % kBatch == 0) {
+        auto now = std::chrono::steady_clock::now();
+        batches.push_back(std::chrono::duration<double, std::milli>(now - batchStart).count());
+        batchStart = now;
+      }
     }
     auto end = std::chrono::steady_clock::now();
     double seconds = std::chrono::duration<double>(end - start).count();
@@ -80,6 +91,7 @@ int main(int argc, char** argv) {
     std::printf("  %-26s %10.0f glyphs/s  (set %d at %d/%d, %d ink pixels)\n", c.name, rounds / seconds,
                 orvandel::ScoreScale().set, orvandel::ScoreScale().scaleNumerator,
                 orvandel::ScoreScale().scaleDenominator, ink);
+    if (!batches.empty()) orvandel::Report("    per 100 glyphs", batches);
   }
   orvandel::Port().dc = windowDc;
   host::SelectObject(dc, previous);

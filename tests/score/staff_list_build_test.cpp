@@ -25,46 +25,15 @@
 #include "song/sequences.h"
 #include "song/track_tables.h"
 #include "tests/platform/editor_window_support.h"
+#include "tests/score/score_song_fixture.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel::testing {
 namespace {
 
-constexpr int32_t kBuildBar = 0xF0000;
+constexpr int32_t kBuildBar = kScoreTestBar;
 
-class StaffListBuildTest : public EventSongFixture {
- protected:
-  void SetUp() override {
-    EventSongFixture::SetUp();
-    origin = SongHeaderRef(song).StartOffset();
-    SequenceRef(GetSeqPtr(root)).SetAbsoluteStart(0);
-    WorkingFormat().SetDisplayOptions(0);
-    SetStyleCopiesMissing(false);
-    SetStylePassFlags(0);
-  }
-  void TearDown() override {
-    FreeAllScoreCaches();
-    SetStyleCopiesMissing(false);
-    EventSongFixture::TearDown();
-  }
-  // A sequence with a two-stave style copy, one bar long.
-  int32_t Piano() {
-    const int32_t n = NewSequence();
-    EXPECT_EQ(StyleToSeq(4, n), 1);
-    SetSeqLength(GetSeqPtr(n), kBuildBar);
-    return n;
-  }
-  LaunchRef Place(int32_t folder, int32_t sequence, int32_t track, int32_t at, int8_t transpose = 0) {
-    LaunchRef launch(CreateSeqOnTrack(folder, origin + at, sequence, track, false));
-    EXPECT_TRUE(launch);
-    launch.SetTranspose(transpose);
-    return launch;
-  }
-  void SetTrack(int32_t folder, int32_t k, int16_t instrument) {
-    TrackEntryRef(GetTrackEntry(GetSeqPtr(folder), k)).SetInstrument(instrument);
-  }
-  int32_t origin = 0;
-};
+class StaffListBuildTest : public ScoreSongFixture {};
 
 TEST_F(StaffListBuildTest, FolderShowsItsTracksByInstrument) {
   const int32_t folder = NewFolder(3);

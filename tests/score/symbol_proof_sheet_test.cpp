@@ -1,12 +1,15 @@
 // Every glyph code the score names, in all seven sets: each a real record
 // whose ink lies in its box, drawn on staves into proof sheets
-// (score_proof_sheet_N.png in the test folder, one per set), and the
-// anchors the score's placement relies on.
+// (score_proof_sheets/score_proof_sheet_N.png beside the test executable,
+// one per set, kept for a look), and the anchors the score's placement
+// relies on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "host/gdi/png.h"
 #include "tests/score/score_drawing_support.h"
@@ -19,6 +22,16 @@ const int kProofDesignSpace[kSymbolSetCount] = {2, 3, 4, 5, 6, 12, 20};
 
 class SymbolProofSheetTest : public ScoreDrawingTest {
  protected:
+  // The sheets go into a folder beside the test executable (the build
+  // tree), never into the folder the test was started from.
+  static std::filesystem::path SheetFolder() {
+    std::error_code error;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::filesystem::path folder =
+        (error ? std::filesystem::temp_directory_path() : exe.parent_path()) / "score_proof_sheets";
+    std::filesystem::create_directories(folder, error);
+    return folder;
+  }
   // Each code the table names, with the codes of its extra slots.
   static std::vector<uint16_t> AllCodes() {
     std::vector<uint16_t> codes;
@@ -101,7 +114,7 @@ TEST_F(SymbolProofSheetTest, ProofSheetsOnStaves) {
     }
     std::shared_ptr<host::Surface> surface = OffscreenSurface();
     ASSERT_TRUE(surface);
-    std::string path = "score_proof_sheet_" + std::to_string(set) + ".png";
+    std::string path = (SheetFolder() / ("score_proof_sheet_" + std::to_string(set) + ".png")).string();
     EXPECT_TRUE(host::WriteSurfacePng(*surface, path)) << path;
     // Glyphs were drawn: far more ink than the staff lines alone.
     int lines = static_cast<int>(codes.size()) * 5 * (cell - 2);

@@ -83,8 +83,13 @@ class BigEndianSongTest : public SongFileFixture {
     Item(kGlobalObjectList, 12, 1286);
     if (Ptr32 i = Item(kInstrumentSetList, 4, 102)) host::Store8(i, 38, 1);
     if (Ptr32 st = Item(kScoreStyleList, 4, 52 + 40)) {
+      // The pattern in a record the score's repair accepts after loading:
+      // its copied length and stave count agree with its real size (the
+      // style that was there may be larger than asked for).
+      const uint32_t size = host::Load16(st, 0);
       host::Store8(st, 3, 0);
-      host::Store8(st, 41, 1);
+      host::Store16(st, 38, size - 38);
+      host::Store8(st, 41, (size - 52) / 40);
     }
     Item(kFixedRecordList, 4, 202);
     Item(kUndoRecordList, 4, 128);

@@ -296,7 +296,7 @@ TEST_F(LaunchValueTest, LaunchParametersAndPlayedSequenceFields) {
   // The score style is kept in multiples of 4 and marks the sequence.
   EXPECT_EQ(ChangeSeqEvents(folder, kValueScoreStyle | kValueAbsolute, 3), 1);
   EXPECT_EQ(seq().ScoreStyle(), 12);
-  EXPECT_EQ(StyleMarksForTesting(), 1);
+  EXPECT_TRUE(seq().StyleWaiting());
 }
 
 // A quantize value change after "Reset" clears range, swing and every

@@ -130,6 +130,7 @@ TEST_F(SongFilesTest, TheVersionLadder) {
   const std::string kConverted35 =
       "[1][Song converted to 3.5 format.|Please note that 3.5 format songs cannot be opened with previous versions of "
       "^P][OK]";
+  const std::string kScoreNewer = "[1][This Song was created with|a newer ^P version.|13 -> 12][OK]";
   const std::string kNewer =
       "[1][Warning! This song was|created by a newer version.|This may cause problems.|Please update your program][OK]";
   const std::string kTooNew =
@@ -149,7 +150,8 @@ TEST_F(SongFilesTest, TheVersionLadder) {
       {1200, false, LoadResult::kLoaded, {}, false},
       {1250, false, LoadResult::kLoaded, {}, false},
       {1251, false, LoadResult::kLoaded, {kNewer}, false},
-      {1300, false, LoadResult::kLoaded, {kNewer}, false},
+      // The score's version (the file's / 100) above its 12 warns as well.
+      {1300, false, LoadResult::kLoaded, {kNewer, kScoreNewer}, false},
       {1301, false, LoadResult::kRefused, {kTooNew}, true},
       {600, false, LoadResult::kRefused, {kTooOld}, true},
   };

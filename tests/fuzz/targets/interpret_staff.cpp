@@ -13,10 +13,10 @@
 
 #include "fuzz_support.h"
 #include "host/mem/bytes.h"
+#include "score/layout/current_staff.h"
 #include "score/layout/display_lists.h"
 #include "score/layout/display_object.h"
 #include "score/layout/staff_line_record.h"
-#include "score/model/current_staff.h"
 #include "score/model/global_format.h"
 #include "score/model/interpretation.h"
 #include "score/model/score_style_record.h"
@@ -131,8 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SequenceRef seq(header);
   seq.SetScoreSetting(static_cast<int16_t>(0x5400 | quantize));
 
-  CurrentStaffState& st = CurrentStaff();
-  st = CurrentStaffState{};
+  CurrentStaffState st;
   st.valid = true;
   st.index = 0;
   st.line = HandleData(sound.line);
@@ -150,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   st.staffSpace = 76;
   st.list = NewDisplayList();
   FUZZ_CHECK(st.list != 0);
+  LoadCurrentStaff(st);
 
   bool finished = false;
   for (int run = 0; run < 400 && !finished; ++run) {
@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(finished);
   DisposeDisplayList(st.list);
-  st = CurrentStaffState{};
+  LoadCurrentStaff(CurrentStaffState{});
   FUZZ_CHECK(EditLockDepth() == 0);
   SetCurrentSong(0);
   return 0;

@@ -1,0 +1,121 @@
+#include "score/layout/score_script.h"
+
+#include <cstdlib>
+
+#include "host/automation/script_commands.h"
+#include "platform/editor_windows.h"
+#include "platform/window_types.h"
+#include "score/layout/score_relayout.h"
+#include "score/layout/score_window_data.h"
+#include "score/layout/score_window_record.h"
+#include "score/layout/staff_list_build.h"
+#include "score/model/global_format_record.h"
+#include "score/model/score_style_record.h"
+#include "score/model/score_styles.h"
+#include "song/list_item.h"
+#include "song/list_items.h"
+#include "song/sequences.h"
+#include "song/song_header.h"
+#include "song/song_pointers.h"
+
+namespace orvandel {
+
+namespace {
+
+// The score window the last `score open` opened (0 none).
+EditorWindowPtr& ScriptScoreWindow() {
+  static EditorWindowPtr window = 0;
+  return window;
+}
+
+bool ScoreStepNumber(const std::string& text, long* value) {
+  char* end = nullptr;
+  *value = std::strtol(text.c_str(), &end, 10);
+  return !text.empty() && end && *end == 0;
+}
+
+std::string CheckScoreStep(const std::vector<std::string>& args) {
+  if (args.empty()) return "score needs an action";
+  const std::string& verb = args[0];
+  long n = 0;
+  if (verb == "open") return args.size() == 1 ? "" : "score open takes nothing more";
+  if (verb == "expect-styles") return args.size() >= 2 ? "" : "score expect-styles needs the style names";
+  if (verb == "expect-format-version" || verb == "expect-staff-lines")
+    return args.size() == 2 && ScoreStepNumber(args[1], &n) ? "" : "score " + verb + " needs a number";
+  return "unknown score action: " + verb;
+}
+
+std::string ExpectStyles(const std::vector<std::string>& args) {
+  std::string found;
+  std::vector<std::string> names;
+  for (uint32_t off = 0; off < ListSize(kScoreStyleList); off += 4) {
+    if (!IsValidStyle(static_cast<int32_t>(off))) continue;
+    names.push_back(GetScoreStyle(static_cast<int32_t>(off)).Name());
+    found += (found.empty() ? "" : ", ") + names.back();
+  }
+  if (names != std::vector<std::string>(args.begin() + 1, args.end()))
+    return "score: the song's styles are " + (found.empty() ? std::string("none") : found);
+  return "";
+}
+
+std::string ExpectFormatVersion(long version) {
+  const Ptr32 item = GetItem(kGlobalObjectList, kGlobalFormatItem);
+  if (item == 0 || item == NullObjectOf(CurrentSong()) || static_cast<uint32_t>(ListItemRef(item).RawSize()) < kGlobalFormatSize)
+    return "score: the song has no global format";
+  const int shown = GlobalFormatRef(item).Version();
+  return shown == version ? "" : "score: the global format's version is " + std::to_string(shown);
+}
+
+std::string ExpectStaffLines(long count) {
+  const EditorWindowPtr window = ScriptScoreWindow();
+  if (!window || !IsEditorWindow(window) || EditorWindowType(window) != WT_SCORE)
+    return "score: no score window is open";
+  if (PrepareScoreWindow(window, true) < 0) return "score: the score window has no buffers";
+  int built = BuildStaffList(window);
+  if (built == 1) {
+    // Style copies wanted: built as the relayout pass builds them.
+    ScoreRelayoutRunningScope running;
+    built = BuildStaffList(window);
+  }
+  if (built < 0) return "score: the staff list could not be built";
+  const int lines = ScoreWindowRef(window).StaffCount();
+  return lines == count ? "" : "score: the score window has " + std::to_string(lines) + " staff lines";
+}
+
+// Registered when the program starts, before a script given on the command
+// line is parsed.
+[[maybe_unused]] const bool kScoreCommandRegistered = (RegisterScoreScriptCommands(), true);
+
+}  // namespace
+
+std::string RunScoreStep(const std::vector<std::string>& args) {
+  std::string problem = CheckScoreStep(args);
+  if (!problem.empty()) return problem;
+  if (!IsSong(CurrentSong())) return "score: no song is open";
+  const std::string& verb = args[0];
+  long n = 0;
+  if (verb == "open") {
+    ScriptScoreWindow() = OpenWindowOfTypeKeepPort(WT_SCORE, -1);
+    return ScriptScoreWindow() ? "" : "score: the score window did not open";
+  }
+  if (verb == "expect-styles") return ExpectStyles(args);
+  ScoreStepNumber(args[1], &n);
+  if (verb == "expect-format-version") return ExpectFormatVersion(n);
+  return ExpectStaffLines(n);
+}
+
+void RegisterScoreScriptCommands() {
+  host::automation::ScriptCommand c;
+  c.name = "score";
+  c.minArgs = 1;
+  c.maxArgs = 16;
+  c.check = [](const host::automation::ScriptStep& step) { return CheckScoreStep(step.args); };
+  c.run = [](const host::automation::ScriptStep& step, host::HWND) { return RunScoreStep(step.args); };
+  c.usage = "score open|expect-styles NAME...|expect-format-version N|expect-staff-lines N";
+  c.help = "opens a score window on the song's root folder, or fails unless the song's styles are those named (in "
+           "list order), its global format has that version, or the score window builds that many staff lines";
+  c.section = "Program commands";
+  host::automation::RegisterScriptCommand(c);
+}
+
+}  // namespace orvandel

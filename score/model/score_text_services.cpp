@@ -1,0 +1,8 @@
+#include "score/model/score_text_services.h"
+
+namespace orvandel {
+
+void EnsureDefaultTextStyles() {}
+void ResetGlobalTextOffsets() {}
+
+}  // namespace orvandel
