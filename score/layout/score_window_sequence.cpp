@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "editors/common/window_titles.h"
 #include "platform/editor_services.h"
 #include "platform/handle_memory.h"
 #include "platform/window_types.h"
