@@ -2,6 +2,7 @@
 #include "song/song_load_hooks.h"
 
 #include "engine/input_ring.h"
+#include "forms/print_settings.h"
 #include "platform/screensets.h"
 #include "song/event_cells.h"
 #include "song/sequences.h"
@@ -74,7 +75,8 @@ void SetSongNameFromFile(const std::string& fileName) {
   SetSeqName(header, named.c_str());
 }
 const std::string& SongNameFromFile() { return LoadHooks().songName; }
-void AfterSongLoadScore() {}
+// The printer setup is read; the rest of the score's pass is not built.
+void AfterSongLoadScore() { InitPrintSettings(); }
 void DrainRecordInput() { PopRecordEvent(kPopAllInput); }
 
 void ResetSongLoadHooksForTesting() {

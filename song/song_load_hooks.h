@@ -36,7 +36,9 @@ std::string SongNameOfFile(const std::string& fileName);
 // the name given, which SongNameFromFile answers.
 void SetSongNameFromFile(const std::string& fileName);
 const std::string& SongNameFromFile();
-// ENTRY POINT.  The score's after-load pass: nothing yet.  (The global
+// ENTRY POINT.  The score's after-load pass: only the printer setup is
+// read (InitPrintSettings, forms/print_settings.h); the score's upgrade,
+// style repair and style copies are not built yet.  (The global
 // score format loads, and the score's caches are freed, through the
 // score's hooks, song/editor_hooks.h.)
 void AfterSongLoadScore();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "forms/print_settings.h"
 #include "host/mem/bytes.h"
 #include "score/model/score_style_record.h"
 #include "song/sequence_header.h"
@@ -105,7 +106,10 @@ void ForEachStyleCache(int mode) {
   }
 }
 
-void FreeAllScoreCaches() { ForEachStyleCache(kDisposeStyleCaches); }
+void FreeAllScoreCaches() {
+  ForEachStyleCache(kDisposeStyleCaches);
+  SavePrintSettings();
+}
 
 int ScoreDisplayListCount() { return static_cast<int>(ScoreLists().size()); }
 
