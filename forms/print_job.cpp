@@ -107,7 +107,9 @@ void StartPrintJob(const host::PRINTDLGA& record) {
   const host::HDC dc = record.hDC;
   const bool collate = (record.Flags & kCollate) != 0;
   const bool range = (record.Flags & kPageRange) != 0;
-  const int copies = record.nCopies;
+  // A record without copies prints one, as the print dialog never answers
+  // fewer.
+  const int copies = record.nCopies > 0 ? record.nCopies : 1;
   PageRequest& request = job.request;
   request = PageRequest{};
   request.verticalResolution = static_cast<int16_t>(host::GetDeviceCaps(dc, host::LOGPIXELSY));
@@ -122,6 +124,7 @@ void StartPrintJob(const host::PRINTDLGA& record) {
   const std::string name = FrontDocumentTitle();
   host::DOCINFO info;
   info.lpszDocName = name.c_str();
+  if (!dc) host::SetLastError(host::ERROR_INVALID_HANDLE);
   if (!dc || host::StartDoc(dc, &info) <= 0) {
     const host::DWORD error = host::GetLastError();
     if (!DeviceEndedQuietly(error)) {
@@ -176,8 +179,10 @@ void StartPrintJob(const host::PRINTDLGA& record) {
         else if (ended <= 0) failed = true;
       }
       if (job.aborted || failed) break;
+      // A page number that does not move on (0, or one before the page just
+      // printed) ends the pass, so a renderer can never keep it going round.
       const int left = job.pageNumber;
-      if (left == 0) break;
+      if (left <= 0 || left < page) break;
       page = left + 1;
       if ((range && page > record.nToPage) || page > kLastPrintablePage) break;
     }
