@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -307,6 +308,115 @@ TEST_F(PrintJobTest, PdfFailuresAreToldAndLeaveNoFile) {
     EXPECT_FALSE(Port().printing);
   }
   fs::permissions(folder_ / "locked", fs::perms::owner_all);
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+// The print dialog, answered as a user would, then the job.
+using PrintCommandTest = PrintJobTest;
+
+constexpr int kFromField = 0x0480, kToField = 0x0481, kCopiesField = 0x0482;
+constexpr int kRangeRadio = 0x0422, kCollateBox = 0x0410, kLandscapeRadio = 0x0424;
+
+TEST_F(PrintCommandTest, TheDialogsRangeCopiesAndCollationArePrintedAndKept) {
+  Rendered().pages = 5;
+  Answer("expect-dialog \"Print\"\nexpect-text 1088 \"Virtual Printer\"\npress " + std::to_string(kRangeRadio) +
+         "\nset-text " + std::to_string(kFromField) + " \"2\"\nset-text " + std::to_string(kToField) +
+         " \"3\"\nset-text " + std::to_string(kCopiesField) + " \"2\"\npress " + std::to_string(kCollateBox) +
+         "\npress \"OK\"\n");
+  Print(&document_);
+  ExpectScriptDone();
+  EXPECT_EQ(PagesPrinted(), (std::vector<int>{2, 3, 2, 3}));
+  EXPECT_TRUE(IsDocumentChanged(&document_));
+  host::PRINTDLGA kept = PrintRecord();
+  EXPECT_EQ(kept.nFromPage, 2);
+  EXPECT_EQ(kept.nToPage, 3);
+  EXPECT_EQ(kept.nCopies, 2);
+  EXPECT_EQ(kept.Flags & (host::PD_COLLATE | host::PD_PAGENUMS), host::PD_COLLATE | host::PD_PAGENUMS);
+  EXPECT_EQ(kept.hDevNames, PageSetupRecord().hDevNames);
+  // The next print dialog starts from the pages, copies and collation
+  // kept, with all pages chosen (only the collate bit of the flags stays).
+  Answer("expect-text " + std::to_string(kFromField) + " \"2\"\npress " + std::to_string(kCollateBox) +
+         "\npress \"OK\"\n");
+  host::ClearPrintedDocuments();
+  Print(&document_);
+  ExpectScriptDone();
+  EXPECT_EQ(PagesPrinted(), (std::vector<int>{1, 1, 2, 2, 3, 3, 4, 4, 5, 5}));
+}
+
+TEST_F(PrintCommandTest, ACancelledDialogPrintsNothing) {
+  Answer("cancel-dialog\n");
+  Print(&document_);
+  ExpectScriptDone();
+  EXPECT_TRUE(host::PrintedDocuments().empty());
+  EXPECT_TRUE(Rendered().calls.empty());
+  EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(PrintCommandTest, LandscapeChosenInTheDialogRecomputesThePaperSize) {
+  struct Case {
+    const char* what;
+    std::string answers;
+    host::POINT paper;
+  };
+  // The virtual printer's device mode: 2101 x 2969 tenths of a millimetre.
+  const Case cases[] = {
+      {"landscape", "press " + std::to_string(kLandscapeRadio) + "\npress \"OK\"\n", {8271, 11688}},
+      {"nothing changed", "press \"OK\"\n", {1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InitPrintSettings();
+    host::PAGESETUPDLGA setup = PageSetupRecord();
+    setup.ptPaperSize = host::POINT{1, 1};
+    PrinterSetupObjects().SetPageSetupRecord(setup);
+    Answer(c.answers);
+    Print(&document_);
+    ExpectScriptDone();
+    EXPECT_EQ(PageSetupRecord().ptPaperSize.x, c.paper.x);
+    EXPECT_EQ(PageSetupRecord().ptPaperSize.y, c.paper.y);
+  }
+  // The landscape job printed on turned paper.
+  auto docs = host::PrintedDocuments();
+  ASSERT_EQ(docs.size(), 2u);
+  ASSERT_FALSE(docs[0].pages.empty());
+  EXPECT_EQ(docs[0].pages[0]->width, 1169 - 50);
+  EXPECT_EQ(docs[0].pages[0]->height, 827 - 40);
+}
+
+TEST_F(PrintCommandTest, APrinterThatIsGoneGivesTheDialogWithTheDefaultPrinter) {
+  host::PAGESETUPDLGA setup = PageSetupRecord();
+  std::vector<uint8_t> gone = host::BuildDevNames(host::DevNames{"winspool", "Gone Printer", "LPT1:", false});
+  host::HGLOBAL names = host::GlobalAlloc(host::GMEM_MOVEABLE, static_cast<host::DWORD>(gone.size()));
+  std::memcpy(host::HostPtr(host::GlobalLock(names)), gone.data(), gone.size());
+  host::GlobalUnlock(names);
+  host::GlobalFree(setup.hDevNames);
+  setup.hDevNames = names;
+  PrinterSetupObjects().SetPageSetupRecord(setup);
+  Answer("expect-text 1088 \"Virtual Printer\"\npress \"OK\"\n");
+  Print(&document_);
+  ExpectScriptDone();
+  EXPECT_EQ(PrinterOfSong(), "Virtual Printer");
+  EXPECT_EQ(PagesPrinted(), (std::vector<int>{1, 2}));
+  EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(PrintCommandTest, ThePdfFilePrinterChosenInTheDialogWritesTheFile) {
+  const fs::path target = folder_ / "chosen.pdf";
+  Answer("pick 1139 \"PDF File\"\npress \"OK\"\nexpect-dialog \"Save Print Output As\"\nchoose-file \"" +
+         target.string() + "\"\n");
+  Print(&document_);
+  ExpectScriptDone();
+  EXPECT_EQ(PrinterOfSong(), "PDF File");
+  EXPECT_TRUE(fs::exists(target));
+  // Kept with the song: the next dialog names it.
+  auto stored = PrinterSetupObjects().StoredBlock(kDevNamesObject);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(host::ParseDevNames(*stored)->device, "PDF File");
 }
 
 }  // namespace
