@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "host/gdi/cups_printers.h"
 #include "host/gdi/dc_state.h"
 #include "host/gdi/pdf_writer.h"
 #include "host/kernel/errors.h"
@@ -130,6 +132,25 @@ std::string MakeTemporaryBeside(const std::string& target) {
   return std::string(buffer.data());
 }
 
+// A temporary PDF file for a CUPS job; "" with errno set on failure.
+std::string MakeTemporaryJobFile() {
+  const char* folder = std::getenv("TMPDIR");
+  std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/orvandel-print-XXXXXX.pdf";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  int fd = ::mkstemps(buffer.data(), 4);
+  if (fd < 0) return std::string();
+  ::close(fd);
+  return std::string(buffer.data());
+}
+
+// Tells the user that the CUPS queue did not take the job, in CUPS's words.
+void ReportCupsFailure(const std::string& printer, const std::string& reason) {
+  std::string text = "The printer \"" + printer + "\" did not take the job: " + reason;
+  MessageBoxA(0, text.c_str(), printer.c_str(), MB_OK | MB_ICONERROR);
+  SetLastError(ERROR_PRINT_CANCELLED);
+}
+
 }  // namespace
 
 void SetVirtualPrinter(const VirtualPrinter& printer) {
@@ -160,6 +181,20 @@ std::vector<PrinterInfo> InstalledPrinters() {
   std::vector<PrinterInfo> out;
   if (State().virtualInstalled) out.push_back(PrinterInfo{PrinterKind::kVirtual, State().virtualPrinter});
   out.push_back(PrinterInfo{PrinterKind::kPdfFile, PdfFileGeometry()});
+  for (const CupsDestination& d : CupsDestinations()) {
+    bool taken = false;
+    for (const PrinterInfo& p : out) taken = taken || strcasecmp(p.device.name.c_str(), d.name.c_str()) == 0;
+    if (taken || d.dpi <= 0 || d.paperWidth <= 0 || d.paperHeight <= 0) continue;
+    PrinterInfo info;
+    info.kind = PrinterKind::kCups;
+    info.device.name = d.name;
+    info.device.dpi = d.dpi;
+    info.device.paperWidth = d.paperWidth;
+    info.device.paperHeight = d.paperHeight;
+    info.device.offsetX = 0;
+    info.device.offsetY = 0;
+    out.push_back(info);
+  }
   return out;
 }
 
@@ -173,7 +208,13 @@ bool FindPrinter(const std::string& name, PrinterInfo* out) {
   return false;
 }
 
-std::string DefaultPrinterName() { return InstalledPrinters().front().device.name; }
+std::string DefaultPrinterName() {
+  if (VirtualPrinterInstalled()) return GetVirtualPrinter().name;
+  for (const CupsDestination& d : CupsDestinations()) {
+    if (d.isDefault && FindPrinter(d.name, nullptr)) return d.name;
+  }
+  return kPdfFilePrinterName;
+}
 
 std::vector<PrintedDocument> PrintedDocuments() {
   GdiLock lock(GdiMutex());
@@ -236,7 +277,16 @@ int StartDoc(HDC hdc, const DOCINFO* info) {
   }
   std::string target, temporary;
   std::unique_ptr<PdfWriter> pdf;
-  if (kind == PrinterKind::kPdfFile) {
+  if (kind == PrinterKind::kCups) {
+    temporary = MakeTemporaryJobFile();
+    pdf = std::make_unique<PdfWriter>();
+    if (temporary.empty() || !pdf->Open(temporary)) {
+      const std::string reason = temporary.empty() ? std::strerror(errno) : pdf->error();
+      if (!temporary.empty()) ::unlink(temporary.c_str());
+      ReportPdfFailure(temporary.empty() ? std::string("(temporary file)") : temporary, reason);
+      return SP_ERROR;
+    }
+  } else if (kind == PrinterKind::kPdfFile) {
     // The dialog and the message boxes run without the drawing lock.
     target = AskPdfTarget(info);
     if (target.empty()) {
@@ -292,11 +342,11 @@ int EndPage(HDC hdc) {
     auto dc = PrinterDc(hdc);
     if (!dc || !dc->printer->inPage) return SP_ERROR;
     PrintJob& job = *dc->printer;
-    if (job.kind == PrinterKind::kPdfFile) {
+    if (job.kind != PrinterKind::kVirtual) {
       PdfSheet sheet{job.printer.dpi, job.printer.paperWidth, job.printer.paperHeight, job.printer.offsetX,
                      job.printer.offsetY};
       if (!job.pdf || !job.pdf->AddPage(*job.page, sheet)) {
-        failedFile = job.target;
+        failedFile = job.target.empty() ? job.temporary : job.target;
         reason = job.pdf ? job.pdf->error() : "no file";
         FileDocument(job, true);
       } else {
@@ -325,13 +375,28 @@ int EndPage(HDC hdc) {
 
 int EndDoc(HDC hdc) {
   std::string failedFile, reason;
+  std::string cupsFile, cupsPrinter, title;
   {
     GdiLock lock(GdiMutex());
     auto dc = PrinterDc(hdc);
     if (!dc || !dc->printer->inDoc) return SP_ERROR;
     PrintJob& job = *dc->printer;
     if (job.inPage && job.kind == PrinterKind::kVirtual) job.doc.pages.push_back(job.page);
-    if (job.kind == PrinterKind::kPdfFile) {
+    if (job.kind == PrinterKind::kCups) {
+      // The file goes to CUPS once the drawing lock is let go.
+      if (job.pdf && job.pdf->Finish()) {
+        cupsFile = job.temporary;
+        cupsPrinter = job.printer.name;
+        title = job.doc.name;
+        job.temporary.clear();
+        job.pdf = nullptr;
+        FileDocument(job, false);
+      } else {
+        failedFile = job.temporary;
+        reason = job.pdf ? job.pdf->error() : "no file";
+        FileDocument(job, true);
+      }
+    } else if (job.kind == PrinterKind::kPdfFile) {
       bool ok = job.pdf && job.pdf->Finish();
       if (ok && std::rename(job.temporary.c_str(), job.target.c_str()) != 0) {
         ok = false;
@@ -355,6 +420,19 @@ int EndDoc(HDC hdc) {
   if (!failedFile.empty()) {
     ReportPdfFailure(failedFile, reason);
     return SP_ERROR;
+  }
+  if (!cupsFile.empty()) {
+    std::string error;
+    const bool taken = SubmitCupsJob(cupsPrinter, cupsFile, title, &error);
+    ::unlink(cupsFile.c_str());
+    if (!taken) {
+      {
+        GdiLock lock(GdiMutex());
+        if (!State().printed.empty()) State().printed.back().aborted = true;
+      }
+      ReportCupsFailure(cupsPrinter, error);
+      return SP_ERROR;
+    }
   }
   return 1;
 }

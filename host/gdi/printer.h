@@ -11,6 +11,11 @@
 //   or failed job removes it.  A folder that cannot be written or a page
 //   that cannot be written is told in a message box naming the file and the
 //   system's reason, and the call fails with ERROR_PRINT_CANCELLED.
+// - One printer per CUPS destination (host/gdi/cups_printers.h): the pages
+//   go into a temporary PDF file, which EndDoc hands to CUPS as one job
+//   titled with the document's name and then removes; a job CUPS does not
+//   take is told in a message box with CUPS's text, and EndDoc fails with
+//   ERROR_PRINT_CANCELLED.
 //
 // CreateDC(nullptr, name, nullptr, devMode) with a printer's name gives a
 // printer DC, CreateIC an information context of the same device; a device
@@ -44,17 +49,18 @@ VirtualPrinter GetVirtualPrinter();
 
 inline constexpr char kPdfFilePrinterName[] = "PDF File";
 
-enum class PrinterKind { kVirtual, kPdfFile };
+enum class PrinterKind { kVirtual, kPdfFile, kCups };
 struct PrinterInfo {
   PrinterKind kind = PrinterKind::kVirtual;
   VirtualPrinter device;  // name and geometry
 };
-// The installed printers: the virtual printer (while installed), then
-// "PDF File".
+// The installed printers: the virtual printer (while installed), "PDF
+// File", then the CUPS destinations (host/gdi/cups_printers.h).
 std::vector<PrinterInfo> InstalledPrinters();
 // The printer of that name (case ignored); false when none is installed.
 bool FindPrinter(const std::string& name, PrinterInfo* out);
-// The virtual printer while installed, else "PDF File".
+// The virtual printer while installed, else CUPS's default destination,
+// else "PDF File".
 std::string DefaultPrinterName();
 void SetVirtualPrinterInstalled(bool installed);
 bool VirtualPrinterInstalled();

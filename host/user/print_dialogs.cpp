@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/gdi/cups_printers.h"
 #include "host/gdi/dc.h"
 #include "host/gdi/printer.h"
 #include "host/mem/address_space.h"
@@ -365,7 +366,7 @@ HGLOBAL NewDevNamesFor(const std::string& printer) {
   DevNames names;
   names.driver = "winspool";
   names.device = info.device.name;
-  names.output = info.kind == PrinterKind::kPdfFile ? "FILE:" : "VIRTUAL:";
+  names.output = info.kind == PrinterKind::kPdfFile ? "FILE:" : info.kind == PrinterKind::kCups ? "CUPS:" : "VIRTUAL:";
   names.isDefault = info.device.name == DefaultPrinterName();
   return NewBlock(BuildDevNames(names));
 }
@@ -378,6 +379,8 @@ std::string PrinterNameOf(HGLOBAL devNames) {
 
 BOOL PrintDlgA(PRINTDLGA* request) {
   SetCommDlgExtendedError(0);
+  // A dialog shown lists the destinations as CUPS has them now.
+  if (request && !(request->Flags & PD_RETURNDEFAULT)) RefreshCupsDestinations();
   if (!request) {
     SetCommDlgExtendedError(CDERR_INITIALIZATION);
     return FALSE;
@@ -428,6 +431,7 @@ BOOL PrintDlgA(PRINTDLGA* request) {
 
 BOOL PageSetupDlgA(PAGESETUPDLGA* request) {
   SetCommDlgExtendedError(0);
+  if (request && !(request->Flags & PSD_RETURNDEFAULT)) RefreshCupsDestinations();
   if (!request) {
     SetCommDlgExtendedError(CDERR_INITIALIZATION);
     return FALSE;

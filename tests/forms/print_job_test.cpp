@@ -421,3 +421,118 @@ TEST_F(PrintCommandTest, ThePdfFilePrinterChosenInTheDialogWritesTheFile) {
 
 }  // namespace
 }  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+// CUPS replaced by a list of two queues and a submit function that records
+// what it was handed (and refuses jobs for "Broken").
+struct SubmittedJob {
+  std::string destination;
+  std::string title;
+  std::string path;
+  bool fileExisted = false;
+  int pdfPages = 0;
+};
+
+std::vector<SubmittedJob>& Submitted() {
+  static std::vector<SubmittedJob> jobs;
+  return jobs;
+}
+
+std::vector<host::CupsDestination> TwoQueues() {
+  host::CupsDestination office{"Office", true, 300, 2550, 3300};  // letter
+  host::CupsDestination broken{"Broken", false, 300, 2480, 3508};
+  return {office, broken};
+}
+
+bool RecordSubmit(const std::string& destination, const std::string& path, const std::string& title,
+                  std::string* error) {
+  SubmittedJob job{destination, title, path, fs::exists(path), 0};
+  if (job.fileExisted) {
+    // The file's page count, as pdfinfo reads it.
+    std::string command = "pdfinfo '" + path + "'";
+    if (FILE* out = ::popen(command.c_str(), "r")) {
+      char line[256];
+      while (std::fgets(line, sizeof line, out)) std::sscanf(line, "Pages: %d", &job.pdfPages);
+      ::pclose(out);
+    }
+  }
+  Submitted().push_back(job);
+  if (destination == "Broken") {
+    *error = "client-error-not-possible";
+    return false;
+  }
+  return true;
+}
+
+class CupsPrintTest : public PrintJobTest {
+ protected:
+  void SetUp() override {
+    PrintJobTest::SetUp();
+    Submitted().clear();
+    host::SetCupsForTesting(TwoQueues, RecordSubmit);
+  }
+};
+
+TEST_F(CupsPrintTest, TheQueuesArePrintersAndTheDefaultOneIsTheDefault) {
+  std::vector<std::string> names;
+  for (const host::PrinterInfo& p : host::InstalledPrinters()) names.push_back(p.device.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Virtual Printer", "PDF File", "Office", "Broken"}));
+  EXPECT_EQ(host::DefaultPrinterName(), "Virtual Printer") << "while the virtual printer is installed";
+  host::SetVirtualPrinterInstalled(false);
+  EXPECT_EQ(host::DefaultPrinterName(), "Office");
+  host::SetCupsForTesting([] { return std::vector<host::CupsDestination>{}; }, RecordSubmit);
+  EXPECT_EQ(host::DefaultPrinterName(), "PDF File");
+  host::HDC ic = host::CreateIC(nullptr, "PDF File", nullptr, nullptr);
+  EXPECT_EQ(host::GetDeviceCaps(ic, host::LOGPIXELSX), 300);
+  EXPECT_EQ(host::GetDeviceCaps(ic, host::HORZRES), 2480);
+  host::DeleteDC(ic);
+}
+
+TEST_F(CupsPrintTest, AFinishedJobGoesToTheQueueAsOnePdfTitledWithTheDocument) {
+  host::HDC ic = host::CreateIC(nullptr, "Office", nullptr, nullptr);
+  EXPECT_EQ(host::GetDeviceCaps(ic, host::PHYSICALWIDTH), 2550);
+  host::DeleteDC(ic);
+  host::PRINTDLGA record = Record("Office", 0x10, 1, 999, 2);  // two collated copies of two pages
+  ASSERT_NE(record.hDC, 0u);
+  StartPrintJob(record);
+  ASSERT_EQ(Submitted().size(), 1u);
+  const SubmittedJob& job = Submitted()[0];
+  EXPECT_EQ(job.destination, "Office");
+  EXPECT_TRUE(job.fileExisted);
+  EXPECT_EQ(job.pdfPages, 4) << "the copies are made by the page loop";
+  EXPECT_FALSE(fs::exists(job.path)) << "the temporary file is removed";
+  auto docs = host::PrintedDocuments();
+  ASSERT_EQ(docs.size(), 1u);
+  EXPECT_EQ(docs[0].pageCount, 4);
+  EXPECT_FALSE(docs[0].aborted);
+}
+
+TEST_F(CupsPrintTest, ARefusedJobIsToldInCupsWords) {
+  Answer("expect-dialog \"Broken\"\nkey enter\n");
+  StartPrintJob(Record("Broken", 0, 1, 999, 1));
+  ExpectScriptDone();
+  ASSERT_EQ(Submitted().size(), 1u);
+  EXPECT_TRUE(LogHas("The printer \\\"Broken\\\" did not take the job: client-error-not-possible"));
+  EXPECT_FALSE(fs::exists(Submitted()[0].path));
+  auto docs = host::PrintedDocuments();
+  ASSERT_EQ(docs.size(), 1u);
+  EXPECT_TRUE(docs[0].aborted);
+}
+
+TEST_F(CupsPrintTest, AQueueThatIsGoneFallsBackToTheDefaultPrinter) {
+  // The song's printer is a queue CUPS no longer lists.
+  host::SetVirtualPrinterInstalled(false);
+  Answer("pick 1139 \"Broken\"\nkey enter\n");
+  ASSERT_EQ(PageSetup(&document_), 0);
+  ASSERT_EQ(PrinterOfSong(), "Broken");
+  host::SetCupsForTesting([] { return std::vector<host::CupsDestination>{TwoQueues()[0]}; }, RecordSubmit);
+  Answer("expect-text 1088 \"Office\"\nkey enter\n");
+  EXPECT_EQ(PageSetup(&document_), 0);
+  ExpectScriptDone();
+  EXPECT_EQ(PrinterOfSong(), "Office");
+}
+
+}  // namespace
+}  // namespace orvandel::testing

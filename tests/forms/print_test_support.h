@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "forms/print_job.h"
 #include "forms/print_settings.h"
@@ -17,6 +18,7 @@
 #include "host/automation.h"
 #include "host/automation/script.h"
 #include "host/automation/script_commands.h"
+#include "host/gdi/cups_printers.h"
 #include "host/gdi/pdf_writer.h"
 #include "host/gdi/printer.h"
 #include "host/mem/global_heap.h"
@@ -43,6 +45,8 @@ class PrintFixture : public SongFileFixture {
     printer.offsetY = 25;
     savedPrinter_ = host::GetVirtualPrinter();
     host::SetVirtualPrinter(printer);
+    // The machine's own CUPS queues stay out of the tests.
+    host::SetCupsForTesting([] { return std::vector<host::CupsDestination>{}; }, nullptr);
     ResetPrintSettingsForTesting();
     ResetPrintJobForTesting();
     SongFileFixture::SetUp();
@@ -54,6 +58,7 @@ class PrintFixture : public SongFileFixture {
     host::SetVirtualPrinter(savedPrinter_);
     host::SetVirtualPrinterInstalled(true);
     host::FailPdfWritesAfterForTesting(-1, 0);
+    host::SetCupsForTesting(nullptr, nullptr);
     SongFileFixture::TearDown();
   }
 
