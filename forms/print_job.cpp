@@ -20,7 +20,7 @@
 #include "platform/app_startup.h"
 #include "platform/drawing_port.h"
 #include "platform/editor_windows.h"
-#include "platform/font_cache.h"
+#include "forms/text_fonts.h"
 #include "platform/frame_window.h"
 #include "platform/window_manager.h"
 
@@ -156,8 +156,9 @@ void StartPrintJob(const host::PRINTDLGA& record) {
   port.window = 0;
   port.printerDc = dc;
   port.printing = true;
+  port.fontSizeIndex = -1;  // the next text selects its font into the printer
   SetPrintJobContext(dc);
-  FreeFontCache();
+  FreeTextFontCache();
 
   bool failed = false;
   const int passes = collate ? copies : 1;
@@ -192,8 +193,9 @@ void StartPrintJob(const host::PRINTDLGA& record) {
   port.window = screenWindow;
   port.printerDc = 0;
   port.printing = false;
+  port.fontSizeIndex = -1;  // and into the screen's context again
   SetPrintJobContext(0);
-  FreeFontCache();
+  FreeTextFontCache();
   if (job.aborted || failed) host::AbortDoc(dc);
   else host::EndDoc(dc);
   job.pageNumber = 0;
