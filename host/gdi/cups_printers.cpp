@@ -1,5 +1,7 @@
 #include "host/gdi/cups_printers.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 
@@ -10,6 +12,10 @@
 
 namespace host {
 namespace {
+
+// The finest resolution a page is drawn at: an A4 page at 600 dpi is
+// 140 MB of pixels.
+[[maybe_unused]] constexpr int kMostDpi = 600;
 
 struct CupsState {
   std::mutex mutex;
@@ -34,13 +40,24 @@ std::vector<CupsDestination> ListFromCups() {
     CupsDestination dest;
     dest.name = d.name;
     dest.isDefault = d.is_default != 0;
-    if (const char* media = cupsGetOption("media", d.num_options, d.options)) {
-      // PWG sizes are in hundredths of a millimetre.
-      if (pwg_media_t* size = pwgMediaForPWG(media); size && size->width > 0 && size->length > 0) {
-        dest.paperWidth = static_cast<int>(static_cast<long long>(size->width) * dest.dpi / 2540);
-        dest.paperHeight = static_cast<int>(static_cast<long long>(size->length) * dest.dpi / 2540);
+    // The default resolution ("600dpi" or "600x600dpi"), held to what a
+    // page in memory can take.
+    if (const char* resolution = cupsGetOption("printer-resolution", d.num_options, d.options)) {
+      int x = 0, y = 0;
+      if (std::sscanf(resolution, "%dx%ddpi", &x, &y) == 2 || std::sscanf(resolution, "%ddpi", &x) == 1) {
+        dest.dpi = std::clamp(std::max(x, y), 72, kMostDpi);
       }
     }
+    // PWG sizes are in hundredths of a millimetre; A4 without one.
+    long long width = 21000, length = 29700;
+    if (const char* media = cupsGetOption("media", d.num_options, d.options)) {
+      if (pwg_media_t* size = pwgMediaForPWG(media); size && size->width > 0 && size->length > 0) {
+        width = size->width;
+        length = size->length;
+      }
+    }
+    dest.paperWidth = static_cast<int>(width * dest.dpi / 2540);
+    dest.paperHeight = static_cast<int>(length * dest.dpi / 2540);
     out.push_back(dest);
   }
   cupsFreeDests(count, dests);

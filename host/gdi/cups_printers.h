@@ -2,7 +2,8 @@
 //
 // When the build finds libcups, every destination CUPS lists becomes a
 // printer of its name, with the paper of its default "media" (A4 when it
-// names none the host knows) at 300 dpi, without an unprintable margin; the
+// names none the host knows) at its default "printer-resolution" (300 dpi
+// when it gives none, at most 600), without an unprintable margin; the
 // destination CUPS marks as default is the host's default printer (behind
 // the virtual printer while that is installed).  The list is read once and
 // again when a print or page-setup dialog opens (RefreshCupsDestinations).

@@ -112,7 +112,8 @@ bool SwitchPrinter(HGLOBAL* devMode, HGLOBAL* devNames, const std::string& print
 
 HDC MakePrinterDc(bool information, HGLOBAL devMode, const std::string& name) {
   std::vector<uint8_t> mode = BlockBytes(devMode);
-  const void* init = mode.empty() ? nullptr : mode.data();
+  // A block too short for the fields the printer reads is no device mode.
+  const void* init = mode.size() < kDevModePaperSize ? nullptr : mode.data();
   return information ? CreateIC(nullptr, name.c_str(), nullptr, init) : CreateDC(nullptr, name.c_str(), nullptr, init);
 }
 
