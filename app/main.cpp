@@ -20,6 +20,7 @@
 #include "host/automation/script.h"
 #include "host/automation/script_commands.h"
 #include "host/dsound/audio_output.h"
+#include "host/gdi/printer.h"
 #include "host/kernel/folders.h"
 #include "host/kernel/text_encoding.h"
 #include "host/mm/midi_backend_choice.h"
@@ -115,6 +116,9 @@ int main(int argc, char** argv) {
   host::ChooseMidiBackend();
   // The audio sink, once, before the sample player makes its buffers.
   host::StartAudioOutput();
+  // The program prints on the host's real printers; the virtual one is
+  // for the tests that read pages back.
+  host::SetVirtualPrinterInstalled(false);
 
   int result = orvandel::WinMain(host::kProgramModule, 0, commandLine.c_str(), host::SW_SHOWNORMAL);
 

@@ -107,6 +107,10 @@ struct DrawingPort {
   // The platform's colour suppression switch: while set, the colour-record
   // setters of the form engine leave the device context alone.
   bool colorOutputSuppressed = false;
+  // A print job draws: `dc` is the printer's context (printerDc) and no
+  // window is current.
+  bool printing = false;
+  host::HDC printerDc = 0;
 };
 
 DrawingPort& Port();

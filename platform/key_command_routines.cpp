@@ -3,6 +3,7 @@
 #include "engine/recording.h"
 #include "engine/transport_operations.h"
 #include "forms/field_clicks.h"
+#include "forms/print_settings.h"
 #include "forms/text_edit_box.h"
 #include "host/user/paint.h"
 #include "media/windows/video_window.h"
@@ -88,10 +89,12 @@ int32_t DocumentKeyCommand(int32_t code) {
     case 3: return SaveDocument(ActiveDocument(), kSavePlain);
     case 4: return SaveDocument(ActiveDocument(), kSaveAs);
     case 5: return RevertDocument(ActiveDocument());
+    case 6: return PageSetupCommand(0);
+    case 7: return PrintCommand(0);
     case 8: return ImportCmd();
     case 9: return ExportMidiFileCmd();
     case 10: return QuitCmd(0);
-    default: return Unbuilt();  // Page Setup, Print
+    default: return 0;
   }
 }
 

@@ -28,9 +28,8 @@ int32_t OpenWindowKeyCommand(int32_t code);
 // video window on the stored movie, without asking).
 int32_t MovieKeyCommand(int32_t code);
 // The File commands (codes 0-10: New, Open, Close, Save, Save as, Revert,
-// Page Setup, Print, Import, Export, Quit).  New, Open, Close, Save, Save
-// as, Revert, Import, Export and Quit run the document commands; Page
-// Setup and Print are ENTRY POINTS (printing is not built).
+// Page Setup, Print, Import, Export, Quit): the document commands and the
+// printing commands (forms/print_settings.h).
 int32_t DocumentKeyCommand(int32_t code);
 // Undo, Cut, Copy, Paste, Clear, Select All (codes 0-5): EditCommand.
 int32_t EditKeyCommand(int32_t code);

@@ -5,6 +5,7 @@
 #include "editors/tempo/tempo_window.h"
 #include "engine/engine_commands.h"
 #include "engine/transport_operations.h"
+#include "forms/print_settings.h"
 #include "forms/text_edit_box.h"
 #include "host/user/input.h"
 #include "media/windows/video_window.h"
@@ -168,8 +169,8 @@ int DocumentMenuCmd(int value) {
   if (value & 0x100) {
     // New, Open and Import need no song; Close, Save as and Export an
     // active one; Save a changed one; Revert a changed one saved before.
-    // Page Setup and Print belong to printing, not built yet: they answer
-    // disabled (entry point).
+    // Page Setup with a document, Print with one and a score window in
+    // front.
     switch (command) {
       case 0:
       case 1: return 1;
@@ -179,6 +180,8 @@ int DocumentMenuCmd(int value) {
       case 5: return active && IsDocumentChanged(active) && DocumentHasFile(active) ? 1 : 0;
       case 8: return 1;                          // Import
       case 9: return DocumentActive() ? 1 : 0;   // Export
+      case 6: return PageSetupCommand(0x100);
+      case 7: return PrintCommand(0x100);
       default: return 0;
     }
   }
@@ -202,6 +205,12 @@ int DocumentMenuCmd(int value) {
       return ImportCmd() >= 0 ? 1 : 0;
     case 9:
       return ExportMidiFileCmd();
+    case 6:
+      PageSetupCommand(0);
+      return 1;
+    case 7:
+      PrintCommand(0);
+      return 1;
     default:
       return 0;
   }

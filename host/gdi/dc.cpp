@@ -182,8 +182,7 @@ HDC CreateDC(const char* driver, const char* device, const char* output, const v
     return h;
   }
   (void)output;
-  (void)initData;
-  auto job = OpenVirtualPrinter(device ? device : driver);
+  auto job = OpenPrinterJob(device ? device : driver, initData);
   if (!job) return 0;
   auto dc = std::make_shared<DeviceContext>();
   dc->kind = DcKind::Printer;

@@ -11,8 +11,9 @@
 namespace host {
 
 HDC CreateCompatibleDC(HDC dc);  // 0: compatible with the display
-// driver or device "DISPLAY": a DC on the virtual screen.  A virtual
-// printer's name (host/gdi/printer.h) gives a printer DC.
+// driver or device "DISPLAY": a DC on the virtual screen.  An installed
+// printer's name (host/gdi/printer.h) gives a printer DC; initData, when
+// given, is the printer's whole device-mode block (its orientation is read).
 HDC CreateDC(const char* driver, const char* device, const char* output, const void* initData);
 HDC CreateIC(const char* driver, const char* device, const char* output, const void* initData);
 BOOL DeleteDC(HDC dc);

@@ -36,6 +36,8 @@ constexpr MessageText kMessages[] = {
     {ERROR_HANDLE_EOF, "Reached the end of the file.\r\n"},
     {ERROR_HANDLE_DISK_FULL, "The disk is full.\r\n"},
     {ERROR_NOT_SUPPORTED, "The request is not supported.\r\n"},
+    {ERROR_PRINT_CANCELLED, "Your file waiting to be printed was deleted.\r\n"},
+    {ERROR_CANCELLED, "The operation was canceled by the user.\r\n"},
     {ERROR_FILE_EXISTS, "The file exists.\r\n"},
     {ERROR_INVALID_PARAMETER, "The parameter is incorrect.\r\n"},
     {ERROR_DRIVE_LOCKED, "The disk is in use or locked by another process.\r\n"},

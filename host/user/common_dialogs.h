@@ -36,9 +36,12 @@
 // CF_EFFECTS rgbColors.  CF_LIMITSIZE bounds the size; a face the host has
 // no font for is refused with CF_FORCEFONTEXIST.
 //
-// Print and page setup use the virtual printer (host/gdi/printer.h): the
-// device-names and device-mode blocks are moveable global blocks (DEVNAMES
-// and DEVMODEA layouts); PD_RETURNDC and PD_RETURNIC give a context of the
+// Print and page setup use the installed printers (host/gdi/printer.h),
+// listed in a "Name" combo box (cmb4); the print dialog also chooses the
+// orientation (rad4 portrait, rad5 landscape), written into the device
+// mode.  The device-names and device-mode blocks are moveable global
+// blocks (DEVNAMES and DEVMODEA layouts); another printer chosen gets new
+// blocks; PD_RETURNDC and PD_RETURNIC give a context of the
 // printer; PD_RETURNDEFAULT and PSD_RETURNDEFAULT answer the default
 // printer without a dialog (the handles must be 0 then, else
 // PDERR_RETDEFFAILURE).  Blocks naming a printer that does not exist fail
@@ -76,10 +79,13 @@ inline constexpr int chx2 = 0x0411;  // italic (font)
 inline constexpr int rad1 = 0x0420;  // all pages (print), portrait (page setup)
 inline constexpr int rad2 = 0x0421;  // selection (print), landscape (page setup)
 inline constexpr int rad3 = 0x0422;  // page range (print)
+inline constexpr int rad4 = 0x0423;  // portrait (print)
+inline constexpr int rad5 = 0x0424;  // landscape (print)
 inline constexpr int stc1 = 0x0440;  // the listed folder (file), the printer name (print, page setup)
 inline constexpr int lst1 = 0x0460;  // files
 inline constexpr int lst2 = 0x0461;  // folders
 inline constexpr int cmb1 = 0x0470;  // file types
+inline constexpr int cmb4 = 0x0473;  // the printer (print, page setup)
 inline constexpr int edt1 = 0x0480;  // file name, font face, from page, left margin
 inline constexpr int edt2 = 0x0481;  // font size, to page, top margin
 inline constexpr int edt3 = 0x0482;  // copies, right margin
@@ -111,10 +117,13 @@ inline constexpr short DMORIENT_PORTRAIT = 1;
 inline constexpr short DMORIENT_LANDSCAPE = 2;
 inline constexpr short DMPAPER_USER = 256;
 
-// The two blocks of the virtual printer as it is configured now, in new
-// moveable global blocks (0 when memory is short).
+// The two blocks of the default printer as it is configured now, in new
+// moveable global blocks (0 when memory is short), and those of a named
+// printer (0 when it is not installed).
 HGLOBAL NewDefaultDevMode();
 HGLOBAL NewDefaultDevNames();
+HGLOBAL NewDevModeFor(const std::string& printer);
+HGLOBAL NewDevNamesFor(const std::string& printer);
 // The printer the blocks name (the device name of DEVNAMES); "" when they
 // are missing or broken.
 std::string PrinterNameOf(HGLOBAL devNames);

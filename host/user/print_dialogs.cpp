@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/gdi/cups_printers.h"
 #include "host/gdi/dc.h"
 #include "host/gdi/printer.h"
 #include "host/mem/address_space.h"
@@ -62,21 +63,57 @@ void SetOrientation(HGLOBAL devMode, short orientation) {
   GlobalUnlock(devMode);
 }
 
-// The printer the request's blocks name; "" when they name one that does
-// not exist (or are broken), the virtual printer when there are none.
+// The printer the request's blocks name; false when they name one that is
+// not installed (or are broken); the default printer when there are none.
 bool ResolvePrinter(HGLOBAL devNames, std::string* name) {
-  std::string want = GetVirtualPrinter().name;
   if (!devNames) {
-    *name = want;
+    *name = DefaultPrinterName();
     return true;
   }
   *name = PrinterNameOf(devNames);
-  return !name->empty() && *name == want;
+  PrinterInfo info;
+  if (name->empty() || !FindPrinter(*name, &info)) return false;
+  *name = info.device.name;
+  return true;
+}
+
+// The installed printers' names into the combo box, `current` selected.
+void FillPrinterList(HWND dialog, const std::string& current) {
+  std::vector<PrinterInfo> printers = InstalledPrinters();
+  for (size_t i = 0; i < printers.size(); ++i) {
+    SendDlgItemMessageA(dialog, cmb4, CB_ADDSTRING, 0, SpaceString(printers[i].device.name).lparam());
+    if (printers[i].device.name == current) SendDlgItemMessageA(dialog, cmb4, CB_SETCURSEL, i, 0);
+  }
+}
+
+// The printer chosen in the combo box (`current` when none is).
+std::string ChosenPrinter(HWND dialog, const std::string& current) {
+  LRESULT sel = SendDlgItemMessageA(dialog, cmb4, CB_GETCURSEL, 0, 0);
+  std::vector<PrinterInfo> printers = InstalledPrinters();
+  if (sel < 0 || static_cast<size_t>(sel) >= printers.size()) return current;
+  return printers[static_cast<size_t>(sel)].device.name;
+}
+
+// New blocks for another printer replace the request's.
+bool SwitchPrinter(HGLOBAL* devMode, HGLOBAL* devNames, const std::string& printer) {
+  HGLOBAL mode = NewDevModeFor(printer);
+  HGLOBAL names = NewDevNamesFor(printer);
+  if (!mode || !names) {
+    if (mode) GlobalFree(mode);
+    if (names) GlobalFree(names);
+    return false;
+  }
+  if (*devMode) GlobalFree(*devMode);
+  if (*devNames) GlobalFree(*devNames);
+  *devMode = mode;
+  *devNames = names;
+  return true;
 }
 
 HDC MakePrinterDc(bool information, HGLOBAL devMode, const std::string& name) {
   std::vector<uint8_t> mode = BlockBytes(devMode);
-  const void* init = mode.empty() ? nullptr : mode.data();
+  // A block too short for the fields the printer reads is no device mode.
+  const void* init = mode.size() < kDevModePaperSize ? nullptr : mode.data();
   return information ? CreateIC(nullptr, name.c_str(), nullptr, init) : CreateDC(nullptr, name.c_str(), nullptr, init);
 }
 
@@ -84,7 +121,8 @@ HDC MakePrinterDc(bool information, HGLOBAL devMode, const std::string& name) {
 
 class PrintRun : public cdlg::Run {
  public:
-  PrintRun(PRINTDLGA* request, std::string printer) : request_(request), printer_(std::move(printer)) {
+  PrintRun(PRINTDLGA* request, std::string printer, short orientation)
+      : request_(request), printer_(std::move(printer)), orientation_(orientation) {
     kind = CommonDialogKind::kPrint;
     title = (request->Flags & PD_PRINTSETUP) ? "Print Setup" : "Print";
   }
@@ -103,6 +141,8 @@ class PrintRun : public cdlg::Run {
       SetDlgItemInt(dialog, edt2, request_->nToPage, FALSE);
       SetDlgItemInt(dialog, edt3, std::max<WORD>(request_->nCopies, 1), FALSE);
       CheckDlgButton(dialog, chx1, (f & PD_COLLATE) ? BST_CHECKED : BST_UNCHECKED);
+      CheckRadioButton(dialog, rad4, rad5, orientation_ == DMORIENT_LANDSCAPE ? rad5 : rad4);
+      FillPrinterList(dialog, printer_);
       return TRUE;
     }
     if (msg != WM_COMMAND) return FALSE;
@@ -135,14 +175,20 @@ class PrintRun : public cdlg::Run {
     if (range) request_->Flags |= PD_PAGENUMS;
     if (IsDlgButtonChecked(dialog, rad2) == BST_CHECKED) request_->Flags |= PD_SELECTION;
     if (IsDlgButtonChecked(dialog, chx1) == BST_CHECKED) request_->Flags |= PD_COLLATE;
+    orientation_ = IsDlgButtonChecked(dialog, rad5) == BST_CHECKED ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    printer_ = ChosenPrinter(dialog, printer_);
     SetCommDlgExtendedError(0);
     EndDialog(dialog, IDOK);
     return TRUE;
   }
 
+  const std::string& printer() const { return printer_; }
+  short orientation() const { return orientation_; }
+
  private:
   PRINTDLGA* request_;
   std::string printer_;
+  short orientation_;
 };
 
 std::vector<uint8_t> PrintTemplate(const std::string& title) {
@@ -161,6 +207,10 @@ std::vector<uint8_t> PrintTemplate(const std::string& title) {
   b.Check(chx1, "C&ollate", 90, 65, 60, 10);
   b.Button(IDOK, "OK", 118, 88, 50, 14, true);
   b.Button(IDCANCEL, "Cancel", 172, 88, 50, 14);
+  b.Radio(rad4, "Po&rtrait", 160, 22, 64, 10, true);
+  b.Radio(rad5, "La&ndscape", 160, 34, 64, 10, false);
+  b.Static(-1, "&Name:", 6, 80, 24, 9);
+  b.Combo(cmb4, 32, 78, 80, 60);
   return b.Bytes();
 }
 
@@ -190,6 +240,8 @@ class PageSetupRun : public cdlg::Run {
       if (f & PSD_DISABLEORIENTATION) {
         for (int id : {rad1, rad2}) EnableWindow(GetDlgItem(dialog, id), FALSE);
       }
+      FillPrinterList(dialog, printer_);
+      if (f & PSD_DISABLEPRINTER) EnableWindow(GetDlgItem(dialog, cmb4), FALSE);
       return TRUE;
     }
     if (msg != WM_COMMAND) return FALSE;
@@ -218,12 +270,14 @@ class PageSetupRun : public cdlg::Run {
     request_->ptPaperSize = paper;
     request_->rtMargin = RECT{static_cast<LONG>(v[0]), static_cast<LONG>(v[1]), static_cast<LONG>(v[2]),
                               static_cast<LONG>(v[3])};
+    if (!(f & PSD_DISABLEPRINTER)) printer_ = ChosenPrinter(dialog, printer_);
     SetCommDlgExtendedError(0);
     EndDialog(dialog, IDOK);
     return TRUE;
   }
 
   short orientation() const { return orientation_; }
+  const std::string& printer() const { return printer_; }
 
  private:
   PAGESETUPDLGA* request_;
@@ -247,12 +301,16 @@ std::vector<uint8_t> PageSetupTemplate(const std::string& title) {
   b.Edit(edt4, "", 188, 36, 36, 12);
   b.Button(IDOK, "OK", 118, 88, 50, 14, true);
   b.Button(IDCANCEL, "Cancel", 172, 88, 50, 14);
+  b.Static(-1, "&Name:", 6, 60, 24, 9);
+  b.Combo(cmb4, 32, 58, 100, 60);
   return b.Bytes();
 }
 
-// The page-setup request's sizes for the virtual printer, in its units.
-void FillPageSetupGeometry(PAGESETUPDLGA* r, short orientation) {
-  VirtualPrinter p = GetVirtualPrinter();
+// The page-setup request's sizes for the printer, in its units.
+void FillPageSetupGeometry(PAGESETUPDLGA* r, const std::string& printer, short orientation) {
+  PrinterInfo info;
+  if (!FindPrinter(printer, &info)) info.device = GetVirtualPrinter();
+  const VirtualPrinter& p = info.device;
   if (!(r->Flags & (PSD_INHUNDREDTHSOFMILLIMETERS | PSD_INTHOUSANDTHSOFINCHES))) {
     r->Flags |= PSD_INTHOUSANDTHSOFINCHES;
   }
@@ -279,8 +337,13 @@ void FillPageSetupGeometry(PAGESETUPDLGA* r, short orientation) {
 
 }  // namespace
 
-HGLOBAL NewDefaultDevMode() {
-  VirtualPrinter p = GetVirtualPrinter();
+HGLOBAL NewDefaultDevMode() { return NewDevModeFor(DefaultPrinterName()); }
+HGLOBAL NewDefaultDevNames() { return NewDevNamesFor(DefaultPrinterName()); }
+
+HGLOBAL NewDevModeFor(const std::string& printer) {
+  PrinterInfo info;
+  if (!FindPrinter(printer, &info)) return 0;
+  const VirtualPrinter& p = info.device;
   std::vector<uint8_t> b(kDevModeSize, 0);
   std::memcpy(b.data(), p.name.data(), std::min<size_t>(p.name.size(), 31));
   Store16(b.data() + 32, 0x0401);  // dmSpecVersion
@@ -298,12 +361,14 @@ HGLOBAL NewDefaultDevMode() {
   return NewBlock(b);
 }
 
-HGLOBAL NewDefaultDevNames() {
+HGLOBAL NewDevNamesFor(const std::string& printer) {
+  PrinterInfo info;
+  if (!FindPrinter(printer, &info)) return 0;
   DevNames names;
   names.driver = "winspool";
-  names.device = GetVirtualPrinter().name;
-  names.output = "VIRTUAL:";
-  names.isDefault = true;
+  names.device = info.device.name;
+  names.output = info.kind == PrinterKind::kPdfFile ? "FILE:" : info.kind == PrinterKind::kCups ? "CUPS:" : "VIRTUAL:";
+  names.isDefault = info.device.name == DefaultPrinterName();
   return NewBlock(BuildDevNames(names));
 }
 
@@ -315,6 +380,8 @@ std::string PrinterNameOf(HGLOBAL devNames) {
 
 BOOL PrintDlgA(PRINTDLGA* request) {
   SetCommDlgExtendedError(0);
+  // A dialog shown lists the destinations as CUPS has them now.
+  if (request && !(request->Flags & PD_RETURNDEFAULT)) RefreshCupsDestinations();
   if (!request) {
     SetCommDlgExtendedError(CDERR_INITIALIZATION);
     return FALSE;
@@ -324,8 +391,8 @@ BOOL PrintDlgA(PRINTDLGA* request) {
     return FALSE;
   }
   auto finish = [request](const std::string& printer) {
-    if (!request->hDevMode) request->hDevMode = NewDefaultDevMode();
-    if (!request->hDevNames) request->hDevNames = NewDefaultDevNames();
+    if (!request->hDevMode) request->hDevMode = NewDevModeFor(printer);
+    if (!request->hDevNames) request->hDevNames = NewDevNamesFor(printer);
     if (!request->hDevMode || !request->hDevNames) {
       SetCommDlgExtendedError(CDERR_MEMALLOCFAILURE);
       return FALSE;
@@ -345,20 +412,27 @@ BOOL PrintDlgA(PRINTDLGA* request) {
       SetCommDlgExtendedError(PDERR_RETDEFFAILURE);
       return FALSE;
     }
-    return finish(GetVirtualPrinter().name);
+    return finish(DefaultPrinterName());
   }
   std::string printer;
   if (!ResolvePrinter(request->hDevNames, &printer)) {
     SetCommDlgExtendedError(PDERR_PRINTERNOTFOUND);
     return FALSE;
   }
-  PrintRun run(request, printer);
+  PrintRun run(request, printer, Orientation(request->hDevMode));
   if (cdlg::RunModal(run, request->hwndOwner, PrintTemplate(run.title)) != IDOK) return FALSE;
-  return finish(printer);
+  if (run.printer() != printer && !SwitchPrinter(&request->hDevMode, &request->hDevNames, run.printer())) {
+    SetCommDlgExtendedError(CDERR_MEMALLOCFAILURE);
+    return FALSE;
+  }
+  if (!request->hDevMode) request->hDevMode = NewDevModeFor(run.printer());
+  SetOrientation(request->hDevMode, run.orientation());
+  return finish(run.printer());
 }
 
 BOOL PageSetupDlgA(PAGESETUPDLGA* request) {
   SetCommDlgExtendedError(0);
+  if (request && !(request->Flags & PSD_RETURNDEFAULT)) RefreshCupsDestinations();
   if (!request) {
     SetCommDlgExtendedError(CDERR_INITIALIZATION);
     return FALSE;
@@ -372,22 +446,33 @@ BOOL PageSetupDlgA(PAGESETUPDLGA* request) {
       SetCommDlgExtendedError(PDERR_RETDEFFAILURE);
       return FALSE;
     }
-  } else {
-    std::string printer;
-    if (!ResolvePrinter(request->hDevNames, &printer)) {
-      SetCommDlgExtendedError(PDERR_PRINTERNOTFOUND);
-      return FALSE;
-    }
+  }
+  std::string printer;
+  if (!ResolvePrinter(request->hDevNames, &printer)) {
+    SetCommDlgExtendedError(PDERR_PRINTERNOTFOUND);
+    return FALSE;
   }
   short orientation = Orientation(request->hDevMode);
-  FillPageSetupGeometry(request, orientation);
+  FillPageSetupGeometry(request, printer, orientation);
   if (!(request->Flags & PSD_RETURNDEFAULT)) {
-    PageSetupRun run(request, GetVirtualPrinter().name, orientation);
+    PageSetupRun run(request, printer, orientation);
     if (cdlg::RunModal(run, request->hwndOwner, PageSetupTemplate(run.title)) != IDOK) return FALSE;
     orientation = run.orientation();
+    if (run.printer() != printer) {
+      if (!SwitchPrinter(&request->hDevMode, &request->hDevNames, run.printer())) {
+        SetCommDlgExtendedError(CDERR_MEMALLOCFAILURE);
+        return FALSE;
+      }
+      printer = run.printer();
+      // The new printer's paper and minimum margins, the margins kept.
+      const DWORD flags = request->Flags;
+      request->Flags = (flags & ~PSD_MINMARGINS) | PSD_MARGINS;
+      FillPageSetupGeometry(request, printer, orientation);
+      request->Flags = flags;
+    }
   }
-  if (!request->hDevMode) request->hDevMode = NewDefaultDevMode();
-  if (!request->hDevNames) request->hDevNames = NewDefaultDevNames();
+  if (!request->hDevMode) request->hDevMode = NewDevModeFor(printer);
+  if (!request->hDevNames) request->hDevNames = NewDevNamesFor(printer);
   if (!request->hDevMode || !request->hDevNames) {
     SetCommDlgExtendedError(CDERR_MEMALLOCFAILURE);
     return FALSE;

@@ -1,5 +1,6 @@
 #include "score/model/song_upgrade.h"
 
+#include "forms/print_settings.h"
 #include "platform/alerts.h"
 #include "score/model/score_styles.h"
 #include "score/model/score_text_services.h"
@@ -135,6 +136,7 @@ void AfterSongLoadScore() {
   RepairAllStyles();
   ForEachStyleCache(kForgetStyleCaches);
   StyleToSeqAll(-1);
+  InitPrintSettings();
 }
 
 }  // namespace orvandel

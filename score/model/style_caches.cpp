@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "forms/print_settings.h"
 #include "host/mem/bytes.h"
 #include "score/layout/display_list_digests.h"
 #include "score/model/score_style_record.h"
@@ -107,7 +108,10 @@ void ForEachStyleCache(int mode) {
   }
 }
 
-void FreeAllScoreCaches() { ForEachStyleCache(kDisposeStyleCaches); }
+void FreeAllScoreCaches() {
+  ForEachStyleCache(kDisposeStyleCaches);
+  SavePrintSettings();
+}
 
 int ScoreDisplayListCount() { return static_cast<int>(ScoreLists().size()); }
 

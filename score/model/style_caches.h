@@ -36,7 +36,8 @@ enum StyleCacheMode : int {
 // For every sequence of the current song with a style copy (a negative
 // copy length is first set to 0).
 void ForEachStyleCache(int mode);
-// Disposes every list of the current song (before it is saved).
+// Disposes every list of the current song (before it is saved) and stores
+// the printer setup into the song, freeing its handles (SavePrintSettings).
 void FreeAllScoreCaches();
 
 // Tests: how many lists the score holds.

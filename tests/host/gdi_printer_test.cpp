@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "host/gdi.h"
+#include "host/gdi/printer.h"
+#include "host/mem/bytes.h"
+#include "host/user/common_dialogs.h"
 
 namespace host {
 namespace {
@@ -114,6 +120,87 @@ TEST(GdiPng, WritesAndReadsBackEveryPixel) {
   }
   EXPECT_FALSE(ReadSurfacePng(path.string(), &back));
   std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace host
+
+namespace host {
+namespace {
+
+// A device mode saying landscape, as the platform lays it out.
+std::vector<uint8_t> LandscapeMode() {
+  std::vector<uint8_t> mode(kDevModeSize, 0);
+  Store32(mode.data() + kDevModeFields, DM_ORIENTATION);
+  Store16(mode.data() + kDevModeOrientation, static_cast<uint16_t>(DMORIENT_LANDSCAPE));
+  return mode;
+}
+
+TEST_F(PrinterTest, ALandscapeDeviceModeTurnsThePaper) {
+  std::vector<uint8_t> mode = LandscapeMode();
+  HDC dc = CreateDC(nullptr, "Virtual Printer", nullptr, mode.data());
+  ASSERT_NE(dc, 0u);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 1100);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), 850);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALOFFSETX), 30);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 1040);
+  EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 800);
+  DeleteDC(dc);
+  // Portrait, or no orientation field, leaves it as it is.
+  Store16(mode.data() + kDevModeOrientation, static_cast<uint16_t>(DMORIENT_PORTRAIT));
+  dc = CreateDC(nullptr, "Virtual Printer", nullptr, mode.data());
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 850);
+  DeleteDC(dc);
+}
+
+TEST_F(PrinterTest, ThePrintersAndTheDefaultOne) {
+  PrinterInfo info;
+  ASSERT_TRUE(FindPrinter("pdf file", &info)) << "names are found without regard to case";
+  EXPECT_EQ(info.kind, PrinterKind::kPdfFile);
+  EXPECT_EQ(info.device.name, "PDF File");
+  EXPECT_EQ(info.device.dpi, 300);
+  EXPECT_EQ(DefaultPrinterName(), "Virtual Printer");
+  SetVirtualPrinterInstalled(false);
+  EXPECT_FALSE(FindPrinter("Virtual Printer", nullptr));
+  EXPECT_EQ(CreateDC(nullptr, "Virtual Printer", nullptr, nullptr), 0u);
+  EXPECT_NE(DefaultPrinterName(), "Virtual Printer");
+  SetVirtualPrinterInstalled(true);
+}
+
+TEST_F(PrinterTest, APdfFileNamedByTheDocumentIsWrittenWithoutADialog) {
+  namespace fs = std::filesystem;
+  fs::path folder = fs::temp_directory_path() / ("orvandel-pdfprinter-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const std::string target = (folder / "named.pdf").string();
+  HDC dc = CreateDC(nullptr, "PDF File", nullptr, nullptr);
+  ASSERT_NE(dc, 0u);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 2480);
+  DOCINFO docInfo;
+  docInfo.lpszDocName = "Named";
+  docInfo.lpszOutput = target.c_str();
+  ASSERT_GT(StartDoc(dc, &docInfo), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  EXPECT_GT(EndPage(dc), 0);
+  EXPECT_FALSE(fs::exists(target)) << "written under a temporary name until the job ends";
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  EXPECT_TRUE(fs::exists(target));
+  std::vector<char> head(5, 0);
+  std::FILE* f = std::fopen(target.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(std::fread(head.data(), 1, 5, f), 5u);
+  std::fclose(f);
+  EXPECT_EQ(std::string(head.begin(), head.end()), "%PDF-");
+  // A job whose context goes before its end leaves nothing behind.
+  const std::string dropped = (folder / "dropped.pdf").string();
+  dc = CreateDC(nullptr, "PDF File", nullptr, nullptr);
+  docInfo.lpszOutput = dropped.c_str();
+  ASSERT_GT(StartDoc(dc, &docInfo), 0);
+  StartPage(dc);
+  EndPage(dc);
+  DeleteDC(dc);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1);
+  fs::remove_all(folder);
 }
 
 }  // namespace

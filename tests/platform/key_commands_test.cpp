@@ -280,7 +280,7 @@ TEST_F(KeyCommandsTest, AnAnyModifierAssignmentMatchesWithAndWithoutShift) {
 
 TEST_F(KeyCommandsTest, WithoutASongOnlyNewOpenImportAndQuitRun) {
   KeyAssignmentRef(758).Put(Key('i', kKeyModCtrl));   // Import
-  KeyAssignmentRef(756).Put(Key('u', kKeyModCtrl));   // Page Setup
+  KeyAssignmentRef(485).Put(Key('u', kKeyModCtrl));   // Open Movie
   KeyAssignmentRef(312).Put(Key('g'));                // Note Force Legato
   SetActiveSong(0);
   struct Case {
@@ -291,7 +291,7 @@ TEST_F(KeyCommandsTest, WithoutASongOnlyNewOpenImportAndQuitRun) {
   };
   const Case cases[] = {
       {0, Key('u', kKeyModCtrl), false, 0},     {28745, Key('g'), false, 0},
-      {0, Key('u', kKeyModCtrl), true, 756},    {28745, Key('g'), true, 312},
+      {0, Key('u', kKeyModCtrl), true, 485},    {28745, Key('g'), true, 312},
   };
   for (const Case& c : cases) {
     SetActiveSong(c.withSong ? song : 0);
@@ -372,12 +372,12 @@ TEST_F(KeyCommandsTest, FastLettersMakeATypedNameOfAtMostTwentyCharacters) {
   PrepareTracks();
   const int32_t tracks = Tracks();
   KeyAssignmentRef(87).Put(Key('e'));   // Create Track, a window command
-  KeyAssignmentRef(756).Put(Key('i'));  // Page Setup, a global one
+  KeyAssignmentRef(485).Put(Key('i'));  // Open Movie, a global one
   Press(28745, Key('e'));
   EXPECT_EQ(Tracks(), tracks) << "no track created while a name is typed";
   host::AdvanceVirtualClock(50'000);
   Press(28745, Key('i'));
-  EXPECT_EQ(UnbuiltKeyCommand(), 756);
+  EXPECT_EQ(UnbuiltKeyCommand(), 485);
   // A slow key is no longer part of a name: the window command runs.
   host::AdvanceVirtualClock(1'000'000);
   Press(28745, Key('e'));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/environment_object.h"
 #include "engine/transport_operations.h"
@@ -73,8 +75,22 @@ TEST_F(SongFilesTest, ASavedAndReopenedSongEqualsTheSavedBlockAfterRelocation) {
   }
   uint32_t pseqOffset = a.Pseq() - song;
   EXPECT_EQ(b.Pseq() - reopened, pseqOffset);
-  EXPECT_EQ(std::memcmp(host::HostPtr(song + nullOffset), host::HostPtr(reopened + nullOffset), pseqOffset - nullOffset), 0)
-      << "every item byte for byte";
+  // Every item byte for byte, but for the printer handles of the print and
+  // page setup records, which opening a song makes anew.
+  auto items = [&](SongPtr s) {
+    std::vector<uint8_t> bytes(host::HostPtr(s + nullOffset), host::HostPtr(s + nullOffset) + (pseqOffset - nullOffset));
+    SetCurrentSong(s);
+    for (auto [object, fields] : {std::pair{100, std::vector<uint32_t>{8, 12, 16}}, std::pair{108, std::vector<uint32_t>{8, 12}}}) {
+      Ptr32 item = GetItem(kGlobalObjectList, object);
+      EXPECT_NE(item, 0u) << object;
+      for (uint32_t field : fields) {
+        if (item) std::memset(bytes.data() + (item - s - nullOffset) + 2 + field, 0, 4);
+      }
+    }
+    return bytes;
+  };
+  EXPECT_EQ(items(song), items(reopened)) << "every item byte for byte";
+  SetCurrentSong(reopened);
   SongHeaderRef h(reopened);
   EXPECT_EQ(h.Tempo(), 1500000);
   EXPECT_EQ(h.LeftLocator(), kPositionBar2);
