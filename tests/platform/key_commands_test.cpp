@@ -280,25 +280,33 @@ TEST_F(KeyCommandsTest, AnAnyModifierAssignmentMatchesWithAndWithoutShift) {
 
 TEST_F(KeyCommandsTest, WithoutASongOnlyNewOpenImportAndQuitRun) {
   KeyAssignmentRef(758).Put(Key('i', kKeyModCtrl));   // Import
-  KeyAssignmentRef(485).Put(Key('u', kKeyModCtrl));   // Open Movie
+  KeyAssignmentRef(474).Put(Key('u', kKeyModCtrl));   // Metronome Click, a global one
   KeyAssignmentRef(312).Put(Key('g'));                // Note Force Legato
   SetActiveSong(0);
+  // Without a song neither runs; with one, the window command reaches its
+  // (unbuilt) routine and the global one turns the play click on and off.
   struct Case {
     int windowType;
     KeyAssignment key;
     bool withSong;
-    int command;
+    int command;       // the unbuilt routine reached, 0 none
+    bool clickToggled;
   };
   const Case cases[] = {
-      {0, Key('u', kKeyModCtrl), false, 0},     {28745, Key('g'), false, 0},
-      {0, Key('u', kKeyModCtrl), true, 485},    {28745, Key('g'), true, 312},
+      {0, Key('u', kKeyModCtrl), false, 0, false},
+      {28745, Key('g'), false, 0, false},
+      {0, Key('u', kKeyModCtrl), true, 0, true},
+      {28745, Key('g'), true, 312, false},
   };
   for (const Case& c : cases) {
     SetActiveSong(c.withSong ? song : 0);
     ClearUnbuiltKeyCommand();
     ResetKeyCommandsForTesting();
+    const uint8_t click = SongHeaderRef(song).ClickSwitches();
     HandleKeyCommandFor(c.windowType, c.key);
     EXPECT_EQ(UnbuiltKeyCommand(), c.command) << c.windowType << " " << static_cast<int>(c.key.key) << c.withSong;
+    EXPECT_EQ(SongHeaderRef(song).ClickSwitches() != click, c.clickToggled)
+        << c.windowType << " " << static_cast<int>(c.key.key) << c.withSong;
   }
   // Import runs without a song, with or without a window: its dialog opens.
   for (int windowType : {0, 28745}) {
@@ -372,12 +380,13 @@ TEST_F(KeyCommandsTest, FastLettersMakeATypedNameOfAtMostTwentyCharacters) {
   PrepareTracks();
   const int32_t tracks = Tracks();
   KeyAssignmentRef(87).Put(Key('e'));   // Create Track, a window command
-  KeyAssignmentRef(485).Put(Key('i'));  // Open Movie, a global one
+  KeyAssignmentRef(474).Put(Key('i'));  // Metronome Click, a global one
   Press(28745, Key('e'));
   EXPECT_EQ(Tracks(), tracks) << "no track created while a name is typed";
   host::AdvanceVirtualClock(50'000);
+  const uint8_t click = SongHeaderRef(song).ClickSwitches();
   Press(28745, Key('i'));
-  EXPECT_EQ(UnbuiltKeyCommand(), 485);
+  EXPECT_NE(SongHeaderRef(song).ClickSwitches(), click) << "the global command runs";
   // A slow key is no longer part of a name: the window command runs.
   host::AdvanceVirtualClock(1'000'000);
   Press(28745, Key('e'));
