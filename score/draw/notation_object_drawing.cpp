@@ -1,0 +1,16 @@
+// ENTRY POINT: see notation_object_drawing.h.
+#include "score/draw/notation_object_drawing.h"
+
+namespace orvandel {
+
+void DrawChordObject(DisplayObjectRef) {}
+void DrawClefObject(DisplayObjectRef) {}
+void DrawKeySignatureObject(DisplayObjectRef) {}
+void DrawTimeSignatureObject(DisplayObjectRef) {}
+void DrawBarObject(DisplayObjectRef) {}
+void DrawTextObject(DisplayObjectRef) {}
+void DrawScoreSymbol(DisplayObjectRef) {}
+int DrawStaffGroupLines(int) { return 0; }
+void SelectStaffLineColour(int) {}
+
+}  // namespace orvandel
