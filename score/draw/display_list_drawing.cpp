@@ -8,6 +8,7 @@
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/draw/notation_object_drawing.h"
+#include "score/draw/staff_group_lines.h"
 #include "score/draw/thick_lines.h"
 #include "score/model/global_format.h"
 #include "song/event_cells.h"

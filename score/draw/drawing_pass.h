@@ -103,6 +103,15 @@ struct ScoreDrawContext {
   DragOffsets oldOffsets, newOffsets;  // passes 3 and 4
   PositionToPixel toX = nullptr;
   ScoreWalkSink* sink = nullptr;
+  // The staff list being walked (StaffLine records), its length and the
+  // current line's index; the current stave's entry in its style copy.
+  Ptr32 staffLines = 0;
+  int staffLineCount = 0;
+  int currentLine = 0;
+  Ptr32 styleCopy = 0;  // the copied part of the style (stave entries)
+  int staveIndex = 0;
+  int staveCount = 0;
+  uint16_t viewOptions = 0;  // the window's view options (0x400: joined voices)
 };
 ScoreDrawContext& ScoreDraw();
 

@@ -10,7 +10,6 @@ void DrawTimeSignatureObject(DisplayObjectRef) {}
 void DrawBarObject(DisplayObjectRef) {}
 void DrawTextObject(DisplayObjectRef) {}
 void DrawScoreSymbol(DisplayObjectRef) {}
-int DrawStaffGroupLines(int) { return 0; }
 void SelectStaffLineColour(int) {}
 
 }  // namespace orvandel

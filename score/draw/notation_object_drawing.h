@@ -18,7 +18,6 @@ void DrawTimeSignatureObject(DisplayObjectRef object);
 void DrawBarObject(DisplayObjectRef object);
 void DrawTextObject(DisplayObjectRef object);
 void DrawScoreSymbol(DisplayObjectRef object);
-int DrawStaffGroupLines(int x);
 void SelectStaffLineColour(int colourMode);
 
 }  // namespace orvandel

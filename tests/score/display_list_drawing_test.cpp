@@ -9,8 +9,11 @@
 #include "score/draw/drawing_pass.h"
 #include "score/draw/hit_region_clicks.h"
 #include "score/draw/selection_feedback.h"
+#include "score/draw/staff_group_lines.h"
 #include "score/draw/thick_lines.h"
 #include "score/model/global_format.h"
+#include "score/layout/staff_line_record.h"
+#include "score/model/score_style_record.h"
 #include "song/event_cells.h"
 #include "tests/score/score_drawing_support.h"
 
@@ -621,6 +624,128 @@ TEST_F(DisplayListDrawingTest, ShowingAndHidingTheXorFeedbackLeavesEveryPixel) {
     EXPECT_FALSE(state.shown);
     EXPECT_EQ(Snapshot(260, 180), before);
   }
+}
+
+// ---- staves joined by group lines ----
+
+// A style of stave entries (flag byte, group byte) and one staff line per
+// entry, 100 layout units apart; the current line is the last.
+class StaffGroupLinesTest : public DisplayListDrawingTest {
+ protected:
+  void SetUp() override {
+    DisplayListDrawingTest::SetUp();
+    style_ = host::SpaceAlloc(kStyleHeaderSize + 8 * kStaveEntrySize, true);
+    lines_ = host::SpaceAlloc(8 * kStaffLineSize, true);
+    SetScoreResolution(256);  // 100 layout units = 25 pixels
+    SetStaffSizeMetrics(10);
+  }
+  void TearDown() override {
+    host::SpaceFree(style_);
+    host::SpaceFree(lines_);
+    DisplayListDrawingTest::TearDown();
+  }
+  // Entries of (flags, group); the current stave is `current`, its top 200,
+  // a staff space of 4 pixels.
+  void UseStyle(std::vector<std::pair<uint8_t, uint8_t>> entries, int current) {
+    ScoreDrawContext& c = ScoreDraw();
+    c.styleCopy = style_;
+    c.staveCount = static_cast<int>(entries.size());
+    c.staveIndex = current;
+    c.staffLines = lines_;
+    c.staffLineCount = static_cast<int>(entries.size());
+    c.currentLine = current;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      StaveEntryRef e = ScoreStyleRef::CopyStave(style_, static_cast<int>(i));
+      e.SetFlags(entries[i].first);
+      e.SetBracketBits(entries[i].second);
+      StaffLineRef line = StaffLineRef::At(lines_, static_cast<int>(i));
+      line.SetStaveIndex(static_cast<int8_t>(i));
+      line.SetY(static_cast<int32_t>(1000 + 100 * i));
+    }
+    SetStaff(200, 4, 5);
+  }
+  host::Addr32 style_ = 0, lines_ = 0;
+};
+
+TEST_F(StaffGroupLinesTest, StaveOffsetIsTheDistanceBetweenTopLines) {
+  UseStyle({{0x04, 0}, {0x04, 0}, {0x04, 0}, {0x04, 0}}, 2);
+  EXPECT_EQ(StaveOffset(-2), -50);
+  EXPECT_EQ(StaveOffset(-1), -25);
+  EXPECT_EQ(StaveOffset(1), 25);
+  EXPECT_EQ(StaveOffset(2), 0);  // no such stave
+  EXPECT_EQ(StaveOffset(-3), 0);
+  EXPECT_EQ(StaveOffset(0), 0);
+}
+
+TEST_F(StaffGroupLinesTest, APianoStaveGetsItsBraceAndBarLine) {
+  UseStyle({{0x07, 0}, {0x07 | kJoinBrace | kJoinBar, kJoinBrace}}, 1);
+  const int x = 100, s = 4, firstTop = 175, bottom = 216;
+  EXPECT_EQ(DrawStaffGroupLines(x), 1);
+  // The bar line from the first stave's top to this stave's bottom.
+  EXPECT_TRUE(Ink(x, firstTop + 1));
+  EXPECT_TRUE(Ink(x, bottom - 2));
+  EXPECT_FALSE(Ink(x, firstTop - 3));
+  EXPECT_FALSE(Ink(x, bottom + 3));
+  // The brace in the 3s/2 before x, nothing further left.
+  EXPECT_GT(InkIn(x - 3 * s / 2, firstTop, 3 * s / 2, bottom - firstTop), 0);
+  EXPECT_EQ(InkIn(0, 0, x - 3 * s / 2 - 1, kHeight), 0);
+  // The first stave of a style draws nothing.
+  Clear();
+  ScoreDraw().staveIndex = 0;
+  EXPECT_EQ(DrawStaffGroupLines(x), 0);
+  EXPECT_EQ(InkIn(0, 0, kWidth, kHeight), 0);
+}
+
+TEST_F(StaffGroupLinesTest, ABracketAndABraceBesideItAreDrawnApart) {
+  // Violin; piano right hand bracketed to it; left hand braced to the right.
+  UseStyle({{0x07, 0}, {0x07 | kJoinBracket, kJoinBracket}, {0x07 | kJoinBrace, kJoinBrace}}, 2);
+  const int x = 100, s = 4;
+  EXPECT_EQ(DrawStaffGroupLines(x), 1);
+  // Moved s further left by the bracket of the stave it starts at.
+  EXPECT_GT(InkIn(0, 0, x - 3 * s / 2 - 1, kHeight), 0);
+  Clear();
+  // The bracket closes at the right hand: from the violin's top, at x - s.
+  ScoreDraw().staveIndex = 1;
+  ScoreDraw().currentLine = 1;
+  SetStaff(175, s, 5);
+  EXPECT_EQ(DrawStaffGroupLines(x), 1);
+  EXPECT_GT(InkIn(x - s, 150, s / 2, 40), 0);
+  EXPECT_EQ(InkIn(x - s / 2 + 1, 160, 20, 20), 0);  // right of the bar, between the hooks
+  EXPECT_GT(InkIn(x, 140, s, 20), 0);               // the top hook, 2s long
+  EXPECT_EQ(InkIn(x + s + 2, 0, kWidth - x - s - 2, kHeight), 0);
+  // A group bit the group byte lacks draws nothing.
+  Clear();
+  ScoreStyleRef::CopyStave(style_, 1).SetBracketBits(0);
+  EXPECT_EQ(DrawStaffGroupLines(x), 1);
+  EXPECT_EQ(InkIn(0, 0, kWidth, kHeight), 0);
+}
+
+TEST_F(StaffGroupLinesTest, JoinedVoicesStretchTheLinesOverTheFollowingEntries) {
+  UseStyle({{0x07, 0}, {0x07 | kJoinBar, 0}, {0x03, 0}}, 1);
+  ScoreDraw().viewOptions = kViewJoinedVoices;
+  const int x = 100;
+  DrawStaffGroupLines(x);
+  EXPECT_TRUE(Ink(x, 200 + 25 + 16 - 2));  // the bottom of the entry below
+  Clear();
+  ScoreDraw().viewOptions = 0;
+  DrawStaffGroupLines(x);
+  EXPECT_FALSE(Ink(x, 200 + 25 + 16 - 2));
+  EXPECT_TRUE(Ink(x, 200 + 16 - 2));
+}
+
+TEST_F(StaffGroupLinesTest, StaffLinesDrawTheGroupLinesOnlyAtALineOfTheirOwn) {
+  UseStyle({{0x07, 0}, {0x07 | kJoinBar, 0}}, 1);
+  ScoreDraw().firstLinkEmpty = false;
+  DrawStaffLines(0);
+  EXPECT_FALSE(Ink(20, 180));
+  ScoreDraw().firstLinkEmpty = true;
+  DrawStaffLines(0);
+  EXPECT_TRUE(Ink(20, 180));
+  Clear();
+  ScopedDrawingPass staves(kPassStaves);
+  DrawStaffLines(0);
+  EXPECT_FALSE(Ink(20, 180));
+  EXPECT_TRUE(Ink(30, 200));
 }
 
 }  // namespace
