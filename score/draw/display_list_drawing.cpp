@@ -5,11 +5,16 @@
 #include <utility>
 
 #include "forms/walk_context.h"
+#include "host/mem/address_space.h"
+#include "platform/boxed_text.h"
+#include "platform/drawing_primitives.h"
+#include "platform/text.h"
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/draw/notation_object_drawing.h"
 #include "score/draw/staff_group_lines.h"
 #include "score/draw/thick_lines.h"
+#include "score/layout/staff_line_record.h"
 #include "score/model/global_format.h"
 #include "song/event_cells.h"
 
@@ -189,6 +194,32 @@ void DrawStaffLines(int colourMode) {
     return;
   }
   for (int i = 0; i < c.lines; ++i) DrawThickHLine(static_cast<int>(x1), c.top + i * c.space, w, t);
+}
+
+void DrawSequenceBox(bool highlight) {
+  ScoreDrawContext& c = ScoreDraw();
+  int32_t x1 = XOf(c.lineStart);
+  int32_t w = std::min<int32_t>(XOf(c.lineEnd) - x1, 30000);
+  int h = static_cast<int>(static_cast<int64_t>(c.boxHeight) * ScoreScale().ppi >> 10);
+  if (w <= 0 || h <= 0) return;
+  int x = static_cast<int>(x1);
+  int pass = DrawingPass();
+  if (pass == kPassRegions || pass == kPassBand) {
+    // The click routine receives the staff line.
+    DataPtr line = c.staffLines && c.currentLine >= 0 && c.currentLine < c.staffLineCount
+                       ? host::HostPtr(c.staffLines + kStaffLineSize * static_cast<uint32_t>(c.currentLine))
+                       : nullptr;
+    ScoreRegion(&ScoreHitRegions().sequenceBox.item, x, c.top, static_cast<int>(w), h, line);
+    return;
+  }
+  if (pass != kPassDraw && pass != kPassStaves) return;
+  if (MissesClip(x, c.top, static_cast<int>(w), h)) return;
+  // The name first: its field fill clears the inside of the box.
+  SetFontForHeight(h - 2, 0);
+  DrawFieldText(0, x + 1, c.top + 1, static_cast<int>(w) - 2, Text(c.boxName ? c.boxName : ""));
+  SelectSequenceBoxColour(highlight);
+  // The frame ring lies around the box it is given: on the region's edge.
+  FrameBox(x + 1, c.top + 1, static_cast<int>(w) - 2, h - 2);
 }
 
 void DrawDots(int x, int y, int n, int k) {

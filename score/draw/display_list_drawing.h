@@ -30,6 +30,12 @@ void DrawDisplayObject(DisplayObjectRef object);
 // three lines 2 pixels apart.
 void DrawStaffLines(int colourMode);
 
+// The framed name box of a staff line that shows a sequence without
+// notation: from the line's start to its end (at most 30000 pixels), the
+// context's box height high.  Pass 0 registers it, pass 5 tests it, passes
+// 2 and 7 draw the frame (in the highlight colour when asked) and the name.
+void DrawSequenceBox(bool highlight);
+
 // Pass 2 only, when the stave shows rests.
 void DrawRest(DisplayObjectRef object);
 // n dots right of x at y (a space's centre), scaled by the size delta k.

@@ -62,6 +62,7 @@ struct HitRegionDescriptors {
   RoutineItem sequenceBox;
   RoutineItem staff;
 };
+
 HitRegionDescriptors& ScoreHitRegions();
 
 // Where the walk reports what is not drawing.
@@ -112,6 +113,10 @@ struct ScoreDrawContext {
   int staveIndex = 0;
   int staveCount = 0;
   uint16_t viewOptions = 0;  // the window's view options (0x400: joined voices)
+  // A staff line shown as a box: its height (layout units) and the name of
+  // its sequence.
+  int boxHeight = 0;
+  const char* boxName = "";
 };
 ScoreDrawContext& ScoreDraw();
 

@@ -11,5 +11,6 @@ void DrawBarObject(DisplayObjectRef) {}
 void DrawTextObject(DisplayObjectRef) {}
 void DrawScoreSymbol(DisplayObjectRef) {}
 void SelectStaffLineColour(int) {}
+void SelectSequenceBoxColour(bool) {}
 
 }  // namespace orvandel

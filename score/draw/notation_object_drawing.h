@@ -4,7 +4,8 @@
 // with the chord and signature drawing, texts with the score's text
 // objects; until then these draw nothing and register no region.  The
 // staff colours (normal, and the two of staves of other sequences) come
-// with the score window's colours; until then the port's pen stays.
+// with the score window's colours, like the highlight of a sequence box;
+// until then the port's pen stays.
 #pragma once
 
 #include "score/layout/display_object.h"
@@ -19,5 +20,6 @@ void DrawBarObject(DisplayObjectRef object);
 void DrawTextObject(DisplayObjectRef object);
 void DrawScoreSymbol(DisplayObjectRef object);
 void SelectStaffLineColour(int colourMode);
+void SelectSequenceBoxColour(bool highlight);
 
 }  // namespace orvandel

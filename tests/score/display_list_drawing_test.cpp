@@ -526,6 +526,45 @@ TEST_F(DisplayListDrawingTest, ATupletRecordsNoMoreMembersThanItsArraysHold) {
   EXPECT_EQ(ScoreTuplet().members, 0);
 }
 
+TEST_F(DisplayListDrawingTest, ASequenceBoxIsAFramedNameRegisteredAsItsRegion) {
+  SetScoreResolution(256);
+  ScoreDrawContext& c = ScoreDraw();
+  c.lineStart = 20;
+  c.lineEnd = 220;
+  c.boxHeight = 80;  // 20 pixels
+  c.boxName = "Strings";
+  DrawSequenceBox(false);
+  const int x = 40, y = 80, w = 200, h = 20;
+  EXPECT_TRUE(Ink(x, y + h / 2));
+  EXPECT_TRUE(Ink(x + w - 1, y + h / 2));
+  EXPECT_TRUE(Ink(x + w / 2, y));
+  EXPECT_TRUE(Ink(x + w / 2, y + h - 1));
+  EXPECT_FALSE(Ink(x + w + 1, y + h / 2));
+  EXPECT_GT(InkIn(x + 2, y + 2, 60, h - 4), 0);  // the name
+  const int framed = InkIn(0, 0, kWidth, kHeight);
+  {
+    ScopedDrawingPass regions(kPassRegions);
+    DrawSequenceBox(false);
+    c.lineEnd = 100000;  // at most 30000 pixels wide
+    DrawSequenceBox(false);
+  }
+  EXPECT_EQ(InkIn(0, 0, kWidth, kHeight), framed);
+  ASSERT_EQ(sink_.regions.size(), 2u);
+  EXPECT_EQ(sink_.regions[0].descriptor, &ScoreHitRegions().sequenceBox.item);
+  EXPECT_EQ(As<RoutineItem>(sink_.regions[0].descriptor)->click, &ClickSequenceBox);
+  EXPECT_EQ(sink_.regions[0].x, x);
+  EXPECT_EQ(sink_.regions[0].y, y);
+  EXPECT_EQ(sink_.regions[0].w, w);
+  EXPECT_EQ(sink_.regions[0].h, h);
+  EXPECT_EQ(sink_.regions[1].w, 30000);
+  // A box without height draws nothing.
+  Clear();
+  c.lineEnd = 220;
+  c.boxHeight = 0;
+  DrawSequenceBox(true);
+  EXPECT_EQ(InkIn(0, 0, kWidth, kHeight), 0);
+}
+
 // ---- selection feedback ----
 
 struct FeedbackCall {
