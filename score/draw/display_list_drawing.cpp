@@ -9,6 +9,7 @@
 #include "platform/boxed_text.h"
 #include "platform/drawing_primitives.h"
 #include "platform/text.h"
+#include "score/draw/chord_drawing.h"
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/draw/notation_object_drawing.h"
@@ -68,7 +69,7 @@ void DrawObjectOnce(DisplayObjectRef object) {
     case kObjectKey: DrawKeySignatureObject(object); break;
     case kObjectTime: DrawTimeSignatureObject(object); break;
     case kObjectBarNumber: DrawBarObject(object); break;
-    case kObjectChord: DrawChordObject(object); break;
+    case kObjectChord: DrawChord(object); break;
     case kObjectRest: DrawRest(object); break;
     case kObjectText: DrawTextObject(object); break;
     case kObjectTuplet: BeginTuplet(object); break;

@@ -3,7 +3,6 @@
 
 namespace orvandel {
 
-void DrawChordObject(DisplayObjectRef) {}
 void DrawClefObject(DisplayObjectRef) {}
 void DrawKeySignatureObject(DisplayObjectRef) {}
 void DrawTimeSignatureObject(DisplayObjectRef) {}
@@ -11,6 +10,9 @@ void DrawBarObject(DisplayObjectRef) {}
 void DrawTextObject(DisplayObjectRef) {}
 void DrawScoreSymbol(DisplayObjectRef) {}
 void SelectStaffLineColour(int) {}
+void DrawChordBeams(DisplayObjectRef) {}
+void DrawChordTies(DisplayObjectRef) {}
+void DrawAttachedSymbols(DisplayObjectRef) {}
 void SelectSequenceBoxColour(bool) {}
 
 }  // namespace orvandel

@@ -12,7 +12,6 @@
 
 namespace orvandel {
 
-void DrawChordObject(DisplayObjectRef object);
 void DrawClefObject(DisplayObjectRef object);
 void DrawKeySignatureObject(DisplayObjectRef object);
 void DrawTimeSignatureObject(DisplayObjectRef object);
@@ -20,6 +19,9 @@ void DrawBarObject(DisplayObjectRef object);
 void DrawTextObject(DisplayObjectRef object);
 void DrawScoreSymbol(DisplayObjectRef object);
 void SelectStaffLineColour(int colourMode);
+void DrawChordBeams(DisplayObjectRef chord);
+void DrawChordTies(DisplayObjectRef chord);
+void DrawAttachedSymbols(DisplayObjectRef chord);
 void SelectSequenceBoxColour(bool highlight);
 
 }  // namespace orvandel
