@@ -11,7 +11,6 @@
 #include "score/draw/glyph_drawing.h"
 #include "score/draw/notation_object_drawing.h"
 #include "score/draw/thick_lines.h"
-#include "score/model/global_format.h"
 #include "song/event_cells.h"
 
 namespace orvandel {
@@ -28,12 +27,6 @@ constexpr uint8_t kHeadTiedFrom = 0x80;
 constexpr uint8_t kStemLengthMask = 0x3F;
 constexpr uint8_t kTwoColumns = 0x01;
 
-int FormatByte(int index) { return WorkingFormat().Extended(index); }
-
-bool MissesClip(int x, int y, int w, int h) {
-  const WalkContext& c = Walk();
-  return x + w < c.clipLeft || x > c.clipRight || y + h < c.clipTop || y > c.clipBottom;
-}
 
 bool NoteSelected(ChordNoteRef note) {
   Ptr32 cell = ScoreEventAt(note.EventOffset());
@@ -100,7 +93,7 @@ void DrawNoteDots(DisplayObjectRef chord, const ChordGeometry& g, int n) {
 void DrawLedgerLines(const ChordGeometry& g) {
   const ScoreDrawContext& c = ScoreDraw();
   const WalkContext& clip = Walk();
-  int t = FormatByte(kLedgerWidth);
+  int t = ExtendedFormatByte(kLedgerWidth);
   int plainX = g.up ? g.x - 1 - (g.wide - g.w) / 2 : g.x - (g.wide - g.w) / 2;
   int wideX = g.up ? plainX : plainX - g.w;
   int bottomLine = g.top + (c.lines - 1) * g.s;
@@ -152,7 +145,7 @@ int StemAndFlags(DisplayObjectRef chord, const ChordGeometry& g) {
 int ChordStemPixels(int code, int highest, int lowest, int sizeDelta) {
   if (code == 0) return 0;
   int s = ScoreDraw().space;
-  int standard = FormatByte(kDefaultStemLength);
+  int standard = ExtendedFormatByte(kDefaultStemLength);
   int length = code == 1 ? (highest - lowest) + standard : code;
   if (length < standard) length = 2 * standard - length;
   int pixels = sizeDelta ? ScaleBySixteenths(s * standard, sizeDelta) + s * (length - standard) : length * s;
@@ -160,7 +153,7 @@ int ChordStemPixels(int code, int highest, int lowest, int sizeDelta) {
 }
 
 void DrawStem(int x, int y, int length, bool up) {
-  int t = FormatByte(kStemWidth);
+  int t = ExtendedFormatByte(kStemWidth);
   DrawThickVLine(x, y, length, up ? -t : t);
 }
 
@@ -191,7 +184,7 @@ void DrawChord(DisplayObjectRef chord) {
         if (shape == 3 && ScoreScale().printing) break;
         if (pass == kPassDraw && c.hoveredEvent >= 0 && note.EventOffset() == c.hoveredEvent)
           XorFrameBox(hx - s / 2, y - s, g.w + s, 2 * s);
-        if (!MissesClip(hx, y - s / 2, g.w, s)) {
+        if (!MissesWalkClip(hx, y - s / 2, g.w, s)) {
           DrawGlyph(hx, y, static_cast<uint16_t>(0x200 | shape));
           DrawNoteDots(chord, g, n);
         }

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "platform/boxed_text.h"
 #include "platform/drawing_primitives.h"
@@ -16,7 +15,6 @@
 #include "score/draw/staff_group_lines.h"
 #include "score/draw/thick_lines.h"
 #include "score/layout/staff_line_record.h"
-#include "score/model/global_format.h"
 #include "song/event_cells.h"
 
 namespace orvandel {
@@ -33,12 +31,6 @@ constexpr int kTupletLineWidth = 8;    // 1108
 constexpr int kStaffLineWidth = 12;    // 1112
 constexpr int kLedgerLineWidth = 15;   // 1115
 
-int FormatByte(int index) { return WorkingFormat().Extended(index); }
-
-bool MissesClip(int x, int y, int w, int h) {
-  const WalkContext& c = Walk();
-  return x + w < c.clipLeft || x > c.clipRight || y + h < c.clipTop || y > c.clipBottom;
-}
 
 int32_t XOf(int32_t position) {
   PositionToPixel f = ScoreDraw().toX;
@@ -187,9 +179,9 @@ void DrawStaffLines(int colourMode) {
     return;
   }
   if (pass != kPassDraw && pass != kPassStaves) return;
-  if (MissesClip(static_cast<int>(x1), c.top, w, c.height)) return;
+  if (MissesWalkClip(static_cast<int>(x1), c.top, w, c.height)) return;
   SelectStaffLineColour(colourMode);
-  int t = FormatByte(kStaffLineWidth);
+  int t = ExtendedFormatByte(kStaffLineWidth);
   if (c.space <= 1) {
     for (int i = 0; i < 3; ++i) DrawThickHLine(static_cast<int>(x1), c.top + 2 * i, w, t);
     return;
@@ -214,7 +206,7 @@ void DrawSequenceBox(bool highlight) {
     return;
   }
   if (pass != kPassDraw && pass != kPassStaves) return;
-  if (MissesClip(x, c.top, static_cast<int>(w), h)) return;
+  if (MissesWalkClip(x, c.top, static_cast<int>(w), h)) return;
   // The name first: its field fill clears the inside of the box.
   SetFontForHeight(h - 2, 0);
   DrawFieldText(0, x + 1, c.top + 1, static_cast<int>(w) - 2, Text(c.boxName ? c.boxName : ""));
@@ -225,8 +217,8 @@ void DrawSequenceBox(bool highlight) {
 
 void DrawDots(int x, int y, int n, int k) {
   int w = CurrentStaffMetrics().blackHeadWidth;
-  int first = FormatByte(kDotDistance) * (16 + k) * w / 256;
-  int step = (16 + k) * (FormatByte(kDotStep) + 4) * w / 256;
+  int first = ExtendedFormatByte(kDotDistance) * (16 + k) * w / 256;
+  int step = (16 + k) * (ExtendedFormatByte(kDotStep) + 4) * w / 256;
   for (int i = 0; i < n; ++i) DrawGlyphScaled(x + first + i * step, y, 2, k, kGlyphAlignNormal);
 }
 
@@ -247,7 +239,7 @@ void DrawRest(DisplayObjectRef object) {
   if (r == 80) x = static_cast<int>((NextBarX(object) + x - w) / 2);
   int top = y, bottom = y;
   bool outside = c.lines <= 2;
-  int ledger = FormatByte(kLedgerLineWidth);
+  int ledger = ExtendedFormatByte(kLedgerLineWidth);
   if (r >= 80) {
     y += s;
     if (outside || y < c.top || y > c.top + c.height) DrawThickHLine(x - w / 2, y, 2 * w, ledger);
@@ -266,7 +258,7 @@ void DrawRest(DisplayObjectRef object) {
     uint16_t glyph = static_cast<uint16_t>(0x30A - r / 8);
     GlyphMetrics m;
     GetGlyphMetrics(glyph, &m);
-    if (!MissesClip(x + m.x, y + m.y, m.width, m.height)) DrawGlyph(x, y, glyph);
+    if (!MissesWalkClip(x + m.x, y + m.y, m.width, m.height)) DrawGlyph(x, y, glyph);
     top = y + m.y;
     bottom = y + m.y + m.height;
   }
@@ -319,7 +311,7 @@ void DrawTupletBracket() {
   }
   if (DrawingPass() == kPassDraw) {
     int h = below ? -s : s;
-    int t = FormatByte(kTupletLineWidth);
+    int t = ExtendedFormatByte(kTupletLineWidth);
     int g = f / 2 - w;
     int q = static_cast<int>(static_cast<int64_t>(f - 2 * s) * (y1 - y0) / (2 * f));
     TupletHook(x0, y0, -h, t);

@@ -2,6 +2,7 @@
 
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
+#include "score/model/global_format.h"
 #include "score/draw/hit_region_clicks.h"
 
 namespace orvandel {
@@ -48,6 +49,13 @@ DataPtr ScoreEventData(int32_t offset) {
   Ptr32 cell = ScoreEventAt(offset);
   return cell ? host::HostPtr(cell) : nullptr;
 }
+
+bool MissesWalkClip(int x, int y, int w, int h) {
+  const WalkContext& c = Walk();
+  return x + w < c.clipLeft || x > c.clipRight || y + h < c.clipTop || y > c.clipBottom;
+}
+
+int ExtendedFormatByte(int index) { return WorkingFormat().Extended(index); }
 
 void ScoreRegion(SpecItem* descriptor, int x, int y, int w, int h, DataPtr data) {
   ScoreWalkSink* sink = g_context.sink;

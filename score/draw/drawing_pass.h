@@ -126,6 +126,12 @@ Ptr32 ScoreEventAt(int32_t offset);
 // The object's event as the data a click routine receives.
 DataPtr ScoreEventData(int32_t offset);
 
+// Whether a box misses the walk's clip rectangle.
+bool MissesWalkClip(int x, int y, int w, int h);
+// The global format's extended layout byte at 1100 + index (thicknesses in
+// 1/300 inch, distances in sixteenths).
+int ExtendedFormatByte(int index);
+
 // Pass 0: hands a region to the sink; pass 5: tests it against the band.
 void ScoreRegion(SpecItem* descriptor, int x, int y, int w, int h, DataPtr data);
 

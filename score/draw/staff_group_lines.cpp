@@ -7,7 +7,6 @@
 #include "score/draw/outline_shapes.h"
 #include "score/draw/thick_lines.h"
 #include "score/layout/staff_line_record.h"
-#include "score/model/global_format.h"
 #include "score/model/score_style_record.h"
 
 namespace orvandel {
@@ -84,7 +83,7 @@ int DrawStaffGroupLines(int x) {
   if (bits & kJoinBar) {
     int count = WalkUp([](uint8_t f) { return (f & kJoinBar) != 0; }, nullptr);
     int firstTop = c.top + StaveOffset(-count);
-    DrawThickVLine(x, firstTop, bottom - firstTop, WorkingFormat().Extended(kSystemLineWidth));
+    DrawThickVLine(x, firstTop, bottom - firstTop, ExtendedFormatByte(kSystemLineWidth));
   }
   return 1;
 }
