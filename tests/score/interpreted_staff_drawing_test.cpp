@@ -15,6 +15,7 @@
 #include "score/draw/hit_region_clicks.h"
 #include "score/draw/symbol_sets.h"
 #include "tests/host/gdi_test_util.h"
+#include "tests/score/display_list_drawing_support.h"
 #include "tests/score/notation_test_support.h"
 
 namespace orvandel::testing {
@@ -24,19 +25,6 @@ constexpr int kCanvasW = 480, kCanvasH = 240, kTop = 100;
 
 // 40 pixels left of bar 1, a quarter 60 pixels wide.
 int32_t StaffX(int32_t position) { return 40 + (position - kBar1) / (kTicks * 16); }
-
-struct Region {
-  SpecItem* descriptor;
-  int x, y, w, h;
-  DataPtr data;
-};
-class Regions : public ScoreWalkSink {
- public:
-  void Region(SpecItem* descriptor, int x, int y, int w, int h, DataPtr data) override {
-    all.push_back({descriptor, x, y, w, h, data});
-  }
-  std::vector<testing::Region> all;
-};
 
 class InterpretedStaffDrawingTest : public NotationFixture {
  protected:
@@ -93,7 +81,7 @@ class InterpretedStaffDrawingTest : public NotationFixture {
 
   std::unique_ptr<host::gditest::DibCanvas> canvas_;
   host::HDC savedDc_ = 0;
-  Regions regions_;
+  RecordingSink regions_;
 };
 
 // Staff positions in the treble clef, from the top line (F5) down.
@@ -116,13 +104,13 @@ TEST_F(InterpretedStaffDrawingTest, EachHeadIsANoteRegionWithItsEventAtThePitche
   for (int step : {3, 5, 8}) {
     SCOPED_TRACE(step);
     UseZoomStep(step);
-    regions_.all.clear();
+    regions_.regions.clear();
     WalkStaff(n, kPassRegions);
     ASSERT_FALSE(HasFatalFailure());
     const int s = ScoreDraw().space;
     const int pitches[] = {60, 64, 72, 77};
     int notes = 0;
-    for (const testing::Region& r : regions_.all) {
+    for (const RecordedRegion& r : regions_.regions) {
       if (r.descriptor != &ScoreHitRegions().note.item) continue;
       ASSERT_LT(notes, 4);
       EXPECT_EQ(As<RoutineItem>(r.descriptor)->click, &ClickNote);
