@@ -287,7 +287,9 @@ void NoteTupletMember(int32_t position, int x, int top, int bottom) {
   const ScoreDrawContext& c = ScoreDraw();
   int i = g_tuplet.members++;
   g_tuplet.x[i] = x;
-  g_tuplet.y[i] = (g_tuplet.placement & kTupletBelow) ? std::max(bottom, c.top + c.height) + c.space : top - c.space;
+  // Clear of the staff on either side, so a bracket never crosses its lines.
+  g_tuplet.y[i] = (g_tuplet.placement & kTupletBelow) ? std::max(bottom, c.top + c.height) + c.space
+                                                       : std::min(top, c.top) - c.space;
 }
 
 void DrawTupletBracket() {

@@ -61,7 +61,8 @@ inline constexpr uint8_t kTupletBelow = 128;
 void BeginTuplet(DisplayObjectRef object);
 // A chord or rest at `position` with its head x and its highest and lowest
 // pixel: at or after the open tuplet's end it closes the tuplet; inside it
-// the member's x and its extreme y on the bracket side are recorded.
+// the member's x and its extreme y on the bracket side are recorded:
+// above, min(top, staff top) - s; below, max(bottom, staff bottom) + s.
 void NoteTupletMember(int32_t position, int x, int top, int bottom);
 // Passes 0 and 2: draws the open tuplet's bracket and mark and closes it;
 // a tuplet whose members span no width draws nothing and stays open.

@@ -339,8 +339,18 @@ TEST_F(ChordDrawingTest, AChordInATupletRecordsItsHeadXAndItsStemEnd) {
   }
   ASSERT_EQ(ScoreTuplet().members, 1);
   EXPECT_EQ(ScoreTuplet().x[0], kX);
+  // The stem's end lies inside the staff: the bracket side is the staff's top.
   int stemEnd = std::min(80 + 2 * s, NoteY(-8) - 7 * s / 2);
-  EXPECT_EQ(ScoreTuplet().y[0], stemEnd - s);
+  ASSERT_GT(stemEnd, 80);
+  EXPECT_EQ(ScoreTuplet().y[0], 80 - s);
+  // A chord reaching above the staff records its own top.
+  write_ = list_;
+  DisplayObjectRef high = Chord(64, kStemUp | 1, {{-2}});
+  high.SetPosition(200);
+  DrawChord(high);
+  ASSERT_EQ(ScoreTuplet().members, 2);
+  EXPECT_EQ(ScoreTuplet().x[1], TestX(200));
+  EXPECT_EQ(ScoreTuplet().y[1], std::min(80 + 2 * s, NoteY(-2) - 7 * s / 2) - s);
 }
 
 }  // namespace

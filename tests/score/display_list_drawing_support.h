@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "host/mem/address_space.h"
+#include "host/mem/bytes.h"
 #include "score/draw/display_list_drawing.h"
 #include "score/draw/drawing_pass.h"
 #include "score/model/global_format.h"
@@ -79,8 +81,10 @@ class DisplayListDrawingTest : public ScoreDrawingTest {
     c.lines = lines;
     c.height = (lines - 1) * s;
   }
-  // Appends an object (size word, kind, position) at the write position.
+  // Appends a cleared object (size word, kind, position) at the write
+  // position.
   DisplayObjectRef Add(uint8_t kind, uint16_t size, int32_t position) {
+    for (uint32_t i = 0; i < size; ++i) host::Store8(write_, i, 0);
     DisplayObjectRef o(write_);
     o.SetSize(size);
     o.SetKind(kind);
