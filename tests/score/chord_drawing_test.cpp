@@ -326,6 +326,26 @@ TEST_F(ChordDrawingTest, MovedNotesAreDrawnAtTheirNewPlaceOnly) {
   EXPECT_EQ(Snapshot(kWidth, kHeight), expected);
 }
 
+TEST_F(ChordDrawingTest, TheMovePassDrawsAChordAtTheOldAndTheNewOffsets) {
+  UseZoomStep(5);
+  Select(8);
+  DisplayObjectRef chord = Chord(64, 0, {{-8}});
+  ScoreDraw().oldOffsets = DragOffsets{0, 0, 10, 0, 0};
+  ScoreDraw().newOffsets = DragOffsets{0, 0, 40, 0, 0};
+  DrawGlyph(kX + 10, NoteY(-8), 0x202);
+  DrawGlyph(kX + 40, NoteY(-8), 0x202);
+  std::vector<host::COLORREF> expected = Snapshot(kWidth, kHeight);
+  Clear();
+  {
+    ScopedDrawingPass move(kPassMoveFeedback);
+    DrawDisplayObject(chord);
+  }
+  EXPECT_EQ(Snapshot(kWidth, kHeight), expected);
+  // The offsets are back as they were.
+  EXPECT_EQ(ScoreDraw().oldOffsets.time, 10);
+  EXPECT_EQ(ScoreDraw().newOffsets.time, 40);
+}
+
 TEST_F(ChordDrawingTest, AChordInATupletRecordsItsHeadXAndItsStemEnd) {
   int s = UseZoomStep(5);
   DisplayObjectRef tuplet = Add(kObjectTuplet, kTupletObjectSize, 0);
