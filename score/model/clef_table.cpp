@@ -42,7 +42,7 @@ constexpr std::array<const char*, kClefCount> kClefNames = {
     "no clef.5", "no clef.6", "no clef.7", "no clef.8", "T A B",
 };
 
-CurrentClef current;
+CurrentClef g_currentClef;
 
 int Bounded(int clef) { return clef >= 0 && clef < kClefCount ? clef : 2; }
 
@@ -51,13 +51,13 @@ int Bounded(int clef) { return clef >= 0 && clef < kClefCount ? clef : 2; }
 const ClefRow& ClefTableRow(int clef) { return kClefs[static_cast<std::size_t>(Bounded(clef))]; }
 const char* ClefName(int clef) { return kClefNames[static_cast<std::size_t>(Bounded(clef))]; }
 
-const CurrentClef& CurrentClefState() { return current; }
+const CurrentClef& CurrentClefState() { return g_currentClef; }
 
 void SetClef(int clef) {
   const int c = Bounded(clef);
-  current.clef = static_cast<uint8_t>(c);
-  current.topStep = kClefs[static_cast<std::size_t>(c)].topStep;
-  current.topPitch = kClefs[static_cast<std::size_t>(c)].topPitch;
+  g_currentClef.clef = static_cast<uint8_t>(c);
+  g_currentClef.topStep = kClefs[static_cast<std::size_t>(c)].topStep;
+  g_currentClef.topPitch = kClefs[static_cast<std::size_t>(c)].topPitch;
 }
 
 }  // namespace orvandel

@@ -1,0 +1,77 @@
+#include "score/draw/drawing_pass.h"
+
+#include "forms/walk_context.h"
+#include "host/mem/address_space.h"
+#include "score/model/global_format.h"
+#include "score/draw/hit_region_clicks.h"
+
+namespace orvandel {
+
+namespace {
+
+int g_pass = kPassDraw;
+ScoreDrawContext g_context;
+
+// The draw routine of every object region: regions are drawn by the walk.
+int DrawNoRegion(SpecItem*, int, int, DataPtr) { return 0; }
+
+HitRegionDescriptors MakeDescriptors() {
+  HitRegionDescriptors d;
+  d.note.click = ClickNote;
+  d.attachedSymbol.click = ClickAttachedSymbol;
+  d.scoreSymbol.click = ClickScoreSymbol;
+  d.sequenceBox.click = ClickSequenceBox;
+  d.staff.click = ClickStaffLines;
+  for (RoutineItem* r : {&d.note, &d.attachedSymbol, &d.scoreSymbol, &d.sequenceBox, &d.staff}) r->draw = DrawNoRegion;
+  return d;
+}
+HitRegionDescriptors g_descriptors = MakeDescriptors();
+
+}  // namespace
+
+int& DrawingPass() { return g_pass; }
+ScoreDrawContext& ScoreDraw() { return g_context; }
+HitRegionDescriptors& ScoreHitRegions() { return g_descriptors; }
+
+void FormWalkSink::Region(SpecItem* descriptor, int x, int y, int w, int h, DataPtr data) {
+  WalkContext& walk = Walk();
+  walk.w = static_cast<int16_t>(w);
+  walk.h = static_cast<int16_t>(h);
+  if (ContainerCallback callback = WalkContainerCallback()) callback(descriptor, x, y, data);
+}
+
+Ptr32 ScoreEventAt(int32_t offset) {
+  if (offset < 0 || !g_context.firstEvent) return 0;
+  return g_context.firstEvent + static_cast<uint32_t>(offset);
+}
+
+DataPtr ScoreEventData(int32_t offset) {
+  Ptr32 cell = ScoreEventAt(offset);
+  return cell ? host::HostPtr(cell) : nullptr;
+}
+
+bool MissesWalkClip(int x, int y, int w, int h) {
+  const WalkContext& c = Walk();
+  return x + w < c.clipLeft || x > c.clipRight || y + h < c.clipTop || y > c.clipBottom;
+}
+
+int ExtendedFormatByte(int index) { return WorkingFormat().Extended(index); }
+
+void ScoreRegion(SpecItem* descriptor, int x, int y, int w, int h, DataPtr data) {
+  ScoreWalkSink* sink = g_context.sink;
+  if (!sink) return;
+  if (g_pass == kPassRegions) {
+    sink->Region(descriptor, x, y, w, h, data);
+  } else if (g_pass == kPassBand) {
+    const host::RECT& b = g_context.band;
+    if (x >= b.left && y >= b.top && x + w <= b.right && y + h <= b.bottom) sink->InsideBand(data);
+  }
+}
+
+void ResetScoreDrawingForTesting() {
+  g_pass = kPassDraw;
+  g_context = ScoreDrawContext{};
+  g_descriptors = MakeDescriptors();
+}
+
+}  // namespace orvandel

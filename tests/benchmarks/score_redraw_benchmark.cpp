@@ -1,0 +1,166 @@
+// A full redraw of a 1280 x 1024 offscreen screen of dense notation: eight
+// five-line staves of eighths and three-note chords with accidentals,
+// ledger lines and stems, walked by the display-list drawing at zoom step 5,
+// and the hit-region walk (pass 0) of the same screen beside it.  Reports
+// p50/p99/max per walk; never fails on timing, but exits 1 when the redraw
+// draws no ink or the hit walk finds no note region.
+//   build/tests/score_redraw_benchmark [--quick]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/gdi.h"
+#include "host/mem/address_space.h"
+#include "host/mem/bytes.h"
+#include "host/user.h"
+#include "platform/drawing_port.h"
+#include "platform/window_port.h"
+#include "score/draw/display_list_drawing.h"
+#include "score/draw/drawing_pass.h"
+#include "score/draw/glyph_drawing.h"
+#include "score/draw/symbol_sets.h"
+#include "score/layout/display_object.h"
+#include "score/model/global_format.h"
+#include "forms/walk_context.h"
+#include "tests/benchmarks/run_figures.h"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 1024, kStaves = 8, kChords = 56;
+
+int32_t BenchX(int32_t position) { return 60 + position; }
+
+class CountingSink : public orvandel::ScoreWalkSink {
+ public:
+  void Region(orvandel::SpecItem*, int, int, int, int, orvandel::DataPtr) override { ++regions; }
+  long regions = 0;
+};
+
+// One staff's list: chords every 21 pixels, eighths in pairs and chords of
+// three with an accidental, some below the staff.
+host::Addr32 MakeStaffList(int staff) {
+  using namespace orvandel;
+  host::Addr32 list = host::SpaceAlloc(kChords * (kChordObjectSize + 3 * kChordNoteSize) + 16, true);
+  host::Addr32 at = list;
+  for (int i = 0; i < kChords; ++i) {
+    int notes = i % 3 == 2 ? 3 : 1;
+    DisplayObjectRef o(at);
+    o.SetSize(static_cast<uint16_t>(kChordObjectSize + kChordNoteSize * notes));
+    o.SetKind(kObjectChord);
+    o.SetPosition(i * 21);
+    o.SetNoteCount(static_cast<uint8_t>(notes));
+    o.SetChordValue(notes == 3 ? 64 : 56);
+    int base = -12 + (i * 5 + staff) % 14;
+    o.SetStemFlags(static_cast<uint8_t>((base < -4 ? kStemUp : 0) | 1));
+    for (int k = 0; k < notes; ++k) {
+      ChordNoteRef n = o.Note(k);
+      n.SetEventOffset(8 * (i * 3 + k));
+      n.SetStaffPosition(static_cast<int8_t>(base + 2 * k));
+      n.SetHeadKind(2);
+      n.SetAccidental(k == 1 ? 1 : kAccidentalHidden);
+      n.SetAccidentalColumn(12);
+    }
+    at += o.Size();
+  }
+  host::Store16(at, 0, 0);
+  return list;
+}
+
+void WalkScreen(const std::vector<host::Addr32>& lists, int pass) {
+  using namespace orvandel;
+  ScopedDrawingPass p(pass);
+  ScoreDrawContext& c = ScoreDraw();
+  for (int staff = 0; staff < kStaves; ++staff) {
+    c.top = 80 + staff * 120;
+    ResetBeamState();
+    DrawStaffLines(0);
+    for (DisplayObjectRef o(lists[static_cast<size_t>(staff)]); o.Size() != 0; o = o.Next()) DrawDisplayObject(o);
+  }
+}
+
+int InkPixels(host::HDC dc) {
+  int n = 0;
+  for (int y = 0; y < kHeight; y += 2)
+    for (int x = 0; x < kWidth; x += 2) n += (host::GetPixel(dc, x, y) & 0x00FFFFFF) != 0x00FFFFFF;
+  return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  using namespace orvandel;
+  bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  int runs = quick ? 20 : 200;
+  std::string home = (fs::temp_directory_path() / "orvandel-score-redraw-XXXXXX").string();
+  if (!mkdtemp(home.data())) return 1;
+  setenv("ORVANDEL_HOME", home.c_str(), 1);
+
+  host::WNDCLASSA wc{};
+  wc.lpfnWndProc = &host::DefWindowProcA;
+  wc.lpszClassName = "ScoreRedrawBenchmark";
+  host::RegisterClassA(&wc);
+  host::HWND window = host::CreateWindowExA(0, "ScoreRedrawBenchmark", "", host::WS_POPUP | host::WS_VISIBLE, 0, 0,
+                                            64, 64, 0, 0, 0, 0);
+  SavedWindowPort saved = EnterWindowPort(nullptr, window, 32);
+  host::HDC windowDc = Port().dc;
+  host::HDC dc = host::CreateCompatibleDC(windowDc);
+  host::HBITMAP bitmap = host::CreateCompatibleBitmap(windowDc, kWidth, kHeight);
+  host::HGDIOBJ previous = host::SelectObject(dc, bitmap);
+  Port().dc = dc;
+  IndexAllSymbolSets();
+  InitExtendedLayout(WorkingFormat());
+  SetScoreResolution(ZoomStepPpi(5));
+  SetStaffSizeMetrics(10);
+  Walk().clipRight = kWidth;
+  Walk().clipBottom = kHeight;
+
+  std::vector<host::Addr32> lists;
+  for (int staff = 0; staff < kStaves; ++staff) lists.push_back(MakeStaffList(staff));
+  host::Addr32 events = host::SpaceAlloc(8 * 3 * kChords, true);
+  CountingSink sink;
+  ScoreDrawContext& c = ScoreDraw();
+  c.space = CurrentStaffMetrics().pixelSpace;
+  c.lines = 5;
+  c.height = 4 * c.space;
+  c.lineStart = c.visibleStart = 0;
+  c.lineEnd = c.visibleEnd = kWidth - 80;
+  c.firstEvent = events;
+  c.toX = BenchX;
+  c.sink = &sink;
+
+  host::RECT all{0, 0, kWidth, kHeight};
+  std::vector<double> draw, hit;
+  for (int i = 0; i < runs; ++i) {
+    host::FillRect(dc, &all, static_cast<host::HBRUSH>(host::GetStockObject(host::WHITE_BRUSH)));
+    auto start = std::chrono::steady_clock::now();
+    WalkScreen(lists, kPassDraw);
+    auto mid = std::chrono::steady_clock::now();
+    WalkScreen(lists, kPassRegions);
+    auto end = std::chrono::steady_clock::now();
+    draw.push_back(std::chrono::duration<double, std::milli>(mid - start).count());
+    hit.push_back(std::chrono::duration<double, std::milli>(end - mid).count());
+  }
+  int ink = InkPixels(dc);
+  std::printf("score_redraw_benchmark: %d staves x %d chords, staff space %d px, %d runs\n", kStaves, kChords,
+              c.space, runs);
+  Report("full redraw", draw);
+  Report("hit-region walk", hit);
+  std::printf("  %d ink pixels (every 2nd), %ld regions per hit walk\n", ink, sink.regions / runs);
+
+  for (host::Addr32 l : lists) host::SpaceFree(l);
+  host::SpaceFree(events);
+  Port().dc = windowDc;
+  host::SelectObject(dc, previous);
+  host::DeleteObject(bitmap);
+  host::DeleteDC(dc);
+  LeaveWindowPort(saved);
+  host::DestroyWindow(window);
+  std::error_code ignored;
+  fs::remove_all(home, ignored);
+  return ink > 0 && sink.regions > 0 ? 0 : 1;
+}
