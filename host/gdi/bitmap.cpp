@@ -7,6 +7,7 @@
 #include "host/gdi/dc_state.h"
 #include "host/gdi/palette.h"
 #include "host/gdi/pixel_rows.h"
+#include "host/mem/bytes.h"
 
 namespace host {
 namespace {
@@ -137,8 +138,6 @@ bool ReadLayout(const DeviceContext* dc, const BITMAPINFO* info, UINT usage, siz
   }
   return true;
 }
-
-uint32_t Load32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
 
 // One pixel of a DIB row.
 uint32_t DibPixel(const DibLayout& l, const uint8_t* row, int x) {

@@ -12,6 +12,7 @@
 #include "host/gdi/dc_state.h"
 #include "host/gdi/raster.h"
 #include "host/gdi/shapes.h"
+#include "host/mem/bytes.h"
 
 namespace host {
 namespace {
@@ -35,9 +36,6 @@ std::shared_ptr<IconObject> Lookup(HICON h) {
   if (IsHandleOfKind(h, HandleKind::Cursor)) return CursorTable().Get(h);
   return nullptr;
 }
-
-uint16_t Load16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Load32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
 
 // A monochrome plane (rows padded to 16 bits, 1 = white) as a surface.
 Surface Plane(int w, int h, const BYTE* bits, size_t rowBytes) {
