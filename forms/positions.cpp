@@ -10,7 +10,7 @@
 #include "forms/value_display.h"
 #include "forms/value_parser.h"
 #include "forms/walk_context.h"
-#include "editors/common/mouse_positions.h"
+#include "editors/common/time_axis.h"
 #include "engine/tempo_map.h"
 #include "host/kernel/arith.h"
 #include "host/mem/address_space.h"
