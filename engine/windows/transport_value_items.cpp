@@ -51,9 +51,9 @@ struct ValueItemState {
 };
 ValueItemState valueItems;
 
-F FieldOfCurrent() { return TransportFieldOfItem(Walk().currentItem); }
+F TransportFieldOfCurrent() { return TransportFieldOfItem(Walk().currentItem); }
 
-SongHeaderRef ShownOf(SongPtr song) { return SongBlockRef(song).Display(); }
+SongHeaderRef ShownHeaderOf(SongPtr song) { return SongBlockRef(song).Display(); }
 
 // The shown position brought in step with where the song stands, as the
 // idle poll does at its next pass: steps and relative entries count from
@@ -74,7 +74,7 @@ int32_t ShownValueOf(SongPtr song, F field) {
   const TransportPlacement& p = PlacementOf(field);
   if (!IsSong(song) || !p.shown) return 0;
   if (field == F::kBarPosition) ShowSongPosition(song);
-  return p.shown->read(ShownOf(song));
+  return p.shown->read(ShownHeaderOf(song));
 }
 
 // The field's box drawn again by the window, with its own drawing.
@@ -98,7 +98,7 @@ void SetValueItem(SpecItem* item, DataPtr, int32_t value) {
 // Absolute: the value as given; relative and mouse steps: that many of
 // the field's first shown part.
 int ChangeValueItem(int mode, int32_t amount) {
-  const F field = FieldOfCurrent();
+  const F field = TransportFieldOfCurrent();
   SongPtr song = CurrentSong();
   if (field == F::kCount || !IsSong(song)) return 0;
   const int32_t old = ShownValueOf(song, field);
@@ -114,7 +114,7 @@ int ChangeValueItem(int mode, int32_t amount) {
 // field's parser and applied (a relative entry with the sign the entry
 // buffer begins with).
 int32_t ValueItemText(int mode, char* buffer, int size) {
-  const F field = FieldOfCurrent();
+  const F field = TransportFieldOfCurrent();
   if (field == F::kCount || !buffer || size < 2) return 0;
   if (mode == 0) {
     SongPtr song = CurrentSong();
@@ -150,7 +150,7 @@ int32_t ValueItemText(int mode, char* buffer, int size) {
 }
 
 // The items, one per value field, made at the first use.
-std::array<CustomValueType, kTransportFieldCount>& Items() {
+std::array<CustomValueType, kTransportFieldCount>& TransportValueItems() {
   static std::array<CustomValueType, kTransportFieldCount> items = [] {
     std::array<CustomValueType, kTransportFieldCount> made{};
     for (CustomValueType& t : made) {
@@ -170,7 +170,7 @@ std::array<CustomValueType, kTransportFieldCount>& Items() {
   return items;
 }
 
-DataPtr DataOf(SongPtr song, F field) {
+DataPtr ValueItemDataOf(SongPtr song, F field) {
   const int32_t offset = PlacementOf(field).Offset();
   if (!IsSong(song) || offset < 0) return nullptr;
   return host::HostPtr(song + static_cast<uint32_t>(offset));
@@ -194,7 +194,7 @@ void EnterValueField(WindowRecord* record, F field, const TransportBox& box, int
   w.activationRoutine = &NoActivation;
   w.tag = 0;
   w.tag2 = 0;
-  EnterFieldContext(item, DataOf(CurrentSong(), field), box.x, box.y, box.w, box.h, nullptr);
+  EnterFieldContext(item, ValueItemDataOf(CurrentSong(), field), box.x, box.y, box.w, box.h, nullptr);
   if (fontIndex >= 0) {
     Walk().fontIndex = static_cast<uint8_t>(fontIndex);
     SetFontSize(fontIndex);
@@ -206,12 +206,12 @@ void EnterValueField(WindowRecord* record, F field, const TransportBox& box, int
 
 SpecItem* TransportValueItem(TransportField field) {
   if (field == F::kCount || !TransportFieldTakesEntry(field)) return nullptr;
-  return Items()[static_cast<size_t>(field)].spec();
+  return TransportValueItems()[static_cast<size_t>(field)].spec();
 }
 
 TransportField TransportFieldOfItem(const SpecItem* item) {
   if (!item) return F::kCount;
-  const auto& items = Items();
+  const auto& items = TransportValueItems();
   for (size_t i = 0; i < items.size(); ++i)
     if (item == &items[i].item) return TransportFieldTakesEntry(static_cast<F>(i)) ? static_cast<F>(i) : F::kCount;
   return F::kCount;

@@ -8,7 +8,7 @@ namespace orvandel {
 namespace {
 
 constexpr int32_t kTick = 256;
-DisplayGrids current;
+DisplayGrids currentGrids;
 
 constexpr const char* kNames[] = {"default", "4",      "4,3",     "4,6",     "4,12",  "8",     "8,6",
                                   "8,12",    "8,24",   "16",      "16,12",   "16,24", "16,48", "32",
@@ -20,7 +20,7 @@ int ClampIndex(int q) { return q < 3 ? 3 : q > 11 ? 7 : q; }
 
 }  // namespace
 
-const DisplayGrids& CurrentDisplayGrids() { return current; }
+const DisplayGrids& CurrentDisplayGrids() { return currentGrids; }
 
 DisplayGrids DisplayGridsOf(int value, int songQuantizeIndex) {
   DisplayGrids g;
@@ -45,7 +45,7 @@ DisplayGrids DisplayGridsOf(int value, int songQuantizeIndex) {
   return g;
 }
 
-void SetDisplayQuantize(int value) { current = DisplayGridsOf(value, SongQuantizeIndex()); }
+void SetDisplayQuantize(int value) { currentGrids = DisplayGridsOf(value, SongQuantizeIndex()); }
 
 const char* DisplayQuantizeName(int value) {
   if (value < 0 || value >= kNameCount) return kNames[kNameCount - 1];
