@@ -173,7 +173,10 @@ int FieldKeyDown() {
   c = CurrentKeyCharacter();
   if ((c == '+' || c == '-') && !(Input().modifiers & kModRightButton)) {
     SpecItem* item = Walk().currentItem ? Walk().currentItem : LastField();
-    if (item && SelectField(item, Walk().fieldData) && CurrentFieldIsValue()) {
+    // A window that draws its own fields makes one current without a form
+    // to find it in: it is stepped as it stands.
+    const bool ownField = item && item == Walk().currentItem && !Walk().formRoot;
+    if (item && (ownField || SelectField(item, Walk().fieldData)) && CurrentFieldIsValue()) {
       const uint16_t modifiers = kModShift | kModCtrl | kModAlt | kModRightButton;
       const int32_t step = (Input().modifiers & modifiers) ? 10 : 1;
       SetFieldValue(kSetRelative, c == '+' ? step : -step);

@@ -25,7 +25,10 @@ inline constexpr int kNavigateDown = 0x5000;
 inline constexpr uint32_t kDigitEntryTicks = 800;
 
 // The key of the current key event on the current field: 0 handled, -1
-// handled and stop, -2 not used.
+// handled and stop, -2 not used.  '+' and '-' find the field in the
+// current form first; a field made current while no form is walked
+// (formRoot null: a window that draws its own fields) is stepped as it
+// stands.
 int FieldKeyDown();
 // Makes the nearest value field in the key's direction current (Return:
 // the default button's frame); whether another field became current.

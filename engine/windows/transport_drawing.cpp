@@ -9,6 +9,7 @@
 #include "engine/transport_operations.h"
 #include "engine/windows/transport_entry.h"
 #include "engine/windows/transport_glyphs.h"
+#include "engine/windows/transport_value_items.h"
 #include "engine/windows/transport_window.h"
 #include "forms/change_queue.h"
 #include "host/mem/bytes.h"
@@ -472,6 +473,13 @@ int32_t MouseSlot(int32_t, int32_t, int32_t) {
   return 0;
 }
 
+// Keys step the value field pressed last; an open entry takes them.
+int32_t KeySlot(int32_t, int32_t, int32_t) {
+  SongPtr top = TopSongShown();
+  CurrentSongScope scope(IsSong(top) ? top : CurrentSong());
+  return TransportValueFieldKey(window.record, window.layout, TransportState().sizeLevel) == -2 ? 1 : 0;
+}
+
 int32_t UpdateSlot(int32_t full, int32_t, int32_t) {
   TransportContent(0, 0, true, full != 0);
   return 0;
@@ -481,6 +489,7 @@ int32_t DisposeSlot(int32_t a, int32_t b, int32_t c) {
   if (OpenTransportEntryField() != F::kCount && CurrentWindowRecord() == window.record) CancelTransportEntry();
   int32_t answer = EditorDispose(a, b, c);
   if (CurrentWindowRecord() == window.record) {
+    if (TransportKeyField() != F::kCount) ForgetTransportKeyField();
     window.record = nullptr;
     SetTransportRedrawSink(nullptr);
   }
@@ -497,6 +506,7 @@ void InstallTransportWindow(WindowRecord* record) {
   window.recordAttribute = 0;
   record->slots[kSlotDraw] = DrawSlot;
   record->slots[kSlotMouseDown] = MouseSlot;
+  record->slots[kSlotKey] = KeySlot;
   record->slots[kSlotUpdate] = UpdateSlot;
   record->slots[kSlotDispose] = DisposeSlot;
   record->localMenuBar = TransportLocalMenu();
@@ -565,19 +575,25 @@ int ProcessTransportJobs() {
 }
 
 void TransportClick(int x, int y, bool rightButton, int clickCount) {
-  ClickTransportLayout(window.record, window.layout, x, y, rightButton, clickCount);
+  ClickTransportLayout(window.record, window.layout, x, y, rightButton, clickCount, TransportState().sizeLevel);
 }
 
 void ClickTransportLayout(WindowRecord* record, const TransportLayout& layout, int x, int y, bool rightButton,
-                          int clickCount) {
+                          int clickCount, int fontIndex) {
   // A click anywhere in the window ends an open entry first.
   EndTransportEntry();
   F field = TransportFieldAt(layout, x, y);
   if (field == F::kCount) return;
   const TransportBox& b = layout.Of(field);
-  // A double click on a value field opens its typed entry.
-  if (!rightButton && clickCount >= 2 && TransportFieldTakesEntry(field)) {
-    OpenTransportEntry(record, field, b.x, b.y, b.w, b.h);
+  // A value field is the form engine's: presses, drags and typed entry.
+  if (TransportValueItem(field)) {
+    InputState& in = Input();
+    in.mouseX = static_cast<int16_t>(x);
+    in.mouseY = static_cast<int16_t>(y);
+    in.clickCount = static_cast<decltype(in.clickCount)>(clickCount);
+    SongPtr top = TransportTopSong();
+    CurrentSongScope scope(IsSong(top) ? top : CurrentSong());
+    PressTransportValueField(record, layout, field, fontIndex);
     return;
   }
   if (field == F::kPositionSlider) {

@@ -119,12 +119,14 @@ void DragSongPositionBar(const TransportBox& bar, int x);
 // The same for a bar of another window, the mouse captured by that window.
 void DragSongPositionBarIn(WindowRecord* record, const TransportBox& bar, int x);
 // A press at (x, y) on a layout drawn in a window (client coordinates): a
-// double click on a value field opens its typed entry, a press on the
+// press on a value field is handled by the form engine over the field's
+// value item in the font `fontIndex` (engine/windows/transport_value_items.h:
+// a double click opens its typed entry, a press drags it), a press on the
 // position bar follows the mouse, a right press on the Record, click or
 // Sync button opens its popup, any other press uses the field.  An open
 // entry is ended first.
 void ClickTransportLayout(WindowRecord* record, const TransportLayout& layout, int x, int y, bool rightButton,
-                          int clickCount);
+                          int clickCount, int fontIndex);
 // The song the transport shows: the playing song, else the active one.
 SongPtr TransportTopSong();
 // Asks the window to draw a box of its client area again.

@@ -6,15 +6,12 @@
 
 #include "engine/time_conversion.h"
 #include "engine/transport_operations.h"
+#include "engine/windows/transport_value_items.h"
 #include "engine/windows/transport_window.h"
 #include "forms/positions.h"
 #include "forms/text_edit_box.h"
 #include "forms/timecode_values.h"
 #include "forms/value_parser.h"
-#include "host/user/paint.h"
-#include "platform/editor_windows.h"
-#include "platform/text_edit_fields.h"
-#include "platform/window_manager.h"
 #include "song/signature_state.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
@@ -252,97 +249,22 @@ bool ApplyTransportEntry(TransportField field, const char* text) {
   return EditTransportField(field, *value);
 }
 
-// ---- The in-place edit field ----
-
-namespace {
-
-// The open entry: the form engine's text box over the field, with the
-// entry's own buffer the box copies the typed text into.
-struct EntryState {
-  WindowRecord* window = nullptr;
-  host::HWND edit = 0;
-  TransportField field = F::kCount;
-  host::RECT box{};
-  char buffer[kTransportEntryChars + 1] = {};
-};
-EntryState entry;
-
-// The box opened in the window's port.
-TextBoxRect pendingBox;
-bool pendingOpened = false;
-void OpenBox() { pendingOpened = OpenTextEditBox(entry.buffer, kTransportEntryChars, &pendingBox); }
-
-// Applies the text of the entry the box has just ended and forgets it.
-void ApplyEndedEntry() {
-  const TransportField field = entry.field;
-  WindowRecord* window = entry.window;
-  const host::RECT box = entry.box;
-  const std::string text(entry.buffer, strnlen(entry.buffer, kTransportEntryChars));
-  entry = EntryState{};
-  // The transport shows the top song: the entry is for it.
-  SongPtr song = IsSong(TransportState().shownSong) ? TransportState().shownSong : CurrentSong();
-  if (IsSong(song)) {
-    CurrentSongScope scope(song);
-    ApplyTransportEntry(field, text.c_str());
-  }
-  if (IsLiveWindowRecord(window) && window->window) host::InvalidateRect(window->window, &box, host::FALSE);
-}
-
-// Run by the text box when it closes (Return, a click, another box): the
-// typed text is in the entry's buffer.
-void EntryCompletion() {
-  if (entry.edit) ApplyEndedEntry();
-}
-
-}  // namespace
-
-bool OpenTransportEntry(WindowRecord* window, TransportField field, int x, int y, int w, int h) {
-  EndTransportEntry();
-  if (!IsLiveWindowRecord(window) || !window->window || !TransportFieldTakesEntry(field)) return false;
-  SongPtr song = IsSong(TransportState().shownSong) ? TransportState().shownSong : CurrentSong();
-  if (!IsSong(song)) return false;
-  const std::string text = TransportEntryText(song, field);
-  entry = EntryState{};
-  entry.window = window;
-  entry.field = field;
-  entry.box = host::RECT{x, y, x + w, y + h};
-  std::memcpy(entry.buffer, text.data(), std::min<size_t>(text.size(), kTransportEntryChars));
-  // The box is made in the window's port; it is one pixel wider than the
-  // box it is given.
-  pendingBox = TextBoxRect{x, y, std::max(w, 8) - 1, std::max(h, 8)};
-  pendingOpened = false;
-  CallWindowHandler(window, &OpenBox);
-  if (!pendingOpened || !TextEditField()) {
-    entry = EntryState{};
-    return false;
-  }
-  entry.edit = TextEditField();
-  SetTextEditCompletion(&EntryCompletion);
-  SetTextEditDrop(&CancelTransportEntry);
-  return true;
-}
+// ---- The open entry ----
+// The form engine's typed entry over a value field (transport_value_items).
 
 bool EndTransportEntry() {
-  if (!entry.edit) return false;
-  if (TextEditField() == entry.edit) {
-    // Closing the box copies the text back and runs EntryCompletion.
-    CloseTextEditBox();
-  }
-  // A box that could not run the completion (ended another way): nothing
-  // is applied.
-  entry = EntryState{};
+  if (TransportValueEntryField() == F::kCount) return false;
+  // Closing the box parses and applies its text (EntryDone).
+  CloseTextEditBox();
   return true;
 }
 
 void CancelTransportEntry() {
-  if (!entry.edit) return;
-  const host::HWND edit = entry.edit;
-  entry = EntryState{};
   // Dropped from the transport's side: the box goes without its text.
-  if (TextEditField() == edit) DropTextEditBox();
+  if (TransportValueEntryField() != F::kCount) DropTextEditBox();
 }
 
-TransportField OpenTransportEntryField() { return entry.edit ? entry.field : F::kCount; }
-host::HWND TransportEntryEditField() { return entry.edit; }
+TransportField OpenTransportEntryField() { return TransportValueEntryField(); }
+host::HWND TransportEntryEditField() { return TransportValueEntryField() == F::kCount ? 0 : TextEditField(); }
 
 }  // namespace orvandel

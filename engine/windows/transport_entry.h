@@ -57,13 +57,11 @@ int32_t TransportBarStart(int64_t bar);
 // steps one bar, forward with the left button and back with the right).
 void SongEndFieldStep(int bars);
 
-// ---- The in-place edit field ----
-// Opens the form engine's text box over a box of the window (client
-// coordinates) with the field's text, all of it selected; an entry or box
-// already open is ended first (its text applied).  Return, a click
-// elsewhere in the window, another box or closing the window ends it.
-// Answers whether an entry opened.
-bool OpenTransportEntry(WindowRecord* window, TransportField field, int x, int y, int w, int h);
+// ---- The open entry ----
+// A double click on a value field opens the form engine's typed entry over
+// it (engine/windows/transport_value_items.h).  Return, a click elsewhere
+// in the window, another box or a command ends it with its text; closing
+// the window drops it.
 // Ends the open entry: its text is applied to its field and the edit field
 // goes.  Answers whether one was open.
 bool EndTransportEntry();

@@ -4,6 +4,7 @@
 
 #include "engine/windows/transport_entry.h"
 #include "engine/windows/transport_fields.h"
+#include "engine/windows/transport_value_items.h"
 #include "engine/windows/transport_window.h"
 #include "forms/change_queue.h"
 #include "forms/editor_frame.h"
@@ -419,6 +420,15 @@ int32_t FormMouseSlot(int32_t, int32_t, int32_t) {
   return 0;
 }
 
+// Keys step the value field pressed last; an open entry takes them.
+int32_t FormKeySlot(int32_t, int32_t, int32_t) {
+  SongPtr song = TransportTopSong();
+  if (!IsSong(song)) return 1;
+  CurrentSongScope scope(song);
+  const TransportLayout l = FormTransportLayout(0, 0, TransportLayoutStateOf(song));
+  return TransportValueFieldKey(LiveRecord(), l, kFormTransportFont) == -2 ? 1 : 0;
+}
+
 int32_t FormUpdateSlot(int32_t full, int32_t, int32_t) {
   WindowRecord* record = LiveRecord();
   if (!record) return 0;
@@ -431,7 +441,10 @@ int32_t FormUpdateSlot(int32_t full, int32_t, int32_t) {
 int32_t FormDisposeSlot(int32_t a, int32_t b, int32_t c) {
   if (OpenTransportEntryField() != F::kCount && CurrentWindowRecord() == form.record) CancelTransportEntry();
   int32_t answer = EditorDispose(a, b, c);
-  if (CurrentWindowRecord() == form.record) form.record = nullptr;
+  if (CurrentWindowRecord() == form.record) {
+    if (TransportKeyField() != F::kCount) ForgetTransportKeyField();
+    form.record = nullptr;
+  }
   return answer;
 }
 
@@ -447,6 +460,7 @@ void InstallFormTransportWindow(WindowRecord* record) {
   form.drawn = FormTransportLayout(0, 0, form.drawnState);
   record->slots[kSlotDraw] = FormDrawSlot;
   record->slots[kSlotMouseDown] = FormMouseSlot;
+  record->slots[kSlotKey] = FormKeySlot;
   record->slots[kSlotUpdate] = FormUpdateSlot;
   record->slots[kSlotDispose] = FormDisposeSlot;
   if (record->window) ResizeWindow(record, form.panel.w, form.panel.h, false);
@@ -461,7 +475,7 @@ void FormTransportClick(int x, int y, bool rightButton, int clickCount) {
   CurrentSongScope scope(song);
   // The boxes of the song's state: those the window shows.
   const TransportLayout l = FormTransportLayout(0, 0, TransportLayoutStateOf(song));
-  ClickTransportLayout(record, l, x, y, rightButton, clickCount);
+  ClickTransportLayout(record, l, x, y, rightButton, clickCount, kFormTransportFont);
 }
 
 int FormTransportUpdate() {

@@ -63,8 +63,12 @@ TEST_F(TransportEntryRunTest, ABarTypedIntoThePositionFieldIsWherePlayStarts) {
     return std::to_string(cx + b.x + b.w / 2) + " " + std::to_string(cy + b.y + b.h / 2);
   };
 
+  // The double click as a hand makes it: the first press drags the field
+  // until its release (the pending mouse messages are flushed then), the
+  // second comes after it.
   const std::string script = "wait 300\n"
-                             "dblclick " + at(bar) + "\n"
+                             "click " + at(bar) + "\n"
+                             "click " + at(bar) + "\n"
                              "wait 50\n"
                              "type 2\n"
                              "key enter\n"
@@ -108,7 +112,8 @@ TEST_F(TransportEntryRunTest, ATypedBarMovesTheSongThere) {
   const int cx = w.x + side, cy = w.y + w.height - side - state.clientHeight;
   const std::string at = std::to_string(cx + bar.x + bar.w / 2) + " " + std::to_string(cy + bar.y + bar.h / 2);
   auto typed = [&](const std::string& text) {
-    return "dblclick " + at + "\nwait 50\ntype " + text + "\nkey enter\nwait 100\n";
+    // Two clicks as a hand makes them (the first press drags the field).
+    return "click " + at + "\nclick " + at + "\nwait 50\ntype " + text + "\nkey enter\nwait 100\n";
   };
   // Bar 3, bar 5 over it, and back to bar 1.
   const std::string script = "wait 300\n" + typed("3") + "transport expect-bar 3\n" + typed("5") +

@@ -20,6 +20,8 @@
 #include "host/user/messages.h"
 #include "host/user/paint.h"
 #include "platform/text_edit_fields.h"
+#include "platform/window_commands.h"
+#include "platform/window_manager.h"
 #include "song/song_header.h"
 #include "tests/engine/windows/program_window_fixture.h"
 
@@ -135,6 +137,60 @@ TEST_F(TransportFormWindowTest, TypedEntriesAndClicksOnTheLaidOutBoxesReachTheSo
   const TransportBox slash = FormTransportSlash();
   Press(r, slash, 2);
   EXPECT_EQ(OpenTransportEntryField(), F::kCount);
+}
+
+// '+' and '-' step the value field pressed last by one of its first shown
+// part, ten with Shift; a key with no field pressed is not used.
+TEST_F(TransportFormWindowTest, PlusAndMinusStepTheFieldPressedLast) {
+  WindowRecord* r = Open();
+  ASSERT_NE(r, nullptr);
+  static int32_t unused;
+  static uint32_t virtualKey;
+  static uint16_t modifiers;
+  auto key = [&](uint32_t vk, uint16_t mods) {
+    virtualKey = vk;
+    modifiers = mods;
+    CallWindowHandler(r, [] {
+      unused = TranslateKey(virtualKey, 0) ? 0 : -1;
+      Input().modifiers = modifiers;
+      if (unused == 0) unused = CallWindowHandler(CurrentWindowRecord(), kSlotKey);
+      Input().modifiers = 0;
+    });
+    host::automation::RunUntilIdle();
+    return unused;
+  };
+  EXPECT_NE(key(host::VK_ADD, 0), 0) << "no field pressed yet: the key is not used";
+  constexpr int32_t kBar = 3840 << 8;
+  SongHeaderRef header = SongBlockRef(song).Header();
+  // The fields show the shown copy: both start alike.
+  header.SetEnd(kPositionBar1 + 19 * kBar);
+  SongBlockRef(song).Display().SetEnd(kPositionBar1 + 19 * kBar);
+  header.SetTempo(1200000);
+  SongBlockRef(song).Display().SetTempo(1200000);
+  struct Case {
+    F field;
+    uint32_t key;
+    uint16_t modifiers;
+    int32_t (*read)(SongPtr);
+    int32_t want;
+  };
+  const auto tempo = [](SongPtr s) { return SongBlockRef(s).Header().Tempo(); };
+  const auto end = [](SongPtr s) { return SongBlockRef(s).Header().End(); };
+  const auto numerator = [](SongPtr s) { return int32_t{SongBlockRef(s).Display().SignatureNumerator()}; };
+  const Case cases[] = {
+      {F::kTempo, host::VK_ADD, 0, tempo, 1210000},
+      {F::kTempo, host::VK_ADD, kModShift, tempo, 1310000},
+      {F::kTempo, host::VK_SUBTRACT, 0, tempo, 1300000},
+      {F::kSongEnd, host::VK_ADD, 0, end, kPositionBar1 + 20 * kBar},
+      {F::kSongEnd, host::VK_SUBTRACT, kModCtrl, end, kPositionBar1 + 10 * kBar},
+      {F::kNumerator, host::VK_SUBTRACT, 0, numerator, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.field) << " key " << c.key);
+    Press(r, FormTransportBox(c.field), 1);
+    EXPECT_EQ(key(c.key, c.modifiers), 0);
+    EXPECT_EQ(c.read(song), c.want);
+  }
 }
 
 TEST_F(TransportFormWindowTest, TheUpdatePassAsksForExactlyTheBoxesANoticeNames) {

@@ -17,9 +17,12 @@
 #include "host/kernel/clock.h"
 #include "host/user/input.h"
 #include "host/user/messages.h"
+#include "host/user/window_calls.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
 #include "platform/text_edit_fields.h"
+#include "platform/window_commands.h"
+#include "platform/window_manager.h"
 #include "song/song_header.h"
 #include "tests/engine/windows/program_window_fixture.h"
 
@@ -246,6 +249,134 @@ TEST_F(TransportWindowInputTest, AHeldWindButtonWindsByTheMousesDistanceFromItsE
     }
     EXPECT_EQ(CaptureCount(), 0) << "the capture ends with the press";
   }
+}
+
+// The bar position is a value item of the form engine: a press dragged up
+// steps it by bars, a double click types it (absolute, '+' and '-'
+// relative), and '+' on the field pressed last steps it; each moves the song.
+TEST_F(TransportWindowInputTest, TheBarPositionIsDraggedTypedAndSteppedAndTheSongFollows) {
+  WindowRecord* r = Open();
+  ASSERT_NE(r, nullptr);
+  SongHeaderRef header = SongBlockRef(song).Header();
+  constexpr int32_t kBar = 3840 << 8;  // the song's 4/4 bars
+  header.SetEnd(kPositionBar1 + 200 * kBar);
+  auto barOf = [&] { return (header.Position() - kPositionBar1) / kBar + 1; };
+  auto locate = [&](int bar) {
+    SetTypedPosition((kPositionBar1 + (bar - 1) * kBar) >> 8);
+    host::automation::RunUntilIdle();
+    ASSERT_EQ(barOf(), bar);
+    ASSERT_EQ(header.Position() % kBar, kPositionBar1 % kBar);
+  };
+  const TransportBox b = TransportWindowLayout().Of(F::kBarPosition);
+  ASSERT_TRUE(b.shown);
+
+  // Dragged: 20 pixels up, 2 pixels a step, with the cursor hidden (the
+  // window away from the screen's bottom edge, where a drag steps down).
+  host::RECT frame{};
+  host::GetWindowRect(r->window, &frame);
+  host::SetWindowPos(r->window, 0, 100, 200, frame.right - frame.left, frame.bottom - frame.top,
+                     host::SWP_NOZORDER | host::SWP_NOACTIVATE);
+  locate(10);
+  if (!host::IsVirtualClock()) host::UseVirtualClock();
+  static int dragPolls;
+  static int dragX, dragY;
+  dragPolls = 0;
+  dragX = b.x + b.w / 2;
+  dragY = b.y + b.h / 2;
+  pressX = dragX;
+  pressY = dragY;
+  host::POINT at{dragX, dragY};
+  host::ClientToScreen(r->window, &at);
+  host::InjectMouseButton(0, true, at);
+  SetMousePollRoutine([](InputState& state) {
+    ++dragPolls;
+    host::AdvanceVirtualClock(kMsPerUiTick * 1000);
+    state.mouseX = static_cast<int16_t>(dragX);
+    state.mouseY = static_cast<int16_t>(dragPolls < 3 ? dragY : dragY - 20);
+    state.buttons = dragPolls < 8 ? kButtonLeft : 0;
+  });
+  HandleLeftPress(r);
+  SetMousePollRoutine(nullptr);
+  host::InjectMouseButton(0, false, at);
+  FlushMouseMessages();
+  host::automation::RunUntilIdle();
+  EXPECT_GE(dragPolls, 8) << "the drag ran until the button came up";
+  EXPECT_EQ(barOf(), 20) << "ten steps up";
+  EXPECT_EQ(header.Position() % kBar, kPositionBar1 % kBar) << "on the bar line";
+  EXPECT_EQ(OpenTransportEntryField(), F::kCount) << "a drag types nothing";
+
+  // Typed, absolute and relative.
+  struct Typed {
+    int from;
+    const char* text;
+    int bar;
+  };
+  const Typed typed[] = {{20, "25", 25}, {25, "+3", 28}, {28, "-5", 23}, {23, "+0 2", 23}};
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.text);
+    locate(t.from);
+    Press(r, b, 2);
+    ASSERT_EQ(OpenTransportEntryField(), F::kBarPosition);
+    TESetText(t.text, TransportEntryEditField());
+    Return();
+    host::automation::RunUntilIdle();
+    EXPECT_EQ(OpenTransportEntryField(), F::kCount);
+    EXPECT_EQ(barOf(), t.bar);
+  }
+  EXPECT_EQ((header.Position() - kPositionBar1) % kBar, 2 * (kBar / 4)) << "+0 2 moved two beats";
+
+  // Stepped by the keys on the field pressed last.
+  struct Key {
+    uint32_t key;
+    uint16_t modifiers;
+    int bar;
+  };
+  locate(23);
+  const Key keys[] = {{host::VK_ADD, 0, 24}, {host::VK_ADD, kModShift, 34}, {host::VK_SUBTRACT, 0, 33}};
+  for (const Key& k : keys) {
+    SCOPED_TRACE(k.key);
+    static uint32_t virtualKey;
+    static uint16_t modifiers;
+    static int32_t unused;
+    virtualKey = k.key;
+    modifiers = k.modifiers;
+    CallWindowHandler(r, [] {
+      ASSERT_EQ(TranslateKey(virtualKey, 0), 1);
+      Input().modifiers = modifiers;
+      unused = CallWindowHandler(CurrentWindowRecord(), kSlotKey);
+      Input().modifiers = 0;
+    });
+    host::automation::RunUntilIdle();
+    EXPECT_EQ(unused, 0) << "the key was used";
+    EXPECT_EQ(barOf(), k.bar);
+  }
+}
+
+// A '+' or '-' typed while the entry is open goes into the entry, not to
+// the field's key step.
+TEST_F(TransportWindowInputTest, APlusTypedIntoTheOpenEntryIsText) {
+  WindowRecord* r = Open();
+  ASSERT_NE(r, nullptr);
+  SongHeaderRef header = SongBlockRef(song).Header();
+  constexpr int32_t kBar = 3840 << 8;
+  header.SetEnd(kPositionBar1 + 200 * kBar);
+  SetTypedPosition((kPositionBar1 + 4 * kBar) >> 8);
+  host::automation::RunUntilIdle();
+  const TransportBox b = TransportWindowLayout().Of(F::kBarPosition);
+  ASSERT_TRUE(b.shown);
+  Press(r, b, 1);
+  Press(r, b, 2);
+  const host::HWND edit = TransportEntryEditField();
+  ASSERT_NE(edit, 0u);
+  host::automation::KeyPress(host::VK_ADD);
+  host::automation::TypeText("2");
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(std::string(*TEGetText(edit)), "+2");
+  EXPECT_EQ(header.Position(), kPositionBar1 + 4 * kBar) << "no key step ran";
+  host::automation::KeyPress(host::VK_RETURN);
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(OpenTransportEntryField(), F::kCount);
+  EXPECT_EQ(header.Position(), kPositionBar1 + 6 * kBar) << "the typed relative entry moved two bars";
 }
 
 }  // namespace
