@@ -1,5 +1,9 @@
 #include "song/signature_state.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "host/mem.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "song/sequences.h"
@@ -48,6 +52,156 @@ int32_t BeatGroupLength(int numerator, int code) {
   return 0x3C000;
 }
 
+
+// The first time and key signature at or after `from` (0: none before the
+// list's end).  Answers the cell the walk ended on.
+Ptr32 FindFollowing(const CellSpan& span, Ptr32 from, Ptr32& nextTs, Ptr32& nextKey, bool knowTs = false,
+                    bool knowKey = false) {
+  Ptr32 n = from;
+  for (; !IsListEnd(span, n); n = NextEvent(span, n)) {
+    uint8_t status = CellStatus(n);
+    if (!knowTs && status == kStatusTimeSignature) {
+      nextTs = n;
+      knowTs = true;
+    }
+    if (!knowKey && status == kStatusKeySignature) {
+      nextKey = n;
+      knowKey = true;
+    }
+    if (knowTs && knowKey) break;
+  }
+  if (!knowTs) nextTs = 0;
+  if (!knowKey) nextKey = 0;
+  return n;
+}
+
+// The events in force at a song position: the walk from the list's start
+// that stops at the first event after `limit`.
+struct PrefixScan {
+  Ptr32 stop = 0;  // the first event not taken (the list's end when all were)
+  Ptr32 ts = 0, key = 0, barLine = 0, ending = 0;
+  TimeSignatureFields tsFields = DefaultTimeSignature();
+  bool following = false;  // nextTs and nextKey hold for `stop`
+  Ptr32 nextTs = 0, nextKey = 0;
+};
+
+// The last walk of this thread, from which a walk to a later position goes
+// on.  Its answers follow from the list's bytes it read, and only from
+// them: it keeps a copy of those bytes and is used only while the list
+// still holds them, whatever edited the song (in place or through the
+// lock), moved its memory or switched songs meanwhile.  Per thread and of
+// fixed size, so a lookup never locks or allocates.
+constexpr uint32_t kCursorBytes = 32 * 1024;
+struct SignatureCursor {
+  bool valid = false;
+  SongPtr song = 0;
+  Ptr32 first = 0;
+  CellSpan span{};
+  int64_t limit = 0;
+  PrefixScan scan;
+  uint32_t prefixBytes = 0;  // what the walk to `scan.stop` read
+  uint32_t bytes = 0;        // the copy of [first, first + bytes), prefixBytes or more
+  uint8_t image[kCursorBytes];
+};
+thread_local SignatureCursor cursor;
+thread_local bool cursorEnabled = true;
+
+// Whether the cursor is for this list and the list still holds the bytes
+// [first + from, first + to) the cursor copied.
+bool CursorHolds(const SignatureCursor& k, SongPtr song, const SignatureList& list, uint32_t from, uint32_t to) {
+  if (!k.valid || k.song != song || k.first != list.first || k.span.begin != list.span.begin ||
+      k.span.end != list.span.end)
+    return false;
+  if (!host::InSpace(k.first, to)) return false;
+  return std::memcmp(host::HostPtr(k.first + from), k.image + from, to - from) == 0;
+}
+
+// The end of what a walk read when it ended on `cell`.
+Ptr32 ReadEnd(const CellSpan& span, Ptr32 cell) {
+  return span.Holds(cell) ? cell + kEventCellSize : span.end;
+}
+
+PrefixScan ScanTo(SongPtr song, const SignatureList& list, int64_t limit, bool wantFollowing) {
+  PrefixScan r;
+  if (!list.first) return r;
+  const CellSpan& span = list.span;
+  SignatureCursor& k = cursor;
+  // The events in force at the cursor follow from what the walk to its stop
+  // read; what follows the stop from the rest of the copy, which is checked
+  // only for a lookup that asks for it.
+  uint32_t checked = 0;  // bytes of the copy the list still holds
+  if (cursorEnabled && CursorHolds(k, song, list, 0, k.prefixBytes)) {
+    checked = k.prefixBytes;
+    if (wantFollowing && k.scan.following && CursorHolds(k, song, list, k.prefixBytes, k.bytes)) checked = k.bytes;
+  }
+  bool resume = checked && limit >= k.limit;
+  if (resume) {
+    r = k.scan;
+    if (wantFollowing && checked < k.bytes) r.following = false;
+  } else {
+    r.stop = list.first;
+  }
+
+  bool advanced = false;
+  Ptr32 c = r.stop;
+  for (; !IsListEnd(span, c); c = NextEvent(span, c)) {
+    if (PositionOfWord(CellWord(c)) > limit) break;
+    advanced = true;
+    uint8_t status = CellStatus(c);
+    if (status == kStatusTimeSignature) {
+      r.ts = c;
+      r.tsFields = ReadTimeSignature(span, c);
+    }
+    if (status == kStatusKeySignature) r.key = c;
+    if (IsBarLineEvent(c)) r.barLine = c;
+    if (IsRepeatEndingEvent(c)) r.ending = c;
+  }
+  r.stop = c;
+  Ptr32 readEnd = ReadEnd(span, c);
+  uint32_t prefixBytes = readEnd - list.first;
+
+  if (advanced || !resume) r.following = false;
+  if (wantFollowing && !r.following) {
+    if (IsListEnd(span, c)) {
+      r.nextTs = r.nextKey = 0;
+    } else {
+      // What the cursor knew from an earlier stop still holds for this one
+      // when it lies at or after it (or there was none up to the end).
+      bool knowTs = false, knowKey = false;
+      if (resume && checked == k.bytes && k.scan.following) {
+        if (!k.scan.nextTs || k.scan.nextTs >= c) knowTs = true;
+        if (!k.scan.nextKey || k.scan.nextKey >= c) knowKey = true;
+      }
+      r.nextTs = k.scan.nextTs;
+      r.nextKey = k.scan.nextKey;
+      Ptr32 end = FindFollowing(span, c, r.nextTs, r.nextKey, knowTs, knowKey);
+      readEnd = std::max(readEnd, ReadEnd(span, end));
+    }
+    r.following = true;
+  }
+
+  if (cursorEnabled) {
+    // A lookup that did not ask for what follows keeps the rest of the copy
+    // (unchecked) with what it knew, to be checked by the next that asks.
+    uint32_t kept = resume && !advanced && r.following ? k.bytes : checked;
+    uint32_t bytes = std::max<uint32_t>(kept, readEnd - list.first);
+    if (bytes <= kCursorBytes && host::InSpace(list.first, bytes)) {
+      std::memcpy(k.image + kept, host::HostPtr(list.first + kept), bytes - kept);
+      k.valid = true;
+      k.song = song;
+      k.first = list.first;
+      k.span = span;
+      k.limit = limit;
+      k.scan = r;
+      k.prefixBytes = prefixBytes;
+      k.bytes = bytes;
+    } else {
+      k.valid = false;
+    }
+  }
+  return r;
+}
+
 }  // namespace
 
 SignatureSource SignatureSourceOf(int32_t sequence) {
@@ -78,44 +232,45 @@ int GetSignatureState(int32_t position, int32_t sequence, SignatureState& st) {
   Ptr32 ts = 0, key = 0, barLine = 0, ending = 0;
   TimeSignatureFields tsFields = DefaultTimeSignature();
   bool barMode = position < 0;
-  int64_t askedBar = -int64_t{position};
-  int64_t limit = (int64_t{position} + src.offset) | 0xFF;
   Ptr32 c = list.first;
-  for (; c && !IsListEnd(span, c); c = NextEvent(span, c)) {
-    uint8_t status = CellStatus(c);
-    if (barMode) {
+  Ptr32 nextTs = 0, nextKey = 0;
+  if (barMode) {
+    int64_t askedBar = -int64_t{position};
+    for (; c && !IsListEnd(span, c); c = NextEvent(span, c)) {
+      uint8_t status = CellStatus(c);
       if (status == kStatusTimeSignature) {
         TimeSignatureFields f = ReadTimeSignature(span, c);
         if (f.barIndex > askedBar) break;
         ts = c;
         tsFields = f;
       }
-    } else {
-      if (PositionOfWord(CellWord(c)) > limit) break;
-      if (status == kStatusTimeSignature) {
-        ts = c;
-        tsFields = ReadTimeSignature(span, c);
-      }
+      if (status == kStatusKeySignature) key = c;
+      if (IsBarLineEvent(c)) barLine = c;
+      if (IsRepeatEndingEvent(c)) ending = c;
     }
-    if (status == kStatusKeySignature) key = c;
-    if (IsBarLineEvent(c)) barLine = c;
-    if (IsRepeatEndingEvent(c)) ending = c;
+    if (c && !IsListEnd(span, c)) FindFollowing(span, c, nextTs, nextKey);
+  } else {
+    PrefixScan scan = ScanTo(src.song, list, (int64_t{position} + src.offset) | 0xFF, true);
+    c = scan.stop;
+    ts = scan.ts;
+    tsFields = scan.tsFields;
+    key = scan.key;
+    barLine = scan.barLine;
+    ending = scan.ending;
+    nextTs = scan.nextTs;
+    nextKey = scan.nextKey;
   }
 
   // What follows.
   if (c && !IsListEnd(span, c)) {
     st.nextEvent = PositionOfWord(CellWord(c));
-    for (Ptr32 n = c; !IsListEnd(span, n); n = NextEvent(span, n)) {
-      int32_t at = PositionOfWord(CellWord(n));
-      if (CellStatus(n) == kStatusTimeSignature && st.nextTimeChangeAbsolute == kNoChange) {
-        st.nextTimeChangeAbsolute = at;
-        st.nextTimeChange = static_cast<int32_t>(int64_t{at} - src.offset);
-      }
-      if (CellStatus(n) == kStatusKeySignature && st.nextKeyChangeAbsolute == kNoChange) {
-        st.nextKeyChangeAbsolute = at;
-        st.nextKeyChange = static_cast<int32_t>(int64_t{at} - src.offset);
-      }
-      if (st.nextTimeChangeAbsolute != kNoChange && st.nextKeyChangeAbsolute != kNoChange) break;
+    if (nextTs) {
+      st.nextTimeChangeAbsolute = PositionOfWord(CellWord(nextTs));
+      st.nextTimeChange = static_cast<int32_t>(int64_t{st.nextTimeChangeAbsolute} - src.offset);
+    }
+    if (nextKey) {
+      st.nextKeyChangeAbsolute = PositionOfWord(CellWord(nextKey));
+      st.nextKeyChange = static_cast<int32_t>(int64_t{st.nextKeyChangeAbsolute} - src.offset);
     }
   }
 
@@ -193,15 +348,19 @@ void SetBarBeatGrid(int32_t position, int32_t sequence, Ptr32 valueAddress) {
   SignatureList list = OpenList(src.song, src.item);
   Ptr32 ts = 0;
   TimeSignatureFields f = DefaultTimeSignature();
-  int64_t limit = (int64_t{position} + src.offset) | 0xFF;
-  int64_t askedBar = -int64_t{position};
-  for (Ptr32 c = list.first; c && !IsListEnd(list.span, c); c = NextEvent(list.span, c)) {
-    if (position >= 0 && PositionOfWord(CellWord(c)) > limit) break;
-    if (CellStatus(c) != kStatusTimeSignature) continue;
-    TimeSignatureFields read = ReadTimeSignature(list.span, c);
-    if (position < 0 && read.barIndex > askedBar) break;
-    ts = c;
-    f = read;
+  if (position >= 0) {
+    PrefixScan scan = ScanTo(src.song, list, (int64_t{position} + src.offset) | 0xFF, false);
+    ts = scan.ts;
+    f = scan.tsFields;
+  } else {
+    int64_t askedBar = -int64_t{position};
+    for (Ptr32 c = list.first; c && !IsListEnd(list.span, c); c = NextEvent(list.span, c)) {
+      if (CellStatus(c) != kStatusTimeSignature) continue;
+      TimeSignatureFields read = ReadTimeSignature(list.span, c);
+      if (read.barIndex > askedBar) break;
+      ts = c;
+      f = read;
+    }
   }
   grid.signature = ts;
   grid.barIndex = f.barIndex;
@@ -221,6 +380,8 @@ void SetBarBeatGrid(int32_t position, int32_t sequence, Ptr32 valueAddress) {
     grid.barTicks = 3840;
   }
 }
+
+void UseSignatureCursor(bool use) { cursorEnabled = use; }
 
 void SetBarBeatGridForBar(int32_t barIndex, Ptr32 valueAddress) {
   SetBarBeatGrid(barIndex > 0 ? -barIndex : 0, -1, valueAddress);

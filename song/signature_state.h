@@ -83,6 +83,12 @@ void SetBarBeatGrid(int32_t position, int32_t sequence, Ptr32 valueAddress);
 // SetBarBeatGrid of the negated bar index without a sequence.
 void SetBarBeatGridForBar(int32_t barIndex, Ptr32 valueAddress);
 
+// Lookups at song positions go on from this thread's last walk when the
+// position is at or after it and the list still holds the bytes that walk
+// read.  For tests: false makes every lookup of this thread walk from the
+// list's start, leaving the cursor as it is.
+void UseSignatureCursor(bool use);
+
 // The item of the signature list a sequence uses and its start (both 0
 // when the sequence does not exist); the song read for kSignatureOfPlayingRoot
 // is the playing song.
