@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_pointers.h"
+#include "tests/benchmarks/run_figures.h"
 
 namespace orvandel {
 namespace {
@@ -213,15 +213,4 @@ int Run(bool quick) {
 }  // namespace
 }  // namespace orvandel
 
-int main(int argc, char** argv) {
-  bool quick = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--quick") == 0) {
-      quick = true;
-    } else {
-      std::fprintf(stderr, "usage: %s [--quick]\n", argv[0]);
-      return 2;
-    }
-  }
-  return orvandel::Run(quick);
-}
+int main(int argc, char** argv) { return orvandel::RunWithQuickFlag(argc, argv, orvandel::Run); }

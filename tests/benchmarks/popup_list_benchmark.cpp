@@ -107,15 +107,4 @@ int Run(bool quick) {
 }  // namespace
 }  // namespace orvandel
 
-int main(int argc, char** argv) {
-  bool quick = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--quick") == 0) {
-      quick = true;
-    } else {
-      std::fprintf(stderr, "usage: %s [--quick]\n", argv[0]);
-      return 2;
-    }
-  }
-  return orvandel::Run(quick);
-}
+int main(int argc, char** argv) { return orvandel::RunWithQuickFlag(argc, argv, orvandel::Run); }

@@ -6,7 +6,6 @@
 //   build/tests/position_format_benchmark [--quick]
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "forms/positions.h"
@@ -107,15 +106,4 @@ int Run(bool quick) {
 }  // namespace
 }  // namespace orvandel
 
-int main(int argc, char** argv) {
-  bool quick = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--quick") == 0) {
-      quick = true;
-    } else {
-      std::fprintf(stderr, "usage: %s [--quick]\n", argv[0]);
-      return 2;
-    }
-  }
-  return orvandel::Run(quick);
-}
+int main(int argc, char** argv) { return orvandel::RunWithQuickFlag(argc, argv, orvandel::Run); }
