@@ -10,7 +10,6 @@
 #include "forms/print_setup_objects.h"
 #include "host/gdi/dc.h"
 #include "host/mem/address_space.h"
-#include "host/mem/bytes.h"
 #include "host/mem/global_heap.h"
 #include "host/user/common_dialogs.h"
 #include "platform/alerts.h"
@@ -79,8 +78,9 @@ void FreePrinterBlock(host::HGLOBAL& block) {
 // The device mode's orientation, or 0 when it does not give one.
 short DevModeOrientation(const std::vector<uint8_t>& mode) {
   if (mode.size() < kSmallestDevMode) return 0;
-  if (!(host::Load32(mode.data() + host::kDevModeFields) & host::DM_ORIENTATION)) return 0;
-  return static_cast<short>(host::Load16(mode.data() + host::kDevModeOrientation));
+  const host::DevModeView view(mode);
+  if (!(view.Fields() & host::DM_ORIENTATION)) return 0;
+  return view.Orientation();
 }
 
 bool RunPageSetupDialog(host::PAGESETUPDLGA* record) {
@@ -323,11 +323,12 @@ bool ComputePaperSize(host::PAGESETUPDLGA* record) {
   const bool metric = (record->Flags & host::PSD_INHUNDREDTHSOFMILLIMETERS) != 0;
   std::vector<uint8_t> mode = BlockBytes(record->hDevMode);
   if (mode.size() >= kSmallestDevMode) {
-    const uint32_t fields = host::Load32(mode.data() + host::kDevModeFields);
+    const host::DevModeView view(mode);
+    const uint32_t fields = view.Fields();
     if ((fields & host::DM_PAPERLENGTH) && (fields & host::DM_PAPERWIDTH)) {
       const double factor = metric ? 10.0 : 3.937007874015748;
-      const int length = static_cast<int16_t>(host::Load16(mode.data() + host::kDevModePaperLength));
-      const int width = static_cast<int16_t>(host::Load16(mode.data() + host::kDevModePaperWidth));
+      const int length = view.PaperLength();
+      const int width = view.PaperWidth();
       record->ptPaperSize.x = static_cast<host::LONG>(width * factor);
       record->ptPaperSize.y = static_cast<host::LONG>(length * factor);
       return true;

@@ -51,6 +51,8 @@
 // 0, or FALSE with the error code.  User-interface thread only.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,26 @@ inline constexpr DWORD DM_PAPERWIDTH = 0x00000008;
 inline constexpr DWORD DM_COPIES = 0x00000100;
 inline constexpr DWORD DM_PRINTQUALITY = 0x00000400;
 inline constexpr DWORD DM_COLLATE = 0x00008000;
+
+// The fields of a device-mode block the program reads, from a copy of its
+// bytes: a block too short for a field reads 0 there.
+class DevModeView {
+ public:
+  explicit DevModeView(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+  DWORD Fields() const { return static_cast<DWORD>(Read(kDevModeFields, 4)); }
+  short Orientation() const { return static_cast<short>(Read(kDevModeOrientation, 2)); }
+  short PaperLength() const { return static_cast<short>(Read(kDevModePaperLength, 2)); }
+  short PaperWidth() const { return static_cast<short>(Read(kDevModePaperWidth, 2)); }
+
+ private:
+  uint32_t Read(size_t offset, size_t size) const {
+    if (bytes_.size() < offset + size) return 0;
+    uint32_t value = 0;
+    for (size_t i = 0; i < size; ++i) value |= static_cast<uint32_t>(bytes_[offset + i]) << (8 * i);
+    return value;
+  }
+  const std::vector<uint8_t>& bytes_;
+};
 inline constexpr short DMORIENT_PORTRAIT = 1;
 inline constexpr short DMORIENT_LANDSCAPE = 2;
 inline constexpr short DMPAPER_USER = 256;

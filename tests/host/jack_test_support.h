@@ -196,7 +196,7 @@ class JackProbe {
  public:
   enum class Direction { In, Out };
 
-  JackProbe() : queue_(size_t{4} << 20), wakeDelays_(size_t{1} << 20, 0) {}
+  JackProbe() : queue_(size_t{4} << 20), wakeDelays_(size_t{1} << 20, 0), eventCopy_(size_t{1} << 16) {}
   JackProbe(const JackProbe&) = delete;
   JackProbe& operator=(const JackProbe&) = delete;
   ~JackProbe() { Close(); }
@@ -304,6 +304,15 @@ class JackProbe {
     return 0;
   }
 
+  // An event's bytes out of a port buffer of another client, which JACK
+  // hands over through the server's semaphores inside libjack, where
+  // ThreadSanitizer cannot see them: this read is left out of its checks
+  // (byte by byte, so no library copy of its own checks it either).
+  __attribute__((no_sanitize("thread"))) static void CopyFromPortBuffer(uint8_t* to, const void* from, size_t size) {
+    const volatile uint8_t* bytes = static_cast<const volatile uint8_t*>(from);
+    for (size_t i = 0; i < size; ++i) to[i] = bytes[i];
+  }
+
   void Process(jack_nframes_t frames) {
     processThread_.store(std::this_thread::get_id());
     void* buffer = jack_port_get_buffer(port_, frames);
@@ -337,7 +346,12 @@ class JackProbe {
         head.micros = timeOf(first + event.time) + offset_;
         head.generation = first + event.time;  // the probe's queue keeps the frame there
         head.length = static_cast<uint32_t>(event.size);
-        if (!queue_.Push(head, event.buffer)) lost_.fetch_add(1);
+        if (event.size > eventCopy_.size()) {
+          lost_.fetch_add(1);
+          continue;
+        }
+        CopyFromPortBuffer(eventCopy_.data(), event.buffer, event.size);
+        if (!queue_.Push(head, eventCopy_.data())) lost_.fetch_add(1);
       }
       return;
     }
@@ -363,6 +377,7 @@ class JackProbe {
   std::atomic<bool> serverGone_{false};
   std::vector<int64_t> wakeDelays_;  // written by the process callback below wakeCount_
   std::atomic<size_t> wakeCount_{0};
+  std::vector<uint8_t> eventCopy_;  // the process callback's copy of one received event
 };
 
 // A JACK client of ours with two audio inputs that records the first
