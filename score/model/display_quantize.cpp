@@ -1,6 +1,9 @@
 #include "score/model/display_quantize.h"
 
 #include "song/sequence_header.h"
+#include "song/song_block.h"
+#include "song/song_header.h"
+#include "song/song_pointers.h"
 #include "song/sequences.h"
 
 namespace orvandel {
@@ -70,11 +73,10 @@ int DisplayQuantizeOf(int32_t sequence) {
   return value;
 }
 
-namespace {
-int songQuantizeIndex = 7;
-}  // namespace
-
-int SongQuantizeIndex() { return songQuantizeIndex; }
-void SetSongQuantizeIndexForTesting(int index) { songQuantizeIndex = index; }
+int SongQuantizeIndex() {
+  const SongPtr song = CurrentSong();
+  if (!IsSong(song)) return 7;
+  return SongHeaderRef(song).Division();
+}
 
 }  // namespace orvandel

@@ -32,11 +32,9 @@ int DerivedDisplayQuantize(int songQuantizeIndex);
 // stored into the sequence header.
 int DisplayQuantizeOf(int32_t sequence);
 
-// ENTRY POINT.  The song's quantize index (a song header byte the song
-// header view does not name yet).  Now: 7, the value a song without one
-// reads as.
+// The current song's quantize index: its display-division byte, the grid
+// its bar-and-beat display uses.  Without a current song, 7 (a sixteenth).
+// The byte is stored as found; the grid rules clamp it.
 int SongQuantizeIndex();
-// Tests: the index the entry point answers.
-void SetSongQuantizeIndexForTesting(int index);
 
 }  // namespace orvandel

@@ -12,6 +12,8 @@
 
 #include "score/model/display_quantize.h"
 #include "song/signature_sequence.h"
+#include "song/song_header.h"
+#include "song/song_pointers.h"
 #include "tests/score/notation_test_support.h"
 
 namespace orvandel::testing {
@@ -143,7 +145,7 @@ const std::vector<Fixture>& Fixtures() {
        "rest 40 1920 v72\n"
        "end 3840\n"},
       {"TripletsTripletOnlyMode", NoteLine(0, 320, 3, 320, {72, 74, 76}), 1,
-       [](NotationFixture&, int32_t) { SetSongQuantizeIndexForTesting(6); }, FRESH_STAFF
+       [](NotationFixture&, int32_t) { SongHeaderRef(CurrentSong()).SetDivision(6); }, FRESH_STAFF
        "tuplet 0..960 3:2\n"
        "chord 69 0 v56 st01 hd00 bm01 [-3]\n"
        "chord 40 320 v56 st01 hd00 bm11 [-2]\n"
