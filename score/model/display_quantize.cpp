@@ -1,5 +1,10 @@
 #include "score/model/display_quantize.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "forms/field_values.h"
+#include "platform/boxed_text.h"
 #include "song/sequence_header.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
@@ -53,6 +58,17 @@ void SetDisplayQuantize(int value) { currentGrids = DisplayGridsOf(value, SongQu
 const char* DisplayQuantizeName(int value) {
   if (value < 0 || value >= kNameCount) return kNames[kNameCount - 1];
   return kNames[value];
+}
+
+void DrawDisplayQuantizeValue(SpecItem* item, int x, int y, DataPtr data) {
+  if (!item || !data) return;
+  constexpr int kCells = 7;
+  const char* name = DisplayQuantizeName(GetFieldValue(item, data));
+  char cells[kCells + 1];
+  std::memset(cells, ' ', kCells);
+  cells[kCells] = 0;
+  std::memcpy(cells, name, std::min<size_t>(std::strlen(name), kCells));
+  DrawTextCells(kCells, x, y, cells);
 }
 
 int DerivedDisplayQuantize(int songQuantizeIndex) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "forms/form_tree.h"
+
 namespace orvandel {
 
 // Grids in Position units (ticks x 256).
@@ -26,6 +28,9 @@ DisplayGrids DisplayGridsOf(int value, int songQuantizeIndex);
 void SetDisplayQuantize(int value);
 // The 7-character name of a value ("default", "4", "4,3" ... "???").
 const char* DisplayQuantizeName(int value);
+// The form value drawer of a display quantize field: the name of the
+// field's value in 7 character cells at (x, y).
+void DrawDisplayQuantizeValue(SpecItem* item, int x, int y, DataPtr data);
 // The value a song's quantize index gives a sequence without one.
 int DerivedDisplayQuantize(int songQuantizeIndex);
 // A sequence's value; a value 0 is replaced by the derived one, which is
