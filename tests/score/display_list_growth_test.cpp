@@ -22,12 +22,23 @@ class DisplayListGrowthTest : public EventSongFixture {
     host::SetSpaceLimitForTesting(0);
     SetMemoryWarningCounter(0);
     if (list_) DisposeHandle(list_);
+    for (Handle h : fillers_) DisposeHandle(h);
     EventSongFixture::TearDown();
   }
   // Leaves about `bytes` of the space free, so growth beyond it fails.
-  static void LeaveSpaceFree(uint32_t bytes) {
+  // Blocks earlier tests left above the new end keep the runs they freed
+  // below it, so free runs larger than `bytes` are filled.
+  void LeaveSpaceFree(uint32_t bytes) {
     const host::SpaceStatus s = host::GetSpaceStatus();
     host::SetSpaceLimitForTesting(s.totalBytes - s.freeBytes + bytes);
+    for (int i = 0; i < 1000; ++i) {
+      const uint32_t largest = host::GetSpaceStatus().largestFree;
+      if (largest <= bytes) break;
+      const Handle filler = NewHandle(largest - 256);
+      if (!IsValidHandle(filler)) break;
+      fillers_.push_back(filler);
+    }
+    ASSERT_LE(host::GetSpaceStatus().largestFree, bytes);
   }
   // Appends 16-byte objects until one fails; answers how many fitted.
   int FillUntilFull() {
@@ -38,6 +49,7 @@ class DisplayListGrowthTest : public EventSongFixture {
     return -1;
   }
   Handle list_ = 0;
+  std::vector<Handle> fillers_;
 };
 
 TEST_F(DisplayListGrowthTest, AFailedGrowthWarnsOncePerPassAndWritesNothing) {
@@ -45,6 +57,7 @@ TEST_F(DisplayListGrowthTest, AFailedGrowthWarnsOncePerPassAndWritesNothing) {
   ASSERT_TRUE(IsValidHandle(list_));
   BeginDisplayListWrite(list_, 0);
   LeaveSpaceFree(20000);  // less than the growth plus the memory reserve
+  ASSERT_FALSE(HasFatalFailure());
   SetMemoryWarningCounter(1);
 
   const int fitted = FillUntilFull();
