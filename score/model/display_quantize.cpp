@@ -1,6 +1,14 @@
 #include "score/model/display_quantize.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "forms/field_values.h"
+#include "platform/boxed_text.h"
 #include "song/sequence_header.h"
+#include "song/song_block.h"
+#include "song/song_header.h"
+#include "song/song_pointers.h"
 #include "song/sequences.h"
 
 namespace orvandel {
@@ -52,6 +60,17 @@ const char* DisplayQuantizeName(int value) {
   return kNames[value];
 }
 
+void DrawDisplayQuantizeValue(SpecItem* item, int x, int y, DataPtr data) {
+  if (!item || !data) return;
+  constexpr int kCells = 7;
+  const char* name = DisplayQuantizeName(GetFieldValue(item, data));
+  char cells[kCells + 1];
+  std::memset(cells, ' ', kCells);
+  cells[kCells] = 0;
+  std::memcpy(cells, name, std::min<size_t>(std::strlen(name), kCells));
+  DrawTextCells(kCells, x, y, cells);
+}
+
 int DerivedDisplayQuantize(int songQuantizeIndex) {
   static constexpr int kDerived[12] = {3, 3, 3, 3, 3, 7, 4, 11, 8, 15, 12, 19};
   return kDerived[ClampIndex(songQuantizeIndex)];
@@ -70,11 +89,10 @@ int DisplayQuantizeOf(int32_t sequence) {
   return value;
 }
 
-namespace {
-int songQuantizeIndex = 7;
-}  // namespace
-
-int SongQuantizeIndex() { return songQuantizeIndex; }
-void SetSongQuantizeIndexForTesting(int index) { songQuantizeIndex = index; }
+int SongQuantizeIndex() {
+  const SongPtr song = CurrentSong();
+  if (!IsSong(song)) return 7;
+  return SongHeaderRef(song).Division();
+}
 
 }  // namespace orvandel

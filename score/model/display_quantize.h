@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "forms/form_tree.h"
+
 namespace orvandel {
 
 // Grids in Position units (ticks x 256).
@@ -26,17 +28,18 @@ DisplayGrids DisplayGridsOf(int value, int songQuantizeIndex);
 void SetDisplayQuantize(int value);
 // The 7-character name of a value ("default", "4", "4,3" ... "???").
 const char* DisplayQuantizeName(int value);
+// The form value drawer of a display quantize field: the name of the
+// field's value in 7 character cells at (x, y).
+void DrawDisplayQuantizeValue(SpecItem* item, int x, int y, DataPtr data);
 // The value a song's quantize index gives a sequence without one.
 int DerivedDisplayQuantize(int songQuantizeIndex);
 // A sequence's value; a value 0 is replaced by the derived one, which is
 // stored into the sequence header.
 int DisplayQuantizeOf(int32_t sequence);
 
-// ENTRY POINT.  The song's quantize index (a song header byte the song
-// header view does not name yet).  Now: 7, the value a song without one
-// reads as.
+// The current song's quantize index: its display-division byte, the grid
+// its bar-and-beat display uses.  Without a current song, 7 (a sixteenth).
+// The byte is stored as found; the grid rules clamp it.
 int SongQuantizeIndex();
-// Tests: the index the entry point answers.
-void SetSongQuantizeIndexForTesting(int index);
 
 }  // namespace orvandel

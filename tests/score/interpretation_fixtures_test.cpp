@@ -11,7 +11,12 @@
 #include <vector>
 
 #include "score/model/display_quantize.h"
+#include "song/launch_record.h"
+#include "song/launches.h"
+#include "song/sequences.h"
 #include "song/signature_sequence.h"
+#include "song/song_header.h"
+#include "song/song_pointers.h"
 #include "tests/score/notation_test_support.h"
 
 namespace orvandel::testing {
@@ -32,6 +37,14 @@ struct Fixture {
   int32_t style = 12;
   int quantize = 11;
   bool full = false;
+  // When set, the staff is shown in a one-track folder through a launch
+  // with this transposition instead of on its own.
+  bool throughLaunch = false;
+  int8_t launchTranspose = 0;
+  // The staff line interpreted (1: the second stave of a two-stave style).
+  int line = 0;
+  // Every object of the list, not only the slots and signatures.
+  bool allObjects = false;
 };
 
 void SetTime(int numerator, int code, int tick = 0) { AddTimeSignature(0, At(tick), numerator, code, 0, 0, false); }
@@ -143,7 +156,7 @@ const std::vector<Fixture>& Fixtures() {
        "rest 40 1920 v72\n"
        "end 3840\n"},
       {"TripletsTripletOnlyMode", NoteLine(0, 320, 3, 320, {72, 74, 76}), 1,
-       [](NotationFixture&, int32_t) { SetSongQuantizeIndexForTesting(6); }, FRESH_STAFF
+       [](NotationFixture&, int32_t) { SongHeaderRef(CurrentSong()).SetDivision(6); }, FRESH_STAFF
        "tuplet 0..960 3:2\n"
        "chord 69 0 v56 st01 hd00 bm01 [-3]\n"
        "chord 40 320 v56 st01 hd00 bm11 [-2]\n"
@@ -314,6 +327,26 @@ const std::vector<Fixture>& Fixtures() {
        "chord 69 0 v72 st41 hd00 bm00 [-9 h1]\n"
        "chord 40 1920 v72 st41 hd00 bm00 [-6 a3 c12 h1]\n"
        "end 3840\n"},
+      // The launch moves the notes up a whole tone; unlike the stave's own
+      // transposition it leaves the key signature in C.
+      {"TransposingLaunch", Join({NoteAt(0, 60, 1920), NoteAt(1920, 66, 1920)}), 1, nullptr, FRESH_STAFF
+       "chord 69 0 v72 st41 hd00 bm00 [-9 h1]\n"
+       "chord 40 1920 v72 st41 hd00 bm00 [-5 a1 c11 h1]\n"
+       "end 3840\n", 12, 11, false, true, 2},
+      // A repeat ending is drawn over the first stave of a system only.
+      {"RepeatEndingOnTheFirstStave", Join({NoteAt(0, 72, 3840), NoteAt(3840, 50, 3840)}), 2,
+       [](NotationFixture&, int32_t) { SetBarLineEvent(0, At(3840), -1, false); },
+       "bar# 0 n1\nclef 0 c2\nkey 0 7>7\ntime 0\n"
+       "chord 69 0 v80 st00 hd00 bm00 [-3 h0]\n"
+       "ending 3840..3840\n"
+       "check 3840 clef2 key7\n"
+       "bar# 3840 n2\nrest 69 3840 v80\nbar# 7680 n3\nend 7680\n", 4, 11, false, false, 0, 0, true},
+      {"NoRepeatEndingOnTheSecondStave", Join({NoteAt(0, 72, 3840), NoteAt(3840, 50, 3840)}), 2,
+       [](NotationFixture&, int32_t) { SetBarLineEvent(0, At(3840), -1, false); },
+       "bar# 0 n1\nclef 0 c1\nkey 0 7>7\ntime 0\n"
+       "rest 69 0 v80\n"
+       "check 3840 clef1 key7\n"
+       "bar# 3840 n2\nchord 69 3840 v80 st00 hd00 bm00 [-4 h0]\nbar# 7680 n3\nend 7680\n", 4, 11, false, false, 0, 1, true},
       {"AttachedSymbolsAndTheNinthDropped",
        NoteAt(0, 72, 3840, {Attribute(0xC5, 0, 0, 0), Attribute(0xC5, 3, 0, 0), Attribute(0xC5, 5, 0, 0), Attribute(0xC5, 9, 0, 0), Attribute(0xC5, 14, 0, 0),
                             Attribute(0xC5, 15, 0, 0), Attribute(0xC5, 22, 0, 0), Attribute(0xC5, 24, 0, 0), Attribute(0xC5, 25, 0, 0)}), 1, nullptr, FRESH_STAFF
@@ -346,7 +379,15 @@ TEST_P(FixtureTable, ListMatches) {
   SCOPED_TRACE(f.name);
   const int32_t n = Staff(f.cells, f.bars, f.style, f.quantize);
   if (f.setup) f.setup(*this, n);
-  EXPECT_EQ(Interpret(n, 0, !f.full, true), f.expected);
+  int32_t shown = n;
+  if (f.throughLaunch) {
+    shown = NewFolder(1);
+    LaunchRef launch(CreateSeqOnTrack(shown, SongHeaderRef(song).StartOffset(), n, 1, false));
+    ASSERT_TRUE(launch);
+    launch.SetTranspose(f.launchTranspose);
+    SetSeqLength(GetSeqPtr(shown), f.bars * 4 * kQ);
+  }
+  EXPECT_EQ(Interpret(shown, f.line, !f.full, !f.allObjects), f.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Staves, FixtureTable, ::testing::Range<size_t>(0, Fixtures().size()),

@@ -165,17 +165,6 @@ TEST_F(InterpretationTest, KeyChangeAtTheRunStartShowsThePreviousKey) {
   EXPECT_EQ(Dump(0), all);
 }
 
-TEST_F(InterpretationTest, RepeatEndingOnTheFirstStaveOnly) {
-  const int32_t n = Staff(Join({NoteAt(0, 72, 3840), NoteAt(3840, 50, 3840)}), 2, 4);
-  SetBarLineEvent(0, At(3840), -1, false);
-  Show(n);
-  ASSERT_EQ(StaffCount(), 2);
-  ASSERT_EQ(InterpretStaff(0, 0x7F000000, 0), kInterpretFinished);
-  ASSERT_EQ(InterpretStaff(1, 0x7F000000, 0), kInterpretFinished);
-  EXPECT_NE(Dump(0).find("ending 3840"), std::string::npos) << Dump(0);
-  EXPECT_EQ(Dump(1).find("ending"), std::string::npos) << Dump(1);
-}
-
 TEST_F(InterpretationTest, TwoVoicesOnOneStaveSplitByChannel) {
   // Stave 2 of the piano style made a second voice of stave 1: voice 1
   // takes channel 0, voice 2 channel 1.

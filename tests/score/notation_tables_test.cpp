@@ -9,6 +9,10 @@
 #include "score/model/display_quantize.h"
 #include "score/model/global_format.h"
 #include "score/model/key_naming.h"
+#include "song/sequence_header.h"
+#include "song/sequences.h"
+#include "song/song_header.h"
+#include "song/song_pointers.h"
 #include "tests/score/notation_test_support.h"
 
 namespace orvandel::testing {
@@ -136,6 +140,26 @@ TEST_F(SequenceQuantizeTest, AValueOfZeroTakesTheDerivedOneAndKeepsIt) {
   seq.SetScoreSetting(0x5409);
   EXPECT_EQ(DisplayQuantizeOf(n), 9);
   EXPECT_EQ(DisplayQuantizeOf(-4), 0);
+}
+
+TEST_F(SequenceQuantizeTest, TheSongsDivisionByteIsItsQuantizeIndex) {
+  const int32_t n = Staff(NoteAt(0, 72, 960), 1, 12, 0);
+  SequenceRef seq(GetSeqPtr(n));
+  EXPECT_EQ(SongQuantizeIndex(), 7) << "a new song's division";
+  SongHeaderRef(song).SetDivision(9);
+  EXPECT_EQ(SongQuantizeIndex(), 9);
+  seq.SetScoreSetting(0);
+  EXPECT_EQ(DisplayQuantizeOf(n), 15) << "index 9 derives value 15";
+  SongHeaderRef(song).SetDivision(200);
+  EXPECT_EQ(SongQuantizeIndex(), 200) << "read as stored";
+  const DisplayGrids clamped = DisplayGridsOf(0, SongQuantizeIndex());
+  const DisplayGrids sixteenth = DisplayGridsOf(0, 7);
+  EXPECT_EQ(clamped.main, sixteenth.main) << "an index above 11 acts as 7";
+  EXPECT_EQ(clamped.triplet, sixteenth.triplet);
+  {
+    CurrentSongScope none(0);
+    EXPECT_EQ(SongQuantizeIndex(), 7) << "no current song";
+  }
 }
 
 }  // namespace
