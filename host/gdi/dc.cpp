@@ -131,6 +131,14 @@ Region DeviceContext::SurfaceClip() const {
   return r;
 }
 
+bool DeviceContext::SurfaceClipContains(LONG x, LONG y) const {
+  if (!surface || x < 0 || y < 0 || x >= surface->width || y >= surface->height) return false;
+  if (kind == DcKind::Window && !visible.Contains(x, y)) return false;
+  if (paintClip && !paintClip->Contains(x - origin.x, y - origin.y)) return false;
+  if (state.clip && !state.clip->Contains(x - origin.x, y - origin.y)) return false;
+  return true;
+}
+
 std::shared_ptr<DeviceContext> LookupDc(HDC hdc) {
   auto dc = DeviceContexts().Get(hdc);
   if (!dc) return nullptr;

@@ -82,6 +82,8 @@ struct DeviceContext {
   // Where drawing may go, in surface coordinates (visible, paint clip, clip
   // region and surface bounds together).
   Region SurfaceClip() const;
+  // Whether a surface point lies inside SurfaceClip(), without building it.
+  bool SurfaceClipContains(LONG x, LONG y) const;
 };
 
 HandleTable<DeviceContext>& DeviceContexts();

@@ -575,6 +575,16 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   GdiLock lock(GdiMutex());
   auto dc = LookupDc(hdc);
   if (!dc) return CLR_INVALID;
+  // One pixel needs no raster scope with its clip region: the point is
+  // tested against each part of the clip.  A DIB section's pixels live in
+  // its bits, which the scope brings in first.
+  const auto& bitmap = dc->state.bitmap.object;
+  if (dc->surface && !(dc->kind == DcKind::Memory && bitmap && bitmap->dibSection)) {
+    const POINT d = dc->ToDevice(x, y);
+    const LONG sx = d.x + dc->origin.x, sy = d.y + dc->origin.y;
+    if (!dc->SurfaceClipContains(sx, sy)) return CLR_INVALID;
+    return ColorrefFromPixel(dc->surface->At(sx, sy));
+  }
   RasterScope r(*dc);
   POINT p = r.FromLogical(x, y);
   if (!r.Ok() || !r.clip().Contains(p.x, p.y)) return CLR_INVALID;

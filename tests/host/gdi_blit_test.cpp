@@ -342,5 +342,59 @@ TEST(GdiBlit, PackedDibsDecodeEveryDepth) {
   }
 }
 
+// A pixel is read where drawing may go and nowhere else: inside the bitmap,
+// the clip region (two boxes less a hole) and through the viewport origin,
+// the same points a one-pixel fill reaches.
+TEST(GdiPixels, GetPixelAnswersInsideTheClipAndNowhereElse) {
+  HDC mem = CreateCompatibleDC(0);
+  HBITMAP bitmap = CreateCompatibleBitmap(mem, 24, 16);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  RECT all{0, 0, 24, 16};
+  HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  FillRect(mem, &all, white);
+  HRGN clip = CreateRectRgn(2, 2, 12, 10);
+  HRGN other = CreateRectRgn(14, 4, 22, 14);
+  HRGN hole = CreateRectRgn(4, 4, 6, 6);
+  CombineRgn(clip, clip, other, RGN_OR);
+  CombineRgn(clip, clip, hole, RGN_DIFF);
+  SelectClipRgn(mem, clip);
+  SetViewportOrgEx(mem, 3, -2, nullptr);
+  // What may be drawn: a black fill of every logical pixel, then read
+  // without the clip.
+  RECT logical{-5, -5, 30, 30};
+  FillRect(mem, &logical, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  std::vector<bool> drawable;
+  {
+    HDC reader = CreateCompatibleDC(0);
+    HGDIOBJ held = SelectObject(mem, old);
+    HGDIOBJ prev = SelectObject(reader, bitmap);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 24; ++x) drawable.push_back(GetPixel(reader, x, y) == RGB(0, 0, 0));
+    SelectObject(reader, prev);
+    DeleteDC(reader);
+    SelectObject(mem, held);
+  }
+  int inside = 0;
+  for (int y = -4; y < 20; ++y) {
+    for (int x = -5; x < 28; ++x) {
+      const int dx = x + 3, dy = y - 2;  // the device point of the logical one
+      const bool in = dx >= 0 && dy >= 0 && dx < 24 && dy < 16 && drawable[static_cast<size_t>(dy * 24 + dx)];
+      const COLORREF c = GetPixel(mem, x, y);
+      EXPECT_EQ(c != CLR_INVALID, in) << x << "," << y;
+      if (in) {
+        EXPECT_EQ(c, RGB(0, 0, 0)) << x << "," << y;
+        ++inside;
+      }
+    }
+  }
+  EXPECT_EQ(inside, 10 * 8 - 4 + 8 * 10) << "both boxes, less the hole";
+  SelectObject(mem, old);
+  DeleteObject(bitmap);
+  DeleteObject(clip);
+  DeleteObject(other);
+  DeleteObject(hole);
+  DeleteDC(mem);
+}
+
 }  // namespace
 }  // namespace host
