@@ -16,7 +16,6 @@
 namespace orvandel {
 namespace {
 
-constexpr uint32_t kSizeWord = 0;    // i16: the object's size
 constexpr uint32_t kBlockLength = 2; // i16: the stored block's length (objects 96 and 104)
 constexpr uint32_t kBlockBytes = 4;  // the block's bytes
 constexpr uint32_t kRecordImage = 2; // the record's image (objects 100 and 108)
@@ -28,7 +27,7 @@ Ptr32 ObjectAt(int32_t object, int32_t* size) {
   if (!IsSong(song) || CurSeqEmpty(kGlobalObjectList, object) > kSlotEmpty) return 0;
   Ptr32 item = GetItem(kGlobalObjectList, object);
   if (!item || !InSongBlock(song, item, 2)) return 0;
-  const int16_t bytes = host::LoadS16(item, kSizeWord);
+  const int16_t bytes = ListItemRef(item).Size();
   if (bytes < 2 || !InSongBlock(song, item, static_cast<uint32_t>(bytes))) return 0;
   *size = bytes;
   return item;
