@@ -81,6 +81,16 @@ int main(int argc, char** argv) {
   }
   std::string commandLine = host::HostPathToProgram(name);
 
+  // Without a script the program runs in real time until it is asked to
+  // quit; a signal is noticed by a thread timer of the loop.  The handlers
+  // go in before the hand-over, which makes this instance the one that
+  // listens: a signal from then on must take the quit path, which removes
+  // the socket, not kill the process and leave the socket behind.
+  if (options.script.empty()) {
+    std::signal(SIGINT, OnQuitSignal);
+    std::signal(SIGTERM, OnQuitSignal);
+  }
+
   // A second start hands its file to the running instance before anything
   // else: it shows nothing, chooses no MIDI backend and reads or writes no
   // settings file of the running instance's home.
@@ -93,10 +103,7 @@ int main(int argc, char** argv) {
     script = host::automation::StartScriptFile(options.script);
     if (!script) return 2;
   } else {
-    // Without a script the program runs in real time until it is asked to
-    // quit; a signal is noticed by a thread timer of the loop.
-    std::signal(SIGINT, OnQuitSignal);
-    std::signal(SIGTERM, OnQuitSignal);
+    // A signal that came before the loop existed is seen at the first tick.
     host::SetTimer(0, 0, 100, CheckQuitSignal);
   }
   bool presenter = host::present::StartDesktopPresenter(options.headless || script != nullptr);
