@@ -446,17 +446,26 @@ int32_t RevertDocument(Document* document) {
   return result;
 }
 
+namespace {
+
+// "New Document" in the copy question: a new song in place of the file, as
+// the New command makes one.
+int32_t NewDocumentInstead() {
+  Document* fresh = nullptr;
+  // Made before `fresh` is passed on: the order in which a call's
+  // arguments are evaluated is the compiler's choice.
+  const int32_t made = NewDocument(&fresh);
+  return FinishOpenDocument(fresh, false, made);
+}
+
+}  // namespace
+
 int32_t OpenSongDocumentOfType(const DocumentFileSpec& spec) {
   if (CloseActiveSong() == kDocCancelled || ActiveDocument()) return kDocCancelled;
   Document* document = nullptr;
   int32_t status = OpenDocumentFile(&document, &spec, kAccessReadWrite);
   int32_t result = FinishOpenDocument(document, true, status);
-  if (result == kDocNewInstead) {
-    // "New Document" in the copy question: a new song, as the Open command
-    // makes one.
-    Document* fresh = nullptr;
-    result = FinishOpenDocument(fresh, false, NewDocument(&fresh));
-  }
+  if (result == kDocNewInstead) result = NewDocumentInstead();
   return result;
 }
 
@@ -572,10 +581,7 @@ int32_t OpenFileSpecCommand(const DocumentFileSpec* spec) {
   int32_t status = OpenDocumentFile(&document, spec, kAccessReadWrite);
   if (status == kDocCancelled) return status;
   int32_t result = FinishOpenDocument(document, true, status);
-  if (result == kDocNewInstead) {
-    Document* fresh = nullptr;
-    result = FinishOpenDocument(fresh, false, NewDocument(&fresh));
-  }
+  if (result == kDocNewInstead) result = NewDocumentInstead();
   ReportFileError(result);
   return result;
 }

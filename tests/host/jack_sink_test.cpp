@@ -187,19 +187,22 @@ TEST_F(JackSinkTest, AServerThatGoesAwayLeavesTheProgramSilentWithOneLine) {
   EXPECT_EQ(lines, 1u) << err;
 }
 
-// The left level a recorder of ours hears on the sink's ports over a tenth
-// of a second, once the sound began (0 when none did, -1 when it could not
-// record).
+// The left level a recorder of ours hears on the sink's ports, once the
+// sound began: recorded a tenth of a second at a time, for up to five
+// seconds (a loaded machine can take a while to start the mixing), 0 when
+// no sound began, -1 when it could not record.
 float JackSinkHeardLevel(const std::string& server, const JackSink& sink, const char* recorderName) {
-  jack_testing::JackAudioRecorder recorder(kJackSinkTestRate / 10);
-  if (!recorder.Open(server, recorderName) || !recorder.Connect(sink.PortName(0), 0) ||
-      !recorder.Connect(sink.PortName(1), 1))
-    return -1.0f;
-  recorder.Arm();
-  if (!recorder.WaitFull(10)) return -1.0f;
-  recorder.Close();
-  for (float v : recorder.Left()) {
-    if (v != 0.0f) return v;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    jack_testing::JackAudioRecorder recorder(kJackSinkTestRate / 10);
+    if (!recorder.Open(server, recorderName) || !recorder.Connect(sink.PortName(0), 0) ||
+        !recorder.Connect(sink.PortName(1), 1))
+      return -1.0f;
+    recorder.Arm();
+    if (!recorder.WaitFull(10)) return -1.0f;
+    recorder.Close();
+    for (float v : recorder.Left()) {
+      if (v != 0.0f) return v;
+    }
   }
   return 0.0f;
 }
