@@ -69,4 +69,49 @@ TEST_F(VideoPlayerScriptTest, TheMovieFollowsALocateAndPlay) {
   EXPECT_LE(played, 101) << run.output;
 }
 
+// The SMPTE start set in "Video Settings..." before the movie is opened:
+// the movie's first frame lies at bar 2 (2 s), so bar 3 shows frame 50 and
+// two seconds of Play from there frame 100.
+TEST_F(VideoPlayerScriptTest, TheSmpteStartSetInTheSettingsDialogPlacesTheMovie) {
+  if (!host::MovieDecodingBuiltIn()) GTEST_SKIP() << "built without movie decoding";
+  if (!host::movie_testing::HaveFfmpegTool()) GTEST_SKIP() << "no ffmpeg tool to make the movies";
+  const std::string movie = (dir_ / "film.avi").string();
+  ASSERT_TRUE(host::movie_testing::MakeMovie(movie, {200, "25", "mpeg4", nullptr, 25}));
+  {
+    std::ofstream out(dir_ / "Tune.MID", std::ios::binary);
+    out << orvandel::testing_support::QuarterNotesMidiFile({{0, 0x3C}, {16, 0x3E}});
+  }
+  const std::string atBar3 = (dir_ / "bar3.png").string(), later = (dir_ / "later.png").string();
+  // The dialog's controls: 101 the SMPTE start, 102 "Enable Audio of Video".
+  const std::string script = "wait 300\n"
+                             "menu \"ORVANDEL \" \"Options/Video Settings...\"\n"
+                             "wait 200\n"
+                             "expect-dialog \"Video Player Settings\"\n"
+                             "set-text 101 \"00:00:02:00.00\"\n"
+                             "wait 100\n"
+                             "close \"Video Player Settings\"\n"
+                             "wait 200\n"
+                             "menu \"ORVANDEL \" \"Options/Video Player...\"\n"
+                             "choose-file \"" + movie + "\"\n"
+                             "wait 300\n"
+                             "expect-window \"film.avi\"\n"
+                             "transport locate 3\n"
+                             "wait 300\n"
+                             "in \"Movie Picture\" screenshot " + atBar3 + "\n"
+                             "transport play\n"
+                             "wait 2000\n"
+                             "in \"Movie Picture\" screenshot " + later + "\n"
+                             "transport stop\n"
+                             "wait 200\n"
+                             "close \"film.avi\"\n"
+                             "wait 300\n"
+                             "expect-gone \"film.avi\"\n";
+  orvandel::testing_support::ProgramRun run = RunScript(script, "Tune.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ShotFrame(atBar3), 50) << run.output;
+  const int played = ShotFrame(later);
+  EXPECT_GE(played, 99) << run.output;
+  EXPECT_LE(played, 101) << run.output;
+}
+
 }  // namespace

@@ -18,10 +18,14 @@
 #include "host/automation/script.h"
 #include "host/kernel/clock.h"
 #include "media/movie_player.h"
+#include "media/windows/video_settings_dialog.h"
 #include "media/windows/video_window.h"
 #include "forms/form_tree.h"
+#include "host/user/dialog_manager.h"
 #include "host/user/window_calls.h"
+#include "host/user/window_constants.h"
 #include "platform/deferred_calls.h"
+#include "platform/form_dialogs.h"
 #include "platform/window_types.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
@@ -218,6 +222,81 @@ TEST_F(VideoWindowTest, SettingsAreMadeOnFirstUseAndAShortItemGrows) {
   std::memset(host::HostPtr(s.Address() + 2), 'b', kVideoPathBytes);
   VideoSettingsRef again = GetVideoSettings();
   EXPECT_EQ(again.Path(), std::string(259, 'b'));
+}
+
+// The control of a class in the dialog (the first), or 0.
+host::HWND ControlOfClass(host::HWND dialog, const char* className) {
+  for (host::HWND w = host::GetWindow(dialog, host::GW_CHILD); w; w = host::GetWindow(w, host::GW_HWNDNEXT)) {
+    char name[32] = {};
+    host::GetClassNameA(w, name, sizeof name);
+    if (std::strcmp(name, className) == 0) return w;
+  }
+  return 0;
+}
+
+std::string ControlText(host::HWND w) {
+  char text[64] = {};
+  host::GetWindowTextA(w, text, sizeof text);
+  return text;
+}
+
+void RunScript(const std::string& text) {
+  std::string error;
+  auto script = host::automation::Script::Parse(text, &error);
+  ASSERT_TRUE(script) << error;
+  script->RunToEnd();
+  EXPECT_FALSE(script->Failed());
+}
+
+TEST_F(VideoWindowTest, TheSettingsDialogShowsTheStartAndMovesTheOpenMovieToATypedOne) {
+  WindowRecord* r = OpenStored(Path("film.avi"));
+  ASSERT_NE(r, nullptr);
+  Locate(r, kBar1 + 2 * kBar);  // bar 3: 4 s after the start, frame 100
+  ASSERT_EQ(Shown(r), 100);
+  EXPECT_EQ(VideoCommand(3), 0);
+  const host::HWND dialog = OpenFormWindow(VideoSettingsForm());
+  ASSERT_NE(dialog, 0u);
+  EXPECT_EQ(host::WindowText(dialog), kVideoSettingsTitle);
+  // Its content is 250 x 70 pixels (the builder adds its margins).
+  host::RECT box{};
+  host::GetClientRect(dialog, &box);
+  EXPECT_NEAR(box.right, kVideoSettingsWidth, 10);
+  EXPECT_NEAR(box.bottom, kVideoSettingsHeight, 10);
+  // A second "Video Settings..." brings the same dialog to the front.
+  VideoCommand(3);
+  EXPECT_EQ(OpenFormWindow(VideoSettingsForm()), dialog);
+  const host::HWND field = ControlOfClass(dialog, "Edit");
+  const host::HWND check = ControlOfClass(dialog, "Button");
+  ASSERT_NE(field, 0u);
+  ASSERT_NE(check, 0u);
+  // The start shown is bar 1's time, as the time code shows it.
+  char want[32] = {};
+  FormatTimecode(want, GetVideoSettings().SmpteStart(), TimecodeSetting());
+  EXPECT_EQ(ControlText(field), std::string(want).substr(0, kSmpteStartTextLength));
+  // The start typed one bar (2 s) later: bar 3 now shows frame 50.
+  const int32_t later = GetVideoSettings().SmpteStart() + 2 * 2000;
+  char typed[32] = {};
+  FormatTimecode(typed, later, TimecodeSetting());
+  RunScript("set-text " + std::to_string(host::GetDlgCtrlID(field)) + " \"" + std::string(typed + 1) + "\"\n");
+  EXPECT_EQ(GetVideoSettings().SmpteStart(), later);
+  EXPECT_EQ(VideoStateOf(r)->smpteStart, later);
+  EXPECT_EQ(Shown(r), 50);
+  // The audio switch is stored at once; the open movie keeps its sound
+  // choice until it is opened again.
+  const bool audio = GetVideoSettings().AudioEnabled();
+  EXPECT_EQ(host::IsDlgButtonChecked(dialog, host::GetDlgCtrlID(check)) != 0, audio);
+  RunScript("press " + std::to_string(host::GetDlgCtrlID(check)) + "\n");
+  EXPECT_EQ(GetVideoSettings().AudioEnabled(), !audio);
+  EXPECT_EQ(Shown(r), 50);
+  host::DestroyWindow(dialog);
+}
+
+TEST_F(VideoWindowTest, TheSettingsDialogNeedsASong) {
+  EXPECT_EQ(VideoCommand(3 | 0x100), 1);
+  CurrentSongScope none(0);
+  EXPECT_EQ(VideoCommand(3 | 0x100), 0);
+  VideoCommand(3);
+  EXPECT_EQ(OpenFormWindow(VideoSettingsForm()), 0u);
 }
 
 }  // namespace
