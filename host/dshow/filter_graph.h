@@ -7,7 +7,11 @@
 //
 // The movie comes from host/dshow/movie_source (FFmpeg); a build without
 // it makes no graph (CoCreateFilterGraph answers REGDB_E_CLASSNOTREG).
-// The position follows the host clock while running (virtual in tests),
+// The movie's sound (host/dshow/movie_sound) plays through the host's sound
+// layer while the graph runs, from the position it runs from; a pause, a
+// stop and a seek follow it, and disconnecting the audio renderer's pin
+// takes it out.  The position follows the host clock while running
+// (virtual in tests),
 // and the video window is a child window of its owner that paints the
 // frame of the current position, scaled to its size; a timer at the
 // movie's frame rate repaints it while running.  User-interface thread,
@@ -22,6 +26,7 @@
 #include <vector>
 
 #include "host/dshow/movie_source.h"
+#include "host/dshow/movie_sound.h"
 #include "host/dsound/com.h"
 #include "host/types.h"
 
@@ -130,6 +135,8 @@ class FilterGraph {
   bool CurrentFrame(MovieFrame* out);
   // The movie (tests, benchmarks).
   MovieSource* Source() const { return source_.get(); }
+  // The movie's sound; null without one (or once taken out).
+  MovieSound* Sound() const { return sound_.get(); }
 
   // The child window's paint and timer (its window procedure's).
   void PaintVideo();
@@ -144,6 +151,7 @@ class FilterGraph {
   void Hold(FilterState state);
 
   std::unique_ptr<MovieSource> source_;
+  std::unique_ptr<MovieSound> sound_;
   // Guards the state and the clock fields below.
   mutable std::mutex clockLock_;
   std::vector<std::unique_ptr<BaseFilter>> filters_;
