@@ -79,6 +79,7 @@ FilterGraph::FilterGraph() = default;
 
 FilterGraph::~FilterGraph() {
   sound_.reset();
+  frames_.reset();
   StopTimer();
   if (child_) DestroyWindow(child_);
   if (link_) Objects().Remove<VideoWindowLink>(link_);
@@ -306,7 +307,8 @@ bool FilterGraph::CurrentFrame(MovieFrame* out) {
     w = std::max<int>(1, r.right);
     h = std::max<int>(1, r.bottom);
   }
-  return source_->FrameAt(PositionMicros(), w, h, out);
+  if (!frames_) frames_ = std::make_unique<FrameQueue>(source_.get());
+  return frames_->FrameAt(PositionMicros(), w, h, out);
 }
 
 void FilterGraph::PaintVideo() {

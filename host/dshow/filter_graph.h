@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "host/dshow/frame_queue.h"
 #include "host/dshow/movie_source.h"
 #include "host/dshow/movie_sound.h"
 #include "host/dsound/com.h"
@@ -132,8 +133,14 @@ class FilterGraph {
 
   // The frame the window shows at the current position, at the window's
   // size (or the native size without a window); false without a movie.
+  // The frames come from a queue decoded ahead on a thread of the graph
+  // (host/dshow/frame_queue), started by the first call.
   bool CurrentFrame(MovieFrame* out);
-  // The movie (tests, benchmarks).
+  // The queue (null before the first frame; figures).
+  FrameQueue* Frames() const { return frames_.get(); }
+  // The movie (tests, benchmarks): its description at any time, its
+  // decoding only while no frame was asked for (the queue's thread owns it
+  // from then on).
   MovieSource* Source() const { return source_.get(); }
   // The movie's sound; null without one (or once taken out).
   MovieSound* Sound() const { return sound_.get(); }
@@ -152,6 +159,7 @@ class FilterGraph {
 
   std::unique_ptr<MovieSource> source_;
   std::unique_ptr<MovieSound> sound_;
+  std::unique_ptr<FrameQueue> frames_;  // after source_: ends before it
   // Guards the state and the clock fields below.
   mutable std::mutex clockLock_;
   std::vector<std::unique_ptr<BaseFilter>> filters_;

@@ -333,6 +333,45 @@ TEST_F(MovieLayerTest, AMovieWithoutItsAudioRendererIsSilent) {
   StopAudioOutput();
 }
 
+// The frames come from a queue decoded ahead on the graph's thread: every
+// frame exact while playing on, no more than the queue's frames decoded
+// ahead of the one shown, frames passed over counted as dropped, a jump
+// back exact again.
+TEST_F(MovieLayerTest, FramesAreDecodedAheadIntoABoundedQueue) {
+  HRESULT r = E_FAIL;
+  std::unique_ptr<FilterGraph> g = Graph(Path("mpeg4.avi"), &r);
+  ASSERT_EQ(r, S_OK);
+  EXPECT_EQ(g->Frames(), nullptr);
+  EXPECT_EQ(FrameOf(*g), 0);
+  ASSERT_NE(g->Frames(), nullptr);
+  const size_t frameBytes = static_cast<size_t>(movie_testing::kMovieWidth) * movie_testing::kMovieHeight * 4;
+  g->Run();
+  for (int n = 1; n < 30; ++n) {
+    AdvanceVirtualClock(40'000);
+    EXPECT_EQ(FrameOf(*g), n);
+  }
+  EXPECT_EQ(g->Frames()->Dropped(), 0u);
+  // The thread fills the queue and stops there.
+  for (int i = 0; i < 200 && g->Source()->DecodedFrames() < 29u + kQueuedFrames; ++i) usleep(1000);
+  usleep(20'000);
+  EXPECT_LE(g->Source()->DecodedFrames(), 29u + kQueuedFrames + 1);
+  EXPECT_GE(g->Frames()->Bytes(), frameBytes * 2);
+  EXPECT_LE(g->Frames()->Bytes(), frameBytes * (kQueuedFrames + 1));
+  // Three frames on at a time: two of every three are never shown.
+  const uint64_t droppedBefore = g->Frames()->Dropped();
+  for (int n = 32; n < 45; n += 3) {
+    AdvanceVirtualClock(120'000);
+    EXPECT_EQ(FrameOf(*g), n);
+  }
+  EXPECT_EQ(g->Frames()->Dropped() - droppedBefore, 10u);
+  // Back to an earlier frame, and far ahead: exact.
+  g->Pause();
+  for (int n : {5, 40, 13, 0, 49}) {
+    SeekMs(*g, n * 40 + 20);
+    EXPECT_EQ(FrameOf(*g), n);
+  }
+}
+
 // The bytes of the "strf" chunk that follows the "auds" stream header.
 size_t AudioFormatTagAt(const std::vector<uint8_t>& avi) {
   for (size_t i = 0; i + 80 < avi.size(); ++i) {
