@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "engine/engine_clock.h"
 #include "engine/tempo_map.h"
 #include "host/automation/script.h"
 #include "host/kernel/clock.h"
@@ -222,6 +224,83 @@ TEST_F(VideoWindowTest, SettingsAreMadeOnFirstUseAndAShortItemGrows) {
   std::memset(host::HostPtr(s.Address() + 2), 'b', kVideoPathBytes);
   VideoSettingsRef again = GetVideoSettings();
   EXPECT_EQ(again.Path(), std::string(259, 'b'));
+}
+
+// In every SMPTE format the movie position is the song time less the SMPTE
+// start, in milliseconds: at locates, while playing and stopped, for a
+// start before the SMPTE start and during a scrub.
+TEST_F(VideoWindowTest, TheMovieFollowsTheSongInEverySmpteFormat) {
+  for (uint8_t format = 0; format <= 5; ++format) {
+    SCOPED_TRACE(static_cast<int>(format));
+    SongHeaderRef(song).SetSmpteFormat(format);
+    SetSmpteFormat(format);
+    GetVideoSettings().SetSmpteStart(0);  // bar 1's time in this format
+    WindowRecord* r = OpenStored(Path("film.avi"));
+    ASSERT_NE(r, nullptr);
+    VideoPlayer* p = VideoStateOf(r)->player;
+    ASSERT_NE(p, nullptr);
+    auto position = [&] {
+      int32_t ms = 0;
+      GetVideoPosition(p, &ms);
+      return ms;
+    };
+    // The song time less the start, as the format counts its units.
+    auto target = [&](int32_t songPosition) {
+      const int64_t units = static_cast<int64_t>(PositionToTime(songPosition)) - VideoStateOf(r)->smpteStart;
+      const double perSecond = format <= 3 ? 80.0 * (format == 0 ? 24 : format == 1 ? 25 : 30) : 2397.6;
+      return static_cast<int32_t>(std::lround(static_cast<double>(units) * 1000.0 / perSecond));
+    };
+    // Locates.
+    for (int32_t at : {kBar1 + kBar, kBar1 + kBar / 4, kBar1 + 2 * kBar}) {
+      Locate(r, at);
+      EXPECT_EQ(position(), target(at));
+      EXPECT_NEAR(position(), static_cast<int64_t>(at - kBar1) * 2000 / kBar, 1);  // 120 BPM: a bar is 2 s
+      EXPECT_EQ(Shown(r), position() * 25 / 1000);
+    }
+    // Play from bar 2 for 1 s, then Stop: held.
+    Locate(r, kBar1 + kBar);
+    SetPlayingSong(song);
+    SongHeaderRef(song).SetPlaying(1);
+    SyncVideoPlayState(r);
+    host::AdvanceVirtualClock(1'000'000);
+    EXPECT_EQ(position(), target(kBar1 + kBar) + 1000);
+    SongHeaderRef(song).SetPlaying(0);
+    SyncVideoPlayState(r);
+    host::AdvanceVirtualClock(500'000);
+    // Stopped, the player answers the position last asked for; the movie
+    // itself holds where it was.
+    int64_t held = 0;
+    p->Graph()->GetCurrentPosition(&held);
+    EXPECT_EQ(held / 10000, target(kBar1 + kBar) + 1000);
+    EXPECT_EQ(Shown(r), (target(kBar1 + kBar) + 1000) * 25 / 1000);
+    // A scrub moves the movie to the song at once, even within 200 ms.
+    SetPositionLimit(kBar1 + 3 * kBar);
+    SongHeaderRef(song).SetPosition(kBar1 + kBar + kBar / 20);  // 2.1 s
+    SyncVideoPosition(r, 0);
+    EXPECT_EQ(position(), target(kBar1 + kBar + kBar / 20));
+    SetPositionLimit(kDefaultPositionLimit);
+    // The SMPTE start at bar 2, the song played from bar 1: the movie
+    // runs up from -2 s and starts from its first frame 2 s later.
+    VideoSettingsRef settings = GetVideoSettings();
+    settings.SetSmpteStart(static_cast<int32_t>(PositionToTime(kBar1 + kBar)));
+    VideoStateOf(r)->smpteStart = settings.SmpteStart();
+    Locate(r, kBar1);
+    EXPECT_EQ(position(), target(kBar1));
+    EXPECT_NEAR(position(), -2000, 1);
+    SongHeaderRef(song).SetPlaying(1);
+    SyncVideoPlayState(r);
+    host::AdvanceVirtualClock(1'000'000);
+    EXPECT_EQ(position(), target(kBar1) + 1000);
+    host::AdvanceVirtualClock(1'500'000 - target(kBar1) - 2000);
+    for (int i = 0; i < 2000 && p->Graph()->State() != host::FilterState::kRunning; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(Shown(r), 12);  // 500 ms after the movie's start
+    SongHeaderRef(song).SetPlaying(0);
+    SyncVideoPlayState(r);
+    CloseWindowRecord(r);
+    host::automation::RunUntilIdle();
+    ASSERT_EQ(VideoWindow(), nullptr);
+  }
 }
 
 // The control of a class in the dialog (the first), or 0.
