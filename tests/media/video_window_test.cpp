@@ -190,21 +190,70 @@ TEST_F(VideoWindowTest, ThePopupZoomsTheWindowOnTheNativeSize) {
   }
 }
 
+// Each movie that cannot be opened: its message box with the code's text,
+// the path emptied, the window closed, the song's other settings kept.  A
+// sound track that cannot be decoded fails only with the audio switch on.
 TEST_F(VideoWindowTest, AMovieThatCannotOpenShowsItsErrorAndTheWindowCloses) {
   host::movie_testing::WriteFileBytes(Path("junk.avi"), std::vector<uint8_t>(4000, 0x42));
-  std::string error;
-  auto script = host::automation::Script::Parse("expect-dialog \"Video - Error !\"\npress \"OK\"\n", &error);
-  ASSERT_TRUE(script) << error;
-  script->InstallAsIdleHandler();
-  EXPECT_NE(OpenStored(Path("junk.avi")), nullptr);
-  EXPECT_TRUE(script->Finished());
-  EXPECT_FALSE(script->Failed());
-  // Its close was queued: it goes when the idle hook runs the queue.
-  RunDeferredCalls();
-  host::automation::RunUntilIdle();
-  EXPECT_EQ(VideoWindow(), nullptr);
-  EXPECT_EQ(GetVideoSettings().Path(), "");
-  EXPECT_FALSE(MovieOpen());
+  ASSERT_TRUE(host::movie_testing::MakeMovie(Path("sound.avi"), {25, "25", "mpeg4", "pcm_s16le", 25}));
+  std::vector<uint8_t> sound = host::movie_testing::FileBytes(Path("sound.avi"));
+  std::vector<uint8_t> cut(sound.begin(), sound.begin() + 120);
+  host::movie_testing::WriteFileBytes(Path("cut.avi"), cut);
+  bool patched = false;
+  for (size_t i = 0; i + 80 < sound.size() && !patched; ++i) {
+    if (std::memcmp(&sound[i], "strh", 4) != 0 || std::memcmp(&sound[i + 8], "auds", 4) != 0) continue;
+    for (size_t j = i + 8; j + 8 < sound.size(); ++j)
+      if (std::memcmp(&sound[j], "strf", 4) == 0) {
+        sound[j + 8] = 0x34;  // an unknown format tag
+        sound[j + 9] = 0x12;
+        patched = true;
+        break;
+      }
+  }
+  ASSERT_TRUE(patched);
+  host::movie_testing::WriteFileBytes(Path("bad-sound.avi"), sound);
+  struct Case {
+    const char* name;
+    bool audio;
+    int32_t code;  // 0: it opens
+  };
+  const Case cases[] = {{"missing.avi", false, kVideoFileNotFound}, {"junk.avi", false, kVideoUnsupported},
+                        {"cut.avi", false, kVideoUnsupported},      {"bad-sound.avi", true, kVideoAudioFailed},
+                        {"bad-sound.avi", false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VideoSettingsRef s = GetVideoSettings();
+    s.SetAudioEnabled(c.audio);
+    s.SetSmpteStart(12345);
+    std::string error;
+    auto script = host::automation::Script::Parse(
+        "expect-dialog \"Video - Error !\"\nexpect-text -1 \"" + std::string(VideoErrorText(c.code)) +
+            "\"\npress \"OK\"\n",
+        &error);
+    ASSERT_TRUE(script) << error;
+    if (c.code) script->InstallAsIdleHandler();
+    WindowRecord* r = OpenStored(Path(c.name));
+    EXPECT_NE(r, nullptr);
+    if (c.code == 0) {
+      ASSERT_NE(VideoStateOf(r)->player, nullptr);
+      EXPECT_EQ(VideoStateOf(r)->player->Graph()->Sound(), nullptr);  // silent
+      EXPECT_EQ(Shown(r), 0);
+      CloseWindowRecord(r);
+      host::automation::RunUntilIdle();
+      continue;
+    }
+    EXPECT_TRUE(script->Finished());
+    EXPECT_FALSE(script->Failed());
+    for (const std::string& line : script->LogLines()) ADD_FAILURE() << line;
+    // Its close was queued: it goes when the idle hook runs the queue.
+    RunDeferredCalls();
+    host::automation::RunUntilIdle();
+    EXPECT_EQ(VideoWindow(), nullptr);
+    EXPECT_EQ(GetVideoSettings().Path(), "");
+    EXPECT_EQ(GetVideoSettings().SmpteStart(), 12345);
+    EXPECT_EQ(GetVideoSettings().AudioEnabled(), c.audio);
+    EXPECT_FALSE(MovieOpen());
+  }
 }
 
 TEST_F(VideoWindowTest, SettingsAreMadeOnFirstUseAndAShortItemGrows) {
