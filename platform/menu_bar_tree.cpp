@@ -62,11 +62,12 @@ std::array<MenuCommandItem, 8> editItems = {
     Item(EditMenuCmd, BarText("mo"), 3), Item(EditMenuCmd, BarText("mp"), 4), Separator(), Item(EditMenuCmd, BarText("mq"), 5),
 };
 // Options: Initialize is a submenu of its own (placed in the run below).
-std::array<MenuCommandItem, 11> optionItems = {
+std::array<MenuCommandItem, 12> optionItems = {
     Item(OptionsMenuCmd, BarText("mr"), 0), Item(OptionsMenuCmd, BarText("ms"), 1), Item(OptionsMenuCmd, BarText("mt"), 2),
     Item(OptionsMenuCmd, BarText("mu"), 3), Separator(),
     Item(OptionsMenuCmd, BarText("mw"), 5), Item(OptionsMenuCmd, BarText("mx"), 6), Separator(),
     Item(WavePlayerCommand, BarText("mW"), 0), Item(VideoCommand, BarText("mX"), 0), Item(VideoCommand, BarText("mY"), 1),
+    Item(VideoCommand, BarText("mZ"), 3),
 };
 std::array<MenuCommandItem, 2> initializeItems = {
     Item(InitializeMenuCmd, BarText("mU"), 0),
@@ -98,10 +99,11 @@ std::array<SpecItem*, 14> fileRun = Pointers(fileItems);
 std::array<SpecItem*, 8> editRun = Pointers(editItems);
 std::array<SpecItem*, 2> initializeRun = Pointers(initializeItems);
 ButtonItem initializeEntry{SpecItem{kBaseEntry}, ItemRun(initializeRun), Text(BarText("mv")), 0};
-std::array<SpecItem*, 12> optionRun = {optionItems[0].spec(), optionItems[1].spec(), optionItems[2].spec(),
+std::array<SpecItem*, 13> optionRun = {optionItems[0].spec(), optionItems[1].spec(), optionItems[2].spec(),
                                        optionItems[3].spec(), optionItems[4].spec(), initializeEntry.spec(),
                                        optionItems[5].spec(), optionItems[6].spec(), optionItems[7].spec(),
-                                       optionItems[8].spec(), optionItems[9].spec(), optionItems[10].spec()};
+                                       optionItems[8].spec(), optionItems[9].spec(), optionItems[10].spec(),
+                                       optionItems[11].spec()};
 std::array<SpecItem*, 15> windowRun = Pointers(windowItems);
 std::array<SpecItem*, 6> helpRun = Pointers(helpItems);
 

@@ -78,6 +78,8 @@ std::vector<Pin*> BaseFilter::EnumPins() const {
 FilterGraph::FilterGraph() = default;
 
 FilterGraph::~FilterGraph() {
+  sound_.reset();
+  frames_.reset();
   StopTimer();
   if (child_) DestroyWindow(child_);
   if (link_) Objects().Remove<VideoWindowLink>(link_);
@@ -110,6 +112,7 @@ HRESULT FilterGraph::RenderFile(const std::string& path) {
     filters_.push_back(std::move(f));
   };
   const bool sound = source_->HasAudio();
+  if (sound) sound_ = MovieSound::Open(path);
   if (sound)
     add("Source", {{PINDIR_OUTPUT, "vids"}, {PINDIR_OUTPUT, "auds"}});
   else
@@ -127,7 +130,10 @@ std::vector<BaseFilter*> FilterGraph::EnumFilters() const {
 
 void FilterGraph::PinDisconnected(Pin* pin) {
   // The audio renderer's input gone: the movie plays without its sound.
-  if (pin->major_ == "auds" && source_) source_->RemoveAudio();
+  if (pin->major_ == "auds" && source_) {
+    sound_.reset();
+    source_->RemoveAudio();
+  }
 }
 
 // ---- the video window -------------------------------------------------------------
@@ -210,14 +216,18 @@ int64_t FilterGraph::PositionMicros() const {
 
 HRESULT FilterGraph::Run(int64_t startMicros) {
   if (!source_) return E_UNEXPECTED;
-  std::lock_guard lock(clockLock_);
-  if (state_ == FilterState::kRunning) return S_OK;
-  runStartMicros_ = startMicros >= 0 ? std::min(startMicros, ClockMicros()) : ClockMicros();
-  state_ = FilterState::kRunning;
+  {
+    std::lock_guard lock(clockLock_);
+    if (state_ == FilterState::kRunning) return S_OK;
+    runStartMicros_ = startMicros >= 0 ? std::min(startMicros, ClockMicros()) : ClockMicros();
+    state_ = FilterState::kRunning;
+  }
+  if (sound_) sound_->Play(PositionMicros());
   return S_OK;
 }
 
 void FilterGraph::Hold(FilterState state) {
+  if (sound_) sound_->Stop();
   const int64_t at = PositionMicros();
   std::lock_guard lock(clockLock_);
   positionMicros_ = at;
@@ -281,6 +291,7 @@ HRESULT FilterGraph::SetPositions(int64_t* current, int currentFlags, int64_t*, 
     positionMicros_ = at;
     runStartMicros_ = ClockMicros();
   }
+  if (sound_ && State() == FilterState::kRunning) sound_->Play(at);
   if (child_) InvalidateRect(child_, nullptr, FALSE);
   return S_OK;
 }
@@ -296,7 +307,8 @@ bool FilterGraph::CurrentFrame(MovieFrame* out) {
     w = std::max<int>(1, r.right);
     h = std::max<int>(1, r.bottom);
   }
-  return source_->FrameAt(PositionMicros(), w, h, out);
+  if (!frames_) frames_ = std::make_unique<FrameQueue>(source_.get());
+  return frames_->FrameAt(PositionMicros(), w, h, out);
 }
 
 void FilterGraph::PaintVideo() {

@@ -7,7 +7,11 @@
 //
 // The movie comes from host/dshow/movie_source (FFmpeg); a build without
 // it makes no graph (CoCreateFilterGraph answers REGDB_E_CLASSNOTREG).
-// The position follows the host clock while running (virtual in tests),
+// The movie's sound (host/dshow/movie_sound) plays through the host's sound
+// layer while the graph runs, from the position it runs from; a pause, a
+// stop and a seek follow it, and disconnecting the audio renderer's pin
+// takes it out.  The position follows the host clock while running
+// (virtual in tests),
 // and the video window is a child window of its owner that paints the
 // frame of the current position, scaled to its size; a timer at the
 // movie's frame rate repaints it while running.  User-interface thread,
@@ -21,7 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "host/dshow/frame_queue.h"
 #include "host/dshow/movie_source.h"
+#include "host/dshow/movie_sound.h"
 #include "host/dsound/com.h"
 #include "host/types.h"
 
@@ -127,9 +133,17 @@ class FilterGraph {
 
   // The frame the window shows at the current position, at the window's
   // size (or the native size without a window); false without a movie.
+  // The frames come from a queue decoded ahead on a thread of the graph
+  // (host/dshow/frame_queue), started by the first call.
   bool CurrentFrame(MovieFrame* out);
-  // The movie (tests, benchmarks).
+  // The queue (null before the first frame; figures).
+  FrameQueue* Frames() const { return frames_.get(); }
+  // The movie (tests, benchmarks): its description at any time, its
+  // decoding only while no frame was asked for (the queue's thread owns it
+  // from then on).
   MovieSource* Source() const { return source_.get(); }
+  // The movie's sound; null without one (or once taken out).
+  MovieSound* Sound() const { return sound_.get(); }
 
   // The child window's paint and timer (its window procedure's).
   void PaintVideo();
@@ -144,6 +158,8 @@ class FilterGraph {
   void Hold(FilterState state);
 
   std::unique_ptr<MovieSource> source_;
+  std::unique_ptr<MovieSound> sound_;
+  std::unique_ptr<FrameQueue> frames_;  // after source_: ends before it
   // Guards the state and the clock fields below.
   mutable std::mutex clockLock_;
   std::vector<std::unique_ptr<BaseFilter>> filters_;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -10,7 +11,9 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 #endif
@@ -25,6 +28,8 @@ MovieOpenResult OpenMovieSource(const std::string&, std::unique_ptr<MovieSource>
   if (out) out->reset();
   return MovieOpenResult::kNoDecoder;
 }
+
+std::unique_ptr<MovieAudio> OpenMovieAudio(const std::string&, int) { return nullptr; }
 
 #else
 
@@ -67,16 +72,14 @@ int64_t SeekMovieFile(void* opaque, int64_t offset, int whence) {
 // Every further open a container asks for is refused.
 int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
 
-class FfmpegMovieSource final : public MovieSource {
+// The one file of a movie opened as a container: our reader of it, the
+// container known from its own bytes and accepted, its streams probed.
+class MovieFile {
  public:
-  ~FfmpegMovieSource() override {
-    if (sws_) sws_freeContext(sws_);
-    av_frame_free(&picture_);
-    av_frame_free(&pending_);
-    av_frame_free(&frame_);
-    av_packet_free(&packet_);
-    avcodec_free_context(&video_);
-    avcodec_free_context(&audio_);
+  MovieFile() = default;
+  MovieFile(const MovieFile&) = delete;
+  MovieFile& operator=(const MovieFile&) = delete;
+  ~MovieFile() {
     if (format_) avformat_close_input(&format_);
     if (io_) {
       av_freep(&io_->buffer);
@@ -117,6 +120,47 @@ class FfmpegMovieSource final : public MovieSource {
       return MovieOpenResult::kUnsupported;
     }
     if (avformat_find_stream_info(format_, nullptr) < 0) return MovieOpenResult::kUnsupported;
+    return MovieOpenResult::kOk;
+  }
+
+  AVFormatContext* Format() const { return format_; }
+
+ private:
+  FILE* file_ = nullptr;
+  AVIOContext* io_ = nullptr;
+  AVFormatContext* format_ = nullptr;
+};
+
+bool OpenDecoder(AVStream* stream, AVCodecContext** context) {
+  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  if (!codec) return false;
+  AVCodecContext* c = avcodec_alloc_context3(codec);
+  if (!c) return false;
+  c->thread_count = 1;
+  if (avcodec_parameters_to_context(c, stream->codecpar) < 0 || avcodec_open2(c, codec, nullptr) < 0) {
+    avcodec_free_context(&c);
+    return false;
+  }
+  *context = c;
+  return true;
+}
+
+class FfmpegMovieSource final : public MovieSource {
+ public:
+  ~FfmpegMovieSource() override {
+    if (sws_) sws_freeContext(sws_);
+    av_frame_free(&picture_);
+    av_frame_free(&pending_);
+    av_frame_free(&frame_);
+    av_packet_free(&packet_);
+    avcodec_free_context(&video_);
+    avcodec_free_context(&audio_);
+  }
+
+  MovieOpenResult Open(const std::string& path) {
+    const MovieOpenResult opened = file_.Open(path);
+    if (opened != MovieOpenResult::kOk) return opened;
+    format_ = file_.Format();
     videoIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (videoIndex_ < 0) return MovieOpenResult::kUnsupported;
     AVStream* vs = format_->streams[videoIndex_];
@@ -157,7 +201,7 @@ class FfmpegMovieSource final : public MovieSource {
     avcodec_free_context(&audio_);
     hasAudio_ = false;
   }
-  uint64_t DecodedFrames() const override { return decoded_; }
+  uint64_t DecodedFrames() const override { return decoded_.load(std::memory_order_relaxed); }
 
   bool FrameAt(int64_t t, int width, int height, MovieFrame* out) override {
     if (!out || width <= 0 || height <= 0 || width > kMovieMaxSide || height > kMovieMaxSide) return false;
@@ -196,28 +240,26 @@ class FfmpegMovieSource final : public MovieSource {
     return Scale(width, height, out);
   }
 
- private:
-  bool OpenDecoder(AVStream* stream, AVCodecContext** context) {
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!codec) return false;
-    AVCodecContext* c = avcodec_alloc_context3(codec);
-    if (!c) return false;
-    c->thread_count = 1;
-    if (avcodec_parameters_to_context(c, stream->codecpar) < 0 || avcodec_open2(c, codec, nullptr) < 0) {
-      avcodec_free_context(&c);
+  bool NextFrame(int width, int height, MovieFrame* out) override {
+    if (!out || !havePicture_ || width <= 0 || height <= 0 || width > kMovieMaxSide || height > kMovieMaxSide)
       return false;
+    if (pendingValid_) {
+      TakePending();
+    } else {
+      if (ended_ || !DecodeOne()) return false;
+      Keep(frame_, framePts_);
     }
-    *context = c;
-    return true;
+    return Scale(width, height, out);
   }
 
+ private:
   // The next decoded video frame into frame_ with its time; false at the
   // end of what can be read.
   bool DecodeOne() {
     for (;;) {
       const int got = avcodec_receive_frame(video_, frame_);
       if (got == 0) {
-        ++decoded_;
+        decoded_.fetch_add(1, std::memory_order_relaxed);
         framePts_ = frame_->best_effort_timestamp != AV_NOPTS_VALUE ? frame_->best_effort_timestamp : frame_->pts;
         if (framePts_ == AV_NOPTS_VALUE) framePts_ = havePicture_ ? shownPts_ + 1 : startPts_;
         return true;
@@ -276,9 +318,8 @@ class FfmpegMovieSource final : public MovieSource {
     return true;
   }
 
-  FILE* file_ = nullptr;
-  AVIOContext* io_ = nullptr;
-  AVFormatContext* format_ = nullptr;
+  MovieFile file_;
+  AVFormatContext* format_ = nullptr;  // file_'s
   AVCodecContext* video_ = nullptr;
   AVCodecContext* audio_ = nullptr;
   AVFrame* frame_ = nullptr;
@@ -295,10 +336,176 @@ class FfmpegMovieSource final : public MovieSource {
   bool hasAudio_ = false;
   bool havePicture_ = false, pendingValid_ = false, ended_ = false;
   int64_t framePts_ = 0, shownPts_ = 0, pendingPts_ = 0;
-  uint64_t decoded_ = 0;
+  std::atomic<uint64_t> decoded_{0};
+};
+
+// The sound track through its own opening of the file.
+class FfmpegMovieAudio final : public MovieAudio {
+ public:
+  ~FfmpegMovieAudio() override {
+    swr_free(&swr_);
+    av_frame_free(&frame_);
+    av_packet_free(&packet_);
+    avcodec_free_context(&audio_);
+  }
+
+  bool Open(const std::string& path, int rate) {
+    if (rate < 8000 || rate > 192000) return false;
+    rate_ = rate;
+    if (file_.Open(path) != MovieOpenResult::kOk) return false;
+    format_ = file_.Format();
+    // The picture must be one we play, as for the movie itself.
+    const int video = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (video < 0) return false;
+    index_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, video, nullptr, 0);
+    if (index_ < 0) return false;
+    AVStream* stream = format_->streams[index_];
+    if (!OpenDecoder(stream, &audio_)) return false;
+    if (audio_->sample_rate <= 0 || audio_->sample_rate > 768000 || audio_->ch_layout.nb_channels <= 0 ||
+        audio_->ch_layout.nb_channels > 64)
+      return false;
+    timeBase_ = stream->time_base;
+    if (timeBase_.num <= 0 || timeBase_.den <= 0) return false;
+    startPts_ = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    for (unsigned i = 0; i < format_->nb_streams; ++i)
+      if (static_cast<int>(i) != index_) format_->streams[i]->discard = AVDISCARD_ALL;
+    frame_ = av_frame_alloc();
+    packet_ = av_packet_alloc();
+    if (!frame_ || !packet_) return false;
+    return MakeResampler() && Seek(0);
+  }
+
+  int Rate() const override { return rate_; }
+
+  bool Seek(int64_t t) override {
+    pending_.clear();
+    pendingAt_ = 0;
+    ended_ = false;
+    silence_ = t < 0 ? static_cast<int64_t>(av_rescale(-t, rate_, 1000000)) : 0;
+    skipTo_ = std::max<int64_t>(0, t);
+    const int64_t target = startPts_ + av_rescale_q_rnd(skipTo_, AVRational{1, 1000000}, timeBase_, AV_ROUND_DOWN);
+    if (av_seek_frame(format_, index_, target, AVSEEK_FLAG_BACKWARD) < 0 &&
+        av_seek_frame(format_, index_, startPts_, AVSEEK_FLAG_BACKWARD) < 0)
+      return false;
+    avcodec_flush_buffers(audio_);
+    // The resampler starts again without what it held.
+    return MakeResampler();
+  }
+
+  int Read(int16_t* out, int frames) override {
+    if (!out || frames <= 0) return 0;
+    int done = 0;
+    while (done < frames) {
+      if (silence_ > 0) {
+        const int n = static_cast<int>(std::min<int64_t>(silence_, frames - done));
+        std::memset(out + 2 * done, 0, static_cast<size_t>(n) * 4);
+        silence_ -= n;
+        done += n;
+        continue;
+      }
+      const size_t have = pending_.size() / 2 - pendingAt_;
+      if (have > 0) {
+        const int n = static_cast<int>(std::min<size_t>(have, static_cast<size_t>(frames - done)));
+        std::memcpy(out + 2 * done, pending_.data() + 2 * pendingAt_, static_cast<size_t>(n) * 4);
+        pendingAt_ += static_cast<size_t>(n);
+        done += n;
+        continue;
+      }
+      if (ended_ || !DecodeMore()) break;
+    }
+    return done;
+  }
+
+ private:
+  bool MakeResampler() {
+    swr_free(&swr_);
+    AVChannelLayout in{};
+    if (av_channel_layout_check(&audio_->ch_layout) && audio_->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC)
+      av_channel_layout_copy(&in, &audio_->ch_layout);
+    else
+      av_channel_layout_default(&in, audio_->ch_layout.nb_channels);
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    const int made = swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_S16, rate_, &in, audio_->sample_fmt,
+                                         audio_->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&in);
+    return made >= 0 && swr_ && swr_init(swr_) >= 0;
+  }
+
+  // Decodes the next frame of sound into pending_ (the part before the
+  // sought time dropped); false at the end.
+  bool DecodeMore() {
+    for (;;) {
+      const int got = avcodec_receive_frame(audio_, frame_);
+      if (got == 0) {
+        Convert();
+        av_frame_unref(frame_);
+        return true;
+      }
+      if (got != AVERROR(EAGAIN)) {
+        ended_ = true;
+        return false;
+      }
+      const int read = av_read_frame(format_, packet_);
+      if (read < 0) {
+        avcodec_send_packet(audio_, nullptr);  // drain
+        continue;
+      }
+      if (packet_->stream_index == index_) avcodec_send_packet(audio_, packet_);
+      av_packet_unref(packet_);
+    }
+  }
+
+  void Convert() {
+    if (frame_->nb_samples <= 0 || frame_->nb_samples > 1 << 20) return;
+    const int room = swr_get_out_samples(swr_, frame_->nb_samples);
+    if (room <= 0) return;
+    pending_.assign(static_cast<size_t>(room) * 2, 0);
+    pendingAt_ = 0;
+    uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(pending_.data())};
+    const int n = swr_convert(swr_, planes, room, const_cast<const uint8_t**>(frame_->extended_data), frame_->nb_samples);
+    pending_.resize(static_cast<size_t>(std::max(0, n)) * 2);
+    // The frame's time: the samples before the sought time are dropped.
+    int64_t pts = frame_->best_effort_timestamp != AV_NOPTS_VALUE ? frame_->best_effort_timestamp : frame_->pts;
+    if (pts == AV_NOPTS_VALUE || skipTo_ <= 0) {
+      skipTo_ = 0;
+      return;
+    }
+    const int64_t at = av_rescale_q(pts - startPts_, timeBase_, AVRational{1, 1000000});
+    const int64_t drop = av_rescale(skipTo_ - at, rate_, 1000000);
+    if (drop <= 0) {
+      skipTo_ = 0;
+      return;
+    }
+    const size_t frames = pending_.size() / 2;
+    pendingAt_ = static_cast<size_t>(std::min<int64_t>(drop, static_cast<int64_t>(frames)));
+    if (pendingAt_ < frames) skipTo_ = 0;
+  }
+
+  MovieFile file_;
+  AVFormatContext* format_ = nullptr;  // file_'s
+  AVCodecContext* audio_ = nullptr;
+  SwrContext* swr_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  int index_ = -1;
+  int rate_ = 48000;
+  AVRational timeBase_{1, 1};
+  int64_t startPts_ = 0;
+  int64_t silence_ = 0;  // frames of silence before the track's start
+  int64_t skipTo_ = 0;   // the sought time, until a frame reaches it
+  bool ended_ = false;
+  std::vector<int16_t> pending_;  // converted frames not yet read
+  size_t pendingAt_ = 0;
 };
 
 }  // namespace
+
+std::unique_ptr<MovieAudio> OpenMovieAudio(const std::string& path, int rate) {
+  av_log_set_level(AV_LOG_QUIET);
+  auto audio = std::make_unique<FfmpegMovieAudio>();
+  if (!audio->Open(path, rate)) return nullptr;
+  return audio;
+}
 
 MovieOpenResult OpenMovieSource(const std::string& path, std::unique_ptr<MovieSource>* out) {
   if (out) out->reset();

@@ -55,9 +55,34 @@ class MovieSource {
   // decodes from there, so the frame is exact.  False when nothing could be
   // decoded.
   virtual bool FrameAt(int64_t timeMicros, int width, int height, MovieFrame* out) = 0;
-  // How many packets were decoded since the open (tests, benchmarks).
+  // The frame after the one answered last, in order, scaled; false at the
+  // end of what can be decoded (or before any FrameAt).
+  virtual bool NextFrame(int width, int height, MovieFrame* out) = 0;
+  // How many frames were decoded since the open (tests, benchmarks; any
+  // thread).
   virtual uint64_t DecodedFrames() const = 0;
 };
+
+// The sound track of a movie decoded and converted to 16-bit stereo at a
+// rate asked for, read on from a time.  It opens the file once more, with
+// the same checks as the picture's, so that the sound is read on a thread
+// of its own while the pictures are decoded on another.  One thread at a
+// time; it allocates (FFmpeg's decoders do), so never the mixer's thread.
+class MovieAudio {
+ public:
+  virtual ~MovieAudio() = default;
+  // Later reads go on from `timeMicros` (before 0: silence up to the
+  // movie's start first); false when the track could not be sought.
+  virtual bool Seek(int64_t timeMicros) = 0;
+  // Up to `frames` stereo frames (left, right) into `out`; fewer only at
+  // the end of the track (or of what could be decoded).
+  virtual int Read(int16_t* out, int frames) = 0;
+  virtual int Rate() const = 0;
+};
+
+// The movie's sound at `rate` frames per second; null without a track
+// that decodes (or without movie decoding).
+std::unique_ptr<MovieAudio> OpenMovieAudio(const std::string& path, int rate);
 
 // Opens the file; `out` holds the source unless the result is kNotFound,
 // kUnsupported or kNoDecoder.

@@ -11,6 +11,7 @@
 #include "host/kernel/clock.h"
 #include "host/user/paint.h"
 #include "media/movie_player.h"
+#include "media/windows/video_settings_dialog.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "platform/menu_items.h"
@@ -100,6 +101,10 @@ VideoSettingsRef GetVideoSettings() {
 
 int VideoCommand(int flags) {
   if (flags & 0x100) return CurrentSong() ? 1 : 0;
+  if ((flags & 0x7F) == 3) {
+    VideoSettingsDialog();
+    return 0;
+  }
   VideoSettingsRef settings = GetVideoSettings();
   if (!settings) return 0;
   settings.SetPath("");

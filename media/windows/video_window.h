@@ -27,10 +27,11 @@ inline constexpr char kMoviePathTooLongAlert[] = "[1][The path of this movie is 
 // missing or short; 0 without a song or room.
 VideoSettingsRef GetVideoSettings();
 
-// The Options entries "Video Player..." (0) and "Video Player as Float..."
-// (1); with 0x100 answers whether a song is open.  Empties the stored path
-// (so that a movie is chosen), closes an open video window and opens one
-// (floating for 1).
+// The Options entries "Video Player..." (0), "Video Player as Float..."
+// (1) and "Video Settings..." (3); with 0x100 answers whether a song is
+// open.  3 opens the dialog "Video Player Settings"; 0 and 1 empty the
+// stored path (so that a movie is chosen), close an open video window and
+// open one (floating for 1).
 int VideoCommand(int flags);
 // Key command 539: the video window on the stored movie, without asking
 // when one is stored.

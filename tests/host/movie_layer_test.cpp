@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/dshow/filter_graph.h"
+#include "host/dsound/audio_output.h"
 #include "host/gdi.h"
 #include "host/kernel/clock.h"
 #include "host/user/paint.h"
@@ -197,6 +198,178 @@ TEST_F(MovieLayerTest, TheAudioRendererCanBeTakenOut) {
   std::unique_ptr<FilterGraph> silent = Graph(Path("mpeg4.avi"), &r);
   ASSERT_EQ(r, S_OK);
   EXPECT_EQ(silent->EnumFilters().size(), 2u);
+}
+
+// The capture's left channel.
+std::vector<int16_t> CapturedLeft(const std::string& path) {
+  std::vector<uint8_t> bytes = movie_testing::FileBytes(path);
+  std::vector<int16_t> left;
+  for (size_t i = 44; i + 4 <= bytes.size(); i += 4) {
+    int16_t v = 0;
+    std::memcpy(&v, &bytes[i], 2);
+    left.push_back(v);
+  }
+  return left;
+}
+
+// Loudest sample in [from, to) frames.
+int PeakIn(const std::vector<int16_t>& s, size_t from, size_t to) {
+  int peak = 0;
+  for (size_t i = from; i < std::min(to, s.size()); ++i) peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+  return peak;
+}
+
+// The first frame at or after `from` louder than a tenth of the tone.
+size_t OnsetAfter(const std::vector<int16_t>& s, size_t from) {
+  for (size_t i = from; i < s.size(); ++i)
+    if (std::abs(static_cast<int>(s[i])) > 400) return i;
+  return s.size();
+}
+
+// How like the movie's tone (440 Hz, 1/8 of full scale) at movie time
+// `seconds` the frames from `at` on are: the normalised correlation over
+// 0.1 s.
+double LikeTheToneAt(const std::vector<int16_t>& s, size_t at, double seconds) {
+  double dot = 0, a = 0, b = 0;
+  for (size_t n = 0; n < 4800 && at + n < s.size(); ++n) {
+    const double want = std::sin(2 * M_PI * 440.0 * (seconds + static_cast<double>(n) / 48000.0));
+    dot += want * s[at + n];
+    a += want * want;
+    b += static_cast<double>(s[at + n]) * s[at + n];
+  }
+  return a > 0 && b > 0 ? dot / std::sqrt(a * b) : 0;
+}
+
+// The movie's sound is heard while the graph runs, from the position it
+// runs from: silent before Run, during a pause and after Stop, the tone
+// again from a seek's time, in each container and sound format.
+TEST_F(MovieLayerTest, TheSoundFollowsRunPauseAndSeek) {
+  // The PCM tracks sound sample for sample at the movie's time; the AAC
+  // track's encoder delay shifts its tone by a part of a period (its
+  // timing is held to the onsets).
+  struct Case {
+    const char* name;
+    double lag;       // seconds
+    int peakMargin;   // the coded track's overshoot
+    double likeness;  // the least correlation with the tone
+  };
+  const Case cases[] = {{"mpeg4-pcm.avi", 0, 60, 0.98},
+                        {"mpeg4-aac.mp4", 27 / 48000.0, 800, 0.75},
+                        {"mjpeg-pcm.mov", 0, 60, 0.98}};
+  for (const Case& c : cases) {
+    const char* name = c.name;
+    const double lag = c.lag;
+    SCOPED_TRACE(name);
+    StartNullAudioForTesting(48000, 256);
+    const std::string capture = Path(std::string(name) + ".wav");
+    ASSERT_TRUE(StartAudioCapture(capture));
+    const int64_t t0 = ClockMicros();
+    HRESULT r = E_FAIL;
+    std::unique_ptr<FilterGraph> g = Graph(Path(name), &r);
+    ASSERT_EQ(r, S_OK);
+    ASSERT_NE(g->Sound(), nullptr);
+    AdvanceVirtualClock(200'000);
+    const int64_t runAt = ClockMicros() - t0;
+    g->Run();
+    AdvanceVirtualClock(1'000'000);
+    g->Pause();
+    AdvanceVirtualClock(300'000);
+    SeekMs(*g, 730);
+    const int64_t resumeAt = ClockMicros() - t0;
+    g->Run();
+    AdvanceVirtualClock(500'000);
+    g->Stop();
+    AdvanceVirtualClock(300'000);
+    StopAudioCapture();
+    const std::vector<int16_t> s = CapturedLeft(capture);
+    auto frame = [](int64_t micros) { return static_cast<size_t>(micros * 48 / 1000); };
+    ASSERT_GT(s.size(), frame(2'200'000));
+    // Silent before Run.
+    EXPECT_EQ(PeakIn(s, 0, frame(runAt)), 0);
+    // The tone from the movie's start while running.
+    const size_t first = OnsetAfter(s, frame(runAt));
+    EXPECT_LT(first, frame(runAt + 20'000));
+    // The tone at 1/8 of full scale, panned to the centre (-3 dB).
+    EXPECT_NEAR(PeakIn(s, first, first + 4800), 2896, c.peakMargin);
+    EXPECT_GT(LikeTheToneAt(s, first + 4800, 0.1 + lag), c.likeness);
+    // Silent while paused (after the one period the mixer had taken).
+    EXPECT_EQ(PeakIn(s, frame(runAt + 1'020'000), frame(resumeAt)), 0);
+    // From the seek's time after the second Run.
+    const size_t again = OnsetAfter(s, frame(resumeAt));
+    EXPECT_LT(again, frame(resumeAt + 20'000));
+    EXPECT_GT(LikeTheToneAt(s, again, 0.73 + lag), c.likeness);
+    // Silent after Stop.
+    EXPECT_EQ(PeakIn(s, frame(resumeAt + 520'000), s.size()), 0);
+    g.reset();
+    StopAudioOutput();
+  }
+}
+
+// Without its audio renderer the movie plays silent.
+TEST_F(MovieLayerTest, AMovieWithoutItsAudioRendererIsSilent) {
+  StartNullAudioForTesting(48000, 256);
+  const std::string capture = Path("silent.wav");
+  ASSERT_TRUE(StartAudioCapture(capture));
+  HRESULT r = E_FAIL;
+  std::unique_ptr<FilterGraph> g = Graph(Path("mpeg4-pcm.avi"), &r);
+  ASSERT_EQ(r, S_OK);
+  ASSERT_NE(g->Sound(), nullptr);
+  for (BaseFilter* f : g->EnumFilters())
+    for (Pin* p : f->EnumPins())
+      if (p->Direction() == PINDIR_INPUT) {
+        std::string major;
+        if (p->ConnectionMajorType(&major) == S_OK && major == "auds") p->Disconnect();
+      }
+  EXPECT_EQ(g->Sound(), nullptr);
+  g->Run();
+  AdvanceVirtualClock(1'000'000);
+  EXPECT_EQ(FrameOf(*g), 25);  // the picture plays on
+  g->Stop();
+  StopAudioCapture();
+  const std::vector<int16_t> s = CapturedLeft(capture);
+  EXPECT_GT(s.size(), 40'000u);
+  EXPECT_EQ(PeakIn(s, 0, s.size()), 0);
+  g.reset();
+  StopAudioOutput();
+}
+
+// The frames come from a queue decoded ahead on the graph's thread: every
+// frame exact while playing on, no more than the queue's frames decoded
+// ahead of the one shown, frames passed over counted as dropped, a jump
+// back exact again.
+TEST_F(MovieLayerTest, FramesAreDecodedAheadIntoABoundedQueue) {
+  HRESULT r = E_FAIL;
+  std::unique_ptr<FilterGraph> g = Graph(Path("mpeg4.avi"), &r);
+  ASSERT_EQ(r, S_OK);
+  EXPECT_EQ(g->Frames(), nullptr);
+  EXPECT_EQ(FrameOf(*g), 0);
+  ASSERT_NE(g->Frames(), nullptr);
+  const size_t frameBytes = static_cast<size_t>(movie_testing::kMovieWidth) * movie_testing::kMovieHeight * 4;
+  g->Run();
+  for (int n = 1; n < 30; ++n) {
+    AdvanceVirtualClock(40'000);
+    EXPECT_EQ(FrameOf(*g), n);
+  }
+  EXPECT_EQ(g->Frames()->Dropped(), 0u);
+  // The thread fills the queue and stops there.
+  for (int i = 0; i < 200 && g->Source()->DecodedFrames() < 29u + kQueuedFrames; ++i) usleep(1000);
+  usleep(20'000);
+  EXPECT_LE(g->Source()->DecodedFrames(), 29u + kQueuedFrames + 1);
+  EXPECT_GE(g->Frames()->Bytes(), frameBytes * 2);
+  EXPECT_LE(g->Frames()->Bytes(), frameBytes * (kQueuedFrames + 1));
+  // Three frames on at a time: two of every three are never shown.
+  const uint64_t droppedBefore = g->Frames()->Dropped();
+  for (int n = 32; n < 45; n += 3) {
+    AdvanceVirtualClock(120'000);
+    EXPECT_EQ(FrameOf(*g), n);
+  }
+  EXPECT_EQ(g->Frames()->Dropped() - droppedBefore, 10u);
+  // Back to an earlier frame, and far ahead: exact.
+  g->Pause();
+  for (int n : {5, 40, 13, 0, 49}) {
+    SeekMs(*g, n * 40 + 20);
+    EXPECT_EQ(FrameOf(*g), n);
+  }
 }
 
 // The bytes of the "strf" chunk that follows the "auds" stream header.

@@ -85,6 +85,7 @@ TEST_F(MoviePlayerTest, OpeningAnswersTheCodesOfItsSteps) {
       {Path("movie.avi"), true, 0},          {Path("missing.avi"), true, kVideoFileNotFound},
       {Path("junk.avi"), true, kVideoUnsupported}, {Path("bad-sound.avi"), true, kVideoAudioFailed},
       {Path("bad-sound.avi"), false, 0},     {Path("sound.avi"), false, 0},
+      {Path("sound.avi"), true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + (c.audio ? " with audio" : " without"));
@@ -101,9 +102,13 @@ TEST_F(MoviePlayerTest, OpeningAnswersTheCodesOfItsSteps) {
       EXPECT_EQ(p->NativeWidth(), 160);
       EXPECT_EQ(p->NativeHeight(), 120);
       EXPECT_EQ(p->Caption(), fs::path(c.path).filename().string());
-      // Without audio the sound is out of the graph.
+      // Without audio the sound is out of the graph; with it the movie's
+      // sound plays through the sound layer.
       if (!c.audio) {
         EXPECT_FALSE(p->Graph()->Source()->HasAudio());
+        EXPECT_EQ(p->Graph()->Sound(), nullptr);
+      } else {
+        EXPECT_EQ(p->Graph()->Sound() != nullptr, c.path == Path("sound.avi"));
       }
     }
     EXPECT_EQ(CloseVideo(&p), 0);

@@ -156,11 +156,12 @@ TEST_F(MenuBarTest, InitializeResetsTheSettingsOrTheKeysFromItsSubmenu) {
   ASSERT_NE(BuildMenuBar(), 0u);
   const host::HMENU options = BarMenu(2);
   const std::vector<std::string> texts = Texts(options);
-  ASSERT_EQ(texts.size(), 12u);
+  ASSERT_EQ(texts.size(), 13u);
   EXPECT_EQ(texts[5], "&Initialize");
   EXPECT_EQ(texts[9], "&WavePlayer...");
   EXPECT_EQ(texts[10], "Video Player...");
   EXPECT_EQ(texts[11], "Video Player as Float...");
+  EXPECT_EQ(texts[12], "Video Settings...");
   auto items = host::MenuItems(options);
   ASSERT_TRUE(items);
   const host::HMENU submenu = (*items)[5].submenu;
