@@ -21,6 +21,7 @@
 #include "forms/field_clicks.h"
 #include "forms/field_values.h"
 #include "forms/popup_list_window.h"
+#include "platform/popup_choice.h"
 #include "forms/value_lists.h"
 #include "forms/walk_context.h"
 #include "host/user/input.h"
@@ -422,7 +423,7 @@ TEST_F(MixerPanelControlsTest, TheRightButtonStepsAPopupFieldAndTheLeftOpensItsL
   EXPECT_TRUE(IsPopupListOpen());
   EXPECT_EQ(Rec().Reverb(), 4) << "as the GS reset left it";
   EXPECT_TRUE(Sent(1, true).empty());
-  ResetPopupListWindowForTesting();
+  CancelPopupList();
   // The right button wraps past the last entry.
   Rec().SetMode(kMixerModeXG);
   EXPECT_TRUE(MixerPanelPress(mode.x + 2, mode.y + 2, true));
