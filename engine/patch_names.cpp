@@ -288,11 +288,16 @@ const char* VoiceCategoryName(int method, int index) {
 }
 
 ProgramName GetProgramName(int32_t object) {
+  host::Addr32 address = PatchNameObject(object);
+  return GetProgramNameOf(object, address ? InstrumentPartRef(address).Program() & 0x7F : 0);
+}
+
+ProgramName GetProgramNameOf(int32_t object, int program) {
   ProgramName name;
   std::memset(name.text, ' ', kPatchNameLength);
   host::Addr32 address = PatchNameObject(object);
   if (!address) return name;
-  uint16_t word = InstrumentPartRef(address).Program();
+  const uint16_t word = static_cast<uint16_t>((InstrumentPartRef(address).Program() & 0x7F00) | (program & 0x7F));
   const PatchNameTable* table = &kGeneralMidiNames;
   if (EnvObjectRef(address).Type() == 0) {
     SongPtr song = CurrentSong();

@@ -63,6 +63,8 @@ const char* VoiceCategoryName(int method, int index);
 // General MIDI name of the program word at +76.  An object that is not
 // there gives 14 blanks.
 ProgramName GetProgramName(int32_t object);
+// The same for another program (0..127) of the object's bank.
+ProgramName GetProgramNameOf(int32_t object, int program);
 // The name shown for an instrument without a name of its own, whatever
 // the arguments.
 const char* DefaultInstrumentName(int32_t object, uint16_t programWord, int channel);

@@ -51,7 +51,9 @@ FieldHitRecord& FieldHit();
 uint8_t& FieldActivation();
 // When set, the next FieldUnderMouse walks the form even if the mouse is
 // still over the current field (a song edit may have moved what is drawn
-// there); the idle routine sets it whenever no button is down.
+// there); the idle routine sets it whenever no button is down.  It is the
+// hit-test cache flag and the hover retest flag in one (EndSongEdit sets
+// it).
 uint16_t& FieldHitStale();
 
 // The innermost list container (0x81, 0x85) under the mouse in the last hit

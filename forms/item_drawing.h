@@ -26,8 +26,8 @@ int DrawSpecEnd(SpecItem* item, int x, int y, DataPtr data);
 // nothing without a drawing port.
 void RedrawCurrentField();
 // Which parts of an item a redraw draws (bit 0: the whole item with its
-// background; 0x400: no menu merge after DrawItem).  1 unless a caller sets
-// another mask for one call.
+// background, the frame-layer bit FillIfDrawing asks; 0x400: no menu merge
+// after DrawItem).  1 unless a caller sets another mask for one call.
 uint16_t& RedrawParts();
 
 // Resolves a menu entry's label in place and asks its command for its

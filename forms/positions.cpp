@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "forms/field_values.h"
+#include "forms/standard_value_types.h"
 #include "forms/item_drawing.h"
 #include "forms/timecode_values.h"
 #include "forms/value_display.h"
@@ -80,12 +81,13 @@ int64_t NextNumberPart() { return TypedPart(ParseNextNumber()); }
 // 4/4 bars before it).
 constexpr int64_t kBarsBeforeBar1 = 99;
 
-// The grid lengths of the current bar grid, each at least one tick.
+// The grid lengths of the current bar grid, each at least one tick: the
+// steps of the bar, beat and division columns, loaded before each change.
 struct PositionGrid {
   int64_t bar = 3840, beat = 960, division = 240;
   bool showDivision = true;
 };
-PositionGrid GridLengths() {
+PositionGrid LoadGridSteps() {
   const BarGrid& g = CurrentBarGrid();
   PositionGrid p;
   p.bar = std::max<int64_t>(1, g.barTicks);
@@ -131,12 +133,10 @@ char* LengthCount(char* p, int64_t count, int cells, bool zeroMark) {
 // The column of the mouse in a position or length field: bar, beat,
 // division or tick (boundaries at 4, 7 and 10 digit cells).
 int MouseColumn() {
-  const int cell = std::max<int>(1, Port().charWidth);
-  const int offset = Input().mouseX - Walk().x;
-  const int boundaries[] = {4, 7, 10};
-  for (int i = 0; i < 3; ++i)
-    if (offset < boundaries[i] * cell) return i;
-  return 3;
+  static constexpr uint8_t kBoundaries[] = {kStepCellBoundary + 4, kStepCellBoundary + 7, kStepCellBoundary + 10, 0};
+  static constexpr int32_t kColumns[] = {0, 1, 2};
+  StepForColumn(Input().mouseX - Walk().x, kBoundaries, kColumns);
+  return LastStepColumn();
 }
 int64_t StepOfColumn(const PositionGrid& g, int column) {
   switch (column) {
@@ -227,7 +227,7 @@ int32_t SetDivisionTicks() {
 int32_t SplitPosition(int32_t position, host::Addr32 valueAddress) {
   SetBarBeatGrid(std::max(position, 0), -1, BarCountAddress(valueAddress));
   const BarGrid& g = CurrentBarGrid();
-  const PositionGrid lengths = GridLengths();
+  const PositionGrid lengths = LoadGridSteps();
   SplitPositionState& s = PositionsGlobals().split;
   const int64_t fromSignature =
       PositionFloorDiv(int64_t{position} + g.offset - kPositionBar1 - g.start, 256);
@@ -253,7 +253,7 @@ char* FormatPosition(char* buffer, host::Addr32 cell, int32_t offset) {
     if (IsLaunchWord(word)) position += LaunchCorrection();
   }
   const int32_t bar = SplitPosition(PositionClamp32(std::clamp<int64_t>(position, 0, INT32_MAX)), cell);
-  const PositionGrid g = GridLengths();
+  const PositionGrid g = LoadGridSteps();
   int64_t rest = LastSplitPosition().ticks - (int64_t{bar} - 1) * g.bar;
   rest = std::clamp<int64_t>(rest, 0, g.bar - 1);
   const int64_t beat = rest / g.beat;
@@ -278,7 +278,7 @@ int64_t ParsePosition(const char* text, host::Addr32 valueAddress) {
   const bool relative = RelativeParse();
   int64_t ticks;
   if (relative) {
-    ticks = NextIndexPart() * GridLengths().bar;
+    ticks = NextIndexPart() * LoadGridSteps().bar;
   } else {
     // The bar as shown: bar 0 and the bars before it lie before bar 1 (a
     // shown bar 0 types back to bar 0, not to bar 1).  Held to the bars
@@ -286,9 +286,9 @@ int64_t ParsePosition(const char* text, host::Addr32 valueAddress) {
     const int64_t index = std::clamp<int64_t>(NextNumberPart() - 1, -kBarsBeforeBar1, 0xFFFF);
     SetBarBeatGridForBar(static_cast<int32_t>(std::max<int64_t>(index, 0)), BarCountAddress(valueAddress));
     const BarGrid& g = CurrentBarGrid();
-    ticks = (index - g.barIndex) * GridLengths().bar + PositionFloorDiv(int64_t{g.start} - g.offset, 256);
+    ticks = (index - g.barIndex) * LoadGridSteps().bar + PositionFloorDiv(int64_t{g.start} - g.offset, 256);
   }
-  const PositionGrid g = GridLengths();
+  const PositionGrid g = LoadGridSteps();
   ticks += NextIndexPart() * g.beat;
   if (g.showDivision) ticks += NextIndexPart() * g.division;
   ticks += NextIndexPart();
@@ -300,7 +300,7 @@ char* FormatLength(char* buffer, int32_t ticks) {
     std::memcpy(buffer, kWithoutLengthText, sizeof kWithoutLengthText);
     return buffer + sizeof kWithoutLengthText - 1;
   }
-  const PositionGrid g = GridLengths();
+  const PositionGrid g = LoadGridSteps();
   int64_t rest = ticks;
   const int64_t bars = rest / g.bar;
   rest %= g.bar;
@@ -321,7 +321,7 @@ char* FormatLength(char* buffer, int32_t ticks) {
 
 int64_t ParseLength(const char* text, int32_t gridPosition, bool freeForm) {
   SetBarBeatGrid(gridPosition, -1, 0);
-  const PositionGrid g = GridLengths();
+  const PositionGrid g = LoadGridSteps();
   ParseCursor() = text;
   if (!freeForm) {
     int64_t ticks = NextNumberPart() * g.bar;
@@ -409,7 +409,7 @@ int ChangePositionValue(int mode, int32_t amount) {
     next = int64_t{old} + amount;
   } else {
     PositionStepColumn() = MouseColumn();
-    next = int64_t{old} + int64_t{amount} * StepOfColumn(GridLengths(), PositionStepColumn());
+    next = int64_t{old} + int64_t{amount} * StepOfColumn(LoadGridSteps(), PositionStepColumn());
   }
   next = std::clamp<int64_t>(next, 0, kLargestPositionTicks);
   return ApplyPositionChange(t, CurrentCustomValue(t), static_cast<int32_t>(next));
@@ -428,7 +428,7 @@ int ChangeLength(int mode, int32_t amount) {
     int64_t step = amount;
     if (mode == kSetFromPress) {
       PositionStepColumn() = MouseColumn();
-      step *= StepOfColumn(GridLengths(), PositionStepColumn());
+      step *= StepOfColumn(LoadGridSteps(), PositionStepColumn());
     }
     if (step == 0) return 0;
     next = int64_t{old} + step;
@@ -531,7 +531,7 @@ int ChangeSignedLength(int mode, int32_t amount) {
   if ((mode & 0xFF) == kSetFromPress) {
     SetBarBeatGrid(kPositionBar1, -1, 0);
     PositionStepColumn() = MouseColumn();
-    step *= StepOfColumn(GridLengths(), PositionStepColumn());
+    step *= StepOfColumn(LoadGridSteps(), PositionStepColumn());
   }
   return SetFieldValueDirect(static_cast<uint16_t>(mode & 0xFF),
                              static_cast<int32_t>(std::clamp<int64_t>(step, INT32_MIN, INT32_MAX)));

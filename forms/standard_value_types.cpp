@@ -19,7 +19,7 @@
 namespace orvandel {
 namespace {
 
-constexpr uint8_t kCellBoundary = 210;
+constexpr uint8_t kCellBoundary = kStepCellBoundary;
 
 struct StandardTypesState {
   int column = 0;
@@ -98,18 +98,26 @@ void StoreRange(CustomValueType* t, DataPtr data, const RangeParts& p) {
 
 int& LastStepColumn() { return TypesState().column; }
 
-int32_t StepForColumn(int offset, const uint8_t* boundaries, const int32_t* steps) {
-  int column = 0;
-  for (; boundaries && boundaries[column]; ++column) {
-    const uint8_t b = boundaries[column];
-    const int edge = b < kCellBoundary ? b : (b - kCellBoundary) * TypesCellWidth();
-    if (offset < edge) {
-      LastStepColumn() = column;
+int32_t StepForPixelColumn(int offset, std::span<const int> edges, const int32_t* steps) {
+  for (size_t column = 0; column < edges.size(); ++column) {
+    if (offset < edges[column]) {
+      LastStepColumn() = static_cast<int>(column);
       return steps[column];
     }
   }
-  LastStepColumn() = column;
+  LastStepColumn() = static_cast<int>(edges.size());
   return 1;
+}
+
+int32_t StepForColumn(int offset, const uint8_t* boundaries, const int32_t* steps) {
+  constexpr size_t kMostColumns = 16;
+  int edges[kMostColumns] = {};
+  size_t n = 0;
+  for (; boundaries && boundaries[n] && n < kMostColumns; ++n) {
+    const uint8_t b = boundaries[n];
+    edges[n] = b < kCellBoundary ? b : (b - kCellBoundary) * TypesCellWidth();
+  }
+  return StepForPixelColumn(offset, std::span<const int>(edges, n), steps);
 }
 
 // ---- fixed point ----

@@ -19,15 +19,24 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "forms/form_tree.h"
 
 namespace orvandel {
 
+// The column steps of every type that steps by the column under the mouse
+// (fixed point, time code, tempo, positions and lengths).  A boundary below
+// kStepCellBoundary is pixels from the field's left edge, kStepCellBoundary
+// + n lies n character cells (of the port's digit width) from it; 0 ends
+// the table.
+inline constexpr uint8_t kStepCellBoundary = 210;
 // The step of the first column whose boundary lies beyond `offset`
 // (pixels from the field's left edge); 1 beyond every boundary.  The
 // column number goes to LastStepColumn.
 int32_t StepForColumn(int offset, const uint8_t* boundaries, const int32_t* steps);
+// The same with boundaries in pixels.
+int32_t StepForPixelColumn(int offset, std::span<const int> edges, const int32_t* steps);
 int& LastStepColumn();
 
 // ---- fixed point ----

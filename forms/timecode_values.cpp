@@ -6,6 +6,7 @@
 
 #include "engine/time_conversion.h"
 #include "forms/field_values.h"
+#include "forms/standard_value_types.h"
 #include "forms/value_display.h"
 #include "forms/value_parser.h"
 #include "forms/walk_context.h"
@@ -85,14 +86,16 @@ void DrawTimecodeOf(SpecItem* item, int x, int y, DataPtr data, int formBits) {
   DrawTextRun(x, y, text + 1);
 }
 
-// The step of the column under the mouse: the first boundary (in digit
-// cells from the field's left edge) beyond the mouse, 1 beyond them all.
-int32_t ColumnStep(const int* boundaries, const int32_t* steps, int count) {
-  const int cell = std::max<int>(1, Port().charWidth);
-  const int offset = Input().mouseX - Walk().x;
-  for (int i = 0; i < count; ++i)
-    if (offset < boundaries[i] * cell) return steps[i];
-  return 1;
+// The step of the column under the mouse (boundaries in digit cells from
+// the field's left edge), 1 beyond them all.
+int32_t ColumnStepAt(const uint8_t* boundaries, const int32_t* steps) {
+  return StepForColumn(Input().mouseX - Walk().x, boundaries, steps);
+}
+
+// The step a press on the tempo found, used again for relative changes.
+int32_t& TempoStep() {
+  static int32_t step = 1;
+  return step;
 }
 
 CustomValueType MakeTimecodeType(CustomDrawRoutine draw, CustomChangeRoutine change, CustomTextRoutine text,
@@ -222,15 +225,16 @@ int32_t TimecodeStep(int mode, int32_t amount) {
   const int setting = TimecodeSetting();
   int32_t step;
   if (IsFeetForm(setting)) {
-    const int boundaries[] = {5, 7, 16};
+    static constexpr uint8_t kBoundaries[] = {kStepCellBoundary + 5, kStepCellBoundary + 7, kStepCellBoundary + 16, 0};
     const int32_t steps[] = {UnitsPerFoot(setting), kTimecodeFrameUnits, 20};
-    step = ColumnStep(boundaries, steps, 3);
+    step = ColumnStepAt(kBoundaries, steps);
   } else {
     const TimecodeRates r = SongRates();
-    const int boundaries[] = {2, 5, 8, 11, 14};
+    static constexpr uint8_t kBoundaries[] = {kStepCellBoundary + 2,  kStepCellBoundary + 5,  kStepCellBoundary + 8,
+                                              kStepCellBoundary + 11, kStepCellBoundary + 14, 0};
     const int32_t frame = setting == 5 ? r.unitsPerSecond / 10 : kTimecodeFrameUnits;
     const int32_t steps[] = {3600 * r.unitsPerSecond, 60 * r.unitsPerSecond, r.unitsPerSecond, frame, 1};
-    step = ColumnStep(boundaries, steps, 5);
+    step = ColumnStepAt(kBoundaries, steps);
   }
   return static_cast<int32_t>(std::clamp<int64_t>(int64_t{amount} * step, INT32_MIN, INT32_MAX));
 }
@@ -281,8 +285,26 @@ CustomValueType TimecodeType() {
 CustomValueType FullTimecodeType() {
   return MakeTimecodeType(&DrawFullTimecode, &ChangeTimecode, &FullTimecodeText, 0, 207360000, 64);
 }
+int ChangeTempoValue(int mode, int32_t amount) {
+  int64_t change = amount;
+  if ((mode & 0xFF) == kSetFromPress) {
+    // The hundreds of the tempo (its first cell), its units, then each of
+    // the four decimals after the point.
+    const int cw = std::max<int>(1, Port().charWidth);
+    const int point = TextWidth(".");
+    const int edges[] = {cw, 4 * cw, point + 5 * cw, point + 6 * cw, point + 7 * cw, 255};
+    static constexpr int32_t kSteps[] = {100000, 10000, 1000, 100, 10, 1};
+    TempoStep() = StepForPixelColumn(Input().mouseX - Walk().x, edges, kSteps);
+    change = int64_t{amount} * TempoStep();
+  } else if ((mode & 0xFF) == kSetRelative) {
+    change = int64_t{amount} * TempoStep();
+  }
+  return SetFieldValueDirect(static_cast<uint16_t>(mode & 0xFF),
+                             static_cast<int32_t>(std::clamp<int64_t>(change, INT32_MIN, INT32_MAX)));
+}
+
 CustomValueType TempoType() {
-  return MakeTimecodeType(nullptr, &EmbeddedValueChange, &TempoText, kSmallestTempo, kLargestTempo, 212);
+  return MakeTimecodeType(nullptr, &ChangeTempoValue, &TempoText, kSmallestTempo, kLargestTempo, 212);
 }
 
 }  // namespace orvandel

@@ -53,6 +53,10 @@ int ChangeTimecode(int mode, int32_t amount);
 int32_t TimecodeText(int mode, char* buffer, int size);
 int32_t FullTimecodeText(int mode, char* buffer, int size);
 int32_t TempoText(int mode, char* buffer, int size);
+// The tempo's change: a press (mode 2) steps by the column under the mouse
+// (the first cell 10 beats a minute, then one, then each decimal), a
+// relative change (mode 1) by the step the last press found.
+int ChangeTempoValue(int mode, int32_t amount);
 // A tempo read from a song: 0 (a damaged song) is the smallest tempo.
 int32_t ReadableTempo(int32_t tempo);
 

@@ -72,8 +72,8 @@ ContainerCallback& WalkContainerCallback();
 EndItemCallback& WalkEndItemCallback();
 DataPtr& FormData();
 
-// The program-wide gate switch: items with flag 0x8000 are walked only while
-// it is on.
+// The program-wide gate switch (the hidden-items switch): items with flag
+// 0x8000 are walked only while it is on.
 bool& FormGateSwitch();
 // While non-zero, the walker does not test visibility.
 int& WalkAllCount();

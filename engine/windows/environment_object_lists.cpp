@@ -11,6 +11,9 @@
 #include "engine/recording.h"
 #include "engine/windows/instrument_box.h"
 #include "forms/field_values.h"
+#include "forms/popup_list_window.h"
+#include "forms/value_lists.h"
+#include "forms/walk_context.h"
 #include "forms/small_icons.h"
 #include "host/kernel/clock.h"
 #include "host/mem/bytes.h"
@@ -378,12 +381,48 @@ ObjectPopupRoutine SetObjectPopupRoutine(ObjectPopupRoutine routine) {
   return old;
 }
 
+namespace {
+
+// The sorted objects as the popup list's values.
+int32_t SortedObjectValue(int32_t previous, SpecItem*) {
+  const int32_t next = ObjectListStep(previous == LIST_END ? kObjectListEnd : previous);
+  return next == kObjectListEnd ? LIST_END : next;
+}
+
+// The list's choice, in the context of the moment it opened (the field
+// current): only an object of the sorted list counts.
+void TakePickedObject(int32_t value, int32_t code, void*, int32_t, int32_t) {
+  if (code != 0 || value < 0 || (value & 3) != 0 || !UsedObject(value)) return;
+  SetFieldValue(kSetAbsolute, value);
+  ForgetRememberedRecordObject();
+}
+
+}  // namespace
+
 bool PickInstrument(SpecItem* field, DataPtr data, int x, int y, int32_t value) {
   PrepareObjectList();
   FontMetrics metrics = FontMetricsOf(kPopupFontSize);
   ObjectPopupPlacement placement = PlaceObjectPopup(x, y, Input().mouseY, metrics.charWidth, metrics.lineHeight);
+  if (!popupRoutine) {
+    // The popup value list of the field, its entries the sorted objects
+    // drawn by the field; the choice arrives after the list closed.
+    if (!field || placement.rows <= 0 || IsPopupListOpen()) return false;
+    const SavedWalkState saved = SaveWalkState();
+    EnterFieldContext(field, data, placement.x, placement.y, placement.width, placement.rowHeight, nullptr);
+    Walk().fontIndex = kPopupFontSize;
+    SetListRoutine(&SortedObjectValue);
+    ListEntryLimit() = placement.rows;
+    RequestPopupListSize(placement.width, placement.rowHeight);
+    SetListChoiceHandlerAt(&TakePickedObject, nullptr, 0, 0);
+    OpenPopupList(field, placement.x, placement.y, data);
+    if (!IsPopupListOpen() && ListChoicePending()) FinishListChoice(0, 1);
+    ListEntryLimit() = 0;
+    SetListRoutine(nullptr);
+    RestoreWalkState(saved);
+    return false;
+  }
   RequestPopupListSize(placement.width, placement.height);
-  int32_t chosen = popupRoutine ? popupRoutine(placement, value) : kObjectListEnd;
+  int32_t chosen = popupRoutine(placement, value);
   RequestPopupListSize(0, 0);
   // Only an object of the sorted list counts as a choice.
   if (chosen < 0 || (chosen & 3) != 0 || !UsedObject(chosen)) return false;

@@ -117,16 +117,18 @@ struct ObjectPopupPlacement {
   int rowHeight = 0;
 };
 ObjectPopupPlacement PlaceObjectPopup(int x, int y, int mouseY, int charWidth, int lineHeight);
-// The list window that shows the sorted objects and answers the chosen
-// object number, or kObjectListEnd when nothing was chosen.
+// A list that shows the sorted objects and answers the chosen object
+// number at once, or kObjectListEnd when nothing was chosen (tests install
+// one; without one the popup value list opens).
 using ObjectPopupRoutine = int32_t (*)(const ObjectPopupPlacement& placement, int32_t current);
-// ENTRY POINT: the popup-list work installs its list window here (tests
-// install their own); without one nothing is chosen.
 ObjectPopupRoutine SetObjectPopupRoutine(ObjectPopupRoutine routine);
 // Opens the object popup for a field (its item and data) at (x, y) with the
-// field's value; a chosen object number is applied to the field and the
-// record track's remembered Launch object is forgotten.  Answers whether
-// one was chosen.
+// field's value: the field's popup value list (forms/popup_list_window.h)
+// with the sorted objects as its entries, each drawn by the field, placed
+// and sized as PlaceObjectPopup says.  A chosen object number is applied
+// to the field and the record track's remembered Launch object is
+// forgotten.  The list's choice arrives after it closed: the answer is
+// false then; with an installed routine, whether one was chosen.
 bool PickInstrument(SpecItem* field, DataPtr data, int x, int y, int32_t value);
 
 // The object at `number` in `song`; 0 for a non-song, a number outside its

@@ -13,6 +13,7 @@
 #include "engine/windows/midi_mixer.h"
 #include "engine/windows/mixer_panel_controls.h"
 #include "engine/windows/mixer_tables.h"
+#include "engine/windows/mixer_value_items.h"
 #include "forms/bitmap_skins.h"
 #include "forms/change_queue.h"
 #include "forms/form_tree.h"
@@ -472,6 +473,12 @@ int32_t PanelMouseDown(int32_t, int32_t, int32_t) {
   MixerPanelPress(Input().mouseX, Input().mouseY, (Input().buttons & kButtonRight) != 0);
   return 0;
 }
+// Keys go to the value field pressed last ('+' and '-' step it); 1: the
+// key was not used.
+int32_t PanelKey(int32_t, int32_t, int32_t) {
+  if (!CurrentMixerRecord()) return 1;
+  return MixerValueFieldKey() == -2 ? 1 : 0;
+}
 // The panel's routine in the form walks: the program's update pass walks
 // every window's form, and the panel does its timed work (the redraw of
 // what the engine reported, the lights' countdown) only in the passes of
@@ -494,6 +501,9 @@ void OpenMidiMixer() {
   if (!record) return;
   record->slots[kSlotDraw] = PanelDraw;
   record->slots[kSlotMouseDown] = PanelMouseDown;
+  record->slots[kSlotKey] = PanelKey;
+  // A new panel has no field pressed yet.
+  ForgetMixerKeyField();
   InvalidateMixerPanel();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/mixer_messages.h"
 #include "engine/windows/midi_mixer.h"
 #include "engine/windows/mixer_tables.h"
+#include "engine/windows/mixer_value_items.h"
 #include "host/mem/bytes.h"
 #include "platform/menu_items.h"
 #include "platform/mouse_input.h"
@@ -16,8 +17,6 @@ namespace orvandel {
 namespace {
 
 constexpr int kControllerEntries = kLastExtendedController + 1;  // 0..162
-constexpr int kStepPixels = 4;                                   // program, bank: one step per 4 pixels
-constexpr int kFaderCap = 16;
 
 constexpr MixerControl kStripControls[] = {MixerControl::Mute,  MixerControl::KnobA,   MixerControl::KnobB,
                                            MixerControl::KnobC, MixerControl::KnobD,   MixerControl::Fader,
@@ -28,16 +27,6 @@ constexpr MixerControl kPanelControls[] = {MixerControl::Port,   MixerControl::M
                                            MixerControl::Chorus, MixerControl::Variation, MixerControl::Style};
 constexpr MixerControl kWaveControls[] = {MixerControl::WavePan, MixerControl::WaveMute, MixerControl::WaveFader};
 constexpr const char* kStyleEntries[kMixerStyles] = {"Standard", "Knobs", "Faders"};
-
-uint16_t RowKind(MixerRow row) {
-  switch (row) {
-    case MixerRow::A: return kMixerKindRowA;
-    case MixerRow::B: return kMixerKindRowB;
-    case MixerRow::C: return kMixerKindRowC;
-    case MixerRow::D: return kMixerKindRowD;
-  }
-  return kMixerKindRowA;
-}
 
 bool Shown(MixerControl control, uint8_t mode) {
   switch (control) {
@@ -101,54 +90,19 @@ int ChooseExtended(int value) {
   return 0;
 }
 
+// The buttons of a press as the form engine reads them: the button the
+// caller names, unless the input already holds it.
+void PressButtons(InputState& in, bool rightButton) {
+  const uint16_t button = rightButton ? kButtonRight : kButtonLeft;
+  if (!(in.buttons & button)) in.buttons = button;
+}
+
 int StepOf(int value, int count) { return count > 0 ? (value + 1) % count : 0; }
 
 void StepPopup(MixerPopup popup, MixerRow row) {
   const int count = static_cast<int>(MixerPopupEntries(popup, CurrentMode()).size());
   const int current = std::max(MixerPopupCurrent(popup, row), -1);
   ChooseMixerPopupEntry(popup, row, StepOf(current, count));
-}
-
-// ---- Drags ----
-
-// The byte a drag changes: in the current record, or in the sample player
-// object (whose size MixerSamplePlayer checked).
-std::optional<uint8_t> DragByte(const MixerDrag& d) {
-  if (d.samplePlayer) {
-    host::Addr32 player = MixerSamplePlayer();
-    if (!player) return std::nullopt;
-    return SamplePlayerPartRef(player).FieldByte(d.playerField);
-  }
-  host::Addr32 record = CurrentMixerRecord();
-  if (!record) return std::nullopt;
-  return MidiMixerRecordRef(record).FieldValue(d.field);
-}
-
-int StoredValue(const MixerDrag& d) { return DragByte(d).value_or(0) & static_cast<uint8_t>(~d.keptBits); }
-
-void StoreDrag(const MixerDrag& d, int value) {
-  std::optional<uint8_t> old = DragByte(d);
-  if (!old) return;
-  const uint8_t v = static_cast<uint8_t>((*old & d.keptBits) | std::clamp(value, d.minimum, d.maximum));
-  if (d.samplePlayer) {
-    SetSamplePlayerField(d.playerField, d.fieldWord, v);
-  } else {
-    SetMixerField(d.field, d.fieldWord, v);
-  }
-  RedrawMixerParts(d.channels, d.kinds);
-}
-
-// Follows the mouse while the button is held: each change of the value is
-// stored and sent at once.
-void FollowDrag(const MixerDrag& d, int pressY, int startValue, void (*changed)() = nullptr) {
-  int last = startValue;
-  while (MouseButtons() != 0) {
-    const int v = MixerDragValue(d, startValue, pressY - Input().mouseY);
-    if (v == last) continue;
-    StoreDrag(d, v);
-    if (changed) changed();
-    last = v;
-  }
 }
 
 }  // namespace
@@ -289,115 +243,26 @@ SpecItem* MixerPopupTree(MixerPopup popup, MixerRow row) {
   return t.tree.spec();
 }
 
-std::optional<MixerDrag> DragOfControl(const MixerHit& hit) {
-  host::Addr32 address = CurrentMixerRecord();
-  if (!address) return std::nullopt;
-  MidiMixerRecordRef record(address);
-  const int c = hit.channel & 15;
-  const uint16_t bit = static_cast<uint16_t>(1u << c);
-  const uint8_t b = static_cast<uint8_t>(0xB0 | c);
-  const uint8_t p = static_cast<uint8_t>(0xC0 | c);
-  MixerDrag d;
-  switch (hit.control) {
-    case MixerControl::KnobA:
-    case MixerControl::KnobB:
-    case MixerControl::KnobC:
-    case MixerControl::KnobD: {
-      const MixerRow row = RowOfControl(hit.control);
-      d.field = MidiMixerRecordRef::RowField(row, c);
-      d.fieldWord = MixerFieldWord(b, record.RowController(row));
-      d.channels = bit;
-      d.kinds = RowKind(row);
-      return d;
-    }
-    case MixerControl::Fader: {
-      MixerBox box = MixerControlBox(MixerControl::Fader, c);
-      d.field = MidiMixerRecordRef::VolumeField(c);
-      d.fieldWord = MixerFieldWord(b, 7);
-      d.pixelsPerStep = -std::max(box.h - kFaderCap, 1);
-      d.keptBits = kMixerMuteBit;
-      d.channels = bit;
-      d.kinds = kMixerKindVolume;
-      return d;
-    }
-    case MixerControl::Program:
-      d.field = MidiMixerRecordRef::ProgramField(c);
-      d.fieldWord = MixerFieldWord(p, 0);
-      d.pixelsPerStep = kStepPixels;
-      d.channels = bit;
-      d.kinds = kMixerKindProgram;
-      return d;
-    case MixerControl::Bank:
-      // The byte holds the bank + 1 (0: no bank); the program change that
-      // follows carries it.
-      d.field = MidiMixerRecordRef::BankField(c);
-      d.fieldWord = MixerFieldWord(p, 0);
-      d.maximum = 128;
-      d.pixelsPerStep = kStepPixels;
-      d.channels = bit;
-      d.kinds = kMixerKindProgram;
-      return d;
-    case MixerControl::WavePan:
-      if (!MixerSamplePlayer()) return std::nullopt;
-      d.playerField = SamplePlayerPartRef::Field::kPan;
-      d.samplePlayer = true;
-      d.fieldWord = MixerFieldWord(0xB0, 10, true);
-      d.kinds = kMixerKindRowD;
-      return d;
-    case MixerControl::WaveFader: {
-      if (!MixerSamplePlayer()) return std::nullopt;
-      MixerBox box = MixerControlBox(MixerControl::WaveFader);
-      d.playerField = SamplePlayerPartRef::Field::kVolume;
-      d.samplePlayer = true;
-      d.fieldWord = MixerFieldWord(0xB0, 7, true);
-      d.pixelsPerStep = -std::max(box.h - kFaderCap, 1);
-      // Bit 7 of the player's volume is its own; the drag keeps it.
-      d.keptBits = 0x80;
-      d.kinds = kMixerKindVolume;
-      return d;
-    }
-    case MixerControl::ReverbTime:
-      if (!Shown(hit.control, record.Mode())) return std::nullopt;
-      d.field = MidiMixerRecordRef::MasterField(MixerMaster::kReverbTime);
-      d.fieldWord = MixerMasterWord(MixerMaster::kReverbTime);
-      d.channels = d.kinds = 0xFFFF;
-      return d;
-    default:
-      return std::nullopt;
-  }
-}
-
-int MixerDragValue(const MixerDrag& d, int startValue, int up) {
-  int v = startValue;
-  if (d.pixelsPerStep > 0) {
-    v += up / d.pixelsPerStep;
-  } else if (d.pixelsPerStep < 0) {
-    const int travel = -d.pixelsPerStep;
-    v += up * (d.maximum - d.minimum) / travel;
-  }
-  return std::clamp(v, d.minimum, d.maximum);
-}
-
 bool MixerPanelPress(int x, int y, bool rightButton) {
   if (!CurrentMixerRecord()) return false;
   std::optional<MixerHit> hit = MixerControlAt(x, y);
   if (!hit) return false;
-  if (std::optional<MixerPopup> popup = PopupOfControl(hit->control)) {
-    if (rightButton) return MixerPanelClick(x, y);
-    MixerBox box = MixerControlBox(hit->control, hit->channel);
-    PopupMenuAt(MixerPopupTree(*popup, RowOfControl(hit->control)), box.x, box.y + box.h, nullptr);
+  // The press as the form engine reads it: the mouse on the control, the
+  // button that pressed.
+  InputState& in = Input();
+  const InputState before = in;
+  in.mouseX = static_cast<int16_t>(x);
+  in.mouseY = static_cast<int16_t>(y);
+  PressButtons(in, rightButton);
+  const bool field = PressMixerValueField(*hit, MixerControlBox(hit->control, hit->channel));
+  in.buttons = before.buttons;
+  if (field) return true;
+  if (hit->control == MixerControl::Style && !rightButton) {
+    MixerBox box = MixerControlBox(hit->control);
+    PopupMenuAt(MixerPopupTree(MixerPopup::Style, MixerRow::A), box.x, box.y + box.h, nullptr);
     return true;
   }
-  std::optional<MixerDrag> drag = DragOfControl(*hit);
-  if (!drag) return MixerPanelClick(x, y);
-  int start = StoredValue(*drag);
-  if (hit->control == MixerControl::Program || hit->control == MixerControl::Bank) {
-    MixerBox box = MixerControlBox(hit->control, hit->channel);
-    start = std::clamp(start + (x < box.x + box.w / 2 ? -1 : 1), drag->minimum, drag->maximum);
-    StoreDrag(*drag, start);
-  }
-  FollowDrag(*drag, y, start);
-  return true;
+  return MixerPanelClick(x, y);
 }
 
 bool MixerPanelClick(int x, int y) {
@@ -436,21 +301,23 @@ bool MixerMasterPress(MixerControl control, const MixerBox& box, int y, bool rig
     if (changed) changed();
     return true;
   }
-  if (std::optional<MixerPopup> popup = PopupOfControl(control)) {
-    if (*popup == MixerPopup::Port || *popup == MixerPopup::Style || *popup == MixerPopup::Controller) return false;
-    if (rightButton) {
-      StepPopup(*popup, MixerRow::A);
-      if (changed) changed();
-      return true;
-    }
-    PopupMenuAt(MixerPopupTree(*popup, MixerRow::A), box.x, box.y + box.h, nullptr);
-    return true;
+  switch (control) {
+    case MixerControl::Mode:
+    case MixerControl::Reverb:
+    case MixerControl::ReverbTime:
+    case MixerControl::Chorus:
+    case MixerControl::Variation:
+      break;
+    default:
+      return false;
   }
-  if (control != MixerControl::ReverbTime) return false;
-  std::optional<MixerDrag> drag = DragOfControl(MixerHit{control, 0});
-  if (!drag) return false;
-  FollowDrag(*drag, y, StoredValue(*drag), changed);
-  return true;
+  InputState& in = Input();
+  const uint16_t buttons = in.buttons;
+  in.mouseY = static_cast<int16_t>(y);
+  PressButtons(in, rightButton);
+  const bool taken = PressMixerValueField(MixerHit{control, 0}, box, changed);
+  in.buttons = buttons;
+  return taken;
 }
 
 }  // namespace orvandel

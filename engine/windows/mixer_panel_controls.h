@@ -1,9 +1,10 @@
 // The port mixer panel's controls under the mouse: which control a point
-// of the panel hits, the popup lists of the port, the module mode, the
-// effects and the rows' controllers, and the drags that turn knobs, move
-// faders and step the program, bank and reverb-time fields.  Every change
-// is stored through its field of the current record, so it is sent as the
-// control's change routine says (engine/windows/midi_mixer.h).
+// of the panel hits, the entries of the popup fields (the port, the module
+// mode, the effects, the rows' controllers and the panel's style) and what
+// choosing one does, and the press that hands a value field to the form
+// engine (engine/windows/mixer_value_items.h).  Every change is stored
+// through its field of the current record, so it is sent as the control's
+// change routine says (engine/windows/midi_mixer.h).
 //
 // User-interface thread only.
 #pragma once
@@ -51,45 +52,25 @@ int MixerPopupCurrent(MixerPopup popup, MixerRow row);
 // a row takes the controller, the style becomes the panel's; an index
 // outside the list does nothing.
 void ChooseMixerPopupEntry(MixerPopup popup, MixerRow row, int index);
-// The menu tree of a popup (for PopupMenuAt); its items run
-// ChooseMixerPopupEntry for the row given here.
+// The menu tree of a popup (for PopupMenuAt: the style field opens it);
+// its items run ChooseMixerPopupEntry for the row given here.
 SpecItem* MixerPopupTree(MixerPopup popup, MixerRow row);
 
-// ---- Drags ----
-
-// What a drag on a control changes: the record's field (with samplePlayer,
-// the sample player object's field), the word of its change routine, the
-// range, how many pixels of vertical travel make one step (negative: the
-// range over that many pixels, the faders), and what the panel redraws.
-struct MixerDrag {
-  MixerField field;
-  bool samplePlayer = false;
-  SamplePlayerPartRef::Field playerField = SamplePlayerPartRef::Field::kVolume;
-  uint32_t fieldWord = 0;
-  int minimum = 0, maximum = 127;
-  int pixelsPerStep = 1;
-  uint8_t keptBits = 0;  // bits of the byte a drag keeps (the mute bit)
-  uint16_t channels = 0, kinds = 0;
-};
-std::optional<MixerDrag> DragOfControl(const MixerHit& hit);
-// The value after the mouse moved `up` pixels upwards from the press.
-int MixerDragValue(const MixerDrag& drag, int startValue, int up);
-
-// The panel's mouse-down at (x, y) from its origin: a popup field opens its
-// list under the field (with the right button it steps to the next entry,
-// as MixerPanelClick does); a knob, fader or value field follows the mouse
-// while the button is held, the program and bank fields first stepping by
-// one (left half down, right half up); the mute buttons and "Reset" as
-// MixerPanelClick.  Answers whether it hit a control.
+// The panel's mouse-down at (x, y) from its origin: a value field is made
+// the form engine's current field over its box and takes the press there
+// (engine/windows/mixer_value_items.h: knobs, faders and the reverb time
+// are dragged, the popup fields and the program and bank fields open their
+// popup value lists, the right button steps a popup field); the mute
+// buttons, "Reset" and the style field as MixerPanelClick, the style field
+// opening its menu with the left button.  Answers whether it hit a control.
 bool MixerPanelPress(int x, int y, bool rightButton);
 
 // A press on a master control whose box is `box` (the mouse's coordinates
-// are the box's): a popup opens its list under the box (with the right
-// button it steps to its next entry), "Reset" resets, the reverb time
-// follows the mouse while the button is held.  `changed`, when given,
-// runs after each change the press made at once (not after a list's
-// choice, which arrives later as a command).  Answers whether the control
-// took the press.
+// are the box's): "Reset" resets; the value fields take the press as in
+// the panel (the mode and effects open their lists, the right button steps
+// them, the reverb time is dragged).  `changed`, when given, runs after
+// each change the press made at once (not after a list's choice, which
+// arrives later).  Answers whether the control took the press.
 bool MixerMasterPress(MixerControl control, const MixerBox& box, int y, bool rightButton, void (*changed)());
 
 }  // namespace orvandel

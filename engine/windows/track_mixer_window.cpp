@@ -1,13 +1,13 @@
 #include "engine/windows/track_mixer_window.h"
 
 #include <algorithm>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "editors/arrange/track_flag.h"
 #include "engine/windows/mixer_tables.h"
 #include "engine/windows/track_mixer_master.h"
+#include "engine/windows/track_mixer_value_items.h"
 #include "forms/change_queue.h"
 #include "forms/walk_clip.h"
 #include "host/user/paint.h"
@@ -27,7 +27,6 @@
 namespace orvandel {
 namespace {
 
-constexpr int kTextStepPixels = 4;
 constexpr uint8_t kTrackMixerLastSize = 3;
 constexpr uint16_t kViewNoSelectWhileRecording = 0x0200;
 
@@ -41,52 +40,6 @@ struct MixerWindow {
 MixerWindow* Find(WindowRecord* record) {
   if (!IsLiveWindowRecord(record)) return nullptr;
   return record->native.Find<MixerWindow>();
-}
-
-// ---- The label column's controller popups ----
-
-// The popup being shown: the row it chooses for, its texts and items.  The
-// chosen item arrives as a command after the list closed, in the window
-// that opened it, and is found by walking the same tree again, so the tree
-// stays as built until the next popup opens.
-struct RowPopup {
-  int row = 2;
-  std::deque<std::string> texts;  // stable addresses for the items' labels
-  std::vector<MenuCommandItem> items;
-  std::vector<SpecItem*> run;
-  ButtonItem tree{SpecItem{kKindButton}, ItemRun(), Text("Controller"), 0};
-};
-RowPopup& ShownRowPopup() {
-  static RowPopup p;
-  return p;
-}
-
-// The row takes the controller; the window redraws its label column, or
-// all of itself when the row's fields change kind (to or from 130, 131).
-void TakeRowController(int number) {
-  const TrackRowRedraw redraw = SetTrackMixerRowController(ShownRowPopup().row, number);
-  WindowRecord* record = CurrentWindowRecord();
-  TrackMixerView* view = TrackMixerViewOf(record);
-  if (redraw == TrackRowRedraw::None || !view || !record->window) return;
-  if (redraw == TrackRowRedraw::Window) {
-    host::InvalidateRect(record->window, nullptr, host::FALSE);
-    return;
-  }
-  host::RECT labels{view->x, view->y, view->x + kLabelColumnWidth, view->y + view->height};
-  host::InvalidateRect(record->window, &labels, host::FALSE);
-}
-
-// Menu values carry 7 bits: one handler for the standard numbers and one
-// for the extended ones.
-int ChooseStandardRowController(int value) {
-  if (value & 0x300) return 1;
-  TakeRowController(value & kMenuValueMask);
-  return 0;
-}
-int ChooseExtendedRowController(int value) {
-  if (value & 0x300) return 1;
-  TakeRowController(kFirstExtendedController + (value & kMenuValueMask));
-  return 0;
 }
 
 int32_t ShownFolder(EditorWindowPtr editor) {
@@ -124,10 +77,46 @@ void PostStripChange(const TrackMixerView& view, const TrackStrip& strip) {
   PostNoticeToWindow(CN_OBJECT_NAME, view.window, strip.object);
 }
 
-void StoreValue(TrackMixerView& view, const TrackMixerHit& hit, int value) {
-  SetTrackMixerValue(hit.strip.object, hit.field.fieldWord, value);
-  PostStripChange(view, hit.strip);
-  RepaintStrip(view, hit.strip);
+// A press on the window's content (TrackMixerPress).
+bool PressAt(TrackMixerView& view, int x, int y, uint8_t modifiers, int clickCount, bool windowAllowsWhileRecording) {
+  for (const TrackMixerLabel& l : TrackMixerLabelColumn(view)) {
+    if (l.row < 0 || !l.Contains(x, y)) continue;
+    // A row's controller list opens over its label.
+    return PressTrackRowLabel(CurrentWindowRecord(), l);
+  }
+  // The master section in the label column.
+  if (TrackMixerMasterPress(view, x, y, (modifiers & kModRightButton) != 0, RepaintMaster)) return true;
+  std::optional<TrackStrip> strip = TrackStripAt(view, x, y);
+  if (!strip) return false;
+  if (clickCount >= 2) {
+    TrackStripDoubleClick(view, *strip);
+    return true;
+  }
+  std::optional<TrackMixerHit> hit = TrackMixerHitAt(view, x, y);
+  const uint32_t word = hit ? hit->field.fieldWord : 0;
+  TrackStripClick(view, strip->track, strip->object, word, modifiers, windowAllowsWhileRecording);
+  if (!hit) return true;
+  if (hit->field.kind == TrackFieldKind::Switch) {
+    // The track's switch: this track's flag, or with the right button every
+    // track's (of the folder; with Ctrl of every folder, by instrument).
+    ToggleTrackFlag(modifiers, view.folder, strip->track, view.window);
+    WindowRecord* record = CurrentWindowRecord();
+    if ((modifiers & kModRightButton) && record && record->window)
+      host::InvalidateRect(record->window, nullptr, host::FALSE);
+    else
+      RepaintStrip(view, hit->strip);
+    return true;
+  }
+  constexpr uint8_t kModifierMask = 0x3C;
+  if ((modifiers & kModifierMask) == kModCtrl) {
+    // A controller's default was set by the click.
+    if ((word & 0xF0) == 0xB0) PostStripChange(view, hit->strip);
+    RepaintStrip(view, hit->strip);
+    return true;
+  }
+  // A value field takes the press through the form engine.
+  PressTrackStripField(CurrentWindowRecord(), view, *hit);
+  return true;
 }
 
 // The strips draw their texts through the form walker's clip, which
@@ -177,6 +166,12 @@ int32_t MouseSlot(int32_t, int32_t, int32_t) {
     if (record->window) host::InvalidateRect(record->window, nullptr, host::FALSE);
   }
   return 0;
+}
+
+// Keys go to the value field pressed last ('+' and '-' step it); 1: the
+// key was not used.
+int32_t KeySlot(int32_t, int32_t, int32_t) {
+  return TrackMixerValueFieldKey(CurrentWindowRecord()) == -2 ? 1 : 0;
 }
 
 int32_t UpdateSlot(int32_t, int32_t, int32_t) {
@@ -237,95 +232,19 @@ std::optional<TrackMixerHit> TrackMixerHitAt(const TrackMixerView& view, int x, 
   return std::nullopt;
 }
 
-int TrackDragValue(const TrackStripField& field, int startValue, int up) {
-  int v = startValue;
-  switch (field.kind) {
-    case TrackFieldKind::Knob:
-      v += up;
-      break;
-    case TrackFieldKind::Fader:
-      v += up * 127 / std::max(field.h - 16, 1);
-      break;
-    default:
-      v += up / kTextStepPixels;
-      break;
-  }
-  return std::clamp(v, 0, 127);
-}
-
-SpecItem* TrackRowPopupTree(int row) {
-  RowPopup& p = ShownRowPopup();
-  p.row = row;
-  p.texts.clear();
-  p.items.clear();
-  p.run.clear();
-  p.items.reserve(kTrackRowControllers);
-  for (int n = 0; n < kTrackRowControllers; ++n) {
-    std::string name = MixerControllerName(n);
-    // A text that reads as a separator ("-") would not be chosen.
-    p.texts.push_back(name == "-" ? std::string(" -") : name);
-    const bool extended = n >= kFirstExtendedController;
-    p.items.push_back(MenuCommandItem{SpecItem{kKindMenuEntry}, extended ? ChooseExtendedRowController : ChooseStandardRowController,
-                                      Text(p.texts.back().c_str()),
-                                      static_cast<uint16_t>(extended ? n - kFirstExtendedController : n)});
-  }
-  for (MenuCommandItem& item : p.items) p.run.push_back(item.spec());
-  p.tree.menu = ItemRun(p.run.data(), p.run.size());
-  return p.tree.spec();
-}
-
 bool TrackMixerPress(TrackMixerView& view, int x, int y, uint8_t modifiers, int clickCount,
                      bool windowAllowsWhileRecording) {
-  for (const TrackMixerLabel& l : TrackMixerLabelColumn(view)) {
-    if (l.row < 0 || !l.Contains(x, y)) continue;
-    // A row's controller popup opens under its field.
-    PopupMenuAt(TrackRowPopupTree(l.row), l.x, l.y + l.h, nullptr);
-    return true;
-  }
-  // The master section in the label column.
-  if (TrackMixerMasterPress(view, x, y, (modifiers & kModRightButton) != 0, RepaintMaster)) return true;
-  std::optional<TrackStrip> strip = TrackStripAt(view, x, y);
-  if (!strip) return false;
-  if (clickCount >= 2) {
-    TrackStripDoubleClick(view, *strip);
-    return true;
-  }
-  std::optional<TrackMixerHit> hit = TrackMixerHitAt(view, x, y);
-  const uint32_t word = hit ? hit->field.fieldWord : 0;
-  TrackStripClick(view, strip->track, strip->object, word, modifiers, windowAllowsWhileRecording);
-  if (!hit) return true;
-  if (hit->field.kind == TrackFieldKind::Switch) {
-    // The track's switch: this track's flag, or with the right button every
-    // track's (of the folder; with Ctrl of every folder, by instrument).
-    ToggleTrackFlag(modifiers, view.folder, strip->track, view.window);
-    WindowRecord* record = CurrentWindowRecord();
-    if ((modifiers & kModRightButton) && record && record->window)
-      host::InvalidateRect(record->window, nullptr, host::FALSE);
-    else
-      RepaintStrip(view, hit->strip);
-    return true;
-  }
-  constexpr uint8_t kModifierMask = 0x3C;
-  if ((modifiers & kModifierMask) == kModCtrl) {
-    // A controller's default was set by the click.
-    if ((word & 0xF0) == 0xB0) PostStripChange(view, hit->strip);
-    RepaintStrip(view, hit->strip);
-    return true;
-  }
-  int start = TrackFieldValue(strip->object, hit->field);
-  const bool text = hit->field.kind != TrackFieldKind::Knob && hit->field.kind != TrackFieldKind::Fader;
-  if (text) {
-    start = std::clamp(start + (x < hit->field.x + hit->field.w / 2 ? -1 : 1), 0, 127);
-    StoreValue(view, *hit, start);
-  }
-  int last = start;
-  while (MouseButtons() != 0) {
-    const int v = TrackDragValue(hit->field, start, y - Input().mouseY);
-    if (v == last) continue;
-    StoreValue(view, *hit, v);
-    last = v;
-  }
-  return true;
+  // The press as the form engine reads it: the mouse where it pressed, the
+  // button that pressed.
+  InputState& in = Input();
+  const uint16_t buttons = in.buttons;
+  in.mouseX = static_cast<int16_t>(x);
+  in.mouseY = static_cast<int16_t>(y);
+  const uint16_t button = (modifiers & kModRightButton) ? kButtonRight : kButtonLeft;
+  if (!(in.buttons & button)) in.buttons = button;
+  const bool hit = PressAt(view, x, y, modifiers, clickCount, windowAllowsWhileRecording);
+  in.buttons = buttons;
+  return hit;
 }
 
 void InstallTrackMixerWindow(WindowRecord* record) {
@@ -334,6 +253,7 @@ void InstallTrackMixerWindow(WindowRecord* record) {
   record->slots[kSlotDraw] = DrawSlot;
   record->slots[kSlotMouseDown] = MouseSlot;
   record->slots[kSlotUpdate] = UpdateSlot;
+  record->slots[kSlotKey] = KeySlot;
   // The view goes with the record.
   record->slots[kSlotDispose] = EditorDispose;
   TrackMixerViewOf(record);

@@ -60,6 +60,7 @@ constexpr KeyName kKeyNames[] = {
     {"up", VK_UP, true},          {"down", VK_DOWN, true},      {"shift", VK_SHIFT, false},
     {"ctrl", VK_CONTROL, false},  {"alt", VK_MENU, false},      {"minus", VK_OEM_MINUS, false},
     {"plus", VK_OEM_PLUS, false}, {"comma", VK_OEM_COMMA, false}, {"period", VK_OEM_PERIOD, false},
+    {"add", VK_ADD, false},       {"subtract", VK_SUBTRACT, false},
 };
 
 // A key name: a letter or digit, f1..f24, num0..num9 or a name above.

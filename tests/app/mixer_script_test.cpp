@@ -218,12 +218,12 @@ TEST_F(MixerScriptTest, ThePortMixerSendsWhatItShowsAndTheSongReopensItsWindows)
       "log standard again\n"
       "list\n"
       "clear-midi-out 0\n"
-      // The mode popup: GM, GS, XG; the second entry by the keys.
+      // The mode's popup list: GM, GS, XG, the current entry (GM)
+      // selected; the next one by the keys.
       "click " + title(*panel) + "\n"
       "wait 100\n"
       "click " + on(px, py, mode.x, mode.y, mode.w, mode.h) + "\n"
       "wait 200\n"
-      "key down\n"
       "key down\n"
       "key return\n"
       "wait 300\n"

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "forms/field_values.h"
 #include "forms/value_display.h"
 #include "forms/value_parser.h"
 #include "forms/walk_context.h"
+#include "platform/cell_text.h"
 #include "platform/drawing_port.h"
 #include "platform/mouse_input.h"
 #include "platform/preferences.h"
@@ -170,6 +172,38 @@ TEST_F(TimecodeValuesTest, MouseStepsFollowTheColumns) {
     EXPECT_EQ(TimecodeStep(kSetFromPress, 2), 2 * c.step);
     EXPECT_EQ(TimecodeStep(kSetRelative, 2), 2);
   }
+}
+
+// A press on the tempo steps it by the column under the mouse: its first
+// cell by 10 beats a minute, the next three by one, then each decimal;
+// a relative change afterwards steps by what the press found.
+TEST_F(TimecodeValuesTest, ATempoPressStepsByItsColumnAndRelativeChangesByTheSame) {
+  CustomValueType tempo = TempoType();
+  int32_t data = 1200000;
+  Walk().currentItem = tempo.spec();
+  Walk().fieldData = reinterpret_cast<DataPtr>(&data);
+  Walk().x = 100;
+  const int point = TextWidth(".");
+  struct Case {
+    int offset;
+    int32_t step;
+  };
+  const Case cases[] = {{0, 100000},         {7, 100000},          {8, 10000},           {31, 10000},
+                        {32, 1000},          {point + 39, 1000},   {point + 40, 100},    {point + 48, 10},
+                        {point + 56, 1},     {300, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    data = 1200000;
+    Input().mouseX = static_cast<int16_t>(100 + c.offset);
+    SetFieldValue(kSetFromPress, 1);
+    EXPECT_EQ(data, 1200000 + c.step);
+    SetFieldValue(kSetRelative, -2);
+    EXPECT_EQ(data, 1200000 - c.step) << "the step the press found";
+  }
+  data = kLargestTempo - 5;
+  Input().mouseX = 100;
+  SetFieldValue(kSetFromPress, 1);
+  EXPECT_EQ(data, kLargestTempo) << "held at the largest tempo";
 }
 
 TEST_F(TimecodeValuesTest, TempoTextsReadDecimalsAsAFraction) {

@@ -10,8 +10,15 @@
 #include "engine/patch_names.h"
 #include "engine/windows/environment_object_lists.h"
 #include "forms/field_values.h"
+#include "forms/popup_list_window.h"
 #include "forms/small_icons.h"
+#include "host/automation.h"
 #include "host/mem/bytes.h"
+#include "host/user/control_constants.h"
+#include "host/user/input.h"
+#include "host/user/message_queue.h"
+#include "platform/deferred_calls.h"
+#include "platform/popup_choice.h"
 #include "platform/preferences.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
@@ -497,7 +504,46 @@ TEST_F(ObjectListTest, APickedObjectIsAppliedToTheField) {
     EXPECT_EQ(GetFieldValue(field.spec(), data), b) << answer;
   }
   SetObjectPopupRoutine(old);
-  EXPECT_FALSE(PickInstrument(field.spec(), data, 20, 30, b)) << "without a list window nothing is chosen";
+}
+
+// Without a routine of its own the picker opens the field's popup value
+// list: its entries are the sorted objects, the field's object selected;
+// the entry chosen with Return is applied to the field after the list
+// closed, and Escape leaves the field.
+TEST_F(ObjectListTest, ThePickerOpensTheFieldsPopupListOfTheSortedObjects) {
+  const int32_t b = Make("B"), a = Make("A"), c = Make("C");
+  ValueItem field{ValueHead{SpecItem{kKindNumber}, 0, 32767, 0, 0, 15}};
+  uint8_t data[4] = {};
+  PutFieldValue(field.spec(), data, b);
+  const ObjectPopupRoutine old = SetObjectPopupRoutine(nullptr);
+  auto settle = [] {
+    host::automation::RunUntilIdle();
+    RunDeferredCalls();
+    host::automation::RunUntilIdle();
+  };
+  struct Case {
+    int select;  // the entry selected before the key (-1: none)
+    uint32_t key;
+    int32_t value;  // the field after
+  };
+  const Case cases[] = {{0, host::VK_RETURN, a}, {2, host::VK_ESCAPE, a}, {2, host::VK_RETURN, c}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.value);
+    const int32_t before = GetFieldValue(field.spec(), data);
+    EXPECT_FALSE(PickInstrument(field.spec(), data, 20, 30, before)) << "the choice comes later";
+    ASSERT_TRUE(IsPopupListOpen());
+    const host::HWND list = PopupListBox();
+    EXPECT_EQ(host::SendMessageA(list, host::LB_GETCOUNT, 0, 0), 3);
+    const int32_t current = before == a ? 0 : before == b ? 1 : 2;
+    EXPECT_EQ(host::SendMessageA(list, host::LB_GETCURSEL, 0, 0), current) << "the field's object";
+    host::SendMessageA(list, host::LB_SETCURSEL, static_cast<host::WPARAM>(k.select), 0);
+    host::automation::KeyPress(k.key);
+    settle();
+    EXPECT_FALSE(IsPopupListOpen());
+    EXPECT_EQ(GetFieldValue(field.spec(), data), k.value);
+    EXPECT_FALSE(ListChoicePending());
+  }
+  SetObjectPopupRoutine(old);
 }
 
 }  // namespace

@@ -17,6 +17,15 @@
 #include "engine/recording.h"
 #include "engine/windows/midi_mixer.h"
 #include "engine/windows/mixer_tables.h"
+#include "engine/windows/mixer_value_items.h"
+#include "forms/field_clicks.h"
+#include "forms/field_values.h"
+#include "forms/popup_list_window.h"
+#include "platform/popup_choice.h"
+#include "forms/value_lists.h"
+#include "forms/walk_context.h"
+#include "host/user/input.h"
+#include "platform/window_commands.h"
 #include "host/mem/bytes.h"
 #include "media/wave/wave_player_interface.h"
 #include "platform/mouse_input.h"
@@ -33,10 +42,11 @@ using Bytes = std::vector<uint8_t>;
 std::vector<int> dragMoves;
 int dragPressY = 0;
 size_t dragPolls = 0;
+uint16_t dragButton = kButtonLeft;
 void PlayDrag(InputState& in) {
   if (dragPolls < dragMoves.size()) {
     in.mouseY = static_cast<int16_t>(dragPressY - dragMoves[dragPolls]);
-    in.buttons = kButtonLeft;
+    in.buttons = dragButton;
   } else {
     in.buttons = 0;
   }
@@ -101,16 +111,19 @@ class MixerPanelControlsTest : public testing::PlaybackFixture {
     return out;
   }
   MidiMixerRecordRef Rec() { return MidiMixerRecordRef(CurrentMixerRecord()); }
-  // Presses the middle of a control and plays the drag.
-  void Drag(MixerControl control, int channel, std::vector<int> moves, int dx = 0) {
+  // Presses the middle of a control with a button and plays the drag.
+  void Drag(MixerControl control, int channel, std::vector<int> moves, uint16_t button = kButtonLeft) {
     MixerBox b = MixerControlBox(control, channel);
     dragMoves = std::move(moves);
     dragPolls = 0;
+    dragButton = button;
     dragPressY = b.y + b.h / 2;
     SetMousePollRoutine(PlayDrag);
     Input().mouseY = static_cast<int16_t>(dragPressY);
-    EXPECT_TRUE(MixerPanelPress(b.x + b.w / 2 + dx, dragPressY, false));
+    Input().buttons = button;
+    EXPECT_TRUE(MixerPanelPress(b.x + b.w / 2, dragPressY, button == kButtonRight));
     SetMousePollRoutine(nullptr);
+    Input().buttons = 0;
   }
 };
 
@@ -231,22 +244,24 @@ TEST_F(MixerPanelControlsTest, ChoosingAnEntryStoresItAndSendsTheModesMessage) {
 }
 
 TEST_F(MixerPanelControlsTest, ARowTakesAControllerFromItsListAndItsKnobSendsIt) {
-  // The list's item for controller 122 runs through the menu handler of
-  // the extended numbers; turning row A's knob to the top then sends RPN
-  // 0/0 with data entry 127, 127.
-  SpecItem* tree = MixerPopupTree(MixerPopup::Controller, MixerRow::A);
-  auto* entry = As<ButtonItem>(tree);
-  ASSERT_EQ(entry->menu.size(), 163u);
-  for (int number : {10, 122, 162, 0}) {
-    auto* item = As<MenuCommandItem>(entry->menu[static_cast<size_t>(number)]);
-    EXPECT_STREQ(item->label.c_str(), MixerControllerName(number).c_str());
-    item->command(item->value & kMenuValueMask);
+  // The row's controller field lists the 163 controllers; a value chosen
+  // from it (as the list applies it) becomes the row's; turning row A's
+  // knob to the top with controller 122 then sends RPN 0/0 with data entry
+  // 127, 127.
+  SpecItem* item = MixerValueItem(MixerControl::LabelA);
+  DataPtr data = MixerValueData(MixerControl::LabelA);
+  EXPECT_EQ(ListEntryCount(item), 163);
+  const MixerBox box = MixerControlBox(MixerControl::LabelA);
+  for (int number : {10, 162, 0, 122}) {
+    const SavedWalkState saved = SaveWalkState();
+    SetFieldValueAt(kSetAbsolute, number, item, data, box.x, box.y, box.w, box.h, nullptr, nullptr);
+    RestoreWalkState(saved);
     EXPECT_EQ(Rec().RowController(MixerRow::A), number);
   }
-  As<MenuCommandItem>(entry->menu[122])->command(As<MenuCommandItem>(entry->menu[122])->value);
   EXPECT_EQ(Rec().RowController(MixerRow::B), 93) << "the other rows keep theirs";
+  Rec().SetRow(MixerRow::A, 0, 110);
   Clear();
-  Drag(MixerControl::KnobA, 0, {20, 60, 127, 200});
+  Drag(MixerControl::KnobA, 0, {20, 40});
   EXPECT_EQ(Rec().Row(MixerRow::A, 0), 127);
   std::vector<Bytes> sent = Sent(1, false);
   ASSERT_GE(sent.size(), 4u);
@@ -254,52 +269,143 @@ TEST_F(MixerPanelControlsTest, ARowTakesAControllerFromItsListAndItsKnobSendsIt)
             (std::vector<Bytes>{{0xB0, 100, 0}, {0xB0, 101, 0}, {0xB0, 38, 127}, {0xB0, 6, 127}}));
 }
 
-TEST_F(MixerPanelControlsTest, DragsFollowTheMouseAndSendEachNewValue) {
-  // Row A is reverb send (91) on channel 4; the fader's travel is its
-  // height less the cap.
-  const int travel = MixerControlBox(MixerControl::Fader, 0).h - 16;
+// The value fields take the form engine's value drag: one step per 2
+// pixels of vertical travel, each change sent at once.
+TEST_F(MixerPanelControlsTest, DragsStepTheValueByTheMouseAndSendEachNewValue) {
+  // Row A is reverb send (91) on channel 4.
   Rec().SetRow(MixerRow::A, 4, 10);
-  Drag(MixerControl::KnobA, 4, {3, 3, 25, -40});
-  EXPECT_EQ(Sent(1, false), (std::vector<Bytes>{{0xB4, 91, 13}, {0xB4, 91, 35}, {0xB4, 91, 0}}))
-      << "one message per change, clamped at 0";
+  Drag(MixerControl::KnobA, 4, {4, 4, 24, -16});
+  EXPECT_EQ(Sent(1, false), (std::vector<Bytes>{{0xB4, 91, 12}, {0xB4, 91, 22}, {0xB4, 91, 2}}))
+      << "one message per change";
+  Clear();
+  Drag(MixerControl::KnobA, 4, {-60});
+  EXPECT_EQ(Rec().Row(MixerRow::A, 4), 0) << "held at 0";
+  EXPECT_EQ(Sent(1, false), (std::vector<Bytes>{{0xB4, 91, 0}}));
   Clear();
   Rec().SetVolume(2, 50);
-  Drag(MixerControl::Fader, 2, {travel / 2, travel * 4});
+  Drag(MixerControl::Fader, 2, {20, 200});
   EXPECT_EQ(Rec().Volume(2), 127);
-  EXPECT_EQ(Sent(1, false), (std::vector<Bytes>{{0xB2, 7, static_cast<uint8_t>(50 + travel / 2 * 127 / travel)}, {0xB2, 7, 127}}));
+  EXPECT_EQ(Sent(1, false), (std::vector<Bytes>{{0xB2, 7, 60}, {0xB2, 7, 127}})) << "held at 127";
   Clear();
   // A muted channel keeps its mute while the fader moves and stays silent.
   Rec().SetVolume(3, 40 | kMixerMuteBit);
-  Drag(MixerControl::Fader, 3, {-travel});
+  Drag(MixerControl::Fader, 3, {-100});
   EXPECT_EQ(Rec().Volume(3), kMixerMuteBit | 0);
   EXPECT_EQ(Sent(1, false), (std::vector<Bytes>{{0xB3, 7, 0}}));
   Clear();
-  // The program field steps first (right half up), then one per 4 pixels.
+  // The program field is dragged with the right button (the left opens its
+  // list); the program change goes out.
   Rec().SetProgram(6, 10);
-  Drag(MixerControl::Program, 6, {2, 9}, 4);
-  EXPECT_EQ(Rec().Program(6), 13);
-  Rec().SetProgram(6, 0);
-  Drag(MixerControl::Program, 6, {}, -4);
-  EXPECT_EQ(Rec().Program(6), 0) << "left half down, clamped";
+  Drag(MixerControl::Program, 6, {8}, kButtonRight);
+  EXPECT_EQ(Rec().Program(6), 14);
+  const std::vector<Bytes> sent = Sent(1, false);
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back(), (Bytes{0xC6, 14}));
+  // The reverb time where the mode shows it.
+  Rec().SetMode(kMixerModeGS);
+  Rec().SetReverbTime(64);
+  Clear();
+  Drag(MixerControl::ReverbTime, 0, {6});
+  EXPECT_EQ(Rec().ReverbTime(), 67);
+  const std::vector<Bytes> time = Sent(1, true);
+  ASSERT_FALSE(time.empty());
+  EXPECT_EQ(time.back(), (Bytes{0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x01, 0x34, 67, (11 - 67) & 0x7F, 0xF7}));
 }
 
-TEST_F(MixerPanelControlsTest, DragValuesClampToTheirRange) {
-  MixerDrag knob;
-  MixerDrag fader;
-  fader.pixelsPerStep = -68;
-  MixerDrag bank;
-  bank.maximum = 128;
-  bank.pixelsPerStep = 4;
+// Each value field's item: its range, its shown offset, and whether a press
+// drags it or opens its list.
+TEST_F(MixerPanelControlsTest, EachValueItemAnswersItsRangeAndHowAPressTakesIt) {
+  Rec().SetMode(kMixerModeXG);
+  Rec().SetRowController(MixerRow::D, 10);
+  Rec().SetRowController(MixerRow::A, 91);
   struct Case {
-    const MixerDrag* drag;
-    int start, up, value;
+    MixerControl control;
+    bool field;
+    int32_t maximum, offset;
+    bool dragged, popup;
   };
   const Case cases[] = {
-      {&knob, 64, 10, 74}, {&knob, 64, -100, 0}, {&knob, 120, 30, 127},
-      {&fader, 0, 34, 63}, {&fader, 100, 68, 127}, {&fader, 100, -68, 0},
-      {&bank, 127, 4, 128}, {&bank, 5, 7, 6},      {&bank, 5, -7, 4},
+      {MixerControl::KnobA, true, 127, 0, true, false},     {MixerControl::KnobD, true, 127, -64, true, false},
+      {MixerControl::Fader, true, 127, 0, true, false},     {MixerControl::Program, true, 127, 0, true, true},
+      {MixerControl::Bank, true, 128, 0, true, true},       {MixerControl::ReverbTime, true, 127, 0, true, false},
+      {MixerControl::WavePan, true, 127, -64, true, false}, {MixerControl::WaveFader, true, 127, 0, true, false},
+      {MixerControl::Mode, true, 2, 0, false, true},        {MixerControl::Reverb, true, 11, 0, false, true},
+      {MixerControl::Variation, true, 42, 0, false, true},  {MixerControl::LabelB, true, 162, 0, false, true},
+      {MixerControl::Port, true, 3, 0, false, true},        {MixerControl::Mute, false, 0, 0, false, false},
+      {MixerControl::Reset, false, 0, 0, false, false},     {MixerControl::Style, false, 0, 0, false, false},
+      {MixerControl::WaveMute, false, 0, 0, false, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(MixerDragValue(*c.drag, c.start, c.up), c.value) << c.start << " " << c.up;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.control));
+    SpecItem* item = MixerValueItem(c.control, 5);
+    ASSERT_EQ(item != nullptr, c.field);
+    if (!item) continue;
+    const std::optional<MixerHit> hit = MixerHitOfItem(item);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->control, c.control);
+    DataPtr data = MixerValueData(c.control);
+    ASSERT_NE(data, nullptr);
+    const SavedWalkState saved = SaveWalkState();
+    EnterFieldContext(item, data, 0, 0, 20, 16, nullptr);
+    const FieldLimits limits = FieldLimitsOf(item, data);
+    EXPECT_EQ(limits.minimum, 0);
+    EXPECT_EQ(limits.maximum, c.maximum);
+    EXPECT_EQ(GetDisplayOffset(item), c.offset);
+    EXPECT_EQ(IsDraggableField(item), c.dragged);
+    EXPECT_EQ(IsPopupField(item), c.popup);
+    RestoreWalkState(saved);
+  }
+  EXPECT_NE(MixerValueItem(MixerControl::KnobA, 0), MixerValueItem(MixerControl::KnobA, 1)) << "one item a channel";
+  EXPECT_EQ(MixerHitOfItem(MixerValueItem(MixerControl::Program, 9)), (MixerHit{MixerControl::Program, 9}));
+  EXPECT_FALSE(MixerHitOfItem(nullptr).has_value());
+  // A value stored through the item keeps the byte's own bits.
+  Rec().SetVolume(1, kMixerMuteBit | 20);
+  PutFieldValue(MixerValueItem(MixerControl::Fader, 1), MixerValueData(MixerControl::Fader), 90);
+  EXPECT_EQ(Rec().Volume(1), kMixerMuteBit | 90);
+  EXPECT_EQ(GetFieldValue(MixerValueItem(MixerControl::Fader, 1), MixerValueData(MixerControl::Fader)), 90);
+}
+
+// '+' and '-' step the value field pressed last (by 10 with Shift) and each
+// step is sent.
+TEST_F(MixerPanelControlsTest, KeysStepTheFieldPressedLastAndSendIt) {
+  Rec().SetProgram(2, 5);
+  // A press without a move: the field is the key field and keeps its value.
+  Drag(MixerControl::Program, 2, {}, kButtonRight);
+  ASSERT_EQ(MixerKeyField(), (MixerHit{MixerControl::Program, 2}));
+  EXPECT_EQ(Rec().Program(2), 5);
+  Clear();
+  struct Key {
+    uint32_t key;
+    uint16_t modifiers;
+    int program;
+  };
+  const Key keys[] = {{host::VK_ADD, 0, 6}, {host::VK_ADD, kModShift, 16}, {host::VK_SUBTRACT, 0, 15},
+                      {host::VK_SUBTRACT, kModShift, 5}};
+  std::vector<Bytes> expected;
+  for (const Key& k : keys) {
+    SCOPED_TRACE(k.key);
+    ASSERT_EQ(TranslateKey(k.key, 0), 1);
+    Input().modifiers = k.modifiers;
+    EXPECT_EQ(MixerValueFieldKey(), 0) << "the key was used";
+    Input().modifiers = 0;
+    EXPECT_EQ(Rec().Program(2), k.program);
+    expected.push_back(Bytes{0xC2, static_cast<uint8_t>(k.program)});
+  }
+  std::vector<Bytes> programs;
+  for (const Bytes& b : Sent(1, false))
+    if (!b.empty() && b[0] == 0xC2) programs.push_back(b);
+  EXPECT_EQ(programs, expected);
+  // The key field follows the press: a knob then.
+  Rec().SetRow(MixerRow::B, 9, 100);
+  Drag(MixerControl::KnobB, 9, {});
+  Clear();
+  ASSERT_EQ(TranslateKey(host::VK_ADD, 0), 1);
+  EXPECT_EQ(MixerValueFieldKey(), 0);
+  EXPECT_EQ(Rec().Row(MixerRow::B, 9), 101);
+  EXPECT_EQ(Sent(1, false), (std::vector<Bytes>{{0xB9, 93, 101}}));
+  // Without a field pressed the key is not used.
+  ForgetMixerKeyField();
+  EXPECT_EQ(MixerValueFieldKey(), -2);
 }
 
 TEST_F(MixerPanelControlsTest, TheRightButtonStepsAPopupFieldAndTheLeftOpensItsList) {
@@ -309,13 +415,19 @@ TEST_F(MixerPanelControlsTest, TheRightButtonStepsAPopupFieldAndTheLeftOpensItsL
   std::vector<Bytes> sent = Sent(1, true);
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent[0], (Bytes{0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}));
-  // The left button builds the list under the field and changes nothing
+  // The left button opens the list over the field and changes nothing
   // until an entry is chosen.
   Clear();
   MixerBox reverb = MixerControlBox(MixerControl::Reverb);
   EXPECT_TRUE(MixerPanelPress(reverb.x + 2, reverb.y + 2, false));
+  EXPECT_TRUE(IsPopupListOpen());
   EXPECT_EQ(Rec().Reverb(), 4) << "as the GS reset left it";
   EXPECT_TRUE(Sent(1, true).empty());
+  CancelPopupList();
+  // The right button wraps past the last entry.
+  Rec().SetMode(kMixerModeXG);
+  EXPECT_TRUE(MixerPanelPress(mode.x + 2, mode.y + 2, true));
+  EXPECT_EQ(Rec().Mode(), kMixerModeGM);
   MixerBox label = MixerControlBox(MixerControl::LabelD);
   EXPECT_TRUE(MixerPanelPress(label.x + 2, label.y + 2, true));
   EXPECT_EQ(Rec().RowController(MixerRow::D), 11) << "pan steps to the next number";
@@ -328,8 +440,9 @@ TEST_F(MixerPanelControlsTest, TheWaveStripChangesTheSamplePlayerAndPlaysThrough
   SamplePlayerPartRef(player).SetVolume(0x80 | 40);  // bit 7 is the player's own
   SetWavePlayerObserver(ObserveWave);
   TakeWave();
+  // The value drag: one step per 2 pixels.
   const int travel = MixerControlBox(MixerControl::WaveFader).h - 16;
-  const uint8_t up = static_cast<uint8_t>(40 + travel / 2 * 127 / travel);
+  const uint8_t up = static_cast<uint8_t>(40 + travel / 4);
 
   struct Case {
     MixerControl control;
@@ -339,7 +452,7 @@ TEST_F(MixerPanelControlsTest, TheWaveStripChangesTheSamplePlayerAndPlaysThrough
     std::vector<Bytes> played;
   };
   const Case cases[] = {
-      {MixerControl::WavePan, {3, 10}, 74, 0x80 | 40, false, {{0xB0, 10, 67}, {0xB0, 10, 74}}},
+      {MixerControl::WavePan, {4, 10}, 69, 0x80 | 40, false, {{0xB0, 10, 66}, {0xB0, 10, 69}}},
       {MixerControl::WavePan, {-200}, 0, 0x80 | 40, false, {{0xB0, 10, 0}}},
       {MixerControl::WaveFader, {travel / 2}, 0, 0x80 | up, false, {{0xB0, 7, up}}},
       {MixerControl::WaveMute, {}, 0, 0x80 | up, true, {{0xB0, 7, 0}}},

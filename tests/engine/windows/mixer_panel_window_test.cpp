@@ -3,6 +3,7 @@
 // (checked in the window's pixels and in the masks it takes).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -15,6 +16,13 @@
 #include "engine/windows/midi_mixer.h"
 #include "engine/windows/mixer_panel.h"
 #include "forms/change_queue.h"
+#include "forms/popup_list_window.h"
+#include "host/automation.h"
+#include "host/user/control_constants.h"
+#include "host/user/input.h"
+#include "host/user/messages.h"
+#include "host/user/structs.h"
+#include "platform/deferred_calls.h"
 #include "host/gdi.h"
 #include "host/kernel/clock.h"
 #include "host/mem/bytes.h"
@@ -216,6 +224,63 @@ TEST_F(MixerPanelWindowTest, TheWaveStripShowsWhatTheEnginePlayedThroughTheSampl
   Pass();
   EXPECT_NE(Pixels(pan), panAt127);
   EXPECT_EQ(TakeSamplePlayerMixerChanges(), 0) << "the panel took the reports";
+}
+
+// A row's controller chosen from its popup list through the panel's
+// window: a click on the row's label opens the list over it with the
+// current controller's entry selected, each entry shows its controller's
+// name, and Down and Return choose the next controller; a click on the
+// mode field opens its list of the three modes, which Escape leaves.
+TEST_F(MixerPanelWindowTest, ARowsControllerIsChosenFromItsPopupListByTheKeys) {
+  Pass();
+  ASSERT_EQ(Rec().RowController(MixerRow::A), 91);
+  const MixerBox label = MixerControlBox(MixerControl::LabelA);
+  host::automation::ClickClient(Panel()->window, host::POINT{label.x + 4, label.y + 4});
+  host::automation::RunUntilIdle();
+  ASSERT_TRUE(IsPopupListOpen());
+  const host::HWND list = PopupListBox();
+  EXPECT_EQ(host::SendMessageA(list, host::LB_GETCOUNT, 0, 0), 163);
+  EXPECT_EQ(host::SendMessageA(list, host::LB_GETCURSEL, 0, 0), 91);
+  EXPECT_EQ(Rec().RowController(MixerRow::A), 91) << "the opening click chose nothing";
+  // The entries' pixels: ink on the paper, a different name a different
+  // picture.
+  const host::Surface shot = host::automation::Screenshot();
+  auto entry = [&](int index) {
+    host::MessageBlock<host::RECT> block;
+    host::SendMessageA(list, host::LB_GETITEMRECT, static_cast<host::WPARAM>(index), block.lparam());
+    const host::RECT r = *block;
+    const host::POINT at = host::automation::ClientToScreenPoint(list, host::POINT{r.left, r.top});
+    std::vector<uint32_t> px;
+    for (int y = 1; y < r.bottom - r.top - 1; ++y)
+      for (int x = 1; x < r.right - r.left - 1; ++x) px.push_back(shot.At(at.x + x, at.y + y) & 0xFFFFFF);
+    return px;
+  };
+  const std::vector<uint32_t> e92 = entry(92), e93 = entry(93);
+  ASSERT_FALSE(e92.empty());
+  EXPECT_GT(std::count_if(e92.begin(), e92.end(), [&](uint32_t p) { return p != e92.front(); }), 10)
+      << "the entry shows its name";
+  EXPECT_NE(e92, e93);
+  host::automation::KeyPress(host::VK_DOWN);
+  host::automation::KeyPress(host::VK_RETURN);
+  host::automation::RunUntilIdle();
+  RunDeferredCalls();
+  host::automation::RunUntilIdle();
+  EXPECT_FALSE(IsPopupListOpen());
+  EXPECT_EQ(Rec().RowController(MixerRow::A), 92);
+  EXPECT_EQ(Rec().RowController(MixerRow::B), 93) << "the other rows keep theirs";
+
+  const MixerBox mode = MixerControlBox(MixerControl::Mode);
+  host::automation::ClickClient(Panel()->window, host::POINT{mode.x + 4, mode.y + 4});
+  host::automation::RunUntilIdle();
+  ASSERT_TRUE(IsPopupListOpen());
+  EXPECT_EQ(host::SendMessageA(PopupListBox(), host::LB_GETCOUNT, 0, 0), 3);
+  host::automation::KeyPress(host::VK_DOWN);
+  host::automation::KeyPress(host::VK_ESCAPE);
+  host::automation::RunUntilIdle();
+  RunDeferredCalls();
+  host::automation::RunUntilIdle();
+  EXPECT_FALSE(IsPopupListOpen());
+  EXPECT_EQ(Rec().Mode(), kMixerModeGM) << "Escape changes nothing";
 }
 
 }  // namespace

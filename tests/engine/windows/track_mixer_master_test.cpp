@@ -125,7 +125,8 @@ TEST_F(TrackMixerMasterTest, ADragOnTheReverbTimeSendsEachNewValueAsSysEx) {
   Rec().SetMode(kMixerModeGS);
   Rec().SetReverbTime(60);
   masterRepaints = 0;
-  ASSERT_TRUE(Press(MixerControl::ReverbTime, {2, 2, 5, 200}));
+  // The form engine's value drag: one step per 2 pixels.
+  ASSERT_TRUE(Press(MixerControl::ReverbTime, {4, 4, 10, 200}));
   EXPECT_EQ(Rec().ReverbTime(), 127) << "clamped at the top";
   auto gs = [](int v) {
     return Bytes{0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x01, 0x34, static_cast<uint8_t>(v),
@@ -136,7 +137,7 @@ TEST_F(TrackMixerMasterTest, ADragOnTheReverbTimeSendsEachNewValueAsSysEx) {
   Clear();
   Rec().SetReverbTime(10);
   const MixerBox b = Box(MixerControl::ReverbTime);
-  StartDrag(b.y + b.h / 2, {-3, -30});
+  StartDrag(b.y + b.h / 2, {-6, -30});
   EXPECT_TRUE(MixerMasterPress(MixerControl::ReverbTime, b, b.y + b.h / 2, false, CountRepaint));
   SetMousePollRoutine(nullptr);
   EXPECT_EQ(Rec().ReverbTime(), 0);

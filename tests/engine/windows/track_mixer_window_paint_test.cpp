@@ -11,11 +11,15 @@
 #include "engine/environment_objects.h"
 #include "engine/windows/track_mixer_window.h"
 #include "forms/bitmap_skins.h"
+#include "forms/popup_list_window.h"
 #include "forms/walk_context.h"
+#include "host/automation.h"
 #include "host/gdi.h"
+#include "host/user/control_constants.h"
 #include "host/user/input.h"
 #include "host/user/menu_tracking.h"
 #include "host/user/paint.h"
+#include "platform/deferred_calls.h"
 #include "platform/editor_windows.h"
 #include "platform/menu_items.h"
 #include "platform/preferences.h"
@@ -32,7 +36,6 @@ struct Point {
   int x = 0, y = 0;
 };
 Point pressAt;
-int chosen = 0;
 
 class TrackMixerPaintTest : public testing::TrackMixerWindowFixture {
  protected:
@@ -66,16 +69,23 @@ class TrackMixerPaintTest : public testing::TrackMixerWindowFixture {
     shown.strips = TrackStrips(*shown.view);
     ASSERT_GE(shown.strips.size(), atLeast);
   }
-  // Runs, inside the window as its items run, the entry `number` of row
-  // 2's label popup (its controller).
+  // Presses row 2's label (at pressAt) inside the window: its popup list
+  // opens over it with the row's controller selected; entry `number` is
+  // selected and chosen with Return, and the choice runs.
   static void ChooseRowController(WindowRecord* r, int number) {
-    chosen = number;
     CallWindowFunction(r, [](int32_t, int32_t) -> int32_t {
-      auto* entry = As<ButtonItem>(TrackRowPopupTree(2));
-      auto* item = As<MenuCommandItem>(entry->menu[static_cast<size_t>(chosen)]);
-      item->command(item->value);
-      return 0;
+      TrackMixerView* v = TrackMixerViewOf(CurrentWindowRecord());
+      return v && TrackMixerPress(*v, pressAt.x, pressAt.y, 0, 1, true) ? 1 : 0;
     });
+    ASSERT_TRUE(IsPopupListOpen());
+    const int current = SongHeaderRef(CurrentSong()).MixerController(2);
+    EXPECT_EQ(host::SendMessageA(PopupListBox(), host::LB_GETCURSEL, 0, 0), current) << "the row's controller";
+    EXPECT_EQ(host::SendMessageA(PopupListBox(), host::LB_GETCOUNT, 0, 0), kTrackRowControllers);
+    host::SendMessageA(PopupListBox(), host::LB_SETCURSEL, static_cast<host::WPARAM>(number), 0);
+    host::automation::KeyPress(host::VK_RETURN);
+    host::automation::RunUntilIdle();
+    RunDeferredCalls();
+    EXPECT_FALSE(IsPopupListOpen());
   }
 };
 
@@ -250,22 +260,9 @@ TEST_F(TrackMixerPaintTest, ARowsLabelPopupChoosesItsControllerAndAnEqualiserRed
     }
   }
   // A press on the label opens the list; its eleventh entry, "Pan" (10),
-  // is clicked.
-  host::SetMenuIdleHook([] {
-    host::MenuLoopView v = host::CurrentMenuLoop();
-    if (v.popups.empty() || v.popups[0].items.size() <= 10) return;
-    host::RECT box = v.popups[0].items[10];
-    host::POINT p{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
-    host::InjectMouseMove(p);
-    host::InjectMouseButton(0, true, p);
-    host::InjectMouseButton(0, false, p);
-  });
+  // is chosen.
   pressAt = {label.x + label.w / 2, label.y + label.h / 2};
-  CallWindowFunction(r, [](int32_t, int32_t) -> int32_t {
-    TrackMixerView* v = TrackMixerViewOf(CurrentWindowRecord());
-    return v && TrackMixerPress(*v, pressAt.x, pressAt.y, 0, 1, true) ? 1 : 0;
-  });
-  host::SetMenuIdleHook(nullptr);
+  ChooseRowController(r, 10);
   host::automation::RunUntilIdle();
   EXPECT_EQ(SongHeaderRef(song).MixerController(2), 10);
   EXPECT_EQ(rowLabel(2).text, "Pan");

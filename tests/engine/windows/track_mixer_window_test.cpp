@@ -1,11 +1,13 @@
 // The track mixer window's strips under the mouse on captured virtual
 // ports: each control is hit where it is drawn and sends what it stands
 // for, drags follow the mouse, Ctrl-clicks give the defaults, the text
-// fields step, and a double click on the folder strip changes folder.
+// fields step, the keys step the field pressed last, and a double click on
+// the folder strip changes folder.
 #include "engine/windows/track_mixer_window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,14 @@
 #include "engine/environment_objects.h"
 #include "engine/midi_timer.h"
 #include "engine/recording.h"
+#include "engine/windows/track_mixer_value_items.h"
 #include "forms/change_queue.h"
+#include "forms/popup_list_window.h"
+#include "platform/popup_choice.h"
+#include "host/user/input.h"
 #include "platform/mouse_input.h"
+#include "platform/window_commands.h"
+#include "platform/window_manager.h"
 #include "song/notice_codes.h"
 #include "song/song_header.h"
 #include "song/track_objects.h"
@@ -100,48 +108,71 @@ TEST_F(TrackMixerWindowTest, EveryControlIsHitWhereItIsDrawnAndCarriesItsMessage
   EXPECT_FALSE(TrackStripAt(view, 5, view.y + 100).has_value()) << "the label column";
 }
 
+// The knobs and the fader take the form engine's value drag: one step per
+// 2 pixels of vertical travel, each change sent at once.
 TEST_F(TrackMixerWindowTest, DraggingAKnobOrTheFaderSendsEachNewValue) {
   const uint8_t b = static_cast<uint8_t>(0xB0 | (InstrumentPartRef(GetSongEnvObject(song, 40)).Channel() & 0x0F));
   Area(40).SetRow(2, 20 << 8);
-  Press(Field(40, TrackFieldKind::Knob, 2), {5, 5, 12, -30});
-  EXPECT_EQ(Sent(), (std::vector<Bytes>{{b, 91, 25}, {b, 91, 32}, {b, 91, 0}}));
+  Press(Field(40, TrackFieldKind::Knob, 2), {6, 6, 12, -40});
+  EXPECT_EQ(Sent(), (std::vector<Bytes>{{b, 91, 23}, {b, 91, 26}, {b, 91, 0}}));
   EXPECT_EQ(Area(40).RowValue(2), 0);
   Clear();
   const TrackStripField fader = Field(40, TrackFieldKind::Fader, 0);
-  const int travel = fader.h - 16;
+  const int travel = (fader.h - 16) & ~1;
   Area(40).SetRow(0, 60 << 8);
-  Press(fader, {travel / 4, travel});
-  EXPECT_EQ(Sent(), (std::vector<Bytes>{{b, 7, static_cast<uint8_t>(60 + travel / 4 * 127 / travel)}, {b, 7, 127}}));
-  EXPECT_EQ(InstrumentPartRef(GetSongEnvObject(song, 40)).Volume() & 0x7F, 127) << "the instrument's volume follows";
+  Press(fader, {20, travel});
+  EXPECT_EQ(Sent(), (std::vector<Bytes>{{b, 7, 70}, {b, 7, static_cast<uint8_t>(std::min(127, 60 + travel / 2))}}));
+  EXPECT_EQ(InstrumentPartRef(GetSongEnvObject(song, 40)).Volume() & 0x7F, std::min(127, 60 + travel / 2))
+      << "the instrument's volume follows";
   EXPECT_EQ(TrackSelectRequests().track, 1) << "the strip's track is selected";
 }
 
-TEST_F(TrackMixerWindowTest, CtrlClicksGiveDefaultsAndTextFieldsStep) {
+// Ctrl-clicks give a controller its default; the program field's left
+// press opens its list and sends nothing, and then '+' and '-' step the
+// program (the field pressed last) and send it.
+TEST_F(TrackMixerWindowTest, CtrlClicksGiveDefaultsAndKeysStepTheFieldPressedLast) {
   const uint8_t ch = static_cast<uint8_t>(InstrumentPartRef(GetSongEnvObject(song, 44)).Channel() & 0x0F);
   const uint8_t b = static_cast<uint8_t>(0xB0 | ch), c = static_cast<uint8_t>(0xC0 | ch);
   struct Case {
     TrackFieldKind kind;
     int row;
     uint8_t modifiers;
-    int dx;
     std::vector<Bytes> sent;
   };
   Area(44).SetRow(0, 30 << 8);
   Area(44).SetRow(1, 10 << 8);
   InstrumentPartRef(GetSongEnvObject(song, 44)).SetProgram(5);
   const Case cases[] = {
-      {TrackFieldKind::Fader, 0, kModCtrl, 0, {{b, 7, 100}}},
-      {TrackFieldKind::Knob, 1, kModCtrl, 0, {{b, 10, 64}}},
-      {TrackFieldKind::Knob, 1, kModCtrl | kModShift, 0, {}},  // not exactly Ctrl: a press without a move
-      {TrackFieldKind::Program, -1, 0, 5, {{c, 6}}},
-      {TrackFieldKind::Program, -1, 0, -5, {{c, 5}}},
+      {TrackFieldKind::Fader, 0, kModCtrl, {{b, 7, 100}}},
+      {TrackFieldKind::Knob, 1, kModCtrl, {{b, 10, 64}}},
+      {TrackFieldKind::Knob, 1, kModCtrl | kModShift, {}},  // not exactly Ctrl: a press without a move
+      {TrackFieldKind::Program, -1, 0, {}},                  // the list opens
   };
   for (const Case& k : cases) {
     Clear();
-    Press(Field(44, k.kind, k.row), {}, k.modifiers, k.dx);
-    EXPECT_EQ(Sent(), k.sent) << int(k.kind) << " " << int(k.modifiers) << " " << k.dx;
+    Press(Field(44, k.kind, k.row), {}, k.modifiers);
+    EXPECT_EQ(Sent(), k.sent) << int(k.kind) << " " << int(k.modifiers);
   }
+  EXPECT_TRUE(IsPopupListOpen()) << "the program's list";
+  CancelPopupList();
   EXPECT_EQ(TrackSelectRequests().track, 2);
+  struct Key {
+    uint32_t key;
+    uint16_t modifiers;
+    int program;
+  };
+  const Key keys[] = {{host::VK_ADD, 0, 6}, {host::VK_ADD, kModShift, 16}, {host::VK_SUBTRACT, 0, 15}};
+  for (const Key& k : keys) {
+    Clear();
+    ASSERT_EQ(TranslateKey(k.key, 0), 1);
+    Input().modifiers = k.modifiers;
+    EXPECT_EQ(TrackMixerValueFieldKey(CurrentWindowRecord()), 0) << k.key;
+    Input().modifiers = 0;
+    EXPECT_EQ(InstrumentPartRef(GetSongEnvObject(song, 44)).Program() & 0x7F, k.program);
+    EXPECT_EQ(Sent(), (std::vector<Bytes>{{c, static_cast<uint8_t>(k.program)}})) << k.key;
+  }
+  ForgetTrackMixerKeyField();
+  EXPECT_EQ(TrackMixerValueFieldKey(CurrentWindowRecord()), -2) << "no field pressed";
 }
 
 // Each value a window's strip changes posts an object notice from that
@@ -160,11 +191,11 @@ TEST_F(TrackMixerWindowTest, AChangeInOneWindowMakesTheOthersRedrawTheirStrips) 
     int notices;  // one per change
   };
   const Case cases[] = {
-      {TrackFieldKind::Knob, 2, 0, {5, 5, 12}, 0, 2},
+      {TrackFieldKind::Knob, 2, 0, {6}, 0, 1},
       {TrackFieldKind::Fader, 0, kModCtrl, {}, 0, 1},
       {TrackFieldKind::Knob, 1, kModCtrl | kModShift, {}, 0, 0},  // no change
-      {TrackFieldKind::Program, -1, 0, {}, 5, 1},
-      {TrackFieldKind::BankLsb, -1, 0, {8}, 5, 2},  // the step, then two steps at once
+      {TrackFieldKind::Program, -1, kModRightButton, {4}, 0, 1},  // the right button drags
+      {TrackFieldKind::BankLsb, -1, kModRightButton, {8}, 0, 1},
   };
   for (const Case& c : cases) {
     SetFillIndex(0);
@@ -212,9 +243,9 @@ TEST_F(TrackMixerWindowTest, TheSamplePlayersPanAndVolumeFollowTheMouseAndSendNo
   };
   const Case cases[] = {
       {TrackFieldKind::SamplePan, 0, 5, {}, 65, 90},             // right half: one up
-      {TrackFieldKind::SamplePan, 0, -5, {8, 12}, 67, 90},       // left half: one down, then 4 pixels a step
-      {TrackFieldKind::SampleVolume, 0, 5, {-40}, 67, 81},       // one up, then ten down
-      {TrackFieldKind::SampleVolume, kModCtrl, 0, {}, 67, 100},  // Ctrl: the volume's default
+      {TrackFieldKind::SamplePan, 0, -5, {8, 12}, 70, 90},       // left half: one down, then 2 pixels a step
+      {TrackFieldKind::SampleVolume, 0, 5, {-40}, 70, 71},       // one up, then twenty down
+      {TrackFieldKind::SampleVolume, kModCtrl, 0, {}, 70, 100},  // Ctrl: the volume's default
       {TrackFieldKind::SamplePan, kModCtrl, 0, {}, 64, 100},     // and the pan's
   };
   for (const Case& k : cases) {
