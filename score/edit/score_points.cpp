@@ -274,7 +274,7 @@ int StaffNumberOf(EditorWindowPtr window, int index) {
 
 int EventKindBits(host::Addr32 event) {
   if (!event || (CellStatus(event) & 0xF0) != 0x70) return 1;
-  const int type = CellData(event) >> 8;
+  const int type = (CellData(event) >> 8) & 0x7F;  // bit 15 is the selection bit
   return type == 59 || type == 60 || type == 63 || type == 74 ? 7 : 1;
 }
 
