@@ -42,12 +42,12 @@ int WalkUp(Stay stay, unsigned* collected) {
 
 // The staff records of the current page line: the current one's index
 // among them and their count; false without a current record.
-struct LineStaves {
+struct PageLineStaves {
   host::Addr32 first = 0;
   int index = 0;
   int count = 0;
 };
-bool CurrentLineStaves(LineStaves* out) {
+bool CurrentPageLineStaves(PageLineStaves* out) {
   const StaffRecordRef current = CurrentStaffRecord();
   const LineRecordRef line = CurrentLine();
   if (!current.Valid() || !line.Valid()) return false;
@@ -59,31 +59,31 @@ bool CurrentLineStaves(LineStaves* out) {
   out->count = static_cast<int>((end - first) / StaffRecordRef::kSize);
   return true;
 }
-StaffRecordRef StaffRecordAt(const LineStaves& l, int i) {
+StaffRecordRef PageStaffRecordAt(const PageLineStaves& l, int i) {
   return StaffRecordRef(l.first + StaffRecordRef::kSize * static_cast<uint32_t>(i));
 }
-int LayoutToPixels(int64_t units) { return static_cast<int>(units * ScoreScale().ppi >> 10); }
+int PageLayoutToPixels(int64_t units) { return static_cast<int>(units * ScoreScale().ppi >> 10); }
 
 // The bracket, brace and connecting bar line the page layout asks for at
 // the current staff record: each reaches up over the records whose join
 // flags carry its bit.  Nothing when no record precedes.
 void DrawPageGroupLines(int x, int bottom) {
   const ScoreDrawContext& c = ScoreDraw();
-  LineStaves l;
-  if (!CurrentLineStaves(&l) || l.index == 0) return;
-  const StaffRecordRef here = StaffRecordAt(l, l.index);
+  PageLineStaves l;
+  if (!CurrentPageLineStaves(&l) || l.index == 0) return;
+  const StaffRecordRef here = PageStaffRecordAt(l, l.index);
   const int s = c.space;
   for (unsigned bit : {kJoinBracket, kJoinBrace, kJoinBar}) {
     if (!(here.GroupFlags() & bit)) continue;
     int i = l.index;
     unsigned walked = 0;
-    while (i > 0 && (StaffRecordAt(l, i).JoinFlags() & bit)) {
-      walked |= StaffRecordAt(l, i).JoinFlags();
+    while (i > 0 && (PageStaffRecordAt(l, i).JoinFlags() & bit)) {
+      walked |= PageStaffRecordAt(l, i).JoinFlags();
       --i;
     }
-    walked |= StaffRecordAt(l, i).JoinFlags();
+    walked |= PageStaffRecordAt(l, i).JoinFlags();
     if (i == l.index) continue;
-    const int firstTop = c.top + LayoutToPixels(int64_t{StaffRecordAt(l, i).Y()} - here.Y());
+    const int firstTop = c.top + PageLayoutToPixels(int64_t{PageStaffRecordAt(l, i).Y()} - here.Y());
     if (bit == kJoinBracket) {
       DrawBracket(x - s, firstTop - s / 2, s / 2, 2 * s, s + bottom - firstTop);
     } else if (bit == kJoinBrace) {
@@ -100,13 +100,13 @@ int StaveOffset(int n) {
   const ScoreDrawContext& c = ScoreDraw();
   if (c.pageView) {
     // The staff records n records apart in the current page line.
-    LineStaves l;
-    if (n == 0 || !CurrentLineStaves(&l)) return 0;
+    PageLineStaves l;
+    if (n == 0 || !CurrentPageLineStaves(&l)) return 0;
     const int other = l.index + n;
     if (other < 0 || other >= l.count) return 0;
-    const StaffRecordRef to = StaffRecordAt(l, other);
+    const StaffRecordRef to = PageStaffRecordAt(l, other);
     if (!to.Valid()) return 0;
-    return LayoutToPixels(int64_t{to.Y()} - StaffRecordAt(l, l.index).Y());
+    return PageLayoutToPixels(int64_t{to.Y()} - PageStaffRecordAt(l, l.index).Y());
   }
   if (!c.staffLines || c.currentLine < 0 || c.currentLine >= c.staffLineCount) return 0;
   StaffLineRef current = StaffLineRef::At(c.staffLines, c.currentLine);

@@ -15,32 +15,32 @@ struct ScoreHoverFrameState {
   HoverFrame frame;
 };
 
-HoverFrame* FrameOf(EditorWindowPtr window) {
+HoverFrame* HoverFrameRecordOf(EditorWindowPtr window) {
   WindowNativeState* native = window ? NativeStateOf(window) : nullptr;
   return native ? &native->Part<ScoreHoverFrameState>().frame : nullptr;
 }
 
 // Inverts the frame's box in the content of the window being drawn.
-HoverFrame invertedFrame;
-void InvertFrameIn(EditorWindowPtr window, int x, int y, SpecItem*) {
+HoverFrame hoverInverted;
+void InvertHoverIn(EditorWindowPtr window, int x, int y, SpecItem*) {
   EditorWindowRef w(window);
-  InvertBox(x + invertedFrame.x - w.ScrollX(), y + invertedFrame.y - w.ScrollY(), invertedFrame.width, invertedFrame.height);
+  InvertBox(x + hoverInverted.x - w.ScrollX(), y + hoverInverted.y - w.ScrollY(), hoverInverted.width, hoverInverted.height);
 }
-void Invert(EditorWindowPtr window, const HoverFrame& f) {
+void InvertHover(EditorWindowPtr window, const HoverFrame& f) {
   if (f.width == 0 || f.height <= 0) return;
-  invertedFrame = f;
-  if (invertedFrame.width < 0) invertedFrame.width = -invertedFrame.width;
+  hoverInverted = f;
+  if (hoverInverted.width < 0) hoverInverted.width = -hoverInverted.width;
   WalkContext saved;
   SaveWalkContext(&saved);
   Walk().currentWindow = window;
-  DrawWindowContents(InvertFrameIn, nullptr);
+  DrawWindowContents(InvertHoverIn, nullptr);
   RestoreWalkContext(saved);
 }
 
 }  // namespace
 
 HoverFrame HoverFrameOf(EditorWindowPtr window) {
-  const HoverFrame* f = FrameOf(window);
+  const HoverFrame* f = HoverFrameRecordOf(window);
   return f ? *f : HoverFrame{};
 }
 
@@ -48,7 +48,7 @@ void SetHoverFrame(int x, int y, int w, int h) {
   // The window being walked (a click routine's), else the score window
   // readied last.
   const EditorWindowPtr window = Walk().currentWindow ? Walk().currentWindow : CurrentScoreWindow();
-  HoverFrame* f = FrameOf(window);
+  HoverFrame* f = HoverFrameRecordOf(window);
   if (!f) return;
   EditorWindowRef ew(window);
   f->x = x + ew.ScrollX();
@@ -59,26 +59,26 @@ void SetHoverFrame(int x, int y, int w, int h) {
 }
 
 void ShowHoverFrame(EditorWindowPtr window) {
-  HoverFrame* f = FrameOf(window);
+  HoverFrame* f = HoverFrameRecordOf(window);
   if (!f || f->width >= 0) return;
-  Invert(window, *f);
+  InvertHover(window, *f);
   f->width = -f->width;
 }
 
 void HideHoverFrame(EditorWindowPtr window) {
-  HoverFrame* f = FrameOf(window);
+  HoverFrame* f = HoverFrameRecordOf(window);
   if (!f || f->width <= 0) return;
-  Invert(window, *f);
+  InvertHover(window, *f);
   f->width = -f->width;
 }
 
 void ClearHoverFrame(EditorWindowPtr window) {
   HideHoverFrame(window);
-  if (HoverFrame* f = FrameOf(window)) f->width = 0;
+  if (HoverFrame* f = HoverFrameRecordOf(window)) f->width = 0;
 }
 
 void SetHoveredEvent(EditorWindowPtr window, int32_t event) {
-  if (HoverFrame* f = FrameOf(window)) f->hoveredEvent = event;
+  if (HoverFrame* f = HoverFrameRecordOf(window)) f->hoveredEvent = event;
 }
 
 }  // namespace orvandel

@@ -15,41 +15,41 @@ namespace {
 
 // Score meta event kinds (the first data byte, bits 0-6).
 enum : int {
-  kChordSymbolRoot = 58,
-  kChordSymbol = 59,
-  kTextKind = 60,
-  kLyricKind = 61,
-  kTwoPointFirst = 64,
-  kTwoPointSecond = 65,
-  kSpecialText = 73,
-  kRepeatEnding = 76,
-  kClefChange = 80,
+  kMoveChordRoot = 58,
+  kMoveChordSymbol = 59,
+  kMoveText = 60,
+  kMoveLyric = 61,
+  kMoveTwoPointFirst = 64,
+  kMoveTwoPointSecond = 65,
+  kMoveSpecialText = 73,
+  kMoveRepeatEnding = 76,
+  kMoveClefChange = 80,
 };
-constexpr uint8_t kTextPlacement = 0x80;
-constexpr uint8_t kLyricPlacement = 0x81;
-constexpr int kSustainController = 64;
-constexpr int kFirstCClef = 5;
-constexpr int kLastCClef = 9;
+constexpr uint8_t kMoveTextPlacement = 0x80;
+constexpr uint8_t kMoveLyricPlacement = 0x81;
+constexpr int kMoveSustain = 64;
+constexpr int kMoveFirstCClef = 5;
+constexpr int kMoveLastCClef = 9;
 
 // Bytes of the event's first two cells: the data word's bytes, the second
 // cell's offset fields.
-constexpr uint32_t kSecondDataByte = 4;
-constexpr uint32_t kFirstDataByte = 5;
-constexpr uint32_t kSecondCell = 6;
-constexpr uint32_t kHorizontalOffset = 6;  // i16, sixteenths of a staff space
-constexpr uint32_t kVerticalOffset = 10;   // i16, positive up
-constexpr uint32_t kPlacementByte = 15;
-constexpr uint32_t kContinuationByte = 3;  // of a cell: holds bit 31
+constexpr uint32_t kMoveSecondDataByte = 4;
+constexpr uint32_t kMoveFirstDataByte = 5;
+constexpr uint32_t kMoveSecondCell = 6;
+constexpr uint32_t kMoveHorizontal = 6;  // i16, sixteenths of a staff space
+constexpr uint32_t kMoveVertical = 10;   // i16, positive up
+constexpr uint32_t kMovePlacement = 15;
+constexpr uint32_t kMoveContinuationByte = 3;  // of a cell: holds bit 31
 
 // Whether the event's cell `n` (from 0) is there and continues it.
-bool HasCell(host::Addr32 event, int n) {
-  const uint32_t at = event + kSecondCell * static_cast<uint32_t>(n);
-  return host::InSpace(at, kEventCellSize) && (host::Load8(at, kContinuationByte) & 0x80) != 0;
+bool MoveHasCell(host::Addr32 event, int n) {
+  const uint32_t at = event + kMoveSecondCell * static_cast<uint32_t>(n);
+  return host::InSpace(at, kEventCellSize) && (host::Load8(at, kMoveContinuationByte) & 0x80) != 0;
 }
 
-int16_t Clamp16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+int16_t MoveClamp16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
 
-int FloorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+int MoveFloorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 
 }  // namespace
 
@@ -73,54 +73,54 @@ int MoveEventToPoint(EditorWindowPtr window, int x, int y, host::Addr32 event, i
       // The staff line's voice is the meta event's channel.
       SetCellWord(event, static_cast<uint32_t>(moved) | 0x70u | (static_cast<uint32_t>(st.staffIndex) & 0x0F));
       const int kind = (data >> 8) & 0x7F;
-      const bool second = HasCell(event, 1);
+      const bool second = MoveHasCell(event, 1);
       switch (kind) {
-        case kChordSymbolRoot:
-        case kChordSymbol:
-        case kTextKind:
-        case kLyricKind:
+        case kMoveChordRoot:
+        case kMoveChordSymbol:
+        case kMoveText:
+        case kMoveLyric:
         case 62:
         case 63:
         case 66:
         case 67:
-        case kSpecialText:
+        case kMoveSpecialText:
         case 74:
         case 78:
           if (second) {
-            host::Store16(event, kHorizontalOffset, static_cast<uint16_t>(p.xOffset));
-            host::Store16(event, kVerticalOffset, static_cast<uint16_t>(p.yOffset));
+            host::Store16(event, kMoveHorizontal, static_cast<uint16_t>(p.xOffset));
+            host::Store16(event, kMoveVertical, static_cast<uint16_t>(p.yOffset));
           }
-          if ((kind == kTextKind || kind == kLyricKind) && HasCell(event, 2))
-            host::Store8(event, kPlacementByte, kind == kLyricKind ? kLyricPlacement : kTextPlacement);
+          if ((kind == kMoveText || kind == kMoveLyric) && MoveHasCell(event, 2))
+            host::Store8(event, kMovePlacement, kind == kMoveLyric ? kMoveLyricPlacement : kMoveTextPlacement);
           break;
-        case kTwoPointFirst:
-        case kTwoPointSecond:
+        case kMoveTwoPointFirst:
+        case kMoveTwoPointSecond:
           // Both points move together: the end (in the continuation cell)
           // by the same distance.
           if (second) {
-            const uint32_t end = CellWord(event + kSecondCell);
+            const uint32_t end = CellWord(event + kMoveSecondCell);
             const int64_t to = int64_t{PositionOfWord(end)} + shift;
             const int32_t clamped = PositionOfWord(static_cast<uint32_t>(std::clamp<int64_t>(to, 0, 0x7EFFFF00)));
-            SetCellWord(event + kSecondCell, (end & 0x800000FFu) | static_cast<uint32_t>(clamped));
+            SetCellWord(event + kMoveSecondCell, (end & 0x800000FFu) | static_cast<uint32_t>(clamped));
           }
           break;
-        case kRepeatEnding:
+        case kMoveRepeatEnding:
           // Its height above the staff from the point, its length one bar
           // (kept negated in the continuation cell).
           if (second) {
             SignatureState sig;
             GetSignatureState(p.snapped, st.sequence, sig);
             const int32_t bar = std::max(sig.barLength, 256);
-            host::Store16(event, kVerticalOffset, static_cast<uint16_t>(std::max(0, p.yOffset - 32)));
-            const uint32_t cell = CellWord(event + kSecondCell);
-            SetCellWord(event + kSecondCell, 0x80000000u | (static_cast<uint32_t>(-bar) & 0x7FFFFF00u) | (cell & 0xFFu));
+            host::Store16(event, kMoveVertical, static_cast<uint16_t>(std::max(0, p.yOffset - 32)));
+            const uint32_t cell = CellWord(event + kMoveSecondCell);
+            SetCellWord(event + kMoveSecondCell, 0x80000000u | (static_cast<uint32_t>(-bar) & 0x7FFFFF00u) | (cell & 0xFFu));
           }
           break;
-        case kClefChange: {
-          const int clef = host::Load8(event, kSecondDataByte);
-          if (clef >= kFirstCClef && clef <= kLastCClef) {
-            const int row = std::clamp(kFirstCClef + FloorDiv(8 - p.yOffset, 16), kFirstCClef, kLastCClef);
-            host::Store8(event, kSecondDataByte, static_cast<uint8_t>(row));
+        case kMoveClefChange: {
+          const int clef = host::Load8(event, kMoveSecondDataByte);
+          if (clef >= kMoveFirstCClef && clef <= kMoveLastCClef) {
+            const int row = std::clamp(kMoveFirstCClef + MoveFloorDiv(8 - p.yOffset, 16), kMoveFirstCClef, kMoveLastCClef);
+            host::Store8(event, kMoveSecondDataByte, static_cast<uint8_t>(row));
           }
           break;
         }
@@ -132,7 +132,7 @@ int MoveEventToPoint(EditorWindowPtr window, int x, int y, host::Addr32 event, i
     case 0x90: {
       const int channel = ChannelForStave(status & 0x0F);
       SetCellWord(event, static_cast<uint32_t>(moved) | 0x90u | static_cast<uint32_t>(channel & 0x0F));
-      const bool placeholder = HasCell(event, 1) && host::Load8(event + kSecondCell, 0) == kSkippedNoteMark;
+      const bool placeholder = MoveHasCell(event, 1) && host::Load8(event + kMoveSecondCell, 0) == kSkippedNoteMark;
       if (placeholder) {
         // A rest placeholder: the middle of the stave's pitches, the height
         // as its velocity.
@@ -145,10 +145,10 @@ int MoveEventToPoint(EditorWindowPtr window, int x, int y, host::Addr32 event, i
       break;
     }
     case 0xB0:
-      if (((data >> 8) & 0x7F) == kSustainController) {
+      if (((data >> 8) & 0x7F) == kMoveSustain) {
         const int channel = ChannelForStave(status & 0x0F);
         SetCellWord(event, static_cast<uint32_t>(moved) | 0xB0u | static_cast<uint32_t>(channel & 0x0F));
-        if (HasCell(event, 1)) host::Store16(event, kVerticalOffset, static_cast<uint16_t>(Clamp16(p.yOffset)));
+        if (MoveHasCell(event, 1)) host::Store16(event, kMoveVertical, static_cast<uint16_t>(MoveClamp16(p.yOffset)));
       }
       break;
     default:

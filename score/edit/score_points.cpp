@@ -29,54 +29,54 @@ namespace orvandel {
 
 namespace {
 
-constexpr uint16_t kPageViewFlag = 0x0800;
-constexpr uint16_t kViewJoinedVoices = 0x0400;
-constexpr int32_t kBandMargin = 100;  // layout units around a cached staff
-constexpr int64_t kFarDistance = 3000000;
-constexpr int kSemitones[7] = {0, 2, 4, 5, 7, 9, 11};
+constexpr uint16_t kPointsPageView = 0x0800;
+constexpr uint16_t kPointsJoinedVoices = 0x0400;
+constexpr int32_t kPointBandMargin = 100;  // layout units around a cached staff
+constexpr int64_t kPointFarDistance = 3000000;
+constexpr int kPointStepSemitones[7] = {0, 2, 4, 5, 7, 9, 11};
 
-struct State {
+struct PointsState {
   PointCache cache;
   int dragMode = 0;
 };
-State& Points() {
-  static State state;
+PointsState& PointsGlobal() {
+  static PointsState state;
   return state;
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) {
+int64_t PointFloorDiv(int64_t a, int64_t b) {
   int64_t q = a / b;
   if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
   return q;
 }
-int64_t FloorMod(int64_t a, int64_t b) { return a - FloorDiv(a, b) * b; }
+int64_t PointFloorMod(int64_t a, int64_t b) { return a - PointFloorDiv(a, b) * b; }
 
-int Ppi() { return std::max(1, ScoreScale().ppi); }
-int64_t ToPixels(int64_t units) { return FloorDiv(units * Ppi(), 1024); }
-int64_t ToUnits(int64_t pixels) { return FloorDiv(pixels * 1024, Ppi()); }
+int PointPpi() { return std::max(1, ScoreScale().ppi); }
+int64_t PointToPixels(int64_t units) { return PointFloorDiv(units * PointPpi(), 1024); }
+int64_t PointToUnits(int64_t pixels) { return PointFloorDiv(pixels * 1024, PointPpi()); }
 
-bool PageView(EditorWindowPtr window) { return (EditorWindowRef(window).ViewFlags() & kPageViewFlag) != 0; }
+bool PointPageView(EditorWindowPtr window) { return (EditorWindowRef(window).ViewFlags() & kPointsPageView) != 0; }
 
 // The document y of a window y (pixels): scrolled, below the toolbar and
 // the header, as the staves' tops are placed.
-int64_t DocumentY(EditorWindowPtr window, int y) {
+int64_t PointDocumentY(EditorWindowPtr window, int y) {
   EditorWindowRef w(window);
   return int64_t{y} + w.ScrollY() - w.ToolbarHeight() - w.BoxY();
 }
 
-int LineCount(EditorWindowPtr window) {
+int PointLineCount(EditorWindowPtr window) {
   ScoreWindowRef w(window);
   const Handle lines = w.StaffList();
   if (!IsValidHandle(lines)) return 0;
   return std::clamp<int>(w.StaffCount(), 0, static_cast<int>(GetHandleSize(lines) / kStaffLineSize));
 }
-StaffLineRef LineAt(EditorWindowPtr window, int i) {
+StaffLineRef PointLineAt(EditorWindowPtr window, int i) {
   return StaffLineRef::At(HandleData(ScoreWindowRef(window).StaffList()), i);
 }
 
 // The entries of a page line's column table as a position map (up to the
 // terminator).
-PositionMap ColumnMap(LineRecordRef line) {
+PositionMap PointColumnMap(LineRecordRef line) {
   const host::Addr32 table = line.ColumnTable();
   uint32_t count = 0;
   for (host::Addr32 at = table; count < 100000; at += PositionMapEntryRef::kSize) {
@@ -88,13 +88,13 @@ PositionMap ColumnMap(LineRecordRef line) {
   return PositionMapAt(table, PositionMapEntryRef::kSize * std::max<uint32_t>(1, count - 1));
 }
 
-int64_t PageUnits(EditorWindowPtr window, int x) { return ToUnits(int64_t{x} - TimeAxisOrigin(window)); }
+int64_t PointPageUnits(EditorWindowPtr window, int x) { return PointToUnits(int64_t{x} - TimeAxisOrigin(window)); }
 
-int32_t ClampPosition(int64_t p) { return static_cast<int32_t>(std::clamp<int64_t>(p, kLeastPosition, kEndOfListPosition)); }
+int32_t PointClampPosition(int64_t p) { return static_cast<int32_t>(std::clamp<int64_t>(p, kLeastPosition, kEndOfListPosition)); }
 
 // The chords and rests around a window position in the current staff's
 // list: the last before it and the first at or after it.
-void SlotsAround(int32_t position, int32_t* before, int32_t* after) {
+void PointSlotsAround(int32_t position, int32_t* before, int32_t* after) {
   *before = CurrentStaff().start;
   *after = kEndOfListPosition;
   bool found = false;
@@ -113,16 +113,16 @@ void SlotsAround(int32_t position, int32_t* before, int32_t* after) {
 
 // The stave's pitch at a height in it (pixels below its top line) and the
 // pixel staff space.
-int PitchAt(int64_t yp, int s, bool spelled) {
+int PointPitchAt(int64_t yp, int s, bool spelled) {
   const CurrentClef& clef = CurrentClefState();
   int64_t pitch;
   if (spelled) {
-    const int64_t q = FloorDiv(s / 2 + 2 * (yp + 10 * int64_t{s}), s);
+    const int64_t q = PointFloorDiv(s / 2 + 2 * (yp + 10 * int64_t{s}), s);
     const int64_t k = clef.topStep - q + 20;
-    const int64_t step = FloorMod(k, 7);
-    pitch = 12 * FloorDiv(k, 7) + kSemitones[step] + KeyNaming().keyAccidental[step] - 2;
+    const int64_t step = PointFloorMod(k, 7);
+    pitch = 12 * PointFloorDiv(k, 7) + kPointStepSemitones[step] + KeyNaming().keyAccidental[step] - 2;
   } else {
-    pitch = clef.topPitch + 10 - FloorDiv(73 * int64_t{s} + 24 * yp, 7 * int64_t{s});
+    pitch = clef.topPitch + 10 - PointFloorDiv(73 * int64_t{s} + 24 * yp, 7 * int64_t{s});
   }
   pitch -= CurrentStaff().staveTransposition;
   return static_cast<int>(std::clamp<int64_t>(pitch, 0, 127));
@@ -130,40 +130,40 @@ int PitchAt(int64_t yp, int s, bool spelled) {
 
 }  // namespace
 
-const PointCache& ScorePointCache() { return Points().cache; }
-int PointDragMode() { return Points().dragMode; }
-void SetPointDragMode(int mode) { Points().dragMode = mode; }
-void ResetScorePointsForTesting() { Points() = State{}; }
+const PointCache& ScorePointCache() { return PointsGlobal().cache; }
+int PointDragMode() { return PointsGlobal().dragMode; }
+void SetPointDragMode(int mode) { PointsGlobal().dragMode = mode; }
+void ResetScorePointsForTesting() { PointsGlobal() = PointsState{}; }
 
 int32_t PageLineXToPosition(EditorWindowPtr window, host::Addr32 line, int x, bool leftEdges) {
   const LineRecordRef l(line);
   if (!l.Valid()) return XToClock(window, x);
-  const PositionMap map = ColumnMap(l);
-  const int64_t units = PageUnits(window, x);
-  if (!leftEdges) return ClampPosition(MapUnitsToClock(map, units));
+  const PositionMap map = PointColumnMap(l);
+  const int64_t units = PointPageUnits(window, x);
+  if (!leftEdges) return PointClampPosition(MapUnitsToClock(map, units));
   // Against the left edges: between the two columns whose edges hold x.
-  if (map.count < 2) return ClampPosition(map.Entry(0).Clock() & ~0xFF);
+  if (map.count < 2) return PointClampPosition(map.Entry(0).Clock() & ~0xFF);
   int p = 0;
   while (p + 2 < map.count && map.Entry(p + 1).LeftEdge() < units) ++p;
   const PositionMapEntryRef from = map.Entry(p), to = map.Entry(p + 1);
-  if (to.LeftEdge() == from.LeftEdge()) return ClampPosition(to.Clock() & ~0xFF);
+  if (to.LeftEdge() == from.LeftEdge()) return PointClampPosition(to.Clock() & ~0xFF);
   const int64_t clock = from.Clock() + (units - from.LeftEdge()) * (int64_t{to.Clock()} - from.Clock()) / (to.LeftEdge() - from.LeftEdge());
-  return ClampPosition(clock & ~int64_t{0xFF});
+  return PointClampPosition(clock & ~int64_t{0xFF});
 }
 
 int32_t PageLinePositionToX(EditorWindowPtr window, host::Addr32 line, int32_t position) {
   const LineRecordRef l(line);
   if (!l.Valid()) return ClockToX(window, position);
-  const PositionMap map = ColumnMap(l);
+  const PositionMap map = PointColumnMap(l);
   const int64_t units = MapClockToUnits(map, position, false);
-  return static_cast<int32_t>(std::clamp<int64_t>(TimeAxisOrigin(window) + ToPixels(units), INT32_MIN, INT32_MAX));
+  return static_cast<int32_t>(std::clamp<int64_t>(TimeAxisOrigin(window) + PointToPixels(units), INT32_MIN, INT32_MAX));
 }
 
 int32_t SnapToNotesOrGrid(int32_t position, int32_t grid, int flags) {
   const CurrentStaffState& st = CurrentStaff();
   if (flags & kPointSnapToNotes) {
     int32_t before = 0, after = 0;
-    SlotsAround(position, &before, &after);
+    PointSlotsAround(position, &before, &after);
     if (int64_t{after} - before < 2 * int64_t{grid}) {
       return int64_t{position} - before <= int64_t{after} - position ? before : after;
     }
@@ -174,22 +174,22 @@ int32_t SnapToNotesOrGrid(int32_t position, int32_t grid, int flags) {
   int64_t g = std::min<int64_t>(grid, bar);
   if (g <= 0 || bar <= 0) return position;  // a grid or bar of 0: nothing to snap to
   const int64_t barStart = int64_t{sig.start} + st.eventToWindow;
-  const int64_t e = FloorMod(int64_t{position} - barStart, bar);
-  const int64_t r = position + g / 2 - FloorMod(e + g / 2, g);
+  const int64_t e = PointFloorMod(int64_t{position} - barStart, bar);
+  const int64_t r = position + g / 2 - PointFloorMod(e + g / 2, g);
   const int64_t nextBar = position - e + bar;
-  return ClampPosition(std::min(r, nextBar));
+  return PointClampPosition(std::min(r, nextBar));
 }
 
 int32_t SnapAcrossVoices(int32_t position, int32_t grid, int flags) {
   const int current = CurrentStaff().index;
   const EditorWindowPtr window = CurrentScoreWindow();
-  if (!window || current < 0 || current >= LineCount(window)) return SnapToNotesOrGrid(position, grid, flags);
-  const StaffLineRef first = LineAt(window, current);
+  if (!window || current < 0 || current >= PointLineCount(window)) return SnapToNotesOrGrid(position, grid, flags);
+  const StaffLineRef first = PointLineAt(window, current);
   const int32_t sequence = first.Sequence();
   const int16_t row = first.Row();
   int32_t best = SnapToNotesOrGrid(position, grid, flags);
-  for (int i = current + 1; i < LineCount(window); ++i) {
-    const StaffLineRef l = LineAt(window, i);
+  for (int i = current + 1; i < PointLineCount(window); ++i) {
+    const StaffLineRef l = PointLineAt(window, i);
     if (l.Sequence() != sequence || l.Row() != row) continue;
     if (SelectStaff(i) != 1 || !CurrentStaff().valid) continue;
     const int32_t snapped = SnapToNotesOrGrid(position, grid, flags);
@@ -200,13 +200,13 @@ int32_t SnapAcrossVoices(int32_t position, int32_t grid, int flags) {
 }
 
 void CachePointStaff(int staffLine, int32_t, int32_t documentY) {
-  State& s = Points();
+  PointsState& s = PointsGlobal();
   s.cache = PointCache{};
   const EditorWindowPtr window = CurrentScoreWindow();
-  if (staffLine < 0 || !window || staffLine >= LineCount(window)) return;
-  const StaffLineRef l = LineAt(window, staffLine);
+  if (staffLine < 0 || !window || staffLine >= PointLineCount(window)) return;
+  const StaffLineRef l = PointLineAt(window, staffLine);
   int64_t top = l.Y();
-  if (PageView(window)) {
+  if (PointPageView(window)) {
     // The staff record of its staff number in the current line.
     const LineRecordRef line = CurrentLine();
     const PageRecordRef page = CurrentPage();
@@ -227,14 +227,14 @@ void CachePointStaff(int staffLine, int32_t, int32_t documentY) {
     top = int64_t{found.Y()} + page.Top();
   }
   s.cache.staffLine = staffLine;
-  s.cache.bandTop = static_cast<int32_t>(ToPixels(std::min<int64_t>(ToUnits(documentY), top - l.SpaceAbove()) - kBandMargin));
-  s.cache.bandBottom = static_cast<int32_t>(ToPixels(std::max<int64_t>(ToUnits(documentY), top + l.SpaceBelow()) + kBandMargin));
+  s.cache.bandTop = static_cast<int32_t>(PointToPixels(std::min<int64_t>(PointToUnits(documentY), top - l.SpaceAbove()) - kPointBandMargin));
+  s.cache.bandBottom = static_cast<int32_t>(PointToPixels(std::max<int64_t>(PointToUnits(documentY), top + l.SpaceBelow()) + kPointBandMargin));
 }
 
-void SetFixedPosition(int32_t position) { Points().cache.fixedPosition = position; }
+void SetFixedPosition(int32_t position) { PointsGlobal().cache.fixedPosition = position; }
 
 void ClearPointCache() {
-  Points().cache = PointCache{};
+  PointsGlobal().cache = PointCache{};
 }
 
 int SelectStaffLineAt(int staffNumber, int32_t position, int hint) {
@@ -242,9 +242,9 @@ int SelectStaffLineAt(int staffNumber, int32_t position, int hint) {
   if (!window) return -1;
   int chosen = -1;
   bool found = false;
-  const int count = LineCount(window);
+  const int count = PointLineCount(window);
   for (int i = 0; i < count; ++i) {
-    const StaffLineRef l = LineAt(window, i);
+    const StaffLineRef l = PointLineAt(window, i);
     if (l.Row() != staffNumber || l.StaveIndex() < 0) continue;
     const auto start = static_cast<int32_t>(l.Start()), end = static_cast<int32_t>(l.End());
     if (position < start || position > end) continue;
@@ -260,16 +260,16 @@ int SelectStaffLineAt(int staffNumber, int32_t position, int hint) {
 int SelectStaffLineBy(int mode, int32_t key) {
   const EditorWindowPtr window = CurrentScoreWindow();
   if (!window) return -1;
-  for (int i = 0; i < LineCount(window); ++i) {
-    const StaffLineRef l = LineAt(window, i);
+  for (int i = 0; i < PointLineCount(window); ++i) {
+    const StaffLineRef l = PointLineAt(window, i);
     if ((mode == 1 && l.Sequence() == key) || (mode == 2 && l.Row() == key)) return i;
   }
   return -1;
 }
 
 int StaffNumberOf(EditorWindowPtr window, int index) {
-  if (!window || index < 0 || index >= LineCount(window)) return -1;
-  return LineAt(window, index).Row();
+  if (!window || index < 0 || index >= PointLineCount(window)) return -1;
+  return PointLineAt(window, index).Row();
 }
 
 int EventKindBits(host::Addr32 event) {
@@ -282,7 +282,7 @@ int ChannelForStave(int channel) {
   const CurrentStaffState& st = CurrentStaff();
   uint32_t mask = st.channelMask;
   const EditorWindowPtr window = CurrentScoreWindow();
-  const bool joined = window && (EditorWindowRef(window).ViewFlags() & kViewJoinedVoices) != 0;
+  const bool joined = window && (EditorWindowRef(window).ViewFlags() & kPointsJoinedVoices) != 0;
   if (!joined && st.styleCopy && st.sequence >= 0) {
     const StyleCopyView copy = GetStyleCopy(st.sequence);
     const int staves = copy.copy == st.styleCopy ? StyleCopyStaveCount(copy.copy, copy.length) : 0;
@@ -305,17 +305,17 @@ int ChannelForStave(int channel) {
 }
 
 int32_t ScoreXToPosition(EditorWindowPtr window, int x, int y) {
-  if (!PageView(window)) return XToClock(window, x);
-  const LineRecordRef line = FindLineAtHeight(ScoreWindowRef(window).LayoutBlock(), static_cast<int32_t>(ToUnits(DocumentY(window, y))));
+  if (!PointPageView(window)) return XToClock(window, x);
+  const LineRecordRef line = FindLineAtHeight(ScoreWindowRef(window).LayoutBlock(), static_cast<int32_t>(PointToUnits(PointDocumentY(window, y))));
   if (!line.Valid()) return XToClock(window, x);
   return std::clamp(PageLineXToPosition(window, line.Address(), x, false), line.Start(), line.End());
 }
 
 int ScorePointFromWindow(EditorWindowPtr window, int x, int y, ScorePoint* out, int staffHint, int32_t grid, int flags) {
   if (!window || !out) return 0;
-  const int64_t docY = DocumentY(window, y);
+  const int64_t docY = PointDocumentY(window, y);
   if (docY < 0 || docY > 10 * int64_t{EditorWindowRef(window).CachedHeight()}) return 0;
-  State& s = Points();
+  PointsState& s = PointsGlobal();
   const PointCache& cache = s.cache;
   const bool fixed = cache.fixedPosition != 0;
   const bool inBand = cache.staffLine >= 0 && docY >= cache.bandTop && docY <= cache.bandBottom;
@@ -323,7 +323,7 @@ int ScorePointFromWindow(EditorWindowPtr window, int x, int y, ScorePoint* out, 
   int line = -1;
   int32_t position = 0;
   int64_t yPixels = 0;  // below the staff's top line as it is drawn
-  if (PageView(window)) {
+  if (PointPageView(window)) {
     const Handle layout = ScoreWindowRef(window).LayoutBlock();
     PageRecordRef page(0);
     LineRecordRef pageLine(0);
@@ -337,7 +337,7 @@ int ScorePointFromWindow(EditorWindowPtr window, int x, int y, ScorePoint* out, 
       SetCurrentPageRecords(layout, page.Address(), pageLine.Address(), record.Address());
     } else {
       const int hint = staffHint >= 0 ? StaffNumberOf(window, staffHint) : staffHint;
-      record = FindStaffRecordAtHeight(layout, static_cast<int32_t>(ToUnits(docY)), hint);
+      record = FindStaffRecordAtHeight(layout, static_cast<int32_t>(PointToUnits(docY)), hint);
       if (!record.Valid()) return 0;
       page = CurrentPage();
       pageLine = CurrentLine();
@@ -359,19 +359,19 @@ int ScorePointFromWindow(EditorWindowPtr window, int x, int y, ScorePoint* out, 
       if (line < 0 || SelectStaff(line) != 1) return 0;
     }
     // Through pixels, as the staff is drawn.
-    yPixels = docY - ToPixels(int64_t{record.Y()} + page.Top());
+    yPixels = docY - PointToPixels(int64_t{record.Y()} + page.Top());
   } else {
     position = fixed ? cache.fixedPosition : XToClock(window, x);
-    if (cache.staffLine >= 0 && (fixed || inBand) && cache.staffLine < LineCount(window)) {
-      const StaffLineRef l = LineAt(window, cache.staffLine);
+    if (cache.staffLine >= 0 && (fixed || inBand) && cache.staffLine < PointLineCount(window)) {
+      const StaffLineRef l = PointLineAt(window, cache.staffLine);
       if (keepStaff || (position >= static_cast<int32_t>(l.Start()) && position <= static_cast<int32_t>(l.End())))
         line = cache.staffLine;
     }
-    const int64_t yUnits = ToUnits(docY);
+    const int64_t yUnits = PointToUnits(docY);
     if (line < 0) {
-      int64_t nearest = kFarDistance;
-      for (int i = 0; i < LineCount(window); ++i) {
-        const StaffLineRef l = LineAt(window, i);
+      int64_t nearest = kPointFarDistance;
+      for (int i = 0; i < PointLineCount(window); ++i) {
+        const StaffLineRef l = PointLineAt(window, i);
         if (l.StaveIndex() < 0) continue;
         if (position < static_cast<int32_t>(l.Start()) || position > static_cast<int32_t>(l.End())) continue;
         const int64_t top = int64_t{l.Y()} - l.SpaceAbove(), bottom = int64_t{l.Y()} + l.SpaceBelow();
@@ -384,11 +384,11 @@ int ScorePointFromWindow(EditorWindowPtr window, int x, int y, ScorePoint* out, 
     }
     if (line < 0 || SelectStaff(line) != 1) return 0;
     if (!fixed) position = std::max(position, CurrentStaff().start);
-    yPixels = docY - ToPixels(LineAt(window, line).Y());
+    yPixels = docY - PointToPixels(PointLineAt(window, line).Y());
   }
   if (!CurrentStaff().valid) return 0;
   const CurrentStaffState& st = CurrentStaff();
-  const int64_t yInStaff = ToUnits(yPixels);
+  const int64_t yInStaff = PointToUnits(yPixels);
   if (grid == 0) grid = DisplayGridsOf(DisplayQuantizeOf(st.sequence), SongQuantizeIndex()).main;
   int32_t snapped, coarse;
   if (fixed) {
@@ -399,17 +399,17 @@ int ScorePointFromWindow(EditorWindowPtr window, int x, int y, ScorePoint* out, 
   }
   StaffStateAt(snapped);
   const int d = std::max(1, st.staffSpace);
-  const int32_t snappedX = PageView(window) ? PageLinePositionToX(window, CurrentLine().Address(), snapped) : ClockToX(window, snapped);
-  const int64_t dx = ToUnits(int64_t{x} - snappedX);
+  const int32_t snappedX = PointPageView(window) ? PageLinePositionToX(window, CurrentLine().Address(), snapped) : ClockToX(window, snapped);
+  const int64_t dx = PointToUnits(int64_t{x} - snappedX);
   out->staffLine = static_cast<int16_t>(line);
   out->position = position - st.eventToWindow;
   out->snapped = snapped - st.eventToWindow;
   out->coarse = coarse - st.eventToWindow;
-  out->xOffset = static_cast<int16_t>(std::clamp<int64_t>(FloorDiv(dx * 16 + d / 2, d), INT16_MIN, INT16_MAX));
+  out->xOffset = static_cast<int16_t>(std::clamp<int64_t>(PointFloorDiv(dx * 16 + d / 2, d), INT16_MIN, INT16_MAX));
   out->xOffset2 = out->xOffset;
-  out->yOffset = static_cast<int16_t>(std::clamp<int64_t>(-FloorDiv(16 * yInStaff + d / 2, d), INT16_MIN, INT16_MAX));
-  const int pixelSpace = std::max(1, static_cast<int>(((int64_t{ScoreScale().sizePercent} * d / 100) * Ppi()) >> 10));
-  out->pitch = static_cast<int16_t>(PitchAt(yPixels, pixelSpace, (flags & kPointSpelledPitch) != 0));
+  out->yOffset = static_cast<int16_t>(std::clamp<int64_t>(-PointFloorDiv(16 * yInStaff + d / 2, d), INT16_MIN, INT16_MAX));
+  const int pixelSpace = std::max(1, static_cast<int>(((int64_t{ScoreScale().sizePercent} * d / 100) * PointPpi()) >> 10));
+  out->pitch = static_cast<int16_t>(PointPitchAt(yPixels, pixelSpace, (flags & kPointSpelledPitch) != 0));
   return 1;
 }
 

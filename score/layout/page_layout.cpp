@@ -25,27 +25,27 @@ namespace orvandel {
 
 namespace {
 
-constexpr uint32_t kLayoutGrowth = 5000;
-constexpr uint32_t kLayoutSlack = 500;
+constexpr uint32_t kPageLayoutGrowth = 5000;
+constexpr uint32_t kPageLayoutSlack = 500;
 // The gap between pages in the page view, and around the sheets.
-constexpr int32_t kPageGap = 192;
-constexpr int32_t kSheetMargin = 48;
+constexpr int32_t kPageViewGap = 192;
+constexpr int32_t kPageSheetMargin = 48;
 // Left margin added unless the global format's display option 0x08 is set.
-constexpr int32_t kExtraLeftMargin = 200;
-constexpr uint8_t kNoExtraLeftMargin = 0x08;
-constexpr uint8_t kLastLineNatural = 0x20;
+constexpr int32_t kPageExtraLeftMargin = 200;
+constexpr uint8_t kPageNoExtraLeftMargin = 0x08;
+constexpr uint8_t kPageLastLineNatural = 0x20;
 
-constexpr int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-constexpr int16_t Clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
+constexpr int32_t PageClamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+constexpr int16_t PageClamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 
-host::Addr32 At(uint32_t offset) { return HandleData(PageBuilder().block) + offset; }
+host::Addr32 PageBlockAt(uint32_t offset) { return HandleData(PageBuilder().block) + offset; }
 
-int32_t PageTop(int number, int32_t height) { return Clamp32(int64_t{height} * (number - 1) + int64_t{kPageGap} * number); }
+int32_t PageTopOf(int number, int32_t height) { return PageClamp32(int64_t{height} * (number - 1) + int64_t{kPageViewGap} * number); }
 
-StaffLineRef WindowLine(EditorWindowPtr window, int i) {
+StaffLineRef PageWindowLine(EditorWindowPtr window, int i) {
   return StaffLineRef::At(HandleData(ScoreWindowRef(window).StaffList()), i);
 }
-int WindowLineCount(EditorWindowPtr window) {
+int PageWindowLineCount(EditorWindowPtr window) {
   ScoreWindowRef w(window);
   const Handle lines = w.StaffList();
   if (!IsValidHandle(lines)) return 0;
@@ -53,10 +53,10 @@ int WindowLineCount(EditorWindowPtr window) {
 }
 
 // Closes the open page: its end position and height, its forward link.
-void ClosePage(int32_t endPosition, int32_t height, int32_t forward) {
+void CloseOpenPage(int32_t endPosition, int32_t height, int32_t forward) {
   PageBuilderState& b = PageBuilder();
   if (b.lastPage < 0) return;
-  PageRecordRef p(At(static_cast<uint32_t>(b.lastPage)));
+  PageRecordRef p(PageBlockAt(static_cast<uint32_t>(b.lastPage)));
   p.SetEnd(endPosition);
   p.SetHeightAtEnd(height);
   if (forward != 0 || p.ForwardLink() == 0) p.SetForwardLink(forward);
@@ -64,7 +64,7 @@ void ClosePage(int32_t endPosition, int32_t height, int32_t forward) {
 
 // The minimal layout: one page, one line without staves over the shown
 // sequence, and the end cell.
-void WriteMinimalLayout(EditorWindowPtr window) {
+void WriteMinimalPageLayout(EditorWindowPtr window) {
   PageBuilderState& b = PageBuilder();
   b.write = 0;
   b.lastPage = b.lastLine = -1;
@@ -80,16 +80,16 @@ void WriteMinimalLayout(EditorWindowPtr window) {
   const GlobalFormatRef f = WorkingFormat();
   const int32_t top = f.Margin(2);
   if (WriteLineRecord(f.Margin(0), 0, top, true)) WriteColumnTable(f.Margin(0), b.page.width - f.Margin(0) - f.Margin(1), true);
-  ClosePage(kLayoutEndPosition, PageTop(1, b.page.height) + top, -1);
-  if (GrowPageLayout(LayoutEndCellRef::kSize)) LayoutEndCellRef(At(b.write)).Write();
+  CloseOpenPage(kLayoutEndPosition, PageTopOf(1, b.page.height) + top, -1);
+  if (GrowPageLayout(LayoutEndCellRef::kSize)) LayoutEndCellRef(PageBlockAt(b.write)).Write();
 }
 
 // The window's document size and laid-out height from what was built.
-void SetWindowGeometry(EditorWindowPtr window, int32_t content, bool ended, int32_t lastLineEnd) {
+void SetPageWindowGeometry(EditorWindowPtr window, int32_t content, bool ended, int32_t lastLineEnd) {
   PageBuilderState& b = PageBuilder();
   EditorWindowRef ew(window);
   ScoreWindowRef w(window);
-  const int64_t pages = int64_t{b.page.height + kPageGap} * b.pages;
+  const int64_t pages = int64_t{b.page.height + kPageViewGap} * b.pages;
   int64_t laidOut = std::min<int64_t>(content, pages);
   int64_t height = std::max<int64_t>(content, pages);
   if (ended) {
@@ -98,12 +98,12 @@ void SetWindowGeometry(EditorWindowPtr window, int32_t content, bool ended, int3
     const int64_t done = int64_t{lastLineEnd} - b.firstPosition;
     if (done > 0) height = height * (int64_t{b.pieceEnd} - b.firstPosition) / done;
   }
-  height += kPageGap;
-  const int64_t width = int64_t{b.page.width} + kSheetMargin;
+  height += kPageViewGap;
+  const int64_t width = int64_t{b.page.width} + kPageSheetMargin;
   const int ppi = std::max(1, ScoreScale().ppi);
   ew.SetCachedWidth(static_cast<uint32_t>(std::clamp<int64_t>(width * ppi / 1024, 0, INT32_MAX)));
   ew.SetCachedHeight(static_cast<uint32_t>(std::clamp<int64_t>(height * ppi / 1024, 0, INT32_MAX)));
-  w.SetLaidOutExtent(Clamp32(laidOut));
+  w.SetLaidOutExtent(PageClamp32(laidOut));
 }
 
 }  // namespace
@@ -129,8 +129,8 @@ bool GrowPageLayout(uint32_t bytes) {
   PageBuilderState& b = PageBuilder();
   if (!IsValidHandle(b.block)) return false;
   const uint32_t size = GetHandleSize(b.block);
-  if (uint64_t{b.write} + bytes + kLayoutSlack <= size) return true;
-  const uint64_t grown = uint64_t{size} + std::max(kLayoutGrowth, bytes + kLayoutSlack);
+  if (uint64_t{b.write} + bytes + kPageLayoutSlack <= size) return true;
+  const uint64_t grown = uint64_t{size} + std::max(kPageLayoutGrowth, bytes + kPageLayoutSlack);
   if (grown >= 0x7FFFFFFFu) return false;
   const bool ok = SetHandleSizeChecked(b.block, static_cast<uint32_t>(grown)) == 1;
   RebaseScoreWindowPointers(false);
@@ -141,21 +141,21 @@ bool WritePageRecord(int32_t y) {
   PageBuilderState& b = PageBuilder();
   if (!GrowPageLayout(PageRecordRef::kSize)) return false;
   const uint32_t here = b.write;
-  PageRecordRef p(At(here));
+  PageRecordRef p(PageBlockAt(here));
   p.Init();
   const int number = b.pages + 1;
-  p.SetNumber(Clamp16(number));
-  p.SetWidth(Clamp16(int64_t{b.page.width} - b.page.left));
+  p.SetNumber(PageClamp16(number));
+  p.SetWidth(PageClamp16(int64_t{b.page.width} - b.page.left));
   p.SetStart(b.lineStart);
   p.SetEnd(b.lineStart);
   p.SetHeightAtStart(y);
   p.SetHeightAtEnd(y);
-  p.SetTop(PageTop(number, b.page.height));
-  p.SetBottom(Clamp32(int64_t{p.Top()} + b.page.height));
+  p.SetTop(PageTopOf(number, b.page.height));
+  p.SetBottom(PageClamp32(int64_t{p.Top()} + b.page.height));
   if (b.lastPage >= 0) {
     const auto distance = static_cast<int32_t>(here - static_cast<uint32_t>(b.lastPage));
     p.SetBackLink(distance);
-    ClosePage(b.lineStart, y, distance);
+    CloseOpenPage(b.lineStart, y, distance);
   }
   b.lastPage = here;
   b.pages = number;
@@ -169,15 +169,15 @@ bool WriteLineRecord(int64_t x, int32_t headerWidth, int32_t y, bool isLast) {
   const auto staves = static_cast<uint32_t>(b.staves.size());
   if (!GrowPageLayout(LineRecordRef::kSize + StaffRecordRef::kSize * staves)) return false;
   const uint32_t here = b.write;
-  LineRecordRef l(At(here));
+  LineRecordRef l(PageBlockAt(here));
   l.Init();
-  l.SetNumber(Clamp16(b.linesOnPage));
-  l.SetColumnTableOffset(Clamp16(LineRecordRef::kSize + StaffRecordRef::kSize * staves));
+  l.SetNumber(PageClamp16(b.linesOnPage));
+  l.SetColumnTableOffset(PageClamp16(LineRecordRef::kSize + StaffRecordRef::kSize * staves));
   l.SetStart(b.lineStart);
   l.SetEnd(b.lineEnd);
   l.SetTop(y);
-  l.SetBottom(Clamp32(int64_t{y} + b.lineHeight));
-  l.SetX(Clamp32(x));
+  l.SetBottom(PageClamp32(int64_t{y} + b.lineHeight));
+  l.SetX(PageClamp32(x));
   l.SetHeaderWidth(headerWidth);
   l.SetForwardLink(isLast ? -1 : 0);
   // Linked to the line before: negative distances cross a page start.
@@ -187,19 +187,19 @@ bool WriteLineRecord(int64_t x, int32_t headerWidth, int32_t y, bool isLast) {
     const auto distance = static_cast<int32_t>(here - static_cast<uint32_t>(b.lastLine));
     const bool newPage = b.linesOnPage == 0;
     l.SetBackLink(newPage ? -distance : distance);
-    LineRecordRef(At(static_cast<uint32_t>(b.lastLine))).SetForwardLink(newPage ? -distance : distance);
+    LineRecordRef(PageBlockAt(static_cast<uint32_t>(b.lastLine))).SetForwardLink(newPage ? -distance : distance);
   }
   int64_t top = y;
   StaffRecordRef r(l.FirstStaffRecord());
   for (const PageStaveEntry& e : b.staves) {
     r.Init();
     top += e.above;
-    r.SetY(Clamp32(top));
-    r.SetStaffNumber(Clamp16(e.staffNumber));
+    r.SetY(PageClamp32(top));
+    r.SetStaffNumber(PageClamp16(e.staffNumber));
     r.SetPresent(e.present ? 1 : 0);
-    r.SetStaffLine(Clamp16(e.firstLine));
-    r.SetSpaceAbove(Clamp16(e.above));
-    r.SetSpaceBelow(Clamp16(e.below));
+    r.SetStaffLine(PageClamp16(e.firstLine));
+    r.SetSpaceAbove(PageClamp16(e.above));
+    r.SetSpaceBelow(PageClamp16(e.below));
     top += e.below;
     r = r.Next();
   }
@@ -218,7 +218,7 @@ bool WriteColumnTable(int64_t x, int64_t width, bool isLast) {
     return false;
   }
   const PageColumn brk = b.breakColumn >= 0 ? b.columns[static_cast<size_t>(b.breakColumn)] : b.endColumn;
-  const bool natural = isLast && (WorkingFormat().SignatureByte() & kLastLineNatural) != 0;
+  const bool natural = isLast && (WorkingFormat().SignatureByte() & kPageLastLineNatural) != 0;
   if (count > 0) {
     const PageColumn& first = b.columns.front();
     const int64_t e = first.width;
@@ -241,20 +241,20 @@ bool WriteColumnTable(int64_t x, int64_t width, bool isLast) {
       } else if (!natural) {
         cx += stretch * ((int64_t{c.position} - h) >> 8) / span;
       }
-      ColumnRef out(At(b.write + static_cast<uint32_t>(kColumnSize * i)));
+      ColumnRef out(PageBlockAt(b.write + static_cast<uint32_t>(kColumnSize * i)));
       out.SetWidth(static_cast<uint16_t>(std::clamp<int32_t>(c.width, 0, 0x7FFF)));
       out.SetPosition(c.position);
-      out.SetX(Clamp32(cx));
+      out.SetX(PageClamp32(cx));
     }
   }
-  ColumnRef end(At(b.write + static_cast<uint32_t>(kColumnSize * count)));
+  ColumnRef end(PageBlockAt(b.write + static_cast<uint32_t>(kColumnSize * count)));
   end.SetWidth(0);
   end.SetPosition(b.lineEnd);
-  end.SetX(Clamp32(x + width));
-  ColumnRef terminator(At(b.write + static_cast<uint32_t>(kColumnSize * (count + 1))));
+  end.SetX(PageClamp32(x + width));
+  ColumnRef terminator(PageBlockAt(b.write + static_cast<uint32_t>(kColumnSize * (count + 1))));
   terminator.SetWidth(0);
   terminator.SetPosition(kColumnTerminatorPosition);
-  terminator.SetX(Clamp32(x + 10000));
+  terminator.SetX(PageClamp32(x + 10000));
   b.write += static_cast<uint32_t>(kColumnSize * (count + 2));
   return true;
 }
@@ -295,12 +295,12 @@ void JoinFlagsOfLine(host::Addr32 line) {
   LineRecordRef l(line);
   if (!l.Valid()) return;
   const EditorWindowPtr window = PageBuilder().building ? PageBuilder().window : CurrentScoreWindow();
-  const int lines = window ? WindowLineCount(window) : 0;
+  const int lines = window ? PageWindowLineCount(window) : 0;
   std::vector<StaffJoinInput> in;
   for (StaffRecordRef r(l.FirstStaffRecord()); r.Address() < l.ColumnTable() && r.Valid(); r = r.Next()) {
     StaffJoinInput s;
     const int index = r.StaffLine();
-    s.sequence = index >= 0 && index < lines ? WindowLine(window, index).Sequence() : -1;
+    s.sequence = index >= 0 && index < lines ? PageWindowLine(window, index).Sequence() : -1;
     s.present = (r.Present() & 1) != 0;
     in.push_back(s);
   }
@@ -344,18 +344,18 @@ int BuildPageLayout(EditorWindowPtr window, int32_t y, int32_t position, int pag
     // No printer: no page to lay out on.
     b.page.width = std::max(b.page.width, 0);
     b.page.height = std::max(b.page.height, 0);
-    WriteMinimalLayout(window);
+    WriteMinimalPageLayout(window);
     b.building = false;
     FreePageScratch();
-    SetWindowGeometry(window, 0, true, 0);
+    SetPageWindowGeometry(window, 0, true, 0);
     return 0;
   }
   b.firstPosition = FirstLayoutPosition(window);
   if (b.firstPosition >= kLayoutEndPosition) {
-    WriteMinimalLayout(window);
+    WriteMinimalPageLayout(window);
     ended = true;
   } else {
-    const int64_t x0 = int64_t{b.page.left} + f.Margin(0) + ((f.DisplayOptions() & kNoExtraLeftMargin) ? 0 : kExtraLeftMargin);
+    const int64_t x0 = int64_t{b.page.left} + f.Margin(0) + ((f.DisplayOptions() & kPageNoExtraLeftMargin) ? 0 : kPageExtraLeftMargin);
     const int64_t x1 = int64_t{b.page.width} - f.Margin(1);
     const int64_t limit = int64_t{b.page.height} - f.Margin(3);
     const int32_t extra = f.ExtraLineDistance();
@@ -380,23 +380,23 @@ int BuildPageLayout(EditorWindowPtr window, int32_t y, int32_t position, int pag
       if (!WriteLineRecord(x0, b.headerWidth, static_cast<int32_t>(lineY), fit == 1)) break;
       if (!WriteColumnTable(x0, x1 - x0, fit == 1)) break;
       lineY += height;
-      content = Clamp32(int64_t{PageTop(b.pages, b.page.height)} + lineY);
+      content = PageClamp32(int64_t{PageTopOf(b.pages, b.page.height)} + lineY);
       lastLineEnd = b.lineEnd;
       b.lineStart = b.lineEnd;
       if (fit == 1) {
         ended = true;
         break;
       }
-      const int64_t pageTop = int64_t{b.page.height + kPageGap} * (b.pages - 1);
+      const int64_t pageTop = int64_t{b.page.height + kPageViewGap} * (b.pages - 1);
       if (!(position >= b.lineEnd && b.pages <= page && (y >= before || y >= pageTop))) break;
     }
-    ClosePage(lastLineEnd, content, ended ? -1 : 0);
-    if (GrowPageLayout(LayoutEndCellRef::kSize)) LayoutEndCellRef(At(b.write)).Write();
+    CloseOpenPage(lastLineEnd, content, ended ? -1 : 0);
+    if (GrowPageLayout(LayoutEndCellRef::kSize)) LayoutEndCellRef(PageBlockAt(b.write)).Write();
   }
   DropEndedStaffLines(window, kLayoutEndPosition);
   b.building = false;
   FreePageScratch();
-  SetWindowGeometry(window, content, ended, lastLineEnd);
+  SetPageWindowGeometry(window, content, ended, lastLineEnd);
   return 1;
 }
 

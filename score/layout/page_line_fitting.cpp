@@ -22,35 +22,35 @@ namespace orvandel {
 
 namespace {
 
-constexpr int kFirstBudget = 2000;
+constexpr int kFitFirstBudget = 2000;
 // Interpretation runs on this far beyond the column that needs it (four
 // 4/4 bars).
-constexpr int32_t kInterpretAhead = 0x3C0000;
-constexpr int kMostBars = 1024;
+constexpr int32_t kFitInterpretAhead = 0x3C0000;
+constexpr int kFitMostBars = 1024;
 
-bool& ScratchFails() {
+bool& PageScratchFails() {
   static bool fail = false;
   return fail;
 }
 
-int StaffLineCount(EditorWindowPtr window) {
+int FitStaffLineCount(EditorWindowPtr window) {
   ScoreWindowRef w(window);
   const Handle lines = w.StaffList();
   if (!IsValidHandle(lines)) return 0;
   return std::clamp<int>(w.StaffCount(), 0, static_cast<int>(GetHandleSize(lines) / kStaffLineSize));
 }
-StaffLineRef LineOf(EditorWindowPtr window, int i) {
+StaffLineRef FitLineOf(EditorWindowPtr window, int i) {
   return StaffLineRef::At(HandleData(ScoreWindowRef(window).StaffList()), i);
 }
 
-int32_t ScaleUp(int32_t v, int percent) { return static_cast<int32_t>(int64_t{v} * percent / 100); }
+int32_t FitScaleUp(int32_t v, int percent) { return static_cast<int32_t>(int64_t{v} * percent / 100); }
 
-DisplayObjectRef ObjectAt(const PageStaffLineState& s, int32_t offset) {
+DisplayObjectRef FitObjectAt(const PageStaffLineState& s, int32_t offset) {
   return DisplayObjectRef(HandleData(s.list) + static_cast<uint32_t>(offset));
 }
 
 // Notes an object passed on the way to the next slot.
-void PickUp(PageStaffLineState& s, DisplayObjectRef o, uint32_t at) {
+void FitPickUp(PageStaffLineState& s, DisplayObjectRef o, uint32_t at) {
   const auto off = static_cast<int32_t>(at);
   switch (o.Kind()) {
     case kObjectClef:
@@ -77,7 +77,7 @@ void PickUp(PageStaffLineState& s, DisplayObjectRef o, uint32_t at) {
 // Walks from list offset `from` to the next slot, picking up what stands
 // before it; at the newest checkpoint of an unfinished list the staff is
 // interpreted on to four bars beyond `need` (or beyond the checkpoint).
-void WalkToSlot(PageStaffLineState& s, uint32_t from, int32_t need) {
+void FitWalkToSlot(PageStaffLineState& s, uint32_t from, int32_t need) {
   for (int guard = 0; guard < 64; ++guard) {
     if (!IsValidHandle(s.list)) break;
     const uint32_t size = GetHandleSize(s.list);
@@ -99,13 +99,13 @@ void WalkToSlot(PageStaffLineState& s, uint32_t from, int32_t need) {
         from = at;
         break;
       }
-      PickUp(s, o, at);
+      FitPickUp(s, o, at);
       at += n;
     }
     if (!metNewest) break;
     if (SelectStaff(s.line) != 1 || !CurrentStaff().valid) break;
     need = std::max(need, DisplayObjectRef(HandleData(s.list) + from).Position());
-    const int32_t target = static_cast<int32_t>(std::min<int64_t>(int64_t{need} + kInterpretAhead, kLayoutEndPosition - 1));
+    const int32_t target = static_cast<int32_t>(std::min<int64_t>(int64_t{need} + kFitInterpretAhead, kLayoutEndPosition - 1));
     InterpretStaff(-1, target, 0);
     from += kCheckpointObjectSize;
     need = std::max(need, target);
@@ -117,19 +117,19 @@ void WalkToSlot(PageStaffLineState& s, uint32_t from, int32_t need) {
 
 // The width the state's changes need before its next slot; at a line
 // start a key is shown without cancelling naturals.
-int32_t ChangeWidth(const PageStaffLineState& s, bool lineStart) {
+int32_t FitChangeWidth(const PageStaffLineState& s, bool lineStart) {
   int32_t w = 0;
-  if ((s.change & kChangeClef) && s.clef >= 0) w += std::max<int32_t>(ObjectAt(s, s.clef).Width(), 0);
+  if ((s.change & kChangeClef) && s.clef >= 0) w += std::max<int32_t>(FitObjectAt(s, s.clef).Width(), 0);
   if ((s.change & kChangeKey) && s.key >= 0) {
-    DisplayObjectRef k = ObjectAt(s, s.key);
+    DisplayObjectRef k = FitObjectAt(s, s.key);
     w += std::max<int32_t>(lineStart ? k.Width() : std::max(k.Width(), k.WidthWithNaturals()), 0);
   }
-  if ((s.change & kChangeTime) && s.time >= 0) w += std::max<int32_t>(ObjectAt(s, s.time).Width(), 0);
-  if ((s.change & kChangeBar) && s.bar >= 0) w += std::max<int32_t>(ObjectAt(s, s.bar).BarTotalWidth(), 0);
+  if ((s.change & kChangeTime) && s.time >= 0) w += std::max<int32_t>(FitObjectAt(s, s.time).Width(), 0);
+  if ((s.change & kChangeBar) && s.bar >= 0) w += std::max<int32_t>(FitObjectAt(s, s.bar).BarTotalWidth(), 0);
   return w;
 }
 
-PageStaveEntry* StaveOf(std::vector<PageStaveEntry>& staves, int number) {
+PageStaveEntry* FitStaveOf(std::vector<PageStaveEntry>& staves, int number) {
   for (PageStaveEntry& e : staves)
     if (e.staffNumber == number) return &e;
   return nullptr;
@@ -137,8 +137,8 @@ PageStaveEntry* StaveOf(std::vector<PageStaveEntry>& staves, int number) {
 
 // Adds the stave of a state when the line has none of its number yet
 // (kept in staff-number order; up to 80).
-void EnsureStave(std::vector<PageStaveEntry>& staves, const PageStaffLineState& s, bool present, int32_t at) {
-  if (StaveOf(staves, s.staffNumber)) return;
+void FitEnsureStave(std::vector<PageStaveEntry>& staves, const PageStaffLineState& s, bool present, int32_t at) {
+  if (FitStaveOf(staves, s.staffNumber)) return;
   if (static_cast<int>(staves.size()) >= kPageLayoutMaxStaves) return;
   PageStaveEntry e;
   e.staffNumber = s.staffNumber;
@@ -151,14 +151,14 @@ void EnsureStave(std::vector<PageStaveEntry>& staves, const PageStaffLineState& 
 
 // Position of the next column: the earliest next slot, after the staff
 // lines that start by then have joined.
-int32_t NextColumnPosition() {
+int32_t FitNextColumnPosition() {
   PageBuilderState& b = PageBuilder();
   for (;;) {
     int32_t f = kLayoutEndPosition;
     for (const PageStaffLineState& s : b.states)
       if (!s.used) f = std::min(f, s.position);
     if (b.nextJoin >= b.joinOrder.size()) return f;
-    const auto start = static_cast<int32_t>(LineOf(b.window, b.joinOrder[b.nextJoin]).Start());
+    const auto start = static_cast<int32_t>(FitLineOf(b.window, b.joinOrder[b.nextJoin]).Start());
     if (start > f) return f;
     const size_t before = b.nextJoin;
     AddStaffLinesAt(b.window, start);
@@ -170,7 +170,7 @@ int32_t NextColumnPosition() {
 
 bool AllocPageScratch() {
   PageBuilderState& b = PageBuilder();
-  if (ScratchFails()) {
+  if (PageScratchFails()) {
     FreePageScratch();
     return false;
   }
@@ -201,17 +201,17 @@ void FreePageScratch() {
   std::vector<int>().swap(b.joinOrder);
 }
 
-void FailPageScratchForTesting(bool fail) { ScratchFails() = fail; }
+void FailPageScratchForTesting(bool fail) { PageScratchFails() = fail; }
 
 bool InitStaffLineState(PageStaffLineState& state) {
   if (SelectStaff(state.line) != 1 || !CurrentStaff().valid) return false;
   state.list = CurrentStaff().list;
   if (!IsValidHandle(state.list)) return false;
-  if (DisplayListEmpty(state.list)) InterpretStaff(-1, CurrentStaff().end, kFirstBudget);
+  if (DisplayListEmpty(state.list)) InterpretStaff(-1, CurrentStaff().end, kFitFirstBudget);
   state.clef = state.key = state.time = state.bar = -1;
   state.change = 0;
   state.pendingAfter = 0;
-  WalkToSlot(state, 0, static_cast<int32_t>(LineOf(PageBuilder().window, state.line).Start()));
+  FitWalkToSlot(state, 0, static_cast<int32_t>(FitLineOf(PageBuilder().window, state.line).Start()));
   return true;
 }
 
@@ -219,7 +219,7 @@ void AddStaffLinesAt(EditorWindowPtr window, int32_t position) {
   PageBuilderState& b = PageBuilder();
   while (b.nextJoin < b.joinOrder.size()) {
     const int line = b.joinOrder[b.nextJoin];
-    StaffLineRef l = LineOf(window, line);
+    StaffLineRef l = FitLineOf(window, line);
     if (static_cast<int32_t>(l.Start()) > position) break;
     ++b.nextJoin;
     if (static_cast<int>(b.states.size()) >= kPageLayoutMaxStaffLines) continue;
@@ -229,9 +229,9 @@ void AddStaffLinesAt(EditorWindowPtr window, int32_t position) {
     s.end = static_cast<int32_t>(l.End());
     if (!InitStaffLineState(s)) continue;
     if (s.used) continue;  // nothing to show
-    if (!StaveOf(b.staves, s.staffNumber) && static_cast<int>(b.staves.size()) >= kPageLayoutMaxStaves) continue;
+    if (!FitStaveOf(b.staves, s.staffNumber) && static_cast<int>(b.staves.size()) >= kPageLayoutMaxStaves) continue;
     b.states.push_back(s);
-    EnsureStave(b.staves, s, false, position);
+    FitEnsureStave(b.staves, s, false, position);
     StaveHeights(b.staves, b.states);
   }
 }
@@ -248,31 +248,31 @@ int32_t FirstLayoutPosition(EditorWindowPtr window) {
   b.joinOrder.clear();
   b.nextJoin = 0;
   b.pieceEnd = 0;
-  const int count = StaffLineCount(window);
+  const int count = FitStaffLineCount(window);
   for (int i = 0; i < count; ++i) {
-    StaffLineRef l = LineOf(window, i);
+    StaffLineRef l = FitLineOf(window, i);
     if (l.StaveIndex() < 0) continue;
     b.joinOrder.push_back(i);
     b.pieceEnd = std::max(b.pieceEnd, static_cast<int32_t>(l.End()));
   }
   std::stable_sort(b.joinOrder.begin(), b.joinOrder.end(),
-                   [&](int x, int y) { return LineOf(window, x).Start() < LineOf(window, y).Start(); });
+                   [&](int x, int y) { return FitLineOf(window, x).Start() < FitLineOf(window, y).Start(); });
   // The first lines to start with something to show.
   while (b.states.empty() && b.nextJoin < b.joinOrder.size())
-    AddStaffLinesAt(window, static_cast<int32_t>(LineOf(window, b.joinOrder[b.nextJoin]).Start()));
+    AddStaffLinesAt(window, static_cast<int32_t>(FitLineOf(window, b.joinOrder[b.nextJoin]).Start()));
   if (b.states.empty()) return kLayoutEndPosition;
   for (PageStaveEntry& e : b.staves) e.present = true;
-  return static_cast<int32_t>(LineOf(window, b.states.front().line).Start());
+  return static_cast<int32_t>(FitLineOf(window, b.states.front().line).Start());
 }
 
 void StaveHeights(std::vector<PageStaveEntry>& staves, const std::vector<PageStaffLineState>& states) {
   PageBuilderState& b = PageBuilder();
   for (const PageStaffLineState& s : states) {
-    PageStaveEntry* e = StaveOf(staves, s.staffNumber);
+    PageStaveEntry* e = FitStaveOf(staves, s.staffNumber);
     if (!e) continue;
-    StaffLineRef l = LineOf(b.window, s.line);
-    e->above = std::max(e->above, ScaleUp(l.SpaceAbove(), b.sizePercent));
-    e->below = std::max(e->below, ScaleUp(l.SpaceBelow(), b.sizePercent));
+    StaffLineRef l = FitLineOf(b.window, s.line);
+    e->above = std::max(e->above, FitScaleUp(l.SpaceAbove(), b.sizePercent));
+    e->below = std::max(e->below, FitScaleUp(l.SpaceBelow(), b.sizePercent));
   }
 }
 
@@ -285,13 +285,13 @@ int32_t LineHeight(const std::vector<PageStaveEntry>& staves) {
 void StavesFromStates() {
   PageBuilderState& b = PageBuilder();
   b.staves.clear();
-  for (const PageStaffLineState& s : b.states) EnsureStave(b.staves, s, true, 0);
+  for (const PageStaffLineState& s : b.states) FitEnsureStave(b.staves, s, true, 0);
   for (PageStaveEntry& e : b.staves) {
     e.present = true;
     e.firstLine = INT_MAX;
   }
   for (const PageStaffLineState& s : b.states) {
-    PageStaveEntry* e = StaveOf(b.staves, s.staffNumber);
+    PageStaveEntry* e = FitStaveOf(b.staves, s.staffNumber);
     if (e) e->firstLine = std::min(e->firstLine, s.line);
   }
   StaveHeights(b.staves, b.states);
@@ -302,7 +302,7 @@ int FitLine(int64_t x, int64_t right, int maxColumns, int lineStartSet) {
   const GlobalFormatRef f = WorkingFormat();
   int g = f.LineFit(0);
   int m = f.LineFit(1);
-  if (m == 0) m = kMostBars;
+  if (m == 0) m = kFitMostBars;
   if (m < g) m = g;
   if (maxColumns > 0) g = m = maxColumns;
 
@@ -321,7 +321,7 @@ int FitLine(int64_t x, int64_t right, int maxColumns, int lineStartSet) {
   bool ended = false;
   int32_t endPending = 0;
   for (;;) {
-    const int32_t column = NextColumnPosition();
+    const int32_t column = FitNextColumnPosition();
     if (column >= kLayoutEndPosition) {
       ended = true;
       break;
@@ -335,9 +335,9 @@ int FitLine(int64_t x, int64_t right, int maxColumns, int lineStartSet) {
         boundary = false;
         continue;
       }
-      DisplayObjectRef o = ObjectAt(s, s.object);
+      DisplayObjectRef o = FitObjectAt(s, s.object);
       if (!(o.Flags() & kObjectRunStart)) boundary = false;
-      const int32_t change = ChangeWidth(s, first);
+      const int32_t change = FitChangeWidth(s, first);
       if (first) b.headerWidth = std::max(b.headerWidth, change);
       const int32_t before = o.SpaceBefore() + change;
       if (o.Flags() & kObjectFirstOfRun) {
@@ -376,10 +376,10 @@ int FitLine(int64_t x, int64_t right, int maxColumns, int lineStartSet) {
     for (PageStaffLineState& s : b.states) {
       if (s.used) continue;
       if (s.position == column) {
-        DisplayObjectRef o = ObjectAt(s, s.object);
+        DisplayObjectRef o = FitObjectAt(s, s.object);
         s.pendingAfter = o.SpaceAfter();
         s.change = 0;
-        WalkToSlot(s, static_cast<uint32_t>(s.object) + o.Size(), column);
+        FitWalkToSlot(s, static_cast<uint32_t>(s.object) + o.Size(), column);
       } else {
         s.pendingAfter = std::max(0, s.pendingAfter - advance);
       }
@@ -425,11 +425,11 @@ int FitLineScaled(int64_t x, int64_t right, int maxColumns, int lineStartSet) {
   const int result = FitLine(x * 100 / percent, right * 100 / percent, maxColumns, lineStartSet);
   if (percent != 100) {
     for (PageColumn& c : b.columns) {
-      c.width = ScaleUp(c.width, percent);
+      c.width = FitScaleUp(c.width, percent);
       c.x = c.x * percent / 100;
     }
     b.endColumn.x = b.endColumn.x * percent / 100;
-    b.headerWidth = ScaleUp(b.headerWidth, percent);
+    b.headerWidth = FitScaleUp(b.headerWidth, percent);
   }
   return result;
 }

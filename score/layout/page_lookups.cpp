@@ -10,13 +10,13 @@ namespace orvandel {
 namespace {
 
 // The layout block asked for (0: the current score window's) and its size.
-struct Block {
+struct LookupBlock {
   host::Addr32 begin = 0;
   uint32_t size = 0;
   Handle handle = 0;
 };
-Block BlockOf(Handle layout) {
-  Block b;
+LookupBlock LookupBlockOf(Handle layout) {
+  LookupBlock b;
   if (layout == 0) {
     const EditorWindowPtr window = CurrentScoreWindow();
     if (window) layout = ScoreWindowRef(window).LayoutBlock();
@@ -29,80 +29,80 @@ Block BlockOf(Handle layout) {
 }
 
 // The record `size` bytes long at `offset` when it lies inside the block.
-host::Addr32 Inside(const Block& b, int64_t offset, uint32_t size) {
+host::Addr32 LookupInside(const LookupBlock& b, int64_t offset, uint32_t size) {
   if (b.begin == 0 || offset < 0 || offset + size > b.size) return 0;
   return b.begin + static_cast<uint32_t>(offset);
 }
-int64_t OffsetOf(const Block& b, host::Addr32 a) { return int64_t{a} - b.begin; }
+int64_t LookupOffsetOf(const LookupBlock& b, host::Addr32 a) { return int64_t{a} - b.begin; }
 
-PageRecordRef PageAt(const Block& b, int64_t offset) {
-  const host::Addr32 a = Inside(b, offset, PageRecordRef::kSize);
+PageRecordRef LookupPageAt(const LookupBlock& b, int64_t offset) {
+  const host::Addr32 a = LookupInside(b, offset, PageRecordRef::kSize);
   return PageRecordRef(a && LayoutTagAt(a) == kPageRecordTag ? a : 0);
 }
-LineRecordRef LineAt(const Block& b, int64_t offset) {
-  const host::Addr32 a = Inside(b, offset, LineRecordRef::kSize);
+LineRecordRef LookupLineAt(const LookupBlock& b, int64_t offset) {
+  const host::Addr32 a = LookupInside(b, offset, LineRecordRef::kSize);
   return LineRecordRef(a && LayoutTagAt(a) == kLineRecordTag ? a : 0);
 }
-StaffRecordRef StaffAt(const Block& b, int64_t offset) {
-  const host::Addr32 a = Inside(b, offset, StaffRecordRef::kSize);
+StaffRecordRef LookupStaffAt(const LookupBlock& b, int64_t offset) {
+  const host::Addr32 a = LookupInside(b, offset, StaffRecordRef::kSize);
   return StaffRecordRef(a && LayoutTagAt(a) == kStaffRecordTag ? a : 0);
 }
 
 // The next page (forward link > 0), else none.
-PageRecordRef NextPage(const Block& b, PageRecordRef p) {
+PageRecordRef LookupNextPage(const LookupBlock& b, PageRecordRef p) {
   const int32_t link = p.ForwardLink();
   if (link <= 0) return PageRecordRef(0);
-  return PageAt(b, OffsetOf(b, p.Address()) + link);
+  return LookupPageAt(b, LookupOffsetOf(b, p.Address()) + link);
 }
-PageRecordRef PreviousPage(const Block& b, PageRecordRef p) {
+PageRecordRef LookupPreviousPage(const LookupBlock& b, PageRecordRef p) {
   const int32_t link = p.BackLink();
   if (link <= 0) return PageRecordRef(0);
-  return PageAt(b, OffsetOf(b, p.Address()) - link);
+  return LookupPageAt(b, LookupOffsetOf(b, p.Address()) - link);
 }
-LineRecordRef FirstLineOf(const Block& b, PageRecordRef p) {
-  return LineAt(b, OffsetOf(b, p.Address()) + PageRecordRef::kSize);
+LineRecordRef LookupFirstLineOf(const LookupBlock& b, PageRecordRef p) {
+  return LookupLineAt(b, LookupOffsetOf(b, p.Address()) + PageRecordRef::kSize);
 }
 // The next line on the same page (a positive link), else none.
-LineRecordRef NextLineOnPage(const Block& b, LineRecordRef l) {
+LineRecordRef LookupNextLineOnPage(const LookupBlock& b, LineRecordRef l) {
   const int32_t link = l.ForwardLink();
   if (link <= 0) return LineRecordRef(0);
-  return LineAt(b, OffsetOf(b, l.Address()) + link);
+  return LookupLineAt(b, LookupOffsetOf(b, l.Address()) + link);
 }
 
-CurrentPageRecords& Current() {
+CurrentPageRecords& LookupCurrent() {
   static CurrentPageRecords records;
   return records;
 }
 
-void SetCurrent(const Block& b, host::Addr32 page, host::Addr32 line, host::Addr32 staff) {
-  CurrentPageRecords& c = Current();
+void LookupSetCurrent(const LookupBlock& b, host::Addr32 page, host::Addr32 line, host::Addr32 staff) {
+  CurrentPageRecords& c = LookupCurrent();
   c = CurrentPageRecords{};
   c.layout = b.handle;
-  if (page) c.page = OffsetOf(b, page);
+  if (page) c.page = LookupOffsetOf(b, page);
   if (line) {
-    c.line = OffsetOf(b, line);
+    c.line = LookupOffsetOf(b, line);
     c.columns = c.line + LineRecordRef(line).ColumnTableOffset();
   }
-  if (staff) c.staff = OffsetOf(b, staff);
+  if (staff) c.staff = LookupOffsetOf(b, staff);
 }
 
 // The page of the current records when it is still in the same block.
-PageRecordRef CurrentPageIn(const Block& b) {
-  const CurrentPageRecords& c = Current();
+PageRecordRef LookupCurrentPageIn(const LookupBlock& b) {
+  const CurrentPageRecords& c = LookupCurrent();
   if (c.layout != b.handle || c.page < 0) return PageRecordRef(0);
-  return PageAt(b, c.page);
+  return LookupPageAt(b, c.page);
 }
 
 }  // namespace
 
 int LineStartObjectSet(int page, int line) { return page == 1 && line == 0 ? 15 : 11; }
 
-PageRecordRef FirstPageRecord(Handle layout) { return PageAt(BlockOf(layout), 0); }
+PageRecordRef FirstPageRecord(Handle layout) { return LookupPageAt(LookupBlockOf(layout), 0); }
 
 PageRecordRef LastPageRecord(Handle layout) {
-  const Block b = BlockOf(layout);
-  PageRecordRef p = PageAt(b, 0);
-  for (PageRecordRef next = p.Valid() ? NextPage(b, p) : PageRecordRef(0); next.Valid(); next = NextPage(b, p)) {
+  const LookupBlock b = LookupBlockOf(layout);
+  PageRecordRef p = LookupPageAt(b, 0);
+  for (PageRecordRef next = p.Valid() ? LookupNextPage(b, p) : PageRecordRef(0); next.Valid(); next = LookupNextPage(b, p)) {
     if (next.Address() <= p.Address()) break;
     p = next;
   }
@@ -110,18 +110,18 @@ PageRecordRef LastPageRecord(Handle layout) {
 }
 
 PageRecordRef FindPageAtPosition(Handle layout, int32_t position) {
-  const Block b = BlockOf(layout);
-  PageRecordRef p = PageAt(b, 0);
+  const LookupBlock b = LookupBlockOf(layout);
+  PageRecordRef p = LookupPageAt(b, 0);
   if (!p.Valid()) return p;
   while (position < p.Start()) {
-    const PageRecordRef back = PreviousPage(b, p);
+    const PageRecordRef back = LookupPreviousPage(b, p);
     if (!back.Valid() || back.Address() >= p.Address()) break;
     p = back;
   }
   while (position >= p.End()) {
     const int32_t link = p.ForwardLink();
     if (link < 0) return p;  // the last page takes every later position
-    const PageRecordRef next = NextPage(b, p);
+    const PageRecordRef next = LookupNextPage(b, p);
     if (!next.Valid() || next.Address() <= p.Address()) return PageRecordRef(0);
     p = next;
   }
@@ -129,30 +129,30 @@ PageRecordRef FindPageAtPosition(Handle layout, int32_t position) {
 }
 
 LineRecordRef FindLineAtPosition(Handle layout, int32_t position) {
-  const Block b = BlockOf(layout);
+  const LookupBlock b = LookupBlockOf(layout);
   const PageRecordRef p = FindPageAtPosition(b.handle, position);
   if (!p.Valid()) return LineRecordRef(0);
-  LineRecordRef l = FirstLineOf(b, p);
+  LineRecordRef l = LookupFirstLineOf(b, p);
   while (l.Valid() && position >= l.End()) {
     const int32_t link = l.ForwardLink();
     if (link == 0) return LineRecordRef(0);
     if (link < 0) break;  // the page's last line
-    const LineRecordRef next = NextLineOnPage(b, l);
+    const LineRecordRef next = LookupNextLineOnPage(b, l);
     if (!next.Valid()) return LineRecordRef(0);
     l = next;
   }
   if (!l.Valid()) return l;
-  SetCurrent(b, p.Address(), l.Address(), 0);
+  LookupSetCurrent(b, p.Address(), l.Address(), 0);
   return l;
 }
 
 StaffRecordRef FindStaffRecordAtPosition(Handle layout, int32_t position, int staffNumber) {
-  const Block b = BlockOf(layout);
+  const LookupBlock b = LookupBlockOf(layout);
   const LineRecordRef l = FindLineAtPosition(b.handle, position);
   if (!l.Valid()) return StaffRecordRef(0);
-  const int64_t columns = OffsetOf(b, l.ColumnTable());
-  for (int64_t at = OffsetOf(b, l.FirstStaffRecord()); at < columns; at += StaffRecordRef::kSize) {
-    const StaffRecordRef r = StaffAt(b, at);
+  const int64_t columns = LookupOffsetOf(b, l.ColumnTable());
+  for (int64_t at = LookupOffsetOf(b, l.FirstStaffRecord()); at < columns; at += StaffRecordRef::kSize) {
+    const StaffRecordRef r = LookupStaffAt(b, at);
     if (!r.Valid()) break;
     if (r.StaffNumber() >= staffNumber) return r;
   }
@@ -160,12 +160,12 @@ StaffRecordRef FindStaffRecordAtPosition(Handle layout, int32_t position, int st
 }
 
 PageRecordRef FindPageAtHeight(Handle layout, int32_t y) {
-  const Block b = BlockOf(layout);
-  PageRecordRef p = PageAt(b, 0);
+  const LookupBlock b = LookupBlockOf(layout);
+  PageRecordRef p = LookupPageAt(b, 0);
   while (p.Valid() && p.Bottom() < y) {
     const int32_t link = p.ForwardLink();
     if (link < 0) break;
-    const PageRecordRef next = NextPage(b, p);
+    const PageRecordRef next = LookupNextPage(b, p);
     if (!next.Valid() || next.Address() <= p.Address()) return PageRecordRef(0);
     p = next;
   }
@@ -173,34 +173,34 @@ PageRecordRef FindPageAtHeight(Handle layout, int32_t y) {
 }
 
 LineRecordRef FindLineAtHeight(Handle layout, int32_t y) {
-  const Block b = BlockOf(layout);
+  const LookupBlock b = LookupBlockOf(layout);
   const PageRecordRef p = FindPageAtHeight(b.handle, y);
   if (!p.Valid()) return LineRecordRef(0);
   const int64_t inPage = int64_t{y} - p.Top();
-  LineRecordRef l = FirstLineOf(b, p);
+  LineRecordRef l = LookupFirstLineOf(b, p);
   while (l.Valid() && inPage >= l.Bottom()) {
-    const LineRecordRef next = NextLineOnPage(b, l);
+    const LineRecordRef next = LookupNextLineOnPage(b, l);
     if (!next.Valid() || next.Address() <= l.Address()) break;
     l = next;
   }
-  if (l.Valid()) SetCurrent(b, p.Address(), l.Address(), 0);
+  if (l.Valid()) LookupSetCurrent(b, p.Address(), l.Address(), 0);
   return l;
 }
 
 StaffRecordRef FindStaffRecordAtHeight(Handle layout, int32_t y, int hint) {
-  const Block b = BlockOf(layout);
+  const LookupBlock b = LookupBlockOf(layout);
   const LineRecordRef l = FindLineAtHeight(b.handle, y);
   if (!l.Valid()) return StaffRecordRef(0);
-  const PageRecordRef p = CurrentPageIn(b);
+  const PageRecordRef p = LookupCurrentPageIn(b);
   if (!p.Valid()) return StaffRecordRef(0);
   const int64_t inPage = int64_t{y} - p.Top();
-  const int64_t columns = OffsetOf(b, l.ColumnTable());
-  int64_t at = OffsetOf(b, l.FirstStaffRecord());
-  StaffRecordRef upper = at < columns ? StaffAt(b, at) : StaffRecordRef(0);
+  const int64_t columns = LookupOffsetOf(b, l.ColumnTable());
+  int64_t at = LookupOffsetOf(b, l.FirstStaffRecord());
+  StaffRecordRef upper = at < columns ? LookupStaffAt(b, at) : StaffRecordRef(0);
   if (!upper.Valid()) return upper;
   StaffRecordRef lower(0);
   for (at += StaffRecordRef::kSize; at < columns; at += StaffRecordRef::kSize) {
-    const StaffRecordRef next = StaffAt(b, at);
+    const StaffRecordRef next = LookupStaffAt(b, at);
     if (!next.Valid()) break;
     lower = next;
     if (next.Y() >= inPage) break;
@@ -218,46 +218,46 @@ StaffRecordRef FindStaffRecordAtHeight(Handle layout, int32_t y, int hint) {
       chosen = lower;
     }
   }
-  SetCurrent(b, p.Address(), l.Address(), chosen.Address());
+  LookupSetCurrent(b, p.Address(), l.Address(), chosen.Address());
   return chosen;
 }
 
 PageRecordRef FindPageByNumber(Handle layout, int number) {
-  const Block b = BlockOf(layout);
-  PageRecordRef p = CurrentPageIn(b);
-  if (!p.Valid()) p = PageAt(b, 0);
+  const LookupBlock b = LookupBlockOf(layout);
+  PageRecordRef p = LookupCurrentPageIn(b);
+  if (!p.Valid()) p = LookupPageAt(b, 0);
   for (int guard = 0; p.Valid() && p.Number() != number && guard < 0x10000; ++guard) {
-    const PageRecordRef next = p.Number() < number ? NextPage(b, p) : PreviousPage(b, p);
+    const PageRecordRef next = p.Number() < number ? LookupNextPage(b, p) : LookupPreviousPage(b, p);
     if (!next.Valid() || next.Address() == p.Address()) return PageRecordRef(0);
     p = next;
   }
   return p;
 }
 
-const CurrentPageRecords& CurrentPageLayoutRecords() { return Current(); }
+const CurrentPageRecords& CurrentPageLayoutRecords() { return LookupCurrent(); }
 
 PageRecordRef CurrentPage() {
-  const Block b = BlockOf(Current().layout);
-  return Current().layout ? PageAt(b, Current().page) : PageRecordRef(0);
+  const LookupBlock b = LookupBlockOf(LookupCurrent().layout);
+  return LookupCurrent().layout ? LookupPageAt(b, LookupCurrent().page) : PageRecordRef(0);
 }
 LineRecordRef CurrentLine() {
-  const Block b = BlockOf(Current().layout);
-  return Current().layout ? LineAt(b, Current().line) : LineRecordRef(0);
+  const LookupBlock b = LookupBlockOf(LookupCurrent().layout);
+  return LookupCurrent().layout ? LookupLineAt(b, LookupCurrent().line) : LineRecordRef(0);
 }
 StaffRecordRef CurrentStaffRecord() {
-  const Block b = BlockOf(Current().layout);
-  return Current().layout ? StaffAt(b, Current().staff) : StaffRecordRef(0);
+  const LookupBlock b = LookupBlockOf(LookupCurrent().layout);
+  return LookupCurrent().layout ? LookupStaffAt(b, LookupCurrent().staff) : StaffRecordRef(0);
 }
 host::Addr32 CurrentColumnTable() {
-  const Block b = BlockOf(Current().layout);
-  return Current().layout ? Inside(b, Current().columns, 10) : 0;
+  const LookupBlock b = LookupBlockOf(LookupCurrent().layout);
+  return LookupCurrent().layout ? LookupInside(b, LookupCurrent().columns, 10) : 0;
 }
 
 void SetCurrentPageRecords(Handle layout, host::Addr32 page, host::Addr32 line, host::Addr32 staff) {
-  const Block b = BlockOf(layout);
-  SetCurrent(b, page, line, staff);
+  const LookupBlock b = LookupBlockOf(layout);
+  LookupSetCurrent(b, page, line, staff);
 }
 
-void ClearCurrentPageRecords() { Current() = CurrentPageRecords{}; }
+void ClearCurrentPageRecords() { LookupCurrent() = CurrentPageRecords{}; }
 
 }  // namespace orvandel

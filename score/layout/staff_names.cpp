@@ -14,8 +14,8 @@ namespace orvandel {
 
 namespace {
 
-constexpr uint16_t kNoProgram = 0x8000;
-constexpr uint32_t kBytesThroughProgram = 78;
+constexpr uint16_t kStaffNameNoProgram = 0x8000;
+constexpr uint32_t kStaffNameBytes = 78;
 
 }  // namespace
 
@@ -23,14 +23,14 @@ bool DeviceProgramName(int32_t, std::string*) { return false; }
 
 std::string StaffNameText(int32_t object) {
   const Ptr32 env = object > 0 && object <= 0x7FFF ? GetEnvObject(object) : 0;
-  if (env == 0 || env == NullObjectOf(CurrentSong()) || !host::InSpace(env, kBytesThroughProgram)) return {};
+  if (env == 0 || env == NullObjectOf(CurrentSong()) || !host::InSpace(env, kStaffNameBytes)) return {};
   std::string device;
   if (DeviceProgramName(object, &device)) return device.substr(0, kStaffDeviceNameLength);
   EnvObjectRef o(env);
   const uint8_t* field = o.NameField();  // a mark character, then up to 31
   std::string own;
   for (uint32_t i = 1; i < kObjectNameBytes && field[i]; ++i) own.push_back(static_cast<char>(field[i]));
-  if ((o.Type() == 0 || o.Type() == 5) && (InstrumentPartRef(env).Program() & kNoProgram) == 0 && (own.empty() || own == "*")) {
+  if ((o.Type() == 0 || o.Type() == 5) && (InstrumentPartRef(env).Program() & kStaffNameNoProgram) == 0 && (own.empty() || own == "*")) {
     const ProgramName program = GetProgramName(object);
     return std::string(program.text, strnlen(program.text, sizeof program.text));
   }

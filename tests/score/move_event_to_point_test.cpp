@@ -17,7 +17,7 @@
 namespace orvandel::testing {
 namespace {
 
-constexpr uint32_t kMore = 0x80000000u;  // a continuation cell
+constexpr uint32_t kMoreCell = 0x80000000u;  // a continuation cell
 
 class MoveEventToPointTest : public PageLayoutFixture {
  protected:
@@ -74,7 +74,7 @@ class MoveEventToPointTest : public PageLayoutFixture {
 };
 
 // A meta event of a kind with a second data byte and further cells.
-std::vector<Cell> Meta(int kind, int value, std::vector<Cell> more = {}, int voice = 0) {
+std::vector<Cell> MetaEventCells(int kind, int value, std::vector<Cell> more = {}, int voice = 0) {
   std::vector<Cell> cells = {{static_cast<uint32_t>(At(3000)) | 0x70u | static_cast<uint32_t>(voice),
                               static_cast<uint16_t>((kind << 8) | value)}};
   cells.insert(cells.end(), more.begin(), more.end());
@@ -95,9 +95,9 @@ TEST_F(MoveEventToPointTest, MetaEventsTakeTheOffsetsOfThePoint) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<Cell> more(static_cast<size_t>(c.cells), Cell{kMore, 0});
+    std::vector<Cell> more(static_cast<size_t>(c.cells), Cell{kMoreCell, 0});
     // A voice of 3 that the move replaces by the staff's.
-    const Ptr32 e = With(Meta(c.kind, 0, more, 3));
+    const Ptr32 e = With(MetaEventCells(c.kind, 0, more, 3));
     const ScorePoint p = PointAt(900, 3);
     ASSERT_EQ(Move(e, 900, 3, 7), 1);
     EXPECT_EQ(PositionOfWord(CellWord(e)), kBar1 + 960 * kTicks) << "snapped onto the note";
@@ -116,14 +116,14 @@ TEST_F(MoveEventToPointTest, MetaEventsTakeTheOffsetsOfThePoint) {
 
 TEST_F(MoveEventToPointTest, KindsThatDoNotMeetTheMaskStay) {
   // Kind 60 answers 7; a mask of 8 meets nothing.
-  const Ptr32 text = With(Meta(60, 0, {Cell{kMore, 0}, Cell{kMore, 0}, Cell{kMore, 0}}));
+  const Ptr32 text = With(MetaEventCells(60, 0, {Cell{kMoreCell, 0}, Cell{kMoreCell, 0}, Cell{kMoreCell, 0}}));
   EXPECT_EQ(Move(text, 960, 0, 8), 0);
   EXPECT_EQ(PositionOfWord(CellWord(text)), At(3000));
   // A plain mask of 2 moves it, but as no plain event.
   EXPECT_EQ(Move(text, 960, 0, 2), 0);
   EXPECT_EQ(PositionOfWord(CellWord(text)), kBar1 + 960 * kTicks);
   // A point on no staff moves nothing.
-  const Ptr32 again = With(Meta(62, 1, {Cell{kMore, 0}}));
+  const Ptr32 again = With(MetaEventCells(62, 1, {Cell{kMoreCell, 0}}));
   EXPECT_EQ(MoveEventToPoint(window->address(), X(960), -50, again, -1, 0, 0, 1), 0);
   EXPECT_EQ(PositionOfWord(CellWord(again)), At(3000));
 }
@@ -132,24 +132,24 @@ TEST_F(MoveEventToPointTest, TwoPointObjectsMoveAsAWhole) {
   for (int kind : {64, 65}) {
     SCOPED_TRACE(kind);
     const uint32_t end = static_cast<uint32_t>(At(3480));
-    const Ptr32 e = With(Meta(kind, 0, {Cell{kMore | end | 0x12, 0x0345}}));
+    const Ptr32 e = With(MetaEventCells(kind, 0, {Cell{kMoreCell | end | 0x12, 0x0345}}));
     ASSERT_EQ(Move(e, 1920, 0), 1);
     EXPECT_EQ(PositionOfWord(CellWord(e)), kBar1 + 1920 * kTicks);
     EXPECT_EQ(PositionOfWord(CellWord(e + 6)), At(3480) - (At(3000) - At(1920)) - kBar1 + kBar1);
-    EXPECT_EQ(CellWord(e + 6) & 0x800000FFu, kMore | 0x12u) << "its low byte and continuation bit kept";
+    EXPECT_EQ(CellWord(e + 6) & 0x800000FFu, kMoreCell | 0x12u) << "its low byte and continuation bit kept";
     EXPECT_EQ(CellData(e + 6), 0x0345);
   }
 }
 
 TEST_F(MoveEventToPointTest, ARepeatEndingTakesItsHeightAndOneBar) {
-  const Ptr32 e = With(Meta(76, 0, {Cell{kMore | 0x00FF0000u, 0}}));
+  const Ptr32 e = With(MetaEventCells(76, 0, {Cell{kMoreCell | 0x00FF0000u, 0}}));
   const ScorePoint high = PointAt(0, -12);
   ASSERT_EQ(Move(e, 0, -12), 1);
   EXPECT_EQ(host::LoadS16(e, 10), std::max(0, high.yOffset - 32));
   EXPECT_GT(high.yOffset, 32);
   EXPECT_EQ(NoteLengthOfCell(CellWord(e + 6)), 4 * kQ) << "one 4/4 bar, kept negated";
   // Below the staff: height 0.
-  const Ptr32 low = With(Meta(76, 0, {Cell{kMore, 0}}));
+  const Ptr32 low = With(MetaEventCells(76, 0, {Cell{kMoreCell, 0}}));
   ASSERT_EQ(Move(low, 0, 10), 1);
   EXPECT_EQ(host::LoadS16(low, 10), 0);
 }
@@ -159,7 +159,7 @@ TEST_F(MoveEventToPointTest, ACClefTakesItsLineFromTheHeight) {
   // the top line row 5, one staff space (two half spaces) lower the next
   // row, never beyond 9.  Clefs outside the C clefs keep their row.
   auto rowAt = [&](int clef, int halves) {
-    const Ptr32 e = With(Meta(80, clef));
+    const Ptr32 e = With(MetaEventCells(80, clef));
     EXPECT_EQ(Move(e, 960, halves), 1);
     return static_cast<int>(host::Load8(e, 4));
   };
@@ -203,7 +203,7 @@ TEST_F(MoveEventToPointTest, NotesTakeThePitchAndTheStavesChannel) {
 
 TEST_F(MoveEventToPointTest, ControllersAndOtherChannelEvents) {
   // The sustain pedal takes the height and the stave's channel.
-  const Ptr32 pedal = With({{static_cast<uint32_t>(At(3000)) | 0xB3u, static_cast<uint16_t>((64 << 8) | 127)}, {kMore, 0}});
+  const Ptr32 pedal = With({{static_cast<uint32_t>(At(3000)) | 0xB3u, static_cast<uint16_t>((64 << 8) | 127)}, {kMoreCell, 0}});
   const ScorePoint p = PointAt(960, 12);
   ASSERT_EQ(Move(pedal, 960, 12), 1);
   EXPECT_EQ(CellStatus(pedal), 0xB3) << "a stave showing every channel keeps it";
