@@ -62,6 +62,14 @@ void CloseOpenPage(int32_t endPosition, int32_t height, int32_t forward) {
   if (forward != 0 || p.ForwardLink() == 0) p.SetForwardLink(forward);
 }
 
+// The end cell behind the last record: it fits whenever the block has its
+// 10 bytes, even after a record could not be written.
+void WriteEndCell() {
+  PageBuilderState& b = PageBuilder();
+  if (!GrowPageLayout(LayoutEndCellRef::kSize) && uint64_t{b.write} + LayoutEndCellRef::kSize > GetHandleSize(b.block)) return;
+  LayoutEndCellRef(PageBlockAt(b.write)).Write();
+}
+
 // The minimal layout: one page, one line without staves over the shown
 // sequence, and the end cell.
 void WriteMinimalPageLayout(EditorWindowPtr window) {
@@ -81,7 +89,7 @@ void WriteMinimalPageLayout(EditorWindowPtr window) {
   const int32_t top = f.Margin(2);
   if (WriteLineRecord(f.Margin(0), 0, top, true)) WriteColumnTable(f.Margin(0), b.page.width - f.Margin(0) - f.Margin(1), true);
   CloseOpenPage(kLayoutEndPosition, PageTopOf(1, b.page.height) + top, -1);
-  if (GrowPageLayout(LayoutEndCellRef::kSize)) LayoutEndCellRef(PageBlockAt(b.write)).Write();
+  WriteEndCell();
 }
 
 // The window's document size and laid-out height from what was built.
@@ -391,7 +399,7 @@ int BuildPageLayout(EditorWindowPtr window, int32_t y, int32_t position, int pag
       if (!(position >= b.lineEnd && b.pages <= page && (y >= before || y >= pageTop))) break;
     }
     CloseOpenPage(lastLineEnd, content, ended ? -1 : 0);
-    if (GrowPageLayout(LayoutEndCellRef::kSize)) LayoutEndCellRef(PageBlockAt(b.write)).Write();
+    WriteEndCell();
   }
   DropEndedStaffLines(window, kLayoutEndPosition);
   b.building = false;

@@ -223,6 +223,121 @@ TEST_F(PageLayoutTest, FourPartsOneEnteringLate) {
   EXPECT_TRUE(sawAfter);
 }
 
+TEST_F(PageLayoutTest, AStaveEndingEarlyKeepsItsPlaceForTheRestOfTheLine) {
+  // The second of two parts ends after bar 10.
+  const int32_t folder = Parts({{Bars(24, 4, 72), 24, 0}, {Bars(10, 2, 60), 10, 0}});
+  PageView(folder);
+  ASSERT_EQ(StaffCount(), 2);
+  ASSERT_EQ(Build(), 1);
+  const int32_t end = static_cast<int32_t>(Line(1).End());
+  ASSERT_EQ(end, Origin() + 10 * kWholeBar);
+  bool sawEnding = false;
+  for (LineRecordRef l : Lines()) {
+    SCOPED_TRACE(l.Number());
+    const auto staves = Staves(l);
+    if (l.Start() >= end) {
+      ASSERT_EQ(staves.size(), 1u);
+      EXPECT_EQ(l.Bottom() - l.Top(), staves[0].SpaceAbove() + staves[0].SpaceBelow());
+    } else {
+      // Both staves, the line as high as both, whether or not the second
+      // ends inside it.
+      ASSERT_EQ(staves.size(), 2u);
+      EXPECT_EQ(staves[1].Present(), 1);
+      EXPECT_EQ(l.Bottom() - l.Top(), staves[0].SpaceAbove() + staves[0].SpaceBelow() + staves[1].SpaceAbove() + staves[1].SpaceBelow());
+      sawEnding = sawEnding || l.End() > end;
+    }
+  }
+  EXPECT_TRUE(sawEnding) << "a line in which the second part ends";
+}
+
+TEST_F(PageLayoutTest, RandomPiecesKeepTheirRecordsConsistentAndExtendToTheFullLayout) {
+  uint32_t seed = 12345;
+  auto next = [&](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+  };
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    const int minimum = 1 + next(3), maximum = next(2) ? 0 : minimum + next(4);
+    const int16_t extra = static_cast<int16_t>(next(2) ? 0 : 50 * next(6));
+    const int16_t title = static_cast<int16_t>(next(2) ? 0 : 300 * next(5));
+    Format([&](GlobalFormatRef f) {
+      f.SetLineFit(0, static_cast<uint8_t>(minimum));
+      f.SetLineFit(1, static_cast<uint8_t>(maximum));
+      f.SetExtraLineDistance(extra);
+      f.SetFirstPageTop(title);
+    });
+    std::vector<Part> parts;
+    const int count = 1 + next(3);
+    for (int k = 0; k < count; ++k) {
+      const int at = k == 0 ? 0 : next(8);
+      const int bars = 4 + next(40);
+      const int per[] = {1, 2, 4, 8};
+      std::vector<Cell> cells;
+      for (int b = 0; b < bars; ++b) {
+        auto bar = Bars(1, per[next(4)], 55 + 7 * k, b);
+        cells.insert(cells.end(), bar.begin(), bar.end());
+      }
+      parts.push_back({cells, bars, at});
+    }
+    const int32_t folder = Parts(parts);
+    PageView(folder);
+    ASSERT_EQ(Build(), 1);
+    const std::string full = Dump();
+    const int32_t limit = kPageHeight - WorkingFormat().Margin(3);
+    int32_t previous = Origin();
+    for (size_t p = 0; p < Pages().size(); ++p) {
+      const PageRecordRef page = Pages()[p];
+      ASSERT_EQ(page.Number(), static_cast<int>(p + 1));
+      EXPECT_EQ(page.Top(), kPageHeight * static_cast<int>(p) + kPageGap * static_cast<int>(p + 1));
+    }
+    const auto lines = Lines();
+    ASSERT_FALSE(lines.empty());
+    for (size_t i = 0; i < lines.size(); ++i) {
+      SCOPED_TRACE(i);
+      const LineRecordRef l = lines[i];
+      EXPECT_EQ(l.Start(), previous);
+      previous = l.End();
+      EXPECT_EQ((l.End() - l.Start()) % kWholeBar, 0) << "whole bars";
+      const int bars = BarsOf(l);
+      EXPECT_GE(bars, 1);
+      if (maximum > 0) {
+        EXPECT_LE(bars, maximum);
+      }
+      if (i + 1 < lines.size()) {
+        EXPECT_GE(bars, minimum) << "the minimum, unless the piece ends";
+      }
+      if (l.Number() > 0) {
+        EXPECT_LE(l.Bottom() - extra, limit) << "only a page's first line may overflow";
+      }
+      const auto c = Columns(l);
+      ASSERT_GE(c.size(), 2u);
+      for (size_t j = 1; j < c.size(); ++j) {
+        EXPECT_GT(c[j].position, c[j - 1].position) << j;
+        EXPECT_GT(c[j].x, c[j - 1].x) << j;
+      }
+      EXPECT_EQ(c.front().position, l.Start());
+      EXPECT_EQ(c.back().position, l.End());
+      EXPECT_EQ(c.back().x, LineX() + LineWidth());
+      // The staves in staff order, one record each.
+      const auto staves = Staves(l);
+      ASSERT_FALSE(staves.empty());
+      for (size_t k = 1; k < staves.size(); ++k) EXPECT_GT(staves[k].StaffNumber(), staves[k - 1].StaffNumber());
+    }
+    EXPECT_EQ(lines.back().ForwardLink(), -1);
+    EXPECT_EQ(previous, Origin() + [&] {
+      int most = 0;
+      for (const Part& p : parts) most = std::max(most, p.atBar + p.bars);
+      return most;
+    }() * kWholeBar);
+    // Laid out a page at a time as a window scrolls: the same layout.
+    ScoreWindowRef(window->address()).SetLaidOutExtent(0);
+    for (int y = 1000; ScoreWindowRef(window->address()).LaidOutExtent() != INT32_MAX && y < 100 * kPageHeight; y += 5000)
+      EnsurePageLayout(window->address(), y, 0x7F000000, kLayoutAnyPage);
+    EXPECT_EQ(Dump(), full);
+  }
+}
+
 TEST_F(PageLayoutTest, ABarWiderThanTheLineStandsAloneOnItsLine) {
   // Whole notes but bar 2, which holds sixteen notes; every column costs
   // at least 1020 units of fixed spacing, so bar 2 is wider than a line.
