@@ -8,6 +8,8 @@
 #include "score/layout/current_staff.h"
 #include "score/layout/display_lists.h"
 #include "score/layout/display_object.h"
+#include "score/layout/page_layout.h"
+#include "score/layout/page_layout_records.h"
 #include "score/layout/score_window_record.h"
 #include "score/layout/staff_line_record.h"
 #include "score/layout/staff_list_build.h"
@@ -171,14 +173,13 @@ void LockStaffDisplayLists(EditorWindowPtr window, bool lock) {
   }
 }
 
-void ExtendPageLayout(EditorWindowPtr, int32_t) {}
-
 void LayoutLinearColumns(EditorWindowPtr window) {
   ScoreWindowRef w(window);
   EditorWindowRef ew(window);
   SetMemoryWarningCounter(1);
   if (ew.ViewFlags() & kPageViewFlag) {
-    ExtendPageLayout(window, static_cast<int32_t>(PixelsToLayout(window, ew.ScrollY() + ew.Height()) + 100));
+    EnsurePageLayout(window, Clamp32(PixelsToLayout(window, int64_t{ew.ScrollY()} + ew.Height()) + 100), kLayoutEndPosition,
+                     kLayoutAnyPage);
     return;
   }
   const Handle table = w.LayoutBlock();
@@ -279,7 +280,7 @@ int32_t EnsureScoreLayoutExtent(EditorWindowPtr window) {
   EditorWindowRef ew(window);
   if (ew.ViewFlags() & kPageViewFlag) {
     const int32_t bottom = Clamp32(PixelsToLayout(window, int64_t{ew.ScrollY()} + ew.Height()) + 100);
-    if (bottom > w.LaidOutExtent()) ExtendPageLayout(window, bottom + 200);
+    if (bottom > w.LaidOutExtent()) EnsurePageLayout(window, Clamp32(int64_t{bottom} + 200), kLayoutEndPosition, kLayoutAnyPage);
     return bottom;
   }
   const int32_t needed = Clamp32(PixelsToLayout(window, int64_t{ew.ScrollX()} + ew.Width()));

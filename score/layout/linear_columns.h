@@ -21,7 +21,9 @@ int32_t DurationSpace(int32_t distance);
 // record; the document width from the x of the sequence's end; complete.
 void InitLinearLayout(EditorWindowPtr window);
 // The layout x the window needs (its right edge); lays out further when it
-// lies beyond the laid-out extent.  The page view answers its bottom.
+// lies beyond the laid-out extent.  The page view answers its bottom (the
+// layout y of the window's bottom + 100) and extends the page layout to
+// 200 beyond it when that lies beyond the laid-out height.
 int32_t EnsureScoreLayoutExtent(EditorWindowPtr window);
 void LayoutLinearColumns(EditorWindowPtr window);
 // Locks or unlocks the lists of every staff line that belongs to a stave.
@@ -30,9 +32,5 @@ void LockStaffDisplayLists(EditorWindowPtr window, bool lock);
 // The columns of the window's table up to its end record (for tests and
 // the coordinate mapping).
 int ColumnCount(EditorWindowPtr window);
-
-// ENTRY POINT.  The page view's layout extension (the page layout is not
-// built yet): nothing.
-void ExtendPageLayout(EditorWindowPtr window, int32_t bottom);
 
 }  // namespace orvandel

@@ -73,6 +73,7 @@ class GlobalFormatRef {
   uint8_t Byte9() const { return host::Load8(a_, 9); }
   void SetByte9(uint8_t v) const { host::Store8(a_, 9, v); }
   uint8_t SignatureByte() const { return host::Load8(a_, 12); }
+  void SetSignatureByte(uint8_t v) const { host::Store8(a_, 12, v); }
   uint8_t LineStartByte() const { return host::Load8(a_, 13); }
   void SetLineStartByte(uint8_t v) const { host::Store8(a_, 13, v); }
   uint8_t PageOptions() const { return host::Load8(a_, 14); }

@@ -1,0 +1,162 @@
+#include "score/edit/move_event_to_point.h"
+
+#include <algorithm>
+
+#include "host/mem/bytes.h"
+#include "score/edit/score_points.h"
+#include "score/layout/current_staff.h"
+#include "song/edit_lock.h"
+#include "song/event_cells.h"
+#include "song/signature_state.h"
+
+namespace orvandel {
+
+namespace {
+
+// Score meta event kinds (the first data byte, bits 0-6).
+enum : int {
+  kMoveChordRoot = 58,
+  kMoveChordSymbol = 59,
+  kMoveText = 60,
+  kMoveLyric = 61,
+  kMoveTwoPointFirst = 64,
+  kMoveTwoPointSecond = 65,
+  kMoveSpecialText = 73,
+  kMoveRepeatEnding = 76,
+  kMoveClefChange = 80,
+};
+constexpr uint8_t kMoveTextPlacement = 0x80;
+constexpr uint8_t kMoveLyricPlacement = 0x81;
+constexpr int kMoveSustain = 64;
+constexpr int kMoveFirstCClef = 5;
+constexpr int kMoveLastCClef = 9;
+
+// Bytes of the event's first two cells: the data word's bytes, the second
+// cell's offset fields.
+constexpr uint32_t kMoveSecondDataByte = 4;
+constexpr uint32_t kMoveFirstDataByte = 5;
+constexpr uint32_t kMoveSecondCell = 6;
+constexpr uint32_t kMoveHorizontal = 6;  // i16, sixteenths of a staff space
+constexpr uint32_t kMoveVertical = 10;   // i16, positive up
+constexpr uint32_t kMovePlacement = 15;
+constexpr uint32_t kMoveContinuationByte = 3;  // of a cell: holds bit 31
+
+// Whether the event's cell `n` (from 0) is there and continues it.
+bool MoveHasCell(host::Addr32 event, int n) {
+  const uint32_t at = event + kMoveSecondCell * static_cast<uint32_t>(n);
+  return host::InSpace(at, kEventCellSize) && (host::Load8(at, kMoveContinuationByte) & 0x80) != 0;
+}
+
+int16_t MoveClamp16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+
+int MoveFloorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+
+}  // namespace
+
+int MoveEventToPoint(EditorWindowPtr window, int x, int y, host::Addr32 event, int staffHint, int32_t grid, int flags,
+                     int kinds) {
+  if (!event || !host::InSpace(event, kEventCellSize)) return 0;
+  if ((EventKindBits(event) & kinds) == 0) return 0;
+  ScorePoint p;
+  if (ScorePointFromWindow(window, x, y, &p, staffHint, grid, flags) != 1) return 0;
+  const CurrentStaffState& st = CurrentStaff();
+  const uint32_t word = CellWord(event);
+  const uint8_t status = StatusOfWord(word);
+  const int32_t moved = PositionOfWord(static_cast<uint32_t>(p.snapped));
+  const int32_t shift = moved - PositionOfWord(word);
+  int result = kinds & 1;
+  dirty();
+  SetCellWord(event, static_cast<uint32_t>(moved) | status);
+  const uint16_t data = CellData(event);
+  switch (status & 0xF0) {
+    case 0x70: {
+      // The staff line's voice is the meta event's channel.
+      SetCellWord(event, static_cast<uint32_t>(moved) | 0x70u | (static_cast<uint32_t>(st.staffIndex) & 0x0F));
+      const int kind = (data >> 8) & 0x7F;
+      const bool second = MoveHasCell(event, 1);
+      switch (kind) {
+        case kMoveChordRoot:
+        case kMoveChordSymbol:
+        case kMoveText:
+        case kMoveLyric:
+        case 62:
+        case 63:
+        case 66:
+        case 67:
+        case kMoveSpecialText:
+        case 74:
+        case 78:
+          if (second) {
+            host::Store16(event, kMoveHorizontal, static_cast<uint16_t>(p.xOffset));
+            host::Store16(event, kMoveVertical, static_cast<uint16_t>(p.yOffset));
+          }
+          if ((kind == kMoveText || kind == kMoveLyric) && MoveHasCell(event, 2))
+            host::Store8(event, kMovePlacement, kind == kMoveLyric ? kMoveLyricPlacement : kMoveTextPlacement);
+          break;
+        case kMoveTwoPointFirst:
+        case kMoveTwoPointSecond:
+          // Both points move together: the end (in the continuation cell)
+          // by the same distance.
+          if (second) {
+            const uint32_t end = CellWord(event + kMoveSecondCell);
+            const int64_t to = int64_t{PositionOfWord(end)} + shift;
+            const int32_t clamped = PositionOfWord(static_cast<uint32_t>(std::clamp<int64_t>(to, 0, 0x7EFFFF00)));
+            SetCellWord(event + kMoveSecondCell, (end & 0x800000FFu) | static_cast<uint32_t>(clamped));
+          }
+          break;
+        case kMoveRepeatEnding:
+          // Its height above the staff from the point, its length one bar
+          // (kept negated in the continuation cell).
+          if (second) {
+            SignatureState sig;
+            GetSignatureState(p.snapped, st.sequence, sig);
+            const int32_t bar = std::max(sig.barLength, 256);
+            host::Store16(event, kMoveVertical, static_cast<uint16_t>(std::max(0, p.yOffset - 32)));
+            const uint32_t cell = CellWord(event + kMoveSecondCell);
+            SetCellWord(event + kMoveSecondCell, 0x80000000u | (static_cast<uint32_t>(-bar) & 0x7FFFFF00u) | (cell & 0xFFu));
+          }
+          break;
+        case kMoveClefChange: {
+          const int clef = host::Load8(event, kMoveSecondDataByte);
+          if (clef >= kMoveFirstCClef && clef <= kMoveLastCClef) {
+            const int row = std::clamp(kMoveFirstCClef + MoveFloorDiv(8 - p.yOffset, 16), kMoveFirstCClef, kMoveLastCClef);
+            host::Store8(event, kMoveSecondDataByte, static_cast<uint8_t>(row));
+          }
+          break;
+        }
+        default:
+          break;
+      }
+      break;
+    }
+    case 0x90: {
+      const int channel = ChannelForStave(status & 0x0F);
+      SetCellWord(event, static_cast<uint32_t>(moved) | 0x90u | static_cast<uint32_t>(channel & 0x0F));
+      const bool placeholder = MoveHasCell(event, 1) && host::Load8(event + kMoveSecondCell, 0) == kSkippedNoteMark;
+      if (placeholder) {
+        // A rest placeholder: the middle of the stave's pitches, the height
+        // as its velocity.
+        const int pitch = (st.pitchLow + st.pitchHigh) / 2;
+        const int velocity = std::clamp(64 + p.yOffset / 16, 1, 127);
+        SetCellData(event, static_cast<uint16_t>((data & 0x8000) | (pitch << 8) | velocity));
+      } else {
+        SetCellData(event, static_cast<uint16_t>((data & 0x80FF) | (static_cast<int>(p.pitch) << 8)));
+      }
+      break;
+    }
+    case 0xB0:
+      if (((data >> 8) & 0x7F) == kMoveSustain) {
+        const int channel = ChannelForStave(status & 0x0F);
+        SetCellWord(event, static_cast<uint32_t>(moved) | 0xB0u | static_cast<uint32_t>(channel & 0x0F));
+        if (MoveHasCell(event, 1)) host::Store16(event, kMoveVertical, static_cast<uint16_t>(MoveClamp16(p.yOffset)));
+      }
+      break;
+    default:
+      if (status >= 0x80) result = 0;  // other channel events: the position only
+      break;
+  }
+  EndSongEdit();
+  return result;
+}
+
+}  // namespace orvandel

@@ -1,0 +1,221 @@
+// The page view's layout of a long piano score.
+//
+// A piano piece of 1,800 bars (eighths and chords on both staves), one bar
+// a line, six lines a page: some 300 pages on the virtual printer.
+// 1. The page layout built whole from interpreted display lists.
+// 2. The window in page view scrolled to page 290: one note of a bar on
+//    that page edited, then the notice processing and the relayout of the
+//    window (staff list, page layout to the window's bottom), timed
+//    together; and the page layout build alone after such an edit.
+// Reports p50, p99 and max of the runs; never fails on timing.
+//   build/tests/page_layout_benchmark [--quick]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "forms/change_queue.h"
+#include "forms/print_settings.h"
+#include "host/gdi/cups_printers.h"
+#include "host/gdi/printer.h"
+#include "host/mem/bytes.h"
+#include "platform/editor_window_record.h"
+#include "platform/handle_memory.h"
+#include "platform/window_types.h"
+#include "score/layout/display_list_clearing.h"
+#include "score/layout/linear_columns.h"
+#include "score/layout/page_layout.h"
+#include "score/layout/page_layout_records.h"
+#include "score/layout/page_lookups.h"
+#include "score/layout/score_relayout.h"
+#include "score/layout/score_window_data.h"
+#include "score/layout/score_window_record.h"
+#include "score/layout/staff_list_build.h"
+#include "score/model/global_format.h"
+#include "score/model/global_format_record.h"
+#include "score/model/interpretation.h"
+#include "score/model/score_change_listener.h"
+#include "score/model/score_styles.h"
+#include "song/edit_lock.h"
+#include "song/event_cells.h"
+#include "song/list_items.h"
+#include "song/notice_codes.h"
+#include "song/sequence_header.h"
+#include "song/sequences.h"
+#include "song/song_block.h"
+#include "song/song_header.h"
+#include "song/song_memory.h"
+#include "tests/benchmarks/run_figures.h"
+#include "tests/platform/editor_window_support.h"
+
+namespace {
+
+using namespace orvandel;  // NOLINT(google-build-using-namespace)
+using Clock = std::chrono::steady_clock;
+
+constexpr int32_t kBar1 = 0x960000;
+constexpr int32_t kTick = 256;
+constexpr int kBars = 1800;
+constexpr int kEditPage = 290;
+
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+// A bar of eighths over a bar of chords (right hand), and the reverse
+// (left hand), in position order.
+void AddBar(std::vector<uint32_t>& words, std::vector<uint16_t>& data, int bar) {
+  auto note = [&](int tick, int key, int length) {
+    words.push_back(static_cast<uint32_t>(kBar1 + tick * kTick) | 0x90u);
+    data.push_back(static_cast<uint16_t>((key << 8) | 100));
+    words.push_back(MakeNoteLengthCell(length * kTick, 0x80));
+    data.push_back(0);
+  };
+  const int base = bar * 3840;
+  for (int i = 0; i < 8; ++i) {
+    const int tick = base + 480 * i;
+    if (i % 2 == 0) {
+      for (int k = 0; k < 3; ++k) note(tick, 43 + k * 4 + (bar + i) % 5, 960);
+    }
+    note(tick, 67 + (i * 3 + bar) % 12, 480);
+  }
+}
+
+int32_t SequenceOf(const std::vector<uint32_t>& words, const std::vector<uint16_t>& data, int bars) {
+  const int32_t n = NewSequence();
+  if (n <= 0) return 0;
+  const Ptr32 end = ListEndMarker(ListSpan(SequenceRef(GetSeqPtr(n)).Events()));
+  const uint32_t offset = end - GetSeqPtr(n);
+  dirty();
+  if (InsertEventSpace(end, static_cast<int32_t>(words.size())) != 0) {
+    EndSongEdit();
+    return 0;
+  }
+  Ptr32 cell = GetSeqPtr(n) + offset;
+  for (size_t i = 0; i < words.size(); ++i, cell += kEventCellSize) {
+    host::Store32(cell, 0, words[i]);
+    host::Store16(cell, 4, data[i]);
+  }
+  SequenceRef(GetSeqPtr(n)).SetLength(bars * 3840 * kTick);
+  EndSongEdit();
+  return n;
+}
+
+SongPtr NewBigSong() {
+  const uint32_t blockSize = 64 * 1024 * 1024;
+  Handle h = NewHandleClear(blockSize);
+  HLock(h);
+  SongPtr song = HandleData(h);
+  SongHeaderRef(song).SetBlockEnd(song + blockSize - kBlockEndGap);
+  SetCurrentSong(song);
+  InitNewSongInBlock();
+  SequenceRef(GetSeqPtr(SongHeaderRef(song).RootFolder())).SetAbsoluteStart(0);
+  LoadGlobalFormat();
+  CreateDefaultStyles();
+  return IsSong(song) ? song : 0;
+}
+
+// The page count and the top of a page (0 when not laid out).
+int PageCount(Handle layout) { return LastPageRecord(layout).Valid() ? LastPageRecord(layout).Number() : 0; }
+
+int Run(bool quick) {
+  InitMemory();
+  if (!NewBigSong()) return 1;
+  host::SetVirtualPrinterInstalled(true);
+  host::VirtualPrinter printer;
+  printer.dpi = 100;
+  printer.paperWidth = 850;
+  printer.paperHeight = 1100;
+  printer.offsetX = 0;
+  printer.offsetY = 0;
+  host::SetVirtualPrinter(printer);
+  host::SetCupsForTesting([] { return std::vector<host::CupsDestination>{}; }, nullptr);
+  EnsurePrintBlocks();
+  InitPrintSettings();
+  // One bar a line.
+  GlobalFormatRef f = WorkingFormat();
+  for (int i = 0; i < 4; ++i) f.SetMargin(i, 201);
+  f.SetLineFit(0, 1);
+  f.SetLineFit(1, 1);
+  f.SetExtraLineDistance(0);
+  f.StoreLayoutSlot(0);
+
+  std::vector<uint32_t> words;
+  std::vector<uint16_t> data;
+  for (int b = 0; b < kBars; ++b) AddBar(words, data, b);
+  const int32_t n = SequenceOf(words, data, kBars);
+  if (n <= 0 || StyleToSeq(4, n) != 1) return 1;
+  orvandel::testing::TestEditorWindow window(static_cast<int16_t>(n), WT_SCORE);
+  const EditorWindowPtr w = window.address();
+  EditorWindowRef ew(w);
+  ScoreWindowRef sw(w);
+  ew.SetZoomH(4);
+  ew.SetViewFlags(static_cast<uint16_t>(ew.ViewFlags() | 0x0800));
+  ew.SetWidth(800);
+  ew.SetHeight(600);
+  InitScoreWindowData(w);
+  PrepareScoreWindow(w, true);
+  BuildStaffList(w);
+  if (sw.StaffCount() != 2) {
+    std::fprintf(stderr, "page_layout_benchmark: the piano style shows %d staves\n", sw.StaffCount());
+    return 1;
+  }
+  const int rounds = quick ? 3 : 11;
+  std::printf("page_layout_benchmark\n");
+
+  // 1. Whole, from interpreted lists.
+  for (int line = 0; line < sw.StaffCount(); ++line) InterpretStaff(line, 0x7F000000, 0);
+  std::vector<double> whole;
+  for (int r = 0; r < rounds; ++r) {
+    const auto start = Clock::now();
+    BuildPageLayout(w, kLayoutAnyHeight, 0x7F000000, kLayoutAnyPage);
+    whole.push_back(Ms(start, Clock::now()));
+  }
+  const int pages = PageCount(sw.LayoutBlock());
+  std::printf("  %d bars on %d pages\n", kBars, pages);
+  Report("build all pages", whole);
+  const PageRecordRef target = FindPageByNumber(sw.LayoutBlock(), kEditPage);
+  if (!target.Valid()) {
+    std::fprintf(stderr, "page_layout_benchmark: no page %d\n", kEditPage);
+    return 1;
+  }
+  const int32_t editPosition = target.Start() + (target.End() - target.Start()) / 2;
+  const int32_t pageTop = target.Top();
+
+  // 2. Scrolled to the page; an edit there.
+  ew.SetScrollY(static_cast<int32_t>(int64_t{pageTop} * 72 / 1024));
+  sw.SetLaidOutExtent(0);
+  EnsureScoreLayoutExtent(w);
+  std::vector<double> edits, builds;
+  for (int r = 0; r < rounds; ++r) {
+    const Ptr32 first = SequenceRef(GetSeqPtr(n)).Events();
+    const CellSpan span = ListSpan(first);
+    for (Ptr32 c = first; !IsListEnd(span, c); c = NextEvent(span, c)) {
+      if (PositionOfWord(CellWord(c)) >= editPosition && (CellStatus(c) & 0xF0) == 0x90) {
+        SetCellData(c, static_cast<uint16_t>(CellData(c) + ((r % 2) ? -0x100 : 0x100)));
+        break;
+      }
+    }
+    uint8_t buffer[kChangeBufferSize + 2] = {};
+    NoticeRef notice(buffer);
+    notice.setCode(CN_EVENTS);
+    notice.setSize(kNoticeLongSize);
+    notice.setSong(CurrentSong());
+    notice.setValue(n);
+    const auto start = Clock::now();
+    ScoreChangeListener(buffer);
+    sw.SetRefreshFlags(sw.RefreshFlags() | kScoreRefreshRelayoutPending);
+    RelayoutScoreWindow(w);
+    edits.push_back(Ms(start, Clock::now()));
+    const auto again = Clock::now();
+    BuildPageLayout(w, static_cast<int32_t>(int64_t{ew.ScrollY() + ew.Height()} * 1024 / 72 + 300), 0x7F000000,
+                    kLayoutAnyPage);
+    builds.push_back(Ms(again, Clock::now()));
+  }
+  Report("edit on page 290", edits);
+  Report("layout to page 290", builds);
+  std::printf("  laid out: %d pages\n", PageCount(sw.LayoutBlock()));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunWithQuickFlag(argc, argv, Run); }

@@ -1,0 +1,78 @@
+// The names the score shows for instrument objects: the object's display
+// name, its program name when it has none of its own, and nothing for an
+// object that is not there.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/environment_object.h"
+#include "engine/environment_objects.h"
+#include "engine/patch_names.h"
+#include "engine/windows/environment_object_lists.h"
+#include "host/mem/bytes.h"
+#include "score/layout/staff_names.h"
+#include "song/sequences.h"
+#include "tests/song/event_test_support.h"
+
+namespace orvandel::testing {
+namespace {
+
+class StaffNamesTest : public EventSongFixture {
+ protected:
+  // An object of `type` at `number` named `name` with a program word.
+  int32_t Object(int type, int32_t number, const char* name, uint16_t program) {
+    const Ptr32 slot = AllocEnvironmentObject(type, -1, number, 0);
+    EXPECT_NE(slot, 0u);
+    const Ptr32 object = host::Load32(slot);
+    EnvObjectRef(object).SetName(' ', name);
+    InstrumentPartRef(object).SetProgram(program);
+    return number;
+  }
+  static std::string ProgramOf(int32_t number) {
+    const ProgramName p = GetProgramName(number);
+    return std::string(p.text, strnlen(p.text, sizeof p.text));
+  }
+};
+
+TEST_F(StaffNamesTest, OwnNameProgramNameOrNothing) {
+  struct Case {
+    const char* what;
+    int type;
+    const char* name;
+    uint16_t program;
+    bool programName;  // expect the program's name
+  };
+  const Case cases[] = {
+      {"a named instrument", 0, "Flute", 73, false},
+      {"an unnamed instrument with a program", 0, "", 40, true},
+      {"an instrument named *", 0, "*", 41, true},
+      {"type 5 named *", 5, "*", 42, true},
+      {"an unnamed instrument without a program", 0, "", 0x8000 | 40, false},
+      {"another type named *", 3, "*", 40, false},
+  };
+  int32_t number = 64;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // One object, replaced in place case by case.
+    const int32_t n = Object(c.type, number, c.name, c.program);
+    const std::string shown = StaffNameText(n);
+    if (c.programName) {
+      EXPECT_EQ(shown, ProgramOf(n));
+      EXPECT_EQ(shown.size(), static_cast<size_t>(kPatchNameLength));
+    } else {
+      // Its display name without the mark character.
+      const char* display = ObjectDisplayName(GetEnvObject(n));
+      EXPECT_EQ(shown, std::string(display[0] ? display + 1 : ""));
+    }
+  }
+  Object(0, 64, "Flute", 73);
+  EXPECT_EQ(StaffNameText(64), "Flute");
+  EXPECT_EQ(StaffNameText(0), "");
+  EXPECT_EQ(StaffNameText(-3), "");
+  EXPECT_EQ(StaffNameText(0x12345), "");
+  std::string device;
+  EXPECT_FALSE(DeviceProgramName(64, &device)) << "no device name lists yet";
+}
+
+}  // namespace
+}  // namespace orvandel::testing
