@@ -235,5 +235,6 @@ int DrawHitFrame(SpecItem* child, int x, int y, DataPtr data) {
 }
 
 SpecItem* LastHitFramed() { return S().lastFramed; }
+void ForgetHitFrameForTesting() { S().lastFramed = nullptr; }
 
 }  // namespace orvandel

@@ -84,7 +84,8 @@ FaceButtonItem FaceButton(uint8_t mask, const char* letter);
 // a walk draws and the port draws in colour, the child that is the field
 // under the mouse gets its box framed first; then the child is walked.
 int DrawHitFrame(SpecItem* child, int x, int y, DataPtr data);
-// The child last framed (tests).
+// Tests: the child last framed, and forgetting it.
 SpecItem* LastHitFramed();
+void ForgetHitFrameForTesting();
 
 }  // namespace orvandel
