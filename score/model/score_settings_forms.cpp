@@ -37,18 +37,18 @@ namespace orvandel {
 
 namespace {
 
-using F = GlobalFormatField;
+using GF = GlobalFormatField;
 
-constexpr uint32_t Bound(F field) { return GlobalFormatRef::FormOffset(field); }
-constexpr uint32_t Extended(int index) { return Bound(F::kExtended) + static_cast<uint32_t>(index); }
+constexpr uint32_t FormatOffset(GF field) { return GlobalFormatRef::FormOffset(field); }
+constexpr uint32_t ExtendedOffset(int index) { return FormatOffset(GF::kExtended) + static_cast<uint32_t>(index); }
 
-constexpr TextID G(const char (&key)[3]) { return MakeTextID('G', key); }
+constexpr TextID SettingsText(const char (&key)[3]) { return MakeTextID('G', key); }
 
-constexpr std::array<TextID, kScoreSettingsDialogs> kTitles = {G("V0"), G("V1"), G("V2"), G("V3"), G("V4"), G("V5")};
+constexpr std::array<TextID, kScoreSettingsDialogs> kSettingsTitles = {SettingsText("V0"), SettingsText("V1"), SettingsText("V2"), SettingsText("V3"), SettingsText("V4"), SettingsText("V5")};
 
 // The dialogs' copy of the record, the shown tuning and drum group name
 // beside it, and what the song held when they were last brought together.
-struct SettingsState {
+struct ScoreSettingsState {
   host::Addr32 copy = 0;    // kGlobalFormatSize bytes in the 32-bit space
   std::array<uint8_t, kGlobalFormatSize> synced{};
   std::array<uint8_t, TuningRef::kSize> tuning{};
@@ -61,40 +61,40 @@ struct SettingsState {
   std::array<std::string, kScoreSettingsDialogs> titles;
 };
 
-SettingsState& S() {
-  static SettingsState state;
+ScoreSettingsState& Settings() {
+  static ScoreSettingsState state;
   return state;
 }
 
-uint8_t* Copy() {
-  SettingsState& s = S();
+uint8_t* SettingsCopy() {
+  ScoreSettingsState& s = Settings();
   if (!s.copy) s.copy = host::SpaceAlloc(kGlobalFormatSize, true);
   return host::HostPtr(s.copy);
 }
 
-uint32_t TuningAt(int number) {
-  return Bound(F::kTunings) + TuningRef::kSize * static_cast<uint32_t>(std::clamp(number, 1, kTuningCount) - 1);
+uint32_t SettingsTuningAt(int number) {
+  return FormatOffset(GF::kTunings) + TuningRef::kSize * static_cast<uint32_t>(std::clamp(number, 1, kTuningCount) - 1);
 }
-uint32_t DrumNameAt(int number) {
-  return Bound(F::kDrumGroupNames) +
+uint32_t SettingsDrumNameAt(int number) {
+  return FormatOffset(GF::kDrumGroupNames) +
          GlobalFormatRef::kDrumGroupNameLength * static_cast<uint32_t>(std::clamp(number, 1, kDrumGroupCount) - 1);
 }
 
-void LoadShownEntries() {
-  SettingsState& s = S();
-  std::memcpy(s.tuning.data(), Copy() + TuningAt(s.tuningNumber), s.tuning.size());
-  std::memcpy(s.drumName.data(), Copy() + DrumNameAt(s.drumGroupNumber), s.drumName.size());
+void LoadShownSettingsEntries() {
+  ScoreSettingsState& s = Settings();
+  std::memcpy(s.tuning.data(), SettingsCopy() + SettingsTuningAt(s.tuningNumber), s.tuning.size());
+  std::memcpy(s.drumName.data(), SettingsCopy() + SettingsDrumNameAt(s.drumGroupNumber), s.drumName.size());
 }
 
 // The song's item, made or grown to the record's size; 0 when there is no
 // room for it.
-Ptr32 FormatItem() {
+Ptr32 SettingsFormatItem() {
   const Ptr32 item = GetOrCreateObject(kGlobalObjectList, kGlobalFormatItem, static_cast<int32_t>(kGlobalFormatSize));
   if (!item || ListItemRef(item).Size() < static_cast<int16_t>(kGlobalFormatSize)) return 0;
   return item;
 }
 
-void MarkForRelayout(EditorWindowPtr window) {
+void MarkScoreWindowAfterSettings(EditorWindowPtr window) {
   if (EditorWindowRef(window).Type() != WT_SCORE) return;
   ScoreWindowRef w(window);
   w.SetRefreshFlags(w.RefreshFlags() | kScoreRefreshRelayoutPending);
@@ -104,46 +104,46 @@ void MarkForRelayout(EditorWindowPtr window) {
 // Stores the copy into the song: layout slot 0 follows the page distances
 // of bytes 22-37, the item and the working copy take the whole record, and
 // the score lays out again.
-void StoreCopy() {
-  SettingsState& s = S();
+void StoreSettingsCopy() {
+  ScoreSettingsState& s = Settings();
   if (!IsSong(s.song)) return;
   CurrentSongScope scope(s.song);
   GlobalFormatRef(s.copy).StoreLayoutSlot(0);
   dirty();
-  const Ptr32 item = FormatItem();
-  if (item) std::memcpy(host::HostPtr(item), Copy(), kGlobalFormatSize);
+  const Ptr32 item = SettingsFormatItem();
+  if (item) std::memcpy(host::HostPtr(item), SettingsCopy(), kGlobalFormatSize);
   EndSongEdit();
   if (!item) return;
-  std::memcpy(host::HostPtr(WorkingFormat().Address()), Copy(), kGlobalFormatSize);
-  std::memcpy(s.synced.data(), Copy(), kGlobalFormatSize);
+  std::memcpy(host::HostPtr(WorkingFormat().Address()), SettingsCopy(), kGlobalFormatSize);
+  std::memcpy(s.synced.data(), SettingsCopy(), kGlobalFormatSize);
   ClearDisplayLists(-1, 0);
-  ForEachEditorWindow(MarkForRelayout);
+  ForEachEditorWindow(MarkScoreWindowAfterSettings);
   RequestScoreRelayout();
   RedrawScoreSettingsDialogs();
 }
 
 // Takes the song's record into the copy (when it differs from what the
 // dialogs last saw); false when the song has none.
-bool TakeFromSong() {
-  SettingsState& s = S();
+bool TakeSettingsFromSong() {
+  ScoreSettingsState& s = Settings();
   if (!IsSong(s.song)) return false;
   CurrentSongScope scope(s.song);
   const Ptr32 item = GetItem(kGlobalObjectList, kGlobalFormatItem);
   if (!item || item == NullObjectOf(s.song) || ListItemRef(item).Size() < static_cast<int16_t>(kGlobalFormatSize))
     return false;
   if (std::memcmp(host::HostPtr(item), s.synced.data(), kGlobalFormatSize) == 0) return true;
-  std::memcpy(Copy(), host::HostPtr(item), kGlobalFormatSize);
-  std::memcpy(s.synced.data(), Copy(), kGlobalFormatSize);
-  LoadShownEntries();
+  std::memcpy(SettingsCopy(), host::HostPtr(item), kGlobalFormatSize);
+  std::memcpy(s.synced.data(), SettingsCopy(), kGlobalFormatSize);
+  LoadShownSettingsEntries();
   RedrawScoreSettingsDialogs();
   return true;
 }
 
 // Loads the active song's record (made and upgraded when needed) into the
 // copy for a dialog that opens.
-bool LoadForSong(SongPtr song) {
-  SettingsState& s = S();
-  if (s.loaded && s.song == song) return TakeFromSong();
+bool LoadSettingsForSong(SongPtr song) {
+  ScoreSettingsState& s = Settings();
+  if (s.loaded && s.song == song) return TakeSettingsFromSong();
   if (s.loaded) SyncScoreSettings();  // what another song's dialogs changed stays there
   CurrentSongScope scope(song);
   if (!LoadGlobalFormat()) return false;
@@ -151,27 +151,27 @@ bool LoadForSong(SongPtr song) {
   if (!item || ListItemRef(item).Size() < static_cast<int16_t>(kGlobalFormatSize)) return false;
   s.song = song;
   s.loaded = true;
-  std::memcpy(Copy(), host::HostPtr(item), kGlobalFormatSize);
-  std::memcpy(s.synced.data(), Copy(), kGlobalFormatSize);
-  LoadShownEntries();
+  std::memcpy(SettingsCopy(), host::HostPtr(item), kGlobalFormatSize);
+  std::memcpy(s.synced.data(), SettingsCopy(), kGlobalFormatSize);
+  LoadShownSettingsEntries();
   return true;
 }
 
 // ---- change routines.
 
-int SettingChanged(int32_t, int32_t, int32_t) {
+int ScoreSettingChanged(int32_t, int32_t, int32_t) {
   SyncScoreSettings();
   return 0;
 }
 
 int TuningShown(int32_t, int32_t, int32_t) {
-  std::memcpy(S().tuning.data(), Copy() + TuningAt(S().tuningNumber), S().tuning.size());
+  std::memcpy(Settings().tuning.data(), SettingsCopy() + SettingsTuningAt(Settings().tuningNumber), Settings().tuning.size());
   RedrawScoreSettingsDialogs();
   return 0;
 }
 
 int DrumGroupShown(int32_t, int32_t, int32_t) {
-  std::memcpy(S().drumName.data(), Copy() + DrumNameAt(S().drumGroupNumber), S().drumName.size());
+  std::memcpy(Settings().drumName.data(), SettingsCopy() + SettingsDrumNameAt(Settings().drumGroupNumber), Settings().drumName.size());
   RedrawScoreSettingsDialogs();
   return 0;
 }
@@ -183,21 +183,21 @@ int SettingsWalkStart(SpecItem* child, int x, int y, DataPtr data) {
   return step && child ? step(child, x, y, data) : 0;
 }
 
-int CloseDialogButton(SpecItem*, int, int, DataPtr) {
+int CloseSettingsDialog(SpecItem*, int, int, DataPtr) {
   CloseCurrentFormDialog();
   return 0;
 }
 
 // ---- the trees.
 
-constexpr int16_t kLabelX = 15;
-constexpr int16_t kLabelW = 180;
-constexpr int16_t kFieldX = 200;
-constexpr int16_t kRow = 20;
-constexpr int16_t kTop = 12;
+constexpr int16_t kSettingsLabelX = 15;
+constexpr int16_t kSettingsLabelW = 180;
+constexpr int16_t kSettingsFieldX = 200;
+constexpr int16_t kSettingsRow = 20;
+constexpr int16_t kSettingsTop = 12;
 
 // One dialog's items.  The deques keep every item where it was made.
-struct SettingsTree {
+struct ScoreSettingsTree {
   std::deque<TextItem> labels;
   std::deque<PlacementItem> places;
   std::deque<CustomValueType> customs;
@@ -215,9 +215,9 @@ struct SettingsTree {
   RoutineContainerItem walkStart;
   int16_t height = 0;
 
-  int16_t RowY(int row) const { return static_cast<int16_t>(kTop + kRow * row); }
+  int16_t RowY(int row) const { return static_cast<int16_t>(kSettingsTop + kSettingsRow * row); }
 
-  void Label(TextID text, int row, int16_t x = kLabelX, int16_t w = kLabelW) {
+  void Label(TextID text, int row, int16_t x = kSettingsLabelX, int16_t w = kSettingsLabelW) {
     TextItem& t = labels.emplace_back();
     t.text = Text(text);
     t.box = {x, RowY(row), w, 14};
@@ -243,7 +243,7 @@ struct SettingsTree {
   }
   void Custom(TextID label, int row, uint32_t offset, const CustomValueType& type, int16_t w = 80) {
     Label(label, row);
-    Place(kFieldX, row, w, offset, customs.emplace_back(type).spec());
+    Place(kSettingsFieldX, row, w, offset, customs.emplace_back(type).spec());
   }
   ValueItem& NumberItem(int32_t minimum, int32_t maximum, int bits) {
     ValueItem& v = numbers.emplace_back();
@@ -257,16 +257,16 @@ struct SettingsTree {
   }
   void Number(TextID label, int row, uint32_t offset, int32_t minimum, int32_t maximum, int bits = 8) {
     Label(label, row);
-    Place(kFieldX, row, 60, offset, NumberItem(minimum, maximum, bits).spec());
+    Place(kSettingsFieldX, row, 60, offset, NumberItem(minimum, maximum, bits).spec());
   }
   void Selector(TextID label, int row, uint8_t* shown, int32_t count, FieldChangeRoutine change) {
     Label(label, row);
     ValueItem& v = NumberItem(1, count, 8);
     v.head.item.flags = kKindNumberOwnChange;
     v.ownChange = change;
-    PlaceOver(kFieldX, row, 60, shown, v.spec());
+    PlaceOver(kSettingsFieldX, row, 60, shown, v.spec());
   }
-  void CheckBox(TextID caption, int row, uint32_t offset, uint8_t mask, bool inverted = false, int16_t x = kLabelX) {
+  void CheckBox(TextID caption, int row, uint32_t offset, uint8_t mask, bool inverted = false, int16_t x = kSettingsLabelX) {
     SwitchItem& s = switches.emplace_back();
     s.item.flags = kKindSwitch;
     s.style = static_cast<uint8_t>(0x40 | (inverted ? 0x20 : 0));
@@ -282,7 +282,7 @@ struct SettingsTree {
   }
   void Finish(int rows, int16_t width) {
     ok.item.flags = kKindFrame;
-    ok.click = &CloseDialogButton;
+    ok.click = &CloseSettingsDialog;
     ok.style = 0xFFFF;
     ok.text = Text("OK");
     PlacementItem& at = places.emplace_back();
@@ -298,136 +298,136 @@ struct SettingsTree {
     list.run = ItemRun(items.data(), items.size());
     list.count = static_cast<int16_t>(items.size());
     root.item.flags = static_cast<uint16_t>(kKindContextOverride | kItemAbsoluteData);
-    root.change = &SettingChanged;
+    root.change = &ScoreSettingChanged;
     root.child = walkStart.spec();
     walkStart.routine = &SettingsWalkStart;
     walkStart.child = list.spec();
   }
 };
 
-constexpr int16_t kDialogWidth = 340;
+constexpr int16_t kSettingsDialogWidth = 340;
 
-void BuildGlobalFormat(SettingsTree& t) {
+void BuildGlobalFormat(ScoreSettingsTree& t) {
   const CustomValueType distance = DistanceType();
-  t.Custom(G("V8"), 0, Bound(F::kMargins) + 0, distance);
-  t.Custom(G("V9"), 1, Bound(F::kMargins) + 2, distance);
-  t.Custom(G("Va"), 2, Bound(F::kMargins) + 4, distance);
-  t.Custom(G("Vb"), 3, Bound(F::kMargins) + 6, distance);
-  t.Custom(G("Vc"), 4, Bound(F::kExtraLineDistance), distance);
-  t.Custom(G("Vd"), 5, Bound(F::kFirstPageTop), distance);
-  t.Label(G("Vm"), 6);
-  t.Place(kFieldX, 6, 60, 0, t.routines.emplace_back(DistanceUnitButton()).spec());
-  t.Number(G("Ve"), 7, Bound(F::kMinBarsPerLine), 0, 255);
-  t.Number(G("Vf"), 8, Bound(F::kMaxBarsPerLine), 0, 255);
-  t.Number(G("Vg"), 9, Bound(F::kSpacingFactor), 0, 255);
-  t.Number(G("Vh"), 10, Bound(F::kFixedSpacing), 0, 255);
-  t.Label(G("Vl"), 11);
+  t.Custom(SettingsText("V8"), 0, FormatOffset(GF::kMargins) + 0, distance);
+  t.Custom(SettingsText("V9"), 1, FormatOffset(GF::kMargins) + 2, distance);
+  t.Custom(SettingsText("Va"), 2, FormatOffset(GF::kMargins) + 4, distance);
+  t.Custom(SettingsText("Vb"), 3, FormatOffset(GF::kMargins) + 6, distance);
+  t.Custom(SettingsText("Vc"), 4, FormatOffset(GF::kExtraLineDistance), distance);
+  t.Custom(SettingsText("Vd"), 5, FormatOffset(GF::kFirstPageTop), distance);
+  t.Label(SettingsText("Vm"), 6);
+  t.Place(kSettingsFieldX, 6, 60, 0, t.routines.emplace_back(DistanceUnitButton()).spec());
+  t.Number(SettingsText("Ve"), 7, FormatOffset(GF::kMinBarsPerLine), 0, 255);
+  t.Number(SettingsText("Vf"), 8, FormatOffset(GF::kMaxBarsPerLine), 0, 255);
+  t.Number(SettingsText("Vg"), 9, FormatOffset(GF::kSpacingFactor), 0, 255);
+  t.Number(SettingsText("Vh"), 10, FormatOffset(GF::kFixedSpacing), 0, 255);
+  t.Label(SettingsText("Vl"), 11);
   ValueItem& pages = t.NumberItem(0, 15, 4);
-  t.Place(kFieldX, 11, 60, Bound(F::kPageOptions), pages.spec());
-  t.CheckBox(G("Vi"), 12, Bound(F::kDisplayOptions), 0x08);
-  t.CheckBox(G("Vj"), 13, Bound(F::kSignatureOptions), 0x20, true);
-  t.CheckBox(G("Vk"), 14, Bound(F::kDisplayOptions), 0x01);
-  t.CheckBox(G("Vz"), 15, Bound(F::kDisplayOptions), 0x04);
-  t.Finish(16, kDialogWidth);
+  t.Place(kSettingsFieldX, 11, 60, FormatOffset(GF::kPageOptions), pages.spec());
+  t.CheckBox(SettingsText("Vi"), 12, FormatOffset(GF::kDisplayOptions), 0x08);
+  t.CheckBox(SettingsText("Vj"), 13, FormatOffset(GF::kSignatureOptions), 0x20, true);
+  t.CheckBox(SettingsText("Vk"), 14, FormatOffset(GF::kDisplayOptions), 0x01);
+  t.CheckBox(SettingsText("Vz"), 15, FormatOffset(GF::kDisplayOptions), 0x04);
+  t.Finish(16, kSettingsDialogWidth);
 }
 
-void BuildNumbersAndNames(SettingsTree& t) {
-  t.Label(G("Vn"), 0);
-  t.Custom(G("Vy"), 1, Bound(F::kPageNumbers), AlignChoiceType(), 120);
-  t.CheckBox(G("Vo"), 2, Bound(F::kPageNumbers), GlobalFormatRef::kHideFirstPageNumber, false, 30);
-  t.Label(G("Vp"), 3);
-  t.Place(kFieldX, 3, 80, Bound(F::kPageNumberPrefix),
+void BuildNumbersAndNames(ScoreSettingsTree& t) {
+  t.Label(SettingsText("Vn"), 0);
+  t.Custom(SettingsText("Vy"), 1, FormatOffset(GF::kPageNumbers), AlignChoiceType(), 120);
+  t.CheckBox(SettingsText("Vo"), 2, FormatOffset(GF::kPageNumbers), GlobalFormatRef::kHideFirstPageNumber, false, 30);
+  t.Label(SettingsText("Vp"), 3);
+  t.Place(kSettingsFieldX, 3, 80, FormatOffset(GF::kPageNumberPrefix),
           t.TextFieldOf(static_cast<uint8_t>(GlobalFormatRef::kPrefixLength - 1)).spec());
-  t.Label(G("Vq"), 4);
-  t.Custom(G("Wz"), 5, Bound(F::kBarNumberInterval), CountOrLineType(255));
-  t.CheckBox(G("Vr"), 6, Bound(F::kBarNumberOptions), GlobalFormatRef::kBarNumbersOuterStavesOnly, false, 30);
-  t.CheckBox(G("Vs"), 7, Bound(F::kBarNumberOptions), GlobalFormatRef::kBarNumbersCountMultiRests, false, 30);
-  t.CheckBox(G("Vt"), 8, Bound(F::kBarNumberOptions), GlobalFormatRef::kBarNumbersAtDoubleBars, false, 30);
-  t.Custom(G("Vu"), 9, Bound(F::kInstrumentNames), CountOrHideType(255));
-  t.Number(G("Vw"), 10, Bound(F::kNumbersSize), 0, 127);
-  t.Label(G("Vx"), 11);
+  t.Label(SettingsText("Vq"), 4);
+  t.Custom(SettingsText("Wz"), 5, FormatOffset(GF::kBarNumberInterval), CountOrLineType(255));
+  t.CheckBox(SettingsText("Vr"), 6, FormatOffset(GF::kBarNumberOptions), GlobalFormatRef::kBarNumbersOuterStavesOnly, false, 30);
+  t.CheckBox(SettingsText("Vs"), 7, FormatOffset(GF::kBarNumberOptions), GlobalFormatRef::kBarNumbersCountMultiRests, false, 30);
+  t.CheckBox(SettingsText("Vt"), 8, FormatOffset(GF::kBarNumberOptions), GlobalFormatRef::kBarNumbersAtDoubleBars, false, 30);
+  t.Custom(SettingsText("Vu"), 9, FormatOffset(GF::kInstrumentNames), CountOrHideType(255));
+  t.Number(SettingsText("Vw"), 10, FormatOffset(GF::kNumbersSize), 0, 127);
+  t.Label(SettingsText("Vx"), 11);
   const struct {
     uint8_t mask;
     const char* letter;
   } faces[] = {{kFaceBold, "B"}, {kFaceItalic, "I"}, {kFaceUnderline, "U"}};
-  int16_t x = kFieldX;
+  int16_t x = kSettingsFieldX;
   for (const auto& f : faces) {
-    t.Place(x, 11, 18, Bound(F::kNumbersFace), t.faces.emplace_back(FaceButton(f.mask, f.letter)).spec());
+    t.Place(x, 11, 18, FormatOffset(GF::kNumbersFace), t.faces.emplace_back(FaceButton(f.mask, f.letter)).spec());
     x = static_cast<int16_t>(x + 24);
   }
-  t.Finish(12, kDialogWidth);
+  t.Finish(12, kSettingsDialogWidth);
 }
 
-void BuildGuitarTablature(SettingsTree& t) {
-  SettingsState& s = S();
-  t.Selector(G("W1"), 0, &s.tuningNumber, kTuningCount, &TuningShown);
-  t.Label(G("W2"), 1);
-  t.PlaceOver(kFieldX, 1, 100, s.tuning.data() + TuningRef::NameFormOffset(),
+void BuildGuitarTablature(ScoreSettingsTree& t) {
+  ScoreSettingsState& s = Settings();
+  t.Selector(SettingsText("W1"), 0, &s.tuningNumber, kTuningCount, &TuningShown);
+  t.Label(SettingsText("W2"), 1);
+  t.PlaceOver(kSettingsFieldX, 1, 100, s.tuning.data() + TuningRef::NameFormOffset(),
               t.TextFieldOf(static_cast<uint8_t>(TuningRef::kNameLength - 1)).spec());
-  t.Label(G("W3"), 2);
-  t.PlaceOver(kFieldX, 2, 60, s.tuning.data() + TuningRef::CountFormOffset(),
+  t.Label(SettingsText("W3"), 2);
+  t.PlaceOver(kSettingsFieldX, 2, 60, s.tuning.data() + TuningRef::CountFormOffset(),
               t.NumberItem(1, kTuningStrings, 8).spec());
-  t.Label(G("W4"), 3, kLabelX, 300);
+  t.Label(SettingsText("W4"), 3, kSettingsLabelX, 300);
   for (int string = 0; string < kTuningStrings; ++string) {
     const int row = 4 + string / 4;
-    const int16_t x = static_cast<int16_t>(kLabelX + 75 * (string % 4));
+    const int16_t x = static_cast<int16_t>(kSettingsLabelX + 75 * (string % 4));
     t.PlaceOver(x, row, 60, s.tuning.data() + TuningRef::PitchFormOffset(string),
                 t.customs.emplace_back(NoteNameType()).spec());
   }
-  t.Finish(6, kDialogWidth);
+  t.Finish(6, kSettingsDialogWidth);
 }
 
-void BuildClefsAndSignatures(SettingsTree& t) {
-  const uint32_t options = Bound(F::kNotationOptions);
-  t.CheckBox(G("W5"), 0, options, 0x01);
-  t.CheckBox(G("W6"), 1, options, 0x02, true);
-  t.CheckBox(G("W7"), 2, options, 0x04, true);
-  t.CheckBox(G("W8"), 3, options, 0x08);
-  t.CheckBox(G("W9"), 4, options, 0x10, true);
-  t.CheckBox(G("Wa"), 5, options, 0x20, true);
-  t.CheckBox(G("Wb"), 6, options, 0x40);
-  t.CheckBox(G("Wc"), 7, options, 0x80);
-  t.CheckBox(G("We"), 8, Bound(F::kSignatureOptions), 0x10);
-  t.Number(G("Wd"), 9, Bound(F::kClefOption), -6, 0);
-  t.Finish(10, kDialogWidth);
+void BuildClefsAndSignatures(ScoreSettingsTree& t) {
+  const uint32_t options = FormatOffset(GF::kNotationOptions);
+  t.CheckBox(SettingsText("W5"), 0, options, 0x01);
+  t.CheckBox(SettingsText("W6"), 1, options, 0x02, true);
+  t.CheckBox(SettingsText("W7"), 2, options, 0x04, true);
+  t.CheckBox(SettingsText("W8"), 3, options, 0x08);
+  t.CheckBox(SettingsText("W9"), 4, options, 0x10, true);
+  t.CheckBox(SettingsText("Wa"), 5, options, 0x20, true);
+  t.CheckBox(SettingsText("Wb"), 6, options, 0x40);
+  t.CheckBox(SettingsText("Wc"), 7, options, 0x80);
+  t.CheckBox(SettingsText("We"), 8, FormatOffset(GF::kSignatureOptions), 0x10);
+  t.Number(SettingsText("Wd"), 9, FormatOffset(GF::kClefOption), -6, 0);
+  t.Finish(10, kSettingsDialogWidth);
 }
 
-void BuildExtendedLayout(SettingsTree& t) {
+void BuildExtendedLayout(ScoreSettingsTree& t) {
   const struct {
     TextID label;
     uint32_t offset;
   } rows[] = {
-      {G("Wf"), Extended(0)},  {G("Wg"), Extended(1)},  {G("Wh"), Extended(2)},  {G("Wi"), Extended(4)},
-      {G("Wj"), Extended(6)},  {G("Wk"), Extended(7)},  {G("Wl"), Extended(8)},  {G("Wm"), Extended(12)},
-      {G("Wn"), Extended(15)}, {G("Wo"), Extended(16)}, {G("Wp"), Extended(20)}, {G("Wq"), Extended(21)},
-      {G("Wr"), Extended(22)}, {G("Ws"), Extended(23)}, {G("Wt"), Bound(F::kBeamSlopes)},
-      {G("Wu"), Bound(F::kBeamSlopes) + 1},             {G("Wv"), Bound(F::kBeamSlopes) + 2},
+      {SettingsText("Wf"), ExtendedOffset(0)},  {SettingsText("Wg"), ExtendedOffset(1)},  {SettingsText("Wh"), ExtendedOffset(2)},  {SettingsText("Wi"), ExtendedOffset(4)},
+      {SettingsText("Wj"), ExtendedOffset(6)},  {SettingsText("Wk"), ExtendedOffset(7)},  {SettingsText("Wl"), ExtendedOffset(8)},  {SettingsText("Wm"), ExtendedOffset(12)},
+      {SettingsText("Wn"), ExtendedOffset(15)}, {SettingsText("Wo"), ExtendedOffset(16)}, {SettingsText("Wp"), ExtendedOffset(20)}, {SettingsText("Wq"), ExtendedOffset(21)},
+      {SettingsText("Wr"), ExtendedOffset(22)}, {SettingsText("Ws"), ExtendedOffset(23)}, {SettingsText("Wt"), FormatOffset(GF::kBeamSlopes)},
+      {SettingsText("Wu"), FormatOffset(GF::kBeamSlopes) + 1},             {SettingsText("Wv"), FormatOffset(GF::kBeamSlopes) + 2},
   };
   int row = 0;
   for (const auto& r : rows) t.Number(r.label, row++, r.offset, 0, 255);
-  t.Finish(row, kDialogWidth);
+  t.Finish(row, kSettingsDialogWidth);
 }
 
-void BuildMidiMeaning(SettingsTree& t) {
-  SettingsState& s = S();
-  t.Selector(G("Ww"), 0, &s.drumGroupNumber, kDrumGroupCount, &DrumGroupShown);
-  t.Label(G("W2"), 1);
-  t.PlaceOver(kFieldX, 1, 100, s.drumName.data(),
+void BuildMidiMeaning(ScoreSettingsTree& t) {
+  ScoreSettingsState& s = Settings();
+  t.Selector(SettingsText("Ww"), 0, &s.drumGroupNumber, kDrumGroupCount, &DrumGroupShown);
+  t.Label(SettingsText("W2"), 1);
+  t.PlaceOver(kSettingsFieldX, 1, 100, s.drumName.data(),
               t.TextFieldOf(static_cast<uint8_t>(GlobalFormatRef::kDrumGroupNameLength - 1)).spec());
-  t.Number(G("Wy"), 2, Bound(F::kSymbolMeasure), -32768, 32767, 16);
-  t.Finish(3, kDialogWidth);
+  t.Number(SettingsText("Wy"), 2, FormatOffset(GF::kSymbolMeasure), -32768, 32767, 16);
+  t.Finish(3, kSettingsDialogWidth);
 }
 
 // The trees are never destroyed: a dialog still open at exit reads its
 // form's items while it closes.
-SettingsTree* Tree(int dialog) {
-  static std::array<SettingsTree*, kScoreSettingsDialogs> trees = [] {
-    std::array<SettingsTree*, kScoreSettingsDialogs> made{};
-    void (*builders[kScoreSettingsDialogs])(SettingsTree&) = {BuildGlobalFormat,       BuildNumbersAndNames,
+ScoreSettingsTree* SettingsTreeOf(int dialog) {
+  static std::array<ScoreSettingsTree*, kScoreSettingsDialogs> trees = [] {
+    std::array<ScoreSettingsTree*, kScoreSettingsDialogs> made{};
+    void (*builders[kScoreSettingsDialogs])(ScoreSettingsTree&) = {BuildGlobalFormat,       BuildNumbersAndNames,
                                                               BuildGuitarTablature,    BuildClefsAndSignatures,
                                                               BuildExtendedLayout,     BuildMidiMeaning};
     for (int i = 0; i < kScoreSettingsDialogs; ++i) {
-      made[static_cast<size_t>(i)] = new SettingsTree;
+      made[static_cast<size_t>(i)] = new ScoreSettingsTree;
       builders[i](*made[static_cast<size_t>(i)]);
     }
     SetDistanceUnitChangedRoutine(&RedrawScoreSettingsDialogs);
@@ -440,15 +440,15 @@ SettingsTree* Tree(int dialog) {
 }  // namespace
 
 SpecItem* ScoreSettingsForm(int dialog) {
-  SettingsTree* t = Tree(dialog);
+  ScoreSettingsTree* t = SettingsTreeOf(dialog);
   return t ? t->root.spec() : nullptr;
 }
 
 const char* ScoreSettingsTitle(int dialog) {
   if (dialog < 0 || dialog >= kScoreSettingsDialogs) return "";
-  std::string& title = S().titles[static_cast<size_t>(dialog)];
+  std::string& title = Settings().titles[static_cast<size_t>(dialog)];
   if (title.empty()) {
-    const std::string text = ResolveTextID(kTitles[static_cast<size_t>(dialog)]);
+    const std::string text = ResolveTextID(kSettingsTitles[static_cast<size_t>(dialog)]);
     for (size_t i = 0; i < text.size(); ++i) {
       title.push_back(text[i]);
       if (text[i] == '&' && i + 1 < text.size() && text[i + 1] == '&') ++i;
@@ -458,15 +458,15 @@ const char* ScoreSettingsTitle(int dialog) {
 }
 
 int OpenScoreSettings(int dialog) {
-  SettingsTree* t = Tree(dialog);
+  ScoreSettingsTree* t = SettingsTreeOf(dialog);
   if (!t) return 0;
   const SongPtr song = ActiveSong();
   if (!IsSong(song)) {
     Alert(1, kNoSongActiveAlert);
     return 0;
   }
-  if (!LoadForSong(song)) return 0;
-  OpenFormDialog(Text(ScoreSettingsTitle(dialog)), t->root.spec(), Copy(), 60, 60, kDialogWidth, t->height,
+  if (!LoadSettingsForSong(song)) return 0;
+  OpenFormDialog(Text(ScoreSettingsTitle(dialog)), t->root.spec(), SettingsCopy(), 60, 60, kSettingsDialogWidth, t->height,
                  kFormFront | kFormCentre | kFormForward);
   RefreshFormWindows(t->root.spec());
   return 1;
@@ -477,37 +477,37 @@ int ScoreSettingsCommand(int value) {
   return OpenScoreSettings(value & 0xFF);
 }
 
-SongPtr ScoreSettingsSong() { return S().song; }
+SongPtr ScoreSettingsSong() { return Settings().song; }
 
 void SyncScoreSettings() {
-  SettingsState& s = S();
+  ScoreSettingsState& s = Settings();
   if (!s.loaded || s.syncNesting) return;
   ++s.syncNesting;
-  uint8_t* copy = Copy();
+  uint8_t* copy = SettingsCopy();
   // The shown entries go back into the record first.
-  std::memcpy(copy + TuningAt(s.tuningNumber), s.tuning.data(), s.tuning.size());
-  std::memcpy(copy + DrumNameAt(s.drumGroupNumber), s.drumName.data(), s.drumName.size());
+  std::memcpy(copy + SettingsTuningAt(s.tuningNumber), s.tuning.data(), s.tuning.size());
+  std::memcpy(copy + SettingsDrumNameAt(s.drumGroupNumber), s.drumName.data(), s.drumName.size());
   if (std::memcmp(copy, s.synced.data(), kGlobalFormatSize) != 0) {
-    StoreCopy();
+    StoreSettingsCopy();
   } else {
-    TakeFromSong();
+    TakeSettingsFromSong();
   }
   --s.syncNesting;
 }
 
 void RedrawScoreSettingsDialogs() {
   for (int i = 0; i < kScoreSettingsDialogs; ++i) {
-    SettingsTree* t = Tree(i);
+    ScoreSettingsTree* t = SettingsTreeOf(i);
     const host::HWND window = t ? OpenFormWindow(t->root.spec()) : 0;
     if (window) host::RedrawWindow(window, nullptr, host::RDW_INVALIDATE | host::RDW_ERASE | host::RDW_ALLCHILDREN);
   }
 }
 
-int ShownTuning() { return S().tuningNumber - 1; }
-int ShownDrumGroup() { return S().drumGroupNumber - 1; }
+int ShownTuning() { return Settings().tuningNumber - 1; }
+int ShownDrumGroup() { return Settings().drumGroupNumber - 1; }
 
 void ResetScoreSettingsForTesting() {
-  SettingsState& s = S();
+  ScoreSettingsState& s = Settings();
   s.song = 0;
   s.loaded = false;
   s.syncNesting = 0;

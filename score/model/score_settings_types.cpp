@@ -24,39 +24,39 @@ namespace orvandel {
 namespace {
 
 // Byte values show in three digit cells, distances' numbers in five.
-constexpr int kCountFormat = 11;
+constexpr int kSettingsCountFormat = 11;
 
-struct TypesState {
+struct ScoreSettingsTypesState {
   bool inches = false;
   UnitChangedRoutine unitChanged = nullptr;
   SpecItem* lastFramed = nullptr;
 };
 
-TypesState& S() {
-  static TypesState state;
+ScoreSettingsTypesState& SettingsTypes() {
+  static ScoreSettingsTypesState state;
   return state;
 }
 
-CustomValueType ByteType(CustomDrawRoutine draw, int32_t maximum) {
+CustomValueType CountByteType(CustomDrawRoutine draw, int32_t maximum) {
   CustomValueType t;
   t.draw = draw;
   t.change = &EmbeddedValueChange;
   t.inner.head.minimum = 0;
   t.inner.head.maximum = std::clamp<int32_t>(maximum, 0, 255);
-  t.inner.head.format = kCountFormat;
+  t.inner.head.format = kSettingsCountFormat;
   t.inner.head.bitPosition = 1;
   t.inner.head.widthCode = 7;
   return t;
 }
 
-void DrawCountOr(SpecItem* item, int x, int y, DataPtr data, TextID zeroWord) {
+void DrawCountOrWord(SpecItem* item, int x, int y, DataPtr data, TextID zeroWord) {
   if (!item || !data) return;
   const int32_t value = GetFieldValue(item, data);
   if (value == 0) {
     DrawTextRun(x, y, ResolveTextID(zeroWord));
     return;
   }
-  DrawValue(value, kCountFormat, x, y);
+  DrawValue(value, kSettingsCountFormat, x, y);
 }
 
 }  // namespace
@@ -64,18 +64,18 @@ void DrawCountOr(SpecItem* item, int x, int y, DataPtr data, TextID zeroWord) {
 // ---- counts ---------------------------------------------------------------------
 
 void DrawCountOrLine(SpecItem* item, int x, int y, DataPtr data) {
-  DrawCountOr(item, x, y, data, MakeTextID('G', "V6"));
+  DrawCountOrWord(item, x, y, data, MakeTextID('G', "V6"));
 }
-CustomValueType CountOrLineType(int32_t maximum) { return ByteType(&DrawCountOrLine, maximum); }
+CustomValueType CountOrLineType(int32_t maximum) { return CountByteType(&DrawCountOrLine, maximum); }
 
 void DrawCountOrHide(SpecItem* item, int x, int y, DataPtr data) {
-  DrawCountOr(item, x, y, data, MakeTextID('G', "V7"));
+  DrawCountOrWord(item, x, y, data, MakeTextID('G', "V7"));
 }
-CustomValueType CountOrHideType(int32_t maximum) { return ByteType(&DrawCountOrHide, maximum); }
+CustomValueType CountOrHideType(int32_t maximum) { return CountByteType(&DrawCountOrHide, maximum); }
 
 // ---- distances -----------------------------------------------------------------
 
-bool& DistancesInInches() { return S().inches; }
+bool& DistancesInInches() { return SettingsTypes().inches; }
 
 void DrawDistance(SpecItem* item, int x, int y, DataPtr data) {
   if (!item || !data) return;
@@ -125,7 +125,7 @@ int DrawDistanceUnit(SpecItem*, int x, int y, DataPtr) {
 int ToggleDistanceUnit(SpecItem*, int, int, DataPtr) {
   DistancesInInches() = !DistancesInInches();
   SetPreferencesChanged();
-  if (S().unitChanged) S().unitChanged();
+  if (SettingsTypes().unitChanged) SettingsTypes().unitChanged();
   return 0;
 }
 
@@ -136,7 +136,7 @@ RoutineItem DistanceUnitButton() {
   return r;
 }
 
-void SetDistanceUnitChangedRoutine(UnitChangedRoutine routine) { S().unitChanged = routine; }
+void SetDistanceUnitChangedRoutine(UnitChangedRoutine routine) { SettingsTypes().unitChanged = routine; }
 
 // ---- alignment choice ------------------------------------------------------------
 
@@ -227,14 +227,14 @@ int DrawHitFrame(SpecItem* child, int x, int y, DataPtr data) {
         bh = head.h;
       }
       FrameBox(bx - 1, by - 1, bw + 2, bh + 2);
-      S().lastFramed = end;
+      SettingsTypes().lastFramed = end;
     }
   }
   ContainerCallback step = WalkContainerCallback();
   return step ? step(child, x, y, data) : 0;
 }
 
-SpecItem* LastHitFramed() { return S().lastFramed; }
-void ForgetHitFrameForTesting() { S().lastFramed = nullptr; }
+SpecItem* LastHitFramed() { return SettingsTypes().lastFramed; }
+void ForgetHitFrameForTesting() { SettingsTypes().lastFramed = nullptr; }
 
 }  // namespace orvandel
