@@ -32,6 +32,7 @@
 #include "score/model/style_fields.h"
 #include "score/model/style_order.h"
 #include "song/notice_codes.h"
+#include "tests/platform/editor_window_support.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orvandel {
@@ -166,7 +167,8 @@ TEST_F(StyleFieldItemsTest, TheMenuIsAsWideAsTheLongestName) {
 }
 
 // A double click outside the style window opens the style window on the
-// field's style; either way notice 1035 names the style.
+// field's style, inside it edits the name in place; either way notice 1035
+// names the style.
 TEST_F(StyleFieldItemsTest, ADoubleClickOpensTheStyleWindow) {
   const std::vector<int32_t> order = Order();
   ASSERT_FALSE(order.empty());
@@ -178,6 +180,16 @@ TEST_F(StyleFieldItemsTest, ADoubleClickOpensTheStyleWindow) {
   EXPECT_EQ(LastStyleNameEditRequest(), -1);
   EXPECT_EQ(CountNotices(CN_SEQUENCE_SCORE, order[0]), 1);
   EXPECT_FALSE(IsPopupListOpen());
+  // In the style window the name is edited in place.
+  ResetStyleFieldItemsForTesting();
+  testing::TestEditorWindow styleWindow(0, kStyleWindowType);
+  MakeCurrent();
+  Walk().currentWindow = styleWindow.address();
+  EXPECT_EQ(StyleNameFieldProc(kMsgClick, 0, 0, field_.spec(), data_), 1);
+  EXPECT_EQ(LastStyleNameEditRequest(), order[0]);
+  EXPECT_EQ(LastStyleWindowRequest(), -1);
+  EXPECT_EQ(CountNotices(CN_SEQUENCE_SCORE, order[0]), 2);
+  Walk().currentWindow = 0;
   // A single click opens the popup instead.
   Input().clickCount = 1;
   EXPECT_EQ(StyleNameFieldProc(kMsgClick, 0, 0, field_.spec(), data_), 1);
