@@ -141,10 +141,17 @@ bool TakeSettingsFromSong() {
 
 // Loads the active song's record (made and upgraded when needed) into the
 // copy for a dialog that opens.
+void CloseOpenSettingsDialogs();
+
+// The dialogs edit one song at a time: those open for another song are
+// closed first (what they changed is in that song already).
 bool LoadSettingsForSong(SongPtr song) {
   ScoreSettingsState& s = Settings();
   if (s.loaded && s.song == song) return TakeSettingsFromSong();
-  if (s.loaded) SyncScoreSettings();  // what another song's dialogs changed stays there
+  if (s.loaded) {
+    SyncScoreSettings();
+    CloseOpenSettingsDialogs();
+  }
   CurrentSongScope scope(song);
   if (!LoadGlobalFormat()) return false;
   const Ptr32 item = GetItem(kGlobalObjectList, kGlobalFormatItem);
@@ -435,6 +442,13 @@ ScoreSettingsTree* SettingsTreeOf(int dialog) {
   }();
   if (dialog < 0 || dialog >= kScoreSettingsDialogs) return nullptr;
   return trees[static_cast<size_t>(dialog)];
+}
+
+void CloseOpenSettingsDialogs() {
+  for (int i = 0; i < kScoreSettingsDialogs; ++i) {
+    const host::HWND window = OpenFormWindow(SettingsTreeOf(i)->root.spec());
+    if (window) host::DestroyWindow(window);
+  }
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 namespace orvandel {
 namespace {
 
+namespace automation = host::automation;
 using F = GlobalFormatField;
 
 class ScoreSettingsFormsTest : public testing::WindowFixture {
@@ -335,6 +336,34 @@ TEST_F(ScoreSettingsFormsTest, TheNumbersDialogStoresItsFields) {
   DialogFormCallback(kDialogAction, r, bold, 0);
   DialogFormCallback(kDialogAction, r, italic, 0);
   EXPECT_EQ(Item().NumbersFace(), kFaceBold);
+}
+
+// The dialogs edit one song at a time: opening one on another song closes
+// those open on the first, and edits then go into the other song only.
+TEST_F(ScoreSettingsFormsTest, OpeningOnAnotherSongClosesTheFirstSongsDialogs) {
+  ASSERT_EQ(OpenScoreSettings(0), 1);
+  ASSERT_NE(OpenFormWindow(ScoreSettingsForm(0)), 0u);
+  const uint8_t before = Item().Extended(12);
+  const SongPtr other = MakeSongBlock(kBigBlock);
+  {
+    CurrentSongScope scope(other);
+    InitNewSongInBlock();
+  }
+  SetActiveSong(other);
+  ASSERT_EQ(OpenScoreSettings(4), 1);
+  automation::RunUntilIdle();
+  EXPECT_EQ(OpenFormWindow(ScoreSettingsForm(0)), 0u) << "the first song's dialog closed";
+  EXPECT_EQ(ScoreSettingsSong(), other);
+  DialogFormRecord* r = Record(4);
+  ASSERT_NE(r, nullptr);
+  const int staffLine = IdAt(r, GlobalFormatRef::FormOffset(F::kExtended) + 12);
+  ASSERT_NE(staffLine, 0);
+  Enter(r, staffLine, 9);
+  {
+    CurrentSongScope scope(other);
+    EXPECT_EQ(Item().Extended(12), 9);
+  }
+  EXPECT_EQ(Item().Extended(12), before) << "the first song keeps its value";
 }
 
 // The fields draw themselves: a distance shows ink that changes with the
