@@ -91,6 +91,7 @@ enum class GlobalFormatField {
   kPageNumberPrefix,   // 8 bytes from 1086
   kNumbersSize,        // byte 1094
   kNumbersFace,        // byte 1095
+  kNumbersFont,        // byte 1096
   kExtended,           // bytes 1100-1127
 };
 
@@ -197,7 +198,9 @@ class GlobalFormatRef {
   // and 6) with bit 0x04 hiding the first page's number; bar numbers every
   // n bars (0: at each line's start) with their options; instrument names
   // (0: hidden, else the number of lines that show them in full); a page
-  // number prefix of up to 7 characters; the numbers' font size and face.
+  // number prefix of up to 7 characters; the numbers' font size, face bits
+  // (1 bold, 2 italic, 4 underline) and font (an index of the score's font
+  // list).
   uint8_t PageNumbers() const { return host::Load8(a_, kPageNumbersAt); }
   uint8_t BarNumberInterval() const { return host::Load8(a_, kPageNumbersAt + 1); }
   uint8_t BarNumberOptions() const { return host::Load8(a_, kPageNumbersAt + 2); }
@@ -213,6 +216,7 @@ class GlobalFormatRef {
   }
   uint8_t NumbersSize() const { return host::Load8(a_, kPrefixAt + kPrefixLength); }
   uint8_t NumbersFace() const { return host::Load8(a_, kPrefixAt + kPrefixLength + 1); }
+  uint8_t NumbersFont() const { return host::Load8(a_, kPrefixAt + kPrefixLength + 2); }
   static constexpr uint8_t kHideFirstPageNumber = 0x04;
   static constexpr uint8_t kBarNumbersOuterStavesOnly = 0x01;
   static constexpr uint8_t kBarNumbersCountMultiRests = 0x02;
@@ -248,6 +252,7 @@ class GlobalFormatRef {
       case GlobalFormatField::kPageNumberPrefix: return kPrefixAt;
       case GlobalFormatField::kNumbersSize: return kPrefixAt + kPrefixLength;
       case GlobalFormatField::kNumbersFace: return kPrefixAt + kPrefixLength + 1;
+      case GlobalFormatField::kNumbersFont: return kPrefixAt + kPrefixLength + 2;
       case GlobalFormatField::kExtended: return kExtendedAt;
     }
     return 0;

@@ -351,18 +351,19 @@ void BuildNumbersAndNames(ScoreSettingsTree& t) {
   t.CheckBox(SettingsText("Vs"), 7, FormatOffset(GF::kBarNumberOptions), GlobalFormatRef::kBarNumbersCountMultiRests, false, 30);
   t.CheckBox(SettingsText("Vt"), 8, FormatOffset(GF::kBarNumberOptions), GlobalFormatRef::kBarNumbersAtDoubleBars, false, 30);
   t.Custom(SettingsText("Vu"), 9, FormatOffset(GF::kInstrumentNames), CountOrHideType(255));
-  t.Number(SettingsText("Vw"), 10, FormatOffset(GF::kNumbersSize), 0, 127);
-  t.Label(SettingsText("Vx"), 11);
+  t.Custom(SettingsText("Vv"), 10, FormatOffset(GF::kNumbersFont), FontChoiceType(), 120);
+  t.Number(SettingsText("Vw"), 11, FormatOffset(GF::kNumbersSize), 0, 127);
+  t.Label(SettingsText("Vx"), 12);
   const struct {
     uint8_t mask;
     const char* letter;
   } faces[] = {{kFaceBold, "B"}, {kFaceItalic, "I"}, {kFaceUnderline, "U"}};
   int16_t x = kSettingsFieldX;
   for (const auto& f : faces) {
-    t.Place(x, 11, 18, FormatOffset(GF::kNumbersFace), t.faces.emplace_back(FaceButton(f.mask, f.letter)).spec());
+    t.Place(x, 12, 18, FormatOffset(GF::kNumbersFace), t.faces.emplace_back(FaceButton(f.mask, f.letter)).spec());
     x = static_cast<int16_t>(x + 24);
   }
-  t.Finish(12, kSettingsDialogWidth);
+  t.Finish(13, kSettingsDialogWidth);
 }
 
 void BuildGuitarTablature(ScoreSettingsTree& t) {

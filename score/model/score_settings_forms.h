@@ -9,7 +9,7 @@
 //   1 "Score: Numbers && Names": page numbers (position, the first page's
 //     number hidden, a prefix), bar numbers (every n bars or at each line,
 //     top/bottom staff only, counting multi-bar rests, at double bars),
-//     instrument names, and the font size and face of these numbers;
+//     instrument names, and the font, size and face of these numbers;
 //   2 "Score: Guitar Tablature": the twelve tunings, one shown at a time
 //     (name, string count, string pitches);
 //   3 "Score: Clefs && Signatures": the notation options, the size step of

@@ -6,6 +6,7 @@
 
 #include "forms/change_queue.h"
 #include "forms/field_values.h"
+#include "forms/font_list.h"
 #include "forms/hit_testing.h"
 #include "forms/item_drawing.h"
 #include "forms/value_display.h"
@@ -174,6 +175,18 @@ CustomValueType AlignChoiceType() {
   t.inner.head.bitPosition = 1;
   t.inner.head.widthCode = 7;
   return t;
+}
+
+// ---- font choice ---------------------------------------------------------------
+
+void DrawFontChoice(SpecItem* item, int x, int y, DataPtr data) {
+  if (!item || !data) return;
+  const char* face = FontListFace(GetFieldValue(item, data));
+  DrawTextRun(x, y, face ? face : "");
+}
+
+CustomValueType FontChoiceType() {
+  return CountByteType(&DrawFontChoice, std::max(FontListSize() - 1, 0));
 }
 
 // ---- face buttons ---------------------------------------------------------------

@@ -59,6 +59,13 @@ CustomValueType AlignChoiceType();
 // The name of choice 0-7 in the current language ("" outside).
 const char* AlignChoiceName(int value);
 
+// ---- font choice ---------------------------------------------------------------
+
+// A byte index into the score's font list, drawn as the face's name (an
+// index outside the list draws the first face).
+void DrawFontChoice(SpecItem* item, int x, int y, DataPtr data);
+CustomValueType FontChoiceType();
+
 // ---- face buttons -------------------------------------------------------------
 
 // A face bit of a text style's face byte (the item's data) shown as a

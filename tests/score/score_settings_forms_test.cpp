@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/font_list.h"
 #include "host/automation.h"
 #include "host/gdi/surface.h"
 #include "host/mem/address_space.h"
@@ -331,6 +332,13 @@ TEST_F(ScoreSettingsFormsTest, TheNumbersDialogStoresItsFields) {
   EXPECT_EQ(Item().BarNumberInterval(), 4);
   Enter(r, every, 0);
   EXPECT_EQ(Item().BarNumberInterval(), 0);
+  const int font = IdAt(r, GlobalFormatRef::FormOffset(F::kNumbersFont));
+  ASSERT_NE(font, 0);
+  ASSERT_GT(FontListSize(), 1);
+  Enter(r, font, 1);
+  EXPECT_EQ(Item().NumbersFont(), 1);
+  Enter(r, font, 200);
+  EXPECT_EQ(Item().NumbersFont(), FontListSize() - 1) << "an index of the font list";
   DialogFormCallback(kDialogAction, r, italic, 0);
   EXPECT_EQ(Item().NumbersFace(), kFaceItalic);
   DialogFormCallback(kDialogAction, r, bold, 0);

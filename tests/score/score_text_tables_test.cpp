@@ -36,7 +36,7 @@ TEST_F(ScoreTextTablesTest, EveryLanguageHasTheScoresTexts) {
   for (int language : kLanguages) {
     SCOPED_TRACE(language);
     Use(language);
-    for (const char* key : {"V0", "V1", "V2", "V3", "V4", "V5", "V6", "V7", "Vn", "Vq", "Vu", "Vw", "Vx", "Vp"}) {
+    for (const char* key : {"V0", "V1", "V2", "V3", "V4", "V5", "V6", "V7", "Vn", "Vq", "Vu", "Vv", "Vw", "Vx", "Vp"}) {
       const char* text = ResolveTextID(MakeTextID('G', key[0], key[1]));
       EXPECT_STRNE(text, kTextNotFound) << key;
       EXPECT_GT(std::strlen(text), 0u) << key;
