@@ -213,6 +213,7 @@ struct ScoreSettingsTree {
   std::deque<TextFieldItem> textFields;
   std::deque<RoutineItem> routines;
   std::deque<FaceButtonItem> faces;
+  std::deque<RoutineContainerItem> frames;  // the hover frame around each field
   FrameItem ok;
   std::vector<SpecItem*> items;
   ListItem list;
@@ -239,7 +240,11 @@ struct ScoreSettingsTree {
     p.head.w = w;
     p.head.h = 14;
     p.child = child;
-    items.push_back(p.spec());
+    // Every field is walked through the hover frame.
+    RoutineContainerItem& frame = frames.emplace_back();
+    frame.routine = &DrawHitFrame;
+    frame.child = p.spec();
+    items.push_back(frame.spec());
     return p.spec();
   }
   // A placement over data of its own (the shown entries, the selectors).
