@@ -5,7 +5,8 @@
 #include "engine/windows/environment_object_lists.h"
 #include "forms/field_values.h"
 #include "forms/walk_context.h"
-#include "platform/cell_text.h"
+#include "platform/boxed_text.h"
+#include "platform/drawing_port.h"
 #include "platform/mouse_tracking.h"
 #include "platform/window_types.h"
 #include "score/layout/instrument_selection.h"
@@ -24,9 +25,9 @@ bool IsScoreWindow(EditorWindowPtr window) {
 }  // namespace
 
 void DrawInstrumentSelection(int32_t selection, int x, int y) {
-  std::string shown = InstrumentSelectionName(selection).substr(0, kSelectionShownChars);
-  shown.append(kSelectionShownChars - shown.size(), kFigureSpace);
-  DrawTextRun(x, y, shown.c_str());
+  // The name in 24 characters' width, the rest of the width erased.
+  const std::string shown = InstrumentSelectionName(selection).substr(0, kSelectionShownChars);
+  DrawTextFitted(x, y, shown.c_str(), static_cast<int>(kSelectionShownChars) * Port().charWidth, 0);
 }
 
 bool PickInstrumentSelection(EditorWindowPtr window, int x, int y) {

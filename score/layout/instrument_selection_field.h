@@ -14,7 +14,7 @@
 
 namespace orvandel {
 
-// Draws a selection value's name at the text origin, padded to 24 cells.
+// Draws a selection value's name at the text origin in 24 characters' width.
 void DrawInstrumentSelection(int32_t selection, int x, int y);
 // The picker over the song's instruments at (x, y) of the window: the
 // object chosen is stored as the window's selection (negated), its shown

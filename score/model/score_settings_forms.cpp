@@ -200,7 +200,9 @@ int CloseSettingsDialog(SpecItem*, int, int, DataPtr) {
 constexpr int16_t kSettingsLabelX = 15;
 constexpr int16_t kSettingsLabelW = 180;
 constexpr int16_t kSettingsFieldX = 200;
-constexpr int16_t kSettingsRow = 20;
+constexpr int16_t kSettingsRow = 22;
+// Fields are 18 pixels high: the drawn values keep their descenders.
+constexpr int16_t kSettingsFieldH = 18;
 constexpr int16_t kSettingsTop = 12;
 
 // One dialog's items.  The deques keep every item where it was made.
@@ -228,7 +230,7 @@ struct ScoreSettingsTree {
   void Label(TextID text, int row, int16_t x = kSettingsLabelX, int16_t w = kSettingsLabelW) {
     TextItem& t = labels.emplace_back();
     t.text = Text(text);
-    t.box = {x, RowY(row), w, 14};
+    t.box = {x, static_cast<int16_t>(RowY(row) + 2), w, 14};
     items.push_back(t.spec());
   }
   SpecItem* Place(int16_t x, int row, int16_t w, uint32_t offset, SpecItem* child) {
@@ -238,7 +240,7 @@ struct ScoreSettingsTree {
     p.head.x = x;
     p.head.y = RowY(row);
     p.head.w = w;
-    p.head.h = 14;
+    p.head.h = kSettingsFieldH;
     p.child = child;
     // Every field is walked through the hover frame.
     RoutineContainerItem& frame = frames.emplace_back();
@@ -356,7 +358,7 @@ void BuildNumbersAndNames(ScoreSettingsTree& t) {
   t.CheckBox(SettingsText("Vs"), 7, FormatOffset(GF::kBarNumberOptions), GlobalFormatRef::kBarNumbersCountMultiRests, false, 30);
   t.CheckBox(SettingsText("Vt"), 8, FormatOffset(GF::kBarNumberOptions), GlobalFormatRef::kBarNumbersAtDoubleBars, false, 30);
   t.Custom(SettingsText("Vu"), 9, FormatOffset(GF::kInstrumentNames), CountOrHideType(255));
-  t.Custom(SettingsText("Vv"), 10, FormatOffset(GF::kNumbersFont), FontChoiceType(), 120);
+  t.Custom(SettingsText("Vv"), 10, FormatOffset(GF::kNumbersFont), FontChoiceType(), 130);
   t.Number(SettingsText("Vw"), 11, FormatOffset(GF::kNumbersSize), 0, 127);
   t.Label(SettingsText("Vx"), 12);
   const struct {
@@ -365,8 +367,8 @@ void BuildNumbersAndNames(ScoreSettingsTree& t) {
   } faces[] = {{kFaceBold, "B"}, {kFaceItalic, "I"}, {kFaceUnderline, "U"}};
   int16_t x = kSettingsFieldX;
   for (const auto& f : faces) {
-    t.Place(x, 12, 18, FormatOffset(GF::kNumbersFace), t.faces.emplace_back(FaceButton(f.mask, f.letter)).spec());
-    x = static_cast<int16_t>(x + 24);
+    t.Place(x, 12, 22, FormatOffset(GF::kNumbersFace), t.faces.emplace_back(FaceButton(f.mask, f.letter)).spec());
+    x = static_cast<int16_t>(x + 32);
   }
   t.Finish(13, kSettingsDialogWidth);
 }

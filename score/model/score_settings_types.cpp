@@ -54,7 +54,7 @@ void DrawCountOrWord(SpecItem* item, int x, int y, DataPtr data, TextID zeroWord
   if (!item || !data) return;
   const int32_t value = GetFieldValue(item, data);
   if (value == 0) {
-    DrawTextRun(x, y, ResolveTextID(zeroWord));
+    DrawTextAt(x, y, ResolveTextID(zeroWord));
     return;
   }
   DrawValue(value, kSettingsCountFormat, x, y);
@@ -119,7 +119,7 @@ CustomValueType DistanceType() {
 }
 
 int DrawDistanceUnit(SpecItem*, int x, int y, DataPtr) {
-  DrawTextRun(x, y, DistancesInInches() ? "inch " : "cm   ");
+  DrawTextAt(x, y, DistancesInInches() ? "inch " : "cm   ");
   return 0;
 }
 
@@ -161,7 +161,7 @@ const char* AlignChoiceName(int value) {
 void DrawAlignChoice(SpecItem* item, int x, int y, DataPtr data) {
   if (!item || !data) return;
   const char* name = AlignChoiceName(GetFieldValue(item, data));
-  DrawTextRun(x, y, name);
+  DrawTextAt(x, y, name);
 }
 
 CustomValueType AlignChoiceType() {
@@ -182,7 +182,7 @@ CustomValueType AlignChoiceType() {
 void DrawFontChoice(SpecItem* item, int x, int y, DataPtr data) {
   if (!item || !data) return;
   const char* face = FontListFace(GetFieldValue(item, data));
-  DrawTextRun(x, y, face ? face : "");
+  DrawTextAt(x, y, face ? face : "");
 }
 
 CustomValueType FontChoiceType() {
@@ -195,7 +195,7 @@ int DrawFaceButton(SpecItem* item, int x, int y, DataPtr data) {
   if (!item) return 0;
   const FaceButtonItem* b = As<FaceButtonItem>(item);
   const WalkContext& w = Walk();
-  if (b->letter) DrawTextRun(x, y, b->letter);
+  if (b->letter) DrawTextAt(x, y, b->letter);
   if (data && (data[0] & b->mask)) InvertBox(w.x, w.y, w.w, w.h);
   return 0;
 }

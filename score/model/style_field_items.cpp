@@ -8,6 +8,7 @@
 #include "forms/popup_list_window.h"
 #include "forms/value_lists.h"
 #include "forms/walk_context.h"
+#include "platform/boxed_text.h"
 #include "platform/builtin_icons.h"
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"
@@ -45,9 +46,8 @@ int32_t StyleSlots() { return static_cast<int32_t>(ListSize(kScoreStyleList) / 4
 // ---- the style name field -----------------------------------------------------------
 
 void DrawStyleName(int32_t number, int x, int y) {
-  std::string shown = StyleNameShown(number);
-  if (shown.size() < kStyleNameShownChars) shown.append(kStyleNameShownChars - shown.size(), kFigureSpace);
-  DrawTextRun(x, y, shown.c_str());
+  // The name in 24 characters' width, the rest of the width erased.
+  DrawTextFitted(x, y, StyleNameShown(number).c_str(), static_cast<int>(kStyleNameShownChars) * Port().charWidth, 0);
 }
 
 int32_t StyleListValue(int32_t previous, SpecItem*) {

@@ -31,7 +31,7 @@ struct StyleNameFieldItem {
 StyleNameFieldItem StyleNameField();
 int32_t StyleNameFieldProc(int message, int32_t value1, int32_t value2, SpecItem* item, DataPtr data);
 
-// Draws a style number's name at the text origin, padded to 24 cells.
+// Draws a style number's name at the text origin in 24 characters' width.
 void DrawStyleName(int32_t number, int x, int y);
 // The popup's width: the widest name of the song's styles, at least 64
 // pixels, plus one character.
