@@ -117,7 +117,13 @@ void StoreSettingsCopy() {
   std::memcpy(host::HostPtr(WorkingFormat().Address()), SettingsCopy(), kGlobalFormatSize);
   std::memcpy(s.synced.data(), SettingsCopy(), kGlobalFormatSize);
   ClearDisplayLists(-1, 0);
-  ForEachEditorWindow(MarkScoreWindowAfterSettings);
+  {
+    // The store may run inside a walk of a settings form: the walk over
+    // the windows leaves the form engine's state as it found it.
+    const SavedWalkState walk = SaveWalkState();
+    ForEachEditorWindow(MarkScoreWindowAfterSettings);
+    RestoreWalkState(walk);
+  }
   RequestScoreRelayout();
   RedrawScoreSettingsDialogs();
 }
