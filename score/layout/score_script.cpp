@@ -10,6 +10,7 @@
 #include "score/layout/score_window_record.h"
 #include "score/layout/staff_list_build.h"
 #include "score/model/global_format_record.h"
+#include "score/model/score_settings_forms.h"
 #include "score/model/score_style_record.h"
 #include "score/model/score_styles.h"
 #include "song/list_item.h"
@@ -42,6 +43,17 @@ std::string CheckScoreStep(const std::vector<std::string>& args) {
   if (verb == "expect-styles") return args.size() >= 2 ? "" : "score expect-styles needs the style names";
   if (verb == "expect-format-version" || verb == "expect-staff-lines")
     return args.size() == 2 && ScoreStepNumber(args[1], &n) ? "" : "score " + verb + " needs a number";
+  if (verb == "settings")
+    return args.size() == 2 && ScoreStepNumber(args[1], &n) && n >= 0 && n < kScoreSettingsDialogs
+               ? ""
+               : "score settings needs a dialog number from 0 to 5";
+  if (verb == "expect-format-byte") {
+    long v = 0;
+    return args.size() == 3 && ScoreStepNumber(args[1], &n) && ScoreStepNumber(args[2], &v) && n >= 0 &&
+                   n < static_cast<long>(kGlobalFormatSize)
+               ? ""
+               : "score expect-format-byte needs an offset below 1288 and a value";
+  }
   return "unknown score action: " + verb;
 }
 
@@ -64,6 +76,14 @@ std::string ExpectFormatVersion(long version) {
     return "score: the song has no global format";
   const int shown = GlobalFormatRef(item).Version();
   return shown == version ? "" : "score: the global format's version is " + std::to_string(shown);
+}
+
+std::string ExpectFormatByte(long offset, long value) {
+  const Ptr32 item = GetItem(kGlobalObjectList, kGlobalFormatItem);
+  if (item == 0 || item == NullObjectOf(CurrentSong()) || static_cast<uint32_t>(ListItemRef(item).RawSize()) < kGlobalFormatSize)
+    return "score: the song has no global format";
+  const int shown = GlobalFormatRef(item).Byte(static_cast<uint32_t>(offset));
+  return shown == value ? "" : "score: byte " + std::to_string(offset) + " of the global format is " + std::to_string(shown);
 }
 
 std::string ExpectStaffLines(long count) {
@@ -100,6 +120,13 @@ std::string RunScoreStep(const std::vector<std::string>& args) {
   }
   if (verb == "expect-styles") return ExpectStyles(args);
   ScoreStepNumber(args[1], &n);
+  if (verb == "settings")
+    return OpenScoreSettings(static_cast<int>(n)) ? "" : "score: the settings dialog did not open";
+  if (verb == "expect-format-byte") {
+    long value = 0;
+    ScoreStepNumber(args[2], &value);
+    return ExpectFormatByte(n, value);
+  }
   if (verb == "expect-format-version") return ExpectFormatVersion(n);
   return ExpectStaffLines(n);
 }
@@ -111,9 +138,11 @@ void RegisterScoreScriptCommands() {
   c.maxArgs = 16;
   c.check = [](const host::automation::ScriptStep& step) { return CheckScoreStep(step.args); };
   c.run = [](const host::automation::ScriptStep& step, host::HWND) { return RunScoreStep(step.args); };
-  c.usage = "score open|expect-styles NAME...|expect-format-version N|expect-staff-lines N";
-  c.help = "opens a score window on the song's root folder, or fails unless the song's styles are those named (in "
-           "list order), its global format has that version, or the score window builds that many staff lines";
+  c.usage = "score open|settings N|expect-styles NAME...|expect-format-version N|expect-format-byte OFFSET VALUE|"
+            "expect-staff-lines N";
+  c.help = "opens a score window on the song's root folder or score settings dialog N (0-5), or fails unless the "
+           "song's styles are those named (in list order), its global format has that version or that byte value "
+           "at the offset, or the score window builds that many staff lines";
   c.section = "Program commands";
   host::automation::RegisterScriptCommand(c);
 }

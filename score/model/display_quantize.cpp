@@ -5,6 +5,7 @@
 
 #include "forms/field_values.h"
 #include "platform/boxed_text.h"
+#include "platform/text.h"
 #include "song/sequence_header.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
@@ -57,6 +58,8 @@ void SetDisplayQuantize(int value) { currentGrids = DisplayGridsOf(value, SongQu
 
 const char* DisplayQuantizeName(int value) {
   if (value < 0 || value >= kNameCount) return kNames[kNameCount - 1];
+  // Value 0 is named in the interface's language.
+  if (value == 0) return ResolveTextID(MakeTextID('G', "X1"));
   return kNames[value];
 }
 

@@ -26,7 +26,8 @@ const DisplayGrids& CurrentDisplayGrids();
 DisplayGrids DisplayGridsOf(int value, int songQuantizeIndex);
 // Makes a value's grids and the chord defaults current.
 void SetDisplayQuantize(int value);
-// The 7-character name of a value ("default", "4", "4,3" ... "???").
+// The 7-character name of a value ("default" in the interface's language,
+// "4", "4,3" ... "???").
 const char* DisplayQuantizeName(int value);
 // The form value drawer of a display quantize field: the name of the
 // field's value in 7 character cells at (x, y).

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/text.h"
 #include "song/edit_lock.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
@@ -30,7 +31,6 @@ constexpr DefaultTuning kDefaultTunings[kTuningCount] = {
 };
 
 constexpr const char* kDrumGroupNames[] = {"Kick", "Snare", "HiHat", "Toms", "Cymbals", "Congas", "Cowbells", "Bongos"};
-constexpr const char* kNewDrumGroupName = "* New Group";
 
 // Extended layout defaults, bytes 1100-1127.
 constexpr std::array<uint8_t, GlobalFormatRef::kExtendedCount> kExtendedDefaults = {
@@ -65,8 +65,10 @@ void InitTunings(GlobalFormatRef format) {
 
 void InitDrumGroupNames(GlobalFormatRef format) {
   constexpr int named = static_cast<int>(std::size(kDrumGroupNames));
-  for (int i = 0; i < kDrumGroupCount; ++i)
-    format.SetDrumGroupName(i, i < named ? kDrumGroupNames[i] : kNewDrumGroupName);
+  // The further groups take the name of a new group in the interface's
+  // language.
+  const char* newGroup = ResolveTextID(MakeTextID('G', "X0"));
+  for (int i = 0; i < kDrumGroupCount; ++i) format.SetDrumGroupName(i, i < named ? kDrumGroupNames[i] : newGroup);
 }
 
 void InitExtendedLayout(GlobalFormatRef format) {

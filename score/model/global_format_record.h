@@ -53,12 +53,46 @@ class TuningRef {
 
   static constexpr uint32_t kSize = 22;
   static constexpr uint32_t kNameLength = 12;
+  // The offsets a form binds inside an entry: the name, string pitch i
+  // (0-7) and the string count.
+  static constexpr uint32_t NameFormOffset() { return 0; }
+  static constexpr uint32_t PitchFormOffset(int string) { return kPitchesAt + static_cast<uint32_t>(string & 7); }
+  static constexpr uint32_t CountFormOffset() { return kCountAt; }
 
  private:
   static constexpr uint32_t kPitchesAt = 12;
   static constexpr uint32_t kSpareAt = 20;
   static constexpr uint32_t kCountAt = 21;
   host::Addr32 a_;
+};
+
+// The fields the score settings forms bind (GlobalFormatRef::FormOffset).
+enum class GlobalFormatField {
+  kSignatureOptions,   // byte 12
+  kPageOptions,        // byte 14
+  kClefOption,         // signed byte 17
+  kBeamSlopes,         // bytes 19-21
+  kMinBarsPerLine,     // byte 22
+  kMaxBarsPerLine,     // byte 23
+  kSpacingFactor,      // byte 24
+  kFixedSpacing,       // byte 25
+  kMargins,            // four 16-bit values from 26
+  kExtraLineDistance,  // 34
+  kFirstPageTop,       // 36
+  kTunings,            // 12 entries of 22 bytes from 38
+  kDrumGroupNames,     // 64 names of 12 bytes from 302
+  kNotationOptions,    // byte 1075
+  kSymbolMeasure,      // 16-bit 1076
+  kDisplayOptions,     // byte 1078
+  kPageNumbers,        // byte 1082
+  kBarNumberInterval,  // byte 1083
+  kBarNumberOptions,   // byte 1084
+  kInstrumentNames,    // byte 1085
+  kPageNumberPrefix,   // 8 bytes from 1086
+  kNumbersSize,        // byte 1094
+  kNumbersFace,        // byte 1095
+  kNumbersFont,        // byte 1096
+  kExtended,           // bytes 1100-1127
 };
 
 class GlobalFormatRef {
@@ -160,9 +194,77 @@ class GlobalFormatRef {
                                static_cast<uint32_t>(i % kLayoutSlotSize));
   }
 
+  // The numbers and names of the pages (bytes the format leaves to the
+  // settings): the page numbers' position (an alignment choice in bits 0-1
+  // and 6) with bit 0x04 hiding the first page's number; bar numbers every
+  // n bars (0: at each line's start) with their options; instrument names
+  // (0: hidden, else the number of lines that show them in full); a page
+  // number prefix of up to 7 characters; the numbers' font size, face bits
+  // (1 bold, 2 italic, 4 underline) and font (an index of the score's font
+  // list).
+  uint8_t PageNumbers() const { return host::Load8(a_, kPageNumbersAt); }
+  uint8_t BarNumberInterval() const { return host::Load8(a_, kPageNumbersAt + 1); }
+  uint8_t BarNumberOptions() const { return host::Load8(a_, kPageNumbersAt + 2); }
+  uint8_t InstrumentNames() const { return host::Load8(a_, kPageNumbersAt + 3); }
+  std::string PageNumberPrefix() const {
+    std::string prefix;
+    for (uint32_t i = 0; i + 1 < kPrefixLength; ++i) {
+      const char c = static_cast<char>(host::Load8(a_, kPrefixAt + i));
+      if (!c) break;
+      prefix.push_back(c);
+    }
+    return prefix;
+  }
+  uint8_t NumbersSize() const { return host::Load8(a_, kPrefixAt + kPrefixLength); }
+  uint8_t NumbersFace() const { return host::Load8(a_, kPrefixAt + kPrefixLength + 1); }
+  uint8_t NumbersFont() const { return host::Load8(a_, kPrefixAt + kPrefixLength + 2); }
+  static constexpr uint8_t kHideFirstPageNumber = 0x04;
+  static constexpr uint8_t kBarNumbersOuterStavesOnly = 0x01;
+  static constexpr uint8_t kBarNumbersCountMultiRests = 0x02;
+  static constexpr uint8_t kBarNumbersAtDoubleBars = 0x04;
+  static constexpr uint32_t kPrefixLength = 8;  // with its ending zero
+
+  // Any byte of the record; 0 past its end.
+  uint8_t Byte(uint32_t offset) const { return offset < kGlobalFormatSize ? host::Load8(a_, offset) : 0; }
+
+  // The offset a form binds for a field (its first byte).
+  static constexpr uint32_t FormOffset(GlobalFormatField field) {
+    switch (field) {
+      case GlobalFormatField::kSignatureOptions: return 12;
+      case GlobalFormatField::kPageOptions: return 14;
+      case GlobalFormatField::kClefOption: return 17;
+      case GlobalFormatField::kBeamSlopes: return 19;
+      case GlobalFormatField::kMinBarsPerLine: return 22;
+      case GlobalFormatField::kMaxBarsPerLine: return 23;
+      case GlobalFormatField::kSpacingFactor: return 24;
+      case GlobalFormatField::kFixedSpacing: return 25;
+      case GlobalFormatField::kMargins: return kMarginsAt;
+      case GlobalFormatField::kExtraLineDistance: return 34;
+      case GlobalFormatField::kFirstPageTop: return 36;
+      case GlobalFormatField::kTunings: return kTuningsAt;
+      case GlobalFormatField::kDrumGroupNames: return kDrumNamesAt;
+      case GlobalFormatField::kNotationOptions: return 1075;
+      case GlobalFormatField::kSymbolMeasure: return 1076;
+      case GlobalFormatField::kDisplayOptions: return 1078;
+      case GlobalFormatField::kPageNumbers: return kPageNumbersAt;
+      case GlobalFormatField::kBarNumberInterval: return kPageNumbersAt + 1;
+      case GlobalFormatField::kBarNumberOptions: return kPageNumbersAt + 2;
+      case GlobalFormatField::kInstrumentNames: return kPageNumbersAt + 3;
+      case GlobalFormatField::kPageNumberPrefix: return kPrefixAt;
+      case GlobalFormatField::kNumbersSize: return kPrefixAt + kPrefixLength;
+      case GlobalFormatField::kNumbersFace: return kPrefixAt + kPrefixLength + 1;
+      case GlobalFormatField::kNumbersFont: return kPrefixAt + kPrefixLength + 2;
+      case GlobalFormatField::kExtended: return kExtendedAt;
+    }
+    return 0;
+  }
+  static constexpr uint32_t kDrumGroupNameLength = 12;
+
   static constexpr int kExtendedCount = 28;
 
  private:
+  static constexpr uint32_t kPageNumbersAt = 1082;
+  static constexpr uint32_t kPrefixAt = 1086;
   static constexpr uint32_t kVersionAt = 16;
   static constexpr uint32_t kMarginsAt = 26;
   static constexpr uint32_t kTuningsAt = 38;

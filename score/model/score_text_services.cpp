@@ -4,5 +4,6 @@ namespace orvandel {
 
 void EnsureDefaultTextStyles() {}
 void ResetGlobalTextOffsets() {}
+void TextStylesChanged() {}
 
 }  // namespace orvandel

@@ -14,5 +14,8 @@ void EnsureDefaultTextStyles();
 // Resets the horizontal offsets of the song's global text events.  Now:
 // nothing.
 void ResetGlobalTextOffsets();
+// A face bit of a text style was changed in place: the text styles bring
+// what they derive from it up to date.  Now: nothing.
+void TextStylesChanged();
 
 }  // namespace orvandel
