@@ -22,7 +22,6 @@ namespace orvandel {
 namespace {
 
 TupletState g_tuplet;
-BeamState g_beam;
 
 // Format bytes: offsets 1100 + index of the extended layout.
 constexpr int kDotDistance = 0;        // 1100: first dot, sixteenths of a head width
@@ -101,7 +100,6 @@ void TupletHook(int x, int y, int length, int t) {
 }  // namespace
 
 TupletState& ScoreTuplet() { return g_tuplet; }
-BeamState& ScoreBeam() { return g_beam; }
 
 bool ObjectPassesFilter(DisplayObjectRef object, int pass) {
   uint8_t kind = object.Kind();
@@ -327,7 +325,7 @@ void DrawTupletBracket() {
 }
 
 void ResetBeamState() {
-  g_beam = BeamState{};
+  ScoreBeam() = BeamState{};
   g_tuplet.open = 0;
   g_tuplet.members = 0;
 }

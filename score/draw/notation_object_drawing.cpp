@@ -10,9 +10,6 @@ void DrawBarObject(DisplayObjectRef) {}
 void DrawTextObject(DisplayObjectRef) {}
 void DrawScoreSymbol(DisplayObjectRef) {}
 void SelectStaffLineColour(int) {}
-void DrawChordBeams(DisplayObjectRef) {}
-void DrawChordTies(DisplayObjectRef) {}
-void DrawAttachedSymbols(DisplayObjectRef) {}
 void SelectSequenceBoxColour(bool) {}
 
 }  // namespace orvandel

@@ -19,9 +19,6 @@ void DrawBarObject(DisplayObjectRef object);
 void DrawTextObject(DisplayObjectRef object);
 void DrawScoreSymbol(DisplayObjectRef object);
 void SelectStaffLineColour(int colourMode);
-void DrawChordBeams(DisplayObjectRef chord);
-void DrawChordTies(DisplayObjectRef chord);
-void DrawAttachedSymbols(DisplayObjectRef chord);
 void SelectSequenceBoxColour(bool highlight);
 
 }  // namespace orvandel
