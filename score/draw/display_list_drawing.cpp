@@ -12,6 +12,7 @@
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/draw/notation_object_drawing.h"
+#include "score/draw/score_symbol_drawing.h"
 #include "score/draw/staff_group_lines.h"
 #include "score/draw/thick_lines.h"
 #include "score/layout/staff_line_record.h"
@@ -56,6 +57,7 @@ bool ChordHasNote(DisplayObjectRef chord, int32_t event) {
 void DrawObjectOnce(DisplayObjectRef object) {
   switch (object.Kind()) {
     case kObjectSymbol: DrawScoreSymbol(object); break;
+    case kObjectTwoPoint: DrawTwoPointObject(object); break;
     case kObjectClef: DrawClefObject(object); break;
     case kObjectKey: DrawKeySignatureObject(object); break;
     case kObjectTime: DrawTimeSignatureObject(object); break;
@@ -64,7 +66,7 @@ void DrawObjectOnce(DisplayObjectRef object) {
     case kObjectRest: DrawRest(object); break;
     case kObjectText: DrawTextObject(object); break;
     case kObjectTuplet: BeginTuplet(object); break;
-    default: break;  // two-point objects are drawn by their own walk; the rest has no look
+    default: break;  // the rest has no look
   }
 }
 

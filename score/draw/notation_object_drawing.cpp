@@ -8,7 +8,6 @@ void DrawKeySignatureObject(DisplayObjectRef) {}
 void DrawTimeSignatureObject(DisplayObjectRef) {}
 void DrawBarObject(DisplayObjectRef) {}
 void DrawTextObject(DisplayObjectRef) {}
-void DrawScoreSymbol(DisplayObjectRef) {}
 void SelectStaffLineColour(int) {}
 void SelectSequenceBoxColour(bool) {}
 

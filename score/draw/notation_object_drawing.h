@@ -17,7 +17,6 @@ void DrawKeySignatureObject(DisplayObjectRef object);
 void DrawTimeSignatureObject(DisplayObjectRef object);
 void DrawBarObject(DisplayObjectRef object);
 void DrawTextObject(DisplayObjectRef object);
-void DrawScoreSymbol(DisplayObjectRef object);
 void SelectStaffLineColour(int colourMode);
 void SelectSequenceBoxColour(bool highlight);
 
