@@ -12,6 +12,7 @@
 #include "host/mem/bytes.h"
 #include "score/draw/display_list_drawing.h"
 #include "score/draw/drawing_pass.h"
+#include "score/layout/current_staff.h"
 #include "score/model/global_format.h"
 #include "song/event_cells.h"
 #include "tests/score/score_drawing_support.h"
@@ -43,6 +44,8 @@ class DisplayListDrawingTest : public ScoreDrawingTest {
     ScoreDrawingTest::SetUp();
     ResetScoreDrawingForTesting();
     ResetBeamState();
+    // No staff selected: no event span bounds the test's cells.
+    LoadCurrentStaff(CurrentStaffState{});
     InitExtendedLayout(WorkingFormat());
     list_ = host::SpaceAlloc(4096, true);
     events_ = host::SpaceAlloc(256, true);
@@ -60,6 +63,7 @@ class DisplayListDrawingTest : public ScoreDrawingTest {
   void TearDown() override {
     ResetScoreDrawingForTesting();
     ResetBeamState();
+    LoadCurrentStaff(CurrentStaffState{});
     host::SpaceFree(list_);
     host::SpaceFree(events_);
     FreeWorkingFormatForTesting();
