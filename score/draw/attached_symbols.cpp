@@ -13,7 +13,7 @@ namespace orvandel {
 
 namespace {
 
-constexpr AttachedSymbolRow kRows[kAttachedSymbolRows] = {
+constexpr AttachedSymbolRow kAttachedRows[kAttachedSymbolRows] = {
     {0x800, 2, 18, 3, {10, 10, 11}},  {0x802, 2, 19, 3, {10, 10, 11}},  {0x804, 2, 20, 3, {10, 10, 11}},
     {0x900, 0, 0, 1, {0, 10, 11}},    {0x901, 2, 1, 2, {8, 10, 11}},    {0xA00, 0, 7, 2, {10, 10, 11}},
     {0xA01, 0, 12, 2, {10, 10, 11}},  {0xA02, 0, 8, 2, {10, 10, 11}},   {0xA03, 0, 6, 2, {10, 10, 11}},
@@ -28,22 +28,22 @@ constexpr AttachedSymbolRow kRows[kAttachedSymbolRows] = {
     {0xA10, 0, 10, 0, {10, 10, 11}},  {0x8308, 0, 3, 2, {2, 2, 2}},     {0xA04, 0, 2, 1, {10, 10, 11}},
 };
 
-constexpr uint8_t kSymbolCell = 0x85;
-constexpr uint8_t kSymbolSelected = 0x40;
-constexpr uint8_t kBelowGlyph = 0x02;
-constexpr uint8_t kPlacementKeepsSide = 0x04;  // codes 4 (left) and 5 (right)
-constexpr uint8_t kOutsideStaff = 0x08;
+constexpr uint8_t kAttachedSymbolCell = 0x85;
+constexpr uint8_t kAttachedSymbolSelected = 0x40;
+constexpr uint8_t kAttachedBelowGlyph = 0x02;
+constexpr uint8_t kAttachedKeepsSide = 0x04;  // codes 4 (left) and 5 (right)
+constexpr uint8_t kAttachedOutsideStaff = 0x08;
 // Attribute cells stand behind a note's first cell, at most 64 of them.
-constexpr int kMaxCellOffset = 64 * kEventCellSize;
+constexpr int kAttachedMaxCellOffset = 64 * kEventCellSize;
 
-enum Side { kAbove, kBelow };
+enum AttachedSide { kAttachedAbove, kAttachedBelow };
 
 // The symbol's attribute cell, or 0 when the entry points outside the
 // staff's events.
-Ptr32 SymbolCell(ChordSymbolRef entry) {
+Ptr32 AttachedSymbolCell(ChordSymbolRef entry) {
   Ptr32 event = ScoreEventAt(entry.EventOffset());
   int offset = entry.CellOffset();
-  if (!event || offset < static_cast<int>(kEventCellSize) || offset > kMaxCellOffset || offset % static_cast<int>(kEventCellSize) != 0)
+  if (!event || offset < static_cast<int>(kEventCellSize) || offset > kAttachedMaxCellOffset || offset % static_cast<int>(kEventCellSize) != 0)
     return 0;
   Ptr32 cell = event + static_cast<uint32_t>(offset);
   const CellSpan& span = CurrentStaff().span;
@@ -66,7 +66,7 @@ int LeftmostAccidentalX(DisplayObjectRef chord, const ChordGeometry& g) {
 }  // namespace
 
 const AttachedSymbolRow* AttachedSymbolRowAt(int n) {
-  return n >= 0 && n < kAttachedSymbolRows ? &kRows[n] : nullptr;
+  return n >= 0 && n < kAttachedSymbolRows ? &kAttachedRows[n] : nullptr;
 }
 
 uint16_t AttachedSymbolGlyph(int n) {
@@ -87,24 +87,24 @@ int DrawAttachedSymbols(DisplayObjectRef chord, const ChordGeometry& g, int* top
   if (g.up) b += s / 2;
   else a -= s / 2;
   int mode = std::min(CurrentStaff().stemBeamTuplet & 0x03, 2);
-  Side side = kBelow;
+  AttachedSide side = kAttachedBelow;
   for (int i = 0; i < chord.SymbolCount(); ++i) {
     ChordSymbolRef entry = chord.Symbol(i);
-    Ptr32 cell = SymbolCell(entry);
+    Ptr32 cell = AttachedSymbolCell(entry);
     if (!cell) continue;
     EventCellRef view(cell);
     const AttachedSymbolRow* row = AttachedSymbolRowAt(static_cast<int16_t>(view.Half(0)));
     if (!row) continue;
     uint8_t code = row->placement[mode];
-    if (!(code & kPlacementKeepsSide)) {
+    if (!(code & kAttachedKeepsSide)) {
       switch (code & 0x03) {
-        case 0: side = g.up ? kBelow : kAbove; break;
-        case 1: side = g.up ? kAbove : kBelow; break;
-        case 2: side = kAbove; break;
-        default: side = kBelow; break;
+        case 0: side = g.up ? kAttachedBelow : kAttachedAbove; break;
+        case 1: side = g.up ? kAttachedAbove : kAttachedBelow; break;
+        case 2: side = kAttachedAbove; break;
+        default: side = kAttachedBelow; break;
       }
     }
-    uint16_t glyph = static_cast<uint16_t>(row->glyph + ((side == kBelow && (row->flags & kBelowGlyph)) ? 1 : 0));
+    uint16_t glyph = static_cast<uint16_t>(row->glyph + ((side == kAttachedBelow && (row->flags & kAttachedBelowGlyph)) ? 1 : 0));
     GlyphMetrics m;
     GetGlyphMetrics(glyph, &m);
     int h = row->height * s / 2;
@@ -115,15 +115,15 @@ int DrawAttachedSymbols(DisplayObjectRef chord, const ChordGeometry& g, int* top
     } else if (code == 4) {
       x = LeftmostAccidentalX(chord, g) - (m.x + m.width);
       y = starting;
-    } else if (code & kOutsideStaff) {
-      if (side == kAbove) {
+    } else if (code & kAttachedOutsideStaff) {
+      if (side == kAttachedAbove) {
         y = std::min(staffTop, a) - s / 2;
         a = y - h;
       } else {
         y = std::max(b, staffBottom) + h + s / 2;
         b = y;
       }
-    } else if (side == kAbove) {
+    } else if (side == kAttachedAbove) {
       // Off the staff line it would touch: up to the line at or above.
       if (a >= staffTop && a <= staffBottom) a = staffTop + (a - staffTop) / s * s;
       y = a - s / 2;
@@ -133,8 +133,8 @@ int DrawAttachedSymbols(DisplayObjectRef chord, const ChordGeometry& g, int* top
       y = b + h;
       b = y;
     }
-    if ((view.KindByte() & ~kSymbolSelected) != kSymbolCell) continue;
-    bool cellSelected = (view.KindByte() & kSymbolSelected) != 0;
+    if ((view.KindByte() & ~kAttachedSymbolSelected) != kAttachedSymbolCell) continue;
+    bool cellSelected = (view.KindByte() & kAttachedSymbolSelected) != 0;
     Ptr32 event = ScoreEventAt(entry.EventOffset());
     bool eventSelected = IsCellSelected(event);
     DataPtr cellData = host::HostPtr(cell);

@@ -16,15 +16,15 @@ namespace {
 
 BeamState g_beam;
 
-constexpr int kDefaultStemLength = 2;  // 1102, half staff spaces
-constexpr uint8_t kStemLengthMask = 0x3F;
-constexpr uint8_t kHorizontalBeams = 0x04;  // of the stave's beaming bits 0x0C
+constexpr int kBeamStemLength = 2;  // 1102, half staff spaces
+constexpr uint8_t kBeamStemMask = 0x3F;
+constexpr uint8_t kBeamHorizontalOption = 0x04;  // of the stave's beaming bits 0x0C
 
-int Incoming(DisplayObjectRef chord) { return std::min(chord.BeamCounts() >> 4, kBeamLevels); }
-int Outgoing(DisplayObjectRef chord) { return std::min(chord.BeamCounts() & 0x0F, kBeamLevels); }
+int BeamsIn(DisplayObjectRef chord) { return std::min(chord.BeamCounts() >> 4, kBeamLevels); }
+int BeamsOut(DisplayObjectRef chord) { return std::min(chord.BeamCounts() & 0x0F, kBeamLevels); }
 
 // The staff positions of a chord's highest and lowest notes.
-void Extremes(DisplayObjectRef chord, int* highest, int* lowest) {
+void ChordExtremes(DisplayObjectRef chord, int* highest, int* lowest) {
   *highest = -128;
   *lowest = 127;
   for (int i = 0; i < chord.NoteCount(); ++i) {
@@ -36,30 +36,30 @@ void Extremes(DisplayObjectRef chord, int* highest, int* lowest) {
 }
 
 // Where the stem of a chord ends by its own stem rules (half spaces).
-int StemEndPosition(DisplayObjectRef chord, bool up) {
+int BeamStemEnd(DisplayObjectRef chord, bool up) {
   int highest = 0, lowest = 0;
-  Extremes(chord, &highest, &lowest);
-  int halves = ChordStemHalves(chord.StemFlags() & kStemLengthMask, highest, lowest);
+  ChordExtremes(chord, &highest, &lowest);
+  int halves = ChordStemHalves(chord.StemFlags() & kBeamStemMask, highest, lowest);
   return up ? lowest + halves : highest - halves;
 }
 
 // The position of a chord's note nearest the beam.
-int NearestNote(DisplayObjectRef chord, bool up) {
+int NoteNearestBeam(DisplayObjectRef chord, bool up) {
   int highest = 0, lowest = 0;
-  Extremes(chord, &highest, &lowest);
+  ChordExtremes(chord, &highest, &lowest);
   return up ? highest : lowest;
 }
 
 // A beam position (half spaces above the top line) as the y of the line.
-int PositionToY(int p, int top, int s, bool up, int thickness) {
+int BeamPositionToY(int p, int top, int s, bool up, int thickness) {
   if (p % 2 == 0) return top - p * s / 2;
   return (up ? top - (p - 1) * s / 2 : top - (p + 1) * s / 2) - thickness;
 }
 
-bool DrawsBeams() { return DrawingPass() == kPassDraw; }
+bool PassDrawsBeams() { return DrawingPass() == kPassDraw; }
 
 // Level k of the line from x1 to x2.
-void Segment(int x1, int x2, int k) {
+void BeamSegment(int x1, int x2, int k) {
   if (x2 < x1) return;
   const BeamState& b = g_beam;
   int y1 = BeamLineY(x1) + k * b.spacing, y2 = BeamLineY(x2) + k * b.spacing;
@@ -72,11 +72,11 @@ void Segment(int x1, int x2, int k) {
 
 // Lays out the group that begins at `chord`: looks ahead through the list,
 // chooses the line's start, end and slope and turns them into pixels.
-void LayOutGroup(DisplayObjectRef chord, const ChordGeometry& g) {
+void LayOutBeamGroup(DisplayObjectRef chord, const ChordGeometry& g) {
   BeamState& b = g_beam;
   const ScoreDrawContext& c = ScoreDraw();
   GlobalFormatRef format = WorkingFormat();
-  int standard = ExtendedFormatByte(kDefaultStemLength);
+  int standard = ExtendedFormatByte(kBeamStemLength);
   bool up = g.up;
   b.count = 0;
   b.cutByList = false;
@@ -86,11 +86,11 @@ void LayOutGroup(DisplayObjectRef chord, const ChordGeometry& g) {
   DisplayObjectRef last = chord;
   for (DisplayObjectRef o = chord;;) {
     b.chords[b.count] = o.Address();
-    nearest[b.count] = NearestNote(o, up);
-    m = std::max({m, Incoming(o), Outgoing(o)});
+    nearest[b.count] = NoteNearestBeam(o, up);
+    m = std::max({m, BeamsIn(o), BeamsOut(o)});
     ++b.count;
     last = o;
-    if (Outgoing(o) == 0) break;
+    if (BeamsOut(o) == 0) break;
     if (b.count == kBeamLookAhead) {
       b.overflowed = true;
       break;
@@ -104,12 +104,12 @@ void LayOutGroup(DisplayObjectRef chord, const ChordGeometry& g) {
     o = next;
   }
   int n = b.count;
-  int start = StemEndPosition(chord, up);
+  int start = BeamStemEnd(chord, up);
   int slope = 0;
   if (!b.cutByList && n > 1) {
-    int end = StemEndPosition(last, up);
+    int end = BeamStemEnd(last, up);
     slope = (end - start) * format.ChordMeasure(2) / 8;
-    if (CurrentStaff().stemBeamTuplet & kHorizontalBeams) slope = 0;
+    if (CurrentStaff().stemBeamTuplet & kBeamHorizontalOption) slope = 0;
     int most = format.ChordMeasure(1) * n, least = format.ChordMeasure(0) * n;
     if (std::abs(2 * slope) > most) slope = slope < 0 ? -(most / 2) : most / 2;
     if (std::abs(2 * slope) < least) slope = 0;
@@ -142,8 +142,8 @@ void LayOutGroup(DisplayObjectRef chord, const ChordGeometry& g) {
     ChordGeometry lg = MeasureChord(last);
     b.end = lg.StemX();
   }
-  b.startY = PositionToY(start, c.top, s, up, b.thickness);
-  b.endY = PositionToY(start + slope, c.top, s, up, b.thickness);
+  b.startY = BeamPositionToY(start, c.top, s, up, b.thickness);
+  b.endY = BeamPositionToY(start + slope, c.top, s, up, b.thickness);
   for (int& x : b.levelStart) x = b.startX;
   b.openCount = 0;
   b.lastX = b.startX;
@@ -170,14 +170,14 @@ void DrawSlantedBand(int x1, int x2, int y1, int y1b, int y2) {
 
 int DrawBeamsTo(int x, int incoming, int outgoing) {
   BeamState& b = g_beam;
-  bool draw = DrawsBeams() && x >= Walk().clipLeft;
+  bool draw = PassDrawsBeams() && x >= Walk().clipLeft;
   int c = b.openCount;
   // Levels open before but not continued: stubs right of the last chord.
   for (int k = c - 1; k >= incoming; --k)
-    if (draw) Segment(b.levelStart[k], b.lastX + b.lastW, k);
+    if (draw) BeamSegment(b.levelStart[k], b.lastX + b.lastW, k);
   // Levels coming in and ending here; one not open before is a stub left.
   for (int k = incoming - 1; k >= outgoing; --k)
-    if (draw) Segment(k < c ? b.levelStart[k] : x - b.lastW, x, k);
+    if (draw) BeamSegment(k < c ? b.levelStart[k] : x - b.lastW, x, k);
   // Levels that come in without having been open go on from a stub left.
   for (int k = c; k < std::min(incoming, outgoing); ++k) b.levelStart[k] = x - b.lastW;
   for (int k = outgoing - 1; k >= incoming; --k) b.levelStart[k] = x;
@@ -189,7 +189,7 @@ int DrawBeamsTo(int x, int incoming, int outgoing) {
 int DrawBeamedChord(DisplayObjectRef chord, const ChordGeometry& g) {
   BeamState& b = g_beam;
   int stemX = g.StemX();
-  int incoming = Incoming(chord), outgoing = Outgoing(chord);
+  int incoming = BeamsIn(chord), outgoing = BeamsOut(chord);
   bool repeated = b.next > 0 && b.next <= b.count && b.chords[b.next - 1] == chord.Address();
   int y = 0;
   if (repeated) {
@@ -200,7 +200,7 @@ int DrawBeamedChord(DisplayObjectRef chord, const ChordGeometry& g) {
     if (!member) {
       bool continues = b.open && b.next == b.count && b.overflowed;
       if (continues) incoming = 0;  // the previous part closed its levels
-      LayOutGroup(chord, g);
+      LayOutBeamGroup(chord, g);
       if (incoming > 0) {
         // The group began left of the visible start: its beams come in
         // from two head widths left of the stem.
@@ -216,13 +216,13 @@ int DrawBeamedChord(DisplayObjectRef chord, const ChordGeometry& g) {
     ++b.next;
     if (last && b.cutByList && outgoing > 0) {
       // Cut by the end of the list: the open levels run on to x 9999.
-      if (DrawsBeams())
-        for (int k = outgoing - 1; k >= 0; --k) Segment(b.levelStart[k], kBeamListEndX, k);
+      if (PassDrawsBeams())
+        for (int k = outgoing - 1; k >= 0; --k) BeamSegment(b.levelStart[k], kBeamListEndX, k);
       b.openCount = 0;
     }
     if (last && !b.overflowed) b.open = false;
   }
-  if (DrawsBeams() && chord.NoteCount() > 0 && (chord.StemFlags() & kStemLengthMask) != 0) {
+  if (PassDrawsBeams() && chord.NoteCount() > 0 && (chord.StemFlags() & kBeamStemMask) != 0) {
     int lowY = g.NoteY(g.lowest), highY = g.NoteY(g.highest);
     if (g.up) DrawStem(stemX, y + 1, lowY - y - 1, true);
     else DrawStem(stemX, highY, y - highY, false);
@@ -232,8 +232,8 @@ int DrawBeamedChord(DisplayObjectRef chord, const ChordGeometry& g) {
 
 void FinishBeams() {
   BeamState& b = g_beam;
-  if (DrawsBeams() && b.lastX + b.lastW >= Walk().clipLeft)
-    for (int k = b.openCount - 1; k >= 0; --k) Segment(b.levelStart[k], b.lastX + b.lastW, k);
+  if (PassDrawsBeams() && b.lastX + b.lastW >= Walk().clipLeft)
+    for (int k = b.openCount - 1; k >= 0; --k) BeamSegment(b.levelStart[k], b.lastX + b.lastW, k);
   b.openCount = 0;
   b.open = false;
 }

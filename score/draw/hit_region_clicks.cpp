@@ -15,153 +15,153 @@ namespace orvandel {
 
 namespace {
 
-constexpr uint32_t kEventListOptions = 143;
-constexpr uint8_t kSpecialText = 73;
-constexpr int kEdgeReach = 4;
+constexpr uint32_t kClickEventListOptions = 143;
+constexpr uint8_t kClickSpecialText = 73;
+constexpr int kClickEdgeReach = 4;
 
 // ENTRY POINTS.  Selecting score objects and the rubber band, clearing,
 // the hover frame, dragging, texts, the palette's insertion and going into
 // a sequence come with the score's editing, its pages and its Partbox;
 // until then these take the click and change nothing.  A drag waits for
 // the button's release, so the click ends as a drag would.
-void NoObject(DataPtr) {}
-void NoAction() {}
-void NoPoint(int, int) {}
-int NoGroup() { return 0; }
-void NoFrame(int, int, int, int) {}
-void DragUntilRelease(DataPtr) { WaitMouseUp(); }
-uint32_t g_constraints = 0;
-uint32_t Constraints() { return g_constraints; }
-void SetConstraints(uint32_t flags) { g_constraints = flags; }
+void ClickNoObject(DataPtr) {}
+void ClickNoAction() {}
+void ClickNoPoint(int, int) {}
+int ClickNoGroup() { return 0; }
+void ClickNoFrame(int, int, int, int) {}
+void ClickDragUntilRelease(DataPtr) { WaitMouseUp(); }
+uint32_t g_clickConstraints = 0;
+uint32_t ClickConstraints() { return g_clickConstraints; }
+void ClickSetConstraints(uint32_t flags) { g_clickConstraints = flags; }
 
-void OpenEventList(int32_t sequence) { FindWindowOfType(WT_EVENT_LIST, sequence, kEventListOptions); }
-void PlayEvent(DataPtr event) { PlaySelectedEvent(event ? host::ToAddr32(event) : 0, 0); }
+void ClickOpenEventList(int32_t sequence) { FindWindowOfType(WT_EVENT_LIST, sequence, kClickEventListOptions); }
+void ClickPlayEvent(DataPtr event) { PlaySelectedEvent(event ? host::ToAddr32(event) : 0, 0); }
 
-ScoreClickServices Defaults() {
+ScoreClickServices ClickDefaults() {
   ScoreClickServices s;
-  s.selectObject = NoObject;
-  s.clearSelection = NoAction;
-  s.startText = NoPoint;
-  s.insertPaletteObject = NoPoint;
-  s.paletteGroup = NoGroup;
-  s.setHoverFrame = NoFrame;
-  s.clearHoverFrame = NoAction;
-  s.dragHitObject = DragUntilRelease;
-  s.dragScoreObject = DragUntilRelease;
-  s.dragConstraints = Constraints;
-  s.setDragConstraints = SetConstraints;
-  s.openEventList = OpenEventList;
-  s.playEvent = PlayEvent;
+  s.selectObject = ClickNoObject;
+  s.clearSelection = ClickNoAction;
+  s.startText = ClickNoPoint;
+  s.insertPaletteObject = ClickNoPoint;
+  s.paletteGroup = ClickNoGroup;
+  s.setHoverFrame = ClickNoFrame;
+  s.clearHoverFrame = ClickNoAction;
+  s.dragHitObject = ClickDragUntilRelease;
+  s.dragScoreObject = ClickDragUntilRelease;
+  s.dragConstraints = ClickConstraints;
+  s.setDragConstraints = ClickSetConstraints;
+  s.openEventList = ClickOpenEventList;
+  s.playEvent = ClickPlayEvent;
   s.clickHeld = IsClickHeld;
   s.waitMouseUp = WaitMouseUp;
-  s.selectSequenceAndBand = NoObject;
-  s.enterSequence = NoObject;
+  s.selectSequenceAndBand = ClickNoObject;
+  s.enterSequence = ClickNoObject;
   return s;
 }
-ScoreClickServices g_services = Defaults();
+ScoreClickServices g_clickServices = ClickDefaults();
 
 // The region's staff line becomes current (the walk of a window's staff
 // list only; a walk without one has its staff selected already).
-void SelectRegionStaff() {
+void SelectClickedStaff() {
   const ScoreDrawContext& c = ScoreDraw();
   if (c.staffLines && c.currentLine >= 0 && c.currentLine < c.staffLineCount) SelectStaff(c.currentLine);
 }
 
-bool AltHeld() { return (Input().modifiers & kModAlt) != 0; }
-bool DoubleClick() { return Input().clickCount >= 2; }
-int MouseX() { return Input().mouseX; }
-int MouseY() { return Input().mouseY; }
+bool ClickAltHeld() { return (Input().modifiers & kModAlt) != 0; }
+bool IsDoubleClick() { return Input().clickCount >= 2; }
+int ClickMouseX() { return Input().mouseX; }
+int ClickMouseY() { return Input().mouseY; }
 
 // The tools every region answers alike; true when the click was taken.
-bool CommonTool(uint8_t tool, DataPtr object) {
+bool ClickCommonTool(uint8_t tool, DataPtr object) {
   switch (tool) {
     case kToolEraser:
-      g_services.selectObject(object);
-      g_services.clearSelection();
+      g_clickServices.selectObject(object);
+      g_clickServices.clearSelection();
       return true;
-    case kToolText: g_services.startText(MouseX(), MouseY()); return true;
-    case kToolPencil: g_services.insertPaletteObject(MouseX(), MouseY()); return true;
+    case kToolText: g_clickServices.startText(ClickMouseX(), ClickMouseY()); return true;
+    case kToolPencil: g_clickServices.insertPaletteObject(ClickMouseX(), ClickMouseY()); return true;
     default: return false;
   }
 }
 
 }  // namespace
 
-ScoreClickServices& ScoreClicks() { return g_services; }
+ScoreClickServices& ScoreClicks() { return g_clickServices; }
 
 void ResetScoreClicksForTesting() {
-  g_services = Defaults();
-  g_constraints = 0;
+  g_clickServices = ClickDefaults();
+  g_clickConstraints = 0;
 }
 
 int ClickNote(SpecItem*, int x, int y, DataPtr data) {
-  SelectRegionStaff();
+  SelectClickedStaff();
   uint8_t tool = CurrentTool();
   bool pointerLike = tool == kToolPointer || tool == kToolScorePalette || tool == kToolVelocity ||
-                     (tool == kToolPencil && g_services.paletteGroup() <= 2);
+                     (tool == kToolPencil && g_clickServices.paletteGroup() <= 2);
   if (!pointerLike) {
-    CommonTool(tool, data);
+    ClickCommonTool(tool, data);
     return 0;
   }
   const WalkContext& box = Walk();
-  g_services.setHoverFrame(x - 2, y - 2, box.w + 4, box.h + 4);
-  g_services.selectObject(data);
-  bool hitDrag = tool == kToolScorePalette || AltHeld();
-  if (DoubleClick()) {
+  g_clickServices.setHoverFrame(x - 2, y - 2, box.w + 4, box.h + 4);
+  g_clickServices.selectObject(data);
+  bool hitDrag = tool == kToolScorePalette || ClickAltHeld();
+  if (IsDoubleClick()) {
     if (hitDrag) {
-      g_services.dragHitObject(data);
+      g_clickServices.dragHitObject(data);
     } else {
-      g_services.openEventList(CurrentStaff().sequence);
-      g_services.waitMouseUp();
+      g_clickServices.openEventList(CurrentStaff().sequence);
+      g_clickServices.waitMouseUp();
     }
     return 0;
   }
-  if (g_services.clickHeld()) {
-    g_services.clearHoverFrame();
-    if (hitDrag) g_services.dragHitObject(data);
-    else g_services.dragScoreObject(data);
+  if (g_clickServices.clickHeld()) {
+    g_clickServices.clearHoverFrame();
+    if (hitDrag) g_clickServices.dragHitObject(data);
+    else g_clickServices.dragScoreObject(data);
     return 0;
   }
-  g_services.playEvent(data);
+  g_clickServices.playEvent(data);
   return 0;
 }
 
 int ClickAttachedSymbol(SpecItem*, int, int, DataPtr data) {
-  SelectRegionStaff();
+  SelectClickedStaff();
   uint8_t tool = CurrentTool();
-  if (CommonTool(tool, data)) return 0;
-  if (tool == kToolPointer || tool == kToolScorePalette) g_services.selectObject(data);
+  if (ClickCommonTool(tool, data)) return 0;
+  if (tool == kToolPointer || tool == kToolScorePalette) g_clickServices.selectObject(data);
   return 0;
 }
 
 int ClickScoreSymbol(SpecItem*, int, int y, DataPtr data) {
-  SelectRegionStaff();
+  SelectClickedStaff();
   uint8_t tool = CurrentTool();
-  if (CommonTool(tool, data)) return 0;
+  if (ClickCommonTool(tool, data)) return 0;
   if (tool != kToolPointer && tool != kToolScorePalette) return 0;
-  g_services.selectObject(data);
-  if (!g_services.clickHeld()) return 0;
-  uint32_t previous = g_services.dragConstraints();
+  g_clickServices.selectObject(data);
+  if (!g_clickServices.clickHeld()) return 0;
+  uint32_t previous = g_clickServices.dragConstraints();
   uint32_t flags = previous;
   Ptr32 event = data ? host::ToAddr32(data) : 0;
-  if (event && (CellStatus(event) & 0xF0) == 0x70 && Data1OfWord(CellData(event)) == kSpecialText) {
+  if (event && (CellStatus(event) & 0xF0) == 0x70 && Data1OfWord(CellData(event)) == kClickSpecialText) {
     // A special text dragged by its top or bottom edge.
-    int top = y, bottom = y + Walk().h, at = MouseY();
-    flags = at <= top + kEdgeReach ? kConstrainTopEdge : at >= bottom - kEdgeReach ? kConstrainBottomEdge : 0;
+    int top = y, bottom = y + Walk().h, at = ClickMouseY();
+    flags = at <= top + kClickEdgeReach ? kConstrainTopEdge : at >= bottom - kClickEdgeReach ? kConstrainBottomEdge : 0;
   }
-  g_services.setDragConstraints(flags);
-  if (tool == kToolScorePalette || AltHeld() || flags != 0) g_services.dragHitObject(data);
-  else g_services.dragScoreObject(data);
-  g_services.setDragConstraints(previous);
+  g_clickServices.setDragConstraints(flags);
+  if (tool == kToolScorePalette || ClickAltHeld() || flags != 0) g_clickServices.dragHitObject(data);
+  else g_clickServices.dragScoreObject(data);
+  g_clickServices.setDragConstraints(previous);
   return 0;
 }
 
 int ClickSequenceBox(SpecItem*, int, int, DataPtr data) {
-  SelectRegionStaff();
+  SelectClickedStaff();
   uint8_t tool = CurrentTool();
   if (tool != kToolPointer && tool != kToolScorePalette) return 0;
-  if (DoubleClick()) g_services.enterSequence(data);
-  else g_services.selectSequenceAndBand(data);
+  if (IsDoubleClick()) g_clickServices.enterSequence(data);
+  else g_clickServices.selectSequenceAndBand(data);
   return 0;
 }
 

@@ -21,10 +21,10 @@
 namespace orvandel::testing {
 namespace {
 
-constexpr int32_t kNoteEvent = 8;
-constexpr int kX = 120;
+constexpr int32_t kSymbolNoteEvent = 8;
+constexpr int kSymbolChordX = 120;
 
-struct SymbolSpec {
+struct AttachedSpec {
   int number;
   uint8_t kind = 0x85;
   int16_t cellOffset = 0;  // 0: the symbol's own cell behind the note
@@ -42,9 +42,9 @@ class AttachedSymbolsTest : public DisplayListDrawingTest {
     LoadCurrentStaff(st);
   }
   // The attribute cell of symbol i: cells 2, 3, ... of the note event.
-  Ptr32 Cell(int i) const { return events_ + kNoteEvent + kEventCellSize * static_cast<uint32_t>(2 + i); }
+  Ptr32 Cell(int i) const { return events_ + kSymbolNoteEvent + kEventCellSize * static_cast<uint32_t>(2 + i); }
   // A quarter at position 100 (x 120), automatic stem, with its symbols.
-  DisplayObjectRef Chord(int position, bool up, std::vector<SymbolSpec> symbols) {
+  DisplayObjectRef Chord(int position, bool up, std::vector<AttachedSpec> symbols) {
     write_ = list_;
     uint16_t size = static_cast<uint16_t>(kChordObjectSize + kChordNoteSize + kChordSymbolSize * symbols.size());
     DisplayObjectRef o = Add(kObjectChord, size, 100);
@@ -53,18 +53,18 @@ class AttachedSymbolsTest : public DisplayListDrawingTest {
     o.SetStemFlags(static_cast<uint8_t>((up ? kStemUp : 0) | 1));
     o.SetSymbolCount(static_cast<uint8_t>(symbols.size()));
     ChordNoteRef n = o.Note(0);
-    n.SetEventOffset(kNoteEvent);
+    n.SetEventOffset(kSymbolNoteEvent);
     n.SetStaffPosition(static_cast<int8_t>(position));
     n.SetHeadKind(2);
     n.SetAccidental(kAccidentalHidden);
-    SetCellWord(events_ + kNoteEvent, 0x00000090u);
-    SetCellWord(events_ + kNoteEvent + kEventCellSize, 0xFFFF1080u);
+    SetCellWord(events_ + kSymbolNoteEvent, 0x00000090u);
+    SetCellWord(events_ + kSymbolNoteEvent + kEventCellSize, 0xFFFF1080u);
     for (size_t i = 0; i < symbols.size(); ++i) {
       Ptr32 cell = Cell(static_cast<int>(i));
       SetCellWord(cell, (uint32_t{symbols[i].kind} << 24) | static_cast<uint16_t>(symbols[i].number));
       SetCellData(cell, 0);
       ChordSymbolRef e = o.Symbol(static_cast<int>(i));
-      e.SetEventOffset(kNoteEvent);
+      e.SetEventOffset(kSymbolNoteEvent);
       e.SetCellOffset(symbols[i].cellOffset ? symbols[i].cellOffset
                                             : static_cast<int16_t>(kEventCellSize * (2 + i)));
     }
@@ -85,7 +85,7 @@ class AttachedSymbolsTest : public DisplayListDrawingTest {
     for (size_t i = 0; i < glyphs.size(); ++i) DrawGlyph(places[i].first, places[i].second, glyphs[i]);
     return Snapshot(kWidth, kHeight);
   }
-  std::vector<host::COLORREF> Drawn(int position, bool up, std::vector<SymbolSpec> symbols) {
+  std::vector<host::COLORREF> Drawn(int position, bool up, std::vector<AttachedSpec> symbols) {
     Clear();
     DrawChord(Chord(position, up, symbols));
     return Snapshot(kWidth, kHeight);
@@ -104,20 +104,20 @@ TEST_F(AttachedSymbolsTest, SymbolsStandWhereTheirPlacementCodesPutThem) {
       SCOPED_TRACE("staccato below");
       int b = NoteY(-6) + s / 2 + s / 2;
       b = 80 + (b - 80 + s - 1) / s * s;
-      EXPECT_EQ(Drawn(-6, true, {{3}}), Expected(-6, true, {{kX, b + s / 2}}, {0x900}));
+      EXPECT_EQ(Drawn(-6, true, {{3}}), Expected(-6, true, {{kSymbolChordX, b + s / 2}}, {0x900}));
     }
     // The same over a D5 with its stem down: up to the top line, above it.
     {
       SCOPED_TRACE("staccato above");
       int a = NoteY(-2) - s / 2 - s / 2;
       if (a >= 80 && a <= 80 + 4 * s) a = 80 + (a - 80) / s * s;
-      EXPECT_EQ(Drawn(-2, false, {{3}}), Expected(-2, false, {{kX, a - s / 2}}, {0x900}));
+      EXPECT_EQ(Drawn(-2, false, {{3}}), Expected(-2, false, {{kSymbolChordX, a - s / 2}}, {0x900}));
     }
     // A fermata (row 0, code 10: above, outside the staff) over the stem.
     {
       SCOPED_TRACE("fermata above");
       int a = std::min(NoteY(-6) - s / 2, StemEnd(-6, true));
-      EXPECT_EQ(Drawn(-6, true, {{0}}), Expected(-6, true, {{kX, std::min(80, a) - s / 2}}, {0x800}));
+      EXPECT_EQ(Drawn(-6, true, {{0}}), Expected(-6, true, {{kSymbolChordX, std::min(80, a) - s / 2}}, {0x800}));
     }
     // In stem mode 2 its code is 11: below the staff, with the next glyph.
     {
@@ -125,7 +125,7 @@ TEST_F(AttachedSymbolsTest, SymbolsStandWhereTheirPlacementCodesPutThem) {
       UseStemMode(2);
       int b = NoteY(-6) + s / 2 + s / 2;
       int y = std::max(b, 80 + 4 * s) + 3 * s / 2 + s / 2;
-      EXPECT_EQ(Drawn(-6, true, {{0}}), Expected(-6, true, {{kX, y}}, {0x801}));
+      EXPECT_EQ(Drawn(-6, true, {{0}}), Expected(-6, true, {{kSymbolChordX, y}}, {0x801}));
       UseStemMode(0);
     }
     // Two fermatas stack: the second stands its height and half a space
@@ -135,7 +135,7 @@ TEST_F(AttachedSymbolsTest, SymbolsStandWhereTheirPlacementCodesPutThem) {
       int a = NoteY(-6) - s / 2 - s / 2;
       int y1 = std::min(80, a) - s / 2;
       int y2 = std::min(80, y1 - 3 * s / 2) - s / 2;
-      EXPECT_EQ(Drawn(-6, false, {{0}, {1}}), Expected(-6, false, {{kX, y1}, {kX, y2}}, {0x800, 0x802}));
+      EXPECT_EQ(Drawn(-6, false, {{0}, {1}}), Expected(-6, false, {{kSymbolChordX, y1}, {kSymbolChordX, y2}}, {0x800, 0x802}));
     }
   }
 }
@@ -145,11 +145,11 @@ TEST_F(AttachedSymbolsTest, EntriesOutsideTheTableOrTheEventsDrawNothing) {
     int s = UseZoomStep(step);
     SCOPED_TRACE(step);
     std::vector<host::COLORREF> bare = Expected(-6, false, {}, {});
-    const std::vector<SymbolSpec> nothing[] = {
+    const std::vector<AttachedSpec> nothing[] = {
         {{36}}, {{-1}}, {{1000}},                      // rows outside the table
         {{0, 0x85, 7}}, {{0, 0x85, 6 * 65}},  // cells outside the note's attributes
     };
-    for (const std::vector<SymbolSpec>& symbols : nothing) {
+    for (const std::vector<AttachedSpec>& symbols : nothing) {
       SCOPED_TRACE(::testing::Message() << "row " << symbols[0].number << " cell " << symbols[0].cellOffset);
       EXPECT_EQ(Drawn(-6, false, symbols), bare);
     }
@@ -166,7 +166,7 @@ TEST_F(AttachedSymbolsTest, EntriesOutsideTheTableOrTheEventsDrawNothing) {
     int a = NoteY(-6) - s / 2 - s / 2;
     int y1 = std::min(80, a) - s / 2;
     int y2 = std::min(80, y1 - 3 * s / 2) - s / 2;
-    EXPECT_EQ(Drawn(-6, false, {{0, 0x82}, {1}}), Expected(-6, false, {{kX, y2}}, {0x802}));
+    EXPECT_EQ(Drawn(-6, false, {{0, 0x82}, {1}}), Expected(-6, false, {{kSymbolChordX, y2}}, {0x802}));
   }
 }
 
@@ -192,7 +192,7 @@ TEST_F(AttachedSymbolsTest, TheRegionHandsTheCellToClickAttachedSymbolAndTheBand
     bool event, cell;
     std::vector<DataPtr> taken;
   };
-  DataPtr cell = host::HostPtr(Cell(0)), event = host::HostPtr(events_ + kNoteEvent);
+  DataPtr cell = host::HostPtr(Cell(0)), event = host::HostPtr(events_ + kSymbolNoteEvent);
   const Case cases[] = {
       {false, false, {cell}},
       {false, true, {cell}},
@@ -201,7 +201,7 @@ TEST_F(AttachedSymbolsTest, TheRegionHandsTheCellToClickAttachedSymbolAndTheBand
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "event " << c.event << " cell " << c.cell);
-    SetCellSelected(events_ + kNoteEvent, c.event);
+    SetCellSelected(events_ + kSymbolNoteEvent, c.event);
     host::Store8(Cell(0), 3, c.cell ? 0xC5 : 0x85);
     sink_.band.clear();
     ScopedDrawingPass band(kPassBand);
@@ -216,7 +216,7 @@ TEST_F(AttachedSymbolsTest, TheFeedbackPassesDrawOnlySelectedSymbols) {
   int a = std::min(NoteY(-6) - s / 2, StemEnd(-6, true));
   int y = std::min(80, a) - s / 2;
   Clear();
-  DrawGlyph(kX, y, 0x800);
+  DrawGlyph(kSymbolChordX, y, 0x800);
   std::vector<host::COLORREF> symbol = Snapshot(kWidth, kHeight);
   // Pass 4: nothing while neither the note nor the symbol is selected.
   Clear();
@@ -234,12 +234,12 @@ TEST_F(AttachedSymbolsTest, TheFeedbackPassesDrawOnlySelectedSymbols) {
   EXPECT_EQ(Snapshot(kWidth, kHeight), symbol);
   // Pass 3 moves the selected notes only: no symbol.
   Clear();
-  Select(kNoteEvent);
+  Select(kSymbolNoteEvent);
   {
     ScopedDrawingPass move(kPassMoveFeedback);
     DrawChord(chord);
   }
-  EXPECT_EQ(InkIn(kX - 2 * s, 0, 4 * s, NoteY(-6) - s), 0);
+  EXPECT_EQ(InkIn(kSymbolChordX - 2 * s, 0, 4 * s, NoteY(-6) - s), 0);
 }
 
 TEST(AttachedSymbolTable, RowsAreBoundedAndGiveTheirGlyphs) {

@@ -66,7 +66,7 @@ class BeamDrawingTest : public DisplayListDrawingTest {
 // 0, 60, 120 ... (x 20, 80, ...): the start and end positions in half
 // spaces, as worked out by hand from the format's defaults (stem length 7,
 // slope factor 4/8, slope limits 2 and 4 per chord).
-struct LineCase {
+struct BeamLineCase {
   const char* name;
   std::vector<int> notes;
   bool up;
@@ -75,7 +75,7 @@ struct LineCase {
 };
 
 TEST_F(BeamDrawingTest, TheGroupLaysOutItsLineFromTheStemRulesAndTheSlopeLimits) {
-  const LineCase cases[] = {
+  const BeamLineCase cases[] = {
       // Equal notes: a horizontal line one half space beyond the stem end.
       {"level, up", {-6, -6}, true, 0, 2, 2},
       // Rising: slope (14 - 0) x 4 / 8 = 7, above the limit 4 x 3 / 2 = 6;
@@ -95,7 +95,7 @@ TEST_F(BeamDrawingTest, TheGroupLaysOutItsLineFromTheStemRulesAndTheSlopeLimits)
   };
   for (int step : {3, 5, 8}) {
     int s = UseZoomStep(step);
-    for (const LineCase& c : cases) {
+    for (const BeamLineCase& c : cases) {
       SCOPED_TRACE(::testing::Message() << step << " " << c.name);
       UseStaveOptions(c.options);
       write_ = list_;

@@ -17,48 +17,48 @@
 namespace orvandel::testing {
 namespace {
 
-std::vector<std::string>* g_calls = nullptr;
-bool g_held = false;
-int g_group = 0;
-uint32_t g_flags = 0;
-uint32_t g_flagsAtDrag = 0;
+std::vector<std::string>* g_clickCalls = nullptr;
+bool g_clickHeld = false;
+int g_clickGroup = 0;
+uint32_t g_clickFlags = 0;
+uint32_t g_clickFlagsAtDrag = 0;
 
-void Note(const std::string& s) { g_calls->push_back(s); }
+void NoteCall(const std::string& s) { g_clickCalls->push_back(s); }
 
 class HitRegionClicksTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_calls = &calls_;
-    g_held = false;
-    g_group = 0;
-    g_flags = 0x20;
+    g_clickCalls = &calls_;
+    g_clickHeld = false;
+    g_clickGroup = 0;
+    g_clickFlags = 0x20;
     ResetScoreClicksForTesting();
     ScoreClickServices& s = ScoreClicks();
-    s.selectObject = [](DataPtr) { Note("select"); };
-    s.clearSelection = [] { Note("clear"); };
-    s.startText = [](int, int) { Note("text"); };
-    s.insertPaletteObject = [](int, int) { Note("insert"); };
-    s.paletteGroup = [] { return g_group; };
+    s.selectObject = [](DataPtr) { NoteCall("select"); };
+    s.clearSelection = [] { NoteCall("clear"); };
+    s.startText = [](int, int) { NoteCall("text"); };
+    s.insertPaletteObject = [](int, int) { NoteCall("insert"); };
+    s.paletteGroup = [] { return g_clickGroup; };
     s.setHoverFrame = [](int x, int y, int w, int h) {
-      Note("frame " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + "," + std::to_string(h));
+      NoteCall("frame " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + "," + std::to_string(h));
     };
-    s.clearHoverFrame = [] { Note("unframe"); };
+    s.clearHoverFrame = [] { NoteCall("unframe"); };
     s.dragHitObject = [](DataPtr) {
-      g_flagsAtDrag = g_flags;
-      Note("drag hit");
+      g_clickFlagsAtDrag = g_clickFlags;
+      NoteCall("drag hit");
     };
     s.dragScoreObject = [](DataPtr) {
-      g_flagsAtDrag = g_flags;
-      Note("drag");
+      g_clickFlagsAtDrag = g_clickFlags;
+      NoteCall("drag");
     };
-    s.dragConstraints = [] { return g_flags; };
-    s.setDragConstraints = [](uint32_t f) { g_flags = f; };
-    s.openEventList = [](int32_t) { Note("event list"); };
-    s.playEvent = [](DataPtr) { Note("play"); };
-    s.clickHeld = [] { return g_held; };
-    s.waitMouseUp = [] { Note("wait"); };
-    s.selectSequenceAndBand = [](DataPtr) { Note("select sequence, band"); };
-    s.enterSequence = [](DataPtr) { Note("enter sequence"); };
+    s.dragConstraints = [] { return g_clickFlags; };
+    s.setDragConstraints = [](uint32_t f) { g_clickFlags = f; };
+    s.openEventList = [](int32_t) { NoteCall("event list"); };
+    s.playEvent = [](DataPtr) { NoteCall("play"); };
+    s.clickHeld = [] { return g_clickHeld; };
+    s.waitMouseUp = [] { NoteCall("wait"); };
+    s.selectSequenceAndBand = [](DataPtr) { NoteCall("select sequence, band"); };
+    s.enterSequence = [](DataPtr) { NoteCall("enter sequence"); };
     event_ = host::SpaceAlloc(64, true);
     Walk().w = 10;
     Walk().h = 20;
@@ -69,13 +69,13 @@ class HitRegionClicksTest : public ::testing::Test {
     Input().clickCount = 0;
     CurrentTool() = 0;
     host::SpaceFree(event_);
-    g_calls = nullptr;
+    g_clickCalls = nullptr;
   }
   static void Press(uint8_t tool, int clicks, bool alt, bool held) {
     CurrentTool() = tool;
     Input().clickCount = static_cast<int16_t>(clicks);
     Input().modifiers = alt ? kModAlt : 0;
-    g_held = held;
+    g_clickHeld = held;
   }
   std::vector<std::string> calls_;
   host::Addr32 event_ = 0;
@@ -109,7 +109,7 @@ TEST_F(HitRegionClicksTest, ANoteClickSelectsThenPlaysDragsOrOpensTheEventList) 
     SCOPED_TRACE(::testing::Message() << "tool " << int{c.tool} << " clicks " << c.clicks << " alt " << c.alt
                                       << " held " << c.held << " group " << c.group);
     calls_.clear();
-    g_group = c.group;
+    g_clickGroup = c.group;
     Press(c.tool, c.clicks, c.alt, c.held);
     EXPECT_EQ(ClickNote(nullptr, 100, 50, host::HostPtr(event_)), 0);
     EXPECT_EQ(calls_, c.calls);
@@ -157,17 +157,17 @@ TEST_F(HitRegionClicksTest, ASpecialTextDraggedByAnEdgeIsConstrainedAndTheFlagsC
     SetCellWord(event_, 0x70);
     SetCellData(event_, static_cast<uint16_t>(c.type << 8 | 1));
     calls_.clear();
-    g_flags = 0x20;
+    g_clickFlags = 0x20;
     Press(kToolPointer, 1, c.alt, true);
     Input().mouseY = static_cast<int16_t>(c.mouseY);
     ClickScoreSymbol(nullptr, 50, 100, host::HostPtr(event_));
     EXPECT_EQ(calls_, (std::vector<std::string>{"select", c.drag}));
-    EXPECT_EQ(g_flagsAtDrag, c.flags);
-    EXPECT_EQ(g_flags, 0x20u);
+    EXPECT_EQ(g_clickFlagsAtDrag, c.flags);
+    EXPECT_EQ(g_clickFlags, 0x20u);
   }
   // Without constraint flags another symbol drags with the selection.
   calls_.clear();
-  g_flags = 0;
+  g_clickFlags = 0;
   Press(kToolPointer, 1, false, true);
   ClickScoreSymbol(nullptr, 50, 100, host::HostPtr(event_));
   EXPECT_EQ(calls_, (std::vector<std::string>{"select", "drag"}));

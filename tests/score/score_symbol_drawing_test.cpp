@@ -22,19 +22,19 @@
 namespace orvandel::testing {
 namespace {
 
-constexpr int32_t kEvent = 8;
+constexpr int32_t kFreeEvent = 8;
 
 class ScoreSymbolDrawingTest : public DisplayListDrawingTest {
  protected:
   // The event at offset 8: status, data bytes, and, when given, a second
   // cell with x offset, size delta and y offset.
   void Event(uint8_t status, uint8_t d1, uint8_t d2) {
-    SetCellWord(events_ + kEvent, status);
-    SetCellData(events_ + kEvent, static_cast<uint16_t>(d1 << 8 | d2));
-    SetCellWord(events_ + kEvent + 6, 0x7F000000u);  // no continuation
+    SetCellWord(events_ + kFreeEvent, status);
+    SetCellData(events_ + kFreeEvent, static_cast<uint16_t>(d1 << 8 | d2));
+    SetCellWord(events_ + kFreeEvent + 6, 0x7F000000u);  // no continuation
   }
   void SecondCell(int16_t x, int8_t size, int16_t y) {
-    Ptr32 c = events_ + kEvent + 6;
+    Ptr32 c = events_ + kFreeEvent + 6;
     SetCellWord(c, 0x80000000u);
     host::Store16(c, 0, static_cast<uint16_t>(x));
     host::Store8(c, 2, static_cast<uint8_t>(size));
@@ -44,7 +44,7 @@ class ScoreSymbolDrawingTest : public DisplayListDrawingTest {
   DisplayObjectRef Symbol(int32_t position) {
     write_ = list_;
     DisplayObjectRef o = Add(kObjectSymbol, kSymbolObjectSize, position);
-    o.SetEventOffset(kEvent);
+    o.SetEventOffset(kFreeEvent);
     return o;
   }
   static int Px(int sixteenths) {
@@ -139,7 +139,7 @@ TEST_F(ScoreSymbolDrawingTest, ASymbolRegistersItsGlyphBoxAndTakesPartInTheBand)
   ASSERT_EQ(sink_.regions.size(), 1u);
   const RecordedRegion& r = sink_.regions[0];
   EXPECT_EQ(As<RoutineItem>(r.descriptor)->click, &ClickScoreSymbol);
-  EXPECT_EQ(r.data, host::HostPtr(events_ + kEvent));
+  EXPECT_EQ(r.data, host::HostPtr(events_ + kFreeEvent));
   GlyphMetrics m;
   GetGlyphMetrics(0x601, &m);
   EXPECT_EQ(r.x, TestX(100) + Px(16) + m.x);
@@ -148,7 +148,7 @@ TEST_F(ScoreSymbolDrawingTest, ASymbolRegistersItsGlyphBoxAndTakesPartInTheBand)
   ScoreDraw().band = {r.x - 1, r.y - 1, r.x + r.w + 1, r.y + r.h + 1};
   Drawn(o, kPassBand);
   ASSERT_EQ(sink_.band.size(), 1u);
-  EXPECT_EQ(sink_.band[0], host::HostPtr(events_ + kEvent));
+  EXPECT_EQ(sink_.band[0], host::HostPtr(events_ + kFreeEvent));
   // A band that cuts the glyph does not take it.
   sink_.band.clear();
   ScoreDraw().band = {r.x + 1, r.y - 1, r.x + r.w + 1, r.y + r.h + 1};
@@ -159,7 +159,7 @@ TEST_F(ScoreSymbolDrawingTest, ASymbolRegistersItsGlyphBoxAndTakesPartInTheBand)
 TEST_F(ScoreSymbolDrawingTest, TheMovePassDrawsTheSelectedSymbolAtTheOldAndTheNewOffsets) {
   UseZoomStep(5);
   Event(0x70, 62, 1);
-  Select(kEvent);
+  Select(kFreeEvent);
   DisplayObjectRef o = Symbol(100);
   ScoreDraw().oldOffsets = DragOffsets{16, 0, 10, 0, 0};
   ScoreDraw().newOffsets = DragOffsets{0, -32, 60, 0, 2};
@@ -171,9 +171,9 @@ TEST_F(ScoreSymbolDrawingTest, TheMovePassDrawsTheSelectedSymbolAtTheOldAndTheNe
   // Not selected: nothing; outside the visible range: nothing.
   Clear();
   std::vector<host::COLORREF> blank = Snapshot(kWidth, kHeight);
-  SetCellSelected(events_ + kEvent, false);
+  SetCellSelected(events_ + kFreeEvent, false);
   EXPECT_EQ(Drawn(o, kPassMoveFeedback), blank);
-  Select(kEvent);
+  Select(kFreeEvent);
   ScoreDraw().visibleStart = 150;
   EXPECT_EQ(Drawn(o, kPassMoveFeedback), blank);
 }
@@ -182,9 +182,9 @@ class TwoPointDrawingTest : public ScoreSymbolDrawingTest {
  protected:
   // A two-point object from `from` to `to` with its points' offsets.
   DisplayObjectRef Shape(uint8_t type, uint8_t variant, int32_t from, int32_t to, std::vector<std::pair<int, int>> cells) {
-    SetCellWord(events_ + kEvent, 0x70);
-    SetCellData(events_ + kEvent, static_cast<uint16_t>(type << 8 | variant));
-    Ptr32 c = events_ + kEvent + 6;
+    SetCellWord(events_ + kFreeEvent, 0x70);
+    SetCellData(events_ + kFreeEvent, static_cast<uint16_t>(type << 8 | variant));
+    Ptr32 c = events_ + kFreeEvent + 6;
     SetCellWord(c, MakeNoteLengthCell(to - from, 0));
     for (auto [x, y] : cells) {
       c += 6;
@@ -201,7 +201,7 @@ class TwoPointDrawingTest : public ScoreSymbolDrawingTest {
     write_ = list_;
     DisplayObjectRef o = Add(kObjectTwoPoint, kTwoPointObjectSize, from);
     o.SetEndPosition(to);
-    o.SetTwoPointEvent(kEvent);
+    o.SetTwoPointEvent(kFreeEvent);
     return o;
   }
 };
@@ -259,7 +259,7 @@ TEST_F(TwoPointDrawingTest, TwoPointObjectsTakePartInTheHitWalkAndTheFeedback) {
   ASSERT_EQ(sink_.regions.size(), 1u);
   const RecordedRegion& r = sink_.regions[0];
   EXPECT_EQ(As<RoutineItem>(r.descriptor)->click, &ClickScoreSymbol);
-  EXPECT_EQ(r.data, host::HostPtr(events_ + kEvent));
+  EXPECT_EQ(r.data, host::HostPtr(events_ + kFreeEvent));
   EXPECT_EQ(r.x, 60);
   EXPECT_EQ(r.x + r.w, 321);
   ScoreDraw().band = {0, 0, kWidth, kHeight};
@@ -269,7 +269,7 @@ TEST_F(TwoPointDrawingTest, TwoPointObjectsTakePartInTheHitWalkAndTheFeedback) {
   Clear();
   std::vector<host::COLORREF> blank = Snapshot(kWidth, kHeight);
   EXPECT_EQ(Drawn(o, kPassShowFeedback), blank);
-  Select(kEvent);
+  Select(kFreeEvent);
   std::vector<host::COLORREF> drawn = Drawn(o, kPassDraw);
   EXPECT_EQ(Drawn(o, kPassShowFeedback), drawn);
   // The move pass draws the old and the new place.
