@@ -166,6 +166,10 @@ void DrawChord(DisplayObjectRef chord) {
     return;
   }
   int s = g.s;
+  // The moved notes of the move pass, for their ledger lines.
+  ChordGeometry moved = g;
+  moved.highest = moved.highestShifted = INT_MIN;
+  moved.lowest = moved.lowestShifted = INT_MAX;
   for (int n = 0; n < chord.NoteCount(); ++n) {
     ChordNoteRef note = chord.Note(n);
     int hx = g.HeadX(note);
@@ -202,12 +206,16 @@ void DrawChord(DisplayObjectRef chord) {
         int p = d.pitch >= 1 ? (7 * d.pitch + 6) / 12 : (7 * d.pitch - 6) / 12;
         int dx = (c.toX ? c.toX(chord.Position() + d.time) - c.toX(chord.Position()) : 0) + d.x * s / 16;
         DrawGlyph(hx + dx, g.NoteY(note.StaffPosition() + p), static_cast<uint16_t>(0x200 | (head & kHeadShapeMask)));
+        moved.x = g.x + dx;
+        moved.highest = std::max(moved.highest, note.StaffPosition() + p);
+        moved.lowest = std::min(moved.lowest, note.StaffPosition() + p);
         break;
       }
       default: break;
     }
   }
   if (pass == kPassDraw) DrawLedgerLines(g);
+  if (pass == kPassMoveFeedback && moved.lowest != INT_MAX) DrawLedgerLines(moved);
   DrawChordTies(chord, g);
   int top = chord.NoteCount() ? g.NoteY(g.highest) - s / 2 : g.top;
   int bottom = chord.NoteCount() ? g.NoteY(g.lowest) + s / 2 : g.top;

@@ -326,6 +326,31 @@ TEST_F(ChordDrawingTest, MovedNotesAreDrawnAtTheirNewPlaceOnly) {
   EXPECT_EQ(Snapshot(kWidth, kHeight), expected);
 }
 
+TEST_F(ChordDrawingTest, AMovedNoteGetsTheLedgerLinesOfItsNewPlace) {
+  for (int step : {3, 5, 8}) {
+    int s = UseZoomStep(step);
+    SCOPED_TRACE(step);
+    Select(8);
+    write_ = list_;
+    DisplayObjectRef chord = Chord(64, 0, {{-8}});
+    // Seven semitones down: four steps, to two ledger lines below the staff.
+    ScoreDraw().newOffsets = DragOffsets{0, 0, 40, -7, 0};
+    Clear();
+    {
+      ScopedDrawingPass move(kPassMoveFeedback);
+      DrawChord(chord);
+    }
+    int w = W(), wide = CurrentStaffMetrics().wideHeadWidth[2];
+    int left = kX + 40 - (wide - w) / 2;
+    EXPECT_TRUE(Ink(left, 80 + 5 * s));
+    EXPECT_TRUE(Ink(left, 80 + 6 * s));
+    EXPECT_FALSE(Ink(left, 80 + 7 * s));
+    // None at the old place.
+    EXPECT_FALSE(Ink(kX - (wide - w) / 2, 80 + 5 * s));
+    ScoreDraw().newOffsets = DragOffsets{};
+  }
+}
+
 TEST_F(ChordDrawingTest, TheMovePassDrawsAChordAtTheOldAndTheNewOffsets) {
   UseZoomStep(5);
   Select(8);
