@@ -360,6 +360,31 @@ TEST_F(InterpretedStaffDrawingTest, TheFeedbackShownAndHiddenOrMovedAndBackLeave
     canvas_->Fill(0x00FFFFFF);
     WalkStaff(n, kPassDraw);
     ASSERT_FALSE(HasFatalFailure());
+    // The hit walk of the same staff: the region holding each head's centre
+    // is that note's, handed to ClickNote.
+    regions_.regions.clear();
+    {
+      ScopedDrawingPass hit(kPassRegions);
+      WalkAgain(nullptr);
+    }
+    int heads = 0;
+    for (DisplayObjectRef c : Chords()) {
+      ChordGeometry g = MeasureChord(c);
+      for (int i = 0; i < c.NoteCount(); ++i) {
+        ChordNoteRef note = c.Note(i);
+        int cx = g.HeadX(note) + g.w / 2, cy = g.NoteY(note.StaffPosition());
+        std::vector<const RecordedRegion*> hits;
+        for (const RecordedRegion& r : regions_.regions)
+          if (r.descriptor == &ScoreHitRegions().note.item && cx >= r.x && cx < r.x + r.w && cy >= r.y &&
+              cy < r.y + r.h)
+            hits.push_back(&r);
+        ASSERT_EQ(hits.size(), 1u) << "head " << heads;
+        EXPECT_EQ(As<RoutineItem>(hits[0]->descriptor)->click, &ClickNote);
+        EXPECT_EQ(hits[0]->data, host::HostPtr(ScoreEventAt(note.EventOffset())));
+        ++heads;
+      }
+    }
+    EXPECT_EQ(heads, 8);  // four eighths, the dotted quarter, the triplet
     std::vector<uint32_t> before = Pixels();
     int kinds[32] = {};
     for (DisplayObjectRef o(HandleData(CurrentStaff().list)); o.Size() != 0; o = o.Next()) ++kinds[o.Kind() & 31];
