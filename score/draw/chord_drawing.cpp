@@ -178,6 +178,7 @@ void DrawChord(DisplayObjectRef chord) {
     switch (pass) {
       case kPassRegions:
       case kPassBand:
+      case kPassNearest:
         if (pass == kPassBand && (head & kHeadTiedFrom)) break;
         ScoreRegion(&ScoreHitRegions().note.item, hx, y - s / 2, g.w, s, ScoreEventData(note.EventOffset()));
         break;

@@ -299,6 +299,23 @@ TEST_F(ChordDrawingTest, TheBandTakesExactlyTheHeadsInsideIt) {
   EXPECT_TRUE(sink_.regions.empty());
 }
 
+TEST_F(ChordDrawingTest, EveryNoteTakesPartInTheNearestObjectSearch) {
+  int s = UseZoomStep(5);
+  DisplayObjectRef chord = Chord(64, 0, {{-8}, {-2, kAccidentalHidden, 0, 0, 0x82}});
+  {
+    ScopedDrawingPass nearest(kPassNearest);
+    DrawDisplayObject(chord);
+  }
+  ASSERT_EQ(sink_.nearest.size(), 2u);
+  EXPECT_EQ(sink_.nearest[0].data, host::HostPtr(events_ + 8));
+  EXPECT_EQ(sink_.nearest[1].data, host::HostPtr(events_ + 16));
+  EXPECT_EQ(sink_.nearest[1].y, NoteY(-2) - s / 2);
+  EXPECT_EQ(sink_.nearest[1].h, s);
+  EXPECT_TRUE(sink_.regions.empty());
+  EXPECT_TRUE(sink_.band.empty());
+  EXPECT_EQ(InkIn(0, 0, kWidth, kHeight), 0);
+}
+
 TEST_F(ChordDrawingTest, MovedNotesAreDrawnAtTheirNewPlaceOnly) {
   UseZoomStep(5);
   Select(16);

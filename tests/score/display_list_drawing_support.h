@@ -31,8 +31,12 @@ class RecordingSink : public ScoreWalkSink {
     regions.push_back({descriptor, x, y, w, h, data});
   }
   void InsideBand(DataPtr data) override { band.push_back(data); }
+  void NearestCandidate(DataPtr data, int x, int y, int w, int h) override {
+    nearest.push_back({nullptr, x, y, w, h, data});
+  }
   std::vector<RecordedRegion> regions;
   std::vector<DataPtr> band;
+  std::vector<RecordedRegion> nearest;
 };
 
 // Positions are pixels right of x = 20 in these tests.
