@@ -83,7 +83,8 @@ void DrawLedgerLines(const ChordGeometry& g) {
 // stem's far end (its extent on the stem side) in every pass.
 int StemAndFlags(DisplayObjectRef chord, const ChordGeometry& g) {
   int code = chord.StemFlags() & kStemLengthMask;
-  int length = ChordStemPixels(code, g.highest, g.lowest, chord.LargestSizeChange());
+  // Whole notes and breves have no stem, whatever their code.
+  int length = chord.ChordValue() >= 80 ? 0 : ChordStemPixels(code, g.highest, g.lowest, chord.LargestSizeChange());
   if (!length || chord.NoteCount() == 0) return g.up ? g.NoteY(g.highest) : g.NoteY(g.lowest);
   int flags = 0;
   for (int v = chord.ChordValue() & ~7; v < 64; v += 8) ++flags;

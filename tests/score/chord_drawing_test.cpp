@@ -133,6 +133,29 @@ TEST_F(ChordDrawingTest, StemsStandAtTheRightSideAndReachTheirLength) {
   }
 }
 
+TEST_F(ChordDrawingTest, WholeNotesAndStemCodeZeroHaveNoStem) {
+  for (int step : {3, 5, 8}) {
+    int s = UseZoomStep(step);
+    SCOPED_TRACE(step);
+    struct Case {
+      uint8_t value, stem;
+      uint8_t head;
+    };
+    for (Case c : {Case{80, kStemUp | 1, 0}, Case{81, 1, 0}, Case{88, kStemUp | 1, 0}, Case{64, kStemUp, 2},
+                   Case{56, 0, 2}}) {
+      SCOPED_TRACE(::testing::Message() << int{c.value} << " stem " << int{c.stem});
+      Clear();
+      write_ = list_;
+      DrawChord(Chord(c.value, c.stem, {{-4, kAccidentalHidden, 0, 0, c.head}}));
+      int y = NoteY(-4);
+      // Nothing above or below the head but its dots.
+      EXPECT_EQ(InkIn(kX - s, 0, 3 * s, y - s), 0);
+      EXPECT_EQ(InkIn(kX - s, y + s, 3 * s, kHeight - y - s), 0);
+      EXPECT_GT(InkIn(kX, y - s / 2, 2 * s, s), 0);
+    }
+  }
+}
+
 TEST_F(ChordDrawingTest, LedgerLinesAreDrawnUpToTheOutermostHeads) {
   struct Case {
     int position;
