@@ -172,9 +172,10 @@ int DrawBeamsTo(int x, int incoming, int outgoing) {
   BeamState& b = g_beam;
   bool draw = PassDrawsBeams() && x >= Walk().clipLeft;
   int c = b.openCount;
-  // Levels open before but not continued: stubs right of the last chord.
+  // Levels open before but not continued end at the last chord: as a stub
+  // to its right when they began there, else at its stem.
   for (int k = c - 1; k >= incoming; --k)
-    if (draw) BeamSegment(b.levelStart[k], b.lastX + b.lastW, k);
+    if (draw) BeamSegment(b.levelStart[k], b.levelStart[k] < b.lastX ? b.lastX : b.lastX + b.lastW, k);
   // Levels coming in and ending here; one not open before is a stub left.
   for (int k = incoming - 1; k >= outgoing; --k)
     if (draw) BeamSegment(k < c ? b.levelStart[k] : x - b.lastW, x, k);

@@ -193,6 +193,28 @@ TEST_F(BeamDrawingTest, ASecondLevelThatNoNeighbourSharesIsAStubOneHeadWide) {
   }
 }
 
+TEST_F(BeamDrawingTest, ALevelThatRanOverSeveralChordsEndsAtTheLastStem) {
+  for (int step : {3, 5, 8}) {
+    int s = UseZoomStep(step);
+    SCOPED_TRACE(step);
+    int w = W();
+    // Two sixteenths passing two beams on, then an eighth taking one.
+    write_ = list_;
+    Eighth(0, -6, true, 0x02, 48);
+    Eighth(100, -6, true, 0x22, 48);
+    Eighth(200, -6, true, 0x10);
+    Clear();
+    WalkList(kPassDraw);
+    int x1 = StemX(0, true), x2 = StemX(100, true), x3 = StemX(200, true);
+    int level1 = BeamLineY(x1) + 3 * s / 4 + Thickness(s) / 2;
+    EXPECT_TRUE(Ink((x1 + x2) / 2, level1));
+    EXPECT_TRUE(Ink(x2, level1));
+    EXPECT_FALSE(Ink(x2 + w / 2 + 1, level1));
+    EXPECT_FALSE(Ink((x2 + x3) / 2, level1));
+    EXPECT_TRUE(Ink((x2 + x3) / 2, BeamLineY(x1) + Thickness(s) / 2));
+  }
+}
+
 TEST_F(BeamDrawingTest, ASlopedSegmentIsABandOfParallelLines) {
   int s = UseZoomStep(8);
   int t = Thickness(s);
