@@ -6,11 +6,13 @@
 
 #include "forms/walk_context.h"
 #include "platform/drawing_primitives.h"
+#include "score/draw/attached_symbols.h"
+#include "score/draw/beam_drawing.h"
 #include "score/draw/display_list_drawing.h"
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
-#include "score/draw/notation_object_drawing.h"
 #include "score/draw/thick_lines.h"
+#include "score/draw/tie_drawing.h"
 #include "song/event_cells.h"
 
 namespace orvandel {
@@ -35,44 +37,6 @@ bool NoteSelected(ChordNoteRef note) {
 
 // The head width index of a ValueCode: 2 black, 1 half, 0 whole.
 int HeadIndex(int value) { return value < 72 ? 2 : value < 80 ? 1 : 0; }
-
-struct ChordGeometry {
-  int s = 1, top = 0, w = 0, wide = 0;
-  int x = 0;  // chord x
-  bool up = false;
-  int highest = INT_MIN, lowest = INT_MAX;                // staff positions
-  int highestShifted = INT_MIN, lowestShifted = INT_MAX;  // of displaced heads
-  int NoteY(int position) const { return top - position * s / 2; }
-  int HeadX(ChordNoteRef note) const {
-    if (!(note.HeadDisplacement() & kHeadsDisplaced)) return x;
-    return up ? x + w : x - w;
-  }
-};
-
-ChordGeometry Measure(DisplayObjectRef chord) {
-  const ScoreDrawContext& c = ScoreDraw();
-  const StaffMetrics& m = CurrentStaffMetrics();
-  ChordGeometry g;
-  g.s = c.space;
-  g.top = c.top;
-  int i = HeadIndex(chord.ChordValue());
-  g.w = m.headWidth[i];
-  g.wide = m.wideHeadWidth[i];
-  int32_t base = c.toX ? c.toX(chord.Position()) : 0;
-  g.x = static_cast<int>(base + (static_cast<int64_t>(chord.Displacement()) * ScoreScale().ppi >> 10));
-  g.up = (chord.StemFlags() & kStemUp) != 0;
-  for (int n = 0; n < chord.NoteCount(); ++n) {
-    ChordNoteRef note = chord.Note(n);
-    int p = note.StaffPosition();
-    g.highest = std::max(g.highest, p);
-    g.lowest = std::min(g.lowest, p);
-    if (note.HeadDisplacement() & kHeadsDisplaced) {
-      g.highestShifted = std::max(g.highestShifted, p);
-      g.lowestShifted = std::min(g.lowestShifted, p);
-    }
-  }
-  return g;
-}
 
 void DrawNoteDots(DisplayObjectRef chord, const ChordGeometry& g, int n) {
   int dots = chord.ChordValue() % 8;
@@ -119,7 +83,8 @@ void DrawLedgerLines(const ChordGeometry& g) {
 // stem's far end (its extent on the stem side) in every pass.
 int StemAndFlags(DisplayObjectRef chord, const ChordGeometry& g) {
   int code = chord.StemFlags() & kStemLengthMask;
-  int length = ChordStemPixels(code, g.highest, g.lowest, chord.LargestSizeChange());
+  // Whole notes and breves have no stem, whatever their code.
+  int length = chord.ChordValue() >= 80 ? 0 : ChordStemPixels(code, g.highest, g.lowest, chord.LargestSizeChange());
   if (!length || chord.NoteCount() == 0) return g.up ? g.NoteY(g.highest) : g.NoteY(g.lowest);
   int flags = 0;
   for (int v = chord.ChordValue() & ~7; v < 64; v += 8) ++flags;
@@ -142,12 +107,45 @@ int StemAndFlags(DisplayObjectRef chord, const ChordGeometry& g) {
 
 }  // namespace
 
+ChordGeometry MeasureChord(DisplayObjectRef chord) {
+  const ScoreDrawContext& c = ScoreDraw();
+  const StaffMetrics& m = CurrentStaffMetrics();
+  ChordGeometry g;
+  g.s = c.space;
+  g.top = c.top;
+  int i = HeadIndex(chord.ChordValue());
+  g.w = m.headWidth[i];
+  g.wide = m.wideHeadWidth[i];
+  int32_t base = c.toX ? c.toX(chord.Position()) : 0;
+  g.x = static_cast<int>(base + (static_cast<int64_t>(chord.Displacement()) * ScoreScale().ppi >> 10));
+  g.up = (chord.StemFlags() & kStemUp) != 0;
+  for (int n = 0; n < chord.NoteCount(); ++n) {
+    ChordNoteRef note = chord.Note(n);
+    int p = note.StaffPosition();
+    g.highest = std::max(g.highest, p);
+    g.lowest = std::min(g.lowest, p);
+    if (note.HeadDisplacement() & kHeadsDisplaced) {
+      g.highestShifted = std::max(g.highestShifted, p);
+      g.lowestShifted = std::min(g.lowestShifted, p);
+    }
+  }
+  return g;
+}
+
+int HeadWidthOfValue(int value) { return CurrentStaffMetrics().headWidth[HeadIndex(value)]; }
+
+int ChordStemHalves(int code, int highest, int lowest) {
+  int standard = ExtendedFormatByte(kDefaultStemLength);
+  int length = code <= 1 ? (highest - lowest) + standard : code;
+  if (length < standard) length = 2 * standard - length;
+  return length;
+}
+
 int ChordStemPixels(int code, int highest, int lowest, int sizeDelta) {
   if (code == 0) return 0;
   int s = ScoreDraw().space;
   int standard = ExtendedFormatByte(kDefaultStemLength);
-  int length = code == 1 ? (highest - lowest) + standard : code;
-  if (length < standard) length = 2 * standard - length;
+  int length = ChordStemHalves(code, highest, lowest);
   int pixels = sizeDelta ? ScaleBySixteenths(s * standard, sizeDelta) + s * (length - standard) : length * s;
   return pixels / 2;
 }
@@ -160,12 +158,19 @@ void DrawStem(int x, int y, int length, bool up) {
 void DrawChord(DisplayObjectRef chord) {
   const ScoreDrawContext& c = ScoreDraw();
   int pass = DrawingPass();
-  ChordGeometry g = Measure(chord);
+  ChordGeometry g = MeasureChord(chord);
   if (chord.Position() >= c.visibleEnd) {
+    // Only what leads into it: its ties, the open tuplet, the open beams.
+    DrawTiesInto(chord);
     NoteTupletMember(chord.Position(), g.x, g.top, g.top);
+    FinishBeams();
     return;
   }
   int s = g.s;
+  // The moved notes of the move pass, for their ledger lines.
+  ChordGeometry moved = g;
+  moved.highest = moved.highestShifted = INT_MIN;
+  moved.lowest = moved.lowestShifted = INT_MAX;
   for (int n = 0; n < chord.NoteCount(); ++n) {
     ChordNoteRef note = chord.Note(n);
     int hx = g.HeadX(note);
@@ -174,6 +179,7 @@ void DrawChord(DisplayObjectRef chord) {
     switch (pass) {
       case kPassRegions:
       case kPassBand:
+      case kPassNearest:
         if (pass == kPassBand && (head & kHeadTiedFrom)) break;
         ScoreRegion(&ScoreHitRegions().note.item, hx, y - s / 2, g.w, s, ScoreEventData(note.EventOffset()));
         break;
@@ -202,23 +208,24 @@ void DrawChord(DisplayObjectRef chord) {
         int p = d.pitch >= 1 ? (7 * d.pitch + 6) / 12 : (7 * d.pitch - 6) / 12;
         int dx = (c.toX ? c.toX(chord.Position() + d.time) - c.toX(chord.Position()) : 0) + d.x * s / 16;
         DrawGlyph(hx + dx, g.NoteY(note.StaffPosition() + p), static_cast<uint16_t>(0x200 | (head & kHeadShapeMask)));
+        moved.x = g.x + dx;
+        moved.highest = std::max(moved.highest, note.StaffPosition() + p);
+        moved.lowest = std::min(moved.lowest, note.StaffPosition() + p);
         break;
       }
       default: break;
     }
   }
   if (pass == kPassDraw) DrawLedgerLines(g);
-  if (pass == kPassDraw || pass == kPassShowFeedback) DrawChordTies(chord);
+  if (pass == kPassMoveFeedback && moved.lowest != INT_MAX) DrawLedgerLines(moved);
+  DrawChordTies(chord, g);
   int top = chord.NoteCount() ? g.NoteY(g.highest) - s / 2 : g.top;
   int bottom = chord.NoteCount() ? g.NoteY(g.lowest) + s / 2 : g.top;
-  if (chord.BeamCounts() == 0) {
-    int far = StemAndFlags(chord, g);
-    if (g.up) top = std::min(top, far);
-    else bottom = std::max(bottom, far);
-  } else {
-    DrawChordBeams(chord);
-  }
-  DrawAttachedSymbols(chord);
+  int far = chord.BeamCounts() == 0 ? StemAndFlags(chord, g) : DrawBeamedChord(chord, g);
+  if (g.up) top = std::min(top, far);
+  else bottom = std::max(bottom, far);
+  DrawAttachedSymbols(chord, g, &top, &bottom);
+  NoteTieStart(chord, g);
   NoteTupletMember(chord.Position(), g.x, top, bottom);
 }
 

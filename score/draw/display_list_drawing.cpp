@@ -12,6 +12,7 @@
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/draw/notation_object_drawing.h"
+#include "score/draw/score_symbol_drawing.h"
 #include "score/draw/staff_group_lines.h"
 #include "score/draw/thick_lines.h"
 #include "score/layout/staff_line_record.h"
@@ -22,7 +23,6 @@ namespace orvandel {
 namespace {
 
 TupletState g_tuplet;
-BeamState g_beam;
 
 // Format bytes: offsets 1100 + index of the extended layout.
 constexpr int kDotDistance = 0;        // 1100: first dot, sixteenths of a head width
@@ -57,6 +57,7 @@ bool ChordHasNote(DisplayObjectRef chord, int32_t event) {
 void DrawObjectOnce(DisplayObjectRef object) {
   switch (object.Kind()) {
     case kObjectSymbol: DrawScoreSymbol(object); break;
+    case kObjectTwoPoint: DrawTwoPointObject(object); break;
     case kObjectClef: DrawClefObject(object); break;
     case kObjectKey: DrawKeySignatureObject(object); break;
     case kObjectTime: DrawTimeSignatureObject(object); break;
@@ -65,7 +66,7 @@ void DrawObjectOnce(DisplayObjectRef object) {
     case kObjectRest: DrawRest(object); break;
     case kObjectText: DrawTextObject(object); break;
     case kObjectTuplet: BeginTuplet(object); break;
-    default: break;  // two-point objects are drawn by their own walk; the rest has no look
+    default: break;  // the rest has no look
   }
 }
 
@@ -101,7 +102,6 @@ void TupletHook(int x, int y, int length, int t) {
 }  // namespace
 
 TupletState& ScoreTuplet() { return g_tuplet; }
-BeamState& ScoreBeam() { return g_beam; }
 
 bool ObjectPassesFilter(DisplayObjectRef object, int pass) {
   uint8_t kind = object.Kind();
@@ -327,7 +327,7 @@ void DrawTupletBracket() {
 }
 
 void ResetBeamState() {
-  g_beam = BeamState{};
+  ScoreBeam() = BeamState{};
   g_tuplet.open = 0;
   g_tuplet.members = 0;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "score/draw/beam_drawing.h"
 #include "score/layout/display_object.h"
 
 namespace orvandel {
@@ -68,12 +69,7 @@ void NoteTupletMember(int32_t position, int x, int top, int bottom);
 // a tuplet whose members span no width draws nothing and stays open.
 void DrawTupletBracket();
 
-// ---- beams ----
-struct BeamState {
-  bool open = false;
-  int32_t end = -9999;
-};
-BeamState& ScoreBeam();
+// ---- beams (score/draw/beam_drawing.h holds the state) ----
 // At the start of every staff's objects: no open beam group, beam end at
 // -9999, no open tuplet.
 void ResetBeamState();

@@ -65,6 +65,8 @@ void ScoreRegion(SpecItem* descriptor, int x, int y, int w, int h, DataPtr data)
   } else if (g_pass == kPassBand) {
     const host::RECT& b = g_context.band;
     if (x >= b.left && y >= b.top && x + w <= b.right && y + h <= b.bottom) sink->InsideBand(data);
+  } else if (g_pass == kPassNearest) {
+    sink->NearestCandidate(data, x, y, w, h);
   }
 }
 

@@ -74,6 +74,10 @@ class ScoreWalkSink {
   virtual void Region(SpecItem* descriptor, int x, int y, int w, int h, DataPtr data) = 0;
   // Pass 5: an object's box lies wholly inside the band rectangle.
   virtual void InsideBand(DataPtr data) { (void)data; }
+  // Pass 6: an object's box takes part in the nearest-object search.
+  virtual void NearestCandidate(DataPtr data, int x, int y, int w, int h) {
+    (void)data, (void)x, (void)y, (void)w, (void)h;
+  }
 };
 
 // Hands regions to the running form walk: the current item box takes the
@@ -132,7 +136,8 @@ bool MissesWalkClip(int x, int y, int w, int h);
 // 1/300 inch, distances in sixteenths).
 int ExtendedFormatByte(int index);
 
-// Pass 0: hands a region to the sink; pass 5: tests it against the band.
+// Pass 0: hands a region to the sink; pass 5: tests it against the band;
+// pass 6: hands its box to the nearest-object search.
 void ScoreRegion(SpecItem* descriptor, int x, int y, int w, int h, DataPtr data);
 
 // Tests: pass, context and descriptors back to the start.

@@ -1,12 +1,171 @@
-// ENTRY POINT: see hit_region_clicks.h.
 #include "score/draw/hit_region_clicks.h"
+
+#include "forms/walk_context.h"
+#include "host/mem/address_space.h"
+#include "editors/event_list/event_list_editing.h"
+#include "platform/editor_windows.h"
+#include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
+#include "platform/window_types.h"
+#include "score/draw/drawing_pass.h"
+#include "score/layout/current_staff.h"
+#include "song/event_cells.h"
 
 namespace orvandel {
 
-int ClickNote(SpecItem*, int, int, DataPtr) { return 0; }
-int ClickAttachedSymbol(SpecItem*, int, int, DataPtr) { return 0; }
-int ClickScoreSymbol(SpecItem*, int, int, DataPtr) { return 0; }
-int ClickSequenceBox(SpecItem*, int, int, DataPtr) { return 0; }
+namespace {
+
+constexpr uint32_t kClickEventListOptions = 143;
+constexpr uint8_t kClickSpecialText = 73;
+constexpr int kClickEdgeReach = 4;
+
+// ENTRY POINTS.  Selecting score objects and the rubber band, clearing,
+// the hover frame, dragging, texts, the palette's insertion and going into
+// a sequence come with the score's editing, its pages and its Partbox;
+// until then these take the click and change nothing.  A drag waits for
+// the button's release, so the click ends as a drag would.
+void ClickNoObject(DataPtr) {}
+void ClickNoAction() {}
+void ClickNoPoint(int, int) {}
+int ClickNoGroup() { return 0; }
+void ClickNoFrame(int, int, int, int) {}
+void ClickDragUntilRelease(DataPtr) { WaitMouseUp(); }
+uint32_t g_clickConstraints = 0;
+uint32_t ClickConstraints() { return g_clickConstraints; }
+void ClickSetConstraints(uint32_t flags) { g_clickConstraints = flags; }
+
+void ClickOpenEventList(int32_t sequence) { FindWindowOfType(WT_EVENT_LIST, sequence, kClickEventListOptions); }
+void ClickPlayEvent(DataPtr event) { PlaySelectedEvent(event ? host::ToAddr32(event) : 0, 0); }
+
+ScoreClickServices ClickDefaults() {
+  ScoreClickServices s;
+  s.selectObject = ClickNoObject;
+  s.clearSelection = ClickNoAction;
+  s.startText = ClickNoPoint;
+  s.insertPaletteObject = ClickNoPoint;
+  s.paletteGroup = ClickNoGroup;
+  s.setHoverFrame = ClickNoFrame;
+  s.clearHoverFrame = ClickNoAction;
+  s.dragHitObject = ClickDragUntilRelease;
+  s.dragScoreObject = ClickDragUntilRelease;
+  s.dragConstraints = ClickConstraints;
+  s.setDragConstraints = ClickSetConstraints;
+  s.openEventList = ClickOpenEventList;
+  s.playEvent = ClickPlayEvent;
+  s.clickHeld = IsClickHeld;
+  s.waitMouseUp = WaitMouseUp;
+  s.selectSequenceAndBand = ClickNoObject;
+  s.enterSequence = ClickNoObject;
+  return s;
+}
+ScoreClickServices g_clickServices = ClickDefaults();
+
+// The region's staff line becomes current (the walk of a window's staff
+// list only; a walk without one has its staff selected already).
+void SelectClickedStaff() {
+  const ScoreDrawContext& c = ScoreDraw();
+  if (c.staffLines && c.currentLine >= 0 && c.currentLine < c.staffLineCount) SelectStaff(c.currentLine);
+}
+
+bool ClickAltHeld() { return (Input().modifiers & kModAlt) != 0; }
+bool IsDoubleClick() { return Input().clickCount >= 2; }
+int ClickMouseX() { return Input().mouseX; }
+int ClickMouseY() { return Input().mouseY; }
+
+// The tools every region answers alike; true when the click was taken.
+bool ClickCommonTool(uint8_t tool, DataPtr object) {
+  switch (tool) {
+    case kToolEraser:
+      g_clickServices.selectObject(object);
+      g_clickServices.clearSelection();
+      return true;
+    case kToolText: g_clickServices.startText(ClickMouseX(), ClickMouseY()); return true;
+    case kToolPencil: g_clickServices.insertPaletteObject(ClickMouseX(), ClickMouseY()); return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+ScoreClickServices& ScoreClicks() { return g_clickServices; }
+
+void ResetScoreClicksForTesting() {
+  g_clickServices = ClickDefaults();
+  g_clickConstraints = 0;
+}
+
+int ClickNote(SpecItem*, int x, int y, DataPtr data) {
+  SelectClickedStaff();
+  uint8_t tool = CurrentTool();
+  bool pointerLike = tool == kToolPointer || tool == kToolScorePalette || tool == kToolVelocity ||
+                     (tool == kToolPencil && g_clickServices.paletteGroup() <= 2);
+  if (!pointerLike) {
+    ClickCommonTool(tool, data);
+    return 0;
+  }
+  const WalkContext& box = Walk();
+  g_clickServices.setHoverFrame(x - 2, y - 2, box.w + 4, box.h + 4);
+  g_clickServices.selectObject(data);
+  bool hitDrag = tool == kToolScorePalette || ClickAltHeld();
+  if (IsDoubleClick()) {
+    if (hitDrag) {
+      g_clickServices.dragHitObject(data);
+    } else {
+      g_clickServices.openEventList(CurrentStaff().sequence);
+      g_clickServices.waitMouseUp();
+    }
+    return 0;
+  }
+  if (g_clickServices.clickHeld()) {
+    g_clickServices.clearHoverFrame();
+    if (hitDrag) g_clickServices.dragHitObject(data);
+    else g_clickServices.dragScoreObject(data);
+    return 0;
+  }
+  g_clickServices.playEvent(data);
+  return 0;
+}
+
+int ClickAttachedSymbol(SpecItem*, int, int, DataPtr data) {
+  SelectClickedStaff();
+  uint8_t tool = CurrentTool();
+  if (ClickCommonTool(tool, data)) return 0;
+  if (tool == kToolPointer || tool == kToolScorePalette) g_clickServices.selectObject(data);
+  return 0;
+}
+
+int ClickScoreSymbol(SpecItem*, int, int y, DataPtr data) {
+  SelectClickedStaff();
+  uint8_t tool = CurrentTool();
+  if (ClickCommonTool(tool, data)) return 0;
+  if (tool != kToolPointer && tool != kToolScorePalette) return 0;
+  g_clickServices.selectObject(data);
+  if (!g_clickServices.clickHeld()) return 0;
+  uint32_t previous = g_clickServices.dragConstraints();
+  uint32_t flags = previous;
+  Ptr32 event = data ? host::ToAddr32(data) : 0;
+  if (event && (CellStatus(event) & 0xF0) == 0x70 && Data1OfWord(CellData(event)) == kClickSpecialText) {
+    // A special text dragged by its top or bottom edge.
+    int top = y, bottom = y + Walk().h, at = ClickMouseY();
+    flags = at <= top + kClickEdgeReach ? kConstrainTopEdge : at >= bottom - kClickEdgeReach ? kConstrainBottomEdge : 0;
+  }
+  g_clickServices.setDragConstraints(flags);
+  if (tool == kToolScorePalette || ClickAltHeld() || flags != 0) g_clickServices.dragHitObject(data);
+  else g_clickServices.dragScoreObject(data);
+  g_clickServices.setDragConstraints(previous);
+  return 0;
+}
+
+int ClickSequenceBox(SpecItem*, int, int, DataPtr data) {
+  SelectClickedStaff();
+  uint8_t tool = CurrentTool();
+  if (tool != kToolPointer && tool != kToolScorePalette) return 0;
+  if (IsDoubleClick()) g_clickServices.enterSequence(data);
+  else g_clickServices.selectSequenceAndBand(data);
+  return 0;
+}
+
+// ENTRY POINT: see hit_region_clicks.h.
 int ClickStaffLines(SpecItem*, int, int, DataPtr) { return 0; }
 
 }  // namespace orvandel

@@ -1,18 +1,65 @@
-// ENTRY POINT.  The click routines of the score's hit regions, called by
-// the form engine with the clicked region (item, x, y, data).  Selection,
-// dragging, the event-list opening and the tools' insertion come with the
-// score's editing; until then a click on a region is taken and does
-// nothing (answers 0, so the form walk goes on).
+// The click routines of the score's hit regions, called by the form engine
+// with the clicked region (item, x and y of its box, data) while the walk
+// that registered it has the region's staff line current.  What a click
+// does depends on the window's current tool: the eraser (3) selects the
+// clicked object and clears the selection, the text tool (8) starts a text
+// at the click, the pencil (14) inserts the palette's current object; the
+// pointer (0) and the score's symbol-palette tool (26) select, drag, open
+// or play, as each routine says.
+//
+// The services the routines lead to (selection, the hover frame, dragging,
+// clearing, text and palette insertion, going into a sequence) are reached
+// through `ScoreClickServices`, so that each can be built where it belongs
+// and tests can watch the routines' choices.  User-interface thread only.
 #pragma once
+
+#include <cstdint>
 
 #include "forms/form_tree.h"
 
 namespace orvandel {
 
+inline constexpr uint8_t kToolPointer = 0;
+inline constexpr uint8_t kToolEraser = 3;
+inline constexpr uint8_t kToolText = 8;
+inline constexpr uint8_t kToolPencil = 14;
+inline constexpr uint8_t kToolScorePalette = 26;
+inline constexpr uint8_t kToolVelocity = 41;
+
+// Drag constraint flags of a special text (meta 73) dragged by an edge.
+inline constexpr uint32_t kConstrainTopEdge = 0x150;
+inline constexpr uint32_t kConstrainBottomEdge = 0x180;
+
+struct ScoreClickServices {
+  // Selects a score object: a note's or symbol's event, or an attached
+  // symbol's attribute cell.
+  void (*selectObject)(DataPtr object);
+  void (*clearSelection)();                  // the eraser's clear
+  void (*startText)(int x, int y);           // the text tool
+  void (*insertPaletteObject)(int x, int y);  // the pencil
+  int (*paletteGroup)();                     // the palette's current group
+  void (*setHoverFrame)(int x, int y, int w, int h);
+  void (*clearHoverFrame)();
+  void (*dragHitObject)(DataPtr object);    // the drag of the hit object alone
+  void (*dragScoreObject)(DataPtr object);  // the drag of the selection
+  uint32_t (*dragConstraints)();
+  void (*setDragConstraints)(uint32_t flags);
+  void (*openEventList)(int32_t sequence);  // the event list of the sequence
+  void (*playEvent)(DataPtr event);
+  bool (*clickHeld)();                      // the button stays down
+  void (*waitMouseUp)();
+  void (*selectSequenceAndBand)(DataPtr staffLine);  // select it, start a rubber band
+  void (*enterSequence)(DataPtr staffLine);
+};
+ScoreClickServices& ScoreClicks();
+// Tests: the services back to their defaults.
+void ResetScoreClicksForTesting();
+
 int ClickNote(SpecItem* item, int x, int y, DataPtr data);
 int ClickAttachedSymbol(SpecItem* item, int x, int y, DataPtr data);
 int ClickScoreSymbol(SpecItem* item, int x, int y, DataPtr data);
 int ClickSequenceBox(SpecItem* item, int x, int y, DataPtr data);
+// ENTRY POINT: the staff click comes with the score's editing.
 int ClickStaffLines(SpecItem* item, int x, int y, DataPtr data);
 
 }  // namespace orvandel

@@ -8,11 +8,7 @@ void DrawKeySignatureObject(DisplayObjectRef) {}
 void DrawTimeSignatureObject(DisplayObjectRef) {}
 void DrawBarObject(DisplayObjectRef) {}
 void DrawTextObject(DisplayObjectRef) {}
-void DrawScoreSymbol(DisplayObjectRef) {}
 void SelectStaffLineColour(int) {}
-void DrawChordBeams(DisplayObjectRef) {}
-void DrawChordTies(DisplayObjectRef) {}
-void DrawAttachedSymbols(DisplayObjectRef) {}
 void SelectSequenceBoxColour(bool) {}
 
 }  // namespace orvandel

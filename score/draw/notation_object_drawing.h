@@ -17,11 +17,7 @@ void DrawKeySignatureObject(DisplayObjectRef object);
 void DrawTimeSignatureObject(DisplayObjectRef object);
 void DrawBarObject(DisplayObjectRef object);
 void DrawTextObject(DisplayObjectRef object);
-void DrawScoreSymbol(DisplayObjectRef object);
 void SelectStaffLineColour(int colourMode);
-void DrawChordBeams(DisplayObjectRef chord);
-void DrawChordTies(DisplayObjectRef chord);
-void DrawAttachedSymbols(DisplayObjectRef chord);
 void SelectSequenceBoxColour(bool highlight);
 
 }  // namespace orvandel

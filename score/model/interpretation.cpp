@@ -546,7 +546,8 @@ void EmitChordOrRest() {
     if (std::abs(e.sizeChange) > std::abs(largest)) largest = e.sizeChange;
     const int step = (e.code - (e.code & 0xFF)) / 256;
     note.SetStaffPosition(static_cast<int8_t>(std::clamp(step - clef.topStep, -128, 127)));
-    note.SetHeadKind(HeadKindFor(e.headKind, s.valueCode));
+    // A carried note keeps its tie mark: it is tied from the previous chord.
+    note.SetHeadKind(static_cast<uint8_t>(HeadKindFor(e.headKind, s.valueCode) | (e.head & 0x80)));
     const uint8_t naming = static_cast<uint8_t>(e.code & 0xFF);
     uint8_t accidental = static_cast<uint8_t>((naming & 0x07) | (naming & 0x08));
     if (e.head & 0x80) {

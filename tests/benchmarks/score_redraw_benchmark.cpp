@@ -1,6 +1,7 @@
 // A full redraw of a 1280 x 1024 offscreen screen of dense notation: eight
-// five-line staves of eighths and three-note chords with accidentals,
-// ledger lines and stems, walked by the display-list drawing at zoom step 5,
+// five-line staves of beamed eighths (some tied, some with a staccato) and
+// three-note chords with accidentals, ledger lines and stems, walked by the
+// display-list drawing at zoom step 5,
 // and the hit-region walk (pass 0) of the same screen beside it.  Reports
 // p50/p99/max per walk; never fails on timing, but exits 1 when the redraw
 // draws no ink or the hit walk finds no note region.
@@ -40,29 +41,45 @@ class CountingSink : public orvandel::ScoreWalkSink {
   long regions = 0;
 };
 
-// One staff's list: chords every 21 pixels, eighths in pairs and chords of
-// three with an accidental, some below the staff.
+// Event offsets of the notes: 16 bytes apart, so that a note's symbol cell
+// (6 bytes behind it) has its own place.
+constexpr int kEventStride = 16;
+
+// One staff's list: chords every 21 pixels, eighths in beamed pairs (the
+// second of a pair tied from the first every other time, the first with a
+// staccato) and chords of three with an accidental, some below the staff.
 host::Addr32 MakeStaffList(int staff) {
   using namespace orvandel;
-  host::Addr32 list = host::SpaceAlloc(kChords * (kChordObjectSize + 3 * kChordNoteSize) + 16, true);
+  host::Addr32 list =
+      host::SpaceAlloc(kChords * (kChordObjectSize + 3 * kChordNoteSize + kChordSymbolSize) + 16, true);
   host::Addr32 at = list;
+  uint8_t pairStem = 0;
   for (int i = 0; i < kChords; ++i) {
     int notes = i % 3 == 2 ? 3 : 1;
+    int symbols = i % 3 == 0 ? 1 : 0;
     DisplayObjectRef o(at);
-    o.SetSize(static_cast<uint16_t>(kChordObjectSize + kChordNoteSize * notes));
+    o.SetSize(static_cast<uint16_t>(kChordObjectSize + kChordNoteSize * notes + kChordSymbolSize * symbols));
     o.SetKind(kObjectChord);
     o.SetPosition(i * 21);
     o.SetNoteCount(static_cast<uint8_t>(notes));
     o.SetChordValue(notes == 3 ? 64 : 56);
     int base = -12 + (i * 5 + staff) % 14;
-    o.SetStemFlags(static_cast<uint8_t>((base < -4 ? kStemUp : 0) | 1));
+    // A pair shares the first chord's stem direction.
+    if (i % 3 == 0) pairStem = base < -4 ? kStemUp : 0;
+    o.SetStemFlags(static_cast<uint8_t>((notes == 3 ? (base < -4 ? kStemUp : 0) : pairStem) | 1));
+    o.SetBeamCounts(i % 3 == 0 ? 0x01 : i % 3 == 1 ? 0x10 : 0);
+    o.SetSymbolCount(static_cast<uint8_t>(symbols));
     for (int k = 0; k < notes; ++k) {
       ChordNoteRef n = o.Note(k);
-      n.SetEventOffset(8 * (i * 3 + k));
+      n.SetEventOffset(kEventStride * (i * 3 + k));
       n.SetStaffPosition(static_cast<int8_t>(base + 2 * k));
-      n.SetHeadKind(2);
+      n.SetHeadKind(static_cast<uint8_t>(i % 6 == 1 ? 0x82 : 2));
       n.SetAccidental(k == 1 ? 1 : kAccidentalHidden);
       n.SetAccidentalColumn(12);
+    }
+    if (symbols) {
+      o.Symbol(0).SetEventOffset(kEventStride * i * 3);
+      o.Symbol(0).SetCellOffset(6);
     }
     at += o.Size();
   }
@@ -116,12 +133,17 @@ int main(int argc, char** argv) {
   InitExtendedLayout(WorkingFormat());
   SetScoreResolution(ZoomStepPpi(5));
   SetStaffSizeMetrics(10);
+  WorkingFormat().SetChordMeasure(0, 2);  // the beam slopes of a new song
+  WorkingFormat().SetChordMeasure(1, 4);
+  WorkingFormat().SetChordMeasure(2, 4);
   Walk().clipRight = kWidth;
   Walk().clipBottom = kHeight;
 
   std::vector<host::Addr32> lists;
   for (int staff = 0; staff < kStaves; ++staff) lists.push_back(MakeStaffList(staff));
-  host::Addr32 events = host::SpaceAlloc(8 * 3 * kChords, true);
+  host::Addr32 events = host::SpaceAlloc(kEventStride * 3 * kChords + 16, true);
+  // The staccato cells (attribute cell 0x85, symbol 3) behind each note.
+  for (int e = 0; e < 3 * kChords; ++e) host::Store32(events, kEventStride * static_cast<uint32_t>(e) + 6, 0x85000003u);
   CountingSink sink;
   ScoreDrawContext& c = ScoreDraw();
   c.space = CurrentStaffMetrics().pixelSpace;

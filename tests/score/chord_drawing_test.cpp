@@ -133,6 +133,29 @@ TEST_F(ChordDrawingTest, StemsStandAtTheRightSideAndReachTheirLength) {
   }
 }
 
+TEST_F(ChordDrawingTest, WholeNotesAndStemCodeZeroHaveNoStem) {
+  for (int step : {3, 5, 8}) {
+    int s = UseZoomStep(step);
+    SCOPED_TRACE(step);
+    struct Case {
+      uint8_t value, stem;
+      uint8_t head;
+    };
+    for (Case c : {Case{80, kStemUp | 1, 0}, Case{81, 1, 0}, Case{88, kStemUp | 1, 0}, Case{64, kStemUp, 2},
+                   Case{56, 0, 2}}) {
+      SCOPED_TRACE(::testing::Message() << int{c.value} << " stem " << int{c.stem});
+      Clear();
+      write_ = list_;
+      DrawChord(Chord(c.value, c.stem, {{-4, kAccidentalHidden, 0, 0, c.head}}));
+      int y = NoteY(-4);
+      // Nothing above or below the head but its dots.
+      EXPECT_EQ(InkIn(kX - s, 0, 3 * s, y - s), 0);
+      EXPECT_EQ(InkIn(kX - s, y + s, 3 * s, kHeight - y - s), 0);
+      EXPECT_GT(InkIn(kX, y - s / 2, 2 * s, s), 0);
+    }
+  }
+}
+
 TEST_F(ChordDrawingTest, LedgerLinesAreDrawnUpToTheOutermostHeads) {
   struct Case {
     int position;
@@ -299,6 +322,23 @@ TEST_F(ChordDrawingTest, TheBandTakesExactlyTheHeadsInsideIt) {
   EXPECT_TRUE(sink_.regions.empty());
 }
 
+TEST_F(ChordDrawingTest, EveryNoteTakesPartInTheNearestObjectSearch) {
+  int s = UseZoomStep(5);
+  DisplayObjectRef chord = Chord(64, 0, {{-8}, {-2, kAccidentalHidden, 0, 0, 0x82}});
+  {
+    ScopedDrawingPass nearest(kPassNearest);
+    DrawDisplayObject(chord);
+  }
+  ASSERT_EQ(sink_.nearest.size(), 2u);
+  EXPECT_EQ(sink_.nearest[0].data, host::HostPtr(events_ + 8));
+  EXPECT_EQ(sink_.nearest[1].data, host::HostPtr(events_ + 16));
+  EXPECT_EQ(sink_.nearest[1].y, NoteY(-2) - s / 2);
+  EXPECT_EQ(sink_.nearest[1].h, s);
+  EXPECT_TRUE(sink_.regions.empty());
+  EXPECT_TRUE(sink_.band.empty());
+  EXPECT_EQ(InkIn(0, 0, kWidth, kHeight), 0);
+}
+
 TEST_F(ChordDrawingTest, MovedNotesAreDrawnAtTheirNewPlaceOnly) {
   UseZoomStep(5);
   Select(16);
@@ -324,6 +364,31 @@ TEST_F(ChordDrawingTest, MovedNotesAreDrawnAtTheirNewPlaceOnly) {
     DrawChord(chord);
   }
   EXPECT_EQ(Snapshot(kWidth, kHeight), expected);
+}
+
+TEST_F(ChordDrawingTest, AMovedNoteGetsTheLedgerLinesOfItsNewPlace) {
+  for (int step : {3, 5, 8}) {
+    int s = UseZoomStep(step);
+    SCOPED_TRACE(step);
+    Select(8);
+    write_ = list_;
+    DisplayObjectRef chord = Chord(64, 0, {{-8}});
+    // Seven semitones down: four steps, to two ledger lines below the staff.
+    ScoreDraw().newOffsets = DragOffsets{0, 0, 40, -7, 0};
+    Clear();
+    {
+      ScopedDrawingPass move(kPassMoveFeedback);
+      DrawChord(chord);
+    }
+    int w = W(), wide = CurrentStaffMetrics().wideHeadWidth[2];
+    int left = kX + 40 - (wide - w) / 2;
+    EXPECT_TRUE(Ink(left, 80 + 5 * s));
+    EXPECT_TRUE(Ink(left, 80 + 6 * s));
+    EXPECT_FALSE(Ink(left, 80 + 7 * s));
+    // None at the old place.
+    EXPECT_FALSE(Ink(kX - (wide - w) / 2, 80 + 5 * s));
+    ScoreDraw().newOffsets = DragOffsets{};
+  }
 }
 
 TEST_F(ChordDrawingTest, TheMovePassDrawsAChordAtTheOldAndTheNewOffsets) {

@@ -12,6 +12,7 @@
 #include "host/mem/bytes.h"
 #include "score/draw/display_list_drawing.h"
 #include "score/draw/drawing_pass.h"
+#include "score/layout/current_staff.h"
 #include "score/model/global_format.h"
 #include "song/event_cells.h"
 #include "tests/score/score_drawing_support.h"
@@ -30,8 +31,12 @@ class RecordingSink : public ScoreWalkSink {
     regions.push_back({descriptor, x, y, w, h, data});
   }
   void InsideBand(DataPtr data) override { band.push_back(data); }
+  void NearestCandidate(DataPtr data, int x, int y, int w, int h) override {
+    nearest.push_back({nullptr, x, y, w, h, data});
+  }
   std::vector<RecordedRegion> regions;
   std::vector<DataPtr> band;
+  std::vector<RecordedRegion> nearest;
 };
 
 // Positions are pixels right of x = 20 in these tests.
@@ -43,6 +48,8 @@ class DisplayListDrawingTest : public ScoreDrawingTest {
     ScoreDrawingTest::SetUp();
     ResetScoreDrawingForTesting();
     ResetBeamState();
+    // No staff selected: no event span bounds the test's cells.
+    LoadCurrentStaff(CurrentStaffState{});
     InitExtendedLayout(WorkingFormat());
     list_ = host::SpaceAlloc(4096, true);
     events_ = host::SpaceAlloc(256, true);
@@ -60,6 +67,7 @@ class DisplayListDrawingTest : public ScoreDrawingTest {
   void TearDown() override {
     ResetScoreDrawingForTesting();
     ResetBeamState();
+    LoadCurrentStaff(CurrentStaffState{});
     host::SpaceFree(list_);
     host::SpaceFree(events_);
     FreeWorkingFormatForTesting();

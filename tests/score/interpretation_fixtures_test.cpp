@@ -167,7 +167,7 @@ const std::vector<Fixture>& Fixtures() {
       {"TwoNotesAreNoTriplet", NoteLine(0, 320, 2, 320, {72, 74}), 1, nullptr, FRESH_STAFF
        "chord 69 0 v48 st01 hd00 bm02 [-3]\n"
        "chord 40 240 v48 st01 hd00 bm21 [-2]\n"
-       "chord 40 480 v56 st01 hd00 bm10 [-2]\n"
+       "chord 40 480 v56 st01 hd00 bm10 [-2 h130]\n"
        "rest 40 960 v64\n"
        "rest 40 1920 v72\n"
        "end 3840\n"},
@@ -188,7 +188,7 @@ const std::vector<Fixture>& Fixtures() {
       {"SyncopationSplit", Join({NoteAt(0, 72, 480), NoteAt(480, 74, 960), NoteAt(1440, 76, 480), NoteAt(1920, 77, 1920)}), 1, nullptr, FRESH_STAFF
        "chord 69 0 v56 st01 hd00 bm01 [-3]\n"
        "chord 40 480 v56 st01 hd00 bm11 [-2]\n"
-       "chord 40 960 v56 st01 hd00 bm11 [-2]\n"
+       "chord 40 960 v56 st01 hd00 bm11 [-2 h130]\n"
        "chord 40 1440 v56 st01 hd00 bm10 [-1]\n"
        "chord 40 1920 v72 st01 hd00 bm00 [0 h1]\n"
        "end 3840\n"},
@@ -201,10 +201,10 @@ const std::vector<Fixture>& Fixtures() {
       {"TiesOverBeatAndBar", Join({NoteAt(480, 72, 4800), NoteAt(5280, 74, 2400)}), 2, nullptr, FRESH_STAFF
        "rest 69 0 v56\n"
        "chord 40 480 v56 st01 hd00 bm00 [-3]\n"
-       "chord 40 960 v73 st01 hd00 bm00 [-3 h1]\n"
-       "chord 69 3840 v65 st01 hd00 bm00 [-3]\n"
+       "chord 40 960 v73 st01 hd00 bm00 [-3 h129]\n"
+       "chord 69 3840 v65 st01 hd00 bm00 [-3 h130]\n"
        "chord 40 5280 v56 st01 hd00 bm00 [-2]\n"
-       "chord 40 5760 v72 st01 hd00 bm00 [-2 h1]\n"
+       "chord 40 5760 v72 st01 hd00 bm00 [-2 h129]\n"
        "end 7680\n"},
       {"RestValues", Join({NoteAt(240, 72, 240), NoteAt(3600, 74, 240)}), 2, nullptr, FRESH_STAFF
        "rest 69 0 v48\n"

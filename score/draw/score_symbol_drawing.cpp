@@ -1,0 +1,294 @@
+#include "score/draw/score_symbol_drawing.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+
+#include "host/gdi/gdi_types.h"
+#include "host/mem/bytes.h"
+#include "platform/drawing_primitives.h"
+#include "score/draw/attached_symbols.h"
+#include "score/draw/drawing_pass.h"
+#include "score/draw/glyph_drawing.h"
+#include "score/draw/thick_lines.h"
+#include "score/layout/current_staff.h"
+#include "score/model/global_format.h"
+#include "song/event_cells.h"
+
+namespace orvandel {
+
+namespace {
+
+constexpr uint8_t kPedalController = 64;
+constexpr uint8_t kMetaSlur = 64;
+constexpr uint8_t kMetaHairpin = 65;
+constexpr int kHairpinWidth = 8;  // 1108, the tuplet bracket's line width
+constexpr int kSlurCurveSegments = 16;
+
+// The event an object names, 0 when it lies outside the staff's events.
+Ptr32 FreeObjectEvent(int32_t offset) {
+  Ptr32 cell = ScoreEventAt(offset);
+  if (!cell) return 0;
+  const CellSpan& span = CurrentStaff().span;
+  if (span.end != 0 && !span.Holds(cell)) return 0;
+  return cell;
+}
+
+// Continuation cell k (k >= 1) of an event, 0 when the event is shorter.
+Ptr32 FreeObjectCell(Ptr32 event, int k) {
+  const CellSpan& span = CurrentStaff().span;
+  Ptr32 c = event;
+  for (int i = 0; i < k; ++i) {
+    c += kEventCellSize;
+    if (span.end != 0 && !span.Holds(c)) return 0;
+    if (!IsContinuationWord(CellWord(c))) return 0;
+  }
+  return c;
+}
+
+int16_t CellHalfWord(Ptr32 cell, uint32_t at) { return static_cast<int16_t>(host::Load16(cell, at)); }
+
+// Sixteenths of a staff space as pixels at the staff's size.
+int SixteenthsToPixels(int sixteenths) {
+  int64_t d = CurrentStaffMetrics().staffSpace;
+  int64_t v = (int64_t{sixteenths} * d * ScoreScale().ppi) >> 10;
+  return static_cast<int>(v / 16 * ScoreScale().sizePercent / 100);
+}
+
+int32_t FreeObjectX(int32_t position) {
+  PositionToPixel f = ScoreDraw().toX;
+  return f ? f(position) : 0;
+}
+
+bool FreeObjectHovered(int32_t offset) { return ScoreDraw().hoveredEvent >= 0 && ScoreDraw().hoveredEvent == offset; }
+
+// The glyph and offsets of a free symbol's event; false when it draws
+// nothing.
+struct FreeSymbolLook {
+  uint16_t glyph = 0;
+  int x = 0, y = 0, size = 0;  // offsets in sixteenths, size delta
+};
+bool LookOfFreeSymbol(Ptr32 event, FreeSymbolLook* look) {
+  uint8_t status = CellStatus(event);
+  uint16_t data = CellData(event);
+  uint8_t d1 = Data1OfWord(data), d2 = Data2OfWord(data);
+  Ptr32 second = FreeObjectCell(event, 1);
+  if ((status & 0xF0) == 0x70) {
+    switch (d1) {
+      case 62: look->glyph = static_cast<uint16_t>(0x600 | d2); break;
+      case 63: look->glyph = static_cast<uint16_t>(0xC00 | d2); break;
+      case 66: look->glyph = static_cast<uint16_t>(0xD00 | d2); break;
+      case 67: look->glyph = AttachedSymbolGlyph(d2); break;
+      case 78: look->glyph = static_cast<uint16_t>(0x400 | d2); break;
+      default: return false;
+    }
+    if (!look->glyph) return false;
+  } else if ((status & 0xF0) == 0xB0 && d1 == kPedalController) {
+    look->glyph = d2 != 0 ? 0x700 : 0x701;
+    if (!second) {
+      int height = WorkingFormat().SymbolMeasure();
+      if (height == 0) return false;
+      look->y = -height;
+      return true;
+    }
+  } else {
+    return false;
+  }
+  if (second) {
+    look->x = CellHalfWord(second, 0);
+    look->size = static_cast<int8_t>(host::Load8(second, 2));
+    look->y = CellHalfWord(second, 4);
+  }
+  return true;
+}
+
+void DrawFreeSymbolAt(DisplayObjectRef object, const FreeSymbolLook& look, const DragOffsets& d, int pass) {
+  const ScoreDrawContext& c = ScoreDraw();
+  int x = static_cast<int>(FreeObjectX(object.Position() + d.time)) + SixteenthsToPixels(look.x + d.x);
+  int y = c.top - SixteenthsToPixels(look.y + d.y);
+  GlyphMetrics m;
+  GetGlyphMetrics(look.glyph, &m);
+  int bx = x + m.x, by = y + m.y;
+  int32_t event = object.EventOffset();
+  switch (pass) {
+    case kPassRegions:
+    case kPassBand:
+      ScoreRegion(&ScoreHitRegions().scoreSymbol.item, bx, by, m.width, m.height, ScoreEventData(event));
+      return;
+    case kPassHover:
+      if (FreeObjectHovered(event)) XorFrameBox(bx - 1, by - 1, m.width + 2, m.height + 2);
+      return;
+    case kPassDraw:
+    case kPassShowFeedback:
+    case kPassMoveFeedback:
+      if (pass != kPassMoveFeedback && FreeObjectHovered(event)) XorFrameBox(bx - 1, by - 1, m.width + 2, m.height + 2);
+      if (MissesWalkClip(bx, by, m.width, m.height)) return;
+      DrawGlyphScaled(x, y, look.glyph, std::clamp(look.size + d.size, -8, 8), kGlyphAlignNormal);
+      return;
+    default: return;
+  }
+}
+
+// ---- two-point objects ----
+
+struct ShapePoint {
+  int x, y;
+};
+
+// Offset pair of shape cell k (0 start, 1 end, 2 apex) in sixteenths.
+bool ShapeCellOffsets(Ptr32 event, uint8_t type, int k, int* dx, int* dy) {
+  *dx = *dy = 0;
+  Ptr32 cell = FreeObjectCell(event, 2 + k);
+  if (!cell) return false;
+  if (type == kMetaSlur) {
+    *dx = (host::Load16(cell, 0) & 0x7FFF) - 0x4000;
+    *dy = (host::Load16(cell, 4) & 0x7FFF) - 0x4000;
+  } else {
+    *dx = CellHalfWord(cell, 0);
+    *dy = CellHalfWord(cell, 4);
+  }
+  return true;
+}
+
+struct TwoPointShape {
+  uint8_t type = 0, variant = 0;
+  ShapePoint start{}, end{}, apex{};
+  bool apexGiven = false;
+  host::RECT box{};
+};
+
+bool ShapeOfTwoPoint(DisplayObjectRef object, Ptr32 event, const DragOffsets& d, TwoPointShape* shape) {
+  uint16_t data = CellData(event);
+  if ((CellStatus(event) & 0xF0) != 0x70) return false;
+  shape->type = Data1OfWord(data);
+  shape->variant = Data2OfWord(data);
+  if (shape->type != kMetaSlur && shape->type != kMetaHairpin) return false;
+  const ScoreDrawContext& c = ScoreDraw();
+  auto place = [&](int32_t position, int k) {
+    int dx = 0, dy = 0;
+    ShapeCellOffsets(event, shape->type, k, &dx, &dy);
+    int32_t x = std::clamp<int32_t>(FreeObjectX(position + d.time), -10000, 22000);
+    return ShapePoint{static_cast<int>(x) + SixteenthsToPixels(dx + d.x), c.top - SixteenthsToPixels(dy + d.y)};
+  };
+  shape->start = place(object.Position(), 0);
+  shape->end = place(std::max(object.EndPosition(), object.Position()), 1);
+  int s = c.space;
+  int dx = 0, dy = 0;
+  shape->apexGiven = shape->type == kMetaSlur && ShapeCellOffsets(event, shape->type, 2, &dx, &dy);
+  ShapePoint mid{(shape->start.x + shape->end.x) / 2, (shape->start.y + shape->end.y) / 2};
+  if (shape->apexGiven) {
+    shape->apex = ShapePoint{mid.x + SixteenthsToPixels(dx), mid.y - SixteenthsToPixels(dy)};
+  } else {
+    // The arch of a tie of that length.
+    int f = std::clamp(std::abs(shape->end.x - shape->start.x) / 8, 3 * (s / 2) / 2, 2 * s);
+    shape->apex = ShapePoint{mid.x, shape->variant == 1 ? mid.y + f : mid.y - f};
+  }
+  int opening = shape->type == kMetaHairpin ? s / 2 : 0;
+  int left = std::min({shape->start.x, shape->end.x, shape->apex.x});
+  int right = std::max({shape->start.x, shape->end.x, shape->apex.x});
+  int top = std::min({shape->start.y, shape->end.y, shape->apex.y}) - opening;
+  int bottom = std::max({shape->start.y, shape->end.y, shape->apex.y}) + opening;
+  shape->box = host::RECT{left, top, right + 1, bottom + 1};
+  return true;
+}
+
+// The point at t/n of the quadratic curve from a to b through m.
+ShapePoint SlurCurvePoint(ShapePoint a, ShapePoint m, ShapePoint b, int t, int n) {
+  // Control point so that the curve passes through m at its middle.
+  int64_t cx = 2 * int64_t{m.x} - (a.x + b.x) / 2, cy = 2 * int64_t{m.y} - (a.y + b.y) / 2;
+  int64_t u = n - t, nn = int64_t{n} * n;
+  int64_t x = (u * u * a.x + 2 * u * t * cx + int64_t{t} * t * b.x) / nn;
+  int64_t y = (u * u * a.y + 2 * u * t * cy + int64_t{t} * t * b.y) / nn;
+  return ShapePoint{static_cast<int>(x), static_cast<int>(y)};
+}
+
+void DrawSlur(const TwoPointShape& shape) {
+  int s = ScoreDraw().space;
+  // The band: curves from the outer one through the apex inward, ends shared.
+  int band = std::max(1, s / 4);
+  int inward = shape.apex.y < (shape.start.y + shape.end.y) / 2 ? 1 : -1;
+  for (int j = 0; j <= band; ++j) {
+    ShapePoint apex{shape.apex.x, shape.apex.y + inward * j};
+    std::array<host::POINT, kSlurCurveSegments + 1> points{};
+    for (int t = 0; t <= kSlurCurveSegments; ++t) {
+      ShapePoint p = SlurCurvePoint(shape.start, apex, shape.end, t, kSlurCurveSegments);
+      points[static_cast<size_t>(t)] = host::POINT{p.x, p.y};
+    }
+    DrawPolyline(kSlurCurveSegments + 1, points.data());
+  }
+}
+
+void DrawHairpin(const TwoPointShape& shape) {
+  int half = ScoreDraw().space / 2;
+  int t = ExtendedFormatByte(kHairpinWidth);
+  // Crescendo: closed at the start, open at the end; decrescendo the reverse.
+  ShapePoint closed = shape.variant == 1 ? shape.end : shape.start;
+  ShapePoint open = shape.variant == 1 ? shape.start : shape.end;
+  for (int side : {-1, 1}) DrawThickLine(closed.x, closed.y, open.x - closed.x, open.y + side * half - closed.y, t);
+}
+
+void DrawTwoPointAt(DisplayObjectRef object, Ptr32 event, const DragOffsets& d, int pass) {
+  TwoPointShape shape;
+  if (!ShapeOfTwoPoint(object, event, d, &shape)) return;
+  const host::RECT& b = shape.box;
+  int w = b.right - b.left, h = b.bottom - b.top;
+  int32_t offset = object.TwoPointEvent();
+  switch (pass) {
+    case kPassRegions:
+    case kPassBand:
+      ScoreRegion(&ScoreHitRegions().scoreSymbol.item, b.left, b.top, w, h, ScoreEventData(offset));
+      return;
+    case kPassHover:
+      if (FreeObjectHovered(offset)) XorFrameBox(b.left - 1, b.top - 1, w + 2, h + 2);
+      return;
+    case kPassDraw:
+    case kPassShowFeedback:
+    case kPassMoveFeedback:
+      if (pass != kPassMoveFeedback && FreeObjectHovered(offset)) XorFrameBox(b.left - 1, b.top - 1, w + 2, h + 2);
+      if (MissesWalkClip(b.left, b.top, w, h)) return;
+      if (shape.type == kMetaSlur) DrawSlur(shape);
+      else DrawHairpin(shape);
+      return;
+    default: return;
+  }
+}
+
+bool FreeObjectVisible(int32_t position) {
+  const ScoreDrawContext& c = ScoreDraw();
+  return position >= c.visibleStart && position < c.visibleEnd;
+}
+
+}  // namespace
+
+void DrawScoreSymbol(DisplayObjectRef object) {
+  int pass = DrawingPass();
+  Ptr32 event = FreeObjectEvent(object.EventOffset());
+  FreeSymbolLook look;
+  if (!event || !LookOfFreeSymbol(event, &look)) return;
+  const ScoreDrawContext& c = ScoreDraw();
+  if (pass == kPassMoveFeedback) {
+    // The XOR image moves: erased at the old offsets, drawn at the new.
+    if (!FreeObjectVisible(object.Position())) return;
+    DrawFreeSymbolAt(object, look, c.oldOffsets, pass);
+    DrawFreeSymbolAt(object, look, c.newOffsets, pass);
+    return;
+  }
+  DrawFreeSymbolAt(object, look, DragOffsets{}, pass);
+}
+
+void DrawTwoPointObject(DisplayObjectRef object) {
+  int pass = DrawingPass();
+  Ptr32 event = FreeObjectEvent(object.TwoPointEvent());
+  if (!event) return;
+  const ScoreDrawContext& c = ScoreDraw();
+  if (pass == kPassMoveFeedback) {
+    if (!FreeObjectVisible(object.Position())) return;
+    DrawTwoPointAt(object, event, c.oldOffsets, pass);
+    DrawTwoPointAt(object, event, c.newOffsets, pass);
+    return;
+  }
+  DrawTwoPointAt(object, event, DragOffsets{}, pass);
+}
+
+}  // namespace orvandel
