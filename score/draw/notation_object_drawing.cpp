@@ -3,10 +3,6 @@
 
 namespace orvandel {
 
-void DrawClefObject(DisplayObjectRef) {}
-void DrawKeySignatureObject(DisplayObjectRef) {}
-void DrawTimeSignatureObject(DisplayObjectRef) {}
-void DrawBarObject(DisplayObjectRef) {}
 void DrawTextObject(DisplayObjectRef) {}
 void DrawScoreSymbol(DisplayObjectRef) {}
 void SelectStaffLineColour(int) {}

@@ -1,7 +1,9 @@
 // ENTRY POINT.  The drawing of chords, clefs, key and time signatures,
 // bar objects and texts in the current pass, which the display-list
-// dispatch calls for those kinds.  Chords, signatures and bar lines come
-// with the chord and signature drawing, texts with the score's text
+// dispatch calls for those kinds.  Clefs, key and time signatures and bar
+// objects are drawn by score/draw/signature_drawing.cpp and
+// score/draw/bar_line_drawing.cpp (as changes inside a line and plain
+// bars); chords come with the chord drawing, texts with the score's text
 // objects; until then these draw nothing and register no region.  The
 // staff colours (normal, and the two of staves of other sequences) come
 // with the score window's colours, like the highlight of a sequence box;
