@@ -5,10 +5,8 @@ namespace orvandel {
 
 void DrawTextObject(DisplayObjectRef) {}
 void DrawScoreSymbol(DisplayObjectRef) {}
-void SelectStaffLineColour(int) {}
 void DrawChordBeams(DisplayObjectRef) {}
 void DrawChordTies(DisplayObjectRef) {}
 void DrawAttachedSymbols(DisplayObjectRef) {}
-void SelectSequenceBoxColour(bool) {}
 
 }  // namespace orvandel

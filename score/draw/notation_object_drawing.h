@@ -5,9 +5,9 @@
 // score/draw/bar_line_drawing.cpp (as changes inside a line and plain
 // bars); chords come with the chord drawing, texts with the score's text
 // objects; until then these draw nothing and register no region.  The
-// staff colours (normal, and the two of staves of other sequences) come
-// with the score window's colours, like the highlight of a sequence box;
-// until then the port's pen stays.
+// staff colours (normal, and the two of staves of other sequences) and the
+// highlight of a sequence box are the score window's colours
+// (score/window/score_colors.cpp).
 #pragma once
 
 #include "score/layout/display_object.h"
