@@ -90,7 +90,7 @@ void IdleHook() {
 
 void UiTimerTick(host::HWND, host::UINT, host::UINT, host::DWORD) {
   LoopState& s = State();
-  if (s.timerBusy || AlertOpen() || ScoreDrawing()) return;
+  if (s.timerBusy || AlertOpen() || ScoreDrawingFlag().load(std::memory_order_acquire) != 0) return;
   s.timerBusy = true;
   GetModifierKeys();
   if (WindowRecordExists() && Hooks().idleHook) Hooks().idleHook();

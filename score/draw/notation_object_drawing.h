@@ -1,11 +1,13 @@
-// ENTRY POINT.  The drawing of chords, clefs, key and time signatures,
-// bar objects and texts in the current pass, which the display-list
-// dispatch calls for those kinds.  Chords, signatures and bar lines come
-// with the chord and signature drawing, texts with the score's text
-// objects; until then these draw nothing and register no region.  The
-// staff colours (normal, and the two of staves of other sequences) come
-// with the score window's colours, like the highlight of a sequence box;
-// until then the port's pen stays.
+// The drawing of clefs, key and time signatures, bar objects and texts in
+// the current pass, which the display-list dispatch calls for those kinds.
+// Clefs, key and time signatures and bar objects are drawn by
+// score/draw/signature_drawing.cpp and score/draw/bar_line_drawing.cpp (as
+// changes inside a line and plain bars).  The staff colours (normal, and
+// the two of staves of other sequences) and the highlight of a sequence
+// box are the score window's colours (score/window/score_colors.cpp).
+//
+// ENTRY POINT: `DrawTextObject` draws nothing and registers no region until
+// the score's text objects are built.
 #pragma once
 
 #include "score/layout/display_object.h"

@@ -18,6 +18,7 @@ struct ScoreRelayoutState {
   bool requested = false;
   bool running = false;
   int offered = 0;
+  ScoreWindowRefreshRoutine refresh = nullptr;
 };
 
 ScoreRelayoutState& RelayoutState() {
@@ -66,12 +67,21 @@ void RelayoutScoreWindow(EditorWindowPtr window) {
   ScoreWindowRef w(window);
   if ((w.RefreshFlags() & kScoreRefreshRelayoutPending) == 0) return;
   w.SetRefreshFlags(w.RefreshFlags() & ~kScoreRefreshRelayoutPending);
+  if (RelayoutState().refresh) {
+    RelayoutState().refresh(window);
+    return;
+  }
   if (PrepareScoreWindow(window, false) < 0) return;
   BuildStaffList(window);
   w.SetLaidOutExtent(0);
   EnsureScoreLayoutExtent(window);
 }
 
-bool ScoreDrawing() { return false; }
+void SetScoreWindowRefreshRoutine(ScoreWindowRefreshRoutine routine) { RelayoutState().refresh = routine; }
+
+std::atomic<uint16_t>& ScoreDrawingFlag() {
+  static std::atomic<uint16_t> flag{0};
+  return flag;
+}
 
 }  // namespace orvandel

@@ -8,6 +8,7 @@
 // `RelayoutScoreWindow`; relayout-running is cleared at the end.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/editor_window_record.h"
@@ -46,15 +47,27 @@ void RelayoutDirtyScoreWindows();
 
 // (The style pass the relayout pass runs, RunStyleToSeqPass, is in
 // score/model/style_pass.h.)
-// ENTRY POINT.  When the window's relayout bit is set, the bit is cleared,
-// the window prepared (PrepareScoreWindow sets its zoom), its staff list
-// rebuilt and its columns laid out to the window's right edge.  The score
-// window core replaces this with the window's full refresh (layout and
-// drawing).
+// When the window's relayout bit is set, the bit is cleared and the
+// window's refresh runs (the score window core registers it: the staff
+// list rebuilt, the layout made and the window redrawn as far as its
+// refresh flags ask).  Without a registered refresh the window is
+// prepared, its staff list rebuilt and its columns laid out to the window's
+// right edge.
 void RelayoutScoreWindow(EditorWindowPtr window);
+using ScoreWindowRefreshRoutine = void (*)(EditorWindowPtr window);
+void SetScoreWindowRefreshRoutine(ScoreWindowRefreshRoutine routine);
 
-// True while the score is drawn or printed (the timer routine then waits).
-bool ScoreDrawing();
+// Non-zero while the score is drawn or printed: the 10 ms timer routine
+// (another thread) reads it and then does nothing.
+std::atomic<uint16_t>& ScoreDrawingFlag();
+// Sets the flag for its lifetime (nested scopes count).
+class ScoreDrawingScope {
+ public:
+  ScoreDrawingScope() { ScoreDrawingFlag().fetch_add(1, std::memory_order_acq_rel); }
+  ~ScoreDrawingScope() { ScoreDrawingFlag().fetch_sub(1, std::memory_order_acq_rel); }
+  ScoreDrawingScope(const ScoreDrawingScope&) = delete;
+  ScoreDrawingScope& operator=(const ScoreDrawingScope&) = delete;
+};
 
 // Tests: how many score windows the last pass offered for relayout.
 int ScoreWindowsOfferedForRelayout();

@@ -40,6 +40,11 @@ int ScoreWindowOutOfMemory(ScoreWindowRef w, Handle layout, Handle staff) {
   return -1;
 }
 
+ScoreWindowMadeHook& MadeHook() {
+  static ScoreWindowMadeHook hook = nullptr;
+  return hook;
+}
+
 EditorWindowPtr& ScoreWindowCurrent() {
   static EditorWindowPtr current = 0;
   return current;
@@ -86,8 +91,11 @@ int InitScoreWindowData(EditorWindowPtr window) {
   w.SetStaffCount(-1);
   w.SetLaidOutExtent(0);
   w.SetRefreshFlags(kScoreRefreshNewWindow);
+  if (MadeHook()) MadeHook()(window);
   return 0;
 }
+
+void SetScoreWindowMadeHook(ScoreWindowMadeHook hook) { MadeHook() = hook; }
 
 void CloseScoreWindowData(EditorWindowPtr window) {
   if (!IsEditorWindow(window) || EditorWindowType(window) != WT_SCORE) return;

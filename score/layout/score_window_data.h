@@ -22,6 +22,10 @@ inline constexpr int16_t kScoreHeaderWidthDefault = 114;
 // at its next refresh) after "[3][No Memory | for Score Window][ Cancel ]"
 // and the answer is -1.  0 otherwise.
 int InitScoreWindowData(EditorWindowPtr window);
+// Called when a window's buffers were just made (the score window core
+// installs the window's content routine and menus there).
+using ScoreWindowMadeHook = void (*)(EditorWindowPtr window);
+void SetScoreWindowMadeHook(ScoreWindowMadeHook hook);
 
 // Readies a score window for work: its buffers are made on first use
 // (InitScoreWindowData), it becomes the current score window with the

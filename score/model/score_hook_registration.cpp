@@ -2,6 +2,8 @@
 
 #include "score/edit/chord_symbol_transpose.h"
 #include "score/edit/score_note_commands.h"
+#include "score/layout/score_relayout.h"
+#include "score/layout/score_window_data.h"
 #include "score/model/score_change_listener.h"
 #include "score/model/global_format.h"
 #include "score/model/score_copies.h"
@@ -10,6 +12,8 @@
 #include "score/model/style_caches.h"
 #include "score/model/song_upgrade.h"
 #include "score/model/style_pass.h"
+#include "score/window/score_view_commands.h"
+#include "score/window/score_window_core.h"
 #include "song/editor_hooks.h"
 
 namespace orvandel {
@@ -27,6 +31,8 @@ void RegisterScoreHooks() {
   hooks.initScoreFonts = InitScoreFonts;
   hooks.markForStyleToSeq = MarkSequenceForStylePass;
   hooks.afterSongLoadScore = AfterSongLoadScore;
+  SetScoreWindowRefreshRoutine(RefreshScoreWindow);
+  SetScoreWindowMadeHook(InstallScoreWindowFrame);
 }
 
 }  // namespace orvandel

@@ -15,6 +15,7 @@
 #include "score/layout/staff_line_record.h"
 #include "score/layout/staff_list.h"
 #include "score/layout/staff_list_build.h"
+#include "score/window/score_window_core.h"
 #include "score/model/global_format.h"
 #include "score/model/score_styles.h"
 #include "score/model/style_caches.h"
@@ -229,9 +230,10 @@ TEST_F(StaffListBuildTest, RelayoutStepRebuildsTheMarkedScoreWindowsOnly) {
   EXPECT_EQ(m.RefreshFlags() & kScoreRefreshRelayoutPending, 0u);
   EXPECT_EQ(q.StaffCount(), -1);
   EXPECT_EQ(CurrentScoreWindow(), marked.address());
-  // Marked again while a copy is missing: rebuilt, and marked for the next pass.
+  // Marked again, with a staff-list rebuild asked, while a copy is missing:
+  // rebuilt, and marked for the next pass.
   SequenceRef(GetSeqPtr(n)).SetStyleCopyLength(0);
-  m.SetRefreshFlags(m.RefreshFlags() | kScoreRefreshRelayoutPending);
+  m.SetRefreshFlags(m.RefreshFlags() | kScoreRefreshRelayoutPending | kRefreshStaffList);
   RelayoutScoreWindow(marked.address());
   EXPECT_EQ(m.StaffCount(), 0);
   EXPECT_NE(m.RefreshFlags() & kScoreRefreshRelayoutPending, 0u);

@@ -1,0 +1,92 @@
+#include "score/window/score_colors.h"
+
+#include "engine/environment_object.h"
+#include "platform/colour_table.h"
+#include "platform/frame_bitmaps.h"
+#include "platform/port_colours.h"
+#include "score/draw/notation_object_drawing.h"
+#include "score/draw/glyph_drawing.h"
+#include "score/window/score_window_core.h"
+#include "song/sequence_header.h"
+#include "song/sequences.h"
+
+namespace orvandel {
+
+namespace {
+
+ScoreColorState g_colors;
+
+uint16_t Pale(uint16_t c) { return static_cast<uint16_t>(c * 3 / 10 + 45874); }
+
+bool Printing() { return ScoreScale().printing; }
+
+}  // namespace
+
+ScoreColorState& ScoreColors() { return g_colors; }
+
+ColorRecord PaleColor(const ColorRecord& c) {
+  // c x 0.3 + 45874.5 stays within 0 .. 65535 for every component.
+  return ColorRecord{Pale(c.red), Pale(c.green), Pale(c.blue)};
+}
+
+bool ScoreWhiteBackground(EditorWindowPtr window) {
+  return window && (EditorWindowRef(window).ViewByte(1) & kScoreViewByteWhiteBackground) != 0;
+}
+
+void SetPaperColor(EditorWindowPtr window, int32_t sequence) {
+  if (Printing()) return;
+  ColorRecord paper = kScorePaper;
+  if (ScoreWhiteBackground(window)) {
+    paper = kScoreWhite;
+  } else if (const Ptr32 header = sequence > 0 ? GetSeqPtr(sequence) : 0) {
+    const int16_t instrument = SequenceRef(header).Instrument();
+    const Ptr32 object = instrument > 0 ? GetEnvObject(instrument) : 0;
+    if (object && EnvObjectRef(object).HoldsColorIndex()) {
+      ColorRecord own;
+      ColourRecordFromRgb(&own, ColourOfEntry(EnvObjectRef(object).ColorIndex() & 0x7F));
+      paper = PaleColor(own);
+    }
+  }
+  g_colors.paper = paper;
+  SetBackColorEntry(&g_colors.paper);
+}
+
+void SetBackgroundColor(EditorWindowPtr window) {
+  if (Printing()) return;
+  g_colors.background = ScoreWhiteBackground(window) ? kScoreWhite : kScoreBackground;
+  SetBackColorEntry(&g_colors.background);
+}
+
+void SetStaffForeColor(int flag) {
+  if (Printing()) return;
+  g_colors.fore = flag ? kScoreOtherStaff : kScoreBlack;
+  g_colors.defaultFore = false;
+  SetTextColorEntry(&g_colors.fore);
+}
+
+void SetPartboxColors(int flag) {
+  if (Printing()) return;
+  g_colors.partboxBack = flag ? kPartboxBack1 : kPartboxBack0;
+  SetBackColorEntry(&g_colors.partboxBack);
+}
+
+void SetPageForeColor(EditorWindowPtr window, int flag) {
+  if (Printing()) return;
+  if (ScoreWhiteBackground(window)) {
+    g_colors.defaultFore = true;
+    ResetTextColor();
+    return;
+  }
+  g_colors.fore = flag ? kPageFore1 : kPageFore0;
+  g_colors.defaultFore = false;
+  SetTextColorEntry(&g_colors.fore);
+}
+
+void DrawPartboxFrame(int x, int y, int w, int h) { DrawFrameBitmapA(x, y, w, h, kFrameAll & ~kFrameMiddle); }
+
+// The staff and sequence-box colours the display-list drawing asks for:
+// black for the window's own sequence, the other staves' colour otherwise.
+void SelectStaffLineColour(int colourMode) { SetStaffForeColor(colourMode == 0 ? 0 : 1); }
+void SelectSequenceBoxColour(bool highlight) { SetStaffForeColor(highlight ? 1 : 0); }
+
+}  // namespace orvandel

@@ -1,0 +1,68 @@
+// The score window's walk over its staff lines and their display lists in
+// the current drawing pass: the visible range widened to whole bars, the
+// three regions of the window (content, document bottom line, headroom
+// line), the paper and background, each staff line's lines or sequence box
+// and its objects.  The same walk draws, registers hit regions, tests the
+// rubber band, moves the selection feedback and frames a remembered event.
+// User-interface thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/form_tree.h"
+#include "platform/editor_window_record.h"
+#include "score/draw/drawing_pass.h"
+
+namespace orvandel {
+
+inline constexpr char kNothingToDisplay[] = "(Nothing to display.)";
+// Half a note either side of the clip, in positions.
+inline constexpr int32_t kDrawRangeMargin = 0x78000;
+
+// What the last walk did (tests).
+struct ScoreDrawPassRecord {
+  int pass = -1;
+  bool nothingToDisplay = false;
+  int32_t rangeStart = 0, rangeEnd = 0;  // the visible range walked
+  int headroomY = 0, bottomY = 0;
+  int staffLinesWalked = 0;
+  int objectsDrawn = 0;
+  bool paperDrawn = false;
+};
+const ScoreDrawPassRecord& LastScoreDrawPass();
+
+// The walk in the caller's DrawingPass.
+void ScoreDrawPass(EditorWindowPtr window);
+// The walk in a given pass (restored afterwards), reporting to `sink` (the
+// form walk's when null).
+void ScoreDrawPassIn(EditorWindowPtr window, int pass, ScoreWalkSink* sink = nullptr);
+// Pass 7: the staff lines, name boxes and group lines only.
+void DrawStavesOnly(EditorWindowPtr window);
+// The content: pass 2 in a drawing walk, else pass 0 (the regions).
+void DrawScoreContent(EditorWindowPtr window, int x, int y, SpecItem* item);
+// The window's frame drawing path: the layout made to reach the visible
+// part, the hover frame hidden (or the feedback set to mode 2), the frame
+// with DrawScoreContent as content, the hover frame shown again.
+void DrawScoreWindowFrame(EditorWindowPtr window, int x, int y, SpecItem* item);
+// The window's selection feedback in a mode (selection_feedback.h).
+void SetScoreSelectionFeedbackMode(EditorWindowPtr window, int mode);
+
+// The window's position to pixel mapping of the walk: the x of the left
+// edge of what stands at a window position.
+int32_t ScoreWindowX(int32_t position);
+
+// The three window regions' descriptors.
+struct ScoreWindowRegions {
+  RoutineItem content, bottomLine, headroomLine;
+};
+ScoreWindowRegions& ScoreWindowHitRegions();
+
+// ENTRY POINT.  The page view's drawing, the content click of the window
+// (the staff clicks and stave spacing drags) and the bottom line's drag
+// come with the page view and the score's staff clicks; until then the
+// page view draws nothing and the two clicks take nothing.
+void DrawScorePagesEntry(EditorWindowPtr window);
+int ClickScoreContent(SpecItem* item, int x, int y, DataPtr data);
+int ClickScoreBottomLine(SpecItem* item, int x, int y, DataPtr data);
+
+}  // namespace orvandel

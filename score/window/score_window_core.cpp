@@ -1,0 +1,476 @@
+#include "score/window/score_window_core.h"
+
+#include <algorithm>
+
+#include "editors/common/toolbox.h"
+#include "editors/common/window_sequences.h"
+#include "forms/change_queue.h"
+#include "forms/editor_frame.h"
+#include "forms/item_drawing.h"
+#include "forms/walk_context.h"
+#include "platform/editor_windows.h"
+#include "platform/handle_memory.h"
+#include "platform/window_manager.h"
+#include "platform/window_native_state.h"
+#include "platform/window_types.h"
+#include "score/draw/drawing_pass.h"
+#include "score/draw/glyph_drawing.h"
+#include "score/layout/linear_columns.h"
+#include "score/layout/score_relayout.h"
+#include "score/layout/score_window_data.h"
+#include "score/layout/score_window_queries.h"
+#include "score/layout/score_window_record.h"
+#include "score/layout/score_window_sequence.h"
+#include "score/layout/staff_list_build.h"
+#include "score/model/global_format.h"
+#include "score/window/score_draw_pass.h"
+#include "score/window/score_view_commands.h"
+#include "song/launch_record.h"
+#include "song/launches.h"
+#include "song/notice_codes.h"
+#include "song/sequences.h"
+#include "song/song_header.h"
+#include "song/song_pointers.h"
+
+namespace orvandel {
+
+namespace {
+
+constexpr uint32_t kRebuildPending = 0x01C0;
+constexpr int kBlinkRestartTicks = 50;
+
+ScoreRefreshRecord g_lastRefresh;
+
+void CloseByWindowLayer(EditorWindowPtr window) {
+  if (WindowRecord* record = RecordOfEditorWindow(window)) CloseWindowRecord(record);
+}
+ScoreWindowCloser g_closer = CloseByWindowLayer;
+
+void RedrawByFrame(EditorWindowPtr window, uint32_t mask) {
+  const uint16_t saved = RedrawParts();
+  RedrawParts() = static_cast<uint16_t>(mask);
+  RedrawWindowFrame(window);
+  RedrawParts() = saved;
+}
+ScoreWindowRedrawer g_redrawer = RedrawByFrame;
+
+uint32_t Flags(EditorWindowPtr window) { return ScoreWindowRef(window).RefreshFlags(); }
+void AddFlags(EditorWindowPtr window, uint32_t f) {
+  ScoreWindowRef w(window);
+  w.SetRefreshFlags(w.RefreshFlags() | f);
+}
+void ClearFlags(EditorWindowPtr window, uint32_t f) {
+  ScoreWindowRef w(window);
+  w.SetRefreshFlags(w.RefreshFlags() & ~f);
+}
+
+int32_t Shown(EditorWindowPtr window) { return EditorWindowRef(window).Sequence(); }
+bool Linked(EditorWindowPtr window) {
+  return (EditorWindowRef(window).ViewByte(4) & (kLinkArrangeSelection | kLinkPlaying)) != 0;
+}
+bool PageView(EditorWindowPtr window) { return (EditorWindowRef(window).ViewFlags() & kScoreViewPageView) != 0; }
+bool HasHoverObject(EditorWindowPtr window) {
+  const ScoreWindowState* s = ScoreWindowStateOf(window);
+  return s && s->hoverObject != 0;
+}
+
+// The two sequences lie one inside the other (either way; bounded walks).
+bool Nested(int32_t a, int32_t b) { return SeqDepthBelow(a, b) > 0 || SeqDepthBelow(b, a) > 0; }
+
+// The sequence a notice's object plays when it is a Launch of the folder.
+int32_t LaunchedSequence(int32_t folder, uint32_t object) {
+  const Ptr32 events = SeqEvents(folder);
+  if (!events || !object) return 0;
+  if (!ListSpan(events).Holds(object)) return 0;
+  LaunchRef launch = LaunchRef::IfLaunch(object);
+  return launch && GetSeqPtr(launch.Sequence()) != 0 ? launch.Sequence() : 0;
+}
+
+// ENTRY POINT.  Freeing the display lists of staves no window shows comes
+// with the score's cache housekeeping; until then they stay with their
+// sequences until the song frees them.
+void FreeListsNoWindowShows() {}
+
+void RestartBlink(EditorWindowPtr window) {
+  if (ScoreWindowState* s = ScoreWindowStateOf(window)) s->blinkRestartTicks = kBlinkRestartTicks;
+}
+
+}  // namespace
+
+// ENTRY POINT: see the header.
+void RefreshScoreParameterBox(EditorWindowPtr) {}
+void ShowScoreHoverFrame(EditorWindowPtr, bool) {}
+void ScrollScoreToShowPosition(EditorWindowPtr, int32_t, int32_t) {}
+void RedrawScoreRuler(EditorWindowPtr, bool) {}
+void MoveScorePositionLine(EditorWindowPtr, bool) {}
+
+ScoreWindowState* ScoreWindowStateOf(EditorWindowPtr window) {
+  if (!IsEditorWindow(window) || EditorWindowType(window) != WT_SCORE) return nullptr;
+  WindowNativeState* native = NativeStateOf(window);
+  return native ? &native->Part<ScoreWindowState>() : nullptr;
+}
+
+void SetScoreWindowCloserForTesting(ScoreWindowCloser closer) { g_closer = closer ? closer : CloseByWindowLayer; }
+void SetScoreWindowRedrawerForTesting(ScoreWindowRedrawer redrawer) { g_redrawer = redrawer ? redrawer : RedrawByFrame; }
+const ScoreRefreshRecord& LastScoreRefresh() { return g_lastRefresh; }
+
+uint32_t ScoreSequenceCheck(EditorWindowPtr window, int32_t v, NoticeRef notice, bool* remember) {
+  if (remember) *remember = false;
+  if (v < 1) return kRefreshFullRebuild;
+  if (GetSeqPtr(v) == 0) return 0;
+  const int32_t shown = Shown(window);
+  if (IsFolder(v)) {
+    if (SeqDepthBelow(v, shown) > 0) return kRefreshFullRebuild;
+    if (notice.first() == 0) return SeqDepthBelow(shown, v) > 0 ? kRefreshFullRebuild : 0;
+    for (uint32_t object : {notice.first(), notice.second()}) {
+      const int32_t played = LaunchedSequence(v, object);
+      if (played && SequenceShownInWindow(played, window)) return kRefreshFullRebuild;
+    }
+    return 0;
+  }
+  if (SequenceShownInWindow(v, window)) {
+    if (remember) *remember = true;
+    return kRefreshEventEdit;
+  }
+  return 0;
+}
+
+ScoreNoticeReaction ScoreNoticeReactionFor(EditorWindowPtr window, NoticeRef n) {
+  ScoreNoticeReaction r;
+  ScoreWindowRef w(window);
+  const uint32_t flags = w.RefreshFlags();
+  const int32_t v = n.value();
+  const int32_t shown = Shown(window);
+  const bool rebuildPending = (flags & kRebuildPending) != 0;
+  switch (NoticeBaseCode(n.code())) {
+    case CN_EVENTS_REMOVED:
+      if (GetSeqPtr(shown) == 0 || CheckWindowSeq(shown) != 0) {
+        if (Linked(window)) {
+          r.showSequence = 0;
+        } else {
+          r.flags = kRefreshFailed | kRefreshRelayoutPending;
+          r.closeWindow = true;
+        }
+        break;
+      }
+      [[fallthrough]];
+    case CN_EVENTS:
+    case CN_OBJECT_GEOMETRY:
+    case CN_SEQUENCE_CONTENT:
+      r.sequenceCheck = true;
+      r.flags = ScoreSequenceCheck(window, v, n, &r.rememberEvent);
+      break;
+    case CN_TRACKS:
+    case CN_SEQUENCE_PARAMS:
+    case CN_TRACK:
+      if (v < 0 || (GetSeqPtr(v) != 0 && Nested(v, shown))) {
+        r.freeLists = true;
+        r.flags = kRefreshFullRebuild;
+      }
+      break;
+    case CN_LOCATORS:
+    case CN_CYCLE:
+    case CN_PUNCH:
+      r.redrawLocators = !rebuildPending;
+      break;
+    case CN_TRANSPORT_FIELDS:
+    case CN_SIGNATURE:
+    case CN_TEXT_STYLE:
+      r.flags = kRefreshFullRebuild;
+      break;
+    case CN_BLINK:
+      r.blink = !rebuildPending;
+      break;
+    case CN_RECORD_AREA: {
+      const int32_t take = GetRecordingSeq(window);
+      if (take > 0) {
+        r.showSequence = take;
+        r.flags = kRefreshFullRebuild;
+      }
+      break;
+    }
+    case CN_SOLO:
+    case CN_SYNC_MODE:
+    case CN_RECORD_STATE:
+    case CN_LOCATOR_RANGE:
+      r.redrawRuler = true;
+      break;
+    case CN_POSITION:
+      r.followPosition = w.StaffCount() > 0;
+      break;
+    case CN_EVENT_SELECTION:
+    case CN_SELECTION: {
+      const bool selection = NoticeBaseCode(n.code()) == CN_SELECTION;
+      const uint32_t content = HasHoverObject(window) ? 0 : kRefreshContent;
+      if (v <= 0 || GetSeqPtr(v) == 0) {
+        r.flags = kRefreshBoxAndStaves | content;
+      } else if (IsFolder(v)) {
+        const int32_t target = selection ? LinkTargetSeq(window, n) : -1;
+        if (target >= 0 && target != shown) {
+          r.showSequence = target;
+          r.flags = kRefreshFullRebuild;
+        } else {
+          r.flags = kRefreshBoxAndStaves;
+        }
+      } else if (selection && Linked(window) && !SequenceShownInWindow(v, window)) {
+        const int32_t target = LinkTargetSeq(window, n);
+        if (target >= 0 && target != shown) {
+          r.showSequence = target;
+          r.flags = kRefreshFullRebuild;
+        }
+        r.rememberEvent = true;
+      } else {
+        r.rememberEvent = true;
+        r.flags = kRefreshParameterBox | content;
+      }
+      if (flags & kRefreshAllOnContent) r.flags |= kRefreshWindow;
+      break;
+    }
+    case CN_SEQUENCE_NAME:
+      r.retitle = true;
+      r.flags = kRefreshParameterBox;
+      break;
+    case CN_LINK:
+      if (Linked(window) && v >= 0 && v != shown) r.showSequence = v;
+      break;
+    case CN_SEQUENCE_SCORE:
+      if (StyleShownInWindow(static_cast<int16_t>(v), window)) r.flags = kRefreshFullRebuild;
+      break;
+    case CN_OBJECT_NAME:
+      if (PageView(window) && w.InstrumentSelection() <= 0) {
+        const uint8_t page = WorkingFormat().PageOptions();
+        if ((page & 0x0F) != 0 && (page & 0x10) == 0) {
+          r.flags = kRefreshWindow;
+          if ((page & 0x20) == 0) r.flags |= kRefreshLayout;
+        }
+      }
+      break;
+    case CN_PRINT_SETTINGS:
+      if (PageView(window)) r.flags = kRefreshNewLayout;
+      break;
+    case CN_SCORE_SYMBOLS:
+      r.flags = kRefreshRelayout;
+      break;
+    case CN_INSTRUMENT_SELECTION:
+      if (w.InstrumentSelection() > 0 && v == w.InstrumentSelection()) r.showSequence = shown;
+      break;
+    case CN_SCORE_REFRESH:
+      r.flags = static_cast<uint32_t>(v) & 0xFFFF;
+      r.freeLists = (r.flags & kRefreshFreeLists) != 0;
+      break;
+    case CN_SCORE_LAYOUT:
+      r.flags = static_cast<uint32_t>(v) & 0xFFFF;
+      break;
+    case CN_SCORE_PAGES:
+      if (PageView(window) && v == shown) r.flags = kRefreshNewLayout;
+      break;
+    case CN_INSTRUMENT_STAVES:
+      if (InstrumentShownInWindow(static_cast<int16_t>(v), window)) r.flags = kRefreshRelayout;
+      break;
+    default:
+      break;
+  }
+  return r;
+}
+
+void ScoreWindowNotices(EditorWindowPtr window, uint8_t* buffer) {
+  if (!IsEditorWindow(window) || EditorWindowType(window) != WT_SCORE) return;
+  if (ScoreScale().printing || (Flags(window) & kRefreshFailed)) return;
+  if (PrepareScoreWindow(window, false) < 0) return;
+  const SongPtr song = CurrentSong();
+  bool closing = false;
+  ForEachNotice(buffer, [&](NoticeRef n) {
+    if (closing || n.song() != song) return;
+    const ScoreNoticeReaction r = ScoreNoticeReactionFor(window, n);
+    if (r.showSequence >= 0) {
+      SetScoreSequence(window, r.showSequence);
+      AddFlags(window, kRefreshFullRebuild);
+    }
+    if (r.freeLists) {
+      FreeListsNoWindowShows();
+      ClearFlags(window, kRefreshFreeLists);
+    }
+    AddFlags(window, r.flags & (r.freeLists ? ~kRefreshFreeLists : ~0u));
+    if (r.rememberEvent) RememberEventToShow(window, n.first(), n.value(), n.window());
+    if (r.redrawRuler || r.redrawLocators) RedrawScoreRuler(window, r.redrawLocators);
+    if (r.blink) {
+      ShowScoreHoverFrame(window, false);
+      if (ScoreWindowState* s = ScoreWindowStateOf(window)) s->hoverObject = 0;
+      SetScoreSelectionFeedbackMode(window, 4);
+      MoveScorePositionLine(window, false);
+    }
+    if (r.followPosition) MoveScorePositionLine(window, true);
+    if (r.closeWindow) closing = true;
+  });
+  // The end of the batch.
+  GetToolUnderMouse(window);
+  if (Flags(window) & kRebuildPending) {
+    AddFlags(window, kRefreshRelayoutPending);
+    RequestScoreRelayout();
+  } else {
+    RefreshScoreWindow(window);
+  }
+}
+
+void RefreshScoreWindow(EditorWindowPtr window) {
+  g_lastRefresh = ScoreRefreshRecord{};
+  if (!IsEditorWindow(window) || EditorWindowType(window) != WT_SCORE) return;
+  ScoreRefreshRecord& done = g_lastRefresh;
+  // 1. One memory warning; a failed window closes.
+  SetMemoryWarningCounter(1);
+  ScoreWindowRef w(window);
+  EditorWindowRef ew(window);
+  if (w.RefreshFlags() & kRefreshFailed) {
+    done.closed = true;
+    g_closer(window);
+    return;
+  }
+  if (PrepareScoreWindow(window, false) < 0) return;
+  // 2. A staff list built for another sequence is built again.
+  if (w.BuiltSequence() != ew.Sequence()) AddFlags(window, kRefreshStaffList);
+  // 3.
+  if (w.RefreshFlags() & kRefreshFreeLists) {
+    FreeListsNoWindowShows();
+    ClearFlags(window, kRefreshFreeLists);
+  }
+  // 4.
+  if (w.RefreshFlags() & kRefreshStaffList) {
+    AddFlags(window, 0x15C4);
+    const int built = BuildStaffList(window);
+    done.staffListBuilt = built == 0;
+    if (built != 0) {
+      if (built < 0) AddFlags(window, kRefreshFailed);
+      AddFlags(window, kRefreshRelayoutPending);
+      RequestScoreRelayout();
+      return;
+    }
+    ClearFlags(window, kRefreshStaffList | kRefreshRelayoutPending);
+  }
+  // 5.
+  uint32_t r = 5;
+  if (w.RefreshFlags() & kRefreshExtent) {
+    r = 0x805;
+    ClearFlags(window, kRefreshExtent);
+  }
+  if (w.RefreshFlags() & kRefreshExtras) {
+    r |= 0x100;
+    ClearFlags(window, kRefreshExtras);
+  }
+  ClearFlags(window, kRefreshLayoutStale);
+  // 6. The layout, when asked or when the window reaches past it.
+  const bool page = PageView(window);
+  const bool asked = (w.RefreshFlags() & kRefreshLayout) != 0;
+  bool extended = false;
+  if (!asked && !page) {
+    // The window reaching past the laid-out extent lays out further.
+    const int32_t before = w.LaidOutExtent();
+    EnsureScoreLayoutExtent(window);
+    extended = w.LaidOutExtent() != before;
+  }
+  if (asked || extended) {
+    ClearFlags(window, kRefreshLayout);
+    if (page) {
+      ExtendPageLayout(window, 0);
+    } else if (asked) {
+      w.SetLaidOutExtent(0);
+      LayoutLinearColumns(window);
+    }
+    done.laidOut = true;
+    AddFlags(window, kRefreshWindow);
+    r |= page ? 0x2300 : 0x2200;
+  }
+  // 7.
+  if (w.RefreshFlags() & kRefreshParameterBox) {
+    RefreshScoreParameterBox(window);
+    done.parameterBox = true;
+    ClearFlags(window, kRefreshParameterBox);
+  }
+  // 8. The redraw.
+  ScoreWindowState* state = ScoreWindowStateOf(window);
+  if (!(w.RefreshFlags() & kRefreshFailed)) {
+    if (state && state->frameCounter == 0) r |= 0x2000;
+    const uint32_t f = w.RefreshFlags();
+    if (f & (kRefreshWindow | kRefreshContent)) {
+      if (f & kRefreshWindow) r |= 0x4000;
+      else r = (r & ~1u) | 0x4000;
+      uint32_t clear = kRefreshStaves | kRefreshContent | kRefreshWindow | kRefreshShowEvent;
+      if (r > 1) clear |= kRefreshAllOnContent;
+      ClearFlags(window, clear);
+      done.redrawMask = r;
+      g_redrawer(window, r);
+      if (state) ++state->frameCounter;
+      RestartBlink(window);
+    } else if (f & kRefreshStaves) {
+      ClearFlags(window, kRefreshStaves);
+      DrawStavesOnly(window);
+      done.stavesDrawn = true;
+      if (r & 0x2100) {
+        done.redrawMask = r & 0x2100;
+        g_redrawer(window, r & 0x2100);
+      }
+    }
+  }
+  // 9. A position to show.
+  if (state && state->positionToShow != 0) {
+    if (!((ew.ViewByte(4) & kLinkCatch) && SongHeaderRef(CurrentSong()).Playing())) {
+      ScrollScoreToShowPosition(window, state->positionToShow, state->rememberedSequence);
+      done.scrolledToShow = true;
+    }
+    state->positionToShow = 0;
+  }
+  // 10. A remembered event is looked for and framed.
+  if (state && state->hoverObject > 0) {
+    ScoreDrawPassIn(window, kPassHover);
+    if (state->hoverObject < 0) {
+      ShowScoreHoverFrame(window, true);
+      done.hoverShown = true;
+    } else {
+      state->rememberedEvent = 0;
+      state->hoverObject = 0;
+    }
+    RestartBlink(window);
+  }
+  // 11.
+  ClearFlags(window, kRefreshShowEvent);
+  if (MemoryWarningCounter() == 0) {
+    done.closed = true;
+    g_closer(window);
+  }
+}
+
+int RememberEventToShow(EditorWindowPtr window, Ptr32 event, int32_t sequence, uint32_t sourceWindow) {
+  ScoreWindowState* state = ScoreWindowStateOf(window);
+  if (!state) return 0;
+  state->feedback = SelectionFeedbackState{};
+  if (sequence <= 0 || !event) return 0;
+  const Ptr32 events = SeqEvents(sequence);
+  if (!events) return 0;
+  const CellSpan span = ListSpan(events);
+  if (!span.Holds(event)) return 0;
+  // Back to the event's first cell.
+  Ptr32 first = event;
+  for (int i = 0; i < 64 && first > span.begin && (CellWord(first) & 0x80000000u); ++i) first -= kEventCellSize;
+  if (CellWord(first) & 0x80000000u) return 0;
+  if (!IsCellSelected(first)) return 0;
+  if (sourceWindow != 0 && sourceWindow != window) {
+    const Ptr32 header = GetSeqPtr(sequence);
+    state->positionToShow = SequenceRef(header).AbsoluteStart() + PositionOfWord(CellWord(first));
+  }
+  AddFlags(window, kRefreshShowEvent);
+  state->rememberedEvent = first;
+  state->rememberedSequence = sequence;
+  state->hoverObject = 1;
+  return 1;
+}
+
+void ScoreWindowUpdate(EditorWindowPtr window, int x, int y, SpecItem* item) {
+  if (ScoreScale().printing) return;
+  const WalkContext& walk = Walk();
+  if (walk.mode == WALK_HOVER && !walk.drawing) {
+    ScoreWindowNotices(window, DispatchBuffer());
+    return;
+  }
+  DrawScoreWindowFrame(window, x, y, item);
+}
+
+}  // namespace orvandel
