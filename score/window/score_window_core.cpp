@@ -370,7 +370,9 @@ void RefreshScoreWindow(EditorWindowPtr window) {
   if (asked || extended) {
     ClearFlags(window, kRefreshLayout);
     if (page) {
-      ExtendPageLayout(window, 0);
+      // Laid out again from the first page down to the window's bottom.
+      w.SetLaidOutExtent(0);
+      EnsureScoreLayoutExtent(window);
     } else if (asked) {
       w.SetLaidOutExtent(0);
       LayoutLinearColumns(window);
