@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "score/window/page_numbers.h"
 #include "tests/score/page_layout_support.h"
 
 namespace orvandel::testing {
@@ -175,6 +176,35 @@ TEST_F(PageLookupsTest, ByNumberForwardAndBack) {
   EXPECT_EQ(LineStartObjectSet(1, 0), 15);
   EXPECT_EQ(LineStartObjectSet(1, 1), 11);
   EXPECT_EQ(LineStartObjectSet(2, 0), 11);
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+using PageNumbersTest = PageLookupsTest;
+
+TEST_F(PageNumbersTest, PageStartsAndWhetherAPageExists) {
+  const int count = static_cast<int>(pages_.size());
+  const int32_t lastStart = pages_.back().Start();
+  for (int n = 1; n <= count; ++n) {
+    EXPECT_TRUE(PageExists(window->address(), n)) << n;
+    EXPECT_EQ(PageStartPosition(window->address(), n), pages_[static_cast<size_t>(n - 1)].Start()) << n;
+  }
+  EXPECT_FALSE(PageExists(window->address(), count + 1));
+  EXPECT_FALSE(PageExists(window->address(), 0));
+  // Beyond the end of the complete layout: the last page's start; page 0
+  // or a negative page: nothing.
+  EXPECT_EQ(PageStartPosition(window->address(), count + 5), pages_.back().Start());
+  EXPECT_EQ(PageStartPosition(window->address(), 0), 0);
+  EXPECT_EQ(PageStartPosition(window->address(), -2), 0);
+  // A layout laid out to page 1 only is extended to the page asked for.
+  ASSERT_EQ(Build(kLayoutAnyHeight, 0x7F000000, 1), 1);
+  ASSERT_LT(static_cast<int>(Pages().size()), count);
+  EXPECT_EQ(PageStartPosition(window->address(), count), lastStart);
+  EXPECT_TRUE(PageExists(window->address(), count));
 }
 
 }  // namespace
