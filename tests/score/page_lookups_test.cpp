@@ -5,6 +5,9 @@
 
 #include <vector>
 
+#include "score/draw/glyph_drawing.h"
+#include "score/edit/score_points.h"
+#include "score/window/page_numbers.h"
 #include "tests/score/page_layout_support.h"
 
 namespace orvandel::testing {
@@ -175,6 +178,90 @@ TEST_F(PageLookupsTest, ByNumberForwardAndBack) {
   EXPECT_EQ(LineStartObjectSet(1, 0), 15);
   EXPECT_EQ(LineStartObjectSet(1, 1), 11);
   EXPECT_EQ(LineStartObjectSet(2, 0), 11);
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+using PageNumbersTest = PageLookupsTest;
+
+TEST_F(PageNumbersTest, PageStartsAndWhetherAPageExists) {
+  const int count = static_cast<int>(pages_.size());
+  const int32_t lastStart = pages_.back().Start();
+  for (int n = 1; n <= count; ++n) {
+    EXPECT_TRUE(PageExists(window->address(), n)) << n;
+    EXPECT_EQ(PageStartPosition(window->address(), n), pages_[static_cast<size_t>(n - 1)].Start()) << n;
+  }
+  EXPECT_FALSE(PageExists(window->address(), count + 1));
+  EXPECT_FALSE(PageExists(window->address(), 0));
+  // Beyond the end of the complete layout: the last page's start; page 0
+  // or a negative page: nothing.
+  EXPECT_EQ(PageStartPosition(window->address(), count + 5), pages_.back().Start());
+  EXPECT_EQ(PageStartPosition(window->address(), 0), 0);
+  EXPECT_EQ(PageStartPosition(window->address(), -2), 0);
+  // A layout laid out to page 1 only is extended to the page asked for.
+  ASSERT_EQ(Build(kLayoutAnyHeight, 0x7F000000, 1), 1);
+  ASSERT_LT(static_cast<int>(Pages().size()), count);
+  EXPECT_EQ(PageStartPosition(window->address(), count), lastStart);
+  EXPECT_TRUE(PageExists(window->address(), count));
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+using ScrollToShowTest = PageLookupsTest;
+
+TEST_F(ScrollToShowTest, TheTargetBringsTheStaffInsideTheMargins) {
+  EditorWindowRef w(window->address());
+  w.SetWidth(600);
+  w.SetHeight(400);
+  w.SetToolbarHeight(0);
+  w.SetBoxY(0);
+  w.SetScrollX(0);
+  w.SetScrollY(0);
+  const int ppi = ScoreScale().ppi;  // 72: the margins are 72 (an inch) and 100 limits them
+  // A line on page 3, staff 2 of its records.
+  const LineRecordRef l = lines_.back();
+  PageRecordRef page = pages_.back();
+  const int32_t position = Columns(l)[1].position;
+  const StaffRecordRef record = Staves(l)[1];
+  const int64_t staffY = (int64_t{record.Y()} + page.Top()) * ppi / 1024;
+  ScrollTarget t = ScrollTargetToShow(window->address(), position, 2);
+  const int marginY = std::min(400 / 4, ppi);
+  EXPECT_EQ(t.y, staffY - marginY) << "the staff's top a margin below the content top";
+  EXPECT_EQ(t.x, 0) << "x already inside the margins";
+  // Already in view: nothing moves.
+  w.SetScrollY(t.y);
+  ScrollTarget again = ScrollTargetToShow(window->address(), position, 2);
+  EXPECT_EQ(again.y, t.y);
+  EXPECT_EQ(again.x, t.x);
+  // Scrolled past it: back up, never before the origin.
+  w.SetScrollY(static_cast<int32_t>(staffY + 2000));
+  EXPECT_EQ(ScrollTargetToShow(window->address(), position, 2).y, staffY - marginY);
+  EXPECT_EQ(ScrollTargetToShow(window->address(), pages_.front().Start(), 1).y, 0) << "the first page's top";
+  // A staff number no record has: y stays.
+  w.SetScrollY(123);
+  EXPECT_EQ(ScrollTargetToShow(window->address(), position, 9).y, 123);
+  // A narrow window: the x margin is a quarter of the content width.
+  const int left = w.LeftHeaderWidth() + w.PaneSize76();
+  w.SetWidth(static_cast<int16_t>(left + 136));
+  w.SetScrollY(0);
+  const int width = 136;
+  const int margin = std::min(width / 4, ppi);
+  ASSERT_EQ(margin, 34);
+  // The line's last column lies far right of the narrow content: scrolled
+  // so that it stands a margin in from the left.
+  const auto columns = Columns(l);
+  const int32_t far = columns[columns.size() - 2].position;
+  const int x = PageLinePositionToX(window->address(), l.Address(), far);
+  ASSERT_GT(x - left, width - margin);
+  EXPECT_EQ(ScrollTargetToShow(window->address(), far, 2).x, x - left - margin);
 }
 
 }  // namespace
