@@ -15,6 +15,8 @@
 #include "platform/editor_window_record.h"
 #include "platform/mouse_input.h"
 #include "platform/popup_choice.h"
+#include "score/draw/glyph_drawing.h"
+#include "score/draw/signature_drawing.h"
 #include "score/model/style_fields.h"
 #include "score/model/style_order.h"
 #include "song/change_notices.h"
@@ -147,6 +149,18 @@ void ResetStyleFieldItemsForTesting() {
 }
 
 // ---- the half-step field ---------------------------------------------------------------
+
+void DrawClefChoice(int32_t clef, int x, int y) {
+  if (clef < 0 || clef > 28) return;
+  const ScoreScaleState& scale = ScoreScale();
+  const int ppi = scale.ppi;
+  const int index = scale.cachedIndex >= 0 ? scale.staffSizeIndex : -1;
+  SetScoreResolution(72);
+  SetStaffSizeMetrics(10);
+  DrawClefGlyph(x, y, 0, static_cast<int>(clef));
+  SetScoreResolution(ppi);
+  if (index >= 0) SetStaffSizeMetrics(index);
+}
 
 void DrawHalfSteps(SpecItem* item, int x, int y, DataPtr data) {
   if (!item || !data) return;

@@ -59,6 +59,13 @@ int32_t LastStyleWindowRequest();
 int32_t LastStyleNameEditRequest();
 void ResetStyleFieldItemsForTesting();
 
+// ---- the clef choice ---------------------------------------------------------------
+
+// The glyph of clef row `clef` (0-28) with a staff's top line at y, at staff
+// size 10 and 72 pixels per inch whatever the score's scale is, which is
+// as it was afterwards; a row without clef draws nothing.
+void DrawClefChoice(int32_t clef, int x, int y);
+
 // ---- the half-step field ----------------------------------------------------------
 
 // A value in half steps shown as HalfStepsText beside an arrow box (a

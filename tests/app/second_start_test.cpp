@@ -168,7 +168,19 @@ TEST_F(SecondStartTest, ASecondStartTouchesNoSettingsFile) {
   pid_t pid = Start(first);
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(WaitForFrame(first));
+  // The first start has written its settings: none of its temporary files
+  // or locks is left (a loaded machine can take a while).
+  auto writing = [&] {
+    for (const auto& e : fs::directory_iterator(dir_ / "home")) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind(".win.ini.", 0) == 0 || (name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0))
+        return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 200 && writing(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_FALSE(writing()) << "the first start still writes its settings";
   // win.ini becomes a pipe that stays open: a start that reads it waits
   // there until the pipe closes.
   fs::path ini = dir_ / "home" / "win.ini";
