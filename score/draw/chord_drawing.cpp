@@ -162,7 +162,8 @@ void DrawChord(DisplayObjectRef chord) {
   if (chord.Position() >= c.visibleEnd) {
     // Only what leads into it: its ties, the open tuplet, the open beams.
     DrawTiesInto(chord);
-    NoteTupletMember(chord.Position(), g.x, g.top, g.top);
+    // Past every end: the open tuplet closes over its visible members.
+    NoteTupletMember(INT32_MAX, g.x, g.top, g.top);
     FinishBeams();
     return;
   }

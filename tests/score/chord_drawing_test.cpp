@@ -438,5 +438,35 @@ TEST_F(ChordDrawingTest, AChordInATupletRecordsItsHeadXAndItsStemEnd) {
   EXPECT_EQ(ScoreTuplet().y[1], std::min(80 + 2 * s, NoteY(-2) - 7 * s / 2) - s);
 }
 
+TEST_F(ChordDrawingTest, AChordBeyondTheVisibleEndClosesTheTupletOverTheVisibleMembers) {
+  for (int step : {3, 5, 8}) {
+    int s = UseZoomStep(step);
+    SCOPED_TRACE(step);
+    write_ = list_;
+    DisplayObjectRef tuplet = Add(kObjectTuplet, kTupletObjectSize, 0);
+    tuplet.SetEndPosition(1000);
+    tuplet.SetTupletCount(3);
+    std::vector<DisplayObjectRef> chords;
+    for (int32_t at : {100, 200, 300}) {
+      DisplayObjectRef c = Chord(64, 1, {{-2}});
+      c.SetPosition(at);
+      chords.push_back(c);
+    }
+    ScoreDraw().visibleEnd = 250;
+    Clear();
+    ResetBeamState();
+    DrawDisplayObject(tuplet);
+    DrawDisplayObject(chords[0]);
+    DrawDisplayObject(chords[1]);
+    EXPECT_EQ(ScoreTuplet().members, 2);
+    DrawDisplayObject(chords[2]);
+    EXPECT_EQ(ScoreTuplet().open, 0);
+    // The bracket spans the two visible chords, above the staff.
+    EXPECT_GT(InkIn(TestX(100), 0, TestX(200) + W() - TestX(100), 80 - s / 2), 0);
+    EXPECT_EQ(InkIn(TestX(200) + W() + 2, 0, kWidth - TestX(200) - W() - 2, 80 - s / 2), 0);
+    ScoreDraw().visibleEnd = 400;
+  }
+}
+
 }  // namespace
 }  // namespace orvandel::testing
