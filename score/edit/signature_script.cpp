@@ -23,16 +23,16 @@ namespace orvandel {
 
 namespace {
 
-constexpr int32_t kSongSignatures = 0;  // the song's own item
+constexpr int32_t kScriptSongSignatures = 0;  // the song's own item
 
-bool Number(const std::string& text, long* value) {
+bool SignatureScriptNumber(const std::string& text, long* value) {
   char* end = nullptr;
   *value = std::strtol(text.c_str(), &end, 10);
   return !text.empty() && end && *end == 0;
 }
 
 // The song position of bar n (1-based) by the signatures in force.
-int32_t BarPosition(long bar) {
+int32_t SignatureScriptBarPosition(long bar) {
   SignatureState st;
   GetSignatureState(static_cast<int32_t>(-(bar - 1)), kSignatureOfRoot, st);
   const int64_t at = int64_t{st.startAbsolute} + (bar - 1 - st.barIndex) * int64_t{st.barLength};
@@ -41,8 +41,8 @@ int32_t BarPosition(long bar) {
 
 // The event of a status standing at a position (the first one at bar 1 or
 // before for bar 1), 0 when none.
-Ptr32 EventAt(uint8_t status, int32_t position) {
-  const Ptr32 first = ItemEventList(kSignatureList, kSongSignatures);
+Ptr32 SignatureScriptEventAt(uint8_t status, int32_t position) {
+  const Ptr32 first = ItemEventList(kSignatureList, kScriptSongSignatures);
   if (!first) return 0;
   const CellSpan span = ListSpan(first);
   for (Ptr32 c = first; span.Holds(c); c += kEventCellSize) {
@@ -55,8 +55,8 @@ Ptr32 EventAt(uint8_t status, int32_t position) {
 }
 
 // The signature in force at a position (for a new one's starting fields).
-Ptr32 InForce(uint8_t status, int32_t position) {
-  const Ptr32 first = ItemEventList(kSignatureList, kSongSignatures);
+Ptr32 SignatureScriptInForce(uint8_t status, int32_t position) {
+  const Ptr32 first = ItemEventList(kSignatureList, kScriptSongSignatures);
   if (!first) return 0;
   const CellSpan span = ListSpan(first);
   Ptr32 found = 0;
@@ -68,52 +68,52 @@ Ptr32 InForce(uint8_t status, int32_t position) {
   return found;
 }
 
-std::string Check(const std::vector<std::string>& a) {
+std::string SignatureScriptCheck(const std::vector<std::string>& a) {
   long n = 0;
   if (a.empty()) return "signature needs an action";
   const std::string& verb = a[0];
   if (verb == "time-dialog" || verb == "key-dialog")
-    return a.size() == 3 && Number(a[1], &n) && n >= 1 && (a[2] == "new" || a[2] == "edit")
+    return a.size() == 3 && SignatureScriptNumber(a[1], &n) && n >= 1 && (a[2] == "new" || a[2] == "edit")
                ? ""
                : "signature " + verb + " needs a bar and new or edit";
   if (verb == "delete")
-    return a.size() == 3 && (a[1] == "time" || a[1] == "key") && Number(a[2], &n) && n >= 1
+    return a.size() == 3 && (a[1] == "time" || a[1] == "key") && SignatureScriptNumber(a[2], &n) && n >= 1
                ? ""
                : "signature delete needs time or key and a bar";
   if (verb == "expect-time")
-    return a.size() >= 3 && a.size() <= 4 && Number(a[1], &n) && n >= 1 ? "" : "signature expect-time needs BAR N/D";
+    return a.size() >= 3 && a.size() <= 4 && SignatureScriptNumber(a[1], &n) && n >= 1 ? "" : "signature expect-time needs BAR N/D";
   if (verb == "expect-key")
-    return a.size() == 3 && Number(a[1], &n) && Number(a[2], &n) ? "" : "signature expect-key needs BAR KEY";
+    return a.size() == 3 && SignatureScriptNumber(a[1], &n) && SignatureScriptNumber(a[2], &n) ? "" : "signature expect-key needs BAR KEY";
   return "unknown signature action: " + verb;
 }
 
-std::string Run(const std::vector<std::string>& a) {
-  std::string problem = Check(a);
+std::string SignatureScriptRun(const std::vector<std::string>& a) {
+  std::string problem = SignatureScriptCheck(a);
   if (!problem.empty()) return problem;
   if (!IsSong(CurrentSong())) return "signature: no song is open";
   long bar = 0;
-  Number(a[0] == "delete" ? a[2] : a[1], &bar);
-  const int32_t position = BarPosition(bar);
+  SignatureScriptNumber(a[0] == "delete" ? a[2] : a[1], &bar);
+  const int32_t position = SignatureScriptBarPosition(bar);
   const std::string& verb = a[0];
   if (verb == "time-dialog" || verb == "key-dialog") {
     const bool key = verb == "key-dialog";
     const uint8_t status = key ? kStatusKeySignature : kStatusTimeSignature;
     const bool isNew = a[2] == "new";
-    const Ptr32 event = isNew ? InForce(status, position) : EventAt(status, position);
+    const Ptr32 event = isNew ? SignatureScriptInForce(status, position) : SignatureScriptEventAt(status, position);
     if (!event) return "signature: no " + std::string(key ? "key" : "time") + " signature at bar " + a[1];
-    if (key) OpenKeySignatureDialog(kSongSignatures, event, isNew);
-    else OpenTimeSignatureDialog(kSongSignatures, event, isNew);
+    if (key) OpenKeySignatureDialog(kScriptSongSignatures, event, isNew);
+    else OpenTimeSignatureDialog(kScriptSongSignatures, event, isNew);
     if (isNew) SignatureDialog().position = position;
     return "";
   }
   if (verb == "delete") {
-    const Ptr32 event = EventAt(a[1] == "key" ? kStatusKeySignature : kStatusTimeSignature, position);
+    const Ptr32 event = SignatureScriptEventAt(a[1] == "key" ? kStatusKeySignature : kStatusTimeSignature, position);
     if (!event) return "signature: no " + a[1] + " signature at bar " + a[2];
-    DeleteSignatureEvent(kSongSignatures, event, true);
+    DeleteSignatureEvent(kScriptSongSignatures, event, true);
     return "";
   }
   if (verb == "expect-time") {
-    const Ptr32 event = EventAt(kStatusTimeSignature, position);
+    const Ptr32 event = SignatureScriptEventAt(kStatusTimeSignature, position);
     if (!event) return "signature: no time signature at bar " + a[1];
     const TimeSignatureFields f = ReadTimeSignature(ListSpan(event), event);
     std::string shown = std::to_string(f.numerator) + "/" + std::to_string(1 << f.code);
@@ -122,7 +122,7 @@ std::string Run(const std::vector<std::string>& a) {
     std::string asked = a[2] + (a.size() == 4 ? " " + a[3] : "");
     return shown == asked ? "" : "signature: bar " + a[1] + " has " + shown;
   }
-  const Ptr32 event = EventAt(kStatusKeySignature, position);
+  const Ptr32 event = SignatureScriptEventAt(kStatusKeySignature, position);
   if (!event) return "signature: no key signature at bar " + a[1];
   const int byte = Data1OfWord(CellData(event));
   return std::to_string(byte) == a[2] ? "" : "signature: bar " + a[1] + " has the key byte " + std::to_string(byte);
@@ -135,8 +135,8 @@ void RegisterSignatureScriptCommands() {
   c.name = "signature";
   c.minArgs = 1;
   c.maxArgs = 4;
-  c.check = [](const host::automation::ScriptStep& step) { return Check(step.args); };
-  c.run = [](const host::automation::ScriptStep& step, host::HWND) { return Run(step.args); };
+  c.check = [](const host::automation::ScriptStep& step) { return SignatureScriptCheck(step.args); };
+  c.run = [](const host::automation::ScriptStep& step, host::HWND) { return SignatureScriptRun(step.args); };
   c.usage = "signature time-dialog|key-dialog BAR new|edit | delete time|key BAR | expect-time BAR N/D [symbol|hidden] | "
             "expect-key BAR KEY";
   c.help = "opens the time or key signature dialog at a bar of the song to insert or edit, deletes a bar's time or "
