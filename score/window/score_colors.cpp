@@ -59,7 +59,15 @@ void SetBackgroundColor(EditorWindowPtr window) {
 
 void SetStaffForeColor(int flag) {
   if (ScorePrinting()) return;
-  g_scoreColors.fore = flag ? kScoreOtherStaff : kScoreBlack;
+  if (!flag) {
+    // Black is the port's default text colour, which glyphs are drawn in
+    // on any paper; a colour of its own would be mixed into the paper.
+    g_scoreColors.fore = kScoreBlack;
+    g_scoreColors.defaultFore = true;
+    ResetTextColor();
+    return;
+  }
+  g_scoreColors.fore = kScoreOtherStaff;
   g_scoreColors.defaultFore = false;
   SetTextColorEntry(&g_scoreColors.fore);
 }

@@ -256,8 +256,11 @@ void ScoreDrawPass(EditorWindowPtr window) {
       DrawSequenceBox(false);
     } else {
       const bool ownLines = (st.staveFlags & kPassOwnStave) || (view & kScoreViewAllStaffLines);
-      if ((pass == kPassDraw || pass == kPassBand || pass == kPassStaves || pass == kPassRegions) && ownLines)
+      if ((pass == kPassDraw || pass == kPassBand || pass == kPassStaves || pass == kPassRegions) && ownLines) {
         DrawStaffLines(line.Sequence() == EditorWindowRef(window).Sequence() ? 0 : 1);
+        // Only the lines take the colour of another sequence's staff.
+        ResetTextColor();
+      }
       if (pass != kPassStaves && st.listBegin) {
         ResetBeamState();
         const Ptr32 listEnd = st.listWrite;
