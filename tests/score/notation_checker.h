@@ -32,9 +32,13 @@ struct FoundStaff {
   int RowOf(int halfSpaces) const { return lines[0] + halfSpaces * space / 2; }
 };
 
-// Rows whose ink runs at least `minRun` pixels without a gap.
-inline std::vector<int> LongRunRows(const InkPicture& p, int minRun, int* left, int* right) {
-  std::vector<int> rows;
+// Rows whose ink runs at least `minRun` pixels without a gap, with the
+// first and last column of that run.
+struct LongRow {
+  int y, left, right;
+};
+inline std::vector<LongRow> LongRunRows(const InkPicture& p, int minRun) {
+  std::vector<LongRow> rows;
   for (int y = 0; y < p.height; ++y) {
     int run = 0, best = 0, bestEnd = 0;
     for (int x = 0; x < p.width; ++x) {
@@ -44,41 +48,50 @@ inline std::vector<int> LongRunRows(const InkPicture& p, int minRun, int* left, 
         bestEnd = x;
       }
     }
-    if (best >= minRun) {
-      rows.push_back(y);
-      if (left) *left = bestEnd - best + 1;
-      if (right) *right = bestEnd;
-    }
+    if (best >= minRun) rows.push_back({y, bestEnd - best + 1, bestEnd});
   }
   return rows;
 }
 
 // The staves of a picture, top first.  Adjacent rows of one thick line
-// count as one line (their middle row).
+// count as one line (their middle row); a block of many rows (a filled
+// area) is no line.  The staff runs where all five lines run.
 inline std::vector<FoundStaff> FindStaves(const InkPicture& p, int minRun) {
-  int left = 0, right = 0;
-  std::vector<int> rows = LongRunRows(p, minRun, &left, &right);
-  std::vector<int> lines;
+  std::vector<LongRow> rows = LongRunRows(p, minRun);
+  struct Line {
+    int y, left, right;
+  };
+  std::vector<Line> lines;
   for (size_t i = 0; i < rows.size();) {
     size_t j = i;
-    while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
-    lines.push_back((rows[i] + rows[j]) / 2);
+    int left = rows[i].left, right = rows[i].right;
+    while (j + 1 < rows.size() && rows[j + 1].y == rows[j].y + 1) {
+      ++j;
+      left = std::max(left, rows[j].left);
+      right = std::min(right, rows[j].right);
+    }
+    if (j - i < 4) lines.push_back({(rows[i].y + rows[j].y) / 2, left, right});
+    else lines.push_back({-1000, 0, 0});  // a filled area breaks any staff
     i = j + 1;
   }
   std::vector<FoundStaff> staves;
   for (size_t i = 0; i + 4 < lines.size();) {
-    const int d = lines[i + 1] - lines[i];
-    bool even = d > 1;
-    for (size_t k = 1; k < 4 && even; ++k) even = std::abs(lines[i + k + 1] - lines[i + k] - d) <= 1;
+    const int d = lines[i + 1].y - lines[i].y;
+    bool even = d > 1 && lines[i].y >= 0;
+    for (size_t k = 1; k < 4 && even; ++k) even = std::abs(lines[i + k + 1].y - lines[i + k].y - d) <= 1;
     if (!even) {
       ++i;
       continue;
     }
     FoundStaff s;
-    for (size_t k = 0; k < 5; ++k) s.lines[k] = lines[i + k];
+    s.left = lines[i].left;
+    s.right = lines[i].right;
+    for (size_t k = 0; k < 5; ++k) {
+      s.lines[k] = lines[i + k].y;
+      s.left = std::max(s.left, lines[i + k].left);
+      s.right = std::min(s.right, lines[i + k].right);
+    }
     s.space = (s.lines[4] - s.lines[0] + 2) / 4;
-    s.left = left;
-    s.right = right;
     staves.push_back(s);
     i += 5;
   }
@@ -145,6 +158,45 @@ inline LineStartFindings ReadLineStart(const InkPicture& p, const FoundStaff& s,
                      InkOffLines(p, s, keyX, s.Top() + 2, keyX + sp, s.Top() + sp / 2) > 0;
   f.numerator = InkOffLines(p, s, timeX, s.Top() + 1, timeX + 3 * sp / 2, s.RowOf(4) - 1) > sp / 2;
   f.denominator = InkOffLines(p, s, timeX, s.RowOf(4) + 1, timeX + 3 * sp / 2, s.Bottom() - 1) > sp / 2;
+  return f;
+}
+
+// The glyph groups from the staff's left edge: runs of columns with ink off
+// the staff lines (within two spaces above and below the staff), separated
+// by at least `gap` columns without; at most `most` groups.
+struct InkGroup {
+  int left = 0, right = 0;
+};
+inline std::vector<InkGroup> GlyphGroups(const InkPicture& p, const FoundStaff& s, int gap, size_t most) {
+  std::vector<InkGroup> groups;
+  int blank = gap;
+  for (int x = s.left; x <= s.right && groups.size() <= most; ++x) {
+    const bool ink = InkOffLines(p, s, x, s.Top() - 2 * s.space, x, s.Bottom() + 2 * s.space) > 0;
+    if (ink) {
+      if (blank >= gap) groups.push_back({x, x});
+      groups.back().right = x;
+      blank = 0;
+    } else {
+      ++blank;
+    }
+  }
+  if (groups.size() > most) groups.resize(most);
+  return groups;
+}
+
+// The line start read from its first three glyph groups: the clef, the
+// key (a sharp on the top line has ink both above and below that line) and
+// the time signature (a figure in the upper and one in the lower half).
+inline LineStartFindings ReadLineStartGroups(const InkPicture& p, const FoundStaff& s) {
+  LineStartFindings f;
+  const std::vector<InkGroup> g = GlyphGroups(p, s, 2, 3);
+  if (g.size() < 3) return f;
+  const int sp = s.space;
+  f.clef = InkOffLines(p, s, g[0].left, s.Top() - sp, g[0].right, s.Bottom() + sp) > 2 * sp;
+  f.sharpOnTopLine = InkOffLines(p, s, g[1].left, s.Top() - sp / 2, g[1].right, s.Top() - 1) > 0 &&
+                     InkOffLines(p, s, g[1].left, s.Top() + 2, g[1].right, s.Top() + sp / 2) > 0;
+  f.numerator = InkOffLines(p, s, g[2].left, s.Top() + 1, g[2].right, s.RowOf(4) - 1) > sp / 2;
+  f.denominator = InkOffLines(p, s, g[2].left, s.RowOf(4) + 1, g[2].right, s.Bottom() - 1) > sp / 2;
   return f;
 }
 

@@ -76,6 +76,11 @@ TEST_F(NotationCheckerTest, ReadsTheClefTheKeysSharpAndTheTimeFigures) {
     EXPECT_EQ(f.sharpOnTopLine, c.sharp) << "key " << c.key << ": " << f.Describe();
     EXPECT_EQ(f.numerator, c.time) << f.Describe();
     EXPECT_EQ(f.denominator, c.time) << f.Describe();
+    // Read from the glyph groups alone, without knowing where they stand.
+    if (c.time && c.sharp) {
+      const LineStartFindings g = ReadLineStartGroups(p, staves[0]);
+      EXPECT_TRUE(g.clef && g.sharpOnTopLine && g.numerator && g.denominator) << g.Describe();
+    }
   }
 }
 
