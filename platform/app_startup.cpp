@@ -6,6 +6,7 @@
 #include "editors/common/editor_hook_registration.h"
 #include "editors/common/editor_colors.h"
 #include "editors/tempo/tempo_window_script.h"
+#include "score/edit/signature_script.h"
 #include "score/layout/score_script.h"
 #include "engine/input_ring.h"
 #include "engine/windows/transport_drawing.h"
@@ -89,6 +90,7 @@ void FillDocumentTypesAndHooks() {
   RegisterScoreHooks();
   RegisterTempoWindowScriptCommands();
   RegisterScoreScriptCommands();
+  RegisterSignatureScriptCommands();
   s.documentTypes.count = 2;
   s.documentTypes.rows[0] = {FileTypeCode(".ZSG"), OpenSongOrMidiFile};
   s.documentTypes.rows[1] = {FileTypeCode(".MID"), OpenSongOrMidiFile};

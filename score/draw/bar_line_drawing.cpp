@@ -14,14 +14,14 @@ namespace orvandel {
 
 namespace {
 
-constexpr int kSystemLineWidth = 6;  // extended format byte 1106
-constexpr int kBarLineWidth = 7;     // 1107
-constexpr uint8_t kStaveOwnStave = 0x04;
-constexpr uint16_t kViewAllStaffLines = 0x0400;
-constexpr uint8_t kNoBarObjects = 0x80;     // global format byte 1075
-constexpr uint8_t kNoBarAtVisibleStart = 0x10;  // global format byte 12
+constexpr int kBarThinLine = 6;  // extended format byte 1106
+constexpr int kBarThickByte = 7;     // 1107
+constexpr uint8_t kBarOwnStave = 0x04;
+constexpr uint16_t kBarViewAllLines = 0x0400;
+constexpr uint8_t kBarNoBarObjects = 0x80;     // global format byte 1075
+constexpr uint8_t kBarNoBarAtVisibleStart = 0x10;  // global format byte 12
 
-int32_t XOf(int32_t position) {
+int32_t BarXOf(int32_t position) {
   PositionToPixel f = ScoreDraw().toX;
   return f ? f(position) : 0;
 }
@@ -31,7 +31,7 @@ int32_t XOf(int32_t position) {
 struct BarExtent {
   int top = 0, height = 0;
 };
-BarExtent ExtentAt(int32_t position) {
+BarExtent BarExtentAt(int32_t position) {
   const ScoreDrawContext& c = ScoreDraw();
   const CurrentStaffState& st = CurrentStaff();
   const SignatureWalkState& w = ScoreSignatureWalk();
@@ -42,21 +42,21 @@ BarExtent ExtentAt(int32_t position) {
   return e;
 }
 
-int RepeatDotsY() {
+int BarRepeatDotsY() {
   const ScoreDrawContext& c = ScoreDraw();
   return c.lines == 5 ? c.top : c.top + (c.lines - 6) / 2 * c.space;
 }
 
-void ThinLine(int x, const BarExtent& e, int thin) { DrawThickVLine(x, e.top, e.height, thin); }
-void ThickBox(int x, const BarExtent& e, int t) { FillSignedBox(x, e.top, t, e.height); }
+void BarThinLine(int x, const BarExtent& e, int thin) { DrawThickVLine(x, e.top, e.height, thin); }
+void BarThickBox(int x, const BarExtent& e, int t) { FillSignedBox(x, e.top, t, e.height); }
 
 }  // namespace
 
 BarLineMetrics CurrentBarLineMetrics() {
   BarLineMetrics m;
   const int ppi = ScoreScale().ppi;
-  const int g = ExtendedFormatByte(kBarLineWidth);
-  m.thin = ExtendedFormatByte(kSystemLineWidth);
+  const int g = ExtendedFormatByte(kBarThickByte);
+  m.thin = ExtendedFormatByte(kBarThinLine);
   m.gap = std::max(1, 2 * g * ppi >> 10);
   m.thick = std::max(1, 3 * g * ppi >> 10);
   m.hr = ScoreScale().highResolution ? 1 : 0;
@@ -85,19 +85,19 @@ int BarLineKindOf(DisplayObjectRef object) {
 
 void DrawPlainBarAt(int32_t position) {
   const BarLineMetrics m = CurrentBarLineMetrics();
-  ThinLine(static_cast<int>(XOf(position)), ExtentAt(position), m.thin);
+  BarThinLine(static_cast<int>(BarXOf(position)), BarExtentAt(position), m.thin);
 }
 
 int DrawPlainBar(DisplayObjectRef object) {
   if (DrawingPass() != kPassDraw) return 0;
   const ScoreDrawContext& c = ScoreDraw();
   const GlobalFormatRef format = WorkingFormat();
-  if (format.NotationOptions() & kNoBarObjects) return 0;
-  if ((CurrentStaff().staveFlags & kStaveOwnStave) == 0 && (c.viewOptions & kViewAllStaffLines) == 0) return 0;
+  if (format.NotationOptions() & kBarNoBarObjects) return 0;
+  if ((CurrentStaff().staveFlags & kBarOwnStave) == 0 && (c.viewOptions & kBarViewAllLines) == 0) return 0;
   const int32_t p = object.Position();
   if (c.staffLineCount == 1) {
     if (p == c.lineStart && c.firstLinkEmpty) return 0;
-    if (p == c.visibleStart && (format.SignatureByte() & kNoBarAtVisibleStart)) return 0;
+    if (p == c.visibleStart && (format.SignatureByte() & kBarNoBarAtVisibleStart)) return 0;
   }
   DrawPlainBarAt(p);
   return 0;
@@ -110,7 +110,7 @@ int DrawBarLine(DisplayObjectRef object, int32_t position, int xOffset) {
   const int start = BarStartPlace(position);
   const int end = BarEndPlace(position);
   int kind = BarLineKindOf(object);
-  const int x = static_cast<int>(XOf(position)) + xOffset;
+  const int x = static_cast<int>(BarXOf(position)) + xOffset;
   const int pass = DrawingPass();
 
   // An end and begin repeat at a visible end or a line end that continues
@@ -128,7 +128,7 @@ int DrawBarLine(DisplayObjectRef object, int32_t position, int xOffset) {
   if (kind == kBarEndBeginRepeat && end == 0) width += start == 0 ? o + 4 * t : o + t + s;
 
   if (pass == kPassRegions || pass == kPassBand) {
-    const BarExtent e = ExtentAt(position);
+    const BarExtent e = BarExtentAt(position);
     int left = x - s / 2;
     if (kind != kBarSingle && end != 0) left -= s;
     const Ptr32 event = SignatureEventAt(object.BarLineEvent());
@@ -139,21 +139,21 @@ int DrawBarLine(DisplayObjectRef object, int32_t position, int xOffset) {
   if (pass != kPassDraw) return width;
 
   if (start != 0) DrawPlainBarAt(std::max(c.lineStart, c.visibleStart));
-  const BarExtent e = ExtentAt(position);
-  const int dotsY = RepeatDotsY();
+  const BarExtent e = BarExtentAt(position);
+  const int dotsY = BarRepeatDotsY();
   switch (look) {
     case kBarShort:
       if (start == 0) DrawThickVLine(x, c.top + s, 2 * s, m.thin);
       break;
     case kBarDouble:
       if (start == 0) {
-        ThinLine(x - m.hr - 1 - o, e, m.thin);
-        ThinLine(x, e, m.thin);
+        BarThinLine(x - m.hr - 1 - o, e, m.thin);
+        BarThinLine(x, e, m.thin);
       }
       break;
     case kBarBeginRepeat:
-      ThickBox(x, e, t);
-      ThinLine(x + o + t, e, m.thin);
+      BarThickBox(x, e, t);
+      BarThinLine(x + o + t, e, m.thin);
       DrawGlyph(x + o + t, dotsY, kGlyphRightRepeatDots);
       break;
     case kBarEndBeginRepeat:
@@ -161,29 +161,29 @@ int DrawBarLine(DisplayObjectRef object, int32_t position, int xOffset) {
       // at a line start that continues another line nothing is drawn.
       if (start == 0) {
         DrawGlyph(x, dotsY, kGlyphLeftRepeatDots);
-        ThickBox(x, e, t);
-        ThickBox(x + o + t, e, t);
+        BarThickBox(x, e, t);
+        BarThickBox(x + o + t, e, t);
         DrawGlyph(x + o + 2 * t, dotsY, kGlyphRightRepeatDots);
       }
       break;
     case kBarEndRepeat:
       if (start == 0) {
         DrawGlyph(x - m.hr - 1 - o - t, dotsY, kGlyphLeftRepeatDots);
-        ThinLine(x - m.hr - 1 - o - t, e, m.thin);
-        ThickBox(x - t, e, t);
+        BarThinLine(x - m.hr - 1 - o - t, e, m.thin);
+        BarThickBox(x - t, e, t);
       }
       break;
     case kBarFinal:
       if (start == 0) {
-        ThinLine(x - m.hr - 1 - o - t, e, m.thin);
-        ThickBox(x - t, e, t);
+        BarThinLine(x - m.hr - 1 - o - t, e, m.thin);
+        BarThickBox(x - t, e, t);
       }
       break;
     case kBarDashed:
       if (start == 0 && !ScoreScale().printing) DrawPatternVLine(x, e.top, e.height, m.thin);
       break;
     default:
-      ThinLine(x, e, m.thin);
+      BarThinLine(x, e, m.thin);
       break;
   }
   return width;

@@ -20,33 +20,33 @@ namespace orvandel {
 
 namespace {
 
-SignatureWalkState g_walk;
+SignatureWalkState g_signatureWalk;
 
 // The stave entry's new-stave bit and its key option's hide bit.
-constexpr uint8_t kStaveOwnStave = 0x04;
-constexpr uint8_t kStaveHidesKeys = 0x01;
+constexpr uint8_t kSigOwnStave = 0x04;
+constexpr uint8_t kSigHidesKeys = 0x01;
 // Options of the global format's byte at 1075.
-constexpr uint8_t kNoCourtesyKey = 0x04;
-constexpr uint8_t kNoCourtesyClef = 0x10;
-constexpr uint8_t kNoCourtesyTime = 0x20;
-constexpr uint8_t kNaturalsOnlyToC = 0x02;
-constexpr int kSystemLineWidth = 6;  // extended format byte 1106
+constexpr uint8_t kSigNoCourtesyKey = 0x04;
+constexpr uint8_t kSigNoCourtesyClef = 0x10;
+constexpr uint8_t kSigNoCourtesyTime = 0x20;
+constexpr uint8_t kSigNaturalsOnlyToC = 0x02;
+constexpr int kSigThinLine = 6;  // extended format byte 1106
 
-int32_t XOf(int32_t position) {
+int32_t SigXOf(int32_t position) {
   PositionToPixel f = ScoreDraw().toX;
   return f ? f(position) : 0;
 }
 
-int DragDx(int32_t position, const DragOffsets& d) {
+int SigDragDx(int32_t position, const DragOffsets& d) {
   const ScoreDrawContext& c = ScoreDraw();
-  return static_cast<int>(XOf(position + d.time) - XOf(position)) + d.x * c.space / 16;
+  return static_cast<int>(SigXOf(position + d.time) - SigXOf(position)) + d.x * c.space / 16;
 }
 
-bool Selected(Ptr32 event) { return event && IsCellSelected(event); }
+bool SigSelected(Ptr32 event) { return event && IsCellSelected(event); }
 
-DataPtr EventData(Ptr32 event) { return event ? host::HostPtr(event) : nullptr; }
+DataPtr SigEventData(Ptr32 event) { return event ? host::HostPtr(event) : nullptr; }
 
-uint16_t ClefGlyph(const ClefRow& row) {
+uint16_t ClefGlyphOf(const ClefRow& row) {
   switch (row.family) {
     case kClefFamilyF: return kGlyphFClef;
     case kClefFamilyG: return kGlyphGClef;
@@ -58,7 +58,7 @@ uint16_t ClefGlyph(const ClefRow& row) {
 }
 
 // Sharps and flats of a key 0..14 (15 and above read as C major).
-int KeyOf(int key) {
+int SigKeyOf(int key) {
   key &= 15;
   return key > 14 ? 7 : key;
 }
@@ -104,7 +104,7 @@ class ClefSizeScope {
   bool active_;
 };
 
-SignatureRegionDescriptors MakeDescriptors() {
+SignatureRegionDescriptors MakeSignatureDescriptors() {
   SignatureRegionDescriptors d;
   d.time.click = ClickTimeSignature;
   d.key.click = ClickKeySignature;
@@ -116,11 +116,11 @@ SignatureRegionDescriptors MakeDescriptors() {
 
 }  // namespace
 
-SignatureWalkState& ScoreSignatureWalk() { return g_walk; }
-void ResetSignatureWalk() { g_walk = SignatureWalkState{}; }
+SignatureWalkState& ScoreSignatureWalk() { return g_signatureWalk; }
+void ResetSignatureWalk() { g_signatureWalk = SignatureWalkState{}; }
 
 SignatureRegionDescriptors& SignatureHitRegions() {
-  static SignatureRegionDescriptors d = MakeDescriptors();
+  static SignatureRegionDescriptors d = MakeSignatureDescriptors();
   return d;
 }
 
@@ -135,8 +135,8 @@ Ptr32 SignatureEventAt(int32_t offset) {
 }
 
 int CancellingNaturals(int oldKey, int newKey) {
-  const int o = KeyOf(oldKey), n = KeyOf(newKey);
-  const bool cancel = n == 7 || (WorkingFormat().NotationOptions() & kNaturalsOnlyToC) == 0;
+  const int o = SigKeyOf(oldKey), n = SigKeyOf(newKey);
+  const bool cancel = n == 7 || (WorkingFormat().NotationOptions() & kSigNaturalsOnlyToC) == 0;
   const int oldSharps = std::max(o - 7, 0), oldFlats = std::max(7 - o, 0);
   const int newSharps = std::max(n - 7, 0), newFlats = std::max(7 - n, 0);
   if (!cancel || (oldSharps <= newSharps && oldFlats <= newFlats)) return 0;
@@ -148,7 +148,7 @@ int CancellingNaturals(int oldKey, int newKey) {
 int DrawClefGlyph(int x, int y, int s, int row) {
   if (row < 0 || row >= kClefCount) return 0;
   const ClefRow& r = ClefTableRow(row);
-  const uint16_t glyph = ClefGlyph(r);
+  const uint16_t glyph = ClefGlyphOf(r);
   if (!glyph) return 0;
   const bool noSpace = s <= 0;
   if (noSpace) s = CurrentStaffMetrics().pixelSpace;
@@ -167,7 +167,7 @@ int DrawClefObject(DisplayObjectRef object, int32_t position, int xOffset, bool 
   const ScoreScaleState& scale = ScoreScale();
   const int width =
       static_cast<int>((int64_t{object.Width()} * scale.sizePercent / 100 * scale.ppi) >> 10);
-  if ((CurrentStaff().staveFlags & kStaveOwnStave) == 0) return width;
+  if ((CurrentStaff().staveFlags & kSigOwnStave) == 0) return width;
   int row = object.ClefNumber();
   if (row >= kClefCount) row = 2;
   const int32_t offset = object.ClefEvent();
@@ -178,32 +178,32 @@ int DrawClefObject(DisplayObjectRef object, int32_t position, int xOffset, bool 
   const bool small = change && step != 0 && !opensLine && object.Position() > c.visibleStart;
   ClefSizeScope size(small ? step : 0);
   const int s = CurrentStaffMetrics().pixelSpace;
-  const int x = static_cast<int>(XOf(position)) + xOffset;
+  const int x = static_cast<int>(SigXOf(position)) + xOffset;
   const int pass = DrawingPass();
   switch (pass) {
     case kPassDraw:
       DrawClefGlyph(x, c.top, s, row);
       break;
     case kPassShowFeedback:
-      if (movable && Selected(event)) DrawClefGlyph(x, c.top, s, row);
+      if (movable && SigSelected(event)) DrawClefGlyph(x, c.top, s, row);
       break;
     case kPassMoveFeedback:
-      if (movable && Selected(event)) {
+      if (movable && SigSelected(event)) {
         const DragOffsets& d = c.newOffsets;
         int moved = row;
         if (ClefTableRow(row).family == kClefFamilyC && row >= 5 && row <= 9)
           moved = std::clamp(row - d.pitch / 4, 5, 9);
-        DrawClefGlyph(x + DragDx(object.Position(), d), c.top, s, moved);
+        DrawClefGlyph(x + SigDragDx(object.Position(), d), c.top, s, moved);
       }
       break;
     case kPassRegions:
     case kPassBand: {
-      const uint16_t glyph = ClefGlyph(ClefTableRow(row));
+      const uint16_t glyph = ClefGlyphOf(ClefTableRow(row));
       if (!glyph) break;
       GlyphMetrics m;
       GetGlyphMetrics(glyph, &m);
       const int y = c.top + s * ClefTableRow(row).signLine / 2;
-      ScoreRegion(&SignatureHitRegions().clef.item, x + m.x, y + m.y, m.width, m.height, EventData(event));
+      ScoreRegion(&SignatureHitRegions().clef.item, x + m.x, y + m.y, m.width, m.height, SigEventData(event));
       break;
     }
     default: break;
@@ -216,7 +216,7 @@ int DrawKeySignature(int x, int y, int row, int oldKey, int newKey) {
   const ClefRow& r = ClefTableRow(row);
   const int s = ScoreDraw().space;
   const int start = x;
-  const int o = KeyOf(oldKey), n = KeyOf(newKey);
+  const int o = SigKeyOf(oldKey), n = SigKeyOf(newKey);
   const int naturals = CancellingNaturals(o, n);
   if (naturals > 0) {
     const bool sharps = o > 7;
@@ -229,8 +229,8 @@ int DrawKeySignature(int x, int y, int row, int oldKey, int newKey) {
 int DrawKeySignatureObject(DisplayObjectRef object, int32_t position, int xOffset, bool withNaturals) {
   const ScoreDrawContext& c = ScoreDraw();
   const int width = ScoreLayoutPixels(withNaturals ? object.WidthWithNaturals() : object.Width());
-  if (CurrentStaff().keyFlags & kStaveHidesKeys) return width;
-  const int x = static_cast<int>(XOf(position)) + xOffset;
+  if (CurrentStaff().keyFlags & kSigHidesKeys) return width;
+  const int x = static_cast<int>(SigXOf(position)) + xOffset;
   const Ptr32 event = SignatureEventAt(object.KeyEvent());
   const int oldKey = withNaturals ? object.PreviousKey() : 7;
   const int s = c.space;
@@ -238,15 +238,15 @@ int DrawKeySignatureObject(DisplayObjectRef object, int32_t position, int xOffse
     case kPassRegions:
     case kPassBand: {
       const int back = std::min(xOffset, 6);
-      ScoreRegion(&SignatureHitRegions().key.item, x - back, c.top, width + back, 4 * s, EventData(event));
+      ScoreRegion(&SignatureHitRegions().key.item, x - back, c.top, width + back, 4 * s, SigEventData(event));
       break;
     }
     case kPassShowFeedback:
     case kPassMoveFeedback:
-      if (Selected(event)) DrawKeySignature(x, c.top, g_walk.clefRow, oldKey, object.NewKey());
+      if (SigSelected(event)) DrawKeySignature(x, c.top, g_signatureWalk.clefRow, oldKey, object.NewKey());
       break;
     case kPassDraw:
-      DrawKeySignature(x, c.top, g_walk.clefRow, oldKey, object.NewKey());
+      DrawKeySignature(x, c.top, g_signatureWalk.clefRow, oldKey, object.NewKey());
       break;
     default: break;
   }
@@ -266,17 +266,17 @@ int DrawTimeSignature(DisplayObjectRef object, int32_t position, int xOffset) {
   const bool symbol = (f.displayFlags & 0x02) != 0;
   const bool hidden = (f.displayFlags & 0x01) != 0;
   const int m = symbol ? digit : std::max(l, h);
-  const int x = static_cast<int>(XOf(position)) + xOffset + s / 2;
+  const int x = static_cast<int>(SigXOf(position)) + xOffset + s / 2;
   const int y = c.lines > 0 ? c.top + s / 2 * (c.lines - 5) : c.top - 2 * s;
   const int width = hidden ? 0 : m + s / 2;
   const int pass = DrawingPass();
   if (pass == kPassRegions || pass == kPassBand) {
     ScoreRegion(&SignatureHitRegions().time.item, x, c.lines > 0 ? c.top + s / 2 * (c.lines - 5) : y, m, 4 * s,
-                EventData(event));
+                SigEventData(event));
     return width;
   }
   const bool draw = pass == kPassDraw ||
-                    ((pass == kPassShowFeedback || pass == kPassMoveFeedback) && Selected(event));
+                    ((pass == kPassShowFeedback || pass == kPassMoveFeedback) && SigSelected(event));
   if (!draw) return width;
   if (hidden && ScoreScale().printing) return width;
   if (symbol) {
@@ -293,7 +293,7 @@ int DrawTimeSignature(DisplayObjectRef object, int32_t position, int xOffset) {
     figure(denominator, x + (m - h) / 2, y + 2 * s);
   }
   if (hidden) {
-    const int t = ExtendedFormatByte(kSystemLineWidth);
+    const int t = ExtendedFormatByte(kSigThinLine);
     DrawThickLine(x, y, m, 4 * s, t);
     DrawThickLine(x, y + 4 * s, m, -4 * s, t);
   }
@@ -302,7 +302,7 @@ int DrawTimeSignature(DisplayObjectRef object, int32_t position, int xOffset) {
 
 int DrawClefChange(DisplayObjectRef object) {
   const int w = DrawClefObject(object, object.Position(), ScoreLayoutPixels(object.XOffset()));
-  if (object.ClefNumber() < kClefCount) g_walk.clefRow = object.ClefNumber();
+  if (object.ClefNumber() < kClefCount) g_signatureWalk.clefRow = object.ClefNumber();
   return w;
 }
 
@@ -318,18 +318,18 @@ int DrawLineStartObjects(int32_t position, int which) {
   ScoreDrawContext& c = ScoreDraw();
   if (position >= c.visibleEnd) {
     const uint8_t options = WorkingFormat().NotationOptions();
-    if (options & kNoCourtesyClef) which &= ~kLineStartClef;
-    if (options & kNoCourtesyKey) which &= ~kLineStartKey;
-    if (options & kNoCourtesyTime) which &= ~kLineStartTime;
+    if (options & kSigNoCourtesyClef) which &= ~kLineStartClef;
+    if (options & kSigNoCourtesyKey) which &= ~kLineStartKey;
+    if (options & kSigNoCourtesyTime) which &= ~kLineStartTime;
   }
   const bool atLineStart = (which & kLineStartAtLineStart) != 0;
   if (atLineStart) position = std::max(c.lineStart, c.visibleStart);
-  const DisplayObjectRef clef(g_walk.clef), key(g_walk.key), time(g_walk.time), bar(g_walk.bar);
+  const DisplayObjectRef clef(g_signatureWalk.clef), key(g_signatureWalk.key), time(g_signatureWalk.time), bar(g_signatureWalk.bar);
   int x = 0;
-  if (!atLineStart && (which & kLineStartBar) && g_walk.bar) x += DrawBarLine(bar, position, x);
-  if (atLineStart && position == c.visibleStart) x = g_walk.headerWidth;
+  if (!atLineStart && (which & kLineStartBar) && g_signatureWalk.bar) x += DrawBarLine(bar, position, x);
+  if (atLineStart && position == c.visibleStart) x = g_signatureWalk.headerWidth;
   const int start = x;
-  if ((which & kLineStartClef) && g_walk.clef) {
+  if ((which & kLineStartClef) && g_signatureWalk.clef) {
     const int clefX = x;
     x += DrawClefObject(clef, position, clefX, atLineStart);
     if (DrawingPass() == kPassMoveFeedback) {
@@ -338,18 +338,18 @@ int DrawLineStartObjects(int32_t position, int which) {
       DrawClefObject(clef, position, clefX, atLineStart);
       std::swap(c.oldOffsets, c.newOffsets);
     }
-    if (clef.ClefNumber() < kClefCount) g_walk.clefRow = clef.ClefNumber();
+    if (clef.ClefNumber() < kClefCount) g_signatureWalk.clefRow = clef.ClefNumber();
   }
-  if ((which & kLineStartKey) && g_walk.key) x += DrawKeySignatureObject(key, position, x, !atLineStart);
-  if ((which & kLineStartTime) && g_walk.time) x += DrawTimeSignature(time, position, x);
-  if (atLineStart && (which & kLineStartBar) && g_walk.bar) x += DrawBarLine(bar, position, x);
-  if (atLineStart) g_walk.tieStartX += x - start;
+  if ((which & kLineStartKey) && g_signatureWalk.key) x += DrawKeySignatureObject(key, position, x, !atLineStart);
+  if ((which & kLineStartTime) && g_signatureWalk.time) x += DrawTimeSignature(time, position, x);
+  if (atLineStart && (which & kLineStartBar) && g_signatureWalk.bar) x += DrawBarLine(bar, position, x);
+  if (atLineStart) g_signatureWalk.tieStartX += x - start;
   return x;
 }
 
 bool StaffCoversPosition(int32_t position) {
   const ScoreDrawContext& c = ScoreDraw();
-  const int i = g_walk.below;
+  const int i = g_signatureWalk.below;
   if (i < 0 || i >= c.staffLineCount || !c.staffLines) return false;
   StaffLineRef line = StaffLineRef::At(c.staffLines, i);
   return position >= static_cast<int32_t>(line.Start()) && position < static_cast<int32_t>(line.End());
@@ -357,7 +357,7 @@ bool StaffCoversPosition(int32_t position) {
 
 bool OtherStaffCoversPosition(int32_t position) {
   const ScoreDrawContext& c = ScoreDraw();
-  const int i = g_walk.above;
+  const int i = g_signatureWalk.above;
   if (i < 0 || i >= c.staffLineCount || !c.staffLines) return false;
   StaffLineRef line = StaffLineRef::At(c.staffLines, i);
   return position >= static_cast<int32_t>(line.Start()) && position < static_cast<int32_t>(line.End());

@@ -19,16 +19,16 @@ namespace orvandel {
 
 namespace {
 
-const SignatureClickInput* g_fixedInput = nullptr;
+const SignatureClickInput* g_fixedSignatureClick = nullptr;
 
-Ptr32 EventOf(DataPtr data) {
+Ptr32 SignatureEventOfData(DataPtr data) {
   if (!data) return 0;
   const Ptr32 event = host::ToAddr32(data);
   const CellSpan span = ListSpan(event);
   return span.Holds(event) ? event : 0;
 }
 
-bool SelectingTool(int tool) { return tool == kToolPointer || tool == kToolSignatureSelect; }
+bool SignatureSelectingTool(int tool) { return tool == kToolPointer || tool == kToolSignatureSelect; }
 
 // The hide flag of a time signature: bit 0 of its display flags (+16, the
 // data of the third cell).
@@ -43,7 +43,7 @@ void ToggleTimeSignatureHidden(Ptr32 event) {
 }  // namespace
 
 SignatureClickInput CurrentSignatureClickInput() {
-  if (g_fixedInput) return *g_fixedInput;
+  if (g_fixedSignatureClick) return *g_fixedSignatureClick;
   SignatureClickInput in;
   const EditorWindowPtr window = CurrentScoreWindow();
   in.tool = window ? GetToolSlot(window) : kToolPointer;
@@ -52,7 +52,7 @@ SignatureClickInput CurrentSignatureClickInput() {
   return in;
 }
 
-void SetSignatureClickInputForTesting(const SignatureClickInput* input) { g_fixedInput = input; }
+void SetSignatureClickInputForTesting(const SignatureClickInput* input) { g_fixedSignatureClick = input; }
 
 int32_t CurrentSignatureItem() { return SignatureSourceOf(CurrentStaff().sequence).item; }
 
@@ -87,8 +87,8 @@ void ScoreClearSignature(Ptr32 event) {
 
 int ClickTimeSignature(SpecItem*, int, int, DataPtr data) {
   const SignatureClickInput in = CurrentSignatureClickInput();
-  const Ptr32 event = EventOf(data);
-  if (SelectingTool(in.tool)) {
+  const Ptr32 event = SignatureEventOfData(data);
+  if (SignatureSelectingTool(in.tool)) {
     if (!event) return 0;
     SelectScoreEvent(event);
     if (in.doubleClick) OpenTimeSignatureDialog(CurrentSignatureItem(), event, false);
@@ -109,8 +109,8 @@ int ClickTimeSignature(SpecItem*, int, int, DataPtr data) {
 
 int ClickKeySignature(SpecItem*, int, int, DataPtr data) {
   const SignatureClickInput in = CurrentSignatureClickInput();
-  const Ptr32 event = EventOf(data);
-  if (SelectingTool(in.tool)) {
+  const Ptr32 event = SignatureEventOfData(data);
+  if (SignatureSelectingTool(in.tool)) {
     if (!event) return 0;
     SelectScoreEvent(event);
     if (in.doubleClick) OpenKeySignatureDialog(CurrentSignatureItem(), event, false);
@@ -129,7 +129,7 @@ int ClickClef(SpecItem*, int, int, DataPtr data) {
   const SignatureClickInput in = CurrentSignatureClickInput();
   // A clef change is an event of the staff's own sequence.
   const Ptr32 event = data ? host::ToAddr32(data) : 0;
-  if (SelectingTool(in.tool)) {
+  if (SignatureSelectingTool(in.tool)) {
     if (event) SelectScoreEvent(event);
     return 1;
   }
@@ -143,7 +143,7 @@ int ClickClef(SpecItem*, int, int, DataPtr data) {
 
 int ClickBarLine(SpecItem*, int, int, DataPtr data) {
   const SignatureClickInput in = CurrentSignatureClickInput();
-  const Ptr32 event = EventOf(data);
+  const Ptr32 event = SignatureEventOfData(data);
   if (in.tool == kToolEraser && event) {
     DeleteSignatureEvent(CurrentSignatureItem(), event, true);
     return 1;

@@ -14,19 +14,19 @@ namespace orvandel {
 
 namespace {
 
-ScoreColorState g_colors;
+ScoreColorState g_scoreColors;
 
-uint16_t Pale(uint16_t c) { return static_cast<uint16_t>(c * 3 / 10 + 45874); }
+uint16_t PaleComponent(uint16_t c) { return static_cast<uint16_t>(c * 3 / 10 + 45874); }
 
-bool Printing() { return ScoreScale().printing; }
+bool ScorePrinting() { return ScoreScale().printing; }
 
 }  // namespace
 
-ScoreColorState& ScoreColors() { return g_colors; }
+ScoreColorState& ScoreColors() { return g_scoreColors; }
 
 ColorRecord PaleColor(const ColorRecord& c) {
   // c x 0.3 + 45874.5 stays within 0 .. 65535 for every component.
-  return ColorRecord{Pale(c.red), Pale(c.green), Pale(c.blue)};
+  return ColorRecord{PaleComponent(c.red), PaleComponent(c.green), PaleComponent(c.blue)};
 }
 
 bool ScoreWhiteBackground(EditorWindowPtr window) {
@@ -34,7 +34,7 @@ bool ScoreWhiteBackground(EditorWindowPtr window) {
 }
 
 void SetPaperColor(EditorWindowPtr window, int32_t sequence) {
-  if (Printing()) return;
+  if (ScorePrinting()) return;
   ColorRecord paper = kScorePaper;
   if (ScoreWhiteBackground(window)) {
     paper = kScoreWhite;
@@ -47,39 +47,47 @@ void SetPaperColor(EditorWindowPtr window, int32_t sequence) {
       paper = PaleColor(own);
     }
   }
-  g_colors.paper = paper;
-  SetBackColorEntry(&g_colors.paper);
+  g_scoreColors.paper = paper;
+  SetBackColorEntry(&g_scoreColors.paper);
 }
 
 void SetBackgroundColor(EditorWindowPtr window) {
-  if (Printing()) return;
-  g_colors.background = ScoreWhiteBackground(window) ? kScoreWhite : kScoreBackground;
-  SetBackColorEntry(&g_colors.background);
+  if (ScorePrinting()) return;
+  g_scoreColors.background = ScoreWhiteBackground(window) ? kScoreWhite : kScoreBackground;
+  SetBackColorEntry(&g_scoreColors.background);
 }
 
 void SetStaffForeColor(int flag) {
-  if (Printing()) return;
-  g_colors.fore = flag ? kScoreOtherStaff : kScoreBlack;
-  g_colors.defaultFore = false;
-  SetTextColorEntry(&g_colors.fore);
-}
-
-void SetPartboxColors(int flag) {
-  if (Printing()) return;
-  g_colors.partboxBack = flag ? kPartboxBack1 : kPartboxBack0;
-  SetBackColorEntry(&g_colors.partboxBack);
-}
-
-void SetPageForeColor(EditorWindowPtr window, int flag) {
-  if (Printing()) return;
-  if (ScoreWhiteBackground(window)) {
-    g_colors.defaultFore = true;
+  if (ScorePrinting()) return;
+  if (!flag) {
+    // Black is the port's default text colour, which glyphs are drawn in
+    // on any paper; a colour of its own would be mixed into the paper.
+    g_scoreColors.fore = kScoreBlack;
+    g_scoreColors.defaultFore = true;
     ResetTextColor();
     return;
   }
-  g_colors.fore = flag ? kPageFore1 : kPageFore0;
-  g_colors.defaultFore = false;
-  SetTextColorEntry(&g_colors.fore);
+  g_scoreColors.fore = kScoreOtherStaff;
+  g_scoreColors.defaultFore = false;
+  SetTextColorEntry(&g_scoreColors.fore);
+}
+
+void SetPartboxColors(int flag) {
+  if (ScorePrinting()) return;
+  g_scoreColors.partboxBack = flag ? kPartboxBack1 : kPartboxBack0;
+  SetBackColorEntry(&g_scoreColors.partboxBack);
+}
+
+void SetPageForeColor(EditorWindowPtr window, int flag) {
+  if (ScorePrinting()) return;
+  if (ScoreWhiteBackground(window)) {
+    g_scoreColors.defaultFore = true;
+    ResetTextColor();
+    return;
+  }
+  g_scoreColors.fore = flag ? kPageFore1 : kPageFore0;
+  g_scoreColors.defaultFore = false;
+  SetTextColorEntry(&g_scoreColors.fore);
 }
 
 void DrawPartboxFrame(int x, int y, int w, int h) { DrawFrameBitmapA(x, y, w, h, kFrameAll & ~kFrameMiddle); }

@@ -36,14 +36,14 @@ namespace orvandel {
 
 namespace {
 
-ScoreDrawPassRecord g_record;
-FormWalkSink g_formSink;
-constexpr uint8_t kStaveOwnStave = 0x04;
-constexpr uint8_t kBarJoinsBelow = 0x02;
+ScoreDrawPassRecord g_drawPassRecord;
+FormWalkSink g_drawPassFormSink;
+constexpr uint8_t kPassOwnStave = 0x04;
+constexpr uint8_t kPassBarJoinsBelow = 0x02;
 
-int NoRegionDrawing(SpecItem*, int, int, DataPtr) { return 0; }
+int NoWindowRegionDrawing(SpecItem*, int, int, DataPtr) { return 0; }
 
-ScoreWindowRegions MakeRegions() {
+ScoreWindowRegions MakeWindowRegions() {
   ScoreWindowRegions r;
   r.content.click = ClickScoreContent;
   r.bottomLine.click = ClickScoreBottomLine;
@@ -51,13 +51,13 @@ ScoreWindowRegions MakeRegions() {
     DragDisplayHeadroom(host::ToAddr32(data));
     return 1;
   };
-  for (RoutineItem* i : {&r.content, &r.bottomLine, &r.headroomLine}) i->draw = NoRegionDrawing;
+  for (RoutineItem* i : {&r.content, &r.bottomLine, &r.headroomLine}) i->draw = NoWindowRegionDrawing;
   return r;
 }
 
 // The start of the bar at or before a window position, and the start of the
 // next bar after a position.
-int32_t BarStartAt(EditorWindowPtr window, int32_t position) {
+int32_t ScoreBarStartAt(EditorWindowPtr window, int32_t position) {
   SignatureState st;
   GetSignatureState(position, EditorWindowRef(window).Sequence(), st);
   if (st.barLength <= 0) return position;
@@ -65,22 +65,22 @@ int32_t BarStartAt(EditorWindowPtr window, int32_t position) {
   const int64_t bars = into >= 0 ? into / st.barLength : -((-into + st.barLength - 1) / st.barLength);
   return static_cast<int32_t>(std::clamp<int64_t>(st.start + bars * st.barLength, INT32_MIN, INT32_MAX));
 }
-int32_t NextBarStart(EditorWindowPtr window, int32_t position) {
+int32_t ScoreNextBarStart(EditorWindowPtr window, int32_t position) {
   SignatureState st;
   GetSignatureState(position, EditorWindowRef(window).Sequence(), st);
-  const int32_t start = BarStartAt(window, position);
+  const int32_t start = ScoreBarStartAt(window, position);
   if (st.barLength <= 0 || start > INT32_MAX - st.barLength) return position;
   return start + st.barLength;
 }
 
-int OriginY(EditorWindowPtr window) {
+int ScoreOriginY(EditorWindowPtr window) {
   EditorFrameRef f(window);
   return f.HeaderHeight() + std::max<int>(f.ToolbarHeight(), 0) - f.ScrollY();
 }
 
-bool ColourOutput() { return !Port().colorOutputSuppressed && !ScoreScale().printing; }
+bool ScoreColourOutput() { return !Port().colorOutputSuppressed && !ScoreScale().printing; }
 
-void DrawBackgrounds(EditorWindowPtr window, int headroomY, int bottomY) {
+void DrawScoreBackgrounds(EditorWindowPtr window, int headroomY, int bottomY) {
   const WalkContext& walk = Walk();
   const int x = walk.clipLeft, w = walk.clipRight - walk.clipLeft;
   const int top = walk.clipTop, bottom = walk.clipBottom;
@@ -103,11 +103,11 @@ void DrawBackgrounds(EditorWindowPtr window, int headroomY, int bottomY) {
   ResetTextColor();
   DrawHLine(x, bottomY, w);
   if (headroom == 0) DrawHLinePattern(x, headroomY, w);
-  g_record.paperDrawn = true;
+  g_drawPassRecord.paperDrawn = true;
 }
 
 // Sets the drawing context for staff line i of the list (selected already).
-void SetLineContext(EditorWindowPtr window, Ptr32 lines, int count, int i, int32_t start, int32_t end,
+void SetScoreLineContext(EditorWindowPtr window, Ptr32 lines, int count, int i, int32_t start, int32_t end,
                     ScoreWalkSink* sink) {
   ScoreDrawContext& c = ScoreDraw();
   const CurrentStaffState& st = CurrentStaff();
@@ -138,7 +138,7 @@ void SetLineContext(EditorWindowPtr window, Ptr32 lines, int count, int i, int32
   ResetSignatureWalk();
   SignatureWalkState& sw = ScoreSignatureWalk();
   sw.clefRow = line.Clef() < kClefCount ? line.Clef() : 2;
-  if ((st.barLineMode & kBarJoinsBelow) && i + 1 < count) {
+  if ((st.barLineMode & kPassBarJoinsBelow) && i + 1 < count) {
     StaffLineRef next = StaffLineRef::At(lines, i + 1);
     sw.below = i + 1;
     const int nextTop = c.top + ScoreLayoutPixels(next.Y() - line.Y());
@@ -149,7 +149,7 @@ void SetLineContext(EditorWindowPtr window, Ptr32 lines, int count, int i, int32
   if (i > 0) sw.above = i - 1;
 }
 
-bool ObjectInRange(DisplayObjectRef o, int32_t start) {
+bool ScoreObjectInRange(DisplayObjectRef o, int32_t start) {
   if (o.Flags() & kObjectSignature) return true;
   if (o.Position() >= start) return true;
   return (o.Flags() & kObjectExtends) && o.EndPosition() >= start;
@@ -158,7 +158,7 @@ bool ObjectInRange(DisplayObjectRef o, int32_t start) {
 }  // namespace
 
 ScoreWindowRegions& ScoreWindowHitRegions() {
-  static ScoreWindowRegions r = MakeRegions();
+  static ScoreWindowRegions r = MakeWindowRegions();
   return r;
 }
 
@@ -167,34 +167,34 @@ void DrawScorePagesEntry(EditorWindowPtr) {}
 int ClickScoreContent(SpecItem*, int, int, DataPtr) { return 0; }
 int ClickScoreBottomLine(SpecItem*, int, int, DataPtr) { return 0; }
 
-const ScoreDrawPassRecord& LastScoreDrawPass() { return g_record; }
+const ScoreDrawPassRecord& LastScoreDrawPass() { return g_drawPassRecord; }
 
 int32_t ScoreWindowX(int32_t position) { return PositionToXLeft(CurrentScoreWindow(), position); }
 
 void ScoreDrawPass(EditorWindowPtr window) {
-  g_record = ScoreDrawPassRecord{};
+  g_drawPassRecord = ScoreDrawPassRecord{};
   const int pass = DrawingPass();
-  g_record.pass = pass;
+  g_drawPassRecord.pass = pass;
   if (!IsEditorWindow(window) || EditorWindowType(window) != WT_SCORE) return;
   ScoreWindowRef w(window);
   EditorFrameRef f(window);
   if (w.RefreshFlags() & (kRefreshStaffList | kRefreshLayout)) return;
   if (PrepareScoreWindow(window, false) < 0) return;
   const ScoreDrawingScope drawingNow;
-  ScoreWalkSink* sink = ScoreDraw().sink ? ScoreDraw().sink : &g_formSink;
+  ScoreWalkSink* sink = ScoreDraw().sink ? ScoreDraw().sink : &g_drawPassFormSink;
   const Ptr32 lines = w.StaffList() ? HandleData(w.StaffList()) : 0;
   const int count = lines ? std::max<int>(w.StaffCount(), 0) : 0;
   const bool drawing = pass == kPassDraw;
   if (count == 0) {
-    if (drawing && ColourOutput()) {
+    if (drawing && ScoreColourOutput()) {
       const WalkContext& walk = Walk();
       SetBackgroundColor(window);
       EraseBox(walk.clipLeft, walk.clipTop, walk.clipRight - walk.clipLeft, walk.clipBottom - walk.clipTop);
       ResetBackColor();
       SetFontSize(2);
-      DrawTextAt(f.LeftHeaderWidth() + f.TrackListWidth() - f.ScrollX() + 16, OriginY(window) + 16, kNothingToDisplay);
+      DrawTextAt(f.LeftHeaderWidth() + f.TrackListWidth() - f.ScrollX() + 16, ScoreOriginY(window) + 16, kNothingToDisplay);
     }
-    g_record.nothingToDisplay = true;
+    g_drawPassRecord.nothingToDisplay = true;
     return;
   }
   if (f.ViewFlags() & kScoreViewPageView) {
@@ -202,10 +202,10 @@ void ScoreDrawPass(EditorWindowPtr window) {
     return;
   }
   // 2. The headroom line and the document's bottom.
-  const int headroomY = ScoreLayoutPixels(int32_t{w.Headroom()} * 4) + OriginY(window);
-  const int bottomY = ScoreLayoutPixels(w.TotalHeight()) + OriginY(window);
-  g_record.headroomY = headroomY;
-  g_record.bottomY = bottomY;
+  const int headroomY = ScoreLayoutPixels(int32_t{w.Headroom()} * 4) + ScoreOriginY(window);
+  const int bottomY = ScoreLayoutPixels(w.TotalHeight()) + ScoreOriginY(window);
+  g_drawPassRecord.headroomY = headroomY;
+  g_drawPassRecord.bottomY = bottomY;
   // 3. The visible range, in whole bars.
   const WalkContext& walk = Walk();
   ScoreDrawContext& c = ScoreDraw();
@@ -221,10 +221,10 @@ void ScoreDrawPass(EditorWindowPtr window) {
     start = std::min(start, start + std::min(c.oldOffsets.time, c.newOffsets.time));
     end = std::max(end, end + std::max(c.oldOffsets.time, c.newOffsets.time));
   }
-  start = BarStartAt(window, start);
-  end = NextBarStart(window, end);
-  g_record.rangeStart = start;
-  g_record.rangeEnd = end;
+  start = ScoreBarStartAt(window, start);
+  end = ScoreNextBarStart(window, end);
+  g_drawPassRecord.rangeStart = start;
+  g_drawPassRecord.rangeEnd = end;
   // 4. The window's regions, or its paper.
   const ScoreDrawContext saved = c;
   c.sink = sink;
@@ -236,8 +236,8 @@ void ScoreDrawPass(EditorWindowPtr window) {
     sink->Region(&r.bottomLine.item, walk.clipLeft, bottomY - 2, walk.clipRight - walk.clipLeft, 5, data);
     sink->Region(&r.headroomLine.item, walk.clipLeft, headroomY - 1, walk.clipRight - walk.clipLeft, 3, data);
   }
-  const bool offscreen = drawing && ColourOutput() && BeginOffscreen();
-  if (drawing && ColourOutput()) DrawBackgrounds(window, headroomY, bottomY);
+  const bool offscreen = drawing && ScoreColourOutput() && BeginOffscreen();
+  if (drawing && ScoreColourOutput()) DrawScoreBackgrounds(window, headroomY, bottomY);
   // 5.-6. The staff lines.
   const ScoreWindowState* state = ScoreWindowStateOf(window);
   const uint16_t view = f.ViewFlags();
@@ -248,24 +248,27 @@ void ScoreDrawPass(EditorWindowPtr window) {
     const int locked = SelectStaffLocked(i);
     if (locked < 0) continue;
     const Ptr32 list = HandleData(w.StaffList());
-    SetLineContext(window, list, count, i, start, end, sink);
-    ++g_record.staffLinesWalked;
+    SetScoreLineContext(window, list, count, i, start, end, sink);
+    ++g_drawPassRecord.staffLinesWalked;
     const CurrentStaffState& st = CurrentStaff();
     if (st.folder) {
       c.boxName = "";
       DrawSequenceBox(false);
     } else {
-      const bool ownLines = (st.staveFlags & kStaveOwnStave) || (view & kScoreViewAllStaffLines);
-      if ((pass == kPassDraw || pass == kPassBand || pass == kPassStaves || pass == kPassRegions) && ownLines)
+      const bool ownLines = (st.staveFlags & kPassOwnStave) || (view & kScoreViewAllStaffLines);
+      if ((pass == kPassDraw || pass == kPassBand || pass == kPassStaves || pass == kPassRegions) && ownLines) {
         DrawStaffLines(line.Sequence() == EditorWindowRef(window).Sequence() ? 0 : 1);
+        // Only the lines take the colour of another sequence's staff.
+        ResetTextColor();
+      }
       if (pass != kPassStaves && st.listBegin) {
         ResetBeamState();
         const Ptr32 listEnd = st.listWrite;
         for (DisplayObjectRef o(st.listBegin); o.Address() < listEnd && o.Size() != 0; o = o.Next()) {
           if (o.Size() < 8 || o.Address() + o.Size() > listEnd + 2) break;  // a damaged list ends the walk
           if (o.Position() >= end && !(o.Flags() & kObjectSignature)) break;
-          if (!ObjectInRange(o, start)) continue;
-          ++g_record.objectsDrawn;
+          if (!ScoreObjectInRange(o, start)) continue;
+          ++g_drawPassRecord.objectsDrawn;
           if (o.Kind() == kObjectBarLine) DrawBarLine(o, o.Position(), 0);
           else DrawDisplayObject(o);
         }

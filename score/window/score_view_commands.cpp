@@ -22,27 +22,27 @@ namespace orvandel {
 
 namespace {
 
-constexpr int kQueryCheck = 0x200;
-constexpr int kQueryEnable = 0x100;
+constexpr int kScoreQueryCheck = 0x200;
+constexpr int kScoreQueryEnable = 0x100;
 constexpr uint16_t kScoreItemFlags = 0x4400 | kKindMenuEntry;
 constexpr uint16_t kScoreEntryFlags = 0x4400 | kKindButton;
 
 int g_lastSettingsDialog = -1;
 
-constexpr std::array<const char*, kScoreSettingsDialogs> kSettingsTitles = {
+constexpr std::array<const char*, kScoreSettingsDialogs> kScoreSettingsTitles = {
     "Score: Global Format",      "Score: Numbers && Names",           "Score: Guitar Tablature",
     "Score: Clefs && Signatures", "Score: Extended Layout Parameters", "Score: Midi Meaning"};
 
 // The score window the menu commands act on.
-bool IsScoreWindow(EditorWindowPtr window) {
+bool IsScoreWindowPtr(EditorWindowPtr window) {
   return window && IsEditorWindow(window) && EditorWindowType(window) == WT_SCORE;
 }
 EditorWindowPtr MenuScoreWindow() {
-  if (IsScoreWindow(CurrentEditorWindow())) return CurrentEditorWindow();
-  return IsScoreWindow(CurEditorWindow()) ? CurEditorWindow() : 0;
+  if (IsScoreWindowPtr(CurrentEditorWindow())) return CurrentEditorWindow();
+  return IsScoreWindowPtr(CurEditorWindow()) ? CurEditorWindow() : 0;
 }
 
-void AddRefresh(EditorWindowPtr window, uint32_t flags) {
+void AddScoreRefresh(EditorWindowPtr window, uint32_t flags) {
   ScoreWindowRef w(window);
   w.SetRefreshFlags(w.RefreshFlags() | flags);
 }
@@ -52,9 +52,9 @@ int ToggleViewByteBit(int value, uint8_t bit, bool checkedWhenSet) {
   if (!window) return 0;
   EditorWindowRef w(window);
   const bool set = (w.ViewByte(1) & bit) != 0;
-  if (value & (kQueryCheck | kQueryEnable)) return (set == checkedWhenSet) ? 1 : 0;
+  if (value & (kScoreQueryCheck | kScoreQueryEnable)) return (set == checkedWhenSet) ? 1 : 0;
   w.SetViewByte(1, static_cast<uint8_t>(w.ViewByte(1) ^ bit));
-  AddRefresh(window, kRefreshWindow);
+  AddScoreRefresh(window, kRefreshWindow);
   RedrawWindowFrame(window);
   return 0;
 }
@@ -69,7 +69,7 @@ struct ScoreMenuTree {
   MenuContainerItem bar{};
 };
 
-ScoreMenuTree* BuildMenus() {
+ScoreMenuTree* BuildScoreMenus() {
   // Never destroyed: a window record may name the tree while statics go.
   auto* t = new ScoreMenuTree();
   t->view = {
@@ -79,7 +79,7 @@ ScoreMenuTree* BuildMenus() {
   };
   for (int i = 0; i < kScoreSettingsDialogs; ++i) {
     t->options[static_cast<size_t>(i)] = MenuCommandItem{SpecItem{kScoreItemFlags}, OpenScoreSettingsDialog,
-                                                         Text(kSettingsTitles[static_cast<size_t>(i)]),
+                                                         Text(kScoreSettingsTitles[static_cast<size_t>(i)]),
                                                          static_cast<uint16_t>(i)};
   }
   for (size_t i = 0; i < t->view.size(); ++i) t->viewRun[i] = t->view[i].spec();
@@ -108,14 +108,14 @@ void DragDisplayHeadroom(EditorWindowPtr window) {
   const int32_t units = static_cast<int32_t>(int64_t{moved} * 1024 / ppi);
   ScoreWindowRef w(window);
   w.SetHeadroom(static_cast<uint8_t>(HeadroomAfterDrag(w.Headroom(), units)));
-  AddRefresh(window, kRefreshStaffList);
+  AddScoreRefresh(window, kRefreshStaffList);
 }
 
 void SwitchScoreView(EditorWindowPtr window) {
   if (!window || !IsEditorWindow(window) || EditorWindowType(window) != WT_SCORE) return;
   ScoreWindowRef w(window);
   EditorFrameRef f(window);
-  AddRefresh(window, 0x1104);
+  AddScoreRefresh(window, 0x1104);
   w.SetLaidOutExtent(0);
   f.SetScrollX(0);
   f.SetScrollY(0);
@@ -137,7 +137,7 @@ int ToggleDiatonicInsert(int value) {
   if (!window) return 0;
   EditorWindowRef w(window);
   const bool set = (w.ViewFlags() & kScoreViewDiatonicInsert) != 0;
-  if (value & (kQueryCheck | kQueryEnable)) return set ? 1 : 0;
+  if (value & (kScoreQueryCheck | kScoreQueryEnable)) return set ? 1 : 0;
   w.SetViewFlags(static_cast<uint16_t>(w.ViewFlags() ^ kScoreViewDiatonicInsert));
   return 0;
 }
@@ -153,19 +153,19 @@ int ScoreMenuQuery(EditorWindowPtr window) {
 }
 
 const char* ScoreSettingsDialogTitle(int index) {
-  return index >= 0 && index < kScoreSettingsDialogs ? kSettingsTitles[static_cast<size_t>(index)] : "";
+  return index >= 0 && index < kScoreSettingsDialogs ? kScoreSettingsTitles[static_cast<size_t>(index)] : "";
 }
 
 // ENTRY POINT: see the header.
 int OpenScoreSettingsDialog(int value) {
-  if (value & (kQueryCheck | kQueryEnable)) return 1;
+  if (value & (kScoreQueryCheck | kScoreQueryEnable)) return 1;
   g_lastSettingsDialog = value & kMenuValueMask;
   return 0;
 }
 int LastScoreSettingsDialogAsked() { return g_lastSettingsDialog; }
 
 SpecItem* ScoreMenuBar() {
-  static ScoreMenuTree* tree = BuildMenus();
+  static ScoreMenuTree* tree = BuildScoreMenus();
   return tree->bar.spec();
 }
 

@@ -36,49 +36,49 @@ namespace orvandel {
 
 namespace {
 
-constexpr uint32_t kRebuildPending = 0x01C0;
-constexpr int kBlinkRestartTicks = 50;
+constexpr uint32_t kScoreRebuildPending = 0x01C0;
+constexpr int kScoreBlinkRestartTicks = 50;
 
 ScoreRefreshRecord g_lastRefresh;
 
-void CloseByWindowLayer(EditorWindowPtr window) {
+void CloseScoreByWindowLayer(EditorWindowPtr window) {
   if (WindowRecord* record = RecordOfEditorWindow(window)) CloseWindowRecord(record);
 }
-ScoreWindowCloser g_closer = CloseByWindowLayer;
+ScoreWindowCloser g_scoreCloser = CloseScoreByWindowLayer;
 
-void RedrawByFrame(EditorWindowPtr window, uint32_t mask) {
+void RedrawScoreByFrame(EditorWindowPtr window, uint32_t mask) {
   const uint16_t saved = RedrawParts();
   RedrawParts() = static_cast<uint16_t>(mask);
   RedrawWindowFrame(window);
   RedrawParts() = saved;
 }
-ScoreWindowRedrawer g_redrawer = RedrawByFrame;
+ScoreWindowRedrawer g_scoreRedrawer = RedrawScoreByFrame;
 
-uint32_t Flags(EditorWindowPtr window) { return ScoreWindowRef(window).RefreshFlags(); }
-void AddFlags(EditorWindowPtr window, uint32_t f) {
+uint32_t ScoreFlags(EditorWindowPtr window) { return ScoreWindowRef(window).RefreshFlags(); }
+void AddScoreFlags(EditorWindowPtr window, uint32_t f) {
   ScoreWindowRef w(window);
   w.SetRefreshFlags(w.RefreshFlags() | f);
 }
-void ClearFlags(EditorWindowPtr window, uint32_t f) {
+void ClearScoreFlags(EditorWindowPtr window, uint32_t f) {
   ScoreWindowRef w(window);
   w.SetRefreshFlags(w.RefreshFlags() & ~f);
 }
 
-int32_t Shown(EditorWindowPtr window) { return EditorWindowRef(window).Sequence(); }
-bool Linked(EditorWindowPtr window) {
+int32_t ShownSeq(EditorWindowPtr window) { return EditorWindowRef(window).Sequence(); }
+bool ScoreLinked(EditorWindowPtr window) {
   return (EditorWindowRef(window).ViewByte(4) & (kLinkArrangeSelection | kLinkPlaying)) != 0;
 }
-bool PageView(EditorWindowPtr window) { return (EditorWindowRef(window).ViewFlags() & kScoreViewPageView) != 0; }
-bool HasHoverObject(EditorWindowPtr window) {
+bool ScorePageView(EditorWindowPtr window) { return (EditorWindowRef(window).ViewFlags() & kScoreViewPageView) != 0; }
+bool ScoreHasHoverObject(EditorWindowPtr window) {
   const ScoreWindowState* s = ScoreWindowStateOf(window);
   return s && s->hoverObject != 0;
 }
 
 // The two sequences lie one inside the other (either way; bounded walks).
-bool Nested(int32_t a, int32_t b) { return SeqDepthBelow(a, b) > 0 || SeqDepthBelow(b, a) > 0; }
+bool SeqNested(int32_t a, int32_t b) { return SeqDepthBelow(a, b) > 0 || SeqDepthBelow(b, a) > 0; }
 
 // The sequence a notice's object plays when it is a Launch of the folder.
-int32_t LaunchedSequence(int32_t folder, uint32_t object) {
+int32_t ScoreLaunchedSequence(int32_t folder, uint32_t object) {
   const Ptr32 events = SeqEvents(folder);
   if (!events || !object) return 0;
   if (!ListSpan(events).Holds(object)) return 0;
@@ -91,8 +91,8 @@ int32_t LaunchedSequence(int32_t folder, uint32_t object) {
 // sequences until the song frees them.
 void FreeListsNoWindowShows() {}
 
-void RestartBlink(EditorWindowPtr window) {
-  if (ScoreWindowState* s = ScoreWindowStateOf(window)) s->blinkRestartTicks = kBlinkRestartTicks;
+void RestartScoreBlink(EditorWindowPtr window) {
+  if (ScoreWindowState* s = ScoreWindowStateOf(window)) s->blinkRestartTicks = kScoreBlinkRestartTicks;
 }
 
 }  // namespace
@@ -110,20 +110,20 @@ ScoreWindowState* ScoreWindowStateOf(EditorWindowPtr window) {
   return native ? &native->Part<ScoreWindowState>() : nullptr;
 }
 
-void SetScoreWindowCloserForTesting(ScoreWindowCloser closer) { g_closer = closer ? closer : CloseByWindowLayer; }
-void SetScoreWindowRedrawerForTesting(ScoreWindowRedrawer redrawer) { g_redrawer = redrawer ? redrawer : RedrawByFrame; }
+void SetScoreWindowCloserForTesting(ScoreWindowCloser closer) { g_scoreCloser = closer ? closer : CloseScoreByWindowLayer; }
+void SetScoreWindowRedrawerForTesting(ScoreWindowRedrawer redrawer) { g_scoreRedrawer = redrawer ? redrawer : RedrawScoreByFrame; }
 const ScoreRefreshRecord& LastScoreRefresh() { return g_lastRefresh; }
 
 uint32_t ScoreSequenceCheck(EditorWindowPtr window, int32_t v, NoticeRef notice, bool* remember) {
   if (remember) *remember = false;
   if (v < 1) return kRefreshFullRebuild;
   if (GetSeqPtr(v) == 0) return 0;
-  const int32_t shown = Shown(window);
+  const int32_t shown = ShownSeq(window);
   if (IsFolder(v)) {
     if (SeqDepthBelow(v, shown) > 0) return kRefreshFullRebuild;
     if (notice.first() == 0) return SeqDepthBelow(shown, v) > 0 ? kRefreshFullRebuild : 0;
     for (uint32_t object : {notice.first(), notice.second()}) {
-      const int32_t played = LaunchedSequence(v, object);
+      const int32_t played = ScoreLaunchedSequence(v, object);
       if (played && SequenceShownInWindow(played, window)) return kRefreshFullRebuild;
     }
     return 0;
@@ -140,12 +140,12 @@ ScoreNoticeReaction ScoreNoticeReactionFor(EditorWindowPtr window, NoticeRef n) 
   ScoreWindowRef w(window);
   const uint32_t flags = w.RefreshFlags();
   const int32_t v = n.value();
-  const int32_t shown = Shown(window);
-  const bool rebuildPending = (flags & kRebuildPending) != 0;
+  const int32_t shown = ShownSeq(window);
+  const bool rebuildPending = (flags & kScoreRebuildPending) != 0;
   switch (NoticeBaseCode(n.code())) {
     case CN_EVENTS_REMOVED:
       if (GetSeqPtr(shown) == 0 || CheckWindowSeq(shown) != 0) {
-        if (Linked(window)) {
+        if (ScoreLinked(window)) {
           r.showSequence = 0;
         } else {
           r.flags = kRefreshFailed | kRefreshRelayoutPending;
@@ -163,7 +163,7 @@ ScoreNoticeReaction ScoreNoticeReactionFor(EditorWindowPtr window, NoticeRef n) 
     case CN_TRACKS:
     case CN_SEQUENCE_PARAMS:
     case CN_TRACK:
-      if (v < 0 || (GetSeqPtr(v) != 0 && Nested(v, shown))) {
+      if (v < 0 || (GetSeqPtr(v) != 0 && SeqNested(v, shown))) {
         r.freeLists = true;
         r.flags = kRefreshFullRebuild;
       }
@@ -201,7 +201,7 @@ ScoreNoticeReaction ScoreNoticeReactionFor(EditorWindowPtr window, NoticeRef n) 
     case CN_EVENT_SELECTION:
     case CN_SELECTION: {
       const bool selection = NoticeBaseCode(n.code()) == CN_SELECTION;
-      const uint32_t content = HasHoverObject(window) ? 0 : kRefreshContent;
+      const uint32_t content = ScoreHasHoverObject(window) ? 0 : kRefreshContent;
       if (v <= 0 || GetSeqPtr(v) == 0) {
         r.flags = kRefreshBoxAndStaves | content;
       } else if (IsFolder(v)) {
@@ -212,7 +212,7 @@ ScoreNoticeReaction ScoreNoticeReactionFor(EditorWindowPtr window, NoticeRef n) 
         } else {
           r.flags = kRefreshBoxAndStaves;
         }
-      } else if (selection && Linked(window) && !SequenceShownInWindow(v, window)) {
+      } else if (selection && ScoreLinked(window) && !SequenceShownInWindow(v, window)) {
         const int32_t target = LinkTargetSeq(window, n);
         if (target >= 0 && target != shown) {
           r.showSequence = target;
@@ -231,13 +231,13 @@ ScoreNoticeReaction ScoreNoticeReactionFor(EditorWindowPtr window, NoticeRef n) 
       r.flags = kRefreshParameterBox;
       break;
     case CN_LINK:
-      if (Linked(window) && v >= 0 && v != shown) r.showSequence = v;
+      if (ScoreLinked(window) && v >= 0 && v != shown) r.showSequence = v;
       break;
     case CN_SEQUENCE_SCORE:
       if (StyleShownInWindow(static_cast<int16_t>(v), window)) r.flags = kRefreshFullRebuild;
       break;
     case CN_OBJECT_NAME:
-      if (PageView(window) && w.InstrumentSelection() <= 0) {
+      if (ScorePageView(window) && w.InstrumentSelection() <= 0) {
         const uint8_t page = WorkingFormat().PageOptions();
         if ((page & 0x0F) != 0 && (page & 0x10) == 0) {
           r.flags = kRefreshWindow;
@@ -246,7 +246,7 @@ ScoreNoticeReaction ScoreNoticeReactionFor(EditorWindowPtr window, NoticeRef n) 
       }
       break;
     case CN_PRINT_SETTINGS:
-      if (PageView(window)) r.flags = kRefreshNewLayout;
+      if (ScorePageView(window)) r.flags = kRefreshNewLayout;
       break;
     case CN_SCORE_SYMBOLS:
       r.flags = kRefreshRelayout;
@@ -262,7 +262,7 @@ ScoreNoticeReaction ScoreNoticeReactionFor(EditorWindowPtr window, NoticeRef n) 
       r.flags = static_cast<uint32_t>(v) & 0xFFFF;
       break;
     case CN_SCORE_PAGES:
-      if (PageView(window) && v == shown) r.flags = kRefreshNewLayout;
+      if (ScorePageView(window) && v == shown) r.flags = kRefreshNewLayout;
       break;
     case CN_INSTRUMENT_STAVES:
       if (InstrumentShownInWindow(static_cast<int16_t>(v), window)) r.flags = kRefreshRelayout;
@@ -275,7 +275,7 @@ ScoreNoticeReaction ScoreNoticeReactionFor(EditorWindowPtr window, NoticeRef n) 
 
 void ScoreWindowNotices(EditorWindowPtr window, uint8_t* buffer) {
   if (!IsEditorWindow(window) || EditorWindowType(window) != WT_SCORE) return;
-  if (ScoreScale().printing || (Flags(window) & kRefreshFailed)) return;
+  if (ScoreScale().printing || (ScoreFlags(window) & kRefreshFailed)) return;
   if (PrepareScoreWindow(window, false) < 0) return;
   const SongPtr song = CurrentSong();
   bool closing = false;
@@ -284,13 +284,13 @@ void ScoreWindowNotices(EditorWindowPtr window, uint8_t* buffer) {
     const ScoreNoticeReaction r = ScoreNoticeReactionFor(window, n);
     if (r.showSequence >= 0) {
       SetScoreSequence(window, r.showSequence);
-      AddFlags(window, kRefreshFullRebuild);
+      AddScoreFlags(window, kRefreshFullRebuild);
     }
     if (r.freeLists) {
       FreeListsNoWindowShows();
-      ClearFlags(window, kRefreshFreeLists);
+      ClearScoreFlags(window, kRefreshFreeLists);
     }
-    AddFlags(window, r.flags & (r.freeLists ? ~kRefreshFreeLists : ~0u));
+    AddScoreFlags(window, r.flags & (r.freeLists ? ~kRefreshFreeLists : ~0u));
     if (r.rememberEvent) RememberEventToShow(window, n.first(), n.value(), n.window());
     if (r.redrawRuler || r.redrawLocators) RedrawScoreRuler(window, r.redrawLocators);
     if (r.blink) {
@@ -304,8 +304,8 @@ void ScoreWindowNotices(EditorWindowPtr window, uint8_t* buffer) {
   });
   // The end of the batch.
   GetToolUnderMouse(window);
-  if (Flags(window) & kRebuildPending) {
-    AddFlags(window, kRefreshRelayoutPending);
+  if (ScoreFlags(window) & kScoreRebuildPending) {
+    AddScoreFlags(window, kRefreshRelayoutPending);
     RequestScoreRelayout();
   } else {
     RefreshScoreWindow(window);
@@ -322,43 +322,43 @@ void RefreshScoreWindow(EditorWindowPtr window) {
   EditorWindowRef ew(window);
   if (w.RefreshFlags() & kRefreshFailed) {
     done.closed = true;
-    g_closer(window);
+    g_scoreCloser(window);
     return;
   }
   if (PrepareScoreWindow(window, false) < 0) return;
   // 2. A staff list built for another sequence is built again.
-  if (w.BuiltSequence() != ew.Sequence()) AddFlags(window, kRefreshStaffList);
+  if (w.BuiltSequence() != ew.Sequence()) AddScoreFlags(window, kRefreshStaffList);
   // 3.
   if (w.RefreshFlags() & kRefreshFreeLists) {
     FreeListsNoWindowShows();
-    ClearFlags(window, kRefreshFreeLists);
+    ClearScoreFlags(window, kRefreshFreeLists);
   }
   // 4.
   if (w.RefreshFlags() & kRefreshStaffList) {
-    AddFlags(window, 0x15C4);
+    AddScoreFlags(window, 0x15C4);
     const int built = BuildStaffList(window);
     done.staffListBuilt = built == 0;
     if (built != 0) {
-      if (built < 0) AddFlags(window, kRefreshFailed);
-      AddFlags(window, kRefreshRelayoutPending);
+      if (built < 0) AddScoreFlags(window, kRefreshFailed);
+      AddScoreFlags(window, kRefreshRelayoutPending);
       RequestScoreRelayout();
       return;
     }
-    ClearFlags(window, kRefreshStaffList | kRefreshRelayoutPending);
+    ClearScoreFlags(window, kRefreshStaffList | kRefreshRelayoutPending);
   }
   // 5.
   uint32_t r = 5;
   if (w.RefreshFlags() & kRefreshExtent) {
     r = 0x805;
-    ClearFlags(window, kRefreshExtent);
+    ClearScoreFlags(window, kRefreshExtent);
   }
   if (w.RefreshFlags() & kRefreshExtras) {
     r |= 0x100;
-    ClearFlags(window, kRefreshExtras);
+    ClearScoreFlags(window, kRefreshExtras);
   }
-  ClearFlags(window, kRefreshLayoutStale);
+  ClearScoreFlags(window, kRefreshLayoutStale);
   // 6. The layout, when asked or when the window reaches past it.
-  const bool page = PageView(window);
+  const bool page = ScorePageView(window);
   const bool asked = (w.RefreshFlags() & kRefreshLayout) != 0;
   bool extended = false;
   if (!asked && !page) {
@@ -368,7 +368,7 @@ void RefreshScoreWindow(EditorWindowPtr window) {
     extended = w.LaidOutExtent() != before;
   }
   if (asked || extended) {
-    ClearFlags(window, kRefreshLayout);
+    ClearScoreFlags(window, kRefreshLayout);
     if (page) {
       // Laid out again from the first page down to the window's bottom.
       w.SetLaidOutExtent(0);
@@ -378,14 +378,14 @@ void RefreshScoreWindow(EditorWindowPtr window) {
       LayoutLinearColumns(window);
     }
     done.laidOut = true;
-    AddFlags(window, kRefreshWindow);
+    AddScoreFlags(window, kRefreshWindow);
     r |= page ? 0x2300 : 0x2200;
   }
   // 7.
   if (w.RefreshFlags() & kRefreshParameterBox) {
     RefreshScoreParameterBox(window);
     done.parameterBox = true;
-    ClearFlags(window, kRefreshParameterBox);
+    ClearScoreFlags(window, kRefreshParameterBox);
   }
   // 8. The redraw.
   ScoreWindowState* state = ScoreWindowStateOf(window);
@@ -397,18 +397,18 @@ void RefreshScoreWindow(EditorWindowPtr window) {
       else r = (r & ~1u) | 0x4000;
       uint32_t clear = kRefreshStaves | kRefreshContent | kRefreshWindow | kRefreshShowEvent;
       if (r > 1) clear |= kRefreshAllOnContent;
-      ClearFlags(window, clear);
+      ClearScoreFlags(window, clear);
       done.redrawMask = r;
-      g_redrawer(window, r);
+      g_scoreRedrawer(window, r);
       if (state) ++state->frameCounter;
-      RestartBlink(window);
+      RestartScoreBlink(window);
     } else if (f & kRefreshStaves) {
-      ClearFlags(window, kRefreshStaves);
+      ClearScoreFlags(window, kRefreshStaves);
       DrawStavesOnly(window);
       done.stavesDrawn = true;
       if (r & 0x2100) {
         done.redrawMask = r & 0x2100;
-        g_redrawer(window, r & 0x2100);
+        g_scoreRedrawer(window, r & 0x2100);
       }
     }
   }
@@ -430,13 +430,13 @@ void RefreshScoreWindow(EditorWindowPtr window) {
       state->rememberedEvent = 0;
       state->hoverObject = 0;
     }
-    RestartBlink(window);
+    RestartScoreBlink(window);
   }
   // 11.
-  ClearFlags(window, kRefreshShowEvent);
+  ClearScoreFlags(window, kRefreshShowEvent);
   if (MemoryWarningCounter() == 0) {
     done.closed = true;
-    g_closer(window);
+    g_scoreCloser(window);
   }
 }
 
@@ -458,7 +458,7 @@ int RememberEventToShow(EditorWindowPtr window, Ptr32 event, int32_t sequence, u
     const Ptr32 header = GetSeqPtr(sequence);
     state->positionToShow = SequenceRef(header).AbsoluteStart() + PositionOfWord(CellWord(first));
   }
-  AddFlags(window, kRefreshShowEvent);
+  AddScoreFlags(window, kRefreshShowEvent);
   state->rememberedEvent = first;
   state->rememberedSequence = sequence;
   state->hoverObject = 1;

@@ -40,15 +40,15 @@
 namespace orvandel::testing {
 namespace {
 
-bool Same(const ColorRecord& a, const ColorRecord& b) {
+bool SameColour(const ColorRecord& a, const ColorRecord& b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
-std::vector<EditorWindowPtr>& Closed() {
+std::vector<EditorWindowPtr>& ClosedScoreWindows() {
   static std::vector<EditorWindowPtr> closed;
   return closed;
 }
-std::vector<uint32_t>& Redraws() {
+std::vector<uint32_t>& ScoreRedrawMasks() {
   static std::vector<uint32_t> masks;
   return masks;
 }
@@ -61,12 +61,12 @@ class ScoreWindowCoreTest : public ScoreSongFixture {
  protected:
   void SetUp() override {
     ScoreSongFixture::SetUp();
-    Closed().clear();
-    Redraws().clear();
+    ClosedScoreWindows().clear();
+    ScoreRedrawMasks().clear();
     WarningsInRedraw() = 0;
-    SetScoreWindowCloserForTesting([](EditorWindowPtr w) { Closed().push_back(w); });
+    SetScoreWindowCloserForTesting([](EditorWindowPtr w) { ClosedScoreWindows().push_back(w); });
     SetScoreWindowRedrawerForTesting([](EditorWindowPtr, uint32_t mask) {
-      Redraws().push_back(mask);
+      ScoreRedrawMasks().push_back(mask);
       for (int i = 0; i < WarningsInRedraw(); ++i) WarnNotEnoughMemoryOnce(1000);
     });
     piano_ = Piano();
@@ -95,7 +95,7 @@ class ScoreWindowCoreTest : public ScoreSongFixture {
     ASSERT_GE(PrepareScoreWindow(window.address(), false), 0);
     RefreshScoreWindow(window.address());
     ASSERT_GT(ScoreWindowRef(window.address()).StaffCount(), 0);
-    Redraws().clear();
+    ScoreRedrawMasks().clear();
   }
   int32_t piano_ = 0;
   std::array<uint8_t, 28> record_{};
@@ -171,8 +171,8 @@ TEST_F(ScoreWindowCoreTest, DeletingTheShownSequenceClosesAnUnlinkedWindow) {
   ScoreWindowRef w(window.address());
   w.SetRefreshFlags(w.RefreshFlags() | kRefreshFailed);
   RefreshScoreWindow(window.address());
-  ASSERT_EQ(Closed().size(), 1u);
-  EXPECT_EQ(Closed()[0], window.address());
+  ASSERT_EQ(ClosedScoreWindows().size(), 1u);
+  EXPECT_EQ(ClosedScoreWindows()[0], window.address());
 }
 
 TEST_F(ScoreWindowCoreTest, RefreshFromFlagsBeforeToFlagsAfter) {
@@ -234,14 +234,14 @@ TEST_F(ScoreWindowCoreTest, TheOneMemoryWarningClosesTheWindow) {
   ScoreWindowRef(window.address()).SetRefreshFlags(kRefreshWindow);
   RefreshScoreWindow(window.address());
   EXPECT_EQ(alerts().size(), 1u);
-  ASSERT_EQ(Closed().size(), 1u);
+  ASSERT_EQ(ClosedScoreWindows().size(), 1u);
   EXPECT_TRUE(LastScoreRefresh().closed);
   // Without a warning the window stays.
   WarningsInRedraw() = 0;
-  Closed().clear();
+  ClosedScoreWindows().clear();
   ScoreWindowRef(window.address()).SetRefreshFlags(kRefreshWindow);
   RefreshScoreWindow(window.address());
-  EXPECT_TRUE(Closed().empty());
+  EXPECT_TRUE(ClosedScoreWindows().empty());
 }
 
 TEST_F(ScoreWindowCoreTest, TheUpdatePassServesTheBatchOrWaitsForTheRelayoutPass) {
@@ -306,7 +306,7 @@ TEST_F(ScoreWindowCoreTest, ASelectedEventIsRememberedAndShownFromAnotherWindow)
   EXPECT_EQ(ScoreWindowRef(window.address()).RefreshFlags() & kRefreshShowEvent, 0u);
 }
 
-class RecordingRegions : public ScoreWalkSink {
+class WindowRegionRecorder : public ScoreWalkSink {
  public:
   void Region(SpecItem* descriptor, int x, int y, int w, int h, DataPtr) override {
     regions.push_back({descriptor, x, y, w, h});
@@ -328,7 +328,7 @@ TEST_F(ScoreWindowCoreTest, PassZeroRegistersTheThreeWindowRegionsAndTheStaves) 
   Walk().clipTop = 0;
   Walk().clipRight = 500;
   Walk().clipBottom = 400;
-  RecordingRegions sink;
+  WindowRegionRecorder sink;
   ScoreDrawPassIn(window.address(), kPassRegions, &sink);
   ASSERT_GE(sink.regions.size(), 3u);
   ScoreWindowRegions& r = ScoreWindowHitRegions();
@@ -444,14 +444,14 @@ TEST_F(ScoreWindowCoreTest, MenuQueryAndTheViewToggles) {
 }
 
 TEST_F(ScoreWindowCoreTest, ScoreColours) {
-  EXPECT_TRUE(Same(PaleColor(ColorRecord{0, 0, 0}), ColorRecord{45874, 45874, 45874}));
-  EXPECT_TRUE(Same(PaleColor(ColorRecord{65535, 0, 10000}), ColorRecord{65534, 45874, 48874}));
+  EXPECT_TRUE(SameColour(PaleColor(ColorRecord{0, 0, 0}), ColorRecord{45874, 45874, 45874}));
+  EXPECT_TRUE(SameColour(PaleColor(ColorRecord{65535, 0, 10000}), ColorRecord{65534, 45874, 48874}));
   TestEditorWindow window(static_cast<int16_t>(piano_), WT_SCORE);
   SequenceRef seq(GetSeqPtr(piano_));
   const int16_t instrument = seq.Instrument();
   seq.SetInstrument(0);
   SetPaperColor(window.address(), piano_);
-  EXPECT_TRUE(Same(ScoreColors().paper, kScorePaper));
+  EXPECT_TRUE(SameColour(ScoreColors().paper, kScorePaper));
   // A sequence shown with an instrument: its colour made pale.
   bool tried = false;
   for (int16_t n = 1; n < 64 && !tried; ++n) {
@@ -461,33 +461,33 @@ TEST_F(ScoreWindowCoreTest, ScoreColours) {
     SetPaperColor(window.address(), piano_);
     ColorRecord own;
     ColourRecordFromRgb(&own, ColourOfEntry(EnvObjectRef(object).ColorIndex() & 0x7F));
-    EXPECT_TRUE(Same(ScoreColors().paper, PaleColor(own))) << n;
-    EXPECT_FALSE(Same(ScoreColors().paper, kScorePaper)) << n;
+    EXPECT_TRUE(SameColour(ScoreColors().paper, PaleColor(own))) << n;
+    EXPECT_FALSE(SameColour(ScoreColors().paper, kScorePaper)) << n;
     tried = true;
   }
   EXPECT_TRUE(tried) << "the new song has an object with a colour";
   seq.SetInstrument(instrument);
   SetBackgroundColor(window.address());
-  EXPECT_TRUE(Same(ScoreColors().background, kScoreBackground));
+  EXPECT_TRUE(SameColour(ScoreColors().background, kScoreBackground));
   window.SetViewByte(1, kScoreViewByteWhiteBackground);
   SetPaperColor(window.address(), piano_);
   SetBackgroundColor(window.address());
-  EXPECT_TRUE(Same(ScoreColors().paper, kScoreWhite));
-  EXPECT_TRUE(Same(ScoreColors().background, kScoreWhite));
+  EXPECT_TRUE(SameColour(ScoreColors().paper, kScoreWhite));
+  EXPECT_TRUE(SameColour(ScoreColors().background, kScoreWhite));
   SetPageForeColor(window.address(), 1);
   EXPECT_TRUE(ScoreColors().defaultFore);
   window.SetViewByte(1, 0);
   SetPageForeColor(window.address(), 1);
-  EXPECT_TRUE(Same(ScoreColors().fore, kPageFore1));
+  EXPECT_TRUE(SameColour(ScoreColors().fore, kPageFore1));
   SetStaffForeColor(1);
-  EXPECT_TRUE(Same(ScoreColors().fore, kScoreOtherStaff));
+  EXPECT_TRUE(SameColour(ScoreColors().fore, kScoreOtherStaff));
   // Nothing changes while a page is printed.
   ScoreScale().printing = true;
   SetStaffForeColor(0);
   SetPaperColor(window.address(), piano_);
   ScoreScale().printing = false;
-  EXPECT_TRUE(Same(ScoreColors().fore, kScoreOtherStaff));
-  EXPECT_TRUE(Same(ScoreColors().paper, kScoreWhite));
+  EXPECT_TRUE(SameColour(ScoreColors().fore, kScoreOtherStaff));
+  EXPECT_TRUE(SameColour(ScoreColors().paper, kScoreWhite));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@
 namespace orvandel::testing {
 namespace {
 
-constexpr int32_t kBar = 0xF0000;
+constexpr int32_t kSignatureTestBar = 0xF0000;
 
 class SignatureDrawingTest : public DisplayListDrawingTest {
  protected:
@@ -74,7 +74,7 @@ class SignatureDrawingTest : public DisplayListDrawingTest {
   }
   int32_t OffsetOf(Ptr32 event) const { return static_cast<int32_t>(event - ItemEventList(kSignatureList, 0)); }
   // A song position of its own for every signature a test adds.
-  int32_t NextSongBar() { return kPositionBar1 + kBar * 4 * ++bars_; }
+  int32_t NextSongBar() { return kPositionBar1 + kSignatureTestBar * 4 * ++bars_; }
   // A time signature object at a bar of its own (one that repeats the
   // signature in force is removed by the list's normalisation).
   DisplayObjectRef AddTime(int32_t position, int numerator, int code, int flags) {

@@ -20,7 +20,7 @@
 namespace orvandel::testing {
 namespace {
 
-constexpr int32_t kBar = 0xF0000;
+constexpr int32_t kEditTestBar = 0xF0000;
 
 class SignatureEditTest : public EventSongFixture {
  protected:
@@ -70,7 +70,7 @@ TEST_F(SignatureEditTest, TheFirstTimeSignatureIsNotDeleted) {
 
 TEST_F(SignatureEditTest, TheFirstKeySignatureBecomesCMajorAndLaterOnesGo) {
   AddKeySignature(0, 0, 10, false);
-  Ptr32 later = AddKeySignature(0, kPositionBar1 + 4 * kBar, 5, false);
+  Ptr32 later = AddKeySignature(0, kPositionBar1 + 4 * kEditTestBar, 5, false);
   ASSERT_NE(later, 0u);
   ASSERT_EQ(Events(kStatusKeySignature).size(), 2u);
   EXPECT_EQ(DeleteSignatureEvent(0, Events(kStatusKeySignature)[1], false), 1);
@@ -82,11 +82,11 @@ TEST_F(SignatureEditTest, TheFirstKeySignatureBecomesCMajorAndLaterOnesGo) {
 }
 
 TEST_F(SignatureEditTest, ALaterTimeSignatureAndABarLineAreRemoved) {
-  AddTimeSignature(0, kPositionBar1 + 2 * kBar, 3, 2, 0, 0, false);
+  AddTimeSignature(0, kPositionBar1 + 2 * kEditTestBar, 3, 2, 0, 0, false);
   ASSERT_EQ(Events(kStatusTimeSignature).size(), 2u);
   EXPECT_EQ(DeleteSignatureEvent(0, Events(kStatusTimeSignature)[1], false), 1);
   EXPECT_EQ(Events(kStatusTimeSignature).size(), 1u);
-  const int32_t at = kPositionBar1 + 3 * kBar;
+  const int32_t at = kPositionBar1 + 3 * kEditTestBar;
   SetBarLineEvent(0, at, 8, false);
   ASSERT_NE(BarLineAt(at), 0u);
   // The eraser on a bar line deletes its event.
@@ -101,7 +101,7 @@ TEST_F(SignatureEditTest, ALaterTimeSignatureAndABarLineAreRemoved) {
 }
 
 TEST_F(SignatureEditTest, TheEraserWithAModifierTogglesTheHideFlag) {
-  Ptr32 e = AddTimeSignature(0, kPositionBar1 + 2 * kBar, 3, 2, 0, 0, false);
+  Ptr32 e = AddTimeSignature(0, kPositionBar1 + 2 * kEditTestBar, 3, 2, 0, 0, false);
   ASSERT_NE(e, 0u);
   auto flags = [&] {
     Ptr32 t = Events(kStatusTimeSignature).at(1);
@@ -168,9 +168,9 @@ TEST_F(SignatureEditTest, TheSymbolFlagStaysOnlyForFourFourAndTwoTwo) {
   int bar = 2;
   for (const Case& c : cases) {
     // A 3/8 in between makes every case a change.
-    AddTimeSignature(0, kPositionBar1 + kBar * bar++, 3, 3, 0, 0, false);
+    AddTimeSignature(0, kPositionBar1 + kEditTestBar * bar++, 3, 3, 0, 0, false);
     OpenTimeSignatureDialog(0, Events(kStatusTimeSignature).at(0), true);
-    SignatureDialog().position = kPositionBar1 + kBar * 12 * bar++;
+    SignatureDialog().position = kPositionBar1 + kEditTestBar * 12 * bar++;
     SignatureDialog().numerator = c.numerator;
     SignatureDialog().code = c.code;
     SignatureDialog().flags = 0x02;
@@ -183,7 +183,7 @@ TEST_F(SignatureEditTest, TheSymbolFlagStaysOnlyForFourFourAndTwoTwo) {
 
 TEST_F(SignatureEditTest, TheKeyDialogInsertsNewKeysAndReplacesAnEditedKeyByte) {
   OpenKeySignatureDialog(0, Events(kStatusKeySignature).at(0), true);
-  SignatureDialog().position = kPositionBar1 + 4 * kBar;
+  SignatureDialog().position = kPositionBar1 + 4 * kEditTestBar;
   SignatureDialog().keyByte = 9 | 0x10;  // D major's signature as B minor
   Ptr32 e = KeySignatureDialogOK();
   ASSERT_NE(e, 0u);

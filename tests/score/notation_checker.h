@@ -1,0 +1,203 @@
+// A checker that reads notation back from pixels, as a musician's eye
+// would: it finds the staves (five evenly spaced long horizontal lines),
+// derives the staff space, finds the bar lines of a staff (thin vertical
+// strokes from its top to its bottom line) and looks for ink off the staff
+// lines in a box, so that a clef, the sharps of a key and the digits of a
+// time signature can be checked at the places a reader expects them.  It
+// works on any picture given as an ink test (a window's pixels or a
+// screenshot), so the same checks serve drawing tests and screenshots.
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orvandel::testing {
+
+struct InkPicture {
+  int width = 0, height = 0;
+  std::function<bool(int x, int y)> ink;
+  bool At(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && ink(x, y); }
+};
+
+struct FoundStaff {
+  int lines[5] = {};  // the rows of the five lines, top first
+  int space = 0;      // the staff space in pixels
+  int left = 0, right = 0;  // where the lines run
+  int Top() const { return lines[0]; }
+  int Bottom() const { return lines[4]; }
+  // The row of a staff position in half spaces below the top line.
+  int RowOf(int halfSpaces) const { return lines[0] + halfSpaces * space / 2; }
+};
+
+// Rows whose ink runs at least `minRun` pixels without a gap, with the
+// first and last column of that run.
+struct LongRow {
+  int y, left, right;
+};
+inline std::vector<LongRow> LongRunRows(const InkPicture& p, int minRun) {
+  std::vector<LongRow> rows;
+  for (int y = 0; y < p.height; ++y) {
+    int run = 0, best = 0, bestEnd = 0;
+    for (int x = 0; x < p.width; ++x) {
+      run = p.At(x, y) ? run + 1 : 0;
+      if (run > best) {
+        best = run;
+        bestEnd = x;
+      }
+    }
+    if (best >= minRun) rows.push_back({y, bestEnd - best + 1, bestEnd});
+  }
+  return rows;
+}
+
+// The staves of a picture, top first.  Adjacent rows of one thick line
+// count as one line (their middle row); a block of many rows (a filled
+// area) is no line.  The staff runs where all five lines run.
+inline std::vector<FoundStaff> FindStaves(const InkPicture& p, int minRun) {
+  std::vector<LongRow> rows = LongRunRows(p, minRun);
+  struct Line {
+    int y, left, right;
+  };
+  std::vector<Line> lines;
+  for (size_t i = 0; i < rows.size();) {
+    size_t j = i;
+    int left = rows[i].left, right = rows[i].right;
+    while (j + 1 < rows.size() && rows[j + 1].y == rows[j].y + 1) {
+      ++j;
+      left = std::max(left, rows[j].left);
+      right = std::min(right, rows[j].right);
+    }
+    if (j - i < 4) lines.push_back({(rows[i].y + rows[j].y) / 2, left, right});
+    else lines.push_back({-1000, 0, 0});  // a filled area breaks any staff
+    i = j + 1;
+  }
+  std::vector<FoundStaff> staves;
+  for (size_t i = 0; i + 4 < lines.size();) {
+    const int d = lines[i + 1].y - lines[i].y;
+    bool even = d > 1 && lines[i].y >= 0;
+    for (size_t k = 1; k < 4 && even; ++k) even = std::abs(lines[i + k + 1].y - lines[i + k].y - d) <= 1;
+    if (!even) {
+      ++i;
+      continue;
+    }
+    FoundStaff s;
+    s.left = lines[i].left;
+    s.right = lines[i].right;
+    for (size_t k = 0; k < 5; ++k) {
+      s.lines[k] = lines[i + k].y;
+      s.left = std::max(s.left, lines[i + k].left);
+      s.right = std::min(s.right, lines[i + k].right);
+    }
+    s.space = (s.lines[4] - s.lines[0] + 2) / 4;
+    staves.push_back(s);
+    i += 5;
+  }
+  return staves;
+}
+
+// Whether a row is one of the staff's lines (give or take a pixel).
+inline bool OnStaffLine(const FoundStaff& s, int y) {
+  for (int line : s.lines)
+    if (std::abs(y - line) <= 1) return true;
+  return false;
+}
+
+// Ink pixels in the box (x0..x1, y0..y1) that lie off the staff lines.
+inline int InkOffLines(const InkPicture& p, const FoundStaff& s, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y <= y1; ++y) {
+    if (OnStaffLine(s, y)) continue;
+    for (int x = x0; x <= x1; ++x) n += p.At(x, y) ? 1 : 0;
+  }
+  return n;
+}
+
+// The x of every column inked from the top line to the bottom line whose
+// stroke is at most `maxWidth` wide (bar lines; a thick final bar counts
+// once, at its left column).
+inline std::vector<int> FindBarLines(const InkPicture& p, const FoundStaff& s, int maxWidth) {
+  std::vector<int> full;
+  for (int x = s.left; x <= s.right; ++x) {
+    bool all = true;
+    for (int y = s.Top(); y <= s.Bottom() && all; ++y) all = p.At(x, y);
+    if (all) full.push_back(x);
+  }
+  std::vector<int> bars;
+  for (size_t i = 0; i < full.size();) {
+    size_t j = i;
+    while (j + 1 < full.size() && full[j + 1] == full[j] + 1) ++j;
+    if (static_cast<int>(j - i + 1) <= maxWidth) bars.push_back(full[i]);
+    i = j + 1;
+  }
+  return bars;
+}
+
+// What a reader finds at a line start: a clef, a key's first sharp on the
+// top line (treble) and the two figures of a time signature.
+struct LineStartFindings {
+  bool clef = false;
+  bool sharpOnTopLine = false;
+  bool numerator = false, denominator = false;
+  std::string Describe() const {
+    return std::string("clef ") + (clef ? "yes" : "no") + ", sharp on the top line " +
+           (sharpOnTopLine ? "yes" : "no") + ", time figures " + (numerator ? "yes" : "no") + "/" +
+           (denominator ? "yes" : "no");
+  }
+};
+// The clef from x0 for four spaces, the key from keyX for one accidental,
+// the time signature from timeX for one figure (1.5 spaces).
+inline LineStartFindings ReadLineStart(const InkPicture& p, const FoundStaff& s, int x0, int keyX, int timeX) {
+  LineStartFindings f;
+  const int sp = s.space;
+  f.clef = InkOffLines(p, s, x0, s.Top() - sp, x0 + 3 * sp, s.Bottom() + sp) > 3 * sp;
+  // A sharp on the top line has ink both above and below it.
+  f.sharpOnTopLine = InkOffLines(p, s, keyX, s.Top() - sp / 2, keyX + sp, s.Top() - 1) > 0 &&
+                     InkOffLines(p, s, keyX, s.Top() + 2, keyX + sp, s.Top() + sp / 2) > 0;
+  f.numerator = InkOffLines(p, s, timeX, s.Top() + 1, timeX + 3 * sp / 2, s.RowOf(4) - 1) > sp / 2;
+  f.denominator = InkOffLines(p, s, timeX, s.RowOf(4) + 1, timeX + 3 * sp / 2, s.Bottom() - 1) > sp / 2;
+  return f;
+}
+
+// The glyph groups from the staff's left edge: runs of columns with ink off
+// the staff lines (within two spaces above and below the staff), separated
+// by at least `gap` columns without; at most `most` groups.
+struct InkGroup {
+  int left = 0, right = 0;
+};
+inline std::vector<InkGroup> GlyphGroups(const InkPicture& p, const FoundStaff& s, int gap, size_t most) {
+  std::vector<InkGroup> groups;
+  int blank = gap;
+  for (int x = s.left; x <= s.right && groups.size() <= most; ++x) {
+    const bool ink = InkOffLines(p, s, x, s.Top() - 2 * s.space, x, s.Bottom() + 2 * s.space) > 0;
+    if (ink) {
+      if (blank >= gap) groups.push_back({x, x});
+      groups.back().right = x;
+      blank = 0;
+    } else {
+      ++blank;
+    }
+  }
+  if (groups.size() > most) groups.resize(most);
+  return groups;
+}
+
+// The line start read from its first three glyph groups: the clef, the
+// key (a sharp on the top line has ink both above and below that line) and
+// the time signature (a figure in the upper and one in the lower half).
+inline LineStartFindings ReadLineStartGroups(const InkPicture& p, const FoundStaff& s) {
+  LineStartFindings f;
+  const std::vector<InkGroup> g = GlyphGroups(p, s, 2, 3);
+  if (g.size() < 3) return f;
+  const int sp = s.space;
+  f.clef = InkOffLines(p, s, g[0].left, s.Top() - sp, g[0].right, s.Bottom() + sp) > 2 * sp;
+  f.sharpOnTopLine = InkOffLines(p, s, g[1].left, s.Top() - sp / 2, g[1].right, s.Top() - 1) > 0 &&
+                     InkOffLines(p, s, g[1].left, s.Top() + 2, g[1].right, s.Top() + sp / 2) > 0;
+  f.numerator = InkOffLines(p, s, g[2].left, s.Top() + 1, g[2].right, s.RowOf(4) - 1) > sp / 2;
+  f.denominator = InkOffLines(p, s, g[2].left, s.RowOf(4) + 1, g[2].right, s.Bottom() - 1) > sp / 2;
+  return f;
+}
+
+}  // namespace orvandel::testing
