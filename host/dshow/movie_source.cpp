@@ -339,6 +339,10 @@ class FfmpegMovieSource final : public MovieSource {
   std::atomic<uint64_t> decoded_{0};
 };
 
+// At most this many frames of sound come from one decoded frame (the
+// file's own frames: 16 MB converted).
+constexpr int kMaxConvertedFrames = 1 << 22;
+
 // The sound track through its own opening of the file.
 class FfmpegMovieAudio final : public MovieAudio {
  public:
@@ -361,7 +365,7 @@ class FfmpegMovieAudio final : public MovieAudio {
     if (index_ < 0) return false;
     AVStream* stream = format_->streams[index_];
     if (!OpenDecoder(stream, &audio_)) return false;
-    if (audio_->sample_rate <= 0 || audio_->sample_rate > 768000 || audio_->ch_layout.nb_channels <= 0 ||
+    if (audio_->sample_rate < 1000 || audio_->sample_rate > 768000 || audio_->ch_layout.nb_channels <= 0 ||
         audio_->ch_layout.nb_channels > 64)
       return false;
     timeBase_ = stream->time_base;
@@ -458,7 +462,8 @@ class FfmpegMovieAudio final : public MovieAudio {
   void Convert() {
     if (frame_->nb_samples <= 0 || frame_->nb_samples > 1 << 20) return;
     const int room = swr_get_out_samples(swr_, frame_->nb_samples);
-    if (room <= 0) return;
+    // A frame that would convert to more than its bound is left out.
+    if (room <= 0 || room > kMaxConvertedFrames) return;
     pending_.assign(static_cast<size_t>(room) * 2, 0);
     pendingAt_ = 0;
     uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(pending_.data())};

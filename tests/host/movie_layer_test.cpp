@@ -289,7 +289,7 @@ TEST_F(MovieLayerTest, TheSoundFollowsRunPauseAndSeek) {
     // The tone from the movie's start while running.
     const size_t first = OnsetAfter(s, frame(runAt));
     EXPECT_LT(first, frame(runAt + 20'000));
-    // The tone at 1/8 of full scale, panned to the centre (-3 dB).
+    // The tone at 1/8 of full scale, the mono track at -3 dB a channel.
     EXPECT_NEAR(PeakIn(s, first, first + 4800), 2896, c.peakMargin);
     EXPECT_GT(LikeTheToneAt(s, first + 4800, 0.1 + lag), c.likeness);
     // Silent while paused (after the one period the mixer had taken).
@@ -370,6 +370,46 @@ TEST_F(MovieLayerTest, FramesAreDecodedAheadIntoABoundedQueue) {
     SeekMs(*g, n * 40 + 20);
     EXPECT_EQ(FrameOf(*g), n);
   }
+}
+
+// The sound track read on its own: a time before the movie's start gives
+// that much silence first, the tone then from its first sample; reads at
+// the end give what is left, then nothing; a movie without a track that
+// decodes has none.
+TEST_F(MovieLayerTest, TheSoundTrackReadsFromATime) {
+  EXPECT_EQ(OpenMovieAudio(Path("mpeg4.avi"), 48000), nullptr);
+  EXPECT_EQ(OpenMovieAudio(Path("missing.avi"), 48000), nullptr);
+  EXPECT_EQ(OpenMovieAudio(Path("mpeg4-pcm.avi"), 100), nullptr);  // no such output rate
+  std::unique_ptr<MovieAudio> audio = OpenMovieAudio(Path("mpeg4-pcm.avi"), 48000);
+  ASSERT_NE(audio, nullptr);
+  EXPECT_EQ(audio->Rate(), 48000);
+  std::vector<int16_t> s(2 * 9600);
+  ASSERT_TRUE(audio->Seek(-100'000));
+  ASSERT_EQ(audio->Read(s.data(), 9600), 9600);
+  for (size_t i = 0; i < 2 * 4800; ++i) ASSERT_EQ(s[i], 0) << i;
+  // The movie's first samples: sin(0) = 0, then the tone (1/8 of full
+  // scale, the mono track in both channels at -3 dB).
+  int peak = 0;
+  for (size_t i = 2 * 4800; i < s.size(); i += 2) {
+    peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+    EXPECT_EQ(s[i], s[i + 1]);
+  }
+  const double level = 4096 / std::sqrt(2.0);
+  EXPECT_NEAR(peak, level, 40);
+  EXPECT_NEAR(s[2 * 4801], level * std::sin(2 * M_PI * 440.0 / 48000.0), 2);
+  // The whole track (the movie's 2 s to its last coded frame), then 10 ms
+  // before its end: 480 frames, then nothing.
+  ASSERT_TRUE(audio->Seek(0));
+  int64_t total = 0;
+  for (int got; (got = audio->Read(s.data(), 9600)) > 0;) total += got;
+  EXPECT_NEAR(static_cast<double>(total), 96000, 1100);
+  ASSERT_TRUE(audio->Seek((total - 480) * 1'000'000 / 48000));
+  EXPECT_NEAR(audio->Read(s.data(), 9600), 480, 2);
+  EXPECT_EQ(audio->Read(s.data(), 9600), 0);
+  // Read again from a time inside: as from the start plus that time.
+  ASSERT_TRUE(audio->Seek(500'000));
+  ASSERT_EQ(audio->Read(s.data(), 480), 480);
+  EXPECT_NEAR(s[2 * 1], level * std::sin(2 * M_PI * 440.0 * (0.5 + 1.0 / 48000.0)), 2);
 }
 
 // The bytes of the "strf" chunk that follows the "auds" stream header.

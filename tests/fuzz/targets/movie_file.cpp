@@ -1,13 +1,15 @@
 // A movie as the video settings may name it: the input is the file's
 // bytes.  The filter graph renders it or refuses it with one of its codes;
 // what renders must describe a picture inside the limits and decode frames
-// of the size asked anywhere in it, before, inside and after its end.
+// of the size asked anywhere in it, before, inside and after its end; its
+// sound track, when one decodes, reads no more than asked.
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "fuzz_support.h"
 #include "host/dshow/filter_graph.h"
+#include "host/dshow/movie_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orvandel::fuzz::EnsureProcessState();
@@ -42,6 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     graph->SetPositions(&position, host::AM_SEEKING_AbsolutePositioning, nullptr, host::AM_SEEKING_NoPositioning);
     if (graph->Source()->FrameAt(position / 10, 24, 16, &frame)) {
       FUZZ_CHECK(frame.width == 24 && frame.height == 16 && frame.pixels.size() == 24u * 16u);
+    }
+  }
+  // The sound track, read from its start, its middle and before its start:
+  // never more than asked for.
+  if (std::unique_ptr<host::MovieAudio> audio = host::OpenMovieAudio(path, 48000)) {
+    static int16_t samples[2 * 2048];
+    for (int64_t at : {int64_t{0}, duration / 20, int64_t{-20'000}}) {
+      audio->Seek(at);
+      const int got = audio->Read(samples, 2048);
+      FUZZ_CHECK(got >= 0 && got <= 2048);
     }
   }
   return 0;
