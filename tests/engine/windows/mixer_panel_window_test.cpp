@@ -283,5 +283,27 @@ TEST_F(MixerPanelWindowTest, ARowsControllerIsChosenFromItsPopupListByTheKeys) {
   EXPECT_EQ(Rec().Mode(), kMixerModeGM) << "Escape changes nothing";
 }
 
+// The panel's key routine through its window: a right press makes the
+// program field the key field without opening its list, and the keypad's
+// '+' and '-' then step the program.
+TEST_F(MixerPanelWindowTest, TheKeypadsPlusAndMinusStepTheFieldPressedLast) {
+  Pass();
+  Rec().SetProgram(4, 10);
+  const MixerBox program = MixerControlBox(MixerControl::Program, 4);
+  host::automation::ClickClient(Panel()->window, host::POINT{program.x + 4, program.y + 4},
+                                host::automation::Button::Right);
+  host::automation::RunUntilIdle();
+  EXPECT_FALSE(IsPopupListOpen());
+  EXPECT_EQ(Rec().Program(4), 10) << "a press without a move";
+  host::automation::KeyPress(host::VK_ADD);
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(Rec().Program(4), 11);
+  host::automation::KeyPress(host::VK_SUBTRACT);
+  host::automation::KeyPress(host::VK_SUBTRACT);
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(Rec().Program(4), 9);
+  EXPECT_EQ(Rec().Program(3), 0) << "the other channels keep theirs";
+}
+
 }  // namespace
 }  // namespace orvandel
