@@ -19,6 +19,7 @@
 #include "host/user/message_queue.h"
 #include "platform/deferred_calls.h"
 #include "platform/popup_choice.h"
+#include "platform/window_manager.h"
 #include "platform/preferences.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
@@ -516,6 +517,9 @@ TEST_F(ObjectListTest, ThePickerOpensTheFieldsPopupListOfTheSortedObjects) {
   uint8_t data[4] = {};
   PutFieldValue(field.spec(), data, b);
   const ObjectPopupRoutine old = SetObjectPopupRoutine(nullptr);
+  // The list opens over no window (an earlier test's window may have been
+  // left current).
+  SetCurrentWindowRecord(nullptr);
   auto settle = [] {
     host::automation::RunUntilIdle();
     RunDeferredCalls();
