@@ -12,6 +12,7 @@
 #include "forms/field_values.h"
 #include "forms/popup_list_window.h"
 #include "forms/small_icons.h"
+#include "forms/walk_context.h"
 #include "host/automation.h"
 #include "host/mem/bytes.h"
 #include "host/user/control_constants.h"
@@ -518,8 +519,9 @@ TEST_F(ObjectListTest, ThePickerOpensTheFieldsPopupListOfTheSortedObjects) {
   PutFieldValue(field.spec(), data, b);
   const ObjectPopupRoutine old = SetObjectPopupRoutine(nullptr);
   // The list opens over no window (an earlier test's window may have been
-  // left current).
+  // left current, in the window layer and in the walk context).
   SetCurrentWindowRecord(nullptr);
+  Walk().currentWindow = 0;
   auto settle = [] {
     host::automation::RunUntilIdle();
     RunDeferredCalls();
