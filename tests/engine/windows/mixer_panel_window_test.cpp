@@ -23,6 +23,7 @@
 #include "host/user/messages.h"
 #include "host/user/structs.h"
 #include "platform/deferred_calls.h"
+#include "platform/window_helpers.h"
 #include "host/gdi.h"
 #include "host/kernel/clock.h"
 #include "host/mem/bytes.h"
@@ -303,6 +304,30 @@ TEST_F(MixerPanelWindowTest, TheKeypadsPlusAndMinusStepTheFieldPressedLast) {
   host::automation::RunUntilIdle();
   EXPECT_EQ(Rec().Program(4), 9);
   EXPECT_EQ(Rec().Program(3), 0) << "the other channels keep theirs";
+}
+
+// A double click on a knob opens the form engine's typed entry over it;
+// Return applies the typed value.
+TEST_F(MixerPanelWindowTest, ADoubleClickOnAKnobTypesItsValue) {
+  Pass();
+  Rec().SetRow(MixerRow::B, 2, 5);
+  const MixerBox knob = MixerControlBox(MixerControl::KnobB, 2);
+  // Two clicks as a hand makes them: the first press drags the knob until
+  // its release (the pending mouse messages are flushed then), the second
+  // comes after it.
+  host::automation::ClickClient(Panel()->window, host::POINT{knob.x + 4, knob.y + 10});
+  host::automation::RunUntilIdle();
+  host::automation::ClickClient(Panel()->window, host::POINT{knob.x + 4, knob.y + 10});
+  host::automation::RunUntilIdle();
+  ASSERT_TRUE(TextEditOpen()) << "the entry is open";
+  host::automation::KeyPress(host::VK_BACK);
+  host::automation::KeyPress(host::VK_BACK);
+  host::automation::KeyPress(host::VK_BACK);
+  host::automation::TypeText("77");
+  host::automation::KeyPress(host::VK_RETURN);
+  host::automation::RunUntilIdle();
+  EXPECT_FALSE(TextEditOpen());
+  EXPECT_EQ(Rec().Row(MixerRow::B, 2), 77);
 }
 
 }  // namespace
