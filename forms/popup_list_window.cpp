@@ -106,16 +106,21 @@ void ApplyChosenValue() {
   SavePopupContext(&caller);
   const SavedWalkState callerWalk = SaveWalkState();
   const ListValueRoutine callerRoutine = CurrentListRoutine();
+  bool applied = false;
   if (RestoreOpeningContext()) {
     Input().eventKind = 0;
     const int32_t value = ListValueAt(p.item, g_popupChosenIndex);
     if (value != LIST_END) {
+      applied = true;
       if (ListChoicePending())
         FinishListChoice(value, 0);
       else
         SetFieldValue(kSetAbsolute, value);
     }
   }
+  // A choice that could not be applied cancels a pending handler, which
+  // would otherwise take the next list's choice.
+  if (!applied && ListChoicePending()) FinishListChoice(0, 1);
   RestoreWalkState(callerWalk);
   RestorePopupContext(caller);
   SetListRoutine(callerRoutine);
@@ -128,7 +133,13 @@ void ApplyPopupChoice(uintptr_t) {
   if (!p.window || !p.list) return;  // closed meanwhile (or chosen already)
   const host::LRESULT selected = host::SendMessageA(p.list, host::LB_GETCURSEL, 0, 0);
   ClosePopupListWindow();
-  if (selected < 0) return;
+  WindowRecord* opened = p.context.window;
+  if (selected < 0 || (opened && !IsLiveWindowRecord(opened))) {
+    // Nothing selected, or the window the list opened over went: a
+    // pending handler is cancelled.
+    if (ListChoicePending()) FinishListChoice(0, 1);
+    return;
+  }
   g_popupChosenIndex = static_cast<int32_t>(selected);
   InOpeningWindow(&ApplyChosenValue);
 }

@@ -92,7 +92,7 @@ int ChooseExtended(int value) {
 
 // The buttons of a press as the form engine reads them: the button the
 // caller names, unless the input already holds it.
-void PressButtons(InputState& in, bool rightButton) {
+void MixerPressButtons(InputState& in, bool rightButton) {
   const uint16_t button = rightButton ? kButtonRight : kButtonLeft;
   if (!(in.buttons & button)) in.buttons = button;
 }
@@ -253,7 +253,7 @@ bool MixerPanelPress(int x, int y, bool rightButton) {
   const InputState before = in;
   in.mouseX = static_cast<int16_t>(x);
   in.mouseY = static_cast<int16_t>(y);
-  PressButtons(in, rightButton);
+  MixerPressButtons(in, rightButton);
   const bool field = PressMixerValueField(*hit, MixerControlBox(hit->control, hit->channel));
   in.buttons = before.buttons;
   if (field) return true;
@@ -314,7 +314,7 @@ bool MixerMasterPress(MixerControl control, const MixerBox& box, int y, bool rig
   InputState& in = Input();
   const uint16_t buttons = in.buttons;
   in.mouseY = static_cast<int16_t>(y);
-  PressButtons(in, rightButton);
+  MixerPressButtons(in, rightButton);
   const bool taken = PressMixerValueField(MixerHit{control, 0}, box, changed);
   in.buttons = buttons;
   return taken;

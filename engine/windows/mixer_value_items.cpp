@@ -33,21 +33,21 @@
 namespace orvandel {
 namespace {
 
-constexpr int kControls = static_cast<int>(MixerControl::WaveFader) + 1;
-constexpr int kChannels = 16;
+constexpr int kMixerControls = static_cast<int>(MixerControl::WaveFader) + 1;
+constexpr int kMixerChannels = 16;
 // The standard font: the panel's texts.
-constexpr int kPanelFont = 2;
+constexpr int kMixerPanelFont = 2;
 // A popup list's entries are one text line high.
-constexpr int kEntryHeight = 16;
+constexpr int kMixerEntryHeight = 16;
 
 // Where a field keeps its byte.
-enum class Store : uint8_t { Record, Player, Controller, Port };
+enum class MixerStore : uint8_t { Record, Player, Controller, Port };
 
 // What a control's field is: where its byte lies, the bits of it the field
 // keeps, its range, the word its change sends, what the panel redraws and
 // how a press takes it.
-struct FieldSpec {
-  Store store = Store::Record;
+struct MixerFieldSpec {
+  MixerStore store = MixerStore::Record;
   MixerField field{};
   SamplePlayerPartRef::Field playerField = SamplePlayerPartRef::Field::kVolume;
   MixerRow row = MixerRow::A;
@@ -60,7 +60,7 @@ struct FieldSpec {
   std::optional<MixerPopup> list;  // the entries' texts of a popup field
 };
 
-uint16_t RowKind(MixerRow row) {
+uint16_t MixerRowKind(MixerRow row) {
   switch (row) {
     case MixerRow::A: return kMixerKindRowA;
     case MixerRow::B: return kMixerKindRowB;
@@ -70,7 +70,7 @@ uint16_t RowKind(MixerRow row) {
   return kMixerKindRowA;
 }
 
-MixerMaster MasterOfControl(MixerControl control) {
+MixerMaster MixerMasterOfControl(MixerControl control) {
   switch (control) {
     case MixerControl::Reverb: return MixerMaster::kReverb;
     case MixerControl::ReverbTime: return MixerMaster::kReverbTime;
@@ -82,15 +82,15 @@ MixerMaster MasterOfControl(MixerControl control) {
 
 // The entries of a popup field in a module mode, at least one (an empty
 // list keeps its one value, 0).
-int32_t PopupMaximum(MixerPopup popup, uint8_t mode) {
+int32_t MixerPopupMaximum(MixerPopup popup, uint8_t mode) {
   const size_t count = MixerPopupEntries(popup, mode).size();
   return count > 0 ? static_cast<int32_t>(count) - 1 : 0;
 }
 
-std::optional<FieldSpec> SpecOf(const MixerHit& hit, uint8_t mode) {
+std::optional<MixerFieldSpec> MixerSpecOf(const MixerHit& hit, uint8_t mode) {
   const int c = hit.channel & 15;
   const uint16_t bit = static_cast<uint16_t>(1u << c);
-  FieldSpec s;
+  MixerFieldSpec s;
   switch (hit.control) {
     case MixerControl::KnobA:
     case MixerControl::KnobB:
@@ -99,7 +99,7 @@ std::optional<FieldSpec> SpecOf(const MixerHit& hit, uint8_t mode) {
       s.row = RowOfControl(hit.control);
       s.field = MidiMixerRecordRef::RowField(s.row, c);
       s.channels = bit;
-      s.kinds = RowKind(s.row);
+      s.kinds = MixerRowKind(s.row);
       s.dragged = true;
       return s;
     case MixerControl::Fader:
@@ -122,7 +122,7 @@ std::optional<FieldSpec> SpecOf(const MixerHit& hit, uint8_t mode) {
       return s;
     case MixerControl::WavePan:
     case MixerControl::WaveFader:
-      s.store = Store::Player;
+      s.store = MixerStore::Player;
       s.playerField = hit.control == MixerControl::WavePan ? SamplePlayerPartRef::Field::kPan
                                                            : SamplePlayerPartRef::Field::kVolume;
       // Bit 7 of the player's volume is its own.
@@ -143,24 +143,24 @@ std::optional<FieldSpec> SpecOf(const MixerHit& hit, uint8_t mode) {
     case MixerControl::Chorus:
     case MixerControl::Variation:
       s.isMaster = true;
-      s.master = MasterOfControl(hit.control);
+      s.master = MixerMasterOfControl(hit.control);
       s.field = MidiMixerRecordRef::MasterField(s.master);
       s.list = PopupOfControl(hit.control);
-      s.maximum = PopupMaximum(*s.list, mode);
+      s.maximum = MixerPopupMaximum(*s.list, mode);
       s.channels = s.kinds = 0xFFFF;
       return s;
     case MixerControl::LabelA:
     case MixerControl::LabelB:
     case MixerControl::LabelC:
     case MixerControl::LabelD:
-      s.store = Store::Controller;
+      s.store = MixerStore::Controller;
       s.row = RowOfControl(hit.control);
       s.list = MixerPopup::Controller;
-      s.maximum = PopupMaximum(MixerPopup::Controller, mode);
+      s.maximum = MixerPopupMaximum(MixerPopup::Controller, mode);
       s.channels = s.kinds = 0xFFFF;
       return s;
     case MixerControl::Port:
-      s.store = Store::Port;
+      s.store = MixerStore::Port;
       s.list = MixerPopup::Port;
       s.maximum = kMixerPortRecords - 1;
       s.channels = s.kinds = 0xFFFF;
@@ -170,7 +170,7 @@ std::optional<FieldSpec> SpecOf(const MixerHit& hit, uint8_t mode) {
   }
 }
 
-bool IsStripControl(MixerControl control) {
+bool IsMixerStripControl(MixerControl control) {
   switch (control) {
     case MixerControl::KnobA:
     case MixerControl::KnobB:
@@ -187,14 +187,14 @@ bool IsStripControl(MixerControl control) {
 
 // The panel's state of the items: the port field's byte, the key field and
 // the hook of the press under way.
-struct ValueItemState {
+struct MixerItemState {
   uint8_t portByte = 1;
   std::optional<MixerHit> keyField;
   void (*changed)() = nullptr;
 };
-ValueItemState state;
+MixerItemState mixerItems;
 
-uint8_t ModeOf(DataPtr data, const MixerHit& hit) {
+uint8_t MixerModeOf(DataPtr data, const MixerHit& hit) {
   // Only the record's fields read the mode from their data; the others
   // from the current record.
   host::Addr32 record = 0;
@@ -206,58 +206,58 @@ uint8_t ModeOf(DataPtr data, const MixerHit& hit) {
 }
 
 // The byte of a field in its data.
-int32_t ReadByte(const FieldSpec& s, DataPtr data) {
+int32_t ReadMixerByte(const MixerFieldSpec& s, DataPtr data) {
   if (!data) return 0;
   switch (s.store) {
-    case Store::Record:
+    case MixerStore::Record:
       return MidiMixerRecordRef(host::ToAddr32(data)).FieldValue(s.field) & static_cast<uint8_t>(~s.kept);
-    case Store::Player:
+    case MixerStore::Player:
       return SamplePlayerPartRef(host::ToAddr32(data)).FieldByte(s.playerField) & static_cast<uint8_t>(~s.kept);
-    case Store::Controller:
+    case MixerStore::Controller:
       return MidiMixerRecordRef(host::ToAddr32(data)).RowController(s.row);
-    case Store::Port:
+    case MixerStore::Port:
       return data[0];
   }
   return 0;
 }
 
-void WriteByte(const FieldSpec& s, DataPtr data, int32_t value) {
+void WriteMixerByte(const MixerFieldSpec& s, DataPtr data, int32_t value) {
   if (!data) return;
   const uint8_t v = static_cast<uint8_t>(std::clamp<int32_t>(value, 0, s.maximum));
   switch (s.store) {
-    case Store::Record: {
+    case MixerStore::Record: {
       const MidiMixerRecordRef record(host::ToAddr32(data));
       record.SetFieldValue(s.field, static_cast<uint8_t>((record.FieldValue(s.field) & s.kept) | v));
       return;
     }
-    case Store::Player: {
+    case MixerStore::Player: {
       const SamplePlayerPartRef player(host::ToAddr32(data));
       player.SetFieldByte(s.playerField, static_cast<uint8_t>((player.FieldByte(s.playerField) & s.kept) | v));
       return;
     }
-    case Store::Controller:
+    case MixerStore::Controller:
       MidiMixerRecordRef(host::ToAddr32(data)).SetRowController(s.row, v);
       return;
-    case Store::Port:
+    case MixerStore::Port:
       data[0] = v;
       return;
   }
 }
 
 // Controllers 10 and 71..74 are shown centred.
-bool Centred(int controller) { return controller == 10 || (controller >= 71 && controller <= 74); }
+bool MixerShownCentred(int controller) { return controller == 10 || (controller >= 71 && controller <= 74); }
 
-int32_t DisplayOffsetOf(const MixerHit& hit, const FieldSpec& s, DataPtr data) {
+int32_t MixerDisplayOffset(const MixerHit& hit, const MixerFieldSpec& s, DataPtr data) {
   if (hit.control == MixerControl::WavePan) return -64;
-  if (s.store == Store::Record && !s.isMaster && s.kinds != kMixerKindVolume && s.kinds != kMixerKindProgram && data)
-    return Centred(MidiMixerRecordRef(host::ToAddr32(data)).RowController(s.row)) ? -64 : 0;
+  if (s.store == MixerStore::Record && !s.isMaster && s.kinds != kMixerKindVolume && s.kinds != kMixerKindProgram && data)
+    return MixerShownCentred(MidiMixerRecordRef(host::ToAddr32(data)).RowController(s.row)) ? -64 : 0;
   return 0;
 }
 
 // The text an entry of the field's popup list shows for a value.
-std::string EntryText(const MixerHit& hit, const FieldSpec& s, DataPtr data, int32_t value) {
+std::string MixerEntryText(const MixerHit& hit, const MixerFieldSpec& s, DataPtr data, int32_t value) {
   if (s.list) {
-    const std::vector<std::string> entries = MixerPopupEntries(*s.list, ModeOf(data, hit));
+    const std::vector<std::string> entries = MixerPopupEntries(*s.list, MixerModeOf(data, hit));
     return value >= 0 && static_cast<size_t>(value) < entries.size() ? entries[static_cast<size_t>(value)] : std::string();
   }
   if (hit.control == MixerControl::Program && data) {
@@ -267,15 +267,15 @@ std::string EntryText(const MixerHit& hit, const FieldSpec& s, DataPtr data, int
     return name;
   }
   if (hit.control == MixerControl::Bank) return std::to_string(value > 0 ? value - 1 : 0);
-  return std::to_string(int64_t{value} + DisplayOffsetOf(hit, s, data));
+  return std::to_string(int64_t{value} + MixerDisplayOffset(hit, s, data));
 }
 
 // The list's width: its longest entry, at least the field's box.
-int ListWidth(const MixerHit& hit, const FieldSpec& s, DataPtr data) {
+int MixerListWidth(const MixerHit& hit, const MixerFieldSpec& s, DataPtr data) {
   const int cell = std::max<int>(Port().charWidth, 6);
   size_t longest = 0;
   if (s.list) {
-    for (const std::string& e : MixerPopupEntries(*s.list, ModeOf(data, hit))) longest = std::max(longest, e.size());
+    for (const std::string& e : MixerPopupEntries(*s.list, MixerModeOf(data, hit))) longest = std::max(longest, e.size());
   } else if (hit.control == MixerControl::Program) {
     longest = kPatchNameLength;
   } else {
@@ -286,10 +286,10 @@ int ListWidth(const MixerHit& hit, const FieldSpec& s, DataPtr data) {
 
 // The changed field sends what its control stands for and the panel shows
 // it.
-void FieldChanged(const MixerHit& hit, const FieldSpec& s, DataPtr data, int32_t value) {
+void MixerFieldChanged(const MixerHit& hit, const MixerFieldSpec& s, DataPtr data, int32_t value) {
   const int c = hit.channel & 15;
   switch (s.store) {
-    case Store::Record: {
+    case MixerStore::Record: {
       if (!data) break;
       const MidiMixerRecordRef record(host::ToAddr32(data));
       uint32_t word = 0;
@@ -305,71 +305,71 @@ void FieldChanged(const MixerHit& hit, const FieldSpec& s, DataPtr data, int32_t
       if (s.isMaster && s.list) InvalidateMixerPanel();
       break;
     }
-    case Store::Player: {
+    case MixerStore::Player: {
       const uint8_t controller = hit.control == MixerControl::WavePan ? 10 : 7;
       MixerValueChanged(MixerFieldWord(0xB0, controller, true), value & 0x7F);
       break;
     }
-    case Store::Controller:
+    case MixerStore::Controller:
       // The row keeps its values; its knobs and the label show the new
       // controller.
       InvalidateMixerPanel();
       break;
-    case Store::Port:
+    case MixerStore::Port:
       ChooseMixerPopupEntry(MixerPopup::Port, MixerRow::A, value);
       break;
   }
   RedrawMixerParts(s.channels, s.kinds);
-  if (state.changed) state.changed();
+  if (mixerItems.changed) mixerItems.changed();
 }
 
 // A right press on a popup field: its next entry, wrapping.
-int32_t NextEntry(const FieldSpec& s, int32_t current) { return current >= s.maximum ? 0 : current + 1; }
+int32_t NextMixerEntry(const MixerFieldSpec& s, int32_t current) { return current >= s.maximum ? 0 : current + 1; }
 
-std::array<MessageItem, kControls * kChannels>& Items();
+std::array<MessageItem, kMixerControls * kMixerChannels>& MixerFieldItems();
 
 int32_t MixerFieldProc(int message, int32_t value1, int32_t value2, SpecItem* item, DataPtr data) {
   const std::optional<MixerHit> hit = MixerHitOfItem(item);
   if (!hit) return 0;
-  const std::optional<FieldSpec> s = SpecOf(*hit, ModeOf(data, *hit));
+  const std::optional<MixerFieldSpec> s = MixerSpecOf(*hit, MixerModeOf(data, *hit));
   if (!s) return 0;
   switch (message) {
     case kMsgDraw:
       // In the panel the change redraws the control with the panel's own
       // drawing; a popup list's entry shows its text.
       if (DrawingPopupEntry()) {
-        const std::string text = EntryText(*hit, *s, data, ReadByte(*s, data));
+        const std::string text = MixerEntryText(*hit, *s, data, ReadMixerByte(*s, data));
         DrawTextFitted(value1 + 2, value2, text.c_str(), std::max(Walk().w - 4, 1), -2);
       }
       return 0;
-    case kMsgGetValue: return ReadByte(*s, data);
+    case kMsgGetValue: return ReadMixerByte(*s, data);
     case kMsgPutValue:
-      WriteByte(*s, data, value1);
+      WriteMixerByte(*s, data, value1);
       return 0;
     case kMsgChange: return SetFieldValueDirect(static_cast<uint16_t>(value1), value2);
     case kMsgMinimum: return 0;
     case kMsgMaximum: return s->maximum;
-    case kMsgDisplayOffset: return DisplayOffsetOf(*hit, *s, data);
+    case kMsgDisplayOffset: return MixerDisplayOffset(*hit, *s, data);
     case kMsgChanged:
-      FieldChanged(*hit, *s, data, value1);
+      MixerFieldChanged(*hit, *s, data, value1);
       return 0;
     case kMsgStartsDrag: return s->dragged ? 1 : 0;
     case kMsgOffersPopup:
       return s->list || hit->control == MixerControl::Program || hit->control == MixerControl::Bank ? 1 : 0;
-    case kMsgPopupWidth: return ListWidth(*hit, *s, data);
+    case kMsgPopupWidth: return MixerListWidth(*hit, *s, data);
     case kMsgPopupOpening: {
       // One entry a text line; the values from 0 to the field's maximum.
       const WalkContext& w = Walk();
       SetListRoutine(nullptr);
       ListEntryLimit() = 0;
-      RequestPopupListSize(ListWidth(*hit, *s, data), kEntryHeight);
+      RequestPopupListSize(MixerListWidth(*hit, *s, data), kMixerEntryHeight);
       PopupListForObject(item, w.x, w.y, data);
       return 1;
     }
     case kMsgClick:
       // The right button steps a popup field to its next entry.
       if (s->list && !s->dragged && (Input().buttons & (kButtonLeft | kButtonRight)) == kButtonRight) {
-        SetFieldValue(kSetAbsolute, NextEntry(*s, ReadByte(*s, data)));
+        SetFieldValue(kSetAbsolute, NextMixerEntry(*s, ReadMixerByte(*s, data)));
         return 1;
       }
       return 0;
@@ -377,9 +377,9 @@ int32_t MixerFieldProc(int message, int32_t value1, int32_t value2, SpecItem* it
   }
 }
 
-std::array<MessageItem, kControls * kChannels>& Items() {
-  static std::array<MessageItem, kControls * kChannels> items = [] {
-    std::array<MessageItem, kControls * kChannels> made{};
+std::array<MessageItem, kMixerControls * kMixerChannels>& MixerFieldItems() {
+  static std::array<MessageItem, kMixerControls * kMixerChannels> items = [] {
+    std::array<MessageItem, kMixerControls * kMixerChannels> made{};
     for (MessageItem& m : made) m.routine = &MixerFieldProc;
     return made;
   }();
@@ -388,10 +388,10 @@ std::array<MessageItem, kControls * kChannels>& Items() {
 
 // Makes the field's item current over its box (the walk state saved
 // before, restored by the caller).
-bool EnterValueField(const MixerHit& hit, const MixerBox& box) {
+bool EnterMixerValueField(const MixerHit& hit, const MixerBox& box) {
   SpecItem* item = MixerValueItem(hit.control, hit.channel);
   DataPtr data = MixerValueData(hit.control);
-  if (!item || !data || !SpecOf(hit, ModeOf(data, hit))) return false;
+  if (!item || !data || !MixerSpecOf(hit, MixerModeOf(data, hit))) return false;
   WalkContext& w = Walk();
   // No form is walked: nothing of an earlier walk stays in the context.
   w.formRoot = nullptr;
@@ -408,8 +408,8 @@ bool EnterValueField(const MixerHit& hit, const MixerBox& box) {
   w.tag = 0;
   w.tag2 = 0;
   EnterFieldContext(item, data, box.x, box.y, box.w, box.h, nullptr);
-  Walk().fontIndex = kPanelFont;
-  SetFontSize(kPanelFont);
+  Walk().fontIndex = kMixerPanelFont;
+  SetFontSize(kMixerPanelFont);
   PrepareCurrentField(item);
   return true;
 }
@@ -417,7 +417,7 @@ bool EnterValueField(const MixerHit& hit, const MixerBox& box) {
 }  // namespace
 
 SpecItem* MixerValueItem(MixerControl control, int channel) {
-  const MixerHit hit{control, IsStripControl(control) ? (channel & 15) : 0};
+  const MixerHit hit{control, IsMixerStripControl(control) ? (channel & 15) : 0};
   switch (control) {
     case MixerControl::Mute:
     case MixerControl::Reset:
@@ -427,18 +427,18 @@ SpecItem* MixerValueItem(MixerControl control, int channel) {
     default:
       break;
   }
-  return Items()[static_cast<size_t>(static_cast<int>(hit.control) * kChannels + hit.channel)].spec();
+  return MixerFieldItems()[static_cast<size_t>(static_cast<int>(hit.control) * kMixerChannels + hit.channel)].spec();
 }
 
 std::optional<MixerHit> MixerHitOfItem(const SpecItem* item) {
   if (!item) return std::nullopt;
-  const auto& items = Items();
+  const auto& items = MixerFieldItems();
   const SpecItem* first = &items.front().item;
   const SpecItem* last = &items.back().item;
   if (item < first || item > last) return std::nullopt;
   for (size_t i = 0; i < items.size(); ++i) {
     if (&items[i].item != item) continue;
-    const MixerHit hit{static_cast<MixerControl>(static_cast<int>(i) / kChannels), static_cast<int>(i) % kChannels};
+    const MixerHit hit{static_cast<MixerControl>(static_cast<int>(i) / kMixerChannels), static_cast<int>(i) % kMixerChannels};
     if (!MixerValueItem(hit.control, hit.channel)) return std::nullopt;
     return hit;
   }
@@ -448,8 +448,8 @@ std::optional<MixerHit> MixerHitOfItem(const SpecItem* item) {
 DataPtr MixerValueData(MixerControl control) {
   switch (control) {
     case MixerControl::Port:
-      state.portByte = static_cast<uint8_t>(MixerPanel().port);
-      return &state.portByte;
+      mixerItems.portByte = static_cast<uint8_t>(MixerPanel().port);
+      return &mixerItems.portByte;
     case MixerControl::WavePan:
     case MixerControl::WaveFader: {
       const host::Addr32 player = MixerSamplePlayer();
@@ -465,35 +465,35 @@ DataPtr MixerValueData(MixerControl control) {
 bool PressMixerValueField(const MixerHit& hit, const MixerBox& box, void (*changed)()) {
   if (!MixerValueItem(hit.control, hit.channel)) return false;
   const SavedWalkState saved = SaveWalkState();
-  if (!EnterValueField(hit, box)) {
+  if (!EnterMixerValueField(hit, box)) {
     RestoreWalkState(saved);
     return false;
   }
-  state.keyField = MixerHit{hit.control, IsStripControl(hit.control) ? (hit.channel & 15) : 0};
-  void (*const outer)() = state.changed;
-  state.changed = changed;
+  mixerItems.keyField = MixerHit{hit.control, IsMixerStripControl(hit.control) ? (hit.channel & 15) : 0};
+  void (*const outer)() = mixerItems.changed;
+  mixerItems.changed = changed;
   HandleFieldClick();
-  state.changed = outer;
+  mixerItems.changed = outer;
   RestoreWalkState(saved);
   return true;
 }
 
 int MixerValueFieldKey() {
   // An open entry takes the key, '+' and '-' too.
-  if (TextEditOpen() || !state.keyField) return -2;
-  const MixerHit hit = *state.keyField;
+  if (TextEditOpen() || !mixerItems.keyField) return -2;
+  const MixerHit hit = *mixerItems.keyField;
   const SavedWalkState saved = SaveWalkState();
   int answer = -2;
-  if (EnterValueField(hit, MixerControlBox(hit.control, hit.channel))) answer = FieldKeyDown();
+  if (EnterMixerValueField(hit, MixerControlBox(hit.control, hit.channel))) answer = FieldKeyDown();
   RestoreWalkState(saved);
   return answer;
 }
 
-std::optional<MixerHit> MixerKeyField() { return state.keyField; }
+std::optional<MixerHit> MixerKeyField() { return mixerItems.keyField; }
 
 void ForgetMixerKeyField() {
-  state.keyField.reset();
-  state.changed = nullptr;
+  mixerItems.keyField.reset();
+  mixerItems.changed = nullptr;
 }
 
 }  // namespace orvandel

@@ -35,13 +35,13 @@
 namespace orvandel {
 namespace {
 
-constexpr int kKinds = static_cast<int>(TrackFieldKind::Switch);
-constexpr int kStripFont = 2;
-constexpr int kEntryHeight = 16;
+constexpr int kTrackFieldKinds = static_cast<int>(TrackFieldKind::Switch);
+constexpr int kTrackStripFont = 2;
+constexpr int kTrackEntryHeight = 16;
 
 // The field a press made current: its window, strip and box, the row of a
 // label, and the copy of its value the form engine changes.
-struct PressedField {
+struct PressedTrackField {
   WindowRecord* record = nullptr;
   uint32_t window = 0;  // the view's window id in the notices it posts
   bool label = false;
@@ -50,13 +50,13 @@ struct PressedField {
   TrackMixerLabel row;
   int32_t value = 0;
 };
-PressedField pressed;
-bool keyFieldSet = false;
+PressedTrackField pressedTrack;
+bool trackKeyFieldSet = false;
 
-int32_t MaximumOf(const PressedField& p) { return p.label ? kTrackRowControllers - 1 : 127; }
+int32_t TrackMaximumOf(const PressedTrackField& p) { return p.label ? kTrackRowControllers - 1 : 127; }
 
 // The value the field stands at now, read from the instrument or the song.
-int32_t StoredValue(const PressedField& p) {
+int32_t StoredTrackValue(const PressedTrackField& p) {
   if (p.label) {
     SongPtr song = CurrentSong();
     return IsSong(song) ? SongHeaderRef(song).MixerController(static_cast<uint32_t>(std::clamp(p.row.row, 0, kTrackMixerRows - 1))) : 0;
@@ -64,8 +64,8 @@ int32_t StoredValue(const PressedField& p) {
   return TrackFieldValue(p.strip.object, p.field);
 }
 
-bool Dragged(const PressedField& p) { return !p.label; }
-bool OffersList(const PressedField& p) {
+bool TrackFieldDragged(const PressedTrackField& p) { return !p.label; }
+bool TrackFieldOffersList(const PressedTrackField& p) {
   if (p.label) return true;
   switch (p.field.kind) {
     case TrackFieldKind::Program:
@@ -77,7 +77,7 @@ bool OffersList(const PressedField& p) {
   }
 }
 // The text fields that a press first steps by one.
-bool StepsByHalf(const PressedField& p) {
+bool TrackFieldStepsByHalf(const PressedTrackField& p) {
   if (p.label) return false;
   switch (p.field.kind) {
     case TrackFieldKind::EqGain:
@@ -90,7 +90,7 @@ bool StepsByHalf(const PressedField& p) {
   }
 }
 
-std::string EntryText(const PressedField& p, int32_t value) {
+std::string TrackEntryText(const PressedTrackField& p, int32_t value) {
   if (p.label) return MixerControllerName(value);
   if (p.field.kind == TrackFieldKind::Program) {
     const ProgramName name = GetProgramNameOf(p.strip.object, value);
@@ -106,7 +106,7 @@ std::string EntryText(const PressedField& p, int32_t value) {
   return std::to_string(value);
 }
 
-int ListWidth(const PressedField& p) {
+int TrackListWidth(const PressedTrackField& p) {
   const int cell = std::max<int>(Port().charWidth, 6);
   const int chars = p.label || p.field.kind == TrackFieldKind::Program ? 18 : 4;
   return std::max(chars * cell + 8, Walk().w + 4);
@@ -114,7 +114,7 @@ int ListWidth(const PressedField& p) {
 
 // The strip's window repaints it at once (or the label column, or all of
 // the window after a row changed to or from an equaliser band).
-void Repaint(const PressedField& p, TrackRowRedraw rowRedraw = TrackRowRedraw::None) {
+void RepaintPressedTrack(const PressedTrackField& p, TrackRowRedraw rowRedraw = TrackRowRedraw::None) {
   if (!IsLiveWindowRecord(p.record) || !p.record->window) return;
   host::RECT r{};
   if (p.label) {
@@ -139,56 +139,56 @@ void Repaint(const PressedField& p, TrackRowRedraw rowRedraw = TrackRowRedraw::N
 
 // The copy's new value reaches the instrument (stored, sent, the other
 // windows told) or the song's controller row.
-void Apply(PressedField& p, int32_t value) {
+void ApplyTrackValue(PressedTrackField& p, int32_t value) {
   if (p.label) {
-    Repaint(p, SetTrackMixerRowController(p.row.row, value));
+    RepaintPressedTrack(p, SetTrackMixerRowController(p.row.row, value));
   } else {
     SetTrackMixerValue(p.strip.object, p.field.fieldWord, value);
     PostNoticeToWindow(CN_OBJECT_NAME, p.window, p.strip.object);
-    Repaint(p);
+    RepaintPressedTrack(p);
   }
-  p.value = StoredValue(p);
+  p.value = StoredTrackValue(p);
 }
 
 int32_t TrackFieldProc(int message, int32_t value1, int32_t value2, SpecItem*, DataPtr data) {
   // The items stand for the pressed field alone (their data is its copy).
-  PressedField& p = pressed;
+  PressedTrackField& p = pressedTrack;
   switch (message) {
     case kMsgDraw:
       // In the window the change repaints the strip with its own drawing; a
       // popup list's entry shows its text.
       if (DrawingPopupEntry())
-        DrawTextFitted(value1 + 2, value2, EntryText(p, p.value).c_str(), std::max(Walk().w - 4, 1), -2);
+        DrawTextFitted(value1 + 2, value2, TrackEntryText(p, p.value).c_str(), std::max(Walk().w - 4, 1), -2);
       return 0;
     case kMsgGetValue: return p.value;
     case kMsgPutValue:
-      p.value = std::clamp(value1, 0, MaximumOf(p));
+      p.value = std::clamp(value1, 0, TrackMaximumOf(p));
       return 0;
     case kMsgChange: return SetFieldValueDirect(static_cast<uint16_t>(value1), value2);
     case kMsgMinimum: return 0;
-    case kMsgMaximum: return MaximumOf(p);
+    case kMsgMaximum: return TrackMaximumOf(p);
     case kMsgChanged:
-      Apply(p, value1);
+      ApplyTrackValue(p, value1);
       return 0;
-    case kMsgStartsDrag: return Dragged(p) ? 1 : 0;
-    case kMsgOffersPopup: return OffersList(p) ? 1 : 0;
-    case kMsgPopupWidth: return ListWidth(p);
+    case kMsgStartsDrag: return TrackFieldDragged(p) ? 1 : 0;
+    case kMsgOffersPopup: return TrackFieldOffersList(p) ? 1 : 0;
+    case kMsgPopupWidth: return TrackListWidth(p);
     case kMsgPopupOpening: {
       const WalkContext& w = Walk();
       SetListRoutine(nullptr);
       ListEntryLimit() = 0;
-      RequestPopupListSize(ListWidth(p), kEntryHeight);
+      RequestPopupListSize(TrackListWidth(p), kTrackEntryHeight);
       PopupListForObject(w.currentItem, w.x, w.y, data);
       return 1;
     }
     case kMsgClick: {
       const uint16_t buttons = Input().buttons & (kButtonLeft | kButtonRight);
       if (p.label && buttons == kButtonRight) {
-        SetFieldValue(kSetAbsolute, p.value >= MaximumOf(p) ? 0 : p.value + 1);
+        SetFieldValue(kSetAbsolute, p.value >= TrackMaximumOf(p) ? 0 : p.value + 1);
         return 1;
       }
       // A text field steps by one first, then follows the mouse.
-      if (StepsByHalf(p) && buttons == kButtonLeft && Input().clickCount < 2)
+      if (TrackFieldStepsByHalf(p) && buttons == kButtonLeft && Input().clickCount < 2)
         SetFieldValue(kSetAbsolute, p.value + (Input().mouseX < Walk().x + Walk().w / 2 ? -1 : 1));
       return 0;
     }
@@ -196,9 +196,9 @@ int32_t TrackFieldProc(int message, int32_t value1, int32_t value2, SpecItem*, D
   }
 }
 
-std::array<MessageItem, kKinds + 1>& Items() {
-  static std::array<MessageItem, kKinds + 1> items = [] {
-    std::array<MessageItem, kKinds + 1> made{};
+std::array<MessageItem, kTrackFieldKinds + 1>& TrackFieldItems() {
+  static std::array<MessageItem, kTrackFieldKinds + 1> items = [] {
+    std::array<MessageItem, kTrackFieldKinds + 1> made{};
     for (MessageItem& m : made) m.routine = &TrackFieldProc;
     return made;
   }();
@@ -207,7 +207,7 @@ std::array<MessageItem, kKinds + 1>& Items() {
 
 // Makes the pressed field's item current over its box (the walk state
 // saved before, restored by the caller).
-void EnterPressedField(SpecItem* item, int x, int y, int w, int h) {
+void EnterPressedTrackField(SpecItem* item, int x, int y, int w, int h) {
   WalkContext& c = Walk();
   // No form is walked: nothing of an earlier walk stays in the context.
   c.formRoot = nullptr;
@@ -215,32 +215,32 @@ void EnterPressedField(SpecItem* item, int x, int y, int w, int h) {
   c.containerData = nullptr;
   c.parentItem = nullptr;
   c.contextObject = nullptr;
-  c.currentWindow = IsLiveWindowRecord(pressed.record) ? FindEditorWindow(pressed.record) : 0;
+  c.currentWindow = IsLiveWindowRecord(pressedTrack.record) ? FindEditorWindow(pressedTrack.record) : 0;
   c.changeRoutine = &NoFieldChange;
   c.changeIsClickFilter = false;
   c.clickFilter = nullptr;
   c.activationRoutine = &NoActivation;
   c.tag = 0;
   c.tag2 = 0;
-  pressed.value = StoredValue(pressed);
-  EnterFieldContext(item, reinterpret_cast<DataPtr>(&pressed.value), x, y, w, h, nullptr);
-  Walk().fontIndex = kStripFont;
-  SetFontSize(kStripFont);
+  pressedTrack.value = StoredTrackValue(pressedTrack);
+  EnterFieldContext(item, reinterpret_cast<DataPtr>(&pressedTrack.value), x, y, w, h, nullptr);
+  Walk().fontIndex = kTrackStripFont;
+  SetFontSize(kTrackStripFont);
   PrepareCurrentField(item);
 }
 
-SpecItem* ItemOfPressed() {
-  return pressed.label ? TrackRowControllerItem() : TrackFieldItem(pressed.field.kind);
+SpecItem* ItemOfPressedTrack() {
+  return pressedTrack.label ? TrackRowControllerItem() : TrackFieldItem(pressedTrack.field.kind);
 }
 
-void HandlePress() {
-  SpecItem* item = ItemOfPressed();
+void HandleTrackPress() {
+  SpecItem* item = ItemOfPressedTrack();
   const SavedWalkState saved = SaveWalkState();
-  if (pressed.label)
-    EnterPressedField(item, pressed.row.x, pressed.row.y, pressed.row.w, pressed.row.h);
+  if (pressedTrack.label)
+    EnterPressedTrackField(item, pressedTrack.row.x, pressedTrack.row.y, pressedTrack.row.w, pressedTrack.row.h);
   else
-    EnterPressedField(item, pressed.field.x, pressed.field.y, pressed.field.w, pressed.field.h);
-  keyFieldSet = true;
+    EnterPressedTrackField(item, pressedTrack.field.x, pressedTrack.field.y, pressedTrack.field.w, pressedTrack.field.h);
+  trackKeyFieldSet = true;
   HandleFieldClick();
   RestoreWalkState(saved);
 }
@@ -249,48 +249,48 @@ void HandlePress() {
 
 SpecItem* TrackFieldItem(TrackFieldKind kind) {
   if (kind == TrackFieldKind::Switch) return nullptr;
-  return Items()[static_cast<size_t>(kind)].spec();
+  return TrackFieldItems()[static_cast<size_t>(kind)].spec();
 }
 
-SpecItem* TrackRowControllerItem() { return Items()[kKinds].spec(); }
+SpecItem* TrackRowControllerItem() { return TrackFieldItems()[kTrackFieldKinds].spec(); }
 
 bool PressTrackStripField(WindowRecord* record, const TrackMixerView& view, const TrackMixerHit& hit) {
   if (hit.field.kind == TrackFieldKind::Switch) return false;
-  pressed = PressedField{};
-  pressed.record = record;
-  pressed.window = view.window;
-  pressed.strip = hit.strip;
-  pressed.field = hit.field;
-  HandlePress();
+  pressedTrack = PressedTrackField{};
+  pressedTrack.record = record;
+  pressedTrack.window = view.window;
+  pressedTrack.strip = hit.strip;
+  pressedTrack.field = hit.field;
+  HandleTrackPress();
   return true;
 }
 
 bool PressTrackRowLabel(WindowRecord* record, const TrackMixerLabel& label) {
   if (label.row < 2 || label.row >= kTrackMixerRows) return false;
-  pressed = PressedField{};
-  pressed.record = record;
-  pressed.label = true;
-  pressed.row = label;
-  HandlePress();
+  pressedTrack = PressedTrackField{};
+  pressedTrack.record = record;
+  pressedTrack.label = true;
+  pressedTrack.row = label;
+  HandleTrackPress();
   return true;
 }
 
 int TrackMixerValueFieldKey(WindowRecord* record) {
-  if (TextEditOpen() || !keyFieldSet || record != pressed.record) return -2;
+  if (TextEditOpen() || !trackKeyFieldSet || record != pressedTrack.record) return -2;
   if (record && !IsLiveWindowRecord(record)) return -2;
   const SavedWalkState saved = SaveWalkState();
-  if (pressed.label)
-    EnterPressedField(ItemOfPressed(), pressed.row.x, pressed.row.y, pressed.row.w, pressed.row.h);
+  if (pressedTrack.label)
+    EnterPressedTrackField(ItemOfPressedTrack(), pressedTrack.row.x, pressedTrack.row.y, pressedTrack.row.w, pressedTrack.row.h);
   else
-    EnterPressedField(ItemOfPressed(), pressed.field.x, pressed.field.y, pressed.field.w, pressed.field.h);
+    EnterPressedTrackField(ItemOfPressedTrack(), pressedTrack.field.x, pressedTrack.field.y, pressedTrack.field.w, pressedTrack.field.h);
   const int answer = FieldKeyDown();
   RestoreWalkState(saved);
   return answer;
 }
 
 void ForgetTrackMixerKeyField() {
-  keyFieldSet = false;
-  pressed = PressedField{};
+  trackKeyFieldSet = false;
+  pressedTrack = PressedTrackField{};
 }
 
 }  // namespace orvandel

@@ -78,7 +78,7 @@ void PostStripChange(const TrackMixerView& view, const TrackStrip& strip) {
 }
 
 // A press on the window's content (TrackMixerPress).
-bool PressAt(TrackMixerView& view, int x, int y, uint8_t modifiers, int clickCount, bool windowAllowsWhileRecording) {
+bool TrackMixerPressAt(TrackMixerView& view, int x, int y, uint8_t modifiers, int clickCount, bool windowAllowsWhileRecording) {
   for (const TrackMixerLabel& l : TrackMixerLabelColumn(view)) {
     if (l.row < 0 || !l.Contains(x, y)) continue;
     // A row's controller list opens over its label.
@@ -242,7 +242,7 @@ bool TrackMixerPress(TrackMixerView& view, int x, int y, uint8_t modifiers, int 
   in.mouseY = static_cast<int16_t>(y);
   const uint16_t button = (modifiers & kModRightButton) ? kButtonRight : kButtonLeft;
   if (!(in.buttons & button)) in.buttons = button;
-  const bool hit = PressAt(view, x, y, modifiers, clickCount, windowAllowsWhileRecording);
+  const bool hit = TrackMixerPressAt(view, x, y, modifiers, clickCount, windowAllowsWhileRecording);
   in.buttons = buttons;
   return hit;
 }

@@ -315,6 +315,44 @@ TEST_F(PopupListWindowTest, APendingChoiceHandlerTakesTheValueInsteadOfTheField)
   EXPECT_EQ(PopupChanges().calls, 0);
 }
 
+// Return with no entry selected chooses nothing: a pending handler is
+// cancelled (code 1), so it does not take the next list's choice.
+TEST_F(PopupListWindowTest, AChoiceOfNothingCancelsThePendingHandler) {
+  struct Taken {
+    static void Handler(int32_t value, int32_t code, void*, int32_t, int32_t) {
+      got() = value;
+      codeSeen() = code;
+    }
+    static int32_t& got() {
+      static int32_t v = -1;
+      return v;
+    }
+    static int32_t& codeSeen() {
+      static int32_t v = -1;
+      return v;
+    }
+  };
+  Taken::got() = -1;
+  Taken::codeSeen() = -1;
+  SetListChoiceHandler(&Taken::Handler);
+  Open(400);
+  ASSERT_TRUE(IsPopupListOpen());
+  host::SendMessageA(PopupListBox(), host::LB_SETCURSEL, static_cast<host::WPARAM>(-1), 0);
+  automation::KeyPress(host::VK_RETURN);
+  Settle();
+  EXPECT_FALSE(IsPopupListOpen());
+  EXPECT_EQ(Taken::codeSeen(), 1) << "cancelled";
+  EXPECT_FALSE(ListChoicePending());
+  EXPECT_EQ(data_[0], 16) << "the field is left alone";
+  // The next list's choice goes to its field.
+  Open(400);
+  automation::KeyPress(host::VK_UP);
+  automation::KeyPress(host::VK_RETURN);
+  Settle();
+  EXPECT_EQ(data_[0], 15);
+  EXPECT_EQ(Taken::codeSeen(), 1) << "the handler was not called again";
+}
+
 TEST_F(PopupListWindowTest, MouseButtonsAndTheClickHeldTestStandAsideWhileOpen) {
   const host::POINT field = automation::ClientToScreenPoint(record_->window, host::POINT{20, 20});
   automation::MouseDown(automation::Button::Left, field);

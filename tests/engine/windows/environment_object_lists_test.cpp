@@ -12,6 +12,7 @@
 #include "forms/field_values.h"
 #include "forms/popup_list_window.h"
 #include "forms/small_icons.h"
+#include "forms/walk_context.h"
 #include "host/automation.h"
 #include "host/mem/bytes.h"
 #include "host/user/control_constants.h"
@@ -19,6 +20,7 @@
 #include "host/user/message_queue.h"
 #include "platform/deferred_calls.h"
 #include "platform/popup_choice.h"
+#include "platform/window_manager.h"
 #include "platform/preferences.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
@@ -516,6 +518,10 @@ TEST_F(ObjectListTest, ThePickerOpensTheFieldsPopupListOfTheSortedObjects) {
   uint8_t data[4] = {};
   PutFieldValue(field.spec(), data, b);
   const ObjectPopupRoutine old = SetObjectPopupRoutine(nullptr);
+  // The list opens over no window (an earlier test's window may have been
+  // left current, in the window layer and in the walk context).
+  SetCurrentWindowRecord(nullptr);
+  Walk().currentWindow = 0;
   auto settle = [] {
     host::automation::RunUntilIdle();
     RunDeferredCalls();

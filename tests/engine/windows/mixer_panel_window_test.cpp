@@ -23,6 +23,7 @@
 #include "host/user/messages.h"
 #include "host/user/structs.h"
 #include "platform/deferred_calls.h"
+#include "platform/window_helpers.h"
 #include "host/gdi.h"
 #include "host/kernel/clock.h"
 #include "host/mem/bytes.h"
@@ -281,6 +282,52 @@ TEST_F(MixerPanelWindowTest, ARowsControllerIsChosenFromItsPopupListByTheKeys) {
   host::automation::RunUntilIdle();
   EXPECT_FALSE(IsPopupListOpen());
   EXPECT_EQ(Rec().Mode(), kMixerModeGM) << "Escape changes nothing";
+}
+
+// The panel's key routine through its window: a right press makes the
+// program field the key field without opening its list, and the keypad's
+// '+' and '-' then step the program.
+TEST_F(MixerPanelWindowTest, TheKeypadsPlusAndMinusStepTheFieldPressedLast) {
+  Pass();
+  Rec().SetProgram(4, 10);
+  const MixerBox program = MixerControlBox(MixerControl::Program, 4);
+  host::automation::ClickClient(Panel()->window, host::POINT{program.x + 4, program.y + 4},
+                                host::automation::Button::Right);
+  host::automation::RunUntilIdle();
+  EXPECT_FALSE(IsPopupListOpen());
+  EXPECT_EQ(Rec().Program(4), 10) << "a press without a move";
+  host::automation::KeyPress(host::VK_ADD);
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(Rec().Program(4), 11);
+  host::automation::KeyPress(host::VK_SUBTRACT);
+  host::automation::KeyPress(host::VK_SUBTRACT);
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(Rec().Program(4), 9);
+  EXPECT_EQ(Rec().Program(3), 0) << "the other channels keep theirs";
+}
+
+// A double click on a knob opens the form engine's typed entry over it;
+// Return applies the typed value.
+TEST_F(MixerPanelWindowTest, ADoubleClickOnAKnobTypesItsValue) {
+  Pass();
+  Rec().SetRow(MixerRow::B, 2, 5);
+  const MixerBox knob = MixerControlBox(MixerControl::KnobB, 2);
+  // Two clicks as a hand makes them: the first press drags the knob until
+  // its release (the pending mouse messages are flushed then), the second
+  // comes after it.
+  host::automation::ClickClient(Panel()->window, host::POINT{knob.x + 4, knob.y + 10});
+  host::automation::RunUntilIdle();
+  host::automation::ClickClient(Panel()->window, host::POINT{knob.x + 4, knob.y + 10});
+  host::automation::RunUntilIdle();
+  ASSERT_TRUE(TextEditOpen()) << "the entry is open";
+  host::automation::KeyPress(host::VK_BACK);
+  host::automation::KeyPress(host::VK_BACK);
+  host::automation::KeyPress(host::VK_BACK);
+  host::automation::TypeText("77");
+  host::automation::KeyPress(host::VK_RETURN);
+  host::automation::RunUntilIdle();
+  EXPECT_FALSE(TextEditOpen());
+  EXPECT_EQ(Rec().Row(MixerRow::B, 2), 77);
 }
 
 }  // namespace
