@@ -472,6 +472,10 @@ SpecItem* ScoreSettingsForm(int dialog) {
   return t ? t->root.spec() : nullptr;
 }
 
+TextID ScoreSettingsMenuText(int dialog) {
+  return dialog >= 0 && dialog < kScoreSettingsDialogs ? kSettingsTitles[static_cast<size_t>(dialog)] : 0;
+}
+
 const char* ScoreSettingsTitle(int dialog) {
   if (dialog < 0 || dialog >= kScoreSettingsDialogs) return "";
   std::string& title = Settings().titles[static_cast<size_t>(dialog)];

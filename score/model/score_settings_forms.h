@@ -33,6 +33,7 @@
 #include <cstdint>
 
 #include "forms/form_tree.h"
+#include "platform/text.h"
 #include "song/song_pointers.h"
 
 namespace orvandel {
@@ -45,6 +46,9 @@ SpecItem* ScoreSettingsForm(int dialog);
 // menu label's '&'); "" outside 0-5.
 const char* ScoreSettingsTitle(int dialog);
 
+// The label of dialog n's menu entry (its text-table text, "&&" kept for
+// the menu's '&'); 0 outside 0-5.
+TextID ScoreSettingsMenuText(int dialog);
 // Opens settings dialog n (0-5) on the active song, or brings it to the
 // front; answers 1, or 0 for no song (the "no song active" alert) or a
 // number outside 0-5.  The score window's local menu entries call this.

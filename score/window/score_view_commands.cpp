@@ -15,6 +15,7 @@
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_record.h"
 #include "score/layout/score_window_sequence.h"
+#include "score/model/score_settings_forms.h"
 #include "score/window/score_window_core.h"
 #include "song/sequences.h"
 
@@ -28,10 +29,6 @@ constexpr uint16_t kScoreItemFlags = 0x4400 | kKindMenuEntry;
 constexpr uint16_t kScoreEntryFlags = 0x4400 | kKindButton;
 
 int g_lastSettingsDialog = -1;
-
-constexpr std::array<const char*, kScoreSettingsDialogs> kScoreSettingsTitles = {
-    "Score: Global Format",      "Score: Numbers && Names",           "Score: Guitar Tablature",
-    "Score: Clefs && Signatures", "Score: Extended Layout Parameters", "Score: Midi Meaning"};
 
 // The score window the menu commands act on.
 bool IsScoreWindowPtr(EditorWindowPtr window) {
@@ -79,7 +76,7 @@ ScoreMenuTree* BuildScoreMenus() {
   };
   for (int i = 0; i < kScoreSettingsDialogs; ++i) {
     t->options[static_cast<size_t>(i)] = MenuCommandItem{SpecItem{kScoreItemFlags}, OpenScoreSettingsDialog,
-                                                         Text(kScoreSettingsTitles[static_cast<size_t>(i)]),
+                                                         Text(ScoreSettingsMenuText(i)),
                                                          static_cast<uint16_t>(i)};
   }
   for (size_t i = 0; i < t->view.size(); ++i) t->viewRun[i] = t->view[i].spec();
@@ -152,15 +149,12 @@ int ScoreMenuQuery(EditorWindowPtr window) {
   return IsFolder(w.Sequence()) ? 0 : 1;
 }
 
-const char* ScoreSettingsDialogTitle(int index) {
-  return index >= 0 && index < kScoreSettingsDialogs ? kScoreSettingsTitles[static_cast<size_t>(index)] : "";
-}
-
-// ENTRY POINT: see the header.
 int OpenScoreSettingsDialog(int value) {
-  if (value & (kScoreQueryCheck | kScoreQueryEnable)) return 1;
+  // Enabled while a song is active; never checked.
+  if (value & kScoreQueryCheck) return 0;
+  if (value & kScoreQueryEnable) return ScoreSettingsCommand(0x100);
   g_lastSettingsDialog = value & kMenuValueMask;
-  return 0;
+  return ScoreSettingsCommand(g_lastSettingsDialog);
 }
 int LastScoreSettingsDialogAsked() { return g_lastSettingsDialog; }
 

@@ -36,12 +36,10 @@ int ScoreMenuQuery(EditorWindowPtr window);
 // The score window's local menu bar: "View" with the toggles and
 // "Options" with the six score settings dialogs.
 SpecItem* ScoreMenuBar();
-inline constexpr int kScoreSettingsDialogs = 6;
-const char* ScoreSettingsDialogTitle(int index);
-// ENTRY POINT.  The six score settings dialogs (global format, numbers and
-// names, guitar tablature, clefs and signatures, extended layout, MIDI
-// meaning) are built with the global format's fields; until then the menu
-// entries call this, which notes the dialog asked for and opens nothing.
+// The menu entries of the six score settings dialogs (global format,
+// numbers and names, guitar tablature, clefs and signatures, extended
+// layout, MIDI meaning): `value` the dialog's number, opened on the active
+// song; as a query, enabled while a song is active.
 int OpenScoreSettingsDialog(int value);
 int LastScoreSettingsDialogAsked();
 

@@ -15,15 +15,18 @@
 #include "platform/window_types.h"
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
+#include "score/edit/hover_frame.h"
 #include "score/layout/linear_columns.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_data.h"
 #include "score/layout/score_window_queries.h"
 #include "score/layout/score_window_record.h"
 #include "score/layout/score_window_sequence.h"
+#include "score/layout/staff_line_record.h"
 #include "score/layout/staff_list_build.h"
 #include "score/model/global_format.h"
 #include "score/window/score_draw_pass.h"
+#include "score/window/page_numbers.h"
 #include "score/window/score_view_commands.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
@@ -99,8 +102,32 @@ void RestartScoreBlink(EditorWindowPtr window) {
 
 // ENTRY POINT: see the header.
 void RefreshScoreParameterBox(EditorWindowPtr) {}
-void ShowScoreHoverFrame(EditorWindowPtr, bool) {}
-void ScrollScoreToShowPosition(EditorWindowPtr, int32_t, int32_t) {}
+
+void ShowScoreHoverFrame(EditorWindowPtr window, bool show) {
+  if (show) ShowHoverFrame(window);
+  else HideHoverFrame(window);
+}
+
+void ScrollScoreToShowPosition(EditorWindowPtr window, int32_t position, int32_t sequence) {
+  // On the staff of the sequence's first staff line when the window shows
+  // it, else the first staff.
+  ScoreWindowRef w(window);
+  const Handle lines = w.StaffList();
+  int staff = 0;
+  if (IsValidHandle(lines)) {
+    const int count = std::clamp<int>(w.StaffCount(), 0, static_cast<int>(GetHandleSize(lines) / kStaffLineSize));
+    for (int i = 0; i < count; ++i) {
+      const StaffLineRef line = StaffLineRef::At(HandleData(lines), i);
+      if (line.Sequence() == sequence) {
+        staff = line.Row();
+        break;
+      }
+    }
+  }
+  ScrollToShowPosition(window, position, staff);
+}
+
+// ENTRY POINT: see the header.
 void RedrawScoreRuler(EditorWindowPtr, bool) {}
 void MoveScorePositionLine(EditorWindowPtr, bool) {}
 

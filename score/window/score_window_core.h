@@ -113,14 +113,17 @@ void SetScoreWindowCloserForTesting(ScoreWindowCloser closer);
 using ScoreWindowRedrawer = void (*)(EditorWindowPtr window, uint32_t mask);
 void SetScoreWindowRedrawerForTesting(ScoreWindowRedrawer redrawer);
 
-// ENTRY POINT.  The pieces of other parts of the score and the editors that
-// the window core calls and that are not built yet: the parameter box
-// refresh, the hover frame, scrolling to a position on a staff, the ruler's
-// locator range and the position line's move, and the window following the
-// sequence playing on its track.  Each does nothing until its part comes.
-void RefreshScoreParameterBox(EditorWindowPtr window);
+// The hover frame shown or hidden (by inversion), and the window scrolled
+// so that a position shows on the staff of a sequence (the first staff
+// when the window shows none of it).
 void ShowScoreHoverFrame(EditorWindowPtr window, bool show);
 void ScrollScoreToShowPosition(EditorWindowPtr window, int32_t position, int32_t sequence);
+// ENTRY POINT.  The pieces of other parts of the score and the editors that
+// the window core calls and that are not built yet: the parameter box
+// refresh, the ruler's locator range and the position line's move, and the
+// window following the sequence playing on its track.  Each does nothing
+// until its part comes.
+void RefreshScoreParameterBox(EditorWindowPtr window);
 void RedrawScoreRuler(EditorWindowPtr window, bool locatorsOnly);
 void MoveScorePositionLine(EditorWindowPtr window, bool follow);
 

@@ -18,11 +18,13 @@
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
 #include "platform/mouse_input.h"
+#include "platform/text.h"
 #include "platform/window_types.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_data.h"
 #include "score/layout/score_window_record.h"
+#include "score/model/score_settings_forms.h"
 #include "score/window/score_colors.h"
 #include "score/window/score_draw_pass.h"
 #include "score/window/score_view_commands.h"
@@ -33,6 +35,8 @@
 #include "song/event_edit.h"
 #include "song/list_items.h"
 #include "song/sequences.h"
+#include "song/song_block.h"
+#include "song/song_pointers.h"
 #include "song/notice_codes.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/score/score_song_fixture.h"
@@ -436,10 +440,12 @@ TEST_F(ScoreWindowCoreTest, MenuQueryAndTheViewToggles) {
   ToggleToolbox(0);
   EXPECT_EQ(ToggleToolbox(0x200), 0);
   EXPECT_NE(EditorWindowRef(window.address()).ViewByte(1) & kScoreViewByteToolboxHidden, 0);
-  // The settings entries ask for their dialog.
-  OpenScoreSettingsDialog(3);
-  EXPECT_EQ(LastScoreSettingsDialogAsked(), 3);
-  EXPECT_STREQ(ScoreSettingsDialogTitle(3), "Score: Clefs && Signatures");
+  // The settings entries are enabled while a song is active, never
+  // checked, and labelled from the text tables.
+  EXPECT_EQ(OpenScoreSettingsDialog(0x100 | 3), IsSong(ActiveSong()) ? 1 : 0);
+  EXPECT_EQ(OpenScoreSettingsDialog(0x200 | 3), 0);
+  EXPECT_STREQ(ResolveTextID(ScoreSettingsMenuText(3)), "Score: Clefs && Signatures");
+  EXPECT_EQ(ScoreSettingsMenuText(6), 0u);
   EXPECT_NE(ScoreMenuBar(), nullptr);
 }
 
