@@ -444,6 +444,7 @@ void DrawRecordedEvents(Ptr32 firstNew, Ptr32 lastNew) {
   WalkContext& walk = Walk();
   const SavedWalkState saved = SaveWalkState();
   walk.drawing = 1;
+  const bool lineShown = EditorWindowRef(window).PositionLineShown();
   EraseSongPositionLine(window);
   {
     SavedWalkClip clip;
@@ -453,7 +454,7 @@ void DrawRecordedEvents(Ptr32 firstNew, Ptr32 lastNew) {
       DrawEventMiniature(x1, rowY, first, -WindowSeqStartOf(window), kMiniatureKeepArea);
     }
   }
-  ShowSongPositionLine(window);
+  if (lineShown) ShowSongPositionLine(window);
   RestoreWalkState(saved);
 }
 
