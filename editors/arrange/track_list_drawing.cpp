@@ -8,7 +8,6 @@
 #include "editors/arrange/track_rows.h"
 #include "editors/common/draw_flags.h"
 #include "editors/common/editor_colors.h"
-#include "editors/common/frames_3d.h"
 #include "engine/environment_object.h"
 #include "engine/patch_names.h"
 #include "forms/editor_frame.h"
@@ -93,11 +92,12 @@ RoutineItem& AppendRoutine() {
 }
 
 // An object of the current song by number, with its common part inside
-// the song; 0 otherwise.
+// the song; 0 otherwise (a number past the list names no object here, not
+// object 0).
 Ptr32 SongObject(int32_t number) {
   SongPtr song = CurrentSong();
   if (!song || number < 0) return 0;
-  Ptr32 object = GetEnvObject(number);
+  Ptr32 object = GetSongItem(song, kEnvObjectList, number & 0x7FFC);
   if (!object || object == NullObjectOf(song) || !InSongBlock(song, object, kObjectTypePart)) return 0;
   return object;
 }
@@ -291,8 +291,17 @@ bool DrawPaneDivider(EditorWindowPtr window, int x, int y) {
   const int lw = EditorFrameRef(window).TrackListWidth();
   if (lw < 2) return false;
   const WalkContext& walk = Walk();
-  if (walk.drawing && (ArrangeDrawFlags() & kDrawBackgrounds))
-    DrawRaisedVertical(x + lw - 3, y, std::max(0, walk.clipBottom - y));
+  if (walk.drawing && (ArrangeDrawFlags() & kDrawBackgrounds)) {
+    // A raised line: light on its left, shadow on its right.
+    const EditorColorRecords& c = EditorColors();
+    const int length = std::max(0, walk.clipBottom - y);
+    PushTextRgb();
+    SetTextColorEntry(&c.greyLight);
+    DrawVLine(x + lw - 3, y, length);
+    SetTextColorEntry(&c.slateDark);
+    DrawVLine(x + lw - 2, y, length);
+    PopTextRgb();
+  }
   ClipLeft(x + 2);
   ClipRight(x + lw - 5);
   return true;
