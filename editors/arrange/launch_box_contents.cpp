@@ -458,4 +458,9 @@ void DrawRecordedEvents(Ptr32 firstNew, Ptr32 lastNew) {
   RestoreWalkState(saved);
 }
 
+void DrawRecordedEvents(NoticeRef notice) {
+  if (!notice) return;
+  DrawRecordedEvents(notice.first(), notice.second());
+}
+
 }  // namespace orvandel

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "editors/common/parameter_box.h"
+#include "forms/change_queue.h"
 #include "forms/form_tree.h"
 #include "song/song_block.h"
 
@@ -97,5 +98,8 @@ void DrawRecordingTakes();
 // x of the first - 8 to x of the last + 8, with the song position line
 // hidden meanwhile.
 void DrawRecordedEvents(Ptr32 firstNew, Ptr32 lastNew);
+// The same for the record-area notice (CN_RECORD_AREA): its first and
+// second event are the first and last new event.
+void DrawRecordedEvents(NoticeRef notice);
 
 }  // namespace orvandel

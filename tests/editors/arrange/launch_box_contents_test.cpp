@@ -4,6 +4,7 @@
 // bars), and the live display of recorded events on the record track.
 #include "editors/arrange/launch_box_contents.h"
 
+#include "song/slot_pool.h"
 #include "tests/editors/arrange/launch_box_support.h"
 
 namespace orvandel::testing {
@@ -217,6 +218,29 @@ TEST_F(LaunchContentsTest, RecordedEventsAppearOnTheRecordTrackRow) {
   SongHeaderRef(song).SetRecordFolder(static_cast<int16_t>(SongHeaderRef(song).RootFolder()));
   DrawRecordedEvents(first, last);
   EXPECT_EQ(InkIn(0, 0, 300, 200), 0);
+}
+
+TEST_F(LaunchContentsTest, TakesOfThePoolAreFramedOnTheirTrackRows) {
+  SongHeaderRef(song).SetRecordFolder(static_cast<int16_t>(folder));
+  EditorWindowRef(window_->address()).SetZoomV(17);  // rows of 21
+  SetActiveSong(song);
+  RefillMasterpointerPool();
+  const int32_t take = GivePooledSlotToTake(3);
+  ASSERT_GT(take, 0);
+  ASSERT_NE(GetOrCreateObject(kSequenceList, take, 0), 0u);
+  AddCells(take, {NoteAt(4, 72), LengthCell(), NoteAt(8, 72), LengthCell()});
+  const int beat = kBarPixels / 4;
+  const int top = GetTrackRowTop(window_->address(), 3);
+  Walk().drawing = 1;
+  DrawRecordingTakes();
+  // The frame from the first event's x to the last's + 6, its notes inside.
+  EXPECT_EQ(Pixel(BarX(1) + 6 * beat, top + 1), kBlack);
+  EXPECT_EQ(Pixel(BarX(1) + 8 * beat + 6, top + 10), kBlack);
+  EXPECT_EQ(Pixel(BarX(1) + 8 * beat + 10, top + 10), kWhite);
+  EXPECT_EQ(Pixel(BarX(1) + 4 * beat + 2, top + 2 + 4 + 1), kBlack);
+  EXPECT_EQ(InkIn(0, GetTrackRowTop(window_->address(), 1), kWidth, 2 * 21), 0) << "other rows stay empty";
+  ClearMasterpointerPool();
+  SetActiveSong(0);
 }
 
 }  // namespace
