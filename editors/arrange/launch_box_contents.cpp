@@ -20,6 +20,7 @@
 #include "platform/editor_windows.h"
 #include "platform/font_cache.h"
 #include "platform/offscreen_buffer.h"
+#include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/launches.h"
 #include "song/sequence_header.h"
@@ -206,7 +207,7 @@ void DrawEventMiniature(int x, int y, Ptr32 firstEvent, int32_t shift, int flags
     int groupFirst = 0, groupLast = 0;
     int64_t lastNote = 0;
     for (Ptr32 c = SkipContinuations(span, firstEvent); !IsListEnd(span, c); c = NextEvent(span, c)) {
-      const uint32_t word = host::Load32(c);
+      const uint32_t word = EventCellRef(c).Word();
       const int64_t pos = PositionOfWord(word);
       if (pos < from) continue;
       if (pos > to) break;
@@ -216,11 +217,11 @@ void DrawEventMiniature(int x, int y, Ptr32 firstEvent, int32_t shift, int flags
         columnX = cx;
       }
       const uint8_t status = StatusOfWord(word);
-      const uint16_t data = host::Load16(c, 4);
+      const uint16_t data = EventCellRef(c).Data();
       const uint8_t nibble = status >> 4;
       if (nibble == 0x9) {
         const Ptr32 lengthCell = c + kEventCellSize;
-        if (Data2OfWord(data) == 0 || !span.Holds(lengthCell) || (host::Load32(lengthCell) & 0xFF) == 0xFE) continue;
+        if (Data2OfWord(data) == 0 || !span.Holds(lengthCell) || (EventCellRef(lengthCell).Word() & 0xFF) == 0xFE) continue;
         const int off = std::clamp((84 - Data1OfWord(data)) / 3, -1, std::max(-1, h - 7));
         const NoteGlyph glyph = off > v ? LargeNoteGlyph() : SmallNoteGlyph();
         if (group && pos - lastNote > kMiniatureGroupGap) {
@@ -416,8 +417,8 @@ void DrawRecordingTakes() {
     Ptr32 c = SkipContinuations(span, first);
     const bool any = !IsListEnd(span, c);
     Ptr32 last = any ? LastEventOf(first) : 0;
-    const int32_t firstClock = any ? PositionOfWord(host::Load32(c)) : kNoEventPosition;
-    const int32_t lastClock = last ? PositionOfWord(host::Load32(last)) : kNoEventPosition;
+    const int32_t firstClock = any ? PositionOfWord(EventCellRef(c).Word()) : kNoEventPosition;
+    const int32_t lastClock = last ? PositionOfWord(EventCellRef(last).Word()) : kNoEventPosition;
     const int x1 = ClockToX(window, firstClock), x2 = ClockToX(window, lastClock);
     const int rowY = GetTrackRowTop(window, track);
     FrameBox(x1, rowY + 2, std::max(x2 - x1, 0) + 6, h - 4);
@@ -437,8 +438,8 @@ void DrawRecordedEvents(Ptr32 firstNew, Ptr32 lastNew) {
   const int32_t track = header.RecordTrack();
   if (track < 1 || track > GetTrackCountOf(window)) return;
   Ptr32 first = firstNew ? firstNew : lastNew;
-  const int x1 = ClockToX(window, PositionOfWord(host::Load32(first))) - 8;
-  const int x2 = ClockToX(window, PositionOfWord(host::Load32(lastNew))) + 8;
+  const int x1 = ClockToX(window, PositionOfWord(EventCellRef(first).Word())) - 8;
+  const int x2 = ClockToX(window, PositionOfWord(EventCellRef(lastNew).Word())) + 8;
   const int h = ArrangeRowHeight(window);
   const int rowY = GetTrackRowTop(window, track);
   WalkContext& walk = Walk();

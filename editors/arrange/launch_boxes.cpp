@@ -23,6 +23,7 @@
 #include "platform/offscreen_buffer.h"
 #include "platform/preferences.h"
 #include "song/arrangement_compile.h"
+#include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/event_search.h"
 #include "song/launches.h"
@@ -264,7 +265,7 @@ int32_t LaunchShownPosition(int32_t stored) {
 BoxExtent LaunchBoxExtent(Ptr32 launch, int32_t shift) {
   BoxExtent e;
   if (!launch) return e;
-  const int64_t at = int64_t{LaunchShownPosition(PositionOfWord(host::Load32(launch)))} + shift;
+  const int64_t at = int64_t{LaunchShownPosition(PositionOfWord(EventCellRef(launch).Word()))} + shift;
   e.x = PositionSpanToX(static_cast<int32_t>(std::clamp<int64_t>(at, 0, kEndOfListPosition)), GetEventLength(launch));
   e.w = Walk().w;
   return e;
@@ -273,7 +274,7 @@ BoxExtent LaunchBoxExtent(Ptr32 launch, int32_t shift) {
 BoxExtent DragBoxExtent(Ptr32 event, int32_t shift, int32_t extra) {
   BoxExtent e;
   if (!event) return e;
-  const uint32_t word = host::Load32(event);
+  const uint32_t word = EventCellRef(event).Word();
   int64_t at = PositionOfWord(word);
   if ((StatusOfWord(word) & 0xF0) == kLaunchStatus) at = LaunchShownPosition(static_cast<int32_t>(at));
   at += shift;
