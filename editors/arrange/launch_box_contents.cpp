@@ -357,12 +357,14 @@ int DrawParameterRow(std::span<const ParameterBoxRow> rows, int x, int y, DataPt
 void DrawLaunchInterior(int x, int y, Ptr32 launch) {
   WalkContext& walk = Walk();
   LaunchRef l = LaunchRef::IfLaunch(launch);
-  if (!walk.drawing || !l) return;
+  if (!l) return;
   Ptr32 header = SongSequence(l.Sequence());
   if (!header) return;
+  const bool drawing = walk.drawing != 0;
   const int w = walk.w, h = walk.h;
   const bool selected = (l.Flags() & 0x80) != 0;
-  if (ArrangeDrawFlags() != kDrawSelectedBoxes && !selected) DrawHLine(x + 1, y + kBoxNameLine - 1, w - 2);
+  if (drawing && ArrangeDrawFlags() != kDrawSelectedBoxes && !selected)
+    DrawHLine(x + 1, y + kBoxNameLine - 1, w - 2);
   // The area ends above the box frame's bottom line.
   const int ax = x + 1, ay = y + kBoxNameLine, aw = w - 2, ah = h - 19;
   if (aw <= 0 || ah <= 0) return;
@@ -371,17 +373,19 @@ void DrawLaunchInterior(int x, int y, Ptr32 launch) {
     DrawInPlaceHyperView(ax, ay, aw, ah, l.Sequence());
     return;
   }
+  // Only the parameter row has items a hit walk meets.
+  if (!drawing && h >= kContentsFrom) return;
   const SavedWalkState saved = SaveWalkState();
   {
     SavedWalkClip clip;
     if (ClipRect(ax, ay, aw, ah)) {
-      const bool offscreen = BeginOffscreen();
+      const bool offscreen = drawing && BeginOffscreen();
       walk.x = static_cast<int16_t>(ax);
       walk.y = static_cast<int16_t>(ay);
       walk.w = static_cast<int16_t>(aw);
       walk.h = static_cast<int16_t>(ah);
       if (h < kContentsFrom) {
-        EraseBox(ax, ay, aw, ah);
+        if (drawing) EraseBox(ax, ay, aw, ah);
         DrawParameterRow(ArrangeParameterRows(), ax, ay, host::HostPtr(seq.Parameters()),
                          host::HostPtr(l.ParameterCell().Address()), static_cast<int>(ArrangeParameterRows().size()),
                          ArrangeParameterClick(), ArrangeParameterChange());

@@ -31,7 +31,8 @@ inline constexpr int32_t kMiniatureGroupGap = 0xF0000;
 // then, clipped to x + 1, y + 16, w - 2, h - 18 and drawn offscreen, the
 // in-place hyper view (rows above 27 of a sequence with its flag), the
 // parameter row (rows of 26 and 27), the alias text or the events in
-// miniature (higher rows).
+// miniature (higher rows).  A walk that does not draw meets the parameter
+// row's fields (and the in-place view) only.
 void DrawLaunchInterior(int x, int y, Ptr32 launch);
 
 // The events of a list in miniature, shifted by `shift` (a song position

@@ -215,7 +215,7 @@ void WalkLaunch(Ptr32 e, int x, int y, int w, int h, bool interiorOnly) {
     walk.w = static_cast<int16_t>(w);
     walk.h = static_cast<int16_t>(h);
   }
-  if (walk.drawing && ShowsParameterRow(e, h)) DrawLaunchInterior(x, y, e);
+  if (ShowsParameterRow(e, h)) DrawLaunchInterior(x, y, e);
 }
 
 struct RowBox {

@@ -10,8 +10,6 @@
 namespace orvandel::testing {
 namespace {
 
-constexpr host::COLORREF kWhite = 0x00FFFFFF;
-constexpr host::COLORREF kBlack = 0x00000000;
 
 class LaunchContentsTest : public ArrangeDrawingTest {
  protected:

@@ -41,6 +41,10 @@
 
 namespace orvandel::testing {
 
+// Pixels as the window shows them.
+inline constexpr host::COLORREF kWhite = 0x00FFFFFF;
+inline constexpr host::COLORREF kBlack = 0x00000000;
+
 class ArrangeDrawingTest : public DrawingTest {
  public:
   static constexpr int kWidth = 800;

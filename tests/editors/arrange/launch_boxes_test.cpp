@@ -13,11 +13,9 @@ namespace {
 
 using LaunchBoxTest = ArrangeDrawingTest;
 
-constexpr host::COLORREF kWhite = 0x00FFFFFF;
 constexpr host::COLORREF kBlue = 0x00C04020;    // colour 5 as the screen shows it
 constexpr host::COLORREF kYellow = 0x0080F0F0;  // colour 6
 constexpr host::COLORREF kGrey = 0x00D8D8D8;    // a box without colour
-constexpr host::COLORREF kBlack = 0x00000000;
 
 TEST_F(LaunchBoxTest, ExtentsFollowTheLaunchOrigin) {
   const int32_t seq = Place(1, 3, 2, "A", 5);
@@ -299,12 +297,19 @@ TEST_F(LaunchBoxTest, WhatIsNeverDrawnIsNeverFound) {
   const int32_t bad = Place(3, 1, 1, "X", 5);
   SequenceRef(GetSeqPtr(f)).SetFlags(SequenceRef(GetSeqPtr(f)).Flags() | kSeqFlagFolder);
   LaunchRef(LaunchOf(bad)).SetSequence(32760);  // beyond the song's slots
+  // Track words outside the folder's four tracks, and a non-negative one.
+  const int32_t beyond = Place(1, 3, 1, "Y", 5);
+  const int32_t positive = Place(2, 3, 1, "Z", 5);
+  LaunchRef(LaunchOf(beyond)).SetTrackWord(TrackWord(9));
+  LaunchRef(LaunchOf(positive)).SetTrackWord(3);
   Ptr32 placeholder = LaunchOf(a);
   LaunchRef(placeholder).Cell(0).SetStatus(0x24);
   DrawRows();
-  for (int row = 1; row <= 3; ++row) {
+  for (int row = 1; row <= 4; ++row) {
     EXPECT_EQ(InkIn(BarX(1), RowY(row), kBarPixels, rowHeight), 0) << row;
+    EXPECT_EQ(InkIn(BarX(3), RowY(row), kBarPixels, rowHeight), 0) << row;
     EXPECT_EQ(HitAt(BarX(1) + 10, RowY(row) + 8).item, EmptyAreaItem()) << row;
+    EXPECT_EQ(HitAt(BarX(3) + 10, RowY(row) + 8).item, EmptyAreaItem()) << row;
   }
 }
 
