@@ -227,28 +227,38 @@ TEST_F(LaunchBoxTest, HitWalkFindsTheBoxDrawnAtAPoint) {
   const int32_t a = Place(1, 1, 2, "A", 5);
   const int32_t b = Place(1, 2, 2, "B", 6);
   const int32_t c = Place(3, 4, 1, "C", 0);
-  DrawRows();
-  struct Case {
-    int x, y;
-    int32_t seq;  // 0: the empty area
-    int row;
-  };
-  const Case cases[] = {
-      {BarX(1) + 10, RowY(1) + 14, a, 1}, {BarX(2) + 30, RowY(1) + 14, b, 1}, {BarX(4) + 40, RowY(3) + 14, c, 3},
-      {BarX(6), RowY(1) + 14, 0, 1},      {BarX(1) + 10, RowY(2) + 14, 0, 2},
-  };
-  for (const Case& k : cases) {
-    const Hit hit = HitAt(k.x, k.y);
-    if (k.seq) {
-      EXPECT_EQ(hit.item, LaunchItem()) << k.x << "," << k.y;
-      EXPECT_EQ(hit.data, host::HostPtr(LaunchOf(k.seq))) << k.x << "," << k.y;
-      // What the walk found is what is drawn there: the box's colour.
-      EXPECT_NE(Pixel(k.x, k.y), kWhite) << k.x << "," << k.y;
-    } else {
-      EXPECT_EQ(hit.item, EmptyAreaItem()) << k.x << "," << k.y;
-      EXPECT_EQ(hit.data, host::HostPtr(GetTrackEntry(GetSeqPtr(folder), k.row)));
-      EXPECT_EQ(hit.w, kEmptyAreaWidth);
-      EXPECT_EQ(Pixel(k.x, k.y), kWhite);
+  // Every row-height class: small, normal, parameter strip, contents.
+  for (int h : {10, 21, 27, 36}) {
+    rowHeight = h;
+    host::RECT all{0, 0, kWidth, kHeight};
+    host::FillRect(Port().dc, &all, static_cast<host::HBRUSH>(host::GetStockObject(host::WHITE_BRUSH)));
+    DrawRows();
+    // A point in the fill of each box: right in the box, clear of the
+    // name, above the interior of tall rows.
+    const int fy = h >= 26 ? 8 : h - 4;
+    struct Case {
+      int x, y;
+      int32_t seq;  // 0: the empty area
+      int row;
+    };
+    const Case cases[] = {
+        {BarX(1) + 40, RowY(1) + fy, a, 1},         {BarX(3) + 40, RowY(1) + fy, b, 1},
+        {BarX(4) + kBarPixels - 6, RowY(3) + fy, c, 3}, {BarX(6), RowY(1) + fy, 0, 1},
+        {BarX(1) + 10, RowY(2) + fy, 0, 2},         {BarX(5) + 10, RowY(4) + fy, 0, 4},
+    };
+    for (const Case& k : cases) {
+      const Hit hit = HitAt(k.x, k.y);
+      if (k.seq) {
+        EXPECT_EQ(hit.item, LaunchItem()) << h << ": " << k.x << "," << k.y;
+        EXPECT_EQ(hit.data, host::HostPtr(LaunchOf(k.seq))) << h << ": " << k.x << "," << k.y;
+        // What the walk found is what is drawn there: the box's fill.
+        EXPECT_EQ(Pixel(k.x, k.y), k.seq == a ? kBlue : k.seq == b ? kYellow : kGrey) << h << ": " << k.x;
+      } else {
+        EXPECT_EQ(hit.item, EmptyAreaItem()) << h << ": " << k.x << "," << k.y;
+        EXPECT_EQ(hit.data, host::HostPtr(GetTrackEntry(GetSeqPtr(folder), k.row)));
+        EXPECT_EQ(hit.w, kEmptyAreaWidth);
+        EXPECT_EQ(Pixel(k.x, k.y), kWhite) << h << ": " << k.x;
+      }
     }
   }
 }

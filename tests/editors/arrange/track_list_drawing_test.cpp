@@ -115,6 +115,17 @@ TEST_F(TrackListTest, RowsAreBevelledTheRecordTrackLight) {
   EXPECT_EQ(Pixel(kListWidth + 2, RowY(1) + 8), 0x00FFFFFFu);
 }
 
+TEST_F(TrackListTest, OneTrackToDrawDrawsOnlyItsRow) {
+  TrackToDraw() = 2;
+  DrawList();
+  TrackToDraw() = -1;
+  const host::COLORREF row = ShownRecord(RowColoursOf(RowScheme::Dark).row);
+  EXPECT_EQ(Pixel(kListWidth - 10, RowY(2) + 8), row);
+  EXPECT_EQ(Pixel(kListWidth - 10, RowY(1) + 8), 0x00FFFFFFu);
+  EXPECT_EQ(Pixel(kListWidth - 10, RowY(3) + 8), 0x00FFFFFFu);
+  EXPECT_EQ(Pixel(kListWidth - 10, RowY(6) + 8), 0x00FFFFFFu) << "no empty bevels below for one row";
+}
+
 TEST_F(TrackListTest, ColumnsAreItemsAndTheAreaBelowAppends) {
   DrawList();
   const TrackListColumns c = TrackListColumnsOf(0, kListWidth);
