@@ -9,6 +9,7 @@
 #include "engine/environment_object.h"
 #include "engine/environment_objects.h"
 #include "forms/editor_frame.h"
+#include "forms/small_icons.h"
 #include "song/list_item.h"
 #include "tests/editors/arrange/launch_box_support.h"
 
@@ -214,6 +215,53 @@ TEST_F(TrackListTest, InstrumentDisplayNames) {
       {toMapped, " Gun Shot"},
   };
   for (const Case& c : cases) EXPECT_EQ(InstrumentDisplayName(c.object), c.name) << c.object;
+}
+
+struct IconCall {
+  int x, y, icon;
+  bool operator==(const IconCall&) const = default;
+};
+std::vector<IconCall>& IconCalls() {
+  static std::vector<IconCall> calls;
+  return calls;
+}
+void NoteIcon(int x, int y, int icon, int) { IconCalls().push_back({x, y, icon}); }
+
+TEST_F(TrackListTest, TrackIconsByRowHeightAndColour) {
+  ColourEntryRef(5).Put(ColourTableEntry{0x2000, 0x2000, 0x2000});  // dark
+  ColourEntryRef(6).Put(ColourTableEntry{0xF000, 0xF000, 0xF000});  // light
+  const int32_t darkObject = MakeObject(0, "D");
+  const int32_t lightObject = MakeObject(0, "L");
+  for (auto [n, colour] : {std::pair{darkObject, 5}, std::pair{lightObject, 6}}) {
+    EnvObjectRef o(ObjectAt(n));
+    o.SetIcon(7);
+    o.SetColorIndex(static_cast<uint8_t>(0x80 | colour));  // bit 7 is not the colour's
+  }
+  const SmallIconObserver old = SetSmallIconObserver(NoteIcon);
+  struct Case {
+    int32_t object;
+    int h;
+    std::vector<IconCall> calls;
+  };
+  const Case cases[] = {
+      {darkObject, 21, {{100, 50 + 2, 7}}},                      // centred, no shadow
+      {lightObject, 21, {{101, 50 + 3, 7}, {100, 50 + 2, 7}}},   // the shadow first
+      {lightObject, 12, {{101, 51, 7}, {100, 50, 7}}},           // clipped to the row, at its top
+      {darkObject, 7, {}},                                       // too low
+      {-1, 21, {}},
+  };
+  for (const Case& c : cases) {
+    IconCalls().clear();
+    DrawTrackIcon(100, 50, c.h, c.object, false);
+    EXPECT_EQ(IconCalls(), c.calls) << c.object << " h " << c.h;
+  }
+  // Without the column word's shadow bit a light icon has no shadow.
+  TrackListColumnWord() = kColumnWordRows & ~kColumnIconShadow;
+  IconCalls().clear();
+  DrawTrackIcon(100, 50, 21, lightObject, false);
+  EXPECT_EQ(IconCalls(), (std::vector<IconCall>{{100, 52, 7}}));
+  TrackListColumnWord() = kColumnWordRows;
+  SetSmallIconObserver(old);
 }
 
 TEST_F(TrackListTest, ClicksAreTheTrackListsEntryPoints) {
