@@ -356,6 +356,50 @@ TEST_F(LaunchBoxTest, DrawFlagsChooseTheBoxes) {
   EXPECT_NE(Pixel(BarX(1) + 30, RowY(1) + rowHeight - 4), kBlue);
 }
 
+// What each pass paints of a row's background, over a window filled black.
+TEST_F(LaunchBoxTest, RowBackgroundByTheDrawFlags) {
+  Place(1, 3, 1, "A", 5);
+  struct Case {
+    uint16_t flags;
+    bool painted;         // the whole area painted at once before the rows
+    bool top, middle;     // erased: the row's top line, its middle (left of the box)
+    bool right;           // erased right of the box
+  };
+  const Case cases[] = {
+      {kDrawBackgrounds | kDrawEveryBox, false, true, true, true},          // the whole row
+      {kDrawRowBackground | kDrawEveryBox, false, true, true, true},        // top line, then gaps and the rest
+      {kDrawBackgrounds | kDrawRowBackground | kDrawEveryBox, false, true, true, true},
+      {kDrawEveryBox, false, false, false, false},                          // boxes only
+      {kDrawBackgrounds | kDrawEveryBox, true, false, false, false},        // painted already: nothing
+  };
+  for (const Case& c : cases) {
+    host::RECT all{0, 0, kWidth, kHeight};
+    host::FillRect(Port().dc, &all, static_cast<host::HBRUSH>(host::GetStockObject(host::BLACK_BRUSH)));
+    RowBackgroundsPainted() = c.painted;
+    DrawRows(c.flags, 1);
+    RowBackgroundsPainted() = false;
+    const int y = RowY(1);
+    EXPECT_EQ(Pixel(BarX(1), y) == kWhite, c.top) << c.flags;
+    EXPECT_EQ(Pixel(BarX(1), y + 10) == kWhite, c.middle) << c.flags;
+    EXPECT_EQ(Pixel(BarX(6), y + 10) == kWhite, c.right) << c.flags;
+    EXPECT_EQ(Pixel(BarX(3) + 30, y + rowHeight - 4), kBlue) << "the box in every pass";
+  }
+  // In grid view the background shows the bar lines.
+  window_->SetViewByte(3, 0x80);
+  DrawRows(kDrawBackgrounds | kDrawEveryBox, 1);
+  EXPECT_NE(Pixel(BarX(6), RowY(1) + 10), kWhite);
+  EXPECT_NE(Pixel(BarX(6), RowY(1) + 10), kBlack);
+  EXPECT_EQ(Pixel(BarX(6) + 10, RowY(1) + 10), kWhite);
+  // Painted at once: only a line along the row's bottom.
+  host::RECT all{0, 0, kWidth, kHeight};
+  host::FillRect(Port().dc, &all, static_cast<host::HBRUSH>(host::GetStockObject(host::WHITE_BRUSH)));
+  RowBackgroundsPainted() = true;
+  DrawRows(kDrawBackgrounds | kDrawEveryBox, 1);
+  RowBackgroundsPainted() = false;
+  EXPECT_NE(Pixel(BarX(6) + 10, RowY(1) + rowHeight - 1), kWhite);
+  EXPECT_EQ(Pixel(BarX(6) + 10, RowY(1) + 10), kWhite);
+}
+
 TEST_F(LaunchBoxTest, ColouredNamesLeaveTheBoxLightGrey) {
   Preferences().SetColoredNames(true);
   Place(1, 1, 2, "AAAAAAAA", 5);
