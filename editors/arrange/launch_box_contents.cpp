@@ -130,6 +130,24 @@ void DrawColumn(ColumnState& s, int cx, int y, int h) {
   s = ColumnState{};
 }
 
+// A note glyph in the text colour, one box per run of set bits (ink only:
+// what lies under the clear bits stays).
+void DrawGlyph(const NoteGlyph& glyph, int x, int y) {
+  for (int r = 0; r < glyph.h; ++r) {
+    const uint16_t bits = glyph.rows[r];
+    int c = 0;
+    while (c < glyph.w) {
+      if (!(bits & (0x8000 >> c))) {
+        ++c;
+        continue;
+      }
+      const int from = c;
+      while (c < glyph.w && (bits & (0x8000 >> c))) ++c;
+      FillBox(x + from, y + r, c - from, 1);
+    }
+  }
+}
+
 void TripleLine(int from, int to, int y) {
   if (to <= from) return;
   for (int i = 0; i < 3; ++i) DrawHLine(from, y + 2 * i, to - from);
@@ -234,7 +252,7 @@ void DrawEventMiniature(int x, int y, Ptr32 firstEvent, int32_t shift, int flags
         }
         groupLast = cx;
         lastNote = pos;
-        DrawBitmap16(cx, y + off, glyph.w, glyph.h, glyph.rows, kRopSrcAnd);
+        DrawGlyph(glyph, cx, y + off);
       } else if (status == 0x20) {
         const BoxExtent bar = DragBoxExtent(c, shift, 0);
         const int64_t track = LaunchRef(c).Track();

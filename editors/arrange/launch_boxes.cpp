@@ -25,7 +25,6 @@
 #include "song/arrangement_compile.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
-#include "song/event_search.h"
 #include "song/launches.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
@@ -443,9 +442,12 @@ void DrawTrackRow(int32_t row, int y, Ptr32 entry, Ptr32 firstEvent) {
   const bool walkLaunches = entry && (TrackEntryRef(entry).LaunchCount() != 0 || CompileNeeded() != 0);
   if (walkLaunches && firstEvent) {
     const int16_t word = TrackWord(row);
+    // One span for the row's walk (FindLaunchOnTrack's test, without
+    // measuring the list again at every Launch).
     const CellSpan span = ListSpan(firstEvent);
-    for (Ptr32 e = FindLaunchOnTrack(firstEvent, word); e && span.Holds(e);
-         e = FindLaunchOnTrack(NextEvent(span, e), word)) {
+    for (Ptr32 e = SkipContinuations(span, firstEvent); !IsListEnd(span, e); e = NextEvent(span, e)) {
+      if ((EventCellRef(e).Status() & 0xF0) != kLaunchStatus) continue;
+      if (CountEventCellsIn(span, e) < 3 || LaunchRef(e).TrackWord() != word) continue;
       LaunchRef l = LaunchRef::IfLaunch(e);
       if (!l) continue;  // placeholders and other Launch kinds are not drawn
       Ptr32 header = PlayedHeader(l);

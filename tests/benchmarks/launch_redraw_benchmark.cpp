@@ -4,7 +4,8 @@
 // events in miniature, one Launch toggled and its row walked with the
 // pass that draws only the Launch the notice names.  It reports per-redraw
 // latencies (p50, p99, max) and checks that the box was drawn (its
-// selected look shows); it exits 1 when not.
+// selected look shows); it exits 1 when not.  A second figure is every
+// visible row redrawn whole, as the content's full redraw draws them.
 //
 //   launch_redraw_benchmark            2000 redraws
 //   launch_redraw_benchmark --quick    200 redraws (for CI)
@@ -182,7 +183,28 @@ int Run(int redraws) {
     const bool white = (host::GetPixel(Port().dc, box.x + box.w / 2, y) & 0xFFFFFF) == 0xFFFFFF;
     if (white != ((l.Flags() & 0x80) != 0)) drawn = false;
   }
+  // Every visible row redrawn whole (backgrounds, every box with its
+  // contents), as a full redraw of the content draws them.
+  std::vector<double> rows;
+  for (int i = 0; i < redraws / 10 + 5; ++i) {
+    auto t0 = Clock::now();
+    walk.drawing = 1;
+    walk.mode = WALK_DRAW;
+    walk.x = 0;
+    walk.w = kWidth;
+    walk.h = static_cast<int16_t>(rowHeight);
+    walk.clipTop = kRowsTop;
+    walk.clipBottom = kHeight;
+    ArrangeDrawFlags() = kDrawFlagsDefault;
+    WalkEndItemCallback() = DrawSpecEnd;
+    ForEachTrackRow(kRowsTop, folder, DrawTrackRow, -1);
+    ResetDrawFlags();
+    if (i >= 5) rows.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
   LeaveWindowPort(saved);
+  const Figures all = Summarise(rows);
+  std::printf("every visible row redrawn (%d rows of %d in %d x %d): p50 %.3f ms, p99 %.3f ms, max %.3f ms\n",
+              (kHeight - kRowsTop + rowHeight - 1) / rowHeight, rowHeight, kWidth, kHeight, all.p50, all.p99, all.max);
   const Figures f = Summarise(ms);
   std::printf("one Launch redrawn after its selection changed (%d tracks x %d Launches, rows of %d): "
               "p50 %.3f ms, p99 %.3f ms, max %.3f ms over %d redraws\n",
