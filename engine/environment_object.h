@@ -99,6 +99,7 @@ class EnvObjectLayout {
   // ---- type 18: the bank mode and the entry name's length ----
   static constexpr uint32_t kType18BankMode = 97;         // byte: 255 by the flags, else nonzero on
   static constexpr uint32_t kType18EntryNameLength = 102;  // byte
+  static constexpr uint32_t kType18EntryText = 108;        // 16 characters: the list entry's own text
   // ---- MIDI click part (type 9, 140 bytes): three 20-byte click events ----
   static constexpr uint32_t kClickChannel = 64;  // byte: the channel, where an instrument keeps its channel
   static constexpr uint32_t kClickEvents = 80;  // bar, beat, division
@@ -419,6 +420,10 @@ class Type18PartRef {
   static constexpr uint32_t kBytesThroughBankMode = EnvObjectLayout::kType18BankMode + 1;
   uint8_t EntryNameLength() const { return host::Load8(a_, EnvObjectLayout::kType18EntryNameLength); }
   static constexpr uint32_t kBytesThroughEntryNameLength = EnvObjectLayout::kType18EntryNameLength + 1;
+  // The entry's own text: 16 characters, not terminated when full.
+  static constexpr uint32_t kEntryTextBytes = 16;
+  const uint8_t* EntryText() const { return host::HostPtr(a_ + EnvObjectLayout::kType18EntryText); }
+  static constexpr uint32_t kBytesThroughEntryText = EnvObjectLayout::kType18EntryText + kEntryTextBytes;
 
  private:
   host::Addr32 a_;

@@ -14,6 +14,7 @@
 #include "media/movie_player.h"
 #include "media/windows/video_window.h"
 #include "media/windows/wave_player_window.h"
+#include "editors/arrange/track_list_drawing.h"
 #include "platform/document_order.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
@@ -90,13 +91,14 @@ void VideoWindowClosed(EditorWindowPtr window) { CloseVideoOfWindow(window); }
 void OpenEngineMidiMixer() { OpenMidiMixer(); }
 bool IsArrangeClosingPanel(const void*) { return false; }
 
-void DrawGradientBar(int x, int y, int w, int h) {
+void DrawMenuGradientBar(int x, int y, int w, int h) {
   GradientBarCalls& log = GradientBarCallLog();
   ++log.count;
   log.x = x;
   log.y = y;
   log.w = w;
   log.h = h;
+  DrawGradientBar(x, y, w, h);
 }
 
 GradientBarCalls& GradientBarCallLog() {

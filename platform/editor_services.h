@@ -3,7 +3,7 @@
 // The editors' work replaces the entry points here, each marked at its line
 // and doing the least its callers need, as its comment says: zoom steps,
 // the catch switch, the matrix template's pitch scroll, the arrange view
-// geometry, the arrange panel test and the gradient bar.
+// geometry and the arrange panel test.
 // Built: the scrolling and the sizes, the transport's measuring, the
 // content of the engine's windows, the MIDI mixer window and the score
 // window's goodbye and the movie player's.  User-interface thread only.
@@ -53,10 +53,10 @@ void OpenEngineMidiMixer();
 // ENTRY POINT.  Whether the form is the arrange window's panel that closes
 // the dialog window when the arrange becomes the front window: never yet.
 bool IsArrangeClosingPanel(const void* form);
-// ENTRY POINT.  The colour gradient band below a menu bar drawn inside a
-// window: nothing is drawn yet; the calls are counted with the last box
-// (tests).
-void DrawGradientBar(int x, int y, int w, int h);
+// The colour gradient band below a menu bar drawn inside a window (the
+// track list's DrawGradientBar, editors/arrange/track_list_drawing.h); the
+// calls are counted with the last box (tests).
+void DrawMenuGradientBar(int x, int y, int w, int h);
 struct GradientBarCalls {
   int count = 0;
   int x = 0, y = 0, w = 0, h = 0;

@@ -70,6 +70,7 @@ class PreferencesRef {
   static constexpr uint8_t kKeepShownSongBit = 0x80;                // the transport keeps showing its own song
   // Byte 340, of the editors and forms.
   static constexpr uint8_t kNarrowPositionLineBit = 0x01;  // a one-pixel song position line
+  static constexpr uint8_t kColoredNamesBit = 0x02;        // Launch boxes show coloured names, not fills
   static constexpr uint8_t kSkinsOffBit = 0x08;            // plain faces, no bitmap skins
   static constexpr uint8_t kTimecodeBlankFillBit = 0x20;   // timecode fields padded with blanks, not zeros
   // Byte 342, of the engine.
@@ -142,6 +143,8 @@ class PreferencesRef {
   void SetDisplayOptions(uint8_t v) const { p_[kDisplayOptionsAt] = v; }
   bool NarrowPositionLine() const { return Bit(kDisplayOptionsAt, kNarrowPositionLineBit); }
   void SetNarrowPositionLine(bool on) const { SetBit(kDisplayOptionsAt, kNarrowPositionLineBit, on); }
+  bool ColoredNames() const { return Bit(kDisplayOptionsAt, kColoredNamesBit); }
+  void SetColoredNames(bool on) const { SetBit(kDisplayOptionsAt, kColoredNamesBit, on); }
   bool SkinsOff() const { return Bit(kDisplayOptionsAt, kSkinsOffBit); }
   void SetSkinsOff(bool on) const { SetBit(kDisplayOptionsAt, kSkinsOffBit, on); }
   bool TimecodeBlankFill() const { return Bit(kDisplayOptionsAt, kTimecodeBlankFillBit); }

@@ -140,6 +140,7 @@ class SequenceRef {
   static constexpr uint32_t kSeqQuantizeModifier107 = 107;  // byte: further quantize modifier
   static constexpr uint32_t kSeqWord78 = 78;              // u32 (orphan mark, with +82)
   static constexpr uint32_t kSeqWord82 = 82;              // u32
+  static constexpr uint32_t kSeqInPlaceHyper = 81;        // byte: nonzero shows the in-place hyper view
   static constexpr uint32_t kSeqAlias = 82;               // i32: the sequence this one stands for
   static constexpr uint32_t kSeqRecordSettings = 90;      // 30 bytes in pseq
   static constexpr uint32_t kSeqRecordSettingsFlag = 110;  // byte, pseq: nonzero when a file carried record settings
@@ -179,6 +180,8 @@ class SequenceRef {
   uint32_t Word78() const { return host::Load32(a_, kSeqWord78); }
   void SetWord78(uint32_t v) const { host::Store32(a_, kSeqWord78, v); }
   int32_t Alias() const { return host::LoadS32(a_, kSeqAlias); }
+  uint8_t InPlaceHyper() const { return host::Load8(a_, kSeqInPlaceHyper); }
+  void SetInPlaceHyper(uint8_t v) const { host::Store8(a_, kSeqInPlaceHyper, v); }
   void SetAlias(int32_t v) const { host::Store32(a_, kSeqAlias, static_cast<uint32_t>(v)); }
   int16_t Instrument() const { return host::LoadS16(a_, kSeqInstrument); }
   void SetInstrument(int16_t v) const { host::Store16(a_, kSeqInstrument, static_cast<uint32_t>(v)); }
