@@ -1,8 +1,11 @@
 #include "score/layout/score_window_sequence.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <vector>
 
+#include "editors/common/window_sequences.h"
 #include "editors/common/window_titles.h"
 #include "platform/editor_services.h"
 #include "platform/handle_memory.h"
@@ -14,10 +17,13 @@
 #include "score/layout/staff_line_record.h"
 #include "score/layout/staff_list.h"
 #include "score/model/style_caches.h"
+#include "score/window/score_window_core.h"
 #include "song/event_cells.h"
 #include "song/event_search.h"
 #include "song/launches.h"
 #include "song/sequences.h"
+#include "song/song_header.h"
+#include "song/song_pointers.h"
 
 namespace orvandel {
 
@@ -74,6 +80,22 @@ void SetScoreSequence(EditorWindowPtr window, int32_t sequence) {
   }
   EditorWindowRef(window).SetSequence(static_cast<int16_t>(sequence));
   UpdateWindowTitle(window);
+  // The position to show: the song position when the window follows the
+  // song, else where the sequence's first event plays.
+  if (ScoreWindowState* state = ScoreWindowStateOf(window)) {
+    int64_t show = SongHeaderRef(CurrentSong()).Position();
+    if ((EditorWindowRef(window).ViewByte(4) & kLinkCatch) == 0) {
+      show = 0;
+      const Ptr32 header = GetSeqPtr(sequence);
+      if (header) {
+        show = SequenceRef(header).AbsoluteStart();
+        const Ptr32 events = SeqEvents(sequence);
+        const CellSpan span = events ? ListSpan(events) : CellSpan{};
+        if (span.begin < span.end && !IsEndWord(CellWord(span.begin))) show += PositionOfWord(CellWord(span.begin));
+      }
+    }
+    state->positionToShow = static_cast<int32_t>(std::clamp<int64_t>(show, 0, INT32_MAX));
+  }
   ScoreWindowRef w(window);
   w.SetRefreshFlags(w.RefreshFlags() | kScoreRefreshNewSequence);
 }

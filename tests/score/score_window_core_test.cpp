@@ -9,6 +9,7 @@
 #include <atomic>
 #include <vector>
 
+#include "editors/common/window_sequences.h"
 #include "engine/environment_object.h"
 #include "forms/editor_frame.h"
 #include "forms/frame_editor_calls.h"
@@ -24,6 +25,7 @@
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_data.h"
 #include "score/layout/score_window_record.h"
+#include "score/layout/score_window_sequence.h"
 #include "score/model/score_settings_forms.h"
 #include "score/window/score_colors.h"
 #include "score/window/score_draw_pass.h"
@@ -36,6 +38,7 @@
 #include "song/list_items.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
+#include "song/song_header.h"
 #include "song/song_pointers.h"
 #include "song/notice_codes.h"
 #include "tests/platform/editor_window_support.h"
@@ -447,6 +450,27 @@ TEST_F(ScoreWindowCoreTest, MenuQueryAndTheViewToggles) {
   EXPECT_STREQ(ResolveTextID(ScoreSettingsMenuText(3)), "Score: Clefs && Signatures");
   EXPECT_EQ(ScoreSettingsMenuText(6), 0u);
   EXPECT_NE(ScoreMenuBar(), nullptr);
+}
+
+// A sequence shown anew is shown from where its first event plays, or from
+// the song position when the window follows the song.
+TEST_F(ScoreWindowCoreTest, ANewSequenceIsShownFromItsFirstEventOrTheSongPosition) {
+  TestEditorWindow window(static_cast<int16_t>(piano_), WT_SCORE);
+  Ready(window);
+  ScoreWindowState* s = ScoreWindowStateOf(window.address());
+  ASSERT_NE(s, nullptr);
+  const int32_t other = NewSequence();
+  Ptr32 cell = InsertEventCells(GetSeqPtr(other), 1, 0x3C000, 0);
+  ASSERT_NE(cell, 0u);
+  SetCellWord(cell, 0x3C000u | 0x90u);
+  SetCellData(cell, static_cast<uint16_t>(60 << 8 | 100));
+  SongHeaderRef(CurrentSong()).SetPosition(0x78000);
+  SetScoreSequence(window.address(), other);
+  EXPECT_EQ(s->positionToShow, SequenceRef(GetSeqPtr(other)).AbsoluteStart() + 0x3C000);
+  EditorWindowRef ew(window.address());
+  ew.SetViewByte(4, static_cast<uint8_t>(ew.ViewByte(4) | kLinkCatch));
+  SetScoreSequence(window.address(), piano_);
+  EXPECT_EQ(s->positionToShow, 0x78000);
 }
 
 TEST_F(ScoreWindowCoreTest, ScoreColours) {
