@@ -5,6 +5,7 @@
 
 #include "editors/common/editor_hook_registration.h"
 #include "editors/common/editor_colors.h"
+#include "editors/arrange/arrange_script.h"
 #include "editors/tempo/tempo_window_script.h"
 #include "score/layout/score_script.h"
 #include "engine/input_ring.h"
@@ -88,6 +89,7 @@ void FillDocumentTypesAndHooks() {
   RegisterEditorHooks();
   RegisterScoreHooks();
   RegisterTempoWindowScriptCommands();
+  RegisterArrangeScriptCommands();
   RegisterScoreScriptCommands();
   s.documentTypes.count = 2;
   s.documentTypes.rows[0] = {FileTypeCode(".ZSG"), OpenSongOrMidiFile};

@@ -38,7 +38,8 @@ void PrepareMatrixTemplate(EditorWindowPtr templateWindow, int32_t sequence);
 // client size, and at the first measurement of a run its place.
 void MeasureTransportTemplate(EditorWindowPtr templateWindow);
 // A new editor window of a type whose content an engine or editor part
-// draws gets that part's slots and menus (now: the transport, type 10).
+// draws gets that part's slots and menus (the transport, the mixer, the
+// sample player, the video window and the arrange window).
 void InstallEditorContent(WindowRecord* record, uint16_t type);
 // ENTRY POINT.  An arrange window showing a sequence that is no folder:
 // nothing yet.
