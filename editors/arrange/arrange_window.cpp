@@ -206,6 +206,13 @@ SpecItem* CatchSwitchItem() { return CatchItem().spec(); }
 void InstallArrangeWindow(WindowRecord* record) {
   EditorWindowPtr window = FindEditorWindow(record);
   if (!window) return;
+  // A window no stored layout gave a track list or a ruler strip gets
+  // the second view's track-list width and a ruler of the standard height.
+  EditorFrameRef w(window);
+  if (w.TrackListWidth() <= 0 && w.HeaderHeight() <= 0) {
+    w.SetTrackListWidth(kDefaultTrackListWidth);
+    w.SetHeaderHeight(kDefaultRulerHeight);
+  }
   WindowFrameForms forms = WindowFrameFormsOf(window);
   forms.content = ArrangeContentProcedure;
   SetWindowFrameForms(window, forms);

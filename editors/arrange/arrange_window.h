@@ -31,7 +31,10 @@ struct ArrangeWindowState {
 // The window's state; null for a window no record owns.
 ArrangeWindowState* ArrangeStateOf(EditorWindowPtr window);
 
-// A new arrange window's record gets the content procedure.
+// A new arrange window's record gets the content procedure; a window
+// without track list and ruler strip (no layout gave it sizes) gets these.
+inline constexpr int16_t kDefaultTrackListWidth = 152;
+inline constexpr int16_t kDefaultRulerHeight = 30;
 void InstallArrangeWindow(WindowRecord* record);
 
 // The content routine: the update pass in the update walk (256), else the

@@ -25,6 +25,8 @@
 #include "editors/common/draw_flags.h"
 #include "editors/common/ruler_drawing.h"
 #include "forms/change_queue.h"
+#include "forms/editor_frame.h"
+#include "host/gdi.h"
 #include "host/kernel/clock.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
@@ -121,6 +123,22 @@ void ApplyPending() {
   ApplyArrangeReaction(p.window, NoticeRef(p.notice), p.reaction);
 }
 
+void DrawStrip() { DrawLocatorRange(0, 0, 0); }
+
+// How many pixels of the window's ruler strip differ from its first.
+int StripInk(WindowRecord* r, EditorWindowPtr window) {
+  FrameRect strip;
+  GetContentRect(window, &strip, kContentKeepTopRuler);
+  const int h = EditorFrameRef(window).HeaderHeight();
+  host::HDC dc = host::GetDC(r->window);
+  const host::COLORREF first = host::GetPixel(dc, strip.x, strip.y);
+  int ink = 0;
+  for (int y = strip.y; y < strip.y + h; ++y)
+    for (int x = strip.x; x < strip.x + strip.w; x += 3) ink += host::GetPixel(dc, x, y) != first;
+  host::ReleaseDC(r->window, dc);
+  return ink;
+}
+
 void Redraw(WindowRecord* r) {
   host::InvalidateRect(r->window, nullptr, host::FALSE);
   host::UpdateWindow(r->window);
@@ -210,7 +228,7 @@ int main(int argc, char** argv) {
   w.SetZoomH(21);
   for (int i = 0; i < rounds; ++i) {
     auto t0 = Clock::now();
-    DrawLocatorRange(0, 0, 0);
+    CallWindowHandler(record, DrawStrip);
     strip.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
   }
   w.SetZoomH(11);
@@ -218,9 +236,11 @@ int main(int argc, char** argv) {
   for (int i = 0; i < rounds; ++i) {
     w.SetScrollX(static_cast<int32_t>(songPixels * i / std::max(rounds, 1)));
     auto t0 = Clock::now();
-    DrawLocatorRange(0, 0, 0);
+    CallWindowHandler(record, DrawStrip);
     scrolled.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
   }
+  // The strip shows its bars.
+  if (StripInk(record, window) == 0) ok = false;
 
   std::printf("arrange window 800 x 440: %d tracks, %d objects of %d notes, rows of 255 pixels\n", kTracks,
               kLaunches, kNotes);
