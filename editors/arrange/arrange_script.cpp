@@ -46,6 +46,10 @@ WindowRecord* FrontArrange() {
   return nullptr;
 }
 
+// Registered when the program starts, before a script given on the command
+// line is parsed.
+[[maybe_unused]] const bool kArrangeCommandRegistered = (RegisterArrangeScriptCommands(), true);
+
 }  // namespace
 
 std::vector<std::string> ArrangeListLines(EditorWindowPtr window, int screenX, int screenY) {

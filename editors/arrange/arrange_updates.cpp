@@ -430,6 +430,13 @@ void ApplyArrangeReaction(EditorWindowPtr window, NoticeRef n, const ArrangeReac
 
 void ArrangeUpdatePass(EditorWindowPtr window) {
   if (!EditorWindowRef(window).IsRecord()) return;
+  // The reactions work on the current window.
+  const EditorWindowPtr current = CurrentEditorWindow();
+  SetCurrentEditorWindow(window);
+  struct Restore {
+    EditorWindowPtr window;
+    ~Restore() { SetCurrentEditorWindow(window); }
+  } restore{current};
   SongPtr song = CurrentSong();
   ForEachNotice(DispatchBuffer(), [&](NoticeRef n) {
     if (!EditorWindowRef(window).IsRecord() || n.song() != song) return;

@@ -153,6 +153,55 @@ TEST_F(ArrangeWindowTest, TheAreaBelowTheRowsIsTheEmptyAreaItem) {
   }
 }
 
+// Every item a walk that does not draw meets, in order.
+std::vector<std::pair<SpecItem*, Offered>>& Met() {
+  static std::vector<std::pair<SpecItem*, Offered>> met;
+  return met;
+}
+int NoteEveryItem(SpecItem* item, int x, int y, DataPtr data) {
+  Met().push_back({item, Offered{x, y, Walk().w, Walk().h, data ? 1 : 0}});
+  return 0;
+}
+
+TEST_F(ArrangeWindowTest, TheSideColumnOffersTheCatchSwitchAndTheToolbox) {
+  Open(folder);
+  EditorWindowPtr window = Window();
+  EditorFrameRef w(window);
+  struct Case {
+    int16_t width;
+    int32_t sequence;
+    size_t items;  // the catch switch, then the toolbox
+  };
+  const int32_t plain = NewSeqWith({Note(kPositionBar1, 60, 90), Length(0x1000)});
+  for (Case c : {Case{96, folder, 2}, Case{11, folder, 1}, Case{96, plain, 1}}) {
+    w.SetLeftHeaderWidth(c.width);
+    w.SetSequence(static_cast<int16_t>(c.sequence));
+    WalkContext saved;
+    SaveWalkContext(&saved);
+    const EndItemCallback savedEnd = WalkEndItemCallback();
+    WalkEndItemCallback() = NoteEveryItem;
+    Walk().drawing = 0;
+    Walk().mode = WALK_HIT;
+    Walk().clipLeft = 0;
+    Walk().clipTop = 0;
+    Walk().clipRight = 2000;
+    Walk().clipBottom = 2000;
+    Met().clear();
+    DrawEditorSideColumn(window, 0, 20, nullptr);
+    WalkEndItemCallback() = savedEnd;
+    RestoreWalkContext(saved);
+    ASSERT_EQ(Met().size(), c.items) << c.width;
+    EXPECT_EQ(Met()[0].first, CatchSwitchItem());
+    EXPECT_EQ(Met()[0].second.x, 4);
+    EXPECT_EQ(Met()[0].second.y, 24);
+    EXPECT_EQ(Met()[0].second.w, 21);
+    EXPECT_EQ(Met()[0].second.h, 21);
+    if (c.items > 1) {
+      EXPECT_GE(Met()[1].second.y, 20 + w.HeaderHeight()) << "the toolbox lies below the header";
+    }
+  }
+}
+
 TEST_F(ArrangeWindowTest, TheCornerDragHoldsItsSizes) {
   Open(folder);
   EditorFrameRef w(Window());
