@@ -24,6 +24,7 @@
 #include "forms/bitmap_skins.h"
 #include "forms/bitmap_textures.h"
 #include "forms/change_queue.h"
+#include "forms/color_records.h"
 #include "forms/editor_frame.h"
 #include "forms/form_redraw.h"
 #include "forms/frame_parts.h"
@@ -61,8 +62,6 @@ constexpr int kEmptyAreaSize = 9999;
 constexpr int kLeastCornerSize = 8;
 constexpr int kSideColumnLeast = 12;
 constexpr int kParameterBoxInset = 5;
-constexpr int kLinkSwitchGap = 27;
-constexpr int kLinkSwitchGapMatrix = 30;
 constexpr int kNoFolderListLeast = 51;
 constexpr int kNoFolderListMost = 57;
 constexpr int kNoFolderList = 50;
@@ -75,7 +74,8 @@ constexpr uint16_t kCornerRedraw = kFullFrameRedraw;
 int DrawCatchSwitch(SpecItem*, int x, int y, DataPtr data) {
   if (!Walk().drawing) return 0;
   const bool on = data && (data[0] & kLinkCatch);
-  DrawButtonFace(x, y, kCatchSwitchSize, kCatchSwitchSize, on ? 1 : 0);
+  // A pressed face while on.
+  DrawButtonFace(x, y, kCatchSwitchSize, kCatchSwitchSize, on ? 4 : 3);
   // The mark: a small arrow-like bar, filled while on.
   if (on) FillBox(x + 6, y + 9, 9, 3);
   else FrameBox(x + 6, y + 9, 9, 3);
@@ -229,6 +229,15 @@ void ArrangeContentProcedure(EditorWindowPtr window, int x, int y, SpecItem* ite
   }
   SongPtr song = CurrentSong();
   if (!IsSong(song)) return;
+  // The parts set colours of their own (the ruler the song state's, the
+  // toolbox its own): the walk's colours come back afterwards.
+  struct RestoreColors {
+    const ColorRecord *fore = ForeColor(), *back = BackColor(), *text = TextColorRecord();
+    ~RestoreColors() {
+      if (fore && back) SetColors(fore, back);
+      SetTextColorRecord(text);
+    }
+  } colors;
   // 1. A window that lost its folder shows the root folder.
   const int32_t root = SongHeaderRef(song).RootFolder();
   if (!IsFolder(w.Sequence()) && w.Sequence() != root) {
@@ -320,13 +329,11 @@ void DrawEditorSideColumn(EditorWindowPtr window, int x, int y, SpecItem*) {
   }
   const SavedWalkClip saved;
   ClipRect(x, y, width, bottom - y);
-  const uint16_t type = w.Type();
   OfferItem(CatchSwitchItem(), x + kCatchSwitchInset, y + kCatchSwitchInset, kCatchSwitchSize, kCatchSwitchSize,
             w.ViewByteField(4));
-  if (type != WT_ARRANGE && type != WT_HYPER && (type & kWindowTypeTimeAxis)) {
-    // ENTRY POINT of the window link: its switch comes with the window link.
-    (void)(type == WT_MATRIX ? kLinkSwitchGapMatrix : kLinkSwitchGap);
-  }
+  // (The other windows that share the column add the window link's switch
+  // beside the catch switch, or a transport display: they come with the
+  // window link and those windows.)
   const int32_t sequence = w.Sequence();
   if (width < kSideColumnLeast || !IsFolder(sequence) || w.ViewWord() == WT_HYPER) return;
   const int16_t savedW = walk.w, savedH = walk.h;

@@ -6,6 +6,7 @@
 #include "editors/common/frames_3d.h"
 #include "editors/common/ruler_strip.h"
 #include "editors/common/time_axis.h"
+#include "forms/color_records.h"
 #include "forms/color_schemes.h"
 #include "forms/editor_frame.h"
 #include "forms/walk_clip.h"
@@ -122,6 +123,17 @@ void DrawRuler(int x, int y, Ptr32 sequenceHeader) {
   const SavedWalkClip saved;
   if (walk.drawing) DrawEtchedHorizontal(x, y + h - 3, width);
   ClipRect(x, y + 2, width, h - 5);
+  // The song state's colours for the strip only.
+  const ColorRecord* fore = ForeColor();
+  const ColorRecord* back = BackColor();
+  const ColorRecord* text = TextColorRecord();
+  struct RestoreColors {
+    const ColorRecord *fore, *back, *text;
+    ~RestoreColors() {
+      if (fore && back) SetColors(fore, back);
+      SetTextColorRecord(text);
+    }
+  } restore{fore, back, text};
   SetSongStateColors();
   const int16_t savedW = walk.w, savedH = walk.h;
   walk.w = static_cast<int16_t>(width);
