@@ -90,7 +90,7 @@ void InstallEditorContent(WindowRecord* record, uint16_t type) {
 void SwapArrangeViewGeometry(EditorWindowPtr) {}
 void VideoWindowClosed(EditorWindowPtr window) { CloseVideoOfWindow(window); }
 void OpenEngineMidiMixer() { OpenMidiMixer(); }
-bool IsArrangeClosingPanel(const void*) { return false; }
+bool IsArrangeClosingPanel(const void* form) { return form && form == PanelPlaceholderForm(); }
 
 void DrawGradientBar(int x, int y, int w, int h) {
   GradientBarCalls& log = GradientBarCallLog();

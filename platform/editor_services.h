@@ -51,8 +51,8 @@ void VideoWindowClosed(EditorWindowPtr window);
 void CloseScoreWindowData(EditorWindowPtr window);
 // The engine's MIDI mixer window (engine/mixer_panel's OpenMidiMixer).
 void OpenEngineMidiMixer();
-// ENTRY POINT.  Whether the form is the arrange window's panel that closes
-// the dialog window when the arrange becomes the front window: never yet.
+// Whether the form is the arrange window's floating-panel placeholder,
+// whose dialog window closes when the arrange becomes the front window.
 bool IsArrangeClosingPanel(const void* form);
 // ENTRY POINT.  The colour gradient band below a menu bar drawn inside a
 // window: nothing is drawn yet; the calls are counted with the last box

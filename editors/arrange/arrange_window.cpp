@@ -5,6 +5,7 @@
 #include "editors/arrange/arrange_follow.h"
 #include "editors/arrange/arrange_rows_entry.h"
 #include "editors/arrange/arrange_updates.h"
+#include "editors/arrange/arrange_window_record.h"
 #include "editors/arrange/outline_drag.h"
 #include "editors/arrange/track_rows.h"
 #include "editors/common/catch_switch.h"
@@ -213,6 +214,10 @@ void InstallArrangeWindow(WindowRecord* record) {
     w.SetTrackListWidth(kDefaultTrackListWidth);
     w.SetHeaderHeight(kDefaultRulerHeight);
   }
+  // A window no layout gave a saved second view gets its defaults.
+  ArrangeWindowRef second(window);
+  if (second.SecondZoomV() == 0 && second.SecondSideColumn() == 0 && second.SecondTrackList() == 0)
+    SetSecondViewDefaults(window);
   WindowFrameForms forms = WindowFrameFormsOf(window);
   forms.content = ArrangeContentProcedure;
   SetWindowFrameForms(window, forms);

@@ -32,7 +32,8 @@ struct ArrangeWindowState {
 ArrangeWindowState* ArrangeStateOf(EditorWindowPtr window);
 
 // A new arrange window's record gets the content procedure; a window
-// without track list and ruler strip (no layout gave it sizes) gets these.
+// without track list and ruler strip (no layout gave it sizes) gets these,
+// and one without a saved second view the second view's defaults.
 inline constexpr int16_t kDefaultTrackListWidth = 152;
 inline constexpr int16_t kDefaultRulerHeight = 30;
 void InstallArrangeWindow(WindowRecord* record);

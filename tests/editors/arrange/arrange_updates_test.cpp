@@ -27,20 +27,20 @@ namespace orvandel::testing {
 namespace {
 
 // Who posted a case's notice and what it names.
-enum class From { kOther, kOwn };
-enum class Value { kFolder, kNegative, kOtherSequence };
+enum class NoticeFrom { kOther, kOwn };
+enum class NoticeValue { kFolder, kNegative, kOtherSequence };
 
-struct Case {
+struct NoticeCase {
   const char* what;
   NoticeCode code;
-  Value value;
-  From from;
+  NoticeValue value;
+  NoticeFrom from;
   int16_t smallValue;
   bool withLaunch;  // the notice's first event: a Launch of the folder
   ArrangeReaction expected;
 };
 
-ArrangeReaction Content(uint16_t flags, bool scroll, bool locator = false) {
+ArrangeReaction ContentRedraw(uint16_t flags, bool scroll, bool locator = false) {
   ArrangeReaction r;
   r.contentRedraw = true;
   r.contentFlags = flags;
@@ -49,30 +49,30 @@ ArrangeReaction Content(uint16_t flags, bool scroll, bool locator = false) {
   r.locatorRange = locator;
   return r;
 }
-ArrangeReaction Selection(uint16_t flags, bool scroll) {
-  ArrangeReaction r = Content(flags, scroll);
+ArrangeReaction SelectionRedraw(uint16_t flags, bool scroll) {
+  ArrangeReaction r = ContentRedraw(flags, scroll);
   r.follow = true;
   return r;
 }
-ArrangeReaction Full(uint16_t flags) {
+ArrangeReaction FullRedrawWith(uint16_t flags) {
   ArrangeReaction r;
   r.fullRedraw = true;
   r.fullFlags = flags;
   return r;
 }
-ArrangeReaction Locator(int code) {
+ArrangeReaction LocatorRedraw(int code) {
   ArrangeReaction r;
   r.locatorRange = true;
   r.locatorCode = code;
   return r;
 }
-ArrangeReaction Geometry(bool locator) {
-  ArrangeReaction r = Full(0x2006);
+ArrangeReaction GeometryRedraw(bool locator) {
+  ArrangeReaction r = FullRedrawWith(0x2006);
   r.locatorRange = locator;
   r.clearCachedWidth = true;
   return r;
 }
-ArrangeReaction With(ArrangeReaction r, void (*change)(ArrangeReaction&)) {
+ArrangeReaction Changed(ArrangeReaction r, void (*change)(ArrangeReaction&)) {
   change(r);
   return r;
 }
@@ -111,9 +111,9 @@ class ArrangeUpdatesTest : public EventSongFixture {
     n.setFirst(first);
     return n;
   }
-  NoticeRef NoticeFor(const Case& c, Ptr32 launch) {
-    const int32_t value = c.value == Value::kFolder ? folder : c.value == Value::kNegative ? -1 : other;
-    const uint32_t poster = c.from == From::kOwn ? window->address() : 0;
+  NoticeRef NoticeFor(const NoticeCase& c, Ptr32 launch) {
+    const int32_t value = c.value == NoticeValue::kFolder ? folder : c.value == NoticeValue::kNegative ? -1 : other;
+    const uint32_t poster = c.from == NoticeFrom::kOwn ? window->address() : 0;
     return Notice(c.code, value, poster, c.smallValue, c.withLaunch ? launch : 0);
   }
 
@@ -129,77 +129,77 @@ TEST_F(ArrangeUpdatesTest, EachCodeRedrawsWhatItConcerns) {
   Ptr32 inFolder = CreateSeqOnTrack(folder, SongHeaderRef(song).StartOffset(), seq, 1, false);
   ASSERT_NE(inFolder, 0u);
   SongHeaderRef(song).SetRecordFolder(static_cast<int16_t>(folder));
-  const Case cases[] = {
-      {"events of the folder", CN_EVENTS, Value::kFolder, From::kOther, 0, false, Content(6, true)},
-      {"own events", CN_EVENTS, Value::kFolder, From::kOwn, 0, false, Content(6, false)},
-      {"events of every sequence", CN_EVENTS, Value::kNegative, From::kOwn, 0, false, Content(6, false, true)},
-      {"events elsewhere", CN_EVENTS, Value::kOtherSequence, From::kOther, 0, false, {}},
-      {"locator sub-code", CN_EVENTS, Value::kFolder, From::kOther, 5, false, Locator(0)},
-      {"interim events form", InterimForm(CN_EVENTS), Value::kFolder, From::kOwn, 0, false, Content(6, false)},
-      {"content", CN_SEQUENCE_CONTENT, Value::kFolder, From::kOwn, 0, false, Content(6, false)},
-      {"interim content, ours", InterimForm(CN_SEQUENCE_CONTENT), Value::kFolder, From::kOther, 0, false,
-       Content(6, true)},
-      {"interim content, not ours", InterimForm(CN_SEQUENCE_CONTENT), Value::kOtherSequence, From::kOther, 0,
+  const NoticeCase cases[] = {
+      {"events of the folder", CN_EVENTS, NoticeValue::kFolder, NoticeFrom::kOther, 0, false, ContentRedraw(6, true)},
+      {"own events", CN_EVENTS, NoticeValue::kFolder, NoticeFrom::kOwn, 0, false, ContentRedraw(6, false)},
+      {"events of every sequence", CN_EVENTS, NoticeValue::kNegative, NoticeFrom::kOwn, 0, false, ContentRedraw(6, false, true)},
+      {"events elsewhere", CN_EVENTS, NoticeValue::kOtherSequence, NoticeFrom::kOther, 0, false, {}},
+      {"locator sub-code", CN_EVENTS, NoticeValue::kFolder, NoticeFrom::kOther, 5, false, LocatorRedraw(0)},
+      {"interim events form", InterimForm(CN_EVENTS), NoticeValue::kFolder, NoticeFrom::kOwn, 0, false, ContentRedraw(6, false)},
+      {"content", CN_SEQUENCE_CONTENT, NoticeValue::kFolder, NoticeFrom::kOwn, 0, false, ContentRedraw(6, false)},
+      {"interim content, ours", InterimForm(CN_SEQUENCE_CONTENT), NoticeValue::kFolder, NoticeFrom::kOther, 0, false,
+       ContentRedraw(6, true)},
+      {"interim content, not ours", InterimForm(CN_SEQUENCE_CONTENT), NoticeValue::kOtherSequence, NoticeFrom::kOther, 0,
        false, {}},
-      {"final content, ours", FinalForm(CN_SEQUENCE_CONTENT), Value::kFolder, From::kOther, 0, false, {}},
-      {"removed events", CN_EVENTS_REMOVED, Value::kFolder, From::kOwn, 0, false, Content(6, false)},
-      {"tracks of the folder", CN_TRACKS, Value::kFolder, From::kOther, 0, false,
-       With(Full(0x2105),
+      {"final content, ours", FinalForm(CN_SEQUENCE_CONTENT), NoticeValue::kFolder, NoticeFrom::kOther, 0, false, {}},
+      {"removed events", CN_EVENTS_REMOVED, NoticeValue::kFolder, NoticeFrom::kOwn, 0, false, ContentRedraw(6, false)},
+      {"tracks of the folder", CN_TRACKS, NoticeValue::kFolder, NoticeFrom::kOther, 0, false,
+       Changed(FullRedrawWith(0x2105),
             [](ArrangeReaction& r) { r.instrumentBox = r.clearCachedHeight = r.restoreScroll = true; })},
-      {"tracks elsewhere", CN_TRACKS, Value::kOtherSequence, From::kOther, 0, false, {}},
-      {"tempo list", CN_TEMPO_LIST, Value::kNegative, From::kOther, 0, false, Selection(4, false)},
-      {"locators", CN_LOCATORS, Value::kNegative, From::kOther, 0, false, Locator(CN_LOCATORS)},
-      {"cycle", CN_CYCLE, Value::kNegative, From::kOther, 0, false, Locator(CN_CYCLE)},
-      {"punch", CN_PUNCH, Value::kNegative, From::kOther, 0, false, Locator(CN_PUNCH)},
-      {"solo", CN_SOLO, Value::kNegative, From::kOther, 0, false, Locator(0)},
-      {"sync mode", CN_SYNC_MODE, Value::kNegative, From::kOther, 0, false, Locator(0)},
-      {"record state", CN_RECORD_STATE, Value::kNegative, From::kOther, 0, false, Locator(0)},
-      {"locator range", CN_LOCATOR_RANGE, Value::kNegative, From::kOther, 0, false, Locator(0)},
-      {"record display", CN_RECORD_DISPLAY, Value::kNegative, From::kOther, 0, false,
-       With({}, [](ArrangeReaction& r) { r.recordingTakes = true; })},
-      {"record area while stopped", CN_RECORD_AREA, Value::kNegative, From::kOther, 0, false, {}},
-      {"file dropped here", CN_FILES_DROPPED, Value::kNegative, From::kOwn, 0, false,
-       With({}, [](ArrangeReaction& r) { r.pasteDroppedFile = true; })},
-      {"file dropped elsewhere", CN_FILES_DROPPED, Value::kNegative, From::kOther, 0, false, {}},
-      {"position", CN_POSITION, Value::kNegative, From::kOther, 0, false,
-       With({}, [](ArrangeReaction& r) { r.follow = true; })},
-      {"named selection", CN_EVENT_SELECTION, Value::kFolder, From::kOther, 0, true, Selection(64, false)},
-      {"selection of changed events", CN_EVENT_SELECTION, Value::kFolder, From::kOther, CN_EVENTS, false,
-       Selection(6, false)},
-      {"plain selection", CN_EVENT_SELECTION, Value::kFolder, From::kOther, 0, false, Selection(4, false)},
-      {"selection elsewhere", CN_EVENT_SELECTION, Value::kOtherSequence, From::kOther, 0, false, {}},
-      {"name", CN_SEQUENCE_NAME, Value::kOtherSequence, From::kOther, 0, false,
-       With(Full(0x1108), [](ArrangeReaction& r) { r.retitle = true; })},
-      {"geometry of the folder", CN_OBJECT_GEOMETRY, Value::kFolder, From::kOther, 0, false, Geometry(true)},
-      {"final geometry", FinalForm(CN_OBJECT_GEOMETRY), Value::kNegative, From::kOther, 0, false, Geometry(true)},
-      {"geometry elsewhere", CN_OBJECT_GEOMETRY, Value::kOtherSequence, From::kOther, 0, false, {}},
-      {"interim geometry, 18-pixel rows", InterimForm(CN_OBJECT_GEOMETRY), Value::kFolder, From::kOther, 0, false,
-       Geometry(true)},
-      {"sequence parameters", CN_SEQUENCE_PARAMS, Value::kFolder, From::kOther, 0, false, Full(0x0980)},
-      {"final sequence parameters", FinalForm(CN_SEQUENCE_PARAMS), Value::kFolder, From::kOther, 0, false,
-       Full(0x0980)},
-      {"interim sequence parameters", InterimForm(CN_SEQUENCE_PARAMS), Value::kFolder, From::kOther, 0, false, {}},
-      {"parameters elsewhere", CN_SEQUENCE_PARAMS, Value::kOtherSequence, From::kOther, 0, false, {}},
-      {"full redraw", CN_FULL_REDRAW, Value::kOtherSequence, From::kOther, 0, false, Full(0x0500)},
-      {"object parameters", CN_OBJECT_PARAMS, Value::kOtherSequence, From::kOther, 0, false,
-       With(Full(0x0500), [](ArrangeReaction& r) { r.instrumentBox = true; })},
-      {"object name", CN_OBJECT_NAME, Value::kOtherSequence, From::kOther, 0, false,
-       With(Full(0x0500), [](ArrangeReaction& r) { r.instrumentBox = true; })},
-      {"interim object parameters", InterimForm(CN_OBJECT_PARAMS), Value::kOtherSequence, From::kOther, 0, false,
+      {"tracks elsewhere", CN_TRACKS, NoticeValue::kOtherSequence, NoticeFrom::kOther, 0, false, {}},
+      {"tempo list", CN_TEMPO_LIST, NoticeValue::kNegative, NoticeFrom::kOther, 0, false, SelectionRedraw(4, false)},
+      {"locators", CN_LOCATORS, NoticeValue::kNegative, NoticeFrom::kOther, 0, false, LocatorRedraw(CN_LOCATORS)},
+      {"cycle", CN_CYCLE, NoticeValue::kNegative, NoticeFrom::kOther, 0, false, LocatorRedraw(CN_CYCLE)},
+      {"punch", CN_PUNCH, NoticeValue::kNegative, NoticeFrom::kOther, 0, false, LocatorRedraw(CN_PUNCH)},
+      {"solo", CN_SOLO, NoticeValue::kNegative, NoticeFrom::kOther, 0, false, LocatorRedraw(0)},
+      {"sync mode", CN_SYNC_MODE, NoticeValue::kNegative, NoticeFrom::kOther, 0, false, LocatorRedraw(0)},
+      {"record state", CN_RECORD_STATE, NoticeValue::kNegative, NoticeFrom::kOther, 0, false, LocatorRedraw(0)},
+      {"locator range", CN_LOCATOR_RANGE, NoticeValue::kNegative, NoticeFrom::kOther, 0, false, LocatorRedraw(0)},
+      {"record display", CN_RECORD_DISPLAY, NoticeValue::kNegative, NoticeFrom::kOther, 0, false,
+       Changed({}, [](ArrangeReaction& r) { r.recordingTakes = true; })},
+      {"record area while stopped", CN_RECORD_AREA, NoticeValue::kNegative, NoticeFrom::kOther, 0, false, {}},
+      {"file dropped here", CN_FILES_DROPPED, NoticeValue::kNegative, NoticeFrom::kOwn, 0, false,
+       Changed({}, [](ArrangeReaction& r) { r.pasteDroppedFile = true; })},
+      {"file dropped elsewhere", CN_FILES_DROPPED, NoticeValue::kNegative, NoticeFrom::kOther, 0, false, {}},
+      {"position", CN_POSITION, NoticeValue::kNegative, NoticeFrom::kOther, 0, false,
+       Changed({}, [](ArrangeReaction& r) { r.follow = true; })},
+      {"named selection", CN_EVENT_SELECTION, NoticeValue::kFolder, NoticeFrom::kOther, 0, true, SelectionRedraw(64, false)},
+      {"selection of changed events", CN_EVENT_SELECTION, NoticeValue::kFolder, NoticeFrom::kOther, CN_EVENTS, false,
+       SelectionRedraw(6, false)},
+      {"plain selection", CN_EVENT_SELECTION, NoticeValue::kFolder, NoticeFrom::kOther, 0, false, SelectionRedraw(4, false)},
+      {"selection elsewhere", CN_EVENT_SELECTION, NoticeValue::kOtherSequence, NoticeFrom::kOther, 0, false, {}},
+      {"name", CN_SEQUENCE_NAME, NoticeValue::kOtherSequence, NoticeFrom::kOther, 0, false,
+       Changed(FullRedrawWith(0x1108), [](ArrangeReaction& r) { r.retitle = true; })},
+      {"geometry of the folder", CN_OBJECT_GEOMETRY, NoticeValue::kFolder, NoticeFrom::kOther, 0, false, GeometryRedraw(true)},
+      {"final geometry", FinalForm(CN_OBJECT_GEOMETRY), NoticeValue::kNegative, NoticeFrom::kOther, 0, false, GeometryRedraw(true)},
+      {"geometry elsewhere", CN_OBJECT_GEOMETRY, NoticeValue::kOtherSequence, NoticeFrom::kOther, 0, false, {}},
+      {"interim geometry, 18-pixel rows", InterimForm(CN_OBJECT_GEOMETRY), NoticeValue::kFolder, NoticeFrom::kOther, 0, false,
+       GeometryRedraw(true)},
+      {"sequence parameters", CN_SEQUENCE_PARAMS, NoticeValue::kFolder, NoticeFrom::kOther, 0, false, FullRedrawWith(0x0980)},
+      {"final sequence parameters", FinalForm(CN_SEQUENCE_PARAMS), NoticeValue::kFolder, NoticeFrom::kOther, 0, false,
+       FullRedrawWith(0x0980)},
+      {"interim sequence parameters", InterimForm(CN_SEQUENCE_PARAMS), NoticeValue::kFolder, NoticeFrom::kOther, 0, false, {}},
+      {"parameters elsewhere", CN_SEQUENCE_PARAMS, NoticeValue::kOtherSequence, NoticeFrom::kOther, 0, false, {}},
+      {"full redraw", CN_FULL_REDRAW, NoticeValue::kOtherSequence, NoticeFrom::kOther, 0, false, FullRedrawWith(0x0500)},
+      {"object parameters", CN_OBJECT_PARAMS, NoticeValue::kOtherSequence, NoticeFrom::kOther, 0, false,
+       Changed(FullRedrawWith(0x0500), [](ArrangeReaction& r) { r.instrumentBox = true; })},
+      {"object name", CN_OBJECT_NAME, NoticeValue::kOtherSequence, NoticeFrom::kOther, 0, false,
+       Changed(FullRedrawWith(0x0500), [](ArrangeReaction& r) { r.instrumentBox = true; })},
+      {"interim object parameters", InterimForm(CN_OBJECT_PARAMS), NoticeValue::kOtherSequence, NoticeFrom::kOther, 0, false,
        {}},
-      {"signature", CN_SIGNATURE, Value::kNegative, From::kOther, 0, false, Locator(0)},
-      {"track of another folder", CN_TRACK, Value::kOtherSequence, From::kOther, 0, false,
-       With({}, [](ArrangeReaction& r) { r.instrumentBox = true; })},
-      {"record track", CN_TRACK_INSTRUMENT, Value::kOtherSequence, From::kOther, 0, false,
-       With({}, [](ArrangeReaction& r) { r.instrumentBox = r.scrollRecordTrack = true; })},
-      {"selection of the folder", CN_SELECTION, Value::kFolder, From::kOther, 0, false, Selection(4, true)},
-      {"own selection", CN_SELECTION, Value::kFolder, From::kOwn, 0, true, Selection(64, false)},
-      {"selection of another folder", CN_SELECTION, Value::kOtherSequence, From::kOther, 0, false, {}},
-      {"arrangement compiled elsewhere", CN_ARRANGEMENT_COMPILED, Value::kOtherSequence, From::kOther, 0, false, {}},
-      {"arrangement compiled", CN_ARRANGEMENT_COMPILED, Value::kFolder, From::kOther, 0, false, Locator(0)},
-      {"link without the link bit", CN_LINK, Value::kOtherSequence, From::kOther, 0, false, {}},
+      {"signature", CN_SIGNATURE, NoticeValue::kNegative, NoticeFrom::kOther, 0, false, LocatorRedraw(0)},
+      {"track of another folder", CN_TRACK, NoticeValue::kOtherSequence, NoticeFrom::kOther, 0, false,
+       Changed({}, [](ArrangeReaction& r) { r.instrumentBox = true; })},
+      {"record track", CN_TRACK_INSTRUMENT, NoticeValue::kOtherSequence, NoticeFrom::kOther, 0, false,
+       Changed({}, [](ArrangeReaction& r) { r.instrumentBox = r.scrollRecordTrack = true; })},
+      {"selection of the folder", CN_SELECTION, NoticeValue::kFolder, NoticeFrom::kOther, 0, false, SelectionRedraw(4, true)},
+      {"own selection", CN_SELECTION, NoticeValue::kFolder, NoticeFrom::kOwn, 0, true, SelectionRedraw(64, false)},
+      {"selection of another folder", CN_SELECTION, NoticeValue::kOtherSequence, NoticeFrom::kOther, 0, false, {}},
+      {"arrangement compiled elsewhere", CN_ARRANGEMENT_COMPILED, NoticeValue::kOtherSequence, NoticeFrom::kOther, 0, false, {}},
+      {"arrangement compiled", CN_ARRANGEMENT_COMPILED, NoticeValue::kFolder, NoticeFrom::kOther, 0, false, LocatorRedraw(0)},
+      {"link without the link bit", CN_LINK, NoticeValue::kOtherSequence, NoticeFrom::kOther, 0, false, {}},
   };
-  for (const Case& c : cases) {
+  for (const NoticeCase& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ArrangeReactionTo(window->address(), NoticeFor(c, inFolder)), c.expected);
     // The same notice of another song: nothing at all.
@@ -239,7 +239,7 @@ TEST_F(ArrangeUpdatesTest, GeometryOfALaunchPlayingTheFolderConcernsIt) {
   // The window shows `folder`; a Launch in the root plays it.
   Ptr32 launch = CreateSeqOnTrack(root, SongHeaderRef(song).StartOffset(), folder, 1, false);
   ASSERT_NE(launch, 0u);
-  EXPECT_EQ(ArrangeReactionTo(window->address(), Notice(CN_OBJECT_GEOMETRY, root, 0, 0, launch)), Geometry(true));
+  EXPECT_EQ(ArrangeReactionTo(window->address(), Notice(CN_OBJECT_GEOMETRY, root, 0, 0, launch)), GeometryRedraw(true));
   EXPECT_EQ(ArrangeReactionTo(window->address(), Notice(CN_OBJECT_GEOMETRY, root, 0, 0, 0)), ArrangeReaction{});
 }
 

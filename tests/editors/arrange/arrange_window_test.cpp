@@ -15,6 +15,7 @@
 #include "editors/arrange/arrange_follow.h"
 #include "editors/arrange/arrange_script.h"
 #include "editors/arrange/arrange_updates.h"
+#include "editors/arrange/arrange_window_record.h"
 #include "editors/arrange/outline_drag.h"
 #include "editors/arrange/track_rows.h"
 #include "editors/common/draw_flags.h"
@@ -37,7 +38,7 @@ namespace orvandel::testing {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int32_t kBar = 0xF0000;
+constexpr int32_t kOneBar = 0xF0000;
 
 class ArrangeWindowTest : public ProgramWindowFixture {
  protected:
@@ -45,7 +46,7 @@ class ArrangeWindowTest : public ProgramWindowFixture {
     ProgramWindowFixture::SetUp();
     folder = NewFolder(3);
     SequenceRef(GetSeqPtr(folder)).SetParent(root);
-    SequenceRef(GetSeqPtr(folder)).SetLength(8 * kBar);
+    SequenceRef(GetSeqPtr(folder)).SetLength(8 * kOneBar);
   }
   void CloseWindows() override {
     if (record) CloseWindowRecord(record);
@@ -67,8 +68,8 @@ class ArrangeWindowTest : public ProgramWindowFixture {
   Ptr32 Place(int bar, int32_t track, const char* name) {
     const int32_t seq = NewSeqWith({Note(kPositionBar1, 60, 90), Length(0x1000)});
     SequenceRef(GetSeqPtr(seq)).SetMarkedName(' ', name);
-    SequenceRef(GetSeqPtr(seq)).SetLength(kBar);
-    return CreateSeqOnTrack(folder, SongHeaderRef(song).StartOffset() + (bar - 1) * kBar, seq, track, false);
+    SequenceRef(GetSeqPtr(seq)).SetLength(kOneBar);
+    return CreateSeqOnTrack(folder, SongHeaderRef(song).StartOffset() + (bar - 1) * kOneBar, seq, track, false);
   }
 
   int32_t folder = 0;
@@ -87,12 +88,18 @@ TEST_F(ArrangeWindowTest, DrawingForcesTheViewAndKeepsTheCaches) {
   EXPECT_EQ(w.ViewByte(4), 0x01) << "only the catch bit stays";
   // The width cache: the scroll plus the x of the folder's end.
   EXPECT_EQ(static_cast<int32_t>(w.CachedWidth()),
-            w.ScrollX() + PositionToX(Window(), kBarOnePosition + 8 * kBar));
+            w.ScrollX() + PositionToX(Window(), kBarOnePosition + 8 * kOneBar));
   // The height cache: the rows, one row more and 4 pixels.
   const int h = ArrangeRowHeight(Window());
   EXPECT_EQ(static_cast<int>(w.CachedHeight()), 3 * h + h + 4);
   EXPECT_EQ(ArrangeDrawFlags(), kDrawFlagsDefault);
   EXPECT_EQ(TrackToDraw(), -1);
+  // A new window: the standard track list and ruler, and the saved second
+  // view's defaults.
+  EXPECT_EQ(EditorFrameRef(Window()).TrackListWidth(), kDefaultTrackListWidth);
+  EXPECT_EQ(EditorFrameRef(Window()).HeaderHeight(), kDefaultRulerHeight);
+  EXPECT_EQ(ArrangeWindowRef(Window()).SecondZoomV(), 13);
+  EXPECT_EQ(ArrangeWindowRef(Window()).SecondTrackList(), 152);
 }
 
 TEST_F(ArrangeWindowTest, APlainSequenceGivesWayToTheRootFolder) {
@@ -104,17 +111,17 @@ TEST_F(ArrangeWindowTest, APlainSequenceGivesWayToTheRootFolder) {
 }
 
 // What a walk that does not draw meets below the rows.
-struct Offered {
+struct MetBox {
   int x = 0, y = 0, w = 0, h = 0;
   int count = 0;
 };
-Offered& Seen() {
-  static Offered seen;
+MetBox& BelowRowsMet() {
+  static MetBox seen;
   return seen;
 }
-int NoteItem(SpecItem*, int x, int y, DataPtr) {
-  Offered& s = Seen();
-  s = Offered{x, y, Walk().w, Walk().h, s.count + 1};
+int NoteBelowRows(SpecItem*, int x, int y, DataPtr) {
+  MetBox& s = BelowRowsMet();
+  s = MetBox{x, y, Walk().w, Walk().h, s.count + 1};
   return 0;
 }
 
@@ -133,33 +140,33 @@ TEST_F(ArrangeWindowTest, TheAreaBelowTheRowsIsTheEmptyAreaItem) {
     WalkContext saved;
     SaveWalkContext(&saved);
     const EndItemCallback savedEnd = WalkEndItemCallback();
-    WalkEndItemCallback() = NoteItem;
+    WalkEndItemCallback() = NoteBelowRows;
     Walk().drawing = 0;
     Walk().mode = WALK_HIT;
     Walk().clipTop = 0;
     Walk().clipBottom = 2000;
     Walk().w = 500;
     Walk().h = 300;
-    Seen() = Offered{};
+    BelowRowsMet() = MetBox{};
     DrawArrangeContent(window, 100, 50, nullptr);
     WalkEndItemCallback() = savedEnd;
     RestoreWalkContext(saved);
     const int h = ArrangeRowHeight(window);
-    EXPECT_EQ(Seen().count, 1);
-    EXPECT_EQ(Seen().x, 100);
-    EXPECT_EQ(Seen().y, std::max(50, 50 - c.scroll + c.rows * h)) << c.rows;
-    EXPECT_EQ(Seen().w, 9999);
-    EXPECT_EQ(Seen().h, 9999);
+    EXPECT_EQ(BelowRowsMet().count, 1);
+    EXPECT_EQ(BelowRowsMet().x, 100);
+    EXPECT_EQ(BelowRowsMet().y, std::max(50, 50 - c.scroll + c.rows * h)) << c.rows;
+    EXPECT_EQ(BelowRowsMet().w, 9999);
+    EXPECT_EQ(BelowRowsMet().h, 9999);
   }
 }
 
 // Every item a walk that does not draw meets, in order.
-std::vector<std::pair<SpecItem*, Offered>>& Met() {
-  static std::vector<std::pair<SpecItem*, Offered>> met;
+std::vector<std::pair<SpecItem*, MetBox>>& ColumnItemsMet() {
+  static std::vector<std::pair<SpecItem*, MetBox>> met;
   return met;
 }
-int NoteEveryItem(SpecItem* item, int x, int y, DataPtr data) {
-  Met().push_back({item, Offered{x, y, Walk().w, Walk().h, data ? 1 : 0}});
+int NoteColumnItem(SpecItem* item, int x, int y, DataPtr data) {
+  ColumnItemsMet().push_back({item, MetBox{x, y, Walk().w, Walk().h, data ? 1 : 0}});
   return 0;
 }
 
@@ -179,25 +186,25 @@ TEST_F(ArrangeWindowTest, TheSideColumnOffersTheCatchSwitchAndTheToolbox) {
     WalkContext saved;
     SaveWalkContext(&saved);
     const EndItemCallback savedEnd = WalkEndItemCallback();
-    WalkEndItemCallback() = NoteEveryItem;
+    WalkEndItemCallback() = NoteColumnItem;
     Walk().drawing = 0;
     Walk().mode = WALK_HIT;
     Walk().clipLeft = 0;
     Walk().clipTop = 0;
     Walk().clipRight = 2000;
     Walk().clipBottom = 2000;
-    Met().clear();
+    ColumnItemsMet().clear();
     DrawEditorSideColumn(window, 0, 20, nullptr);
     WalkEndItemCallback() = savedEnd;
     RestoreWalkContext(saved);
-    ASSERT_EQ(Met().size(), c.items) << c.width;
-    EXPECT_EQ(Met()[0].first, CatchSwitchItem());
-    EXPECT_EQ(Met()[0].second.x, 4);
-    EXPECT_EQ(Met()[0].second.y, 24);
-    EXPECT_EQ(Met()[0].second.w, 21);
-    EXPECT_EQ(Met()[0].second.h, 21);
+    ASSERT_EQ(ColumnItemsMet().size(), c.items) << c.width;
+    EXPECT_EQ(ColumnItemsMet()[0].first, CatchSwitchItem());
+    EXPECT_EQ(ColumnItemsMet()[0].second.x, 4);
+    EXPECT_EQ(ColumnItemsMet()[0].second.y, 24);
+    EXPECT_EQ(ColumnItemsMet()[0].second.w, 21);
+    EXPECT_EQ(ColumnItemsMet()[0].second.h, 21);
     if (c.items > 1) {
-      EXPECT_GE(Met()[1].second.y, 20 + w.HeaderHeight()) << "the toolbox lies below the header";
+      EXPECT_GE(ColumnItemsMet()[1].second.y, 20 + w.HeaderHeight()) << "the toolbox lies below the header";
     }
   }
 }
@@ -236,10 +243,10 @@ TEST_F(ArrangeWindowTest, TheRulerInvertsTheLocatorBands) {
   EditorFrameRef w(window);
   w.SetHeaderHeight(30);
   SongHeaderRef engine(song);
-  engine.SetLeftLocator(kBarOnePosition + kBar);
-  engine.SetRightLocator(kBarOnePosition + 3 * kBar);
-  engine.SetPunchIn(kBarOnePosition + 2 * kBar);
-  engine.SetPunchOut(kBarOnePosition + 4 * kBar);
+  engine.SetLeftLocator(kBarOnePosition + kOneBar);
+  engine.SetRightLocator(kBarOnePosition + 3 * kOneBar);
+  engine.SetPunchIn(kBarOnePosition + 2 * kOneBar);
+  engine.SetPunchOut(kBarOnePosition + 4 * kOneBar);
   SongHeaderRef display = SongBlockRef(song).Display();
   const RulerBands f = RulerBandsOf(30);
   EXPECT_EQ(f.f, 7);  // (90 - 15) / 10
@@ -260,8 +267,8 @@ TEST_F(ArrangeWindowTest, TheRulerInvertsTheLocatorBands) {
     EXPECT_EQ(b.cycle.shown, c.cycleShown);
     EXPECT_EQ(b.drop.shown, c.dropShown);
     if (c.cycleShown) {
-      EXPECT_EQ(b.cycle.x, ClockToX(window, kBarOnePosition + kBar));
-      EXPECT_EQ(b.cycle.w, ClockToX(window, kBarOnePosition + 3 * kBar) - b.cycle.x);
+      EXPECT_EQ(b.cycle.x, ClockToX(window, kBarOnePosition + kOneBar));
+      EXPECT_EQ(b.cycle.w, ClockToX(window, kBarOnePosition + 3 * kOneBar) - b.cycle.x);
       EXPECT_EQ(b.cycle.y, 100);
       EXPECT_EQ(b.cycle.h, c.cycleH);
     }
@@ -269,7 +276,7 @@ TEST_F(ArrangeWindowTest, TheRulerInvertsTheLocatorBands) {
       EXPECT_EQ(b.drop.y, 100 + c.dropY);
       EXPECT_EQ(b.drop.h, c.dropH);
       // Only the drop display: the range between the locators.
-      const int32_t start = c.cycle ? kBarOnePosition + 2 * kBar : kBarOnePosition + kBar;
+      const int32_t start = c.cycle ? kBarOnePosition + 2 * kOneBar : kBarOnePosition + kOneBar;
       EXPECT_EQ(b.drop.x, ClockToX(window, start));
     }
   }
@@ -280,13 +287,13 @@ TEST_F(ArrangeWindowTest, TheRulerInvertsTheLocatorBands) {
   EXPECT_EQ(LocatorBandsOf(window, 0, 100, 30).cycle.h, 3);
   // On the screen: the band's pixels change when the cycle comes on, the
   // pixels beside it do not.
-  engine.SetRightLocator(kBarOnePosition + 3 * kBar);
+  engine.SetRightLocator(kBarOnePosition + 3 * kOneBar);
   display.SetCycle(0);
   Redraw();
   FrameRect strip;
   GetContentRect(window, &strip, kContentKeepTopRuler);
-  const int inside = ClockToX(window, kBarOnePosition + 2 * kBar) + 3;
-  const int outside = ClockToX(window, kBarOnePosition + 5 * kBar) + 3;
+  const int inside = ClockToX(window, kBarOnePosition + 2 * kOneBar) + 3;
+  const int outside = ClockToX(window, kBarOnePosition + 5 * kOneBar) + 3;
   const int y = strip.y + 4;
   const host::COLORREF insideOff = Pixel(record, inside, y), outsideOff = Pixel(record, outside, y);
   display.SetCycle(1);
@@ -295,9 +302,55 @@ TEST_F(ArrangeWindowTest, TheRulerInvertsTheLocatorBands) {
   EXPECT_EQ(Pixel(record, outside, y), outsideOff);
 }
 
+// The strip redrawn after a locator change, inside the window's drawing
+// context, as the update pass does it.
+struct StripRedrawRequest {
+  EditorWindowPtr window = 0;
+  int code = 0;
+  int32_t oldStart = 0, oldEnd = 0;
+};
+StripRedrawRequest& PendingStripRedraw() {
+  static StripRedrawRequest pending;
+  return pending;
+}
+void RunStripRedraw() {
+  const StripRedrawRequest& p = PendingStripRedraw();
+  SetCurrentEditorWindow(p.window);
+  DrawLocatorRange(p.code, p.oldStart, p.oldEnd);
+}
+
+TEST_F(ArrangeWindowTest, ALocatorChangeRedrawsOnlyTheRangeItTouches) {
+  Open(folder);
+  EditorWindowPtr window = Window();
+  SongHeaderRef engine(song);
+  SongBlockRef(song).Display().SetCycle(1);
+  engine.SetLeftLocator(kBarOnePosition);
+  engine.SetRightLocator(kBarOnePosition + 2 * kOneBar);
+  Redraw();
+  FrameRect strip;
+  GetContentRect(window, &strip, kContentKeepTopRuler);
+  const int y = strip.y + 4;
+  auto barX = [&](int bar) { return ClockToX(window, kBarOnePosition + (bar - 1) * kOneBar) + kOneBar / 256 / 80 / 2; };
+  auto patch = [&](int bar) { return Pixels(record, barX(bar), y, 4, 2); };
+  const std::vector<host::COLORREF> inRange = patch(4), beyond = patch(11);
+  ASSERT_LT(barX(11) + 4, EditorWindowRef(window).Width() - 16) << "both patches lie in the window";
+  // The right locator moves from bar 3 to bar 5, and the folder grows past
+  // bar 11 (a whole redraw would take the grey away there).
+  engine.SetRightLocator(kBarOnePosition + 4 * kOneBar);
+  SequenceRef(GetSeqPtr(folder)).SetLength(20 * kOneBar);
+  PendingStripRedraw() = StripRedrawRequest{window, CN_LOCATORS, kBarOnePosition, kBarOnePosition + 2 * kOneBar};
+  CallWindowHandler(record, RunStripRedraw);
+  EXPECT_NE(patch(4), inRange) << "bar 4 lies in the cycle band now";
+  EXPECT_EQ(patch(11), beyond) << "outside the changed range nothing is drawn";
+  // The whole strip (code 0) takes the grey away too.
+  PendingStripRedraw() = StripRedrawRequest{window, 0, 0, 0};
+  CallWindowHandler(record, RunStripRedraw);
+  EXPECT_NE(patch(11), beyond);
+}
+
 TEST_F(ArrangeWindowTest, CatchScrollsOnAtTheRightEdge) {
   // A folder long enough to scroll through.
-  SequenceRef(GetSeqPtr(folder)).SetLength(400 * kBar);
+  SequenceRef(GetSeqPtr(folder)).SetLength(400 * kOneBar);
   Open(folder);
   EditorWindowPtr window = Window();
   EditorWindowRef w(window);
@@ -307,8 +360,8 @@ TEST_F(ArrangeWindowTest, CatchScrollsOnAtTheRightEdge) {
   GetContentRect(window, &content, 0);
   // The bar whose line falls within 24 pixels of the right edge.
   int bar = 1;
-  while (SongPositionLineX(window, kBarOnePosition + bar * kBar) < content.x + content.w - 24) ++bar;
-  const int32_t position = kBarOnePosition + bar * kBar;
+  while (SongPositionLineX(window, kBarOnePosition + bar * kOneBar) < content.x + content.w - 24) ++bar;
+  const int32_t position = kBarOnePosition + bar * kOneBar;
   struct Case {
     bool catchOn;
     bool scrolls;
@@ -344,7 +397,7 @@ TEST_F(ArrangeWindowTest, TheListNamesEachLaunchWithItsBox) {
   const std::vector<std::string> lines = ArrangeListLines(window, 1000, 2000);
   ASSERT_EQ(lines.size(), 3u);
   const int h = ArrangeRowHeight(window);
-  const int x1 = PositionToX(window, kBarOnePosition), x2 = PositionToX(window, kBarOnePosition + kBar);
+  const int x1 = PositionToX(window, kBarOnePosition), x2 = PositionToX(window, kBarOnePosition + kOneBar);
   EXPECT_EQ(lines[0], "launch \"Intro\" track 1 bar 1 tick 0 length 3840 selected 0 muted 0 looped 0 box " +
                           std::to_string(1000 + x1) + " " + std::to_string(2000 + GetTrackRowTop(window, 1)) + " " +
                           std::to_string(x2 - x1) + " " + std::to_string(h));
