@@ -3,7 +3,8 @@
 // box on the screen, and the screenshot shows the ruler strip above the
 // rows with a bar line at the left edge of each box that starts on a bar,
 // and the song position line through the rows at bar 1; after two seconds
-// of playing the line stands a bar further on.
+// of playing the line stands a bar further on, and after thirty (Play
+// switches catch on) the window has scrolled on past its right edge.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -108,10 +109,22 @@ TEST_F(ArrangeWindowScriptTest, TheListedBoxesStandUnderTheRuler) {
                 "transport play\n"
                 "wait 2000\n"
                 "screenshot " + played + "\n"
-                "transport stop\n",
+                "wait 28000\n"
+                "transport stop\n"
+                "log scrolled\n"
+                "arrange list\n",
                 "Three.MID");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  const std::vector<Listed> listed = ListedLaunches(run.output);
+  const size_t scrolledAt = run.output.find("scrolled");
+  ASSERT_NE(scrolledAt, std::string::npos) << run.output;
+  const std::vector<Listed> listed = ListedLaunches(run.output.substr(0, scrolledAt));
+  const std::vector<Listed> later = ListedLaunches(run.output.substr(scrolledAt));
+  ASSERT_EQ(later.size(), listed.size()) << run.output;
+  for (size_t i = 0; i < listed.size(); ++i) {
+    EXPECT_EQ(later[i].name, listed[i].name);
+    ASSERT_TRUE(listed[i].boxed && later[i].boxed) << listed[i].name;
+    EXPECT_LT(later[i].x, listed[i].x - 200) << "the window scrolled on";
+  }
   std::vector<std::string> names;
   for (const Listed& l : listed) names.push_back(l.name);
   for (const char* name : {"Piano", "Bass", "Strings"}) {
