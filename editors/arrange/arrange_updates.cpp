@@ -472,8 +472,9 @@ void RefreshInstrumentDisplay() {
       env.FixedSize() < static_cast<int16_t>(InstrumentPartRef::kBytesThroughChangeFlags))
     return;
   InstrumentPartRef part(object);
-  const uint32_t word = part.MoveChangeFlagsHigh();
+  uint32_t word = part.ChangeFlags();
   if (!(word & kDisplayChangeBits)) return;
+  if (word < 0x10000u) word = part.MoveChangeFlagsHigh();
   ObjectDisplayChanged() = true;
   if (word & kProgramFieldBit) {
     TrackToDraw() = SongHeaderRef(song).RecordTrack();

@@ -22,6 +22,8 @@
 #include "editors/common/ruler_drawing.h"
 #include "editors/common/time_axis.h"
 #include "editors/common/window_views.h"
+#include "engine/environment_object.h"
+#include "engine/environment_objects.h"
 #include "forms/editor_frame.h"
 #include "forms/walk_context.h"
 #include "platform/document_order.h"
@@ -31,6 +33,7 @@
 #include "song/launches.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
+#include "song/slot_pool.h"
 #include "song/song_header.h"
 #include "tests/engine/windows/program_window_fixture.h"
 
@@ -455,6 +458,44 @@ TEST_F(ArrangeWindowTest, DroppedFilesPasteOnlyWhatTheReadersTake) {
   }
   fs::remove_all(dir);
   alerts().clear();
+}
+
+void RunInstrumentRefresh() {
+  SetCurrentEditorWindow(FindEditorWindow(CurrentWindowRecord()));
+  RefreshInstrumentDisplay();
+}
+
+TEST_F(ArrangeWindowTest, TheInstrumentRefreshTakesTheDisplayWordsBits) {
+  Open(folder);
+  RefillMasterpointerPool();
+  const Ptr32 slot = AllocEnvironmentObject(0, -1, 68, 0);
+  ASSERT_NE(slot, 0u);
+  const host::Addr32 instrument = host::Load32(slot);
+  SongHeaderRef(song).SetRecordInputObject(instrument);
+  InstrumentPartRef part(instrument);
+  struct Case {
+    uint32_t word;
+    uint32_t after;
+    bool changed;
+  };
+  const Case cases[] = {
+      {0x00000000, 0x00000000, false},
+      {0x00000010, 0x00000010, false},  // no display bit: left alone
+      {0x00000001, 0x00010000, true},   // the low half moves up: the first value field
+      {0x00000101, 0x01010000, true},   // and the program field
+      {0x00020002, 0x00020002, true},   // at or above 65536 nothing moves
+  };
+  for (const Case& c : cases) {
+    part.SetChangeFlags(c.word);
+    ObjectDisplayChanged() = false;
+    CallWindowHandler(record, RunInstrumentRefresh);
+    EXPECT_EQ(part.ChangeFlags(), c.after) << std::hex << c.word;
+    EXPECT_EQ(ObjectDisplayChanged(), c.changed) << std::hex << c.word;
+  }
+  EXPECT_EQ(ArrangeDrawFlags(), kDrawFlagsDefault);
+  EXPECT_EQ(TrackToDraw(), -1);
+  SongHeaderRef(song).SetRecordInputObject(0);
+  ClearMasterpointerPool();
 }
 
 TEST(CrosshairTest, FollowsAndForgets) {
