@@ -94,9 +94,6 @@ RoutineItem& CatchItem() {
   return item;
 }
 
-// ENTRY POINT.  The click below the rows (the empty-area tool of the mouse
-// tools): takes no click yet.
-int ClickEmptyArea(SpecItem*, int, int, DataPtr) { return 0; }
 int DrawNothing(SpecItem*, int, int, DataPtr) { return 0; }
 RoutineItem& EmptyAreaItem() {
   static RoutineItem item{SpecItem{kKindRoutineObject}, ClickEmptyArea, DrawNothing};
@@ -203,6 +200,9 @@ ArrangeWindowState* ArrangeStateOf(EditorWindowPtr window) {
 }
 
 SpecItem* CatchSwitchItem() { return CatchItem().spec(); }
+
+// ENTRY POINT: takes no click.
+int ClickEmptyArea(SpecItem*, int, int, DataPtr) { return 0; }
 
 void InstallArrangeWindow(WindowRecord* record) {
   EditorWindowPtr window = FindEditorWindow(record);

@@ -46,6 +46,9 @@ void ArrangeContentProcedure(EditorWindowPtr window, int x, int y, SpecItem* ite
 // area, a 9999 x 9999 item, on walks that do not draw); any other
 // sequence as matrix content.
 void DrawArrangeContent(EditorWindowPtr window, int x, int y, SpecItem* item);
+// ENTRY POINT.  The click routine of the empty area below the rows (the
+// mouse tools' empty-area click): takes no click yet.
+int ClickEmptyArea(SpecItem* item, int x, int y, DataPtr data);
 // The side column, shared with the matrix window: background, catch
 // switch (and link switch or transport display for other windows),
 // parameter box, toolbox and the record instrument's box.
