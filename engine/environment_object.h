@@ -272,6 +272,18 @@ class InstrumentPartRef {
   void SetChangeFlags(uint32_t v) const {
     for (uint32_t k = 0; k < 4; ++k) ChangeByte(k).store(static_cast<uint8_t>(v >> 8 * k), std::memory_order_release);
   }
+  // The word with its low half moved into the high half when it is below
+  // 65536 (each byte taken by exchange, so a bit the timer thread sets
+  // meanwhile is kept for the next look); answers the word afterwards.
+  uint32_t MoveChangeFlagsHigh() const {
+    uint32_t v = ChangeFlags();
+    if (v >= 0x10000u || v == 0) return v;
+    const uint8_t low0 = ChangeByte(0).exchange(0, std::memory_order_acq_rel);
+    const uint8_t low1 = ChangeByte(1).exchange(0, std::memory_order_acq_rel);
+    ChangeByte(2).fetch_or(low0, std::memory_order_acq_rel);
+    ChangeByte(3).fetch_or(low1, std::memory_order_acq_rel);
+    return ChangeFlags();
+  }
   // Sets bits of the change word's low half with one atomic OR per byte:
   // the timer thread sets them while the track mixer takes the low half by
   // exchange and writes the high half, so neither side loses the other's

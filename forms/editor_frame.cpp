@@ -671,6 +671,9 @@ int DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item) {
   // it; until its editor installs one, the standard sequence draws it.
   if ((w.FrameFlags() & kFrameOwnContent) && forms.content) {
     forms.content(window, x, y, item);
+    // The content routine draws the bars; the walks that look for fields
+    // still meet them.
+    if (s.walkNesting > 0 && !walk.drawing && w.IsRecord()) OfferScrollBarItems(window, x, y);
   } else {
     const int top = DrawTitleAndMenuBar(window, x, y, item);
     DrawWindowParts(

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "editors/common/window_views.h"
 #include "forms/editor_frame.h"
 #include "forms/item_drawing.h"
 #include "platform/editor_services.h"
@@ -23,7 +24,10 @@ EditorCalls& EditorCallsS() {
 
 }  // namespace
 
-void GoToParentFolder(EditorWindowPtr) { ++EditorCallsS().parentFolder; }
+void GoToParentFolder(EditorWindowPtr window) {
+  ++EditorCallsS().parentFolder;
+  ShowParentFolder(window);
+}
 int GoToParentFolderCalls() { return EditorCallsS().parentFolder; }
 int DragOutlineOffset(int) { return EditorCallsS().dragMovement; }
 void SetDragOutlineOffsetForTesting(int movement) { EditorCallsS().dragMovement = movement; }

@@ -12,7 +12,8 @@
 
 namespace orvandel {
 
-// Shows the parent folder of a window with a folder hierarchy: now counted.
+// Shows the parent folder of a window with a folder hierarchy
+// (editors/common/window_views.h, ShowParentFolder); the calls are counted.
 void GoToParentFolder(EditorWindowPtr window);
 int GoToParentFolderCalls();
 // Drags a horizontal outline from y and answers the vertical movement: now

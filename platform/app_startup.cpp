@@ -5,6 +5,7 @@
 
 #include "editors/common/editor_hook_registration.h"
 #include "editors/common/editor_colors.h"
+#include "editors/arrange/arrange_script.h"
 #include "editors/tempo/tempo_window_script.h"
 #include "score/edit/signature_script.h"
 #include "score/layout/score_script.h"
@@ -89,6 +90,7 @@ void FillDocumentTypesAndHooks() {
   RegisterEditorHooks();
   RegisterScoreHooks();
   RegisterTempoWindowScriptCommands();
+  RegisterArrangeScriptCommands();
   RegisterScoreScriptCommands();
   RegisterSignatureScriptCommands();
   s.documentTypes.count = 2;

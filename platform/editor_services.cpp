@@ -2,6 +2,7 @@
 #include "platform/editor_services.h"
 
 #include "engine/windows/mixer_panel.h"
+#include "editors/arrange/arrange_window.h"
 #include "forms/editor_frame.h"
 
 #include <algorithm>
@@ -85,11 +86,12 @@ void InstallEditorContent(WindowRecord* record, uint16_t type) {
   if (type == WT_MIXER) InstallTrackMixerWindow(record);
   if (type == WT_WAVEPLAYER) InstallWavePlayerWindow(record);
   if (type == WT_VIDEO) InstallVideoWindow(record);
+  if (type == WT_ARRANGE) InstallArrangeWindow(record);
 }
 void SwapArrangeViewGeometry(EditorWindowPtr) {}
 void VideoWindowClosed(EditorWindowPtr window) { CloseVideoOfWindow(window); }
 void OpenEngineMidiMixer() { OpenMidiMixer(); }
-bool IsArrangeClosingPanel(const void*) { return false; }
+bool IsArrangeClosingPanel(const void* form) { return form && form == PanelPlaceholderForm(); }
 
 void DrawMenuGradientBar(int x, int y, int w, int h) {
   GradientBarCalls& log = GradientBarCallLog();

@@ -38,7 +38,8 @@ void PrepareMatrixTemplate(EditorWindowPtr templateWindow, int32_t sequence);
 // client size, and at the first measurement of a run its place.
 void MeasureTransportTemplate(EditorWindowPtr templateWindow);
 // A new editor window of a type whose content an engine or editor part
-// draws gets that part's slots and menus (now: the transport, type 10).
+// draws gets that part's slots and menus (the transport, the mixer, the
+// sample player, the video window and the arrange window).
 void InstallEditorContent(WindowRecord* record, uint16_t type);
 // ENTRY POINT.  An arrange window showing a sequence that is no folder:
 // nothing yet.
@@ -50,8 +51,8 @@ void VideoWindowClosed(EditorWindowPtr window);
 void CloseScoreWindowData(EditorWindowPtr window);
 // The engine's MIDI mixer window (engine/mixer_panel's OpenMidiMixer).
 void OpenEngineMidiMixer();
-// ENTRY POINT.  Whether the form is the arrange window's panel that closes
-// the dialog window when the arrange becomes the front window: never yet.
+// Whether the form is the arrange window's floating-panel placeholder,
+// whose dialog window closes when the arrange becomes the front window.
 bool IsArrangeClosingPanel(const void* form);
 // The colour gradient band below a menu bar drawn inside a window (the
 // track list's DrawGradientBar, editors/arrange/track_list_drawing.h); the

@@ -226,7 +226,7 @@ void DrawRowBackgroundSpan(int from, int to, int y, int h) {
 }
 
 bool NamedByNotice(Ptr32 e) {
-  const NamedLaunches& named = LaunchesOfNotice();
+  const NamedLaunches& named = DrawnLaunches();
   return e && (e == named.first || e == named.second);
 }
 
@@ -245,16 +245,6 @@ class GridSink final : public RulerSink {
 
 SpecItem* LaunchItem() { return LaunchRoutineItem().spec(); }
 SpecItem* EmptyAreaItem() { return EmptyAreaRoutineItem().spec(); }
-
-bool& RowBackgroundsPainted() {
-  static bool painted = false;
-  return painted;
-}
-
-NamedLaunches& LaunchesOfNotice() {
-  static NamedLaunches named;
-  return named;
-}
 
 int32_t LaunchShownPosition(int32_t stored) {
   const int64_t p = int64_t{stored} - OriginOfSong() + kBarOnePosition;
@@ -416,7 +406,7 @@ void DrawTrackRow(int32_t row, int y, Ptr32 entry, Ptr32 firstEvent) {
   const bool grid = window && (EditorWindowRef(window).ViewByte(3) & kGridViewBit);
 
   if (drawing) {
-    if (RowBackgroundsPainted()) {
+    if (RowBackgroundPainted()) {
       if (grid) {
         PushTextRgb();
         SetTextColorRgb(kGridLineColour);
@@ -435,7 +425,7 @@ void DrawTrackRow(int32_t row, int y, Ptr32 entry, Ptr32 firstEvent) {
     if (EndItemCallback end = WalkEndItemCallback()) end(EmptyAreaItem(), rowX, y, data);
   }
 
-  const bool fill = drawing && (flags & kDrawRowBackground) && !RowBackgroundsPainted();
+  const bool fill = drawing && (flags & kDrawRowBackground) && !RowBackgroundPainted();
   int64_t covered = rowX;
   Ptr32 held = 0;
   RowBox heldBox;

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+#include "editors/common/draw_flags.h"
 #include "forms/form_tree.h"
 #include "platform/editor_window_record.h"
 #include "song/song_block.h"
@@ -86,17 +87,6 @@ void DrawRowBackground(int x, int y, int w, int h);
 // rows higher than 27.
 bool ShowsParameterRow(Ptr32 launch, int rowHeight);
 bool ShowsContents(int32_t sequence, int rowHeight);
-
-// Set by the content drawer when it painted the whole area's background at
-// once: rows then only draw their grid line and fill nothing.
-bool& RowBackgroundsPainted();
-// The one or two Launches the notice being handled names (draw flag
-// 0x0040 draws only these); 0 for none.
-struct NamedLaunches {
-  Ptr32 first = 0;
-  Ptr32 second = 0;
-};
-NamedLaunches& LaunchesOfNotice();
 
 // The x of the folder's end (its length after bar 1) in the current
 // window, 64-bit before the time axis's clamp.

@@ -12,6 +12,21 @@ int16_t& TrackToDraw() {
   return row;
 }
 
+bool& RowBackgroundPainted() {
+  static bool painted = false;
+  return painted;
+}
+
+uint8_t& RowPatternParity() {
+  static uint8_t parity = 0;
+  return parity;
+}
+
+NamedLaunches& DrawnLaunches() {
+  static NamedLaunches launches;
+  return launches;
+}
+
 void ResetDrawFlags() {
   ArrangeDrawFlags() = kDrawFlagsDefault;
   TrackToDraw() = -1;

@@ -19,9 +19,24 @@ inline constexpr uint16_t kDrawRowsWithSelection = 0x0080;
 inline constexpr uint16_t kDrawKeepPositionLine = 0x0400;
 inline constexpr uint16_t kDrawReloadParameterBox = 0x0800;
 
+// The bits that select the frame's parts (the rest select what the
+// content paints).
+inline constexpr uint16_t kFramePartBits = 0x3B00;
+
 uint16_t& ArrangeDrawFlags();
 int16_t& TrackToDraw();
 // Both back to their defaults.
 void ResetDrawFlags();
+// Set while the rows are drawn after the content's whole background was
+// painted at once: the rows then fill no background of their own.
+bool& RowBackgroundPainted();
+// The parity of the vertical scroll position, noted before the rows are
+// drawn so that fill patterns line up with the scroll.
+uint8_t& RowPatternParity();
+// The one or two Launches a pass with kDrawNamedLaunches draws.
+struct NamedLaunches {
+  uint32_t first = 0, second = 0;
+};
+NamedLaunches& DrawnLaunches();
 
 }  // namespace orvandel

@@ -68,19 +68,20 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 
 uint32_t Rgb(host::COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
-// The client area of a window whose client is white, found in the shot
-// from its listed window rectangle: the white run through the middle of
-// the window in each direction.
+// The right and bottom edges of an arrange window's content, found in the
+// shot from its listed window rectangle: the content below its rows is
+// white; from the middle of the window the white runs right to the
+// vertical bar, and down (a little left of the bar) to the horizontal
+// bar, whose light top line adds one white row to the run.
 struct Found {
-  int left = -1, top = -1, width = 0, height = 0;
+  int right = -1, bottom = -1;  // the first pixel past the white run
 };
-Found WhiteClientOf(const Shot& shot, const ListedWindow& window) {
+Found ContentEdgesOf(const Shot& shot, const ListedWindow& window) {
   Found f;
   const int midY = window.y + window.height / 2, midX = window.x + window.width / 2;
-  f.left = shot.FindFrom(window.x, midY, 1, 0, kWhite, window.width);
-  f.top = shot.FindFrom(midX, window.y, 0, 1, kWhite, window.height);
-  if (f.left >= 0) f.width = shot.RunFrom(f.left, midY, 1, 0, kWhite);
-  if (f.top >= 0) f.height = shot.RunFrom(midX, f.top, 0, 1, kWhite);
+  if (shot.At(midX, midY) != kWhite) return f;
+  f.right = midX + shot.RunFrom(midX, midY, 1, 0, kWhite);
+  f.bottom = midY + shot.RunFrom(f.right - 20, midY, 0, 1, kWhite);
   return f;
 }
 
@@ -123,22 +124,19 @@ TEST_F(StartWindowsTest, TheNewSongShowsTheArrangeInTheMdiClientAndTheTransportF
   ASSERT_GE(mdiLeft, mdi.x);
   ASSERT_GE(mdiTop, mdi.y);
   // The arrange's client: 800 x 440 at (10, 44) of the MDI client, inside
-  // its frame; its white part ends at its scroll bars.
+  // its frame; its content ends at its scroll bars.
   const int vBar = host::GetSystemMetrics(host::SM_CXVSCROLL), hBar = host::GetSystemMetrics(host::SM_CYHSCROLL);
-  Found client = WhiteClientOf(shot, arrange);
-  EXPECT_EQ(client.left - mdiLeft, 10);
-  EXPECT_EQ(client.top - mdiTop, 44);
-  // The new song's bars fit across the window, so its horizontal bar is a
-  // plain raised panel: its light top line adds one white row to the run.
-  EXPECT_EQ(client.width, 800 - vBar);
-  EXPECT_EQ(client.height, 440 - hBar + 1);
-  EXPECT_GT(client.left, arrange.x);
-  EXPECT_GT(client.top, arrange.y + 10) << "a caption above the client";
-  EXPECT_LE(client.left + client.width, arrange.x + arrange.width);
-  EXPECT_LE(client.top + client.height, arrange.y + arrange.height);
-  EXPECT_NE(shot.At(arrange.x, client.top + 100), workspace) << "the arrange's frame";
-  EXPECT_EQ(shot.At(arrange.x - 2, client.top + 100), workspace);
-  EXPECT_EQ(shot.At(arrange.x + arrange.width + 2, client.top + 100), workspace);
+  Found client = ContentEdgesOf(shot, arrange);
+  EXPECT_EQ(client.right - mdiLeft, 10 + 800 - vBar);
+  EXPECT_EQ(client.bottom - mdiTop, 44 + 440 - hBar + 1);
+  const int clientTop = client.bottom - (440 - hBar + 1);
+  EXPECT_GT(mdiLeft + 10, arrange.x);
+  EXPECT_GT(clientTop, arrange.y + 10) << "a caption above the client";
+  EXPECT_LE(client.right + vBar, arrange.x + arrange.width);
+  EXPECT_LE(client.bottom, arrange.y + arrange.height);
+  EXPECT_NE(shot.At(arrange.x, clientTop + 100), workspace) << "the arrange's frame";
+  EXPECT_EQ(shot.At(arrange.x - 2, clientTop + 100), workspace);
+  EXPECT_EQ(shot.At(arrange.x + arrange.width + 2, clientTop + 100), workspace);
   // The transport: measured by its size level and options, centred at the
   // bottom of the screen (cascaded by 8 pixels for the one MDI child), its
   // content drawn over the client (no longer plain white).
@@ -151,7 +149,7 @@ TEST_F(StartWindowsTest, TheNewSongShowsTheArrangeInTheMdiClientAndTheTransportF
   EXPECT_GT(transport.y + transport.height, 1024 - 16) << "at the bottom of the screen";
   const int toolTop = transport.y + transport.height - side - measured.clientHeight;
   EXPECT_GT(toolTop, transport.y) << "a caption above the client";
-  EXPECT_LT(toolTop - transport.y, client.top - arrange.y);
+  EXPECT_LT(toolTop - transport.y, clientTop - arrange.y);
   EXPECT_NE(shot.At(transport.x + 100, transport.y + 2), kWhite) << "the transport's caption";
 
   // The size-box drag grew the arrange by 40 x 30, as the list and the
@@ -169,12 +167,10 @@ TEST_F(StartWindowsTest, TheNewSongShowsTheArrangeInTheMdiClientAndTheTransportF
   EXPECT_EQ(popupsLater[0].y, transport.y);
   Shot next;
   ASSERT_TRUE(host::ReadSurfacePng(after, &next.surface));
-  Found grownClient = WhiteClientOf(next, grown);
-  EXPECT_EQ(grownClient.left, client.left);
-  EXPECT_EQ(grownClient.top, client.top);
-  EXPECT_EQ(grownClient.width, 840 - vBar);
-  EXPECT_EQ(grownClient.height, 470 - hBar + 1);
-  EXPECT_EQ(next.At(grown.x + grown.width + 2, client.top + 100), workspace);
+  Found grownClient = ContentEdgesOf(next, grown);
+  EXPECT_EQ(grownClient.right - mdiLeft, 10 + 840 - vBar);
+  EXPECT_EQ(grownClient.bottom - mdiTop, 44 + 470 - hBar + 1);
+  EXPECT_EQ(next.At(grown.x + grown.width + 2, clientTop + 100), workspace);
   EXPECT_EQ(popupsLater[0].width, transport.width) << "the transport is still shown";
   EXPECT_EQ(popupsLater[0].height, transport.height);
 }

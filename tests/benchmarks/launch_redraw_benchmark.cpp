@@ -171,7 +171,7 @@ int Run(int redraws) {
     walk.h = static_cast<int16_t>(rowHeight);
     ArrangeDrawFlags() = kDrawNamedLaunches;
     TrackToDraw() = track;
-    LaunchesOfNotice() = NamedLaunches{launch, 0};
+    DrawnLaunches() = NamedLaunches{launch, 0};
     WalkEndItemCallback() = DrawSpecEnd;
     ForEachTrackRow(kRowsTop, folder, DrawTrackRow, track);
     ResetDrawFlags();

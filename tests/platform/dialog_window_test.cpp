@@ -226,6 +226,11 @@ TEST_F(DialogWindowTest, TheUpdatePassSetsAResizedWindowsScrollPositionsAgain) {
   const EditorWindowPtr w = FindEditorWindow(arrange);
   ASSERT_NE(w, 0u);
   EditorFrameRef frame(w);
+  // The arrange's own content procedure measures its folder at every draw:
+  // this window keeps the sizes the test gives it.
+  WindowFrameForms forms = WindowFrameFormsOf(w);
+  forms.content = nullptr;
+  SetWindowFrameForms(w, forms);
   frame.SetFrameFlags(frame.FrameFlags() | kFrameHScrollBar | kFrameVScrollBar | kFrameCachedExtent);
   frame.SetCachedWidth(4000);
   frame.SetCachedHeight(4000);

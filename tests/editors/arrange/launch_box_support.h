@@ -70,8 +70,8 @@ class ArrangeDrawingTest : public DrawingTest {
     ASSERT_TRUE(IsSong(song));
     ResetTimeAxisForTesting();
     ResetDrawFlags();
-    RowBackgroundsPainted() = false;
-    LaunchesOfNotice() = NamedLaunches{};
+    RowBackgroundPainted() = false;
+    DrawnLaunches() = NamedLaunches{};
     ApplyWindowMetrics();
     folder = NewSequence();
     ASSERT_GT(folder, 0);
@@ -97,8 +97,8 @@ class ArrangeDrawingTest : public DrawingTest {
     window_.reset();
     Preferences().SetColoredNames(false);
     ResetDrawFlags();
-    RowBackgroundsPainted() = false;
-    LaunchesOfNotice() = NamedLaunches{};
+    RowBackgroundPainted() = false;
+    DrawnLaunches() = NamedLaunches{};
     ResetTimeAxisForTesting();
     WalkEndItemCallback() = nullptr;
     SetCurrentSong(0);

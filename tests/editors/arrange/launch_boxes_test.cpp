@@ -342,7 +342,7 @@ TEST_F(LaunchBoxTest, DrawFlagsChooseTheBoxes) {
   for (const Case& c : cases) {
     host::RECT all{0, 0, kWidth, kHeight};
     host::FillRect(Port().dc, &all, static_cast<host::HBRUSH>(host::GetStockObject(host::WHITE_BRUSH)));
-    LaunchesOfNotice() = NamedLaunches{LaunchOf(a), 0};
+    DrawnLaunches() = NamedLaunches{LaunchOf(a), 0};
     DrawRows(c.flags);
     const int y = RowY(1) + rowHeight - 4;
     EXPECT_EQ(Pixel(BarX(1) + 30, y) == kBlue, c.a) << c.flags;
@@ -375,9 +375,9 @@ TEST_F(LaunchBoxTest, RowBackgroundByTheDrawFlags) {
   for (const Case& c : cases) {
     host::RECT all{0, 0, kWidth, kHeight};
     host::FillRect(Port().dc, &all, static_cast<host::HBRUSH>(host::GetStockObject(host::BLACK_BRUSH)));
-    RowBackgroundsPainted() = c.painted;
+    RowBackgroundPainted() = c.painted;
     DrawRows(c.flags, 1);
-    RowBackgroundsPainted() = false;
+    RowBackgroundPainted() = false;
     const int y = RowY(1);
     EXPECT_EQ(Pixel(BarX(1), y) == kWhite, c.top) << c.flags;
     EXPECT_EQ(Pixel(BarX(1), y + 10) == kWhite, c.middle) << c.flags;
@@ -393,9 +393,9 @@ TEST_F(LaunchBoxTest, RowBackgroundByTheDrawFlags) {
   // Painted at once: only a line along the row's bottom.
   host::RECT all{0, 0, kWidth, kHeight};
   host::FillRect(Port().dc, &all, static_cast<host::HBRUSH>(host::GetStockObject(host::WHITE_BRUSH)));
-  RowBackgroundsPainted() = true;
+  RowBackgroundPainted() = true;
   DrawRows(kDrawBackgrounds | kDrawEveryBox, 1);
-  RowBackgroundsPainted() = false;
+  RowBackgroundPainted() = false;
   EXPECT_NE(Pixel(BarX(6) + 10, RowY(1) + rowHeight - 1), kWhite);
   EXPECT_EQ(Pixel(BarX(6) + 10, RowY(1) + 10), kWhite);
 }

@@ -1,0 +1,25 @@
+// The script command that lists what the front arrange window shows:
+//   arrange list
+// logs one line per Launch of the window's folder, in event order:
+//   launch "NAME" track T bar B tick K length L selected S muted M looped P box X Y W H
+// (bar from 1 and tick inside the bar by the folder's signatures, length in
+// ticks, the flags 0 or 1, the box in screen coordinates, or "box none"
+// when it lies out of view).  Registered when the program starts.
+// User-interface thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/editor_window_record.h"
+
+namespace orvandel {
+
+void RegisterArrangeScriptCommands();
+// The lines `arrange list` logs for a window (its screen origin added to
+// the boxes).
+std::vector<std::string> ArrangeListLines(EditorWindowPtr window, int screenX, int screenY);
+// Runs one step; "" on success, else the reason.
+std::string RunArrangeStep(const std::vector<std::string>& args);
+
+}  // namespace orvandel
