@@ -145,13 +145,13 @@ TEST_F(ArrangeWindowScriptTest, TheListedBoxesStandUnderTheRuler) {
     EXPECT_NE(rgb(screen, l.x, l.y - 8), rgb(screen, l.x + 4, l.y - 8));
     EXPECT_EQ(rgb(screen, l.x + 4, l.y - 8), rgb(screen, l.x + 8, l.y - 8)) << "the strip's background";
     // The song position line at bar 1 through the row (3 pixels, inverted
-    // over the row's background), and after the play a bar further right.
-    const uint32_t background = rgb(screen, l.x + 20, l.y + 5);
-    EXPECT_NE(rgb(screen, l.x, l.y + 5), background);
-    EXPECT_EQ(rgb(after, l.x, l.y + 5), background) << "the line has moved on";
+    // over the box), and after the play further right: the two shots differ
+    // only where the line was and where it is.
+    EXPECT_NE(rgb(screen, l.x, l.y + 5), rgb(screen, l.x + 20, l.y + 5));
+    EXPECT_NE(rgb(after, l.x, l.y + 5), rgb(screen, l.x, l.y + 5)) << "the line has moved on";
     int moved = -1;
     for (int x = l.x + 8; x < l.x + 200 && moved < 0; ++x) {
-      if (rgb(after, x, l.y + 5) != background) moved = x - l.x;
+      if (rgb(after, x, l.y + 5) != rgb(screen, x, l.y + 5)) moved = x - l.x;
     }
     EXPECT_GT(moved, 20) << "the line's new place, right of bar 1";
     ++checked;
