@@ -6,6 +6,7 @@
 
 #include "editors/arrange/arrange_tools.h"
 #include "editors/arrange/launch_boxes.h"
+#include "editors/arrange/scrub_tool.h"
 #include "editors/arrange/track_rows.h"
 #include "editors/common/mouse_positions.h"
 #include "editors/common/time_axis.h"
@@ -26,6 +27,7 @@
 #include "song/launch_flattening.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
+#include "song/locate.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/snap_position.h"
@@ -96,6 +98,17 @@ bool ContentsShown(Ptr32 launch) {
          GetAliasOriginal(seq) == 0 && !s.IsFolder();
 }
 
+// The solo tool held on a Launch: the song plays it from under the mouse
+// while the button is down, then goes back where it was.
+void SoloHold(Ptr32 launch) {
+  ++ToolRequests().scrub;
+  SongPtr song = CurrentSong();
+  if (!IsSong(song)) return;
+  const int32_t remembered = SongHeaderRef(song).Position();
+  ScrubTool(false, launch, false);
+  LocateSongPosition(remembered, 0);
+}
+
 }  // namespace
 
 ArrangeToolRequests& ToolRequests() {
@@ -103,7 +116,10 @@ ArrangeToolRequests& ToolRequests() {
   return requests;
 }
 
-void ScissorsDivide(Ptr32) { ++ToolRequests().divide; }
+void ScissorsDivide(Ptr32 launch) {
+  ++ToolRequests().divide;
+  ScrubTool(false, launch, true);
+}
 
 void PointerOnLaunch(Ptr32 launch, int32_t folder, uint16_t modifiers) {
   if (!launch) return;
@@ -192,7 +208,7 @@ int ClickLaunch(SpecItem* item, int x, int y, DataPtr data) {
       if (Input().clickCount == 2)
         ++ToolRequests().openEditor;
       else if (stillPressed)
-        ++ToolRequests().scrub;
+        SoloHold(launch);
       break;
     case kToolMute:
       ToggleMute(launch, folder, true);
@@ -215,6 +231,7 @@ int ClickEmptyArea(SpecItem*, int, int, DataPtr data) {
     const int32_t lineX = PositionToX(window, header.Position() - WindowSeqStartOf(window));
     if (std::abs(Input().mouseX - lineX) <= kLineHitPixels) {
       ++ToolRequests().scrub;
+      ScrubTool(header.Playing() != 0 || header.Paused() != 0, 0, false);
       return 0;
     }
   }

@@ -32,8 +32,10 @@ void PointerOnLaunch(Ptr32 launch, int32_t folder, uint16_t modifiers);
 // clicked Launch.
 void ScissorsDivide(Ptr32 launch);
 
-// The tools whose tracking loops are not built yet.  ENTRY POINTS: each
-// only counts the request (what the press asked for) and does nothing.
+// What the presses asked for (tests).  ENTRY POINTS, whose tracking loops
+// are not built yet, only count the request and do nothing: length,
+// leftCorner, rubberBand, rename, openEditor, handScroll; drag runs
+// DragLaunches, itself an entry point.  divide and scrub run ScrubTool.
 struct ArrangeToolRequests {
   int drag = 0;           // DragLaunches (editors/common/mouse_positions.h)
   int dragFlags = 0;      //   its flags

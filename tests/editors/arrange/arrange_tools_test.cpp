@@ -11,6 +11,9 @@
 
 #include "editors/arrange/arrange_tools.h"
 #include "editors/arrange/launch_clicks.h"
+#include "editors/arrange/scrub_tool.h"
+#include "engine/scrub_playback.h"
+#include "song/launches.h"
 #include "editors/common/toolbox.h"
 #include "forms/change_queue.h"
 #include "forms/frame_editor_calls.h"
@@ -413,7 +416,7 @@ const PressCase kPressCases[] = {
     {"PencilHeldDrags", kToolPencil, Spot::kMiddle, 0, Press::kHeld, {}, {true, false, false}, -1, false, "", Req(1, 0, 0, 0, 0, 0, 0, 0)},
     {"MuteShort", kToolMute, Spot::kMiddle, 0, Press::kShort, {0}, {true, false, false}, -1, true, "", Req(0, 0, 0, 0, 0, 0, 0, 0)},
     {"MuteSelectsFirst", kToolMute, Spot::kMiddle, 0, Press::kShort, {1}, {true, false, false}, -1, true, "", Req(0, 0, 0, 0, 0, 0, 0, 0)},
-    {"ScissorsHeldDivides", kToolScissors, Spot::kMiddle, 0, Press::kHeld, {0}, {true, false, false}, -1, false, "", Req(0, 0, 0, 0, 1, 0, 0, 0)},
+    {"ScissorsHeldDivides", kToolScissors, Spot::kMiddle, 0, Press::kHeld, {0}, {}, 4, false, "Divide", Req(0, 0, 0, 0, 1, 0, 0, 0)},
     {"ScissorsShortSelects", kToolScissors, Spot::kMiddle, 0, Press::kShort, {1}, {true, false, false}, -1, false, "", Req(0, 0, 0, 0, 0, 0, 0, 0)},
     {"TextRenames", kToolText, Spot::kMiddle, 0, Press::kShort, {0}, {true, false, false}, -1, false, "", Req(0, 0, 0, 0, 0, 0, 1, 0)},
     {"SoloDoubleOpens", kToolSolo, Spot::kMiddle, 0, Press::kDouble, {0}, {}, -1, false, "", Req(0, 0, 0, 0, 0, 0, 0, 1)},
@@ -431,6 +434,46 @@ const PressCase kPressCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Presses, ArrangePressTest, ::testing::ValuesIn(kPressCases),
                          [](const ::testing::TestParamInfo<PressCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orvandel::testing
+namespace orvandel::testing {
+namespace {
+
+// The scissors at the division under the mouse, once or (Ctrl) repeated
+// along the Launch: a two-bar Launch cut at one beat gives beat-long parts.
+TEST_F(ArrangeToolsTest, ScissorsCutAtTheMouseOnceOrRepeated) {
+  struct Case {
+    int dx;          // pixels right of bar 3
+    uint16_t mods;
+    int parts;       // Launches on track 1 from a afterwards (c stays)
+    int32_t firstLength;
+  };
+  const Case cases[] = {
+      {kBarPixels, 0, 2, kBar},            // at bar 4: two one-bar parts
+      {kBarPixels / 4, 0, 2, kBar / 4},    // one beat in
+      {kBarPixels / 4, kModCtrl, 8, kBar / 4},  // repeated: eight beats
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.dx + 1000 * cs.mods);
+    Select({a});
+    const std::vector<uint8_t> before = Arrangement();
+    const std::string beforeText = Describe();
+    const int count = LaunchCount();
+    Input().mouseX = static_cast<int16_t>(BarX(3) + cs.dx);
+    Input().mouseY = static_cast<int16_t>(RowY(1) + 5);
+    Input().modifiers = cs.mods;
+    Input().buttons = 0;  // released: the loop ends at once
+    EXPECT_EQ(DividePositionAt(LaunchOf(a)), StoredAt(3) + cs.dx * 80 * 256);
+    ScrubTool(false, LaunchOf(a), true);
+    EXPECT_EQ(LaunchCount(), count + cs.parts - 1);
+    EXPECT_EQ(GetSeqLength(a), cs.firstLength);
+    EXPECT_STREQ(GetUndoName(), "Divide");
+    EXPECT_FALSE(ScrubPlaybackActive()) << "scrubbing ended";
+    DoUndo();
+    EXPECT_EQ(Arrangement(), before) << beforeText << "\n" << Describe();
+  }
+}
 
 }  // namespace
 }  // namespace orvandel::testing
