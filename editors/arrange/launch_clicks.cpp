@@ -8,7 +8,7 @@
 #include "editors/arrange/launch_boxes.h"
 #include "editors/arrange/scrub_tool.h"
 #include "editors/arrange/track_rows.h"
-#include "editors/common/mouse_positions.h"
+#include "editors/arrange/launch_drag.h"
 #include "editors/common/time_axis.h"
 #include "editors/common/toolbox.h"
 #include "engine/recording.h"
@@ -80,10 +80,10 @@ struct HeldLaunch {
 
 bool ButtonsDown() { return Input().buttons != 0; }
 
-void RequestDrag(int flags) {
+void RequestDrag(Ptr32 launch, int flags) {
   ++ToolRequests().drag;
   ToolRequests().dragFlags = flags;
-  DragLaunches(flags);
+  DragSelectedLaunches(launch, flags);
 }
 
 // Whether the box shows the contents of the Launch's sequence (the in-place
@@ -147,7 +147,7 @@ void PointerOnLaunch(Ptr32 launch, int32_t folder, uint16_t modifiers) {
   if (right == 1 || (right == 2 && contents))
     ++ToolRequests().length;
   else
-    RequestDrag(0);
+    RequestDrag(launch, 0);
 }
 
 int ClickLaunch(SpecItem* item, int x, int y, DataPtr data) {
@@ -256,7 +256,7 @@ int ClickEmptyArea(SpecItem*, int, int, DataPtr data) {
     launch = FindLaunchOfSeq(SeqEvents(folder), seq);
     if (launch) ClickSelectInWindow(launch, 0);
     uperiodic();
-    if (IsClickHeld()) RequestDrag(1);
+    if (IsClickHeld()) RequestDrag(FindLaunchOfSeq(SeqEvents(folder), seq), 1);
     return 0;
   }
   const uint16_t modifiers = Input().modifiers;

@@ -6,12 +6,15 @@
 // gives the song's bytes back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "editors/arrange/arrange_tools.h"
 #include "editors/arrange/launch_clicks.h"
+#include "editors/arrange/launch_drag.h"
 #include "editors/arrange/scrub_tool.h"
+#include "editors/arrange/track_rows.h"
 #include "engine/scrub_playback.h"
 #include "song/launches.h"
 #include "editors/common/toolbox.h"
@@ -473,6 +476,104 @@ TEST_F(ArrangeToolsTest, ScissorsCutAtTheMouseOnceOrRepeated) {
     DoUndo();
     EXPECT_EQ(Arrangement(), before) << beforeText << "\n" << Describe();
   }
+}
+
+// A held press in the middle of a box, the mouse moved while the button
+// is down, then released: every selected Launch moves by the grabbed one's
+// snapped time and row deltas, as one undo step "Drag".
+struct DragScript {
+  std::vector<host::POINT> path;  // one move a poll, then the release
+  size_t next = 0;
+  bool released = false;
+};
+DragScript& Path() {
+  static DragScript s;
+  return s;
+}
+void MovePerPoll() {
+  DragScript& s = Path();
+  host::AdvanceVirtualClock(kMsPerUiTick * 1000);
+  if (TickCount() - Script().start < 60) return;  // held first
+  if (s.next < s.path.size()) {
+    host::InjectMouseMove(s.path[s.next++]);
+  } else if (!s.released) {
+    host::InjectMouseButton(0, false, s.path.back());
+    s.released = true;
+  }
+}
+
+TEST_F(ArrangeToolsTest, AHeldDragMovesTheSelectionBySnappedDeltas) {
+  struct Case {
+    int dx, dy;        // pixels moved
+    int barDelta;      // expected, in bars
+    int rowDelta;
+  };
+  // Zoom step 12 snaps to the beat: 12 pixels; a few pixels stay on it.
+  const Case cases[] = {
+      {kBarPixels, 0, 1, 0},
+      {kBarPixels + 3, 0, 1, 0},
+      {2 * kBarPixels, 1000, 2, 1},  // 1000: one row of the window down
+      {-kBarPixels, 0, -1, 0},
+      {0, 0, 0, 0},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(std::to_string(cs.dx) + "," + std::to_string(cs.dy));
+    Select({a, c});
+    const std::vector<uint8_t> before = Arrangement();
+    const int32_t aAt = PositionOfWord(CellWord(LaunchOf(a)));
+    const int32_t cAt = PositionOfWord(CellWord(LaunchOf(c)));
+    // Rows as the window places them.
+    const int top1 = GetTrackRowTop(window_->address(), 1);
+    const int rowStep = GetTrackRowTop(window_->address(), 2) - top1;
+    ASSERT_GT(rowStep, 0);
+    const int dy = cs.dy == 1000 ? rowStep : cs.dy;
+    const host::POINT press{BarX(3) + kBarPixels, top1 + rowStep / 2};
+    Path() = DragScript{};
+    for (int k = 1; k <= 4; ++k) Path().path.push_back(host::POINT{press.x + cs.dx * k / 4, press.y + dy * k / 4});
+    Script() = ReleaseScript{};
+    Script().start = TickCount();
+    SetMousePollObserver(&MovePerPoll);
+    host::InjectMouseButton(0, true, press);
+    MouseButtons();
+    Input().eventKind = kEventMousePress;
+    StampMouseDown();
+    Input().mouseX = static_cast<int16_t>(press.x);
+    Input().mouseY = static_cast<int16_t>(press.y);
+    Input().modifiers = 0;
+    Input().clickCount = 1;
+    CurrentTool() = kToolPointer;
+    ResetUndoForTesting();
+    WalkContext& walk = Walk();
+    walk.x = static_cast<int16_t>(BarX(3));
+    walk.y = static_cast<int16_t>(RowY(1));
+    walk.w = static_cast<int16_t>(2 * kBarPixels);
+    walk.h = static_cast<int16_t>(rowHeight);
+    ClickLaunch(LaunchItem(), walk.x, walk.y, host::HostPtr(LaunchOf(a)));
+    SetMousePollObserver(nullptr);
+    EXPECT_FALSE(LaunchDrag().active);
+    EXPECT_EQ(PositionOfWord(CellWord(LaunchOf(a))), aAt + cs.barDelta * kBar);
+    EXPECT_EQ(PositionOfWord(CellWord(LaunchOf(c))), cAt + cs.barDelta * kBar) << "moved with it";
+    EXPECT_EQ(LaunchRef(LaunchOf(a)).Track(), 1 + cs.rowDelta);
+    EXPECT_EQ(LaunchRef(LaunchOf(b)).Track(), 2) << "not selected";
+    if (cs.barDelta == 0 && cs.rowDelta == 0) {
+      EXPECT_STREQ(GetUndoName(), "");
+      continue;
+    }
+    EXPECT_STREQ(GetUndoName(), "Drag");
+    DoUndo();
+    EXPECT_EQ(Arrangement(), before);
+  }
+}
+
+TEST(ArrangeDrag, SnapWordByZoomNoteAndKind) {
+  TestEditorWindow window(1, WT_ARRANGE);
+  EditorWindowRef w(window.address());
+  w.SetZoomH(14);
+  EXPECT_EQ(DragSnapWord(window.address(), false, true), 0x502);
+  EXPECT_EQ(DragSnapWord(window.address(), true, false), 0x403);
+  w.SetZoomH(15);
+  EXPECT_EQ(DragSnapWord(window.address(), false, true), 0x501);
+  EXPECT_EQ(DragSnapWord(window.address(), false, false), 0x401);
 }
 
 }  // namespace
