@@ -1,5 +1,7 @@
 #include "editors/arrange/launch_drag.h"
 
+#include <set>
+
 #include "editors/arrange/launch_track_checks.h"
 #include "editors/arrange/track_rows.h"
 #include "editors/common/time_axis.h"
@@ -8,6 +10,8 @@
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
 #include "song/change_notices.h"
+#include "song/event_copy.h"
+#include "song/event_search.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/event_value_changes.h"
@@ -28,6 +32,39 @@ constexpr uint16_t kFineMove = kModShift | kModAlt;
 constexpr int kNoUndo = 0x01;
 
 bool IsLaunchKind(Ptr32 event) { return event && (CellStatus(event) & 0xF0) == kStatusLaunch; }
+
+// The copy of a Ctrl drag, made without the user's clipboard: the selected
+// Launches of the folder are copied into it (deep, each with a new copy of
+// the sequence it plays) at their own positions; the originals are then
+// deselected, so the copies are the selection that moves.  False when the
+// copy failed (the song is left as the copy left it: the undo step holds
+// it).
+bool CopySelectionInPlace(int32_t folder) {
+  std::set<int32_t> originals;
+  auto launches = [folder](auto&& f) {
+    Ptr32 list = SeqEvents(folder);
+    if (!list) return;
+    const CellSpan span = ListSpan(list);
+    for (Ptr32 e = list; !IsListEnd(span, e); e = NextEvent(span, e))
+      if (LaunchRef launch = LaunchRef::IfLaunch(e)) f(e, launch);
+  };
+  launches([&](Ptr32 e, LaunchRef launch) {
+    if (IsCellSelected(e)) originals.insert(launch.Sequence());
+  });
+  if (originals.empty()) return false;
+  SetCopyFailed(false);
+  const int32_t done = CopyEvents(0, kSequenceList, folder, kSequenceList, folder, 0, kCopyDeepSelected);
+  if (done < 0 || CopyFailed()) return false;
+  int copies = 0;
+  launches([&](Ptr32 e, LaunchRef launch) {
+    if (!IsCellSelected(e)) return;
+    if (originals.count(launch.Sequence()))
+      SetCellSelected(e, false);
+    else
+      ++copies;
+  });
+  return copies > 0;
+}
 
 }  // namespace
 
@@ -76,6 +113,7 @@ int32_t DragSelectedLaunches(Ptr32 grabbed, int flags) {
   LaunchDragState& d = LaunchDrag();
   d = LaunchDragState{};
   d.snapWord = DragSnapWord(window, false, true);
+  d.pressModifiers = Input().modifiers;
   const int16_t startY = Input().mouseY;
   d.startRow = GetTrackRowAtMouse();
   d.startTrackWord = g.trackWord;
@@ -104,7 +142,12 @@ int32_t DragSelectedLaunches(Ptr32 grabbed, int flags) {
   // The grabbed Launch must still be where it was.
   list = SeqEvents(folder);
   if (!list || !IsLaunchKind(list + offset)) return -1;
-  if (!(flags & kNoUndo)) {
+  const bool copy = ((Input().modifiers | d.pressModifiers) & kModCtrl) != 0;
+  if (copy) {
+    SetUndoName("Copy and Drag");
+    MakeUndo(kUndoFolder, folder, 0);
+    if (!CopySelectionInPlace(folder)) return -1;
+  } else if (!(flags & kNoUndo)) {
     SetUndoName("Drag");
     MakeUndo(kUndoTwoSequences, folder, folder);
   }
@@ -112,8 +155,12 @@ int32_t DragSelectedLaunches(Ptr32 grabbed, int flags) {
   if (rowDelta != 0) ChangeSeqEvents(folder, kValueTrack, rowDelta);
   CheckLaunchTrackNumbers(folder - 4);
   RefreshObjectsFromTracks(folder);
-  PostChangeNotice(CN_SEQUENCE_CONTENT, 0, folder, 0, 0, 0);
+  if (!copy) PostChangeNotice(CN_SEQUENCE_CONTENT, 0, folder, 0, 0, 0);
   SyncPlayTables();
+  if (copy) {
+    Ptr32 first = FindSelected(SeqEvents(folder), -1);
+    PostChangeNotice(CN_SELECTION, 0, folder, 0, first, 0);
+  }
   uperiodic();
   AdaptSeqSize(folder, 0, false);
   return folder;

@@ -8,7 +8,9 @@
 // the folder across `uperiodic`, never addresses.  Not built yet (the
 // ENTRY POINT editors/common/mouse_positions.h stays for its other
 // callers until they come here): the outlines, the info line, the axis
-// lock, the target search in other windows and songs, Ctrl's copy.
+// lock, the target search in other windows and songs.  With Ctrl held
+// (at the press or the release) the selection is copied in place first,
+// without the user's clipboard, and the copies move ("Copy and Drag").
 // User-interface thread only.
 #pragma once
 
@@ -37,6 +39,7 @@ struct LaunchDragState {
   int32_t snapCorrection = 0;  // grabbed position - its snapped position
   int32_t startRow = 0;        // the row under the mouse at the press
   int16_t startTrackWord = 0;  // the grabbed Launch's track word then
+  uint16_t pressModifiers = 0; // the modifier word of the press
 };
 LaunchDragState& LaunchDrag();
 

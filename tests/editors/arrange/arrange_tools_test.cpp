@@ -26,6 +26,7 @@
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
 #include "platform/drawing_port.h"
+#include "song/clipboard.h"
 #include "song/event_cells.h"
 #include "song/event_selection.h"
 #include "song/launch_record.h"
@@ -563,6 +564,76 @@ TEST_F(ArrangeToolsTest, AHeldDragMovesTheSelectionBySnappedDeltas) {
     DoUndo();
     EXPECT_EQ(Arrangement(), before);
   }
+}
+
+// Ctrl held: the originals stay, copies (each with a sequence of its own)
+// move; the user's clipboard keeps what it held; one undo step takes the
+// copies away again.
+TEST_F(ArrangeToolsTest, ACtrlDragMovesCopiesAndLeavesTheClipboard) {
+  Select({b});
+  ASSERT_EQ(CopyToClipboard(kClipEvents, folder), 0);
+  const int clipKind = ClipboardKind();
+  const Handle clip = ClipboardImageHandle();
+  const std::vector<uint8_t> clipBytes(host::HostPtr(HandleData(clip)), host::HostPtr(HandleData(clip)) + 256);
+  Select({a, c});
+  const std::vector<uint8_t> before = Arrangement();
+  const int count = LaunchCount();
+  const int32_t aAt = PositionOfWord(CellWord(LaunchOf(a)));
+  const int top1 = GetTrackRowTop(window_->address(), 1);
+  const int rowStep = GetTrackRowTop(window_->address(), 2) - top1;
+  const host::POINT press{BarX(3) + kBarPixels, top1 + rowStep / 2};
+  Path() = DragScript{};
+  for (int k = 1; k <= 4; ++k) Path().path.push_back(host::POINT{press.x + kBarPixels * k / 4, press.y});
+  Script() = ReleaseScript{};
+  Script().start = TickCount();
+  SetMousePollObserver(&MovePerPoll);
+  host::InjectKey(host::VK_CONTROL, true);
+  host::InjectMouseButton(0, true, press);
+  MouseButtons();
+  Input().eventKind = kEventMousePress;
+  StampMouseDown();
+  Input().mouseX = static_cast<int16_t>(press.x);
+  Input().mouseY = static_cast<int16_t>(press.y);
+  Input().clickCount = 1;
+  CurrentTool() = kToolPointer;
+  WalkContext& walk = Walk();
+  walk.x = static_cast<int16_t>(BarX(3));
+  walk.y = static_cast<int16_t>(top1);
+  walk.w = static_cast<int16_t>(2 * kBarPixels);
+  walk.h = static_cast<int16_t>(rowHeight);
+  ClickLaunch(LaunchItem(), walk.x, walk.y, host::HostPtr(LaunchOf(a)));
+  SetMousePollObserver(nullptr);
+  host::InjectKey(host::VK_CONTROL, false);
+  MouseButtons();
+  EXPECT_EQ(LaunchCount(), count + 2);
+  EXPECT_EQ(PositionOfWord(CellWord(LaunchOf(a))), aAt) << "the original stays";
+  EXPECT_FALSE(Selected(a));
+  EXPECT_FALSE(Selected(c));
+  // The copies: selected, a bar later, playing new sequences named as theirs.
+  int moved = 0;
+  Ptr32 list = SeqEvents(folder);
+  const CellSpan span = ListSpan(list);
+  for (Ptr32 e = list; !IsListEnd(span, e); e = NextEvent(span, e)) {
+    LaunchRef l = LaunchRef::IfLaunch(e);
+    if (!l || !IsCellSelected(e)) continue;
+    ++moved;
+    EXPECT_NE(l.Sequence(), a);
+    EXPECT_NE(l.Sequence(), c);
+    const std::string name = NameOf(l.Sequence());
+    EXPECT_TRUE(name == "A" || name == "C") << name;
+    if (name == "A") {
+      EXPECT_EQ(PositionOfWord(CellWord(e)), aAt + kBar);
+    }
+  }
+  EXPECT_EQ(moved, 2);
+  EXPECT_STREQ(GetUndoName(), "Copy and Drag");
+  EXPECT_EQ(ClipboardKind(), clipKind);
+  ASSERT_EQ(ClipboardImageHandle(), clip);
+  EXPECT_EQ(std::vector<uint8_t>(host::HostPtr(HandleData(clip)), host::HostPtr(HandleData(clip)) + 256), clipBytes);
+  DoUndo();
+  EXPECT_EQ(LaunchCount(), count);
+  EXPECT_EQ(Arrangement(), before);
+  ResetClipboardForTesting();
 }
 
 TEST(ArrangeDrag, SnapWordByZoomNoteAndKind) {
