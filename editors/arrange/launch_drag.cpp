@@ -1,6 +1,5 @@
 #include "editors/arrange/launch_drag.h"
 
-#include <set>
 
 #include "editors/arrange/launch_track_checks.h"
 #include "editors/arrange/track_rows.h"
@@ -11,6 +10,9 @@
 #include "platform/mouse_input.h"
 #include "song/change_notices.h"
 #include "song/event_copy.h"
+#include "song/event_edit.h"
+#include "song/event_selection.h"
+#include "song/list_items.h"
 #include "song/event_search.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
@@ -34,36 +36,24 @@ constexpr int kNoUndo = 0x01;
 bool IsLaunchKind(Ptr32 event) { return event && (CellStatus(event) & 0xF0) == kStatusLaunch; }
 
 // The copy of a Ctrl drag, made without the user's clipboard: the selected
-// Launches of the folder are copied into it (deep, each with a new copy of
-// the sequence it plays) at their own positions; the originals are then
-// deselected, so the copies are the selection that moves.  False when the
-// copy failed (the song is left as the copy left it: the undo step holds
-// it).
+// Launches of the folder are copied (deep: each copy plays a new copy of
+// its sequence) into a scratch sequence of the song, the folder's selection
+// is cleared and the scratch's events are copied back into the folder at
+// their own positions, selected: the copies are the selection that moves.
+// The scratch sequence is emptied and deleted.  False when a copy failed.
 bool CopySelectionInPlace(int32_t folder) {
-  std::set<int32_t> originals;
-  auto launches = [folder](auto&& f) {
-    Ptr32 list = SeqEvents(folder);
-    if (!list) return;
-    const CellSpan span = ListSpan(list);
-    for (Ptr32 e = list; !IsListEnd(span, e); e = NextEvent(span, e))
-      if (LaunchRef launch = LaunchRef::IfLaunch(e)) f(e, launch);
-  };
-  launches([&](Ptr32 e, LaunchRef launch) {
-    if (IsCellSelected(e)) originals.insert(launch.Sequence());
-  });
-  if (originals.empty()) return false;
   SetCopyFailed(false);
-  const int32_t done = CopyEvents(0, kSequenceList, folder, kSequenceList, folder, 0, kCopyDeepSelected);
-  if (done < 0 || CopyFailed()) return false;
-  int copies = 0;
-  launches([&](Ptr32 e, LaunchRef launch) {
-    if (!IsCellSelected(e)) return;
-    if (originals.count(launch.Sequence()))
-      SetCellSelected(e, false);
-    else
-      ++copies;
-  });
-  return copies > 0;
+  const int32_t scratch = CopyEvents(0, kSequenceList, folder, kSequenceList, -1, 0, kCopyDeepSelected);
+  if (scratch < 0 || CopyFailed()) return false;
+  bool done = false;
+  if (scratch != folder) {
+    DeselectSeq(folder, false);
+    const int32_t back = CopyEvents(0, kSequenceList, scratch, kSequenceList, folder, 0, kCopyMerged);
+    done = back >= 0 && !CopyFailed();
+    DeleteAllEvents(kSequenceList, scratch, 0);
+    DeleteSequence(scratch);
+  }
+  return done && FindSelected(SeqEvents(folder), -1) != 0;
 }
 
 }  // namespace

@@ -578,6 +578,7 @@ TEST_F(ArrangeToolsTest, ACtrlDragMovesCopiesAndLeavesTheClipboard) {
   Select({a, c});
   const std::vector<uint8_t> before = Arrangement();
   const int count = LaunchCount();
+  ASSERT_NE(LaunchOf(a), 0u) << Describe();
   const int32_t aAt = PositionOfWord(CellWord(LaunchOf(a)));
   const int top1 = GetTrackRowTop(window_->address(), 1);
   const int rowStep = GetTrackRowTop(window_->address(), 2) - top1;
@@ -605,7 +606,9 @@ TEST_F(ArrangeToolsTest, ACtrlDragMovesCopiesAndLeavesTheClipboard) {
   SetMousePollObserver(nullptr);
   host::InjectKey(host::VK_CONTROL, false);
   MouseButtons();
-  EXPECT_EQ(LaunchCount(), count + 2);
+  EXPECT_EQ(LaunchCount(), count + 2) << Describe();
+  ASSERT_NE(LaunchOf(a), 0u) << Describe();
+  ASSERT_NE(LaunchOf(c), 0u) << Describe();
   EXPECT_EQ(PositionOfWord(CellWord(LaunchOf(a))), aAt) << "the original stays";
   EXPECT_FALSE(Selected(a));
   EXPECT_FALSE(Selected(c));
