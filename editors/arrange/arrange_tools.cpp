@@ -32,9 +32,10 @@ constexpr size_t kCountUpMin = 2;
 constexpr size_t kCountUpMax = 28;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLaunchKind(Ptr32 event) { return event && (CellStatus(event) & 0xF0) == kStatusLaunch; }
 
 }  // namespace
+
+bool IsLaunchKindEvent(Ptr32 event) { return event && (CellStatus(event) & 0xF0) == kStatusLaunch; }
 
 int LeftZone(int x, int y, int w, int h, int mx, int my) {
   if (mx >= x + std::min(w / 3, kZoneWidth)) return 0;
@@ -107,7 +108,7 @@ int RenameSelectedLaunches(int32_t folder, std::string_view typed) {
 }
 
 bool ToggleMute(Ptr32 event, int32_t folder, bool alert) {
-  if (!IsLaunchKind(event)) {
+  if (!IsLaunchKindEvent(event)) {
     if (alert) Alert(1, "[1][This Operation is|only possible for|Sequences or Folders][Exit]");
     return false;
   }
@@ -119,7 +120,7 @@ bool ToggleMute(Ptr32 event, int32_t folder, bool alert) {
 }
 
 bool DeleteOrphanLaunch(Ptr32 launch, int32_t folder) {
-  if (!IsLaunchKind(launch)) return false;
+  if (!IsLaunchKindEvent(launch)) return false;
   const int32_t played = LaunchRef(launch).Sequence();
   if (played == folder || SequenceSlotState(played) < kSlotFree) return false;
   Ptr32 list = SeqEvents(folder);

@@ -12,6 +12,10 @@
 
 namespace orvandel {
 
+// Whether an event is Launch-kind (status nibble 0x20: Launches and their
+// placeholders).
+bool IsLaunchKindEvent(Ptr32 event);
+
 // The zones of an item box (x, y, w, h) for the mouse at (mx, my).
 // LeftZone: 0 outside the first min(w / 3, 10) pixels, else 2 in the upper
 // half (y < y + h - h / 2), else 1.  RightZone: 0 outside the last

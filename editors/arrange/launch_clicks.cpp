@@ -40,11 +40,11 @@ namespace {
 
 constexpr uint8_t kToolPointerAlt1 = 41;
 constexpr uint8_t kToolPointerAlt2 = 42;
-constexpr int32_t kBarOne = 0x960000;
+constexpr int32_t kClickBarOne = 0x960000;
 constexpr int32_t kSelectFrom = 0xFF00;
 constexpr int32_t kSelectTo = 0x7F000000;
 constexpr int kPencilSnap = kSnapLaunch | kSnapDown | 1;  // 0x301: down to the bar
-constexpr uint8_t kSoloFixed = 3;
+constexpr uint8_t kClickSoloFixed = 3;
 constexpr int kLineHitPixels = 2;
 constexpr int kContentsRowHeight = 28;
 constexpr int kContentsLine = 13;  // the name line above a box's contents
@@ -176,7 +176,7 @@ int ClickLaunch(SpecItem* item, int x, int y, DataPtr data) {
     stillPressed = ButtonsDown() && IsClickHeld();
   }
   SongPtr song = CurrentSong();
-  if (tool == kToolSolo && IsSong(song) && SongHeaderRef(song).Solo() != kSoloFixed)
+  if (tool == kToolSolo && IsSong(song) && SongHeaderRef(song).Solo() != kClickSoloFixed)
     SelectLaunchesDeep(folder, false);
   launch = held.Get();
   if (!launch || !IsCellSelected(launch)) return 0;
@@ -246,7 +246,7 @@ int ClickEmptyArea(SpecItem*, int, int, DataPtr data) {
     SetUndoName("Insert");
     MakeUndoWin(kUndoFolder);
     const int32_t position =
-        SnapPosition(MousePosition(window) + header.StartOffset() - kBarOne, folder, kPencilSnap);
+        SnapPosition(MousePosition(window) + header.StartOffset() - kClickBarOne, folder, kPencilSnap);
     Ptr32 launch = CreateSeqOnTrack(folder, position, -1, track, false);
     if (!launch) return 0;
     const int32_t seq = LaunchRef(launch).Sequence();

@@ -1,6 +1,7 @@
 #include "editors/arrange/launch_drag.h"
 
 
+#include "editors/arrange/arrange_tools.h"
 #include "editors/arrange/launch_track_checks.h"
 #include "editors/arrange/track_rows.h"
 #include "editors/common/time_axis.h"
@@ -32,8 +33,6 @@ namespace {
 constexpr int kBeatGridBelowZoom = 15;
 constexpr uint16_t kFineMove = kModShift | kModAlt;
 constexpr int kNoUndo = 0x01;
-
-bool IsLaunchKind(Ptr32 event) { return event && (CellStatus(event) & 0xF0) == kStatusLaunch; }
 
 // The copy of a Ctrl drag, made without the user's clipboard: the selected
 // Launches of the folder are copied (deep: each copy plays a new copy of
@@ -94,7 +93,7 @@ void DragPositionAt(MovingCopy& copy, int32_t sequence) {
 
 int32_t DragSelectedLaunches(Ptr32 grabbed, int flags) {
   EditorWindowPtr window = CurrentEditorWindow();
-  if (!window || !IsLaunchKind(grabbed)) return -1;
+  if (!window || !IsLaunchKindEvent(grabbed)) return -1;
   const int32_t folder = EditorWindowRef(window).Sequence();
   Ptr32 list = SeqEvents(folder);
   if (!list || grabbed < list) return -1;
@@ -131,7 +130,7 @@ int32_t DragSelectedLaunches(Ptr32 grabbed, int flags) {
   if (timeDelta == 0 && rowDelta == 0) return -1;
   // The grabbed Launch must still be where it was.
   list = SeqEvents(folder);
-  if (!list || !IsLaunchKind(list + offset)) return -1;
+  if (!list || !IsLaunchKindEvent(list + offset)) return -1;
   const bool copy = ((Input().modifiers | d.pressModifiers) & kModCtrl) != 0;
   if (copy) {
     SetUndoName("Copy and Drag");

@@ -1,5 +1,6 @@
 #include "editors/arrange/scrub_tool.h"
 
+#include "editors/arrange/arrange_tools.h"
 #include "editors/common/position_line.h"
 #include "editors/common/time_axis.h"
 #include "engine/scrub_playback.h"
@@ -23,24 +24,22 @@
 namespace orvandel {
 namespace {
 
-constexpr int32_t kBarOne = 0x960000;
+constexpr int32_t kScrubBarOne = 0x960000;
 constexpr int kDivideSnap = kSnapModifiers | 3;  // 0x403: the division, keys finer
 constexpr int kClockGrid = 4;
 constexpr int kDivisionGrid = 3;
 constexpr int kFineZoomBelow = 12;
-constexpr uint8_t kSoloFixed = 3;
+constexpr uint8_t kScrubSoloFixed = 3;
 constexpr int kSplitMode = kSplitCutNotesAsk | kSplitSelectRight;  // 129
 constexpr int kSplitModeRepeat = kSplitMode | kSplitRepeat;       // 161
 constexpr int kScrubStop = 1;  // scrub at the rate, the song stops after
-
-bool IsLaunchKind(Ptr32 event) { return event && (CellStatus(event) & 0xF0) == kStatusLaunch; }
 
 // The folder's event time of a cut (a Launch-kind cut is a stored Launch
 // position).
 int32_t ShownCut(Ptr32 event, int32_t cut) {
   SongPtr song = CurrentSong();
-  if (!IsLaunchKind(event) || !IsSong(song)) return cut;
-  return cut + kBarOne - SongHeaderRef(song).StartOffset();
+  if (!IsLaunchKindEvent(event) || !IsSong(song)) return cut;
+  return cut + kScrubBarOne - SongHeaderRef(song).StartOffset();
 }
 
 }  // namespace
@@ -50,7 +49,7 @@ int32_t DividePositionAt(Ptr32 event) {
   SongPtr song = CurrentSong();
   if (!window || !IsSong(song)) return 0;
   const int32_t folder = EditorWindowRef(window).Sequence();
-  const int32_t grab = IsLaunchKind(event) ? kBarOne - SongHeaderRef(song).StartOffset() : 0;
+  const int32_t grab = IsLaunchKindEvent(event) ? kScrubBarOne - SongHeaderRef(song).StartOffset() : 0;
   return SnapPosition(MousePosition(window) - grab, folder, kDivideSnap);
 }
 
@@ -76,7 +75,7 @@ int32_t ScrubTool(bool startPlaying, Ptr32 event, bool divide) {
     EraseSongPositionLine(window);
     WindowBeingPositioned() = window;
   }
-  if (event && scrub && savedSolo != kSoloFixed) {
+  if (event && scrub && savedSolo != kScrubSoloFixed) {
     SetSoloMode(1);
     SelectLaunchesDeep(folder, false);
     PostChangeNotice(CN_SOLO, 0, 0, 0, 0, 0);
@@ -101,7 +100,7 @@ int32_t ScrubTool(bool startPlaying, Ptr32 event, bool divide) {
     uperiodic();
   }
   WindowBeingPositioned() = 0;
-  if (event && scrub && savedSolo != kSoloFixed) SetSoloMode(savedSolo);
+  if (event && scrub && savedSolo != kScrubSoloFixed) SetSoloMode(savedSolo);
   if (scrub) {
     EndScrubPlayback();
     SongHeaderRef(song).SetCycle(savedCycle);
