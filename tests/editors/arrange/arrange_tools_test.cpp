@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,10 @@
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
 #include "platform/drawing_port.h"
+#include "engine/recording.h"
+#include "platform/drawing_primitives.h"
 #include "song/clipboard.h"
+#include "song/event_search.h"
 #include "song/event_cells.h"
 #include "song/event_selection.h"
 #include "song/launch_record.h"
@@ -637,6 +641,56 @@ TEST_F(ArrangeToolsTest, ACtrlDragMovesCopiesAndLeavesTheClipboard) {
   EXPECT_EQ(LaunchCount(), count);
   EXPECT_EQ(Arrangement(), before);
   ResetClipboardForTesting();
+}
+
+// The drag outlines' pen: drawn twice, a line leaves the pixels as they
+// were; once, it inverts them.  The end returns to the copy pen.
+TEST_F(ArrangeToolsTest, XorDrawingTwiceLeavesThePixels) {
+  DrawRows();
+  const int y = RowY(1) + rowHeight / 2;
+  std::vector<host::COLORREF> before;
+  for (int x = BarX(2); x < BarX(6); ++x) before.push_back(Pixel(x, y));
+  BeginXorDrawing();
+  EXPECT_EQ(Port().penPattern, 0xAAAA);
+  EXPECT_EQ(host::GetROP2(Port().dc), host::R2_NOTXORPEN);
+  DrawHLine(BarX(2), y, 4 * kBarPixels);
+  int changed = 0;
+  for (int x = BarX(2); x < BarX(6); ++x) changed += Pixel(x, y) != before[x - BarX(2)];
+  EXPECT_GT(changed, kBarPixels) << "the outline shows";
+  DrawHLine(BarX(2), y, 4 * kBarPixels);
+  EndXorDrawing();
+  for (int x = BarX(2); x < BarX(6); ++x) EXPECT_EQ(Pixel(x, y), before[x - BarX(2)]) << x;
+  EXPECT_EQ(host::GetROP2(Port().dc), host::R2_COPYPEN);
+  EXPECT_EQ(Port().penPattern, 0xFFFF);
+}
+
+// The pencil on a row's free space: a Launch on that track at the bar
+// under the mouse (rounded down), named after the track's object, the
+// only selected event.
+TEST_F(ArrangeToolsTest, ThePencilInsertsALaunchAtTheBarUnderTheMouse) {
+  Select({a});
+  const int top2 = GetTrackRowTop(window_->address(), 2);
+  Input().mouseX = static_cast<int16_t>(BarX(10) + kBarPixels - 3);
+  Input().mouseY = static_cast<int16_t>(top2 + 3);
+  Input().buttons = 0;
+  Input().eventKind = kEventIdle;  // not a press: never held
+  Input().clickCount = 1;
+  CurrentTool() = kToolPencil;
+  const int count = LaunchCount();
+  ClickEmptyArea(EmptyAreaItem(), Input().mouseX, Input().mouseY, host::HostPtr(SeqEvents(folder)));
+  EXPECT_EQ(LaunchCount(), count + 1);
+  EXPECT_STREQ(GetUndoName(), "Insert");
+  EXPECT_FALSE(Selected(a));
+  Ptr32 made = FindSelected(SeqEvents(folder), -1);
+  ASSERT_NE(made, 0u);
+  EXPECT_EQ(PositionOfWord(CellWord(made)), StoredAt(10));
+  EXPECT_EQ(LaunchRef(made).Track(), 2);
+  char expected[32] = {};
+  GetTrackObjectName(2, folder, expected);
+  EXPECT_EQ(NameOf(LaunchRef(made).Sequence()), std::string(expected, strnlen(expected, 31)));
+  // Below the rows nothing is inserted.
+  ClickEmptyArea(EmptyAreaItem(), Input().mouseX, Input().mouseY, nullptr);
+  EXPECT_EQ(LaunchCount(), count + 1);
 }
 
 TEST(ArrangeDrag, SnapWordByZoomNoteAndKind) {
