@@ -1,26 +1,53 @@
 // The clicks of the arrange window's content items: a Launch box and the
-// empty area of a row (or below the last row).
+// empty area of a row (or below the last row), dispatched by the tool of
+// the pressed button (the current tool, platform/mouse_tracking.h).
 //
-// ENTRY POINTS: the arrange mouse tools replace them; each says what it
-// does now.  User-interface thread only.
+// A click first selects (the modifier word of the input state); a short
+// press (released within 250 ms) only selects, a held one starts what the
+// tool and the box zone under the mouse say.  Launches are held by their
+// offset in the folder across `uperiodic` and the tracking loops, never by
+// address.  User-interface thread only.
 #pragma once
 
+#include <cstdint>
+
 #include "forms/form_tree.h"
+#include "song/song_block.h"
 
 namespace orvandel {
 
-// ENTRY POINT.  A click on a Launch box (data: the Launch's first cell):
-// now only counted.
+// The click routine of the Launch item (data: the Launch's first cell).
 int ClickLaunch(SpecItem* item, int x, int y, DataPtr data);
-// ENTRY POINT.  A click on the empty area of a row (data: the row's track
-// entry, or none below the rows): now only counted.
+// The click routine of the empty-area item (data: the row's track entry,
+// or none below the rows).
 int ClickEmptyArea(SpecItem* item, int x, int y, DataPtr data);
+// The pointer (and pencil) on a selected Launch: the Launch of a free
+// sequence slot is deleted (undoable, CN_EVENTS_REMOVED); a double click
+// opens it; a held press on the left corner zone changes the left corner
+// (with Ctrl it drags a copy instead), on the right zone the length, and
+// anywhere else drags.  The walk's item box is the Launch's box; the
+// modifiers are those of the press.
+void PointerOnLaunch(Ptr32 launch, int32_t folder, uint16_t modifiers);
+// The scissors on a Launch (also from the matrix window): the divide at the
+// clicked Launch.
+void ScissorsDivide(Ptr32 launch);
 
-struct ContentClickCalls {
-  int launch = 0;
-  int emptyArea = 0;
-  DataPtr lastData = nullptr;
+// What the presses asked for (tests).  ENTRY POINTS, whose tracking loops
+// are not built yet, only count the request and do nothing: length,
+// leftCorner, rubberBand, rename, openEditor, handScroll; drag runs
+// DragLaunches, itself an entry point.  divide and scrub run ScrubTool.
+struct ArrangeToolRequests {
+  int drag = 0;           // DragLaunches (editors/common/mouse_positions.h)
+  int dragFlags = 0;      //   its flags
+  int length = 0;         // DragLength
+  int leftCorner = 0;     // ChangeLeftCorner
+  int rubberBand = 0;     // ArrangeRubberBand
+  int divide = 0;         // ScrubTool in divide mode
+  int scrub = 0;          // ScrubTool in position mode
+  int rename = 0;         // RenameLaunchSequence's in-place text box
+  int openEditor = 0;     // OpenLaunchEditor
+  int handScroll = 0;     // the corner handle's hand scroll
 };
-ContentClickCalls& ContentClickLog();
+ArrangeToolRequests& ToolRequests();
 
 }  // namespace orvandel

@@ -1,0 +1,158 @@
+#include "editors/arrange/launch_drag.h"
+
+
+#include "editors/arrange/arrange_tools.h"
+#include "editors/arrange/launch_track_checks.h"
+#include "editors/arrange/track_rows.h"
+#include "editors/common/time_axis.h"
+#include "forms/change_queue.h"
+#include "platform/drawing_port.h"
+#include "platform/editor_windows.h"
+#include "platform/mouse_input.h"
+#include "song/change_notices.h"
+#include "song/event_copy.h"
+#include "song/event_edit.h"
+#include "song/event_selection.h"
+#include "song/list_items.h"
+#include "song/event_search.h"
+#include "song/edit_lock.h"
+#include "song/event_cells.h"
+#include "song/event_value_changes.h"
+#include "song/launch_record.h"
+#include "song/notice_codes.h"
+#include "song/object_placement.h"
+#include "song/sequences.h"
+#include "song/snap_position.h"
+#include "song/song_pointers.h"
+#include "song/track_objects.h"
+#include "song/undo.h"
+
+namespace orvandel {
+namespace {
+
+constexpr int kBeatGridBelowZoom = 15;
+constexpr uint16_t kFineMove = kModShift | kModAlt;
+constexpr int kNoUndo = 0x01;
+
+// The copy of a Ctrl drag, made without the user's clipboard: the selected
+// Launches of the folder are copied (deep: each copy plays a new copy of
+// its sequence) into a scratch sequence of the song, the folder's selection
+// is cleared and the scratch's events are copied back into the folder at
+// their own positions, selected: the copies are the selection that moves.
+// The scratch sequence is emptied and deleted.  False when a copy failed.
+bool CopySelectionInPlace(int32_t folder) {
+  SetCopyFailed(false);
+  const int32_t scratch = CopyEvents(0, kSequenceList, folder, kSequenceList, -1, 0, kCopyDeepSelected);
+  if (scratch < 0 || CopyFailed()) return false;
+  bool done = false;
+  if (scratch != folder) {
+    DeselectSeq(folder, false);
+    const int32_t back = CopyEvents(0, kSequenceList, scratch, kSequenceList, folder, 0, kCopyMerged);
+    done = back >= 0 && !CopyFailed();
+    DeleteAllEvents(kSequenceList, scratch, 0);
+    DeleteSequence(scratch);
+  }
+  return done && FindSelected(SeqEvents(folder), -1) != 0;
+}
+
+}  // namespace
+
+LaunchDragState& LaunchDrag() {
+  static LaunchDragState state;
+  return state;
+}
+
+int DragSnapWord(EditorWindowPtr window, bool note, bool launchKind) {
+  int grid = window && EditorWindowRef(window).ZoomH() < kBeatGridBelowZoom ? 2 : 1;
+  if (note) grid += 1;
+  return grid | kSnapModifiers | (launchKind ? kSnapLaunch : 0);
+}
+
+void DragPositionAt(MovingCopy& copy, int32_t sequence) {
+  EditorWindowPtr window = CurrentEditorWindow();
+  if (!window) return;
+  LaunchDragState& d = LaunchDrag();
+  int32_t position = 0;
+  if ((d.snapWord & kSnapModifiers) && (Input().modifiers & (kModShift | kModAlt | kModCtrl)) == kFineMove) {
+    position = d.lastUnsnapped - d.grabOffset + (Input().mouseX - d.lastMouseX) * 256;
+  } else {
+    const int32_t mouse = MousePosition(window);
+    d.lastMouseX = Input().mouseX;
+    d.lastUnsnapped = mouse & ~0xFF;
+    position = SnapPosition(mouse - d.grabOffset, sequence, d.snapWord);
+  }
+  copy.word = (static_cast<uint32_t>(position) & 0x7FFFFF00u) | StatusOfWord(copy.word);
+  if (StatusOfWord(copy.word) >= kStatusLaunch && StatusOfWord(copy.word) < kStatusLaunch + 0x10) {
+    const int32_t row = GetTrackRowAtMouse();
+    if (row > 0 && d.startRow > 0) {
+      const int32_t track = TrackOfWord(d.startTrackWord) + row - d.startRow;
+      copy.trackWord = TrackWord(track < 1 ? 1 : track);
+    }
+  }
+}
+
+int32_t DragSelectedLaunches(Ptr32 grabbed, int flags) {
+  EditorWindowPtr window = CurrentEditorWindow();
+  if (!window || !IsLaunchKindEvent(grabbed)) return -1;
+  const int32_t folder = EditorWindowRef(window).Sequence();
+  Ptr32 list = SeqEvents(folder);
+  if (!list || grabbed < list) return -1;
+  const uint32_t offset = grabbed - list;
+  const MovingCopy g{CellWord(grabbed), LaunchRef(grabbed).TrackWord()};
+  LaunchDragState& d = LaunchDrag();
+  d = LaunchDragState{};
+  d.snapWord = DragSnapWord(window, false, true);
+  d.pressModifiers = Input().modifiers;
+  const int16_t startY = Input().mouseY;
+  d.startRow = GetTrackRowAtMouse();
+  d.startTrackWord = g.trackWord;
+  d.snapCorrection = PositionOfWord(g.word) - SnapPosition(PositionOfWord(g.word), folder, d.snapWord);
+  MovingCopy m = g;
+  d.grabOffset = 0;
+  DragPositionAt(m, folder);
+  d.grabOffset = MousePosition(window) - PositionOfWord(g.word);
+  d.active = true;
+  host::HWND previous = BeginWindowCapture(Port().window);
+  while (MouseButtons() != 0) {
+    const bool fine = (Input().modifiers & (kModShift | kModAlt | kModCtrl)) == kFineMove;
+    if (fine) Input().mouseY = startY;  // a fine move keeps the row
+    DragPositionAt(m, folder);
+    // The dragged Launches keep their distance from the grid.
+    m.word = (static_cast<uint32_t>(PositionOfWord(m.word) + d.snapCorrection) & 0x7FFFFF00u) | StatusOfWord(m.word);
+    d.published = PositionOfWord(m.word) + WindowSeqStartOf(window);
+    uperiodic();
+  }
+  EndMouseCapture(previous);
+  d.active = false;
+  d.published = 0;
+  const int32_t timeDelta = (PositionOfWord(m.word) - PositionOfWord(g.word)) / 256;
+  const int32_t rowDelta = TrackOfWord(m.trackWord) - TrackOfWord(g.trackWord);
+  if (timeDelta == 0 && rowDelta == 0) return -1;
+  // The grabbed Launch must still be where it was.
+  list = SeqEvents(folder);
+  if (!list || !IsLaunchKindEvent(list + offset)) return -1;
+  const bool copy = ((Input().modifiers | d.pressModifiers) & kModCtrl) != 0;
+  if (copy) {
+    SetUndoName("Copy and Drag");
+    MakeUndo(kUndoFolder, folder, 0);
+    if (!CopySelectionInPlace(folder)) return -1;
+  } else if (!(flags & kNoUndo)) {
+    SetUndoName("Drag");
+    MakeUndo(kUndoTwoSequences, folder, folder);
+  }
+  if (timeDelta != 0) ChangeSeqEvents(folder, kValuePosition, timeDelta);
+  if (rowDelta != 0) ChangeSeqEvents(folder, kValueTrack, rowDelta);
+  CheckLaunchTrackNumbers(folder - 4);
+  RefreshObjectsFromTracks(folder);
+  if (!copy) PostChangeNotice(CN_SEQUENCE_CONTENT, 0, folder, 0, 0, 0);
+  SyncPlayTables();
+  if (copy) {
+    Ptr32 first = FindSelected(SeqEvents(folder), -1);
+    PostChangeNotice(CN_SELECTION, 0, folder, 0, first, 0);
+  }
+  uperiodic();
+  AdaptSeqSize(folder, 0, false);
+  return folder;
+}
+
+}  // namespace orvandel

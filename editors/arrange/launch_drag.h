@@ -1,0 +1,61 @@
+// The drag of the selected Launches of the current arrange window: the
+// grabbed Launch follows the mouse by the snap word (bar or beat by the
+// horizontal zoom, the modifier keys finer, Shift with Alt one tick a
+// pixel with the row held), and at the release every selected Launch is
+// moved by the grabbed one's time and row deltas as one undo step "Drag".
+//
+// The drag holds the song, the folder and the grabbed Launch's offset in
+// the folder across `uperiodic`, never addresses.  Not built yet (the
+// ENTRY POINT editors/common/mouse_positions.h stays for its other
+// callers until they come here): the outlines, the info line, the axis
+// lock, the target search in other windows and songs.  With Ctrl held
+// (at the press or the release) the selection is copied in place first,
+// without the user's clipboard, and the copies move ("Copy and Drag").
+// User-interface thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/editor_window_record.h"
+#include "song/song_block.h"
+
+namespace orvandel {
+
+// The moving copy of a drag: the grabbed event's position word (stored
+// position, status byte kept) and its track word (-row).
+struct MovingCopy {
+  uint32_t word = 0;
+  int16_t trackWord = 0;
+};
+
+// Program-wide: one drag at a time.
+struct LaunchDragState {
+  bool active = false;      // a drag runs (in-box parameter clicks are ignored)
+  int32_t grabOffset = 0;   // mouse position - the grabbed event's position
+  int snapWord = 0;
+  int16_t lastMouseX = 0;   // the last normal pass, for fine moves
+  int32_t lastUnsnapped = 0;
+  int32_t published = 0;    // the drag's absolute position shown to others, 0 none
+  int32_t snapCorrection = 0;  // grabbed position - its snapped position
+  int32_t startRow = 0;        // the row under the mouse at the press
+  int16_t startTrackWord = 0;  // the grabbed Launch's track word then
+  uint16_t pressModifiers = 0; // the modifier word of the press
+};
+LaunchDragState& LaunchDrag();
+
+// The snap word of a drag: grid 2 (beat) below zoom step 15, else 1 (bar);
+// a note one finer; always the modifier keys' 0x400; Launch-kind 0x100.
+int DragSnapWord(EditorWindowPtr window, bool note, bool launchKind);
+
+// Sets the copy's position (and row) from the mouse in the current window
+// showing `sequence`: the row moves with the rows the mouse moved since the
+// press.
+void DragPositionAt(MovingCopy& copy, int32_t sequence);
+
+// Drags the selected Launches of the current window with `grabbed` (a
+// Launch of its folder) under the mouse until the buttons are released.
+// Flag bit 0: no undo step (the caller named its own).  Answers the target
+// sequence (the window's folder), or -1 when nothing moved.
+int32_t DragSelectedLaunches(Ptr32 grabbed, int flags);
+
+}  // namespace orvandel

@@ -1,0 +1,708 @@
+// The arrange window's click tools: the zones of a box, the name count-up,
+// renaming several Launches, the mute toggle, the removal of a Launch whose
+// sequence is gone, and one table of presses on a Launch and on the empty
+// area (tool, zone, modifiers, short / held / double) with injected input
+// in virtual time, checking the song change, the undo name and that undo
+// gives the song's bytes back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editors/arrange/arrange_tools.h"
+#include "editors/arrange/launch_clicks.h"
+#include "editors/arrange/launch_drag.h"
+#include "editors/arrange/scrub_tool.h"
+#include "editors/arrange/track_rows.h"
+#include "engine/scrub_playback.h"
+#include "song/launches.h"
+#include "editors/common/toolbox.h"
+#include "forms/change_queue.h"
+#include "forms/frame_editor_calls.h"
+#include "forms/tick_clock.h"
+#include "host/kernel/clock.h"
+#include "host/user/input.h"
+#include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
+#include "platform/drawing_port.h"
+#include "engine/recording.h"
+#include "platform/drawing_primitives.h"
+#include "song/clipboard.h"
+#include "song/event_search.h"
+#include "song/event_cells.h"
+#include "song/event_selection.h"
+#include "song/launch_record.h"
+#include "song/list_items.h"
+#include "song/undo.h"
+#include "tests/editors/arrange/launch_box_support.h"
+
+namespace orvandel::testing {
+namespace {
+
+// ---- Zones ----
+
+TEST(ArrangeZones, LeftAndRightZonesOfABox) {
+  struct Case {
+    int w, h, mx, my;  // box at (100, 50); mouse relative to it
+    int left, right;
+  };
+  const Case cases[] = {
+      // Wide box: 10-pixel zones; the left zone splits at h - h / 2.
+      {96, 21, 0, 20, 1, 0},   // lower half of the left zone
+      {96, 21, 9, 11, 1, 0},   // h - h / 2 = 11: row 11 is the lower half
+      {96, 21, 9, 10, 2, 0},   // above it the upper half
+      {96, 21, 10, 15, 0, 0},  // just past the zone
+      {96, 21, 86, 20, 0, 1},  // the last ten pixels, bottom part
+      {96, 21, 95, 1, 0, 1},   // h - min(h, 20) = 1: row 1 is the bottom part
+      {96, 21, 95, 0, 0, 2},   // only row 0 is above it
+      {96, 40, 90, 19, 0, 2},  // a high row: the upper 20 pixels drag
+      {96, 40, 90, 20, 0, 1},
+      {96, 21, 85, 20, 0, 0},
+      // Narrow box: w / 3 pixels each side.
+      {12, 21, 3, 20, 1, 0},
+      {12, 21, 4, 20, 0, 0},
+      {12, 21, 8, 20, 0, 1},
+      {12, 21, 7, 20, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LeftZone(100, 50, c.w, c.h, 100 + c.mx, 50 + c.my), c.left) << c.w << "x" << c.h << " at " << c.mx << "," << c.my;
+    EXPECT_EQ(RightZone(100, 50, c.w, c.h, 100 + c.mx, 50 + c.my), c.right) << c.w << "x" << c.h << " at " << c.mx << "," << c.my;
+  }
+}
+
+// ---- Count-up ----
+
+TEST(ArrangeNames, CountUpOfANameEndingInADigit) {
+  struct Case {
+    std::string name;
+    std::string next;  // the same when it does not count
+  };
+  const std::string long28 = std::string(27, 'x') + "9";
+  const std::string long29 = std::string(28, 'x') + "1";
+  const Case cases[] = {
+      {"Bass1", "Bass2"}, {"Bass9", "Bass10"}, {"Bass10", "Bass11"}, {"A19", "A20"},
+      {"A99", "A99"},     {"99", "99"},       {"9", "9"},            {"Take", "Take"},
+      {"B0", "B1"},       {"", ""},           {long28, std::string(27, 'x') + "10"},
+      {long29, long29},
+  };
+  for (const Case& c : cases) {
+    std::string name = c.name;
+    const bool changed = CountUpName(name);
+    EXPECT_EQ(name, c.next) << c.name;
+    EXPECT_EQ(changed, name != c.name) << c.name;
+    EXPECT_LE(name.size(), 31u);
+  }
+}
+
+// ---- Song fixtures ----
+
+class ArrangeToolsTest : public ArrangeDrawingTest {
+ protected:
+  void SetUp() override {
+    ArrangeDrawingTest::SetUp();
+    host::SetFocus(Port().window);
+    host::ResetMessageQueueForTesting();
+    ResetUndoForTesting();
+    Preferences().SetUndoUnasked(true);
+    ToolRequests() = ArrangeToolRequests{};
+    a = Place(1, 3, 2, "A", 5);
+    c = Place(1, 6, 1, "C", 5);
+    b = Place(2, 3, 2, "B", 6);
+    alerts().clear();
+    SetAlertObserver(&Record);
+  }
+  void TearDown() override {
+    SetMousePollObserver(nullptr);
+    if (host::GetCapture()) host::ReleaseCapture();
+    host::InjectMouseButton(0, false, host::POINT{0, 0});
+    MouseButtons();
+    Input().clickCount = 0;
+    Input().modifiers = 0;
+    CurrentTool() = kToolPointer;
+    Preferences().SetUndoUnasked(false);
+    ResetUndoForTesting();
+    ArrangeDrawingTest::TearDown();
+  }
+  static std::vector<std::string>& alerts() {
+    static std::vector<std::string> list;
+    return list;
+  }
+  static int Record(int defaultButton, const std::string& text) {
+    alerts().push_back(text);
+    return defaultButton;
+  }
+  bool Selected(int32_t seq) { return IsCellSelected(LaunchOf(seq)); }
+  void Select(std::initializer_list<int32_t> seqs) {
+    DeselectSeq(folder, false);
+    for (int32_t s : seqs) SetCellSelected(LaunchOf(s), true);
+  }
+  uint8_t MuteOf(int32_t seq) { return LaunchRef(LaunchOf(seq)).Mute() & 1; }
+  int LaunchCount() {
+    int n = 0;
+    Ptr32 list = SeqEvents(folder);
+    const CellSpan span = ListSpan(list);
+    for (Ptr32 e = list; !IsListEnd(span, e); e = NextEvent(span, e))
+      if (LaunchRef::IfLaunch(e)) ++n;
+    return n;
+  }
+  // The arrangement as undo must give it back: every event of the folder
+  // (a Launch field by field, all but the copied-from word, which a deep
+  // copy such as the undo restore sets by design) and, for every Launch,
+  // the number, name, length and events of the sequence it plays.
+  std::vector<uint8_t> Arrangement() {
+    std::vector<uint8_t> out;
+    auto bytes = [&out](Ptr32 from, int32_t n) {
+      if (!from || n <= 0) return;
+      const uint8_t* p = host::HostPtr(from);
+      out.insert(out.end(), p, p + n);
+    };
+    auto put = [&out](int32_t v, int n) {
+      for (int k = 0; k < n; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+    };
+    Ptr32 list = SeqEvents(folder);
+    const CellSpan span = ListSpan(list);
+    for (Ptr32 e = list; !IsListEnd(span, e); e = NextEvent(span, e)) {
+      LaunchRef launch = LaunchRef::IfLaunch(e);
+      if (!launch) {
+        bytes(e, 6 * CountEventCellsIn(span, e));
+        continue;
+      }
+      put(static_cast<int32_t>(CellWord(e)), 4);
+      put(CellData(e), 2);
+      put(launch.Mute(), 1);
+      put(launch.Flags(), 1);
+      put(launch.TrackWord(), 2);
+      put(launch.Instrument(), 2);
+      for (uint32_t k = 0; k < 6; ++k) put(launch.Parameter(k), 1);
+      const int32_t seq = launch.Sequence();
+      put(seq, 2);
+      Ptr32 header = GetSeqPtr(seq);
+      if (!header) continue;
+      const std::string name = SequenceRef(header).Name();
+      out.insert(out.end(), name.begin(), name.end());
+      put(SequenceRef(header).Length(), 4);
+      Ptr32 events = SeqEvents(seq);
+      bytes(events, ListBytes(events));
+    }
+    return out;
+  }
+  std::string Describe() {
+    std::string out;
+    Ptr32 list = SeqEvents(folder);
+    const CellSpan span = ListSpan(list);
+    for (Ptr32 e = list; !IsListEnd(span, e); e = NextEvent(span, e)) {
+      char line[120];
+      LaunchRef l = LaunchRef::IfLaunch(e);
+      snprintf(line, sizeof line, "[%08x %04x seq %d]", CellWord(e), CellData(e), l ? l.Sequence() : -1);
+      out += line;
+      if (l && GetSeqPtr(l.Sequence())) {
+        out += SequenceRef(GetSeqPtr(l.Sequence())).Name();
+        out += " len " + std::to_string(SequenceRef(GetSeqPtr(l.Sequence())).Length()) + " ev " +
+               std::to_string(ListBytes(SeqEvents(l.Sequence())));
+      }
+    }
+    return out;
+  }
+  std::string NameOf(int32_t seq) { return SequenceRef(GetSeqPtr(seq)).Name().substr(1); }
+
+  int32_t a = 0, b = 0, c = 0;
+};
+
+TEST_F(ArrangeToolsTest, RenamingSelectedLaunchesCountsUpAndKeeps31Characters) {
+  const int32_t d = Place(1, 8, 1, "D", 5);
+  Select({a, c, d});
+  EXPECT_EQ(RenameSelectedLaunches(folder, "Part9"), 3);
+  EXPECT_EQ(NameOf(a), "Part9");
+  EXPECT_EQ(NameOf(c), "Part10");
+  EXPECT_EQ(NameOf(d), "Part11");
+  EXPECT_EQ(NameOf(b), "B") << "not selected";
+  // A typed text longer than the field: 31 characters, the mark kept.
+  Select({b});
+  const std::string typed(40, 'n');
+  EXPECT_EQ(RenameSelectedLaunches(folder, typed), 1);
+  EXPECT_EQ(NameOf(b), std::string(31, 'n'));
+  EXPECT_EQ(SequenceRef(GetSeqPtr(b)).Name()[0], ' ');
+  DeselectSeq(folder, false);
+  EXPECT_EQ(RenameSelectedLaunches(folder, "X"), 0);
+}
+
+TEST_F(ArrangeToolsTest, MuteInvertsTheClickedBitOnEverySelectedLaunch) {
+  Select({a, b});
+  LaunchRef(LaunchOf(b)).SetMute(1);
+  EXPECT_TRUE(ToggleMute(LaunchOf(a), folder, true));
+  EXPECT_EQ(MuteOf(a), 1);
+  EXPECT_EQ(MuteOf(b), 1) << "set to the clicked one's inverse, not each inverted";
+  EXPECT_EQ(MuteOf(c), 0);
+  EXPECT_TRUE(ToggleMute(LaunchOf(b), folder, true));
+  EXPECT_EQ(MuteOf(a), 0);
+  EXPECT_EQ(MuteOf(b), 0);
+  // Not a Launch: the alert only with its flag.
+  Ptr32 end = ListEndMarker(ListSpan(SeqEvents(folder)));
+  EXPECT_FALSE(ToggleMute(end, folder, false));
+  EXPECT_TRUE(alerts().empty());
+  EXPECT_FALSE(ToggleMute(end, folder, true));
+  ASSERT_EQ(alerts().size(), 1u);
+  EXPECT_NE(alerts()[0].find("only possible for"), std::string::npos);
+}
+
+TEST_F(ArrangeToolsTest, ALaunchOfAFreeSlotIsDeletedAsAnUndoableStep) {
+  EXPECT_FALSE(DeleteOrphanLaunch(LaunchOf(a), folder)) << "its sequence exists";
+  // A slot beyond the list counts as free too; renaming never writes there.
+  LaunchRef(LaunchOf(b)).SetSequence(900);
+  Select({});
+  SetCellSelected(FindLaunchOfSeq(SeqEvents(folder), 900), true);
+  EXPECT_EQ(RenameSelectedLaunches(folder, "Z"), 0);
+  EXPECT_TRUE(DeleteOrphanLaunch(FindLaunchOfSeq(SeqEvents(folder), 900), folder));
+  ResetUndoForTesting();
+  Ptr32 launch = LaunchOf(c);
+  const int32_t seqC = c;
+  ASSERT_EQ(DeleteSequence(seqC), 0);
+  launch = LaunchOf(seqC);
+  ASSERT_NE(launch, 0u) << "the Launch stays, its slot free";
+  ASSERT_EQ(SequenceSlotState(seqC), kSlotFree);
+  const int count = LaunchCount();
+  EXPECT_TRUE(DeleteOrphanLaunch(launch, folder));
+  EXPECT_EQ(LaunchCount(), count - 1);
+  EXPECT_EQ(LaunchOf(seqC), 0u);
+  EXPECT_STREQ(GetUndoName(), "Delete");
+  ASSERT_NE(UndoImageHandle(), 0u) << "a step was saved";
+  EXPECT_EQ(UndoStepType(), kUndoFolder);
+  // The restore puts back only Launches of sequences it holds: the folder
+  // is given back as it was, without the Launch of the free slot.
+  const std::vector<uint8_t> after = Arrangement();
+  DoUndo();
+  EXPECT_EQ(LaunchCount(), count - 1);
+  EXPECT_EQ(Arrangement(), after);
+}
+
+// ---- The press table ----
+
+enum class Press { kShort, kHeld, kDouble };
+enum class Spot { kMiddle, kLeftLower, kRightBottom, kRightTop, kEmpty };
+
+struct PressCase {
+  const char* name;
+  uint8_t tool;
+  Spot spot;
+  uint16_t modifiers;
+  Press press;
+  std::vector<int> preselected;  // 0 a, 1 b, 2 c
+  // Expected afterwards.
+  std::vector<bool> selected;  // a, b, c (empty: not checked)
+  int launches;                // Launch count (-1: unchanged)
+  bool muted;                  // a's mute bit
+  const char* undo;            // the undo name ("" none)
+  ArrangeToolRequests requests;
+};
+
+ArrangeToolRequests Req(int drag, int length, int corner, int band, int divide, int scrub, int rename, int open,
+                        int hand = 0) {
+  ArrangeToolRequests r;
+  r.drag = drag;
+  r.length = length;
+  r.leftCorner = corner;
+  r.rubberBand = band;
+  r.divide = divide;
+  r.scrub = scrub;
+  r.rename = rename;
+  r.openEditor = open;
+  r.handScroll = hand;
+  return r;
+}
+
+// One tick of virtual time a poll; the button released after the script's
+// ticks.
+struct ReleaseScript {
+  int releaseAfter = 0;
+  uint32_t start = 0;
+  bool released = false;
+  host::POINT at{};
+};
+ReleaseScript& Script() {
+  static ReleaseScript s;
+  return s;
+}
+void TickPerPoll() {
+  ReleaseScript& s = Script();
+  host::AdvanceVirtualClock(kMsPerUiTick * 1000);
+  if (!s.released && static_cast<int>(TickCount() - s.start) >= s.releaseAfter) {
+    host::InjectMouseButton(0, false, s.at);
+    s.released = true;
+  }
+}
+
+class ArrangePressTest : public ArrangeToolsTest, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(ArrangePressTest, PressOnALaunchOrTheEmptyArea) {
+  const PressCase& pc = GetParam();
+  const int32_t seqs[] = {a, b, c};
+  DeselectSeq(folder, false);
+  for (int i : pc.preselected) SetCellSelected(LaunchOf(seqs[i]), true);
+  const std::vector<uint8_t> before = Arrangement();
+  const std::string beforeText = Describe();
+  const int count = LaunchCount();
+  // Launch a's box: bar 3, two bars, row 1.
+  WalkContext& walk = Walk();
+  walk.x = static_cast<int16_t>(BarX(3));
+  walk.y = static_cast<int16_t>(RowY(1));
+  walk.w = static_cast<int16_t>(2 * kBarPixels);
+  walk.h = static_cast<int16_t>(rowHeight);
+  host::POINT at{};
+  switch (pc.spot) {
+    case Spot::kMiddle: at = {walk.x + walk.w / 2, walk.y + walk.h / 2}; break;
+    case Spot::kLeftLower: at = {walk.x + 2, walk.y + walk.h - 2}; break;
+    case Spot::kRightBottom: at = {walk.x + walk.w - 2, walk.y + walk.h - 2}; break;
+    case Spot::kRightTop: at = {walk.x + walk.w - 2, walk.y}; break;
+    case Spot::kEmpty: at = {BarX(10), RowY(1) + 5}; break;
+  }
+  Script() = ReleaseScript{};
+  Script().at = at;
+  Script().start = TickCount();
+  Script().releaseAfter = pc.press == Press::kHeld ? 80 : 2;
+  SetMousePollObserver(&TickPerPoll);
+  host::InjectMouseButton(0, true, at);
+  MouseButtons();
+  Input().eventKind = kEventMousePress;
+  StampMouseDown();
+  Input().mouseX = static_cast<int16_t>(at.x);
+  Input().mouseY = static_cast<int16_t>(at.y);
+  Input().modifiers = pc.modifiers;
+  Input().clickCount = pc.press == Press::kDouble ? 2 : 1;
+  CurrentTool() = pc.tool;
+  const int parentCalls = GoToParentFolderCalls();
+  if (pc.spot == Spot::kEmpty)
+    ClickEmptyArea(EmptyAreaItem(), at.x, at.y, host::HostPtr(SeqEvents(folder)));
+  else
+    ClickLaunch(LaunchItem(), walk.x, walk.y, host::HostPtr(LaunchOf(a)));
+  SetMousePollObserver(nullptr);
+
+  const ArrangeToolRequests& r = ToolRequests();
+  EXPECT_EQ(r.drag, pc.requests.drag);
+  EXPECT_EQ(r.length, pc.requests.length);
+  EXPECT_EQ(r.leftCorner, pc.requests.leftCorner);
+  EXPECT_EQ(r.rubberBand, pc.requests.rubberBand);
+  EXPECT_EQ(r.divide, pc.requests.divide);
+  EXPECT_EQ(r.scrub, pc.requests.scrub);
+  EXPECT_EQ(r.rename, pc.requests.rename);
+  EXPECT_EQ(r.openEditor, pc.requests.openEditor);
+  EXPECT_EQ(r.handScroll, pc.requests.handScroll);
+  EXPECT_EQ(LaunchCount(), pc.launches < 0 ? count : pc.launches);
+  if (pc.launches < 0) {
+    EXPECT_EQ(MuteOf(a), pc.muted ? 1 : 0);
+    for (size_t i = 0; i < pc.selected.size(); ++i) EXPECT_EQ(Selected(seqs[i]), pc.selected[i]) << "launch " << i;
+  }
+  EXPECT_STREQ(GetUndoName(), pc.undo);
+  if (pc.press == Press::kDouble && pc.spot == Spot::kEmpty && pc.tool != kToolPencil) {
+    EXPECT_EQ(GoToParentFolderCalls(), parentCalls + 1);
+  }
+  if (*pc.undo) {
+    DoUndo();
+    EXPECT_EQ(LaunchCount(), count);
+    // Undo gives the folder and its sequences back byte for byte (the
+    // selection bits included).
+    EXPECT_EQ(Arrangement(), before) << beforeText << "\n" << Describe();
+  }
+}
+
+constexpr uint8_t kT0 = kToolPointer;
+const PressCase kPressCases[] = {
+    // name, tool, spot, modifiers, press, preselected, selected a b c, launches, muted, undo, requests
+    {"PointerShortSelects", kT0, Spot::kMiddle, 0, Press::kShort, {1}, {true, false, false}, -1, false, "", Req(0, 0, 0, 0, 0, 0, 0, 0)},
+    {"PointerHeldDrags", kT0, Spot::kMiddle, 0, Press::kHeld, {}, {true, false, false}, -1, false, "", Req(1, 0, 0, 0, 0, 0, 0, 0)},
+    {"PointerHeldOnSelectedKeepsOthers", kT0, Spot::kMiddle, 0, Press::kHeld, {0, 1}, {true, true, false}, -1, false, "", Req(1, 0, 0, 0, 0, 0, 0, 0)},
+    {"LeftCornerHeld", kT0, Spot::kLeftLower, 0, Press::kHeld, {0}, {true, false, false}, -1, false, "", Req(0, 0, 1, 0, 0, 0, 0, 0)},
+    {"LeftCornerShortNothing", kT0, Spot::kLeftLower, 0, Press::kShort, {0}, {true, false, false}, -1, false, "", Req(0, 0, 0, 0, 0, 0, 0, 0)},
+    {"LeftCornerCtrlDragsACopy", kT0, Spot::kLeftLower, kModCtrl, Press::kHeld, {0}, {true, false, false}, -1, false, "", Req(1, 0, 0, 0, 0, 0, 0, 0)},
+    {"RightBottomLength", kT0, Spot::kRightBottom, 0, Press::kHeld, {0}, {true, false, false}, -1, false, "", Req(0, 1, 0, 0, 0, 0, 0, 0)},
+    {"RightTopDrags", kT0, Spot::kRightTop, 0, Press::kHeld, {0}, {true, false, false}, -1, false, "", Req(1, 0, 0, 0, 0, 0, 0, 0)},
+    {"DoubleOnSelectedOpens", kT0, Spot::kMiddle, 0, Press::kDouble, {0}, {true, false, false}, -1, false, "", Req(0, 0, 0, 0, 0, 0, 0, 1)},
+    {"DoubleSelectsTheTrack", kT0, Spot::kMiddle, 0, Press::kDouble, {1}, {true, false, true}, -1, false, "", Req(0, 0, 0, 0, 0, 0, 0, 0)},
+    {"ShiftHeldStartsTheBand", kT0, Spot::kMiddle, kModShift, Press::kHeld, {1}, {true, true, false}, -1, false, "", Req(0, 0, 0, 1, 0, 0, 0, 0)},
+    {"ShiftShortDeselects", kT0, Spot::kMiddle, kModShift, Press::kShort, {0, 1}, {false, true, false}, -1, false, "", Req(0, 0, 0, 0, 0, 0, 0, 0)},
+    {"PencilHeldDrags", kToolPencil, Spot::kMiddle, 0, Press::kHeld, {}, {true, false, false}, -1, false, "", Req(1, 0, 0, 0, 0, 0, 0, 0)},
+    {"MuteShort", kToolMute, Spot::kMiddle, 0, Press::kShort, {0}, {true, false, false}, -1, true, "", Req(0, 0, 0, 0, 0, 0, 0, 0)},
+    {"MuteSelectsFirst", kToolMute, Spot::kMiddle, 0, Press::kShort, {1}, {true, false, false}, -1, true, "", Req(0, 0, 0, 0, 0, 0, 0, 0)},
+    {"ScissorsHeldDivides", kToolScissors, Spot::kMiddle, 0, Press::kHeld, {0}, {}, 4, false, "Divide", Req(0, 0, 0, 0, 1, 0, 0, 0)},
+    {"ScissorsShortSelects", kToolScissors, Spot::kMiddle, 0, Press::kShort, {1}, {true, false, false}, -1, false, "", Req(0, 0, 0, 0, 0, 0, 0, 0)},
+    {"TextRenames", kToolText, Spot::kMiddle, 0, Press::kShort, {0}, {true, false, false}, -1, false, "", Req(0, 0, 0, 0, 0, 0, 1, 0)},
+    {"SoloDoubleOpens", kToolSolo, Spot::kMiddle, 0, Press::kDouble, {0}, {}, -1, false, "", Req(0, 0, 0, 0, 0, 0, 0, 1)},
+    {"SoloHeldScrubs", kToolSolo, Spot::kMiddle, 0, Press::kHeld, {0}, {}, -1, false, "", Req(0, 0, 0, 0, 0, 1, 0, 0)},
+    {"EraserDeletes", kToolEraser, Spot::kMiddle, 0, Press::kShort, {0}, {}, 2, false, "Delete", Req(0, 0, 0, 0, 0, 0, 0, 0)},
+    {"GlueMerges", kToolGlue, Spot::kMiddle, 0, Press::kShort, {0, 2}, {}, 2, false, "Merge Objects", Req(0, 0, 0, 0, 0, 0, 0, 0)},
+    {"MagnifierOnALaunchBands", kToolMagnifier, Spot::kMiddle, 0, Press::kShort, {0}, {false, false, false}, -1, false, "", Req(0, 0, 0, 1, 0, 0, 0, 0)},
+    {"EmptyShortClearsAndBands", kT0, Spot::kEmpty, 0, Press::kShort, {0, 1}, {false, false, false}, -1, false, "", Req(0, 0, 0, 1, 0, 0, 0, 0)},
+    {"EmptyShiftKeeps", kT0, Spot::kEmpty, kModShift, Press::kShort, {0, 1}, {true, true, false}, -1, false, "", Req(0, 0, 0, 1, 0, 0, 0, 0)},
+    {"EmptyDoubleGoesUp", kT0, Spot::kEmpty, 0, Press::kDouble, {0}, {false, false, false}, -1, false, "", Req(0, 0, 0, 0, 0, 0, 0, 0)},
+    {"EmptyCornerHandScrolls", kToolCorner, Spot::kEmpty, 0, Press::kShort, {0}, {true, false, false}, -1, false, "", Req(0, 0, 0, 0, 0, 0, 0, 0, 1)},
+    {"EmptyPencilInserts", kToolPencil, Spot::kEmpty, 0, Press::kShort, {0}, {}, 4, false, "Insert", Req(0, 0, 0, 0, 0, 0, 0, 0)},
+    {"EmptyPencilHeldDrags", kToolPencil, Spot::kEmpty, 0, Press::kHeld, {}, {}, 4, false, "Insert", Req(1, 0, 0, 0, 0, 0, 0, 0)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Presses, ArrangePressTest, ::testing::ValuesIn(kPressCases),
+                         [](const ::testing::TestParamInfo<PressCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orvandel::testing
+namespace orvandel::testing {
+namespace {
+
+// The scissors at the division under the mouse, once or (Ctrl) repeated
+// along the Launch: a two-bar Launch cut at one beat gives beat-long parts.
+TEST_F(ArrangeToolsTest, ScissorsCutAtTheMouseOnceOrRepeated) {
+  struct Case {
+    int dx;          // pixels right of bar 3
+    uint16_t mods;
+    int parts;       // Launches on track 1 from a afterwards (c stays)
+    int32_t firstLength;
+  };
+  const Case cases[] = {
+      {kBarPixels, 0, 2, kBar},            // at bar 4: two one-bar parts
+      {kBarPixels / 4, 0, 2, kBar / 4},    // one beat in
+      {kBarPixels / 4, kModCtrl, 8, kBar / 4},  // repeated: eight beats
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.dx + 1000 * cs.mods);
+    Select({a});
+    const std::vector<uint8_t> before = Arrangement();
+    const std::string beforeText = Describe();
+    const int count = LaunchCount();
+    Input().mouseX = static_cast<int16_t>(BarX(3) + cs.dx);
+    Input().mouseY = static_cast<int16_t>(RowY(1) + 5);
+    Input().modifiers = cs.mods;
+    Input().buttons = 0;  // released: the loop ends at once
+    EXPECT_EQ(DividePositionAt(LaunchOf(a)), StoredAt(3) + cs.dx * 80 * 256);
+    ScrubTool(false, LaunchOf(a), true);
+    EXPECT_EQ(LaunchCount(), count + cs.parts - 1);
+    EXPECT_EQ(GetSeqLength(a), cs.firstLength);
+    EXPECT_STREQ(GetUndoName(), "Divide");
+    EXPECT_FALSE(ScrubPlaybackActive()) << "scrubbing ended";
+    DoUndo();
+    EXPECT_EQ(Arrangement(), before) << beforeText << "\n" << Describe();
+  }
+}
+
+// A held press in the middle of a box, the mouse moved while the button
+// is down, then released: every selected Launch moves by the grabbed one's
+// snapped time and row deltas, as one undo step "Drag".
+struct DragScript {
+  std::vector<host::POINT> path;  // one move a poll, then the release
+  size_t next = 0;
+  bool released = false;
+};
+DragScript& Path() {
+  static DragScript s;
+  return s;
+}
+void MovePerPoll() {
+  DragScript& s = Path();
+  host::AdvanceVirtualClock(kMsPerUiTick * 1000);
+  if (TickCount() - Script().start < 60) return;  // held first
+  if (s.next < s.path.size()) {
+    host::InjectMouseMove(s.path[s.next++]);
+  } else if (!s.released) {
+    host::InjectMouseButton(0, false, s.path.back());
+    s.released = true;
+  }
+}
+
+TEST_F(ArrangeToolsTest, AHeldDragMovesTheSelectionBySnappedDeltas) {
+  struct Case {
+    int dx, dy;        // pixels moved
+    int barDelta;      // expected, in bars
+    int rowDelta;
+  };
+  // Zoom step 12 snaps to the beat: 12 pixels; a few pixels stay on it.
+  const Case cases[] = {
+      {kBarPixels, 0, 1, 0},
+      {kBarPixels + 3, 0, 1, 0},
+      {2 * kBarPixels, 1000, 2, 1},  // 1000: one row of the window down
+      {-kBarPixels, 0, -1, 0},
+      {0, 0, 0, 0},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(std::to_string(cs.dx) + "," + std::to_string(cs.dy));
+    Select({a, c});
+    const std::vector<uint8_t> before = Arrangement();
+    const int32_t aAt = PositionOfWord(CellWord(LaunchOf(a)));
+    const int32_t cAt = PositionOfWord(CellWord(LaunchOf(c)));
+    // Rows as the window places them.
+    const int top1 = GetTrackRowTop(window_->address(), 1);
+    const int rowStep = GetTrackRowTop(window_->address(), 2) - top1;
+    ASSERT_GT(rowStep, 0);
+    const int dy = cs.dy == 1000 ? rowStep : cs.dy;
+    const host::POINT press{BarX(3) + kBarPixels, top1 + rowStep / 2};
+    Path() = DragScript{};
+    for (int k = 1; k <= 4; ++k) Path().path.push_back(host::POINT{press.x + cs.dx * k / 4, press.y + dy * k / 4});
+    Script() = ReleaseScript{};
+    Script().start = TickCount();
+    SetMousePollObserver(&MovePerPoll);
+    host::InjectMouseButton(0, true, press);
+    MouseButtons();
+    Input().eventKind = kEventMousePress;
+    StampMouseDown();
+    Input().mouseX = static_cast<int16_t>(press.x);
+    Input().mouseY = static_cast<int16_t>(press.y);
+    Input().modifiers = 0;
+    Input().clickCount = 1;
+    CurrentTool() = kToolPointer;
+    ResetUndoForTesting();
+    WalkContext& walk = Walk();
+    walk.x = static_cast<int16_t>(BarX(3));
+    walk.y = static_cast<int16_t>(RowY(1));
+    walk.w = static_cast<int16_t>(2 * kBarPixels);
+    walk.h = static_cast<int16_t>(rowHeight);
+    ClickLaunch(LaunchItem(), walk.x, walk.y, host::HostPtr(LaunchOf(a)));
+    SetMousePollObserver(nullptr);
+    EXPECT_FALSE(LaunchDrag().active);
+    EXPECT_EQ(PositionOfWord(CellWord(LaunchOf(a))), aAt + cs.barDelta * kBar);
+    EXPECT_EQ(PositionOfWord(CellWord(LaunchOf(c))), cAt + cs.barDelta * kBar) << "moved with it";
+    EXPECT_EQ(LaunchRef(LaunchOf(a)).Track(), 1 + cs.rowDelta);
+    EXPECT_EQ(LaunchRef(LaunchOf(b)).Track(), 2) << "not selected";
+    if (cs.barDelta == 0 && cs.rowDelta == 0) {
+      EXPECT_STREQ(GetUndoName(), "");
+      continue;
+    }
+    EXPECT_STREQ(GetUndoName(), "Drag");
+    DoUndo();
+    EXPECT_EQ(Arrangement(), before);
+  }
+}
+
+// Ctrl held: the originals stay, copies (each with a sequence of its own)
+// move; the user's clipboard keeps what it held; one undo step takes the
+// copies away again.
+TEST_F(ArrangeToolsTest, ACtrlDragMovesCopiesAndLeavesTheClipboard) {
+  Select({b});
+  ASSERT_EQ(CopyToClipboard(kClipEvents, folder), 0);
+  const int clipKind = ClipboardKind();
+  const Handle clip = ClipboardImageHandle();
+  const std::vector<uint8_t> clipBytes(host::HostPtr(HandleData(clip)), host::HostPtr(HandleData(clip)) + 256);
+  Select({a, c});
+  const std::vector<uint8_t> before = Arrangement();
+  const int count = LaunchCount();
+  ASSERT_NE(LaunchOf(a), 0u) << Describe();
+  const int32_t aAt = PositionOfWord(CellWord(LaunchOf(a)));
+  const int top1 = GetTrackRowTop(window_->address(), 1);
+  const int rowStep = GetTrackRowTop(window_->address(), 2) - top1;
+  const host::POINT press{BarX(3) + kBarPixels, top1 + rowStep / 2};
+  Path() = DragScript{};
+  for (int k = 1; k <= 4; ++k) Path().path.push_back(host::POINT{press.x + kBarPixels * k / 4, press.y});
+  Script() = ReleaseScript{};
+  Script().start = TickCount();
+  SetMousePollObserver(&MovePerPoll);
+  host::InjectKey(host::VK_CONTROL, true);
+  host::InjectMouseButton(0, true, press);
+  MouseButtons();
+  Input().eventKind = kEventMousePress;
+  StampMouseDown();
+  Input().mouseX = static_cast<int16_t>(press.x);
+  Input().mouseY = static_cast<int16_t>(press.y);
+  Input().clickCount = 1;
+  CurrentTool() = kToolPointer;
+  WalkContext& walk = Walk();
+  walk.x = static_cast<int16_t>(BarX(3));
+  walk.y = static_cast<int16_t>(top1);
+  walk.w = static_cast<int16_t>(2 * kBarPixels);
+  walk.h = static_cast<int16_t>(rowHeight);
+  ClickLaunch(LaunchItem(), walk.x, walk.y, host::HostPtr(LaunchOf(a)));
+  SetMousePollObserver(nullptr);
+  host::InjectKey(host::VK_CONTROL, false);
+  MouseButtons();
+  EXPECT_EQ(LaunchCount(), count + 2) << Describe();
+  ASSERT_NE(LaunchOf(a), 0u) << Describe();
+  ASSERT_NE(LaunchOf(c), 0u) << Describe();
+  EXPECT_EQ(PositionOfWord(CellWord(LaunchOf(a))), aAt) << "the original stays";
+  EXPECT_FALSE(Selected(a));
+  EXPECT_FALSE(Selected(c));
+  // The copies: selected, a bar later, playing new sequences named as theirs.
+  int moved = 0;
+  Ptr32 list = SeqEvents(folder);
+  const CellSpan span = ListSpan(list);
+  for (Ptr32 e = list; !IsListEnd(span, e); e = NextEvent(span, e)) {
+    LaunchRef l = LaunchRef::IfLaunch(e);
+    if (!l || !IsCellSelected(e)) continue;
+    ++moved;
+    EXPECT_NE(l.Sequence(), a);
+    EXPECT_NE(l.Sequence(), c);
+    const std::string name = NameOf(l.Sequence());
+    EXPECT_TRUE(name == "A" || name == "C") << name;
+    if (name == "A") {
+      EXPECT_EQ(PositionOfWord(CellWord(e)), aAt + kBar);
+    }
+  }
+  EXPECT_EQ(moved, 2);
+  EXPECT_STREQ(GetUndoName(), "Copy and Drag");
+  EXPECT_EQ(ClipboardKind(), clipKind);
+  ASSERT_EQ(ClipboardImageHandle(), clip);
+  EXPECT_EQ(std::vector<uint8_t>(host::HostPtr(HandleData(clip)), host::HostPtr(HandleData(clip)) + 256), clipBytes);
+  DoUndo();
+  EXPECT_EQ(LaunchCount(), count);
+  EXPECT_EQ(Arrangement(), before);
+  ResetClipboardForTesting();
+}
+
+// The drag outlines' pen: drawn twice, a line leaves the pixels as they
+// were; once, it inverts them.  The end returns to the copy pen.
+TEST_F(ArrangeToolsTest, XorDrawingTwiceLeavesThePixels) {
+  DrawRows();
+  const int y = RowY(1) + rowHeight / 2;
+  std::vector<host::COLORREF> before;
+  for (int x = BarX(2); x < BarX(6); ++x) before.push_back(Pixel(x, y));
+  BeginXorDrawing();
+  EXPECT_EQ(Port().penPattern, 0xAAAA);
+  EXPECT_EQ(host::GetROP2(Port().dc), host::R2_NOTXORPEN);
+  DrawHLine(BarX(2), y, 4 * kBarPixels);
+  int changed = 0;
+  for (int x = BarX(2); x < BarX(6); ++x) changed += Pixel(x, y) != before[x - BarX(2)];
+  EXPECT_GT(changed, kBarPixels) << "the outline shows";
+  DrawHLine(BarX(2), y, 4 * kBarPixels);
+  EndXorDrawing();
+  for (int x = BarX(2); x < BarX(6); ++x) EXPECT_EQ(Pixel(x, y), before[x - BarX(2)]) << x;
+  EXPECT_EQ(host::GetROP2(Port().dc), host::R2_COPYPEN);
+  EXPECT_EQ(Port().penPattern, 0xFFFF);
+}
+
+// The pencil on a row's free space: a Launch on that track at the bar
+// under the mouse (rounded down), named after the track's object, the
+// only selected event.
+TEST_F(ArrangeToolsTest, ThePencilInsertsALaunchAtTheBarUnderTheMouse) {
+  Select({a});
+  const int top2 = GetTrackRowTop(window_->address(), 2);
+  Input().mouseX = static_cast<int16_t>(BarX(10) + kBarPixels - 3);
+  Input().mouseY = static_cast<int16_t>(top2 + 3);
+  Input().buttons = 0;
+  Input().eventKind = kEventIdle;  // not a press: never held
+  Input().clickCount = 1;
+  CurrentTool() = kToolPencil;
+  const int count = LaunchCount();
+  ClickEmptyArea(EmptyAreaItem(), Input().mouseX, Input().mouseY, host::HostPtr(SeqEvents(folder)));
+  EXPECT_EQ(LaunchCount(), count + 1);
+  EXPECT_STREQ(GetUndoName(), "Insert");
+  EXPECT_FALSE(Selected(a));
+  Ptr32 made = FindSelected(SeqEvents(folder), -1);
+  ASSERT_NE(made, 0u);
+  EXPECT_EQ(PositionOfWord(CellWord(made)), StoredAt(10));
+  EXPECT_EQ(LaunchRef(made).Track(), 2);
+  char expected[32] = {};
+  GetTrackObjectName(2, folder, expected);
+  EXPECT_EQ(NameOf(LaunchRef(made).Sequence()), std::string(expected, strnlen(expected, 31)));
+  // Below the rows nothing is inserted.
+  ClickEmptyArea(EmptyAreaItem(), Input().mouseX, Input().mouseY, nullptr);
+  EXPECT_EQ(LaunchCount(), count + 1);
+}
+
+TEST(ArrangeDrag, SnapWordByZoomNoteAndKind) {
+  TestEditorWindow window(1, WT_ARRANGE);
+  EditorWindowRef w(window.address());
+  w.SetZoomH(14);
+  EXPECT_EQ(DragSnapWord(window.address(), false, true), 0x502);
+  EXPECT_EQ(DragSnapWord(window.address(), true, false), 0x403);
+  w.SetZoomH(15);
+  EXPECT_EQ(DragSnapWord(window.address(), false, true), 0x501);
+  EXPECT_EQ(DragSnapWord(window.address(), false, false), 0x401);
+}
+
+}  // namespace
+}  // namespace orvandel::testing
