@@ -15,16 +15,13 @@
 
 #include <cstdint>
 
+#include "editors/common/toolbox.h"
 #include "forms/form_tree.h"
 
 namespace orvandel {
 
-inline constexpr uint8_t kToolPointer = 0;
-inline constexpr uint8_t kToolEraser = 3;
-inline constexpr uint8_t kToolText = 8;
-inline constexpr uint8_t kToolPencil = 14;
+// The score's symbol-palette tool (the other tools: editors/common/toolbox.h).
 inline constexpr uint8_t kToolScorePalette = 26;
-inline constexpr uint8_t kToolVelocity = 41;
 
 // Drag constraint flags of a special text (meta 73) dragged by an edge.
 inline constexpr uint32_t kConstrainTopEdge = 0x150;

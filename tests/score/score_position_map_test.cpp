@@ -28,7 +28,7 @@
 namespace orvandel::testing {
 namespace {
 
-constexpr int kCanvasW = 1400, kCanvasH = 600;
+constexpr int kMapCanvasW = 1400, kMapCanvasH = 600;
 
 class ScorePositionMapTest : public NotationFixture {
  protected:
@@ -55,7 +55,7 @@ class ScorePositionMapTest : public NotationFixture {
   }
   EditorWindowPtr W() const { return window->address(); }
   void Layout() {
-    EditorWindowRef(W()).SetWidth(static_cast<int16_t>(kCanvasW));
+    EditorWindowRef(W()).SetWidth(static_cast<int16_t>(kMapCanvasW));
     ScoreWindowRef(W()).SetLaidOutExtent(0);
     LayoutLinearColumns(W());
     ScoreWindowRef(W()).SetRefreshFlags(0);
@@ -82,7 +82,7 @@ class ScorePositionMapTest : public NotationFixture {
     return notes;
   }
   void UseCanvas() {
-    canvas_ = std::make_unique<host::gditest::DibCanvas>(kCanvasW, kCanvasH);
+    canvas_ = std::make_unique<host::gditest::DibCanvas>(kMapCanvasW, kMapCanvasH);
     canvas_->Fill(0x00FFFFFF);
     savedDc_ = Port().dc;
     Port().dc = canvas_->dc;
@@ -90,7 +90,7 @@ class ScorePositionMapTest : public NotationFixture {
     Port().colorOutputSuppressed = true;
   }
   bool Ink(int x, int y) const {
-    if (x < 0 || y < 0 || x >= kCanvasW || y >= kCanvasH) return false;
+    if (x < 0 || y < 0 || x >= kMapCanvasW || y >= kMapCanvasH) return false;
     return (canvas_->At(x, y) & 0x00FFFFFF) != 0x00FFFFFF;
   }
 
@@ -154,7 +154,7 @@ TEST_F(ScorePositionMapTest, TheWalkRegistersEveryHeadAtItsColumnsX) {
                           2);
   Show(n);
   Layout();
-  Clip(kCanvasW, kCanvasH);
+  Clip(kMapCanvasW, kMapCanvasH);
   RecordingSink sink;
   ScoreDrawPassIn(W(), kPassRegions, &sink);
   const std::vector<RecordedRegion> heads = NoteRegions(sink);
@@ -196,7 +196,7 @@ TEST_F(ScorePositionMapTest, TheChordPastTheRangeGetsTheTieIntoIt) {
   ASSERT_EQ(columns[4].Position(), At(3840));
   // A clip ending at beat 2 walks bar 1 only: the range ends at bar 2.
   const int clipRight = PositionToX(W(), Relative(columns[1]));
-  Clip(clipRight, kCanvasH);
+  Clip(clipRight, kMapCanvasH);
   RecordingSink sink;
   ScoreDrawPassIn(W(), kPassRegions, &sink);
   ASSERT_EQ(LastScoreDrawPass().rangeEnd, At(3840));
