@@ -50,8 +50,6 @@ struct BeamState {
   int next = 0;
   bool cutByList = false;   // the list ended while the last chord passed beams on
   bool overflowed = false;  // the group went on past the look-ahead
-  // Where a tie from the last chord begins (INT32_MIN: no chord yet).
-  int tieStartX = INT32_MIN;
 };
 BeamState& ScoreBeam();
 

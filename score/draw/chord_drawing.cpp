@@ -116,7 +116,7 @@ ChordGeometry MeasureChord(DisplayObjectRef chord) {
   int i = HeadIndex(chord.ChordValue());
   g.w = m.headWidth[i];
   g.wide = m.wideHeadWidth[i];
-  int32_t base = c.toX ? c.toX(chord.Position()) : 0;
+  int32_t base = ScoreObjectX(chord.Position());
   g.x = static_cast<int>(base + (static_cast<int64_t>(chord.Displacement()) * ScoreScale().ppi >> 10));
   g.up = (chord.StemFlags() & kStemUp) != 0;
   for (int n = 0; n < chord.NoteCount(); ++n) {
@@ -207,7 +207,7 @@ void DrawChord(DisplayObjectRef chord) {
         if (!NoteSelected(note)) break;
         const DragOffsets& d = c.newOffsets;
         int p = d.pitch >= 1 ? (7 * d.pitch + 6) / 12 : (7 * d.pitch - 6) / 12;
-        int dx = (c.toX ? c.toX(chord.Position() + d.time) - c.toX(chord.Position()) : 0) + d.x * s / 16;
+        int dx = ScoreObjectX(chord.Position() + d.time) - ScoreObjectX(chord.Position()) + d.x * s / 16;
         DrawGlyph(hx + dx, g.NoteY(note.StaffPosition() + p), static_cast<uint16_t>(0x200 | (head & kHeadShapeMask)));
         moved.x = g.x + dx;
         moved.highest = std::max(moved.highest, note.StaffPosition() + p);

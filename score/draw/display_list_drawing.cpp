@@ -13,6 +13,7 @@
 #include "score/draw/glyph_drawing.h"
 #include "score/draw/notation_object_drawing.h"
 #include "score/draw/score_symbol_drawing.h"
+#include "score/draw/signature_drawing.h"
 #include "score/draw/staff_group_lines.h"
 #include "score/draw/thick_lines.h"
 #include "score/layout/staff_line_record.h"
@@ -235,7 +236,7 @@ void DrawRest(DisplayObjectRef object) {
   int s = c.space;
   int w = CurrentStaffMetrics().blackHeadWidth;
   int y = c.top + c.restOffset;
-  int x = static_cast<int>(XOf(position));
+  int x = static_cast<int>(ScoreObjectX(position));
   if (r == 80) x = static_cast<int>((NextBarX(object) + x - w) / 2);
   int top = y, bottom = y;
   bool outside = c.lines <= 2;
@@ -328,6 +329,7 @@ void DrawTupletBracket() {
 
 void ResetBeamState() {
   ScoreBeam() = BeamState{};
+  ScoreSignatureWalk().tieStartX = INT32_MIN;
   g_tuplet.open = 0;
   g_tuplet.members = 0;
 }

@@ -40,6 +40,12 @@ void FormWalkSink::Region(SpecItem* descriptor, int x, int y, int w, int h, Data
   if (ContainerCallback callback = WalkContainerCallback()) callback(descriptor, x, y, data);
 }
 
+int32_t ScoreObjectX(int32_t position) {
+  const ScoreDrawContext& c = ScoreDraw();
+  if (c.toObjectX) return c.toObjectX(position);
+  return c.toX ? c.toX(position) : 0;
+}
+
 Ptr32 ScoreEventAt(int32_t offset) {
   if (offset < 0 || !g_context.firstEvent) return 0;
   return g_context.firstEvent + static_cast<uint32_t>(offset);

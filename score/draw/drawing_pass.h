@@ -106,7 +106,11 @@ struct ScoreDrawContext {
   int32_t hoveredEvent = -1;  // the window's hovered event (offset), -1 none
   host::RECT band{};          // the rubber-band rectangle (pass 5)
   DragOffsets oldOffsets, newOffsets;  // passes 3 and 4
+  // The left edge of the column at a position (staff lines, bar lines and
+  // signatures start there) and the x of the position itself (where
+  // chords, rests and free symbols stand; toX when not set).
   PositionToPixel toX = nullptr;
+  PositionToPixel toObjectX = nullptr;
   ScoreWalkSink* sink = nullptr;
   // The staff list being walked (StaffLine records), its length and the
   // current line's index; the current stave's entry in its style copy.
@@ -123,6 +127,10 @@ struct ScoreDrawContext {
   const char* boxName = "";
 };
 ScoreDrawContext& ScoreDraw();
+
+// The x of a position where chords, rests and free symbols stand (the
+// context's toObjectX, else toX; 0 without either).
+int32_t ScoreObjectX(int32_t position);
 
 // The event cell of an event offset of the staff being walked (0 for a
 // negative offset or no first event).

@@ -56,10 +56,7 @@ int SixteenthsToPixels(int sixteenths) {
   return static_cast<int>(v / 16 * ScoreScale().sizePercent / 100);
 }
 
-int32_t FreeObjectX(int32_t position) {
-  PositionToPixel f = ScoreDraw().toX;
-  return f ? f(position) : 0;
-}
+int32_t FreeObjectX(int32_t position) { return ScoreObjectX(position); }
 
 bool FreeObjectHovered(int32_t offset) { return ScoreDraw().hoveredEvent >= 0 && ScoreDraw().hoveredEvent == offset; }
 

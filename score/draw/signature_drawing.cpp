@@ -1,6 +1,7 @@
 #include "score/draw/signature_drawing.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
@@ -343,7 +344,12 @@ int DrawLineStartObjects(int32_t position, int which) {
   if ((which & kLineStartKey) && g_signatureWalk.key) x += DrawKeySignatureObject(key, position, x, !atLineStart);
   if ((which & kLineStartTime) && g_signatureWalk.time) x += DrawTimeSignature(time, position, x);
   if (atLineStart && (which & kLineStartBar) && g_signatureWalk.bar) x += DrawBarLine(bar, position, x);
-  if (atLineStart) g_signatureWalk.tieStartX += x - start;
+  if (atLineStart) {
+    // Ties continue after the line-start objects.
+    int& tie = g_signatureWalk.tieStartX;
+    if (tie == INT32_MIN) tie = static_cast<int>(SigXOf(position)) + start;
+    tie += x - start;
+  }
   return x;
 }
 

@@ -49,8 +49,11 @@ struct SignatureWalkState {
   // force for key signatures.
   host::Addr32 clef = 0, key = 0, time = 0, bar = 0;
   int clefRow = 2;
-  // Where ties continue after the line-start objects (pixels).
-  int tieStartX = 0;
+  // Where a tie into the next chord begins (pixels): the right edge of
+  // the last chord's heads and dots, moved right by the objects of a line
+  // start; INT32_MIN while no chord and no line start has set it (a tie
+  // then starts at the left edge of the staff's visible part).
+  int tieStartX = INT32_MIN;
   // A page line's header width (pixels): line-start objects at the visible
   // start begin there.
   int headerWidth = 0;

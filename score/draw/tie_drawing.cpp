@@ -9,6 +9,7 @@
 #include "score/draw/beam_drawing.h"
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
+#include "score/draw/signature_drawing.h"
 #include "score/layout/current_staff.h"
 #include "song/event_cells.h"
 
@@ -36,7 +37,7 @@ bool TiedNoteSelected(ChordNoteRef note) {
 void DrawTiesEndingAt(DisplayObjectRef chord, const ChordGeometry& g, int x2) {
   int pass = DrawingPass();
   if (pass != kPassDraw && pass != kPassShowFeedback) return;
-  int from = ScoreBeam().tieStartX;
+  int from = ScoreSignatureWalk().tieStartX;
   if (from == INT32_MIN) {
     // Tied from a chord that was not drawn: from the visible part's start.
     const ScoreDrawContext& c = ScoreDraw();
@@ -98,7 +99,7 @@ void DrawTiesInto(DisplayObjectRef chord) {
 
 void NoteTieStart(DisplayObjectRef chord, const ChordGeometry& g) {
   int right = g.x + ((chord.HeadFlags() & kTieTwoColumns) ? 2 * g.w : g.w);
-  ScoreBeam().tieStartX = right + (chord.ChordValue() % 8) * g.w / 2;
+  ScoreSignatureWalk().tieStartX = right + (chord.ChordValue() % 8) * g.w / 2;
 }
 
 }  // namespace orvandel

@@ -27,10 +27,7 @@ constexpr uint16_t kPageViewFlag = 0x0800;
 constexpr int kFirstBudget = 2000;
 constexpr int32_t kQuarterNote = 0x3C000;
 
-int Ppi(EditorWindowPtr window) {
-  static constexpr int kZoom[11] = {16, 24, 36, 48, 72, 90, 144, 180, 240, 300, 360};
-  return kZoom[std::min<int>(EditorWindowRef(window).ZoomH(), 10)];
-}
+int Ppi(EditorWindowPtr window) { return LinearLayoutPpi(window); }
 int64_t PixelsToLayout(EditorWindowPtr window, int64_t pixels) { return pixels * 1024 / Ppi(window); }
 int64_t LayoutToPixels(EditorWindowPtr window, int64_t units) { return units * Ppi(window) / 1024; }
 int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
@@ -135,6 +132,11 @@ void WalkToSlot(StaffWalk& w, uint32_t from, bool barLines, int32_t need) {
 }
 
 }  // namespace
+
+int LinearLayoutPpi(EditorWindowPtr window) {
+  static constexpr int kZoom[11] = {16, 24, 36, 48, 72, 90, 144, 180, 240, 300, 360};
+  return kZoom[std::min<int>(EditorWindowRef(window).ZoomH(), 10)];
+}
 
 int32_t DurationSpace(int32_t distance) {
   const GlobalFormatRef f = WorkingFormat();

@@ -13,6 +13,10 @@
 
 namespace orvandel {
 
+// The pixels per inch of the window's horizontal zoom step (steps beyond
+// 10 take step 10): layout units x this >> 10 are pixels.
+int LinearLayoutPpi(EditorWindowPtr window);
+
 // Layout units for a distance in Position units, from the global format's
 // spacing factor and fixed spacing.
 int32_t DurationSpace(int32_t distance);

@@ -4,10 +4,12 @@
 
 #include "host/automation/script_commands.h"
 #include "platform/editor_windows.h"
+#include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_data.h"
 #include "score/layout/score_window_record.h"
+#include "score/layout/score_window_sequence.h"
 #include "score/layout/staff_list_build.h"
 #include "score/model/global_format_record.h"
 #include "score/model/score_settings_forms.h"
@@ -41,6 +43,17 @@ std::string CheckScoreStep(const std::vector<std::string>& args) {
   long n = 0;
   if (verb == "open") return args.size() == 1 ? "" : "score open takes nothing more";
   if (verb == "expect-styles") return args.size() >= 2 ? "" : "score expect-styles needs the style names";
+  if (verb == "size") {
+    long h = 0;
+    return args.size() == 3 && ScoreStepNumber(args[1], &n) && ScoreStepNumber(args[2], &h) && n > 0 && h > 0 &&
+                   n <= 4000 && h <= 4000
+               ? ""
+               : "score size needs a width and a height in pixels";
+  }
+  if (verb == "zoom")
+    return args.size() == 2 && ScoreStepNumber(args[1], &n) && n >= 0 && n <= kScoreZoomStepMax
+               ? ""
+               : "score zoom needs a zoom step from 0 to 10";
   if (verb == "expect-format-version" || verb == "expect-staff-lines")
     return args.size() == 2 && ScoreStepNumber(args[1], &n) ? "" : "score " + verb + " needs a number";
   if (verb == "settings")
@@ -102,6 +115,37 @@ std::string ExpectStaffLines(long count) {
   return lines == count ? "" : "score: the score window has " + std::to_string(lines) + " staff lines";
 }
 
+// A zoom change rebuilds the staff list and the layout and redraws the
+// whole window.
+constexpr uint32_t kZoomRefresh = 0x01C4;
+
+// Both zoom steps of the script's score window set to `step`, the window
+// laid out and drawn again at once.
+std::string ZoomScoreWindow(long step) {
+  const EditorWindowPtr window = ScriptScoreWindow();
+  if (!window || !IsEditorWindow(window) || EditorWindowType(window) != WT_SCORE)
+    return "score: no score window is open";
+  EditorWindowRef record(window);
+  record.SetZoomH(static_cast<uint8_t>(step));
+  record.SetZoomV(static_cast<uint8_t>(step));
+  RecalcScoreExtent(window);
+  ScoreWindowRef w(window);
+  w.SetRefreshFlags(w.RefreshFlags() | kZoomRefresh | kScoreRefreshRelayoutPending);
+  RelayoutScoreWindow(window);
+  return "";
+}
+
+// The script's score window resized (its content width by height).
+std::string SizeScoreWindow(long width, long height) {
+  const EditorWindowPtr window = ScriptScoreWindow();
+  if (!window || !IsEditorWindow(window) || EditorWindowType(window) != WT_SCORE)
+    return "score: no score window is open";
+  WindowRecord* record = RecordOfEditorWindow(window);
+  if (!record) return "score: the score window has no window";
+  ResizeWindow(record, static_cast<int>(width), static_cast<int>(height), false);
+  return "";
+}
+
 // Registered when the program starts, before a script given on the command
 // line is parsed.
 [[maybe_unused]] const bool kScoreCommandRegistered = (RegisterScoreScriptCommands(), true);
@@ -128,6 +172,12 @@ std::string RunScoreStep(const std::vector<std::string>& args) {
     return ExpectFormatByte(n, value);
   }
   if (verb == "expect-format-version") return ExpectFormatVersion(n);
+  if (verb == "zoom") return ZoomScoreWindow(n);
+  if (verb == "size") {
+    long height = 0;
+    ScoreStepNumber(args[2], &height);
+    return SizeScoreWindow(n, height);
+  }
   return ExpectStaffLines(n);
 }
 
@@ -138,9 +188,10 @@ void RegisterScoreScriptCommands() {
   c.maxArgs = 16;
   c.check = [](const host::automation::ScriptStep& step) { return CheckScoreStep(step.args); };
   c.run = [](const host::automation::ScriptStep& step, host::HWND) { return RunScoreStep(step.args); };
-  c.usage = "score open|settings N|expect-styles NAME...|expect-format-version N|expect-format-byte OFFSET VALUE|"
+  c.usage = "score open|zoom STEP|size W H|settings N|expect-styles NAME...|expect-format-version N|expect-format-byte OFFSET VALUE|"
             "expect-staff-lines N";
-  c.help = "opens a score window on the song's root folder or score settings dialog N (0-5), or fails unless the "
+  c.help = "opens a score window on the song's root folder or score settings dialog N (0-5), sets the score window's "
+           "zoom step (0-10) or its size, or fails unless the "
            "song's styles are those named (in list order), its global format has that version or that byte value "
            "at the offset, or the score window builds that many staff lines";
   c.section = "Program commands";

@@ -3,6 +3,7 @@
 #include "score/edit/chord_symbol_transpose.h"
 #include "score/edit/score_note_commands.h"
 #include "score/layout/score_relayout.h"
+#include "score/layout/score_position_map.h"
 #include "score/layout/score_window_data.h"
 #include "score/model/score_change_listener.h"
 #include "score/model/global_format.h"
@@ -33,6 +34,7 @@ void RegisterScoreHooks() {
   hooks.afterSongLoadScore = AfterSongLoadScore;
   SetScoreWindowRefreshRoutine(RefreshScoreWindow);
   SetScoreWindowMadeHook(InstallScoreWindowFrame);
+  InstallScorePositionMap();
 }
 
 }  // namespace orvandel

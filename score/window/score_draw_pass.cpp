@@ -125,6 +125,7 @@ void SetScoreLineContext(EditorWindowPtr window, Ptr32 lines, int count, int i, 
   c.firstLinkEmpty = true;
   c.pageView = false;
   c.toX = ScoreWindowX;
+  c.toObjectX = ScoreWindowObjectX;
   c.sink = sink;
   c.staffLines = lines;
   c.staffLineCount = count;
@@ -170,6 +171,7 @@ int ClickScoreBottomLine(SpecItem*, int, int, DataPtr) { return 0; }
 const ScoreDrawPassRecord& LastScoreDrawPass() { return g_drawPassRecord; }
 
 int32_t ScoreWindowX(int32_t position) { return PositionToXLeft(CurrentScoreWindow(), position); }
+int32_t ScoreWindowObjectX(int32_t position) { return PositionToX(CurrentScoreWindow(), position); }
 
 void ScoreDrawPass(EditorWindowPtr window) {
   g_drawPassRecord = ScoreDrawPassRecord{};
@@ -264,9 +266,23 @@ void ScoreDrawPass(EditorWindowPtr window) {
       if (pass != kPassStaves && st.listBegin) {
         ResetBeamState();
         const Ptr32 listEnd = st.listWrite;
-        for (DisplayObjectRef o(st.listBegin); o.Address() < listEnd && o.Size() != 0; o = o.Next()) {
-          if (o.Size() < 8 || o.Address() + o.Size() > listEnd + 2) break;  // a damaged list ends the walk
-          if (o.Position() >= end && !(o.Flags() & kObjectSignature)) break;
+        // A damaged list ends the walk.
+        auto whole = [&](DisplayObjectRef o) {
+          return o.Address() < listEnd && o.Size() >= 8 && o.Address() + o.Size() <= listEnd + 2;
+        };
+        for (DisplayObjectRef o(st.listBegin); whole(o); o = o.Next()) {
+          if (o.Position() >= end && !(o.Flags() & kObjectSignature)) {
+            // The first chord or rest past the end still finishes what
+            // leads into it: its ties, the open beams, the open tuplet.
+            for (; whole(o); o = o.Next()) {
+              if (o.Kind() != kObjectChord && o.Kind() != kObjectRest) continue;
+              ++g_drawPassRecord.objectsDrawn;
+              g_drawPassRecord.pastEndPosition = o.Position();
+              DrawDisplayObject(o);
+              break;
+            }
+            break;
+          }
           if (!ScoreObjectInRange(o, start)) continue;
           ++g_drawPassRecord.objectsDrawn;
           if (o.Kind() == kObjectBarLine) DrawBarLine(o, o.Position(), 0);

@@ -27,6 +27,9 @@ struct ScoreDrawPassRecord {
   int headroomY = 0, bottomY = 0;
   int staffLinesWalked = 0;
   int objectsDrawn = 0;
+  // The position of the last chord or rest past the range's end handed to
+  // the drawing (0 none).
+  int32_t pastEndPosition = 0;
   bool paperDrawn = false;
 };
 const ScoreDrawPassRecord& LastScoreDrawPass();
@@ -47,9 +50,11 @@ void DrawScoreWindowFrame(EditorWindowPtr window, int x, int y, SpecItem* item);
 // The window's selection feedback in a mode (selection_feedback.h).
 void SetScoreSelectionFeedbackMode(EditorWindowPtr window, int mode);
 
-// The window's position to pixel mapping of the walk: the x of the left
-// edge of what stands at a window position.
+// The window's position to pixel mapping of the walk (through the column
+// table in the linear view): the x of the left edge of the column at a
+// window position, and the x of the position itself.
 int32_t ScoreWindowX(int32_t position);
+int32_t ScoreWindowObjectX(int32_t position);
 
 // The three window regions' descriptors.
 struct ScoreWindowRegions {

@@ -6,6 +6,7 @@
 // figures of the time signature.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +50,215 @@ Bytes TrebleInGMajor() {
   return Cat({Chunk("MThd", {0, 1, 0, 2, 0x01, 0xE0}), Chunk("MTrk", conductor), Chunk("MTrk", track)});
 }
 
+// A track from events at absolute ticks (in order), with an end of track.
+struct TimedEvent {
+  uint32_t tick;
+  Bytes bytes;
+};
+Bytes VarLength(uint32_t v) {
+  Bytes out = {static_cast<uint8_t>(v & 0x7F)};
+  while (v >>= 7) out.insert(out.begin(), static_cast<uint8_t>(0x80 | (v & 0x7F)));
+  return out;
+}
+Bytes TrackOf(std::vector<TimedEvent> events) {
+  std::stable_sort(events.begin(), events.end(), [](const TimedEvent& a, const TimedEvent& b) { return a.tick < b.tick; });
+  Bytes body;
+  uint32_t at = 0;
+  for (const TimedEvent& e : events) {
+    body = Cat({body, VarLength(e.tick - at), e.bytes});
+    at = e.tick;
+  }
+  body = Cat({body, VarLength(0), {0xFF, 0x2F, 0x00}});
+  return Chunk("MTrk", body);
+}
+// A note of `pitches` (a chord when more than one) from `tick` for `ticks`.
+void AddNote(std::vector<TimedEvent>& track, uint32_t tick, uint32_t ticks, std::initializer_list<uint8_t> pitches) {
+  for (uint8_t p : pitches) track.push_back({tick, {0x90, p, 100}});
+  for (uint8_t p : pitches) track.push_back({tick + ticks, {0x80, p, 0}});
+}
+
+// Division 480, G major; bars 1 and 2 in 3/4, bars 3 and 4 in 4/4.
+//   Treble: 1 quarters G4 B4 D5; 2 eighths C5 B4 A4 G4 (beamed in pairs)
+//           and a quarter rest; 3 C4 (its ledger line), the chord G4 A4 (a
+//           second), a triplet of eighths E5 D5 C5 and a quarter B4; 4 a
+//           dotted half G4 and a quarter rest.
+//   Bass:   1 a dotted half G2; 2 a rest for the whole bar; 3 a half D3
+//           and a half rest; 4 quarters G2 B2 D3 G3.
+constexpr uint32_t kBarStart[5] = {0, 1440, 2880, 4800, 6720};
+Bytes GrandStaffFixture() {
+  const Bytes conductor = TrackOf({{0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}},
+                                   {0, {0xFF, 0x58, 0x04, 0x03, 0x02, 0x18, 0x08}},
+                                   {0, {0xFF, 0x59, 0x02, 0x01, 0x00}},
+                                   {kBarStart[2], {0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08}}});
+  std::vector<TimedEvent> treble = {{0, {0xFF, 0x03, 0x06, 'T', 'r', 'e', 'b', 'l', 'e'}}};
+  AddNote(treble, 0, 480, {67});
+  AddNote(treble, 480, 480, {71});
+  AddNote(treble, 960, 480, {74});
+  const uint8_t eighths[4] = {72, 71, 69, 67};
+  for (int i = 0; i < 4; ++i) AddNote(treble, kBarStart[1] + 240 * i, 240, {eighths[i]});
+  AddNote(treble, kBarStart[2], 480, {60});
+  AddNote(treble, kBarStart[2] + 480, 480, {67, 69});
+  const uint8_t triplet[3] = {76, 74, 72};
+  for (int i = 0; i < 3; ++i) AddNote(treble, kBarStart[2] + 960 + 160 * i, 160, {triplet[i]});
+  AddNote(treble, kBarStart[2] + 1440, 480, {71});
+  AddNote(treble, kBarStart[3], 1440, {67});
+  std::vector<TimedEvent> bass = {{0, {0xFF, 0x03, 0x04, 'B', 'a', 's', 's'}}};
+  AddNote(bass, 0, 1440, {43});
+  AddNote(bass, kBarStart[2], 960, {50});
+  const uint8_t walk[4] = {43, 47, 50, 55};
+  for (int i = 0; i < 4; ++i) AddNote(bass, kBarStart[3] + 480 * i, 480, {walk[i]});
+  return Cat({Chunk("MThd", {0, 1, 0, 3, 0x01, 0xE0}), conductor, TrackOf(treble), TrackOf(bass)});
+}
+
+// What a musician expects in one bar of a staff: its chords in order (the
+// staff positions of their heads in half spaces below the top line,
+// lowest note first, whether the heads are filled, the stem's direction),
+// which neighbouring chords a beam joins, and the rests.
+struct ExpectedChord {
+  std::vector<int> positions;
+  bool filled = true;
+  int stem = 1;  // 1 up, -1 down
+  bool ledger = false;
+  bool beamToNext = false;
+};
+struct ExpectedBar {
+  std::vector<ExpectedChord> chords;
+  bool timeChange = false;  // a time signature opens the bar
+  bool restAtEnd = false;   // a rest after the last chord
+  bool wholeBarRest = false;
+  bool triplet = false;     // a tuplet mark above the beamed chords
+};
+std::vector<ExpectedBar> TrebleBars() {
+  return {
+      {{{{6}, true, 1}, {{4}, true, -1}, {{2}, true, -1}}},
+      {{{{3}, true, -1, false, true}, {{4}, true, -1}, {{5}, true, 1, false, true}, {{6}, true, 1}}, false, true},
+      {{{{10}, true, 1, true},
+        {{6, 5}, true, 1},
+        {{1}, true, -1, false, true},
+        {{2}, true, -1, false, true},
+        {{3}, true, -1},
+        {{4}, true, -1}},
+       true, false, false, true},
+      {{{{6}, false, 1}}, false, true},
+  };
+}
+std::vector<ExpectedBar> BassBars() {
+  return {
+      {{{{8}, false, 1}}},
+      {{}, false, false, true},
+      {{{{4}, false, -1}}, true, true},
+      {{{{8}, true, 1}, {{6}, true, 1}, {{4}, true, -1}, {{1}, true, -1}}},
+  };
+}
+
+orvandel::testing::InkPicture InkOf(const host::Surface& picture) {
+  return {picture.width, picture.height, [&picture](int x, int y) {
+            const uint32_t c = picture.At(x, y);
+            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            return 30 * r + 59 * g + 11 * b < 100 * 128;
+          }};
+}
+
+// The first column right of x0 behind the glyph group that starts there
+// (a time signature opening a bar).
+int BehindGroup(const orvandel::testing::InkPicture& p, const orvandel::testing::FoundStaff& s, int x0, int x1) {
+  int x = x0;
+  while (x < x1 && orvandel::testing::InkOffLines(p, s, x, s.Top(), x, s.Bottom()) == 0) ++x;
+  while (x < x1 && orvandel::testing::InkOffLines(p, s, x, s.Top(), x, s.Bottom()) > 0) ++x;
+  return x;
+}
+
+// Checks the bars found right of `from` against the table; answers how
+// many bars were checked.  A failure names the staff, the bar and the
+// object.
+int CheckBars(const orvandel::testing::InkPicture& p, const orvandel::testing::FoundStaff& s, int from,
+              const std::vector<ExpectedBar>& table, const char* staff) {
+  namespace t = orvandel::testing;
+  const std::vector<t::FoundBar> bars = t::BarsRightOf(p, s, from);
+  const int sp = s.space;
+  int checked = 0;
+  for (size_t b = 0; b < bars.size() && b < table.size(); ++b) {
+    const t::FoundBar& bar = bars[b];
+    const ExpectedBar& want = table[b];
+    ++checked;
+    const std::string where = std::string(staff) + " bar " + std::to_string(b + 1);
+    int cursor = want.timeChange ? BehindGroup(p, s, bar.left + 2, bar.right) : bar.left + 2;
+    std::vector<int> xs;
+    for (size_t c = 0; c < want.chords.size(); ++c) {
+      const ExpectedChord& chord = want.chords[c];
+      const std::string what = where + " chord " + std::to_string(c + 1) + " (position " +
+                               std::to_string(chord.positions[0]) + ")";
+      const int lowest = chord.positions[0];
+      int x = -1;
+      if (chord.filled) {
+        x = t::FindFilledHead(p, s, cursor, bar.right - 1, lowest);
+      } else {
+        for (int i = cursor; i < bar.right && x < 0; ++i)
+          if (t::InkOffLines(p, s, i, s.RowOf(lowest) - std::max(2, sp / 2), i, s.RowOf(lowest) + std::max(2, sp / 2)) > 0)
+            x = i;
+      }
+      if (x < 0) {
+        ADD_FAILURE() << what << ": no head at its staff position";
+        return checked;
+      }
+      for (size_t k = 1; k < chord.positions.size(); ++k)
+        EXPECT_GE(t::FindFilledHead(p, s, std::max(cursor, x - 2 * sp), x + 2 * sp, chord.positions[k]), 0)
+            << what << ": no head at position " << chord.positions[k];
+      // The stem: from the head at least two and a half spaces one way,
+      // not beyond the head the other.
+      const int row = s.RowOf(lowest);
+      const int up = t::StemRun(p, x - 1, x + 2 * sp, row, -1, sp / 3);
+      const int down = t::StemRun(p, x - 2, x + 2 * sp, row, 1, sp / 3);
+      if (chord.stem > 0) {
+        EXPECT_GE(up, 5 * sp / 2) << what << ": its stem goes up";
+      } else {
+        EXPECT_GE(down, 5 * sp / 2) << what << ": its stem goes down";
+      }
+      if (chord.ledger) {
+        // The ledger line reaches past the head on its row.
+        auto runAt = [&](int y) {
+          int l = x, r = x;
+          while (p.At(l - 1, y)) --l;
+          while (p.At(r + 1, y)) ++r;
+          return r - l + 1;
+        };
+        const int line = std::max(runAt(row - 1), std::max(runAt(row), runAt(row + 1)));
+        EXPECT_GE(line, runAt(row - sp / 3) + 2) << what << ": its ledger line";
+      }
+      xs.push_back(x);
+      cursor = x + sp + sp / 2;
+    }
+    // Beams join exactly the chords the table joins.
+    for (size_t c = 0; c + 1 < want.chords.size(); ++c) {
+      const ExpectedChord& a = want.chords[c];
+      const ExpectedChord& n = want.chords[c + 1];
+      // Only chords whose stems point the same way can share a beam.
+      if (!a.filled || !n.filled || a.stem != n.stem) continue;
+      const bool down = a.stem < 0;
+      const int x0 = down ? xs[c] + 2 : xs[c] + sp + 1, x1 = down ? xs[c + 1] - 2 : xs[c + 1] - 1;
+      if (x1 <= x0) continue;
+      const int near = down ? s.RowOf(std::max(a.positions.back(), n.positions.back())) + 2 * sp
+                            : s.RowOf(std::min(a.positions[0], n.positions[0])) - 6 * sp;
+      const bool beam = t::BeamBetween(p, s, x0, x1, near, near + 4 * sp, std::max(2, sp / 3));
+      EXPECT_EQ(beam, a.beamToNext) << where << ": a beam between chords " << c + 1 << " and " << c + 2;
+    }
+    if (want.triplet && xs.size() >= 5) {
+      EXPECT_GT(t::InkOffLines(p, s, xs[2], s.Top() - 5 * sp, xs[4] + sp, s.RowOf(1) - sp), 0)
+          << where << ": the triplet's mark";
+    }
+    if (want.restAtEnd) {
+      const int after = xs.empty() ? bar.left + 2 : xs.back() + 2 * sp;
+      EXPECT_GT(t::InkOffLines(p, s, after, s.Top() + 1, bar.right - 2, s.Bottom() - 1), sp) << where << ": the rest";
+    }
+    if (want.wholeBarRest) {
+      const int mid = (bar.left + bar.right) / 2;
+      EXPECT_GT(t::InkOffLines(p, s, mid - 2 * sp, s.RowOf(2) + 1, mid + 2 * sp, s.RowOf(2) + sp / 2), sp / 2)
+          << where << ": the whole-bar rest hangs from the fourth line";
+    }
+  }
+  return checked;
+}
+
 class ScoreNotationScriptTest : public orvandel::testing_support::ScriptedRunTest {
  protected:
   ScoreNotationScriptTest() : ScriptedRunTest("orvandel-score-notation") {}
@@ -85,6 +295,41 @@ TEST_F(ScoreNotationScriptTest, TheScoreWindowShowsTheClefTheKeyAndTheTimeSignat
   EXPECT_TRUE(f.clef) << "line start: " << f.Describe();
   EXPECT_TRUE(f.sharpOnTopLine) << "line start: G major's sharp: " << f.Describe();
   EXPECT_TRUE(f.numerator && f.denominator) << "line start: 3/4: " << f.Describe();
+}
+
+TEST_F(ScoreNotationScriptTest, AGrandStaffReadsAsWrittenAtThreeZoomSteps) {
+  {
+    std::ofstream out(dir_ / "Grand.MID", std::ios::binary);
+    const Bytes file = GrandStaffFixture();
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  }
+  const int steps[] = {5, 6, 8};
+  std::string script = "wait 200\nscore open\nscore size 860 600\nscore expect-staff-lines 2\n";
+  for (int step : steps)
+    script += "score zoom " + std::to_string(step) + "\nwait 300\nin \"SONG:1\" screenshot " +
+              (dir_ / ("grand" + std::to_string(step) + ".png")).string() + "\n";
+  orvandel::testing_support::ProgramRun run = RunScript(script, "Grand.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  for (int step : steps) {
+    SCOPED_TRACE("zoom step " + std::to_string(step));
+    host::Surface picture;
+    ASSERT_TRUE(host::ReadSurfacePng((dir_ / ("grand" + std::to_string(step) + ".png")).string(), &picture));
+    const orvandel::testing::InkPicture ink = InkOf(picture);
+    const std::vector<orvandel::testing::FoundStaff> staves = orvandel::testing::FindStaves(ink, 200);
+    ASSERT_EQ(staves.size(), 2u) << "a treble and a bass staff";
+    int checkedBars = 0;
+    for (int st = 0; st < 2; ++st) {
+      const orvandel::testing::FoundStaff& staff = staves[static_cast<size_t>(st)];
+      const char* name = st == 0 ? "treble" : "bass";
+      const orvandel::testing::LineStartFindings f = orvandel::testing::ReadLineStartGroups(ink, staff);
+      EXPECT_TRUE(f.clef && f.numerator && f.denominator) << name << " line start: " << f.Describe();
+      const std::vector<orvandel::testing::InkGroup> groups = orvandel::testing::GlyphGroups(ink, staff, 2, 3);
+      ASSERT_EQ(groups.size(), 3u) << name;
+      checkedBars += CheckBars(ink, staff, groups[2].right + 1, st == 0 ? TrebleBars() : BassBars(), name);
+    }
+    // Bar 1 of both staves at every step; more where the window shows them.
+    EXPECT_GE(checkedBars, 2);
+  }
 }
 
 }  // namespace

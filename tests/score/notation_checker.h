@@ -200,4 +200,95 @@ inline LineStartFindings ReadLineStartGroups(const InkPicture& p, const FoundSta
   return f;
 }
 
+// ---- per bar: heads, stems, ledger lines, beams and rests ----
+
+// The bars of a staff right of `from` (the end of the line-start group):
+// the first from there to the first bar line, each further one from one
+// bar line to the next; only bars whose closing line lies on the picture
+// count.
+struct FoundBar {
+  int left = 0, right = 0;
+};
+inline std::vector<FoundBar> BarsRightOf(const InkPicture& p, const FoundStaff& s, int from) {
+  std::vector<int> lines = FindBarLines(p, s, std::max(2, s.space / 3));
+  // A bar line stands clear: little ink off the staff lines just left and
+  // right of it (the upright of a time signature's 4 has its crossbar).
+  auto clear = [&](int x) {
+    int right = x;
+    while (p.At(right + 1, s.Top() + 1) && right - x < s.space) ++right;
+    return InkOffLines(p, s, x - 2, s.Top(), x - 1, s.Bottom()) + InkOffLines(p, s, right + 1, s.Top(), right + 2, s.Bottom()) <=
+           s.space / 2;
+  };
+  lines.erase(std::remove_if(lines.begin(), lines.end(), [&](int x) { return x < from || !clear(x); }), lines.end());
+  std::vector<FoundBar> bars;
+  if (!lines.empty()) bars.push_back({from, lines[0]});
+  for (size_t i = 0; i + 1 < lines.size(); ++i) bars.push_back({lines[i], lines[i + 1]});
+  return bars;
+}
+
+// The half width of a head's core box and its half height: a filled head
+// inks the whole box, a stem, a beam's edge or a staff line only part of it.
+inline int HeadCoreWidth(const FoundStaff& s) { return std::max(2, s.space * 2 / 3); }
+inline int HeadCoreRadius(const FoundStaff& s) { return std::max(1, s.space / 3); }
+inline bool FilledHeadAt(const InkPicture& p, const FoundStaff& s, int x, int halfSpaces) {
+  const int row = s.RowOf(halfSpaces), r = HeadCoreRadius(s), w = HeadCoreWidth(s);
+  int ink = 0, all = 0;
+  for (int y = row - r; y <= row + r; ++y)
+    for (int i = x; i < x + w; ++i) {
+      ++all;
+      ink += p.At(i, y) ? 1 : 0;
+    }
+  return ink * 10 >= all * 9;
+}
+// The first x in x0..x1 where a filled head of that staff position stands
+// (-1 none).
+inline int FindFilledHead(const InkPicture& p, const FoundStaff& s, int x0, int x1, int halfSpaces) {
+  for (int x = x0; x <= x1; ++x)
+    if (FilledHeadAt(p, s, x, halfSpaces)) return x;
+  return -1;
+}
+// Ink off the staff lines in a column range around a staff position (an
+// open head, a rest).
+inline int InkAround(const InkPicture& p, const FoundStaff& s, int x0, int x1, int halfSpaces, int halfHeight) {
+  const int row = s.RowOf(halfSpaces);
+  return InkOffLines(p, s, x0, row - halfHeight, x1, row + halfHeight);
+}
+// The longest vertical ink run in columns x0..x1 starting within a head's
+// height of `row`, going up (dir -1) or down (dir 1): a stem.
+inline int StemRun(const InkPicture& p, int x0, int x1, int row, int dir, int slack) {
+  int best = 0;
+  for (int x = x0; x <= x1; ++x)
+    for (int y0 = row - slack; y0 <= row + slack; ++y0) {
+      int n = 0;
+      for (int y = y0; p.At(x, y); y += dir) ++n;
+      best = std::max(best, n);
+    }
+  return best;
+}
+// A ledger line: a row near `row` inked from x0 to x1 (a line longer than
+// the head it crosses).
+inline bool LedgerLineAt(const InkPicture& p, int x0, int x1, int row) {
+  for (int y = row - 1; y <= row + 1; ++y) {
+    bool all = true;
+    for (int x = x0; x <= x1 && all; ++x) all = p.At(x, y);
+    if (all) return true;
+  }
+  return false;
+}
+// A beam between two stems: every column between them has a run of at
+// least `thick` inked rows inside the band y0..y1 (a staff line's rows
+// neither count nor break a run).
+inline bool BeamBetween(const InkPicture& p, const FoundStaff& s, int x0, int x1, int y0, int y1, int thick) {
+  for (int x = x0; x <= x1; ++x) {
+    int best = 0, run = 0;
+    for (int y = y0; y <= y1; ++y) {
+      if (std::find(std::begin(s.lines), std::end(s.lines), y) != std::end(s.lines)) continue;
+      run = p.At(x, y) ? run + 1 : 0;
+      best = std::max(best, run);
+    }
+    if (best < thick) return false;
+  }
+  return x1 >= x0;
+}
+
 }  // namespace orvandel::testing

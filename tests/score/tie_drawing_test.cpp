@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "score/draw/beam_drawing.h"
 #include "score/draw/chord_drawing.h"
 #include "score/draw/display_list_drawing.h"
 #include "score/draw/drawing_pass.h"
+#include "score/draw/signature_drawing.h"
 #include "score/draw/tie_drawing.h"
 #include "score/layout/current_staff.h"
 #include "score/model/global_format.h"
@@ -206,6 +208,34 @@ TEST_F(TieDrawingTest, TheStavesTieOptionTurnsAutomaticTies) {
   int y = 80 + 3 * s;
   EXPECT_GT(InkIn(mid - 2, y - 3 * s, 4, 3 * s - 1), 0);
   EXPECT_EQ(InkIn(mid - 2, y + 1, 4, 3 * s), 0);
+}
+
+TEST_F(TieDrawingTest, ATieFromNoDrawnChordStartsWhereTheLineStartLeftIt) {
+  int s = UseZoomStep(5);
+  struct Case {
+    int tieStart;  // what the line start left (INT32_MIN: none)
+    int from;      // where the tie must begin
+  } cases[] = {{INT32_MIN, TestX(0)}, {TestX(60), TestX(60)}, {TestX(120), TestX(120)}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.from);
+    write_ = list_;
+    Quarter(200, {-6}, true, 0x82);
+    Clear();
+    DrawTie(k.from, TestX(200), 80 + 3 * s, 1);
+    std::vector<host::COLORREF> tie = Snapshot(kWidth, kHeight);
+    Clear();
+    ResetBeamState();
+    ScoreSignatureWalk().tieStartX = k.tieStart;
+    for (DisplayObjectRef o(list_); o.Size() != 0; o = o.Next()) DrawDisplayObject(o);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < TestX(200) - 2; ++x)
+        ASSERT_EQ(Pixel(x, y), tie[static_cast<size_t>(y * kWidth + x)]) << x << "," << y;
+    // The chord leaves its own right edge for the next tie.
+    EXPECT_EQ(ScoreSignatureWalk().tieStartX, TestX(200) + CurrentStaffMetrics().blackHeadWidth);
+  }
+  ScoreSignatureWalk().tieStartX = 77;
+  ResetBeamState();
+  EXPECT_EQ(ScoreSignatureWalk().tieStartX, INT32_MIN) << "every staff starts without a tie start";
 }
 
 }  // namespace
