@@ -321,7 +321,16 @@ void DragSeqHandle(EditorWindowPtr window, bool endHandle) {
     SelectAllCommand();
   }
   SetUndoName(endHandle ? (isRoot ? "Song End" : "Right Limit") : (isRoot ? "Song Start" : "Left Limit"));
-  MakeUndo(isRoot ? kUndoFolderHeader : kUndoFolder, isRoot ? root : parent, 0);
+  // The parent folder's step keeps the sequences of its selected Launches:
+  // the end handle of a sequence whose Launch is not selected saves the
+  // sequence itself, so that the undo brings its length back.
+  if (isRoot) {
+    MakeUndo(kUndoFolderHeader, root, 0);
+  } else if (endHandle) {
+    MakeUndo(kUndoSequence, seq, 0);
+  } else {
+    MakeUndo(kUndoFolder, parent, 0);
+  }
   const int32_t length0 = SequenceRef(GetSeqPtr(seq)).Length();
   // The grab offset: where on the handle the mouse took it.
   const int32_t handle = endHandle ? kBarOnePosition + length0 : kBarOnePosition;
@@ -360,7 +369,7 @@ void DragSeqHandle(EditorWindowPtr window, bool endHandle) {
         PostNoticeWithEvent(CN_OBJECT_GEOMETRY, window, seq, launch);
         PostNoticeWithEvent(CN_SEQUENCE_CONTENT, window, seq, launch);
       } else if (!isRoot) {
-        ChangeSeqEvents(parent, kValueMoveKeepEvents, delta);
+        ChangeSeqEvents(parent, kValueMoveKeepEvents, delta >> 8);  // in ticks
         const Ptr32 launch = FindSeqLaunch(seq);
         PostNoticeWithEvent(CN_OBJECT_GEOMETRY, window, seq, launch);
         PostNoticeWithEvent(CN_SEQUENCE_CONTENT, window, seq, launch);
@@ -376,7 +385,7 @@ void DragSeqHandle(EditorWindowPtr window, bool endHandle) {
         CompileArrangement();
         PostSongNoticeValue(InterimForm(CN_OBJECT_GEOMETRY), root);
         const int32_t endChange = Engine().End() - endBefore;
-        if (endChange != 0) ChangeSeqEvents(root, kValuePosition, endChange);
+        if (endChange != 0) ChangeSeqEvents(root, kValuePosition, endChange >> 8);  // in ticks
         offsets.start = p - kBarOnePosition;
       }
       ShowSeqRangeInfo(GetSeqPtr(seq));
@@ -388,7 +397,7 @@ void DragSeqHandle(EditorWindowPtr window, bool endHandle) {
   if (score && (offsets.start != 0 || offsets.end != 0)) {
     // Applied at the release.
     if (offsets.end != 0) SetSeqLength(GetSeqPtr(seq), length0 + offsets.end);
-    if (offsets.start != 0 && !isRoot) ChangeSeqEvents(parent, kValueMoveKeepEvents, offsets.start);
+    if (offsets.start != 0 && !isRoot) ChangeSeqEvents(parent, kValueMoveKeepEvents, offsets.start >> 8);
   }
   if (endHandle && isRoot) SetSongEnd(last + RootFolderStart());
   offsets = SeqHandleOffsets{};
