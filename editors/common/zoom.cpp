@@ -11,6 +11,7 @@
 #include "engine/windows/transport_fields.h"
 #include "engine/windows/transport_window.h"
 #include "forms/item_drawing.h"
+#include "forms/rubber_band.h"
 #include "forms/scrolling.h"
 #include "forms/tick_clock.h"
 #include "forms/walk_context.h"
@@ -394,6 +395,18 @@ void ZoomToRectangle(EditorWindowPtr window, const FrameRect& r) {
   w.SetScrollX(entry.scrollX);
   w.SetScrollY(entry.scrollY);
   RedrawWith(window, kRedrawZoomV);
+}
+
+void MagnifierDrag(EditorWindowPtr window) {
+  if (!IsEditorWindow(window)) return;
+  WalkContext saved;
+  SaveWalkContext(&saved);
+  Walk().currentWindow = window;
+  TrackRubberBand(nullptr, 0);
+  RestoreWalkContext(saved);
+  const BandRect band = RubberBand().current;
+  ZoomToRectangle(window, FrameRect{band.topLeft.x, band.topLeft.y, band.bottomRight.x - band.topLeft.x,
+                                    band.bottomRight.y - band.topLeft.y});
 }
 
 void FollowWindowPosition(EditorWindowPtr) {}

@@ -94,6 +94,9 @@ void ResetMagnifierHistory();
 // view it left on the history; a smaller one steps back to the last entry
 // of this window type.  Catch goes off.
 void ZoomToRectangle(EditorWindowPtr window, const FrameRect& rectangle);
+// The magnifier tool's press in a window: the rubber band dragged from
+// the mouse, then ZoomToRectangle with its rectangle.
+void MagnifierDrag(EditorWindowPtr window);
 
 // The first horizontal step (0-20) at which (span >> 8) / ticks per pixel
 // is below the width; 21 when none.

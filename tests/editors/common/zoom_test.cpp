@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "editors/common/time_axis.h"
@@ -296,6 +297,37 @@ TEST_F(ZoomTest, TheMagnifierZoomsSoThatTheDragFillsTheWindow) {
   EXPECT_EQ(w.ZoomV(), 13) << "10 pixels high: no vertical zoom";
   ZoomToRectangle(arrange.address(), FrameRect{110, 100, 10, 40});
   EXPECT_EQ(w.ZoomV(), TrackHeightForSpan(content.h, 40 * 1000 / 17, 0));
+}
+
+// The magnifier tool: a band dragged with the mouse zooms in, a click on
+// the same window steps back.
+TEST_F(ZoomTest, TheMagnifierToolDragsABandAndZoomsToIt) {
+  const int32_t folder = NewFolder(8);
+  TestEditorWindow arrange(static_cast<int16_t>(folder), WT_ARRANGE);
+  EditorWindowRef w(arrange.address());
+  Shape(arrange.address(), 15, 13);
+  static int polls;
+  polls = 0;
+  SetMousePollRoutine([](InputState& s) {
+    ++polls;
+    s.mouseX = static_cast<int16_t>(std::min(110 + 40 * polls, 310));
+    s.mouseY = 100;
+    s.buttons = polls <= 6 ? kButtonLeft : 0;
+  });
+  Input().mouseX = 110;
+  Input().mouseY = 100;
+  Input().buttons = kButtonLeft;
+  const int32_t left = At(arrange.address(), 110);
+  MagnifierDrag(arrange.address());
+  EXPECT_EQ(MagnifierHistory().count, 1);
+  EXPECT_LT(w.ZoomH(), 15);
+  EXPECT_EQ(At(arrange.address(), 10), left);
+  polls = 100;  // released at once: a click
+  Input().buttons = kButtonLeft;
+  MagnifierDrag(arrange.address());
+  SetMousePollRoutine(nullptr);
+  EXPECT_EQ(w.ZoomH(), 15);
+  EXPECT_EQ(MagnifierHistory().count, 0);
 }
 
 TEST_F(ZoomTest, SpansGiveTheirSteps) {
