@@ -340,6 +340,18 @@ TEST_F(RulerClicksTest, TheRootFoldersHandlesAreTheSongsStartAndEnd) {
   EXPECT_NE(Engine().End(), end);
   Press(X(1, -3), 5, 0, {{X(1, -3), 5}});
   EXPECT_STREQ(GetUndoName(), "Song Start");
+  // A bar to the right: the song start moves by it, the song end by the
+  // opposite amount and the root's events by the end's change.
+  const int32_t seq = NewSeqWith({Note(Bar(1), 60, 90), Length(0x1000)});
+  ASSERT_NE(CreateSeqOnTrack(root, SongHeaderRef(song).StartOffset() + 4 * kBar, seq, 1, false), 0u);
+  const int32_t startBefore = Engine().StartOffset();
+  const int32_t endBefore = Engine().End();
+  const int32_t launchBefore = PositionOfWord(CellWord(EventAt(root, 0)));
+  Press(X(1, -3), 5, 0, {{X(2, -3), 5}});
+  EXPECT_EQ(Engine().StartOffset(), startBefore + kBar);
+  EXPECT_EQ(Shown().StartOffset(), startBefore + kBar);
+  EXPECT_EQ(Engine().End(), endBefore - kBar);
+  EXPECT_EQ(PositionOfWord(CellWord(EventAt(root, 0))), launchBefore - kBar);
 }
 
 TEST_F(RulerClicksTest, AScoreWindowAppliesTheHandleDragAtTheRelease) {
