@@ -11,6 +11,7 @@
 #include "forms/editor_window_fields.h"
 #include "forms/form_walker.h"
 #include "editors/common/editor_colors.h"
+#include "editors/common/zoom.h"
 #include "forms/frame_editor_calls.h"
 #include "forms/frame_parts.h"
 #include "forms/form_redraw.h"
@@ -357,22 +358,7 @@ int ScrollThumbPlace(int track, int32_t position, int32_t total) {
   return static_cast<int>(static_cast<int64_t>(track) * std::clamp<int32_t>(position, 0, total) / total);
 }
 
-void DrawZoomPair(const FrameRect& b, bool horizontal) {
-  // Two buttons, minus then plus, splitting the 40 pixels.
-  if (horizontal) {
-    DrawButtonFace(b.x, b.y, b.w / 2, b.h, 0);
-    DrawButtonFace(b.x + b.w / 2, b.y, b.w - b.w / 2, b.h, 0);
-    FillBox(b.x + b.w / 4 - 3, b.y + b.h / 2, 6, 1);
-    FillBox(b.x + 3 * b.w / 4 - 3, b.y + b.h / 2, 6, 1);
-    FillBox(b.x + 3 * b.w / 4, b.y + b.h / 2 - 3, 1, 6);
-  } else {
-    DrawButtonFace(b.x, b.y, b.w, b.h / 2, 0);
-    DrawButtonFace(b.x, b.y + b.h / 2, b.w, b.h - b.h / 2, 0);
-    FillBox(b.x + b.w / 2 - 3, b.y + b.h / 4, 6, 1);
-    FillBox(b.x + b.w / 2 - 3, b.y + 3 * b.h / 4, 6, 1);
-    FillBox(b.x + b.w / 2, b.y + 3 * b.h / 4 - 3, 1, 6);
-  }
-}
+void DrawZoomPair(const FrameRect& b, bool horizontal) { DrawZoomControl(b, horizontal); }
 
 bool HoverWalk() { return Walk().mode == WALK_HOVER; }
 
@@ -725,34 +711,7 @@ ZoomDirection ZoomButtonsDirection(const FrameRect& box, bool horizontal, int mx
 }
 
 void ClickZoomButtons(EditorWindowPtr window, const FrameRect& box, bool horizontal) {
-  EditorFrameRef w(window);
-  if (!w.IsRecord() || box.w <= 0 || box.h <= 0) return;
-  const InputState& in = Input();
-  const ZoomDirection d =
-      ZoomButtonsDirection(box, horizontal, in.mouseX, in.mouseY, (in.buttons & kButtonRight) != 0);
-  // The pressed half, inset by 3 pixels.
-  FrameRect half = box;
-  if (horizontal) {
-    half.w = box.w / 2;
-    if (d.step > 0) half.x += half.w, half.w = box.w - half.w;
-  } else {
-    half.h = box.h / 2;
-    if (d.step > 0) half.y += half.h, half.h = box.h - half.h;
-  }
-  if (half.w > 6 && half.h > 6) DrawBox(half.x + 3, half.y + 3, half.w - 6, half.h - 6, kZoomPressedStyle);
-  WalkContext saved;
-  SaveWalkContext(&saved);
-  Walk().currentWindow = window;
-  const host::HWND captured = BeginWindowCapture(Port().window);
-  ZoomWindowStep(window, d.step, d.axes);
-  while (MouseButtons() != 0) {
-    if (Port().window && !host::IsWindow(Port().window)) break;
-    if (static_cast<int32_t>(TickCount()) - in.mouseDownTick > kClickHeldTicks) ZoomWindowStep(window, d.step, d.axes);
-    uperiodic();
-  }
-  EndMouseCapture(captured);
-  RestoreWalkContext(saved);
-  DrawZoomPair(box, horizontal);
+  ZoomControlClick(window, box, horizontal);
 }
 
 void TakeHeaderObject(WindowRecord* record, EditorWindowPtr window) {

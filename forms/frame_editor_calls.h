@@ -22,15 +22,8 @@ int DragOutlineOffset(int y);
 void SetDragOutlineOffsetForTesting(int movement);
 // (The catch is editors/common/catch_switch.h, the song position line
 // editors/common/position_line.h.)
-// The zoom of the frame's zoom buttons: `step` +1 zooms in, -1 out, on the
-// axes of bit 0 (horizontal) and bit 1 (vertical).  Now: the horizontal
-// axis goes to the editor services' ZoomStep (zooming in makes the
-// ticks-per-pixel index smaller); the vertical step moves within the
-// window type's range (VerticalZoomRange) and, when it changed, the
-// cached thumbs are cleared and the window object is redrawn with
-// 0x2307.  No anchor is kept and no score adapts yet.
-void ZoomWindowStep(EditorWindowPtr window, int step, int axes);
-int ZoomWindowStepCalls();
+// (The zoom of the frame's zoom buttons is editors/common/zoom.h.)  The
+// vertical zoom range of a window type (VerticalZoomSteps there).
 struct ZoomRange {
   int least = 0, most = 30;
 };

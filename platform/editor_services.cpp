@@ -32,14 +32,6 @@ void Redraw(EditorWindowPtr window) {
 
 }  // namespace
 
-void ZoomStep(EditorWindowPtr window, int32_t steps) {
-  if (!IsEditorWindow(window) || steps == 0) return;
-  EditorWindowRef w(window);
-  int zoom = std::clamp(static_cast<int>(w.ZoomH()) + steps, 0, 31);
-  w.SetZoomH(static_cast<uint8_t>(zoom));
-  Redraw(window);
-}
-
 void SwitchCatchOff(EditorWindowPtr window, int) {
   if (!IsEditorWindow(window)) return;
   EditorWindowRef w(window);

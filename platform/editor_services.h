@@ -1,9 +1,9 @@
 // What the editor windows ask of the editors, the score and the players.
 //
 // The editors' work replaces the entry points here, each marked at its line
-// and doing the least its callers need, as its comment says: zoom steps,
-// the catch switch, the matrix template's pitch scroll, the arrange view
-// geometry and the arrange panel test.
+// and doing the least its callers need, as its comment says: the catch
+// switch, the matrix template's pitch scroll, the arrange view geometry
+// and the arrange panel test.
 // Built: the scrolling and the sizes, the transport's measuring, the
 // content of the engine's windows, the MIDI mixer window and the score
 // window's goodbye and the movie player's.  User-interface thread only.
@@ -19,9 +19,7 @@ namespace orvandel {
 struct WindowRecord;
 
 // (The titles are editors/common/window_titles.h.)
-// ENTRY POINT.  Changes the horizontal zoom by `steps` within 0-31 and
-// redraws.
-void ZoomStep(EditorWindowPtr window, int32_t steps);
+// (The zoom steps are editors/common/zoom.h.)
 // ENTRY POINT.  The editor's catch of one axis (0 horizontal, 1 vertical)
 // switched off: clears the catch bit (byte 109 bit 0x01).
 void SwitchCatchOff(EditorWindowPtr window, int axis);

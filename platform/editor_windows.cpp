@@ -25,6 +25,7 @@
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_services.h"
+#include "editors/common/zoom.h"
 #include "platform/form_engine_services.h"
 #include "platform/frame_window.h"
 #include "platform/handle_memory.h"
@@ -678,10 +679,10 @@ int32_t EditorWheel(int32_t delta, int32_t lines, int32_t) {
   return 0;
 }
 
-int32_t EditorZoom(int32_t steps, int32_t, int32_t) {
+int32_t EditorZoom(int32_t steps, int32_t axes, int32_t) {
   WindowRecord* record = CurrentWindowRecord();
   if (record) Walk().formRoot = record->form;
-  ZoomStep(CurEditorWindow(), steps);
+  ZoomStep(CurEditorWindow(), steps, axes);
   return 0;
 }
 

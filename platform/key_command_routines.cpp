@@ -1,5 +1,6 @@
 #include "platform/key_command_routines.h"
 
+#include "editors/common/zoom.h"
 #include "engine/recording.h"
 #include "engine/transport_operations.h"
 #include "forms/field_clicks.h"
@@ -129,7 +130,15 @@ int32_t WindowKeyCommand(int32_t code) {
   }
 }
 
-int32_t ViewKeyCommand(int32_t) { return Unbuilt(); }
+int32_t ViewKeyCommand(int32_t code) {
+  // The zoom codes click the current window's zoom controls; the page
+  // scrolls are not built yet.
+  if (code >= 0 && code <= 3) {
+    ZoomKeyCommand(code);
+    return 0;
+  }
+  return Unbuilt();
+}
 int32_t SelectionKeyCommand(int32_t) { return Unbuilt(); }
 int32_t ArrangeKeyCommand(int32_t code) {
   // The same handlers as the arrange window's Track menu and its track and

@@ -43,8 +43,9 @@ int32_t WindowKeyCommand(int32_t code);
 // With flag 0x100 it only answers whether it is enabled: with a front
 // window or an active song.
 int32_t CloseWindowOrSongCmd(int flags);
-// ENTRY POINTS of the editors' commands: zoom and page moves of the
-// various windows, the selection commands of the sequence editors, the
+// ViewKeyCommand's codes 0-3 zoom (editors/common/zoom.h's ZoomKeyCommand).
+// ENTRY POINTS of the editors' commands: the page moves of the various
+// windows, the selection commands of the sequence editors, the
 // score's event and staff moves, the event list's scrolling.
 int32_t ViewKeyCommand(int32_t code);
 int32_t SelectionKeyCommand(int32_t code);

@@ -416,7 +416,7 @@ TEST_F(EditorWindowsTest, CtrlWheelZoomsTheEditorWindow) {
   EditorWindowRef ew(FindEditorWindow(r));
   const int zoom = ew.ZoomH();
   for (int i = 0; i < 3; ++i) HandleWheel(r->window, host::MK_CONTROL, 40);
-  EXPECT_EQ(ew.ZoomH(), zoom + 1);
+  EXPECT_EQ(ew.ZoomH(), zoom - 1) << "a notch up zooms in: fewer ticks per pixel";
   EXPECT_EQ(ZoomStepCmd(0x100), 1);  // the arrange has zoom buttons
   SetCurrentWindowRecord(nullptr);
   ZoomStepCmd(0);  // smaller

@@ -219,7 +219,7 @@ TEST_F(KeyCommandsTest, WindowCommandsComeBeforeGlobalOnesAndFitTheirWindow) {
       {28745, up, 0, 0, -1},                                     // arrange: previous track
       {8321, up, 0, 300, 0},                                     // event list: previous event
       {28744, up, -2, 0, 0},                                     // score: nothing on Up
-      {28745, Key(0x25, kKeyModAlt, kVirtualExtended), 0, 41, 0},  // any window: zoom out
+      {28745, Key(0x21, 0, kVirtualExtended), 0, 46, 0},           // any window: page up
       {28744, Key(0x1D), 0, 213, 0},                             // score: next event
       {28745, Key(0x1D), -2, 0, 0},                              // ... not in the arrange
   };
