@@ -44,6 +44,7 @@
 #include "platform/upgrades_window.h"
 #include "platform/window_manager.h"
 #include "score/model/score_hook_registration.h"
+#include "score/window/page_view_drawing.h"
 #include "song/document_commands.h"
 #include "song/engine_start.h"
 
@@ -87,6 +88,7 @@ void FillDocumentTypesAndHooks() {
   // The song model reaches the editors and the score through their hooks.
   RegisterEditorHooks();
   RegisterScoreHooks();
+  InstallScoreWindowAxis();
   RegisterTempoWindowScriptCommands();
   RegisterScoreScriptCommands();
   s.documentTypes.count = 2;
