@@ -45,6 +45,7 @@
 #include "platform/window_manager.h"
 #include "score/model/score_hook_registration.h"
 #include "score/window/page_view_drawing.h"
+#include "score/window/score_printing.h"
 #include "song/document_commands.h"
 #include "song/engine_start.h"
 
@@ -89,6 +90,8 @@ void FillDocumentTypesAndHooks() {
   RegisterEditorHooks();
   RegisterScoreHooks();
   InstallScoreWindowAxis();
+  SetPageRenderer(PrintScorePage);
+  SetPrintJobEndHook(RestoreViewAfterPrint);
   RegisterTempoWindowScriptCommands();
   RegisterScoreScriptCommands();
   s.documentTypes.count = 2;
