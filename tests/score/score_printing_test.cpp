@@ -292,3 +292,28 @@ TEST_F(ScorePrintingTest, RestoreRequestPutsBackTheSavedView) {
 
 }  // namespace
 }  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+TEST(ScorePrintingCounter, NestedRaisesKeepThePaperRulesUntilTheLastLower) {
+  ResetScorePrintingForTesting();
+  ResetScoreScaleForTesting();
+  SetScoreResolution(300);
+  RaiseScorePrinting();
+  RaiseScorePrinting();
+  EXPECT_EQ(ScorePrintingCount(), 2);
+  LowerScorePrinting();
+  EXPECT_TRUE(ScoreScale().printing) << "one raise is still up";
+  // The zoom is not taken from a window while printing.
+  SetScoreZoom(0x10000);
+  EXPECT_EQ(ScoreScale().ppi, 300);
+  LowerScorePrinting();
+  EXPECT_FALSE(ScoreScale().printing);
+  LowerScorePrinting();  // never below 0
+  EXPECT_EQ(ScorePrintingCount(), 0);
+  ResetScoreScaleForTesting();
+}
+
+}  // namespace
+}  // namespace orvandel::testing
