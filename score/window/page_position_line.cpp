@@ -35,38 +35,38 @@ namespace orvandel {
 
 namespace {
 
-PagePositionLineRecord g_line;
-constexpr int32_t kFollowHeight = 0x7FFF0000;
-constexpr int kFollowPages = 10000;
-constexpr int32_t kAnyHeight = 0x70000000;
-constexpr int32_t kEveryPosition = 0x7F000000;
-constexpr int kSnapDefault = 3;
-constexpr uint8_t kCatchBit = 0x01;  // view byte 4
-constexpr int kSmallBoldFont = 102;
+PagePositionLineRecord g_pagePositionLine;
+constexpr int32_t kPositionFollowHeight = 0x7FFF0000;
+constexpr int kPositionFollowPages = 10000;
+constexpr int32_t kGoToPageAnyHeight = 0x70000000;
+constexpr int32_t kGoToPageEveryPosition = 0x7F000000;
+constexpr int kPositionSnapDefault = 3;
+constexpr uint8_t kPositionCatchBit = 0x01;  // view byte 4
+constexpr int kPositionSmallBoldFont = 102;
 
-int64_t Pixels(int64_t units) {
+int64_t PositionLinePixels(int64_t units) {
   const int ppi = std::max(1, ScoreScale().ppi);
   return units >= 0 ? units * ppi / 1024 : -((-units * ppi + 1023) / 1024);
 }
-int16_t Clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
+int16_t PositionLineClamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 
 int PageContentTop(EditorWindowPtr window) {
   EditorFrameRef f(window);
   return f.HeaderHeight() + std::max<int>(f.ToolbarHeight(), 0);
 }
 
-void InvertPageLine(int x, int y, int h) {
+void InvertPagePositionStrip(int x, int y, int h) {
   if (h <= 0) return;
   if (Preferences().NarrowPositionLine()) InvertBox(x, y, 1, h);
   else InvertBox(x - 1, y, 3, h);
 }
 
-bool SettingUp(EditorWindowPtr window) {
+bool PositionLineSettingUp(EditorWindowPtr window) {
   return (ScoreWindowRef(window).RefreshFlags() & (kRefreshLayout | kRefreshStaffList)) != 0;
 }
 
 // The position under a window point of the page view.
-int32_t PageXToPosition(EditorWindowPtr window, int x, int y) {
+int32_t PagePositionUnderPoint(EditorWindowPtr window, int x, int y) {
   EditorWindowRef w(window);
   const int ppi = std::max(1, ScoreScale().ppi);
   const int64_t units = (int64_t{y} - PageContentTop(window) + w.ScrollY()) * 1024 / ppi;
@@ -93,33 +93,33 @@ void DrawPagePositionLine(EditorWindowPtr window, const LinePoint* newLine) {
   EditorWindowRef w(window);
   if (!window || !w.IsRecord()) return;
   if (window == WindowBeingPositioned()) return;
-  InvertPageLine(w.PositionLineX(), w.PositionLineY(), w.PositionLineHeight());
+  InvertPagePositionStrip(w.PositionLineX(), w.PositionLineY(), w.PositionLineHeight());
   if (newLine) {
     w.SetPositionLineX(newLine->x);
     w.SetPositionLineY(newLine->y);
-    InvertPageLine(newLine->x, newLine->y, w.PositionLineHeight());
+    InvertPagePositionStrip(newLine->x, newLine->y, w.PositionLineHeight());
     return;
   }
   w.SetPositionLineShown(w.PositionLineShown() ? 0 : 1);
 }
 
-const PagePositionLineRecord& LastPagePositionLine() { return g_line; }
+const PagePositionLineRecord& LastPagePositionLine() { return g_pagePositionLine; }
 
 void UpdatePagePositionLine(EditorWindowPtr window, int32_t position) {
-  g_line = {};
-  if (!window || SettingUp(window)) return;
+  g_pagePositionLine = {};
+  if (!window || PositionLineSettingUp(window)) return;
   if (!CheckPageCursor()) return;
   EditorWindowRef w(window);
-  const bool following = (w.ViewByte(4) & kCatchBit) != 0;
-  if (following) EnsurePageLayout(window, kFollowHeight, position, kFollowPages);
+  const bool following = (w.ViewByte(4) & kPositionCatchBit) != 0;
+  if (following) EnsurePageLayout(window, kPositionFollowHeight, position, kPositionFollowPages);
   const Handle layout = ScoreWindowRef(window).LayoutBlock();
   const LineRecordRef line = FindLineAtPosition(layout, position);
   const PageRecordRef page = CurrentPage();
   if (!line.Valid() || !page.Valid()) return;
   const int contentTop = PageContentTop(window);
   const int64_t originY = int64_t{contentTop} - w.ScrollY();
-  const int64_t top = Pixels(int64_t{line.Top()} + page.Top()) + originY;
-  const int64_t height = std::max<int64_t>(Pixels(int64_t{line.Bottom()} - line.Top()), 1);
+  const int64_t top = PositionLinePixels(int64_t{line.Top()} + page.Top()) + originY;
+  const int64_t height = std::max<int64_t>(PositionLinePixels(int64_t{line.Bottom()} - line.Top()), 1);
   const int64_t bottom = top + height;
   const int windowBottom = w.Height();
   if (following) {
@@ -130,29 +130,29 @@ void UpdatePagePositionLine(EditorWindowPtr window, int32_t position) {
     if (below || cutBelow || above || cutAbove) {
       // The line's top (the first line of page 1: the page's top) to the
       // content's top.
-      const int64_t target = page.Number() == 1 && line.Number() == 0 ? Pixels(page.Top()) : Pixels(int64_t{line.Top()} + page.Top());
-      g_line.scrolled = true;
-      g_line.scrollY = static_cast<int32_t>(std::clamp<int64_t>(target, 0, INT32_MAX));
+      const int64_t target = page.Number() == 1 && line.Number() == 0 ? PositionLinePixels(page.Top()) : PositionLinePixels(int64_t{line.Top()} + page.Top());
+      g_pagePositionLine.scrolled = true;
+      g_pagePositionLine.scrollY = static_cast<int32_t>(std::clamp<int64_t>(target, 0, INT32_MAX));
       if (w.PositionLineShown()) DrawPagePositionLine(window, nullptr);
-      ScrollVertTo(0, g_line.scrollY, window);
+      ScrollVertTo(0, g_pagePositionLine.scrollY, window);
       return;
     }
   }
-  const int16_t x = Clamp16(PageLinePositionToX(window, line.Address(), position));
-  const int16_t y = Clamp16(top), h = Clamp16(height);
+  const int16_t x = PositionLineClamp16(PageLinePositionToX(window, line.Address(), position));
+  const int16_t y = PositionLineClamp16(top), h = PositionLineClamp16(height);
   if (w.PositionLineShown() && x == w.PositionLineX() && y == w.PositionLineY() && h == w.PositionLineHeight()) return;
   if (w.PositionLineShown()) DrawPagePositionLine(window, nullptr);  // away at the old place and height
   w.SetPositionLineX(x);
   w.SetPositionLineY(y);
   w.SetPositionLineHeight(h);
   DrawPagePositionLine(window, nullptr);
-  g_line.redrawn = true;
+  g_pagePositionLine.redrawn = true;
 }
 
 void ShowDragPosition(const char* label, int32_t position) {
   PrepareInfoLine();
   BeginInfoLineDrawing();
-  SetFontSize(kSmallBoldFont);
+  SetFontSize(kPositionSmallBoldFont);
   DrawTextAt(8, 3, label);
   DrawPositionValue(position, 8 + 13 * CharWidth('0'), 3);
   EndInfoLineDrawing();
@@ -164,22 +164,22 @@ void DragPagePositionLine(EditorWindowPtr window, bool follow, int solo) {
   if (!song) return;
   SongHeaderRef h(song);
   const bool playing = h.Playing() != 0;
-  const bool caught = (EditorWindowRef(window).ViewByte(4) & kCatchBit) != 0;
+  const bool caught = (EditorWindowRef(window).ViewByte(4) & kPositionCatchBit) != 0;
   SaveCatch(window);
   CatchOff(window);
   const uint8_t playingByte = h.Playing();
   (void)solo;  // the score's callers pass -1: nothing is soloed
   const bool scrub = !(playing && follow);
-  int32_t position = PageXToPosition(window, Input().mouseX, Input().mouseY);
+  int32_t position = PagePositionUnderPoint(window, Input().mouseX, Input().mouseY);
   if (scrub) BeginScrubPlayback(position, kScrubAtRate);
-  else LocateSongPosition(position, kSnapDefault);
+  LocateSongPosition(position, kPositionSnapDefault);
   WindowBeingPositioned() = 0;
   while (MouseButtons() & 1) {
     AutoScrollStep();
-    const int32_t under = SnapPosition(PageXToPosition(window, Input().mouseX, Input().mouseY), kSnapDefault);
+    const int32_t under = SnapPosition(PagePositionUnderPoint(window, Input().mouseX, Input().mouseY), kPositionSnapDefault);
     if (under != position) {
       position = under;
-      if (!playing) LocateSongPosition(position, kSnapDefault);
+      if (!playing) LocateSongPosition(position, kPositionSnapDefault);
       else if (follow) LocateSongPosition(position, 0);
       else LocateDeferred(position);
       PostNoticeToWindow(CN_POSITION, window, position);
@@ -197,7 +197,7 @@ int GoToPageOK(EditorWindowPtr window) {
   if (!(EditorWindowRef(window).ViewFlags() & kScoreViewPageView)) return 0;
   const int n = GoToPageNumber();
   if (n <= 0) return 0;
-  EnsurePageLayout(window, kAnyHeight, kEveryPosition, n);
+  EnsurePageLayout(window, kGoToPageAnyHeight, kGoToPageEveryPosition, n);
   const int32_t start = PageStartPosition(window, n);
   if (PageSongRunning()) {
     CatchOff(window);

@@ -1,6 +1,7 @@
 #include "score/window/page_view_drawing.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "forms/editor_frame.h"
 #include "forms/walk_context.h"
@@ -35,29 +36,29 @@ namespace orvandel {
 
 namespace {
 
-PageDrawRecord g_record;
-int g_misses = 0;
-FormWalkSink g_formSink;
-constexpr uint8_t kStaveOwnLines = 0x04;
+PageDrawRecord g_pageDraw;
+int g_pageMisses = 0;
+FormWalkSink g_pageFormSink;
+constexpr uint8_t kPageStaveOwnLines = 0x04;
 constexpr int kPageRegionSize = 20000;
-constexpr int kPrintClip = 30000;
+constexpr int kPagePrintClip = 30000;
 
-int PageRegionDraw(SpecItem*, int, int, DataPtr data) {
+int PageRegionDrawRoutine(SpecItem*, int, int, DataPtr data) {
   const EditorWindowPtr window = host::ToAddr32(data);
   const Handle layout = ScoreWindowRef(window).LayoutBlock();
   DrawPageSheets(window, IsValidHandle(layout) ? HandleData(layout) : 0);
   return 1;
 }
 
-RoutineItem MakePageRegion() {
+RoutineItem MakePageRegionItem() {
   RoutineItem r;
   r.click = ClickPage;
-  r.draw = PageRegionDraw;
+  r.draw = PageRegionDrawRoutine;
   return r;
 }
 
 // The records of one layout block, every step checked to stay inside it.
-struct PageBlock {
+struct PageViewBlock {
   host::Addr32 begin = 0, end = 0;
   bool Holds(host::Addr32 a, uint32_t size) const { return a >= begin && a <= end && end - a >= size; }
   PageRecordRef Page(int64_t a) const {
@@ -82,19 +83,19 @@ struct PageBlock {
     }
   }
 };
-PageBlock BlockOf(Handle layout) {
+PageViewBlock PageBlockOf(Handle layout) {
   if (!IsValidHandle(layout)) return {};
   const host::Addr32 b = HandleData(layout);
   return {b, b + GetHandleSize(layout)};
 }
 
 // A line of the layout with its page, stepped forward by the links.
-struct PageLine {
+struct PageViewLine {
   PageRecordRef page{0};
   LineRecordRef line{0};
   bool Valid() const { return page.Valid() && line.Valid(); }
 };
-PageLine NextLine(const PageBlock& b, PageLine at) {
+PageViewLine NextPageLine(const PageViewBlock& b, PageViewLine at) {
   const int32_t link = at.line.ForwardLink();
   if (link > 0) return {at.page, b.Line(int64_t{at.line.Address()} + link)};
   if (link < -1) {
@@ -105,7 +106,7 @@ PageLine NextLine(const PageBlock& b, PageLine at) {
   return {};
 }
 // The page holding a line (the current page of the lookup that found it).
-PageLine LineWithPage(const PageBlock& b, LineRecordRef line) {
+PageViewLine PageLineWithPage(const PageViewBlock& b, LineRecordRef line) {
   if (!line.Valid()) return {};
   for (PageRecordRef p = b.Page(b.begin); p.Valid();) {
     const int32_t link = p.ForwardLink();
@@ -117,21 +118,21 @@ PageLine LineWithPage(const PageBlock& b, LineRecordRef line) {
   return {};
 }
 
-int32_t ToUnits(int64_t pixels) {
+int32_t PageToUnits(int64_t pixels) {
   const int ppi = std::max(1, ScoreScale().ppi);
   const int64_t u = pixels >= 0 ? pixels * 1024 / ppi : -((-pixels * 1024 + ppi - 1) / ppi);
   return static_cast<int32_t>(std::clamp<int64_t>(u, INT32_MIN, INT32_MAX));
 }
 
-int OriginY(EditorWindowPtr window) {
+int PageOriginY(EditorWindowPtr window) {
   EditorFrameRef f(window);
   return f.HeaderHeight() + std::max<int>(f.ToolbarHeight(), 0) - f.ScrollY();
 }
 
-bool ColourOutput() { return !Port().colorOutputSuppressed && !ScoreScale().printing; }
+bool PageColourOutput() { return !Port().colorOutputSuppressed && !ScoreScale().printing; }
 
 // The entries of a line's column table, up to and with its end entry.
-PositionMap ColumnMapOf(const PageBlock& b, LineRecordRef l) {
+PositionMap PageColumnMapOf(const PageViewBlock& b, LineRecordRef l) {
   const host::Addr32 table = l.ColumnTable();
   uint32_t count = 0;
   for (host::Addr32 at = table; b.Holds(at, PositionMapEntryRef::kSize); at += PositionMapEntryRef::kSize) {
@@ -144,16 +145,16 @@ PositionMap ColumnMapOf(const PageBlock& b, LineRecordRef l) {
   return PositionMapAt(table, PositionMapEntryRef::kSize * count);
 }
 
-bool ObjectMeetsLine(DisplayObjectRef o, int32_t start) {
+bool PageObjectMeetsLine(DisplayObjectRef o, int32_t start) {
   if (o.Position() >= start) return true;
   return (o.Flags() & kObjectExtends) && o.EndPosition() >= start;
 }
 
 // What a staff record's walk needs of the window and the range.
-struct StaffWalk {
+struct PageStaffWalk {
   EditorWindowPtr window = 0;
-  PageBlock block;
-  PageLine at;
+  PageViewBlock block;
+  PageViewLine at;
   StaffRecordRef record{0};
   Ptr32 lines = 0;
   int count = 0;
@@ -165,7 +166,7 @@ struct StaffWalk {
 
 // The context of one staff record: the line's range, its top y, the
 // system's neighbours and the current records.
-void SetRecordContext(const StaffWalk& s) {
+void SetPageRecordContext(const PageStaffWalk& s) {
   ScoreDrawContext& c = ScoreDraw();
   const CurrentStaffState& st = CurrentStaff();
   const StaffLineRef line = StaffLineRef::At(s.lines, s.index);
@@ -226,7 +227,7 @@ void SetRecordContext(const StaffWalk& s) {
 }
 
 // Whether a signature object differs from what the walk holds in force.
-bool Differs(host::Addr32 held, DisplayObjectRef o) {
+bool PageSignatureDiffers(host::Addr32 held, DisplayObjectRef o) {
   if (!held) return true;
   const DisplayObjectRef h(held);
   if (h.Size() != o.Size()) return true;
@@ -236,7 +237,7 @@ bool Differs(host::Addr32 held, DisplayObjectRef o) {
 }
 
 // Walks the display list of the current staff for the staff record set.
-void WalkRecordObjects(const StaffWalk& s, int pass) {
+void WalkPageRecordObjects(const PageStaffWalk& s, int pass) {
   const CurrentStaffState& st = CurrentStaff();
   if (!st.listBegin) return;
   ScoreDrawContext& c = ScoreDraw();
@@ -268,12 +269,12 @@ void WalkRecordObjects(const StaffWalk& s, int pass) {
       }
       if (at >= lineEnd) {
         // A change at the next line's start: its courtesy object here.
-        if (Differs(*held, o)) pendingEnd |= bit;
+        if (PageSignatureDiffers(*held, o)) pendingEnd |= bit;
         *held = o.Address();
         continue;
       }
       if (!slotSeen) {
-        if (Differs(*held, o) || (set & bit)) set |= bit;
+        if (PageSignatureDiffers(*held, o) || (set & bit)) set |= bit;
         *held = o.Address();
         continue;
       }
@@ -286,32 +287,32 @@ void WalkRecordObjects(const StaffWalk& s, int pass) {
       continue;
     }
     if (at >= lineEnd) continue;
-    if (at < lineStart && !ObjectMeetsLine(o, lineStart)) continue;
+    if (at < lineStart && !PageObjectMeetsLine(o, lineStart)) continue;
     if (!slotSeen && (o.Flags() & kObjectSlot) && at >= lineStart) {
       slotSeen = true;
       if (set) {
         DrawLineStartObjects(lineStart, set | kLineStartAtLineStart);
-        ++g_record.lineStartSets;
+        ++g_pageDraw.lineStartSets;
       }
       set = 0;
     }
-    ++g_record.objectsDrawn;
+    ++g_pageDraw.objectsDrawn;
     if (kind == kObjectBarLine) DrawBarLine(o, at, 0);
     else DrawDisplayObject(o);
   }
   if (set) {
     DrawLineStartObjects(lineEnd, set | kLineStartAtLineStart);
-    ++g_record.lineStartSets;
+    ++g_pageDraw.lineStartSets;
   }
   if (pendingEnd && s.at.line.ForwardLink() != -1) {
     DrawLineStartObjects(lineEnd, pendingEnd);
-    ++g_record.courtesyGroups;
+    ++g_pageDraw.courtesyGroups;
   }
   if (ScoreTuplet().open) DrawTupletBracket();
 }
 
 // The colour mode of a staff line's lines in a pass (-1: none drawn).
-int StaffColourMode(EditorWindowPtr window, int pass, StaffLineRef line, bool ownLines, bool printing) {
+int PageStaffColourMode(EditorWindowPtr window, int pass, StaffLineRef line, bool ownLines, bool printing) {
   switch (pass) {
     case kPassDraw:
     case kPassStaves:
@@ -326,14 +327,14 @@ int StaffColourMode(EditorWindowPtr window, int pass, StaffLineRef line, bool ow
 
 }  // namespace
 
-const PageDrawRecord& LastPageDraw() { return g_record; }
+const PageDrawRecord& LastPageDraw() { return g_pageDraw; }
 void ResetPageDrawForTesting() {
-  g_record = {};
-  g_misses = 0;
+  g_pageDraw = {};
+  g_pageMisses = 0;
 }
 
 RoutineItem& PageRegionItem() {
-  static RoutineItem r = MakePageRegion();
+  static RoutineItem r = MakePageRegionItem();
   return r;
 }
 
@@ -341,8 +342,8 @@ int32_t PageViewX(int32_t position) {
   const EditorWindowPtr window = CurrentScoreWindow();
   const LineRecordRef line = CurrentLine();
   if (!line.Valid()) return 0;
-  const PageBlock b = BlockOf(CurrentPageLayoutRecords().layout);
-  const PositionMap map = ColumnMapOf(b, line);
+  const PageViewBlock b = PageBlockOf(CurrentPageLayoutRecords().layout);
+  const PositionMap map = PageColumnMapOf(b, line);
   if (!map) return 0;
   const int64_t units = MapClockToUnits(map, position, true);
   const int64_t x = TimeAxisOrigin(window) + units * std::max(1, ScoreScale().ppi) / 1024;
@@ -354,7 +355,7 @@ ScoreAxis ScoreWindowAxis(EditorWindowPtr window) {
   if (!window || !(EditorWindowRef(window).ViewFlags() & kScoreViewPageView)) return axis;
   const LineRecordRef line = CurrentLine();
   if (!line.Valid() || CurrentPageLayoutRecords().layout != ScoreWindowRef(window).LayoutBlock()) return axis;
-  axis.map = ColumnMapOf(BlockOf(CurrentPageLayoutRecords().layout), line);
+  axis.map = PageColumnMapOf(PageBlockOf(CurrentPageLayoutRecords().layout), line);
   axis.multiplier = std::max(1, ScoreScale().ppi);
   axis.shift = 10;
   return axis;
@@ -364,9 +365,9 @@ void InstallScoreWindowAxis() { SetScoreAxisSource(ScoreWindowAxis); }
 
 int DrawScorePages(EditorWindowPtr window, int page) {
   const int pass = DrawingPass();
-  g_record = PageDrawRecord{};
-  g_record.pass = pass;
-  g_record.misses = g_misses;
+  g_pageDraw = PageDrawRecord{};
+  g_pageDraw.pass = pass;
+  g_pageDraw.misses = g_pageMisses;
   if (!window) return 0;
   ScoreWindowRef w(window);
   if (w.RefreshFlags() & (kRefreshLayout | kRefreshStaffList)) return 0;
@@ -375,28 +376,28 @@ int DrawScorePages(EditorWindowPtr window, int page) {
   const bool printing = page >= 0;
   WalkContext& walk = Walk();
   ScoreDrawContext& c = ScoreDraw();
-  const int originY = printing ? 0 : OriginY(window);
+  const int originY = printing ? 0 : PageOriginY(window);
   HLock(layout);
-  const PageBlock block = BlockOf(layout);
+  const PageViewBlock block = PageBlockOf(layout);
   // 2. The lines to walk.
-  PageLine first, last;
+  PageViewLine first, last;
   if (!printing) {
     int top = walk.clipTop, bottom = walk.clipBottom;
     if (pass == kPassBand) {
       top = c.band.top;
       bottom = c.band.bottom;
     }
-    first = LineWithPage(block, FindLineAtHeight(layout, ToUnits(int64_t{top} - originY)));
-    last = LineWithPage(block, FindLineAtHeight(layout, ToUnits(int64_t{bottom} - originY)));
+    first = PageLineWithPage(block, FindLineAtHeight(layout, PageToUnits(int64_t{top} - originY)));
+    last = PageLineWithPage(block, FindLineAtHeight(layout, PageToUnits(int64_t{bottom} - originY)));
   } else {
     const PageRecordRef p = FindPageByNumber(layout, page);
     if (p.Valid() && p.Number() == page) {
       first = {p, block.Line(int64_t{p.Address()} + PageRecordRef::kSize)};
-      for (PageLine l = first; l.Valid() && l.page.Address() == p.Address(); l = NextLine(block, l)) last = l;
+      for (PageViewLine l = first; l.Valid() && l.page.Address() == p.Address(); l = NextPageLine(block, l)) last = l;
     }
   }
   if (!first.Valid() || !last.Valid() || last.line.Address() < first.line.Address()) {
-    g_record.misses = ++g_misses;
+    g_pageDraw.misses = ++g_pageMisses;
     HUnlock(layout);
     return 0;
   }
@@ -404,31 +405,31 @@ int DrawScorePages(EditorWindowPtr window, int page) {
   if (printing) {
     walk.clipLeft = 0;
     walk.clipTop = 0;
-    walk.clipRight = kPrintClip;
-    walk.clipBottom = kPrintClip;
+    walk.clipRight = kPagePrintClip;
+    walk.clipBottom = kPagePrintClip;
   }
   int32_t start = first.line.Start();
   int32_t end = last.line.End();
-  g_record.firstPage = first.page.Number();
-  g_record.lastPage = last.page.Number();
+  g_pageDraw.firstPage = first.page.Number();
+  g_pageDraw.lastPage = last.page.Number();
   ResetScoreGlyphState();
   const ScoreDrawContext saved = c;
-  ScoreWalkSink* sink = c.sink ? c.sink : &g_formSink;
+  ScoreWalkSink* sink = c.sink ? c.sink : &g_pageFormSink;
   c.sink = sink;
   const bool drawing = pass == kPassDraw;
-  const bool offscreen = drawing && !printing && ColourOutput() && BeginOffscreen();
+  const bool offscreen = drawing && !printing && PageColourOutput() && BeginOffscreen();
   const DataPtr data = host::HostPtr(window);
   if (!printing && pass == kPassRegions)
     sink->Region(&PageRegionItem().item, 0, 0, kPageRegionSize, kPageRegionSize, data);
-  if (!printing && drawing && ColourOutput()) DrawPageSheets(window, first.page.Address() ? HandleData(layout) : 0);
+  if (!printing && drawing && PageColourOutput()) DrawPageSheets(window, first.page.Address() ? HandleData(layout) : 0);
   if (pass == kPassMoveFeedback) {
     start += std::min({0, c.oldOffsets.time, c.newOffsets.time});
     end += std::max({0, c.oldOffsets.time, c.newOffsets.time});
   }
   end = end > INT32_MAX - kPageRangeSixteenth ? INT32_MAX : end + kPageRangeSixteenth;
-  g_record.rangeStart = start;
-  g_record.rangeEnd = end;
-  StaffWalk s;
+  g_pageDraw.rangeStart = start;
+  g_pageDraw.rangeEnd = end;
+  PageStaffWalk s;
   s.window = window;
   s.block = block;
   s.printing = printing;
@@ -443,7 +444,7 @@ int DrawScorePages(EditorWindowPtr window, int page) {
   // Every staff record of a staff line in the lines walked.
   auto forRecords = [&](int i, auto f) {
     const StaffLineRef line = StaffLineRef::At(HandleData(staffList), i);
-    for (PageLine at = first; at.Valid(); at = NextLine(block, at)) {
+    for (PageViewLine at = first; at.Valid(); at = NextPageLine(block, at)) {
       if (at.line.Start() < static_cast<int32_t>(line.End()) && at.line.End() > static_cast<int32_t>(line.Start())) {
         block.ForEachStaff(at.line, [&](StaffRecordRef r) {
           if (r.StaffNumber() != line.Row()) return;
@@ -466,9 +467,9 @@ int DrawScorePages(EditorWindowPtr window, int page) {
       const int locked = SelectStaffLocked(i);
       if (locked < 0) continue;
       const CurrentStaffState& st = CurrentStaff();
-      if (!st.folder && ((st.staveFlags & kStaveOwnLines) || (view & kScoreViewAllStaffLines))) {
+      if (!st.folder && ((st.staveFlags & kPageStaveOwnLines) || (view & kScoreViewAllStaffLines))) {
         forRecords(i, [&] {
-          SetRecordContext(s);
+          SetPageRecordContext(s);
           DrawStaffLines(0);
         });
       }
@@ -483,13 +484,13 @@ int DrawScorePages(EditorWindowPtr window, int page) {
     const int locked = SelectStaffLocked(i);
     if (locked < 0) continue;
     const CurrentStaffState& st = CurrentStaff();
-    const bool ownLines = !st.folder && ((st.staveFlags & kStaveOwnLines) || (view & kScoreViewAllStaffLines));
-    const int mode = StaffColourMode(window, pass, StaffLineRef::At(HandleData(staffList), i), ownLines, printing);
+    const bool ownLines = !st.folder && ((st.staveFlags & kPageStaveOwnLines) || (view & kScoreViewAllStaffLines));
+    const int mode = PageStaffColourMode(window, pass, StaffLineRef::At(HandleData(staffList), i), ownLines, printing);
     forRecords(i, [&] {
-      SetRecordContext(s);
-      ++g_record.staffRecordsWalked;
+      SetPageRecordContext(s);
+      ++g_pageDraw.staffRecordsWalked;
       if (mode >= 0) DrawStaffLines(mode);
-      if (pass != kPassStaves && !st.folder) WalkRecordObjects(s, pass);
+      if (pass != kPassStaves && !st.folder) WalkPageRecordObjects(s, pass);
     });
     if (locked == 1 && st.list) HUnlock(st.list);
   }
@@ -502,17 +503,17 @@ int DrawScorePages(EditorWindowPtr window, int page) {
   if (offscreen) EndOffscreen();
   if (printing) walk = savedWalk;
   HUnlock(layout);
-  g_record.drew = true;
+  g_pageDraw.drew = true;
   return 1;
 }
 
 void DrawPageSheets(EditorWindowPtr window, host::Addr32 firstPage) {
-  if (!window || !ColourOutput()) return;
+  if (!window || !PageColourOutput()) return;
   const Handle layout = ScoreWindowRef(window).LayoutBlock();
-  const PageBlock block = BlockOf(layout);
+  const PageViewBlock block = PageBlockOf(layout);
   const WalkContext& walk = Walk();
   const int left = static_cast<int>(TimeAxisOrigin(window));
-  const int originY = OriginY(window);
+  const int originY = PageOriginY(window);
   const GlobalFormatRef f = WorkingFormat();
   PageRecordRef p = block.Page(firstPage);
   const int clipW = walk.clipRight - walk.clipLeft;
@@ -560,7 +561,7 @@ void DrawPageSheets(EditorWindowPtr window, host::Addr32 firstPage) {
         l = block.Line(int64_t{l.Address()} + link);
       }
       ResetTextColor();
-      ++g_record.sheetsDrawn;
+      ++g_pageDraw.sheetsDrawn;
     }
     // The gap down to the next sheet.
     SetBackgroundColor(window);

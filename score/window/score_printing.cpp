@@ -19,68 +19,71 @@ namespace orvandel {
 
 namespace {
 
-struct PrintState {
+struct ScorePrintState {
   EditorWindowPtr savedWindow = 0;
   uint16_t savedFlags = 0;
   int counter = 0;
 };
-PrintState& State() {
-  static PrintState s;
+ScorePrintState& ScorePrintStateOf() {
+  static ScorePrintState s;
   return s;
 }
 
-constexpr int32_t kPrintAnyHeight = 0x7FFFFFFF;
-constexpr int32_t kPrintEveryPosition = 0x7F000000;
-constexpr uint16_t kViewFlag1000 = 0x1000;
+constexpr int32_t kScorePrintAnyHeight = 0x7FFFFFFF;
+constexpr int32_t kScorePrintEveryPosition = 0x7F000000;
+constexpr uint16_t kScorePrintViewFlag1000 = 0x1000;
 
-bool IsScoreWindow(EditorWindowPtr window) {
+bool PrintIsScoreWindow(EditorWindowPtr window) {
   return window && IsEditorWindow(window) && EditorWindowType(window) == WT_SCORE;
 }
 
 // The printing counter raised for a scope.
-struct PrintingScope {
-  PrintingScope() { RaiseScorePrinting(); }
-  ~PrintingScope() { LowerScorePrinting(); }
-  PrintingScope(const PrintingScope&) = delete;
-  PrintingScope& operator=(const PrintingScope&) = delete;
+struct ScorePrintingScope {
+  ScorePrintingScope() { RaiseScorePrinting(); }
+  ~ScorePrintingScope() { LowerScorePrinting(); }
+  ScorePrintingScope(const ScorePrintingScope&) = delete;
+  ScorePrintingScope& operator=(const ScorePrintingScope&) = delete;
 };
 
 }  // namespace
 
 void RaiseScorePrinting() {
-  ++State().counter;
+  ++ScorePrintStateOf().counter;
   ScoreScale().printing = true;
 }
 void LowerScorePrinting() {
-  State().counter = std::max(0, State().counter - 1);
-  ScoreScale().printing = State().counter > 0;
+  ScorePrintStateOf().counter = std::max(0, ScorePrintStateOf().counter - 1);
+  ScoreScale().printing = ScorePrintStateOf().counter > 0;
 }
-int ScorePrintingCount() { return State().counter; }
+int ScorePrintingCount() { return ScorePrintStateOf().counter; }
 
 void SaveViewForPrint(EditorWindowPtr window) {
-  State().savedWindow = window;
-  State().savedFlags = window ? EditorWindowRef(window).ViewFlags() : 0;
+  ScorePrintStateOf().savedWindow = window;
+  ScorePrintStateOf().savedFlags = window ? EditorWindowRef(window).ViewFlags() : 0;
 }
 
-EditorWindowPtr WindowSavedForPrint() { return State().savedWindow; }
+EditorWindowPtr WindowSavedForPrint() { return ScorePrintStateOf().savedWindow; }
 
 void RestoreViewAfterPrint() {
-  PrintState& s = State();
+  ScorePrintState& s = ScorePrintStateOf();
   const EditorWindowPtr window = s.savedWindow;
   s.savedWindow = 0;
-  if (!IsScoreWindow(window)) return;
+  if (!PrintIsScoreWindow(window)) return;
   EditorWindowRef w(window);
   if (w.ViewFlags() == s.savedFlags) return;
   ScoreWindowRef sw(window);
   sw.SetRefreshFlags(sw.RefreshFlags() | kRefreshNewLayout);
   w.SetViewFlags(s.savedFlags);
   sw.SetLaidOutExtent(0);
+  // The other view's coordinates: back to the document's origin.
+  w.SetScrollX(0);
+  w.SetScrollY(0);
 }
 
 void PrintScoreWindowPage(EditorWindowPtr window, host::HDC, PageRequest& request) {
   WalkContext savedWalk;
   SaveWalkContext(&savedWalk);
-  if (!IsScoreWindow(window)) {
+  if (!PrintIsScoreWindow(window)) {
     Alert(1, kNoPrintableContent);
     SetPrintPageNumber(0);
     RestoreWalkContext(savedWalk);
@@ -95,18 +98,18 @@ void PrintScoreWindowPage(EditorWindowPtr window, host::HDC, PageRequest& reques
   EditorWindowRef w(window);
   if (page == kPrintPrepare) {
     SaveViewForPrint(window);
-    w.SetViewFlags(static_cast<uint16_t>((w.ViewFlags() | kScoreViewPageView) & ~kViewFlag1000));
+    w.SetViewFlags(static_cast<uint16_t>((w.ViewFlags() | kScoreViewPageView) & ~kScorePrintViewFlag1000));
     {
-      const PrintingScope printing;
+      const ScorePrintingScope printing;
       PrepareScoreWindow(window, false);
-      BuildPageLayout(window, kPrintAnyHeight, kPrintEveryPosition, std::max<int>(request.lastPage, 1));
+      BuildPageLayout(window, kScorePrintAnyHeight, kScorePrintEveryPosition, std::max<int>(request.lastPage, 1));
     }
     RestoreWalkContext(savedWalk);
     return;
   }
   // A page: at the device origin, clipped to the page.
   {
-    const PrintingScope printing;
+    const ScorePrintingScope printing;
     PrepareScoreWindow(window, false);
     WalkContext& walk = Walk();
     walk.clipLeft = static_cast<int16_t>(std::clamp<int32_t>(request.left, INT16_MIN, INT16_MAX));
@@ -134,7 +137,7 @@ void PrintScoreWindowPage(EditorWindowPtr window, host::HDC, PageRequest& reques
 void PrintScorePage(host::HDC dc, PageRequest& request) { PrintScoreWindowPage(TopEditorWindow(), dc, request); }
 
 void ResetScorePrintingForTesting() {
-  State() = PrintState{};
+  ScorePrintStateOf() = ScorePrintState{};
   ScoreScale().printing = false;
 }
 

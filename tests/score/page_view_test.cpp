@@ -16,6 +16,8 @@
 #include "score/draw/symbol_sets.h"
 #include "score/edit/score_points.h"
 #include "score/layout/score_window_record.h"
+#include "engine/scrub_playback.h"
+#include "platform/mouse_input.h"
 #include "score/window/page_position_line.h"
 #include "score/window/page_view_drawing.h"
 #include "score/window/score_colors.h"
@@ -28,11 +30,11 @@
 namespace orvandel::testing {
 namespace {
 
-constexpr int kCanvasW = 800, kCanvasH = 1800;
+constexpr int kPageCanvasW = 800, kPageCanvasH = 1800;
 
-uint32_t Rgb(const ColorRecord& c) { return (uint32_t{c.red} >> 8) << 16 | (uint32_t{c.green} >> 8) << 8 | (c.blue >> 8); }
+uint32_t PageRgb(const ColorRecord& c) { return (uint32_t{c.red} >> 8) << 16 | (uint32_t{c.green} >> 8) << 8 | (c.blue >> 8); }
 
-class RegionsSink : public ScoreWalkSink {
+class PageRegionsSink : public ScoreWalkSink {
  public:
   struct Seen {
     SpecItem* d;
@@ -43,23 +45,23 @@ class RegionsSink : public ScoreWalkSink {
 };
 
 // A 32-bit bitmap selected into a memory DC, read back with GetPixel.
-struct Canvas {
+struct PageCanvas {
   host::HDC dc = 0;
   host::HBITMAP bitmap = 0;
   host::HGDIOBJ previous = 0;
-  Canvas(int w, int h) {
+  PageCanvas(int w, int h) {
     dc = host::CreateCompatibleDC(0);
     bitmap = host::CreateBitmap(w, h, 1, 32, nullptr);
     previous = host::SelectObject(dc, bitmap);
   }
-  ~Canvas() {
+  ~PageCanvas() {
     host::SelectObject(dc, previous);
     host::DeleteObject(bitmap);
     host::DeleteDC(dc);
   }
   void Fill(uint32_t rgb) {
     host::HBRUSH b = host::CreateSolidBrush(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
-    host::RECT all{0, 0, kCanvasW, kCanvasH};
+    host::RECT all{0, 0, kPageCanvasW, kPageCanvasH};
     host::FillRect(dc, &all, b);
     host::DeleteObject(b);
   }
@@ -80,11 +82,11 @@ class PageViewTest : public PageLayoutFixture {
     ResetWalkContextForTesting();
     ResetPageDrawForTesting();
     InstallScoreWindowAxis();
-    canvas_ = std::make_unique<Canvas>(kCanvasW, kCanvasH);
+    canvas_ = std::make_unique<PageCanvas>(kPageCanvasW, kPageCanvasH);
     canvas_->Fill(0x00C0A080);
     savedDc_ = Port().dc;
     Port().dc = canvas_->dc;
-    Clip(0, 0, kCanvasW, kCanvasH);
+    Clip(0, 0, kPageCanvasW, kPageCanvasH);
     // One staff of 160 bars of quarters: two pages or more.
     staff_ = Staff(Bars(160, 4, 72), 160);
     PageView(staff_);
@@ -117,14 +119,14 @@ class PageViewTest : public PageLayoutFixture {
   // Dark pixels in a box.
   int Ink(int x, int y, int w, int h) {
     int n = 0;
-    for (int j = std::max(y, 0); j < std::min(y + h, kCanvasH); ++j)
-      for (int i = std::max(x, 0); i < std::min(x + w, kCanvasW); ++i) {
+    for (int j = std::max(y, 0); j < std::min(y + h, kPageCanvasH); ++j)
+      for (int i = std::max(x, 0); i < std::min(x + w, kPageCanvasW); ++i) {
         const uint32_t p = At(i, j);
         n += ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
       }
     return n;
   }
-  std::unique_ptr<Canvas> canvas_;
+  std::unique_ptr<PageCanvas> canvas_;
   host::HDC savedDc_ = 0;
   int32_t staff_ = 0;
   std::vector<PageRecordRef> pages_;
@@ -139,8 +141,8 @@ TEST_F(PageViewTest, SheetsMarginsAndLineGuidesStandWhereTheLayoutPutsThem) {
   const int width = Px(p1.Width());
   const int top2 = Px(p2.Top());
   const int bottom1 = Px(p1.Bottom());
-  ASSERT_LT(Px(p2.Bottom()), kCanvasH);
-  const uint32_t background = Rgb(kScoreBackground);
+  ASSERT_LT(Px(p2.Bottom()), kPageCanvasH);
+  const uint32_t background = PageRgb(kScoreBackground);
   // Left of the sheets, right of them, and the gap between two sheets.
   EXPECT_EQ(At(left - 4, 100), background);
   EXPECT_EQ(At(left + width + 3, 100), background);
@@ -160,7 +162,7 @@ TEST_F(PageViewTest, SheetsMarginsAndLineGuidesStandWhereTheLayoutPutsThem) {
   // just beside it.
   auto dotsDown = [&](int x, int y0, int y1) {
     int n = 0;
-    for (int y = y0; y < y1; ++y) n += At(x, y) == Rgb(kPageFore0);
+    for (int y = y0; y < y1; ++y) n += At(x, y) == PageRgb(kPageFore0);
     return n;
   };
   const int marginRight = left + width - Px(WorkingFormat().Margin(1));
@@ -173,7 +175,7 @@ TEST_F(PageViewTest, SheetsMarginsAndLineGuidesStandWhereTheLayoutPutsThem) {
     const LineRecordRef l = FirstLineOf(p);
     const int y = Px(int64_t{p.Top()} + l.Top());
     int guide = 0;
-    for (int x = marginLeft + 2; x < marginRight - 2; ++x) guide += At(x, y) == Rgb(kPageFore1) || At(x, y) == Rgb(kPageFore0);
+    for (int x = marginLeft + 2; x < marginRight - 2; ++x) guide += At(x, y) == PageRgb(kPageFore1) || At(x, y) == PageRgb(kPageFore0);
     EXPECT_GT(guide, 20) << "page " << p.Number();
   }
 }
@@ -213,8 +215,8 @@ TEST_F(PageViewTest, StavesAndHeadsStandAtTheirRecordsPlaces) {
 }
 
 TEST_F(PageViewTest, PassZeroRegistersThePageRegionThenTheStaves) {
-  RegionsSink sink;
-  Clip(0, 0, kCanvasW, 300);
+  PageRegionsSink sink;
+  Clip(0, 0, kPageCanvasW, 300);
   ScoreDrawPassIn(window->address(), kPassRegions, &sink);
   ASSERT_GE(sink.regions.size(), 2u);
   EXPECT_EQ(sink.regions[0].d, &PageRegionItem().item);
@@ -228,7 +230,7 @@ TEST_F(PageViewTest, PassZeroRegistersThePageRegionThenTheStaves) {
   EXPECT_EQ(LastPageDraw().lastPage, 1);
   // A clip below every sheet finds no line.
   const int misses = LastPageDraw().misses;
-  Clip(0, 0, kCanvasW, 300);
+  Clip(0, 0, kPageCanvasW, 300);
   EXPECT_EQ(DrawScorePages(window->address(), 99), 0);
   EXPECT_EQ(LastPageDraw().misses, misses + 1);
 }
@@ -248,7 +250,7 @@ TEST_F(PageViewTest, APrintedPageStandsAtTheDeviceOrigin) {
   // The staff of page 2's first line at its record's y, not below page 1.
   EXPECT_GT(Ink(100, top, 300, 1) + Ink(100, top - 1, 300, 1), 250);
   EXPECT_GT(Ink(100, top + 4 * s, 300, 1) + Ink(100, top + 4 * s - 1, 300, 1), 250);
-  EXPECT_EQ(Ink(0, Px(pages_[1].Top()) + top + 20 * s, kCanvasW, 40), 0);
+  EXPECT_EQ(Ink(0, Px(pages_[1].Top()) + top + 20 * s, kPageCanvasW, 40), 0);
   // A page beyond the layout draws nothing.
   EXPECT_EQ(DrawScorePages(window->address(), static_cast<int>(pages_.size()) + 1), 0);
 }
@@ -283,6 +285,24 @@ TEST_F(PageViewTest, ThePositionLineFollowsTheSongAcrossAPageBreak) {
   EXPECT_FALSE(LastPagePositionLine().scrolled);
   EXPECT_TRUE(LastPagePositionLine().redrawn);
   EXPECT_EQ(ew.PositionLineY(), Px(int64_t{pages_[1].Top()} + second.Top()) - ew.ScrollY());
+}
+
+TEST_F(PageViewTest, ADragLocatesUnderTheMouseAndPutsEverythingBack) {
+  const EditorWindowPtr w = window->address();
+  EditorWindowRef ew(w);
+  ew.SetViewByte(4, static_cast<uint8_t>(ew.ViewByte(4) | 0x01));  // catch on
+  const LineRecordRef first = FirstLineOf(pages_[0]);
+  const int32_t aimed = first.Start() + 2 * kWholeBar;
+  Input().mouseX = static_cast<int16_t>(PageLinePositionToX(w, first.Address(), aimed));
+  Input().mouseY = static_cast<int16_t>(Px(int64_t{pages_[0].Top()} + first.Top()) + 10);
+  SongHeaderRef h(CurrentSong());
+  h.SetPosition(0xF0000);
+  DragPagePositionLine(w, false, -1);  // the button is already up
+  EXPECT_GE(h.Position(), aimed - kQ);
+  EXPECT_LE(h.Position(), aimed + kQ);
+  EXPECT_FALSE(ScrubPlaybackActive()) << "the engine rate is back";
+  EXPECT_EQ(h.Playing(), 0);
+  EXPECT_EQ(ew.ViewByte(4) & 0x01, 0x01) << "catch is back";
 }
 
 TEST_F(PageViewTest, GoToPageLocatesThePagesStart) {

@@ -41,20 +41,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct PrintLog {
+struct ScorePrintLog {
   EditorWindowPtr window = 0;
   std::vector<int> calls;
   std::vector<uint16_t> viewFlags;  // the window's view flags after each call
   std::vector<int> printingCounts;  // the printing counter during each call's drawing
   int cancelOnPage = 0;
 };
-PrintLog& Log() {
-  static PrintLog log;
+ScorePrintLog& ScorePrintLogged() {
+  static ScorePrintLog log;
   return log;
 }
 
 void TestScoreRenderer(host::HDC dc, PageRequest& request) {
-  PrintLog& log = Log();
+  ScorePrintLog& log = ScorePrintLogged();
   const int page = PrintPageNumber();
   log.calls.push_back(page);
   PrintScoreWindowPage(log.window, dc, request);
@@ -81,7 +81,7 @@ class ScorePrintingTest : public PageLayoutFixture {
     ResetScoreDrawingForTesting();
     ResetWalkContextForTesting();
     ResetScorePrintingForTesting();
-    screen_ = std::make_unique<Screen>();
+    screen_ = std::make_unique<PrintScreen>();
     savedDc_ = Port().dc;
     Port().dc = screen_->dc;
     folder_ = fs::temp_directory_path() / ("orvandel-score-print-" + std::to_string(::getpid()));
@@ -91,8 +91,8 @@ class ScorePrintingTest : public PageLayoutFixture {
     Show(Staff(Bars(80, 4, 72), 80));
     ScoreWindowRef(window->address()).SetRefreshFlags(0);
     linearFlags_ = EditorWindowRef(window->address()).ViewFlags();
-    Log() = PrintLog{};
-    Log().window = window->address();
+    ScorePrintLogged() = ScorePrintLog{};
+    ScorePrintLogged().window = window->address();
     SetPageRenderer(TestScoreRenderer);
     SetPrintJobEndHook(RestoreViewAfterPrint);
   }
@@ -113,11 +113,11 @@ class ScorePrintingTest : public PageLayoutFixture {
     FreeSymbolSetsForTesting();
     PageLayoutFixture::TearDown();
   }
-  struct Screen {
+  struct PrintScreen {
     host::HDC dc = host::CreateCompatibleDC(0);
     host::HBITMAP bitmap = host::CreateBitmap(200, 200, 1, 32, nullptr);
     host::HGDIOBJ previous = host::SelectObject(dc, bitmap);
-    ~Screen() {
+    ~PrintScreen() {
       host::SelectObject(dc, previous);
       host::DeleteObject(bitmap);
       host::DeleteDC(dc);
@@ -186,7 +186,7 @@ class ScorePrintingTest : public PageLayoutFixture {
   }
   int Px(int32_t units, int dpi) { return static_cast<int>(int64_t{units} * dpi / 1024); }
 
-  std::unique_ptr<Screen> screen_;
+  std::unique_ptr<PrintScreen> screen_;
   host::HDC savedDc_ = 0;
   fs::path folder_;
   uint16_t linearFlags_ = 0;
@@ -195,7 +195,7 @@ class ScorePrintingTest : public PageLayoutFixture {
 
 TEST_F(ScorePrintingTest, ATwoPageSongPrintsBothPagesFromThePrepareLayout) {
   StartPrintJob(Record("Virtual Printer"));
-  const PrintLog& log = Log();
+  const ScorePrintLog& log = ScorePrintLogged();
   EXPECT_EQ(log.calls, (std::vector<int>{-1, 1, 2}));
   EXPECT_EQ(PrintPageNumber(), 0);
   // The page view holds from prepare to the last page, which restores it.
@@ -224,7 +224,7 @@ TEST_F(ScorePrintingTest, ATwoPageSongPrintsBothPagesFromThePrepareLayout) {
 
 TEST_F(ScorePrintingTest, APageRangeLaysOutUpToItsLastPageAndTheViewComesBack) {
   StartPrintJob(Record("Virtual Printer", 0x02, 1, 1));
-  EXPECT_EQ(Log().calls, (std::vector<int>{-1, 1}));
+  EXPECT_EQ(ScorePrintLogged().calls, (std::vector<int>{-1, 1}));
   EXPECT_TRUE(PageExists(window->address(), 1));
   // The job ended by its range: its end puts the view back.
   EXPECT_EQ(EditorWindowRef(window->address()).ViewFlags(), linearFlags_);
@@ -253,12 +253,12 @@ TEST_F(ScorePrintingTest, ThePagesOfAPdfFileShowTheStavesWhereTheLayoutPutsThem)
 }
 
 TEST_F(ScorePrintingTest, CancelBeforePageTwoLeavesNoFileAndTheViewRestored) {
-  Log().cancelOnPage = 1;
+  ScorePrintLogged().cancelOnPage = 1;
   const fs::path target = folder_ / "stopped.pdf";
   Answer("choose-file \"" + target.string() + "\"\n");
   StartPrintJob(Record("PDF File"));
   EXPECT_TRUE(PrintJobAborted());
-  EXPECT_EQ(Log().calls, (std::vector<int>{-1, 1}));
+  EXPECT_EQ(ScorePrintLogged().calls, (std::vector<int>{-1, 1}));
   EXPECT_TRUE(fs::is_empty(folder_));
   EXPECT_EQ(EditorWindowRef(window->address()).ViewFlags(), linearFlags_);
   EXPECT_EQ(WindowSavedForPrint(), 0u);
@@ -266,7 +266,7 @@ TEST_F(ScorePrintingTest, CancelBeforePageTwoLeavesNoFileAndTheViewRestored) {
 }
 
 TEST_F(ScorePrintingTest, NoScoreWindowInFrontIsRefused) {
-  Log().window = 0;
+  ScorePrintLogged().window = 0;
   AlertLog::Texts().clear();
   PageRequest request;
   SetPrintPageNumber(-1);
