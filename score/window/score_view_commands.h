@@ -8,6 +8,7 @@
 
 #include "forms/form_tree.h"
 #include "platform/editor_window_record.h"
+#include "score/model/score_settings_forms.h"
 
 namespace orvandel {
 
@@ -36,7 +37,7 @@ int ScoreMenuQuery(EditorWindowPtr window);
 // The score window's local menu bar: "View" with the toggles and
 // "Options" with the six score settings dialogs.
 SpecItem* ScoreMenuBar();
-inline constexpr int kScoreSettingsDialogs = 6;
+// kScoreSettingsDialogs: score/model/score_settings_forms.h.
 const char* ScoreSettingsDialogTitle(int index);
 // ENTRY POINT.  The six score settings dialogs (global format, numbers and
 // names, guitar tablature, clefs and signatures, extended layout, MIDI
