@@ -73,6 +73,11 @@ void SetPrintPageNumber(int16_t page) { Job().pageNumber = page; }
 void SetPageRenderer(PageRenderer renderer) { Job().renderer = renderer ? renderer : UnbuiltPageRenderer; }
 PageRenderer CurrentPageRenderer() { return Job().renderer; }
 void UnbuiltPageRenderer(host::HDC, PageRequest&) { Job().pageNumber = 0; }
+
+namespace {
+PrintJobEndHook g_jobEndHook = nullptr;
+}  // namespace
+void SetPrintJobEndHook(PrintJobEndHook hook) { g_jobEndHook = hook; }
 bool PrintJobAborted() { return Job().aborted; }
 host::HWND AbortDialogWindow() { return Job().abortDialog; }
 
@@ -199,6 +204,7 @@ void StartPrintJob(const host::PRINTDLGA& record) {
   if (job.aborted || failed) host::AbortDoc(dc);
   else host::EndDoc(dc);
   job.pageNumber = 0;
+  if (g_jobEndHook) g_jobEndHook();
   host::EnableWindow(frame, host::TRUE);
   host::DestroyWindow(job.abortDialog);
   job.abortDialog = 0;

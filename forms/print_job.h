@@ -45,6 +45,12 @@ PageRenderer CurrentPageRenderer();
 // no page is left (page number 0), so a job ends after its first page.
 void UnbuiltPageRenderer(host::HDC dc, PageRequest& request);
 
+// Run when a job that reached its page loop ends, however it ended (the
+// renderer's view comes back even when a job aborts or fails); none by
+// default.
+using PrintJobEndHook = void (*)();
+void SetPrintJobEndHook(PrintJobEndHook hook);
+
 // Prints with the print record's context, flags (0x10 collate, 0x02 page
 // range), pages and copies; deletes the context when done.
 void StartPrintJob(const host::PRINTDLGA& record);

@@ -152,6 +152,9 @@ class EditorWindowRef {
   void SetPositionLineX(int16_t v) const { host::Store16(a_, kEwPositionLineX, static_cast<uint32_t>(v)); }
   int16_t PositionLineY() const { return host::LoadS16(a_, kEwPositionLineY); }
   void SetPositionLineY(int16_t v) const { host::Store16(a_, kEwPositionLineY, static_cast<uint32_t>(v)); }
+  // The page view's position line height (pixels).
+  int16_t PositionLineHeight() const { return host::LoadS16(a_, kEwPositionLineHeight); }
+  void SetPositionLineHeight(int16_t v) const { host::Store16(a_, kEwPositionLineHeight, static_cast<uint32_t>(v)); }
   uint8_t PositionLineShown() const { return host::Load8(a_, kEwPositionLineShown); }
   void SetPositionLineShown(uint8_t v) const { host::Store8(a_, kEwPositionLineShown, v); }
   uint32_t Panes() const { return host::Load32(a_, kEwPanes); }
@@ -260,6 +263,7 @@ class EditorWindowRef {
   static constexpr uint32_t kEwLayoutState144 = 144;  // u32
   static constexpr uint32_t kEwPositionLineX = 148;   // i16
   static constexpr uint32_t kEwPositionLineY = 150;   // i16
+  static constexpr uint32_t kEwPositionLineHeight = 152;  // i16
   static constexpr uint32_t kEwPositionLineShown = 154;  // byte
   static constexpr uint32_t kEwPanes = 160;           // u32, non-zero: split
   static constexpr uint32_t kEwFirstPaneSize = 164;   // i16

@@ -28,7 +28,7 @@ void ToggleSongPositionLine(EditorWindowPtr window, int x, int y, const LinePoin
   EditorWindowRef w(window);
   if (!w.IsRecord()) return;
   if (IsPageViewScore(w)) {
-    DrawPagePositionLine(window);
+    DrawPagePositionLine(window, moveTo);
     return;
   }
   if (window == WindowBeingPositioned()) return;
@@ -51,8 +51,5 @@ void ShowSongPositionLine(EditorWindowPtr window) {
   EditorWindowRef w(window);
   if (w.IsRecord() && !w.PositionLineShown()) ToggleSongPositionLine(window, 0, 0, nullptr);
 }
-
-// Entry point: the score's page view comes with the score's page drawing.
-void DrawPagePositionLine(EditorWindowPtr) {}
 
 }  // namespace orvandel

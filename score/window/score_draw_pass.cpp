@@ -27,6 +27,7 @@
 #include "score/layout/score_window_record.h"
 #include "score/layout/staff_line_record.h"
 #include "score/model/clef_table.h"
+#include "score/window/page_view_drawing.h"
 #include "score/window/score_colors.h"
 #include "score/window/score_view_commands.h"
 #include "score/window/score_window_core.h"
@@ -163,8 +164,8 @@ ScoreWindowRegions& ScoreWindowHitRegions() {
   return r;
 }
 
+void DrawScorePagesEntry(EditorWindowPtr window) { DrawScorePages(window, -1); }
 // ENTRY POINT: see the header.
-void DrawScorePagesEntry(EditorWindowPtr) {}
 int ClickScoreContent(SpecItem*, int, int, DataPtr) { return 0; }
 int ClickScoreBottomLine(SpecItem*, int, int, DataPtr) { return 0; }
 

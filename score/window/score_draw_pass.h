@@ -62,11 +62,12 @@ struct ScoreWindowRegions {
 };
 ScoreWindowRegions& ScoreWindowHitRegions();
 
-// ENTRY POINT.  The page view's drawing, the content click of the window
-// (the staff clicks and stave spacing drags) and the bottom line's drag
-// come with the page view and the score's staff clicks; until then the
-// page view draws nothing and the two clicks take nothing.
+// The page view's walk (DrawScorePages of page_view_drawing.h, every line
+// meeting the clip).
 void DrawScorePagesEntry(EditorWindowPtr window);
+// ENTRY POINT.  The content click of the window (the staff clicks and
+// stave spacing drags) and the bottom line's drag come with the score's
+// staff clicks; until then the two clicks take nothing.
 int ClickScoreContent(SpecItem* item, int x, int y, DataPtr data);
 int ClickScoreBottomLine(SpecItem* item, int x, int y, DataPtr data);
 

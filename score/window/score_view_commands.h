@@ -8,6 +8,7 @@
 
 #include "forms/form_tree.h"
 #include "platform/editor_window_record.h"
+#include "score/model/score_settings_forms.h"
 
 namespace orvandel {
 

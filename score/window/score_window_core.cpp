@@ -1,5 +1,9 @@
 #include "score/window/score_window_core.h"
 
+#include "score/window/page_position_line.h"
+#include "song/song_header.h"
+#include "song/song_pointers.h"
+
 #include <algorithm>
 
 #include "editors/common/toolbox.h"
@@ -129,7 +133,12 @@ void ScrollScoreToShowPosition(EditorWindowPtr window, int32_t position, int32_t
 
 // ENTRY POINT: see the header.
 void RedrawScoreRuler(EditorWindowPtr, bool) {}
-void MoveScorePositionLine(EditorWindowPtr, bool) {}
+void MoveScorePositionLine(EditorWindowPtr window, bool) {
+  // The page view's line follows the song; the linear view's comes with the
+  // editors' shared line.
+  if (window && (EditorWindowRef(window).ViewFlags() & kScoreViewPageView) && CurrentSong())
+    UpdatePagePositionLine(window, SongHeaderRef(CurrentSong()).Position());
+}
 
 ScoreWindowState* ScoreWindowStateOf(EditorWindowPtr window) {
   if (!IsEditorWindow(window) || EditorWindowType(window) != WT_SCORE) return nullptr;

@@ -1,0 +1,340 @@
+// The page view: sheets with their margins and line guides drawn where the
+// page layout puts them, staff lines and heads at their staff records'
+// places, the regions of pass 0, one page printed at the device origin,
+// the position line following the song across a page break, and going to
+// a page by number.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "forms/walk_context.h"
+#include "platform/drawing_port.h"
+#include "score/draw/drawing_pass.h"
+#include "score/draw/glyph_drawing.h"
+#include "score/draw/symbol_sets.h"
+#include "score/edit/score_points.h"
+#include "score/layout/score_window_record.h"
+#include "engine/scrub_playback.h"
+#include "platform/mouse_input.h"
+#include "score/window/page_position_line.h"
+#include "score/window/page_view_drawing.h"
+#include "score/window/score_colors.h"
+#include "score/window/score_draw_pass.h"
+#include "song/song_header.h"
+#include "song/song_pointers.h"
+#include "host/gdi.h"
+#include "tests/score/page_layout_support.h"
+
+namespace orvandel::testing {
+namespace {
+
+constexpr int kPageCanvasW = 800, kPageCanvasH = 1800;
+
+uint32_t PageRgb(const ColorRecord& c) { return (uint32_t{c.red} >> 8) << 16 | (uint32_t{c.green} >> 8) << 8 | (c.blue >> 8); }
+
+class PageRegionsSink : public ScoreWalkSink {
+ public:
+  struct Seen {
+    SpecItem* d;
+    int x, y, w, h;
+  };
+  void Region(SpecItem* d, int x, int y, int w, int h, DataPtr) override { regions.push_back({d, x, y, w, h}); }
+  std::vector<Seen> regions;
+};
+
+// A 32-bit bitmap selected into a memory DC, read back with GetPixel.
+struct PageCanvas {
+  host::HDC dc = 0;
+  host::HBITMAP bitmap = 0;
+  host::HGDIOBJ previous = 0;
+  PageCanvas(int w, int h) {
+    dc = host::CreateCompatibleDC(0);
+    bitmap = host::CreateBitmap(w, h, 1, 32, nullptr);
+    previous = host::SelectObject(dc, bitmap);
+  }
+  ~PageCanvas() {
+    host::SelectObject(dc, previous);
+    host::DeleteObject(bitmap);
+    host::DeleteDC(dc);
+  }
+  void Fill(uint32_t rgb) {
+    host::HBRUSH b = host::CreateSolidBrush(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
+    host::RECT all{0, 0, kPageCanvasW, kPageCanvasH};
+    host::FillRect(dc, &all, b);
+    host::DeleteObject(b);
+  }
+  // 0x00RRGGBB.
+  uint32_t At(int x, int y) const {
+    const uint32_t c = host::GetPixel(dc, x, y);
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+  }
+};
+
+class PageViewTest : public PageLayoutFixture {
+ protected:
+  void SetUp() override {
+    PageLayoutFixture::SetUp();
+    ResetScoreScaleForTesting();
+    FreeSymbolSetsForTesting();
+    ResetScoreDrawingForTesting();
+    ResetWalkContextForTesting();
+    ResetPageDrawForTesting();
+    InstallScoreWindowAxis();
+    canvas_ = std::make_unique<PageCanvas>(kPageCanvasW, kPageCanvasH);
+    canvas_->Fill(0x00C0A080);
+    savedDc_ = Port().dc;
+    Port().dc = canvas_->dc;
+    Clip(0, 0, kPageCanvasW, kPageCanvasH);
+    // One staff of 160 bars of quarters: two pages or more.
+    staff_ = Staff(Bars(160, 4, 72), 160);
+    PageView(staff_);
+    ASSERT_EQ(Build(), 1);
+    pages_ = Pages();
+    ASSERT_GE(pages_.size(), 2u);
+    // Served: the window is no longer being set up.
+    ScoreWindowRef(window->address()).SetRefreshFlags(0);
+  }
+  void TearDown() override {
+    SetScoreAxisSource(nullptr);
+    Port().dc = savedDc_;
+    canvas_.reset();
+    ResetScoreDrawingForTesting();
+    ResetWalkContextForTesting();
+    ResetScoreScaleForTesting();
+    FreeSymbolSetsForTesting();
+    PageLayoutFixture::TearDown();
+  }
+  static void Clip(int l, int t, int r, int b) {
+    Walk().clipLeft = l;
+    Walk().clipTop = t;
+    Walk().clipRight = r;
+    Walk().clipBottom = b;
+  }
+  uint32_t At(int x, int y) { return canvas_->At(x, y); }
+  static int Px(int64_t units) { return static_cast<int>(units * ScoreScale().ppi / 1024); }
+  // The first line of a page.
+  LineRecordRef FirstLineOf(PageRecordRef p) { return LineRecordRef(p.Address() + PageRecordRef::kSize); }
+  // Dark pixels in a box.
+  int Ink(int x, int y, int w, int h) {
+    int n = 0;
+    for (int j = std::max(y, 0); j < std::min(y + h, kPageCanvasH); ++j)
+      for (int i = std::max(x, 0); i < std::min(x + w, kPageCanvasW); ++i) {
+        const uint32_t p = At(i, j);
+        n += ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
+      }
+    return n;
+  }
+  std::unique_ptr<PageCanvas> canvas_;
+  host::HDC savedDc_ = 0;
+  int32_t staff_ = 0;
+  std::vector<PageRecordRef> pages_;
+};
+
+TEST_F(PageViewTest, SheetsMarginsAndLineGuidesStandWhereTheLayoutPutsThem) {
+  ScoreDrawPassIn(window->address(), kPassDraw, nullptr);
+  ASSERT_TRUE(LastPageDraw().drew);
+  EXPECT_GE(LastPageDraw().sheetsDrawn, 2);
+  const int left = static_cast<int>(TimeAxisOrigin(window->address()));
+  const PageRecordRef p1 = pages_[0], p2 = pages_[1];
+  const int width = Px(p1.Width());
+  const int top2 = Px(p2.Top());
+  const int bottom1 = Px(p1.Bottom());
+  ASSERT_LT(Px(p2.Bottom()), kPageCanvasH);
+  const uint32_t background = PageRgb(kScoreBackground);
+  // Left of the sheets, right of them, and the gap between two sheets.
+  EXPECT_EQ(At(left - 4, 100), background);
+  EXPECT_EQ(At(left + width + 3, 100), background);
+  EXPECT_EQ(At(left + width / 2, (bottom1 + top2) / 2 + 1), background);
+  // The frame just outside the sheet and the one-pixel shadow beside it.
+  EXPECT_EQ(At(left - 1, 50), 0u);
+  EXPECT_EQ(At(left + width, 50), 0u);
+  EXPECT_EQ(At(left + width + 1, 50), 0u);
+  EXPECT_EQ(At(left + width / 2, bottom1 + 1), 0u);
+  EXPECT_EQ(At(left + width / 2, bottom1 + 3), background);
+  EXPECT_EQ(At(left, 50), 0x00FFFFFFu);
+  // Inside the margins the sheet is white.
+  const int marginLeft = left + Px(WorkingFormat().Margin(0)) + 1;
+  const int marginTop = Px(WorkingFormat().Margin(2));
+  EXPECT_EQ(At(marginLeft - 5, marginTop + 5), 0x00FFFFFFu);
+  // Dotted margins: some pixels of each margin line in the page colour, none
+  // just beside it.
+  auto dotsDown = [&](int x, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) n += At(x, y) == PageRgb(kPageFore0);
+    return n;
+  };
+  const int marginRight = left + width - Px(WorkingFormat().Margin(1));
+  EXPECT_GT(dotsDown(marginLeft, 5, 60), 10);
+  EXPECT_LT(dotsDown(marginLeft, 5, 60), 55);  // dotted, not solid
+  EXPECT_EQ(dotsDown(marginLeft + 1, 5, 60), 0);
+  EXPECT_GT(dotsDown(marginRight, top2 + 5, top2 + 60), 10);
+  // Each line gets a dotted guide at its top, on each page.
+  for (PageRecordRef p : {p1, p2}) {
+    const LineRecordRef l = FirstLineOf(p);
+    const int y = Px(int64_t{p.Top()} + l.Top());
+    int guide = 0;
+    for (int x = marginLeft + 2; x < marginRight - 2; ++x) guide += At(x, y) == PageRgb(kPageFore1) || At(x, y) == PageRgb(kPageFore0);
+    EXPECT_GT(guide, 20) << "page " << p.Number();
+  }
+}
+
+TEST_F(PageViewTest, StavesAndHeadsStandAtTheirRecordsPlaces) {
+  ScoreDrawPassIn(window->address(), kPassDraw, nullptr);
+  const int s = CurrentStaffMetrics().pixelSpace;
+  ASSERT_GT(s, 2);
+  for (PageRecordRef p : {pages_[0], pages_[1]}) {
+    SCOPED_TRACE(p.Number());
+    const LineRecordRef l = FirstLineOf(p);
+    const StaffRecordRef r(l.FirstStaffRecord());
+    ASSERT_TRUE(r.Valid());
+    const int top = Px(int64_t{p.Top()} + r.Y());
+    const int lineX = static_cast<int>(TimeAxisOrigin(window->address())) + Px(l.X());
+    const int lineEnd = lineX + Px(Columns(l).back().x - l.X());
+    // Five staff lines s apart along the whole line.
+    for (int k = 0; k < 5; ++k) {
+      int dark = 0;
+      for (int dy = -1; dy <= 1; ++dy) dark = std::max(dark, Ink(lineX + 5, top + k * s + dy, lineEnd - lineX - 10, 1));
+      EXPECT_GT(dark, (lineEnd - lineX) * 8 / 10) << "line " << k;
+    }
+    // Nothing between the staff and the next line's guide far above it.
+    EXPECT_EQ(Ink(lineX + 5, top - 6 * s, lineEnd - lineX - 10, 2), 0);
+    // The second bar's notes: heads right of their columns, between the
+    // staff lines (not only on them).
+    SetCurrentPageRecords(Layout(), p.Address(), l.Address(), r.Address());
+    const int32_t note = l.Start() + kWholeBar + kQ;
+    const int x = PageViewX(note);
+    int between = 0;
+    for (int k = 0; k < 4; ++k) between += Ink(x, top + k * s + 2, 2 * s, s - 3);
+    int before = 0;
+    for (int k = 0; k < 4; ++k) before += Ink(x - 3 * s, top + k * s + 2, s, s - 3);
+    EXPECT_GT(between, s) << "no head at " << x;
+    EXPECT_LT(before, between);
+  }
+}
+
+TEST_F(PageViewTest, PassZeroRegistersThePageRegionThenTheStaves) {
+  PageRegionsSink sink;
+  Clip(0, 0, kPageCanvasW, 300);
+  ScoreDrawPassIn(window->address(), kPassRegions, &sink);
+  ASSERT_GE(sink.regions.size(), 2u);
+  EXPECT_EQ(sink.regions[0].d, &PageRegionItem().item);
+  EXPECT_EQ(sink.regions[0].w, 20000);
+  EXPECT_EQ(sink.regions[0].h, 20000);
+  // A staff region for every line meeting the clip, at its record's y.
+  int staves = 0;
+  for (const auto& r : sink.regions) staves += r.d == &ScoreHitRegions().staff.item;
+  EXPECT_GE(staves, 2);
+  EXPECT_EQ(LastPageDraw().firstPage, 1);
+  EXPECT_EQ(LastPageDraw().lastPage, 1);
+  // A clip below every sheet finds no line.
+  const int misses = LastPageDraw().misses;
+  Clip(0, 0, kPageCanvasW, 300);
+  EXPECT_EQ(DrawScorePages(window->address(), 99), 0);
+  EXPECT_EQ(LastPageDraw().misses, misses + 1);
+}
+
+TEST_F(PageViewTest, APrintedPageStandsAtTheDeviceOrigin) {
+  ScoreScale().printing = true;
+  const int top = Px(StaffRecordRef(FirstLineOf(pages_[1]).FirstStaffRecord()).Y());
+  const int s = CurrentStaffMetrics().pixelSpace;
+  canvas_->Fill(0x00FFFFFF);
+  Clip(0, 0, 10, 10);  // printing covers the whole page whatever the clip
+  ASSERT_EQ(DrawScorePages(window->address(), 2), 1);
+  ScoreScale().printing = false;
+  EXPECT_EQ(LastPageDraw().firstPage, 2);
+  EXPECT_EQ(LastPageDraw().lastPage, 2);
+  EXPECT_EQ(LastPageDraw().sheetsDrawn, 0);
+  EXPECT_EQ(Walk().clipRight, 10);  // the clip comes back
+  // The staff of page 2's first line at its record's y, not below page 1.
+  EXPECT_GT(Ink(100, top, 300, 1) + Ink(100, top - 1, 300, 1), 250);
+  EXPECT_GT(Ink(100, top + 4 * s, 300, 1) + Ink(100, top + 4 * s - 1, 300, 1), 250);
+  EXPECT_EQ(Ink(0, Px(pages_[1].Top()) + top + 20 * s, kPageCanvasW, 40), 0);
+  // A page beyond the layout draws nothing.
+  EXPECT_EQ(DrawScorePages(window->address(), static_cast<int>(pages_.size()) + 1), 0);
+}
+
+TEST_F(PageViewTest, ThePositionLineFollowsTheSongAcrossAPageBreak) {
+  const EditorWindowPtr w = window->address();
+  EditorWindowRef ew(w);
+  ew.SetHeight(400);
+  ew.SetViewByte(4, static_cast<uint8_t>(ew.ViewByte(4) | 0x01));  // catch
+  const LineRecordRef first = FirstLineOf(pages_[0]);
+  const int32_t inFirst = first.Start() + kQ;
+  UpdatePagePositionLine(w, inFirst);
+  EXPECT_FALSE(LastPagePositionLine().scrolled);
+  EXPECT_TRUE(LastPagePositionLine().redrawn);
+  EXPECT_EQ(ew.PositionLineShown(), 1);
+  EXPECT_EQ(ew.PositionLineX(), PageLinePositionToX(w, first.Address(), inFirst));
+  EXPECT_EQ(ew.PositionLineY(), Px(int64_t{pages_[0].Top()} + first.Top()));
+  EXPECT_EQ(ew.PositionLineHeight(), Px(int64_t{first.Bottom()} - first.Top()));
+  // The same place again draws nothing.
+  UpdatePagePositionLine(w, inFirst);
+  EXPECT_FALSE(LastPagePositionLine().redrawn);
+  // Page 2's first line lies below the window: the window scrolls so that
+  // its top meets the content's top, and nothing else is done.
+  const LineRecordRef second = FirstLineOf(pages_[1]);
+  UpdatePagePositionLine(w, second.Start() + kQ);
+  EXPECT_TRUE(LastPagePositionLine().scrolled);
+  EXPECT_EQ(LastPagePositionLine().scrollY, Px(int64_t{pages_[1].Top()} + second.Top()));
+  EXPECT_FALSE(LastPagePositionLine().redrawn);
+  // Without catch the line moves there and the window stays.
+  ew.SetViewByte(4, static_cast<uint8_t>(ew.ViewByte(4) & ~0x01));
+  UpdatePagePositionLine(w, second.Start() + kQ);
+  EXPECT_FALSE(LastPagePositionLine().scrolled);
+  EXPECT_TRUE(LastPagePositionLine().redrawn);
+  EXPECT_EQ(ew.PositionLineY(), Px(int64_t{pages_[1].Top()} + second.Top()) - ew.ScrollY());
+}
+
+TEST_F(PageViewTest, ADragLocatesUnderTheMouseAndPutsEverythingBack) {
+  const EditorWindowPtr w = window->address();
+  EditorWindowRef ew(w);
+  ew.SetViewByte(4, static_cast<uint8_t>(ew.ViewByte(4) | 0x01));  // catch on
+  const LineRecordRef first = FirstLineOf(pages_[0]);
+  const int32_t aimed = first.Start() + 2 * kWholeBar;
+  Input().mouseX = static_cast<int16_t>(PageLinePositionToX(w, first.Address(), aimed));
+  Input().mouseY = static_cast<int16_t>(Px(int64_t{pages_[0].Top()} + first.Top()) + 10);
+  SongHeaderRef h(CurrentSong());
+  h.SetPosition(0xF0000);
+  DragPagePositionLine(w, false, -1);  // the button is already up
+  EXPECT_GE(h.Position(), aimed - kQ);
+  EXPECT_LE(h.Position(), aimed + kQ);
+  EXPECT_FALSE(ScrubPlaybackActive()) << "the engine rate is back";
+  EXPECT_EQ(h.Playing(), 0);
+  EXPECT_EQ(ew.ViewByte(4) & 0x01, 0x01) << "catch is back";
+}
+
+TEST_F(PageViewTest, GoToPageLocatesThePagesStart) {
+  const EditorWindowPtr w = window->address();
+  struct Case {
+    int page;
+    int result;
+    int32_t position;  // the song position after; -1 unchanged
+  };
+  const int last = static_cast<int>(pages_.size());
+  const Case cases[] = {
+      {2, 1, pages_[1].Start()},
+      {0, 0, -1},
+      {-3, 0, -1},
+      {last + 5, 1, pages_.back().Start()},
+      {1, 1, pages_[0].Start()},
+  };
+  SongHeaderRef h(CurrentSong());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    h.SetPosition(0x123400);
+    GoToPageNumber() = c.page;
+    EXPECT_EQ(GoToPageOK(w), c.result);
+    EXPECT_EQ(h.Position(), c.position < 0 ? 0x123400 : c.position);
+  }
+  GoToPageNumber() = 1;
+  // Only a window in page view goes to a page.
+  EditorWindowRef(w).SetViewFlags(static_cast<uint16_t>(EditorWindowRef(w).ViewFlags() & ~0x0800));
+  GoToPageNumber() = 2;
+  EXPECT_EQ(GoToPageOK(w), 0);
+  GoToPageNumber() = 1;
+}
+
+}  // namespace
+}  // namespace orvandel::testing
