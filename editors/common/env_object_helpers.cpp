@@ -23,6 +23,8 @@ namespace orvandel {
 namespace {
 
 
+// The selected bit of an object's flag byte (the object lists' selection).
+constexpr uint8_t kObjectSelectedFlag = 0x04;
 // The most objects followed along first cables by the window lookup.
 constexpr int kWindowCableSteps = 4;
 
@@ -125,28 +127,36 @@ bool BeginObjectRename(int x, int y, host::Addr32 object) {
   std::memcpy(s.before, s.text, sizeof s.text);
   EditorWindowPtr window = CurrentEditorWindow();
   s.environment = IsEditorWindow(window) && EditorWindowRef(window).Type() == WT_MIXER_OPEN_2;
-  if (!EditTextAt(s.text, kObjectRenameCharacters, x, y, 1)) return false;
+  if (!EditTextAt(s.text, kObjectRenameCharacters, x, y, 1)) {
+    s.number = -1;
+    return false;
+  }
   SetPendingFieldAction({kNoticeObjectName, window, s.environment ? CurrentEnvironmentLayer() : 0, 0});
   SetTextEditCompletion(&FinishObjectRename);
   return true;
+}
+
+void ApplyObjectRename(int32_t number, const char* text, bool environment) {
+  host::Addr32 object = GetEnvObject(number);
+  if (number < 0 || !object || !text) return;
+  WriteObjectName(object, text);
+  if (!environment || text[0] == 0) return;
+  // The other selected objects take the same name.
+  const uint32_t size = ListSize(kEnvObjectList);
+  for (uint32_t n = 0; n < size; n += kSlotBytes) {
+    host::Addr32 other = GetEnvObject(static_cast<int32_t>(n));
+    if (!other || other == object || !(EnvObjectRef(other).ObjectFlags() & kObjectSelectedFlag)) continue;
+    WriteObjectName(other, text);
+  }
 }
 
 void FinishObjectRename() {
   RenameState& s = Rename();
   const int32_t number = s.number;
   s.number = -1;
-  host::Addr32 object = GetEnvObject(number);
-  if (number < 0 || !object) return;
   s.text[kObjectRenameCharacters] = 0;
-  WriteObjectName(object, s.text);
-  if (!s.environment || s.text[0] == 0 || std::strcmp(s.text, s.before) == 0) return;
-  // The other selected objects take the same name.
-  const uint32_t size = ListSize(kEnvObjectList);
-  for (uint32_t n = 0; n < size; n += kSlotBytes) {
-    host::Addr32 other = GetEnvObject(static_cast<int32_t>(n));
-    if (!other || other == object || !(EnvObjectRef(other).ObjectFlags() & 0x04)) continue;
-    WriteObjectName(other, s.text);
-  }
+  // Only entered text renames the others.
+  ApplyObjectRename(number, s.text, s.environment && std::strcmp(s.text, s.before) != 0);
 }
 
 int GrowEnvObjectTable(int32_t number) {

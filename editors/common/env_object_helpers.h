@@ -54,6 +54,10 @@ bool BeginObjectRename(int x, int y, host::Addr32 object);
 // mark character, and the terminating zero) into the object's name and, in
 // the environment window, into every other selected object's name.
 void FinishObjectRename();
+// What the completion writes: `text` (at most 30 characters and the zero)
+// into object `number` and, with `environment`, into every other selected
+// object.
+void ApplyObjectRename(int32_t number, const char* text, bool environment);
 
 // Makes the current song's object list long enough to hold the number: a
 // negative number does nothing; an empty list first gets one slot; the
