@@ -34,8 +34,7 @@ struct ZoomRange {
   int least = 0, most = 30;
 };
 ZoomRange VerticalZoomRange(uint16_t windowType);
-// The list windows set their vertical limits in rows: now nothing.
-void ListScrollLimits(EditorWindowPtr window);
+// (The list windows' vertical limits are editors/event_list/event_list_display.h.)
 
 void ResetFrameEditorCallsForTesting();
 
