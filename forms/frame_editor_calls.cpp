@@ -60,7 +60,7 @@ void ZoomWindowStep(EditorWindowPtr window, int step, int axes) {
 }
 int ZoomWindowStepCalls() { return EditorCallsS().zoomSteps; }
 
-
+void ListScrollLimits(EditorWindowPtr) {}
 void ResetFrameEditorCallsForTesting() { EditorCallsS() = EditorCalls{}; }
 
 }  // namespace orvandel

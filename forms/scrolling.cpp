@@ -7,7 +7,6 @@
 #include "forms/field_values.h"
 #include "editors/common/catch_switch.h"
 #include "editors/common/position_line.h"
-#include "editors/event_list/event_list_display.h"
 #include "forms/frame_editor_calls.h"
 #include "forms/item_drawing.h"
 #include "forms/pane_scroll.h"

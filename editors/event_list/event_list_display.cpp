@@ -78,7 +78,7 @@ void EraseListArea(int x, int y, int w, int h) {
   EraseBox(x, y, w, h);
 }
 
-void ListScrollLimits(EditorWindowPtr window) {
+void ApplyListScrollLimits(EditorWindowPtr window) {
   if (!IsEditorWindow(window)) return;
   EventListWindowRef w(window);
   if (!IsListWindowType(w.Type())) return;

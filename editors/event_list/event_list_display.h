@@ -26,7 +26,7 @@ void EraseListArea(int x, int y, int w, int h);
 
 // The vertical limits of the list windows (types 151, 8321, 8331) on the
 // frame's vertical bar (see ListScrollRangeFor); other windows are left.
-void ListScrollLimits(EditorWindowPtr window);
+void ApplyListScrollLimits(EditorWindowPtr window);
 
 // The rows from content origin x, y: the list font by zoom, the content
 // width (48 characters + 8 pixels) and height ((rows + 2) x row height,

@@ -125,7 +125,7 @@ TEST_F(EventListContentTest, ScrollLimitsOfListWindows) {
   ValueHead& v = *As<ValueHead>(bar);
   v.minimum = 0;
   v.maximum = 400;
-  ListScrollLimits(window.address());
+  ApplyListScrollLimits(window.address());
   const int32_t focus = ListFocusOffset(window.address());
   const ListScrollRange r =
       ListScrollRangeFor(400, 300, w.HeaderHeight(), NonContentHeight(window.address()), 16, focus);
@@ -135,7 +135,7 @@ TEST_F(EventListContentTest, ScrollLimitsOfListWindows) {
   TestEditorWindow arrange(static_cast<int16_t>(n), WT_ARRANGE);
   v.minimum = 0;
   v.maximum = 400;
-  ListScrollLimits(arrange.address());
+  ApplyListScrollLimits(arrange.address());
   EXPECT_EQ(v.minimum, 0);
   EXPECT_EQ(v.maximum, 400);
 }
