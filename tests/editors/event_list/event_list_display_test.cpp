@@ -22,7 +22,7 @@
 namespace orvandel::testing {
 namespace {
 
-constexpr int32_t kBar1 = 0x960000;
+constexpr int32_t kDisplayBar1 = 0x960000;
 
 class EventListContentTest : public EventSongFixture {
  protected:
@@ -39,7 +39,7 @@ class EventListContentTest : public EventSongFixture {
   std::vector<Cell> FiveNotes(int selected) {
     std::vector<Cell> cells;
     for (int k = 0; k < 5; ++k) {
-      cells.push_back(Note(kBar1 + k * 61440, 60 + k, 100, k == selected));
+      cells.push_back(Note(kDisplayBar1 + k * 61440, 60 + k, 100, k == selected));
       cells.push_back(Length(61440));
     }
     return cells;

@@ -16,8 +16,8 @@
 namespace orvandel::testing {
 namespace {
 
-constexpr int32_t kBar1 = 0x960000;
-constexpr int32_t kBeat = 0x3C000;
+constexpr int32_t kLayoutBar1 = 0x960000;
+constexpr int32_t kLayoutBeat = 0x3C000;
 
 TEST(EventListFilter, BitsByStatusAndTheSignForMetaKinds) {
   struct Case {
@@ -82,9 +82,9 @@ class EventListRowsTest : public EventSongFixture {
  protected:
   void SetUp() override {
     EventSongFixture::SetUp();
-    seq_ = NewSeqWith({Note(kBar1, 60, 100), Length(61440), Controller(kBar1, 7, 1),
-                       Note(kBar1 + kBeat, 62, 90, true), Length(61440), Controller(kBar1 + kBeat, 10, 64),
-                       Note(kBar1 + 2 * kBeat, 64, 80), Length(61440)});
+    seq_ = NewSeqWith({Note(kLayoutBar1, 60, 100), Length(61440), Controller(kLayoutBar1, 7, 1),
+                       Note(kLayoutBar1 + kLayoutBeat, 62, 90, true), Length(61440), Controller(kLayoutBar1 + kLayoutBeat, 10, 64),
+                       Note(kLayoutBar1 + 2 * kLayoutBeat, 64, 80), Length(61440)});
     list_ = Events(seq_);
   }
   int32_t seq_ = -1;
@@ -93,16 +93,16 @@ class EventListRowsTest : public EventSongFixture {
 
 TEST_F(EventListRowsTest, CountListRowsWithAndWithoutAnEvent) {
   const RowFilter all{0, true};
-  EXPECT_EQ(CountListRows(list_, kBar1, all, 0, false), 0);
-  EXPECT_EQ(CountListRows(list_, kBar1 + 1, all, 0, false), 2);
-  EXPECT_EQ(CountListRows(list_, kBar1 + kBeat, all, 0, false), 2);
+  EXPECT_EQ(CountListRows(list_, kLayoutBar1, all, 0, false), 0);
+  EXPECT_EQ(CountListRows(list_, kLayoutBar1 + 1, all, 0, false), 2);
+  EXPECT_EQ(CountListRows(list_, kLayoutBar1 + kLayoutBeat, all, 0, false), 2);
   EXPECT_EQ(CountAllRows(list_, all), 5);
   // Up to a given event among those at its position.
-  EXPECT_EQ(CountListRows(list_, kBar1 + kBeat, all, EventAt(seq_, 3), false), 3);
-  EXPECT_EQ(CountListRows(list_, kBar1, all, EventAt(seq_, 1), false), 1);
+  EXPECT_EQ(CountListRows(list_, kLayoutBar1 + kLayoutBeat, all, EventAt(seq_, 3), false), 3);
+  EXPECT_EQ(CountListRows(list_, kLayoutBar1, all, EventAt(seq_, 1), false), 1);
   // Stopping at the first selected event; -1 when none before the position.
   EXPECT_EQ(CountListRows(list_, 0x7F000000, all, 0, true), 2);
-  EXPECT_EQ(CountListRows(list_, kBar1 + 1, all, 0, true), -1);
+  EXPECT_EQ(CountListRows(list_, kLayoutBar1 + 1, all, 0, true), -1);
   // Continuation cells count with the hide flag clear.
   EXPECT_EQ(CountAllRows(list_, {0, false}), 8);
   // A filter that hides notes hides their length cells too.

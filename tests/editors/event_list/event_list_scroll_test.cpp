@@ -15,8 +15,8 @@
 namespace orvandel::testing {
 namespace {
 
-constexpr int32_t kBar1 = 0x960000;
-constexpr int kRow = 16;
+constexpr int32_t kScrollBar1 = 0x960000;
+constexpr int kScrollRow = 16;
 
 class EventListScrollTest : public EventSongFixture {
  protected:
@@ -24,14 +24,14 @@ class EventListScrollTest : public EventSongFixture {
     EventSongFixture::SetUp();
     std::vector<Cell> cells;
     for (int k = 0; k < 20; ++k) {
-      cells.push_back(Note(kBar1 + k * 61440, 60, 100, k == 12));
+      cells.push_back(Note(kScrollBar1 + k * 61440, 60, 100, k == 12));
       cells.push_back(Length(61440));
     }
     seq_ = NewSeqWith(cells);
     window_ = std::make_unique<TestEditorWindow>(static_cast<int16_t>(seq_));
     EventListWindowRef w(window_->address());
     w.SetHideContinuation(1);
-    w.SetRowHeight(kRow);
+    w.SetRowHeight(kScrollRow);
     w.SetHeight(200);  // focus offset 100 - 32 = 68, snapped: 64
     SetCurrentEditorWindow(window_->address());
   }
@@ -48,20 +48,20 @@ class EventListScrollTest : public EventSongFixture {
 TEST_F(EventListScrollTest, ToEventsPositionsAndTheSelection) {
   ASSERT_EQ(ListFocusOffset(window_->address()), 64);
   ScrollListToEvent(window_->address(), EventAt(seq_, 5), 0, false);
-  EXPECT_EQ(W().ScrollY(), 6 * kRow);  // the start line is row 0
+  EXPECT_EQ(W().ScrollY(), 6 * kScrollRow);  // the start line is row 0
   ScrollListToEvent(window_->address(), 0, 64, false);
-  EXPECT_EQ(W().ScrollY(), 13 * kRow - 64);
-  ScrollListToPosition(window_->address(), kBar1 + 3 * 61440, 0, false);
-  EXPECT_EQ(W().ScrollY(), 5 * kRow);  // the first event after position + 256
+  EXPECT_EQ(W().ScrollY(), 13 * kScrollRow - 64);
+  ScrollListToPosition(window_->address(), kScrollBar1 + 3 * 61440, 0, false);
+  EXPECT_EQ(W().ScrollY(), 5 * kScrollRow);  // the first event after position + 256
   ScrollListToPosition(window_->address(), 0, 64, false);
   EXPECT_EQ(W().ScrollY(), 0);  // clamped at 0
   ScrollListToPosition(window_->address(), 0, 64, true);
-  EXPECT_EQ(W().ScrollY(), kRow - 64);
+  EXPECT_EQ(W().ScrollY(), kScrollRow - 64);
   // Visible or not, and the scroll to the selection at the focus offset.
   W().SetScrollY(0);
   EXPECT_FALSE(IsSelectionVisible(window_->address()));
   EXPECT_TRUE(ScrollToSelection(window_->address(), false));
-  EXPECT_EQ(W().ScrollY(), 13 * kRow - 64);
+  EXPECT_EQ(W().ScrollY(), 13 * kScrollRow - 64);
   EXPECT_TRUE(IsSelectionVisible(window_->address()));
   EXPECT_FALSE(ScrollToSelection(window_->address(), false));
   // Other windows do not scroll.
@@ -70,9 +70,9 @@ TEST_F(EventListScrollTest, ToEventsPositionsAndTheSelection) {
 }
 
 TEST_F(EventListScrollTest, StepsSelectTheFocusRowWithinTheList) {
-  W().SetScrollY(kRow - 64);  // the first event at the focus row
+  W().SetScrollY(kScrollRow - 64);  // the first event at the focus row
   StepListDown(window_->address());
-  EXPECT_EQ(W().ScrollY(), 2 * kRow - 64);
+  EXPECT_EQ(W().ScrollY(), 2 * kScrollRow - 64);
   EXPECT_TRUE(IsCellSelected(EventAt(seq_, 1)));
   EXPECT_FALSE(IsCellSelected(EventAt(seq_, 12)));
   StepListWhileHeld(window_->address(), 3);
@@ -80,17 +80,17 @@ TEST_F(EventListScrollTest, StepsSelectTheFocusRowWithinTheList) {
   EXPECT_FALSE(IsCellSelected(EventAt(seq_, 1)));
   // Up past the first row stops on it; down past the last stops there.
   StepListWhileHeld(window_->address(), -50);
-  EXPECT_EQ(W().ScrollY(), kRow - 64);
+  EXPECT_EQ(W().ScrollY(), kScrollRow - 64);
   EXPECT_TRUE(IsCellSelected(EventAt(seq_, 0)));
   StepListWhileHeld(window_->address(), 500);
-  EXPECT_EQ(W().ScrollY(), 20 * kRow - 64);
+  EXPECT_EQ(W().ScrollY(), 20 * kScrollRow - 64);
   EXPECT_TRUE(IsCellSelected(EventAt(seq_, 19)));
   StepListUp(window_->address());
   EXPECT_TRUE(IsCellSelected(EventAt(seq_, 18)));
   // A scroll position between rows is aligned first.
-  W().SetScrollY(5 * kRow - 64 + 7);
+  W().SetScrollY(5 * kScrollRow - 64 + 7);
   StepListDown(window_->address());
-  EXPECT_EQ(W().ScrollY(), 6 * kRow - 64);
+  EXPECT_EQ(W().ScrollY(), 6 * kScrollRow - 64);
 }
 
 TEST(EventListHeldStep, GrowsWithTheDistanceFromTheButton) {

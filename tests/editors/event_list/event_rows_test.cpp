@@ -69,16 +69,16 @@ class EventRowsTest : public EventSongFixture {
   std::unique_ptr<TestEditorWindow> window_;
 };
 
-constexpr int32_t kBar1 = 0x960000;
+constexpr int32_t kRowsBar1 = 0x960000;
 
 TEST_F(EventRowsTest, EveryKindShowsItsTextsAtTheirColumns) {
-  Append(seq_, {Note(kBar1, 60, 100), Length(960 * 256),
-                {kBar1 | 0x90u, static_cast<uint16_t>(62 << 8)},  // note-on of velocity 0
-                {kBar1 | 0xA1u, static_cast<uint16_t>(64 << 8 | 33)},
-                Controller(kBar1, 7, 90),
-                {kBar1 | 0xD2u, static_cast<uint16_t>(5 << 8 | 77)},
-                {kBar1 | 0xE0u, static_cast<uint16_t>(64 << 8 | 1)},
-                {kBar1 | 0x80u, static_cast<uint16_t>(61 << 8 | 64)}});
+  Append(seq_, {Note(kRowsBar1, 60, 100), Length(960 * 256),
+                {kRowsBar1 | 0x90u, static_cast<uint16_t>(62 << 8)},  // note-on of velocity 0
+                {kRowsBar1 | 0xA1u, static_cast<uint16_t>(64 << 8 | 33)},
+                Controller(kRowsBar1, 7, 90),
+                {kRowsBar1 | 0xD2u, static_cast<uint16_t>(5 << 8 | 77)},
+                {kRowsBar1 | 0xE0u, static_cast<uint16_t>(64 << 8 | 1)},
+                {kRowsBar1 | 0x80u, static_cast<uint16_t>(61 << 8 | 64)}});
   struct Case {
     int event;
     const char* kind;
@@ -123,10 +123,10 @@ TEST_F(EventRowsTest, EveryKindShowsItsTextsAtTheirColumns) {
 }
 
 TEST_F(EventRowsTest, SysExInHexAndDecimalWithItsMaker) {
-  Append(seq_, {{kBar1 | 0xF0u, static_cast<uint16_t>(0x43 << 8 | 0x10)},
+  Append(seq_, {{kRowsBar1 | 0xF0u, static_cast<uint16_t>(0x43 << 8 | 0x10)},
                 {0x80000000u | 0x4C000001u, 0x007F},  // bytes 01 00 00 4C / 7F 00
                 {0x80000000u | 0x00000041u, 0x8280},  // two bytes ('A', 0), end mark, count 2
-                Note(kBar1 + 61440, 60, 90), Length(61440)});
+                Note(kRowsBar1 + 61440, 60, 90), Length(61440)});
   const std::vector<RowCell> dec = RowOf(0);
   EXPECT_EQ(At(dec, 15), "SysEx  ");
   EXPECT_TRUE(Erased(dec, 22, 3));
@@ -158,7 +158,7 @@ TEST_F(EventRowsTest, SysExInHexAndDecimalWithItsMaker) {
 TEST_F(EventRowsTest, DamagedSysExCountsShowAtMostSixBytes) {
   for (uint8_t count : {6, 7}) {
     SCOPED_TRACE(count);
-    const int32_t n = NewSeqWith({{kBar1 | 0xF0u, 0x4310},
+    const int32_t n = NewSeqWith({{kRowsBar1 | 0xF0u, 0x4310},
                                   {0x80000000u | 0x04030201u, static_cast<uint16_t>((0x80 | count) << 8 | 0x05)}});
     window_->Show(n);
     const std::vector<uint8_t> before = [&] {
@@ -181,7 +181,7 @@ TEST_F(EventRowsTest, DamagedSysExCountsShowAtMostSixBytes) {
 }
 
 TEST_F(EventRowsTest, ContinuationOfANoteShowsItsLengthAndDataWord) {
-  Append(seq_, {Note(kBar1, 60, 100), {MakeNoteLengthCell(1920 * 256, 0x40), 0x1234}});
+  Append(seq_, {Note(kRowsBar1, 60, 100), {MakeNoteLengthCell(1920 * 256, 0x40), 0x1234}});
   const std::vector<RowCell> row = RowOfCell(1);
   EXPECT_TRUE(Erased(row, 0, 14));
   char length[40];
@@ -192,15 +192,15 @@ TEST_F(EventRowsTest, ContinuationOfANoteShowsItsLengthAndDataWord) {
 }
 
 TEST_F(EventRowsTest, ANoteWithoutItsLengthCellShowsNoLength) {
-  Append(seq_, {Note(kBar1, 60, 100), Controller(kBar1, 1, 2)});
+  Append(seq_, {Note(kRowsBar1, 60, 100), Controller(kRowsBar1, 1, 2)});
   const std::vector<RowCell> row = RowOf(0);
   EXPECT_EQ(At(row, 33), "");
   EXPECT_TRUE(Erased(row, 33, 14));
 }
 
 TEST_F(EventRowsTest, TempoAndRestRows) {
-  Append(seq_, {{kBar1 | 0x60u, 0x7F00}, {0x80000000u, 0}, {0x80000000u | 1'205'000u, 0},
-                {kBar1 | 0x93u, static_cast<uint16_t>(60 << 8 | 55)}, {0xFFFF1000u | kSkippedNoteMark, 0}});
+  Append(seq_, {{kRowsBar1 | 0x60u, 0x7F00}, {0x80000000u, 0}, {0x80000000u | 1'205'000u, 0},
+                {kRowsBar1 | 0x93u, static_cast<uint16_t>(60 << 8 | 55)}, {0xFFFF1000u | kSkippedNoteMark, 0}});
   const std::vector<RowCell> tempo = RowOf(0);
   EXPECT_EQ(At(tempo, 14), "  Tempo ");
   EXPECT_EQ(At(tempo, 22), " 120.5000");
@@ -213,10 +213,10 @@ TEST_F(EventRowsTest, TempoAndRestRows) {
 }
 
 TEST_F(EventRowsTest, ScoreSymbolsAndClefsAreBoundedByTheirTables) {
-  Append(seq_, {{kBar1 | 0x70u, static_cast<uint16_t>(66 << 8)},
-                {kBar1 | 0x70u, static_cast<uint16_t>(80 << 8 | 1)},
-                {kBar1 | 0x70u, static_cast<uint16_t>(80 << 8 | 200)},
-                {kBar1 | 0x70u, static_cast<uint16_t>(127 << 8)}});
+  Append(seq_, {{kRowsBar1 | 0x70u, static_cast<uint16_t>(66 << 8)},
+                {kRowsBar1 | 0x70u, static_cast<uint16_t>(80 << 8 | 1)},
+                {kRowsBar1 | 0x70u, static_cast<uint16_t>(80 << 8 | 200)},
+                {kRowsBar1 | 0x70u, static_cast<uint16_t>(127 << 8)}});
   EXPECT_EQ(At(RowOf(0), 33), " Trill        ");
   const std::vector<RowCell> clef = RowOf(1);
   EXPECT_TRUE(Erased(clef, 33, 1));
@@ -230,17 +230,17 @@ TEST_F(EventRowsTest, ScoreSymbolsAndClefsAreBoundedByTheirTables) {
 }
 
 TEST_F(EventRowsTest, LaunchRowsNameTheirSequence) {
-  const int32_t played = NewSeqWith({Note(kBar1, 60, 100), Length(61440)});
+  const int32_t played = NewSeqWith({Note(kRowsBar1, 60, 100), Length(61440)});
   SetSeqName(GetSeqPtr(played), " Bass line");
   std::vector<uint8_t> launch(18, 0);
   const int32_t folder = NewFolder(2);
   window_->Show(folder);
   // A Launch of `played` on track 2 (stored inverted), another of kind
   // 0x24, a Launch of a deleted sequence, an unknown kind.
-  Append(folder, {{kBar1 | 0x20u, 0x0001}, {0x80000000u, 0}, {0x80000000u, 0}, {0x80000000u, 0},
-                  {kBar1 | 0x24u, 0}, {0x80000000u, 0}, {0x80000000u, 0}, {0x80000000u, 0},
-                  {kBar1 | 0x20u, 0}, {0x80000000u, 0}, {0x80000000u, 0}, {0x80000000u, 0},
-                  {kBar1 | 0x23u, 0}, {0x80000000u, 0}, {0x80000000u, 0}, {0x80000000u, 0}});
+  Append(folder, {{kRowsBar1 | 0x20u, 0x0001}, {0x80000000u, 0}, {0x80000000u, 0}, {0x80000000u, 0},
+                  {kRowsBar1 | 0x24u, 0}, {0x80000000u, 0}, {0x80000000u, 0}, {0x80000000u, 0},
+                  {kRowsBar1 | 0x20u, 0}, {0x80000000u, 0}, {0x80000000u, 0}, {0x80000000u, 0},
+                  {kRowsBar1 | 0x23u, 0}, {0x80000000u, 0}, {0x80000000u, 0}, {0x80000000u, 0}});
   Ptr32 first = EventAt(folder, 0);
   SetLaunchSequence(first, played);
   SetLaunchSequence(EventAt(folder, 2), 4000);  // no such sequence
@@ -262,7 +262,7 @@ TEST_F(EventRowsTest, MappedInstrumentShowsDrumNames) {
   InitMappedInstrument(object, -1);
   std::memcpy(MappedPartRef(object).Row(36).NameField(), "Kick", 5);
   SequenceRef(GetSeqPtr(seq_)).SetInstrument(static_cast<int16_t>(drums));
-  Append(seq_, {Note(kBar1, 36, 110), Length(61440)});
+  Append(seq_, {Note(kRowsBar1, 36, 110), Length(61440)});
   const std::vector<RowCell> row = RowOf(0);
   ASSERT_FALSE(row.empty());
   bool icon = false;
@@ -283,7 +283,7 @@ TEST_F(EventRowsTest, ProgramChangeWithBankAndPatchName) {
   const int32_t cabled = MakeObject(0, 72, device);
   const int32_t instrument = plain;
   SequenceRef(GetSeqPtr(seq_)).SetInstrument(static_cast<int16_t>(instrument));
-  Append(seq_, {{kBar1 | 0xC0u, static_cast<uint16_t>(0 << 8 | 0)}, {kBar1 | 0xC0u, static_cast<uint16_t>(5 << 8 | 1)}});
+  Append(seq_, {{kRowsBar1 | 0xC0u, static_cast<uint16_t>(0 << 8 | 0)}, {kRowsBar1 | 0xC0u, static_cast<uint16_t>(5 << 8 | 1)}});
   const std::vector<RowCell> row = RowOf(0);
   bool fill = false;
   for (const RowCell& c : row) fill |= c.kind == RowCellKind::kFill && c.column == 25 && c.cells == 2;
