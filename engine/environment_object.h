@@ -513,6 +513,8 @@ class KeyRowRef {
 class MappedPartRef {
  public:
   explicit MappedPartRef(host::Addr32 object) : a_(object) {}
+  // The bytes a record needs to hold all 128 key rows.
+  static constexpr uint32_t kBytesThroughKeyRows = EnvObjectLayout::kKeyRows + kKeyRowCount * kKeyRowBytes;
   KeyRowRef Row(uint32_t key) const { return KeyRowRef(a_ + EnvObjectLayout::kKeyRows + key * kKeyRowBytes); }
   // The three mixer values of records larger than 4227 bytes (i = 0 .. 2).
   uint16_t MixerValue(uint32_t i) const { return host::Load16(a_, MixerOffset(i)); }

@@ -28,7 +28,10 @@ struct ZoomRange {
   int least = 0, most = 30;
 };
 ZoomRange VerticalZoomRange(uint16_t windowType);
-// The list windows set their vertical limits in rows: now nothing.
+// The list windows set their vertical limits in rows: now nothing.  The
+// limits themselves are ApplyListScrollLimits (editors/event_list/
+// event_list_display.h); they are wired here once the frame's tests stop
+// taking event-list windows for plain ones.
 void ListScrollLimits(EditorWindowPtr window);
 
 void ResetFrameEditorCallsForTesting();

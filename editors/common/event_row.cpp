@@ -1,8 +1,9 @@
 #include "editors/common/event_row.h"
 
+#include "editors/event_list/event_rows.h"
+
 namespace orvandel {
 
-// Entry point: the event list's rows come with the event list's display.
-void DrawEventRow(uint32_t, int, int) {}
+void DrawEventRow(uint32_t event, int x, int y) { DrawRowCells(EventRowCells(event, CurrentRowOptions()), x, y); }
 
 }  // namespace orvandel

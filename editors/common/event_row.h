@@ -6,8 +6,8 @@
 
 namespace orvandel {
 
-// ENTRY POINT.  The event list's row drawing: draws nothing yet, so the
-// info line shows only its text.
+// The event (or continuation cell) at x, y of the current port as the
+// current window's event list shows it (editors/event_list/event_rows.h).
 void DrawEventRow(uint32_t event, int x, int y);
 
 }  // namespace orvandel

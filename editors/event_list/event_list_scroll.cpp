@@ -1,0 +1,140 @@
+#include "editors/event_list/event_list_scroll.h"
+
+#include <algorithm>
+
+#include "editors/common/catch_switch.h"
+#include "editors/event_list/event_list_editing.h"
+#include "editors/event_list/event_list_layout.h"
+#include "editors/event_list/event_list_view.h"
+#include "forms/editor_frame.h"
+#include "platform/editor_windows.h"
+#include "platform/window_types.h"
+#include "song/event_cells.h"
+#include "song/event_selection.h"
+#include "song/sequences.h"
+
+namespace orvandel {
+
+namespace {
+
+// The first selected event shown by the filter; 0 when none.
+Ptr32 FirstSelected(Ptr32 events, RowFilter filter, int32_t fromRow) {
+  if (!events) return 0;
+  const CellSpan span = ListSpan(events);
+  int32_t row = 0;
+  for (Ptr32 c = SkipContinuations(span, events); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    if (KindHidden(filter.filter, CellStatus(c))) continue;
+    if (row >= fromRow && IsCellSelected(c)) return c;
+    ++row;
+  }
+  return 0;
+}
+
+// The content row (the start line is row 0) of an event.
+int32_t RowOf(Ptr32 events, Ptr32 event, RowFilter filter) {
+  return CountListRows(events, PositionOfWord(CellWord(event)), filter, event, false) + 1;
+}
+
+int32_t VisibleHeight(EditorWindowPtr window) {
+  EditorFrameRef w(window);
+  return w.Height() - w.HeaderHeight() - NonContentHeight(window);
+}
+
+bool ScrollToSelectionMode(EditorWindowPtr window, bool redraw, bool nextSelected);
+
+}  // namespace
+
+void ScrollListToEvent(EditorWindowPtr window, Ptr32 event, int32_t pixelOffset, bool) {
+  if (!IsEditorWindow(window)) return;
+  const Ptr32 events = WindowEvents(window);
+  const RowFilter filter = WindowRowFilter(window);
+  if (!event) event = FirstSelected(events, filter, 0);
+  if (!event || !ListSpan(events).Holds(event)) return;
+  const int64_t y = int64_t{RowOf(events, event, filter)} * ListRowHeight(window) - pixelOffset;
+  EditorWindowRef(window).SetScrollY(static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX)));
+}
+
+void ScrollListToPosition(EditorWindowPtr window, int32_t position, int32_t pixelOffset, bool animate) {
+  if (!IsEditorWindow(window)) return;
+  const int64_t at = std::min<int64_t>(int64_t{position} + 256, INT32_MAX);
+  const int32_t rows = CountListRows(WindowEvents(window), static_cast<int32_t>(at), WindowRowFilter(window), 0, false);
+  int64_t y = int64_t{rows + 1} * ListRowHeight(window) - pixelOffset;
+  if (!animate) y = std::max<int64_t>(y, 0);
+  EditorWindowRef(window).SetScrollY(static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX)));
+}
+
+bool IsSelectionVisible(EditorWindowPtr window, bool nextSelected) {
+  if (!IsEditorWindow(window)) return true;
+  const Ptr32 events = WindowEvents(window);
+  const RowFilter filter = WindowRowFilter(window);
+  const int rh = ListRowHeight(window);
+  const int32_t scroll = EditorWindowRef(window).ScrollY();
+  const int32_t fromRow = nextSelected ? std::max<int32_t>(0, scroll / rh - 1) : 0;
+  const Ptr32 first = FirstSelected(events, filter, fromRow);
+  if (!first) return true;
+  const int64_t y = int64_t{RowOf(events, first, filter)} * rh;
+  return y >= scroll && y <= int64_t{scroll} + VisibleHeight(window) - rh;
+}
+
+bool ScrollToSelection(EditorWindowPtr window, bool redraw) {
+  return ScrollToSelectionMode(window, redraw, false);
+}
+
+bool ScrollToNextSelected(EditorWindowPtr window) { return ScrollToSelectionMode(window, false, true); }
+
+namespace {
+
+bool ScrollToSelectionMode(EditorWindowPtr window, bool redraw, bool nextSelected) {
+  if (!IsEditorWindow(window)) return false;
+  const uint16_t type = EditorWindowRef(window).Type();
+  if (type != WT_EVENT_LIST && type != WT_TEMPO_LIST) return false;
+  if (IsSelectionVisible(window, nextSelected)) return false;
+  ScrollListToEvent(window, 0, ListFocusOffset(window), false);
+  // ENTRY POINT: the redraw of the rows comes with the window procedure;
+  // the caller's redraw request is kept for it.
+  (void)redraw;
+  return true;
+}
+
+}  // namespace
+
+void ScrollEventListToSelection(EditorWindowPtr window) {
+  if (!IsEditorWindow(window) || EditorWindowRef(window).Type() != WT_EVENT_LIST) return;
+  ScrollListToEvent(window, 0, ListFocusOffset(window), false);
+}
+
+int HeldStep(int step, int mouseY, int buttonY, int buttonHeight) {
+  if (buttonHeight <= 0) return step;
+  if (mouseY < buttonY) return std::min(step, (mouseY - buttonY) / buttonHeight - 1);
+  if (mouseY >= buttonY + buttonHeight) return std::max(step, (mouseY - buttonY - buttonHeight) / buttonHeight + 1);
+  return step;
+}
+
+void StepListWhileHeld(EditorWindowPtr window, int step) {
+  if (!IsEditorWindow(window)) return;
+  CatchOff(window);
+  EventListWindowRef w(window);
+  const int rh = ListRowHeight(window);
+  const int32_t focus = ListFocusOffset(window);
+  const Ptr32 events = WindowEvents(window);
+  const RowFilter filter = WindowRowFilter(window);
+  const int32_t rows = CountAllRows(events, filter);
+  // Within the list: the first row at the focus offset down to the last.
+  const int64_t least = int64_t{rh} - focus;
+  const int64_t most = int64_t{rows} * rh - focus;
+  int64_t y = w.ScrollY();
+  y -= ((y + focus) % rh + rh) % rh;  // aligned so a row lies at the focus offset
+  y += int64_t{step} * rh;
+  y = std::clamp<int64_t>(y, least, std::max(least, most));
+  w.SetScrollY(static_cast<int32_t>(y));
+  const int32_t row = static_cast<int32_t>((y + focus) / rh) - 1;
+  const Ptr32 event = EventOfRow(events, row, filter);
+  if (!event) return;
+  ClickSelect(events, event, 0, true);
+  PlaySelectedEvent(event, 0);
+}
+
+void StepListUp(EditorWindowPtr window) { StepListWhileHeld(window, -1); }
+void StepListDown(EditorWindowPtr window) { StepListWhileHeld(window, 1); }
+
+}  // namespace orvandel

@@ -1,0 +1,43 @@
+// Scrolling the event list: to an event or a position at a pixel offset
+// below the top, to the selection at the focus row, and stepping row by
+// row from the header's arrow buttons and the Up and Down keys, selecting
+// and playing the event at the focus row.  User-interface thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/editor_window_record.h"
+#include "song/song_block.h"
+
+namespace orvandel {
+
+// Scrolls so that the row of `event` (0: the first selected event) lies
+// `pixelOffset` below the top.  Scrolling is immediate (no animation).
+void ScrollListToEvent(EditorWindowPtr window, Ptr32 event, int32_t pixelOffset, bool animate);
+// The same for the first event at or after position + 256; not below 0
+// unless animated.
+void ScrollListToPosition(EditorWindowPtr window, int32_t position, int32_t pixelOffset, bool animate);
+// True when no event is selected or the first selected row lies between
+// the scroll position and the bottom of the visible area less one row;
+// with `nextSelected` the first selected event at or below the scroll
+// position counts.
+bool IsSelectionVisible(EditorWindowPtr window, bool nextSelected = false);
+// Event list and tempo list only: scrolls the first selected event to the
+// focus offset when it is not visible; answers whether it scrolled.
+bool ScrollToSelection(EditorWindowPtr window, bool redraw);
+bool ScrollToNextSelected(EditorWindowPtr window);
+// An event list (type 8321): its first selected event at the focus offset.
+void ScrollEventListToSelection(EditorWindowPtr window);
+
+// One step of `step` rows (the keys and a click on an arrow button): catch
+// off, the scroll position aligned to whole rows and moved within the
+// list's limits, the event at the focus row selected and played.
+void StepListWhileHeld(EditorWindowPtr window, int step);
+void StepListUp(EditorWindowPtr window);
+void StepListDown(EditorWindowPtr window);
+// The step while the mouse is held at `mouseY` on a button at `buttonY`
+// of height `buttonHeight`: the step grows with the distance above or
+// below the button.
+int HeldStep(int step, int mouseY, int buttonY, int buttonHeight);
+
+}  // namespace orvandel
