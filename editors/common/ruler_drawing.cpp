@@ -4,6 +4,7 @@
 
 #include "editors/common/bar_ruler.h"
 #include "editors/common/frames_3d.h"
+#include "editors/common/ruler_clicks.h"
 #include "editors/common/ruler_strip.h"
 #include "editors/common/time_axis.h"
 #include "forms/color_records.h"
@@ -169,8 +170,6 @@ void DrawRuler(int x, int y, Ptr32 sequenceHeader) {
 }
 
 SpecItem* RulerItem() { return RulerRoutineItem().spec(); }
-
-int RulerClick(SpecItem*, int, int, DataPtr) { return 0; }
 
 namespace {
 // The ruler item at x, y through the walk's end-item callback, or drawn

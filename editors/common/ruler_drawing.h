@@ -50,10 +50,9 @@ void DrawRuler(int x, int y, Ptr32 sequenceHeader);
 // The top-ruler routine of the window frame: the item box becomes 9999
 // wide and header height - 1 high and the ruler item is walked.
 void DrawTopRuler(EditorWindowPtr window, int x, int y, SpecItem* item);
-// The ruler item (draw: DrawRuler, click: RulerClick).
+// The ruler item (draw: DrawRuler, click: RulerClick of
+// editors/common/ruler_clicks.h).
 SpecItem* RulerItem();
-// ENTRY POINT.  The strip's click routine: answers 0 (no click taken).
-int RulerClick(SpecItem* item, int x, int y, DataPtr data);
 
 // After a locator change (`CN_LOCATORS`, `CN_CYCLE`, `CN_PUNCH`; 0 for the
 // whole strip) in the current editor window, with the notice's old start
