@@ -17,6 +17,7 @@
 #include "platform/font_cache.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
+#include "song/change_notices.h"
 #include "song/event_cells.h"
 #include "song/event_value_changes.h"
 #include "song/quantize_field.h"
