@@ -6,6 +6,7 @@
 #include "engine/engine_commands.h"
 #include "engine/engine_flags.h"
 #include "engine/environment_object.h"
+#include "editors/arrange/parameter_block.h"
 #include "engine/environment_objects.h"
 #include "engine/midi_input_parser.h"
 #include "engine/patch_names.h"
@@ -432,7 +433,7 @@ int16_t TakeRecording(int muted) {
   SongHeaderRef after(Song());
   after.SetLastChosenSequence(static_cast<uint32_t>(folder));
   after.SetLastLaunchSequence(static_cast<uint32_t>(lastLaunchSequence >= 0 ? lastLaunchSequence : lastTake));
-  RebuildParameterBox(folder);
+  LoadSequenceParameterBox(folder, 0);
   PostChangeNotice(CN_EVENTS, 0, folder, 0, static_cast<uint32_t>(after.LastLaunchSequence()), 0);
   SongBlockRef(Song()).Display().SetRecvec(after.Recvec());
   uperiodic();

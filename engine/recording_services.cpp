@@ -53,7 +53,4 @@ int32_t ListDeleteCommand(int32_t sequence, uint16_t windowType, int flags) {
   return position;
 }
 
-bool ParameterBoxHasLaunchParameters(int32_t) { return false; }
-void RebuildParameterBox(int32_t) {}
-
 }  // namespace orvandel

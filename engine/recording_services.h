@@ -1,11 +1,9 @@
 // What recording asks of other parts of the program: the Record popup, the
 // recording options (the Song Settings sheet), the list Delete command of
-// Record Repeat, the score style of a new take, the arrange parameter box,
+// Record Repeat, the score style of a new take,
 // the display name of an object.
 //
-// The popup, the options and the Delete command are built.  The score style
-// and the parameter box are entry points, marked at their lines: each does
-// the least its caller needs, and the owning work replaces it.
+// The popup, the options and the Delete command are built.
 // User-interface thread only.
 #pragma once
 
@@ -35,12 +33,7 @@ int32_t ListDeleteCommand(int32_t sequence, uint16_t windowType, int flags);
 // (A new take's score style, AutoAssignStyle, is the score's:
 // score/model/style_pass.h.)
 
-// ENTRY POINTS.  Whether the arrange parameter box of `folder` shows
-// Launches with parameters (they are then applied to the events).  No box
-// yet: false.
-bool ParameterBoxHasLaunchParameters(int32_t folder);
-// Reloads the arrange parameter box from the folder's selection (no box
-// yet: nothing).
-void RebuildParameterBox(int32_t folder);
+// (Whether the arrange parameter box shows Launches, and its reload, are
+// the box's: editors/arrange/parameter_block.h.)
 
 }  // namespace orvandel

@@ -180,6 +180,7 @@ class EditorWindowRef {
   uint8_t* ScrollXField() const { return host::HostPtr(a_ + kEwScrollX); }
   uint8_t* ScrollYField() const { return host::HostPtr(a_ + kEwScrollY); }
   uint8_t* ButtonToolsField() const { return host::HostPtr(a_ + kEwLeftButtonTool); }
+  uint8_t* ParameterViewField() const { return host::HostPtr(a_ + kEwParameterView); }
   // View byte 1 .. 4 as a field (the catch switch is bound to byte 4).
   uint8_t* ViewByteField(int index) const { return host::HostPtr(a_ + kEwViewBytes + static_cast<uint32_t>(index - 1)); }
   static constexpr uint32_t kButtonToolsBytes = 4;

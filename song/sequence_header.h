@@ -283,6 +283,10 @@ class SequenceRef {
   // Addresses of the parts behind the fixed fields.
   host::Addr32 Parameters() const { return a_ + kSeqParameters; }
   host::Addr32 RecordSettings() const { return a_ + kSeqRecordSettings; }
+  // A folder keeps the arrange parameter block (28 bytes and a count) where
+  // pseq keeps the record settings.
+  host::Addr32 ParameterBlock() const { return a_ + kSeqRecordSettings; }
+  static constexpr uint32_t kBytesThroughParameterBlock = kSeqRecordSettings + kSeqRecordSettingsBytes;
   // The bytes a header needs to hold the record settings, and where they
   // lie in an image of the parameter part.
   static constexpr uint32_t kBytesThroughRecordSettings = kSeqRecordSettings + kSeqRecordSettingsBytes;

@@ -60,7 +60,7 @@ constexpr uint32_t kFormat15MoveEnd = 1008;  // the move stops this far below th
 constexpr uint32_t kPseqFileExtra = 248;     // pseq's header and 100 bytes more
 constexpr int16_t kSamplePlayerObject = 32;
 
-std::array<uint8_t, kRecordSettingsBytes> recordSettings{};
+std::array<uint8_t, kRecordSettingsBytes> recordSettings = InitialRecordSettings();
 SavedTransportState savedTransport;
 int16_t loadedFileVersion = kSongFormatVersion;
 
@@ -184,6 +184,15 @@ void TakeLoadedSong(SongPtr song) {
 }  // namespace
 
 std::array<uint8_t, kRecordSettingsBytes>& RecordSettings() { return recordSettings; }
+std::array<uint8_t, kRecordSettingsBytes> InitialRecordSettings() {
+  std::array<uint8_t, kRecordSettingsBytes> bytes{};
+  bytes[0] = 0xF2;  // i16 -14
+  bytes[1] = 0xFF;
+  bytes[15] = bytes[16] = bytes[17] = 0xFF;
+  bytes[20] = 0x06;
+  bytes[21] = 0x86;
+  return bytes;
+}
 SavedTransportState SavedTransport() { return savedTransport; }
 
 void RelocateSong() {

@@ -81,6 +81,9 @@ void EnsureSamplePlayerTrack();
 // The record settings (the parameters given to newly recorded sequences),
 // kept program-wide and saved in pseq +90..+119.
 std::array<uint8_t, kRecordSettingsBytes>& RecordSettings();
+// Their value at start: quantize index -14, bytes 15 .. 17 0xFF, the
+// neutral LaunchParameters 00 00 06 86 00 00 at 18, everything else 0.
+std::array<uint8_t, kRecordSettingsBytes> InitialRecordSettings();
 // The playing byte and sync mode a loaded song carries to AttachLoadedSong.
 struct SavedTransportState {
   uint8_t playing = 0;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editors/arrange/arrange_parameter_box.h"
+#include "editors/arrange/arrange_parameter_rows.h"
 #include "editors/arrange/launch_boxes.h"
 #include "editors/arrange/track_rows.h"
 #include "editors/common/draw_flags.h"
@@ -193,9 +195,9 @@ Ptr32 LastEventOf(Ptr32 first) {
 NoteGlyph SmallNoteGlyph() { return NoteGlyph{5, 3, kSmallNoteRows}; }
 NoteGlyph LargeNoteGlyph() { return NoteGlyph{6, 4, kLargeNoteRows}; }
 
-std::span<const ParameterBoxRow> ArrangeParameterRows() { return {}; }
-ActivationRoutine ArrangeParameterClick() { return NoActivation; }
-FieldChangeRoutine ArrangeParameterChange() { return NoFieldChange; }
+std::span<const ParameterBoxRow> ArrangeParameterRows() { return ArrangeBoxRows(); }
+ActivationRoutine ArrangeParameterClick() { return &ClickParameterRowField; }
+FieldChangeRoutine ArrangeParameterChange() { return &ChangeParameterRowField; }
 
 void DrawInPlaceHyperView(int, int, int, int, int32_t) { ++InPlaceHyperCount; }
 int InPlaceHyperViewCalls() { return InPlaceHyperCount; }

@@ -78,9 +78,8 @@ AliasText AliasTextOf(int32_t source, bool twoLines);
 // last field.
 int DrawParameterRow(std::span<const ParameterBoxRow> rows, int x, int y, DataPtr block1, DataPtr block2, int count,
                      ActivationRoutine click, FieldChangeRoutine change);
-// ENTRY POINT.  The five rows of the arrange parameter box and their click
-// and change routines: none yet, so the parameter row shows its empty
-// strip.
+// The five rows of the arrange parameter box and the in-box row's click
+// and change routines.
 std::span<const ParameterBoxRow> ArrangeParameterRows();
 ActivationRoutine ArrangeParameterClick();
 FieldChangeRoutine ArrangeParameterChange();

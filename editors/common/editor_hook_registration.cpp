@@ -1,9 +1,9 @@
 #include "editors/common/editor_hook_registration.h"
 
 #include "editors/arrange/launch_track_checks.h"
+#include "editors/arrange/parameter_block.h"
 #include "editors/arrange/track_rows.h"
 #include "editors/common/mouse_positions.h"
-#include "editors/common/parameter_box.h"
 #include "editors/common/shown_events.h"
 #include "editors/common/time_axis.h"
 #include "editors/event_list/event_list_editing.h"

@@ -58,9 +58,6 @@ int ValueWidth(const ParameterBoxRow& row, int boxW) {
 
 }  // namespace
 
-// Entry point: the arrange parameter box comes with the arrange window.
-void LoadSequenceParameterBox(int32_t, int32_t) {}
-
 int WalkParameterBoxRows(const ParameterBoxSpec& box, int x, int y, int highlighted) {
   WalkContext& walk = Walk();
   const int boxW = walk.w;
@@ -216,7 +213,7 @@ int SimpleBoxChanged(int32_t newValue, int32_t oldValue, int32_t) {
 }  // namespace
 
 void DrawParameterBox(int x, int y, const char* title, std::span<const ParameterBoxRow> rows, DataPtr record,
-                      ParameterBoxChange change) {
+                      ParameterRowChange change) {
   int draws = shownBox.draws + 1;
   shownBox = ParameterBoxShown{x, y, title ? title : "", {rows.begin(), rows.end()}, record, change, draws};
   int line = y;

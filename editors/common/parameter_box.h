@@ -16,10 +16,6 @@
 
 namespace orvandel {
 
-// ENTRY POINT.  Loads the arrange parameter box from the selected Launches
-// of a folder (or from one sequence): does nothing yet.
-void LoadSequenceParameterBox(int32_t sequence, int32_t none);
-
 // Row flags (the low byte is the row's field code).
 inline constexpr uint16_t kRowSecondData = 0x0200;
 inline constexpr uint16_t kRowTwoPart = 0x0800;
@@ -67,18 +63,18 @@ int WalkParameterBoxRows(const ParameterBoxSpec& box, int x, int y, int highligh
 // ---- the simple form of the engine's boxes ----
 // Called after a row's value was edited, with the row, the new and the old
 // value (the new value is already stored).
-using ParameterBoxChange = int (*)(const ParameterBoxRow& row, int32_t newValue, int32_t oldValue);
+using ParameterRowChange = int (*)(const ParameterBoxRow& row, int32_t newValue, int32_t oldValue);
 // Draws a box at x, y with a title text and the rows bound to `record`,
 // and keeps it for EditParameterBoxRow.
 void DrawParameterBox(int x, int y, const char* title, std::span<const ParameterBoxRow> rows, DataPtr record,
-                      ParameterBoxChange change);
+                      ParameterRowChange change);
 // The box drawn last by the simple form (what its caller chose).
 struct ParameterBoxShown {
   int x = 0, y = 0;
   std::string title;
   std::vector<ParameterBoxRow> rows;
   DataPtr record = nullptr;
-  ParameterBoxChange change = nullptr;
+  ParameterRowChange change = nullptr;
   int draws = 0;  // boxes drawn so far
 };
 const ParameterBoxShown& LastParameterBox();

@@ -1,0 +1,208 @@
+#include "editors/arrange/arrange_parameter_rows.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "editors/arrange/parameter_block.h"
+#include "forms/field_values.h"
+#include "forms/value_display.h"
+#include "forms/walk_context.h"
+#include "platform/drawing_port.h"
+#include "platform/drawing_primitives.h"
+#include "platform/editor_window_record.h"
+#include "platform/editor_windows.h"
+#include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
+#include "song/event_value_changes.h"
+#include "song/quantize_field.h"
+#include "song/song_block.h"
+#include "song/song_header.h"
+#include "song/song_layout.h"
+
+namespace orvandel {
+
+namespace {
+
+constexpr uint16_t kSignedOffsetFormat = 223;
+constexpr uint16_t kNoteValueFormat = 228;
+constexpr uint8_t kTimeDisplayBit = 0x02;  // view byte 3
+constexpr int kDelayPopupCells = 3;
+constexpr int32_t kDelayNoteTicks[13] = {3840, 1920, 1280, 960, 640, 480, 320, 240, 160, 120, 80, 60, 40};
+
+bool popupSetting = false;
+
+int CharWidth() { return std::max<int>(Port().charWidth, 1); }
+
+// Whether a change is the first press on the field within `cells`
+// character widths of its left edge (not the repeat of a held button).
+bool PopupPress(int mode, int cells) {
+  if ((mode & 0xFF) != kSetFromPress || IsHeldLong()) return false;
+  const int offset = Input().mouseX - Walk().x;
+  return offset >= 0 && offset < cells * CharWidth();
+}
+
+// Sets the current field to a popup entry's value (nothing when none was
+// chosen).
+int ChoosePopupValue(const std::vector<std::string>& entries, int32_t (*value)(int)) {
+  const int chosen = ChooseFromPopupList(entries, Walk().x, Walk().y + Walk().h);
+  if (chosen < 0 || chosen >= static_cast<int>(entries.size())) return 0;
+  PopupValueSetting() = true;
+  const int r = SetFieldValueDirect(kSetAbsolute, value(chosen));
+  PopupValueSetting() = false;
+  return r;
+}
+
+// ---- quantize ----
+
+void DrawQuantizeValue(SpecItem* item, int x, int y, DataPtr data) {
+  if (!item || !data) return;
+  DrawQuantizeField(GetFieldValue(item, data), x, y);
+}
+
+// A press held long opens the list; a step moves to the neighbouring entry.
+int QuantizeFieldChange(int mode, int32_t amount) {
+  SpecItem* item = Walk().currentItem;
+  DataPtr data = Walk().fieldData;
+  if (!item || !data) return 0;
+  const int32_t current = GetFieldValue(item, data);
+  const bool relative = (mode & 0xFF) == kSetRelative || (mode & 0xFF) == kSetFromPress;
+  int32_t next = amount;
+  if ((mode & 0xFF) == kSetFromPress && IsClickHeld()) {
+    next = QuantizeFieldPopup(current, Walk().x, Walk().y + Walk().h, true, 0);
+  } else if (relative) {
+    next = current;
+    for (int32_t k = 0; k < std::abs(amount) && k < 64; ++k) next = QuantizeFieldPopup(next, 0, 0, false, amount);
+  }
+  return SetFieldValueDirect(kSetAbsolute, next);
+}
+
+int32_t QuantizeFieldText(int mode, char* buffer, int size) {
+  if (!buffer || size < 2) return 0;
+  SpecItem* item = Walk().currentItem;
+  DataPtr data = Walk().fieldData;
+  const int current = item && data ? GetFieldValue(item, data) : 0;
+  if (mode == 0) {
+    const std::string name = QuantizeNameOf(current);
+    std::snprintf(buffer, static_cast<size_t>(size), "%s", name.c_str());
+    return kQuantizeNameWidth;
+  }
+  return ParseQuantizeField(buffer, current);
+}
+
+CustomValueType MakeQuantizeField() {
+  CustomValueType t;
+  t.draw = &DrawQuantizeValue;
+  t.change = &QuantizeFieldChange;
+  t.text = &QuantizeFieldText;
+  t.inner.head = ValueHead{SpecItem{kKindNumber}, -34, 0, 0, 0, 15};
+  return t;
+}
+
+CustomValueType MakeTransposeField() {
+  CustomValueType t;
+  t.change = &TransposeFieldClick;
+  t.inner.head = ValueHead{SpecItem{kKindNumber}, -96, 96, kSignedOffsetFormat, 0, 7};
+  return t;
+}
+
+CustomValueType MakeDelayField() {
+  CustomValueType t;
+  t.draw = &DrawDelayValue;
+  t.change = &DelayFieldClick;
+  t.inner.head = ValueHead{SpecItem{kKindNumber}, -999, 9999, kNoteValueFormat, 0, 15};
+  return t;
+}
+
+CustomValueType quantizeField = MakeQuantizeField();
+StringListItem loopField{ValueHead{SpecItem{kKindStringList}, 0, 1, 3 << 8, 2, 0}, Text("   ON")};
+CustomValueType transposeField = MakeTransposeField();
+ValueItem velocityField{ValueHead{SpecItem{kKindNumber}, -99, 99, kSignedOffsetFormat, 0, 7}};
+CustomValueType delayField = MakeDelayField();
+
+ParameterBoxRow rows[kArrangeParameterRowCount] = {
+    {quantizeField.spec(), 0, Text("Qua"), 0, kValueQuantize | kRowAbsolute},
+    {loopField.spec(), 7, Text("Loop"), -3, kValueLoop | kRowAbsolute | kRowRightAligned},
+    {transposeField.spec(), 1, Text("Transpose"), -3, kValueTranspose | kRowSecondData},
+    {velocityField.spec(), 0, Text("Velocity"), -3, kValueVelocityOffset | kRowSecondData},
+    {delayField.spec(), 10, Text("Delay"), -6, kValueDelay},
+};
+
+}  // namespace
+
+std::span<ParameterBoxRow> ArrangeBoxRows() { return rows; }
+bool& PopupValueSetting() { return popupSetting; }
+
+uint16_t DiffersFlagOfRow(int row) {
+  switch (row) {
+    case kRowQuantize: return kDiffersQuantize;
+    case kRowLoop: return kDiffersLoop;
+    case kRowTranspose: return kDiffersTranspose;
+    case kRowVelocity: return kDiffersVelocity;
+    case kRowDelay: return kDiffersDelay;
+    default: return 0;
+  }
+}
+
+const std::vector<std::string>& OctavePopupEntries() {
+  static const std::vector<std::string> entries = {" 36", " 24", " 12", "  0", "-12", "-24", "-36"};
+  return entries;
+}
+
+const std::vector<std::string>& DelayPopupEntries() {
+  static const std::vector<std::string> entries = {
+      " 1/1 ", " 1/2 ", " 1/3 ", " 1/4 ", " 1/6 ", " 1/8 ", " 1/12", " 1/16", " 1/24", " 1/32", " 1/48", " 1/64",
+      " 1/96", "  0  ", "-1/96", "-1/64", "-1/48", "-1/32", "-1/24", "-1/16", "-1/12", "-1/8 ", "-1/6 ", "-1/4 "};
+  return entries;
+}
+
+int32_t OctaveEntryValue(int index) {
+  if (index < 0 || index >= static_cast<int>(OctavePopupEntries().size())) return 0;
+  return -12 * (index - 3);
+}
+
+int32_t DelayEntryValue(int index) {
+  if (index < 0 || index >= static_cast<int>(DelayPopupEntries().size())) return 0;
+  if (index < 13) return kDelayNoteTicks[index];
+  if (index == 13) return 0;
+  return -kDelayNoteTicks[26 - index];
+}
+
+int TransposeFieldClick(int mode, int32_t amount) {
+  if (PopupPress(mode, 1)) return ChoosePopupValue(OctavePopupEntries(), &OctaveEntryValue);
+  return EmbeddedValueChange(mode, amount);
+}
+
+int DelayFieldClick(int mode, int32_t amount) {
+  if (PopupPress(mode, kDelayPopupCells)) return ChoosePopupValue(DelayPopupEntries(), &DelayEntryValue);
+  return EmbeddedValueChange(mode, amount);
+}
+
+std::string DelayMillisecondsText(int32_t ticks, int32_t tempo) {
+  if (tempo <= 0) tempo = kDefaultTempo;
+  // A quarter (960 ticks) lasts 60000 / BPM ms; the tempo is in 1/10000 BPM.
+  const int64_t tenths = int64_t{ticks} * 6250000 / tempo;
+  const int64_t whole = tenths / 10;
+  const int64_t digit = std::llabs(tenths % 10);
+  char text[32];
+  std::snprintf(text, sizeof text, "%s%lld.%lld", tenths < 0 && whole == 0 ? "-" : "", static_cast<long long>(whole),
+                static_cast<long long>(digit));
+  std::string padded(text);
+  if (padded.size() < 6) padded.insert(0, 6 - padded.size(), ' ');
+  return padded;
+}
+
+void DrawDelayValue(SpecItem* item, int x, int y, DataPtr data) {
+  if (!item || !data) return;
+  const int32_t ticks = GetFieldValue(item, data);
+  EditorWindowPtr window = CurrentEditorWindow();
+  if (window && (EditorWindowRef(window).ViewByte(3) & kTimeDisplayBit)) {
+    SongPtr song = CurrentSong();
+    const int32_t tempo = IsSong(song) ? SongHeaderRef(song).Tempo() : kDefaultTempo;
+    DrawTextAt(x, y, DelayMillisecondsText(ticks, tempo).c_str());
+    return;
+  }
+  DrawValue(ticks, kNoteValueFormat, x + CharWidth(), y);
+}
+
+}  // namespace orvandel
