@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "editors/arrange/arrange_follow.h"
-#include "editors/arrange/arrange_parameter_box_entry.h"
+#include "editors/arrange/arrange_parameter_box.h"
 #include "editors/arrange/launch_box_contents.h"
 #include "editors/arrange/launch_boxes.h"
 #include "editors/arrange/track_list_drawing.h"
