@@ -5,6 +5,7 @@
 
 #include "editors/common/catch_switch.h"
 #include "editors/common/position_line.h"
+#include "editors/common/ruler_drawing.h"
 #include "editors/common/time_axis.h"
 #include "editors/common/toolbox.h"
 #include "editors/common/window_sequences.h"
@@ -253,7 +254,7 @@ RulerAction RulerActionAt(EditorWindowPtr window, int stripTop, int mx, int my, 
   const int dy = my - stripTop;
   if (dy <= 2 * f) {
     if (Ptr32 header = GetSeqPtr(w.Sequence())) {
-      const SeqHandleOffsets& o = SeqHandleDragOffsets();
+      const SeqHandleDragOffsets& o = SeqHandleDrag();
       const int endX = PositionToX(window, kBarOnePosition + SequenceRef(header).Length() + o.end);
       const int startX = PositionToX(window, kBarOnePosition + o.start);
       if (mx >= endX && mx <= endX + kRulerHandleGrab) return RulerAction::kEndHandle;
@@ -298,11 +299,6 @@ int RulerClick(SpecItem*, int, int y, DataPtr) {
   return 0;
 }
 
-SeqHandleOffsets& SeqHandleDragOffsets() {
-  static SeqHandleOffsets offsets;
-  return offsets;
-}
-
 void DragSeqHandle(EditorWindowPtr window, bool endHandle) {
   EditorWindowRef w(window);
   SongPtr song = CurrentSong();
@@ -335,8 +331,8 @@ void DragSeqHandle(EditorWindowPtr window, bool endHandle) {
   // The grab offset: where on the handle the mouse took it.
   const int32_t handle = endHandle ? kBarOnePosition + length0 : kBarOnePosition;
   const int32_t grab = MousePosition(window) - handle;
-  SeqHandleOffsets& offsets = SeqHandleDragOffsets();
-  offsets = SeqHandleOffsets{};
+  SeqHandleDragOffsets& offsets = SeqHandleDrag();
+  offsets = SeqHandleDragOffsets{};
   PrepareInfoLine();
   ShowSeqRangeInfo(GetSeqPtr(seq));
   ResetAutoScroll();
@@ -400,14 +396,14 @@ void DragSeqHandle(EditorWindowPtr window, bool endHandle) {
     if (offsets.start != 0 && !isRoot) ChangeSeqEvents(parent, kValueMoveKeepEvents, offsets.start >> 8);
   }
   if (endHandle && isRoot) SetSongEnd(last + RootFolderStart());
-  offsets = SeqHandleOffsets{};
+  offsets = SeqHandleDragOffsets{};
   PostSongNoticeValue(FinalForm(CN_OBJECT_GEOMETRY), isRoot ? root : parent);
   RedrawRuler(window, kRulerReleaseRedraw);
 }
 
 std::string SeqRangeInfoText(Ptr32 header) {
   if (!header) return {};
-  const SeqHandleOffsets& o = SeqHandleDragOffsets();
+  const SeqHandleDragOffsets& o = SeqHandleDrag();
   const int32_t length = SequenceRef(header).Length() + o.end - o.start;
   return "Start " + PositionText(kBarOnePosition + o.start) + "  Length " + LengthText(length);
 }

@@ -49,12 +49,9 @@ RulerAction RulerActionAt(EditorWindowPtr window, int stripTop, int mouseX, int 
 
 // The start or end handle dragged with the mouse (see the file comment).
 void DragSeqHandle(EditorWindowPtr window, bool endHandle);
-// The offsets a score window's handle drag shows before the release
-// (program-wide; the ruler's drawing adds them to the handles).
-struct SeqHandleOffsets {
-  int32_t start = 0, end = 0;
-};
-SeqHandleOffsets& SeqHandleDragOffsets();
+// A score window's handle drag shows its offsets before the release in
+// SeqHandleDrag() (editors/common/ruler_drawing.h), which the ruler's
+// drawing adds to the handles.
 
 // The info line texts: "Start" with bar 1 plus the start offset and
 // "Length" with the sequence's length; "Cycle" or "Drop" with the range's

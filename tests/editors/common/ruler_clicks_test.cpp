@@ -4,6 +4,7 @@
 // band, locating with the double click, and the sequence handles with
 // their undo names, the least length and the score's apply at release.
 #include "editors/common/ruler_clicks.h"
+#include "editors/common/ruler_drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -366,7 +367,7 @@ TEST_F(RulerClicksTest, AScoreWindowAppliesTheHandleDragAtTheRelease) {
   ASSERT_FALSE(Play().lengthsSeen.empty());
   for (int32_t length : Play().lengthsSeen) EXPECT_EQ(length, 4 * kBar) << "only shown while dragging";
   EXPECT_EQ(SequenceRef(GetSeqPtr(seq)).Length(), 7 * kBar);
-  EXPECT_EQ(SeqHandleDragOffsets().end, 0) << "the shown offsets go at the release";
+  EXPECT_EQ(SeqHandleDrag().end, 0) << "the shown offsets go at the release";
 }
 
 }  // namespace
