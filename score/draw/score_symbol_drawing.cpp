@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "host/gdi/gdi_types.h"
-#include "host/mem/bytes.h"
 #include "platform/drawing_primitives.h"
 #include "score/draw/attached_symbols.h"
 #include "score/draw/drawing_pass.h"
@@ -14,6 +13,7 @@
 #include "score/draw/thick_lines.h"
 #include "score/layout/current_staff.h"
 #include "score/model/global_format.h"
+#include "score/model/score_symbol_cells.h"
 #include "song/event_cells.h"
 
 namespace orvandel {
@@ -46,8 +46,6 @@ Ptr32 FreeObjectCell(Ptr32 event, int k) {
   }
   return c;
 }
-
-int16_t CellHalfWord(Ptr32 cell, uint32_t at) { return static_cast<int16_t>(host::Load16(cell, at)); }
 
 // Sixteenths of a staff space as pixels at the staff's size.
 int SixteenthsToPixels(int sixteenths) {
@@ -93,9 +91,10 @@ bool LookOfFreeSymbol(Ptr32 event, FreeSymbolLook* look) {
     return false;
   }
   if (second) {
-    look->x = CellHalfWord(second, 0);
-    look->size = static_cast<int8_t>(host::Load8(second, 2));
-    look->y = CellHalfWord(second, 4);
+    const ScoreSymbolCellsRef cells(event);
+    look->x = cells.XOffset();
+    look->size = cells.SizeDelta();
+    look->y = cells.YOffset();
   }
   return true;
 }
@@ -136,14 +135,14 @@ struct ShapePoint {
 // Offset pair of shape cell k (0 start, 1 end, 2 apex) in sixteenths.
 bool ShapeCellOffsets(Ptr32 event, uint8_t type, int k, int* dx, int* dy) {
   *dx = *dy = 0;
-  Ptr32 cell = FreeObjectCell(event, 2 + k);
-  if (!cell) return false;
+  if (!FreeObjectCell(event, 2 + k)) return false;
+  const ScoreSymbolCellsRef cells(event);
   if (type == kMetaSlur) {
-    *dx = (host::Load16(cell, 0) & 0x7FFF) - 0x4000;
-    *dy = (host::Load16(cell, 4) & 0x7FFF) - 0x4000;
+    *dx = cells.SlurPointX(k);
+    *dy = cells.SlurPointY(k);
   } else {
-    *dx = CellHalfWord(cell, 0);
-    *dy = CellHalfWord(cell, 4);
+    *dx = cells.PointX(k);
+    *dy = cells.PointY(k);
   }
   return true;
 }

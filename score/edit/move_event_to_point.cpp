@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "host/mem/bytes.h"
+#include "host/mem/address_space.h"
 #include "score/edit/score_points.h"
 #include "score/layout/current_staff.h"
+#include "score/model/score_symbol_cells.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/signature_state.h"
@@ -31,20 +32,13 @@ constexpr int kMoveSustain = 64;
 constexpr int kMoveFirstCClef = 5;
 constexpr int kMoveLastCClef = 9;
 
-// Bytes of the event's first two cells: the data word's bytes, the second
-// cell's offset fields.
-constexpr uint32_t kMoveSecondDataByte = 4;
-constexpr uint32_t kMoveFirstDataByte = 5;
-constexpr uint32_t kMoveSecondCell = 6;
-constexpr uint32_t kMoveHorizontal = 6;  // i16, sixteenths of a staff space
-constexpr uint32_t kMoveVertical = 10;   // i16, positive up
-constexpr uint32_t kMovePlacement = 15;
-constexpr uint32_t kMoveContinuationByte = 3;  // of a cell: holds bit 31
+// The event's second cell.
+constexpr uint32_t kMoveSecondCell = kEventCellSize;
 
 // Whether the event's cell `n` (from 0) is there and continues it.
 bool MoveHasCell(host::Addr32 event, int n) {
-  const uint32_t at = event + kMoveSecondCell * static_cast<uint32_t>(n);
-  return host::InSpace(at, kEventCellSize) && (host::Load8(at, kMoveContinuationByte) & 0x80) != 0;
+  const uint32_t at = event + kEventCellSize * static_cast<uint32_t>(n);
+  return host::InSpace(at, kEventCellSize) && IsContinuationWord(CellWord(at));
 }
 
 int16_t MoveClamp16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
@@ -74,6 +68,7 @@ int MoveEventToPoint(EditorWindowPtr window, int x, int y, host::Addr32 event, i
       SetCellWord(event, static_cast<uint32_t>(moved) | 0x70u | (static_cast<uint32_t>(st.staffIndex) & 0x0F));
       const int kind = (data >> 8) & 0x7F;
       const bool second = MoveHasCell(event, 1);
+      const ScoreSymbolCellsRef cells(event);
       switch (kind) {
         case kMoveChordRoot:
         case kMoveChordSymbol:
@@ -87,11 +82,11 @@ int MoveEventToPoint(EditorWindowPtr window, int x, int y, host::Addr32 event, i
         case 74:
         case 78:
           if (second) {
-            host::Store16(event, kMoveHorizontal, static_cast<uint16_t>(p.xOffset));
-            host::Store16(event, kMoveVertical, static_cast<uint16_t>(p.yOffset));
+            cells.SetXOffset(static_cast<int16_t>(p.xOffset));
+            cells.SetYOffset(static_cast<int16_t>(p.yOffset));
           }
           if ((kind == kMoveText || kind == kMoveLyric) && MoveHasCell(event, 2))
-            host::Store8(event, kMovePlacement, kind == kMoveLyric ? kMoveLyricPlacement : kMoveTextPlacement);
+            cells.SetPlacement(kind == kMoveLyric ? kMoveLyricPlacement : kMoveTextPlacement);
           break;
         case kMoveTwoPointFirst:
         case kMoveTwoPointSecond:
@@ -111,16 +106,16 @@ int MoveEventToPoint(EditorWindowPtr window, int x, int y, host::Addr32 event, i
             SignatureState sig;
             GetSignatureState(p.snapped, st.sequence, sig);
             const int32_t bar = std::max(sig.barLength, 256);
-            host::Store16(event, kMoveVertical, static_cast<uint16_t>(std::max(0, p.yOffset - 32)));
+            cells.SetYOffset(static_cast<int16_t>(std::max(0, p.yOffset - 32)));
             const uint32_t cell = CellWord(event + kMoveSecondCell);
             SetCellWord(event + kMoveSecondCell, 0x80000000u | (static_cast<uint32_t>(-bar) & 0x7FFFFF00u) | (cell & 0xFFu));
           }
           break;
         case kMoveClefChange: {
-          const int clef = host::Load8(event, kMoveSecondDataByte);
+          const int clef = cells.SecondDataByte();
           if (clef >= kMoveFirstCClef && clef <= kMoveLastCClef) {
             const int row = std::clamp(kMoveFirstCClef + MoveFloorDiv(8 - p.yOffset, 16), kMoveFirstCClef, kMoveLastCClef);
-            host::Store8(event, kMoveSecondDataByte, static_cast<uint8_t>(row));
+            cells.SetSecondDataByte(static_cast<uint8_t>(row));
           }
           break;
         }
@@ -132,7 +127,7 @@ int MoveEventToPoint(EditorWindowPtr window, int x, int y, host::Addr32 event, i
     case 0x90: {
       const int channel = ChannelForStave(status & 0x0F);
       SetCellWord(event, static_cast<uint32_t>(moved) | 0x90u | static_cast<uint32_t>(channel & 0x0F));
-      const bool placeholder = MoveHasCell(event, 1) && host::Load8(event + kMoveSecondCell, 0) == kSkippedNoteMark;
+      const bool placeholder = MoveHasCell(event, 1) && CellStatus(event + kMoveSecondCell) == kSkippedNoteMark;
       if (placeholder) {
         // A rest placeholder: the middle of the stave's pitches, the height
         // as its velocity.
@@ -148,7 +143,7 @@ int MoveEventToPoint(EditorWindowPtr window, int x, int y, host::Addr32 event, i
       if (((data >> 8) & 0x7F) == kMoveSustain) {
         const int channel = ChannelForStave(status & 0x0F);
         SetCellWord(event, static_cast<uint32_t>(moved) | 0xB0u | static_cast<uint32_t>(channel & 0x0F));
-        if (MoveHasCell(event, 1)) host::Store16(event, kMoveVertical, static_cast<uint16_t>(MoveClamp16(p.yOffset)));
+        if (MoveHasCell(event, 1)) ScoreSymbolCellsRef(event).SetYOffset(MoveClamp16(p.yOffset));
       }
       break;
     default:
