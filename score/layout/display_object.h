@@ -117,6 +117,14 @@ class DisplayObjectRef {
   int32_t Position() const { return host::LoadS32(a_, kPosition); }
   void SetPosition(int32_t v) const { host::Store32(a_, kPosition, static_cast<uint32_t>(v)); }
   DisplayObjectRef Next() const { return DisplayObjectRef(a_ + Size()); }
+  // Whether another object has this one's size and the same bytes after
+  // the header (what it shows, wherever it stands).
+  bool SameBodyAs(DisplayObjectRef other) const {
+    if (Size() != other.Size()) return false;
+    for (uint32_t i = kHeaderSize; i < Size(); ++i)
+      if (host::Load8(a_, i) != host::Load8(other.a_, i)) return false;
+    return true;
+  }
 
   // Chords and rests: space before and after (layout units).
   int16_t SpaceBefore() const { return S16(8); }
@@ -232,6 +240,7 @@ class DisplayObjectRef {
   static constexpr uint32_t kFlags = 2;     // u8
   static constexpr uint32_t kKind = 3;      // u8
   static constexpr uint32_t kPosition = 4;  // i32
+  static constexpr uint32_t kHeaderSize = 8;
   host::Addr32 a_;
 };
 

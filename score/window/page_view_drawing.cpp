@@ -229,11 +229,7 @@ void SetPageRecordContext(const PageStaffWalk& s) {
 // Whether a signature object differs from what the walk holds in force.
 bool PageSignatureDiffers(host::Addr32 held, DisplayObjectRef o) {
   if (!held) return true;
-  const DisplayObjectRef h(held);
-  if (h.Size() != o.Size()) return true;
-  for (uint32_t i = 8; i < o.Size(); ++i)
-    if (host::Load8(held, i) != host::Load8(o.Address(), i)) return true;
-  return false;
+  return !DisplayObjectRef(held).SameBodyAs(o);
 }
 
 // Walks the display list of the current staff for the staff record set.

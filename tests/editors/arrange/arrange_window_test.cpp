@@ -184,7 +184,7 @@ TEST_F(ArrangeWindowTest, TheSideColumnOffersTheCatchSwitchAndTheToolbox) {
   struct Case {
     int16_t width;
     int32_t sequence;
-    size_t items;  // the catch switch, then the toolbox
+    size_t items;  // the catch switch, then the toolbox (the parameter box's rows follow)
   };
   const int32_t plain = NewSeqWith({Note(kPositionBar1, 60, 90), Length(0x1000)});
   for (Case c : {Case{96, folder, 2}, Case{11, folder, 1}, Case{96, plain, 1}}) {
@@ -204,7 +204,11 @@ TEST_F(ArrangeWindowTest, TheSideColumnOffersTheCatchSwitchAndTheToolbox) {
     DrawEditorSideColumn(window, 0, 20, nullptr);
     WalkEndItemCallback() = savedEnd;
     RestoreWalkContext(saved);
-    ASSERT_EQ(ColumnItemsMet().size(), c.items) << c.width;
+    ASSERT_GE(ColumnItemsMet().size(), c.items) << c.width;
+    // What follows (the toolbox's further buttons, the parameter box)
+    // lies no higher.
+    for (size_t i = c.items; i < ColumnItemsMet().size(); ++i)
+      EXPECT_GE(ColumnItemsMet()[i].second.y, ColumnItemsMet()[c.items - 1].second.y) << c.width << " item " << i;
     EXPECT_EQ(ColumnItemsMet()[0].first, CatchSwitchItem());
     EXPECT_EQ(ColumnItemsMet()[0].second.x, 4);
     EXPECT_EQ(ColumnItemsMet()[0].second.y, 24);
