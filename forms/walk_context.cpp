@@ -39,6 +39,22 @@ const ColorRecord*& StandardTextColor() { return G().standardText; }
 int NoFieldChange(int32_t, int32_t, int32_t) { return 0; }
 void NoActivation(WalkContext*) {}
 
+void ClearWalkForLoneField(EditorWindowPtr window) {
+  WalkContext& w = Walk();
+  w.formRoot = nullptr;
+  w.currentContainer = nullptr;
+  w.containerData = nullptr;
+  w.parentItem = nullptr;
+  w.contextObject = nullptr;
+  w.currentWindow = window;
+  w.changeRoutine = &NoFieldChange;
+  w.changeIsClickFilter = false;
+  w.clickFilter = nullptr;
+  w.activationRoutine = &NoActivation;
+  w.tag = 0;
+  w.tag2 = 0;
+}
+
 void SaveWalkContext(WalkContext* buffer) {
   if (buffer) *buffer = Walk();
 }

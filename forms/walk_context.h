@@ -85,6 +85,11 @@ const ColorRecord*& StandardTextColor();
 // The routines a walk starts with: they do nothing.
 int NoFieldChange(int32_t newValue, int32_t oldValue, int32_t zero);
 void NoActivation(WalkContext* context);
+// Prepares the context for a field made current outside any form walk (a
+// window's own value fields): nothing of an earlier walk stays, the walked
+// window is `window`, and the routines and tags are those a walk starts
+// with.
+void ClearWalkForLoneField(EditorWindowPtr window);
 
 // Copies of the whole context; restoring also reapplies the clip and, with a
 // drawing port current, reselects the fore and back colours.

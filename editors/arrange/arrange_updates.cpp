@@ -189,14 +189,6 @@ ArrangeReaction ArrangeReactionTo(EditorWindowPtr window, NoticeRef n) {
         r.restoreScroll = true;
       }
       break;
-    case CN_TEMPO_LIST:
-      if (Ours(w, n)) {
-        r.contentRedraw = true;
-        r.contentFlags = SelectionRedrawFlags(n);
-        r.follow = true;
-        r.parameterBox = true;
-      }
-      break;
     case CN_LOCATORS:
     case CN_CYCLE:
     case CN_PUNCH:
@@ -226,6 +218,7 @@ ArrangeReaction ArrangeReactionTo(EditorWindowPtr window, NoticeRef n) {
       r.showPlaying = (w.ViewByte(4) & kLinkCatch) && (w.ViewByte(4) & (kLinkArrangeSelection | kLinkPlaying));
       r.follow = true;
       break;
+    case CN_TEMPO_LIST:
     case CN_EVENT_SELECTION:
       if (Ours(w, n)) {
         r.contentRedraw = true;

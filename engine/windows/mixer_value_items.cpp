@@ -392,21 +392,9 @@ bool EnterMixerValueField(const MixerHit& hit, const MixerBox& box) {
   SpecItem* item = MixerValueItem(hit.control, hit.channel);
   DataPtr data = MixerValueData(hit.control);
   if (!item || !data || !MixerSpecOf(hit, MixerModeOf(data, hit))) return false;
-  WalkContext& w = Walk();
   // No form is walked: nothing of an earlier walk stays in the context.
-  w.formRoot = nullptr;
-  w.currentContainer = nullptr;
-  w.containerData = nullptr;
-  w.parentItem = nullptr;
-  w.contextObject = nullptr;
   WindowRecord* record = CurrentWindowRecord();
-  w.currentWindow = IsLiveWindowRecord(record) ? FindEditorWindow(record) : 0;
-  w.changeRoutine = &NoFieldChange;
-  w.changeIsClickFilter = false;
-  w.clickFilter = nullptr;
-  w.activationRoutine = &NoActivation;
-  w.tag = 0;
-  w.tag2 = 0;
+  ClearWalkForLoneField(IsLiveWindowRecord(record) ? FindEditorWindow(record) : 0);
   EnterFieldContext(item, data, box.x, box.y, box.w, box.h, nullptr);
   Walk().fontIndex = kMixerPanelFont;
   SetFontSize(kMixerPanelFont);

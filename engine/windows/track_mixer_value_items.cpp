@@ -208,20 +208,8 @@ std::array<MessageItem, kTrackFieldKinds + 1>& TrackFieldItems() {
 // Makes the pressed field's item current over its box (the walk state
 // saved before, restored by the caller).
 void EnterPressedTrackField(SpecItem* item, int x, int y, int w, int h) {
-  WalkContext& c = Walk();
   // No form is walked: nothing of an earlier walk stays in the context.
-  c.formRoot = nullptr;
-  c.currentContainer = nullptr;
-  c.containerData = nullptr;
-  c.parentItem = nullptr;
-  c.contextObject = nullptr;
-  c.currentWindow = IsLiveWindowRecord(pressedTrack.record) ? FindEditorWindow(pressedTrack.record) : 0;
-  c.changeRoutine = &NoFieldChange;
-  c.changeIsClickFilter = false;
-  c.clickFilter = nullptr;
-  c.activationRoutine = &NoActivation;
-  c.tag = 0;
-  c.tag2 = 0;
+  ClearWalkForLoneField(IsLiveWindowRecord(pressedTrack.record) ? FindEditorWindow(pressedTrack.record) : 0);
   pressedTrack.value = StoredTrackValue(pressedTrack);
   EnterFieldContext(item, reinterpret_cast<DataPtr>(&pressedTrack.value), x, y, w, h, nullptr);
   Walk().fontIndex = kTrackStripFont;

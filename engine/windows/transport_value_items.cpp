@@ -181,19 +181,7 @@ DataPtr ValueItemDataOf(SongPtr song, F field) {
 void EnterValueField(WindowRecord* record, F field, const TransportBox& box, int fontIndex) {
   SpecItem* item = TransportValueItem(field);
   // No form is walked: nothing of an earlier walk stays in the context.
-  WalkContext& w = Walk();
-  w.formRoot = nullptr;
-  w.currentContainer = nullptr;
-  w.containerData = nullptr;
-  w.parentItem = nullptr;
-  w.contextObject = nullptr;
-  w.currentWindow = IsLiveWindowRecord(record) ? FindEditorWindow(record) : 0;
-  w.changeRoutine = &NoFieldChange;
-  w.changeIsClickFilter = false;
-  w.clickFilter = nullptr;
-  w.activationRoutine = &NoActivation;
-  w.tag = 0;
-  w.tag2 = 0;
+  ClearWalkForLoneField(IsLiveWindowRecord(record) ? FindEditorWindow(record) : 0);
   EnterFieldContext(item, ValueItemDataOf(CurrentSong(), field), box.x, box.y, box.w, box.h, nullptr);
   if (fontIndex >= 0) {
     Walk().fontIndex = static_cast<uint8_t>(fontIndex);
