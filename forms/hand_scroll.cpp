@@ -79,10 +79,22 @@ int32_t Scaled(int delta, int scale) { return static_cast<int32_t>(static_cast<i
 
 }  // namespace
 
+namespace {
+EditorWindowPtr& HandScrolled() {
+  static EditorWindowPtr window = 0;
+  return window;
+}
+}  // namespace
+
+EditorWindowPtr HandScrolledWindow() { return HandScrolled(); }
+HandScrollScope::HandScrollScope(EditorWindowPtr window) : outer_(HandScrolled()) { HandScrolled() = window; }
+HandScrollScope::~HandScrollScope() { HandScrolled() = outer_; }
+
 void HandScroll() {
   EditorWindowPtr window = Walk().currentWindow;
   EditorFrameRef w(window);
   if (!w.IsRecord()) return;
+  const HandScrollScope scrolling(window);
   WalkContext saved;
   SaveWalkContext(&saved);
   const uint32_t flags = w.FrameFlags();

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "forms/bitmap_skins.h"
+#include "platform/editor_window_record.h"
 
 namespace orvandel {
 
@@ -39,6 +40,20 @@ int HandScrollScale(int32_t total, int windowSize, int thumb, int margin);
 // button comes up after a movement, or, after a click without movement, at
 // the next press.
 void HandScroll();
+// The window HandScroll is dragging (0 outside its loop): the song position
+// line's follow leaves that window's scroll alone meanwhile.  The loop
+// publishes its window through a scope (a nested one puts the outer back).
+EditorWindowPtr HandScrolledWindow();
+class HandScrollScope {
+ public:
+  explicit HandScrollScope(EditorWindowPtr window);
+  ~HandScrollScope();
+  HandScrollScope(const HandScrollScope&) = delete;
+  HandScrollScope& operator=(const HandScrollScope&) = delete;
+
+ private:
+  EditorWindowPtr outer_;
+};
 
 // Draws the image at x, y with the inverse of source XOR destination, so
 // that drawing it twice restores the screen.

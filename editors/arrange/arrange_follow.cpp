@@ -6,6 +6,7 @@
 #include "editors/common/time_axis.h"
 #include "editors/common/window_sequences.h"
 #include "forms/editor_frame.h"
+#include "forms/hand_scroll.h"
 #include "forms/scrolling.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
@@ -48,7 +49,7 @@ void ScrollToPosition(int32_t position) { ScrollToPosition(CurrentEditorWindow()
 
 void FollowSongPosition(EditorWindowPtr window, int32_t position) {
   EditorWindowRef w(window);
-  if (!w.IsRecord() || w.CachedWidth() == 0) return;
+  if (!w.IsRecord() || w.CachedWidth() == 0 || window == HandScrolledWindow()) return;
   int32_t x = SongPositionLineX(window, position);
   const FrameRect box = ContentOf(window);
   const int left = box.x - w.BoxX(), right = left + box.w;

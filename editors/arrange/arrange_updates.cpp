@@ -18,6 +18,7 @@
 #include "editors/common/window_sequences.h"
 #include "editors/common/window_titles.h"
 #include "engine/environment_object.h"
+#include "engine/windows/track_mixer.h"
 #include "forms/editor_frame.h"
 #include "forms/scrolling.h"
 #include "forms/text_edit_box.h"
@@ -51,7 +52,8 @@ constexpr int16_t kLocatorSubCode = 5;
 constexpr uint16_t kCompileRedrawBit = 0x0008;
 constexpr int kFoldersOnly = 1;
 constexpr int kFoldersAndSequences = 3;
-constexpr uint8_t kObjectTypeInstrument = 0;
+constexpr uint8_t kObjectTypeMask = 0x1F;
+constexpr uint8_t kObjectTypeSamplePlayer = 21;
 constexpr uint32_t kProgramFieldBit = 1u << 24;
 constexpr uint32_t kFirstValueBit = 1u << 16;
 constexpr uint32_t kSecondValueBit = 1u << 17;
@@ -461,16 +463,26 @@ void RefreshInstrumentDisplay() {
   if (!w.IsRecord() || !IsSong(song) || w.Type() != WT_ARRANGE) return;
   const host::Addr32 object = SongHeaderRef(song).RecordInputObject();
   if (!object || !host::InSpace(object, kObjectTypePart)) return;
-  EnvObjectRef env(object);
-  const uint8_t type = env.Type();
-  // Only the instrument's record carries the word this far in.
-  if (type != kObjectTypeInstrument || !host::InSpace(object, InstrumentPartRef::kBytesThroughChangeFlags) ||
-      env.FixedSize() < static_cast<int16_t>(InstrumentPartRef::kBytesThroughChangeFlags))
+  // The sample player keeps no display word: its box's two value fields
+  // (volume and pan) are drawn again at every refresh.
+  if ((EnvObjectRef(object).Type() & kObjectTypeMask) == kObjectTypeSamplePlayer) {
+    RedrawInstrumentBox();
     return;
-  InstrumentPartRef part(object);
-  uint32_t word = part.ChangeFlags();
+  }
+  // An instrument's word lies at +128, a mapped instrument's at +4224: the
+  // change word of their mixer area, there only when the record's fixed
+  // part reaches past it (132 or 4228 bytes).
+  const host::Addr32 area = MixerAreaOf(object);
+  if (!area) return;
+  MixerAreaRef mixer(area);
+  uint32_t word = mixer.ChangeWord();
   if (!(word & kDisplayChangeBits)) return;
-  if (word < 0x10000u) word = part.MoveChangeFlagsHigh();
+  if (word < 0x10000u) {
+    // The low half moves up (taken by exchange, so a bit the engine sets
+    // meanwhile stays for the next look).
+    mixer.SetHigh(static_cast<uint16_t>(mixer.High() | mixer.TakeLow()));
+    word = mixer.ChangeWord();
+  }
   ObjectDisplayChanged() = true;
   if (word & kProgramFieldBit) {
     TrackToDraw() = SongHeaderRef(song).RecordTrack();

@@ -25,6 +25,7 @@
 #include "editors/common/window_titles.h"
 #include "engine/environment_object.h"
 #include "engine/windows/instrument_box.h"
+#include "engine/windows/transport_strip.h"
 #include "forms/bitmap_skins.h"
 #include "forms/bitmap_textures.h"
 #include "forms/change_queue.h"
@@ -70,6 +71,7 @@ constexpr int kNoFolderListLeast = 51;
 constexpr int kNoFolderListMost = 57;
 constexpr int kNoFolderList = 50;
 constexpr uint16_t kCornerRedraw = kFullFrameRedraw;
+constexpr int kSideColumnTransportLevel = 2;
 
 // ---- items ----
 
@@ -97,6 +99,31 @@ RoutineItem& CatchItem() {
   return item;
 }
 
+// The link switch: data is the window's view byte 4; pressed while a link
+// bit is set, its mark one bar while the window follows the arrange
+// selection, two while it follows the sequence playing on its track.
+int DrawLinkSwitch(SpecItem*, int x, int y, DataPtr data) {
+  if (!Walk().drawing) return 0;
+  const uint8_t bits = data ? static_cast<uint8_t>(data[0] & kLinkBits) : 0;
+  DrawButtonFace(x, y, kLinkSwitchSize, kLinkSwitchSize, bits ? 4 : 3);
+  if (bits & kLinkArrangeSelection) FillBox(x + 6, y + 7, 9, 3);
+  else FrameBox(x + 6, y + 7, 9, 3);
+  if (bits & kLinkPlaying) FillBox(x + 6, y + 12, 9, 3);
+  return 0;
+}
+int ClickLinkSwitch(SpecItem*, int, int, DataPtr) {
+  EditorWindowRef w(Walk().currentWindow);
+  if (!w.IsRecord()) return 0;
+  const uint8_t byte = w.ViewByte(4);
+  w.SetViewByte(4, static_cast<uint8_t>((byte & ~kLinkBits) | NextLinkBits(byte)));
+  RedrawFieldsForData(w.ViewByteField(4), 1);
+  return 1;
+}
+RoutineItem& LinkItem() {
+  static RoutineItem item{SpecItem{kKindRoutineObject}, ClickLinkSwitch, DrawLinkSwitch};
+  return item;
+}
+
 int DrawCornerHandle(SpecItem*, int x, int y, DataPtr) {
   if (!Walk().drawing) return 0;
   DrawButtonFace(x, y, kCornerHandleSize, kCornerHandleSize, 0);
@@ -116,6 +143,7 @@ void OfferItem(SpecItem* item, int x, int y, int w, int h, DataPtr data) {
   if (EndItemCallback end = WalkEndItemCallback()) end(item, x, y, data);
   else if (item == CatchItem().spec()) DrawCatchSwitch(item, x, y, data);
   else if (item == CornerItem().spec()) DrawCornerHandle(item, x, y, data);
+  else if (item == LinkItem().spec()) DrawLinkSwitch(item, x, y, data);
   walk.w = savedW;
   walk.h = savedH;
 }
@@ -197,6 +225,23 @@ ArrangeWindowState* ArrangeStateOf(EditorWindowPtr window) {
 }
 
 SpecItem* CatchSwitchItem() { return CatchItem().spec(); }
+SpecItem* LinkSwitchItem() { return LinkItem().spec(); }
+
+uint8_t NextLinkBits(uint8_t viewByte4) {
+  switch (viewByte4 & kLinkBits) {
+    case 0: return kLinkArrangeSelection;
+    case kLinkArrangeSelection: return kLinkPlaying;
+    default: return 0;
+  }
+}
+
+SideColumnCorner SideColumnCornerOf(EditorWindowPtr window) {
+  EditorWindowRef w(window);
+  if (!w.IsRecord() || w.Type() == WT_ARRANGE) return SideColumnCorner::kCatchOnly;
+  if (!(w.Type() & kWindowTypeTimeAxis) || w.Type() == WT_HYPER || w.ViewWord() == WT_HYPER)
+    return SideColumnCorner::kCatchOnly;
+  return (w.ViewByte(3) & kView3Forced) ? SideColumnCorner::kLinkSwitch : SideColumnCorner::kTransport;
+}
 
 void InstallArrangeWindow(WindowRecord* record) {
   EditorWindowPtr window = FindEditorWindow(record);
@@ -330,9 +375,23 @@ void DrawEditorSideColumn(EditorWindowPtr window, int x, int y, SpecItem*) {
   ClipRect(x, y, width, bottom - y);
   OfferItem(CatchSwitchItem(), x + kCatchSwitchInset, y + kCatchSwitchInset, kCatchSwitchSize, kCatchSwitchSize,
             w.ViewByteField(4));
-  // (The other windows that share the column add the window link's switch
-  // beside the catch switch, or a transport display: they come with the
-  // window link and those windows.)
+  // Beside it, in the other windows with a time axis, the link switch or
+  // (a window whose third view byte lacks the bit the arrange forces) the
+  // song's transport display.
+  const int beside = x + kCatchSwitchInset + (w.Type() == WT_MATRIX ? kMatrixLinkSwitchOffset : kLinkSwitchOffset);
+  switch (SideColumnCornerOf(window)) {
+    case SideColumnCorner::kCatchOnly: break;
+    case SideColumnCorner::kLinkSwitch:
+      OfferItem(LinkSwitchItem(), beside, y + kCatchSwitchInset, kLinkSwitchSize, kLinkSwitchSize, w.ViewByteField(4));
+      break;
+    case SideColumnCorner::kTransport:
+      if (SongPtr song = CurrentSong(); walk.drawing && IsSong(song) && width > beside - x && header > 0) {
+        const TransportStripArea area{beside, y + kCatchSwitchInset, x + width - beside - 2,
+                                      header - 2 * kCatchSwitchInset, kSideColumnTransportLevel};
+        if (area.w > 0 && area.h > 0) DrawTransportStrip(area, song);
+      }
+      break;
+  }
   const int32_t sequence = w.Sequence();
   if (width < kSideColumnLeast || !IsFolder(sequence) || w.ViewWord() == WT_HYPER) return;
   const int16_t savedW = walk.w, savedH = walk.h;

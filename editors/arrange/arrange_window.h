@@ -54,6 +54,22 @@ void DrawEditorSideColumn(EditorWindowPtr window, int x, int y, SpecItem* item);
 SpecItem* CatchSwitchItem();
 inline constexpr int kCatchSwitchSize = 21;
 inline constexpr int kCatchSwitchInset = 4;
+// The link switch of the other windows with a time axis, 27 pixels right
+// of the catch switch (30 in the matrix window), bound to the two link
+// bits: a click steps from no link to the arrange selection, to the
+// sequence playing on the window's track, and back to no link.
+SpecItem* LinkSwitchItem();
+inline constexpr int kLinkSwitchSize = 21;
+inline constexpr int kLinkSwitchOffset = 27;
+inline constexpr int kMatrixLinkSwitchOffset = 30;
+inline constexpr uint8_t kLinkBits = 0x06;
+uint8_t NextLinkBits(uint8_t viewByte4);
+// What the column's corner shows beside the catch switch: nothing (the
+// arrange window, windows without a time axis, the hyper view), the link
+// switch (a window whose third view byte has the bit 4 the arrange window
+// forces), else the song's transport display.
+enum class SideColumnCorner : uint8_t { kCatchOnly, kLinkSwitch, kTransport };
+SideColumnCorner SideColumnCornerOf(EditorWindowPtr window);
 
 // The corner handle (7 x 7) at the bottom right of the track list's
 // header, 6 pixels in from the corner, and its drag: the outline's offsets

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,6 +27,7 @@
 #include "engine/environment_object.h"
 #include "engine/environment_objects.h"
 #include "forms/editor_frame.h"
+#include "forms/hand_scroll.h"
 #include "forms/walk_context.h"
 #include "platform/document_order.h"
 #include "platform/window_types.h"
@@ -37,6 +39,7 @@
 #include "song/slot_pool.h"
 #include "song/song_header.h"
 #include "tests/engine/windows/program_window_fixture.h"
+#include "tests/platform/editor_window_support.h"
 
 namespace orvandel::testing {
 namespace {
@@ -220,6 +223,94 @@ TEST_F(ArrangeWindowTest, TheSideColumnOffersTheCatchSwitchAndTheToolbox) {
   }
 }
 
+// Beside the catch switch: nothing in the arrange window, the hyper view
+// and windows without a time axis; the link switch in the other windows
+// with a time axis whose third view byte has bit 4 (30 pixels on in the
+// matrix, 27 elsewhere); the transport display in those without it.
+TEST_F(ArrangeWindowTest, TheSideColumnsCornerFollowsTheWindowType) {
+  Open(folder);
+  EditorWindowPtr window = Window();
+  EditorFrameRef w(window);
+  w.SetLeftHeaderWidth(96);
+  struct Case {
+    uint16_t type;
+    uint8_t view3;
+    uint16_t viewWord;
+    SideColumnCorner corner;
+    int linkX;  // where a walk meets the link switch (0: not met)
+  };
+  const Case cases[] = {
+      {WT_ARRANGE, 4, 0, SideColumnCorner::kCatchOnly, 0},
+      {WT_MATRIX, 4, 0, SideColumnCorner::kLinkSwitch, 34},
+      {WT_MATRIX, 0x84, 0, SideColumnCorner::kLinkSwitch, 34},
+      {WT_MATRIX, 0, 0, SideColumnCorner::kTransport, 0},
+      {WT_MATRIX, 4, WT_HYPER, SideColumnCorner::kCatchOnly, 0},
+      {WT_HYPER, 4, 0, SideColumnCorner::kCatchOnly, 0},
+      {WT_SCORE, 4, 0, SideColumnCorner::kLinkSwitch, 31},
+      {WT_SCORE, 0x10, 0, SideColumnCorner::kTransport, 0},
+      {WT_EVENT_LIST, 4, 0, SideColumnCorner::kCatchOnly, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    w.SetType(c.type);
+    w.SetViewByte(3, c.view3);
+    w.SetViewWord(c.viewWord);
+    EXPECT_EQ(SideColumnCornerOf(window), c.corner);
+    WalkContext saved;
+    SaveWalkContext(&saved);
+    const EndItemCallback savedEnd = WalkEndItemCallback();
+    WalkEndItemCallback() = NoteColumnItem;
+    Walk().drawing = 0;
+    Walk().mode = WALK_HIT;
+    Walk().clipLeft = 0;
+    Walk().clipTop = 0;
+    Walk().clipRight = 2000;
+    Walk().clipBottom = 2000;
+    ColumnItemsMet().clear();
+    DrawEditorSideColumn(window, 0, 20, nullptr);
+    WalkEndItemCallback() = savedEnd;
+    RestoreWalkContext(saved);
+    ASSERT_FALSE(ColumnItemsMet().empty());
+    EXPECT_EQ(ColumnItemsMet()[0].first, CatchSwitchItem());
+    const auto link = std::find_if(ColumnItemsMet().begin(), ColumnItemsMet().end(),
+                                   [](const auto& met) { return met.first == LinkSwitchItem(); });
+    if (c.linkX == 0) {
+      EXPECT_EQ(link, ColumnItemsMet().end());
+    } else {
+      ASSERT_NE(link, ColumnItemsMet().end());
+      EXPECT_EQ(link->second.x, c.linkX);
+      EXPECT_EQ(link->second.y, 24);
+      EXPECT_EQ(link->second.w, kLinkSwitchSize);
+      EXPECT_EQ(link->second.h, kLinkSwitchSize);
+    }
+  }
+  w.SetType(WT_ARRANGE);
+  w.SetViewWord(0);
+}
+
+// A click on the link switch steps through no link, the arrange selection
+// and the playing sequence, and keeps the catch bit.
+TEST_F(ArrangeWindowTest, TheLinkSwitchStepsThroughTheLinks) {
+  struct Case {
+    uint8_t before, after;
+  };
+  for (Case c : {Case{0x00, 0x02}, Case{0x02, 0x04}, Case{0x04, 0x00}, Case{0x06, 0x00}, Case{0x01, 0x03},
+                 Case{0x13, 0x15}, Case{0x05, 0x01}}) {
+    // A window of its own (the arrange window's drawing keeps only the
+    // catch bit).
+    TestEditorWindow matrix(static_cast<int16_t>(folder), WT_MATRIX);
+    EditorWindowRef w(matrix.address());
+    w.SetViewByte(4, c.before);
+    WalkContext saved;
+    SaveWalkContext(&saved);
+    Walk().currentWindow = matrix.address();
+    auto* item = reinterpret_cast<RoutineItem*>(LinkSwitchItem());
+    EXPECT_EQ(item->click(LinkSwitchItem(), 0, 0, w.ViewByteField(4)), 1);
+    RestoreWalkContext(saved);
+    EXPECT_EQ(w.ViewByte(4), c.after) << std::hex << int{c.before};
+  }
+}
+
 TEST_F(ArrangeWindowTest, TheCornerDragHoldsItsSizes) {
   Open(folder);
   EditorFrameRef w(Window());
@@ -395,6 +486,21 @@ TEST_F(ArrangeWindowTest, CatchScrollsOnAtTheRightEdge) {
   FollowSongPosition(window, position);
   EXPECT_EQ(w.ScrollX(), scroll);
   EXPECT_EQ(w.PositionLineShown(), 1);
+  // While the hand tool drags the window, the follow neither scrolls it nor
+  // moves its line; another window being dragged changes nothing.
+  const int16_t lineX = w.PositionLineX();
+  {
+    const HandScrollScope dragging(window);
+    FollowSongPosition(window, kBarOnePosition + 300 * kOneBar);
+    EXPECT_EQ(w.ScrollX(), scroll);
+    EXPECT_EQ(w.PositionLineX(), lineX);
+  }
+  EXPECT_EQ(HandScrolledWindow(), 0u);
+  {
+    const HandScrollScope dragging(window + 4);
+    FollowSongPosition(window, kBarOnePosition + 300 * kOneBar);
+    EXPECT_NE(w.ScrollX(), scroll) << "the catch scrolls a window the hand tool is not dragging";
+  }
 }
 
 TEST_F(ArrangeWindowTest, TheListNamesEachLaunchWithItsBox) {
@@ -504,6 +610,66 @@ TEST_F(ArrangeWindowTest, TheInstrumentRefreshTakesTheDisplayWordsBits) {
   EXPECT_EQ(TrackToDraw(), -1);
   SongHeaderRef(song).SetRecordInputObject(0);
   ClearMasterpointerPool();
+}
+
+// The mapped instrument's word lies at +4224, the instrument's at +128,
+// each only in a record whose fixed part reaches past it.
+TEST_F(ArrangeWindowTest, TheInstrumentRefreshReadsEachTypesWordWhereItLies) {
+  Open(folder);
+  struct Case {
+    const char* what;
+    int type;
+    int16_t fixed;
+    uint32_t offset;
+    bool read;
+  };
+  const Case cases[] = {
+      {"instrument", 0, 132, 128, true},
+      {"instrument too short", 0, 131, 128, false},
+      {"mapped instrument", 5, 4228, 4224, true},
+      {"mapped instrument too short", 5, 4227, 4224, false},
+      {"mapped instrument's word is not at +128", 5, 4228, 128, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RefillMasterpointerPool();
+    const Ptr32 slot = AllocEnvironmentObject(c.type, -1, 72, 4240);
+    ASSERT_NE(slot, 0u);
+    const host::Addr32 object = host::Load32(slot);
+    EnvObjectRef(object).SetFixedSize(c.fixed);
+    SongHeaderRef(song).SetRecordInputObject(object);
+    host::Store32(object, c.offset, 0x00000101);  // program field and first value field
+    ObjectDisplayChanged() = false;
+    CallWindowHandler(record, RunInstrumentRefresh);
+    EXPECT_EQ(ObjectDisplayChanged(), c.read);
+    EXPECT_EQ(host::Load32(object, c.offset), c.read ? 0x01010000u : 0x00000101u) << "the low half moved up";
+    EXPECT_EQ(ArrangeDrawFlags(), kDrawFlagsDefault);
+    EXPECT_EQ(TrackToDraw(), -1);
+    SongHeaderRef(song).SetRecordInputObject(0);
+    ClearMasterpointerPool();
+  }
+}
+
+// The sample player has no display word: its box is drawn again at every
+// refresh (seen by the record instrument's type the column stores as it
+// draws the box); an instrument without bits draws nothing.
+TEST_F(ArrangeWindowTest, TheSamplePlayersBoxIsDrawnAtEveryRefresh) {
+  Open(folder);
+  struct Case {
+    int type;
+    int16_t drawnType;  // -1: not drawn
+  };
+  for (Case c : {Case{21, 21}, Case{0, -1}}) {
+    RefillMasterpointerPool();
+    const Ptr32 slot = AllocEnvironmentObject(c.type, -1, 76, 0);
+    ASSERT_NE(slot, 0u);
+    SongHeaderRef(song).SetRecordInputObject(host::Load32(slot));
+    ArrangeStateOf(Window())->recordInstrumentType = -1;
+    CallWindowHandler(record, RunInstrumentRefresh);
+    EXPECT_EQ(ArrangeStateOf(Window())->recordInstrumentType, c.drawnType) << c.type;
+    SongHeaderRef(song).SetRecordInputObject(0);
+    ClearMasterpointerPool();
+  }
 }
 
 TEST(CrosshairTest, FollowsAndForgets) {
