@@ -157,6 +157,14 @@ class EditorWindowRef {
   void SetPositionLineHeight(int16_t v) const { host::Store16(a_, kEwPositionLineHeight, static_cast<uint32_t>(v)); }
   uint8_t PositionLineShown() const { return host::Load8(a_, kEwPositionLineShown); }
   void SetPositionLineShown(uint8_t v) const { host::Store8(a_, kEwPositionLineShown, v); }
+  // The two redraw-state bytes after the line's shown flag (index 0, 1),
+  // cleared when a window's view is set up again.
+  uint8_t RedrawStateByte(int index) const { return host::Load8(a_, RedrawStateAt(index)); }
+  void SetRedrawStateByte(int index, uint8_t v) const { host::Store8(a_, RedrawStateAt(index), v); }
+  void ClearRedrawState() const {
+    SetRedrawStateByte(0, 0);
+    SetRedrawStateByte(1, 0);
+  }
   uint32_t Panes() const { return host::Load32(a_, kEwPanes); }
   void SetPanes(uint32_t v) const { host::Store32(a_, kEwPanes, v); }
   int16_t FirstPaneSize() const { return host::LoadS16(a_, kEwFirstPaneSize); }
@@ -266,6 +274,8 @@ class EditorWindowRef {
   static constexpr uint32_t kEwPositionLineY = 150;   // i16
   static constexpr uint32_t kEwPositionLineHeight = 152;  // i16
   static constexpr uint32_t kEwPositionLineShown = 154;  // byte
+  static constexpr uint32_t kEwRedrawState = 155;     // two bytes
+  static constexpr uint32_t RedrawStateAt(int index) { return kEwRedrawState + (index > 0 ? 1u : 0u); }
   static constexpr uint32_t kEwPanes = 160;           // u32, non-zero: split
   static constexpr uint32_t kEwFirstPaneSize = 164;   // i16
   static constexpr uint32_t kEwViewFlags = 204;       // u16

@@ -29,6 +29,7 @@ void ResetWindowView(int16_t mode) {
   if (mode >= 0) UpdateWindowTitle(window);
   LoadSequenceParameterBox(w.Sequence(), 0);
   ClearCachedExtent(window);
+  w.ClearRedrawState();
   if (static_cast<uint16_t>(mode) & kResetViewNoRedraw) return;
   if (mode != 0) {
     RedrawWindowItem(kFullRedraw);

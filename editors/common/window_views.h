@@ -13,9 +13,9 @@ namespace orvandel {
 inline constexpr uint16_t kResetViewNoRedraw = 0x8000;
 // On the current window: a non-negative mode rebuilds the title; the
 // arrange parameter box is loaded for the window's sequence; the cached
-// extents are cleared; then, without bit 0x8000, the form is redrawn (a
-// non-zero mode in full, 0 quietly) and the stored scroll positions are
-// applied again.
+// extents and the window's two redraw-state bytes are cleared; then,
+// without bit 0x8000, the form is redrawn (a non-zero mode in full, 0
+// quietly) and the stored scroll positions are applied again.
 void ResetWindowView(int16_t mode);
 // A score window showing a sequence with a parent: a zoom animation from
 // the window's box to a 2 x 2 box at its middle, the score switched to the

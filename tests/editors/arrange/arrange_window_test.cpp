@@ -694,7 +694,13 @@ TEST_F(ArrangeWindowTest, ResettingTheViewClearsTheCachesAndTheParentOnlyForASco
   SetCurrentEditorWindow(Window());
   w.SetCachedWidth(500);
   w.SetCachedHeight(300);
+  w.SetRedrawStateByte(0, 0x5A);
+  w.SetRedrawStateByte(1, 0xA5);
+  w.SetPositionLineShown(1);
   ResetWindowView(static_cast<int16_t>(kResetViewNoRedraw));
+  EXPECT_EQ(w.RedrawStateByte(0), 0);
+  EXPECT_EQ(w.RedrawStateByte(1), 0);
+  EXPECT_EQ(w.PositionLineShown(), 1) << "the line's flag before them is kept";
   // The arrange window measures its width again (type bit 0x40); its
   // height is no list's (no bit 0x80).
   EXPECT_EQ(w.CachedWidth(), 0u);
