@@ -5,9 +5,11 @@
 #include "editors/arrange/track_rows.h"
 #include "editors/common/toolbox.h"
 #include "forms/positions.h"
+#include "forms/walk_clip.h"
 #include "forms/walk_context.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
+#include "platform/port_pen.h"
 #include "platform/text.h"
 #include "song/arrange_rows.h"
 #include "song/event_cells.h"
@@ -18,6 +20,8 @@
 
 namespace orvandel {
 namespace {
+
+constexpr host::COLORREF kOutlinePen = 0x000000;
 
 std::string& InfoText() {
   static std::string text;
@@ -58,8 +62,22 @@ int DrawDragOutlines(int32_t folder, Ptr32 grabbed, const OutlineDeltas& now, co
   EditorWindowPtr window = CurrentEditorWindow();
   if (!window) return 0;
   if (previous && *previous == now) return 0;
+  // Outlines may cross the whole window: the clip is the port while they
+  // are drawn.  A black pen in the inverting mode inverts every pixel,
+  // whatever the text colour the last drawing left.
+  WalkContext& walk = Walk();
+  const int32_t left = walk.clipLeft, top = walk.clipTop, right = walk.clipRight, bottom = walk.clipBottom;
+  ClipToPort();
+  SetPenColor(kOutlinePen);
   if (previous) DrawOutlineSet(window, folder, grabbed, *previous);
-  return DrawOutlineSet(window, folder, grabbed, now);
+  const int drawn = DrawOutlineSet(window, folder, grabbed, now);
+  PenFollowsText();
+  walk.clipLeft = left;
+  walk.clipTop = top;
+  walk.clipRight = right;
+  walk.clipBottom = bottom;
+  ApplyClip();
+  return drawn;
 }
 
 void PrepareDragInfo() {

@@ -12,12 +12,14 @@
 #include "forms/auto_scroll.h"
 #include "forms/change_queue.h"
 #include "forms/positions.h"
+#include "forms/walk_clip.h"
 #include "forms/walk_context.h"
 #include "platform/cursors.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
+#include "platform/port_pen.h"
 #include "song/arrange_rows.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
@@ -88,7 +90,17 @@ EndLine EndLineOf(EditorWindowPtr window, Ptr32 event) {
 
 void ToggleEndLine(EndLine& line) {
   if (line.h <= 0) return;
+  WalkContext& walk = Walk();
+  const int32_t left = walk.clipLeft, top = walk.clipTop, right = walk.clipRight, bottom = walk.clipBottom;
+  ClipToPort();
+  SetPenColor(0x000000);  // inverts whatever lies below
   XorVLine(line.x, line.y, line.h);
+  PenFollowsText();
+  walk.clipLeft = left;
+  walk.clipTop = top;
+  walk.clipRight = right;
+  walk.clipBottom = bottom;
+  ApplyClip();
   line.shown = !line.shown;
 }
 

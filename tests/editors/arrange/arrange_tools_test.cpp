@@ -715,11 +715,18 @@ TEST(ArrangeDrag, SnapWordByZoomNoteAndKind) {
 
 }  // namespace
 }  // namespace orvandel::testing
+#include "editors/arrange/arrange_parameter_box.h"
 #include "editors/arrange/arrange_rubber_band.h"
 #include "editors/arrange/drag_outlines.h"
 #include "editors/arrange/launch_rename.h"
 #include "editors/arrange/launch_resize.h"
+#include "forms/screen_port.h"
 #include "host/user/window_calls.h"
+#include "song/arrange_rows.h"
+#include "editors/arrange/arrange_updates.h"
+#include "editors/arrange/arrange_window.h"
+#include "forms/screen_port.h"
+#include "forms/walk_clip.h"
 
 namespace orvandel::testing {
 namespace {
@@ -728,6 +735,15 @@ namespace {
 // the outlines, each through a press with injected input in virtual time.
 class ArrangeHandleTest : public ArrangeToolsTest {
  protected:
+  // The port as a window's: outlines are drawn clipped to it.
+  void SetUp() override {
+    ArrangeToolsTest::SetUp();
+    SetPortRect(0, 0, kWidth, kHeight);
+  }
+  void TearDown() override {
+    SetPortRect(0, 0, 0, 0);
+    ArrangeToolsTest::TearDown();
+  }
   // Presses at `press` (the walk's box is Launch a's), holds it, moves the
   // mouse by (dx, dy) in four steps with `keys` held and releases.
   void Press(host::POINT press, int dx, int dy, const std::vector<host::UINT>& keys, uint8_t tool = kToolPointer,
@@ -764,9 +780,14 @@ class ArrangeHandleTest : public ArrangeToolsTest {
   }
   int Top(int32_t row) { return GetTrackRowTop(window_->address(), row); }
   int32_t At(int32_t seq) { return PositionOfWord(CellWord(LaunchOf(seq))); }
+
+ public:
+  // The window's pixels from row `pixelsFrom` (the info line, without a
+  // status bar, writes into the port's top 25 pixels).
+  int pixelsFrom = 0;
   std::vector<host::COLORREF> Pixels() {
     std::vector<host::COLORREF> out;
-    for (int y = 0; y < kHeight; y += 1)
+    for (int y = pixelsFrom; y < kHeight; y += 1)
       for (int x = 0; x < kWidth; x += 3) out.push_back(Pixel(x, y));
     return out;
   }
@@ -967,6 +988,112 @@ TEST_F(ArrangeHandleTest, TheRenameBoxNamesTheSelectedLaunches) {
   CloseTextEditBox();
   SetCurrentSong(saved);
   EXPECT_EQ(NameOf(a), "A");
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+namespace orvandel::testing {
+namespace {
+
+class ArrangeDragLockTest : public ArrangeHandleTest {
+ protected:
+  // Rows about 20 pixels high, so that a vertical move of a row is longer
+  // than a beat's width.
+  void SetUp() override {
+    ArrangeHandleTest::SetUp();
+    int step = 0;
+    while (step < 40 && ArrangeTrackHeight(step) < 20) ++step;
+    EditorWindowRef(window_->address()).SetZoomV(static_cast<uint8_t>(step));
+    rowHeight = ArrangeTrackHeight(step);
+    ASSERT_GE(rowHeight, 20);
+    pixelsFrom = 25;
+  }
+  void TearDown() override {
+    DragAxisLockPreference() = false;
+    ArrangeHandleTest::TearDown();
+  }
+};
+
+// The axis lock: a mostly vertical move of more than 3 pixels keeps the
+// time, any other the row; Shift pressed alone during the drag flips it.
+// Without the lock both deltas go through.
+TEST_F(ArrangeDragLockTest, TheAxisLockKeepsTheTimeOrTheRow) {
+  struct Case {
+    const char* name;
+    bool lock;
+    int dx, rows;
+    std::vector<host::UINT> lateKeys;
+    int beatDelta, rowDelta;
+  };
+  const Case cases[] = {
+      {"no lock: both", false, kBarPixels + 5, 1, {}, 4, 1},
+      {"lock, mostly across", true, 2 * kBarPixels, 1, {}, 8, 0},
+      {"lock, mostly down", true, 8, 1, {}, 0, 1},
+      {"no lock, the same move", false, 8, 1, {}, 1, 1},
+      {"lock flipped off by Shift", true, kBarPixels, 1, {host::VK_SHIFT}, 4, 1},
+      {"Shift turns the lock on", false, 2 * kBarPixels, 1, {host::VK_SHIFT}, 8, 0},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    ResetUndoForTesting();
+    Select({a});
+    const std::vector<uint8_t> before = Arrangement();
+    const int32_t aAt = At(a);
+    DragAxisLockPreference() = cs.lock;
+    const int rowStep = Top(2) - Top(1);
+    Press(host::POINT{BarX(3) + kBarPixels, Top(1) + rowStep / 2}, cs.dx, cs.rows * rowStep, {}, kToolPointer, true,
+          cs.lateKeys);
+    EXPECT_EQ(At(a), aAt + cs.beatDelta * (kBar / 4));
+    EXPECT_EQ(LaunchRef(LaunchOf(a)).Track(), 1 + cs.rowDelta);
+    EXPECT_STREQ(GetUndoName(), "Drag");
+    EXPECT_NE(LastDragInfo().find("Move Objects"), std::string::npos) << LastDragInfo();
+    DoUndo();
+    EXPECT_EQ(Arrangement(), before);
+  }
+}
+
+// The outlines follow the drag over two rows and back; at the release
+// they are taken away: a drag that moves nothing leaves every pixel of the
+// window as it was.  With Ctrl the info line says "Copy
+// Objects".
+TEST_F(ArrangeDragLockTest, TheDragsOutlinesLeaveThePixelsAndTheInfoLineNamesTheCopy) {
+  Select({a, c});
+  // The rows as the window itself draws them (a hover redraw matches).
+  RedrawArrangeContent(kContentRedrawFlags);
+  SetClip(0, 0, kWidth, kHeight);
+  ApplyClip();
+  const std::vector<host::COLORREF> clean = Pixels();
+  // Out a bar and back: nothing moves.
+  Path() = DragScript{};
+  const host::POINT press{BarX(3) + kBarPixels, Top(1) + 5};
+  Path().path = {host::POINT{press.x + kBarPixels, press.y}, host::POINT{press.x + kBarPixels, press.y + 30},
+                 press};
+  Script() = ReleaseScript{};
+  Script().start = TickCount();
+  SetMousePollObserver(&MovePerPoll);
+  host::InjectMouseButton(0, true, press);
+  MouseButtons();
+  Input().eventKind = kEventMousePress;
+  StampMouseDown();
+  Input().mouseX = static_cast<int16_t>(press.x);
+  Input().mouseY = static_cast<int16_t>(press.y);
+  Input().clickCount = 1;
+  CurrentTool() = kToolPointer;
+  EXPECT_EQ(DragSelectedLaunches(LaunchOf(a), 0), -1) << "nothing moved";
+  SetMousePollObserver(nullptr);
+  const std::vector<host::COLORREF> after = Pixels();
+  for (size_t i = 0; i < after.size(); ++i)
+    if (after[i] != clean[i]) {
+      ADD_FAILURE() << "pixel " << (i % ((kWidth + 2) / 3)) * 3 << "," << pixelsFrom + i / ((kWidth + 2) / 3)
+                    << " changed";
+      break;
+    }
+  EXPECT_FALSE(LaunchDragInProgress());
+  EXPECT_STREQ(GetUndoName(), "");
+  // Ctrl: the info line names the copy.
+  Press(host::POINT{BarX(3) + kBarPixels, Top(1) + 5}, kBarPixels, 0, {}, kToolPointer, true, {host::VK_CONTROL});
+  EXPECT_NE(LastDragInfo().find("Copy Objects"), std::string::npos) << LastDragInfo();
+  EXPECT_STREQ(GetUndoName(), "Copy and Drag");
 }
 
 }  // namespace
