@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "editors/common/editor_requests.h"
+#include "engine/playback_start.h"
 #include "engine/external_sync.h"
 #include "engine/mtc_follow.h"
 #include "engine/time_conversion.h"
@@ -109,6 +109,7 @@ void ChaseLocateToTimeCode(SongPtr song, int32_t time) {
   SetMtcTime(lead);
   SongHeaderRef(song).EngineFlagsAtomic().fetch_or(kNoChaseFlag, std::memory_order_acq_rel);
   ChaseToPosition(RealTimeToPos(lead));
+  SongHeaderRef(song).SetPlaying(1);
   WaitForPlaybackStart();
 }
 

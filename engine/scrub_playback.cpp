@@ -3,6 +3,7 @@
 #include "engine/engine_clock.h"
 #include "engine/engine_commands.h"
 #include "engine/midi_timer.h"
+#include "engine/playback_start.h"
 #include "engine/time_conversion.h"
 #include "song/edit_lock.h"
 #include "song/locate.h"
@@ -85,7 +86,7 @@ void EndScrubPlayback() {
   if (!s.playing || !h.Playing()) {
     h.SetPlaying(s.playing);
     PostEngineCommand(kEngineStop);
-    SyncPlayTablesFor(song);
+    MarkSongChangedFor(song);
   }
   h.SetSyncMode(s.syncMode);
   h.SetTransportFlags(s.transportFlags);

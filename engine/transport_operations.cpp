@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editors/common/editor_requests.h"
+#include "engine/playback_start.h"
 #include "engine/engine_commands.h"
 #include "engine/scrub_playback.h"
 #include "engine/time_conversion.h"
@@ -269,8 +270,7 @@ void StopSequencer(bool update) {
   bool passes = update && WindowRecordExists();
   h.SetPlaying(0);
   PostEngineCommand(1);
-  h.SetEngineFlags(static_cast<uint8_t>(h.EngineFlags() | 0x04));
-  SyncPlayTables();
+  MarkSongChanged();
   if (passes) uperiodic();
   if (h.Recording()) {
     PunchOut();

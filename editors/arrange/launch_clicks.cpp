@@ -9,6 +9,9 @@
 #include "editors/arrange/scrub_tool.h"
 #include "editors/arrange/track_rows.h"
 #include "editors/arrange/launch_drag.h"
+#include "editors/arrange/arrange_rubber_band.h"
+#include "editors/arrange/launch_rename.h"
+#include "editors/arrange/launch_resize.h"
 #include "editors/common/time_axis.h"
 #include "editors/common/toolbox.h"
 #include "engine/recording.h"
@@ -136,6 +139,7 @@ void PointerOnLaunch(Ptr32 launch, int32_t folder, uint16_t modifiers) {
     const bool held = IsClickHeld();
     if ((modifiers & kModCtrl) == 0 && held) {
       ++ToolRequests().leftCorner;
+      ChangeLeftCorner(launch);
       return;
     }
     if (!held) return;
@@ -144,9 +148,10 @@ void PointerOnLaunch(Ptr32 launch, int32_t folder, uint16_t modifiers) {
   }
   const int right = RightZone();
   if (inContents && right != 1) return;  // the in-place hyper view's click is not built
-  if (right == 1 || (right == 2 && contents))
+  if (right == 1 || (right == 2 && contents)) {
     ++ToolRequests().length;
-  else
+    DragLength(launch, 0);
+  } else
     RequestDrag(launch, 0);
 }
 
@@ -164,6 +169,7 @@ int ClickLaunch(SpecItem* item, int x, int y, DataPtr data) {
     if ((modifiers & (kModShift | kModCtrl)) == kModShift) {
       if (IsClickHeld()) {
         ++ToolRequests().rubberBand;
+        ArrangeRubberBand(tool);
         return 0;
       }
     }
@@ -203,6 +209,7 @@ int ClickLaunch(SpecItem* item, int x, int y, DataPtr data) {
       break;
     case kToolText:
       ++ToolRequests().rename;
+      RenameLaunchSequence(launch, folder);
       break;
     case kToolSolo:
       if (Input().clickCount == 2)
@@ -269,6 +276,7 @@ int ClickEmptyArea(SpecItem*, int, int, DataPtr data) {
     FlushMouse();
   } else {
     ++ToolRequests().rubberBand;
+    ArrangeRubberBand(tool);
   }
   return 0;
 }

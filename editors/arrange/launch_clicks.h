@@ -32,12 +32,14 @@ void PointerOnLaunch(Ptr32 launch, int32_t folder, uint16_t modifiers);
 // clicked Launch.
 void ScissorsDivide(Ptr32 launch);
 
-// What the presses asked for (tests).  ENTRY POINTS, whose tracking loops
-// are not built yet, only count the request and do nothing: length,
-// leftCorner, rubberBand, rename, openEditor, handScroll; drag runs
-// DragLaunches, itself an entry point.  divide and scrub run ScrubTool.
+// What the presses asked for (tests), counted as each routine is called:
+// drag (DragSelectedLaunches), length (DragLength), leftCorner
+// (ChangeLeftCorner), rubberBand (ArrangeRubberBand), rename
+// (RenameLaunchSequence), divide and scrub (ScrubTool).  ENTRY POINTS,
+// whose routines are not wired here yet, only count the request and do
+// nothing: openEditor, handScroll.
 struct ArrangeToolRequests {
-  int drag = 0;           // DragLaunches (editors/common/mouse_positions.h)
+  int drag = 0;           // DragSelectedLaunches
   int dragFlags = 0;      //   its flags
   int length = 0;         // DragLength
   int leftCorner = 0;     // ChangeLeftCorner

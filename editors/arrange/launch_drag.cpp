@@ -1,7 +1,12 @@
 #include "editors/arrange/launch_drag.h"
 
 
+#include <cstdlib>
+
+#include "editors/arrange/arrange_parameter_box.h"
 #include "editors/arrange/arrange_tools.h"
+#include "editors/arrange/drag_outlines.h"
+#include "editors/arrange/launch_boxes.h"
 #include "editors/arrange/launch_track_checks.h"
 #include "editors/arrange/track_rows.h"
 #include "editors/common/time_axis.h"
@@ -33,6 +38,7 @@ namespace {
 constexpr int kBeatGridBelowZoom = 15;
 constexpr uint16_t kFineMove = kModShift | kModAlt;
 constexpr int kNoUndo = 0x01;
+constexpr int kAxisLockPixels = 3;
 
 // The copy of a Ctrl drag, made without the user's clipboard: the selected
 // Launches of the folder are copied (deep: each copy plays a new copy of
@@ -91,6 +97,11 @@ void DragPositionAt(MovingCopy& copy, int32_t sequence) {
   }
 }
 
+bool& DragAxisLockPreference() {
+  static bool on = false;
+  return on;
+}
+
 int32_t DragSelectedLaunches(Ptr32 grabbed, int flags) {
   EditorWindowPtr window = CurrentEditorWindow();
   if (!window || !IsLaunchKindEvent(grabbed)) return -1;
@@ -103,6 +114,8 @@ int32_t DragSelectedLaunches(Ptr32 grabbed, int flags) {
   d = LaunchDragState{};
   d.snapWord = DragSnapWord(window, false, true);
   d.pressModifiers = Input().modifiers;
+  d.axisLock = DragAxisLockPreference();
+  const int16_t startX = Input().mouseX;
   const int16_t startY = Input().mouseY;
   d.startRow = GetTrackRowAtMouse();
   d.startTrackWord = g.trackWord;
@@ -112,18 +125,72 @@ int32_t DragSelectedLaunches(Ptr32 grabbed, int flags) {
   DragPositionAt(m, folder);
   d.grabOffset = MousePosition(window) - PositionOfWord(g.word);
   d.active = true;
-  host::HWND previous = BeginWindowCapture(Port().window);
-  while (MouseButtons() != 0) {
-    const bool fine = (Input().modifiers & (kModShift | kModAlt | kModCtrl)) == kFineMove;
-    if (fine) Input().mouseY = startY;  // a fine move keeps the row
+  LaunchDragInProgress() = true;
+  PrepareDragInfo();
+  auto grabbedNow = [&]() -> Ptr32 {
+    Ptr32 l = SeqEvents(folder);
+    return l && IsLaunchKindEvent(l + offset) ? l + offset : 0;
+  };
+  auto deltasOf = [&](const MovingCopy& c) {
+    return OutlineDeltas{PositionOfWord(c.word) - PositionOfWord(g.word), TrackOfWord(c.trackWord) - TrackOfWord(g.trackWord), 0};
+  };
+  // The position under the mouse with the grid correction applied.
+  auto update = [&]() {
     DragPositionAt(m, folder);
     // The dragged Launches keep their distance from the grid.
     m.word = (static_cast<uint32_t>(PositionOfWord(m.word) + d.snapCorrection) & 0x7FFFFF00u) | StatusOfWord(m.word);
-    d.published = PositionOfWord(m.word) + WindowSeqStartOf(window);
-    uperiodic();
+  };
+  OutlineDeltas shown{};
+  bool outlines = DrawDragOutlines(folder, grabbedNow(), shown, nullptr) > 0;
+  uint16_t lastKeys = 0xFFFF;
+  uint16_t infoKeys = 0xFFFF;
+  host::HWND previous = BeginWindowCapture(Port().window);
+  while (MouseButtons() != 0) {
+    const uint16_t keys = Input().modifiers & (kModShift | kModAlt | kModCtrl);
+    // Each press of Shift alone flips the axis lock.
+    if (keys == kModShift && lastKeys != kModShift && lastKeys != 0xFFFF) d.axisLock = !d.axisLock;
+    lastKeys = keys;
+    const bool fine = keys == kFineMove;
+    if (fine) Input().mouseY = startY;  // a fine move keeps the row
+    update();
+    if (d.axisLock && !fine) {
+      const int dx = std::abs(Input().mouseX - startX), dy = std::abs(Input().mouseY - startY);
+      if (dy >= dx && dy > kAxisLockPixels)
+        Input().mouseX = startX;  // a vertical move keeps the time
+      else
+        Input().mouseY = startY;  // else the row stays
+      update();
+    }
+    const OutlineDeltas now = deltasOf(m);
+    if (!outlines)
+      outlines = DrawDragOutlines(folder, grabbedNow(), now, nullptr) > 0;
+    else
+      DrawDragOutlines(folder, grabbedNow(), now, &shown);
+    shown = now;
+    d.published = LaunchShownPosition(PositionOfWord(m.word)) + WindowSeqStartOf(window);
+    if (keys != infoKeys) {
+      infoKeys = keys;
+      ShowDragInfo(keys & kModCtrl ? "Copy Objects" : "Move Objects", d.published, false);
+    } else if (!(now == d.infoDeltas)) {
+      ShowDragInfo(keys & kModCtrl ? "Copy Objects" : "Move Objects", d.published, false);
+    }
+    d.infoDeltas = now;
+    // Notices and the hover highlight may redraw the window: the outlines
+    // are taken away around the pass, or a redraw would leave their
+    // inverted pixels behind.
+    if (outlines) {
+      DrawDragOutlines(folder, grabbedNow(), shown, nullptr);
+      uperiodic();
+      outlines = DrawDragOutlines(folder, grabbedNow(), shown, nullptr) > 0;
+    } else {
+      uperiodic();
+    }
   }
   EndMouseCapture(previous);
+  if (outlines) DrawDragOutlines(folder, grabbedNow(), shown, nullptr);
+  HideDragInfo();
   d.active = false;
+  LaunchDragInProgress() = false;
   d.published = 0;
   const int32_t timeDelta = (PositionOfWord(m.word) - PositionOfWord(g.word)) / 256;
   const int32_t rowDelta = TrackOfWord(m.trackWord) - TrackOfWord(g.trackWord);

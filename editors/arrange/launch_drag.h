@@ -4,11 +4,15 @@
 // pixel with the row held), and at the release every selected Launch is
 // moved by the grabbed one's time and row deltas as one undo step "Drag".
 //
-// The drag holds the song, the folder and the grabbed Launch's offset in
-// the folder across `uperiodic`, never addresses.  Not built yet (the
-// ENTRY POINT editors/common/mouse_positions.h stays for its other
-// callers until they come here): the outlines, the info line, the axis
-// lock, the target search in other windows and songs.  With Ctrl held
+// While the button is down the outlines of the selected Launches follow
+// the grabbed one, the info line shows "Move Objects" (or "Copy Objects"
+// with Ctrl) and the position, and with the axis lock on (each press of
+// Shift alone flips it) a mostly vertical move keeps the time, any other
+// the row.  The drag holds the song, the folder and the grabbed Launch's
+// offset in the folder across `uperiodic`, never addresses.  Not built yet
+// (the ENTRY POINT editors/common/mouse_positions.h stays for its other
+// callers until they come here): the target search in other windows and
+// songs with its circular check.  With Ctrl held
 // (at the press or the release) the selection is copied in place first,
 // without the user's clipboard, and the copies move ("Copy and Drag").
 // User-interface thread only.
@@ -16,6 +20,7 @@
 
 #include <cstdint>
 
+#include "editors/arrange/drag_outlines.h"
 #include "platform/editor_window_record.h"
 #include "song/song_block.h"
 
@@ -40,6 +45,8 @@ struct LaunchDragState {
   int32_t startRow = 0;        // the row under the mouse at the press
   int16_t startTrackWord = 0;  // the grabbed Launch's track word then
   uint16_t pressModifiers = 0; // the modifier word of the press
+  bool axisLock = false;       // a mostly vertical move keeps the time, else the row stays
+  OutlineDeltas infoDeltas;    // the deltas the info line was written for
 };
 LaunchDragState& LaunchDrag();
 
@@ -51,6 +58,10 @@ int DragSnapWord(EditorWindowPtr window, bool note, bool launchKind);
 // showing `sequence`: the row moves with the rows the mouse moved since the
 // press.
 void DragPositionAt(MovingCopy& copy, int32_t sequence);
+
+// ENTRY POINT.  Where the drag's axis lock starts (the preference bit is
+// not placed in the preferences yet): off until set.
+bool& DragAxisLockPreference();
 
 // Drags the selected Launches of the current window with `grabbed` (a
 // Launch of its folder) under the mouse until the buttons are released.

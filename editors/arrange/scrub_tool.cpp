@@ -3,6 +3,7 @@
 #include "editors/arrange/arrange_tools.h"
 #include "editors/common/position_line.h"
 #include "editors/common/time_axis.h"
+#include "engine/playback_start.h"
 #include "engine/scrub_playback.h"
 #include "engine/transport_operations.h"
 #include "forms/auto_scroll.h"
@@ -84,6 +85,7 @@ int32_t ScrubTool(bool startPlaying, Ptr32 event, bool divide) {
     BeginScrubPlayback(divide ? folderStart : at, startPlaying ? 0 : kScrubStop);
     header.SetCycle(0);
     if (startPlaying) header.SetPlaying(1);
+    WaitForPlaybackStart();
   }
   int32_t last = at;
   while (MouseButtons() != 0) {

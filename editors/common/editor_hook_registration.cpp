@@ -1,5 +1,7 @@
 #include "editors/common/editor_hook_registration.h"
 
+#include "editors/arrange/arrange_parameter_box.h"
+#include "editors/arrange/launch_rename.h"
 #include "editors/arrange/launch_track_checks.h"
 #include "editors/arrange/parameter_block.h"
 #include "editors/arrange/track_rows.h"
@@ -26,6 +28,7 @@ void RegisterEditorHooks() {
   hooks.playSelectedEvent = PlaySelectedEvent;
   hooks.eventPreviewDue = EventPreviewDue;
   hooks.resetCreateState = ResetCreateState;
+  ParameterTitleRename() = RenameFirstSelectedLaunch;
 }
 
 }  // namespace orvandel

@@ -8,10 +8,7 @@
 
 namespace orvandel {
 
-// Starts playback of the current song (playing byte 1) and waits up to 100
-// user-interface ticks (500 ms) until the engine clock runs; answers
-// whether it does.  The editors' scrub player is not built: nothing else.
-bool WaitForPlaybackStart();
+// (WaitForPlaybackStart and MarkSongChanged are engine/playback_start.h.)
 // Opens the tempo list window.  Not built: counts the request (tests).
 void OpenEventFloatCmd(int flags);
 int OpenEventFloatRequests();

@@ -21,6 +21,7 @@
 #include "editors/common/toolbox.h"
 #include "forms/change_queue.h"
 #include "forms/frame_editor_calls.h"
+#include "forms/text_edit_box.h"
 #include "forms/tick_clock.h"
 #include "host/kernel/clock.h"
 #include "host/user/input.h"
@@ -121,6 +122,7 @@ class ArrangeToolsTest : public ArrangeDrawingTest {
     Input().clickCount = 0;
     Input().modifiers = 0;
     CurrentTool() = kToolPointer;
+    ResetTextEditBoxForTesting();
     Preferences().SetUndoUnasked(false);
     ResetUndoForTesting();
     ArrangeDrawingTest::TearDown();
@@ -426,7 +428,7 @@ const PressCase kPressCases[] = {
     {"MuteSelectsFirst", kToolMute, Spot::kMiddle, 0, Press::kShort, {1}, {true, false, false}, -1, true, "", Req(0, 0, 0, 0, 0, 0, 0, 0)},
     {"ScissorsHeldDivides", kToolScissors, Spot::kMiddle, 0, Press::kHeld, {0}, {}, 4, false, "Divide", Req(0, 0, 0, 0, 1, 0, 0, 0)},
     {"ScissorsShortSelects", kToolScissors, Spot::kMiddle, 0, Press::kShort, {1}, {true, false, false}, -1, false, "", Req(0, 0, 0, 0, 0, 0, 0, 0)},
-    {"TextRenames", kToolText, Spot::kMiddle, 0, Press::kShort, {0}, {true, false, false}, -1, false, "", Req(0, 0, 0, 0, 0, 0, 1, 0)},
+    {"TextRenames", kToolText, Spot::kMiddle, 0, Press::kShort, {0}, {true, false, false}, -1, false, "Renaming", Req(0, 0, 0, 0, 0, 0, 1, 0)},
     {"SoloDoubleOpens", kToolSolo, Spot::kMiddle, 0, Press::kDouble, {0}, {}, -1, false, "", Req(0, 0, 0, 0, 0, 0, 0, 1)},
     {"SoloHeldScrubs", kToolSolo, Spot::kMiddle, 0, Press::kHeld, {0}, {}, -1, false, "", Req(0, 0, 0, 0, 0, 1, 0, 0)},
     {"EraserDeletes", kToolEraser, Spot::kMiddle, 0, Press::kShort, {0}, {}, 2, false, "Delete", Req(0, 0, 0, 0, 0, 0, 0, 0)},
@@ -490,6 +492,8 @@ struct DragScript {
   std::vector<host::POINT> path;  // one move a poll, then the release
   size_t next = 0;
   bool released = false;
+  std::vector<host::UINT> lateKeys;  // pressed one poll before the first move
+  bool keysDown = false;
 };
 DragScript& Path() {
   static DragScript s;
@@ -499,6 +503,11 @@ void MovePerPoll() {
   DragScript& s = Path();
   host::AdvanceVirtualClock(kMsPerUiTick * 1000);
   if (TickCount() - Script().start < 60) return;  // held first
+  if (!s.keysDown && !s.lateKeys.empty()) {
+    for (host::UINT key : s.lateKeys) host::InjectKey(key, true);
+    s.keysDown = true;
+    return;
+  }
   if (s.next < s.path.size()) {
     host::InjectMouseMove(s.path[s.next++]);
   } else if (!s.released) {
@@ -702,6 +711,389 @@ TEST(ArrangeDrag, SnapWordByZoomNoteAndKind) {
   w.SetZoomH(15);
   EXPECT_EQ(DragSnapWord(window.address(), false, true), 0x501);
   EXPECT_EQ(DragSnapWord(window.address(), false, false), 0x401);
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+#include "editors/arrange/arrange_parameter_box.h"
+#include "editors/arrange/arrange_rubber_band.h"
+#include "editors/arrange/drag_outlines.h"
+#include "editors/arrange/launch_rename.h"
+#include "editors/arrange/launch_resize.h"
+#include "forms/screen_port.h"
+#include "host/user/window_calls.h"
+#include "song/arrange_rows.h"
+#include "editors/arrange/arrange_updates.h"
+#include "editors/arrange/arrange_window.h"
+#include "forms/screen_port.h"
+#include "forms/walk_clip.h"
+
+namespace orvandel::testing {
+namespace {
+
+// The length handle, the left corner, the rubber band, the rename box and
+// the outlines, each through a press with injected input in virtual time.
+class ArrangeHandleTest : public ArrangeToolsTest {
+ protected:
+  // The port as a window's: outlines are drawn clipped to it.
+  void SetUp() override {
+    ArrangeToolsTest::SetUp();
+    SetPortRect(0, 0, kWidth, kHeight);
+  }
+  void TearDown() override {
+    SetPortRect(0, 0, 0, 0);
+    ArrangeToolsTest::TearDown();
+  }
+  // Presses at `press` (the walk's box is Launch a's), holds it, moves the
+  // mouse by (dx, dy) in four steps with `keys` held and releases.
+  void Press(host::POINT press, int dx, int dy, const std::vector<host::UINT>& keys, uint8_t tool = kToolPointer,
+             bool onLaunch = true, const std::vector<host::UINT>& lateKeys = {}) {
+    Path() = DragScript{};
+    Path().lateKeys = lateKeys;
+    for (int k = 1; k <= 4; ++k) Path().path.push_back(host::POINT{press.x + dx * k / 4, press.y + dy * k / 4});
+    Script() = ReleaseScript{};
+    Script().start = TickCount();
+    SetMousePollObserver(&MovePerPoll);
+    for (host::UINT key : keys) host::InjectKey(key, true);
+    host::InjectMouseButton(0, true, press);
+    MouseButtons();
+    Input().eventKind = kEventMousePress;
+    StampMouseDown();
+    Input().mouseX = static_cast<int16_t>(press.x);
+    Input().mouseY = static_cast<int16_t>(press.y);
+    Input().clickCount = 1;
+    CurrentTool() = tool;
+    WalkContext& walk = Walk();
+    walk.x = static_cast<int16_t>(BarX(3));
+    walk.y = static_cast<int16_t>(Top(1));
+    walk.w = static_cast<int16_t>(2 * kBarPixels);
+    walk.h = static_cast<int16_t>(rowHeight);
+    if (onLaunch)
+      ClickLaunch(LaunchItem(), walk.x, walk.y, host::HostPtr(LaunchOf(a)));
+    else
+      ClickEmptyArea(EmptyAreaItem(), press.x, press.y, host::HostPtr(SeqEvents(folder)));
+    SetMousePollObserver(nullptr);
+    for (host::UINT key : keys) host::InjectKey(key, false);
+    for (host::UINT key : lateKeys) host::InjectKey(key, false);
+    MouseButtons();
+    Input().modifiers = 0;
+  }
+  int Top(int32_t row) { return GetTrackRowTop(window_->address(), row); }
+  int32_t At(int32_t seq) { return PositionOfWord(CellWord(LaunchOf(seq))); }
+
+ public:
+  // The window's pixels from row `pixelsFrom` (the info line, without a
+  // status bar, writes into the port's top 25 pixels).
+  int pixelsFrom = 0;
+  std::vector<host::COLORREF> Pixels() {
+    std::vector<host::COLORREF> out;
+    for (int y = pixelsFrom; y < kHeight; y += 1)
+      for (int x = 0; x < kWidth; x += 3) out.push_back(Pixel(x, y));
+    return out;
+  }
+};
+
+// The bottom of the last ten pixels: the length follows the mouse by the
+// beat (zoom 12), for every selected Launch; Shift with Ctrl gives all the
+// grabbed one's length; Shift with Alt one tick a pixel; never below one
+// tick.  One undo step "Length Change" gives the bytes back.
+TEST_F(ArrangeHandleTest, TheLengthHandleChangesEverySelectedLaunch) {
+  struct Case {
+    const char* name;
+    int dx;
+    std::vector<host::UINT> keys;      // held from the press
+    std::vector<host::UINT> lateKeys;  // pressed once the drag runs
+    int32_t aLength, cLength;  // expected afterwards
+  };
+  const int32_t beat = kBar / 4;
+  const Case cases[] = {
+      {"a bar right", kBarPixels, {}, {}, 3 * kBar, 2 * kBar},
+      {"a beat left", -kBarPixels / 4, {}, {}, 2 * kBar - beat, kBar - beat},
+      {"equal length", kBarPixels, {host::VK_SHIFT, host::VK_CONTROL}, {}, 3 * kBar, 3 * kBar},
+      {"equal length late", kBarPixels, {}, {host::VK_SHIFT, host::VK_CONTROL}, 3 * kBar, 3 * kBar},
+      {"fine: a tick a pixel", 5, {}, {host::VK_SHIFT, host::VK_MENU}, 2 * kBar + 5 * 256, kBar + 5 * 256},
+      {"far left stops above 0", -8 * kBarPixels, {}, {}, -1, -1},
+      {"unmoved", 0, {}, {}, 2 * kBar, kBar},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    ResetUndoForTesting();
+    Select({a, c});
+    const std::vector<uint8_t> before = Arrangement();
+    ToolRequests() = ArrangeToolRequests{};
+    Press(host::POINT{BarX(5) - 2, Top(1) + rowHeight - 2}, cs.dx, 0, cs.keys, kToolPointer, true, cs.lateKeys);
+    EXPECT_EQ(ToolRequests().length, 1);
+    EXPECT_EQ(ToolRequests().drag, 0);
+    if (cs.aLength < 0) {
+      EXPECT_GT(GetSeqLength(a), 0);
+      EXPECT_LT(GetSeqLength(a), 2 * kBar);
+      EXPECT_GT(GetSeqLength(c), 0);
+    } else {
+      EXPECT_EQ(GetSeqLength(a), cs.aLength);
+      EXPECT_EQ(GetSeqLength(c), cs.cLength);
+    }
+    EXPECT_EQ(GetSeqLength(b), 2 * kBar) << "not selected";
+    if (cs.dx == 0) {
+      EXPECT_STREQ(GetUndoName(), "") << "nothing changed, no step";
+      continue;
+    }
+    EXPECT_STREQ(GetUndoName(), "Length Change");
+    const bool equal = cs.aLength > 0 && cs.cLength == cs.aLength;
+    EXPECT_NE(LastDragInfo().find(equal ? "Equal Length" : "Length Change"), std::string::npos) << LastDragInfo();
+    DoUndo();
+    EXPECT_EQ(Arrangement(), before);
+  }
+}
+
+// The lower half of the first ten pixels, held: the selected Launches
+// start earlier (later) by the snapped movement while their sequences'
+// events keep their song time; the outlines leave no pixel behind.
+TEST_F(ArrangeHandleTest, TheLeftCornerMovesTheStartAndKeepsTheEvents) {
+  // An event one bar into a's sequence.
+  Ptr32 events = SeqEvents(a);
+  ASSERT_NE(events, 0u);
+  struct Case {
+    int dx;
+    int32_t shift;  // the start moved left by
+  };
+  const Case cases[] = {{-kBarPixels, kBar}, {kBarPixels / 4, -kBar / 4}, {0, 0}};
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.dx);
+    ResetUndoForTesting();
+    Select({a, c});
+    DrawRows();
+    const std::vector<host::COLORREF> pixels = Pixels();
+    const std::vector<uint8_t> before = Arrangement();
+    const int32_t aAt = At(a), cAt = At(c);
+    const int32_t aLength = GetSeqLength(a);
+    ToolRequests() = ArrangeToolRequests{};
+    Press(host::POINT{BarX(3) + 2, Top(1) + rowHeight - 2}, cs.dx, 0, {});
+    EXPECT_EQ(ToolRequests().leftCorner, 1);
+    EXPECT_EQ(At(a), aAt - cs.shift);
+    EXPECT_EQ(At(c), cAt - cs.shift) << "every selected Launch";
+    EXPECT_EQ(GetSeqLength(a), aLength + cs.shift) << "the end stays";
+    EXPECT_EQ(At(b), StoredAt(3)) << "not selected";
+    if (cs.shift == 0) {
+      EXPECT_STREQ(GetUndoName(), "");
+      EXPECT_EQ(Pixels(), pixels) << "the outlines are gone";
+      continue;
+    }
+    EXPECT_STREQ(GetUndoName(), "Left Corner Change");
+    EXPECT_NE(LastDragInfo().find("Left Corner"), std::string::npos);
+    DoUndo();
+    EXPECT_EQ(Arrangement(), before);
+  }
+}
+
+// The outlines of the selected Launches: drawn they change pixels, drawn
+// again at the same deltas they are gone; moving them from old deltas to
+// new ones in one call leaves what drawing at the new deltas alone leaves.
+TEST_F(ArrangeHandleTest, DragOutlinesInvertAndEraseThemselves) {
+  Select({a, c});
+  DrawRows();
+  const std::vector<host::COLORREF> clean = Pixels();
+  const OutlineDeltas one{kBar, 1, 0}, two{2 * kBar, 0, kBar / 2};
+  EXPECT_EQ(DrawDragOutlines(folder, LaunchOf(a), one, nullptr), 2);
+  const std::vector<host::COLORREF> atOne = Pixels();
+  EXPECT_NE(atOne, clean);
+  EXPECT_EQ(DrawDragOutlines(folder, LaunchOf(a), two, &one), 2);
+  EXPECT_NE(Pixels(), atOne);
+  EXPECT_EQ(DrawDragOutlines(folder, LaunchOf(a), two, &two), 0) << "equal deltas draw nothing";
+  EXPECT_EQ(DrawDragOutlines(folder, LaunchOf(a), two, nullptr), 2);
+  EXPECT_EQ(Pixels(), clean);
+  // Rows above the first are skipped.
+  DeselectSeq(folder, false);
+  EXPECT_EQ(DrawDragOutlines(folder, 0, one, nullptr), 0);
+  Select({b});
+  EXPECT_EQ(DrawDragOutlines(folder, 0, OutlineDeltas{0, -2, 0}, nullptr), 0);
+  EXPECT_EQ(Pixels(), clean);
+}
+
+TEST(ArrangeBand, ABoxMeetsTheBandWhenTheyOverlap) {
+  const BandRect band{BandPoint{10, 10}, BandPoint{20, 20}};
+  struct Case {
+    int x, y, w, h;
+    bool meets;
+  };
+  const Case cases[] = {
+      {0, 0, 5, 5, false},   {0, 0, 11, 11, true}, {20, 20, 5, 5, true}, {21, 10, 5, 5, false},
+      {12, 12, 2, 2, true},  {0, 0, 40, 40, true}, {12, 12, 0, 5, false}, {10, 21, 5, 5, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BoxMeetsBand(c.x, c.y, c.w, c.h, band), c.meets) << c.x << "," << c.y;
+}
+
+// The band from the free space: what it covers is selected when the button
+// comes up; with Shift the old selection stays and what the band covers
+// flips.
+TEST_F(ArrangeHandleTest, TheRubberBandSelectsWhatItCovers) {
+  struct Case {
+    const char* name;
+    std::vector<host::UINT> keys;
+    std::vector<int32_t> preselected;
+    int rows;  // rows the band goes down
+    bool a, b, c;
+  };
+  const Case cases[] = {
+      {"row one", {}, {c}, 0, true, false, false},
+      {"two rows", {}, {}, 1, true, true, false},
+      {"shift keeps", {host::VK_SHIFT}, {c}, 0, true, false, true},
+      {"shift flips", {host::VK_SHIFT}, {a, c}, 1, false, true, true},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    DeselectSeq(folder, false);
+    for (int32_t s : cs.preselected) SetCellSelected(LaunchOf(s), true);
+    ToolRequests() = ArrangeToolRequests{};
+    // From the free space before bar 3 across bar 4 (a and b there, c at 6).
+    const host::POINT press{BarX(2), Top(1) + 3};
+    Press(press, BarX(4) - BarX(2), cs.rows * (Top(2) - Top(1)), cs.keys, kToolPointer, false);
+    EXPECT_EQ(ToolRequests().rubberBand, 1);
+    EXPECT_EQ(Selected(a), cs.a);
+    EXPECT_EQ(Selected(b), cs.b);
+    EXPECT_EQ(Selected(c), cs.c);
+    EXPECT_FALSE(LaunchDrag().active);
+  }
+}
+
+// The text tool opens the box over the Launch on its sequence's name;
+// when editing ends every selected Launch is named, counted up; undo
+// gives the names back.
+TEST_F(ArrangeHandleTest, TheRenameBoxNamesTheSelectedLaunches) {
+  const int32_t d = Place(1, 8, 1, "D", 5);
+  Select({a, c, d});
+  const std::vector<uint8_t> before = Arrangement();
+  Input().modifiers = 0;
+  Input().clickCount = 1;
+  ASSERT_TRUE(RenameLaunchSequence(LaunchOf(a), folder));
+  EXPECT_STREQ(GetUndoName(), "Renaming");
+  ASSERT_NE(TextEditField(), 0u);
+  char shown[64] = {};
+  host::GetWindowTextA(TextEditField(), shown, sizeof shown);
+  EXPECT_STREQ(shown, "A") << "the box shows the name";
+  host::SetWindowTextA(TextEditField(), "Part9");
+  EXPECT_EQ(CloseTextEditBox(), 1);
+  EXPECT_EQ(NameOf(a), "Part9");
+  EXPECT_EQ(NameOf(c), "Part10");
+  EXPECT_EQ(NameOf(d), "Part11");
+  EXPECT_EQ(NameOf(b), "B");
+  DoUndo();
+  EXPECT_EQ(Arrangement(), before);
+  // Not a Launch, or a Launch of a free slot: no box.
+  EXPECT_FALSE(RenameLaunchSequence(ListEndMarker(ListSpan(SeqEvents(folder))), folder));
+  // The box's completion names nothing once its song is gone.
+  ASSERT_TRUE(RenameLaunchSequence(LaunchOf(a), folder));
+  host::SetWindowTextA(TextEditField(), "Gone");
+  const SongPtr saved = CurrentSong();
+  SetCurrentSong(0);
+  CloseTextEditBox();
+  SetCurrentSong(saved);
+  EXPECT_EQ(NameOf(a), "A");
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+namespace orvandel::testing {
+namespace {
+
+class ArrangeDragLockTest : public ArrangeHandleTest {
+ protected:
+  // Rows about 20 pixels high, so that a vertical move of a row is longer
+  // than a beat's width.
+  void SetUp() override {
+    ArrangeHandleTest::SetUp();
+    int step = 0;
+    while (step < 40 && ArrangeTrackHeight(step) < 20) ++step;
+    EditorWindowRef(window_->address()).SetZoomV(static_cast<uint8_t>(step));
+    rowHeight = ArrangeTrackHeight(step);
+    ASSERT_GE(rowHeight, 20);
+    pixelsFrom = 25;
+  }
+  void TearDown() override {
+    DragAxisLockPreference() = false;
+    ArrangeHandleTest::TearDown();
+  }
+};
+
+// The axis lock: a mostly vertical move of more than 3 pixels keeps the
+// time, any other the row; Shift pressed alone during the drag flips it.
+// Without the lock both deltas go through.
+TEST_F(ArrangeDragLockTest, TheAxisLockKeepsTheTimeOrTheRow) {
+  struct Case {
+    const char* name;
+    bool lock;
+    int dx, rows;
+    std::vector<host::UINT> lateKeys;
+    int beatDelta, rowDelta;
+  };
+  const Case cases[] = {
+      {"no lock: both", false, kBarPixels + 5, 1, {}, 4, 1},
+      {"lock, mostly across", true, 2 * kBarPixels, 1, {}, 8, 0},
+      {"lock, mostly down", true, 8, 1, {}, 0, 1},
+      {"no lock, the same move", false, 8, 1, {}, 1, 1},
+      {"lock flipped off by Shift", true, kBarPixels, 1, {host::VK_SHIFT}, 4, 1},
+      {"Shift turns the lock on", false, 2 * kBarPixels, 1, {host::VK_SHIFT}, 8, 0},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    ResetUndoForTesting();
+    Select({a});
+    const std::vector<uint8_t> before = Arrangement();
+    const int32_t aAt = At(a);
+    DragAxisLockPreference() = cs.lock;
+    const int rowStep = Top(2) - Top(1);
+    Press(host::POINT{BarX(3) + kBarPixels, Top(1) + rowStep / 2}, cs.dx, cs.rows * rowStep, {}, kToolPointer, true,
+          cs.lateKeys);
+    EXPECT_EQ(At(a), aAt + cs.beatDelta * (kBar / 4));
+    EXPECT_EQ(LaunchRef(LaunchOf(a)).Track(), 1 + cs.rowDelta);
+    EXPECT_STREQ(GetUndoName(), "Drag");
+    EXPECT_NE(LastDragInfo().find("Move Objects"), std::string::npos) << LastDragInfo();
+    DoUndo();
+    EXPECT_EQ(Arrangement(), before);
+  }
+}
+
+// The outlines follow the drag over two rows and back; at the release
+// they are taken away: a drag that moves nothing leaves every pixel of the
+// window as it was.  With Ctrl the info line says "Copy
+// Objects".
+TEST_F(ArrangeDragLockTest, TheDragsOutlinesLeaveThePixelsAndTheInfoLineNamesTheCopy) {
+  Select({a, c});
+  // The rows as the window itself draws them (a hover redraw matches).
+  RedrawArrangeContent(kContentRedrawFlags);
+  SetClip(0, 0, kWidth, kHeight);
+  ApplyClip();
+  const std::vector<host::COLORREF> clean = Pixels();
+  // Out a bar and back: nothing moves.
+  Path() = DragScript{};
+  const host::POINT press{BarX(3) + kBarPixels, Top(1) + 5};
+  Path().path = {host::POINT{press.x + kBarPixels, press.y}, host::POINT{press.x + kBarPixels, press.y + 30},
+                 press};
+  Script() = ReleaseScript{};
+  Script().start = TickCount();
+  SetMousePollObserver(&MovePerPoll);
+  host::InjectMouseButton(0, true, press);
+  MouseButtons();
+  Input().eventKind = kEventMousePress;
+  StampMouseDown();
+  Input().mouseX = static_cast<int16_t>(press.x);
+  Input().mouseY = static_cast<int16_t>(press.y);
+  Input().clickCount = 1;
+  CurrentTool() = kToolPointer;
+  EXPECT_EQ(DragSelectedLaunches(LaunchOf(a), 0), -1) << "nothing moved";
+  SetMousePollObserver(nullptr);
+  const std::vector<host::COLORREF> after = Pixels();
+  for (size_t i = 0; i < after.size(); ++i)
+    if (after[i] != clean[i]) {
+      ADD_FAILURE() << "pixel " << (i % ((kWidth + 2) / 3)) * 3 << "," << pixelsFrom + i / ((kWidth + 2) / 3)
+                    << " changed";
+      break;
+    }
+  EXPECT_FALSE(LaunchDragInProgress());
+  EXPECT_STREQ(GetUndoName(), "");
+  // Ctrl: the info line names the copy.
+  Press(host::POINT{BarX(3) + kBarPixels, Top(1) + 5}, kBarPixels, 0, {}, kToolPointer, true, {host::VK_CONTROL});
+  EXPECT_NE(LastDragInfo().find("Copy Objects"), std::string::npos) << LastDragInfo();
+  EXPECT_STREQ(GetUndoName(), "Copy and Drag");
 }
 
 }  // namespace
