@@ -297,12 +297,13 @@ ProgramName GetProgramNameOf(int32_t object, int program) {
   std::memset(name.text, ' ', kPatchNameLength);
   host::Addr32 address = PatchNameObject(object);
   if (!address) return name;
-  const uint16_t word = static_cast<uint16_t>((InstrumentPartRef(address).Program() & 0x7F00) | (program & 0x7F));
+  // The bank + 1 is bits 8-13 of the program word; bits 14-15 are not the bank's.
+  const uint16_t word = static_cast<uint16_t>((InstrumentPartRef(address).Program() & 0x3F00) | (program & 0x7F));
   const PatchNameTable* table = &kGeneralMidiNames;
   if (EnvObjectRef(address).Type() == 0) {
     SongPtr song = CurrentSong();
     int method = IsSong(song) ? SongHeaderRef(song).BankSelectMethod() : 0;
-    GetPatchName(method, ((word >> 8) & 0x7F) - 1, InstrumentPartRef(address).Port(), object);
+    GetPatchName(method, ((word >> 8) & 0x3F) - 1, InstrumentPartRef(address).Port(), object);
     table = currentNameTable;
   }
   std::memcpy(name.text, table->Entry(word & 0x7F), kPatchNameLength);

@@ -59,7 +59,8 @@ const char* VoiceCategoryName(int method, int index);
 
 // The 14-character program name of an object of the current song: for an
 // instrument (type 0) the entry of its program in the table `GetPatchName`
-// gives for the song's method, its bank and port; for other objects the
+// gives for the song's method, its bank (bits 8-13 of the program word,
+// bank + 1; bits 14-15 are never read as bank) and port; for other objects the
 // General MIDI name of the program word at +76.  An object that is not
 // there gives 14 blanks.
 ProgramName GetProgramName(int32_t object);

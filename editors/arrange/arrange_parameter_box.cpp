@@ -12,8 +12,10 @@
 #include "forms/change_queue.h"
 #include "forms/field_values.h"
 #include "forms/form_redraw.h"
+#include "forms/text_styles.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
+#include "platform/alerts.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
@@ -39,6 +41,9 @@ namespace {
 constexpr char kUndoParameterChange[] = "Parameter Change";
 constexpr char kMidiThruTitle[] = " MIDI THRU";
 constexpr char kSelectedTitle[] = "    selected";
+constexpr char kResetModifiers[] =
+    "[1][Reset Quantize Modifier|values? (In 'Extended|Sequence Parameters')][Keep|Reset]";
+constexpr int kResetButton = 2;
 constexpr int kBoxFontSize = 102;
 constexpr uint8_t kViewRowMask = 0x7F;
 constexpr int kSelectLaunchOfSeq = 3;
@@ -50,6 +55,8 @@ struct BoxState {
   bool dragging = false;
   TitleRenameRoutine rename = nullptr;
   uint8_t windowCopy[ParameterBlockRef::kBytesWithCount] = {};
+  uint8_t quantizeModifiers[kQuantizeModifierBytes] = {};
+  int16_t modifierOwner = 0;
 };
 
 BoxState& S() {
@@ -125,6 +132,18 @@ int16_t& LastChangedParameterRow() { return S().lastRow; }
 TitleRenameRoutine& ParameterTitleRename() { return S().rename; }
 bool& LaunchDragInProgress() { return S().dragging; }
 ParameterBlockRef WindowParameterCopy() { return ParameterBlockRef(S().windowCopy); }
+uint8_t* WindowQuantizeModifiers() { return S().quantizeModifiers; }
+int16_t& QuantizeModifierOwner() { return S().modifierOwner; }
+
+bool OfferQuantizeModifierReset(int32_t folder) {
+  BoxState& st = S();
+  if (folder != st.modifierOwner) return false;
+  bool any = false;
+  for (uint8_t b : st.quantizeModifiers) any = any || b != 0;
+  if (!any || Alert(1, kResetModifiers) != kResetButton) return false;
+  std::memset(st.quantizeModifiers, 0, sizeof st.quantizeModifiers);
+  return true;
+}
 
 std::string ParameterBoxTitleText(ParameterBlockRef block) {
   if (!block || block.Count() == 0) return kMidiThruTitle;
@@ -184,6 +203,7 @@ int ParameterBoxChange(int32_t newValue, int32_t oldValue, int32_t) {
   ParameterBlockRef block = FolderParameterBlock(folder);
   if (!block) return 0;
   if (row == kRowQuantize && (code & kValueAbsolute) && newValue < 0) S().lastQuantize = newValue;
+  if (row == kRowQuantize && (code & kValueAbsolute)) OfferQuantizeModifierReset(folder);
   if (block.Count() != 0) {
     ApplyParameterChange(row, code, folder, newValue, oldValue);
   } else {
@@ -220,7 +240,12 @@ void DrawParameterBoxTitle(int x, int y, ParameterBlockRef block) {
   const int cw = std::max<int>(Port().charWidth, 1);
   const int w = std::max<int>(Walk().w - cw, 0);
   EraseBox(x + cw, y, w, std::max<int>(Port().lineHeight, 1));
+  // One Launch's sequence name is emphasized; the thru and count titles
+  // are plain.
+  const bool emphasized = block && block.Count() == 1 && block.Sequence() > 0;
+  if (emphasized) BoldOn();
   DrawTextAt(x + cw, y, ParameterBoxTitleText(block).c_str());
+  if (emphasized) BoldOff();
 }
 
 void ClickParameterBoxTitle() {

@@ -71,6 +71,15 @@ int DrawArrangeParameterBox(EditorWindowPtr window, int x, int y);
 void RedrawArrangeParameterBox();
 // The window parameter copy (30 bytes).
 ParameterBlockRef WindowParameterCopy();
+// The quantize modifier values kept with the copy (12 bytes) and the
+// sequence that owns them (0 until another is made owner).
+inline constexpr int kQuantizeModifierBytes = 12;
+uint8_t* WindowQuantizeModifiers();
+int16_t& QuantizeModifierOwner();
+// When the folder owns modifier values that are not all 0, asks
+// "Reset Quantize Modifier values?" and clears them on Reset; answers
+// whether they were reset.  An absolute quantize change asks it.
+bool OfferQuantizeModifierReset(int32_t folder);
 
 // The in-box parameter row of a tall Launch box: the click selects the
 // box's Launch (unless it is selected) and makes the row current; the

@@ -5,6 +5,10 @@
 #include <limits>
 
 #include "editors/common/time_axis.h"
+#include "editors/common/window_views.h"
+#include "forms/walk_context.h"
+#include "forms/widget_drawing.h"
+#include "platform/mouse_input.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
@@ -18,6 +22,9 @@
 namespace orvandel {
 
 namespace {
+
+constexpr int kZoomDelay = 2;
+constexpr uint32_t kOpenFlags = kFindToFront | kFindLinked | kFindOpen | kFindAnimate | kFindSameSequence;
 
 constexpr char kNoAliases[] = "[1][This version doesn't support Aliases!][Cancel]";
 
@@ -55,6 +62,54 @@ void AdjustScrollForSequence(EditorWindowPtr window, int32_t sequence, int32_t o
   const int64_t scroll = int64_t{w.ScrollX()} + offset - pixels;
   w.SetScrollX(static_cast<int32_t>(std::clamp<int64_t>(scroll, std::numeric_limits<int32_t>::min(),
                                                         std::numeric_limits<int32_t>::max())));
+}
+
+int& LaunchEditorPreference() {
+  static int preference = 0;
+  return preference;
+}
+
+uint16_t LaunchEditorType(int preference) {
+  switch (preference & 3) {
+    case 1: return WT_EVENT_LIST;
+    case 2: return WT_MATRIX;
+    case 3: return WT_HYPER;
+    default: return WT_SCORE;
+  }
+}
+
+bool OpenLaunchEditor(Ptr32 event) {
+  if (!LaunchRef::IfLaunch(event)) return false;
+  const int32_t sequence = CheckNotAlias(event);
+  if (sequence < 0 || !HeaderOf(sequence)) return true;
+  EditorWindowPtr window = CurrentEditorWindow();
+  PostNoticeToWindow(CN_LINK, window, sequence);
+  const uint16_t modifiers = Input().modifiers;
+  if (modifiers & kModCtrl) {
+    OpenWindowOfType(WT_MATRIX, sequence);
+    return true;
+  }
+  if (!IsEditorWindow(window)) return false;
+  EditorWindowRef w(window);
+  const bool folder = SequenceRef(HeaderOf(sequence)).IsFolder();
+  if (w.Type() == WT_ARRANGE && !folder) {
+    FindWindowOfType(LaunchEditorType(LaunchEditorPreference()), sequence, kOpenFlags);
+    return true;
+  }
+  if (w.Type() != WT_ARRANGE && w.Type() != WT_EVENT_LIST) return false;
+  // The box grows into the window.
+  const WalkContext& walk = Walk();
+  const host::RECT from{walk.x, walk.y, walk.x + walk.w, walk.y + walk.h};
+  const host::RECT to{0, 0, w.Width(), w.Height()};
+  ZoomRectAnimation(from, to, kZoomDelay);
+  if (folder && (modifiers & kModRightButton)) {
+    OpenWindowOfType(WT_ARRANGE, sequence);
+    return true;
+  }
+  AdjustScrollForSequence(window, sequence, 0);
+  w.SetSequence(static_cast<int16_t>(sequence));
+  ResetWindowView(1);
+  return true;
 }
 
 }  // namespace orvandel

@@ -1,16 +1,312 @@
 #include "editors/arrange/track_list_clicks.h"
 
+#include <algorithm>
+
+#include "editors/arrange/program_bank_field.h"
+#include "editors/arrange/track_flag.h"
+#include "editors/arrange/track_rows.h"
+#include "engine/environment_object.h"
+#include "engine/environment_objects.h"
+#include "engine/recording.h"
+#include "forms/auto_scroll.h"
+#include "forms/change_queue.h"
+#include "forms/editor_frame.h"
+#include "forms/field_clicks.h"
+#include "forms/walk_context.h"
+#include "host/mem/address_space.h"
+#include "media/windows/wave_player_window.h"
+#include "platform/cursors.h"
+#include "platform/drawing_port.h"
+#include "platform/drawing_primitives.h"
+#include "platform/editor_window_record.h"
+#include "platform/editor_windows.h"
+#include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
+#include "platform/window_types.h"
+#include "song/arrange_rows.h"
+#include "song/arrangement_compile.h"
+#include "song/change_notices.h"
+#include "song/edit_lock.h"
+#include "song/event_cells.h"
+#include "song/event_edit.h"
+#include "song/event_selection.h"
+#include "song/launch_record.h"
+#include "song/launches.h"
+#include "song/list_items.h"
+#include "song/notice_codes.h"
+#include "song/sequence_header.h"
+#include "song/sequences.h"
+#include "song/song_header.h"
+#include "song/song_pointers.h"
+#include "song/track_objects.h"
+#include "song/track_tables.h"
+
 namespace orvandel {
 
-int ClickTrackNumber(SpecItem*, int, int, DataPtr) { return ++TrackListClickLog().number, 0; }
-int ClickTrackSwitch(SpecItem*, int, int, DataPtr) { return ++TrackListClickLog().flagSwitch, 0; }
-int ClickTrackIcon(SpecItem*, int, int, DataPtr) { return ++TrackListClickLog().icon, 0; }
-int ClickInstrumentName(SpecItem*, int, int, DataPtr) { return ++TrackListClickLog().name, 0; }
-int AppendTrackOnDoubleClick(SpecItem*, int, int, DataPtr) { return ++TrackListClickLog().append, 0; }
+namespace {
 
-TrackListClickCalls& TrackListClickLog() {
-  static TrackListClickCalls log;
+constexpr int32_t kWholeFolderFrom = 0xFF00;
+constexpr int32_t kWholeFolderTo = 0x7F000000;
+constexpr int kProgramFieldWidth = 120;
+constexpr int kProgramFieldHeight = 16;
+constexpr uint32_t kCursorDelete = 34;  // the crossed-out hand over the side column
+
+struct DragFrame {
+  int32_t row = 0;
+  int x = 0, y = 0, w = 0, h = 0;
+};
+DragFrame& Frame() {
+  static DragFrame frame;
+  return frame;
+}
+
+int32_t WindowFolder() {
+  EditorWindowPtr window = CurrentEditorWindow();
+  return IsEditorWindow(window) ? EditorWindowRef(window).Sequence() : -1;
+}
+
+// The object a row's track plays (-1 without one).
+int32_t RowInstrument(int32_t folder, int32_t row) {
+  Ptr32 header = folder >= 0 ? GetSeqPtr(folder) : 0;
+  Ptr32 entry = header && SequenceRef(header).IsFolder() ? GetTrackEntry(header, row) : 0;
+  return entry ? TrackEntryRef(entry).Instrument() : -1;
+}
+
+void InvertFrame(const DragFrame& f) {
+  if (f.w <= 0 || f.h <= 0) return;
+  InvertBox(f.x, f.y, f.w, 1);
+  if (f.h > 1) InvertBox(f.x, f.y + f.h - 1, f.w, 1);
+  if (f.h > 2) {
+    InvertBox(f.x, f.y + 1, 1, f.h - 2);
+    if (f.w > 1) InvertBox(f.x + f.w - 1, f.y + 1, 1, f.h - 2);
+  }
+}
+
+// Moves the Launches on track `from` to track `to`: all of them, or only
+// the selected ones.
+void MoveTrackLaunches(int32_t folder, int32_t from, int32_t to, bool all) {
+  if (all) {
+    RenumberTrack(folder, from, to, true);
+    return;
+  }
+  Ptr32 list = ItemEventList(kSequenceList, folder);
+  if (!list) return;
+  const CellSpan span = ListSpan(list);
+  const int16_t fromWord = TrackWord(from);
+  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    if ((CellStatus(c) & 0xF0) != kStatusLaunch || CountEventCellsIn(span, c) < 3) continue;
+    LaunchRef launch(c);
+    if (launch.TrackWord() == fromWord && IsCellSelected(c)) launch.SetTrack(to);
+  }
+  SetCompileNeeded(1);
+}
+
+}  // namespace
+
+TrackListRequests& TrackListRequestLog() {
+  static TrackListRequests log;
   return log;
+}
+
+void SelectTrack(int32_t track, int32_t folder, uint16_t modifiers) {
+  SongPtr song = CurrentSong();
+  if (!IsSong(song)) return;
+  if (folder < 0) folder = SongHeaderRef(song).RecordFolder();
+  const int32_t count = GetTrackCount(folder);
+  if (count < 1) return;
+  track = std::clamp<int32_t>(track, 1, count);
+  SetRecordTrack(track, folder);
+  if (!(modifiers & kModCtrl)) {
+    SongHeaderRef header(song);
+    int32_t from = kWholeFolderFrom, to = kWholeFolderTo;
+    if (header.Cycle()) {
+      Ptr32 seq = GetSeqPtr(folder);
+      const int32_t start = seq ? SequenceRef(seq).AbsoluteStart() : 0;
+      from = header.LeftLocator() - start;
+      to = header.RightLocator() - start;
+    }
+    SelectRange(folder, from, to, track, modifiers & kModShift, true);
+  }
+  uperiodic();
+  ScrollTrackIntoView(track);
+}
+
+void PostRowTrackChange() {
+  SongPtr song = CurrentSong();
+  if (!IsSong(song)) return;
+  const int32_t folder = WindowFolder();
+  const int32_t track = SongHeaderRef(song).RecordTrack();
+  PostTrackChange(CurrentEditorWindow(), folder >= 0 ? folder : SongHeaderRef(song).RecordFolder(), track);
+}
+
+// ---- the number column: select and drag ----
+
+int ClickTrackNumber(SpecItem*, int, int, DataPtr) {
+  const int32_t row = Walk().tag;
+  if (Input().clickCount != 2) SelectTrack(row, WindowFolder(), Input().modifiers);
+  DragTrack(row);
+  return 0;
+}
+
+int32_t TrackDragFrameRow() { return Frame().row; }
+
+void DrawTrackDragFrame(int32_t row, bool erasePrevious) {
+  DragFrame& f = Frame();
+  if (erasePrevious && f.row > 0) InvertFrame(f);
+  f.row = 0;
+  EditorWindowPtr window = CurrentEditorWindow();
+  if (row < 1 || !IsEditorWindow(window)) return;
+  f.row = row;
+  f.x = ContentLeft(window);
+  f.y = GetTrackRowTop(window, row);
+  f.w = EditorFrameRef(window).TrackListWidth();
+  f.h = ArrangeRowHeight(window);
+  InvertFrame(f);
+}
+
+int32_t TrackDragLoop(int32_t row, int32_t* folder) {
+  EditorWindowPtr window = CurrentEditorWindow();
+  if (folder) *folder = WindowFolder();
+  if (!IsEditorWindow(window) || row < 1) return kTrackDropNothing;
+  const int deleteEdge = ContentLeft(window) - kTrackDeleteMargin;
+  int32_t under = row;
+  bool deleting = false;
+  Frame() = DragFrame{};
+  DrawTrackDragFrame(under, false);
+  host::HWND previous = BeginWindowCapture(Port().window);
+  while (MouseButtons() != 0) {
+    deleting = Input().mouseX < deleteEdge;
+    SetCursorShape(deleting ? kCursorDelete : kCursorOpenHand);
+    if (NeedAutoScroll(kAutoScrollNoHorizontal) != 0 && AutoScrollStep()) {
+      DrawTrackDragFrame(0, true);  // the content moved under the frame
+      Frame() = DragFrame{};
+    }
+    const int32_t now = GetTrackRowAtMouse();
+    if (now != Frame().row) DrawTrackDragFrame(now, true);
+    under = now;
+    uperiodic();
+  }
+  EndMouseCapture(previous);
+  deleting = Input().mouseX < deleteEdge;
+  under = GetTrackRowAtMouse();
+  DrawTrackDragFrame(0, true);
+  SetCursorShape(kCursorArrow);
+  if (deleting) return kTrackDropDelete;
+  return under == row || under < 1 ? kTrackDropNothing : under;
+}
+
+int32_t MoveTrackToRow(int32_t folder, int32_t source, int32_t target, bool copy) {
+  const int32_t count = GetTrackCount(folder);
+  if (source < 1 || source > count || target < 1 || target == source) return -1;
+  target = std::min(target, count);
+  if (target == source) return -1;
+  int32_t made = -1;
+  if (target > source) {
+    // Down: the new track comes after the drop row unless a copy is made.
+    made = InsertTrackAndShiftObjects(folder, copy ? target : target + 1);
+    if (made < 1) return -1;
+    MoveTrackLaunches(folder, source, made, !copy);
+    CopyTrackEntry(GetSeqPtr(folder), source, GetSeqPtr(folder), made);
+  } else {
+    // Up: the new track stands at the drop row; the source is one lower.
+    made = InsertTrackAndShiftObjects(folder, target);
+    if (made < 1) return -1;
+    ++source;
+    CopyTrackEntry(GetSeqPtr(folder), source, GetSeqPtr(folder), made);
+    MoveTrackLaunches(folder, source, made, !copy);
+  }
+  if (!copy && DeleteTrackAndRenumber(folder, source) == 0 && made > source) --made;
+  PostChangeNotice(CN_TRACKS, CurrentEditorWindow(), folder, 0, 0, 0);
+  return made;
+}
+
+void DragTrack(int32_t row) {
+  const uint16_t pressModifiers = Input().modifiers;
+  int32_t folder = -1;
+  const int32_t drop = TrackDragLoop(row, &folder);
+  if (drop == kTrackDropNothing || folder < 0) return;
+  if (drop == kTrackDropDelete) {
+    DeleteTrackCommand();
+    return;
+  }
+  const bool copy = ((pressModifiers | Input().modifiers) & kModCtrl) != 0;
+  const int32_t made = MoveTrackToRow(folder, row, drop, copy);
+  if (made < 1) return;
+  RefreshObjectsFromTracks(folder);
+  SyncPlayTables();
+  SelectTrack(made, folder, kModCtrl);  // the record track, the selection kept
+}
+
+// ---- the switch ----
+
+int ClickTrackSwitch(SpecItem*, int, int, DataPtr) {
+  EditorWindowPtr window = CurrentEditorWindow();
+  const int32_t folder = WindowFolder();
+  if (folder < 0) return 0;
+  ToggleTrackFlag(Input().modifiers, folder, Walk().tag, window);
+  // Held as pressed until the release; the row redraws from CN_TRACK.
+  WaitMouseUpIdle();
+  return 0;
+}
+
+// ---- the icon ----
+
+// ENTRY POINT: the popup list of icons (16-pixel rows, 45 characters wide)
+// of the object's icon field is not built; the request is counted and the
+// track change posted as after a choice.
+int ClickTrackIcon(SpecItem*, int, int, DataPtr) {
+  TrackListRequests& log = TrackListRequestLog();
+  ++log.iconList;
+  log.object = RowInstrument(WindowFolder(), Walk().tag);
+  PostRowTrackChange();
+  return 0;
+}
+
+// ---- the name ----
+
+int ClickInstrumentName(SpecItem*, int, int, DataPtr) {
+  const int32_t folder = WindowFolder();
+  const int32_t row = Walk().tag;
+  const uint16_t modifiers = Input().modifiers;
+  const int32_t object = RowInstrument(folder, row);
+  if (Input().clickCount == 2) {
+    if (object == kObjectWaveplayer) {
+      WavePlayerCommand(0);
+    } else {
+      // ENTRY POINT: the object's own window at the mouse.
+      ++TrackListRequestLog().openObject;
+      TrackListRequestLog().object = object;
+    }
+    return 0;
+  }
+  SelectTrack(row, folder, modifiers);
+  SongPtr song = CurrentSong();
+  if (!(modifiers & kModCtrl) && IsSong(song))
+    RefreshTrackInstrument(SongHeaderRef(song).RecordFolder(), SongHeaderRef(song).RecordTrack());
+  if (Input().buttons == 0 || !IsClickHeld()) return 0;
+  // Held: the program list of an instrument with a MIDI channel.
+  if (object == kObjectWaveplayer || object < 0) return 0;
+  Ptr32 address = GetEnvObject(object);
+  if (!address || address == NullObjectOf(song) || !InSongBlock(song, address, InstrumentPartRef::kBytesThroughProgram))
+    return 0;
+  const uint8_t type = EnvObjectRef(address).Type();
+  if (type != 0 && type != 5 && type != 18) return 0;
+  InstrumentPartRef part(address);
+  if (part.Channel() < 0) return 0;
+  ProgramBankPort() = part.Port();
+  ProgramBankObject() = object;
+  DataPtr word = host::HostPtr(address + InstrumentPartRef::OffsetOf(InstrumentPartRef::Field::kProgram));
+  ClickFieldAt(Walk().w - kProgramFieldWidth, 0, kProgramFieldWidth, kProgramFieldHeight, ProgramBankItem(), word,
+               nullptr, -1);
+  return 0;
+}
+
+// ---- below the rows ----
+
+int AppendTrackOnDoubleClick(SpecItem*, int, int, DataPtr) {
+  if (Input().clickCount != 2) return 0;
+  AppendTrack();
+  return 0;
 }
 
 }  // namespace orvandel

@@ -309,7 +309,7 @@ TEST_F(PatchNamesTest, ProgramNamesOfObjects) {
   struct Case {
     const char* what;
     int songMethod, type, channel;
-    uint16_t programWord;  // bank + 1 in bits 8-14
+    uint16_t programWord;  // bank + 1 in bits 8-13
     const char* name;
   };
   const Case cases[] = {
@@ -320,7 +320,9 @@ TEST_F(PatchNamesTest, ProgramNamesOfObjects) {
       {"XG variation bank", 12, 0, 0, 2 << 8 | 0, " Grand Piano1 "},
       {"XG, channel 10 keeps the bank list", 12, 0, 9, 2 << 8 | 0, " Grand Piano1 "},
       {"XG kit bank", 12, 0, 3, 46 << 8 | 16, " POWER Set Drm"},
-      {"CS2x user performances", 14, 0, 0, 73 << 8 | 4, " User 5       "},
+      // Bank + 1 is six bits: 73 << 8 sets bit 14, which is not the bank's,
+      // and leaves bank + 1 = 9.
+      {"bit 14 is not the bank's", 0, 0, 0, 0x4000 | 1 << 8 | 1, " Bright Piano "},
       {"bit 15 and the bank's high bit ignored", 0, 0, 0, 0x8000 | 0x7F00 | 0x80 | 2, " ElectricGrand"},
   };
   for (const Case& c : cases) {

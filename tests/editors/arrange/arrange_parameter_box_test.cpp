@@ -457,5 +457,80 @@ TEST_F(ArrangeParameterBoxTest, ScrollKeepsTheSongTimeWhenTheWindowChangesSequen
   w.SetType(WT_ARRANGE);
 }
 
+TEST_F(ArrangeParameterBoxTest, ADoubleClickOnAFolderShowsItInTheWindow) {
+  std::vector<std::string> alerts;
+  static std::vector<std::string>* seen = nullptr;
+  seen = &alerts;
+  SetAlertObserver([](int button, const std::string& text) {
+    seen->push_back(text);
+    return button;
+  });
+  const int32_t inner = Add(1, {});
+  SequenceRef(GetSeqPtr(inner)).SetFlags(SequenceRef(GetSeqPtr(inner)).Flags() | kSeqFlagFolder);
+  const int32_t aliased = Add(3, {});
+  SequenceRef(GetSeqPtr(aliased)).SetAlias(inner);
+  EditorWindowRef w(window_->address());
+  Input().modifiers = 0;
+  // No Launch: not taken.
+  EXPECT_FALSE(OpenLaunchEditor(0));
+  // An alias: its alert, nothing opens, the click is taken.
+  EXPECT_TRUE(OpenLaunchEditor(LaunchOf(aliased)));
+  EXPECT_EQ(alerts, std::vector<std::string>{"[1][This version doesn't support Aliases!][Cancel]"});
+  EXPECT_EQ(w.Sequence(), folder);
+  // A folder: the window shows it.
+  EXPECT_TRUE(OpenLaunchEditor(LaunchOf(inner)));
+  EXPECT_EQ(w.Sequence(), inner);
+  // Another window type takes nothing.
+  w.SetSequence(static_cast<int16_t>(folder));
+  w.SetType(WT_SCORE);
+  EXPECT_FALSE(OpenLaunchEditor(LaunchOf(inner)));
+  EXPECT_EQ(w.Sequence(), folder);
+  w.SetType(WT_ARRANGE);
+  SetAlertObserver(&Observe);
+}
+
+TEST_F(ArrangeParameterBoxTest, TheEditorPreferenceNamesItsWindowType) {
+  EXPECT_EQ(LaunchEditorType(0), WT_SCORE);
+  EXPECT_EQ(LaunchEditorType(1), WT_EVENT_LIST);
+  EXPECT_EQ(LaunchEditorType(2), WT_MATRIX);
+  EXPECT_EQ(LaunchEditorType(3), WT_HYPER);
+  EXPECT_EQ(LaunchEditorType(6), WT_MATRIX) << "two bits";
+}
+
+TEST_F(ArrangeParameterBoxTest, AnAbsoluteQuantizeOnTheOwnerOffersToResetTheModifiers) {
+  static int answer = 1;
+  static int asked = 0;
+  asked = 0;
+  SetAlertObserver([](int, const std::string& text) {
+    asked += text.find("Reset Quantize Modifier") != std::string::npos;
+    return answer;
+  });
+  Add(1, {});
+  LoadSequenceParameterBox(folder, 0);
+  uint8_t* modifiers = WindowQuantizeModifiers();
+  const int16_t savedOwner = QuantizeModifierOwner();
+  QuantizeModifierOwner() = static_cast<int16_t>(folder);
+  modifiers[3] = 9;
+  answer = 1;  // Keep
+  Change(0, -5, kModShift);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(modifiers[3], 9);
+  Change(0, -4, 0);  // the quantize row is always absolute
+  EXPECT_EQ(asked, 2);
+  answer = 2;  // Reset
+  Change(0, -6, kModShift);
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(modifiers[3], 0);
+  Change(0, -7, kModShift);  // all 0: nothing to ask
+  EXPECT_EQ(asked, 3);
+  modifiers[0] = 1;
+  QuantizeModifierOwner() = 0;  // another owner
+  Change(0, -8, kModShift);
+  EXPECT_EQ(asked, 3);
+  modifiers[0] = 0;
+  QuantizeModifierOwner() = savedOwner;
+  SetAlertObserver(&Observe);
+}
+
 }  // namespace
 }  // namespace orvandel::testing

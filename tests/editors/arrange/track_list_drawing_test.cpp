@@ -264,8 +264,8 @@ TEST_F(TrackListTest, TrackIconsByRowHeightAndColour) {
   SetSmallIconObserver(old);
 }
 
-TEST_F(TrackListTest, ClicksAreTheTrackListsEntryPoints) {
-  // The items carry the track list's click routines (now entry points).
+TEST_F(TrackListTest, ColumnItemsCarryTheTrackListsClicks) {
+  // The items carry the track list's click routines.
   EXPECT_EQ(As<RoutineItem>(TrackNumberItem())->click, &ClickTrackNumber);
   EXPECT_EQ(As<RoutineItem>(TrackSwitchItem())->click, &ClickTrackSwitch);
   EXPECT_EQ(As<RoutineItem>(TrackIconItem())->click, &ClickTrackIcon);

@@ -1,0 +1,224 @@
+#include "editors/arrange/program_bank_field.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/patch_names.h"
+#include "forms/field_clicks.h"
+#include "forms/field_values.h"
+#include "forms/item_drawing.h"
+#include "forms/popup_list_window.h"
+#include "forms/value_display.h"
+#include "forms/value_entry.h"
+#include "forms/walk_context.h"
+#include "platform/drawing_port.h"
+#include "platform/drawing_primitives.h"
+#include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
+#include "song/song_block.h"
+#include "song/song_header.h"
+#include "song/song_pointers.h"
+
+namespace orvandel {
+
+namespace {
+
+constexpr uint8_t kHardSpace = 0xA0;
+constexpr int kBankCells = 4;
+constexpr int kPartChoiceCells = 2;
+constexpr int kEntryEqualsCells = 5;
+constexpr int kEntryNameCells = 7;
+constexpr uint16_t kEntryNumberFormat = 11;
+constexpr uint16_t kFieldNumberFormat = 10;
+
+int CharWidth() { return std::max<int>(Port().charWidth, 1); }
+
+uint16_t WordAt(DataPtr data) { return static_cast<uint16_t>(data[0] | data[1] << 8); }
+void PutWord(DataPtr data, uint16_t word) {
+  data[0] = static_cast<uint8_t>(word);
+  data[1] = static_cast<uint8_t>(word >> 8);
+}
+
+int SongMethod() {
+  SongPtr song = CurrentSong();
+  return IsSong(song) ? SongHeaderRef(song).BankSelectMethod() : 0;
+}
+
+// The bank lookup for a word: no bank reads as no bank (index -1), which
+// the lookup answers with the module's default table.
+BankLabel LookUp(uint16_t word) {
+  return GetPatchName(SongMethod(), BankOfWord(word) - 1, ProgramBankPort(), ProgramBankObject());
+}
+
+bool IsBlank(char c) { return c == ' ' || static_cast<uint8_t>(c) == kHardSpace; }
+
+// One unsigned number from *p on (blanks before it skipped); false when
+// none is there.  *p moves past it.
+bool NextNumber(const char** p, int* value) {
+  const char* s = *p;
+  while (*s && !std::isdigit(static_cast<unsigned char>(*s))) ++s;
+  if (!*s) return false;
+  long v = 0;
+  while (std::isdigit(static_cast<unsigned char>(*s))) {
+    if (v < 100000) v = v * 10 + (*s - '0');
+    ++s;
+  }
+  *value = static_cast<int>(v);
+  *p = s;
+  return true;
+}
+
+CustomValueType MakeProgramBankType() {
+  CustomValueType t;
+  t.draw = &DrawProgramBank;
+  t.change = &ClickProgramBank;
+  t.set = &SetProgramBank;
+  t.get = &GetProgramBank;
+  t.text = &ProgramBankText;
+  // A minimum below 0 lets a typed leading '-' (no bank) through to the
+  // text routine instead of reading as a relative step.
+  t.inner.head = ValueHead{SpecItem{kKindNumber}, -1, kProgramMaximum, 0, 0, 15};
+  return t;
+}
+CustomValueType programBankType = MakeProgramBankType();
+
+}  // namespace
+
+uint16_t WithProgram(uint16_t word, int program) {
+  return static_cast<uint16_t>((word & ~kProgramBits) | (std::clamp(program, 0, kProgramMaximum) & kProgramBits));
+}
+uint16_t WithBank(uint16_t word, int bankPlusOne) {
+  return static_cast<uint16_t>((word & ~kBankBits) | (std::clamp(bankPlusOne, 0, kBankMaximum) << kBankShift));
+}
+
+ProgramBankPart& ProgramBankMode() {
+  static ProgramBankPart mode = ProgramBankPart::Program;
+  return mode;
+}
+uint8_t& ProgramBankPort() {
+  static uint8_t port = 0;
+  return port;
+}
+int32_t& ProgramBankObject() {
+  static int32_t object = -1;
+  return object;
+}
+
+int32_t GetProgramBank(SpecItem*, DataPtr data) {
+  if (!data) return 0;
+  const uint16_t word = WordAt(data);
+  return ProgramBankMode() == ProgramBankPart::Bank ? BankOfWord(word) : ProgramOfWord(word);
+}
+
+void SetProgramBank(SpecItem*, DataPtr data, int32_t value) {
+  if (!data) return;
+  const uint16_t word = WordAt(data);
+  const int v = static_cast<int>(std::clamp<int32_t>(value, 0, kProgramMaximum));
+  PutWord(data, ProgramBankMode() == ProgramBankPart::Bank ? WithBank(word, v) : WithProgram(word, v));
+}
+
+std::string ProgramBankEntryText(uint16_t word) {
+  char text[16];
+  const int bank = BankOfWord(word);
+  if (bank == 0) std::snprintf(text, sizeof text, " %% %3d", ProgramOfWord(word));
+  else std::snprintf(text, sizeof text, "%3d %3d", bank - 1, ProgramOfWord(word));
+  return text;
+}
+
+bool ParseProgramBankText(const char* text, uint16_t* word) {
+  if (!text || !word) return false;
+  const char* p = text;
+  while (*p && IsBlank(*p)) ++p;
+  const bool startsWithDigit = std::isdigit(static_cast<unsigned char>(*p)) != 0;
+  const char* rest = p;
+  int first = 0, second = 0;
+  if (startsWithDigit) {
+    NextNumber(&rest, &first);
+  } else {
+    // The first part is a mark for no bank ("-", "%"): skip it.
+    while (*rest && !IsBlank(*rest) && !std::isdigit(static_cast<unsigned char>(*rest))) ++rest;
+  }
+  const bool hasSecond = NextNumber(&rest, &second);
+  if (startsWithDigit && hasSecond) {
+    *word = WithProgram(WithBank(*word, first + 1), second);
+    return true;
+  }
+  if (startsWithDigit) {
+    *word = WithProgram(WithBank(*word, 0), first);
+    return true;
+  }
+  if (!hasSecond) return false;
+  *word = WithProgram(WithBank(*word, 0), second);
+  return true;
+}
+
+int32_t ProgramBankText(int mode, char* buffer, int size) {
+  if (!buffer || size < 2) return 0;
+  DataPtr data = Walk().fieldData;
+  if (!data) return 0;
+  const uint16_t word = WordAt(data);
+  if (mode == 0) {
+    std::snprintf(buffer, static_cast<size_t>(size), "%s", ProgramBankEntryText(word).c_str());
+    return kProgramBankTextWidth;
+  }
+  uint16_t next = word;
+  EntryValueApplied() = true;
+  if (!ParseProgramBankText(buffer, &next) || next == word) return ProgramOfWord(word);
+  PutWord(data, next);
+  RedrawCurrentField();
+  RunFieldChange(next, word, 0);
+  return ProgramOfWord(next);
+}
+
+std::string BankNameText(uint16_t word) {
+  if (BankOfWord(word) == 0) return "  - ";
+  const BankLabel label = LookUp(word);
+  std::string name(label.text, strnlen(label.text, sizeof label.text));
+  name.resize(kBankCells, ' ');
+  return name;
+}
+
+void DrawBankName(int x, int y, uint16_t word) {
+  DrawTextAt(x, y, BankNameText(word).c_str());
+  if (BankOfWord(word) == 0) return;
+  if (const char* category = VoiceCategoryName(SongMethod(), BankOfWord(word) - 1))
+    DrawTextAt(x + kBankCells * CharWidth(), y, category);
+}
+
+void DrawProgramBank(SpecItem* item, int x, int y, DataPtr data) {
+  if (!data) return;
+  const uint16_t word = WordAt(data);
+  if (DrawingPopupEntry()) {
+    if (ProgramBankMode() == ProgramBankPart::Bank) {
+      DrawBankName(x, y, word);
+      return;
+    }
+    const int program = ProgramOfWord(word);
+    DrawValue(program + GetDisplayOffset(item), kEntryNumberFormat, x, y);
+    DrawTextAt(x + kEntryEqualsCells * CharWidth(), y, "=");
+    LookUp(word);
+    char name[kPatchNameLength + 1] = {};
+    std::memcpy(name, CurrentNameTable().Entry(program), kPatchNameLength);
+    DrawTextAt(x + kEntryNameCells * CharWidth(), y, name);
+    return;
+  }
+  DrawTextAt(x, y, BankNameText(word).c_str());
+  DrawValue(ProgramOfWord(word), kFieldNumberFormat, x + kBankCells * CharWidth(), y);
+}
+
+int ClickProgramBank(int mode, int32_t amount) {
+  if ((mode & 0xFF) == kSetFromPress && !IsHeldLong()) {
+    const int offset = Input().mouseX - Walk().x;
+    ProgramBankMode() = offset > kPartChoiceCells * CharWidth() ? ProgramBankPart::Program : ProgramBankPart::Bank;
+  }
+  programBankType.inner.head.maximum = ProgramBankMode() == ProgramBankPart::Bank ? kBankMaximum : kProgramMaximum;
+  const int result = StepOrPopupValue(mode, amount);
+  if (!IsPopupListOpen()) RedrawCurrentField();
+  return result;
+}
+
+SpecItem* ProgramBankItem() { return programBankType.spec(); }
+
+}  // namespace orvandel

@@ -1,0 +1,81 @@
+// The program/bank field: the parts of the program word (bits 14-15 and
+// bit 7 kept by every change), the get and set routines by mode, the text
+// written and parsed (two numbers, a mark for no bank, one number), and
+// the bank names with no bank.
+#include "editors/arrange/program_bank_field.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace orvandel::testing {
+namespace {
+
+TEST(ProgramBankFieldTest, PartsOfTheWordKeepTheBitsOfOthers) {
+  EXPECT_EQ(ProgramOfWord(0xC3FF), 0x7F);
+  EXPECT_EQ(BankOfWord(0xC3FF), 3) << "bits 14-15 are never read as bank";
+  EXPECT_EQ(BankOfWord(0xFF00), 0x3F);
+  EXPECT_EQ(WithProgram(0xC380, 5), 0xC385) << "bit 7 belongs to others";
+  EXPECT_EQ(WithProgram(0x0000, 300), 127);
+  EXPECT_EQ(WithBank(0xC07F, 2), 0xC27F);
+  EXPECT_EQ(WithBank(0xC07F, 200), 0xFF7F) << "clamped to what six bits hold";
+  EXPECT_EQ(WithBank(0xFF7F, 0), 0xC07F);
+}
+
+TEST(ProgramBankFieldTest, GetAndSetWorkOnThePartOfTheMode) {
+  uint8_t word[2] = {0x8A, 0xC4};  // program 10 (bit 7 set), bank + 1 = 4, bits 14-15 set
+  ProgramBankMode() = ProgramBankPart::Program;
+  EXPECT_EQ(GetProgramBank(ProgramBankItem(), word), 10);
+  SetProgramBank(ProgramBankItem(), word, 99);
+  EXPECT_EQ(word[0], 0x80 | 99);
+  EXPECT_EQ(word[1], 0xC4);
+  ProgramBankMode() = ProgramBankPart::Bank;
+  EXPECT_EQ(GetProgramBank(ProgramBankItem(), word), 4);
+  SetProgramBank(ProgramBankItem(), word, 7);
+  EXPECT_EQ(word[1], 0xC7);
+  EXPECT_EQ(word[0], 0x80 | 99);
+  SetProgramBank(ProgramBankItem(), word, -5);
+  EXPECT_EQ(word[1], 0xC0) << "no bank";
+  ProgramBankMode() = ProgramBankPart::Program;
+}
+
+TEST(ProgramBankFieldTest, EntryTextShowsBankMinusOneAndProgram) {
+  EXPECT_EQ(ProgramBankEntryText(0x000A), " %  10");
+  EXPECT_EQ(ProgramBankEntryText(0x037F), "  2 127");
+  EXPECT_EQ(ProgramBankEntryText(0xC100), "  0   0");
+}
+
+TEST(ProgramBankFieldTest, TypedTextSetsBankAndProgram) {
+  struct Case {
+    const char* text;
+    bool parsed;
+    uint16_t word;
+  };
+  const uint16_t before = 0xC585;  // program 5 with bit 7, bank + 1 = 5, bits 14-15
+  const Case cases[] = {
+      {"- 10", true, 0xC08A},       // no bank, program 10
+      {" % 10", true, 0xC08A},
+      {"3 10", true, 0xC48A},       // bank 3 (stored 4), program 10
+      {"  \xA0" "3  10", true, 0xC48A},  // leading blanks and hard spaces
+      {"10", true, 0xC08A},         // one number: the program, no bank
+      {"0 0", true, 0xC180},
+      {"", false, before},
+      {"-", false, before},
+      {"200 300", true, 0xFFFF},    // clamped: bank + 1 to 63, program to 127
+  };
+  for (const Case& c : cases) {
+    uint16_t word = before;
+    EXPECT_EQ(ParseProgramBankText(c.text, &word), c.parsed) << c.text;
+    EXPECT_EQ(word, c.word) << c.text;
+  }
+}
+
+TEST(ProgramBankFieldTest, NoBankHasItsOwnName) {
+  EXPECT_EQ(BankNameText(0x0005), "  - ");
+  EXPECT_EQ(BankNameText(0xC005), "  - ") << "bits 14-15 are no bank";
+  EXPECT_EQ(BankNameText(0x0105).size(), 4u) << "fitted into four cells";
+}
+
+}  // namespace
+}  // namespace orvandel::testing

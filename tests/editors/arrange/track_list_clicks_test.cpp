@@ -1,0 +1,280 @@
+// The arrange track list's clicks: selecting a track (its Launches, the
+// locators with the cycle, Ctrl), moving and copying tracks by rows,
+// the drag of the number column with injected mouse input (a reorder and
+// the delete by a drop into the side column), the switch, the append
+// item, and the check of the Launches' track numbers with its alerts.
+#include "editors/arrange/track_list_clicks.h"
+
+#include <string>
+#include <vector>
+
+#include "editors/arrange/launch_track_checks.h"
+#include "editors/arrange/track_flag.h"
+#include "editors/arrange/track_list_drawing.h"
+#include "forms/editor_frame.h"
+#include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
+#include "song/event_cells.h"
+#include "song/event_selection.h"
+#include "song/launch_record.h"
+#include "song/track_objects.h"
+#include "tests/editors/arrange/launch_box_support.h"
+
+namespace orvandel::testing {
+namespace {
+
+std::vector<std::string>& Alerts() {
+  static std::vector<std::string> alerts;
+  return alerts;
+}
+int RecordAlert(int defaultButton, const std::string& text) {
+  Alerts().push_back(text);
+  return defaultButton;
+}
+
+class TrackListClicksTest : public ArrangeDrawingTest {
+ protected:
+  void SetUp() override {
+    ArrangeDrawingTest::SetUp();
+    SetAlertObserver(&RecordAlert);
+    Alerts().clear();
+    EditorFrameRef(window_->address()).SetTrackListWidth(kListWidth);
+    EditorWindowRef(window_->address()).SetZoomV(17);  // rows of 21
+    // Six tracks, track k playing instrument 100 + 4k.
+    while (GetTrackCount(folder) < 6) ASSERT_GT(InsertTrack(folder, -1, 64), 0);
+    for (int k = 1; k <= 6; ++k) Entry(k).SetInstrument(static_cast<int16_t>(100 + 4 * k));
+    SongHeaderRef(song).SetRecordFolder(static_cast<int16_t>(folder));
+    SongHeaderRef(song).SetRecordTrack(1);
+  }
+  void TearDown() override {
+    SetMousePollRoutine(nullptr);
+    Input() = InputState{};
+    ArrangeDrawingTest::TearDown();
+  }
+  // A new folder of six tracks, track k playing instrument 100 + 4k.
+  void NewFolderOfSixTracks() {
+    folder = NewSequence();
+    ASSERT_GT(folder, 0);
+    SequenceRef(GetSeqPtr(folder)).SetFlags(SequenceRef(GetSeqPtr(folder)).Flags() | kSeqFlagFolder);
+    SequenceRef(GetSeqPtr(folder)).SetLength(16 * kBar);
+    for (int i = 0; i < 6; ++i) ASSERT_GT(InsertTrack(folder, -1, 64), 0);
+    for (int k = 1; k <= 6; ++k) Entry(k).SetInstrument(static_cast<int16_t>(100 + 4 * k));
+  }
+  TrackEntryRef Entry(int k) { return TrackEntryRef(GetTrackEntry(GetSeqPtr(folder), k)); }
+  std::vector<int> Instruments() {
+    std::vector<int> v;
+    for (int k = 1; k <= GetTrackCount(folder); ++k) v.push_back(Entry(k).Instrument());
+    return v;
+  }
+  int TrackOf(int32_t seq) { return LaunchRef(LaunchOf(seq)).Track(); }
+  bool Selected(int32_t seq) { return IsCellSelected(LaunchOf(seq)); }
+  int MouseYOfRow(int row) { return GetTrackRowTop(window_->address(), row) + 5; }
+
+  static constexpr int kListWidth = 160;
+};
+
+TEST_F(TrackListClicksTest, SelectTrackMakesItTheRecordTrackAndSelectsItsLaunches) {
+  const int32_t a = Place(2, 1, 1, "a", 5), b = Place(2, 5, 1, "b", 5), c = Place(3, 9, 1, "c", 5);
+  SelectTrack(2, folder, 0);
+  EXPECT_EQ(SongHeaderRef(song).RecordTrack(), 2);
+  EXPECT_TRUE(Selected(a));
+  EXPECT_TRUE(Selected(b));
+  EXPECT_FALSE(Selected(c));
+  // Ctrl: the record track moves, the selection stays.
+  SelectTrack(3, folder, kModCtrl);
+  EXPECT_EQ(SongHeaderRef(song).RecordTrack(), 3);
+  EXPECT_TRUE(Selected(a));
+  EXPECT_FALSE(Selected(c));
+  // Limited to the folder's tracks.
+  SelectTrack(40, folder, kModCtrl);
+  EXPECT_EQ(SongHeaderRef(song).RecordTrack(), 6);
+  SelectTrack(-3, -1, kModCtrl);
+  EXPECT_EQ(SongHeaderRef(song).RecordTrack(), 1);
+}
+
+TEST_F(TrackListClicksTest, WithTheCycleOnlyLaunchesBetweenTheLocatorsAreSelected) {
+  const int32_t a = Place(2, 1, 1, "a", 5), b = Place(2, 5, 1, "b", 5), c = Place(2, 9, 1, "c", 5);
+  SongHeaderRef h(song);
+  const int32_t start = SequenceRef(GetSeqPtr(folder)).AbsoluteStart();
+  h.SetLeftLocator(StoredAt(5) + start);
+  h.SetRightLocator(StoredAt(7) + start);
+  h.SetCycle(1);
+  SelectTrack(2, folder, 0);
+  EXPECT_FALSE(Selected(a));
+  EXPECT_TRUE(Selected(b));
+  EXPECT_FALSE(Selected(c));
+  h.SetCycle(0);
+}
+
+TEST_F(TrackListClicksTest, MovingAndCopyingTracksByRows) {
+  struct Case {
+    int source, target;
+    bool copy;
+    std::vector<int> instruments;  // the tracks afterwards
+    int made;                      // the new track
+    int selectedTrack, otherTrack; // where the selected and the unselected Launch end
+  };
+  const Case cases[] = {
+      // Track 2 to row 5: it stands at row 5 with all its Launches.
+      {2, 5, false, {104, 112, 116, 120, 108, 124}, 5, 5, 5},
+      // With Ctrl the old track stays; only the selected Launch moves.
+      {2, 5, true, {104, 108, 112, 116, 108, 120, 124}, 5, 5, 2},
+      // Up: track 5 to row 2.
+      {5, 2, false, {104, 120, 108, 112, 116, 124}, 2, 2, 2},
+      {5, 2, true, {104, 120, 108, 112, 116, 120, 124}, 2, 2, 6},
+      // Onto its own row: nothing.
+      {3, 3, false, {104, 108, 112, 116, 120, 124}, -1, 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.source << " to " << c.target << (c.copy ? " copy" : ""));
+    NewFolderOfSixTracks();
+    const int32_t picked = Place(c.source, 1, 1, "picked", 5);
+    const int32_t other = Place(c.source, 5, 1, "other", 5);
+    SelectRange(folder, 0, 0, 0, 0, false);  // nothing selected
+    ClickSelect(SeqEvents(folder), LaunchOf(picked), 0, true);
+    EXPECT_EQ(MoveTrackToRow(folder, c.source, c.target, c.copy), c.made);
+    EXPECT_EQ(Instruments(), c.instruments);
+    EXPECT_EQ(TrackOf(picked), c.selectedTrack);
+    EXPECT_EQ(TrackOf(other), c.otherTrack);
+    // The copied entry starts without a Launch count of its own.
+    if (c.made > 0) {
+      EXPECT_EQ(Entry(c.made).LaunchCount(), 0);
+    }
+  }
+}
+
+TEST_F(TrackListClicksTest, DraggingTheNumberMovesTheTrackToTheRowUnderTheMouse) {
+  const int32_t seq = Place(2, 1, 1, "s", 5);
+  static int polls;
+  static int targetY;
+  polls = 0;
+  targetY = MouseYOfRow(4);
+  SetMousePollRoutine([](InputState& s) {
+    ++polls;
+    s.mouseX = 40;
+    s.mouseY = static_cast<int16_t>(targetY);
+    s.buttons = polls <= 4 ? kButtonLeft : 0;
+  });
+  Input().mouseX = 40;
+  Input().mouseY = static_cast<int16_t>(MouseYOfRow(2));
+  Input().buttons = kButtonLeft;
+  Input().clickCount = 1;
+  Walk().tag = 2;
+  ClickTrackNumber(TrackNumberItem(), 0, 0, nullptr);
+  EXPECT_EQ(Instruments(), (std::vector<int>{104, 112, 116, 108, 120, 124}));
+  EXPECT_EQ(TrackOf(seq), 4);
+  EXPECT_EQ(SongHeaderRef(song).RecordTrack(), 4) << "the target track is selected";
+  EXPECT_EQ(TrackDragFrameRow(), 0) << "the frame is gone";
+}
+
+TEST_F(TrackListClicksTest, ADropIntoTheSideColumnDeletesTheTrack) {
+  EditorWindowRef w(window_->address());
+  w.SetFrameFlags(w.FrameFlags() | kFrameOwnContent);
+  w.SetLeftHeaderWidth(96);
+  const int left = ContentLeft(window_->address());
+  ASSERT_EQ(left, 96) << "the side column's right edge";
+  static int polls;
+  static int dropX;
+  polls = 0;
+  dropX = left - kTrackDeleteMargin - 2;
+  SetMousePollRoutine([](InputState& s) {
+    ++polls;
+    s.mouseX = static_cast<int16_t>(dropX);
+    s.buttons = polls <= 3 ? kButtonLeft : 0;
+  });
+  Input().mouseX = static_cast<int16_t>(left + 20);
+  Input().mouseY = static_cast<int16_t>(MouseYOfRow(3));
+  Input().buttons = kButtonLeft;
+  Input().clickCount = 1;
+  Walk().tag = 3;
+  ClickTrackNumber(TrackNumberItem(), 0, 0, nullptr);
+  EXPECT_EQ(Instruments(), (std::vector<int>{104, 108, 116, 120, 124})) << "track 3 is gone";
+  // A release just inside the margin moves nothing and deletes nothing.
+  const size_t count = Instruments().size();
+  polls = 0;
+  dropX = left - kTrackDeleteMargin + 1;
+  Input().buttons = kButtonLeft;
+  Input().mouseY = static_cast<int16_t>(MouseYOfRow(2));
+  Walk().tag = 2;
+  ClickTrackNumber(TrackNumberItem(), 0, 0, nullptr);
+  EXPECT_EQ(Instruments().size(), count);
+}
+
+TEST_F(TrackListClicksTest, TheSwitchTogglesTheTrackFlagAndItsLaunches) {
+  const int32_t seq = Place(3, 1, 1, "s", 5);
+  Input().buttons = 0;
+  Input().modifiers = 0;
+  Walk().tag = 3;
+  ClickTrackSwitch(TrackSwitchItem(), 0, 0, nullptr);
+  EXPECT_TRUE(TrackFlag(folder, 3));
+  EXPECT_EQ(LaunchRef(LaunchOf(seq)).Mute() & 0x10, 0x10) << "the track's Launches fall silent";
+  ClickTrackSwitch(TrackSwitchItem(), 0, 0, nullptr);
+  EXPECT_FALSE(TrackFlag(folder, 3));
+  EXPECT_EQ(LaunchRef(LaunchOf(seq)).Mute() & 0x10, 0);
+}
+
+TEST_F(TrackListClicksTest, ADoubleClickBelowTheRowsAppendsATrack) {
+  Input().buttons = 0;
+  Input().clickCount = 1;
+  AppendTrackOnDoubleClick(AppendTrackItem(), 0, 0, nullptr);
+  EXPECT_EQ(GetTrackCount(folder), 6);
+  Input().clickCount = 2;
+  AppendTrackOnDoubleClick(AppendTrackItem(), 0, 0, nullptr);
+  EXPECT_EQ(GetTrackCount(folder), 7);
+}
+
+TEST_F(TrackListClicksTest, TheNameClickSelectsAndADoubleClickOpensTheObject) {
+  const int32_t seq = Place(4, 1, 1, "s", 5);
+  Input().buttons = 0;
+  Input().clickCount = 1;
+  Walk().tag = 4;
+  ClickInstrumentName(TrackNameItem(), 0, 0, nullptr);
+  EXPECT_EQ(SongHeaderRef(song).RecordTrack(), 4);
+  EXPECT_TRUE(Selected(seq));
+  TrackListRequestLog() = TrackListRequests{};
+  Input().clickCount = 2;
+  ClickInstrumentName(TrackNameItem(), 0, 0, nullptr);
+  EXPECT_EQ(TrackListRequestLog().openObject, 1);
+  EXPECT_EQ(TrackListRequestLog().object, 116);
+}
+
+TEST_F(TrackListClicksTest, LaunchTrackNumbersAreCheckedAndFollowTheirTracks) {
+  const int32_t a = Place(2, 1, 1, "a", 5), b = Place(3, 5, 1, "b", 5), c = Place(4, 9, 1, "c", 5);
+  Entry(3).SetFlags3(static_cast<uint8_t>(Entry(3).Flags3() | 1));
+  CheckLaunchTrackNumbers(folder - 4);
+  EXPECT_TRUE(Alerts().empty());
+  EXPECT_EQ(LaunchRef(LaunchOf(a)).Instrument(), 108);
+  EXPECT_EQ(LaunchRef(LaunchOf(b)).Mute() & 0x10, 0x10);
+  EXPECT_EQ(LaunchRef(LaunchOf(a)).Mute() & 0x10, 0);
+  // A track word that is not negative, checked each time the folder is.
+  // (The broken Launches are no longer found by their sequence: their
+  // addresses are kept; nothing changes sizes meanwhile.)
+  const LaunchRef brokenA(LaunchOf(a)), brokenB(LaunchOf(b));
+  brokenA.SetTrackWord(0);
+  brokenB.SetTrackWord(5);
+  for (int pass = 0; pass < 2; ++pass) {
+    Alerts().clear();
+    CheckLaunchTrackNumbers(folder - 4);
+    EXPECT_EQ(Alerts(), std::vector<std::string>{kLaunchWithoutTrackAlert}) << "one alert for both";
+  }
+  // The track table shrank under a Launch on track 6: two entries go.
+  brokenA.SetTrack(1);
+  brokenB.SetTrack(1);
+  ASSERT_NE(LaunchOf(a), 0u);
+  LaunchRef(LaunchOf(c)).SetTrack(6);
+  ASSERT_EQ(DeleteTrack(folder, 5), 5);
+  ASSERT_EQ(DeleteTrack(folder, 5), 5) << "the entries go, the Launch's word stays";
+  ASSERT_EQ(GetTrackCount(folder), 4);
+  Alerts().clear();
+  CheckLaunchTrackNumbers(folder - 4);
+  EXPECT_EQ(Alerts(), std::vector<std::string>{kLaunchTrackTooHighAlert});
+  EXPECT_EQ(LaunchRef(LaunchOf(c)).Track(), 6) << "left as it is";
+  // A Launch marked to be placed again is not reported.
+  LaunchRef(LaunchOf(c)).SetTrackWord(static_cast<int16_t>(TrackWord(6) - kTrackReplaceMark));
+  Alerts().clear();
+  CheckLaunchTrackNumbers(folder - 4);
+  EXPECT_TRUE(Alerts().empty());
+}
+
+}  // namespace
+}  // namespace orvandel::testing
