@@ -218,6 +218,11 @@ void OfferItem(RoutineItem& item, int x, int y, int w, int h, DataPtr data) {
 
 // ---- the frame's parts ----
 
+ListPassRecord& PassRecord() {
+  static ListPassRecord record;
+  return record;
+}
+
 void DrawCaptionsPart(EditorWindowPtr window, int x, int y, SpecItem*) {
   if (!Walk().drawing) return;
   SetFontSize(ListFontOfWindow(window));
@@ -235,10 +240,13 @@ void DrawContentPart(EditorWindowPtr window, int x, int y, SpecItem*) {
   EventListWindowRef w(window);
   if (w.View2() & kListView2Bare) EraseListArea(walk.clipLeft, walk.clipTop, walk.clipRight - walk.clipLeft,
                                                 walk.clipBottom - walk.clipTop);
-  const uint16_t flags = ArrangeDrawFlags();
+  const uint16_t flags = static_cast<uint16_t>(ArrangeDrawFlags() & (kListDrawAll | kListDrawSelected | kListDrawNamed));
   const NamedRows named = ListNamedRows();
-  DrawEventListContent(window, x, y, static_cast<uint16_t>(flags & (kListDrawAll | kListDrawSelected | kListDrawNamed)),
-                       named.first, named.second);
+  const int rows = DrawEventListContent(window, x, y, flags, named.first, named.second);
+  ListPassRecord& record = PassRecord();
+  ++record.passes;
+  record.flags = flags;
+  record.rows = rows;
 }
 
 void DrawListParts(EditorWindowPtr window, int x, int y, SpecItem* item, const FrameRoutines& routines) {
@@ -250,6 +258,10 @@ SpecItem* WindowItemOf(EditorWindowPtr window) {
   return record && record->editorTree ? &record->editorTree->object.item : nullptr;
 }
 
+// The frame's redraw routine (the window redraws itself, frame flag
+// 0x10000): the whole window.
+void RedrawEventListFrame(EditorWindowPtr window, int) { RedrawEventListWithFlags(window, kFullFrameRedraw); }
+
 }  // namespace
 
 void InstallEventListWindow(WindowRecord* record) {
@@ -257,6 +269,7 @@ void InstallEventListWindow(WindowRecord* record) {
   if (!window) return;
   WindowFrameForms forms = WindowFrameFormsOf(window);
   forms.content = EventListProc;
+  forms.redraw = RedrawEventListFrame;
   SetWindowFrameForms(window, forms);
   EventListWindowRef w(window);
   w.SetHideContinuation(static_cast<uint8_t>(w.HideContinuation() | 1));
@@ -377,6 +390,8 @@ void DrawEventListHeader(EditorWindowPtr window, int x, int y, SpecItem*) {
   DrawIconGridField(EventListToolbox(), x + 2, ToolboxTop(y), w.ButtonToolsField() + (right ? 1 : 0));
   walk.w = savedW;
 }
+
+const ListPassRecord& LastListPass() { return PassRecord(); }
 
 NamedRows& ListNamedRows() {
   static NamedRows rows;

@@ -92,6 +92,14 @@ struct NamedRows {
   uint32_t first = 0, second = 0;
 };
 NamedRows& ListNamedRows();
+// The last content pass: how many passes drew rows so far, the draw flags
+// of the last one and the rows it drew.
+struct ListPassRecord {
+  uint32_t passes = 0;
+  uint16_t flags = 0;
+  int rows = 0;
+};
+const ListPassRecord& LastListPass();
 
 // The event row under a point of a window drawn at x, y (its frame origin):
 // the event (0 outside the rows) and its character column.
