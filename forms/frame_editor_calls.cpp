@@ -5,6 +5,7 @@
 
 #include "editors/common/window_views.h"
 #include "editors/common/zoom.h"
+#include "editors/event_list/event_list_display.h"
 #include "forms/editor_frame.h"
 #include "forms/item_drawing.h"
 #include "platform/editor_services.h"
@@ -36,7 +37,7 @@ ZoomRange VerticalZoomRange(uint16_t type) {
   return {range.least, range.most};
 }
 
-void ListScrollLimits(EditorWindowPtr) {}
+void ListScrollLimits(EditorWindowPtr window) { ApplyListScrollLimits(window); }
 void ResetFrameEditorCallsForTesting() { EditorCallsS() = EditorCalls{}; }
 
 }  // namespace orvandel

@@ -28,10 +28,8 @@ struct ZoomRange {
   int least = 0, most = 30;
 };
 ZoomRange VerticalZoomRange(uint16_t windowType);
-// The list windows set their vertical limits in rows: now nothing.  The
-// limits themselves are ApplyListScrollLimits (editors/event_list/
-// event_list_display.h); they are wired here once the frame's tests stop
-// taking event-list windows for plain ones.
+// The list windows set their vertical limits in rows
+// (ApplyListScrollLimits, editors/event_list/event_list_display.h).
 void ListScrollLimits(EditorWindowPtr window);
 
 void ResetFrameEditorCallsForTesting();

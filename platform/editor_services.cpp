@@ -16,6 +16,7 @@
 #include "media/windows/video_window.h"
 #include "media/windows/wave_player_window.h"
 #include "editors/arrange/track_list_drawing.h"
+#include "editors/event_list/event_list_window.h"
 #include "platform/document_order.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
@@ -79,6 +80,7 @@ void InstallEditorContent(WindowRecord* record, uint16_t type) {
   if (type == WT_WAVEPLAYER) InstallWavePlayerWindow(record);
   if (type == WT_VIDEO) InstallVideoWindow(record);
   if (type == WT_ARRANGE) InstallArrangeWindow(record);
+  if (type == WT_EVENT_LIST) InstallEventListWindow(record);
 }
 void SwapArrangeViewGeometry(EditorWindowPtr) {}
 void VideoWindowClosed(EditorWindowPtr window) { CloseVideoOfWindow(window); }

@@ -1,6 +1,7 @@
 #include "platform/key_command_routines.h"
 
 #include "editors/common/zoom.h"
+#include "editors/event_list/event_list_scroll.h"
 #include "engine/recording.h"
 #include "engine/transport_operations.h"
 #include "forms/field_clicks.h"
@@ -154,7 +155,7 @@ int32_t ArrangeKeyCommand(int32_t code) {
   }
 }
 int32_t ScoreKeyCommand(int32_t) { return Unbuilt(); }
-int32_t EventListKeyCommand(int32_t) { return Unbuilt(); }
+int32_t EventListKeyCommand(int32_t code) { return EventListStepKey(code); }
 
 bool FieldInteractionInProgress() { return FieldTrackingWord() != 0; }
 int32_t SongSettingsKey(const KeyAssignment& key) {

@@ -1,6 +1,7 @@
 #include "editors/event_list/event_list_display.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "editors/common/event_row.h"
@@ -91,9 +92,9 @@ void ApplyListScrollLimits(EditorWindowPtr window) {
   v.maximum = r.most;
 }
 
-void DrawEventListContent(EditorWindowPtr window, int x, int y, uint16_t drawFlags, uint32_t named1,
-                          uint32_t named2) {
-  if (!IsEditorWindow(window)) return;
+int DrawEventListContent(EditorWindowPtr window, int x, int y, uint16_t drawFlags, uint32_t named1,
+                         uint32_t named2) {
+  if (!IsEditorWindow(window)) return 0;
   EventListWindowRef w(window);
   SetFontSize(ListFontOfWindow(window));
   const int rh = std::max<int>(Port().lineHeight, 1);
@@ -138,15 +139,24 @@ void DrawEventListContent(EditorWindowPtr window, int x, int y, uint16_t drawFla
   Ptr32 c = skip.cursor;
   if (events && span.Holds(c)) w.SetFirstShownOffset(static_cast<int32_t>(c - events));
   const uint16_t reverse = Port().reverse;
+  int drawn = 0;
   for (; !IsListEnd(span, c) && rowY < clipBottom; c = NextEvent(span, c)) {
     if (KindHidden(filter.filter, CellStatus(c))) continue;
     const bool selected = IsCellSelected(c);
     const bool wanted = (drawFlags & kListDrawAll) || ((drawFlags & kListDrawNamed) && (c == named1 || c == named2)) ||
                         ((drawFlags & kListDrawSelected) && selected);
     if (wanted) {
-      Port().reverse = selected ? 1 : 0;
+      // A selected row is drawn in exchanged colours over its whole width
+      // (the selected-text look); every row's box is cleared first, so no
+      // pixel of an earlier look stays between its cells.
+      DrawingPort& port = Port();
+      if (selected) std::swap(port.textColor, port.backColor);
+      port.reverse = 0;
+      EraseBox(rowsX, rowY, width, rh);
       DrawEventRow(c, rowsX, rowY);
-      Port().reverse = reverse;
+      if (selected) std::swap(port.textColor, port.backColor);
+      port.reverse = reverse;
+      ++drawn;
     }
     rowY += rh;
   }
@@ -156,6 +166,7 @@ void DrawEventListContent(EditorWindowPtr window, int x, int y, uint16_t drawFla
     SetYellowPanelColors();
   }
   DrawLineTo(rowsX - 2, clipTop, rowsX - 2, clipBottom);
+  return drawn;
 }
 
 }  // namespace orvandel

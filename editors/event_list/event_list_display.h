@@ -33,12 +33,13 @@ void ApplyListScrollLimits(EditorWindowPtr window);
 // when not cached), the start line while near the top, the rows through
 // the clip's bottom (all of them, or the selected ones and the two of the
 // last selection notice by the draw flags), the end line and the area
-// below it erased.  The first event drawn is remembered.
+// below it erased.  The first event drawn is remembered.  Answers the
+// number of rows drawn.
 inline constexpr uint16_t kListDrawAll = 0x0004;
 inline constexpr uint16_t kListDrawSelected = 0x0008;
 inline constexpr uint16_t kListDrawNamed = 0x0040;
-void DrawEventListContent(EditorWindowPtr window, int x, int y, uint16_t drawFlags, uint32_t named1 = 0,
-                          uint32_t named2 = 0);
+int DrawEventListContent(EditorWindowPtr window, int x, int y, uint16_t drawFlags, uint32_t named1 = 0,
+                         uint32_t named2 = 0);
 
 inline constexpr char kStartOfListText[] = "------------- Start of List -------------";
 inline constexpr char kEndOfListText[] = "------------- End of List ---------------- ";

@@ -6,6 +6,11 @@
 #include "editors/event_list/event_list_editing.h"
 #include "editors/event_list/event_list_layout.h"
 #include "editors/event_list/event_list_view.h"
+#include "editors/event_list/event_list_window.h"
+#include "forms/change_queue.h"
+#include "forms/scrolling.h"
+#include "forms/tick_clock.h"
+#include "platform/mouse_input.h"
 #include "forms/editor_frame.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
@@ -90,9 +95,7 @@ bool ScrollToSelectionMode(EditorWindowPtr window, bool redraw, bool nextSelecte
   if (type != WT_EVENT_LIST && type != WT_TEMPO_LIST) return false;
   if (IsSelectionVisible(window, nextSelected)) return false;
   ScrollListToEvent(window, 0, ListFocusOffset(window), false);
-  // ENTRY POINT: the redraw of the rows comes with the window procedure;
-  // the caller's redraw request is kept for it.
-  (void)redraw;
+  if (redraw) RedrawEventListWithFlags(window, kListRedrawAll);
   return true;
 }
 
@@ -110,9 +113,14 @@ int HeldStep(int step, int mouseY, int buttonY, int buttonHeight) {
   return step;
 }
 
-void StepListWhileHeld(EditorWindowPtr window, int step) {
+int NextHeldStep(int current, int held) {
+  if (current > held && current > 1 && held >= 0) return current - 1;
+  if (current < held && current < -1 && held <= 0) return current + 1;
+  return held;
+}
+
+void StepListOnce(EditorWindowPtr window, int step) {
   if (!IsEditorWindow(window)) return;
-  CatchOff(window);
   EventListWindowRef w(window);
   const int rh = ListRowHeight(window);
   const int32_t focus = ListFocusOffset(window);
@@ -129,12 +137,52 @@ void StepListWhileHeld(EditorWindowPtr window, int step) {
   w.SetScrollY(static_cast<int32_t>(y));
   const int32_t row = static_cast<int32_t>((y + focus) / rh) - 1;
   const Ptr32 event = EventOfRow(events, row, filter);
-  if (!event) return;
-  ClickSelect(events, event, 0, true);
-  PlaySelectedEvent(event, 0);
+  if (event) {
+    ClickSelect(events, event, 0, true);
+    PlaySelectedEvent(event, 0);
+  }
+  RedrawEventListWithFlags(window, kListRedrawAll);
+}
+
+void StepListWhileHeld(EditorWindowPtr window, int step, const StepButtonBox* button) {
+  if (!IsEditorWindow(window)) return;
+  CatchOff(window);
+  UpdateScrollRanges(window);
+  StepListOnce(window, step);
+  if (!button) return;
+  int current = step;
+  while (IsEditorWindow(window) && MouseButtons() != 0) {
+    const uint32_t delay = (current == 1 || current == -1) ? kSingleStepRepeatTicks : kStepRepeatTicks;
+    const uint32_t start = TickCount();
+    bool waited = false;
+    bool held = true;
+    while (TickCount() - start < delay) {
+      if (MouseButtons() == 0) {
+        held = false;
+        break;
+      }
+      waited = true;
+      uperiodic();
+    }
+    if (!held || !IsEditorWindow(window)) break;
+    current = NextHeldStep(current, HeldStep(step, Input().mouseY, button->y, button->height));
+    if (waited) {
+      if (const Ptr32 events = WindowEvents(window)) DeselectAll(events);
+    }
+    StepListOnce(window, current);
+  }
 }
 
 void StepListUp(EditorWindowPtr window) { StepListWhileHeld(window, -1); }
 void StepListDown(EditorWindowPtr window) { StepListWhileHeld(window, 1); }
+
+int32_t EventListStepKey(int32_t code) {
+  const EditorWindowPtr window = CurrentEditorWindow();
+  if (!IsEditorWindow(window) || EditorWindowRef(window).Type() != WT_EVENT_LIST) return -2;
+  if (code == 0) StepListUp(window);
+  else if (code == 1) StepListDown(window);
+  else return -2;
+  return 0;
+}
 
 }  // namespace orvandel

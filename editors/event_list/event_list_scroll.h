@@ -29,15 +29,39 @@ bool ScrollToNextSelected(EditorWindowPtr window);
 // An event list (type 8321): its first selected event at the focus offset.
 void ScrollEventListToSelection(EditorWindowPtr window);
 
-// One step of `step` rows (the keys and a click on an arrow button): catch
-// off, the scroll position aligned to whole rows and moved within the
-// list's limits, the event at the focus row selected and played.
-void StepListWhileHeld(EditorWindowPtr window, int step);
+// The step buttons' box, for the step while the mouse is held.
+struct StepButtonBox {
+  int y = 0;
+  int height = 0;
+};
+// The repeat delays of the held step, in UI ticks: steps of one row wait
+// longer.
+inline constexpr uint32_t kStepRepeatTicks = 20;
+inline constexpr uint32_t kSingleStepRepeatTicks = 40;
+
+// The step loop of the header's arrow buttons and the Up and Down keys:
+// catch off, the scroll ranges updated, the scroll position aligned to
+// whole rows and moved by `step` rows within the list's limits, the event
+// at the focus row selected and played, the window redrawn.  Without a
+// button (the keys) or once the mouse is released that is one step; while
+// the mouse stays down on `button` a pass follows after each repeat delay,
+// its step grown by the mouse's distance from the button (HeldStep) and a
+// larger one shrunk by one row each pass (NextHeldStep); a pass that had
+// to wait deselects everything before its selection.
+void StepListWhileHeld(EditorWindowPtr window, int step, const StepButtonBox* button = nullptr);
 void StepListUp(EditorWindowPtr window);
 void StepListDown(EditorWindowPtr window);
+// One step of `step` rows without the loop (what each pass does).
+void StepListOnce(EditorWindowPtr window, int step);
 // The step while the mouse is held at `mouseY` on a button at `buttonY`
 // of height `buttonHeight`: the step grows with the distance above or
 // below the button.
 int HeldStep(int step, int mouseY, int buttonY, int buttonHeight);
+// The step of the next pass: the held step, except that a step larger
+// than it shrinks by one row per pass.
+int NextHeldStep(int current, int held);
+// Key commands 300 (code 0, previous event) and 301 (code 1, next event)
+// on the current window when it is an event list; -2 otherwise.
+int32_t EventListStepKey(int32_t code);
 
 }  // namespace orvandel

@@ -68,7 +68,9 @@ class PaneScrollTest : public WidgetTest {
     for (int y = 60; y < 134; y += 8) FillBox(0, y, 184, 1);
   }
 
-  TestEditorWindow window_{1};
+  // The event list's type bits without being a list window: the frame's
+  // own vertical limits apply (a list window sets them in rows).
+  TestEditorWindow window_{1, 0x2082};
 };
 
 TEST_F(PaneScrollTest, TheSecondPaneKeepsItsOwnPositionLaidOutAsTheWindowKeepsItsOwn) {

@@ -53,7 +53,9 @@ class ScrollingTest : public WidgetTest {
   EditorFrameRef frame() const { return EditorFrameRef(window_.address()); }
   EditorWindowPtr window() const { return window_.address(); }
 
-  TestEditorWindow window_{1};
+  // The event list's type bits without being a list window: the frame's
+  // own vertical limits apply (a list window sets them in rows).
+  TestEditorWindow window_{1, 0x2082};
 };
 
 TEST_F(ScrollingTest, RangesAndThumbsFollowTheDocumentAndTheWindow) {

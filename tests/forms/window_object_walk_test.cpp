@@ -113,7 +113,9 @@ class WindowObjectWalkTest : public FormTest {
   EditorWindowPtr window() const { return window_.address(); }
 
   std::unique_ptr<testing::PortCanvas> canvas_;
-  testing::TestEditorWindow window_{1};
+  // The event list's type bits without being a list window: the frame's
+  // own vertical limits apply (a list window sets them in rows).
+  testing::TestEditorWindow window_{1, 0x2082};
   uint8_t data_[4] = {7, 0, 0, 0};
   ValueItem number_{.head = {.item = {kKindNumber}, .minimum = 0, .maximum = 255}};
   PlacementItem placed_{.head = {.item = {kKindPlacement}, .x = 10, .y = 10, .w = 50, .h = 20},

@@ -217,7 +217,7 @@ TEST_F(KeyCommandsTest, WindowCommandsComeBeforeGlobalOnesAndFitTheirWindow) {
   const KeyAssignment up = Key(0x26, 0, kVirtualExtended);
   const Case cases[] = {
       {28745, up, 0, 0, -1},                                     // arrange: previous track
-      {8321, up, 0, 300, 0},                                     // event list: previous event
+      {8321, up, 0, 0, 0},  // event list: previous event (built: it steps the front event list)
       {28744, up, -2, 0, 0},                                     // score: nothing on Up
       {28745, Key(0x21, 0, kVirtualExtended), 0, 46, 0},           // any window: page up
       {28744, Key(0x1D), 0, 213, 0},                             // score: next event
@@ -404,11 +404,13 @@ TEST_F(KeyCommandsTest, ReportModeNamesTheCommandInAnAlert) {
 TEST_F(KeyCommandsTest, TheLastCommandRunsAgainForTheSameKeyInTheSameWindow) {
   SetActiveSong(song);
   const KeyAssignment down = Key(0x28, 0, kVirtualExtended);
-  EXPECT_EQ(HandleKeyCommandFor(8321, down), 0);
-  EXPECT_EQ(UnbuiltKeyCommand(), 301);
+  const KeyAssignment next = Key(0x1D);
+  // The score's next event, twice.
+  EXPECT_EQ(HandleKeyCommandFor(28744, next), 0);
+  EXPECT_EQ(UnbuiltKeyCommand(), 213);
   ClearUnbuiltKeyCommand();
-  EXPECT_EQ(HandleKeyCommandFor(8321, down), 0);
-  EXPECT_EQ(UnbuiltKeyCommand(), 301);
+  EXPECT_EQ(HandleKeyCommandFor(28744, next), 0);
+  EXPECT_EQ(UnbuiltKeyCommand(), 213);
   // In the arrange the same key is another command: Select next Track.
   PrepareTracks();
   ClearUnbuiltKeyCommand();

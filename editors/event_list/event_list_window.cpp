@@ -1,0 +1,445 @@
+#include "editors/event_list/event_list_window.h"
+
+#include <algorithm>
+#include <array>
+
+#include "editors/common/catch_switch.h"
+#include "editors/common/draw_flags.h"
+#include "editors/common/editor_colors.h"
+#include "editors/common/frames_3d.h"
+#include "editors/common/toolbox.h"
+#include "editors/event_list/event_list_display.h"
+#include "editors/event_list/event_list_edit_calls.h"
+#include "editors/event_list/event_list_layout.h"
+#include "editors/event_list/event_list_scroll.h"
+#include "editors/event_list/event_list_updates.h"
+#include "editors/event_list/event_list_view.h"
+#include "forms/bitmap_textures.h"
+#include "forms/change_queue.h"
+#include "forms/editor_frame.h"
+#include "forms/form_redraw.h"
+#include "forms/frame_parts.h"
+#include "forms/item_drawing.h"
+#include "forms/walk_context.h"
+#include "forms/widget_drawing.h"
+#include "platform/boxed_text.h"
+#include "platform/builtin_icons.h"
+#include "platform/drawing_port.h"
+#include "platform/drawing_primitives.h"
+#include "platform/editor_windows.h"
+#include "platform/font_cache.h"
+#include "platform/mouse_input.h"
+#include "platform/window_manager.h"
+#include "song/event_cells.h"
+#include "song/sequences.h"
+
+namespace orvandel {
+
+namespace {
+
+constexpr int kRowsMargin = 8;
+constexpr int kOffScreen = -10000;
+constexpr int kListAreaSize = 9999;
+constexpr int kButtonOff = 3, kButtonOn = 4;
+
+bool UpdateWalk() { return Walk().mode == WALK_HOVER && WalkEndItemCallback() != HoverItemCheck; }
+
+EditorWindowPtr WalkWindow() {
+  const EditorWindowPtr w = Walk().currentWindow;
+  return IsEditorWindow(w) ? w : CurrentEditorWindow();
+}
+
+bool TempoListMode(EventListWindowRef w) { return (w.View3() & kListView3TempoList) != 0; }
+bool ObjectListMode(EventListWindowRef w) { return (w.View2() & kListView2Objects) != 0; }
+
+// ---- header items ----
+
+void DrawSwitchFace(int x, int y, int size, bool on) {
+  if (!Walk().drawing) return;
+  DrawButtonFace(x, y, size, size, on ? kButtonOn : kButtonOff);
+}
+
+// The step buttons: an arrow up or down on a button face.
+void DrawArrow(int x, int y, bool up) {
+  for (int k = 0; k < 5; ++k) {
+    const int row = up ? y + 9 + k : y + 15 - k;
+    FillBox(x + 12 - k, row, 2 * k + 1, 1);
+  }
+}
+int DrawStepUp(SpecItem*, int x, int y, DataPtr) {
+  if (!Walk().drawing) return 0;
+  DrawButtonFace(x, y, kStepButtonSize, kStepButtonSize, kButtonOff);
+  DrawArrow(x, y, true);
+  return 0;
+}
+int DrawStepDown(SpecItem*, int x, int y, DataPtr) {
+  if (!Walk().drawing) return 0;
+  DrawButtonFace(x, y, kStepButtonSize, kStepButtonSize, kButtonOff);
+  DrawArrow(x, y, false);
+  return 0;
+}
+int ClickStep(int step, int y) {
+  const EditorWindowPtr window = WalkWindow();
+  if (!IsEditorWindow(window)) return 0;
+  const StepButtonBox button{y, kStepButtonSize};
+  StepListWhileHeld(window, step, &button);
+  return 1;
+}
+int ClickStepUp(SpecItem*, int, int y, DataPtr) { return ClickStep(-1, y); }
+int ClickStepDown(SpecItem*, int, int y, DataPtr) { return ClickStep(1, y); }
+
+// The catch switch, the link button and the thru switch: data is the
+// window's catch-and-link byte.
+int DrawCatch(SpecItem*, int x, int y, DataPtr data) {
+  const bool on = data && (data[0] & kListCatch);
+  DrawSwitchFace(x, y, kHeaderSwitchSize, on);
+  if (Walk().drawing) {
+    if (on) FillBox(x + 6, y + 9, 9, 3);
+    else FrameBox(x + 6, y + 9, 9, 3);
+  }
+  return 0;
+}
+int ClickCatch(SpecItem*, int, int, DataPtr) {
+  const EditorWindowPtr window = WalkWindow();
+  return IsEditorWindow(window) ? CatchSwitchClicked(window) : 0;
+}
+int DrawLink(SpecItem*, int x, int y, DataPtr data) {
+  const bool on = data && (data[0] & (kListLinkSelection | kListLinkPlaying));
+  DrawSwitchFace(x, y, kHeaderSwitchSize, on);
+  if (Walk().drawing) {
+    // Two links of a chain, joined while linked.
+    FrameBox(x + 4, y + 8, 7, 5);
+    FrameBox(x + 10, y + 8, 7, 5);
+    if (on) FillBox(x + 8, y + 10, 5, 1);
+  }
+  return 0;
+}
+int ClickLink(SpecItem*, int, int, DataPtr) {
+  const EditorWindowPtr window = WalkWindow();
+  if (!IsEditorWindow(window)) return 0;
+  CycleLinkBits(window);
+  RedrawEventListWithFlags(window, kPartHeader | kDrawBackgrounds | kPartNoContent);
+  return 1;
+}
+int DrawThru(SpecItem*, int x, int y, DataPtr data) {
+  const bool on = data && (data[0] & kListThru);
+  DrawSwitchFace(x, y, kHeaderSwitchSize, on);
+  if (Walk().drawing) DrawTextCells(2, x + 3, y + 4, "TH");
+  return 0;
+}
+int ClickThru(SpecItem*, int, int, DataPtr) {
+  const EditorWindowPtr window = WalkWindow();
+  if (!IsEditorWindow(window)) return 0;
+  EventListWindowRef w(window);
+  w.SetCatchAndLink(static_cast<uint8_t>(w.CatchAndLink() ^ kListThru));
+  RedrawEventListWithFlags(window, kPartHeader | kDrawBackgrounds | kPartNoContent);
+  return 1;
+}
+
+RoutineItem& StepUpItem() {
+  static RoutineItem item{SpecItem{kKindRoutineObject}, ClickStepUp, DrawStepUp};
+  return item;
+}
+RoutineItem& StepDownItem() {
+  static RoutineItem item{SpecItem{kKindRoutineObject}, ClickStepDown, DrawStepDown};
+  return item;
+}
+RoutineItem& CatchItem() {
+  static RoutineItem item{SpecItem{kKindRoutineObject}, ClickCatch, DrawCatch};
+  return item;
+}
+RoutineItem& LinkItem() {
+  static RoutineItem item{SpecItem{kKindRoutineObject}, ClickLink, DrawLink};
+  return item;
+}
+RoutineItem& ThruItem() {
+  static RoutineItem item{SpecItem{kKindRoutineObject}, ClickThru, DrawThru};
+  return item;
+}
+
+// The filter buttons: one item each, data is the window's record.
+int FilterIndexOf(const SpecItem* item);
+int DrawFilter(SpecItem* item, int x, int y, DataPtr data) {
+  const int index = FilterIndexOf(item);
+  if (!Walk().drawing || index < 0 || !data) return 0;
+  const bool pressed = FilterButtonPressed(EventListWindowRef(host::ToAddr32(data)).FilterMask(), index);
+  DrawButton(FilterButtonCaption(index), x, y, kFilterButtonSize, kFilterButtonSize, pressed ? kButtonOn : kButtonOff);
+  return 0;
+}
+int ClickFilter(SpecItem* item, int, int, DataPtr data) {
+  const int index = FilterIndexOf(item);
+  if (index < 0 || !data) return 0;
+  ClickFilterButton(host::ToAddr32(data), index);
+  return 1;
+}
+std::array<RoutineItem, kFilterButtonCount>& FilterItems() {
+  static std::array<RoutineItem, kFilterButtonCount> items = [] {
+    std::array<RoutineItem, kFilterButtonCount> a{};
+    for (RoutineItem& r : a) r = RoutineItem{SpecItem{kKindRoutineObject}, ClickFilter, DrawFilter};
+    return a;
+  }();
+  return items;
+}
+int FilterIndexOf(const SpecItem* item) {
+  auto& items = FilterItems();
+  for (int k = 0; k < kFilterButtonCount; ++k)
+    if (items[static_cast<size_t>(k)].spec() == item) return k;
+  return -1;
+}
+
+// The list area: a click on a row goes to the row's click, elsewhere to
+// the list's.
+int ClickListArea(SpecItem*, int, int, DataPtr) {
+  const EditorWindowPtr window = WalkWindow();
+  if (!IsEditorWindow(window)) return 0;
+  const InputState& in = Input();
+  const RowHit hit = EventListRowAt(window, in.mouseX, in.mouseY);
+  if (!hit.inList) return 0;
+  if (hit.event) return ClickEventRow(window, hit.event, hit.column, in.modifiers);
+  return ListContentClick(window, in.modifiers);
+}
+RoutineItem& ListAreaItem() {
+  static RoutineItem item{SpecItem{kKindRoutineObject}, ClickListArea, nullptr};
+  return item;
+}
+
+// An item handed to the walk's end-item callback in a box of its own (or
+// drawn directly when the walk has none).
+void OfferItem(RoutineItem& item, int x, int y, int w, int h, DataPtr data) {
+  WalkContext& walk = Walk();
+  const int16_t savedW = walk.w, savedH = walk.h;
+  walk.w = static_cast<int16_t>(w);
+  walk.h = static_cast<int16_t>(h);
+  if (EndItemCallback end = WalkEndItemCallback()) end(item.spec(), x, y, data);
+  else if (item.draw) item.draw(item.spec(), x, y, data);
+  walk.w = savedW;
+  walk.h = savedH;
+}
+
+// ---- the frame's parts ----
+
+ListPassRecord& PassRecord() {
+  static ListPassRecord record;
+  return record;
+}
+
+void DrawCaptionsPart(EditorWindowPtr window, int x, int y, SpecItem*) {
+  if (!Walk().drawing) return;
+  SetFontSize(ListFontOfWindow(window));
+  EditorFrameRef w(window);
+  EraseBox(x, y, w.Width(), std::max<int>(0, w.HeaderHeight()));
+  DrawEventListCaptions(window, x, y);
+}
+
+void DrawContentPart(EditorWindowPtr window, int x, int y, SpecItem*) {
+  WalkContext& walk = Walk();
+  if (!walk.drawing) {
+    OfferItem(ListAreaItem(), x, y, kListAreaSize, kListAreaSize, nullptr);
+    return;
+  }
+  EventListWindowRef w(window);
+  if (w.View2() & kListView2Bare) EraseListArea(walk.clipLeft, walk.clipTop, walk.clipRight - walk.clipLeft,
+                                                walk.clipBottom - walk.clipTop);
+  const uint16_t flags = static_cast<uint16_t>(ArrangeDrawFlags() & (kListDrawAll | kListDrawSelected | kListDrawNamed));
+  const NamedRows named = ListNamedRows();
+  const int rows = DrawEventListContent(window, x, y, flags, named.first, named.second);
+  ListPassRecord& record = PassRecord();
+  ++record.passes;
+  record.flags = flags;
+  record.rows = rows;
+}
+
+void DrawListParts(EditorWindowPtr window, int x, int y, SpecItem* item, const FrameRoutines& routines) {
+  DrawRulerParts(window, x, y, item, routines);
+}
+
+SpecItem* WindowItemOf(EditorWindowPtr window) {
+  WindowRecord* record = RecordOfEditorWindow(window);
+  return record && record->editorTree ? &record->editorTree->object.item : nullptr;
+}
+
+// The frame's redraw routine (the window redraws itself, frame flag
+// 0x10000): the whole window.
+void RedrawEventListFrame(EditorWindowPtr window, int) { RedrawEventListWithFlags(window, kFullFrameRedraw); }
+
+}  // namespace
+
+void InstallEventListWindow(WindowRecord* record) {
+  EditorWindowPtr window = FindEditorWindow(record);
+  if (!window) return;
+  WindowFrameForms forms = WindowFrameFormsOf(window);
+  forms.content = EventListProc;
+  forms.redraw = RedrawEventListFrame;
+  SetWindowFrameForms(window, forms);
+  EventListWindowRef w(window);
+  w.SetHideContinuation(static_cast<uint8_t>(w.HideContinuation() | 1));
+}
+
+void EventListProc(EditorWindowPtr window, int x, int y, SpecItem* item) {
+  EventListWindowRef w(window);
+  if (!w.IsRecord()) return;
+  w.SetHideContinuation(static_cast<uint8_t>(w.HideContinuation() | 1));
+  WalkContext& walk = Walk();
+  if (walk.mode == WALK_HOVER) {
+    if (UpdateWalk()) EventListUpdatePass(window);
+    return;
+  }
+  const int top = DrawTitleAndMenuBar(window, x, y, item);
+  if (w.View2() & kListView2Bare) {
+    DrawWindowParts(
+        window, x, top, item,
+        [](EditorWindowPtr window, int x, int y, SpecItem* item, const FrameRoutines&) {
+          if (!(RedrawParts() & kPartNoContent)) DrawContentPart(window, x, y, item);
+        },
+        nullptr, FrameRoutines{});
+  } else {
+    // The captions line: the character height of the smallest font plus 2.
+    SetFontSize(0);
+    w.SetHeaderHeight(static_cast<int16_t>(std::max<int>(Port().lineHeight, 1) + 2));
+    SetFontSize(2);
+    const int headerTop = HeaderContentTop(window, x, top);
+    (void)headerTop;
+    DrawWindowParts(window, x, top, item, DrawListParts, DrawEventListHeader,
+                    FrameRoutines{DrawContentPart, nullptr, DrawCaptionsPart, nullptr});
+  }
+  DrawScrollBars(window, x, y);
+}
+
+HeaderBox FilterButtonBox(int index, int x, int y) {
+  return HeaderBox{x + kFilterButtonsX + (index % 2) * kFilterButtonSize,
+                   y + kFilterButtonsY + (index / 2) * kFilterButtonSize, kFilterButtonSize, kFilterButtonSize};
+}
+
+int16_t FilterButtonMask(int index) {
+  static constexpr int16_t kMasks[kFilterButtonCount] = {kFilterNotes,   kFilterPolyPressure,    kFilterControl,
+                                                         kFilterProgram, kFilterChannelPressure, kFilterPitchBend};
+  return index >= 0 && index < kFilterButtonCount ? kMasks[index] : 0;
+}
+
+const char* FilterButtonCaption(int index) {
+  static constexpr const char* kCaptions[kFilterButtonCount] = {"{A", "{B", "{C", "{D", "{E", "{F"};
+  return index >= 0 && index < kFilterButtonCount ? kCaptions[index] : "";
+}
+
+bool FilterButtonPressed(int16_t filter, int index) {
+  const int16_t bits = FilterButtonMask(index);
+  return bits != 0 && (filter & bits) == bits;
+}
+
+int16_t ToggledFilter(int16_t filter, int index) {
+  const int16_t bits = FilterButtonMask(index);
+  if (bits == 0) return filter;
+  return static_cast<int16_t>((filter & bits) == bits ? (filter & ~bits) : (filter | bits));
+}
+
+void ClickFilterButton(EditorWindowPtr window, int index) {
+  if (!IsEditorWindow(window) || index < 0 || index >= kFilterButtonCount) return;
+  EventListWindowRef w(window);
+  const int16_t old = w.FilterMask();
+  const int16_t now = ToggledFilter(old, index);
+  w.SetFilterMask(now);
+  const EditorWindowPtr current = CurrentEditorWindow();
+  SetCurrentEditorWindow(window);
+  KindFilterChanged(now, old, 0);
+  SetCurrentEditorWindow(current);
+  // The buttons show the new mask.
+  if (IsEditorWindow(window)) RedrawEventListWithFlags(window, kPartHeader | kDrawBackgrounds | kPartNoContent);
+}
+
+int ToolboxTop(int y) { return y + kFilterButtonsY + (kFilterButtonCount / 2) * kFilterButtonSize + kToolboxGap; }
+
+void DrawEventListHeader(EditorWindowPtr window, int x, int y, SpecItem*) {
+  EventListWindowRef w(window);
+  if (!w.IsRecord()) return;
+  WalkContext& walk = Walk();
+  const int width = w.LeftHeaderWidth();
+  const bool offScreen = width < 1;
+  const int hx = offScreen ? kOffScreen : x, hy = offScreen ? kOffScreen : y;
+  SetFontSize(kHeaderFontSize);
+  if (walk.drawing && !offScreen) {
+    const int height = std::max(0, static_cast<int>(walk.clipBottom) - y);
+    DrawBackgroundTexture(x, y, width - 1, height, 0, 0);
+    DrawRaisedVertical(x + width - 2, y, height);
+    // The focus marker on the column's right edge.
+    const int marker = y + std::max<int>(0, w.HeaderHeight()) + ListFocusOffset(window);
+    DrawBuiltinIcon(x + width - kFocusMarkerSize - 2, marker, kFocusMarkerIcon);
+  }
+  DataPtr link = w.ViewByteField(4);
+  OfferItem(StepUpItem(), hx + kStepButtonX, hy + kStepUpY, kStepButtonSize, kStepButtonSize, nullptr);
+  OfferItem(StepDownItem(), hx + kStepButtonX, hy + kStepDownY, kStepButtonSize, kStepButtonSize, nullptr);
+  OfferItem(CatchItem(), hx + kCatchX, hy + kCatchY, kHeaderSwitchSize, kHeaderSwitchSize, link);
+  const bool tempo = TempoListMode(w), objects = ObjectListMode(w);
+  if (!tempo && !objects) {
+    OfferItem(LinkItem(), hx + kLinkX, hy + kLinkY, kHeaderSwitchSize, kHeaderSwitchSize, link);
+    OfferItem(ThruItem(), hx + kThruX, hy + kThruY, kHeaderSwitchSize, kHeaderSwitchSize, link);
+  }
+  if (offScreen) return;
+  if (tempo) {
+    if (walk.drawing) DrawTempoListFields(window, x + kCatchX, y + kTempoFieldsY, kTempoFieldsW, kTempoFieldsH);
+  } else {
+    DataPtr record = host::HostPtr(window);
+    for (int k = 0; k < kFilterButtonCount; ++k) {
+      const HeaderBox b = FilterButtonBox(k, x, y);
+      OfferItem(FilterItems()[static_cast<size_t>(k)], b.x, b.y, b.w, b.h, record);
+    }
+  }
+  if (objects) return;
+  const int16_t savedW = walk.w;
+  walk.w = static_cast<int16_t>(std::max(0, width - 5));
+  const bool right = (Input().buttons & kButtonRight) != 0;
+  DrawIconGridField(EventListToolbox(), x + 2, ToolboxTop(y), w.ButtonToolsField() + (right ? 1 : 0));
+  walk.w = savedW;
+}
+
+const ListPassRecord& LastListPass() { return PassRecord(); }
+
+NamedRows& ListNamedRows() {
+  static NamedRows rows;
+  return rows;
+}
+
+void RedrawEventListWithFlags(EditorWindowPtr window, uint16_t flags) {
+  SpecItem* item = WindowItemOf(window);
+  if (!item) return;
+  WalkContext saved;
+  SaveWalkContext(&saved);
+  Walk().currentWindow = window;
+  const EditorWindowPtr current = CurrentEditorWindow();
+  SetCurrentEditorWindow(window);
+  ArrangeDrawFlags() = flags;
+  RedrawItemWithFlags(flags, item);
+  ResetDrawFlags();
+  SetCurrentEditorWindow(current);
+  RestoreWalkContext(saved);
+}
+
+void RedrawListContent(uint16_t flags, bool) {
+  const EditorWindowPtr window = CurrentEditorWindow();
+  if (!IsEditorWindow(window)) return;
+  // Only the content: the frame's part bits are left out of the pass.
+  RedrawEventListWithFlags(window, static_cast<uint16_t>(flags & ~kFramePartBits));
+}
+
+RowHit EventListRowAt(EditorWindowPtr window, int mouseX, int mouseY) {
+  RowHit hit;
+  if (!IsEditorWindow(window)) return hit;
+  EventListWindowRef w(window);
+  FrameRect box;
+  if (!GetContentRect(window, &box, 0)) return hit;
+  if (mouseX < box.x || mouseX >= box.x + box.w || mouseY < box.y || mouseY >= box.y + box.h) return hit;
+  hit.inList = true;
+  SetFontSize(ListFontOfWindow(window));
+  const int cw = std::max<int>(Port().charWidth, 1);
+  SetFontSize(2);
+  const int rh = ListRowHeight(window);
+  const int64_t fromFirst = int64_t{mouseY} - box.y + w.ScrollY() - rh;
+  if (fromFirst < 0) return hit;
+  const int64_t row = fromFirst / rh;
+  if (row > INT32_MAX) return hit;
+  hit.event = EventOfRow(WindowEvents(window), static_cast<int32_t>(row), WindowRowFilter(window));
+  const int64_t dx = int64_t{mouseX} - box.x - kRowsMargin + w.ScrollX();
+  hit.column = dx < 0 ? -1 : static_cast<int>(std::min<int64_t>(dx / cw, INT32_MAX));
+  return hit;
+}
+
+}  // namespace orvandel
