@@ -12,7 +12,6 @@ namespace orvandel {
 namespace {
 
 constexpr int64_t kPlaybackStartWaitTicks = 100;
-int openEventFloatRequests = 0;
 TrackSelectRequest trackSelects;
 
 }  // namespace
@@ -31,8 +30,6 @@ bool WaitForPlaybackStart() {
   }
 }
 
-void OpenEventFloatCmd(int) { ++openEventFloatRequests; }
-int OpenEventFloatRequests() { return openEventFloatRequests; }
 void SelectTrack(int32_t folder, int32_t track) {
   ++trackSelects.count;
   trackSelects.folder = folder;
@@ -40,7 +37,7 @@ void SelectTrack(int32_t folder, int32_t track) {
 }
 const TrackSelectRequest& TrackSelectRequests() { return trackSelects; }
 void ResetEditorRequests() {
-  openEventFloatRequests = 0;
+  ResetOpenEventFloatRequests();
   trackSelects = {};
 }
 

@@ -6,15 +6,15 @@
 
 #include <cstdint>
 
+// OpenEventFloatCmd, which opens the tempo list, is the list editing's.
+#include "editors/event_list/list_edit_commands.h"
+
 namespace orvandel {
 
 // Starts playback of the current song (playing byte 1) and waits up to 100
 // user-interface ticks (500 ms) until the engine clock runs; answers
 // whether it does.  The editors' scrub player is not built: nothing else.
 bool WaitForPlaybackStart();
-// Opens the tempo list window.  Not built: counts the request (tests).
-void OpenEventFloatCmd(int flags);
-int OpenEventFloatRequests();
 // Selects a track of a folder in the editors (the track mixer's strip
 // click).  Not built: remembers the request (tests).
 void SelectTrack(int32_t folder, int32_t track);
