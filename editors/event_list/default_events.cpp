@@ -32,23 +32,23 @@ constexpr Table kStartTable = {{
     {0x80000000, 0x0080},
 }};
 
-Table table = kStartTable;
-int createKind = kDefaultEntryNote;
+Table defaultTable = kStartTable;
+int createKindIndex = kDefaultEntryNote;
 // Three cells: the event, its continuation cell and the end marker.
 constexpr uint32_t kTemplateCells = 3;
 constexpr uint32_t kTemplateEnd = 0x7FFFFFFF;
-Ptr32 templateBuffer = 0;
+Ptr32 defaultTemplateBuffer = 0;
 
 }  // namespace
 
 DefaultEventCell DefaultEvent(int index) {
   if (index < 0 || index >= kDefaultEventCount) return {};
-  return table[static_cast<size_t>(index)];
+  return defaultTable[static_cast<size_t>(index)];
 }
 
 void ResetDefaultEvents() {
-  table = kStartTable;
-  createKind = kDefaultEntryNote;
+  defaultTable = kStartTable;
+  createKindIndex = kDefaultEntryNote;
 }
 
 void LearnDefaultEvent(Ptr32 event) {
@@ -60,19 +60,19 @@ void LearnDefaultEvent(Ptr32 event) {
   uint8_t status = StatusOfWord(word);
   int index = status >> 4;
   if (index == 9 || index == 8) index = kDefaultEntryNote;
-  DefaultEventCell& entry = table[static_cast<size_t>(index)];
+  DefaultEventCell& entry = defaultTable[static_cast<size_t>(index)];
   entry.data = static_cast<uint16_t>((entry.data & 0xFF00) | Data2OfWord(CellData(event)));
   if (index == kDefaultEntryNote) {
     Ptr32 next = event + kEventCellSize;
     if (span.Holds(next) && IsContinuationWord(CellWord(next)) && NoteLengthOfCell(CellWord(next)) > 0)
-      table[kDefaultEntryNoteLength] = {CellWord(next), CellData(next)};
+      defaultTable[kDefaultEntryNoteLength] = {CellWord(next), CellData(next)};
   }
 }
 
-int CreateKind() { return createKind; }
+int CreateKind() { return createKindIndex; }
 void SetCreateKind(int index) {
   if (index >= 0 && index < kDefaultEventCount && index != kDefaultEntryNoteLength && index != kDefaultEntrySysExData)
-    createKind = index;
+    createKindIndex = index;
 }
 
 int CreateKindOfFilter(int16_t bits) {
@@ -89,22 +89,22 @@ int CreateKindOfFilter(int16_t bits) {
 
 Ptr32 DefaultEventTemplate(int index) {
   if (index < 0 || index >= kDefaultEventCount || index == kDefaultEntryNoteLength || index == kDefaultEntrySysExData) return 0;
-  if (!templateBuffer) templateBuffer = host::GlobalAlloc(host::GPTR, kTemplateCells * kEventCellSize);
-  if (!templateBuffer) return 0;
-  const DefaultEventCell first = table[static_cast<size_t>(index)];
-  Ptr32 at = templateBuffer;
+  if (!defaultTemplateBuffer) defaultTemplateBuffer = host::GlobalAlloc(host::GPTR, kTemplateCells * kEventCellSize);
+  if (!defaultTemplateBuffer) return 0;
+  const DefaultEventCell first = defaultTable[static_cast<size_t>(index)];
+  Ptr32 at = defaultTemplateBuffer;
   auto put = [&](uint32_t word, uint16_t data) {
     EventCellRef(at).Set(word, data);
     at += kEventCellSize;
   };
   put(first.word, first.data);
   if (index == kDefaultEntryNote) {
-    put(table[kDefaultEntryNoteLength].word, table[kDefaultEntryNoteLength].data);
+    put(defaultTable[kDefaultEntryNoteLength].word, defaultTable[kDefaultEntryNoteLength].data);
   } else if (index == kDefaultEntrySysEx) {
-    put(table[kDefaultEntrySysExData].word, table[kDefaultEntrySysExData].data);
+    put(defaultTable[kDefaultEntrySysExData].word, defaultTable[kDefaultEntrySysExData].data);
   }
   put(kTemplateEnd, 0);
-  return templateBuffer;
+  return defaultTemplateBuffer;
 }
 
 }  // namespace orvandel

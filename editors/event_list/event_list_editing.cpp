@@ -14,7 +14,7 @@
 namespace orvandel {
 namespace {
 
-constexpr uint8_t kRestMark = 0xFE;
+constexpr uint8_t kPreviewRestMark = 0xFE;
 constexpr uint8_t kScoreStatus = 0x70;
 constexpr uint8_t kSilentScoreKind = 49;
 
@@ -30,10 +30,10 @@ PreviewState& Preview() {
   return state;
 }
 
-int undoColumn = -1;
-int typedColumn = -1;
+int listUndoColumn = -1;
+int listTypedColumn = -1;
 
-void EndSoundingNote() {
+void EndSoundingPreview() {
   SoundingPreview& n = Preview().note;
   if (!n.sounding) return;
   n.sounding = false;
@@ -42,7 +42,7 @@ void EndSoundingNote() {
 }
 
 // The window's MIDI thru switch: only the event and tempo lists have one.
-bool ThruAllowed() {
+bool PreviewThruAllowed() {
   EditorWindowPtr window = CurrentEditorWindow();
   if (!IsEditorWindow(window)) return true;
   uint16_t type = EditorWindowRef(window).Type();
@@ -50,7 +50,7 @@ bool ThruAllowed() {
   return (EventListWindowRef(window).CatchAndLink() & kListThru) != 0;
 }
 
-int32_t ObjectOf(int32_t sequence) {
+int32_t PreviewObjectOf(int32_t sequence) {
   PreviewState& p = Preview();
   if (sequence < 0) {
     p.recompute = true;
@@ -69,19 +69,19 @@ int32_t ObjectOf(int32_t sequence) {
 }  // namespace
 
 void PlaySequenceEvent(Ptr32 event, int32_t sequence, int flags) {
-  EndSoundingNote();
+  EndSoundingPreview();
   if (!event) return;
   CellSpan span = ListSpan(event);
   if (!span.Holds(event)) return;
   uint32_t word = CellWord(event);
-  if (IsContinuationWord(word) || IsEndWord(word) || !ThruAllowed()) return;
+  if (IsContinuationWord(word) || IsEndWord(word) || !PreviewThruAllowed()) return;
   uint8_t status = StatusOfWord(word);
   uint16_t data = CellData(event);
   if (status == kScoreStatus && Data1OfWord(data) == kSilentScoreKind) return;
-  int32_t object = ObjectOf(sequence);
+  int32_t object = PreviewObjectOf(sequence);
   if ((status & 0xF0) == 0x90) {
     Ptr32 next = event + kEventCellSize;
-    if (span.Holds(next) && IsContinuationWord(CellWord(next)) && static_cast<uint8_t>(CellWord(next)) == kRestMark)
+    if (span.Holds(next) && IsContinuationWord(CellWord(next)) && static_cast<uint8_t>(CellWord(next)) == kPreviewRestMark)
       return;
   }
   if (status >= 0xF0) {
@@ -123,16 +123,16 @@ bool EventPreviewDue() {
 SoundingPreview CurrentPreview() { return Preview().note; }
 void ForcePreviewRecompute() { Preview().recompute = true; }
 
-void ResetCreateState() { undoColumn = -1; }
-int UndoColumn() { return undoColumn; }
-void SetUndoColumn(int code) { undoColumn = code; }
-int TypedEntryColumn() { return typedColumn; }
-void SetTypedEntryColumn(int code) { typedColumn = code; }
+void ResetCreateState() { listUndoColumn = -1; }
+int UndoColumn() { return listUndoColumn; }
+void SetUndoColumn(int code) { listUndoColumn = code; }
+int TypedEntryColumn() { return listTypedColumn; }
+void SetTypedEntryColumn(int code) { listTypedColumn = code; }
 
 void ResetEventListEditingForTesting() {
   Preview() = PreviewState{};
-  undoColumn = -1;
-  typedColumn = -1;
+  listUndoColumn = -1;
+  listTypedColumn = -1;
 }
 
 }  // namespace orvandel

@@ -19,27 +19,20 @@
 namespace orvandel {
 namespace {
 
-constexpr int kShiftCtrl = kModShift | kModCtrl;
+constexpr int kListShiftCtrl = kModShift | kModCtrl;
 // Bytes of an event's first cell and data word: a typed byte lies beyond.
-constexpr int kFirstDataCellOffset = 6;
+constexpr int kListDataCellOffset = 6;
 
-Ptr32 FirstSelectedIn(Ptr32 list) {
+Ptr32 FirstSelectedOfList(Ptr32 list) {
   CellSpan span = ListSpan(list);
   for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c))
     if (IsCellSelected(c)) return c;
   return 0;
 }
 
-bool IsFirstCell(Ptr32 event) {
-  if (!event) return false;
-  CellSpan span = ListSpan(event);
-  if (!span.Holds(event)) return false;
-  uint32_t word = CellWord(event);
-  return !IsContinuationWord(word) && !IsEndWord(word);
-}
 
 // The kind of the content notice: 1 position, 4 second byte, 3 first byte.
-int16_t NoticeKind(int code) {
+int16_t ContentNoticeKind(int code) {
   switch (code & 0xFF) {
     case kValuePosition: return 1;
     case kValueVelocity: return 4;
@@ -49,7 +42,7 @@ int16_t NoticeKind(int code) {
   }
 }
 
-int64_t PositionColumnStep() {
+int64_t PositionColumnTicks() {
   const BarGrid& g = CurrentBarGrid();
   switch (PositionStepColumn()) {
     case 0: return g.barTicks > 0 ? g.barTicks : 3840;
@@ -61,8 +54,16 @@ int64_t PositionColumnStep() {
 
 }  // namespace
 
+bool IsEventFirstCell(Ptr32 event) {
+  if (!event) return false;
+  CellSpan span = ListSpan(event);
+  if (!span.Holds(event)) return false;
+  uint32_t word = CellWord(event);
+  return !IsContinuationWord(word) && !IsEndWord(word);
+}
+
 int NoteNumberCode(int code, Ptr32 event) {
-  if ((code & 0xFF) != kValueData1 || !IsFirstCell(event)) return code;
+  if ((code & 0xFF) != kValueData1 || !IsEventFirstCell(event)) return code;
   uint8_t nibble = CellStatus(event) & 0xF0;
   if (nibble != 0x90 && nibble != 0x80) return code;
   return (code & kValueAbsolute) | kListCodeNoteKey;
@@ -82,8 +83,8 @@ int ApplyEventValueChange(Ptr32 event, int32_t value, int code, int source) {
   if (!IsEditorWindow(window)) return 0;
   const SongListId list = WindowSongList(window);
   const int32_t item = WindowShownSequence(window);
-  if (!event) event = FirstSelectedIn(WindowEvents(window));
-  if (!IsFirstCell(event)) return 0;
+  if (!event) event = FirstSelectedOfList(WindowEvents(window));
+  if (!IsEventFirstCell(event)) return 0;
   const int base = code & 0xFF;
   const uint8_t status = CellStatus(event);
 
@@ -114,11 +115,11 @@ int ApplyEventValueChange(Ptr32 event, int32_t value, int code, int source) {
 
   // The clicked event after the change: at its offset unless it moved.
   Ptr32 now = moves ? 0 : WindowEvents(window) + offset;
-  if (now && !IsFirstCell(now)) now = 0;
+  if (now && !IsEventFirstCell(now)) now = 0;
   // 3. The default events learn.
   if (now) LearnDefaultEvent(now);
   // 4. The interim content notice.
-  PostChangeNotice(InterimForm(CN_SEQUENCE_CONTENT), window, item, NoticeKind(code), result < 2 ? now : 0, 0);
+  PostChangeNotice(InterimForm(CN_SEQUENCE_CONTENT), window, item, ContentNoticeKind(code), result < 2 ? now : 0, 0);
   // 5. The event plays (a length with the note's short end).
   if (!(source & kChangeTyped) && !moves && now)
     PlaySequenceEvent(now, item, base == kValueLength ? 0 : kPreviewUntilRelease);
@@ -134,7 +135,7 @@ int ApplyEventValueChange(Ptr32 event, int32_t value, int code, int source) {
 int ListFieldCode(Ptr32 event, const ListFieldChange& field) {
   switch (field.field) {
     case ListField::kTypedData:
-      if (field.dataOffset < kFirstDataCellOffset) return -1;
+      if (field.dataOffset < kListDataCellOffset) return -1;
       SetSysExByteIndex(field.dataOffset);
       return kValueSysExByte;
     case ListField::kLength: return kValueLength;
@@ -154,10 +155,10 @@ int ListValueChanged(Ptr32 event, const ListFieldChange& field, int32_t newValue
   if (code < 0) return -1;
   if (field.field == ListField::kTypedData) {
     EditorWindowPtr window = CurrentEditorWindow();
-    if (IsEditorWindow(window) && IsFirstCell(event))
+    if (IsEditorWindow(window) && IsEventFirstCell(event))
       EventListWindowRef(window).SetClicked(CellWord(event), CellData(event));
   }
-  const bool absolute = (modifiers & kShiftCtrl) == kShiftCtrl || (code & kValueAbsolute);
+  const bool absolute = (modifiers & kListShiftCtrl) == kListShiftCtrl || (code & kValueAbsolute);
   int32_t value = absolute ? newValue : newValue - oldValue;
   if (absolute) code |= kValueAbsolute;
   return ApplyEventValueChange(event, value, code, source);
@@ -170,7 +171,7 @@ int32_t NudgeValueByKey(const KeyAssignment& key) {
   if (key.key != '+' && key.key != '-') return kNotHandled;
   const int code = TypedEntryColumn();
   if (code < 0) return kNotHandled;
-  int64_t step = (code & 0xFF) == kValuePosition ? PositionColumnStep() : 1;
+  int64_t step = (code & 0xFF) == kValuePosition ? PositionColumnTicks() : 1;
   if (key.key == '-') step = -step;
   if (key.modifiers & kKeyModShift) step *= (code & 0xFF) == kListCodeNoteKey ? 12 : 10;
   ApplyEventValueChange(0, static_cast<int32_t>(step), code & ~kValueAbsolute, kChangeTyped);

@@ -16,6 +16,10 @@ namespace orvandel {
 inline constexpr int kListCodeNoteKey = 53;       // data byte 1 of a note (steps of 12 with Shift)
 inline constexpr int kListCodeLengthSwitch = 303;  // the length display switch
 
+// Whether `event` is the first cell of an event inside its list (no
+// continuation cell, no end marker).
+bool IsEventFirstCell(Ptr32 event);
+
 // 5 (data byte 1) becomes 53 on a note or note-off; bit 0x100 is kept.
 int NoteNumberCode(int code, Ptr32 event);
 

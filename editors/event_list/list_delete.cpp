@@ -26,10 +26,10 @@
 namespace orvandel {
 namespace {
 
-int trackDeleteGuard = 0;
-constexpr int32_t kCycleListItem = 4;
+int trackDeleteGuardCount = 0;
+constexpr int32_t kUndoCycleItem = 4;
 
-bool LiveSequence(int32_t sequence) {
+bool IsLiveSequence(int32_t sequence) {
   SongPtr song = CurrentSong();
   Ptr32 header = GetSeqPtr(sequence);
   return IsSong(song) && header && header != NullObjectOf(song);
@@ -61,18 +61,18 @@ bool HasSelectedLaunches(int32_t folder) {
   return false;
 }
 
-bool IsListWindowType(uint16_t type) {
+bool ListDeletesInType(uint16_t type) {
   return type == kObjectListWindowType || type == WT_EVENT_LIST || type == WT_TEMPO_LIST || type == WT_MATRIX ||
          type == WT_ARRANGE;
 }
 
 }  // namespace
 
-void RaiseTrackDeleteGuard() { ++trackDeleteGuard; }
+void RaiseTrackDeleteGuard() { ++trackDeleteGuardCount; }
 void LowerTrackDeleteGuard() {
-  if (trackDeleteGuard > 0) --trackDeleteGuard;
+  if (trackDeleteGuardCount > 0) --trackDeleteGuardCount;
 }
-int TrackDeleteGuard() { return trackDeleteGuard; }
+int TrackDeleteGuard() { return trackDeleteGuardCount; }
 
 int32_t ListDeleteCommand(int32_t sequence, uint16_t windowType, int flags) {
   SongPtr song = CurrentSong();
@@ -83,7 +83,7 @@ int32_t ListDeleteCommand(int32_t sequence, uint16_t windowType, int flags) {
     ScoreClear();
     return -1;
   }
-  if (!IsListWindowType(windowType)) return -1;
+  if (!ListDeletesInType(windowType)) return -1;
   EditorWindowPtr window = CurrentEditorWindow();
   const SongListId list = IsEditorWindow(window) ? WindowSongList(window) : kSequenceList;
   if (list == kEnvObjectList) {
@@ -101,10 +101,10 @@ int32_t ListDeleteCommand(int32_t sequence, uint16_t windowType, int flags) {
     return -1;
   }
   // A window showing no sequence deletes nothing.
-  if (sequence < 0 || !LiveSequence(sequence)) return -1;
+  if (sequence < 0 || !IsLiveSequence(sequence)) return -1;
   if (windowType == WT_ARRANGE) {
     if (!HasSelectedLaunches(sequence)) {
-      if (!SongHeaderRef(song).Recording() && trackDeleteGuard == 0) DeleteTrackCommand();
+      if (!SongHeaderRef(song).Recording() && trackDeleteGuardCount == 0) DeleteTrackCommand();
       return -1;
     }
     const int32_t position = FirstSelectedLaunchPosition(sequence);
@@ -134,7 +134,7 @@ void ClearSongObjects() {
 int MakeListUndo(int32_t sequence) {
   EditorWindowPtr window = CurrentEditorWindow();
   const SongListId list = IsEditorWindow(window) ? WindowSongList(window) : kSequenceList;
-  if (list == kCycleList) return MakeUndo(kUndoCycleList, kCycleListItem, 0);
+  if (list == kCycleList) return MakeUndo(kUndoCycleList, kUndoCycleItem, 0);
   if (list == kTempoList) return MakeUndo(kUndoTempo, 0, 0);
   return MakeUndo(kUndoFolder, sequence, 0);
 }
@@ -143,7 +143,7 @@ void AlertPutIntoItself() { Alert(1, "[3][An Object cannot be put|into itself!][
 
 int MoveSelectionIntoSeq(int32_t source, int32_t target) {
   if (source == target) return 0;
-  if (!LiveSequence(source) || !LiveSequence(target)) return 0;
+  if (!IsLiveSequence(source) || !IsLiveSequence(target)) return 0;
   if (checkseqmember(kSequenceList, source, target)) {
     AlertPutIntoItself();
     return 0;

@@ -36,7 +36,7 @@ namespace orvandel {
 namespace {
 
 constexpr int kClipCycle = 7;
-constexpr int kModInsert = 0x20;
+constexpr int kModFilterInsert = 0x20;
 constexpr int kMatrixPasteSnap = 2051;
 constexpr int kArrangePasteSnap = 2;
 constexpr uint8_t kLinkBits = kListLinkSelection | kListLinkPlaying;
@@ -45,16 +45,16 @@ constexpr char kFolderInsertAlert[] = "[1][Can't insert MIDI Events|at Song Leve
 
 int openEventFloatRequests = 0;
 
-bool IsListType(uint16_t type) {
+bool IsListWindowKind(uint16_t type) {
   return type == WT_EVENT_LIST || type == WT_TEMPO_LIST || type == kObjectListWindowType;
 }
 
-int32_t SongPosition() {
+int32_t CurrentSongPosition() {
   SongPtr song = CurrentSong();
   return IsSong(song) ? SongHeaderRef(song).Position() : kPositionBar1;
 }
 
-bool SongPlaying() {
+bool CurrentSongPlaying() {
   SongPtr song = CurrentSong();
   return IsSong(song) && SongHeaderRef(song).Playing() != 0;
 }
@@ -102,10 +102,10 @@ void CutListSelection() {
 }
 
 void LocateAfterPaste(int32_t sequence, int snapFlags) {
-  if (SongPlaying()) return;
+  if (CurrentSongPlaying()) return;
   const int32_t end = ContentEnd(sequence, false) + kPositionBar1;
   const int64_t span = std::max<int64_t>(0, int64_t{end} - ContentFirstPosition());
-  int64_t target = int64_t{SongPosition()} + span;
+  int64_t target = int64_t{CurrentSongPosition()} + span;
   if (snapFlags & kSnapUp) target += 256;
   target = std::min<int64_t>(target, kMaxSnapPosition);
   LocateSongPosition(SnapPosition(static_cast<int32_t>(target), sequence, snapFlags), 0);
@@ -125,15 +125,15 @@ void PasteIntoList() {
     return;
   }
   SetUndoName("Paste");
-  if (IsListType(type)) {
+  if (IsListWindowKind(type)) {
     MakeListUndo(item);
-    PasteFromClipboard(kind, item, SongPosition(), -1);
+    PasteFromClipboard(kind, item, CurrentSongPosition(), -1);
     ScrollToSelection(window, true);
     return;
   }
   if (type == WT_MATRIX || type == WT_HYPER) {
     MakeListUndo(item);
-    PasteFromClipboard(kind, item, SnapPosition(SongPosition(), item, kMatrixPasteSnap), -1);
+    PasteFromClipboard(kind, item, SnapPosition(CurrentSongPosition(), item, kMatrixPasteSnap), -1);
     LocateAfterPaste(item, kMatrixPasteSnap);
     return;
   }
@@ -141,7 +141,7 @@ void PasteIntoList() {
     SongHeaderRef header(song);
     const int32_t track = item == header.RecordFolder() ? header.RecordTrack() : -1;
     MakeUndo(kUndoFolder, item, 0);
-    PasteFromClipboard(kind, item, SnapPosition(SongPosition(), item, kArrangePasteSnap), track);
+    PasteFromClipboard(kind, item, SnapPosition(CurrentSongPosition(), item, kArrangePasteSnap), track);
     LocateAfterPaste(item, kArrangePasteSnap);
   }
 }
@@ -173,7 +173,7 @@ Ptr32 InsertDefaultEvent(int32_t position) {
     // event at the song position with the song's tempo.
     SongPtr song = CurrentSong();
     if (!IsSong(song)) return 0;
-    return InsertTempoEvent(0, SongPosition() & ~0xFF, SongHeaderRef(song).Tempo(), false);
+    return InsertTempoEvent(0, CurrentSongPosition() & ~0xFF, SongHeaderRef(song).Tempo(), false);
   }
   if (list == kSequenceList && IsFolder(item)) return 0;
   DeselectAll(WindowEvents(window));
@@ -205,7 +205,7 @@ void DuplicateOrCreateNote() {
   const int32_t scratch = CopyEvents(0, list, item, kSequenceList, -1, 0, 0);
   if (scratch < 0) return;
   DeselectAll(WindowEvents(window));
-  const int32_t offset = EventPositionInSequence(SongPosition(), item) - first;
+  const int32_t offset = EventPositionInSequence(CurrentSongPosition(), item) - first;
   CopyEvents(0, kSequenceList, scratch, list, item, offset, kCopyMerged);
   DeleteSequence(scratch);
   PostChangeNotice(CN_EVENTS_REMOVED, window, item, 0, 0, 0);
@@ -217,11 +217,11 @@ void KindFilterClick(EditorWindowPtr window, int16_t bits, int16_t filterBefore,
   if (kind >= 0) SetCreateKind(kind);
   EventListWindowRef w(window);
   const int32_t item = WindowShownSequence(window);
-  if ((modifiers & kModInsert) || CurrentTool() == kToolPencil) {
+  if ((modifiers & kModFilterInsert) || CurrentTool() == kToolPencil) {
     SetUndoName("Create Event");
     MakeListUndo(item);
     w.SetFilterMask(filterBefore);
-    const int32_t position = EventPositionInSequence(SongPosition(), item);
+    const int32_t position = EventPositionInSequence(CurrentSongPosition(), item);
     const SongListId list = WindowSongList(window);
     if (list == kEnvObjectList) {
       DeselectAll(WindowEvents(window));

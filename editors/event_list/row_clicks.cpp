@@ -42,18 +42,11 @@
 namespace orvandel {
 namespace {
 
-constexpr int kKindFirst = 14, kKindLast = 21;
+constexpr int kKindColumnFirst = 14, kKindColumnLast = 21;
 constexpr uint16_t kSequenceWindowBit = 0x2000;
 
-RowToolRequests toolRequests;
+RowToolRequests rowToolRequests;
 
-bool IsFirstCell(Ptr32 event) {
-  if (!event) return false;
-  CellSpan span = ListSpan(event);
-  if (!span.Holds(event)) return false;
-  const uint32_t word = CellWord(event);
-  return !IsContinuationWord(word) && !IsEndWord(word);
-}
 
 bool IsTempoEvent(Ptr32 event) {
   return (CellStatus(event) & 0xF0) == kStatusTempo && Data1OfWord(CellData(event)) == kTempoData1;
@@ -71,32 +64,32 @@ struct RowClick {
   SpecItem* item = nullptr;
   ListFieldChange change;
 };
-RowClick click;
+RowClick rowClick;
 
 // The clicked event after a change: in place, or (a position change) the
 // selected event of its data with the applied difference.
 Ptr32 FindClickedEvent(int code) {
-  if ((code & 0xFF) != kValuePosition) return IsFirstCell(click.event) ? click.event : 0;
-  const uint32_t moved = ShiftedWord(click.word, AppliedDifference());
+  if ((code & 0xFF) != kValuePosition) return IsEventFirstCell(rowClick.event) ? rowClick.event : 0;
+  const uint32_t moved = ShiftedWord(rowClick.word, AppliedDifference());
   Ptr32 list = CurWindowEvents();
   CellSpan span = ListSpan(list);
   for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
-    if (CellWord(c) == moved && CellData(c) == click.data) return c;
+    if (CellWord(c) == moved && CellData(c) == rowClick.data) return c;
   }
   return 0;
 }
 
 int RowFieldChanged(int32_t newValue, int32_t oldValue, int32_t) {
-  if (!IsFirstCell(click.event) || !click.item) return 0;
+  if (!IsEventFirstCell(rowClick.event) || !rowClick.item) return 0;
   // The clicked event changes with the others through the change core.
-  PutFieldValue(click.item, Walk().fieldData, oldValue);
-  const int code = ListFieldCode(click.event, click.change);
-  const int result = ListValueChanged(click.event, click.change, newValue, oldValue, GetModifierKeys());
-  click.event = FindClickedEvent(code);
-  if (click.event) {
-    click.word = CellWord(click.event);
-    click.data = CellData(click.event);
-    Walk().fieldData = host::HostPtr(click.event + click.dataOffset);
+  PutFieldValue(rowClick.item, Walk().fieldData, oldValue);
+  const int code = ListFieldCode(rowClick.event, rowClick.change);
+  const int result = ListValueChanged(rowClick.event, rowClick.change, newValue, oldValue, GetModifierKeys());
+  rowClick.event = FindClickedEvent(code);
+  if (rowClick.event) {
+    rowClick.word = CellWord(rowClick.event);
+    rowClick.data = CellData(rowClick.event);
+    Walk().fieldData = host::HostPtr(rowClick.event + rowClick.dataOffset);
   }
   return result;
 }
@@ -185,10 +178,10 @@ bool TakeFieldClick(Ptr32 event, const RowFieldSpan& span, int column) {
   const int cw = std::max<int>(Port().charWidth, 1);
   const int x = Input().mouseX - Walk().x - (column - span.first) * cw;
   const int y = Input().mouseY - Walk().y;
-  click = RowClick{event, CellWord(event), CellData(event), offset, item, change};
+  rowClick = RowClick{event, CellWord(event), CellData(event), offset, item, change};
   const bool took = ClickFieldAt(x, y, (span.last - span.first + 1) * cw, 1, item, host::HostPtr(event + offset),
                                  &RowFieldChanged, -1);
-  click = RowClick{};
+  rowClick = RowClick{};
   return took;
 }
 
@@ -223,10 +216,10 @@ void SoloWhileHeld() {
 
 }  // namespace
 
-RowToolRequests& RowToolCalls() { return toolRequests; }
+RowToolRequests& RowToolCalls() { return rowToolRequests; }
 
 int RowFieldSpans(Ptr32 event, bool drums, RowFieldSpan* out, int capacity) {
-  if (!IsFirstCell(event) || !out) return 0;
+  if (!IsEventFirstCell(event) || !out) return 0;
   int n = 0;
   auto add = [&](RowField f, int first, int last) {
     if (n < capacity) out[n++] = {f, first, last};
@@ -235,7 +228,7 @@ int RowFieldSpans(Ptr32 event, bool drums, RowFieldSpan* out, int capacity) {
   const uint8_t nibble = status & 0xF0;
   const uint8_t data1 = Data1OfWord(CellData(event));
   add(RowField::kPosition, 0, 13);
-  add(RowField::kKind, kKindFirst, kKindLast);
+  add(RowField::kKind, kKindColumnFirst, kKindColumnLast);
   if (status == kStatusLaunch) {
     add(RowField::kLaunchLength, 33, 47);
     return n;
@@ -280,10 +273,10 @@ bool WindowShowsDrums(EditorWindowPtr window) {
 }
 
 void SelectAndPreviewRow(EditorWindowPtr window, Ptr32 event, int column, int modifiers) {
-  if (!IsEditorWindow(window) || !IsFirstCell(event)) return;
+  if (!IsEditorWindow(window) || !IsEventFirstCell(event)) return;
   EventListWindowRef(window).SetClicked(CellWord(event), CellData(event));
   const bool down = (Input().buttons & (kButtonLeft | kButtonRight | kButtonMiddle)) != 0;
-  const bool flagged = down && column >= kKindFirst && column <= kKindLast;
+  const bool flagged = down && column >= kKindColumnFirst && column <= kKindColumnLast;
   ClickSelectExtend(event, modifiers, flagged);
   if (!IsCellSelected(event) || CurrentTool() == kToolSolo) return;
   PlaySequenceEvent(event, WindowShownSequence(window), flagged ? kPreviewUntilRelease : 0);
@@ -296,8 +289,8 @@ int ClickEventRow(EditorWindowPtr window, Ptr32 event, int column, int modifiers
   FinishRecordSequence();
   SaveCatch(window);
   const uint8_t tool = CurrentTool();
-  const bool first = IsFirstCell(event);
-  const bool kindColumn = column >= kKindFirst && column <= kKindLast;
+  const bool first = IsEventFirstCell(event);
+  const bool kindColumn = column >= kKindColumnFirst && column <= kKindColumnLast;
   if (tool == kToolEraser || tool == kToolText || tool == kToolSolo || tool == kToolMute) {
     const int took = first && kindColumn ? ListStatusClick(window, event, modifiers) : 0;
     RestoreCatch(window);
@@ -321,7 +314,7 @@ int ClickEventRow(EditorWindowPtr window, Ptr32 event, int column, int modifiers
 }
 
 int ListStatusClick(EditorWindowPtr window, Ptr32 event, int modifiers) {
-  if (!IsEditorWindow(window) || !IsFirstCell(event)) return 0;
+  if (!IsEditorWindow(window) || !IsEventFirstCell(event)) return 0;
   const uint8_t tool = CurrentTool();
   if (Input().clickCount == 2 && !(modifiers & kModShift) && OfferLaunchDoubleClick(event)) return 1;
   if (tool != kToolSolo && tool != kToolLength) TrackListRubberBand(window);
@@ -337,8 +330,8 @@ int ListStatusClick(EditorWindowPtr window, Ptr32 event, int modifiers) {
     case kToolText:
       // ENTRY POINTS: the in-place text box on a Launch's name and the
       // arrange's rename of other events.
-      if (CellStatus(event) == kStatusLaunch) ++toolRequests.launchRename;
-      else ++toolRequests.eventRename;
+      if (CellStatus(event) == kStatusLaunch) ++rowToolRequests.launchRename;
+      else ++rowToolRequests.eventRename;
       break;
     case kToolSolo:
       SoloWhileHeld();

@@ -3,14 +3,14 @@
 namespace orvandel {
 namespace {
 
-ScoreListCallCounts counts;
+ScoreListCallCounts scoreListCounts;
 
 }  // namespace
 
-void ScoreClear() { ++counts.clear; }
-void ScorePasteAtOriginalPosition() { ++counts.pasteAtOriginal; }
-void ScoreSelectEqual(int) { ++counts.selectEqual; }
-const ScoreListCallCounts& ScoreListCalls() { return counts; }
-void ResetScoreListCalls() { counts = {}; }
+void ScoreClear() { ++scoreListCounts.clear; }
+void ScorePasteAtOriginalPosition() { ++scoreListCounts.pasteAtOriginal; }
+void ScoreSelectEqual(int) { ++scoreListCounts.selectEqual; }
+const ScoreListCallCounts& ScoreListCalls() { return scoreListCounts; }
+void ResetScoreListCalls() { scoreListCounts = {}; }
 
 }  // namespace orvandel

@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include "editors/common/toolbox.h"
 #include "editors/event_list/default_events.h"
 #include "editors/event_list/event_list_values.h"
 #include "editors/event_list/event_list_view.h"
 #include "editors/event_list/list_edit_commands.h"
+#include "editors/event_list/row_clicks.h"
 #include "forms/positions.h"
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
 #include "platform/window_types.h"
 #include "song/event_selection.h"
 #include "song/event_value_changes.h"
@@ -86,6 +89,25 @@ TEST_F(EventListEditTest, AClickedNoteSoundsUntilTheReleaseAndEndsWithVelocityZe
   ProcessChangeNotices(FillBuffer());
   EXPECT_EQ(Sent(), (Bytes{{0x90, 62, 0}}));
   EXPECT_FALSE(CurrentPreview().sounding);
+}
+
+TEST_F(EventListEditTest, APressOnARowPlaysItsEventAndTheReleaseEndsIt) {
+  // Held in the kind column: sounding until the release.
+  Input().buttons = kButtonLeft;
+  SelectAndPreviewRow(window_->address(), EventAt(seq_, 2), 15, 0);
+  EXPECT_TRUE(IsCellSelected(EventAt(seq_, 2)));
+  EXPECT_EQ(Sent(), (Bytes{{0x90, 64, 80}}));
+  EXPECT_EQ(CurrentPreview().endTick, -1);
+  Input().buttons = 0;
+  ProcessChangeNotices(FillBuffer());
+  EXPECT_EQ(Sent(), (Bytes{{0x90, 64, 0}}));
+  // Elsewhere on the row: the timed note.  The solo tool plays nothing.
+  SelectAndPreviewRow(window_->address(), EventAt(seq_, 4), 30, 0);
+  EXPECT_EQ(Sent(), (Bytes{{0xB0, 7, 100}}));
+  CurrentTool() = kToolSolo;
+  SelectAndPreviewRow(window_->address(), EventAt(seq_, 0), 30, 0);
+  CurrentTool() = kToolPointer;
+  EXPECT_EQ(Sent(), Bytes{});
 }
 
 TEST_F(EventListEditTest, ATimedNoteEndsAfterTwoHundredTicksAndTheNextPreviewEndsTheLast) {

@@ -9,6 +9,7 @@
 #include "editors/event_list/default_events.h"
 #include "editors/event_list/event_list_editing.h"
 #include "editors/event_list/event_list_layout.h"
+#include "editors/event_list/event_list_values.h"
 #include "editors/event_list/event_list_view.h"
 #include "editors/event_list/score_list_calls.h"
 #include "platform/editor_windows.h"
@@ -210,6 +211,43 @@ TEST_F(RowClicksTest, TheFilterButtonsChangeRoutineAndTheHeaderSwitches) {
   w.SetCatchAndLink(kListLinkSelection | kListLinkPlaying);
   CycleLinkBits(window_->address());
   EXPECT_EQ(w.CatchAndLink(), 0);
+}
+
+// Damaged lists, one fault each: every column clicked with the pointer and
+// the pencil reads nothing outside the list (the sanitizer build watches).
+TEST_F(RowClicksTest, DamagedRowsAreClickedInEveryColumn) {
+  struct Case {
+    const char* what;
+    std::vector<Cell> cells;
+  };
+  const Case cases[] = {
+      {"a note without its length cell", {Note(kBar1, 60, 100, true), Controller(kBar1, 7, 1)}},
+      {"the last note without its length cell", {Note(kBar1, 60, 100, true)}},
+      {"a SysEx with a count byte of 6", {{static_cast<uint32_t>(kBar1) | 0xF0, 0x4110}, Continuation(0x0600)}},
+      {"a SysEx with a count byte of 7", {{static_cast<uint32_t>(kBar1) | 0xF0, 0x4110}, Continuation(0x0007)}},
+      {"a score symbol beyond its table", {{static_cast<uint32_t>(kBar1) | 0x70, 0x7F7F}}},
+      {"a Launch of a deleted sequence", {{static_cast<uint32_t>(kBar1) | 0x20, 0}, Continuation(), Continuation()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t n = NewSeqWith(c.cells);
+    window_->Show(n);
+    for (uint8_t tool : {kToolPointer, kToolPencil}) {
+      CurrentTool() = tool;
+      for (int column = 0; column < 48; ++column) {
+        Ptr32 event = EventAt(n, 0);
+        ASSERT_NE(event, 0u);
+        ClickEventRow(window_->address(), event, column, 0);
+        PlaySelectedEvent(event, 0);
+      }
+    }
+    CurrentTool() = kToolPointer;
+    SetCellSelected(EventAt(n, 0), true);
+    const ListFieldChange length{ListField::kLength, 0, false};
+    ListValueChanged(EventAt(n, 0), length, 100, 50, 0);
+    LearnDefaultEvent(EventAt(n, 0));
+    PlaySelectedEvent(0, 0);
+  }
 }
 
 }  // namespace
