@@ -35,9 +35,9 @@
 namespace orvandel::testing {
 namespace {
 
-constexpr int32_t kBar1 = 0x960000;
-constexpr int32_t kQuarter = 960 * 256;
-constexpr int32_t kBar = 4 * kQuarter;
+constexpr int32_t kListBar1 = 0x960000;
+constexpr int32_t kListQuarter = 960 * 256;
+constexpr int32_t kListBar = 4 * kListQuarter;
 
 class ListCommandsTest : public EventSongFixture {
  protected:
@@ -49,8 +49,8 @@ class ListCommandsTest : public EventSongFixture {
     ResetEventListEditingForTesting();
     ResetScoreListCalls();
     CurrentTool() = kToolPointer;
-    seq_ = NewSeqWith({Note(kBar1, 60, 100, true), Length(kQuarter), Controller(kBar1 + kQuarter, 7, 90),
-                       Note(kBar1 + 2 * kQuarter, 64, 80, true), Length(kQuarter)});
+    seq_ = NewSeqWith({Note(kListBar1, 60, 100, true), Length(kListQuarter), Controller(kListBar1 + kListQuarter, 7, 90),
+                       Note(kListBar1 + 2 * kListQuarter, 64, 80, true), Length(kListQuarter)});
     Show(seq_, WT_EVENT_LIST);
   }
   void TearDown() override {
@@ -87,7 +87,7 @@ class ListCommandsTest : public EventSongFixture {
 TEST_F(ListCommandsTest, ClearDeletesTheSelectionAndUndoGivesBackTheBytes) {
   const std::vector<Cell> before = Cells(seq_);
   ClearListSelection();
-  EXPECT_EQ(Cells(seq_), (std::vector<Cell>{Controller(kBar1 + kQuarter, 7, 90)}));
+  EXPECT_EQ(Cells(seq_), (std::vector<Cell>{Controller(kListBar1 + kListQuarter, 7, 90)}));
   EXPECT_STREQ(GetUndoName(), "Clear");
   UndoAndResetCreate();
   EXPECT_EQ(Cells(seq_), before);
@@ -110,8 +110,8 @@ TEST_F(ListCommandsTest, DeleteInEachWindowType) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResetScoreListCalls();
-    int32_t n = NewSeqWith({Note(kBar1, 60, 100, true), Length(kQuarter), Controller(kBar1 + kQuarter, 7, 90),
-                            Note(kBar1 + 2 * kQuarter, 64, 80, true), Length(kQuarter)});
+    int32_t n = NewSeqWith({Note(kListBar1, 60, 100, true), Length(kListQuarter), Controller(kListBar1 + kListQuarter, 7, 90),
+                            Note(kListBar1 + 2 * kListQuarter, 64, 80, true), Length(kListQuarter)});
     Show(n, c.type);
     EXPECT_EQ(ListDeleteCommand(n, c.type, 0), -1);
     EXPECT_EQ(Cells(n).size(), c.cellsLeft);
@@ -127,13 +127,13 @@ TEST_F(ListCommandsTest, DeleteInEachWindowType) {
 TEST_F(ListCommandsTest, TheArrangeDeletesSelectedLaunchesWithTheirSequencesOrTheTrack) {
   const int32_t folder = NewFolder(3);
   const int32_t start = SongHeaderRef(song).StartOffset();
-  ASSERT_NE(CreateSeqOnTrack(folder, start + kBar, seq_, 1, false), 0u);
+  ASSERT_NE(CreateSeqOnTrack(folder, start + kListBar, seq_, 1, false), 0u);
   Show(folder, WT_ARRANGE);
   Ptr32 launch = EventAt(folder, 0);
   ASSERT_EQ(CellStatus(launch), kStatusLaunch);
   SetCellSelected(launch, true);
   const std::vector<Cell> folderBefore = Cells(folder);
-  EXPECT_EQ(ListDeleteCommand(folder, WT_ARRANGE, 0), GetSeqStart(folder) + kBar1 + kBar)
+  EXPECT_EQ(ListDeleteCommand(folder, WT_ARRANGE, 0), GetSeqStart(folder) + kListBar1 + kListBar)
       << "the Launch's song position";
   EXPECT_EQ(EventAt(folder, 0), 0u);
   EXPECT_EQ(SequenceSlotState(seq_), kSlotFree) << "its sequence went with it";
@@ -161,7 +161,7 @@ TEST_F(ListCommandsTest, TheArrangeDeletesSelectedLaunchesWithTheirSequencesOrTh
 }
 
 TEST_F(ListCommandsTest, TheEraserInTheTempoListMarksItForTheSyncCheck) {
-  ASSERT_NE(InsertTempoEvent(0, kBar1 + kBar, 1000000, true), 0u);
+  ASSERT_NE(InsertTempoEvent(0, kListBar1 + kListBar, 1000000, true), 0u);
   Show(0, WT_TEMPO_LIST, 0, kListView3TempoList);
   const std::vector<Cell> before = TempoCells();
   ASSERT_GE(before.size(), 6u);
@@ -183,7 +183,7 @@ TEST_F(ListCommandsTest, MovingTheSelectionIntoAnotherSequence) {
   const int32_t target = NewSeqWith({});
   EXPECT_EQ(MoveSelectionIntoSeq(seq_, seq_), 0);
   EXPECT_EQ(MoveSelectionIntoSeq(seq_, target), 1);
-  EXPECT_EQ(Cells(seq_), (std::vector<Cell>{Controller(kBar1 + kQuarter, 7, 90)}));
+  EXPECT_EQ(Cells(seq_), (std::vector<Cell>{Controller(kListBar1 + kListQuarter, 7, 90)}));
   EXPECT_EQ(Cells(target).size(), 4u);
   // A folder's selected Launch plays the target: the move would close a
   // circle.
@@ -226,14 +226,14 @@ TEST_F(ListCommandsTest, CutThenPasteAtTheSongPositionAndUndoEach) {
   UndoAndResetCreate();
   EXPECT_EQ(Cells(seq_), before);
   // Paste at bar 3.
-  SongHeaderRef(song).SetPosition(kBar1 + 2 * kBar);
+  SongHeaderRef(song).SetPosition(kListBar1 + 2 * kListBar);
   const std::vector<Cell> beforePaste = Cells(seq_);
   PasteIntoList();
   const std::vector<Cell> pasted = Cells(seq_);
   ASSERT_EQ(pasted.size(), before.size() + 4);
   int atBar3 = 0;
   for (const Cell& c : pasted)
-    if (!IsContinuationWord(c.word) && PositionOfWord(c.word) >= kBar1 + 2 * kBar) ++atBar3;
+    if (!IsContinuationWord(c.word) && PositionOfWord(c.word) >= kListBar1 + 2 * kListBar) ++atBar3;
   EXPECT_EQ(atBar3, 2) << "both notes at and after the song position";
   UndoAndResetCreate();
   EXPECT_EQ(Cells(seq_), beforePaste);
@@ -246,14 +246,14 @@ TEST_F(ListCommandsTest, CutThenPasteAtTheSongPositionAndUndoEach) {
 }
 
 TEST_F(ListCommandsTest, LocateAfterPasteMovesOnByTheSelectionsSpan) {
-  SongHeaderRef(song).SetPosition(kBar1 + kBar);
+  SongHeaderRef(song).SetPosition(kListBar1 + kListBar);
   LocateAfterPaste(seq_, 0);
   // The selection runs from bar 1 to the end of its second note (3 quarters).
-  EXPECT_EQ(SongHeaderRef(song).Position(), SnapPosition(kBar1 + kBar + 3 * kQuarter, seq_, 0));
+  EXPECT_EQ(SongHeaderRef(song).Position(), SnapPosition(kListBar1 + kListBar + 3 * kListQuarter, seq_, 0));
   SongHeaderRef(song).SetPlaying(1);
-  SongHeaderRef(song).SetPosition(kBar1);
+  SongHeaderRef(song).SetPosition(kListBar1);
   LocateAfterPaste(seq_, 0);
-  EXPECT_EQ(SongHeaderRef(song).Position(), kBar1) << "not while playing";
+  EXPECT_EQ(SongHeaderRef(song).Position(), kListBar1) << "not while playing";
   SongHeaderRef(song).SetPlaying(0);
 }
 
@@ -266,7 +266,7 @@ TEST_F(ListCommandsTest, DuplicateCopiesThroughItsOwnImage) {
   ASSERT_FALSE(clip.empty());
   DeselectAll(Events(seq_));
   SetCellSelected(first, true);
-  SongHeaderRef(song).SetPosition(kBar1 + kBar);
+  SongHeaderRef(song).SetPosition(kListBar1 + kListBar);
   const std::vector<Cell> before = Cells(seq_);
   DuplicateOrCreateNote();
   EXPECT_STREQ(GetUndoName(), "Duplicate");
@@ -287,7 +287,7 @@ TEST_F(ListCommandsTest, DuplicateCopiesThroughItsOwnImage) {
 
 TEST_F(ListCommandsTest, TheKindFilterButtonsInsertWithThePencilOrBit20AndFilterOtherwise) {
   EventListWindowRef w(window_->address());
-  SongHeaderRef(song).SetPosition(SongHeaderRef(song).StartOffset() + kBar);
+  SongHeaderRef(song).SetPosition(SongHeaderRef(song).StartOffset() + kListBar);
   struct Case {
     const char* what;
     uint8_t tool;

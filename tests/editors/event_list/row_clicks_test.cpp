@@ -28,8 +28,8 @@
 namespace orvandel::testing {
 namespace {
 
-constexpr int32_t kBar1 = 0x960000;
-constexpr int32_t kQuarter = 960 * 256;
+constexpr int32_t kRowBar1 = 0x960000;
+constexpr int32_t kRowQuarter = 960 * 256;
 
 class RowClicksTest : public EventSongFixture {
  protected:
@@ -43,8 +43,8 @@ class RowClicksTest : public EventSongFixture {
     CurrentTool() = kToolPointer;
     Input().buttons = 0;
     Input().clickCount = 1;
-    seq_ = NewSeqWith({Note(kBar1, 60, 100), Length(kQuarter), Controller(kBar1 + kQuarter, 7, 90),
-                       Note(kBar1 + 2 * kQuarter, 64, 80, true), Length(kQuarter)});
+    seq_ = NewSeqWith({Note(kRowBar1, 60, 100), Length(kRowQuarter), Controller(kRowBar1 + kRowQuarter, 7, 90),
+                       Note(kRowBar1 + 2 * kRowQuarter, 64, 80, true), Length(kRowQuarter)});
     window_ = std::make_unique<TestEditorWindow>(static_cast<int16_t>(seq_));
     SetCurrentEditorWindow(window_->address());
   }
@@ -61,14 +61,14 @@ class RowClicksTest : public EventSongFixture {
 
 TEST_F(RowClicksTest, TheColumnsOfEveryKind) {
   const int32_t kinds = NewSeqWith({
-      Note(kBar1, 60, 100), Length(kQuarter),                              // 0 note
-      {static_cast<uint32_t>(kBar1) | 0xB3, 0x0740},                       // 1 control change
-      {static_cast<uint32_t>(kBar1) | 0xC0, 0x0005},                       // 2 program change
-      {static_cast<uint32_t>(kBar1) | 0xC0, 0x4005},                       // 3 program change, bit 6
-      {static_cast<uint32_t>(kBar1) | 0xD0, 0x0040},                       // 4 channel pressure
-      {static_cast<uint32_t>(kBar1) | 0xF0, 0x4110}, Continuation(0x1042),  // 5 SysEx
-      {static_cast<uint32_t>(kBar1) | 0x70, 0x4000}, {0xFFFF1080, 0},      // 6 score line with a length
-      {static_cast<uint32_t>(kBar1) | 0x70, 0x0A00},                       // 7 score symbol
+      Note(kRowBar1, 60, 100), Length(kRowQuarter),                              // 0 note
+      {static_cast<uint32_t>(kRowBar1) | 0xB3, 0x0740},                       // 1 control change
+      {static_cast<uint32_t>(kRowBar1) | 0xC0, 0x0005},                       // 2 program change
+      {static_cast<uint32_t>(kRowBar1) | 0xC0, 0x4005},                       // 3 program change, bit 6
+      {static_cast<uint32_t>(kRowBar1) | 0xD0, 0x0040},                       // 4 channel pressure
+      {static_cast<uint32_t>(kRowBar1) | 0xF0, 0x4110}, Continuation(0x1042),  // 5 SysEx
+      {static_cast<uint32_t>(kRowBar1) | 0x70, 0x4000}, {0xFFFF1080, 0},      // 6 score line with a length
+      {static_cast<uint32_t>(kRowBar1) | 0x70, 0x0A00},                       // 7 score symbol
   });
   struct Case {
     const char* what;
@@ -119,7 +119,7 @@ TEST_F(RowClicksTest, LaunchAndTempoRows) {
   Ptr32 launch = EventAt(folder, 0);
   EXPECT_EQ(RowFieldAtColumn(launch, 40, false), RowField::kLaunchLength);
   EXPECT_EQ(RowFieldAtColumn(launch, 22, false), RowField::kNone);
-  ASSERT_NE(InsertTempoEvent(0, kBar1 + 4 * kQuarter, 1000000, true), 0u);
+  ASSERT_NE(InsertTempoEvent(0, kRowBar1 + 4 * kRowQuarter, 1000000, true), 0u);
   Ptr32 tempo = ListItemEvents(song, kTempoList, 0);
   tempo = SkipContinuations(ListSpan(tempo), tempo);
   EXPECT_EQ(RowFieldAtColumn(tempo, 25, false), RowField::kTempo);
@@ -151,7 +151,7 @@ TEST_F(RowClicksTest, TheToolsOfTheKindColumn) {
   EXPECT_EQ(ClickEventRow(window_->address(), EventAt(seq_, 1), 30, 0), 0) << "outside the kind column";
   EXPECT_EQ(Cells(seq_), before);
   EXPECT_EQ(ClickEventRow(window_->address(), EventAt(seq_, 1), 16, 0), 1);
-  EXPECT_EQ(Cells(seq_), (std::vector<Cell>{Note(kBar1, 60, 100), Length(kQuarter)}));
+  EXPECT_EQ(Cells(seq_), (std::vector<Cell>{Note(kRowBar1, 60, 100), Length(kRowQuarter)}));
   EXPECT_STREQ(GetUndoName(), "Delete");
   DoUndo();
   EXPECT_EQ(Cells(seq_), before);
@@ -181,7 +181,7 @@ TEST_F(RowClicksTest, TheListAreaClearsTheSelectionOrInsertsWithThePencil) {
   const size_t cells = Cells(seq_).size();
   ListContentClick(window_->address(), 0);
   EXPECT_EQ(Cells(seq_).size(), cells + 2) << "the default note with its length";
-  EXPECT_EQ(PositionOfWord(CellWord(EventAt(seq_, 0))), kBar1);
+  EXPECT_EQ(PositionOfWord(CellWord(EventAt(seq_, 0))), kRowBar1);
   EXPECT_TRUE(IsCellSelected(EventAt(seq_, 0)));
 }
 
@@ -221,12 +221,12 @@ TEST_F(RowClicksTest, DamagedRowsAreClickedInEveryColumn) {
     std::vector<Cell> cells;
   };
   const Case cases[] = {
-      {"a note without its length cell", {Note(kBar1, 60, 100, true), Controller(kBar1, 7, 1)}},
-      {"the last note without its length cell", {Note(kBar1, 60, 100, true)}},
-      {"a SysEx with a count byte of 6", {{static_cast<uint32_t>(kBar1) | 0xF0, 0x4110}, Continuation(0x0600)}},
-      {"a SysEx with a count byte of 7", {{static_cast<uint32_t>(kBar1) | 0xF0, 0x4110}, Continuation(0x0007)}},
-      {"a score symbol beyond its table", {{static_cast<uint32_t>(kBar1) | 0x70, 0x7F7F}}},
-      {"a Launch of a deleted sequence", {{static_cast<uint32_t>(kBar1) | 0x20, 0}, Continuation(), Continuation()}},
+      {"a note without its length cell", {Note(kRowBar1, 60, 100, true), Controller(kRowBar1, 7, 1)}},
+      {"the last note without its length cell", {Note(kRowBar1, 60, 100, true)}},
+      {"a SysEx with a count byte of 6", {{static_cast<uint32_t>(kRowBar1) | 0xF0, 0x4110}, Continuation(0x0600)}},
+      {"a SysEx with a count byte of 7", {{static_cast<uint32_t>(kRowBar1) | 0xF0, 0x4110}, Continuation(0x0007)}},
+      {"a score symbol beyond its table", {{static_cast<uint32_t>(kRowBar1) | 0x70, 0x7F7F}}},
+      {"a Launch of a deleted sequence", {{static_cast<uint32_t>(kRowBar1) | 0x20, 0}, Continuation(), Continuation()}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
