@@ -7,6 +7,7 @@
 #include "engine/engine_flags.h"
 #include "engine/environment_object.h"
 #include "editors/arrange/parameter_block.h"
+#include "editors/event_list/list_delete.h"
 #include "engine/environment_objects.h"
 #include "engine/midi_input_parser.h"
 #include "engine/patch_names.h"
@@ -561,7 +562,11 @@ void RecordCommand(int repeat) {
   R().recordCommandUsed = true;
   if (!PrepareRecording()) return;
   if (repeat == 1) {
+    // An empty take deletes no track: the guard holds the arrange's delete
+    // of the current track off.
+    RaiseTrackDeleteGuard();
     int32_t reported = ListDeleteCommand(Header().RecordFolder(), WT_ARRANGE, 0);
+    LowerTrackDeleteGuard();
     SetUndoName(kUndoRecording);
     int32_t start = reported >= 0 ? reported : RecordStartPosition();
     SetRecordStartPosition(start);

@@ -1,9 +1,8 @@
 // What recording asks of other parts of the program: the Record popup, the
-// recording options (the Song Settings sheet), the list Delete command of
-// Record Repeat, the score style of a new take,
+// recording options (the Song Settings sheet), the score style of a new take,
 // the display name of an object.
 //
-// The popup, the options and the Delete command are built.
+// The popup and the options are built.
 // User-interface thread only.
 #pragma once
 
@@ -22,13 +21,8 @@ void OpenRecordPopup();
 // song the "No Song Active" alert).
 void OpenRecordingOptions();
 
-// The list Delete command (undo step "Delete") on the selected events or
-// Launches of `sequence`; with the arrange window type the selected Launches
-// of the folder and their sequences, answering the position of the first
-// deleted Launch (its absolute song position), -1 when none was deleted.
-// Deletes the selected Launches of the folder and the sequences they played
-// (through the song's own event and sequence deletion).
-int32_t ListDeleteCommand(int32_t sequence, uint16_t windowType, int flags);
+// (The list Delete command of Record Repeat, ListDeleteCommand, is the
+// list editing's: editors/event_list/list_delete.h.)
 
 // (A new take's score style, AutoAssignStyle, is the score's:
 // score/model/style_pass.h.)

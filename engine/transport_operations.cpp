@@ -4,6 +4,7 @@
 
 #include "editors/common/editor_requests.h"
 #include "engine/playback_start.h"
+#include "editors/event_list/first_tempo.h"
 #include "engine/engine_commands.h"
 #include "engine/scrub_playback.h"
 #include "engine/time_conversion.h"
@@ -151,31 +152,8 @@ void WriteCycleEvents(int32_t rangeStart, int32_t rangeEnd) {
 
 // The tempo list's single tempo takes the tempo, an empty list gets one;
 // with several the user may open the tempo list.
-void SetFirstTempo(int32_t tempo) {
-  Ptr32 first = ListItemEvents(CurrentSong(), kTempoList, 0);
-  CellSpan span = ListSpan(first);
-  int count = 0;
-  Ptr32 only = 0;
-  for (Ptr32 c = SkipContinuations(span, first); !IsListEnd(span, c); c = NextEvent(span, c)) {
-    if ((CellStatus(c) & 0xF0) == kStatusTempo && CountEventCellsIn(span, c) >= 3) {
-      ++count;
-      only = c;
-    }
-  }
-  if (count == 1) {
-    // The engine reads the tempo event while it plays: the word changes
-    // with the engine kept out of the song (nothing moves, but the engine
-    // takes the tempo again when it rebuilds).
-    dirty();
-    SetCellWord(only + 2 * kEventCellSize, static_cast<uint32_t>(tempo) | kContinuationBit);
-    EndSongEdit();
-    PostCurWindowNotice(CN_TEMPO, 0);
-  } else if (count == 0) {
-    InsertTempoEvent(0, kPositionBar1, tempo, true);
-    PostCurWindowNotice(CN_TEMPO, 0);
-  } else if (Alert(1, kMultipleTempo) == 2) {
-    OpenEventFloatCmd(0);
-  }
+void SetTransportFirstTempo(int32_t tempo) {
+  if (SetFirstTempo(tempo, true) != 0 && Alert(1, kMultipleTempo) == 2) OpenEventFloatCmd(0);
 }
 
 }  // namespace
@@ -566,7 +544,7 @@ void SetTransportTempo(int32_t tempo) {
     return;
   }
   Transport().temporaryTempo = false;
-  SetFirstTempo(tempo);
+  SetTransportFirstTempo(tempo);
   Header().SetTempo(tempo);
   SetTempoRate(tempo, song);
   Shown().SetPosition(0);

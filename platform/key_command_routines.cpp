@@ -162,7 +162,6 @@ int32_t SongSettingsKey(const KeyAssignment& key) {
   if (key.flags & kKeyFlagVirtual) return -2;  // a letter, not a virtual key
   return SongSettingsClickKey(key.key, key.modifiers);
 }
-int32_t NudgeValueByKey(const KeyAssignment&) { return -2; }
 
 int32_t TextFieldEditCommand(int code) { return TextEditBoxCommand(code, 0); }
 int32_t RunFrontWindowMenuItem(const std::string& text) {

@@ -15,6 +15,7 @@
 #include "editors/common/time_axis.h"
 #include "editors/common/toolbox.h"
 #include "engine/recording.h"
+#include "editors/event_list/list_delete.h"
 #include "engine/recording_services.h"
 #include "forms/change_queue.h"
 #include "forms/frame_editor_calls.h"
@@ -205,7 +206,7 @@ int ClickLaunch(SpecItem* item, int x, int y, DataPtr data) {
       // with them), one undoable step.
       SetUndoName("Delete");
       MakeUndo(kUndoFolder, folder, 0);
-      ListDeleteCommand(folder, WT_ARRANGE, 0);
+      ListDeleteCommand(folder, WT_ARRANGE, kListDeleteStepSaved);
       break;
     case kToolText:
       ++ToolRequests().rename;

@@ -3,13 +3,10 @@
 namespace orvandel {
 namespace {
 
-int openEventFloatRequests = 0;
 TrackSelectRequest trackSelects;
 
 }  // namespace
 
-void OpenEventFloatCmd(int) { ++openEventFloatRequests; }
-int OpenEventFloatRequests() { return openEventFloatRequests; }
 void SelectTrack(int32_t folder, int32_t track) {
   ++trackSelects.count;
   trackSelects.folder = folder;
@@ -17,7 +14,7 @@ void SelectTrack(int32_t folder, int32_t track) {
 }
 const TrackSelectRequest& TrackSelectRequests() { return trackSelects; }
 void ResetEditorRequests() {
-  openEventFloatRequests = 0;
+  ResetOpenEventFloatRequests();
   trackSelects = {};
 }
 

@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
+// OpenEventFloatCmd, which opens the tempo list, is the list editing's.
+#include "editors/event_list/list_edit_commands.h"
+
 namespace orvandel {
 
 // (WaitForPlaybackStart and MarkSongChanged are engine/playback_start.h.)
-// Opens the tempo list window.  Not built: counts the request (tests).
-void OpenEventFloatCmd(int flags);
-int OpenEventFloatRequests();
 // Selects a track of a folder in the editors (the track mixer's strip
 // click).  Not built: remembers the request (tests).
 void SelectTrack(int32_t folder, int32_t track);

@@ -1,8 +1,10 @@
 #include "editors/common/shown_events.h"
 
+#include "editors/event_list/event_list_layout.h"
+#include "platform/editor_windows.h"
+
 namespace orvandel {
 
-// Entry point: no window filters event kinds yet.
-int DeselectShownEvents() { return 0; }
+int DeselectShownEvents() { return DeselectHiddenEvents(CurrentEditorWindow()) ? 1 : 0; }
 
 }  // namespace orvandel

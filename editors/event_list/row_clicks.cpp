@@ -1,0 +1,396 @@
+#include "editors/event_list/row_clicks.h"
+
+#include "editors/common/catch_switch.h"
+#include "editors/common/env_object_helpers.h"
+#include "editors/common/toolbox.h"
+#include "editors/event_list/default_events.h"
+#include "editors/event_list/event_list_editing.h"
+#include "editors/event_list/event_list_values.h"
+#include "editors/event_list/event_list_view.h"
+#include "editors/event_list/list_delete.h"
+#include "editors/event_list/list_edit_commands.h"
+#include "editors/event_list/score_list_calls.h"
+#include "editors/arrange/arrange_tools.h"
+#include "engine/engine_commands.h"
+#include "engine/environment_object.h"
+#include "engine/recording.h"
+#include "engine/transport_operations.h"
+#include "forms/field_clicks.h"
+#include "forms/field_values.h"
+#include "forms/positions.h"
+#include "forms/rubber_band.h"
+#include "forms/standard_value_types.h"
+#include "forms/timecode_values.h"
+#include "forms/walk_context.h"
+#include "host/mem/address_space.h"
+#include "platform/drawing_port.h"
+#include "platform/editor_windows.h"
+#include "platform/main_loop.h"
+#include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
+#include "song/arrange_functions.h"
+#include "song/change_notices.h"
+#include "song/event_cell.h"
+#include "song/event_cells.h"
+#include "song/event_selection.h"
+#include "song/event_value_changes.h"
+#include "song/notice_codes.h"
+#include "song/sequence_header.h"
+#include "song/sequences.h"
+#include "song/song_header.h"
+
+namespace orvandel {
+namespace {
+
+constexpr int kKindColumnFirst = 14, kKindColumnLast = 21;
+constexpr uint16_t kSequenceWindowBit = 0x2000;
+
+RowToolRequests rowToolRequests;
+
+
+bool IsTempoEvent(Ptr32 event) {
+  return (CellStatus(event) & 0xF0) == kStatusTempo && Data1OfWord(CellData(event)) == kTempoData1;
+}
+
+// ---- the field a click takes -------------------------------------------------------------
+
+// The click in progress: the field's item and data, the event and what it
+// was, so that a position change that moves the event finds it again.
+struct RowClick {
+  Ptr32 event = 0;
+  uint32_t word = 0;
+  uint16_t data = 0;
+  uint32_t dataOffset = 0;  // of the field's data in the event
+  SpecItem* item = nullptr;
+  ListFieldChange change;
+};
+RowClick rowClick;
+
+// The clicked event after a change: in place, or (a position change) the
+// selected event of its data with the applied difference.
+Ptr32 FindClickedEvent(int code) {
+  if ((code & 0xFF) != kValuePosition) return IsEventFirstCell(rowClick.event) ? rowClick.event : 0;
+  const uint32_t moved = ShiftedWord(rowClick.word, AppliedDifference());
+  Ptr32 list = CurWindowEvents();
+  CellSpan span = ListSpan(list);
+  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    if (CellWord(c) == moved && CellData(c) == rowClick.data) return c;
+  }
+  return 0;
+}
+
+int RowFieldChanged(int32_t newValue, int32_t oldValue, int32_t) {
+  if (!IsEventFirstCell(rowClick.event) || !rowClick.item) return 0;
+  // The clicked event changes with the others through the change core.
+  PutFieldValue(rowClick.item, Walk().fieldData, oldValue);
+  const int code = ListFieldCode(rowClick.event, rowClick.change);
+  const int result = ListValueChanged(rowClick.event, rowClick.change, newValue, oldValue, GetModifierKeys());
+  rowClick.event = FindClickedEvent(code);
+  if (rowClick.event) {
+    rowClick.word = CellWord(rowClick.event);
+    rowClick.data = CellData(rowClick.event);
+    Walk().fieldData = host::HostPtr(rowClick.event + rowClick.dataOffset);
+  }
+  return result;
+}
+
+ValueItem& ChannelItem() {
+  static ValueItem item = [] {
+    ValueItem v;
+    v.head.minimum = 0;
+    v.head.maximum = 15;
+    v.head.format = 10;
+    v.head.bitPosition = 1;
+    v.head.widthCode = 3;
+    v.displayOffset = 1;
+    return v;
+  }();
+  return item;
+}
+ValueItem& ByteItem() {
+  static ValueItem item = [] {
+    ValueItem v;
+    v.head.minimum = 0;
+    v.head.maximum = 127;
+    v.head.format = 10;
+    v.head.bitPosition = 1;
+    v.head.widthCode = 6;
+    return v;
+  }();
+  return item;
+}
+
+// The item, the data offset and the change of a row field.
+bool FieldItemOf(RowField field, Ptr32 event, SpecItem** item, uint32_t* offset, ListFieldChange* change) {
+  static CustomValueType position = EventPositionType();
+  static CustomValueType length = EventLengthType();
+  static CustomValueType data1 = EventData1Type();
+  static CustomValueType velocity = VelocityType();
+  static CustomValueType noteName = NoteNameType();
+  static CustomValueType tempo = [] {
+    CustomValueType t = TempoType();
+    t.inner.head.widthCode = 30;  // the 31 bits below the continuation bit
+    return t;
+  }();
+  const bool note = (CellStatus(event) & 0xF0) == 0x90 || (CellStatus(event) & 0xF0) == 0x80;
+  switch (field) {
+    case RowField::kPosition:
+      *item = position.spec(), *offset = 0, *change = {ListField::kPosition, 0, false};
+      return true;
+    case RowField::kLength:
+    case RowField::kLaunchLength:
+      *item = length.spec(), *offset = 0, *change = {ListField::kLength, 0, false};
+      return true;
+    case RowField::kTempo:
+      *item = tempo.spec(), *offset = 2 * kEventCellSize, *change = {ListField::kTempo, 0, false};
+      return true;
+    case RowField::kChannel:
+      *item = ChannelItem().spec(), *offset = 0, *change = {ListField::kByte, kValueChannel, false};
+      return true;
+    case RowField::kDrumKey:
+      *item = noteName.spec(), *offset = 5, *change = {ListField::kByte, kValueData1, false};
+      return true;
+    case RowField::kData1:
+      *item = data1.spec(), *offset = 5, *change = {ListField::kByte, kValueData1, false};
+      return true;
+    case RowField::kData2:
+      *item = note ? velocity.spec() : ByteItem().spec(), *offset = 4,
+      *change = {ListField::kByte, kValueVelocity, false};
+      return true;
+    case RowField::kProgramBank:
+      // The program number; the bank display of the program field is the
+      // track list's (not shown here yet).
+      *item = ByteItem().spec(), *offset = 4, *change = {ListField::kProgram, 0, false};
+      return true;
+    default: return false;
+  }
+}
+
+// The field under the column takes the click: its box starts at the
+// field's first column (from the mouse and the clicked column) and spans
+// its columns.
+bool TakeFieldClick(Ptr32 event, const RowFieldSpan& span, int column) {
+  SpecItem* item = nullptr;
+  uint32_t offset = 0;
+  ListFieldChange change;
+  if (!FieldItemOf(span.field, event, &item, &offset, &change)) return false;
+  if (span.field == RowField::kTempo && CountEventCells(event) < 3) return false;
+  const int cw = std::max<int>(Port().charWidth, 1);
+  const int x = Input().mouseX - Walk().x - (column - span.first) * cw;
+  const int y = Input().mouseY - Walk().y;
+  rowClick = RowClick{event, CellWord(event), CellData(event), offset, item, change};
+  const bool took = ClickFieldAt(x, y, (span.last - span.first + 1) * cw, 1, item, host::HostPtr(event + offset),
+                                 &RowFieldChanged, -1);
+  rowClick = RowClick{};
+  return took;
+}
+
+// ---- rubber band ----------------------------------------------------------------------------
+
+void BandPass(RubberBandState&) {}
+
+void TrackListRubberBand(EditorWindowPtr window) {
+  const int before = CountSelected(WindowEvents(window));
+  TrackRubberBand(&BandPass, 0);
+  if (CountSelected(WindowEvents(window)) != before)
+    PostChangeNotice(CN_SELECTION, window, WindowShownSequence(window), 0, 0, 0);
+}
+
+// ENTRY POINT: the arrange's Launch double click (the Launch editor of the
+// arrange parameter box) is not built; nothing takes the double click.
+bool OfferLaunchDoubleClick(Ptr32) { return false; }
+
+void SoloWhileHeld() {
+  SongPtr song = CurrentSong();
+  if (!IsSong(song)) return;
+  SongHeaderRef header(song);
+  const uint8_t playing = header.Playing();
+  const uint8_t solo = header.Solo();
+  header.SetSolo(1);
+  ContinueFromPosition(0);
+  WaitMouseUp();
+  header.SetPlaying(playing);
+  header.SetSolo(solo);
+  if (!playing) PostEngineCommand(1);
+}
+
+}  // namespace
+
+RowToolRequests& RowToolCalls() { return rowToolRequests; }
+
+int RowFieldSpans(Ptr32 event, bool drums, RowFieldSpan* out, int capacity) {
+  if (!IsEventFirstCell(event) || !out) return 0;
+  int n = 0;
+  auto add = [&](RowField f, int first, int last) {
+    if (n < capacity) out[n++] = {f, first, last};
+  };
+  const uint8_t status = CellStatus(event);
+  const uint8_t nibble = status & 0xF0;
+  const uint8_t data1 = Data1OfWord(CellData(event));
+  add(RowField::kPosition, 0, 13);
+  add(RowField::kKind, kKindColumnFirst, kKindColumnLast);
+  if (status == kStatusLaunch) {
+    add(RowField::kLaunchLength, 33, 47);
+    return n;
+  }
+  if (IsTempoEvent(event)) {
+    add(RowField::kTempo, 22, 30);
+    return n;
+  }
+  const bool note = nibble == 0x90 || nibble == 0x80;
+  if (drums && (note || nibble == kStatusTempo)) {
+    add(RowField::kDrumKey, 14, 28);
+    add(RowField::kData2, 29, 32);
+    if (note) add(RowField::kLength, 33, 47);
+    return n;
+  }
+  if (status != kStatusSysEx) add(RowField::kChannel, 22, 23);
+  if (nibble == 0xC0) {
+    if (!(data1 & 0x40)) add(RowField::kProgramBank, 27, 41);
+  } else if (nibble != 0xD0) {
+    add(RowField::kData1, 25, 28);
+  }
+  if (nibble != 0xC0) add(RowField::kData2, 29, 32);
+  const uint8_t kind = data1 & 0x7F;
+  if (note || (nibble == 0x70 && (kind == 64 || kind == 65 || kind == 66))) add(RowField::kLength, 33, 47);
+  return n;
+}
+
+RowField RowFieldAtColumn(Ptr32 event, int column, bool drums) {
+  RowFieldSpan spans[8];
+  const int n = RowFieldSpans(event, drums, spans, 8);
+  for (int k = 0; k < n; ++k)
+    if (column >= spans[k].first && column <= spans[k].last) return spans[k].field;
+  return RowField::kNone;
+}
+
+bool WindowShowsDrums(EditorWindowPtr window) {
+  if (!IsEditorWindow(window) || !(EditorWindowRef(window).Type() & kSequenceWindowBit)) return false;
+  Ptr32 header = GetSeqPtr(WindowShownSequence(window));
+  if (!header || header == NullObjectOf(CurrentSong())) return false;
+  const Ptr32 object = GetEnvObject(SequenceRef(header).Instrument());
+  return object && EnvObjectRef(object).Type() == kObjectTypeMapped;
+}
+
+void SelectAndPreviewRow(EditorWindowPtr window, Ptr32 event, int column, int modifiers) {
+  if (!IsEditorWindow(window) || !IsEventFirstCell(event)) return;
+  EventListWindowRef(window).SetClicked(CellWord(event), CellData(event));
+  const bool down = (Input().buttons & (kButtonLeft | kButtonRight | kButtonMiddle)) != 0;
+  const bool flagged = down && column >= kKindColumnFirst && column <= kKindColumnLast;
+  ClickSelectExtend(event, modifiers, flagged);
+  if (!IsCellSelected(event) || CurrentTool() == kToolSolo) return;
+  PlaySequenceEvent(event, WindowShownSequence(window), flagged ? kPreviewUntilRelease : 0);
+}
+
+int ClickEventRow(EditorWindowPtr window, Ptr32 event, int column, int modifiers) {
+  if (!IsEditorWindow(window) || !event) return 0;
+  const Ptr32 events = WindowEvents(window);
+  if (!events || !ListSpan(events).Holds(event)) return 0;
+  FinishRecordSequence();
+  SaveCatch(window);
+  const uint8_t tool = CurrentTool();
+  const bool first = IsEventFirstCell(event);
+  const bool kindColumn = column >= kKindColumnFirst && column <= kKindColumnLast;
+  if (tool == kToolEraser || tool == kToolText || tool == kToolSolo || tool == kToolMute) {
+    const int took = first && kindColumn ? ListStatusClick(window, event, modifiers) : 0;
+    RestoreCatch(window);
+    return took;
+  }
+  SetCatch(window, false);
+  int took = 0;
+  if (first) {
+    SelectAndPreviewRow(window, event, column, modifiers);
+    RowFieldSpan spans[8];
+    const int n = RowFieldSpans(event, WindowShowsDrums(window), spans, 8);
+    for (int k = 0; k < n && !took; ++k) {
+      if (column < spans[k].first || column > spans[k].last) continue;
+      took = spans[k].field == RowField::kKind ? ListStatusClick(window, event, modifiers)
+                                               : (TakeFieldClick(event, spans[k], column) ? 1 : 0);
+      break;
+    }
+  }
+  RestoreCatch(window);
+  return took;
+}
+
+int ListStatusClick(EditorWindowPtr window, Ptr32 event, int modifiers) {
+  if (!IsEditorWindow(window) || !IsEventFirstCell(event)) return 0;
+  const uint8_t tool = CurrentTool();
+  if (Input().clickCount == 2 && !(modifiers & kModShift) && OfferLaunchDoubleClick(event)) return 1;
+  if (tool != kToolSolo && tool != kToolLength) TrackListRubberBand(window);
+  const int32_t sequence = WindowShownSequence(window);
+  switch (tool) {
+    case kToolPointer:
+      if ((modifiers & (kModAlt | kModCtrl)) == (kModAlt | kModCtrl)) ScoreSelectEqual(0);
+      else if (modifiers & kModAlt) ScoreSelectEqual(1);
+      break;
+    case kToolEraser:
+      DeleteClickedEvent(event, sequence);
+      break;
+    case kToolText:
+      // ENTRY POINTS: the in-place text box on a Launch's name and the
+      // arrange's rename of other events.
+      if (CellStatus(event) == kStatusLaunch) ++rowToolRequests.launchRename;
+      else ++rowToolRequests.eventRename;
+      break;
+    case kToolSolo:
+      SoloWhileHeld();
+      break;
+    case kToolPencil:
+      DuplicateOrCreateNote();
+      break;
+    case kToolMute:
+      ToggleMute(event, sequence, true);
+      break;
+    default:
+      break;
+  }
+  WaitMouseUp();
+  return 1;
+}
+
+int ListContentClick(EditorWindowPtr window, int modifiers) {
+  if (!IsEditorWindow(window)) return 0;
+  FinishRecordSequence();
+  const Ptr32 events = WindowEvents(window);
+  if (!(modifiers & kModShift) && events && DeselectAll(events) > 0)
+    PostChangeNotice(CN_SELECTION, window, WindowShownSequence(window), 0, 0, 0);
+  if (Input().clickCount == 2) FlushMouse();
+  const uint8_t tool = CurrentTool();
+  if (tool == kToolPencil) {
+    InsertDefaultEvent(kPositionBar1);
+  } else if (tool == kToolPointer) {
+    TrackListRubberBand(window);
+  }
+  return 1;
+}
+
+int KindFilterChanged(int32_t newValue, int32_t oldValue, int32_t) {
+  const EditorWindowPtr window = CurrentEditorWindow();
+  if (!IsEditorWindow(window)) return 0;
+  const int16_t bits = static_cast<int16_t>((newValue ^ oldValue) & 0x7FFF);
+  KindFilterClick(window, bits, static_cast<int16_t>(oldValue), GetModifierKeys());
+  return 1;
+}
+
+int CatchSwitchClicked(EditorWindowPtr window) {
+  if (!IsEditorWindow(window)) return 0;
+  EventListWindowRef w(window);
+  SetCatch(window, !(w.CatchAndLink() & kListCatch));
+  const bool down = (Input().buttons & kButtonLeft) != 0;
+  if (down && (GetModifierKeys() & (kModShift | kModCtrl)) == (kModShift | kModCtrl)) {
+    SetCatch(window, false);
+    ShowAboutAlert();
+  }
+  PostChangeNotice(CN_POSITION, window, 0, 0, 0, 0);
+  return 1;
+}
+
+int CycleLinkBits(EditorWindowPtr window) {
+  if (!IsEditorWindow(window)) return 0;
+  EventListWindowRef w(window);
+  w.SetCatchAndLink(LinkBitsAfterClick(w.CatchAndLink()));
+  return 1;
+}
+
+}  // namespace orvandel

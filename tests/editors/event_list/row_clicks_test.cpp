@@ -1,0 +1,254 @@
+// Clicks in the event list's rows and list area: the column map of every
+// kind, the tools of the kind column, the list area's clicks, the kind
+// filter buttons' change routine and the header switches.
+#include "editors/event_list/row_clicks.h"
+
+#include <gtest/gtest.h>
+
+#include "editors/common/toolbox.h"
+#include "editors/event_list/default_events.h"
+#include "editors/event_list/event_list_editing.h"
+#include "editors/event_list/event_list_layout.h"
+#include "editors/event_list/event_list_values.h"
+#include "editors/event_list/event_list_view.h"
+#include "editors/event_list/score_list_calls.h"
+#include "platform/editor_windows.h"
+#include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
+#include "platform/window_types.h"
+#include "song/event_selection.h"
+#include "song/launches.h"
+#include "song/list_items.h"
+#include "song/song_header.h"
+#include "song/notice_codes.h"
+#include "song/undo.h"
+#include "tests/platform/editor_window_support.h"
+#include "tests/song/event_test_support.h"
+
+namespace orvandel::testing {
+namespace {
+
+constexpr int32_t kRowBar1 = 0x960000;
+constexpr int32_t kRowQuarter = 960 * 256;
+
+class RowClicksTest : public EventSongFixture {
+ protected:
+  void SetUp() override {
+    EventSongFixture::SetUp();
+    ResetUndoForTesting();
+    ResetDefaultEvents();
+    ResetEventListEditingForTesting();
+    ResetScoreListCalls();
+    RowToolCalls() = {};
+    CurrentTool() = kToolPointer;
+    Input().buttons = 0;
+    Input().clickCount = 1;
+    seq_ = NewSeqWith({Note(kRowBar1, 60, 100), Length(kRowQuarter), Controller(kRowBar1 + kRowQuarter, 7, 90),
+                       Note(kRowBar1 + 2 * kRowQuarter, 64, 80, true), Length(kRowQuarter)});
+    window_ = std::make_unique<TestEditorWindow>(static_cast<int16_t>(seq_));
+    SetCurrentEditorWindow(window_->address());
+  }
+  void TearDown() override {
+    CurrentTool() = kToolPointer;
+    Input().clickCount = 0;
+    SetCurrentEditorWindow(0);
+    window_.reset();
+    EventSongFixture::TearDown();
+  }
+  int32_t seq_ = -1;
+  std::unique_ptr<TestEditorWindow> window_;
+};
+
+TEST_F(RowClicksTest, TheColumnsOfEveryKind) {
+  const int32_t kinds = NewSeqWith({
+      Note(kRowBar1, 60, 100), Length(kRowQuarter),                              // 0 note
+      {static_cast<uint32_t>(kRowBar1) | 0xB3, 0x0740},                       // 1 control change
+      {static_cast<uint32_t>(kRowBar1) | 0xC0, 0x0005},                       // 2 program change
+      {static_cast<uint32_t>(kRowBar1) | 0xC0, 0x4005},                       // 3 program change, bit 6
+      {static_cast<uint32_t>(kRowBar1) | 0xD0, 0x0040},                       // 4 channel pressure
+      {static_cast<uint32_t>(kRowBar1) | 0xF0, 0x4110}, Continuation(0x1042),  // 5 SysEx
+      {static_cast<uint32_t>(kRowBar1) | 0x70, 0x4000}, {0xFFFF1080, 0},      // 6 score line with a length
+      {static_cast<uint32_t>(kRowBar1) | 0x70, 0x0A00},                       // 7 score symbol
+  });
+  struct Case {
+    const char* what;
+    int event;
+    bool drums;
+    int column;
+    RowField field;
+  };
+  const Case cases[] = {
+      {"position", 0, false, 0, RowField::kPosition},
+      {"position's last column", 2, false, 13, RowField::kPosition},
+      {"kind column", 0, false, 14, RowField::kKind},
+      {"kind column even with drums", 0, true, 21, RowField::kKind},
+      {"note channel", 0, false, 22, RowField::kChannel},
+      {"note column 24 is no field", 0, false, 24, RowField::kNone},
+      {"note key", 0, false, 26, RowField::kData1},
+      {"note velocity", 0, false, 30, RowField::kData2},
+      {"note length", 0, false, 40, RowField::kLength},
+      {"beyond the row", 0, false, 48, RowField::kNone},
+      {"drum key by name", 0, true, 22, RowField::kDrumKey},
+      {"drum velocity", 0, true, 29, RowField::kData2},
+      {"drum length", 0, true, 47, RowField::kLength},
+      {"controller number", 1, false, 25, RowField::kData1},
+      {"controller without length", 1, false, 33, RowField::kNone},
+      {"controller with drums: no drum names", 1, true, 22, RowField::kChannel},
+      {"program with banks", 2, false, 27, RowField::kProgramBank},
+      {"program over the velocity columns", 2, false, 30, RowField::kProgramBank},
+      {"program with bit 6: no program field", 3, false, 27, RowField::kNone},
+      {"program with bit 6: the channel", 3, false, 23, RowField::kChannel},
+      {"channel pressure: no first byte", 4, false, 26, RowField::kNone},
+      {"channel pressure: its value", 4, false, 31, RowField::kData2},
+      {"SysEx: no channel", 5, false, 22, RowField::kNone},
+      {"SysEx: its first byte", 5, false, 25, RowField::kData1},
+      {"score line: its length", 6, false, 35, RowField::kLength},
+      {"score symbol: no length", 7, false, 35, RowField::kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(RowFieldAtColumn(EventAt(kinds, c.event), c.column, c.drums), c.field);
+  }
+  // A continuation cell has no fields.
+  EXPECT_EQ(RowFieldAtColumn(EventAt(kinds, 0) + kEventCellSize, 0, false), RowField::kNone);
+}
+
+TEST_F(RowClicksTest, LaunchAndTempoRows) {
+  const int32_t folder = NewFolder(1);
+  ASSERT_NE(CreateSeqOnTrack(folder, SongHeaderRef(song).StartOffset(), seq_, 1, false), 0u);
+  Ptr32 launch = EventAt(folder, 0);
+  EXPECT_EQ(RowFieldAtColumn(launch, 40, false), RowField::kLaunchLength);
+  EXPECT_EQ(RowFieldAtColumn(launch, 22, false), RowField::kNone);
+  ASSERT_NE(InsertTempoEvent(0, kRowBar1 + 4 * kRowQuarter, 1000000, true), 0u);
+  Ptr32 tempo = ListItemEvents(song, kTempoList, 0);
+  tempo = SkipContinuations(ListSpan(tempo), tempo);
+  EXPECT_EQ(RowFieldAtColumn(tempo, 25, false), RowField::kTempo);
+  EXPECT_EQ(RowFieldAtColumn(tempo, 31, false), RowField::kNone);
+}
+
+TEST_F(RowClicksTest, APointerClickSelectsTheRowAndRemembersIt) {
+  Input().modifiers = 0;
+  ClickEventRow(window_->address(), EventAt(seq_, 1), 30, 0);
+  EXPECT_TRUE(IsCellSelected(EventAt(seq_, 1)));
+  EXPECT_FALSE(IsCellSelected(EventAt(seq_, 2))) << "a plain click selects the row alone";
+  EXPECT_EQ(EventListWindowRef(window_->address()).ClickedWord(), CellWord(EventAt(seq_, 1)));
+  // Shift extends.
+  ClickEventRow(window_->address(), EventAt(seq_, 0), 0, kModShift);
+  EXPECT_TRUE(IsCellSelected(EventAt(seq_, 0)));
+  EXPECT_TRUE(IsCellSelected(EventAt(seq_, 1)));
+  // The catch comes back as it was.
+  window_->SetViewByte(4, kListCatch);
+  ClickEventRow(window_->address(), EventAt(seq_, 0), 3, 0);
+  EXPECT_EQ(EventListWindowRef(window_->address()).CatchAndLink() & kListCatch, kListCatch);
+  // A continuation cell's row takes nothing.
+  EXPECT_EQ(ClickEventRow(window_->address(), EventAt(seq_, 0) + kEventCellSize, 15, 0), 0);
+}
+
+TEST_F(RowClicksTest, TheToolsOfTheKindColumn) {
+  // The eraser deletes the clicked event (with the selection) as "Delete".
+  const std::vector<Cell> before = Cells(seq_);
+  CurrentTool() = kToolEraser;
+  EXPECT_EQ(ClickEventRow(window_->address(), EventAt(seq_, 1), 30, 0), 0) << "outside the kind column";
+  EXPECT_EQ(Cells(seq_), before);
+  EXPECT_EQ(ClickEventRow(window_->address(), EventAt(seq_, 1), 16, 0), 1);
+  EXPECT_EQ(Cells(seq_), (std::vector<Cell>{Note(kRowBar1, 60, 100), Length(kRowQuarter)}));
+  EXPECT_STREQ(GetUndoName(), "Delete");
+  DoUndo();
+  EXPECT_EQ(Cells(seq_), before);
+  // The text tool asks for the rename; the pencil duplicates.
+  CurrentTool() = kToolText;
+  EXPECT_EQ(ClickEventRow(window_->address(), EventAt(seq_, 0), 14, 0), 1);
+  EXPECT_EQ(RowToolCalls().eventRename, 1);
+  CurrentTool() = kToolPencil;
+  DeselectAll(Events(seq_));
+  ClickEventRow(window_->address(), EventAt(seq_, 0), 14, 0);
+  EXPECT_STREQ(GetUndoName(), "Duplicate");
+  EXPECT_EQ(Cells(seq_).size(), before.size() + 2);
+  // The pointer with Alt asks the score for the events alike.
+  CurrentTool() = kToolPointer;
+  ClickEventRow(window_->address(), EventAt(seq_, 0), 14, kModAlt);
+  ClickEventRow(window_->address(), EventAt(seq_, 0), 14, kModAlt | kModCtrl);
+  EXPECT_EQ(ScoreListCalls().selectEqual, 2);
+}
+
+TEST_F(RowClicksTest, TheListAreaClearsTheSelectionOrInsertsWithThePencil) {
+  ListContentClick(window_->address(), kModShift);
+  EXPECT_TRUE(IsCellSelected(EventAt(seq_, 2))) << "Shift keeps it";
+  ListContentClick(window_->address(), 0);
+  EXPECT_EQ(CountSelected(Events(seq_)), 0);
+  EXPECT_EQ(NoticesOf(CN_SELECTION).size(), 1u);
+  CurrentTool() = kToolPencil;
+  const size_t cells = Cells(seq_).size();
+  ListContentClick(window_->address(), 0);
+  EXPECT_EQ(Cells(seq_).size(), cells + 2) << "the default note with its length";
+  EXPECT_EQ(PositionOfWord(CellWord(EventAt(seq_, 0))), kRowBar1);
+  EXPECT_TRUE(IsCellSelected(EventAt(seq_, 0)));
+}
+
+TEST_F(RowClicksTest, TheFilterButtonsChangeRoutineAndTheHeaderSwitches) {
+  EventListWindowRef w(window_->address());
+  // A plain click: the new mask stays and hides the notes' selection.
+  w.SetFilterMask(kFilterNotes);
+  EXPECT_EQ(KindFilterChanged(kFilterNotes, 0, 0), 1);
+  EXPECT_EQ(w.FilterMask(), kFilterNotes);
+  EXPECT_EQ(CountSelected(Events(seq_)), 0);
+  // With the pencil: the control change inserted, the mask put back.
+  CurrentTool() = kToolPencil;
+  w.SetFilterMask(kFilterNotes | kFilterControl);
+  EXPECT_EQ(KindFilterChanged(kFilterNotes | kFilterControl, kFilterNotes, 0), 1);
+  EXPECT_EQ(w.FilterMask(), kFilterNotes);
+  EXPECT_EQ(CreateKind(), 11);
+  EXPECT_EQ(CountSelected(Events(seq_)), 1);
+  // The catch toggles and posts the position notice; the link cycles.
+  w.SetCatchAndLink(0);
+  CatchSwitchClicked(window_->address());
+  EXPECT_EQ(w.CatchAndLink() & kListCatch, kListCatch);
+  CatchSwitchClicked(window_->address());
+  EXPECT_EQ(w.CatchAndLink() & kListCatch, 0);
+  EXPECT_EQ(NoticesOf(CN_POSITION).size(), 2u);
+  CycleLinkBits(window_->address());
+  EXPECT_EQ(w.CatchAndLink(), kListLinkPlaying);
+  w.SetCatchAndLink(kListLinkSelection | kListLinkPlaying);
+  CycleLinkBits(window_->address());
+  EXPECT_EQ(w.CatchAndLink(), 0);
+}
+
+// Damaged lists, one fault each: every column clicked with the pointer and
+// the pencil reads nothing outside the list (the sanitizer build watches).
+TEST_F(RowClicksTest, DamagedRowsAreClickedInEveryColumn) {
+  struct Case {
+    const char* what;
+    std::vector<Cell> cells;
+  };
+  const Case cases[] = {
+      {"a note without its length cell", {Note(kRowBar1, 60, 100, true), Controller(kRowBar1, 7, 1)}},
+      {"the last note without its length cell", {Note(kRowBar1, 60, 100, true)}},
+      {"a SysEx with a count byte of 6", {{static_cast<uint32_t>(kRowBar1) | 0xF0, 0x4110}, Continuation(0x0600)}},
+      {"a SysEx with a count byte of 7", {{static_cast<uint32_t>(kRowBar1) | 0xF0, 0x4110}, Continuation(0x0007)}},
+      {"a score symbol beyond its table", {{static_cast<uint32_t>(kRowBar1) | 0x70, 0x7F7F}}},
+      {"a Launch of a deleted sequence", {{static_cast<uint32_t>(kRowBar1) | 0x20, 0}, Continuation(), Continuation()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t n = NewSeqWith(c.cells);
+    window_->Show(n);
+    for (uint8_t tool : {kToolPointer, kToolPencil}) {
+      CurrentTool() = tool;
+      for (int column = 0; column < 48; ++column) {
+        Ptr32 event = EventAt(n, 0);
+        ASSERT_NE(event, 0u);
+        ClickEventRow(window_->address(), event, column, 0);
+        PlaySelectedEvent(event, 0);
+      }
+    }
+    CurrentTool() = kToolPointer;
+    SetCellSelected(EventAt(n, 0), true);
+    const ListFieldChange length{ListField::kLength, 0, false};
+    ListValueChanged(EventAt(n, 0), length, 100, 50, 0);
+    LearnDefaultEvent(EventAt(n, 0));
+    PlaySelectedEvent(0, 0);
+  }
+}
+
+}  // namespace
+}  // namespace orvandel::testing
