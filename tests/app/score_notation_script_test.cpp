@@ -239,7 +239,8 @@ int CheckBars(const orvandel::testing::InkPicture& p, const orvandel::testing::F
       if (x1 <= x0) continue;
       const int near = down ? s.RowOf(std::max(a.positions.back(), n.positions.back())) + 2 * sp
                             : s.RowOf(std::min(a.positions[0], n.positions[0])) - 6 * sp;
-      const bool beam = t::BeamBetween(p, s, x0, x1, near, near + 4 * sp, std::max(2, sp / 3));
+      // A beam is half a space thick: one pixel at the smallest spaces.
+      const bool beam = t::BeamBetween(p, s, x0, x1, near, near + 4 * sp, sp <= 3 ? 1 : std::max(2, sp / 3));
       EXPECT_EQ(beam, a.beamToNext) << where << ": a beam between chords " << c + 1 << " and " << c + 2;
     }
     if (want.triplet && xs.size() >= 5) {
@@ -303,7 +304,7 @@ TEST_F(ScoreNotationScriptTest, AGrandStaffReadsAsWrittenAtThreeZoomSteps) {
     const Bytes file = GrandStaffFixture();
     out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   }
-  const int steps[] = {5, 6, 8};
+  const int steps[] = {3, 5, 8};
   std::string script = "wait 200\nscore open\nscore size 860 600\nscore expect-staff-lines 2\n";
   for (int step : steps)
     script += "score zoom " + std::to_string(step) + "\nwait 300\nin \"SONG:1\" screenshot " +
@@ -323,7 +324,7 @@ TEST_F(ScoreNotationScriptTest, AGrandStaffReadsAsWrittenAtThreeZoomSteps) {
       const char* name = st == 0 ? "treble" : "bass";
       const orvandel::testing::LineStartFindings f = orvandel::testing::ReadLineStartGroups(ink, staff);
       EXPECT_TRUE(f.clef && f.numerator && f.denominator) << name << " line start: " << f.Describe();
-      const std::vector<orvandel::testing::InkGroup> groups = orvandel::testing::GlyphGroups(ink, staff, 2, 3);
+      const std::vector<orvandel::testing::InkGroup> groups = orvandel::testing::GlyphGroups(ink, staff, orvandel::testing::GlyphGap(staff), 3);
       ASSERT_EQ(groups.size(), 3u) << name;
       checkedBars += CheckBars(ink, staff, groups[2].right + 1, st == 0 ? TrebleBars() : BassBars(), name);
     }

@@ -24,6 +24,9 @@ struct InkPicture {
 
 struct FoundStaff {
   int lines[5] = {};  // the rows of the five lines, top first
+  // The first and last row each line's ink covers (a thick line covers
+  // more than its middle row).
+  int lineFrom[5] = {}, lineTo[5] = {};
   int space = 0;      // the staff space in pixels
   int left = 0, right = 0;  // where the lines run
   int Top() const { return lines[0]; }
@@ -59,7 +62,7 @@ inline std::vector<LongRow> LongRunRows(const InkPicture& p, int minRun) {
 inline std::vector<FoundStaff> FindStaves(const InkPicture& p, int minRun) {
   std::vector<LongRow> rows = LongRunRows(p, minRun);
   struct Line {
-    int y, left, right;
+    int y, left, right, from, to;
   };
   std::vector<Line> lines;
   for (size_t i = 0; i < rows.size();) {
@@ -70,8 +73,8 @@ inline std::vector<FoundStaff> FindStaves(const InkPicture& p, int minRun) {
       left = std::max(left, rows[j].left);
       right = std::min(right, rows[j].right);
     }
-    if (j - i < 4) lines.push_back({(rows[i].y + rows[j].y) / 2, left, right});
-    else lines.push_back({-1000, 0, 0});  // a filled area breaks any staff
+    if (j - i < 4) lines.push_back({(rows[i].y + rows[j].y) / 2, left, right, rows[i].y, rows[j].y});
+    else lines.push_back({-1000, 0, 0, 0, 0});  // a filled area breaks any staff
     i = j + 1;
   }
   std::vector<FoundStaff> staves;
@@ -88,6 +91,8 @@ inline std::vector<FoundStaff> FindStaves(const InkPicture& p, int minRun) {
     s.right = lines[i].right;
     for (size_t k = 0; k < 5; ++k) {
       s.lines[k] = lines[i + k].y;
+      s.lineFrom[k] = lines[i + k].from;
+      s.lineTo[k] = lines[i + k].to;
       s.left = std::max(s.left, lines[i + k].left);
       s.right = std::min(s.right, lines[i + k].right);
     }
@@ -98,10 +103,12 @@ inline std::vector<FoundStaff> FindStaves(const InkPicture& p, int minRun) {
   return staves;
 }
 
-// Whether a row is one of the staff's lines (give or take a pixel).
+// Whether a row is one of the staff's lines: a row its ink covers.  (A
+// pixel either side would leave nothing between the lines at a staff
+// space of three pixels.)
 inline bool OnStaffLine(const FoundStaff& s, int y) {
-  for (int line : s.lines)
-    if (std::abs(y - line) <= 1) return true;
+  for (size_t k = 0; k < 5; ++k)
+    if (y >= s.lineFrom[k] && y <= s.lineTo[k]) return true;
   return false;
 }
 
@@ -187,9 +194,14 @@ inline std::vector<InkGroup> GlyphGroups(const InkPicture& p, const FoundStaff& 
 // The line start read from its first three glyph groups: the clef, the
 // key (a sharp on the top line has ink both above and below that line) and
 // the time signature (a figure in the upper and one in the lower half).
+// The gap that separates two glyph groups: two blank columns, one at the
+// smallest staff spaces (a line start there keeps one pixel between the
+// key and the time signature).
+inline int GlyphGap(const FoundStaff& s) { return s.space >= 5 ? 2 : 1; }
+
 inline LineStartFindings ReadLineStartGroups(const InkPicture& p, const FoundStaff& s) {
   LineStartFindings f;
-  const std::vector<InkGroup> g = GlyphGroups(p, s, 2, 3);
+  const std::vector<InkGroup> g = GlyphGroups(p, s, GlyphGap(s), 3);
   if (g.size() < 3) return f;
   const int sp = s.space;
   f.clef = InkOffLines(p, s, g[0].left, s.Top() - sp, g[0].right, s.Bottom() + sp) > 2 * sp;
@@ -210,13 +222,20 @@ struct FoundBar {
   int left = 0, right = 0;
 };
 inline std::vector<FoundBar> BarsRightOf(const InkPicture& p, const FoundStaff& s, int from) {
-  std::vector<int> lines = FindBarLines(p, s, std::max(2, s.space / 3));
-  // A bar line stands clear: little ink off the staff lines just left and
-  // right of it (the upright of a time signature's 4 has its crossbar).
+  const int maxWidth = std::max(2, s.space / 3);
+  std::vector<int> lines = FindBarLines(p, s, maxWidth);
+  // A bar line stands clear: its stroke just below the top line is thin
+  // (a stem that reaches from a head in the top space down through the
+  // staff has the head there), and there is little ink off the staff lines
+  // in the glyph gap just left and right of it (the upright of a time
+  // signature's 4 has its crossbar).
+  const int gap = GlyphGap(s);
   auto clear = [&](int x) {
     int right = x;
-    while (p.At(right + 1, s.Top() + 1) && right - x < s.space) ++right;
-    return InkOffLines(p, s, x - 2, s.Top(), x - 1, s.Bottom()) + InkOffLines(p, s, right + 1, s.Top(), right + 2, s.Bottom()) <=
+    const int below = s.lineTo[0] + 1;  // the first row below the top line's ink
+    while (p.At(right + 1, below) && right - x < s.space) ++right;
+    if (right - x + 1 > maxWidth) return false;
+    return InkOffLines(p, s, x - gap, s.Top(), x - 1, s.Bottom()) + InkOffLines(p, s, right + 1, s.Top(), right + gap, s.Bottom()) <=
            s.space / 2;
   };
   lines.erase(std::remove_if(lines.begin(), lines.end(), [&](int x) { return x < from || !clear(x); }), lines.end());
@@ -238,7 +257,9 @@ inline bool FilledHeadAt(const InkPicture& p, const FoundStaff& s, int x, int ha
       ++all;
       ink += p.At(i, y) ? 1 : 0;
     }
-  return ink * 10 >= all * 9;
+  // At a staff space of three pixels or so a head's outline leaves a
+  // pixel of its core open: one pixel in ten may miss, at least one.
+  return ink >= all - std::max(1, all / 10);
 }
 // The first x in x0..x1 where a filled head of that staff position stands
 // (-1 none).
