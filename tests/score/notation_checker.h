@@ -194,10 +194,12 @@ inline std::vector<InkGroup> GlyphGroups(const InkPicture& p, const FoundStaff& 
 // The line start read from its first three glyph groups: the clef, the
 // key (a sharp on the top line has ink both above and below that line) and
 // the time signature (a figure in the upper and one in the lower half).
-// The gap that separates two glyph groups: two blank columns, one at the
-// smallest staff spaces (a line start there keeps one pixel between the
-// key and the time signature).
-inline int GlyphGap(const FoundStaff& s) { return s.space >= 5 ? 2 : 1; }
+// The gap that separates two glyph groups: more than a fifth of a staff
+// space of blank columns.  The dots of a bass clef stand closer to it than
+// that (one column at a space of six pixels, two at seventeen); the key and
+// the time signature stand farther apart (one column at a space of three,
+// three at six, seven at seventeen).
+inline int GlyphGap(const FoundStaff& s) { return s.space / 5 + 1; }
 
 inline LineStartFindings ReadLineStartGroups(const InkPicture& p, const FoundStaff& s) {
   LineStartFindings f;
@@ -310,6 +312,142 @@ inline bool BeamBetween(const InkPicture& p, const FoundStaff& s, int x0, int x1
     if (best < thick) return false;
   }
   return x1 >= x0;
+}
+
+// ---- open heads, dots, accidentals, ties and beam slopes ----
+
+// Whether column x has ink in the rows of a head at that position, the
+// staff lines and its middle row (a ledger line runs on there) left out;
+// at a staff space below five pixels the middle row is half the head and
+// counts.
+inline bool HeadColumnInked(const InkPicture& p, const FoundStaff& s, int x, int halfSpaces) {
+  const int row = s.RowOf(halfSpaces), r = HeadCoreRadius(s);
+  for (int y = row - r; y <= row + r; ++y)
+    if ((y != row || s.space < 5) && !OnStaffLine(s, y) && p.At(x, y)) return true;
+  return false;
+}
+// The first column of the head at or right of x (within two spaces).
+inline int HeadLeftEdge(const InkPicture& p, const FoundStaff& s, int x, int halfSpaces) {
+  const int end = x + 2 * s.space;
+  while (x < end && !HeadColumnInked(p, s, x, halfSpaces)) ++x;
+  while (HeadColumnInked(p, s, x - 1, halfSpaces)) --x;
+  return x;
+}
+// The last column of that head (its stem, on the right, included).
+inline int HeadRightEdge(const InkPicture& p, const FoundStaff& s, int x, int halfSpaces) {
+  x = HeadLeftEdge(p, s, x, halfSpaces);
+  while (HeadColumnInked(p, s, x + 1, halfSpaces)) ++x;
+  return x;
+}
+// Whether an open head stands from about x (its first inked column) at a
+// staff position: ink around the position, no filled core there, and, in
+// a row of the head off the staff lines, a blank pixel between inked ones
+// inside the head's columns (the hole).  Below a staff space of five pixels a head
+// has no room for a hole (a three-pixel head with a line through it fills
+// in): ink around the position is all that shows.
+inline bool OpenHeadAt(const InkPicture& p, const FoundStaff& s, int x, int halfSpaces) {
+  const int row = s.RowOf(halfSpaces), half = std::max(1, s.space / 2);
+  if (InkOffLines(p, s, x, row - half, x + 2 * s.space, row + half) == 0) return false;
+  if (s.space < 5) return true;
+  for (int i = x - 1; i <= x + s.space; ++i)
+    if (FilledHeadAt(p, s, i, halfSpaces)) return false;
+  // The hole lies inside the head's own columns.
+  const int left = HeadLeftEdge(p, s, x, halfSpaces);
+  const int right = std::min(HeadRightEdge(p, s, x, halfSpaces), left + 3 * s.space / 2);
+  for (int y = row - half; y <= row + half; ++y) {
+    if (OnStaffLine(s, y)) continue;
+    int first = -1, last = -1;
+    for (int i = left; i <= right; ++i)
+      if (p.At(i, y)) {
+        if (first < 0) first = i;
+        last = i;
+      }
+    for (int i = first + 1; first >= 0 && i < last; ++i)
+      if (!p.At(i, y)) return true;
+  }
+  return false;
+}
+// The row in the middle of the space a dot of a head at that position
+// takes: its own space, or the space above a line.
+inline int DotRow(const FoundStaff& s, int halfSpaces) {
+  const int space = halfSpaces % 2 == 0 ? halfSpaces - 1 : halfSpaces;
+  return (s.RowOf(space - 1) + s.RowOf(space + 1)) / 2;
+}
+// An augmentation dot right of the head from x: in the rows of the dot's
+// space, the head's ink (with its stem) is followed by blank columns and
+// then a small blob, within three spaces; the blob keeps to the middle of
+// the space (no ink off the lines more than a third of a space from it).
+inline bool DotRightOf(const InkPicture& p, const FoundStaff& s, int x, int halfSpaces) {
+  const int row = DotRow(s, halfSpaces), r = std::max(1, s.space / 3);
+  std::vector<InkGroup> runs;  // runs of columns with ink in the dot's rows
+  bool inRun = false;
+  // Runs start within three spaces; the last one is followed to its end.
+  for (int i = x; i <= x + 3 * s.space + 1 || (inRun && i <= x + 6 * s.space); ++i) {
+    const bool ink = InkOffLines(p, s, i, row - r, i, row + r) > 0;
+    if (ink && !inRun) runs.push_back({i, i});
+    if (ink) runs.back().right = i;
+    inRun = ink;
+  }
+  if (runs.size() < 2) return false;
+  const InkGroup dot = runs[1];
+  if (dot.right - dot.left + 1 > std::max(2, s.space * 2 / 3)) return false;
+  return InkOffLines(p, s, dot.left, row - s.space, dot.right, row - r - 1) == 0 &&
+         InkOffLines(p, s, dot.left, row + r + 1, dot.right, row + s.space) == 0;
+}
+// An accidental left of the head from `left` (its first column), not left
+// of `from`: ink off the lines reaching more than half a space above and
+// below the head's row (taller than a head), with a blank column between
+// it and the head.
+inline bool AccidentalLeftOf(const InkPicture& p, const FoundStaff& s, int from, int left, int halfSpaces) {
+  const int row = s.RowOf(halfSpaces), sp = s.space;
+  const int x0 = std::max(from, left - 2 * sp);
+  int x1 = left - 1;
+  while (x1 > x0 && InkOffLines(p, s, x1, row - sp / 2, x1, row + sp / 2) == 0 && InkOffLines(p, s, x1, row - sp, x1, row + sp) == 0) --x1;
+  if (x1 <= x0 || x1 >= left - 1) return false;  // nothing, or touching the head
+  return InkOffLines(p, s, x0, row - 2 * sp, x1, row - sp / 2 - 1) > 0 && InkOffLines(p, s, x0, row + sp / 2 + 1, x1, row + 2 * sp) > 0;
+}
+// The first row from y0 down to y1 where `thick` inked rows begin in
+// column x (staff-line rows neither count nor break the run); -1 none.
+inline int BandTopAt(const InkPicture& p, const FoundStaff& s, int x, int y0, int y1, int thick) {
+  int run = 0, start = -1;
+  for (int y = y0; y <= y1; ++y) {
+    if (std::find(std::begin(s.lines), std::end(s.lines), y) != std::end(s.lines)) continue;
+    if (p.At(x, y)) {
+      if (run++ == 0) start = y;
+      if (run >= thick) return start;
+    } else {
+      run = 0;
+    }
+  }
+  return -1;
+}
+// A tie between two heads of one staff position, from the right of the
+// first head (x0 its last column) to the left of the second (x1 its first
+// column), below the heads (below = true) or above them: every column has
+// ink in the band from a third of a space to two spaces off the head's row
+// (a pixel at a space of three), and
+// the arc bows away from the heads (its middle no nearer the heads than
+// its ends; farther at a staff space of five pixels or more).
+inline bool TieBetween(const InkPicture& p, const FoundStaff& s, int x0, int x1, int halfSpaces, bool below) {
+  const int row = s.RowOf(halfSpaces), sp = s.space;
+  if (x1 - x0 < 3) return false;
+  // The row of the arc's ink nearest the heads in a column (-1 none).
+  auto arcRow = [&](int x) {
+    if (below) {
+      for (int y = row + (sp + 1) / 3; y <= row + 2 * sp; ++y)
+        if (!OnStaffLine(s, y) && p.At(x, y)) return y;
+    } else {
+      for (int y = row - (sp + 1) / 3; y >= row - 2 * sp; --y)
+        if (!OnStaffLine(s, y) && p.At(x, y)) return y;
+    }
+    return -1;
+  };
+  for (int x = x0 + 1; x < x1; ++x)
+    if (arcRow(x) < 0) return false;
+  const int ends = below ? std::min(arcRow(x0 + 1), arcRow(x1 - 1)) : std::max(arcRow(x0 + 1), arcRow(x1 - 1));
+  const int middle = arcRow((x0 + x1) / 2);
+  const int bow = below ? middle - ends : ends - middle;
+  return sp >= 5 ? bow > 0 : bow >= 0;
 }
 
 }  // namespace orvandel::testing
