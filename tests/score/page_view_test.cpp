@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "engine/scrub_playback.h"
 #include "platform/mouse_input.h"
 #include "platform/preferences.h"
+#include "score/window/go_to_page_dialog.h"
 #include "score/window/page_position_line.h"
 #include "score/window/page_view_drawing.h"
 #include "score/window/score_colors.h"
@@ -411,6 +413,56 @@ TEST_F(PageViewTest, GoToPageLocatesThePagesStart) {
   EditorWindowRef(w).SetViewFlags(static_cast<uint16_t>(EditorWindowRef(w).ViewFlags() & ~0x0800));
   GoToPageNumber() = 2;
   EXPECT_EQ(GoToPageOK(w), 0);
+  GoToPageNumber() = 1;
+}
+
+// The dialog keeps its number between openings; OK goes to the typed page
+// and closes, Cancel changes nothing; a window out of page view stays.
+TEST_F(PageViewTest, TheGoToPageDialogGoesToTheTypedPage) {
+  const EditorWindowPtr w = window->address();
+  SongHeaderRef h(CurrentSong());
+  EXPECT_FALSE(OpenGoToPageDialog(0));
+  GoToPageNumber() = 1;
+  ASSERT_TRUE(OpenGoToPageDialog(w));
+  EXPECT_EQ(GoToPageDialogWindow(), w);
+  EXPECT_STREQ(GoToPageText(), "1");
+  std::strcpy(GoToPageText(), "2");
+  h.SetPosition(0x123400);
+  EXPECT_EQ(GoToPageDialogOK(), 1);
+  EXPECT_EQ(h.Position(), pages_[1].Start());
+  EXPECT_EQ(GoToPageNumber(), 2);
+  EXPECT_EQ(GoToPageDialogWindow(), 0u) << "OK closes the dialog";
+  // Opened again it shows page 2; Cancel leaves number and position.
+  ASSERT_TRUE(OpenGoToPageDialog(w));
+  EXPECT_STREQ(GoToPageText(), "2");
+  std::strcpy(GoToPageText(), "1");
+  CloseGoToPageDialog();
+  EXPECT_EQ(GoToPageNumber(), 2);
+  EXPECT_EQ(h.Position(), pages_[1].Start());
+  // A number typed beyond the last page goes to the last page's start;
+  // what is no number goes nowhere.
+  struct Typed {
+    const char* text;
+    int result;
+    int number;
+  };
+  const Typed typed[] = {{"99999", 1, kGoToPageMost}, {" 2 ", 1, 2}, {"", 0, 0}, {"x", 0, 0}, {"2a", 0, 0}, {"0", 0, 0}, {"-1", 0, 0}};
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.text);
+    h.SetPosition(0x123400);
+    ASSERT_TRUE(OpenGoToPageDialog(w));
+    std::strcpy(GoToPageText(), t.text);
+    EXPECT_EQ(GoToPageDialogOK(), t.result);
+    EXPECT_EQ(GoToPageNumber(), t.number);
+    EXPECT_EQ(h.Position(), t.result ? (t.number == 2 ? pages_[1].Start() : pages_.back().Start()) : 0x123400);
+  }
+  // Out of page view OK moves nothing.
+  EditorWindowRef(w).SetViewFlags(static_cast<uint16_t>(EditorWindowRef(w).ViewFlags() & ~0x0800));
+  ASSERT_TRUE(OpenGoToPageDialog(w));
+  std::strcpy(GoToPageText(), "1");
+  h.SetPosition(0x123400);
+  EXPECT_EQ(GoToPageDialogOK(), 0);
+  EXPECT_EQ(h.Position(), 0x123400);
   GoToPageNumber() = 1;
 }
 
