@@ -15,6 +15,9 @@
 #include "score/model/score_settings_forms.h"
 #include "score/model/score_style_record.h"
 #include "score/model/score_styles.h"
+#include "score/window/go_to_page_dialog.h"
+#include "score/window/page_numbers.h"
+#include "score/window/score_view_commands.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/sequences.h"
@@ -43,6 +46,9 @@ std::string CheckScoreStep(const std::vector<std::string>& args) {
   long n = 0;
   if (verb == "open") return args.size() == 1 ? "" : "score open takes nothing more";
   if (verb == "expect-styles") return args.size() >= 2 ? "" : "score expect-styles needs the style names";
+  if (verb == "page-view" || verb == "go-to-page") return args.size() == 1 ? "" : "score " + verb + " takes nothing more";
+  if (verb == "expect-page")
+    return args.size() == 2 && ScoreStepNumber(args[1], &n) && n >= 1 ? "" : "score expect-page needs a page number from 1";
   if (verb == "size") {
     long h = 0;
     return args.size() == 3 && ScoreStepNumber(args[1], &n) && ScoreStepNumber(args[2], &h) && n > 0 && h > 0 &&
@@ -146,6 +152,41 @@ std::string SizeScoreWindow(long width, long height) {
   return "";
 }
 
+// The view bit of the page view.
+constexpr uint16_t kScriptPageViewFlag = 0x0800;
+
+// The script's score window switched to its page view (nothing when it
+// shows it already).
+std::string ShowPageView() {
+  const EditorWindowPtr window = ScriptScoreWindow();
+  if (!window || !IsEditorWindow(window) || EditorWindowType(window) != WT_SCORE)
+    return "score: no score window is open";
+  EditorWindowRef w(window);
+  if (w.ViewFlags() & kScriptPageViewFlag) return "";
+  w.SetViewFlags(static_cast<uint16_t>(w.ViewFlags() | kScriptPageViewFlag));
+  SwitchScoreView(window);
+  return "";
+}
+
+std::string OpenGoToPage() {
+  const EditorWindowPtr window = ScriptScoreWindow();
+  return OpenGoToPageDialog(window) ? "" : "score: no score window is open";
+}
+
+// The song position at the start of page n of the script's score window.
+std::string ExpectPage(long n) {
+  const EditorWindowPtr window = ScriptScoreWindow();
+  if (!window || !IsEditorWindow(window) || EditorWindowType(window) != WT_SCORE)
+    return "score: no score window is open";
+  const int page = static_cast<int>(n);
+  if (!PageExists(window, page) && PageStartPosition(window, page) == 0) return "score: the page view has no page " + std::to_string(n);
+  const int32_t start = PageStartPosition(window, page);
+  const int32_t position = SongHeaderRef(CurrentSong()).Position();
+  return position == start ? ""
+                           : "score: the song position is " + std::to_string(position) + ", page " + std::to_string(n) +
+                                 " starts at " + std::to_string(start);
+}
+
 // Registered when the program starts, before a script given on the command
 // line is parsed.
 [[maybe_unused]] const bool kScoreCommandRegistered = (RegisterScoreScriptCommands(), true);
@@ -163,7 +204,10 @@ std::string RunScoreStep(const std::vector<std::string>& args) {
     return ScriptScoreWindow() ? "" : "score: the score window did not open";
   }
   if (verb == "expect-styles") return ExpectStyles(args);
+  if (verb == "page-view") return ShowPageView();
+  if (verb == "go-to-page") return OpenGoToPage();
   ScoreStepNumber(args[1], &n);
+  if (verb == "expect-page") return ExpectPage(n);
   if (verb == "settings")
     return OpenScoreSettings(static_cast<int>(n)) ? "" : "score: the settings dialog did not open";
   if (verb == "expect-format-byte") {
@@ -189,11 +233,12 @@ void RegisterScoreScriptCommands() {
   c.check = [](const host::automation::ScriptStep& step) { return CheckScoreStep(step.args); };
   c.run = [](const host::automation::ScriptStep& step, host::HWND) { return RunScoreStep(step.args); };
   c.usage = "score open|zoom STEP|size W H|settings N|expect-styles NAME...|expect-format-version N|expect-format-byte OFFSET VALUE|"
-            "expect-staff-lines N";
+            "expect-staff-lines N|page-view|go-to-page|expect-page N";
   c.help = "opens a score window on the song's root folder or score settings dialog N (0-5), sets the score window's "
            "zoom step (0-10) or its size, or fails unless the "
            "song's styles are those named (in list order), its global format has that version or that byte value "
-           "at the offset, or the score window builds that many staff lines";
+           "at the offset, or the score window builds that many staff lines; switches the score window to its page view, "
+           "opens its go-to-page dialog, or fails unless the song position is the start of page N";
   c.section = "Program commands";
   host::automation::RegisterScriptCommand(c);
 }

@@ -1,7 +1,9 @@
 #include "score/layout/staff_names.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "editors/common/env_object_helpers.h"
 #include "engine/environment_object.h"
 #include "engine/patch_names.h"
 #include "engine/windows/environment_object_lists.h"
@@ -19,7 +21,19 @@ constexpr uint32_t kStaffNameBytes = 78;
 
 }  // namespace
 
-bool DeviceProgramName(int32_t, std::string*) { return false; }
+bool DeviceProgramName(int32_t object, std::string* name) {
+  const Ptr32 env = object > 0 && object <= 0x7FFF ? GetEnvObject(object) : 0;
+  if (env == 0 || env == NullObjectOf(CurrentSong()) || !host::InSpace(env, kStaffNameBytes)) return false;
+  const Ptr32 device = FindPatchListObject(env);
+  // The device's length byte lies past its common fields: a record too
+  // short to hold it gives no name.
+  if (device == 0 || !InSongBlock(CurrentSong(), device, Type18PartRef::kBytesThroughEntryNameLength)) return false;
+  const InstrumentPartRef part(env);
+  const char* text = DefaultInstrumentName(object, part.Program(), part.Channel());
+  const size_t count = std::min<size_t>(Type18PartRef(device).EntryNameLength(), kStaffDeviceNameLength);
+  if (name) *name = std::string(text, strnlen(text, count));
+  return true;
+}
 
 std::string StaffNameText(int32_t object) {
   const Ptr32 env = object > 0 && object <= 0x7FFF ? GetEnvObject(object) : 0;

@@ -19,9 +19,12 @@ inline constexpr size_t kStaffDeviceNameLength = 31;
 // an object that is not there.
 std::string StaffNameText(int32_t object);
 
-// ENTRY POINT.  The program name a device's own program-name list gives
-// an object (the devices' name lists are not built yet): none.  False
-// when the object reaches no such device.
+// The program name a device with its own program-name list gives an
+// object: the device found along the object's first cables (the object
+// itself, or one or two cables on, of type 18) names the object's program
+// word and channel, cut at the device's entry name length (at most 31
+// characters).  False when the object reaches no such device, or the
+// device's record is too short to hold its length byte.
 bool DeviceProgramName(int32_t object, std::string* name);
 
 }  // namespace orvandel

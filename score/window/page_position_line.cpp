@@ -10,6 +10,12 @@
 #include "forms/editor_frame.h"
 #include "forms/positions.h"
 #include "forms/scrolling.h"
+#include "host/gdi/dc.h"
+#include "host/gdi/gdi_types.h"
+#include "host/gdi/objects.h"
+#include "host/gdi/pen_brush.h"
+#include "host/gdi/shapes.h"
+#include "platform/drawing_port.h"
 #include "platform/cell_text.h"
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
@@ -43,6 +49,8 @@ constexpr int32_t kGoToPageEveryPosition = 0x7F000000;
 constexpr int kPositionSnapDefault = 3;
 constexpr uint8_t kPositionCatchBit = 0x01;  // view byte 4
 constexpr int kPositionSmallBoldFont = 102;
+// Preferences byte 325: a solid (not dashed) position line in the page view.
+constexpr uint8_t kSolidScorePositionLineBit = 0x01;
 
 int64_t PositionLinePixels(int64_t units) {
   const int ppi = std::max(1, ScoreScale().ppi);
@@ -55,10 +63,30 @@ int PageContentTop(EditorWindowPtr window) {
   return f.HeaderHeight() + std::max<int>(f.ToolbarHeight(), 0);
 }
 
+// The strip is inverted with a not-xor pen in black, so that drawing it
+// twice leaves every pixel as it was; dashed unless the preferences ask
+// for a solid line, one pixel wide with the thin-line option, else three
+// one-pixel lines x - 1 .. x + 1.  The dash gaps stay untouched (the
+// background mode is transparent meanwhile) and every line starts its
+// dashes at its top, so the same call puts the same pixels back.
 void InvertPagePositionStrip(int x, int y, int h) {
-  if (h <= 0) return;
-  if (Preferences().NarrowPositionLine()) InvertBox(x, y, 1, h);
-  else InvertBox(x - 1, y, 3, h);
+  const host::HDC dc = Port().dc;
+  if (h <= 0 || !dc) return;
+  const bool solid = (Preferences().OptionBits325() & kSolidScorePositionLineBit) != 0;
+  const host::HPEN pen = host::CreatePen(solid ? host::PS_SOLID : host::PS_DASH, 1, host::RGB(0, 0, 0));
+  const host::HGDIOBJ previousPen = host::SelectObject(dc, pen);
+  const int previousMode = host::SetROP2(dc, host::R2_NOTXORPEN);
+  const int previousBack = host::SetBkMode(dc, host::TRANSPARENT);
+  const int first = Preferences().NarrowPositionLine() ? x : x - 1;
+  const int last = Preferences().NarrowPositionLine() ? x : x + 1;
+  for (int column = first; column <= last; ++column) {
+    host::MoveToEx(dc, column, y, nullptr);
+    host::LineTo(dc, column, y + h);
+  }
+  host::SetBkMode(dc, previousBack);
+  host::SetROP2(dc, previousMode);
+  host::SelectObject(dc, previousPen);
+  host::DeleteObject(pen);
 }
 
 bool PositionLineSettingUp(EditorWindowPtr window) {

@@ -3,7 +3,10 @@
 // folder and its picture taken; the notation checker finds the staff in the
 // screenshot, derives its staff space and reads the line start as a
 // musician would: the clef, G major's sharp on the top line and the two
-// figures of the time signature.
+// figures of the time signature.  A grand staff is read bar by bar at
+// three zoom steps: heads (filled or open) at their staff positions,
+// stems, ledger lines, beams and their slopes, dots in spaces, an
+// accidental left of its head, a tie bowing away from its heads, rests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,10 +84,13 @@ void AddNote(std::vector<TimedEvent>& track, uint32_t tick, uint32_t ticks, std:
 //   Treble: 1 quarters G4 B4 D5; 2 eighths C5 B4 A4 G4 (beamed in pairs)
 //           and a quarter rest; 3 C4 (its ledger line), the chord G4 A4 (a
 //           second), a triplet of eighths E5 D5 C5 and a quarter B4; 4 a
-//           dotted half G4 and a quarter rest.
+//           dotted half G4 and a quarter rest; 5 a quarter F4 (its
+//           natural), a quarter rest and C4 as a half tied over the bar
+//           line to 6 a quarter, then eighths G4 D5 (a rising beam) and a
+//           half rest.
 //   Bass:   1 a dotted half G2; 2 a rest for the whole bar; 3 a half D3
 //           and a half rest; 4 quarters G2 B2 D3 G3.
-constexpr uint32_t kBarStart[5] = {0, 1440, 2880, 4800, 6720};
+constexpr uint32_t kBarStart[6] = {0, 1440, 2880, 4800, 6720, 8640};
 Bytes GrandStaffFixture() {
   const Bytes conductor = TrackOf({{0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}},
                                    {0, {0xFF, 0x58, 0x04, 0x03, 0x02, 0x18, 0x08}},
@@ -102,6 +108,10 @@ Bytes GrandStaffFixture() {
   for (int i = 0; i < 3; ++i) AddNote(treble, kBarStart[2] + 960 + 160 * i, 160, {triplet[i]});
   AddNote(treble, kBarStart[2] + 1440, 480, {71});
   AddNote(treble, kBarStart[3], 1440, {67});
+  AddNote(treble, kBarStart[4], 480, {65});
+  AddNote(treble, kBarStart[4] + 960, 1440, {60});
+  AddNote(treble, kBarStart[5] + 480, 240, {67});
+  AddNote(treble, kBarStart[5] + 720, 240, {74});
   std::vector<TimedEvent> bass = {{0, {0xFF, 0x03, 0x04, 'B', 'a', 's', 's'}}};
   AddNote(bass, 0, 1440, {43});
   AddNote(bass, kBarStart[2], 960, {50});
@@ -113,13 +123,18 @@ Bytes GrandStaffFixture() {
 // What a musician expects in one bar of a staff: its chords in order (the
 // staff positions of their heads in half spaces below the top line,
 // lowest note first, whether the heads are filled, the stem's direction),
-// which neighbouring chords a beam joins, and the rests.
+// which neighbouring chords a beam joins and how the beam slopes, dots,
+// accidentals, ties, and the rests.
 struct ExpectedChord {
   std::vector<int> positions;
   bool filled = true;
   int stem = 1;  // 1 up, -1 down
   bool ledger = false;
   bool beamToNext = false;
+  bool dotted = false;
+  bool accidental = false;  // an accidental left of the lowest head
+  bool tieToNext = false;   // tied to the next head of its position (maybe in the next bar)
+  int beamSlope = 0;        // the beam to the next chord: 0 level, -1 rising, 1 falling
 };
 struct ExpectedBar {
   std::vector<ExpectedChord> chords;
@@ -139,12 +154,16 @@ std::vector<ExpectedBar> TrebleBars() {
         {{3}, true, -1},
         {{4}, true, -1}},
        true, false, false, true},
-      {{{{6}, false, 1}}, false, true},
+      {{{{6}, false, 1, false, false, true}}, false, true},
+      // F4 natural, a quarter rest, C4 as a half tied over the bar line.
+      {{{{7}, true, 1, false, false, false, true}, {{10}, false, 1, true, false, false, false, true}}},
+      // The tied C4, eighths G4 D5 beamed (rising), a half rest.
+      {{{{10}, true, 1, true}, {{6}, true, -1, false, true, false, false, false, -1}, {{2}, true, -1}}, false, true},
   };
 }
 std::vector<ExpectedBar> BassBars() {
   return {
-      {{{{8}, false, 1}}},
+      {{{{8}, false, 1, false, false, true}}},
       {{}, false, false, true},
       {{{{4}, false, -1}}, true, true},
       {{{{8}, true, 1}, {{6}, true, 1}, {{4}, true, -1}, {{1}, true, -1}}},
@@ -190,10 +209,18 @@ int CheckBars(const orvandel::testing::InkPicture& p, const orvandel::testing::F
                                std::to_string(chord.positions[0]) + ")";
       const int lowest = chord.positions[0];
       int x = -1;
+      // An accidental is the first glyph; the head follows it (at the
+      // smallest spaces a natural's thick middle looks like a head).
+      int headFrom = cursor;
+      if (chord.accidental) {
+        const int row = s.RowOf(lowest);
+        while (headFrom < bar.right && t::InkOffLines(p, s, headFrom, row - sp, headFrom, row + sp) == 0) ++headFrom;
+        while (headFrom < bar.right && t::InkOffLines(p, s, headFrom, row - sp, headFrom, row + sp) > 0) ++headFrom;
+      }
       if (chord.filled) {
-        x = t::FindFilledHead(p, s, cursor, bar.right - 1, lowest);
+        x = t::FindFilledHead(p, s, headFrom, bar.right - 1, lowest);
       } else {
-        for (int i = cursor; i < bar.right && x < 0; ++i)
+        for (int i = headFrom; i < bar.right && x < 0; ++i)
           if (t::InkOffLines(p, s, i, s.RowOf(lowest) - std::max(2, sp / 2), i, s.RowOf(lowest) + std::max(2, sp / 2)) > 0)
             x = i;
       }
@@ -201,6 +228,14 @@ int CheckBars(const orvandel::testing::InkPicture& p, const orvandel::testing::F
         ADD_FAILURE() << what << ": no head at its staff position";
         return checked;
       }
+      // Filled or open as the value asks (a head shows its hole from a
+      // staff space of five pixels on).
+      if (!chord.filled) {
+        EXPECT_TRUE(t::OpenHeadAt(p, s, x, lowest)) << what << ": an open head";
+      } else if (sp >= 5) {
+        EXPECT_FALSE(t::OpenHeadAt(p, s, x, lowest)) << what << ": a filled head";
+      }
+      const int left = t::HeadLeftEdge(p, s, x, lowest);
       for (size_t k = 1; k < chord.positions.size(); ++k)
         EXPECT_GE(t::FindFilledHead(p, s, std::max(cursor, x - 2 * sp), x + 2 * sp, chord.positions[k]), 0)
             << what << ": no head at position " << chord.positions[k];
@@ -225,6 +260,21 @@ int CheckBars(const orvandel::testing::InkPicture& p, const orvandel::testing::F
         const int line = std::max(runAt(row - 1), std::max(runAt(row), runAt(row + 1)));
         EXPECT_GE(line, runAt(row - sp / 3) + 2) << what << ": its ledger line";
       }
+      EXPECT_EQ(t::DotRightOf(p, s, left, lowest), chord.dotted) << what << ": a dot in the space right of it";
+      EXPECT_EQ(t::AccidentalLeftOf(p, s, cursor, left, lowest), chord.accidental) << what << ": an accidental";
+      if (chord.tieToNext) {
+        // The next head of the position, in this bar or the next.
+        const int right = t::HeadRightEdge(p, s, x, lowest);
+        const int next = t::FindFilledHead(p, s, right + sp, right + 30 * sp, lowest);
+        if (next < 0) {
+          ADD_FAILURE() << what << ": no head to tie to";
+        } else {
+          const int nextLeft = t::HeadLeftEdge(p, s, next, lowest);
+          // A tie starts and ends a little inside the gap between the heads.
+          EXPECT_TRUE(t::TieBetween(p, s, right + sp, nextLeft - sp, lowest, chord.stem > 0))
+              << what << ": a tie " << (chord.stem > 0 ? "below" : "above") << " the heads";
+        }
+      }
       xs.push_back(x);
       cursor = x + sp + sp / 2;
     }
@@ -239,8 +289,15 @@ int CheckBars(const orvandel::testing::InkPicture& p, const orvandel::testing::F
       if (x1 <= x0) continue;
       const int near = down ? s.RowOf(std::max(a.positions.back(), n.positions.back())) + 2 * sp
                             : s.RowOf(std::min(a.positions[0], n.positions[0])) - 6 * sp;
-      const bool beam = t::BeamBetween(p, s, x0, x1, near, near + 4 * sp, std::max(2, sp / 3));
+      // A beam is half a space thick: one pixel at the smallest spaces.
+      const int thick = sp <= 3 ? 1 : std::max(2, sp / 3);
+      const bool beam = t::BeamBetween(p, s, x0, x1, near, near + 4 * sp, thick);
       EXPECT_EQ(beam, a.beamToNext) << where << ": a beam between chords " << c + 1 << " and " << c + 2;
+      if (beam && a.beamToNext) {
+        const int y0 = t::BandTopAt(p, s, x0, near, near + 4 * sp, thick), y1 = t::BandTopAt(p, s, x1, near, near + 4 * sp, thick);
+        const int slope = y1 < y0 ? -1 : (y1 > y0 ? 1 : 0);
+        EXPECT_EQ(slope, a.beamSlope) << where << ": the beam from chord " << c + 1 << " slopes (rows " << y0 << " to " << y1 << ")";
+      }
     }
     if (want.triplet && xs.size() >= 5) {
       EXPECT_GT(t::InkOffLines(p, s, xs[2], s.Top() - 5 * sp, xs[4] + sp, s.RowOf(1) - sp), 0)
@@ -303,7 +360,7 @@ TEST_F(ScoreNotationScriptTest, AGrandStaffReadsAsWrittenAtThreeZoomSteps) {
     const Bytes file = GrandStaffFixture();
     out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   }
-  const int steps[] = {5, 6, 8};
+  const int steps[] = {3, 5, 8};
   std::string script = "wait 200\nscore open\nscore size 860 600\nscore expect-staff-lines 2\n";
   for (int step : steps)
     script += "score zoom " + std::to_string(step) + "\nwait 300\nin \"SONG:1\" screenshot " +
@@ -323,7 +380,7 @@ TEST_F(ScoreNotationScriptTest, AGrandStaffReadsAsWrittenAtThreeZoomSteps) {
       const char* name = st == 0 ? "treble" : "bass";
       const orvandel::testing::LineStartFindings f = orvandel::testing::ReadLineStartGroups(ink, staff);
       EXPECT_TRUE(f.clef && f.numerator && f.denominator) << name << " line start: " << f.Describe();
-      const std::vector<orvandel::testing::InkGroup> groups = orvandel::testing::GlyphGroups(ink, staff, 2, 3);
+      const std::vector<orvandel::testing::InkGroup> groups = orvandel::testing::GlyphGroups(ink, staff, orvandel::testing::GlyphGap(staff), 3);
       ASSERT_EQ(groups.size(), 3u) << name;
       checkedBars += CheckBars(ink, staff, groups[2].right + 1, st == 0 ? TrebleBars() : BassBars(), name);
     }

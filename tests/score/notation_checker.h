@@ -24,6 +24,9 @@ struct InkPicture {
 
 struct FoundStaff {
   int lines[5] = {};  // the rows of the five lines, top first
+  // The first and last row each line's ink covers (a thick line covers
+  // more than its middle row).
+  int lineFrom[5] = {}, lineTo[5] = {};
   int space = 0;      // the staff space in pixels
   int left = 0, right = 0;  // where the lines run
   int Top() const { return lines[0]; }
@@ -59,7 +62,7 @@ inline std::vector<LongRow> LongRunRows(const InkPicture& p, int minRun) {
 inline std::vector<FoundStaff> FindStaves(const InkPicture& p, int minRun) {
   std::vector<LongRow> rows = LongRunRows(p, minRun);
   struct Line {
-    int y, left, right;
+    int y, left, right, from, to;
   };
   std::vector<Line> lines;
   for (size_t i = 0; i < rows.size();) {
@@ -70,8 +73,8 @@ inline std::vector<FoundStaff> FindStaves(const InkPicture& p, int minRun) {
       left = std::max(left, rows[j].left);
       right = std::min(right, rows[j].right);
     }
-    if (j - i < 4) lines.push_back({(rows[i].y + rows[j].y) / 2, left, right});
-    else lines.push_back({-1000, 0, 0});  // a filled area breaks any staff
+    if (j - i < 4) lines.push_back({(rows[i].y + rows[j].y) / 2, left, right, rows[i].y, rows[j].y});
+    else lines.push_back({-1000, 0, 0, 0, 0});  // a filled area breaks any staff
     i = j + 1;
   }
   std::vector<FoundStaff> staves;
@@ -88,6 +91,8 @@ inline std::vector<FoundStaff> FindStaves(const InkPicture& p, int minRun) {
     s.right = lines[i].right;
     for (size_t k = 0; k < 5; ++k) {
       s.lines[k] = lines[i + k].y;
+      s.lineFrom[k] = lines[i + k].from;
+      s.lineTo[k] = lines[i + k].to;
       s.left = std::max(s.left, lines[i + k].left);
       s.right = std::min(s.right, lines[i + k].right);
     }
@@ -98,10 +103,12 @@ inline std::vector<FoundStaff> FindStaves(const InkPicture& p, int minRun) {
   return staves;
 }
 
-// Whether a row is one of the staff's lines (give or take a pixel).
+// Whether a row is one of the staff's lines: a row its ink covers.  (A
+// pixel either side would leave nothing between the lines at a staff
+// space of three pixels.)
 inline bool OnStaffLine(const FoundStaff& s, int y) {
-  for (int line : s.lines)
-    if (std::abs(y - line) <= 1) return true;
+  for (size_t k = 0; k < 5; ++k)
+    if (y >= s.lineFrom[k] && y <= s.lineTo[k]) return true;
   return false;
 }
 
@@ -187,9 +194,16 @@ inline std::vector<InkGroup> GlyphGroups(const InkPicture& p, const FoundStaff& 
 // The line start read from its first three glyph groups: the clef, the
 // key (a sharp on the top line has ink both above and below that line) and
 // the time signature (a figure in the upper and one in the lower half).
+// The gap that separates two glyph groups: more than a fifth of a staff
+// space of blank columns.  The dots of a bass clef stand closer to it than
+// that (one column at a space of six pixels, two at seventeen); the key and
+// the time signature stand farther apart (one column at a space of three,
+// three at six, seven at seventeen).
+inline int GlyphGap(const FoundStaff& s) { return s.space / 5 + 1; }
+
 inline LineStartFindings ReadLineStartGroups(const InkPicture& p, const FoundStaff& s) {
   LineStartFindings f;
-  const std::vector<InkGroup> g = GlyphGroups(p, s, 2, 3);
+  const std::vector<InkGroup> g = GlyphGroups(p, s, GlyphGap(s), 3);
   if (g.size() < 3) return f;
   const int sp = s.space;
   f.clef = InkOffLines(p, s, g[0].left, s.Top() - sp, g[0].right, s.Bottom() + sp) > 2 * sp;
@@ -210,13 +224,20 @@ struct FoundBar {
   int left = 0, right = 0;
 };
 inline std::vector<FoundBar> BarsRightOf(const InkPicture& p, const FoundStaff& s, int from) {
-  std::vector<int> lines = FindBarLines(p, s, std::max(2, s.space / 3));
-  // A bar line stands clear: little ink off the staff lines just left and
-  // right of it (the upright of a time signature's 4 has its crossbar).
+  const int maxWidth = std::max(2, s.space / 3);
+  std::vector<int> lines = FindBarLines(p, s, maxWidth);
+  // A bar line stands clear: its stroke just below the top line is thin
+  // (a stem that reaches from a head in the top space down through the
+  // staff has the head there), and there is little ink off the staff lines
+  // in the glyph gap just left and right of it (the upright of a time
+  // signature's 4 has its crossbar).
+  const int gap = GlyphGap(s);
   auto clear = [&](int x) {
     int right = x;
-    while (p.At(right + 1, s.Top() + 1) && right - x < s.space) ++right;
-    return InkOffLines(p, s, x - 2, s.Top(), x - 1, s.Bottom()) + InkOffLines(p, s, right + 1, s.Top(), right + 2, s.Bottom()) <=
+    const int below = s.lineTo[0] + 1;  // the first row below the top line's ink
+    while (p.At(right + 1, below) && right - x < s.space) ++right;
+    if (right - x + 1 > maxWidth) return false;
+    return InkOffLines(p, s, x - gap, s.Top(), x - 1, s.Bottom()) + InkOffLines(p, s, right + 1, s.Top(), right + gap, s.Bottom()) <=
            s.space / 2;
   };
   lines.erase(std::remove_if(lines.begin(), lines.end(), [&](int x) { return x < from || !clear(x); }), lines.end());
@@ -238,7 +259,9 @@ inline bool FilledHeadAt(const InkPicture& p, const FoundStaff& s, int x, int ha
       ++all;
       ink += p.At(i, y) ? 1 : 0;
     }
-  return ink * 10 >= all * 9;
+  // At a staff space of three pixels or so a head's outline leaves a
+  // pixel of its core open: one pixel in ten may miss, at least one.
+  return ink >= all - std::max(1, all / 10);
 }
 // The first x in x0..x1 where a filled head of that staff position stands
 // (-1 none).
@@ -289,6 +312,142 @@ inline bool BeamBetween(const InkPicture& p, const FoundStaff& s, int x0, int x1
     if (best < thick) return false;
   }
   return x1 >= x0;
+}
+
+// ---- open heads, dots, accidentals, ties and beam slopes ----
+
+// Whether column x has ink in the rows of a head at that position, the
+// staff lines and its middle row (a ledger line runs on there) left out;
+// at a staff space below five pixels the middle row is half the head and
+// counts.
+inline bool HeadColumnInked(const InkPicture& p, const FoundStaff& s, int x, int halfSpaces) {
+  const int row = s.RowOf(halfSpaces), r = HeadCoreRadius(s);
+  for (int y = row - r; y <= row + r; ++y)
+    if ((y != row || s.space < 5) && !OnStaffLine(s, y) && p.At(x, y)) return true;
+  return false;
+}
+// The first column of the head at or right of x (within two spaces).
+inline int HeadLeftEdge(const InkPicture& p, const FoundStaff& s, int x, int halfSpaces) {
+  const int end = x + 2 * s.space;
+  while (x < end && !HeadColumnInked(p, s, x, halfSpaces)) ++x;
+  while (HeadColumnInked(p, s, x - 1, halfSpaces)) --x;
+  return x;
+}
+// The last column of that head (its stem, on the right, included).
+inline int HeadRightEdge(const InkPicture& p, const FoundStaff& s, int x, int halfSpaces) {
+  x = HeadLeftEdge(p, s, x, halfSpaces);
+  while (HeadColumnInked(p, s, x + 1, halfSpaces)) ++x;
+  return x;
+}
+// Whether an open head stands from about x (its first inked column) at a
+// staff position: ink around the position, no filled core there, and, in
+// a row of the head off the staff lines, a blank pixel between inked ones
+// inside the head's columns (the hole).  Below a staff space of five pixels a head
+// has no room for a hole (a three-pixel head with a line through it fills
+// in): ink around the position is all that shows.
+inline bool OpenHeadAt(const InkPicture& p, const FoundStaff& s, int x, int halfSpaces) {
+  const int row = s.RowOf(halfSpaces), half = std::max(1, s.space / 2);
+  if (InkOffLines(p, s, x, row - half, x + 2 * s.space, row + half) == 0) return false;
+  if (s.space < 5) return true;
+  for (int i = x - 1; i <= x + s.space; ++i)
+    if (FilledHeadAt(p, s, i, halfSpaces)) return false;
+  // The hole lies inside the head's own columns.
+  const int left = HeadLeftEdge(p, s, x, halfSpaces);
+  const int right = std::min(HeadRightEdge(p, s, x, halfSpaces), left + 3 * s.space / 2);
+  for (int y = row - half; y <= row + half; ++y) {
+    if (OnStaffLine(s, y)) continue;
+    int first = -1, last = -1;
+    for (int i = left; i <= right; ++i)
+      if (p.At(i, y)) {
+        if (first < 0) first = i;
+        last = i;
+      }
+    for (int i = first + 1; first >= 0 && i < last; ++i)
+      if (!p.At(i, y)) return true;
+  }
+  return false;
+}
+// The row in the middle of the space a dot of a head at that position
+// takes: its own space, or the space above a line.
+inline int DotRow(const FoundStaff& s, int halfSpaces) {
+  const int space = halfSpaces % 2 == 0 ? halfSpaces - 1 : halfSpaces;
+  return (s.RowOf(space - 1) + s.RowOf(space + 1)) / 2;
+}
+// An augmentation dot right of the head from x: in the rows of the dot's
+// space, the head's ink (with its stem) is followed by blank columns and
+// then a small blob, within three spaces; the blob keeps to the middle of
+// the space (no ink off the lines more than a third of a space from it).
+inline bool DotRightOf(const InkPicture& p, const FoundStaff& s, int x, int halfSpaces) {
+  const int row = DotRow(s, halfSpaces), r = std::max(1, s.space / 3);
+  std::vector<InkGroup> runs;  // runs of columns with ink in the dot's rows
+  bool inRun = false;
+  // Runs start within three spaces; the last one is followed to its end.
+  for (int i = x; i <= x + 3 * s.space + 1 || (inRun && i <= x + 6 * s.space); ++i) {
+    const bool ink = InkOffLines(p, s, i, row - r, i, row + r) > 0;
+    if (ink && !inRun) runs.push_back({i, i});
+    if (ink) runs.back().right = i;
+    inRun = ink;
+  }
+  if (runs.size() < 2) return false;
+  const InkGroup dot = runs[1];
+  if (dot.right - dot.left + 1 > std::max(2, s.space * 2 / 3)) return false;
+  return InkOffLines(p, s, dot.left, row - s.space, dot.right, row - r - 1) == 0 &&
+         InkOffLines(p, s, dot.left, row + r + 1, dot.right, row + s.space) == 0;
+}
+// An accidental left of the head from `left` (its first column), not left
+// of `from`: ink off the lines reaching more than half a space above and
+// below the head's row (taller than a head), with a blank column between
+// it and the head.
+inline bool AccidentalLeftOf(const InkPicture& p, const FoundStaff& s, int from, int left, int halfSpaces) {
+  const int row = s.RowOf(halfSpaces), sp = s.space;
+  const int x0 = std::max(from, left - 2 * sp);
+  int x1 = left - 1;
+  while (x1 > x0 && InkOffLines(p, s, x1, row - sp / 2, x1, row + sp / 2) == 0 && InkOffLines(p, s, x1, row - sp, x1, row + sp) == 0) --x1;
+  if (x1 <= x0 || x1 >= left - 1) return false;  // nothing, or touching the head
+  return InkOffLines(p, s, x0, row - 2 * sp, x1, row - sp / 2 - 1) > 0 && InkOffLines(p, s, x0, row + sp / 2 + 1, x1, row + 2 * sp) > 0;
+}
+// The first row from y0 down to y1 where `thick` inked rows begin in
+// column x (staff-line rows neither count nor break the run); -1 none.
+inline int BandTopAt(const InkPicture& p, const FoundStaff& s, int x, int y0, int y1, int thick) {
+  int run = 0, start = -1;
+  for (int y = y0; y <= y1; ++y) {
+    if (std::find(std::begin(s.lines), std::end(s.lines), y) != std::end(s.lines)) continue;
+    if (p.At(x, y)) {
+      if (run++ == 0) start = y;
+      if (run >= thick) return start;
+    } else {
+      run = 0;
+    }
+  }
+  return -1;
+}
+// A tie between two heads of one staff position, from the right of the
+// first head (x0 its last column) to the left of the second (x1 its first
+// column), below the heads (below = true) or above them: every column has
+// ink in the band from a third of a space to two spaces off the head's row
+// (a pixel at a space of three), and
+// the arc bows away from the heads (its middle no nearer the heads than
+// its ends; farther at a staff space of five pixels or more).
+inline bool TieBetween(const InkPicture& p, const FoundStaff& s, int x0, int x1, int halfSpaces, bool below) {
+  const int row = s.RowOf(halfSpaces), sp = s.space;
+  if (x1 - x0 < 3) return false;
+  // The row of the arc's ink nearest the heads in a column (-1 none).
+  auto arcRow = [&](int x) {
+    if (below) {
+      for (int y = row + (sp + 1) / 3; y <= row + 2 * sp; ++y)
+        if (!OnStaffLine(s, y) && p.At(x, y)) return y;
+    } else {
+      for (int y = row - (sp + 1) / 3; y >= row - 2 * sp; --y)
+        if (!OnStaffLine(s, y) && p.At(x, y)) return y;
+    }
+    return -1;
+  };
+  for (int x = x0 + 1; x < x1; ++x)
+    if (arcRow(x) < 0) return false;
+  const int ends = below ? std::min(arcRow(x0 + 1), arcRow(x1 - 1)) : std::max(arcRow(x0 + 1), arcRow(x1 - 1));
+  const int middle = arcRow((x0 + x1) / 2);
+  const int bow = below ? middle - ends : ends - middle;
+  return sp >= 5 ? bow > 0 : bow >= 0;
 }
 
 }  // namespace orvandel::testing

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "score/layout/score_window_record.h"
 #include "engine/scrub_playback.h"
 #include "platform/mouse_input.h"
+#include "platform/preferences.h"
+#include "score/window/go_to_page_dialog.h"
 #include "score/window/page_position_line.h"
 #include "score/window/page_view_drawing.h"
 #include "score/window/score_colors.h"
@@ -287,6 +290,83 @@ TEST_F(PageViewTest, ThePositionLineFollowsTheSongAcrossAPageBreak) {
   EXPECT_EQ(ew.PositionLineY(), Px(int64_t{pages_[1].Top()} + second.Top()) - ew.ScrollY());
 }
 
+// The position line is inverted with a dashed not-xor pen (solid with the
+// preferences' option), one pixel wide with the thin-line option, else
+// three; drawn again it leaves every pixel as before; a move inverts the
+// old place back and the new one.
+TEST_F(PageViewTest, ThePositionLineIsADashedInversionThatUndoesItself) {
+  const EditorWindowPtr w = window->address();
+  EditorWindowRef ew(w);
+  const uint32_t paper = At(5, 5);
+  const uint32_t inverted = ~paper & 0xFFFFFF;
+  const uint8_t savedOptions = Preferences().OptionBits325();
+  const bool savedNarrow = Preferences().NarrowPositionLine();
+  struct Case {
+    const char* what;
+    bool solid, narrow;
+    int columns;
+  };
+  const Case cases[] = {
+      {"dashed, three pixels", false, false, 3},
+      {"solid, three pixels", true, false, 3},
+      {"dashed, thin", false, true, 1},
+      {"solid, thin", true, true, 1},
+  };
+  constexpr int kX = 300, kY = 40, kH = 120;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    canvas_->Fill(0x00C0A080);
+    Preferences().SetOptionBits325(static_cast<uint8_t>(c.solid ? savedOptions | 0x01 : savedOptions & ~0x01));
+    Preferences().SetNarrowPositionLine(c.narrow);
+    ew.SetPositionLineX(kX);
+    ew.SetPositionLineY(kY);
+    ew.SetPositionLineHeight(kH);
+    ew.SetPositionLineShown(0);
+    DrawPagePositionLine(w, nullptr);
+    EXPECT_EQ(ew.PositionLineShown(), 1);
+    const int first = kX - c.columns / 2;
+    for (int x = kX - 3; x <= kX + 3; ++x) {
+      int on = 0, off = 0;
+      for (int y = kY; y < kY + kH; ++y) {
+        const uint32_t p = At(x, y);
+        ASSERT_TRUE(p == paper || p == inverted) << x << "," << y;
+        (p == inverted ? on : off) += 1;
+      }
+      const bool inLine = x >= first && x < first + c.columns;
+      if (!inLine) {
+        EXPECT_EQ(on, 0) << "column " << x << " stays";
+      } else if (c.solid) {
+        EXPECT_EQ(on, kH) << "column " << x << " inverted whole";
+      } else {
+        // Dashes and gaps: most of the column inverted, some not.
+        EXPECT_GT(on, kH / 2) << "column " << x;
+        EXPECT_GT(off, kH / 10) << "column " << x << " has gaps";
+      }
+      EXPECT_EQ(At(x, kY - 1), paper);
+      EXPECT_EQ(At(x, kY + kH + 1), paper);
+    }
+    DrawPagePositionLine(w, nullptr);
+    EXPECT_EQ(ew.PositionLineShown(), 0);
+    for (int x = kX - 3; x <= kX + 3; ++x)
+      for (int y = kY; y < kY + kH; ++y) ASSERT_EQ(At(x, y), paper) << "drawn twice: " << x << "," << y;
+    // A move: the old place back, the new one inverted and stored.
+    DrawPagePositionLine(w, nullptr);
+    const LinePoint to{static_cast<int16_t>(kX + 100), static_cast<int16_t>(kY + 10)};
+    DrawPagePositionLine(w, &to);
+    EXPECT_EQ(ew.PositionLineX(), kX + 100);
+    EXPECT_EQ(ew.PositionLineY(), kY + 10);
+    int oldInk = 0, newInk = 0;
+    for (int y = kY; y < kY + kH; ++y) {
+      oldInk += At(kX, y) != paper;
+      newInk += At(kX + 100, y + 10) == inverted;
+    }
+    EXPECT_EQ(oldInk, 0);
+    EXPECT_GT(newInk, kH / 2);
+  }
+  Preferences().SetOptionBits325(savedOptions);
+  Preferences().SetNarrowPositionLine(savedNarrow);
+}
+
 TEST_F(PageViewTest, ADragLocatesUnderTheMouseAndPutsEverythingBack) {
   const EditorWindowPtr w = window->address();
   EditorWindowRef ew(w);
@@ -333,6 +413,56 @@ TEST_F(PageViewTest, GoToPageLocatesThePagesStart) {
   EditorWindowRef(w).SetViewFlags(static_cast<uint16_t>(EditorWindowRef(w).ViewFlags() & ~0x0800));
   GoToPageNumber() = 2;
   EXPECT_EQ(GoToPageOK(w), 0);
+  GoToPageNumber() = 1;
+}
+
+// The dialog keeps its number between openings; OK goes to the typed page
+// and closes, Cancel changes nothing; a window out of page view stays.
+TEST_F(PageViewTest, TheGoToPageDialogGoesToTheTypedPage) {
+  const EditorWindowPtr w = window->address();
+  SongHeaderRef h(CurrentSong());
+  EXPECT_FALSE(OpenGoToPageDialog(0));
+  GoToPageNumber() = 1;
+  ASSERT_TRUE(OpenGoToPageDialog(w));
+  EXPECT_EQ(GoToPageDialogWindow(), w);
+  EXPECT_STREQ(GoToPageText(), "1");
+  std::strcpy(GoToPageText(), "2");
+  h.SetPosition(0x123400);
+  EXPECT_EQ(GoToPageDialogOK(), 1);
+  EXPECT_EQ(h.Position(), pages_[1].Start());
+  EXPECT_EQ(GoToPageNumber(), 2);
+  EXPECT_EQ(GoToPageDialogWindow(), 0u) << "OK closes the dialog";
+  // Opened again it shows page 2; Cancel leaves number and position.
+  ASSERT_TRUE(OpenGoToPageDialog(w));
+  EXPECT_STREQ(GoToPageText(), "2");
+  std::strcpy(GoToPageText(), "1");
+  CloseGoToPageDialog();
+  EXPECT_EQ(GoToPageNumber(), 2);
+  EXPECT_EQ(h.Position(), pages_[1].Start());
+  // A number typed beyond the last page goes to the last page's start;
+  // what is no number goes nowhere.
+  struct Typed {
+    const char* text;
+    int result;
+    int number;
+  };
+  const Typed typed[] = {{"99999", 1, kGoToPageMost}, {" 2 ", 1, 2}, {"", 0, 0}, {"x", 0, 0}, {"2a", 0, 0}, {"0", 0, 0}, {"-1", 0, 0}};
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.text);
+    h.SetPosition(0x123400);
+    ASSERT_TRUE(OpenGoToPageDialog(w));
+    std::strcpy(GoToPageText(), t.text);
+    EXPECT_EQ(GoToPageDialogOK(), t.result);
+    EXPECT_EQ(GoToPageNumber(), t.number);
+    EXPECT_EQ(h.Position(), t.result ? (t.number == 2 ? pages_[1].Start() : pages_.back().Start()) : 0x123400);
+  }
+  // Out of page view OK moves nothing.
+  EditorWindowRef(w).SetViewFlags(static_cast<uint16_t>(EditorWindowRef(w).ViewFlags() & ~0x0800));
+  ASSERT_TRUE(OpenGoToPageDialog(w));
+  std::strcpy(GoToPageText(), "1");
+  h.SetPosition(0x123400);
+  EXPECT_EQ(GoToPageDialogOK(), 0);
+  EXPECT_EQ(h.Position(), 0x123400);
   GoToPageNumber() = 1;
 }
 

@@ -3,6 +3,7 @@
 // object that is not there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/environment_object.h"
@@ -16,6 +17,10 @@
 
 namespace orvandel::testing {
 namespace {
+
+// Where a type-18 device keeps its entry name length (the record's view
+// reads it, the fixture writes it).
+constexpr uint32_t kEntryNameLengthAt = Type18PartRef::kBytesThroughEntryNameLength - 1;
 
 class StaffNamesTest : public EventSongFixture {
  protected:
@@ -71,7 +76,43 @@ TEST_F(StaffNamesTest, OwnNameProgramNameOrNothing) {
   EXPECT_EQ(StaffNameText(-3), "");
   EXPECT_EQ(StaffNameText(0x12345), "");
   std::string device;
-  EXPECT_FALSE(DeviceProgramName(64, &device)) << "no device name lists yet";
+  EXPECT_FALSE(DeviceProgramName(64, &device)) << "an instrument without a cable reaches no device";
+}
+
+// An object that reaches a device with its own program-name list shows
+// that list's name, cut at the device's entry name length (31 at most),
+// whatever its own name; two cables on is still found, three are not.
+TEST_F(StaffNamesTest, DeviceProgramNamesCutAtTheDevicesLength) {
+  const std::string full = DefaultInstrumentName(0, 0, 0);
+  ASSERT_GT(full.size(), 4u);
+  ASSERT_NE(AllocEnvironmentObject(18, -1, 100, 0), 0u);
+  ASSERT_NE(AllocEnvironmentObject(0, 100, 96, 0), 0u);  // cabled to the device
+  ASSERT_NE(AllocEnvironmentObject(0, 96, 92, 0), 0u);   // two cables away
+  ASSERT_NE(AllocEnvironmentObject(0, 92, 88, 0), 0u);   // three: not found
+  EnvObjectRef(GetEnvObject(96)).SetName(' ', "Own Name");
+  struct Case {
+    uint8_t length;
+    size_t shown;
+  };
+  const Case cases[] = {{4, 4}, {0, 0}, {200, std::min<size_t>(full.size(), kStaffDeviceNameLength)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.length));
+    // Found again: making the later objects may have moved the record.
+    const Ptr32 device = GetEnvObject(100);
+    host::Store8(device, kEntryNameLengthAt, c.length);
+    ASSERT_EQ(Type18PartRef(device).EntryNameLength(), c.length);
+    std::string name;
+    ASSERT_TRUE(DeviceProgramName(96, &name));
+    EXPECT_EQ(name, full.substr(0, c.shown));
+    EXPECT_EQ(StaffNameText(96), full.substr(0, c.shown));
+    ASSERT_TRUE(DeviceProgramName(92, &name));
+    EXPECT_EQ(name, full.substr(0, c.shown));
+  }
+  std::string name = "untouched";
+  EXPECT_FALSE(DeviceProgramName(88, &name));
+  EXPECT_EQ(name, "untouched");
+  EXPECT_FALSE(DeviceProgramName(0, &name));
+  EXPECT_FALSE(DeviceProgramName(0x12345, &name));
 }
 
 }  // namespace
