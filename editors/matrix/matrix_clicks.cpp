@@ -72,8 +72,12 @@ void SaveUndo(const char* name, int32_t sequence) {
   MakeUndo(kUndoSequence, sequence, 0);
 }
 
+// The notices name the window they come from, so that the window's own
+// update pass knows its own changes.
+uint32_t NoticeWindow() { return CurrentEditorWindow(); }
+
 void PostContent(int32_t sequence, Ptr32 note, int16_t hint) {
-  PostChangeNotice(CN_SEQUENCE_CONTENT, 0, sequence, hint, note, 0);
+  PostChangeNotice(CN_SEQUENCE_CONTENT, NoticeWindow(), sequence, hint, note, 0);
 }
 
 // The 2-cell scratch a pitch preview sends: the note and an end word, so
@@ -81,11 +85,6 @@ void PostContent(int32_t sequence, Ptr32 note, int16_t hint) {
 Ptr32 PitchScratch() {
   static Ptr32 scratch = host::SpaceAlloc(2 * kEventCellSize, true);
   return scratch;
-}
-
-// The mouse in client coordinates and the position it stands at, snapped.
-int32_t SnappedMouse(EditorWindowPtr window, int32_t sequence) {
-  return SnapPosition(MousePosition(window), sequence, kPencilSnap);
 }
 
 int MatrixContentTop(EditorWindowPtr window) {
@@ -123,7 +122,7 @@ void NoteRubberBand(EditorWindowPtr window, int32_t sequence, int x0, int y0) {
       if (!first && want) first = c;
     }
   }
-  if (changed) PostChangeNotice(CN_SELECTION, 0, sequence, 0, first, 0);
+  if (changed) PostChangeNotice(CN_SELECTION, NoticeWindow(), sequence, 0, first, 0);
 }
 
 }  // namespace
@@ -241,16 +240,28 @@ void VelocityDrag(Ptr32 note) {
 
 void DragNoteLength(int32_t sequence, uint32_t noteOffset, bool creation) {
   EditorWindowPtr window = CurrentEditorWindow();
-  if (!window || !NoteAt(sequence, noteOffset)) return;
+  Ptr32 note = window ? NoteAt(sequence, noteOffset) : 0;
+  if (!note) return;
   ++MatrixRequests().length;
   if (!creation) SaveUndo("Length Change", sequence);
+  // A new note's end follows the mouse; an existing note's end moves by
+  // the mouse's way from the press.
+  const int32_t pressed = MousePosition(window);
+  const uint32_t startCell = CellWord(note + kEventCellSize);
+  const int32_t startEnd =
+      PositionOfWord(CellWord(note)) + (IsContinuationWord(startCell) ? NoteLengthOfCell(startCell) : 0);
   host::HWND previous = BeginWindowCapture(Port().window);
   for (bool last = false; !last;) {
     last = MouseButtons() == 0;
-    Ptr32 note = NoteAt(sequence, noteOffset);
+    note = NoteAt(sequence, noteOffset);
     if (!note) break;
     const int32_t start = PositionOfWord(CellWord(note));
-    const int32_t length = std::max(kMinNoteLength, SnappedMouse(window, sequence) - start);
+    const int64_t target = creation ? int64_t{MousePosition(window)}
+                                    : int64_t{startEnd} + MousePosition(window) - pressed;
+    const int32_t end = SnapPosition(static_cast<int32_t>(std::clamp<int64_t>(target, kMinSnapPosition,
+                                                                                kMaxSnapPosition)),
+                                     sequence, kPencilSnap);
+    const int32_t length = std::max(kMinNoteLength, end - start);
     const Ptr32 lengthCell = note + kEventCellSize;
     if (IsContinuationWord(CellWord(lengthCell)) && CellWord(lengthCell) != kNoLengthCell &&
         NoteLengthOfCell(CellWord(lengthCell)) != length) {
@@ -297,7 +308,7 @@ int MatrixNoteClick(Ptr32 note, int x, int y) {
   const WalkContext& walk = Walk();
   const int bw = walk.w, bh = walk.h;
   const uint16_t modifiers = Input().modifiers;
-  ClickSelectMode(note);
+  ClickSelectInWindow(note, modifiers);
   if ((note = NoteAt(sequence, offset)) && IsCellSelected(note)) PlaySelectedEvent(note, sequence);
   switch (tool) {
     case kToolPointer:
@@ -352,7 +363,7 @@ int MatrixEmptyClick(int x, int y) {
   }
   const bool band = tool == kToolMagnifier || (tool == kToolPointer && (modifiers & kModAlt));
   if (!band && (modifiers == 0 || tool == kToolPencil)) {
-    if (DeselectSeq(sequence, false)) PostChangeNotice(CN_SELECTION, 0, sequence, 0, 0, 0);
+    if (DeselectSeq(sequence, false)) PostChangeNotice(CN_SELECTION, NoticeWindow(), sequence, 0, 0, 0);
   }
   if (tool == kToolPencil) {
     const int pitch = PitchAtY(window, y);
@@ -367,7 +378,14 @@ int MatrixEmptyClick(int x, int y) {
   return 1;
 }
 
+PitchObserver& PitchSink() {
+  static PitchObserver observer = nullptr;
+  return observer;
+}
+void SetPitchObserver(PitchObserver observer) { PitchSink() = observer; }
+
 void PlayPitch(int pitch) {
+  if (PitchSink()) PitchSink()(pitch);
   Ptr32 scratch = PitchScratch();
   if (!scratch) return;
   EventCellRef(scratch).Set(kDefaultNoteWord, static_cast<uint16_t>((std::clamp(pitch, 0, 127) << 8) | kPitchVelocity));
@@ -393,7 +411,7 @@ void KeyboardDrag(EditorWindowPtr window, int top) {
   const int32_t sequence = window ? EditorWindowRef(window).Sequence() : -1;
   if (!SeqEvents(sequence)) return;
   const uint16_t modifiers = Input().modifiers & (kModShift | kModCtrl);
-  if (modifiers == 0 && DeselectSeq(sequence, false)) PostChangeNotice(CN_SELECTION, 0, sequence, 0, 0, 0);
+  if (modifiers == 0 && DeselectSeq(sequence, false)) PostChangeNotice(CN_SELECTION, NoticeWindow(), sequence, 0, 0, 0);
   host::HWND previous = BeginWindowCapture(Port().window);
   int last = -1;
   while (MouseButtons() != 0) {
@@ -402,7 +420,7 @@ void KeyboardDrag(EditorWindowPtr window, int top) {
       last = pitch;
       PlayPitch(pitch);
       const PitchSelection s = SelectPitchNotes(sequence, pitch);
-      if (s.added) PostChangeNotice(CN_SELECTION, 0, sequence, 0, s.first, s.second);
+      if (s.added) PostChangeNotice(CN_SELECTION, NoticeWindow(), sequence, 0, s.first, s.second);
     }
     uperiodic();
   }

@@ -64,6 +64,9 @@ void DragSelectedNotes(int32_t sequence, uint32_t noteOffset);
 // Sounds a pitch: a note-on of status 0x90, velocity 80, without a length
 // cell, through the event preview; the sounding key ends at the next one.
 void PlayPitch(int pitch);
+// Tests: every pitch PlayPitch sounds is handed to the observer as well.
+using PitchObserver = void (*)(int pitch);
+void SetPitchObserver(PitchObserver observer);
 // The keyboard column's press: clears the selection (modifiers allowing),
 // then while the button is held plays each new pitch under the mouse and
 // selects every note-on of it; CN_SELECTION when any was newly selected.
