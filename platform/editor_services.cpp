@@ -3,6 +3,8 @@
 
 #include "engine/windows/mixer_panel.h"
 #include "editors/arrange/arrange_window.h"
+#include "editors/matrix/matrix_key_axis.h"
+#include "editors/matrix/matrix_window.h"
 #include "forms/editor_frame.h"
 
 #include <algorithm>
@@ -63,7 +65,9 @@ void EditorVisibleSize(EditorWindowPtr window, int32_t* width, int32_t* height) 
   *height = IsEditorWindow(window) ? w.Height() - EditorFrameRef(window).HeaderHeight() : 0;
 }
 
-void PrepareMatrixTemplate(EditorWindowPtr, int32_t) {}
+void PrepareMatrixTemplate(EditorWindowPtr templateWindow, int32_t sequence) {
+  ScrollTemplateToFirstNote(templateWindow, sequence);
+}
 void MeasureTransportTemplate(EditorWindowPtr templateWindow) {
   // A screenset being restored brings the size and place it stored; a
   // template that holds no transport state yet (a screenset without a
@@ -81,6 +85,7 @@ void InstallEditorContent(WindowRecord* record, uint16_t type) {
   if (type == WT_VIDEO) InstallVideoWindow(record);
   if (type == WT_ARRANGE) InstallArrangeWindow(record);
   if (type == WT_EVENT_LIST) InstallEventListWindow(record);
+  if (type == WT_MATRIX) InstallMatrixWindow(record);
 }
 void SwapArrangeViewGeometry(EditorWindowPtr) {}
 void VideoWindowClosed(EditorWindowPtr window) { CloseVideoOfWindow(window); }

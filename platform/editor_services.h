@@ -2,7 +2,7 @@
 //
 // The editors' work replaces the entry points here, each marked at its line
 // and doing the least its callers need, as its comment says: the catch
-// switch, the matrix template's pitch scroll, the arrange view geometry
+// switch, the arrange view geometry
 // and the arrange panel test.
 // Built: the scrolling and the sizes, the transport's measuring, the
 // content of the engine's windows, the MIDI mixer window and the score
@@ -29,8 +29,8 @@ void ScrollEditorBy(EditorWindowPtr window, int axis, int32_t pixels);
 // (client width; client height less the header).
 void EditorContentSize(EditorWindowPtr window, int32_t* width, int32_t* height);
 void EditorVisibleSize(EditorWindowPtr window, int32_t* width, int32_t* height);
-// ENTRY POINT.  The matrix template scrolled to the sequence's first note:
-// nothing yet.
+// The matrix template scrolled to the sequence's first note
+// (editors/matrix/matrix_key_axis.h).
 void PrepareMatrixTemplate(EditorWindowPtr templateWindow, int32_t sequence);
 // The transport template measured by its size level and options: its
 // client size, and at the first measurement of a run its place.

@@ -2,6 +2,7 @@
 
 #include "editors/common/zoom.h"
 #include "editors/event_list/event_list_scroll.h"
+#include "editors/matrix/matrix_catch.h"
 #include "engine/recording.h"
 #include "engine/transport_operations.h"
 #include "forms/field_clicks.h"
@@ -140,7 +141,11 @@ int32_t ViewKeyCommand(int32_t code) {
   }
   return Unbuilt();
 }
-int32_t SelectionKeyCommand(int32_t) { return Unbuilt(); }
+int32_t SelectionKeyCommand(int32_t code) {
+  // 2: "Scroll To Selection" (editors/matrix/matrix_catch.h).
+  if (code == 2) return CatchCommand();
+  return Unbuilt();
+}
 int32_t ArrangeKeyCommand(int32_t code) {
   // The same handlers as the arrange window's Track menu and its track and
   // object moves; each works on the current arrange window.

@@ -23,6 +23,7 @@
 #include "editors/common/toolbox.h"
 #include "editors/common/window_sequences.h"
 #include "editors/common/window_titles.h"
+#include "editors/matrix/matrix_notes.h"
 #include "engine/environment_object.h"
 #include "engine/windows/instrument_box.h"
 #include "engine/windows/transport_strip.h"
@@ -148,11 +149,10 @@ void OfferItem(SpecItem* item, int x, int y, int w, int h, DataPtr data) {
   walk.h = savedH;
 }
 
-// ENTRY POINT.  A window showing one sequence that is no folder draws it
-// as matrix content: its content box is erased.
-void DrawMatrixContent(EditorWindowPtr, int x, int y) {
-  const WalkContext& walk = Walk();
-  if (walk.drawing) EraseBox(x, y, walk.w, walk.h);
+// A window showing one sequence that is no folder draws it as matrix
+// content: the note bars of the pass the draw flags ask for.
+void DrawMatrixContent(EditorWindowPtr window, int x, int y) {
+  DrawMatrixNotes(window, x, y, EditorWindowRef(window).Sequence(), ArrangeDrawFlags());
 }
 
 bool UpdateWalk() { return Walk().mode == WALK_HOVER && WalkEndItemCallback() != HoverItemCheck; }

@@ -260,14 +260,14 @@ TEST_F(KeyCommandsTest, MainDigitsGoToTheWindowAndTheKeypadFallsBackToTheMainKey
 
 TEST_F(KeyCommandsTest, AnAnyModifierAssignmentMatchesWithAndWithoutShift) {
   SetActiveSong(song);
-  KeyAssignmentRef(364).Put(Key('j', kKeyModAny));
+  KeyAssignmentRef(347).Put(Key('j', kKeyModAny));
   KeyAssignmentRef(311).Put(Key('h', kKeyModShift));
   struct Case {
     KeyAssignment key;
     int command;
   };
   const Case cases[] = {
-      {Key('j'), 364}, {Key('j', kKeyModShift), 364}, {Key('j', kKeyModShift | kKeyModAlt), 364},
+      {Key('j'), 347}, {Key('j', kKeyModShift), 347}, {Key('j', kKeyModShift | kKeyModAlt), 347},
       {Key('h', kKeyModShift), 311}, {Key('h'), 0}, {Key('h', kKeyModShift | kKeyModCtrl), 0},
   };
   for (const Case& c : cases) {

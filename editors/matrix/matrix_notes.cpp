@@ -1,0 +1,216 @@
+#include "editors/matrix/matrix_notes.h"
+
+#include <algorithm>
+
+#include "editors/common/time_axis.h"
+#include "editors/matrix/matrix_clicks.h"
+#include "editors/matrix/matrix_key_axis.h"
+#include "forms/walk_context.h"
+#include "host/mem/address_space.h"
+#include "platform/colour_table.h"
+#include "platform/drawing_port.h"
+#include "platform/drawing_primitives.h"
+#include "platform/port_colours.h"
+#include "song/event_cell.h"
+#include "song/event_cells.h"
+#include "song/sequences.h"
+
+namespace orvandel {
+namespace {
+
+constexpr int kEmptyAreaSize = 9999;
+constexpr int32_t kBeatTicks = 0x3C000;  // a quarter note, as positions
+constexpr int32_t kBarTicks = 4 * kBeatTicks;
+constexpr int kBeatLinesFromZoom = 14;
+constexpr host::COLORREF kBarLineColour = 0x02A0A0A0;
+constexpr host::COLORREF kBeatLineColour = 0x02D8D8D8;
+constexpr host::COLORREF kOctaveLineColour = 0x02C0C0C0;
+
+struct NotesState {
+  MatrixWalkStats stats;
+  NoteBarObserver observer = nullptr;
+};
+NotesState& S() {
+  static NotesState state;
+  return state;
+}
+
+int ClickNote(SpecItem*, int x, int y, DataPtr data) {
+  return MatrixNoteClick(data ? host::ToAddr32(data) : 0, x, y);
+}
+int ClickEmpty(SpecItem*, int x, int y, DataPtr) { return MatrixEmptyClick(x, y); }
+int DrawNothing(SpecItem*, int, int, DataPtr) { return 0; }
+
+RoutineItem& NoteItem() {
+  static RoutineItem item{SpecItem{kKindRoutineObject}, ClickNote, DrawNothing};
+  return item;
+}
+RoutineItem& EmptyItem() {
+  static RoutineItem item{SpecItem{kKindRoutineObject}, ClickEmpty, DrawNothing};
+  return item;
+}
+
+// Hands an item in a box of its own to the walk's end-item callback.
+void Offer(SpecItem* item, int x, int y, int w, int h, DataPtr data) {
+  WalkContext& walk = Walk();
+  EndItemCallback end = WalkEndItemCallback();
+  if (!end) return;
+  const int16_t savedW = walk.w, savedH = walk.h;
+  walk.w = static_cast<int16_t>(std::clamp(w, 0, 0x7FFF));
+  walk.h = static_cast<int16_t>(std::clamp(h, 0, 0x7FFF));
+  end(item, x, y, data);
+  walk.w = savedW;
+  walk.h = savedH;
+}
+
+}  // namespace
+
+uint16_t NoteBarStyle(bool selected, bool whiteBackground) {
+  if (whiteBackground) return selected ? kBarWhiteSelected : kBarWhiteUnselected;
+  return selected ? kBarColouredSelected : kBarColouredUnselected;
+}
+
+VelocityLine VelocityLineOf(const NoteBar& bar) {
+  VelocityLine line;
+  if (bar.h <= 6) return line;
+  line.x = bar.x + 4;
+  const bool twoRows = !bar.whiteBackground && !bar.selected;
+  line.firstRow = twoRows ? bar.y + 3 : bar.y + 4;
+  line.rows = twoRows ? 2 : 1;
+  const int64_t length = int64_t{std::max(0, bar.w - 8)} * std::clamp(bar.velocity, 0, 127) / 128 + 1;
+  line.length = static_cast<int>(length);
+  return line;
+}
+
+void DrawNoteBar(const NoteBar& bar) {
+  const uint16_t colour = static_cast<uint16_t>(VelocityColourEntry(bar.velocity) << 8);
+  PushTextRgb();
+  PushBackRgb();
+  if (bar.h > 3) {
+    const int bx = bar.x + 2, by = bar.y + 2, bw = bar.w - 4, bh = bar.h - 3;
+    SetBackColorFromTable(colour);
+    // The fill: the velocity colour (the background) for an unselected
+    // bar, the text colour for a selected one; then the style's frame.
+    if (bar.selected) FillBox(bx, by, bw, bh);
+    else EraseBox(bx, by, bw, bh);
+    DrawBox(bx, by, bw, bh, static_cast<uint16_t>(NoteBarStyle(bar.selected, bar.whiteBackground) & ~0x1F));
+    const VelocityLine line = VelocityLineOf(bar);
+    if (line.length > 0) {
+      // On a selected (text-coloured) bar the line takes the velocity colour.
+      if (bar.selected) SetTextColorFromTable(colour);
+      for (int r = 0; r < line.rows; ++r) DrawHLine(line.x, line.firstRow + r, line.length);
+    }
+  } else {
+    if (!bar.selected) SetTextColorFromTable(colour);
+    else ResetTextColor();
+    FillBox(bar.x, bar.y, bar.w, bar.h - 1);
+  }
+  PopBackRgb();
+  PopTextRgb();
+}
+
+MatrixWalkStats& LastMatrixWalk() { return S().stats; }
+void SetNoteBarObserver(NoteBarObserver observer) { S().observer = observer; }
+SpecItem* MatrixNoteItem() { return NoteItem().spec(); }
+SpecItem* MatrixEmptyItem() { return EmptyItem().spec(); }
+
+void DrawMatrixNotes(EditorWindowPtr window, int x, int y, int32_t sequence, uint16_t flags, bool margins) {
+  MatrixWalkStats& stats = S().stats;
+  stats = MatrixWalkStats{};
+  EditorWindowRef w(window);
+  if (!window) return;
+  WalkContext& walk = Walk();
+  const bool drawing = walk.drawing != 0;
+  const int width = walk.w, height = walk.h;
+  if (drawing) {
+    if (flags & 0x0001) EraseBox(x, y, width, height);
+    if (flags & kMatrixDrawGrid) DrawLaneGrid(window, x, y);
+  } else {
+    Offer(MatrixEmptyItem(), x, y, kEmptyAreaSize, kEmptyAreaSize, nullptr);
+  }
+  Ptr32 events = sequence >= 0 ? SeqEvents(sequence) : 0;
+  if (!events) return;
+  const bool notes = (flags & kMatrixDrawNotes) != 0 || !drawing;
+  const bool selected = (flags & kMatrixDrawSelected) != 0;
+  if (!notes && !selected) return;
+  const int h = MatrixRowHeight(window);
+  const int margin = margins ? kMatrixClipMargin : 0;
+  const int64_t clipTop = int64_t{walk.clipTop} - margin, clipBottom = int64_t{walk.clipBottom} + margin;
+  const int64_t clipLeft = int64_t{walk.clipLeft} - margin, clipRight = int64_t{walk.clipRight} + margin;
+  const bool white = (w.ViewByte(3) & kMatrixWhiteBackground) != 0;
+  const int32_t rowsTop = y - w.ScrollY();
+  const CellSpan span = ListSpan(events);
+  for (Ptr32 c = SkipContinuations(span, events); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    ++stats.visited;
+    EventCellRef cell(c);
+    const uint8_t status = cell.Status();
+    const uint16_t data = cell.Data();
+    const bool isSelected = (data & kSelectedBit) != 0;
+    const bool noteOn = (status & 0xF0) == 0x90 && Data2OfWord(data) > 0;
+    if (!((noteOn && notes) || (isSelected && selected))) continue;
+    if ((status & 0xF0) != 0x90) continue;  // only notes have a bar
+    const int pitch = Data1OfWord(data);
+    const int64_t rowY = int64_t{rowsTop} + (127 - pitch) * h;
+    if (rowY + h <= clipTop || rowY >= clipBottom) continue;
+    const int32_t position = PositionOfWord(cell.Word());
+    const int32_t x0 = PositionToX(window, position);
+    if (x0 > clipRight) {
+      stats.endedPastClip = true;
+      break;
+    }
+    // The length cell behind the first cell.
+    const Ptr32 lengthCell = c + 6;
+    if (!span.Holds(lengthCell)) continue;
+    const uint32_t lengthWord = CellWord(lengthCell);
+    if (!IsContinuationWord(lengthWord) || lengthWord == kNoLengthCell) continue;
+    const int32_t length = NoteLengthOfCell(lengthWord);
+    const int64_t end = int64_t{position} + length;
+    const int32_t x1 = PositionToX(window, static_cast<int32_t>(std::min<int64_t>(end, kEndOfListPosition)));
+    if (x1 < clipLeft) continue;
+    NoteBar bar;
+    bar.x = x0;
+    bar.y = static_cast<int>(rowY);
+    bar.w = std::max(1, x1 - x0);
+    bar.h = h;
+    bar.velocity = Data2OfWord(data);
+    bar.selected = isSelected;
+    bar.whiteBackground = white;
+    ++stats.drawn;
+    if (drawing) {
+      DrawNoteBar(bar);
+      if (S().observer) S().observer(bar, c);
+    } else {
+      Offer(MatrixNoteItem(), bar.x, bar.y, bar.w, bar.h, host::HostPtr(c));
+    }
+  }
+}
+
+void DrawLaneGrid(EditorWindowPtr window, int x, int y) {
+  if (!window) return;
+  const WalkContext& walk = Walk();
+  const int height = walk.h;
+  const int right = walk.clipRight;
+  const bool beats = EditorWindowRef(window).ZoomH() <= kBeatLinesFromZoom;
+  const int32_t step = beats ? kBeatTicks : kBarTicks;
+  PushTextRgb();
+  // Start at the first line left of the content.
+  int32_t position = XToPosition(window, x);
+  position = kBarOnePosition + (position - kBarOnePosition) / step * step;
+  if (position < kBarOnePosition) position = kBarOnePosition;
+  for (int guard = 0; guard < 20000; ++guard, position += step) {
+    const int32_t lx = PositionToX(window, position);
+    if (lx > right || position >= kEndOfListPosition - step) break;
+    if (lx < x) continue;
+    SetTextColorRgb((position - kBarOnePosition) % kBarTicks == 0 ? kBarLineColour : kBeatLineColour);
+    DrawVLine(lx, y, height);
+  }
+  // The octave lines: above every C.
+  SetTextColorRgb(kOctaveLineColour);
+  for (int pitch = 0; pitch < kMatrixPitches; pitch += 12) {
+    const int32_t ly = PitchRowY(window, y, pitch) + MatrixRowHeight(window) - 1;
+    if (ly >= y && ly < y + height) DrawHLine(x, ly, std::max(0, right - x));
+  }
+  PopTextRgb();
+}
+
+}  // namespace orvandel

@@ -1,0 +1,224 @@
+#include "editors/matrix/matrix_window.h"
+
+#include <algorithm>
+
+#include "editors/arrange/arrange_window.h"
+#include "editors/common/draw_flags.h"
+#include "editors/common/frames_3d.h"
+#include "editors/common/position_line.h"
+#include "editors/common/ruler_drawing.h"
+#include "editors/common/toolbox.h"
+#include "editors/matrix/matrix_clicks.h"
+#include "editors/matrix/matrix_key_axis.h"
+#include "editors/matrix/matrix_notes.h"
+#include "editors/matrix/matrix_updates.h"
+#include "forms/color_records.h"
+#include "forms/editor_frame.h"
+#include "forms/form_redraw.h"
+#include "forms/frame_parts.h"
+#include "forms/item_drawing.h"
+#include "forms/piano_keyboard.h"
+#include "forms/walk_clip.h"
+#include "forms/walk_context.h"
+#include "platform/drawing_primitives.h"
+#include "platform/editor_windows.h"
+#include "platform/mouse_input.h"
+#include "platform/window_manager.h"
+#include "song/sequences.h"
+#include "song/song_pointers.h"
+
+namespace orvandel {
+namespace {
+
+constexpr int kStripInset = 2;
+constexpr int kSideColumnLeast = 12;
+constexpr int kToolboxInset = 5;
+constexpr uint8_t kView1NoToolbox = 0x02;
+constexpr int kPianoOctaves = 11;  // 128 keys from the top octave down
+
+bool UpdateWalk() { return Walk().mode == WALK_HOVER && WalkEndItemCallback() != HoverItemCheck; }
+
+int ClickKeyboard(SpecItem*, int, int y, DataPtr) {
+  EditorWindowPtr window = CurrentEditorWindow();
+  (void)y;
+  FrameRect box;
+  GetContentRect(window, &box, 0);
+  KeyboardDrag(window, box.y);
+  return 1;
+}
+int DrawNothing(SpecItem*, int, int, DataPtr) { return 0; }
+RoutineItem& KeyboardItem() {
+  static RoutineItem item{SpecItem{kKindRoutineObject}, ClickKeyboard, DrawNothing};
+  return item;
+}
+
+// The parts right of the side column: content, keyboard column, ruler and
+// the corner handle, each in its own clip.
+void DrawMatrixParts(EditorWindowPtr window, int x, int y, SpecItem* item, const FrameRoutines&) {
+  EditorFrameRef w(window);
+  const uint16_t parts = RedrawParts();
+  const int list = std::max<int>(0, w.TrackListWidth()), header = std::max<int>(0, w.HeaderHeight());
+  WalkContext& walk = Walk();
+  const int32_t left = walk.clipLeft, top = walk.clipTop, right = walk.clipRight, bottom = walk.clipBottom;
+  auto restore = [&] {
+    walk.clipLeft = left, walk.clipTop = top, walk.clipRight = right, walk.clipBottom = bottom;
+    ApplyClip();
+  };
+  const int width = right - (x + list);
+  if (!(parts & kPartNoContent) && ClipRect(x + list, y + header, width, bottom - y - header)) {
+    walk.w = static_cast<int16_t>(std::max(0, width));
+    walk.h = static_cast<int16_t>(std::max(0, bottom - y - header));
+    DrawArrangeContent(window, x + list, y + header, item);
+  }
+  restore();
+  if ((parts & kPartLeftRuler) && list > 0 && ClipRect(x, y + header, list, bottom - y - header)) {
+    walk.w = static_cast<int16_t>(list);
+    walk.h = static_cast<int16_t>(std::max(0, bottom - y - header));
+    DrawMatrixKeyboard(window, x, y + header, item);
+  }
+  restore();
+  if ((parts & kPartTopRuler) && header > 0 && ClipRect(x + list, y, width, header)) DrawTopRuler(window, x + list, y, item);
+  restore();
+  if ((parts & kPartHeader) && list > 0 && ClipRect(x, y, list, header)) {
+    if (walk.drawing) EraseBox(x, y, list - 2, header - 2);
+    DrawTrackListCorner(window, x, y, item);
+  }
+  restore();
+}
+
+void ToggleLine(EditorWindowPtr window, bool show) {
+  const SavedWalkClip saved;
+  FrameRect box;
+  GetContentRect(window, &box, 0);
+  ClipRect(box.x, box.y, box.w, box.h);
+  if (show) ShowSongPositionLine(window);
+  else EraseSongPositionLine(window);
+}
+
+SpecItem* WindowItemOf(EditorWindowPtr window) {
+  WindowRecord* record = RecordOfEditorWindow(window);
+  return record && record->editorTree ? &record->editorTree->object.item : nullptr;
+}
+
+}  // namespace
+
+SpecItem* MatrixKeyboardItem() { return KeyboardItem().spec(); }
+
+int PianoRowCode(int rowHeight) {
+  switch (rowHeight) {
+    case 8: return 100;
+    case 10: return 101;
+    case 16: return 102;
+    default: return rowHeight;
+  }
+}
+
+void InstallMatrixWindow(WindowRecord* record) {
+  EditorWindowPtr window = FindEditorWindow(record);
+  if (!window) return;
+  EditorFrameRef w(window);
+  if (w.TrackListWidth() <= 0) w.SetTrackListWidth(kMatrixKeyboardWidth);
+  if (w.HeaderHeight() <= 0) w.SetHeaderHeight(kMatrixRulerHeight);
+  WindowFrameForms forms = WindowFrameFormsOf(window);
+  forms.content = MatrixWindowContent;
+  SetWindowFrameForms(window, forms);
+}
+
+void MatrixWindowContent(EditorWindowPtr window, int x, int y, SpecItem* item) {
+  EditorFrameRef w(window);
+  if (!w.IsRecord()) return;
+  WalkContext& walk = Walk();
+  if (walk.mode == WALK_HOVER) {
+    if (UpdateWalk()) MatrixUpdatePass(window);
+    return;
+  }
+  SongPtr song = CurrentSong();
+  if (!IsSong(song)) return;
+  struct RestoreColors {
+    const ColorRecord *fore = ForeColor(), *back = BackColor(), *text = TextColorRecord();
+    ~RestoreColors() {
+      if (fore && back) SetColors(fore, back);
+      SetTextColorRecord(text);
+    }
+  } colors;
+  const uint16_t flags = ArrangeDrawFlags();
+  const bool moveLine =
+      walk.drawing && w.PositionLineShown() && !(flags & kDrawKeepPositionLine) && walk.mode != WALK_DATA;
+  if (moveLine) ToggleLine(window, false);
+  // The matrix shows notes and note-offs only.
+  w.SetViewWord(static_cast<uint16_t>(kMatrixKindMask));
+  w.SetCachedHeight(static_cast<uint32_t>(MatrixContentHeight(window)));
+  const int top = DrawTitleAndMenuBar(window, x, y, item);
+  DrawWindowParts(window, x, top, item, DrawMatrixParts, DrawMatrixSideColumn, FrameRoutines{});
+  DrawScrollBars(window, x, y);
+  if (moveLine) ToggleLine(window, true);
+}
+
+void DrawMatrixKeyboard(EditorWindowPtr window, int x, int y, SpecItem*) {
+  EditorWindowRef w(window);
+  WalkContext& walk = Walk();
+  const int width = walk.w, height = walk.h;
+  const int h = MatrixRowHeight(window);
+  const int rowsTop = y - w.ScrollY();
+  if (!walk.drawing) {
+    if (EndItemCallback end = WalkEndItemCallback()) {
+      const int16_t savedW = walk.w, savedH = walk.h;
+      walk.w = static_cast<int16_t>(std::max(0, width - kStripInset));
+      walk.h = static_cast<int16_t>(std::min(height, kMatrixPitches * h));
+      end(MatrixKeyboardItem(), x, y, nullptr);
+      walk.w = savedW;
+      walk.h = savedH;
+    }
+    return;
+  }
+  EraseBox(x, y, width, height);
+  // The divider to the content.
+  DrawVLine(x + width - 1, y, height);
+  // The strip: its top octave begins 4 rows above the row of pitch 127
+  // (pitches 128..131 lie above the first key).
+  const int16_t savedW = walk.w;
+  walk.w = static_cast<int16_t>(std::max(0, width - kStripInset - 1));
+  DrawPianoKeyboard(x + kStripInset, rowsTop, kPianoOctaves, PianoRowCode(h), true, 0);
+  walk.w = savedW;
+  // Below the last row: erased.
+  const int end = rowsTop + kMatrixPitches * h;
+  if (end < y + height) EraseBox(x, end, width - 1, y + height - end);
+}
+
+void DrawMatrixSideColumn(EditorWindowPtr window, int x, int y, SpecItem* item) {
+  DrawEditorSideColumn(window, x, y, item);
+  EditorFrameRef w(window);
+  // A folder's column is the arrange's own, toolbox included.
+  if (!w.IsRecord() || IsFolder(w.Sequence())) return;
+  WalkContext& walk = Walk();
+  const int width = std::max<int>(0, w.LeftHeaderWidth());
+  const int header = std::max<int>(0, w.HeaderHeight());
+  if (width < kSideColumnLeast || header < kSideColumnLeast || (w.ViewByte(1) & kView1NoToolbox)) return;
+  const SavedWalkClip saved;
+  ClipRect(x, y, width, walk.clipBottom - y);
+  const int16_t savedW = walk.w, savedH = walk.h;
+  walk.w = static_cast<int16_t>(width - kToolboxInset);
+  const bool right = (Input().buttons & kButtonRight) != 0;
+  DataPtr toolByte = w.ButtonToolsField() + (right ? 1 : 0);
+  DrawIconGridField(MatrixToolbox(), x + 2, y + header, toolByte);
+  walk.w = savedW;
+  walk.h = savedH;
+}
+
+void RedrawMatrixWithFlags(EditorWindowPtr window, uint16_t flags) {
+  SpecItem* item = WindowItemOf(window);
+  if (!item) return;
+  WalkContext saved;
+  SaveWalkContext(&saved);
+  Walk().currentWindow = window;
+  ArrangeDrawFlags() = flags;
+  RedrawItemWithFlags(flags, item);
+  ResetDrawFlags();
+  RestoreWalkContext(saved);
+}
+
+void RedrawMatrixContent(EditorWindowPtr window, uint16_t flags) {
+  RedrawMatrixWithFlags(window, static_cast<uint16_t>(flags & ~kFramePartBits));
+}
+
+}  // namespace orvandel

@@ -1,0 +1,284 @@
+// The matrix window on the screen: the key axis (row heights, the pitch
+// under a y, the scroll to a pitch), the velocity colours and lines, the
+// bars at zoom 5 and 12 checked at their computed rows and columns, the
+// selected-only pass, the walk that ends past the clip, notes without a
+// length, the hit walk's note items and the keyboard column.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "editors/common/draw_flags.h"
+#include "editors/matrix/matrix_notes.h"
+#include "editors/matrix/matrix_window.h"
+#include "forms/walk_context.h"
+#include "song/event_cells.h"
+#include "tests/editors/matrix/matrix_fixture.h"
+
+namespace orvandel::testing {
+namespace {
+
+// ---- the key axis ----
+
+TEST(MatrixKeyAxis, RowHeightsByZoomAndPitchRowsRoundTrip) {
+  const int heights[] = {3, 4, 5, 6, 7, 8, 10, 16};
+  for (int zoom = 5; zoom <= 12; ++zoom) EXPECT_EQ(MatrixRowHeight(zoom), heights[zoom - 5]) << zoom;
+  EXPECT_EQ(MatrixRowHeight(0), 3) << "a byte below the range takes its first step";
+  EXPECT_EQ(MatrixRowHeight(200), 16);
+}
+
+TEST(MatrixKeyAxis, VelocityColoursBySixteens) {
+  struct Case {
+    int velocity, entry;
+  };
+  const Case cases[] = {{0, 7},   {15, 7},  {16, 10}, {31, 10}, {32, 12},  {47, 12}, {48, 14}, {63, 14},
+                        {64, 17}, {79, 17}, {80, 21}, {95, 21}, {96, 23}, {111, 23}, {112, 1}, {127, 1}, {255, 1}};
+  for (const Case& c : cases) EXPECT_EQ(VelocityColourEntry(c.velocity), c.entry) << c.velocity;
+}
+
+TEST(MatrixKeyAxis, ScrollTargetOfAPitch) {
+  struct Case {
+    int32_t scroll, visible;
+    int h, pitch;
+    int32_t target;  // -1: already visible
+  };
+  const Case cases[] = {
+      {500, 200, 16, 127, 0},            // the top row: back to 0
+      {0, 200, 16, 127, -1},             // already at the top
+      {0, 200, 16, 116, -1},             // row 11 x 16 = 176 .. 192 inside 0 .. 200
+      {0, 200, 16, 115, 192 - 92},       // row 192 .. 208 sticks out: centred
+      {1000, 200, 16, 0, 2032 - 92},     // the last row
+      {0, 100, 3, 60, 67 * 3 - 48},      // zoom 5
+      {2000, 0, 16, 60, 67 * 16 + 8},    // no visible height: the row alone
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PitchScrollTarget(c.scroll, c.visible, c.h, c.pitch), c.target) << c.scroll << " " << c.pitch;
+}
+
+TEST(MatrixKeyAxis, VelocityLineLengthAndRows) {
+  struct Case {
+    NoteBar bar;
+    VelocityLine line;
+  };
+  const Case cases[] = {
+      {{10, 20, 100, 16, 127, false, true}, {14, 24, 1, 92}},   // 92 x 127 / 128 + 1
+      {{10, 20, 100, 16, 127, false, false}, {14, 23, 2, 92}},  // coloured, unselected: two rows
+      {{10, 20, 100, 16, 127, true, false}, {14, 24, 1, 92}},
+      {{10, 20, 100, 7, 0, false, true}, {14, 24, 1, 1}},       // velocity 0: one pixel
+      {{10, 20, 100, 6, 127, false, true}, {0, 0, 0, 0}},       // 6 rows: no line
+      {{10, 20, 4, 16, 127, false, true}, {14, 24, 1, 1}},      // narrower than the inset
+  };
+  for (const Case& c : cases) {
+    const VelocityLine line = VelocityLineOf(c.bar);
+    EXPECT_EQ(line.length, c.line.length) << c.bar.w << " " << c.bar.h;
+    EXPECT_EQ(line.rows, c.line.rows) << c.bar.w << " " << c.bar.h;
+    if (c.line.length > 0) {
+      EXPECT_EQ(line.x, c.line.x);
+      EXPECT_EQ(line.firstRow, c.line.firstRow);
+    }
+  }
+  EXPECT_EQ(NoteBarStyle(false, true), 0xA008);
+  EXPECT_EQ(NoteBarStyle(true, true), 0xA00F);
+  EXPECT_EQ(NoteBarStyle(false, false), 0x7008);
+  EXPECT_EQ(NoteBarStyle(true, false), 0x900F);
+}
+
+// ---- the window ----
+
+class MatrixDrawingTest : public MatrixWindowFixture {
+ protected:
+  void SetUp() override {
+    MatrixWindowFixture::SetUp();
+    seq = NewSeqWith({Note(Bar(1), 60, 64), Length(kBar), Note(Bar(2), 62, 127, true), Length(kBar),
+                      Note(Bar(3), 64, 15), Length(kBar), Note(Bar(3), 66, 100), {kNoLengthCell, 0}});
+  }
+  void StopInput() override {
+    SetNoteBarObserver(nullptr);
+    WalkEndItemCallback() = nullptr;
+  }
+  void ShowZoom(int zoom, bool white) {
+    EditorWindowRef w(Window());
+    w.SetZoomV(static_cast<uint8_t>(zoom));
+    w.SetZoomH(12);
+    w.SetScrollX(0);
+    w.SetViewByte(3, white ? kMatrixWhiteBackground : 0);
+    w.SetScrollY(0);
+    ScrollToPitch(Window(), 0, 62, false);
+    Redraw();
+  }
+  int32_t seq = 0;
+};
+
+TEST_F(MatrixDrawingTest, ANewWindowGetsTheKeyboardColumnRulerAndNotesOnlyFilter) {
+  Open(seq);
+  Redraw();
+  EditorFrameRef w(Window());
+  EXPECT_EQ(w.TrackListWidth(), kMatrixKeyboardWidth);
+  EXPECT_EQ(w.HeaderHeight(), kMatrixRulerHeight);
+  EXPECT_EQ(static_cast<int16_t>(EditorWindowRef(Window()).ViewWord()), kMatrixKindMask);
+  EXPECT_EQ(static_cast<int>(EditorWindowRef(Window()).CachedHeight()), 128 * MatrixRowHeight(Window()));
+  // The template was scrolled so that the first note's row shows.
+  const FrameRect box = Content();
+  EXPECT_GE(RowY(60), box.y);
+  EXPECT_LE(RowY(60) + MatrixRowHeight(Window()), box.y + box.h);
+}
+
+TEST_F(MatrixDrawingTest, BarsAtZoomTwelveOnTheColouredBackground) {
+  Open(seq);
+  ShowZoom(12, false);
+  const int h = 16;
+  // Velocity 64: colour 17, its two velocity rows at y + 3 and y + 4.
+  const int y60 = RowY(60), x1 = XOf(Bar(1)), w = XOf(Bar(2)) - x1;
+  EXPECT_EQ(At(x1 + w / 2, y60 + 10), EntryRgb(17));
+  const int line = (w - 8) * 64 / 128 + 1;
+  EXPECT_EQ(At(x1 + 4, y60 + 3), 0u);
+  EXPECT_EQ(At(x1 + 4 + line - 1, y60 + 4), 0u);
+  EXPECT_EQ(At(x1 + 4 + line + 1, y60 + 4), EntryRgb(17)) << "the line ends at its length";
+  // The selected note (velocity 127): filled in the text colour, its line
+  // in the velocity colour on row y + 4.
+  const int y62 = RowY(62), x2 = XOf(Bar(2));
+  EXPECT_EQ(At(x2 + w / 2, y62 + 10), 0u);
+  EXPECT_EQ(At(x2 + 4, y62 + 4), EntryRgb(1));
+  // Velocity 15: colour 7.
+  EXPECT_EQ(At(XOf(Bar(3)) + w / 2, RowY(64) + 10), EntryRgb(7));
+  // The note without a length is not drawn: its row stays background.
+  EXPECT_NE(At(XOf(Bar(3)) + 2, RowY(66) + h / 2), EntryRgb(21));
+  // Between the bars' rows nothing is drawn (row 61 lies between them).
+  EXPECT_NE(At(x1 + w / 2, RowY(61) + h / 2), EntryRgb(17));
+}
+
+TEST_F(MatrixDrawingTest, BarsAtZoomFiveArePlainBoxes) {
+  Open(seq);
+  ShowZoom(5, true);
+  const int y60 = RowY(60), x1 = XOf(Bar(1)), w = XOf(Bar(2)) - x1;
+  // Rows of 3 pixels: the box (x, y, w, 2) in the velocity colour, no line.
+  EXPECT_EQ(At(x1 + 1, y60), EntryRgb(17));
+  EXPECT_EQ(At(x1 + w / 2, y60 + 1), EntryRgb(17));
+  EXPECT_NE(At(x1 + w / 2, y60 + 2), EntryRgb(17)) << "the row's last pixel stays free";
+  // The selected one in the text colour.
+  EXPECT_EQ(At(XOf(Bar(2)) + w / 2, RowY(62)), 0u);
+}
+
+TEST_F(MatrixDrawingTest, KeyboardColumnAndGridAreDrawn) {
+  Open(seq);
+  EditorWindowRef(Window()).SetViewByte(3, kMatrixGrid);
+  ShowZoom(12, true);
+  const FrameRect box = Content();
+  const int list = EditorFrameRef(Window()).TrackListWidth();
+  // The keyboard column: black and white keys side by side.
+  EXPECT_GT(InkOf(Pixels(record, box.x - list + 2, box.y, list - 4, 64)), 20);
+  // The bar line of bar 5 in a row no note uses.
+  const int x5 = XOf(Bar(5));
+  const int y = RowY(63) + 5;
+  ASSERT_GT(y, box.y);
+  EXPECT_NE(At(x5, y), At(x5 + 3, y)) << "the bar line";
+  EXPECT_NE(At(x5 + 12, y), At(x5 + 15, y)) << "a beat line at zoom 12";
+  EXPECT_NE(At(x5 + 12, y), At(x5, y)) << "beats lighter than bars";
+}
+
+struct Recorded {
+  std::vector<NoteBar> bars;
+};
+Recorded& Log() {
+  static Recorded log;
+  return log;
+}
+void Record(const NoteBar& bar, Ptr32) { Log().bars.push_back(bar); }
+
+TEST_F(MatrixDrawingTest, TheSelectedOnlyPassDrawsOnlySelectedNotes) {
+  Open(seq);
+  ShowZoom(12, true);
+  SetNoteBarObserver(&Record);
+  Log().bars.clear();
+  RedrawMatrixContent(Window(), kMatrixDrawSelected);
+  ASSERT_EQ(Log().bars.size(), 1u);
+  EXPECT_TRUE(Log().bars[0].selected);
+  EXPECT_EQ(Log().bars[0].velocity, 127);
+  EXPECT_EQ(Log().bars[0].y, RowY(62));
+  Log().bars.clear();
+  RedrawMatrixContent(Window(), kMatrixDrawNotes);
+  EXPECT_EQ(Log().bars.size(), 3u) << "every note with a length";
+}
+
+TEST_F(MatrixDrawingTest, TheWalkEndsAtTheFirstNotePastTheClip) {
+  // Two hundred notes a bar apart: only the first few lie in the window.
+  std::vector<Cell> cells;
+  for (int i = 0; i < 200; ++i) {
+    cells.push_back(Note(Bar(1 + i), 60, 90));
+    cells.push_back(Length(kBeat));
+  }
+  const int32_t many = NewSeqWith(cells);
+  Open(many);
+  ShowZoom(12, true);
+  SetNoteBarObserver(&Record);
+  Log().bars.clear();
+  RedrawMatrixContent(Window(), kMatrixDrawNotes);
+  const MatrixWalkStats stats = LastMatrixWalk();
+  EXPECT_TRUE(stats.endedPastClip);
+  EXPECT_LT(stats.visited, 40);
+  EXPECT_EQ(stats.drawn, static_cast<int>(Log().bars.size()));
+  // Every bar drawn starts left of the clip's right edge plus the margin.
+  const FrameRect box = Content();
+  for (const NoteBar& bar : Log().bars) EXPECT_LE(bar.x, box.x + box.w + kMatrixClipMargin);
+  // Scrolled right: the notes left of the clip less the margin are skipped.
+  EditorWindowRef(Window()).SetScrollX(2000);
+  Log().bars.clear();
+  RedrawMatrixContent(Window(), kMatrixDrawNotes);
+  ASSERT_FALSE(Log().bars.empty());
+  for (const NoteBar& bar : Log().bars) EXPECT_GE(bar.x + bar.w, box.x - kMatrixClipMargin);
+}
+
+struct Met {
+  std::vector<Ptr32> notes;
+  int empty = 0, keyboard = 0;
+};
+Met& Items() {
+  static Met met;
+  return met;
+}
+int Meet(SpecItem* item, int, int, DataPtr data) {
+  if (item == MatrixNoteItem()) Items().notes.push_back(host::ToAddr32(data));
+  if (item == MatrixEmptyItem()) ++Items().empty;
+  if (item == MatrixKeyboardItem()) ++Items().keyboard;
+  return 0;
+}
+
+TEST_F(MatrixDrawingTest, TheHitWalkOffersTheEmptyAreaThenEveryVisibleNote) {
+  Open(seq);
+  ShowZoom(12, true);
+  Items() = Met{};
+  WalkContext& walk = Walk();
+  const WalkContext saved = walk;
+  walk.drawing = 0;
+  const FrameRect box = Content();
+  walk.clipLeft = box.x, walk.clipTop = box.y, walk.clipRight = box.x + box.w, walk.clipBottom = box.y + box.h;
+  walk.w = static_cast<int16_t>(box.w);
+  walk.h = static_cast<int16_t>(box.h);
+  WalkEndItemCallback() = &Meet;
+  DrawMatrixNotes(Window(), box.x, box.y, seq, kDrawFlagsDefault);
+  walk.w = 50;
+  DrawMatrixKeyboard(Window(), box.x - 50, box.y, nullptr);
+  WalkEndItemCallback() = nullptr;
+  walk = saved;
+  EXPECT_EQ(Items().empty, 1);
+  EXPECT_EQ(Items().keyboard, 1);
+  ASSERT_EQ(Items().notes.size(), 3u);
+  EXPECT_EQ(Data1OfWord(CellData(Items().notes[0])), 60);
+  EXPECT_EQ(Data1OfWord(CellData(Items().notes[2])), 64);
+}
+
+TEST_F(MatrixDrawingTest, PitchAtYAnswersTheRowsAndHoldsOutsideThem) {
+  Open(seq);
+  ShowZoom(10, true);
+  const FrameRect box = Content();
+  const int h = MatrixRowHeight(Window());
+  for (int pitch : {0, 1, 59, 60, 61, 126, 127}) {
+    EXPECT_EQ(PitchAtY(Window(), box.y, RowY(pitch)), pitch) << "first pixel of " << pitch;
+    EXPECT_EQ(PitchAtY(Window(), box.y, RowY(pitch) + h - 1), pitch) << "last pixel of " << pitch;
+  }
+  EXPECT_EQ(PitchAtY(Window(), box.y, RowY(127) - 500), 127);
+  EXPECT_EQ(PitchAtY(Window(), box.y, RowY(0) + 500), 0);
+  EXPECT_EQ(PitchAtY(Window(), RowY(60) + 1), 60) << "with the window's own content box";
+}
+
+}  // namespace
+}  // namespace orvandel::testing
