@@ -3,6 +3,7 @@
 
 #include "engine/windows/mixer_panel.h"
 #include "editors/arrange/arrange_window.h"
+#include "editors/keyboard/keyboard_window.h"
 #include "forms/editor_frame.h"
 
 #include <algorithm>
@@ -79,8 +80,8 @@ void InstallEditorContent(WindowRecord* record, uint16_t type) {
   if (type == WT_WAVEPLAYER) InstallWavePlayerWindow(record);
   if (type == WT_VIDEO) InstallVideoWindow(record);
   if (type == WT_ARRANGE) InstallArrangeWindow(record);
+  if (type == WT_KEYBOARD) InstallKeyboardWindow(record);
 }
-void SwapArrangeViewGeometry(EditorWindowPtr) {}
 void VideoWindowClosed(EditorWindowPtr window) { CloseVideoOfWindow(window); }
 void OpenEngineMidiMixer() { OpenMidiMixer(); }
 bool IsArrangeClosingPanel(const void* form) { return form && form == PanelPlaceholderForm(); }
