@@ -23,6 +23,9 @@ constexpr KeyGeometry kGeometry = {
 constexpr int kNoteOn = 0x90;
 constexpr int kPlayVelocity = 64;
 constexpr int kKeyInset = 2;
+// A note given a length sounds until its sender ends it: the keyboard's
+// notes end with their key.
+constexpr int kHeldLength = 1;
 
 struct SentNote {
   int status = 0;
@@ -85,7 +88,7 @@ void SendKeyboardNote(int status, int note, int velocity) {
   sent.status = status;
   sent.note = note;
   sent.instrument = instrument;
-  if (status != 0) SendEventNow(instrument, 0, 0, 0, status, note, velocity, 0);
+  if (status != 0) SendEventNow(instrument, 0, 0, 0, status, note, velocity, kHeldLength);
 }
 
 int SoundingKeyboardNote() { return Sent().status == kNoteOn ? Sent().note : -1; }

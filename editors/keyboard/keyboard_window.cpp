@@ -102,11 +102,15 @@ int OpenKeyboardCommand(int argument) {
   return OpenKeyboardWindow(argument & 0xFF, -1, kKeyboardSearchFlags) ? 1 : 0;
 }
 
+void AttachKeyboardState(EditorWindowPtr window) {
+  if (WindowNativeState* state = NativeStateOf(window)) state->Part<KeyboardWindowState>();
+}
+
 void InstallKeyboardWindow(WindowRecord* record) {
   if (!IsLiveWindowRecord(record)) return;
   EditorWindowPtr window = FindEditorWindow(record);
   if (!window) return;
-  record->native.Part<KeyboardWindowState>();
+  AttachKeyboardState(window);
   WindowFrameForms forms = WindowFrameFormsOf(window);
   forms.content = KeyboardProcedure;
   SetWindowFrameForms(window, forms);

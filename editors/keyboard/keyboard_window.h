@@ -39,6 +39,9 @@ int OpenKeyboardCommand(int argument);
 // A new keyboard window gets its content routine and its state (a note
 // still sounding from it ends when the window goes).
 void InstallKeyboardWindow(WindowRecord* record);
+// The window's state, which ends the keyboard's sounding note when the
+// window goes.
+void AttachKeyboardState(EditorWindowPtr window);
 // The content routine: in layout 1 the keyboard item drawn (or offered to
 // hit walks), bit 4 of the fourth view byte set; nothing in the update
 // pass.
