@@ -94,7 +94,9 @@ WindowRecord* OpenKeyboardWindow(int layout, int32_t sequence, uint32_t searchFl
   t.SetHeight(l.height);
   t.SetTitle(title);
   t.SetParameterView(static_cast<int16_t>(layout));
-  return FindWindowOfType(WT_KEYBOARD, sequence, searchFlags);
+  WindowRecord* found = FindWindowOfType(WT_KEYBOARD, sequence, searchFlags);
+  if (found) return (searchFlags & kFindToggle) ? nullptr : found;
+  return (searchFlags & kFindOpen) ? FindWindowOfType(WT_KEYBOARD, sequence, 0) : nullptr;
 }
 
 int OpenKeyboardCommand(int argument) {

@@ -30,7 +30,8 @@ inline constexpr uint32_t kKeyboardSearchFlags = 21;
 
 // Layout 0 or 1 (others: nothing): the template takes the layout's width,
 // height, title and layout word, then the window is found or opened with
-// the search flags.  Answers the window's record or null.
+// the search flags.  Answers the record of the window found or opened;
+// null when none is open afterwards or the toggle flag closes it.
 WindowRecord* OpenKeyboardWindow(int layout, int32_t sequence, uint32_t searchFlags);
 // The menu command "Open Keyboard Window" (the argument the layout; with
 // 0x100 it answers whether it is enabled).
