@@ -46,7 +46,6 @@ constexpr int8_t kClearAt = 65;
 constexpr int kLeastLevel = 5;
 constexpr int kIconRowHeight = 8;  // icons only in rows higher than this
 constexpr int kSkinBarHeight = 7;
-constexpr int kPatternWidth = 8;
 
 int32_t ValidSequence(int32_t sequence) {
   return sequence > 0 && (sequence & 3) == 0 && GetSeqPtr(sequence) ? sequence : 0;
@@ -206,12 +205,11 @@ void DrawMeterBar(int x, int y, int w, int h, bool highlight, bool low, int leng
   const bool skin = h >= kSkinBarHeight && DrawMeterSkin(x, y, w, h, highlight);
   const ColorRecord red = MeterBarColour(highlight, low);
   PushTextRgb();
-  for (int column = 0; column < length; ++column) {
-    // Alternate columns of the 8 x 8 pattern: red, then black.
-    if ((column % kPatternWidth) % 2 == 0) SetTextColorEntry(&red);
-    else SetTextColorRgb(kPaletteBlack);
-    DrawVLine(x + column, y, h);
-  }
+  // Alternate columns of the 8 x 8 pattern: red, then black.
+  SetTextColorEntry(&red);
+  FillBox(x, y, length, h);
+  SetTextColorRgb(kPaletteBlack);
+  for (int column = 1; column < length; column += 2) DrawVLine(x + column, y, h);
   PopTextRgb();
   if (skin) return;
   EraseBox(x + length, y, w - length, h);
@@ -237,8 +235,10 @@ void StepTrackMeters(EditorWindowPtr window) {
   FrameRect list;
   GetContentRect(window, &list, kContentKeepLeftRuler);
   const int listWidth = std::max<int>(0, w.TrackListWidth());
-  const SavedWalkClip saved;
-  if (!ClipRect(list.x, list.y, listWidth, list.h)) return;
+  // The clip: the track list below the ruler, whatever clip the pass had.
+  const SavedWalkClip saved(SavedWalkClip::Start::Port);
+  // Meters of a list out of sight count down all the same.
+  const bool visible = ClipRect(list.x, list.y, listWidth, list.h);
   const int h = TrackHeightOf(window);
   const int cw = std::max<int>(Port().charWidth, 1);
   const SongHeaderRef song_header(song);
@@ -252,6 +252,8 @@ void StepTrackMeters(EditorWindowPtr window) {
     const bool highlight = recordFolder && row == song_header.RecordTrack();
     const MeterStep step = StepMeter(v, box.w, h);
     v = step.next;
+    // Only the rows the list shows are drawn.
+    if (!visible || top >= list.y + list.h || top + h <= list.y) continue;
     const int barX = box.x + 1;
     switch (step.kind) {
       case MeterStep::kNone:

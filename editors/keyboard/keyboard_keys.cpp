@@ -98,7 +98,10 @@ int PlayKeyboard(int itemX, int itemY) {
   const host::HWND previous = BeginWindowCapture(window);
   int current = -1;
   KeyRect shown;
-  while (MouseButtons() != 0 && (!window || host::GetCapture() == window)) {
+  // The press is the first pass: a click released at once still plays its
+  // key.
+  bool held = true;
+  while (held) {
     KeyRect r;
     const int note = KeyAtMouse(&r, Input().mouseX, Input().mouseY, itemX, itemY);
     if (note != current) {
@@ -109,6 +112,7 @@ int PlayKeyboard(int itemX, int itemY) {
       current = note;
     }
     uperiodic();
+    held = MouseButtons() != 0 && (!window || host::GetCapture() == window);
   }
   if (current >= 0) InvertKey(shown);
   SendKeyboardNote(0, 0, 0);

@@ -148,10 +148,22 @@ TEST_F(KeyboardNotesTest, ADragAcrossTheKeysPlaysEachNewKeyOnce) {
   Path() = MousePath{{{kX + 3, kY + 40}, {kX + 5, kY + 42}, {kX + 15, kY + 40}, {kX + 16, kY + 35},
                       {kX + 10, kY + 10}, {kX + 26, kY + 40}}};
   SetMousePollRoutine(FollowPath);
+  // The press, at the path's first point.
+  Input().mouseX = kX + 3;
+  Input().mouseY = kY + 40;
   PlayKeyboard(kX, kY);
   EXPECT_EQ(SoundingKeyboardNote(), -1);
   EXPECT_EQ(Sent(), (Bytes{{0x90, 36, 64}, {0x90, 36, 0}, {0x90, 38, 64}, {0x90, 38, 0}, {0x90, 37, 64},
                            {0x90, 37, 0}, {0x90, 40, 64}, {0x90, 40, 0}}));
+}
+
+TEST_F(KeyboardNotesTest, AClickReleasedAtOncePlaysItsKey) {
+  Path() = MousePath{};
+  SetMousePollRoutine(FollowPath);
+  Input().mouseX = 4 + 84 + 8;
+  Input().mouseY = 1 + 5;
+  PlayKeyboard(4, 1);
+  EXPECT_EQ(Sent(), (Bytes{{0x90, 49, 64}, {0x90, 49, 0}}));
 }
 
 TEST_F(KeyboardNotesTest, ALostCaptureEndsTheNote) {
@@ -162,6 +174,8 @@ TEST_F(KeyboardNotesTest, ALostCaptureEndsTheNote) {
   Path() = MousePath{{{10, 40}, {10, 40}, {30, 40}, {30, 40}, {50, 40}}};
   Path().releaseCaptureAt = 3;
   SetMousePollRoutine(FollowPath);
+  Input().mouseX = 10;
+  Input().mouseY = 40;
   PlayKeyboard(4, 1);
   EXPECT_LT(Path().next, Path().points.size()) << "the loop ended with the button still down";
   EXPECT_EQ(SoundingKeyboardNote(), -1);
