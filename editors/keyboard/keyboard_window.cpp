@@ -32,8 +32,6 @@ constexpr uint32_t kTitleBytes = 9;
 static_assert(sizeof "Keyboard" <= kTitleBytes);
 constexpr int kKeyboardLayout = 1;
 constexpr int kSmallFont = 100;
-// The keyboard picture of the skin set (descriptor 6).
-constexpr int kKeyboardPicture = 3206;
 
 // A window's state: while it lives nothing; when it goes, a note the
 // keyboard still sounds ends.

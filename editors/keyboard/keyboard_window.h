@@ -23,6 +23,9 @@ const KeyboardLayout& KeyboardLayoutOf(int layout);
 // The keyboard item's place in the content: 4 pixels in, 1 down.
 inline constexpr int kKeyboardItemX = 4;
 inline constexpr int kKeyboardItemY = 1;
+// The keys' picture of the skin set (descriptor 6), drawn over the item
+// box; without the skins the keys are drawn from their geometry.
+inline constexpr int kKeyboardPicture = 3206;
 // The fourth view byte's bit the content routine sets when it drew.
 inline constexpr uint8_t kView4KeyboardDrawn = 0x10;
 // The search flags of the menu command (to front, open, toggle).

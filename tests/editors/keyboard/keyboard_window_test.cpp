@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editors/keyboard/keyboard_keys.h"
 #include "forms/bitmap_skins.h"
 #include "platform/deferred_calls.h"
 #include "platform/editor_windows.h"
+#include "platform/preferences.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "tests/engine/windows/program_window_fixture.h"
@@ -66,6 +69,7 @@ TEST_F(KeyboardWindowTest, EachLayoutOpensWithItsSizeTitleAndLayoutWord) {
 
 TEST_F(KeyboardWindowTest, TheKeyboardIsDrawnAtItsKeys) {
   ReleaseAllBitmaps();
+  ASSERT_NE(GetBitmapById(kKeyboardPicture), nullptr) << "the skin set's keys";
   WindowRecord* r = Open(1);
   ASSERT_NE(r, nullptr);
   EditorWindowRef w(EditorWindow(r));
@@ -82,6 +86,25 @@ TEST_F(KeyboardWindowTest, TheKeyboardIsDrawnAtItsKeys) {
   EXPECT_EQ(rgb(x + 12, y + 34), 0x000000u);
   // Between two black keys the white key shows through.
   EXPECT_EQ(rgb(x + 17, y + 10), 0xFFFFFFu);
+}
+
+TEST_F(KeyboardWindowTest, WithoutTheSkinsTheKeysAreDrawnFromTheirGeometry) {
+  const bool skins = UseBitmapSkins();
+  WindowRecord* r = Open(1);
+  ASSERT_NE(r, nullptr);
+  // The skins on and off give the same keys at these points.
+  std::vector<host::COLORREF> shown[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) Preferences().SetSkinsOff(true);
+    Redraw(r);
+    const int x = kKeyboardItemX, y = kKeyboardItemY;
+    for (auto [dx, dy] : {std::pair{11, 10}, {6, 34}, {12, 34}, {17, 10}, {84 + 43 + 3, 10}, {84 + 50, 20}})
+      shown[pass].push_back(Pixel(r, x + dx, y + dy) & 0x00FFFFFF);
+  }
+  Preferences().SetSkinsOff(false);
+  EXPECT_EQ(shown[0], shown[1]);
+  EXPECT_EQ(shown[1], (std::vector<host::COLORREF>{0, 0xFFFFFF, 0, 0xFFFFFF, 0, 0xFFFFFF}));
+  EXPECT_EQ(UseBitmapSkins(), skins);
 }
 
 TEST_F(KeyboardWindowTest, TheCpuLayoutDrawsNoKeyboard) {
