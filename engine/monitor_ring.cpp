@@ -13,6 +13,7 @@ MonitorSlot monitorSlots[kMonitorRingEntries];
 std::atomic<uint32_t> writePosition{0};
 std::atomic<uint32_t> readPosition{0};
 std::atomic<uint32_t> monitorDropped{0};
+uint32_t passEnd = 0;  // user-interface thread only
 
 }  // namespace
 
@@ -41,6 +42,15 @@ uint32_t MonitorRingWritePosition() { return writePosition.load(std::memory_orde
 void SetMonitorRingReadPosition(uint32_t position) { readPosition.store(position, std::memory_order_release); }
 uint32_t MonitorRingReadPosition() { return readPosition.load(std::memory_order_acquire); }
 
-void ResetMonitorRing() { readPosition.store(writePosition.load(std::memory_order_acquire), std::memory_order_release); }
+uint32_t TakeMonitorRingPassEnd() {
+  passEnd = writePosition.load(std::memory_order_acquire);
+  return passEnd;
+}
+uint32_t MonitorRingPassEnd() { return passEnd; }
+
+void ResetMonitorRing() {
+  passEnd = writePosition.load(std::memory_order_acquire);
+  readPosition.store(passEnd, std::memory_order_release);
+}
 
 }  // namespace orvandel

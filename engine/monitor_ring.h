@@ -41,6 +41,12 @@ uint32_t MonitorRingWritePosition();
 // The meters have read up to this position.
 void SetMonitorRingReadPosition(uint32_t position);
 uint32_t MonitorRingReadPosition();
+// The end of what the coming update pass reads: the write position taken
+// once at the start of the pass (the pass's readers stop there however
+// much the engine writes meanwhile); and that end as last taken.
+// User-interface thread.
+uint32_t TakeMonitorRingPassEnd();
+uint32_t MonitorRingPassEnd();
 // Called when a song edit lock ends: the entries not yet read are
 // discarded (the read position moves up to the write position).
 // User-interface thread.

@@ -215,7 +215,7 @@ void uperiodic() {
     WriteEndMark(Fill(), 0);
     // 8. Reactions and the update pass.
     ProcessChangeNotices(Dispatch());
-    uint32_t monitorLimit = MonitorRingWritePosition();
+    uint32_t monitorLimit = TakeMonitorRingPassEnd();
     if (q.noticesLost) {
       q.noticesLost = false;
       InvalidateAllWindows();

@@ -5,6 +5,7 @@
 #include "editors/arrange/arrange_window.h"
 #include "editors/matrix/matrix_key_axis.h"
 #include "editors/matrix/matrix_window.h"
+#include "editors/keyboard/keyboard_window.h"
 #include "forms/editor_frame.h"
 
 #include <algorithm>
@@ -86,8 +87,8 @@ void InstallEditorContent(WindowRecord* record, uint16_t type) {
   if (type == WT_ARRANGE) InstallArrangeWindow(record);
   if (type == WT_EVENT_LIST) InstallEventListWindow(record);
   if (type == WT_MATRIX) InstallMatrixWindow(record);
+  if (type == WT_KEYBOARD) InstallKeyboardWindow(record);
 }
-void SwapArrangeViewGeometry(EditorWindowPtr) {}
 void VideoWindowClosed(EditorWindowPtr window) { CloseVideoOfWindow(window); }
 void OpenEngineMidiMixer() { OpenMidiMixer(); }
 bool IsArrangeClosingPanel(const void* form) { return form && form == PanelPlaceholderForm(); }

@@ -37,11 +37,9 @@ void PrepareMatrixTemplate(EditorWindowPtr templateWindow, int32_t sequence);
 void MeasureTransportTemplate(EditorWindowPtr templateWindow);
 // A new editor window of a type whose content an engine or editor part
 // draws gets that part's slots and menus (the transport, the mixer, the
-// sample player, the video window and the arrange window).
+// sample player, the video window, the arrange window and the keyboard
+// window).
 void InstallEditorContent(WindowRecord* record, uint16_t type);
-// ENTRY POINT.  An arrange window showing a sequence that is no folder:
-// nothing yet.
-void SwapArrangeViewGeometry(EditorWindowPtr window);
 // Every window close: a video window's movie is closed and the video-open
 // flag cleared (media/movie_player); nothing for other windows.
 void VideoWindowClosed(EditorWindowPtr window);

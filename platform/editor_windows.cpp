@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editors/common/window_link.h"
 #include "editors/common/window_titles.h"
 #include "engine/environment_object.h"
 #include "forms/change_queue.h"
@@ -504,7 +505,7 @@ WindowRecord* CreateEditorWindow(EditorWindowPtr templateWindow, const char* tit
     w.SetBoxY(0);
     w.SetPositionLineShown(0);
     w.SetFrameFlags(w.FrameFlags() & ~kFrameNewWindowBit);
-    if (type == WT_ARRANGE && !IsFolder(sequence)) SwapArrangeViewGeometry(live);
+    if (type == WT_ARRANGE && !IsFolder(sequence)) SwapViewGeometry(live);
     record->editorBlock = block;
     record->editorTree = std::make_unique<EditorFormTree>();
     record->editorTree->object.window = live;

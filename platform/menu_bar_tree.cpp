@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "editors/keyboard/keyboard_window.h"
 #include "editors/tempo/tempo_window.h"
 #include "engine/engine_commands.h"
 #include "engine/transport_operations.h"
@@ -75,11 +76,11 @@ std::array<MenuCommandItem, 2> initializeItems = {
 };
 // Open-window values: the window type's template index, plus 100 for a
 // class with one window (the transport).
-std::array<MenuCommandItem, 15> windowItems = {
+std::array<MenuCommandItem, 16> windowItems = {
     Item(OpenWindowMenuCmd, BarText("my"), 9),   Item(OpenWindowMenuCmd, BarText("mz"), 1),  Item(OpenWindowMenuCmd, BarText("mA"), 8),
     Item(OpenWindowMenuCmd, BarText("mB"), 2),   Item(OpenWindowMenuCmd, BarText("mC"), 110), Item(OpenWindowMenuCmd, BarText("mD"), 11),
     Item(TempoOperationsMenuCmd, BarText("mS"), 0),
-    Item(OpenWindowMenuCmd, BarText("mE"), 33),  Separator(),                          Item(ZoomWindowCmd, BarText("mF"), 0),
+    Item(OpenWindowMenuCmd, BarText("mE"), 33),  Item(OpenKeyboardCommand, BarText("m8"), 1), Separator(),                          Item(ZoomWindowCmd, BarText("mF"), 0),
     Item(CloseWindowCmd, BarText("mG"), 0),      Item(NextWindowCmd, BarText("mH"), 0),      Item(TileWindowsCmd, BarText("mI"), 0),
     Item(TileWindowsCmd, BarText("mJ"), 1),      Item(StackWindowsCmd, BarText("mK"), 0),
 };
@@ -104,7 +105,7 @@ std::array<SpecItem*, 13> optionRun = {optionItems[0].spec(), optionItems[1].spe
                                        optionItems[5].spec(), optionItems[6].spec(), optionItems[7].spec(),
                                        optionItems[8].spec(), optionItems[9].spec(), optionItems[10].spec(),
                                        optionItems[11].spec()};
-std::array<SpecItem*, 15> windowRun = Pointers(windowItems);
+std::array<SpecItem*, 16> windowRun = Pointers(windowItems);
 std::array<SpecItem*, 6> helpRun = Pointers(helpItems);
 
 std::array<ButtonItem, 5> entries = {

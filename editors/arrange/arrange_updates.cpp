@@ -9,6 +9,7 @@
 #include "editors/arrange/launch_box_contents.h"
 #include "editors/arrange/launch_boxes.h"
 #include "editors/arrange/track_list_drawing.h"
+#include "editors/arrange/track_meters.h"
 #include "editors/arrange/arrange_window.h"
 #include "editors/common/draw_flags.h"
 #include "editors/common/position_line.h"
@@ -321,7 +322,7 @@ void ScrollSelectionIntoView(EditorWindowPtr window, NoticeRef n) {
 }
 
 void ShowSequence(EditorWindowPtr window, int32_t sequence) {
-  if (!LinkWindowToSeq(window, sequence, false)) return;
+  LinkWindowToSeq(window, sequence, false);
   EditorWindowRef(window).SetSequence(static_cast<int16_t>(sequence));
   ClearCachedExtent(window);
   UpdateWindowTitle(window);
@@ -449,6 +450,7 @@ void ArrangeUpdatePass(EditorWindowPtr window) {
       RefreshInstrumentDisplay();
     }
   }
+  if (EditorWindowRef(window).IsRecord()) DrawTrackMeters(window);
 }
 
 bool& ObjectDisplayChanged() {

@@ -128,8 +128,6 @@ int FallBackToRootSeq(EditorWindowPtr window, bool retitle) {
   return 1;
 }
 
-int LinkWindowToSeq(EditorWindowPtr, int32_t, bool) { return 1; }
-
 int LinkToArrangeSelection(EditorWindowPtr window) {
   EditorWindowRef w(window);
   SongPtr song = CurrentSong();
@@ -146,7 +144,7 @@ int LinkToArrangeSelection(EditorWindowPtr window) {
                            w.Type() == WT_EVENT_LIST;
     if (!maySwitch) return 0;
   }
-  if (!LinkWindowToSeq(window, target, false)) return 0;
+  LinkWindowToSeq(window, target, false);
   w.SetSequence(static_cast<int16_t>(target));
   return 1;
 }

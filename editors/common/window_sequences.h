@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "editors/common/window_link.h"
 #include "forms/change_queue.h"
 #include "platform/editor_window_record.h"
 #include "song/song_block.h"
@@ -40,12 +41,10 @@ int32_t CheckWindowSeq(int32_t sequence);
 // (retitled when asked); 1 then.
 int FallBackToRootSeq(EditorWindowPtr window, bool retitle);
 // A window with a link bit takes the arrange selection (or, with bit
-// 0x04, the last recorded sequence); 1 when its sequence changed.
+// 0x04, the last recorded sequence) through the window link (which
+// exchanges the views of a switch between a folder and a sequence); 1
+// when its sequence changed.
 int LinkToArrangeSelection(EditorWindowPtr window);
-
-// ENTRY POINT.  The window link's switch of a window to a sequence: takes
-// every switch yet (answers 1) and redraws nothing.
-int LinkWindowToSeq(EditorWindowPtr window, int32_t sequence, bool redraw);
 
 // The sequence a notice asks a linked window to show, -1 to keep its own.
 int32_t LinkTargetSeqEx(EditorWindowPtr window, NoticeRef notice, int mode);

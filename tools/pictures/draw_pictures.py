@@ -206,6 +206,36 @@ def fader_track(w, h):
     return p
 
 
+def keyboard(octaves):
+    """Descriptor 6: the keyboard window's keys, 84 pixels an octave, 44 high.
+
+    White keys 12 pixels wide with black gaps, their lowest rows shaded;
+    black keys 7 x 29 at 8, 22, 43, 57 and 71 with a lit left edge and a
+    grey lower end."""
+    w, h = 84 * octaves, 44
+    p = Picture(w, h, grey(255))
+    for x in range(w):
+        for y in (h - 2, h - 1):
+            p.set(x, y, grey(200 if y == h - 2 else 150))
+    for x in range(12, w, 12):
+        for y in range(h):
+            p.set(x, y, grey(0))
+    for x in range(w):
+        p.set(x, 0, grey(0))
+    for o in range(octaves):
+        for offset in (8, 22, 43, 57, 71):
+            left = 84 * o + offset
+            for y in range(29):
+                for x in range(left, left + 7):
+                    p.set(x, y, grey(0))
+            for y in range(1, 25):
+                p.set(left + 1, y, grey(90))
+            for y in range(25, 29):
+                for x in range(left + 1, left + 6):
+                    p.set(x, y, grey(60))
+    return p
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "resources")
     folder = os.path.join(root, "pictures")
@@ -218,6 +248,7 @@ def main():
         "skin2.txt": ("skin descriptor 2: the value knob", skin_knob(34)),
         "skin4.txt": ("skin descriptor 4: the slider track", slider_track(120, 20)),
         "skin5.txt": ("skin descriptor 5: the slider thumb", slider_thumb(24, 20)),
+        "skin6.txt": ("skin descriptor 6: the keyboard window's keys", keyboard(5)),
         "fader.txt": ("the fader track, 8-row caps at both ends", fader_track(14, 431)),
     }
     for n in range(9, 38, 2):
