@@ -10,6 +10,7 @@
 #include "editors/common/toolbox.h"
 #include "editors/event_list/event_list_display.h"
 #include "editors/event_list/event_list_edit_calls.h"
+#include "editors/event_list/row_clicks.h"
 #include "editors/event_list/event_list_layout.h"
 #include "editors/event_list/event_list_scroll.h"
 #include "editors/event_list/event_list_updates.h"
