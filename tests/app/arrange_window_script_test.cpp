@@ -366,6 +366,9 @@ std::optional<std::pair<int, int>> SongClientOrigin(const std::string& output) {
 // arrange window's rows, ruler and boxes show the pixels of the scripted
 // run's screenshots, before the zoom clicks and after them.
 TEST_F(ArrangeWindowScriptTest, TheDesktopShowsTheSamePixels) {
+#ifndef ORVANDEL_HAVE_X11
+  GTEST_SKIP() << "built without the X11 presenter (no libX11 headers)";
+#endif
   const std::optional<std::string> xvfb = FindProgram("Xvfb"), xdotool = FindProgram("xdotool"),
                                    xwd = FindProgram("xwd");
   if (!xvfb || !xdotool || !xwd) GTEST_SKIP() << "needs Xvfb, xdotool and xwd (./dev installs them)";
