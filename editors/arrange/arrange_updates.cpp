@@ -465,8 +465,8 @@ void RefreshInstrumentDisplay() {
   if (!w.IsRecord() || !IsSong(song) || w.Type() != WT_ARRANGE) return;
   const host::Addr32 object = SongHeaderRef(song).RecordInputObject();
   if (!object || !host::InSpace(object, kObjectTypePart)) return;
-  // The sample player keeps no display word: its box's two value fields
-  // (volume and pan) are drawn again at every refresh.
+  // The sample player keeps no display word: its box (whose value fields
+  // are its volume and pan) is drawn again at every refresh.
   if ((EnvObjectRef(object).Type() & kObjectTypeMask) == kObjectTypeSamplePlayer) {
     RedrawInstrumentBox();
     return;

@@ -4,14 +4,28 @@
 // rows with a bar line at the left edge of each box that starts on a bar,
 // and the song position line through the rows at bar 1; after two seconds
 // of playing the line stands a bar further on, and after thirty (Play
-// switches catch on) the window has scrolled on past its right edge.
+// switches catch on) the window has scrolled on past its right edge.  The
+// frame's vertical zoom button makes the rows tall enough for the notes in
+// miniature; on the X11 desktop (Xvfb) the program shows the same pixels.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/gdi/png.h"
@@ -93,14 +107,46 @@ std::vector<Listed> ListedLaunches(const std::string& output) {
 class ArrangeWindowScriptTest : public orvandel::testing_support::ScriptedRunTest {
  protected:
   ArrangeWindowScriptTest() : ScriptedRunTest("orvandel-arrangewindow") {}
-};
-
-TEST_F(ArrangeWindowScriptTest, TheListedBoxesStandUnderTheRuler) {
-  Bytes source = SourceFile();
-  {
+  void WriteSource() {
+    Bytes source = SourceFile();
     std::ofstream out(dir_ / "Three.MID", std::ios::binary);
     out.write(reinterpret_cast<const char*>(source.data()), static_cast<std::streamsize>(source.size()));
   }
+};
+
+// The arrange window "SONG" is 800 x 440 client pixels; its vertical zoom
+// pair stands at the right edge above the horizontal scroll bar (16
+// pixels), 40 pixels high, the lower half zooming in.  Five clicks take the
+// rows from 18 pixels to 28, the first height with contents.
+constexpr int kZoomInX = 800 - 8, kZoomInY = 440 - 16 - 10;
+constexpr int kZoomClicks = 5;
+std::string ZoomInClicks() {
+  std::string lines;
+  for (int i = 0; i < kZoomClicks; ++i)
+    lines += "in \"SONG\" click " + std::to_string(kZoomInX) + " " + std::to_string(kZoomInY) + "\n";
+  return lines;
+}
+
+uint32_t Rgb(const host::Surface& s, int x, int y) { return s.At(x, y) & 0xFFFFFFu; }
+
+// The runs of columns of a box's interior (below its 16-pixel name line,
+// above its bottom frame and the row's gap) in which a pixel differs from the interior's
+// background, from 2 pixels in to `width`: one run a note glyph.
+std::vector<std::pair<int, int>> MarkedRuns(const host::Surface& s, const Listed& l, int width) {
+  const uint32_t background = Rgb(s, l.x + width + 40, l.y + 22);
+  std::vector<std::pair<int, int>> runs;
+  for (int x = l.x + 2; x < l.x + width; ++x) {
+    bool marked = false;
+    for (int y = l.y + 16; y < l.y + l.h - 3 && !marked; ++y) marked = Rgb(s, x, y) != background;
+    if (!marked) continue;
+    if (!runs.empty() && runs.back().second == x - 1) runs.back().second = x;
+    else runs.push_back({x, x});
+  }
+  return runs;
+}
+
+TEST_F(ArrangeWindowScriptTest, TheListedBoxesStandUnderTheRuler) {
+  WriteSource();
   const std::string shot = (dir_ / "arrange.png").string(), played = (dir_ / "played.png").string();
   orvandel::testing_support::ProgramRun run =
       RunScript("wait 300\n"
@@ -157,6 +203,237 @@ TEST_F(ArrangeWindowScriptTest, TheListedBoxesStandUnderTheRuler) {
     ++checked;
   }
   EXPECT_EQ(checked, 1) << run.output;
+}
+
+// The frame's vertical zoom button, clicked five times: every row is 28
+// pixels high and each box shows its four quarter notes in miniature under
+// its name line, one glyph a quarter apart, where the short rows had none.
+TEST_F(ArrangeWindowScriptTest, TheVerticalZoomButtonGivesTallRowsWithNotesInMiniature) {
+  WriteSource();
+  const std::string shot = (dir_ / "tall.png").string();
+  orvandel::testing_support::ProgramRun run = RunScript(
+      "wait 300\narrange list\nlog zoomed\n" + ZoomInClicks() + "wait 300\narrange list\nscreenshot " + shot + "\n",
+      "Three.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const size_t zoomedAt = run.output.find("zoomed");
+  ASSERT_NE(zoomedAt, std::string::npos) << run.output;
+  const std::vector<Listed> before = ListedLaunches(run.output.substr(0, zoomedAt));
+  const std::vector<Listed> after = ListedLaunches(run.output.substr(zoomedAt));
+  ASSERT_EQ(before.size(), 3u) << run.output;
+  ASSERT_EQ(after.size(), 3u) << run.output;
+  host::Surface screen;
+  ASSERT_TRUE(host::ReadSurfacePng(shot, &screen));
+  for (size_t i = 0; i < after.size(); ++i) {
+    SCOPED_TRACE(after[i].name);
+    ASSERT_TRUE(before[i].boxed && after[i].boxed);
+    EXPECT_EQ(before[i].h, 18) << "the window opens with rows of 18 pixels";
+    EXPECT_EQ(after[i].h, 28);
+    EXPECT_EQ(after[i].x, before[i].x) << "the vertical zoom keeps the time axis";
+    EXPECT_EQ(after[i].y, after[0].y + static_cast<int>(i) * 28) << "the rows follow each other";
+    ASSERT_TRUE(screen.Contains(after[i].x + 240, after[i].y + after[i].h));
+    const std::vector<std::pair<int, int>> runs = MarkedRuns(screen, after[i], 200);
+    ASSERT_EQ(runs.size(), 4u) << "four note glyphs";
+    // (The first glyph stands at the box's left edge, which may cover its
+    // first columns: the glyphs are measured by their right ends.)
+    const int quarter = runs[1].second - runs[0].second;
+    EXPECT_GT(quarter, 4);
+    for (size_t k = 1; k < runs.size(); ++k) {
+      EXPECT_NEAR(runs[k].second - runs[k - 1].second, quarter, 1) << "a quarter apart, glyph " << k;
+      EXPECT_LE(runs[k].second - runs[k].first, 6) << "a glyph is a few pixels wide";
+    }
+  }
+}
+
+// ---- The same on the X11 desktop ----
+
+std::optional<std::string> FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    const std::filesystem::path candidate = std::filesystem::path(dir.empty() ? "." : dir) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return std::nullopt;
+}
+
+// A process this test started: asked to end (SIGTERM) and, when it has
+// not ended a few seconds later, killed.
+class Started {
+ public:
+  explicit Started(pid_t pid) : pid_(pid) {}
+  Started(const Started&) = delete;
+  Started& operator=(const Started&) = delete;
+  ~Started() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    for (int i = 0; i < 50; ++i) {
+      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_;
+};
+
+// Xvfb on a display it picks itself (its number written to a pipe); the
+// display's name, empty when it did not start.
+std::string StartXvfb(const std::string& xvfb, std::optional<Started>* server) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[1], 3);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execl(xvfb.c_str(), "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  server->emplace(pid);
+  std::string number;
+  char c = 0;
+  while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  ::close(fds[0]);
+  return number.empty() ? "" : ":" + number;
+}
+
+// Runs a tool on the display and answers its output.
+std::string RunTool(const std::string& display, const std::string& words) {
+  std::string out;
+  FILE* pipe = ::popen(("DISPLAY=" + display + " " + words + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return out;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  ::pclose(pipe);
+  return out;
+}
+
+// An xwd image of a true-colour window (32 bits a pixel) as a surface.
+bool ReadXwd(const std::string& path, host::Surface* out) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (d.size() < 100) return false;
+  auto word = [&](size_t i) {
+    return static_cast<uint32_t>(d[4 * i]) << 24 | static_cast<uint32_t>(d[4 * i + 1]) << 16 |
+           static_cast<uint32_t>(d[4 * i + 2]) << 8 | d[4 * i + 3];
+  };
+  const uint32_t header = word(0), width = word(4), height = word(5), byteOrder = word(7), bitsPerPixel = word(11),
+                 bytesPerLine = word(12), colors = word(19);
+  if (bitsPerPixel != 32 || width == 0 || height == 0 || width > 8192 || height > 8192) return false;
+  const size_t start = static_cast<size_t>(header) + static_cast<size_t>(colors) * 12;
+  if (start + static_cast<size_t>(bytesPerLine) * height > d.size() || bytesPerLine < 4 * width) return false;
+  *out = host::Surface(static_cast<int>(width), static_cast<int>(height), 0);
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint8_t* p = &d[start + static_cast<size_t>(y) * bytesPerLine + 4 * x];
+      const uint32_t v = byteOrder == 0 ? (p[0] | p[1] << 8 | p[2] << 16) : (p[3] | p[2] << 8 | p[1] << 16);
+      out->At(static_cast<int>(x), static_cast<int>(y)) = v;
+    }
+  }
+  return true;
+}
+
+// The pixels of an area that differ between two images.
+int Differing(const host::Surface& a, const host::Surface& b, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      if (!a.Contains(x, y) || !b.Contains(x, y) || Rgb(a, x, y) != Rgb(b, x, y)) ++n;
+    }
+  }
+  return n;
+}
+
+// The client origin of "SONG" on the screen from the `list` line of its
+// outer box (borders alike at the left, the right and the bottom).
+std::optional<std::pair<int, int>> SongClientOrigin(const std::string& output) {
+  const size_t at = output.find("\"SONG\" MdiChild ");
+  if (at == std::string::npos) return std::nullopt;
+  int x = 0, y = 0, w = 0, h = 0;
+  if (std::sscanf(output.c_str() + at, "\"SONG\" MdiChild %d,%d %dx%d", &x, &y, &w, &h) != 4) return std::nullopt;
+  const int border = (w - 800) / 2;
+  return std::make_pair(x + border, y + h - 440 - border);
+}
+
+// The program on the desktop of an X server, opening the same file: the
+// arrange window's rows, ruler and boxes show the pixels of the scripted
+// run's screenshots, before the zoom clicks and after them.
+TEST_F(ArrangeWindowScriptTest, TheDesktopShowsTheSamePixels) {
+#ifndef ORVANDEL_HAVE_X11
+  GTEST_SKIP() << "built without the X11 presenter (no libX11 headers)";
+#endif
+  const std::optional<std::string> xvfb = FindProgram("Xvfb"), xdotool = FindProgram("xdotool"),
+                                   xwd = FindProgram("xwd");
+  if (!xvfb || !xdotool || !xwd) GTEST_SKIP() << "needs Xvfb, xdotool and xwd (./dev installs them)";
+  WriteSource();
+  const std::string shortRows = (dir_ / "short.png").string(), tallRows = (dir_ / "tall.png").string();
+  orvandel::testing_support::ProgramRun run =
+      RunScript("wait 300\nlist\narrange list\nscreenshot " + shortRows + "\n" + ZoomInClicks() +
+                    "wait 300\nscreenshot " + tallRows + "\n",
+                "Three.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<Listed> listed = ListedLaunches(run.output);
+  ASSERT_EQ(listed.size(), 3u) << run.output;
+  const std::optional<std::pair<int, int>> origin = SongClientOrigin(run.output);
+  ASSERT_TRUE(origin) << run.output;
+  host::Surface expectShort, expectTall;
+  ASSERT_TRUE(host::ReadSurfacePng(shortRows, &expectShort));
+  ASSERT_TRUE(host::ReadSurfacePng(tallRows, &expectTall));
+  // The area compared: the ruler strip above the rows, the track list's
+  // numbers left of them and the first bars of the boxes, down to the
+  // tall rows' end.
+  const int x0 = listed[0].x - 150, y0 = listed[0].y - 30, x1 = listed[0].x + 250, y1 = listed[0].y + 3 * 28 + 4;
+
+  std::optional<Started> server;
+  const std::string display = StartXvfb(*xvfb, &server);
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+  const std::filesystem::path home = dir_ / "desktop-home";
+  std::filesystem::create_directories(home);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::chdir(dir_.c_str());
+    ::setenv("DISPLAY", display.c_str(), 1);
+    ::setenv("ORVANDEL_HOME", home.c_str(), 1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execl(ORVANDEL_PROGRAM, ORVANDEL_PROGRAM, "Three.MID", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const Started program(pid);
+  // The desktop window, then its picture, until it shows what the
+  // scripted run showed (the program opens the file meanwhile).
+  const std::string xwdFile = (dir_ / "desktop.xwd").string();
+  std::string window;
+  host::Surface shown;
+  auto shownDiffers = [&](const host::Surface& expected) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      if (window.empty()) {
+        std::istringstream found(RunTool(display, *xdotool + " search --class orvandel"));
+        found >> window;
+        if (window.empty()) continue;
+      }
+      if (!RunTool(display, *xwd + " -silent -id " + window + " -out '" + xwdFile + "' && echo ok").empty() &&
+          ReadXwd(xwdFile, &shown) && Differing(shown, expected, x0, y0, x1, y1) == 0)
+        return 0;
+    }
+    return Differing(shown, expected, x0, y0, x1, y1);
+  };
+  ASSERT_EQ(shownDiffers(expectShort), 0) << "the short rows on the desktop (window " << window << ")";
+  for (int i = 0; i < kZoomClicks; ++i) {
+    RunTool(display, *xdotool + " mousemove --window " + window + " " + std::to_string(origin->first + kZoomInX) +
+                         " " + std::to_string(origin->second + kZoomInY) + " click 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  EXPECT_EQ(shownDiffers(expectTall), 0) << "the tall rows with their notes on the desktop";
 }
 
 }  // namespace

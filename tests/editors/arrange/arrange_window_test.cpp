@@ -650,10 +650,11 @@ TEST_F(ArrangeWindowTest, TheInstrumentRefreshReadsEachTypesWordWhereItLies) {
   }
 }
 
-// The sample player has no display word: its box is drawn again at every
-// refresh (seen by the record instrument's type the column stores as it
-// draws the box); an instrument without bits draws nothing.
-TEST_F(ArrangeWindowTest, TheSamplePlayersBoxIsDrawnAtEveryRefresh) {
+// The sample player has no display word: the value fields of its box are
+// drawn again at every refresh (the walk that draws them passes the side
+// column, which notes the record instrument's type as it goes); an
+// instrument's box without display bits is left as drawn.
+TEST_F(ArrangeWindowTest, TheSamplePlayersValuesAreDrawnAtEveryRefresh) {
   Open(folder);
   struct Case {
     int type;
