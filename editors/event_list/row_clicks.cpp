@@ -196,6 +196,9 @@ bool TakeFieldClick(Ptr32 event, const RowFieldSpan& span, int column) {
 
 // ---- rubber band ----------------------------------------------------------------------------
 
+// ENTRY POINT: which rows the band covers follows from the window's row
+// geometry (the window procedure's hit test); until it is asked here the
+// band is tracked and shown but selects no row.
 void BandPass(RubberBandState&) {}
 
 void TrackListRubberBand(EditorWindowPtr window) {
