@@ -18,6 +18,7 @@
 #include "editors/event_list/list_edit_menu.h"
 #include "editors/event_list/score_list_calls.h"
 #include "platform/editor_windows.h"
+#include "platform/key_command_routines.h"
 #include "platform/mouse_tracking.h"
 #include "platform/window_types.h"
 #include "forms/form_tree.h"
@@ -387,6 +388,22 @@ TEST_F(ListCommandsTest, TheWindowsEditMenuRunsTheListCommands) {
   EXPECT_EQ(CountSelected(Events(seq_)), 3);
   run(3);  // Copy
   EXPECT_EQ(ClipboardKind(), kClipEvents);
+}
+
+TEST_F(ListCommandsTest, TheSharedSelectionKeys) {
+  EXPECT_EQ(SelectionKeyCommand(1), 0);  // Toggle Selection
+  EXPECT_EQ(CountSelected(Events(seq_)), 1) << "the controller alone";
+  EXPECT_TRUE(IsCellSelected(EventAt(seq_, 1)));
+  EXPECT_EQ(SelectionKeyCommand(0), 0);  // Deselect All
+  EXPECT_EQ(CountSelected(Events(seq_)), 0);
+  // Note Force Legato: the first note reaches the second.
+  const int32_t n = NewSeqWith({Note(kListBar1, 60, 100, true), Length(kListQuarter / 2),
+                                Note(kListBar1 + kListQuarter, 62, 100, true), Length(kListQuarter / 2)});
+  Show(n, WT_EVENT_LIST);
+  EXPECT_EQ(SelectionKeyCommand(4), 0);
+  const int32_t length = NoteLengthOfCell(CellWord(EventAt(n, 0) + kEventCellSize));
+  EXPECT_GT(length, kListQuarter / 2) << "lengthened towards the next note";
+  EXPECT_LE(length, kListQuarter) << "not over it";
 }
 
 }  // namespace
