@@ -25,6 +25,8 @@
 #include "song/arrange_functions.h"
 #include "song/document_commands.h"
 #include "song/documents.h"
+#include "song/event_selection.h"
+#include "song/note_operations.h"
 
 namespace orvandel {
 namespace {
@@ -142,9 +144,17 @@ int32_t ViewKeyCommand(int32_t code) {
   return Unbuilt();
 }
 int32_t SelectionKeyCommand(int32_t code) {
-  // 2: "Scroll To Selection" (editors/matrix/matrix_catch.h).
-  if (code == 2) return CatchCommand();
-  return Unbuilt();
+  // The keys the arrange and the sequence editors share: the song model's
+  // selection and note-length handlers on the current window's sequence;
+  // 2, "Scroll To Selection", is the matrix editor's (editors/matrix/matrix_catch.h).
+  switch (code) {
+    case 0: DeselectAllCommand(); return 0;
+    case 1: ToggleSelectionCommand(); return 0;
+    case 2: return CatchCommand();
+    case 3: NoteCommandInWindow(kNoteOverlapCorrection); return 0;
+    case 4: NoteCommandInWindow(kNoteLegato); return 0;
+    default: return Unbuilt();
+  }
 }
 int32_t ArrangeKeyCommand(int32_t code) {
   // The same handlers as the arrange window's Track menu and its track and

@@ -3,6 +3,7 @@
 #include "editors/common/catch_switch.h"
 #include "editors/common/env_object_helpers.h"
 #include "editors/common/toolbox.h"
+#include "editors/event_list/data_byte_names.h"
 #include "editors/event_list/default_events.h"
 #include "editors/event_list/event_list_editing.h"
 #include "editors/event_list/event_list_values.h"
@@ -124,9 +125,17 @@ ValueItem& ByteItem() {
 bool FieldItemOf(RowField field, Ptr32 event, SpecItem** item, uint32_t* offset, ListFieldChange* change) {
   static CustomValueType position = EventPositionType();
   static CustomValueType length = EventLengthType();
-  static CustomValueType data1 = EventData1Type();
+  static CustomValueType data1 = [] {
+    CustomValueType t = EventData1Type();
+    t.change = &EventData1Changed;
+    return t;
+  }();
   static CustomValueType velocity = VelocityType();
-  static CustomValueType noteName = NoteNameType();
+  static CustomValueType noteName = [] {
+    CustomValueType t = NoteNameType();
+    t.change = &EventData1Changed;
+    return t;
+  }();
   static CustomValueType tempo = [] {
     CustomValueType t = TempoType();
     t.inner.head.widthCode = 30;  // the 31 bits below the continuation bit
@@ -187,6 +196,9 @@ bool TakeFieldClick(Ptr32 event, const RowFieldSpan& span, int column) {
 
 // ---- rubber band ----------------------------------------------------------------------------
 
+// ENTRY POINT: which rows the band covers follows from the window's row
+// geometry (the window procedure's hit test); until it is asked here the
+// band is tracked and shown but selects no row.
 void BandPass(RubberBandState&) {}
 
 void TrackListRubberBand(EditorWindowPtr window) {

@@ -260,15 +260,15 @@ TEST_F(KeyCommandsTest, MainDigitsGoToTheWindowAndTheKeypadFallsBackToTheMainKey
 
 TEST_F(KeyCommandsTest, AnAnyModifierAssignmentMatchesWithAndWithoutShift) {
   SetActiveSong(song);
-  KeyAssignmentRef(347).Put(Key('j', kKeyModAny));
-  KeyAssignmentRef(311).Put(Key('h', kKeyModShift));
+  KeyAssignmentRef(47).Put(Key('j', kKeyModAny));  // Page Down
+  KeyAssignmentRef(46).Put(Key('h', kKeyModShift));  // Page Up
   struct Case {
     KeyAssignment key;
     int command;
   };
   const Case cases[] = {
-      {Key('j'), 347}, {Key('j', kKeyModShift), 347}, {Key('j', kKeyModShift | kKeyModAlt), 347},
-      {Key('h', kKeyModShift), 311}, {Key('h'), 0}, {Key('h', kKeyModShift | kKeyModCtrl), 0},
+      {Key('j'), 47}, {Key('j', kKeyModShift), 47}, {Key('j', kKeyModShift | kKeyModAlt), 47},
+      {Key('h', kKeyModShift), 46}, {Key('h'), 0}, {Key('h', kKeyModShift | kKeyModCtrl), 0},
   };
   for (const Case& c : cases) {
     ClearUnbuiltKeyCommand();
@@ -281,7 +281,7 @@ TEST_F(KeyCommandsTest, AnAnyModifierAssignmentMatchesWithAndWithoutShift) {
 TEST_F(KeyCommandsTest, WithoutASongOnlyNewOpenImportAndQuitRun) {
   KeyAssignmentRef(758).Put(Key('i', kKeyModCtrl));   // Import
   KeyAssignmentRef(474).Put(Key('u', kKeyModCtrl));   // Metronome Click, a global one
-  KeyAssignmentRef(312).Put(Key('g'));                // Note Force Legato
+  KeyAssignmentRef(46).Put(Key('g'));                 // Page Up
   SetActiveSong(0);
   // Without a song neither runs; with one, the window command reaches its
   // (unbuilt) routine and the global one turns the play click on and off.
@@ -296,7 +296,7 @@ TEST_F(KeyCommandsTest, WithoutASongOnlyNewOpenImportAndQuitRun) {
       {0, Key('u', kKeyModCtrl), false, 0, false},
       {28745, Key('g'), false, 0, false},
       {0, Key('u', kKeyModCtrl), true, 0, true},
-      {28745, Key('g'), true, 312, false},
+      {28745, Key('g'), true, 46, false},
   };
   for (const Case& c : cases) {
     SetActiveSong(c.withSong ? song : 0);

@@ -15,10 +15,13 @@
 #include "editors/event_list/event_list_layout.h"
 #include "editors/event_list/event_list_view.h"
 #include "editors/event_list/list_delete.h"
+#include "editors/event_list/list_edit_menu.h"
 #include "editors/event_list/score_list_calls.h"
 #include "platform/editor_windows.h"
+#include "platform/key_command_routines.h"
 #include "platform/mouse_tracking.h"
 #include "platform/window_types.h"
+#include "forms/form_tree.h"
 #include "song/clipboard.h"
 #include "song/event_selection.h"
 #include "song/launches.h"
@@ -357,6 +360,50 @@ TEST_F(ListCommandsTest, LinkBitsCatchAndTheTempoListCommand) {
   SetCurrentSong(0);
   EXPECT_EQ(OpenEventFloatCmd(kEventFloatQuery), 0);
   SetCurrentSong(song);
+}
+
+TEST_F(ListCommandsTest, TheWindowsEditMenuRunsTheListCommands) {
+  auto* bar = reinterpret_cast<MenuContainerItem*>(EventListMenuBar());
+  ASSERT_EQ(bar->children.size(), 1u);
+  auto* edit = reinterpret_cast<ButtonItem*>(bar->children[0]);
+  EXPECT_STREQ(edit->label.c_str(), "&Edit ");
+  std::vector<std::string> labels;
+  for (SpecItem* item : edit->menu) labels.push_back(reinterpret_cast<MenuCommandItem*>(item)->label.c_str());
+  EXPECT_EQ(labels, (std::vector<std::string>{"Undo|^Z|Undoes the last action", "-",
+                                              "Cut|^X|Cuts the selection and moves it on the Clipboard",
+                                              "Copy|^C|Copies the selection to the Clipboard", "Paste",
+                                              "Clear|BS|Deletes the selection", "-",
+                                              "Select &All|^A|Selects all Objects or text"}));
+  auto run = [&](size_t index) {
+    auto* entry = reinterpret_cast<MenuCommandItem*>(edit->menu[index]);
+    ASSERT_NE(entry->command, nullptr);
+    entry->command(entry->value);
+  };
+  const std::vector<Cell> before = Cells(seq_);
+  run(5);  // Clear
+  EXPECT_EQ(Cells(seq_).size(), 1u);
+  run(0);  // Undo
+  EXPECT_EQ(Cells(seq_), before);
+  run(7);  // Select All
+  EXPECT_EQ(CountSelected(Events(seq_)), 3);
+  run(3);  // Copy
+  EXPECT_EQ(ClipboardKind(), kClipEvents);
+}
+
+TEST_F(ListCommandsTest, TheSharedSelectionKeys) {
+  EXPECT_EQ(SelectionKeyCommand(1), 0);  // Toggle Selection
+  EXPECT_EQ(CountSelected(Events(seq_)), 1) << "the controller alone";
+  EXPECT_TRUE(IsCellSelected(EventAt(seq_, 1)));
+  EXPECT_EQ(SelectionKeyCommand(0), 0);  // Deselect All
+  EXPECT_EQ(CountSelected(Events(seq_)), 0);
+  // Note Force Legato: the first note reaches the second.
+  const int32_t n = NewSeqWith({Note(kListBar1, 60, 100, true), Length(kListQuarter / 2),
+                                Note(kListBar1 + kListQuarter, 62, 100, true), Length(kListQuarter / 2)});
+  Show(n, WT_EVENT_LIST);
+  EXPECT_EQ(SelectionKeyCommand(4), 0);
+  const int32_t length = NoteLengthOfCell(CellWord(EventAt(n, 0) + kEventCellSize));
+  EXPECT_GT(length, kListQuarter / 2) << "lengthened towards the next note";
+  EXPECT_LE(length, kListQuarter) << "not over it";
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include "editors/event_list/event_list_values.h"
 #include "editors/event_list/event_list_view.h"
 #include "editors/event_list/score_list_calls.h"
+#include "forms/field_click_handling.h"
+#include "forms/field_values.h"
+#include "forms/walk_context.h"
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
@@ -211,6 +214,56 @@ TEST_F(RowClicksTest, TheFilterButtonsChangeRoutineAndTheHeaderSwitches) {
   w.SetCatchAndLink(kListLinkSelection | kListLinkPlaying);
   CycleLinkBits(window_->address());
   EXPECT_EQ(w.CatchAndLink(), 0);
+}
+
+// The field under the column takes the click: the click handling sees the
+// field's data in the clicked event, and its change (as a drag step makes
+// it) goes to every selected event once.
+struct SeenField {
+  int calls = 0;
+  DataPtr data = nullptr;
+  int32_t step = 0;
+};
+SeenField seenField;
+void StepTheField(SpecItem* field) {
+  WalkContext& w = Walk();
+  ++seenField.calls;
+  seenField.data = w.fieldData;
+  const int32_t old = GetFieldValue(field, w.fieldData);
+  PutFieldValue(field, w.fieldData, old + seenField.step);
+  if (w.changeRoutine) w.changeRoutine(old + seenField.step, old, 0);
+}
+
+TEST_F(RowClicksTest, AFieldClickChangesTheValueOfEverySelectedEvent) {
+  SetFieldClickRoutine(&StepTheField);
+  Walk().x = 0;
+  Walk().y = 0;
+  Input().mouseX = 30;
+  Input().mouseY = 4;
+  SetCellSelected(EventAt(seq_, 0), true);
+  // The velocity column of the first note, 5 up.
+  seenField = SeenField{};
+  seenField.step = 5;
+  EXPECT_EQ(ClickEventRow(window_->address(), EventAt(seq_, 0), 30, 0), 1);
+  EXPECT_EQ(seenField.calls, 1);
+  EXPECT_EQ(seenField.data, host::HostPtr(EventAt(seq_, 0) + 4)) << "the second data byte";
+  EXPECT_EQ(Data2OfWord(CellData(EventAt(seq_, 0))), 105);
+  EXPECT_EQ(Data2OfWord(CellData(EventAt(seq_, 2))), 85);
+  EXPECT_EQ(Data2OfWord(CellData(EventAt(seq_, 1))), 90) << "the controller is not selected";
+  EXPECT_STREQ(GetUndoName(), "Value Change");
+  // The position column: both notes 10 ticks later.
+  seenField = SeenField{};
+  seenField.step = 10;
+  Input().mouseX = 5;
+  const int32_t first = PositionOfWord(CellWord(EventAt(seq_, 0)));
+  EXPECT_EQ(ClickEventRow(window_->address(), EventAt(seq_, 0), 5, 0), 1);
+  EXPECT_EQ(PositionOfWord(CellWord(EventAt(seq_, 0))), first + 10 * 256);
+  EXPECT_EQ(PositionOfWord(CellWord(EventAt(seq_, 2))), kRowBar1 + 2 * kRowQuarter + 10 * 256);
+  // A column without a field takes nothing.
+  seenField = SeenField{};
+  EXPECT_EQ(ClickEventRow(window_->address(), EventAt(seq_, 0), 24, 0), 0);
+  EXPECT_EQ(seenField.calls, 0);
+  SetFieldClickRoutine(nullptr);
 }
 
 // Damaged lists, one fault each: every column clicked with the pointer and
