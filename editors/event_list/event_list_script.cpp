@@ -33,6 +33,10 @@ WindowRecord* FrontEventList() {
   return nullptr;
 }
 
+// Registered when the program starts, before a script given on the command
+// line is parsed.
+[[maybe_unused]] const bool kEventListCommandRegistered = (RegisterEventListScriptCommands(), true);
+
 std::string TitleOf(WindowRecord* record) {
   char title[256] = {};
   if (record && record->window) host::GetWindowTextA(record->window, title, sizeof title);
@@ -71,8 +75,12 @@ std::vector<std::string> EventListLines(EditorWindowPtr window, int screenX, int
   FrameRect box;
   GetContentRect(window, &box, 0);
   char text[320];
-  std::snprintf(text, sizeof text, "filter %d scroll %d rows %d", static_cast<int>(w.FilterMask()),
-                static_cast<int>(w.ScrollY()), static_cast<int>(total));
+  // The header column lies left of the content, from the captions line's
+  // top.
+  const int headerX = screenX + box.x - std::max<int>(0, w.TrackListWidth()) - std::max<int>(0, w.LeftHeaderWidth());
+  const int headerY = screenY + box.y - std::max<int>(0, w.HeaderHeight());
+  std::snprintf(text, sizeof text, "filter %d scroll %d rows %d header %d %d", static_cast<int>(w.FilterMask()),
+                static_cast<int>(w.ScrollY()), static_cast<int>(total), headerX, headerY);
   lines.push_back(text);
   for (int32_t row = 0; row < total; ++row) {
     const int64_t top = int64_t{box.y} - w.ScrollY() + int64_t{row + 1} * rh;
