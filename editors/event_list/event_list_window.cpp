@@ -5,7 +5,6 @@
 
 #include "editors/common/catch_switch.h"
 #include "editors/common/draw_flags.h"
-#include "editors/common/editor_colors.h"
 #include "editors/common/frames_3d.h"
 #include "editors/common/toolbox.h"
 #include "editors/event_list/event_list_display.h"
@@ -39,7 +38,6 @@ namespace {
 
 constexpr int kRowsMargin = 8;
 constexpr int kOffScreen = -10000;
-constexpr int kListAreaSize = 9999;
 constexpr int kButtonOff = 3, kButtonOn = 4;
 
 bool UpdateWalk() { return Walk().mode == WALK_HOVER && WalkEndItemCallback() != HoverItemCheck; }
@@ -234,7 +232,9 @@ void DrawCaptionsPart(EditorWindowPtr window, int x, int y, SpecItem*) {
 void DrawContentPart(EditorWindowPtr window, int x, int y, SpecItem*) {
   WalkContext& walk = Walk();
   if (!walk.drawing) {
-    OfferItem(ListAreaItem(), x, y, kListAreaSize, kListAreaSize, nullptr);
+    // The list area is the content box (the bars beside it stay theirs).
+    FrameRect box;
+    if (GetContentRect(window, &box, 0)) OfferItem(ListAreaItem(), x, y, box.w, box.h, nullptr);
     return;
   }
   EventListWindowRef w(window);
@@ -306,8 +306,6 @@ void EventListProc(EditorWindowPtr window, int x, int y, SpecItem* item) {
     SetFontSize(0);
     w.SetHeaderHeight(static_cast<int16_t>(std::max<int>(Port().lineHeight, 1) + 2));
     SetFontSize(2);
-    const int headerTop = HeaderContentTop(window, x, top);
-    (void)headerTop;
     DrawWindowParts(window, x, top, item, DrawListParts, DrawEventListHeader,
                     FrameRoutines{DrawContentPart, nullptr, DrawCaptionsPart, nullptr});
   }
