@@ -39,6 +39,7 @@ namespace {
 constexpr int kWinRowsMargin = 8;
 constexpr int kWinOffScreen = -10000;
 constexpr int kWinButtonOff = 3, kWinButtonOn = 4;
+constexpr int kWinIconPressed = 0;
 
 bool WinUpdateWalk() { return Walk().mode == WALK_HOVER && WalkEndItemCallback() != HoverItemCheck; }
 
@@ -161,7 +162,9 @@ int WinDrawFilter(SpecItem* item, int x, int y, DataPtr data) {
   const int index = WinFilterIndexOf(item);
   if (!Walk().drawing || index < 0 || !data) return 0;
   const bool pressed = FilterButtonPressed(EventListWindowRef(host::ToAddr32(data)).FilterMask(), index);
-  DrawButton(FilterButtonCaption(index), x, y, kFilterButtonSize, kFilterButtonSize, pressed ? kWinButtonOn : kWinButtonOff);
+  // The 28-pixel icon buttons show their pressed face for the types below 3.
+  DrawButton(FilterButtonCaption(index), x, y, kFilterButtonSize, kFilterButtonSize,
+             pressed ? kWinIconPressed : kWinButtonOff);
   return 0;
 }
 int WinClickFilter(SpecItem* item, int, int, DataPtr data) {

@@ -257,6 +257,38 @@ TEST_F(EventListWindowTest, FilterButtonsToggleTheirKindsAndDeselectWhatTheyHide
   EXPECT_GT(Rows().size(), 1u);
 }
 
+EditorWindowPtr& ClickedWindow() {
+  static EditorWindowPtr window = 0;
+  return window;
+}
+// The notes button clicked as the window's handler runs a click: with the
+// window's port.
+void ClickNotesButton() { ClickFilterButton(ClickedWindow(), 0); }
+
+TEST_F(EventListWindowTest, AFilterButtonShowsPressedWhileItsKindsAreHidden) {
+  Open(seq);
+  Redraw();
+  const EditorWindowPtr window = Window();
+  ClickedWindow() = window;
+  FrameRect content;
+  ASSERT_TRUE(GetContentRect(window, &content, 0));
+  // The header column's top left in the client area.
+  const int hx = content.x - W().LeftHeaderWidth(), hy = content.y - W().HeaderHeight();
+  const HeaderBox notes = FilterButtonBox(0, hx, hy), control = FilterButtonBox(2, hx, hy);
+  auto notesNow = [&] { return Pixels(record, notes.x, notes.y, notes.w, notes.h); };
+  const std::vector<host::COLORREF> notesUp = notesNow();
+  const std::vector<host::COLORREF> controlUp = Pixels(record, control.x, control.y, control.w, control.h);
+  EXPECT_GT(InkOf(notesUp), 0) << "the button is drawn";
+  CallWindowHandler(record, ClickNotesButton);
+  const std::vector<host::COLORREF> notesDown = notesNow();
+  EXPECT_NE(notesDown, notesUp) << "the click draws the button pressed";
+  EXPECT_EQ(Pixels(record, control.x, control.y, control.w, control.h), controlUp) << "the others as they were";
+  Redraw();
+  EXPECT_EQ(notesNow(), notesDown) << "a redraw shows it pressed";
+  CallWindowHandler(record, ClickNotesButton);
+  EXPECT_EQ(notesNow(), notesUp) << "up again";
+}
+
 TEST_F(EventListWindowTest, KeysStepOneRowAndSelectTheFocusRow) {
   Open(seq);
   Redraw();
