@@ -26,12 +26,12 @@ namespace orvandel {
 
 namespace {
 
-constexpr uint16_t kListWindowContainer = 151;
-constexpr int kRowsMargin = 8;
-constexpr int32_t kStartLineZone = 50;
+constexpr uint16_t kDispListWindowContainer = 151;
+constexpr int kDispRowsMargin = 8;
+constexpr int32_t kDispStartLineZone = 50;
 
-bool IsListWindowType(uint16_t type) {
-  return type == kListWindowContainer || type == WT_EVENT_LIST || type == WT_TEMPO_LIST;
+bool DispIsListWindowType(uint16_t type) {
+  return type == kDispListWindowContainer || type == WT_EVENT_LIST || type == WT_TEMPO_LIST;
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ void DrawEventListCaptions(EditorWindowPtr window, int x, int y) {
   const int width = w.Width();
   DrawLineTo(x, y, x + width, y);
   SetSlateColors(true);
-  DrawColumnCaptions(x + kRowsMargin - 2 * cw - w.ScrollX(), y + 1, cw, CaptionText(set), false);
+  DrawColumnCaptions(x + kDispRowsMargin - 2 * cw - w.ScrollX(), y + 1, cw, CaptionText(set), false);
   const int bottom = y + 1 + std::max<int>(Port().lineHeight, 1);
   DrawLineTo(x, bottom, x + width, bottom);
 }
@@ -82,7 +82,7 @@ void EraseListArea(int x, int y, int w, int h) {
 void ApplyListScrollLimits(EditorWindowPtr window) {
   if (!IsEditorWindow(window)) return;
   EventListWindowRef w(window);
-  if (!IsListWindowType(w.Type())) return;
+  if (!DispIsListWindowType(w.Type())) return;
   SpecItem* bar = FrameVScrollBarItem();
   if (!bar) return;
   ValueHead& v = *As<ValueHead>(bar);
@@ -101,7 +101,7 @@ int DrawEventListContent(EditorWindowPtr window, int x, int y, uint16_t drawFlag
   const int cw = std::max<int>(Port().charWidth, 1);
   w.SetRowHeight(static_cast<int16_t>(rh));
   SetYellowPanelColors();
-  w.SetCachedWidth(static_cast<uint32_t>(kListContentCharacters * cw + kRowsMargin));
+  w.SetCachedWidth(static_cast<uint32_t>(kListContentCharacters * cw + kDispRowsMargin));
 
   const Ptr32 events = WindowEvents(window);
   const RowFilter filter = WindowRowFilter(window);
@@ -120,13 +120,13 @@ int DrawEventListContent(EditorWindowPtr window, int x, int y, uint16_t drawFlag
 
   const WalkContext& walk = Walk();
   const int32_t scroll = w.ScrollY();
-  const int rowsX = x + kRowsMargin - w.ScrollX();
+  const int rowsX = x + kDispRowsMargin - w.ScrollX();
   const int width = kListContentCharacters * cw;
   const int32_t clipTop = walk.clipTop, clipBottom = walk.clipBottom;
-  EraseListArea(rowsX - kRowsMargin, clipTop, kRowsMargin, clipBottom - clipTop);
+  EraseListArea(rowsX - kDispRowsMargin, clipTop, kDispRowsMargin, clipBottom - clipTop);
   SetYellowPanelColors();
   const int32_t listTop = y - scroll + rh;  // the first event row's top
-  if (scroll < kStartLineZone) {
+  if (scroll < kDispStartLineZone) {
     EraseListArea(rowsX, y - scroll - rh, width, 2 * rh);
     SetYellowPanelColors();
     DrawTextCells(kListContentCharacters, rowsX, listTop - rh, kStartOfListText);
@@ -162,7 +162,7 @@ int DrawEventListContent(EditorWindowPtr window, int x, int y, uint16_t drawFlag
   }
   if (IsListEnd(span, c) && rowY < clipBottom) {
     DrawTextCells(kListContentCharacters, rowsX, rowY, kEndOfListText);
-    EraseListArea(rowsX - kRowsMargin, rowY + rh, width + kRowsMargin, clipBottom - rowY - rh);
+    EraseListArea(rowsX - kDispRowsMargin, rowY + rh, width + kDispRowsMargin, clipBottom - rowY - rh);
     SetYellowPanelColors();
   }
   DrawLineTo(rowsX - 2, clipTop, rowsX - 2, clipBottom);

@@ -23,9 +23,9 @@ namespace orvandel {
 
 namespace {
 
-constexpr int kRowsMargin = 8;
+constexpr int kScrRowsMargin = 8;
 
-WindowRecord* FrontEventList() {
+WindowRecord* ScrFrontEventList() {
   for (WindowRecord* r = FirstWindow(); r; r = NextWindow(r)) {
     EditorWindowPtr w = FindEditorWindow(r);
     if (w && EditorWindowRef(w).Type() == WT_EVENT_LIST) return r;
@@ -33,7 +33,11 @@ WindowRecord* FrontEventList() {
   return nullptr;
 }
 
-std::string TitleOf(WindowRecord* record) {
+// Registered when the program starts, before a script given on the command
+// line is parsed.
+[[maybe_unused]] const bool kEventListCommandRegistered = (RegisterEventListScriptCommands(), true);
+
+std::string ScrTitleOf(WindowRecord* record) {
   char title[256] = {};
   if (record && record->window) host::GetWindowTextA(record->window, title, sizeof title);
   return title;
@@ -71,8 +75,12 @@ std::vector<std::string> EventListLines(EditorWindowPtr window, int screenX, int
   FrameRect box;
   GetContentRect(window, &box, 0);
   char text[320];
-  std::snprintf(text, sizeof text, "filter %d scroll %d rows %d", static_cast<int>(w.FilterMask()),
-                static_cast<int>(w.ScrollY()), static_cast<int>(total));
+  // The header column lies left of the content, from the captions line's
+  // top.
+  const int headerX = screenX + box.x - std::max<int>(0, w.TrackListWidth()) - std::max<int>(0, w.LeftHeaderWidth());
+  const int headerY = screenY + box.y - std::max<int>(0, w.HeaderHeight());
+  std::snprintf(text, sizeof text, "filter %d scroll %d rows %d header %d %d", static_cast<int>(w.FilterMask()),
+                static_cast<int>(w.ScrollY()), static_cast<int>(total), headerX, headerY);
   lines.push_back(text);
   for (int32_t row = 0; row < total; ++row) {
     const int64_t top = int64_t{box.y} - w.ScrollY() + int64_t{row + 1} * rh;
@@ -82,7 +90,7 @@ std::vector<std::string> EventListLines(EditorWindowPtr window, int screenX, int
     if (!event) break;
     std::snprintf(text, sizeof text, "row %d \"%s\" selected %d box %d %d %d %d", static_cast<int>(row),
                   EventRowText(event).c_str(), IsCellSelected(event) ? 1 : 0,
-                  screenX + box.x + kRowsMargin - static_cast<int>(w.ScrollX()), screenY + static_cast<int>(top),
+                  screenX + box.x + kScrRowsMargin - static_cast<int>(w.ScrollX()), screenY + static_cast<int>(top),
                   kListContentCharacters * cw, rh);
     lines.push_back(text);
   }
@@ -92,12 +100,12 @@ std::vector<std::string> EventListLines(EditorWindowPtr window, int screenX, int
 
 std::string RunEventListStep(const std::vector<std::string>& args) {
   if (args.size() != 1 || args[0] != "list") return "event-list: unknown step";
-  WindowRecord* record = FrontEventList();
+  WindowRecord* record = ScrFrontEventList();
   if (!record) return "event-list: no event list window is open";
   EditorWindowPtr window = FindEditorWindow(record);
   host::POINT origin{0, 0};
   if (record->window) host::ClientToScreen(record->window, &origin);
-  host::automation::Log("event-list \"" + TitleOf(record) + "\"");
+  host::automation::Log("event-list \"" + ScrTitleOf(record) + "\"");
   for (const std::string& line : EventListLines(window, origin.x, origin.y)) host::automation::Log(line);
   return "";
 }

@@ -2,12 +2,12 @@
 //   event-list list
 // logs the window's state, then one line per row in view, top down:
 //   event-list "TITLE"
-//   filter MASK scroll Y rows N
+//   filter MASK scroll Y rows N header X Y
 //   row R "TEXT" selected S box X Y W H
 // (R counts the list's rows from 0, TEXT is the row's text cells at their
 // columns, 48 characters with trailing blanks cut, S 0 or 1, the box in
-// screen coordinates).  Registered when the program starts.
-// User-interface thread only.
+// screen coordinates; X Y the header column's top left on the screen).
+// Registered when the program starts.  User-interface thread only.
 #pragma once
 
 #include <string>

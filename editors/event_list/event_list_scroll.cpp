@@ -23,7 +23,7 @@ namespace orvandel {
 namespace {
 
 // The first selected event shown by the filter; 0 when none.
-Ptr32 FirstSelected(Ptr32 events, RowFilter filter, int32_t fromRow) {
+Ptr32 ScrollFirstSelected(Ptr32 events, RowFilter filter, int32_t fromRow) {
   if (!events) return 0;
   const CellSpan span = ListSpan(events);
   int32_t row = 0;
@@ -36,11 +36,11 @@ Ptr32 FirstSelected(Ptr32 events, RowFilter filter, int32_t fromRow) {
 }
 
 // The content row (the start line is row 0) of an event.
-int32_t RowOf(Ptr32 events, Ptr32 event, RowFilter filter) {
+int32_t ScrollRowOf(Ptr32 events, Ptr32 event, RowFilter filter) {
   return CountListRows(events, PositionOfWord(CellWord(event)), filter, event, false) + 1;
 }
 
-int32_t VisibleHeight(EditorWindowPtr window) {
+int32_t ScrollVisibleHeight(EditorWindowPtr window) {
   EditorFrameRef w(window);
   return w.Height() - w.HeaderHeight() - NonContentHeight(window);
 }
@@ -53,9 +53,9 @@ void ScrollListToEvent(EditorWindowPtr window, Ptr32 event, int32_t pixelOffset,
   if (!IsEditorWindow(window)) return;
   const Ptr32 events = WindowEvents(window);
   const RowFilter filter = WindowRowFilter(window);
-  if (!event) event = FirstSelected(events, filter, 0);
+  if (!event) event = ScrollFirstSelected(events, filter, 0);
   if (!event || !ListSpan(events).Holds(event)) return;
-  const int64_t y = int64_t{RowOf(events, event, filter)} * ListRowHeight(window) - pixelOffset;
+  const int64_t y = int64_t{ScrollRowOf(events, event, filter)} * ListRowHeight(window) - pixelOffset;
   EditorWindowRef(window).SetScrollY(static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX)));
 }
 
@@ -75,10 +75,10 @@ bool IsSelectionVisible(EditorWindowPtr window, bool nextSelected) {
   const int rh = ListRowHeight(window);
   const int32_t scroll = EditorWindowRef(window).ScrollY();
   const int32_t fromRow = nextSelected ? std::max<int32_t>(0, scroll / rh - 1) : 0;
-  const Ptr32 first = FirstSelected(events, filter, fromRow);
+  const Ptr32 first = ScrollFirstSelected(events, filter, fromRow);
   if (!first) return true;
-  const int64_t y = int64_t{RowOf(events, first, filter)} * rh;
-  return y >= scroll && y <= int64_t{scroll} + VisibleHeight(window) - rh;
+  const int64_t y = int64_t{ScrollRowOf(events, first, filter)} * rh;
+  return y >= scroll && y <= int64_t{scroll} + ScrollVisibleHeight(window) - rh;
 }
 
 bool ScrollToSelection(EditorWindowPtr window, bool redraw) {

@@ -29,40 +29,40 @@ namespace orvandel {
 
 namespace {
 
-constexpr int16_t kParamCodeA = 39;
-constexpr int16_t kParamCodeB = 41;
-constexpr int kSwitchRowsBelowTop = 4;
-constexpr int32_t kFolderPositionBase = 0x960000;
+constexpr int16_t kUpdParamCodeA = 39;
+constexpr int16_t kUpdParamCodeB = 41;
+constexpr int kUpdSwitchRowsBelowTop = 4;
+constexpr int32_t kUpdFolderPositionBase = 0x960000;
 // Far past the end: the content pass pulls it back to the last row.
-constexpr int32_t kPastTheEnd = 0x3FFFFFFF;
+constexpr int32_t kUpdPastTheEnd = 0x3FFFFFFF;
 
-bool Concerns(EditorWindowRef w, NoticeRef n) { return n.value() <= 0 || n.value() == w.Sequence(); }
-bool Own(EditorWindowPtr window, NoticeRef n) { return n.window() == window; }
+bool UpdConcerns(EditorWindowRef w, NoticeRef n) { return n.value() <= 0 || n.value() == w.Sequence(); }
+bool UpdOwn(EditorWindowPtr window, NoticeRef n) { return n.window() == window; }
 // Posted by another window for the window's sequence.
-bool FromOtherForOurs(EditorWindowPtr window, NoticeRef n) {
-  return n.window() != 0 && !Own(window, n) && n.value() == EditorWindowRef(window).Sequence();
+bool UpdFromOtherForOurs(EditorWindowPtr window, NoticeRef n) {
+  return n.window() != 0 && !UpdOwn(window, n) && n.value() == EditorWindowRef(window).Sequence();
 }
-bool TempoListMode(EventListWindowRef w) { return (w.View3() & kListView3TempoList) != 0; }
-bool ObjectListMode(EventListWindowRef w) { return (w.View2() & kListView2Objects) != 0; }
-bool CycleListMode(EventListWindowRef w) { return (w.View2() & kListView2Cycle) != 0; }
+bool UpdTempoListMode(EventListWindowRef w) { return (w.View3() & kListView3TempoList) != 0; }
+bool UpdObjectListMode(EventListWindowRef w) { return (w.View2() & kListView2Objects) != 0; }
+bool UpdCycleListMode(EventListWindowRef w) { return (w.View2() & kListView2Cycle) != 0; }
 // Whether the window lists a sequence (not the tempo, object or cycle list).
-bool SequenceListMode(EventListWindowRef w) { return !TempoListMode(w) && !ObjectListMode(w) && !CycleListMode(w); }
+bool UpdSequenceListMode(EventListWindowRef w) { return !UpdTempoListMode(w) && !UpdObjectListMode(w) && !UpdCycleListMode(w); }
 
 // The sequence a link asks for: an existing one other than the shown one.
-int32_t UsableTarget(EditorWindowRef w, int32_t target) {
+int32_t UpdUsableTarget(EditorWindowRef w, int32_t target) {
   if (target <= 0 || target == w.Sequence() || target > 0x7FFF || !GetSeqPtr(target)) return 0;
   return target;
 }
 
-void RedrawAll(EventListReaction& r, uint16_t flags = kListRedrawAll) {
+void UpdRedrawAll(EventListReaction& r, uint16_t flags = kListRedrawAll) {
   r.redrawAll = true;
   r.allFlags = flags;
 }
-void RedrawRows(EventListReaction& r, uint16_t flags) {
+void UpdRedrawRows(EventListReaction& r, uint16_t flags) {
   r.redrawRows = true;
   r.rowFlags = flags;
 }
-uint16_t NamedOrAll(NoticeRef n) { return (n.first() != 0 || n.second() != 0) ? kListDrawNamed : kListDrawAll; }
+uint16_t UpdNamedOrAll(NoticeRef n) { return (n.first() != 0 || n.second() != 0) ? kListDrawNamed : kListDrawAll; }
 
 }  // namespace
 
@@ -75,17 +75,17 @@ EventListReaction EventListReactionTo(EditorWindowPtr window, NoticeRef n) {
   for (;;) {
     switch (code) {
       case CN_EVENTS:
-        r.switchTo = UsableTarget(w, LinkTargetSeqEx(window, n, 1));
+        r.switchTo = UpdUsableTarget(w, LinkTargetSeqEx(window, n, 1));
         if (r.switchTo) return r;
-        if (Concerns(w, n) && FromOtherForOurs(window, n)) {
+        if (UpdConcerns(w, n) && UpdFromOtherForOurs(window, n)) {
           r.catchOff = true;
           r.scrollToSelection = true;
         }
-        RedrawAll(r);
+        UpdRedrawAll(r);
         return r;
       case CN_EVENTS_REMOVED:
         // Only a sequence list loses its sequence.
-        if (!SequenceListMode(w) || (w.Sequence() >= 0 && GetSeqPtr(w.Sequence()))) RedrawAll(r);
+        if (!UpdSequenceListMode(w) || (w.Sequence() >= 0 && GetSeqPtr(w.Sequence()))) UpdRedrawAll(r);
         else r.close = true;
         return r;
       case CN_TRACKS:
@@ -94,74 +94,74 @@ EventListReaction EventListReactionTo(EditorWindowPtr window, NoticeRef n) {
       case CN_TRACK:
         return r;
       case CN_TEMPO_LIST:
-        r.scrollToNextSelected = Concerns(w, n);
+        r.scrollToNextSelected = UpdConcerns(w, n);
         r.transportFields = true;
-        RedrawRows(r, kListDrawAll);
+        UpdRedrawRows(r, kListDrawAll);
         return r;
       case CN_TEMPO:
-        if (TempoListMode(w)) RedrawAll(r);
+        if (UpdTempoListMode(w)) UpdRedrawAll(r);
         return r;
       case CN_TRANSPORT_FIELDS:
         r.transportFields = true;
-        RedrawRows(r, kListDrawAll);
+        UpdRedrawRows(r, kListDrawAll);
         return r;
       case CN_RECORD_AREA:
-        r.recordTake = !ObjectListMode(w);
+        r.recordTake = !UpdObjectListMode(w);
         return r;
       case CN_POSITION: {
-        if (!(w.CatchAndLink() & kListCatch) || ObjectListMode(w)) return r;
+        if (!(w.CatchAndLink() & kListCatch) || UpdObjectListMode(w)) return r;
         SongHeaderRef header(song);
         if (header.Recording() && static_cast<int32_t>(header.LastLaunchSequence()) == w.Sequence()) return r;
         r.followPosition = true;
-        if (!TempoListMode(w) && !CycleListMode(w) && (w.CatchAndLink() & (kListLinkSelection | kListLinkPlaying))) {
+        if (!UpdTempoListMode(w) && !UpdCycleListMode(w) && (w.CatchAndLink() & (kListLinkSelection | kListLinkPlaying))) {
           r.showPlaying = true;
           r.forcePlaying = n.value() != 0;
         }
         return r;
       }
       case CN_SELECTION:
-        r.switchTo = UsableTarget(w, LinkTargetSeqEx(window, n, 1));
+        r.switchTo = UpdUsableTarget(w, LinkTargetSeqEx(window, n, 1));
         if (r.switchTo) {
           r.switchScrollsToSelection = true;
           return r;
         }
         [[fallthrough]];
       case CN_EVENT_SELECTION:
-        if (!Concerns(w, n)) return r;
+        if (!UpdConcerns(w, n)) return r;
         r.rememberNamed = true;
-        if (n.value() != w.Sequence() || Own(window, n)) {
-          RedrawRows(r, NamedOrAll(n));
+        if (n.value() != w.Sequence() || UpdOwn(window, n)) {
+          UpdRedrawRows(r, UpdNamedOrAll(n));
         } else {
           r.catchOff = true;
           r.rowsUnlessScrolled = true;
-          RedrawRows(r, NamedOrAll(n));
+          UpdRedrawRows(r, UpdNamedOrAll(n));
         }
         return r;
       case CN_SEQUENCE_NAME:
         r.retitle = true;
-        RedrawRows(r, kListDrawAll);
+        UpdRedrawRows(r, kListDrawAll);
         return r;
       case CN_OBJECT_GEOMETRY:
       case CN_SEQUENCE_CONTENT:
       case InterimForm(CN_OBJECT_GEOMETRY):
       case InterimForm(CN_SEQUENCE_CONTENT):
-        if (!Concerns(w, n)) return r;
-        r.unlessScrolledForOther = FromOtherForOurs(window, n);
-        RedrawRows(r, (code & CN_INTERIM) ? kListDrawSelected : kListRowsAndFrames);
+        if (!UpdConcerns(w, n)) return r;
+        r.unlessScrolledForOther = UpdFromOtherForOurs(window, n);
+        UpdRedrawRows(r, (code & CN_INTERIM) ? kListDrawSelected : kListRowsAndFrames);
         return r;
       case CN_SEQUENCE_PARAMS:
-        if (n.smallValue() == kParamCodeA || n.smallValue() == kParamCodeB) RedrawRows(r, kListDrawAll);
+        if (n.smallValue() == kUpdParamCodeA || n.smallValue() == kUpdParamCodeB) UpdRedrawRows(r, kListDrawAll);
         return r;
       case CN_ARRANGEMENT_COMPILED:
-        if (SeqMovedByCompile(window)) RedrawRows(r, kListRowsAndFrames);
+        if (SeqMovedByCompile(window)) UpdRedrawRows(r, kListRowsAndFrames);
         return r;
       case CN_LINK:
         if ((w.CatchAndLink() & kListLinkSelection) && w.Type() == WT_EVENT_LIST)
-          r.switchTo = UsableTarget(w, static_cast<int32_t>(std::min<uint32_t>(n.first(), 0x7FFF)));
+          r.switchTo = UpdUsableTarget(w, static_cast<int32_t>(std::min<uint32_t>(n.first(), 0x7FFF)));
         return r;
       case CN_SIGNATURE:
       case FinalForm(CN_OBJECT_PARAMS):
-        RedrawRows(r, kListDrawAll);
+        UpdRedrawRows(r, kListDrawAll);
         return r;
       default:
         if (!(code & CN_INTERIM)) return r;
@@ -182,7 +182,7 @@ void SwitchListToSequence(EditorWindowPtr window, int32_t sequence, bool toSelec
   if ((w.CatchAndLink() & kListCatch) && song) {
     const int64_t at = int64_t{SongHeaderRef(song).Position()} - WindowSeqStartOf(window);
     ScrollListToPosition(window, static_cast<int32_t>(std::clamp<int64_t>(at, INT32_MIN, INT32_MAX)),
-                         kSwitchRowsBelowTop * rh, false);
+                         kUpdSwitchRowsBelowTop * rh, false);
   } else if (!toSelection) {
     w.SetScrollY(0);
   }
@@ -197,9 +197,9 @@ void FollowListPosition(EditorWindowPtr window) {
   if (!w.IsRecord() || !song) return;
   SongHeaderRef header(song);
   int64_t at = header.Position();
-  if (!TempoListMode(w) && !CycleListMode(w)) {
+  if (!UpdTempoListMode(w) && !UpdCycleListMode(w)) {
     at -= WindowSeqStartOf(window);
-    if (IsFolder(w.Sequence())) at -= kFolderPositionBase - int64_t{header.StartOffset()};
+    if (IsFolder(w.Sequence())) at -= kUpdFolderPositionBase - int64_t{header.StartOffset()};
   }
   const int32_t before = w.ScrollY();
   ScrollListToPosition(window, static_cast<int32_t>(std::clamp<int64_t>(at, INT32_MIN, INT32_MAX)),
@@ -229,7 +229,7 @@ void ApplyEventListReaction(EditorWindowPtr window, NoticeRef n, const EventList
         w.SetSequence(static_cast<int16_t>(take));
         UpdateWindowTitle(window);
       }
-      w.SetScrollY(kPastTheEnd);
+      w.SetScrollY(kUpdPastTheEnd);
       w.SetCachedHeight(0);
       RedrawEventListWithFlags(window, kListRedrawAllRows);
     }
@@ -238,7 +238,7 @@ void ApplyEventListReaction(EditorWindowPtr window, NoticeRef n, const EventList
     FollowListPosition(window);
     if (r.showPlaying) {
       const int32_t playing = FindPlayingSeqOnTrack(window, r.forcePlaying, 3);
-      if (UsableTarget(w, playing)) SwitchListToSequence(window, playing, false);
+      if (UpdUsableTarget(w, playing)) SwitchListToSequence(window, playing, false);
     }
   }
   if (r.retitle) UpdateWindowTitle(window);

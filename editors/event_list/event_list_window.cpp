@@ -5,7 +5,6 @@
 
 #include "editors/common/catch_switch.h"
 #include "editors/common/draw_flags.h"
-#include "editors/common/editor_colors.h"
 #include "editors/common/frames_3d.h"
 #include "editors/common/toolbox.h"
 #include "editors/event_list/event_list_display.h"
@@ -38,75 +37,75 @@ namespace orvandel {
 
 namespace {
 
-constexpr int kRowsMargin = 8;
-constexpr int kOffScreen = -10000;
-constexpr int kListAreaSize = 9999;
-constexpr int kButtonOff = 3, kButtonOn = 4;
+constexpr int kWinRowsMargin = 8;
+constexpr int kWinOffScreen = -10000;
+constexpr int kWinButtonOff = 3, kWinButtonOn = 4;
+constexpr int kWinIconPressed = 0;
 
-bool UpdateWalk() { return Walk().mode == WALK_HOVER && WalkEndItemCallback() != HoverItemCheck; }
+bool WinUpdateWalk() { return Walk().mode == WALK_HOVER && WalkEndItemCallback() != HoverItemCheck; }
 
-EditorWindowPtr WalkWindow() {
+EditorWindowPtr WinWalkWindow() {
   const EditorWindowPtr w = Walk().currentWindow;
   return IsEditorWindow(w) ? w : CurrentEditorWindow();
 }
 
-bool TempoListMode(EventListWindowRef w) { return (w.View3() & kListView3TempoList) != 0; }
-bool ObjectListMode(EventListWindowRef w) { return (w.View2() & kListView2Objects) != 0; }
+bool WinTempoListMode(EventListWindowRef w) { return (w.View3() & kListView3TempoList) != 0; }
+bool WinObjectListMode(EventListWindowRef w) { return (w.View2() & kListView2Objects) != 0; }
 
 // ---- header items ----
 
-void DrawSwitchFace(int x, int y, int size, bool on) {
+void WinDrawSwitchFace(int x, int y, int size, bool on) {
   if (!Walk().drawing) return;
-  DrawButtonFace(x, y, size, size, on ? kButtonOn : kButtonOff);
+  DrawButtonFace(x, y, size, size, on ? kWinButtonOn : kWinButtonOff);
 }
 
 // The step buttons: an arrow up or down on a button face.
-void DrawArrow(int x, int y, bool up) {
+void WinDrawArrow(int x, int y, bool up) {
   for (int k = 0; k < 5; ++k) {
     const int row = up ? y + 9 + k : y + 15 - k;
     FillBox(x + 12 - k, row, 2 * k + 1, 1);
   }
 }
-int DrawStepUp(SpecItem*, int x, int y, DataPtr) {
+int WinDrawStepUp(SpecItem*, int x, int y, DataPtr) {
   if (!Walk().drawing) return 0;
-  DrawButtonFace(x, y, kStepButtonSize, kStepButtonSize, kButtonOff);
-  DrawArrow(x, y, true);
+  DrawButtonFace(x, y, kStepButtonSize, kStepButtonSize, kWinButtonOff);
+  WinDrawArrow(x, y, true);
   return 0;
 }
-int DrawStepDown(SpecItem*, int x, int y, DataPtr) {
+int WinDrawStepDown(SpecItem*, int x, int y, DataPtr) {
   if (!Walk().drawing) return 0;
-  DrawButtonFace(x, y, kStepButtonSize, kStepButtonSize, kButtonOff);
-  DrawArrow(x, y, false);
+  DrawButtonFace(x, y, kStepButtonSize, kStepButtonSize, kWinButtonOff);
+  WinDrawArrow(x, y, false);
   return 0;
 }
-int ClickStep(int step, int y) {
-  const EditorWindowPtr window = WalkWindow();
+int WinClickStep(int step, int y) {
+  const EditorWindowPtr window = WinWalkWindow();
   if (!IsEditorWindow(window)) return 0;
   const StepButtonBox button{y, kStepButtonSize};
   StepListWhileHeld(window, step, &button);
   return 1;
 }
-int ClickStepUp(SpecItem*, int, int y, DataPtr) { return ClickStep(-1, y); }
-int ClickStepDown(SpecItem*, int, int y, DataPtr) { return ClickStep(1, y); }
+int WinClickStepUp(SpecItem*, int, int y, DataPtr) { return WinClickStep(-1, y); }
+int WinClickStepDown(SpecItem*, int, int y, DataPtr) { return WinClickStep(1, y); }
 
 // The catch switch, the link button and the thru switch: data is the
 // window's catch-and-link byte.
-int DrawCatch(SpecItem*, int x, int y, DataPtr data) {
+int WinDrawCatch(SpecItem*, int x, int y, DataPtr data) {
   const bool on = data && (data[0] & kListCatch);
-  DrawSwitchFace(x, y, kHeaderSwitchSize, on);
+  WinDrawSwitchFace(x, y, kHeaderSwitchSize, on);
   if (Walk().drawing) {
     if (on) FillBox(x + 6, y + 9, 9, 3);
     else FrameBox(x + 6, y + 9, 9, 3);
   }
   return 0;
 }
-int ClickCatch(SpecItem*, int, int, DataPtr) {
-  const EditorWindowPtr window = WalkWindow();
+int WinClickCatch(SpecItem*, int, int, DataPtr) {
+  const EditorWindowPtr window = WinWalkWindow();
   return IsEditorWindow(window) ? CatchSwitchClicked(window) : 0;
 }
-int DrawLink(SpecItem*, int x, int y, DataPtr data) {
+int WinDrawLink(SpecItem*, int x, int y, DataPtr data) {
   const bool on = data && (data[0] & (kListLinkSelection | kListLinkPlaying));
-  DrawSwitchFace(x, y, kHeaderSwitchSize, on);
+  WinDrawSwitchFace(x, y, kHeaderSwitchSize, on);
   if (Walk().drawing) {
     // Two links of a chain, joined while linked.
     FrameBox(x + 4, y + 8, 7, 5);
@@ -115,21 +114,21 @@ int DrawLink(SpecItem*, int x, int y, DataPtr data) {
   }
   return 0;
 }
-int ClickLink(SpecItem*, int, int, DataPtr) {
-  const EditorWindowPtr window = WalkWindow();
+int WinClickLink(SpecItem*, int, int, DataPtr) {
+  const EditorWindowPtr window = WinWalkWindow();
   if (!IsEditorWindow(window)) return 0;
   CycleLinkBits(window);
   RedrawEventListWithFlags(window, kPartHeader | kDrawBackgrounds | kPartNoContent);
   return 1;
 }
-int DrawThru(SpecItem*, int x, int y, DataPtr data) {
+int WinDrawThru(SpecItem*, int x, int y, DataPtr data) {
   const bool on = data && (data[0] & kListThru);
-  DrawSwitchFace(x, y, kHeaderSwitchSize, on);
+  WinDrawSwitchFace(x, y, kHeaderSwitchSize, on);
   if (Walk().drawing) DrawTextCells(2, x + 3, y + 4, "TH");
   return 0;
 }
-int ClickThru(SpecItem*, int, int, DataPtr) {
-  const EditorWindowPtr window = WalkWindow();
+int WinClickThru(SpecItem*, int, int, DataPtr) {
+  const EditorWindowPtr window = WinWalkWindow();
   if (!IsEditorWindow(window)) return 0;
   EventListWindowRef w(window);
   w.SetCatchAndLink(static_cast<uint8_t>(w.CatchAndLink() ^ kListThru));
@@ -137,52 +136,54 @@ int ClickThru(SpecItem*, int, int, DataPtr) {
   return 1;
 }
 
-RoutineItem& StepUpItem() {
-  static RoutineItem item{SpecItem{kKindRoutineObject}, ClickStepUp, DrawStepUp};
+RoutineItem& WinStepUpItem() {
+  static RoutineItem item{SpecItem{kKindRoutineObject}, WinClickStepUp, WinDrawStepUp};
   return item;
 }
-RoutineItem& StepDownItem() {
-  static RoutineItem item{SpecItem{kKindRoutineObject}, ClickStepDown, DrawStepDown};
+RoutineItem& WinStepDownItem() {
+  static RoutineItem item{SpecItem{kKindRoutineObject}, WinClickStepDown, WinDrawStepDown};
   return item;
 }
-RoutineItem& CatchItem() {
-  static RoutineItem item{SpecItem{kKindRoutineObject}, ClickCatch, DrawCatch};
+RoutineItem& WinCatchItem() {
+  static RoutineItem item{SpecItem{kKindRoutineObject}, WinClickCatch, WinDrawCatch};
   return item;
 }
-RoutineItem& LinkItem() {
-  static RoutineItem item{SpecItem{kKindRoutineObject}, ClickLink, DrawLink};
+RoutineItem& WinLinkItem() {
+  static RoutineItem item{SpecItem{kKindRoutineObject}, WinClickLink, WinDrawLink};
   return item;
 }
-RoutineItem& ThruItem() {
-  static RoutineItem item{SpecItem{kKindRoutineObject}, ClickThru, DrawThru};
+RoutineItem& WinThruItem() {
+  static RoutineItem item{SpecItem{kKindRoutineObject}, WinClickThru, WinDrawThru};
   return item;
 }
 
 // The filter buttons: one item each, data is the window's record.
-int FilterIndexOf(const SpecItem* item);
-int DrawFilter(SpecItem* item, int x, int y, DataPtr data) {
-  const int index = FilterIndexOf(item);
+int WinFilterIndexOf(const SpecItem* item);
+int WinDrawFilter(SpecItem* item, int x, int y, DataPtr data) {
+  const int index = WinFilterIndexOf(item);
   if (!Walk().drawing || index < 0 || !data) return 0;
   const bool pressed = FilterButtonPressed(EventListWindowRef(host::ToAddr32(data)).FilterMask(), index);
-  DrawButton(FilterButtonCaption(index), x, y, kFilterButtonSize, kFilterButtonSize, pressed ? kButtonOn : kButtonOff);
+  // The 28-pixel icon buttons show their pressed face for the types below 3.
+  DrawButton(FilterButtonCaption(index), x, y, kFilterButtonSize, kFilterButtonSize,
+             pressed ? kWinIconPressed : kWinButtonOff);
   return 0;
 }
-int ClickFilter(SpecItem* item, int, int, DataPtr data) {
-  const int index = FilterIndexOf(item);
+int WinClickFilter(SpecItem* item, int, int, DataPtr data) {
+  const int index = WinFilterIndexOf(item);
   if (index < 0 || !data) return 0;
   ClickFilterButton(host::ToAddr32(data), index);
   return 1;
 }
-std::array<RoutineItem, kFilterButtonCount>& FilterItems() {
+std::array<RoutineItem, kFilterButtonCount>& WinFilterItems() {
   static std::array<RoutineItem, kFilterButtonCount> items = [] {
     std::array<RoutineItem, kFilterButtonCount> a{};
-    for (RoutineItem& r : a) r = RoutineItem{SpecItem{kKindRoutineObject}, ClickFilter, DrawFilter};
+    for (RoutineItem& r : a) r = RoutineItem{SpecItem{kKindRoutineObject}, WinClickFilter, WinDrawFilter};
     return a;
   }();
   return items;
 }
-int FilterIndexOf(const SpecItem* item) {
-  auto& items = FilterItems();
+int WinFilterIndexOf(const SpecItem* item) {
+  auto& items = WinFilterItems();
   for (int k = 0; k < kFilterButtonCount; ++k)
     if (items[static_cast<size_t>(k)].spec() == item) return k;
   return -1;
@@ -190,8 +191,8 @@ int FilterIndexOf(const SpecItem* item) {
 
 // The list area: a click on a row goes to the row's click, elsewhere to
 // the list's.
-int ClickListArea(SpecItem*, int, int, DataPtr) {
-  const EditorWindowPtr window = WalkWindow();
+int WinClickListArea(SpecItem*, int, int, DataPtr) {
+  const EditorWindowPtr window = WinWalkWindow();
   if (!IsEditorWindow(window)) return 0;
   const InputState& in = Input();
   const RowHit hit = EventListRowAt(window, in.mouseX, in.mouseY);
@@ -199,14 +200,14 @@ int ClickListArea(SpecItem*, int, int, DataPtr) {
   if (hit.event) return ClickEventRow(window, hit.event, hit.column, in.modifiers);
   return ListContentClick(window, in.modifiers);
 }
-RoutineItem& ListAreaItem() {
-  static RoutineItem item{SpecItem{kKindRoutineObject}, ClickListArea, nullptr};
+RoutineItem& WinListAreaItem() {
+  static RoutineItem item{SpecItem{kKindRoutineObject}, WinClickListArea, nullptr};
   return item;
 }
 
 // An item handed to the walk's end-item callback in a box of its own (or
 // drawn directly when the walk has none).
-void OfferItem(RoutineItem& item, int x, int y, int w, int h, DataPtr data) {
+void WinOfferItem(RoutineItem& item, int x, int y, int w, int h, DataPtr data) {
   WalkContext& walk = Walk();
   const int16_t savedW = walk.w, savedH = walk.h;
   walk.w = static_cast<int16_t>(w);
@@ -219,12 +220,12 @@ void OfferItem(RoutineItem& item, int x, int y, int w, int h, DataPtr data) {
 
 // ---- the frame's parts ----
 
-ListPassRecord& PassRecord() {
+ListPassRecord& WinPassRecord() {
   static ListPassRecord record;
   return record;
 }
 
-void DrawCaptionsPart(EditorWindowPtr window, int x, int y, SpecItem*) {
+void WinDrawCaptionsPart(EditorWindowPtr window, int x, int y, SpecItem*) {
   if (!Walk().drawing) return;
   SetFontSize(ListFontOfWindow(window));
   EditorFrameRef w(window);
@@ -232,10 +233,12 @@ void DrawCaptionsPart(EditorWindowPtr window, int x, int y, SpecItem*) {
   DrawEventListCaptions(window, x, y);
 }
 
-void DrawContentPart(EditorWindowPtr window, int x, int y, SpecItem*) {
+void WinDrawContentPart(EditorWindowPtr window, int x, int y, SpecItem*) {
   WalkContext& walk = Walk();
   if (!walk.drawing) {
-    OfferItem(ListAreaItem(), x, y, kListAreaSize, kListAreaSize, nullptr);
+    // The list area is the content box (the bars beside it stay theirs).
+    FrameRect box;
+    if (GetContentRect(window, &box, 0)) WinOfferItem(WinListAreaItem(), x, y, box.w, box.h, nullptr);
     return;
   }
   EventListWindowRef w(window);
@@ -244,24 +247,24 @@ void DrawContentPart(EditorWindowPtr window, int x, int y, SpecItem*) {
   const uint16_t flags = static_cast<uint16_t>(ArrangeDrawFlags() & (kListDrawAll | kListDrawSelected | kListDrawNamed));
   const NamedRows named = ListNamedRows();
   const int rows = DrawEventListContent(window, x, y, flags, named.first, named.second);
-  ListPassRecord& record = PassRecord();
+  ListPassRecord& record = WinPassRecord();
   ++record.passes;
   record.flags = flags;
   record.rows = rows;
 }
 
-void DrawListParts(EditorWindowPtr window, int x, int y, SpecItem* item, const FrameRoutines& routines) {
+void WinDrawListParts(EditorWindowPtr window, int x, int y, SpecItem* item, const FrameRoutines& routines) {
   DrawRulerParts(window, x, y, item, routines);
 }
 
-SpecItem* WindowItemOf(EditorWindowPtr window) {
+SpecItem* WinWindowItemOf(EditorWindowPtr window) {
   WindowRecord* record = RecordOfEditorWindow(window);
   return record && record->editorTree ? &record->editorTree->object.item : nullptr;
 }
 
 // The frame's redraw routine (the window redraws itself, frame flag
 // 0x10000): the whole window.
-void RedrawEventListFrame(EditorWindowPtr window, int) { RedrawEventListWithFlags(window, kFullFrameRedraw); }
+void WinRedrawEventListFrame(EditorWindowPtr window, int) { RedrawEventListWithFlags(window, kFullFrameRedraw); }
 
 }  // namespace
 
@@ -270,7 +273,7 @@ void InstallEventListWindow(WindowRecord* record) {
   if (!window) return;
   WindowFrameForms forms = WindowFrameFormsOf(window);
   forms.content = EventListProc;
-  forms.redraw = RedrawEventListFrame;
+  forms.redraw = WinRedrawEventListFrame;
   SetWindowFrameForms(window, forms);
   EventListWindowRef w(window);
   w.SetHideContinuation(static_cast<uint8_t>(w.HideContinuation() | 1));
@@ -282,15 +285,24 @@ void EventListProc(EditorWindowPtr window, int x, int y, SpecItem* item) {
   w.SetHideContinuation(static_cast<uint8_t>(w.HideContinuation() | 1));
   WalkContext& walk = Walk();
   if (walk.mode == WALK_HOVER) {
-    if (UpdateWalk()) EventListUpdatePass(window);
+    if (WinUpdateWalk()) EventListUpdatePass(window);
     return;
   }
+  // A walk that looks for fields meets every part (the parts word only
+  // chooses what a drawing paints).
+  struct PartsFor {
+    uint16_t saved = RedrawParts();
+    explicit PartsFor(bool drawing) {
+      if (!drawing) RedrawParts() = kFullFrameRedraw;
+    }
+    ~PartsFor() { RedrawParts() = saved; }
+  } parts(walk.drawing != 0);
   const int top = DrawTitleAndMenuBar(window, x, y, item);
   if (w.View2() & kListView2Bare) {
     DrawWindowParts(
         window, x, top, item,
         [](EditorWindowPtr window, int x, int y, SpecItem* item, const FrameRoutines&) {
-          if (!(RedrawParts() & kPartNoContent)) DrawContentPart(window, x, y, item);
+          if (!(RedrawParts() & kPartNoContent)) WinDrawContentPart(window, x, y, item);
         },
         nullptr, FrameRoutines{});
   } else {
@@ -298,10 +310,8 @@ void EventListProc(EditorWindowPtr window, int x, int y, SpecItem* item) {
     SetFontSize(0);
     w.SetHeaderHeight(static_cast<int16_t>(std::max<int>(Port().lineHeight, 1) + 2));
     SetFontSize(2);
-    const int headerTop = HeaderContentTop(window, x, top);
-    (void)headerTop;
-    DrawWindowParts(window, x, top, item, DrawListParts, DrawEventListHeader,
-                    FrameRoutines{DrawContentPart, nullptr, DrawCaptionsPart, nullptr});
+    DrawWindowParts(window, x, top, item, WinDrawListParts, DrawEventListHeader,
+                    FrameRoutines{WinDrawContentPart, nullptr, WinDrawCaptionsPart, nullptr});
   }
   DrawScrollBars(window, x, y);
 }
@@ -355,7 +365,7 @@ void DrawEventListHeader(EditorWindowPtr window, int x, int y, SpecItem*) {
   WalkContext& walk = Walk();
   const int width = w.LeftHeaderWidth();
   const bool offScreen = width < 1;
-  const int hx = offScreen ? kOffScreen : x, hy = offScreen ? kOffScreen : y;
+  const int hx = offScreen ? kWinOffScreen : x, hy = offScreen ? kWinOffScreen : y;
   SetFontSize(kHeaderFontSize);
   if (walk.drawing && !offScreen) {
     const int height = std::max(0, static_cast<int>(walk.clipBottom) - y);
@@ -366,13 +376,13 @@ void DrawEventListHeader(EditorWindowPtr window, int x, int y, SpecItem*) {
     DrawBuiltinIcon(x + width - kFocusMarkerSize - 2, marker, kFocusMarkerIcon);
   }
   DataPtr link = w.ViewByteField(4);
-  OfferItem(StepUpItem(), hx + kStepButtonX, hy + kStepUpY, kStepButtonSize, kStepButtonSize, nullptr);
-  OfferItem(StepDownItem(), hx + kStepButtonX, hy + kStepDownY, kStepButtonSize, kStepButtonSize, nullptr);
-  OfferItem(CatchItem(), hx + kCatchX, hy + kCatchY, kHeaderSwitchSize, kHeaderSwitchSize, link);
-  const bool tempo = TempoListMode(w), objects = ObjectListMode(w);
+  WinOfferItem(WinStepUpItem(), hx + kStepButtonX, hy + kStepUpY, kStepButtonSize, kStepButtonSize, nullptr);
+  WinOfferItem(WinStepDownItem(), hx + kStepButtonX, hy + kStepDownY, kStepButtonSize, kStepButtonSize, nullptr);
+  WinOfferItem(WinCatchItem(), hx + kCatchX, hy + kCatchY, kHeaderSwitchSize, kHeaderSwitchSize, link);
+  const bool tempo = WinTempoListMode(w), objects = WinObjectListMode(w);
   if (!tempo && !objects) {
-    OfferItem(LinkItem(), hx + kLinkX, hy + kLinkY, kHeaderSwitchSize, kHeaderSwitchSize, link);
-    OfferItem(ThruItem(), hx + kThruX, hy + kThruY, kHeaderSwitchSize, kHeaderSwitchSize, link);
+    WinOfferItem(WinLinkItem(), hx + kLinkX, hy + kLinkY, kHeaderSwitchSize, kHeaderSwitchSize, link);
+    WinOfferItem(WinThruItem(), hx + kThruX, hy + kThruY, kHeaderSwitchSize, kHeaderSwitchSize, link);
   }
   if (offScreen) return;
   if (tempo) {
@@ -381,7 +391,7 @@ void DrawEventListHeader(EditorWindowPtr window, int x, int y, SpecItem*) {
     DataPtr record = host::HostPtr(window);
     for (int k = 0; k < kFilterButtonCount; ++k) {
       const HeaderBox b = FilterButtonBox(k, x, y);
-      OfferItem(FilterItems()[static_cast<size_t>(k)], b.x, b.y, b.w, b.h, record);
+      WinOfferItem(WinFilterItems()[static_cast<size_t>(k)], b.x, b.y, b.w, b.h, record);
     }
   }
   if (objects) return;
@@ -392,7 +402,7 @@ void DrawEventListHeader(EditorWindowPtr window, int x, int y, SpecItem*) {
   walk.w = savedW;
 }
 
-const ListPassRecord& LastListPass() { return PassRecord(); }
+const ListPassRecord& LastListPass() { return WinPassRecord(); }
 
 NamedRows& ListNamedRows() {
   static NamedRows rows;
@@ -400,7 +410,7 @@ NamedRows& ListNamedRows() {
 }
 
 void RedrawEventListWithFlags(EditorWindowPtr window, uint16_t flags) {
-  SpecItem* item = WindowItemOf(window);
+  SpecItem* item = WinWindowItemOf(window);
   if (!item) return;
   WalkContext saved;
   SaveWalkContext(&saved);
@@ -438,7 +448,7 @@ RowHit EventListRowAt(EditorWindowPtr window, int mouseX, int mouseY) {
   const int64_t row = fromFirst / rh;
   if (row > INT32_MAX) return hit;
   hit.event = EventOfRow(WindowEvents(window), static_cast<int32_t>(row), WindowRowFilter(window));
-  const int64_t dx = int64_t{mouseX} - box.x - kRowsMargin + w.ScrollX();
+  const int64_t dx = int64_t{mouseX} - box.x - kWinRowsMargin + w.ScrollX();
   hit.column = dx < 0 ? -1 : static_cast<int>(std::min<int64_t>(dx / cw, INT32_MAX));
   return hit;
 }

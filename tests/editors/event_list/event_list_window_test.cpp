@@ -14,6 +14,7 @@
 
 #include "editors/common/draw_flags.h"
 #include "editors/event_list/event_list_display.h"
+#include "editors/event_list/event_list_edit_calls.h"
 #include "editors/event_list/event_list_layout.h"
 #include "editors/event_list/event_list_scroll.h"
 #include "editors/event_list/event_list_script.h"
@@ -256,6 +257,38 @@ TEST_F(EventListWindowTest, FilterButtonsToggleTheirKindsAndDeselectWhatTheyHide
   EXPECT_GT(Rows().size(), 1u);
 }
 
+EditorWindowPtr& ClickedWindow() {
+  static EditorWindowPtr window = 0;
+  return window;
+}
+// The notes button clicked as the window's handler runs a click: with the
+// window's port.
+void ClickNotesButton() { ClickFilterButton(ClickedWindow(), 0); }
+
+TEST_F(EventListWindowTest, AFilterButtonShowsPressedWhileItsKindsAreHidden) {
+  Open(seq);
+  Redraw();
+  const EditorWindowPtr window = Window();
+  ClickedWindow() = window;
+  FrameRect content;
+  ASSERT_TRUE(GetContentRect(window, &content, 0));
+  // The header column's top left in the client area.
+  const int hx = content.x - W().LeftHeaderWidth(), hy = content.y - W().HeaderHeight();
+  const HeaderBox notes = FilterButtonBox(0, hx, hy), control = FilterButtonBox(2, hx, hy);
+  auto notesNow = [&] { return Pixels(record, notes.x, notes.y, notes.w, notes.h); };
+  const std::vector<host::COLORREF> notesUp = notesNow();
+  const std::vector<host::COLORREF> controlUp = Pixels(record, control.x, control.y, control.w, control.h);
+  EXPECT_GT(InkOf(notesUp), 0) << "the button is drawn";
+  CallWindowHandler(record, ClickNotesButton);
+  const std::vector<host::COLORREF> notesDown = notesNow();
+  EXPECT_NE(notesDown, notesUp) << "the click draws the button pressed";
+  EXPECT_EQ(Pixels(record, control.x, control.y, control.w, control.h), controlUp) << "the others as they were";
+  Redraw();
+  EXPECT_EQ(notesNow(), notesDown) << "a redraw shows it pressed";
+  CallWindowHandler(record, ClickNotesButton);
+  EXPECT_EQ(notesNow(), notesUp) << "up again";
+}
+
 TEST_F(EventListWindowTest, KeysStepOneRowAndSelectTheFocusRow) {
   Open(seq);
   Redraw();
@@ -416,6 +449,43 @@ TEST_F(EventListWindowTest, NoticesRedrawTheRowsTheyNameAndCloseForADeletedSeque
   EXPECT_TRUE(IsLiveWindowRecord(record)) << "the close is deferred";
   RunDeferredCalls();
   EXPECT_FALSE(IsLiveWindowRecord(record)) << "the window of a deleted sequence closes";
+}
+
+TEST_F(EventListWindowTest, APointFindsItsRowAndColumn) {
+  Open(seq);
+  Redraw();
+  const EditorWindowPtr window = Window();
+  const std::map<int, Row> rows = Rows();
+  ASSERT_TRUE(rows.count(0) && rows.count(4));
+  const int cw = CharWidth();
+  const RowFilter filter = WindowRowFilter(window);
+  struct Case {
+    int row;     // -1: the start line above the rows
+    int column;  // the character column aimed at
+  };
+  for (Case c : {Case{0, 0}, Case{0, 15}, Case{4, 29}, Case{4, 47}}) {
+    const Row& r = rows.at(c.row);
+    const RowHit hit = EventListRowAt(window, r.x + c.column * cw + cw / 2, r.y + r.h / 2);
+    EXPECT_TRUE(hit.inList);
+    EXPECT_EQ(hit.event, EventOfRow(WindowEvents(window), c.row, filter)) << c.row;
+    EXPECT_EQ(hit.column, c.column) << c.row;
+  }
+  // The start line: in the list, no row.
+  const RowHit above = EventListRowAt(window, rows.at(0).x + 4, rows.at(0).y - rows.at(0).h / 2);
+  EXPECT_TRUE(above.inList);
+  EXPECT_EQ(above.event, 0u);
+  // The header column: not in the list.
+  EXPECT_FALSE(EventListRowAt(window, 5, rows.at(0).y).inList);
+  // A click on a row selects its event (and only it); a click on the
+  // start line without Shift clears the selection.
+  const Ptr32 fourth = EventOfRow(WindowEvents(window), 4, filter);
+  EXPECT_EQ(ClickEventRow(window, fourth, 15, 0), 1);
+  EXPECT_TRUE(IsCellSelected(fourth));
+  EXPECT_EQ(CountSelected(WindowEvents(window)), 1);
+  EXPECT_EQ(ListContentClick(window, kModShift), 1);
+  EXPECT_EQ(CountSelected(WindowEvents(window)), 1) << "Shift keeps the selection";
+  EXPECT_EQ(ListContentClick(window, 0), 1);
+  EXPECT_EQ(CountSelected(WindowEvents(window)), 0);
 }
 
 TEST_F(EventListWindowTest, TheFrameTakesTheListsVerticalLimitsInRows) {

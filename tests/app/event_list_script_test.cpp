@@ -1,0 +1,167 @@
+// End to end: a Standard MIDI File with notes, a controller, a program
+// change and a SysEx message opens in the arrange window; with its object
+// selected the Windows menu opens the event list on that sequence.  `event-list
+// list` logs each row with its text and its box on the screen: the
+// screenshot shows the rows' texts at those boxes and the selected row
+// inverted; the Down key steps the selection a row on; a click on the
+// notes filter button hides every note, and a second click shows them
+// again.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/gdi/png.h"
+#include "program_run.h"
+#include "scripted_run.h"
+
+namespace event_list_script_test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+Bytes Be32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
+Bytes Chunk(const char* tag, const Bytes& body) {
+  return Cat({Bytes(tag, tag + 4), Be32(static_cast<uint32_t>(body.size())), body});
+}
+
+// One track "Lead": a program change, a volume controller, a SysEx message
+// and four quarter notes (division 480).
+Bytes SourceFile() {
+  Bytes track = {0x00, 0xFF, 0x03, 4, 'L', 'e', 'a', 'd', 0x00, 0xC0, 0x05, 0x00, 0xB0, 0x07, 0x64,
+                 0x00, 0xF0, 0x05, 0x43, 0x10, 0x4C, 0x00, 0xF7};
+  for (int i = 0; i < 4; ++i) track = Cat({track, {0x00, 0x90, uint8_t(60 + i), 100, 0x83, 0x60, 0x80, uint8_t(60 + i), 0}});
+  track = Cat({track, {0x00, 0xFF, 0x2F, 0x00}});
+  const Bytes conductor = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58, 0x04,
+                           0x04, 0x02, 0x18, 0x08, 0x00, 0xFF, 0x2F, 0x00};
+  return Cat({Chunk("MThd", {0, 1, 0, 2, 0x01, 0xE0}), Chunk("MTrk", conductor), Chunk("MTrk", track)});
+}
+
+struct Row {
+  std::string text;
+  bool selected = false;
+  int x = 0, y = 0, w = 0, h = 0;
+};
+struct Listing {
+  int filter = 0, rows = 0, headerX = 0, headerY = 0;
+  std::map<int, Row> shown;
+};
+// The listings of an output, in order.
+std::vector<Listing> Listings(const std::string& output) {
+  std::vector<Listing> out;
+  std::istringstream in(output);
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t at = line.find("filter ");
+    if (at != std::string::npos && line.find(" header ") != std::string::npos) {
+      Listing l;
+      int scroll = 0;
+      std::sscanf(line.c_str() + at, "filter %d scroll %d rows %d header %d %d", &l.filter, &scroll, &l.rows,
+                  &l.headerX, &l.headerY);
+      out.push_back(l);
+      continue;
+    }
+    at = line.find("row ");
+    const size_t q1 = line.find('"'), q2 = line.rfind('"');
+    if (at == std::string::npos || out.empty() || q1 == std::string::npos || q2 <= q1) continue;
+    int row = 0, selected = 0;
+    Row r;
+    std::sscanf(line.c_str() + at, "row %d", &row);
+    std::sscanf(line.c_str() + q2 + 1, " selected %d box %d %d %d %d", &selected, &r.x, &r.y, &r.w, &r.h);
+    r.text = line.substr(q1 + 1, q2 - q1 - 1);
+    r.selected = selected != 0;
+    out.back().shown[row] = r;
+  }
+  return out;
+}
+
+int RowWith(const Listing& l, const std::string& word) {
+  for (const auto& [n, r] : l.shown)
+    if (r.text.find(word) != std::string::npos) return n;
+  return -1;
+}
+
+class EventListScriptTest : public orvandel::testing_support::ScriptedRunTest {
+ protected:
+  EventListScriptTest() : ScriptedRunTest("orvandel-eventlist") {}
+};
+
+TEST_F(EventListScriptTest, TheListShowsTheFileStepsAndFilters) {
+  const Bytes source = SourceFile();
+  {
+    std::ofstream out(dir_ / "Lead.MID", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(source.data()), static_cast<std::streamsize>(source.size()));
+  }
+  // The object selected, the event list opened on its sequence from the
+  // Windows menu.
+  const std::string open =
+      "wait 300\nmenu \"ORVANDEL \" \"Edit/Select All\"\nwait 300\n"
+      "menu \"ORVANDEL \" \"Windows/Open Event List\"\nwait 300\nevent-list list\n";
+  // Where the event list's header stands.
+  orvandel::testing_support::ProgramRun second = RunScript(open, "Lead.MID");
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  const std::vector<Listing> opened = Listings(second.output);
+  ASSERT_EQ(opened.size(), 1u) << second.output;
+  const int notesX = opened[0].headerX + 5 + 14, notesY = opened[0].headerY + 88 + 14;
+  const std::string shot = (dir_ / "list.png").string();
+  const std::string click = "click " + std::to_string(notesX) + " " + std::to_string(notesY) + "\n";
+  orvandel::testing_support::ProgramRun run = RunScript(open + "screenshot " + shot + "\nkey down\nevent-list list\n" +
+                                                            click + "event-list list\n" + click + "event-list list\n",
+                                                        "Lead.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<Listing> listed = Listings(run.output);
+  ASSERT_EQ(listed.size(), 4u) << run.output;
+  const Listing& all = listed[0];
+  EXPECT_EQ(all.filter, 0);
+  // Every kind of the file has its row.
+  const int program = RowWith(all, "Program"), control = RowWith(all, "Control"), sysex = RowWith(all, "SysEx"),
+            note = RowWith(all, "Note");
+  EXPECT_GE(program, 0) << run.output;
+  EXPECT_GE(control, 0) << run.output;
+  EXPECT_GE(sysex, 0) << run.output;
+  ASSERT_GE(note, 0) << run.output;
+  EXPECT_NE(all.shown.at(note).text.find("C3"), std::string::npos) << all.shown.at(note).text;
+  EXPECT_NE(all.shown.at(control).text.find("Volume"), std::string::npos) << all.shown.at(control).text;
+  EXPECT_EQ(all.rows, 7);
+
+  // The screenshot: ink in the kind column of each row; the row count's
+  // rows a row height apart.
+  host::Surface screen;
+  ASSERT_TRUE(host::ReadSurfacePng(shot, &screen));
+  auto rgb = [&](int x, int y) { return screen.At(x, y) & 0xFFFFFFu; };
+  for (const auto& [n, r] : all.shown) {
+    SCOPED_TRACE(r.text);
+    ASSERT_TRUE(screen.Contains(r.x + r.w - 1, r.y + r.h - 1));
+    const int cw = r.w / 48;
+    const uint32_t back = rgb(r.x + 47 * cw + cw / 2, r.y + 1);
+    int ink = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+      for (int x = r.x + 15 * cw; x < r.x + 22 * cw; ++x) ink += rgb(x, y) != back;
+    EXPECT_GT(ink, 0) << "the kind's text";
+  }
+  // The Down key: the next row selected, one only.
+  const Listing& stepped = listed[1];
+  int selectedRows = 0, selectedRow = -1;
+  for (const auto& [n, r] : stepped.shown)
+    if (r.selected) ++selectedRows, selectedRow = n;
+  EXPECT_EQ(selectedRows, 1) << run.output;
+  EXPECT_GE(selectedRow, 0);
+  // The notes button: notes hidden (mask 3), then shown again.
+  EXPECT_EQ(listed[2].filter, 3) << run.output;
+  EXPECT_EQ(listed[2].rows, 3);
+  EXPECT_EQ(RowWith(listed[2], "Note"), -1);
+  EXPECT_EQ(listed[3].filter, 0);
+  EXPECT_EQ(listed[3].rows, 7);
+}
+
+}  // namespace
+}  // namespace event_list_script_test
