@@ -12,6 +12,7 @@
 #include "song/edit_lock.h"
 #include "song/notice_codes.h"
 #include "score/layout/staff_list_build.h"
+#include "score/layout/staff_names.h"
 #include "song/event_cells.h"
 #include "song/launch_record.h"
 #include "song/list_items.h"
@@ -113,10 +114,8 @@ std::string InstrumentSelectionName(int32_t value) {
     const Ptr32 env = value >= -0x7FFF ? GetEnvObject(-value) : 0;
     if (env == 0 || env == NullObjectOf(CurrentSong()) || !host::InSpace(env, 22 + kObjectNameBytes))
       return "(unknown)";
-    const uint8_t* field = EnvObjectRef(env).NameField();  // 32 bytes, a mark character first
-    std::string name;
-    for (uint32_t i = 1; i < kObjectNameBytes && field[i]; ++i) name.push_back(static_cast<char>(field[i]));
-    return name;
+    // As the score names the object beside a staff.
+    return StaffNameText(-value);
   }
   if (value == 0) return "ALL INSTS.";
   if (!IsSong(CurrentSong()) || value % 4 || static_cast<uint32_t>(value) >= ListSize(kInstrumentSetList))

@@ -27,8 +27,9 @@ inline constexpr int kCollectIgnoreSelection = 0x02;
 InstrumentSetRef GetInstrumentSet(int32_t n);
 bool IsInstrumentSet(int32_t n);
 
-// The name of a selection value: below 0 the instrument's name (without
-// its mark character); 0 "ALL INSTS."; outside the set list or not a
+// The name of a selection value: below 0 the instrument's name as the
+// score shows it beside a staff (StaffNameText; "(unknown)" when the
+// object is not there); 0 "ALL INSTS."; outside the set list or not a
 // multiple of 4 "(unknown)"; a freed set "(deleted)"; else the set's name.
 std::string InstrumentSelectionName(int32_t value);
 

@@ -26,8 +26,10 @@ bool DeviceProgramName(int32_t object, std::string* name) {
   if (env == 0 || env == NullObjectOf(CurrentSong()) || !host::InSpace(env, kStaffNameBytes)) return false;
   const Ptr32 device = FindPatchListObject(env);
   // The device's length byte lies past its common fields: a record too
-  // short to hold it gives no name.
-  if (device == 0 || !InSongBlock(CurrentSong(), device, Type18PartRef::kBytesThroughEntryNameLength)) return false;
+  // short to hold it (by its own size) gives no name.
+  if (device == 0 || !InSongBlock(CurrentSong(), device, Type18PartRef::kBytesThroughEntryNameLength) ||
+      EnvObjectRef(device).Size() < Type18PartRef::kBytesThroughEntryNameLength)
+    return false;
   const InstrumentPartRef part(env);
   const char* text = DefaultInstrumentName(object, part.Program(), part.Channel());
   const size_t count = std::min<size_t>(Type18PartRef(device).EntryNameLength(), kStaffDeviceNameLength);

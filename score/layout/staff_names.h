@@ -24,7 +24,7 @@ std::string StaffNameText(int32_t object);
 // itself, or one or two cables on, of type 18) names the object's program
 // word and channel, cut at the device's entry name length (at most 31
 // characters).  False when the object reaches no such device, or the
-// device's record is too short to hold its length byte.
+// device's record (by its own size) is too short to hold its length byte.
 bool DeviceProgramName(int32_t object, std::string* name);
 
 }  // namespace orvandel

@@ -27,6 +27,7 @@
 #include "score/layout/page_layout.h"
 #include "score/layout/page_layout_records.h"
 #include "score/layout/page_lookups.h"
+#include "score/layout/score_window_data.h"
 #include "score/layout/score_window_record.h"
 #include "score/window/page_numbers.h"
 #include "score/window/score_window_core.h"
@@ -225,6 +226,9 @@ int GoToPageOK(EditorWindowPtr window) {
   if (!(EditorWindowRef(window).ViewFlags() & kScoreViewPageView)) return 0;
   const int n = GoToPageNumber();
   if (n <= 0) return 0;
+  // The window becomes the current score window, its layout pointers on
+  // its own blocks.
+  if (PrepareScoreWindow(window, false) < 0) return 0;
   EnsurePageLayout(window, kGoToPageAnyHeight, kGoToPageEveryPosition, n);
   const int32_t start = PageStartPosition(window, n);
   if (PageSongRunning()) {

@@ -6,7 +6,9 @@
 // 2. The window in page view scrolled to page 290: one note of a bar on
 //    that page edited, then the notice processing and the relayout of the
 //    window (staff list, page layout to the window's bottom), timed
-//    together; and the page layout build alone after such an edit.
+//    together, and the same followed by the redraw of the window's 800 x
+//    600 pixels (offscreen); and the page layout build alone after such an
+//    edit.
 // Reports p50, p99 and max of the runs; never fails on timing.
 //   build/tests/page_layout_benchmark [--quick]
 #include <algorithm>
@@ -15,6 +17,12 @@
 #include <vector>
 
 #include "forms/change_queue.h"
+#include "forms/walk_context.h"
+#include "host/gdi.h"
+#include "platform/drawing_port.h"
+#include "score/draw/drawing_pass.h"
+#include "score/window/page_view_drawing.h"
+#include "score/window/score_draw_pass.h"
 #include "forms/print_settings.h"
 #include "host/gdi/cups_printers.h"
 #include "host/gdi/printer.h"
@@ -184,7 +192,17 @@ int Run(bool quick) {
   ew.SetScrollY(static_cast<int32_t>(int64_t{pageTop} * 72 / 1024));
   sw.SetLaidOutExtent(0);
   EnsureScoreLayoutExtent(w);
-  std::vector<double> edits, builds;
+  // The window's pixels: an offscreen bitmap the size of the window.
+  const host::HDC screen = host::CreateCompatibleDC(0);
+  const host::HBITMAP bitmap = host::CreateBitmap(ew.Width(), ew.Height(), 1, 32, nullptr);
+  const host::HGDIOBJ previous = host::SelectObject(screen, bitmap);
+  const host::HDC savedDc = Port().dc;
+  Port().dc = screen;
+  InstallScoreWindowAxis();
+  // Set up: the window is no longer being opened (it would draw nothing).
+  sw.SetRefreshFlags(sw.RefreshFlags() & ~0x0140u);
+  long ink = 0;
+  std::vector<double> edits, redraws, builds;
   for (int r = 0; r < rounds; ++r) {
     const Ptr32 first = SequenceRef(GetSeqPtr(n)).Events();
     const CellSpan span = ListSpan(first);
@@ -205,12 +223,32 @@ int Run(bool quick) {
     sw.SetRefreshFlags(sw.RefreshFlags() | kScoreRefreshRelayoutPending);
     RelayoutScoreWindow(w);
     edits.push_back(Ms(start, Clock::now()));
+    WalkContext& walk = Walk();
+    walk.clipLeft = 0;
+    walk.clipTop = 0;
+    walk.clipRight = ew.Width();
+    walk.clipBottom = ew.Height();
+    ScoreDrawPassIn(w, kPassDraw, nullptr);
+    redraws.push_back(Ms(start, Clock::now()));
+    if (r == 0)
+      for (int y = 0; y < ew.Height(); y += 2)
+        for (int x = 0; x < ew.Width(); x += 2) ink += (host::GetPixel(screen, x, y) & 0xFF) < 0x40;
     const auto again = Clock::now();
     BuildPageLayout(w, static_cast<int32_t>(int64_t{ew.ScrollY() + ew.Height()} * 1024 / 72 + 300), 0x7F000000,
                     kLayoutAnyPage);
     builds.push_back(Ms(again, Clock::now()));
   }
+  SetScoreAxisSource(nullptr);
+  Port().dc = savedDc;
+  host::SelectObject(screen, previous);
+  host::DeleteObject(bitmap);
+  host::DeleteDC(screen);
   Report("edit on page 290", edits);
+  Report("edit and redraw", redraws);
+  if (ink == 0) {
+    std::fprintf(stderr, "page_layout_benchmark: the redraw drew no notation\n");
+    return 1;
+  }
   Report("layout to page 290", builds);
   std::printf("  laid out: %d pages\n", PageCount(sw.LayoutBlock()));
   return 0;

@@ -3,9 +3,12 @@
 // derives the staff space, finds the bar lines of a staff (thin vertical
 // strokes from its top to its bottom line) and looks for ink off the staff
 // lines in a box, so that a clef, the sharps of a key and the digits of a
-// time signature can be checked at the places a reader expects them.  It
-// works on any picture given as an ink test (a window's pixels or a
-// screenshot), so the same checks serve drawing tests and screenshots.
+// time signature can be checked at the places a reader expects them; per
+// bar it finds heads (filled or open), stems, beams and their slope, dots,
+// accidentals and ties.  Its widths and gaps follow the staff space, down
+// to a space of three pixels.  It works on any picture given as an ink
+// test (a window's pixels or a screenshot), so the same checks serve
+// drawing tests and screenshots.
 #pragma once
 
 #include <algorithm>

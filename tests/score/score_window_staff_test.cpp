@@ -10,6 +10,7 @@
 
 #include "engine/environment_object.h"
 #include "engine/environment_objects.h"
+#include "host/mem/bytes.h"
 #include "platform/handle_memory.h"
 #include "platform/window_types.h"
 #include "score/draw/glyph_drawing.h"
@@ -22,6 +23,7 @@
 #include "score/layout/staff_line_record.h"
 #include "score/layout/staff_list.h"
 #include "score/layout/staff_list_build.h"
+#include "score/layout/staff_names.h"
 #include "score/model/global_format.h"
 #include "score/model/global_format_record.h"
 #include "score/model/interpretation.h"
@@ -232,19 +234,29 @@ TEST_F(ScoreWindowStaffTest, SelectionNamesAndInstrumentSets) {
   ASSERT_NE(GetOrCreateObject(kInstrumentSetList, 8, 60), 0u);
   seqdelete(kInstrumentSetList, 8);
   const int32_t slots = static_cast<int32_t>(ListSize(kInstrumentSetList));
-  const Ptr32 object = GetEnvObject(kFirstFreeObjectNumber);
-  std::string objectName;
-  if (object) {
-    const uint8_t* field = EnvObjectRef(object).NameField();
-    for (uint32_t i = 1; i < kObjectNameBytes && field[i]; ++i) objectName.push_back(static_cast<char>(field[i]));
-  }
+  // An instrument shows as beside a staff: its own name, or the program
+  // name its device gives it.
+  const int32_t named = kFirstFreeObjectNumber + 8, device = kFirstFreeObjectNumber + 12;
+  ASSERT_NE(AllocEnvironmentObject(18, -1, device, 128), 0u);
+  ASSERT_NE(AllocEnvironmentObject(0, -1, named, 0), 0u);
+  EnvObjectRef(GetEnvObject(named)).SetName(' ', "Cello");
+  const int32_t cabled = kFirstFreeObjectNumber + 16;
+  ASSERT_NE(AllocEnvironmentObject(0, device, cabled, 0), 0u);
+  EnvObjectRef(GetEnvObject(cabled)).SetName(' ', "Own");
+  // The device names its programs with up to ten characters (its entry
+  // name length, written where its record's view reads it).
+  host::Store8(GetEnvObject(device), Type18PartRef::kBytesThroughEntryNameLength - 1, 10);
+  std::string deviceName;
+  ASSERT_TRUE(DeviceProgramName(cabled, &deviceName));
+  ASSERT_FALSE(deviceName.empty());
   struct Case {
     int32_t value;
     std::string name;
   };
   const Case cases[] = {
       {0, "ALL INSTS."}, {4, "Strings"},   {8, "(deleted)"},
-      {6, "(unknown)"},  {slots, "(unknown)"}, {-kFirstFreeObjectNumber, objectName},
+      {6, "(unknown)"},  {slots, "(unknown)"}, {-named, "Cello"}, {-cabled, deviceName},
+      {-0x12345, "(unknown)"},
   };
   for (const Case& c : cases) EXPECT_EQ(InstrumentSelectionName(c.value), c.name) << c.value;
   EXPECT_EQ(GetInstrumentSet(4).Address(), GetItem(kInstrumentSetList, 4));

@@ -85,7 +85,8 @@ TEST_F(StaffNamesTest, OwnNameProgramNameOrNothing) {
 TEST_F(StaffNamesTest, DeviceProgramNamesCutAtTheDevicesLength) {
   const std::string full = DefaultInstrumentName(0, 0, 0);
   ASSERT_GT(full.size(), 4u);
-  ASSERT_NE(AllocEnvironmentObject(18, -1, 100, 0), 0u);
+  // A device record long enough for its entry name length.
+  ASSERT_NE(AllocEnvironmentObject(18, -1, 100, 128), 0u);
   ASSERT_NE(AllocEnvironmentObject(0, 100, 96, 0), 0u);  // cabled to the device
   ASSERT_NE(AllocEnvironmentObject(0, 96, 92, 0), 0u);   // two cables away
   ASSERT_NE(AllocEnvironmentObject(0, 92, 88, 0), 0u);   // three: not found
@@ -110,6 +111,15 @@ TEST_F(StaffNamesTest, DeviceProgramNamesCutAtTheDevicesLength) {
   }
   std::string name = "untouched";
   EXPECT_FALSE(DeviceProgramName(88, &name));
+  EXPECT_EQ(name, "untouched");
+  // A device whose record ends before its length byte names nothing (the
+  // byte there belongs to whatever follows it).
+  ASSERT_NE(AllocEnvironmentObject(18, -1, 104, 0), 0u);
+  ASSERT_LT(EnvObjectRef(GetEnvObject(104)).Size(), Type18PartRef::kBytesThroughEntryNameLength);
+  ASSERT_NE(AllocEnvironmentObject(0, 104, 108, 0), 0u);
+  EnvObjectRef(GetEnvObject(108)).SetName(' ', "Short");
+  EXPECT_FALSE(DeviceProgramName(108, &name));
+  EXPECT_EQ(StaffNameText(108), "Short");
   EXPECT_EQ(name, "untouched");
   EXPECT_FALSE(DeviceProgramName(0, &name));
   EXPECT_FALSE(DeviceProgramName(0x12345, &name));
