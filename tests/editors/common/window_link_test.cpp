@@ -16,7 +16,7 @@
 #include "tests/platform/editor_window_support.h"
 #include "tests/song/event_test_support.h"
 
-namespace orvandel::testing {
+namespace orvandel::testing::window_link_test {
 namespace {
 
 struct View {
@@ -194,4 +194,4 @@ TEST_F(WindowLinkTest, ALinkedWindowFollowingTheSelectionSwitchesThroughTheLink)
 }
 
 }  // namespace
-}  // namespace orvandel::testing
+}  // namespace orvandel::testing::window_link_test

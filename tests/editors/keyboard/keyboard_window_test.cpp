@@ -19,7 +19,7 @@
 #include "platform/window_types.h"
 #include "tests/engine/windows/program_window_fixture.h"
 
-namespace orvandel::testing {
+namespace orvandel::testing::keyboard_window_test {
 namespace {
 
 class KeyboardWindowTest : public ProgramWindowFixture {
@@ -131,4 +131,4 @@ TEST_F(KeyboardWindowTest, TheMenuCommandOpensTheKeyboardAndTogglesIt) {
 }
 
 }  // namespace
-}  // namespace orvandel::testing
+}  // namespace orvandel::testing::keyboard_window_test
