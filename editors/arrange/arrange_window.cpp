@@ -13,6 +13,7 @@
 #include "editors/arrange/track_rows.h"
 #include "editors/common/catch_switch.h"
 #include "editors/common/draw_flags.h"
+#include "editors/common/window_link.h"
 #include "editors/common/editor_colors.h"
 #include "editors/common/frames_3d.h"
 #include "editors/common/parameter_box.h"
@@ -285,7 +286,9 @@ void ArrangeContentProcedure(EditorWindowPtr window, int x, int y, SpecItem* ite
   // 1. A window that lost its folder shows the root folder.
   const int32_t root = SongHeaderRef(song).RootFolder();
   if (!IsFolder(w.Sequence()) && w.Sequence() != root) {
-    w.SetSequence(static_cast<int16_t>(root));
+    // From a plain sequence the link's way back: the folder's vertical
+    // view comes back with the folder.
+    if (!LinkWindowToSeq(window, root, false)) w.SetSequence(static_cast<int16_t>(root));
     UpdateWindowTitle(window);
     if (WindowRecord* record = RecordOfEditorWindow(window); record && record->window)
       host::InvalidateRect(record->window, nullptr, host::FALSE);

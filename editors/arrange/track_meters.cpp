@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 
 #include "editors/arrange/track_list_drawing.h"
 #include "editors/arrange/track_rows.h"
@@ -64,6 +63,20 @@ int32_t MeterRowOf(LaunchRef launch, int32_t sequence, int32_t folder) {
   }
   if (word >= 0 || word < -kMeterRows) return 0;
   return -word;
+}
+
+// A one-pixel sunken edge around the box: dark above and left, light
+// below and right, in the normal or the highlight shades.
+void DrawSunkenEdge(int x, int y, int w, int h, bool highlight) {
+  const EditorColorRecords& c = EditorColors();
+  PushTextRgb();
+  SetTextColorEntry(highlight ? &c.greyDark : &c.slateDark);
+  DrawHLine(x - 1, y - 1, w + 2);
+  DrawVLine(x - 1, y - 1, h + 2);
+  SetTextColorEntry(highlight ? &c.greyLight : &c.slateLight);
+  DrawHLine(x - 1, y + h, w + 2);
+  DrawVLine(x + w, y - 1, h + 2);
+  PopTextRgb();
 }
 
 }  // namespace
@@ -189,13 +202,8 @@ bool DrawMeterSkin(int x, int y, int w, int h, bool highlight) {
   PushTextRgb();
   SetTextColorEntry(highlight ? &c.slateMid : &c.slateDark);
   FillBox(x, y, w, h);
-  SetTextColorEntry(highlight ? &c.greyDark : &c.slateDark);
-  DrawHLine(x - 1, y - 1, w + 2);
-  DrawVLine(x - 1, y - 1, h + 2);
-  SetTextColorEntry(highlight ? &c.greyLight : &c.slateLight);
-  DrawHLine(x - 1, y + h, w + 2);
-  DrawVLine(x + w, y - 1, h + 2);
   PopTextRgb();
+  DrawSunkenEdge(x, y, w, h, highlight);
   return true;
 }
 
@@ -213,15 +221,7 @@ void DrawMeterBar(int x, int y, int w, int h, bool highlight, bool low, int leng
   PopTextRgb();
   if (skin) return;
   EraseBox(x + length, y, w - length, h);
-  const EditorColorRecords& c = EditorColors();
-  PushTextRgb();
-  SetTextColorEntry(highlight ? &c.greyDark : &c.slateDark);
-  DrawHLine(x - 1, y - 1, w + 2);
-  DrawVLine(x - 1, y - 1, h + 2);
-  SetTextColorEntry(highlight ? &c.greyLight : &c.slateLight);
-  DrawHLine(x - 1, y + h, w + 2);
-  DrawVLine(x + w, y - 1, h + 2);
-  PopTextRgb();
+  DrawSunkenEdge(x, y, w, h, highlight);
 }
 
 void StepTrackMeters(EditorWindowPtr window) {
@@ -241,15 +241,15 @@ void StepTrackMeters(EditorWindowPtr window) {
   const bool visible = ClipRect(list.x, list.y, listWidth, list.h);
   const int h = TrackHeightOf(window);
   const int cw = std::max<int>(Port().charWidth, 1);
-  const SongHeaderRef song_header(song);
-  const bool recordFolder = folder == song_header.RecordFolder();
+  const SongHeaderRef songHeader(song);
+  const bool recordFolder = folder == songHeader.RecordFolder();
   const int32_t rows = std::min<int32_t>(TrackCount(header), kMeterRows);
   for (int32_t row = 1; row <= rows; ++row) {
     int8_t& v = meters[static_cast<size_t>(row - 1)];
     if (v == 0) continue;
     const int top = GetTrackRowTop(window, row);
     const MeterBox box = MeterBoxOf(list.x, top, h, cw);
-    const bool highlight = recordFolder && row == song_header.RecordTrack();
+    const bool highlight = recordFolder && row == songHeader.RecordTrack();
     const MeterStep step = StepMeter(v, box.w, h);
     v = step.next;
     // Only the rows the list shows are drawn.

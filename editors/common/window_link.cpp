@@ -91,7 +91,9 @@ void RestoreTemplateRoutines(EditorWindowPtr window) {
 int LinkWindowToSeq(EditorWindowPtr window, int32_t sequence, bool redraw) {
   EditorWindowRef w(window);
   if (!w.IsRecord() || !IsLinkType(w.Type())) return 0;
-  if (!SequenceHeaderOf(sequence) || sequence == w.Sequence()) return 0;
+  // Both sequences exist: a window whose sequence went has no view of
+  // that kind to give back.
+  if (!SequenceHeaderOf(sequence) || !SequenceHeaderOf(w.Sequence()) || sequence == w.Sequence()) return 0;
   if (IsFolder(sequence) == IsFolder(w.Sequence())) return 0;
   KeepSongTimeUnderPixel(window, sequence);
   w.SetSequence(static_cast<int16_t>(sequence));

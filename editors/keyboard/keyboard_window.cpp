@@ -32,6 +32,7 @@ constexpr uint32_t kTitleBytes = 9;
 static_assert(sizeof "Keyboard" <= kTitleBytes);
 constexpr int kKeyboardLayout = 1;
 constexpr int kSmallFont = 100;
+constexpr int kKeyNameInset = 1;
 
 // A window's state: while it lives nothing; when it goes, a note the
 // keyboard still sounds ends.
@@ -142,14 +143,14 @@ void DrawKeyboard(int x, int y) {
   SetFontSize(kSmallFont);
   const uint16_t savedMode = Port().textMode;
   Port().textMode = kTextModeTransparent;
-  const int cw = std::max<int>(Port().charWidth, 1);
   const int ty = y + kKeyHeight - (Port().lineHeight + 2);
   PushTextRgb();
   SetTextColorRgb(kPaletteBlack);
   for (int octave = 0; octave < kKeyboardOctaves; ++octave) {
     char name[16] = {};
     FormatNoteName(name, kLowestKeyNote + 12 * octave);
-    DrawTextAt(x - (2 * cw - 1) + octave * kOctaveWidth, ty, name);
+    // Inside the octave's C key, one pixel in from its left edge.
+    DrawTextAt(x + octave * kOctaveWidth + kKeyNameInset, ty, name);
   }
   PopTextRgb();
   Port().textMode = savedMode;

@@ -51,8 +51,8 @@ void AttachKeyboardState(EditorWindowPtr window);
 // pass.
 void KeyboardProcedure(EditorWindowPtr window, int x, int y, SpecItem* item);
 // The keyboard item's drawing: the keyboard picture over the item box and
-// the name of every C from note 36, one octave apart, in the small font at
-// the bottom of the box.
+// the name of every C from note 36 ("C1"), one octave apart, in the small
+// font at the bottom of the box inside its C key.
 void DrawKeyboard(int x, int y);
 SpecItem* KeyboardItem();
 

@@ -128,7 +128,7 @@ TEST_F(KeyboardWindowScriptTest, TheMousePlaysTheKeysThroughTheRecordTracksInstr
     return s.At(ox + orvandel::kKeyboardItemX + dx, oy + orvandel::kKeyboardItemY + dy) & 0xFFFFFFu;
   };
   EXPECT_EQ(rgb(8 + 3, 10), 0x000000u) << "a black key";
-  EXPECT_EQ(rgb(6, 20), 0xFFFFFFu) << "a white key";
+  EXPECT_EQ(rgb(4, 20), 0xFFFFFFu) << "a white key";
   EXPECT_EQ(rgb(84 + 43 + 3, 10), 0x000000u) << "F# of the second octave";
 }
 

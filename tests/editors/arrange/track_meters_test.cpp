@@ -7,11 +7,12 @@
 
 #include "editors/arrange/track_list_drawing.h"
 #include "engine/monitor_ring.h"
+#include "forms/change_queue.h"
 #include "forms/editor_frame.h"
 #include "platform/font_cache.h"
 #include "tests/editors/arrange/launch_box_support.h"
 
-namespace orvandel::testing {
+namespace orvandel::testing::track_meters_test {
 namespace {
 
 host::COLORREF ScreenColour(const ColorRecord& c) { return host::RGB(c.red >> 8, c.green >> 8, c.blue >> 8); }
@@ -302,5 +303,17 @@ TEST_F(TrackMetersTest, TheRecordTracksRowUsesTheHighlightColours) {
   EXPECT_NE(ScreenColour(MeterBarColour(true, false)), ScreenColour(MeterBarColour(false, false)));
 }
 
+TEST_F(TrackMetersTest, TheUpdatePassCollectsTheRingButStepsOnlyOnTheServiceTick) {
+  Note(1, 127);
+  TakeMonitorRingPassEnd();
+  ASSERT_EQ(PollTickFlag(), 0) << "no service tick outside the periodic service";
+  DrawTrackMeters(window_->address());
+  EXPECT_EQ(Meter(1), -64) << "collected, not stepped";
+  // Another window type neither collects nor steps.
+  TestEditorWindow list(static_cast<int16_t>(folder), WT_EVENT_LIST);
+  DrawTrackMeters(list.address());
+  EXPECT_EQ(TrackMeterBytes(list.address())[0], 0);
+}
+
 }  // namespace
-}  // namespace orvandel::testing
+}  // namespace orvandel::testing::track_meters_test

@@ -16,7 +16,7 @@
 #include "tests/platform/editor_window_support.h"
 #include "tests/song/event_test_support.h"
 
-namespace orvandel::testing {
+namespace orvandel::testing::window_link_test {
 namespace {
 
 struct View {
@@ -168,6 +168,25 @@ TEST_F(WindowLinkTest, AMatrixSwitchedToASequenceAndBackKeepsTheSongTimeAndItsVi
   EXPECT_EQ(SavedOf(window.address()), saved);
 }
 
+TEST_F(WindowLinkTest, TheTemplatesRoutinesComeBackAndTheLiveFrameBitsStay) {
+  TestEditorWindow window(static_cast<int16_t>(folder), WT_MATRIX);
+  EditorWindowRef w(window.address());
+  EditorWindowRef t(WindowTypeTemplate(WT_MATRIX));
+  ASSERT_TRUE(t.IsRecord());
+  w.SetContentRoutine(0x1234);
+  w.SetLocalMenuBar(0x5678);
+  // Frame bits of the live window (new-window 0x01, local menus 0x10) set,
+  // the type's other bits cleared.
+  w.SetFrameFlags(0x11);
+  RestoreTemplateRoutines(window.address());
+  EXPECT_EQ(w.ContentRoutine(), t.ContentRoutine());
+  EXPECT_EQ(w.LocalMenuBar(), t.LocalMenuBar());
+  EXPECT_EQ(w.FrameFlags(), (t.FrameFlags() & ~0x11u) | 0x11u);
+  w.SetFrameFlags(0);
+  RestoreTemplateRoutines(window.address());
+  EXPECT_EQ(w.FrameFlags(), t.FrameFlags() & ~0x11u);
+}
+
 TEST_F(WindowLinkTest, ALinkedWindowFollowingTheSelectionSwitchesThroughTheLink) {
   // An arrange window with an in-place view follows the arrange selection
   // to a sequence: its views are exchanged on the way.
@@ -194,4 +213,4 @@ TEST_F(WindowLinkTest, ALinkedWindowFollowingTheSelectionSwitchesThroughTheLink)
 }
 
 }  // namespace
-}  // namespace orvandel::testing
+}  // namespace orvandel::testing::window_link_test

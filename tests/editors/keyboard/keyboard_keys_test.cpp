@@ -23,7 +23,7 @@
 #include "tests/host/window_test_support.h"
 #include "tests/platform/editor_window_support.h"
 
-namespace orvandel::testing {
+namespace orvandel::testing::keyboard_keys_test {
 namespace {
 
 TEST(KeyAtMouse, TheKeyUnderAPoint) {
@@ -194,4 +194,4 @@ TEST_F(KeyboardNotesTest, TheWindowsGoingEndsItsNote) {
 }
 
 }  // namespace
-}  // namespace orvandel::testing
+}  // namespace orvandel::testing::keyboard_keys_test

@@ -19,7 +19,7 @@
 #include "platform/window_types.h"
 #include "tests/engine/windows/program_window_fixture.h"
 
-namespace orvandel::testing {
+namespace orvandel::testing::keyboard_window_test {
 namespace {
 
 class KeyboardWindowTest : public ProgramWindowFixture {
@@ -81,11 +81,24 @@ TEST_F(KeyboardWindowTest, TheKeyboardIsDrawnAtItsKeys) {
   // A black key's top, a white key's bottom, the gap between two white keys.
   EXPECT_EQ(rgb(x + 8 + 3, y + 10), 0x000000u);
   EXPECT_EQ(rgb(x + 84 + 71 + 3, y + 20), 0x000000u);
-  EXPECT_EQ(rgb(x + 6, y + 34), 0xFFFFFFu);
+  EXPECT_EQ(rgb(x + 4, y + 20), 0xFFFFFFu);
   EXPECT_EQ(rgb(x + 12 + 6, y + 34), 0xFFFFFFu);
   EXPECT_EQ(rgb(x + 12, y + 34), 0x000000u);
   // Between two black keys the white key shows through.
   EXPECT_EQ(rgb(x + 17, y + 10), 0xFFFFFFu);
+  // Each C key carries its name low in the key; the D key beside it none.
+  auto inkIn = [&](int left, int top, int w, int h) {
+    int n = 0;
+    for (int py = top; py < top + h; ++py)
+      for (int px = left; px < left + w; ++px) n += rgb(px, py) == 0x000000u;
+    return n;
+  };
+  for (int octave = 0; octave < kKeyboardOctaves; ++octave) {
+    SCOPED_TRACE(octave);
+    const int c = x + octave * kOctaveWidth;
+    EXPECT_GT(inkIn(c + 1, y + 30, 10, 11), 5) << "the C's name";
+    EXPECT_EQ(inkIn(c + 13, y + 30, 10, 11), 0) << "the D key";
+  }
 }
 
 TEST_F(KeyboardWindowTest, WithoutTheSkinsTheKeysAreDrawnFromTheirGeometry) {
@@ -98,7 +111,7 @@ TEST_F(KeyboardWindowTest, WithoutTheSkinsTheKeysAreDrawnFromTheirGeometry) {
     if (pass == 1) Preferences().SetSkinsOff(true);
     Redraw(r);
     const int x = kKeyboardItemX, y = kKeyboardItemY;
-    for (auto [dx, dy] : {std::pair{11, 10}, {6, 34}, {12, 34}, {17, 10}, {84 + 43 + 3, 10}, {84 + 50, 20}})
+    for (auto [dx, dy] : {std::pair{11, 10}, {4, 20}, {12, 34}, {17, 10}, {84 + 43 + 3, 10}, {84 + 50, 20}})
       shown[pass].push_back(Pixel(r, x + dx, y + dy) & 0x00FFFFFF);
   }
   Preferences().SetSkinsOff(false);
@@ -131,4 +144,4 @@ TEST_F(KeyboardWindowTest, TheMenuCommandOpensTheKeyboardAndTogglesIt) {
 }
 
 }  // namespace
-}  // namespace orvandel::testing
+}  // namespace orvandel::testing::keyboard_window_test

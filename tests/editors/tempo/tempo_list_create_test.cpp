@@ -24,7 +24,7 @@
 #include "song/undo.h"
 #include "tests/song/event_test_support.h"
 
-namespace orvandel::testing {
+namespace orvandel::testing::tempo_list_create_test {
 namespace {
 
 constexpr int32_t kBar = 3840 * 256;
@@ -147,4 +147,4 @@ TEST_F(TempoListCreateTest, NothingWithoutASong) {
 }
 
 }  // namespace
-}  // namespace orvandel::testing
+}  // namespace orvandel::testing::tempo_list_create_test
