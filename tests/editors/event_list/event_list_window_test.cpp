@@ -15,6 +15,7 @@
 #include "editors/common/draw_flags.h"
 #include "editors/event_list/event_list_display.h"
 #include "editors/event_list/event_list_edit_calls.h"
+#include "editors/event_list/row_clicks.h"
 #include "editors/event_list/event_list_layout.h"
 #include "editors/event_list/event_list_scroll.h"
 #include "editors/event_list/event_list_script.h"
