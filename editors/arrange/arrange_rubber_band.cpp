@@ -44,6 +44,14 @@ FrameRect RectOf(const BandRect& band) {
 
 }  // namespace
 
+Ptr32 BandSelection::EventAt(int64_t offset) const {
+  Ptr32 list = SeqEvents(folder);
+  if (!list || offset < 0) return 0;
+  Ptr32 e = list + static_cast<uint32_t>(offset);
+  const CellSpan span = ListSpan(list);
+  return span.Holds(e) && !IsListEnd(span, e) ? e : 0;
+}
+
 BandSelection& ArrangeBandSelection() {
   static BandSelection selection;
   return selection;
@@ -75,9 +83,10 @@ void ArrangeBandPass(RubberBandState& b) {
     const bool selected = !IsCellSelected(e);
     SetCellSelected(e, selected);
     PlaySelectedEvent(e, 0);
-    if (s.changed == 0) s.first = e;
-    if (s.changed == 1) s.second = e;
-    s.last = e;
+    const int64_t offset = e - list;
+    if (s.changed == 0) s.first = offset;
+    if (s.changed == 1) s.second = offset;
+    s.last = offset;
     s.changed = selected && s.changed < kDeselectedCount ? s.changed + 1 : kDeselectedCount;
     if (s.passChanged == 0) passFirst = e;
     if (s.passChanged == 1) passSecond = e;
@@ -97,8 +106,9 @@ void ArrangeBandPass(RubberBandState& b) {
   LoadSequenceParameterBox(s.folder, s.passChanged <= kNamedAtMost ? static_cast<int32_t>(passFirst) : 0);
   RedrawParameterBox(false);
   SongPtr song = CurrentSong();
-  if (IsSong(song) && SongHeaderRef(song).Solo() != 0 && IsLaunchKindEvent(s.last))
-    PostChangeNotice(CN_SELECTION, 0, s.folder, 0, s.last, 0);
+  Ptr32 last = s.EventAt(s.last);
+  if (IsSong(song) && SongHeaderRef(song).Solo() != 0 && IsLaunchKindEvent(last))
+    PostChangeNotice(CN_SELECTION, 0, s.folder, 0, last, 0);
 }
 
 int ArrangeRubberBand(uint8_t tool) {
@@ -122,7 +132,7 @@ int ArrangeRubberBand(uint8_t tool) {
   const int changed = s.changed;
   if (changed > 0) {
     const bool named = changed <= kNamedAtMost;
-    PostChangeNotice(CN_SELECTION, 0, folder, 0, named ? s.first : 0, named ? s.second : 0);
+    PostChangeNotice(CN_SELECTION, 0, folder, 0, named ? s.EventAt(s.first) : 0, named ? s.EventAt(s.second) : 0);
   }
   uperiodic();
   if (result) {

@@ -16,12 +16,16 @@
 
 namespace orvandel {
 
-// What one pass of the band changed (tests and the benchmark read it).
+// What the band changed (tests and the benchmark read it).  The events
+// are held by their offsets in the folder's event list (-1 none), never by
+// address, across the band's `uperiodic` passes.
 struct BandSelection {
   int32_t folder = -1;
   int changed = 0;        // events flipped since the band began (99: one was deselected)
   int passChanged = 0;    // events flipped by the last pass
-  Ptr32 first = 0, second = 0, last = 0;
+  int64_t first = -1, second = -1, last = -1;
+  // The event at an offset of the folder (0 when none or out of the list).
+  Ptr32 EventAt(int64_t offset) const;
 };
 BandSelection& ArrangeBandSelection();
 

@@ -126,8 +126,11 @@ bool DeleteOrphanLaunch(Ptr32 launch, int32_t folder) {
   Ptr32 list = SeqEvents(folder);
   if (!list || launch < list) return false;
   const uint32_t offset = launch - list;
+  // A plain image of the folder's events: the folder image would copy the
+  // selected Launches deep, and a Launch whose sequence is gone has nothing
+  // to copy, so its undo would not bring it back.
   SetUndoName("Delete");
-  MakeUndo(kUndoFolder, folder, 0);
+  MakeUndo(kUndoSequence, folder, 0);
   // The undo image was built by `ins`: the Launch is found again by offset.
   list = SeqEvents(folder);
   if (!list) return false;

@@ -49,7 +49,8 @@ int RenameSelectedLaunches(int32_t folder, std::string_view typed);
 bool ToggleMute(Ptr32 event, int32_t folder, bool alert);
 
 // A Launch whose sequence slot is free or invalid: removed from the folder
-// as an undoable step ("Delete", folder image) and CN_EVENTS_REMOVED
+// as an undoable step ("Delete", an image of the folder's events, so that
+// undo brings the Launch back as it was) and CN_EVENTS_REMOVED
 // posted.  Answers whether the Launch was such a one (and removed).
 bool DeleteOrphanLaunch(Ptr32 launch, int32_t folder);
 

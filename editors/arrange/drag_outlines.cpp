@@ -5,6 +5,7 @@
 #include "editors/arrange/track_rows.h"
 #include "editors/common/toolbox.h"
 #include "forms/positions.h"
+#include "forms/screen_port.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
 #include "platform/drawing_primitives.h"
@@ -37,15 +38,20 @@ int DrawOutlineSet(EditorWindowPtr window, int32_t folder, Ptr32 grabbed, const 
   WalkContext& walk = Walk();
   const int16_t savedW = walk.w;
   const CellSpan span = ListSpan(list);
+  // Outlines wholly outside the port are counted but not drawn (the guide
+  // lines of the grabbed one always are).
+  const host::RECT port = PortRect();
   int drawn = 0;
   for (Ptr32 e = list; !IsListEnd(span, e); e = NextEvent(span, e)) {
     if (!IsLaunchKindEvent(e) || !IsCellSelected(e)) continue;
     const int32_t track = LaunchRef(e).Track() + d.rows;
     if (track < 1) continue;
-    const BoxExtent box = DragBoxExtent(e, d.time - d.extra, d.extra);
-    const int top = GetTrackRowTop(window, track);
-    XorFrameBox(box.x + 1, top + 1, box.w - 2, h - 1);
     ++drawn;
+    const int top = GetTrackRowTop(window, track);
+    if (e != grabbed && (top > port.bottom || top + h < port.top)) continue;
+    const BoxExtent box = DragBoxExtent(e, d.time - d.extra, d.extra);
+    if (e != grabbed && (box.x > port.right || box.x + box.w < port.left)) continue;
+    XorFrameBox(box.x + 1, top + 1, box.w - 2, h - 1);
     if (e != grabbed) continue;
     XorVLine(box.x, top - h - 1, -kGuideLineLength);
     XorVLine(box.x, top + 2 * h, kGuideLineLength);

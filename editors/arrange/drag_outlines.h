@@ -33,7 +33,7 @@ inline constexpr int kGuideLineLength = 999;
 // lines of `grabbed` (a Launch of the folder, or 0 for none).  With
 // `previous` the outlines at those deltas are erased first, unless the
 // deltas are equal (then nothing is drawn at all).  Answers how many
-// outlines were drawn at `now`.
+// outlines stand at `now` (those wholly outside the port are not drawn).
 int DrawDragOutlines(int32_t folder, Ptr32 grabbed, const OutlineDeltas& now, const OutlineDeltas* previous);
 
 // The floating info line of a drag: prepared once, then written with a

@@ -38,7 +38,7 @@
 namespace orvandel {
 namespace {
 
-constexpr int kNoUndo = 0x01;
+constexpr int kLengthNoUndo = 0x01;
 constexpr int kLengthSnapLaunch = kSnapModifiers | 2;  // 0x402: the beat, keys finer
 constexpr int kLengthSnapNote = kSnapModifiers | 3;    // 0x403: the division
 constexpr uint16_t kKeys = kModShift | kModAlt | kModCtrl;
@@ -114,7 +114,7 @@ bool DragLength(Ptr32 grabbed, int flags) {
   if (!held.valid) return false;
   // The undo step is saved just before the first change: a drag that
   // changes nothing leaves no step behind.
-  bool undoSaved = (flags & kNoUndo) != 0;
+  bool undoSaved = (flags & kLengthNoUndo) != 0;
   Ptr32 g = held.Get();
   if (!g) return false;
   const bool launchKind = IsLaunchKindEvent(g);
@@ -226,7 +226,15 @@ int32_t ChangeLeftCorner(Ptr32 grabbed) {
     if (first || !(wanted == drawn)) ShowDragInfo("Left Corner", shownStart - shift, false);
     drawn = wanted;
     first = false;
-    uperiodic();
+    // The outlines are taken away around the pass: a redraw in it would
+    // leave their inverted pixels behind.
+    if (outlines) {
+      DrawDragOutlines(folder, held.Get(), drawn, nullptr);
+      uperiodic();
+      outlines = DrawDragOutlines(folder, held.Get(), drawn, nullptr) > 0;
+    } else {
+      uperiodic();
+    }
   }
   EndMouseCapture(previous);
   if (outlines) DrawDragOutlines(folder, held.Get(), drawn, nullptr);

@@ -19,7 +19,7 @@ namespace {
 static_assert(kRecordSettingsBytes == ParameterBlockRef::kBytesWithCount);
 
 constexpr uint8_t kLaunchNibble = 0x20;
-constexpr uint8_t kNeutralLaunchParameters[6] = {0x00, 0x00, 0x06, 0x86, 0x00, 0x00};
+constexpr uint8_t kNeutralBlockParameters[6] = {0x00, 0x00, 0x06, 0x86, 0x00, 0x00};
 
 // The header of a sequence of the current song that lies in it, else 0.
 Ptr32 SequenceHeader(int32_t sequence) {
@@ -75,7 +75,7 @@ void FillBlockFromLaunch(ParameterBlockRef block, Ptr32 event) {
     SequenceRef seq(header);
     CopySequenceFields(block, seq);
     if (CountEventCells(event) >= 4) std::memcpy(block.LaunchParameters(), host::HostPtr(cells.ParameterCell().Address()), 6);
-    else std::memcpy(block.LaunchParameters(), kNeutralLaunchParameters, 6);
+    else std::memcpy(block.LaunchParameters(), kNeutralBlockParameters, 6);
     block.SetMuteByte(cells.Mute());
     block.SetFlagsByte(FlagsByteOf(cells.Flags(), seq.PlayFlags67()));
     block.SetSequence(cells.Sequence());
@@ -85,7 +85,7 @@ void FillBlockFromLaunch(ParameterBlockRef block, Ptr32 event) {
   CopySequenceFields(block, defaults);
   // Only a four-cell event has the parameter cell.
   if (CountEventCells(event) >= 4) std::memcpy(block.LaunchParameters(), host::HostPtr(cells.ParameterCell().Address()), 6);
-  else std::memcpy(block.LaunchParameters(), kNeutralLaunchParameters, 6);
+  else std::memcpy(block.LaunchParameters(), kNeutralBlockParameters, 6);
   block.SetMuteByte(cells.Mute());
   block.SetFlagsByte(cells.Flags());
   block.SetSequence(0);

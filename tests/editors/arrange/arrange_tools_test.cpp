@@ -265,18 +265,19 @@ TEST_F(ArrangeToolsTest, ALaunchOfAFreeSlotIsDeletedAsAnUndoableStep) {
   ASSERT_NE(launch, 0u) << "the Launch stays, its slot free";
   ASSERT_EQ(SequenceSlotState(seqC), kSlotFree);
   const int count = LaunchCount();
+  const std::vector<uint8_t> before = Arrangement();
   EXPECT_TRUE(DeleteOrphanLaunch(launch, folder));
   EXPECT_EQ(LaunchCount(), count - 1);
   EXPECT_EQ(LaunchOf(seqC), 0u);
   EXPECT_STREQ(GetUndoName(), "Delete");
   ASSERT_NE(UndoImageHandle(), 0u) << "a step was saved";
-  EXPECT_EQ(UndoStepType(), kUndoFolder);
-  // The restore puts back only Launches of sequences it holds: the folder
-  // is given back as it was, without the Launch of the free slot.
-  const std::vector<uint8_t> after = Arrangement();
+  EXPECT_EQ(UndoStepType(), kUndoSequence);
+  // Undo gives the folder back as it was, the Launch of the free slot with
+  // it.
   DoUndo();
-  EXPECT_EQ(LaunchCount(), count - 1);
-  EXPECT_EQ(Arrangement(), after);
+  EXPECT_EQ(LaunchCount(), count);
+  EXPECT_NE(LaunchOf(seqC), 0u);
+  EXPECT_EQ(Arrangement(), before);
 }
 
 // ---- The press table ----
@@ -735,10 +736,18 @@ namespace {
 // the outlines, each through a press with injected input in virtual time.
 class ArrangeHandleTest : public ArrangeToolsTest {
  protected:
-  // The port as a window's: outlines are drawn clipped to it.
+  // The port as a window's: outlines are drawn clipped to it.  Rows about
+  // 20 pixels high, so that a vertical move of a row is longer than a
+  // beat's width; the pixels compared lie below the info line.
   void SetUp() override {
     ArrangeToolsTest::SetUp();
     SetPortRect(0, 0, kWidth, kHeight);
+    int step = 0;
+    while (step < 40 && ArrangeTrackHeight(step) < 20) ++step;
+    EditorWindowRef(window_->address()).SetZoomV(static_cast<uint8_t>(step));
+    rowHeight = ArrangeTrackHeight(step);
+    ASSERT_GE(rowHeight, 20);
+    pixelsFrom = 25;
   }
   void TearDown() override {
     SetPortRect(0, 0, 0, 0);
@@ -875,7 +884,13 @@ TEST_F(ArrangeHandleTest, TheLeftCornerMovesTheStartAndKeepsTheEvents) {
     EXPECT_EQ(At(b), StoredAt(3)) << "not selected";
     if (cs.shift == 0) {
       EXPECT_STREQ(GetUndoName(), "");
-      EXPECT_EQ(Pixels(), pixels) << "the outlines are gone";
+      const std::vector<host::COLORREF> after = Pixels();
+      for (size_t i = 0; i < after.size(); ++i)
+        if (after[i] != pixels[i]) {
+          ADD_FAILURE() << "the outlines are gone, but pixel " << (i % ((kWidth + 2) / 3)) * 3 << ","
+                        << pixelsFrom + i / ((kWidth + 2) / 3) << " changed";
+          break;
+        }
       continue;
     }
     EXPECT_STREQ(GetUndoName(), "Left Corner Change");
@@ -997,17 +1012,6 @@ namespace {
 
 class ArrangeDragLockTest : public ArrangeHandleTest {
  protected:
-  // Rows about 20 pixels high, so that a vertical move of a row is longer
-  // than a beat's width.
-  void SetUp() override {
-    ArrangeHandleTest::SetUp();
-    int step = 0;
-    while (step < 40 && ArrangeTrackHeight(step) < 20) ++step;
-    EditorWindowRef(window_->address()).SetZoomV(static_cast<uint8_t>(step));
-    rowHeight = ArrangeTrackHeight(step);
-    ASSERT_GE(rowHeight, 20);
-    pixelsFrom = 25;
-  }
   void TearDown() override {
     DragAxisLockPreference() = false;
     ArrangeHandleTest::TearDown();

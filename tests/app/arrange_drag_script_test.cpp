@@ -1,0 +1,176 @@
+// End to end: a Standard MIDI File with three named tracks opens in the
+// arrange window; a held press on a part, moved right and released, moves
+// it to a later bar (`arrange list` and the screenshot show it there);
+// Edit > Undo puts it back.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/gdi/png.h"
+#include "program_run.h"
+#include "scripted_run.h"
+
+namespace arrange_drag_script_test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+Bytes Be32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
+Bytes Chunk(const char* tag, const Bytes& body) {
+  return Cat({Bytes(tag, tag + 4), Be32(static_cast<uint32_t>(body.size())), body});
+}
+
+// A track named `name` of four quarter notes on `key` (division 480).
+Bytes NamedTrack(const std::string& name, uint8_t channel, uint8_t key) {
+  Bytes t = Cat({{0x00, 0xFF, 0x03, static_cast<uint8_t>(name.size())}, Bytes(name.begin(), name.end())});
+  for (int i = 0; i < 4; ++i) {
+    t = Cat({t, {0x00, static_cast<uint8_t>(0x90 | channel), key, 100, 0x83, 0x60, static_cast<uint8_t>(0x80 | channel),
+                 key, 0}});
+  }
+  return Cat({t, {0x00, 0xFF, 0x2F, 0x00}});
+}
+
+Bytes SourceFile() {
+  Bytes conductor = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08,
+                     0x00, 0xFF, 0x2F, 0x00};
+  return Cat({Chunk("MThd", {0, 1, 0, 4, 0x01, 0xE0}), Chunk("MTrk", conductor),
+              Chunk("MTrk", NamedTrack("Piano", 0, 60)), Chunk("MTrk", NamedTrack("Bass", 1, 36)),
+              Chunk("MTrk", NamedTrack("Strings", 2, 67))});
+}
+
+// One `arrange list` line, read back.
+struct Listed {
+  std::string name;
+  int track = 0, bar = 0;
+  bool boxed = false;
+  int x = 0, y = 0, w = 0, h = 0;
+};
+std::vector<Listed> ListedLaunches(const std::string& output) {
+  std::vector<Listed> out;
+  std::istringstream in(output);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t at = line.find("launch \"");
+    if (at == std::string::npos) continue;
+    Listed l;
+    const size_t nameEnd = line.find('"', at + 8);
+    if (nameEnd == std::string::npos) continue;
+    l.name = line.substr(at + 8, nameEnd - at - 8);
+    std::istringstream words(line.substr(nameEnd + 1));
+    std::string word;
+    while (words >> word) {
+      if (word == "track") words >> l.track;
+      if (word == "bar") words >> l.bar;
+      if (word == "box") {
+        std::string first;
+        words >> first;
+        if (first != "none") {
+          l.boxed = true;
+          l.x = std::stoi(first);
+          words >> l.y >> l.w >> l.h;
+        }
+      }
+    }
+    out.push_back(l);
+  }
+  return out;
+}
+const Listed* Named(const std::vector<Listed>& listed, const std::string& name) {
+  for (const Listed& l : listed)
+    if (l.name == name) return &l;
+  return nullptr;
+}
+
+class ArrangeDragScriptTest : public orvandel::testing_support::ScriptedRunTest {
+ protected:
+  ArrangeDragScriptTest() : ScriptedRunTest("orvandel-arrangedrag") {}
+};
+
+TEST_F(ArrangeDragScriptTest, AHeldDragMovesAPartABarLaterAndUndoPutsItBack) {
+  const Bytes source = SourceFile();
+  {
+    std::ofstream out(dir_ / "Three.MID", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(source.data()), static_cast<std::streamsize>(source.size()));
+  }
+  // Where the parts stand.
+  orvandel::testing_support::ProgramRun first = RunScript("wait 300\narrange list\n", "Three.MID");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const std::vector<Listed> before = ListedLaunches(first.output);
+  const Listed* piano = Named(before, "Piano");
+  ASSERT_NE(piano, nullptr) << first.output;
+  ASSERT_TRUE(piano->boxed) << first.output;
+  ASSERT_GT(piano->w, 60);
+  // Past the left corner's zone, well inside the window.
+  const int x = piano->x + 30, y = piano->y + piano->h / 2, distance = 160;
+
+  const std::string moved = (dir_ / "moved.png").string(), start = (dir_ / "start.png").string();
+  std::ostringstream script;
+  script << "wait 300\n"
+         << "screenshot " << start << "\n"
+         << "down " << x << " " << y << "\n"
+         << "wait 400\n";
+  for (int k = 1; k <= 4; ++k) script << "move " << x + distance * k / 4 << " " << y << "\nwait 30\n";
+  script << "up " << x + distance << " " << y << "\n"
+         << "wait 100\n"
+         << "log dragged\n"
+         << "arrange list\n"
+         << "screenshot " << moved << "\n"
+         << "list-menu \"ORVANDEL \" \"Edit\"\n"
+         << "menu-id \"ORVANDEL \" 3000\n"
+         << "press \"Undo\"\n"
+         << "wait 100\n"
+         << "log undone\n"
+         << "arrange list\n";
+  orvandel::testing_support::ProgramRun run = RunScript(script.str(), "Three.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const size_t dragged = run.output.find("dragged"), undone = run.output.find("undone");
+  ASSERT_NE(dragged, std::string::npos) << run.output;
+  ASSERT_NE(undone, std::string::npos) << run.output;
+  const std::vector<Listed> after = ListedLaunches(run.output.substr(dragged, undone - dragged));
+  const std::vector<Listed> back = ListedLaunches(run.output.substr(undone));
+  const Listed* p = Named(after, "Piano");
+  ASSERT_NE(p, nullptr) << run.output;
+  EXPECT_GT(p->bar, piano->bar) << run.output;
+  EXPECT_EQ(p->track, piano->track);
+  const int bar = p->x - piano->x;
+  EXPECT_GT(bar, distance / 2) << "about as far right as the mouse went";
+  EXPECT_LT(bar, distance * 3 / 2);
+  for (const char* other : {"Bass", "Strings"}) {
+    const Listed* was = Named(before, other);
+    const Listed* now = Named(after, other);
+    ASSERT_TRUE(was && now) << other;
+    EXPECT_EQ(now->bar, was->bar) << other << " was not selected";
+  }
+  EXPECT_NE(run.output.find(" Undo Drag"), std::string::npos) << "the Edit menu names the step";
+  const Listed* restored = Named(back, "Piano");
+  ASSERT_NE(restored, nullptr) << run.output;
+  EXPECT_EQ(restored->bar, piano->bar) << run.output;
+  EXPECT_EQ(restored->x, piano->x);
+
+  // The screenshot shows the box where it went: its left part now looks as
+  // the box's left part looked at the start.
+  host::Surface startShot, movedShot;
+  ASSERT_TRUE(host::ReadSurfacePng(start, &startShot));
+  ASSERT_TRUE(host::ReadSurfacePng(moved, &movedShot));
+  auto rgb = [](const host::Surface& s, int px, int py) { return s.At(px, py) & 0xFFFFFFu; };
+  const int inside = piano->y + piano->h - 4;
+  int same = 0, differs = 0;
+  for (int dx = 4; dx < bar - 4; dx += 4) {
+    same += rgb(movedShot, piano->x + bar + dx, inside) == rgb(startShot, piano->x + dx, inside);
+    differs += rgb(movedShot, piano->x + dx, inside) != rgb(startShot, piano->x + dx, inside);
+  }
+  EXPECT_GT(same, (bar - 8) / 4 / 2) << "the box a bar later";
+  EXPECT_GT(differs, 0) << "its old place is empty";
+}
+
+}  // namespace
+}  // namespace arrange_drag_script_test
