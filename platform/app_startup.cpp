@@ -6,6 +6,7 @@
 #include "editors/common/editor_hook_registration.h"
 #include "editors/common/editor_colors.h"
 #include "editors/arrange/arrange_script.h"
+#include "editors/matrix/matrix_script.h"
 #include "editors/tempo/tempo_window_script.h"
 #include "score/edit/signature_script.h"
 #include "score/layout/score_script.h"
@@ -96,6 +97,7 @@ void FillDocumentTypesAndHooks() {
   SetPrintJobEndHook(RestoreViewAfterPrint);
   RegisterTempoWindowScriptCommands();
   RegisterArrangeScriptCommands();
+  RegisterMatrixScriptCommands();
   RegisterScoreScriptCommands();
   RegisterSignatureScriptCommands();
   s.documentTypes.count = 2;

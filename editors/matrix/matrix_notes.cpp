@@ -10,6 +10,7 @@
 #include "platform/colour_table.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
+#include "platform/mouse_input.h"
 #include "platform/port_colours.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
@@ -35,10 +36,13 @@ NotesState& S() {
   return state;
 }
 
-int ClickNote(SpecItem*, int x, int y, DataPtr data) {
-  return MatrixNoteClick(data ? host::ToAddr32(data) : 0, x, y);
+// The form engine hands its click routines no place: a note's box is the
+// walk's item box, the free content's press the mouse.
+int ClickNote(SpecItem*, int, int, DataPtr data) {
+  const WalkContext& walk = Walk();
+  return MatrixNoteClick(data ? host::ToAddr32(data) : 0, walk.x, walk.y);
 }
-int ClickEmpty(SpecItem*, int x, int y, DataPtr) { return MatrixEmptyClick(x, y); }
+int ClickEmpty(SpecItem*, int, int, DataPtr) { return MatrixEmptyClick(Input().mouseX, Input().mouseY); }
 int DrawNothing(SpecItem*, int, int, DataPtr) { return 0; }
 
 RoutineItem& NoteItem() {
