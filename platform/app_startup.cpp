@@ -7,6 +7,7 @@
 #include "editors/common/editor_colors.h"
 #include "editors/arrange/arrange_script.h"
 #include "editors/event_list/event_list_script.h"
+#include "editors/matrix/matrix_script.h"
 #include "editors/tempo/tempo_window_script.h"
 #include "score/edit/signature_script.h"
 #include "score/layout/score_script.h"
@@ -98,6 +99,7 @@ void FillDocumentTypesAndHooks() {
   RegisterTempoWindowScriptCommands();
   RegisterArrangeScriptCommands();
   RegisterEventListScriptCommands();
+  RegisterMatrixScriptCommands();
   RegisterScoreScriptCommands();
   RegisterSignatureScriptCommands();
   s.documentTypes.count = 2;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "editors/arrange/arrange_tools.h"
 #include "editors/arrange/launch_clicks.h"
@@ -23,6 +24,7 @@
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
+#include "platform/text.h"
 #include "song/change_notices.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
@@ -222,6 +224,7 @@ void VelocityDrag(Ptr32 note) {
   Ptr32 list = SeqEvents(sequence);
   if (!list || note < list) return;
   const uint32_t offset = note - list;
+  PrepareInfoLine();
   SaveUndo("Velocity Change", sequence);
   const bool absolute = (Input().modifiers & (kModShift | kModCtrl | kModAlt)) == (kModShift | kModCtrl);
   int lastY = Input().mouseY;
@@ -230,13 +233,21 @@ void VelocityDrag(Ptr32 note) {
     const int d = lastY - Input().mouseY;
     if (d != 0) {
       lastY = Input().mouseY;
-      if (VelocityMove(sequence, offset, d, absolute) < 0) break;
+      const int velocity = VelocityMove(sequence, offset, d, absolute);
+      if (velocity < 0) break;
       if (Ptr32 at = NoteAt(sequence, offset)) PlaySelectedEvent(at, sequence);
+      const std::string text = VelocityInfoText(velocity);
+      BeginInfoLineDrawing();
+      ShowInfoText(Text(text.c_str()), 0);
+      EndInfoLineDrawing();
     }
     uperiodic();
   }
   EndMouseCapture(previous);
+  HideInfoLine();
 }
+
+std::string VelocityInfoText(int velocity) { return "Velocity " + std::to_string(velocity); }
 
 void DragNoteLength(int32_t sequence, uint32_t noteOffset, bool creation) {
   EditorWindowPtr window = CurrentEditorWindow();

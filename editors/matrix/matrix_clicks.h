@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/editor_window_record.h"
 #include "song/song_block.h"
@@ -48,9 +49,12 @@ int GlueNotes(int32_t sequence);
 // velocity + d, held to 1..127, on every selected note.  Answers the
 // pressed note's velocity afterwards (-1 when the note is gone).
 int VelocityMove(int32_t sequence, uint32_t pressedOffset, int d, bool absolute);
-// The velocity tool on a note: "Velocity Change", then moves while the
-// button is held.
+// The velocity tool on a note: the info line prepared, "Velocity Change",
+// then moves while the button is held, the info line showing the pressed
+// note's value after each; closed at the release.
 void VelocityDrag(Ptr32 note);
+// The info line's text of a velocity: "Velocity 87".
+std::string VelocityInfoText(int velocity);
 
 // The length drag of a note held by offset: while the button is held the
 // note's length follows the mouse (snapped with the pencil's snap, at least

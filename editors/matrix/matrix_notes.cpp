@@ -10,17 +10,19 @@
 #include "platform/colour_table.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
+#include "platform/mouse_input.h"
 #include "platform/port_colours.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
 #include "song/sequences.h"
+#include "song/signature_state.h"
 
 namespace orvandel {
 namespace {
 
 constexpr int kEmptyAreaSize = 9999;
-constexpr int32_t kBeatTicks = 0x3C000;  // a quarter note, as positions
-constexpr int32_t kBarTicks = 4 * kBeatTicks;
+constexpr int32_t kMinBarLength = 256;  // one tick
+constexpr int kMostGridBars = 4000;
 constexpr int kBeatLinesFromZoom = 14;
 constexpr host::COLORREF kBarLineColour = 0x02A0A0A0;
 constexpr host::COLORREF kBeatLineColour = 0x02D8D8D8;
@@ -35,10 +37,13 @@ NotesState& S() {
   return state;
 }
 
-int ClickNote(SpecItem*, int x, int y, DataPtr data) {
-  return MatrixNoteClick(data ? host::ToAddr32(data) : 0, x, y);
+// The form engine hands its click routines no place: a note's box is the
+// walk's item box, the free content's press the mouse.
+int ClickNote(SpecItem*, int, int, DataPtr data) {
+  const WalkContext& walk = Walk();
+  return MatrixNoteClick(data ? host::ToAddr32(data) : 0, walk.x, walk.y);
 }
-int ClickEmpty(SpecItem*, int x, int y, DataPtr) { return MatrixEmptyClick(x, y); }
+int ClickEmpty(SpecItem*, int, int, DataPtr) { return MatrixEmptyClick(Input().mouseX, Input().mouseY); }
 int DrawNothing(SpecItem*, int, int, DataPtr) { return 0; }
 
 RoutineItem& NoteItem() {
@@ -190,19 +195,30 @@ void DrawLaneGrid(EditorWindowPtr window, int x, int y) {
   const WalkContext& walk = Walk();
   const int height = walk.h;
   const int right = walk.clipRight;
+  const int32_t sequence = EditorWindowRef(window).Sequence();
   const bool beats = EditorWindowRef(window).ZoomH() <= kBeatLinesFromZoom;
-  const int32_t step = beats ? kBeatTicks : kBarTicks;
   PushTextRgb();
-  // Start at the first line left of the content.
-  int32_t position = XToPosition(window, x);
-  position = kBarOnePosition + (position - kBarOnePosition) / step * step;
-  if (position < kBarOnePosition) position = kBarOnePosition;
-  for (int guard = 0; guard < 20000; ++guard, position += step) {
-    const int32_t lx = PositionToX(window, position);
-    if (lx > right || position >= kEndOfListPosition - step) break;
-    if (lx < x) continue;
-    SetTextColorRgb((position - kBarOnePosition) % kBarTicks == 0 ? kBarLineColour : kBeatLineColour);
-    DrawVLine(lx, y, height);
+  // Bar by bar from the bar that holds the content's left edge, each with
+  // the time signature in force there (a damaged signature counts as a
+  // bar of at least one tick).
+  const int32_t left = std::max(XToPosition(window, x), kBarOnePosition);
+  SignatureState st;
+  GetSignatureState(left, sequence, st);
+  int64_t bar = st.start + (left - st.start) / std::max(st.barLength, kMinBarLength) * std::max(st.barLength, kMinBarLength);
+  for (int guard = 0; guard < kMostGridBars && bar < kEndOfListPosition; ++guard) {
+    GetSignatureState(static_cast<int32_t>(bar), sequence, st);
+    const int32_t barLength = std::max(st.barLength, kMinBarLength);
+    const int32_t beat = std::clamp(st.beatLength, kMinBarLength, barLength);
+    const int32_t bx = PositionToX(window, static_cast<int32_t>(bar));
+    if (bx > right) break;
+    for (int64_t at = bar; at < bar + barLength; at += beats ? beat : barLength) {
+      const int32_t lx = PositionToX(window, static_cast<int32_t>(std::min<int64_t>(at, kEndOfListPosition)));
+      if (lx > right) break;
+      if (lx < x) continue;
+      SetTextColorRgb(at == bar ? kBarLineColour : kBeatLineColour);
+      DrawVLine(lx, y, height);
+    }
+    bar += barLength;
   }
   // The octave lines: above every C.
   SetTextColorRgb(kOctaveLineColour);

@@ -77,8 +77,9 @@ void SetNoteBarObserver(NoteBarObserver observer);
 // draws without the margin around the clip.
 void DrawMatrixNotes(EditorWindowPtr window, int x, int y, int32_t sequence, uint16_t flags, bool margins = true);
 // The time grid of the content: a line at every bar (and, from zoom step
-// 14 down, every beat) of a 4/4 axis from the content's left edge to the
-// clip's right edge, and the octave lines of the key axis.
+// 14 down, every beat) by the sequence's time signatures, from the
+// content's left edge to the clip's right edge, and the octave lines of
+// the key axis.
 void DrawLaneGrid(EditorWindowPtr window, int x, int y);
 // The item a note's box is registered with (click: the matrix's note
 // click; data: the note's first cell).

@@ -71,6 +71,14 @@ MatrixReaction MatrixReactionTo(EditorWindowPtr window, NoticeRef n) {
     case CN_LOCATOR_RANGE: r.locatorRange = true; break;
     case CN_TRANSPORT_FIELDS: Content(r, kMatrixContentFlags); break;
     case CN_BLINK: r.followWindow = !w.PositionLineShown(); break;
+    case CN_RECORD_AREA: {
+      // Following the recording: the sequence being recorded.  (The scroll
+      // to the last received note's pitch waits for the record pass to
+      // keep that note.)
+      const int32_t recording = GetRecordingSeq(window);
+      if (recording > 0 && recording != own) r.showSequence = recording;
+      break;
+    }
     case CN_POSITION:
       if ((w.ViewByte(4) & kLinkCatch) && (w.ViewByte(4) & kLinkPlaying)) {
         const int32_t playing = FindPlayingSeqOnTrack(window, false, 2);

@@ -38,9 +38,8 @@ constexpr int kPianoOctaves = 11;  // 128 keys from the top octave down
 
 bool UpdateWalk() { return Walk().mode == WALK_HOVER && WalkEndItemCallback() != HoverItemCheck; }
 
-int ClickKeyboard(SpecItem*, int, int y, DataPtr) {
+int ClickKeyboard(SpecItem*, int, int, DataPtr) {
   EditorWindowPtr window = CurrentEditorWindow();
-  (void)y;
   FrameRect box;
   GetContentRect(window, &box, 0);
   KeyboardDrag(window, box.y);

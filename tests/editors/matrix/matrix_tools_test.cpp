@@ -475,6 +475,7 @@ TEST_F(MatrixToolsTest, VelocityMovesRelativeAndAbsolute) {
     EXPECT_EQ(Data2OfWord(CellData(NoteN(2))), 40) << "not selected";
   }
   EXPECT_EQ(VelocityMove(seq, 3, 1, false), -1) << "no note at that offset";
+  EXPECT_EQ(VelocityInfoText(87), "Velocity 87");
 }
 
 TEST_F(MatrixToolsTest, SelectingAPitchCountsOnlyNewlySelectedNotes) {

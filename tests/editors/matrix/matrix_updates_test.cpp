@@ -114,6 +114,7 @@ TEST_F(MatrixUpdatesTest, EachNoticeOfTheTableAndWhatItRedraws) {
       {"compiled, ours", CN_ARRANGEMENT_COMPILED, seq, 0, 0, false, removed},
       {"compiled, another", CN_ARRANGEMENT_COMPILED, other, 0, 0, false, MatrixReaction{}},
       {"signature", CN_SIGNATURE, 0, 0, 0, false, removed},
+      {"record area, not recording", CN_RECORD_AREA, 0, 0, 0, false, MatrixReaction{}},
   };
   const Ptr32 selectedNote = EventAt(seq, 1);
   for (const Case& c : cases) {
