@@ -19,6 +19,7 @@
 #include "song/launches.h"
 #include "song/list_items.h"
 #include "song/midi_file_services.h"
+#include "song/object_placement.h"
 #include "song/quiet_alerts.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
@@ -33,6 +34,8 @@ namespace orvandel {
 
 namespace {
 
+// SnapPosition's mode of whole bars.
+constexpr int kFitInBars = 1;
 constexpr uint32_t kMinImportMemory = 92032;
 constexpr uint32_t kMaxImportMemory = 0x40000000;
 constexpr int32_t kFormat0Track = 17;
@@ -262,6 +265,21 @@ int PutConductor(const MidiFileImage& image) {
   return 0;
 }
 
+// Every imported sequence ends in whole bars behind its last event, as a
+// pasted one does: the template's open length would make each box, and the
+// root folder over them, hundreds of bars long.  The Launches stay where
+// they are (their events begin at bar 1 of the sequence).
+void FitImportedLengths() {
+  int32_t root = ImportRootFolder();
+  Ptr32 header = GetSeqPtr(root);
+  if (!header) return;
+  Ptr32 list = SequenceRef(header).Events();
+  CellSpan span = ListSpan(list);
+  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    if (GetLaunchSequence(c) > 0) FitSeqLength(root, c, kFitInBars, true);
+  }
+}
+
 // The root folder's length: one 4/4 bar, grown in whole bars over every
 // Launch it holds.
 void FitRootLength() {
@@ -403,6 +421,7 @@ int ReadMidiFile(const MidiFileImage& image) {
     result = kMidiNoTracks;
   }
   if (result < 0 && result != kMidiTooManySeqs) return result;
+  FitImportedLengths();
   FitRootLength();
   // Play and export stop at the song end: it lies behind the whole file
   // (the root folder's length follows it).

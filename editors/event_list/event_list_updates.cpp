@@ -173,7 +173,10 @@ EventListReaction EventListReactionTo(EditorWindowPtr window, NoticeRef n) {
 
 void SwitchListToSequence(EditorWindowPtr window, int32_t sequence, bool toSelection) {
   EventListWindowRef w(window);
-  if (!w.IsRecord() || !LinkWindowToSeq(window, sequence, false)) return;
+  if (!w.IsRecord()) return;
+  // The link swaps the view of the windows that keep one per kind; a list
+  // has none and switches by its sequence alone.
+  LinkWindowToSeq(window, sequence, false);
   w.SetSequence(static_cast<int16_t>(sequence));
   w.SetCachedHeight(0);
   UpdateWindowTitle(window);

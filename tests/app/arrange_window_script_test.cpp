@@ -133,7 +133,10 @@ uint32_t Rgb(const host::Surface& s, int x, int y) { return s.At(x, y) & 0xFFFFF
 // above its bottom frame and the row's gap) in which a pixel differs from the interior's
 // background, from 2 pixels in to `width`: one run a note glyph.
 std::vector<std::pair<int, int>> MarkedRuns(const host::Surface& s, const Listed& l, int width) {
-  const uint32_t background = Rgb(s, l.x + width + 40, l.y + 22);
+  // The box's fill, read at its right end (behind the last glyph), and the
+  // columns up to its frame.
+  width = std::min(width, l.w - 4);
+  const uint32_t background = Rgb(s, l.x + width, l.y + 22);
   std::vector<std::pair<int, int>> runs;
   for (int x = l.x + 2; x < l.x + width; ++x) {
     bool marked = false;
@@ -168,8 +171,12 @@ TEST_F(ArrangeWindowScriptTest, TheListedBoxesStandUnderTheRuler) {
   ASSERT_EQ(later.size(), listed.size()) << run.output;
   for (size_t i = 0; i < listed.size(); ++i) {
     EXPECT_EQ(later[i].name, listed[i].name);
-    ASSERT_TRUE(listed[i].boxed && later[i].boxed) << listed[i].name;
-    EXPECT_LT(later[i].x, listed[i].x - 200) << "the window scrolled on";
+    ASSERT_TRUE(listed[i].boxed) << listed[i].name;
+    // The window scrolled on: each one-bar box moved far left, or out of
+    // the window altogether.
+    if (later[i].boxed) {
+      EXPECT_LT(later[i].x, listed[i].x - 200) << "the window scrolled on";
+    }
   }
   std::vector<std::string> names;
   for (const Listed& l : listed) names.push_back(l.name);

@@ -23,8 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Enough quarter-note bars for two pages on A4 at the default page format.
-constexpr int kBars = 50;
+// Enough quarter-note bars for two pages on A4 at the default page format
+// (ten lines of five bars fill the first).
+constexpr int kBars = 70;
 
 // A Standard MIDI File of `bars` 4/4 bars of quarter notes (480 ticks).
 std::vector<uint8_t> QuarterNotesFile(int bars) {

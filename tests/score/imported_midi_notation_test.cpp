@@ -50,10 +50,9 @@ TEST_F(ImportedMidiNotationTest, FirstBarsOfAnImportedFile) {
   ASSERT_GT(n, 0);
   ASSERT_EQ(StyleToSeq(12, n), 1);
   SetQuantize(n, 11);
-  // The sequence runs on after its notes: its first bars and the whole
-  // rest of the bar behind them.
-  const std::string text = Interpret(n);
-  const std::string firstBars = text.substr(0, text.find("rest 69 11520"));
+  // The import ends the sequence at the bar line behind its last note:
+  // three bars and the end mark, no bar of rests behind them.
+  const std::string firstBars = Interpret(n);
   EXPECT_EQ(firstBars,
             "clef 0 c2\n"
             "key 0 7>8\n"
@@ -68,7 +67,7 @@ TEST_F(ImportedMidiNotationTest, FirstBarsOfAnImportedFile) {
             "chord 40 4800 v56 st01 hd00 bm01 [-3 a3 c12]\n"
             "chord 40 5280 v56 st01 hd00 bm10 [-2]\n"
             "chord 69 5760 v73 st01 hd00 bm00 [-2 h1]\n"
-            "rest 69 8640 v80\n");
+            "end 8640\n");
 }
 
 }  // namespace

@@ -139,9 +139,15 @@ TEST_F(MidiImportTest, Format1TracksLandOnTracksFromOneWithTheirChannelsInstrume
   for (Ptr32 c = sigs; !IsListEnd(sigSpan, c); c = NextEvent(sigSpan, c))
     if (CellStatus(c) == kStatusTimeSignature && Data1OfWord(CellData(c)) == 3 && Data2OfWord(CellData(c)) == 2) found = true;
   EXPECT_TRUE(found);
-  // The root folder covers its contents in whole bars.
+  // Each sequence ends at the song's first bar line (3/4) behind its last
+  // event, not at the open length a new sequence has: the note's quarter
+  // at bar 1 ends at bar 2; the controllers at beat 3 end there too, one
+  // beat on.  The root folder covers them in whole bars.
+  EXPECT_EQ(GetSeqLength(placed[0].sequence), 0xB4000);
+  EXPECT_EQ(GetSeqLength(placed[1].sequence), 0x3C000);
   int32_t length = GetSeqLength(Root());
   EXPECT_GE(length, 0xF0000);
+  EXPECT_EQ(length % 0xF0000, 0);
   EXPECT_EQ(length % 0xF0000, 0);
 }
 

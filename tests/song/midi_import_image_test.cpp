@@ -225,11 +225,11 @@ Bytes GeneratedLarge() { return Generated(12, 9000, 7); }
 
 // Taken with the score's four default styles in every new song.
 const ImageCase kImageCases[] = {
-    {"HandMadeFormat1", &HandMadeFormat1, 0xE7EABEAA896A88A5ull},
-    {"HandMadeFormat0", &HandMadeFormat0, 0x8D0E16C3B7E27F89ull},
-    {"Damaged", &Damaged, 0x9D6EFCFE13DDF273ull},
-    {"GeneratedSmall", &GeneratedSmall, 0xADAC1613BB74AFE1ull},
-    {"GeneratedLarge", &GeneratedLarge, 0xBD2E58C161E2FC96ull},
+    {"HandMadeFormat1", &HandMadeFormat1, 0x27D5360A3D8362CAull},
+    {"HandMadeFormat0", &HandMadeFormat0, 0x18E11D58315679BBull},
+    {"Damaged", &Damaged, 0x1A2ED2C97BF5EAA3ull},
+    {"GeneratedSmall", &GeneratedSmall, 0x3F18FA3C0598D88Cull},
+    {"GeneratedLarge", &GeneratedLarge, 0x42E2E51CA7CD7AAAull},
 };
 
 TEST_P(MidiImportImageTest, SongImageIsTheKnownOne) {

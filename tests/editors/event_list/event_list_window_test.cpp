@@ -34,6 +34,7 @@
 #include "platform/deferred_calls.h"
 #include "platform/document_order.h"
 #include "platform/drawing_port.h"
+#include "platform/editor_windows.h"
 #include "platform/font_cache.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
@@ -479,7 +480,9 @@ TEST_F(EventListWindowTest, APointFindsItsRowAndColumn) {
   EXPECT_FALSE(EventListRowAt(window, 5, rows.at(0).y).inList);
   // A click on a row selects its event (and only it); a click on the
   // start line without Shift clears the selection.
+  // (The form engine makes the clicked window the current one.)
   const Ptr32 fourth = EventOfRow(WindowEvents(window), 4, filter);
+  SetCurrentEditorWindow(window);
   EXPECT_EQ(ClickEventRow(window, fourth, 15, 0), 1);
   EXPECT_TRUE(IsCellSelected(fourth));
   EXPECT_EQ(CountSelected(WindowEvents(window)), 1);
@@ -487,6 +490,7 @@ TEST_F(EventListWindowTest, APointFindsItsRowAndColumn) {
   EXPECT_EQ(CountSelected(WindowEvents(window)), 1) << "Shift keeps the selection";
   EXPECT_EQ(ListContentClick(window, 0), 1);
   EXPECT_EQ(CountSelected(WindowEvents(window)), 0);
+  SetCurrentEditorWindow(0);
 }
 
 TEST_F(EventListWindowTest, TheFrameTakesTheListsVerticalLimitsInRows) {
