@@ -2,7 +2,8 @@
 // locators with the cycle, Ctrl), moving and copying tracks by rows,
 // the drag of the number column with injected mouse input (a reorder and
 // the delete by a drop into the side column), the switch, the append
-// item, and the check of the Launches' track numbers with its alerts.
+// item, the check of the Launches' track numbers with its alerts, and the
+// arrange window's key commands over the same tracks.
 #include "editors/arrange/track_list_clicks.h"
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "editors/arrange/track_flag.h"
 #include "editors/arrange/track_list_drawing.h"
 #include "forms/editor_frame.h"
+#include "platform/key_command_routines.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
 #include "song/event_cells.h"
@@ -274,6 +276,43 @@ TEST_F(TrackListClicksTest, LaunchTrackNumbersAreCheckedAndFollowTheirTracks) {
   Alerts().clear();
   CheckLaunchTrackNumbers(folder - 4);
   EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(TrackListClicksTest, TheArrangeKeysMoveTheRecordTrackAndCreateAndDeleteTracks) {
+  const int32_t a = Place(2, 1, 1, "a", 5), b = Place(2, 5, 1, "b", 5), c = Place(3, 1, 1, "c", 5);
+  Input().buttons = 0;
+  Input().modifiers = 0;
+  // Next track: track 2 becomes the record track with its Launches selected.
+  EXPECT_EQ(ArrangeKeyCommand(1), 0);
+  EXPECT_EQ(SongHeaderRef(song).RecordTrack(), 2);
+  EXPECT_TRUE(Selected(a));
+  EXPECT_TRUE(Selected(b));
+  EXPECT_FALSE(Selected(c));
+  ArrangeKeyCommand(1);
+  EXPECT_EQ(SongHeaderRef(song).RecordTrack(), 3);
+  EXPECT_TRUE(Selected(c));
+  EXPECT_FALSE(Selected(a));
+  ArrangeKeyCommand(0);
+  EXPECT_EQ(SongHeaderRef(song).RecordTrack(), 2);
+  // Previous and next object on the record track.
+  SelectRange(folder, 0, 0, 0, 0, false);
+  ArrangeKeyCommand(3);
+  EXPECT_TRUE(Selected(a));
+  EXPECT_FALSE(Selected(b));
+  ArrangeKeyCommand(3);
+  EXPECT_TRUE(Selected(b));
+  EXPECT_FALSE(Selected(a));
+  ArrangeKeyCommand(2);
+  EXPECT_TRUE(Selected(a));
+  // Create Track after the record track, Delete Track the record track.
+  EXPECT_EQ(ArrangeKeyCommand(4), 0);
+  EXPECT_EQ(GetTrackCount(folder), 7);
+  SelectTrack(6, folder, kModCtrl);
+  EXPECT_EQ(ArrangeKeyCommand(5), 0);
+  EXPECT_EQ(GetTrackCount(folder), 6);
+  // The first track stays the first whatever the steps up.
+  for (int i = 0; i < 8; ++i) ArrangeKeyCommand(0);
+  EXPECT_EQ(SongHeaderRef(song).RecordTrack(), 1);
 }
 
 }  // namespace
