@@ -25,12 +25,12 @@
 namespace orvandel::testing {
 namespace {
 
-std::vector<std::string>& Alerts() {
+std::vector<std::string>& TrackListAlerts() {
   static std::vector<std::string> alerts;
   return alerts;
 }
-int RecordAlert(int defaultButton, const std::string& text) {
-  Alerts().push_back(text);
+int RecordTrackListAlert(int defaultButton, const std::string& text) {
+  TrackListAlerts().push_back(text);
   return defaultButton;
 }
 
@@ -38,8 +38,8 @@ class TrackListClicksTest : public ArrangeDrawingTest {
  protected:
   void SetUp() override {
     ArrangeDrawingTest::SetUp();
-    SetAlertObserver(&RecordAlert);
-    Alerts().clear();
+    SetAlertObserver(&RecordTrackListAlert);
+    TrackListAlerts().clear();
     EditorFrameRef(window_->address()).SetTrackListWidth(kListWidth);
     EditorWindowRef(window_->address()).SetZoomV(17);  // rows of 21
     // Six tracks, track k playing instrument 100 + 4k.
@@ -244,7 +244,7 @@ TEST_F(TrackListClicksTest, LaunchTrackNumbersAreCheckedAndFollowTheirTracks) {
   const int32_t a = Place(2, 1, 1, "a", 5), b = Place(3, 5, 1, "b", 5), c = Place(4, 9, 1, "c", 5);
   Entry(3).SetFlags3(static_cast<uint8_t>(Entry(3).Flags3() | 1));
   CheckLaunchTrackNumbers(folder - 4);
-  EXPECT_TRUE(Alerts().empty());
+  EXPECT_TRUE(TrackListAlerts().empty());
   EXPECT_EQ(LaunchRef(LaunchOf(a)).Instrument(), 108);
   EXPECT_EQ(LaunchRef(LaunchOf(b)).Mute() & 0x10, 0x10);
   EXPECT_EQ(LaunchRef(LaunchOf(a)).Mute() & 0x10, 0);
@@ -255,9 +255,9 @@ TEST_F(TrackListClicksTest, LaunchTrackNumbersAreCheckedAndFollowTheirTracks) {
   brokenA.SetTrackWord(0);
   brokenB.SetTrackWord(5);
   for (int pass = 0; pass < 2; ++pass) {
-    Alerts().clear();
+    TrackListAlerts().clear();
     CheckLaunchTrackNumbers(folder - 4);
-    EXPECT_EQ(Alerts(), std::vector<std::string>{kLaunchWithoutTrackAlert}) << "one alert for both";
+    EXPECT_EQ(TrackListAlerts(), std::vector<std::string>{kLaunchWithoutTrackAlert}) << "one alert for both";
   }
   // The track table shrank under a Launch on track 6: two entries go.
   brokenA.SetTrack(1);
@@ -267,15 +267,15 @@ TEST_F(TrackListClicksTest, LaunchTrackNumbersAreCheckedAndFollowTheirTracks) {
   ASSERT_EQ(DeleteTrack(folder, 5), 5);
   ASSERT_EQ(DeleteTrack(folder, 5), 5) << "the entries go, the Launch's word stays";
   ASSERT_EQ(GetTrackCount(folder), 4);
-  Alerts().clear();
+  TrackListAlerts().clear();
   CheckLaunchTrackNumbers(folder - 4);
-  EXPECT_EQ(Alerts(), std::vector<std::string>{kLaunchTrackTooHighAlert});
+  EXPECT_EQ(TrackListAlerts(), std::vector<std::string>{kLaunchTrackTooHighAlert});
   EXPECT_EQ(LaunchRef(LaunchOf(c)).Track(), 6) << "left as it is";
   // A Launch marked to be placed again is not reported.
   LaunchRef(LaunchOf(c)).SetTrackWord(static_cast<int16_t>(TrackWord(6) - kTrackReplaceMark));
-  Alerts().clear();
+  TrackListAlerts().clear();
   CheckLaunchTrackNumbers(folder - 4);
-  EXPECT_TRUE(Alerts().empty());
+  EXPECT_TRUE(TrackListAlerts().empty());
 }
 
 TEST_F(TrackListClicksTest, TheArrangeKeysMoveTheRecordTrackAndCreateAndDeleteTracks) {
