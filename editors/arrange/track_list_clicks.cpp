@@ -177,9 +177,10 @@ int32_t TrackDragLoop(int32_t row, int32_t* folder) {
   while (MouseButtons() != 0) {
     deleting = Input().mouseX < deleteEdge;
     SetCursorShape(deleting ? kTrackDeleteCursor : kCursorOpenHand);
-    if (NeedAutoScroll(kAutoScrollNoHorizontal) != 0 && AutoScrollStep()) {
-      DrawTrackDragFrame(0, true);  // the content moved under the frame
-      TrackFrame() = TrackDragFrameBox{};
+    if (NeedAutoScroll(kAutoScrollNoHorizontal) != 0) {
+      // The frame goes before the rows move under it.
+      DrawTrackDragFrame(0, true);
+      AutoScrollStep();
     }
     const int32_t now = GetTrackRowAtMouse();
     if (now != TrackFrame().row) DrawTrackDragFrame(now, true);

@@ -162,7 +162,16 @@ TEST_F(TrackListClicksTest, DraggingTheNumberMovesTheTrackToTheRowUnderTheMouse)
   Input().buttons = kButtonLeft;
   Input().clickCount = 1;
   Walk().tag = 2;
+  // The inverted frame leaves the window's pixels as they were.
+  auto pixels = [this] {
+    std::vector<host::COLORREF> v;
+    for (int y = kRowsTop; y < kRowsTop + 6 * rowHeight; y += 3)
+      for (int x = 0; x < kListWidth + 4; x += 3) v.push_back(Pixel(x, y));
+    return v;
+  };
+  const std::vector<host::COLORREF> before = pixels();
   ClickTrackNumber(TrackNumberItem(), 0, 0, nullptr);
+  EXPECT_EQ(pixels(), before);
   EXPECT_EQ(Instruments(), (std::vector<int>{104, 112, 116, 108, 120, 124}));
   EXPECT_EQ(TrackOf(seq), 4);
   EXPECT_EQ(SongHeaderRef(song).RecordTrack(), 4) << "the target track is selected";
