@@ -12,6 +12,7 @@
 #include "forms/popup_list_window.h"
 #include "forms/value_display.h"
 #include "forms/value_entry.h"
+#include "forms/value_parser.h"
 #include "forms/walk_context.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
@@ -77,9 +78,7 @@ CustomValueType MakeProgramBankType() {
   t.set = &SetProgramBank;
   t.get = &GetProgramBank;
   t.text = &ProgramBankText;
-  // A minimum below 0 lets a typed leading '-' (no bank) through to the
-  // text routine instead of reading as a relative step.
-  t.inner.head = ValueHead{SpecItem{kKindNumber}, -1, kProgramMaximum, 0, 0, 15};
+  t.inner.head = ValueHead{SpecItem{kKindNumber}, 0, kProgramMaximum, 0, 0, 15};
   return t;
 }
 CustomValueType programBankType = MakeProgramBankType();
@@ -165,7 +164,10 @@ int32_t ProgramBankText(int mode, char* buffer, int size) {
   }
   uint16_t next = word;
   EntryValueApplied() = true;
-  if (!ParseProgramBankText(buffer, &next) || next == word) return ProgramOfWord(word);
+  // A typed leading '-' or '+' reaches here cut off, as a relative step
+  // would: it is the mark of no bank.
+  const std::string typed = RelativeParse() ? std::string("- ") + buffer : std::string(buffer);
+  if (!ParseProgramBankText(typed.c_str(), &next) || next == word) return ProgramOfWord(word);
   PutProgramWord(data, next);
   RedrawCurrentField();
   RunFieldChange(next, word, 0);

@@ -11,7 +11,8 @@
 #include "forms/auto_scroll.h"
 #include "forms/change_queue.h"
 #include "forms/editor_frame.h"
-#include "forms/field_clicks.h"
+#include "forms/field_values.h"
+#include "forms/popup_list_window.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "media/windows/wave_player_window.h"
@@ -270,6 +271,9 @@ int ClickInstrumentName(SpecItem*, int, int, DataPtr) {
   const int32_t row = Walk().tag;
   const uint16_t modifiers = Input().modifiers;
   const int32_t object = ClickedRowInstrument(folder, row);
+  // The selection's update pass walks other items: the name's box is kept
+  // for the program field.
+  const WalkContext clicked = Walk();
   if (Input().clickCount == 2) {
     if (object == kObjectWaveplayer) {
       WavePlayerCommand(0);
@@ -294,11 +298,19 @@ int ClickInstrumentName(SpecItem*, int, int, DataPtr) {
   if (type != 0 && type != 5 && type != 18) return 0;
   InstrumentPartRef part(address);
   if (part.Channel() < 0) return 0;
+  Walk() = clicked;
   ProgramBankPort() = part.Port();
   ProgramBankObject() = object;
   DataPtr word = host::HostPtr(address + InstrumentPartRef::OffsetOf(InstrumentPartRef::Field::kProgram));
-  ClickFieldAt(Walk().w - kTrackProgramFieldWidth, 0, kTrackProgramFieldWidth, kTrackProgramFieldHeight, ProgramBankItem(), word,
-               nullptr, -1);
+  // The press is held: the program field at the name's right end opens
+  // its list at once.
+  const int fieldX = clicked.x + clicked.w - kTrackProgramFieldWidth;
+  const SavedWalkState saved = SaveWalkState();
+  EnterFieldContext(ProgramBankItem(), word, fieldX, clicked.y, kTrackProgramFieldWidth, kTrackProgramFieldHeight,
+                    nullptr);
+  ProgramBankMode() = ProgramBankPart::Program;
+  PopupListForObject(ProgramBankItem(), fieldX, clicked.y, word);
+  RestoreWalkState(saved);
   return 0;
 }
 

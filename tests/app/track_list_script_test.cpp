@@ -3,7 +3,8 @@
 // screen.  A click on track 1's switch sets its flag (silencing it: Play
 // sends none of its notes while track 2's still sound), and a click on
 // track 2's name makes it the record track and sends its instrument's
-// program again.
+// program again; held, it opens the program list, whose next entry the
+// keys choose, and the next click sends that program.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -105,7 +106,7 @@ class TrackListScriptTest : public orvandel::testing_support::ScriptedRunTest {
   TrackListScriptTest() : ScriptedRunTest("orvandel-tracklist") {}
 };
 
-TEST_F(TrackListScriptTest, TheSwitchSilencesATrackAndTheNameResendsItsProgram) {
+TEST_F(TrackListScriptTest, TheSwitchSilencesATrackAndTheNameSendsAndChoosesItsProgram) {
   const Bytes source = SourceFile();
   {
     std::ofstream out(dir_ / "Two.MID", std::ios::binary);
@@ -138,7 +139,27 @@ TEST_F(TrackListScriptTest, TheSwitchSilencesATrackAndTheNameResendsItsProgram) 
       "wait 300\n"
       "log resent\n"
       "list-midi-out 0\n"
-      "log end of resent\n",
+      "log end of resent\n"
+      // Held on the name (long after the last click, so no double click):
+      // the program list opens; the keys choose the next program.
+      "wait 1000\n"
+      "down " + At(tracks[1].nameX, tracks[1].nameY) + "\n"
+      "wait 500\n"
+      "key down\n"
+      "wait 100\n"
+      "key return\n"
+      "wait 300\n"
+      "up " + At(tracks[1].nameX, tracks[1].nameY) + "\n"
+      "wait 300\n"
+      "log picked\n"
+      "arrange tracks\n"
+      "log end of picked\n"
+      "clear-midi-out 0\n"
+      "click " + At(tracks[1].nameX, tracks[1].nameY) + "\n"
+      "wait 300\n"
+      "log sent again\n"
+      "list-midi-out 0\n"
+      "log end of sent again\n",
       "Two.MID");
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
@@ -160,6 +181,16 @@ TEST_F(TrackListScriptTest, TheSwitchSilencesATrackAndTheNameResendsItsProgram) 
   for (const std::string& b : CapturedBetween(run.output, "resent", "end of resent"))
     programSent = programSent || b.rfind("C1 21", 0) == 0;
   EXPECT_TRUE(programSent) << run.output;
+
+  // The program list chose the next program, which the name sends.
+  const std::vector<TrackLine> picked = TrackLines(Between(run.output, "picked", "end of picked"));
+  ASSERT_GE(picked.size(), 2u) << run.output;
+  EXPECT_EQ(picked[1].program & 0x7F, 34) << run.output;
+  EXPECT_EQ(picked[0].program, switched[0].program) << "track 1's instrument is left alone";
+  bool newProgramSent = false;
+  for (const std::string& b : CapturedBetween(run.output, "sent again", "end of sent again"))
+    newProgramSent = newProgramSent || b.rfind("C1 22", 0) == 0;
+  EXPECT_TRUE(newProgramSent) << run.output;
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "forms/field_values.h"
+#include "forms/value_entry.h"
+#include "forms/value_parser.h"
 #include "platform/drawing_port.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
@@ -75,6 +77,26 @@ TEST(ProgramBankFieldTest, TypedTextSetsBankAndProgram) {
     EXPECT_EQ(ParseProgramBankText(c.text, &word), c.parsed) << c.text;
     EXPECT_EQ(word, c.word) << c.text;
   }
+}
+
+TEST(ProgramBankFieldTest, TypedTextIsStoredByTheTextRoutine) {
+  uint8_t word[2] = {0x85, 0xC5};  // program 5 (bit 7 set), bank + 1 = 5, bits 14-15
+  EnterFieldContext(ProgramBankItem(), word, 0, 0, 120, 16, nullptr);
+  char text[16] = "3 10";
+  EntryValueApplied() = false;
+  EXPECT_EQ(ProgramBankText(1, text, sizeof text), 10);
+  EXPECT_TRUE(EntryValueApplied()) << "both parts stored by the routine";
+  EXPECT_EQ(word[0], 0x8A);
+  EXPECT_EQ(word[1], 0xC4);
+  // "- 10" reaches the routine without its '-', as a relative step would.
+  char cut[16] = " 10";
+  RelativeParse() = true;
+  EXPECT_EQ(ProgramBankText(1, cut, sizeof cut), 10);
+  RelativeParse() = false;
+  EXPECT_EQ(word[1], 0xC0) << "no bank";
+  char shown[16] = {};
+  EXPECT_EQ(ProgramBankText(0, shown, sizeof shown), kProgramBankTextWidth);
+  EXPECT_STREQ(shown, " %  10");
 }
 
 TEST(ProgramBankFieldTest, NoBankHasItsOwnName) {
