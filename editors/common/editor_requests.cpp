@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editors/arrange/track_list_clicks.h"
 #include "engine/play_nodes.h"
 #include "forms/tick_clock.h"
 #include "host/kernel/clock.h"
@@ -37,6 +38,8 @@ void SelectTrack(int32_t folder, int32_t track) {
   ++trackSelects.count;
   trackSelects.folder = folder;
   trackSelects.track = track;
+  // The track list's selection: the record track with its Launches.
+  SelectTrack(track, folder, 0);
 }
 const TrackSelectRequest& TrackSelectRequests() { return trackSelects; }
 void ResetEditorRequests() {
