@@ -450,7 +450,9 @@ int SelectNeighbourTrack(int direction) {
   int32_t count = GetTrackCount(header.RecordFolder());
   int32_t track = header.RecordTrack() + (direction ? 1 : -1);
   track = std::clamp<int32_t>(track, 1, std::max<int32_t>(count, 1));
-  SetRecordTrack(track);
+  // The track list's selection: the record track and its Launches.
+  if (EditorHooksTable().selectTrack) EditorHooksTable().selectTrack(track, header.RecordFolder(), 0);
+  else SetRecordTrack(track);
   PostSongNoticeValue(CN_TRACK_INSTRUMENT, header.RecordFolder());
   return 0;
 }

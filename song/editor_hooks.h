@@ -31,6 +31,10 @@ struct EditorHooks {
   // Checks every Launch of a folder (folder number minus 4) for a valid
   // track number.
   void (*checkLaunchTrackNumbers)(int32_t folderMinus4) = [](int32_t) {};
+  // Selects a track of a folder (-1: the record folder) as the record
+  // track, with its Launches unless Ctrl is among the modifiers; null
+  // until registered (the record track alone is set then).
+  void (*selectTrack)(int32_t track, int32_t folder, uint16_t modifiers) = nullptr;
   // The address of the two hyper-draw definition bytes of a sequence header
   // shown in a window (song/hyper_lane_definition.h); 0 for none.
   host::Addr32 (*laneDefinition)(host::Addr32 sequenceHeader, uint32_t window) =

@@ -5,6 +5,13 @@
 #include <cstring>
 
 #include "editors/arrange/arrange_window.h"
+#include "editors/arrange/track_list_drawing.h"
+#include "editors/arrange/track_rows.h"
+#include "engine/environment_object.h"
+#include "forms/editor_frame.h"
+#include "song/arrange_rows.h"
+#include "song/song_block.h"
+#include "song/track_tables.h"
 #include "editors/common/time_axis.h"
 #include "host/automation/script_commands.h"
 #include "host/user/window_calls.h"
@@ -93,15 +100,45 @@ std::vector<std::string> ArrangeListLines(EditorWindowPtr window, int screenX, i
   return lines;
 }
 
+std::vector<std::string> ArrangeTrackLines(EditorWindowPtr window, int screenX, int screenY) {
+  std::vector<std::string> lines;
+  EditorFrameRef w(window);
+  SongPtr song = CurrentSong();
+  if (!w.IsRecord() || !IsSong(song) || !IsFolder(w.Sequence())) return lines;
+  Ptr32 header = GetSeqPtr(w.Sequence());
+  const int32_t count = TrackCount(header);
+  const TrackListColumns c = TrackListColumnsOf(ContentLeft(window), w.TrackListWidth());
+  const int h = ArrangeRowHeight(window);
+  for (int32_t k = 1; k <= count; ++k) {
+    Ptr32 entry = GetTrackEntry(GetSeqPtr(w.Sequence()), k);
+    if (!entry) break;
+    TrackEntryRef track(entry);
+    const int32_t object = track.Instrument();
+    Ptr32 address = object >= 0 ? GetEnvObject(object) : 0;
+    int program = -1;
+    if (address && address != NullObjectOf(song) && InSongBlock(song, address, InstrumentPartRef::kBytesThroughProgram))
+      program = InstrumentPartRef(address).Program();
+    const int y = screenY + GetTrackRowTop(window, k) + h / 2;
+    char text[256];
+    std::snprintf(text, sizeof text, "track %d flag %d instrument %d program %d switch %d %d name %d %d", k,
+                  track.Flags3() & 1, object, program, screenX + c.switchX + c.switchW / 2, y,
+                  screenX + c.nameX + 8, y);
+    lines.push_back(text);
+  }
+  return lines;
+}
+
 std::string RunArrangeStep(const std::vector<std::string>& args) {
-  if (args.size() != 1 || args[0] != "list") return "arrange: unknown step";
+  if (args.size() != 1 || (args[0] != "list" && args[0] != "tracks")) return "arrange: unknown step";
   WindowRecord* record = FrontArrange();
   if (!record) return "arrange: no arrange window is open";
   EditorWindowPtr window = FindEditorWindow(record);
   host::POINT origin{0, 0};
   if (record->window) host::ClientToScreen(record->window, &origin);
   SongPtr saved = CurrentSong();
-  for (const std::string& line : ArrangeListLines(window, origin.x, origin.y)) host::automation::Log(line);
+  const std::vector<std::string> lines = args[0] == "tracks" ? ArrangeTrackLines(window, origin.x, origin.y)
+                                                              : ArrangeListLines(window, origin.x, origin.y);
+  for (const std::string& line : lines) host::automation::Log(line);
   SetCurrentSong(saved);
   return "";
 }
@@ -112,11 +149,13 @@ void RegisterArrangeScriptCommands() {
   c.minArgs = 1;
   c.maxArgs = 1;
   c.check = [](const host::automation::ScriptStep& step) {
-    return step.args.size() == 1 && step.args[0] == "list" ? std::string() : std::string("arrange: list only");
+    return step.args.size() == 1 && (step.args[0] == "list" || step.args[0] == "tracks")
+               ? std::string()
+               : std::string("arrange: list or tracks only");
   };
   c.run = [](const host::automation::ScriptStep& step, host::HWND) { return RunArrangeStep(step.args); };
-  c.usage = "arrange list";
-  c.help = "logs each object of the front arrange window's folder with its box on the screen";
+  c.usage = "arrange list|tracks";
+  c.help = "logs each object (list) or track (tracks) of the front arrange window's folder with its place on the screen";
   c.section = "Program commands";
   host::automation::RegisterScriptCommand(c);
 }

@@ -186,7 +186,9 @@ void DrawArrangeParts(EditorWindowPtr window, int x, int y, SpecItem* item, cons
     DrawArrangeContent(window, x + list, y + header, item);
   }
   restore();
-  if ((parts & kPartLeftRuler) && list > 0 && ClipRect(x, y + header, list, bottom - y - header)) {
+  // A hit walk always meets the track list, so its rows take clicks.
+  const bool listWalked = (parts & kPartLeftRuler) || !walk.drawing;
+  if (listWalked && list > 0 && ClipRect(x, y + header, list, bottom - y - header)) {
     DrawTrackList(window, x, y + header, w.Sequence());
   }
   restore();

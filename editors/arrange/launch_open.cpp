@@ -23,8 +23,8 @@ namespace orvandel {
 
 namespace {
 
-constexpr int kZoomDelay = 2;
-constexpr uint32_t kOpenFlags = kFindToFront | kFindLinked | kFindOpen | kFindAnimate | kFindSameSequence;
+constexpr int kOpenZoomDelay = 2;
+constexpr uint32_t kOpenEditorFlags = kFindToFront | kFindLinked | kFindOpen | kFindAnimate | kFindSameSequence;
 
 constexpr char kNoAliases[] = "[1][This version doesn't support Aliases!][Cancel]";
 
@@ -93,7 +93,7 @@ bool OpenLaunchEditor(Ptr32 event) {
   EditorWindowRef w(window);
   const bool folder = SequenceRef(HeaderOf(sequence)).IsFolder();
   if (w.Type() == WT_ARRANGE && !folder) {
-    FindWindowOfType(LaunchEditorType(LaunchEditorPreference()), sequence, kOpenFlags);
+    FindWindowOfType(LaunchEditorType(LaunchEditorPreference()), sequence, kOpenEditorFlags);
     return true;
   }
   if (w.Type() != WT_ARRANGE && w.Type() != WT_EVENT_LIST) return false;
@@ -101,7 +101,7 @@ bool OpenLaunchEditor(Ptr32 event) {
   const WalkContext& walk = Walk();
   const host::RECT from{walk.x, walk.y, walk.x + walk.w, walk.y + walk.h};
   const host::RECT to{0, 0, w.Width(), w.Height()};
-  ZoomRectAnimation(from, to, kZoomDelay);
+  ZoomRectAnimation(from, to, kOpenZoomDelay);
   if (folder && (modifiers & kModRightButton)) {
     OpenWindowOfType(WT_ARRANGE, sequence);
     return true;

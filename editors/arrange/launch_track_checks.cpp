@@ -15,9 +15,9 @@
 namespace orvandel {
 
 namespace {
-constexpr uint8_t kTrackFlagBit = 0x01;
-constexpr uint8_t kLaunchTrackFlagBit = 0x10;
-constexpr int kLaunchCells = 3;
+constexpr uint8_t kCheckedTrackFlag = 0x01;
+constexpr uint8_t kCheckedLaunchFlag = 0x10;
+constexpr int kCheckedLaunchCells = 3;
 }  // namespace
 
 void CheckLaunchTrackNumbers(int32_t folderMinus4) {
@@ -38,7 +38,7 @@ void CheckLaunchTrackNumbers(int32_t folderMinus4) {
     // The track word ends the third cell, whose top bit marks it as the
     // event's continuation: a word that is not negative ends the event
     // before it, so such a Launch has no track number.
-    if (CountEventCellsIn(span, c) < kLaunchCells) {
+    if (CountEventCellsIn(span, c) < kCheckedLaunchCells) {
       ++withoutTrack;
       continue;
     }
@@ -53,8 +53,8 @@ void CheckLaunchTrackNumbers(int32_t folderMinus4) {
     TrackEntryRef entry(GetTrackEntry(header, track));
     launch.SetInstrument(entry.Instrument() & ~3);
     const uint8_t mute = launch.Mute();
-    const uint8_t wanted = (entry.Flags3() & kTrackFlagBit) ? (mute | kLaunchTrackFlagBit)
-                                                            : (mute & ~kLaunchTrackFlagBit);
+    const uint8_t wanted = (entry.Flags3() & kCheckedTrackFlag) ? (mute | kCheckedLaunchFlag)
+                                                            : (mute & ~kCheckedLaunchFlag);
     if (wanted != mute) launch.SetMute(wanted);
   }
   EndSongEdit();

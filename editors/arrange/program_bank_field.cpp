@@ -12,6 +12,7 @@
 #include "forms/popup_list_window.h"
 #include "forms/value_display.h"
 #include "forms/value_entry.h"
+#include "forms/value_parser.h"
 #include "forms/walk_context.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
@@ -25,38 +26,38 @@ namespace orvandel {
 
 namespace {
 
-constexpr uint8_t kHardSpace = 0xA0;
-constexpr int kBankCells = 4;
-constexpr int kPartChoiceCells = 2;
-constexpr int kEntryEqualsCells = 5;
-constexpr int kEntryNameCells = 7;
-constexpr uint16_t kEntryNumberFormat = 11;
-constexpr uint16_t kFieldNumberFormat = 10;
+constexpr uint8_t kProgramHardSpace = 0xA0;
+constexpr int kBankNameCells = 4;
+constexpr int kBankPartCells = 2;
+constexpr int kProgramEqualsCells = 5;
+constexpr int kProgramNameCells = 7;
+constexpr uint16_t kProgramEntryFormat = 11;
+constexpr uint16_t kProgramFieldFormat = 10;
 
-int CharWidth() { return std::max<int>(Port().charWidth, 1); }
+int ProgramCharWidth() { return std::max<int>(Port().charWidth, 1); }
 
-uint16_t WordAt(DataPtr data) { return static_cast<uint16_t>(data[0] | data[1] << 8); }
-void PutWord(DataPtr data, uint16_t word) {
+uint16_t ProgramWordAt(DataPtr data) { return static_cast<uint16_t>(data[0] | data[1] << 8); }
+void PutProgramWord(DataPtr data, uint16_t word) {
   data[0] = static_cast<uint8_t>(word);
   data[1] = static_cast<uint8_t>(word >> 8);
 }
 
-int SongMethod() {
+int ProgramSongMethod() {
   SongPtr song = CurrentSong();
   return IsSong(song) ? SongHeaderRef(song).BankSelectMethod() : 0;
 }
 
 // The bank lookup for a word: no bank reads as no bank (index -1), which
 // the lookup answers with the module's default table.
-BankLabel LookUp(uint16_t word) {
-  return GetPatchName(SongMethod(), BankOfWord(word) - 1, ProgramBankPort(), ProgramBankObject());
+BankLabel LookUpBank(uint16_t word) {
+  return GetPatchName(ProgramSongMethod(), BankOfWord(word) - 1, ProgramBankPort(), ProgramBankObject());
 }
 
-bool IsBlank(char c) { return c == ' ' || static_cast<uint8_t>(c) == kHardSpace; }
+bool IsProgramBlank(char c) { return c == ' ' || static_cast<uint8_t>(c) == kProgramHardSpace; }
 
 // One unsigned number from *p on (blanks before it skipped); false when
 // none is there.  *p moves past it.
-bool NextNumber(const char** p, int* value) {
+bool NextProgramNumber(const char** p, int* value) {
   const char* s = *p;
   while (*s && !std::isdigit(static_cast<unsigned char>(*s))) ++s;
   if (!*s) return false;
@@ -77,9 +78,7 @@ CustomValueType MakeProgramBankType() {
   t.set = &SetProgramBank;
   t.get = &GetProgramBank;
   t.text = &ProgramBankText;
-  // A minimum below 0 lets a typed leading '-' (no bank) through to the
-  // text routine instead of reading as a relative step.
-  t.inner.head = ValueHead{SpecItem{kKindNumber}, -1, kProgramMaximum, 0, 0, 15};
+  t.inner.head = ValueHead{SpecItem{kKindNumber}, 0, kProgramMaximum, 0, 0, 15};
   return t;
 }
 CustomValueType programBankType = MakeProgramBankType();
@@ -108,15 +107,15 @@ int32_t& ProgramBankObject() {
 
 int32_t GetProgramBank(SpecItem*, DataPtr data) {
   if (!data) return 0;
-  const uint16_t word = WordAt(data);
+  const uint16_t word = ProgramWordAt(data);
   return ProgramBankMode() == ProgramBankPart::Bank ? BankOfWord(word) : ProgramOfWord(word);
 }
 
 void SetProgramBank(SpecItem*, DataPtr data, int32_t value) {
   if (!data) return;
-  const uint16_t word = WordAt(data);
+  const uint16_t word = ProgramWordAt(data);
   const int v = static_cast<int>(std::clamp<int32_t>(value, 0, kProgramMaximum));
-  PutWord(data, ProgramBankMode() == ProgramBankPart::Bank ? WithBank(word, v) : WithProgram(word, v));
+  PutProgramWord(data, ProgramBankMode() == ProgramBankPart::Bank ? WithBank(word, v) : WithProgram(word, v));
 }
 
 std::string ProgramBankEntryText(uint16_t word) {
@@ -130,17 +129,17 @@ std::string ProgramBankEntryText(uint16_t word) {
 bool ParseProgramBankText(const char* text, uint16_t* word) {
   if (!text || !word) return false;
   const char* p = text;
-  while (*p && IsBlank(*p)) ++p;
+  while (*p && IsProgramBlank(*p)) ++p;
   const bool startsWithDigit = std::isdigit(static_cast<unsigned char>(*p)) != 0;
   const char* rest = p;
   int first = 0, second = 0;
   if (startsWithDigit) {
-    NextNumber(&rest, &first);
+    NextProgramNumber(&rest, &first);
   } else {
     // The first part is a mark for no bank ("-", "%"): skip it.
-    while (*rest && !IsBlank(*rest) && !std::isdigit(static_cast<unsigned char>(*rest))) ++rest;
+    while (*rest && !IsProgramBlank(*rest) && !std::isdigit(static_cast<unsigned char>(*rest))) ++rest;
   }
-  const bool hasSecond = NextNumber(&rest, &second);
+  const bool hasSecond = NextProgramNumber(&rest, &second);
   if (startsWithDigit && hasSecond) {
     *word = WithProgram(WithBank(*word, first + 1), second);
     return true;
@@ -158,15 +157,18 @@ int32_t ProgramBankText(int mode, char* buffer, int size) {
   if (!buffer || size < 2) return 0;
   DataPtr data = Walk().fieldData;
   if (!data) return 0;
-  const uint16_t word = WordAt(data);
+  const uint16_t word = ProgramWordAt(data);
   if (mode == 0) {
     std::snprintf(buffer, static_cast<size_t>(size), "%s", ProgramBankEntryText(word).c_str());
     return kProgramBankTextWidth;
   }
   uint16_t next = word;
   EntryValueApplied() = true;
-  if (!ParseProgramBankText(buffer, &next) || next == word) return ProgramOfWord(word);
-  PutWord(data, next);
+  // A typed leading '-' or '+' reaches here cut off, as a relative step
+  // would: it is the mark of no bank.
+  const std::string typed = RelativeParse() ? std::string("- ") + buffer : std::string(buffer);
+  if (!ParseProgramBankText(typed.c_str(), &next) || next == word) return ProgramOfWord(word);
+  PutProgramWord(data, next);
   RedrawCurrentField();
   RunFieldChange(next, word, 0);
   return ProgramOfWord(next);
@@ -174,44 +176,44 @@ int32_t ProgramBankText(int mode, char* buffer, int size) {
 
 std::string BankNameText(uint16_t word) {
   if (BankOfWord(word) == 0) return "  - ";
-  const BankLabel label = LookUp(word);
+  const BankLabel label = LookUpBank(word);
   std::string name(label.text, strnlen(label.text, sizeof label.text));
-  name.resize(kBankCells, ' ');
+  name.resize(kBankNameCells, ' ');
   return name;
 }
 
 void DrawBankName(int x, int y, uint16_t word) {
   DrawTextAt(x, y, BankNameText(word).c_str());
   if (BankOfWord(word) == 0) return;
-  if (const char* category = VoiceCategoryName(SongMethod(), BankOfWord(word) - 1))
-    DrawTextAt(x + kBankCells * CharWidth(), y, category);
+  if (const char* category = VoiceCategoryName(ProgramSongMethod(), BankOfWord(word) - 1))
+    DrawTextAt(x + kBankNameCells * ProgramCharWidth(), y, category);
 }
 
 void DrawProgramBank(SpecItem* item, int x, int y, DataPtr data) {
   if (!data) return;
-  const uint16_t word = WordAt(data);
+  const uint16_t word = ProgramWordAt(data);
   if (DrawingPopupEntry()) {
     if (ProgramBankMode() == ProgramBankPart::Bank) {
       DrawBankName(x, y, word);
       return;
     }
     const int program = ProgramOfWord(word);
-    DrawValue(program + GetDisplayOffset(item), kEntryNumberFormat, x, y);
-    DrawTextAt(x + kEntryEqualsCells * CharWidth(), y, "=");
-    LookUp(word);
+    DrawValue(program + GetDisplayOffset(item), kProgramEntryFormat, x, y);
+    DrawTextAt(x + kProgramEqualsCells * ProgramCharWidth(), y, "=");
+    LookUpBank(word);
     char name[kPatchNameLength + 1] = {};
     std::memcpy(name, CurrentNameTable().Entry(program), kPatchNameLength);
-    DrawTextAt(x + kEntryNameCells * CharWidth(), y, name);
+    DrawTextAt(x + kProgramNameCells * ProgramCharWidth(), y, name);
     return;
   }
   DrawTextAt(x, y, BankNameText(word).c_str());
-  DrawValue(ProgramOfWord(word), kFieldNumberFormat, x + kBankCells * CharWidth(), y);
+  DrawValue(ProgramOfWord(word), kProgramFieldFormat, x + kBankNameCells * ProgramCharWidth(), y);
 }
 
 int ClickProgramBank(int mode, int32_t amount) {
   if ((mode & 0xFF) == kSetFromPress && !IsHeldLong()) {
     const int offset = Input().mouseX - Walk().x;
-    ProgramBankMode() = offset > kPartChoiceCells * CharWidth() ? ProgramBankPart::Program : ProgramBankPart::Bank;
+    ProgramBankMode() = offset > kBankPartCells * ProgramCharWidth() ? ProgramBankPart::Program : ProgramBankPart::Bank;
   }
   programBankType.inner.head.maximum = ProgramBankMode() == ProgramBankPart::Bank ? kBankMaximum : kProgramMaximum;
   const int result = StepOrPopupValue(mode, amount);

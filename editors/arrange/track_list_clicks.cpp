@@ -11,7 +11,8 @@
 #include "forms/auto_scroll.h"
 #include "forms/change_queue.h"
 #include "forms/editor_frame.h"
-#include "forms/field_clicks.h"
+#include "forms/field_values.h"
+#include "forms/popup_list_window.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "media/windows/wave_player_window.h"
@@ -45,34 +46,34 @@ namespace orvandel {
 
 namespace {
 
-constexpr int32_t kWholeFolderFrom = 0xFF00;
-constexpr int32_t kWholeFolderTo = 0x7F000000;
-constexpr int kProgramFieldWidth = 120;
-constexpr int kProgramFieldHeight = 16;
-constexpr uint32_t kCursorDelete = 34;  // the crossed-out hand over the side column
+constexpr int32_t kTrackSelectFrom = 0xFF00;
+constexpr int32_t kTrackSelectTo = 0x7F000000;
+constexpr int kTrackProgramFieldWidth = 120;
+constexpr int kTrackProgramFieldHeight = 16;
+constexpr uint32_t kTrackDeleteCursor = 34;  // the crossed-out hand over the side column
 
-struct DragFrame {
+struct TrackDragFrameBox {
   int32_t row = 0;
   int x = 0, y = 0, w = 0, h = 0;
 };
-DragFrame& Frame() {
-  static DragFrame frame;
+TrackDragFrameBox& TrackFrame() {
+  static TrackDragFrameBox frame;
   return frame;
 }
 
-int32_t WindowFolder() {
+int32_t ClickedListFolder() {
   EditorWindowPtr window = CurrentEditorWindow();
   return IsEditorWindow(window) ? EditorWindowRef(window).Sequence() : -1;
 }
 
 // The object a row's track plays (-1 without one).
-int32_t RowInstrument(int32_t folder, int32_t row) {
+int32_t ClickedRowInstrument(int32_t folder, int32_t row) {
   Ptr32 header = folder >= 0 ? GetSeqPtr(folder) : 0;
   Ptr32 entry = header && SequenceRef(header).IsFolder() ? GetTrackEntry(header, row) : 0;
   return entry ? TrackEntryRef(entry).Instrument() : -1;
 }
 
-void InvertFrame(const DragFrame& f) {
+void InvertTrackFrame(const TrackDragFrameBox& f) {
   if (f.w <= 0 || f.h <= 0) return;
   InvertBox(f.x, f.y, f.w, 1);
   if (f.h > 1) InvertBox(f.x, f.y + f.h - 1, f.w, 1);
@@ -84,7 +85,7 @@ void InvertFrame(const DragFrame& f) {
 
 // Moves the Launches on track `from` to track `to`: all of them, or only
 // the selected ones.
-void MoveTrackLaunches(int32_t folder, int32_t from, int32_t to, bool all) {
+void RenumberDraggedLaunches(int32_t folder, int32_t from, int32_t to, bool all) {
   if (all) {
     RenumberTrack(folder, from, to, true);
     return;
@@ -118,7 +119,7 @@ void SelectTrack(int32_t track, int32_t folder, uint16_t modifiers) {
   SetRecordTrack(track, folder);
   if (!(modifiers & kModCtrl)) {
     SongHeaderRef header(song);
-    int32_t from = kWholeFolderFrom, to = kWholeFolderTo;
+    int32_t from = kTrackSelectFrom, to = kTrackSelectTo;
     if (header.Cycle()) {
       Ptr32 seq = GetSeqPtr(folder);
       const int32_t start = seq ? SequenceRef(seq).AbsoluteStart() : 0;
@@ -134,7 +135,7 @@ void SelectTrack(int32_t track, int32_t folder, uint16_t modifiers) {
 void PostRowTrackChange() {
   SongPtr song = CurrentSong();
   if (!IsSong(song)) return;
-  const int32_t folder = WindowFolder();
+  const int32_t folder = ClickedListFolder();
   const int32_t track = SongHeaderRef(song).RecordTrack();
   PostTrackChange(CurrentEditorWindow(), folder >= 0 ? folder : SongHeaderRef(song).RecordFolder(), track);
 }
@@ -143,16 +144,16 @@ void PostRowTrackChange() {
 
 int ClickTrackNumber(SpecItem*, int, int, DataPtr) {
   const int32_t row = Walk().tag;
-  if (Input().clickCount != 2) SelectTrack(row, WindowFolder(), Input().modifiers);
+  if (Input().clickCount != 2) SelectTrack(row, ClickedListFolder(), Input().modifiers);
   DragTrack(row);
   return 0;
 }
 
-int32_t TrackDragFrameRow() { return Frame().row; }
+int32_t TrackDragFrameRow() { return TrackFrame().row; }
 
 void DrawTrackDragFrame(int32_t row, bool erasePrevious) {
-  DragFrame& f = Frame();
-  if (erasePrevious && f.row > 0) InvertFrame(f);
+  TrackDragFrameBox& f = TrackFrame();
+  if (erasePrevious && f.row > 0) InvertTrackFrame(f);
   f.row = 0;
   EditorWindowPtr window = CurrentEditorWindow();
   if (row < 1 || !IsEditorWindow(window)) return;
@@ -161,28 +162,29 @@ void DrawTrackDragFrame(int32_t row, bool erasePrevious) {
   f.y = GetTrackRowTop(window, row);
   f.w = EditorFrameRef(window).TrackListWidth();
   f.h = ArrangeRowHeight(window);
-  InvertFrame(f);
+  InvertTrackFrame(f);
 }
 
 int32_t TrackDragLoop(int32_t row, int32_t* folder) {
   EditorWindowPtr window = CurrentEditorWindow();
-  if (folder) *folder = WindowFolder();
+  if (folder) *folder = ClickedListFolder();
   if (!IsEditorWindow(window) || row < 1) return kTrackDropNothing;
   const int deleteEdge = ContentLeft(window) - kTrackDeleteMargin;
   int32_t under = row;
   bool deleting = false;
-  Frame() = DragFrame{};
+  TrackFrame() = TrackDragFrameBox{};
   DrawTrackDragFrame(under, false);
   host::HWND previous = BeginWindowCapture(Port().window);
   while (MouseButtons() != 0) {
     deleting = Input().mouseX < deleteEdge;
-    SetCursorShape(deleting ? kCursorDelete : kCursorOpenHand);
-    if (NeedAutoScroll(kAutoScrollNoHorizontal) != 0 && AutoScrollStep()) {
-      DrawTrackDragFrame(0, true);  // the content moved under the frame
-      Frame() = DragFrame{};
+    SetCursorShape(deleting ? kTrackDeleteCursor : kCursorOpenHand);
+    if (NeedAutoScroll(kAutoScrollNoHorizontal) != 0) {
+      // The frame goes before the rows move under it.
+      DrawTrackDragFrame(0, true);
+      AutoScrollStep();
     }
     const int32_t now = GetTrackRowAtMouse();
-    if (now != Frame().row) DrawTrackDragFrame(now, true);
+    if (now != TrackFrame().row) DrawTrackDragFrame(now, true);
     under = now;
     uperiodic();
   }
@@ -205,7 +207,7 @@ int32_t MoveTrackToRow(int32_t folder, int32_t source, int32_t target, bool copy
     // Down: the new track comes after the drop row unless a copy is made.
     made = InsertTrackAndShiftObjects(folder, copy ? target : target + 1);
     if (made < 1) return -1;
-    MoveTrackLaunches(folder, source, made, !copy);
+    RenumberDraggedLaunches(folder, source, made, !copy);
     CopyTrackEntry(GetSeqPtr(folder), source, GetSeqPtr(folder), made);
   } else {
     // Up: the new track stands at the drop row; the source is one lower.
@@ -213,7 +215,7 @@ int32_t MoveTrackToRow(int32_t folder, int32_t source, int32_t target, bool copy
     if (made < 1) return -1;
     ++source;
     CopyTrackEntry(GetSeqPtr(folder), source, GetSeqPtr(folder), made);
-    MoveTrackLaunches(folder, source, made, !copy);
+    RenumberDraggedLaunches(folder, source, made, !copy);
   }
   if (!copy && DeleteTrackAndRenumber(folder, source) == 0 && made > source) --made;
   PostChangeNotice(CN_TRACKS, CurrentEditorWindow(), folder, 0, 0, 0);
@@ -241,7 +243,7 @@ void DragTrack(int32_t row) {
 
 int ClickTrackSwitch(SpecItem*, int, int, DataPtr) {
   EditorWindowPtr window = CurrentEditorWindow();
-  const int32_t folder = WindowFolder();
+  const int32_t folder = ClickedListFolder();
   if (folder < 0) return 0;
   ToggleTrackFlag(Input().modifiers, folder, Walk().tag, window);
   // Held as pressed until the release; the row redraws from CN_TRACK.
@@ -257,7 +259,7 @@ int ClickTrackSwitch(SpecItem*, int, int, DataPtr) {
 int ClickTrackIcon(SpecItem*, int, int, DataPtr) {
   TrackListRequests& log = TrackListRequestLog();
   ++log.iconList;
-  log.object = RowInstrument(WindowFolder(), Walk().tag);
+  log.object = ClickedRowInstrument(ClickedListFolder(), Walk().tag);
   PostRowTrackChange();
   return 0;
 }
@@ -265,10 +267,13 @@ int ClickTrackIcon(SpecItem*, int, int, DataPtr) {
 // ---- the name ----
 
 int ClickInstrumentName(SpecItem*, int, int, DataPtr) {
-  const int32_t folder = WindowFolder();
+  const int32_t folder = ClickedListFolder();
   const int32_t row = Walk().tag;
   const uint16_t modifiers = Input().modifiers;
-  const int32_t object = RowInstrument(folder, row);
+  const int32_t object = ClickedRowInstrument(folder, row);
+  // The selection's update pass walks other items: the name's box is kept
+  // for the program field.
+  const WalkContext clicked = Walk();
   if (Input().clickCount == 2) {
     if (object == kObjectWaveplayer) {
       WavePlayerCommand(0);
@@ -293,11 +298,19 @@ int ClickInstrumentName(SpecItem*, int, int, DataPtr) {
   if (type != 0 && type != 5 && type != 18) return 0;
   InstrumentPartRef part(address);
   if (part.Channel() < 0) return 0;
+  Walk() = clicked;
   ProgramBankPort() = part.Port();
   ProgramBankObject() = object;
   DataPtr word = host::HostPtr(address + InstrumentPartRef::OffsetOf(InstrumentPartRef::Field::kProgram));
-  ClickFieldAt(Walk().w - kProgramFieldWidth, 0, kProgramFieldWidth, kProgramFieldHeight, ProgramBankItem(), word,
-               nullptr, -1);
+  // The press is held: the program field at the name's right end opens
+  // its list at once.
+  const int fieldX = clicked.x + clicked.w - kTrackProgramFieldWidth;
+  const SavedWalkState saved = SaveWalkState();
+  EnterFieldContext(ProgramBankItem(), word, fieldX, clicked.y, kTrackProgramFieldWidth, kTrackProgramFieldHeight,
+                    nullptr);
+  ProgramBankMode() = ProgramBankPart::Program;
+  PopupListForObject(ProgramBankItem(), fieldX, clicked.y, word);
+  RestoreWalkState(saved);
   return 0;
 }
 

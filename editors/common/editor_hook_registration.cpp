@@ -4,6 +4,7 @@
 #include "editors/arrange/launch_rename.h"
 #include "editors/arrange/launch_track_checks.h"
 #include "editors/arrange/parameter_block.h"
+#include "editors/arrange/track_list_clicks.h"
 #include "editors/arrange/track_rows.h"
 #include "editors/common/mouse_positions.h"
 #include "editors/common/shown_events.h"
@@ -21,6 +22,7 @@ void RegisterEditorHooks() {
   hooks.trackRowAtMouse = GetTrackRowAtMouse;
   hooks.dragLaunches = DragLaunches;
   hooks.checkLaunchTrackNumbers = CheckLaunchTrackNumbers;
+  hooks.selectTrack = [](int32_t track, int32_t folder, uint16_t modifiers) { SelectTrack(track, folder, modifiers); };
   hooks.laneDefinition = LaneDefinition;
   hooks.sortHyperLanes = SortHyperLanes;
   hooks.loadSequenceParameterBox = LoadSequenceParameterBox;

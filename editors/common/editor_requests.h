@@ -13,7 +13,8 @@ namespace orvandel {
 
 // (WaitForPlaybackStart and MarkSongChanged are engine/playback_start.h.)
 // Selects a track of a folder in the editors (the track mixer's strip
-// click).  Not built: remembers the request (tests).
+// click): the track list's selection (editors/arrange/track_list_clicks.h),
+// the request remembered too (tests).
 void SelectTrack(int32_t folder, int32_t track);
 struct TrackSelectRequest {
   int count = 0;

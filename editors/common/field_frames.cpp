@@ -16,26 +16,26 @@ namespace orvandel {
 
 namespace {
 
-constexpr uint16_t kBevelStyle = 0x100F;
-constexpr uint16_t kSunkenDisplayStyle = 0x8001;
-constexpr uint8_t kFrameRaised = 2;
-constexpr uint8_t kFrameSunken = 1;
-constexpr int kLabelGap = 3;
+constexpr uint16_t kFieldBevelStyle = 0x100F;
+constexpr uint16_t kFieldSunkenStyle = 0x8001;
+constexpr uint8_t kFieldFrameRaised = 2;
+constexpr uint8_t kFieldFrameSunken = 1;
+constexpr int kFieldLabelGap = 3;
 
-bool DrawsBackgrounds() { return Walk().drawing != 0 && (ArrangeDrawFlags() & kDrawBackgrounds) != 0; }
-int Cells(int width) { return width < 0 ? -width * std::max<int>(Port().charWidth, 1) : width; }
-bool Unframed(const SpecItem* item) {
+bool FieldBackgroundsDrawn() { return Walk().drawing != 0 && (ArrangeDrawFlags() & kDrawBackgrounds) != 0; }
+int FieldCells(int width) { return width < 0 ? -width * std::max<int>(Port().charWidth, 1) : width; }
+bool FieldUnframed(const SpecItem* item) {
   return item && !(item->flags & (kItemFramedBackground | kItemErasedBackground));
 }
 
 // The item at x, y in the walk's box; the box is put back afterwards.
-void DrawItem(SpecItem* item, int x, int y, DataPtr data) {
+void DrawFramedItem(SpecItem* item, int x, int y, DataPtr data) {
   if (!item || !Walk().drawing) return;
   DrawSpecEnd(item, x, y, data);
 }
 
-void Frame(int x, int y, int w, int h, uint8_t style) {
-  if (style == kFrameRaised) DrawRaisedFrame(x, y, w, h);
+void FieldFrame(int x, int y, int w, int h, uint8_t style) {
+  if (style == kFieldFrameRaised) DrawRaisedFrame(x, y, w, h);
   else if (style != 0) DrawSunkenFrame(x, y, w, h);
 }
 
@@ -49,17 +49,17 @@ uint8_t& FieldFrameStyle() {
 int DrawLabeledField(const Text& label, int width, SpecItem* item, int x, int y, DataPtr data) {
   WalkContext& walk = Walk();
   const int16_t savedW = walk.w;
-  const int boxW = Cells(width);
-  const int itemW = Cells(savedW);
+  const int boxW = FieldCells(width);
+  const int itemW = FieldCells(savedW);
   const int itemH = walk.h;
-  if (DrawsBackgrounds()) {
+  if (FieldBackgroundsDrawn()) {
     DrawInsetBox(x, y, boxW, itemH);
     DrawTextAt(x + 1, y + (itemH - Port().lineHeight + 1) / 2, label);
   }
   walk.w = static_cast<int16_t>(itemW);
-  DrawItem(item, x + boxW - itemW, y, data);
+  DrawFramedItem(item, x + boxW - itemW, y, data);
   walk.w = savedW;
-  return y + itemH + kLabelGap;
+  return y + itemH + kFieldLabelGap;
 }
 
 int DrawLabeledFieldBold(const Text& label, int width, SpecItem* item, int x, int y, DataPtr data) {
@@ -72,25 +72,25 @@ int DrawLabeledFieldBold(const Text& label, int width, SpecItem* item, int x, in
 void DrawFieldWithSize(int x, int y, int width, int height, SpecItem* item, DataPtr data) {
   WalkContext& walk = Walk();
   const int16_t savedW = walk.w, savedH = walk.h;
-  walk.w = static_cast<int16_t>(Cells(width));
+  walk.w = static_cast<int16_t>(FieldCells(width));
   walk.h = static_cast<int16_t>(height);
-  DrawItem(item, x, y, data);
+  DrawFramedItem(item, x, y, data);
   walk.w = savedW;
   walk.h = savedH;
 }
 
 void DrawFieldFramed(SpecItem* item, int x, int y, DataPtr data) {
-  if (Unframed(item)) {
-    DrawItem(item, x, y, data);
+  if (FieldUnframed(item)) {
+    DrawFramedItem(item, x, y, data);
     return;
   }
   PushColors();
   SetForeColor(&EditorColors().parameterBoxFore);
   SetBackColor(&EditorColors().parameterBoxBack);
   const int w = Walk().w, h = Walk().h;
-  if (DrawsBackgrounds()) EraseBox(x, y, w, h);
-  DrawItem(item, x, y, data);
-  if (DrawsBackgrounds()) Frame(x, y, w, h, FieldFrameStyle());
+  if (FieldBackgroundsDrawn()) EraseBox(x, y, w, h);
+  DrawFramedItem(item, x, y, data);
+  if (FieldBackgroundsDrawn()) FieldFrame(x, y, w, h, FieldFrameStyle());
   PopColors();
 }
 
@@ -99,34 +99,34 @@ void DrawFieldAltFrame(SpecItem* item, int x, int y, DataPtr data) {
     DrawFieldFramed(item, x, y, data);
     return;
   }
-  FieldFrameStyle() = kFrameRaised;
+  FieldFrameStyle() = kFieldFrameRaised;
   DrawFieldFramed(item, x, y, data);
-  FieldFrameStyle() = kFrameSunken;
+  FieldFrameStyle() = kFieldFrameSunken;
 }
 
 void DrawFieldOnBevel(SpecItem* item, int x, int y, DataPtr data) {
-  if (DrawsBackgrounds()) DrawBox(x, y, Walk().w, Walk().h, kBevelStyle);
-  DrawItem(item, x, y, data);
+  if (FieldBackgroundsDrawn()) DrawBox(x, y, Walk().w, Walk().h, kFieldBevelStyle);
+  DrawFramedItem(item, x, y, data);
 }
 
 void DrawFieldWithBackground(SpecItem* item, int x, int y, DataPtr data) {
-  if (DrawsBackgrounds() && !Unframed(item)) EraseBox(x, y, Walk().w, Walk().h);
-  DrawItem(item, x, y, data);
+  if (FieldBackgroundsDrawn() && !FieldUnframed(item)) EraseBox(x, y, Walk().w, Walk().h);
+  DrawFramedItem(item, x, y, data);
 }
 
 void DrawFramedField(SpecItem* item, int x, int y, DataPtr data) {
   const int w = Walk().w, h = Walk().h;
-  if (DrawsBackgrounds()) EraseBox(x, y, w, h);
-  DrawItem(item, x, y, data);
-  if (DrawsBackgrounds() && FieldFrameStyle() != 0) DrawRaisedFrame(x, y, w, h);
+  if (FieldBackgroundsDrawn()) EraseBox(x, y, w, h);
+  DrawFramedItem(item, x, y, data);
+  if (FieldBackgroundsDrawn() && FieldFrameStyle() != 0) DrawRaisedFrame(x, y, w, h);
 }
 
 void DrawSunkenField(SpecItem* item, int x, int y, DataPtr data) {
   PushColors();
   SetForeColor(&kLightCyanColor);
   SetBackColor(&kDarkNavyColor);
-  if (DrawsBackgrounds()) DrawBox(x, y, Walk().w, Walk().h, kSunkenDisplayStyle);
-  DrawItem(item, x, y, data);
+  if (FieldBackgroundsDrawn()) DrawBox(x, y, Walk().w, Walk().h, kFieldSunkenStyle);
+  DrawFramedItem(item, x, y, data);
   PopColors();
 }
 

@@ -6,8 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+
+#include "forms/field_values.h"
+#include "forms/value_entry.h"
+#include "forms/value_parser.h"
+#include "platform/drawing_port.h"
+#include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
 
 namespace orvandel::testing {
 namespace {
@@ -71,10 +79,66 @@ TEST(ProgramBankFieldTest, TypedTextSetsBankAndProgram) {
   }
 }
 
+TEST(ProgramBankFieldTest, TypedTextIsStoredByTheTextRoutine) {
+  uint8_t word[2] = {0x85, 0xC5};  // program 5 (bit 7 set), bank + 1 = 5, bits 14-15
+  EnterFieldContext(ProgramBankItem(), word, 0, 0, 120, 16, nullptr);
+  char text[16] = "3 10";
+  EntryValueApplied() = false;
+  EXPECT_EQ(ProgramBankText(1, text, sizeof text), 10);
+  EXPECT_TRUE(EntryValueApplied()) << "both parts stored by the routine";
+  EXPECT_EQ(word[0], 0x8A);
+  EXPECT_EQ(word[1], 0xC4);
+  // "- 10" reaches the routine without its '-', as a relative step would.
+  char cut[16] = " 10";
+  RelativeParse() = true;
+  EXPECT_EQ(ProgramBankText(1, cut, sizeof cut), 10);
+  RelativeParse() = false;
+  EXPECT_EQ(word[1], 0xC0) << "no bank";
+  char shown[16] = {};
+  EXPECT_EQ(ProgramBankText(0, shown, sizeof shown), kProgramBankTextWidth);
+  EXPECT_STREQ(shown, " %  10");
+}
+
 TEST(ProgramBankFieldTest, NoBankHasItsOwnName) {
   EXPECT_EQ(BankNameText(0x0005), "  - ");
   EXPECT_EQ(BankNameText(0xC005), "  - ") << "bits 14-15 are no bank";
   EXPECT_EQ(BankNameText(0x0105).size(), 4u) << "fitted into four cells";
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+// A press left of two character widths works on the bank, right of them
+// on the program; a step then changes that part only.
+TEST(ProgramBankFieldTest, ThePressChoosesThePartAndAStepChangesIt) {
+  uint8_t word[2] = {0x8A, 0xC3};  // program 10 (bit 7 set), bank + 1 = 3, bits 14-15 set
+  const int cw = std::max<int>(Port().charWidth, 1);
+  EnterFieldContext(ProgramBankItem(), word, 100, 50, 120, 16, nullptr);
+  Input().buttons = 0;
+  struct Case {
+    int pressX;
+    ProgramBankPart part;
+    uint8_t low, high;  // the word after a step of +1
+  };
+  const Case cases[] = {
+      {100 + cw, ProgramBankPart::Bank, 0x8A, 0xC4},
+      {100 + 3 * cw, ProgramBankPart::Program, 0x8B, 0xC4},
+  };
+  for (const Case& c : cases) {
+    Input().mouseX = static_cast<int16_t>(c.pressX);
+    StampMouseDown();  // the initial press, not a held repeat
+    ClickProgramBank(kSetFromPress, 0);
+    EXPECT_EQ(ProgramBankMode(), c.part) << c.pressX;
+    EnterFieldContext(ProgramBankItem(), word, 100, 50, 120, 16, nullptr);
+    ClickProgramBank(kSetRelative, 1);
+    EXPECT_EQ(word[0], c.low) << c.pressX;
+    EXPECT_EQ(word[1], c.high) << c.pressX;
+  }
+  ProgramBankMode() = ProgramBankPart::Program;
+  Input() = InputState{};
 }
 
 }  // namespace

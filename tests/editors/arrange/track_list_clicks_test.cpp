@@ -2,7 +2,8 @@
 // locators with the cycle, Ctrl), moving and copying tracks by rows,
 // the drag of the number column with injected mouse input (a reorder and
 // the delete by a drop into the side column), the switch, the append
-// item, and the check of the Launches' track numbers with its alerts.
+// item, the check of the Launches' track numbers with its alerts, and the
+// arrange window's key commands over the same tracks.
 #include "editors/arrange/track_list_clicks.h"
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "editors/arrange/track_flag.h"
 #include "editors/arrange/track_list_drawing.h"
 #include "forms/editor_frame.h"
+#include "platform/key_command_routines.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
 #include "song/event_cells.h"
@@ -23,12 +25,12 @@
 namespace orvandel::testing {
 namespace {
 
-std::vector<std::string>& Alerts() {
+std::vector<std::string>& TrackListAlerts() {
   static std::vector<std::string> alerts;
   return alerts;
 }
-int RecordAlert(int defaultButton, const std::string& text) {
-  Alerts().push_back(text);
+int RecordTrackListAlert(int defaultButton, const std::string& text) {
+  TrackListAlerts().push_back(text);
   return defaultButton;
 }
 
@@ -36,8 +38,8 @@ class TrackListClicksTest : public ArrangeDrawingTest {
  protected:
   void SetUp() override {
     ArrangeDrawingTest::SetUp();
-    SetAlertObserver(&RecordAlert);
-    Alerts().clear();
+    SetAlertObserver(&RecordTrackListAlert);
+    TrackListAlerts().clear();
     EditorFrameRef(window_->address()).SetTrackListWidth(kListWidth);
     EditorWindowRef(window_->address()).SetZoomV(17);  // rows of 21
     // Six tracks, track k playing instrument 100 + 4k.
@@ -160,7 +162,16 @@ TEST_F(TrackListClicksTest, DraggingTheNumberMovesTheTrackToTheRowUnderTheMouse)
   Input().buttons = kButtonLeft;
   Input().clickCount = 1;
   Walk().tag = 2;
+  // The inverted frame leaves the window's pixels as they were.
+  auto pixels = [this] {
+    std::vector<host::COLORREF> v;
+    for (int y = kRowsTop; y < kRowsTop + 6 * rowHeight; y += 3)
+      for (int x = 0; x < kListWidth + 4; x += 3) v.push_back(Pixel(x, y));
+    return v;
+  };
+  const std::vector<host::COLORREF> before = pixels();
   ClickTrackNumber(TrackNumberItem(), 0, 0, nullptr);
+  EXPECT_EQ(pixels(), before);
   EXPECT_EQ(Instruments(), (std::vector<int>{104, 112, 116, 108, 120, 124}));
   EXPECT_EQ(TrackOf(seq), 4);
   EXPECT_EQ(SongHeaderRef(song).RecordTrack(), 4) << "the target track is selected";
@@ -242,7 +253,7 @@ TEST_F(TrackListClicksTest, LaunchTrackNumbersAreCheckedAndFollowTheirTracks) {
   const int32_t a = Place(2, 1, 1, "a", 5), b = Place(3, 5, 1, "b", 5), c = Place(4, 9, 1, "c", 5);
   Entry(3).SetFlags3(static_cast<uint8_t>(Entry(3).Flags3() | 1));
   CheckLaunchTrackNumbers(folder - 4);
-  EXPECT_TRUE(Alerts().empty());
+  EXPECT_TRUE(TrackListAlerts().empty());
   EXPECT_EQ(LaunchRef(LaunchOf(a)).Instrument(), 108);
   EXPECT_EQ(LaunchRef(LaunchOf(b)).Mute() & 0x10, 0x10);
   EXPECT_EQ(LaunchRef(LaunchOf(a)).Mute() & 0x10, 0);
@@ -253,9 +264,9 @@ TEST_F(TrackListClicksTest, LaunchTrackNumbersAreCheckedAndFollowTheirTracks) {
   brokenA.SetTrackWord(0);
   brokenB.SetTrackWord(5);
   for (int pass = 0; pass < 2; ++pass) {
-    Alerts().clear();
+    TrackListAlerts().clear();
     CheckLaunchTrackNumbers(folder - 4);
-    EXPECT_EQ(Alerts(), std::vector<std::string>{kLaunchWithoutTrackAlert}) << "one alert for both";
+    EXPECT_EQ(TrackListAlerts(), std::vector<std::string>{kLaunchWithoutTrackAlert}) << "one alert for both";
   }
   // The track table shrank under a Launch on track 6: two entries go.
   brokenA.SetTrack(1);
@@ -265,15 +276,52 @@ TEST_F(TrackListClicksTest, LaunchTrackNumbersAreCheckedAndFollowTheirTracks) {
   ASSERT_EQ(DeleteTrack(folder, 5), 5);
   ASSERT_EQ(DeleteTrack(folder, 5), 5) << "the entries go, the Launch's word stays";
   ASSERT_EQ(GetTrackCount(folder), 4);
-  Alerts().clear();
+  TrackListAlerts().clear();
   CheckLaunchTrackNumbers(folder - 4);
-  EXPECT_EQ(Alerts(), std::vector<std::string>{kLaunchTrackTooHighAlert});
+  EXPECT_EQ(TrackListAlerts(), std::vector<std::string>{kLaunchTrackTooHighAlert});
   EXPECT_EQ(LaunchRef(LaunchOf(c)).Track(), 6) << "left as it is";
   // A Launch marked to be placed again is not reported.
   LaunchRef(LaunchOf(c)).SetTrackWord(static_cast<int16_t>(TrackWord(6) - kTrackReplaceMark));
-  Alerts().clear();
+  TrackListAlerts().clear();
   CheckLaunchTrackNumbers(folder - 4);
-  EXPECT_TRUE(Alerts().empty());
+  EXPECT_TRUE(TrackListAlerts().empty());
+}
+
+TEST_F(TrackListClicksTest, TheArrangeKeysMoveTheRecordTrackAndCreateAndDeleteTracks) {
+  const int32_t a = Place(2, 1, 1, "a", 5), b = Place(2, 5, 1, "b", 5), c = Place(3, 1, 1, "c", 5);
+  Input().buttons = 0;
+  Input().modifiers = 0;
+  // Next track: track 2 becomes the record track with its Launches selected.
+  EXPECT_EQ(ArrangeKeyCommand(1), 0);
+  EXPECT_EQ(SongHeaderRef(song).RecordTrack(), 2);
+  EXPECT_TRUE(Selected(a));
+  EXPECT_TRUE(Selected(b));
+  EXPECT_FALSE(Selected(c));
+  ArrangeKeyCommand(1);
+  EXPECT_EQ(SongHeaderRef(song).RecordTrack(), 3);
+  EXPECT_TRUE(Selected(c));
+  EXPECT_FALSE(Selected(a));
+  ArrangeKeyCommand(0);
+  EXPECT_EQ(SongHeaderRef(song).RecordTrack(), 2);
+  // Previous and next object on the record track.
+  SelectRange(folder, 0, 0, 0, 0, false);
+  ArrangeKeyCommand(3);
+  EXPECT_TRUE(Selected(a));
+  EXPECT_FALSE(Selected(b));
+  ArrangeKeyCommand(3);
+  EXPECT_TRUE(Selected(b));
+  EXPECT_FALSE(Selected(a));
+  ArrangeKeyCommand(2);
+  EXPECT_TRUE(Selected(a));
+  // Create Track after the record track, Delete Track the record track.
+  EXPECT_EQ(ArrangeKeyCommand(4), 0);
+  EXPECT_EQ(GetTrackCount(folder), 7);
+  SelectTrack(6, folder, kModCtrl);
+  EXPECT_EQ(ArrangeKeyCommand(5), 0);
+  EXPECT_EQ(GetTrackCount(folder), 6);
+  // The first track stays the first whatever the steps up.
+  for (int i = 0; i < 8; ++i) ArrangeKeyCommand(0);
+  EXPECT_EQ(SongHeaderRef(song).RecordTrack(), 1);
 }
 
 }  // namespace

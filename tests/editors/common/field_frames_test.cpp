@@ -15,18 +15,18 @@
 namespace orvandel::testing {
 namespace {
 
-host::COLORREF ShownRecord(const ColorRecord& c) { return host::RGB(c.red >> 8, c.green >> 8, c.blue >> 8); }
+host::COLORREF FrameShownColour(const ColorRecord& c) { return host::RGB(c.red >> 8, c.green >> 8, c.blue >> 8); }
 
-struct DrawnItem {
+struct FrameDrawnItem {
   int x, y, w, h;
-  bool operator==(const DrawnItem&) const = default;
+  bool operator==(const FrameDrawnItem&) const = default;
 };
-std::vector<DrawnItem>& Drawn() {
-  static std::vector<DrawnItem> drawn;
+std::vector<FrameDrawnItem>& FrameDrawn() {
+  static std::vector<FrameDrawnItem> drawn;
   return drawn;
 }
-int RecordDraw(SpecItem*, int x, int y, DataPtr) {
-  Drawn().push_back({x, y, Walk().w, Walk().h});
+int RecordFrameDraw(SpecItem*, int x, int y, DataPtr) {
+  FrameDrawn().push_back({x, y, Walk().w, Walk().h});
   return 0;
 }
 
@@ -34,7 +34,7 @@ class FieldFramesTest : public ArrangeDrawingTest {
  protected:
   void SetUp() override {
     ArrangeDrawingTest::SetUp();
-    Drawn().clear();
+    FrameDrawn().clear();
     Walk().drawing = 1;
     Walk().w = 40;
     Walk().h = 16;
@@ -45,18 +45,18 @@ class FieldFramesTest : public ArrangeDrawingTest {
     FieldFrameStyle() = 0;
     ArrangeDrawingTest::TearDown();
   }
-  RoutineItem item_{SpecItem{kKindRoutineObject}, nullptr, &RecordDraw};
+  RoutineItem item_{SpecItem{kKindRoutineObject}, nullptr, &RecordFrameDraw};
 };
 
 TEST_F(FieldFramesTest, TheLabeledFieldDrawsTheItemRightAlignedAndAnswersTheYBelow) {
   const int cw = std::max<int>(Port().charWidth, 1);
   EXPECT_EQ(DrawLabeledField(Text("Vol"), 120, item_.spec(), 10, 50, nullptr), 50 + 16 + 3);
-  EXPECT_EQ(Drawn(), (std::vector<DrawnItem>{{10 + 120 - 40, 50, 40, 16}}));
-  Drawn().clear();
+  EXPECT_EQ(FrameDrawn(), (std::vector<FrameDrawnItem>{{10 + 120 - 40, 50, 40, 16}}));
+  FrameDrawn().clear();
   // Negative widths count character widths (the box and the item).
   Walk().w = -4;
   EXPECT_EQ(DrawLabeledFieldBold(Text("Pan"), -12, item_.spec(), 0, 0, nullptr), 16 + 3);
-  EXPECT_EQ(Drawn(), (std::vector<DrawnItem>{{12 * cw - 4 * cw, 0, 4 * cw, 16}}));
+  EXPECT_EQ(FrameDrawn(), (std::vector<FrameDrawnItem>{{12 * cw - 4 * cw, 0, 4 * cw, 16}}));
   EXPECT_EQ(Walk().w, -4) << "the item's width is put back";
 }
 
@@ -64,7 +64,7 @@ TEST_F(FieldFramesTest, WithSizeDrawsAtTheSizeGivenAndPutsTheBoxBack) {
   const int cw = std::max<int>(Port().charWidth, 1);
   DrawFieldWithSize(5, 6, -3, 20, item_.spec(), nullptr);
   DrawFieldWithSize(5, 6, 70, 9, item_.spec(), nullptr);
-  EXPECT_EQ(Drawn(), (std::vector<DrawnItem>{{5, 6, 3 * cw, 20}, {5, 6, 70, 9}}));
+  EXPECT_EQ(FrameDrawn(), (std::vector<FrameDrawnItem>{{5, 6, 3 * cw, 20}, {5, 6, 70, 9}}));
   EXPECT_EQ(Walk().w, 40);
   EXPECT_EQ(Walk().h, 16);
 }
@@ -76,7 +76,7 @@ TEST_F(FieldFramesTest, TheAlternateFrameSwitchesTheStyleByte) {
   FieldFrameStyle() = 7;
   DrawFieldAltFrame(item_.spec(), 100, 100, nullptr);
   EXPECT_EQ(FieldFrameStyle(), 1);
-  EXPECT_EQ(Drawn().size(), 2u);
+  EXPECT_EQ(FrameDrawn().size(), 2u);
 }
 
 TEST_F(FieldFramesTest, FramesAndBackgroundsOnlyWhileBackgroundsAreDrawn) {
@@ -89,7 +89,7 @@ TEST_F(FieldFramesTest, FramesAndBackgroundsOnlyWhileBackgroundsAreDrawn) {
   EXPECT_EQ(ForeColorDepth(), fore);
   EXPECT_EQ(BackColorDepth(), back);
   DrawSunkenField(item_.spec(), 300, 200, nullptr);
-  EXPECT_EQ(Pixel(310, 208), ShownRecord(kDarkNavyColor)) << "the display background";
+  EXPECT_EQ(Pixel(310, 208), FrameShownColour(kDarkNavyColor)) << "the display background";
   EXPECT_EQ(ForeColorDepth(), fore);
   // Without the background flag: the items only.
   ArrangeDrawFlags() = 0;
@@ -97,7 +97,7 @@ TEST_F(FieldFramesTest, FramesAndBackgroundsOnlyWhileBackgroundsAreDrawn) {
   DrawFieldOnBevel(item_.spec(), 500, 200, nullptr);
   DrawSunkenField(item_.spec(), 600, 200, nullptr);
   EXPECT_EQ(Pixel(440, 216), kWhite) << "no frame";
-  EXPECT_EQ(Drawn().size(), 5u);
+  EXPECT_EQ(FrameDrawn().size(), 5u);
   ResetDrawFlags();
 }
 
@@ -106,7 +106,7 @@ TEST_F(FieldFramesTest, AnUnframedItemIsOnlyDrawn) {
   DrawFieldFramed(item_.spec(), 200, 200, nullptr);
   DrawFieldWithBackground(item_.spec(), 300, 200, nullptr);
   EXPECT_EQ(Pixel(240, 216), kWhite) << "no frame";
-  EXPECT_EQ(Drawn().size(), 2u);
+  EXPECT_EQ(FrameDrawn().size(), 2u);
 }
 
 }  // namespace
