@@ -207,7 +207,9 @@ int32_t ApplyLaunchDrop(const LaunchDrop& drop) {
     SetUndoName("Copy and Drag");
     // Into another sequence both change: the source gets the copies until
     // they move out, the target takes them.
-    if (target != drop.source)
+    if (t.intoFolder)
+      MakeUndo(kUndoFolderTempo, drop.source, 0);
+    else if (target != drop.source)
       MakeUndo(kUndoTwoSequences, drop.source, target);
     else
       MakeUndo(kUndoFolder, drop.source, 0);

@@ -13,7 +13,9 @@
 #include "editors/common/time_axis.h"
 #include "forms/change_queue.h"
 #include "platform/drawing_port.h"
+#include "platform/document_order.h"
 #include "platform/editor_windows.h"
+#include "platform/window_manager.h"
 #include "host/user/window_calls.h"
 #include "platform/mouse_input.h"
 #include "song/change_notices.h"
@@ -201,6 +203,14 @@ int32_t DragSelectedLaunches(Ptr32 grabbed, int flags) {
   drop.copy = ((Input().modifiers | d.pressModifiers) & kModCtrl) != 0;
   drop.noUndo = (flags & kNoUndo) != 0;
   const int32_t moved = ApplyLaunchDrop(drop);
+  // The window the drop went to comes to the front (with its document,
+  // whose song the drop into another song left current).
+  if (moved >= 0 && target.window != window) {
+    if (WindowRecord* record = RecordOfEditorWindow(target.window)) {
+      if (record->window) host::BringWindowToTop(record->window);
+      if (record->document) TopDocument(record->document);
+    }
+  }
   uperiodic();
   return moved;
 }
