@@ -33,7 +33,7 @@
 namespace orvandel::testing {
 namespace {
 
-enum class Drop { kSameWindow, kOtherWindow, kFolderLaunch, kOtherSong, kCircularSelf, kCircularInside, kCopyOtherWindow };
+enum class Drop { kSameWindow, kOtherWindow, kFolderLaunch, kOtherSong, kCircularSelf, kCircularInside, kCopyOtherWindow, kCopyFolderLaunch };
 
 struct DropCase {
   const char* name;
@@ -49,6 +49,7 @@ const DropCase kDropCases[] = {
     {"OtherWindowSameSong", Drop::kOtherWindow, false, "Move Objects", "Drag", false},
     {"CopyIntoOtherWindow", Drop::kCopyOtherWindow, true, "Copy Objects", "Copy and Drag", false},
     {"IntoAFolderLaunch", Drop::kFolderLaunch, false, "Put into   ", "Drag", false},
+    {"CopyIntoAFolderLaunch", Drop::kCopyFolderLaunch, true, "Put into   ", "Copy and Drag", false},
     {"OtherSong", Drop::kOtherSong, false, "Move Objects", "Copy and Drag", false},
     {"CircularIntoItself", Drop::kCircularSelf, false, "CIRCULAR!   ", "", true},
     {"CircularIntoAFolderInside", Drop::kCircularInside, false, "CIRCULAR!   ", "", true},
@@ -194,11 +195,12 @@ TEST_P(LaunchDropTest, ADropGoesToItsTargetWithUndo) {
     default: break;
   }
   TestEditorWindow under(static_cast<int16_t>(shown), WT_ARRANGE);
-  const bool underOther = dc.drop != Drop::kSameWindow && dc.drop != Drop::kFolderLaunch;
+  const bool folderLaunch = dc.drop == Drop::kFolderLaunch || dc.drop == Drop::kCopyFolderLaunch;
+  const bool underOther = dc.drop != Drop::kSameWindow && !folderLaunch;
   DragTarget target = ChooseDragTarget(window_->address(), song, folder, false, underOther ? under.address() : 0,
                                        dc.drop == Drop::kOtherSong ? song2 : song);
   // A bar later, on the row of T's Launch for the folder case.
-  const int32_t track = dc.drop == Drop::kFolderLaunch ? 4 : 1;
+  const int32_t track = folderLaunch ? 4 : 1;
   if (target.window == window_->address()) TakeFolderLaunchTarget(target, folder, StoredAt(2) + kBar / 2, track);
   EXPECT_STREQ(DragInfoLabel(target, dc.copy), dc.label);
   EXPECT_EQ(target.circular, dc.alert);
@@ -251,14 +253,18 @@ TEST_P(LaunchDropTest, ADropGoesToItsTargetWithUndo) {
       }
       break;
     }
-    case Drop::kFolderLaunch: {
+    case Drop::kFolderLaunch:
+    case Drop::kCopyFolderLaunch: {
       EXPECT_EQ(target.sequence, t);
-      EXPECT_EQ(LaunchOf(a), 0u);
+      EXPECT_EQ(LaunchOf(a) != 0, dc.copy) << "moved out, or the original stays with Ctrl";
       Ptr32 there = LaunchNamed(t, "A");
       ASSERT_NE(there, 0u);
       EXPECT_EQ(LaunchRef(there).Track(), 1) << "the tracks stay";
       CompileArrangement();
-      EXPECT_EQ(GetSeqStart(a), aStart + kBar) << "its song time plus the drag";
+      EXPECT_EQ(GetSeqStart(LaunchRef(there).Sequence()), aStart + kBar) << "its song time plus the drag";
+      if (dc.copy) {
+        EXPECT_NE(LaunchRef(there).Sequence(), a) << "a copy of its own";
+      }
       break;
     }
     case Drop::kOtherSong: {
