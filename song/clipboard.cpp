@@ -116,6 +116,13 @@ void EmptyClipboard() {
   kind = kClipNothing;
 }
 
+ClipboardImage ExchangeClipboardImage(ClipboardImage with) {
+  const ClipboardImage held{image, kind};
+  image = with.image;
+  kind = with.image ? with.kind : kClipNothing;
+  return held;
+}
+
 int ClipboardStacking() { return stacking; }
 void SetClipboardStacking(int counter) { stacking = counter; }
 uint8_t ObjectsChangedByte() { return objectsChanged; }

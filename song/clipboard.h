@@ -68,6 +68,16 @@ int PlacePastedLaunchesOnTrack(int32_t folder, int32_t track);
 // the sequences they play.
 int DeleteLaunchesKeep(int32_t folder, bool notify);
 
+// An image and its kind as the clipboard holds them.
+struct ClipboardImage {
+  Handle image = 0;
+  int kind = 0;
+};
+// Puts `with` in the clipboard's place and answers what stood there, so
+// that a routine can copy and paste through an image of its own and give
+// the user's clipboard back untouched afterwards.
+ClipboardImage ExchangeClipboardImage(ClipboardImage with);
+
 // Back to the start state (tests).
 void ResetClipboardForTesting();
 

@@ -18,6 +18,7 @@
 #include "editors/event_list/list_delete.h"
 #include "engine/recording_services.h"
 #include "forms/change_queue.h"
+#include "forms/hand_scroll.h"
 #include "forms/frame_editor_calls.h"
 #include "forms/walk_context.h"
 #include "host/mem/bytes.h"
@@ -245,6 +246,7 @@ int ClickEmptyArea(SpecItem*, int, int, DataPtr data) {
   }
   if (tool == kToolCorner) {
     ++ToolRequests().handScroll;
+    HandScroll();
     return 0;
   }
   if (tool == kToolPencil) {

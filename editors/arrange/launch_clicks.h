@@ -35,9 +35,9 @@ void ScissorsDivide(Ptr32 launch);
 // What the presses asked for (tests), counted as each routine is called:
 // drag (DragSelectedLaunches), length (DragLength), leftCorner
 // (ChangeLeftCorner), rubberBand (ArrangeRubberBand), rename
-// (RenameLaunchSequence), divide and scrub (ScrubTool).  ENTRY POINTS,
-// whose routines are not wired here yet, only count the request and do
-// nothing: openEditor, handScroll.
+// (RenameLaunchSequence), divide and scrub (ScrubTool), handScroll
+// (HandScroll).  ENTRY POINT, whose routine is not wired here yet, only
+// counts the request and does nothing: openEditor.
 struct ArrangeToolRequests {
   int drag = 0;           // DragSelectedLaunches
   int dragFlags = 0;      //   its flags

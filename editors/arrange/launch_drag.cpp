@@ -6,13 +6,17 @@
 #include "editors/arrange/arrange_parameter_box.h"
 #include "editors/arrange/arrange_tools.h"
 #include "editors/arrange/drag_outlines.h"
+#include "editors/arrange/drag_targets.h"
 #include "editors/arrange/launch_boxes.h"
 #include "editors/arrange/launch_track_checks.h"
 #include "editors/arrange/track_rows.h"
 #include "editors/common/time_axis.h"
 #include "forms/change_queue.h"
 #include "platform/drawing_port.h"
+#include "platform/document_order.h"
 #include "platform/editor_windows.h"
+#include "platform/window_manager.h"
+#include "host/user/window_calls.h"
 #include "platform/mouse_input.h"
 #include "song/change_notices.h"
 #include "song/event_copy.h"
@@ -39,27 +43,6 @@ constexpr int kBeatGridBelowZoom = 15;
 constexpr uint16_t kFineMove = kModShift | kModAlt;
 constexpr int kNoUndo = 0x01;
 constexpr int kAxisLockPixels = 3;
-
-// The copy of a Ctrl drag, made without the user's clipboard: the selected
-// Launches of the folder are copied (deep: each copy plays a new copy of
-// its sequence) into a scratch sequence of the song, the folder's selection
-// is cleared and the scratch's events are copied back into the folder at
-// their own positions, selected: the copies are the selection that moves.
-// The scratch sequence is emptied and deleted.  False when a copy failed.
-bool CopySelectionInPlace(int32_t folder) {
-  SetCopyFailed(false);
-  const int32_t scratch = CopyEvents(0, kSequenceList, folder, kSequenceList, -1, 0, kCopyDeepSelected);
-  if (scratch < 0 || CopyFailed()) return false;
-  bool done = false;
-  if (scratch != folder) {
-    DeselectSeq(folder, false);
-    const int32_t back = CopyEvents(0, kSequenceList, scratch, kSequenceList, folder, 0, kCopyMerged);
-    done = back >= 0 && !CopyFailed();
-    DeleteAllEvents(kSequenceList, scratch, 0);
-    DeleteSequence(scratch);
-  }
-  return done && FindSelected(SeqEvents(folder), -1) != 0;
-}
 
 }  // namespace
 
@@ -140,10 +123,13 @@ int32_t DragSelectedLaunches(Ptr32 grabbed, int flags) {
     // The dragged Launches keep their distance from the grid.
     m.word = (static_cast<uint32_t>(PositionOfWord(m.word) + d.snapCorrection) & 0x7FFFFF00u) | StatusOfWord(m.word);
   };
+  const SongPtr song = CurrentSong();
+  DragTarget target = ChooseDragTarget(window, song, folder, false, 0, 0);
   OutlineDeltas shown{};
   bool outlines = DrawDragOutlines(folder, grabbedNow(), shown, nullptr) > 0;
   uint16_t lastKeys = 0xFFFF;
   uint16_t infoKeys = 0xFFFF;
+  const char* infoLabel = nullptr;
   host::HWND previous = BeginWindowCapture(Port().window);
   while (MouseButtons() != 0) {
     const uint16_t keys = Input().modifiers & (kModShift | kModAlt | kModCtrl);
@@ -161,6 +147,17 @@ int32_t DragSelectedLaunches(Ptr32 grabbed, int flags) {
         Input().mouseY = startY;  // else the row stays
       update();
     }
+    // The target under the mouse: another window of this song or of
+    // another one, or a Launch of the window's folder that plays a folder.
+    {
+      host::POINT screen{Input().mouseX, Input().mouseY};
+      host::ClientToScreen(Port().window, &screen);
+      SongPtr underSong = 0;
+      const EditorWindowPtr under = EditorWindowAtScreenPoint(screen, &underSong);
+      target = ChooseDragTarget(window, song, folder, false, under, underSong);
+      if (target.window == window) TakeFolderLaunchTarget(target, folder, MousePosition(window), TrackOfWord(m.trackWord));
+      if (target.circular) m = g;  // nothing moves while refused
+    }
     const OutlineDeltas now = deltasOf(m);
     if (!outlines)
       outlines = DrawDragOutlines(folder, grabbedNow(), now, nullptr) > 0;
@@ -168,11 +165,11 @@ int32_t DragSelectedLaunches(Ptr32 grabbed, int flags) {
       DrawDragOutlines(folder, grabbedNow(), now, &shown);
     shown = now;
     d.published = LaunchShownPosition(PositionOfWord(m.word)) + WindowSeqStartOf(window);
-    if (keys != infoKeys) {
+    const char* label = DragInfoLabel(target, (keys & kModCtrl) != 0);
+    if (keys != infoKeys || label != infoLabel || !(now == d.infoDeltas)) {
       infoKeys = keys;
-      ShowDragInfo(keys & kModCtrl ? "Copy Objects" : "Move Objects", d.published, false);
-    } else if (!(now == d.infoDeltas)) {
-      ShowDragInfo(keys & kModCtrl ? "Copy Objects" : "Move Objects", d.published, false);
+      infoLabel = label;
+      ShowDragInfo(label, d.published, false);
     }
     d.infoDeltas = now;
     // Notices and the hover highlight may redraw the window: the outlines
@@ -194,32 +191,28 @@ int32_t DragSelectedLaunches(Ptr32 grabbed, int flags) {
   d.published = 0;
   const int32_t timeDelta = (PositionOfWord(m.word) - PositionOfWord(g.word)) / 256;
   const int32_t rowDelta = TrackOfWord(m.trackWord) - TrackOfWord(g.trackWord);
-  if (timeDelta == 0 && rowDelta == 0) return -1;
   // The grabbed Launch must still be where it was.
   list = SeqEvents(folder);
-  if (!list || !IsLaunchKindEvent(list + offset)) return -1;
-  const bool copy = ((Input().modifiers | d.pressModifiers) & kModCtrl) != 0;
-  if (copy) {
-    SetUndoName("Copy and Drag");
-    MakeUndo(kUndoFolder, folder, 0);
-    if (!CopySelectionInPlace(folder)) return -1;
-  } else if (!(flags & kNoUndo)) {
-    SetUndoName("Drag");
-    MakeUndo(kUndoTwoSequences, folder, folder);
-  }
-  if (timeDelta != 0) ChangeSeqEvents(folder, kValuePosition, timeDelta);
-  if (rowDelta != 0) ChangeSeqEvents(folder, kValueTrack, rowDelta);
-  CheckLaunchTrackNumbers(folder - 4);
-  RefreshObjectsFromTracks(folder);
-  if (!copy) PostChangeNotice(CN_SEQUENCE_CONTENT, 0, folder, 0, 0, 0);
-  SyncPlayTables();
-  if (copy) {
-    Ptr32 first = FindSelected(SeqEvents(folder), -1);
-    PostChangeNotice(CN_SELECTION, 0, folder, 0, first, 0);
+  if (!target.circular && (!list || !IsLaunchKindEvent(list + offset))) return -1;
+  LaunchDrop drop;
+  drop.song = song;
+  drop.source = folder;
+  drop.target = target;
+  drop.timeDelta = timeDelta;
+  drop.rowDelta = rowDelta;
+  drop.copy = ((Input().modifiers | d.pressModifiers) & kModCtrl) != 0;
+  drop.noUndo = (flags & kNoUndo) != 0;
+  const int32_t moved = ApplyLaunchDrop(drop);
+  // The window the drop went to comes to the front (with its document,
+  // whose song the drop into another song left current).
+  if (moved >= 0 && target.window != window) {
+    if (WindowRecord* record = RecordOfEditorWindow(target.window)) {
+      if (record->window) host::BringWindowToTop(record->window);
+      if (record->document) TopDocument(record->document);
+    }
   }
   uperiodic();
-  AdaptSeqSize(folder, 0, false);
-  return folder;
+  return moved;
 }
 
 }  // namespace orvandel

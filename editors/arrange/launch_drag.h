@@ -8,13 +8,17 @@
 // the grabbed one, the info line shows "Move Objects" (or "Copy Objects"
 // with Ctrl) and the position, and with the axis lock on (each press of
 // Shift alone flips it) a mostly vertical move keeps the time, any other
-// the row.  The drag holds the song, the folder and the grabbed Launch's
-// offset in the folder across `uperiodic`, never addresses.  Not built yet
-// (the ENTRY POINT editors/common/mouse_positions.h stays for its other
-// callers until they come here): the target search in other windows and
-// songs with its circular check.  With Ctrl held
-// (at the press or the release) the selection is copied in place first,
-// without the user's clipboard, and the copies move ("Copy and Drag").
+// the row.  Each pass looks for the target under the mouse
+// (editors/arrange/drag_targets.h): another editor window of this song or
+// of another one, or a Launch of the folder that plays a folder; the info
+// line then reads "Put into   ", or "CIRCULAR!   " when the selection would
+// go into itself (the release alerts and changes nothing).  The outlines
+// stay in the dragged window.  The drag holds the song, the folder and the
+// grabbed Launch's offset in the folder across `uperiodic`, never
+// addresses (the ENTRY POINT editors/common/mouse_positions.h stays for
+// its other callers until they come here).  With Ctrl held (at the press
+// or the release) the selection is copied first, without the user's
+// clipboard, and the copies move ("Copy and Drag").
 // User-interface thread only.
 #pragma once
 
@@ -66,7 +70,7 @@ bool& DragAxisLockPreference();
 // Drags the selected Launches of the current window with `grabbed` (a
 // Launch of its folder) under the mouse until the buttons are released.
 // Flag bit 0: no undo step (the caller named its own).  Answers the target
-// sequence (the window's folder), or -1 when nothing moved.
+// sequence, or -1 when nothing moved.
 int32_t DragSelectedLaunches(Ptr32 grabbed, int flags);
 
 }  // namespace orvandel

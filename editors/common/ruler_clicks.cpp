@@ -371,17 +371,20 @@ void DragSeqHandle(EditorWindowPtr window, bool endHandle) {
         PostNoticeWithEvent(CN_SEQUENCE_CONTENT, window, seq, launch);
         offsets.start = p - kBarOnePosition;
       } else {
-        // The song start moves; the song end by the opposite amount, and the
-        // root's events by the end's change so that they keep their time.
+        // The song start moves and the song end by the opposite amount.
+        // Launch positions count from the song start, so the root's events
+        // move with the start: they keep their song time and stay where the
+        // window shows them.
         SongHeaderRef h = Engine();
         const int32_t endBefore = h.End();
-        h.SetStartOffset(h.StartOffset() + delta);
+        const int32_t startBefore = h.StartOffset();
+        h.SetStartOffset(startBefore + delta);
         Shown().SetStartOffset(h.StartOffset());
         SetSongEnd(endBefore - delta);
+        const int32_t startChange = h.StartOffset() - startBefore;
+        if (startChange != 0) ChangeSeqEvents(root, kValuePosition, startChange >> 8);  // in ticks
         CompileArrangement();
         PostSongNoticeValue(InterimForm(CN_OBJECT_GEOMETRY), root);
-        const int32_t endChange = Engine().End() - endBefore;
-        if (endChange != 0) ChangeSeqEvents(root, kValuePosition, endChange >> 8);  // in ticks
         offsets.start = p - kBarOnePosition;
       }
       ShowSeqRangeInfo(GetSeqPtr(seq));

@@ -20,6 +20,7 @@
 #include "song/launches.h"
 #include "editors/common/toolbox.h"
 #include "forms/change_queue.h"
+#include "forms/editor_frame.h"
 #include "forms/frame_editor_calls.h"
 #include "forms/text_edit_box.h"
 #include "forms/tick_clock.h"
@@ -445,6 +446,63 @@ const PressCase kPressCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Presses, ArrangePressTest, ::testing::ValuesIn(kPressCases),
                          [](const ::testing::TestParamInfo<PressCase>& info) { return std::string(info.param.name); });
+
+// The corner handle on the empty area hand-scrolls: after a click without
+// movement the loop goes on without the button (the content follows the
+// mouse's distance from the click) and ends at the next press.
+struct HandScript {
+  int polls = 0;
+  bool pressedAgain = false;
+  host::POINT at{};
+};
+HandScript& Hand() {
+  static HandScript s;
+  return s;
+}
+void HandPoll() {
+  HandScript& s = Hand();
+  host::AdvanceVirtualClock(kMsPerUiTick * 1000);
+  ++s.polls;
+  if (s.polls == 2) host::InjectMouseButton(0, false, s.at);                 // the click ends
+  if (s.polls == 10) host::InjectMouseMove(host::POINT{s.at.x + 40, s.at.y});  // moved without a button
+  if (s.polls == 30 || s.polls == 5000) {                                    // the next press (5000: a hang)
+    host::InjectMouseButton(0, true, host::POINT{s.at.x + 40, s.at.y});
+    s.pressedAgain = true;
+  }
+}
+
+TEST_F(ArrangeToolsTest, TheCornerHandleScrollsUntilTheNextPressAfterAClick) {
+  EditorFrameRef frame(window_->address());
+  // Content 2000 pixels wide in a 300-pixel window.
+  frame.SetFrameFlags(frame.FrameFlags() | kFrameHScrollBar | kFrameCachedExtent);
+  frame.SetCachedWidth(2000);
+  frame.SetWidth(300);
+  frame.SetScrollX(0);
+  Walk().currentWindow = window_->address();
+  const host::POINT at{BarX(4), RowY(1) + 5};
+  Hand() = HandScript{};
+  Hand().at = at;
+  SetMousePollObserver(&HandPoll);
+  host::InjectMouseButton(0, true, at);
+  MouseButtons();
+  Input().eventKind = kEventMousePress;
+  StampMouseDown();
+  Input().mouseX = static_cast<int16_t>(at.x);
+  Input().mouseY = static_cast<int16_t>(at.y);
+  Input().modifiers = 0;
+  Input().clickCount = 1;
+  CurrentTool() = kToolCorner;
+  ClickEmptyArea(EmptyAreaItem(), at.x, at.y, host::HostPtr(SeqEvents(folder)));
+  SetMousePollObserver(nullptr);
+  host::InjectMouseButton(0, false, host::POINT{at.x + 40, at.y});
+  MouseButtons();
+  EXPECT_EQ(ToolRequests().handScroll, 1);
+  EXPECT_TRUE(Hand().pressedAgain);
+  EXPECT_LT(Hand().polls, 5000) << "the press after the click ends the loop";
+  EXPECT_GE(Hand().polls, 30) << "the release of the click does not";
+  EXPECT_GT(frame.ScrollX(), 0) << "the content followed the mouse to the right";
+  Walk().currentWindow = 0;
+}
 
 }  // namespace
 }  // namespace orvandel::testing

@@ -5,6 +5,7 @@
 // their undo names, the least length and the score's apply at release.
 #include "editors/common/ruler_clicks.h"
 #include "editors/common/ruler_drawing.h"
+#include "editors/common/ruler_strip.h"
 
 #include <gtest/gtest.h>
 
@@ -341,18 +342,25 @@ TEST_F(RulerClicksTest, TheRootFoldersHandlesAreTheSongsStartAndEnd) {
   EXPECT_NE(Engine().End(), end);
   Press(X(1, -3), 5, 0, {{X(1, -3), 5}});
   EXPECT_STREQ(GetUndoName(), "Song Start");
-  // A bar to the right: the song start moves by it, the song end by the
-  // opposite amount and the root's events by the end's change.
+  // A bar to the right: the song start moves by it and the song end by the
+  // opposite amount; the root's events move with the start, so that their
+  // song time and the place the window shows them stay.
   const int32_t seq = NewSeqWith({Note(Bar(1), 60, 90), Length(0x1000)});
   ASSERT_NE(CreateSeqOnTrack(root, SongHeaderRef(song).StartOffset() + 4 * kBar, seq, 1, false), 0u);
+  CompileArrangement();
   const int32_t startBefore = Engine().StartOffset();
   const int32_t endBefore = Engine().End();
   const int32_t launchBefore = PositionOfWord(CellWord(EventAt(root, 0)));
+  const int32_t songTimeBefore = GetSeqStart(seq);
+  const int32_t shownBefore = GetEventDisplayPosition(EventAt(root, 0), 0);
   Press(X(1, -3), 5, 0, {{X(2, -3), 5}});
+  CompileArrangement();
   EXPECT_EQ(Engine().StartOffset(), startBefore + kBar);
   EXPECT_EQ(Shown().StartOffset(), startBefore + kBar);
   EXPECT_EQ(Engine().End(), endBefore - kBar);
-  EXPECT_EQ(PositionOfWord(CellWord(EventAt(root, 0))), launchBefore - kBar);
+  EXPECT_EQ(PositionOfWord(CellWord(EventAt(root, 0))), launchBefore + kBar) << "counted from the new start";
+  EXPECT_EQ(GetSeqStart(seq), songTimeBefore) << "its song time stays";
+  EXPECT_EQ(GetEventDisplayPosition(EventAt(root, 0), 0), shownBefore) << "shown where it was";
 }
 
 TEST_F(RulerClicksTest, AScoreWindowAppliesTheHandleDragAtTheRelease) {
