@@ -10,6 +10,7 @@
 #include "editors/common/time_axis.h"
 #include "editors/common/toolbox.h"
 #include "editors/common/window_sequences.h"
+#include "editors/event_list/default_events.h"
 #include "editors/event_list/event_list_editing.h"
 #include "editors/matrix/matrix_key_axis.h"
 #include "editors/matrix/matrix_notes.h"
@@ -45,8 +46,7 @@ namespace {
 
 constexpr int kUndoSequence = 4;
 constexpr uint16_t kEventListType = 8321;
-constexpr uint32_t kDefaultNoteWord = 0x00960090u;
-constexpr uint16_t kDefaultNoteData = 0x3C50;
+constexpr uint32_t kNoteOnWord = 0x00960090u;
 constexpr uint16_t kPitchVelocity = 80;
 constexpr int32_t kPositionUnit = 256;  // positions are ticks << 8
 
@@ -134,28 +134,18 @@ MatrixToolRequests& MatrixRequests() {
   return requests;
 }
 
-Ptr32 PencilNoteTemplate() {
-  static Ptr32 note = [] {
-    Ptr32 cells = host::SpaceAlloc(2 * kEventCellSize, true);
-    if (cells) {
-      EventCellRef(cells).Set(kDefaultNoteWord, kDefaultNoteData);
-      EventCellRef(cells + kEventCellSize).Set(kDefaultNoteLengthCell, 0);
-    }
-    return cells;
-  }();
-  return note;
-}
+Ptr32 PencilNoteTemplate() { return DefaultEventTemplate(kDefaultEntryNote); }
 
 Ptr32 InsertPencilNote(int32_t sequence, int pitch, int32_t position) {
+  if (!SeqEvents(sequence)) return 0;
   Ptr32 templ = PencilNoteTemplate();
-  if (!templ || !SeqEvents(sequence)) return 0;
+  if (!templ) return 0;
   SaveUndo("Create Event", sequence);
-  // The template lends its cells for the insert and keeps its own pitch.
-  const uint16_t kept = CellData(templ);
-  SetCellData(templ, static_cast<uint16_t>((std::clamp(pitch, 0, 127) << 8) | Data2OfWord(kept)));
+  // The template is a copy of the table's note: the pitch goes into the
+  // copy, the table keeps its own.
+  SetCellData(templ, static_cast<uint16_t>((std::clamp(pitch, 0, 127) << 8) | Data2OfWord(CellData(templ))));
   Ptr32 note = InsertEventCopy(kSequenceList, sequence, position, templ, true);
-  SetCellData(templ, kept);
-  if (note) PlaySelectedEvent(note, sequence);
+  if (note) PlaySequenceEvent(note, sequence, kPreviewUntilRelease);
   return note;
 }
 
@@ -235,7 +225,7 @@ void VelocityDrag(Ptr32 note) {
       lastY = Input().mouseY;
       const int velocity = VelocityMove(sequence, offset, d, absolute);
       if (velocity < 0) break;
-      if (Ptr32 at = NoteAt(sequence, offset)) PlaySelectedEvent(at, sequence);
+      if (Ptr32 at = NoteAt(sequence, offset)) PlaySequenceEvent(at, sequence, kPreviewUntilRelease);
       const std::string text = VelocityInfoText(velocity);
       BeginInfoLineDrawing();
       ShowInfoText(Text(text.c_str()), 0);
@@ -320,7 +310,7 @@ int MatrixNoteClick(Ptr32 note, int x, int y) {
   const int bw = walk.w, bh = walk.h;
   const uint16_t modifiers = Input().modifiers;
   ClickSelectInWindow(note, modifiers);
-  if ((note = NoteAt(sequence, offset)) && IsCellSelected(note)) PlaySelectedEvent(note, sequence);
+  if ((note = NoteAt(sequence, offset)) && IsCellSelected(note)) PlaySequenceEvent(note, sequence, kPreviewUntilRelease);
   switch (tool) {
     case kToolPointer:
       if (Input().clickCount >= 2 && !(modifiers & kModShift)) {
@@ -333,7 +323,7 @@ int MatrixNoteClick(Ptr32 note, int x, int y) {
       SwitchCatchOff(window, 0);
       if (RightZone(x, y, bw, bh, Input().mouseX, Input().mouseY) != 0 &&
           (modifiers & (kModShift | kModCtrl | kModAlt)) != kModCtrl) {
-        PlaySelectedEvent(0, sequence);
+        PlaySequenceEvent(0, sequence, 0);
         DragNoteLength(sequence, offset, false);
       } else {
         DragSelectedNotes(sequence, offset);
@@ -399,9 +389,9 @@ void PlayPitch(int pitch) {
   if (PitchSink()) PitchSink()(pitch);
   Ptr32 scratch = PitchScratch();
   if (!scratch) return;
-  EventCellRef(scratch).Set(kDefaultNoteWord, static_cast<uint16_t>((std::clamp(pitch, 0, 127) << 8) | kPitchVelocity));
+  EventCellRef(scratch).Set(kNoteOnWord, static_cast<uint16_t>((std::clamp(pitch, 0, 127) << 8) | kPitchVelocity));
   EventCellRef(scratch + kEventCellSize).Set(kEndOfListPosition, 0);
-  PlaySelectedEvent(scratch, WindowSequence());
+  PlaySequenceEvent(scratch, WindowSequence(), kPreviewUntilRelease);
 }
 
 PitchSelection SelectPitchNotes(int32_t sequence, int pitch) {
@@ -437,7 +427,7 @@ void KeyboardDrag(EditorWindowPtr window, int top) {
   }
   EndMouseCapture(previous);
   // The sounding key ends with the press (released or the capture lost).
-  PlaySelectedEvent(0, sequence);
+  PlaySequenceEvent(0, sequence, 0);
 }
 
 }  // namespace orvandel

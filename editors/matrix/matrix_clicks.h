@@ -25,14 +25,14 @@ int MatrixNoteClick(Ptr32 note, int x, int y);
 // A press on the free content at x, y (window coordinates).  Answers 1.
 int MatrixEmptyClick(int x, int y);
 
-// ENTRY POINT.  The default note of the event list's default events table
-// (key 60, velocity 80, a sixteenth long) as a two-cell template in the
-// 32-bit space; the event list's table replaces it.
+// The default note of the event list's default events table (its note
+// with the note's length cell) as a copy in the table's template buffer,
+// which the next template call rewrites.
 Ptr32 PencilNoteTemplate();
 // The pencil's insert: the undo step "Create Event" with the sequence's
-// image, the default note at `position` with `pitch` (the template keeps
-// its own pitch), selected and heard.  Answers the new note, 0 when it
-// could not be inserted (the song layer showed its memory alert).
+// image, the default note at `position` with `pitch` (the table keeps its
+// own pitch), selected and heard until the release.  Answers the new note,
+// 0 when it could not be inserted (the song layer showed its memory alert).
 Ptr32 InsertPencilNote(int32_t sequence, int pitch, int32_t position);
 // The eraser on a note: the undo step "Delete", the sequence's image, the
 // selected notes (the pressed one among them) deleted.
