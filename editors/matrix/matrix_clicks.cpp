@@ -10,6 +10,7 @@
 #include "editors/common/time_axis.h"
 #include "editors/common/toolbox.h"
 #include "editors/common/window_sequences.h"
+#include "editors/common/zoom.h"
 #include "editors/event_list/default_events.h"
 #include "editors/event_list/event_list_editing.h"
 #include "editors/matrix/matrix_key_axis.h"
@@ -95,11 +96,16 @@ int MatrixContentTop(EditorWindowPtr window) {
   return box.y;
 }
 
-// The rubber band: tracked until the release, then the notes whose start
+// The rubber band: with the magnifier (or Alt) the plain band the window
+// zooms to; else tracked until the release, then the notes whose start
 // lies in its time span and whose pitch lies in its rows are selected
-// (Shift keeps the others).  The magnifier's zoom is not built here.
-void NoteRubberBand(EditorWindowPtr window, int32_t sequence, int x0, int y0) {
+// (Shift keeps the others).
+void NoteRubberBand(EditorWindowPtr window, int32_t sequence, int x0, int y0, bool zoom) {
   ++MatrixRequests().rubberBand;
+  if (zoom) {
+    MagnifierDrag(window);
+    return;
+  }
   host::HWND previous = BeginWindowCapture(Port().window);
   while (MouseButtons() != 0) uperiodic();
   EndMouseCapture(previous);
@@ -375,7 +381,7 @@ int MatrixEmptyClick(int x, int y) {
     AdaptSeqSize(sequence, 0, true);
     return 1;
   }
-  NoteRubberBand(window, sequence, x, y);
+  NoteRubberBand(window, sequence, x, y, tool == kToolMagnifier || (modifiers & kModAlt) != 0);
   return 1;
 }
 

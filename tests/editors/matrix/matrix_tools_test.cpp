@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editors/common/toolbox.h"
+#include "editors/common/zoom.h"
 #include "editors/matrix/matrix_clicks.h"
 #include "editors/matrix/matrix_notes.h"
 #include "forms/tick_clock.h"
@@ -428,9 +429,9 @@ TEST_F(MatrixDragTest, KeyboardDragPlaysAndSelectsEachPitchOnce) {
 }
 
 TEST_F(MatrixDragTest, TheRubberBandSelectsTheNotesInItsTimeAndRows) {
+  SetCellSelected(NoteN(2), true);
   Press p;
   p.tool = kToolPointer;
-  p.modifiers = kModAlt;
   // From left of bar 1 on row 63 down to row 61, two beats and a half on:
   // note 0 (60) lies below, note 1 (62) inside.
   const host::POINT at{XOf(Bar(1)) - 2, RowY(63) + 2};
@@ -438,7 +439,54 @@ TEST_F(MatrixDragTest, TheRubberBandSelectsTheNotesInItsTimeAndRows) {
   EXPECT_EQ(MatrixRequests().rubberBand, 1);
   EXPECT_FALSE(IsCellSelected(NoteN(0)));
   EXPECT_TRUE(IsCellSelected(NoteN(1)));
-  EXPECT_FALSE(IsCellSelected(NoteN(2)));
+  EXPECT_FALSE(IsCellSelected(NoteN(2))) << "a press without modifiers clears the selection first";
+}
+
+// The largest key-row step whose rows hold `rows` rows in `height` pixels.
+int StepHolding(double rows, int height) {
+  const int heights[] = {3, 4, 5, 6, 7, 8, 10, 16};
+  for (int step = 12; step > 5; --step)
+    if (rows * heights[step - 5] <= height) return step;
+  return 5;
+}
+
+TEST_F(MatrixDragTest, TheMagnifierAndAltZoomToTheBandInsteadOfSelecting) {
+  struct Case {
+    const char* what;
+    uint8_t tool;
+    uint16_t modifiers;
+  };
+  const Case cases[] = {{"magnifier", kToolMagnifier, 0}, {"pointer with Alt", kToolPointer, kModAlt},
+                        {"eraser with Alt", kToolEraser, kModAlt}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetMagnifierHistory();
+    EditorWindowRef w(Window());
+    w.SetZoomV(5);
+    w.SetZoomH(12);
+    w.SetScrollX(0);
+    w.SetScrollY(0);
+    Redraw();
+    DeselectSeq(seq, false);
+    SetCellSelected(NoteN(0), true);
+    const std::vector<Cell> before = Cells(seq);
+    MatrixRequests() = MatrixToolRequests{};
+    // Twelve rows from the top of row 72's down, two bars wide.
+    const FrameRect content = Content();
+    const host::POINT at{XOf(Bar(1)), RowY(72)};
+    const host::POINT to{XOf(Bar(3)), RowY(60)};
+    const int32_t span = XToPosition(Window(), to.x) - XToPosition(Window(), at.x);
+    Press p;
+    p.tool = c.tool;
+    p.modifiers = c.modifiers;
+    Run(p, at, to, 10, 30);
+    EXPECT_EQ(MatrixRequests().rubberBand, 1);
+    EXPECT_EQ(Cells(seq), before) << "the band selects nothing";
+    EXPECT_EQ(MagnifierHistory().count, 1);
+    EXPECT_EQ(w.ZoomH(), ZoomForSpan(content.w, span));
+    EXPECT_EQ(w.ZoomV(), StepHolding(12.0, content.h));
+    EXPECT_EQ(PitchAtY(Window(), content.y), 72) << "the band's top row stands at the content's top";
+  }
 }
 
 // ---- the operations ----
