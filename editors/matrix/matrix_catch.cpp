@@ -5,6 +5,7 @@
 #include "editors/arrange/track_rows.h"
 #include "editors/common/time_axis.h"
 #include "editors/common/window_sequences.h"
+#include "editors/event_list/event_list_layout.h"
 #include "editors/event_list/event_list_scroll.h"
 #include "editors/matrix/matrix_key_axis.h"
 #include "forms/editor_frame.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr uint16_t kEventListType = 8321;
 constexpr uint16_t kObjectListType = 8331;
+constexpr uint16_t kListKindWindow = 156;
 
 bool SongPlays() {
   SongPtr song = CurrentSong();
@@ -77,6 +79,16 @@ int32_t CatchCommand() {
   const uint16_t type = w.Type();
   if (type == kEventListType || type == kObjectListType) {
     ScrollToSelection(window, true);
+    return 0;
+  }
+  if (type == kListKindWindow) {
+    // A list of rows like the event list's: its first selected event to
+    // the focus row when it is out of view.
+    if (!IsSelectionVisible(window)) {
+      ScrollListToEvent(window, 0, ListFocusOffset(window), false);
+      if (WindowRecord* record = RecordOfEditorWindow(window); record && record->window)
+        host::InvalidateRect(record->window, nullptr, host::FALSE);
+    }
     return 0;
   }
   if (type != WT_MATRIX && type != WT_ARRANGE && type != WT_HYPER && type != WT_SCORE) return 0;

@@ -17,6 +17,7 @@
 #include "song/notice_codes.h"
 #include "song/song_header.h"
 #include "tests/editors/matrix/matrix_fixture.h"
+#include "tests/platform/editor_window_support.h"
 
 namespace orvandel::testing {
 namespace {
@@ -212,6 +213,36 @@ TEST_F(MatrixUpdatesTest, CatchScrollsToTheSelectedNoteAndItsPitch) {
   EXPECT_EQ(ScrollToEvent(Window(), 0), 0);
   EXPECT_EQ(w.ScrollX(), 0);
   SongHeaderRef(song).SetPlaying(0);
+}
+
+TEST_F(MatrixUpdatesTest, CatchScrollsTheListKindsToTheirSelectedEvent) {
+  std::vector<Cell> cells;
+  for (int k = 0; k < 60; ++k) {
+    cells.push_back(Note(Bar(1) + k * kBeat, 60, 64, k == 45));
+    cells.push_back(Length(kBeat));
+  }
+  const int32_t rows = NewSeqWith(cells);
+  struct Case {
+    const char* what;
+    uint16_t type;
+  };
+  const Case cases[] = {{"event list", WT_EVENT_LIST}, {"tempo list", WT_TEMPO_LIST}, {"list kind 156", 156}};
+  std::vector<int32_t> scrolled;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestEditorWindow list(static_cast<int16_t>(rows), c.type);
+    EditorFrameRef(list.address()).SetHeight(300);
+    SetCurrentEditorWindow(list.address());
+    CatchCommand();
+    const int32_t y = EditorWindowRef(list.address()).ScrollY();
+    EXPECT_GT(y, 0) << "row 45 lies below a window of 300 pixels";
+    scrolled.push_back(y);
+    // In view now: nothing moves.
+    CatchCommand();
+    EXPECT_EQ(EditorWindowRef(list.address()).ScrollY(), y);
+    SetCurrentEditorWindow(0);
+  }
+  EXPECT_EQ(scrolled[2], scrolled[0]) << "the same focus row as the event list";
 }
 
 TEST_F(MatrixUpdatesTest, ScrollToPitchOfTheTopRowAndOfAVisibleRow) {
