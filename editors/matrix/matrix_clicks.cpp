@@ -16,6 +16,7 @@
 #include "editors/matrix/matrix_key_axis.h"
 #include "editors/matrix/matrix_notes.h"
 #include "editors/matrix/matrix_updates.h"
+#include "forms/auto_scroll.h"
 #include "forms/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/positions.h"
@@ -420,8 +421,15 @@ void KeyboardDrag(EditorWindowPtr window, int top) {
   const uint16_t modifiers = Input().modifiers & (kModShift | kModCtrl);
   if (modifiers == 0 && DeselectSeq(sequence, false)) PostChangeNotice(CN_SELECTION, NoticeWindow(), sequence, 0, 0, 0);
   host::HWND previous = BeginWindowCapture(Port().window);
+  // The auto-scroll works on the walk's window: this one for the drag.
+  WalkContext& walk = Walk();
+  const EditorWindowPtr walkWindow = walk.currentWindow;
+  walk.currentWindow = window;
+  ResetAutoScroll();
   int last = -1;
   while (MouseButtons() != 0) {
+    // Beyond the content's top or bottom the rows scroll in under the mouse.
+    if (NeedAutoScroll(kAutoScrollNoHorizontal) != 0) AutoScrollStep();
     const int pitch = PitchAtY(window, top, Input().mouseY);
     if (pitch != last) {
       last = pitch;
@@ -431,6 +439,7 @@ void KeyboardDrag(EditorWindowPtr window, int top) {
     }
     uperiodic();
   }
+  walk.currentWindow = walkWindow;
   EndMouseCapture(previous);
   // The sounding key ends with the press (released or the capture lost).
   PlaySequenceEvent(0, sequence, 0);

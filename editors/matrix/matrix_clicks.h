@@ -74,6 +74,7 @@ void SetPitchObserver(PitchObserver observer);
 // The keyboard column's press: clears the selection (modifiers allowing),
 // then while the button is held plays each new pitch under the mouse and
 // selects every note-on of it; CN_SELECTION when any was newly selected.
+// Above or below the content the rows scroll in (vertically only).
 // The preview ends at the release or when the capture is lost.
 void KeyboardDrag(EditorWindowPtr window, int top);
 // Selects every note-on of a pitch; answers how many were newly selected

@@ -428,6 +428,41 @@ TEST_F(MatrixDragTest, KeyboardDragPlaysAndSelectsEachPitchOnce) {
   EXPECT_EQ(PlayedPitches(), expected);
 }
 
+TEST_F(MatrixDragTest, AKeyboardDragAboveTheContentScrollsThePitchesIn) {
+  EditorWindowRef w(Window());
+  w.SetZoomV(12);
+  w.SetScrollY(PitchRowOffset(Window(), 80));
+  Redraw();
+  const FrameRect box = Content();
+  const int keyX = box.x - 20;
+  const int32_t scrolled = w.ScrollY();
+  DeselectSeq(seq, false);
+  // Pressed on the top row (80), then held 10 pixels above the content.
+  const host::POINT at{keyX, RowY(80) + 2};
+  const host::POINT above{keyX, box.y - 10};
+  G() = Gesture{at, above, 5, 200, TickCount(), false, record->window};
+  host::InjectMouseButton(0, true, at);
+  FlushMouseMessages();
+  // The mouse rests above the content once it got there.
+  struct Resting {
+    static void Poll(InputState& in) {
+      ScriptedPoll(in);
+      in.moved = 0;
+    }
+  };
+  SetMousePollRoutine(&Resting::Poll);
+  CallWindowHandler(record, &RunKeyboardDrag);
+  SetMousePollRoutine(nullptr);
+  EXPECT_LT(w.ScrollY(), scrolled) << "the rows above came in";
+  const std::vector<int>& played = PlayedPitches();
+  ASSERT_GE(played.size(), 3u);
+  EXPECT_EQ(played.front(), 80);
+  // Each pitch once, climbing, up to the row the mouse ends above.
+  for (size_t k = 1; k < played.size(); ++k) EXPECT_GT(played[k], played[k - 1]) << k;
+  EXPECT_EQ(played.back(), PitchAtY(Window(), box.y, above.y));
+  EXPECT_GT(played.back(), 80);
+}
+
 TEST_F(MatrixDragTest, TheRubberBandSelectsTheNotesInItsTimeAndRows) {
   SetCellSelected(NoteN(2), true);
   Press p;
