@@ -12,7 +12,12 @@
 #include "editors/matrix/matrix_notes.h"
 #include "editors/matrix/matrix_updates.h"
 #include "editors/matrix/matrix_window.h"
+#include "engine/sequencer_input.h"
 #include "forms/change_queue.h"
+#include "host/mem/address_space.h"
+#include "song/event_cell.h"
+#include "song/event_cells.h"
+#include "song/song_pointers.h"
 #include "song/change_notices.h"
 #include "song/notice_codes.h"
 #include "song/song_header.h"
@@ -128,6 +133,49 @@ TEST_F(MatrixUpdatesTest, EachNoticeOfTheTableAndWhatItRedraws) {
   EditorWindowRef(Window()).SetSequence(-1);
   EXPECT_TRUE(MatrixReactionTo(Window(), Make(CN_EVENTS_REMOVED, seq)).close);
   EditorWindowRef(Window()).SetSequence(static_cast<int16_t>(seq));
+}
+
+TEST_F(MatrixUpdatesTest, TheRecordAreaScrollsToThePitchOfTheLastNoteReceived) {
+  // Events reach the song's input as the engine hands them over.
+  const SongPtr playing = PlayingSong();
+  SetPlayingSong(song);
+  const Ptr32 cell = host::SpaceAlloc(2 * kEventCellSize, true);
+  ASSERT_NE(cell, 0u);
+  auto receive = [&](uint32_t word, uint16_t data) {
+    EventCellRef(cell).Set(word, data);
+    EventCellRef(cell + kEventCellSize).Set(kEndOfListPosition, 0);
+    SequencerInputHandler(cell, 0);
+  };
+  struct Case {
+    const char* what;
+    uint32_t word;
+    uint16_t data;
+    int pitch;  // -1: no scroll
+  };
+  const Case cases[] = {
+      {"a note-on", 0x00960091, 0x6C50, 108},
+      {"a note-on of velocity 0 is an end", 0x00960090, 0x2400, -1},
+      {"a note-off", 0x00960080, 0x2440, -1},
+      {"a controller", 0x009600B0, 0x0740, -1},
+      {"a note-on at the bottom", 0x0096009F, 0x0001, 0},
+  };
+  EditorWindowRef w(Window());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    receive(c.word, c.data);
+    const MatrixReaction r = MatrixReactionTo(Window(), Make(CN_RECORD_AREA, 0));
+    MatrixReaction expected;
+    expected.scrollToPitch = c.pitch;
+    EXPECT_EQ(r, expected);
+    if (c.pitch < 0) continue;
+    w.SetScrollY(c.pitch > 64 ? PitchRowOffset(Window(), 0) : 0);
+    ApplyMatrixReaction(Window(), Make(CN_RECORD_AREA, 0), r);
+    EXPECT_GE(RowY(c.pitch), Content().y) << "the row came into view";
+    EXPECT_LE(RowY(c.pitch) + MatrixRowHeight(Window()), Content().y + Content().h);
+  }
+  ResetSequencerInput();
+  SetPlayingSong(playing);
+  host::SpaceFree(cell);
 }
 
 TEST_F(MatrixUpdatesTest, ALinkedMatrixFollowsTheArrangeSelection) {
