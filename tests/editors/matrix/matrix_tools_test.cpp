@@ -254,6 +254,10 @@ const ToolCase kToolCases[] = {
      Hold::kHeld, 0, -7, {0, 1}, "Velocity Change", {{60, 0, 4, 87}, {62, 8, 4, 87}, {60, 16, 4, 40}}, Req(0, 0, 0, 0)},
     {"VelocityAbsoluteStopsAtOne", kToolVelocity, Target::kNote0, 4, 8, kModShift | kModCtrl, Hold::kHeld, 0, 200, {0, 1},
      "Velocity Change", {{60, 0, 4, 1}, {62, 8, 4, 1}, {60, 16, 4, 40}}, Req(0, 0, 0, 0)},
+    {"ScissorsDivideThePressedNoteAtTheSnappedClick", kToolScissors, Target::kNote0, 7, 8, 0, Hold::kShort, 0, 0, {},
+     "Divide", {{60, 0, 2, 80}, {60, 2, 2, 80}, {62, 8, 4, 100}, {60, 16, 4, 40}}, Req(0, 0, 0, 0)},
+    {"ScissorsCutWhereTheButtonGoesUp", kToolScissors, Target::kNote2, 2, 8, 0, Hold::kHeld, 8, 0, {},
+     "Divide", {{60, 0, 4, 80}, {62, 8, 4, 100}, {60, 16, 3, 40}, {60, 19, 1, 40}}, Req(0, 0, 0, 0)},
     {"MagnifierOnANoteIsTheRubberBand", kToolMagnifier, Target::kNote0, 4, 8, 0, Hold::kShort, 0, 0, {1}, "",
      {{60, 0, 4, 80}, {62, 8, 4, 100}, {60, 16, 4, 40}}, Req(0, 1, 0, 0)},
 };
