@@ -16,6 +16,8 @@
 #include "song/event_cells.h"
 #include "engine/environment_object.h"
 #include "engine/environment_objects.h"
+#include "platform/offscreen_buffer.h"
+#include "platform/window_manager.h"
 #include "song/sequence_header.h"
 #include "tests/editors/matrix/matrix_fixture.h"
 
@@ -244,6 +246,50 @@ TEST_F(MatrixDrawingTest, TheSelectedOnlyPassDrawsOnlySelectedNotes) {
   Log().bars.clear();
   RedrawMatrixContent(Window(), kMatrixDrawNotes);
   EXPECT_EQ(Log().bars.size(), 3u) << "every note with a length";
+}
+
+std::vector<int>& NestingAtBars() {
+  static std::vector<int> nesting;
+  return nesting;
+}
+void RecordNesting(const NoteBar&, Ptr32) { NestingAtBars().push_back(OffscreenNesting()); }
+// A content redraw with the window's own drawing port, as its handlers draw.
+uint16_t& PassFlags() {
+  static uint16_t flags = 0;
+  return flags;
+}
+void RedrawPass() { RedrawMatrixContent(CurrentEditorWindow(), PassFlags()); }
+
+TEST_F(MatrixDrawingTest, PassesFiveAndSixDrawOffscreenAndShowTheSamePicture) {
+  Open(seq);
+  ShowZoom(12, true);
+  const FrameRect box = Content();
+  // The content without its last column, which the frame's edge shares.
+  const auto shown = Pixels(record, box.x, box.y, box.w - 1, box.h);
+  SetNoteBarObserver(&RecordNesting);
+  struct Case {
+    uint16_t flags;
+    bool offscreen;
+  };
+  const Case cases[] = {{kMatrixDrawNotes, false}, {kMatrixOffscreenErase, true}, {kMatrixOffscreenPass, true},
+                        {kMatrixDrawSelected, false}, {0x0085, false}};
+  int outside = -1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    EXPECT_EQ(IsOffscreenPass(c.flags), c.offscreen);
+    NestingAtBars().clear();
+    PassFlags() = c.flags;
+    CallWindowHandler(record, &RedrawPass);
+    ASSERT_FALSE(NestingAtBars().empty());
+    if (outside < 0) outside = NestingAtBars().front();
+    for (int n : NestingAtBars()) EXPECT_EQ(n, outside + (c.offscreen ? 1 : 0));
+    EXPECT_EQ(OffscreenNesting(), 0) << "every bracket closed";
+  }
+  // The buffer reaches the window: the erase-and-draw pass shows what the
+  // full redraw showed.
+  PassFlags() = kMatrixOffscreenErase;
+  CallWindowHandler(record, &RedrawPass);
+  EXPECT_EQ(Pixels(record, box.x, box.y, box.w - 1, box.h), shown);
 }
 
 TEST_F(MatrixDrawingTest, TheWalkEndsAtTheFirstNotePastTheClip) {
