@@ -22,6 +22,7 @@
 #include "forms/positions.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
+#include "host/user/activation.h"
 #include "platform/drawing_port.h"
 #include "platform/editor_services.h"
 #include "platform/editor_windows.h"
@@ -420,14 +421,16 @@ void KeyboardDrag(EditorWindowPtr window, int top) {
   if (!SeqEvents(sequence)) return;
   const uint16_t modifiers = Input().modifiers & (kModShift | kModCtrl);
   if (modifiers == 0 && DeselectSeq(sequence, false)) PostChangeNotice(CN_SELECTION, NoticeWindow(), sequence, 0, 0, 0);
-  host::HWND previous = BeginWindowCapture(Port().window);
+  const host::HWND captured = Port().window;
+  host::HWND previous = BeginWindowCapture(captured);
   // The auto-scroll works on the walk's window: this one for the drag.
   WalkContext& walk = Walk();
   const EditorWindowPtr walkWindow = walk.currentWindow;
   walk.currentWindow = window;
   ResetAutoScroll();
   int last = -1;
-  while (MouseButtons() != 0) {
+  // The drag ends at the release or when another window took the mouse.
+  while (MouseButtons() != 0 && (!captured || host::GetCapture() == captured)) {
     // Beyond the content's top or bottom the rows scroll in under the mouse.
     if (NeedAutoScroll(kAutoScrollNoHorizontal) != 0) AutoScrollStep();
     const int pitch = PitchAtY(window, top, Input().mouseY);

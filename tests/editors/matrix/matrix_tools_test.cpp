@@ -12,11 +12,13 @@
 
 #include "editors/common/toolbox.h"
 #include "editors/common/zoom.h"
+#include "editors/event_list/event_list_editing.h"
 #include "editors/matrix/matrix_clicks.h"
 #include "editors/matrix/matrix_notes.h"
 #include "forms/tick_clock.h"
 #include "forms/walk_context.h"
 #include "host/kernel/clock.h"
+#include "host/user/activation.h"
 #include "host/user/input.h"
 #include "host/user/window_calls.h"
 #include "platform/drawing_port.h"
@@ -430,6 +432,32 @@ TEST_F(MatrixDragTest, KeyboardDragPlaysAndSelectsEachPitchOnce) {
   EXPECT_TRUE(IsCellSelected(NoteN(2))) << "pitch 60 again";
   const std::vector<int> expected = {63, 62, 61, 60, 59};
   EXPECT_EQ(PlayedPitches(), expected);
+}
+
+TEST_F(MatrixDragTest, AKeyboardDragEndsItsKeyWhenTheCaptureIsLost) {
+  const int keyX = Content().x - 20;
+  const host::POINT at{keyX, RowY(63) + 1};
+  // Held for 200 ticks, one row down every 5 ticks; another window takes
+  // the mouse after 12 ticks.
+  struct Lost {
+    static void Poll(InputState& in) {
+      ScriptedPoll(in);
+      const int elapsed = static_cast<int>(TickCount() - G().start);
+      in.mouseY = static_cast<int16_t>(G().at.y + 3 * std::min(8, elapsed / 5));
+      if (elapsed >= 12 && host::GetCapture()) host::ReleaseCapture();
+    }
+  };
+  G() = Gesture{at, at, 1000, 200, TickCount(), false, record->window};
+  host::InjectMouseButton(0, true, at);
+  FlushMouseMessages();
+  SetMousePollRoutine(&Lost::Poll);
+  const uint32_t started = TickCount();
+  CallWindowHandler(record, &RunKeyboardDrag);
+  SetMousePollRoutine(nullptr);
+  EXPECT_LT(TickCount() - started, 100u) << "the drag did not wait for the release";
+  const std::vector<int> expected = {63, 62, 61};
+  EXPECT_EQ(PlayedPitches(), expected);
+  EXPECT_FALSE(CurrentPreview().sounding) << "the last key ended with the drag";
 }
 
 TEST_F(MatrixDragTest, AKeyboardDragAboveTheContentScrollsThePitchesIn) {
