@@ -92,6 +92,18 @@ Ptr32 PitchScratch() {
   return scratch;
 }
 
+// The window whose press sounds the preview now.
+EditorWindowPtr& PreviewWindow() {
+  static EditorWindowPtr window = 0;
+  return window;
+}
+
+// A preview that sounds until the release, owned by the current window.
+void PlayHeld(Ptr32 event, int32_t sequence) {
+  PlaySequenceEvent(event, sequence, kPreviewUntilRelease);
+  PreviewWindow() = CurrentPreview().sounding ? CurrentEditorWindow() : 0;
+}
+
 int MatrixContentTop(EditorWindowPtr window) {
   FrameRect box;
   GetContentRect(window, &box, 0);
@@ -153,7 +165,7 @@ Ptr32 InsertPencilNote(int32_t sequence, int pitch, int32_t position) {
   // copy, the table keeps its own.
   SetCellData(templ, static_cast<uint16_t>((std::clamp(pitch, 0, 127) << 8) | Data2OfWord(CellData(templ))));
   Ptr32 note = InsertEventCopy(kSequenceList, sequence, position, templ, true);
-  if (note) PlaySequenceEvent(note, sequence, kPreviewUntilRelease);
+  if (note) PlayHeld(note, sequence);
   return note;
 }
 
@@ -233,7 +245,7 @@ void VelocityDrag(Ptr32 note) {
       lastY = Input().mouseY;
       const int velocity = VelocityMove(sequence, offset, d, absolute);
       if (velocity < 0) break;
-      if (Ptr32 at = NoteAt(sequence, offset)) PlaySequenceEvent(at, sequence, kPreviewUntilRelease);
+      if (Ptr32 at = NoteAt(sequence, offset)) PlayHeld(at, sequence);
       const std::string text = VelocityInfoText(velocity);
       BeginInfoLineDrawing();
       ShowInfoText(Text(text.c_str()), 0);
@@ -318,7 +330,7 @@ int MatrixNoteClick(Ptr32 note, int x, int y) {
   const int bw = walk.w, bh = walk.h;
   const uint16_t modifiers = Input().modifiers;
   ClickSelectInWindow(note, modifiers);
-  if ((note = NoteAt(sequence, offset)) && IsCellSelected(note)) PlaySequenceEvent(note, sequence, kPreviewUntilRelease);
+  if ((note = NoteAt(sequence, offset)) && IsCellSelected(note)) PlayHeld(note, sequence);
   switch (tool) {
     case kToolPointer:
       if (Input().clickCount >= 2 && !(modifiers & kModShift)) {
@@ -387,6 +399,12 @@ int MatrixEmptyClick(int x, int y) {
   return 1;
 }
 
+void EndMatrixPreview(EditorWindowPtr window) {
+  if (!window || PreviewWindow() != window) return;
+  PreviewWindow() = 0;
+  if (CurrentPreview().sounding) PlaySequenceEvent(0, 0, 0);
+}
+
 PitchObserver& PitchSink() {
   static PitchObserver observer = nullptr;
   return observer;
@@ -399,7 +417,7 @@ void PlayPitch(int pitch) {
   if (!scratch) return;
   EventCellRef(scratch).Set(kNoteOnWord, static_cast<uint16_t>((std::clamp(pitch, 0, 127) << 8) | kPitchVelocity));
   EventCellRef(scratch + kEventCellSize).Set(kEndOfListPosition, 0);
-  PlaySequenceEvent(scratch, WindowSequence(), kPreviewUntilRelease);
+  PlayHeld(scratch, WindowSequence());
 }
 
 PitchSelection SelectPitchNotes(int32_t sequence, int pitch) {

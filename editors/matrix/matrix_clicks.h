@@ -65,6 +65,9 @@ void DragNoteLength(int32_t sequence, uint32_t noteOffset, bool creation);
 // same time and pitch deltas as one undo step "Drag".
 void DragSelectedNotes(int32_t sequence, uint32_t noteOffset);
 
+// Ends the note a press of the window sounds (the window closes).
+void EndMatrixPreview(EditorWindowPtr window);
+
 // Sounds a pitch: a note-on of status 0x90, velocity 80, without a length
 // cell, through the event preview; the sounding key ends at the next one.
 void PlayPitch(int pitch);

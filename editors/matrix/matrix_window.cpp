@@ -129,6 +129,18 @@ SpecItem* WindowItemOf(EditorWindowPtr window) {
   return record && record->editorTree ? &record->editorTree->object.item : nullptr;
 }
 
+WindowSlot& EditorDisposeSlot() {
+  static WindowSlot slot = nullptr;
+  return slot;
+}
+
+// The window goes: a note its presses sound ends with it.
+int32_t MatrixDispose(int32_t a, int32_t b, int32_t c) {
+  WindowRecord* record = CurrentWindowRecord();
+  if (record) EndMatrixPreview(FindEditorWindow(record));
+  return EditorDisposeSlot() ? EditorDisposeSlot()(a, b, c) : 0;
+}
+
 }  // namespace
 
 SpecItem* MatrixKeyboardItem() { return KeyboardItem().spec(); }
@@ -145,6 +157,9 @@ int PianoRowCode(int rowHeight) {
 void InstallMatrixWindow(WindowRecord* record) {
   EditorWindowPtr window = FindEditorWindow(record);
   if (!window) return;
+  // The editor window's own dispose runs after the matrix's.
+  if (record->slots[kSlotDispose] != MatrixDispose) EditorDisposeSlot() = record->slots[kSlotDispose];
+  record->slots[kSlotDispose] = MatrixDispose;
   EditorFrameRef w(window);
   if (w.TrackListWidth() <= 0) w.SetTrackListWidth(kMatrixKeyboardWidth);
   if (w.HeaderHeight() <= 0) w.SetHeaderHeight(kMatrixRulerHeight);

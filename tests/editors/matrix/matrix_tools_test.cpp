@@ -347,6 +347,27 @@ TEST_F(MatrixToolsTest, ThePencilInsertsTheDefaultNoteAtTheSnappedPositionAndPit
   }
 }
 
+TEST_F(MatrixToolsTest, ClosingTheWindowEndsTheNoteItsPressSounds) {
+  struct Case {
+    const char* what;
+    bool fromMatrix;
+  };
+  for (const Case c : {Case{"a key of the keyboard column", true}, Case{"another window's preview", false}}) {
+    SCOPED_TRACE(c.what);
+    if (!record) Open(seq);
+    SetCurrentEditorWindow(Window());
+    Input().buttons = kButtonLeft;
+    if (c.fromMatrix) PlayPitch(64);
+    else PlaySequenceEvent(NoteN(0), seq, kPreviewUntilRelease);
+    ASSERT_TRUE(CurrentPreview().sounding);
+    CloseWindows();
+    host::automation::RunUntilIdle();
+    EXPECT_EQ(CurrentPreview().sounding, !c.fromMatrix) << "only the matrix's own note ends with it";
+    PlaySequenceEvent(0, seq, 0);
+    Input().buttons = 0;
+  }
+}
+
 // A window tall enough for every row (zoom 5: 128 rows of 3 pixels), so
 // that nothing scrolls under the mouse while it drags.
 class MatrixDragTest : public MatrixToolsTest {
