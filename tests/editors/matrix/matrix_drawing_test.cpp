@@ -320,12 +320,12 @@ TEST_F(MatrixDrawingTest, TheWalkEndsAtTheFirstNotePastTheClip) {
   for (const NoteBar& bar : Log().bars) EXPECT_GE(bar.x + bar.w, box.x - kMatrixClipMargin);
 }
 
-struct Met {
+struct MatrixItemsMet {
   std::vector<Ptr32> notes;
   int empty = 0, keyboard = 0;
 };
-Met& Items() {
-  static Met met;
+MatrixItemsMet& Items() {
+  static MatrixItemsMet met;
   return met;
 }
 int Meet(SpecItem* item, int, int, DataPtr data) {
@@ -338,7 +338,7 @@ int Meet(SpecItem* item, int, int, DataPtr data) {
 TEST_F(MatrixDrawingTest, TheHitWalkOffersTheEmptyAreaThenEveryVisibleNote) {
   Open(seq);
   ShowZoom(12, true);
-  Items() = Met{};
+  Items() = MatrixItemsMet{};
   WalkContext& walk = Walk();
   const WalkContext saved = walk;
   walk.drawing = 0;
