@@ -96,7 +96,7 @@ int32_t CatchCommand() {
   if (!target) return 0;
   bool moved = ScrollToEvent(window, target) != 0;
   if (type == WT_MATRIX && !IsFolder(w.Sequence())) {
-    moved = ScrollToPitch(window, SeqEvents(w.Sequence()), 1, false) != 0 || moved;
+    moved = ScrollToPitch(window, SeqEvents(w.Sequence()), 1, true) != 0 || moved;
   } else if (type == WT_ARRANGE) {
     if (LaunchRef launch = LaunchRef::IfLaunch(target)) {
       FrameRect content;
