@@ -20,9 +20,9 @@ namespace orvandel {
 namespace {
 
 inline constexpr int kImageWords = 3;  // 48 pixels
-inline constexpr uint32_t kKeyNamesStart = 92;
-inline constexpr uint32_t kKeyNameEntry = 32;
-inline constexpr int kKeyNameLength = 12;
+inline constexpr uint32_t kKeyNamesStart = kPianoKeyNamesStart;
+inline constexpr uint32_t kKeyNameEntry = kPianoKeyNameEntry;
+inline constexpr int kKeyNameLength = kPianoKeyNameLength;
 inline constexpr int kLabelFont = 102;
 
 struct PianoState {

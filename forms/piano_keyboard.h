@@ -41,6 +41,9 @@ void DrawPianoKeyboardLines();
 // The key-name table of a mapped instrument (an environment object whose
 // 32-byte note entries begin at byte 92, 12 name characters each), installed
 // by the caller for the time of a draw; an empty span removes it.
+inline constexpr uint32_t kPianoKeyNamesStart = 92;
+inline constexpr uint32_t kPianoKeyNameEntry = 32;
+inline constexpr int kPianoKeyNameLength = 12;
 void SetPianoKeyNames(std::span<const uint8_t> object);
 
 // The built-in key image of a row code (20, 24, 28, 32): 48 pixels wide,

@@ -8,6 +8,7 @@
 #include "editors/common/ruler_strip.h"
 #include "editors/common/time_axis.h"
 #include "editors/common/window_sequences.h"
+#include "editors/matrix/matrix_key_axis.h"
 #include "engine/windows/transport_fields.h"
 #include "engine/windows/transport_window.h"
 #include "forms/item_drawing.h"
@@ -85,7 +86,16 @@ Ptr32 FirstSelectedEventOf(EditorWindowPtr window) {
 }
 
 int RowHeightAt(uint16_t type, int step) {
+  if (type == WT_MATRIX) return MatrixRowHeight(step);
   return ArrangeTrackHeight(step) + (type == WT_HYPER ? kHyperRowExtra : 0);
+}
+
+// The matrix's largest key-row step (5 .. 12) at which the dragged rows
+// (thousandths of a row) fit the visible height; 5 when none does.
+int KeyRowStepForSpan(int32_t visibleHeight, int32_t draggedThousandths) {
+  for (int step = kMatrixMostZoom; step > kMatrixLeastZoom; --step)
+    if (int64_t{draggedThousandths} * MatrixRowHeight(step) <= int64_t{visibleHeight} * 1000) return step;
+  return kMatrixLeastZoom;
 }
 
 int64_t Unclamped(EditorWindowPtr window, int32_t position) {
@@ -181,7 +191,7 @@ bool ZoomVertical(EditorWindowPtr window, bool relative, int value, int anchorY)
       anchor = static_cast<int>(std::clamp<int64_t>(y, -30000, 30000));
     }
   }
-  const bool rows = type == WT_ARRANGE || type == WT_HYPER;
+  const bool rows = type == WT_ARRANGE || type == WT_HYPER || type == WT_MATRIX;
   int64_t rowIndex = 0;
   if (rows) {
     const int h = RowHeightAt(type, w.ZoomV());
@@ -195,12 +205,13 @@ bool ZoomVertical(EditorWindowPtr window, bool relative, int value, int anchorY)
     w.SetCachedHeight(0);
     w.SetResizeWord34(0);
   }
+  // The key axis's height goes with its row height before the scroll is
+  // held inside its range.
+  if (type == WT_MATRIX) w.SetCachedHeight(static_cast<uint32_t>(kMatrixPitches * MatrixRowHeight(step)));
   if (rows) {
     const int64_t scroll = rowIndex * RowHeightAt(type, step) - (anchor - top);
     w.SetScrollY(static_cast<int32_t>(std::clamp<int64_t>(scroll, 0, INT32_MAX)));
   }
-  // ENTRY POINT: the matrix keeps its key row once its key-row heights are
-  // built; until then its scroll stays.
   UpdateScrollRanges(window);
   const ScrollRanges ranges = ComputeScrollRanges(window);
   if (ranges.vMax >= ranges.vMin) w.SetScrollY(std::clamp(w.ScrollY(), ranges.vMin, ranges.vMax));
@@ -351,12 +362,15 @@ void ZoomToRectangle(EditorWindowPtr window, const FrameRect& r) {
       }
       if (r.h > kMagnifierClickSize) {
         const int extra = type == WT_HYPER ? kHyperRowExtra : 0;
-        const int32_t rowHeight = std::max(1, ArrangeTrackHeight(w.ZoomV()));
+        const int32_t rowHeight =
+            std::max(1, type == WT_MATRIX ? MatrixRowHeight(w.ZoomV()) : ArrangeTrackHeight(w.ZoomV()));
         const int32_t thousandths = static_cast<int32_t>(int64_t{r.h} * 1000 / rowHeight);
         // The drag's top goes to the content top, and the row there stays.
         const int top = ContentTopY(window);
         w.SetScrollY(std::max(0, w.ScrollY() + r.y - top));
-        ZoomVertical(window, false, TrackHeightForSpan(content.h, thousandths, extra), top);
+        const int step = type == WT_MATRIX ? KeyRowStepForSpan(content.h, thousandths)
+                                           : TrackHeightForSpan(content.h, thousandths, extra);
+        ZoomVertical(window, false, step, top);
       }
       ClearCachedExtent(window);
       RedrawWith(window, kRedrawMagnified);

@@ -5,6 +5,7 @@
 #include "editors/arrange/track_rows.h"
 #include "editors/common/time_axis.h"
 #include "editors/common/window_sequences.h"
+#include "editors/event_list/event_list_layout.h"
 #include "editors/event_list/event_list_scroll.h"
 #include "editors/matrix/matrix_key_axis.h"
 #include "forms/editor_frame.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr uint16_t kEventListType = 8321;
 constexpr uint16_t kObjectListType = 8331;
+constexpr uint16_t kListKindWindow = 156;
 
 bool SongPlays() {
   SongPtr song = CurrentSong();
@@ -79,12 +81,22 @@ int32_t CatchCommand() {
     ScrollToSelection(window, true);
     return 0;
   }
+  if (type == kListKindWindow) {
+    // A list of rows like the event list's: its first selected event to
+    // the focus row when it is out of view.
+    if (!IsSelectionVisible(window)) {
+      ScrollListToEvent(window, 0, ListFocusOffset(window), false);
+      if (WindowRecord* record = RecordOfEditorWindow(window); record && record->window)
+        host::InvalidateRect(record->window, nullptr, host::FALSE);
+    }
+    return 0;
+  }
   if (type != WT_MATRIX && type != WT_ARRANGE && type != WT_HYPER && type != WT_SCORE) return 0;
   Ptr32 target = CatchTarget(window);
   if (!target) return 0;
   bool moved = ScrollToEvent(window, target) != 0;
   if (type == WT_MATRIX && !IsFolder(w.Sequence())) {
-    moved = ScrollToPitch(window, SeqEvents(w.Sequence()), 1, false) != 0 || moved;
+    moved = ScrollToPitch(window, SeqEvents(w.Sequence()), 1, true) != 0 || moved;
   } else if (type == WT_ARRANGE) {
     if (LaunchRef launch = LaunchRef::IfLaunch(target)) {
       FrameRect content;

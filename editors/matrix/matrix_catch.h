@@ -27,7 +27,8 @@ inline constexpr int kCatchLeftGap = 10;
 // scrolled.
 int ScrollToEvent(EditorWindowPtr window, Ptr32 event);
 // The key command: catch off first while the song plays, then by the
-// window type as above.  Answers 0.
+// window type as above (the lists 8321, 8331 and 156: their first
+// selected event to the focus row).  Answers 0.
 int32_t CatchCommand();
 
 }  // namespace orvandel

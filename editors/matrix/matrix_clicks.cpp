@@ -10,15 +10,19 @@
 #include "editors/common/time_axis.h"
 #include "editors/common/toolbox.h"
 #include "editors/common/window_sequences.h"
+#include "editors/common/zoom.h"
+#include "editors/event_list/default_events.h"
 #include "editors/event_list/event_list_editing.h"
 #include "editors/matrix/matrix_key_axis.h"
 #include "editors/matrix/matrix_notes.h"
 #include "editors/matrix/matrix_updates.h"
+#include "forms/auto_scroll.h"
 #include "forms/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/positions.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
+#include "host/user/activation.h"
 #include "platform/drawing_port.h"
 #include "platform/editor_services.h"
 #include "platform/editor_windows.h"
@@ -45,8 +49,7 @@ namespace {
 
 constexpr int kUndoSequence = 4;
 constexpr uint16_t kEventListType = 8321;
-constexpr uint32_t kDefaultNoteWord = 0x00960090u;
-constexpr uint16_t kDefaultNoteData = 0x3C50;
+constexpr uint32_t kNoteOnWord = 0x00960090u;
 constexpr uint16_t kPitchVelocity = 80;
 constexpr int32_t kPositionUnit = 256;  // positions are ticks << 8
 
@@ -89,17 +92,34 @@ Ptr32 PitchScratch() {
   return scratch;
 }
 
+// The window whose press sounds the preview now.
+EditorWindowPtr& PreviewWindow() {
+  static EditorWindowPtr window = 0;
+  return window;
+}
+
+// A preview that sounds until the release, owned by the current window.
+void PlayHeld(Ptr32 event, int32_t sequence) {
+  PlaySequenceEvent(event, sequence, kPreviewUntilRelease);
+  PreviewWindow() = CurrentPreview().sounding ? CurrentEditorWindow() : 0;
+}
+
 int MatrixContentTop(EditorWindowPtr window) {
   FrameRect box;
   GetContentRect(window, &box, 0);
   return box.y;
 }
 
-// The rubber band: tracked until the release, then the notes whose start
+// The rubber band: with the magnifier (or Alt) the plain band the window
+// zooms to; else tracked until the release, then the notes whose start
 // lies in its time span and whose pitch lies in its rows are selected
-// (Shift keeps the others).  The magnifier's zoom is not built here.
-void NoteRubberBand(EditorWindowPtr window, int32_t sequence, int x0, int y0) {
+// (Shift keeps the others).
+void NoteRubberBand(EditorWindowPtr window, int32_t sequence, int x0, int y0, bool zoom) {
   ++MatrixRequests().rubberBand;
+  if (zoom) {
+    MagnifierDrag(window);
+    return;
+  }
   host::HWND previous = BeginWindowCapture(Port().window);
   while (MouseButtons() != 0) uperiodic();
   EndMouseCapture(previous);
@@ -134,28 +154,18 @@ MatrixToolRequests& MatrixRequests() {
   return requests;
 }
 
-Ptr32 PencilNoteTemplate() {
-  static Ptr32 note = [] {
-    Ptr32 cells = host::SpaceAlloc(2 * kEventCellSize, true);
-    if (cells) {
-      EventCellRef(cells).Set(kDefaultNoteWord, kDefaultNoteData);
-      EventCellRef(cells + kEventCellSize).Set(kDefaultNoteLengthCell, 0);
-    }
-    return cells;
-  }();
-  return note;
-}
+Ptr32 PencilNoteTemplate() { return DefaultEventTemplate(kDefaultEntryNote); }
 
 Ptr32 InsertPencilNote(int32_t sequence, int pitch, int32_t position) {
+  if (!SeqEvents(sequence)) return 0;
   Ptr32 templ = PencilNoteTemplate();
-  if (!templ || !SeqEvents(sequence)) return 0;
+  if (!templ) return 0;
   SaveUndo("Create Event", sequence);
-  // The template lends its cells for the insert and keeps its own pitch.
-  const uint16_t kept = CellData(templ);
-  SetCellData(templ, static_cast<uint16_t>((std::clamp(pitch, 0, 127) << 8) | Data2OfWord(kept)));
+  // The template is a copy of the table's note: the pitch goes into the
+  // copy, the table keeps its own.
+  SetCellData(templ, static_cast<uint16_t>((std::clamp(pitch, 0, 127) << 8) | Data2OfWord(CellData(templ))));
   Ptr32 note = InsertEventCopy(kSequenceList, sequence, position, templ, true);
-  SetCellData(templ, kept);
-  if (note) PlaySelectedEvent(note, sequence);
+  if (note) PlayHeld(note, sequence);
   return note;
 }
 
@@ -235,7 +245,7 @@ void VelocityDrag(Ptr32 note) {
       lastY = Input().mouseY;
       const int velocity = VelocityMove(sequence, offset, d, absolute);
       if (velocity < 0) break;
-      if (Ptr32 at = NoteAt(sequence, offset)) PlaySelectedEvent(at, sequence);
+      if (Ptr32 at = NoteAt(sequence, offset)) PlayHeld(at, sequence);
       const std::string text = VelocityInfoText(velocity);
       BeginInfoLineDrawing();
       ShowInfoText(Text(text.c_str()), 0);
@@ -320,7 +330,7 @@ int MatrixNoteClick(Ptr32 note, int x, int y) {
   const int bw = walk.w, bh = walk.h;
   const uint16_t modifiers = Input().modifiers;
   ClickSelectInWindow(note, modifiers);
-  if ((note = NoteAt(sequence, offset)) && IsCellSelected(note)) PlaySelectedEvent(note, sequence);
+  if ((note = NoteAt(sequence, offset)) && IsCellSelected(note)) PlayHeld(note, sequence);
   switch (tool) {
     case kToolPointer:
       if (Input().clickCount >= 2 && !(modifiers & kModShift)) {
@@ -333,7 +343,7 @@ int MatrixNoteClick(Ptr32 note, int x, int y) {
       SwitchCatchOff(window, 0);
       if (RightZone(x, y, bw, bh, Input().mouseX, Input().mouseY) != 0 &&
           (modifiers & (kModShift | kModCtrl | kModAlt)) != kModCtrl) {
-        PlaySelectedEvent(0, sequence);
+        PlaySequenceEvent(0, sequence, 0);
         DragNoteLength(sequence, offset, false);
       } else {
         DragSelectedNotes(sequence, offset);
@@ -385,8 +395,14 @@ int MatrixEmptyClick(int x, int y) {
     AdaptSeqSize(sequence, 0, true);
     return 1;
   }
-  NoteRubberBand(window, sequence, x, y);
+  NoteRubberBand(window, sequence, x, y, tool == kToolMagnifier || (modifiers & kModAlt) != 0);
   return 1;
+}
+
+void EndMatrixPreview(EditorWindowPtr window) {
+  if (!window || PreviewWindow() != window) return;
+  PreviewWindow() = 0;
+  if (CurrentPreview().sounding) PlaySequenceEvent(0, 0, 0);
 }
 
 PitchObserver& PitchSink() {
@@ -399,9 +415,9 @@ void PlayPitch(int pitch) {
   if (PitchSink()) PitchSink()(pitch);
   Ptr32 scratch = PitchScratch();
   if (!scratch) return;
-  EventCellRef(scratch).Set(kDefaultNoteWord, static_cast<uint16_t>((std::clamp(pitch, 0, 127) << 8) | kPitchVelocity));
+  EventCellRef(scratch).Set(kNoteOnWord, static_cast<uint16_t>((std::clamp(pitch, 0, 127) << 8) | kPitchVelocity));
   EventCellRef(scratch + kEventCellSize).Set(kEndOfListPosition, 0);
-  PlaySelectedEvent(scratch, WindowSequence());
+  PlayHeld(scratch, WindowSequence());
 }
 
 PitchSelection SelectPitchNotes(int32_t sequence, int pitch) {
@@ -423,9 +439,18 @@ void KeyboardDrag(EditorWindowPtr window, int top) {
   if (!SeqEvents(sequence)) return;
   const uint16_t modifiers = Input().modifiers & (kModShift | kModCtrl);
   if (modifiers == 0 && DeselectSeq(sequence, false)) PostChangeNotice(CN_SELECTION, NoticeWindow(), sequence, 0, 0, 0);
-  host::HWND previous = BeginWindowCapture(Port().window);
+  const host::HWND captured = Port().window;
+  host::HWND previous = BeginWindowCapture(captured);
+  // The auto-scroll works on the walk's window: this one for the drag.
+  WalkContext& walk = Walk();
+  const EditorWindowPtr walkWindow = walk.currentWindow;
+  walk.currentWindow = window;
+  ResetAutoScroll();
   int last = -1;
-  while (MouseButtons() != 0) {
+  // The drag ends at the release or when another window took the mouse.
+  while (MouseButtons() != 0 && (!captured || host::GetCapture() == captured)) {
+    // Beyond the content's top or bottom the rows scroll in under the mouse.
+    if (NeedAutoScroll(kAutoScrollNoHorizontal) != 0) AutoScrollStep();
     const int pitch = PitchAtY(window, top, Input().mouseY);
     if (pitch != last) {
       last = pitch;
@@ -435,9 +460,10 @@ void KeyboardDrag(EditorWindowPtr window, int top) {
     }
     uperiodic();
   }
+  walk.currentWindow = walkWindow;
   EndMouseCapture(previous);
   // The sounding key ends with the press (released or the capture lost).
-  PlaySelectedEvent(0, sequence);
+  PlaySequenceEvent(0, sequence, 0);
 }
 
 }  // namespace orvandel

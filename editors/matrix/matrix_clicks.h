@@ -25,14 +25,14 @@ int MatrixNoteClick(Ptr32 note, int x, int y);
 // A press on the free content at x, y (window coordinates).  Answers 1.
 int MatrixEmptyClick(int x, int y);
 
-// ENTRY POINT.  The default note of the event list's default events table
-// (key 60, velocity 80, a sixteenth long) as a two-cell template in the
-// 32-bit space; the event list's table replaces it.
+// The default note of the event list's default events table (its note
+// with the note's length cell) as a copy in the table's template buffer,
+// which the next template call rewrites.
 Ptr32 PencilNoteTemplate();
 // The pencil's insert: the undo step "Create Event" with the sequence's
-// image, the default note at `position` with `pitch` (the template keeps
-// its own pitch), selected and heard.  Answers the new note, 0 when it
-// could not be inserted (the song layer showed its memory alert).
+// image, the default note at `position` with `pitch` (the table keeps its
+// own pitch), selected and heard until the release.  Answers the new note,
+// 0 when it could not be inserted (the song layer showed its memory alert).
 Ptr32 InsertPencilNote(int32_t sequence, int pitch, int32_t position);
 // The eraser on a note: the undo step "Delete", the sequence's image, the
 // selected notes (the pressed one among them) deleted.
@@ -65,6 +65,9 @@ void DragNoteLength(int32_t sequence, uint32_t noteOffset, bool creation);
 // same time and pitch deltas as one undo step "Drag".
 void DragSelectedNotes(int32_t sequence, uint32_t noteOffset);
 
+// Ends the note a press of the window sounds (the window closes).
+void EndMatrixPreview(EditorWindowPtr window);
+
 // Sounds a pitch: a note-on of status 0x90, velocity 80, without a length
 // cell, through the event preview; the sounding key ends at the next one.
 void PlayPitch(int pitch);
@@ -74,6 +77,7 @@ void SetPitchObserver(PitchObserver observer);
 // The keyboard column's press: clears the selection (modifiers allowing),
 // then while the button is held plays each new pitch under the mouse and
 // selects every note-on of it; CN_SELECTION when any was newly selected.
+// Above or below the content the rows scroll in (vertically only).
 // The preview ends at the release or when the capture is lost.
 void KeyboardDrag(EditorWindowPtr window, int top);
 // Selects every note-on of a pitch; answers how many were newly selected

@@ -11,6 +11,7 @@
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/mouse_input.h"
+#include "platform/offscreen_buffer.h"
 #include "platform/port_colours.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
@@ -119,6 +120,8 @@ void SetNoteBarObserver(NoteBarObserver observer) { S().observer = observer; }
 SpecItem* MatrixNoteItem() { return NoteItem().spec(); }
 SpecItem* MatrixEmptyItem() { return EmptyItem().spec(); }
 
+bool IsOffscreenPass(uint16_t flags) { return flags == kMatrixOffscreenErase || flags == kMatrixOffscreenPass; }
+
 void DrawMatrixNotes(EditorWindowPtr window, int x, int y, int32_t sequence, uint16_t flags, bool margins) {
   MatrixWalkStats& stats = S().stats;
   stats = MatrixWalkStats{};
@@ -127,6 +130,14 @@ void DrawMatrixNotes(EditorWindowPtr window, int x, int y, int32_t sequence, uin
   WalkContext& walk = Walk();
   const bool drawing = walk.drawing != 0;
   const int width = walk.w, height = walk.h;
+  // The content passes (erase or not, then every note) go through the
+  // port's offscreen buffer, so that the window does not flicker.
+  struct Offscreen {
+    bool held;
+    ~Offscreen() {
+      if (held) EndOffscreen();
+    }
+  } offscreen{drawing && IsOffscreenPass(flags) && BeginOffscreen()};
   if (drawing) {
     if (flags & 0x0001) EraseBox(x, y, width, height);
     if (flags & kMatrixDrawGrid) DrawLaneGrid(window, x, y);

@@ -58,6 +58,10 @@ void DrawNoteBar(const NoteBar& bar);
 inline constexpr uint16_t kMatrixDrawNotes = 0x0004;
 inline constexpr uint16_t kMatrixDrawSelected = 0x0008;
 inline constexpr uint16_t kMatrixDrawGrid = 0x0081;
+// The passes drawn through the offscreen buffer: 5 and 6.
+inline constexpr uint16_t kMatrixOffscreenErase = 0x0005;
+inline constexpr uint16_t kMatrixOffscreenPass = 0x0006;
+bool IsOffscreenPass(uint16_t flags);
 
 // What one walk met (tests and the benchmark read it).
 struct MatrixWalkStats {

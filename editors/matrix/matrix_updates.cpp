@@ -7,6 +7,7 @@
 #include "editors/common/window_titles.h"
 #include "editors/matrix/matrix_key_axis.h"
 #include "editors/matrix/matrix_window.h"
+#include "engine/sequencer_input.h"
 #include "platform/editor_windows.h"
 #include "platform/window_manager.h"
 #include "song/event_cells.h"
@@ -72,11 +73,16 @@ MatrixReaction MatrixReactionTo(EditorWindowPtr window, NoticeRef n) {
     case CN_TRANSPORT_FIELDS: Content(r, kMatrixContentFlags); break;
     case CN_BLINK: r.followWindow = !w.PositionLineShown(); break;
     case CN_RECORD_AREA: {
-      // Following the recording: the sequence being recorded.  (The scroll
-      // to the last received note's pitch waits for the record pass to
-      // keep that note.)
+      // Following the recording: the sequence being recorded; else the
+      // rows go to the pitch of the last note received.
       const int32_t recording = GetRecordingSeq(window);
-      if (recording > 0 && recording != own) r.showSequence = recording;
+      if (recording > 0) {
+        if (recording != own) r.showSequence = recording;
+        break;
+      }
+      const InputEventCell last = LastInputEvent();
+      if (!IsContinuationWord(last.word) && (StatusOfWord(last.word) & 0xF0) == 0x90 && Data2OfWord(last.data) > 0)
+        r.scrollToPitch = Data1OfWord(last.data) & 0x7F;
       break;
     }
     case CN_POSITION:
@@ -144,6 +150,7 @@ void ApplyMatrixReaction(EditorWindowPtr window, NoticeRef n, const MatrixReacti
     const Ptr32 event = n.first();
     if ((CellStatus(event) & 0xF0) == 0x90) ScrollToPitch(window, 0, Data1OfWord(CellData(event)), false);
   }
+  if (r.scrollToPitch >= 0) ScrollToPitch(window, 0, r.scrollToPitch, false);
   if (r.resetScroll) w.SetScrollY(0);
   if (r.clearExtent) w.SetCachedWidth(0);
   if (r.followWindow) FollowWindowPosition();

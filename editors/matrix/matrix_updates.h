@@ -33,6 +33,7 @@ struct MatrixReaction {
   uint16_t contentFlags = 0;
   bool followWindow = false;       // the song position line brought up to date
   bool followSong = false;         // FollowSongPosition at the song position
+  int scrollToPitch = -1;          // >= 0: the rows scroll to this pitch (the last note received)
   bool operator==(const MatrixReaction&) const = default;
 };
 

@@ -1,9 +1,12 @@
 #include "editors/matrix/matrix_window.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "editors/arrange/arrange_window.h"
 #include "editors/common/draw_flags.h"
+#include "editors/common/env_object_helpers.h"
 #include "editors/common/frames_3d.h"
 #include "editors/common/position_line.h"
 #include "editors/common/ruler_drawing.h"
@@ -12,6 +15,7 @@
 #include "editors/matrix/matrix_key_axis.h"
 #include "editors/matrix/matrix_notes.h"
 #include "editors/matrix/matrix_updates.h"
+#include "engine/environment_object.h"
 #include "forms/color_records.h"
 #include "forms/editor_frame.h"
 #include "forms/form_redraw.h"
@@ -22,8 +26,10 @@
 #include "forms/walk_context.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
+#include "platform/font_cache.h"
 #include "platform/mouse_input.h"
 #include "platform/window_manager.h"
+#include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_pointers.h"
 
@@ -35,6 +41,7 @@ constexpr int kSideColumnLeast = 12;
 constexpr int kToolboxInset = 5;
 constexpr uint8_t kView1NoToolbox = 0x02;
 constexpr int kPianoOctaves = 11;  // 128 keys from the top octave down
+constexpr int kKeyboardFont = 100;
 
 bool UpdateWalk() { return Walk().mode == WALK_HOVER && WalkEndItemCallback() != HoverItemCheck; }
 
@@ -94,9 +101,44 @@ void ToggleLine(EditorWindowPtr window, bool show) {
   else EraseSongPositionLine(window);
 }
 
+// The key names of the mapped instrument the sequence plays through, laid
+// out as the piano strip reads a key-name table: each key's name field as
+// the instrument's key row holds it (10 characters), the rest of the
+// 12-character entry empty.  Empty when the instrument is no whole mapped
+// instrument.
+std::span<const uint8_t> MappedKeyNames(int32_t sequence) {
+  static std::array<uint8_t, kPianoKeyNamesStart + kKeyRowCount * kPianoKeyNameEntry> table{};
+  Ptr32 header = sequence >= 0 ? GetSeqPtr(sequence) : 0;
+  if (!header) return {};
+  const host::Addr32 object = GetEnvObject(SequenceRef(header).Instrument());
+  if (!object || EnvObjectRef(object).Type() != kObjectTypeMapped ||
+      EnvObjectRef(object).Size() < MappedPartRef::kBytesThroughKeyRows)
+    return {};
+  table.fill(0);
+  const MappedPartRef mapped(object);
+  for (uint32_t key = 0; key < kKeyRowCount; ++key) {
+    const uint8_t* name = mapped.Row(key).NameField();
+    uint8_t* entry = table.data() + kPianoKeyNamesStart + key * kPianoKeyNameEntry;
+    for (uint32_t i = 0; i + 1 < kKeyRowNameBytes && name[i]; ++i) entry[i] = name[i];
+  }
+  return table;
+}
+
 SpecItem* WindowItemOf(EditorWindowPtr window) {
   WindowRecord* record = RecordOfEditorWindow(window);
   return record && record->editorTree ? &record->editorTree->object.item : nullptr;
+}
+
+WindowSlot& EditorDisposeSlot() {
+  static WindowSlot slot = nullptr;
+  return slot;
+}
+
+// The window goes: a note its presses sound ends with it.
+int32_t MatrixDispose(int32_t a, int32_t b, int32_t c) {
+  WindowRecord* record = CurrentWindowRecord();
+  if (record) EndMatrixPreview(FindEditorWindow(record));
+  return EditorDisposeSlot() ? EditorDisposeSlot()(a, b, c) : 0;
 }
 
 }  // namespace
@@ -115,6 +157,9 @@ int PianoRowCode(int rowHeight) {
 void InstallMatrixWindow(WindowRecord* record) {
   EditorWindowPtr window = FindEditorWindow(record);
   if (!window) return;
+  // The editor window's own dispose runs after the matrix's.
+  if (record->slots[kSlotDispose] != MatrixDispose) EditorDisposeSlot() = record->slots[kSlotDispose];
+  record->slots[kSlotDispose] = MatrixDispose;
   EditorFrameRef w(window);
   if (w.TrackListWidth() <= 0) w.SetTrackListWidth(kMatrixKeyboardWidth);
   if (w.HeaderHeight() <= 0) w.SetHeaderHeight(kMatrixRulerHeight);
@@ -177,7 +222,10 @@ void DrawMatrixKeyboard(EditorWindowPtr window, int x, int y, SpecItem*) {
   // (pitches 128..131 lie above the first key).
   const int16_t savedW = walk.w;
   walk.w = static_cast<int16_t>(std::max(0, width - kStripInset - 1));
+  SetFontSize(kKeyboardFont);
+  SetPianoKeyNames(MappedKeyNames(w.Sequence()));
   DrawPianoKeyboard(x + kStripInset, rowsTop, kPianoOctaves, PianoRowCode(h), true, 0);
+  SetPianoKeyNames({});
   walk.w = savedW;
   // Below the last row: erased.
   const int end = rowsTop + kMatrixPitches * h;

@@ -5,6 +5,8 @@
 // length, the hit walk's note items and the keyboard column.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <vector>
 
 #include "editors/common/draw_flags.h"
@@ -12,6 +14,11 @@
 #include "editors/matrix/matrix_window.h"
 #include "forms/walk_context.h"
 #include "song/event_cells.h"
+#include "engine/environment_object.h"
+#include "engine/environment_objects.h"
+#include "platform/offscreen_buffer.h"
+#include "platform/window_manager.h"
+#include "song/sequence_header.h"
 #include "tests/editors/matrix/matrix_fixture.h"
 
 namespace orvandel::testing {
@@ -175,6 +182,48 @@ TEST_F(MatrixDrawingTest, KeyboardColumnAndGridAreDrawn) {
   EXPECT_NE(At(x5 + 12, y), At(x5, y)) << "beats lighter than bars";
 }
 
+TEST_F(MatrixDrawingTest, TheKeyboardNamesTheKeysOfAMappedInstrument) {
+  const int32_t drums = 68;
+  ASSERT_NE(AllocEnvironmentObject(5, -1, drums, 0), 0u);
+  Ptr32 object = GetEnvObject(drums);
+  ASSERT_NE(object, 0u);
+  InitMappedInstrument(object, -1);
+  auto name = [&](int key, const char* text) {
+    uint8_t* field = MappedPartRef(object).Row(static_cast<uint32_t>(key)).NameField();
+    std::memset(field, 0, kKeyRowNameBytes);
+    std::memcpy(field, text, std::strlen(text));
+  };
+  Open(seq);
+  host::MoveWindow(record->window, 0, 0, 700, 640, host::TRUE);
+  host::automation::RunUntilIdle();
+  ShowZoom(12, true);
+  EditorWindowRef(Window()).SetScrollY(PitchRowOffset(Window(), 52));
+  const FrameRect box = Content();
+  const int list = EditorFrameRef(Window()).TrackListWidth();
+  // The label of the octave's C sits at its bottom row (36), of its F just
+  // above the F's label line; the octave above (C 48) for comparison.
+  auto column = [&](int topPitch, int bottomPitch) {
+    Redraw();
+    return Pixels(record, box.x - list + 2, RowY(topPitch), list - 4, RowY(bottomPitch) + 16 - RowY(topPitch));
+  };
+  ASSERT_GE(RowY(48), box.y);
+  ASSERT_LE(RowY(36) + 16, box.y + box.h);
+  const auto plainC = column(38, 36), plainAbove = column(50, 48);
+  SequenceRef(GetSeqPtr(seq)).SetInstrument(static_cast<int16_t>(drums));
+  name(36, "Kick");
+  name(48, "Tom");
+  const auto kick = column(38, 36), tomAbove = column(50, 48);
+  name(36, "Rimshot");
+  const auto rim = column(38, 36), tomAgain = column(50, 48);
+  EXPECT_NE(kick, plainC) << "the key's name instead of the note name";
+  EXPECT_NE(rim, kick) << "the name comes from the key's row";
+  EXPECT_NE(tomAbove, plainAbove);
+  EXPECT_EQ(tomAgain, tomAbove) << "another key's row leaves the label alone";
+  // A plain instrument again: the note names come back.
+  SequenceRef(GetSeqPtr(seq)).SetInstrument(0);
+  EXPECT_EQ(column(38, 36), plainC);
+}
+
 struct Recorded {
   std::vector<NoteBar> bars;
 };
@@ -197,6 +246,50 @@ TEST_F(MatrixDrawingTest, TheSelectedOnlyPassDrawsOnlySelectedNotes) {
   Log().bars.clear();
   RedrawMatrixContent(Window(), kMatrixDrawNotes);
   EXPECT_EQ(Log().bars.size(), 3u) << "every note with a length";
+}
+
+std::vector<int>& NestingAtBars() {
+  static std::vector<int> nesting;
+  return nesting;
+}
+void RecordNesting(const NoteBar&, Ptr32) { NestingAtBars().push_back(OffscreenNesting()); }
+// A content redraw with the window's own drawing port, as its handlers draw.
+uint16_t& PassFlags() {
+  static uint16_t flags = 0;
+  return flags;
+}
+void RedrawPass() { RedrawMatrixContent(CurrentEditorWindow(), PassFlags()); }
+
+TEST_F(MatrixDrawingTest, PassesFiveAndSixDrawOffscreenAndShowTheSamePicture) {
+  Open(seq);
+  ShowZoom(12, true);
+  const FrameRect box = Content();
+  // The content without its last column, which the frame's edge shares.
+  const auto shown = Pixels(record, box.x, box.y, box.w - 1, box.h);
+  SetNoteBarObserver(&RecordNesting);
+  struct Case {
+    uint16_t flags;
+    bool offscreen;
+  };
+  const Case cases[] = {{kMatrixDrawNotes, false}, {kMatrixOffscreenErase, true}, {kMatrixOffscreenPass, true},
+                        {kMatrixDrawSelected, false}, {0x0085, false}};
+  int outside = -1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    EXPECT_EQ(IsOffscreenPass(c.flags), c.offscreen);
+    NestingAtBars().clear();
+    PassFlags() = c.flags;
+    CallWindowHandler(record, &RedrawPass);
+    ASSERT_FALSE(NestingAtBars().empty());
+    if (outside < 0) outside = NestingAtBars().front();
+    for (int n : NestingAtBars()) EXPECT_EQ(n, outside + (c.offscreen ? 1 : 0));
+    EXPECT_EQ(OffscreenNesting(), 0) << "every bracket closed";
+  }
+  // The buffer reaches the window: the erase-and-draw pass shows what the
+  // full redraw showed.
+  PassFlags() = kMatrixOffscreenErase;
+  CallWindowHandler(record, &RedrawPass);
+  EXPECT_EQ(Pixels(record, box.x, box.y, box.w - 1, box.h), shown);
 }
 
 TEST_F(MatrixDrawingTest, TheWalkEndsAtTheFirstNotePastTheClip) {

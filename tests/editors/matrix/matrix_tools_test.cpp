@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "editors/common/toolbox.h"
+#include "editors/common/zoom.h"
+#include "editors/event_list/event_list_editing.h"
 #include "editors/matrix/matrix_clicks.h"
 #include "editors/matrix/matrix_notes.h"
 #include "forms/tick_clock.h"
 #include "forms/walk_context.h"
 #include "host/kernel/clock.h"
+#include "host/user/activation.h"
 #include "host/user/input.h"
 #include "host/user/window_calls.h"
 #include "platform/drawing_port.h"
@@ -253,6 +256,10 @@ const ToolCase kToolCases[] = {
      Hold::kHeld, 0, -7, {0, 1}, "Velocity Change", {{60, 0, 4, 87}, {62, 8, 4, 87}, {60, 16, 4, 40}}, Req(0, 0, 0, 0)},
     {"VelocityAbsoluteStopsAtOne", kToolVelocity, Target::kNote0, 4, 8, kModShift | kModCtrl, Hold::kHeld, 0, 200, {0, 1},
      "Velocity Change", {{60, 0, 4, 1}, {62, 8, 4, 1}, {60, 16, 4, 40}}, Req(0, 0, 0, 0)},
+    {"ScissorsDivideThePressedNoteAtTheSnappedClick", kToolScissors, Target::kNote0, 7, 8, 0, Hold::kShort, 0, 0, {},
+     "Divide", {{60, 0, 2, 80}, {60, 2, 2, 80}, {62, 8, 4, 100}, {60, 16, 4, 40}}, Req(0, 0, 0, 0)},
+    {"ScissorsCutWhereTheButtonGoesUp", kToolScissors, Target::kNote2, 2, 8, 0, Hold::kHeld, 8, 0, {},
+     "Divide", {{60, 0, 4, 80}, {62, 8, 4, 100}, {60, 16, 3, 40}, {60, 19, 1, 40}}, Req(0, 0, 0, 0)},
     {"MagnifierOnANoteIsTheRubberBand", kToolMagnifier, Target::kNote0, 4, 8, 0, Hold::kShort, 0, 0, {1}, "",
      {{60, 0, 4, 80}, {62, 8, 4, 100}, {60, 16, 4, 40}}, Req(0, 1, 0, 0)},
 };
@@ -337,6 +344,27 @@ TEST_F(MatrixToolsTest, ThePencilInsertsTheDefaultNoteAtTheSnappedPositionAndPit
     EXPECT_EQ(Data1OfWord(CellData(PencilNoteTemplate())), 60) << "the template keeps its pitch";
     DoUndo();
     EXPECT_EQ(Cells(seq), before);
+  }
+}
+
+TEST_F(MatrixToolsTest, ClosingTheWindowEndsTheNoteItsPressSounds) {
+  struct Case {
+    const char* what;
+    bool fromMatrix;
+  };
+  for (const Case c : {Case{"a key of the keyboard column", true}, Case{"another window's preview", false}}) {
+    SCOPED_TRACE(c.what);
+    if (!record) Open(seq);
+    SetCurrentEditorWindow(Window());
+    Input().buttons = kButtonLeft;
+    if (c.fromMatrix) PlayPitch(64);
+    else PlaySequenceEvent(NoteN(0), seq, kPreviewUntilRelease);
+    ASSERT_TRUE(CurrentPreview().sounding);
+    CloseWindows();
+    host::automation::RunUntilIdle();
+    EXPECT_EQ(CurrentPreview().sounding, !c.fromMatrix) << "only the matrix's own note ends with it";
+    PlaySequenceEvent(0, seq, 0);
+    Input().buttons = 0;
   }
 }
 
@@ -427,10 +455,71 @@ TEST_F(MatrixDragTest, KeyboardDragPlaysAndSelectsEachPitchOnce) {
   EXPECT_EQ(PlayedPitches(), expected);
 }
 
+TEST_F(MatrixDragTest, AKeyboardDragEndsItsKeyWhenTheCaptureIsLost) {
+  const int keyX = Content().x - 20;
+  const host::POINT at{keyX, RowY(63) + 1};
+  // Held for 200 ticks, one row down every 5 ticks; another window takes
+  // the mouse after 12 ticks.
+  struct Lost {
+    static void Poll(InputState& in) {
+      ScriptedPoll(in);
+      const int elapsed = static_cast<int>(TickCount() - G().start);
+      in.mouseY = static_cast<int16_t>(G().at.y + 3 * std::min(8, elapsed / 5));
+      if (elapsed >= 12 && host::GetCapture()) host::ReleaseCapture();
+    }
+  };
+  G() = Gesture{at, at, 1000, 200, TickCount(), false, record->window};
+  host::InjectMouseButton(0, true, at);
+  FlushMouseMessages();
+  SetMousePollRoutine(&Lost::Poll);
+  const uint32_t started = TickCount();
+  CallWindowHandler(record, &RunKeyboardDrag);
+  SetMousePollRoutine(nullptr);
+  EXPECT_LT(TickCount() - started, 100u) << "the drag did not wait for the release";
+  const std::vector<int> expected = {63, 62, 61};
+  EXPECT_EQ(PlayedPitches(), expected);
+  EXPECT_FALSE(CurrentPreview().sounding) << "the last key ended with the drag";
+}
+
+TEST_F(MatrixDragTest, AKeyboardDragAboveTheContentScrollsThePitchesIn) {
+  EditorWindowRef w(Window());
+  w.SetZoomV(12);
+  w.SetScrollY(PitchRowOffset(Window(), 80));
+  Redraw();
+  const FrameRect box = Content();
+  const int keyX = box.x - 20;
+  const int32_t scrolled = w.ScrollY();
+  DeselectSeq(seq, false);
+  // Pressed on the top row (80), then held 10 pixels above the content.
+  const host::POINT at{keyX, RowY(80) + 2};
+  const host::POINT above{keyX, box.y - 10};
+  G() = Gesture{at, above, 5, 200, TickCount(), false, record->window};
+  host::InjectMouseButton(0, true, at);
+  FlushMouseMessages();
+  // The mouse rests above the content once it got there.
+  struct Resting {
+    static void Poll(InputState& in) {
+      ScriptedPoll(in);
+      in.moved = 0;
+    }
+  };
+  SetMousePollRoutine(&Resting::Poll);
+  CallWindowHandler(record, &RunKeyboardDrag);
+  SetMousePollRoutine(nullptr);
+  EXPECT_LT(w.ScrollY(), scrolled) << "the rows above came in";
+  const std::vector<int>& played = PlayedPitches();
+  ASSERT_GE(played.size(), 3u);
+  EXPECT_EQ(played.front(), 80);
+  // Each pitch once, climbing, up to the row the mouse ends above.
+  for (size_t k = 1; k < played.size(); ++k) EXPECT_GT(played[k], played[k - 1]) << k;
+  EXPECT_EQ(played.back(), PitchAtY(Window(), box.y, above.y));
+  EXPECT_GT(played.back(), 80);
+}
+
 TEST_F(MatrixDragTest, TheRubberBandSelectsTheNotesInItsTimeAndRows) {
+  SetCellSelected(NoteN(2), true);
   Press p;
   p.tool = kToolPointer;
-  p.modifiers = kModAlt;
   // From left of bar 1 on row 63 down to row 61, two beats and a half on:
   // note 0 (60) lies below, note 1 (62) inside.
   const host::POINT at{XOf(Bar(1)) - 2, RowY(63) + 2};
@@ -438,7 +527,54 @@ TEST_F(MatrixDragTest, TheRubberBandSelectsTheNotesInItsTimeAndRows) {
   EXPECT_EQ(MatrixRequests().rubberBand, 1);
   EXPECT_FALSE(IsCellSelected(NoteN(0)));
   EXPECT_TRUE(IsCellSelected(NoteN(1)));
-  EXPECT_FALSE(IsCellSelected(NoteN(2)));
+  EXPECT_FALSE(IsCellSelected(NoteN(2))) << "a press without modifiers clears the selection first";
+}
+
+// The largest key-row step whose rows hold `rows` rows in `height` pixels.
+int StepHolding(double rows, int height) {
+  const int heights[] = {3, 4, 5, 6, 7, 8, 10, 16};
+  for (int step = 12; step > 5; --step)
+    if (rows * heights[step - 5] <= height) return step;
+  return 5;
+}
+
+TEST_F(MatrixDragTest, TheMagnifierAndAltZoomToTheBandInsteadOfSelecting) {
+  struct Case {
+    const char* what;
+    uint8_t tool;
+    uint16_t modifiers;
+  };
+  const Case cases[] = {{"magnifier", kToolMagnifier, 0}, {"pointer with Alt", kToolPointer, kModAlt},
+                        {"eraser with Alt", kToolEraser, kModAlt}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetMagnifierHistory();
+    EditorWindowRef w(Window());
+    w.SetZoomV(5);
+    w.SetZoomH(12);
+    w.SetScrollX(0);
+    w.SetScrollY(0);
+    Redraw();
+    DeselectSeq(seq, false);
+    SetCellSelected(NoteN(0), true);
+    const std::vector<Cell> before = Cells(seq);
+    MatrixRequests() = MatrixToolRequests{};
+    // Twelve rows from the top of row 72's down, two bars wide.
+    const FrameRect content = Content();
+    const host::POINT at{XOf(Bar(1)), RowY(72)};
+    const host::POINT to{XOf(Bar(3)), RowY(60)};
+    const int32_t span = XToPosition(Window(), to.x) - XToPosition(Window(), at.x);
+    Press p;
+    p.tool = c.tool;
+    p.modifiers = c.modifiers;
+    Run(p, at, to, 10, 30);
+    EXPECT_EQ(MatrixRequests().rubberBand, 1);
+    EXPECT_EQ(Cells(seq), before) << "the band selects nothing";
+    EXPECT_EQ(MagnifierHistory().count, 1);
+    EXPECT_EQ(w.ZoomH(), ZoomForSpan(content.w, span));
+    EXPECT_EQ(w.ZoomV(), StepHolding(12.0, content.h));
+    EXPECT_EQ(PitchAtY(Window(), content.y), 72) << "the band's top row stands at the content's top";
+  }
 }
 
 // ---- the operations ----

@@ -12,11 +12,17 @@
 #include "editors/matrix/matrix_notes.h"
 #include "editors/matrix/matrix_updates.h"
 #include "editors/matrix/matrix_window.h"
+#include "engine/sequencer_input.h"
 #include "forms/change_queue.h"
+#include "host/mem/address_space.h"
+#include "song/event_cell.h"
+#include "song/event_cells.h"
+#include "song/song_pointers.h"
 #include "song/change_notices.h"
 #include "song/notice_codes.h"
 #include "song/song_header.h"
 #include "tests/editors/matrix/matrix_fixture.h"
+#include "tests/platform/editor_window_support.h"
 
 namespace orvandel::testing {
 namespace {
@@ -129,6 +135,49 @@ TEST_F(MatrixUpdatesTest, EachNoticeOfTheTableAndWhatItRedraws) {
   EditorWindowRef(Window()).SetSequence(static_cast<int16_t>(seq));
 }
 
+TEST_F(MatrixUpdatesTest, TheRecordAreaScrollsToThePitchOfTheLastNoteReceived) {
+  // Events reach the song's input as the engine hands them over.
+  const SongPtr playing = PlayingSong();
+  SetPlayingSong(song);
+  const Ptr32 cell = host::SpaceAlloc(2 * kEventCellSize, true);
+  ASSERT_NE(cell, 0u);
+  auto receive = [&](uint32_t word, uint16_t data) {
+    EventCellRef(cell).Set(word, data);
+    EventCellRef(cell + kEventCellSize).Set(kEndOfListPosition, 0);
+    SequencerInputHandler(cell, 0);
+  };
+  struct Case {
+    const char* what;
+    uint32_t word;
+    uint16_t data;
+    int pitch;  // -1: no scroll
+  };
+  const Case cases[] = {
+      {"a note-on", 0x00960091, 0x6C50, 108},
+      {"a note-on of velocity 0 is an end", 0x00960090, 0x2400, -1},
+      {"a note-off", 0x00960080, 0x2440, -1},
+      {"a controller", 0x009600B0, 0x0740, -1},
+      {"a note-on at the bottom", 0x0096009F, 0x0001, 0},
+  };
+  EditorWindowRef w(Window());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    receive(c.word, c.data);
+    const MatrixReaction r = MatrixReactionTo(Window(), Make(CN_RECORD_AREA, 0));
+    MatrixReaction expected;
+    expected.scrollToPitch = c.pitch;
+    EXPECT_EQ(r, expected);
+    if (c.pitch < 0) continue;
+    w.SetScrollY(c.pitch > 64 ? PitchRowOffset(Window(), 0) : 0);
+    ApplyMatrixReaction(Window(), Make(CN_RECORD_AREA, 0), r);
+    EXPECT_GE(RowY(c.pitch), Content().y) << "the row came into view";
+    EXPECT_LE(RowY(c.pitch) + MatrixRowHeight(Window()), Content().y + Content().h);
+  }
+  ResetSequencerInput();
+  SetPlayingSong(playing);
+  host::SpaceFree(cell);
+}
+
 TEST_F(MatrixUpdatesTest, ALinkedMatrixFollowsTheArrangeSelection) {
   const uint32_t arrange = Window() + 0x1000;
   EditorWindowRef w(Window());
@@ -212,6 +261,36 @@ TEST_F(MatrixUpdatesTest, CatchScrollsToTheSelectedNoteAndItsPitch) {
   EXPECT_EQ(ScrollToEvent(Window(), 0), 0);
   EXPECT_EQ(w.ScrollX(), 0);
   SongHeaderRef(song).SetPlaying(0);
+}
+
+TEST_F(MatrixUpdatesTest, CatchScrollsTheListKindsToTheirSelectedEvent) {
+  std::vector<Cell> cells;
+  for (int k = 0; k < 60; ++k) {
+    cells.push_back(Note(Bar(1) + k * kBeat, 60, 64, k == 45));
+    cells.push_back(Length(kBeat));
+  }
+  const int32_t rows = NewSeqWith(cells);
+  struct Case {
+    const char* what;
+    uint16_t type;
+  };
+  const Case cases[] = {{"event list", WT_EVENT_LIST}, {"tempo list", WT_TEMPO_LIST}, {"list kind 156", 156}};
+  std::vector<int32_t> scrolled;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestEditorWindow list(static_cast<int16_t>(rows), c.type);
+    EditorFrameRef(list.address()).SetHeight(300);
+    SetCurrentEditorWindow(list.address());
+    CatchCommand();
+    const int32_t y = EditorWindowRef(list.address()).ScrollY();
+    EXPECT_GT(y, 0) << "row 45 lies below a window of 300 pixels";
+    scrolled.push_back(y);
+    // In view now: nothing moves.
+    CatchCommand();
+    EXPECT_EQ(EditorWindowRef(list.address()).ScrollY(), y);
+    SetCurrentEditorWindow(0);
+  }
+  EXPECT_EQ(scrolled[2], scrolled[0]) << "the same focus row as the event list";
 }
 
 TEST_F(MatrixUpdatesTest, ScrollToPitchOfTheTopRowAndOfAVisibleRow) {
