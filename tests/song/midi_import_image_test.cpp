@@ -223,13 +223,14 @@ class MidiImportImageTest : public testing::SongFixture, public ::testing::WithP
 Bytes GeneratedSmall() { return Generated(5, 300, 1); }
 Bytes GeneratedLarge() { return Generated(12, 9000, 7); }
 
-// Taken with the score's four default styles in every new song.
+// Taken with the score's four default styles and its fixed text styles in
+// every new song.
 const ImageCase kImageCases[] = {
-    {"HandMadeFormat1", &HandMadeFormat1, 0xE7EABEAA896A88A5ull},
-    {"HandMadeFormat0", &HandMadeFormat0, 0x8D0E16C3B7E27F89ull},
-    {"Damaged", &Damaged, 0x9D6EFCFE13DDF273ull},
-    {"GeneratedSmall", &GeneratedSmall, 0xADAC1613BB74AFE1ull},
-    {"GeneratedLarge", &GeneratedLarge, 0xBD2E58C161E2FC96ull},
+    {"HandMadeFormat1", &HandMadeFormat1, 0x237F0882B1166386ull},
+    {"HandMadeFormat0", &HandMadeFormat0, 0xCF56507FCCAD44CCull},
+    {"Damaged", &Damaged, 0x61D649FE82F2FE2Bull},
+    {"GeneratedSmall", &GeneratedSmall, 0xC9B91EC35F2C7903ull},
+    {"GeneratedLarge", &GeneratedLarge, 0x882FED03DE337130ull},
 };
 
 TEST_P(MidiImportImageTest, SongImageIsTheKnownOne) {
