@@ -9,12 +9,15 @@
 #include "score/model/text_event_record.h"
 #include "score/model/text_styles.h"
 #include "song/change_notices.h"
+#include "song/event_edit.h"
 #include "song/event_text.h"
 #include "song/list_items.h"
 #include "song/notice_codes.h"
 #include "song/sequences.h"
+#include "song/signature_sequence.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
+#include "song/song_memory.h"
 #include "song/song_pointers.h"
 
 namespace orvandel {
@@ -154,6 +157,91 @@ int RemeasureTexts(int32_t style, bool notify) {
 }
 
 int RemeasureAllTexts() { return RemeasureTexts(-1, false); }
+
+Ptr32 SetEventText(uint32_t window, SongListId list, int32_t item, Ptr32 event, const char* text, bool makeNew) {
+  Ptr32 events = ItemEventList(list, item);
+  if (!events) return 0;
+  CellSpan span = ListSpan(events);
+  if (!span.Holds(event) || IsContinuationWord(CellWord(event)) || (CellStatus(event) & 0xF0) != 0x70) return 0;
+  const uint8_t kind = Data1OfWord(CellData(event));
+  uint32_t header = 0;
+  if (kind == kTextKindRepeatEnding) {
+    Ptr32 second = event + kEventCellSize;
+    if (!span.Holds(second) || !IsContinuationWord(CellWord(second))) return 0;
+    header = 2;
+  } else if (kind == kTextKindText || kind == kTextKindLyric) {
+    // All four header cells must continue the event: the width and size
+    // fields of the fourth are written below.
+    if (item <= 0 || !TextEventHeaderRef::IsTextObject(span, event)) return 0;
+    TextEventHeaderRef(event).SetSpecialKind(0);
+    header = 4;
+  } else {
+    return 0;
+  }
+  uint8_t codes[kMaxTextCodes + 1];
+  const int count = PackEventText(text ? text : "", codes, sizeof codes);
+  if (count == 0 && kind != kTextKindRepeatEnding) {
+    if (makeNew) return 0;
+    DeleteEventWithSequence(event, -1);
+    PostNoticeToWindow(CN_EVENTS_REMOVED, window, list == kSequenceList ? item : -1);
+    return 0;
+  }
+  if (makeNew) {
+    uint8_t cells[4 * kEventCellSize];
+    std::memcpy(cells, host::HostPtr(event), header * kEventCellSize);
+    Ptr32 copy = InsertEventCells(GetItem(list, item), static_cast<int32_t>(header), CellWord(event) & 0x7FFFFF00u,
+                                  kInsertKeepCells);
+    if (!copy) return 0;
+    std::memcpy(host::HostPtr(copy), cells, header * kEventCellSize);
+    event = copy;
+  }
+  // The event is found again by its offset after every move of the song.
+  events = ItemEventList(list, item);
+  if (!events) return 0;
+  const uint32_t offset = event - events;
+  auto at = [&](uint32_t cell) -> Ptr32 {
+    Ptr32 first = ItemEventList(list, item);
+    return first ? first + offset + cell * kEventCellSize : 0;
+  };
+  bool added = false;
+  uint32_t written = 0;
+  for (int start = 0; start < count; start += 6, ++written) {
+    Ptr32 cell = at(header + written);
+    if (!cell) return 0;
+    span = ListSpan(ItemEventList(list, item));
+    if (!span.Holds(cell)) return 0;
+    if (!IsContinuationWord(CellWord(cell))) {
+      if (InsertBytes(cell, static_cast<int32_t>(kEventCellSize)) != 0) return 0;
+      added = true;
+      cell = at(header + written);
+    }
+    uint8_t bytes[kEventCellSize] = {};
+    const int n = std::min(6, count - start);
+    constexpr int kOrder[6] = {3, 2, 1, 0, 5, 4};
+    for (int k = 0; k < n; ++k) bytes[kOrder[k]] = static_cast<uint8_t>(codes[start + k] & 0x7F);
+    bytes[3] |= 0x80;
+    if (n < 6) bytes[4] = static_cast<uint8_t>(0x80 + n);
+    std::memcpy(host::HostPtr(cell), bytes, kEventCellSize);
+  }
+  // The old text's cells behind the last one written go, all at once.
+  Ptr32 spare = at(header + written);
+  span = ListSpan(ItemEventList(list, item));
+  uint32_t leftover = 0;
+  while (span.Holds(spare + leftover * kEventCellSize) && IsContinuationWord(CellWord(spare + leftover * kEventCellSize)))
+    ++leftover;
+  if (leftover && DeleteBytes(spare, static_cast<int32_t>(leftover * kEventCellSize)) != 0) return 0;
+  event = at(0);
+  if (kind != kTextKindRepeatEnding) MeasureTextObject(ListSpan(ItemEventList(list, item)), event);
+  if (list == kSignatureList && item == 0) {
+    NormalizeSignatureSequence(0);
+    PostCurSeqNoticeWithEvent(CN_SCORE_SYMBOLS, event);
+  } else if (list == kGlobalObjectList) {
+    PostCurSeqNoticeWithEvent(CN_SCORE_SYMBOLS, event);
+  } else if (list == kSequenceList) {
+    PostNoticeWithEvent(added ? CN_EVENTS : CN_SEQUENCE_CONTENT, window, item, event);
+  }
+  return event;
+}
 
 int ResetGlobalTextOffsets() {
   if (!IsSong(CurrentSong())) return 0;

@@ -13,6 +13,7 @@
 #include "forms/text_fonts.h"
 #include "score/model/text_style_record.h"
 #include "song/event_cells.h"
+#include "song/song_header.h"
 
 namespace orvandel {
 
@@ -62,6 +63,22 @@ int RemeasureSequenceTexts(int32_t sequence, int32_t style);
 int RemeasureTexts(int32_t style, bool notify);
 // Every text of the song, no notice.
 int RemeasureAllTexts();
+
+// Writes a text into a text, lyric or repeat-ending event of a list item
+// (a sequence of the sequence list, the global text list or the signature
+// sequence), coded as PackEventText codes it and cut at 126 codes (21
+// cells): cells are inserted where the event has too few and the old
+// text's spare cells removed; a text or lyric is measured again and loses
+// its special kind.  With `makeNew` a copy of the event's header cells is
+// inserted at its position first and the text goes there.  An empty text
+// deletes a text or lyric (CN_EVENTS_REMOVED; nothing at all with
+// makeNew) and leaves a repeat ending without text cells.  Notices: for the
+// signature sequence (normalized first) and the global text list
+// CN_SCORE_SYMBOLS for the current sequence, for a sequence CN_EVENTS when
+// cells were added, else CN_SEQUENCE_CONTENT.  Answers the written event,
+// 0 when it deleted the event or wrote nothing (other kinds, chord symbols,
+// texts of item 0, damaged header cells, no memory).
+Ptr32 SetEventText(uint32_t window, SongListId list, int32_t item, Ptr32 event, const char* text, bool makeNew);
 
 // Sets the horizontal offset of every text (kind 60) of the global text
 // list to 0; answers how many changed.
