@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/gdi/gdi_types.h"
+#include "host/mem/address_space.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/model/text_event_record.h"
 #include "score/model/text_styles.h"
