@@ -14,8 +14,8 @@ namespace {
 // The font list's faces until the score's text styles bring their own.
 constexpr const char* kFontListFaces[] = {"Times New Roman", "Arial", "Courier New"};
 
-std::map<int, TextStyleFont>& StyleFonts() {
-  static std::map<int, TextStyleFont> fonts;
+std::map<int, StyleFontChoice>& StyleFonts() {
+  static std::map<int, StyleFontChoice> fonts;
   return fonts;
 }
 
@@ -35,13 +35,13 @@ int FindFontIndex(const char* face) {
   return -1;
 }
 
-TextStyleFont GetTextStyleFont(int offset) {
+StyleFontChoice GetTextStyleFont(int offset) {
   auto it = StyleFonts().find(offset);
-  return it == StyleFonts().end() ? TextStyleFont{} : it->second;
+  return it == StyleFonts().end() ? StyleFontChoice{} : it->second;
 }
 
 void SetTextStyleFont(int offset, const char* face, int size, int faceBits) {
-  StyleFonts()[offset] = TextStyleFont{static_cast<int16_t>(size), static_cast<int16_t>(FindFontIndex(face)),
+  StyleFonts()[offset] = StyleFontChoice{static_cast<int16_t>(size), static_cast<int16_t>(FindFontIndex(face)),
                                        static_cast<uint8_t>(faceBits)};
 }
 

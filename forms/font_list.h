@@ -18,17 +18,17 @@ int FindFontIndex(const char* face);
 
 // The font of a text style: its size in points, its first font list index
 // and its face bits (1 bold, 2 italic, 4 underline).
-struct TextStyleFont {
+struct StyleFontChoice {
   int16_t size = 12;
   int16_t fontIndex = 0;
   uint8_t face = 0;
-  bool operator==(const TextStyleFont&) const = default;
+  bool operator==(const StyleFontChoice&) const = default;
 };
 // ENTRY POINT.  The font of the text style at a byte offset of the song's
 // style list (GetTextStyle): until the score's text styles come, every
 // offset reads as the built-in default record (12 points, font index 0, no
 // face bits) unless SetTextStyleFont gave it a font.
-TextStyleFont GetTextStyleFont(int offset);
+StyleFontChoice GetTextStyleFont(int offset);
 // ENTRY POINT.  Sets a style's font name, size and face bits and its first
 // font index from the name (SetTextStyleFont); until the score's text
 // styles come, kept for GetTextStyleFont to answer, and nothing measured

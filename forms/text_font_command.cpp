@@ -35,7 +35,7 @@ bool ChooseTextFont() {
   dialog.nSizeMin = kTextFontMinPoints;
   dialog.nSizeMax = kTextFontMaxPoints;
   // The first text style's font, when a font of its description is cached.
-  const TextStyleFont style = GetTextStyleFont(0);
+  const StyleFontChoice style = GetTextStyleFont(0);
   const int ppi = ScoreScale().ppi > 0 ? ScoreScale().ppi : 72;
   const FontDescription cached{style.fontIndex, 0, static_cast<int16_t>(host::MulDiv(style.size, ppi, 72)),
                                static_cast<int16_t>(style.face)};

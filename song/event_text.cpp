@@ -11,7 +11,7 @@ namespace {
 
 // Byte offsets of the six codes inside a text cell, in writing order.
 constexpr int kTextCodeOrder[6] = {3, 2, 1, 0, 5, 4};
-constexpr size_t kMaxTextCells = 21;
+constexpr size_t kMaxTextCells = kMaxTextCodes / 6;
 
 }  // namespace
 
@@ -73,8 +73,10 @@ int DecodeTextCells(const uint8_t* cells, size_t cellCount, char* out, int size)
     const uint8_t* cell = cells + c * kEventCellSize;
     if (!(cell[3] & 0x80)) break;
     uint8_t b4 = cell[4];
-    int n = !(b4 & 0x80) ? 6 : b4 <= 0xFA ? (b4 & 7) : 256 - b4;
-    n = std::min(n, 6);
+    // A cell without a count byte holds six codes; with one (bit 7 set) it
+    // holds at most five, byte 4 being the count itself: counts that would
+    // read more (0x86, 0x87, ...) read five.
+    int n = !(b4 & 0x80) ? 6 : std::min(b4 <= 0xFA ? (b4 & 7) : 256 - b4, 5);
     for (int k = 0; k < n; ++k) {
       int code = cell[kTextCodeOrder[k]] & 0x7F;
       int ch = -1;
@@ -124,6 +126,37 @@ int UnpackEventText(const CellSpan& span, Ptr32 event, char* buffer) {
   uint8_t image[kMaxTextCells * kEventCellSize] = {};
   if (cells) std::memcpy(image, host::HostPtr(first), cells * kEventCellSize);
   return DecodeTextCells(image, cells, buffer, 127);
+}
+
+int GetTextObjectString(const CellSpan& span, Ptr32 event, char* buffer, int length) {
+  if (!buffer || length < 1) return -1;
+  buffer[0] = 0;
+  if (!span.Holds(event) || IsContinuationWord(CellWord(event)) || (CellStatus(event) & 0xF0) != 0x70) return -1;
+  uint8_t kind = Data1OfWord(CellData(event)) & 0x7F;
+  if (kind != kTextKindText && kind != kTextKindLyric) return -1;
+  char text[kMaxTextCodes + 1];
+  int n = UnpackEventText(span, event, text);
+  if (n < 0) return -1;
+  n = std::min(n, length - 1);
+  std::memcpy(buffer, text, static_cast<size_t>(n));
+  buffer[n] = 0;
+  return n;
+}
+
+bool TransposeChordSymbol(const CellSpan& span, Ptr32 event, int semitones) {
+  if (!span.Holds(event) || IsContinuationWord(CellWord(event)) || (CellStatus(event) & 0xF0) != 0x70) return false;
+  if ((Data1OfWord(CellData(event)) & 0x7F) != kTextKindChord) return false;
+  Ptr32 second = event + kEventCellSize;
+  if (!span.Holds(second) || !IsContinuationWord(CellWord(second))) return false;
+  ChordSymbolCellsRef chord(event);
+  // (pitch class + semitones + 132) mod 12, kept non-negative for any shift.
+  auto shift = [semitones](int pitchClass) {
+    int v = (pitchClass + semitones % 12 + 132) % 12;
+    return static_cast<uint8_t>(v);
+  };
+  chord.SetFirstPitchClass(shift(chord.FirstPitchClass()));
+  chord.SetSecondPitchClass(shift(chord.SecondPitchClass()));
+  return true;
 }
 
 }  // namespace orvandel

@@ -12,9 +12,42 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/mem/bytes.h"
 #include "song/event_cells.h"
 
 namespace orvandel {
+
+// The kinds (first data byte) of the score meta events that carry text.
+inline constexpr uint8_t kTextKindChord = 59;
+inline constexpr uint8_t kTextKindText = 60;
+inline constexpr uint8_t kTextKindLyric = 61;
+inline constexpr uint8_t kTextKindRepeatEnding = 76;
+// At most 21 text cells of six codes are read.
+inline constexpr int kMaxTextCodes = 126;
+
+// The pitch classes of a chord symbol (kind 59) in its second cell: the
+// low nibbles of bytes 8 and 9; the high nibble of byte 8 holds flags and
+// byte 9's bit 7 is the continuation flag, both kept by the setters.  The
+// caller makes sure the event holds its second cell.
+class ChordSymbolCellsRef {
+ private:
+  static constexpr uint32_t kFirstPitch = 8;
+  static constexpr uint32_t kSecondPitch = 9;
+
+ public:
+  explicit ChordSymbolCellsRef(host::Addr32 event) : a_(event) {}
+  uint8_t FirstPitchClass() const { return host::Load8(a_, kFirstPitch) & 0x0F; }
+  uint8_t SecondPitchClass() const { return host::Load8(a_, kSecondPitch) & 0x0F; }
+  void SetFirstPitchClass(uint8_t v) const {
+    host::Store8(a_, kFirstPitch, static_cast<uint8_t>((host::Load8(a_, kFirstPitch) & 0xF0) | (v & 0x0F)));
+  }
+  void SetSecondPitchClass(uint8_t v) const {
+    host::Store8(a_, kSecondPitch, static_cast<uint8_t>((host::Load8(a_, kSecondPitch) & 0xF0) | (v & 0x0F)));
+  }
+
+ private:
+  host::Addr32 a_;
+};
 
 // Codes a zero-terminated text into at most size - 1 codes and a
 // terminating 0; answers the number of codes.  A size below 2 gives an
@@ -39,5 +72,15 @@ int TextHeaderCells(uint8_t kind);
 // length, or -1 (and an empty text) for no event, another status or kind,
 // or header cells that are not continuation cells.
 int UnpackEventText(const CellSpan& span, Ptr32 event, char* buffer);
+
+// The text of a text or lyric event (kinds 60, 61), cut to length - 1
+// characters and terminated; answers its length, or -1 (and an empty
+// text) for any other event.  The event list shows texts through it.
+int GetTextObjectString(const CellSpan& span, Ptr32 event, char* buffer, int length);
+
+// Moves both pitch classes of a chord symbol by `semitones` (mod 12); the
+// flag bits stay.  False, and nothing changed, for any other event or a
+// chord symbol without its second cell.
+bool TransposeChordSymbol(const CellSpan& span, Ptr32 event, int semitones);
 
 }  // namespace orvandel

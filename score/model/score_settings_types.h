@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "forms/form_tree.h"
+#include "forms/text_fonts.h"
 
 namespace orvandel {
 
@@ -78,9 +79,8 @@ struct FaceButtonItem {
   const char* letter = nullptr;   // drawn on the button
   constexpr SpecItem* spec() { return &routine.item; }
 };
-inline constexpr uint8_t kFaceBold = 0x01;
-inline constexpr uint8_t kFaceItalic = 0x02;
-inline constexpr uint8_t kFaceUnderline = 0x04;
+// The face bits kFaceBold, kFaceItalic and kFaceUnderline are the fonts'
+// (forms/text_fonts.h).
 int DrawFaceButton(SpecItem* item, int x, int y, DataPtr data);
 int ToggleFaceButton(SpecItem* item, int x, int y, DataPtr data);
 FaceButtonItem FaceButton(uint8_t mask, const char* letter);

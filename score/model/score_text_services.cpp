@@ -1,9 +1,9 @@
 #include "score/model/score_text_services.h"
 
+#include "score/model/score_text_events.h"
+
 namespace orvandel {
 
-void EnsureDefaultTextStyles() {}
-void ResetGlobalTextOffsets() {}
-void TextStylesChanged() {}
+void TextStylesChanged() { RemeasureAllTexts(); }
 
 }  // namespace orvandel

@@ -3,6 +3,7 @@
 #include "forms/print_settings.h"
 #include "platform/alerts.h"
 #include "score/model/score_styles.h"
+#include "score/model/score_text_events.h"
 #include "score/model/score_text_services.h"
 #include "score/model/style_caches.h"
 #include "score/model/text_event_record.h"

@@ -64,17 +64,17 @@ TEST_F(TextFontCommandTest, OkSetsTheFirstStylesFontAndCancelOrAFaceOutsideTheLi
   struct Case {
     const char* answer;
     bool chosen;
-    TextStyleFont font;  // the first style's font afterwards
+    StyleFontChoice font;  // the first style's font afterwards
   };
-  const TextStyleFont before = GetTextStyleFont(0);
+  const StyleFontChoice before = GetTextStyleFont(0);
   const Case cases[] = {
       {"cancel-dialog\n", false, before},
       // The host has this face, but the font list does not.
       {"choose-font \"Liberation Sans\" 12\n", false, before},
       // Outside 4 to 40 points the dialog refuses; then Cancel.
       {"choose-font Arial 41\nkey enter\ncancel-dialog\n", false, before},
-      {"choose-font \"Courier New\" 14 bold\n", true, TextStyleFont{14, 2, kFaceBold}},
-      {"choose-font arial 4 italic\n", true, TextStyleFont{4, 1, kFaceItalic}},
+      {"choose-font \"Courier New\" 14 bold\n", true, StyleFontChoice{14, 2, kFaceBold}},
+      {"choose-font arial 4 italic\n", true, StyleFontChoice{4, 1, kFaceItalic}},
   };
   for (const Case& c : cases) {
     ResetTextStyleFonts();
@@ -99,7 +99,7 @@ TEST_F(TextFontCommandTest, TheDialogStartsFromTheStylesFontOnlyWhenThatFontIsCa
   ASSERT_NE(GetFontHandle(cached), 0u);
   EXPECT_TRUE(RunAnswering("in \"Font\" expect-text 1152 \"Courier New\"\nin \"Font\" expect-text 1153 \"18\"\n"
                            "key enter\n"));
-  EXPECT_EQ(GetTextStyleFont(0), (TextStyleFont{18, 2, kFaceBold | kFaceItalic}));
+  EXPECT_EQ(GetTextStyleFont(0), (StyleFontChoice{18, 2, kFaceBold | kFaceItalic}));
 }
 
 }  // namespace

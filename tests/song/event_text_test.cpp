@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,75 @@ TEST(EventTextTest, ReadingStopsAfterTwentyOneCells) {
   EXPECT_EQ(DecodeTextCells(cells.data(), cells.size() / kEventCellSize, out, sizeof out), 126);
 }
 
+TEST(EventTextTest, CountBytesReadAtMostFiveCodes) {
+  // One cell holding the codes 'a'..'f' in the byte order 3, 2, 1, 0, 5, 4,
+  // byte 4 ('f') then overwritten by the count byte under test.
+  struct Case {
+    uint8_t byte4;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0x46, "abcdeF"},  // bit 7 clear: six codes, byte 4 the sixth
+      {0x80, ""},     {0x81, "a"},     {0x82, "ab"},    {0x83, "abc"},   {0x84, "abcd"},
+      {0x85, "abcde"}, {0x86, "abcde"}, {0x87, "abcde"}, {0x88, ""},      {0x8D, "abcde"},
+      {0xFA, "ab"},    {0xFB, "abcde"}, {0xFC, "abcd"},  {0xFD, "abc"},   {0xFE, "ab"},
+      {0xFF, "a"},
+  };
+  for (const Case& c : cases) {
+    uint8_t cell[kEventCellSize] = {'d', 'c', 'b', 'a' | 0x80, c.byte4, 'e'};
+    char out[16];
+    int n = DecodeTextCells(cell, 1, out, sizeof out);
+    EXPECT_STREQ(out, c.text) << std::hex << int{c.byte4};
+    EXPECT_EQ(n, static_cast<int>(std::strlen(c.text))) << std::hex << int{c.byte4};
+  }
+}
+
+TEST(EventTextTest, DamagedCellsReadWithinBounds) {
+  // Thirty full cells: 21 are read.  A missing continuation flag ends the
+  // text.  A small output buffer is never overrun.
+  std::vector<uint8_t> cells;
+  for (int c = 0; c < 30; ++c) cells.insert(cells.end(), {'x', 'x', 'x', 'x' | 0x80, 'x', 'x'});
+  char out[256];
+  EXPECT_EQ(DecodeTextCells(cells.data(), 30, out, sizeof out), 126);
+  cells[2 * kEventCellSize + 3] = 'x';
+  EXPECT_EQ(DecodeTextCells(cells.data(), 30, out, sizeof out), 12);
+  char small[5];
+  EXPECT_EQ(DecodeTextCells(cells.data(), 30, small, sizeof small), 4);
+  EXPECT_STREQ(small, "xxxx");
+  // A text cut after a first code: the pending code yields nothing.
+  const uint8_t cut[] = {'a', 2};
+  std::vector<uint8_t> one;
+  AppendTextCells(one, cut, 2);
+  EXPECT_EQ(DecodeTextCells(one.data(), 1, out, sizeof out), 1);
+  EXPECT_STREQ(out, "a");
+}
+
+TEST(EventTextTest, TextsAroundTheCellLimitsRoundTrip) {
+  // Lengths around one cell and around the 21-cell (126-code) limit; texts
+  // of two-code characters hit the limit at half the characters.
+  for (int length : {1, 5, 6, 7, 12, 13, 120, 125, 126}) {
+    std::string text(static_cast<size_t>(length), 'q');
+    uint8_t codes[kMaxTextCodes + 1];
+    int n = PackEventText(text.c_str(), codes, sizeof codes);
+    ASSERT_EQ(n, length);
+    std::vector<uint8_t> cells;
+    AppendTextCells(cells, codes, n);
+    EXPECT_EQ(cells.size(), static_cast<size_t>((length + 5) / 6) * kEventCellSize) << length;
+    EXPECT_EQ(cells[cells.size() - kEventCellSize + 4] & 0x80, length % 6 ? 0x80 : 0) << length;
+    char out[256];
+    EXPECT_EQ(DecodeTextCells(cells.data(), cells.size() / kEventCellSize, out, sizeof out), length);
+    EXPECT_EQ(std::string(out), text);
+  }
+  std::string high(70, '\xE9');
+  uint8_t codes[kMaxTextCodes + 1];
+  EXPECT_EQ(PackEventText(high.c_str(), codes, sizeof codes), kMaxTextCodes);
+  std::vector<uint8_t> cells;
+  AppendTextCells(cells, codes, kMaxTextCodes);
+  char out[256];
+  EXPECT_EQ(DecodeTextCells(cells.data(), cells.size() / kEventCellSize, out, sizeof out), 63);
+  EXPECT_EQ(std::string(out), std::string(63, '\xE9'));
+}
+
 class EventTextSongTest : public testing::EventSongFixture {};
 
 TEST_F(EventTextSongTest, UnpackReadsTextEventsOfAList) {
@@ -106,6 +176,73 @@ TEST_F(EventTextSongTest, UnpackReadsTextEventsOfAList) {
   EXPECT_STREQ(buffer, "");
   int32_t bare = NewSeqWith({{0x960070u, 60 << 8}, {0x9A0090u, 60 << 8 | 100}, {MakeNoteLengthCell(256, 0x80), 0}});
   EXPECT_EQ(UnpackEventText(ListSpan(Events(bare)), Events(bare), buffer), -1);
+}
+
+TEST_F(EventTextSongTest, TextObjectStringsAreCutAndOnlyForTextsAndLyrics) {
+  using testing::Cell;
+  auto withText = [](uint8_t kind, const char* text) {
+    uint8_t codes[64];
+    int n = PackEventText(text, codes, sizeof codes);
+    std::vector<uint8_t> raw;
+    AppendTextCells(raw, codes, n);
+    std::vector<Cell> event = {{0x960070u, static_cast<uint16_t>(kind << 8)}, {0x80000000u, 0}, {0x80000000u, 0}};
+    if (kind == 60 || kind == 61) event.push_back({0x80000000u, 0});
+    for (size_t c = 0; c < raw.size(); c += kEventCellSize)
+      event.push_back({uint32_t{raw[c]} | uint32_t{raw[c + 1]} << 8 | uint32_t{raw[c + 2]} << 16 |
+                           uint32_t{raw[c + 3]} << 24,
+                       static_cast<uint16_t>(raw[c + 4] | raw[c + 5] << 8)});
+    event.push_back({0x9A0090u, 60 << 8 | 100});
+    event.push_back({MakeNoteLengthCell(256, 0x80), 0});
+    return event;
+  };
+  struct Case {
+    uint8_t kind;
+    int length;
+    int answer;
+    const char* text;
+  };
+  const Case cases[] = {
+      {60, 64, 9, "la la la!"}, {61, 64, 9, "la la la!"}, {61, 6, 5, "la la"}, {60, 1, 0, ""},
+      {59, 64, -1, ""},         {76, 64, -1, ""},
+  };
+  for (const Case& c : cases) {
+    int32_t seq = NewSeqWith(withText(c.kind, "la la la!"));
+    char buffer[64];
+    std::memset(buffer, 'z', sizeof buffer);
+    EXPECT_EQ(GetTextObjectString(ListSpan(Events(seq)), Events(seq), buffer, c.length), c.answer) << int{c.kind};
+    EXPECT_STREQ(buffer, c.text) << int{c.kind};
+  }
+}
+
+TEST_F(EventTextSongTest, ChordSymbolsTransposeTheirPitchClassesOnly) {
+  struct Case {
+    uint8_t first, second;  // bytes 8 and 9 before
+    int semitones;
+    uint8_t firstAfter, secondAfter;
+  };
+  const Case cases[] = {
+      {0x00, 0x87, -1, 0x0B, 0x86}, {0x0B, 0x8B, 13, 0x00, 0x80}, {0x35, 0x84, 7, 0x30, 0x8B},
+      {0xF2, 0x80, -14, 0xF0, 0x8A}, {0x04, 0x89, 0, 0x04, 0x89},  {0x01, 0x82, 1200, 0x01, 0x82},
+  };
+  for (const Case& c : cases) {
+    uint32_t second = 0x80000000u | uint32_t{c.first} << 16 | static_cast<uint32_t>(c.second & 0x7F) << 24;
+    int32_t seq = NewSeqWith({{0x960070u, 59 << 8}, {second, 0}, {0x80000000u, 0}, {0x9A0090u, 60 << 8 | 100},
+                              {MakeNoteLengthCell(256, 0x80), 0}});
+    Ptr32 chord = Events(seq);
+    ASSERT_TRUE(TransposeChordSymbol(ListSpan(chord), chord, c.semitones));
+    EXPECT_EQ(host::Load8(chord, 8), c.firstAfter) << c.semitones;
+    EXPECT_EQ(host::Load8(chord, 9), c.secondAfter) << c.semitones;
+    // A note and a text are refused and left alone.
+    Ptr32 note = EventAt(seq, 1);
+    uint32_t before = CellWord(note);
+    EXPECT_FALSE(TransposeChordSymbol(ListSpan(chord), note, 3));
+    EXPECT_EQ(CellWord(note), before);
+  }
+  int32_t text = NewSeqWith({{0x960070u, 60 << 8}, {0x80000000u, 0}, {0x80000000u, 0}, {0x80000000u, 0}});
+  EXPECT_FALSE(TransposeChordSymbol(ListSpan(Events(text)), Events(text), 1));
+  // A chord symbol whose second cell is missing is refused.
+  int32_t bare = NewSeqWith({{0x960070u, 59 << 8}, {0x9A0090u, 60 << 8 | 100}, {MakeNoteLengthCell(256, 0x80), 0}});
+  EXPECT_FALSE(TransposeChordSymbol(ListSpan(Events(bare)), Events(bare), 1));
 }
 
 }  // namespace

@@ -223,7 +223,8 @@ class MidiImportImageTest : public testing::SongFixture, public ::testing::WithP
 Bytes GeneratedSmall() { return Generated(5, 300, 1); }
 Bytes GeneratedLarge() { return Generated(12, 9000, 7); }
 
-// Taken with the score's four default styles in every new song.
+// Taken with the score's four default styles and its fixed text styles in
+// every new song.
 const ImageCase kImageCases[] = {
     {"HandMadeFormat1", &HandMadeFormat1, 0x27D5360A3D8362CAull},
     {"HandMadeFormat0", &HandMadeFormat0, 0x18E11D58315679BBull},
