@@ -163,5 +163,60 @@ TEST_F(EventListScriptTest, TheListShowsTheFileStepsAndFilters) {
   EXPECT_EQ(listed[3].rows, 7);
 }
 
+// Editing end to end: a double click on a note's velocity types a new
+// one, Backspace clears the selected note and Ctrl+Z brings it back with
+// the typed velocity; then Options > Tempo > "Tempo List Editor..." opens
+// the tempo list, whose Create button adds a tempo row.
+TEST_F(EventListScriptTest, TypedVelocityClearUndoAndTheTempoListsCreate) {
+  const Bytes source = SourceFile();
+  {
+    std::ofstream out(dir_ / "Lead.MID", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(source.data()), static_cast<std::streamsize>(source.size()));
+  }
+  const std::string open =
+      "wait 300\nmenu \"ORVANDEL \" \"Edit/Select All\"\nwait 300\n"
+      "menu \"ORVANDEL \" \"Windows/Open Event List\"\nwait 300\nevent-list list\n";
+  const std::string tempo = "menu \"ORVANDEL \" \"Options/Tempo/Tempo List Editor...\"\nwait 300\nevent-list tempo\n";
+  // Where the rows and the tempo list's header stand.
+  orvandel::testing_support::ProgramRun first = RunScript(open + tempo, "Lead.MID");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const std::vector<Listing> placed = Listings(first.output);
+  ASSERT_EQ(placed.size(), 2u) << first.output;
+  const int note = RowWith(placed[0], "Note");
+  ASSERT_GE(note, 0) << first.output;
+  const Row& row = placed[0].shown.at(note);
+  const int cw = row.w / 48;
+  const int tempoRows = placed[1].rows;
+  ASSERT_GE(tempoRows, 1) << first.output;
+  EXPECT_NE(placed[1].shown.begin()->second.text.find("120.0000"), std::string::npos) << first.output;
+  auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
+  const std::string velocity = at(row.x + 30 * cw + cw / 2, row.y + row.h / 2);
+  const std::string create = at(placed[1].headerX + 5 + 26, placed[1].headerY + 63 + 9);
+
+  orvandel::testing_support::ProgramRun run =
+      RunScript(open + "dblclick " + velocity + "\nwait 200\ntype 77\nkey enter\nwait 300\nevent-list list\n" +
+                    "key backspace\nwait 300\nevent-list list\n" +
+                    "keydown ctrl\nkey z\nkeyup ctrl\nwait 300\nevent-list list\n" + tempo + "click " + create +
+                    "\nwait 500\nevent-list tempo\n",
+                "Lead.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<Listing> listed = Listings(run.output);
+  ASSERT_EQ(listed.size(), 6u) << run.output;
+  // The typed velocity on the clicked note.
+  const Listing& typed = listed[1];
+  ASSERT_TRUE(typed.shown.count(note)) << run.output;
+  EXPECT_EQ(typed.shown.at(note).text.substr(29, 4), "  77") << typed.shown.at(note).text;
+  EXPECT_EQ(typed.rows, 7);
+  // Cleared: one row fewer; undone: back, with the typed velocity.
+  EXPECT_EQ(listed[2].rows, 6) << run.output;
+  EXPECT_EQ(listed[3].rows, 7) << run.output;
+  ASSERT_TRUE(listed[3].shown.count(note));
+  EXPECT_EQ(listed[3].shown.at(note).text.substr(29, 4), "  77") << listed[3].shown.at(note).text;
+  // The tempo list: Create adds a tempo row at the song position.
+  EXPECT_EQ(listed[4].rows, tempoRows);
+  EXPECT_EQ(listed[5].rows, tempoRows + 1) << run.output;
+  for (const auto& [n, r] : listed[5].shown) EXPECT_NE(r.text.find("Tempo"), std::string::npos) << r.text;
+}
+
 }  // namespace
 }  // namespace event_list_script_test
