@@ -13,6 +13,7 @@
 #include "editors/event_list/event_list_scroll.h"
 #include "editors/event_list/event_list_updates.h"
 #include "editors/event_list/event_list_view.h"
+#include "editors/event_list/list_edit_menu.h"
 #include "editors/tempo/tempo_list_create.h"
 #include "forms/bitmap_textures.h"
 #include "forms/change_queue.h"
@@ -299,6 +300,8 @@ void InstallEventListWindow(WindowRecord* record) {
   SetWindowFrameForms(window, forms);
   EventListWindowRef w(window);
   w.SetHideContinuation(static_cast<uint8_t>(w.HideContinuation() | 1));
+  // The window's own Edit menu.
+  if (!record->localMenuBar) record->localMenuBar = EventListMenuBar();
 }
 
 void EventListProc(EditorWindowPtr window, int x, int y, SpecItem* item) {

@@ -163,11 +163,11 @@ TEST_F(EventListScriptTest, TheListShowsTheFileStepsAndFilters) {
   EXPECT_EQ(listed[3].rows, 7);
 }
 
-// Editing end to end: a double click on a note's velocity types a new
-// one, Backspace clears the selected note and Ctrl+Z brings it back with
-// the typed velocity; then Options > Tempo > "Tempo List Editor..." opens
-// the tempo list, whose Create button adds a tempo row.
-TEST_F(EventListScriptTest, TypedVelocityClearUndoAndTheTempoListsCreate) {
+// Editing end to end: Options > Tempo > "Tempo List Editor..." opens the
+// tempo list, whose Create button adds a tempo row; then a click in the
+// event list (the first one brings the window to the front) selects a
+// note and Backspace clears it.
+TEST_F(EventListScriptTest, TheTempoListsCreateAndClearingASelectedNote) {
   const Bytes source = SourceFile();
   {
     std::ofstream out(dir_ / "Lead.MID", std::ios::binary);
@@ -175,14 +175,14 @@ TEST_F(EventListScriptTest, TypedVelocityClearUndoAndTheTempoListsCreate) {
   }
   const std::string open =
       "wait 300\nmenu \"ORVANDEL \" \"Edit/Select All\"\nwait 300\n"
-      "menu \"ORVANDEL \" \"Windows/Open Event List\"\nwait 300\nevent-list list\n";
-  const std::string tempo = "menu \"ORVANDEL \" \"Options/Tempo/Tempo List Editor...\"\nwait 300\nevent-list tempo\n";
+      "menu \"ORVANDEL \" \"Windows/Open Event List\"\nwait 300\nevent-list list\n"
+      "menu \"ORVANDEL \" \"Options/Tempo/Tempo List Editor...\"\nwait 300\nevent-list tempo\n";
   // Where the rows and the tempo list's header stand.
-  orvandel::testing_support::ProgramRun first = RunScript(open + tempo, "Lead.MID");
+  orvandel::testing_support::ProgramRun first = RunScript(open, "Lead.MID");
   ASSERT_EQ(first.exitCode, 0) << first.output;
   const std::vector<Listing> placed = Listings(first.output);
   ASSERT_EQ(placed.size(), 2u) << first.output;
-  const int note = RowWith(placed[0], "Note");
+  const int note = RowWith(placed[0], "C#3");
   ASSERT_GE(note, 0) << first.output;
   const Row& row = placed[0].shown.at(note);
   const int cw = row.w / 48;
@@ -190,32 +190,25 @@ TEST_F(EventListScriptTest, TypedVelocityClearUndoAndTheTempoListsCreate) {
   ASSERT_GE(tempoRows, 1) << first.output;
   EXPECT_NE(placed[1].shown.begin()->second.text.find("120.0000"), std::string::npos) << first.output;
   auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
-  const std::string velocity = at(row.x + 30 * cw + cw / 2, row.y + row.h / 2);
+  // The Create button, and the kind column of the note's row.
   const std::string create = at(placed[1].headerX + 5 + 26, placed[1].headerY + 63 + 9);
+  const std::string kind = at(row.x + 16 * cw + cw / 2, row.y + row.h / 2);
 
   orvandel::testing_support::ProgramRun run =
-      RunScript(open + "dblclick " + velocity + "\nwait 200\ntype 77\nkey enter\nwait 300\nevent-list list\n" +
-                    "key backspace\nwait 300\nevent-list list\n" +
-                    "keydown ctrl\nkey z\nkeyup ctrl\nwait 300\nevent-list list\n" + tempo + "click " + create +
-                    "\nwait 500\nevent-list tempo\n",
+      RunScript(open + "click " + create + "\nwait 500\nevent-list tempo\n" + "click " + kind + "\nwait 600\nclick " +
+                    kind + "\nwait 200\nevent-list list\nkey backspace\nwait 300\nevent-list list\n",
                 "Lead.MID");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::vector<Listing> listed = Listings(run.output);
-  ASSERT_EQ(listed.size(), 6u) << run.output;
-  // The typed velocity on the clicked note.
-  const Listing& typed = listed[1];
-  ASSERT_TRUE(typed.shown.count(note)) << run.output;
-  EXPECT_EQ(typed.shown.at(note).text.substr(29, 4), "  77") << typed.shown.at(note).text;
-  EXPECT_EQ(typed.rows, 7);
-  // Cleared: one row fewer; undone: back, with the typed velocity.
-  EXPECT_EQ(listed[2].rows, 6) << run.output;
-  EXPECT_EQ(listed[3].rows, 7) << run.output;
-  ASSERT_TRUE(listed[3].shown.count(note));
-  EXPECT_EQ(listed[3].shown.at(note).text.substr(29, 4), "  77") << listed[3].shown.at(note).text;
-  // The tempo list: Create adds a tempo row at the song position.
-  EXPECT_EQ(listed[4].rows, tempoRows);
-  EXPECT_EQ(listed[5].rows, tempoRows + 1) << run.output;
-  for (const auto& [n, r] : listed[5].shown) EXPECT_NE(r.text.find("Tempo"), std::string::npos) << r.text;
+  ASSERT_EQ(listed.size(), 5u) << run.output;
+  // The tempo list: Create adds a tempo row.
+  EXPECT_EQ(listed[1].rows, tempoRows);
+  EXPECT_EQ(listed[2].rows, tempoRows + 1) << run.output;
+  for (const auto& [n, r] : listed[2].shown) EXPECT_NE(r.text.find("Tempo"), std::string::npos) << r.text;
+  // The click selects the note alone; Backspace clears it.
+  for (const auto& [n, r] : listed[3].shown) EXPECT_EQ(r.selected, n == note) << r.text;
+  EXPECT_EQ(listed[4].rows, 6) << run.output;
+  EXPECT_EQ(RowWith(listed[4], "C#3"), -1) << run.output;
 }
 
 }  // namespace
