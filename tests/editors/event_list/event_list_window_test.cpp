@@ -152,16 +152,16 @@ TEST_F(EventListWindowTest, TheProcedureDrawsTheCaptionsAndTheRowsWithTheSelecte
 }
 
 // Every item a walk that does not draw meets, in order.
-struct Met {
+struct ListMet {
   SpecItem* item;
   int x, y, w, h;
 };
-std::vector<Met>& ItemsMet() {
-  static std::vector<Met> met;
+std::vector<ListMet>& ListItemsMet() {
+  static std::vector<ListMet> met;
   return met;
 }
-int NoteItem(SpecItem* item, int x, int y, DataPtr) {
-  ItemsMet().push_back({item, x, y, Walk().w, Walk().h});
+int NoteListItem(SpecItem* item, int x, int y, DataPtr) {
+  ListItemsMet().push_back({item, x, y, Walk().w, Walk().h});
   return 0;
 }
 
@@ -187,15 +187,15 @@ TEST_F(EventListWindowTest, TheHeaderOffersItsSwitchesAndButtonsByMode) {
     WalkContext saved;
     SaveWalkContext(&saved);
     const EndItemCallback savedEnd = WalkEndItemCallback();
-    WalkEndItemCallback() = NoteItem;
+    WalkEndItemCallback() = NoteListItem;
     Walk().drawing = 0;
     Walk().mode = WALK_HIT;
     Walk().clipLeft = 0, Walk().clipTop = 0, Walk().clipRight = 2000, Walk().clipBottom = 2000;
-    ItemsMet().clear();
+    ListItemsMet().clear();
     DrawEventListHeader(Window(), 0, 20, nullptr);
     WalkEndItemCallback() = savedEnd;
     RestoreWalkContext(saved);
-    const std::vector<Met> met = ItemsMet();
+    const std::vector<ListMet> met = ListItemsMet();
     if (!c.toolbox) {
       EXPECT_EQ(met.size(), c.items) << int(c.view2) << " " << int(c.view3) << " " << c.width;
     } else {
@@ -213,7 +213,7 @@ TEST_F(EventListWindowTest, TheHeaderOffersItsSwitchesAndButtonsByMode) {
     if (c.filters) {
       for (int k = 0; k < kFilterButtonCount; ++k) {
         const size_t first = c.view2 == kListView2Objects ? 3 : 5;
-        const Met& b = met[first + static_cast<size_t>(k)];
+        const ListMet& b = met[first + static_cast<size_t>(k)];
         const HeaderBox want = FilterButtonBox(k, 0, 20);
         EXPECT_EQ(b.x, want.x) << k;
         EXPECT_EQ(b.y, want.y) << k;

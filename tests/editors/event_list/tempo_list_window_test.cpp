@@ -31,7 +31,7 @@
 #include "song/undo.h"
 #include "tests/engine/windows/program_window_fixture.h"
 
-namespace orvandel::testing {
+namespace orvandel::testing::tempo_list_window_test {
 namespace {
 
 constexpr int32_t kBar = 0xF0000;
@@ -183,4 +183,4 @@ TEST_F(TempoListWindowTest, TheHeaderHoldsTheCreateButtonWhichInsertsAtTheSongPo
 }
 
 }  // namespace
-}  // namespace orvandel::testing
+}  // namespace orvandel::testing::tempo_list_window_test
