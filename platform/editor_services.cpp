@@ -85,7 +85,7 @@ void InstallEditorContent(WindowRecord* record, uint16_t type) {
   if (type == WT_WAVEPLAYER) InstallWavePlayerWindow(record);
   if (type == WT_VIDEO) InstallVideoWindow(record);
   if (type == WT_ARRANGE) InstallArrangeWindow(record);
-  if (type == WT_EVENT_LIST) InstallEventListWindow(record);
+  if (type == WT_EVENT_LIST || type == WT_TEMPO_LIST) InstallEventListWindow(record);
   if (type == WT_MATRIX) InstallMatrixWindow(record);
   if (type == WT_KEYBOARD) InstallKeyboardWindow(record);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "editors/event_list/list_edit_commands.h"
 #include "editors/keyboard/keyboard_window.h"
 #include "editors/tempo/tempo_window.h"
 #include "engine/engine_commands.h"
@@ -100,11 +101,15 @@ std::array<SpecItem*, 14> fileRun = Pointers(fileItems);
 std::array<SpecItem*, 8> editRun = Pointers(editItems);
 std::array<SpecItem*, 2> initializeRun = Pointers(initializeItems);
 ButtonItem initializeEntry{SpecItem{kBaseEntry}, ItemRun(initializeRun), Text(BarText("mv")), 0};
-std::array<SpecItem*, 13> optionRun = {optionItems[0].spec(), optionItems[1].spec(), optionItems[2].spec(),
+// Options > Tempo: the song's tempo list.
+std::array<MenuCommandItem, 1> tempoItems = {Item(OpenEventFloatCmd, BarText("m6"), 0)};
+std::array<SpecItem*, 1> tempoRun = Pointers(tempoItems);
+ButtonItem tempoEntry{SpecItem{kBaseEntry}, ItemRun(tempoRun), Text(BarText("m5")), 0};
+std::array<SpecItem*, 14> optionRun = {optionItems[0].spec(), optionItems[1].spec(), optionItems[2].spec(),
                                        optionItems[3].spec(), optionItems[4].spec(), initializeEntry.spec(),
                                        optionItems[5].spec(), optionItems[6].spec(), optionItems[7].spec(),
-                                       optionItems[8].spec(), optionItems[9].spec(), optionItems[10].spec(),
-                                       optionItems[11].spec()};
+                                       tempoEntry.spec(),     optionItems[8].spec(), optionItems[9].spec(),
+                                       optionItems[10].spec(), optionItems[11].spec()};
 std::array<SpecItem*, 16> windowRun = Pointers(windowItems);
 std::array<SpecItem*, 6> helpRun = Pointers(helpItems);
 
@@ -142,6 +147,8 @@ void ResetMenuBarTreeForTesting() {
   ResetItems(optionItems);
   ResetItems(initializeItems);
   initializeEntry.label = Text(initializeEntry.label.Id());
+  ResetItems(tempoItems);
+  tempoEntry.label = Text(tempoEntry.label.Id());
   ResetItems(windowItems);
   ResetItems(helpItems);
   for (ButtonItem& entry : entries) entry.label = Text(entry.label.Id());
@@ -159,6 +166,7 @@ int KeyCommandOfMenuItem(MenuHandler handler, int value) {
       if (row[0] == value) return row[1];
     }
   }
+  if (handler == OpenEventFloatCmd) return 39;
   if (handler == ZoomWindowCmd) return 772;
   if (handler == CloseWindowCmd) return 491;
   if (handler == TileWindowsCmd) return value == 1 ? 776 : 773;

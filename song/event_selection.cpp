@@ -106,8 +106,9 @@ int ClickSelectInWindow(Ptr32 event, int modifiers) {
 int ClickSelectMode(Ptr32 event) { return ClickSelectInWindow(event, CurrentModifiers()); }
 
 int ClickSelectExtend(Ptr32 event, int modifiers, bool extend) {
-  int32_t sequence = WindowSequence();
-  Ptr32 list = sequence >= 0 ? SeqEvents(sequence) : 0;
+  // The list the current window shows: its sequence's, or the tempo,
+  // cycle or object list.
+  Ptr32 list = WindowSequence() >= 0 ? CurWindowEvents() : 0;
   int count = 0;
   if (modifiers == kModCtrl && event && extend && list) {
     ChangeCounter counter;

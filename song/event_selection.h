@@ -39,9 +39,10 @@ int ClickSelect(Ptr32 list, Ptr32 event, int modifiers, bool force);
 int ClickSelectInWindow(Ptr32 event, int modifiers);
 // The same with the current modifier keys.
 int ClickSelectMode(Ptr32 event);
-// With modifiers exactly Ctrl, an event and `extend`: selects every event
-// between the first selected event and the clicked one (both included),
-// others unchanged; else ClickSelect.  Then CN_SELECTION with the window,
+// On the list the current window shows (its sequence's, the tempo, cycle
+// or object list).  With modifiers exactly Ctrl, an event and `extend`:
+// selects every event between the first selected event and the clicked
+// one (both included), others unchanged; else ClickSelect.  Then CN_SELECTION with the window,
 // its sequence and the first two changed events.
 int ClickSelectExtend(Ptr32 event, int modifiers, bool extend);
 

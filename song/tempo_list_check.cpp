@@ -29,9 +29,9 @@ void ClearShownPosition() {
 }  // namespace
 
 int32_t CheckTempoList(int32_t value) {
-  int mark = TempoChangedMark();
+  const int mark = TempoChangedMark();
   SongPtr song = CurrentSong();
-  if (!mark || !IsSong(song)) return value;
+  if (mark == kTempoListConsistent || !IsSong(song)) return value;
   RestoreEventOrder(kTempoList, 0);
   // Cleared first: an edit the check itself makes (the thinning after a
   // tempo recording) marks the list again for the next check.

@@ -1,14 +1,17 @@
 #include "song/tempo_list_marks.h"
 
+#include <cstdint>
+
 namespace orvandel {
 namespace {
 
-int tempoChangedMark = 0;
+int16_t tempoChangedMark = kTempoListConsistent;
 
 }  // namespace
 
-void MarkTempoChanged(int mark) { tempoChangedMark = mark; }
+void MarkTempoChanged(int mark) { tempoChangedMark = static_cast<int16_t>(mark); }
 int TempoChangedMark() { return tempoChangedMark; }
-void ClearTempoChangedMark() { tempoChangedMark = 0; }
+bool TempoListMarked() { return tempoChangedMark != kTempoListConsistent; }
+void ClearTempoChangedMark() { tempoChangedMark = kTempoListConsistent; }
 
 }  // namespace orvandel

@@ -1,6 +1,7 @@
 #include "editors/event_list/event_list_script.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "editors/event_list/event_list_display.h"
@@ -25,10 +26,10 @@ namespace {
 
 constexpr int kScrRowsMargin = 8;
 
-WindowRecord* ScrFrontEventList() {
+WindowRecord* ScrFrontEventList(uint16_t type) {
   for (WindowRecord* r = FirstWindow(); r; r = NextWindow(r)) {
     EditorWindowPtr w = FindEditorWindow(r);
-    if (w && EditorWindowRef(w).Type() == WT_EVENT_LIST) return r;
+    if (w && EditorWindowRef(w).Type() == type) return r;
   }
   return nullptr;
 }
@@ -99,9 +100,10 @@ std::vector<std::string> EventListLines(EditorWindowPtr window, int screenX, int
 }
 
 std::string RunEventListStep(const std::vector<std::string>& args) {
-  if (args.size() != 1 || args[0] != "list") return "event-list: unknown step";
-  WindowRecord* record = ScrFrontEventList();
-  if (!record) return "event-list: no event list window is open";
+  if (args.size() != 1 || (args[0] != "list" && args[0] != "tempo")) return "event-list: unknown step";
+  const bool tempo = args[0] == "tempo";
+  WindowRecord* record = ScrFrontEventList(tempo ? WT_TEMPO_LIST : WT_EVENT_LIST);
+  if (!record) return tempo ? "event-list: no tempo list window is open" : "event-list: no event list window is open";
   EditorWindowPtr window = FindEditorWindow(record);
   host::POINT origin{0, 0};
   if (record->window) host::ClientToScreen(record->window, &origin);
@@ -116,11 +118,13 @@ void RegisterEventListScriptCommands() {
   c.minArgs = 1;
   c.maxArgs = 1;
   c.check = [](const host::automation::ScriptStep& step) {
-    return step.args.size() == 1 && step.args[0] == "list" ? std::string() : std::string("event-list: list only");
+    return step.args.size() == 1 && (step.args[0] == "list" || step.args[0] == "tempo")
+               ? std::string()
+               : std::string("event-list: list or tempo only");
   };
   c.run = [](const host::automation::ScriptStep& step, host::HWND) { return RunEventListStep(step.args); };
-  c.usage = "event-list list";
-  c.help = "logs the rows the front event list window shows, with their texts and boxes on the screen";
+  c.usage = "event-list list|tempo";
+  c.help = "logs the rows the front event list (or, with tempo, the tempo list) shows, with their texts and boxes";
   c.section = "Program commands";
   host::automation::RegisterScriptCommand(c);
 }

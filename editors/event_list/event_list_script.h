@@ -1,6 +1,8 @@
 // The script command that lists what the front event list window shows:
 //   event-list list
-// logs the window's state, then one line per row in view, top down:
+//   event-list tempo
+// logs the window's state (of the tempo list window with `tempo`), then
+// one line per row in view, top down:
 //   event-list "TITLE"
 //   filter MASK scroll Y rows N header X Y
 //   row R "TEXT" selected S box X Y W H

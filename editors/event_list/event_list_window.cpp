@@ -8,12 +8,13 @@
 #include "editors/common/frames_3d.h"
 #include "editors/common/toolbox.h"
 #include "editors/event_list/event_list_display.h"
-#include "editors/event_list/event_list_edit_calls.h"
 #include "editors/event_list/row_clicks.h"
 #include "editors/event_list/event_list_layout.h"
 #include "editors/event_list/event_list_scroll.h"
 #include "editors/event_list/event_list_updates.h"
 #include "editors/event_list/event_list_view.h"
+#include "editors/event_list/list_edit_menu.h"
+#include "editors/tempo/tempo_list_create.h"
 #include "forms/bitmap_textures.h"
 #include "forms/change_queue.h"
 #include "forms/editor_frame.h"
@@ -136,6 +137,24 @@ int WinClickThru(SpecItem*, int, int, DataPtr) {
   return 1;
 }
 
+// The tempo list's Create button: a tempo event at the song position.
+int WinDrawCreate(SpecItem*, int x, int y, DataPtr) {
+  if (Walk().drawing) DrawButton(kTempoCreateCaption, x, y, kTempoFieldsW, kTempoFieldsH, kWinButtonOff);
+  return 0;
+}
+int WinClickCreate(SpecItem*, int x, int y, DataPtr) {
+  const EditorWindowPtr window = WinWalkWindow();
+  if (!IsEditorWindow(window)) return 0;
+  if (Walk().drawing) DrawButton(kTempoCreateCaption, x, y, kTempoFieldsW, kTempoFieldsH, kWinButtonOn);
+  const EditorWindowPtr current = CurrentEditorWindow();
+  SetCurrentEditorWindow(window);
+  CreateTempoEventAtPosition();
+  SetCurrentEditorWindow(current);
+  // The button up again; the rows follow at the tempo list's next check.
+  if (IsEditorWindow(window)) RedrawEventListWithFlags(window, kPartHeader | kDrawBackgrounds | kPartNoContent);
+  return 1;
+}
+
 RoutineItem& WinStepUpItem() {
   static RoutineItem item{SpecItem{kKindRoutineObject}, WinClickStepUp, WinDrawStepUp};
   return item;
@@ -154,6 +173,10 @@ RoutineItem& WinLinkItem() {
 }
 RoutineItem& WinThruItem() {
   static RoutineItem item{SpecItem{kKindRoutineObject}, WinClickThru, WinDrawThru};
+  return item;
+}
+RoutineItem& WinCreateItem() {
+  static RoutineItem item{SpecItem{kKindRoutineObject}, WinClickCreate, WinDrawCreate};
   return item;
 }
 
@@ -277,6 +300,8 @@ void InstallEventListWindow(WindowRecord* record) {
   SetWindowFrameForms(window, forms);
   EventListWindowRef w(window);
   w.SetHideContinuation(static_cast<uint8_t>(w.HideContinuation() | 1));
+  // The window's own Edit menu.
+  if (!record->localMenuBar) record->localMenuBar = EventListMenuBar();
 }
 
 void EventListProc(EditorWindowPtr window, int x, int y, SpecItem* item) {
@@ -386,7 +411,7 @@ void DrawEventListHeader(EditorWindowPtr window, int x, int y, SpecItem*) {
   }
   if (offScreen) return;
   if (tempo) {
-    if (walk.drawing) DrawTempoListFields(window, x + kCatchX, y + kTempoFieldsY, kTempoFieldsW, kTempoFieldsH);
+    WinOfferItem(WinCreateItem(), x + kCatchX, y + kTempoFieldsY, kTempoFieldsW, kTempoFieldsH, nullptr);
   } else {
     DataPtr record = host::HostPtr(window);
     for (int k = 0; k < kFilterButtonCount; ++k) {
@@ -451,6 +476,31 @@ RowHit EventListRowAt(EditorWindowPtr window, int mouseX, int mouseY) {
   const int64_t dx = int64_t{mouseX} - box.x - kWinRowsMargin + w.ScrollX();
   hit.column = dx < 0 ? -1 : static_cast<int>(std::min<int64_t>(dx / cw, INT32_MAX));
   return hit;
+}
+
+RowRange EventListRowsBetween(EditorWindowPtr window, int y0, int y1) {
+  RowRange range;
+  if (!IsEditorWindow(window)) return range;
+  EventListWindowRef w(window);
+  FrameRect box;
+  if (!GetContentRect(window, &box, 0) || box.h <= 0) return range;
+  const int64_t lo = std::max<int64_t>(std::min(y0, y1), box.y);
+  const int64_t hi = std::min<int64_t>(std::max(y0, y1), int64_t{box.y} + box.h - 1);
+  if (lo > hi) return range;
+  const int rh = ListRowHeight(window);
+  // Row r covers [top + r * rh, top + (r + 1) * rh) below the start line.
+  const int64_t top = int64_t{box.y} - w.ScrollY() + rh;
+  auto rowOf = [&](int64_t y) {
+    const int64_t d = y - top;
+    return d >= 0 ? d / rh : -((-d + rh - 1) / rh);
+  };
+  const int64_t rows = CountAllRows(WindowEvents(window), WindowRowFilter(window));
+  const int64_t first = std::max<int64_t>(rowOf(lo), 0);
+  const int64_t last = std::min<int64_t>(rowOf(hi), rows - 1);
+  if (first > last) return range;
+  range.first = static_cast<int32_t>(first);
+  range.last = static_cast<int32_t>(last);
+  return range;
 }
 
 }  // namespace orvandel

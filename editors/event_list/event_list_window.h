@@ -33,7 +33,7 @@ void EventListProc(EditorWindowPtr window, int x, int y, SpecItem* item);
 // The left header column at x, y (font size 102): background and raised
 // frame, the focus marker, the step buttons, the catch switch, the link
 // button and the thru switch (not in tempo-list or object-list mode), the
-// tempo fields (tempo-list mode) or the six kind filter buttons, and the
+// Create button (tempo-list mode) or the six kind filter buttons, and the
 // toolbox (not for an object list).  With a column width below 1 the
 // switches are walked off-screen.
 void DrawEventListHeader(EditorWindowPtr window, int x, int y, SpecItem* item);
@@ -47,7 +47,9 @@ inline constexpr int kHeaderSwitchSize = 21;
 inline constexpr int kCatchX = 5, kCatchY = 3;
 inline constexpr int kLinkX = 5, kLinkY = 30;
 inline constexpr int kThruX = 32, kThruY = 57;
+// Tempo-list mode: the Create button in a 52 x 18 box at x + 5, y + 63.
 inline constexpr int kTempoFieldsY = 63, kTempoFieldsW = 52, kTempoFieldsH = 18;
+inline constexpr char kTempoCreateCaption[] = "Create";
 inline constexpr int kFilterButtonsX = 5, kFilterButtonsY = 88, kFilterButtonSize = 28;
 inline constexpr int kFilterButtonCount = 6;
 inline constexpr int kToolboxGap = 6;
@@ -109,5 +111,13 @@ struct RowHit {
   bool inList = false;  // the point lies in the list area
 };
 RowHit EventListRowAt(EditorWindowPtr window, int mouseX, int mouseY);
+// The rows (counted from 0) whose boxes meet the vertical span from y0 to
+// y1 (window client coordinates, either order, both included) inside the
+// list area; empty (first > last) when none does.
+struct RowRange {
+  int32_t first = 0, last = -1;
+  bool Holds(int32_t row) const { return row >= first && row <= last; }
+};
+RowRange EventListRowsBetween(EditorWindowPtr window, int y0, int y1);
 
 }  // namespace orvandel

@@ -10,6 +10,7 @@
 #include "editors/event_list/event_list_view.h"
 #include "editors/event_list/list_delete.h"
 #include "editors/event_list/score_list_calls.h"
+#include "editors/tempo/tempo_list_create.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
@@ -168,13 +169,8 @@ Ptr32 InsertDefaultEvent(int32_t position) {
   if (!IsEditorWindow(window)) return 0;
   const SongListId list = WindowSongList(window);
   const int32_t item = WindowShownSequence(window);
-  if (list == kTempoList) {
-    // ENTRY POINT: the tempo list's Create; the least it needs: a tempo
-    // event at the song position with the song's tempo.
-    SongPtr song = CurrentSong();
-    if (!IsSong(song)) return 0;
-    return InsertTempoEvent(0, CurrentSongPosition() & ~0xFF, SongHeaderRef(song).Tempo(), false);
-  }
+  // The tempo list creates its event at the song position.
+  if (list == kTempoList) return CreateTempoEventAtPosition();
   if (list == kSequenceList && IsFolder(item)) return 0;
   DeselectAll(WindowEvents(window));
   Ptr32 event = InsertEventCopy(list, item, position, DefaultEventTemplate(CreateKind()), true);
@@ -246,7 +242,10 @@ int OpenEventFloatCmd(int flags) {
   if (flags & kEventFloatQuery) return IsSong(CurrentSong()) ? 1 : 0;
   ++openEventFloatRequests;
   if (!IsSong(CurrentSong())) return 0;
-  return FindWindowOfType(WT_TEMPO_LIST, 0, kFindToFront | kFindOpen) ? 1 : 0;
+  // Brought to the front when open, else opened (the search answers none
+  // then).
+  if (FindWindowOfType(WT_TEMPO_LIST, 0, kFindToFront | kFindOpen)) return 1;
+  return FindWindowOfType(WT_TEMPO_LIST, 0, 0) ? 1 : 0;
 }
 
 int OpenEventFloatRequests() { return openEventFloatRequests; }

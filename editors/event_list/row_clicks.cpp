@@ -1,5 +1,7 @@
 #include "editors/event_list/row_clicks.h"
 
+#include <algorithm>
+
 #include "editors/common/catch_switch.h"
 #include "editors/common/env_object_helpers.h"
 #include "editors/common/toolbox.h"
@@ -7,7 +9,10 @@
 #include "editors/event_list/default_events.h"
 #include "editors/event_list/event_list_editing.h"
 #include "editors/event_list/event_list_values.h"
+#include "editors/event_list/event_list_layout.h"
 #include "editors/event_list/event_list_view.h"
+#include "editors/event_list/event_list_window.h"
+#include "editors/event_list/event_list_display.h"
 #include "editors/event_list/list_delete.h"
 #include "editors/event_list/list_edit_commands.h"
 #include "editors/event_list/score_list_calls.h"
@@ -196,14 +201,9 @@ bool TakeFieldClick(Ptr32 event, const RowFieldSpan& span, int column) {
 
 // ---- rubber band ----------------------------------------------------------------------------
 
-// ENTRY POINT: which rows the band covers follows from the window's row
-// geometry (the window procedure's hit test); until it is asked here the
-// band is tracked and shown but selects no row.
-void BandPass(RubberBandState&) {}
-
 void TrackListRubberBand(EditorWindowPtr window) {
   const int before = CountSelected(WindowEvents(window));
-  TrackRubberBand(&BandPass, 0);
+  TrackRubberBand(&ListBandPass, static_cast<int32_t>(window));
   if (CountSelected(WindowEvents(window)) != before)
     PostChangeNotice(CN_SELECTION, window, WindowShownSequence(window), 0, 0, 0);
 }
@@ -229,6 +229,44 @@ void SoloWhileHeld() {
 }  // namespace
 
 RowToolRequests& RowToolCalls() { return rowToolRequests; }
+
+// One pass of the band: every row that the band meets now and did not
+// before, or the other way round, flips its selected bit; the rows are
+// drawn again with the band hidden.  The band's parameter is the window.
+void ListBandPass(RubberBandState& band) {
+  const EditorWindowPtr window = static_cast<EditorWindowPtr>(band.parameter);
+  if (!IsEditorWindow(window)) return;
+  const RowRange now = EventListRowsBetween(window, band.current.topLeft.y, band.current.bottomRight.y);
+  const RowRange before = EventListRowsBetween(window, band.previous.topLeft.y, band.previous.bottomRight.y);
+  const bool anyNow = now.first <= now.last, anyBefore = before.first <= before.last;
+  if (!anyNow && !anyBefore) return;
+  const int32_t from = anyNow && anyBefore ? std::min(now.first, before.first) : (anyNow ? now.first : before.first);
+  const int32_t to = anyNow && anyBefore ? std::max(now.last, before.last) : (anyNow ? now.last : before.last);
+  const Ptr32 events = WindowEvents(window);
+  if (!events) return;
+  const RowFilter filter = WindowRowFilter(window);
+  bool changed = false;
+  Ptr32 e = EventOfRow(events, from, filter);
+  const CellSpan span = ListSpan(events);
+  for (int32_t row = from; row <= to && e && !IsListEnd(span, e); ++row) {
+    if (now.Holds(row) != before.Holds(row)) {
+      SetCellSelected(e, !IsCellSelected(e));
+      changed = true;
+    }
+    // On to the next shown event.
+    do {
+      e = NextEvent(span, e);
+    } while (!IsListEnd(span, e) && KindHidden(filter.filter, CellStatus(e)));
+  }
+  if (!changed) return;
+  DrawRubberBand();
+  const EditorWindowPtr current = CurrentEditorWindow();
+  SetCurrentEditorWindow(window);
+  RedrawListContent(kListDrawAll, true);
+  SetCurrentEditorWindow(current);
+  DrawRubberBand();
+}
+
 
 int RowFieldSpans(Ptr32 event, bool drums, RowFieldSpan* out, int capacity) {
   if (!IsEventFirstCell(event) || !out) return 0;
@@ -289,7 +327,11 @@ void SelectAndPreviewRow(EditorWindowPtr window, Ptr32 event, int column, int mo
   EventListWindowRef(window).SetClicked(CellWord(event), CellData(event));
   const bool down = (Input().buttons & (kButtonLeft | kButtonRight | kButtonMiddle)) != 0;
   const bool flagged = down && column >= kKindColumnFirst && column <= kKindColumnLast;
+  // The selection works on the current window's list.
+  const EditorWindowPtr current = CurrentEditorWindow();
+  SetCurrentEditorWindow(window);
   ClickSelectExtend(event, modifiers, flagged);
+  SetCurrentEditorWindow(current);
   if (!IsCellSelected(event) || CurrentTool() == kToolSolo) return;
   PlaySequenceEvent(event, WindowShownSequence(window), flagged ? kPreviewUntilRelease : 0);
 }

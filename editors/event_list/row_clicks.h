@@ -12,6 +12,8 @@
 
 namespace orvandel {
 
+struct RubberBandState;
+
 // The fields of a row by character column.
 enum class RowField : uint8_t {
   kNone,
@@ -58,6 +60,10 @@ int ListStatusClick(EditorWindowPtr window, Ptr32 event, int modifiers);
 // the pencil inserts the default event at bar 1 and the pointer drags a
 // rubber band.  Answers 1.
 int ListContentClick(EditorWindowPtr window, int modifiers);
+// One pass of the list's rubber band (its parameter is the window): each
+// row the band meets now and did not before, or the other way round,
+// flips its selected bit; the rows are drawn again.
+void ListBandPass(RubberBandState& band);
 
 // The change routine of the kind filter buttons (the current window's
 // filter already holds the new value): KindFilterClick with the toggled

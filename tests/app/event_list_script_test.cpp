@@ -163,5 +163,53 @@ TEST_F(EventListScriptTest, TheListShowsTheFileStepsAndFilters) {
   EXPECT_EQ(listed[3].rows, 7);
 }
 
+// Editing end to end: Options > Tempo > "Tempo List Editor..." opens the
+// tempo list, whose Create button adds a tempo row; then a click in the
+// event list (the first one brings the window to the front) selects a
+// note and Backspace clears it.
+TEST_F(EventListScriptTest, TheTempoListsCreateAndClearingASelectedNote) {
+  const Bytes source = SourceFile();
+  {
+    std::ofstream out(dir_ / "Lead.MID", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(source.data()), static_cast<std::streamsize>(source.size()));
+  }
+  const std::string open =
+      "wait 300\nmenu \"ORVANDEL \" \"Edit/Select All\"\nwait 300\n"
+      "menu \"ORVANDEL \" \"Windows/Open Event List\"\nwait 300\nevent-list list\n"
+      "menu \"ORVANDEL \" \"Options/Tempo/Tempo List Editor...\"\nwait 300\nevent-list tempo\n";
+  // Where the rows and the tempo list's header stand.
+  orvandel::testing_support::ProgramRun first = RunScript(open, "Lead.MID");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const std::vector<Listing> placed = Listings(first.output);
+  ASSERT_EQ(placed.size(), 2u) << first.output;
+  const int note = RowWith(placed[0], "C#3");
+  ASSERT_GE(note, 0) << first.output;
+  const Row& row = placed[0].shown.at(note);
+  const int cw = row.w / 48;
+  const int tempoRows = placed[1].rows;
+  ASSERT_GE(tempoRows, 1) << first.output;
+  EXPECT_NE(placed[1].shown.begin()->second.text.find("120.0000"), std::string::npos) << first.output;
+  auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
+  // The Create button, and the kind column of the note's row.
+  const std::string create = at(placed[1].headerX + 5 + 26, placed[1].headerY + 63 + 9);
+  const std::string kind = at(row.x + 16 * cw + cw / 2, row.y + row.h / 2);
+
+  orvandel::testing_support::ProgramRun run =
+      RunScript(open + "click " + create + "\nwait 500\nevent-list tempo\n" + "click " + kind + "\nwait 600\nclick " +
+                    kind + "\nwait 200\nevent-list list\nkey backspace\nwait 300\nevent-list list\n",
+                "Lead.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<Listing> listed = Listings(run.output);
+  ASSERT_EQ(listed.size(), 5u) << run.output;
+  // The tempo list: Create adds a tempo row.
+  EXPECT_EQ(listed[1].rows, tempoRows);
+  EXPECT_EQ(listed[2].rows, tempoRows + 1) << run.output;
+  for (const auto& [n, r] : listed[2].shown) EXPECT_NE(r.text.find("Tempo"), std::string::npos) << r.text;
+  // The click selects the note alone; Backspace clears it.
+  for (const auto& [n, r] : listed[3].shown) EXPECT_EQ(r.selected, n == note) << r.text;
+  EXPECT_EQ(listed[4].rows, 6) << run.output;
+  EXPECT_EQ(RowWith(listed[4], "C#3"), -1) << run.output;
+}
+
 }  // namespace
 }  // namespace event_list_script_test

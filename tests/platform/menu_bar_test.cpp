@@ -156,14 +156,18 @@ TEST_F(MenuBarTest, InitializeResetsTheSettingsOrTheKeysFromItsSubmenu) {
   ASSERT_NE(BuildMenuBar(), 0u);
   const host::HMENU options = BarMenu(2);
   const std::vector<std::string> texts = Texts(options);
-  ASSERT_EQ(texts.size(), 13u);
+  ASSERT_EQ(texts.size(), 14u);
   EXPECT_EQ(texts[5], "&Initialize");
-  EXPECT_EQ(texts[9], "&WavePlayer...");
-  EXPECT_EQ(texts[10], "Video Player...");
-  EXPECT_EQ(texts[11], "Video Player as Float...");
-  EXPECT_EQ(texts[12], "Video Settings...");
+  EXPECT_EQ(texts[9], "&Tempo");
+  EXPECT_EQ(texts[10], "&WavePlayer...");
+  EXPECT_EQ(texts[11], "Video Player...");
+  EXPECT_EQ(texts[12], "Video Player as Float...");
+  EXPECT_EQ(texts[13], "Video Settings...");
   auto items = host::MenuItems(options);
   ASSERT_TRUE(items);
+  // Options > Tempo: the tempo list, with the key that opens it.
+  ASSERT_NE((*items)[9].submenu, 0u);
+  EXPECT_EQ(Texts((*items)[9].submenu), (std::vector<std::string>{"Tempo List &Editor...\tCtrl+T"}));
   const host::HMENU submenu = (*items)[5].submenu;
   ASSERT_NE(submenu, 0u);
   EXPECT_EQ(Texts(submenu), (std::vector<std::string>{"all Preferences except Commands", "all Key Commands"}));

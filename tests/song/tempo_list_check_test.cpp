@@ -81,7 +81,7 @@ TEST_F(TempoListCheckTest, AMarkedListGetsItsRealTimesAndTheChangeNotices) {
   SetShownPosition(kBar1 + kBar);
   MarkTempoChanged(1);
   EXPECT_EQ(CheckTempoList(-7), -7);
-  EXPECT_EQ(TempoChangedMark(), 0) << "the check consumes the mark";
+  EXPECT_EQ(TempoChangedMark(), kTempoListConsistent) << "the check consumes the mark";
   std::vector<Tempo> t = SongTempos();
   ASSERT_EQ(t.size(), 3u);
   EXPECT_EQ(t[0].frameTime, 0);
@@ -99,6 +99,17 @@ TEST_F(TempoListCheckTest, AMarkedListGetsItsRealTimesAndTheChangeNotices) {
   EXPECT_TRUE(Holds(codes, static_cast<NoticeCode>(CN_TEMPO | CN_FINAL))) << "CN_TEMPO in its final form";
   EXPECT_FALSE(Holds(codes, CN_TEMPO_LIST)) << "no tempo list window is open";
   EXPECT_EQ(ShownPosition(), 0) << "the transport computes its shown position anew";
+}
+
+TEST_F(TempoListCheckTest, AMarkOfZeroTheChannelsFieldCodeAlsoAsksForTheCheck) {
+  EXPECT_FALSE(TempoListMarked()) << "a new list is consistent";
+  MarkTempoChanged(0);
+  EXPECT_TRUE(TempoListMarked());
+  CheckTempoList();
+  EXPECT_EQ(TempoChangedMark(), kTempoListConsistent);
+  const std::vector<Tempo> t = SongTempos();
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_GT(t[1].frameTime, 0) << "the check ran";
 }
 
 TEST_F(TempoListCheckTest, AMarkedListIsSortedBackIntoTimeOrder) {
@@ -133,7 +144,7 @@ TEST_F(TempoListCheckTest, ACheckThatChangesNothingPostsNoChangeNotices) {
   SetShownPosition(kBar1 + kBar);
   MarkTempoChanged(1);
   CheckTempoList();
-  EXPECT_EQ(TempoChangedMark(), 0);
+  EXPECT_EQ(TempoChangedMark(), kTempoListConsistent);
   const std::vector<Tempo> after = SongTempos();
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].frameTime, before[i].frameTime) << i;
@@ -158,9 +169,9 @@ TEST_F(TempoListCheckTest, ARecordedListIsThinnedAndMarkedForTheNextCheck) {
   CheckTempoList();
   ASSERT_EQ(alerts().size(), 1u);
   EXPECT_EQ(alerts()[0], "[1][Tempo Recording|Which tempo resolution?][Constant|Normal|High]");
-  EXPECT_NE(TempoChangedMark(), 0) << "the thinning changed the list after the check";
+  EXPECT_TRUE(TempoListMarked()) << "the thinning changed the list after the check";
   CheckTempoList();
-  EXPECT_EQ(TempoChangedMark(), 0);
+  EXPECT_EQ(TempoChangedMark(), kTempoListConsistent);
   EXPECT_EQ(alerts().size(), 1u) << "the resolved list asks no more";
 }
 

@@ -14,7 +14,6 @@
 
 #include "editors/common/draw_flags.h"
 #include "editors/event_list/event_list_display.h"
-#include "editors/event_list/event_list_edit_calls.h"
 #include "editors/event_list/row_clicks.h"
 #include "editors/event_list/event_list_layout.h"
 #include "editors/event_list/event_list_scroll.h"
@@ -24,6 +23,7 @@
 #include "forms/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/form_tree.h"
+#include "forms/rubber_band.h"
 #include "forms/scrolling.h"
 #include "forms/tick_clock.h"
 #include "forms/walk_context.h"
@@ -153,16 +153,16 @@ TEST_F(EventListWindowTest, TheProcedureDrawsTheCaptionsAndTheRowsWithTheSelecte
 }
 
 // Every item a walk that does not draw meets, in order.
-struct Met {
+struct ListMet {
   SpecItem* item;
   int x, y, w, h;
 };
-std::vector<Met>& ItemsMet() {
-  static std::vector<Met> met;
+std::vector<ListMet>& ListItemsMet() {
+  static std::vector<ListMet> met;
   return met;
 }
-int NoteItem(SpecItem* item, int x, int y, DataPtr) {
-  ItemsMet().push_back({item, x, y, Walk().w, Walk().h});
+int NoteListItem(SpecItem* item, int x, int y, DataPtr) {
+  ListItemsMet().push_back({item, x, y, Walk().w, Walk().h});
   return 0;
 }
 
@@ -188,15 +188,15 @@ TEST_F(EventListWindowTest, TheHeaderOffersItsSwitchesAndButtonsByMode) {
     WalkContext saved;
     SaveWalkContext(&saved);
     const EndItemCallback savedEnd = WalkEndItemCallback();
-    WalkEndItemCallback() = NoteItem;
+    WalkEndItemCallback() = NoteListItem;
     Walk().drawing = 0;
     Walk().mode = WALK_HIT;
     Walk().clipLeft = 0, Walk().clipTop = 0, Walk().clipRight = 2000, Walk().clipBottom = 2000;
-    ItemsMet().clear();
+    ListItemsMet().clear();
     DrawEventListHeader(Window(), 0, 20, nullptr);
     WalkEndItemCallback() = savedEnd;
     RestoreWalkContext(saved);
-    const std::vector<Met> met = ItemsMet();
+    const std::vector<ListMet> met = ListItemsMet();
     if (!c.toolbox) {
       EXPECT_EQ(met.size(), c.items) << int(c.view2) << " " << int(c.view3) << " " << c.width;
     } else {
@@ -214,7 +214,7 @@ TEST_F(EventListWindowTest, TheHeaderOffersItsSwitchesAndButtonsByMode) {
     if (c.filters) {
       for (int k = 0; k < kFilterButtonCount; ++k) {
         const size_t first = c.view2 == kListView2Objects ? 3 : 5;
-        const Met& b = met[first + static_cast<size_t>(k)];
+        const ListMet& b = met[first + static_cast<size_t>(k)];
         const HeaderBox want = FilterButtonBox(k, 0, 20);
         EXPECT_EQ(b.x, want.x) << k;
         EXPECT_EQ(b.y, want.y) << k;
@@ -491,6 +491,61 @@ TEST_F(EventListWindowTest, APointFindsItsRowAndColumn) {
   EXPECT_EQ(ListContentClick(window, 0), 1);
   EXPECT_EQ(CountSelected(WindowEvents(window)), 0);
   SetCurrentEditorWindow(0);
+}
+
+TEST_F(EventListWindowTest, TheRubberBandFlipsTheRowsItMeetsAndGivesBackThoseItLeaves) {
+  Open(seq);
+  Redraw();
+  const EditorWindowPtr window = Window();
+  const std::map<int, Row> rows = Rows();
+  ASSERT_TRUE(rows.count(1) && rows.count(4));
+  const int rh = rows.at(1).h;
+  auto mid = [&](int row) { return static_cast<int16_t>(rows.at(row).y + rh / 2); };
+  // The rows a span meets, in either order; none above the first row or
+  // outside the list area.
+  struct Span {
+    int y0, y1;
+    int32_t first, last;
+  };
+  for (const Span& c : {Span{mid(1), mid(3), 1, 3}, Span{mid(3), mid(1), 1, 3}, Span{mid(2), mid(2), 2, 2},
+                        Span{rows.at(2).y, rows.at(2).y + rh - 1, 2, 2}, Span{rows.at(0).y - 2, rows.at(0).y - 1, 0, -1},
+                        Span{-500, -400, 0, -1}}) {
+    const RowRange r = EventListRowsBetween(window, c.y0, c.y1);
+    const bool empty = c.first > c.last;
+    if (empty) {
+      EXPECT_GT(r.first, r.last) << c.y0 << " " << c.y1;
+    } else {
+      EXPECT_EQ(r.first, c.first) << c.y0 << " " << c.y1;
+      EXPECT_EQ(r.last, c.last) << c.y0 << " " << c.y1;
+    }
+  }
+  const Ptr32 events = WindowEvents(window);
+  const RowFilter filter = WindowRowFilter(window);
+  DeselectAll(events);
+  auto selectedRows = [&] {
+    std::vector<int> out;
+    for (int row = 0; row < 13; ++row)
+      if (IsCellSelected(EventOfRow(events, row, filter))) out.push_back(row);
+    return out;
+  };
+  // The band grows from row 1 down to row 3: rows 2 and 3 flip on (the
+  // row it started on stays as the click left it).
+  RubberBandState band;
+  band.parameter = static_cast<int32_t>(window);
+  band.previous = BandRect{{20, mid(1)}, {20, mid(1)}};
+  band.current = BandRect{{20, mid(1)}, {60, mid(3)}};
+  SetCurrentEditorWindow(window);
+  ListBandPass(band);
+  EXPECT_EQ(selectedRows(), (std::vector<int>{2, 3}));
+  // Back up to row 2: row 3 is given back.
+  band.previous = band.current;
+  band.current = BandRect{{20, mid(1)}, {60, mid(2)}};
+  ListBandPass(band);
+  EXPECT_EQ(selectedRows(), (std::vector<int>{2}));
+  host::automation::RunUntilIdle();
+  const std::map<int, Row> after = Rows();
+  EXPECT_TRUE(after.at(2).selected);
+  EXPECT_FALSE(after.at(3).selected);
 }
 
 TEST_F(EventListWindowTest, TheFrameTakesTheListsVerticalLimitsInRows) {

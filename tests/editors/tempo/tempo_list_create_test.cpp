@@ -143,7 +143,7 @@ TEST_F(TempoListCreateTest, NothingWithoutASong) {
   SetCurrentSong(0);
   EXPECT_EQ(CreateTempoEventAtPosition(), 0u);
   SetCurrentSong(song);
-  EXPECT_EQ(TempoChangedMark(), 0);
+  EXPECT_FALSE(TempoListMarked());
 }
 
 }  // namespace

@@ -337,7 +337,7 @@ TEST_F(TempoWindowTest, DoItMergesThePreviewAndUndoTakesItBack) {
   TempoWindowClick(doIt.x + 5, doIt.y + 5, false);
   EXPECT_EQ(SongTempos(), (std::vector<Tempo>{{Bar(1), 60 * kBpm}, {Bar(3), 90 * kBpm}}))
       << "the events of the range replaced by the preview's";
-  EXPECT_TRUE(TempoChangedMark());
+  EXPECT_TRUE(TempoListMarked());
   EXPECT_TRUE(LastUndoConcernsTempoList());
   EXPECT_NE(TempoWindow(), nullptr) << "the window stays for the next operation";
   EXPECT_FALSE(Preview().empty());
@@ -370,7 +370,7 @@ TEST_F(TempoWindowTest, CancelAndClosingDropThePreviewAndLeaveTheSongAlone) {
     EXPECT_EQ(TempoPreviewEvents(), 0u) << (cancel ? "Cancel" : "close");
     EXPECT_EQ(TempoWindowOperation().owner, 0u);
     EXPECT_EQ(SongTempos(), old);
-    EXPECT_FALSE(TempoChangedMark());
+    EXPECT_FALSE(TempoListMarked());
   }
 }
 
