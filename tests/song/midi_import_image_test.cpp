@@ -224,13 +224,13 @@ Bytes GeneratedSmall() { return Generated(5, 300, 1); }
 Bytes GeneratedLarge() { return Generated(12, 9000, 7); }
 
 // Taken with the score's four default styles and its fixed text styles in
-// every new song.
+// every new song, each imported sequence fitted to its content in bars.
 const ImageCase kImageCases[] = {
-    {"HandMadeFormat1", &HandMadeFormat1, 0x27D5360A3D8362CAull},
-    {"HandMadeFormat0", &HandMadeFormat0, 0x18E11D58315679BBull},
-    {"Damaged", &Damaged, 0x1A2ED2C97BF5EAA3ull},
-    {"GeneratedSmall", &GeneratedSmall, 0x3F18FA3C0598D88Cull},
-    {"GeneratedLarge", &GeneratedLarge, 0x42E2E51CA7CD7AAAull},
+    {"HandMadeFormat1", &HandMadeFormat1, 0xFD9BD8B44B46EF81ull},
+    {"HandMadeFormat0", &HandMadeFormat0, 0xD59AFE6C8B3D4986ull},
+    {"Damaged", &Damaged, 0x978C6625C0C1F71Bull},
+    {"GeneratedSmall", &GeneratedSmall, 0x790416AB9CC400CAull},
+    {"GeneratedLarge", &GeneratedLarge, 0x9D550FA7AD579B14ull},
 };
 
 TEST_P(MidiImportImageTest, SongImageIsTheKnownOne) {
