@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "editors/common/toolbox.h"
+#include "host/kernel/clock.h"
+#include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
 #include "score/draw/drawing_pass.h"
@@ -58,6 +60,22 @@ TEST(StaveSpacingTest, MovesByKindWithTheirLimits) {
   EXPECT_STREQ(StaveDragTitle(0), " Move Stave:");
   EXPECT_STREQ(StaveDragTitle(2), " Move Bottom Line:");
 }
+
+// A scripted drag: the mouse follows the path, one point per poll, then the
+// button goes up.
+std::vector<std::pair<int, int>> g_path;
+int g_polls = 0;
+void PathPoll(InputState& s) {
+  host::AdvanceVirtualClock(5000);
+  const size_t k = static_cast<size_t>(g_polls++);
+  if (k < g_path.size()) {
+    s.mouseX = static_cast<int16_t>(g_path[k].first);
+    s.mouseY = static_cast<int16_t>(g_path[k].second);
+    return;
+  }
+  s.buttons = 0;
+}
+std::vector<std::pair<int, int>> g_steps;
 
 std::vector<std::string>* g_staffCalls = nullptr;
 bool g_staffHeld = false;
@@ -127,6 +145,32 @@ TEST_F(StaffClicksTest, ASpacingChangeReachesTheStyleAndEverySequenceUsingIt) {
   EXPECT_EQ(StyleStave(a, 0).SpaceBelow(), 0);
   // No move changes nothing.
   EXPECT_EQ(ApplyStaveSpacingOffset(0, 0), 0);
+}
+
+TEST_F(StaffClicksTest, TheShapeDragFollowsTheMouseInsideItsLimits) {
+  const int32_t a = Staff(Bars(1, 4, 60), 1);
+  Show(a);
+  SetCurrentEditorWindow(window->address());
+  SetMousePollRoutine(PathPoll);
+  Input().buttons = 1;
+  Input().mouseX = 50;
+  Input().mouseY = 100;
+  g_polls = 0;
+  g_path = {{60, 110}, {70, 300}, {40, -500}, {55, 90}};
+  g_steps.clear();
+  DragShape shapes[2];
+  shapes[0] = {0, 0, 200, 0, kShapeY1Follows | kShapeY2Follows};
+  shapes[1] = {0, 8, 200, 8, kShapeY1Follows | kShapeY2Follows | kShapeLast};
+  int dx = 99, dy = 99;
+  const int moved = DragShapes(0, 100, 0, 0, -20, 100, &dx, &dy, shapes,
+                               [](int x, int y) { g_steps.push_back({x, y}); });
+  SetMousePollRoutine(nullptr);
+  SetCurrentEditorWindow(0);
+  EXPECT_EQ(moved, 1);
+  EXPECT_EQ(dx, 0) << "no horizontal movement";
+  EXPECT_EQ(dy, -10);
+  const std::vector<std::pair<int, int>> steps = {{0, 10}, {0, 100}, {0, -20}, {0, -10}};
+  EXPECT_EQ(g_steps, steps);
 }
 
 TEST_F(StaffClicksTest, AStyleWhoseCopyHasAnotherStaveCountIgnoresTheDrag) {
