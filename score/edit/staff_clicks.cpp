@@ -14,7 +14,9 @@
 #include "platform/text.h"
 #include "platform/window_types.h"
 #include "score/draw/drawing_pass.h"
+#include "score/edit/score_points.h"
 #include "score/edit/score_selection.h"
+#include "score/layout/score_window_record.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/score_window_data.h"
 #include "score/layout/staff_list.h"
@@ -371,6 +373,14 @@ int ClickStaff(SpecItem* item, int x, int, DataPtr) {
 }
 
 int ClickBottomLine(SpecItem*, int, int, DataPtr) {
+  const EditorWindowPtr window = CurrentScoreWindow();
+  if (!IsEditorWindow(window)) return 0;
+  // The staff under the point; below every staff the last one.
+  ScorePoint point;
+  if (ScorePointFromWindow(window, Input().mouseX, Input().mouseY, &point, -1, 0, 0) != 1) {
+    const int count = ScoreWindowRef(window).StaffCount();
+    if (count <= 0 || SelectStaff(count - 1) != 1) return 0;
+  }
   if (CurrentStaff().sequence < 0 || CurrentStaff().folder) return 0;
   return g_staffClicks.dragSpacing(2);
 }

@@ -1,5 +1,7 @@
 #include "score/window/score_draw_pass.h"
 
+#include "score/edit/staff_clicks.h"
+
 #include <algorithm>
 
 #include "editors/common/time_axis.h"
@@ -167,7 +169,7 @@ ScoreWindowRegions& ScoreWindowHitRegions() {
 void DrawScorePagesEntry(EditorWindowPtr window) { DrawScorePages(window, -1); }
 // ENTRY POINT: see the header.
 int ClickScoreContent(SpecItem*, int, int, DataPtr) { return 0; }
-int ClickScoreBottomLine(SpecItem*, int, int, DataPtr) { return 0; }
+int ClickScoreBottomLine(SpecItem* item, int x, int y, DataPtr data) { return ClickBottomLine(item, x, y, data); }
 
 const ScoreDrawPassRecord& LastScoreDrawPass() { return g_drawPassRecord; }
 

@@ -241,6 +241,18 @@ TEST_F(StaffClicksTest, AStaffClickByToolModifierAndClickKind) {
   EXPECT_EQ(calls_, std::vector<std::string>{"band"});
 }
 
+TEST_F(StaffClicksTest, TheBottomLineBelowEveryStaffDragsTheLastStavesSpaceBelow) {
+  const int32_t a = Staff(Bars(1, 4, 60), 1, 4);
+  Show(a);
+  ASSERT_GE(StaffCount(), 2);
+  Input().mouseX = 50;
+  Input().mouseY = 30000;
+  ASSERT_EQ(SelectStaff(0), 1);
+  ClickBottomLine(nullptr, 0, 0, nullptr);
+  EXPECT_EQ(calls_, std::vector<std::string>{"spacing 2"});
+  EXPECT_EQ(CurrentStaff().index, StaffCount() - 1);
+}
+
 TEST_F(StaffClicksTest, IntoTheChildOfTheShownFolderAndUpAgain) {
   const int32_t outer = NewFolder(1);
   const int32_t inner = NewFolder(1);
