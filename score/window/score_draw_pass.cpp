@@ -1,7 +1,5 @@
 #include "score/window/score_draw_pass.h"
 
-#include "score/edit/staff_clicks.h"
-
 #include <algorithm>
 
 #include "editors/common/time_axis.h"
@@ -22,6 +20,7 @@
 #include "score/draw/glyph_drawing.h"
 #include "score/draw/selection_feedback.h"
 #include "score/draw/signature_drawing.h"
+#include "score/edit/staff_clicks.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/linear_columns.h"
 #include "score/layout/score_relayout.h"
