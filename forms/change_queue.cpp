@@ -41,6 +41,7 @@ struct QueueState {
   int popupDrawDepth = 0;
   bool hoverHit = false;
   bool noticesLost = false;
+  uint32_t epoch = 0;  // counts every move of the fill buffer's records
 };
 
 QueueState& Q() {
@@ -93,6 +94,7 @@ void LoseFillBuffer() {
     if (NoticeMarksSongModified(n.code())) MarkSongModified(n.song());
   });
   Q().noticesLost = true;
+  ++Q().epoch;
   Q().fillIndex = 0;
   WriteEndMark(Fill(), 0);
 }
@@ -108,6 +110,7 @@ void MakeRoom(uint16_t size) {
     return;
   }
   q.draining = true;
+  ++q.epoch;
   DropDuplicateNotices();
   SqueezeCancelledNotices();
   if (!fits() && DispatchingPassCanRun()) uperiodic();
@@ -123,6 +126,7 @@ uint16_t FillIndex() { return Q().fillIndex; }
 
 void SetFillIndex(uint16_t index) {
   uint16_t at = index < kChangeBufferSize ? index : 0;
+  ++Q().epoch;
   Q().fillIndex = at;
   WriteEndMark(Fill(), at);
 }
@@ -162,10 +166,13 @@ uint8_t* AllocChangeNotice26(NoticeCode code, uint32_t window, uint32_t song, in
   return n;
 }
 
+uint32_t ChangeQueueEpoch() { return Q().epoch; }
+
 bool ChangeQueueNearlyFull() { return Q().fillIndex > kChangeQueueNearlyFullBytes; }
 
 void DrainChangesIfQueueFull() {
   if (!ChangeQueueNearlyFull() || Q().running) return;
+  ++Q().epoch;
   DropDuplicateNotices();
   uperiodic();
 }
@@ -211,6 +218,7 @@ void uperiodic() {
     // 7. The buffers change roles; what was posted since the last pass is
     // dispatched, what is posted from here on goes into the other buffer.
     q.fill = 1 - q.fill;
+    ++q.epoch;
     q.fillIndex = 0;
     WriteEndMark(Fill(), 0);
     // 8. Reactions and the update pass.
@@ -289,6 +297,10 @@ int& PopupDrawDepth() { return Q().popupDrawDepth; }
 bool& HoverHit() { return Q().hoverHit; }
 bool NoticesLost() { return Q().noticesLost; }
 
-void ResetChangeQueue() { Q() = QueueState{}; }
+void ResetChangeQueue() {
+  const uint32_t epoch = Q().epoch + 1;
+  Q() = QueueState{};
+  Q().epoch = epoch;
+}
 
 }  // namespace orvandel

@@ -115,6 +115,10 @@ uint8_t* AllocChangeNotice18(NoticeCode code, uint32_t window, uint32_t song, in
 uint8_t* AllocChangeNotice26(NoticeCode code, uint32_t window, uint32_t song, int32_t value, uint32_t first,
                              uint32_t second);
 
+// Changes whenever the fill buffer's records move or go: a pass swapped
+// the buffers, a drain squeezed them, the fill index was set.  A record
+// position saved under one value is valid only while it stays the same.
+uint32_t ChangeQueueEpoch();
 // True when more than 720 bytes of the fill buffer are used.
 bool ChangeQueueNearlyFull();
 // When the fill buffer is nearly full and no pass is running: duplicates are

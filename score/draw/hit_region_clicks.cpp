@@ -8,6 +8,8 @@
 #include "platform/mouse_tracking.h"
 #include "platform/window_types.h"
 #include "score/draw/drawing_pass.h"
+#include "score/edit/score_selection.h"
+#include "score/edit/staff_clicks.h"
 #include "score/layout/current_staff.h"
 #include "song/event_cells.h"
 
@@ -19,7 +21,12 @@ constexpr uint32_t kClickEventListOptions = 143;
 constexpr uint8_t kClickSpecialText = 73;
 constexpr int kClickEdgeReach = 4;
 
-// ENTRY POINTS.  Selecting score objects and the rubber band, clearing,
+// A click selects the clicked object on the staff being walked.
+void ClickSelectObject(DataPtr object) {
+  SelectScoreObject(CurrentStaff().index, object ? host::ToAddr32(object) : 0, true);
+}
+
+// ENTRY POINTS.  The rubber band of a sequence box, clearing,
 // the hover frame, dragging, texts, the palette's insertion and going into
 // a sequence come with the score's editing, its pages and its Partbox;
 // until then these take the click and change nothing.  A drag waits for
@@ -39,7 +46,7 @@ void ClickPlayEvent(DataPtr event) { PlaySelectedEvent(event ? host::ToAddr32(ev
 
 ScoreClickServices ClickDefaults() {
   ScoreClickServices s;
-  s.selectObject = ClickNoObject;
+  s.selectObject = ClickSelectObject;
   s.clearSelection = ClickNoAction;
   s.startText = ClickNoPoint;
   s.insertPaletteObject = ClickNoPoint;
@@ -165,7 +172,9 @@ int ClickSequenceBox(SpecItem*, int, int, DataPtr data) {
   return 0;
 }
 
-// ENTRY POINT: see hit_region_clicks.h.
-int ClickStaffLines(SpecItem*, int, int, DataPtr) { return 0; }
+int ClickStaffLines(SpecItem* item, int x, int y, DataPtr data) {
+  SelectClickedStaff();
+  return ClickStaff(item, x, y, data);
+}
 
 }  // namespace orvandel

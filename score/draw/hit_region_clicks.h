@@ -57,7 +57,7 @@ int ClickNote(SpecItem* item, int x, int y, DataPtr data);
 int ClickAttachedSymbol(SpecItem* item, int x, int y, DataPtr data);
 int ClickScoreSymbol(SpecItem* item, int x, int y, DataPtr data);
 int ClickSequenceBox(SpecItem* item, int x, int y, DataPtr data);
-// ENTRY POINT: the staff click comes with the score's editing.
+// The empty part of a staff: the staff click (score/edit/staff_clicks.h).
 int ClickStaffLines(SpecItem* item, int x, int y, DataPtr data);
 
 }  // namespace orvandel

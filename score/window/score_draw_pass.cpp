@@ -20,6 +20,7 @@
 #include "score/draw/glyph_drawing.h"
 #include "score/draw/selection_feedback.h"
 #include "score/draw/signature_drawing.h"
+#include "score/edit/staff_clicks.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/linear_columns.h"
 #include "score/layout/score_relayout.h"
@@ -167,7 +168,7 @@ ScoreWindowRegions& ScoreWindowHitRegions() {
 void DrawScorePagesEntry(EditorWindowPtr window) { DrawScorePages(window, -1); }
 // ENTRY POINT: see the header.
 int ClickScoreContent(SpecItem*, int, int, DataPtr) { return 0; }
-int ClickScoreBottomLine(SpecItem*, int, int, DataPtr) { return 0; }
+int ClickScoreBottomLine(SpecItem* item, int x, int y, DataPtr data) { return ClickBottomLine(item, x, y, data); }
 
 const ScoreDrawPassRecord& LastScoreDrawPass() { return g_drawPassRecord; }
 

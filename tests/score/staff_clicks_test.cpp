@@ -1,0 +1,281 @@
+// Staff clicks and stave spacing: the spacing arithmetic by kind and its
+// limits, a spacing change reaching the style and every sequence using it,
+// a style whose copy has another stave count left alone, what a staff
+// click leads to by tool, modifier and click kind, and going into and up
+// from a folder.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editors/common/toolbox.h"
+#include "host/kernel/clock.h"
+#include "platform/editor_windows.h"
+#include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
+#include "score/draw/drawing_pass.h"
+#include "score/edit/staff_clicks.h"
+#include "score/layout/current_staff.h"
+#include "score/model/score_style_record.h"
+#include "score/model/score_styles.h"
+#include "song/arrangement_compile.h"
+#include "song/launch_record.h"
+#include "song/launches.h"
+#include "song/sequence_header.h"
+#include "song/sequences.h"
+#include "song/song_header.h"
+#include "tests/score/page_layout_support.h"
+
+namespace orvandel::testing {
+namespace {
+
+TEST(StaveSpacingTest, MovesByKindWithTheirLimits) {
+  struct Case {
+    int kind;
+    StaveSpacing before;
+    int g;
+    StaveSpacing after;
+  };
+  const Case cases[] = {
+      // The first stave takes the whole move above it.
+      {0, {20, 30, 0, false}, 8, {28, 30, 0, false}},
+      {1, {20, 30, 0, false}, -20, {0, 30, 0, false}},
+      // Otherwise half above, the rest below the previous head.
+      {0, {20, 30, 10, true}, 8, {24, 30, 14, true}},
+      {0, {20, 30, 10, true}, -8, {16, 30, 6, true}},
+      // Not more than the space above: the rest goes below; below 0 is 0.
+      {0, {4, 30, 10, true}, -20, {0, 30, 0, true}},
+      {0, {4, 30, 40, true}, -20, {0, 30, 24, true}},
+      // The bottom line.
+      {2, {20, 30, 10, true}, 5, {20, 35, 10, true}},
+      {2, {20, 30, 10, true}, -40, {20, 0, 10, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " g " << c.g);
+    EXPECT_EQ(MoveStaveSpacing(c.kind, c.before, c.g), c.after);
+  }
+  EXPECT_EQ(StaveSpacingMinOffset(0, {32, 0, 16, true}, 8), -24);
+  EXPECT_EQ(StaveSpacingMinOffset(0, {32, 0, 16, false}, 8), -16);
+  EXPECT_EQ(StaveSpacingMinOffset(2, {32, 48, 16, true}, 8), -24);
+  EXPECT_STREQ(StaveDragTitle(0), " Move Stave:");
+  EXPECT_STREQ(StaveDragTitle(2), " Move Bottom Line:");
+}
+
+// A scripted drag: the mouse follows the path, one point per poll, then the
+// button goes up.
+std::vector<std::pair<int, int>> g_path;
+int g_polls = 0;
+void PathPoll(InputState& s) {
+  host::AdvanceVirtualClock(5000);
+  const size_t k = static_cast<size_t>(g_polls++);
+  if (k < g_path.size()) {
+    s.mouseX = static_cast<int16_t>(g_path[k].first);
+    s.mouseY = static_cast<int16_t>(g_path[k].second);
+    return;
+  }
+  s.buttons = 0;
+}
+std::vector<std::pair<int, int>> g_steps;
+
+std::vector<std::string>* g_staffCalls = nullptr;
+bool g_staffHeld = false;
+bool g_staffPlaying = false;
+void Call(const std::string& s) { g_staffCalls->push_back(s); }
+
+class StaffClicksTest : public NotationFixture {
+ protected:
+  void SetUp() override {
+    NotationFixture::SetUp();
+    g_staffCalls = &calls_;
+    g_staffHeld = false;
+    g_staffPlaying = false;
+    ResetStaffClicksForTesting();
+    StaffClickServices& s = StaffClicks();
+    s.openEventList = [](int32_t) { Call("event list"); };
+    s.openSequence = [](EditorWindowPtr, int32_t) { Call("open"); };
+    s.dragPositionLine = [](EditorWindowPtr, int32_t, bool locate) { Call(locate ? "locate line" : "scrub"); };
+    s.rubberBand = [](EditorWindowPtr) { Call("band"); };
+    s.dragSpacing = [](int kind) {
+      Call("spacing " + std::to_string(kind));
+      return 0;
+    };
+    s.locateAtMouse = [](EditorWindowPtr) { Call("locate"); };
+    s.background = [](EditorWindowPtr) { Call("background"); };
+    s.mergeSelected = [] { Call("merge"); };
+    s.stopSong = [] { Call("stop"); };
+    s.songPlaying = [] { return g_staffPlaying; };
+    s.clickHeld = [] { return g_staffHeld; };
+  }
+  void TearDown() override {
+    ResetStaffClicksForTesting();
+    Input().modifiers = 0;
+    Input().clickCount = 0;
+    CurrentTool() = 0;
+    g_staffCalls = nullptr;
+    NotationFixture::TearDown();
+  }
+  // Stave i of the style record of the sequence.
+  StaveEntryRef StyleStave(int32_t n, int i) {
+    return GetScoreStyle(SequenceRef(GetSeqPtr(n)).ScoreStyle()).Stave(i);
+  }
+  std::vector<std::string> calls_;
+};
+
+TEST_F(StaffClicksTest, ASpacingChangeReachesTheStyleAndEverySequenceUsingIt) {
+  const int32_t a = Staff(Bars(1, 4, 60), 1, 4);
+  const int32_t b = Staff(Bars(1, 4, 48), 1, 4);
+  Show(a);
+  ASSERT_GE(StaffCount(), 2);
+  ASSERT_EQ(SelectStaff(1), 1);
+  ScoreDraw().space = 8;
+  const int above = StyleStave(a, 1).SpaceAbove();
+  const int previousBelow = StyleStave(a, 0).SpaceBelow();
+  // 16 pixels down: g = 32, half above the stave, half below the one above.
+  ASSERT_EQ(ApplyStaveSpacingOffset(0, 16), 1);
+  EXPECT_EQ(StyleStave(a, 1).SpaceAbove(), above + 16);
+  EXPECT_EQ(StyleStave(a, 0).SpaceBelow(), previousBelow + 16);
+  for (int32_t n : {a, b}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(Stave(n, 1).SpaceAbove(), above + 16) << "the copy follows";
+    EXPECT_EQ(Stave(n, 0).SpaceBelow(), previousBelow + 16);
+  }
+  // Far up: stopped at the smallest offset; nothing goes negative.
+  ASSERT_EQ(ApplyStaveSpacingOffset(0, -10000), 1);
+  EXPECT_EQ(StyleStave(a, 1).SpaceAbove(), 0);
+  EXPECT_EQ(StyleStave(a, 0).SpaceBelow(), 0);
+  // No move changes nothing.
+  EXPECT_EQ(ApplyStaveSpacingOffset(0, 0), 0);
+}
+
+TEST_F(StaffClicksTest, TheShapeDragFollowsTheMouseInsideItsLimits) {
+  const int32_t a = Staff(Bars(1, 4, 60), 1);
+  Show(a);
+  SetCurrentEditorWindow(window->address());
+  SetMousePollRoutine(PathPoll);
+  Input().buttons = 1;
+  Input().mouseX = 50;
+  Input().mouseY = 100;
+  g_polls = 0;
+  g_path = {{60, 110}, {70, 300}, {40, -500}, {55, 90}};
+  g_steps.clear();
+  DragShape shapes[2];
+  shapes[0] = {0, 0, 200, 0, kShapeY1Follows | kShapeY2Follows};
+  shapes[1] = {0, 8, 200, 8, kShapeY1Follows | kShapeY2Follows | kShapeLast};
+  int dx = 99, dy = 99;
+  const int moved = DragShapes(0, 100, 0, 0, -20, 100, &dx, &dy, shapes,
+                               [](int x, int y) { g_steps.push_back({x, y}); });
+  SetMousePollRoutine(nullptr);
+  SetCurrentEditorWindow(0);
+  EXPECT_EQ(moved, 1);
+  EXPECT_EQ(dx, 0) << "no horizontal movement";
+  EXPECT_EQ(dy, -10);
+  const std::vector<std::pair<int, int>> steps = {{0, 10}, {0, 100}, {0, -20}, {0, -10}};
+  EXPECT_EQ(g_steps, steps);
+}
+
+TEST_F(StaffClicksTest, AStyleWhoseCopyHasAnotherStaveCountIgnoresTheDrag) {
+  const int32_t a = Staff(Bars(1, 4, 60), 1, 4);
+  Show(a);
+  ASSERT_EQ(SelectStaff(0), 1);
+  ScoreDraw().space = 8;
+  const ScoreStyleRef style = GetScoreStyle(SequenceRef(GetSeqPtr(a)).ScoreStyle());
+  const uint8_t count = style.StaveCount();
+  const int below = style.Stave(0).SpaceBelow();
+  style.SetStaveCount(static_cast<uint8_t>(count + 1));
+  EXPECT_EQ(ApplyStaveSpacingOffset(2, 16), 0);
+  style.SetStaveCount(count);
+  EXPECT_EQ(style.Stave(0).SpaceBelow(), below);
+}
+
+TEST_F(StaffClicksTest, AStaffClickByToolModifierAndClickKind) {
+  const int32_t a = Staff(Bars(1, 4, 60), 1);
+  Show(a);
+  ASSERT_EQ(SelectStaff(0), 1);
+  SpecItem edge;
+  edge.flags = 1;
+  struct Case {
+    uint8_t tool;
+    int clicks;
+    uint16_t mods;
+    bool held, playing;
+    int mouseX;  // from the region's left edge at 100
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {kToolPointer, 2, 0, false, false, 50, {"open"}},
+      {kToolPointer, 2, kModCtrl, false, false, 50, {"event list"}},
+      {kToolPointer, 1, kModCtrl, false, false, 50, {"locate line", "locate"}},
+      {kToolPointer, 1, kModCtrl, false, true, 50, {}},
+      {kToolPointer, 1, 0, false, false, 50, {}},
+      {kToolPointer, 1, 0, true, false, 50, {"band"}},
+      {kToolPointer, 1, 0, true, false, 5, {"spacing 0"}},
+      {kToolPointer, 1, 0, true, false, 8, {"band"}},
+      {12, 1, 0, true, false, 5, {"scrub"}},
+      {1, 1, 0, true, true, 50, {"stop", "scrub"}},
+      {2, 1, 0, false, false, 50, {"merge"}},
+      {5, 1, 0, true, false, 50, {"background"}},
+      {5, 1, kModAlt, true, false, 50, {"band"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "tool " << int{c.tool} << " clicks " << c.clicks << " mods " << c.mods
+                                      << " held " << c.held << " x " << c.mouseX);
+    calls_.clear();
+    CurrentTool() = c.tool;
+    Input().clickCount = static_cast<int16_t>(c.clicks);
+    Input().modifiers = c.mods;
+    Input().mouseX = static_cast<int16_t>(100 + c.mouseX);
+    g_staffHeld = c.held;
+    g_staffPlaying = c.playing;
+    ClickStaff(&edge, 100, 0, nullptr);
+    EXPECT_EQ(calls_, c.calls);
+  }
+  // Without bit 0 of the region's flags the edge starts a band.
+  calls_.clear();
+  SpecItem plain;
+  CurrentTool() = kToolPointer;
+  Input().clickCount = 1;
+  Input().modifiers = 0;
+  Input().mouseX = 102;
+  g_staffHeld = true;
+  ClickStaff(&plain, 100, 0, nullptr);
+  EXPECT_EQ(calls_, std::vector<std::string>{"band"});
+}
+
+TEST_F(StaffClicksTest, TheBottomLineBelowEveryStaffDragsTheLastStavesSpaceBelow) {
+  const int32_t a = Staff(Bars(1, 4, 60), 1, 4);
+  Show(a);
+  ASSERT_GE(StaffCount(), 2);
+  Input().mouseX = 50;
+  Input().mouseY = 30000;
+  ASSERT_EQ(SelectStaff(0), 1);
+  ClickBottomLine(nullptr, 0, 0, nullptr);
+  EXPECT_EQ(calls_, std::vector<std::string>{"spacing 2"});
+  EXPECT_EQ(CurrentStaff().index, StaffCount() - 1);
+}
+
+TEST_F(StaffClicksTest, IntoTheChildOfTheShownFolderAndUpAgain) {
+  const int32_t outer = NewFolder(1);
+  const int32_t inner = NewFolder(1);
+  const int32_t part = Staff(Bars(1, 4, 60), 1);
+  const int32_t start = SongHeaderRef(song).StartOffset();
+  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(inner, start, part, 1, false)));
+  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(outer, start, inner, 1, false)));
+  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(root, start, outer, 1, false)));
+  CompileArrangement();
+  Show(outer);
+  const EditorWindowPtr w = window->address();
+  EXPECT_EQ(OpenStaffSequence(w, part), 1);
+  EXPECT_EQ(EditorWindowRef(w).Sequence(), inner) << "the folder between";
+  EXPECT_EQ(OpenStaffSequence(w, part), 1);
+  EXPECT_EQ(EditorWindowRef(w).Sequence(), part);
+  EXPECT_EQ(OpenStaffSequence(w, part), 0) << "shown already";
+  EXPECT_EQ(GoUpToFolder(w), 1);
+  EXPECT_EQ(EditorWindowRef(w).Sequence(), inner);
+  EXPECT_EQ(GoUpToFolder(w), 1);
+  EXPECT_EQ(GoUpToFolder(w), 1);
+  EXPECT_EQ(EditorWindowRef(w).Sequence(), root);
+  EXPECT_EQ(GoUpToFolder(w), 0) << "not above the root";
+}
+
+}  // namespace
+}  // namespace orvandel::testing
