@@ -10,12 +10,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "desktop_run.h"
 #include "host/gdi/png.h"
 #include "host/gdi/surface.h"
 #include "program_run.h"
@@ -316,6 +322,36 @@ int CheckBars(const orvandel::testing::InkPicture& p, const orvandel::testing::F
   return checked;
 }
 
+// What ReadGrandStaff read: the bars checked on both staves and the
+// treble staff's space (0 when the staves were not found).
+struct GrandStaffReading {
+  int bars = 0;
+  int space = 0;
+};
+
+// Reads the grand staff fixture in a picture: two staves, each with its
+// clef and time signature at the line start, then bar by bar as the tables
+// expect.
+GrandStaffReading ReadGrandStaff(const orvandel::testing::InkPicture& ink) {
+  GrandStaffReading read;
+  const std::vector<orvandel::testing::FoundStaff> staves = orvandel::testing::FindStaves(ink, 200);
+  EXPECT_EQ(staves.size(), 2u) << "a treble and a bass staff";
+  if (staves.size() != 2) return read;
+  read.space = staves[0].space;
+  for (int st = 0; st < 2; ++st) {
+    const orvandel::testing::FoundStaff& staff = staves[static_cast<size_t>(st)];
+    const char* name = st == 0 ? "treble" : "bass";
+    const orvandel::testing::LineStartFindings f = orvandel::testing::ReadLineStartGroups(ink, staff);
+    EXPECT_TRUE(f.clef && f.numerator && f.denominator) << name << " line start: " << f.Describe();
+    const std::vector<orvandel::testing::InkGroup> groups =
+        orvandel::testing::GlyphGroups(ink, staff, orvandel::testing::GlyphGap(staff), 3);
+    EXPECT_EQ(groups.size(), 3u) << name;
+    if (groups.size() != 3) continue;
+    read.bars += CheckBars(ink, staff, groups[2].right + 1, st == 0 ? TrebleBars() : BassBars(), name);
+  }
+  return read;
+}
+
 class ScoreNotationScriptTest : public orvandel::testing_support::ScriptedRunTest {
  protected:
   ScoreNotationScriptTest() : ScriptedRunTest("orvandel-score-notation") {}
@@ -371,22 +407,160 @@ TEST_F(ScoreNotationScriptTest, AGrandStaffReadsAsWrittenAtThreeZoomSteps) {
     SCOPED_TRACE("zoom step " + std::to_string(step));
     host::Surface picture;
     ASSERT_TRUE(host::ReadSurfacePng((dir_ / ("grand" + std::to_string(step) + ".png")).string(), &picture));
-    const orvandel::testing::InkPicture ink = InkOf(picture);
-    const std::vector<orvandel::testing::FoundStaff> staves = orvandel::testing::FindStaves(ink, 200);
-    ASSERT_EQ(staves.size(), 2u) << "a treble and a bass staff";
-    int checkedBars = 0;
-    for (int st = 0; st < 2; ++st) {
-      const orvandel::testing::FoundStaff& staff = staves[static_cast<size_t>(st)];
-      const char* name = st == 0 ? "treble" : "bass";
-      const orvandel::testing::LineStartFindings f = orvandel::testing::ReadLineStartGroups(ink, staff);
-      EXPECT_TRUE(f.clef && f.numerator && f.denominator) << name << " line start: " << f.Describe();
-      const std::vector<orvandel::testing::InkGroup> groups = orvandel::testing::GlyphGroups(ink, staff, orvandel::testing::GlyphGap(staff), 3);
-      ASSERT_EQ(groups.size(), 3u) << name;
-      checkedBars += CheckBars(ink, staff, groups[2].right + 1, st == 0 ? TrebleBars() : BassBars(), name);
-    }
     // Bar 1 of both staves at every step; more where the window shows them.
-    EXPECT_GE(checkedBars, 2);
+    EXPECT_GE(ReadGrandStaff(InkOf(picture)).bars, 2);
   }
+}
+
+
+// ---- The same on the X11 desktop ----
+
+// A window's outer box on the screen, from the last `list` line of the
+// window titled `title`.
+struct ScreenBox {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+std::optional<ScreenBox> LastListedBox(const std::string& output, const std::string& title) {
+  const std::string key = "\"" + title + "\" MdiChild ";
+  const size_t at = output.rfind(key);
+  if (at == std::string::npos) return std::nullopt;
+  ScreenBox b;
+  if (std::sscanf(output.c_str() + at + key.size(), "%d,%d %dx%d", &b.x, &b.y, &b.w, &b.h) != 4) return std::nullopt;
+  return b;
+}
+
+// The ink of one area of a picture, as a picture of its own.
+orvandel::testing::InkPicture InkOf(const host::Surface& picture, const ScreenBox& area) {
+  const orvandel::testing::InkPicture whole = InkOf(picture);
+  return {area.w, area.h, [whole, area](int x, int y) { return whole.At(area.x + x, area.y + y); }};
+}
+
+// The score window opens with a client area of 540 x 240; its size box
+// stands in the client's bottom right corner.  Dragged 300 to the right and
+// 380 down, the client is 840 x 620, with the vertical zoom pair at its
+// right edge above the horizontal scroll bar: a click on the upper half
+// takes the vertical step down and the notation one step up (the
+// horizontal step follows as 10 minus the vertical one), the lower half the
+// other way.  The window opens at step 5; three clicks up give step 8, five
+// down from there step 3.
+constexpr int kSizeBoxX = 536, kSizeBoxY = 236, kDragX = 300, kDragY = 380;
+constexpr int kClientW = 540 + kDragX, kClientH = 240 + kDragY;
+constexpr int kLargerX = kClientW - 8, kLargerY = kClientH - 16 - 30;
+constexpr int kSmallerX = kClientW - 8, kSmallerY = kClientH - 16 - 10;
+struct ZoomStage {
+  int step;
+  bool larger;  // the clicks that lead to it are on the upper half
+  int clicks;
+};
+constexpr ZoomStage kStages[] = {{5, true, 0}, {8, true, 3}, {3, false, 5}};
+
+// The real program on an X server, driven by xdotool as a user drives it:
+// the fixture opened from the command line, Ctrl+3 (held while 3 is
+// pressed) opens the score window, its size box dragged, the zoom pair
+// clicked.  At every zoom step the desktop shows the pixels of a scripted
+// run that took the same steps, and the notation checker reads the grand
+// staff in the desktop's picture of the window as in the scripted one.
+TEST_F(ScoreNotationScriptTest, TheDesktopShowsTheSameScoreAtThreeZoomSteps) {
+#ifndef ORVANDEL_HAVE_X11
+  GTEST_SKIP() << "built without the X11 presenter (no libX11 headers)";
+#endif
+  namespace ts = orvandel::testing_support;
+  const std::optional<std::string> xvfb = ts::FindProgram("Xvfb"), xdotool = ts::FindProgram("xdotool"),
+                                   xwd = ts::FindProgram("xwd");
+  if (!xvfb || !xdotool || !xwd) GTEST_SKIP() << "needs Xvfb, xdotool and xwd (./dev installs them)";
+  {
+    std::ofstream out(dir_ / "Grand.MID", std::ios::binary);
+    const Bytes file = GrandStaffFixture();
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  }
+  // The mouse rests on the empty desktop of the frame while the key opens
+  // the window (keys go to the window under the pointer on a bare X
+  // server).
+  constexpr int kRestX = 900, kRestY = 720;
+  auto shot = [&](const std::string& name) { return (dir_ / (name + ".png")).string(); };
+  auto clicks = [](const ZoomStage& s) {
+    std::string lines;
+    for (int i = 0; i < s.clicks; ++i)
+      lines += "in \"SONG:1\" click " + std::to_string(s.larger ? kLargerX : kSmallerX) + " " +
+               std::to_string(s.larger ? kLargerY : kSmallerY) + "\nwait 150\n";
+    return lines;
+  };
+  std::string script = "wait 300\nlist\nscreenshot " + shot("song") + "\nmove " + std::to_string(kRestX) + " " + std::to_string(kRestY) +
+                       "\nkeydown ctrl\nkey 3\nkeyup ctrl\nwait 300\nlist\nscreenshot " + shot("opened") + "\n" +
+                       "in \"SONG:1\" drag " + std::to_string(kSizeBoxX) + " " + std::to_string(kSizeBoxY) + " " +
+                       std::to_string(kSizeBoxX + kDragX) + " " + std::to_string(kSizeBoxY + kDragY) +
+                       "\nwait 300\nlist\n";
+  for (const ZoomStage& s : kStages)
+    script += clicks(s) + "wait 300\nscreenshot " + shot("step" + std::to_string(s.step)) + "\n";
+  const ts::ProgramRun run = RunScript(script, "Grand.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::optional<ScreenBox> song = LastListedBox(run.output.substr(0, run.output.find("SONG:1")), "SONG");
+  const size_t sized = run.output.rfind("\"SONG:1\"");
+  const std::optional<ScreenBox> opened = LastListedBox(run.output.substr(0, sized), "SONG:1");
+  const std::optional<ScreenBox> score = LastListedBox(run.output, "SONG:1");
+  ASSERT_TRUE(song && opened && score) << run.output;
+  // Borders alike at the left, the right and the bottom.
+  const int border = (score->w - kClientW) / 2;
+  ASSERT_EQ(opened->w - 540, score->w - kClientW) << "the drag gave the client " << kClientW << " pixels\n" << run.output;
+  ASSERT_EQ(opened->h - 240, score->h - kClientH) << run.output;
+  const int clientX = score->x + border, clientY = score->y + score->h - kClientH - border;
+  host::Surface expectSong, expectOpened;
+  ASSERT_TRUE(host::ReadSurfacePng(shot("song"), &expectSong));
+  ASSERT_TRUE(host::ReadSurfacePng(shot("opened"), &expectOpened));
+
+  std::optional<ts::Started> server;
+  const std::string display = ts::StartXvfb(*xvfb, &server);
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+  const std::filesystem::path home = dir_ / "desktop-home";
+  std::filesystem::create_directories(home);
+  const ts::Started program(ts::StartProgramOnDisplay(dir_, display, home, "Grand.MID"));
+  const std::string xwdFile = (dir_ / "desktop.xwd").string();
+  std::string window;
+  host::Surface shown;
+  // The desktop's picture, taken until the box shows what the scripted run
+  // showed (the program works meanwhile); the pixels still differing.
+  auto shownDiffers = [&](const host::Surface& expected, const ScreenBox& b) {
+    int differing = -1;
+    for (int attempt = 0; attempt < 30; ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (window.empty()) {
+        std::istringstream found(ts::RunTool(display, *xdotool + " search --class orvandel"));
+        found >> window;
+        if (window.empty()) continue;
+      }
+      if (ts::RunTool(display, *xwd + " -silent -id " + window + " -out '" + xwdFile + "' && echo ok").empty() ||
+          !ts::ReadXwd(xwdFile, &shown))
+        continue;
+      differing = ts::Differing(shown, expected, b.x, b.y, b.x + b.w, b.y + b.h);
+      if (differing == 0) break;
+    }
+    return differing;
+  };
+  auto tool = [&](const std::string& words) { ts::RunTool(display, *xdotool + " " + words); };
+  auto at = [&](int x, int y) { return "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y); };
+  ASSERT_EQ(shownDiffers(expectSong, *song), 0) << "the arrange window on the desktop (window " << window << ")";
+  tool(at(kRestX, kRestY) + " sleep 0.1 keydown ctrl sleep 0.2 key 3 sleep 0.2 keyup ctrl");
+  ASSERT_EQ(shownDiffers(expectOpened, *opened), 0) << "the score window opened by Ctrl+3 on the desktop";
+  const int boxX = clientX + kSizeBoxX, boxY = clientY + kSizeBoxY;
+  tool(at(boxX, boxY) + " sleep 0.1 mousedown 1 sleep 0.1 " + at(boxX + kDragX / 2, boxY + kDragY / 2) + " sleep 0.1 " +
+       at(boxX + kDragX, boxY + kDragY) + " sleep 0.1 mouseup 1");
+  std::vector<int> spaces;
+  for (const ZoomStage& s : kStages) {
+    SCOPED_TRACE("zoom step " + std::to_string(s.step));
+    for (int i = 0; i < s.clicks; ++i) {
+      tool(at(clientX + (s.larger ? kLargerX : kSmallerX), clientY + (s.larger ? kLargerY : kSmallerY)) + " click 1");
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    host::Surface expected;
+    ASSERT_TRUE(host::ReadSurfacePng(shot("step" + std::to_string(s.step)), &expected));
+    EXPECT_EQ(shownDiffers(expected, *score), 0) << "the score window on the desktop";
+    const GrandStaffReading read = ReadGrandStaff(InkOf(shown, *score));
+    EXPECT_GE(read.bars, 2) << "bar 1 of both staves read in the desktop's picture";
+    spaces.push_back(read.space);
+  }
+  ASSERT_EQ(spaces.size(), 3u);
+  EXPECT_LT(spaces[0], spaces[1]) << "step 8 draws a larger staff than step 5";
+  EXPECT_LT(spaces[2], spaces[0]) << "step 3 a smaller one";
 }
 
 }  // namespace
