@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -117,8 +116,12 @@ inline std::string RunTool(const std::string& display, const std::string& words)
 
 // An xwd image of a true-colour window (32 bits a pixel) as a surface.
 inline bool ReadXwd(const std::string& path, host::Surface* out) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+  if (size < 100 || size > (std::streamoff{1} << 30)) return false;
+  std::vector<uint8_t> d(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(d.data()), size)) return false;
   if (d.size() < 100) return false;
   auto word = [&](size_t i) {
     return static_cast<uint32_t>(d[4 * i]) << 24 | static_cast<uint32_t>(d[4 * i + 1]) << 16 |
@@ -150,6 +153,21 @@ inline int Differing(const host::Surface& a, const host::Surface& b, int x0, int
     }
   }
   return n;
+}
+
+// The first pixel of an area (row by row) that differs between two images,
+// described with both colours; empty when none does.
+inline std::string FirstDiffering(const host::Surface& a, const host::Surface& b, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      if (!a.Contains(x, y) || !b.Contains(x, y)) return "(" + std::to_string(x) + "," + std::to_string(y) + ") outside";
+      if ((a.At(x, y) & 0xFFFFFFu) == (b.At(x, y) & 0xFFFFFFu)) continue;
+      char text[80];
+      std::snprintf(text, sizeof text, "(%d,%d) %06X against %06X", x, y, a.At(x, y) & 0xFFFFFFu, b.At(x, y) & 0xFFFFFFu);
+      return text;
+    }
+  }
+  return "";
 }
 
 }  // namespace orvandel::testing_support

@@ -436,15 +436,15 @@ orvandel::testing::InkPicture InkOf(const host::Surface& picture, const ScreenBo
 }
 
 // The score window opens with a client area of 540 x 240; its size box
-// stands in the client's bottom right corner.  Dragged 300 to the right and
-// 380 down, the client is 840 x 620, with the vertical zoom pair at its
-// right edge above the horizontal scroll bar: a click on the upper half
-// takes the vertical step down and the notation one step up (the
-// horizontal step follows as 10 minus the vertical one), the lower half the
-// other way.  The window opens at step 5; three clicks up give step 8, five
-// down from there step 3.
-constexpr int kSizeBoxX = 536, kSizeBoxY = 236, kDragX = 300, kDragY = 380;
-constexpr int kClientW = 540 + kDragX, kClientH = 240 + kDragY;
+// stands in the client's bottom right corner.  Dragged twice, 150 to the
+// right and 190 down each time, the client is 840 x 620, with the vertical
+// zoom pair at its right edge above the horizontal scroll bar: a click on
+// the upper half takes the vertical step down and the notation one step up
+// (the horizontal step follows as 10 minus the vertical one), the lower
+// half the other way.  The window opens at step 5; three clicks up give
+// step 8, five down from there step 3.
+constexpr int kSizeBoxX = 536, kSizeBoxY = 236, kDragX = 150, kDragY = 190, kDrags = 2;
+constexpr int kClientW = 540 + kDrags * kDragX, kClientH = 240 + kDrags * kDragY;
 constexpr int kLargerX = kClientW - 8, kLargerY = kClientH - 16 - 30;
 constexpr int kSmallerX = kClientW - 8, kSmallerY = kClientH - 16 - 10;
 struct ZoomStage {
@@ -453,6 +453,15 @@ struct ZoomStage {
   int clicks;
 };
 constexpr ZoomStage kStages[] = {{5, true, 0}, {8, true, 3}, {3, false, 5}};
+// The mouse rests on the empty desktop of the frame while the key opens
+// the window (keys go to the window under the pointer on a bare X server).
+constexpr int kRestX = 900, kRestY = 720;
+
+std::string Words(std::initializer_list<int> numbers) {
+  std::string out;
+  for (int n : numbers) out += " " + std::to_string(n);
+  return out;
+}
 
 // The real program on an X server, driven by xdotool as a user drives it:
 // the fixture opened from the command line, Ctrl+3 (held while 3 is
@@ -460,6 +469,9 @@ constexpr ZoomStage kStages[] = {{5, true, 0}, {8, true, 3}, {3, false, 5}};
 // clicked.  At every zoom step the desktop shows the pixels of a scripted
 // run that took the same steps, and the notation checker reads the grand
 // staff in the desktop's picture of the window as in the scripted one.
+// (Each step waits for the desktop to show the scripted run's picture: a
+// size box drag is done in two, each drawn before the next, as both runs
+// draw them.)
 TEST_F(ScoreNotationScriptTest, TheDesktopShowsTheSameScoreAtThreeZoomSteps) {
 #ifndef ORVANDEL_HAVE_X11
   GTEST_SKIP() << "built without the X11 presenter (no libX11 headers)";
@@ -473,25 +485,23 @@ TEST_F(ScoreNotationScriptTest, TheDesktopShowsTheSameScoreAtThreeZoomSteps) {
     const Bytes file = GrandStaffFixture();
     out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   }
-  // The mouse rests on the empty desktop of the frame while the key opens
-  // the window (keys go to the window under the pointer on a bare X
-  // server).
-  constexpr int kRestX = 900, kRestY = 720;
   auto shot = [&](const std::string& name) { return (dir_ / (name + ".png")).string(); };
-  auto clicks = [](const ZoomStage& s) {
-    std::string lines;
+  auto stageName = [](const ZoomStage& s) { return "step" + std::to_string(s.step); };
+  std::string script = "wait 300\nlist\nscreenshot " + shot("song") + "\nmove" + Words({kRestX, kRestY}) +
+                       "\nkeydown ctrl\nkey 3\nkeyup ctrl\nwait 300\nlist\nscreenshot " + shot("opened") + "\n";
+  for (int d = 0; d < kDrags; ++d) {
+    script += "in \"SONG:1\" drag" +
+              Words({kSizeBoxX + d * kDragX, kSizeBoxY + d * kDragY, kSizeBoxX + (d + 1) * kDragX,
+                     kSizeBoxY + (d + 1) * kDragY}) +
+              "\nwait 300\nscreenshot " + shot("drag" + std::to_string(d)) + "\n";
+  }
+  script += "list\n";
+  for (const ZoomStage& s : kStages) {
     for (int i = 0; i < s.clicks; ++i)
-      lines += "in \"SONG:1\" click " + std::to_string(s.larger ? kLargerX : kSmallerX) + " " +
-               std::to_string(s.larger ? kLargerY : kSmallerY) + "\nwait 150\n";
-    return lines;
-  };
-  std::string script = "wait 300\nlist\nscreenshot " + shot("song") + "\nmove " + std::to_string(kRestX) + " " + std::to_string(kRestY) +
-                       "\nkeydown ctrl\nkey 3\nkeyup ctrl\nwait 300\nlist\nscreenshot " + shot("opened") + "\n" +
-                       "in \"SONG:1\" drag " + std::to_string(kSizeBoxX) + " " + std::to_string(kSizeBoxY) + " " +
-                       std::to_string(kSizeBoxX + kDragX) + " " + std::to_string(kSizeBoxY + kDragY) +
-                       "\nwait 300\nlist\n";
-  for (const ZoomStage& s : kStages)
-    script += clicks(s) + "wait 300\nscreenshot " + shot("step" + std::to_string(s.step)) + "\n";
+      script += "in \"SONG:1\" click" + Words({s.larger ? kLargerX : kSmallerX, s.larger ? kLargerY : kSmallerY}) +
+                "\nwait 150\n";
+    script += "wait 300\nscreenshot " + shot(stageName(s)) + "\n";
+  }
   const ts::ProgramRun run = RunScript(script, "Grand.MID");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::optional<ScreenBox> song = LastListedBox(run.output.substr(0, run.output.find("SONG:1")), "SONG");
@@ -499,14 +509,16 @@ TEST_F(ScoreNotationScriptTest, TheDesktopShowsTheSameScoreAtThreeZoomSteps) {
   const std::optional<ScreenBox> opened = LastListedBox(run.output.substr(0, sized), "SONG:1");
   const std::optional<ScreenBox> score = LastListedBox(run.output, "SONG:1");
   ASSERT_TRUE(song && opened && score) << run.output;
+  ASSERT_EQ(score->w - opened->w, kDrags * kDragX) << "the drags gave the client " << kClientW << " pixels\n" << run.output;
+  ASSERT_EQ(score->h - opened->h, kDrags * kDragY) << run.output;
   // Borders alike at the left, the right and the bottom.
   const int border = (score->w - kClientW) / 2;
-  ASSERT_EQ(opened->w - 540, score->w - kClientW) << "the drag gave the client " << kClientW << " pixels\n" << run.output;
-  ASSERT_EQ(opened->h - 240, score->h - kClientH) << run.output;
   const int clientX = score->x + border, clientY = score->y + score->h - kClientH - border;
-  host::Surface expectSong, expectOpened;
-  ASSERT_TRUE(host::ReadSurfacePng(shot("song"), &expectSong));
-  ASSERT_TRUE(host::ReadSurfacePng(shot("opened"), &expectOpened));
+  auto expected = [&](const std::string& name) {
+    host::Surface picture;
+    EXPECT_TRUE(host::ReadSurfacePng(shot(name), &picture)) << name;
+    return picture;
+  };
 
   std::optional<ts::Started> server;
   const std::string display = ts::StartXvfb(*xvfb, &server);
@@ -519,41 +531,55 @@ TEST_F(ScoreNotationScriptTest, TheDesktopShowsTheSameScoreAtThreeZoomSteps) {
   host::Surface shown;
   // The desktop's picture, taken until the box shows what the scripted run
   // showed (the program works meanwhile); the pixels still differing.
-  auto shownDiffers = [&](const host::Surface& expected, const ScreenBox& b) {
+  auto shownDiffers = [&](const host::Surface& want, const ScreenBox& b) {
     int differing = -1;
-    for (int attempt = 0; attempt < 30; ++attempt) {
+    for (int attempt = 0; attempt < 30 && differing != 0; ++attempt) {
       if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
       if (window.empty()) {
         std::istringstream found(ts::RunTool(display, *xdotool + " search --class orvandel"));
         found >> window;
         if (window.empty()) continue;
       }
-      if (ts::RunTool(display, *xwd + " -silent -id " + window + " -out '" + xwdFile + "' && echo ok").empty() ||
-          !ts::ReadXwd(xwdFile, &shown))
-        continue;
-      differing = ts::Differing(shown, expected, b.x, b.y, b.x + b.w, b.y + b.h);
-      if (differing == 0) break;
+      if (!ts::RunTool(display, *xwd + " -silent -id " + window + " -out '" + xwdFile + "' && echo ok").empty() &&
+          ts::ReadXwd(xwdFile, &shown))
+        differing = ts::Differing(shown, want, b.x, b.y, b.x + b.w, b.y + b.h);
     }
     return differing;
   };
-  auto tool = [&](const std::string& words) { ts::RunTool(display, *xdotool + " " + words); };
-  auto at = [&](int x, int y) { return "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y); };
-  ASSERT_EQ(shownDiffers(expectSong, *song), 0) << "the arrange window on the desktop (window " << window << ")";
+  auto firstDiffering = [&](const host::Surface& want, const ScreenBox& b) {
+    return ts::FirstDiffering(shown, want, b.x, b.y, b.x + b.w, b.y + b.h);
+  };
+  // An xdotool command line, then a moment for the program to take it.
+  auto tool = [&](const std::string& words) {
+    ts::RunTool(display, *xdotool + " " + words);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  };
+  auto at = [&](int x, int y) { return " mousemove --window " + window + Words({x, y}); };
+  const host::Surface songShot = expected("song");
+  ASSERT_EQ(shownDiffers(songShot, *song), 0)
+      << "the arrange window on the desktop (window " << window << "), first at " << firstDiffering(songShot, *song);
   tool(at(kRestX, kRestY) + " sleep 0.1 keydown ctrl sleep 0.2 key 3 sleep 0.2 keyup ctrl");
-  ASSERT_EQ(shownDiffers(expectOpened, *opened), 0) << "the score window opened by Ctrl+3 on the desktop";
-  const int boxX = clientX + kSizeBoxX, boxY = clientY + kSizeBoxY;
-  tool(at(boxX, boxY) + " sleep 0.1 mousedown 1 sleep 0.1 " + at(boxX + kDragX / 2, boxY + kDragY / 2) + " sleep 0.1 " +
-       at(boxX + kDragX, boxY + kDragY) + " sleep 0.1 mouseup 1");
+  const host::Surface openedShot = expected("opened");
+  ASSERT_EQ(shownDiffers(openedShot, *opened), 0)
+      << "the score window opened by Ctrl+3 on the desktop, first at " << firstDiffering(openedShot, *opened);
+  for (int d = 0; d < kDrags; ++d) {
+    const int x = clientX + kSizeBoxX + d * kDragX, y = clientY + kSizeBoxY + d * kDragY;
+    tool(at(x, y) + " sleep 0.1 mousedown 1 sleep 0.1" + at(x + kDragX, y + kDragY) + " sleep 0.1 mouseup 1");
+    const host::Surface dragShot = expected("drag" + std::to_string(d));
+    ASSERT_EQ(shownDiffers(dragShot, *score), 0)
+        << "the score window sized on the desktop (drag " << d + 1 << "), first at " << firstDiffering(dragShot, *score);
+  }
   std::vector<int> spaces;
   for (const ZoomStage& s : kStages) {
     SCOPED_TRACE("zoom step " + std::to_string(s.step));
-    for (int i = 0; i < s.clicks; ++i) {
-      tool(at(clientX + (s.larger ? kLargerX : kSmallerX), clientY + (s.larger ? kLargerY : kSmallerY)) + " click 1");
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    if (s.clicks > 0) {
+      std::string words = at(clientX + (s.larger ? kLargerX : kSmallerX), clientY + (s.larger ? kLargerY : kSmallerY));
+      for (int i = 0; i < s.clicks; ++i) words += " click 1 sleep 0.15";
+      tool(words);
     }
-    host::Surface expected;
-    ASSERT_TRUE(host::ReadSurfacePng(shot("step" + std::to_string(s.step)), &expected));
-    EXPECT_EQ(shownDiffers(expected, *score), 0) << "the score window on the desktop";
+    const host::Surface stageShot = expected(stageName(s));
+    EXPECT_EQ(shownDiffers(stageShot, *score), 0)
+        << "the score window on the desktop, first at " << firstDiffering(stageShot, *score);
     const GrandStaffReading read = ReadGrandStaff(InkOf(shown, *score));
     EXPECT_GE(read.bars, 2) << "bar 1 of both staves read in the desktop's picture";
     spaces.push_back(read.space);
