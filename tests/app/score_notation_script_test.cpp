@@ -28,6 +28,8 @@
 #include "scripted_run.h"
 #include "tests/score/notation_checker.h"
 
+// (A namespace of its own: the unity builds put the test files together.)
+namespace score_notation_script_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -485,6 +487,14 @@ TEST_F(ScoreNotationScriptTest, TheDesktopShowsTheSameScoreAtThreeZoomSteps) {
     const Bytes file = GrandStaffFixture();
     out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   }
+  // The program starts on the desktop (in a home of its own) while the
+  // scripted run takes its steps.
+  std::optional<ts::Started> server;
+  const std::string display = ts::StartXvfb(*xvfb, &server);
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+  const std::filesystem::path home = dir_ / "desktop-home";
+  std::filesystem::create_directories(home);
+  const ts::Started program(ts::StartProgramOnDisplay(dir_, display, home, "Grand.MID"));
   auto shot = [&](const std::string& name) { return (dir_ / (name + ".png")).string(); };
   auto stageName = [](const ZoomStage& s) { return "step" + std::to_string(s.step); };
   std::string script = "wait 300\nlist\nscreenshot " + shot("song") + "\nmove" + Words({kRestX, kRestY}) +
@@ -520,12 +530,6 @@ TEST_F(ScoreNotationScriptTest, TheDesktopShowsTheSameScoreAtThreeZoomSteps) {
     return picture;
   };
 
-  std::optional<ts::Started> server;
-  const std::string display = ts::StartXvfb(*xvfb, &server);
-  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-  const std::filesystem::path home = dir_ / "desktop-home";
-  std::filesystem::create_directories(home);
-  const ts::Started program(ts::StartProgramOnDisplay(dir_, display, home, "Grand.MID"));
   const std::string xwdFile = (dir_ / "desktop.xwd").string();
   std::string window;
   host::Surface shown;
@@ -572,14 +576,18 @@ TEST_F(ScoreNotationScriptTest, TheDesktopShowsTheSameScoreAtThreeZoomSteps) {
   std::vector<int> spaces;
   for (const ZoomStage& s : kStages) {
     SCOPED_TRACE("zoom step " + std::to_string(s.step));
+    const host::Surface stageShot = expected(stageName(s));
     if (s.clicks > 0) {
       std::string words = at(clientX + (s.larger ? kLargerX : kSmallerX), clientY + (s.larger ? kLargerY : kSmallerY));
       for (int i = 0; i < s.clicks; ++i) words += " click 1 sleep 0.15";
       tool(words);
+      EXPECT_EQ(shownDiffers(stageShot, *score), 0)
+          << "the score window on the desktop, first at " << firstDiffering(stageShot, *score);
+    } else {
+      // No click: the picture of the last drag stands.
+      EXPECT_EQ(ts::Differing(shown, stageShot, score->x, score->y, score->x + score->w, score->y + score->h), 0)
+          << "the score window on the desktop, first at " << firstDiffering(stageShot, *score);
     }
-    const host::Surface stageShot = expected(stageName(s));
-    EXPECT_EQ(shownDiffers(stageShot, *score), 0)
-        << "the score window on the desktop, first at " << firstDiffering(stageShot, *score);
     const GrandStaffReading read = ReadGrandStaff(InkOf(shown, *score));
     EXPECT_GE(read.bars, 2) << "bar 1 of both staves read in the desktop's picture";
     spaces.push_back(read.space);
@@ -590,3 +598,4 @@ TEST_F(ScoreNotationScriptTest, TheDesktopShowsTheSameScoreAtThreeZoomSteps) {
 }
 
 }  // namespace
+}  // namespace score_notation_script_test
