@@ -7,6 +7,8 @@
 // three zoom steps: heads (filled or open) at their staff positions,
 // stems, ledger lines, beams and their slopes, dots in spaces, an
 // accidental left of its head, a tie bowing away from its heads, rests.
+// The real program on the X11 desktop (Xvfb), driven with xdotool through
+// the same steps, shows the same pixels and reads the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string>
