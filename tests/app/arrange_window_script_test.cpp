@@ -8,9 +8,6 @@
 // frame's vertical zoom button makes the rows tall enough for the notes in
 // miniature; on the X11 desktop (Xvfb) the program shows the same pixels.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,13 +18,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "desktop_run.h"
 #include "host/gdi/png.h"
 #include "program_run.h"
 #include "scripted_run.h"
@@ -36,6 +33,13 @@ namespace arrange_window_script_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using orvandel::testing_support::Differing;
+using orvandel::testing_support::FindProgram;
+using orvandel::testing_support::ReadXwd;
+using orvandel::testing_support::RunTool;
+using orvandel::testing_support::Started;
+using orvandel::testing_support::StartProgramOnDisplay;
+using orvandel::testing_support::StartXvfb;
 
 Bytes Cat(std::initializer_list<Bytes> parts) {
   Bytes out;
@@ -253,111 +257,6 @@ TEST_F(ArrangeWindowScriptTest, TheVerticalZoomButtonGivesTallRowsWithNotesInMin
 
 // ---- The same on the X11 desktop ----
 
-std::optional<std::string> FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "/usr/bin:/bin");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    const std::filesystem::path candidate = std::filesystem::path(dir.empty() ? "." : dir) / name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return std::nullopt;
-}
-
-// A process this test started: asked to end (SIGTERM) and, when it has
-// not ended a few seconds later, killed.
-class Started {
- public:
-  explicit Started(pid_t pid) : pid_(pid) {}
-  Started(const Started&) = delete;
-  Started& operator=(const Started&) = delete;
-  ~Started() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    for (int i = 0; i < 50; ++i) {
-      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  pid_t pid() const { return pid_; }
-
- private:
-  pid_t pid_;
-};
-
-// Xvfb on a display it picks itself (its number written to a pipe); the
-// display's name, empty when it did not start.
-std::string StartXvfb(const std::string& xvfb, std::optional<Started>* server) {
-  int fds[2];
-  if (::pipe(fds) != 0) return "";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[1], 3);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execl(xvfb.c_str(), "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  server->emplace(pid);
-  std::string number;
-  char c = 0;
-  while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  ::close(fds[0]);
-  return number.empty() ? "" : ":" + number;
-}
-
-// Runs a tool on the display and answers its output.
-std::string RunTool(const std::string& display, const std::string& words) {
-  std::string out;
-  FILE* pipe = ::popen(("DISPLAY=" + display + " " + words + " 2>/dev/null").c_str(), "r");
-  if (!pipe) return out;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-  ::pclose(pipe);
-  return out;
-}
-
-// An xwd image of a true-colour window (32 bits a pixel) as a surface.
-bool ReadXwd(const std::string& path, host::Surface* out) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (d.size() < 100) return false;
-  auto word = [&](size_t i) {
-    return static_cast<uint32_t>(d[4 * i]) << 24 | static_cast<uint32_t>(d[4 * i + 1]) << 16 |
-           static_cast<uint32_t>(d[4 * i + 2]) << 8 | d[4 * i + 3];
-  };
-  const uint32_t header = word(0), width = word(4), height = word(5), byteOrder = word(7), bitsPerPixel = word(11),
-                 bytesPerLine = word(12), colors = word(19);
-  if (bitsPerPixel != 32 || width == 0 || height == 0 || width > 8192 || height > 8192) return false;
-  const size_t start = static_cast<size_t>(header) + static_cast<size_t>(colors) * 12;
-  if (start + static_cast<size_t>(bytesPerLine) * height > d.size() || bytesPerLine < 4 * width) return false;
-  *out = host::Surface(static_cast<int>(width), static_cast<int>(height), 0);
-  for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      const uint8_t* p = &d[start + static_cast<size_t>(y) * bytesPerLine + 4 * x];
-      const uint32_t v = byteOrder == 0 ? (p[0] | p[1] << 8 | p[2] << 16) : (p[3] | p[2] << 8 | p[1] << 16);
-      out->At(static_cast<int>(x), static_cast<int>(y)) = v;
-    }
-  }
-  return true;
-}
-
-// The pixels of an area that differ between two images.
-int Differing(const host::Surface& a, const host::Surface& b, int x0, int y0, int x1, int y1) {
-  int n = 0;
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      if (!a.Contains(x, y) || !b.Contains(x, y) || Rgb(a, x, y) != Rgb(b, x, y)) ++n;
-    }
-  }
-  return n;
-}
-
 // The client origin of "SONG" on the screen from the `list` line of its
 // outer box (borders alike at the left, the right and the bottom).
 std::optional<std::pair<int, int>> SongClientOrigin(const std::string& output) {
@@ -403,17 +302,7 @@ TEST_F(ArrangeWindowScriptTest, TheDesktopShowsTheSamePixels) {
   ASSERT_FALSE(display.empty()) << "Xvfb did not start";
   const std::filesystem::path home = dir_ / "desktop-home";
   std::filesystem::create_directories(home);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::chdir(dir_.c_str());
-    ::setenv("DISPLAY", display.c_str(), 1);
-    ::setenv("ORVANDEL_HOME", home.c_str(), 1);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execl(ORVANDEL_PROGRAM, ORVANDEL_PROGRAM, "Three.MID", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
+  const pid_t pid = StartProgramOnDisplay(dir_, display, home, "Three.MID");
   const Started program(pid);
   // The desktop window, then its picture, until it shows what the
   // scripted run showed (the program opens the file meanwhile).

@@ -11,6 +11,8 @@
 #include "program_run.h"
 #include "scripted_run.h"
 
+// (A namespace of its own: the unity builds put the test files together.)
+namespace score_go_to_page_script_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -84,3 +86,4 @@ TEST_F(ScoreGoToPageScriptTest, OKGoesToTheTypedPageAndCancelStays) {
 }
 
 }  // namespace
+}  // namespace score_go_to_page_script_test

@@ -7,21 +7,32 @@
 // three zoom steps: heads (filled or open) at their staff positions,
 // stems, ledger lines, beams and their slopes, dots in spaces, an
 // accidental left of its head, a tie bowing away from its heads, rests.
+// The real program on the X11 desktop (Xvfb), driven with xdotool through
+// the same steps, shows the same pixels and reads the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "desktop_run.h"
 #include "host/gdi/png.h"
 #include "host/gdi/surface.h"
 #include "program_run.h"
 #include "scripted_run.h"
 #include "tests/score/notation_checker.h"
 
+// (A namespace of its own: the unity builds put the test files together.)
+namespace score_notation_script_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -316,6 +327,36 @@ int CheckBars(const orvandel::testing::InkPicture& p, const orvandel::testing::F
   return checked;
 }
 
+// What ReadGrandStaff read: the bars checked on both staves and the
+// treble staff's space (0 when the staves were not found).
+struct GrandStaffReading {
+  int bars = 0;
+  int space = 0;
+};
+
+// Reads the grand staff fixture in a picture: two staves, each with its
+// clef and time signature at the line start, then bar by bar as the tables
+// expect.
+GrandStaffReading ReadGrandStaff(const orvandel::testing::InkPicture& ink) {
+  GrandStaffReading read;
+  const std::vector<orvandel::testing::FoundStaff> staves = orvandel::testing::FindStaves(ink, 200);
+  EXPECT_EQ(staves.size(), 2u) << "a treble and a bass staff";
+  if (staves.size() != 2) return read;
+  read.space = staves[0].space;
+  for (int st = 0; st < 2; ++st) {
+    const orvandel::testing::FoundStaff& staff = staves[static_cast<size_t>(st)];
+    const char* name = st == 0 ? "treble" : "bass";
+    const orvandel::testing::LineStartFindings f = orvandel::testing::ReadLineStartGroups(ink, staff);
+    EXPECT_TRUE(f.clef && f.numerator && f.denominator) << name << " line start: " << f.Describe();
+    const std::vector<orvandel::testing::InkGroup> groups =
+        orvandel::testing::GlyphGroups(ink, staff, orvandel::testing::GlyphGap(staff), 3);
+    EXPECT_EQ(groups.size(), 3u) << name;
+    if (groups.size() != 3) continue;
+    read.bars += CheckBars(ink, staff, groups[2].right + 1, st == 0 ? TrebleBars() : BassBars(), name);
+  }
+  return read;
+}
+
 class ScoreNotationScriptTest : public orvandel::testing_support::ScriptedRunTest {
  protected:
   ScoreNotationScriptTest() : ScriptedRunTest("orvandel-score-notation") {}
@@ -371,22 +412,193 @@ TEST_F(ScoreNotationScriptTest, AGrandStaffReadsAsWrittenAtThreeZoomSteps) {
     SCOPED_TRACE("zoom step " + std::to_string(step));
     host::Surface picture;
     ASSERT_TRUE(host::ReadSurfacePng((dir_ / ("grand" + std::to_string(step) + ".png")).string(), &picture));
-    const orvandel::testing::InkPicture ink = InkOf(picture);
-    const std::vector<orvandel::testing::FoundStaff> staves = orvandel::testing::FindStaves(ink, 200);
-    ASSERT_EQ(staves.size(), 2u) << "a treble and a bass staff";
-    int checkedBars = 0;
-    for (int st = 0; st < 2; ++st) {
-      const orvandel::testing::FoundStaff& staff = staves[static_cast<size_t>(st)];
-      const char* name = st == 0 ? "treble" : "bass";
-      const orvandel::testing::LineStartFindings f = orvandel::testing::ReadLineStartGroups(ink, staff);
-      EXPECT_TRUE(f.clef && f.numerator && f.denominator) << name << " line start: " << f.Describe();
-      const std::vector<orvandel::testing::InkGroup> groups = orvandel::testing::GlyphGroups(ink, staff, orvandel::testing::GlyphGap(staff), 3);
-      ASSERT_EQ(groups.size(), 3u) << name;
-      checkedBars += CheckBars(ink, staff, groups[2].right + 1, st == 0 ? TrebleBars() : BassBars(), name);
-    }
     // Bar 1 of both staves at every step; more where the window shows them.
-    EXPECT_GE(checkedBars, 2);
+    EXPECT_GE(ReadGrandStaff(InkOf(picture)).bars, 2);
   }
 }
 
+
+// ---- The same on the X11 desktop ----
+
+// A window's outer box on the screen, from the last `list` line of the
+// window titled `title`.
+struct ScreenBox {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+std::optional<ScreenBox> LastListedBox(const std::string& output, const std::string& title) {
+  const std::string key = "\"" + title + "\" MdiChild ";
+  const size_t at = output.rfind(key);
+  if (at == std::string::npos) return std::nullopt;
+  ScreenBox b;
+  if (std::sscanf(output.c_str() + at + key.size(), "%d,%d %dx%d", &b.x, &b.y, &b.w, &b.h) != 4) return std::nullopt;
+  return b;
+}
+
+// The ink of one area of a picture, as a picture of its own.
+orvandel::testing::InkPicture InkOf(const host::Surface& picture, const ScreenBox& area) {
+  const orvandel::testing::InkPicture whole = InkOf(picture);
+  return {area.w, area.h, [whole, area](int x, int y) { return whole.At(area.x + x, area.y + y); }};
+}
+
+// The score window opens with a client area of 540 x 240; its size box
+// stands in the client's bottom right corner.  Dragged twice, 150 to the
+// right and 190 down each time, the client is 840 x 620, with the vertical
+// zoom pair at its right edge above the horizontal scroll bar: a click on
+// the upper half takes the vertical step down and the notation one step up
+// (the horizontal step follows as 10 minus the vertical one), the lower
+// half the other way.  The window opens at step 5; three clicks up give
+// step 8, five down from there step 3.
+constexpr int kSizeBoxX = 536, kSizeBoxY = 236, kDragX = 150, kDragY = 190, kDrags = 2;
+constexpr int kClientW = 540 + kDrags * kDragX, kClientH = 240 + kDrags * kDragY;
+constexpr int kLargerX = kClientW - 8, kLargerY = kClientH - 16 - 30;
+constexpr int kSmallerX = kClientW - 8, kSmallerY = kClientH - 16 - 10;
+struct ZoomStage {
+  int step;
+  bool larger;  // the clicks that lead to it are on the upper half
+  int clicks;
+};
+constexpr ZoomStage kStages[] = {{5, true, 0}, {8, true, 3}, {3, false, 5}};
+// The mouse rests on the empty desktop of the frame while the key opens
+// the window (keys go to the window under the pointer on a bare X server).
+constexpr int kRestX = 900, kRestY = 720;
+
+std::string Words(std::initializer_list<int> numbers) {
+  std::string out;
+  for (int n : numbers) out += " " + std::to_string(n);
+  return out;
+}
+
+// The real program on an X server, driven by xdotool as a user drives it:
+// the fixture opened from the command line, Ctrl+3 (held while 3 is
+// pressed) opens the score window, its size box dragged, the zoom pair
+// clicked.  At every zoom step the desktop shows the pixels of a scripted
+// run that took the same steps, and the notation checker reads the grand
+// staff in the desktop's picture of the window as in the scripted one.
+// (Each step waits for the desktop to show the scripted run's picture: a
+// size box drag is done in two, each drawn before the next, as both runs
+// draw them.)
+TEST_F(ScoreNotationScriptTest, TheDesktopShowsTheSameScoreAtThreeZoomSteps) {
+#ifndef ORVANDEL_HAVE_X11
+  GTEST_SKIP() << "built without the X11 presenter (no libX11 headers)";
+#endif
+  namespace ts = orvandel::testing_support;
+  const std::optional<std::string> xvfb = ts::FindProgram("Xvfb"), xdotool = ts::FindProgram("xdotool"),
+                                   xwd = ts::FindProgram("xwd");
+  if (!xvfb || !xdotool || !xwd) GTEST_SKIP() << "needs Xvfb, xdotool and xwd (./dev installs them)";
+  {
+    std::ofstream out(dir_ / "Grand.MID", std::ios::binary);
+    const Bytes file = GrandStaffFixture();
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  }
+  // The program starts on the desktop (in a home of its own) while the
+  // scripted run takes its steps.
+  std::optional<ts::Started> server;
+  const std::string display = ts::StartXvfb(*xvfb, &server);
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+  const std::filesystem::path home = dir_ / "desktop-home";
+  std::filesystem::create_directories(home);
+  const ts::Started program(ts::StartProgramOnDisplay(dir_, display, home, "Grand.MID"));
+  auto shot = [&](const std::string& name) { return (dir_ / (name + ".png")).string(); };
+  auto stageName = [](const ZoomStage& s) { return "step" + std::to_string(s.step); };
+  std::string script = "wait 300\nlist\nscreenshot " + shot("song") + "\nmove" + Words({kRestX, kRestY}) +
+                       "\nkeydown ctrl\nkey 3\nkeyup ctrl\nwait 300\nlist\nscreenshot " + shot("opened") + "\n";
+  for (int d = 0; d < kDrags; ++d) {
+    script += "in \"SONG:1\" drag" +
+              Words({kSizeBoxX + d * kDragX, kSizeBoxY + d * kDragY, kSizeBoxX + (d + 1) * kDragX,
+                     kSizeBoxY + (d + 1) * kDragY}) +
+              "\nwait 300\nscreenshot " + shot("drag" + std::to_string(d)) + "\n";
+  }
+  script += "list\n";
+  for (const ZoomStage& s : kStages) {
+    for (int i = 0; i < s.clicks; ++i)
+      script += "in \"SONG:1\" click" + Words({s.larger ? kLargerX : kSmallerX, s.larger ? kLargerY : kSmallerY}) +
+                "\nwait 150\n";
+    script += "wait 300\nscreenshot " + shot(stageName(s)) + "\n";
+  }
+  const ts::ProgramRun run = RunScript(script, "Grand.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::optional<ScreenBox> song = LastListedBox(run.output.substr(0, run.output.find("SONG:1")), "SONG");
+  const size_t sized = run.output.rfind("\"SONG:1\"");
+  const std::optional<ScreenBox> opened = LastListedBox(run.output.substr(0, sized), "SONG:1");
+  const std::optional<ScreenBox> score = LastListedBox(run.output, "SONG:1");
+  ASSERT_TRUE(song && opened && score) << run.output;
+  ASSERT_EQ(score->w - opened->w, kDrags * kDragX) << "the drags gave the client " << kClientW << " pixels\n" << run.output;
+  ASSERT_EQ(score->h - opened->h, kDrags * kDragY) << run.output;
+  // Borders alike at the left, the right and the bottom.
+  const int border = (score->w - kClientW) / 2;
+  const int clientX = score->x + border, clientY = score->y + score->h - kClientH - border;
+  auto expected = [&](const std::string& name) {
+    host::Surface picture;
+    EXPECT_TRUE(host::ReadSurfacePng(shot(name), &picture)) << name;
+    return picture;
+  };
+
+  const std::string xwdFile = (dir_ / "desktop.xwd").string();
+  std::string window;
+  host::Surface shown;
+  // The desktop's picture, taken until the box shows what the scripted run
+  // showed (the program works meanwhile); the pixels still differing.
+  auto shownDiffers = [&](const host::Surface& want, const ScreenBox& b) {
+    int differing = -1;
+    for (int attempt = 0; attempt < 30 && differing != 0; ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (window.empty()) {
+        std::istringstream found(ts::RunTool(display, *xdotool + " search --class orvandel"));
+        found >> window;
+        if (window.empty()) continue;
+      }
+      if (!ts::RunTool(display, *xwd + " -silent -id " + window + " -out '" + xwdFile + "' && echo ok").empty() &&
+          ts::ReadXwd(xwdFile, &shown))
+        differing = ts::Differing(shown, want, b.x, b.y, b.x + b.w, b.y + b.h);
+    }
+    return differing;
+  };
+  auto firstDiffering = [&](const host::Surface& want, const ScreenBox& b) {
+    return ts::FirstDiffering(shown, want, b.x, b.y, b.x + b.w, b.y + b.h);
+  };
+  // An xdotool command line, then a moment for the program to take it.
+  auto tool = [&](const std::string& words) {
+    ts::RunTool(display, *xdotool + " " + words);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  };
+  auto at = [&](int x, int y) { return " mousemove --window " + window + Words({x, y}); };
+  const host::Surface songShot = expected("song");
+  ASSERT_EQ(shownDiffers(songShot, *song), 0)
+      << "the arrange window on the desktop (window " << window << "), first at " << firstDiffering(songShot, *song);
+  tool(at(kRestX, kRestY) + " sleep 0.1 keydown ctrl sleep 0.2 key 3 sleep 0.2 keyup ctrl");
+  const host::Surface openedShot = expected("opened");
+  ASSERT_EQ(shownDiffers(openedShot, *opened), 0)
+      << "the score window opened by Ctrl+3 on the desktop, first at " << firstDiffering(openedShot, *opened);
+  for (int d = 0; d < kDrags; ++d) {
+    const int x = clientX + kSizeBoxX + d * kDragX, y = clientY + kSizeBoxY + d * kDragY;
+    tool(at(x, y) + " sleep 0.1 mousedown 1 sleep 0.1" + at(x + kDragX, y + kDragY) + " sleep 0.1 mouseup 1");
+    const host::Surface dragShot = expected("drag" + std::to_string(d));
+    ASSERT_EQ(shownDiffers(dragShot, *score), 0)
+        << "the score window sized on the desktop (drag " << d + 1 << "), first at " << firstDiffering(dragShot, *score);
+  }
+  std::vector<int> spaces;
+  for (const ZoomStage& s : kStages) {
+    SCOPED_TRACE("zoom step " + std::to_string(s.step));
+    const host::Surface stageShot = expected(stageName(s));
+    if (s.clicks > 0) {
+      std::string words = at(clientX + (s.larger ? kLargerX : kSmallerX), clientY + (s.larger ? kLargerY : kSmallerY));
+      for (int i = 0; i < s.clicks; ++i) words += " click 1 sleep 0.15";
+      tool(words);
+      EXPECT_EQ(shownDiffers(stageShot, *score), 0)
+          << "the score window on the desktop, first at " << firstDiffering(stageShot, *score);
+    } else {
+      // No click: the picture of the last drag stands.
+      EXPECT_EQ(ts::Differing(shown, stageShot, score->x, score->y, score->x + score->w, score->y + score->h), 0)
+          << "the score window on the desktop, first at " << firstDiffering(stageShot, *score);
+    }
+    const GrandStaffReading read = ReadGrandStaff(InkOf(shown, *score));
+    EXPECT_GE(read.bars, 2) << "bar 1 of both staves read in the desktop's picture";
+    spaces.push_back(read.space);
+  }
+  ASSERT_EQ(spaces.size(), 3u);
+  EXPECT_LT(spaces[0], spaces[1]) << "step 8 draws a larger staff than step 5";
+  EXPECT_LT(spaces[2], spaces[0]) << "step 3 a smaller one";
+}
+
 }  // namespace
+}  // namespace score_notation_script_test
