@@ -9,6 +9,7 @@
 #include "forms/color_records.h"
 #include "forms/editor_frame.h"
 #include "forms/form_redraw.h"
+#include "forms/hit_testing.h"
 #include "forms/item_drawing.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
@@ -28,6 +29,7 @@
 #include "platform/frame_window.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
+#include "platform/window_manager.h"
 #include "platform/window_types.h"
 
 namespace orvandel {
@@ -222,6 +224,56 @@ int IconGridCellAt(const IconGrid& g, int boxX, int boxY, int boxW, int mouseX, 
   int index = (col < 0 || row < 0 || col >= columns) ? -1 : columns * row + col;
   if (index < 0 || index >= CellCount(g)) index = 0;
   return index;
+}
+
+IconGridPoint IconGridCellMiddle(const IconGrid& g, int boxX, int boxY, int boxW, int index) {
+  const int cw = std::max<int>(g.cellWidth, 1), ch = std::max<int>(g.cellHeight, 1);
+  const int columns = Columns(g, boxW);
+  if (index < 0 || index >= CellCount(g)) index = 0;
+  return IconGridPoint{boxX + (index % columns) * cw + cw / 2, boxY + (index / columns) * ch + ch / 2};
+}
+
+namespace {
+
+struct ToolboxSearch {
+  IconGrid* grid = nullptr;
+  bool found = false;
+  int x = 0, y = 0, w = 0;
+};
+ToolboxSearch& Search() {
+  static ToolboxSearch search;
+  return search;
+}
+
+// In the window's context: its form is walked for the toolbox.
+void LocateToolbox() {
+  ToolboxSearch& s = Search();
+  WindowRecord* record = CurrentWindowRecord();
+  if (!record || !record->form || !s.grid) return;
+  WalkContext& walk = Walk();
+  SpecItem* savedRoot = walk.formRoot;
+  walk.formRoot = record->form;
+  FieldHitRecord found;
+  if (WalkToField(&found, s.grid->spec(), nullptr)) {
+    s.found = true;
+    s.x = found.x;
+    s.y = found.context.y;
+    s.w = found.context.w;
+  }
+  Walk().formRoot = savedRoot;
+}
+
+}  // namespace
+
+bool ToolboxCellPoint(WindowRecord* record, IconGrid& grid, int index, IconGridPoint* point) {
+  ToolboxSearch& s = Search();
+  s = ToolboxSearch{&grid};
+  CallWindowHandler(record, LocateToolbox);
+  const ToolboxSearch found = s;
+  s = ToolboxSearch{};
+  if (!found.found || !point) return found.found;
+  *point = IconGridCellMiddle(grid, found.x, found.y, found.w, index);
+  return true;
 }
 
 int IconGridClickValue(const IconGrid& g, int boxX, int boxY, int boxW, int mouseX, int mouseY) {

@@ -14,6 +14,8 @@
 
 namespace orvandel {
 
+struct WindowRecord;
+
 // ---- tools ----
 inline constexpr uint8_t kToolPointer = 0;
 inline constexpr uint8_t kToolScissors = 1;
@@ -81,6 +83,16 @@ int ClickIconGrid(SpecItem* item, int x, int y, DataPtr data);
 // of an empty quarters cell).
 int IconGridCellAt(const IconGrid& grid, int boxX, int boxY, int boxW, int mouseX, int mouseY);
 int IconGridClickValue(const IconGrid& grid, int boxX, int boxY, int boxW, int mouseX, int mouseY);
+// The middle of cell `index` of a grid box (the first cell's for an index
+// past the count): the point a click on that cell's icon takes.
+struct IconGridPoint {
+  int x = 0, y = 0;
+};
+IconGridPoint IconGridCellMiddle(const IconGrid& grid, int boxX, int boxY, int boxW, int index);
+// The middle of cell `index` of a toolbox in the window's client area, where
+// the walk of the window's form lays the toolbox out (a locate walk in the
+// window's context); false when the form shows no such toolbox.
+bool ToolboxCellPoint(WindowRecord* record, IconGrid& grid, int index, IconGridPoint* point);
 // Whether the cell of value v shows selected for the data.
 bool IconGridCellSelected(const IconGrid& grid, int value, DataPtr data);
 
