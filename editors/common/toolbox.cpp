@@ -289,11 +289,13 @@ int IconGridClickValue(const IconGrid& g, int boxX, int boxY, int boxW, int mous
   return value;
 }
 
-int ClickIconGrid(SpecItem* item, int x, int y, DataPtr data) {
+int ClickIconGrid(SpecItem* item, int, int, DataPtr data) {
   IconGrid& g = *reinterpret_cast<IconGrid*>(item);
   WalkContext& walk = Walk();
   const InputState& in = Input();
-  const int value = IconGridClickValue(g, x, y, walk.w, in.mouseX, in.mouseY);
+  // A fixed object's click routine is run with 0 for its place: the grid's
+  // box is the current field's, where the hit walk found it.
+  const int value = IconGridClickValue(g, walk.x, walk.y, walk.w, in.mouseX, in.mouseY);
   if (g.flags & kGridBitSet) {
     if (data) {
       uint32_t bits = static_cast<uint32_t>(data[0] | data[1] << 8 | data[2] << 16) | uint32_t{data[3]} << 24;

@@ -75,7 +75,9 @@ IconGrid& ScoreToolbox();
 void LayoutIconGrid(const IconGrid& grid);
 // Lays out, then hands the grid to the walk's end-item drawer; the y below.
 int DrawIconGridField(IconGrid& grid, int x, int y, DataPtr data);
-// The item routines: draw (frame, toolbox colours, cells) and click.
+// The item routines: draw (frame, toolbox colours, cells) and click (run
+// with 0 for x and y, as every fixed object's click: the cell is found in
+// the current field's box, the walk's x, y and w).
 int DrawIconGrid(SpecItem* item, int x, int y, DataPtr data);
 int ClickIconGrid(SpecItem* item, int x, int y, DataPtr data);
 // The cell index under a point of a grid box (the first for a point past
