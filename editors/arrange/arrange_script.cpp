@@ -2,13 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "editors/arrange/arrange_window.h"
 #include "editors/common/time_axis.h"
-#include "editors/common/toolbox.h"
 #include "host/automation/script_commands.h"
 #include "host/user/window_calls.h"
 #include "platform/editor_windows.h"
@@ -97,28 +94,12 @@ std::vector<std::string> ArrangeListLines(EditorWindowPtr window, int screenX, i
 }
 
 std::string RunArrangeStep(const std::vector<std::string>& args) {
-  const bool list = args.size() == 1 && args[0] == "list";
-  const bool tool = args.size() == 2 && args[0] == "tool";
-  if (!list && !tool) return "arrange: unknown step";
+  if (args.size() != 1 || args[0] != "list") return "arrange: unknown step";
   WindowRecord* record = FrontArrange();
   if (!record) return "arrange: no arrange window is open";
   EditorWindowPtr window = FindEditorWindow(record);
   host::POINT origin{0, 0};
   if (record->window) host::ClientToScreen(record->window, &origin);
-  if (tool) {
-    // The screen point of a toolbox cell, where the side column shows it.
-    char* end = nullptr;
-    const long index = std::strtol(args[1].c_str(), &end, 10);
-    const int cells = ArrangeToolbox().count & 0x7F;
-    if (args[1].empty() || *end != 0 || index < 0 || index >= cells) return "arrange: tool 0-" + std::to_string(cells - 1);
-    IconGridPoint point;
-    if (!ToolboxCellPoint(record, ArrangeToolbox(), static_cast<int>(index), &point))
-      return "arrange: the window shows no toolbox";
-    char text[64];
-    std::snprintf(text, sizeof text, "point %d %d", origin.x + point.x, origin.y + point.y);
-    host::automation::Log(text);
-    return "";
-  }
   SongPtr saved = CurrentSong();
   for (const std::string& line : ArrangeListLines(window, origin.x, origin.y)) host::automation::Log(line);
   SetCurrentSong(saved);
@@ -129,14 +110,13 @@ void RegisterArrangeScriptCommands() {
   host::automation::ScriptCommand c;
   c.name = "arrange";
   c.minArgs = 1;
-  c.maxArgs = 2;
+  c.maxArgs = 1;
   c.check = [](const host::automation::ScriptStep& step) {
-    const bool ok = (step.args.size() == 1 && step.args[0] == "list") || (step.args.size() == 2 && step.args[0] == "tool");
-    return ok ? std::string() : std::string("arrange: list or tool N");
+    return step.args.size() == 1 && step.args[0] == "list" ? std::string() : std::string("arrange: list only");
   };
   c.run = [](const host::automation::ScriptStep& step, host::HWND) { return RunArrangeStep(step.args); };
-  c.usage = "arrange list | arrange tool N";
-  c.help = "logs each object of the front arrange window's folder with its box on the screen, or a toolbox cell's point";
+  c.usage = "arrange list";
+  c.help = "logs each object of the front arrange window's folder with its box on the screen";
   c.section = "Program commands";
   host::automation::RegisterScriptCommand(c);
 }

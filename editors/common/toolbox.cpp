@@ -1,6 +1,10 @@
 #include "editors/common/toolbox.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "editors/common/draw_flags.h"
 #include "editors/common/editor_colors.h"
@@ -13,6 +17,7 @@
 #include "forms/item_drawing.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
+#include "host/automation/script_commands.h"
 #include "host/gdi/syscolor.h"
 #include "host/kernel/resources.h"
 #include "host/user/activation.h"
@@ -262,6 +267,57 @@ void LocateToolbox() {
   }
   Walk().formRoot = savedRoot;
 }
+
+}  // namespace
+
+namespace {
+
+// The script step `toolbox arrange|matrix N`: logs the screen point of
+// cell N of the toolbox of the first window of that kind.
+std::string RunToolboxStep(const std::vector<std::string>& args) {
+  if (args.size() != 2 || (args[0] != "arrange" && args[0] != "matrix")) return "toolbox: arrange N or matrix N";
+  const bool arrange = args[0] == "arrange";
+  IconGrid& grid = arrange ? ArrangeToolbox() : MatrixToolbox();
+  const int cells = grid.count & 0x7F;
+  char* end = nullptr;
+  const long index = std::strtol(args[1].c_str(), &end, 10);
+  if (args[1].empty() || *end != 0 || index < 0 || index >= cells)
+    return "toolbox: N from 0 to " + std::to_string(cells - 1);
+  WindowRecord* record = nullptr;
+  for (WindowRecord* r = FirstWindow(); r && !record; r = NextWindow(r)) {
+    const EditorWindowPtr w = FindEditorWindow(r);
+    if (w && EditorWindowRef(w).Type() == (arrange ? WT_ARRANGE : WT_MATRIX)) record = r;
+  }
+  if (!record) return "toolbox: no such window is open";
+  IconGridPoint point;
+  if (!ToolboxCellPoint(record, grid, static_cast<int>(index), &point)) return "toolbox: the window shows no toolbox";
+  host::POINT origin{0, 0};
+  if (record->window) host::ClientToScreen(record->window, &origin);
+  char text[64];
+  std::snprintf(text, sizeof text, "point %d %d", origin.x + point.x, origin.y + point.y);
+  host::automation::Log(text);
+  return "";
+}
+
+void RegisterToolboxScriptCommand() {
+  host::automation::ScriptCommand c;
+  c.name = "toolbox";
+  c.minArgs = 2;
+  c.maxArgs = 2;
+  c.check = [](const host::automation::ScriptStep& step) {
+    const bool ok = step.args.size() == 2 && (step.args[0] == "arrange" || step.args[0] == "matrix");
+    return ok ? std::string() : std::string("toolbox: arrange N or matrix N");
+  };
+  c.run = [](const host::automation::ScriptStep& step, host::HWND) { return RunToolboxStep(step.args); };
+  c.usage = "toolbox arrange|matrix N";
+  c.help = "logs the screen point of a toolbox cell of the arrange or matrix window, where its side column shows it";
+  c.section = "Program commands";
+  host::automation::RegisterScriptCommand(c);
+}
+
+// Registered when the program starts, before a script given on the command
+// line is parsed.
+[[maybe_unused]] const bool kToolboxCommandRegistered = (RegisterToolboxScriptCommand(), true);
 
 }  // namespace
 

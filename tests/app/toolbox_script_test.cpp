@@ -1,7 +1,7 @@
 // End to end: tools are picked by clicking the toolbox in the side column.
 // A one-track Standard MIDI File opens in the arrange window.  A first run
-// logs the screen points of a toolbox cell (`matrix tool N`, `arrange tool
-// N`) and of the place to work on; a second run, laid out the same, clicks
+// logs the screen points of a toolbox cell (`toolbox matrix N`, `toolbox
+// arrange N`) and of the place to work on; a second run, laid out the same, clicks
 // the cell, then works with the tool it gave the left button: the pencil
 // draws a note in the matrix, the text tool renames an object of the
 // arrange.
@@ -130,7 +130,7 @@ TEST_F(ToolboxScriptTest, ThePencilPickedInTheMatrixToolboxDrawsANote) {
   const std::string opening = "wait 300\nmatrix open 1\nwait 300\n";
   // The pencil's cell (1) and bar 2 on pitch 67, where no note is.
   orvandel::testing_support::ProgramRun layout =
-      RunScript(opening + "matrix tool 1\nmatrix point 2 0 67\nmatrix list\n", "One.MID");
+      RunScript(opening + "toolbox matrix 1\nmatrix point 2 0 67\nmatrix list\n", "One.MID");
   ASSERT_EQ(layout.exitCode, 0) << layout.output;
   const std::vector<Point> p = Points(layout.output);
   ASSERT_EQ(p.size(), 2u) << layout.output;
@@ -153,7 +153,7 @@ TEST_F(ToolboxScriptTest, ThePencilPickedInTheMatrixToolboxDrawsANote) {
 
 TEST_F(ToolboxScriptTest, TheTextToolPickedInTheArrangeToolboxRenamesAnObject) {
   // The text tool's cell (3) and the object's box.
-  orvandel::testing_support::ProgramRun layout = RunScript("wait 300\narrange tool 3\narrange list\n", "One.MID");
+  orvandel::testing_support::ProgramRun layout = RunScript("wait 300\ntoolbox arrange 3\narrange list\n", "One.MID");
   ASSERT_EQ(layout.exitCode, 0) << layout.output;
   const std::vector<Point> p = Points(layout.output);
   const std::vector<Launch> before = Launches(layout.output);
