@@ -652,6 +652,13 @@ int DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item) {
   }
   SetFontSize(2);
   walk.textMode = 0;
+  // The parts word chooses what a redraw paints.  A walk that does not draw
+  // (a hit, locate, navigation or data walk looking for its fields) meets
+  // every part of the frame, header column and rulers included, whatever
+  // word the last redraw left behind; the update walk keeps the word, since
+  // the redraws it starts paint by it.
+  const uint16_t savedParts = RedrawParts();
+  if (!walk.drawing && walk.mode != WALK_HOVER) RedrawParts() = kFullFrameRedraw;
   const WindowFrameForms forms = WindowFrameFormsOf(window);
   // A window with its own content routine draws its whole frame through
   // it; until its editor installs one, the standard sequence draws it.
@@ -671,6 +678,7 @@ int DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item) {
     DrawScrollBars(window, x, y);
     if (s.walkNesting > 0 && !walk.drawing) OfferScrollBarItems(window, x, y);
   }
+  RedrawParts() = savedParts;
   SetFontSize(2);
   walk.textMode = 0;
   ApplyClip();

@@ -209,7 +209,10 @@ ThumbPlace VerticalThumbPlace(int length, int32_t position, int32_t total, int t
 // content of the window at x, y while drawing; in the other walks the
 // window's forms and the frame's scroll bar items are walked with the
 // walk's callbacks, and a press of a click walk on a frame button runs its
-// click.  Answers the walk's answer (non-zero ends it).
+// click.  The parts word (RedrawParts) chooses what a drawing walk paints;
+// a walk that does not draw, other than the update walk, meets every part
+// of the frame (side column and rulers included) and gets the word back
+// as it was.  Answers the walk's answer (non-zero ends it).
 int DrawWindowObject(EditorWindowPtr window, int x, int y, SpecItem* item);
 
 // The frame objects, and the one under a point of a window at x, y.

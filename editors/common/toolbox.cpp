@@ -1,6 +1,10 @@
 #include "editors/common/toolbox.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "editors/common/draw_flags.h"
 #include "editors/common/editor_colors.h"
@@ -9,9 +13,11 @@
 #include "forms/color_records.h"
 #include "forms/editor_frame.h"
 #include "forms/form_redraw.h"
+#include "forms/hit_testing.h"
 #include "forms/item_drawing.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
+#include "host/automation/script_commands.h"
 #include "host/gdi/syscolor.h"
 #include "host/kernel/resources.h"
 #include "host/user/activation.h"
@@ -28,6 +34,7 @@
 #include "platform/frame_window.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
+#include "platform/window_manager.h"
 #include "platform/window_types.h"
 
 namespace orvandel {
@@ -224,6 +231,107 @@ int IconGridCellAt(const IconGrid& g, int boxX, int boxY, int boxW, int mouseX, 
   return index;
 }
 
+IconGridPoint IconGridCellMiddle(const IconGrid& g, int boxX, int boxY, int boxW, int index) {
+  const int cw = std::max<int>(g.cellWidth, 1), ch = std::max<int>(g.cellHeight, 1);
+  const int columns = Columns(g, boxW);
+  if (index < 0 || index >= CellCount(g)) index = 0;
+  return IconGridPoint{boxX + (index % columns) * cw + cw / 2, boxY + (index / columns) * ch + ch / 2};
+}
+
+namespace {
+
+struct ToolboxSearch {
+  IconGrid* grid = nullptr;
+  bool found = false;
+  int x = 0, y = 0, w = 0;
+};
+ToolboxSearch& Search() {
+  static ToolboxSearch search;
+  return search;
+}
+
+// In the window's context: its form is walked for the toolbox.
+void LocateToolbox() {
+  ToolboxSearch& s = Search();
+  WindowRecord* record = CurrentWindowRecord();
+  if (!record || !record->form || !s.grid) return;
+  WalkContext& walk = Walk();
+  SpecItem* savedRoot = walk.formRoot;
+  walk.formRoot = record->form;
+  FieldHitRecord found;
+  if (WalkToField(&found, s.grid->spec(), nullptr)) {
+    s.found = true;
+    s.x = found.x;
+    s.y = found.context.y;
+    s.w = found.context.w;
+  }
+  Walk().formRoot = savedRoot;
+}
+
+}  // namespace
+
+namespace {
+
+// The script step `toolbox arrange|matrix N`: logs the screen point of
+// cell N of the toolbox of the first window of that kind.
+std::string RunToolboxStep(const std::vector<std::string>& args) {
+  if (args.size() != 2 || (args[0] != "arrange" && args[0] != "matrix")) return "toolbox: arrange N or matrix N";
+  const bool arrange = args[0] == "arrange";
+  IconGrid& grid = arrange ? ArrangeToolbox() : MatrixToolbox();
+  const int cells = grid.count & 0x7F;
+  char* end = nullptr;
+  const long index = std::strtol(args[1].c_str(), &end, 10);
+  if (args[1].empty() || *end != 0 || index < 0 || index >= cells)
+    return "toolbox: N from 0 to " + std::to_string(cells - 1);
+  WindowRecord* record = nullptr;
+  for (WindowRecord* r = FirstWindow(); r && !record; r = NextWindow(r)) {
+    const EditorWindowPtr w = FindEditorWindow(r);
+    if (w && EditorWindowRef(w).Type() == (arrange ? WT_ARRANGE : WT_MATRIX)) record = r;
+  }
+  if (!record) return "toolbox: no such window is open";
+  IconGridPoint point;
+  if (!ToolboxCellPoint(record, grid, static_cast<int>(index), &point)) return "toolbox: the window shows no toolbox";
+  host::POINT origin{0, 0};
+  if (record->window) host::ClientToScreen(record->window, &origin);
+  char text[64];
+  std::snprintf(text, sizeof text, "point %d %d", origin.x + point.x, origin.y + point.y);
+  host::automation::Log(text);
+  return "";
+}
+
+void RegisterToolboxScriptCommand() {
+  host::automation::ScriptCommand c;
+  c.name = "toolbox";
+  c.minArgs = 2;
+  c.maxArgs = 2;
+  c.check = [](const host::automation::ScriptStep& step) {
+    const bool ok = step.args.size() == 2 && (step.args[0] == "arrange" || step.args[0] == "matrix");
+    return ok ? std::string() : std::string("toolbox: arrange N or matrix N");
+  };
+  c.run = [](const host::automation::ScriptStep& step, host::HWND) { return RunToolboxStep(step.args); };
+  c.usage = "toolbox arrange|matrix N";
+  c.help = "logs the screen point of a toolbox cell of the arrange or matrix window, where its side column shows it";
+  c.section = "Program commands";
+  host::automation::RegisterScriptCommand(c);
+}
+
+// Registered when the program starts, before a script given on the command
+// line is parsed.
+[[maybe_unused]] const bool kToolboxCommandRegistered = (RegisterToolboxScriptCommand(), true);
+
+}  // namespace
+
+bool ToolboxCellPoint(WindowRecord* record, IconGrid& grid, int index, IconGridPoint* point) {
+  ToolboxSearch& s = Search();
+  s = ToolboxSearch{&grid};
+  CallWindowHandler(record, LocateToolbox);
+  const ToolboxSearch found = s;
+  s = ToolboxSearch{};
+  if (!found.found || !point) return found.found;
+  *point = IconGridCellMiddle(grid, found.x, found.y, found.w, index);
+  return true;
+}
+
 int IconGridClickValue(const IconGrid& g, int boxX, int boxY, int boxW, int mouseX, int mouseY) {
   const int index = IconGridCellAt(g, boxX, boxY, boxW, mouseX, mouseY);
   const int value = g.values[index];
@@ -237,11 +345,13 @@ int IconGridClickValue(const IconGrid& g, int boxX, int boxY, int boxW, int mous
   return value;
 }
 
-int ClickIconGrid(SpecItem* item, int x, int y, DataPtr data) {
+int ClickIconGrid(SpecItem* item, int, int, DataPtr data) {
   IconGrid& g = *reinterpret_cast<IconGrid*>(item);
   WalkContext& walk = Walk();
   const InputState& in = Input();
-  const int value = IconGridClickValue(g, x, y, walk.w, in.mouseX, in.mouseY);
+  // A fixed object's click routine is run with 0 for its place: the grid's
+  // box is the current field's, where the hit walk found it.
+  const int value = IconGridClickValue(g, walk.x, walk.y, walk.w, in.mouseX, in.mouseY);
   if (g.flags & kGridBitSet) {
     if (data) {
       uint32_t bits = static_cast<uint32_t>(data[0] | data[1] << 8 | data[2] << 16) | uint32_t{data[3]} << 24;

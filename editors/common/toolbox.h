@@ -14,6 +14,8 @@
 
 namespace orvandel {
 
+struct WindowRecord;
+
 // ---- tools ----
 inline constexpr uint8_t kToolPointer = 0;
 inline constexpr uint8_t kToolScissors = 1;
@@ -73,7 +75,9 @@ IconGrid& ScoreToolbox();
 void LayoutIconGrid(const IconGrid& grid);
 // Lays out, then hands the grid to the walk's end-item drawer; the y below.
 int DrawIconGridField(IconGrid& grid, int x, int y, DataPtr data);
-// The item routines: draw (frame, toolbox colours, cells) and click.
+// The item routines: draw (frame, toolbox colours, cells) and click (run
+// with 0 for x and y, as every fixed object's click: the cell is found in
+// the current field's box, the walk's x, y and w).
 int DrawIconGrid(SpecItem* item, int x, int y, DataPtr data);
 int ClickIconGrid(SpecItem* item, int x, int y, DataPtr data);
 // The cell index under a point of a grid box (the first for a point past
@@ -81,6 +85,16 @@ int ClickIconGrid(SpecItem* item, int x, int y, DataPtr data);
 // of an empty quarters cell).
 int IconGridCellAt(const IconGrid& grid, int boxX, int boxY, int boxW, int mouseX, int mouseY);
 int IconGridClickValue(const IconGrid& grid, int boxX, int boxY, int boxW, int mouseX, int mouseY);
+// The middle of cell `index` of a grid box (the first cell's for an index
+// past the count): the point a click on that cell's icon takes.
+struct IconGridPoint {
+  int x = 0, y = 0;
+};
+IconGridPoint IconGridCellMiddle(const IconGrid& grid, int boxX, int boxY, int boxW, int index);
+// The middle of cell `index` of a toolbox in the window's client area, where
+// the walk of the window's form lays the toolbox out (a locate walk in the
+// window's context); false when the form shows no such toolbox.
+bool ToolboxCellPoint(WindowRecord* record, IconGrid& grid, int index, IconGridPoint* point);
 // Whether the cell of value v shows selected for the data.
 bool IconGridCellSelected(const IconGrid& grid, int value, DataPtr data);
 

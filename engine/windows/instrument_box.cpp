@@ -7,12 +7,15 @@
 #include "engine/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/midi_ports.h"
+#include "engine/patch_names.h"
 #include "engine/windows/midi_mixer.h"
 #include "forms/byte_value_field.h"
 #include "forms/small_icons.h"
+#include "forms/value_display.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
 #include "platform/alerts.h"
+#include "platform/cell_text.h"
 #include "platform/drawing_primitives.h"
 #include "platform/frame_window.h"
 #include "platform/text.h"
@@ -33,6 +36,7 @@ constexpr int kBoxTypeMapped = 5;
 constexpr int kBoxTypeClick = 9;
 constexpr int kBoxTypeSamplePlayer = 21;
 constexpr int kBoxDisplayDecimal = 10;
+constexpr int kBoxNumberCode = 11;  // a signed number in three cells
 constexpr int kPortQuestionOk = 2;
 // The bytes a record needs for the rows shown for it.
 constexpr uint32_t kInstrumentRowBytes = InstrumentPartRef::kBytesThroughProgram;
@@ -46,9 +50,13 @@ constexpr uint16_t kPatchStyle = 15;  // filled in the colour, framed by the dra
 
 // ---- the fields of the rows ----
 
-// A byte whose bit 7 means "not sent": the value -1 then, else 0..127.
-int32_t UnsentByteProc(int message, int32_t value1, int32_t, SpecItem*, DataPtr data) {
+// A byte whose bit 7 means "not sent": the value -1 then, else 0..127,
+// drawn as a three-cell number.
+int32_t UnsentByteProc(int message, int32_t value1, int32_t value2, SpecItem*, DataPtr data) {
   switch (message) {
+    case kMsgDraw:
+      DrawValue(!data ? 0 : (data[0] & 0x80) ? -1 : data[0], kBoxNumberCode, value1, value2);
+      return 0;
     case kMsgGetValue: return !data ? 0 : (data[0] & 0x80) ? -1 : data[0];
     case kMsgPutValue:
       if (data) data[0] = value1 < 0 ? static_cast<uint8_t>(data[0] | 0x80) : static_cast<uint8_t>(value1 & 0x7F);
@@ -59,12 +67,24 @@ int32_t UnsentByteProc(int message, int32_t value1, int32_t, SpecItem*, DataPtr 
   }
 }
 
+int32_t boxObject = -1;
+
 // The program word: bit 15 no program (-1), the program in bits 0-6, the
-// bank (as bank + 1, 0 none) in bits 8-14, which an edit keeps.
-int32_t ProgramWordProc(int message, int32_t value1, int32_t, SpecItem*, DataPtr data) {
+// bank (as bank + 1, 0 none) in bits 8-14, which an edit keeps.  Drawn as
+// the program's name for the box's object (its bank, method and port), or
+// the number -1 without a program.
+int32_t ProgramWordProc(int message, int32_t value1, int32_t value2, SpecItem*, DataPtr data) {
   if (!data) return 0;
   uint16_t word = static_cast<uint16_t>(data[0] | data[1] << 8);
   switch (message) {
+    case kMsgDraw:
+      if (word & 0x8000) {
+        DrawValue(-1, kBoxNumberCode, value1, value2);
+      } else {
+        const ProgramName name = GetProgramNameOf(boxObject, word & 0x7F);
+        DrawTextAt(value1, value2, name.text);
+      }
+      return 0;
     case kMsgGetValue: return (word & 0x8000) ? -1 : word & 0x7F;
     case kMsgPutValue:
       word = value1 < 0 ? static_cast<uint16_t>(word | 0x8000) : static_cast<uint16_t>((word & 0x7F80) | (value1 & 0x7F));
@@ -127,7 +147,6 @@ const ParameterBoxRow kClickRows[] = {
     {clickNoteField.spec(), ClickAt(2, ClickField::kKey), "Note", kRowWidth, 0},
 };
 
-int32_t boxObject = -1;
 bool boxInEnvironment = false;
 host::HWND clickWindow = 0;
 

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "forms/editor_frame.h"
+#include "forms/form_redraw.h"
 #include "forms/form_walker.h"
+#include "forms/frame_parts.h"
 #include "forms/frame_editor_calls.h"
 #include "forms/hit_testing.h"
 #include "forms/item_drawing.h"
@@ -433,6 +435,83 @@ TEST_F(WindowObjectWalkTest, AHeldZoomButtonRepeatsWhileTheButtonStaysDown) {
     EXPECT_EQ(frame().ZoomH(), 10 - c.steps) << "each step zooms in once";
     EXPECT_EQ(windowPolls, c.polls + 1) << "polled until the release";
   }
+}
+
+// A window that draws itself: a side column with a number field and a left
+// ruler with another, each offered to the walk's end-item callback.
+ValueItem sideField{.head = {.item = {kKindNumber}, .minimum = 0, .maximum = 255}};
+ValueItem rulerField{.head = {.item = {kKindNumber}, .minimum = 0, .maximum = 255}};
+uint8_t sideData[4] = {3, 0, 0, 0};
+uint8_t rulerData[4] = {9, 0, 0, 0};
+int sideColumnDrawn = 0;
+void OfferField(SpecItem* item, int x, int y, int w, int h, DataPtr data) {
+  WalkContext& walk = Walk();
+  const int16_t savedW = walk.w, savedH = walk.h;
+  walk.w = static_cast<int16_t>(w);
+  walk.h = static_cast<int16_t>(h);
+  if (EndItemCallback end = WalkEndItemCallback()) end(item, x, y, data);
+  walk.w = savedW;
+  walk.h = savedH;
+}
+void SideColumn(EditorWindowPtr, int x, int y, SpecItem*) {
+  if (Walk().drawing) ++sideColumnDrawn;
+  OfferField(sideField.spec(), x + 5, y + 5, 30, 20, sideData);
+}
+void LeftRulerFields(EditorWindowPtr, int x, int y, SpecItem*) {
+  OfferField(rulerField.spec(), x + 2, y + 2, 20, 20, rulerData);
+}
+void OwnContent(EditorWindowPtr window, int x, int y, SpecItem* item) {
+  const int top = DrawTitleAndMenuBar(window, x, y, item);
+  DrawWindowParts(window, x, top, item, DrawRulerParts, SideColumn,
+                  FrameRoutines{nullptr, LeftRulerFields, nullptr, nullptr});
+  DrawScrollBars(window, x, y);
+}
+
+TEST_F(WindowObjectWalkTest, TheWalksThatLookForFieldsMeetEveryPartWhateverTheLastRedrawLeft) {
+  // A 50-pixel side column, a 30-pixel left ruler below a 20-pixel header.
+  frame().SetFrameFlags(kFrameOwnContent | kFrameRulers | kFrameHScrollBar | kFrameVScrollBar);
+  frame().SetLeftHeaderWidth(50);
+  frame().SetToolbarHeight(0);
+  frame().SetTrackListWidth(30);
+  frame().SetHeaderHeight(20);
+  SetWindowFrameForms(window(), WindowFrameForms{.content = OwnContent});
+  struct Point {
+    int x, y;
+    SpecItem* want;
+    DataPtr data;
+  };
+  const Point points[] = {
+      {15, 15, sideField.spec(), sideData},    // the side column's field at (5, 5)
+      {60, 30, rulerField.spec(), rulerData},  // the ruler's at (52, 22)
+      {120, 80, nullptr, nullptr},             // the empty content
+  };
+  // Whatever mask the last redraw left, the parts it names included or not.
+  for (uint16_t mask : {uint16_t{1}, uint16_t{0}, kPartNoContent, kPartTopRuler, uint16_t(0xFFFF & ~kPartNoContent)}) {
+    for (const Point& p : points) {
+      SCOPED_TRACE(::testing::Message() << std::hex << mask << std::dec << " " << p.x << "," << p.y);
+      RedrawParts() = mask;
+      EXPECT_EQ(PressAt(p.x, p.y, kButtonLeft), p.want);
+      if (p.want) {
+        EXPECT_EQ(Walk().fieldData, p.data);
+      }
+      EXPECT_EQ(RedrawParts(), mask) << "the mask is given back";
+    }
+    // A locate walk finds the side column's field where it stands.
+    RedrawParts() = mask;
+    FieldHitRecord found;
+    ASSERT_TRUE(WalkToField(&found, sideField.spec(), nullptr)) << std::hex << mask;
+    EXPECT_EQ(found.x, 5);
+    EXPECT_EQ(found.context.y, 5);
+    EXPECT_EQ(RedrawParts(), mask);
+  }
+  // A drawing walk still paints by the mask: the side column only with 0x800.
+  for (uint16_t mask : {uint16_t{1}, kPartHeader}) {
+    sideColumnDrawn = 0;
+    RedrawParts() = mask;
+    RedrawForm();
+    EXPECT_EQ(sideColumnDrawn, mask == kPartHeader ? 1 : 0) << std::hex << mask;
+  }
+  RedrawParts() = 1;
 }
 
 }  // namespace

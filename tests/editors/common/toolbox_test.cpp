@@ -134,10 +134,14 @@ TEST_F(ToolboxTest, ClicksSetBitsOrTheButtonsToolSlot) {
   bits.values[2] = 40;  // no bit of a 32-bit set
   uint8_t data[4] = {0x01, 0, 0, 0};
   Walk().w = 48;
+  // The grid is the current field at (40, 100); its click routine gets 0
+  // for its place, as every fixed object's.
+  Walk().x = 40;
+  Walk().y = 100;
   auto click = [&](IconGrid& g, int cell, uint8_t* d) {
     const int columns = Walk().w / 16;
-    Input().mouseX = static_cast<int16_t>(cell % columns * 16 + 3);
-    Input().mouseY = static_cast<int16_t>(cell / columns * 16 + 3);
+    Input().mouseX = static_cast<int16_t>(40 + cell % columns * 16 + 3);
+    Input().mouseY = static_cast<int16_t>(100 + cell / columns * 16 + 3);
     ClickIconGrid(g.spec(), 0, 0, d);
   };
   click(bits, 1, data);
@@ -172,6 +176,8 @@ TEST_F(ToolboxTest, ClicksSetBitsOrTheButtonsToolSlot) {
   EXPECT_EQ(w.RightButtonTool(), kToolMute);
   EXPECT_EQ(w.LeftButtonTool(), kToolMagnifier);
   EXPECT_EQ(GetToolSlot(window.address()), kToolMute);
+  Walk().x = 0;
+  Walk().y = 0;
 }
 
 class ToolboxWindowTest : public WindowFixture {

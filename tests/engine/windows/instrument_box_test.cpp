@@ -1,12 +1,14 @@
 // The object views: the rows of the instrument and click boxes, what an edit
 // sends through the object and posts, the port question, the click window
-// and its alert, the icon or colour patch, and resending a track's
-// instrument.
+// and its alert, the icon or colour patch, resending a track's instrument,
+// and the values the volume, pan and program rows draw.
 #include "engine/windows/instrument_box.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -18,10 +20,12 @@
 #include "engine/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/midi_ports.h"
+#include "engine/patch_names.h"
 #include "engine/midi_timer.h"
 #include "engine/windows/midi_mixer.h"
 #include "forms/change_queue.h"
 #include "forms/small_icons.h"
+#include "forms/value_display.h"
 #include "host/kernel/clock.h"
 #include "host/mm.h"
 #include "host/user/window_calls.h"
@@ -33,6 +37,9 @@
 #include "song/sequences.h"
 #include "song/song_header.h"
 #include "song/track_tables.h"
+#include "platform/cell_text.h"
+#include "platform/font_cache.h"
+#include "tests/forms/form_test_support.h"
 #include "tests/song/song_fixture.h"
 
 namespace orvandel {
@@ -418,6 +425,63 @@ TEST_F(InstrumentBoxTest, RefreshingATrackInstrumentSendsItsProgramVolumeAndPan)
     EXPECT_EQ(RefreshTrackInstrument(folder, c.track), c.answer) << c.instrument << " " << c.track;
     EXPECT_EQ(Run(), c.sends) << c.instrument << " " << c.track;
   }
+}
+
+TEST_F(InstrumentBoxTest, TheVolumePanAndProgramRowsDrawTheirValues) {
+  const Ptr32 object = MakeCurrent(0);
+  DrawInstrumentBox(0, 0);
+  testing::PortCanvas canvas(160, 40);
+  SetFontSize(2);
+  auto pixels = [&] {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 160; ++x) out.push_back(canvas.At(x, y));
+    return out;
+  };
+  auto ink = [](const std::vector<uint32_t>& p) {
+    return std::count_if(p.begin(), p.end(), [](uint32_t c) { return c != 0x00FFFFFF; });
+  };
+  // What a row's field draws for its data at (4, 24).
+  auto drawn = [&](const char* row, DataPtr data) {
+    SpecItem* field = LastParameterBox().rows[static_cast<size_t>(RowOf(row))].field;
+    canvas.Fill(0x00FFFFFF);
+    As<MessageItem>(field)->routine(kMsgDraw, 4, 24, field, data);
+    return pixels();
+  };
+  // The same place drawn by the number display the box uses.
+  auto number = [&](int32_t value) {
+    canvas.Fill(0x00FFFFFF);
+    DrawValue(value, 11, 4, 24);
+    return pixels();
+  };
+  struct Case {
+    const char* row;
+    uint8_t byte;
+    int32_t shown;  // -1: not sent
+  };
+  const Case cases[] = {{"Vol", 100, 100}, {"Vol", 0x80 | 100, -1}, {"Vol", 127, 127},
+                        {"Pan", 64, 64},   {"Pan", 0, 0},           {"Pan", 0xC0, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.row << " " << int(c.byte));
+    uint8_t data[1] = {c.byte};
+    const std::vector<uint32_t> got = drawn(c.row, data);
+    EXPECT_GT(ink(got), 0) << "a value is drawn";
+    EXPECT_EQ(got, number(c.shown));
+  }
+  EXPECT_NE(drawn("Vol", std::array<uint8_t, 1>{100}.data()), drawn("Vol", std::array<uint8_t, 1>{64}.data()));
+  // The program: its name for the object, the number -1 without one.
+  int32_t n = -1;
+  for (int32_t k = 0; n < 0 && GetObjectSlotState(k) != 3; k += 4)
+    if (GetObjectSlotState(k) == 0 && GetEnvObject(k) == object) n = k;
+  ASSERT_GE(n, 0);
+  uint8_t none[2] = {0x00, 0x80}, first[2] = {0, 0}, second[2] = {1, 0};
+  EXPECT_EQ(drawn("Prg", none), number(-1));
+  const std::vector<uint32_t> piano = drawn("Prg", first);
+  canvas.Fill(0x00FFFFFF);
+  DrawTextAt(4, 24, GetProgramNameOf(n, 0).text);
+  EXPECT_EQ(piano, pixels());
+  EXPECT_GT(ink(piano), 0);
+  EXPECT_NE(drawn("Prg", second), piano) << "another program, another name";
 }
 
 }  // namespace
