@@ -108,9 +108,10 @@ TEST_F(ArrangeDragScriptTest, AHeldDragMovesAPartABarLaterAndUndoPutsItBack) {
   const Listed* piano = Named(before, "Piano");
   ASSERT_NE(piano, nullptr) << first.output;
   ASSERT_TRUE(piano->boxed) << first.output;
-  ASSERT_GT(piano->w, 60);
-  // Past the left corner's zone, well inside the window.
-  const int x = piano->x + 30, y = piano->y + piano->h / 2, distance = 160;
+  // A one-bar part: grabbed in its middle, clear of the left corner's and
+  // the length handle's zones at its ends.
+  ASSERT_GT(piano->w, 30);
+  const int x = piano->x + piano->w / 2, y = piano->y + piano->h / 2, distance = 160;
 
   const std::string moved = (dir_ / "moved.png").string(), start = (dir_ / "start.png").string();
   std::ostringstream script;
