@@ -10,6 +10,7 @@
 #include "editors/arrange/track_rows.h"
 #include "editors/arrange/launch_drag.h"
 #include "editors/arrange/arrange_rubber_band.h"
+#include "editors/arrange/launch_open.h"
 #include "editors/arrange/launch_rename.h"
 #include "editors/arrange/launch_resize.h"
 #include "editors/common/time_axis.h"
@@ -134,6 +135,7 @@ void PointerOnLaunch(Ptr32 launch, int32_t folder, uint16_t modifiers) {
   const bool inContents = contents && Input().mouseY >= Walk().y + kContentsLine + 3;
   if (Input().clickCount == 2 && !inContents) {
     ++ToolRequests().openEditor;
+    OpenLaunchEditor(launch);
     return;
   }
   const int left = LeftZone();
@@ -214,9 +216,10 @@ int ClickLaunch(SpecItem* item, int x, int y, DataPtr data) {
       RenameLaunchSequence(launch, folder);
       break;
     case kToolSolo:
-      if (Input().clickCount == 2)
+      if (Input().clickCount == 2) {
         ++ToolRequests().openEditor;
-      else if (stillPressed)
+        OpenLaunchEditor(launch);
+      } else if (stillPressed)
         SoloHold(launch);
       break;
     case kToolMute:

@@ -36,8 +36,7 @@ void ScissorsDivide(Ptr32 launch);
 // drag (DragSelectedLaunches), length (DragLength), leftCorner
 // (ChangeLeftCorner), rubberBand (ArrangeRubberBand), rename
 // (RenameLaunchSequence), divide and scrub (ScrubTool), handScroll
-// (HandScroll).  ENTRY POINT, whose routine is not wired here yet, only
-// counts the request and does nothing: openEditor.
+// (HandScroll), openEditor (OpenLaunchEditor).
 struct ArrangeToolRequests {
   int drag = 0;           // DragSelectedLaunches
   int dragFlags = 0;      //   its flags

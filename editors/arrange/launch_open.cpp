@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "editors/common/time_axis.h"
+#include "editors/common/window_link.h"
 #include "editors/common/window_views.h"
 #include "forms/walk_context.h"
 #include "forms/widget_drawing.h"
@@ -93,6 +94,14 @@ bool OpenLaunchEditor(Ptr32 event) {
   EditorWindowRef w(window);
   const bool folder = SequenceRef(HeaderOf(sequence)).IsFolder();
   if (w.Type() == WT_ARRANGE && !folder) {
+    if (w.ViewWord() != 0) {
+      // A window with an in-place view shows the sequence itself.
+      const WalkContext& walk = Walk();
+      ZoomRectAnimation(host::RECT{walk.x, walk.y, walk.x + walk.w, walk.y + walk.h},
+                        host::RECT{0, 0, w.Width(), w.Height()}, kOpenZoomDelay);
+      LinkWindowToSeq(window, sequence, true);
+      return true;
+    }
     FindWindowOfType(LaunchEditorType(LaunchEditorPreference()), sequence, kOpenEditorFlags);
     return true;
   }

@@ -20,8 +20,10 @@ int32_t CheckNotAlias(Ptr32 launch);
 // Launch (status 0x20) is; an alias shows its alert and opens nothing, a
 // Launch whose sequence is gone does nothing more.  Otherwise CN_LINK is
 // posted with the sequence, then: with Ctrl a matrix window opens on it;
-// in the arrange window a sequence that is no folder opens in the editor
-// of the preference (found or opened, brought to the front); a folder
+// in the arrange window a sequence that is no folder is shown by the
+// window itself when it has an in-place view (the window link), else it
+// opens in the editor of the preference (found or opened, brought to the
+// front); a folder
 // (or, in the event list, any sequence) is shown by the window itself,
 // its scroll kept on the same song time, or with the right button held
 // opens in a new arrange window.  Other windows take nothing.

@@ -15,14 +15,17 @@
 #include "forms/popup_list_window.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
+#include "forms/small_icons.h"
 #include "media/windows/wave_player_window.h"
 #include "platform/cursors.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
+#include "platform/font_cache.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
+#include "platform/popup_choice.h"
 #include "platform/window_types.h"
 #include "song/arrange_rows.h"
 #include "song/arrangement_compile.h"
@@ -37,6 +40,7 @@
 #include "song/notice_codes.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
+#include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_pointers.h"
 #include "song/track_objects.h"
@@ -253,13 +257,60 @@ int ClickTrackSwitch(SpecItem*, int, int, DataPtr) {
 
 // ---- the icon ----
 
-// ENTRY POINT: the popup list of icons (16-pixel rows, 45 characters wide)
-// of the object's icon field is not built; the request is counted and the
-// track change posted as after a choice.
+namespace {
+
+// The object's icon as a field: a 16-bit icon number (1 .. the last small
+// icon) drawn as its icon, so that the popup list shows the icons.
+void DrawIconValue(SpecItem*, int x, int y, DataPtr data) {
+  if (!data) return;
+  DrawSmallIcon(x, y, static_cast<int16_t>(data[0] | data[1] << 8), 0);
+}
+int32_t GetIconValue(SpecItem*, DataPtr data) {
+  return data ? static_cast<int16_t>(data[0] | data[1] << 8) : 0;
+}
+void SetIconValue(SpecItem*, DataPtr data, int32_t value) {
+  if (!data) return;
+  const int32_t icon = std::clamp<int32_t>(value, 1, kSmallIconLast);
+  data[0] = static_cast<uint8_t>(icon);
+  data[1] = static_cast<uint8_t>(icon >> 8);
+}
+CustomValueType MakeIconType() {
+  CustomValueType t;
+  t.draw = &DrawIconValue;
+  t.set = &SetIconValue;
+  t.get = &GetIconValue;
+  t.inner.head = ValueHead{SpecItem{kKindNumber}, 1, kSmallIconLast, 0, 0, 15};
+  return t;
+}
+CustomValueType iconType = MakeIconType();
+
+constexpr int kIconEntryHeight = 16;
+constexpr int kIconListChars = 45;
+
+}  // namespace
+
+SpecItem* TrackIconFieldItem() { return iconType.spec(); }
+
 int ClickTrackIcon(SpecItem*, int, int, DataPtr) {
   TrackListRequests& log = TrackListRequestLog();
   ++log.iconList;
-  log.object = ClickedRowInstrument(ClickedListFolder(), Walk().tag);
+  const int32_t object = ClickedRowInstrument(ClickedListFolder(), Walk().tag);
+  log.object = object;
+  SongPtr song = CurrentSong();
+  Ptr32 address = object >= 0 && IsSong(song) ? GetEnvObject(object) : 0;
+  // The list opens on an object of the song whose record holds the icon.
+  if (address && address != NullObjectOf(song) && InSongBlock(song, address, EnvObjectRef::kBytesThroughIcon) &&
+      !IsPopupListOpen()) {
+    DataPtr icon = host::HostPtr(address + EnvObjectRef::IconOffset());
+    const int x = Input().mouseX;
+    const int y = Input().mouseY;
+    const int width = kIconListChars * std::max<int>(FontMetricsOf(Walk().fontIndex).charWidth, 1);
+    const SavedWalkState saved = SaveWalkState();
+    EnterFieldContext(iconType.spec(), icon, x, y, kSmallIconWidth, kIconEntryHeight, nullptr);
+    RequestPopupListSize(width, kIconEntryHeight);
+    OpenPopupList(iconType.spec(), x, y, icon);
+    RestoreWalkState(saved);
+  }
   PostRowTrackChange();
   return 0;
 }

@@ -18,7 +18,13 @@ namespace orvandel {
 
 int ClickTrackNumber(SpecItem* item, int x, int y, DataPtr data);
 int ClickTrackSwitch(SpecItem* item, int x, int y, DataPtr data);
+// The icon: the popup list of icons (16-pixel rows, 45 characters wide) of
+// the row's instrument at the mouse, whose choice becomes the object's
+// icon; then the track change.  No list for a row without an object.
 int ClickTrackIcon(SpecItem* item, int x, int y, DataPtr data);
+// The object's icon as a field (a 16-bit number 1 .. the last small icon,
+// drawn as the icon): the list's item.
+SpecItem* TrackIconFieldItem();
 int ClickInstrumentName(SpecItem* item, int x, int y, DataPtr data);
 int AppendTrackOnDoubleClick(SpecItem* item, int x, int y, DataPtr data);
 
@@ -58,9 +64,9 @@ void DrawTrackDragFrame(int32_t row, bool erasePrevious);
 // The row the drag frame stands on (0 for none).
 int32_t TrackDragFrameRow();
 
-// ENTRY POINTS and what they were asked (tests): the icon popup list of an
-// object's icon field, and the opening of an object's own window at the
-// mouse.  Each only counts the request (with its object).
+// What the clicks were asked (tests): the icon list, counted with its
+// object, and ENTRY POINT the opening of an object's own window at the
+// mouse, which only counts the request (with its object).
 struct TrackListRequests {
   int iconList = 0;
   int openObject = 0;

@@ -13,12 +13,19 @@
 #include "editors/arrange/track_flag.h"
 #include "editors/arrange/track_list_drawing.h"
 #include "forms/editor_frame.h"
+#include "engine/environment_object.h"
+#include "engine/environment_objects.h"
+#include "forms/popup_list_window.h"
+#include "forms/small_icons.h"
+#include "host/automation.h"
+#include "platform/deferred_calls.h"
 #include "platform/key_command_routines.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
 #include "song/event_cells.h"
 #include "song/event_selection.h"
 #include "song/launch_record.h"
+#include "song/list_item.h"
 #include "song/track_objects.h"
 #include "tests/editors/arrange/launch_box_support.h"
 
@@ -33,6 +40,12 @@ int RecordTrackListAlert(int defaultButton, const std::string& text) {
   TrackListAlerts().push_back(text);
   return defaultButton;
 }
+
+std::vector<int>& DrawnIcons() {
+  static std::vector<int> icons;
+  return icons;
+}
+void NoteDrawnIcon(int, int, int icon, int) { DrawnIcons().push_back(icon); }
 
 class TrackListClicksTest : public ArrangeDrawingTest {
  protected:
@@ -247,6 +260,56 @@ TEST_F(TrackListClicksTest, TheNameClickSelectsAndADoubleClickOpensTheObject) {
   ClickInstrumentName(TrackNameItem(), 0, 0, nullptr);
   EXPECT_EQ(TrackListRequestLog().openObject, 1);
   EXPECT_EQ(TrackListRequestLog().object, 116);
+}
+
+TEST_F(TrackListClicksTest, TheIconClickChoosesTheObjectsIconFromItsList) {
+  const int32_t object = Entry(4).Instrument();
+  Ptr32 address = GetEnvObject(object);
+  if (!address) {
+    Ptr32 slot = AllocEnvironmentObject(0, -1, object, 0);
+    ASSERT_NE(slot, 0u);
+    address = ListSlotRef(slot).Item();
+  }
+  ASSERT_EQ(GetEnvObject(object), address);
+  EnvObjectRef(address).SetIcon(7);
+  // The list's item draws its value as that icon.
+  std::vector<int>& drawn = DrawnIcons();
+  drawn.clear();
+  const SmallIconObserver old = SetSmallIconObserver(&NoteDrawnIcon);
+  uint8_t bytes[2] = {12, 0};
+  As<CustomValueType>(TrackIconFieldItem())->draw(TrackIconFieldItem(), 0, 0, bytes);
+  EXPECT_EQ(drawn, std::vector<int>{12});
+  // A value beyond the icons is kept inside them.
+  As<CustomValueType>(TrackIconFieldItem())->set(TrackIconFieldItem(), bytes, 4000);
+  EXPECT_EQ(As<CustomValueType>(TrackIconFieldItem())->get(TrackIconFieldItem(), bytes), kSmallIconLast);
+
+  TrackListRequestLog() = TrackListRequests{};
+  Input().mouseX = 30;
+  Input().mouseY = static_cast<int16_t>(MouseYOfRow(4));
+  Input().clickCount = 1;
+  Walk().tag = 4;
+  ClickTrackIcon(TrackIconItem(), 0, 0, nullptr);
+  EXPECT_EQ(TrackListRequestLog().iconList, 1);
+  EXPECT_EQ(TrackListRequestLog().object, object);
+  ASSERT_TRUE(IsPopupListOpen());
+  const host::HWND list = PopupListBox();
+  EXPECT_EQ(host::SendMessageA(list, host::LB_GETCOUNT, 0, 0), kSmallIconLast);
+  EXPECT_EQ(host::SendMessageA(list, host::LB_GETCURSEL, 0, 0), 6) << "icon 7's entry";
+  SetSmallIconObserver(old);
+  // Down and Return choose the next icon.
+  host::automation::KeyPress(host::VK_DOWN);
+  host::automation::KeyPress(host::VK_RETURN);
+  host::automation::RunUntilIdle();
+  RunDeferredCalls();
+  host::automation::RunUntilIdle();
+  EXPECT_FALSE(IsPopupListOpen());
+  EXPECT_EQ(EnvObjectRef(GetEnvObject(object)).Icon(), 8);
+
+  // A row past the folder's tracks has no object: no list.
+  Walk().tag = 99;
+  ClickTrackIcon(TrackIconItem(), 0, 0, nullptr);
+  EXPECT_EQ(TrackListRequestLog().iconList, 2);
+  EXPECT_FALSE(IsPopupListOpen());
 }
 
 TEST_F(TrackListClicksTest, LaunchTrackNumbersAreCheckedAndFollowTheirTracks) {
