@@ -1,0 +1,160 @@
+#include "editors/hyper/lane_event.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/time_conversion.h"
+
+namespace orvandel {
+namespace {
+
+constexpr uint8_t kSustain = 64;
+constexpr uint8_t kLaunchStatusOwnSustain = 0x24;
+constexpr int32_t kSixteenth = 61440;
+
+bool IsSustain(const LaneEvent& lane, uint8_t launchStatus) {
+  return (lane.status & 0xF0) == 0xB0 && lane.number == kSustain && launchStatus != kLaunchStatusOwnSustain;
+}
+
+int32_t CutToTick(int64_t position) { return static_cast<int32_t>(position & ~int64_t{0xFF}); }
+
+// The line's value at a position (the line's own rule, limited to 0..127).
+int LineValue(int64_t position, int32_t from, int32_t span, int fromValue, int difference) {
+  return LineValueAt(static_cast<int32_t>(position), from, span, fromValue, difference, 0, 127);
+}
+
+}  // namespace
+
+LaneEvent MakeLaneEvent(uint8_t channelByte, uint8_t kind, uint8_t instrumentChannel) {
+  LaneEvent lane;
+  lane.kind = kind;
+  lane.fixedChannel = (channelByte & kLaneFixedChannel) != 0;
+  const uint8_t channel = static_cast<uint8_t>((lane.fixedChannel ? channelByte : instrumentChannel) & 0x0F);
+  uint8_t nibble = 0xB0;
+  uint8_t number = kind < 128 ? kind : 0;
+  switch (kind) {
+    case kLaneChannelPressure: nibble = 0xD0; number = kLaneAnyNumber; break;
+    case kLanePitchBend: nibble = 0xE0; number = kLaneAnyNumber; break;
+    case kLaneProgram: nibble = 0xC0; number = kLaneAnyNumber; break;
+    case kLaneVelocity: nibble = 0x90; number = kLaneAnyNumber; break;
+    default: break;
+  }
+  lane.status = static_cast<uint8_t>(nibble | channel);
+  lane.channel = static_cast<uint8_t>(lane.fixedChannel ? channel : (channel | kLaneAnyChannel));
+  lane.number = number;
+  lane.colourIndex = (kind < 130 ? kind : kind - 10) + channel * 130;
+  return lane;
+}
+
+int LaneColour(const LaneEvent& lane, const uint8_t* table) {
+  if (table && lane.colourIndex >= 0 && lane.colourIndex < kLaneColourEntries && table[lane.colourIndex] != 0) {
+    return table[lane.colourIndex];
+  }
+  if ((lane.status & 0xF0) == 0xB0 && lane.number == 7) return 11;
+  if ((lane.status & 0xF0) == 0xB0 && lane.number == 10) return 1;
+  return 2;
+}
+
+bool EventMatchesLane(uint8_t status, uint16_t data, uint32_t nextWord, const LaneEvent& lane) {
+  const uint8_t number = static_cast<uint8_t>((data >> 8) & 0x7F);
+  if (number != lane.number && !(lane.number & kLaneAnyNumber)) return false;
+  const bool statusMatches =
+      status == lane.status || ((lane.channel & kLaneAnyChannel) && (status & 0xF0) == (lane.status & 0xF0));
+  if (!statusMatches) return false;
+  if ((status & 0xF0) == 0x90) {
+    if (LaneValueOf(data) == 0) return false;
+    if (nextWord == kNoLengthCell) return false;
+  }
+  return true;
+}
+
+bool EventMatchesLane(EventCellRef cell, const LaneEvent& lane) {
+  const uint8_t status = cell.Status();
+  const uint32_t next = (status & 0xF0) == 0x90 ? cell.Next().Word() : 0;
+  return EventMatchesLane(status, cell.Data(), next, lane);
+}
+
+int LaneYOfValue(int value, int top, int height) {
+  const int area = height - 6;
+  const int v = std::clamp(value, 0, 127);
+  return top + 3 + area - area * v / 127;
+}
+
+int LaneValueFromY(int y, int top, int height, bool velocityLane) {
+  if (height <= 0) return velocityLane ? 1 : 0;
+  const int64_t fromBottom = int64_t{top} + height - y;
+  int64_t v = (fromBottom + 4) * 127 / height;
+  if (v <= 0) return velocityLane ? 1 : 0;
+  return static_cast<int>(std::min<int64_t>(v, 127));
+}
+
+int SnapSustainValue(int value) {
+  if (value > 80) return 127;
+  if (value < 48) return 0;
+  return value;
+}
+
+bool LaneDrawsSteps(const LaneEvent& lane, uint8_t launchStatus) {
+  const uint8_t nibble = lane.status & 0xF0;
+  return nibble == 0xC0 || nibble == 0x90 || IsSustain(lane, launchStatus);
+}
+
+bool LaneSegmentIsStep(int32_t fromPosition, int fromValue, int32_t toPosition, int toValue) {
+  return int64_t{toPosition} - fromPosition > kSixteenth && std::abs(toValue - fromValue) > 1;
+}
+
+bool LaneHasMiddleLine(const LaneEvent& lane) {
+  const uint8_t nibble = lane.status & 0xF0;
+  return nibble == 0xE0 || (nibble == 0xB0 && (lane.number == 10 || lane.number == 8));
+}
+
+std::string LaneLabel(const LaneEvent& lane) {
+  std::string label;
+  if (lane.fixedChannel) label = std::to_string((lane.status & 0x0F) + 1) + ":";
+  switch (lane.status & 0xF0) {
+    case 0xC0: return label + "Program";
+    case 0xD0: return label + "C-Press";
+    case 0xE0: return label + "Bender";
+    default: return label + std::to_string(lane.number & 0x7F);
+  }
+}
+
+int64_t LaneLineStep(const LaneEvent& lane, int32_t from, int fromValue, int32_t to, int toValue) {
+  const bool fine = (lane.status & 0xF0) == 0xB0 && lane.number >= 7 && lane.number <= 10;
+  const int64_t minimum = fine ? 3840 : 30720;
+  const int64_t span = int64_t{to} - from;
+  const int difference = toValue - fromValue;
+  if (difference == 0 || span <= 0) return minimum;
+  int64_t step = std::max<int64_t>(minimum, std::llabs(span / difference));
+  for (int threshold : {3, 6}) {
+    const int change = std::abs(LineValue(from + step, from, static_cast<int32_t>(span), fromValue, difference) -
+                                fromValue);
+    if (change >= threshold && step > 3840) step /= 2;
+  }
+  return step;
+}
+
+std::vector<LanePoint> LaneLinePoints(const LaneEvent& lane, uint8_t launchStatus, int32_t from, int fromValue,
+                                      int32_t to, int toValue) {
+  std::vector<LanePoint> points;
+  if ((lane.status & 0xF0) == 0xC0 || IsSustain(lane, launchStatus)) return points;
+  from = std::max(from, 0);
+  fromValue = std::clamp(fromValue, 0, 127);
+  toValue = std::clamp(toValue, 0, 127);
+  if (fromValue == toValue || to <= from) return points;
+  const int64_t step = LaneLineStep(lane, from, fromValue, to, toValue);
+  const int32_t span = static_cast<int32_t>(int64_t{to} - from);
+  const int difference = toValue - fromValue;
+  int previous = fromValue;
+  int steps = 0;
+  for (int64_t position = int64_t{from} + step; position < to && steps < kLaneLineMaxSteps;
+       position += step, ++steps) {
+    const int value = LineValue(position, from, span, fromValue, difference);
+    if (value == previous) continue;
+    points.push_back({CutToTick(position), value});
+    previous = value;
+  }
+  return points;
+}
+
+}  // namespace orvandel
