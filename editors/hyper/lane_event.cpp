@@ -63,15 +63,70 @@ bool EventMatchesLane(uint8_t status, uint16_t data, uint32_t nextWord, const La
   if (!statusMatches) return false;
   if ((status & 0xF0) == 0x90) {
     if (LaneValueOf(data) == 0) return false;
-    if (nextWord == kNoLengthCell) return false;
+    if (nextWord == kLaneNoLengthCell) return false;
   }
   return true;
 }
 
-bool EventMatchesLane(EventCellRef cell, const LaneEvent& lane) {
-  const uint8_t status = cell.Status();
-  const uint32_t next = (status & 0xF0) == 0x90 ? cell.Next().Word() : 0;
-  return EventMatchesLane(status, cell.Data(), next, lane);
+bool EventMatchesLane(const CellSpan& span, Ptr32 cell, const LaneEvent& lane) {
+  if (!span.Holds(cell)) return false;
+  EventCellRef ref(cell);
+  const uint8_t status = ref.Status();
+  const Ptr32 next = cell + kEventCellSize;
+  const uint32_t nextWord = (status & 0xF0) == 0x90 && span.Holds(next) ? CellWord(next) : 0;
+  return EventMatchesLane(status, ref.Data(), nextWord, lane);
+}
+
+Ptr32 FindNextLaneEvent(const CellSpan& span, Ptr32 from, const LaneEvent& lane, int32_t end) {
+  end = std::min(end, kLaneWalkLimit);
+  for (Ptr32 c = SkipContinuations(span, from); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    if (PositionOfWord(CellWord(c)) >= end) return 0;
+    if (EventMatchesLane(span, c, lane)) return c;
+  }
+  return 0;
+}
+
+void SetLaneEventValue(Ptr32 event, int value) {
+  EventCellRef cell(event);
+  cell.SetData(static_cast<uint16_t>((cell.Data() & 0xFF00) | (value & 0xFF)));
+}
+
+void SetLaneEventPosition(Ptr32 event, int32_t position) {
+  EventCellRef cell(event);
+  position = std::clamp(position, 0, kMaxEventPosition) & ~0xFF;
+  cell.SetWord(static_cast<uint32_t>(position) | cell.Status());
+}
+
+int UnmarkLaneEnds(const CellSpan& span, Ptr32 events) {
+  // The kinds present, in the hyper order: controllers 0..127, pressure,
+  // bender, program, notes.
+  bool present[128 + 4] = {};
+  for (Ptr32 c = SkipContinuations(span, events); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    const uint8_t status = CellStatus(c);
+    switch (status & 0xF0) {
+      case 0xB0: present[Data1OfWord(CellData(c))] = true; break;
+      case 0xD0: present[128] = true; break;
+      case 0xE0: present[129] = true; break;
+      case 0xC0: present[130] = true; break;
+      case 0x90: present[131] = true; break;
+      default: break;
+    }
+  }
+  constexpr uint8_t kKindOfSlot[4] = {kLaneChannelPressure, kLanePitchBend, kLaneProgram, kLaneVelocity};
+  int done = 0;
+  for (int slot = 0; slot < 132 && done < 1000; ++slot) {
+    if (!present[slot]) continue;
+    const uint8_t kind = slot < 128 ? static_cast<uint8_t>(slot) : kKindOfSlot[slot - 128];
+    const LaneEvent lane = MakeLaneEvent(0, kind, 0);
+    Ptr32 first = FindNextLaneEvent(span, events, lane, kLaneWalkLimit);
+    Ptr32 last = first;
+    for (Ptr32 c = first; c; c = FindNextLaneEvent(span, NextEvent(span, c), lane, kLaneWalkLimit)) last = c;
+    for (Ptr32 c : {first, last}) {
+      if (c) SetCellData(c, static_cast<uint16_t>(CellData(c) & ~uint16_t{kLaneLineMark}));
+    }
+    ++done;
+  }
+  return done;
 }
 
 int LaneYOfValue(int value, int top, int height) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "song/event_cell.h"
+#include "song/event_cells.h"
 
 namespace orvandel {
 
@@ -27,8 +28,9 @@ inline constexpr uint8_t kLaneAnyChannel = 0x80;
 inline constexpr uint8_t kLaneAnyNumber = 0x80;
 // Data byte 2 bit: an event made by the line tool, not yet drawn as a ramp.
 inline constexpr uint8_t kLaneLineMark = 0x80;
-// The cell that follows a note without a length.
-inline constexpr uint32_t kNoLengthCell = 0x800000FEu;
+// The cell that follows a note without a length (the matrix's no-length
+// cell).
+inline constexpr uint32_t kLaneNoLengthCell = 0x800000FEu;
 // Positions past this end every lane walk.
 inline constexpr int32_t kLaneWalkLimit = 0x7F000000;
 
@@ -61,8 +63,23 @@ int LaneColour(const LaneEvent& lane, const uint8_t* table);
 // have a velocity and must not be followed by the no-length cell
 // (`nextWord` is the following cell's word).
 bool EventMatchesLane(uint8_t status, uint16_t data, uint32_t nextWord, const LaneEvent& lane);
-// The same for a cell in song memory (the next cell is read for notes).
-bool EventMatchesLane(EventCellRef cell, const LaneEvent& lane);
+// The same for the event at `cell` of a list (its following cell is read
+// for notes only when the span holds it).
+bool EventMatchesLane(const CellSpan& span, Ptr32 cell, const LaneEvent& lane);
+// The first lane event at or after `from` (a cell of the list `span`
+// bounds; continuation cells skipped) positioned before `end` (limited to
+// kLaneWalkLimit); 0 for none.
+Ptr32 FindNextLaneEvent(const CellSpan& span, Ptr32 from, const LaneEvent& lane, int32_t end);
+// Sets an event's data byte 2, keeping data byte 1 and the selected bit.
+void SetLaneEventValue(Ptr32 event, int value);
+// Sets an event's position (cut to whole ticks, 0 .. the last event
+// position), keeping its status.
+void SetLaneEventPosition(Ptr32 event, int32_t position);
+// Clears the line mark of the first and the last event of every kind the
+// list holds (controllers by number, channel pressure, pitch bend,
+// programs, notes), on any channel, at most 1000 kinds.  Answers the kinds
+// done.
+int UnmarkLaneEnds(const CellSpan& span, Ptr32 events);
 
 // The value an event shows: data byte 2 without the line mark.
 inline int LaneValueOf(uint16_t data) { return data & 0x7F; }

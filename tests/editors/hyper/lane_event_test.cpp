@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/handle_memory.h"
@@ -78,7 +79,7 @@ TEST(LaneEventTest, EventsMatchByStatusChannelAndNumber) {
       {"program", 0x10, kLaneProgram, 0xC0, Data(12, 0), 0, true},
       {"note", 0x10, kLaneVelocity, 0x90, Data(60, 90), 0x00001280, true},
       {"note without velocity", 0x10, kLaneVelocity, 0x90, Data(60, 0), 0x00001280, false},
-      {"note with no-length cell", 0x10, kLaneVelocity, 0x90, Data(60, 90), kNoLengthCell, false},
+      {"note with no-length cell", 0x10, kLaneVelocity, 0x90, Data(60, 90), kLaneNoLengthCell, false},
       {"a note whose only velocity bit is the line mark", 0x10, kLaneVelocity, 0x90, Data(60, 0x80), 0, false},
   };
   for (const MatchCase& c : cases) {
@@ -87,19 +88,70 @@ TEST(LaneEventTest, EventsMatchByStatusChannelAndNumber) {
   }
 }
 
-TEST(LaneEventTest, CellsInMemoryMatchWithTheirFollowingCell) {
-  Handle h = NewHandleClear(3 * kEventCellSize);
-  ASSERT_NE(h, 0u);
-  EventCellRef note(HandleData(h));
-  note.Set(0x00010090u, Data(60, 100));
-  note.Next().Set(kNoLengthCell, 0);
-  LaneEvent velocity = MakeLaneEvent(0x10, kLaneVelocity, 0);
-  EXPECT_FALSE(EventMatchesLane(note, velocity));
-  note.Next().Set(0x80000480u, 0);
-  EXPECT_TRUE(EventMatchesLane(note, velocity));
-  note.Next(2).Set(0x000200B0u, Data(7, 5));
-  EXPECT_TRUE(EventMatchesLane(note.Next(2), MakeLaneEvent(0x10, 7, 0)));
-  DisposeHandle(h);
+// A small list in a handle: cells, then the end word.
+class LaneListTest : public ::testing::Test {
+ protected:
+  void Make(const std::vector<std::pair<uint32_t, uint16_t>>& cells) {
+    handle_ = NewHandleClear(static_cast<uint32_t>((cells.size() + 1) * kEventCellSize));
+    ASSERT_NE(handle_, 0u);
+    list_ = HandleData(handle_);
+    for (size_t i = 0; i < cells.size(); ++i) Cell(i).Set(cells[i].first, cells[i].second);
+    Cell(cells.size()).Set(0x7F000000u, 0);
+    span_ = CellSpan{list_, list_ + static_cast<uint32_t>((cells.size() + 1) * kEventCellSize)};
+  }
+  void TearDown() override {
+    if (handle_) DisposeHandle(handle_);
+  }
+  EventCellRef Cell(size_t i) const { return EventCellRef(list_ + static_cast<uint32_t>(i * kEventCellSize)); }
+  Ptr32 At(size_t i) const { return Cell(i).Address(); }
+  Handle handle_ = 0;
+  Ptr32 list_ = 0;
+  CellSpan span_;
+};
+
+TEST_F(LaneListTest, NotesMatchOnlyWithALengthCellInsideTheList) {
+  Make({{0x00010090u, Data(60, 100)}, {kLaneNoLengthCell, 0}, {0x00020090u, Data(62, 100)}, {0x80000480u, 0}});
+  const LaneEvent velocity = MakeLaneEvent(0x10, kLaneVelocity, 0);
+  EXPECT_FALSE(EventMatchesLane(span_, At(0), velocity));
+  EXPECT_TRUE(EventMatchesLane(span_, At(2), velocity));
+  EXPECT_FALSE(EventMatchesLane(span_, At(5), velocity)) << "outside the list";
+  EXPECT_EQ(FindNextLaneEvent(span_, At(0), velocity, kLaneWalkLimit), At(2));
+  EXPECT_EQ(FindNextLaneEvent(span_, At(1), velocity, kLaneWalkLimit), At(2)) << "from a continuation cell";
+  EXPECT_EQ(FindNextLaneEvent(span_, At(0), velocity, 0x200), 0u) << "before the end position";
+  EXPECT_EQ(FindNextLaneEvent(span_, At(3), velocity, kLaneWalkLimit), 0u);
+}
+
+TEST_F(LaneListTest, ValuesAndPositionsKeepTheRestOfTheCell) {
+  Make({{0x000400B3u, static_cast<uint16_t>(0x8000 | Data(7, 0x85))}});
+  SetLaneEventValue(At(0), 20);
+  EXPECT_EQ(Cell(0).Data(), 0x8000 | Data(7, 20));
+  SetLaneEventPosition(At(0), 0x123456);
+  EXPECT_EQ(Cell(0).Word(), 0x00123400u | 0xB3);
+  SetLaneEventPosition(At(0), -50);
+  EXPECT_EQ(Cell(0).Word(), 0x000000B3u);
+  SetLaneEventPosition(At(0), 0x7FFFFFFF);
+  EXPECT_EQ(Cell(0).Word(), static_cast<uint32_t>(kMaxEventPosition) | 0xB3);
+}
+
+TEST_F(LaneListTest, UnmarkingClearsTheEndsOfEachKind) {
+  const uint16_t marked = kLaneLineMark;
+  Make({
+      {0x000100B0u, static_cast<uint16_t>(Data(7, 10) | marked)},  // 0 first volume
+      {0x000200B1u, static_cast<uint16_t>(Data(7, 20) | marked)},  // 1 inner volume, other channel
+      {0x000300B0u, static_cast<uint16_t>(Data(1, 30) | marked)},  // 2 the only modulation
+      {0x000400E0u, static_cast<uint16_t>(Data(0, 40) | marked)},  // 3 first bend
+      {0x000500E0u, static_cast<uint16_t>(Data(0, 50) | marked)},  // 4 inner bend
+      {0x000600E0u, static_cast<uint16_t>(Data(0, 60) | marked)},  // 5 last bend
+      {0x000700B0u, static_cast<uint16_t>(Data(7, 70) | marked)},  // 6 last volume
+      {0x000800A0u, static_cast<uint16_t>(Data(5, 5) | marked)},   // 7 poly pressure: no lane
+  });
+  EXPECT_EQ(UnmarkLaneEnds(span_, list_), 3) << "volume, modulation, bender";
+  const bool stillMarked[] = {false, true, false, false, true, false, false, true};
+  const int values[] = {10, 20, 30, 40, 50, 60, 70, 5};
+  for (size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ((Cell(i).Data() & kLaneLineMark) != 0, stillMarked[i]) << i;
+    EXPECT_EQ(LaneValueOf(Cell(i).Data()), values[i]) << i;
+  }
 }
 
 TEST(LaneEventTest, ValueAxisOfA36PixelBox) {
