@@ -1,6 +1,8 @@
 #include "editors/hyper/lane_editing.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "song/event_cells.h"
@@ -73,6 +75,53 @@ int DrawLaneLine(int32_t sequence, const LaneEvent& lane, uint8_t launchStatus, 
     ++inserted;
   }
   return inserted;
+}
+
+int PurgeMarkedEvents(int32_t sequence, const LaneEvent& lane) {
+  const Ptr32 events = SeqEvents(sequence);
+  if (!events) return 0;
+  const CellSpan span = ListSpan(events);
+  int removed = 0;
+  for (Ptr32 c = FindNextLaneEvent(span, events, lane, kLaneWalkLimit); c;
+       c = FindNextLaneEvent(span, NextEvent(span, c), lane, kLaneWalkLimit)) {
+    if (!(CellData(c) & kLaneLineMark)) continue;
+    MarkEventDeleted(c);
+    ++removed;
+  }
+  if (removed) CompactSeq(kSequenceList, sequence, false);
+  return removed;
+}
+
+int SelectLaneEvents(int32_t sequence, int32_t from, int32_t to, int32_t near, const LaneEvent& lane, int mode,
+                     Ptr32* nearest) {
+  if (nearest) *nearest = 0;
+  const Ptr32 events = SeqEvents(sequence);
+  if (!events) return 0;
+  if (mode == kSelectWholeLane) {
+    from = 0;
+    to = kLaneWalkLimit;
+  }
+  const CellSpan span = ListSpan(events);
+  int selected = 0;
+  Ptr32 best = 0;
+  int64_t bestDistance = INT64_MAX;
+  for (Ptr32 c = FindNextLaneEvent(span, events, lane, to); c; c = FindNextLaneEvent(span, NextEvent(span, c), lane, to)) {
+    const int32_t position = PositionOfWord(CellWord(c));
+    if (position < from) continue;
+    if (!IsCellSelected(c)) {
+      SetCellSelected(c, true);
+      ++selected;
+    }
+    if (near >= 0) {
+      const int64_t distance = std::llabs(int64_t{position} - near);
+      if (distance < bestDistance) {
+        bestDistance = distance;
+        best = c;
+      }
+    }
+  }
+  if (nearest) *nearest = best;
+  return selected;
 }
 
 }  // namespace orvandel

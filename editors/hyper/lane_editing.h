@@ -45,4 +45,17 @@ Ptr32 ReplaceLaneRange(int32_t sequence, const LaneEvent& lane, int32_t from, in
 int DrawLaneLine(int32_t sequence, const LaneEvent& lane, uint8_t launchStatus, int32_t from, int32_t to,
                  int toValue);
 
+// Lane events still carrying the line mark become deleted events and the
+// sequence is compacted.  Answers the events removed.
+int PurgeMarkedEvents(int32_t sequence, const LaneEvent& lane);
+
+// Selection of lane events.  Mode kSelectWholeLane covers the whole
+// sequence; otherwise the lane events in [from, to) get their selected bit
+// and the one nearest to `near` (when not negative) is answered in
+// `nearest` (0 when the range holds none).  Answers the number of events
+// newly selected.
+inline constexpr int kSelectWholeLane = 20;
+int SelectLaneEvents(int32_t sequence, int32_t from, int32_t to, int32_t near, const LaneEvent& lane, int mode,
+                     Ptr32* nearest);
+
 }  // namespace orvandel

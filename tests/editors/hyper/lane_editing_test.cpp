@@ -102,3 +102,51 @@ TEST_F(LaneEditingTest, NoLineWithoutAStartValueOrForPrograms) {
 
 }  // namespace
 }  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+class LaneSelectionTest : public EventSongFixture {
+ protected:
+  const LaneEvent volume = MakeLaneEvent(0x10, 7, 0);
+};
+
+TEST_F(LaneSelectionTest, MarkedEventsArePurgedAndTheRestKept) {
+  const uint16_t m = kLaneLineMark;
+  const int32_t n = NewSeqWith({
+      {0x000100B0u, Ctl(7, 1)},
+      {0x000200B0u, static_cast<uint16_t>(Ctl(7, 2) | m)},
+      {0x000300B0u, static_cast<uint16_t>(Ctl(1, 3) | m)},  // another lane keeps its mark
+      {0x000400B0u, static_cast<uint16_t>(Ctl(7, 4) | m)},
+  });
+  EXPECT_EQ(PurgeMarkedEvents(n, volume), 2);
+  EXPECT_EQ(Cells(n), (std::vector<Cell>{{0x000100B0u, Ctl(7, 1)}, {0x000300B0u, static_cast<uint16_t>(Ctl(1, 3) | m)}}));
+  EXPECT_EQ(PurgeMarkedEvents(n, volume), 0);
+  EXPECT_EQ(PurgeMarkedEvents(-1, volume), 0);
+}
+
+TEST_F(LaneSelectionTest, SelectingARangeAnswersTheNearestEvent) {
+  const int32_t n = NewSeqWith({
+      {0x000100B0u, Ctl(7, 1)},
+      {0x000200B0u, static_cast<uint16_t>(kSelectedBit | Ctl(7, 2))},
+      {0x000280B0u, Ctl(1, 3)},
+      {0x000300B0u, Ctl(7, 4)},
+      {0x000400B0u, Ctl(7, 5)},
+  });
+  Ptr32 nearest = 0;
+  EXPECT_EQ(SelectLaneEvents(n, 0x20000, 0x40000, 0x2F000, volume, 0, &nearest), 1) << "one was selected already";
+  EXPECT_EQ(nearest, EventAt(n, 3));
+  std::vector<Cell> cells = Cells(n);
+  EXPECT_FALSE(cells[0].data & kSelectedBit);
+  EXPECT_FALSE(cells[2].data & kSelectedBit) << "not of the lane";
+  EXPECT_TRUE(cells[3].data & kSelectedBit);
+  EXPECT_FALSE(cells[4].data & kSelectedBit) << "at the range's end";
+  EXPECT_EQ(SelectLaneEvents(n, 0x50000, 0x60000, 0x55000, volume, 0, &nearest), 0);
+  EXPECT_EQ(nearest, 0u) << "an empty range has no nearest event";
+  EXPECT_EQ(SelectLaneEvents(n, 0x50000, 0x60000, -1, volume, kSelectWholeLane, &nearest), 2);
+  EXPECT_TRUE(Cells(n)[0].data & kSelectedBit);
+  EXPECT_TRUE(Cells(n)[4].data & kSelectedBit);
+}
+
+}  // namespace
+}  // namespace orvandel::testing
