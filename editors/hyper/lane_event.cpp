@@ -8,18 +8,18 @@
 namespace orvandel {
 namespace {
 
-constexpr uint8_t kSustain = 64;
-constexpr uint8_t kLaunchStatusOwnSustain = 0x24;
-constexpr int32_t kSixteenth = 61440;
+constexpr uint8_t kSustainController = 64;
+constexpr uint8_t kLaneLaunchOwnSustain = 0x24;
+constexpr int32_t kLaneSixteenth = 61440;
 
-bool IsSustain(const LaneEvent& lane, uint8_t launchStatus) {
-  return (lane.status & 0xF0) == 0xB0 && lane.number == kSustain && launchStatus != kLaunchStatusOwnSustain;
+bool IsSustainLane(const LaneEvent& lane, uint8_t launchStatus) {
+  return (lane.status & 0xF0) == 0xB0 && lane.number == kSustainController && launchStatus != kLaneLaunchOwnSustain;
 }
 
-int32_t CutToTick(int64_t position) { return static_cast<int32_t>(position & ~int64_t{0xFF}); }
+int32_t CutLanePositionToTick(int64_t position) { return static_cast<int32_t>(position & ~int64_t{0xFF}); }
 
 // The line's value at a position (the line's own rule, limited to 0..127).
-int LineValue(int64_t position, int32_t from, int32_t span, int fromValue, int difference) {
+int LaneLineValue(int64_t position, int32_t from, int32_t span, int fromValue, int difference) {
   return LineValueAt(static_cast<int32_t>(position), from, span, fromValue, difference, 0, 127);
 }
 
@@ -151,11 +151,11 @@ int SnapSustainValue(int value) {
 
 bool LaneDrawsSteps(const LaneEvent& lane, uint8_t launchStatus) {
   const uint8_t nibble = lane.status & 0xF0;
-  return nibble == 0xC0 || nibble == 0x90 || IsSustain(lane, launchStatus);
+  return nibble == 0xC0 || nibble == 0x90 || IsSustainLane(lane, launchStatus);
 }
 
 bool LaneSegmentIsStep(int32_t fromPosition, int fromValue, int32_t toPosition, int toValue) {
-  return int64_t{toPosition} - fromPosition > kSixteenth && std::abs(toValue - fromValue) > 1;
+  return int64_t{toPosition} - fromPosition > kLaneSixteenth && std::abs(toValue - fromValue) > 1;
 }
 
 bool LaneHasMiddleLine(const LaneEvent& lane) {
@@ -182,7 +182,7 @@ int64_t LaneLineStep(const LaneEvent& lane, int32_t from, int fromValue, int32_t
   if (difference == 0 || span <= 0) return minimum;
   int64_t step = std::max<int64_t>(minimum, std::llabs(span / difference));
   for (int threshold : {3, 6}) {
-    const int change = std::abs(LineValue(from + step, from, static_cast<int32_t>(span), fromValue, difference) -
+    const int change = std::abs(LaneLineValue(from + step, from, static_cast<int32_t>(span), fromValue, difference) -
                                 fromValue);
     if (change >= threshold && step > 3840) step /= 2;
   }
@@ -192,7 +192,7 @@ int64_t LaneLineStep(const LaneEvent& lane, int32_t from, int fromValue, int32_t
 std::vector<LanePoint> LaneLinePoints(const LaneEvent& lane, uint8_t launchStatus, int32_t from, int fromValue,
                                       int32_t to, int toValue) {
   std::vector<LanePoint> points;
-  if ((lane.status & 0xF0) == 0xC0 || IsSustain(lane, launchStatus)) return points;
+  if ((lane.status & 0xF0) == 0xC0 || IsSustainLane(lane, launchStatus)) return points;
   from = std::max(from, 0);
   fromValue = std::clamp(fromValue, 0, 127);
   toValue = std::clamp(toValue, 0, 127);
@@ -204,9 +204,9 @@ std::vector<LanePoint> LaneLinePoints(const LaneEvent& lane, uint8_t launchStatu
   int steps = 0;
   for (int64_t position = int64_t{from} + step; position < to && steps < kLaneLineMaxSteps;
        position += step, ++steps) {
-    const int value = LineValue(position, from, span, fromValue, difference);
+    const int value = LaneLineValue(position, from, span, fromValue, difference);
     if (value == previous) continue;
-    points.push_back({CutToTick(position), value});
+    points.push_back({CutLanePositionToTick(position), value});
     previous = value;
   }
   return points;
