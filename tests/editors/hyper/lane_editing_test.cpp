@@ -11,12 +11,11 @@
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/song_header.h"
+#include "tests/song/bar_positions.h"
 #include "tests/song/event_test_support.h"
 
 namespace orvandel::testing {
 namespace {
-
-constexpr int32_t kBar = 983040;
 
 uint16_t Ctl(int number, int value) { return static_cast<uint16_t>((number << 8) | value); }
 

@@ -55,7 +55,7 @@ TEST(LaneEventTest, ColoursComeFromTheTableElseByController) {
   EXPECT_EQ(LaneColour(MakeLaneEvent(0x13, 7, 0), table.data()), 11) << "another channel's entry";
 }
 
-uint16_t Data(int number, int value) { return static_cast<uint16_t>((number << 8) | value); }
+uint16_t LaneData(int number, int value) { return static_cast<uint16_t>((number << 8) | value); }
 
 struct MatchCase {
   const char* name;
@@ -68,19 +68,19 @@ struct MatchCase {
 
 TEST(LaneEventTest, EventsMatchByStatusChannelAndNumber) {
   const MatchCase cases[] = {
-      {"fixed channel, same", 0x12, 7, 0xB2, Data(7, 100), 0, true},
-      {"fixed channel, other channel", 0x12, 7, 0xB3, Data(7, 100), 0, false},
-      {"other controller", 0x12, 7, 0xB2, Data(10, 100), 0, false},
-      {"selected bit is not the number", 0x12, 7, 0xB2, static_cast<uint16_t>(0x8000 | Data(7, 1)), 0, true},
-      {"instrument channel matches every channel", 0x00, 7, 0xBE, Data(7, 3), 0, true},
-      {"instrument channel, other kind", 0x00, 7, 0xDE, Data(7, 3), 0, false},
-      {"pressure any number", 0x10, kLaneChannelPressure, 0xD0, Data(55, 3), 0, true},
-      {"bender", 0x00, kLanePitchBend, 0xE4, Data(0, 64), 0, true},
-      {"program", 0x10, kLaneProgram, 0xC0, Data(12, 0), 0, true},
-      {"note", 0x10, kLaneVelocity, 0x90, Data(60, 90), 0x00001280, true},
-      {"note without velocity", 0x10, kLaneVelocity, 0x90, Data(60, 0), 0x00001280, false},
-      {"note with no-length cell", 0x10, kLaneVelocity, 0x90, Data(60, 90), kLaneNoLengthCell, false},
-      {"a note whose only velocity bit is the line mark", 0x10, kLaneVelocity, 0x90, Data(60, 0x80), 0, false},
+      {"fixed channel, same", 0x12, 7, 0xB2, LaneData(7, 100), 0, true},
+      {"fixed channel, other channel", 0x12, 7, 0xB3, LaneData(7, 100), 0, false},
+      {"other controller", 0x12, 7, 0xB2, LaneData(10, 100), 0, false},
+      {"selected bit is not the number", 0x12, 7, 0xB2, static_cast<uint16_t>(0x8000 | LaneData(7, 1)), 0, true},
+      {"instrument channel matches every channel", 0x00, 7, 0xBE, LaneData(7, 3), 0, true},
+      {"instrument channel, other kind", 0x00, 7, 0xDE, LaneData(7, 3), 0, false},
+      {"pressure any number", 0x10, kLaneChannelPressure, 0xD0, LaneData(55, 3), 0, true},
+      {"bender", 0x00, kLanePitchBend, 0xE4, LaneData(0, 64), 0, true},
+      {"program", 0x10, kLaneProgram, 0xC0, LaneData(12, 0), 0, true},
+      {"note", 0x10, kLaneVelocity, 0x90, LaneData(60, 90), 0x00001280, true},
+      {"note without velocity", 0x10, kLaneVelocity, 0x90, LaneData(60, 0), 0x00001280, false},
+      {"note with no-length cell", 0x10, kLaneVelocity, 0x90, LaneData(60, 90), kLaneNoLengthCell, false},
+      {"a note whose only velocity bit is the line mark", 0x10, kLaneVelocity, 0x90, LaneData(60, 0x80), 0, false},
   };
   for (const MatchCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,7 +110,7 @@ class LaneListTest : public ::testing::Test {
 };
 
 TEST_F(LaneListTest, NotesMatchOnlyWithALengthCellInsideTheList) {
-  Make({{0x00010090u, Data(60, 100)}, {kLaneNoLengthCell, 0}, {0x00020090u, Data(62, 100)}, {0x80000480u, 0}});
+  Make({{0x00010090u, LaneData(60, 100)}, {kLaneNoLengthCell, 0}, {0x00020090u, LaneData(62, 100)}, {0x80000480u, 0}});
   const LaneEvent velocity = MakeLaneEvent(0x10, kLaneVelocity, 0);
   EXPECT_FALSE(EventMatchesLane(span_, At(0), velocity));
   EXPECT_TRUE(EventMatchesLane(span_, At(2), velocity));
@@ -122,9 +122,9 @@ TEST_F(LaneListTest, NotesMatchOnlyWithALengthCellInsideTheList) {
 }
 
 TEST_F(LaneListTest, ValuesAndPositionsKeepTheRestOfTheCell) {
-  Make({{0x000400B3u, static_cast<uint16_t>(0x8000 | Data(7, 0x85))}});
+  Make({{0x000400B3u, static_cast<uint16_t>(0x8000 | LaneData(7, 0x85))}});
   SetLaneEventValue(At(0), 20);
-  EXPECT_EQ(Cell(0).Data(), 0x8000 | Data(7, 20));
+  EXPECT_EQ(Cell(0).Data(), 0x8000 | LaneData(7, 20));
   SetLaneEventPosition(At(0), 0x123456);
   EXPECT_EQ(Cell(0).Word(), 0x00123400u | 0xB3);
   SetLaneEventPosition(At(0), -50);
@@ -136,14 +136,14 @@ TEST_F(LaneListTest, ValuesAndPositionsKeepTheRestOfTheCell) {
 TEST_F(LaneListTest, UnmarkingClearsTheEndsOfEachKind) {
   const uint16_t marked = kLaneLineMark;
   Make({
-      {0x000100B0u, static_cast<uint16_t>(Data(7, 10) | marked)},  // 0 first volume
-      {0x000200B1u, static_cast<uint16_t>(Data(7, 20) | marked)},  // 1 inner volume, other channel
-      {0x000300B0u, static_cast<uint16_t>(Data(1, 30) | marked)},  // 2 the only modulation
-      {0x000400E0u, static_cast<uint16_t>(Data(0, 40) | marked)},  // 3 first bend
-      {0x000500E0u, static_cast<uint16_t>(Data(0, 50) | marked)},  // 4 inner bend
-      {0x000600E0u, static_cast<uint16_t>(Data(0, 60) | marked)},  // 5 last bend
-      {0x000700B0u, static_cast<uint16_t>(Data(7, 70) | marked)},  // 6 last volume
-      {0x000800A0u, static_cast<uint16_t>(Data(5, 5) | marked)},   // 7 poly pressure: no lane
+      {0x000100B0u, static_cast<uint16_t>(LaneData(7, 10) | marked)},  // 0 first volume
+      {0x000200B1u, static_cast<uint16_t>(LaneData(7, 20) | marked)},  // 1 inner volume, other channel
+      {0x000300B0u, static_cast<uint16_t>(LaneData(1, 30) | marked)},  // 2 the only modulation
+      {0x000400E0u, static_cast<uint16_t>(LaneData(0, 40) | marked)},  // 3 first bend
+      {0x000500E0u, static_cast<uint16_t>(LaneData(0, 50) | marked)},  // 4 inner bend
+      {0x000600E0u, static_cast<uint16_t>(LaneData(0, 60) | marked)},  // 5 last bend
+      {0x000700B0u, static_cast<uint16_t>(LaneData(7, 70) | marked)},  // 6 last volume
+      {0x000800A0u, static_cast<uint16_t>(LaneData(5, 5) | marked)},   // 7 poly pressure: no lane
   });
   EXPECT_EQ(UnmarkLaneEnds(span_, list_), 3) << "volume, modulation, bender";
   const bool stillMarked[] = {false, true, false, false, true, false, false, true};

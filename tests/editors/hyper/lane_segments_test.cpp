@@ -38,8 +38,8 @@ class LaneFigureTest : public ::testing::Test {
   Handle handle_ = 0;
 };
 
-uint32_t At(int32_t position, uint8_t status) { return static_cast<uint32_t>(position) | status; }
-uint16_t Ctl(int number, int value) { return static_cast<uint16_t>((number << 8) | value); }
+uint32_t FigureAt(int32_t position, uint8_t status) { return static_cast<uint32_t>(position) | status; }
+uint16_t FigureCtl(int number, int value) { return static_cast<uint16_t>((number << 8) | value); }
 
 TEST_F(LaneFigureTest, NearPointsSlantFarPointsStep) {
   const LaneEvent volume = MakeLaneEvent(0x10, 7, 0);
@@ -58,7 +58,7 @@ TEST_F(LaneFigureTest, NearPointsSlantFarPointsStep) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    LaneFigure f = Figure({{At(0, 0xB0), Ctl(7, 127)}, {At(c.second, 0xB0), Ctl(7, c.secondValue)}}, volume, c.join);
+    LaneFigure f = Figure({{FigureAt(0, 0xB0), FigureCtl(7, 127)}, {FigureAt(c.second, 0xB0), FigureCtl(7, c.secondValue)}}, volume, c.join);
     EXPECT_EQ(f.lines, c.lines);
     ASSERT_EQ(f.handles.size(), 2u);
     EXPECT_EQ(f.handles[0].x0, 9);
@@ -72,7 +72,7 @@ TEST_F(LaneFigureTest, NearPointsSlantFarPointsStep) {
 TEST_F(LaneFigureTest, ProgramsAndSustainStepEvenWhenNear) {
   for (const LaneEvent& lane : {MakeLaneEvent(0x10, kLaneProgram, 0), MakeLaneEvent(0x10, 64, 0)}) {
     const uint8_t status = (lane.status & 0xF0) == 0xC0 ? 0xC0 : 0xB0;
-    LaneFigure f = Figure({{At(0, status), Ctl(lane.number & 0x7F, 127)}, {At(3840, status), Ctl(lane.number & 0x7F, 0)}},
+    LaneFigure f = Figure({{FigureAt(0, status), FigureCtl(lane.number & 0x7F, 127)}, {FigureAt(3840, status), FigureCtl(lane.number & 0x7F, 0)}},
                           lane);
     EXPECT_EQ(f.lines, (std::vector<LaneLine>{{10, 103, 11, 103}, {11, 103, 11, 133}}));
     DisposeHandle(handle_);
@@ -82,21 +82,21 @@ TEST_F(LaneFigureTest, ProgramsAndSustainStepEvenWhenNear) {
 
 TEST_F(LaneFigureTest, AMarkedRunIsOneLineToItsLastEvent) {
   const uint16_t m = kLaneLineMark;
-  LaneFigure f = Figure({{At(0, 0xB0), Ctl(1, 0)},
-                         {At(15360, 0xB0), static_cast<uint16_t>(Ctl(1, 2) | m)},
-                         {At(30720, 0xB0), static_cast<uint16_t>(Ctl(1, 4) | m)},
-                         {At(46080, 0xB0), static_cast<uint16_t>(Ctl(1, 127) | m)},
-                         {At(61440, 0xB0), Ctl(1, 127)}},
+  LaneFigure f = Figure({{FigureAt(0, 0xB0), FigureCtl(1, 0)},
+                         {FigureAt(15360, 0xB0), static_cast<uint16_t>(FigureCtl(1, 2) | m)},
+                         {FigureAt(30720, 0xB0), static_cast<uint16_t>(FigureCtl(1, 4) | m)},
+                         {FigureAt(46080, 0xB0), static_cast<uint16_t>(FigureCtl(1, 127) | m)},
+                         {FigureAt(61440, 0xB0), FigureCtl(1, 127)}},
                         MakeLaneEvent(0x10, 1, 0));
   EXPECT_EQ(f.lines, (std::vector<LaneLine>{{10, 133, 22, 103}, {22, 103, 26, 103}}));
   EXPECT_EQ(f.handles.size(), 3u) << "the run's inner events have no handles";
 }
 
 TEST_F(LaneFigureTest, NotesAreBeamsToTheirEnds) {
-  LaneFigure f = Figure({{At(0, 0x90), Ctl(60, 127)},
+  LaneFigure f = Figure({{FigureAt(0, 0x90), FigureCtl(60, 127)},
                          {MakeNoteLengthCell(61440, 0x80), 0},
-                         {At(3840, 0x90), Ctl(62, 0)},  // a note-off: not of the lane
-                         {At(7680, 0x90), Ctl(64, 64)},
+                         {FigureAt(3840, 0x90), FigureCtl(62, 0)},  // a note-off: not of the lane
+                         {FigureAt(7680, 0x90), FigureCtl(64, 64)},
                          {MakeNoteLengthCell(3840, 0x80), 0}},
                         MakeLaneEvent(0x10, kLaneVelocity, 0));
   EXPECT_EQ(f.lines, (std::vector<LaneLine>{{10, 103, 26, 103},
@@ -104,7 +104,7 @@ TEST_F(LaneFigureTest, NotesAreBeamsToTheirEnds) {
 }
 
 TEST_F(LaneFigureTest, AnEmptyLaneHasNoFigure) {
-  LaneFigure f = Figure({{At(0, 0xB0), Ctl(1, 5)}}, MakeLaneEvent(0x10, 7, 0));
+  LaneFigure f = Figure({{FigureAt(0, 0xB0), FigureCtl(1, 5)}}, MakeLaneEvent(0x10, 7, 0));
   EXPECT_TRUE(f.lines.empty());
   EXPECT_TRUE(f.handles.empty());
   EXPECT_EQ(f.firstValue, -1);
