@@ -1,0 +1,69 @@
+#include "editors/hyper/lane_segments.h"
+
+#include <algorithm>
+
+namespace orvandel {
+namespace {
+
+struct FigurePoint {
+  int64_t position = 0;
+  int64_t end = 0;  // notes: the note's end
+  int value = 0;
+  bool marked = false;
+};
+
+int32_t ClipLanePosition(int64_t position) { return static_cast<int32_t>(std::clamp<int64_t>(position, 0, kMaxEventPosition)); }
+
+}  // namespace
+
+LaneFigure FigureLane(const CellSpan& span, Ptr32 events, const LaneEvent& lane, const LaneBox& box) {
+  LaneFigure figure;
+  if (!box.xOf) return figure;
+  const bool notes = (lane.status & 0xF0) == 0x90;
+  std::vector<FigurePoint> points;
+  for (Ptr32 c = FindNextLaneEvent(span, events, lane, kLaneWalkLimit); c;
+       c = FindNextLaneEvent(span, NextEvent(span, c), lane, kLaneWalkLimit)) {
+    FigurePoint p;
+    const uint16_t data = CellData(c);
+    p.position = int64_t{PositionOfWord(CellWord(c))} + box.offset;
+    p.value = LaneValueOf(data);
+    p.marked = !notes && (data & kLaneLineMark) != 0;
+    p.end = p.position;
+    const Ptr32 length = c + kEventCellSize;
+    if (notes && span.Holds(length)) p.end += NoteLengthOfCell(CellWord(length));
+    points.push_back(p);
+  }
+  if (points.empty()) return figure;
+  figure.firstValue = points.front().value;
+  const bool steps = LaneDrawsSteps(lane, box.launchStatus);
+  auto x = [&](int64_t position) { return box.xOf(ClipLanePosition(position)); };
+  auto y = [&](int value) { return LaneYOfValue(value, box.top, box.height); };
+  auto handle = [&](const FigurePoint& p) { figure.handles.push_back({x(p.position) - 1, y(p.value) - 1, 0, 0}); };
+  for (size_t i = 0; i < points.size(); ++i) {
+    const FigurePoint& p = points[i];
+    handle(p);
+    if (notes) {
+      figure.lines.push_back({x(p.position), y(p.value), x(p.end), y(p.value)});
+      continue;
+    }
+    if (i + 1 >= points.size()) break;
+    size_t j = i + 1;
+    if (points[j].marked) {
+      while (j + 1 < points.size() && points[j + 1].marked) ++j;
+      figure.lines.push_back({x(p.position), y(p.value), x(points[j].position), y(points[j].value)});
+      i = j - 1;  // the run's last event is the next point
+      continue;
+    }
+    const FigurePoint& q = points[j];
+    const bool step = steps || (box.join && LaneSegmentIsStep(ClipLanePosition(p.position), p.value, ClipLanePosition(q.position), q.value));
+    if (step) {
+      figure.lines.push_back({x(p.position), y(p.value), x(q.position), y(p.value)});
+      figure.lines.push_back({x(q.position), y(p.value), x(q.position), y(q.value)});
+    } else {
+      figure.lines.push_back({x(p.position), y(p.value), x(q.position), y(q.value)});
+    }
+  }
+  return figure;
+}
+
+}  // namespace orvandel

@@ -1,0 +1,44 @@
+// The figure of a controller lane: the lines between its events and the
+// handles on them, computed from the events before anything is drawn, so
+// that the drawing pass only strokes what this answers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "editors/hyper/lane_event.h"
+#include "song/event_cells.h"
+
+namespace orvandel {
+
+struct LaneLine {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  friend bool operator==(const LaneLine&, const LaneLine&) = default;
+};
+
+struct LaneFigure {
+  std::vector<LaneLine> lines;
+  // The top left corners of the 4 x 4 handles.
+  std::vector<LaneLine> handles;  // x0, y0 used
+  int firstValue = -1;            // -1 when the lane has no event
+};
+
+// The box and the time axis a lane is figured in.
+struct LaneBox {
+  int top = 0;
+  int height = 0;
+  int32_t offset = 0;                    // added to every event position
+  std::function<int(int32_t)> xOf;       // song position to pixel column
+  bool join = true;                      // far points with different values join by a step
+  uint8_t launchStatus = kStatusLaunch;  // status of the Launch the lane is drawn for
+};
+
+// The lines and handles of the lane events of a list: a step at the
+// point's value for programs, notes (to the note's end) and the sustain
+// pedal; otherwise a slant to the next point, or a step when the points
+// lie far apart.  A run of events with the line mark is one slant to the
+// last event of the run.
+LaneFigure FigureLane(const CellSpan& span, Ptr32 events, const LaneEvent& lane, const LaneBox& box);
+
+}  // namespace orvandel
