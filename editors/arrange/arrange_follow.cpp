@@ -47,13 +47,13 @@ void ScrollToPosition(EditorWindowPtr window, int32_t position) {
 
 void ScrollToPosition(int32_t position) { ScrollToPosition(CurrentEditorWindow(), position); }
 
-void FollowSongPosition(EditorWindowPtr window, int32_t position) {
+void FollowSongPosition(EditorWindowPtr window, int32_t position, bool mayScroll) {
   EditorWindowRef w(window);
   if (!w.IsRecord() || w.CachedWidth() == 0 || window == HandScrolledWindow()) return;
   int32_t x = SongPositionLineX(window, position);
   const FrameRect box = ContentOf(window);
   const int left = box.x - w.BoxX(), right = left + box.w;
-  if ((w.ViewByte(4) & kLinkCatch) && window != WindowBeingPositioned() &&
+  if (mayScroll && (w.ViewByte(4) & kLinkCatch) && window != WindowBeingPositioned() &&
       (x >= right - kFollowRightMargin || x < left)) {
     ScrollToPosition(window, SnapPosition(position, kFollowSnap));
     x = SongPositionLineX(window, position);

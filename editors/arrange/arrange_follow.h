@@ -26,8 +26,9 @@ void FollowWindowPosition();
 // Places the window's line at the position; with the catch on and the
 // line at the right edge (within 24 pixels) or left of the content, the
 // window scrolls first so that the position, snapped to its bar, stands
-// 10 pixels right of the content's left edge.
-void FollowSongPosition(EditorWindowPtr window, int32_t position);
+// 10 pixels right of the content's left edge.  Without `mayScroll` the
+// line moves and the window never scrolls.
+void FollowSongPosition(EditorWindowPtr window, int32_t position, bool mayScroll = true);
 // Scrolls the window horizontally so that the position stands 10 pixels
 // right of the content's left edge (never left of scroll 0).
 void ScrollToPosition(EditorWindowPtr window, int32_t position);

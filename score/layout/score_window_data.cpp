@@ -1,5 +1,7 @@
 #include "score/layout/score_window_data.h"
 
+#include "score/layout/display_list_clearing.h"
+
 #include <array>
 
 #include "platform/alerts.h"
@@ -103,6 +105,9 @@ void SetScoreWindowMadeHook(ScoreWindowMadeHook hook) { MadeHook() = hook; }
 void CloseScoreWindowData(EditorWindowPtr window) {
   if (!IsEditorWindow(window) || EditorWindowType(window) != WT_SCORE) return;
   ScoreWindowRef w(window);
+  // The lists of its staves that no other score window shows go with it
+  // (this makes the window current for the walk, so it comes first).
+  InvalidateLinkedScoreCaches(window, 0, 0);
   if (ScoreWindowCurrent() == window) {
     ScoreWindowCurrent() = 0;
     SetCurrentScoreWindowBlocks(0, 0);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "editors/arrange/arrange_follow.h"
+#include "editors/common/ruler_drawing.h"
 #include "editors/common/toolbox.h"
 #include "editors/common/window_sequences.h"
 #include "forms/change_queue.h"
@@ -20,6 +22,7 @@
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/edit/hover_frame.h"
+#include "score/layout/display_list_clearing.h"
 #include "score/layout/linear_columns.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_data.h"
@@ -93,10 +96,12 @@ int32_t ScoreLaunchedSequence(int32_t folder, uint32_t object) {
   return launch && GetSeqPtr(launch.Sequence()) != 0 ? launch.Sequence() : 0;
 }
 
-// ENTRY POINT.  Freeing the display lists of staves no window shows comes
-// with the score's cache housekeeping; until then they stay with their
-// sequences until the song frees them.
-void FreeListsNoWindowShows() {}
+// The lists of the window's staves that neither it (its shown sequence
+// under its instrument selection) nor another score window of the song
+// shows any more are disposed.
+void FreeListsNoWindowShows(EditorWindowPtr window) {
+  InvalidateLinkedScoreCaches(window, ShownSeq(window), ScoreWindowRef(window).InstrumentSelection());
+}
 
 void RestartScoreBlink(EditorWindowPtr window) {
   if (ScoreWindowState* s = ScoreWindowStateOf(window)) s->blinkRestartTicks = kScoreBlinkRestartTicks;
@@ -131,13 +136,25 @@ void ScrollScoreToShowPosition(EditorWindowPtr window, int32_t position, int32_t
   ScrollToShowPosition(window, position, staff);
 }
 
-// ENTRY POINT: see the header.
-void RedrawScoreRuler(EditorWindowPtr, bool) {}
-void MoveScorePositionLine(EditorWindowPtr window, bool) {
-  // The page view's line follows the song; the linear view's comes with the
-  // editors' shared line.
-  if (window && (EditorWindowRef(window).ViewFlags() & kScoreViewPageView) && CurrentSong())
-    UpdatePagePositionLine(window, SongHeaderRef(CurrentSong()).Position());
+void RedrawScoreRuler(EditorWindowPtr window, int code, int32_t oldStart, int32_t oldEnd) {
+  // The page view has no ruler strip.
+  if (!IsEditorWindow(window) || EditorWindowType(window) != WT_SCORE || ScorePageView(window)) return;
+  const EditorWindowPtr saved = CurrentEditorWindow();
+  SetCurrentEditorWindow(window);
+  DrawLocatorRange(code, oldStart, oldEnd);
+  SetCurrentEditorWindow(saved);
+}
+
+void MoveScorePositionLine(EditorWindowPtr window, bool follow) {
+  if (!IsEditorWindow(window) || EditorWindowType(window) != WT_SCORE || !CurrentSong()) return;
+  const int32_t position = SongHeaderRef(CurrentSong()).Position();
+  // The page view draws its own line.
+  if (ScorePageView(window)) {
+    UpdatePagePositionLine(window, position);
+    return;
+  }
+  // Without following the line moves and the catch does not scroll.
+  FollowSongPosition(window, position, follow);
 }
 
 ScoreWindowState* ScoreWindowStateOf(EditorWindowPtr window) {
@@ -323,12 +340,16 @@ void ScoreWindowNotices(EditorWindowPtr window, uint8_t* buffer) {
       AddScoreFlags(window, kRefreshFullRebuild);
     }
     if (r.freeLists) {
-      FreeListsNoWindowShows();
+      FreeListsNoWindowShows(window);
       ClearScoreFlags(window, kRefreshFreeLists);
     }
     AddScoreFlags(window, r.flags & (r.freeLists ? ~kRefreshFreeLists : ~0u));
     if (r.rememberEvent) RememberEventToShow(window, n.first(), n.value(), n.window());
-    if (r.redrawRuler || r.redrawLocators) RedrawScoreRuler(window, r.redrawLocators);
+    if (r.redrawLocators)
+      RedrawScoreRuler(window, static_cast<int>(NoticeBaseCode(n.code())), static_cast<int32_t>(n.first()),
+                       static_cast<int32_t>(n.second()));
+    else if (r.redrawRuler)
+      RedrawScoreRuler(window, 0, 0, 0);
     if (r.blink) {
       ShowScoreHoverFrame(window, false);
       if (ScoreWindowState* s = ScoreWindowStateOf(window)) s->hoverObject = 0;
@@ -366,7 +387,7 @@ void RefreshScoreWindow(EditorWindowPtr window) {
   if (w.BuiltSequence() != ew.Sequence()) AddScoreFlags(window, kRefreshStaffList);
   // 3.
   if (w.RefreshFlags() & kRefreshFreeLists) {
-    FreeListsNoWindowShows();
+    FreeListsNoWindowShows(window);
     ClearScoreFlags(window, kRefreshFreeLists);
   }
   // 4.

@@ -118,13 +118,17 @@ void SetScoreWindowRedrawerForTesting(ScoreWindowRedrawer redrawer);
 // when the window shows none of it).
 void ShowScoreHoverFrame(EditorWindowPtr window, bool show);
 void ScrollScoreToShowPosition(EditorWindowPtr window, int32_t position, int32_t sequence);
-// ENTRY POINT.  The pieces of other parts of the score and the editors that
-// the window core calls and that are not built yet: the parameter box
-// refresh, the ruler's locator range and the position line's move, and the
-// window following the sequence playing on its track.  Each does nothing
-// until its part comes.
+// ENTRY POINT.  The parameter box refresh comes with the score's texts and
+// parameter box; until then it does nothing.
 void RefreshScoreParameterBox(EditorWindowPtr window);
-void RedrawScoreRuler(EditorWindowPtr window, bool locatorsOnly);
+// The linear view's ruler strip redrawn inside the range a locator change
+// touches (`CN_LOCATORS`, `CN_CYCLE`, `CN_PUNCH` with the notice's old
+// start and end), or the whole strip for code 0.  Nothing in page view.
+void RedrawScoreRuler(EditorWindowPtr window, int code, int32_t oldStart, int32_t oldEnd);
+// The song position line moved to the song position: in the linear view
+// through the editors' shared line, scrolling with the catch when `follow`
+// (the line near the right edge or left of the content); in page view the
+// page's own line.
 void MoveScorePositionLine(EditorWindowPtr window, bool follow);
 
 }  // namespace orvandel

@@ -12,11 +12,15 @@
 #include "score/layout/display_lists.h"
 #include "score/layout/linear_columns.h"
 #include "score/model/score_change_listener.h"
+#include "score/window/score_window_core.h"
 #include "song/change_notices.h"
 #include "song/event_edit.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
 #include "song/notice_codes.h"
+#include "platform/editor_window_record.h"
+#include "score/layout/score_window_data.h"
+#include "score/layout/score_window_record.h"
 #include "tests/score/notation_test_support.h"
 
 namespace orvandel::testing {
@@ -253,6 +257,48 @@ TEST_F(InvalidationTest, ClosingAWindowFreesOnlyTheListsNoShownSequenceShows) {
   Fill(a);
   EXPECT_EQ(InvalidateLinkedScoreCaches(window->address(), a, 0), 0);
   EXPECT_FALSE(Empty(a));
+}
+
+TEST_F(InvalidationTest, AClosedWindowTakesTheListsOfItsStaves) {
+  // The fixture's window shows a; a second window shows b and closes: b's
+  // list goes with it, a's stays.
+  Show(a);
+  ASSERT_NE(ListOfSequence(a), 0u);
+  ASSERT_NE(ListOfSequence(b), 0u);
+  {
+    TestEditorWindow other(static_cast<int16_t>(b), WT_SCORE);
+    ASSERT_EQ(InitScoreWindowData(other.address()), 0);
+    ASSERT_GE(PrepareScoreWindow(other.address(), true), 0);
+    ASSERT_EQ(BuildStaffList(other.address()), 0);
+    CloseScoreWindowData(other.address());
+    EXPECT_EQ(ListOfSequence(b), 0u);
+    EXPECT_NE(ListOfSequence(a), 0u);
+    EXPECT_EQ(ScoreWindowRef(other.address()).StaffList(), 0u);
+  }
+  // The window on a closes: its list goes too.
+  CloseScoreWindowData(window->address());
+  EXPECT_EQ(ListOfSequence(a), 0u);
+}
+
+TEST_F(InvalidationTest, TheRefreshFreesTheListsTheWindowNoLongerShows) {
+  SetScoreWindowRedrawerForTesting([](EditorWindowPtr, uint32_t) {});
+  SetScoreWindowCloserForTesting([](EditorWindowPtr) {});
+  struct Case {
+    bool switchToB;  // the window shows b before the refresh
+    bool aKept;
+  };
+  for (Case c : {Case{false, true}, Case{true, false}}) {
+    Fill(a);
+    ASSERT_NE(ListOfSequence(a), 0u);
+    EditorWindowRef(window->address()).SetSequence(static_cast<int16_t>(c.switchToB ? b : a));
+    ScoreWindowRef w(window->address());
+    w.SetRefreshFlags(w.RefreshFlags() | kRefreshFreeLists);
+    RefreshScoreWindow(window->address());
+    EXPECT_EQ(ListOfSequence(a) != 0, c.aKept) << "switched to b: " << c.switchToB;
+    EXPECT_EQ(ScoreWindowRef(window->address()).RefreshFlags() & kRefreshFreeLists, 0u);
+  }
+  SetScoreWindowRedrawerForTesting(nullptr);
+  SetScoreWindowCloserForTesting(nullptr);
 }
 
 TEST_F(InvalidationTest, AHandleFromAFileIsNeverUsed) {
