@@ -24,6 +24,27 @@ bool IsButtonUp(host::UINT message) {
   return message == host::WM_LBUTTONUP || message == host::WM_RBUTTONUP || message == host::WM_MBUTTONUP;
 }
 
+bool IsDoubleClick(host::UINT message) {
+  return message == host::WM_LBUTTONDBLCLK || message == host::WM_RBUTTONDBLCLK ||
+         message == host::WM_MBUTTONDBLCLK;
+}
+
+// A press (single or double) starts the next click: flushes leave it
+// queued, so its own dispatch sees it with its click count.
+bool IsButtonPress(host::UINT message) {
+  switch (message) {
+    case host::WM_LBUTTONDOWN:
+    case host::WM_RBUTTONDOWN:
+    case host::WM_MBUTTONDOWN:
+    case host::WM_LBUTTONDBLCLK:
+    case host::WM_RBUTTONDBLCLK:
+    case host::WM_MBUTTONDBLCLK:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void TakePosition(const host::MSG& msg) {
   Input().screenX = msg.pt.x;
   Input().screenY = msg.pt.y;
@@ -105,7 +126,13 @@ int MouseButtons() {
   in.moved = 0;
   ++in.pollNesting;
   host::MSG msg{};
-  if (host::PeekMessageA(&msg, window, host::WM_MOUSEMOVE, host::WM_MBUTTONDBLCLK, host::PM_REMOVE)) {
+  if (in.buttons == 0 &&
+      host::PeekMessageA(&msg, window, host::WM_MOUSEMOVE, host::WM_MBUTTONDBLCLK, host::PM_NOREMOVE) &&
+      IsDoubleClick(msg.message)) {
+    // A double click's second press after the release is a click of its
+    // own: it stays queued for the message loop, so its dispatch runs with
+    // its click count of 2.
+  } else if (host::PeekMessageA(&msg, window, host::WM_MOUSEMOVE, host::WM_MBUTTONDBLCLK, host::PM_REMOVE)) {
     TakePosition(msg);
     if (IsButtonUp(msg.message)) host::DispatchMessageA(&msg);
     MouseStateFromMessage(msg.wParam, msg.lParam, false, msg.hwnd);
@@ -137,8 +164,12 @@ int WindowMouseButtonsOf(host::HWND window) {
 int WindowMouseButtons(const WindowRecord* record) { return record ? WindowMouseButtonsOf(record->window) : 0; }
 
 void FlushMouseMessages() {
+  // Moves and releases of the click that ended go; a press already queued
+  // is the next click's and stays, with everything after it.
   host::MSG msg{};
-  while (host::PeekMessageA(&msg, 0, host::WM_MOUSEFIRST, host::WM_MOUSELAST, host::PM_REMOVE)) {
+  while (host::PeekMessageA(&msg, 0, host::WM_MOUSEFIRST, host::WM_MOUSELAST, host::PM_NOREMOVE) &&
+         !IsButtonPress(msg.message)) {
+    host::PeekMessageA(&msg, 0, host::WM_MOUSEFIRST, host::WM_MOUSELAST, host::PM_REMOVE);
   }
   Input().clickCount = 0;
 }

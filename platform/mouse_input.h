@@ -67,7 +67,9 @@ InputState& Input();
 // virtual time a poll that finds no mouse message lets the idle-wait
 // handler run once (host::WaitForPolledInput), so a script's next input
 // or wait happens while the loop runs; when the handler has nothing more
-// to give the buttons count as released.
+// to give the buttons count as released.  With the buttons released
+// a queued double-click press is left for the message loop, so the
+// double click reaches its window.
 int MouseButtons();
 // The same state update from the first queued mouse message of the
 // record's window, which stays queued; a mouse move counts as movement.
@@ -77,7 +79,8 @@ int WindowMouseButtonsOf(host::HWND window);
 // The state update from one mouse message.
 void MouseStateFromMessage(host::WPARAM keyWord, host::LPARAM lParam, bool moved, host::HWND window);
 void MouseStateFromWindowMessage(host::HWND window, host::WPARAM keyWord, host::LPARAM lParam);
-// Remove every queued mouse message of all windows; clear the click count.
+// Remove the queued mouse messages of all windows up to the first button
+// press (the next click, which stays queued); clear the click count.
 void FlushMouse();
 void FlushMouseMessages();
 

@@ -46,6 +46,9 @@ uint16_t WindowTypeOfIndex(int index) {
 
 int32_t SelectedSequence(uint16_t type) {
   if (!(type & kWindowTypeOneSequence) || !IsSong(CurrentSong())) return -1;
+  // The tempo list shows the song's tempo list (sequence 0), whatever the
+  // front window shows, as its menu command opens it.
+  if (type == WT_TEMPO_LIST) return 0;
   const EditorWindowPtr front = FrontSelectionWindow();
   if (!front) return -1;
   int32_t sequence = EditorWindowShownSequence(front);

@@ -19,8 +19,8 @@ uint16_t WindowTypeOfIndex(int index);
 // sequence (0x2000), the sequence of the front editor window when that
 // window belongs to the active document, or the sequence its first selected
 // Launch places; for the mixer a folder (the shown sequence when it is one,
-// else its parent folder, else the song's root folder).  -1 (the song's
-// root folder) when there is none.
+// else its parent folder, else the song's root folder); for the tempo list
+// 0, the song's tempo list.  -1 (the song's root folder) when there is none.
 int32_t SelectedSequence(uint16_t type);
 
 // Opens (or brings forward) a window of the type for the selection: the

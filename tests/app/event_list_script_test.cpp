@@ -211,5 +211,44 @@ TEST_F(EventListScriptTest, TheTempoListsCreateAndClearingASelectedNote) {
   EXPECT_EQ(RowWith(listed[4], "C#3"), -1) << run.output;
 }
 
+
+// A double click on a note's velocity opens the entry box on that row;
+// typing a value and Enter changes the note.
+TEST_F(EventListScriptTest, ADoubleClickOnAValueTypesANewValue) {
+  const Bytes source = SourceFile();
+  {
+    std::ofstream out(dir_ / "Lead.MID", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(source.data()), static_cast<std::streamsize>(source.size()));
+  }
+  const std::string open =
+      "wait 300\nmenu \"ORVANDEL \" \"Edit/Select All\"\nwait 300\n"
+      "menu \"ORVANDEL \" \"Windows/Open Event List\"\nwait 300\nevent-list list\n";
+  orvandel::testing_support::ProgramRun first = RunScript(open, "Lead.MID");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const std::vector<Listing> placed = Listings(first.output);
+  ASSERT_EQ(placed.size(), 1u) << first.output;
+  const int note = RowWith(placed[0], "C#3");
+  ASSERT_GE(note, 0) << first.output;
+  const Row& row = placed[0].shown.at(note);
+  const int cw = row.w / 48;
+  auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
+  const std::string kind = at(row.x + 16 * cw + cw / 2, row.y + row.h / 2);
+  const std::string velocity = at(row.x + 30 * cw + cw / 2, row.y + row.h / 2);
+
+  orvandel::testing_support::ProgramRun run = RunScript(
+      open + "click " + kind + "\nwait 300\ndblclick " + velocity + "\nwait 300\ntype 70\nkey enter\nwait 300\n" +
+          "event-list list\n",
+      "Lead.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<Listing> listed = Listings(run.output);
+  ASSERT_EQ(listed.size(), 2u) << run.output;
+  EXPECT_EQ(listed[0].shown.at(note).text.find(" 70 "), std::string::npos) << run.output;
+  EXPECT_NE(listed[1].shown.at(note).text.find("C#3  70"), std::string::npos) << run.output;
+  for (const auto& [n, r] : listed[1].shown) {
+    if (n == note) continue;
+    EXPECT_EQ(r.text.find(" 70 "), std::string::npos) << "only the selected note changed: " << r.text;
+  }
+}
+
 }  // namespace
 }  // namespace event_list_script_test

@@ -460,5 +460,54 @@ TEST_F(MouseInputTest, TheRightButtonPicksTheRightButtonToolAndAChangeRedrawsThe
   EXPECT_EQ(ref.Tool(), 5) << "not while a poll runs";
 }
 
+
+// A double click's second press queued after the release is a click of its
+// own: polls with the buttons released leave it for the message loop, and
+// so does the flush after a drag.
+TEST_F(MouseInputTest, ADoubleClickPressAfterTheReleaseStaysForTheMessageLoop) {
+  const host::LPARAM at = (kAt.y << 16) | kAt.x;
+  PressLeft();
+  ASSERT_EQ(MouseButtons(), kButtonLeft);
+  host::InjectMouseButton(0, false, kAt);
+  host::PostMessageA(window_, host::WM_LBUTTONDBLCLK, host::MK_LBUTTON, at);
+  EXPECT_EQ(MouseButtons(), 0) << "the release";
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(MouseButtons(), 0) << "the second press is not taken by a poll";
+  FlushMouseMessages();
+  host::MSG msg{};
+  ASSERT_TRUE(host::PeekMessageA(&msg, 0, host::WM_MOUSEFIRST, host::WM_MOUSELAST, host::PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<host::UINT>(host::WM_LBUTTONDBLCLK));
+  // A single press after the release is still taken by the poll.
+  host::InjectMouseButton(0, true, kAt);
+  EXPECT_EQ(MouseButtons(), kButtonLeft);
+}
+
+TEST_F(MouseInputTest, TheFlushDropsMovesAndReleasesUpToTheNextPress) {
+  struct Case {
+    bool pressQueued;
+    size_t left;  // mouse messages still queued after the flush
+  };
+  for (const Case c : {Case{false, 0}, Case{true, 2}}) {
+    host::ResetMessageQueueForTesting();
+    host::InjectMouseMove(host::POINT{30, 25});
+    host::InjectMouseButton(0, false, kAt);
+    if (c.pressQueued) {
+      host::InjectMouseButton(0, true, kAt);
+      host::InjectMouseButton(0, false, kAt);
+    }
+    Input().clickCount = 2;
+    FlushMouseMessages();
+    EXPECT_EQ(Input().clickCount, 0);
+    size_t left = 0;
+    host::MSG msg{};
+    bool firstIsPress = false;
+    while (host::PeekMessageA(&msg, 0, host::WM_MOUSEFIRST, host::WM_MOUSELAST, host::PM_REMOVE)) {
+      if (left == 0) firstIsPress = msg.message == host::WM_LBUTTONDOWN || msg.message == host::WM_LBUTTONDBLCLK;
+      ++left;
+    }
+    EXPECT_EQ(left, c.left) << c.pressQueued;
+    EXPECT_EQ(firstIsPress, c.pressQueued);
+  }
+}
+
 }  // namespace
 }  // namespace orvandel::testing

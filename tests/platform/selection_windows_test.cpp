@@ -85,6 +85,8 @@ TEST_F(SelectionWindowsTest, TheNewWindowShowsTheFrontWindowsSequenceOrItsSelect
       {false, WT_EVENT_LIST, kFolder}, {false, WT_MIXER, kFolder},  {false, WT_TRANSPORT, -1},
       {true, WT_EVENT_LIST, kPlaced},  {true, WT_MATRIX, kPlaced},  {true, WT_SCORE, kPlaced},
       {true, WT_MIXER, kFolder},       {true, WT_KEY_COMMANDS, -1},
+      // The tempo list shows the song's tempo list, whatever is selected.
+      {false, WT_TEMPO_LIST, 0},       {true, WT_TEMPO_LIST, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.type << (c.selected ? " selected" : ""));
@@ -126,7 +128,7 @@ TEST_F(SelectionWindowsTest, TheWindowsMenusOpenItemsOpenTheirTypeForTheSelectio
   const Case cases[] = {
       {"Open Event List", WT_EVENT_LIST, -100},
       {"Open Matrix Editor", WT_MATRIX, -100},
-      {"Open Tempo List", WT_TEMPO_LIST, -100},
+      {"Open Tempo List", WT_TEMPO_LIST, 0},  // the song's tempo list
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
@@ -160,6 +162,15 @@ TEST_F(SelectionWindowsTest, TheOpenWindowKeysOpenTheirTypeForTheSelection) {
     EXPECT_EQ(TypeOf(FrontWindow()), c.type);
     EXPECT_EQ(Shown(FrontWindow()), placed_);
   }
+  // The tempo list key opens the song's tempo list, not the selection's
+  // sequence, as the Options menu command does.
+  ASSERT_NE(FindWindowOfType(WT_ARRANGE, -1, kFindToFront), nullptr);
+  automation::RunUntilIdle();
+  EXPECT_EQ(OpenWindowKeyCommand(0), 0);
+  automation::RunUntilIdle();
+  ASSERT_NE(FrontWindow(), nullptr);
+  EXPECT_EQ(TypeOf(FrontWindow()), WT_TEMPO_LIST);
+  EXPECT_EQ(EditorWindowRef(FindEditorWindow(FrontWindow())).Sequence(), 0);
 }
 
 TEST_F(SelectionWindowsTest, OpenItemsAreDisabledWithoutASong) {
