@@ -530,7 +530,13 @@ TEST_F(PopupListWindowTest, AListFieldHeldDownOpensItsListAndAShortPressDoesNot)
   };
   for (const Case c : {Case{"a short press", false}, Case{"a long press", true}}) {
     SCOPED_TRACE(c.name);
-    FlushMouseMessages();  // nothing of the case before
+    // Nothing of the case before: every mouse message goes (the program's
+    // flush keeps a press still queued), and the press comes later than a
+    // double click would, which no poll takes for a held press.
+    for (host::MSG m{}; host::PeekMessageA(&m, 0, host::WM_MOUSEFIRST, host::WM_MOUSELAST, host::PM_REMOVE);) {
+    }
+    FlushMouseMessages();
+    host::AdvanceVirtualClock((int64_t{host::GetDoubleClickTime()} + 1) * 1000);
     MakeCurrent(400);
     Walk().currentItem = t.spec();
     host::InjectMouseButton(0, true, at);
