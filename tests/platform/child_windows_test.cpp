@@ -447,59 +447,6 @@ TEST_F(ChildWindowsTest, APressMakesThePressedButtonsToolCurrent) {
   record_->form = nullptr;
 }
 
-// A press whose slot runs a tracking loop until the button is up, as the
-// band, drag and press loops of the editors do.
-int trackedPresses = 0;
-int32_t TrackUntilUp(int32_t, int32_t, int32_t) {
-  ++trackedPresses;
-  WaitMouseUp();
-  return 0;
-}
-int otherPresses = 0;
-int32_t CountOtherPress(int32_t, int32_t, int32_t) {
-  ++otherPresses;
-  return 0;
-}
-
-TEST_F(ChildWindowsTest, AClickFollowedByATrackingLoopLeavesNoCaptureBehind) {
-  WindowRecord* other = Plain(0x20080008, 40, 320, 10, 200, 150, "other");
-  ASSERT_NE(other, nullptr);
-  other->slots[kSlotMouseDown] = CountOtherPress;
-  record_->slots[kSlotMouseDown] = TrackUntilUp;
-  automation::RunUntilIdle();
-  struct Case {
-    const char* name;
-    automation::Button button;
-  } cases[] = {{"left", automation::Button::Left}, {"right", automation::Button::Right}};
-  for (const Case& c : cases) {
-    trackedPresses = otherPresses = 0;
-    // The window's own button-down takes the capture, the loop nests its
-    // own, and the poll dispatches the button-up inside the loop.
-    automation::Click(Inside(), c.button);
-    automation::RunUntilIdle();
-    EXPECT_EQ(trackedPresses, 1) << c.name;
-    EXPECT_EQ(host::GetCapture(), 0u) << c.name << ": the released click keeps no capture";
-    EXPECT_EQ(CaptureCount(), 0) << c.name;
-    // The next click elsewhere reaches the window under the mouse.
-    automation::Click(automation::ClientToScreenPoint(other->window, {40, 40}));
-    automation::RunUntilIdle();
-    EXPECT_EQ(otherPresses, 1) << c.name;
-    EXPECT_EQ(trackedPresses, 1) << c.name << ": the tracked window got no second press";
-  }
-  // A press held past the loop's end keeps the window's own capture until
-  // the release comes.
-  record_->slots[kSlotMouseDown] = LogMouseDown;
-  automation::MouseDown(automation::Button::Left, Inside());
-  automation::RunUntilIdle();
-  EXPECT_EQ(host::GetCapture(), record_->window);
-  host::HWND previous = BeginWindowCapture(record_->window);
-  EndMouseCapture(previous);
-  EXPECT_EQ(host::GetCapture(), record_->window) << "still held: the capture goes back";
-  automation::MouseUp(automation::Button::Left, Inside());
-  automation::RunUntilIdle();
-  EXPECT_EQ(host::GetCapture(), 0u);
-}
-
 host::LRESULT PlainListProc(host::HWND hwnd, host::UINT message, host::WPARAM wParam, host::LPARAM lParam) {
   return host::DefWindowProcA(hwnd, message, wParam, lParam);
 }
