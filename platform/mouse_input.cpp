@@ -8,6 +8,7 @@
 #include "host/user/input.h"
 #include "host/user/message_queue.h"
 #include "host/user/messages.h"
+#include "host/user/window_calls.h"
 #include "platform/cursors.h"
 #include "platform/drawing_port.h"
 #include "platform/window_manager.h"
@@ -66,6 +67,8 @@ void FinishPoll() {
   if (alone && !in.shiftAlone) ++in.shiftAloneCount;
   in.shiftAlone = alone;
 }
+
+bool AnyButtonHeld() { return Down(host::VK_LBUTTON) || Down(host::VK_RBUTTON) || Down(host::VK_MBUTTON); }
 
 void DropKeyMessages(host::HWND window) {
   host::MSG key{};
@@ -189,7 +192,13 @@ void EndMouseCapture(host::HWND previous) {
   InputState& in = Input();
   host::ReleaseCapture();
   if (in.captureCount > 0) --in.captureCount;
-  if (previous) {
+  // The previous level began with a button-down and lasts while a button
+  // is held.  Once every button is up its release has been handled (often
+  // by the button-up the loop's poll dispatched, which released the
+  // capture before this point): giving that window the capture back would
+  // leave it holding the mouse, and the next click anywhere (the menu bar
+  // among others) would go to it.
+  if (previous && host::IsWindow(previous) && AnyButtonHeld()) {
     host::SetCapture(previous);
   } else {
     in.captureCount = 0;

@@ -90,7 +90,8 @@ void FlushMouseMessages();
 host::HWND BeginMouseCapture(const WindowRecord* record);
 host::HWND BeginWindowCapture(host::HWND window);
 // Releases the capture and counts one level down; a previous window gets
-// the capture back, else the count becomes 0.
+// the capture back while a mouse button is still held, else (no previous
+// window, or every button up) nobody keeps it and the count becomes 0.
 void EndMouseCapture(host::HWND previous);
 int32_t CaptureCount();
 

@@ -232,6 +232,8 @@ TEST_F(MouseInputTest, ShiftAloneIsCountedOncePerPress) {
 }
 
 TEST_F(MouseInputTest, CaptureLevelsAreCounted) {
+  // Levels nest while a button is held.
+  host::InjectMouseButton(0, true, kAt);
   host::HWND previous = BeginWindowCapture(window_);
   EXPECT_EQ(previous, 0u);
   EXPECT_EQ(host::GetCapture(), window_);
@@ -243,6 +245,16 @@ TEST_F(MouseInputTest, CaptureLevelsAreCounted) {
   EXPECT_EQ(host::GetCapture(), window_) << "back to the previous window";
   EndMouseCapture(previous);
   EXPECT_EQ(CaptureCount(), 0);
+  EXPECT_EQ(host::GetCapture(), 0u);
+  // Once the button is up an inner level gives nobody the capture back: the
+  // click that took the outer one has ended.
+  previous = BeginWindowCapture(window_);
+  inner = BeginWindowCapture(window_);
+  host::InjectMouseButton(0, false, kAt);
+  EndMouseCapture(inner);
+  EXPECT_EQ(host::GetCapture(), 0u) << "released with the button";
+  EXPECT_EQ(CaptureCount(), 0);
+  EndMouseCapture(previous);
   EXPECT_EQ(host::GetCapture(), 0u);
   EndMouseCapture(0);
   EXPECT_EQ(CaptureCount(), 0) << "never below 0";
