@@ -28,11 +28,11 @@
 #include "host/gdi/png.h"
 #include "program_run.h"
 #include "scripted_run.h"
+#include "three_part_song.h"
 
 namespace arrange_window_script_test {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
 using orvandel::testing_support::Differing;
 using orvandel::testing_support::FindProgram;
 using orvandel::testing_support::ReadXwd;
@@ -41,72 +41,10 @@ using orvandel::testing_support::Started;
 using orvandel::testing_support::StartProgramOnDisplay;
 using orvandel::testing_support::StartXvfb;
 
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-Bytes Be32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
-Bytes Chunk(const char* tag, const Bytes& body) {
-  return Cat({Bytes(tag, tag + 4), Be32(static_cast<uint32_t>(body.size())), body});
-}
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-// A track named `name` of four quarter notes on `key` (division 480).
-Bytes NamedTrack(const std::string& name, uint8_t channel, uint8_t key) {
-  Bytes t = Cat({{0x00, 0xFF, 0x03, static_cast<uint8_t>(name.size())}, Text(name)});
-  for (int i = 0; i < 4; ++i) {
-    t = Cat({t, {0x00, static_cast<uint8_t>(0x90 | channel), key, 100, 0x83, 0x60, static_cast<uint8_t>(0x80 | channel),
-                 key, 0}});
-  }
-  return Cat({t, {0x00, 0xFF, 0x2F, 0x00}});
-}
-
-Bytes SourceFile() {
-  Bytes conductor = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08,
-                     0x00, 0xFF, 0x2F, 0x00};
-  return Cat({Chunk("MThd", {0, 1, 0, 4, 0x01, 0xE0}), Chunk("MTrk", conductor),
-              Chunk("MTrk", NamedTrack("Piano", 0, 60)), Chunk("MTrk", NamedTrack("Bass", 1, 36)),
-              Chunk("MTrk", NamedTrack("Strings", 2, 67))});
-}
-
-// One `arrange list` line, read back.
-struct Listed {
-  std::string name;
-  int track = 0, bar = 0;
-  bool boxed = false;
-  int x = 0, y = 0, w = 0, h = 0;
-};
-std::vector<Listed> ListedLaunches(const std::string& output) {
-  std::vector<Listed> out;
-  std::istringstream in(output);
-  std::string line;
-  while (std::getline(in, line)) {
-    const size_t at = line.find("launch \"");
-    if (at == std::string::npos) continue;
-    Listed l;
-    const size_t nameEnd = line.find('"', at + 8);
-    if (nameEnd == std::string::npos) continue;
-    l.name = line.substr(at + 8, nameEnd - at - 8);
-    std::istringstream words(line.substr(nameEnd + 1));
-    std::string word;
-    while (words >> word) {
-      if (word == "track") words >> l.track;
-      if (word == "bar") words >> l.bar;
-      if (word == "box") {
-        std::string first;
-        words >> first;
-        if (first != "none") {
-          l.boxed = true;
-          l.x = std::stoi(first);
-          words >> l.y >> l.w >> l.h;
-        }
-      }
-    }
-    out.push_back(l);
-  }
-  return out;
-}
+using orvandel::testing_support::three_part_song::Bytes;
+using orvandel::testing_support::three_part_song::Listed;
+using orvandel::testing_support::three_part_song::ListedLaunches;
+using orvandel::testing_support::three_part_song::SourceFile;
 
 class ArrangeWindowScriptTest : public orvandel::testing_support::ScriptedRunTest {
  protected:
