@@ -13,6 +13,7 @@
 #include "editors/arrange/track_rows.h"
 #include "editors/common/catch_switch.h"
 #include "editors/common/draw_flags.h"
+#include "editors/common/kept_colors.h"
 #include "editors/common/window_link.h"
 #include "editors/common/editor_colors.h"
 #include "editors/common/frames_3d.h"
@@ -278,13 +279,7 @@ void ArrangeContentProcedure(EditorWindowPtr window, int x, int y, SpecItem* ite
   if (!IsSong(song)) return;
   // The parts set colours of their own (the ruler the song state's, the
   // toolbox its own): the walk's colours come back afterwards.
-  struct RestoreColors {
-    const ColorRecord *fore = ForeColor(), *back = BackColor(), *text = TextColorRecord();
-    ~RestoreColors() {
-      if (fore && back) SetColors(fore, back);
-      SetTextColorRecord(text);
-    }
-  } colors;
+  const KeptColors colors;
   // 1. A window that lost its folder shows the root folder.
   const int32_t root = SongHeaderRef(song).RootFolder();
   if (!IsFolder(w.Sequence()) && w.Sequence() != root) {

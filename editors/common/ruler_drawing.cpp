@@ -4,6 +4,7 @@
 
 #include "editors/common/bar_ruler.h"
 #include "editors/common/frames_3d.h"
+#include "editors/common/kept_colors.h"
 #include "editors/common/ruler_clicks.h"
 #include "editors/common/ruler_strip.h"
 #include "editors/common/time_axis.h"
@@ -125,16 +126,7 @@ void DrawRuler(int x, int y, Ptr32 sequenceHeader) {
   if (walk.drawing) DrawEtchedHorizontal(x, y + h - 3, width);
   ClipRect(x, y + 2, width, h - 5);
   // The song state's colours for the strip only.
-  const ColorRecord* fore = ForeColor();
-  const ColorRecord* back = BackColor();
-  const ColorRecord* text = TextColorRecord();
-  struct RestoreColors {
-    const ColorRecord *fore, *back, *text;
-    ~RestoreColors() {
-      if (fore && back) SetColors(fore, back);
-      SetTextColorRecord(text);
-    }
-  } restore{fore, back, text};
+  const KeptColors kept;
   SetSongStateColors();
   const int16_t savedW = walk.w, savedH = walk.h;
   walk.w = static_cast<int16_t>(width);

@@ -8,6 +8,7 @@
 #include "editors/common/draw_flags.h"
 #include "editors/common/env_object_helpers.h"
 #include "editors/common/frames_3d.h"
+#include "editors/common/kept_colors.h"
 #include "editors/common/position_line.h"
 #include "editors/common/ruler_drawing.h"
 #include "editors/common/toolbox.h"
@@ -178,13 +179,7 @@ void MatrixWindowContent(EditorWindowPtr window, int x, int y, SpecItem* item) {
   }
   SongPtr song = CurrentSong();
   if (!IsSong(song)) return;
-  struct RestoreColors {
-    const ColorRecord *fore = ForeColor(), *back = BackColor(), *text = TextColorRecord();
-    ~RestoreColors() {
-      if (fore && back) SetColors(fore, back);
-      SetTextColorRecord(text);
-    }
-  } colors;
+  const KeptColors colors;
   const uint16_t flags = ArrangeDrawFlags();
   const bool moveLine =
       walk.drawing && w.PositionLineShown() && !(flags & kDrawKeepPositionLine) && walk.mode != WALK_DATA;
