@@ -221,6 +221,9 @@ TEST_F(ValueEntryTest, FieldsThatRefuseEntryOpenNoBox) {
   EXPECT_FALSE(StartFieldEntry()) << "a press on a slider's body";
   BodyFlag() = false;
   EXPECT_TRUE(StartFieldEntry());
+  // Closed while its field still exists: closing completes the entry
+  // through the field.
+  CloseTextEditBox();
 }
 
 int g_routineClicks = 0;
