@@ -39,6 +39,9 @@ inline constexpr uint8_t kStatusSysEx = 0xF0;
 
 inline bool IsContinuationWord(uint32_t word) { return (word & kContinuationBit) != 0; }
 inline bool IsEndWord(uint32_t word) { return !IsContinuationWord(word) && word >= 0x7F000000u; }
+// The length cell of a note that has no length (the editors draw no bar
+// for it and a lane takes no value from it).
+inline constexpr uint32_t kNoLengthCell = 0x800000FEu;
 inline uint8_t StatusOfWord(uint32_t word) { return static_cast<uint8_t>(word); }
 inline int32_t PositionOfWord(uint32_t word) { return static_cast<int32_t>(word & 0x7FFFFF00u); }
 inline uint8_t Data1OfWord(uint16_t data) { return static_cast<uint8_t>((data >> 8) & 0x7F); }

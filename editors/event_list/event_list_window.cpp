@@ -313,15 +313,9 @@ void EventListProc(EditorWindowPtr window, int x, int y, SpecItem* item) {
     if (WinUpdateWalk()) EventListUpdatePass(window);
     return;
   }
-  // A walk that looks for fields meets every part (the parts word only
-  // chooses what a drawing paints).
-  struct PartsFor {
-    uint16_t saved = RedrawParts();
-    explicit PartsFor(bool drawing) {
-      if (!drawing) RedrawParts() = kFullFrameRedraw;
-    }
-    ~PartsFor() { RedrawParts() = saved; }
-  } parts(walk.drawing != 0);
+  // (The frame walk that calls this procedure offers every part to a walk
+  // that looks for fields: the parts word only chooses what a drawing
+  // paints.)
   const int top = DrawTitleAndMenuBar(window, x, y, item);
   if (w.View2() & kListView2Bare) {
     DrawWindowParts(

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/time_conversion.h"
+#include "song/event_cells.h"
 
 namespace orvandel {
 namespace {
@@ -63,7 +64,7 @@ bool EventMatchesLane(uint8_t status, uint16_t data, uint32_t nextWord, const La
   if (!statusMatches) return false;
   if ((status & 0xF0) == 0x90) {
     if (LaneValueOf(data) == 0) return false;
-    if (nextWord == kLaneNoLengthCell) return false;
+    if (nextWord == kNoLengthCell) return false;
   }
   return true;
 }

@@ -28,9 +28,6 @@ inline constexpr uint8_t kLaneAnyChannel = 0x80;
 inline constexpr uint8_t kLaneAnyNumber = 0x80;
 // Data byte 2 bit: an event made by the line tool, not yet drawn as a ramp.
 inline constexpr uint8_t kLaneLineMark = 0x80;
-// The cell that follows a note without a length (the matrix's no-length
-// cell).
-inline constexpr uint32_t kLaneNoLengthCell = 0x800000FEu;
 // Positions past this end every lane walk.
 inline constexpr int32_t kLaneWalkLimit = 0x7F000000;
 

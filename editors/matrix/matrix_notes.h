@@ -13,14 +13,13 @@
 
 #include "forms/form_tree.h"
 #include "platform/editor_window_record.h"
+#include "song/event_cells.h"
 #include "song/song_block.h"
 
 namespace orvandel {
 
 // The margin around the clip inside which notes are still drawn.
 inline constexpr int kMatrixClipMargin = 150;
-// The length cell of a note that has no length: the note is not drawn.
-inline constexpr uint32_t kNoLengthCell = 0x800000FEu;
 // View byte 3 of the matrix: white background, grid.
 inline constexpr uint8_t kMatrixWhiteBackground = 0x10;
 inline constexpr uint8_t kMatrixGrid = 0x80;

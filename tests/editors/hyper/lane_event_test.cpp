@@ -1,6 +1,7 @@
 // The lane's event definition, matching, value axis, drawing rules and the
 // line tool's steps, over tables of definitions and events.
 #include "editors/hyper/lane_event.h"
+#include "song/event_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ TEST(LaneEventTest, EventsMatchByStatusChannelAndNumber) {
       {"program", 0x10, kLaneProgram, 0xC0, LaneData(12, 0), 0, true},
       {"note", 0x10, kLaneVelocity, 0x90, LaneData(60, 90), 0x00001280, true},
       {"note without velocity", 0x10, kLaneVelocity, 0x90, LaneData(60, 0), 0x00001280, false},
-      {"note with no-length cell", 0x10, kLaneVelocity, 0x90, LaneData(60, 90), kLaneNoLengthCell, false},
+      {"note with no-length cell", 0x10, kLaneVelocity, 0x90, LaneData(60, 90), kNoLengthCell, false},
       {"a note whose only velocity bit is the line mark", 0x10, kLaneVelocity, 0x90, LaneData(60, 0x80), 0, false},
   };
   for (const MatchCase& c : cases) {
@@ -110,7 +111,7 @@ class LaneListTest : public ::testing::Test {
 };
 
 TEST_F(LaneListTest, NotesMatchOnlyWithALengthCellInsideTheList) {
-  Make({{0x00010090u, LaneData(60, 100)}, {kLaneNoLengthCell, 0}, {0x00020090u, LaneData(62, 100)}, {0x80000480u, 0}});
+  Make({{0x00010090u, LaneData(60, 100)}, {kNoLengthCell, 0}, {0x00020090u, LaneData(62, 100)}, {0x80000480u, 0}});
   const LaneEvent velocity = MakeLaneEvent(0x10, kLaneVelocity, 0);
   EXPECT_FALSE(EventMatchesLane(span_, At(0), velocity));
   EXPECT_TRUE(EventMatchesLane(span_, At(2), velocity));
