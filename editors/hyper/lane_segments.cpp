@@ -21,11 +21,22 @@ LaneFigure FigureLane(const CellSpan& span, Ptr32 events, const LaneEvent& lane,
   if (!box.xOf) return figure;
   const bool notes = (lane.status & 0xF0) == 0x90;
   std::vector<FigurePoint> points;
+  bool replaced = !box.replace;
+  auto putReplacement = [&] {
+    FigurePoint p;
+    p.position = p.end = int64_t{box.replaceTo} + box.offset;
+    p.value = std::clamp(box.replaceValue, 0, 127);
+    points.push_back(p);
+    replaced = true;
+  };
   for (Ptr32 c = FindNextLaneEvent(span, events, lane, kLaneWalkLimit); c;
        c = FindNextLaneEvent(span, NextEvent(span, c), lane, kLaneWalkLimit)) {
+    const int32_t at = PositionOfWord(CellWord(c));
+    if (box.replace && at >= box.replaceFrom && at < box.replaceTo) continue;
+    if (!replaced && at > box.replaceTo) putReplacement();
     FigurePoint p;
     const uint16_t data = CellData(c);
-    p.position = int64_t{PositionOfWord(CellWord(c))} + box.offset;
+    p.position = int64_t{at} + box.offset;
     p.value = LaneValueOf(data);
     p.marked = !notes && (data & kLaneLineMark) != 0;
     p.end = p.position;
@@ -33,6 +44,7 @@ LaneFigure FigureLane(const CellSpan& span, Ptr32 events, const LaneEvent& lane,
     if (notes && span.Holds(length)) p.end += NoteLengthOfCell(CellWord(length));
     points.push_back(p);
   }
+  if (!replaced) putReplacement();
   if (points.empty()) return figure;
   figure.firstValue = points.front().value;
   const bool steps = LaneDrawsSteps(lane, box.launchStatus);

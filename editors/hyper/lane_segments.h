@@ -32,13 +32,20 @@ struct LaneBox {
   std::function<int(int32_t)> xOf;       // song position to pixel column
   bool join = true;                      // far points with different values join by a step
   uint8_t launchStatus = kStatusLaunch;  // status of the Launch the lane is drawn for
+  // A drag shown before it is made: the lane events in [replaceFrom,
+  // replaceTo) (positions of the sequence, before the offset) left out and
+  // one point of replaceValue at replaceTo put in.
+  bool replace = false;
+  int32_t replaceFrom = 0, replaceTo = 0;
+  int replaceValue = 0;
 };
 
 // The lines and handles of the lane events of a list: a step at the
 // point's value for programs, notes (to the note's end) and the sustain
 // pedal; otherwise a slant to the next point, or a step when the points
 // lie far apart.  A run of events with the line mark is one slant to the
-// last event of the run.
+// last event of the run.  With `replace` set, the range is figured as
+// replaced.
 LaneFigure FigureLane(const CellSpan& span, Ptr32 events, const LaneEvent& lane, const LaneBox& box);
 
 }  // namespace orvandel
