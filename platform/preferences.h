@@ -55,6 +55,7 @@ class PreferencesRef {
   static constexpr uint8_t kExportNoSingleLaunchBit = 0x01;  // the MIDI file export treats no launch specially
   static constexpr uint8_t kNoCatchOnLocateBit = 0x10;       // moving the position leaves catch alone
   static constexpr uint8_t kCoarseScoreCurvesBit = 0x04;     // the score's brackets and braces coarser on screen
+  static constexpr uint8_t kLimitLaunchDragBit = 0x40;       // a drag of Launches starts locked to one direction
   // Byte 337.
   static constexpr uint8_t kKeepTrashOnSaveBit = 0x08;     // saving leaves the trash folder alone
   static constexpr uint8_t kObjectsByGroupBit = 0x10;      // object lists show lower groups first
@@ -110,6 +111,8 @@ class PreferencesRef {
   void SetNoCatchOnLocate(bool on) const { SetBit(kOptionBits325At, kNoCatchOnLocateBit, on); }
   bool CoarseScoreCurves() const { return Bit(kOptionBits325At, kCoarseScoreCurvesBit); }
   void SetCoarseScoreCurves(bool on) const { SetBit(kOptionBits325At, kCoarseScoreCurvesBit, on); }
+  bool LimitLaunchDrag() const { return Bit(kOptionBits325At, kLimitLaunchDragBit); }
+  void SetLimitLaunchDrag(bool on) const { SetBit(kOptionBits325At, kLimitLaunchDragBit, on); }
 
   uint8_t OptionBits337() const { return p_[kOptionBits337At]; }
   void SetOptionBits337(uint8_t v) const { p_[kOptionBits337At] = v; }
