@@ -9,7 +9,7 @@
 #include "editors/event_list/event_list_scroll.h"
 #include "editors/event_list/event_list_view.h"
 #include "editors/event_list/list_delete.h"
-#include "editors/event_list/score_list_calls.h"
+#include "score/edit/score_edit_commands.h"
 #include "editors/tempo/tempo_list_create.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"

@@ -15,7 +15,7 @@
 #include "editors/event_list/event_list_display.h"
 #include "editors/event_list/list_delete.h"
 #include "editors/event_list/list_edit_commands.h"
-#include "editors/event_list/score_list_calls.h"
+#include "score/edit/score_select_equal.h"
 #include "editors/arrange/arrange_tools.h"
 #include "engine/engine_commands.h"
 #include "engine/environment_object.h"

@@ -11,7 +11,6 @@
 #include "editors/event_list/event_list_layout.h"
 #include "editors/event_list/event_list_values.h"
 #include "editors/event_list/event_list_view.h"
-#include "editors/event_list/score_list_calls.h"
 #include "forms/field_click_handling.h"
 #include "forms/field_values.h"
 #include "forms/walk_context.h"
@@ -41,7 +40,6 @@ class RowClicksTest : public EventSongFixture {
     ResetUndoForTesting();
     ResetDefaultEvents();
     ResetEventListEditingForTesting();
-    ResetScoreListCalls();
     RowToolCalls() = {};
     CurrentTool() = kToolPointer;
     Input().buttons = 0;
@@ -167,11 +165,19 @@ TEST_F(RowClicksTest, TheToolsOfTheKindColumn) {
   ClickEventRow(window_->address(), EventAt(seq_, 0), 14, 0);
   EXPECT_STREQ(GetUndoName(), "Duplicate");
   EXPECT_EQ(Cells(seq_).size(), before.size() + 2);
-  // The pointer with Alt asks the score for the events alike.
+  // The pointer with Alt selects the events like the clicked one (Alt:
+  // similar, Alt+Ctrl: equal): both take the note of the same pitch, neither
+  // the controller nor the other note.
   CurrentTool() = kToolPointer;
-  ClickEventRow(window_->address(), EventAt(seq_, 0), 14, kModAlt);
-  ClickEventRow(window_->address(), EventAt(seq_, 0), 14, kModAlt | kModCtrl);
-  EXPECT_EQ(ScoreListCalls().selectEqual, 2);
+  for (int modifiers : {int{kModAlt}, kModAlt | kModCtrl}) {
+    SCOPED_TRACE(modifiers);
+    DeselectAll(Events(seq_));
+    ClickEventRow(window_->address(), EventAt(seq_, 0), 14, modifiers);
+    EXPECT_TRUE(IsCellSelected(EventAt(seq_, 0)));
+    EXPECT_TRUE(IsCellSelected(EventAt(seq_, 1))) << "the duplicate of the clicked note";
+    EXPECT_FALSE(IsCellSelected(EventAt(seq_, 2)));
+    EXPECT_FALSE(IsCellSelected(EventAt(seq_, 3)));
+  }
 }
 
 TEST_F(RowClicksTest, TheListAreaClearsTheSelectionOrInsertsWithThePencil) {

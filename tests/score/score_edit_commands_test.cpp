@@ -1,0 +1,359 @@
+// The score window's edit commands over a folder of two shown sequences:
+// cut and copy filling one clipboard item per sequence, paste at the
+// snapped song position and at the clipboard's own positions (the
+// clipboard left as it was), the clipboard shift and its bounds, clear
+// with signature events, quantize and de-quantize, and a note command run
+// on every shown sequence.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "forms/change_queue.h"
+#include "host/mem/bytes.h"
+#include "platform/editor_windows.h"
+#include "platform/handle_memory.h"
+#include "platform/mouse_input.h"
+#include "score/edit/score_edit_commands.h"
+#include "score/edit/score_selection.h"
+#include "score/layout/current_staff.h"
+#include "song/clipboard.h"
+#include "song/event_cells.h"
+#include "song/event_search.h"
+#include "song/launch_record.h"
+#include "song/launches.h"
+#include "song/note_operations.h"
+#include "song/sequence_header.h"
+#include "song/sequences.h"
+#include "song/signature_sequence.h"
+#include "song/snap_position.h"
+#include "song/song_header.h"
+#include "song/song_layout.h"
+#include "song/undo.h"
+#include "tests/score/page_layout_support.h"
+
+namespace orvandel::testing {
+namespace {
+
+constexpr int kPart1Pitch = 60;
+
+// A note cell pair at `tick` ticks after bar 1.
+std::vector<Cell> N(int tick, int key, int length = 480) { return NoteAt(tick, key, length); }
+
+class ScoreEditCommandsTest : public NotationFixture {
+ protected:
+  void SetUp() override {
+    NotationFixture::SetUp();
+    ResetScoreSelectionForTesting();
+    ResetScoreEditCommandsForTesting();
+    ResetClipboardForTesting();
+    ResetUndoForTesting();
+    Input().modifiers = 0;
+  }
+  void TearDown() override {
+    SetCurrentEditorWindow(0);
+    ResetClipboardForTesting();
+    ResetScoreEditCommandsForTesting();
+    ResetScoreSelectionForTesting();
+    NotationFixture::TearDown();
+  }
+
+  // A folder of two sequences (C E G C5 and A B), shown in the window.
+  void TwoParts() {
+    folder = NewFolder(2);
+    a = Staff(Join({N(0, 60), N(960, 64), N(1920, 67), N(2880, 72)}), 1);
+    b = Staff(Join({N(0, 69), N(960, 71)}), 1);
+    const int32_t origin = SongHeaderRef(song).StartOffset();
+    ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, origin, a, 1, false)));
+    ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, origin, b, 2, false)));
+    SetSeqLength(GetSeqPtr(folder), 8 * kQ);
+    ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(root, origin, folder, 1, false)));
+    CompileArrangement();
+    Show(folder);
+    ASSERT_EQ(StaffCount(), 2);
+    SetCurrentEditorWindow(window->address());
+    ResetChangeQueue();
+  }
+  // Selects note k of a sequence in the score, adding to the selection
+  // (the click marks the launches up the folder).
+  void Pick(int32_t n, int k) {
+    const int line = n == a ? 0 : 1;
+    ASSERT_EQ(SelectScoreObjectEx(line, EventAt(n, k), true, false), 1);
+  }
+
+  // The cells of clipboard sequence `item` (4, 8 ...).
+  std::vector<Cell> ClipCells(int32_t item) {
+    std::vector<Cell> out;
+    const Handle image = ClipboardImageHandle();
+    if (!image) return out;
+    const Ptr32 block = HandleData(image);
+    if (!GetSongItem(block, kSequenceList, item)) return out;
+    const Ptr32 first = ListItemEvents(block, kSequenceList, item);
+    const CellSpan span = ListSpanIn(block, first);
+    const Ptr32 end = ListEndMarker(span);
+    for (Ptr32 c = first; c && c < end; c += kEventCellSize) out.push_back({host::Load32(c), host::Load16(c, 4)});
+    return out;
+  }
+  // Positions of a sequence's note-ons, and of the clipboard item's.
+  std::vector<int32_t> NotePositions(int32_t n) {
+    std::vector<int32_t> out;
+    for (int k = 0; Ptr32 e = EventAt(n, k); ++k)
+      if ((CellStatus(e) & 0xF0) == 0x90) out.push_back(PositionOfWord(CellWord(e)));
+    return out;
+  }
+  std::vector<int> Pitches(int32_t n) {
+    std::vector<int> out;
+    for (int k = 0; Ptr32 e = EventAt(n, k); ++k)
+      if ((CellStatus(e) & 0xF0) == 0x90) out.push_back(Data1OfWord(CellData(e)));
+    return out;
+  }
+
+  int32_t folder = -1, a = -1, b = -1;
+};
+
+TEST_F(ScoreEditCommandsTest, CutAndCopyPutOneClipboardItemPerSequenceInStaffOrder) {
+  ASSERT_NO_FATAL_FAILURE(TwoParts());
+  struct Case {
+    const char* what;
+    bool cut;
+  };
+  for (const Case c : {Case{"copy", false}, Case{"cut", true}}) {
+    SCOPED_TRACE(c.what);
+    ResetClipboardForTesting();
+    DeselectAllInScore(window->address(), true);
+    Pick(a, 1);
+    Pick(b, 1);
+    const std::vector<Cell> beforeA = Cells(a), beforeB = Cells(b);
+    ASSERT_TRUE(IsSeqLaunchSelected(a));
+    ASSERT_TRUE(IsSeqLaunchSelected(b));
+    EXPECT_EQ(c.cut ? ScoreCut() : ScoreCopy(), 2);
+    EXPECT_EQ(ClipboardStacking(), 0) << "the append mode ends with the command";
+    // Each item holds its sequence's selected note at its song position.
+    const std::vector<Cell> item1 = ClipCells(4), item2 = ClipCells(8);
+    ASSERT_EQ(item1.size(), 2u);
+    ASSERT_EQ(item2.size(), 2u);
+    EXPECT_EQ(item1[0].word & 0xFF, 0x90u);
+    EXPECT_EQ(Data1OfWord(item1[0].data), 64);
+    EXPECT_EQ(Data1OfWord(item2[0].data), 71);
+    EXPECT_EQ(PositionOfWord(item1[0].word), At(960) + GetSeqStart(a));
+    EXPECT_EQ(PositionOfWord(item2[0].word), At(960) + GetSeqStart(b));
+    EXPECT_TRUE(ClipCells(12).empty());
+    if (c.cut) {
+      EXPECT_EQ(Pitches(a), (std::vector<int>{60, 67, 72}));
+      EXPECT_EQ(Pitches(b), (std::vector<int>{69}));
+      EXPECT_STREQ(GetUndoName(), "Cut");
+    } else {
+      EXPECT_EQ(Cells(a), beforeA);
+      EXPECT_EQ(Cells(b), beforeB);
+    }
+  }
+}
+
+TEST_F(ScoreEditCommandsTest, ASequenceWithoutSelectionLeavesTheOthersItems) {
+  ASSERT_NO_FATAL_FAILURE(TwoParts());
+  Pick(a, 2);
+  // b's launch is marked but it has nothing selected.
+  SetCellSelected(FindSeqLaunch(b), true);
+  EXPECT_EQ(ScoreCopy(), 2);
+  ASSERT_EQ(ClipCells(4).size(), 2u);
+  EXPECT_EQ(Data1OfWord(ClipCells(4)[0].data), 67);
+  EXPECT_TRUE(ClipCells(8).empty());
+}
+
+TEST_F(ScoreEditCommandsTest, PasteAtTheSnappedSongPositionOrAtTheOwnPositions) {
+  ASSERT_NO_FATAL_FAILURE(TwoParts());
+  Pick(a, 1);
+  Pick(b, 0);
+  ASSERT_EQ(ScoreCopy(), 2);
+  const std::vector<Cell> clip1 = ClipCells(4), clip2 = ClipCells(8);
+  // The song position a few ticks past the third bar.
+  const int32_t songPosition = GetSeqStart(a) + At(2 * 3840 + 7);
+  SongHeaderRef(song).SetPosition(songPosition);
+  const int32_t snapped = SnapPosition(songPosition, 3);
+  ASSERT_NE(snapped, songPosition);
+  struct Case {
+    const char* what;
+    int flags;
+    // Where the pasted notes of a and b land (sequence positions).
+    int32_t atA, atB;
+  };
+  // The earliest clipboard event (b's note at 0) goes to the position; a's
+  // note keeps its distance of a quarter note.
+  const int32_t moved = snapped - GetSeqStart(a);
+  const Case cases[] = {
+      {"at the song position", 0, moved + 960 * kTicks, moved},
+      {"at the own positions", kScorePasteOwnPositions, At(960), At(0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<int32_t> oldA = NotePositions(a), oldB = NotePositions(b);
+    EXPECT_EQ(ScorePaste(c.flags), 2);
+    std::vector<int32_t> wantA = oldA, wantB = oldB;
+    wantA.push_back(c.atA);
+    wantB.push_back(c.atB);
+    std::sort(wantA.begin(), wantA.end());
+    std::sort(wantB.begin(), wantB.end());
+    EXPECT_EQ(NotePositions(a), wantA);
+    EXPECT_EQ(NotePositions(b), wantB);
+    EXPECT_STREQ(GetUndoName(), "Paste");
+    // The clipboard is as it was, the append mode off.
+    EXPECT_EQ(ClipCells(4), clip1);
+    EXPECT_EQ(ClipCells(8), clip2);
+    EXPECT_EQ(ClipboardShift(), 0);
+    EXPECT_EQ(ClipboardStacking(), 0);
+  }
+}
+
+TEST_F(ScoreEditCommandsTest, PasteGivesEachItemToOneSequenceAndStopsWhenTheyRunOut) {
+  ASSERT_NO_FATAL_FAILURE(TwoParts());
+  Pick(a, 3);
+  // One item only, but both launches marked.
+  SetCellSelected(FindSeqLaunch(b), false);
+  ASSERT_EQ(ScoreCopy(), 1);
+  SetCellSelected(FindSeqLaunch(b), true);
+  const size_t before = Cells(b).size();
+  ScorePasteAtOriginalPosition();
+  EXPECT_EQ(Pitches(a), (std::vector<int>{60, 64, 67, 72, 72}));
+  EXPECT_EQ(Cells(b).size(), before) << "no item left for the second sequence";
+}
+
+TEST_F(ScoreEditCommandsTest, TheClipboardShiftIsBoundedAndUndoneExactly) {
+  ASSERT_NO_FATAL_FAILURE(TwoParts());
+  Pick(a, 0);
+  Pick(a, 3);
+  ASSERT_EQ(ScoreCopy(), 1);
+  const std::vector<Cell> clip = ClipCells(4);
+  ASSERT_EQ(clip.size(), 4u);
+  const int32_t earliest = PositionOfWord(clip[0].word);
+  const int32_t latest = PositionOfWord(clip[2].word);
+  struct Case {
+    const char* what;
+    int32_t position;
+    int32_t wantFirst;
+  };
+  const Case cases[] = {
+      {"to a position", earliest + 4 * kQ, earliest + 4 * kQ},
+      {"low bits ignored", earliest + 4 * kQ + 0x7F, earliest + 4 * kQ},
+      {"past the end: held so the last fits", 0x7F000000, kMaxEventPosition - (latest - earliest)},
+      {"before the start: held at the lowest", 0x100, kMinShiftedPosition},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShiftClipboard(c.position);
+    const std::vector<Cell> shifted = ClipCells(4);
+    ASSERT_EQ(shifted.size(), 4u);
+    EXPECT_EQ(PositionOfWord(shifted[0].word), c.wantFirst);
+    EXPECT_EQ(PositionOfWord(shifted[2].word) - PositionOfWord(shifted[0].word), latest - earliest);
+    EXPECT_EQ(shifted[1], clip[1]) << "length cells untouched";
+    EXPECT_EQ(ClipboardShift(), c.wantFirst - earliest);
+    ShiftClipboard(0);
+    EXPECT_EQ(ClipCells(4), clip);
+  }
+  // A clipboard of tempo events or none is left alone.
+  ResetClipboardForTesting();
+  ShiftClipboard(earliest);
+  EXPECT_EQ(ClipboardShift(), 0);
+}
+
+TEST_F(ScoreEditCommandsTest, ClearDeletesTheSelectionOfEveryShownSequenceAndSignatures) {
+  ASSERT_NO_FATAL_FAILURE(TwoParts());
+  ASSERT_TRUE(AddTimeSignature(0, At(2 * 3840), 3, 2, 0, 0, false));
+  const Ptr32 signatures = ListItemEvents(song, kSignatureList, 0);
+  ASSERT_NE(signatures, 0u);
+  const int signaturesBefore = [&] {
+    int n = 0;
+    const CellSpan span = ListSpan(signatures);
+    for (Ptr32 c = signatures; !IsListEnd(span, c); c = NextEvent(span, c)) ++n;
+    return n;
+  }();
+  Pick(a, 0);
+  Pick(a, 2);
+  Pick(b, 1);
+  // Every signature event selected: the later time signature goes, the
+  // first time and key signatures stay.
+  {
+    const CellSpan span = ListSpan(signatures);
+    for (Ptr32 c = signatures; !IsListEnd(span, c); c = NextEvent(span, c)) SetCellSelected(c, true);
+  }
+  EXPECT_EQ(ScoreClear(), 2);
+  EXPECT_EQ(Pitches(a), (std::vector<int>{64, 72}));
+  EXPECT_EQ(Pitches(b), (std::vector<int>{69}));
+  EXPECT_STREQ(GetUndoName(), "Clear");
+  const Ptr32 after = ListItemEvents(song, kSignatureList, 0);
+  int left = 0;
+  const CellSpan span = ListSpan(after);
+  for (Ptr32 c = after; !IsListEnd(span, c); c = NextEvent(span, c)) {
+    ++left;
+    EXPECT_FALSE(IsCellSelected(c));
+  }
+  EXPECT_LT(left, signaturesBefore);
+  EXPECT_GE(left, 1);
+  // Nothing selected: nothing changes.
+  const std::vector<Cell> beforeA = Cells(a);
+  EXPECT_EQ(ScoreClear(), 2);
+  EXPECT_EQ(Cells(a), beforeA);
+}
+
+TEST_F(ScoreEditCommandsTest, QuantizeAgainAndDeQuantizeEveryShownSequence) {
+  folder = NewFolder(2);
+  // Notes a few ticks off the sixteenth grid.
+  a = Staff(Join({N(13, 60), N(250, 62)}), 1);
+  b = Staff(Join({N(470, 64)}), 1);
+  const int32_t origin = SongHeaderRef(song).StartOffset();
+  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, origin, a, 1, false)));
+  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, origin, b, 2, false)));
+  SetSeqLength(GetSeqPtr(folder), 4 * kQ);
+  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(root, origin, folder, 1, false)));
+  CompileArrangement();
+  Show(folder);
+  SetCurrentEditorWindow(window->address());
+  for (int32_t n : {a, b}) SequenceRef(GetSeqPtr(n)).SetQuantize(-6);  // sixteenths
+  const std::vector<int32_t> playedA = NotePositions(a), playedB = NotePositions(b);
+  EXPECT_EQ(ScoreQuantize(0), 2);
+  EXPECT_STREQ(GetUndoName(), "Quantize");
+  EXPECT_EQ(NotePositions(a), (std::vector<int32_t>{At(0), At(240)}));
+  EXPECT_EQ(NotePositions(b), (std::vector<int32_t>{At(480)}));
+  EXPECT_EQ(ScoreQuantize(1), 2);
+  EXPECT_EQ(NotePositions(a), playedA);
+  EXPECT_EQ(NotePositions(b), playedB);
+}
+
+TEST_F(ScoreEditCommandsTest, NoteCommandsRunOnEveryShownSequence) {
+  ASSERT_NO_FATAL_FAILURE(TwoParts());
+  // Legato: each selected note lasts up to the next one of its sequence.
+  ASSERT_EQ(ScoreSelectAll(0), 6);
+  EXPECT_TRUE(ForEachShownSequenceNotice(kNoteLegato));
+  for (int32_t n : {a, b}) {
+    const Ptr32 first = EventAt(n, 0);
+    EXPECT_GT(NoteLengthOfCell(CellWord(first + kEventCellSize)), 480 * kTicks) << "sequence " << n;
+  }
+  // Without a score window in front the caller's own handling runs.
+  SetCurrentEditorWindow(0);
+  EXPECT_FALSE(ForEachShownSequenceNotice(kNoteLegato));
+}
+
+TEST_F(ScoreEditCommandsTest, CommandsWithoutAScoreWindowOrSelectionChangeNothing) {
+  const int32_t n = Staff(Join({N(0, kPart1Pitch)}), 1);
+  const std::vector<Cell> before = Cells(n);
+  EXPECT_EQ(EditScoreWindow(), 0u);
+  EXPECT_EQ(ScoreCut(), -1);
+  EXPECT_EQ(ScoreCopy(), -1);
+  EXPECT_EQ(ScorePaste(0), -1);
+  EXPECT_EQ(ScoreClear(), -1);
+  EXPECT_EQ(ScoreQuantize(0), -1);
+  EXPECT_FALSE(ForEachShownSequenceNotice(kNoteLegato));
+  EXPECT_EQ(Cells(n), before);
+  EXPECT_EQ(ClipboardKind(), kClipNothing);
+  // A shown sequence with nothing selected: cut and copy leave the
+  // clipboard empty, paste of an empty clipboard adds nothing.
+  Show(n);
+  SetCurrentEditorWindow(window->address());
+  EXPECT_EQ(ScoreCut(), 1);
+  EXPECT_EQ(ScoreCopy(), 1);
+  EXPECT_EQ(ClipboardKind(), kClipNothing);
+  EXPECT_EQ(ScorePaste(0), 1);
+  EXPECT_EQ(Cells(n), before);
+}
+
+}  // namespace
+}  // namespace orvandel::testing
