@@ -76,6 +76,12 @@ struct EditorHooks {
   void (*markForStyleToSeq)(int32_t sequence) = [](int32_t) {};
   // The score's part of loading a song (upgrade, style repair, caches).
   void (*afterSongLoadScore)() = []() {};
+  // Measures a text or lyric event with its font and stores the width in
+  // the event (other events are left alone).
+  void (*measureTextObject)(Ptr32 event) = [](Ptr32) {};
+  // Measures every text and lyric of the current song again (no undo, no
+  // notice).
+  void (*remeasureAllTexts)() = []() {};
 };
 
 // The table the song model calls through.

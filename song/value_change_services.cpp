@@ -30,7 +30,7 @@ int32_t ScoreStyleMaximum() {
   return std::max<int32_t>(static_cast<int32_t>(ListSize(kScoreStyleList) / 4) - 1, 0);
 }
 void MarkForStyleToSeq(int32_t sequence) { EditorHooksTable().markForStyleToSeq(sequence); }
-void MeasureTextObject(Ptr32) {}
+void MeasureTextObject(Ptr32 event) { EditorHooksTable().measureTextObject(event); }
 int32_t TextStyleOffset(int32_t) { return 0; }
 bool WriteMixerChannel(int32_t, uint8_t) { return false; }
 bool QuantizeResetChosen() { return ServiceSettings().quantizeReset; }

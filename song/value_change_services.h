@@ -42,7 +42,8 @@ int32_t ScoreStyleMaximum();
 // routine, through the editor hooks).  Not an entry point.
 void MarkForStyleToSeq(int32_t sequence);
 // Measures a text or lyric event with its text style and stores the width
-// in the event.  Now: nothing (the score measures when it lays out).
+// in the event (the score's routine, through the editor hooks).  Not an
+// entry point.
 void MeasureTextObject(Ptr32 event);
 // The horizontal base offset of a text style (codes 61 and 62).  Now: 0.
 int32_t TextStyleOffset(int32_t style);

@@ -10,6 +10,7 @@
 #include "score/model/score_copies.h"
 #include "score/model/score_startup.h"
 #include "score/model/score_styles.h"
+#include "score/model/score_text_events.h"
 #include "score/model/style_caches.h"
 #include "score/model/song_upgrade.h"
 #include "score/model/style_pass.h"
@@ -32,6 +33,8 @@ void RegisterScoreHooks() {
   hooks.initScoreFonts = InitScoreFonts;
   hooks.markForStyleToSeq = MarkSequenceForStylePass;
   hooks.afterSongLoadScore = AfterSongLoadScore;
+  hooks.measureTextObject = MeasureTextObjectInList;
+  hooks.remeasureAllTexts = [] { RemeasureAllTexts(); };
   SetScoreWindowRefreshRoutine(RefreshScoreWindow);
   SetScoreWindowMadeHook(InstallScoreWindowFrame);
   InstallScorePositionMap();
