@@ -8,6 +8,7 @@
 
 #include "forms/font_list.h"
 #include "host/mem/address_space.h"
+#include "score/model/score_text_events.h"
 #include "score/model/text_event_record.h"
 #include "song/change_notices.h"
 #include "song/event_cells.h"
@@ -154,6 +155,17 @@ void RefreshFontIndexes() {
     s.SetFontIndex(index);
     s.SetSecondFontIndex(index);
   }
+}
+
+void SetTextStyleFont(int32_t offset, const char* fontName, int size, uint8_t face) {
+  host::Addr32 item = StyleItem(offset);
+  if (!item) return;
+  TextStyleRef s(item);
+  s.SetFontName(fontName ? fontName : "");
+  s.SetPointSize(static_cast<int16_t>(size));
+  s.SetFace(face);
+  s.SetFontIndex(static_cast<int16_t>(FontIndexOf(s.FontName())));
+  RemeasureTexts(offset, false);
 }
 
 int32_t FindOrCreateFontReference(int fontIndex, bool notify) {

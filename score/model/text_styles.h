@@ -56,6 +56,12 @@ int32_t EnsureDefaultTextStyles();
 // a font the font list does not hold).
 void RefreshFontIndexes();
 
+// Sets a style's font name (cut to 31 characters), size and face bits and
+// its first font index from the name, then measures the texts of that
+// style again (no notice).  An offset that names no record changes nothing
+// (the default record stays as it is).
+void SetTextStyleFont(int32_t offset, const char* fontName, int size, uint8_t face);
+
 // The offset of the font reference (flags 0x02) whose second font index is
 // `fontIndex`; when there is none, creates "Font Reference" in that font at
 // 10 points (posting CN_TEXT_STYLE for it with `notify`).  -1 when the
