@@ -162,12 +162,15 @@ int HyperClick(int32_t sequence, Ptr32 launch) {
 
   // The pick: the lane event nearest to the press in a box of 6 pixels
   // left and right and 640 / height value steps up and down.
+  // Points are picked by the value drawn under the press; the drag's
+  // values come from the mouse's own axis.
   const int32_t pressPosition = PositionAt(window, g, pressX);
   const int pressValue = LaneValueFromY(pressY, g.y, g.h, velocity);
+  const int drawnValue = LaneValueDrawnAt(pressY, g.y, g.h);
   const int steps = kPickValueSpan / g.h;
   const Ptr32 picked = PickLaneEvent(sequence, PositionAt(window, g, pressX - kLanePickPixels),
-                                     PositionAt(window, g, pressX + kLanePickPixels), pressPosition, pressValue,
-                                     pressValue - steps, pressValue + steps, lane);
+                                     PositionAt(window, g, pressX + kLanePickPixels), pressPosition, drawnValue,
+                                     drawnValue - steps, drawnValue + steps, lane);
   if (!picked && velocity) return 1;
   const int pickedOffset = OffsetOf(sequence, picked);
   result.picked = pickedOffset;
