@@ -210,6 +210,10 @@ int DrawHyperLaneShifted(int flags, int32_t sequence, int32_t shift, uint8_t lau
   box.xOf = [window](int32_t position) { return PositionToX(window, position); };
   box.join = (flags & kLaneFlagJoin) != 0;
   box.launchStatus = launchStatus;
+  // Only what the clip shows is figured.
+  box.limited = true;
+  box.viewFrom = Saturate(int64_t{XToPosition(window, std::max<int>(x, walk.clipLeft))} - shift);
+  box.viewTo = Saturate(int64_t{XToPosition(window, std::min<int>(x + w, walk.clipRight))} - shift);
   if (flags & kLaneFlagPreview) {
     box.replace = true;
     box.replaceFrom = from;
