@@ -170,14 +170,22 @@ void DrawLaneBackground(int32_t sequence, const LaneEvent& lane, int32_t shift, 
 
 int DrawHyperLane(int flags, int32_t sequence, Ptr32 launch, int x, int y, int w, int h, int32_t from, int32_t to,
                   int value) {
+  const uint8_t launchStatus = launch ? EventCellRef(launch).Status() : kStatusLaunch;
+  return DrawHyperLaneShifted(flags, sequence, LaneShiftOfLaunch(launch), launchStatus, x, y, w, h, from, to, value);
+}
+
+int DrawHyperLaneShifted(int flags, int32_t sequence, int32_t shift, uint8_t launchStatus, int x, int y, int w, int h,
+                         int32_t from, int32_t to, int value) {
   const Ptr32 header = sequence >= 0 ? GetSeqPtr(sequence) : 0;
   if (!header) return 0;
   const LaneEvent lane = LaneEventDefinition(sequence);
-  const uint8_t launchStatus = launch ? EventCellRef(launch).Status() : kStatusLaunch;
   if (flags & kLaneFlagToEnd) to = std::max(to, LastEventPosition(sequence));
   int inserted = 0;
+  // The line starts from the lane's value at the range start as it stood
+  // before the range was replaced.
+  const int fromValue = (flags & kLaneFlagLine) ? LaneValueAt(sequence, lane, from) : -1;
   if (flags & kLaneFlagReplace) inserted += ReplaceLaneRange(sequence, lane, from, to, value) ? 1 : 0;
-  if (flags & kLaneFlagLine) inserted += DrawLaneLine(sequence, lane, launchStatus, from, to, value);
+  if (flags & kLaneFlagLine) inserted += DrawLaneLineFrom(sequence, lane, launchStatus, from, fromValue, to, value);
   if (!(flags & kLaneFlagDraw) || w <= 0 || h <= 0) return inserted;
   WalkContext& walk = Walk();
   EditorWindowPtr window = CurrentEditorWindow();
@@ -189,7 +197,6 @@ int DrawHyperLane(int flags, int32_t sequence, Ptr32 launch, int x, int y, int w
   PushTextRgb();
   PushBackRgb();
   DrawBox(x, y, w, h, kLaneBoxStyle);
-  const int32_t shift = LaneShiftOfLaunch(launch);
   SetTextColorRgb(kPaletteBlack);
   if (InArrange(window)) DrawLaneBackground(sequence, lane, shift, x, y, w, h);
   const uint16_t colour = LaneColourWord(lane);
@@ -203,6 +210,10 @@ int DrawHyperLane(int flags, int32_t sequence, Ptr32 launch, int x, int y, int w
   box.xOf = [window](int32_t position) { return PositionToX(window, position); };
   box.join = (flags & kLaneFlagJoin) != 0;
   box.launchStatus = launchStatus;
+  // Only what the clip shows is figured.
+  box.limited = true;
+  box.viewFrom = Saturate(int64_t{XToPosition(window, std::max<int>(x, walk.clipLeft))} - shift);
+  box.viewTo = Saturate(int64_t{XToPosition(window, std::min<int>(x + w, walk.clipRight))} - shift);
   if (flags & kLaneFlagPreview) {
     box.replace = true;
     box.replaceFrom = from;

@@ -51,6 +51,11 @@ int32_t LaneShiftOfLaunch(Ptr32 launch);
 // edits inserted.
 int DrawHyperLane(int flags, int32_t sequence, Ptr32 launch, int x, int y, int w, int h, int32_t from, int32_t to,
                   int value);
+// The same for a lane whose Launch is given by what the drawing needs of
+// it: the shift of its positions and its status (kStatusLaunch without
+// one), so that callers that insert events hold no Launch address.
+int DrawHyperLaneShifted(int flags, int32_t sequence, int32_t shift, uint8_t launchStatus, int x, int y, int w, int h,
+                         int32_t from, int32_t to, int value);
 
 // The lane's background (lanes of kLaneBackgroundLeast pixels and more):
 // the sequence's notes as small marks by pitch, at most two in a group of

@@ -21,7 +21,7 @@ struct LaneFigure {
   std::vector<LaneLine> lines;
   // The top left corners of the 4 x 4 handles.
   std::vector<LaneLine> handles;  // x0, y0 used
-  int firstValue = -1;            // -1 when the lane has no event
+  int firstValue = -1;            // the lane's first value; -1 when the lane has no event
 };
 
 // The box and the time axis a lane is figured in.
@@ -38,6 +38,11 @@ struct LaneBox {
   bool replace = false;
   int32_t replaceFrom = 0, replaceTo = 0;
   int replaceValue = 0;
+  // Only what shows in [viewFrom, viewTo] (positions of the sequence): the
+  // points inside, the last one before (its line leads in) and the first
+  // one after; notes ending before the view are left out.
+  bool limited = false;
+  int32_t viewFrom = 0, viewTo = 0;
 };
 
 // The lines and handles of the lane events of a list: a step at the

@@ -25,6 +25,10 @@ class LaneDrawingTest : public ArrangeDrawingTest {
     ArrangeDrawingTest::SetUp();
     Walk().drawing = 1;
     seq = Place(1, 1, 4, "L", 0);
+    // The lane colours, none of them black or white.
+    ColourEntryRef(11).Put(ColourTableEntry{0xE000, 0x1000, 0x1000});
+    ColourEntryRef(1).Put(ColourTableEntry{0x1000, 0xC000, 0x1000});
+    ColourEntryRef(2).Put(ColourTableEntry{0x1000, 0x8000, 0xE000});
   }
   // A sequence of its own, no Launch playing it.
   void Fresh() {
