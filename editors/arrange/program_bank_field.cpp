@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editors/common/env_object_helpers.h"
+#include "engine/environment_object.h"
 #include "engine/patch_names.h"
 #include "forms/field_clicks.h"
 #include "forms/field_values.h"
@@ -16,10 +18,13 @@
 #include "forms/walk_context.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
+#include "platform/font_cache.h"
+#include "platform/popup_choice.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
+#include "song/sequences.h"
 #include "song/song_pointers.h"
 
 namespace orvandel {
@@ -33,6 +38,9 @@ constexpr int kProgramEqualsCells = 5;
 constexpr int kProgramNameCells = 7;
 constexpr uint16_t kProgramEntryFormat = 11;
 constexpr uint16_t kProgramFieldFormat = 10;
+constexpr int kProgramListCells = 23;
+constexpr int kProgramListMargin = 8;
+constexpr int kCategoryListWidth = 190;
 
 int ProgramCharWidth() { return std::max<int>(Port().charWidth, 1); }
 
@@ -210,14 +218,45 @@ void DrawProgramBank(SpecItem* item, int x, int y, DataPtr data) {
   DrawValue(ProgramOfWord(word), kProgramFieldFormat, x + kBankNameCells * ProgramCharWidth(), y);
 }
 
+ProgramBankListSize ProgramBankListSizeFor(ProgramBankPart part, int method) {
+  ProgramBankListSize size;
+  if (part == ProgramBankPart::Program) {
+    const FontMetrics font = FontMetricsOf(0);
+    size.width = kProgramListCells * std::max<int>(font.charWidth, 1) + kProgramListMargin;
+    size.rowHeight = font.lineHeight + 1;
+  } else if (VoiceCategoryName(method, 0)) {
+    size.width = kCategoryListWidth;
+  }
+  return size;
+}
+
 int ClickProgramBank(int mode, int32_t amount) {
   if ((mode & 0xFF) == kSetFromPress && !IsHeldLong()) {
     const int offset = Input().mouseX - Walk().x;
     ProgramBankMode() = offset > kBankPartCells * ProgramCharWidth() ? ProgramBankPart::Program : ProgramBankPart::Bank;
   }
-  programBankType.inner.head.maximum = ProgramBankMode() == ProgramBankPart::Bank ? kBankMaximum : kProgramMaximum;
+  const ProgramBankPart part = ProgramBankMode();
+  const int savedFont = Port().fontSizeIndex;
+  if (part == ProgramBankPart::Program) {
+    // The program list is in font 0; its names are the window's patch-list
+    // device's (or its instrument's) on that object's port.
+    SetFontSize(0);
+    const WindowPatchList found = FindWindowPatchListObject();
+    if (found.object > 0) {
+      ProgramBankObject() = found.object;
+      if (const host::Addr32 object = GetEnvObject(found.object)) ProgramBankPort() = EnvObjectRef(object).Port();
+    }
+  }
+  programBankType.inner.head.maximum = part == ProgramBankPart::Bank ? kBankMaximum : kProgramMaximum;
+  const ProgramBankListSize size = ProgramBankListSizeFor(part, ProgramSongMethod());
+  RequestPopupListSize(size.width, size.rowHeight);
   const int result = StepOrPopupValue(mode, amount);
-  if (!IsPopupListOpen()) RedrawCurrentField();
+  if (!IsPopupListOpen()) {
+    // A step opened no list: the size asked for is not left to the next one.
+    RequestPopupListSize(0, 0);
+    RedrawCurrentField();
+  }
+  if (savedFont >= 0 && savedFont != Port().fontSizeIndex) SetFontSize(savedFont);
   return result;
 }
 

@@ -59,9 +59,19 @@ std::string BankNameText(uint16_t word);
 void DrawBankName(int x, int y, uint16_t word);
 // The draw routine: the popup entry or the field.
 void DrawProgramBank(SpecItem* item, int x, int y, DataPtr data);
+// The size of the popup list of a part (0: the list's own): the program
+// list 23 characters of font 0 + 8 wide in rows one font-0 line + 1 high,
+// the bank list 190 wide for a patch-name model with voice categories.
+struct ProgramBankListSize {
+  int width = 0;
+  int rowHeight = 0;
+};
+ProgramBankListSize ProgramBankListSizeFor(ProgramBankPart part, int method);
 // The change routine: a press left of 2 character widths works on the
 // bank, else on the program; a short press steps, a long one opens the
-// popup list.
+// popup list in its size.  The program part works in font 0 with the names
+// of the window's patch-list object (editors/common/env_object_helpers.h)
+// on that object's port.
 int ClickProgramBank(int mode, int32_t amount);
 
 // The field's item.
