@@ -182,12 +182,22 @@ int32_t ProgramBankText(int mode, char* buffer, int size) {
   return ProgramOfWord(next);
 }
 
-std::string BankNameText(uint16_t word) {
+std::string BankNameText(uint16_t word) { return BankNameText(word, ProgramBankPort(), ProgramBankObject()); }
+
+std::string BankNameText(uint16_t word, uint8_t port, int32_t object) {
   if (BankOfWord(word) == 0) return "  - ";
-  const BankLabel label = LookUpBank(word);
+  const BankLabel label = GetPatchName(ProgramSongMethod(), BankOfWord(word) - 1, port, object);
   std::string name(label.text, strnlen(label.text, sizeof label.text));
   name.resize(kBankNameCells, ' ');
   return name;
+}
+
+std::string ProgramFieldText(uint16_t word, uint8_t port, int32_t object) {
+  std::string text = BankNameText(word, port, object);
+  const ValueCells cells = FormatValueCells(ProgramOfWord(word), kProgramFieldFormat);
+  for (int k = 0; k < cells.cells && cells.text[k]; ++k)
+    text += static_cast<uint8_t>(cells.text[k]) == kProgramHardSpace ? ' ' : cells.text[k];
+  return text;
 }
 
 void DrawBankName(int x, int y, uint16_t word) {
