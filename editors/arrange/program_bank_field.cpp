@@ -38,6 +38,8 @@ constexpr int kProgramEqualsCells = 5;
 constexpr int kProgramNameCells = 7;
 constexpr uint16_t kProgramEntryFormat = 11;
 constexpr uint16_t kProgramFieldFormat = 10;
+constexpr int kSmallFontAlias = 100;
+constexpr int kFontBandPixels = 2;
 constexpr int kProgramListCells = 23;
 constexpr int kProgramListMargin = 8;
 constexpr int kCategoryListWidth = 190;
@@ -224,8 +226,15 @@ void DrawProgramBank(SpecItem* item, int x, int y, DataPtr data) {
     DrawTextAt(x + kProgramNameCells * ProgramCharWidth(), y, name);
     return;
   }
+  // The field is drawn in font 0 (or its small alias 100); in any other
+  // font it switches to font 0 and sets the number off the name by a band.
+  const int font = Port().fontSizeIndex;
+  const bool switched = font != 0 && font != kSmallFontAlias;
+  if (switched) SetFontSize(0);
   DrawTextAt(x, y, BankNameText(word).c_str());
-  DrawValue(ProgramOfWord(word), kProgramFieldFormat, x + kBankNameCells * ProgramCharWidth(), y);
+  const int numberX = x + kBankNameCells * ProgramCharWidth() + (switched ? kFontBandPixels : 0);
+  DrawValue(ProgramOfWord(word), kProgramFieldFormat, numberX, y);
+  if (switched && font >= 0) SetFontSize(font);
 }
 
 ProgramBankListSize ProgramBankListSizeFor(ProgramBankPart part, int method) {

@@ -63,7 +63,9 @@ std::string BankNameText(uint16_t word, uint8_t port, int32_t object);
 // shows.
 std::string ProgramFieldText(uint16_t word, uint8_t port, int32_t object);
 void DrawBankName(int x, int y, uint16_t word);
-// The draw routine: the popup entry or the field.
+// The draw routine: the popup entry or the field (in a font other than 0
+// and 100 the field is drawn in font 0, the number 2 pixels further off
+// the name, and the font is put back).
 void DrawProgramBank(SpecItem* item, int x, int y, DataPtr data);
 // The size of the popup list of a part (0: the list's own): the program
 // list 23 characters of font 0 + 8 wide in rows one font-0 line + 1 high,

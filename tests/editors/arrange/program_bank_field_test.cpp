@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "forms/field_values.h"
 #include "forms/value_entry.h"
@@ -249,6 +250,67 @@ TEST_F(ProgramBankWindowTest, TheProgramPartTakesTheWindowsDeviceAndItsPort) {
     EXPECT_EQ(RequestedPopupListHeight(), 0);
   }
   SetFontSize(0);
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+#include "platform/drawing_primitives.h"
+#include "tests/platform/drawing_test_support.h"
+
+namespace orvandel::testing {
+namespace {
+
+class ProgramBankDrawingTest : public DrawingTest {
+ protected:
+  void SetUp() override {
+    DrawingTest::SetUp();
+    OpenPortWindow(300, 60, 32);
+  }
+  void TearDown() override {
+    ClosePortWindow();
+    SetFontSize(0);
+    DrawingTest::TearDown();
+  }
+  // The ink of the port's pixels in a row band, column by column.
+  static std::vector<int> Columns(int y0, int y1) {
+    std::vector<int> ink;
+    for (int x = 0; x < 300; ++x) {
+      int n = 0;
+      for (int y = y0; y < y1; ++y) n += Pixel(x, y) != 0x00FFFFFF;
+      ink.push_back(n);
+    }
+    return ink;
+  }
+};
+
+// In font 0 the field draws the bank's name and the number after it; in
+// a larger font it draws the same name in font 0, the number two pixels
+// further right, and leaves the field's font as it was.
+TEST_F(ProgramBankDrawingTest, AFieldInAnotherFontDrawsInFontZeroWithABand) {
+  uint8_t word[2] = {0x2A, 0x00};  // program 42, no bank
+  SetFontSize(0);
+  const int cw = std::max<int>(Port().charWidth, 1);
+  const int numberX = 20 + 4 * cw;
+  DrawProgramBank(ProgramBankItem(), 20, 20, word);
+  const std::vector<int> plain = Columns(0, 60);
+  EraseBox(0, 0, 300, 60);
+  SetFontSize(5);
+  ASSERT_NE(Port().charWidth, cw) << "font 5 is another size";
+  DrawProgramBank(ProgramBankItem(), 20, 20, word);
+  EXPECT_EQ(Port().fontSizeIndex, 5) << "the field's font again";
+  const std::vector<int> banded = Columns(0, 60);
+  int nameInk = 0, numberInk = 0;
+  for (int x = 0; x < numberX; ++x) {
+    EXPECT_EQ(banded[static_cast<size_t>(x)], plain[static_cast<size_t>(x)]) << "the name in font 0, x " << x;
+    nameInk += plain[static_cast<size_t>(x)];
+  }
+  for (int x = numberX; x + 2 < 300; ++x) {
+    EXPECT_EQ(banded[static_cast<size_t>(x + 2)], plain[static_cast<size_t>(x)]) << "the number 2 pixels on, x " << x;
+    numberInk += plain[static_cast<size_t>(x)];
+  }
+  EXPECT_GT(nameInk, 0);
+  EXPECT_GT(numberInk, 0);
 }
 
 }  // namespace
