@@ -18,8 +18,8 @@
 // there the rows of the copy), and beyond the edges of its content that
 // window scrolls.  The drag holds the song, the folder and the
 // grabbed Launch's offset in the folder across `uperiodic`, never
-// addresses (the ENTRY POINT editors/common/mouse_positions.h stays for
-// its other callers until they come here).  With Ctrl held (at the press
+// addresses (callers that hold no clicked Launch go through
+// editors/common/mouse_positions.h).  With Ctrl held (at the press
 // or the release) the selection is copied first, without the user's
 // clipboard, and the copies move ("Copy and Drag").
 // User-interface thread only.

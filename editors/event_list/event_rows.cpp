@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editors/arrange/program_bank_field.h"
 #include "editors/common/env_object_helpers.h"
 #include "editors/event_list/event_list_layout.h"
 #include "editors/event_list/event_list_view.h"
@@ -190,6 +191,24 @@ std::string PatchNameText(const EventRowOptions& o, int bankByte, int program) {
   return Fixed(CurrentNameTable().Entry(program), 13);
 }
 
+// The instrument of the window's sequence and the port its names are
+// looked up on (its patch-list device's when it has one).
+struct ProgramNamesSource {
+  int32_t object = -1;
+  uint8_t port = 0;
+};
+ProgramNamesSource ProgramNamesOf(const EventRowOptions& o) {
+  ProgramNamesSource source;
+  Ptr32 header = o.sequence >= 0 ? GetSeqPtr(o.sequence) : 0;
+  if (!header) return source;
+  source.object = SequenceRef(header).Instrument();
+  host::Addr32 instrument = GetEnvObject(source.object);
+  host::Addr32 device = instrument ? FindPatchListObject(instrument) : 0;
+  host::Addr32 portObject = device ? device : instrument;
+  source.port = portObject ? EnvObjectRef(portObject).Port() : 0;
+  return source;
+}
+
 void ProgramRow(std::vector<RowCell>& row, Ptr32 event, const EventRowOptions& o) {
   const uint16_t data = CellData(event);
   RowCell fill;
@@ -197,10 +216,12 @@ void ProgramRow(std::vector<RowCell>& row, Ptr32 event, const EventRowOptions& o
   fill.column = kData1Column;
   fill.cells = 2;
   row.push_back(fill);
-  // ENTRY POINT: the track list's program field with its bank is not built
-  // yet; the program number is drawn in its two cells.
-  Put(row, kData1Column + 2, Number(Data2OfWord(data), 4));
   Erase(row, kInfoColumn, kInfoCells);
+  // The program with its bank as the track list's program field shows
+  // them: the event's data word is a program word (bank + 1 in the first
+  // data byte's low six bits).
+  const ProgramNamesSource source = ProgramNamesOf(o);
+  Put(row, kData1Column + 2, ProgramFieldText(data, source.port, source.object));
   if (o.sequenceWindow) Put(row, kInfoColumn + 1, PatchNameText(o, Data1OfWord(data), Data2OfWord(data)));
 }
 

@@ -6,6 +6,8 @@
 // beyond the table) read within their list and changing no song byte.
 #include "editors/event_list/event_rows.h"
 
+#include "editors/arrange/program_bank_field.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -283,21 +285,28 @@ TEST_F(EventRowsTest, ProgramChangeWithBankAndPatchName) {
   const int32_t cabled = MakeObject(0, 72, device);
   const int32_t instrument = plain;
   SequenceRef(GetSeqPtr(seq_)).SetInstrument(static_cast<int16_t>(instrument));
-  Append(seq_, {{kRowsBar1 | 0xC0u, static_cast<uint16_t>(0 << 8 | 0)}, {kRowsBar1 | 0xC0u, static_cast<uint16_t>(5 << 8 | 1)}});
+  Append(seq_, {{kRowsBar1 | 0xC0u, static_cast<uint16_t>(0 << 8 | 0)},
+                {kRowsBar1 | 0xC0u, static_cast<uint16_t>(5 << 8 | 1)},
+                {kRowsBar1 | 0xC0u, static_cast<uint16_t>(0x40 << 8 | 127)}});
   const std::vector<RowCell> row = RowOf(0);
   bool fill = false;
   for (const RowCell& c : row) fill |= c.kind == RowCellKind::kFill && c.column == 25 && c.cells == 2;
   EXPECT_TRUE(fill);
-  EXPECT_EQ(At(row, 27), "   0");
+  // The program with its bank as the track list's field shows them: no
+  // bank is "  - ", then the program in three cells, seven cells in all.
+  EXPECT_EQ(At(row, 27), "  -   0");
   EXPECT_TRUE(Erased(row, 33, 14));
   EXPECT_EQ(At(row, 34).size(), 13u);
   EXPECT_EQ(At(row, 34).substr(0, 5), std::string(kGeneralMidiNames.Entry(0), 5));
   // Bank 5 from the first data byte; with a type-18 device behind the
   // instrument the row keeps its columns.
-  EXPECT_EQ(At(RowOf(1), 27), "   1");
+  EXPECT_EQ(At(RowOf(1), 27), BankNameText(0x0501, 0, instrument) + "  1") << "the bank's name";
+  EXPECT_EQ(At(RowOf(1), 27).size(), 7u);
   EXPECT_EQ(At(RowOf(1), 34).size(), 13u);
+  // Bit 6 of the first data byte is no bank; a three-digit program fits.
+  EXPECT_EQ(At(RowOf(2), 27), "  - 127");
   SequenceRef(GetSeqPtr(seq_)).SetInstrument(static_cast<int16_t>(cabled));
-  EXPECT_EQ(At(RowOf(1), 27), "   1");
+  EXPECT_EQ(At(RowOf(1), 27).substr(4), "  1");
   EXPECT_EQ(At(RowOf(1), 34).size(), 13u);
   // Outside a one-sequence window no patch name is drawn.
   EditorWindowRef(window_->address()).SetType(10);
