@@ -29,6 +29,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
 #include "platform/font_cache.h"
+#include "platform/local_menus.h"
 #include "platform/mouse_input.h"
 #include "platform/window_manager.h"
 #include "song/event_cells.h"
@@ -300,8 +301,13 @@ void InstallEventListWindow(WindowRecord* record) {
   SetWindowFrameForms(window, forms);
   EventListWindowRef w(window);
   w.SetHideContinuation(static_cast<uint8_t>(w.HideContinuation() | 1));
-  // The window's own Edit menu.
-  if (!record->localMenuBar) record->localMenuBar = EventListMenuBar();
+  // The window's own Edit menu.  The window came to the front before its
+  // content was installed, so the bar took no menus of it then: its Edit
+  // items take the base ones' places now.
+  if (!record->localMenuBar) {
+    record->localMenuBar = EventListMenuBar();
+    if (FrontWindow() == record) MergeLocalMenus(record);
+  }
 }
 
 void EventListProc(EditorWindowPtr window, int x, int y, SpecItem* item) {

@@ -29,6 +29,7 @@
 #include "forms/walk_context.h"
 #include "host/kernel/clock.h"
 #include "host/user/input.h"
+#include "host/user/menu_model.h"
 #include "host/user/window_calls.h"
 #include "platform/window_manager.h"
 #include "platform/deferred_calls.h"
@@ -36,6 +37,10 @@
 #include "platform/drawing_port.h"
 #include "platform/editor_windows.h"
 #include "platform/font_cache.h"
+#include "platform/key_commands.h"
+#include "platform/local_menus.h"
+#include "platform/menu_bar_tree.h"
+#include "platform/menu_items.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
 #include "platform/window_types.h"
@@ -46,6 +51,7 @@
 #include "song/notice_codes.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
+#include "song/undo.h"
 #include "tests/engine/windows/program_window_fixture.h"
 
 namespace orvandel::testing {
@@ -451,6 +457,37 @@ TEST_F(EventListWindowTest, NoticesRedrawTheRowsTheyNameAndCloseForADeletedSeque
   EXPECT_TRUE(IsLiveWindowRecord(record)) << "the close is deferred";
   RunDeferredCalls();
   EXPECT_FALSE(IsLiveWindowRecord(record)) << "the window of a deleted sequence closes";
+}
+
+// Opened in front, the window's Edit items take the places of the bar's
+// own; after a Clear the bar names the step, the base Undo item's query
+// finds the window's plain Undo item enabled, and the Undo key gives back
+// the exact cells.
+TEST_F(EventListWindowTest, TheWindowsEditItemsStandInTheBarsEditMenuAndUndoFromThere) {
+  Open(seq);
+  ASSERT_EQ(FrontWindow(), record);
+  EXPECT_EQ(MergedMenuWindow(), record) << "merged when the window opened";
+  auto barLabels = [] {
+    std::vector<std::string> out;
+    if (auto items = host::MenuItems(EditMenuHandle()))
+      for (const host::MenuItemView& view : *items) out.push_back(view.separator() ? "-" : view.text);
+    return out;
+  };
+  const std::vector<std::string> opened = barLabels();
+  ASSERT_EQ(opened.size(), 8u);
+  EXPECT_EQ(opened[0], "Undo");
+  EXPECT_EQ(opened[5], "Clear");
+  ResetUndoForTesting();
+  ASSERT_TRUE(RunMenuItemNamed(record, "Select All"));
+  const std::vector<Cell> before = Cells(seq);
+  ASSERT_TRUE(RunMenuItemNamed(record, "Clear"));
+  EXPECT_TRUE(Cells(seq).empty());
+  EXPECT_NE(barLabels()[0].find("Undo Clear"), std::string::npos) << barLabels()[0];
+  EXPECT_EQ(EditMenuCmd(0x100 | 0), 1) << "the base item asks the window's Undo item";
+  alerts().clear();
+  EXPECT_EQ(EditCommand(0), 1);
+  EXPECT_EQ(Cells(seq), before) << ::testing::PrintToString(alerts());
+  EXPECT_EQ(EditMenuCmd(0x100 | 4), 1) << "Clear as the window offers it";
 }
 
 TEST_F(EventListWindowTest, APointFindsItsRowAndColumn) {
