@@ -286,9 +286,6 @@ SpecItem* WinWindowItemOf(EditorWindowPtr window) {
   return record && record->editorTree ? &record->editorTree->object.item : nullptr;
 }
 
-// The frame's redraw routine (the window redraws itself, frame flag
-// 0x10000): the whole window.
-void WinRedrawEventListFrame(EditorWindowPtr window, int) { RedrawEventListWithFlags(window, kFullFrameRedraw); }
 
 }  // namespace
 
@@ -297,7 +294,7 @@ void InstallEventListWindow(WindowRecord* record) {
   if (!window) return;
   WindowFrameForms forms = WindowFrameFormsOf(window);
   forms.content = EventListProc;
-  forms.redraw = WinRedrawEventListFrame;
+  forms.redraw = RedrawListItem;
   SetWindowFrameForms(window, forms);
   EventListWindowRef w(window);
   w.SetHideContinuation(static_cast<uint8_t>(w.HideContinuation() | 1));
@@ -449,6 +446,24 @@ void RedrawEventListWithFlags(EditorWindowPtr window, uint16_t flags) {
   RestoreWalkContext(saved);
 }
 
+void RedrawListItem(EditorWindowPtr window, int) {
+  if (!IsEditorWindow(window)) return;
+  EditorFrameRef frame(window);
+  if (IsFrameScrollBarItem(Walk().currentItem)) {
+    // The scroll bars are the frame's: drawn its own way, the window's
+    // redraw routine out of the way meanwhile.
+    const uint32_t flags = frame.FrameFlags();
+    if (!(flags & kFrameSelfRedraw)) return;
+    frame.SetFrameFlags(flags & ~kFrameSelfRedraw);
+    RedrawWindowFrame(window);
+    if (IsEditorWindow(window)) frame.SetFrameFlags(frame.FrameFlags() | kFrameSelfRedraw);
+    return;
+  }
+  // The parts the redraw names; a caller that names none redraws it whole.
+  const uint16_t parts = RedrawParts();
+  RedrawEventListWithFlags(window, (parts & kFramePartBits) ? parts : kFullFrameRedraw);
+}
+
 void RedrawListContent(uint16_t flags, bool) {
   const EditorWindowPtr window = CurrentEditorWindow();
   if (!IsEditorWindow(window)) return;
@@ -501,6 +516,31 @@ RowRange EventListRowsBetween(EditorWindowPtr window, int y0, int y1) {
   range.first = static_cast<int32_t>(first);
   range.last = static_cast<int32_t>(last);
   return range;
+}
+
+bool EventListRowBox(EditorWindowPtr window, Ptr32 event, RowBox* out) {
+  if (!out || !IsEditorWindow(window) || !event) return false;
+  const Ptr32 events = WindowEvents(window);
+  if (!events || !ListSpan(events).Holds(event) || IsEndWord(CellWord(event))) return false;
+  const RowFilter filter = WindowRowFilter(window);
+  if (IsContinuationWord(CellWord(event)) || KindHidden(filter.filter, CellStatus(event))) return false;
+  EventListWindowRef w(window);
+  FrameRect box;
+  if (!GetContentRect(window, &box, 0)) return false;
+  SetFontSize(ListFontOfWindow(window));
+  const int cw = std::max<int>(Port().charWidth, 1);
+  SetFontSize(2);
+  const int rh = ListRowHeight(window);
+  const int32_t row = CountListRows(events, PositionOfWord(CellWord(event)), filter, event, false);
+  // Row r stands one row below the start line, r rows further down.
+  const int64_t top = int64_t{box.y} - w.ScrollY() + int64_t{row + 1} * rh;
+  if (top < box.y || top + rh > int64_t{box.y} + box.h) return false;
+  out->x = box.x + kWinRowsMargin - static_cast<int>(w.ScrollX());
+  out->y = static_cast<int>(top);
+  out->w = kListContentCharacters * cw;
+  out->h = rh;
+  out->charWidth = cw;
+  return true;
 }
 
 }  // namespace orvandel

@@ -23,10 +23,13 @@
 #include "engine/transport_operations.h"
 #include "forms/field_clicks.h"
 #include "forms/field_values.h"
+#include "forms/hit_testing.h"
 #include "forms/positions.h"
 #include "forms/rubber_band.h"
 #include "forms/standard_value_types.h"
+#include "forms/text_edit_box.h"
 #include "forms/timecode_values.h"
+#include "forms/value_entry.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "platform/drawing_port.h"
@@ -72,6 +75,39 @@ struct RowClick {
 };
 RowClick rowClick;
 
+// The typed entry a row's field opened.  The box closes later, after
+// passes of the main loop that may move the song, so the event is found
+// again from the field's data address the entry keeps (song and offset).
+struct RowEntry {
+  bool open = false;
+  EditorWindowPtr window = 0;
+  SpecItem* item = nullptr;
+  uint32_t dataOffset = 0;
+  ListFieldChange change;
+};
+RowEntry rowEntry;
+
+// The completion of a row's typed entry: the typed value changes every
+// selected event of the window's list as a drag would, without a preview.
+int TypedRowFieldChanged(int32_t newValue, int32_t oldValue) {
+  if (!rowEntry.open) return 0;
+  const RowEntry entry = rowEntry;
+  rowEntry = RowEntry{};
+  WalkContext& walk = Walk();
+  if (!IsEditorWindow(entry.window) || walk.currentItem != entry.item || !walk.fieldData) return 0;
+  const Ptr32 data = host::ToAddr32(walk.fieldData);
+  if (data < entry.dataOffset) return 0;
+  const Ptr32 event = data - entry.dataOffset;
+  const Ptr32 events = WindowEvents(entry.window);
+  if (!events || !ListSpan(events).Holds(event) || !IsEventFirstCell(event)) return 0;
+  PutFieldValue(entry.item, walk.fieldData, oldValue);
+  const EditorWindowPtr current = CurrentEditorWindow();
+  SetCurrentEditorWindow(entry.window);
+  const int result = ListValueChanged(event, entry.change, newValue, oldValue, GetModifierKeys(), kChangeTyped);
+  SetCurrentEditorWindow(current);
+  return result;
+}
+
 // The clicked event after a change: in place, or (a position change) the
 // selected event of its data with the applied difference.
 Ptr32 FindClickedEvent(int code) {
@@ -86,7 +122,8 @@ Ptr32 FindClickedEvent(int code) {
 }
 
 int RowFieldChanged(int32_t newValue, int32_t oldValue, int32_t) {
-  if (!IsEventFirstCell(rowClick.event) || !rowClick.item) return 0;
+  if (!rowClick.item) return TypedRowFieldChanged(newValue, oldValue);
+  if (!IsEventFirstCell(rowClick.event)) return 0;
   // The clicked event changes with the others through the change core.
   PutFieldValue(rowClick.item, Walk().fieldData, oldValue);
   const int code = ListFieldCode(rowClick.event, rowClick.change);
@@ -183,7 +220,7 @@ bool FieldItemOf(RowField field, Ptr32 event, SpecItem** item, uint32_t* offset,
 // The field under the column takes the click: its box starts at the
 // field's first column (from the mouse and the clicked column) and spans
 // its columns.
-bool TakeFieldClick(Ptr32 event, const RowFieldSpan& span, int column) {
+bool TakeFieldClick(EditorWindowPtr window, Ptr32 event, const RowFieldSpan& span, int column) {
   SpecItem* item = nullptr;
   uint32_t offset = 0;
   ListFieldChange change;
@@ -193,9 +230,14 @@ bool TakeFieldClick(Ptr32 event, const RowFieldSpan& span, int column) {
   const int x = Input().mouseX - Walk().x - (column - span.first) * cw;
   const int y = Input().mouseY - Walk().y;
   rowClick = RowClick{event, CellWord(event), CellData(event), offset, item, change};
+  const bool boxBefore = TextEditBoxWindow() != nullptr;
   const bool took = ClickFieldAt(x, y, (span.last - span.first + 1) * cw, 1, item, host::HostPtr(event + offset),
                                  &RowFieldChanged, -1);
   rowClick = RowClick{};
+  // A double click opened typed entry on the field: its value comes when
+  // the box closes.
+  if (took && !boxBefore && TextEditBoxWindow())
+    rowEntry = RowEntry{true, window, item, offset, change};
   return took;
 }
 
@@ -314,6 +356,37 @@ RowField RowFieldAtColumn(Ptr32 event, int column, bool drums) {
   return RowField::kNone;
 }
 
+bool StartRowFieldEntry(EditorWindowPtr window, Ptr32 event, RowField field) {
+  if (!IsEditorWindow(window) || !IsEventFirstCell(event)) return false;
+  RowFieldSpan spans[8];
+  const int n = RowFieldSpans(event, WindowShowsDrums(window), spans, 8);
+  const RowFieldSpan* span = nullptr;
+  for (int k = 0; k < n && !span; ++k)
+    if (spans[k].field == field) span = &spans[k];
+  SpecItem* item = nullptr;
+  uint32_t offset = 0;
+  ListFieldChange change;
+  RowBox box;
+  if (!span || !FieldItemOf(field, event, &item, &offset, &change) || !EventListRowBox(window, event, &box))
+    return false;
+  if (field == RowField::kTempo && CountEventCells(event) < 3) return false;
+  const SavedWalkState saved = SaveWalkState();
+  const EditorWindowPtr current = CurrentEditorWindow();
+  SetCurrentEditorWindow(window);
+  Walk().currentWindow = window;
+  EnterFieldContext(item, host::HostPtr(event + offset), box.x + span->first * box.charWidth, box.y,
+                    (span->last - span->first + 1) * box.charWidth, box.h, &RowFieldChanged);
+  const int font = ListFontOfWindow(window);
+  Walk().fontIndex = static_cast<uint8_t>(font);
+  SetFontSize(font);
+  PrepareCurrentField(item);
+  const bool opened = StartFieldEntry();
+  if (opened) rowEntry = RowEntry{true, window, item, offset, change};
+  SetCurrentEditorWindow(current);
+  RestoreWalkState(saved);
+  return opened;
+}
+
 bool WindowShowsDrums(EditorWindowPtr window) {
   if (!IsEditorWindow(window) || !(EditorWindowRef(window).Type() & kSequenceWindowBit)) return false;
   Ptr32 header = GetSeqPtr(WindowShownSequence(window));
@@ -359,7 +432,7 @@ int ClickEventRow(EditorWindowPtr window, Ptr32 event, int column, int modifiers
     for (int k = 0; k < n && !took; ++k) {
       if (column < spans[k].first || column > spans[k].last) continue;
       took = spans[k].field == RowField::kKind ? ListStatusClick(window, event, modifiers)
-                                               : (TakeFieldClick(event, spans[k], column) ? 1 : 0);
+                                               : (TakeFieldClick(window, event, spans[k], column) ? 1 : 0);
       break;
     }
   }

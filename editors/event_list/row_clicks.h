@@ -40,6 +40,12 @@ RowField RowFieldAtColumn(Ptr32 event, int column, bool drums);
 // Whether the window's rows show drum names: window type bit 0x2000 and
 // its sequence playing a mapped instrument.
 bool WindowShowsDrums(EditorWindowPtr window);
+// Typed entry on a field of the row of `event`, which the window shows in
+// its list area: the in-place box opens over the field's columns with the
+// field's value; when it closes with a text, the typed value changes that
+// field of every selected event as a drag would (one undo image, no
+// preview).  Answers whether the box opened.
+bool StartRowFieldEntry(EditorWindowPtr window, Ptr32 event, RowField field);
 
 // The row's activation: the clicked event is remembered in the window and
 // selected (ClickSelectExtend, extending with a press in the kind column);

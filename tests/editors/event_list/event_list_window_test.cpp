@@ -23,6 +23,7 @@
 #include "forms/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/form_tree.h"
+#include "forms/item_drawing.h"
 #include "forms/rubber_band.h"
 #include "forms/scrolling.h"
 #include "forms/tick_clock.h"
@@ -488,6 +489,51 @@ TEST_F(EventListWindowTest, TheWindowsEditItemsStandInTheBarsEditMenuAndUndoFrom
   EXPECT_EQ(EditCommand(0), 1);
   EXPECT_EQ(Cells(seq), before) << ::testing::PrintToString(alerts());
   EXPECT_EQ(EditMenuCmd(0x100 | 4), 1) << "Clear as the window offers it";
+}
+
+// The window object's redraw routine: the parts a redraw names choose
+// the rows (here the selected one alone); a redraw aimed at a frame scroll
+// bar goes the frame's own way (every row, the default flags) with the
+// self-redraw flag back afterwards.
+TEST_F(EventListWindowTest, TheWindowItemsRedrawFollowsItsPartsOrTheFramesScrollBar) {
+  Open(seq);
+  Redraw();
+  static EditorWindowPtr window;
+  window = Window();
+  const int inView = static_cast<int>(Rows().size());
+  ASSERT_GT(inView, 1);
+  ASSERT_NE(EditorFrameRef(window).FrameFlags() & kFrameSelfRedraw, 0u) << "the window redraws itself";
+  struct Case {
+    const char* what;
+    bool scrollBar;
+    uint16_t parts;
+    uint16_t flags;
+    int rows;  // -1: every row in view
+  };
+  const Case cases[] = {
+      {"the selected rows with a frame part", false, 0x0108, kListDrawSelected, 1},
+      {"every row with a frame part", false, 0x0105, kListDrawAll, -1},
+      {"no part named: the whole window", false, 1, kListDrawAll, -1},
+      {"aimed at the vertical scroll bar", true, 0x0108, kListDrawAll, -1},
+  };
+  static const Case* current;
+  for (const Case& c : cases) {
+    current = &c;
+    const uint32_t passes = LastListPass().passes;
+    CallWindowHandler(record, [] {
+      SpecItem* savedItem = Walk().currentItem;
+      Walk().currentItem = current->scrollBar ? FrameVScrollBarItem() : nullptr;
+      const uint16_t savedParts = RedrawParts();
+      RedrawParts() = current->parts;
+      RedrawListItem(window, 5);
+      RedrawParts() = savedParts;
+      Walk().currentItem = savedItem;
+    });
+    EXPECT_GT(LastListPass().passes, passes) << c.what;
+    EXPECT_EQ(LastListPass().flags, c.flags) << c.what;
+    EXPECT_EQ(LastListPass().rows, c.rows < 0 ? inView : c.rows) << c.what;
+    EXPECT_NE(EditorFrameRef(window).FrameFlags() & kFrameSelfRedraw, 0u) << c.what;
+  }
 }
 
 TEST_F(EventListWindowTest, APointFindsItsRowAndColumn) {
