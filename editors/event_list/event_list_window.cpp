@@ -116,7 +116,17 @@ int WinDrawLink(SpecItem*, int x, int y, DataPtr data) {
   }
   return 0;
 }
-int WinClickLink(SpecItem*, int, int, DataPtr) {
+// The link button is a custom value field on the byte: its value is
+// whether a link bit is set; switching it on sets both link bits, and its
+// change routine keeps bit 0x04 alone.
+constexpr uint8_t kWinLinkBits = kListLinkSelection | kListLinkPlaying;
+int32_t WinGetLink(SpecItem*, DataPtr data) { return data && (data[0] & kWinLinkBits) ? 1 : 0; }
+void WinSetLink(SpecItem*, DataPtr data, int32_t value) {
+  if (!data) return;
+  data[0] = static_cast<uint8_t>(value ? data[0] | kWinLinkBits : data[0] & ~kWinLinkBits);
+}
+void WinDrawLinkField(SpecItem* item, int x, int y, DataPtr data) { WinDrawLink(item, x, y, data); }
+int WinLinkChanged(int32_t, int32_t, int32_t) {
   const EditorWindowPtr window = WinWalkWindow();
   if (!IsEditorWindow(window)) return 0;
   CycleLinkBits(window);
@@ -168,9 +178,17 @@ RoutineItem& WinCatchItem() {
   static RoutineItem item{SpecItem{kKindRoutineObject}, WinClickCatch, WinDrawCatch};
   return item;
 }
-RoutineItem& WinLinkItem() {
-  static RoutineItem item{SpecItem{kKindRoutineObject}, WinClickLink, WinDrawLink};
-  return item;
+CustomValueType& WinLinkField() {
+  static CustomValueType field = [] {
+    CustomValueType t;
+    t.draw = &WinDrawLinkField;
+    t.get = &WinGetLink;
+    t.set = &WinSetLink;
+    t.inner.head = ValueHead{SpecItem{kKindNumberOwnChange}, 0, 1, 0, 0, 7};
+    t.inner.ownChange = &WinLinkChanged;
+    return t;
+  }();
+  return field;
 }
 RoutineItem& WinThruItem() {
   static RoutineItem item{SpecItem{kKindRoutineObject}, WinClickThru, WinDrawThru};
@@ -238,6 +256,16 @@ void WinOfferItem(RoutineItem& item, int x, int y, int w, int h, DataPtr data) {
   walk.h = static_cast<int16_t>(h);
   if (EndItemCallback end = WalkEndItemCallback()) end(item.spec(), x, y, data);
   else if (item.draw) item.draw(item.spec(), x, y, data);
+  walk.w = savedW;
+  walk.h = savedH;
+}
+void WinOfferItem(CustomValueType& field, int x, int y, int w, int h, DataPtr data) {
+  WalkContext& walk = Walk();
+  const int16_t savedW = walk.w, savedH = walk.h;
+  walk.w = static_cast<int16_t>(w);
+  walk.h = static_cast<int16_t>(h);
+  if (EndItemCallback end = WalkEndItemCallback()) end(field.spec(), x, y, data);
+  else if (field.draw && walk.drawing) field.draw(field.spec(), x, y, data);
   walk.w = savedW;
   walk.h = savedH;
 }
@@ -403,7 +431,7 @@ void DrawEventListHeader(EditorWindowPtr window, int x, int y, SpecItem*) {
   WinOfferItem(WinCatchItem(), hx + kCatchX, hy + kCatchY, kHeaderSwitchSize, kHeaderSwitchSize, link);
   const bool tempo = WinTempoListMode(w), objects = WinObjectListMode(w);
   if (!tempo && !objects) {
-    WinOfferItem(WinLinkItem(), hx + kLinkX, hy + kLinkY, kHeaderSwitchSize, kHeaderSwitchSize, link);
+    WinOfferItem(WinLinkField(), hx + kLinkX, hy + kLinkY, kHeaderSwitchSize, kHeaderSwitchSize, link);
     WinOfferItem(WinThruItem(), hx + kThruX, hy + kThruY, kHeaderSwitchSize, kHeaderSwitchSize, link);
   }
   if (offScreen) return;

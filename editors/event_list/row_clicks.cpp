@@ -516,7 +516,9 @@ int CatchSwitchClicked(EditorWindowPtr window) {
 int CycleLinkBits(EditorWindowPtr window) {
   if (!IsEditorWindow(window)) return 0;
   EventListWindowRef w(window);
-  w.SetCatchAndLink(LinkBitsAfterClick(w.CatchAndLink()));
+  const uint8_t byte = w.CatchAndLink();
+  if ((byte & kListLinkSelection) && (byte & kListLinkPlaying))
+    w.SetCatchAndLink(static_cast<uint8_t>(byte & ~kListLinkSelection));
   return 1;
 }
 

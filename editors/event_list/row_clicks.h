@@ -78,7 +78,8 @@ int KindFilterChanged(int32_t newValue, int32_t oldValue, int32_t zero);
 // The catch switch: toggled; Shift+Ctrl on a press turns it off again and
 // shows the about box; CN_POSITION posted.  Answers 1.
 int CatchSwitchClicked(EditorWindowPtr window);
-// The link button: LinkBitsAfterClick on the window's byte.  Answers 1.
+// The link button's change routine (the button switched on sets both link
+// bits): with both set, link bit 0x04 stays alone.  Answers 1.
 int CycleLinkBits(EditorWindowPtr window);
 
 // Requests of the tools that go to parts not built here (tests).

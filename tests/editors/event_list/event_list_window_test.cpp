@@ -20,6 +20,7 @@
 #include "editors/event_list/event_list_script.h"
 #include "editors/event_list/event_list_updates.h"
 #include "editors/event_list/event_list_view.h"
+#include "editors/event_list/list_edit_commands.h"
 #include "forms/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/form_tree.h"
@@ -296,6 +297,34 @@ TEST_F(EventListWindowTest, AFilterButtonShowsPressedWhileItsKindsAreHidden) {
   EXPECT_EQ(notesNow(), notesDown) << "a redraw shows it pressed";
   CallWindowHandler(record, ClickNotesButton);
   EXPECT_EQ(notesNow(), notesUp) << "up again";
+}
+
+// The link button through the real hit walk: a custom field whose value
+// is "a link bit is set"; a click switches it, on meaning link bit 0x04
+// alone, and leaves the other bits of the byte; its picture follows.
+TEST_F(EventListWindowTest, TheLinkButtonSwitchesTheLinkBitsOfItsByte) {
+  Open(seq);
+  Redraw();
+  FrameRect content;
+  ASSERT_TRUE(GetContentRect(Window(), &content, 0));
+  const int hx = content.x - W().LeftHeaderWidth(), hy = content.y - W().HeaderHeight();
+  const host::POINT link{hx + kLinkX + kHeaderSwitchSize / 2, hy + kLinkY + kHeaderSwitchSize / 2};
+  auto picture = [&] { return Pixels(record, hx + kLinkX, hy + kLinkY, kHeaderSwitchSize, kHeaderSwitchSize); };
+  W().SetCatchAndLink(0);
+  Redraw();
+  const std::vector<host::COLORREF> off = picture();
+  const uint8_t befores[] = {0, kListLinkPlaying, kListLinkPlaying | kListLinkSelection, kListLinkSelection,
+                             kListCatch | kListThru, kListCatch | kListLinkPlaying};
+  for (uint8_t before : befores) {
+    SCOPED_TRACE(int(before));
+    W().SetCatchAndLink(before);
+    host::automation::ClickClient(record->window, link);
+    host::automation::RunFor(600'000);  // apart from the next click: no double click
+    EXPECT_EQ(W().CatchAndLink(), LinkBitsAfterClick(before));
+    Redraw();
+    if (W().CatchAndLink() & kListLinkPlaying) EXPECT_NE(picture(), off) << "the picture shows the link";
+    else EXPECT_EQ(picture(), off);
+  }
 }
 
 TEST_F(EventListWindowTest, KeysStepOneRowAndSelectTheFocusRow) {

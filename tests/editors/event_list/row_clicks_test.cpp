@@ -209,11 +209,18 @@ TEST_F(RowClicksTest, TheFilterButtonsChangeRoutineAndTheHeaderSwitches) {
   CatchSwitchClicked(window_->address());
   EXPECT_EQ(w.CatchAndLink() & kListCatch, 0);
   EXPECT_EQ(NoticesOf(CN_POSITION).size(), 2u);
-  CycleLinkBits(window_->address());
-  EXPECT_EQ(w.CatchAndLink(), kListLinkPlaying);
-  w.SetCatchAndLink(kListLinkSelection | kListLinkPlaying);
-  CycleLinkBits(window_->address());
-  EXPECT_EQ(w.CatchAndLink(), 0);
+  // The link button's routine after the button set both link bits: bit
+  // 0x04 alone; other bytes stay as they are.
+  const uint8_t links[][2] = {{kListLinkSelection | kListLinkPlaying, kListLinkPlaying},
+                              {kListLinkSelection | kListLinkPlaying | kListCatch, kListLinkPlaying | kListCatch},
+                              {kListLinkPlaying, kListLinkPlaying},
+                              {kListLinkSelection, kListLinkSelection},
+                              {0, 0}};
+  for (const auto& link : links) {
+    w.SetCatchAndLink(link[0]);
+    CycleLinkBits(window_->address());
+    EXPECT_EQ(w.CatchAndLink(), link[1]) << int(link[0]);
+  }
 }
 
 // The field under the column takes the click: the click handling sees the
