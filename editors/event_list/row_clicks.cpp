@@ -17,6 +17,8 @@
 #include "editors/event_list/list_edit_commands.h"
 #include "editors/event_list/score_list_calls.h"
 #include "editors/arrange/arrange_tools.h"
+#include "editors/arrange/launch_open.h"
+#include "editors/arrange/launch_rename.h"
 #include "engine/engine_commands.h"
 #include "engine/environment_object.h"
 #include "engine/recording.h"
@@ -53,8 +55,6 @@ namespace {
 
 constexpr int kKindColumnFirst = 14, kKindColumnLast = 21;
 constexpr uint16_t kSequenceWindowBit = 0x2000;
-
-RowToolRequests rowToolRequests;
 
 
 bool IsTempoEvent(Ptr32 event) {
@@ -250,9 +250,56 @@ void TrackListRubberBand(EditorWindowPtr window) {
     PostChangeNotice(CN_SELECTION, window, WindowShownSequence(window), 0, 0, 0);
 }
 
-// ENTRY POINT: the arrange's Launch double click (the Launch editor of the
-// arrange parameter box) is not built; nothing takes the double click.
-bool OfferLaunchDoubleClick(Ptr32) { return false; }
+// The walk's box set to the row of `event` (the zoom of an opening editor
+// and the rename box start there); false when the row is out of view.
+bool WalkOnRow(EditorWindowPtr window, Ptr32 event, int firstColumn) {
+  RowBox row;
+  if (!EventListRowBox(window, event, &row)) return false;
+  WalkContext& walk = Walk();
+  walk.x = static_cast<int16_t>(row.x + firstColumn * row.charWidth);
+  walk.y = static_cast<int16_t>(row.y);
+  walk.w = static_cast<int16_t>(row.w - firstColumn * row.charWidth);
+  walk.h = static_cast<int16_t>(row.h);
+  return true;
+}
+
+// A double click in the kind column goes to the arrange's Launch opening
+// first: an exact Launch shows its sequence in this window.
+bool OfferLaunchDoubleClick(EditorWindowPtr window, Ptr32 event) {
+  if (CellStatus(event) != kStatusLaunch) return false;
+  const SavedWalkState saved = SaveWalkState();
+  const EditorWindowPtr current = CurrentEditorWindow();
+  SetCurrentEditorWindow(window);
+  WalkOnRow(window, event, 0);
+  const bool taken = OpenLaunchEditor(event);
+  SetCurrentEditorWindow(current);
+  RestoreWalkState(saved);
+  return taken;
+}
+
+// The text tool on a row: the arrange's rename of an exact Launch's
+// sequence (other events have no name), its in-place box over the row's
+// name column.
+// The rename is asked without a current editor window, so that it places
+// the box at the walk's point rather than where an arrange window would
+// show the Launch.
+void RenameRowEvent(EditorWindowPtr window, Ptr32 event, int32_t folder, int modifiers) {
+  if (CellStatus(event) != kStatusLaunch) return;
+  const SavedWalkState saved = SaveWalkState();
+  const EditorWindowPtr current = CurrentEditorWindow();
+  // The rename names the selected Launches: a click on one that is not
+  // selected selects it (the others as a click leaves them).
+  if (!IsCellSelected(event)) {
+    SetCurrentEditorWindow(window);
+    ClickSelectExtend(event, modifiers, false);
+  }
+  if (WalkOnRow(window, event, kKindColumnFirst)) {
+    SetCurrentEditorWindow(0);
+    RenameLaunchSequence(event, folder);
+  }
+  SetCurrentEditorWindow(current);
+  RestoreWalkState(saved);
+}
 
 void SoloWhileHeld() {
   SongPtr song = CurrentSong();
@@ -269,8 +316,6 @@ void SoloWhileHeld() {
 }
 
 }  // namespace
-
-RowToolRequests& RowToolCalls() { return rowToolRequests; }
 
 // One pass of the band: every row that the band meets now and did not
 // before, or the other way round, flips its selected bit; the rows are
@@ -443,7 +488,7 @@ int ClickEventRow(EditorWindowPtr window, Ptr32 event, int column, int modifiers
 int ListStatusClick(EditorWindowPtr window, Ptr32 event, int modifiers) {
   if (!IsEditorWindow(window) || !IsEventFirstCell(event)) return 0;
   const uint8_t tool = CurrentTool();
-  if (Input().clickCount == 2 && !(modifiers & kModShift) && OfferLaunchDoubleClick(event)) return 1;
+  if (Input().clickCount == 2 && !(modifiers & kModShift) && OfferLaunchDoubleClick(window, event)) return 1;
   if (tool != kToolSolo && tool != kToolLength) TrackListRubberBand(window);
   const int32_t sequence = WindowShownSequence(window);
   switch (tool) {
@@ -455,10 +500,7 @@ int ListStatusClick(EditorWindowPtr window, Ptr32 event, int modifiers) {
       DeleteClickedEvent(event, sequence);
       break;
     case kToolText:
-      // ENTRY POINTS: the in-place text box on a Launch's name and the
-      // arrange's rename of other events.
-      if (CellStatus(event) == kStatusLaunch) ++rowToolRequests.launchRename;
-      else ++rowToolRequests.eventRename;
+      RenameRowEvent(window, event, sequence, modifiers);
       break;
     case kToolSolo:
       SoloWhileHeld();

@@ -82,11 +82,4 @@ int CatchSwitchClicked(EditorWindowPtr window);
 // bits): with both set, link bit 0x04 stays alone.  Answers 1.
 int CycleLinkBits(EditorWindowPtr window);
 
-// Requests of the tools that go to parts not built here (tests).
-struct RowToolRequests {
-  int launchRename = 0;  // the in-place text box on a Launch's name (32 characters)
-  int eventRename = 0;   // the arrange's rename of other events
-};
-RowToolRequests& RowToolCalls();
-
 }  // namespace orvandel

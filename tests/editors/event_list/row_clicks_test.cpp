@@ -14,6 +14,7 @@
 #include "editors/event_list/score_list_calls.h"
 #include "forms/field_click_handling.h"
 #include "forms/field_values.h"
+#include "forms/text_edit_box.h"
 #include "forms/walk_context.h"
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
@@ -42,7 +43,6 @@ class RowClicksTest : public EventSongFixture {
     ResetDefaultEvents();
     ResetEventListEditingForTesting();
     ResetScoreListCalls();
-    RowToolCalls() = {};
     CurrentTool() = kToolPointer;
     Input().buttons = 0;
     Input().clickCount = 1;
@@ -158,10 +158,12 @@ TEST_F(RowClicksTest, TheToolsOfTheKindColumn) {
   EXPECT_STREQ(GetUndoName(), "Delete");
   DoUndo();
   EXPECT_EQ(Cells(seq_), before);
-  // The text tool asks for the rename; the pencil duplicates.
+  // The text tool renames Launches only: a note opens no box; the pencil
+  // duplicates.
   CurrentTool() = kToolText;
   EXPECT_EQ(ClickEventRow(window_->address(), EventAt(seq_, 0), 14, 0), 1);
-  EXPECT_EQ(RowToolCalls().eventRename, 1);
+  EXPECT_EQ(TextEditBoxWindow(), nullptr);
+  EXPECT_STRNE(GetUndoName(), "Renaming");
   CurrentTool() = kToolPencil;
   DeselectAll(Events(seq_));
   ClickEventRow(window_->address(), EventAt(seq_, 0), 14, 0);

@@ -23,6 +23,7 @@
 #include "forms/value_entry.h"
 #include "forms/walk_context.h"
 #include "host/automation.h"
+#include "host/user/window_calls.h"
 #include "platform/editor_windows.h"
 #include "platform/text_edit_fields.h"
 #include "platform/window_manager.h"
@@ -30,6 +31,8 @@
 #include "song/clipboard.h"
 #include "song/event_cells.h"
 #include "song/event_selection.h"
+#include "song/launch_record.h"
+#include "song/launches.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
@@ -207,6 +210,56 @@ TEST_F(RowEntryTest, ATypedValueChangesEverySelectedEvent) {
   SetCurrentEditorWindow(Window());
   UndoAndResetCreate();
   EXPECT_EQ(Cells(seq), before);
+}
+
+// The rows of a folder: the text tool in a Launch's kind column opens the
+// arrange's rename box on the row's name column with the sequence's name;
+// the typed name goes to the sequence ("Renaming", undone back).  A double
+// click there with the pointer shows the Launch's sequence in the window.
+TEST_F(RowEntryTest, ALaunchRowIsRenamedWithTheTextToolAndOpenedByADoubleClick) {
+  const int32_t folder = NewFolder(1);
+  SequenceRef(GetSeqPtr(folder)).SetParent(root);
+  SequenceRef(GetSeqPtr(seq)).SetMarkedName(' ', "Lead");
+  const Ptr32 made = CreateSeqOnTrack(folder, SongHeaderRef(song).StartOffset(), seq, 1, false);
+  ASSERT_NE(made, 0u);
+  const int32_t played = LaunchRef(made).Sequence();
+  // The window opens on a sequence; it is then shown the folder.
+  Open();
+  EventListWindowRef(Window()).SetSequence(static_cast<int16_t>(folder));
+  EventListWindowRef(Window()).SetCachedHeight(0);
+  host::InvalidateRect(record->window, nullptr, host::FALSE);
+  host::UpdateWindow(record->window);
+  Ptr32 launch = EventAt(folder, 0);
+  ASSERT_EQ(CellStatus(launch), kStatusLaunch);
+  RowBox row;
+  ASSERT_TRUE(EventListRowBox(Window(), launch, &row));
+  const host::POINT kind{row.x + 16 * row.charWidth + row.charWidth / 2, row.y + row.h / 2};
+  ResetUndoForTesting();
+  EditorWindowRef(Window()).SetLeftButtonTool(kToolText);
+  host::automation::ClickClient(record->window, kind);
+  host::automation::RunUntilIdle();
+  ASSERT_EQ(TextEditBoxWindow(), record) << "the rename box";
+  const TextBoxRect box = TextEditBoxRect();
+  EXPECT_GE(box.x, row.x + 14 * row.charWidth - 3);
+  EXPECT_LE(box.x, row.x + 14 * row.charWidth + 24) << "over the name column";
+  EXPECT_GE(box.y, row.y - 3);
+  EXPECT_LE(box.y, row.y + 3);
+  EXPECT_EQ(*TEGetText(TextEditField()), std::string("Lead"));
+  EXPECT_STREQ(GetUndoName(), "Renaming");
+  EXPECT_TRUE(IsCellSelected(EventAt(folder, 0))) << "the clicked Launch is the one renamed";
+  TypeAndClose("Bass");
+  EXPECT_EQ(SequenceRef(GetSeqPtr(played)).Name().substr(1), "Bass");
+  SetCurrentEditorWindow(Window());
+  UndoAndResetCreate();
+  EXPECT_EQ(SequenceRef(GetSeqPtr(LaunchRef(EventAt(folder, 0)).Sequence())).Name().substr(1), "Lead");
+
+  EditorWindowRef(Window()).SetLeftButtonTool(kToolPointer);
+  host::automation::RunFor(600'000);
+  ASSERT_TRUE(EventListRowBox(Window(), EventAt(folder, 0), &row));
+  const int32_t shown = LaunchRef(EventAt(folder, 0)).Sequence();
+  host::automation::DoubleClick(host::automation::ClientToScreenPoint(record->window, kind));
+  host::automation::RunFor(300'000);
+  EXPECT_EQ(EditorWindowRef(Window()).Sequence(), shown) << "the window shows the Launch's sequence";
 }
 
 // No box opens for a row out of view, a continuation cell or a field the
