@@ -306,5 +306,57 @@ TEST_F(EventListScriptTest, ClearingANoteAndUndoingItFromTheEditMenu) {
   EXPECT_TRUE(listed[3].shown.at(back).selected);
 }
 
+// Inserting from the filter buttons end to end: a right-button press on
+// the control button inserts a controller at the song position (the
+// filter is left as it was) and opens its position for typing; the typed
+// "2 3 1 1" moves it there, and the list puts it in its place; Edit's
+// " Undo Create Event" takes the insert back.
+TEST_F(EventListScriptTest, AFilterButtonInsertsAControllerWhosePositionIsTyped) {
+  const Bytes source = SourceFile();
+  {
+    std::ofstream out(dir_ / "Lead.MID", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(source.data()), static_cast<std::streamsize>(source.size()));
+  }
+  const std::string open =
+      "wait 300\nmenu \"ORVANDEL \" \"Edit/Select All\"\nwait 300\n"
+      "menu \"ORVANDEL \" \"Windows/Open Event List\"\nwait 300\nevent-list list\n";
+  orvandel::testing_support::ProgramRun first = RunScript(open, "Lead.MID");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const std::vector<Listing> placed = Listings(first.output);
+  ASSERT_EQ(placed.size(), 1u) << first.output;
+  // The control button: the second row's left button of the six.
+  const std::string control =
+      std::to_string(placed[0].headerX + 5 + 14) + " " + std::to_string(placed[0].headerY + 88 + 28 + 14);
+  orvandel::testing_support::ProgramRun run = RunScript(
+      open + "down " + control + " right\nwait 100\nup " + control + " right\nwait 300\nevent-list list\n" +
+          "type 2 3 1 1\nkey enter\nwait 300\nevent-list list\n" +
+          "menu \"ORVANDEL \" \"Edit/ Undo Create Event\"\npress \"Undo\"\nwait 300\nevent-list list\n",
+      "Lead.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<Listing> listed = Listings(run.output);
+  ASSERT_EQ(listed.size(), 4u) << run.output;
+  const int rows = listed[0].rows;
+  // The insert: one row more, the filter as it was, the new controller
+  // (volume 127, the default) selected at bar 1.
+  EXPECT_EQ(listed[1].filter, 0);
+  ASSERT_EQ(listed[1].rows, rows + 1) << run.output;
+  int inserted = -1;
+  for (const auto& [n, r] : listed[1].shown)
+    if (r.selected) inserted = n;
+  ASSERT_GE(inserted, 0) << run.output;
+  EXPECT_EQ(listed[1].shown.at(inserted).text.rfind("   1  1  1   1 Control  1   7 127", 0), 0u)
+      << listed[1].shown.at(inserted).text;
+  // The typed position: the controller at bar 2, beat 3, after every event
+  // of bar 1.
+  ASSERT_EQ(listed[2].rows, rows + 1) << run.output;
+  const Row& moved = listed[2].shown.rbegin()->second;
+  EXPECT_TRUE(moved.selected);
+  EXPECT_EQ(moved.text.rfind("   2  3  1   1 Control  1   7 127", 0), 0u) << moved.text;
+  // Undo: the rows of the file.
+  EXPECT_NE(run.output.find("alert [2][ Undo Create Event?][Cancel|Undo]"), std::string::npos) << run.output;
+  EXPECT_EQ(listed[3].rows, rows) << run.output;
+  EXPECT_EQ(RowWith(listed[3], " 127 "), -1) << run.output;
+}
+
 }  // namespace
 }  // namespace event_list_script_test
