@@ -182,9 +182,19 @@ std::string PatchNameText(const EventRowOptions& o, int bankByte, int program) {
   const int bank = (bankByte & 0x3F) ? (bankByte & 0x3F) : instrumentBank;
   SongPtr song = CurrentSong();
   const int method = IsSong(song) ? SongHeaderRef(song).BankSelectMethod() : 0;
-  // ENTRY POINT: a type-18 device's own program-name list is not read yet;
-  // its names come from the sound module tables for the device's port.
   host::Addr32 device = instrument ? FindPatchListObject(instrument) : 0;
+  // A type-18 device names its programs itself: its entry's name, cut at
+  // the length its record gives.  A record too short (by its own size or
+  // the song block) to hold that length byte names nothing of its own.
+  if (device && EnvObjectRef(device).Size() >= Type18PartRef::kBytesThroughEntryNameLength &&
+      InSongBlock(song, device, Type18PartRef::kBytesThroughEntryNameLength)) {
+    const uint16_t programWord = static_cast<uint16_t>(((bank + 1) & 0xFF) << 8 | (program & 0x7F));
+    const char* text = DefaultInstrumentName(number, programWord, InstrumentPartRef(instrument).Channel());
+    const size_t length = std::min<size_t>(Type18PartRef(device).EntryNameLength(), 13);
+    std::string name(text, strnlen(text, length));
+    name.resize(13, ' ');
+    return name;
+  }
   host::Addr32 portObject = device ? device : instrument;
   const int port = portObject ? EnvObjectRef(portObject).Port() : 0;
   GetPatchName(method, bank, port, number);

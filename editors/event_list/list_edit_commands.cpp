@@ -7,10 +7,13 @@
 #include "editors/event_list/event_list_editing.h"
 #include "editors/event_list/event_list_layout.h"
 #include "editors/event_list/event_list_scroll.h"
+#include "editors/event_list/event_list_values.h"
 #include "editors/event_list/event_list_view.h"
 #include "editors/event_list/list_delete.h"
+#include "editors/event_list/row_clicks.h"
 #include "score/edit/score_edit_commands.h"
 #include "editors/tempo/tempo_list_create.h"
+#include "engine/pending_sequence_update.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
@@ -129,7 +132,21 @@ void PasteIntoList() {
   if (IsListWindowKind(type)) {
     MakeListUndo(item);
     PasteFromClipboard(kind, item, CurrentSongPosition(), -1);
+    // The pasted events were moved to the song position behind the old
+    // ones: the list is sorted back before its rows are shown.
+    NoteListOutOfOrder(WindowSongList(window), item);
+    FlushPendingSequenceUpdate(true);
     ScrollToSelection(window, true);
+    // The first pasted (selected) event's position opens for typing.
+    if (type == WT_EVENT_LIST || type == WT_TEMPO_LIST) {
+      const Ptr32 events = WindowEvents(window);
+      const CellSpan span = ListSpan(events);
+      for (Ptr32 c = events ? SkipContinuations(span, events) : 0; c && !IsListEnd(span, c); c = NextEvent(span, c)) {
+        if (!IsCellSelected(c)) continue;
+        StartRowFieldEntry(window, c, RowField::kPosition);
+        break;
+      }
+    }
     return;
   }
   if (type == WT_MATRIX || type == WT_HYPER) {
@@ -177,6 +194,8 @@ Ptr32 InsertDefaultEvent(int32_t position) {
   if (!event) return 0;
   ScrollListToEvent(window, event, ListFocusOffset(window), false);
   SetUndoColumn(1);
+  // The new row's position opens for typing.
+  StartRowFieldEntry(window, event, RowField::kPosition);
   return event;
 }
 

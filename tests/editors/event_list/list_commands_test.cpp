@@ -94,6 +94,21 @@ TEST_F(ListCommandsTest, ClearDeletesTheSelectionAndUndoGivesBackTheBytes) {
   EXPECT_EQ(Cells(seq_), before);
 }
 
+// Events of one position (in the list's order: the program change first,
+// then by status) with their continuation cells come back byte for byte
+// after a clear of them all and its undo.
+TEST_F(ListCommandsTest, ClearingEventsOfOnePositionAndUndoKeepsTheirOrder) {
+  const int32_t same = NewSeqWith({{kListBar1 | 0xC0u, 0x8500}, Note(kListBar1, 60, 100, true), Length(kListQuarter),
+                                   Controller(kListBar1, 7, 100, true), {kListBar1 | 0xF0u, 0xC310},
+                                   Continuation(0x4C00)});
+  Show(same, WT_EVENT_LIST);
+  const std::vector<Cell> before = Cells(same);
+  ClearListSelection();
+  EXPECT_TRUE(Cells(same).empty());
+  UndoAndResetCreate();
+  EXPECT_EQ(Cells(same), before);
+}
+
 TEST_F(ListCommandsTest, DeleteInEachWindowType) {
   struct Case {
     const char* what;

@@ -13,6 +13,7 @@
 #include "editors/event_list/event_list_view.h"
 #include "forms/field_click_handling.h"
 #include "forms/field_values.h"
+#include "forms/text_edit_box.h"
 #include "forms/walk_context.h"
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
@@ -156,10 +157,12 @@ TEST_F(RowClicksTest, TheToolsOfTheKindColumn) {
   EXPECT_STREQ(GetUndoName(), "Delete");
   DoUndo();
   EXPECT_EQ(Cells(seq_), before);
-  // The text tool asks for the rename; the pencil duplicates.
+  // The text tool renames Launches only: a note opens no box; the pencil
+  // duplicates.
   CurrentTool() = kToolText;
   EXPECT_EQ(ClickEventRow(window_->address(), EventAt(seq_, 0), 14, 0), 1);
-  EXPECT_EQ(RowToolCalls().eventRename, 1);
+  EXPECT_EQ(TextEditBoxWindow(), nullptr);
+  EXPECT_STRNE(GetUndoName(), "Renaming");
   CurrentTool() = kToolPencil;
   DeselectAll(Events(seq_));
   ClickEventRow(window_->address(), EventAt(seq_, 0), 14, 0);
@@ -215,11 +218,18 @@ TEST_F(RowClicksTest, TheFilterButtonsChangeRoutineAndTheHeaderSwitches) {
   CatchSwitchClicked(window_->address());
   EXPECT_EQ(w.CatchAndLink() & kListCatch, 0);
   EXPECT_EQ(NoticesOf(CN_POSITION).size(), 2u);
-  CycleLinkBits(window_->address());
-  EXPECT_EQ(w.CatchAndLink(), kListLinkPlaying);
-  w.SetCatchAndLink(kListLinkSelection | kListLinkPlaying);
-  CycleLinkBits(window_->address());
-  EXPECT_EQ(w.CatchAndLink(), 0);
+  // The link button's routine after the button set both link bits: bit
+  // 0x04 alone; other bytes stay as they are.
+  const uint8_t links[][2] = {{kListLinkSelection | kListLinkPlaying, kListLinkPlaying},
+                              {kListLinkSelection | kListLinkPlaying | kListCatch, kListLinkPlaying | kListCatch},
+                              {kListLinkPlaying, kListLinkPlaying},
+                              {kListLinkSelection, kListLinkSelection},
+                              {0, 0}};
+  for (const auto& link : links) {
+    w.SetCatchAndLink(link[0]);
+    CycleLinkBits(window_->address());
+    EXPECT_EQ(w.CatchAndLink(), link[1]) << int(link[0]);
+  }
 }
 
 // The field under the column takes the click: the click handling sees the
