@@ -16,6 +16,7 @@
 #include "platform/handle_memory.h"
 #include "platform/mouse_input.h"
 #include "score/draw/drawing_pass.h"
+#include "score/edit/score_edit_commands.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/score_window_data.h"
 #include "score/layout/staff_line_record.h"
@@ -556,6 +557,13 @@ int ScoreSelectAll(int mode) {
     if (changes.count()) PostSelectionNotice(CN_SELECTION, shown[i], changes.first(), changes.second());
     total += changes.count();
   }
+  // The launch marks of the shown folder tree follow, then the window hears
+  // of the new selection.
+  const int32_t own = ShownSequenceOf(window);
+  const Ptr32 header = own >= 0 ? GetSeqPtr(own) : 0;
+  if (header && SequenceRef(header).IsFolder()) SetAllFolderLaunches(own, mode == 0);
+  if (IsEditorWindow(window)) PostNoticeWithEvents(CN_EVENT_SELECTION, window, kNoSequence, 0, 0);
+  RefreshScoreAfterEdit();
   return total;
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "forms/change_queue.h"
@@ -15,8 +16,10 @@
 #include "platform/handle_memory.h"
 #include "platform/mouse_input.h"
 #include "score/edit/score_edit_commands.h"
+#include "score/edit/score_edit_menu.h"
 #include "score/edit/score_selection.h"
 #include "score/layout/current_staff.h"
+#include "score/window/score_view_commands.h"
 #include "song/clipboard.h"
 #include "song/event_cells.h"
 #include "song/event_search.h"
@@ -353,6 +356,67 @@ TEST_F(ScoreEditCommandsTest, CommandsWithoutAScoreWindowOrSelectionChangeNothin
   EXPECT_EQ(ClipboardKind(), kClipNothing);
   EXPECT_EQ(ScorePaste(0), 1);
   EXPECT_EQ(Cells(n), before);
+}
+
+TEST_F(ScoreEditCommandsTest, TheEditMenuRunsTheCommands) {
+  auto* bar = reinterpret_cast<MenuContainerItem*>(ScoreMenuBar());
+  ASSERT_GE(bar->children.size(), 1u);
+  auto* edit = reinterpret_cast<ButtonItem*>(bar->children[0]);
+  EXPECT_STREQ(edit->label.c_str(), "&Edit");
+  std::vector<std::string> labels;
+  for (SpecItem* item : edit->menu) labels.push_back(reinterpret_cast<MenuCommandItem*>(item)->label.c_str());
+  EXPECT_EQ(labels, (std::vector<std::string>{
+                        "Undo|^Z|Undoes the last action", "-",
+                        "Cut|^X|Cuts the selection and moves it on the Clipboard",
+                        "Copy|^C|Copies the selection to the Clipboard",
+                        "Paste|^V|Inserts the Clipboard contents at the insertion point",
+                        "Clear|BS|Deletes the selection", "-", "Select &All|^A|Selects all Objects or text",
+                        "Set &Locators by Objects|sB", "-", "Quantize again", "De-Quantize"}));
+  ASSERT_NO_FATAL_FAILURE(TwoParts());
+  auto run = [&](const char* label) {
+    for (SpecItem* item : edit->menu) {
+      auto* entry = reinterpret_cast<MenuCommandItem*>(item);
+      if (std::string(entry->label.c_str()).rfind(label, 0) != 0) continue;
+      EXPECT_EQ(entry->command(entry->value | 0x100), 1) << label << " enabled in a score window";
+      entry->command(entry->value);
+      return;
+    }
+    ADD_FAILURE() << "no item " << label;
+  };
+  // Select All keeps the notes only; Copy, Clear and Paste at the song
+  // position (the song position before every note) give them back.
+  Append(a, {{static_cast<uint32_t>(At(100)) | 0xC0, 0x0500}, Controller(At(200), 7, 100), Controller(At(300), 64, 127)});
+  run("Select &All");
+  int selected = 0;
+  for (int k = 0; Ptr32 e = EventAt(a, k); ++k) {
+    const uint8_t kind = CellStatus(e) & 0xF0;
+    const bool score = kind == 0x90 || (kind == 0xB0 && Data1OfWord(CellData(e)) == 64);
+    EXPECT_EQ(IsCellSelected(e), score) << "event " << k;
+    selected += IsCellSelected(e);
+  }
+  EXPECT_EQ(selected, 5);
+  // The locators span the selection of both sequences.
+  run("Set &Locators");
+  EXPECT_EQ(SongHeaderRef(song).LeftLocator(), GetSeqStart(a) + At(0));
+  EXPECT_EQ(SongHeaderRef(song).RightLocator(), GetSeqStart(a) + At(2880));
+  run("Copy");
+  run("Clear");
+  EXPECT_TRUE(Pitches(a).empty());
+  EXPECT_TRUE(Pitches(b).empty());
+  SongHeaderRef(song).SetPosition(GetSeqStart(a) + At(0));
+  run("Paste");
+  EXPECT_EQ(Pitches(a), (std::vector<int>{60, 64, 67, 72}));
+  EXPECT_EQ(Pitches(b), (std::vector<int>{69, 71}));
+  // Quantize again and De-Quantize run on every shown sequence.
+  SequenceRef(GetSeqPtr(a)).SetQuantize(-6);
+  run("Quantize again");
+  EXPECT_STREQ(GetUndoName(), "Quantize");
+  run("De-Quantize");
+  EXPECT_EQ(NotePositions(a), (std::vector<int32_t>{At(0), At(960), At(1920), At(2880)}));
+  // Without a score window in front nothing is enabled.
+  SetCurrentEditorWindow(0);
+  auto* cut = reinterpret_cast<MenuCommandItem*>(edit->menu[2]);
+  EXPECT_EQ(cut->command(cut->value | 0x100), 0);
 }
 
 }  // namespace
