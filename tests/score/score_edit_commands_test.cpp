@@ -17,12 +17,14 @@
 #include "platform/mouse_input.h"
 #include "score/edit/score_edit_commands.h"
 #include "score/edit/score_edit_menu.h"
+#include "score/edit/score_note_symbols.h"
 #include "score/edit/score_selection.h"
 #include "score/layout/current_staff.h"
 #include "score/window/score_view_commands.h"
 #include "song/clipboard.h"
 #include "song/event_cells.h"
 #include "song/event_search.h"
+#include "song/event_selection.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
 #include "song/note_operations.h"
@@ -417,6 +419,98 @@ TEST_F(ScoreEditCommandsTest, TheEditMenuRunsTheCommands) {
   SetCurrentEditorWindow(0);
   auto* cut = reinterpret_cast<MenuCommandItem*>(edit->menu[2]);
   EXPECT_EQ(cut->command(cut->value | 0x100), 0);
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+// The note heads and accents over a staff with a three-note chord and a
+// single note.
+class ScoreNoteSymbolsTest : public ScoreEditCommandsTest {
+ protected:
+  void Chord() {
+    n = Staff(Join({N(0, 60), N(0, 64), N(0, 67), N(960, 72)}), 1);
+    Show(n);
+    SetCurrentEditorWindow(window->address());
+  }
+  // The attribute cells of kind `kind` behind event k's length cell.
+  int Attributes(int k, uint8_t kind, uint8_t* byte2 = nullptr) {
+    const Ptr32 e = EventAt(n, k);
+    const CellSpan span = ListSpan(Events(n));
+    int found = 0;
+    for (Ptr32 c = e + 2 * kEventCellSize; span.Holds(c) && IsContinuationWord(CellWord(c)); c += kEventCellSize) {
+      if ((CellWord(c) >> 24) != kind) continue;
+      ++found;
+      if (byte2) *byte2 = static_cast<uint8_t>(CellWord(c) >> 16);
+    }
+    return found;
+  }
+  int32_t n = -1;
+};
+
+TEST_F(ScoreNoteSymbolsTest, AccentsOnAChordGoToItsLowestSelectedNoteAndTheSelectionComesBack) {
+  ASSERT_NO_FATAL_FAILURE(Chord());
+  struct Case {
+    const char* what;
+    std::vector<int> selected;
+    std::vector<int> accented;  // per event, the symbols attached
+  };
+  const Case cases[] = {
+      {"the whole chord and the single note", {0, 1, 2, 3}, {1, 0, 0, 1}},
+      {"the upper two of the chord", {1, 2}, {0, 1, 0, 0}},
+      {"the top note alone", {2}, {0, 0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetUndoForTesting();
+    // Each case on a fresh copy of the staff.
+    n = Staff(Join({N(0, 60), N(0, 64), N(0, 67), N(960, 72)}), 1);
+    Show(n);
+    for (int k : c.selected) SetCellSelected(EventAt(n, k), true);
+    EXPECT_EQ(ScoreAccents(5), 1);
+    EXPECT_STREQ(GetUndoName(), "Accents");
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(Attributes(k, 0xC5), c.accented[static_cast<size_t>(k)]) << "event " << k;
+      const bool was = std::find(c.selected.begin(), c.selected.end(), k) != c.selected.end();
+      EXPECT_EQ(IsCellSelected(EventAt(n, k)), was) << "event " << k << " selected as before";
+    }
+  }
+}
+
+TEST_F(ScoreNoteSymbolsTest, NoteHeadsForEverySelectedNote) {
+  ASSERT_NO_FATAL_FAILURE(Chord());
+  SetCellSelected(EventAt(n, 1), true);
+  SetCellSelected(EventAt(n, 3), true);
+  EXPECT_EQ(ScoreNoteHeads(3), 1);
+  EXPECT_STREQ(GetUndoName(), "Note Heads");
+  for (int k = 0; k < 4; ++k) {
+    uint8_t head = 0;
+    const int cells = Attributes(k, 0x82, &head);
+    EXPECT_EQ(cells, k == 1 || k == 3 ? 1 : 0) << "event " << k;
+    if (cells) {
+      EXPECT_EQ(head & 0x1F, 3) << "event " << k;
+    }
+  }
+  // Nothing selected: nothing changes.
+  DeselectAll(Events(n));
+  const std::vector<Cell> before = Cells(n);
+  EXPECT_EQ(ScoreNoteHeads(4), 0);
+  EXPECT_EQ(ScoreAccents(5), 0);
+  EXPECT_EQ(Cells(n), before);
+}
+
+TEST_F(ScoreNoteSymbolsTest, SelectChordNotesKeepsTheFirstSelectedNoteOfEachChord) {
+  ASSERT_NO_FATAL_FAILURE(Chord());
+  for (int k = 0; k < 4; ++k) SetCellSelected(EventAt(n, k), true);
+  EXPECT_EQ(SelectChordNotes(), 2);
+  EXPECT_TRUE(IsCellSelected(EventAt(n, 0)));
+  EXPECT_FALSE(IsCellSelected(EventAt(n, 1)));
+  EXPECT_FALSE(IsCellSelected(EventAt(n, 2)));
+  EXPECT_TRUE(IsCellSelected(EventAt(n, 3))) << "a single note is no chord";
+  EXPECT_EQ(SelectChordNotes(), 0);
 }
 
 }  // namespace
