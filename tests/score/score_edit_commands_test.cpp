@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "forms/change_queue.h"
+#include "song/change_notices.h"
+#include "song/notice_codes.h"
 #include "host/mem/bytes.h"
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
@@ -297,6 +299,40 @@ TEST_F(ScoreEditCommandsTest, ClearDeletesTheSelectionOfEveryShownSequenceAndSig
   const std::vector<Cell> beforeA = Cells(a);
   EXPECT_EQ(ScoreClear(), 2);
   EXPECT_EQ(Cells(a), beforeA);
+}
+
+TEST_F(ScoreEditCommandsTest, TheCommandsNoticesReachTheChangeQueue) {
+  ASSERT_NO_FATAL_FAILURE(TwoParts());
+  auto has = [&](NoticeCode code, int32_t value) {
+    for (const Notice& n : Notices())
+      if (n.code == code && n.value == value) return true;
+    return false;
+  };
+  // The refresh's periodic pass is held back so that the notices stay.
+  Pick(a, 0);
+  Pick(b, 0);
+  SetCellSelected(ListItemEvents(song, kSignatureList, 0), true);
+  ResetChangeQueue();
+  UperiodicSkipCount() = 1;
+  ScoreClear();
+  EXPECT_TRUE(has(CN_EVENTS_REMOVED, a));
+  EXPECT_TRUE(has(CN_EVENTS_REMOVED, b));
+  EXPECT_TRUE(has(CN_SIGNATURE, kNoSequence));
+  for (const Notice& n : NoticesOf(CN_EVENTS_REMOVED)) EXPECT_EQ(n.window, window->address());
+  // Select All: one selection notice for the window.
+  ResetChangeQueue();
+  UperiodicSkipCount() = 1;
+  ScoreSelectAll(0);
+  EXPECT_TRUE(has(CN_EVENT_SELECTION, kNoSequence));
+  EXPECT_TRUE(IsSeqLaunchSelected(a));
+  EXPECT_TRUE(IsSeqLaunchSelected(b));
+  ScoreSelectAll(1);
+  EXPECT_FALSE(IsSeqLaunchSelected(a)) << "deselecting clears the folder's marks";
+  // Quantize: the content notice for the window.
+  ResetChangeQueue();
+  ScoreQuantize(0);
+  EXPECT_TRUE(has(CN_SEQUENCE_CONTENT, kNoSequence));
+  UperiodicSkipCount() = 0;
 }
 
 TEST_F(ScoreEditCommandsTest, QuantizeAgainAndDeQuantizeEveryShownSequence) {
