@@ -70,6 +70,8 @@ int ForEachEditedSequence(EditorWindowPtr window, bool marked, Part part) {
     const int32_t sequence = StaffSequence(window, i);
     if (sequence < 0 || std::find(seen.begin(), seen.end(), sequence) != seen.end()) continue;
     seen.push_back(sequence);
+    // A folder shown as a box is no staff: its Launches are not edited here.
+    if (IsFolder(sequence)) continue;
     if (marked && sequence != own && !IsSeqLaunchSelected(sequence)) continue;
     const int locked = SelectStaffLocked(i);
     if (locked < 0) continue;
@@ -250,7 +252,7 @@ bool ForEachShownSequenceNotice(int type) {
     const int32_t sequence = StaffSequence(window, i);
     if (sequence < 0 || std::find(seen.begin(), seen.end(), sequence) != seen.end()) continue;
     seen.push_back(sequence);
-    NoteLengthCommand(sequence, type);
+    if (!IsFolder(sequence)) NoteLengthCommand(sequence, type);
   }
   const int32_t current = CurrentStaff().sequence >= 0 ? CurrentStaff().sequence : own;
   PostNoticeToWindow(type == kNoteSustainToLengths ? CN_EVENTS_REMOVED : CN_SEQUENCE_CONTENT, window, current);

@@ -335,6 +335,34 @@ TEST_F(ScoreEditCommandsTest, TheCommandsNoticesReachTheChangeQueue) {
   UperiodicSkipCount() = 0;
 }
 
+TEST_F(ScoreEditCommandsTest, TheLaunchesOfAFolderInsideAreLeftAlone) {
+  // The shown folder holds a part and a folder with a part of its own.
+  folder = NewFolder(2);
+  const int32_t inner = NewFolder(1);
+  a = Staff(Join({N(0, 60)}), 1);
+  b = Staff(Join({N(0, 64)}), 1);
+  const int32_t origin = SongHeaderRef(song).StartOffset();
+  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(inner, origin, b, 1, false)));
+  SetSeqLength(GetSeqPtr(inner), 4 * kQ);
+  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, origin, a, 1, false)));
+  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, origin, inner, 2, false)));
+  SetSeqLength(GetSeqPtr(folder), 4 * kQ);
+  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(root, origin, folder, 1, false)));
+  CompileArrangement();
+  Show(folder);
+  SetCurrentEditorWindow(window->address());
+  // The inner folder's Launch of b is selected, and so is a's note.
+  SetCellSelected(FindSeqLaunch(b), true);
+  SetCellSelected(EventAt(a, 0), true);
+  const std::vector<Cell> innerBefore = Cells(inner);
+  ScoreClear();
+  EXPECT_TRUE(Pitches(a).empty());
+  EXPECT_EQ(Cells(inner).size(), innerBefore.size()) << "the Launch and its sequence stay";
+  EXPECT_EQ(Pitches(b), std::vector<int>{64});
+  ScoreCut();
+  EXPECT_EQ(Cells(inner).size(), innerBefore.size());
+}
+
 TEST_F(ScoreEditCommandsTest, QuantizeAgainAndDeQuantizeEveryShownSequence) {
   folder = NewFolder(2);
   // Notes a few ticks off the sixteenth grid.
