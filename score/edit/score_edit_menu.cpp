@@ -15,42 +15,42 @@ namespace orvandel {
 
 namespace {
 
-constexpr int kQueryEnable = 0x100;
-constexpr int kQueryCheck = 0x200;
-constexpr uint16_t kItemFlags = 0x4400 | kKindMenuEntry;
-constexpr uint16_t kSeparatorFlags = 0x4400 | kKindMenuEntry;
-constexpr uint16_t kEntryFlags = 0x4400 | kKindButton;
+constexpr int kEditQueryEnable = 0x100;
+constexpr int kEditQueryCheck = 0x200;
+constexpr uint16_t kEditItemFlags = 0x4400 | kKindMenuEntry;
+constexpr uint16_t kEditSeparatorFlags = 0x4400 | kKindMenuEntry;
+constexpr uint16_t kEditEntryFlags = 0x4400 | kKindButton;
 
-struct EditMenuTree {
+struct ScoreEditMenuTree {
   std::array<MenuCommandItem, 12> items{};
   std::array<SpecItem*, 12> run{};
   ButtonItem entry{};
 };
 
-MenuCommandItem Item(const char* label, int value) {
-  return MenuCommandItem{SpecItem{kItemFlags}, &ScoreEditMenuCommand, Text(label), static_cast<uint16_t>(value)};
+MenuCommandItem EditItem(const char* label, int value) {
+  return MenuCommandItem{SpecItem{kEditItemFlags}, &ScoreEditMenuCommand, Text(label), static_cast<uint16_t>(value)};
 }
-MenuCommandItem Separator() { return MenuCommandItem{SpecItem{kSeparatorFlags}, nullptr, Text("-"), 0}; }
+MenuCommandItem EditSeparator() { return MenuCommandItem{SpecItem{kEditSeparatorFlags}, nullptr, Text("-"), 0}; }
 
-EditMenuTree* BuildEditMenu() {
+ScoreEditMenuTree* BuildScoreEditMenu() {
   // Never destroyed: a window record may name the tree while statics go.
-  auto* t = new EditMenuTree();
+  auto* t = new ScoreEditMenuTree();
   t->items = {
-      Item("Undo|^Z|Undoes the last action", kScoreEditUndo),
-      Separator(),
-      Item("Cut|^X|Cuts the selection and moves it on the Clipboard", kScoreEditCut),
-      Item("Copy|^C|Copies the selection to the Clipboard", kScoreEditCopy),
-      Item("Paste|^V|Inserts the Clipboard contents at the insertion point", kScoreEditPaste),
-      Item("Clear|BS|Deletes the selection", kScoreEditClear),
-      Separator(),
-      Item("Select &All|^A|Selects all Objects or text", kScoreEditSelectAll),
-      Item("Set &Locators by Objects|sB", kScoreEditLocators),
-      Separator(),
-      Item("Quantize again", kScoreEditQuantize),
-      Item("De-Quantize", kScoreEditDeQuantize),
+      EditItem("Undo|^Z|Undoes the last action", kScoreEditUndo),
+      EditSeparator(),
+      EditItem("Cut|^X|Cuts the selection and moves it on the Clipboard", kScoreEditCut),
+      EditItem("Copy|^C|Copies the selection to the Clipboard", kScoreEditCopy),
+      EditItem("Paste|^V|Inserts the Clipboard contents at the insertion point", kScoreEditPaste),
+      EditItem("Clear|BS|Deletes the selection", kScoreEditClear),
+      EditSeparator(),
+      EditItem("Select &All|^A|Selects all Objects or text", kScoreEditSelectAll),
+      EditItem("Set &Locators by Objects|sB", kScoreEditLocators),
+      EditSeparator(),
+      EditItem("Quantize again", kScoreEditQuantize),
+      EditItem("De-Quantize", kScoreEditDeQuantize),
   };
   for (size_t i = 0; i < t->items.size(); ++i) t->run[i] = t->items[i].spec();
-  t->entry = ButtonItem{SpecItem{kEntryFlags}, ItemRun(t->run), Text("&Edit"), 0};
+  t->entry = ButtonItem{SpecItem{kEditEntryFlags}, ItemRun(t->run), Text("&Edit"), 0};
   return t;
 }
 
@@ -69,8 +69,8 @@ int SetScoreLocatorsByObjects(int flags) {
 }
 
 int ScoreEditMenuCommand(int value) {
-  if (value & kQueryCheck) return 0;
-  if (value & kQueryEnable) return EditScoreWindow() ? 1 : 0;
+  if (value & kEditQueryCheck) return 0;
+  if (value & kEditQueryEnable) return EditScoreWindow() ? 1 : 0;
   switch (value & kMenuValueMask) {
     case kScoreEditUndo: DoUndo(); break;
     case kScoreEditCut: ScoreCut(); break;
@@ -87,7 +87,7 @@ int ScoreEditMenuCommand(int value) {
 }
 
 SpecItem* ScoreEditMenuEntry() {
-  static EditMenuTree* tree = BuildEditMenu();
+  static ScoreEditMenuTree* tree = BuildScoreEditMenu();
   return tree->entry.spec();
 }
 

@@ -27,18 +27,18 @@ namespace orvandel {
 
 namespace {
 
-constexpr int kMaxShown = 1024;
-constexpr int kMaxNamedChanges = 5;
-constexpr int32_t kWholeStaff = 0x7F000000;
+constexpr int kMaxSymbolSequences = 1024;
+constexpr int kMaxNamedSymbolChanges = 5;
+constexpr int32_t kChordsToStaffEnd = 0x7F000000;
 
-std::vector<int32_t> Shown(EditorWindowPtr window) {
-  std::vector<int32_t> shown(kMaxShown);
-  shown.resize(static_cast<size_t>(ShownSequences(window, shown.data(), kMaxShown)));
+std::vector<int32_t> ShownForSymbols(EditorWindowPtr window) {
+  std::vector<int32_t> shown(kMaxSymbolSequences);
+  shown.resize(static_cast<size_t>(ShownSequences(window, shown.data(), kMaxSymbolSequences)));
   return shown;
 }
 
 template <class F>
-void ForEachEventOf(int32_t sequence, F f) {
+void ForEachSymbolEvent(int32_t sequence, F f) {
   const Ptr32 list = SeqEvents(sequence);
   if (!list) return;
   const CellSpan span = ListSpan(list);
@@ -48,22 +48,22 @@ void ForEachEventOf(int32_t sequence, F f) {
 
 // The selection of the shown sequences by event number, which survives
 // the cells a change inserts behind the events.
-using SelectionRecord = std::vector<std::pair<int32_t, int>>;
+using SymbolSelectionRecord = std::vector<std::pair<int32_t, int>>;
 
-SelectionRecord RecordSelection(const std::vector<int32_t>& shown) {
-  SelectionRecord record;
+SymbolSelectionRecord RecordSymbolSelection(const std::vector<int32_t>& shown) {
+  SymbolSelectionRecord record;
   for (int32_t s : shown)
-    ForEachEventOf(s, [&](Ptr32 c, int k) {
+    ForEachSymbolEvent(s, [&](Ptr32 c, int k) {
       if (IsCellSelected(c)) record.push_back({s, k});
     });
   return record;
 }
 
-void RestoreSelection(const std::vector<int32_t>& shown, SelectionRecord record) {
+void RestoreSymbolSelection(const std::vector<int32_t>& shown, SymbolSelectionRecord record) {
   std::sort(record.begin(), record.end());
   dirty();
   for (int32_t s : shown)
-    ForEachEventOf(s, [&](Ptr32 c, int k) { SetCellSelected(c, std::binary_search(record.begin(), record.end(), std::pair{s, k})); });
+    ForEachSymbolEvent(s, [&](Ptr32 c, int k) { SetCellSelected(c, std::binary_search(record.begin(), record.end(), std::pair{s, k})); });
   EndSongEditQuiet();
 }
 
@@ -73,12 +73,12 @@ int ApplyShownSelectionChange(int32_t value, int code) {
   const EditorWindowPtr window = EditScoreWindow();
   if (!window) return 0;
   std::vector<int32_t> changed;
-  for (int32_t s : Shown(window)) {
+  for (int32_t s : ShownForSymbols(window)) {
     if (ChangeSeqEvents(s, code, value) == 0) continue;
     FlushPendingSequenceUpdate(false);
     changed.push_back(s);
   }
-  if (changed.size() > static_cast<size_t>(kMaxNamedChanges)) {
+  if (changed.size() > static_cast<size_t>(kMaxNamedSymbolChanges)) {
     PostNoticeToWindow(CN_EVENTS, window, -1);
   } else {
     for (int32_t s : changed) PostNoticeToWindow(CN_EVENTS, window, s);
@@ -96,11 +96,11 @@ int ScoreAccents(int symbol) {
   const EditorWindowPtr window = EditScoreWindow();
   if (!window) return 0;
   PrepareScoreUndo("Accents");
-  std::vector<int32_t> shown = Shown(window);
-  const SelectionRecord before = RecordSelection(shown);
+  std::vector<int32_t> shown = ShownForSymbols(window);
+  const SymbolSelectionRecord before = RecordSymbolSelection(shown);
   SelectChordNotes();
   const int changed = ApplyShownSelectionChange(symbol, kScoreCodeSymbol | kValueAbsolute);
-  RestoreSelection(shown, before);
+  RestoreSymbolSelection(shown, before);
   return changed;
 }
 
@@ -112,7 +112,7 @@ int SelectChordNotes() {
   int deselected = 0;
   for (int i = 0; i < count; ++i) {
     // The whole staff's chords; its list read from the selection after.
-    InterpretStaff(i, kWholeStaff, 0);
+    InterpretStaff(i, kChordsToStaffEnd, 0);
     const int locked = SelectStaffLocked(i);
     if (locked < 0) continue;
     const Handle handle = CurrentStaff().list;

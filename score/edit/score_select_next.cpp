@@ -23,29 +23,29 @@ namespace orvandel {
 
 namespace {
 
-constexpr uint8_t kSustainController = 64;
+constexpr uint8_t kStepSustainController = 64;
 
-struct Found {
+struct StepFound {
   int staff = -1;
   Ptr32 event = 0;
 };
 
-bool IsScoreEvent(Ptr32 c) {
+bool IsStepScoreEvent(Ptr32 c) {
   const uint8_t kind = CellStatus(c) & 0xF0;
   const uint16_t data = CellData(c);
   if (kind == 0x70) return true;
   if (kind == 0x90) return Data2OfWord(data) > 0;
-  return kind == 0xB0 && Data1OfWord(data) == kSustainController;
+  return kind == 0xB0 && Data1OfWord(data) == kStepSustainController;
 }
 
-int32_t LineSequence(EditorWindowPtr window, int line) {
+int32_t StepLineSequence(EditorWindowPtr window, int line) {
   ScoreWindowRef w(window);
   const Handle lines = w.StaffList();
   if (!lines || line < 0 || line >= w.StaffCount()) return -1;
   return StaffLineRef::At(HandleData(lines), line).Sequence();
 }
 
-int16_t LineLink(EditorWindowPtr window, int line, bool next) {
+int16_t StepLineLink(EditorWindowPtr window, int line, bool next) {
   ScoreWindowRef w(window);
   const Handle lines = w.StaffList();
   if (!lines || line < 0 || line >= w.StaffCount()) return -1;
@@ -54,14 +54,14 @@ int16_t LineLink(EditorWindowPtr window, int line, bool next) {
 }
 
 // The first event of the current staff (0 when it has none).
-Ptr32 FirstEventOfStaff() {
+Ptr32 FirstStepEvent() {
   const CurrentStaffState& s = CurrentStaff();
   if (!s.valid) return 0;
   const Ptr32 c = SkipContinuations(s.span, s.firstEvent);
   return IsListEnd(s.span, c) ? 0 : c;
 }
 
-Ptr32 LastEventOfStaff() {
+Ptr32 LastStepEvent() {
   const CurrentStaffState& s = CurrentStaff();
   Ptr32 last = 0;
   if (!s.valid) return 0;
@@ -71,7 +71,7 @@ Ptr32 LastEventOfStaff() {
 
 // The window position of an event of the current staff; the staff's end
 // for none.
-int32_t WindowPosition(Ptr32 event) {
+int32_t StepWindowPosition(Ptr32 event) {
   const CurrentStaffState& s = CurrentStaff();
   if (!event) return s.end;
   return static_cast<int32_t>(std::clamp<int64_t>(int64_t{PositionOfWord(CellWord(event))} + s.eventToWindow,
@@ -80,9 +80,9 @@ int32_t WindowPosition(Ptr32 event) {
 
 // The event in front of `event` in the current staff (continuation cells
 // skipped), 0 at its first event.
-Ptr32 EventBefore(Ptr32 event) {
+Ptr32 StepEventBefore(Ptr32 event) {
   const CurrentStaffState& s = CurrentStaff();
-  const Ptr32 first = FirstEventOfStaff();
+  const Ptr32 first = FirstStepEvent();
   if (!first || !s.span.Holds(event) || event <= first) return 0;
   Ptr32 c = event;
   while (c > first) {
@@ -94,11 +94,11 @@ Ptr32 EventBefore(Ptr32 event) {
 
 // The event of the current staff nearest to a window position: the later
 // neighbour only when it is strictly nearer.
-Ptr32 NearestEvent(int32_t position) {
+Ptr32 NearestStepEvent(int32_t position) {
   const CurrentStaffState& s = CurrentStaff();
   Ptr32 before = 0, after = 0;
   for (Ptr32 c = SkipContinuations(s.span, s.firstEvent); !IsListEnd(s.span, c); c = NextEvent(s.span, c)) {
-    if (WindowPosition(c) <= position) {
+    if (StepWindowPosition(c) <= position) {
       before = c;
     } else {
       after = c;
@@ -107,8 +107,8 @@ Ptr32 NearestEvent(int32_t position) {
   }
   if (!before) return after;
   if (!after) return before;
-  const int64_t behind = int64_t{position} - WindowPosition(before);
-  const int64_t ahead = int64_t{WindowPosition(after)} - position;
+  const int64_t behind = int64_t{position} - StepWindowPosition(before);
+  const int64_t ahead = int64_t{StepWindowPosition(after)} - position;
   return ahead < behind ? after : before;
 }
 
@@ -121,11 +121,11 @@ int SelectNextObject(int direction) {
   const int32_t own = EditorWindowRef(window).Sequence();
   const int count = std::max<int>(ScoreWindowRef(window).StaffCount(), 0);
   // 1. The first and the last selected event, and the last staff looked at.
-  Found firstSelected, lastSelected;
+  StepFound firstSelected, lastSelected;
   int lastStaff = -1;
   std::vector<int32_t> seen;
   for (int i = 0; i < count; ++i) {
-    const int32_t sequence = LineSequence(window, i);
+    const int32_t sequence = StepLineSequence(window, i);
     if (sequence < 0 || std::find(seen.begin(), seen.end(), sequence) != seen.end()) continue;
     seen.push_back(sequence);
     if (sequence != own && !IsSeqLaunchSelected(sequence)) continue;
@@ -141,37 +141,37 @@ int SelectNextObject(int direction) {
   const bool stepping = direction == kSelectNextEvent || direction == kSelectPreviousEvent;
   if ((stepping && !firstSelected.event) || lastStaff < 0) return 0;
   // 2. The reference event and position.
-  Found reference = direction == kSelectPreviousEvent ? firstSelected : lastSelected;
+  StepFound reference = direction == kSelectPreviousEvent ? firstSelected : lastSelected;
   if (!reference.event) {
     if (SelectStaff(lastStaff) < 0) return 0;
-    reference = {lastStaff, FirstEventOfStaff()};
+    reference = {lastStaff, FirstStepEvent()};
   }
   if (SelectStaff(reference.staff) < 0) return 0;
-  const int32_t position = WindowPosition(reference.event);
-  Found target;
+  const int32_t position = StepWindowPosition(reference.event);
+  StepFound target;
   switch (direction) {
     case kSelectPreviousEvent: {
       // 3.
-      if (Ptr32 before = EventBefore(reference.event)) {
+      if (Ptr32 before = StepEventBefore(reference.event)) {
         target = {reference.staff, before};
         break;
       }
-      const int previous = LineLink(window, reference.staff, false);
-      if (previous >= 0 && SelectStaff(previous) >= 0) target = {previous, LastEventOfStaff()};
+      const int previous = StepLineLink(window, reference.staff, false);
+      if (previous >= 0 && SelectStaff(previous) >= 0) target = {previous, LastStepEvent()};
       break;
     }
     case kSelectNextEvent: {
       // 5.
       const CurrentStaffState& s = CurrentStaff();
       for (Ptr32 c = NextEvent(s.span, reference.event); !IsListEnd(s.span, c); c = NextEvent(s.span, c)) {
-        if (IsScoreEvent(c)) {
+        if (IsStepScoreEvent(c)) {
           target = {reference.staff, c};
           break;
         }
       }
       if (target.event) break;
-      const int next = LineLink(window, reference.staff, true);
-      if (next >= 0 && SelectStaff(next) >= 0) target = {next, FirstEventOfStaff()};
+      const int next = StepLineLink(window, reference.staff, true);
+      if (next >= 0 && SelectStaff(next) >= 0) target = {next, FirstStepEvent()};
       break;
     }
     default: {
@@ -182,13 +182,13 @@ int SelectNextObject(int direction) {
         if (SelectStaff(k) < 0 || !CurrentStaff().valid) continue;
         const CurrentStaffState& s = CurrentStaff();
         if ((s.barLineMode & 4) != 0 || position < s.start || position >= s.end) continue;
-        if (!FirstEventOfStaff()) {
+        if (!FirstStepEvent()) {
           DeselectAllInScore(window, false);
           SelectStaff(k);
           if (ScoreWindowState* state = ScoreWindowStateOf(window)) state->rememberedSequence = s.sequence;
           return 0;
         }
-        target = {k, NearestEvent(position)};
+        target = {k, NearestStepEvent(position)};
         break;
       }
       break;

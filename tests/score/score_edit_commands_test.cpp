@@ -45,7 +45,7 @@ namespace {
 constexpr int kPart1Pitch = 60;
 
 // A note cell pair at `tick` ticks after bar 1.
-std::vector<Cell> N(int tick, int key, int length = 480) { return NoteAt(tick, key, length); }
+std::vector<Cell> EditNote(int tick, int key, int length = 480) { return NoteAt(tick, key, length); }
 
 class ScoreEditCommandsTest : public NotationFixture {
  protected:
@@ -68,8 +68,8 @@ class ScoreEditCommandsTest : public NotationFixture {
   // A folder of two sequences (C E G C5 and A B), shown in the window.
   void TwoParts() {
     folder = NewFolder(2);
-    a = Staff(Join({N(0, 60), N(960, 64), N(1920, 67), N(2880, 72)}), 1);
-    b = Staff(Join({N(0, 69), N(960, 71)}), 1);
+    a = Staff(Join({EditNote(0, 60), EditNote(960, 64), EditNote(1920, 67), EditNote(2880, 72)}), 1);
+    b = Staff(Join({EditNote(0, 69), EditNote(960, 71)}), 1);
     const int32_t origin = SongHeaderRef(song).StartOffset();
     ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, origin, a, 1, false)));
     ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, origin, b, 2, false)));
@@ -339,8 +339,8 @@ TEST_F(ScoreEditCommandsTest, TheLaunchesOfAFolderInsideAreLeftAlone) {
   // The shown folder holds a part and a folder with a part of its own.
   folder = NewFolder(2);
   const int32_t inner = NewFolder(1);
-  a = Staff(Join({N(0, 60)}), 1);
-  b = Staff(Join({N(0, 64)}), 1);
+  a = Staff(Join({EditNote(0, 60)}), 1);
+  b = Staff(Join({EditNote(0, 64)}), 1);
   const int32_t origin = SongHeaderRef(song).StartOffset();
   ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(inner, origin, b, 1, false)));
   SetSeqLength(GetSeqPtr(inner), 4 * kQ);
@@ -366,8 +366,8 @@ TEST_F(ScoreEditCommandsTest, TheLaunchesOfAFolderInsideAreLeftAlone) {
 TEST_F(ScoreEditCommandsTest, QuantizeAgainAndDeQuantizeEveryShownSequence) {
   folder = NewFolder(2);
   // Notes a few ticks off the sixteenth grid.
-  a = Staff(Join({N(13, 60), N(250, 62)}), 1);
-  b = Staff(Join({N(470, 64)}), 1);
+  a = Staff(Join({EditNote(13, 60), EditNote(250, 62)}), 1);
+  b = Staff(Join({EditNote(470, 64)}), 1);
   const int32_t origin = SongHeaderRef(song).StartOffset();
   ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, origin, a, 1, false)));
   ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, origin, b, 2, false)));
@@ -402,7 +402,7 @@ TEST_F(ScoreEditCommandsTest, NoteCommandsRunOnEveryShownSequence) {
 }
 
 TEST_F(ScoreEditCommandsTest, CommandsWithoutAScoreWindowOrSelectionChangeNothing) {
-  const int32_t n = Staff(Join({N(0, kPart1Pitch)}), 1);
+  const int32_t n = Staff(Join({EditNote(0, kPart1Pitch)}), 1);
   const std::vector<Cell> before = Cells(n);
   EXPECT_EQ(EditScoreWindow(), 0u);
   EXPECT_EQ(ScoreCut(), -1);
@@ -496,7 +496,7 @@ namespace {
 class ScoreNoteSymbolsTest : public ScoreEditCommandsTest {
  protected:
   void Chord() {
-    n = Staff(Join({N(0, 60), N(0, 64), N(0, 67), N(960, 72)}), 1);
+    n = Staff(Join({EditNote(0, 60), EditNote(0, 64), EditNote(0, 67), EditNote(960, 72)}), 1);
     Show(n);
     SetCurrentEditorWindow(window->address());
   }
@@ -531,7 +531,7 @@ TEST_F(ScoreNoteSymbolsTest, AccentsOnAChordGoToItsLowestSelectedNoteAndTheSelec
     SCOPED_TRACE(c.what);
     ResetUndoForTesting();
     // Each case on a fresh copy of the staff.
-    n = Staff(Join({N(0, 60), N(0, 64), N(0, 67), N(960, 72)}), 1);
+    n = Staff(Join({EditNote(0, 60), EditNote(0, 64), EditNote(0, 67), EditNote(960, 72)}), 1);
     Show(n);
     for (int k : c.selected) SetCellSelected(EventAt(n, k), true);
     EXPECT_EQ(ScoreAccents(5), 1);

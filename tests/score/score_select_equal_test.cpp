@@ -27,7 +27,7 @@
 namespace orvandel::testing {
 namespace {
 
-Cell Event(int tick, uint8_t status, int data1, int data2) {
+Cell EqualCell(int tick, uint8_t status, int data1, int data2) {
   return {static_cast<uint32_t>(At(tick)) | status, static_cast<uint16_t>((data1 << 8) | data2)};
 }
 
@@ -58,13 +58,13 @@ class ScoreSelectEqualTest : public NotationFixture {
     ResetScoreSelectionForTesting();
     // a: notes C4 C5 C3 D4, controllers 7/100 7/90 10/100, programs 5 5/1 6,
     //    pitch bends 0/64 0/65.
-    a = Staff(Join({N(0, 60), N(240, 72), N(480, 48), N(720, 62),
-                    {Event(0, 0xB0, 7, 100), Event(240, 0xB0, 7, 90), Event(480, 0xB0, 10, 100),
-                     Event(0, 0xC0, 5, 0), Event(240, 0xC0, 5, 1), Event(480, 0xC0, 6, 0),
-                     Event(0, 0xE0, 0, 64), Event(240, 0xE0, 0, 65)}}),
+    a = Staff(Join({EqualNote(0, 60), EqualNote(240, 72), EqualNote(480, 48), EqualNote(720, 62),
+                    {EqualCell(0, 0xB0, 7, 100), EqualCell(240, 0xB0, 7, 90), EqualCell(480, 0xB0, 10, 100),
+                     EqualCell(0, 0xC0, 5, 0), EqualCell(240, 0xC0, 5, 1), EqualCell(480, 0xC0, 6, 0),
+                     EqualCell(0, 0xE0, 0, 64), EqualCell(240, 0xE0, 0, 65)}}),
               1);
     // b: C4 again, a C6 on another channel, controller 7/100.
-    b = Staff(Join({N(0, 60), NoteAt(240, 84, 240, {}, 3), {Event(0, 0xB0, 7, 100)}}), 1);
+    b = Staff(Join({EqualNote(0, 60), NoteAt(240, 84, 240, {}, 3), {EqualCell(0, 0xB0, 7, 100)}}), 1);
     folder = NewFolder(2);
     const int32_t origin = SongHeaderRef(song).StartOffset();
     EXPECT_TRUE(LaunchRef(CreateSeqOnTrack(folder, origin, a, 1, false)));
@@ -78,7 +78,7 @@ class ScoreSelectEqualTest : public NotationFixture {
     ResetScoreSelectionForTesting();
     NotationFixture::TearDown();
   }
-  static std::vector<Cell> N(int tick, int key) { return NoteAt(tick, key, 240); }
+  static std::vector<Cell> EqualNote(int tick, int key) { return NoteAt(tick, key, 240); }
 
   // The events of a sequence as "a3" names, selected ones only.
   std::string SelectedNames() {

@@ -25,7 +25,7 @@
 namespace orvandel::testing {
 namespace {
 
-std::vector<Cell> N(int tick, int key) { return NoteAt(tick, key, 240); }
+std::vector<Cell> StepNote(int tick, int key) { return NoteAt(tick, key, 240); }
 
 class ScoreSelectNextTest : public NotationFixture {
  protected:
@@ -81,8 +81,8 @@ TEST_F(ScoreSelectNextTest, NextAndPreviousEventWithinAStaffAndOnToTheLinkedLine
   // Two parts one after the other on one track: their lines are linked.
   // s0: note, program change, note, note; s1: note, note.
   ASSERT_NO_FATAL_FAILURE(Folder({
-      {Join({N(0, 60), {{static_cast<uint32_t>(At(100)) | 0xC0, 0x0500}}, N(240, 62), N(480, 64)}), 1, 0},
-      {Join({N(0, 65), N(240, 67)}), 1, 1},
+      {Join({StepNote(0, 60), {{static_cast<uint32_t>(At(100)) | 0xC0, 0x0500}}, StepNote(240, 62), StepNote(480, 64)}), 1, 0},
+      {Join({StepNote(0, 65), StepNote(240, 67)}), 1, 1},
   }));
   ASSERT_EQ(StaffCount(), 2);
   struct Step {
@@ -120,8 +120,8 @@ TEST_F(ScoreSelectNextTest, NextAndPreviousEventWithinAStaffAndOnToTheLinkedLine
 TEST_F(ScoreSelectNextTest, NextAndPreviousStaffTakeTheNearestEvent) {
   // Two parts on two tracks over the same bar.
   ASSERT_NO_FATAL_FAILURE(Folder({
-      {Join({N(0, 60), N(480, 62), N(960, 64)}), 1, 0},
-      {Join({N(0, 67), N(600, 69), N(720, 71)}), 2, 0},
+      {Join({StepNote(0, 60), StepNote(480, 62), StepNote(960, 64)}), 1, 0},
+      {Join({StepNote(0, 67), StepNote(600, 69), StepNote(720, 71)}), 2, 0},
   }));
   ASSERT_EQ(StaffCount(), 2);
   struct Case {
@@ -148,7 +148,7 @@ TEST_F(ScoreSelectNextTest, NextAndPreviousStaffTakeTheNearestEvent) {
 }
 
 TEST_F(ScoreSelectNextTest, TheKeyCommandsStepTheSelection) {
-  ASSERT_NO_FATAL_FAILURE(Folder({{Join({N(0, 60), N(480, 62)}), 1, 0}, {Join({N(0, 67)}), 2, 0}}));
+  ASSERT_NO_FATAL_FAILURE(Folder({{Join({StepNote(0, 60), StepNote(480, 62)}), 1, 0}, {Join({StepNote(0, 67)}), 2, 0}}));
   Pick(0, 0);
   EXPECT_EQ(ScoreKeyCommand(0), 0);  // Next Event
   EXPECT_EQ(Selected(), "s0e1 ");
@@ -161,7 +161,7 @@ TEST_F(ScoreSelectNextTest, TheKeyCommandsStepTheSelection) {
 }
 
 TEST_F(ScoreSelectNextTest, WithoutSelectionOrWindowNothingChanges) {
-  ASSERT_NO_FATAL_FAILURE(Folder({{Join({N(0, 60), N(480, 62)}), 1, 0}, {Join({N(0, 67)}), 2, 0}}));
+  ASSERT_NO_FATAL_FAILURE(Folder({{Join({StepNote(0, 60), StepNote(480, 62)}), 1, 0}, {Join({StepNote(0, 67)}), 2, 0}}));
   for (int32_t n : seqs) DeselectAll(Events(n));
   EXPECT_EQ(SelectNextObject(kSelectNextEvent), 0);
   EXPECT_EQ(SelectNextObject(kSelectPreviousEvent), 0);
