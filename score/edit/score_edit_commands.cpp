@@ -260,6 +260,13 @@ bool ForEachShownSequenceNotice(int type) {
   return true;
 }
 
+bool ScoreSelectAllCommand(int mode) {
+  const EditorWindowPtr window = EditScoreWindow();
+  if (!window || PrepareScoreWindow(window, false) < 0) return false;
+  ScoreSelectAll(mode);
+  return true;
+}
+
 void ResetScoreEditCommandsForTesting() {
   g_scoreClipShift = 0;
   SetClipboardStacking(0);

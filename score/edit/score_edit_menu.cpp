@@ -77,7 +77,7 @@ int ScoreEditMenuCommand(int value) {
     case kScoreEditCopy: ScoreCopy(); break;
     case kScoreEditPaste: ScorePaste(0); break;
     case kScoreEditClear: ScoreClear(); break;
-    case kScoreEditSelectAll: ScoreSelectAll(0); break;
+    case kScoreEditSelectAll: ScoreSelectAllCommand(0); break;
     case kScoreEditLocators: SetScoreLocatorsByObjects(0); break;
     case kScoreEditQuantize: ScoreQuantize(0); break;
     case kScoreEditDeQuantize: ScoreQuantize(1); break;

@@ -363,6 +363,19 @@ TEST_F(ScoreEditCommandsTest, TheLaunchesOfAFolderInsideAreLeftAlone) {
   EXPECT_EQ(Cells(inner).size(), innerBefore.size());
 }
 
+TEST_F(ScoreEditCommandsTest, TheCommonSelectAllAndDeselectAllTakeEveryShownSequence) {
+  ASSERT_NO_FATAL_FAILURE(TwoParts());
+  Append(b, {{static_cast<uint32_t>(At(100)) | 0xC0, 0x0500}});
+  SelectAllCommand();
+  EXPECT_EQ(CountSelected(Events(a)), 4);
+  EXPECT_EQ(CountSelected(Events(b)), 2) << "the notes, not the program change";
+  EXPECT_TRUE(IsSeqLaunchSelected(a));
+  DeselectAllCommand();
+  EXPECT_EQ(CountSelected(Events(a)), 0);
+  EXPECT_EQ(CountSelected(Events(b)), 0);
+  EXPECT_FALSE(IsSeqLaunchSelected(b));
+}
+
 TEST_F(ScoreEditCommandsTest, QuantizeAgainAndDeQuantizeEveryShownSequence) {
   folder = NewFolder(2);
   // Notes a few ticks off the sixteenth grid.
