@@ -326,6 +326,16 @@ void SetScoreSelectionFeedbackMode(EditorWindowPtr window, int mode) {
       reinterpret_cast<void*>(static_cast<uintptr_t>(window)));
 }
 
+void SetScoreSelectionFeedback(EditorWindowPtr window, int mode, const DragOffsets& offsets) {
+  ScoreWindowState* state = ScoreWindowStateOf(window);
+  if (!state) return;
+  const bool staves = ScoreWindowRef(window).StaffCount() > 0;
+  SetSelectionFeedback(
+      state->feedback, staves, mode, offsets,
+      [](void* user) { ScoreDrawPass(static_cast<EditorWindowPtr>(reinterpret_cast<uintptr_t>(user))); },
+      reinterpret_cast<void*>(static_cast<uintptr_t>(window)));
+}
+
 void DrawScoreWindowFrame(EditorWindowPtr window, int x, int y, SpecItem* item) {
   EnsureScoreLayoutExtent(window);
   const bool drawing = Walk().drawing != 0;

@@ -49,6 +49,8 @@ void DrawScoreContent(EditorWindowPtr window, int x, int y, SpecItem* item);
 void DrawScoreWindowFrame(EditorWindowPtr window, int x, int y, SpecItem* item);
 // The window's selection feedback in a mode (selection_feedback.h).
 void SetScoreSelectionFeedbackMode(EditorWindowPtr window, int mode);
+// The same with the drag offsets (mode 3 moves the image to them).
+void SetScoreSelectionFeedback(EditorWindowPtr window, int mode, const DragOffsets& offsets);
 
 // The window's position to pixel mapping of the walk (through the column
 // table in the linear view): the x of the left edge of the column at a
