@@ -67,8 +67,8 @@ ScoreWindowRegions& ScoreWindowHitRegions();
 // The page view's walk (DrawScorePages of page_view_drawing.h, every line
 // meeting the clip).
 void DrawScorePagesEntry(EditorWindowPtr window);
-// ENTRY POINT.  The content click of the window (the page background's
-// click) comes with the page view's clicks; until then it takes nothing.
+// The content click of the window: the background click
+// (score/edit/staff_clicks.h).
 int ClickScoreContent(SpecItem* item, int x, int y, DataPtr data);
 // The document's bottom line: its spacing drag (score/edit/staff_clicks.h).
 int ClickScoreBottomLine(SpecItem* item, int x, int y, DataPtr data);
