@@ -25,6 +25,7 @@
 #include "score/edit/score_drag.h"
 #include "score/edit/score_points.h"
 #include "score/edit/score_selection.h"
+#include "score/model/score_symbol_cells.h"
 #include "score/window/score_draw_pass.h"
 #include "score/window/score_window_core.h"
 #include "song/event_selection.h"
@@ -303,6 +304,12 @@ class ScoreDragTest : public NotationFixture {
     return out;
   }
 
+  // Only event k of the sequence selected.
+  void SeqEventsSelect(int k) {
+    DeselectSeq(seq, false);
+    SetCellSelected(EventAt(seq, k), true);
+  }
+
   int32_t seq = 0;
   std::vector<HeadRecorder::Head> heads;
 };
@@ -491,6 +498,106 @@ TEST_F(ScoreDragTest, TheDragsAnswersReachTheValueChangesOnlyWhileItApplies) {
   EXPECT_EQ(LastScoreDrag().last.time, kQ);
   EXPECT_EQ(ScoreDragMask(), 0xFFFFFFFFu);
   EXPECT_FALSE(ScoreAttributeMode());
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+// A slur (meta 64) from tick 0 to 1920 over the notes, its points' offsets
+// biased as the song keeps them.
+std::vector<Cell> SlurCells(int x1, int y1, int x2, int y2, int ax, int ay) {
+  auto point = [](int x, int y) {
+    const uint32_t wx = 0x8000u | ((static_cast<uint32_t>(x) + 0x4000u) & 0x7FFFu);
+    const uint16_t wy = static_cast<uint16_t>(0x8000u | ((static_cast<uint32_t>(y) + 0x4000u) & 0x7FFFu));
+    return Cell{0x80000000u | wx, wy};
+  };
+  return {{static_cast<uint32_t>(At(0)) | 0x70u, static_cast<uint16_t>(64 << 8)},
+          {MakeNoteLengthCell(1920 * kTicks, 0), 0},
+          point(x1, y1),
+          point(x2, y2),
+          point(ax, ay)};
+}
+
+TEST_F(ScoreDragTest, TheEndHandleOfASlurWithTheTimeFixedMovesOnlyItsEndPoint) {
+  Ready(Staff(Join({SlurCells(0, 8, 0, 8, 0, 24), NoteLine(0, 960, 4, 960, {67, 67, 67, 67})}), 2));
+  Ptr32 slur = 0;
+  for (int k = 0; Ptr32 e = EventAt(seq, k); ++k)
+    if ((CellStatus(e) & 0xF0) == 0x70) slur = e;
+  ASSERT_NE(slur, 0u);
+  ASSERT_EQ(SelectScoreObjectEx(0, slur, false, true), 1);
+  const std::vector<Cell> cellsBefore = Cells(seq);
+  const std::vector<uint8_t> before = Bytes();
+  const int x = XAt(1920), y = heads.front().y, s = Space();
+  Script() = {{x, y}, {x + s, y - s / 2}, {x + 2 * s, y - s}, {x + 2 * s, y - s}};
+  ScriptAt() = 0;
+  SetMousePollRoutine(&ScriptedPoll);
+  Input().mouseX = static_cast<int16_t>(x);
+  Input().mouseY = static_cast<int16_t>(y);
+  ASSERT_EQ(SelectStaff(0), 1);
+  const int changed = DragObjectHandle(slur, kDragEndPoint | kDragTimeFixed, 0, 0);
+  SetMousePollRoutine(nullptr);
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(ScoreDragFlags(), 0) << "the flags go with the drag";
+  EXPECT_EQ(ScorePointCache().fixedPosition, 0) << "the pinned time too";
+  const DragDeltas d = LastScoreDrag().last;
+  EXPECT_EQ(d.time, 0);
+  EXPECT_GT(d.horizontal, 24);
+  EXPECT_GT(d.vertical, 8);
+  slur = 0;
+  for (int k = 0; Ptr32 e = EventAt(seq, k); ++k)
+    if ((CellStatus(e) & 0xF0) == 0x70) slur = e;
+  ASSERT_NE(slur, 0u);
+  const ScoreSymbolCellsRef cells(slur);
+  EXPECT_EQ(PositionOfWord(CellWord(slur)), At(0));
+  EXPECT_EQ(NoteLengthOfCell(CellWord(slur + 6)), 1920 * kTicks);
+  EXPECT_EQ(cells.SlurPointX(0), 0);
+  EXPECT_EQ(cells.SlurPointY(0), 8);
+  EXPECT_EQ(cells.SlurPointX(1), d.horizontal);
+  EXPECT_EQ(cells.SlurPointY(1), 8 + d.vertical);
+  EXPECT_EQ(cells.SlurPointX(2), 0) << "the apex stays";
+  EXPECT_EQ(cells.SlurPointY(2), 24);
+  EXPECT_STREQ(GetUndoName(), "Drag");
+  DoUndo();
+  EXPECT_EQ(Bytes(), before);
+  (void)cellsBefore;
+}
+
+TEST_F(ScoreDragTest, TheHandleFlagsTurnATimeShiftIntoALengthChange) {
+  Ready(Staff(NoteLine(0, 960, 4, 960, {67, 69, 71, 72}), 2));
+  struct Case {
+    int flags;
+    int32_t tick, length;  // of the second note afterwards
+  };
+  const Case cases[] = {
+      {kDragEndPoint, 960, 1920},    // the end moves: longer
+      {kDragStartPoint, 1920, 0},    // the start moves: later and shorter
+      {kDragTimeFixed, 960, 960},    // nothing
+      {kDragTimeFixed | kDragEndPoint, 960, 960},
+      {0, 1920, 960},                // the whole note
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    ResetUndoForTesting();
+    SeqEventsSelect(1);
+    const std::vector<uint8_t> before = Bytes();
+    PrepareScoreUndo("Drag");
+    SetScoreDragFlags(c.flags);
+    ApplyScoreChange(960, kChangeTime, CN_SEQUENCE_CONTENT);
+    SetScoreDragFlags(0);
+    Ptr32 second = 0;
+    for (int k = 0; Ptr32 e = EventAt(seq, k); ++k)
+      if (Data1OfWord(CellData(e)) == 69) second = e;
+    ASSERT_NE(second, 0u);
+    EXPECT_EQ(PositionOfWord(CellWord(second)), At(c.tick));
+    const int32_t length = NoteLengthOfCell(CellWord(second + kEventCellSize));
+    if (c.length > 0) EXPECT_EQ(length, c.length * kTicks);
+    else EXPECT_EQ(length, kMinNoteLength) << "shortened to the least length";
+    DoUndo();
+    EXPECT_EQ(Bytes(), before);
+  }
 }
 
 }  // namespace
