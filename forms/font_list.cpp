@@ -47,8 +47,4 @@ void SetTextStyleFont(int offset, const char* face, int size, int faceBits) {
 
 void ResetTextStyleFonts() { StyleFonts().clear(); }
 
-void PrepareScoreUndo(const char* name) {
-  if (name) SetUndoName(name);
-}
-
 }  // namespace orvandel

@@ -36,8 +36,4 @@ StyleFontChoice GetTextStyleFont(int offset);
 void SetTextStyleFont(int offset, const char* face, int size, int faceBits);
 void ResetTextStyleFonts();
 
-// ENTRY POINT.  The undo step of a score edit (PrepareScoreUndo): until the
-// score's undo comes, the step is only named (SetUndoName).
-void PrepareScoreUndo(const char* name);
-
 }  // namespace orvandel

@@ -9,6 +9,7 @@
 #include "host/user/common_dialogs.h"
 #include "platform/frame_window.h"
 #include "score/draw/glyph_drawing.h"
+#include "score/edit/score_changes.h"
 #include "song/change_notices.h"
 #include "song/notice_codes.h"
 #include "song/song_block.h"

@@ -64,6 +64,7 @@ struct BandState {
   std::vector<Ptr32> shared;
 };
 BandState g_band;
+EditorWindowPtr g_bandWindow = 0;  // the window a band is dragged over
 
 // Counts changed events: the first two are kept, from the third on none.
 class Changes {
@@ -334,6 +335,12 @@ int SelectInBand(EditorWindowPtr window, const host::RECT& band) {
 
 const host::RECT& LastRubberBand() { return g_band.rect; }
 
+EditorWindowPtr RubberBandTrackedIn() { return g_bandWindow; }
+
+void RedrawRubberBand() {
+  if (g_bandWindow) DrawRubberBand();
+}
+
 void RubberBandSelect(EditorWindowPtr window) {
   if (!IsEditorWindow(window)) return;
   const bool zoomOnly = (Input().modifiers & (kModShift | kModCtrl | kModAlt)) == kModAlt || CurrentTool() == kToolMagnifier;
@@ -342,7 +349,9 @@ void RubberBandSelect(EditorWindowPtr window) {
   WalkContext saved;
   SaveWalkContext(&saved);
   Walk().currentWindow = window;
+  g_bandWindow = window;
   TrackRubberBand(nullptr, 0);
+  g_bandWindow = 0;
   RestoreWalkContext(saved);
   const BandRect b = RubberBand().current;
   host::RECT rect{std::min(b.topLeft.x, b.bottomRight.x), std::min(b.topLeft.y, b.bottomRight.y),
@@ -692,6 +701,7 @@ void ResetScoreSelectionForTesting() {
   g_notices = SelectionNoticeState{};
   g_nearest = NearestState{};
   g_band = BandState{};
+  g_bandWindow = 0;
 }
 
 }  // namespace orvandel

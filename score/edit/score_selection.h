@@ -95,6 +95,11 @@ int SelectInBand(EditorWindowPtr window, const host::RECT& band);
 void RubberBandSelect(EditorWindowPtr window);
 // The rectangle of the last band (window pixels).
 const host::RECT& LastRubberBand();
+// While a band is dragged over a score window: that window (0 otherwise).
+EditorWindowPtr RubberBandTrackedIn();
+// Inverts the band being dragged again (the window's drawing calls it after
+// it painted over the band); nothing when no band is dragged.
+void RedrawRubberBand();
 
 // ---- Click selection ----
 // Selects the object of a click on a staff (-1 the signature sequence, -2
