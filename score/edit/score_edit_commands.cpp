@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "forms/change_queue.h"
-#include "forms/font_list.h"
 #include "host/mem/address_space.h"
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
 #include "platform/window_types.h"
+#include "score/edit/score_changes.h"
 #include "score/edit/score_selection.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/score_window_data.h"
@@ -150,6 +150,7 @@ void RefreshScoreAfterEdit() {
 int ScoreCut() {
   const EditorWindowPtr window = EditScoreWindow();
   if (!window) return -1;
+  if (const int prepared = PrepareScoreWindow(window, false); prepared < 0) return prepared;
   PrepareScoreUndo("Cut");
   return ScoreCopyOrCut(window, true);
 }
@@ -164,6 +165,7 @@ int ScorePaste(int flags) {
   const EditorWindowPtr window = EditScoreWindow();
   SongPtr song = CurrentSong();
   if (!window || !IsSong(song)) return -1;
+  if (const int prepared = PrepareScoreWindow(window, false); prepared < 0) return prepared;
   const int32_t position = SnapPosition(SongHeaderRef(song).Position(), 3);
   PrepareScoreUndo("Paste");
   if (!(flags & kScorePasteOwnPositions)) ShiftClipboard(position);
@@ -216,6 +218,7 @@ int32_t ClipboardShift() { return g_scoreClipShift; }
 int ScoreClear() {
   const EditorWindowPtr window = EditScoreWindow();
   if (!window) return -1;
+  if (const int prepared = PrepareScoreWindow(window, false); prepared < 0) return prepared;
   PrepareScoreUndo("Clear");
   ResetSelectionNotices();
   const int done = ForEachEditedSequence(window, false, [](int32_t sequence) {
@@ -231,6 +234,7 @@ int ScoreClear() {
 int ScoreQuantize(int dequantize) {
   const EditorWindowPtr window = EditScoreWindow();
   if (!window) return -1;
+  if (const int prepared = PrepareScoreWindow(window, false); prepared < 0) return prepared;
   PrepareScoreUndo("Quantize");
   const int done = ForEachEditedSequence(window, false, [&](int32_t sequence) {
     QuantizeSequence(sequence, dequantize ? 0 : kOwnQuantizeValue, true);

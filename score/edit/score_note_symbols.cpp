@@ -5,10 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/pending_sequence_update.h"
-#include "forms/font_list.h"
 #include "platform/editor_window_record.h"
 #include "platform/handle_memory.h"
+#include "score/edit/score_changes.h"
 #include "score/edit/score_edit_commands.h"
 #include "score/edit/score_selection.h"
 #include "score/layout/current_staff.h"
@@ -16,10 +15,8 @@
 #include "score/layout/score_window_data.h"
 #include "score/layout/score_window_record.h"
 #include "score/model/interpretation.h"
-#include "song/change_notices.h"
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
-#include "song/event_value_changes.h"
 #include "song/notice_codes.h"
 #include "song/sequences.h"
 
@@ -28,7 +25,6 @@ namespace orvandel {
 namespace {
 
 constexpr int kMaxSymbolSequences = 1024;
-constexpr int kMaxNamedSymbolChanges = 5;
 constexpr int32_t kChordsToStaffEnd = 0x7F000000;
 
 std::vector<int32_t> ShownForSymbols(EditorWindowPtr window) {
@@ -69,27 +65,11 @@ void RestoreSymbolSelection(const std::vector<int32_t>& shown, SymbolSelectionRe
 
 }  // namespace
 
-int ApplyShownSelectionChange(int32_t value, int code) {
-  const EditorWindowPtr window = EditScoreWindow();
-  if (!window) return 0;
-  std::vector<int32_t> changed;
-  for (int32_t s : ShownForSymbols(window)) {
-    if (ChangeSeqEvents(s, code, value) == 0) continue;
-    FlushPendingSequenceUpdate(false);
-    changed.push_back(s);
-  }
-  if (changed.size() > static_cast<size_t>(kMaxNamedSymbolChanges)) {
-    PostNoticeToWindow(CN_EVENTS, window, -1);
-  } else {
-    for (int32_t s : changed) PostNoticeToWindow(CN_EVENTS, window, s);
-  }
-  return static_cast<int>(changed.size());
-}
-
 int ScoreNoteHeads(int head) {
-  if (!EditScoreWindow()) return 0;
+  const EditorWindowPtr window = EditScoreWindow();
+  if (!window || PrepareScoreWindow(window, false) < 0) return 0;
   PrepareScoreUndo("Note Heads");
-  return ApplyShownSelectionChange(head, kScoreCodeNoteHead | kValueAbsolute);
+  return ApplyScoreChange(head, kScoreCodeNoteHead | kChangeAbsolute, CN_EVENTS);
 }
 
 int ScoreAccents(int symbol) {
@@ -99,7 +79,7 @@ int ScoreAccents(int symbol) {
   std::vector<int32_t> shown = ShownForSymbols(window);
   const SymbolSelectionRecord before = RecordSymbolSelection(shown);
   SelectChordNotes();
-  const int changed = ApplyShownSelectionChange(symbol, kScoreCodeSymbol | kValueAbsolute);
+  const int changed = ApplyScoreChange(symbol, kScoreCodeSymbol | kChangeAbsolute, CN_EVENTS);
   RestoreSymbolSelection(shown, before);
   return changed;
 }

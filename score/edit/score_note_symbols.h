@@ -23,12 +23,4 @@ int ScoreAccents(int symbol);
 // after its first selected one are deselected.  The number deselected.
 int SelectChordNotes();
 
-// ENTRY POINT.  The value change of the shown selection (ApplyScoreChange
-// of the drag's work): until it comes, the selected events of each shown
-// sequence are changed by `code` (bit 0x100: absolute) and a content
-// notice posted for each changed sequence (one for all when more than five
-// changed); the global texts and the signature sequence are left alone.
-// The number of sequences changed.
-int ApplyShownSelectionChange(int32_t value, int code);
-
 }  // namespace orvandel
