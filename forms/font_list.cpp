@@ -169,8 +169,4 @@ void CheckFontMenuEntry(int index) {
   for (int i = 0; i < l.count; ++i) SetItemCheckMark(l.items[static_cast<size_t>(i)].spec(), i == index);
 }
 
-void PrepareScoreUndo(const char* name) {
-  if (name) SetUndoName(name);
-}
-
 }  // namespace orvandel

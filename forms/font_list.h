@@ -47,8 +47,4 @@ int FindFontIndex(const char* face);
 ItemRun FontMenuItems();
 void CheckFontMenuEntry(int index);
 
-// ENTRY POINT.  The undo step of a score edit (PrepareScoreUndo): until the
-// score's undo comes, the step is only named (SetUndoName).
-void PrepareScoreUndo(const char* name);
-
 }  // namespace orvandel

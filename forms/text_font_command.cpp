@@ -9,6 +9,7 @@
 #include "host/user/common_dialogs.h"
 #include "platform/frame_window.h"
 #include "score/draw/glyph_drawing.h"
+#include "score/edit/score_changes.h"
 #include "score/model/text_style_record.h"
 #include "score/model/text_styles.h"
 #include "song/change_notices.h"

@@ -63,6 +63,9 @@ struct EditorHooks {
   void (*transposeChordSymbol)(Ptr32 event, int32_t semitones) = [](Ptr32, int32_t) {};
   // Runs note command `type` in the current score window; whether it ran.
   bool (*scoreNoteCommand)(int type) = [](int) { return false; };
+  // Select All (mode 0) or Deselect All (1) in the current score window;
+  // whether a score window took it.
+  bool (*scoreSelectAll)(int mode) = [](int) { return false; };
   // Makes sure the song's default score styles exist.
   void (*createDefaultStyles)() = []() {};
   // Loads the current song's global score format into the score's working

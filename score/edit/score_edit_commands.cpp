@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "forms/change_queue.h"
-#include "forms/font_list.h"
 #include "host/mem/address_space.h"
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
 #include "platform/window_types.h"
+#include "score/edit/score_changes.h"
 #include "score/edit/score_selection.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/score_window_data.h"
@@ -34,17 +34,17 @@ namespace {
 
 // Clipboard sequences are items 4, 8, 12 ... of the image's SequenceList;
 // one per shown sequence at most, so this bounds every walk over them.
-constexpr int32_t kFirstClipItem = 4;
-constexpr int kMaxClipItems = 1024;
+constexpr int32_t kFirstScoreClipItem = 4;
+constexpr int kMaxScoreClipItems = 1024;
 
-int32_t g_clipShift = 0;
+int32_t g_scoreClipShift = 0;
 
-bool IsScoreWindowPtr(EditorWindowPtr window) {
+bool IsEditScoreWindow(EditorWindowPtr window) {
   return window && IsEditorWindow(window) && EditorWindowType(window) == WT_SCORE;
 }
 
 // The sequence a staff line of the window shows; -1 past its list.
-int32_t StaffSequence(EditorWindowPtr window, int line) {
+int32_t EditStaffSequence(EditorWindowPtr window, int line) {
   ScoreWindowRef w(window);
   const Handle lines = w.StaffList();
   if (!lines || line < 0 || line >= w.StaffCount()) return -1;
@@ -67,9 +67,11 @@ int ForEachEditedSequence(EditorWindowPtr window, bool marked, Part part) {
   int done = 0;
   const int count = std::max<int>(ScoreWindowRef(window).StaffCount(), 0);
   for (int i = 0; i < count; ++i) {
-    const int32_t sequence = StaffSequence(window, i);
+    const int32_t sequence = EditStaffSequence(window, i);
     if (sequence < 0 || std::find(seen.begin(), seen.end(), sequence) != seen.end()) continue;
     seen.push_back(sequence);
+    // A folder shown as a box is no staff: its Launches are not edited here.
+    if (IsFolder(sequence)) continue;
     if (marked && sequence != own && !IsSeqLaunchSelected(sequence)) continue;
     const int locked = SelectStaffLocked(i);
     if (locked < 0) continue;
@@ -85,7 +87,7 @@ int ForEachEditedSequence(EditorWindowPtr window, bool marked, Part part) {
 }
 
 // The clipboard's image when it holds events of a song, else 0.
-SongPtr ClipboardSong() {
+SongPtr ScoreClipboardSong() {
   if (ClipboardKind() != kClipEvents) return 0;
   const Handle image = ClipboardImageHandle();
   const Ptr32 block = image ? HandleData(image) : 0;
@@ -94,10 +96,10 @@ SongPtr ClipboardSong() {
 
 // Calls f(span, first cell) for each clipboard sequence that holds events.
 template <class F>
-int ForEachClipSequence(SongPtr block, F f) {
+int ForEachScoreClipSequence(SongPtr block, F f) {
   int items = 0;
-  for (int k = 0; k < kMaxClipItems; ++k) {
-    const int32_t item = kFirstClipItem + 4 * k;
+  for (int k = 0; k < kMaxScoreClipItems; ++k) {
+    const int32_t item = kFirstScoreClipItem + 4 * k;
     if (!GetSongItem(block, kSequenceList, item)) break;
     ++items;
     const Ptr32 events = ListItemEvents(block, kSequenceList, item);
@@ -109,7 +111,7 @@ int ForEachClipSequence(SongPtr block, F f) {
   return items;
 }
 
-int CopyOrCut(EditorWindowPtr window, bool cut) {
+int ScoreCopyOrCut(EditorWindowPtr window, bool cut) {
   bool first = true;
   const int done = ForEachEditedSequence(window, true, [&](int32_t sequence) {
     // A sequence without a selection adds nothing (and must not empty what
@@ -131,15 +133,15 @@ int CopyOrCut(EditorWindowPtr window, bool cut) {
 }  // namespace
 
 EditorWindowPtr EditScoreWindow() {
-  if (IsScoreWindowPtr(CurrentEditorWindow())) return CurrentEditorWindow();
-  return IsScoreWindowPtr(CurEditorWindow()) ? CurEditorWindow() : 0;
+  if (IsEditScoreWindow(CurrentEditorWindow())) return CurrentEditorWindow();
+  return IsEditScoreWindow(CurEditorWindow()) ? CurEditorWindow() : 0;
 }
 
 void RefreshScoreAfterEdit() {
   const EditorWindowPtr window = CurrentScoreWindow();
   const int staff = CurrentStaff().index;
   uperiodic();
-  if (!IsScoreWindowPtr(window)) return;
+  if (!IsEditScoreWindow(window)) return;
   // A window the pass drew may have become the current score window.
   if (CurrentScoreWindow() != window && PrepareScoreWindow(window, false) < 0) return;
   if (CurrentStaff().index != staff) SelectStaff(staff);
@@ -148,26 +150,28 @@ void RefreshScoreAfterEdit() {
 int ScoreCut() {
   const EditorWindowPtr window = EditScoreWindow();
   if (!window) return -1;
+  if (const int prepared = PrepareScoreWindow(window, false); prepared < 0) return prepared;
   PrepareScoreUndo("Cut");
-  return CopyOrCut(window, true);
+  return ScoreCopyOrCut(window, true);
 }
 
 int ScoreCopy() {
   const EditorWindowPtr window = EditScoreWindow();
   if (!window) return -1;
-  return CopyOrCut(window, false);
+  return ScoreCopyOrCut(window, false);
 }
 
 int ScorePaste(int flags) {
   const EditorWindowPtr window = EditScoreWindow();
   SongPtr song = CurrentSong();
   if (!window || !IsSong(song)) return -1;
+  if (const int prepared = PrepareScoreWindow(window, false); prepared < 0) return prepared;
   const int32_t position = SnapPosition(SongHeaderRef(song).Position(), 3);
   PrepareScoreUndo("Paste");
   if (!(flags & kScorePasteOwnPositions)) ShiftClipboard(position);
   // As many sequences as the clipboard holds items.
-  const SongPtr clip = ClipboardSong();
-  const int items = clip ? ForEachClipSequence(clip, [](const CellSpan&, Ptr32) {}) : 1;
+  const SongPtr clip = ScoreClipboardSong();
+  const int items = clip ? ForEachScoreClipSequence(clip, [](const CellSpan&, Ptr32) {}) : 1;
   int pasted = 0;
   const int done = ForEachEditedSequence(window, true, [&](int32_t sequence) {
     PasteSeqEvents(sequence);
@@ -182,14 +186,14 @@ int ScorePaste(int flags) {
 void ScorePasteAtOriginalPosition() { ScorePaste(kScorePasteOwnPositions); }
 
 void ShiftClipboard(int32_t position) {
-  const SongPtr block = ClipboardSong();
+  const SongPtr block = ScoreClipboardSong();
   if (!block) return;
   int64_t offset;
   if (position == 0) {
-    offset = -int64_t{g_clipShift};
+    offset = -int64_t{g_scoreClipShift};
   } else {
     int64_t earliest = INT64_MAX, latest = INT64_MIN;
-    ForEachClipSequence(block, [&](const CellSpan& span, Ptr32 first) {
+    ForEachScoreClipSequence(block, [&](const CellSpan& span, Ptr32 first) {
       earliest = std::min<int64_t>(earliest, PositionOfWord(CellWord(first)));
       for (Ptr32 c = first; !IsListEnd(span, c); c = NextEvent(span, c))
         latest = std::max<int64_t>(latest, PositionOfWord(CellWord(c)));
@@ -200,20 +204,21 @@ void ShiftClipboard(int32_t position) {
     offset = std::clamp<int64_t>(offset, kMinShiftedPosition - earliest, kMaxEventPosition - latest);
   }
   if (offset == 0) {
-    g_clipShift = 0;
+    g_scoreClipShift = 0;
     return;
   }
-  ForEachClipSequence(block, [&](const CellSpan& span, Ptr32 first) {
+  ForEachScoreClipSequence(block, [&](const CellSpan& span, Ptr32 first) {
     for (Ptr32 c = first; !IsListEnd(span, c); c = NextEvent(span, c)) ShiftEvent(c, static_cast<int32_t>(offset));
   });
-  g_clipShift = position == 0 ? 0 : static_cast<int32_t>(offset);
+  g_scoreClipShift = position == 0 ? 0 : static_cast<int32_t>(offset);
 }
 
-int32_t ClipboardShift() { return g_clipShift; }
+int32_t ClipboardShift() { return g_scoreClipShift; }
 
 int ScoreClear() {
   const EditorWindowPtr window = EditScoreWindow();
   if (!window) return -1;
+  if (const int prepared = PrepareScoreWindow(window, false); prepared < 0) return prepared;
   PrepareScoreUndo("Clear");
   ResetSelectionNotices();
   const int done = ForEachEditedSequence(window, false, [](int32_t sequence) {
@@ -229,6 +234,7 @@ int ScoreClear() {
 int ScoreQuantize(int dequantize) {
   const EditorWindowPtr window = EditScoreWindow();
   if (!window) return -1;
+  if (const int prepared = PrepareScoreWindow(window, false); prepared < 0) return prepared;
   PrepareScoreUndo("Quantize");
   const int done = ForEachEditedSequence(window, false, [&](int32_t sequence) {
     QuantizeSequence(sequence, dequantize ? 0 : kOwnQuantizeValue, true);
@@ -247,10 +253,10 @@ bool ForEachShownSequenceNotice(int type) {
   std::vector<int32_t> seen;
   const int count = std::max<int>(ScoreWindowRef(window).StaffCount(), 0);
   for (int i = 0; i < count; ++i) {
-    const int32_t sequence = StaffSequence(window, i);
+    const int32_t sequence = EditStaffSequence(window, i);
     if (sequence < 0 || std::find(seen.begin(), seen.end(), sequence) != seen.end()) continue;
     seen.push_back(sequence);
-    NoteLengthCommand(sequence, type);
+    if (!IsFolder(sequence)) NoteLengthCommand(sequence, type);
   }
   const int32_t current = CurrentStaff().sequence >= 0 ? CurrentStaff().sequence : own;
   PostNoticeToWindow(type == kNoteSustainToLengths ? CN_EVENTS_REMOVED : CN_SEQUENCE_CONTENT, window, current);
@@ -258,8 +264,15 @@ bool ForEachShownSequenceNotice(int type) {
   return true;
 }
 
+bool ScoreSelectAllCommand(int mode) {
+  const EditorWindowPtr window = EditScoreWindow();
+  if (!window || PrepareScoreWindow(window, false) < 0) return false;
+  ScoreSelectAll(mode);
+  return true;
+}
+
 void ResetScoreEditCommandsForTesting() {
-  g_clipShift = 0;
+  g_scoreClipShift = 0;
   SetClipboardStacking(0);
 }
 

@@ -52,6 +52,11 @@ int32_t ClipboardShift();
 // current sequence.  Whether a score window was there to take it.
 bool ForEachShownSequenceNotice(int type);
 
+// The common Select All (mode 0) and Deselect All (1) in the current score
+// window: ScoreSelectAll over the sequences it shows.  Whether a score
+// window was there to take it.
+bool ScoreSelectAllCommand(int mode);
+
 // After a command: one periodic pass for the pending notices, the score
 // window readied again when another one became current meanwhile, and the
 // staff that was current made current again.

@@ -22,11 +22,11 @@ namespace orvandel {
 
 namespace {
 
-constexpr int kMaxShownLists = 1024;
+constexpr int kMaxEqualLists = 1024;
 
 // One byte per status nibble: the rule of select equal in the high four
 // bits, that of select similar in the low four.
-constexpr std::array<uint8_t, 16> kComparisonTable = {
+constexpr std::array<uint8_t, 16> kEqualComparisonTable = {
     0x00,  // 0x00
     0x30,  // 0x10 cycle
     0x31,  // 0x20 launch (similar: 0 in the signature sequence)
@@ -43,20 +43,20 @@ constexpr std::array<uint8_t, 16> kComparisonTable = {
 };
 
 // What the selected events of one kind hold.
-struct KindSelection {
+struct EqualKindSelection {
   bool present = false;
   std::bitset<128> first;          // first data bytes
   std::bitset<128 * 128> pairs;    // first x 128 + second
 };
 
 template <class F>
-void ForEachEventOf(Ptr32 list, F f) {
+void ForEachEqualEvent(Ptr32 list, F f) {
   if (!list) return;
   const CellSpan span = ListSpan(list);
   for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) f(c);
 }
 
-bool Matches(const KindSelection& k, int rule, uint16_t data, bool pitchClass) {
+bool EqualMatches(const EqualKindSelection& k, int rule, uint16_t data, bool pitchClass) {
   const int first = Data1OfWord(data);
   switch (rule) {
     case kEqualEveryEvent:
@@ -72,12 +72,12 @@ bool Matches(const KindSelection& k, int rule, uint16_t data, bool pitchClass) {
 }
 
 // The sequences the window's selection is taken from.
-std::vector<Ptr32> WindowLists(EditorWindowPtr window) {
+std::vector<Ptr32> EqualWindowLists(EditorWindowPtr window) {
   std::vector<Ptr32> lists;
   if (!window || !IsEditorWindow(window)) return lists;
   if (EditorWindowType(window) == WT_SCORE) {
-    std::vector<int32_t> shown(kMaxShownLists);
-    const int n = ShownSequences(window, shown.data(), kMaxShownLists);
+    std::vector<int32_t> shown(kMaxEqualLists);
+    const int n = ShownSequences(window, shown.data(), kMaxEqualLists);
     for (int i = 0; i < n; ++i) lists.push_back(SeqEvents(shown[static_cast<size_t>(i)]));
   } else {
     const int32_t sequence = WindowShownSequence(window);
@@ -89,7 +89,7 @@ std::vector<Ptr32> WindowLists(EditorWindowPtr window) {
 }  // namespace
 
 int SelectEqualRule(uint8_t status, bool similar, bool signatures) {
-  const uint8_t entry = kComparisonTable[status >> 4];
+  const uint8_t entry = kEqualComparisonTable[status >> 4];
   if (!similar) return entry >> 4;
   if (signatures && (status & 0xF0) == kStatusLaunch) return kEqualEveryEvent;
   return entry & 0x0F;
@@ -97,12 +97,12 @@ int SelectEqualRule(uint8_t status, bool similar, bool signatures) {
 
 int SelectEqualInLists(const std::vector<Ptr32>& lists, bool similar, bool signatures) {
   // 1. What the selected events are, per kind.
-  auto kinds = std::make_unique<std::array<KindSelection, 16>>();
+  auto kinds = std::make_unique<std::array<EqualKindSelection, 16>>();
   bool any = false;
   for (Ptr32 list : lists) {
-    ForEachEventOf(list, [&](Ptr32 c) {
+    ForEachEqualEvent(list, [&](Ptr32 c) {
       if (!IsCellSelected(c)) return;
-      KindSelection& k = (*kinds)[CellStatus(c) >> 4];
+      EqualKindSelection& k = (*kinds)[CellStatus(c) >> 4];
       const uint16_t data = CellData(c);
       k.present = true;
       k.first.set(Data1OfWord(data));
@@ -115,14 +115,14 @@ int SelectEqualInLists(const std::vector<Ptr32>& lists, bool similar, bool signa
   int selected = 0;
   dirty();
   for (Ptr32 list : lists) {
-    ForEachEventOf(list, [&](Ptr32 c) {
+    ForEachEqualEvent(list, [&](Ptr32 c) {
       if (IsCellSelected(c)) return;
       const uint8_t status = CellStatus(c);
-      const KindSelection& k = (*kinds)[status >> 4];
+      const EqualKindSelection& k = (*kinds)[status >> 4];
       if (!k.present) return;
       const int rule = SelectEqualRule(status, similar, signatures);
       const bool pitchClass = similar && (status & 0xF0) == 0x90;
-      if (!Matches(k, rule, CellData(c), pitchClass)) return;
+      if (!EqualMatches(k, rule, CellData(c), pitchClass)) return;
       SetCellSelected(c, true);
       ++selected;
     });
@@ -136,7 +136,7 @@ int ScoreSelectEqual(int similar) {
   EditorWindowPtr window = CurrentEditorWindow();
   if (!window || !IsEditorWindow(window)) window = EditScoreWindow();
   if (!window || !IsEditorWindow(window)) return 0;
-  int selected = SelectEqualInLists(WindowLists(window), similar != 0, false);
+  int selected = SelectEqualInLists(EqualWindowLists(window), similar != 0, false);
   SongPtr song = CurrentSong();
   if (IsSong(song)) {
     const Ptr32 signatures = ListItemEvents(song, kSignatureList, 0);

@@ -1,6 +1,7 @@
 #include "score/model/score_hook_registration.h"
 
 #include "score/edit/chord_symbol_transpose.h"
+#include "score/edit/score_edit_commands.h"
 #include "score/edit/score_note_commands.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_position_map.h"
@@ -27,6 +28,7 @@ void RegisterScoreHooks() {
   hooks.clearStyleCachesOfCopy = ClearStyleCachesOfCopy;
   hooks.transposeChordSymbol = TransposeChordSymbol;
   hooks.scoreNoteCommand = ScoreNoteCommand;
+  hooks.scoreSelectAll = ScoreSelectAllCommand;
   hooks.createDefaultStyles = CreateDefaultStyles;
   hooks.loadGlobalFormat = LoadGlobalFormat;
   hooks.freeAllScoreCaches = FreeAllScoreCaches;

@@ -7,19 +7,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "forms/change_queue.h"
+#include "song/change_notices.h"
+#include "song/notice_codes.h"
 #include "host/mem/bytes.h"
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
 #include "platform/mouse_input.h"
 #include "score/edit/score_edit_commands.h"
+#include "score/edit/score_edit_menu.h"
+#include "score/edit/score_note_symbols.h"
 #include "score/edit/score_selection.h"
 #include "score/layout/current_staff.h"
+#include "score/window/score_view_commands.h"
 #include "song/clipboard.h"
 #include "song/event_cells.h"
 #include "song/event_search.h"
+#include "song/event_selection.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
 #include "song/note_operations.h"
@@ -38,7 +45,7 @@ namespace {
 constexpr int kPart1Pitch = 60;
 
 // A note cell pair at `tick` ticks after bar 1.
-std::vector<Cell> N(int tick, int key, int length = 480) { return NoteAt(tick, key, length); }
+std::vector<Cell> EditNote(int tick, int key, int length = 480) { return NoteAt(tick, key, length); }
 
 class ScoreEditCommandsTest : public NotationFixture {
  protected:
@@ -61,8 +68,8 @@ class ScoreEditCommandsTest : public NotationFixture {
   // A folder of two sequences (C E G C5 and A B), shown in the window.
   void TwoParts() {
     folder = NewFolder(2);
-    a = Staff(Join({N(0, 60), N(960, 64), N(1920, 67), N(2880, 72)}), 1);
-    b = Staff(Join({N(0, 69), N(960, 71)}), 1);
+    a = Staff(Join({EditNote(0, 60), EditNote(960, 64), EditNote(1920, 67), EditNote(2880, 72)}), 1);
+    b = Staff(Join({EditNote(0, 69), EditNote(960, 71)}), 1);
     const int32_t origin = SongHeaderRef(song).StartOffset();
     ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, origin, a, 1, false)));
     ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, origin, b, 2, false)));
@@ -294,11 +301,86 @@ TEST_F(ScoreEditCommandsTest, ClearDeletesTheSelectionOfEveryShownSequenceAndSig
   EXPECT_EQ(Cells(a), beforeA);
 }
 
+TEST_F(ScoreEditCommandsTest, TheCommandsNoticesReachTheChangeQueue) {
+  ASSERT_NO_FATAL_FAILURE(TwoParts());
+  auto has = [&](NoticeCode code, int32_t value) {
+    for (const Notice& n : Notices())
+      if (n.code == code && n.value == value) return true;
+    return false;
+  };
+  // The refresh's periodic pass is held back so that the notices stay.
+  Pick(a, 0);
+  Pick(b, 0);
+  SetCellSelected(ListItemEvents(song, kSignatureList, 0), true);
+  ResetChangeQueue();
+  UperiodicSkipCount() = 1;
+  ScoreClear();
+  EXPECT_TRUE(has(CN_EVENTS_REMOVED, a));
+  EXPECT_TRUE(has(CN_EVENTS_REMOVED, b));
+  EXPECT_TRUE(has(CN_SIGNATURE, kNoSequence));
+  for (const Notice& n : NoticesOf(CN_EVENTS_REMOVED)) EXPECT_EQ(n.window, window->address());
+  // Select All: one selection notice for the window.
+  ResetChangeQueue();
+  UperiodicSkipCount() = 1;
+  ScoreSelectAll(0);
+  EXPECT_TRUE(has(CN_EVENT_SELECTION, kNoSequence));
+  EXPECT_TRUE(IsSeqLaunchSelected(a));
+  EXPECT_TRUE(IsSeqLaunchSelected(b));
+  ScoreSelectAll(1);
+  EXPECT_FALSE(IsSeqLaunchSelected(a)) << "deselecting clears the folder's marks";
+  // Quantize: the content notice for the window.
+  ResetChangeQueue();
+  ScoreQuantize(0);
+  EXPECT_TRUE(has(CN_SEQUENCE_CONTENT, kNoSequence));
+  UperiodicSkipCount() = 0;
+}
+
+TEST_F(ScoreEditCommandsTest, TheLaunchesOfAFolderInsideAreLeftAlone) {
+  // The shown folder holds a part and a folder with a part of its own.
+  folder = NewFolder(2);
+  const int32_t inner = NewFolder(1);
+  a = Staff(Join({EditNote(0, 60)}), 1);
+  b = Staff(Join({EditNote(0, 64)}), 1);
+  const int32_t origin = SongHeaderRef(song).StartOffset();
+  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(inner, origin, b, 1, false)));
+  SetSeqLength(GetSeqPtr(inner), 4 * kQ);
+  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, origin, a, 1, false)));
+  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, origin, inner, 2, false)));
+  SetSeqLength(GetSeqPtr(folder), 4 * kQ);
+  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(root, origin, folder, 1, false)));
+  CompileArrangement();
+  Show(folder);
+  SetCurrentEditorWindow(window->address());
+  // The inner folder's Launch of b is selected, and so is a's note.
+  SetCellSelected(FindSeqLaunch(b), true);
+  SetCellSelected(EventAt(a, 0), true);
+  const std::vector<Cell> innerBefore = Cells(inner);
+  ScoreClear();
+  EXPECT_TRUE(Pitches(a).empty());
+  EXPECT_EQ(Cells(inner).size(), innerBefore.size()) << "the Launch and its sequence stay";
+  EXPECT_EQ(Pitches(b), std::vector<int>{64});
+  ScoreCut();
+  EXPECT_EQ(Cells(inner).size(), innerBefore.size());
+}
+
+TEST_F(ScoreEditCommandsTest, TheCommonSelectAllAndDeselectAllTakeEveryShownSequence) {
+  ASSERT_NO_FATAL_FAILURE(TwoParts());
+  Append(b, {{static_cast<uint32_t>(At(100)) | 0xC0, 0x0500}});
+  SelectAllCommand();
+  EXPECT_EQ(CountSelected(Events(a)), 4);
+  EXPECT_EQ(CountSelected(Events(b)), 2) << "the notes, not the program change";
+  EXPECT_TRUE(IsSeqLaunchSelected(a));
+  DeselectAllCommand();
+  EXPECT_EQ(CountSelected(Events(a)), 0);
+  EXPECT_EQ(CountSelected(Events(b)), 0);
+  EXPECT_FALSE(IsSeqLaunchSelected(b));
+}
+
 TEST_F(ScoreEditCommandsTest, QuantizeAgainAndDeQuantizeEveryShownSequence) {
   folder = NewFolder(2);
   // Notes a few ticks off the sixteenth grid.
-  a = Staff(Join({N(13, 60), N(250, 62)}), 1);
-  b = Staff(Join({N(470, 64)}), 1);
+  a = Staff(Join({EditNote(13, 60), EditNote(250, 62)}), 1);
+  b = Staff(Join({EditNote(470, 64)}), 1);
   const int32_t origin = SongHeaderRef(song).StartOffset();
   ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, origin, a, 1, false)));
   ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, origin, b, 2, false)));
@@ -333,7 +415,7 @@ TEST_F(ScoreEditCommandsTest, NoteCommandsRunOnEveryShownSequence) {
 }
 
 TEST_F(ScoreEditCommandsTest, CommandsWithoutAScoreWindowOrSelectionChangeNothing) {
-  const int32_t n = Staff(Join({N(0, kPart1Pitch)}), 1);
+  const int32_t n = Staff(Join({EditNote(0, kPart1Pitch)}), 1);
   const std::vector<Cell> before = Cells(n);
   EXPECT_EQ(EditScoreWindow(), 0u);
   EXPECT_EQ(ScoreCut(), -1);
@@ -353,6 +435,159 @@ TEST_F(ScoreEditCommandsTest, CommandsWithoutAScoreWindowOrSelectionChangeNothin
   EXPECT_EQ(ClipboardKind(), kClipNothing);
   EXPECT_EQ(ScorePaste(0), 1);
   EXPECT_EQ(Cells(n), before);
+}
+
+TEST_F(ScoreEditCommandsTest, TheEditMenuRunsTheCommands) {
+  auto* bar = reinterpret_cast<MenuContainerItem*>(ScoreMenuBar());
+  ASSERT_GE(bar->children.size(), 1u);
+  auto* edit = reinterpret_cast<ButtonItem*>(bar->children[0]);
+  EXPECT_STREQ(edit->label.c_str(), "&Edit");
+  std::vector<std::string> labels;
+  for (SpecItem* item : edit->menu) labels.push_back(reinterpret_cast<MenuCommandItem*>(item)->label.c_str());
+  EXPECT_EQ(labels, (std::vector<std::string>{
+                        "Undo|^Z|Undoes the last action", "-",
+                        "Cut|^X|Cuts the selection and moves it on the Clipboard",
+                        "Copy|^C|Copies the selection to the Clipboard",
+                        "Paste|^V|Inserts the Clipboard contents at the insertion point",
+                        "Clear|BS|Deletes the selection", "-", "Select &All|^A|Selects all Objects or text",
+                        "Set &Locators by Objects|sB", "-", "Quantize again", "De-Quantize"}));
+  ASSERT_NO_FATAL_FAILURE(TwoParts());
+  auto run = [&](const char* label) {
+    for (SpecItem* item : edit->menu) {
+      auto* entry = reinterpret_cast<MenuCommandItem*>(item);
+      if (std::string(entry->label.c_str()).rfind(label, 0) != 0) continue;
+      EXPECT_EQ(entry->command(entry->value | 0x100), 1) << label << " enabled in a score window";
+      entry->command(entry->value);
+      return;
+    }
+    ADD_FAILURE() << "no item " << label;
+  };
+  // Select All keeps the notes only; Copy, Clear and Paste at the song
+  // position (the song position before every note) give them back.
+  Append(a, {{static_cast<uint32_t>(At(100)) | 0xC0, 0x0500}, Controller(At(200), 7, 100), Controller(At(300), 64, 127)});
+  run("Select &All");
+  int selected = 0;
+  for (int k = 0; Ptr32 e = EventAt(a, k); ++k) {
+    const uint8_t kind = CellStatus(e) & 0xF0;
+    const bool score = kind == 0x90 || (kind == 0xB0 && Data1OfWord(CellData(e)) == 64);
+    EXPECT_EQ(IsCellSelected(e), score) << "event " << k;
+    selected += IsCellSelected(e);
+  }
+  EXPECT_EQ(selected, 5);
+  // The locators span the selection of both sequences.
+  run("Set &Locators");
+  EXPECT_EQ(SongHeaderRef(song).LeftLocator(), GetSeqStart(a) + At(0));
+  EXPECT_EQ(SongHeaderRef(song).RightLocator(), GetSeqStart(a) + At(2880));
+  run("Copy");
+  run("Clear");
+  EXPECT_TRUE(Pitches(a).empty());
+  EXPECT_TRUE(Pitches(b).empty());
+  SongHeaderRef(song).SetPosition(GetSeqStart(a) + At(0));
+  run("Paste");
+  EXPECT_EQ(Pitches(a), (std::vector<int>{60, 64, 67, 72}));
+  EXPECT_EQ(Pitches(b), (std::vector<int>{69, 71}));
+  // Quantize again and De-Quantize run on every shown sequence.
+  SequenceRef(GetSeqPtr(a)).SetQuantize(-6);
+  run("Quantize again");
+  EXPECT_STREQ(GetUndoName(), "Quantize");
+  run("De-Quantize");
+  EXPECT_EQ(NotePositions(a), (std::vector<int32_t>{At(0), At(960), At(1920), At(2880)}));
+  // Without a score window in front nothing is enabled.
+  SetCurrentEditorWindow(0);
+  auto* cut = reinterpret_cast<MenuCommandItem*>(edit->menu[2]);
+  EXPECT_EQ(cut->command(cut->value | 0x100), 0);
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+// The note heads and accents over a staff with a three-note chord and a
+// single note.
+class ScoreNoteSymbolsTest : public ScoreEditCommandsTest {
+ protected:
+  void Chord() {
+    n = Staff(Join({EditNote(0, 60), EditNote(0, 64), EditNote(0, 67), EditNote(960, 72)}), 1);
+    Show(n);
+    SetCurrentEditorWindow(window->address());
+  }
+  // The attribute cells of kind `kind` behind event k's length cell.
+  int Attributes(int k, uint8_t kind, uint8_t* byte2 = nullptr) {
+    const Ptr32 e = EventAt(n, k);
+    const CellSpan span = ListSpan(Events(n));
+    int found = 0;
+    for (Ptr32 c = e + 2 * kEventCellSize; span.Holds(c) && IsContinuationWord(CellWord(c)); c += kEventCellSize) {
+      if ((CellWord(c) >> 24) != kind) continue;
+      ++found;
+      if (byte2) *byte2 = static_cast<uint8_t>(CellWord(c) >> 16);
+    }
+    return found;
+  }
+  int32_t n = -1;
+};
+
+TEST_F(ScoreNoteSymbolsTest, AccentsOnAChordGoToItsLowestSelectedNoteAndTheSelectionComesBack) {
+  ASSERT_NO_FATAL_FAILURE(Chord());
+  struct Case {
+    const char* what;
+    std::vector<int> selected;
+    std::vector<int> accented;  // per event, the symbols attached
+  };
+  const Case cases[] = {
+      {"the whole chord and the single note", {0, 1, 2, 3}, {1, 0, 0, 1}},
+      {"the upper two of the chord", {1, 2}, {0, 1, 0, 0}},
+      {"the top note alone", {2}, {0, 0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetUndoForTesting();
+    // Each case on a fresh copy of the staff.
+    n = Staff(Join({EditNote(0, 60), EditNote(0, 64), EditNote(0, 67), EditNote(960, 72)}), 1);
+    Show(n);
+    for (int k : c.selected) SetCellSelected(EventAt(n, k), true);
+    EXPECT_EQ(ScoreAccents(5), 1);
+    EXPECT_STREQ(GetUndoName(), "Accents");
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(Attributes(k, 0xC5), c.accented[static_cast<size_t>(k)]) << "event " << k;
+      const bool was = std::find(c.selected.begin(), c.selected.end(), k) != c.selected.end();
+      EXPECT_EQ(IsCellSelected(EventAt(n, k)), was) << "event " << k << " selected as before";
+    }
+  }
+}
+
+TEST_F(ScoreNoteSymbolsTest, NoteHeadsForEverySelectedNote) {
+  ASSERT_NO_FATAL_FAILURE(Chord());
+  SetCellSelected(EventAt(n, 1), true);
+  SetCellSelected(EventAt(n, 3), true);
+  EXPECT_EQ(ScoreNoteHeads(3), 1);
+  EXPECT_STREQ(GetUndoName(), "Note Heads");
+  for (int k = 0; k < 4; ++k) {
+    uint8_t head = 0;
+    const int cells = Attributes(k, 0x82, &head);
+    EXPECT_EQ(cells, k == 1 || k == 3 ? 1 : 0) << "event " << k;
+    if (cells) {
+      EXPECT_EQ(head & 0x1F, 3) << "event " << k;
+    }
+  }
+  // Nothing selected: nothing changes.
+  DeselectAll(Events(n));
+  const std::vector<Cell> before = Cells(n);
+  EXPECT_EQ(ScoreNoteHeads(4), 0);
+  EXPECT_EQ(ScoreAccents(5), 0);
+  EXPECT_EQ(Cells(n), before);
+}
+
+TEST_F(ScoreNoteSymbolsTest, SelectChordNotesKeepsTheFirstSelectedNoteOfEachChord) {
+  ASSERT_NO_FATAL_FAILURE(Chord());
+  for (int k = 0; k < 4; ++k) SetCellSelected(EventAt(n, k), true);
+  EXPECT_EQ(SelectChordNotes(), 2);
+  EXPECT_TRUE(IsCellSelected(EventAt(n, 0)));
+  EXPECT_FALSE(IsCellSelected(EventAt(n, 1)));
+  EXPECT_FALSE(IsCellSelected(EventAt(n, 2)));
+  EXPECT_TRUE(IsCellSelected(EventAt(n, 3))) << "a single note is no chord";
+  EXPECT_EQ(SelectChordNotes(), 0);
 }
 
 }  // namespace
