@@ -602,3 +602,37 @@ TEST_F(ScoreDragTest, TheHandleFlagsTurnATimeShiftIntoALengthChange) {
 
 }  // namespace
 }  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+TEST_F(ScoreDragTest, TenThousandSelectedNotesMoveTogetherAndUndoInOneStep) {
+  std::vector<Cell> cells;
+  for (int i = 0; i < 10000; ++i) {
+    const auto n = NoteAt(i * 24, 40 + i % 40, 24);
+    cells.insert(cells.end(), n.begin(), n.end());
+  }
+  seq = Staff(cells, 63);
+  Show(seq);
+  ASSERT_GT(StaffCount(), 0);
+  ASSERT_EQ(SelectStaff(0), 1);
+  SelectAll(SeqEvents(seq));
+  const std::vector<uint8_t> before = Bytes();
+  PrepareScoreUndo("Drag");
+  EXPECT_EQ(ApplyScoreChange(960, kChangeTime, CN_SEQUENCE_CONTENT), 1);
+  EXPECT_EQ(ApplyScoreChange(-3, kChangeTranspose, 0), 1);
+  const std::vector<NoteSeen> after = Notes();
+  ASSERT_EQ(after.size(), 10000u);
+  for (size_t i = 0; i < after.size(); i += 997) {
+    EXPECT_EQ(after[i], (NoteSeen{static_cast<int32_t>(i) * 24 + 960, 37 + static_cast<int>(i % 40), true})) << i;
+  }
+  DoUndo();
+  EXPECT_EQ(Bytes(), before);
+  // A global-text drag released where it began changes nothing.
+  EXPECT_EQ(DragGlobalTexts(0), 0);
+  EXPECT_FALSE(LastScoreDrag().last.Any());
+  EXPECT_EQ(Bytes(), before);
+}
+
+}  // namespace
+}  // namespace orvandel::testing
