@@ -10,6 +10,7 @@
 #include "score/draw/drawing_pass.h"
 #include "score/edit/score_selection.h"
 #include "score/edit/staff_clicks.h"
+#include "score/edit/text_object_edit.h"
 #include "score/layout/current_staff.h"
 #include "song/event_cells.h"
 
@@ -27,7 +28,7 @@ void ClickSelectObject(DataPtr object) {
 }
 
 // ENTRY POINTS.  The rubber band of a sequence box, clearing,
-// the hover frame, dragging, texts, the palette's insertion and going into
+// the hover frame, dragging, the palette's insertion and going into
 // a sequence come with the score's editing, its pages and its Partbox;
 // until then these take the click and change nothing.  A drag waits for
 // the button's release, so the click ends as a drag would.
@@ -36,6 +37,8 @@ void ClickNoAction() {}
 void ClickNoPoint(int, int) {}
 int ClickNoGroup() { return 0; }
 void ClickNoFrame(int, int, int, int) {}
+// The text tool: the new text follows the pointer from the click.
+void ClickStartText(int, int) { InsertText(); }
 void ClickDragUntilRelease(DataPtr) { WaitMouseUp(); }
 uint32_t g_clickConstraints = 0;
 uint32_t ClickConstraints() { return g_clickConstraints; }
@@ -48,7 +51,7 @@ ScoreClickServices ClickDefaults() {
   ScoreClickServices s;
   s.selectObject = ClickSelectObject;
   s.clearSelection = ClickNoAction;
-  s.startText = ClickNoPoint;
+  s.startText = ClickStartText;
   s.insertPaletteObject = ClickNoPoint;
   s.paletteGroup = ClickNoGroup;
   s.setHoverFrame = ClickNoFrame;
