@@ -227,6 +227,7 @@ bool InsertText() {
   ResetAutoScroll();
   bool placed = false;
   int staff = kSelectNoStaff;
+  int32_t sequence = -1;
   int x = Input().mouseX, y = Input().mouseY;
   do {
     x = Input().mouseX;
@@ -240,6 +241,7 @@ bool InsertText() {
     }
     if (placed) {
       staff = CurrentStaff().index;
+      sequence = CurrentStaff().sequence;
       ShowInfoText(Text(label), event);
     } else {
       ShowInfoText(Text(""), 0);
@@ -247,8 +249,8 @@ bool InsertText() {
     uperiodic();
   } while (MouseButtons() != 0);
   HideInfoLine();
-  if (!placed || staff < 0 || CurrentStaff().sequence < 0) return false;
-  g_new = NewText{true, CurrentStaff().sequence, staff, window};
+  if (!placed || staff < 0 || sequence <= 0) return false;
+  g_new = NewText{true, sequence, staff, window};
   FontDescription font;
   TextObjectFont(TemplateSpan(event), event, &font, ScoreScale().ppi > 0 ? ScoreScale().ppi : 72);
   if (!OpenScoreTextEdit(x, y + kTextToolDrop, "", font, NewTextKey, CommitNewText)) {
