@@ -1,5 +1,6 @@
 #include "score/edit/text_object_edit.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "editors/common/toolbox.h"
@@ -23,6 +24,7 @@
 #include "score/edit/score_points.h"
 #include "score/edit/score_selection.h"
 #include "score/edit/score_text_edit.h"
+#include "score/edit/staff_clicks.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/score_window_data.h"
 #include "score/model/score_text_events.h"
@@ -71,6 +73,18 @@ NewText g_new;
 host::Addr32 g_template = 0;
 
 GatheredTextParams g_gathered;
+
+constexpr int kSignatureEdgeReach = 4;
+constexpr int kSignatureStaff = -1;  // the signature sequence's staff in the selection
+
+int DrawNoRegion(SpecItem*, int, int, DataPtr) { return 0; }
+RoutineItem MakeSignatureRegion() {
+  RoutineItem r;
+  r.click = SignatureTextClick;
+  r.draw = DrawNoRegion;
+  return r;
+}
+RoutineItem g_signatureRegion = MakeSignatureRegion();
 
 host::Addr32 TemplateBuffer() {
   if (!g_template) g_template = host::SpaceAlloc(kTextTemplateCells * kEventCellSize, true);
@@ -150,6 +164,54 @@ int TextObjectClick(SpecItem*, int x, int y, DataPtr data) {
     default: return 0;
   }
 }
+
+uint32_t SignatureTextEdgeFlags(int boxX, int boxW, int mouseX) {
+  if (mouseX <= boxX + kSignatureEdgeReach) return kSignatureDragLeftEdge;
+  if (mouseX >= boxX + boxW - kSignatureEdgeReach) return kSignatureDragRightEdge;
+  return 0;
+}
+
+int SignatureTextClick(SpecItem*, int x, int y, DataPtr data) {
+  const Ptr32 event = data ? host::ToAddr32(data) : 0;
+  if (!event) return 0;
+  ScoreClickServices& s = ScoreClicks();
+  const EditorWindowPtr window = CurrentScoreWindow();
+  // Half a staff space right and one pixel lower: where the label's text
+  // begins inside the ending's bracket.
+  const int labelX = x + std::max(CurrentStaffMetrics().pixelSpace, 1) / 2;
+  const int labelY = y + 1;
+  switch (CurrentTool()) {
+    case kToolPointer: {
+      SelectScoreObject(kSignatureStaff, event, true);
+      const uint32_t flags = SignatureTextEdgeFlags(x, Walk().w, Input().mouseX);
+      if (Input().clickCount >= 2 && flags == 0) {
+        EditTextObject(kSignatureList, 0, event, labelX, labelY);
+        s.waitMouseUp();
+        return 0;
+      }
+      if (s.clickHeld()) {
+        const uint32_t previous = s.dragConstraints();
+        s.setDragConstraints(flags);
+        s.dragHitObject(data);
+        s.setDragConstraints(previous);
+      }
+      return 0;
+    }
+    case kToolEraser:
+      SelectScoreObject(kSignatureStaff, event, true);
+      s.clearSelection();
+      return 0;
+    case kToolText:
+      SelectScoreObject(kSignatureStaff, event, true);
+      EditTextObject(kSignatureList, 0, event, labelX, labelY);
+      return 0;
+    default:
+      StaffClicks().background(window);
+      return 0;
+  }
+}
+
+RoutineItem& SignatureTextRegion() { return g_signatureRegion; }
 
 bool EditTextObject(SongListId list, int32_t item, Ptr32 event, int x, int y) {
   const Ptr32 events = ItemEventList(list, item);

@@ -30,6 +30,21 @@ inline constexpr int kTextTemplateCells = 5;
 // double click; the pencil inserts the palette's object.
 int TextObjectClick(SpecItem* item, int x, int y, DataPtr data);
 
+// The click routine of a text of the signature sequence (a repeat-ending
+// label; the region's data is its event).  The pointer selects it; a press
+// within 4 pixels of the box's left or right edge sets drag flag 0x01 or
+// 0x02 (stretching it by whole bars), a held press drags it by bars with
+// those flags, a double click elsewhere edits the label (half a staff
+// space right, one pixel lower).  The eraser selects and clears, the text
+// tool selects and edits; other tools are the score background's click.
+int SignatureTextClick(SpecItem* item, int x, int y, DataPtr data);
+// The descriptor of such a region (its click routine SignatureTextClick).
+RoutineItem& SignatureTextRegion();
+// The drag flags of a press on a signature text's box (x, w) at mouse x.
+inline constexpr uint32_t kSignatureDragLeftEdge = 0x01;
+inline constexpr uint32_t kSignatureDragRightEdge = 0x02;
+uint32_t SignatureTextEdgeFlags(int boxX, int boxW, int mouseX);
+
 // Opens the in-place edit on a text of a list item (a sequence, the global
 // text list or the signature sequence) whose box has its top left at
 // (x, y): an open edit is committed first; a special text asks whether to

@@ -29,6 +29,7 @@
 #include "score/draw/glyph_drawing.h"
 #include "score/draw/hit_region_clicks.h"
 #include "score/edit/score_points.h"
+#include "score/edit/staff_clicks.h"
 #include "score/edit/score_text_edit.h"
 #include "score/edit/text_object_edit.h"
 #include "score/layout/current_staff.h"
@@ -42,6 +43,7 @@
 #include "score/model/text_event_record.h"
 #include "score/window/score_window_core.h"
 #include "song/arrangement_compile.h"
+#include "song/edit_lock.h"
 #include "song/event_edit.h"
 #include "song/event_text.h"
 #include "song/launches.h"
@@ -422,6 +424,120 @@ TEST_F(TextObjectEditTest, ClicksOnATextByTool) {
   }
   Input().clickCount = 0;
   ResetScoreClicksForTesting();
+  seen = nullptr;
+}
+
+TEST(SignatureTextEdgeTest, APressNearAnEdgeStretchesTheEnding) {
+  struct Case {
+    int mouseX;
+    uint32_t flags;
+  } cases[] = {{100, kSignatureDragLeftEdge}, {104, kSignatureDragLeftEdge}, {105, 0},
+               {175, 0},                       {176, kSignatureDragRightEdge}, {190, kSignatureDragRightEdge}};
+  for (const Case& c : cases) EXPECT_EQ(SignatureTextEdgeFlags(100, 80, c.mouseX), c.flags) << c.mouseX;
+}
+
+// The repeat ending of the signature sequence (its label written), 0 when
+// there is none.
+Ptr32 RepeatEnding() {
+  const Ptr32 list = ItemEventList(kSignatureList, 0);
+  if (!list) return 0;
+  const CellSpan span = ListSpan(list);
+  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c))
+    if ((CellStatus(c) & 0xF0) == 0x70 && (Data1OfWord(CellData(c)) & 0x7F) == kTextKindRepeatEnding) return c;
+  return 0;
+}
+void ClickRepeatEndingInWindow() {
+  PrepareScoreWindow(g_window, false);
+  Walk().w = 80;
+  SignatureTextClick(nullptr, 120, 100, host::HostPtr(RepeatEnding()));
+}
+
+TEST_F(TextObjectEditTest, ARepeatEndingsLabelIsClickedSelectedDraggedAndEdited) {
+  Open(TextThenNote({.kind = 60, .text = "x"}));
+  // A repeat ending at bar 1 labelled "1.".
+  Ptr32 list = ItemEventList(kSignatureList, 0);
+  ASSERT_NE(list, 0u);
+  Ptr32 end = ListEndMarker(ListSpan(list));
+  dirty();
+  ASSERT_EQ(InsertEventSpace(end, 2), 0);
+  EndSongEdit();
+  end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
+  const Ptr32 ending = end - 2 * kEventCellSize;
+  SetCellWord(ending, static_cast<uint32_t>(kBarOnePosition) | 0x70u);
+  SetCellData(ending, 76 << 8);
+  SetCellWord(ending + kEventCellSize, 0x80000000u);
+  SetCellData(ending + kEventCellSize, 0);
+  ASSERT_NE(SetEventText(Window(), kSignatureList, 0, ending, "1.", false), 0u);
+
+  static std::vector<std::string>* seen = nullptr;
+  static bool held = false;
+  static uint32_t flagsAtDrag = 0;
+  std::vector<std::string> calls;
+  seen = &calls;
+  ScoreClickServices& s = ScoreClicks();
+  s.clearSelection = [] { seen->push_back("clear"); };
+  s.dragHitObject = [](DataPtr) {
+    flagsAtDrag = ScoreClicks().dragConstraints();
+    seen->push_back("drag");
+  };
+  s.waitMouseUp = [] { seen->push_back("wait"); };
+  s.clickHeld = [] { return held; };
+  StaffClicks().background = [](EditorWindowPtr) { seen->push_back("background"); };
+  struct Case {
+    uint8_t tool;
+    int clicks, mouseX;
+    bool held;
+    std::vector<std::string> calls;
+    uint32_t flags;
+    bool edits;
+  } cases[] = {
+      {kToolPointer, 1, 140, false, {}, 0, false},
+      {kToolPointer, 1, 140, true, {"drag"}, 0, false},
+      {kToolPointer, 1, 101, true, {"drag"}, kSignatureDragLeftEdge, false},
+      {kToolPointer, 1, 199, true, {"drag"}, kSignatureDragRightEdge, false},
+      {kToolPointer, 2, 140, false, {"wait"}, 0, true},
+      {kToolPointer, 2, 102, false, {}, 0, false},  // a double click on an edge edits nothing
+      {kToolEraser, 1, 140, false, {"clear"}, 0, false},
+      {kToolText, 1, 140, false, {}, 0, true},
+      {kToolPencil, 1, 140, false, {"background"}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "tool " << int{c.tool} << " clicks " << c.clicks << " at " << c.mouseX);
+    calls.clear();
+    flagsAtDrag = 0xFFFF;
+    held = c.held;
+    CurrentTool() = c.tool;
+    SetCellSelected(RepeatEnding(), false);
+    Input().clickCount = static_cast<int16_t>(c.clicks);
+    host::automation::MouseMove(host::automation::ClientToScreenPoint(record->window, host::POINT{c.mouseX, 105}));
+    host::automation::RunUntilIdle();
+    Input().clickCount = static_cast<int16_t>(c.clicks);
+    CallWindowHandler(record, ClickRepeatEndingInWindow);
+    EXPECT_EQ(calls, c.calls);
+    if (c.held) {
+      EXPECT_EQ(flagsAtDrag, c.flags);
+    }
+    EXPECT_EQ(score::ScoreTextEditOpen(), c.edits);
+    if (c.tool != kToolPencil) {
+      EXPECT_TRUE(IsCellSelected(RepeatEnding())) << "the label is selected";
+    }
+    if (c.edits) {
+      EXPECT_EQ(FieldText(), "1.");
+      TESetText("1.-2.", score::ScoreTextEditField());
+      host::automation::KeyPress(host::VK_TAB);
+      host::automation::RunUntilIdle();
+      char text[128];
+      ASSERT_NE(RepeatEnding(), 0u);
+      EXPECT_EQ(UnpackEventText(ListSpan(RepeatEnding()), RepeatEnding(), text), 5);
+      EXPECT_STREQ(text, "1.-2.");
+      ASSERT_NE(SetEventText(Window(), kSignatureList, 0, RepeatEnding(), "1.", false), 0u);
+    }
+    CloseTextEditBox();
+    host::automation::RunUntilIdle();
+  }
+  Input().clickCount = 0;
+  ResetScoreClicksForTesting();
+  ResetStaffClicksForTesting();
   seen = nullptr;
 }
 
