@@ -206,12 +206,11 @@ void ReopenTextEdit(const FontDescription& font) {
   g_edit.field = 0;
   g_edit.font = font;
   if (!MakeField(text, false)) {
-    const ScoreTextCommitRoutine commit = g_edit.commit;
+    // No field in the new font: the edit is closed, nothing written.
     g_edit = ScoreTextEditState{};
     if (IsScoreTextEntry()) SetOpenTextEntry(nullptr, false);
     SetTextEditField(0);
     SetTextEditDrop(nullptr);
-    (void)commit;
     return;
   }
   InvalidateUncovered(old, g_edit.bounds);

@@ -427,6 +427,55 @@ TEST_F(TextObjectEditTest, ClicksOnATextByTool) {
   seen = nullptr;
 }
 
+TEST_F(TextObjectEditTest, AnEditReopensInTheTextsNewFontAndAFirstStateEditEnds) {
+  Open(TextThenNote({.kind = 61, .text = "mi", .alignment = 1}));
+  EditFirstText(120, 100);
+  ASSERT_TRUE(score::ScoreTextEditOpen());
+  const int before = TEGetFontSpec(score::ScoreTextEditField()).size;
+  const TextBounds small = score::ScoreTextEditBounds();
+  Caret(2, 2);
+  host::automation::TypeText("ne");
+  host::automation::RunUntilIdle();
+  // The text menus made the lyric larger.
+  TextEventHeaderRef(FirstText()).SetSizeChange(12);
+  struct Reopen {
+    static void InWindow() { ReopenTextEdit(); }
+  };
+  CallWindowHandler(record, Reopen::InWindow);
+  ASSERT_TRUE(score::ScoreTextEditOpen());
+  const host::HWND field = score::ScoreTextEditField();
+  EXPECT_GT(TEGetFontSpec(field).size, before);
+  EXPECT_EQ(FieldText(), "mine") << "the typed text stays";
+  EXPECT_GT(score::ScoreTextEditBounds().bottom - score::ScoreTextEditBounds().top, small.bottom - small.top);
+  host::automation::KeyPress(host::VK_TAB);
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"mine"}));
+
+  // A new text's edit whose blank is still selected is simply ended.
+  ASSERT_TRUE(PointerOnStaff());
+  CallWindowHandler(record, InsertTextInWindow);
+  ASSERT_TRUE(Seen().opened);
+  CallWindowHandler(record, Reopen::InWindow);
+  EXPECT_FALSE(score::ScoreTextEditOpen());
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"mine"})) << "nothing was inserted";
+}
+
+TEST_F(TextObjectEditTest, AnEditCommandFitsTheBoxToTheNewText) {
+  Open(TextThenNote({.kind = 60, .text = "p"}));
+  EditFirstText(120, 100);
+  ASSERT_TRUE(score::ScoreTextEditOpen());
+  const TextBounds before = score::ScoreTextEditBounds();
+  TESetText("poco a poco crescendo", score::ScoreTextEditField());
+  EXPECT_EQ(score::ScoreTextEditBounds().right, before.right) << "setting the text alone fits nothing";
+  TESelectAll(score::ScoreTextEditField());
+  ASSERT_EQ(TextEditBoxCommand(2, 0), 0);  // Copy
+  const TextBounds after = score::ScoreTextEditBounds();
+  EXPECT_GT(after.right, before.right) << "after an Edit command the box fits its text";
+  ASSERT_EQ(TextEditBoxCommand(4, 0), 0);  // Clear the selection
+  EXPECT_LT(score::ScoreTextEditBounds().right, after.right) << "and shrinks with it";
+  EXPECT_EQ(after.left, before.left);
+}
+
 TEST(SignatureTextEdgeTest, APressNearAnEdgeStretchesTheEnding) {
   struct Case {
     int mouseX;
