@@ -11,6 +11,7 @@
 #include "score/edit/score_drag.h"
 #include "score/edit/score_selection.h"
 #include "score/edit/staff_clicks.h"
+#include "score/edit/text_object_edit.h"
 #include "score/layout/current_staff.h"
 #include "song/event_cells.h"
 
@@ -28,9 +29,9 @@ void ClickSelectObject(DataPtr object) {
 }
 
 // ENTRY POINTS.  The rubber band of a sequence box, clearing,
-// the hover frame, texts, the palette's insertion and going into a
-// sequence come with the score's edit commands, its pages and its Partbox;
-// until then these take the click and change nothing.
+// the hover frame, the palette's insertion and going into a sequence
+// come with the score's edit commands, its pages and its Partbox; until
+// then these take the click and change nothing.
 void ClickNoObject(DataPtr) {}
 void ClickNoAction() {}
 void ClickNoPoint(int, int) {}
@@ -40,6 +41,8 @@ void ClickNoFrame(int, int, int, int) {}
 // The drags of the clicked object on the staff being walked.
 void ClickDragHit(DataPtr object) { DragHitObject(object ? host::ToAddr32(object) : 0); }
 void ClickDragSelection(DataPtr object) { DragScoreObject(object ? host::ToAddr32(object) : 0); }
+// The text tool: the new text follows the pointer from the click.
+void ClickStartText(int, int) { InsertText(); }
 
 void ClickOpenEventList(int32_t sequence) { FindWindowOfType(WT_EVENT_LIST, sequence, kClickEventListOptions); }
 void ClickPlayEvent(DataPtr event) { PlaySelectedEvent(event ? host::ToAddr32(event) : 0, 0); }
@@ -48,7 +51,7 @@ ScoreClickServices ClickDefaults() {
   ScoreClickServices s;
   s.selectObject = ClickSelectObject;
   s.clearSelection = ClickNoAction;
-  s.startText = ClickNoPoint;
+  s.startText = ClickStartText;
   s.insertPaletteObject = ClickNoPoint;
   s.paletteGroup = ClickNoGroup;
   s.setHoverFrame = ClickNoFrame;

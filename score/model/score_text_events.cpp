@@ -166,7 +166,8 @@ int RemeasureAllTexts() { return RemeasureTexts(-1, false); }
 Ptr32 SetEventText(uint32_t window, SongListId list, int32_t item, Ptr32 event, const char* text, bool makeNew) {
   Ptr32 events = ItemEventList(list, item);
   if (!events) return 0;
-  CellSpan span = ListSpan(events);
+  // A new event may come from a template outside the song (the text tool's).
+  CellSpan span = makeNew ? TemplateSpan(event) : ListSpan(events);
   if (!span.Holds(event) || IsContinuationWord(CellWord(event)) || (CellStatus(event) & 0xF0) != 0x70) return 0;
   const uint8_t kind = Data1OfWord(CellData(event));
   uint32_t header = 0;

@@ -83,7 +83,9 @@ int RemeasureAllTexts();
 // its special kind.  With `makeNew` a copy of the event's header cells is
 // inserted at its position first and the text goes there.  An empty text
 // deletes a text or lyric (CN_EVENTS_REMOVED; nothing at all with
-// makeNew) and leaves a repeat ending without text cells.  Notices: for the
+// makeNew) and leaves a repeat ending without text cells.  With makeNew
+// the event may be a template outside the song (bounded as TemplateSpan
+// bounds it).  Notices: for the
 // signature sequence (normalized first) and the global text list
 // CN_SCORE_SYMBOLS for the current sequence, for a sequence CN_EVENTS when
 // cells were added, else CN_SEQUENCE_CONTENT.  Answers the written event,
