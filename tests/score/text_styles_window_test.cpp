@@ -16,8 +16,12 @@
 #include "forms/field_values.h"
 #include "forms/font_list.h"
 #include "forms/text_edit_box.h"
+#include "forms/walk_context.h"
 #include "host/automation.h"
+#include "host/automation/menus.h"
 #include "host/gdi.h"
+#include "host/user/input.h"
+#include "host/user/menu_tracking.h"
 #include "platform/drawing_port.h"
 #include "platform/mouse_input.h"
 #include "platform/port_switching.h"
@@ -404,6 +408,79 @@ TEST_F(TextStylesWindowTest, TheSelectorFieldDrawsItsStyleAndListsTheStylesInOrd
   EXPECT_EQ(t.change, &TextStyleFieldChange);
   uint8_t data[2] = {static_cast<uint8_t>(kTupletsStyle), 0};
   EXPECT_EQ(GetFieldValue(t.spec(), data), kTupletsStyle);
+}
+
+struct FontClick {
+  int x = 0, y = 0;
+};
+FontClick g_fontClick;
+int32_t ClickFontColumn(int32_t, int32_t) {
+  TextStylesClick(g_fontClick.x, g_fontClick.y, 1);
+  return 0;
+}
+
+TEST_F(TextStylesWindowTest, TheFontColumnOpensTheFontListWhoseChoiceGoesToTheStyle) {
+  const int32_t a = CreateTextStyle(-1, "A", "", "Arial", 12, 0, 0);
+  const int32_t b = CreateTextStyle(-1, "B", "", "Arial", 12, 0, 0);
+  WindowRecord* record = OpenWindow();
+  ASSERT_NE(record, nullptr);
+  const int courier = FindFontIndex("Courier New");
+  struct Case {
+    const char* what;
+    uint16_t modifiers;
+    const char* fontOfB;
+  };
+  const Case cases[] = {{"a plain click: the style alone", 0, "Arial"},
+                        {"with Ctrl: every style of the old font", kModCtrl, "Courier New"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetTextStyleFont(a, "Arial", 12, 0);
+    SetTextStyleFont(b, "Arial", 12, 0);
+    const TextStylesLayout l = TextStylesWindowLayout();
+    int y = -1;
+    for (const TextStylesRow& r : l.rows)
+      if (r.style == a) y = r.y;
+    ASSERT_GE(y, 0);
+    std::vector<std::string> shown;
+    host::SetMenuIdleHook([courier, &shown] {
+      host::MenuLoopView v = host::CurrentMenuLoop();
+      if (v.popups.empty()) return;
+      if (shown.empty())
+        for (const host::automation::MenuItemState& item : host::automation::OpenMenuItemStates())
+          shown.push_back(item.label);
+      const host::RECT r = v.popups[0].items[static_cast<size_t>(courier)];
+      const host::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      host::InjectMouseMove(p);
+      host::InjectMouseButton(0, true, p);
+      host::InjectMouseButton(0, false, p);
+    });
+    g_fontClick = FontClick{l.fontX + 4, y + 2};
+    Input().modifiers = c.modifiers;
+    CallWindowFunction(record, ClickFontColumn);
+    host::SetMenuIdleHook(nullptr);
+    host::automation::RunUntilIdle();
+    Input().modifiers = 0;
+    EXPECT_EQ(shown.size(), static_cast<size_t>(FontListSize())) << "one item per font";
+    EXPECT_EQ(GetTextStyle(a).FontName(), "Courier New");
+    EXPECT_EQ(GetTextStyle(a).FontIndex(), courier);
+    EXPECT_EQ(GetTextStyle(a).SecondFontIndex(), courier);
+    EXPECT_EQ(GetTextStyle(b).FontName(), c.fontOfB);
+  }
+}
+
+TEST_F(TextStylesWindowTest, ADoubleClickOnTheSelectorFieldOpensTheWindowOnItsStyle) {
+  CustomValueType t = TextStyleFieldType();
+  uint8_t data[2] = {static_cast<uint8_t>(kBarNumbersStyle), 0};
+  WalkContext& w = Walk();
+  w.currentItem = t.spec();
+  w.fieldData = data;
+  Input().clickCount = 2;
+  EXPECT_EQ(TextStyleFieldChange(0, 0), 0);
+  Input().clickCount = 1;
+  ASSERT_NE(TextStylesWindow(), nullptr);
+  EXPECT_EQ(TextStylesSelectedStyle(), kBarNumbersStyle);
+  w.currentItem = nullptr;
+  w.fieldData = nullptr;
 }
 
 }  // namespace
