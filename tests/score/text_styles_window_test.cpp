@@ -21,6 +21,7 @@
 #include "host/automation/menus.h"
 #include "host/gdi.h"
 #include "host/user/input.h"
+#include "host/user/window_calls.h"
 #include "host/user/menu_tracking.h"
 #include "platform/drawing_port.h"
 #include "platform/mouse_input.h"
@@ -275,8 +276,13 @@ TEST_F(TextStylesWindowTest, DoubleClicksMakeANewStyleOrRenameAUserStyle) {
   TextStylesClick(now.nameX + 2, y + 2, 2);
   EXPECT_TRUE(alerts().empty());
   EXPECT_EQ(TextStylesSelectedStyle(), made);
-  EXPECT_EQ(CloseTextEditBox(), 1) << "the edit box was open";
-  EXPECT_EQ(GetTextStyle(made).Name(), "* New Text Style") << "closed with its text unchanged";
+  ASSERT_NE(TextEditField(), 0u) << "the edit box is open";
+  ClearNotices();
+  // What is typed there becomes the name, cut to 23 characters.
+  host::SetWindowTextA(TextEditField(), "Lyrics in a style named at length");
+  EXPECT_EQ(CloseTextEditBox(), 1);
+  EXPECT_EQ(GetTextStyle(made).Name(), std::string("Lyrics in a style named at length").substr(0, 23));
+  EXPECT_EQ(CountNotices(CN_TEXT_STYLE, made), 1);
   // A double click on a system style's name is refused.
   TextStylesClick(now.nameX + 2, now.rows[0].y + 2, 2);
   ASSERT_EQ(alerts().size(), 1u);
