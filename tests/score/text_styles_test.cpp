@@ -13,6 +13,7 @@
 #include "forms/font_list.h"
 #include "host/mem/bytes.h"
 #include "score/model/score_text_events.h"
+#include "score/model/song_upgrade.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/sequences.h"
@@ -140,6 +141,28 @@ TEST_F(TextStylesTest, AFontThatIsNotInstalledGivesIndexMinusOneAndStillMeasures
   RefreshFontIndexes();
   EXPECT_EQ(s.FontIndex(), 1);
   EXPECT_EQ(s.SecondFontIndex(), 1);
+}
+
+TEST_F(TextStylesTest, LoadingASongReadsTheFontIndexesAgainFromTheNames) {
+  // Indexes stored on another machine: a font this one lacks, and one it
+  // has at another place of its list.
+  TextStyleRef missing = GetTextStyle(kPageNumbersStyle);
+  missing.SetFontName("Font Of Another Machine");
+  missing.SetFontIndex(3);
+  missing.SetSecondFontIndex(3);
+  TextStyleRef present = GetTextStyle(kTablatureStyle);
+  present.SetFontName("Courier New");
+  present.SetFontIndex(0);
+  present.SetSecondFontIndex(-1);
+  AfterSongLoadScore();
+  // The upgrade may move the list: the records are read again.
+  missing = GetTextStyle(kPageNumbersStyle);
+  present = GetTextStyle(kTablatureStyle);
+  EXPECT_EQ(missing.FontName(), "Font Of Another Machine") << "the name is kept";
+  EXPECT_EQ(missing.FontIndex(), -1);
+  EXPECT_EQ(missing.SecondFontIndex(), -1);
+  EXPECT_EQ(present.FontIndex(), FindFontIndex("Courier New"));
+  EXPECT_EQ(present.SecondFontIndex(), FindFontIndex("Courier New"));
 }
 
 TEST_F(TextStylesTest, CreatedStylesTakeAFreeSlotOrTheirOwn) {
