@@ -11,6 +11,9 @@
 #include "score/edit/score_selection.h"
 #include "score/edit/staff_clicks.h"
 #include "score/layout/current_staff.h"
+#include "score/layout/score_window_data.h"
+#include "score/partbox/partbox.h"
+#include "score/partbox/partbox_insert.h"
 #include "song/event_cells.h"
 
 namespace orvandel {
@@ -27,14 +30,15 @@ void ClickSelectObject(DataPtr object) {
 }
 
 // ENTRY POINTS.  The rubber band of a sequence box, clearing,
-// the hover frame, dragging, texts, the palette's insertion and going into
-// a sequence come with the score's editing, its pages and its Partbox;
-// until then these take the click and change nothing.  A drag waits for
+// the hover frame, dragging, texts and going into a sequence come with the
+// score's editing and its pages; until then these take the click and
+// change nothing.  A drag waits for
 // the button's release, so the click ends as a drag would.
 void ClickNoObject(DataPtr) {}
 void ClickNoAction() {}
 void ClickNoPoint(int, int) {}
-int ClickNoGroup() { return 0; }
+// The palette's current group in the current score window.
+int ClickPaletteGroup() { return PartboxWindowGroup(CurrentScoreWindow()); }
 void ClickNoFrame(int, int, int, int) {}
 void ClickDragUntilRelease(DataPtr) { WaitMouseUp(); }
 uint32_t g_clickConstraints = 0;
@@ -49,8 +53,8 @@ ScoreClickServices ClickDefaults() {
   s.selectObject = ClickSelectObject;
   s.clearSelection = ClickNoAction;
   s.startText = ClickNoPoint;
-  s.insertPaletteObject = ClickNoPoint;
-  s.paletteGroup = ClickNoGroup;
+  s.insertPaletteObject = InsertFromPartboxAt;
+  s.paletteGroup = ClickPaletteGroup;
   s.setHoverFrame = ClickNoFrame;
   s.clearHoverFrame = ClickNoAction;
   s.dragHitObject = ClickDragUntilRelease;

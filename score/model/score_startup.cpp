@@ -6,6 +6,7 @@
 
 #include "platform/splash.h"
 #include "score/draw/symbol_sets.h"
+#include "score/partbox/partbox.h"
 
 namespace orvandel {
 
@@ -40,6 +41,7 @@ size_t ScorePitchIndex(int pitch) { return static_cast<size_t>(std::clamp(pitch,
 void InitScoreFonts() {
   SetSplashStatus("Initializing Score Fonts");
   ScoreStartupTablesOf();
+  InitPartbox(0);
   IndexAllSymbolSets();
   ClearSplashStatus();
 }

@@ -165,6 +165,7 @@ ScoreWindowState* ScoreWindowStateOf(EditorWindowPtr window) {
 
 void SetScoreWindowCloserForTesting(ScoreWindowCloser closer) { g_scoreCloser = closer ? closer : CloseScoreByWindowLayer; }
 void SetScoreWindowRedrawerForTesting(ScoreWindowRedrawer redrawer) { g_scoreRedrawer = redrawer ? redrawer : RedrawScoreByFrame; }
+void RedrawScoreWindowParts(EditorWindowPtr window, uint32_t mask) { g_scoreRedrawer(window, mask); }
 const ScoreRefreshRecord& LastScoreRefresh() { return g_lastRefresh; }
 
 uint32_t ScoreSequenceCheck(EditorWindowPtr window, int32_t v, NoticeRef notice, bool* remember) {

@@ -112,6 +112,8 @@ void SetScoreWindowCloserForTesting(ScoreWindowCloser closer);
 // How a window item is redrawn with a mask (the frame's redraw by default).
 using ScoreWindowRedrawer = void (*)(EditorWindowPtr window, uint32_t mask);
 void SetScoreWindowRedrawerForTesting(ScoreWindowRedrawer redrawer);
+// The window redrawn with a mask of frame parts, through the redrawer.
+void RedrawScoreWindowParts(EditorWindowPtr window, uint32_t mask);
 
 // The hover frame shown or hidden (by inversion), and the window scrolled
 // so that a position shows on the staff of a sequence (the first staff
