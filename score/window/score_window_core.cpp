@@ -1,6 +1,7 @@
 #include "score/window/score_window_core.h"
 
 #include "score/window/page_position_line.h"
+#include "score/partbox/score_param_state.h"
 #include "song/song_header.h"
 #include "song/song_pointers.h"
 
@@ -109,8 +110,7 @@ void RestartScoreBlink(EditorWindowPtr window) {
 
 }  // namespace
 
-// ENTRY POINT: see the header.
-void RefreshScoreParameterBox(EditorWindowPtr) {}
+void RefreshScoreParameterBox(EditorWindowPtr window) { UpdateScoreParamState(window, true); }
 
 void ShowScoreHoverFrame(EditorWindowPtr window, bool show) {
   if (show) ShowHoverFrame(window);

@@ -12,6 +12,7 @@
 #include "forms/form_tree.h"
 #include "platform/editor_window_record.h"
 #include "score/draw/selection_feedback.h"
+#include "score/partbox/score_param_state.h"
 #include "song/change_notices.h"
 #include "song/event_cells.h"
 
@@ -58,6 +59,7 @@ struct ScoreWindowState {
   int16_t savedHeaderHeight = 0;
   SelectionFeedbackState feedback;
   int blinkRestartTicks = 0;    // the blink restarted with this many ticks (tests)
+  ScoreParamState params;       // what the parameter boxes show
 };
 // The state of a live score window (null for other windows).
 ScoreWindowState* ScoreWindowStateOf(EditorWindowPtr window);
@@ -120,8 +122,7 @@ void RedrawScoreWindowParts(EditorWindowPtr window, uint32_t mask);
 // when the window shows none of it).
 void ShowScoreHoverFrame(EditorWindowPtr window, bool show);
 void ScrollScoreToShowPosition(EditorWindowPtr window, int32_t position, int32_t sequence);
-// ENTRY POINT.  The parameter box refresh comes with the score's texts and
-// parameter box; until then it does nothing.
+// The parameter boxes' state gathered again and the boxes redrawn.
 void RefreshScoreParameterBox(EditorWindowPtr window);
 // The linear view's ruler strip redrawn inside the range a locator change
 // touches (`CN_LOCATORS`, `CN_CYCLE`, `CN_PUNCH` with the notice's old
