@@ -19,10 +19,10 @@ constexpr int kLastGroup = kPartboxGroupCount - 1;
 // (a glyph code of the symbol sets) of each group.
 std::array<PartboxGroupDescriptor, kPartboxGroupCount> g_groups = {{
     {4, 22, 0, 28, 0x0E02, 0},  // 0 notes
-    {4, 22, 0, 28, 0x0E02, 0},  // 1 triplet notes
+    {4, 30, 0, 34, 0x0E02, 0},  // 1 triplet notes (the 3 above the stem)
     {4, 22, 0, 28, 0x0E02, 0},  // 2 dotted notes
     {3, 14, 0, 22, 0x0700, 0},  // 3 pedals
-    {4, 0, 0, 44, 0x0100, 0},   // 4 clefs (drawn by the clef routine)
+    {4, 24, 0, 40, 0x0100, 0},  // 4 clefs
     {5, 16, 0, 24, 0x0600, 0},  // 5 symbols
     {5, 11, 0, 20, 0x0203, 0},  // 6 note heads
     {6, 14, 0, 22, 0x0A00, 0},  // 7 attached symbols

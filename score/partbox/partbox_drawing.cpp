@@ -9,7 +9,6 @@
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
 #include "score/draw/glyph_drawing.h"
-#include "score/draw/signature_drawing.h"
 #include "score/partbox/partbox.h"
 #include "score/partbox/partbox_insert.h"
 #include "score/window/score_colors.h"
@@ -45,7 +44,6 @@ class PaletteScale {
   int ppi_ = 72, index_ = 0, percent_ = 100;
 };
 
-constexpr int kGroupClefs = 4;
 constexpr int kInset = 1;        // cells start this far in from the panel's edge
 constexpr int kSeparatorGap = 3;  // below a group's last row: the line, then the next group
 constexpr int kLeastCellWidth = 8;
@@ -126,11 +124,7 @@ void DrawCell(EditorWindowPtr window, const PaletteCell& c) {
   EraseBox(c.x, c.y, c.w, c.h);
   const PartboxGroupDescriptor& d = PartboxGroup(c.group);
   const PartboxEntry e = PartboxEntryAt(c.group, c.index);
-  const int s = CurrentStaffMetrics().pixelSpace;
-  if (c.group == kGroupClefs) {
-    // The clef on a staff whose middle is the cell's middle.
-    DrawClefGlyph(c.x + d.glyphX, c.y + c.h / 2 - 2 * s, 0, e.value);
-  } else if (IsPaletteFigure(e.glyph)) {
+  if (IsPaletteFigure(e.glyph)) {
     DrawFigure(c.x + d.glyphX, c.y + d.glyphY, e);
   } else {
     DrawGlyph(c.x + d.glyphX, c.y + d.glyphY, e.glyph);
@@ -221,11 +215,12 @@ int DrawPalette(EditorWindowPtr window, int x, int y, int width, int onlyGroup, 
       if (c.group == onlyGroup && (c.index == a || c.index == b)) DrawCell(window, c);
     return layout.height;
   }
+  // The raised frame first: the cells lie inside it.
   SetPartboxColors(0);
   EraseBox(x, y, width, layout.height);
+  DrawPartboxFrame(x, y, width, layout.height);
   for (const PaletteCell& c : layout.cells) DrawCell(window, c);
   for (int sy : layout.separators) DrawHLine(x + kInset, sy, width - 2 * kInset);
-  DrawPartboxFrame(x, y, width, layout.height);
   return layout.height;
 }
 
