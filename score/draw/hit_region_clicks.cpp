@@ -13,6 +13,9 @@
 #include "score/edit/staff_clicks.h"
 #include "score/edit/text_object_edit.h"
 #include "score/layout/current_staff.h"
+#include "score/layout/score_window_data.h"
+#include "score/partbox/partbox.h"
+#include "score/partbox/partbox_insert.h"
 #include "song/event_cells.h"
 
 namespace orvandel {
@@ -29,13 +32,13 @@ void ClickSelectObject(DataPtr object) {
 }
 
 // ENTRY POINTS.  The rubber band of a sequence box, clearing,
-// the hover frame, the palette's insertion and going into a sequence
-// come with the score's edit commands, its pages and its Partbox; until
-// then these take the click and change nothing.
+// the hover frame and going into a sequence come with the score's edit
+// commands and its pages; until then these take the click and change
+// nothing.
 void ClickNoObject(DataPtr) {}
 void ClickNoAction() {}
-void ClickNoPoint(int, int) {}
-int ClickNoGroup() { return 0; }
+// The palette's current group in the current score window.
+int ClickPaletteGroup() { return PartboxWindowGroup(CurrentScoreWindow()); }
 void ClickNoFrame(int, int, int, int) {}
 
 // The drags of the clicked object on the staff being walked.
@@ -52,8 +55,8 @@ ScoreClickServices ClickDefaults() {
   s.selectObject = ClickSelectObject;
   s.clearSelection = ClickNoAction;
   s.startText = ClickStartText;
-  s.insertPaletteObject = ClickNoPoint;
-  s.paletteGroup = ClickNoGroup;
+  s.insertPaletteObject = InsertFromPartboxAt;
+  s.paletteGroup = ClickPaletteGroup;
   s.setHoverFrame = ClickNoFrame;
   s.clearHoverFrame = ClickNoAction;
   s.dragHitObject = ClickDragHit;

@@ -19,6 +19,8 @@ namespace orvandel {
 
 namespace {
 
+constexpr uint8_t kScorePartboxLastGroup = 12;
+
 bool ScoreWindowOrderIsPermutation(ScoreWindowRef w) {
   std::array<bool, kScoreOrderTableSize> seen{};
   for (int i = 0; i < kScoreOrderTableSize; ++i) {
@@ -83,6 +85,8 @@ int InitScoreWindowData(EditorWindowPtr window) {
   ScoreWindowRef w(window);
   if (!ScoreWindowOrderIsPermutation(w))
     for (int i = 0; i < kScoreOrderTableSize; ++i) w.SetOrderEntry(i, static_cast<uint8_t>(i));
+  // The palette's group as stored with a layout: one of its 13 groups.
+  if (w.PartboxGroup() > kScorePartboxLastGroup) w.SetPartboxGroup(0);
   if ((w.RefreshFlags() & kScoreRefreshFailed) != 0) return -1;
   EditorWindowRef record(window);
   if (record.LeftHeaderWidth() == 0) record.SetLeftHeaderWidth(kScoreHeaderWidthDefault);

@@ -13,7 +13,8 @@ inline constexpr uint32_t kScoreWindowMemoryNeeded = 17040;
 inline constexpr uint32_t kScoreLayoutBlockFirstSize = 1000;
 inline constexpr int16_t kScoreHeaderWidthDefault = 114;
 
-// Resets the staff order table when it is not a permutation of 0-18; -1 for
+// Resets the palette's recent-group list when it is not a permutation of
+// 0-18 and its current group when above 12; -1 for
 // a window marked failed.  The header width becomes 114 when unset.  A
 // window without a staff list gets its layout block (1000 bytes) and staff
 // list (1040 bytes), staff count -1, laid-out extent 0 and the refresh

@@ -47,6 +47,9 @@ class ScoreWindowRef {
   void SetOrderEntry(int i, uint8_t v) const { host::Store8(a_, kOrderTable + static_cast<uint32_t>(i), v); }
   uint8_t Headroom() const { return host::Load8(a_, kHeadroom); }
   void SetHeadroom(uint8_t v) const { host::Store8(a_, kHeadroom, v); }
+  // The palette's current group (0-12).
+  uint8_t PartboxGroup() const { return host::Load8(a_, kPartboxGroup); }
+  void SetPartboxGroup(uint8_t v) const { host::Store8(a_, kPartboxGroup, v); }
 
  private:
   static constexpr uint32_t kStaffList = 206;      // u32: handle of the StaffLine array
@@ -58,9 +61,10 @@ class ScoreWindowRef {
   static constexpr uint32_t kLastRow = 226;        // i16
   static constexpr uint32_t kExtent = 228;         // i32: laid-out extent
   static constexpr uint32_t kRefresh = 232;        // u32: refresh flags
-  static constexpr uint32_t kOrderTable = 236;     // 19 bytes
+  static constexpr uint32_t kOrderTable = 236;     // 19 bytes: the palette's recent groups
   static constexpr uint32_t kHeadroom = 255;       // byte, units of 4 layout units
-  static_assert(kHeadroom < 258, "the window layer's field at 258 follows");
+  static constexpr uint32_t kPartboxGroup = 256;   // byte
+  static_assert(kPartboxGroup < 258, "the window layer's field at 258 follows");
 
   EditorWindowPtr a_;
 };

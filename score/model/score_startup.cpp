@@ -7,6 +7,7 @@
 #include "forms/font_list.h"
 #include "platform/splash.h"
 #include "score/draw/symbol_sets.h"
+#include "score/partbox/partbox.h"
 
 namespace orvandel {
 
@@ -42,6 +43,7 @@ void InitScoreFonts() {
   SetSplashStatus("Initializing Score Fonts");
   ScoreStartupTablesOf();
   EnumerateFonts();
+  InitPartbox(0);
   IndexAllSymbolSets();
   ClearSplashStatus();
 }

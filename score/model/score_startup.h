@@ -8,8 +8,9 @@
 
 namespace orvandel {
 
-// Splash status "Initializing Score Fonts"; the tables and the symbol-set
-// indexes.  The Partbox and the text font list come with their own work.
+// Splash status "Initializing Score Fonts"; the tables, the palette's
+// groups and the symbol-set indexes.  The text font list comes with its
+// own work.
 void InitScoreFonts();
 
 // For pitches 0-127 (clamped): pitch mod 12, pitch / 12, pitch mod 7,

@@ -37,6 +37,12 @@ class ScoreSymbolCellsRef {
   int8_t SizeDelta() const { return static_cast<int8_t>(host::Load8(a_, kSizeDelta)); }
 
   void SetPlacement(uint8_t v) const { host::Store8(a_, kPlacement, v); }
+  // A chord symbol's alignment: bits 0-2 of the placement byte.
+  uint8_t Alignment() const { return host::Load8(a_, kPlacement) & 0x07; }
+  // A hairpin's graphic offsets: the high halves of its start and end
+  // points' words, biased by 0x4000 in bits 0-14.
+  int HairpinXOffset() const { return (host::Load16(a_, PointCell(0) + kPointHigh) & 0x7FFF) - 0x4000; }
+  int HairpinYOffset() const { return (host::Load16(a_, PointCell(1) + kPointHigh) & 0x7FFF) - 0x4000; }
 
   // The offsets of point k (0 start, 1 end, 2 apex) of a two-point shape.
   int16_t PointX(int k) const { return static_cast<int16_t>(host::Load16(a_, PointCell(k) + kPointX)); }
@@ -54,6 +60,7 @@ class ScoreSymbolCellsRef {
   static constexpr uint32_t kFirstPointCell = 2;
   static constexpr uint32_t kPointX = 0;  // of a point's cell
   static constexpr uint32_t kPointY = 4;
+  static constexpr uint32_t kPointHigh = 2;  // the word's high half
   static uint32_t PointCell(int k) { return (kFirstPointCell + static_cast<uint32_t>(k)) * kEventCellSize; }
 
   host::Addr32 a_;

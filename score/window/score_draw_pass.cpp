@@ -1,5 +1,7 @@
 #include "score/window/score_draw_pass.h"
 
+#include "score/partbox/score_left_panel.h"
+
 #include <algorithm>
 
 #include "editors/common/time_axis.h"
@@ -353,7 +355,7 @@ void DrawScoreWindowFrame(EditorWindowPtr window, int x, int y, SpecItem* item) 
                            it);
         (void)w;
       },
-      nullptr, FrameRoutines{});
+      DrawScoreLeftPanel, FrameRoutines{});
   DrawScrollBars(window, x, y);
   if (drawing) ShowScoreHoverFrame(window, true);
 }

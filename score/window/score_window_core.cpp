@@ -1,6 +1,7 @@
 #include "score/window/score_window_core.h"
 
 #include "score/window/page_position_line.h"
+#include "score/partbox/score_param_state.h"
 #include "song/song_header.h"
 #include "song/song_pointers.h"
 
@@ -109,8 +110,7 @@ void RestartScoreBlink(EditorWindowPtr window) {
 
 }  // namespace
 
-// ENTRY POINT: see the header.
-void RefreshScoreParameterBox(EditorWindowPtr) {}
+void RefreshScoreParameterBox(EditorWindowPtr window) { UpdateScoreParamState(window, true); }
 
 void ShowScoreHoverFrame(EditorWindowPtr window, bool show) {
   if (show) ShowHoverFrame(window);
@@ -165,6 +165,7 @@ ScoreWindowState* ScoreWindowStateOf(EditorWindowPtr window) {
 
 void SetScoreWindowCloserForTesting(ScoreWindowCloser closer) { g_scoreCloser = closer ? closer : CloseScoreByWindowLayer; }
 void SetScoreWindowRedrawerForTesting(ScoreWindowRedrawer redrawer) { g_scoreRedrawer = redrawer ? redrawer : RedrawScoreByFrame; }
+void RedrawScoreWindowParts(EditorWindowPtr window, uint32_t mask) { g_scoreRedrawer(window, mask); }
 const ScoreRefreshRecord& LastScoreRefresh() { return g_lastRefresh; }
 
 uint32_t ScoreSequenceCheck(EditorWindowPtr window, int32_t v, NoticeRef notice, bool* remember) {

@@ -12,6 +12,7 @@
 #include "forms/form_tree.h"
 #include "platform/editor_window_record.h"
 #include "score/draw/selection_feedback.h"
+#include "score/partbox/score_param_state.h"
 #include "song/change_notices.h"
 #include "song/event_cells.h"
 
@@ -58,6 +59,7 @@ struct ScoreWindowState {
   int16_t savedHeaderHeight = 0;
   SelectionFeedbackState feedback;
   int blinkRestartTicks = 0;    // the blink restarted with this many ticks (tests)
+  ScoreParamState params;       // what the parameter boxes show
 };
 // The state of a live score window (null for other windows).
 ScoreWindowState* ScoreWindowStateOf(EditorWindowPtr window);
@@ -112,14 +114,15 @@ void SetScoreWindowCloserForTesting(ScoreWindowCloser closer);
 // How a window item is redrawn with a mask (the frame's redraw by default).
 using ScoreWindowRedrawer = void (*)(EditorWindowPtr window, uint32_t mask);
 void SetScoreWindowRedrawerForTesting(ScoreWindowRedrawer redrawer);
+// The window redrawn with a mask of frame parts, through the redrawer.
+void RedrawScoreWindowParts(EditorWindowPtr window, uint32_t mask);
 
 // The hover frame shown or hidden (by inversion), and the window scrolled
 // so that a position shows on the staff of a sequence (the first staff
 // when the window shows none of it).
 void ShowScoreHoverFrame(EditorWindowPtr window, bool show);
 void ScrollScoreToShowPosition(EditorWindowPtr window, int32_t position, int32_t sequence);
-// ENTRY POINT.  The parameter box refresh comes with the score's texts and
-// parameter box; until then it does nothing.
+// The parameter boxes' state gathered again and the boxes redrawn.
 void RefreshScoreParameterBox(EditorWindowPtr window);
 // The linear view's ruler strip redrawn inside the range a locator change
 // touches (`CN_LOCATORS`, `CN_CYCLE`, `CN_PUNCH` with the notice's old

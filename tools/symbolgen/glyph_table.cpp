@@ -654,6 +654,18 @@ void PaletteEighth(C& c) { PaletteNote(c, 3); }
 void Palette16th(C& c) { PaletteNote(c, 4); }
 void Palette32nd(C& c) { PaletteNote(c, 5); }
 void Palette64th(C& c) { PaletteNote(c, 6); }
+// A note of a triplet: a small 3 above the stem.
+template <int V>
+void PaletteTriplet(C& c) {
+  PaletteNote(c, V);
+  Digit(c, 3, -0.4, -4.3, 0.55);
+}
+// A dotted note: the dot right of the head.
+template <int V>
+void PaletteDotted(C& c) {
+  PaletteNote(c, V);
+  c.Circle(V == 0 ? 2.0 : 1.7, -0.1, 0.22);
+}
 
 void BarThin(C& c, double x) { c.Box(x, -2, x + c.Stroke(0.12), 2); }
 void BarThick(C& c, double x) { c.Box(x, -2, x + 0.45, 2); }
@@ -713,6 +725,19 @@ void KeyFlatIcon(C& c) {
   c.Translate(0.9, -0.8);
   Flat(c);
   c.Translate(-0.9, 0.5);
+}
+// A key signature of key k (7 C major): the accidental and the count of
+// sharps (k above 7) or flats (below); a natural for C major.
+template <int K>
+void KeyIcon(C& c) {
+  const int count = K > 7 ? K - 7 : 7 - K;
+  if (count == 0) {
+    Natural(c);
+    return;
+  }
+  if (K > 7) Sharp(c);
+  else Flat(c);
+  Digit(c, count, 1.3, -1.0, 0.9);
 }
 void TieIcon(C& c) {
   c.Curve({0, 0}, {0.6, 0.7}, {1.8, 0.7}, {2.4, 0}, c.Stroke(0.08), c.Stroke(0.08));
@@ -872,7 +897,17 @@ constexpr GlyphRule kRules[] = {
     {0xE03, 1, "palette eighth note", PaletteEighth},
     {0xE04, 1, "palette sixteenth note", Palette16th},
     {0xE05, 1, "palette 32nd note", Palette32nd},
-    {0xE06, 1, "palette 64th note", Palette64th},
+    {0xE06, 2, "palette 64th note (also 0xE07)", Palette64th},
+    {0xE08, 1, "palette triplet half note", PaletteTriplet<1>},
+    {0xE09, 1, "palette triplet quarter note", PaletteTriplet<2>},
+    {0xE0A, 1, "palette triplet eighth note", PaletteTriplet<3>},
+    {0xE0B, 1, "palette triplet sixteenth note", PaletteTriplet<4>},
+    {0xE0C, 2, "palette triplet 32nd note (also 0xE0D)", PaletteTriplet<5>},
+    {0xE0E, 1, "palette dotted whole note", PaletteDotted<0>},
+    {0xE0F, 1, "palette dotted half note", PaletteDotted<1>},
+    {0xE10, 1, "palette dotted quarter note", PaletteDotted<2>},
+    {0xE11, 1, "palette dotted eighth note", PaletteDotted<3>},
+    {0xE12, 1, "palette dotted sixteenth note", PaletteDotted<4>},
     // group 15: bar-line icons
     {0xF00, 1, "single bar line", BarSingle},
     {0xF01, 1, "double bar line", BarDouble},
@@ -888,7 +923,24 @@ constexpr GlyphRule kRules[] = {
     {0x1003, 1, "decrescendo", Decrescendo},
     {0x1004, 1, "key of sharps", KeySharpIcon},
     {0x1005, 1, "key of flats", KeyFlatIcon},
-    {0x1006, 1, "tie", TieIcon},
+    {0x1006, 4, "tie (also 0x1007-0x1009)", TieIcon},
+    {0x100A, 1, "palette crescendo", Crescendo},
+    {0x100B, 8, "palette decrescendo (also 0x100C-0x1012)", Decrescendo},
+    {0x1013, 1, "key of seven flats", KeyIcon<0>},
+    {0x1014, 1, "key of six flats", KeyIcon<1>},
+    {0x1015, 1, "key of five flats", KeyIcon<2>},
+    {0x1016, 1, "key of four flats", KeyIcon<3>},
+    {0x1017, 1, "key of three flats", KeyIcon<4>},
+    {0x1018, 1, "key of two flats", KeyIcon<5>},
+    {0x1019, 1, "key of one flat", KeyIcon<6>},
+    {0x101A, 1, "key of C", KeyIcon<7>},
+    {0x101B, 1, "key of one sharp", KeyIcon<8>},
+    {0x101C, 1, "key of two sharps", KeyIcon<9>},
+    {0x101D, 1, "key of three sharps", KeyIcon<10>},
+    {0x101E, 1, "key of four sharps", KeyIcon<11>},
+    {0x101F, 1, "key of five sharps", KeyIcon<12>},
+    {0x1020, 1, "key of six sharps", KeyIcon<13>},
+    {0x1021, 1, "key of seven sharps", KeyIcon<14>},
 };
 
 constexpr std::array<int, kSymbolSetCount> kDesignSpace = {2, 3, 4, 5, 6, 12, 20};

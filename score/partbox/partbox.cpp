@@ -1,0 +1,254 @@
+#include "score/partbox/partbox.h"
+
+#include <array>
+
+#include "platform/window_updates.h"
+#include "platform/window_types.h"
+#include "score/draw/attached_symbols.h"
+#include "score/layout/score_window_data.h"
+#include "score/layout/score_window_record.h"
+#include "score/window/score_window_core.h"
+
+namespace orvandel {
+
+namespace {
+
+constexpr int kLastGroup = kPartboxGroupCount - 1;
+
+// Glyph x and y offsets in the cell, row height and the selector's icon
+// (a glyph code of the symbol sets) of each group.
+std::array<PartboxGroupDescriptor, kPartboxGroupCount> g_groups = {{
+    {4, 22, 0, 28, 0x0E02, 0},  // 0 notes
+    {4, 30, 0, 34, 0x0E02, 0},  // 1 triplet notes (the 3 above the stem)
+    {4, 22, 0, 28, 0x0E02, 0},  // 2 dotted notes
+    {3, 14, 0, 22, 0x0700, 0},  // 3 pedals
+    {4, 24, 0, 40, 0x0100, 0},  // 4 clefs
+    {5, 16, 0, 24, 0x0600, 0},  // 5 symbols
+    {5, 11, 0, 20, 0x0203, 0},  // 6 note heads
+    {6, 14, 0, 22, 0x0A00, 0},  // 7 attached symbols
+    {3, 12, 0, 22, 0x1000, 0},  // 8 slurs and hairpins
+    {3, 18, 0, 30, 0x1004, 0},  // 9 key signatures
+    {4, 8, 0, 32, 0x050A, 0},   // 10 time signatures
+    {6, 15, 0, 30, 0x0F03, 0},  // 11 bar lines
+    {4, 18, 0, 30, 0x0D01, 0},  // 12 more symbols
+}};
+
+// The entries of every group, each list closed by an end entry.
+using EntryList = std::array<PartboxEntry, kPartboxMostEntries + 1>;
+constexpr PartboxEntry kEnd{};
+
+constexpr std::array<EntryList, kPartboxGroupCount> kInitialEntries = {{
+    {{{0, 0, 0x0E00}, {0, 1, 0x0E01}, {0, 2, 0x0E02}, {0, 3, 0x0E03}, {0, 4, 0x0E04}, {0, 5, 0x0E05}, kEnd}},
+    {{{1, 1, 0x0E08}, {1, 2, 0x0E09}, {1, 3, 0x0E0A}, {1, 4, 0x0E0B}, {1, 5, 0x0E0C}, kEnd}},
+    {{{2, 0, 0x0E0E}, {2, 1, 0x0E0F}, {2, 2, 0x0E10}, {2, 3, 0x0E11}, {2, 4, 0x0E12}, kEnd}},
+    {{{0, 64, 0x0700}, {0, 0, 0x0701}, kEnd}},
+    {{{0, 0, 0x0100}, {0, 1, 0x0100}, {0, 2, 0x0101}, {0, 3, 0x0101}, {0, 4, 0x0101}, {0, 7, 0x0102}, kEnd}},
+    {{{62, 0, 0x0600},
+      {62, 1, 0x0601},
+      {62, 2, 0x0602},
+      {62, 3, 0x0603},
+      {62, 4, 0x0604},
+      {62, 5, 0x0605},
+      {62, 6, 0x0606},
+      {62, 7, 0x0607},
+      {62, 9, 0x0609},
+      {62, 8, 0x0608},
+      {62, 10, 0x060A},
+      kEnd}},
+    {{{0, 0, 0x0202},
+      {0, 12, 0x020C},
+      {0, 4, 0x0204},
+      {0, 5, 0x0205},
+      {0, 6, 0x0206},
+      {0, 7, 0x0207},
+      {0, 8, 0x0208},
+      {0, 9, 0x0209},
+      kEnd}},
+    // Glyphs from the attached-symbol table at start-up.
+    {{{67, 0, 0}, {67, 3, 0}, {67, 4, 0}, {67, 5, 0}, {67, 6, 0}, {67, 7, 0}, {67, 8, 0}, {67, 9, 0}, {67, 10, 0},
+      {67, 11, 0}, {67, 12, 0}, {67, 13, 0}, kEnd}},
+    {{{65, 0, 0x1000}, {65, 1, 0x1001}, {64, 0, 0x100A}, {64, 1, 0x100B}, kEnd}},
+    {{{2, 0, 0x1013},
+      {2, 1, 0x1014},
+      {2, 2, 0x1015},
+      {2, 3, 0x1016},
+      {2, 4, 0x1017},
+      {2, 5, 0x1018},
+      {2, 6, 0x1019},
+      {2, 7, 0x101A},
+      {2, 8, 0x101B},
+      {2, 9, 0x101C},
+      {2, 10, 0x101D},
+      {2, 11, 0x101E},
+      {2, 12, 0x101F},
+      {2, 13, 0x1020},
+      {2, 14, 0x1021},
+      kEnd}},
+    {{{0, 3, 0x050D}, {2, 2, 0x8242}, {3, 2, 0x8243}, {4, 2, 0x8244}, {6, 3, 0x8266}, {0, 2, 0x82E0}, {0, 1, 0x82E1},
+      kEnd}},
+    {{{56, 4, 0x0F00}, {56, 2, 0x0F01}, {56, 8, 0x0F02}, {56, 1, 0x0F03}, {56, 6, 0x0F04}, kEnd}},
+    {{{66, 0, 0x0D00}, {66, 1, 0x0D01}, {66, 19, 0x0D13}, {66, 3, 0x0D03}, {66, 2, 0x0D02}, {66, 8, 0x0D08},
+      {66, 4, 0x0D04}, kEnd}},
+}};
+
+std::array<EntryList, kPartboxGroupCount> g_entries = kInitialEntries;
+bool g_initialized = false;
+
+constexpr std::array<uint8_t, kPartboxGroupCount> kInitialSelection = {3, 3, 3, 0, 1, 5, 2, 5, 0, 7, 0, 0, 4};
+std::array<uint8_t, kPartboxGroupCount> g_selected = kInitialSelection;
+
+bool ValidGroup(int group) { return group >= 0 && group <= kLastGroup; }
+
+bool IsScoreWindow(EditorWindowPtr window) {
+  return IsEditorWindow(window) && EditorWindowType(window) == WT_SCORE;
+}
+
+PartboxRedraw g_pending;
+
+// The left panel without the content (the frame's header part); the
+// panel's drawing serves the pending redraw.
+constexpr uint32_t kPaletteRedrawMask = 0x0C00;
+void RedrawByFrame(const PartboxRedraw& redraw) {
+  g_pending = redraw;
+  RedrawScoreWindowParts(redraw.window, kPaletteRedrawMask);
+  g_pending = PartboxRedraw{};
+}
+PartboxRedrawer g_redrawer = RedrawByFrame;
+
+void RedrawEntries(EditorWindowPtr window, int group, int oldEntry, int newEntry) {
+  g_redrawer(PartboxRedraw{window, group, oldEntry, newEntry});
+}
+
+// The window shows the group in its palette (the note groups together).
+bool ShowsGroup(EditorWindowPtr window, int group) {
+  const int first = PartboxRecentGroup(window, 0);
+  if (first <= 2) return group <= 2;
+  return first == group;
+}
+
+// The other score windows whose palette shows the changed group.
+PartboxRedraw g_otherRedraw;
+void RedrawInOtherWindow(EditorWindowPtr other) {
+  const PartboxRedraw& r = g_otherRedraw;
+  if (other == r.window || !IsScoreWindow(other)) return;
+  if (PartboxWindowGroup(other) == r.group && ShowsGroup(other, r.group))
+    RedrawEntries(other, r.group, r.oldEntry, r.newEntry);
+}
+
+}  // namespace
+
+const PartboxGroupDescriptor& PartboxGroup(int group) {
+  return g_groups[static_cast<size_t>(ValidGroup(group) ? group : 0)];
+}
+
+int PartboxEntryCount(int group) {
+  if (!ValidGroup(group)) return 0;
+  int n = 0;
+  while (n < kPartboxMostEntries && g_entries[static_cast<size_t>(group)][static_cast<size_t>(n)].kind != kPartboxEntryEnd)
+    ++n;
+  return n;
+}
+
+PartboxEntry PartboxEntryAt(int group, int index) {
+  if (index < 0 || index >= PartboxEntryCount(group)) return kEnd;
+  return g_entries[static_cast<size_t>(group)][static_cast<size_t>(index)];
+}
+
+void InitPartbox(uint16_t value) {
+  for (PartboxGroupDescriptor& d : g_groups) d.startValue = value;
+  EntryList& attached = g_entries[7];
+  for (int i = 0; i < PartboxEntryCount(7); ++i)
+    attached[static_cast<size_t>(i)].glyph = AttachedSymbolGlyph(attached[static_cast<size_t>(i)].value);
+  g_initialized = true;
+}
+
+bool PartboxInitialized() { return g_initialized; }
+
+int PartboxSelectedEntry(int group) { return ValidGroup(group) ? g_selected[static_cast<size_t>(group)] : 0; }
+
+void SetPartboxSelectedEntry(int group, int index) {
+  if (ValidGroup(group) && index >= 0 && index < PartboxEntryCount(group))
+    g_selected[static_cast<size_t>(group)] = static_cast<uint8_t>(index);
+}
+
+int PartboxWindowGroup(EditorWindowPtr window) {
+  if (!IsEditorWindow(window)) return 0;
+  const int group = ScoreWindowRef(window).PartboxGroup();
+  return ValidGroup(group) ? group : 0;
+}
+
+void SetPartboxWindowGroup(EditorWindowPtr window, int group) {
+  if (IsEditorWindow(window) && ValidGroup(group)) ScoreWindowRef(window).SetPartboxGroup(static_cast<uint8_t>(group));
+}
+
+int PartboxRecentGroup(EditorWindowPtr window, int i) {
+  if (!IsEditorWindow(window) || i < 0 || i >= kPartboxRecentCount) return 0;
+  return ScoreWindowRef(window).OrderEntry(i);
+}
+
+bool CheckPartboxWindowState(EditorWindowPtr window) {
+  if (!IsEditorWindow(window)) return false;
+  ScoreWindowRef w(window);
+  bool mended = false;
+  if (w.PartboxGroup() > kLastGroup) {
+    w.SetPartboxGroup(0);
+    mended = true;
+  }
+  std::array<bool, kPartboxRecentCount> seen{};
+  bool permutation = true;
+  for (int i = 0; i < kPartboxRecentCount; ++i) {
+    const uint8_t v = w.OrderEntry(i);
+    if (v >= kPartboxRecentCount || seen[v]) permutation = false;
+    else seen[v] = true;
+  }
+  if (!permutation) {
+    for (int i = 0; i < kPartboxRecentCount; ++i) w.SetOrderEntry(i, static_cast<uint8_t>(i));
+    mended = true;
+  }
+  return mended;
+}
+
+int SelectPartboxGroup(EditorWindowPtr window, int group, bool reorder) {
+  if (!ValidGroup(group) || !IsEditorWindow(window)) return 0;
+  ScoreWindowRef w(window);
+  w.SetPartboxGroup(static_cast<uint8_t>(group));
+  if (reorder && !(EditorWindowRef(window).ViewFlags() & kPartboxViewFixedOrder)) {
+    // The group moves to the front; the ones before it move back by one.
+    int at = 0;
+    while (at < kPartboxRecentCount && w.OrderEntry(at) != group) ++at;
+    if (at == kPartboxRecentCount) at = kPartboxRecentCount - 1;  // not in the list: the last one drops out
+    for (int i = at; i > 0; --i) w.SetOrderEntry(i, w.OrderEntry(i - 1));
+    w.SetOrderEntry(0, static_cast<uint8_t>(group));
+  }
+  RedrawEntries(window, -1, -1, -1);
+  return 1;
+}
+
+int SetPartboxEntry(EditorWindowPtr window, int group, int entry) {
+  if (!ValidGroup(group) || entry < 0 || entry >= PartboxEntryCount(group) || !IsEditorWindow(window)) return 0;
+  const int old = PartboxSelectedEntry(group);
+  ScoreWindowRef(window).SetPartboxGroup(static_cast<uint8_t>(group));
+  g_selected[static_cast<size_t>(group)] = static_cast<uint8_t>(entry);
+  RedrawEntries(window, group, old, entry);
+  g_otherRedraw = PartboxRedraw{window, group, old, entry};
+  ForEachEditorWindow(RedrawInOtherWindow);
+  PrepareScoreWindow(window, false);
+  return 1;
+}
+
+PartboxEntry CurrentPartboxEntry(EditorWindowPtr window) {
+  const int group = PartboxWindowGroup(window);
+  return PartboxEntryAt(group, PartboxSelectedEntry(group));
+}
+
+void SetPartboxRedrawerForTesting(PartboxRedrawer redrawer) { g_redrawer = redrawer ? redrawer : RedrawByFrame; }
+
+PartboxRedraw& PendingPartboxRedraw() { return g_pending; }
+
+void ResetPartboxForTesting() {
+  g_selected = kInitialSelection;
+  g_pending = PartboxRedraw{};
+  g_redrawer = RedrawByFrame;
+}
+
+}  // namespace orvandel

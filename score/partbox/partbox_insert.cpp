@@ -1,0 +1,424 @@
+#include "score/partbox/partbox_insert.h"
+
+#include <algorithm>
+
+#include "editors/common/toolbox.h"
+#include "editors/event_list/default_events.h"
+#include "editors/event_list/event_list_editing.h"
+#include "forms/editor_frame.h"
+#include "forms/font_list.h"
+#include "host/mem/address_space.h"
+#include "host/user/window_calls.h"
+#include "platform/cursors.h"
+#include "platform/editor_windows.h"
+#include "platform/handle_memory.h"
+#include "platform/mouse_input.h"
+#include "platform/window_manager.h"
+#include "platform/window_types.h"
+#include "score/draw/glyph_drawing.h"
+#include "score/edit/move_event_to_point.h"
+#include "score/edit/score_selection.h"
+#include "score/edit/signature_dialogs.h"
+#include "score/layout/current_staff.h"
+#include "score/layout/score_window_data.h"
+#include "score/window/score_window_core.h"
+#include "song/change_notices.h"
+#include "song/edit_lock.h"
+#include "song/event_edit.h"
+#include "song/event_order.h"
+#include "song/notice_codes.h"
+#include "song/sequence_header.h"
+#include "song/sequences.h"
+#include "song/signature_sequence.h"
+
+namespace orvandel {
+
+namespace {
+
+// Note lengths of the three note groups (a value shifts them right).
+constexpr int32_t kWholeNote = 0xF0000;
+constexpr int32_t kTripletWhole = 0xA0000;
+constexpr int32_t kDottedWhole = 0x168000;
+constexpr int32_t kDottedGrid = 0x1E0000;
+// A new note is this much shorter than its value (8 ticks).
+constexpr int32_t kNoteGap = 0x800;
+constexpr uint8_t kNoteRelease = 0x80;
+constexpr int kDefaultVelocity = 64;
+// The grid that snaps to bars.
+constexpr int32_t kBarGrid = 0x780000;
+constexpr uint32_t kMoreCell = 0x80000000u;
+constexpr uint8_t kMetaStatus = 0x70;
+constexpr uint8_t kControlStatus = 0xB0;
+constexpr int kSustainController = 64;
+constexpr int kClefChange = 80;
+constexpr int kTwoPointBelow = 64;  // hairpins
+constexpr int kTwoPointAbove = 65;  // slurs
+constexpr int kBarLineKind = 56;
+constexpr uint16_t kSelectedBit = 0x8000;
+constexpr uint32_t kBufferEndWord = 0x7FFFFFFFu;
+// Groups.
+constexpr int kGroupPedals = 3;
+constexpr int kGroupClefs = 4;
+constexpr int kGroupSymbols = 5;
+constexpr int kGroupHeads = 6;
+constexpr int kGroupAttached = 7;
+constexpr int kGroupTwoPoint = 8;
+constexpr int kGroupKeys = 9;
+constexpr int kGroupTimes = 10;
+constexpr int kGroupBars = 11;
+constexpr int kGroupMoreSymbols = 12;
+// The drop area reaches this far beyond the content.
+constexpr int kDropMargin = 5;
+
+PartboxInsertDefaults g_defaults;
+
+// The drag buffer: the template's cells and an end marker.
+Ptr32 g_buffer = 0;
+Ptr32 Buffer() {
+  if (!g_buffer) g_buffer = AllocBlockClear(kEventCellSize * (kPartboxTemplateCells + 1));
+  return g_buffer;
+}
+
+void LoadBuffer(const PartboxTemplate& t) {
+  const Ptr32 b = Buffer();
+  if (!b) return;
+  const uint16_t keep = static_cast<uint16_t>(CellData(b) & kSelectedBit);
+  for (int i = 0; i <= kPartboxTemplateCells; ++i) {
+    const Ptr32 c = b + kEventCellSize * static_cast<uint32_t>(i);
+    const PartboxTemplateCell cell = i < t.cellCount ? t.cells[i] : PartboxTemplateCell{kBufferEndWord, 0};
+    SetCellWord(c, cell.word);
+    SetCellData(c, i == 0 ? static_cast<uint16_t>(cell.data | keep) : cell.data);
+  }
+}
+
+uint16_t MetaData(int kind, int value) { return static_cast<uint16_t>(((kind & 0x7F) << 8) | (value & 0xFF)); }
+
+void NoNoteCommand(int) {}
+PartboxNoteCommand g_heads = NoNoteCommand;
+PartboxNoteCommand g_accents = NoNoteCommand;
+
+void OpenTimeDialogAt(int32_t item, int32_t position) {
+  OpenTimeSignatureDialog(item, 0, true);
+  SignatureDialog().position = position;
+}
+PartboxTimeDialog g_timeDialog = OpenTimeDialogAt;
+
+// The window under the pointer's screen point is a score window other
+// than the drag's.
+bool PointerInOtherScoreWindow(EditorWindowPtr window) {
+  const InputState& in = Input();
+  host::HWND hwnd = host::WindowFromPoint(host::POINT{in.screenX, in.screenY});
+  for (int depth = 0; hwnd && depth < 8; ++depth, hwnd = host::GetParent(hwnd)) {
+    const WindowRecord* record = WindowRecordFromHwnd(hwnd);
+    if (!record) continue;
+    const EditorWindowPtr under = FindEditorWindow(record);
+    if (!under) continue;
+    return under != window && IsEditorWindow(under) && EditorWindowType(under) == WT_SCORE;
+  }
+  return false;
+}
+PartboxOtherWindowTest g_otherWindow = PointerInOtherScoreWindow;
+
+// The note template of groups 0-2 for the value.
+void NoteTemplate(PartboxTemplate& t, int32_t length) {
+  const Ptr32 note = DefaultEventTemplate(kDefaultEntryNote);
+  const int velocity = g_defaults.velocity > 0 ? std::min(g_defaults.velocity, 127) : kDefaultVelocity;
+  const uint32_t word = note ? CellWord(note) : 0x90u;
+  const uint16_t data = note ? CellData(note) : static_cast<uint16_t>(60 << 8);
+  t.cells[0] = {(word & 0xFFFFFFF0u) | static_cast<uint32_t>(g_defaults.channel & 0x0F),
+                static_cast<uint16_t>((data & 0xFF00) | velocity)};
+  const uint32_t lengthWord = (static_cast<uint32_t>(kNoteGap - length) & 0xFFFFFF00u) | kNoteRelease;
+  const uint16_t lengthData = note && IsContinuationWord(CellWord(note + kEventCellSize)) ? CellData(note + kEventCellSize) : 0;
+  t.cells[1] = {lengthWord, lengthData};
+  t.cellCount = 2;
+  t.playsWhileMoving = true;
+}
+
+bool IsTemplateGroup(const PartboxTemplate& t) { return t.cellCount > 0 && t.group != kGroupKeys && t.group != kGroupTimes && t.group != kGroupBars; }
+
+bool InDropArea(EditorWindowPtr window, int x, int y) {
+  FrameRect box;
+  GetContentRect(window, &box, 0);
+  return x >= box.x - kDropMargin && x < box.x + box.w + kDropMargin && y >= box.y - kDropMargin &&
+         y < box.y + box.h + kDropMargin;
+}
+
+}  // namespace
+
+PartboxInsertDefaults& InsertDefaults() { return g_defaults; }
+
+PartboxTemplate BuildPartboxTemplate(EditorWindowPtr window, int group, int entry, bool ctrl) {
+  PartboxTemplate t;
+  t.group = group;
+  t.entry = entry;
+  t.item = PartboxEntryAt(group, entry);
+  t.ctrl = ctrl;
+  const bool diatonic = IsEditorWindow(window) && (EditorWindowRef(window).ViewFlags() & kScoreViewDiatonicInsert);
+  t.placing = kPlaceSnapToChords | (diatonic ? kPlaceDiatonic : 0);
+  if (t.item.kind == kPartboxEntryEnd) {
+    t.cellCount = 0;
+    return t;
+  }
+  const int value = t.item.value;
+  switch (group) {
+    case 0:
+    case 1:
+    case 2: {
+      const int32_t whole = group == 0 ? kWholeNote : group == 1 ? kTripletWhole : kDottedWhole;
+      const int32_t length = whole >> value;
+      NoteTemplate(t, length);
+      t.grid = group == 2 ? kDottedGrid >> value : length;
+      if (group == 1) t.placing &= ~kPlaceSnapToChords;
+      break;
+    }
+    case kGroupPedals:
+      t.cells[0] = {kControlStatus | static_cast<uint32_t>(g_defaults.channel & 0x0F), MetaData(kSustainController, value)};
+      t.cells[1] = {kMoreCell, 0};
+      t.cellCount = 2;
+      break;
+    case kGroupClefs:
+      t.cells[0] = {kMetaStatus, MetaData(kClefChange, value)};
+      t.cells[1] = {kMoreCell, 0};
+      t.cellCount = 2;
+      t.grid = kBarGrid;
+      t.offsetX = 12;
+      break;
+    case kGroupHeads:
+    case kGroupAttached:
+      if (group == kGroupAttached && ctrl) {
+        t.cells[0] = {kMetaStatus, MetaData(t.item.kind, value)};
+        t.cells[1] = {kMoreCell, 0};
+        t.cellCount = 2;
+        break;
+      }
+      t.cellCount = 0;
+      t.nearestMode = group == kGroupHeads ? kNearestHead : kNearestAttached;
+      t.label = group == kGroupHeads ? "Change Head" : "Attach Symbol";
+      t.playsWhileMoving = true;
+      break;
+    case kGroupSymbols:
+    case kGroupMoreSymbols:
+      t.cells[0] = {kMetaStatus, MetaData(t.item.kind, value)};
+      t.cells[1] = {kMoreCell, 0};
+      t.cellCount = 2;
+      break;
+    case kGroupTwoPoint: {
+      t.cells[0] = {kMetaStatus, MetaData(t.item.kind, value)};
+      if (t.item.kind == kTwoPointBelow) {
+        const uint16_t bend = static_cast<uint16_t>(value == 0 ? -16 : 16);
+        t.cells[1] = {0xFF664000u, 0x8000};
+        t.cells[2] = {0xC0000180u, bend};
+        t.cells[3] = {0xC0003E80u, bend};
+        t.cells[4] = {0xC0000000u, 0};
+        t.cellCount = 5;
+        t.offsetY = 4;
+      } else {
+        t.cells[1] = {0xFF664000u, static_cast<uint16_t>(value << 8)};
+        t.cells[2] = {kMoreCell, 0};
+        t.cells[3] = {0x80080000u, 0};
+        t.cellCount = 4;
+        t.offsetY = 5;
+      }
+      t.grid = kBarGrid;
+      break;
+    }
+    case kGroupKeys:
+      t.cells[0] = {kMetaStatus, MetaData(t.item.kind, value)};
+      t.cellCount = 1;
+      t.grid = kBarGrid;
+      t.offsetX = 12;
+      break;
+    case kGroupTimes:
+      t.cells[0] = {kMetaStatus, MetaData(t.item.kind, value)};
+      t.cellCount = 1;
+      t.grid = kBarGrid;
+      t.placing = 0;
+      t.offsetX = 8;
+      break;
+    case kGroupBars:
+      t.cells[0] = {kMetaStatus, MetaData(kBarLineKind, value)};
+      t.cellCount = 1;
+      t.grid = kBarGrid;
+      t.placing = kPlaceSnapToChords;
+      break;
+    default:
+      t.cellCount = 0;
+      break;
+  }
+  return t;
+}
+
+PartboxPlace PlacePartboxTemplate(EditorWindowPtr window, PartboxTemplate& t, int x, int y) {
+  PartboxPlace place;
+  const int px = x + t.offsetX, py = y + t.offsetY;
+  if (t.nearestMode) {
+    place.note = FindNearestNote(window, px, py, t.nearestMode);
+    if (!place.note) return place;
+    const CurrentStaffState& st = CurrentStaff();
+    place.found = true;
+    place.staff = st.index;
+    place.sequence = st.sequence;
+    place.position = PositionOfWord(CellWord(place.note));
+    return place;
+  }
+  if (t.cellCount <= 0) return place;
+  LoadBuffer(t);
+  const Ptr32 b = Buffer();
+  if (!b) return place;
+  if ((CellStatus(b) & 0xF0) == 0x90) SetCellWord(b, (CellWord(b) & 0xFFFFFFF0u) | static_cast<uint32_t>(g_defaults.channel & 0x0F));
+  if (MoveEventToPoint(window, px, py, b, -1, t.grid, t.placing, 7) == 0) return place;
+  const CurrentStaffState& st = CurrentStaff();
+  if (st.sequence < 0 || st.folder) return place;
+  place.found = true;
+  place.staff = st.index;
+  place.sequence = st.sequence;
+  place.position = PositionOfWord(CellWord(b));
+  return place;
+}
+
+PartboxTemplateCell PartboxBufferCell(int i) {
+  const Ptr32 b = Buffer();
+  if (!b || i < 0 || i > kPartboxTemplateCells) return {};
+  const Ptr32 c = b + kEventCellSize * static_cast<uint32_t>(i);
+  return {CellWord(c), CellData(c)};
+}
+
+int CommitPartboxInsert(EditorWindowPtr window, const PartboxTemplate& t, const PartboxPlace& place) {
+  if (!place.found || place.sequence < 0) return 0;
+  int entry = t.entry;
+  int done = 0;
+  if (t.nearestMode) {
+    if (!place.note) return 0;
+    SelectScoreObject(place.staff, place.note, false);
+    (t.group == kGroupHeads ? g_heads : g_accents)(t.item.value);
+    done = 1;
+  } else if (IsTemplateGroup(t)) {
+    const Ptr32 b = Buffer();
+    const Ptr32 header = GetSeqPtr(place.sequence);
+    if (!b || !header) return 0;
+    PrepareScoreUndo("Insert");
+    const Ptr32 first = InsertEventCells(header, t.cellCount, static_cast<uint32_t>(place.position), 0);
+    if (!first) return 0;
+    dirty();
+    for (int i = 0; i < t.cellCount; ++i) {
+      const Ptr32 from = b + kEventCellSize * static_cast<uint32_t>(i);
+      const Ptr32 to = first + kEventCellSize * static_cast<uint32_t>(i);
+      SetCellWord(to, CellWord(from));
+      SetCellData(to, CellData(from));
+    }
+    EndSongEdit();
+    const Ptr32 head = GetSeqPtr(place.sequence);
+    const Ptr32 event = head ? RestoreEventOrder(SequenceRef(head).Events(), first) : 0;
+    PostChangeNotice(CN_EVENTS, window, place.sequence, 0, event, 0);
+    if (event) SelectScoreObject(place.staff, event, false);
+    if (t.group == kGroupPedals) entry = entry == 0 ? 1 : 0;
+    done = 1;
+  } else {
+    // The signature entries go to the sequence's signature list at the
+    // song position of the drop.
+    const Ptr32 header = GetSeqPtr(place.sequence);
+    if (!header) return 0;
+    const int32_t item = SequenceRef(header).Signature();
+    const CurrentStaffState& st = CurrentStaff();
+    const int32_t at = std::max(0, place.position + st.eventToWindow + st.signatureToWindow);
+    const int kind = t.item.kind, value = t.item.value;
+    switch (t.group) {
+      case kGroupKeys: done = AddKeySignature(item, at, value, true) != 0; break;
+      case kGroupTimes:
+        if (kind == 0 && value == 3) {
+          g_timeDialog(item, at);
+          done = 1;
+        } else if (kind == 0) {
+          // 2/2 and 4/4 drawn as their symbols.
+          const bool cut = value == 1;
+          done = AddTimeSignature(item, at, cut ? 2 : 4, cut ? 1 : 2, 0, 0x02, true) != 0;
+        } else {
+          done = AddTimeSignature(item, at, kind, value, 0, 0, true) != 0;
+        }
+        break;
+      case kGroupBars:
+        SetBarLineEvent(item, at, value, true);
+        done = 1;
+        break;
+      default: break;
+    }
+  }
+  SetPartboxEntry(window, t.group, entry);
+  return done;
+}
+
+int InsertPartboxEntry(int group, int entry) {
+  const EditorWindowPtr window = CurrentScoreWindow();
+  if (!IsEditorWindow(window) || EditorWindowType(window) != WT_SCORE) return 0;
+  const bool ctrl = (Input().modifiers & kModCtrl) != 0;
+  PartboxTemplate t = BuildPartboxTemplate(window, group, entry, ctrl);
+  if (t.item.kind == kPartboxEntryEnd) return 0;
+  const uint16_t glyph = t.item.glyph;
+  ShowInfoText(Text(t.label), 0);
+  const uint32_t cursorBefore = CurrentCursorShape();
+  SetCursorShape(kCursorCross);
+  int shownX = Input().mouseX, shownY = Input().mouseY;
+  DrawGlyphXor(shownX, shownY, glyph);
+  PartboxPlace last;
+  int32_t lastPosition = -1;
+  int lastPitch = -1;
+  bool aborted = false;
+  while (MouseButtons() != 0) {
+    if (g_otherWindow(window)) {
+      aborted = true;
+      break;
+    }
+    const int x = Input().mouseX, y = Input().mouseY;
+    if (x != shownX || y != shownY) {
+      DrawGlyphXor(shownX, shownY, glyph);
+      DrawGlyphXor(x, y, glyph);
+      shownX = x;
+      shownY = y;
+    }
+    if (!InDropArea(window, x, y)) {
+      last = PartboxPlace{};
+      ShowInfoText(Text(t.label), 0);
+      continue;
+    }
+    last = PlacePartboxTemplate(window, t, x, y);
+    if (!last.found) continue;
+    const Ptr32 shown = t.nearestMode ? last.note : Buffer();
+    ShowInfoText(Text(t.label), shown);
+    const int pitch = shown ? (CellData(shown) >> 8) & 0x7F : -1;
+    if (t.playsWhileMoving && shown && (last.position != lastPosition || pitch != lastPitch)) {
+      PlaySelectedEvent(shown, 0);
+      lastPosition = last.position;
+      lastPitch = pitch;
+    }
+  }
+  DrawGlyphXor(shownX, shownY, glyph);
+  SetCursorShape(cursorBefore);
+  HideInfoLine();
+  if (aborted || !last.found) return 0;
+  return CommitPartboxInsert(window, t, last);
+}
+
+int InsertFromPartbox() {
+  const EditorWindowPtr window = CurrentScoreWindow();
+  if (!IsEditorWindow(window)) return 0;
+  const int group = PartboxWindowGroup(window);
+  return InsertPartboxEntry(group, PartboxSelectedEntry(group));
+}
+
+void InsertFromPartboxAt(int, int) { InsertFromPartbox(); }
+
+PartboxNoteCommand& PartboxNoteHeads() { return g_heads; }
+PartboxNoteCommand& PartboxAccents() { return g_accents; }
+PartboxTimeDialog& PartboxTimeSignatureDialog() { return g_timeDialog; }
+PartboxOtherWindowTest& PartboxPointerInOtherWindow() { return g_otherWindow; }
+
+void ResetPartboxInsertForTesting() {
+  g_defaults = PartboxInsertDefaults{};
+  g_heads = NoNoteCommand;
+  g_accents = NoNoteCommand;
+  g_timeDialog = OpenTimeDialogAt;
+  g_otherWindow = PointerInOtherScoreWindow;
+  if (const Ptr32 b = Buffer()) SetCellData(b, 0);
+}
+
+}  // namespace orvandel

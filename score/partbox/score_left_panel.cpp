@@ -1,0 +1,246 @@
+#include "score/partbox/score_left_panel.h"
+
+#include <algorithm>
+
+#include "editors/arrange/arrange_window.h"
+#include "editors/arrange/outline_drag.h"
+#include "editors/common/frames_3d.h"
+#include "editors/common/toolbox.h"
+#include "forms/editor_frame.h"
+#include "forms/item_drawing.h"
+#include "forms/walk_clip.h"
+#include "forms/walk_context.h"
+#include "host/mem/address_space.h"
+#include "platform/drawing_primitives.h"
+#include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
+#include "score/layout/score_window_record.h"
+#include "score/partbox/partbox.h"
+#include "score/partbox/partbox_drawing.h"
+#include "score/partbox/score_param_box.h"
+#include "score/window/score_colors.h"
+#include "score/window/score_view_commands.h"
+#include "score/window/score_window_core.h"
+
+namespace orvandel {
+
+namespace {
+
+constexpr int kPanelLeastDrawn = 10;
+constexpr int kPanelInset = 2;
+constexpr int kButtonsInset = 5;
+constexpr int kDividerReach = 2;
+constexpr int kViewButtonSize = 10;
+constexpr uint8_t kHeaderFlag = 0x08;  // view byte 1: the window shows its header
+constexpr int kStandardButtonCount = 2;
+constexpr uint32_t kRedrawAll = 0xFFFF;
+
+// An item handed to the walk's end-item callback (drawing or hit testing)
+// in a box of its own.
+void Offer(SpecItem* item, int x, int y, int w, int h, DataPtr data) {
+  WalkContext& walk = Walk();
+  const int16_t savedW = walk.w, savedH = walk.h;
+  walk.w = static_cast<int16_t>(w);
+  walk.h = static_cast<int16_t>(h);
+  if (EndItemCallback end = WalkEndItemCallback()) end(item, x, y, data);
+  else if (walk.drawing) DrawSpecEnd(item, x, y, data);
+  walk.w = savedW;
+  walk.h = savedH;
+}
+
+int ViewButtonClick(SpecItem*, int, int, DataPtr data) {
+  ClickScoreViewButton(data ? host::ToAddr32(data) : Walk().currentWindow);
+  return 0;
+}
+int ViewButtonDraw(SpecItem*, int x, int y, DataPtr data) {
+  if (!Walk().drawing) return 0;
+  const EditorWindowPtr window = data ? host::ToAddr32(data) : Walk().currentWindow;
+  const bool page = (EditorWindowRef(window).ViewFlags() & kScoreViewPageView) != 0;
+  // A sheet: filled in page view, an outline in the linear view.
+  EraseBox(x, y, kViewButtonSize, kViewButtonSize);
+  FrameBox(x + 1, y, kViewButtonSize - 2, kViewButtonSize);
+  if (page) FillBox(x + 3, y + 2, kViewButtonSize - 6, kViewButtonSize - 4);
+  return 0;
+}
+SpecItem* ViewButtonItem() {
+  static RoutineItem item{SpecItem{kKindRoutineObject}, ViewButtonClick, ViewButtonDraw};
+  return item.spec();
+}
+
+int GripClick(SpecItem*, int, int, DataPtr data) {
+  const EditorWindowPtr window = data ? host::ToAddr32(data) : Walk().currentWindow;
+  return ClickScoreDivider(window, PanelDivider::kPanel);
+}
+int GripDraw(SpecItem*, int x, int y, DataPtr) {
+  if (!Walk().drawing) return 0;
+  DrawRaisedVertical(x + 2, y, Walk().h);
+  DrawRaisedVertical(x + 6, y, Walk().h);
+  return 0;
+}
+SpecItem* GripItem() {
+  static RoutineItem item{SpecItem{kKindRoutineObject}, GripClick, GripDraw};
+  return item.spec();
+}
+
+}  // namespace
+
+int ParamBoxWidth(EditorWindowPtr window) { return EditorFrameRef(window).TrackListWidth(); }
+
+int EvenButtonsPerRow(int count, int columns) {
+  columns = std::max(1, columns);
+  if (count <= 1) return 1;
+  return (count - 1) / ((count - 1) / columns + 1) + 1;
+}
+
+LeftPanelLayout LayoutLeftPanel(EditorWindowPtr window, int x, int y) {
+  EditorFrameRef f(window);
+  LeftPanelLayout l;
+  l.x = x;
+  l.y = y;
+  l.width = std::max<int>(0, f.LeftHeaderWidth());
+  int buttonsWidth = l.width - kButtonsInset;
+  if (ParamBoxWidth(window) >= kPanelButtonCell) buttonsWidth += ParamBoxWidth(window);
+  l.buttonColumns = std::max(1, buttonsWidth / kPanelButtonCell);
+  l.buttonsPerRow = EvenButtonsPerRow(kStandardButtonCount, l.buttonColumns);
+  l.buttonRows = (kStandardButtonCount + l.buttonsPerRow - 1) / l.buttonsPerRow;
+  l.buttonsY = y + kPanelInset;
+  l.contentWidth = std::max(0, l.width - kPanelGripWidth - kPanelInset);
+  l.boxesY = l.buttonsY + l.buttonRows * kPanelButtonCell;
+  return l;
+}
+
+void DrawScoreLeftPanel(EditorWindowPtr window, int x, int y, SpecItem*) {
+  EditorFrameRef f(window);
+  if (!f.IsRecord()) return;
+  WalkContext& walk = Walk();
+  // A group number from outside the palette's groups reads as group 0.
+  if (ScoreWindowRef(window).PartboxGroup() >= kPartboxGroupCount) ScoreWindowRef(window).SetPartboxGroup(0);
+  LeftPanelLayout l = LayoutLeftPanel(window, x, y);
+  const int bottom = walk.clipBottom;
+  const int height = std::max(0, bottom - y);
+  const bool paletteOnly = PendingPartboxRedraw().window == window;
+  const DataPtr data = host::HostPtr(window);
+  const SavedWalkClip saved;
+  ClipRect(x, y, l.width, height);
+  if (walk.drawing && !paletteOnly) {
+    EraseBox(x, y, l.width, height);
+    DrawPartboxFrame(x, y, l.width, height);
+  }
+  Offer(GripItem(), x + l.width - kPanelGripWidth, y + kViewButtonSize + 4, kPanelGripWidth,
+        std::max(0, height - kViewButtonSize - 4), data);
+  Offer(ViewButtonItem(), x + l.width - kPanelGripWidth + 1, y + 2, kViewButtonSize, kViewButtonSize, data);
+  if (l.width < kPanelLeastDrawn) return;
+  // The standard buttons in their grid.
+  SpecItem* const buttons[kStandardButtonCount] = {CatchSwitchItem(), LinkSwitchItem()};
+  for (int i = 0; i < kStandardButtonCount; ++i) {
+    const int bx = x + kPanelInset + i % l.buttonsPerRow * kPanelButtonCell;
+    const int by = l.buttonsY + i / l.buttonsPerRow * kPanelButtonCell;
+    Offer(buttons[i], bx, by, kPanelButtonSize, kPanelButtonSize, f.ViewByteField(4));
+  }
+  // The parameter boxes, the toolbox, the group selector and the palette.
+  const int16_t savedW = walk.w, savedH = walk.h;
+  walk.w = static_cast<int16_t>(l.contentWidth);
+  int cy = DrawScoreParamBoxes(window, x + kPanelInset, l.boxesY);
+  l.toolboxY = cy;
+  if (!(f.ViewByte(1) & kScoreViewByteToolboxHidden)) {
+    walk.w = static_cast<int16_t>(l.contentWidth);
+    DataPtr toolByte = f.ButtonToolsField() + ((Input().buttons & kButtonRight) ? 1 : 0);
+    cy = DrawIconGridField(ScoreToolbox(), x + kPanelInset, cy, toolByte);
+  }
+  l.selectorY = cy + 2;
+  const int selectorHeight = GroupSelectorHeight(l.contentWidth);
+  Offer(GroupSelectorItem(), x + kPanelInset, l.selectorY, l.contentWidth, selectorHeight, data);
+  l.paletteY = l.selectorY + selectorHeight + 2;
+  const int paletteHeight = LayoutPalette(window, x + kPanelInset, l.paletteY, l.contentWidth).height;
+  Offer(PaletteItem(), x + kPanelInset, l.paletteY, l.contentWidth, paletteHeight, data);
+  walk.w = savedW;
+  walk.h = savedH;
+}
+
+PanelDivider HitTestScoreDividers(EditorWindowPtr window, int x, int y) {
+  EditorFrameRef f(window);
+  const int left = ContentLeft(window);
+  const int panelRight = left - std::max<int>(0, f.TrackListWidth());
+  const int boxRight = panelRight + std::max<int>(0, f.TrackListWidth());
+  const int headerBottom = ContentTop(window) + std::max<int>(0, f.HeaderHeight());
+  if (std::abs(x - panelRight) <= kDividerReach) return PanelDivider::kPanel;
+  if (f.TrackListWidth() > 0 && std::abs(x - boxRight) <= kDividerReach) return PanelDivider::kParamBox;
+  if (x > panelRight && std::abs(y - headerBottom) <= kDividerReach) return PanelDivider::kHeader;
+  return PanelDivider::kNone;
+}
+
+int DividerCursor(PanelDivider divider) {
+  switch (divider) {
+    case PanelDivider::kPanel: return 20;
+    case PanelDivider::kParamBox: return 21;
+    case PanelDivider::kHeader: return 7;
+    default: return 0;
+  }
+}
+
+int MoveScoreDivider(EditorWindowPtr window, PanelDivider divider, int dx, int dy, bool modifier) {
+  EditorFrameRef f(window);
+  const bool page = (f.ViewFlags() & kScoreViewPageView) != 0;
+  const int16_t panel = f.LeftHeaderWidth(), box = f.TrackListWidth(), header = f.HeaderHeight();
+  const uint8_t view1 = f.ViewByte(1);
+  switch (divider) {
+    case PanelDivider::kPanel: {
+      const int width = std::max(kPanelLeastWidth, panel + dx);
+      if (modifier) f.SetTrackListWidth(static_cast<int16_t>(std::max(kPanelLeastWidth, box - (width - panel))));
+      f.SetLeftHeaderWidth(static_cast<int16_t>(width));
+      break;
+    }
+    case PanelDivider::kParamBox: {
+      int width = box + dx;
+      if (width < 0) width = 0;
+      else width = std::max(kPanelLeastWidth, width);
+      if (page) width = std::max(width, header + kPanelLeastWidth);
+      f.SetTrackListWidth(static_cast<int16_t>(width));
+      break;
+    }
+    case PanelDivider::kHeader: {
+      int h = header + dy;
+      if (h < 0) {
+        h = 0;
+        f.SetViewByte(1, static_cast<uint8_t>(view1 & ~kHeaderFlag));
+      } else {
+        h = std::clamp(h, kHeaderLeastHeight, kHeaderMostHeight);
+      }
+      f.SetHeaderHeight(static_cast<int16_t>(h));
+      break;
+    }
+    default: return 0;
+  }
+  const bool changed = f.LeftHeaderWidth() != panel || f.TrackListWidth() != box || f.HeaderHeight() != header ||
+                       f.ViewByte(1) != view1;
+  if (changed) RedrawScoreWindowParts(window, kRedrawAll);
+  return changed ? 1 : 0;
+}
+
+int ResetPanelWidth(EditorWindowPtr window) {
+  EditorFrameRef f(window);
+  if (f.LeftHeaderWidth() == kPanelWidthNew) return 0;
+  f.SetLeftHeaderWidth(kPanelWidthNew);
+  RedrawScoreWindowParts(window, kRedrawAll);
+  return 1;
+}
+
+int ClickScoreDivider(EditorWindowPtr window, PanelDivider divider) {
+  if (divider == PanelDivider::kPanel && Input().clickCount >= 2) {
+    WaitMouseUp();
+    return ResetPanelWidth(window);
+  }
+  const OutlineOffset d = DragOutlineOffset(Input().mouseX, Input().mouseY);
+  const bool modifier = (Input().modifiers & (kModShift | kModCtrl | kModAlt)) != 0;
+  return MoveScoreDivider(window, divider, d.dx, d.dy, modifier);
+}
+
+void ClickScoreViewButton(EditorWindowPtr window) {
+  EditorWindowRef w(window);
+  if (!w.IsRecord()) return;
+  w.SetViewFlags(static_cast<uint16_t>(w.ViewFlags() ^ kScoreViewPageView));
+  SwitchScoreView(window);
+  WaitMouseUp();
+}
+
+}  // namespace orvandel

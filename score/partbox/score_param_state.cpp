@@ -1,0 +1,510 @@
+#include "score/partbox/score_param_state.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "forms/font_list.h"
+#include "platform/editor_windows.h"
+#include "platform/mouse_input.h"
+#include "platform/window_types.h"
+#include "score/draw/selection_feedback.h"
+#include "score/edit/score_selection.h"
+#include "score/layout/current_staff.h"
+#include "score/layout/score_window_data.h"
+#include "score/model/global_format.h"
+#include "score/model/global_format_record.h"
+#include "score/model/score_symbol_cells.h"
+#include "score/model/text_event_record.h"
+#include "score/model/text_style_record.h"
+#include "score/model/text_styles.h"
+#include "score/partbox/partbox_insert.h"
+#include "score/window/score_draw_pass.h"
+#include "score/window/score_window_core.h"
+#include "song/change_notices.h"
+#include "song/event_cells.h"
+#include "song/event_value_changes.h"
+#include "song/notice_codes.h"
+#include "song/sequence_header.h"
+#include "song/sequences.h"
+#include "song/value_change_services.h"
+
+namespace orvandel {
+
+namespace {
+
+constexpr int kMostShown = 256;
+constexpr int kMostParamNotices = 7;
+constexpr uint32_t kBoxesRedraw = 3072;
+constexpr uint32_t kBoxesRowRedraw = 3073;
+constexpr uint8_t kFoldBit = 0x80;
+constexpr int kSetInsertDefaults = 0;
+constexpr int kSetNotes = 1;
+constexpr int kSetTexts = 2;
+constexpr int kSetSymbols = 4;
+constexpr int kSetEvents = 5;
+constexpr int kSetPedals = 6;
+constexpr int kSetChords = 7;
+constexpr int kSetTwoPoint = 8;
+constexpr int kSetGlobalTexts = 9;
+
+const ParamRow kStave{"Stave", kParamStave, 0, 0, 15, ParamFormat::kChannel};
+const ParamRow kVert{"vert. pos.", kParamVertical, 55, -999, 999, ParamFormat::kSigned};
+const ParamRow kHor{"hor. pos.", kParamHorizontal, 54, -999, 999, ParamFormat::kSigned};
+const ParamRow kChannelRow{"Channel", kParamChannel, 0, 0, 15, ParamFormat::kChannel};
+const ParamRow kEmptyRow{"", 0, 0, 0, 0, ParamFormat::kEmpty};
+
+const std::array<ParamRowSet, kParamSetCount> kSets = {{
+    {"Insert Defaults",
+     2,
+     {{"Channel", kParamChannel, 0, 0, 15, ParamFormat::kChannel}, {"Velocity", kParamVelocity, 4, 1, 127}}},
+    {"123 Notes sel.",
+     4,
+     {kChannelRow,
+      {"Pitch", kParamPitch, 53, 0, 127, ParamFormat::kNoteName},
+      {"Velocity", kParamVelocity, 4, 1, 127},
+      {"Length", kParamLength, 6, 1, 32767, ParamFormat::kLength}}},
+    {"123 Texts sel.", 3, {kStave, kVert, kHor}},
+    {"", 0, {}},
+    {"123 Symbols sel.", 4, {kStave, {"Symbol", kParamSecondByte, 4, 0, 127}, kVert, kHor}},
+    {"123 Events sel.", 4, {kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow}},
+    {"123 Pedals sel.", 4, {kChannelRow, {"Value", kParamSecondByte, 4, 0, 127}, kVert, kHor}},
+    {"123 Chords sel.", 4, {kStave, kVert, kHor, {"Align", kParamAlignment, 64 | kValueAbsolute, 0, 4, ParamFormat::kAlign}}},
+    {"123 Symbols sel.", 3, {kStave, kVert, kHor}},
+    {"123 Texts sel.",
+     5,
+     {kStave, kVert, kHor, {"Pages", kParamPages, 80, 1, 5, ParamFormat::kPages},
+      {"Zone", kParamLength, 79, 1, 4, ParamFormat::kZone}}},
+}};
+
+ScoreParamState g_blank;
+// The one undo step per selection is armed by every gathering; the flag
+// is program-wide as the undo step is.
+bool g_undoArmed = false;
+
+void NoWindowRoutine(EditorWindowPtr) {}
+ParamWindowRoutine g_selectSimilar = NoWindowRoutine;
+ParamWindowRoutine g_rename = NoWindowRoutine;
+
+void RedrawBoxesByFrame(EditorWindowPtr window, uint32_t flags) { RedrawScoreWindowParts(window, flags); }
+ParamBoxRedrawer g_redraw = RedrawBoxesByFrame;
+
+bool HasCell(const CellSpan& span, Ptr32 event, int n) {
+  const Ptr32 c = event + kEventCellSize * static_cast<uint32_t>(n);
+  return span.Holds(c) && IsContinuationWord(CellWord(c));
+}
+
+// The values one event gives, by its set: value and whether it was given.
+struct EventValues {
+  std::array<int16_t, kParamStateBytes / 2> v{};
+  uint32_t given = 0;
+  void Put(int offset, int value) {
+    v[static_cast<size_t>(offset / 2)] = static_cast<int16_t>(std::clamp(value, -32768, 32767));
+    given |= 1u << (offset / 2);
+  }
+};
+
+EventValues ValuesOf(const CellSpan& span, Ptr32 e, int set) {
+  EventValues out;
+  const uint8_t status = CellStatus(e);
+  const uint16_t data = CellData(e);
+  const ScoreSymbolCellsRef cells(e);
+  const bool second = HasCell(span, e, 1);
+  switch (set) {
+    case kSetChords:
+      out.Put(kParamStave, status & 0x0F);
+      if (second) {
+        out.Put(kParamHorizontal, cells.XOffset());
+        out.Put(kParamVertical, cells.YOffset());
+      }
+      if (HasCell(span, e, 2)) out.Put(kParamAlignment, cells.Alignment());
+      break;
+    case kSetTexts:
+    case kSetGlobalTexts: {
+      out.Put(kParamStave, status & 0x0F);
+      if (!TextEventHeaderRef::IsTextObject(span, e)) break;
+      const TextEventHeaderRef t(e);
+      const TextStyleRef style = GetTextStyle(t.Style());
+      out.Put(kParamTextStyle, t.Style());
+      out.Put(kParamTextSize, style.Size() + t.SizeChange());
+      const int32_t reference = t.FontReference();
+      out.Put(kParamTextFont, reference != 0 && IsTextStyle(reference) ? GetTextStyle(reference).FontIndex() : style.FontIndex());
+      out.Put(kParamLyric, t.Kind() == 61 ? 1 : 0);
+      out.Put(kParamAlignment, t.Alignment());
+      out.Put(kParamPages, t.Pages());
+      out.Put(kParamLength, t.Zone());
+      out.Put(kParamHorizontal, t.HorizontalOffset());
+      out.Put(kParamVertical, t.VerticalOffset());
+      break;
+    }
+    case kSetTwoPoint: {
+      out.Put(kParamStave, status & 0x0F);
+      const int kind = (data >> 8) & 0x7F;
+      if (kind == 64 && HasCell(span, e, 3)) {
+        out.Put(kParamHorizontal, cells.HairpinXOffset());
+        out.Put(kParamVertical, cells.HairpinYOffset());
+      } else if (kind == 65 && HasCell(span, e, 2)) {
+        out.Put(kParamHorizontal, cells.PointX(0));
+        out.Put(kParamVertical, cells.PointY(0));
+      }
+      break;
+    }
+    case kSetSymbols:
+      out.Put(kParamStave, status & 0x0F);
+      out.Put(kParamSecondByte, data & 0x7F);
+      if (second) {
+        out.Put(kParamHorizontal, cells.XOffset());
+        out.Put(kParamVertical, cells.YOffset());
+      }
+      break;
+    case kSetNotes:
+      out.Put(kParamChannel, status & 0x0F);
+      out.Put(kParamPitch, (data >> 8) & 0x7F);
+      out.Put(kParamVelocity, data & 0x7F);
+      if (second) out.Put(kParamLength, NoteLengthOfCell(CellWord(e + kEventCellSize)) >> 8);
+      break;
+    case kSetPedals:
+      out.Put(kParamChannel, status & 0x0F);
+      out.Put(kParamSecondByte, data & 0x7F);
+      if (second) {
+        out.Put(kParamHorizontal, cells.XOffset());
+        out.Put(kParamVertical, cells.YOffset());
+      } else {
+        out.Put(kParamHorizontal, 0);
+        out.Put(kParamVertical, -WorkingFormat().SymbolMeasure());
+      }
+      break;
+    default: break;
+  }
+  return out;
+}
+
+bool IsScoreWindow(EditorWindowPtr window) { return IsEditorWindow(window) && EditorWindowType(window) == WT_SCORE; }
+
+bool ModifierHeld() { return (Input().modifiers & (kModShift | kModCtrl)) != 0; }
+
+}  // namespace
+
+int16_t ScoreParamState::Value(int offset) const {
+  if (offset < 0 || offset + 2 > kParamStateBytes) return 0;
+  int16_t v;
+  std::memcpy(&v, values + offset, sizeof v);
+  return v;
+}
+void ScoreParamState::SetValue(int offset, int16_t v) {
+  if (offset < 0 || offset + 2 > kParamStateBytes) return;
+  std::memcpy(values + offset, &v, sizeof v);
+}
+
+ScoreParamState& ParamStateOf(EditorWindowPtr window) {
+  if (ScoreWindowState* s = IsScoreWindow(window) ? ScoreWindowStateOf(window) : nullptr) return s->params;
+  g_blank = ScoreParamState{};
+  return g_blank;
+}
+
+const ParamRowSet& ObjectRowSet(int set) { return kSets[static_cast<size_t>(std::clamp(set, 0, kParamSetCount - 1))]; }
+
+std::string ObjectBoxTitle(int set, int count) {
+  std::string title = ObjectRowSet(set).title;
+  if (set == kSetInsertDefaults || title.size() < 4) return title;
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%3d", std::clamp(count, 0, 999999));
+  const std::string d = digits;
+  // Four and more digits write over the blank behind the three.
+  return d + title.substr(std::min(d.size(), title.size()));
+}
+
+std::string SequenceBoxTitle(const ScoreParamState& state) {
+  if (state.sequenceCount <= 0) return "Default";
+  if (state.sequenceCount == 1 && state.sequence >= 0) {
+    const Ptr32 header = GetSeqPtr(state.sequence);
+    return header ? SequenceRef(header).Name() : std::string();
+  }
+  std::string title = "    Sequences sel.";
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%4d", std::clamp<int>(state.sequenceCount, 0, 9999));
+  return digits + title.substr(4);
+}
+
+int ClassifyScoreEvent(Ptr32 e, bool globalTexts) {
+  const uint8_t status = CellStatus(e);
+  const int data1 = (CellData(e) >> 8) & 0x7F;
+  switch (status & 0xF0) {
+    case 0x70:
+      switch (data1) {
+        case 58:
+        case 59: return kSetChords;
+        case 60:
+        case 61: return globalTexts ? kSetGlobalTexts : kSetTexts;
+        case 64:
+        case 65: return kSetTwoPoint;
+        case 62:
+        case 63:
+        case 66:
+        case 67:
+        case 73:
+        case 74:
+        case 78: return kSetSymbols;
+        default: return kSetEvents;
+      }
+    case 0x90: return kSetNotes;
+    case 0xB0: return data1 == 64 ? kSetPedals : kSetEvents;
+    default: return kSetEvents;
+  }
+}
+
+int CombineParamSets(int a, int b) {
+  if (a == b) return a;
+  if (a == kSetTexts && b == kSetGlobalTexts) return kSetTexts;
+  return kSetEvents;
+}
+
+void GatherSequenceParams(ScoreParamState& state, int32_t sequence) {
+  const Ptr32 header = GetSeqPtr(sequence);
+  if (!header) return;
+  const SequenceRef seq(header);
+  const int16_t style = seq.ScoreStyle();
+  const int16_t quantize = static_cast<int16_t>(seq.ScoreSetting() & 0xFF);
+  if (state.sequenceCount == 0) {
+    state.SetValue(kParamStyle, style);
+    state.SetValue(kParamQuantize, quantize);
+    state.sequence = sequence;
+  } else {
+    if (state.Value(kParamStyle) != style) state.differ |= kParamDifferStyle;
+    if (state.Value(kParamQuantize) != quantize) state.differ |= kParamDifferQuantize;
+    state.sequence = -1;
+  }
+  ++state.sequenceCount;
+  const Ptr32 first = SeqEvents(sequence);
+  if (!first) return;
+  const CellSpan span = ListSpan(first);
+  // The shown sequences' texts give set 2; the global text list is not one
+  // of them.
+  const bool global = false;
+  for (Ptr32 e = first; !IsListEnd(span, e); e = NextEvent(span, e)) {
+    if (IsContinuationWord(CellWord(e)) || !IsCellSelected(e)) continue;
+    const int set = ClassifyScoreEvent(e, global);
+    const EventValues values = ValuesOf(span, e, set);
+    if (state.eventCount == 0) {
+      state.setCode = static_cast<uint16_t>((state.setCode & ~0xFF) | set);
+      for (int i = 0; i < kParamStateBytes / 2; ++i)
+        if (values.given & (1u << i)) state.SetValue(2 * i, values.v[static_cast<size_t>(i)]);
+    } else {
+      const int combined = CombineParamSets(state.Set(), set);
+      state.setCode = static_cast<uint16_t>((state.setCode & ~0xFF) | combined);
+      for (int i = 8; i < kParamStateBytes / 2; ++i)
+        if ((values.given & (1u << i)) && state.Value(2 * i) != values.v[static_cast<size_t>(i)]) state.differ |= 1u << i;
+    }
+    ++state.eventCount;
+  }
+}
+
+void UpdateScoreParamState(EditorWindowPtr window, bool redraw) {
+  if (!IsScoreWindow(window)) return;
+  ScoreParamState& state = ParamStateOf(window);
+  const int rowsBefore = ObjectRowSet(state.Set()).count;
+  const bool valid = (state.setCode & kParamSetValid) != 0 || state.setCode == 0;
+  const PartboxInsertDefaults defaults = InsertDefaults();
+  state.sequenceCount = 0;
+  state.eventCount = 0;
+  state.differ = 0;
+  state.sequence = -1;
+  state.setCode = 0;
+  g_undoArmed = true;
+  state.undoArmed = true;
+  int32_t shown[kMostShown];
+  const int n = std::clamp(ShownSequences(window, shown, kMostShown), 0, kMostShown);
+  for (int i = 0; i < n; ++i) GatherSequenceParams(state, shown[i]);
+  if (state.eventCount == 0 && valid) {
+    state.setCode = kSetInsertDefaults;
+    state.SetValue(kParamChannel, static_cast<int16_t>(defaults.channel & 0x0F));
+    state.SetValue(kParamVelocity, static_cast<int16_t>(defaults.velocity));
+  }
+  state.setCode |= kParamSetValid;
+  if (ObjectRowSet(state.Set()).count != rowsBefore) state.setCode |= kParamSetRowsChanged;
+  if (state.sequenceCount == 0) {
+    state.SetValue(kParamStyle, static_cast<int16_t>(NewSequenceStyle()));
+    state.SetValue(kParamQuantize, static_cast<int16_t>(NewSequenceQuantize()));
+  }
+  if (redraw) g_redraw(window, kBoxesRedraw);
+}
+
+void BeginParamUndo(const char* name) {
+  if (!g_undoArmed) return;
+  PrepareScoreUndo(name);
+  g_undoArmed = false;
+}
+
+const char* ParamUndoName(int code, int set) {
+  switch (code & 0xFF) {
+    case 0: return "Channel";
+    case 4: return set == kSetNotes ? "Velocity" : nullptr;
+    case 53: return set == kSetNotes ? "Transpose" : nullptr;
+    case 6: return "Length";
+    case 54:
+    case 55: return "Graphic Shift";
+    case 61: return "Text Font";
+    case 62: return "Text Size";
+    case 64: return "Text Alignment";
+    case 65: return "Text Style";
+    case 79:
+    case 80: return "Global Text Edit";
+    default: return nullptr;
+  }
+}
+
+int ApplyObjectParamIn(EditorWindowPtr window, int row, int32_t newValue, int32_t oldValue, bool modifier) {
+  ScoreParamState& state = ParamStateOf(window);
+  const int set = state.Set();
+  const ParamRowSet& rows = ObjectRowSet(set);
+  if (row < 0 || row >= rows.count) return 0;
+  const ParamRow& r = rows.rows[row];
+  if (r.format == ParamFormat::kEmpty) return 0;
+  // The insert defaults change nothing but the stored value.
+  if (set == kSetInsertDefaults) {
+    if (r.offset == kParamChannel) InsertDefaults().channel = std::clamp<int>(newValue, 0, 15);
+    else if (r.offset == kParamVelocity) InsertDefaults().velocity = std::clamp<int>(newValue, 0, 127);
+    state.SetValue(r.offset, static_cast<int16_t>(newValue));
+    return 1;
+  }
+  const int code = r.code & 0xFF;
+  const bool absolute = modifier || !state.Differs(r.offset) || (r.code & kValueAbsolute);
+  int32_t value = absolute ? newValue : newValue - oldValue;
+  if (code == 61) value = FindOrCreateFontReference(value, true);
+  else if (code == 65) value *= 4;
+  else if (code == 79) value <<= 4;
+  BeginParamUndo(ParamUndoName(code, set));
+  const bool hideOutline = code == 54 || code == 55 || code == 62;
+  if (hideOutline) SetScoreSelectionFeedbackMode(window, 5);
+  int32_t shown[kMostShown];
+  const int n = std::clamp(ShownSequences(window, shown, kMostShown), 0, kMostShown);
+  int changed = 0;
+  for (int i = 0; i < n; ++i) {
+    if (ChangeSeqEvents(shown[i], code | (absolute ? kValueAbsolute : 0), value)) {
+      changed = 1;
+      PostChangeNotice(CN_SEQUENCE_CONTENT, window, shown[i], 0, 0, 0);
+    }
+  }
+  if (hideOutline) SetScoreSelectionFeedbackMode(window, 6);
+  state.SetValue(r.offset, static_cast<int16_t>(newValue));
+  return changed;
+}
+
+int ApplyObjectParam(int32_t newValue, int32_t oldValue) {
+  const EditorWindowPtr window = CurrentScoreWindow();
+  return ApplyObjectParamIn(window, ObjectBoxRow(window) & 0x7F, newValue, oldValue, ModifierHeld());
+}
+
+void SetSequenceParam(int32_t sequence, int row, int32_t value) {
+  const Ptr32 header = GetSeqPtr(sequence);
+  if (!header) return;
+  SequenceRef seq(header);
+  if (row == 0) {
+    seq.SetScoreStyle(static_cast<int16_t>(std::max<int32_t>(value, 0)));
+    MarkForStyleToSeq(sequence);
+  } else if (row == 1) {
+    seq.SetScoreSetting(static_cast<int16_t>((static_cast<uint16_t>(seq.ScoreSetting()) & 0xFF00) | (value & 0xFF)));
+  }
+}
+
+int ApplySequenceParamIn(EditorWindowPtr window, int row, int32_t value) {
+  ScoreParamState& state = ParamStateOf(window);
+  if (state.sequenceCount == 0) {
+    // The defaults for new sequences: only the quantization is kept.
+    if (const Ptr32 t = SequenceTemplate(); t && row == 1) {
+      SequenceRef seq(t);
+      seq.SetScoreSetting(static_cast<int16_t>((static_cast<uint16_t>(seq.ScoreSetting()) & 0xFF00) | (value & 0xFF)));
+    }
+    state.SetValue(row == 0 ? kParamStyle : kParamQuantize, static_cast<int16_t>(value));
+    return 1;
+  }
+  BeginParamUndo("Sequence Parameter");
+  int32_t shown[kMostShown];
+  const int n = std::clamp(ShownSequences(window, shown, kMostShown), 0, kMostShown);
+  if (row == 0 && value < 0) value = 0;
+  int posted = 0;
+  for (int i = 0; i < n; ++i) {
+    const Ptr32 header = GetSeqPtr(shown[i]);
+    if (!header) continue;
+    const int16_t before = row == 0 ? SequenceRef(header).ScoreStyle() : static_cast<int16_t>(SequenceRef(header).ScoreSetting() & 0xFF);
+    SetSequenceParam(shown[i], row, value);
+    if (row == 1 && before != (value & 0xFF)) {
+      if (posted < kMostParamNotices) PostChangeNotice(CN_SEQUENCE_PARAMS, window, shown[i], 0, 0, 0);
+      else if (posted == kMostParamNotices) PostChangeNotice(CN_SEQUENCE_PARAMS, window, EditorWindowRef(window).Sequence(), 0, 0, 0);
+      ++posted;
+    }
+  }
+  if (row == 0) PostChangeNotice(CN_SEQUENCE_SCORE, window, value, 0, 0, 0);
+  state.SetValue(row == 0 ? kParamStyle : kParamQuantize, static_cast<int16_t>(value));
+  return 1;
+}
+
+int ApplySequenceParam() {
+  const EditorWindowPtr window = CurrentScoreWindow();
+  const ScoreParamState& state = ParamStateOf(window);
+  const int row = SeqBoxRow(window) & 0x7F;
+  return ApplySequenceParamIn(window, row, state.Value(row == 0 ? kParamStyle : kParamQuantize));
+}
+
+int ObjectBoxRow(EditorWindowPtr window) {
+  return IsEditorWindow(window) ? static_cast<uint16_t>(EditorWindowRef(window).ParameterView()) & 0xFF : 0;
+}
+int SeqBoxRow(EditorWindowPtr window) {
+  return IsEditorWindow(window) ? (static_cast<uint16_t>(EditorWindowRef(window).ParameterView()) >> 8) & 0xFF : 0;
+}
+
+void SelectObjectBoxRow(EditorWindowPtr window, int row) {
+  if (!IsEditorWindow(window)) return;
+  EditorWindowRef w(window);
+  const uint16_t v = static_cast<uint16_t>(w.ParameterView());
+  const uint16_t next = static_cast<uint16_t>((v & 0xFF00) | (v & kFoldBit) | (row & 0x7F));
+  if (next == v) return;
+  w.SetParameterView(static_cast<int16_t>(next));
+  g_redraw(window, kBoxesRowRedraw);
+}
+
+void SelectSeqBoxRow(EditorWindowPtr window, int row) {
+  if (!IsEditorWindow(window)) return;
+  EditorWindowRef w(window);
+  const uint16_t v = static_cast<uint16_t>(w.ParameterView());
+  const uint16_t next = static_cast<uint16_t>((v & 0x00FF) | (v & (kFoldBit << 8)) | ((row & 0x7F) << 8));
+  if (next == v) return;
+  w.SetParameterView(static_cast<int16_t>(next));
+  g_redraw(window, kBoxesRowRedraw);
+}
+
+void ObjectBoxTitleClick(EditorWindowPtr window) {
+  const ScoreParamState& state = ParamStateOf(window);
+  if (state.eventCount == 0) ScoreSelectAll(0);
+  else if (Input().modifiers & kModShift) g_selectSimilar(window);
+  else DeselectAllInScore(window, true);
+}
+
+void SeqBoxTitleClick(EditorWindowPtr window) {
+  const ScoreParamState& state = ParamStateOf(window);
+  if (state.sequenceCount == 1) g_rename(window);
+}
+
+int32_t NewSequenceStyle() {
+  const Ptr32 t = SequenceTemplate();
+  return t ? SequenceRef(t).ScoreStyle() : 0;
+}
+int NewSequenceQuantize() {
+  const Ptr32 t = SequenceTemplate();
+  return t ? SequenceRef(t).ScoreSetting() & 0xFF : 0;
+}
+
+ParamWindowRoutine& ParamSelectSimilar() { return g_selectSimilar; }
+ParamWindowRoutine& ParamRenameSequence() { return g_rename; }
+ParamBoxRedrawer& ParamBoxRedraw() { return g_redraw; }
+
+void ResetScoreParamsForTesting() {
+  g_undoArmed = false;
+  g_selectSimilar = NoWindowRoutine;
+  g_rename = NoWindowRoutine;
+  g_redraw = RedrawBoxesByFrame;
+}
+
+}  // namespace orvandel

@@ -1,0 +1,234 @@
+// The palette's pictures: every group's cells laid out in the panel's
+// width and drawn with their glyphs (sheets written beside the test
+// executable for a look), the selected entry highlighted, the partial
+// redraw of a selection change, the group selector and its clicks, the
+// entry click, the left panel's button grid and its dividers' limits.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "forms/editor_frame.h"
+#include "host/gdi/png.h"
+#include "platform/handle_memory.h"
+#include "score/layout/score_window_record.h"
+#include "score/partbox/partbox.h"
+#include "score/partbox/partbox_drawing.h"
+#include "score/partbox/score_left_panel.h"
+#include "score/window/score_colors.h"
+#include "score/window/score_window_core.h"
+#include "tests/score/score_drawing_support.h"
+
+namespace orvandel::testing {
+namespace {
+
+std::vector<uint32_t> g_windowRedraws;
+
+class PartboxDrawingTest : public ScoreDrawingTest {
+ protected:
+  void SetUp() override {
+    ScoreDrawingTest::SetUp();
+    ResetPartboxForTesting();
+    InitPartbox(0);
+    handle_ = NewHandleClear(kEditorWindowSize);
+    HLock(handle_);
+    window_ = HandleData(handle_);
+    EditorWindowRef(window_).SetKind(kEditorWindowKindLive);
+    for (int i = 0; i < kPartboxRecentCount; ++i) ScoreWindowRef(window_).SetOrderEntry(i, static_cast<uint8_t>(i));
+    g_windowRedraws.clear();
+    SetScoreWindowRedrawerForTesting([](EditorWindowPtr, uint32_t mask) { g_windowRedraws.push_back(mask); });
+  }
+  void TearDown() override {
+    SetScoreWindowRedrawerForTesting(nullptr);
+    ResetPartboxForTesting();
+    DisposeHandle(handle_);
+    ScoreDrawingTest::TearDown();
+  }
+  static host::COLORREF RgbOf(const ColorRecord& c) { return Shown(Rgb(c.red >> 8, c.green >> 8, c.blue >> 8)); }
+  static std::filesystem::path SheetFolder() {
+    std::error_code error;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::filesystem::path folder =
+        (error ? std::filesystem::temp_directory_path() : exe.parent_path()) / "score_proof_sheets";
+    std::filesystem::create_directories(folder, error);
+    return folder;
+  }
+  // Ink pixels of a cell: neither of the palette's two fills.
+  int Ink(const PaletteCell& c) {
+    const host::COLORREF a = RgbOf(kPartboxBack0), b = RgbOf(kPartboxBack1);
+    int n = 0;
+    for (int y = c.y; y < c.y + c.h; ++y)
+      for (int x = c.x; x < c.x + c.w; ++x) {
+        const host::COLORREF p = Pixel(x, y);
+        n += p != a && p != b;
+      }
+    return n;
+  }
+  Handle handle_ = 0;
+  EditorWindowPtr window_ = 0;
+  static constexpr int kX = 10, kY = 10, kW = 126;
+};
+
+TEST_F(PartboxDrawingTest, EveryGroupIsDrawnInRowsWithItsGlyphs) {
+  const int shown[] = {0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  for (int g : shown) {
+    SCOPED_TRACE(::testing::Message() << "group " << g);
+    Clear();
+    SelectPartboxGroup(window_, g, true);
+    const PaletteLayout layout = LayoutPalette(window_, kX, kY, kW);
+    const int height = DrawPalette(window_, kX, kY, kW);
+    EXPECT_EQ(height, layout.height);
+    const int groups = g == 0 ? 3 : 1;
+    int expected = 0;
+    for (int k = 0; k < groups; ++k) expected += PartboxEntryCount(g == 0 ? k : g);
+    ASSERT_EQ(static_cast<int>(layout.cells.size()), expected);
+    EXPECT_EQ(static_cast<int>(layout.separators.size()), groups - 1);
+    for (size_t i = 0; i < layout.cells.size(); ++i) {
+      const PaletteCell& c = layout.cells[i];
+      EXPECT_GE(c.x, kX);
+      EXPECT_LE(c.x + c.w, kX + kW) << "cell " << i;
+      EXPECT_GT(Ink(c), 0) << "entry " << c.group << "/" << c.index << " shows its glyph";
+      for (size_t j = i + 1; j < layout.cells.size(); ++j) {
+        const PaletteCell& d = layout.cells[j];
+        const bool apart = c.x + c.w <= d.x || d.x + d.w <= c.x || c.y + c.h <= d.y || d.y + d.h <= c.y;
+        EXPECT_TRUE(apart) << i << " and " << j << " overlap";
+      }
+    }
+    std::shared_ptr<host::Surface> surface = host::SurfaceOfDC(Port().dc);
+    if (surface) host::WriteSurfacePng(*surface, (SheetFolder() / ("partbox_group_" + std::to_string(g) + ".png")).string());
+  }
+}
+
+TEST_F(PartboxDrawingTest, NoteGroupsShowTogetherAndAnyOtherGroupAlone) {
+  SelectPartboxGroup(window_, 1, true);
+  PaletteLayout l = LayoutPalette(window_, kX, kY, kW);
+  ASSERT_FALSE(l.cells.empty());
+  EXPECT_EQ(l.cells.front().group, 0);
+  EXPECT_EQ(l.cells.back().group, 2);
+  SelectPartboxGroup(window_, 9, true);
+  l = LayoutPalette(window_, kX, kY, kW);
+  ASSERT_EQ(l.cells.size(), 15u);
+  for (const PaletteCell& c : l.cells) EXPECT_EQ(c.group, 9);
+  // Rows follow the group's row height.
+  EXPECT_EQ(l.cells.front().h, PartboxGroup(9).rowHeight);
+  EXPECT_GT(l.cells.back().y, l.cells.front().y) << "fifteen keys take more than one row";
+}
+
+TEST_F(PartboxDrawingTest, TheSelectedEntryIsHighlightedAndASelectionChangeRedrawsTwoEntries) {
+  SelectPartboxGroup(window_, 5, true);
+  SetPartboxSelectedEntry(5, 2);
+  const PaletteLayout l = LayoutPalette(window_, kX, kY, kW);
+  DrawPalette(window_, kX, kY, kW);
+  for (const PaletteCell& c : l.cells)
+    EXPECT_EQ(Pixel(c.x, c.y), c.index == 2 ? RgbOf(kPartboxBack1) : RgbOf(kPartboxBack0)) << c.index;
+  // Another cell painted over stays as it is when entries 2 and 6 are
+  // redrawn for a change of the selection to 6.
+  const PaletteCell& other = l.cells[4];
+  host::RECT r{other.x, other.y, other.x + other.w, other.y + other.h};
+  host::FillRect(Port().dc, &r, static_cast<host::HBRUSH>(host::GetStockObject(host::BLACK_BRUSH)));
+  SetPartboxSelectedEntry(5, 6);
+  DrawPalette(window_, kX, kY, kW, 5, 2, 6);
+  EXPECT_EQ(Pixel(other.x, other.y), Shown(Rgb(0, 0, 0)));
+  EXPECT_EQ(Pixel(l.cells[2].x, l.cells[2].y), RgbOf(kPartboxBack0));
+  EXPECT_EQ(Pixel(l.cells[6].x, l.cells[6].y), RgbOf(kPartboxBack1));
+}
+
+TEST_F(PartboxDrawingTest, TheGroupSelectorPressesTheCurrentGroupsIcon) {
+  struct Icon {
+    int icon, group;
+  };
+  const Icon icons[] = {{0, 0}, {1, 3}, {2, 4}, {7, 9}, {10, 12}};
+  for (const Icon& i : icons) EXPECT_EQ(GroupOfIcon(i.icon), i.group);
+  EXPECT_EQ(IconOfGroup(1), 0);
+  EXPECT_EQ(IconOfGroup(2), 0);
+  EXPECT_EQ(IconOfGroup(9), 7);
+  EXPECT_EQ(GroupIconsPerRow(kW), 5);
+  EXPECT_EQ(GroupSelectorHeight(kW), 3 * kGroupIconSize);
+  EXPECT_EQ(GroupIconsPerRow(10), 1);
+  SelectPartboxGroup(window_, 2, true);
+  EXPECT_EQ(DrawGroupSelector(window_, kX, kY, kW), 3 * kGroupIconSize);
+  for (int i = 0; i < kGroupIconCount; ++i) {
+    const int x = kX + i % 5 * kGroupIconSize + 2, y = kY + i / 5 * kGroupIconSize + 2;
+    EXPECT_EQ(Pixel(x, y), i == 0 ? RgbOf(kPartboxBack1) : RgbOf(kPartboxBack0)) << "icon " << i;
+  }
+  // A click on the icon of group 9 chooses it and puts it first.
+  const int x = kX + 7 % 5 * kGroupIconSize + 11, y = kY + 7 / 5 * kGroupIconSize + 11;
+  EXPECT_EQ(GroupIconAt(kX, kY, kW, x, y), 7);
+  EXPECT_EQ(ClickGroupSelector(window_, kX, kY, kW, x, y), 1);
+  EXPECT_EQ(PartboxWindowGroup(window_), 9);
+  EXPECT_EQ(PartboxRecentGroup(window_, 0), 9);
+  EXPECT_EQ(GroupIconAt(kX, kY, kW, kX + 5 * kGroupIconSize + 3, kY + 3), -1) << "right of the grid";
+  EXPECT_EQ(ClickGroupSelector(window_, kX, kY, kW, kX - 5, kY), 0);
+}
+
+TEST_F(PartboxDrawingTest, AnEntryClickChoosesTheEntry) {
+  SelectPartboxGroup(window_, 11, true);
+  const PaletteLayout l = LayoutPalette(window_, kX, kY, kW);
+  ASSERT_EQ(l.cells.size(), 5u);
+  const PaletteCell& c = l.cells[3];
+  EXPECT_EQ(ClickPaletteEntry(window_, kX, kY, kW, c.x + c.w / 2, c.y + c.h / 2), 1);
+  EXPECT_EQ(PartboxSelectedEntry(11), 3);
+  EXPECT_EQ(CurrentPartboxEntry(window_), (PartboxEntry{56, 1, 0x0F03}));
+  EXPECT_EQ(ClickPaletteEntry(window_, kX, kY, kW, kX + kW + 20, kY), 0);
+  EXPECT_EQ(PartboxSelectedEntry(11), 3);
+}
+
+TEST_F(PartboxDrawingTest, TheStandardButtonsComeOutInEvenRows) {
+  struct Case {
+    int count, columns, perRow;
+  };
+  const Case cases[] = {{3, 1, 1}, {3, 2, 2}, {3, 3, 3}, {3, 5, 3}, {2, 1, 1}, {2, 4, 2}, {5, 3, 3}, {5, 4, 3}, {1, 0, 1}};
+  for (const Case& c : cases) EXPECT_EQ(EvenButtonsPerRow(c.count, c.columns), c.perRow) << c.count << " in " << c.columns;
+}
+
+TEST_F(PartboxDrawingTest, DividersKeepTheirLimits) {
+  EditorFrameRef f(window_);
+  struct Case {
+    PanelDivider divider;
+    int dx, dy;
+    bool modifier, pageView;
+    int panel, box, header;
+  };
+  const Case cases[] = {
+      {PanelDivider::kPanel, 20, 0, false, false, 156, 50, 40},
+      {PanelDivider::kPanel, -200, 0, false, false, 30, 50, 40},
+      {PanelDivider::kPanel, 10, 0, true, false, 146, 40, 40},
+      {PanelDivider::kPanel, 40, 0, true, false, 176, 30, 40},
+      {PanelDivider::kParamBox, -100, 0, false, false, 136, 0, 40},
+      {PanelDivider::kParamBox, -30, 0, false, false, 136, 30, 40},
+      {PanelDivider::kParamBox, 10, 0, false, true, 136, 70, 40},
+      {PanelDivider::kHeader, 0, 100, false, false, 136, 50, 80},
+      {PanelDivider::kHeader, 0, -30, false, false, 136, 50, 16},
+      {PanelDivider::kHeader, 0, -50, false, false, 136, 50, 0},
+  };
+  for (const Case& c : cases) {
+    f.SetLeftHeaderWidth(136);
+    f.SetTrackListWidth(50);
+    f.SetHeaderHeight(40);
+    f.SetViewByte(1, 0x08);
+    f.SetViewFlags(c.pageView ? kScoreViewPageView : 0);
+    EXPECT_EQ(MoveScoreDivider(window_, c.divider, c.dx, c.dy, c.modifier), 1);
+    EXPECT_EQ(f.LeftHeaderWidth(), c.panel);
+    EXPECT_EQ(f.TrackListWidth(), c.box);
+    EXPECT_EQ(f.HeaderHeight(), c.header);
+    EXPECT_EQ(f.ViewByte(1) & 0x08, c.header == 0 ? 0 : 0x08) << "the header flag goes with a header of 0";
+  }
+  // No change, no redraw; the double click's width.
+  g_windowRedraws.clear();
+  f.SetLeftHeaderWidth(136);
+  f.SetViewFlags(0);
+  EXPECT_EQ(MoveScoreDivider(window_, PanelDivider::kPanel, 0, 0, false), 0);
+  EXPECT_TRUE(g_windowRedraws.empty());
+  f.SetLeftHeaderWidth(80);
+  EXPECT_EQ(ResetPanelWidth(window_), 1);
+  EXPECT_EQ(f.LeftHeaderWidth(), kPanelWidthNew);
+  EXPECT_EQ(g_windowRedraws.size(), 1u);
+  EXPECT_EQ(DividerCursor(PanelDivider::kPanel), 20);
+  EXPECT_EQ(DividerCursor(PanelDivider::kParamBox), 21);
+  EXPECT_EQ(DividerCursor(PanelDivider::kHeader), 7);
+}
+
+}  // namespace
+}  // namespace orvandel::testing

@@ -1,0 +1,315 @@
+// The score window's parameter boxes: the row set each selection gives,
+// the values and the differ mask, relative and absolute edits of the
+// selection, the one undo step per selection, the insert defaults that
+// reach the next palette note, the title clicks and the sequence box.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "forms/change_queue.h"
+#include "platform/mouse_input.h"
+#include "score/partbox/partbox_insert.h"
+#include "score/partbox/score_param_box.h"
+#include "score/partbox/score_param_state.h"
+#include "score/window/score_window_core.h"
+#include "song/change_notices.h"
+#include "song/event_cells.h"
+#include "song/notice_codes.h"
+#include "song/undo.h"
+#include "tests/score/page_layout_support.h"
+
+namespace orvandel::testing {
+namespace {
+
+std::vector<uint32_t> g_boxRedraws;
+
+class ScoreParamStateTest : public PageLayoutFixture {
+ protected:
+  void SetUp() override {
+    PageLayoutFixture::SetUp();
+    ResetScoreParamsForTesting();
+    ResetPartboxInsertForTesting();
+    g_boxRedraws.clear();
+    ParamBoxRedraw() = [](EditorWindowPtr, uint32_t flags) { g_boxRedraws.push_back(flags); };
+    Input().modifiers = 0;
+  }
+  void TearDown() override {
+    Input().modifiers = 0;
+    ResetScoreParamsForTesting();
+    ResetPartboxInsertForTesting();
+    PageLayoutFixture::TearDown();
+  }
+  EditorWindowPtr W() { return window->address(); }
+  // A staff of the cells, shown.
+  void ShowCells(const std::vector<Cell>& cells) {
+    n_ = Staff(cells, 2);
+    Show(n_);
+  }
+  std::vector<Ptr32> EventsOf() {
+    std::vector<Ptr32> out;
+    const Ptr32 first = SeqEvents(n_);
+    const CellSpan span = ListSpan(first);
+    for (Ptr32 c = first; !IsListEnd(span, c); c = NextEvent(span, c)) out.push_back(c);
+    return out;
+  }
+  void Select(std::initializer_list<int> which) {
+    const auto e = EventsOf();
+    for (Ptr32 c : e) SetCellSelected(c, false);
+    for (int i : which) SetCellSelected(e[static_cast<size_t>(i)], true);
+  }
+  const ScoreParamState& State() {
+    UpdateScoreParamState(W(), false);
+    return ParamStateOf(W());
+  }
+  int32_t n_ = 0;
+};
+
+// A meta event at tick `tick` of a kind and value with `more` continuation cells.
+std::vector<Cell> Meta(int tick, int kind, int value, int more, int voice = 0) {
+  std::vector<Cell> cells = {{static_cast<uint32_t>(At(tick)) | 0x70u | static_cast<uint32_t>(voice),
+                              static_cast<uint16_t>((kind << 8) | value)}};
+  for (int i = 0; i < more; ++i) cells.push_back({0x80000000u, 0});
+  return cells;
+}
+std::vector<Cell> Pedal(int tick, int value) {
+  return {{static_cast<uint32_t>(At(tick)) | 0xB0u, static_cast<uint16_t>((64 << 8) | value)}, {0x80000000u, 0}};
+}
+
+TEST_F(ScoreParamStateTest, EachSelectionGivesItsRowSet) {
+  // 0-1 notes, 2 text, 3 pedal, 4 symbol 62, 5 chord symbol, 6 hairpin,
+  // 7 slur, 8 a bar-line meta, 9 a controller.
+  ShowCells(Join({NoteAt(0, 60, 480), NoteAt(960, 64, 480), Meta(1200, 60, 0, 3), Pedal(1300, 64),
+                  Meta(1400, 62, 3, 1), Meta(1500, 58, 0, 2), Meta(1600, 64, 0, 4), Meta(1700, 65, 0, 3),
+                  Meta(1800, 56, 2, 0), {{static_cast<uint32_t>(At(1900)) | 0xB0u, 0x0740}}}));
+  struct Case {
+    std::vector<int> selected;
+    int set;
+    int rows;
+    const char* title;
+  };
+  const std::vector<Case> cases = {
+      {{}, 0, 2, "Insert Defaults"},
+      {{0}, 1, 4, "  1 Notes sel."},
+      {{0, 1}, 1, 4, "  2 Notes sel."},
+      {{2}, 2, 3, "  1 Texts sel."},
+      {{0, 2}, 5, 4, "  2 Events sel."},
+      {{3}, 6, 4, "  1 Pedals sel."},
+      {{4}, 4, 4, "  1 Symbols sel."},
+      {{5}, 7, 4, "  1 Chords sel."},
+      {{6, 7}, 8, 3, "  2 Symbols sel."},
+      {{8}, 5, 4, "  1 Events sel."},
+      {{9}, 5, 4, "  1 Events sel."},
+      {{3, 4}, 5, 4, "  2 Events sel."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "set " << c.set << " of " << c.selected.size());
+    const auto e = EventsOf();
+    for (Ptr32 x : e) SetCellSelected(x, false);
+    for (int i : c.selected) SetCellSelected(e[static_cast<size_t>(i)], true);
+    const ScoreParamState& s = State();
+    EXPECT_EQ(s.Set(), c.set);
+    EXPECT_TRUE(s.setCode & kParamSetValid);
+    EXPECT_EQ(s.eventCount, static_cast<int>(c.selected.size()));
+    EXPECT_EQ(ObjectRowSet(s.Set()).count, c.rows);
+    EXPECT_EQ(ObjectBoxTitle(s.Set(), s.eventCount), c.title);
+    EXPECT_EQ(ObjectBoxRows(W()).size(), static_cast<size_t>(c.rows));
+  }
+}
+
+TEST_F(ScoreParamStateTest, TheRowSetsHoldTheirRowsAndCodes) {
+  struct Row {
+    int set, row;
+    const char* label;
+    int offset, code;
+  };
+  const std::vector<Row> rows = {
+      {0, 0, "Channel", 16, 0},  {0, 1, "Velocity", 18, 4},   {1, 1, "Pitch", 30, 53},      {1, 3, "Length", 34, 6},
+      {2, 1, "vert. pos.", 42, 55}, {2, 2, "hor. pos.", 40, 54}, {4, 1, "Symbol", 32, 4}, {6, 1, "Value", 32, 4},
+      {7, 3, "Align", 28, 64 | 0x100}, {9, 3, "Pages", 36, 80}, {9, 4, "Zone", 34, 79},
+  };
+  for (const Row& r : rows) {
+    const ParamRow& p = ObjectRowSet(r.set).rows[r.row];
+    EXPECT_STREQ(p.label, r.label) << r.set << "/" << r.row;
+    EXPECT_EQ(p.offset, r.offset) << r.set << "/" << r.row;
+    EXPECT_EQ(p.code, r.code) << r.set << "/" << r.row;
+  }
+  EXPECT_EQ(ObjectRowSet(3).count, 0);
+  EXPECT_EQ(ObjectRowSet(99).count, ObjectRowSet(9).count) << "clamped to the table";
+  // Four and more digits write over the blank.
+  EXPECT_EQ(ObjectBoxTitle(1, 1234), "1234Notes sel.");
+  EXPECT_EQ(ObjectBoxTitle(9, 45), " 45 Texts sel.");
+}
+
+TEST_F(ScoreParamStateTest, NoteValuesAndTheRowsThatDiffer) {
+  ShowCells(Join({NoteAt(0, 60, 480, {}, 2), NoteAt(960, 67, 480, {}, 2)}));
+  const auto e = EventsOf();
+  SetCellData(e[1], static_cast<uint16_t>((67 << 8) | 80));
+  Select({0, 1});
+  const ScoreParamState& s = State();
+  EXPECT_EQ(s.Value(kParamChannel), 2);
+  EXPECT_EQ(s.Value(kParamPitch), 60);
+  EXPECT_EQ(s.Value(kParamVelocity), 100);
+  EXPECT_EQ(s.Value(kParamLength), 480);
+  EXPECT_FALSE(s.Differs(kParamChannel));
+  EXPECT_TRUE(s.Differs(kParamPitch));
+  EXPECT_TRUE(s.Differs(kParamVelocity));
+  EXPECT_FALSE(s.Differs(kParamLength));
+  EXPECT_EQ(s.sequenceCount, 1);
+  EXPECT_EQ(s.sequence, n_);
+}
+
+TEST_F(ScoreParamStateTest, RelativeAndAbsoluteVelocityEdits) {
+  ShowCells(Join({NoteAt(0, 60, 480), NoteAt(960, 67, 480)}));
+  auto e = EventsOf();
+  SetCellData(e[1], static_cast<uint16_t>((67 << 8) | 80));
+  Select({0, 1});
+  UpdateScoreParamState(W(), false);
+  // The velocity row is relative while the values differ: +10 for both.
+  EXPECT_EQ(ApplyObjectParamIn(W(), 2, 110, 100, false), 1);
+  e = EventsOf();
+  EXPECT_EQ(CellData(e[0]) & 0x7F, 110);
+  EXPECT_EQ(CellData(e[1]) & 0x7F, 90);
+  // With a modifier both get the typed value.
+  UpdateScoreParamState(W(), false);
+  EXPECT_EQ(ApplyObjectParamIn(W(), 2, 70, 110, true), 1);
+  e = EventsOf();
+  EXPECT_EQ(CellData(e[0]) & 0x7F, 70);
+  EXPECT_EQ(CellData(e[1]) & 0x7F, 70);
+  // Now that they agree, a plain edit is absolute too.
+  UpdateScoreParamState(W(), false);
+  EXPECT_FALSE(ParamStateOf(W()).Differs(kParamVelocity));
+  EXPECT_EQ(ApplyObjectParamIn(W(), 2, 75, 70, false), 1);
+  e = EventsOf();
+  EXPECT_EQ(CellData(e[0]) & 0x7F, 75);
+  EXPECT_EQ(CellData(e[1]) & 0x7F, 75);
+  // The pitches move by the transposition.
+  UpdateScoreParamState(W(), false);
+  ASSERT_TRUE(ParamStateOf(W()).Differs(kParamPitch));
+  EXPECT_EQ(ApplyObjectParamIn(W(), 1, 62, 60, false), 1);
+  e = EventsOf();
+  EXPECT_EQ((CellData(e[0]) >> 8) & 0x7F, 62);
+  EXPECT_EQ((CellData(e[1]) >> 8) & 0x7F, 69);
+}
+
+TEST_F(ScoreParamStateTest, EditsOnOneSelectionShareOneUndoStep) {
+  ShowCells(Join({NoteAt(0, 60, 480), NoteAt(960, 67, 480)}));
+  Select({0, 1});
+  UpdateScoreParamState(W(), false);
+  SetUndoName("");
+  ASSERT_EQ(ApplyObjectParamIn(W(), 2, 90, 100, true), 1);
+  EXPECT_STREQ(GetUndoName(), "Velocity");
+  SetUndoName("Other");
+  ASSERT_EQ(ApplyObjectParamIn(W(), 3, 240, 480, true), 1);
+  EXPECT_STREQ(GetUndoName(), "Other") << "the second edit makes no new step";
+  // A new gathering (a new selection) arms it again.
+  UpdateScoreParamState(W(), false);
+  ASSERT_EQ(ApplyObjectParamIn(W(), 3, 120, 240, true), 1);
+  EXPECT_STREQ(GetUndoName(), "Length");
+  // Undo names by code.
+  EXPECT_STREQ(ParamUndoName(4, 1), "Velocity");
+  EXPECT_EQ(ParamUndoName(4, 4), nullptr);
+  EXPECT_STREQ(ParamUndoName(53, 1), "Transpose");
+  EXPECT_EQ(ParamUndoName(53, 6), nullptr);
+  EXPECT_STREQ(ParamUndoName(54, 2), "Graphic Shift");
+  EXPECT_STREQ(ParamUndoName(55, 8), "Graphic Shift");
+  EXPECT_STREQ(ParamUndoName(64 | 0x100, 7), "Text Alignment");
+  EXPECT_STREQ(ParamUndoName(79, 9), "Global Text Edit");
+  EXPECT_STREQ(ParamUndoName(80, 9), "Global Text Edit");
+}
+
+TEST_F(ScoreParamStateTest, InsertDefaultsChangeNoEventButTheNextPaletteNote) {
+  ShowCells(Join({NoteAt(0, 60, 480)}));
+  Select({});
+  const ScoreParamState& s = State();
+  ASSERT_EQ(s.Set(), 0);
+  const uint16_t before = CellData(EventsOf()[0]);
+  EXPECT_EQ(ApplyObjectParamIn(W(), 1, 45, 0, false), 1);
+  EXPECT_EQ(ApplyObjectParamIn(W(), 0, 9, 0, false), 1);
+  EXPECT_EQ(CellData(EventsOf()[0]), before);
+  EXPECT_EQ(InsertDefaults().velocity, 45);
+  EXPECT_EQ(InsertDefaults().channel, 9);
+  const PartboxTemplate t = BuildPartboxTemplate(W(), 0, 2, false);
+  EXPECT_EQ(t.cells[0].data & 0xFF, 45);
+  EXPECT_EQ(t.cells[0].word & 0x0F, 9u);
+  // The box shows them after the next gathering.
+  EXPECT_EQ(State().Value(kParamVelocity), 45);
+  EXPECT_EQ(State().Value(kParamChannel), 9);
+}
+
+TEST_F(ScoreParamStateTest, TitleClicksSelectAllOrDeselect) {
+  ShowCells(Join({NoteAt(0, 60, 480), NoteAt(960, 67, 480)}));
+  Select({});
+  UpdateScoreParamState(W(), false);
+  ObjectBoxTitleClick(W());
+  for (Ptr32 c : EventsOf()) EXPECT_TRUE(IsCellSelected(c));
+  UpdateScoreParamState(W(), false);
+  ObjectBoxTitleClick(W());
+  for (Ptr32 c : EventsOf()) EXPECT_FALSE(IsCellSelected(c));
+  // With Shift the similar objects are asked for.
+  static int similar;
+  similar = 0;
+  ParamSelectSimilar() = [](EditorWindowPtr) { ++similar; };
+  Select({0});
+  UpdateScoreParamState(W(), false);
+  Input().modifiers = kModShift;
+  ObjectBoxTitleClick(W());
+  EXPECT_EQ(similar, 1);
+  // The sequence box renames its one sequence.
+  static int renames;
+  renames = 0;
+  ParamRenameSequence() = [](EditorWindowPtr) { ++renames; };
+  SeqBoxTitleClick(W());
+  EXPECT_EQ(renames, 1);
+}
+
+TEST_F(ScoreParamStateTest, TheSequenceBoxSetsQuantizationAndStyleWithTheirNotices) {
+  ShowCells(Join({NoteAt(0, 60, 480)}));
+  const ScoreParamState& s = State();
+  EXPECT_EQ(s.Value(kParamQuantize), SequenceRef(GetSeqPtr(n_)).ScoreSetting() & 0xFF);
+  EXPECT_EQ(SequenceBoxTitle(s), SequenceRef(GetSeqPtr(n_)).Name());
+  ResetChangeQueue();
+  SetUndoName("");
+  ASSERT_EQ(ApplySequenceParamIn(W(), 1, 7), 1);
+  EXPECT_EQ(SequenceRef(GetSeqPtr(n_)).ScoreSetting() & 0xFF, 7);
+  EXPECT_STREQ(GetUndoName(), "Sequence Parameter");
+  bool params = false, score = false;
+  ForEachNotice(FillBuffer(), [&](NoticeRef n) {
+    if (n.code() == CN_SEQUENCE_PARAMS && n.value() == n_) params = true;
+    if (n.code() == CN_SEQUENCE_SCORE) score = true;
+  });
+  EXPECT_TRUE(params);
+  EXPECT_FALSE(score);
+  ResetChangeQueue();
+  UpdateScoreParamState(W(), false);
+  ASSERT_EQ(ApplySequenceParamIn(W(), 0, -8), 1);
+  EXPECT_EQ(SequenceRef(GetSeqPtr(n_)).ScoreStyle(), 0) << "a negative style becomes 0";
+  ForEachNotice(FillBuffer(), [&](NoticeRef n) {
+    if (n.code() == CN_SEQUENCE_SCORE) score = true;
+  });
+  EXPECT_TRUE(score);
+  // The title texts.
+  ScoreParamState blank;
+  EXPECT_EQ(SequenceBoxTitle(blank), "Default");
+  blank.sequenceCount = 3;
+  EXPECT_EQ(SequenceBoxTitle(blank), "   3Sequences sel.");
+}
+
+TEST_F(ScoreParamStateTest, RowSelectionIsKeptInTheWindowAndRedrawsTheBoxes) {
+  ShowCells(Join({NoteAt(0, 60, 480)}));
+  EditorWindowRef(W()).SetParameterView(static_cast<int16_t>(0x8080));
+  SelectObjectBoxRow(W(), 3);
+  SelectSeqBoxRow(W(), 1);
+  EXPECT_EQ(ObjectBoxRow(W()), 0x83) << "the fold bit stays";
+  EXPECT_EQ(SeqBoxRow(W()), 0x81);
+  EXPECT_EQ(g_boxRedraws, (std::vector<uint32_t>{3073, 3073}));
+  SelectObjectBoxRow(W(), 3);
+  EXPECT_EQ(g_boxRedraws.size(), 2u) << "no change, no redraw";
+  // The window's refresh gathers and redraws the values.
+  RefreshScoreParameterBox(W());
+  EXPECT_EQ(g_boxRedraws.back(), 3072u);
+}
+
+}  // namespace
+}  // namespace orvandel::testing
