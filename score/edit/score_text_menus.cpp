@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "forms/font_list.h"
+#include "score/edit/score_changes.h"
 #include "host/user/message_queue.h"
 #include "host/user/messages.h"
 #include "platform/editor_window_record.h"

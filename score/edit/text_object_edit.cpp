@@ -8,6 +8,7 @@
 #include "forms/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/font_list.h"
+#include "score/edit/score_changes.h"
 #include "forms/text_edit_box.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"

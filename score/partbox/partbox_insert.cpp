@@ -7,6 +7,7 @@
 #include "editors/event_list/event_list_editing.h"
 #include "forms/editor_frame.h"
 #include "forms/font_list.h"
+#include "score/edit/score_changes.h"
 #include "host/mem/address_space.h"
 #include "host/user/window_calls.h"
 #include "platform/cursors.h"

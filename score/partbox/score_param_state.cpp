@@ -7,6 +7,7 @@
 #include <string>
 
 #include "forms/font_list.h"
+#include "score/edit/score_changes.h"
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
 #include "platform/window_types.h"

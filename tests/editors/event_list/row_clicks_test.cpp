@@ -41,7 +41,6 @@ class RowClicksTest : public EventSongFixture {
     ResetUndoForTesting();
     ResetDefaultEvents();
     ResetEventListEditingForTesting();
-    RowToolCalls() = {};
     CurrentTool() = kToolPointer;
     Input().buttons = 0;
     Input().clickCount = 1;
