@@ -289,6 +289,10 @@ TEST_F(HyperClickTest, TheRampLiesBetweenItsEndsWithValuesInOrder) {
   }
   EXPECT_GT(ramp, 10);
   EXPECT_EQ(ramp, LastHyperPress().lineEvents);
+  // The press drew the lane as it left it: the ramp as one line, its end
+  // in the window.
+  EXPECT_EQ(LastLaneDrawing().handles, 4) << "100, the ramp's last event, 40, 100";
+  EXPECT_EQ(At(BeatX(6), LaneYOfValue(40, Lane().y, Lane().h)), EntryRgb(11));
   // The next press purges the ramp's marked events before it picks.
   Run(0, 1, {BeatX(8), YOf(100)}, {BeatX(8), YOf(100)}, 1000, 2);
   for (const auto& e : LaneEvents()) EXPECT_LT(e.second, 1000) << e.first;
