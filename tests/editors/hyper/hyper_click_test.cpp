@@ -37,7 +37,8 @@
 #include "tests/editors/matrix/matrix_fixture.h"
 
 namespace orvandel::testing {
-namespace {
+// Named, so that the unity build's batches keep each file's helpers apart.
+namespace hyper_click_cases {
 
 constexpr host::POINT kNowhere{-30000, -30000};
 constexpr int32_t kBeatUnits = 960 << 8;
@@ -370,5 +371,5 @@ TEST_F(HyperClickTest, ThePickSelectsTheBoxAndAnswersTheNearest) {
   }
 }
 
-}  // namespace
+}  // namespace hyper_click_cases
 }  // namespace orvandel::testing

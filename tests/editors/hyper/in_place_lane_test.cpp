@@ -26,7 +26,8 @@
 #include "tests/editors/arrange/launch_box_support.h"
 
 namespace orvandel::testing {
-namespace {
+// Named, so that the unity build's batches keep each file's helpers apart.
+namespace in_place_lane_cases {
 
 constexpr int32_t kBeatUnits = 960 << 8;
 
@@ -220,5 +221,5 @@ TEST_F(InPlaceLaneTest, ADragInTheBoxPutsTheValueAtTheReleaseUnderTheMouse) {
   EXPECT_EQ(Volume(), (std::vector<std::pair<int, int>>{{1, 100}, {4, 20}, {8, 100}}));
 }
 
-}  // namespace
+}  // namespace in_place_lane_cases
 }  // namespace orvandel::testing
