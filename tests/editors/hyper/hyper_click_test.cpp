@@ -261,7 +261,12 @@ TEST_P(HyperPress, ChangesTheLaneAndUndoGivesItBack) {
   EXPECT_EQ(LaneEvents(1), (std::vector<std::pair<int, int>>{{0, 50}})) << "the modulation is not of the lane";
   EXPECT_STREQ(GetUndoName(), kHyperDrawUndo);
   DoUndo();
-  EXPECT_EQ(Unselected(Cells(seq)), Unselected(before)) << "undo gives the events back";
+  // The undo image is saved before the press selects anything, except for
+  // the whole lane's delete, which selects the lane first.
+  if (pc.hold == Hold::kDouble)
+    EXPECT_EQ(Unselected(Cells(seq)), Unselected(before)) << "undo gives the events back";
+  else
+    EXPECT_EQ(Cells(seq), before) << "undo gives the exact events back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, HyperPress, ::testing::ValuesIn(kPressCases),
