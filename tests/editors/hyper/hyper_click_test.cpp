@@ -272,6 +272,17 @@ TEST_P(HyperPress, ChangesTheLaneAndUndoGivesItBack) {
 INSTANTIATE_TEST_SUITE_P(Presses, HyperPress, ::testing::ValuesIn(kPressCases),
                          [](const ::testing::TestParamInfo<PressCase>& info) { return std::string(info.param.name); });
 
+TEST_F(HyperClickTest, DeletingTheWholeLaneSparesSelectedEventsOfOtherKinds) {
+  OpenHyper(seq, 0x10, 7);
+  DeselectSeq(seq, false);
+  SetCellSelected(EventAt(seq, 0), true);  // the modulation event
+  Run(kModShift | kModCtrl, 2, {BeatX(4), YOf(20)}, {BeatX(4), YOf(20)}, 1000, 2);
+  EXPECT_TRUE(LastHyperPress().wholeLaneDeleted);
+  EXPECT_TRUE(LaneEvents().empty());
+  EXPECT_EQ(LaneEvents(1), (std::vector<std::pair<int, int>>{{0, 50}})) << "only the lane's events go";
+  EXPECT_EQ(LastLaneDrawing().handles, 0) << "the lane drawn empty";
+}
+
 TEST_F(HyperClickTest, TheRampLiesBetweenItsEndsWithValuesInOrder) {
   OpenHyper(seq, 0x10, 7);
   Run(0, 1, {BeatX(0), YOf(100)}, {BeatX(6), YOf(40)}, 60, 80);
