@@ -34,6 +34,7 @@
 #include "song/snap_position.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
+#include "song/tempo_list_check.h"
 #include "song/undo.h"
 
 namespace orvandel {
@@ -136,6 +137,7 @@ void PasteIntoList() {
     // ones: the list is sorted back before its rows are shown.
     NoteListOutOfOrder(WindowSongList(window), item);
     FlushPendingSequenceUpdate(true);
+    if (type == WT_TEMPO_LIST) CheckTempoList();
     ScrollToSelection(window, true);
     // The first pasted (selected) event's position opens for typing.
     if (type == WT_EVENT_LIST || type == WT_TEMPO_LIST) {
@@ -189,6 +191,9 @@ Ptr32 InsertDefaultEvent(int32_t position) {
   // The tempo list creates its event at the song position.
   if (list == kTempoList) return CreateTempoEventAtPosition();
   if (list == kSequenceList && IsFolder(item)) return 0;
+  // A sort still due moves events: done now, so that the new row stays
+  // where its typed entry opens.
+  FlushPendingSequenceUpdate(true);
   DeselectAll(WindowEvents(window));
   Ptr32 event = InsertEventCopy(list, item, position, DefaultEventTemplate(CreateKind()), true);
   if (!event) return 0;

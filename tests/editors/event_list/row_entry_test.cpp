@@ -30,6 +30,7 @@
 #include "platform/window_types.h"
 #include "song/clipboard.h"
 #include "song/event_cells.h"
+#include "song/event_order.h"
 #include "song/event_selection.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
@@ -260,6 +261,30 @@ TEST_F(RowEntryTest, ALaunchRowIsRenamedWithTheTextToolAndOpenedByADoubleClick) 
   host::automation::DoubleClick(host::automation::ClientToScreenPoint(record->window, kind));
   host::automation::RunFor(300'000);
   EXPECT_EQ(EditorWindowRef(Window()).Sequence(), shown) << "the window shows the Launch's sequence";
+}
+
+// A sort that moves the event while its box is open: the typed value goes
+// to that event where it stands now, not to the one at its old place.
+TEST_F(RowEntryTest, ATypedValueFollowsItsEventMovedByASort) {
+  Open();
+  SetCellSelected(EventAt(seq, 0), true);  // the note of bar 2
+  static EditorWindowPtr window;
+  static Ptr32 note;
+  window = Window();
+  note = EventAt(seq, 0);
+  static bool opened;
+  CallWindowHandler(record, [] { opened = StartRowFieldEntry(window, note, RowField::kData2); });
+  ASSERT_TRUE(opened);
+  EXPECT_NE(std::string(EntryBuffer()).find("90"), std::string::npos) << EntryBuffer();
+  // The controller of bar 3 moved to bar 1 and the list sorted: the note
+  // now stands behind it.
+  ShiftEvent(EventAt(seq, 1), -2 * kEntryBar);
+  RestoreSequenceEventOrder(seq);
+  ASSERT_EQ(CellStatus(EventAt(seq, 1)), 0x90);
+  TypeAndClose("77");
+  EXPECT_EQ(Data2OfWord(CellData(EventAt(seq, 1))), 77) << "the note";
+  EXPECT_EQ(Data2OfWord(CellData(EventAt(seq, 0))), 100) << "the controller at the note's old place";
+  EXPECT_STREQ(GetUndoName(), "Value Change");
 }
 
 // No box opens for a row out of view, a continuation cell or a field the
