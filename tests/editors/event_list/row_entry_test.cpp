@@ -189,6 +189,39 @@ TEST_F(RowEntryTest, APasteOpensTheFirstPastedEventsPosition) {
   EXPECT_EQ(Cells(seq), pastedCells);
 }
 
+// The pencil on a selected row duplicates the selection, as a paste would:
+// the copy comes selected (the original not) and its position opens for
+// typing.
+TEST_F(RowEntryTest, ThePencilOnASelectedRowDuplicatesAndOpensTheCopysPosition) {
+  Open();
+  SetCellSelected(EventAt(seq, 1), true);  // the controller of bar 3
+  const size_t cells = Cells(seq).size();
+  RowBox row;
+  ASSERT_TRUE(EventListRowBox(Window(), EventAt(seq, 1), &row));
+  EditorWindowRef(Window()).SetLeftButtonTool(kToolPencil);
+  host::automation::ClickClient(record->window,
+                                host::POINT{row.x + 16 * row.charWidth + row.charWidth / 2, row.y + row.h / 2});
+  host::automation::RunUntilIdle();
+  EXPECT_STREQ(GetUndoName(), "Duplicate");
+  ASSERT_EQ(Cells(seq).size(), cells + 1);
+  int selected = 0, controllers = 0;
+  for (int k = 0; Ptr32 e = EventAt(seq, k); ++k) {
+    if (CellStatus(e) != 0xB0) continue;
+    ++controllers;
+    selected += IsCellSelected(e) ? 1 : 0;
+  }
+  EXPECT_EQ(controllers, 2);
+  EXPECT_EQ(selected, 1) << "the copy alone";
+  const Ptr32 copy = FirstSelected();
+  ASSERT_NE(copy, 0u);
+  ExpectBoxOverPosition(copy);
+  TypeAndClose("4 2 1 1");
+  const Ptr32 moved = FirstSelected();
+  ASSERT_NE(moved, 0u);
+  EXPECT_EQ(CellStatus(moved), 0xB0);
+  EXPECT_EQ(PositionOfWord(CellWord(moved)), kPositionBar1 + 3 * kEntryBar + kEntryQuarter);
+}
+
 // A double click on the velocity of a selected note with another note
 // selected: the typed value sets the clicked one, the other moves by the
 // same step, the controller stays; one "Value Change" step undoes both.
