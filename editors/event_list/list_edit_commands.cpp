@@ -34,6 +34,7 @@
 #include "song/snap_position.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
+#include "song/tempo_list_check.h"
 #include "song/undo.h"
 
 namespace orvandel {
@@ -115,6 +116,25 @@ void LocateAfterPaste(int32_t sequence, int snapFlags) {
   LocateSongPosition(SnapPosition(static_cast<int32_t>(target), sequence, snapFlags), 0);
 }
 
+namespace {
+
+// After a paste into an event list or the tempo list: the first pasted
+// (selected) event's position opens for typing.
+void OpenFirstSelectedPosition(EditorWindowPtr window) {
+  const uint16_t type = EditorWindowRef(window).Type();
+  if (type != WT_EVENT_LIST && type != WT_TEMPO_LIST) return;
+  const Ptr32 events = WindowEvents(window);
+  if (!events) return;
+  const CellSpan span = ListSpan(events);
+  for (Ptr32 c = SkipContinuations(span, events); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    if (!IsCellSelected(c)) continue;
+    StartRowFieldEntry(window, c, RowField::kPosition);
+    return;
+  }
+}
+
+}  // namespace
+
 void PasteIntoList() {
   EditorWindowPtr window = CurrentEditorWindow();
   if (!IsEditorWindow(window)) return;
@@ -136,17 +156,9 @@ void PasteIntoList() {
     // ones: the list is sorted back before its rows are shown.
     NoteListOutOfOrder(WindowSongList(window), item);
     FlushPendingSequenceUpdate(true);
+    if (type == WT_TEMPO_LIST) CheckTempoList();
     ScrollToSelection(window, true);
-    // The first pasted (selected) event's position opens for typing.
-    if (type == WT_EVENT_LIST || type == WT_TEMPO_LIST) {
-      const Ptr32 events = WindowEvents(window);
-      const CellSpan span = ListSpan(events);
-      for (Ptr32 c = events ? SkipContinuations(span, events) : 0; c && !IsListEnd(span, c); c = NextEvent(span, c)) {
-        if (!IsCellSelected(c)) continue;
-        StartRowFieldEntry(window, c, RowField::kPosition);
-        break;
-      }
-    }
+    OpenFirstSelectedPosition(window);
     return;
   }
   if (type == WT_MATRIX || type == WT_HYPER) {
@@ -189,6 +201,9 @@ Ptr32 InsertDefaultEvent(int32_t position) {
   // The tempo list creates its event at the song position.
   if (list == kTempoList) return CreateTempoEventAtPosition();
   if (list == kSequenceList && IsFolder(item)) return 0;
+  // A sort still due moves events: done now, so that the new row stays
+  // where its typed entry opens.
+  FlushPendingSequenceUpdate(true);
   DeselectAll(WindowEvents(window));
   Ptr32 event = InsertEventCopy(list, item, position, DefaultEventTemplate(CreateKind()), true);
   if (!event) return 0;
@@ -224,6 +239,10 @@ void DuplicateOrCreateNote() {
   CopyEvents(0, kSequenceList, scratch, list, item, offset, kCopyMerged);
   DeleteSequence(scratch);
   PostChangeNotice(CN_EVENTS_REMOVED, window, item, 0, 0, 0);
+  // As after a paste: the copies come selected, the first one's position
+  // opens for typing.
+  ScrollToSelection(window, true);
+  OpenFirstSelectedPosition(window);
 }
 
 void KindFilterClick(EditorWindowPtr window, int16_t bits, int16_t filterBefore, int modifiers) {

@@ -78,29 +78,55 @@ RowClick rowClick;
 // The typed entry a row's field opened.  The box closes later, after
 // passes of the main loop that may move the song, so the event is found
 // again from the field's data address the entry keeps (song and offset).
+// The event's cells as the box opened (the field changes nothing before
+// the box closes) tell whether the kept place still holds it.
 struct RowEntry {
   bool open = false;
   EditorWindowPtr window = 0;
   SpecItem* item = nullptr;
   uint32_t dataOffset = 0;
   ListFieldChange change;
+  uint32_t word = 0;
+  uint16_t data = 0;
 };
 RowEntry rowEntry;
 
+RowEntry EntryOf(EditorWindowPtr window, Ptr32 event, SpecItem* item, uint32_t offset, const ListFieldChange& change) {
+  return RowEntry{true, window, item, offset, change, CellWord(event), CellData(event)};
+}
+
+// The first event of a list with these cells, or 0.
+Ptr32 FindEventWithCells(Ptr32 events, uint32_t word, uint16_t data) {
+  const CellSpan span = ListSpan(events);
+  for (Ptr32 c = SkipContinuations(span, events); !IsListEnd(span, c); c = NextEvent(span, c))
+    if (CellWord(c) == word && CellData(c) == data) return c;
+  return 0;
+}
+
 // The completion of a row's typed entry: the typed value changes every
 // selected event of the window's list as a drag would, without a preview.
+// The value the entry wrote at the kept place is taken back first; when a
+// sort moved the event meanwhile it is found again by its cells (or the
+// entry changes nothing).
 int TypedRowFieldChanged(int32_t newValue, int32_t oldValue) {
   if (!rowEntry.open) return 0;
   const RowEntry entry = rowEntry;
   rowEntry = RowEntry{};
   WalkContext& walk = Walk();
-  if (!IsEditorWindow(entry.window) || walk.currentItem != entry.item || !walk.fieldData) return 0;
-  const Ptr32 data = host::ToAddr32(walk.fieldData);
-  if (data < entry.dataOffset) return 0;
-  const Ptr32 event = data - entry.dataOffset;
-  const Ptr32 events = WindowEvents(entry.window);
-  if (!events || !ListSpan(events).Holds(event) || !IsEventFirstCell(event)) return 0;
+  if (walk.currentItem != entry.item || !walk.fieldData) return 0;
   PutFieldValue(entry.item, walk.fieldData, oldValue);
+  if (!IsEditorWindow(entry.window)) return 0;
+  const Ptr32 events = WindowEvents(entry.window);
+  const Ptr32 kept = host::ToAddr32(walk.fieldData);
+  if (!events || kept < entry.dataOffset) return 0;
+  Ptr32 event = kept - entry.dataOffset;
+  if (!ListSpan(events).Holds(event) || !IsEventFirstCell(event) || CellWord(event) != entry.word ||
+      CellData(event) != entry.data) {
+    event = FindEventWithCells(events, entry.word, entry.data);
+    if (!event) return 0;
+    walk.fieldData = host::HostPtr(event + entry.dataOffset);
+    oldValue = GetFieldValue(entry.item, walk.fieldData);
+  }
   const EditorWindowPtr current = CurrentEditorWindow();
   SetCurrentEditorWindow(entry.window);
   const int result = ListValueChanged(event, entry.change, newValue, oldValue, GetModifierKeys(), kChangeTyped);
@@ -237,7 +263,7 @@ bool TakeFieldClick(EditorWindowPtr window, Ptr32 event, const RowFieldSpan& spa
   // A double click opened typed entry on the field: its value comes when
   // the box closes.
   if (took && !boxBefore && TextEditBoxWindow())
-    rowEntry = RowEntry{true, window, item, offset, change};
+    rowEntry = EntryOf(window, event, item, offset, change);
   return took;
 }
 
@@ -426,7 +452,7 @@ bool StartRowFieldEntry(EditorWindowPtr window, Ptr32 event, RowField field) {
   SetFontSize(font);
   PrepareCurrentField(item);
   const bool opened = StartFieldEntry();
-  if (opened) rowEntry = RowEntry{true, window, item, offset, change};
+  if (opened) rowEntry = EntryOf(window, event, item, offset, change);
   SetCurrentEditorWindow(current);
   RestoreWalkState(saved);
   return opened;

@@ -10,6 +10,7 @@
 #include "editors/hyper/lane_editing.h"
 #include "forms/change_queue.h"
 #include "forms/positions.h"
+#include "forms/walk_clip.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "platform/drawing_port.h"
@@ -74,8 +75,16 @@ int32_t PositionAt(EditorWindowPtr window, const LaneGeometry& g, int mouseX) {
   return static_cast<int32_t>(std::clamp<int64_t>(position, kBarOnePosition, kMaxEventPosition) & ~int64_t{0xFF});
 }
 
+// The lane drawn while the press runs (the press comes in a walk that
+// does not draw).
 void Redraw(int32_t sequence, const LaneGeometry& g, int flags, int32_t from, int32_t to, int value) {
-  DrawHyperLaneShifted(flags, sequence, g.shift, g.launchStatus, g.x, g.y, g.w, g.h, from, to, value);
+  const SavedWalkState saved = SaveWalkState();
+  {
+    const SavedWalkClip clip(SavedWalkClip::Start::Port);
+    Walk().drawing = 1;
+    DrawHyperLaneShifted(flags, sequence, g.shift, g.launchStatus, g.x, g.y, g.w, g.h, from, to, value);
+  }
+  RestoreWalkState(saved);
 }
 
 // Every lane event selected, everything else of the sequence not.

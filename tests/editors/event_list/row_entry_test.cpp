@@ -30,6 +30,7 @@
 #include "platform/window_types.h"
 #include "song/clipboard.h"
 #include "song/event_cells.h"
+#include "song/event_order.h"
 #include "song/event_selection.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
@@ -188,6 +189,39 @@ TEST_F(RowEntryTest, APasteOpensTheFirstPastedEventsPosition) {
   EXPECT_EQ(Cells(seq), pastedCells);
 }
 
+// The pencil on a selected row duplicates the selection, as a paste would:
+// the copy comes selected (the original not) and its position opens for
+// typing.
+TEST_F(RowEntryTest, ThePencilOnASelectedRowDuplicatesAndOpensTheCopysPosition) {
+  Open();
+  SetCellSelected(EventAt(seq, 1), true);  // the controller of bar 3
+  const size_t cells = Cells(seq).size();
+  RowBox row;
+  ASSERT_TRUE(EventListRowBox(Window(), EventAt(seq, 1), &row));
+  EditorWindowRef(Window()).SetLeftButtonTool(kToolPencil);
+  host::automation::ClickClient(record->window,
+                                host::POINT{row.x + 16 * row.charWidth + row.charWidth / 2, row.y + row.h / 2});
+  host::automation::RunUntilIdle();
+  EXPECT_STREQ(GetUndoName(), "Duplicate");
+  ASSERT_EQ(Cells(seq).size(), cells + 1);
+  int selected = 0, controllers = 0;
+  for (int k = 0; Ptr32 e = EventAt(seq, k); ++k) {
+    if (CellStatus(e) != 0xB0) continue;
+    ++controllers;
+    selected += IsCellSelected(e) ? 1 : 0;
+  }
+  EXPECT_EQ(controllers, 2);
+  EXPECT_EQ(selected, 1) << "the copy alone";
+  const Ptr32 copy = FirstSelected();
+  ASSERT_NE(copy, 0u);
+  ExpectBoxOverPosition(copy);
+  TypeAndClose("4 2 1 1");
+  const Ptr32 moved = FirstSelected();
+  ASSERT_NE(moved, 0u);
+  EXPECT_EQ(CellStatus(moved), 0xB0);
+  EXPECT_EQ(PositionOfWord(CellWord(moved)), kPositionBar1 + 3 * kEntryBar + kEntryQuarter);
+}
+
 // A double click on the velocity of a selected note with another note
 // selected: the typed value sets the clicked one, the other moves by the
 // same step, the controller stays; one "Value Change" step undoes both.
@@ -260,6 +294,30 @@ TEST_F(RowEntryTest, ALaunchRowIsRenamedWithTheTextToolAndOpenedByADoubleClick) 
   host::automation::DoubleClick(host::automation::ClientToScreenPoint(record->window, kind));
   host::automation::RunFor(300'000);
   EXPECT_EQ(EditorWindowRef(Window()).Sequence(), shown) << "the window shows the Launch's sequence";
+}
+
+// A sort that moves the event while its box is open: the typed value goes
+// to that event where it stands now, not to the one at its old place.
+TEST_F(RowEntryTest, ATypedValueFollowsItsEventMovedByASort) {
+  Open();
+  SetCellSelected(EventAt(seq, 0), true);  // the note of bar 2
+  static EditorWindowPtr window;
+  static Ptr32 note;
+  window = Window();
+  note = EventAt(seq, 0);
+  static bool opened;
+  CallWindowHandler(record, [] { opened = StartRowFieldEntry(window, note, RowField::kData2); });
+  ASSERT_TRUE(opened);
+  EXPECT_NE(std::string(EntryBuffer()).find("90"), std::string::npos) << EntryBuffer();
+  // The controller of bar 3 moved to bar 1 and the list sorted: the note
+  // now stands behind it.
+  ShiftEvent(EventAt(seq, 1), -2 * kEntryBar);
+  RestoreSequenceEventOrder(seq);
+  ASSERT_EQ(CellStatus(EventAt(seq, 1)), 0x90);
+  TypeAndClose("77");
+  EXPECT_EQ(Data2OfWord(CellData(EventAt(seq, 1))), 77) << "the note";
+  EXPECT_EQ(Data2OfWord(CellData(EventAt(seq, 0))), 100) << "the controller at the note's old place";
+  EXPECT_STREQ(GetUndoName(), "Value Change");
 }
 
 // No box opens for a row out of view, a continuation cell or a field the

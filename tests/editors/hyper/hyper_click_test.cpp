@@ -37,7 +37,8 @@
 #include "tests/editors/matrix/matrix_fixture.h"
 
 namespace orvandel::testing {
-namespace {
+// Named, so that the unity build's batches keep each file's helpers apart.
+namespace hyper_click_cases {
 
 constexpr host::POINT kNowhere{-30000, -30000};
 constexpr int32_t kBeatUnits = 960 << 8;
@@ -260,11 +261,27 @@ TEST_P(HyperPress, ChangesTheLaneAndUndoGivesItBack) {
   EXPECT_EQ(LaneEvents(1), (std::vector<std::pair<int, int>>{{0, 50}})) << "the modulation is not of the lane";
   EXPECT_STREQ(GetUndoName(), kHyperDrawUndo);
   DoUndo();
-  EXPECT_EQ(Unselected(Cells(seq)), Unselected(before)) << "undo gives the events back";
+  // The undo image is saved before the press selects anything, except for
+  // the whole lane's delete, which selects the lane first.
+  if (pc.hold == Hold::kDouble)
+    EXPECT_EQ(Unselected(Cells(seq)), Unselected(before)) << "undo gives the events back";
+  else
+    EXPECT_EQ(Cells(seq), before) << "undo gives the exact events back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, HyperPress, ::testing::ValuesIn(kPressCases),
                          [](const ::testing::TestParamInfo<PressCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HyperClickTest, DeletingTheWholeLaneSparesSelectedEventsOfOtherKinds) {
+  OpenHyper(seq, 0x10, 7);
+  DeselectSeq(seq, false);
+  SetCellSelected(EventAt(seq, 0), true);  // the modulation event
+  Run(kModShift | kModCtrl, 2, {BeatX(4), YOf(20)}, {BeatX(4), YOf(20)}, 1000, 2);
+  EXPECT_TRUE(LastHyperPress().wholeLaneDeleted);
+  EXPECT_TRUE(LaneEvents().empty());
+  EXPECT_EQ(LaneEvents(1), (std::vector<std::pair<int, int>>{{0, 50}})) << "only the lane's events go";
+  EXPECT_EQ(LastLaneDrawing().handles, 0) << "the lane drawn empty";
+}
 
 TEST_F(HyperClickTest, TheRampLiesBetweenItsEndsWithValuesInOrder) {
   OpenHyper(seq, 0x10, 7);
@@ -289,6 +306,10 @@ TEST_F(HyperClickTest, TheRampLiesBetweenItsEndsWithValuesInOrder) {
   }
   EXPECT_GT(ramp, 10);
   EXPECT_EQ(ramp, LastHyperPress().lineEvents);
+  // The press drew the lane as it left it: the ramp as one line, its end
+  // in the window.
+  EXPECT_EQ(LastLaneDrawing().handles, 4) << "100, the ramp's last event, 40, 100";
+  EXPECT_EQ(At(BeatX(6), LaneYOfValue(40, Lane().y, Lane().h)), EntryRgb(11));
   // The next press purges the ramp's marked events before it picks.
   Run(0, 1, {BeatX(8), YOf(100)}, {BeatX(8), YOf(100)}, 1000, 2);
   for (const auto& e : LaneEvents()) EXPECT_LT(e.second, 1000) << e.first;
@@ -366,5 +387,5 @@ TEST_F(HyperClickTest, ThePickSelectsTheBoxAndAnswersTheNearest) {
   }
 }
 
-}  // namespace
+}  // namespace hyper_click_cases
 }  // namespace orvandel::testing

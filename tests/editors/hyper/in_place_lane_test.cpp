@@ -26,7 +26,8 @@
 #include "tests/editors/arrange/launch_box_support.h"
 
 namespace orvandel::testing {
-namespace {
+// Named, so that the unity build's batches keep each file's helpers apart.
+namespace in_place_lane_cases {
 
 constexpr int32_t kBeatUnits = 960 << 8;
 
@@ -210,9 +211,15 @@ TEST_F(InPlaceLaneTest, ADragInTheBoxPutsTheValueAtTheReleaseUnderTheMouse) {
   EXPECT_TRUE(at6);
   EXPECT_FALSE(at4);
   EXPECT_GT(LastHyperPress().lineEvents, 0);
+  // The box shows the ramp.
+  LastLaneDrawing() = LaneDrawStats{};
+  DrawRows();
+  EXPECT_GE(LastLaneDrawing().handles, 4);
+  EXPECT_GE(LastLaneDrawing().lines, 3);
+  EXPECT_EQ(Pixel(to.x, LaneYOfValue(value, lane.y, lane.h)), Entry(11)) << "the release's handle";
   DoUndo();
   EXPECT_EQ(Volume(), (std::vector<std::pair<int, int>>{{1, 100}, {4, 20}, {8, 100}}));
 }
 
-}  // namespace
+}  // namespace in_place_lane_cases
 }  // namespace orvandel::testing

@@ -25,7 +25,8 @@
 #include "tests/song/event_test_support.h"
 
 namespace orvandel::testing {
-namespace {
+// Named, so that the unity build's batches keep each file's helpers apart.
+namespace lane_definition_cases {
 
 class LaneDefinitionTest : public EventSongFixture {
  protected:
@@ -162,5 +163,5 @@ TEST_F(LaneDefinitionTest, TheRegisteredHookAnswersTheSameBytes) {
   EXPECT_EQ(EditorHooksTable().laneDefinition(header, window->address()), LaneDefinitionRef::InSequenceHeader(header));
 }
 
-}  // namespace
+}  // namespace lane_definition_cases
 }  // namespace orvandel::testing

@@ -17,7 +17,8 @@
 #include "tests/editors/arrange/launch_box_support.h"
 
 namespace orvandel::testing {
-namespace {
+// Named, so that the unity build's batches keep each file's helpers apart.
+namespace lane_drawing_cases {
 
 class LaneDrawingTest : public ArrangeDrawingTest {
  protected:
@@ -277,5 +278,5 @@ TEST_F(LaneDrawingTest, ALaunchLaterInTheSongShiftsTheLane) {
   EXPECT_EQ(InkIn(BarX(5) - 1, LaneYOfValue(127, 201, 39) - 1, 4, 4, Entry(11)), 16);
 }
 
-}  // namespace
+}  // namespace lane_drawing_cases
 }  // namespace orvandel::testing
