@@ -106,6 +106,7 @@ class DragPort {
   DragPort& operator=(const DragPort&) = delete;
 
   EditorWindowPtr Shown() const { return shown_; }
+
   // Answers whether `window` is the port now (one without a window of its
   // own to draw in leaves the port as it was).
   bool Show(EditorWindowPtr window) {

@@ -50,6 +50,9 @@ struct Script {
   std::vector<int> changed;  // pixels of the box unlike `clean`, per poll
   std::vector<host::COLORREF> clean;
   std::vector<std::string> infos;
+  int polls = 0;
+  int closeAt = -1;          // the poll at which `closing` closes
+  WindowRecord* closing = nullptr;
 };
 Script& S() {
   static Script s;
@@ -68,6 +71,10 @@ std::vector<host::COLORREF> BoxPixels(WindowRecord* r, const host::RECT& box) {
 void Poll() {
   Script& s = S();
   host::AdvanceVirtualClock(20'000);
+  if (++s.polls == s.closeAt && s.closing) {
+    CloseWindowRecord(s.closing);
+    s.closing = nullptr;
+  }
   if (s.watched && !s.clean.empty()) {
     const std::vector<host::COLORREF> now = BoxPixels(s.watched, s.box);
     int n = 0;
@@ -237,6 +244,40 @@ TEST_F(LaunchDragWindowTest, TheOutlinesGoIntoTheWindowUnderTheMouseAndSoDoesThe
   DoUndo();
   EXPECT_EQ(LaunchesOf(root), rootBefore);
   EXPECT_EQ(LaunchesOf(f), folderBefore);
+}
+
+// The window under the mouse closes while the outlines stand in it: the
+// drag goes on in the dragged window and a release there moves nothing.
+TEST_F(LaunchDragWindowTest, AWindowClosedUnderTheDragGivesThePortBack) {
+  ASSERT_GT(InsertTrack(root, -1, 64), 0);
+  const int32_t f = NewFolder();
+  plain = NewSeqWith({Note(kPositionBar1, 60, 90), Length(0x1000)});
+  SequenceRef(GetSeqPtr(plain)).SetLength(kBar);
+  ASSERT_NE(CreateSeqOnTrack(root, kPositionBar1, plain, 1, false), 0u);
+  first = OpenWindowOfType(WT_ARRANGE, root);
+  second = CreateEditorWindow(WindowTypeTemplate(WT_ARRANGE), "Arrange", WT_ARRANGE & kWindowTypeIndexMask, 380, 0,
+                              0x20080008, f);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  host::MoveWindow(first->window, 0, 0, 360, 260, true);
+  host::MoveWindow(second->window, 380, 0, 360, 260, true);
+  host::automation::RunUntilIdle();
+  DeselectSeq(root, false);
+  SetCellSelected(FindLaunchOfSeq(SeqEvents(root), plain), true);
+  const std::vector<int32_t> rootBefore = LaunchesOf(root);
+  const host::POINT press = RowPoint(first, 0);
+  const host::POINT there = RowPoint(second, 1);
+  const host::POINT screenThere = OnScreen(second, there.x, there.y);
+  const host::POINT screenHome = OnScreen(first, press.x, press.y);
+  S().closeAt = 4;  // after two passes over the second window
+  S().closing = second;
+  second = nullptr;
+  EXPECT_EQ(Drag(press, {screenThere, screenThere, screenThere, screenHome, screenHome}), -1);
+  EXPECT_EQ(S().closing, nullptr) << "the window was closed during the drag";
+  EXPECT_EQ(Port().window, first->window);
+  EXPECT_EQ(CurrentEditorWindow(), FindEditorWindow(first));
+  EXPECT_EQ(LaunchesOf(root), rootBefore);
+  EXPECT_STREQ(GetUndoName(), "");
 }
 
 }  // namespace
