@@ -348,7 +348,7 @@ TEST_F(EventRowsTest, ATypeEighteenDeviceNamesItsPrograms) {
     host::Store8(GetEnvObject(100), Type18PartRef::kBytesThroughEntryNameLength - 1, c.length);
     SequenceRef(GetSeqPtr(seq_)).SetInstrument(static_cast<int16_t>(c.instrument));
     const std::vector<RowCell> row = RowOf(0);
-    EXPECT_EQ(At(row, 27), "   3");
+    EXPECT_EQ(At(row, 27), "  -   3");  // the program field: no bank, program 3
     EXPECT_EQ(At(row, 34), c.name);
   }
 }
