@@ -172,6 +172,10 @@ int ScoreCut() {
 int ScoreCopy() {
   const EditorWindowPtr window = EditScoreWindow();
   if (!window) return -1;
+  // As the undo step of the other commands does: every sequence with a
+  // selection has its launch marked (a selection made by select equal has
+  // not), so that copy takes what cut would.
+  MarkShownFolderLaunches(window);
   return ScoreCopyOrCut(window, false);
 }
 

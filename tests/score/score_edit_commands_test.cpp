@@ -167,6 +167,17 @@ TEST_F(ScoreEditCommandsTest, ASequenceWithoutSelectionLeavesTheOthersItems) {
   EXPECT_TRUE(ClipCells(8).empty());
 }
 
+TEST_F(ScoreEditCommandsTest, CopyTakesEverySequenceWithASelectionEvenUnmarked) {
+  ASSERT_NO_FATAL_FAILURE(TwoParts());
+  // Selected without a click (as select equal does): no launch marked.
+  SetCellSelected(EventAt(a, 0), true);
+  SetCellSelected(EventAt(b, 0), true);
+  ASSERT_FALSE(IsSeqLaunchSelected(a));
+  EXPECT_EQ(ScoreCopy(), 2);
+  EXPECT_EQ(Data1OfWord(ClipCells(4).at(0).data), 60);
+  EXPECT_EQ(Data1OfWord(ClipCells(8).at(0).data), 69);
+}
+
 TEST_F(ScoreEditCommandsTest, PasteAtTheSnappedSongPositionOrAtTheOwnPositions) {
   ASSERT_NO_FATAL_FAILURE(TwoParts());
   Pick(a, 1);
