@@ -131,6 +131,10 @@ int32_t EditCommand(int code);
 int32_t EditCommandInWindow(int code);
 // The Edit item text of a code: 0 the current undo text, 1-5 the items.
 std::string EditItemText(int code);
+// The name of the front window's own item of that code: the Edit item
+// text, for Undo the plain label when the window has no item of the undo
+// text.
+std::string FrontWindowEditItemText(int code);
 
 // Forgets the last matched command, so the next key is searched afresh.
 void ForgetLastKeyCommand();

@@ -236,7 +236,7 @@ int EditMenuCmd(int value) {
   const int code = value & kMenuValueMask;
   if (value & 0x100) {
     if (TextEditOpen()) return TextEditBoxWindow() ? TextEditBoxCommand(code, kTextEditQuery) : 1;
-    return FrontWindowMenuItemEnabled(EditItemText(code)) ? 1 : 0;
+    return FrontWindowMenuItemEnabled(FrontWindowEditItemText(code)) ? 1 : 0;
   }
   return EditCommand(code);
 }
