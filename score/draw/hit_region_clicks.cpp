@@ -12,6 +12,8 @@
 #include "score/edit/score_selection.h"
 #include "score/edit/staff_clicks.h"
 #include "score/layout/current_staff.h"
+#include "score/layout/score_window_data.h"
+#include "score/layout/staff_line_record.h"
 #include "song/event_cells.h"
 
 namespace orvandel {
@@ -27,15 +29,35 @@ void ClickSelectObject(DataPtr object) {
   SelectScoreObject(CurrentStaff().index, object ? host::ToAddr32(object) : 0, true);
 }
 
-// ENTRY POINTS.  The rubber band of a sequence box, clearing,
-// the hover frame, texts, the palette's insertion and going into a
-// sequence come with the score's edit commands, its pages and its Partbox;
-// until then these take the click and change nothing.
-void ClickNoObject(DataPtr) {}
+// ENTRY POINTS.  Clearing, the hover frame, texts and the palette's
+// insertion come with the score's edit commands, its text objects and its
+// Partbox; until then these take the click and change nothing.
 void ClickNoAction() {}
 void ClickNoPoint(int, int) {}
 int ClickNoGroup() { return 0; }
 void ClickNoFrame(int, int, int, int) {}
+
+ScoreClickServices& Services();
+
+// A sequence box: its staff line's sequence selected (alone unless Shift
+// is held); held, the click goes on as a rubber band, which begins by
+// deselecting (unless Shift) as every band does.  A double click shows the
+// sequence.
+int32_t BoxSequence(DataPtr line) { return line ? StaffLineRef(host::ToAddr32(line)).Sequence() : -1; }
+void ClickSelectSequenceAndBand(DataPtr line) {
+  const EditorWindowPtr window = CurrentScoreWindow();
+  const int32_t sequence = BoxSequence(line);
+  if (!IsEditorWindow(window) || sequence < 0) return;
+  const bool shift = (Input().modifiers & kModShift) != 0;
+  if (!shift) DeselectAllInScore(window, true);
+  PropagateStaffSelection(window, sequence, !shift);
+  if (Services().clickHeld()) RubberBandSelect(window);
+}
+void ClickEnterSequence(DataPtr line) {
+  const EditorWindowPtr window = CurrentScoreWindow();
+  const int32_t sequence = BoxSequence(line);
+  if (IsEditorWindow(window) && sequence >= 0) OpenStaffSequence(window, sequence);
+}
 
 // The drags of the clicked object on the staff being walked.
 void ClickDragHit(DataPtr object) { DragHitObject(object ? host::ToAddr32(object) : 0); }
@@ -61,11 +83,12 @@ ScoreClickServices ClickDefaults() {
   s.playEvent = ClickPlayEvent;
   s.clickHeld = IsClickHeld;
   s.waitMouseUp = WaitMouseUp;
-  s.selectSequenceAndBand = ClickNoObject;
-  s.enterSequence = ClickNoObject;
+  s.selectSequenceAndBand = ClickSelectSequenceAndBand;
+  s.enterSequence = ClickEnterSequence;
   return s;
 }
 ScoreClickServices g_clickServices = ClickDefaults();
+ScoreClickServices& Services() { return g_clickServices; }
 
 // The region's staff line becomes current (the walk of a window's staff
 // list only; a walk without one has its staff selected already).

@@ -16,6 +16,10 @@
 #include "platform/mouse_tracking.h"
 #include "score/draw/drawing_pass.h"
 #include "score/edit/staff_clicks.h"
+#include "score/draw/hit_region_clicks.h"
+#include "host/mem/address_space.h"
+#include "song/event_cells.h"
+#include "song/event_search.h"
 #include "score/layout/current_staff.h"
 #include "score/model/score_style_record.h"
 #include "score/model/score_styles.h"
@@ -367,6 +371,70 @@ TEST_F(StaffClicksTest, ASpacingChangeClearsTheUndoStep) {
   EXPECT_NE(UndoStepType(), kUndoFolderHeader) << "an older step would undo the style copies alone";
   EXPECT_STREQ(GetUndoText(), "Can't Undo");
   ResetUndoForTesting();
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+// A sequence box's click through the region routine: a single click
+// selects the sequence's launch and starts a band, a double click shows
+// the box's sequence; other tools leave it.
+TEST_F(StaffClicksTest, ASequenceBoxSelectsOrOpensItsSequence) {
+  const int32_t outer = NewFolder(1);
+  const int32_t inner = NewFolder(1);
+  const int32_t part = Staff(Bars(1, 4, 60), 1);
+  const int32_t start = SongHeaderRef(song).StartOffset();
+  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(inner, start, part, 1, false)));
+  const Ptr32 innerLaunch = CreateSeqOnTrack(outer, start, inner, 1, false);
+  ASSERT_TRUE(LaunchRef(innerLaunch));
+  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(root, start, outer, 1, false)));
+  CompileArrangement();
+  Show(inner);
+  const EditorWindowPtr w = window->address();
+  ASSERT_GT(StaffCount(), 0);
+  int line = -1;
+  for (int i = 0; i < StaffCount(); ++i)
+    if (Line(i).Sequence() == part) line = i;
+  ASSERT_GE(line, 0);
+  ResetScoreClicksForTesting();
+  const DataPtr data = host::HostPtr(Line(line).Address());
+  CurrentTool() = kToolPointer;
+  // A short click: the part's launch in the shown folder is marked.
+  Input().clickCount = 1;
+  Input().modifiers = 0;
+  ASSERT_EQ(SelectStaff(line), 1);
+  static bool held = false, banded = false;
+  ScoreClicks().clickHeld = [] { return held; };
+  ClickSequenceBox(nullptr, 0, 0, data);
+  const Ptr32 launch = FindSeqLaunch(part);
+  ASSERT_NE(launch, 0u);
+  EXPECT_TRUE(IsCellSelected(launch)) << "the part's launch in the shown folder";
+  EXPECT_EQ(EditorWindowRef(w).Sequence(), inner);
+  // Held: the click goes on as a band (seen through its first poll).
+  held = true;
+  SetMousePollRoutine([](InputState& s) {
+    banded = true;
+    s.buttons = 0;
+  });
+  Input().buttons = 1;
+  ClickSequenceBox(nullptr, 0, 0, data);
+  SetMousePollRoutine(nullptr);
+  held = false;
+  EXPECT_TRUE(banded);
+  // Another tool: nothing.
+  CurrentTool() = kToolPencil;
+  Input().clickCount = 2;
+  ClickSequenceBox(nullptr, 0, 0, data);
+  EXPECT_EQ(EditorWindowRef(w).Sequence(), inner);
+  // A double click shows the part.
+  CurrentTool() = kToolPointer;
+  ClickSequenceBox(nullptr, 0, 0, data);
+  EXPECT_EQ(EditorWindowRef(w).Sequence(), part);
+  ResetScoreClicksForTesting();
+  (void)innerLaunch;
 }
 
 }  // namespace
