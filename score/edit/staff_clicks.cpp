@@ -414,7 +414,7 @@ int ClickStaff(SpecItem* item, int x, int, DataPtr) {
   return 0;
 }
 
-int ClickScoreBackground(SpecItem*, int x, int y, DataPtr data) {
+int ClickScoreBackground(SpecItem*, int, int, DataPtr data) {
   const EditorWindowPtr window = data ? host::ToAddr32(data) : CurrentScoreWindow();
   if (!IsEditorWindow(window)) return 0;
   StaffClickServices& s = g_staffClicks;
@@ -433,7 +433,10 @@ int ClickScoreBackground(SpecItem*, int x, int y, DataPtr data) {
     s.insertPaletteObject(window, Input().mouseX, Input().mouseY);
     return 1;
   }
+  // The line is hit at the mouse (the routine's x and y are its region's
+  // box, the whole content).
   EditorWindowRef w(window);
+  const int x = Input().mouseX, y = Input().mouseY;
   if ((EditorWindowRef(window).ViewFlags() & kScoreViewPageView) && w.PositionLineShown() &&
       std::abs(x - w.PositionLineX()) <= 3 && y >= w.PositionLineY() && y < w.PositionLineY() + w.PositionLineHeight()) {
     s.dragPositionLine(window, w.Sequence(), true);

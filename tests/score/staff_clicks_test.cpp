@@ -332,7 +332,7 @@ TEST_F(StaffClicksTest, TheBackgroundClickByToolModifierAndClickKind) {
     EXPECT_EQ(calls_, c.calls);
     EXPECT_EQ(IsCellSelected(EventAt(a, 0)), !c.deselects);
   }
-  // Page view: a click on the shown position line drags it.
+  // Page view: a click on the shown position line (at the mouse) drags it.
   EditorWindowRef w(window->address());
   w.SetViewFlags(static_cast<uint16_t>(w.ViewFlags() | kScoreViewPageView));
   w.SetPositionLineShown(1);
@@ -346,7 +346,9 @@ TEST_F(StaffClicksTest, TheBackgroundClickByToolModifierAndClickKind) {
            {42, 25, "locate line"}, {37, 49, "locate line"}, {44, 25, "band"}, {40, 50, "band"}, {40, 19, "band"}}) {
     SCOPED_TRACE(::testing::Message() << x << "," << y);
     calls_.clear();
-    ClickScoreBackground(nullptr, x, y, data);
+    Input().mouseX = static_cast<int16_t>(x);
+    Input().mouseY = static_cast<int16_t>(y);
+    ClickScoreBackground(nullptr, 0, 0, data);
     EXPECT_EQ(calls_, std::vector<std::string>{call});
   }
   // No window: nothing.
