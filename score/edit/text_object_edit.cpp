@@ -395,6 +395,8 @@ void SetGatheredTextParametersForTesting(const GatheredTextParams& params) { g_g
 void ResetTextObjectEditForTesting() {
   g_edited = EditedText{};
   g_new = NewText{};
+  if (g_template) host::SpaceFree(g_template);
+  g_template = 0;
   g_gathered = GatheredTextParams{};
 }
 
