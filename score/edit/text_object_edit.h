@@ -90,7 +90,7 @@ struct GatheredTextParams {
 GatheredTextParams GatheredTextParameters();
 void SetGatheredTextParametersForTesting(const GatheredTextParams& params);
 
-// Tests: the text being edited and the template forgotten.
+// Tests: the text being edited forgotten and the template freed.
 void ResetTextObjectEditForTesting();
 
 }  // namespace orvandel

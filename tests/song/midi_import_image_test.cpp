@@ -15,6 +15,7 @@
 
 #include "host/mem/bytes.h"
 #include "platform/handle_memory.h"
+#include "song/editor_hooks.h"
 #include "song/list_item.h"
 #include "song/midi_file_import.h"
 #include "song/song_files.h"
@@ -206,7 +207,13 @@ class MidiImportImageTest : public testing::SongFixture, public ::testing::WithP
   uint64_t ImportFingerprint(const Bytes& file, std::vector<uint8_t>* image = nullptr) {
     AlertLog::Texts().clear();
     Handle h = 0;
+    // The widths the score measures into imported texts come from the
+    // host's fonts: the image is taken without them (the measuring after an
+    // import is tested with the score's texts).
+    const auto remeasure = EditorHooksTable().remeasureAllTexts;
+    EditorHooksTable().remeasureAllTexts = [] {};
     int r = BuildSongFromMidiBytes(&h, file.data(), static_cast<int64_t>(file.size()));
+    EditorHooksTable().remeasureAllTexts = remeasure;
     if (h) built.push_back(h);
     EXPECT_EQ(r, 0);
     if (r != 0) return 0;
