@@ -59,6 +59,14 @@ ValueItem& FieldOf(int set, int row) {
 ValueItem g_styleField = MakeField(0, 32767, kFormatDecimal);
 ValueItem g_quantizeField = MakeField(0, 255, kFormatDecimal);
 
+// A title line right of the fold switch (a square of the line height),
+// over its own background.
+void DrawBoxTitleText(int x, int y, const std::string& title) {
+  const int square = std::max<int>(Port().lineHeight, 1) + 2;
+  EraseBox(x + square, y, std::max<int>(Walk().w - square, 0), std::max<int>(Port().lineHeight, 1));
+  DrawTextAt(x + square, y, title.c_str());
+}
+
 EditorWindowPtr BoxWindow() {
   const EditorWindowPtr w = Walk().currentWindow;
   return w ? w : CurrentScoreWindow();
@@ -128,19 +136,18 @@ int SeqBoxChange(int32_t newValue, int32_t, int32_t) {
   return ApplySequenceParamIn(BoxWindow(), Walk().tag, newValue);
 }
 
-void DrawSeqBoxTitle(EditorWindowPtr window, int x, int y) {
-  const std::string title = SequenceBoxTitle(ParamStateOf(window));
-  DrawTextAt(x + std::max<int>(Port().lineHeight, kParameterBoxRowHeight) + 2, y, title.c_str());
-}
+void DrawSeqBoxTitle(EditorWindowPtr window, int x, int y) { DrawBoxTitleText(x, y, SequenceBoxTitle(ParamStateOf(window))); }
 
 void DrawObjectBoxTitle(EditorWindowPtr window, int x, int y) {
   const ScoreParamState& s = ParamStateOf(window);
-  const std::string title = ObjectBoxTitle(s.Set(), s.eventCount);
-  DrawTextAt(x + std::max<int>(Port().lineHeight, kParameterBoxRowHeight) + 2, y, title.c_str());
+  DrawBoxTitleText(x, y, ObjectBoxTitle(s.Set(), s.eventCount));
 }
+
 
 int DrawScoreParamBoxes(EditorWindowPtr window, int x, int y) {
   if (!IsEditorWindow(window)) return y;
+  // A window drawn before its first gathering gathers now.
+  if (!(ParamStateOf(window).setCode & kParamSetValid)) UpdateScoreParamState(window, false);
   ScoreParamState& state = ParamStateOf(window);
   WalkContext& walk = Walk();
   const int16_t savedW = walk.w, savedH = walk.h;
