@@ -56,6 +56,25 @@ ValueItem& BxFieldOf(int set, int row) {
   return fields[std::clamp(set, 0, kParamSetCount - 1)][std::clamp(row, 0, kParamMostRows - 1)];
 }
 
+// The named values: a global text's pages and zone, a chord symbol's
+// alignment ("def." for the default).
+StringListItem g_bxPagesField{ValueHead{SpecItem{kKindStringList}, 1, 5, 4 << 8, 0, kBxSixteenBits},
+                              Text("   12... oddeven all")};
+StringListItem g_bxZoneField{ValueHead{SpecItem{kKindStringList}, 1, 4, 6 << 8, 0, kBxSixteenBits},
+                             Text("   TopHeader  SideFooter")};
+StringListItem g_bxAlignField{ValueHead{SpecItem{kKindStringList}, 0, 4, 4 << 8, 0, kBxSixteenBits},
+                              Text("def.   1   2   3   4")};
+
+SpecItem* BxRowField(int set, int row, ParamFormat format) {
+  switch (format) {
+    case ParamFormat::kEmpty: return nullptr;
+    case ParamFormat::kPages: return g_bxPagesField.spec();
+    case ParamFormat::kZone: return g_bxZoneField.spec();
+    case ParamFormat::kAlign: return g_bxAlignField.spec();
+    default: return BxFieldOf(set, row).spec();
+  }
+}
+
 ValueItem g_bxStyleField = BxMakeField(0, 32767, kBxFormatDecimal);
 ValueItem g_bxQuantizeField = BxMakeField(0, 255, kBxFormatDecimal);
 
@@ -107,7 +126,7 @@ std::vector<ParameterBoxRow> ObjectBoxRows(EditorWindowPtr window) {
   for (int r = 0; r < rows.count; ++r) {
     const ParamRow& p = rows.rows[r];
     ParameterBoxRow row;
-    row.field = p.format == ParamFormat::kEmpty ? nullptr : BxFieldOf(set, r).spec();
+    row.field = BxRowField(set, r, p.format);
     row.dataOffset = static_cast<int16_t>(p.offset);
     row.name = Text(p.label);
     out.push_back(row);
