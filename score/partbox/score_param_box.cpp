@@ -9,6 +9,9 @@
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/mouse_input.h"
+#include "forms/field_values.h"
+#include "score/model/display_quantize.h"
+#include "score/model/style_field_items.h"
 #include "score/layout/score_window_data.h"
 #include "score/partbox/score_param_state.h"
 #include "score/window/score_window_core.h"
@@ -24,11 +27,15 @@ constexpr uint16_t kBxFormatOneBased = 0x1000 | 3;
 constexpr uint16_t kBxFormatNoteName = 214;
 constexpr uint16_t kBxFormatSigned = 65;
 constexpr uint16_t kBxFormatLength = 5;
+// The state's 16-bit values: from bit 1 (1-based), 16 bits wide.
+constexpr uint8_t kBxLowBit = 1;
 constexpr uint8_t kBxSixteenBits = 15;
+// The last display quantization with a name of its own ("128,384").
+constexpr int kBxLastQuantizeName = 24;
 
 // One value field per row of every set, bound to the state's 16-bit value.
 ValueItem BxMakeField(int minimum, int maximum, uint16_t format) {
-  return ValueItem{ValueHead{SpecItem{kKindNumber}, minimum, maximum, format, 0, kBxSixteenBits}};
+  return ValueItem{ValueHead{SpecItem{kKindNumber}, minimum, maximum, format, kBxLowBit, kBxSixteenBits}};
 }
 
 uint16_t BxFormatOf(ParamFormat f) {
@@ -58,11 +65,11 @@ ValueItem& BxFieldOf(int set, int row) {
 
 // The named values: a global text's pages and zone, a chord symbol's
 // alignment ("def." for the default).
-StringListItem g_bxPagesField{ValueHead{SpecItem{kKindStringList}, 1, 5, 4 << 8, 0, kBxSixteenBits},
+StringListItem g_bxPagesField{ValueHead{SpecItem{kKindStringList}, 1, 5, 4 << 8, kBxLowBit, kBxSixteenBits},
                               Text("   12... oddeven all")};
-StringListItem g_bxZoneField{ValueHead{SpecItem{kKindStringList}, 1, 4, 6 << 8, 0, kBxSixteenBits},
+StringListItem g_bxZoneField{ValueHead{SpecItem{kKindStringList}, 1, 4, 6 << 8, kBxLowBit, kBxSixteenBits},
                              Text("   TopHeader  SideFooter")};
-StringListItem g_bxAlignField{ValueHead{SpecItem{kKindStringList}, 0, 4, 4 << 8, 0, kBxSixteenBits},
+StringListItem g_bxAlignField{ValueHead{SpecItem{kKindStringList}, 0, 4, 4 << 8, kBxLowBit, kBxSixteenBits},
                               Text("def.   1   2   3   4")};
 
 SpecItem* BxRowField(int set, int row, ParamFormat format) {
@@ -75,8 +82,19 @@ SpecItem* BxRowField(int set, int row, ParamFormat format) {
   }
 }
 
-ValueItem g_bxStyleField = BxMakeField(0, 32767, kBxFormatDecimal);
-ValueItem g_bxQuantizeField = BxMakeField(0, 255, kBxFormatDecimal);
+// The style row: the style name field (its popup chooses); the
+// quantization row: the display quantization's names, stepped.
+StyleNameFieldItem g_bxStyleField = StyleNameField();
+CustomValueType g_bxQuantizeField = [] {
+  CustomValueType t;
+  t.draw = &DrawDisplayQuantizeValue;
+  t.change = &EmbeddedValueChange;
+  t.inner.head.minimum = 0;
+  t.inner.head.maximum = kBxLastQuantizeName;
+  t.inner.head.bitPosition = kBxLowBit;
+  t.inner.head.widthCode = kBxSixteenBits;
+  return t;
+}();
 
 // A title line right of the fold switch (a square of the line height),
 // over its own background.

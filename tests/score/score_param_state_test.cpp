@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "forms/change_queue.h"
+#include "forms/field_values.h"
 #include "platform/mouse_input.h"
 #include "score/partbox/partbox_insert.h"
 #include "score/partbox/score_param_box.h"
@@ -309,6 +310,41 @@ TEST_F(ScoreParamStateTest, RowSelectionIsKeptInTheWindowAndRedrawsTheBoxes) {
   // The window's refresh gathers and redraws the values.
   RefreshScoreParameterBox(W());
   EXPECT_EQ(g_boxRedraws.back(), 3072u);
+}
+
+TEST_F(ScoreParamStateTest, TheBoxRowsReadAndWriteTheStatesSixteenBitValues) {
+  ShowCells(Join({NoteAt(0, 60, 480)}));
+  ScoreParamState& s = ParamStateOf(W());
+  struct Case {
+    int set, row;
+    int16_t value;
+  };
+  const Case cases[] = {
+      {2, 0, 5}, {2, 1, -250}, {2, 2, 300}, {9, 3, 3}, {9, 4, 4}, {7, 3, 2}, {1, 3, 1920}, {6, 1, 127},
+  };
+  for (const Case& c : cases) {
+    s.setCode = static_cast<uint16_t>(kParamSetValid | c.set);
+    const ParamRow& p = ObjectRowSet(c.set).rows[c.row];
+    s.SetValue(p.offset, c.value);
+    const std::vector<ParameterBoxRow> rows = ObjectBoxRows(W());
+    ASSERT_LT(static_cast<size_t>(c.row), rows.size());
+    const ParameterBoxRow& r = rows[static_cast<size_t>(c.row)];
+    ASSERT_NE(r.field, nullptr) << c.set << "/" << c.row;
+    EXPECT_EQ(r.dataOffset, p.offset);
+    EXPECT_EQ(GetFieldValue(r.field, s.values + r.dataOffset), c.value) << c.set << "/" << c.row;
+    PutFieldValue(r.field, s.values + r.dataOffset, c.value - 1);
+    EXPECT_EQ(s.Value(p.offset), c.value - 1) << c.set << "/" << c.row;
+  }
+  // The empty rows of mixed selections have no field.
+  s.setCode = kParamSetValid | 5;
+  for (const ParameterBoxRow& r : ObjectBoxRows(W())) EXPECT_EQ(r.field, nullptr);
+  // The sequence box: the style and the quantization.
+  s.SetValue(kParamStyle, 8);
+  s.SetValue(kParamQuantize, 11);
+  const std::vector<ParameterBoxRow> seq = SeqBoxRows();
+  ASSERT_EQ(seq.size(), 2u);
+  EXPECT_EQ(GetFieldValue(seq[0].field, s.values + seq[0].dataOffset), 8);
+  EXPECT_EQ(GetFieldValue(seq[1].field, s.values + seq[1].dataOffset), 11);
 }
 
 }  // namespace
