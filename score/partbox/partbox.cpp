@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "forms/walk_clip.h"
 #include "platform/window_updates.h"
 #include "platform/window_types.h"
 #include "score/draw/attached_symbols.h"
@@ -110,6 +111,7 @@ PartboxRedraw g_pbPending;
 constexpr uint32_t kPbPaletteRedrawMask = 0x0C00;
 void PbRedrawByFrame(const PartboxRedraw& redraw) {
   g_pbPending = redraw;
+  const SavedWalkClip clip(SavedWalkClip::Start::Port);
   RedrawScoreWindowParts(redraw.window, kPbPaletteRedrawMask);
   g_pbPending = PartboxRedraw{};
 }

@@ -8,6 +8,7 @@
 
 #include "editors/arrange/launch_rename.h"
 #include "forms/font_list.h"
+#include "forms/walk_clip.h"
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
 #include "platform/window_types.h"
@@ -110,7 +111,12 @@ void PsRenameThroughLaunch(EditorWindowPtr window) {
 }
 ParamWindowRoutine g_psRename = PsRenameThroughLaunch;
 
-void PsRedrawBoxesByFrame(EditorWindowPtr window, uint32_t flags) { RedrawScoreWindowParts(window, flags); }
+// The panel's part of the window, clipped to the whole port (a refresh may
+// run with the content's clip).
+void PsRedrawBoxesByFrame(EditorWindowPtr window, uint32_t flags) {
+  const SavedWalkClip clip(SavedWalkClip::Start::Port);
+  RedrawScoreWindowParts(window, flags);
+}
 ParamBoxRedrawer g_psRedraw = PsRedrawBoxesByFrame;
 
 bool PsHasCell(const CellSpan& span, Ptr32 event, int n) {
