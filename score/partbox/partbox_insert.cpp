@@ -5,6 +5,7 @@
 #include "editors/common/toolbox.h"
 #include "editors/event_list/default_events.h"
 #include "editors/event_list/event_list_editing.h"
+#include "forms/auto_scroll.h"
 #include "forms/editor_frame.h"
 #include "forms/font_list.h"
 #include "host/mem/address_space.h"
@@ -364,6 +365,8 @@ int InsertPartboxEntry(int group, int entry) {
   int32_t lastPosition = -1;
   int lastPitch = -1;
   bool aborted = false;
+  bool wasInside = false;
+  ResetAutoScroll();
   while (MouseButtons() != 0) {
     if (g_piOtherWindow(window)) {
       aborted = true;
@@ -376,11 +379,14 @@ int InsertPartboxEntry(int group, int entry) {
       shownX = x;
       shownY = y;
     }
+    // Once the pointer has been over the content, leaving it scrolls.
+    if (wasInside && NeedAutoScroll(0)) AutoScrollStep();
     if (!PiInDropArea(window, x, y)) {
       last = PartboxPlace{};
       ShowInfoText(Text(t.label), 0);
       continue;
     }
+    wasInside = true;
     last = PlacePartboxTemplate(window, t, x, y);
     if (!last.found) continue;
     const Ptr32 shown = t.nearestMode ? last.note : PiBuffer();
