@@ -232,7 +232,7 @@ int32_t CloseTextEditBox() {
   if (!EntryOpen()) return 0;
   state.wordNumber = 0;
   if (IsScoreTextEntry()) {
-    score::EndScoreTextEdit();
+    score::EndTextEdit();
     return 1;
   }
   WalkContext saved;

@@ -9,6 +9,9 @@
 #include "host/user/common_dialogs.h"
 #include "platform/frame_window.h"
 #include "score/draw/glyph_drawing.h"
+#include "score/edit/score_changes.h"
+#include "score/model/text_style_record.h"
+#include "score/model/text_styles.h"
 #include "song/change_notices.h"
 #include "song/notice_codes.h"
 #include "song/song_block.h"
@@ -35,12 +38,12 @@ bool ChooseTextFont() {
   dialog.nSizeMin = kTextFontMinPoints;
   dialog.nSizeMax = kTextFontMaxPoints;
   // The first text style's font, when a font of its description is cached.
-  const StyleFontChoice style = GetTextStyleFont(0);
+  const TextStyleRef style = GetTextStyle(kPlainTextStyle);
   const int ppi = ScoreScale().ppi > 0 ? ScoreScale().ppi : 72;
-  const FontDescription cached{style.fontIndex, 0, static_cast<int16_t>(host::MulDiv(style.size, ppi, 72)),
-                               static_cast<int16_t>(style.face)};
+  const FontDescription cached{style.FontIndex(), 0, static_cast<int16_t>(host::MulDiv(style.PointSize(), ppi, 72)),
+                               static_cast<int16_t>(style.Face())};
   if (FindCachedFontRequest(cached, &request)) {
-    request.lfHeight = -host::MulDiv(style.size, TextFontScreenPpi(), 72);
+    request.lfHeight = -host::MulDiv(style.PointSize(), TextFontScreenPpi(), 72);
     dialog.Flags |= host::CF_INITTOLOGFONTSTRUCT;
   } else {
     request = host::LOGFONT{};
@@ -53,7 +56,7 @@ bool ChooseTextFont() {
   PrepareScoreUndo("Text Font");
   char face[host::LF_FACESIZE + 1] = {};
   std::memcpy(face, request.lfFaceName, host::LF_FACESIZE);
-  SetTextStyleFont(0, face, chosen.size, chosen.face);
+  SetTextStyleFont(kPlainTextStyle, face, chosen.size, static_cast<uint8_t>(chosen.face));
   PostCurWindowNotice(CN_TEXT_STYLE, 0);
   return true;
 }

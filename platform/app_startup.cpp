@@ -7,6 +7,7 @@
 #include "editors/common/editor_colors.h"
 #include "editors/arrange/arrange_script.h"
 #include "editors/event_list/event_list_script.h"
+#include "editors/hyper/lane_script.h"
 #include "editors/matrix/matrix_script.h"
 #include "editors/tempo/tempo_window_script.h"
 #include "score/edit/signature_script.h"
@@ -100,6 +101,7 @@ void FillDocumentTypesAndHooks() {
   RegisterArrangeScriptCommands();
   RegisterEventListScriptCommands();
   RegisterMatrixScriptCommands();
+  RegisterLaneScriptCommands();
   RegisterScoreScriptCommands();
   RegisterSignatureScriptCommands();
   s.documentTypes.count = 2;

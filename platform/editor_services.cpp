@@ -3,6 +3,7 @@
 
 #include "engine/windows/mixer_panel.h"
 #include "editors/arrange/arrange_window.h"
+#include "editors/hyper/hyper_window.h"
 #include "editors/matrix/matrix_key_axis.h"
 #include "editors/matrix/matrix_window.h"
 #include "editors/keyboard/keyboard_window.h"
@@ -87,6 +88,7 @@ void InstallEditorContent(WindowRecord* record, uint16_t type) {
   if (type == WT_ARRANGE) InstallArrangeWindow(record);
   if (type == WT_EVENT_LIST || type == WT_TEMPO_LIST) InstallEventListWindow(record);
   if (type == WT_MATRIX) InstallMatrixWindow(record);
+  if (type == WT_HYPER) InstallHyperWindow(record);
   if (type == WT_KEYBOARD) InstallKeyboardWindow(record);
 }
 void VideoWindowClosed(EditorWindowPtr window) { CloseVideoOfWindow(window); }

@@ -33,11 +33,13 @@
 #include "platform/local_menus.h"
 #include "platform/main_loop.h"
 #include "platform/port_switching.h"
+#include "platform/text_edit_fields.h"
 #include "platform/window_commands.h"
 #include "platform/window_helpers.h"
 #include "platform/window_native_state.h"
 #include "platform/window_placement.h"
 #include "platform/window_types.h"
+#include "score/edit/score_text_edit.h"
 #include "song/change_notices.h"
 #include "song/documents.h"
 #include "song/event_cell.h"
@@ -599,7 +601,10 @@ int32_t EditorResized(int32_t how, int32_t, int32_t) {
   return client.bottom;
 }
 
-int32_t EditorKeyHandler(int32_t, int32_t, int32_t) {
+int32_t EditorKeyHandler(int32_t keyUp, int32_t, int32_t) {
+  // The score's in-place text edit takes its keys first (its key step runs
+  // with 1 for a key-down, 0 after a key-up).
+  if (IsScoreTextEntry()) return score::TextEditKey(keyUp ? 0 : 1);
   if (TextEditOpen()) return 1;
   WindowRecord* record = CurrentWindowRecord();
   if (record) Walk().formRoot = record->form;

@@ -25,6 +25,7 @@
 #include "host/user/property_sheet.h"
 #include "host/user/window_calls.h"
 #include "host/user/window_constants.h"
+#include "platform/boxed_text.h"
 #include "platform/debug_trace.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
@@ -33,6 +34,7 @@
 #include "platform/monitor_functions.h"
 #include "platform/mouse_input.h"
 #include "platform/property_sheets.h"
+#include "platform/text.h"
 #include "platform/text_tables.h"
 #include "platform/window_manager.h"
 #include "platform/window_placement.h"
@@ -40,9 +42,26 @@
 
 namespace orvandel {
 
-// ---- Value routines recognised by identity (the text field's an entry point).
+// ---- Value routines recognised by identity.
 
-int TextFieldRoutine(SpecItem*, int, int, DataPtr) { return 0; }
+void DrawPlainFieldText(int x, int y, const char* text) {
+  if (!text) return;
+  DrawFieldText(0, x, y, Walk().w, Text(text));
+}
+
+int TextFieldRoutine(SpecItem* item, int x, int y, DataPtr data) {
+  if (!Walk().drawing || !data) return 0;
+  // The text is the field's data, read no further than its maximum length.
+  constexpr size_t kMostCharacters = 255;
+  const auto* field = item ? reinterpret_cast<const TextFieldItem*>(item) : nullptr;
+  const size_t limit = field && field->maxLength ? field->maxLength : kMostCharacters;
+  char text[kMostCharacters + 1];
+  const size_t n = strnlen(reinterpret_cast<const char*>(data), limit);
+  std::memcpy(text, data, n);
+  text[n] = 0;
+  DrawPlainFieldText(x, y, text);
+  return 0;
+}
 
 namespace {
 

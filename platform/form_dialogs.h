@@ -43,10 +43,15 @@ inline constexpr uint16_t kFormHeaderFlags = kDialogWrapperFlags;
 
 // ---- Value routines the bridge recognises -----------------------------------
 
-// ENTRY POINT until the score's services are built.
-// The value routine of plain text fields: the field's data is its text
-// (zero-ended, at most maxLength characters).  Now draws nothing.
+// The value routine of plain text fields (a TextFieldItem): the field's
+// data is its text (zero-ended, at most maxLength characters; 255 when the
+// item gives none).  While a walk draws, the text is drawn at x, y into
+// the current field's width (DrawPlainFieldText); otherwise it does
+// nothing.  Answers 0.
 int TextFieldRoutine(SpecItem* item, int x, int y, DataPtr data);
+// Draws a text at x, y (the top left of its cell) into the current field's
+// width: trailing blanks dropped, the rest of the width filled.
+void DrawPlainFieldText(int x, int y, const char* text);
 
 // The value routine of radio-button lists (platform/radio_list.cpp), the
 // item a RadioListItem: the data byte is the index of the chosen line.

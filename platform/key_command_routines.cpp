@@ -22,6 +22,7 @@
 #include "platform/menu_items.h"
 #include "platform/window_commands.h"
 #include "platform/window_manager.h"
+#include "score/edit/score_select_next.h"
 #include "song/arrange_functions.h"
 #include "song/document_commands.h"
 #include "song/documents.h"
@@ -169,7 +170,11 @@ int32_t ArrangeKeyCommand(int32_t code) {
     default: return 0;
   }
 }
-int32_t ScoreKeyCommand(int32_t) { return Unbuilt(); }
+int32_t ScoreKeyCommand(int32_t code) {
+  // Next and previous event, next and previous staff of the score window.
+  SelectNextObject(code);
+  return 0;
+}
 int32_t EventListKeyCommand(int32_t code) { return EventListStepKey(code); }
 
 bool FieldInteractionInProgress() { return FieldTrackingWord() != 0; }

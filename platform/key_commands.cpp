@@ -639,7 +639,7 @@ int32_t EditCommand(int code) {
   return EditCommandInWindow(code);
 }
 
-int32_t EditCommandInWindow(int code) {
+std::string FrontWindowEditItemText(int code) {
   std::string text = EditItemText(code);
   // A window's own Undo item keeps the plain Edit-menu label rather than
   // the undo text; that label names it when the undo text names nothing.
@@ -648,6 +648,11 @@ int32_t EditCommandInWindow(int code) {
     text = label ? label : "";
     text = text.substr(0, text.find('|'));  // the label, without key and help
   }
+  return text;
+}
+
+int32_t EditCommandInWindow(int code) {
+  const std::string text = FrontWindowEditItemText(code);
   if (text.empty()) return 0;
   SavedWalkState saved = SaveWalkState();
   int32_t result = RunFrontWindowMenuItem(text);

@@ -131,6 +131,10 @@ int32_t EditCommand(int code);
 int32_t EditCommandInWindow(int code);
 // The Edit item text of a code: 0 the current undo text, 1-5 the items.
 std::string EditItemText(int code);
+// The text that names the front window's own item of an Edit code: the
+// Edit item text, except that a window whose Undo item keeps the plain
+// Undo label (and has no item of the undo text) is named by that label.
+std::string FrontWindowEditItemText(int code);
 
 // Forgets the last matched command, so the next key is searched afresh.
 void ForgetLastKeyCommand();

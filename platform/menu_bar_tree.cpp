@@ -231,12 +231,12 @@ int DocumentMenuCmd(int value) {
 // edited takes them, else the front window's own item of that name.  While
 // the text box is open it says which are enabled (Cut only with a
 // selection, ...); another open entry enables them all; otherwise the front
-// window's item of that name does.
+// window's item that the Edit command would run says so.
 int EditMenuCmd(int value) {
   const int code = value & kMenuValueMask;
   if (value & 0x100) {
     if (TextEditOpen()) return TextEditBoxWindow() ? TextEditBoxCommand(code, kTextEditQuery) : 1;
-    return FrontWindowMenuItemEnabled(EditItemText(code)) ? 1 : 0;
+    return FrontWindowMenuItemEnabled(FrontWindowEditItemText(code)) ? 1 : 0;
   }
   return EditCommand(code);
 }

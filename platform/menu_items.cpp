@@ -14,6 +14,7 @@
 #include "host/user/window_calls.h"
 #include "platform/app_startup.h"
 #include "platform/document_order.h"
+#include "platform/editor_windows.h"
 #include "platform/frame_window.h"
 #include "platform/key_commands.h"
 #include "platform/menu_bar_tree.h"
@@ -21,6 +22,7 @@
 #include "platform/window_commands.h"
 #include "platform/window_helpers.h"
 #include "platform/window_manager.h"
+#include "score/edit/text_menu_hook.h"
 #include "song/documents.h"
 #include "song/song_pointers.h"
 #include "song/undo.h"
@@ -683,7 +685,12 @@ void UpdateMenuStates(WindowRecord* record, int position) {
   }
   if (base) RefreshStates(BaseMenuBarTree(), kBaseMenuFirstId, base);
   SpecItem* local = record ? s.merged[static_cast<size_t>(position)] : nullptr;
-  if (local && record->localMenuBar) RefreshStates(record->localMenuBar, kLocalMenuFirstId, local);
+  if (local && record->localMenuBar) {
+    // An editor window's text menus are brought up to its selected texts
+    // before their states are asked.
+    if (FindEditorWindow(record)) TextMenuHook(local, 0, 0, nullptr);
+    RefreshStates(record->localMenuBar, kLocalMenuFirstId, local);
+  }
 }
 
 void UpdateMenuEntryState(SpecItem* item) {
@@ -868,6 +875,8 @@ int EditItemIndex(SpecItem* item) {
 void PopupMenuAt(SpecItem* tree, int x, int y, DataPtr data) {
   MenuState& s = Menus();
   if (!tree) return;
+  // The score's text menus show the selected texts' values.
+  TextMenuHook(tree, x, y, data);
   const SavedWalkState saved = SaveWalkState();
   s.popup = PendingPopup{true, tree, x, y, data, saved, CurrentWindowRecord()};
   const host::HMENU savedTarget = s.target;

@@ -55,6 +55,8 @@ class PreferencesRef {
   static constexpr uint8_t kExportNoSingleLaunchBit = 0x01;  // the MIDI file export treats no launch specially
   static constexpr uint8_t kNoCatchOnLocateBit = 0x10;       // moving the position leaves catch alone
   static constexpr uint8_t kCoarseScoreCurvesBit = 0x04;     // the score's brackets and braces coarser on screen
+  static constexpr uint8_t kLimitLaunchDragBit = 0x40;       // a drag of Launches starts locked to one direction
+  static constexpr uint8_t kLimitDragOneDirectionBit = 0x80;  // matrix and score drags move one way at a time
   // Byte 337.
   static constexpr uint8_t kKeepTrashOnSaveBit = 0x08;     // saving leaves the trash folder alone
   static constexpr uint8_t kObjectsByGroupBit = 0x10;      // object lists show lower groups first
@@ -109,7 +111,11 @@ class PreferencesRef {
   bool NoCatchOnLocate() const { return Bit(kOptionBits325At, kNoCatchOnLocateBit); }
   void SetNoCatchOnLocate(bool on) const { SetBit(kOptionBits325At, kNoCatchOnLocateBit, on); }
   bool CoarseScoreCurves() const { return Bit(kOptionBits325At, kCoarseScoreCurvesBit); }
+  bool LimitDragOneDirection() const { return Bit(kOptionBits325At, kLimitDragOneDirectionBit); }
+  void SetLimitDragOneDirection(bool on) const { SetBit(kOptionBits325At, kLimitDragOneDirectionBit, on); }
   void SetCoarseScoreCurves(bool on) const { SetBit(kOptionBits325At, kCoarseScoreCurvesBit, on); }
+  bool LimitLaunchDrag() const { return Bit(kOptionBits325At, kLimitLaunchDragBit); }
+  void SetLimitLaunchDrag(bool on) const { SetBit(kOptionBits325At, kLimitLaunchDragBit, on); }
 
   uint8_t OptionBits337() const { return p_[kOptionBits337At]; }
   void SetOptionBits337(uint8_t v) const { p_[kOptionBits337At] = v; }

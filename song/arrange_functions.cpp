@@ -107,8 +107,14 @@ int SetLocatorsByObjects(int flags) {
   int32_t end = ContentEnd(source, false);
   int32_t first = ContentFirstPosition();
   int32_t absolute = GetSeqStart(source);
-  int64_t start = int64_t{first} + absolute;
-  int64_t stop = int64_t{end} + kPositionBar1 + absolute;
+  return SetLocatorsToRange(int64_t{first} + absolute, int64_t{end} + kPositionBar1 + absolute, flags);
+}
+
+int SetLocatorsToRange(int64_t start, int64_t stop, int flags) {
+  SongPtr song = CurrentSong();
+  if (!IsSong(song)) return 0;
+  SongHeaderRef header(song);
+  const int64_t first = start;
   if (flags & kLocatorsSnapToBars) {
     stop = SnapPosition(static_cast<int32_t>(stop - 256), header.RootFolder(), 1 | kSnapUp);
     start = SnapPosition(static_cast<int32_t>(start), header.RootFolder(), 1 | kSnapDown);
@@ -124,7 +130,7 @@ int SetLocatorsByObjects(int flags) {
     PostSongNotice(CN_LOCATORS);
   }
   if (flags & kLocatorsLocate) {
-    int64_t to = header.Cycle() ? start : int64_t{first} + absolute;
+    int64_t to = header.Cycle() ? start : first;
     if (!(flags & kLocatorsNoPreRoll)) to -= 10240;
     header.SetPosition(static_cast<int32_t>(std::max<int64_t>(to, kMinSnapPosition)));
     PostSongNotice(CN_POSITION);

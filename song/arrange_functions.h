@@ -53,6 +53,10 @@ inline constexpr int kLocatorsNoPreRoll = 0x08;
 inline constexpr int kLocatorsCycleOn = 0x10;
 inline constexpr int kLocatorsRecord = 0x20;
 int SetLocatorsByObjects(int flags);
+// The same for a range of song positions chosen by the caller (the score
+// window's selection): from `start` to `stop` (at least a sixteenth, a bar
+// when snapped to bars).
+int SetLocatorsToRange(int64_t start, int64_t stop, int flags);
 int SetOptimalObjectSizes(int argument);
 int SnapObjects(int argument);
 int RemoveOverlapsCommand(int argument);  // 0 remove overlaps, 2 tie objects

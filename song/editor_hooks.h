@@ -63,6 +63,9 @@ struct EditorHooks {
   void (*transposeChordSymbol)(Ptr32 event, int32_t semitones) = [](Ptr32, int32_t) {};
   // Runs note command `type` in the current score window; whether it ran.
   bool (*scoreNoteCommand)(int type) = [](int) { return false; };
+  // Select All (mode 0) or Deselect All (1) in the current score window;
+  // whether a score window took it.
+  bool (*scoreSelectAll)(int mode) = [](int) { return false; };
   // Makes sure the song's default score styles exist.
   void (*createDefaultStyles)() = []() {};
   // Loads the current song's global score format into the score's working
@@ -76,6 +79,12 @@ struct EditorHooks {
   void (*markForStyleToSeq)(int32_t sequence) = [](int32_t) {};
   // The score's part of loading a song (upgrade, style repair, caches).
   void (*afterSongLoadScore)() = []() {};
+  // Measures a text or lyric event with its font and stores the width in
+  // the event (other events are left alone).
+  void (*measureTextObject)(Ptr32 event) = [](Ptr32) {};
+  // Measures every text and lyric of the current song again (no undo, no
+  // notice).
+  void (*remeasureAllTexts)() = []() {};
 };
 
 // The table the song model calls through.

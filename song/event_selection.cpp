@@ -2,8 +2,10 @@
 
 #include "forms/change_queue.h"
 #include "host/mem/bytes.h"
+#include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
 #include "platform/main_loop.h"
+#include "platform/window_types.h"
 #include "song/change_notices.h"
 #include "song/editor_hooks.h"
 #include "song/event_cells.h"
@@ -247,8 +249,20 @@ void SelectionCommand(int (*operation)(Ptr32), bool deselectHidden) {
 
 }  // namespace
 
-void SelectAllCommand() { SelectionCommand(&SelectAll, true); }
-void DeselectAllCommand() { SelectionCommand(&DeselectAll, false); }
+// A score window selects over every sequence it shows.
+bool ScoreWindowSelects(int mode) {
+  const uint32_t window = Window();
+  return window && EditorWindowType(window) == WT_SCORE && EditorHooksTable().scoreSelectAll(mode);
+}
+
+void SelectAllCommand() {
+  if (ScoreWindowSelects(0)) return;
+  SelectionCommand(&SelectAll, true);
+}
+void DeselectAllCommand() {
+  if (ScoreWindowSelects(1)) return;
+  SelectionCommand(&DeselectAll, false);
+}
 void ToggleSelectionCommand() { SelectionCommand(&ToggleAll, true); }
 
 int DeselectSeq(int32_t sequence, bool notify) {

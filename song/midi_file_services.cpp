@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/mem/bytes.h"
+#include "song/editor_hooks.h"
 #include "song/event_cells.h"
 #include "song/note_operations.h"
 #include "song/sequences.h"
@@ -26,7 +27,7 @@ void SetImportedSongEnd(int32_t end) {
 
 void TransferImportedPrograms(int32_t folder) { TransferProgramsToInstruments(folder, true); }
 
-void RemeasureImportedTexts() {}
+void RemeasureImportedTexts() { EditorHooksTable().remeasureAllTexts(); }
 
 std::string ExportObjectDisplayName(int32_t object) {
   SongPtr song = CurrentSong();

@@ -1,10 +1,7 @@
 // What the Standard MIDI File import and export take from other parts of
 // the program: the transport tempo, the program transfer after reading,
-// the re-measuring of texts and the display name of an object.
-//
-// RemeasureImportedTexts is an entry point, marked at its line (the
-// score's measuring is not built yet); the others call their owners'
-// routines.
+// the re-measuring of texts and the display name of an object.  Each calls
+// its owner's routine.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +23,8 @@ void SetImportedSongEnd(int32_t end);
 // operations), and the drum icon to an instrument on channel 10.
 void TransferImportedPrograms(int32_t folder);
 
-// ENTRY POINT.  Measures every text event of the current song again after
-// texts were added.  Now: does nothing (the score's measuring is not built
-// yet).
+// Measures every text event of the current song again after texts were
+// added (the score's RemeasureAllTexts, through the editor hooks).
 void RemeasureImportedTexts();
 
 // The name an object shows (its mark character first; an alias shows the

@@ -15,14 +15,35 @@ ValueChangeServiceSettings& ServiceSettings() {
   return settings;
 }
 
+ScoreDragAnswers& DragAnswers() {
+  static ScoreDragAnswers answers;
+  return answers;
+}
+
+// The drag's answers while it sets them; a test's settings otherwise.
+bool g_dragAnswersSet = false;
+ScoreDragAnswers Answers() {
+  if (g_dragAnswersSet) return DragAnswers();
+  const ValueChangeServiceSettings& t = ServiceSettings();
+  return ScoreDragAnswers{t.attributeMode, t.directionExcludes, t.directionSign, t.dragMask, t.scaleX, t.scaleY};
+}
+
 }  // namespace
 
-bool ScoreAttributeMode() { return ServiceSettings().attributeMode; }
-bool ScoreDirectionExcludes() { return ServiceSettings().directionExcludes; }
-int ScoreDirectionSign() { return ServiceSettings().directionSign < 0 ? -1 : 1; }
-uint32_t ScoreDragMask() { return ServiceSettings().dragMask; }
-int32_t ScoreScaleX() { return ServiceSettings().scaleX; }
-int32_t ScoreScaleY() { return ServiceSettings().scaleY; }
+void SetScoreDragAnswers(const ScoreDragAnswers& answers) {
+  DragAnswers() = answers;
+  g_dragAnswersSet = true;
+}
+void ClearScoreDragAnswers() {
+  DragAnswers() = ScoreDragAnswers{};
+  g_dragAnswersSet = false;
+}
+bool ScoreAttributeMode() { return Answers().attributeMode; }
+bool ScoreDirectionExcludes() { return Answers().directionExcludes; }
+int ScoreDirectionSign() { return Answers().directionSign < 0 ? -1 : 1; }
+uint32_t ScoreDragMask() { return Answers().dragMask; }
+int32_t ScoreScaleX() { return Answers().scaleX; }
+int32_t ScoreScaleY() { return Answers().scaleY; }
 bool PedalDisplayOption() { return ServiceSettings().pedalDisplay; }
 int32_t ScoreStyleMinimum() { return 0; }
 int32_t ScoreStyleMaximum() {
@@ -30,7 +51,7 @@ int32_t ScoreStyleMaximum() {
   return std::max<int32_t>(static_cast<int32_t>(ListSize(kScoreStyleList) / 4) - 1, 0);
 }
 void MarkForStyleToSeq(int32_t sequence) { EditorHooksTable().markForStyleToSeq(sequence); }
-void MeasureTextObject(Ptr32) {}
+void MeasureTextObject(Ptr32 event) { EditorHooksTable().measureTextObject(event); }
 int32_t TextStyleOffset(int32_t) { return 0; }
 bool WriteMixerChannel(int32_t, uint8_t) { return false; }
 bool QuantizeResetChosen() { return ServiceSettings().quantizeReset; }

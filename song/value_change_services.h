@@ -1,9 +1,10 @@
 // What the event value changes ask of the score, the mixer and the
 // parameter box.
 //
-// ENTRY POINTS.  The score editor, the GM/GS/XG mixer and the parameter box
-// own these; each says below what it does until then.  The value changes
-// call only these, so the owners replace the bodies and nothing else.
+// The score's drag answers are set by the score.  ENTRY POINTS: the
+// GM/GS/XG mixer and the parameter box own the rest; each says below what
+// it does until then.  The value changes call only these, so the owners
+// replace the bodies and nothing else.
 // User-interface thread.
 #pragma once
 
@@ -14,19 +15,32 @@
 namespace orvandel {
 
 // ---- Score ----
-// Whether the score's attribute mode is on (code 54 on a note's 0x83
-// attribute).  Now: off, unless a test set it.
+// The score's answers while it applies a change of its drag; the drag sets
+// them (SetScoreDragAnswers) before its changes and clears them after, so
+// every other change sees the plain answers: attribute mode off, 0x49 not
+// excluded with sign +1, every shape cell, factor 256.
+struct ScoreDragAnswers {
+  // Code 54 on a note's 0x83 attribute (its graphic displacement): on
+  // while the hit object alone is dragged.
+  bool attributeMode = false;
+  // The direction flag for meta kind 0x49, from the drag's constraint
+  // flags: whether it excludes the event from code 55, and the sign it
+  // gives byte 9's step.
+  bool directionExcludes = false;
+  int directionSign = 1;
+  // The drag mask (which shape cells of a slur or crescendo move by codes
+  // 54, 55 and 62; bit k for shape cell k) and the scale factors in 1/256,
+  // horizontal for code 54 and vertical for 55 and 62: the cells outside
+  // the mask move by the difference times the factor.
+  uint32_t dragMask = 0xFFFFFFFFu;
+  int32_t scaleX = 256;
+  int32_t scaleY = 256;
+};
+void SetScoreDragAnswers(const ScoreDragAnswers& answers);
+void ClearScoreDragAnswers();
 bool ScoreAttributeMode();
-// The score's direction flag for meta kind 0x49: whether it excludes the
-// event from code 55, and the sign it gives byte 9's step.  Now: not
-// excluded, sign +1, unless a test set them.
 bool ScoreDirectionExcludes();
 int ScoreDirectionSign();
-// The score's drag mask (which shape cells of a slur or crescendo move by
-// codes 54, 55 and 62; bit k for shape cell k) and its scale factors in
-// 1/256, horizontal for code 54 and vertical for 55 and 62: the cells of a
-// crescendo outside the mask (its other end) move by the difference times
-// the factor.  Now: every cell, factor 256, unless a test set them.
 uint32_t ScoreDragMask();
 int32_t ScoreScaleX();
 int32_t ScoreScaleY();
@@ -42,7 +56,8 @@ int32_t ScoreStyleMaximum();
 // routine, through the editor hooks).  Not an entry point.
 void MarkForStyleToSeq(int32_t sequence);
 // Measures a text or lyric event with its text style and stores the width
-// in the event.  Now: nothing (the score measures when it lays out).
+// in the event (the score's routine, through the editor hooks).  Not an
+// entry point.
 void MeasureTextObject(Ptr32 event);
 // The horizontal base offset of a text style (codes 61 and 62).  Now: 0.
 int32_t TextStyleOffset(int32_t style);

@@ -57,8 +57,9 @@ void ParameterViewChange();
 // renames the first selected Launch's sequence.
 void DrawParameterBoxTitle(int x, int y, ParameterBlockRef block);
 void ClickParameterBoxTitle();
-// ENTRY POINT.  The in-place rename of the mouse tools: the title's click
-// calls this routine with the folder (nothing until one is set).
+// The in-place rename the title's click calls with the folder: the mouse
+// tools' (editors/arrange/launch_rename.h), set when the editors' hooks
+// are registered (nothing before).
 using TitleRenameRoutine = void (*)(int32_t folder);
 TitleRenameRoutine& ParameterTitleRename();
 

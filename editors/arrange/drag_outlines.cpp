@@ -86,6 +86,31 @@ int DrawDragOutlines(int32_t folder, Ptr32 grabbed, const OutlineDeltas& now, co
   return drawn;
 }
 
+bool ToggleDropHighlight(int32_t folder, uint32_t offset) {
+  EditorWindowPtr window = CurrentEditorWindow();
+  Ptr32 list = SeqEvents(folder);
+  if (!window || !list || offset >= static_cast<uint32_t>(ListBytes(list))) return false;
+  const Ptr32 launch = list + offset;
+  if (!LaunchRef::IfLaunch(launch)) return false;
+  const int h = ArrangeRowHeight(window);
+  if (h <= 3) return false;
+  WalkContext& walk = Walk();
+  const int16_t savedW = walk.w;
+  const BoxExtent box = LaunchBoxExtent(launch, 0);
+  walk.w = savedW;
+  const int top = GetTrackRowTop(window, LaunchRef(launch).Track());
+  const int32_t left = walk.clipLeft, up = walk.clipTop, right = walk.clipRight, bottom = walk.clipBottom;
+  ClipToPort();
+  // The interior a selected box inverts (inside its frame's room).
+  InvertBox(box.x + 1, top + 2, box.w - 1, h - 3);
+  walk.clipLeft = left;
+  walk.clipTop = up;
+  walk.clipRight = right;
+  walk.clipBottom = bottom;
+  ApplyClip();
+  return true;
+}
+
 void PrepareDragInfo() {
   InfoText().clear();
   PrepareInfoLine();

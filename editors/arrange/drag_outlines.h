@@ -36,6 +36,12 @@ inline constexpr int kGuideLineLength = 999;
 // outlines stand at `now` (those wholly outside the port are not drawn).
 int DrawDragOutlines(int32_t folder, Ptr32 grabbed, const OutlineDeltas& now, const OutlineDeltas* previous);
 
+// The Launch at byte offset `offset` of `folder`'s list (one that plays a
+// folder under a drop) drawn as selected on its row of the current editor
+// window by inverting its box; drawn again, it is taken away.  Answers
+// whether anything was drawn.
+bool ToggleDropHighlight(int32_t folder, uint32_t offset);
+
 // The floating info line of a drag: prepared once, then written with a
 // label and a position (or a length) after it; the text last written is
 // kept (the window's status bar shows it).

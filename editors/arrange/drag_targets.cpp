@@ -147,9 +147,9 @@ DragTarget ChooseDragTarget(EditorWindowPtr dragged, SongPtr song, int32_t sourc
   return t;
 }
 
-int32_t FolderLaunchAt(int32_t folder, int32_t position, int32_t track) {
+Ptr32 FolderLaunchEventAt(int32_t folder, int32_t position, int32_t track) {
   Ptr32 list = SeqEvents(folder);
-  if (!list) return -1;
+  if (!list) return 0;
   const CellSpan span = ListSpan(list);
   for (Ptr32 e = SkipContinuations(span, list); !IsListEnd(span, e); e = NextEvent(span, e)) {
     LaunchRef launch = LaunchRef::IfLaunch(e);
@@ -160,15 +160,23 @@ int32_t FolderLaunchAt(int32_t folder, int32_t position, int32_t track) {
     const SequenceRef s(header);
     if (!s.IsFolder() || s.Alias() != 0) continue;
     const int32_t at = PositionOfWord(CellWord(e));
-    if (position >= at && position - at < s.Length()) return played;
+    if (position >= at && position - at < s.Length()) return e;
   }
-  return -1;
+  return 0;
+}
+
+int32_t FolderLaunchAt(int32_t folder, int32_t position, int32_t track) {
+  Ptr32 e = FolderLaunchEventAt(folder, position, track);
+  return e ? LaunchRef(e).Sequence() : -1;
 }
 
 bool TakeFolderLaunchTarget(DragTarget& target, int32_t source, int32_t position, int32_t track) {
   if (target.circular || target.song != CurrentSong() || target.sequence < 0) return false;
-  const int32_t played = FolderLaunchAt(target.sequence, position, track);
-  if (played < 0) return false;
+  Ptr32 launch = FolderLaunchEventAt(target.sequence, position, track);
+  if (!launch) return false;
+  const int32_t played = LaunchRef(launch).Sequence();
+  target.launchIn = target.sequence;
+  target.launchOffset = launch - SeqEvents(target.sequence);
   target.folderShift = GetSeqStart(target.sequence) - GetSeqStart(played);
   target.intoFolder = true;
   if (played == source || checkseqmember(kSequenceList, source, played) != 0) {

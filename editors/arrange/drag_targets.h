@@ -26,6 +26,10 @@ struct DragTarget {
   bool circular = false;       // refused: the target lies in the selection
   bool intoFolder = false;     // over an unselected Launch that plays a folder
   int32_t folderShift = 0;     // the dragged folder's start - the target folder's start
+  // Into a folder: the sequence holding the Launch that plays it and the
+  // Launch's byte offset in its list (the drop target drawn highlighted).
+  int32_t launchIn = -1;
+  uint32_t launchOffset = 0;
 };
 
 // The editor window at a point of the screen and, through its document,
@@ -45,6 +49,8 @@ DragTarget ChooseDragTarget(EditorWindowPtr dragged, SongPtr song, int32_t sourc
 // stored position and that plays a folder (no alias): the folder's
 // number, or -1.
 int32_t FolderLaunchAt(int32_t folder, int32_t position, int32_t track);
+// The same Launch itself, or 0.
+Ptr32 FolderLaunchEventAt(int32_t folder, int32_t position, int32_t track);
 
 // Over such a Launch in the target's own folder the target becomes the
 // folder it plays (circular when that lies in the selection); the time

@@ -13,6 +13,8 @@
 #include "editors/common/position_line.h"
 #include "editors/common/time_axis.h"
 #include "editors/common/toolbox.h"
+#include "editors/hyper/lane_clicks.h"
+#include "editors/hyper/lane_drawing.h"
 #include "forms/item_drawing.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
@@ -59,7 +61,6 @@ constexpr uint8_t kNoValue = 255;
 constexpr uint16_t kSmallNoteRows[3] = {0x7000, 0xF800, 0x7000};
 constexpr uint16_t kLargeNoteRows[4] = {0x7800, 0xFC00, 0xFC00, 0x7800};
 
-int InPlaceHyperCount = 0;
 
 // A sequence header of the song for a number, else 0.
 Ptr32 SongSequence(int32_t n) {
@@ -199,8 +200,35 @@ std::span<const ParameterBoxRow> ArrangeParameterRows() { return ArrangeBoxRows(
 ActivationRoutine ArrangeParameterClick() { return &ClickParameterRowField; }
 FieldChangeRoutine ArrangeParameterChange() { return &ChangeParameterRowField; }
 
-void DrawInPlaceHyperView(int, int, int, int, int32_t) { ++InPlaceHyperCount; }
-int InPlaceHyperViewCalls() { return InPlaceHyperCount; }
+void DrawInPlaceHyperView(int x, int y, int w, int h, Ptr32 launch) {
+  WalkContext& walk = Walk();
+  if (!walk.drawing || w <= 0 || h <= 0) return;
+  const SavedWalkState saved = SaveWalkState();
+  {
+    SavedWalkClip clip;
+    if (ClipRect(x, y, w, h)) {
+      walk.w = static_cast<int16_t>(w);
+      walk.h = static_cast<int16_t>(h);
+      DrawLaunchHyper(launch, x, y);
+    }
+  }
+  RestoreWalkState(saved);
+}
+
+int ClickInPlaceHyperView(Ptr32 launch) {
+  LaunchRef l = LaunchRef::IfLaunch(launch);
+  if (!l) return 1;
+  WalkContext& walk = Walk();
+  const SavedWalkState saved = SaveWalkState();
+  // The area DrawLaunchInterior gives the view.
+  walk.x = static_cast<int16_t>(walk.x + 1);
+  walk.y = static_cast<int16_t>(walk.y + kBoxNameLine);
+  walk.w = static_cast<int16_t>(walk.w - 2);
+  walk.h = static_cast<int16_t>(walk.h - 19);
+  if (walk.w > 0 && walk.h > 0) HyperClick(l.Sequence(), launch);
+  RestoreWalkState(saved);
+  return 1;
+}
 
 void DrawEventMiniature(int x, int y, Ptr32 firstEvent, int32_t shift, int flags) {
   WalkContext& walk = Walk();
@@ -390,7 +418,7 @@ void DrawLaunchInterior(int x, int y, Ptr32 launch) {
   if (aw <= 0 || ah <= 0) return;
   SequenceRef seq(header);
   if (seq.InPlaceHyper() && h >= kContentsFrom) {
-    DrawInPlaceHyperView(ax, ay, aw, ah, l.Sequence());
+    DrawInPlaceHyperView(ax, ay, aw, ah, launch);
     return;
   }
   // Only the parameter row has items a hit walk meets.

@@ -83,10 +83,14 @@ int DrawParameterRow(std::span<const ParameterBoxRow> rows, int x, int y, DataPt
 std::span<const ParameterBoxRow> ArrangeParameterRows();
 ActivationRoutine ArrangeParameterClick();
 FieldChangeRoutine ArrangeParameterChange();
-// ENTRY POINT.  The in-place hyper view of a sequence in a box's interior:
-// nothing is drawn yet; the calls are counted.
-void DrawInPlaceHyperView(int x, int y, int w, int h, int32_t sequence);
-int InPlaceHyperViewCalls();
+// The in-place hyper view of the sequence a Launch plays in a box's
+// interior (the area x, y, w, h): the lane framed along its top and left
+// edge (editors/hyper/lane_drawing.h), clipped to the area.
+void DrawInPlaceHyperView(int x, int y, int w, int h, Ptr32 launch);
+// A press in the in-place hyper view of a Launch whose box is the walk's
+// item box: the lane's press (editors/hyper/lane_clicks.h) in the area the
+// view is drawn in.  Answers 1.
+int ClickInPlaceHyperView(Ptr32 launch);
 
 // The live recording display in the current arrange window when it shows
 // the record folder: each take claimed from the take pool framed on its

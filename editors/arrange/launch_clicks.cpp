@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "editors/arrange/arrange_tools.h"
+#include "editors/arrange/launch_box_contents.h"
 #include "editors/arrange/launch_boxes.h"
 #include "editors/arrange/scrub_tool.h"
 #include "editors/arrange/track_rows.h"
@@ -151,7 +152,10 @@ void PointerOnLaunch(Ptr32 launch, int32_t folder, uint16_t modifiers) {
     return;
   }
   const int right = RightZone();
-  if (inContents && right != 1) return;  // the in-place hyper view's click is not built
+  if (inContents && right != 1) {
+    ClickInPlaceHyperView(launch);
+    return;
+  }
   if (right == 1 || (right == 2 && contents)) {
     ++ToolRequests().length;
     DragLength(launch, 0);

@@ -11,13 +11,19 @@
 #include "editors/arrange/launch_track_checks.h"
 #include "editors/arrange/track_rows.h"
 #include "editors/common/time_axis.h"
+#include "forms/auto_scroll.h"
 #include "forms/change_queue.h"
+#include "forms/mouse_position.h"
+#include "forms/walk_clip.h"
+#include "forms/walk_context.h"
 #include "platform/drawing_port.h"
 #include "platform/document_order.h"
 #include "platform/editor_windows.h"
 #include "platform/window_manager.h"
 #include "host/user/window_calls.h"
 #include "platform/mouse_input.h"
+#include "platform/port_switching.h"
+#include "platform/preferences.h"
 #include "song/change_notices.h"
 #include "song/event_copy.h"
 #include "song/event_edit.h"
@@ -32,6 +38,7 @@
 #include "song/object_placement.h"
 #include "song/sequences.h"
 #include "song/snap_position.h"
+#include "song/song_header.h"
 #include "song/song_pointers.h"
 #include "song/track_objects.h"
 #include "song/undo.h"
@@ -73,17 +80,70 @@ void DragPositionAt(MovingCopy& copy, int32_t sequence) {
   copy.word = (static_cast<uint32_t>(position) & 0x7FFFFF00u) | StatusOfWord(copy.word);
   if (StatusOfWord(copy.word) >= kStatusLaunch && StatusOfWord(copy.word) < kStatusLaunch + 0x10) {
     const int32_t row = GetTrackRowAtMouse();
-    if (row > 0 && d.startRow > 0) {
+    if (window != d.home) {
+      // Over another window the copy takes the row under the mouse there.
+      if (row > 0) copy.trackWord = TrackWord(row);
+    } else if (row > 0 && d.startRow > 0) {
       const int32_t track = TrackOfWord(d.startTrackWord) + row - d.startRow;
       copy.trackWord = TrackWord(track < 1 ? 1 : track);
     }
   }
 }
 
-bool& DragAxisLockPreference() {
-  static bool on = false;
-  return on;
-}
+bool DragAxisLockPreference() { return Preferences().LimitLaunchDrag(); }
+
+namespace {
+
+// The port the outlines are drawn in: the dragged window's, as the press
+// left it, or another editor window's while the mouse is over it (its
+// window becomes the port, its record the current editor window).  The
+// dragged window's port comes back when the drag ends.
+class DragPort {
+ public:
+  explicit DragPort(EditorWindowPtr home) : home_(home), shown_(home) { SavePortState(&saved_); }
+  ~DragPort() { Show(home_); }
+  DragPort(const DragPort&) = delete;
+  DragPort& operator=(const DragPort&) = delete;
+
+  EditorWindowPtr Shown() const { return shown_; }
+
+  // Answers whether `window` is the port now (one without a window of its
+  // own to draw in leaves the port as it was).
+  bool Show(EditorWindowPtr window) {
+    if (window == shown_) return true;
+    if (window == home_) {
+      RestorePortState(saved_);
+      SetCurrentEditorWindow(home_);
+    } else {
+      WindowRecord* record = RecordOfEditorWindow(window);
+      if (!record || !record->window) return false;
+      MakeWindowPort(record);
+      ClipToPort();
+      SetCurrentEditorWindow(window);
+      Walk().currentWindow = window;
+      UpdateMousePosition();
+    }
+    shown_ = window;
+    return true;
+  }
+
+ private:
+  EditorWindowPtr home_;
+  EditorWindowPtr shown_;
+  PortState saved_;
+};
+
+// What the drag shows over the window: the outlines at their deltas and
+// the Launch of a folder under a drop, both inverted so that drawing them
+// again takes them away.
+struct DragOverlay {
+  OutlineDeltas deltas;
+  int32_t highlightIn = -1;  // the folder holding the highlighted Launch
+  uint32_t highlightOffset = 0;
+  friend bool operator==(const DragOverlay&, const DragOverlay&) = default;
+};
+
+}  // namespace
 
 int32_t DragSelectedLaunches(Ptr32 grabbed, int flags) {
   EditorWindowPtr window = CurrentEditorWindow();
@@ -95,11 +155,12 @@ int32_t DragSelectedLaunches(Ptr32 grabbed, int flags) {
   const MovingCopy g{CellWord(grabbed), LaunchRef(grabbed).TrackWord()};
   LaunchDragState& d = LaunchDrag();
   d = LaunchDragState{};
+  d.home = window;
   d.snapWord = DragSnapWord(window, false, true);
   d.pressModifiers = Input().modifiers;
   d.axisLock = DragAxisLockPreference();
-  const int16_t startX = Input().mouseX;
-  const int16_t startY = Input().mouseY;
+  int startX = Input().mouseX;
+  int startY = Input().mouseY;
   d.startRow = GetTrackRowAtMouse();
   d.startTrackWord = g.trackWord;
   d.snapCorrection = PositionOfWord(g.word) - SnapPosition(PositionOfWord(g.word), folder, d.snapWord);
@@ -109,7 +170,11 @@ int32_t DragSelectedLaunches(Ptr32 grabbed, int flags) {
   d.grabOffset = MousePosition(window) - PositionOfWord(g.word);
   d.active = true;
   LaunchDragInProgress() = true;
+  // The clip becomes the port: the rows under the mouse are found over the
+  // whole window.
+  ClipToPort();
   PrepareDragInfo();
+  ResetAutoScroll();
   auto grabbedNow = [&]() -> Ptr32 {
     Ptr32 l = SeqEvents(folder);
     return l && IsLaunchKindEvent(l + offset) ? l + offset : 0;
@@ -118,73 +183,117 @@ int32_t DragSelectedLaunches(Ptr32 grabbed, int flags) {
     return OutlineDeltas{PositionOfWord(c.word) - PositionOfWord(g.word), TrackOfWord(c.trackWord) - TrackOfWord(g.trackWord), 0};
   };
   // The position under the mouse with the grid correction applied.
-  auto update = [&]() {
-    DragPositionAt(m, folder);
+  auto update = [&](int32_t sequence) {
+    DragPositionAt(m, sequence);
     // The dragged Launches keep their distance from the grid.
     m.word = (static_cast<uint32_t>(PositionOfWord(m.word) + d.snapCorrection) & 0x7FFFFF00u) | StatusOfWord(m.word);
   };
+  // The overlay in the port: drawn, or (drawn again) erased.
+  bool overlayOn = false;
+  DragOverlay shown{};
+  auto toggle = [&](const DragOverlay& o) {
+    const int drawn = DrawDragOutlines(folder, grabbedNow(), o.deltas, nullptr);
+    const bool lit = o.highlightIn >= 0 && ToggleDropHighlight(o.highlightIn, o.highlightOffset);
+    return drawn > 0 || lit;
+  };
+  auto erase = [&]() {
+    if (overlayOn) toggle(shown);
+    overlayOn = false;
+  };
+  auto draw = [&](const DragOverlay& o) {
+    if (overlayOn && o == shown) return;
+    erase();
+    shown = o;
+    overlayOn = toggle(o);
+  };
   const SongPtr song = CurrentSong();
   DragTarget target = ChooseDragTarget(window, song, folder, false, 0, 0);
-  OutlineDeltas shown{};
-  bool outlines = DrawDragOutlines(folder, grabbedNow(), shown, nullptr) > 0;
+  draw(DragOverlay{});
   uint16_t lastKeys = 0xFFFF;
   uint16_t infoKeys = 0xFFFF;
   const char* infoLabel = nullptr;
   host::HWND previous = BeginWindowCapture(Port().window);
-  while (MouseButtons() != 0) {
-    const uint16_t keys = Input().modifiers & (kModShift | kModAlt | kModCtrl);
-    // Each press of Shift alone flips the axis lock.
-    if (keys == kModShift && lastKeys != kModShift && lastKeys != 0xFFFF) d.axisLock = !d.axisLock;
-    lastKeys = keys;
-    const bool fine = keys == kFineMove;
-    if (fine) Input().mouseY = startY;  // a fine move keeps the row
-    update();
-    if (d.axisLock && !fine) {
-      const int dx = std::abs(Input().mouseX - startX), dy = std::abs(Input().mouseY - startY);
-      if (dy >= dx && dy > kAxisLockPixels)
-        Input().mouseX = startX;  // a vertical move keeps the time
-      else
-        Input().mouseY = startY;  // else the row stays
-      update();
-    }
-    // The target under the mouse: another window of this song or of
-    // another one, or a Launch of the window's folder that plays a folder.
-    {
-      host::POINT screen{Input().mouseX, Input().mouseY};
-      host::ClientToScreen(Port().window, &screen);
-      SongPtr underSong = 0;
-      const EditorWindowPtr under = EditorWindowAtScreenPoint(screen, &underSong);
-      target = ChooseDragTarget(window, song, folder, false, under, underSong);
-      if (target.window == window) TakeFolderLaunchTarget(target, folder, MousePosition(window), TrackOfWord(m.trackWord));
+  {
+    DragPort port(window);
+    while (MouseButtons() != 0) {
+      const uint16_t keys = Input().modifiers & (kModShift | kModAlt | kModCtrl);
+      // Each press of Shift alone flips the axis lock.
+      if (keys == kModShift && lastKeys != kModShift && lastKeys != 0xFFFF) d.axisLock = !d.axisLock;
+      lastKeys = keys;
+      const bool fine = keys == kFineMove;
+      bool scrolled = false;
+      // A redraw in the last pass may have left a clip of its own.
+      ClipToPort();
+      if (!fine && NeedAutoScroll(0)) {
+        // Beyond the content's edges the window under the mouse scrolls; the
+        // start point moves with its content, the outlines wait a pass.
+        erase();
+        AutoScrollStep();
+        if (port.Shown() == window) {
+          startX -= AutoScroll().movedX;
+          startY -= AutoScroll().movedY;
+          d.lastMouseX = static_cast<int16_t>(d.lastMouseX - AutoScroll().movedX);
+        }
+        scrolled = true;
+      } else {
+        // The target under the mouse: another window of this song or of
+        // another one; its window becomes the port.
+        host::POINT screen{Input().mouseX, Input().mouseY};
+        host::ClientToScreen(Port().window, &screen);
+        SongPtr underSong = 0;
+        const EditorWindowPtr under = EditorWindowAtScreenPoint(screen, &underSong);
+        target = ChooseDragTarget(window, song, folder, false, under, underSong);
+        if (target.window != port.Shown()) {
+          erase();
+          if (!port.Show(target.window)) target = ChooseDragTarget(window, song, folder, false, 0, 0);
+          if (port.Shown() != target.window) port.Show(window);
+        }
+      }
+      const bool home = port.Shown() == window;
+      if (fine && home) Input().mouseY = static_cast<int16_t>(startY);  // a fine move keeps the row
+      const int32_t into = target.sequence >= 0 ? target.sequence : folder;
+      update(into);
+      if (d.axisLock && !fine && home && !target.circular) {
+        const int dx = std::abs(Input().mouseX - startX), dy = std::abs(Input().mouseY - startY);
+        if (dy >= dx && dy > kAxisLockPixels)
+          Input().mouseX = static_cast<int16_t>(startX);  // a vertical move keeps the time
+        else
+          Input().mouseY = static_cast<int16_t>(startY);  // else the row stays
+        update(into);
+      }
+      // Over a Launch of a folder (in the window's own folder) the drop goes
+      // into that folder.
+      if (!scrolled && target.song == song) {
+        // Launch positions stand against the song's Launch origin.
+        const int32_t stored = MousePosition(port.Shown()) - kBarOnePosition + SongHeaderRef(song).StartOffset();
+        TakeFolderLaunchTarget(target, folder, stored, TrackOfWord(m.trackWord));
+      }
       if (target.circular) m = g;  // nothing moves while refused
-    }
-    const OutlineDeltas now = deltasOf(m);
-    if (!outlines)
-      outlines = DrawDragOutlines(folder, grabbedNow(), now, nullptr) > 0;
-    else
-      DrawDragOutlines(folder, grabbedNow(), now, &shown);
-    shown = now;
-    d.published = LaunchShownPosition(PositionOfWord(m.word)) + WindowSeqStartOf(window);
-    const char* label = DragInfoLabel(target, (keys & kModCtrl) != 0);
-    if (keys != infoKeys || label != infoLabel || !(now == d.infoDeltas)) {
-      infoKeys = keys;
-      infoLabel = label;
-      ShowDragInfo(label, d.published, false);
-    }
-    d.infoDeltas = now;
-    // Notices and the hover highlight may redraw the window: the outlines
-    // are taken away around the pass, or a redraw would leave their
-    // inverted pixels behind.
-    if (outlines) {
-      DrawDragOutlines(folder, grabbedNow(), shown, nullptr);
+      DragOverlay now{deltasOf(m)};
+      if (target.intoFolder && !target.circular) {
+        now.highlightIn = target.launchIn;
+        now.highlightOffset = target.launchOffset;
+      }
+      if (!scrolled) draw(now);
+      d.published = LaunchShownPosition(PositionOfWord(m.word)) + WindowSeqStartOf(window);
+      const char* label = DragInfoLabel(target, (keys & kModCtrl) != 0);
+      if (keys != infoKeys || label != infoLabel || !(now.deltas == d.infoDeltas)) {
+        infoKeys = keys;
+        infoLabel = label;
+        ShowDragInfo(label, d.published, false);
+      }
+      d.infoDeltas = now.deltas;
+      // Notices and the hover highlight may redraw the window: the overlay
+      // is taken away around the pass, or a redraw would leave its
+      // inverted pixels behind.
+      const bool wasOn = overlayOn;
+      erase();
       uperiodic();
-      outlines = DrawDragOutlines(folder, grabbedNow(), shown, nullptr) > 0;
-    } else {
-      uperiodic();
+      if (wasOn) draw(now);
     }
+    erase();
   }
   EndMouseCapture(previous);
-  if (outlines) DrawDragOutlines(folder, grabbedNow(), shown, nullptr);
   HideDragInfo();
   d.active = false;
   LaunchDragInProgress() = false;

@@ -11,12 +11,15 @@
 // the row.  Each pass looks for the target under the mouse
 // (editors/arrange/drag_targets.h): another editor window of this song or
 // of another one, or a Launch of the folder that plays a folder; the info
-// line then reads "Put into   ", or "CIRCULAR!   " when the selection would
-// go into itself (the release alerts and changes nothing).  The outlines
-// stay in the dragged window.  The drag holds the song, the folder and the
+// line then reads "Put into   " (that Launch drawn selected), or
+// "CIRCULAR!   " when the selection would go into itself (the release
+// alerts and changes nothing).  The outlines are drawn in the window under
+// the mouse (its window the port while the mouse is over it, the rows
+// there the rows of the copy), and beyond the edges of its content that
+// window scrolls.  The drag holds the song, the folder and the
 // grabbed Launch's offset in the folder across `uperiodic`, never
-// addresses (the ENTRY POINT editors/common/mouse_positions.h stays for
-// its other callers until they come here).  With Ctrl held (at the press
+// addresses (callers that hold no clicked Launch go through
+// editors/common/mouse_positions.h).  With Ctrl held (at the press
 // or the release) the selection is copied first, without the user's
 // clipboard, and the copies move ("Copy and Drag").
 // User-interface thread only.
@@ -40,6 +43,7 @@ struct MovingCopy {
 // Program-wide: one drag at a time.
 struct LaunchDragState {
   bool active = false;      // a drag runs (in-box parameter clicks are ignored)
+  EditorWindowPtr home = 0; // the dragged window
   int32_t grabOffset = 0;   // mouse position - the grabbed event's position
   int snapWord = 0;
   int16_t lastMouseX = 0;   // the last normal pass, for fine moves
@@ -59,13 +63,14 @@ LaunchDragState& LaunchDrag();
 int DragSnapWord(EditorWindowPtr window, bool note, bool launchKind);
 
 // Sets the copy's position (and row) from the mouse in the current window
-// showing `sequence`: the row moves with the rows the mouse moved since the
-// press.
+// showing `sequence`: in the dragged window the row moves with the rows the
+// mouse moved since the press, in another window it is the row under the
+// mouse.
 void DragPositionAt(MovingCopy& copy, int32_t sequence);
 
-// ENTRY POINT.  Where the drag's axis lock starts (the preference bit is
-// not placed in the preferences yet): off until set.
-bool& DragAxisLockPreference();
+// Whether a drag of Launches starts with the axis lock on (the
+// preferences' "one direction" bit for Launches).
+bool DragAxisLockPreference();
 
 // Drags the selected Launches of the current window with `grabbed` (a
 // Launch of its folder) under the mouse until the buttons are released.

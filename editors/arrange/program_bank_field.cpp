@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editors/common/env_object_helpers.h"
+#include "engine/environment_object.h"
 #include "engine/patch_names.h"
 #include "forms/field_clicks.h"
 #include "forms/field_values.h"
@@ -16,10 +18,13 @@
 #include "forms/walk_context.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
+#include "platform/font_cache.h"
+#include "platform/popup_choice.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
+#include "song/sequences.h"
 #include "song/song_pointers.h"
 
 namespace orvandel {
@@ -33,6 +38,11 @@ constexpr int kProgramEqualsCells = 5;
 constexpr int kProgramNameCells = 7;
 constexpr uint16_t kProgramEntryFormat = 11;
 constexpr uint16_t kProgramFieldFormat = 10;
+constexpr int kSmallFontAlias = 100;
+constexpr int kFontBandPixels = 2;
+constexpr int kProgramListCells = 23;
+constexpr int kProgramListMargin = 8;
+constexpr int kCategoryListWidth = 190;
 
 int ProgramCharWidth() { return std::max<int>(Port().charWidth, 1); }
 
@@ -174,12 +184,22 @@ int32_t ProgramBankText(int mode, char* buffer, int size) {
   return ProgramOfWord(next);
 }
 
-std::string BankNameText(uint16_t word) {
+std::string BankNameText(uint16_t word) { return BankNameText(word, ProgramBankPort(), ProgramBankObject()); }
+
+std::string BankNameText(uint16_t word, uint8_t port, int32_t object) {
   if (BankOfWord(word) == 0) return "  - ";
-  const BankLabel label = LookUpBank(word);
+  const BankLabel label = GetPatchName(ProgramSongMethod(), BankOfWord(word) - 1, port, object);
   std::string name(label.text, strnlen(label.text, sizeof label.text));
   name.resize(kBankNameCells, ' ');
   return name;
+}
+
+std::string ProgramFieldText(uint16_t word, uint8_t port, int32_t object) {
+  std::string text = BankNameText(word, port, object);
+  const ValueCells cells = FormatValueCells(ProgramOfWord(word), kProgramFieldFormat);
+  for (int k = 0; k < cells.cells && cells.text[k]; ++k)
+    text += static_cast<uint8_t>(cells.text[k]) == kProgramHardSpace ? ' ' : cells.text[k];
+  return text;
 }
 
 void DrawBankName(int x, int y, uint16_t word) {
@@ -206,8 +226,27 @@ void DrawProgramBank(SpecItem* item, int x, int y, DataPtr data) {
     DrawTextAt(x + kProgramNameCells * ProgramCharWidth(), y, name);
     return;
   }
+  // The field is drawn in font 0 (or its small alias 100); in any other
+  // font it switches to font 0 and sets the number off the name by a band.
+  const int font = Port().fontSizeIndex;
+  const bool switched = font != 0 && font != kSmallFontAlias;
+  if (switched) SetFontSize(0);
   DrawTextAt(x, y, BankNameText(word).c_str());
-  DrawValue(ProgramOfWord(word), kProgramFieldFormat, x + kBankNameCells * ProgramCharWidth(), y);
+  const int numberX = x + kBankNameCells * ProgramCharWidth() + (switched ? kFontBandPixels : 0);
+  DrawValue(ProgramOfWord(word), kProgramFieldFormat, numberX, y);
+  if (switched && font >= 0) SetFontSize(font);
+}
+
+ProgramBankListSize ProgramBankListSizeFor(ProgramBankPart part, int method) {
+  ProgramBankListSize size;
+  if (part == ProgramBankPart::Program) {
+    const FontMetrics font = FontMetricsOf(0);
+    size.width = kProgramListCells * std::max<int>(font.charWidth, 1) + kProgramListMargin;
+    size.rowHeight = font.lineHeight + 1;
+  } else if (VoiceCategoryName(method, 0)) {
+    size.width = kCategoryListWidth;
+  }
+  return size;
 }
 
 int ClickProgramBank(int mode, int32_t amount) {
@@ -215,9 +254,28 @@ int ClickProgramBank(int mode, int32_t amount) {
     const int offset = Input().mouseX - Walk().x;
     ProgramBankMode() = offset > kBankPartCells * ProgramCharWidth() ? ProgramBankPart::Program : ProgramBankPart::Bank;
   }
-  programBankType.inner.head.maximum = ProgramBankMode() == ProgramBankPart::Bank ? kBankMaximum : kProgramMaximum;
+  const ProgramBankPart part = ProgramBankMode();
+  const int savedFont = Port().fontSizeIndex;
+  if (part == ProgramBankPart::Program) {
+    // The program list is in font 0; its names are the window's patch-list
+    // device's (or its instrument's) on that object's port.
+    SetFontSize(0);
+    const WindowPatchList found = FindWindowPatchListObject();
+    if (found.object > 0) {
+      ProgramBankObject() = found.object;
+      if (const host::Addr32 object = GetEnvObject(found.object)) ProgramBankPort() = EnvObjectRef(object).Port();
+    }
+  }
+  programBankType.inner.head.maximum = part == ProgramBankPart::Bank ? kBankMaximum : kProgramMaximum;
+  const ProgramBankListSize size = ProgramBankListSizeFor(part, ProgramSongMethod());
+  RequestPopupListSize(size.width, size.rowHeight);
   const int result = StepOrPopupValue(mode, amount);
-  if (!IsPopupListOpen()) RedrawCurrentField();
+  if (!IsPopupListOpen()) {
+    // A step opened no list: the size asked for is not left to the next one.
+    RequestPopupListSize(0, 0);
+    RedrawCurrentField();
+  }
+  if (savedFont >= 0 && savedFont != Port().fontSizeIndex) SetFontSize(savedFont);
   return result;
 }
 

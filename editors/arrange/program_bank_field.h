@@ -4,7 +4,7 @@
 // 8-13 (0: no bank); bit 7 and bits 14-15 belong to others and are kept by
 // every change.  The mode byte says which part the get and set routines
 // work on.  As a field it shows the bank's name in 4 character cells and
-// the program number; in the popup list each entry shows the number, "="
+// the program number after it; in the popup list each entry shows the number, "="
 // and the program's name from the current sound module's table.
 // User-interface thread only.
 #pragma once
@@ -54,14 +54,32 @@ bool ParseProgramBankText(const char* text, uint16_t* word);
 // mode 1 parses and stores the word itself.
 int32_t ProgramBankText(int mode, char* buffer, int size);
 
-// The bank's name fitted into 4 character cells ("  - " for no bank).
+// The bank's name fitted into 4 character cells ("  - " for no bank),
+// looked up for the field's port and object, or for the given ones.
 std::string BankNameText(uint16_t word);
+std::string BankNameText(uint16_t word, uint8_t port, int32_t object);
+// The field as text cells: the bank's name in 4 cells, then the program
+// number in 3: seven cells, the display the event list's program column
+// shows.
+std::string ProgramFieldText(uint16_t word, uint8_t port, int32_t object);
 void DrawBankName(int x, int y, uint16_t word);
-// The draw routine: the popup entry or the field.
+// The draw routine: the popup entry or the field (in a font other than 0
+// and 100 the field is drawn in font 0, the number 2 pixels further off
+// the name, and the font is put back).
 void DrawProgramBank(SpecItem* item, int x, int y, DataPtr data);
+// The size of the popup list of a part (0: the list's own): the program
+// list 23 characters of font 0 + 8 wide in rows one font-0 line + 1 high,
+// the bank list 190 wide for a patch-name model with voice categories.
+struct ProgramBankListSize {
+  int width = 0;
+  int rowHeight = 0;
+};
+ProgramBankListSize ProgramBankListSizeFor(ProgramBankPart part, int method);
 // The change routine: a press left of 2 character widths works on the
 // bank, else on the program; a short press steps, a long one opens the
-// popup list.
+// popup list in its size.  The program part works in font 0 with the names
+// of the window's patch-list object (editors/common/env_object_helpers.h)
+// on that object's port.
 int ClickProgramBank(int mode, int32_t amount);
 
 // The field's item.

@@ -15,6 +15,7 @@
 #include "song/change_notices.h"
 #include "song/event_cells.h"
 #include "song/launches.h"
+#include "song/locate.h"
 #include "song/notice_codes.h"
 #include "song/object_placement.h"
 #include "song/snap_position.h"
@@ -107,7 +108,11 @@ int32_t ScrubTool(bool startPlaying, Ptr32 event, bool divide) {
     EndScrubPlayback();
     SongHeaderRef(song).SetCycle(savedCycle);
   }
-  if (!divide) return at;
+  if (!divide) {
+    // The position the drag ended at is the last one asked for.
+    SetLastLocateTarget(at);
+    return at;
+  }
   WaitMouseUpIdle();
   SetUndoName("Divide");
   MakeUndoWin(kUndoFolder);

@@ -249,7 +249,19 @@ int ClickTrackSwitch(SpecItem*, int, int, DataPtr) {
   EditorWindowPtr window = CurrentEditorWindow();
   const int32_t folder = ClickedListFolder();
   if (folder < 0) return 0;
-  ToggleTrackFlag(Input().modifiers, folder, Walk().tag, window);
+  int32_t track = Walk().tag;
+  uint16_t modifiers = Input().modifiers;
+  if (IsEditorWindow(window) && EditorWindowRef(window).Type() == WT_MIXER) {
+    // In the mixer the switch acts on the mixer's current track (the one
+    // its last strip click selected: the record track of its folder) as
+    // the right button does: every track of the folder, or with Ctrl every
+    // track that plays this track's instrument.
+    SongPtr song = CurrentSong();
+    if (!IsSong(song) || SongHeaderRef(song).RecordFolder() != folder) return 0;
+    track = SongHeaderRef(song).RecordTrack();
+    modifiers = static_cast<uint16_t>(kModRightButton | (modifiers & kModCtrl));
+  }
+  ToggleTrackFlag(modifiers, folder, track, window);
   // Held as pressed until the release; the row redraws from CN_TRACK.
   WaitMouseUpIdle();
   return 0;

@@ -17,6 +17,9 @@
 namespace orvandel {
 
 int ClickTrackNumber(SpecItem* item, int x, int y, DataPtr data);
+// The switch: the row's track flag with the modifier word (track_flag.h);
+// in the mixer window the mixer's current track (the record track of its
+// folder) as with the right button, with Ctrl by instrument.
 int ClickTrackSwitch(SpecItem* item, int x, int y, DataPtr data);
 // The icon: the popup list of icons (16-pixel rows, 45 characters wide) of
 // the row's instrument at the mouse, whose choice becomes the object's

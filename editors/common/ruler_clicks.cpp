@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "editors/arrange/scrub_tool.h"
 #include "editors/common/catch_switch.h"
 #include "editors/common/position_line.h"
 #include "editors/common/ruler_drawing.h"
@@ -240,7 +241,7 @@ void Locate(EditorWindowPtr window) {
   LocateSongPositionAndRemember(position, 0);
   uperiodic();
   WindowBeingPositioned() = 0;
-  if (HeldLongerThan(kClickHeldTicks + kRulerLocateHoldExtra)) ScrubSongPosition(window, Engine().Playing() != 0);
+  if (HeldLongerThan(kClickHeldTicks + kRulerLocateHoldExtra)) ScrubSongPosition(window, Engine().Playing() != 0 || Engine().Paused() != 0);
   SetCursorShape(kCursorArrow);
 }
 
@@ -424,17 +425,11 @@ std::string LocatorInfoText(bool drop) {
 void ShowSeqRangeInfo(Ptr32 header) { ShowInfo(SeqRangeInfoText(header)); }
 void ShowLocatorInfo(Ptr32, bool drop) { ShowInfo(LocatorInfoText(drop)); }
 
-void ScrubSongPosition(EditorWindowPtr window, bool) {
-  const int32_t start = WindowSeqStartOf(window);
-  int32_t last = -1;
-  while (MouseButtons() != 0) {
-    const int32_t p = MousePosition(window) + start;
-    if (p != last) {
-      last = p;
-      LocateSongPositionAndRemember(p, 0);
-    }
-    uperiodic();
-  }
+void ScrubSongPosition(EditorWindowPtr window, bool playing) {
+  const EditorWindowPtr current = CurrentEditorWindow();
+  SetCurrentEditorWindow(window);
+  ScrubTool(playing, 0, false);
+  SetCurrentEditorWindow(current);
 }
 
 }  // namespace orvandel

@@ -62,9 +62,10 @@ std::string LocatorInfoText(bool drop);
 void ShowSeqRangeInfo(Ptr32 sequenceHeader);
 void ShowLocatorInfo(Ptr32 sequenceHeader, bool drop);
 
-// ENTRY POINT.  The audible drag of the song position (the arrange's
-// scrub tool): until the scrub tool is built, the song position follows
-// the mouse while the button stays down.
+// The audible drag of the song position in the window (the scrub tool's
+// position mode, editors/arrange/scrub_tool.h): the song plays on
+// afterwards when `playing` (it played or was paused at the press), else
+// it stops; the last position is remembered as the last locate target.
 void ScrubSongPosition(EditorWindowPtr window, bool playing);
 
 }  // namespace orvandel

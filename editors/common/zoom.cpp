@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "editors/arrange/arrange_follow.h"
 #include "editors/common/catch_switch.h"
 #include "editors/common/position_line.h"
 #include "editors/common/ruler_strip.h"
@@ -242,7 +243,13 @@ void ZoomStep(EditorWindowPtr window, int step, int axes) {
   uint16_t parts = vertical ? kRedrawZoomV : kRedrawZoomH;
   if (w.Type() == WT_MIXER) parts |= kRedrawMixerExtra;
   RedrawWith(window, parts);
-  FollowWindowPosition(window);
+  {
+    // The window follows the song position again at its new scale.
+    const EditorWindowPtr current = CurrentEditorWindow();
+    SetCurrentEditorWindow(window);
+    FollowWindowPosition();
+    SetCurrentEditorWindow(current);
+  }
   RestoreScroll(window);
 }
 
@@ -422,7 +429,5 @@ void MagnifierDrag(EditorWindowPtr window) {
   ZoomToRectangle(window, FrameRect{band.topLeft.x, band.topLeft.y, band.bottomRight.x - band.topLeft.x,
                                     band.bottomRight.y - band.topLeft.y});
 }
-
-void FollowWindowPosition(EditorWindowPtr) {}
 
 }  // namespace orvandel

@@ -106,8 +106,4 @@ int ZoomForSpan(int32_t visibleWidth, int32_t positionSpan);
 // when i is 0, 32 when none.
 int TrackHeightForSpan(int32_t visibleHeight, int32_t draggedThousandths, int32_t extraPerRow);
 
-// ENTRY POINT.  The window follows the song position again after a zoom:
-// nothing yet (the follow of the song position is not built).
-void FollowWindowPosition(EditorWindowPtr window);
-
 }  // namespace orvandel

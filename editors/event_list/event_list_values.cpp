@@ -3,6 +3,7 @@
 #include "editors/event_list/default_events.h"
 #include "editors/event_list/event_list_editing.h"
 #include "editors/event_list/event_list_view.h"
+#include "engine/pending_sequence_update.h"
 #include "forms/positions.h"
 #include "platform/editor_windows.h"
 #include "platform/main_loop.h"
@@ -78,6 +79,20 @@ int NameValueChange(int code, int undoType, int32_t sequence) {
   return 1;
 }
 
+void NoteListOutOfOrder(SongListId list, int32_t item) {
+  int kind = kPendingInSequenceList;
+  if (list == kCycleList) {
+    kind = kPendingInCycleList;
+  } else if (list == kEnvObjectList) {
+    kind = kPendingInObjectList;
+  } else if (list != kSequenceList) {
+    return;
+  }
+  const int32_t pending = PendingSequenceUpdate();
+  if (pending != 0 && (pending != item || PendingSequenceUpdateKind() != kind)) FlushPendingSequenceUpdate(false);
+  SetPendingSequenceUpdate(item, kind, 0);
+}
+
 int ApplyEventValueChange(Ptr32 event, int32_t value, int code, int source) {
   EditorWindowPtr window = CurrentEditorWindow();
   if (!IsEditorWindow(window)) return 0;
@@ -112,6 +127,7 @@ int ApplyEventValueChange(Ptr32 event, int32_t value, int code, int source) {
   // 2. The change itself.
   int result = ChangeEventValues(list, item, value, code);
   if (fine) SetValueChangeResetOffsets(false);
+  if (moves && result) NoteListOutOfOrder(list, item);
 
   // The clicked event after the change: at its offset unless it moved.
   Ptr32 now = moves ? 0 : WindowEvents(window) + offset;

@@ -9,6 +9,7 @@
 
 #include "platform/preferences.h"
 #include "song/song_block.h"
+#include "song/song_header.h"
 
 namespace orvandel {
 
@@ -37,6 +38,12 @@ inline constexpr int kChangeTyped = 0x01;
 // clicked event.  Answers the change core's result (0 when nothing
 // changed or there is no event).
 int ApplyEventValueChange(Ptr32 event, int32_t value, int code, int source = 0);
+
+// A position change left the events of a list item out of time order: the
+// item is named for the sequencer's idle poll, which sorts it back once no
+// field click is being handled (another item named before is sorted
+// first).  The tempo list is left to its own check.
+void NoteListOutOfOrder(SongListId list, int32_t item);
 
 // The field of a row a change routine belongs to.
 enum class ListField : uint8_t {

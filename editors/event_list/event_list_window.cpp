@@ -29,6 +29,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
 #include "platform/font_cache.h"
+#include "platform/local_menus.h"
 #include "platform/mouse_input.h"
 #include "platform/window_manager.h"
 #include "song/event_cells.h"
@@ -115,7 +116,17 @@ int WinDrawLink(SpecItem*, int x, int y, DataPtr data) {
   }
   return 0;
 }
-int WinClickLink(SpecItem*, int, int, DataPtr) {
+// The link button is a custom value field on the byte: its value is
+// whether a link bit is set; switching it on sets both link bits, and its
+// change routine keeps bit 0x04 alone.
+constexpr uint8_t kWinLinkBits = kListLinkSelection | kListLinkPlaying;
+int32_t WinGetLink(SpecItem*, DataPtr data) { return data && (data[0] & kWinLinkBits) ? 1 : 0; }
+void WinSetLink(SpecItem*, DataPtr data, int32_t value) {
+  if (!data) return;
+  data[0] = static_cast<uint8_t>(value ? data[0] | kWinLinkBits : data[0] & ~kWinLinkBits);
+}
+void WinDrawLinkField(SpecItem* item, int x, int y, DataPtr data) { WinDrawLink(item, x, y, data); }
+int WinLinkChanged(int32_t, int32_t, int32_t) {
   const EditorWindowPtr window = WinWalkWindow();
   if (!IsEditorWindow(window)) return 0;
   CycleLinkBits(window);
@@ -167,9 +178,17 @@ RoutineItem& WinCatchItem() {
   static RoutineItem item{SpecItem{kKindRoutineObject}, WinClickCatch, WinDrawCatch};
   return item;
 }
-RoutineItem& WinLinkItem() {
-  static RoutineItem item{SpecItem{kKindRoutineObject}, WinClickLink, WinDrawLink};
-  return item;
+CustomValueType& WinLinkField() {
+  static CustomValueType field = [] {
+    CustomValueType t;
+    t.draw = &WinDrawLinkField;
+    t.get = &WinGetLink;
+    t.set = &WinSetLink;
+    t.inner.head = ValueHead{SpecItem{kKindNumberOwnChange}, 0, 1, 0, 0, 7};
+    t.inner.ownChange = &WinLinkChanged;
+    return t;
+  }();
+  return field;
 }
 RoutineItem& WinThruItem() {
   static RoutineItem item{SpecItem{kKindRoutineObject}, WinClickThru, WinDrawThru};
@@ -240,6 +259,16 @@ void WinOfferItem(RoutineItem& item, int x, int y, int w, int h, DataPtr data) {
   walk.w = savedW;
   walk.h = savedH;
 }
+void WinOfferItem(CustomValueType& field, int x, int y, int w, int h, DataPtr data) {
+  WalkContext& walk = Walk();
+  const int16_t savedW = walk.w, savedH = walk.h;
+  walk.w = static_cast<int16_t>(w);
+  walk.h = static_cast<int16_t>(h);
+  if (EndItemCallback end = WalkEndItemCallback()) end(field.spec(), x, y, data);
+  else if (field.draw && walk.drawing) field.draw(field.spec(), x, y, data);
+  walk.w = savedW;
+  walk.h = savedH;
+}
 
 // ---- the frame's parts ----
 
@@ -285,9 +314,6 @@ SpecItem* WinWindowItemOf(EditorWindowPtr window) {
   return record && record->editorTree ? &record->editorTree->object.item : nullptr;
 }
 
-// The frame's redraw routine (the window redraws itself, frame flag
-// 0x10000): the whole window.
-void WinRedrawEventListFrame(EditorWindowPtr window, int) { RedrawEventListWithFlags(window, kFullFrameRedraw); }
 
 }  // namespace
 
@@ -296,12 +322,17 @@ void InstallEventListWindow(WindowRecord* record) {
   if (!window) return;
   WindowFrameForms forms = WindowFrameFormsOf(window);
   forms.content = EventListProc;
-  forms.redraw = WinRedrawEventListFrame;
+  forms.redraw = RedrawListItem;
   SetWindowFrameForms(window, forms);
   EventListWindowRef w(window);
   w.SetHideContinuation(static_cast<uint8_t>(w.HideContinuation() | 1));
-  // The window's own Edit menu.
-  if (!record->localMenuBar) record->localMenuBar = EventListMenuBar();
+  // The window's own Edit menu.  The window came to the front before its
+  // content was installed, so the bar took no menus of it then: its Edit
+  // items take the base ones' places now.
+  if (!record->localMenuBar) {
+    record->localMenuBar = EventListMenuBar();
+    if (FrontWindow() == record) MergeLocalMenus(record);
+  }
 }
 
 void EventListProc(EditorWindowPtr window, int x, int y, SpecItem* item) {
@@ -400,7 +431,7 @@ void DrawEventListHeader(EditorWindowPtr window, int x, int y, SpecItem*) {
   WinOfferItem(WinCatchItem(), hx + kCatchX, hy + kCatchY, kHeaderSwitchSize, kHeaderSwitchSize, link);
   const bool tempo = WinTempoListMode(w), objects = WinObjectListMode(w);
   if (!tempo && !objects) {
-    WinOfferItem(WinLinkItem(), hx + kLinkX, hy + kLinkY, kHeaderSwitchSize, kHeaderSwitchSize, link);
+    WinOfferItem(WinLinkField(), hx + kLinkX, hy + kLinkY, kHeaderSwitchSize, kHeaderSwitchSize, link);
     WinOfferItem(WinThruItem(), hx + kThruX, hy + kThruY, kHeaderSwitchSize, kHeaderSwitchSize, link);
   }
   if (offScreen) return;
@@ -441,6 +472,24 @@ void RedrawEventListWithFlags(EditorWindowPtr window, uint16_t flags) {
   ResetDrawFlags();
   SetCurrentEditorWindow(current);
   RestoreWalkContext(saved);
+}
+
+void RedrawListItem(EditorWindowPtr window, int) {
+  if (!IsEditorWindow(window)) return;
+  EditorFrameRef frame(window);
+  if (IsFrameScrollBarItem(Walk().currentItem)) {
+    // The scroll bars are the frame's: drawn its own way, the window's
+    // redraw routine out of the way meanwhile.
+    const uint32_t flags = frame.FrameFlags();
+    if (!(flags & kFrameSelfRedraw)) return;
+    frame.SetFrameFlags(flags & ~kFrameSelfRedraw);
+    RedrawWindowFrame(window);
+    if (IsEditorWindow(window)) frame.SetFrameFlags(frame.FrameFlags() | kFrameSelfRedraw);
+    return;
+  }
+  // The parts the redraw names; a caller that names none redraws it whole.
+  const uint16_t parts = RedrawParts();
+  RedrawEventListWithFlags(window, (parts & kFramePartBits) ? parts : kFullFrameRedraw);
 }
 
 void RedrawListContent(uint16_t flags, bool) {
@@ -495,6 +544,31 @@ RowRange EventListRowsBetween(EditorWindowPtr window, int y0, int y1) {
   range.first = static_cast<int32_t>(first);
   range.last = static_cast<int32_t>(last);
   return range;
+}
+
+bool EventListRowBox(EditorWindowPtr window, Ptr32 event, RowBox* out) {
+  if (!out || !IsEditorWindow(window) || !event) return false;
+  const Ptr32 events = WindowEvents(window);
+  if (!events || !ListSpan(events).Holds(event) || IsEndWord(CellWord(event))) return false;
+  const RowFilter filter = WindowRowFilter(window);
+  if (IsContinuationWord(CellWord(event)) || KindHidden(filter.filter, CellStatus(event))) return false;
+  EventListWindowRef w(window);
+  FrameRect box;
+  if (!GetContentRect(window, &box, 0)) return false;
+  SetFontSize(ListFontOfWindow(window));
+  const int cw = std::max<int>(Port().charWidth, 1);
+  SetFontSize(2);
+  const int rh = ListRowHeight(window);
+  const int32_t row = CountListRows(events, PositionOfWord(CellWord(event)), filter, event, false);
+  // Row r stands one row below the start line, r rows further down.
+  const int64_t top = int64_t{box.y} - w.ScrollY() + int64_t{row + 1} * rh;
+  if (top < box.y || top + rh > int64_t{box.y} + box.h) return false;
+  out->x = box.x + kWinRowsMargin - static_cast<int>(w.ScrollX());
+  out->y = static_cast<int>(top);
+  out->w = kListContentCharacters * cw;
+  out->h = rh;
+  out->charWidth = cw;
+  return true;
 }
 
 }  // namespace orvandel

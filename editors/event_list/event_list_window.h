@@ -84,6 +84,13 @@ int ToolboxTop(int y);
 void RedrawListContent(uint16_t flags, bool direct);
 // The whole window object redrawn with the flags, then the defaults back.
 void RedrawEventListWithFlags(EditorWindowPtr window, uint16_t flags);
+// The window object's redraw routine (the frame calls it while the window
+// redraws itself, frame flag 0x10000): a redraw aimed at one of the
+// frame's scroll bars (the walk's current item) draws the frame its own
+// way with the flag cleared for the time of it; any other redraws the
+// window object with the parts the redraw names (RedrawParts), the whole
+// frame when it names none.
+void RedrawListItem(EditorWindowPtr window, int code);
 // The flags of "redraw all" and their variants.
 inline constexpr uint16_t kListRedrawAll = 8197;
 inline constexpr uint16_t kListRedrawAllRows = 8196;
@@ -119,5 +126,14 @@ struct RowRange {
   bool Holds(int32_t row) const { return row >= first && row <= last; }
 };
 RowRange EventListRowsBetween(EditorWindowPtr window, int y0, int y1);
+// The box of the row of `event` (a first cell of the window's list that
+// the filter shows) in window client coordinates, with the list's
+// character width; false when the event has no row or the row lies
+// outside the list area.
+struct RowBox {
+  int x = 0, y = 0, w = 0, h = 0;
+  int charWidth = 1;
+};
+bool EventListRowBox(EditorWindowPtr window, Ptr32 event, RowBox* out);
 
 }  // namespace orvandel

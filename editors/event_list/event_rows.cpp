@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editors/arrange/program_bank_field.h"
 #include "editors/common/env_object_helpers.h"
 #include "editors/event_list/event_list_layout.h"
 #include "editors/event_list/event_list_view.h"
@@ -181,13 +182,41 @@ std::string PatchNameText(const EventRowOptions& o, int bankByte, int program) {
   const int bank = (bankByte & 0x3F) ? (bankByte & 0x3F) : instrumentBank;
   SongPtr song = CurrentSong();
   const int method = IsSong(song) ? SongHeaderRef(song).BankSelectMethod() : 0;
-  // ENTRY POINT: a type-18 device's own program-name list is not read yet;
-  // its names come from the sound module tables for the device's port.
   host::Addr32 device = instrument ? FindPatchListObject(instrument) : 0;
+  // A type-18 device names its programs itself: its entry's name, cut at
+  // the length its record gives.  A record too short (by its own size or
+  // the song block) to hold that length byte names nothing of its own.
+  if (device && EnvObjectRef(device).Size() >= Type18PartRef::kBytesThroughEntryNameLength &&
+      InSongBlock(song, device, Type18PartRef::kBytesThroughEntryNameLength)) {
+    const uint16_t programWord = static_cast<uint16_t>(((bank + 1) & 0xFF) << 8 | (program & 0x7F));
+    const char* text = DefaultInstrumentName(number, programWord, InstrumentPartRef(instrument).Channel());
+    const size_t length = std::min<size_t>(Type18PartRef(device).EntryNameLength(), 13);
+    std::string name(text, strnlen(text, length));
+    name.resize(13, ' ');
+    return name;
+  }
   host::Addr32 portObject = device ? device : instrument;
   const int port = portObject ? EnvObjectRef(portObject).Port() : 0;
   GetPatchName(method, bank, port, number);
   return Fixed(CurrentNameTable().Entry(program), 13);
+}
+
+// The instrument of the window's sequence and the port its names are
+// looked up on (its patch-list device's when it has one).
+struct ProgramNamesSource {
+  int32_t object = -1;
+  uint8_t port = 0;
+};
+ProgramNamesSource ProgramNamesOf(const EventRowOptions& o) {
+  ProgramNamesSource source;
+  Ptr32 header = o.sequence >= 0 ? GetSeqPtr(o.sequence) : 0;
+  if (!header) return source;
+  source.object = SequenceRef(header).Instrument();
+  host::Addr32 instrument = GetEnvObject(source.object);
+  host::Addr32 device = instrument ? FindPatchListObject(instrument) : 0;
+  host::Addr32 portObject = device ? device : instrument;
+  source.port = portObject ? EnvObjectRef(portObject).Port() : 0;
+  return source;
 }
 
 void ProgramRow(std::vector<RowCell>& row, Ptr32 event, const EventRowOptions& o) {
@@ -197,10 +226,12 @@ void ProgramRow(std::vector<RowCell>& row, Ptr32 event, const EventRowOptions& o
   fill.column = kData1Column;
   fill.cells = 2;
   row.push_back(fill);
-  // ENTRY POINT: the track list's program field with its bank is not built
-  // yet; the program number is drawn in its two cells.
-  Put(row, kData1Column + 2, Number(Data2OfWord(data), 4));
   Erase(row, kInfoColumn, kInfoCells);
+  // The program with its bank as the track list's program field shows
+  // them: the event's data word is a program word (bank + 1 in the first
+  // data byte's low six bits).
+  const ProgramNamesSource source = ProgramNamesOf(o);
+  Put(row, kData1Column + 2, ProgramFieldText(data, source.port, source.object));
   if (o.sequenceWindow) Put(row, kInfoColumn + 1, PatchNameText(o, Data1OfWord(data), Data2OfWord(data)));
 }
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "editors/arrange/parameter_block.h"
-#include "editors/event_list/score_list_calls.h"
+#include "score/edit/score_edit_commands.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "platform/mouse_tracking.h"

@@ -7,10 +7,13 @@
 #include "editors/event_list/event_list_editing.h"
 #include "editors/event_list/event_list_layout.h"
 #include "editors/event_list/event_list_scroll.h"
+#include "editors/event_list/event_list_values.h"
 #include "editors/event_list/event_list_view.h"
 #include "editors/event_list/list_delete.h"
-#include "editors/event_list/score_list_calls.h"
+#include "editors/event_list/row_clicks.h"
+#include "score/edit/score_edit_commands.h"
 #include "editors/tempo/tempo_list_create.h"
+#include "engine/pending_sequence_update.h"
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
@@ -31,6 +34,7 @@
 #include "song/snap_position.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
+#include "song/tempo_list_check.h"
 #include "song/undo.h"
 
 namespace orvandel {
@@ -112,6 +116,25 @@ void LocateAfterPaste(int32_t sequence, int snapFlags) {
   LocateSongPosition(SnapPosition(static_cast<int32_t>(target), sequence, snapFlags), 0);
 }
 
+namespace {
+
+// After a paste into an event list or the tempo list: the first pasted
+// (selected) event's position opens for typing.
+void OpenFirstSelectedPosition(EditorWindowPtr window) {
+  const uint16_t type = EditorWindowRef(window).Type();
+  if (type != WT_EVENT_LIST && type != WT_TEMPO_LIST) return;
+  const Ptr32 events = WindowEvents(window);
+  if (!events) return;
+  const CellSpan span = ListSpan(events);
+  for (Ptr32 c = SkipContinuations(span, events); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    if (!IsCellSelected(c)) continue;
+    StartRowFieldEntry(window, c, RowField::kPosition);
+    return;
+  }
+}
+
+}  // namespace
+
 void PasteIntoList() {
   EditorWindowPtr window = CurrentEditorWindow();
   if (!IsEditorWindow(window)) return;
@@ -129,7 +152,13 @@ void PasteIntoList() {
   if (IsListWindowKind(type)) {
     MakeListUndo(item);
     PasteFromClipboard(kind, item, CurrentSongPosition(), -1);
+    // The pasted events were moved to the song position behind the old
+    // ones: the list is sorted back before its rows are shown.
+    NoteListOutOfOrder(WindowSongList(window), item);
+    FlushPendingSequenceUpdate(true);
+    if (type == WT_TEMPO_LIST) CheckTempoList();
     ScrollToSelection(window, true);
+    OpenFirstSelectedPosition(window);
     return;
   }
   if (type == WT_MATRIX || type == WT_HYPER) {
@@ -172,11 +201,16 @@ Ptr32 InsertDefaultEvent(int32_t position) {
   // The tempo list creates its event at the song position.
   if (list == kTempoList) return CreateTempoEventAtPosition();
   if (list == kSequenceList && IsFolder(item)) return 0;
+  // A sort still due moves events: done now, so that the new row stays
+  // where its typed entry opens.
+  FlushPendingSequenceUpdate(true);
   DeselectAll(WindowEvents(window));
   Ptr32 event = InsertEventCopy(list, item, position, DefaultEventTemplate(CreateKind()), true);
   if (!event) return 0;
   ScrollListToEvent(window, event, ListFocusOffset(window), false);
   SetUndoColumn(1);
+  // The new row's position opens for typing.
+  StartRowFieldEntry(window, event, RowField::kPosition);
   return event;
 }
 
@@ -205,6 +239,10 @@ void DuplicateOrCreateNote() {
   CopyEvents(0, kSequenceList, scratch, list, item, offset, kCopyMerged);
   DeleteSequence(scratch);
   PostChangeNotice(CN_EVENTS_REMOVED, window, item, 0, 0, 0);
+  // As after a paste: the copies come selected, the first one's position
+  // opens for typing.
+  ScrollToSelection(window, true);
+  OpenFirstSelectedPosition(window);
 }
 
 void KindFilterClick(EditorWindowPtr window, int16_t bits, int16_t filterBefore, int modifiers) {

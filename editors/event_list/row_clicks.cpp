@@ -15,18 +15,23 @@
 #include "editors/event_list/event_list_display.h"
 #include "editors/event_list/list_delete.h"
 #include "editors/event_list/list_edit_commands.h"
-#include "editors/event_list/score_list_calls.h"
+#include "score/edit/score_select_equal.h"
 #include "editors/arrange/arrange_tools.h"
+#include "editors/arrange/launch_open.h"
+#include "editors/arrange/launch_rename.h"
 #include "engine/engine_commands.h"
 #include "engine/environment_object.h"
 #include "engine/recording.h"
 #include "engine/transport_operations.h"
 #include "forms/field_clicks.h"
 #include "forms/field_values.h"
+#include "forms/hit_testing.h"
 #include "forms/positions.h"
 #include "forms/rubber_band.h"
 #include "forms/standard_value_types.h"
+#include "forms/text_edit_box.h"
 #include "forms/timecode_values.h"
+#include "forms/value_entry.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "platform/drawing_port.h"
@@ -51,8 +56,6 @@ namespace {
 constexpr int kKindColumnFirst = 14, kKindColumnLast = 21;
 constexpr uint16_t kSequenceWindowBit = 0x2000;
 
-RowToolRequests rowToolRequests;
-
 
 bool IsTempoEvent(Ptr32 event) {
   return (CellStatus(event) & 0xF0) == kStatusTempo && Data1OfWord(CellData(event)) == kTempoData1;
@@ -72,6 +75,65 @@ struct RowClick {
 };
 RowClick rowClick;
 
+// The typed entry a row's field opened.  The box closes later, after
+// passes of the main loop that may move the song, so the event is found
+// again from the field's data address the entry keeps (song and offset).
+// The event's cells as the box opened (the field changes nothing before
+// the box closes) tell whether the kept place still holds it.
+struct RowEntry {
+  bool open = false;
+  EditorWindowPtr window = 0;
+  SpecItem* item = nullptr;
+  uint32_t dataOffset = 0;
+  ListFieldChange change;
+  uint32_t word = 0;
+  uint16_t data = 0;
+};
+RowEntry rowEntry;
+
+RowEntry EntryOf(EditorWindowPtr window, Ptr32 event, SpecItem* item, uint32_t offset, const ListFieldChange& change) {
+  return RowEntry{true, window, item, offset, change, CellWord(event), CellData(event)};
+}
+
+// The first event of a list with these cells, or 0.
+Ptr32 FindEventWithCells(Ptr32 events, uint32_t word, uint16_t data) {
+  const CellSpan span = ListSpan(events);
+  for (Ptr32 c = SkipContinuations(span, events); !IsListEnd(span, c); c = NextEvent(span, c))
+    if (CellWord(c) == word && CellData(c) == data) return c;
+  return 0;
+}
+
+// The completion of a row's typed entry: the typed value changes every
+// selected event of the window's list as a drag would, without a preview.
+// The value the entry wrote at the kept place is taken back first; when a
+// sort moved the event meanwhile it is found again by its cells (or the
+// entry changes nothing).
+int TypedRowFieldChanged(int32_t newValue, int32_t oldValue) {
+  if (!rowEntry.open) return 0;
+  const RowEntry entry = rowEntry;
+  rowEntry = RowEntry{};
+  WalkContext& walk = Walk();
+  if (walk.currentItem != entry.item || !walk.fieldData) return 0;
+  PutFieldValue(entry.item, walk.fieldData, oldValue);
+  if (!IsEditorWindow(entry.window)) return 0;
+  const Ptr32 events = WindowEvents(entry.window);
+  const Ptr32 kept = host::ToAddr32(walk.fieldData);
+  if (!events || kept < entry.dataOffset) return 0;
+  Ptr32 event = kept - entry.dataOffset;
+  if (!ListSpan(events).Holds(event) || !IsEventFirstCell(event) || CellWord(event) != entry.word ||
+      CellData(event) != entry.data) {
+    event = FindEventWithCells(events, entry.word, entry.data);
+    if (!event) return 0;
+    walk.fieldData = host::HostPtr(event + entry.dataOffset);
+    oldValue = GetFieldValue(entry.item, walk.fieldData);
+  }
+  const EditorWindowPtr current = CurrentEditorWindow();
+  SetCurrentEditorWindow(entry.window);
+  const int result = ListValueChanged(event, entry.change, newValue, oldValue, GetModifierKeys(), kChangeTyped);
+  SetCurrentEditorWindow(current);
+  return result;
+}
+
 // The clicked event after a change: in place, or (a position change) the
 // selected event of its data with the applied difference.
 Ptr32 FindClickedEvent(int code) {
@@ -86,7 +148,8 @@ Ptr32 FindClickedEvent(int code) {
 }
 
 int RowFieldChanged(int32_t newValue, int32_t oldValue, int32_t) {
-  if (!IsEventFirstCell(rowClick.event) || !rowClick.item) return 0;
+  if (!rowClick.item) return TypedRowFieldChanged(newValue, oldValue);
+  if (!IsEventFirstCell(rowClick.event)) return 0;
   // The clicked event changes with the others through the change core.
   PutFieldValue(rowClick.item, Walk().fieldData, oldValue);
   const int code = ListFieldCode(rowClick.event, rowClick.change);
@@ -183,7 +246,7 @@ bool FieldItemOf(RowField field, Ptr32 event, SpecItem** item, uint32_t* offset,
 // The field under the column takes the click: its box starts at the
 // field's first column (from the mouse and the clicked column) and spans
 // its columns.
-bool TakeFieldClick(Ptr32 event, const RowFieldSpan& span, int column) {
+bool TakeFieldClick(EditorWindowPtr window, Ptr32 event, const RowFieldSpan& span, int column) {
   SpecItem* item = nullptr;
   uint32_t offset = 0;
   ListFieldChange change;
@@ -193,9 +256,14 @@ bool TakeFieldClick(Ptr32 event, const RowFieldSpan& span, int column) {
   const int x = Input().mouseX - Walk().x - (column - span.first) * cw;
   const int y = Input().mouseY - Walk().y;
   rowClick = RowClick{event, CellWord(event), CellData(event), offset, item, change};
+  const bool boxBefore = TextEditBoxWindow() != nullptr;
   const bool took = ClickFieldAt(x, y, (span.last - span.first + 1) * cw, 1, item, host::HostPtr(event + offset),
                                  &RowFieldChanged, -1);
   rowClick = RowClick{};
+  // A double click opened typed entry on the field: its value comes when
+  // the box closes.
+  if (took && !boxBefore && TextEditBoxWindow())
+    rowEntry = EntryOf(window, event, item, offset, change);
   return took;
 }
 
@@ -208,9 +276,56 @@ void TrackListRubberBand(EditorWindowPtr window) {
     PostChangeNotice(CN_SELECTION, window, WindowShownSequence(window), 0, 0, 0);
 }
 
-// ENTRY POINT: the arrange's Launch double click (the Launch editor of the
-// arrange parameter box) is not built; nothing takes the double click.
-bool OfferLaunchDoubleClick(Ptr32) { return false; }
+// The walk's box set to the row of `event` (the zoom of an opening editor
+// and the rename box start there); false when the row is out of view.
+bool WalkOnRow(EditorWindowPtr window, Ptr32 event, int firstColumn) {
+  RowBox row;
+  if (!EventListRowBox(window, event, &row)) return false;
+  WalkContext& walk = Walk();
+  walk.x = static_cast<int16_t>(row.x + firstColumn * row.charWidth);
+  walk.y = static_cast<int16_t>(row.y);
+  walk.w = static_cast<int16_t>(row.w - firstColumn * row.charWidth);
+  walk.h = static_cast<int16_t>(row.h);
+  return true;
+}
+
+// A double click in the kind column goes to the arrange's Launch opening
+// first: an exact Launch shows its sequence in this window.
+bool OfferLaunchDoubleClick(EditorWindowPtr window, Ptr32 event) {
+  if (CellStatus(event) != kStatusLaunch) return false;
+  const SavedWalkState saved = SaveWalkState();
+  const EditorWindowPtr current = CurrentEditorWindow();
+  SetCurrentEditorWindow(window);
+  WalkOnRow(window, event, 0);
+  const bool taken = OpenLaunchEditor(event);
+  SetCurrentEditorWindow(current);
+  RestoreWalkState(saved);
+  return taken;
+}
+
+// The text tool on a row: the arrange's rename of an exact Launch's
+// sequence (other events have no name), its in-place box over the row's
+// name column.
+// The rename is asked without a current editor window, so that it places
+// the box at the walk's point rather than where an arrange window would
+// show the Launch.
+void RenameRowEvent(EditorWindowPtr window, Ptr32 event, int32_t folder, int modifiers) {
+  if (CellStatus(event) != kStatusLaunch) return;
+  const SavedWalkState saved = SaveWalkState();
+  const EditorWindowPtr current = CurrentEditorWindow();
+  // The rename names the selected Launches: a click on one that is not
+  // selected selects it (the others as a click leaves them).
+  if (!IsCellSelected(event)) {
+    SetCurrentEditorWindow(window);
+    ClickSelectExtend(event, modifiers, false);
+  }
+  if (WalkOnRow(window, event, kKindColumnFirst)) {
+    SetCurrentEditorWindow(0);
+    RenameLaunchSequence(event, folder);
+  }
+  SetCurrentEditorWindow(current);
+  RestoreWalkState(saved);
+}
 
 void SoloWhileHeld() {
   SongPtr song = CurrentSong();
@@ -227,8 +342,6 @@ void SoloWhileHeld() {
 }
 
 }  // namespace
-
-RowToolRequests& RowToolCalls() { return rowToolRequests; }
 
 // One pass of the band: every row that the band meets now and did not
 // before, or the other way round, flips its selected bit; the rows are
@@ -314,6 +427,37 @@ RowField RowFieldAtColumn(Ptr32 event, int column, bool drums) {
   return RowField::kNone;
 }
 
+bool StartRowFieldEntry(EditorWindowPtr window, Ptr32 event, RowField field) {
+  if (!IsEditorWindow(window) || !IsEventFirstCell(event)) return false;
+  RowFieldSpan spans[8];
+  const int n = RowFieldSpans(event, WindowShowsDrums(window), spans, 8);
+  const RowFieldSpan* span = nullptr;
+  for (int k = 0; k < n && !span; ++k)
+    if (spans[k].field == field) span = &spans[k];
+  SpecItem* item = nullptr;
+  uint32_t offset = 0;
+  ListFieldChange change;
+  RowBox box;
+  if (!span || !FieldItemOf(field, event, &item, &offset, &change) || !EventListRowBox(window, event, &box))
+    return false;
+  if (field == RowField::kTempo && CountEventCells(event) < 3) return false;
+  const SavedWalkState saved = SaveWalkState();
+  const EditorWindowPtr current = CurrentEditorWindow();
+  SetCurrentEditorWindow(window);
+  Walk().currentWindow = window;
+  EnterFieldContext(item, host::HostPtr(event + offset), box.x + span->first * box.charWidth, box.y,
+                    (span->last - span->first + 1) * box.charWidth, box.h, &RowFieldChanged);
+  const int font = ListFontOfWindow(window);
+  Walk().fontIndex = static_cast<uint8_t>(font);
+  SetFontSize(font);
+  PrepareCurrentField(item);
+  const bool opened = StartFieldEntry();
+  if (opened) rowEntry = EntryOf(window, event, item, offset, change);
+  SetCurrentEditorWindow(current);
+  RestoreWalkState(saved);
+  return opened;
+}
+
 bool WindowShowsDrums(EditorWindowPtr window) {
   if (!IsEditorWindow(window) || !(EditorWindowRef(window).Type() & kSequenceWindowBit)) return false;
   Ptr32 header = GetSeqPtr(WindowShownSequence(window));
@@ -359,7 +503,7 @@ int ClickEventRow(EditorWindowPtr window, Ptr32 event, int column, int modifiers
     for (int k = 0; k < n && !took; ++k) {
       if (column < spans[k].first || column > spans[k].last) continue;
       took = spans[k].field == RowField::kKind ? ListStatusClick(window, event, modifiers)
-                                               : (TakeFieldClick(event, spans[k], column) ? 1 : 0);
+                                               : (TakeFieldClick(window, event, spans[k], column) ? 1 : 0);
       break;
     }
   }
@@ -370,7 +514,7 @@ int ClickEventRow(EditorWindowPtr window, Ptr32 event, int column, int modifiers
 int ListStatusClick(EditorWindowPtr window, Ptr32 event, int modifiers) {
   if (!IsEditorWindow(window) || !IsEventFirstCell(event)) return 0;
   const uint8_t tool = CurrentTool();
-  if (Input().clickCount == 2 && !(modifiers & kModShift) && OfferLaunchDoubleClick(event)) return 1;
+  if (Input().clickCount == 2 && !(modifiers & kModShift) && OfferLaunchDoubleClick(window, event)) return 1;
   if (tool != kToolSolo && tool != kToolLength) TrackListRubberBand(window);
   const int32_t sequence = WindowShownSequence(window);
   switch (tool) {
@@ -382,10 +526,7 @@ int ListStatusClick(EditorWindowPtr window, Ptr32 event, int modifiers) {
       DeleteClickedEvent(event, sequence);
       break;
     case kToolText:
-      // ENTRY POINTS: the in-place text box on a Launch's name and the
-      // arrange's rename of other events.
-      if (CellStatus(event) == kStatusLaunch) ++rowToolRequests.launchRename;
-      else ++rowToolRequests.eventRename;
+      RenameRowEvent(window, event, sequence, modifiers);
       break;
     case kToolSolo:
       SoloWhileHeld();
@@ -443,7 +584,9 @@ int CatchSwitchClicked(EditorWindowPtr window) {
 int CycleLinkBits(EditorWindowPtr window) {
   if (!IsEditorWindow(window)) return 0;
   EventListWindowRef w(window);
-  w.SetCatchAndLink(LinkBitsAfterClick(w.CatchAndLink()));
+  const uint8_t byte = w.CatchAndLink();
+  if ((byte & kListLinkSelection) && (byte & kListLinkPlaying))
+    w.SetCatchAndLink(static_cast<uint8_t>(byte & ~kListLinkSelection));
   return 1;
 }
 

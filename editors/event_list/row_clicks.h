@@ -40,6 +40,12 @@ RowField RowFieldAtColumn(Ptr32 event, int column, bool drums);
 // Whether the window's rows show drum names: window type bit 0x2000 and
 // its sequence playing a mapped instrument.
 bool WindowShowsDrums(EditorWindowPtr window);
+// Typed entry on a field of the row of `event`, which the window shows in
+// its list area: the in-place box opens over the field's columns with the
+// field's value; when it closes with a text, the typed value changes that
+// field of every selected event as a drag would (one undo image, no
+// preview).  Answers whether the box opened.
+bool StartRowFieldEntry(EditorWindowPtr window, Ptr32 event, RowField field);
 
 // The row's activation: the clicked event is remembered in the window and
 // selected (ClickSelectExtend, extending with a press in the kind column);
@@ -72,14 +78,8 @@ int KindFilterChanged(int32_t newValue, int32_t oldValue, int32_t zero);
 // The catch switch: toggled; Shift+Ctrl on a press turns it off again and
 // shows the about box; CN_POSITION posted.  Answers 1.
 int CatchSwitchClicked(EditorWindowPtr window);
-// The link button: LinkBitsAfterClick on the window's byte.  Answers 1.
+// The link button's change routine (the button switched on sets both link
+// bits): with both set, link bit 0x04 stays alone.  Answers 1.
 int CycleLinkBits(EditorWindowPtr window);
-
-// Requests of the tools that go to parts not built here (tests).
-struct RowToolRequests {
-  int launchRename = 0;  // the in-place text box on a Launch's name (32 characters)
-  int eventRename = 0;   // the arrange's rename of other events
-};
-RowToolRequests& RowToolCalls();
 
 }  // namespace orvandel

@@ -45,6 +45,10 @@ int LaneValueAt(int32_t sequence, const LaneEvent& lane, int32_t position) {
 }
 
 Ptr32 ReplaceLaneRange(int32_t sequence, const LaneEvent& lane, int32_t from, int32_t to, int value) {
+  return ReplaceLaneRangeAt(sequence, lane, from, to, value, to);
+}
+
+Ptr32 ReplaceLaneRangeAt(int32_t sequence, const LaneEvent& lane, int32_t from, int32_t to, int value, int32_t at) {
   const Ptr32 events = SeqEvents(sequence);
   if (!events) return 0;
   const bool velocity = (lane.status & 0xF0) == 0x90;
@@ -57,12 +61,16 @@ Ptr32 ReplaceLaneRange(int32_t sequence, const LaneEvent& lane, int32_t from, in
   LaneTemplate templ(lane);
   if (!templ.Event()) return 0;
   templ.SetValue(std::clamp(value, 0, 127));
-  return InsertEventCopy(kSequenceList, sequence, std::max(to, 0), templ.Event(), false);
+  return InsertEventCopy(kSequenceList, sequence, std::max(at, 0), templ.Event(), false);
 }
 
 int DrawLaneLine(int32_t sequence, const LaneEvent& lane, uint8_t launchStatus, int32_t from, int32_t to,
                  int toValue) {
-  const int fromValue = LaneValueAt(sequence, lane, from);
+  return DrawLaneLineFrom(sequence, lane, launchStatus, from, LaneValueAt(sequence, lane, from), to, toValue);
+}
+
+int DrawLaneLineFrom(int32_t sequence, const LaneEvent& lane, uint8_t launchStatus, int32_t from, int fromValue,
+                     int32_t to, int toValue) {
   if (fromValue < 0) return 0;
   const std::vector<LanePoint> points = LaneLinePoints(lane, launchStatus, from, fromValue, to, toValue);
   if (points.empty()) return 0;

@@ -38,12 +38,18 @@ int LaneValueAt(int32_t sequence, const LaneEvent& lane, int32_t position);
 // marked deleted; the caller compacts.  Answers the inserted event's
 // first cell, 0 when it could not be inserted.
 Ptr32 ReplaceLaneRange(int32_t sequence, const LaneEvent& lane, int32_t from, int32_t to, int value);
+// The same with the new event at `at` instead of the range's end.
+Ptr32 ReplaceLaneRangeAt(int32_t sequence, const LaneEvent& lane, int32_t from, int32_t to, int value, int32_t at);
 
 // Inserts the line tool's events from the lane's value at `from` to
 // `toValue` at `to`, each with the line mark; stops at the first insert
 // that fails (the song block is full).  Answers the events inserted.
 int DrawLaneLine(int32_t sequence, const LaneEvent& lane, uint8_t launchStatus, int32_t from, int32_t to,
                  int toValue);
+// The same from a given value at `from` (a drag's start, read before the
+// range was replaced).
+int DrawLaneLineFrom(int32_t sequence, const LaneEvent& lane, uint8_t launchStatus, int32_t from, int fromValue,
+                     int32_t to, int toValue);
 
 // Lane events still carrying the line mark become deleted events and the
 // sequence is compacted.  Answers the events removed.

@@ -136,6 +136,16 @@ int LaneYOfValue(int value, int top, int height) {
   return top + 3 + area - area * v / 127;
 }
 
+int LaneValueDrawnAt(int y, int top, int height) {
+  const int area = height - 6;
+  if (area <= 0) return 0;
+  // The row's smallest value: the first v whose row (area * v / 127) is it.
+  const int64_t above = int64_t{top} + 3 + area - y;
+  if (above <= 0) return 0;
+  const int64_t v = (above * 127 + area - 1) / area;
+  return static_cast<int>(std::clamp<int64_t>(v, 0, 127));
+}
+
 int LaneValueFromY(int y, int top, int height, bool velocityLane) {
   if (height <= 0) return velocityLane ? 1 : 0;
   const int64_t fromBottom = int64_t{top} + height - y;

@@ -85,6 +85,10 @@ inline int LaneValueOf(uint16_t data) { return data & 0x7F; }
 // value v (0-127) stands, 3 pixels below the top for 127, 3 pixels above
 // the bottom for 0.
 int LaneYOfValue(int value, int top, int height);
+// The value a lane draws at y (the inverse of LaneYOfValue, 0..127): what
+// a press picks points by, so that a press on a point's handle finds it
+// whatever the box's height.
+int LaneValueDrawnAt(int y, int top, int height);
 // The value of a mouse y in a lane box: (distance from the bottom + 4) *
 // 127 / height, limited to 1..127 for the velocity lane and 0..127 else.
 int LaneValueFromY(int y, int top, int height, bool velocityLane);

@@ -21,20 +21,54 @@ LaneFigure FigureLane(const CellSpan& span, Ptr32 events, const LaneEvent& lane,
   if (!box.xOf) return figure;
   const bool notes = (lane.status & 0xF0) == 0x90;
   std::vector<FigurePoint> points;
-  for (Ptr32 c = FindNextLaneEvent(span, events, lane, kLaneWalkLimit); c;
+  int firstValue = -1;
+  FigurePoint leadIn;
+  bool hasLeadIn = false;
+  // Takes a point in time order; false once the view is passed.
+  auto consider = [&](const FigurePoint& p) {
+    if (firstValue < 0) firstValue = p.value;
+    if (!box.limited) {
+      points.push_back(p);
+      return true;
+    }
+    const int64_t at = p.position - box.offset;
+    if (notes ? p.end - box.offset < box.viewFrom : at < box.viewFrom) {
+      // Before the view: only the last such point leads in.
+      if (!notes) leadIn = p, hasLeadIn = true;
+      return true;
+    }
+    if (hasLeadIn) points.push_back(leadIn), hasLeadIn = false;
+    points.push_back(p);
+    return at <= box.viewTo;
+  };
+  bool replaced = !box.replace;
+  auto replacement = [&] {
+    FigurePoint p;
+    p.position = p.end = int64_t{box.replaceTo} + box.offset;
+    p.value = std::clamp(box.replaceValue, 0, 127);
+    replaced = true;
+    return p;
+  };
+  bool more = true;
+  for (Ptr32 c = FindNextLaneEvent(span, events, lane, kLaneWalkLimit); c && more;
        c = FindNextLaneEvent(span, NextEvent(span, c), lane, kLaneWalkLimit)) {
+    const int32_t at = PositionOfWord(CellWord(c));
+    if (box.replace && at >= box.replaceFrom && at < box.replaceTo) continue;
+    if (!replaced && at > box.replaceTo && !consider(replacement())) break;
     FigurePoint p;
     const uint16_t data = CellData(c);
-    p.position = int64_t{PositionOfWord(CellWord(c))} + box.offset;
+    p.position = int64_t{at} + box.offset;
     p.value = LaneValueOf(data);
     p.marked = !notes && (data & kLaneLineMark) != 0;
     p.end = p.position;
     const Ptr32 length = c + kEventCellSize;
     if (notes && span.Holds(length)) p.end += NoteLengthOfCell(CellWord(length));
-    points.push_back(p);
+    more = consider(p);
   }
+  if (more && !replaced) consider(replacement());
+  if (hasLeadIn) points.push_back(leadIn);
   if (points.empty()) return figure;
-  figure.firstValue = points.front().value;
+  figure.firstValue = firstValue;
   const bool steps = LaneDrawsSteps(lane, box.launchStatus);
   auto x = [&](int64_t position) { return box.xOf(ClipLanePosition(position)); };
   auto y = [&](int value) { return LaneYOfValue(value, box.top, box.height); };

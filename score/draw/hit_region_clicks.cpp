@@ -8,8 +8,10 @@
 #include "platform/mouse_tracking.h"
 #include "platform/window_types.h"
 #include "score/draw/drawing_pass.h"
+#include "score/edit/score_drag.h"
 #include "score/edit/score_selection.h"
 #include "score/edit/staff_clicks.h"
+#include "score/edit/text_object_edit.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/score_window_data.h"
 #include "score/partbox/partbox.h"
@@ -30,20 +32,20 @@ void ClickSelectObject(DataPtr object) {
 }
 
 // ENTRY POINTS.  The rubber band of a sequence box, clearing,
-// the hover frame, dragging, texts and going into a sequence come with the
-// score's editing and its pages; until then these take the click and
-// change nothing.  A drag waits for
-// the button's release, so the click ends as a drag would.
+// the hover frame and going into a sequence come with the score's edit
+// commands and its pages; until then these take the click and change
+// nothing.
 void ClickNoObject(DataPtr) {}
 void ClickNoAction() {}
-void ClickNoPoint(int, int) {}
 // The palette's current group in the current score window.
 int ClickPaletteGroup() { return PartboxWindowGroup(CurrentScoreWindow()); }
 void ClickNoFrame(int, int, int, int) {}
-void ClickDragUntilRelease(DataPtr) { WaitMouseUp(); }
-uint32_t g_clickConstraints = 0;
-uint32_t ClickConstraints() { return g_clickConstraints; }
-void ClickSetConstraints(uint32_t flags) { g_clickConstraints = flags; }
+
+// The drags of the clicked object on the staff being walked.
+void ClickDragHit(DataPtr object) { DragHitObject(object ? host::ToAddr32(object) : 0); }
+void ClickDragSelection(DataPtr object) { DragScoreObject(object ? host::ToAddr32(object) : 0); }
+// The text tool: the new text follows the pointer from the click.
+void ClickStartText(int, int) { InsertText(); }
 
 void ClickOpenEventList(int32_t sequence) { FindWindowOfType(WT_EVENT_LIST, sequence, kClickEventListOptions); }
 void ClickPlayEvent(DataPtr event) { PlaySelectedEvent(event ? host::ToAddr32(event) : 0, 0); }
@@ -52,15 +54,15 @@ ScoreClickServices ClickDefaults() {
   ScoreClickServices s;
   s.selectObject = ClickSelectObject;
   s.clearSelection = ClickNoAction;
-  s.startText = ClickNoPoint;
+  s.startText = ClickStartText;
   s.insertPaletteObject = InsertFromPartboxAt;
   s.paletteGroup = ClickPaletteGroup;
   s.setHoverFrame = ClickNoFrame;
   s.clearHoverFrame = ClickNoAction;
-  s.dragHitObject = ClickDragUntilRelease;
-  s.dragScoreObject = ClickDragUntilRelease;
-  s.dragConstraints = ClickConstraints;
-  s.setDragConstraints = ClickSetConstraints;
+  s.dragHitObject = ClickDragHit;
+  s.dragScoreObject = ClickDragSelection;
+  s.dragConstraints = ScoreDragConstraints;
+  s.setDragConstraints = SetScoreDragConstraints;
   s.openEventList = ClickOpenEventList;
   s.playEvent = ClickPlayEvent;
   s.clickHeld = IsClickHeld;
@@ -102,7 +104,7 @@ ScoreClickServices& ScoreClicks() { return g_clickServices; }
 
 void ResetScoreClicksForTesting() {
   g_clickServices = ClickDefaults();
-  g_clickConstraints = 0;
+  SetScoreDragConstraints(0);
 }
 
 int ClickNote(SpecItem*, int x, int y, DataPtr data) {

@@ -6,8 +6,7 @@
 // the two of staves of other sequences) and the highlight of a sequence
 // box are the score window's colours (score/window/score_colors.cpp).
 //
-// ENTRY POINT: `DrawTextObject` draws nothing and registers no region until
-// the score's text objects are built.
+// Texts and lyrics are drawn by score/draw/text_object_drawing.cpp.
 #pragma once
 
 #include "score/layout/display_object.h"

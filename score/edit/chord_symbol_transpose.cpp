@@ -1,8 +1,13 @@
 #include "score/edit/chord_symbol_transpose.h"
 
+#include "song/event_cells.h"
+#include "song/event_text.h"
+
 namespace orvandel {
 
-// Entry point: the score transposes its chord symbols.
-void TransposeChordSymbol(Ptr32, int32_t) {}
+void TransposeChordSymbol(Ptr32 event, int32_t semitones) {
+  if (!event) return;
+  TransposeChordSymbol(ListSpan(event), event, static_cast<int>(semitones % 12));
+}
 
 }  // namespace orvandel

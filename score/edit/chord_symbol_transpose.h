@@ -1,8 +1,6 @@
 // Transposing the chord symbols of the score (text events 0x70 with data
-// byte 1 = 59).
-//
-// ENTRY POINT.  The score's work replaces this file; until then a chord
-// symbol keeps its text when its sequence is transposed.
+// byte 1 = 59) when the sequence that holds them is transposed.
+// User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +9,10 @@
 
 namespace orvandel {
 
-// Transposes the chord symbol event by semitones.  Does nothing yet
-// (entry point).
+// Moves the root and bass pitch classes of a chord symbol by semitones
+// (mod 12, any shift, negative too); the flag bits of both bytes stay.  The
+// event is bounded by its list: anything but a chord symbol with its second
+// cell is left alone.
 void TransposeChordSymbol(Ptr32 event, int32_t semitones);
 
 }  // namespace orvandel

@@ -16,6 +16,7 @@
 #include "platform/handle_memory.h"
 #include "platform/mouse_input.h"
 #include "score/draw/drawing_pass.h"
+#include "score/edit/score_edit_commands.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/score_window_data.h"
 #include "score/layout/staff_line_record.h"
@@ -63,6 +64,7 @@ struct BandState {
   std::vector<Ptr32> shared;
 };
 BandState g_band;
+EditorWindowPtr g_bandWindow = 0;  // the window a band is dragged over
 
 // Counts changed events: the first two are kept, from the third on none.
 class Changes {
@@ -333,6 +335,12 @@ int SelectInBand(EditorWindowPtr window, const host::RECT& band) {
 
 const host::RECT& LastRubberBand() { return g_band.rect; }
 
+EditorWindowPtr RubberBandTrackedIn() { return g_bandWindow; }
+
+void RedrawRubberBand() {
+  if (g_bandWindow) DrawRubberBand();
+}
+
 void RubberBandSelect(EditorWindowPtr window) {
   if (!IsEditorWindow(window)) return;
   const bool zoomOnly = (Input().modifiers & (kModShift | kModCtrl | kModAlt)) == kModAlt || CurrentTool() == kToolMagnifier;
@@ -341,7 +349,9 @@ void RubberBandSelect(EditorWindowPtr window) {
   WalkContext saved;
   SaveWalkContext(&saved);
   Walk().currentWindow = window;
+  g_bandWindow = window;
   TrackRubberBand(nullptr, 0);
+  g_bandWindow = 0;
   RestoreWalkContext(saved);
   const BandRect b = RubberBand().current;
   host::RECT rect{std::min(b.topLeft.x, b.bottomRight.x), std::min(b.topLeft.y, b.bottomRight.y),
@@ -556,6 +566,13 @@ int ScoreSelectAll(int mode) {
     if (changes.count()) PostSelectionNotice(CN_SELECTION, shown[i], changes.first(), changes.second());
     total += changes.count();
   }
+  // The launch marks of the shown folder tree follow, then the window hears
+  // of the new selection.
+  const int32_t own = ShownSequenceOf(window);
+  const Ptr32 header = own >= 0 ? GetSeqPtr(own) : 0;
+  if (header && SequenceRef(header).IsFolder()) SetAllFolderLaunches(own, mode == 0);
+  if (IsEditorWindow(window)) PostNoticeWithEvents(CN_EVENT_SELECTION, window, kNoSequence, 0, 0);
+  RefreshScoreAfterEdit();
   return total;
 }
 
@@ -684,6 +701,7 @@ void ResetScoreSelectionForTesting() {
   g_notices = SelectionNoticeState{};
   g_nearest = NearestState{};
   g_band = BandState{};
+  g_bandWindow = 0;
 }
 
 }  // namespace orvandel

@@ -95,6 +95,11 @@ int SelectInBand(EditorWindowPtr window, const host::RECT& band);
 void RubberBandSelect(EditorWindowPtr window);
 // The rectangle of the last band (window pixels).
 const host::RECT& LastRubberBand();
+// While a band is dragged over a score window: that window (0 otherwise).
+EditorWindowPtr RubberBandTrackedIn();
+// Inverts the band being dragged again (the window's drawing calls it after
+// it painted over the band); nothing when no band is dragged.
+void RedrawRubberBand();
 
 // ---- Click selection ----
 // Selects the object of a click on a staff (-1 the signature sequence, -2
@@ -115,7 +120,9 @@ bool DeleteSelectedScoreEvents(SongListId list, int32_t item, bool notify);
 // meta events, notes and sustain pedals); whether any changed.
 bool DeselectNonScoreEvents(int32_t sequence);
 // Mode 0 selects the score events of every sequence the current score
-// window shows, mode 1 deselects them; answers the number changed.
+// window shows, mode 1 deselects them; the launch marks of a shown folder
+// tree are set or cleared alike, the window's selection notice posted and
+// the score refreshed (RefreshScoreAfterEdit).  Answers the number changed.
 int ScoreSelectAll(int mode);
 // The number of selected events of the shown sequences and the earliest
 // and latest of their window positions.

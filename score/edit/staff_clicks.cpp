@@ -24,6 +24,17 @@
 #include "score/model/score_style_record.h"
 #include "score/model/score_styles.h"
 #include "score/model/style_pass.h"
+#include "score/edit/score_drag.h"
+#include "score/window/page_position_line.h"
+#include "score/window/score_colors.h"
+#include "score/window/score_draw_pass.h"
+#include "score/window/score_window_core.h"
+#include "engine/transport_operations.h"
+#include "platform/port_colours.h"
+#include "platform/drawing_port.h"
+#include "score/draw/glyph_drawing.h"
+#include "song/locate.h"
+#include "song/undo.h"
 #include "song/change_notices.h"
 #include "song/launch_flattening.h"
 #include "song/sequence_header.h"
@@ -60,30 +71,42 @@ void DrawShapesAt(int x, int y, int dx, int dy, const DragShape* shapes) {
   }
 }
 
+constexpr int kMainGrid = 3;  // the song's division grid
+constexpr uint8_t kToolZoomLast = 32;
+
 void DragNoEventList(int32_t sequence) { FindWindowOfType(WT_EVENT_LIST, sequence, 143); }
 void OpenShownSequence(EditorWindowPtr window, int32_t sequence) { OpenStaffSequence(window, sequence); }
-// ENTRY POINTS.  The page position line's drag (scrub and locate), the
-// song's locate at the mouse, the background click of the page view and
-// stopping the song come with the song position line of the pages and the
-// transport; until then they take the click and change nothing.
-void NoPositionDrag(EditorWindowPtr, int32_t, bool) { WaitMouseUp(); }
-void NoWindowAction(EditorWindowPtr) {}
-void NoAction() {}
-bool NotPlaying() { return false; }
+// The song position line's drag: locating, or scrubbing while the song
+// stands (the page view's line drag serves the linear view too: without
+// page lines the position under the mouse is the time axis').
+void DragPositionLine(EditorWindowPtr window, int32_t, bool) { DragPagePositionLine(window, PageSongRunning(), -1); }
+void LocateAtMouse(EditorWindowPtr window) {
+  LocateSongPosition(ScoreXToPosition(window, Input().mouseX, Input().mouseY), kMainGrid);
+}
+void BackgroundClick(EditorWindowPtr window) { ClickScoreBackground(nullptr, 0, 0, host::HostPtr(window)); }
+void StopSong() { StopSequencer(true); }
+// ENTRY POINTS.  Texts and the palette's insertion come with the score's
+// text objects and its Partbox; until then they take the click and change
+// nothing.
+void NoText(EditorWindowPtr, int, int) {}
+void NoPaletteObject(EditorWindowPtr, int, int) {}
 
 StaffClickServices Defaults() {
   StaffClickServices s;
   s.openEventList = DragNoEventList;
   s.openSequence = OpenShownSequence;
-  s.dragPositionLine = NoPositionDrag;
+  s.dragPositionLine = DragPositionLine;
   s.rubberBand = RubberBandSelect;
   s.dragSpacing = DragStaveSpacing;
-  s.locateAtMouse = NoWindowAction;
-  s.background = NoWindowAction;
+  s.locateAtMouse = LocateAtMouse;
+  s.background = BackgroundClick;
   s.mergeSelected = MergeObjectsPerTrack;
-  s.stopSong = NoAction;
-  s.songPlaying = NotPlaying;
+  s.stopSong = StopSong;
+  s.songPlaying = PageSongRunning;
   s.clickHeld = IsClickHeld;
+  s.startText = NoText;
+  s.insertPaletteObject = NoPaletteObject;
+  s.goUpToFolder = GoUpToFolder;
   return s;
 }
 StaffClickServices g_staffClicks = Defaults();
@@ -134,6 +157,7 @@ int Clamp16(int v) { return std::clamp(v, -32768, 32767); }
 
 int StoreSpacing(const SpacingTarget& t, const StaveSpacing& before, const StaveSpacing& after) {
   if (after == before) return 0;
+  MakeUndo(kUndoNothing, -1, 0);
   t.head.SetSpaceAbove(static_cast<int16_t>(Clamp16(after.headAbove)));
   t.head.SetSpaceBelow(static_cast<int16_t>(Clamp16(after.headBelow)));
   if (t.hasPrevious) t.previous.SetSpaceBelow(static_cast<int16_t>(Clamp16(after.previousBelow)));
@@ -370,6 +394,51 @@ int ClickStaff(SpecItem* item, int x, int, DataPtr) {
   }
   // 6.
   if (!playing && ctrl) s.locateAtMouse(window);
+  return 0;
+}
+
+int ClickScoreBackground(SpecItem*, int x, int y, DataPtr data) {
+  const EditorWindowPtr window = data ? host::ToAddr32(data) : CurrentScoreWindow();
+  if (!IsEditorWindow(window)) return 0;
+  StaffClickServices& s = g_staffClicks;
+  const uint16_t mods = Input().modifiers;
+  const uint8_t tool = CurrentTool();
+  if (tool == kToolEraser || (tool >= kToolMagnifier && tool <= kToolZoomLast)) {
+    s.rubberBand(window);
+    return 1;
+  }
+  if (tool == kToolText && !(mods & kModAlt)) {
+    s.startText(window, Input().mouseX, Input().mouseY);
+    return 1;
+  }
+  if (tool == kToolSolo && !(mods & kModShift)) DeselectAllInScore(window, true);
+  if (tool == kToolPencil) {
+    s.insertPaletteObject(window, Input().mouseX, Input().mouseY);
+    return 1;
+  }
+  EditorWindowRef w(window);
+  if ((EditorWindowRef(window).ViewFlags() & kScoreViewPageView) && w.PositionLineShown() &&
+      std::abs(x - w.PositionLineX()) <= 3 && y >= w.PositionLineY() && y < w.PositionLineY() + w.PositionLineHeight()) {
+    s.dragPositionLine(window, w.Sequence(), true);
+    return 1;
+  }
+  if (Input().clickCount >= 2) {
+    s.goUpToFolder(window);
+    FlushMouseMessages();
+  } else {
+    s.rubberBand(window);
+  }
+  return 1;
+}
+
+int DrawScoreBackground(SpecItem*, int x, int y, DataPtr data) {
+  const EditorWindowPtr window = data ? host::ToAddr32(data) : CurrentScoreWindow();
+  if (!IsEditorWindow(window) || Port().colorOutputSuppressed || ScoreScale().printing || ScoreDragging()) return 0;
+  const ScoreWindowState* state = ScoreWindowStateOf(window);
+  if (state && state->feedback.shown && !(state->feedback.stored == DragOffsets{})) return 0;
+  SetBackgroundColor(window);
+  EraseBox(x, y, Walk().w, Walk().h);
+  ResetBackColor();
   return 0;
 }
 

@@ -60,7 +60,9 @@ StaveSpacing MoveStaveSpacing(int kind, StaveSpacing s, int g);
 const char* StaveDragTitle(int kind);
 // Drags the spacing of the current staff's stave (kind 0 from the staff
 // region, 1 from the clicked item, 2 the bottom line) and writes it to the
-// style and every sequence using it.  1 when something changed.
+// style and every sequence using it.  1 when something changed.  No undo
+// image holds the style list, so a change clears the undo step: an older
+// step would put a sequence's style copy back beside the new style.
 int DragStaveSpacing(int kind);
 // The same without the mouse: an offset in pixels (limited as the drag
 // limits it) applied to the current staff's stave.
@@ -68,6 +70,18 @@ int ApplyStaveSpacingOffset(int kind, int offsetPixels);
 
 // ---- Clicks ----
 int ClickStaff(SpecItem* item, int x, int y, DataPtr data);
+// The background of the window (the whole content, and the page view's
+// page region): the eraser and the magnifier tools (3, 29..32) start a
+// rubber band, the text tool a text object (unless Alt), the solo tool
+// first deselects everything (unless Shift), the pencil inserts the
+// palette's object; a click on the page view's position line drags it;
+// then a single click starts a rubber band and a double click shows the
+// parent folder.  `data` is the window.
+int ClickScoreBackground(SpecItem* item, int x, int y, DataPtr data);
+// The background item's drawing: erases its box (the walk's item box) in
+// the background colour when colour output is on and no drag image is
+// shown.
+int DrawScoreBackground(SpecItem* item, int x, int y, DataPtr data);
 int ClickBottomLine(SpecItem* item, int x, int y, DataPtr data);
 // Shows the clicked staff's sequence (or the folder between it and the
 // shown one) in the window; 1 when it changed.
@@ -89,6 +103,10 @@ struct StaffClickServices {
   void (*stopSong)();
   bool (*songPlaying)();
   bool (*clickHeld)();
+  // The background's tools that belong to the texts and the palette.
+  void (*startText)(EditorWindowPtr window, int x, int y);
+  void (*insertPaletteObject)(EditorWindowPtr window, int x, int y);
+  int (*goUpToFolder)(EditorWindowPtr window);
 };
 StaffClickServices& StaffClicks();
 void ResetStaffClicksForTesting();

@@ -1,6 +1,7 @@
 #include "score/model/score_hook_registration.h"
 
 #include "score/edit/chord_symbol_transpose.h"
+#include "score/edit/score_edit_commands.h"
 #include "score/edit/score_note_commands.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_position_map.h"
@@ -10,6 +11,7 @@
 #include "score/model/score_copies.h"
 #include "score/model/score_startup.h"
 #include "score/model/score_styles.h"
+#include "score/model/score_text_events.h"
 #include "score/model/style_caches.h"
 #include "score/model/song_upgrade.h"
 #include "score/model/style_pass.h"
@@ -26,12 +28,15 @@ void RegisterScoreHooks() {
   hooks.clearStyleCachesOfCopy = ClearStyleCachesOfCopy;
   hooks.transposeChordSymbol = TransposeChordSymbol;
   hooks.scoreNoteCommand = ScoreNoteCommand;
+  hooks.scoreSelectAll = ScoreSelectAllCommand;
   hooks.createDefaultStyles = CreateDefaultStyles;
   hooks.loadGlobalFormat = LoadGlobalFormat;
   hooks.freeAllScoreCaches = FreeAllScoreCaches;
   hooks.initScoreFonts = InitScoreFonts;
   hooks.markForStyleToSeq = MarkSequenceForStylePass;
   hooks.afterSongLoadScore = AfterSongLoadScore;
+  hooks.measureTextObject = MeasureTextObjectInList;
+  hooks.remeasureAllTexts = [] { RemeasureAllTexts(); };
   SetScoreWindowRefreshRoutine(RefreshScoreWindow);
   SetScoreWindowMadeHook(InstallScoreWindowFrame);
   InstallScorePositionMap();

@@ -4,6 +4,7 @@
 #include <array>
 #include <numeric>
 
+#include "forms/font_list.h"
 #include "platform/splash.h"
 #include "score/draw/symbol_sets.h"
 #include "score/partbox/partbox.h"
@@ -41,6 +42,7 @@ size_t ScorePitchIndex(int pitch) { return static_cast<size_t>(std::clamp(pitch,
 void InitScoreFonts() {
   SetSplashStatus("Initializing Score Fonts");
   ScoreStartupTablesOf();
+  EnumerateFonts();
   InitPartbox(0);
   IndexAllSymbolSets();
   ClearSplashStatus();

@@ -127,6 +127,12 @@ bool MeasureTextObject(const CellSpan& span, Ptr32 event) {
   return true;
 }
 
+void MeasureTextObjectInList(Ptr32 event) {
+  if (event) MeasureTextObject(ListSpan(event), event);
+}
+
+int MeasureInstrumentSetNames(int32_t) { return 0; }
+
 int RemeasureSequenceTexts(int32_t sequence, int32_t style) {
   Ptr32 list = FirstEvent(kSequenceList, sequence);
   CellSpan span = ListSpan(list);
@@ -141,8 +147,7 @@ int RemeasureSequenceTexts(int32_t sequence, int32_t style) {
 
 int RemeasureTexts(int32_t style, bool notify) {
   if (!IsSong(CurrentSong())) return 0;
-  // ENTRY POINT: the instrument set names are measured with the instrument
-  // sets' name widths; until those are kept, nothing to measure here.
+  if (style == kInstrumentNamesStyle) MeasureInstrumentSetNames(-1);
   std::vector<int32_t> changed;
   for (uint32_t n = 0; n < ListSize(kSequenceList); n += 4)
     if (RemeasureSequenceTexts(static_cast<int32_t>(n), style)) changed.push_back(static_cast<int32_t>(n));
@@ -161,7 +166,8 @@ int RemeasureAllTexts() { return RemeasureTexts(-1, false); }
 Ptr32 SetEventText(uint32_t window, SongListId list, int32_t item, Ptr32 event, const char* text, bool makeNew) {
   Ptr32 events = ItemEventList(list, item);
   if (!events) return 0;
-  CellSpan span = ListSpan(events);
+  // A new event may come from a template outside the song (the text tool's).
+  CellSpan span = makeNew ? TemplateSpan(event) : ListSpan(events);
   if (!span.Holds(event) || IsContinuationWord(CellWord(event)) || (CellStatus(event) & 0xF0) != 0x70) return 0;
   const uint8_t kind = Data1OfWord(CellData(event));
   uint32_t header = 0;

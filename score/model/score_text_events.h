@@ -52,6 +52,17 @@ int MeasureTextAt(int x, int y, const char* text, const FontDescription& font, T
 // Measures a text or lyric at 1024 and stores the width in the event;
 // answers whether it did (other events are left alone).
 bool MeasureTextObject(const CellSpan& span, Ptr32 event);
+// The same for an event of a list of the current song (bounded by the list
+// it lies in): what the value changes of the song call after they changed a
+// text's style, size, face or font reference.
+void MeasureTextObjectInList(Ptr32 event);
+
+// ENTRY POINT.  Measures the names of one instrument set, or of all for -1,
+// at 1024 in the Instrument Names style.  The set record's entries are 50
+// bytes of which no field (short name, long name, the object number) nor
+// the place of the widest widths in the set's head is laid out yet, so
+// nothing is measured or stored: answers 0, the sets measured.
+int MeasureInstrumentSetNames(int32_t set);
 
 // Measures again the texts and lyrics of a sequence whose style or font
 // reference is `style` (all of them when bit 15 of style is set); answers
@@ -72,7 +83,9 @@ int RemeasureAllTexts();
 // its special kind.  With `makeNew` a copy of the event's header cells is
 // inserted at its position first and the text goes there.  An empty text
 // deletes a text or lyric (CN_EVENTS_REMOVED; nothing at all with
-// makeNew) and leaves a repeat ending without text cells.  Notices: for the
+// makeNew) and leaves a repeat ending without text cells.  With makeNew
+// the event may be a template outside the song (bounded as TemplateSpan
+// bounds it).  Notices: for the
 // signature sequence (normalized first) and the global text list
 // CN_SCORE_SYMBOLS for the current sequence, for a sequence CN_EVENTS when
 // cells were added, else CN_SEQUENCE_CONTENT.  Answers the written event,

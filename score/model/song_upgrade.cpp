@@ -134,6 +134,9 @@ void UpgradeSongForScore(int v) {
 void AfterSongLoadScore() {
   if (!IsSong(CurrentSong())) return;
   UpgradeSongForScore(LoadedFileVersion() / 100);
+  // The font list is this machine's: the indexes a song stored are read
+  // again from the font names.
+  RefreshFontIndexes();
   RepairAllStyles();
   ForEachStyleCache(kForgetStyleCaches);
   StyleToSeqAll(-1);

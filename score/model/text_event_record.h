@@ -49,6 +49,21 @@ class TextEventHeaderRef {
     host::Store16(a_, 18, 0);
     host::Store16(a_, 22, static_cast<uint16_t>((host::Load8(a_, 6) & 0x7F) - 10));
   }
+  // The four header cells of a new text (kind 60) or lyric (61): word 0x70
+  // (position and voice come when it is placed), data bytes 0 and the kind,
+  // no offsets, the style with bit 15, the special kind, no face, placement
+  // 0x80 (0x81, centred, for a lyric), no font reference or width, pages 0
+  // with the 0x80 of the fourth cell, no size change.
+  void WriteNewHeader(uint8_t kind, uint16_t style, uint8_t special) const {
+    for (uint32_t i = 0; i < kLayoutCells * kEventCellSize; ++i) host::Store8(a_, i, 0);
+    host::Store8(a_, 0, 0x70);
+    host::Store8(a_, kKindAt, kind);
+    SetStyle(style);
+    host::Store8(a_, kSpecialAt, special);
+    host::Store8(a_, kPlacementAt, kind == 61 ? 0x81 : 0x80);
+    host::Store8(a_, kPagesAt + 1, 0x80);
+  }
+
   // The lyric mark in the third cell's byte 3 (its continuation bit kept).
   void SetLyricMark() const { host::Store8(a_, 15, kLyricMark); }
   uint8_t LyricMark() const { return host::Load8(a_, 15); }

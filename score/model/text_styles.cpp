@@ -8,6 +8,7 @@
 
 #include "forms/font_list.h"
 #include "host/mem/address_space.h"
+#include "score/model/score_text_events.h"
 #include "score/model/text_event_record.h"
 #include "song/change_notices.h"
 #include "song/event_cells.h"
@@ -156,6 +157,17 @@ void RefreshFontIndexes() {
   }
 }
 
+void SetTextStyleFont(int32_t offset, const char* fontName, int size, uint8_t face) {
+  host::Addr32 item = StyleItem(offset);
+  if (!item) return;
+  TextStyleRef s(item);
+  s.SetFontName(fontName ? fontName : "");
+  s.SetPointSize(static_cast<int16_t>(size));
+  s.SetFace(face);
+  s.SetFontIndex(static_cast<int16_t>(FontIndexOf(s.FontName())));
+  RemeasureTexts(offset, false);
+}
+
 int32_t FindOrCreateFontReference(int fontIndex, bool notify) {
   if (!IsSong(CurrentSong()) || fontIndex < 0 || fontIndex >= FontListSize()) return -1;
   for (uint32_t off = 0; off < ListSize(kTextStyleList); off += 4) {
@@ -197,6 +209,73 @@ int PurgeFontReferences(bool notify) {
   for (int32_t off : unused) seqdelete(kTextStyleList, off);
   if (!unused.empty() && notify) PostCurWindowNotice(CN_TEXT_STYLE, -1);
   return static_cast<int>(unused.size());
+}
+
+namespace {
+
+int32_t g_firstTextStyle = -1;
+
+// System styles 0, user styles 1, font references 2.
+int DisplayGroup(TextStyleRef s) {
+  if (s.Flags() & kTextStyleSystem) return 0;
+  return (s.Flags() & kTextStyleFontReference) ? 2 : 1;
+}
+
+}  // namespace
+
+std::vector<int32_t> TextStyleOffsets() {
+  std::vector<int32_t> out;
+  if (!IsSong(CurrentSong())) return out;
+  for (uint32_t off = 0; off < ListSize(kTextStyleList); off += 4)
+    if (StyleItem(static_cast<int32_t>(off))) out.push_back(static_cast<int32_t>(off));
+  return out;
+}
+
+int32_t SortTextStyles() {
+  g_firstTextStyle = -1;
+  if (!IsSong(CurrentSong())) return -1;
+  const std::vector<int32_t> order = TextStyleOffsets();
+  // Entry by entry into its place, behind the equal ones.
+  std::vector<int32_t> sorted;
+  for (int32_t offset : order) {
+    const TextStyleRef s(StyleItem(offset));
+    const int group = DisplayGroup(s);
+    const std::string name = s.Name();
+    auto at = sorted.end();
+    while (at != sorted.begin()) {
+      const TextStyleRef before(StyleItem(*(at - 1)));
+      const int g = DisplayGroup(before);
+      if (g < group || (g == group && strcasecmp(before.Name().c_str(), name.c_str()) <= 0)) break;
+      --at;
+    }
+    sorted.insert(at, offset);
+  }
+  for (size_t i = 0; i < sorted.size(); ++i)
+    TextStyleRef(StyleItem(sorted[i])).SetSortLink(static_cast<int16_t>(i + 1 < sorted.size() ? sorted[i + 1] : -1));
+  g_firstTextStyle = sorted.empty() ? -1 : sorted.front();
+  return g_firstTextStyle;
+}
+
+int32_t NextTextStyleInOrder(int32_t offset) {
+  if (offset < 0) return IsTextStyle(g_firstTextStyle) ? g_firstTextStyle : -1;
+  const host::Addr32 item = StyleItem(offset);
+  if (!item) return -1;
+  const int32_t next = TextStyleRef(item).SortLink();
+  return next >= 0 && IsTextStyle(next) ? next : -1;
+}
+
+std::vector<int32_t> TextStylesInOrder() {
+  std::vector<int32_t> out;
+  if (!IsSong(CurrentSong())) return out;
+  const size_t slots = ListSize(kTextStyleList) / 4;
+  std::vector<bool> seen(slots, false);
+  for (int32_t n = NextTextStyleInOrder(-1); n >= 0 && out.size() < slots; n = NextTextStyleInOrder(n)) {
+    const size_t slot = static_cast<size_t>(n) / 4;
+    if (slot >= slots || seen[slot]) break;
+    seen[slot] = true;
+    out.push_back(n);
+  }
+  return out;
 }
 
 }  // namespace orvandel

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "score/model/text_style_record.h"
 
@@ -56,6 +57,12 @@ int32_t EnsureDefaultTextStyles();
 // a font the font list does not hold).
 void RefreshFontIndexes();
 
+// Sets a style's font name (cut to 31 characters), size and face bits and
+// its first font index from the name, then measures the texts of that
+// style again (no notice).  An offset that names no record changes nothing
+// (the default record stays as it is).
+void SetTextStyleFont(int32_t offset, const char* fontName, int size, uint8_t face);
+
 // The offset of the font reference (flags 0x02) whose second font index is
 // `fontIndex`; when there is none, creates "Font Reference" in that font at
 // 10 points (posting CN_TEXT_STYLE for it with `notify`).  -1 when the
@@ -65,5 +72,20 @@ int32_t FindOrCreateFontReference(int fontIndex, bool notify);
 // (the in-use flag marks the named ones); posts CN_TEXT_STYLE (-1) when any
 // went and `notify` is set.  Answers how many went.
 int PurgeFontReferences(bool notify);
+
+// The offsets of every style of the list, in list order.
+std::vector<int32_t> TextStyleOffsets();
+
+// Sorts the styles into display order (system styles first, font
+// references last, each group by name without regard to case), writes each
+// record's sort link (the next style's offset, -1 after the last) and
+// answers the first style's offset (-1 without styles).
+int32_t SortTextStyles();
+// The style after `offset` along the links (-1: the first of the last
+// sort); -1 after the last or for a link that names no style.
+int32_t NextTextStyleInOrder(int32_t offset);
+// The styles along the links from the first, each at most once and never
+// more than the list has slots (links come from song files).
+std::vector<int32_t> TextStylesInOrder();
 
 }  // namespace orvandel

@@ -7,7 +7,7 @@
 #include "editors/event_list/event_list_editing.h"
 #include "forms/auto_scroll.h"
 #include "forms/editor_frame.h"
-#include "forms/font_list.h"
+#include "score/edit/score_changes.h"
 #include "host/mem/address_space.h"
 #include "host/user/window_calls.h"
 #include "platform/cursors.h"
@@ -18,6 +18,7 @@
 #include "platform/window_types.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/edit/move_event_to_point.h"
+#include "score/edit/score_note_symbols.h"
 #include "score/edit/score_selection.h"
 #include "score/edit/signature_dialogs.h"
 #include "score/layout/current_staff.h"
@@ -94,10 +95,11 @@ void PiLoadBuffer(const PartboxTemplate& t) {
 
 uint16_t PiMetaData(int kind, int value) { return static_cast<uint16_t>(((kind & 0x7F) << 8) | (value & 0xFF)); }
 
-// ENTRY POINT: see the header.
-void PiNoNoteCommand(int) {}
-PartboxNoteCommand g_piHeads = PiNoNoteCommand;
-PartboxNoteCommand g_piAccents = PiNoNoteCommand;
+// The score's note-head and accent commands on the selected note.
+void PiNoteHeads(int value) { ScoreNoteHeads(value); }
+void PiAccents(int value) { ScoreAccents(value); }
+PartboxNoteCommand g_piHeads = PiNoteHeads;
+PartboxNoteCommand g_piAccents = PiAccents;
 
 void PiOpenTimeDialogAt(int32_t item, int32_t position) {
   OpenTimeSignatureDialog(item, 0, true);
@@ -421,8 +423,8 @@ PartboxOtherWindowTest& PartboxPointerInOtherWindow() { return g_piOtherWindow; 
 
 void ResetPartboxInsertForTesting() {
   g_piDefaults = PartboxInsertDefaults{};
-  g_piHeads = PiNoNoteCommand;
-  g_piAccents = PiNoNoteCommand;
+  g_piHeads = PiNoteHeads;
+  g_piAccents = PiAccents;
   g_piTimeDialog = PiOpenTimeDialogAt;
   g_piOtherWindow = PiPointerInOtherScoreWindow;
   if (const Ptr32 b = PiBuffer()) SetCellData(b, 0);

@@ -85,9 +85,9 @@ int InsertFromPartbox();
 // The same as the score's click services call it.
 void InsertFromPartboxAt(int x, int y);
 
-// ENTRY POINTS.  The note-head and accent commands of the score's edit
-// commands: the palette calls them on the note it selected; until the
-// commands come they do nothing (tests replace them to watch the calls).
+// The note-head and accent commands the palette runs on the note it
+// selected (the score's ScoreNoteHeads and ScoreAccents; tests replace
+// them to watch the calls).
 using PartboxNoteCommand = void (*)(int value);
 PartboxNoteCommand& PartboxNoteHeads();
 PartboxNoteCommand& PartboxAccents();

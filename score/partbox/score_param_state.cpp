@@ -7,8 +7,8 @@
 #include <string>
 
 #include "editors/arrange/launch_rename.h"
-#include "forms/font_list.h"
 #include "forms/walk_clip.h"
+#include "score/edit/score_changes.h"
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
 #include "platform/window_types.h"
@@ -406,15 +406,10 @@ int ApplyObjectParamIn(EditorWindowPtr window, int row, int32_t newValue, int32_
   BeginParamUndo(ParamUndoName(code, set));
   const bool hideOutline = code == 54 || code == 55 || code == 62;
   if (hideOutline) SetScoreSelectionFeedbackMode(window, 5);
-  int32_t shown[kPsMostShown];
-  const int n = std::clamp(ShownSequences(window, shown, kPsMostShown), 0, kPsMostShown);
+  // The score's value change over the window's selection.
   int changed = 0;
-  for (int i = 0; i < n; ++i) {
-    if (ChangeSeqEvents(shown[i], code | (absolute ? kValueAbsolute : 0), value)) {
-      changed = 1;
-      PostChangeNotice(CN_SEQUENCE_CONTENT, window, shown[i], 0, 0, 0);
-    }
-  }
+  if (PrepareScoreWindow(window, false) >= 0)
+    changed = ApplyScoreChange(value, code | (absolute ? kChangeAbsolute : 0), CN_SEQUENCE_CONTENT) > 0 ? 1 : 0;
   if (hideOutline) SetScoreSelectionFeedbackMode(window, 6);
   state.SetValue(r.offset, static_cast<int16_t>(newValue));
   return changed;

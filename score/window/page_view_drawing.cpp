@@ -19,6 +19,7 @@
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/draw/signature_drawing.h"
+#include "score/edit/staff_clicks.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/display_object.h"
 #include "score/layout/page_layout.h"
@@ -571,18 +572,9 @@ void DrawPageSheets(EditorWindowPtr window, host::Addr32 firstPage) {
   ResetTextColor();
 }
 
-int ClickPage(SpecItem*, int x, int y, DataPtr data) {
-  const EditorWindowPtr window = host::ToAddr32(data);
-  if (!window) return 0;
-  EditorWindowRef w(window);
-  if (w.PositionLineShown() && std::abs(x - w.PositionLineX()) <= 3 && y >= w.PositionLineY() &&
-      y < w.PositionLineY() + w.PositionLineHeight()) {
-    DragPagePositionLine(window, PageSongRunning(), -1);
-    return 1;
-  }
-  // ENTRY POINT: the rubber band, text objects, the palette object and the
-  // double click to the parent folder come with the score's editing.
-  return 0;
+int ClickPage(SpecItem* item, int x, int y, DataPtr data) {
+  if (!data || !host::ToAddr32(data)) return 0;
+  return ClickScoreBackground(item, x, y, data);
 }
 
 }  // namespace orvandel

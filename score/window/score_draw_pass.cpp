@@ -22,6 +22,7 @@
 #include "score/draw/glyph_drawing.h"
 #include "score/draw/selection_feedback.h"
 #include "score/draw/signature_drawing.h"
+#include "score/edit/score_selection.h"
 #include "score/edit/staff_clicks.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/linear_columns.h"
@@ -55,7 +56,8 @@ ScoreWindowRegions MakeWindowRegions() {
     DragDisplayHeadroom(host::ToAddr32(data));
     return 1;
   };
-  for (RoutineItem* i : {&r.content, &r.bottomLine, &r.headroomLine}) i->draw = NoWindowRegionDrawing;
+  for (RoutineItem* i : {&r.bottomLine, &r.headroomLine}) i->draw = NoWindowRegionDrawing;
+  r.content.draw = DrawScoreBackground;
   return r;
 }
 
@@ -168,8 +170,7 @@ ScoreWindowRegions& ScoreWindowHitRegions() {
 }
 
 void DrawScorePagesEntry(EditorWindowPtr window) { DrawScorePages(window, -1); }
-// ENTRY POINT: see the header.
-int ClickScoreContent(SpecItem*, int, int, DataPtr) { return 0; }
+int ClickScoreContent(SpecItem* item, int x, int y, DataPtr data) { return ClickScoreBackground(item, x, y, data); }
 int ClickScoreBottomLine(SpecItem* item, int x, int y, DataPtr data) { return ClickBottomLine(item, x, y, data); }
 
 const ScoreDrawPassRecord& LastScoreDrawPass() { return g_drawPassRecord; }
@@ -299,6 +300,9 @@ void ScoreDrawPass(EditorWindowPtr window) {
   }
   // 7.
   if (drawing) SetScoreSelectionFeedbackMode(window, 0);
+  // A band being dragged over the window is inverted again over what the
+  // redraw painted.
+  if (drawing && RubberBandTrackedIn() == window) RedrawRubberBand();
   if (offscreen) EndOffscreen();
   c = saved;
   ResetSignatureWalk();
@@ -324,6 +328,16 @@ void SetScoreSelectionFeedbackMode(EditorWindowPtr window, int mode) {
   const bool staves = ScoreWindowRef(window).StaffCount() > 0;
   SetSelectionFeedbackMode(
       state->feedback, staves, mode,
+      [](void* user) { ScoreDrawPass(static_cast<EditorWindowPtr>(reinterpret_cast<uintptr_t>(user))); },
+      reinterpret_cast<void*>(static_cast<uintptr_t>(window)));
+}
+
+void SetScoreSelectionFeedback(EditorWindowPtr window, int mode, const DragOffsets& offsets) {
+  ScoreWindowState* state = ScoreWindowStateOf(window);
+  if (!state) return;
+  const bool staves = ScoreWindowRef(window).StaffCount() > 0;
+  SetSelectionFeedback(
+      state->feedback, staves, mode, offsets,
       [](void* user) { ScoreDrawPass(static_cast<EditorWindowPtr>(reinterpret_cast<uintptr_t>(user))); },
       reinterpret_cast<void*>(static_cast<uintptr_t>(window)));
 }

@@ -49,6 +49,8 @@ void DrawScoreContent(EditorWindowPtr window, int x, int y, SpecItem* item);
 void DrawScoreWindowFrame(EditorWindowPtr window, int x, int y, SpecItem* item);
 // The window's selection feedback in a mode (selection_feedback.h).
 void SetScoreSelectionFeedbackMode(EditorWindowPtr window, int mode);
+// The same with the drag offsets (mode 3 moves the image to them).
+void SetScoreSelectionFeedback(EditorWindowPtr window, int mode, const DragOffsets& offsets);
 
 // The window's position to pixel mapping of the walk (through the column
 // table in the linear view): the x of the left edge of the column at a
@@ -65,8 +67,8 @@ ScoreWindowRegions& ScoreWindowHitRegions();
 // The page view's walk (DrawScorePages of page_view_drawing.h, every line
 // meeting the clip).
 void DrawScorePagesEntry(EditorWindowPtr window);
-// ENTRY POINT.  The content click of the window (the page background's
-// click) comes with the page view's clicks; until then it takes nothing.
+// The content click of the window: the background click
+// (score/edit/staff_clicks.h).
 int ClickScoreContent(SpecItem* item, int x, int y, DataPtr data);
 // The document's bottom line: its spacing drag (score/edit/staff_clicks.h).
 int ClickScoreBottomLine(SpecItem* item, int x, int y, DataPtr data);

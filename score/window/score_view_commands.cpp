@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "platform/window_types.h"
 #include "score/draw/glyph_drawing.h"
+#include "score/edit/score_edit_menu.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_record.h"
 #include "score/layout/score_window_sequence.h"
@@ -62,7 +63,7 @@ struct ScoreMenuTree {
   std::array<SpecItem*, 3> viewRun{};
   std::array<SpecItem*, kScoreSettingsDialogs> optionsRun{};
   std::array<ButtonItem, 2> entries{};
-  std::array<SpecItem*, 2> entryRun{};
+  std::array<SpecItem*, 3> entryRun{};
   MenuContainerItem bar{};
 };
 
@@ -83,7 +84,9 @@ ScoreMenuTree* BuildScoreMenus() {
   for (size_t i = 0; i < t->options.size(); ++i) t->optionsRun[i] = t->options[i].spec();
   t->entries = {ButtonItem{SpecItem{kScoreEntryFlags}, ItemRun(t->viewRun), Text("View"), 0},
                 ButtonItem{SpecItem{kScoreEntryFlags}, ItemRun(t->optionsRun), Text("Options"), 0}};
-  for (size_t i = 0; i < t->entries.size(); ++i) t->entryRun[i] = t->entries[i].spec();
+  // The Edit menu comes first.
+  t->entryRun[0] = ScoreEditMenuEntry();
+  for (size_t i = 0; i < t->entries.size(); ++i) t->entryRun[i + 1] = t->entries[i].spec();
   t->bar = MenuContainerItem{SpecItem{kKindMenuBar}, ItemRun(t->entryRun), Text(), 0};
   return t;
 }

@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/gdi/png.h"
@@ -248,6 +250,112 @@ TEST_F(EventListScriptTest, ADoubleClickOnAValueTypesANewValue) {
     if (n == note) continue;
     EXPECT_EQ(r.text.find(" 70 "), std::string::npos) << "only the selected note changed: " << r.text;
   }
+}
+
+// The bar's Edit menu with the event list in front holds the window's own
+// items: a click selects a note, Edit > Clear deletes it, the first item
+// then names the step ("Undo Clear"), enabled, and choosing it (answering
+// the question with Undo) brings the note back in its row.
+TEST_F(EventListScriptTest, ClearingANoteAndUndoingItFromTheEditMenu) {
+  const Bytes source = SourceFile();
+  {
+    std::ofstream out(dir_ / "Lead.MID", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(source.data()), static_cast<std::streamsize>(source.size()));
+  }
+  const std::string open =
+      "wait 300\nmenu \"ORVANDEL \" \"Edit/Select All\"\nwait 300\n"
+      "menu \"ORVANDEL \" \"Windows/Open Event List\"\nwait 300\nevent-list list\n";
+  orvandel::testing_support::ProgramRun first = RunScript(open, "Lead.MID");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const std::vector<Listing> placed = Listings(first.output);
+  ASSERT_EQ(placed.size(), 1u) << first.output;
+  const int note = RowWith(placed[0], "D3");
+  ASSERT_GE(note, 0) << first.output;
+  const Row& row = placed[0].shown.at(note);
+  const int cw = row.w / 48;
+  const std::string kind = std::to_string(row.x + 16 * cw + cw / 2) + " " + std::to_string(row.y + row.h / 2);
+
+  orvandel::testing_support::ProgramRun run = RunScript(
+      open + "click " + kind + "\nwait 300\nevent-list list\nmenu \"ORVANDEL \" \"Edit/Clear\"\nwait 300\n" +
+          "event-list list\nexpect-menu \"ORVANDEL \" \"Edit/ Undo Clear\" enabled\n" +
+          "menu \"ORVANDEL \" \"Edit/ Undo Clear\"\npress \"Undo\"\nwait 300\nevent-list list\n",
+      "Lead.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("alert [2][ Undo Clear?][Cancel|Undo]"), std::string::npos) << run.output;
+  const std::vector<Listing> listed = Listings(run.output);
+  ASSERT_EQ(listed.size(), 4u) << run.output;
+  // The click selected the note alone.
+  for (const auto& [n, r] : listed[1].shown) EXPECT_EQ(r.selected, n == note) << r.text;
+  // Clear: the note's row is gone.
+  EXPECT_EQ(listed[2].rows, placed[0].rows - 1) << run.output;
+  EXPECT_EQ(RowWith(listed[2], "D3 "), -1) << run.output;
+  // Undo: every row back with its text and selection, the note selected
+  // again.  The restore copies the events back in the list's order, which
+  // at one tick puts the program change first and then the statuses
+  // ascending, so rows of one tick may stand in another order than the
+  // file gave them.
+  ASSERT_EQ(listed[3].rows, listed[1].rows) << run.output;
+  auto rowsOf = [](const Listing& l) {
+    std::multiset<std::pair<std::string, bool>> out;
+    for (const auto& [n, r] : l.shown) out.insert({r.text, r.selected});
+    return out;
+  };
+  EXPECT_EQ(rowsOf(listed[3]), rowsOf(listed[1])) << run.output;
+  const int back = RowWith(listed[3], "D3 ");
+  ASSERT_GE(back, 0) << run.output;
+  EXPECT_TRUE(listed[3].shown.at(back).selected);
+}
+
+// Inserting from the filter buttons end to end: a right-button press on
+// the control button inserts a controller at the song position (the
+// filter is left as it was) and opens its position for typing; the typed
+// "2 3 1 1" moves it there, and the list puts it in its place; Edit's
+// " Undo Create Event" takes the insert back.
+TEST_F(EventListScriptTest, AFilterButtonInsertsAControllerWhosePositionIsTyped) {
+  const Bytes source = SourceFile();
+  {
+    std::ofstream out(dir_ / "Lead.MID", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(source.data()), static_cast<std::streamsize>(source.size()));
+  }
+  const std::string open =
+      "wait 300\nmenu \"ORVANDEL \" \"Edit/Select All\"\nwait 300\n"
+      "menu \"ORVANDEL \" \"Windows/Open Event List\"\nwait 300\nevent-list list\n";
+  orvandel::testing_support::ProgramRun first = RunScript(open, "Lead.MID");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const std::vector<Listing> placed = Listings(first.output);
+  ASSERT_EQ(placed.size(), 1u) << first.output;
+  // The control button: the second row's left button of the six.
+  const std::string control =
+      std::to_string(placed[0].headerX + 5 + 14) + " " + std::to_string(placed[0].headerY + 88 + 28 + 14);
+  orvandel::testing_support::ProgramRun run = RunScript(
+      open + "down " + control + " right\nwait 100\nup " + control + " right\nwait 300\nevent-list list\n" +
+          "type 2 3 1 1\nkey enter\nwait 300\nevent-list list\n" +
+          "menu \"ORVANDEL \" \"Edit/ Undo Create Event\"\npress \"Undo\"\nwait 300\nevent-list list\n",
+      "Lead.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<Listing> listed = Listings(run.output);
+  ASSERT_EQ(listed.size(), 4u) << run.output;
+  const int rows = listed[0].rows;
+  // The insert: one row more, the filter as it was, the new controller
+  // (volume 127, the default) selected at bar 1.
+  EXPECT_EQ(listed[1].filter, 0);
+  ASSERT_EQ(listed[1].rows, rows + 1) << run.output;
+  int inserted = -1;
+  for (const auto& [n, r] : listed[1].shown)
+    if (r.selected) inserted = n;
+  ASSERT_GE(inserted, 0) << run.output;
+  EXPECT_EQ(listed[1].shown.at(inserted).text.rfind("   1  1  1   1 Control  1   7 127", 0), 0u)
+      << listed[1].shown.at(inserted).text;
+  // The typed position: the controller at bar 2, beat 3, after every event
+  // of bar 1.
+  ASSERT_EQ(listed[2].rows, rows + 1) << run.output;
+  const Row& moved = listed[2].shown.rbegin()->second;
+  EXPECT_TRUE(moved.selected);
+  EXPECT_EQ(moved.text.rfind("   2  3  1   1 Control  1   7 127", 0), 0u) << moved.text;
+  // Undo: the rows of the file.
+  EXPECT_NE(run.output.find("alert [2][ Undo Create Event?][Cancel|Undo]"), std::string::npos) << run.output;
+  EXPECT_EQ(listed[3].rows, rows) << run.output;
+  EXPECT_EQ(RowWith(listed[3], " 127 "), -1) << run.output;
 }
 
 }  // namespace

@@ -16,7 +16,14 @@
 #include "host/kernel/arith.h"
 #include "score/draw/glyph_drawing.h"
 #include "song/notice_codes.h"
+#include "platform/handle_memory.h"
+#include "score/model/text_style_record.h"
+#include "score/model/text_styles.h"
+#include "song/song_block.h"
+#include "song/song_header.h"
+#include "song/song_pointers.h"
 #include "song/undo.h"
+#include "tests/forms/font_list_support.h"
 #include "tests/forms/notice_test_support.h"
 #include "tests/platform/widget_test_support.h"
 
@@ -28,7 +35,10 @@ class TextFontCommandTest : public WidgetTest {
   void SetUp() override {
     WidgetTest::SetUp();
     FreeAllFonts();
-    ResetTextStyleFonts();
+    // The three faces the program maps, so that the host's other faces are
+    // outside the list: Arial 0, Courier New 1, Times New Roman 2.
+    InstallFontTable({{"Times New Roman"}, {"Arial"}, {"Courier New"}});
+    MakeSong();
     SetUndoName("Before");
     SetFillIndex(0);
     FillBuffer()[0] = FillBuffer()[1] = 0;
@@ -36,8 +46,11 @@ class TextFontCommandTest : public WidgetTest {
   void TearDown() override {
     host::SetIdleWaitHandler(nullptr);
     script_.reset();
-    ResetTextStyleFonts();
+    SetCurrentSong(0);
+    if (songHandle_) DisposeHandle(songHandle_);
+    songHandle_ = 0;
     FreeAllFonts();
+    EnumerateFonts();
     WidgetTest::TearDown();
   }
   // The script answers the dialog the command opens.
@@ -57,49 +70,79 @@ class TextFontCommandTest : public WidgetTest {
     for (const Rec& r : Records(FillBuffer())) n += r.code == CN_TEXT_STYLE && r.value == 0;
     return n;
   }
+  // A new song with its default text styles, its first style the Plain
+  // Text style the command sets.
+  void MakeSong() {
+    if (songHandle_) {
+      SetCurrentSong(0);
+      DisposeHandle(songHandle_);
+    }
+    constexpr uint32_t kSize = 256 * 1024;
+    songHandle_ = NewHandleClear(kSize);
+    ASSERT_NE(songHandle_, 0u);
+    HLock(songHandle_);
+    const Ptr32 block = HandleData(songHandle_);
+    SongHeaderRef(block).SetBlockEnd(block + kSize - kBlockEndGap);
+    SetCurrentSong(block);
+    SetActiveSong(block);
+    InitNewSongInBlock();
+    ASSERT_TRUE(IsSong(block));
+  }
+  struct Font {
+    int size;
+    int fontIndex;
+    int face;
+    bool operator==(const Font&) const = default;
+  };
+  static Font StyleFont() {
+    const TextStyleRef s = GetTextStyle(kPlainTextStyle);
+    return Font{s.PointSize(), s.FontIndex(), s.Face()};
+  }
   std::unique_ptr<host::automation::Script> script_;
+  Handle songHandle_ = 0;
 };
 
 TEST_F(TextFontCommandTest, OkSetsTheFirstStylesFontAndCancelOrAFaceOutsideTheListChangesNothing) {
   struct Case {
     const char* answer;
     bool chosen;
-    StyleFontChoice font;  // the first style's font afterwards
+    Font font;  // the first style's font afterwards
   };
-  const StyleFontChoice before = GetTextStyleFont(0);
+  const Font before = StyleFont();
   const Case cases[] = {
       {"cancel-dialog\n", false, before},
       // The host has this face, but the font list does not.
       {"choose-font \"Liberation Sans\" 12\n", false, before},
       // Outside 4 to 40 points the dialog refuses; then Cancel.
       {"choose-font Arial 41\nkey enter\ncancel-dialog\n", false, before},
-      {"choose-font \"Courier New\" 14 bold\n", true, StyleFontChoice{14, 2, kFaceBold}},
-      {"choose-font arial 4 italic\n", true, StyleFontChoice{4, 1, kFaceItalic}},
+      {"choose-font \"Courier New\" 14 bold\n", true, Font{14, 1, kFaceBold}},
+      {"choose-font arial 4 italic\n", true, Font{4, 0, kFaceItalic}},
   };
   for (const Case& c : cases) {
-    ResetTextStyleFonts();
+    MakeSong();
     SetUndoName("Before");
     SetFillIndex(0);
     FillBuffer()[0] = FillBuffer()[1] = 0;
     EXPECT_EQ(RunAnswering(c.answer), c.chosen) << c.answer;
-    EXPECT_EQ(GetTextStyleFont(0), c.font) << c.answer;
+    EXPECT_EQ(StyleFont(), c.font) << c.answer;
     EXPECT_STREQ(GetUndoName(), c.chosen ? "Text Font" : "Before") << c.answer;
     EXPECT_EQ(TextStyleNotices(), c.chosen ? 1 : 0) << c.answer;
   }
 }
 
 TEST_F(TextFontCommandTest, TheDialogStartsFromTheStylesFontOnlyWhenThatFontIsCached) {
-  SetTextStyleFont(0, "Courier New", 18, kFaceBold | kFaceItalic);
+  SetTextStyleFont(kPlainTextStyle, "Courier New", 18, kFaceBold | kFaceItalic);
+  EXPECT_EQ(GetTextStyle(kPlainTextStyle).FontName(), "Courier New");
   // Nothing cached: the dialog starts empty.
   EXPECT_FALSE(RunAnswering("in \"Font\" expect-text 1152 \"\"\nin \"Font\" expect-text 1153 \"\"\ncancel-dialog\n"));
   // Cached at the style's size in score pixels: OK as it opens keeps the
   // style's font.
   const int ppi = ScoreScale().ppi > 0 ? ScoreScale().ppi : 72;
-  const FontDescription cached{2, 0, static_cast<int16_t>(host::MulDiv(18, ppi, 72)), kFaceBold | kFaceItalic};
+  const FontDescription cached{1, 0, static_cast<int16_t>(host::MulDiv(18, ppi, 72)), kFaceBold | kFaceItalic};
   ASSERT_NE(GetFontHandle(cached), 0u);
   EXPECT_TRUE(RunAnswering("in \"Font\" expect-text 1152 \"Courier New\"\nin \"Font\" expect-text 1153 \"18\"\n"
                            "key enter\n"));
-  EXPECT_EQ(GetTextStyleFont(0), (StyleFontChoice{18, 2, kFaceBold | kFaceItalic}));
+  EXPECT_EQ(StyleFont(), (Font{18, 1, kFaceBold | kFaceItalic}));
 }
 
 }  // namespace

@@ -220,7 +220,7 @@ TEST_F(KeyCommandsTest, WindowCommandsComeBeforeGlobalOnesAndFitTheirWindow) {
       {8321, up, 0, 0, 0},  // event list: previous event (built: it steps the front event list)
       {28744, up, -2, 0, 0},                                     // score: nothing on Up
       {28745, Key(0x21, 0, kVirtualExtended), 0, 46, 0},           // any window: page up
-      {28744, Key(0x1D), 0, 213, 0},                             // score: next event
+      {28744, Key(0x1D), 0, 0, 0},  // score: next event (built: it steps the score's selection)
       {28745, Key(0x1D), -2, 0, 0},                              // ... not in the arrange
   };
   for (const Case& c : cases) {
@@ -402,21 +402,25 @@ TEST_F(KeyCommandsTest, ReportModeNamesTheCommandInAnAlert) {
 }
 
 TEST_F(KeyCommandsTest, TheLastCommandRunsAgainForTheSameKeyInTheSameWindow) {
-  SetActiveSong(song);
+  const KeyAssignment up = Key(0x26, 0, kVirtualExtended);
   const KeyAssignment down = Key(0x28, 0, kVirtualExtended);
-  const KeyAssignment next = Key(0x1D);
-  // The score's next event, twice.
-  EXPECT_EQ(HandleKeyCommandFor(28744, next), 0);
-  EXPECT_EQ(UnbuiltKeyCommand(), 213);
-  ClearUnbuiltKeyCommand();
-  EXPECT_EQ(HandleKeyCommandFor(28744, next), 0);
-  EXPECT_EQ(UnbuiltKeyCommand(), 213);
-  // In the arrange the same key is another command: Select next Track.
   PrepareTracks();
-  ClearUnbuiltKeyCommand();
+  // The arrange's Select next Track, twice, and back with Up.
+  SetRecordTrack(1);
   EXPECT_EQ(HandleKeyCommandFor(28745, down), 0);
-  EXPECT_EQ(UnbuiltKeyCommand(), 0);
+  EXPECT_EQ(RecordTrack(), 2);
+  EXPECT_EQ(HandleKeyCommandFor(28745, down), 0);
   EXPECT_EQ(RecordTrack(), 3);
+  EXPECT_EQ(HandleKeyCommandFor(28745, up), 0);
+  EXPECT_EQ(RecordTrack(), 2);
+  // In the score the same key is no command: the arrange's is not run.
+  EXPECT_EQ(HandleKeyCommandFor(28744, down), -2);
+  EXPECT_EQ(RecordTrack(), 2);
+  // The score's Next Event, twice: found in the score's group.
+  EXPECT_EQ(HandleKeyCommandFor(28744, Key(0x1D)), 0);
+  EXPECT_EQ(HandleKeyCommandFor(28744, Key(0x1D)), 0);
+  EXPECT_EQ(RecordTrack(), 2);
+  EXPECT_EQ(UnbuiltKeyCommand(), 0);
 }
 
 TEST_F(KeyCommandsTest, BackspaceAndDeleteInAWindowClearWithoutACommand) {

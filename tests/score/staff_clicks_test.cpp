@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "editors/common/toolbox.h"
@@ -24,6 +25,9 @@
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
+#include "song/undo.h"
+#include "score/edit/score_selection.h"
+#include "score/window/score_window_core.h"
 #include "tests/score/page_layout_support.h"
 
 namespace orvandel::testing {
@@ -105,6 +109,12 @@ class StaffClicksTest : public NotationFixture {
     s.stopSong = [] { Call("stop"); };
     s.songPlaying = [] { return g_staffPlaying; };
     s.clickHeld = [] { return g_staffHeld; };
+    s.startText = [](EditorWindowPtr, int, int) { Call("text"); };
+    s.insertPaletteObject = [](EditorWindowPtr, int, int) { Call("palette"); };
+    s.goUpToFolder = [](EditorWindowPtr) {
+      Call("up");
+      return 1;
+    };
   }
   void TearDown() override {
     ResetStaffClicksForTesting();
@@ -275,6 +285,88 @@ TEST_F(StaffClicksTest, IntoTheChildOfTheShownFolderAndUpAgain) {
   EXPECT_EQ(GoUpToFolder(w), 1);
   EXPECT_EQ(EditorWindowRef(w).Sequence(), root);
   EXPECT_EQ(GoUpToFolder(w), 0) << "not above the root";
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+TEST_F(StaffClicksTest, TheBackgroundClickByToolModifierAndClickKind) {
+  const int32_t a = Staff(Bars(1, 4, 60), 1);
+  Show(a);
+  const DataPtr data = host::HostPtr(window->address());
+  struct Case {
+    uint8_t tool;
+    int clicks;
+    uint16_t mods;
+    std::vector<std::string> calls;
+    bool deselects;
+  };
+  const Case cases[] = {
+      {kToolEraser, 1, 0, {"band"}, false},
+      {kToolMagnifier, 2, 0, {"band"}, false},
+      {32, 1, 0, {"band"}, false},
+      {kToolText, 1, 0, {"text"}, false},
+      {kToolText, 1, kModAlt, {"band"}, false},  // Alt: no text
+      {kToolPencil, 1, 0, {"palette"}, false},
+      {kToolSolo, 1, 0, {"band"}, true},
+      {kToolSolo, 1, kModShift, {"band"}, false},
+      {kToolPointer, 1, 0, {"band"}, false},
+      {kToolPointer, 2, 0, {"up"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "tool " << int{c.tool} << " clicks " << c.clicks << " mods " << c.mods);
+    calls_.clear();
+    const Ptr32 first = EventAt(a, 0);
+    SetCellSelected(first, true);
+    CurrentTool() = c.tool;
+    Input().clickCount = static_cast<int16_t>(c.clicks);
+    Input().modifiers = c.mods;
+    EXPECT_EQ(ClickScoreBackground(nullptr, 10, 10, data), 1);
+    EXPECT_EQ(calls_, c.calls);
+    EXPECT_EQ(IsCellSelected(EventAt(a, 0)), !c.deselects);
+  }
+  // Page view: a click on the shown position line drags it.
+  EditorWindowRef w(window->address());
+  w.SetViewFlags(static_cast<uint16_t>(w.ViewFlags() | kScoreViewPageView));
+  w.SetPositionLineShown(1);
+  w.SetPositionLineX(40);
+  w.SetPositionLineY(20);
+  w.SetPositionLineHeight(30);
+  CurrentTool() = kToolPointer;
+  Input().clickCount = 1;
+  Input().modifiers = 0;
+  for (const auto& [x, y, call] : std::vector<std::tuple<int, int, std::string>>{
+           {42, 25, "locate line"}, {37, 49, "locate line"}, {44, 25, "band"}, {40, 50, "band"}, {40, 19, "band"}}) {
+    SCOPED_TRACE(::testing::Message() << x << "," << y);
+    calls_.clear();
+    ClickScoreBackground(nullptr, x, y, data);
+    EXPECT_EQ(calls_, std::vector<std::string>{call});
+  }
+  // No window: nothing.
+  calls_.clear();
+  EXPECT_EQ(ClickScoreBackground(nullptr, 0, 0, host::HostPtr(host::SpaceAlloc(16, true))), 0);
+  EXPECT_TRUE(calls_.empty());
+}
+
+TEST_F(StaffClicksTest, ASpacingChangeClearsTheUndoStep) {
+  const int32_t a = Staff(Bars(1, 4, 60), 1, 4);
+  Show(a);
+  ResetUndoForTesting();
+  SetUndoName("Drag");
+  ASSERT_EQ(MakeUndo(kUndoFolderHeader, a, 0), 0);
+  ASSERT_EQ(UndoStepType(), kUndoFolderHeader);
+  ASSERT_EQ(SelectStaff(1), 1);
+  ScoreDraw().space = 8;
+  // No move: the step stays.
+  EXPECT_EQ(ApplyStaveSpacingOffset(0, 0), 0);
+  EXPECT_EQ(UndoStepType(), kUndoFolderHeader);
+  ASSERT_EQ(ApplyStaveSpacingOffset(0, 16), 1);
+  EXPECT_NE(UndoStepType(), kUndoFolderHeader) << "an older step would undo the style copies alone";
+  EXPECT_STREQ(GetUndoText(), "Can't Undo");
+  ResetUndoForTesting();
 }
 
 }  // namespace

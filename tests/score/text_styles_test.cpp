@@ -8,21 +8,36 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "forms/font_list.h"
 #include "host/mem/bytes.h"
 #include "score/model/score_text_events.h"
+#include "score/model/song_upgrade.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
+#include "score/model/text_event_record.h"
+#include "song/event_cells.h"
+#include "tests/forms/font_list_support.h"
 #include "tests/score/text_event_support.h"
 
 namespace orvandel::testing {
 namespace {
 
 class TextStylesTest : public EventSongFixture {};
+
+// The shortest face of the font list beginning with "Times".
+std::string ShortestTimesFace() {
+  std::string best;
+  for (int i = 0; i < FontListSize(); ++i) {
+    const std::string face = GetFontName(i);
+    if (face.compare(0, 5, "Times") == 0 && (best.empty() || face.size() < best.size())) best = face;
+  }
+  return best;
+}
 
 TEST_F(TextStylesTest, ANewListGetsTheFixedSlots) {
   // The new song made them; a second run changes nothing.
@@ -43,7 +58,9 @@ TEST_F(TextStylesTest, ANewListGetsTheFixedSlots) {
       {32, "Mult. Rests", 12, 0, "123"},     {36, "Tablature", 8, 0, "123"},
       {40, "Tempo Symbols", 10, 0, "123"},
   };
-  const int times = FindFontIndex("Times New Roman");
+  const std::string timesFace = ShortestTimesFace();
+  ASSERT_FALSE(timesFace.empty()) << "the host maps Times faces";
+  const int times = FindFontIndex(timesFace.c_str());
   for (const Case& c : cases) {
     ASSERT_TRUE(IsTextStyle(c.slot)) << c.slot;
     TextStyleRef s = GetTextStyle(c.slot);
@@ -55,7 +72,7 @@ TEST_F(TextStylesTest, ANewListGetsTheFixedSlots) {
     EXPECT_EQ(s.Size(), kTextStyleSize) << c.name;
     EXPECT_EQ(s.Word8(), 30);
     EXPECT_EQ(s.Word10(), 30);
-    EXPECT_EQ(s.FontName(), "Times New Roman") << "the shortest Times font";
+    EXPECT_EQ(s.FontName(), timesFace) << "the shortest Times font";
     EXPECT_EQ(s.FontIndex(), times);
     EXPECT_EQ(s.SecondFontIndex(), times);
   }
@@ -126,6 +143,28 @@ TEST_F(TextStylesTest, AFontThatIsNotInstalledGivesIndexMinusOneAndStillMeasures
   EXPECT_EQ(s.SecondFontIndex(), 1);
 }
 
+TEST_F(TextStylesTest, LoadingASongReadsTheFontIndexesAgainFromTheNames) {
+  // Indexes stored on another machine: a font this one lacks, and one it
+  // has at another place of its list.
+  TextStyleRef missing = GetTextStyle(kPageNumbersStyle);
+  missing.SetFontName("Font Of Another Machine");
+  missing.SetFontIndex(3);
+  missing.SetSecondFontIndex(3);
+  TextStyleRef present = GetTextStyle(kTablatureStyle);
+  present.SetFontName("Courier New");
+  present.SetFontIndex(0);
+  present.SetSecondFontIndex(-1);
+  AfterSongLoadScore();
+  // The upgrade may move the list: the records are read again.
+  missing = GetTextStyle(kPageNumbersStyle);
+  present = GetTextStyle(kTablatureStyle);
+  EXPECT_EQ(missing.FontName(), "Font Of Another Machine") << "the name is kept";
+  EXPECT_EQ(missing.FontIndex(), -1);
+  EXPECT_EQ(missing.SecondFontIndex(), -1);
+  EXPECT_EQ(present.FontIndex(), FindFontIndex("Courier New"));
+  EXPECT_EQ(present.SecondFontIndex(), FindFontIndex("Courier New"));
+}
+
 TEST_F(TextStylesTest, CreatedStylesTakeAFreeSlotOrTheirOwn) {
   const int32_t a = CreateTextStyle(-1, "Lyrics big", "la", "Arial", 18, kTextFaceBold, 0);
   EXPECT_EQ(a, 24) << "the first free slot";
@@ -147,7 +186,7 @@ TEST_F(TextStylesTest, CreatedStylesTakeAFreeSlotOrTheirOwn) {
   EXPECT_EQ(GetTextStyle(next).FontIndex(), FindFontIndex("Courier New"));
   const int32_t far = static_cast<int32_t>(ListSize(kTextStyleList)) + 40;
   EXPECT_EQ(CreateTextStyle(far, "Far", "", nullptr, 9, 0, 0), far);
-  EXPECT_EQ(GetTextStyle(far).FontName(), "Times New Roman");
+  EXPECT_EQ(GetTextStyle(far).FontName(), ShortestTimesFace());
   EXPECT_FALSE(IsTextStyle(far - 4));
   EXPECT_EQ(CreateTextStyle(30, "Odd", "", nullptr, 9, 0, 0), -1);
 }
@@ -184,6 +223,77 @@ TEST_F(TextStylesTest, FontReferencesAreFoundCreatedAndPurgedWhenUnused) {
   EXPECT_EQ(GetTextStyle(c).FontName(), "Courier New");
   EXPECT_TRUE(IsTextStyle(kPlainTextStyle)) << "system styles stay";
   EXPECT_EQ(PurgeFontReferences(false), 0);
+}
+
+// The first text or lyric of a sequence.
+TextEventHeaderRef FirstText(int32_t sequence) {
+  Ptr32 list = FirstEvent(kSequenceList, sequence);
+  CellSpan span = ListSpan(list);
+  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c))
+    if (TextEventHeaderRef::IsTextObject(span, c)) return TextEventHeaderRef(c);
+  ADD_FAILURE() << "no text in sequence " << sequence;
+  return TextEventHeaderRef(0);
+}
+
+TEST_F(TextStylesTest, AMissingFontNameTakesTheShortestTimesFaceElseSystem) {
+  struct Case {
+    std::vector<TableFont> fonts;
+    const char* face;
+    int index;
+  };
+  const Case cases[] = {
+      {{{"Times New Roman"}, {"Arial"}, {"Times"}, {"Timesless"}}, "Times", 1},
+      {{{"times roman"}, {"Times New Roman"}}, "times roman", 1},
+      {{{"Arial"}, {"Courier New"}, {"New Times"}}, "System", -1},
+  };
+  for (const Case& c : cases) {
+    InstallFontTable(c.fonts);
+    const int32_t at = CreateTextStyle(-1, "Mine", "", nullptr, 9, 0, 0);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(GetTextStyle(at).FontName(), c.face);
+    EXPECT_EQ(GetTextStyle(at).FontIndex(), c.index) << c.face;
+    EXPECT_EQ(GetTextStyle(at).SecondFontIndex(), c.index) << c.face;
+  }
+  EnumerateFonts();
+}
+
+TEST_F(TextStylesTest, SettingAStylesFontWritesItsRecordAndMeasuresItsTexts) {
+  std::vector<Cell> cells = TextEventCells({.kind = 60, .text = "Allegro", .style = kPlainTextStyle});
+  std::vector<Cell> other = TextEventCells({.kind = 61, .text = "la", .style = kBarNumbersStyle}, 0x200);
+  cells.insert(cells.end(), other.begin(), other.end());
+  const int32_t n = NewSeqWith(cells);
+  RemeasureAllTexts();
+  const int16_t before = FirstText(n).MeasuredWidth();
+  ASSERT_GT(before, 0);
+  TextStyleRef s = GetTextStyle(kPlainTextStyle);
+  std::vector<uint8_t> was(kTextStyleSize);
+  std::memcpy(was.data(), host::HostPtr(s.Address()), kTextStyleSize);
+  s.SetSecondFontIndex(77);
+  const std::string longName = "Courier New" + std::string(30, 'x');
+  SetTextStyleFont(kPlainTextStyle, longName.c_str(), 30, kTextFaceBold | kTextFaceCircled);
+  EXPECT_EQ(s.FontName(), longName.substr(0, 31));
+  EXPECT_EQ(host::Load8(s.Address(), 52 + 31), 0);
+  EXPECT_EQ(s.FontIndex(), -1) << "the cut name is not installed";
+  EXPECT_EQ(s.SecondFontIndex(), 77) << "the second index is left alone";
+  EXPECT_EQ(s.PointSize(), 30);
+  EXPECT_EQ(s.Face(), kTextFaceBold | kTextFaceCircled);
+  // Only the font name, the first index, size and face bytes changed (and
+  // the second index the test wrote).
+  for (uint32_t i = 0; i < kTextStyleSize; ++i) {
+    if ((i >= 52 && i < 86) || (i >= 86 && i < 91)) continue;
+    EXPECT_EQ(host::Load8(s.Address(), i), was[i]) << "byte " << i;
+  }
+  EXPECT_GT(FirstText(n).MeasuredWidth(), before) << "measured again at 30 points";
+  SetTextStyleFont(kPlainTextStyle, "Courier New", 10, 0);
+  EXPECT_EQ(s.FontIndex(), FindFontIndex("Courier New"));
+  EXPECT_EQ(s.FontName(), "Courier New");
+  EXPECT_EQ(host::Load8(s.Address(), 52 + 12), 0) << "the rest of the old name cleared";
+  // A free slot changes nothing, the default record least of all.
+  std::memcpy(was.data(), host::HostPtr(DefaultTextStyle().Address()), kTextStyleSize);
+  SetTextStyleFont(kChordRootStyle, "Arial", 40, kTextFaceItalic);
+  SetTextStyleFont(-4, "Arial", 40, kTextFaceItalic);
+  EXPECT_EQ(std::memcmp(was.data(), host::HostPtr(DefaultTextStyle().Address()), kTextStyleSize), 0);
+  EXPECT_FALSE(IsTextStyle(kChordRootStyle));
 }
 
 }  // namespace

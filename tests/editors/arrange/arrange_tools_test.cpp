@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,7 +32,11 @@
 #include "platform/drawing_port.h"
 #include "engine/recording.h"
 #include "platform/drawing_primitives.h"
+#include "platform/preferences.h"
+#include "song/arrangement_compile.h"
 #include "song/clipboard.h"
+#include "song/sequence_header.h"
+#include "song/track_tables.h"
 #include "song/event_search.h"
 #include "song/event_cells.h"
 #include "song/event_selection.h"
@@ -1071,7 +1076,7 @@ namespace {
 class ArrangeDragLockTest : public ArrangeHandleTest {
  protected:
   void TearDown() override {
-    DragAxisLockPreference() = false;
+    Preferences().SetLimitLaunchDrag(false);
     ArrangeHandleTest::TearDown();
   }
 };
@@ -1101,7 +1106,7 @@ TEST_F(ArrangeDragLockTest, TheAxisLockKeepsTheTimeOrTheRow) {
     Select({a});
     const std::vector<uint8_t> before = Arrangement();
     const int32_t aAt = At(a);
-    DragAxisLockPreference() = cs.lock;
+    Preferences().SetLimitLaunchDrag(cs.lock);
     const int rowStep = Top(2) - Top(1);
     Press(host::POINT{BarX(3) + kBarPixels, Top(1) + rowStep / 2}, cs.dx, cs.rows * rowStep, {}, kToolPointer, true,
           cs.lateKeys);
@@ -1156,6 +1161,152 @@ TEST_F(ArrangeDragLockTest, TheDragsOutlinesLeaveThePixelsAndTheInfoLineNamesThe
   Press(host::POINT{BarX(3) + kBarPixels, Top(1) + 5}, kBarPixels, 0, {}, kToolPointer, true, {host::VK_CONTROL});
   EXPECT_NE(LastDragInfo().find("Copy Objects"), std::string::npos) << LastDragInfo();
   EXPECT_STREQ(GetUndoName(), "Copy and Drag");
+}
+
+// The axis lock starts from the preferences' bit for Launches (byte 325,
+// bit 0x40); the bit above it is the notes' and leaves Launches alone.
+TEST_F(ArrangeDragLockTest, TheAxisLockStartsFromItsPreferenceBit) {
+  struct Case {
+    uint8_t bits;
+    bool lock;
+  };
+  const Case cases[] = {{0x00, false}, {0x40, true}, {0x80, false}, {0xC0, true}, {0xBF, false}};
+  for (const Case& c : cases) {
+    Preferences().SetOptionBits325(c.bits);
+    EXPECT_EQ(DragAxisLockPreference(), c.lock) << int{c.bits};
+  }
+  Preferences().SetOptionBits325(0);
+  Preferences().SetLimitLaunchDrag(true);
+  EXPECT_EQ(Preferences().OptionBits325(), 0x40);
+}
+
+// Beyond the right edge of the content the window scrolls while the button
+// is held there; the Launch lands where the mouse points in the scrolled
+// content, a whole number of beats later, and undo gives the bytes back.
+TEST_F(ArrangeDragLockTest, ADragPastTheEdgeScrollsTheWindowAndMovesWithIt) {
+  EditorFrameRef frame(window_->address());
+  frame.SetFrameFlags(frame.FrameFlags() | kFrameHScrollBar | kFrameCachedExtent);
+  frame.SetCachedWidth(4000);
+  frame.SetScrollX(0);
+  Walk().currentWindow = window_->address();
+  FrameRect content;
+  ASSERT_TRUE(GetContentRect(window_->address(), &content, kContentPane));
+  Select({a});
+  const std::vector<uint8_t> before = Arrangement();
+  const int32_t aAt = At(a);
+  const host::POINT press{BarX(3) + 5, Top(1) + 5};
+  const host::POINT beyond{content.x + content.w + 6, press.y};
+  Path() = DragScript{};
+  Path().path.push_back(beyond);
+  for (int k = 0; k < 60; ++k) Path().path.push_back(beyond);  // held there
+  Script() = ReleaseScript{};
+  Script().start = TickCount();
+  SetMousePollObserver(&MovePerPoll);
+  host::InjectMouseButton(0, true, press);
+  MouseButtons();
+  Input().eventKind = kEventMousePress;
+  StampMouseDown();
+  Input().mouseX = static_cast<int16_t>(press.x);
+  Input().mouseY = static_cast<int16_t>(press.y);
+  Input().clickCount = 1;
+  Input().modifiers = 0;
+  CurrentTool() = kToolPointer;
+  EXPECT_EQ(DragSelectedLaunches(LaunchOf(a), 0), folder);
+  SetMousePollObserver(nullptr);
+  const int scrolled = frame.ScrollX();
+  EXPECT_GT(scrolled, 0) << "the content moved under the mouse";
+  const int32_t moved = At(a) - aAt;
+  const int32_t beat = kBar / 4;
+  EXPECT_EQ(moved % beat, 0) << "snapped to the beat";
+  // 80 ticks a pixel: the pixels the mouse went, plus those scrolled.
+  const int64_t pointed = int64_t{beyond.x - press.x + scrolled} * 80 * 256;
+  EXPECT_LE(std::abs(moved - pointed), beat) << moved << " for " << pointed;
+  EXPECT_GT(moved, int64_t{beyond.x - press.x} * 80 * 256 + beat) << "further than the mouse alone";
+  EXPECT_FALSE(LaunchDrag().active);
+  EXPECT_STREQ(GetUndoName(), "Drag");
+  DoUndo();
+  EXPECT_EQ(Arrangement(), before);
+  Walk().currentWindow = 0;
+}
+
+// A Launch that plays a folder is no box of the rows; under a drop it is
+// drawn selected (its box inverted) while the mouse is over it and the
+// info line reads "Put into   ".  Leaving it again takes the highlight
+// away, and a release back at the press leaves every pixel as it was; a
+// release over it puts the Launch into that folder on its own track.
+TEST_F(ArrangeDragLockTest, AFolderLaunchUnderTheDropIsHighlighted) {
+  Ptr32 launch = CreateSeqOnTrack(folder, StoredAt(3), -1, 4, false);
+  ASSERT_NE(launch, 0u);
+  const int32_t t = LaunchRef(launch).Sequence();
+  {
+    SequenceRef s(GetSeqPtr(t));
+    s.SetFlags(s.Flags() | kSeqFlagFolder);
+    s.SetLength(2 * kBar);
+    s.SetMarkedName(' ', "T");
+    for (int i = 0; i < 2; ++i) ASSERT_GT(InsertTrack(t, -1, 64), 0);
+  }
+  CompileArrangement();
+  Select({a});
+  RedrawArrangeContent(kContentRedrawFlags);
+  SetClip(0, 0, kWidth, kHeight);
+  ApplyClip();
+  const std::vector<host::COLORREF> clean = Pixels();
+  // Inside T's box, clear of a's outline and guide lines.
+  const host::POINT inside{BarX(3) + kBarPixels + 9, Top(4) + rowHeight / 2 + 1};
+  const host::COLORREF plain = Pixel(inside.x, inside.y);
+  const host::POINT press{BarX(3) + kBarPixels, Top(1) + 5};
+  const host::POINT over{press.x, Top(4) + 5};
+  struct Seen {
+    std::vector<host::COLORREF> pixels;
+    std::vector<std::string> infos;
+    host::POINT inside{};
+  };
+  static Seen seen;
+  seen = Seen{};
+  seen.inside = inside;
+  Path() = DragScript{};
+  Path().path = {over, over, over, press, press};
+  Script() = ReleaseScript{};
+  Script().start = TickCount();
+  SetMousePollObserver([] {
+    if (Path().next > 0) {
+      seen.pixels.push_back(Pixel(seen.inside.x, seen.inside.y));
+      seen.infos.push_back(LastDragInfo());
+    }
+    MovePerPoll();
+  });
+  host::InjectMouseButton(0, true, press);
+  MouseButtons();
+  Input().eventKind = kEventMousePress;
+  StampMouseDown();
+  Input().mouseX = static_cast<int16_t>(press.x);
+  Input().mouseY = static_cast<int16_t>(press.y);
+  Input().clickCount = 1;
+  Input().modifiers = 0;
+  CurrentTool() = kToolPointer;
+  EXPECT_EQ(DragSelectedLaunches(LaunchOf(a), 0), -1) << "back at the press: nothing moves";
+  SetMousePollObserver(nullptr);
+  ASSERT_GE(seen.pixels.size(), 4u);
+  // Polls 1-3 see the passes over T, the last ones the passes back home.
+  EXPECT_NE(seen.pixels[1], plain) << "T drawn selected";
+  EXPECT_EQ(seen.infos[1].rfind("Put into   ", 0), 0u) << seen.infos[1];
+  EXPECT_EQ(seen.pixels.back(), plain) << "the highlight went with the mouse";
+  EXPECT_EQ(seen.infos.back().rfind("Move Objects", 0), 0u) << seen.infos.back();
+  const std::vector<host::COLORREF> after = Pixels();
+  int changed = 0;
+  for (size_t i = 0; i < after.size(); ++i) changed += after[i] != clean[i];
+  EXPECT_EQ(changed, 0) << "the window's pixels as they were";
+  // Released over T: a goes into it, on its own track.
+  const std::vector<uint8_t> before = Arrangement();
+  ResetUndoForTesting();
+  Press(press, 0, over.y - press.y, {});
+  EXPECT_EQ(LaunchOf(a), 0u) << "moved out of the window's folder";
+  Ptr32 inT = FindLaunchOfSeq(SeqEvents(t), a);
+  ASSERT_NE(inT, 0u);
+  EXPECT_EQ(LaunchRef(inT).Track(), 1);
+  EXPECT_STREQ(GetUndoName(), "Drag");
+  DoUndo();
+  EXPECT_EQ(Arrangement(), before);
 }
 
 }  // namespace

@@ -237,6 +237,37 @@ TEST_F(TrackListClicksTest, TheSwitchTogglesTheTrackFlagAndItsLaunches) {
   EXPECT_EQ(LaunchRef(LaunchOf(seq)).Mute() & 0x10, 0);
 }
 
+// In the mixer the switch acts on the mixer's current track (the record
+// track) as the right button does, whatever row the walk names: every
+// track of the folder, with Ctrl every track playing that instrument;
+// nothing when the record track lies in another folder.
+TEST_F(TrackListClicksTest, TheMixersSwitchActsOnItsCurrentTrackAsTheRightButton) {
+  EditorWindowRef(window_->address()).SetType(WT_MIXER);
+  Entry(5).SetInstrument(Entry(3).Instrument());
+  auto flags = [&] {
+    std::vector<bool> v;
+    for (int k = 1; k <= 6; ++k) v.push_back(TrackFlag(folder, k));
+    return v;
+  };
+  SongHeaderRef(song).SetRecordTrack(3);
+  Input().buttons = 0;
+  Walk().tag = 6;
+  Input().modifiers = kModCtrl;
+  ClickTrackSwitch(TrackSwitchItem(), 0, 0, nullptr);
+  EXPECT_EQ(flags(), (std::vector<bool>{false, false, true, false, true, false})) << "tracks 3 and 5 play one instrument";
+  Input().modifiers = 0;
+  ClickTrackSwitch(TrackSwitchItem(), 0, 0, nullptr);
+  EXPECT_EQ(flags(), std::vector<bool>(6, false)) << "track 3's flag inverted on every track";
+  ClickTrackSwitch(TrackSwitchItem(), 0, 0, nullptr);
+  EXPECT_EQ(flags(), std::vector<bool>(6, true));
+  // The record track in another folder: the mixer has no current track here.
+  SongHeaderRef(song).SetRecordFolder(static_cast<int16_t>(folder + 4));
+  ClickTrackSwitch(TrackSwitchItem(), 0, 0, nullptr);
+  EXPECT_EQ(flags(), std::vector<bool>(6, true));
+  SongHeaderRef(song).SetRecordFolder(static_cast<int16_t>(folder));
+  EditorWindowRef(window_->address()).SetType(WT_ARRANGE);
+}
+
 TEST_F(TrackListClicksTest, ADoubleClickBelowTheRowsAppendsATrack) {
   Input().buttons = 0;
   Input().clickCount = 1;

@@ -27,6 +27,7 @@
 #include "song/arrangement_compile.h"
 #include "song/event_search.h"
 #include "song/event_selection.h"
+#include "engine/scrub_playback.h"
 #include "song/launches.h"
 #include "song/launch_record.h"
 #include "song/locate.h"
@@ -52,6 +53,7 @@ struct Played {
   int polls = 0;
   std::vector<int32_t> lengthsSeen;  // a sequence's length during the drag
   int32_t watched = -1;
+  bool scrubbed = false;  // scrub playback ran at a poll
 };
 Played& Play() {
   static Played p;
@@ -61,6 +63,7 @@ void PlayPoll(InputState& s) {
   host::AdvanceVirtualClock(5000);
   Played& p = Play();
   ++p.polls;
+  p.scrubbed |= ScrubPlaybackActive();
   if (p.watched >= 0) p.lengthsSeen.push_back(SequenceRef(GetSeqPtr(p.watched)).Length());
   const int k = p.polls - p.hold;
   if (k <= 0) return;
@@ -284,9 +287,19 @@ TEST_F(RulerClicksTest, AClickBelowTheBandsLocatesAndADoubleClickStartsAndStops)
   Press(X(2), 25, 0, {}, 0, 2);
   EXPECT_FALSE(Engine().Playing());
   EXPECT_EQ(LastLocateTarget(), Abs(2));
-  // Held: the song position follows the mouse until the release.
+  // Held: the song position follows the mouse with audible scrubbing
+  // until the release; the song, stopped at the press, stops again with
+  // its cycle as it was, and the last position is remembered.
+  SetLocators(10, 11, true);
+  const uint8_t cycle = Engine().Cycle();
+  Play().scrubbed = false;
   Press(X(2), 25, kHold + 25, {{X(4), 25}, {X(6), 25}});
+  EXPECT_TRUE(Play().scrubbed) << "the drag scrubbed";
   EXPECT_EQ(LastLocateTarget(), Abs(6));
+  EXPECT_EQ(Engine().Position(), Abs(6));
+  EXPECT_FALSE(ScrubPlaybackActive()) << "the scrub ended with the release";
+  EXPECT_FALSE(Engine().Playing());
+  EXPECT_EQ(Engine().Cycle(), cycle);
 }
 
 TEST_F(RulerClicksTest, TheEndHandleSetsTheLengthAsOneUndoStepAndNeverBelowOneTick) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "editors/arrange/arrange_follow.h"
 #include "editors/common/time_axis.h"
 #include "forms/editor_frame.h"
 #include "forms/walk_context.h"
@@ -214,6 +215,33 @@ TEST_F(ZoomTest, ZoomStepZoomsInWithASmallerTicksPerPixelIndexAndTheScoreAdapts)
   ZoomStep(score.address(), 1, 2);
   EXPECT_EQ(EditorWindowRef(score.address()).ZoomV(), 6);
   EXPECT_EQ(EditorWindowRef(score.address()).ZoomH(), 4) << "the score's horizontal step follows as 10 - 6";
+}
+
+// After a zoom the window follows the song position again: its line's
+// place (hidden, the window is the one being positioned meanwhile) moves
+// to the song position; a window whose line is shown keeps it.
+TEST_F(ZoomTest, AfterAZoomTheWindowsLineFollowsTheSongPosition) {
+  TestEditorWindow window(static_cast<int16_t>(root), WT_ARRANGE);
+  Shape(window.address(), 10, 8);
+  EditorFrameRef w(window.address());
+  w.SetCachedWidth(5000);
+  SongHeaderRef(song).SetPosition(kZBar1 + 2 * kZBar);
+  ASSERT_FALSE(w.PositionLineShown());
+  w.SetPositionLineX(0);
+  const int32_t x = SongPositionLineX(window.address(), kZBar1 + 2 * kZBar);
+  ASSERT_GT(x, 0);
+  SetCurrentEditorWindow(0);
+  ZoomStep(window.address(), 1, 2);
+  EXPECT_EQ(w.ZoomV(), 9);
+  EXPECT_EQ(w.PositionLineX(), x) << "the line's place follows the song position";
+  EXPECT_FALSE(w.PositionLineShown()) << "not drawn in the window being positioned";
+  EXPECT_EQ(CurrentEditorWindow(), 0u) << "the current window as it was";
+  // Shown: the zoom leaves the line where it stands.
+  w.SetPositionLineX(123);
+  w.SetPositionLineShown(1);
+  ZoomStep(window.address(), 1, 2);
+  EXPECT_EQ(w.ZoomV(), 10);
+  EXPECT_EQ(w.PositionLineX(), 123);
 }
 
 // Keys 41-44 click the current window's controls; a window without them

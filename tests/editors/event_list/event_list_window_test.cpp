@@ -20,15 +20,18 @@
 #include "editors/event_list/event_list_script.h"
 #include "editors/event_list/event_list_updates.h"
 #include "editors/event_list/event_list_view.h"
+#include "editors/event_list/list_edit_commands.h"
 #include "forms/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/form_tree.h"
+#include "forms/item_drawing.h"
 #include "forms/rubber_band.h"
 #include "forms/scrolling.h"
 #include "forms/tick_clock.h"
 #include "forms/walk_context.h"
 #include "host/kernel/clock.h"
 #include "host/user/input.h"
+#include "host/user/menu_model.h"
 #include "host/user/window_calls.h"
 #include "platform/window_manager.h"
 #include "platform/deferred_calls.h"
@@ -36,6 +39,10 @@
 #include "platform/drawing_port.h"
 #include "platform/editor_windows.h"
 #include "platform/font_cache.h"
+#include "platform/key_commands.h"
+#include "platform/local_menus.h"
+#include "platform/menu_bar_tree.h"
+#include "platform/menu_items.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
 #include "platform/window_types.h"
@@ -46,6 +53,7 @@
 #include "song/notice_codes.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
+#include "song/undo.h"
 #include "tests/engine/windows/program_window_fixture.h"
 
 namespace orvandel::testing {
@@ -291,6 +299,34 @@ TEST_F(EventListWindowTest, AFilterButtonShowsPressedWhileItsKindsAreHidden) {
   EXPECT_EQ(notesNow(), notesUp) << "up again";
 }
 
+// The link button through the real hit walk: a custom field whose value
+// is "a link bit is set"; a click switches it, on meaning link bit 0x04
+// alone, and leaves the other bits of the byte; its picture follows.
+TEST_F(EventListWindowTest, TheLinkButtonSwitchesTheLinkBitsOfItsByte) {
+  Open(seq);
+  Redraw();
+  FrameRect content;
+  ASSERT_TRUE(GetContentRect(Window(), &content, 0));
+  const int hx = content.x - W().LeftHeaderWidth(), hy = content.y - W().HeaderHeight();
+  const host::POINT link{hx + kLinkX + kHeaderSwitchSize / 2, hy + kLinkY + kHeaderSwitchSize / 2};
+  auto picture = [&] { return Pixels(record, hx + kLinkX, hy + kLinkY, kHeaderSwitchSize, kHeaderSwitchSize); };
+  W().SetCatchAndLink(0);
+  Redraw();
+  const std::vector<host::COLORREF> off = picture();
+  const uint8_t befores[] = {0, kListLinkPlaying, kListLinkPlaying | kListLinkSelection, kListLinkSelection,
+                             kListCatch | kListThru, kListCatch | kListLinkPlaying};
+  for (uint8_t before : befores) {
+    SCOPED_TRACE(int(before));
+    W().SetCatchAndLink(before);
+    host::automation::ClickClient(record->window, link);
+    host::automation::RunFor(600'000);  // apart from the next click: no double click
+    EXPECT_EQ(W().CatchAndLink(), LinkBitsAfterClick(before));
+    Redraw();
+    if (W().CatchAndLink() & kListLinkPlaying) EXPECT_NE(picture(), off) << "the picture shows the link";
+    else EXPECT_EQ(picture(), off);
+  }
+}
+
 TEST_F(EventListWindowTest, KeysStepOneRowAndSelectTheFocusRow) {
   Open(seq);
   Redraw();
@@ -451,6 +487,82 @@ TEST_F(EventListWindowTest, NoticesRedrawTheRowsTheyNameAndCloseForADeletedSeque
   EXPECT_TRUE(IsLiveWindowRecord(record)) << "the close is deferred";
   RunDeferredCalls();
   EXPECT_FALSE(IsLiveWindowRecord(record)) << "the window of a deleted sequence closes";
+}
+
+// Opened in front, the window's Edit items take the places of the bar's
+// own; after a Clear the bar names the step, the base Undo item's query
+// finds the window's plain Undo item enabled, and the Undo key gives back
+// the exact cells.
+TEST_F(EventListWindowTest, TheWindowsEditItemsStandInTheBarsEditMenuAndUndoFromThere) {
+  Open(seq);
+  ASSERT_EQ(FrontWindow(), record);
+  EXPECT_EQ(MergedMenuWindow(), record) << "merged when the window opened";
+  auto barLabels = [] {
+    std::vector<std::string> out;
+    if (auto items = host::MenuItems(EditMenuHandle()))
+      for (const host::MenuItemView& view : *items) out.push_back(view.separator() ? "-" : view.text);
+    return out;
+  };
+  const std::vector<std::string> opened = barLabels();
+  ASSERT_EQ(opened.size(), 8u);
+  EXPECT_EQ(opened[0], "Undo");
+  EXPECT_EQ(opened[5], "Clear");
+  ResetUndoForTesting();
+  ASSERT_TRUE(RunMenuItemNamed(record, "Select All"));
+  const std::vector<Cell> before = Cells(seq);
+  ASSERT_TRUE(RunMenuItemNamed(record, "Clear"));
+  EXPECT_TRUE(Cells(seq).empty());
+  EXPECT_NE(barLabels()[0].find("Undo Clear"), std::string::npos) << barLabels()[0];
+  EXPECT_EQ(EditMenuCmd(0x100 | 0), 1) << "the base item asks the window's Undo item";
+  alerts().clear();
+  EXPECT_EQ(EditCommand(0), 1);
+  EXPECT_EQ(Cells(seq), before) << ::testing::PrintToString(alerts());
+  EXPECT_EQ(EditMenuCmd(0x100 | 4), 1) << "Clear as the window offers it";
+}
+
+// The window object's redraw routine: the parts a redraw names choose
+// the rows (here the selected one alone); a redraw aimed at a frame scroll
+// bar goes the frame's own way (every row, the default flags) with the
+// self-redraw flag back afterwards.
+TEST_F(EventListWindowTest, TheWindowItemsRedrawFollowsItsPartsOrTheFramesScrollBar) {
+  Open(seq);
+  Redraw();
+  static EditorWindowPtr window;
+  window = Window();
+  const int inView = static_cast<int>(Rows().size());
+  ASSERT_GT(inView, 1);
+  ASSERT_NE(EditorFrameRef(window).FrameFlags() & kFrameSelfRedraw, 0u) << "the window redraws itself";
+  struct Case {
+    const char* what;
+    bool scrollBar;
+    uint16_t parts;
+    uint16_t flags;
+    int rows;  // -1: every row in view
+  };
+  const Case cases[] = {
+      {"the selected rows with a frame part", false, 0x0108, kListDrawSelected, 1},
+      {"every row with a frame part", false, 0x0105, kListDrawAll, -1},
+      {"no part named: the whole window", false, 1, kListDrawAll, -1},
+      {"aimed at the vertical scroll bar", true, 0x0108, kListDrawAll, -1},
+  };
+  static const Case* current;
+  for (const Case& c : cases) {
+    current = &c;
+    const uint32_t passes = LastListPass().passes;
+    CallWindowHandler(record, [] {
+      SpecItem* savedItem = Walk().currentItem;
+      Walk().currentItem = current->scrollBar ? FrameVScrollBarItem() : nullptr;
+      const uint16_t savedParts = RedrawParts();
+      RedrawParts() = current->parts;
+      RedrawListItem(window, 5);
+      RedrawParts() = savedParts;
+      Walk().currentItem = savedItem;
+    });
+    EXPECT_GT(LastListPass().passes, passes) << c.what;
+    EXPECT_EQ(LastListPass().flags, c.flags) << c.what;
+    EXPECT_EQ(LastListPass().rows, c.rows < 0 ? inView : c.rows) << c.what;
+    EXPECT_NE(EditorFrameRef(window).FrameFlags() & kFrameSelfRedraw, 0u) << c.what;
+  }
 }
 
 TEST_F(EventListWindowTest, APointFindsItsRowAndColumn) {

@@ -6,6 +6,8 @@
 // beyond the table) read within their list and changing no song byte.
 #include "editors/event_list/event_rows.h"
 
+#include "editors/arrange/program_bank_field.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,6 +19,8 @@
 #include "engine/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/patch_name_tables.h"
+#include "engine/patch_names.h"
+#include "host/mem/bytes.h"
 #include "platform/drawing_port.h"
 #include "forms/display_lists.h"
 #include "forms/positions.h"
@@ -283,25 +287,70 @@ TEST_F(EventRowsTest, ProgramChangeWithBankAndPatchName) {
   const int32_t cabled = MakeObject(0, 72, device);
   const int32_t instrument = plain;
   SequenceRef(GetSeqPtr(seq_)).SetInstrument(static_cast<int16_t>(instrument));
-  Append(seq_, {{kRowsBar1 | 0xC0u, static_cast<uint16_t>(0 << 8 | 0)}, {kRowsBar1 | 0xC0u, static_cast<uint16_t>(5 << 8 | 1)}});
+  Append(seq_, {{kRowsBar1 | 0xC0u, static_cast<uint16_t>(0 << 8 | 0)},
+                {kRowsBar1 | 0xC0u, static_cast<uint16_t>(5 << 8 | 1)},
+                {kRowsBar1 | 0xC0u, static_cast<uint16_t>(0x40 << 8 | 127)}});
   const std::vector<RowCell> row = RowOf(0);
   bool fill = false;
   for (const RowCell& c : row) fill |= c.kind == RowCellKind::kFill && c.column == 25 && c.cells == 2;
   EXPECT_TRUE(fill);
-  EXPECT_EQ(At(row, 27), "   0");
+  // The program with its bank as the track list's field shows them: no
+  // bank is "  - ", then the program in three cells, seven cells in all.
+  EXPECT_EQ(At(row, 27), "  -   0");
   EXPECT_TRUE(Erased(row, 33, 14));
   EXPECT_EQ(At(row, 34).size(), 13u);
   EXPECT_EQ(At(row, 34).substr(0, 5), std::string(kGeneralMidiNames.Entry(0), 5));
   // Bank 5 from the first data byte; with a type-18 device behind the
   // instrument the row keeps its columns.
-  EXPECT_EQ(At(RowOf(1), 27), "   1");
+  EXPECT_EQ(At(RowOf(1), 27), BankNameText(0x0501, 0, instrument) + "  1") << "the bank's name";
+  EXPECT_EQ(At(RowOf(1), 27).size(), 7u);
   EXPECT_EQ(At(RowOf(1), 34).size(), 13u);
+  // Bit 6 of the first data byte is no bank; a three-digit program fits.
+  EXPECT_EQ(At(RowOf(2), 27), "  - 127");
   SequenceRef(GetSeqPtr(seq_)).SetInstrument(static_cast<int16_t>(cabled));
-  EXPECT_EQ(At(RowOf(1), 27), "   1");
+  EXPECT_EQ(At(RowOf(1), 27).substr(4), "  1");
   EXPECT_EQ(At(RowOf(1), 34).size(), 13u);
   // Outside a one-sequence window no patch name is drawn.
   EditorWindowRef(window_->address()).SetType(10);
   EXPECT_EQ(At(RowOf(0), 34), "");
+}
+
+// A program change of a sequence whose instrument reaches a type-18
+// device (itself, one or two cables away): the device's own name for the
+// program, cut at the length its record gives, in the 13 cells; a device
+// record too short for that length byte leaves the sound module's names.
+TEST_F(EventRowsTest, ATypeEighteenDeviceNamesItsPrograms) {
+  const std::string own = DefaultInstrumentName(0, 0, 0);
+  ASSERT_NE(AllocEnvironmentObject(18, -1, 100, 128), 0u);  // long enough for its length byte
+  ASSERT_NE(AllocEnvironmentObject(0, 100, 96, 0), 0u);
+  ASSERT_NE(AllocEnvironmentObject(0, 96, 92, 0), 0u);
+  ASSERT_NE(AllocEnvironmentObject(18, -1, 104, 0), 0u);  // the type's own size: too short
+  ASSERT_LT(EnvObjectRef(GetEnvObject(104)).Size(), Type18PartRef::kBytesThroughEntryNameLength);
+  ASSERT_NE(AllocEnvironmentObject(0, 104, 108, 0), 0u);
+  Append(seq_, {{kRowsBar1 | 0xC0u, static_cast<uint16_t>(0 << 8 | 3)}});
+  auto padded = [](std::string text) {
+    text.resize(13, ' ');
+    return text;
+  };
+  struct Case {
+    int32_t instrument;
+    uint8_t length;
+    std::string name;
+  };
+  const Case cases[] = {
+      {100, 5, padded(own.substr(0, 5))},
+      {96, 0, padded("")},
+      {92, 200, padded(own.substr(0, 13))},
+      {108, 5, padded(std::string(kGeneralMidiNames.Entry(3), strnlen(kGeneralMidiNames.Entry(3), 13)))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.instrument);
+    host::Store8(GetEnvObject(100), Type18PartRef::kBytesThroughEntryNameLength - 1, c.length);
+    SequenceRef(GetSeqPtr(seq_)).SetInstrument(static_cast<int16_t>(c.instrument));
+    const std::vector<RowCell> row = RowOf(0);
+    EXPECT_EQ(At(row, 27), "  -   3");  // the program field: no bank, program 3
+    EXPECT_EQ(At(row, 34), c.name);
+  }
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include "editors/event_list/event_list_view.h"
 #include "editors/event_list/list_delete.h"
 #include "editors/event_list/list_edit_menu.h"
-#include "editors/event_list/score_list_calls.h"
 #include "platform/editor_windows.h"
 #include "platform/key_command_routines.h"
 #include "platform/mouse_tracking.h"
@@ -50,7 +49,6 @@ class ListCommandsTest : public EventSongFixture {
     ResetClipboardForTesting();
     ResetDefaultEvents();
     ResetEventListEditingForTesting();
-    ResetScoreListCalls();
     CurrentTool() = kToolPointer;
     seq_ = NewSeqWith({Note(kListBar1, 60, 100, true), Length(kListQuarter), Controller(kListBar1 + kListQuarter, 7, 90),
                        Note(kListBar1 + 2 * kListQuarter, 64, 80, true), Length(kListQuarter)});
@@ -96,29 +94,43 @@ TEST_F(ListCommandsTest, ClearDeletesTheSelectionAndUndoGivesBackTheBytes) {
   EXPECT_EQ(Cells(seq_), before);
 }
 
+// Events of one position (in the list's order: the program change first,
+// then by status) with their continuation cells come back byte for byte
+// after a clear of them all and its undo.
+TEST_F(ListCommandsTest, ClearingEventsOfOnePositionAndUndoKeepsTheirOrder) {
+  const int32_t same = NewSeqWith({{kListBar1 | 0xC0u, 0x8500}, Note(kListBar1, 60, 100, true), Length(kListQuarter),
+                                   Controller(kListBar1, 7, 100, true), {kListBar1 | 0xF0u, 0xC310},
+                                   Continuation(0x4C00)});
+  Show(same, WT_EVENT_LIST);
+  const std::vector<Cell> before = Cells(same);
+  ClearListSelection();
+  EXPECT_TRUE(Cells(same).empty());
+  UndoAndResetCreate();
+  EXPECT_EQ(Cells(same), before);
+}
+
 TEST_F(ListCommandsTest, DeleteInEachWindowType) {
   struct Case {
     const char* what;
     uint16_t type;
     size_t cellsLeft;
-    int scoreClears;
   };
   const Case cases[] = {
-      {"event list", WT_EVENT_LIST, 1, 0},
-      {"matrix", WT_MATRIX, 1, 0},
-      {"score: its own clear", WT_SCORE, 5, 1},
-      {"transport: nothing", WT_TRANSPORT, 5, 0},
-      {"hyper: nothing", WT_HYPER, 5, 0},
+      {"event list", WT_EVENT_LIST, 1},
+      {"matrix", WT_MATRIX, 1},
+      // The score's own clear: a score window whose staves were never
+      // built shows no staff, so nothing of the sequence goes.
+      {"score: its own clear", WT_SCORE, 5},
+      {"transport: nothing", WT_TRANSPORT, 5},
+      {"hyper: nothing", WT_HYPER, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetScoreListCalls();
     int32_t n = NewSeqWith({Note(kListBar1, 60, 100, true), Length(kListQuarter), Controller(kListBar1 + kListQuarter, 7, 90),
                             Note(kListBar1 + 2 * kListQuarter, 64, 80, true), Length(kListQuarter)});
     Show(n, c.type);
     EXPECT_EQ(ListDeleteCommand(n, c.type, 0), -1);
     EXPECT_EQ(Cells(n).size(), c.cellsLeft);
-    EXPECT_EQ(ScoreListCalls().clear, c.scoreClears);
     EXPECT_STREQ(GetUndoName(), "Clear");
   }
   // A window that shows no sequence deletes nothing.

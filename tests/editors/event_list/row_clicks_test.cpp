@@ -11,9 +11,9 @@
 #include "editors/event_list/event_list_layout.h"
 #include "editors/event_list/event_list_values.h"
 #include "editors/event_list/event_list_view.h"
-#include "editors/event_list/score_list_calls.h"
 #include "forms/field_click_handling.h"
 #include "forms/field_values.h"
+#include "forms/text_edit_box.h"
 #include "forms/walk_context.h"
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
@@ -41,8 +41,6 @@ class RowClicksTest : public EventSongFixture {
     ResetUndoForTesting();
     ResetDefaultEvents();
     ResetEventListEditingForTesting();
-    ResetScoreListCalls();
-    RowToolCalls() = {};
     CurrentTool() = kToolPointer;
     Input().buttons = 0;
     Input().clickCount = 1;
@@ -158,20 +156,30 @@ TEST_F(RowClicksTest, TheToolsOfTheKindColumn) {
   EXPECT_STREQ(GetUndoName(), "Delete");
   DoUndo();
   EXPECT_EQ(Cells(seq_), before);
-  // The text tool asks for the rename; the pencil duplicates.
+  // The text tool renames Launches only: a note opens no box; the pencil
+  // duplicates.
   CurrentTool() = kToolText;
   EXPECT_EQ(ClickEventRow(window_->address(), EventAt(seq_, 0), 14, 0), 1);
-  EXPECT_EQ(RowToolCalls().eventRename, 1);
+  EXPECT_EQ(TextEditBoxWindow(), nullptr);
+  EXPECT_STRNE(GetUndoName(), "Renaming");
   CurrentTool() = kToolPencil;
   DeselectAll(Events(seq_));
   ClickEventRow(window_->address(), EventAt(seq_, 0), 14, 0);
   EXPECT_STREQ(GetUndoName(), "Duplicate");
   EXPECT_EQ(Cells(seq_).size(), before.size() + 2);
-  // The pointer with Alt asks the score for the events alike.
+  // The pointer with Alt selects the events like the clicked one (Alt:
+  // similar, Alt+Ctrl: equal): both take the note of the same pitch, neither
+  // the controller nor the other note.
   CurrentTool() = kToolPointer;
-  ClickEventRow(window_->address(), EventAt(seq_, 0), 14, kModAlt);
-  ClickEventRow(window_->address(), EventAt(seq_, 0), 14, kModAlt | kModCtrl);
-  EXPECT_EQ(ScoreListCalls().selectEqual, 2);
+  for (int modifiers : {int{kModAlt}, kModAlt | kModCtrl}) {
+    SCOPED_TRACE(modifiers);
+    DeselectAll(Events(seq_));
+    ClickEventRow(window_->address(), EventAt(seq_, 0), 14, modifiers);
+    EXPECT_TRUE(IsCellSelected(EventAt(seq_, 0)));
+    EXPECT_TRUE(IsCellSelected(EventAt(seq_, 1))) << "the duplicate of the clicked note";
+    EXPECT_FALSE(IsCellSelected(EventAt(seq_, 2)));
+    EXPECT_FALSE(IsCellSelected(EventAt(seq_, 3)));
+  }
 }
 
 TEST_F(RowClicksTest, TheListAreaClearsTheSelectionOrInsertsWithThePencil) {
@@ -209,11 +217,18 @@ TEST_F(RowClicksTest, TheFilterButtonsChangeRoutineAndTheHeaderSwitches) {
   CatchSwitchClicked(window_->address());
   EXPECT_EQ(w.CatchAndLink() & kListCatch, 0);
   EXPECT_EQ(NoticesOf(CN_POSITION).size(), 2u);
-  CycleLinkBits(window_->address());
-  EXPECT_EQ(w.CatchAndLink(), kListLinkPlaying);
-  w.SetCatchAndLink(kListLinkSelection | kListLinkPlaying);
-  CycleLinkBits(window_->address());
-  EXPECT_EQ(w.CatchAndLink(), 0);
+  // The link button's routine after the button set both link bits: bit
+  // 0x04 alone; other bytes stay as they are.
+  const uint8_t links[][2] = {{kListLinkSelection | kListLinkPlaying, kListLinkPlaying},
+                              {kListLinkSelection | kListLinkPlaying | kListCatch, kListLinkPlaying | kListCatch},
+                              {kListLinkPlaying, kListLinkPlaying},
+                              {kListLinkSelection, kListLinkSelection},
+                              {0, 0}};
+  for (const auto& link : links) {
+    w.SetCatchAndLink(link[0]);
+    CycleLinkBits(window_->address());
+    EXPECT_EQ(w.CatchAndLink(), link[1]) << int(link[0]);
+  }
 }
 
 // The field under the column takes the click: the click handling sees the

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <utility>
 #include <vector>
 
@@ -176,6 +178,22 @@ TEST(LaneEventTest, ValueAxisOfA36PixelBox) {
     EXPECT_EQ(LaneValueFromY(c.y, 100, 36, c.velocity), c.value) << c.y;
   }
   EXPECT_EQ(LaneValueFromY(10, 0, 0, false), 0) << "an empty box";
+}
+
+TEST(LaneEventTest, TheValueDrawnAtAYInvertsTheAxis) {
+  for (int height : {20, 36, 40, 133, 300}) {
+    for (int v = 0; v <= 127; ++v) {
+      const int y = LaneYOfValue(v, 50, height);
+      const int back = LaneValueDrawnAt(y, 50, height);
+      // Several values share a row in low boxes: the row's value lies
+      // within the values one row spans.
+      EXPECT_LE(std::abs(back - v), 127 / (height - 6) + 1) << height << " " << v;
+      EXPECT_EQ(LaneYOfValue(back, 50, height), y) << height << " " << v;
+    }
+  }
+  EXPECT_EQ(LaneValueDrawnAt(0, 50, 36), 127) << "above the box";
+  EXPECT_EQ(LaneValueDrawnAt(500, 50, 36), 0) << "below it";
+  EXPECT_EQ(LaneValueDrawnAt(60, 50, 6), 0) << "no area";
 }
 
 TEST(LaneEventTest, SustainSnapsDraggedValues) {

@@ -1,0 +1,332 @@
+#include "score/edit/score_text_menus.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "forms/font_list.h"
+#include "score/edit/score_changes.h"
+#include "host/user/message_queue.h"
+#include "host/user/messages.h"
+#include "platform/editor_window_record.h"
+#include "platform/editor_windows.h"
+#include "platform/form_dialogs.h"
+#include "platform/menu_items.h"
+#include "platform/mouse_input.h"
+#include "platform/text.h"
+#include "platform/window_types.h"
+#include "score/draw/glyph_drawing.h"
+#include "score/edit/score_selection.h"
+#include "score/model/score_text_events.h"
+#include "score/model/text_event_record.h"
+#include "score/model/text_style_record.h"
+#include "score/model/text_styles.h"
+#include "song/change_notices.h"
+#include "song/edit_lock.h"
+#include "song/event_cell.h"
+#include "song/event_cells.h"
+#include "song/notice_codes.h"
+#include "song/sequences.h"
+#include "song/song_block.h"
+#include "song/song_pointers.h"
+
+namespace orvandel {
+
+namespace {
+
+constexpr int kMaxShownSequences = 256;
+constexpr int kMenuAskEnable = 0x100;
+constexpr int kMenuAskCheck = 0x200;
+
+// The values one text shows in the menus.
+TextMenuValues TextValues(TextEventHeaderRef text) {
+  TextMenuValues v;
+  const TextStyleRef style = GetTextStyle(text.Style());
+  v.size = static_cast<int16_t>(std::max(style.PointSize() + text.SizeChange(), 1));
+  const TextStyleRef fontStyle = text.FontReference() ? GetTextStyle(text.FontReference()) : style;
+  const uint8_t mask = text.FaceMask();
+  v.face = static_cast<uint8_t>((fontStyle.Face() & ~mask) | (text.Face() & mask));
+  v.font = fontStyle.FontIndex();
+  v.alignment = static_cast<int16_t>(text.Alignment() & 0x03);
+  return v;
+}
+
+// Calls `visit` (span, event) for every selected text and lyric of the
+// sequences.
+template <class Visit>
+void ForEachSelectedText(const int32_t* sequences, int count, Visit visit) {
+  if (!sequences || !IsSong(CurrentSong())) return;
+  for (int i = 0; i < count; ++i) {
+    const Ptr32 list = FirstEvent(kSequenceList, sequences[i]);
+    if (!list) continue;
+    const CellSpan span = ListSpan(list);
+    for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c))
+      if (TextEventHeaderRef::IsTextObject(span, c) && EventCellRef(c).Selected()) visit(sequences[i], span, c);
+  }
+}
+
+EditorWindowPtr MenuScoreWindow() {
+  for (EditorWindowPtr w : {CurrentEditorWindow(), CurEditorWindow()})
+    if (w && IsEditorWindow(w) && EditorWindowType(w) == WT_SCORE) return w;
+  return 0;
+}
+
+int ShownSequencesOfMenuWindow(int32_t* out) {
+  const EditorWindowPtr window = MenuScoreWindow();
+  return window ? ShownSequences(window, out, kMaxShownSequences) : 0;
+}
+
+bool CtrlHeld() { return (Input().modifiers & kModCtrl) != 0; }
+
+// ---- the menu items ----
+
+constexpr uint16_t kItemFlags = kKindMenuEntry;
+
+struct TextMenus {
+  std::array<MenuCommandItem, std::size(kTextSizeItems) + 1> size{};
+  std::array<SpecItem*, std::size(kTextSizeItems) + 1> sizeRun{};
+  std::array<MenuCommandItem, kTextFaceItems> face{};
+  std::array<SpecItem*, kTextFaceItems> faceRun{};
+  TextMenus() {
+    static constexpr const char* kSizeLabels[] = {" 9", " 10", " 12", " 14", " 18", " 24", "Other..."};
+    for (size_t i = 0; i < size.size(); ++i) {
+      const int value = i < std::size(kTextSizeItems) ? kTextSizeItems[i] : kOtherTextSize;
+      size[i] = MenuCommandItem{SpecItem{kItemFlags}, &TextSizeMenuCommand, Text(kSizeLabels[i]),
+                                static_cast<uint16_t>(value)};
+      sizeRun[i] = size[i].spec();
+    }
+    static constexpr const char* kFaceLabels[] = {"&Plain",  "&Bold",  "&Italic", "&UnderLine",
+                                                  "&Shadow", "Bo&xed", "&Circled"};
+    for (size_t i = 0; i < face.size(); ++i) {
+      face[i] = MenuCommandItem{SpecItem{kItemFlags}, &TextFaceMenuCommand, Text(kFaceLabels[i]),
+                                static_cast<uint16_t>(i)};
+      faceRun[i] = face[i].spec();
+    }
+  }
+};
+
+// Never destroyed: a menu bar may name the items at exit.
+TextMenus& Menus() {
+  static auto* menus = new TextMenus();
+  return *menus;
+}
+
+// A value of -1 checks nothing.
+void CheckSizeMenu(int size) {
+  for (MenuCommandItem& item : Menus().size) SetItemCheckMark(item.spec(), size > 0 && item.value == size);
+}
+void CheckFaceMenu(int face) {
+  for (int i = 0; i < kTextFaceItems; ++i) {
+    const uint8_t bit = kTextFaceItemBits[i];
+    SetItemCheckMark(Menus().face[static_cast<size_t>(i)].spec(),
+                     face >= 0 && (bit ? (face & bit) != 0 : face == 0));
+  }
+}
+
+// ---- the "Text Size" dialog ----
+
+struct TextSizeBytes {
+  uint8_t size = 12;
+};
+TextSizeBytes g_textSizeBytes;
+
+int TextSizeTyped(int32_t value, int32_t, int32_t) {
+  SetScoreTextSize(std::clamp<int32_t>(value, kTextSizeDialogMin, kTextSizeDialogMax));
+  return 0;
+}
+
+struct TextSizeForm {
+  ValueItem field;
+  PlacementItem fieldAt;
+  SpecItem* items[1] = {};
+  ListItem root;
+  TextSizeForm() {
+    field.head.item.flags = kKindNumberOwnChange;
+    field.head.minimum = kTextSizeDialogMin;
+    field.head.maximum = kTextSizeDialogMax;
+    field.ownChange = &TextSizeTyped;
+    fieldAt.head.item.flags = kKindPlacement;
+    fieldAt.head.x = 60;
+    fieldAt.head.y = 16;
+    fieldAt.head.w = 50;
+    fieldAt.head.h = 18;
+    fieldAt.child = field.spec();
+    items[0] = fieldAt.spec();
+    root.head.item.flags = kKindList;
+    root.run = ItemRun(items);
+    root.count = 1;
+  }
+};
+
+// Never destroyed: an open dialog's record may name the form at exit.
+TextSizeForm& SizeForm() {
+  static auto* form = new TextSizeForm();
+  return *form;
+}
+
+}  // namespace
+
+TextMenuValues& CurrentTextMenuValues() {
+  static TextMenuValues values;
+  return values;
+}
+
+OpenTextEditHooks& TextMenuEditHooks() {
+  static OpenTextEditHooks hooks;
+  return hooks;
+}
+
+TextMenuSelection GatherTextMenuValues(const int32_t* sequences, int count) {
+  TextMenuSelection s;
+  ForEachSelectedText(sequences, count, [&s](int32_t, const CellSpan&, Ptr32 event) {
+    const TextMenuValues v = TextValues(TextEventHeaderRef(event));
+    if (s.texts++ == 0) {
+      s.values = v;
+      return;
+    }
+    s.fontMixed |= v.font != s.values.font;
+    s.alignmentMixed |= v.alignment != s.values.alignment;
+    s.sizeMixed |= v.size != s.values.size;
+    s.faceMixed |= v.face != s.values.face;
+  });
+  return s;
+}
+
+void UpdateTextMenusFor(const int32_t* sequences, int count) {
+  TextMenuValues& current = CurrentTextMenuValues();
+  const TextMenuValues before = current;
+  const TextMenuSelection s = GatherTextMenuValues(sequences, count);
+  if (s.texts > 0) {
+    if (!s.fontMixed) current.font = s.values.font;
+    if (!s.alignmentMixed) current.alignment = s.values.alignment;
+    if (!s.sizeMixed) current.size = s.values.size;
+    if (!s.faceMixed) current.face = s.values.face;
+  }
+  CheckFontMenuEntry(s.fontMixed ? -1 : current.font);
+  CheckSizeMenu(s.sizeMixed ? -1 : current.size);
+  CheckFaceMenu(s.faceMixed ? -1 : current.face);
+  // The mixed values stay what they were (they were never replaced).
+  if (s.fontMixed) current.font = before.font;
+  if (s.alignmentMixed) current.alignment = before.alignment;
+  if (s.sizeMixed) current.size = before.size;
+  if (s.faceMixed) current.face = before.face;
+}
+
+void UpdateTextMenus() {
+  int32_t shown[kMaxShownSequences];
+  UpdateTextMenusFor(shown, ShownSequencesOfMenuWindow(shown));
+}
+
+void SetScoreTextSize(int size) {
+  if (size < 1) return;
+  CurrentTextMenuValues().size = static_cast<int16_t>(size);
+  const OpenTextEditHooks& edit = TextMenuEditHooks();
+  const bool editing = edit.isOpen && edit.isOpen();
+  if (editing && edit.setFontSize) edit.setFontSize(size * std::max(ScoreScale().ppi, 1) / 72);
+  CheckSizeMenu(size);
+  if (IsSong(CurrentSong()) && IsTextStyle(kPlainTextStyle)) {
+    GetTextStyle(kPlainTextStyle).SetPointSize(static_cast<int16_t>(size));
+    const bool all = CtrlHeld();
+    RemeasureTexts(all ? -1 : kPlainTextStyle, false);
+    PostCurWindowNotice(CN_TEXT_STYLE, all ? -1 : kPlainTextStyle);
+  }
+  if (editing && edit.refresh) edit.refresh();
+}
+
+int TextSizeMenuCommand(int value) {
+  const int size = value & 0xFF;
+  if (value & kMenuAskCheck) return CurrentTextMenuValues().size == size ? 1 : 0;
+  if (value & kMenuAskEnable) return 1;
+  if (size == kOtherTextSize) {
+    OpenTextSizeDialog();
+    return 0;
+  }
+  SetScoreTextSize(size);
+  return 0;
+}
+
+void OpenTextSizeDialog() {
+  g_textSizeBytes.size =
+      static_cast<uint8_t>(std::clamp<int>(CurrentTextMenuValues().size, kTextSizeDialogMin, kTextSizeDialogMax));
+  OpenFormDialog(Text("Text Size"), SizeForm().root.spec(), &g_textSizeBytes, Input().screenX - 50,
+                 Input().screenY - 25, 170, 60, kFormFront);
+}
+
+void CloseTextSizeDialog() {
+  if (host::HWND dialog = OpenFormWindow(SizeForm().root.spec())) host::PostMessageA(dialog, host::WM_CLOSE, 0, 0);
+}
+
+SpecItem* TextSizeDialogForm() { return SizeForm().root.spec(); }
+
+int ApplyTextFaceChange(const int32_t* sequences, int count, int value) {
+  const uint8_t mask = static_cast<uint8_t>(value >> 8);
+  const uint8_t bits = static_cast<uint8_t>(value);
+  int changed = 0;
+  int32_t lastSequence = -1;
+  int32_t notified[kMaxShownSequences];
+  int notices = 0;
+  bool locked = false;
+  ForEachSelectedText(sequences, count, [&](int32_t sequence, const CellSpan& span, Ptr32 event) {
+    if (!locked) {
+      dirty();
+      locked = true;
+    }
+    TextEventHeaderRef text(event);
+    if (value == 0) {
+      text.SetFaceMask(0);
+      text.SetFace(0);
+    } else {
+      text.SetFace(static_cast<uint8_t>((text.Face() & ~mask) | (bits & mask)));
+      uint8_t newMask = static_cast<uint8_t>(text.FaceMask() | mask);
+      const TextStyleRef fontStyle = GetTextStyle(text.FontReference() ? text.FontReference() : text.Style());
+      if ((fontStyle.Face() & mask) == (bits & mask)) newMask = static_cast<uint8_t>(newMask & ~mask);
+      text.SetFaceMask(newMask);
+    }
+    MeasureTextObject(span, event);
+    ++changed;
+    if (sequence != lastSequence && notices < kMaxShownSequences &&
+        std::find(notified, notified + notices, sequence) == notified + notices)
+      notified[notices++] = sequence;
+    lastSequence = sequence;
+  });
+  if (locked) EndSongEditQuiet();
+  for (int i = 0; i < notices; ++i) PostCurWindowNotice(CN_SEQUENCE_CONTENT, notified[i]);
+  return changed;
+}
+
+void SetScoreTextFace(int item) {
+  if (item < 0 || item >= kTextFaceItems) return;
+  TextMenuValues& current = CurrentTextMenuValues();
+  const uint8_t bit = kTextFaceItemBits[item];
+  bool on = false;
+  if (!bit) {
+    current.face = 0;
+  } else {
+    current.face = static_cast<uint8_t>(current.face ^ bit);
+    on = (current.face & bit) != 0;
+  }
+  const OpenTextEditHooks& edit = TextMenuEditHooks();
+  if (edit.isOpen && edit.isOpen() && edit.setFace) edit.setFace(current.face);
+  CheckFaceMenu(current.face);
+  PrepareScoreUndo("Text Face");
+  const int value = bit ? bit * 256 + (on ? bit : 0) : 0;
+  int32_t shown[kMaxShownSequences];
+  ApplyTextFaceChange(shown, ShownSequencesOfMenuWindow(shown), value);
+}
+
+int TextFaceMenuCommand(int value) {
+  const int item = value & 0xFF;
+  if (value & kMenuAskCheck) {
+    if (item < 0 || item >= kTextFaceItems) return 0;
+    const uint8_t bit = kTextFaceItemBits[item];
+    return (bit ? (CurrentTextMenuValues().face & bit) != 0 : CurrentTextMenuValues().face == 0) ? 1 : 0;
+  }
+  if (value & kMenuAskEnable) return 1;
+  SetScoreTextFace(item);
+  return 0;
+}
+
+ItemRun TextSizeMenuItems() { return ItemRun(Menus().sizeRun); }
+ItemRun TextFaceMenuItems() { return ItemRun(Menus().faceRun); }
+
+}  // namespace orvandel

@@ -1,0 +1,36 @@
+#include "score/edit/text_menu_hook.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace orvandel {
+
+namespace {
+
+struct TextMenus {
+  TextMenuUpdate update = nullptr;
+  std::vector<const SpecItem*> trees;
+};
+TextMenus& Registered() {
+  static TextMenus menus;
+  return menus;
+}
+
+}  // namespace
+
+void RegisterTextMenus(TextMenuUpdate update, std::initializer_list<const SpecItem*> trees) {
+  TextMenus& m = Registered();
+  m.update = update;
+  m.trees.clear();
+  if (update)
+    for (const SpecItem* t : trees)
+      if (t) m.trees.push_back(t);
+}
+
+void TextMenuHook(SpecItem* tree, int, int, DataPtr) {
+  const TextMenus& m = Registered();
+  if (!tree || !m.update) return;
+  if (std::find(m.trees.begin(), m.trees.end(), tree) != m.trees.end()) m.update();
+}
+
+}  // namespace orvandel

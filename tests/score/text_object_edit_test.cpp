@@ -1,0 +1,594 @@
+// Editing texts in the score window: a text or lyric opened in place in its
+// own font, the box widening as it is typed into, Tab and Return writing it
+// back, an emptied text deleted, the special-text question, the navigation
+// keys of the edit, the text tool putting a new lyric under a note, and
+// the clicks on a text by tool.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editors/common/time_axis.h"
+#include "editors/common/toolbox.h"
+#include "forms/editor_frame.h"
+#include "forms/text_edit_box.h"
+#include "host/automation.h"
+#include "host/mem/bytes.h"
+#include "host/user/control_constants.h"
+#include "host/user/input.h"
+#include "host/user/message_queue.h"
+#include "host/user/window_calls.h"
+#include "platform/editor_windows.h"
+#include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
+#include "platform/text_edit_fields.h"
+#include "platform/window_manager.h"
+#include "platform/window_types.h"
+#include "score/draw/glyph_drawing.h"
+#include "score/draw/hit_region_clicks.h"
+#include "score/edit/score_points.h"
+#include "score/edit/staff_clicks.h"
+#include "score/edit/score_text_edit.h"
+#include "score/edit/text_object_edit.h"
+#include "score/layout/current_staff.h"
+#include "score/layout/score_relayout.h"
+#include "score/layout/score_window_data.h"
+#include "score/layout/score_window_record.h"
+#include "score/model/global_format.h"
+#include "score/model/score_styles.h"
+#include "score/model/score_text_events.h"
+#include "score/model/style_caches.h"
+#include "score/model/text_event_record.h"
+#include "score/window/score_window_core.h"
+#include "song/arrangement_compile.h"
+#include "song/edit_lock.h"
+#include "song/event_edit.h"
+#include "song/event_text.h"
+#include "song/launches.h"
+#include "song/sequence_header.h"
+#include "song/sequences.h"
+#include "song/song_header.h"
+#include "song/undo.h"
+#include "tests/engine/windows/program_window_fixture.h"
+#include "tests/score/text_event_support.h"
+
+namespace orvandel::testing {
+namespace {
+
+constexpr int32_t kOneBar = 0xF0000;
+
+// What the test's routines run inside the window saw.
+struct EditRun {
+  SongListId list = kSequenceList;
+  int32_t item = 0;
+  uint32_t offset = 0;
+  int x = 0, y = 0;
+  bool opened = false;
+  std::vector<int> keys;
+  std::vector<std::string> commits;
+};
+EditRun& Seen() {
+  static EditRun run;
+  return run;
+}
+EditorWindowPtr g_window = 0;
+
+void OpenEditInWindow() {
+  EditRun& r = Seen();
+  PrepareScoreWindow(g_window, false);
+  const Ptr32 event = ItemEventList(r.list, r.item) + r.offset;
+  r.opened = EditTextObject(r.list, r.item, event, r.x, r.y);
+}
+int RecordKey(int code) {
+  Seen().keys.push_back(code);
+  return 0;
+}
+int RecordCommit(const char* text) {
+  Seen().commits.push_back(text);
+  return 1;
+}
+void OpenRecordingEdit() {
+  PrepareScoreWindow(g_window, false);
+  FontDescription font{0, 0, 14, 0};
+  Seen().opened = score::OpenScoreTextEdit(60, 80, "abc", font, RecordKey, RecordCommit);
+}
+void InsertTextInWindow() {
+  PrepareScoreWindow(g_window, false);
+  Seen().opened = InsertText();
+}
+
+class TextObjectEditTest : public ProgramWindowFixture {
+ protected:
+  void SetUp() override {
+    ProgramWindowFixture::SetUp();
+    WorkingFormat().SetDisplayOptions(0);
+    SetStyleCopiesMissing(false);
+    SetStylePassFlags(0);
+    SequenceRef(GetSeqPtr(root)).SetAbsoluteStart(0);
+    SequenceRef(GetSeqPtr(root)).SetLength(4 * kOneBar);
+    Seen() = EditRun{};
+    ResetTextObjectEditForTesting();
+    ScoreScale().ppi = 72;
+    ScoreScale().sizePercent = 100;
+  }
+  void StopInput() override {
+    CloseTextEditBox();
+    ResetTextObjectEditForTesting();
+    score::ResetScoreTextEditForTesting();
+    CurrentTool() = 0;
+  }
+  void CloseWindows() override {
+    if (record) CloseWindowRecord(record);
+    record = nullptr;
+  }
+  void ResetWindowState() override {
+    FreeAllScoreCaches();
+    SetStyleCopiesMissing(false);
+  }
+  // A sequence on track 1 of the root folder with the cells (a text first,
+  // then a note), shown in a score window.
+  void Open(const std::vector<Cell>& cells) {
+    seq = NewSeqWith(cells);
+    ASSERT_EQ(StyleToSeq(12, seq), 1);
+    SetSeqLength(GetSeqPtr(seq), kOneBar);
+    ASSERT_NE(CreateSeqOnTrack(root, SongHeaderRef(song).StartOffset(), seq, 1, false), 0u);
+    CompileArrangement();
+    record = OpenWindowOfType(WT_SCORE, root);
+    ASSERT_NE(record, nullptr);
+    host::automation::RunUntilIdle();
+    RelayoutDirtyScoreWindows();
+    ScoreWindowRef sw(Window());
+    sw.SetRefreshFlags(sw.RefreshFlags() | kRefreshFullRebuild);
+    RefreshScoreWindow(Window());
+    ASSERT_GT(sw.StaffCount(), 0);
+    g_window = Window();
+  }
+  EditorWindowPtr Window() const { return FindEditorWindow(record); }
+  // The sequence's text or lyric events (decoded) in order.
+  std::vector<std::string> Texts() {
+    std::vector<std::string> out;
+    Ptr32 list = Events(seq);
+    CellSpan span = ListSpan(list);
+    for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+      char text[kMaxTextCodes + 1];
+      if (GetTextObjectString(span, c, text, sizeof text) >= 0) out.push_back(text);
+    }
+    return out;
+  }
+  Ptr32 FirstText() {
+    Ptr32 list = Events(seq);
+    CellSpan span = ListSpan(list);
+    for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c))
+      if (TextEventHeaderRef::IsTextObject(span, c)) return c;
+    return 0;
+  }
+  void EditFirstText(int x = 120, int y = 100) {
+    Seen().list = kSequenceList;
+    Seen().item = seq;
+    Seen().offset = FirstText() - Events(seq);
+    Seen().x = x;
+    Seen().y = y;
+    CallWindowHandler(record, OpenEditInWindow);
+  }
+  static std::string FieldText() {
+    const host::HWND field = score::ScoreTextEditField();
+    return field ? std::string(*TEGetText(field)) : std::string();
+  }
+  static void Caret(int start, int end) { TESetSelect(start, end, score::ScoreTextEditField()); }
+  static std::vector<Cell> TextThenNote(const TextEventSpec& spec) {
+    std::vector<Cell> cells = TextEventCells(spec, static_cast<uint32_t>(kBarOnePosition) >> 8);
+    cells.push_back({static_cast<uint32_t>(kBarOnePosition) | 0x90u, 60 << 8 | 100});
+    cells.push_back({MakeNoteLengthCell(960 * 256, 0x80), 0});
+    return cells;
+  }
+
+  // The pointer at the note, at the lowest point of the staff's band from
+  // which the template, 6 pixels lower, still lands on the staff.
+  bool PointerOnStaff() {
+    const EditorWindowPtr window = Window();
+    // The laid-out height the point search reads, as the score point tests
+    // set it.
+    EditorWindowRef(window).SetCachedHeight(100000);
+    const int x = ClockToX(window, kBarOnePosition) + 2;
+    int y = -1;
+    FrameRect box;
+    GetContentRect(window, &box, 0);
+    for (int at = box.y; at < box.y + box.h; ++at) {
+      ScorePoint p;
+      if (ScorePointFromWindow(window, x, at + 6, &p, -1, 0, 0) == 1) y = at;
+    }
+    if (y < 0) return false;
+    host::automation::MouseMove(host::automation::ClientToScreenPoint(record->window, host::POINT{x, y}));
+    host::automation::RunUntilIdle();
+    return true;
+  }
+
+  int32_t seq = 0;
+  WindowRecord* record = nullptr;
+};
+
+TEST_F(TextObjectEditTest, ALyricOpensInItsOwnFontAndTheBoxWidensWhileTyping) {
+  Open(TextThenNote({.kind = 61, .text = "la", .sizeChange = 4, .alignment = 1}));
+  const Ptr32 lyric = FirstText();
+  char text[128];
+  FontDescription font;
+  ASSERT_EQ(UnpackEventText(ListSpan(lyric), lyric, text, &font), 2);
+  EditFirstText(120, 100);
+  ASSERT_TRUE(Seen().opened);
+  ASSERT_TRUE(score::ScoreTextEditOpen());
+  const host::HWND field = score::ScoreTextEditField();
+  EXPECT_EQ(host::GetParent(field), record->window) << "laid over the score window";
+  EXPECT_EQ(FieldText(), "la");
+  EXPECT_EQ(TEGetFontSpec(field).size, font.size) << "the lyric's own size";
+  EXPECT_EQ(TextBeingEdited(), FirstText());
+  EXPECT_TRUE(IsScoreTextEntry());
+  const TextBounds before = score::ScoreTextEditBounds();
+  EXPECT_EQ(before.left, 120) << "the text's top left at the object's";
+  EXPECT_EQ(before.top, 100);
+
+  Caret(2, 2);
+  host::automation::TypeText(" la la");
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(FieldText(), "la la la");
+  const TextBounds after = score::ScoreTextEditBounds();
+  EXPECT_GT(after.right - after.left, before.right - before.left) << "the box widens with the text";
+  TextBounds measured;
+  MeasureTextAt(0, 0, "la la la", font, &measured);
+  EXPECT_EQ(after.right - after.left, measured.right - measured.left);
+
+  // Tab writes it back.
+  host::automation::KeyPress(host::VK_TAB);
+  host::automation::RunUntilIdle();
+  EXPECT_FALSE(score::ScoreTextEditOpen());
+  EXPECT_FALSE(host::IsWindow(field));
+  EXPECT_FALSE(IsScoreTextEntry());
+  EXPECT_EQ(TextBeingEdited(), 0u);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"la la la"}));
+  const Ptr32 written = FirstText();
+  EXPECT_EQ(TextEventHeaderRef(written).Kind(), 61);
+  EXPECT_EQ(TextEventHeaderRef(written).SizeChange(), 4) << "the header stays";
+  FontDescription layout;
+  ASSERT_TRUE(TextObjectFont(ListSpan(written), written, &layout, kLayoutResolution));
+  int width = 0;
+  MeasureString("la la la", layout, &width, nullptr);
+  EXPECT_EQ(TextEventHeaderRef(written).MeasuredWidth(), width) << "measured again at 1024";
+  EXPECT_STREQ(GetUndoName(), kTextEditUndoName);
+}
+
+TEST_F(TextObjectEditTest, AnEmptiedOrBlankTextIsDeletedAndTheNoteStays) {
+  for (const char* typed : {"", " "}) {
+    SCOPED_TRACE(::testing::Message() << "'" << typed << "'");
+    Open(TextThenNote({.kind = 60, .text = "Verse"}));
+    const int32_t shown = seq;
+    EditFirstText();
+    ASSERT_TRUE(score::ScoreTextEditOpen());
+    TESetText(typed, score::ScoreTextEditField());
+    host::automation::KeyPress(host::VK_RETURN);
+    host::automation::RunUntilIdle();
+    EXPECT_FALSE(score::ScoreTextEditOpen());
+    EXPECT_TRUE(Texts().empty());
+    Ptr32 first = Events(shown);
+    EXPECT_EQ(CellStatus(first) & 0xF0, 0x90) << "the note is the first event now";
+    CloseWindows();
+    host::automation::RunUntilIdle();
+  }
+}
+
+TEST_F(TextObjectEditTest, ASpecialTextAsksBeforeItBecomesAStandardOne) {
+  Open(TextThenNote({.kind = 60, .text = "Tempo"}));
+  TextEventHeaderRef(FirstText()).SetSpecialKind(3);
+  Answer(2);  // Cancel
+  EditFirstText();
+  EXPECT_FALSE(Seen().opened);
+  EXPECT_FALSE(score::ScoreTextEditOpen());
+  ASSERT_EQ(alerts().size(), 1u);
+  EXPECT_EQ(alerts()[0], kSpecialTextQuestion);
+  EXPECT_EQ(TextEventHeaderRef(FirstText()).SpecialKind(), 3) << "Cancel changes nothing";
+  Answer(1);  // OK
+  EditFirstText();
+  ASSERT_TRUE(Seen().opened);
+  host::automation::KeyPress(host::VK_TAB);
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Tempo"}));
+  EXPECT_EQ(TextEventHeaderRef(FirstText()).SpecialKind(), 0) << "writing it made it a standard text";
+}
+
+TEST_F(TextObjectEditTest, NavigationKeysReachTheKeyRoutine) {
+  Open(TextThenNote({.kind = 60, .text = "x"}));
+  struct Case {
+    const char* what;
+    int start, end;
+    host::UINT key;
+    bool shift;
+    std::vector<int> codes;
+  } cases[] = {
+      {"left at the start", 0, 0, host::VK_LEFT, false, {score::kTextKeyLeftEdge}},
+      {"left inside", 1, 1, host::VK_LEFT, false, {}},
+      {"left over a selection", 0, 2, host::VK_LEFT, false, {}},
+      {"right at the end", 3, 3, host::VK_RIGHT, false, {score::kTextKeyRightEdge}},
+      {"right inside", 1, 1, host::VK_RIGHT, false, {}},
+      {"shift-left at the start", 0, 0, host::VK_LEFT, true, {}},
+      {"up", 1, 1, host::VK_UP, false, {score::kTextKeyUp}},
+      {"down", 1, 1, host::VK_DOWN, false, {score::kTextKeyDown}},
+      {"shift-up is only swallowed", 1, 1, host::VK_UP, true, {}},
+      {"tab", 1, 1, host::VK_TAB, false, {score::kTextKeyTab}},
+  };
+  CallWindowHandler(record, OpenRecordingEdit);
+  ASSERT_TRUE(Seen().opened);
+  for (const Case& c : cases) {
+    Seen().keys.clear();
+    Caret(c.start, c.end);
+    if (c.shift) host::automation::KeyDown(host::VK_SHIFT);
+    host::automation::KeyPress(c.key, c.key != host::VK_TAB);
+    if (c.shift) host::automation::KeyUp(host::VK_SHIFT);
+    host::automation::RunUntilIdle();
+    EXPECT_EQ(Seen().keys, c.codes) << c.what;
+    // (A consumed Tab's character still reaches the field; the score's own
+    // key routines end the edit on Tab, so it never shows.)
+    if (c.key != host::VK_TAB) {
+      EXPECT_EQ(FieldText(), "abc") << c.what;
+    }
+  }
+  EXPECT_TRUE(Seen().commits.empty()) << "none of the keys ended the edit";
+  TESetText("abc", score::ScoreTextEditField());
+  host::automation::KeyPress(host::VK_RETURN);
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(Seen().commits, (std::vector<std::string>{"abc"}));
+}
+
+TEST_F(TextObjectEditTest, TheTextToolPutsANewLyricUnderTheNote) {
+  Open(TextThenNote({.kind = 60, .text = "Title"}));
+  SetGatheredTextParametersForTesting(GatheredTextParams{true, 0});
+  ASSERT_TRUE(PointerOnStaff());
+  CallWindowHandler(record, InsertTextInWindow);
+  ASSERT_TRUE(Seen().opened) << "released over the staff";
+  EXPECT_EQ(FieldText(), " ") << "an empty edit shows one blank";
+  host::automation::TypeText("Hal");
+  host::automation::KeyPress(host::VK_TAB);
+  host::automation::RunUntilIdle();
+  EXPECT_FALSE(score::ScoreTextEditOpen());
+  std::vector<std::string> texts = Texts();
+  std::sort(texts.begin(), texts.end());
+  ASSERT_EQ(texts, (std::vector<std::string>{"Hal", "Title"}));
+  Ptr32 list = Events(seq);
+  CellSpan span = ListSpan(list);
+  Ptr32 lyric = 0;
+  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c))
+    if (TextEventHeaderRef::IsTextObject(span, c) && TextEventHeaderRef(c).Kind() == kTextKindLyric) lyric = c;
+  ASSERT_NE(lyric, 0u);
+  EXPECT_EQ(PositionOfWord(CellWord(lyric)), PositionOfWord(static_cast<uint32_t>(kBarOnePosition)))
+      << "snapped to the note";
+  EXPECT_EQ(TextEventHeaderRef(lyric).Alignment(), 1) << "a lyric is centred";
+  EXPECT_TRUE(IsCellSelected(lyric)) << "the new lyric is selected";
+  EXPECT_GT(TextEventHeaderRef(lyric).MeasuredWidth(), 0);
+
+  // A new text left empty inserts nothing.
+  ASSERT_TRUE(PointerOnStaff());
+  CallWindowHandler(record, InsertTextInWindow);
+  ASSERT_TRUE(Seen().opened);
+  host::automation::KeyPress(host::VK_RETURN);
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(Texts().size(), 2u);
+}
+
+TEST_F(TextObjectEditTest, ClicksOnATextByTool) {
+  Open(TextThenNote({.kind = 60, .text = "cresc."}));
+  std::vector<std::string> calls;
+  static std::vector<std::string>* seen = nullptr;
+  seen = &calls;
+  ScoreClickServices& s = ScoreClicks();
+  s.selectObject = [](DataPtr) { seen->push_back("select"); };
+  s.clearSelection = [] { seen->push_back("clear"); };
+  s.dragScoreObject = [](DataPtr) { seen->push_back("drag"); };
+  s.insertPaletteObject = [](int, int) { seen->push_back("insert"); };
+  s.waitMouseUp = [] { seen->push_back("wait"); };
+  static bool held = false;
+  s.clickHeld = [] { return held; };
+  struct Case {
+    uint8_t tool;
+    int clicks;
+    bool held;
+    std::vector<std::string> calls;
+    bool edits;
+  } cases[] = {
+      {kToolEraser, 1, false, {"select", "clear"}, false},
+      {kToolPointer, 1, false, {"select"}, false},
+      {kToolPointer, 1, true, {"select", "drag"}, false},
+      {kToolPointer, 2, false, {"select", "wait"}, true},
+      {kToolScorePalette, 2, false, {"select", "wait"}, true},
+      {kToolText, 1, false, {"select"}, true},
+      {kToolPencil, 1, false, {"insert"}, false},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    held = c.held;
+    CurrentTool() = c.tool;
+    Input().clickCount = static_cast<int16_t>(c.clicks);
+    struct Click {
+      static void InWindow() {
+        PrepareScoreWindow(g_window, false);
+        SelectStaff(0);
+        TextObjectClick(nullptr, 120, 100, host::HostPtr(Seen().offset + Events0()));
+      }
+      static Ptr32 Events0() { return ItemEventList(kSequenceList, Seen().item); }
+    };
+    Seen().item = seq;
+    Seen().offset = FirstText() - Events(seq);
+    CallWindowHandler(record, Click::InWindow);
+    EXPECT_EQ(calls, c.calls) << "tool " << int{c.tool} << " clicks " << c.clicks;
+    EXPECT_EQ(score::ScoreTextEditOpen(), c.edits) << "tool " << int{c.tool} << " clicks " << c.clicks;
+    CloseTextEditBox();
+    host::automation::RunUntilIdle();
+  }
+  Input().clickCount = 0;
+  ResetScoreClicksForTesting();
+  seen = nullptr;
+}
+
+TEST_F(TextObjectEditTest, AnEditReopensInTheTextsNewFontAndAFirstStateEditEnds) {
+  Open(TextThenNote({.kind = 61, .text = "mi", .alignment = 1}));
+  EditFirstText(120, 100);
+  ASSERT_TRUE(score::ScoreTextEditOpen());
+  const int before = TEGetFontSpec(score::ScoreTextEditField()).size;
+  const TextBounds small = score::ScoreTextEditBounds();
+  Caret(2, 2);
+  host::automation::TypeText("ne");
+  host::automation::RunUntilIdle();
+  // The text menus made the lyric larger.
+  TextEventHeaderRef(FirstText()).SetSizeChange(12);
+  struct Reopen {
+    static void InWindow() { ReopenTextEdit(); }
+  };
+  CallWindowHandler(record, Reopen::InWindow);
+  ASSERT_TRUE(score::ScoreTextEditOpen());
+  const host::HWND field = score::ScoreTextEditField();
+  EXPECT_GT(TEGetFontSpec(field).size, before);
+  EXPECT_EQ(FieldText(), "mine") << "the typed text stays";
+  EXPECT_GT(score::ScoreTextEditBounds().bottom - score::ScoreTextEditBounds().top, small.bottom - small.top);
+  host::automation::KeyPress(host::VK_TAB);
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"mine"}));
+
+  // A new text's edit whose blank is still selected is simply ended.
+  ASSERT_TRUE(PointerOnStaff());
+  CallWindowHandler(record, InsertTextInWindow);
+  ASSERT_TRUE(Seen().opened);
+  CallWindowHandler(record, Reopen::InWindow);
+  EXPECT_FALSE(score::ScoreTextEditOpen());
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"mine"})) << "nothing was inserted";
+}
+
+TEST_F(TextObjectEditTest, AnEditCommandFitsTheBoxToTheNewText) {
+  Open(TextThenNote({.kind = 60, .text = "p"}));
+  EditFirstText(120, 100);
+  ASSERT_TRUE(score::ScoreTextEditOpen());
+  const TextBounds before = score::ScoreTextEditBounds();
+  TESetText("poco a poco crescendo", score::ScoreTextEditField());
+  EXPECT_EQ(score::ScoreTextEditBounds().right, before.right) << "setting the text alone fits nothing";
+  TESelectAll(score::ScoreTextEditField());
+  ASSERT_EQ(TextEditBoxCommand(2, 0), 0);  // Copy
+  const TextBounds after = score::ScoreTextEditBounds();
+  EXPECT_GT(after.right, before.right) << "after an Edit command the box fits its text";
+  ASSERT_EQ(TextEditBoxCommand(4, 0), 0);  // Clear the selection
+  EXPECT_LT(score::ScoreTextEditBounds().right, after.right) << "and shrinks with it";
+  EXPECT_EQ(after.left, before.left);
+}
+
+TEST(SignatureTextEdgeTest, APressNearAnEdgeStretchesTheEnding) {
+  struct Case {
+    int mouseX;
+    uint32_t flags;
+  } cases[] = {{100, kSignatureDragLeftEdge}, {104, kSignatureDragLeftEdge}, {105, 0},
+               {175, 0},                       {176, kSignatureDragRightEdge}, {190, kSignatureDragRightEdge}};
+  for (const Case& c : cases) EXPECT_EQ(SignatureTextEdgeFlags(100, 80, c.mouseX), c.flags) << c.mouseX;
+}
+
+// The repeat ending of the signature sequence (its label written), 0 when
+// there is none.
+Ptr32 RepeatEnding() {
+  const Ptr32 list = ItemEventList(kSignatureList, 0);
+  if (!list) return 0;
+  const CellSpan span = ListSpan(list);
+  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c))
+    if ((CellStatus(c) & 0xF0) == 0x70 && (Data1OfWord(CellData(c)) & 0x7F) == kTextKindRepeatEnding) return c;
+  return 0;
+}
+void ClickRepeatEndingInWindow() {
+  PrepareScoreWindow(g_window, false);
+  Walk().w = 80;
+  SignatureTextClick(nullptr, 120, 100, host::HostPtr(RepeatEnding()));
+}
+
+TEST_F(TextObjectEditTest, ARepeatEndingsLabelIsClickedSelectedDraggedAndEdited) {
+  Open(TextThenNote({.kind = 60, .text = "x"}));
+  // A repeat ending at bar 1 labelled "1.".
+  Ptr32 list = ItemEventList(kSignatureList, 0);
+  ASSERT_NE(list, 0u);
+  Ptr32 end = ListEndMarker(ListSpan(list));
+  dirty();
+  ASSERT_EQ(InsertEventSpace(end, 2), 0);
+  EndSongEdit();
+  end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
+  const Ptr32 ending = end - 2 * kEventCellSize;
+  SetCellWord(ending, static_cast<uint32_t>(kBarOnePosition) | 0x70u);
+  SetCellData(ending, 76 << 8);
+  SetCellWord(ending + kEventCellSize, 0x80000000u);
+  SetCellData(ending + kEventCellSize, 0);
+  ASSERT_NE(SetEventText(Window(), kSignatureList, 0, ending, "1.", false), 0u);
+
+  static std::vector<std::string>* seen = nullptr;
+  static bool held = false;
+  static uint32_t flagsAtDrag = 0;
+  std::vector<std::string> calls;
+  seen = &calls;
+  ScoreClickServices& s = ScoreClicks();
+  s.clearSelection = [] { seen->push_back("clear"); };
+  s.dragHitObject = [](DataPtr) {
+    flagsAtDrag = ScoreClicks().dragConstraints();
+    seen->push_back("drag");
+  };
+  s.waitMouseUp = [] { seen->push_back("wait"); };
+  s.clickHeld = [] { return held; };
+  StaffClicks().background = [](EditorWindowPtr) { seen->push_back("background"); };
+  struct Case {
+    uint8_t tool;
+    int clicks, mouseX;
+    bool held;
+    std::vector<std::string> calls;
+    uint32_t flags;
+    bool edits;
+  } cases[] = {
+      {kToolPointer, 1, 140, false, {}, 0, false},
+      {kToolPointer, 1, 140, true, {"drag"}, 0, false},
+      {kToolPointer, 1, 101, true, {"drag"}, kSignatureDragLeftEdge, false},
+      {kToolPointer, 1, 199, true, {"drag"}, kSignatureDragRightEdge, false},
+      {kToolPointer, 2, 140, false, {"wait"}, 0, true},
+      {kToolPointer, 2, 102, false, {}, 0, false},  // a double click on an edge edits nothing
+      {kToolEraser, 1, 140, false, {"clear"}, 0, false},
+      {kToolText, 1, 140, false, {}, 0, true},
+      {kToolPencil, 1, 140, false, {"background"}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "tool " << int{c.tool} << " clicks " << c.clicks << " at " << c.mouseX);
+    calls.clear();
+    flagsAtDrag = 0xFFFF;
+    held = c.held;
+    CurrentTool() = c.tool;
+    SetCellSelected(RepeatEnding(), false);
+    Input().clickCount = static_cast<int16_t>(c.clicks);
+    host::automation::MouseMove(host::automation::ClientToScreenPoint(record->window, host::POINT{c.mouseX, 105}));
+    host::automation::RunUntilIdle();
+    Input().clickCount = static_cast<int16_t>(c.clicks);
+    CallWindowHandler(record, ClickRepeatEndingInWindow);
+    EXPECT_EQ(calls, c.calls);
+    if (c.held) {
+      EXPECT_EQ(flagsAtDrag, c.flags);
+    }
+    EXPECT_EQ(score::ScoreTextEditOpen(), c.edits);
+    if (c.tool != kToolPencil) {
+      EXPECT_TRUE(IsCellSelected(RepeatEnding())) << "the label is selected";
+    }
+    if (c.edits) {
+      EXPECT_EQ(FieldText(), "1.");
+      TESetText("1.-2.", score::ScoreTextEditField());
+      host::automation::KeyPress(host::VK_TAB);
+      host::automation::RunUntilIdle();
+      char text[128];
+      ASSERT_NE(RepeatEnding(), 0u);
+      EXPECT_EQ(UnpackEventText(ListSpan(RepeatEnding()), RepeatEnding(), text), 5);
+      EXPECT_STREQ(text, "1.-2.");
+      ASSERT_NE(SetEventText(Window(), kSignatureList, 0, RepeatEnding(), "1.", false), 0u);
+    }
+    CloseTextEditBox();
+    host::automation::RunUntilIdle();
+  }
+  Input().clickCount = 0;
+  ResetScoreClicksForTesting();
+  ResetStaffClicksForTesting();
+  seen = nullptr;
+}
+
+}  // namespace
+}  // namespace orvandel::testing
