@@ -19,6 +19,7 @@
 #include "song/event_cells.h"
 #include "song/notice_codes.h"
 #include "song/undo.h"
+#include "platform/preferences.h"
 #include "tests/score/page_layout_support.h"
 
 namespace orvandel::testing {
@@ -32,11 +33,15 @@ class ScoreParamStateTest : public PageLayoutFixture {
     PageLayoutFixture::SetUp();
     ResetScoreParamsForTesting();
     ResetPartboxInsertForTesting();
+    ResetUndoForTesting();
+    Preferences().SetUndoUnasked(true);
     g_boxRedraws.clear();
     ParamBoxRedraw() = [](EditorWindowPtr, uint32_t flags) { g_boxRedraws.push_back(flags); };
     Input().modifiers = 0;
   }
   void TearDown() override {
+    Preferences().SetUndoUnasked(false);
+    ResetUndoForTesting();
     Input().modifiers = 0;
     ResetScoreParamsForTesting();
     ResetPartboxInsertForTesting();
@@ -218,6 +223,24 @@ TEST_F(ScoreParamStateTest, EditsOnOneSelectionShareOneUndoStep) {
   EXPECT_STREQ(ParamUndoName(64 | 0x100, 7), "Text Alignment");
   EXPECT_STREQ(ParamUndoName(79, 9), "Global Text Edit");
   EXPECT_STREQ(ParamUndoName(80, 9), "Global Text Edit");
+}
+
+TEST_F(ScoreParamStateTest, ASeriesOfEditsOnOneSelectionUndoesInOneStep) {
+  ShowCells(Join({NoteAt(0, 60, 480), NoteAt(960, 67, 480)}));
+  Select({0, 1});
+  auto velocities = [&] {
+    std::vector<int> v;
+    for (Ptr32 c : EventsOf()) v.push_back(CellData(c) & 0x7F);
+    return v;
+  };
+  const std::vector<int> before = velocities();
+  UpdateScoreParamState(W(), false);
+  ASSERT_EQ(ApplyObjectParamIn(W(), 2, 90, 100, true), 1);
+  ASSERT_EQ(ApplyObjectParamIn(W(), 2, 80, 90, true), 1);
+  ASSERT_EQ(ApplyObjectParamIn(W(), 2, 70, 80, true), 1);
+  EXPECT_EQ(velocities(), (std::vector<int>{70, 70}));
+  DoUndo();
+  EXPECT_EQ(velocities(), before) << "the three edits went in one step";
 }
 
 TEST_F(ScoreParamStateTest, InsertDefaultsChangeNoEventButTheNextPaletteNote) {
