@@ -13,7 +13,9 @@
 #include "platform/mouse_input.h"
 #include "platform/window_types.h"
 #include "score/draw/selection_feedback.h"
+#include "score/edit/score_select_equal.h"
 #include "score/edit/score_selection.h"
+#include "score/edit/text_object_edit.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/score_window_data.h"
 #include "score/model/global_format.h"
@@ -87,9 +89,9 @@ ScoreParamState g_psBlank;
 // is program-wide as the undo step is.
 bool g_psUndoArmed = false;
 
-// ENTRY POINT: see the header (the similar selection).
-void PsNoWindowRoutine(EditorWindowPtr) {}
-ParamWindowRoutine g_psSelectSimilar = PsNoWindowRoutine;
+// The score's select similar over the window's selection.
+void PsSelectSimilar(EditorWindowPtr) { ScoreSelectEqual(1); }
+ParamWindowRoutine g_psSelectSimilar = PsSelectSimilar;
 
 // The examined sequence renamed in place through the Launch that plays it
 // in its folder.
@@ -345,6 +347,11 @@ void UpdateScoreParamState(EditorWindowPtr window, bool redraw) {
   int32_t shown[kPsMostShown];
   const int n = std::clamp(ShownSequences(window, shown, kPsMostShown), 0, kPsMostShown);
   for (int i = 0; i < n; ++i) GatherSequenceParams(state, shown[i]);
+  // A selection with texts: the text tool's next text takes their kind
+  // and style.
+  if (state.eventCount > 0 && (state.Set() == kPsSetTexts || state.Set() == kPsSetGlobalTexts))
+    SetGatheredTextParameters(GatheredTextParams{state.Value(kParamLyric) != 0,
+                                                 static_cast<uint16_t>(state.Value(kParamTextStyle))});
   if (state.eventCount == 0 && valid) {
     state.setCode = kPsSetInsertDefaults;
     state.SetValue(kParamChannel, static_cast<int16_t>(defaults.channel & 0x0F));
@@ -525,7 +532,7 @@ ParamBoxRedrawer& ParamBoxRedraw() { return g_psRedraw; }
 
 void ResetScoreParamsForTesting() {
   g_psUndoArmed = false;
-  g_psSelectSimilar = PsNoWindowRoutine;
+  g_psSelectSimilar = PsSelectSimilar;
   g_psRename = PsRenameThroughLaunch;
   g_psRedraw = PsRedrawBoxesByFrame;
 }

@@ -130,9 +130,8 @@ void SeqBoxTitleClick(EditorWindowPtr window);
 int32_t NewSequenceStyle();
 int NewSequenceQuantize();
 
-// ENTRY POINT.  Selecting the objects similar to the selection (the score
-// edit commands): the object box's title click with Shift calls it; until
-// the command comes it does nothing.
+// The object box's title click with Shift: the score's select similar
+// (tests replace it).
 using ParamWindowRoutine = void (*)(EditorWindowPtr window);
 ParamWindowRoutine& ParamSelectSimilar();
 // The sequence box's rename of its one sequence through the Launch that

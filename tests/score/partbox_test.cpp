@@ -105,7 +105,7 @@ class PartboxTest : public PageLayoutFixture {
   // The bytes of the shown sequence's events, end marker included.
   std::vector<uint8_t> Bytes() {
     const Ptr32 list = SeqEvents(n_);
-    const int32_t n = ListBytes(list) + static_cast<int32_t>(kEventCellSize);
+    const int32_t n = ::orvandel::ListBytes(list) + static_cast<int32_t>(kEventCellSize);
     const uint8_t* p = host::HostPtr(list);
     return std::vector<uint8_t>(p, p + n);
   }

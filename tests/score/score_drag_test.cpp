@@ -285,7 +285,7 @@ class ScoreDragTest : public NotationFixture {
   }
   std::vector<uint8_t> Bytes() {
     const Ptr32 list = SeqEvents(seq);
-    const int32_t n = ListBytes(list) + static_cast<int32_t>(kEventCellSize);
+    const int32_t n = ::orvandel::ListBytes(list) + static_cast<int32_t>(kEventCellSize);
     const uint8_t* p = host::HostPtr(list);
     return std::vector<uint8_t>(p, p + n);
   }

@@ -11,6 +11,8 @@
 #include "forms/change_queue.h"
 #include "forms/field_values.h"
 #include "platform/mouse_input.h"
+#include "score/edit/text_object_edit.h"
+#include "score/model/text_event_record.h"
 #include "score/partbox/partbox_insert.h"
 #include "score/partbox/score_param_box.h"
 #include "score/partbox/score_param_state.h"
@@ -241,6 +243,33 @@ TEST_F(ScoreParamStateTest, ASeriesOfEditsOnOneSelectionUndoesInOneStep) {
   EXPECT_EQ(velocities(), (std::vector<int>{70, 70}));
   DoUndo();
   EXPECT_EQ(velocities(), before) << "the three edits went in one step";
+}
+
+TEST_F(ScoreParamStateTest, ASelectedLyricGivesTheTextToolItsKindAndStyle) {
+  ShowCells(Join({NoteAt(0, 60, 480), Meta(480, 61, 0, 3), Meta(960, 60, 0, 3)}));
+  const auto e = EventsOf();
+  TextEventHeaderRef(e[1]).SetStyle(8);
+  TextEventHeaderRef(e[2]).SetStyle(12);
+  SetGatheredTextParametersForTesting(GatheredTextParams{});
+  // A note alone leaves them.
+  Select({0});
+  UpdateScoreParamState(W(), false);
+  EXPECT_FALSE(GatheredTextParameters().lyric);
+  EXPECT_EQ(GatheredTextParameters().style, 0);
+  Select({1});
+  UpdateScoreParamState(W(), false);
+  EXPECT_EQ(ParamStateOf(W()).Set(), 2);
+  EXPECT_TRUE(GatheredTextParameters().lyric);
+  EXPECT_EQ(GatheredTextParameters().style, 8);
+  Select({2});
+  UpdateScoreParamState(W(), false);
+  EXPECT_FALSE(GatheredTextParameters().lyric);
+  EXPECT_EQ(GatheredTextParameters().style, 12);
+  // Nothing selected keeps the last ones.
+  Select({});
+  UpdateScoreParamState(W(), false);
+  EXPECT_EQ(GatheredTextParameters().style, 12);
+  SetGatheredTextParametersForTesting(GatheredTextParams{});
 }
 
 TEST_F(ScoreParamStateTest, InsertDefaultsChangeNoEventButTheNextPaletteNote) {
