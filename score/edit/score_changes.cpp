@@ -66,7 +66,7 @@ bool ChangeSignatureEvents(int32_t delta, int code) {
   const Ptr32 first = SignatureEvents();
   if (!first) return false;
   const CellSpan span = ListSpan(first);
-  const bool absolute = (code & kChangeAbsolute) != 0;
+  const bool absolute = (code & kScoreChangeAbsolute) != 0;
   const int field = code & 0xFF;
   bool any = false;
   dirty();
@@ -75,16 +75,16 @@ bool ChangeSignatureEvents(int32_t delta, int code) {
     any = true;
     if (!IsRepeatEnding(c)) continue;
     const uint32_t word = CellWord(c);
-    if (field == kChangeTime) {
+    if (field == kScoreChangeTime) {
       const int32_t moved = MovedRepeatEndingPosition(PositionOfWord(word), delta);
       SetCellWord(c, (word & 0xFF) | static_cast<uint32_t>(moved));
-    } else if (field == kChangeLength) {
+    } else if (field == kScoreChangeLength) {
       if (const Ptr32 cell = EndingLengthCell(span, c)) {
         const uint32_t lengthWord = CellWord(cell);
         const int32_t length = ChangedRepeatEndingLength(NoteLengthOfCell(lengthWord), delta);
         SetCellWord(cell, MakeNoteLengthCell(length, static_cast<uint8_t>(lengthWord)));
       }
-    } else if (field == kChangeVertical) {
+    } else if (field == kScoreChangeVertical) {
       const uint16_t data = CellData(c);
       const int current = data & 0x7F;
       const int value = std::clamp(absolute ? delta : current + delta, 0, 127);
@@ -102,12 +102,14 @@ void SetScoreDragFlags(int flags) { g_dragFlags = flags; }
 
 void PrepareScoreUndo(const char* name) {
   if (name) SetUndoName(name);
+  // The score window is the one clicked: its sequence is saved.  Without
+  // one (a command of the song's text styles) there is nothing to save.
   const EditorWindowPtr window = Window();
-  MarkShownFolderLaunches(window);
-  // The score window is the one clicked: its sequence is saved.
   const int32_t shown = ShownSequence(window);
-  const Ptr32 header = GetSeqPtr(shown);
-  MakeUndo(header && SequenceRef(header).IsFolder() ? kUndoFolder : kUndoFolderHeader, shown, 0);
+  const Ptr32 header = shown >= 0 ? GetSeqPtr(shown) : 0;
+  if (!header) return;
+  MarkShownFolderLaunches(window);
+  MakeUndo(SequenceRef(header).IsFolder() ? kUndoFolder : kUndoFolderHeader, shown, 0);
 }
 
 int32_t MovedRepeatEndingPosition(int32_t position, int32_t ticks) {
@@ -126,26 +128,26 @@ int32_t ChangedRepeatEndingLength(int32_t length, int32_t ticks) {
 int ApplyScoreChange(int32_t delta, int code, NoticeCode signatureNotice) {
   const EditorWindowPtr window = Window();
   const int field = code & 0xFF;
-  const int valueCode = code & ~kChangeAlignSignatures;
+  const int valueCode = code & ~kScoreChangeAlignSignatures;
   // 1. The time of a handle drag.
-  if (field == kChangeTime && g_dragFlags) {
+  if (field == kScoreChangeTime && g_dragFlags) {
     if (g_dragFlags & kDragTimeFixed) return 0;
-    if (g_dragFlags & kDragEndPoint) return ApplyScoreChange(delta, kChangeLength, signatureNotice);
+    if (g_dragFlags & kDragEndPoint) return ApplyScoreChange(delta, kScoreChangeLength, signatureNotice);
     if (g_dragFlags & kDragStartPoint) {
       const int saved = g_dragFlags;
       g_dragFlags = 0;
-      ApplyScoreChange(-delta, kChangeLength, 0);
+      ApplyScoreChange(-delta, kScoreChangeLength, 0);
       g_dragFlags = saved;
     }
   }
   // 2. The global texts; an alignment there takes the page positions.
   int32_t value = delta;
-  if (field == kChangeAlignment && (code & kChangeAbsolute) && value >= 0 && value <= 2) {
+  if (field == kScoreChangeAlignment && (code & kScoreChangeAbsolute) && value >= 0 && value <= 2) {
     static constexpr int32_t kPageAlignments[] = {6, 4, 7};
     value = kPageAlignments[value];
   }
   if (ChangeEventValues(kGlobalObjectList, kGlobalTextItem, value, valueCode) > 0) {
-    if (field == kChangeTime) RestoreEventOrder(kGlobalObjectList, kGlobalTextItem);
+    if (field == kScoreChangeTime) RestoreEventOrder(kGlobalObjectList, kGlobalTextItem);
     PostNoticeToWindow(CN_SEQUENCE_CONTENT, window, CurrentStaff().sequence);
   }
   // 3. Each shown sequence once (staves of one sequence follow each other).
@@ -162,7 +164,7 @@ int ApplyScoreChange(int32_t delta, int code, NoticeCode signatureNotice) {
       previous = sequence;
       if (ChangeSeqEvents(sequence, valueCode, delta) <= 0) continue;
       // Moved events are put back in time order, which every walk needs.
-      if (field == kChangeTime) RestoreEventOrder(kSequenceList, sequence);
+      if (field == kScoreChangeTime) RestoreEventOrder(kSequenceList, sequence);
       FlushPendingSequenceUpdate(false);
       if (changed < kMaxNamedSequences) named[changed] = sequence;
       ++changed;
@@ -175,7 +177,7 @@ int ApplyScoreChange(int32_t delta, int code, NoticeCode signatureNotice) {
     for (int i = 0; i < changed; ++i) PostNoticeToWindow(CN_SEQUENCE_CONTENT, window, named[i]);
   }
   // 5. The signature sequence.
-  if (field != kChangeAlignment || (code & kChangeAlignSignatures)) {
+  if (field != kScoreChangeAlignment || (code & kScoreChangeAlignSignatures)) {
     if (ChangeSignatureEvents(delta, code)) {
       RestoreEventOrder(kSignatureList, 0);
       if (signatureNotice) PostNoticeToWindow(signatureNotice, window, kNoSequence);

@@ -29,20 +29,21 @@ void SetScoreDragFlags(int flags);
 
 // The absolute-value bit of a change code, and the bit that lets code 64
 // reach the signature sequence.
-inline constexpr int kChangeAbsolute = 0x100;
-inline constexpr int kChangeAlignSignatures = 0x200;
+inline constexpr int kScoreChangeAbsolute = 0x100;
+inline constexpr int kScoreChangeAlignSignatures = 0x200;
 // The change codes the drag applies.
-inline constexpr int kChangeTime = 1;
-inline constexpr int kChangeLength = 6;
-inline constexpr int kChangeTranspose = 53;
-inline constexpr int kChangeHorizontal = 54;
-inline constexpr int kChangeVertical = 55;
-inline constexpr int kChangeAlignment = 64;
+inline constexpr int kScoreChangeTime = 1;
+inline constexpr int kScoreChangeLength = 6;
+inline constexpr int kScoreChangeTranspose = 53;
+inline constexpr int kScoreChangeHorizontal = 54;
+inline constexpr int kScoreChangeVertical = 55;
+inline constexpr int kScoreChangeAlignment = 64;
 
 // Names the undo step (when a name is given), marks the launches of the
 // shown folder whose sequences hold a selection and saves the undo image:
 // the folder with its contents when the current score window shows a
-// folder, else the shown sequence with its header.
+// folder, else the shown sequence with its header.  Without a score window
+// showing a sequence the step is only named.
 void PrepareScoreUndo(const char* name);
 
 // Applies one change code (bit 0x100 absolute) with a value (ticks for

@@ -73,8 +73,9 @@ Ptr32 ResolveEvent(const DraggedEvent& e) {
 DisplayObjectRef FindObjectOf(Ptr32 event) {
   const CurrentStaffState& st = CurrentStaff();
   if (!st.listBegin || !st.listWrite || !event) return DisplayObjectRef(0);
-  const int64_t own = st.firstEvent ? int64_t{event} - st.firstEvent : -1;
-  const int64_t signature = st.signatureFirst ? int64_t{event} - st.signatureFirst : -1;
+  // Offsets of no list are never matched (objects keep -1 for none).
+  const int64_t own = st.firstEvent && event >= st.firstEvent ? int64_t{event} - st.firstEvent : -2;
+  const int64_t signature = st.signatureFirst && event >= st.signatureFirst ? int64_t{event} - st.signatureFirst : -2;
   for (DisplayObjectRef o(st.listBegin); o.Address() < st.listWrite && o.Size() >= 8 && o.Address() + o.Size() <= st.listWrite;
        o = o.Next()) {
     switch (o.Kind()) {
@@ -93,6 +94,18 @@ DisplayObjectRef FindObjectOf(Ptr32 event) {
         break;
       case kObjectRepeatEnding:
         if (o.RepeatEndingEvent() == signature) return o;
+        break;
+      case kObjectClef:
+        if (o.ClefEvent() == own) return o;
+        break;
+      case kObjectKey:
+        if (o.KeyEvent() == signature) return o;
+        break;
+      case kObjectTime:
+        if (o.TimeEvent() == signature) return o;
+        break;
+      case kObjectBarLine:
+        if (o.BarLineEvent() == signature) return o;
         break;
       default: break;
     }
@@ -367,7 +380,7 @@ int DragScoreObjects(host::Addr32 event, int32_t grid, int pitchMode) {
         if (chord && DraggedNotes().count > 0 &&
             (d.transpose != played.transpose || d.time != played.time || modifiers != playedModifiers)) {
           SetOtherNotesPlay(d.time == 0 && !(modifiers & kModShift));
-          if (thru) PlayDraggedNotes(1, DraggedNotes(), sequence, d.transpose, kChangeTranspose);
+          if (thru) PlayDraggedNotes(1, DraggedNotes(), sequence, d.transpose, kScoreChangeTranspose);
           played = d;
           playedModifiers = modifiers;
         }
@@ -382,7 +395,7 @@ int DragScoreObjects(host::Addr32 event, int32_t grid, int pitchMode) {
     }
   }
   // 10.
-  if (chord && thru) PlayDraggedNotes(-1, DraggedNotes(), sequence, 0, kChangeTranspose);
+  if (chord && thru) PlayDraggedNotes(-1, DraggedNotes(), sequence, 0, kScoreChangeTranspose);
   HideInfoLine();
   ClearPointCache();
   g_dragging = false;
@@ -406,10 +419,10 @@ int DragScoreObjects(host::Addr32 event, int32_t grid, int pitchMode) {
     if (value == 0) return;
     if (ApplyScoreChange(value, code, signatureNotice) > 0) signatureNotice = 0;
   };
-  if (!chord) apply(last.horizontal, kChangeHorizontal);
-  apply(last.vertical, kChangeVertical);
-  apply(last.time / 256, kChangeTime);
-  apply(last.transpose, kChangeTranspose);
+  if (!chord) apply(last.horizontal, kScoreChangeHorizontal);
+  apply(last.vertical, kScoreChangeVertical);
+  apply(last.time / 256, kScoreChangeTime);
+  apply(last.transpose, kScoreChangeTranspose);
   ClearScoreDragAnswers();
   return 1;
 }
@@ -500,8 +513,8 @@ int DragGlobalTexts(host::Addr32) {
   PrepareScoreUndo("Drag");
   SetDragAnswers(0);
   int changed = 0;
-  if (last.horizontal) changed = ApplyScoreChange(last.horizontal, kChangeHorizontal, 0);
-  if (last.vertical) ApplyScoreChange(last.vertical, kChangeVertical, changed > 0 ? 0 : CN_SEQUENCE_CONTENT);
+  if (last.horizontal) changed = ApplyScoreChange(last.horizontal, kScoreChangeHorizontal, 0);
+  if (last.vertical) ApplyScoreChange(last.vertical, kScoreChangeVertical, changed > 0 ? 0 : CN_SEQUENCE_CONTENT);
   ClearScoreDragAnswers();
   return 1;
 }

@@ -27,6 +27,7 @@
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
+#include "song/undo.h"
 
 namespace orvandel {
 
@@ -111,6 +112,19 @@ int ForEachScoreClipSequence(SongPtr block, F f) {
   return items;
 }
 
+// The undo step of a command that changes events whether they are selected
+// or not (quantize, the note commands): a folder's image takes all of its
+// sequences, not only those whose launch is marked.
+void PrepareWholeShownUndo(EditorWindowPtr window, const char* name) {
+  const int32_t own = EditorWindowRef(window).Sequence();
+  if (!IsFolder(own)) {
+    PrepareScoreUndo(name);
+    return;
+  }
+  if (name) SetUndoName(name);
+  MakeUndo(kUndoFolderTempo, own, 0);
+}
+
 int ScoreCopyOrCut(EditorWindowPtr window, bool cut) {
   bool first = true;
   const int done = ForEachEditedSequence(window, true, [&](int32_t sequence) {
@@ -158,6 +172,10 @@ int ScoreCut() {
 int ScoreCopy() {
   const EditorWindowPtr window = EditScoreWindow();
   if (!window) return -1;
+  // As the undo step of the other commands does: every sequence with a
+  // selection has its launch marked (a selection made by select equal has
+  // not), so that copy takes what cut would.
+  MarkShownFolderLaunches(window);
   return ScoreCopyOrCut(window, false);
 }
 
@@ -235,7 +253,7 @@ int ScoreQuantize(int dequantize) {
   const EditorWindowPtr window = EditScoreWindow();
   if (!window) return -1;
   if (const int prepared = PrepareScoreWindow(window, false); prepared < 0) return prepared;
-  PrepareScoreUndo("Quantize");
+  PrepareWholeShownUndo(window, "Quantize");
   const int done = ForEachEditedSequence(window, false, [&](int32_t sequence) {
     QuantizeSequence(sequence, dequantize ? 0 : kOwnQuantizeValue, true);
     return true;
@@ -247,7 +265,7 @@ int ScoreQuantize(int dequantize) {
 bool ForEachShownSequenceNotice(int type) {
   const EditorWindowPtr window = EditScoreWindow();
   if (!window || PrepareScoreWindow(window, false) < 0) return false;
-  PrepareScoreUndo(nullptr);
+  PrepareWholeShownUndo(window, nullptr);
   const int previous = CurrentStaff().index;
   const int32_t own = EditorWindowRef(window).Sequence();
   std::vector<int32_t> seen;

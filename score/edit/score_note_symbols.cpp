@@ -69,7 +69,7 @@ int ScoreNoteHeads(int head) {
   const EditorWindowPtr window = EditScoreWindow();
   if (!window || PrepareScoreWindow(window, false) < 0) return 0;
   PrepareScoreUndo("Note Heads");
-  return ApplyScoreChange(head, kScoreCodeNoteHead | kChangeAbsolute, CN_EVENTS);
+  return ApplyScoreChange(head, kScoreCodeNoteHead | kScoreChangeAbsolute, CN_EVENTS);
 }
 
 int ScoreAccents(int symbol) {
@@ -79,7 +79,7 @@ int ScoreAccents(int symbol) {
   std::vector<int32_t> shown = ShownForSymbols(window);
   const SymbolSelectionRecord before = RecordSymbolSelection(shown);
   SelectChordNotes();
-  const int changed = ApplyScoreChange(symbol, kScoreCodeSymbol | kChangeAbsolute, CN_EVENTS);
+  const int changed = ApplyScoreChange(symbol, kScoreCodeSymbol | kScoreChangeAbsolute, CN_EVENTS);
   RestoreSymbolSelection(shown, before);
   return changed;
 }

@@ -27,7 +27,7 @@ inline constexpr int kPageColumnsGrowth = 50;
 // line-start object set.
 inline constexpr uint8_t kChangeClef = 0x01;
 inline constexpr uint8_t kChangeKey = 0x02;
-inline constexpr uint8_t kChangeTimeSignature = 0x04;
+inline constexpr uint8_t kChangeTime = 0x04;
 inline constexpr uint8_t kChangeLineStart = 0x08;
 inline constexpr uint8_t kChangeBar = 0x10;
 

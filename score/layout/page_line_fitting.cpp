@@ -63,7 +63,7 @@ void FitPickUp(PageStaffLineState& s, DisplayObjectRef o, uint32_t at) {
       break;
     case kObjectTime:
       s.time = off;
-      if (o.Width() > 0) s.change |= kChangeTimeSignature;
+      if (o.Width() > 0) s.change |= kChangeTime;
       break;
     case kObjectBarLine:
       s.bar = off;
@@ -124,7 +124,7 @@ int32_t FitChangeWidth(const PageStaffLineState& s, bool lineStart) {
     DisplayObjectRef k = FitObjectAt(s, s.key);
     w += std::max<int32_t>(lineStart ? k.Width() : std::max(k.Width(), k.WidthWithNaturals()), 0);
   }
-  if ((s.change & kChangeTimeSignature) && s.time >= 0) w += std::max<int32_t>(FitObjectAt(s, s.time).Width(), 0);
+  if ((s.change & kChangeTime) && s.time >= 0) w += std::max<int32_t>(FitObjectAt(s, s.time).Width(), 0);
   if ((s.change & kChangeBar) && s.bar >= 0) w += std::max<int32_t>(FitObjectAt(s, s.bar).BarTotalWidth(), 0);
   return w;
 }
@@ -310,7 +310,7 @@ int FitLine(int64_t x, int64_t right, int maxColumns, int lineStartSet) {
   b.headerWidth = 0;
   b.breakColumn = -1;
   for (PageStaffLineState& s : b.states) {
-    s.change |= static_cast<uint8_t>(lineStartSet & (kChangeClef | kChangeKey | kChangeTimeSignature));
+    s.change |= static_cast<uint8_t>(lineStartSet & (kChangeClef | kChangeKey | kChangeTime));
     s.pendingAfter = 0;
   }
   int bars = 0;             // J

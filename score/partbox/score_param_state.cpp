@@ -416,7 +416,7 @@ int ApplyObjectParamIn(EditorWindowPtr window, int row, int32_t newValue, int32_
   // The score's value change over the window's selection.
   int changed = 0;
   if (PrepareScoreWindow(window, false) >= 0)
-    changed = ApplyScoreChange(value, code | (absolute ? kChangeAbsolute : 0), CN_SEQUENCE_CONTENT) > 0 ? 1 : 0;
+    changed = ApplyScoreChange(value, code | (absolute ? kScoreChangeAbsolute : 0), CN_SEQUENCE_CONTENT) > 0 ? 1 : 0;
   if (hideOutline) SetScoreSelectionFeedbackMode(window, 6);
   state.SetValue(r.offset, static_cast<int16_t>(newValue));
   return changed;

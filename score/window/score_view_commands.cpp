@@ -10,6 +10,7 @@
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
 #include "platform/text.h"
+#include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/edit/score_edit_menu.h"
@@ -172,6 +173,10 @@ void InstallScoreWindowFrame(EditorWindowPtr window) {
   forms.content = ScoreWindowUpdate;
   forms.menuBar = ScoreMenuBar();
   SetWindowFrameForms(window, forms);
+  // The keys of the Edit commands reach the window's own menu through its
+  // record.
+  WindowRecord* record = RecordOfEditorWindow(window);
+  if (record && !record->localMenuBar) record->localMenuBar = ScoreMenuBar();
 }
 
 }  // namespace orvandel

@@ -118,6 +118,31 @@ TEST(ScoreDragRules, TimeShiftParts) {
   EXPECT_EQ(SplitTimeShift(320 * 256, 160).value[2], 2);
 }
 
+TEST(ScoreDragRules, InfoLineTexts) {
+  EXPECT_STREQ(DragInfoLabel(kInfoTranspose), "Transpose:");
+  EXPECT_STREQ(DragInfoLabel(kInfoHorizontal), "Hor. Shift:");
+  EXPECT_STREQ(DragInfoLabel(kInfoVertical), "Vert.Shift:");
+  EXPECT_STREQ(DragInfoLabel(kInfoTimeShift), "Time Shift:");
+  EXPECT_STREQ(DragInfoLabel(kInfoRelativeSize), "Rel. Size:");
+  EXPECT_STREQ(DragInfoLabel(kInfoNoRow), "");
+  EXPECT_STREQ(DragInfoLabel(9), "");
+  // Minus one beat: the bars show no sign, the beats "-1".
+  const std::string t = DragInfoValueText(kInfoTimeShift, -960 * 256);
+  const size_t bar = t.find('|');
+  ASSERT_NE(bar, std::string::npos);
+  EXPECT_EQ(t.substr(0, bar).find('-'), std::string::npos) << t;
+  const std::string beats = t.substr(bar + 1, t.find('|', bar + 1) - bar - 1);
+  EXPECT_NE(beats.find("-"), std::string::npos) << t;
+  EXPECT_NE(beats.find("1"), std::string::npos) << t;
+  // A signed offset: "+" before a positive value, "-" before a negative.
+  const std::string up = DragInfoValueText(kInfoTranspose, 4), down = DragInfoValueText(kInfoVertical, -12);
+  EXPECT_EQ(up.find('+'), 0u) << up;
+  EXPECT_EQ(up.back(), '4') << up;
+  EXPECT_NE(down.find('-'), std::string::npos) << down;
+  EXPECT_EQ(down.substr(down.size() - 2), "12") << down;
+  EXPECT_EQ(DragInfoValueText(kInfoNoRow, 5), "");
+}
+
 TEST(ScoreDragRules, HandleVector) {
   struct Case {
     int px, py, space, flags;
@@ -285,7 +310,7 @@ class ScoreDragTest : public NotationFixture {
   }
   std::vector<uint8_t> Bytes() {
     const Ptr32 list = SeqEvents(seq);
-    const int32_t n = ::orvandel::ListBytes(list) + static_cast<int32_t>(kEventCellSize);
+    const int32_t n = orvandel::ListBytes(list) + static_cast<int32_t>(kEventCellSize);
     const uint8_t* p = host::HostPtr(list);
     return std::vector<uint8_t>(p, p + n);
   }
@@ -458,14 +483,14 @@ TEST_F(ScoreDragTest, ApplyScoreChangeOverTheSignatureSequence) {
   const uint16_t data = CellData(ending);
   ResetChangeQueue();
   // The vertical shift moves the ending's second data byte, bit 7 kept.
-  EXPECT_EQ(ApplyScoreChange(3, kChangeVertical, CN_SIGNATURE), 0);
+  EXPECT_EQ(ApplyScoreChange(3, kScoreChangeVertical, CN_SIGNATURE), 0);
   EXPECT_EQ(CellData(ending), static_cast<uint16_t>((data & 0xFF80) | std::min(127, (data & 0x7F) + 3)));
   bool posted = false;
   ForEachNotice(FillBuffer(), [&](NoticeRef r) { posted = posted || r.code() == CN_SIGNATURE; });
   EXPECT_TRUE(posted);
   // A time shift of one bar.
   const int32_t at = PositionOfWord(CellWord(ending));
-  ApplyScoreChange(3840, kChangeTime, 0);
+  ApplyScoreChange(3840, kScoreChangeTime, 0);
   Ptr32 moved = 0;
   for (Ptr32 c = signatures; !IsListEnd(span, c); c = NextEvent(span, c))
     if ((CellStatus(c) & 0xF0) == 0x70 && Data1OfWord(CellData(c)) == 76) moved = c;
@@ -473,7 +498,7 @@ TEST_F(ScoreDragTest, ApplyScoreChangeOverTheSignatureSequence) {
   EXPECT_EQ(PositionOfWord(CellWord(moved)), at + 4 * kQ);
   // An unselected ending stays.
   SetCellSelected(moved, false);
-  ApplyScoreChange(3840, kChangeTime, 0);
+  ApplyScoreChange(3840, kScoreChangeTime, 0);
   EXPECT_EQ(PositionOfWord(CellWord(moved)), at + 4 * kQ);
 }
 
@@ -585,7 +610,7 @@ TEST_F(ScoreDragTest, TheHandleFlagsTurnATimeShiftIntoALengthChange) {
     const std::vector<uint8_t> before = Bytes();
     PrepareScoreUndo("Drag");
     SetScoreDragFlags(c.flags);
-    ApplyScoreChange(960, kChangeTime, CN_SEQUENCE_CONTENT);
+    ApplyScoreChange(960, kScoreChangeTime, CN_SEQUENCE_CONTENT);
     SetScoreDragFlags(0);
     Ptr32 second = 0;
     for (int k = 0; Ptr32 e = EventAt(seq, k); ++k)
@@ -619,8 +644,8 @@ TEST_F(ScoreDragTest, TenThousandSelectedNotesMoveTogetherAndUndoInOneStep) {
   SelectAll(SeqEvents(seq));
   const std::vector<uint8_t> before = Bytes();
   PrepareScoreUndo("Drag");
-  EXPECT_EQ(ApplyScoreChange(960, kChangeTime, CN_SEQUENCE_CONTENT), 1);
-  EXPECT_EQ(ApplyScoreChange(-3, kChangeTranspose, 0), 1);
+  EXPECT_EQ(ApplyScoreChange(960, kScoreChangeTime, CN_SEQUENCE_CONTENT), 1);
+  EXPECT_EQ(ApplyScoreChange(-3, kScoreChangeTranspose, 0), 1);
   const std::vector<NoteSeen> after = Notes();
   ASSERT_EQ(after.size(), 10000u);
   for (size_t i = 0; i < after.size(); i += 997) {

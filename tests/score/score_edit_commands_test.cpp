@@ -167,6 +167,17 @@ TEST_F(ScoreEditCommandsTest, ASequenceWithoutSelectionLeavesTheOthersItems) {
   EXPECT_TRUE(ClipCells(8).empty());
 }
 
+TEST_F(ScoreEditCommandsTest, CopyTakesEverySequenceWithASelectionEvenUnmarked) {
+  ASSERT_NO_FATAL_FAILURE(TwoParts());
+  // Selected without a click (as select equal does): no launch marked.
+  SetCellSelected(EventAt(a, 0), true);
+  SetCellSelected(EventAt(b, 0), true);
+  ASSERT_FALSE(IsSeqLaunchSelected(a));
+  EXPECT_EQ(ScoreCopy(), 2);
+  EXPECT_EQ(Data1OfWord(ClipCells(4).at(0).data), 60);
+  EXPECT_EQ(Data1OfWord(ClipCells(8).at(0).data), 69);
+}
+
 TEST_F(ScoreEditCommandsTest, PasteAtTheSnappedSongPositionOrAtTheOwnPositions) {
   ASSERT_NO_FATAL_FAILURE(TwoParts());
   Pick(a, 1);
@@ -376,6 +387,40 @@ TEST_F(ScoreEditCommandsTest, TheCommonSelectAllAndDeselectAllTakeEveryShownSequ
   EXPECT_FALSE(IsSeqLaunchSelected(b));
 }
 
+TEST_F(ScoreEditCommandsTest, EachCommandIsUndoneToTheExactBytesInOneStep) {
+  ASSERT_NO_FATAL_FAILURE(TwoParts());
+  struct Case {
+    const char* what;
+    const char* undoName;
+    int (*run)();
+  };
+  const Case cases[] = {
+      {"cut", "Cut", [] { return ScoreCut(); }},
+      {"clear", "Clear", [] { return ScoreClear(); }},
+      {"paste at the song position", "Paste", [] { return ScorePaste(0); }},
+      {"paste at the own positions", "Paste", [] { return ScorePaste(kScorePasteOwnPositions); }},
+      {"legato", nullptr, [] { return ForEachShownSequenceNotice(kNoteLegato) ? 1 : 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetUndoForTesting();
+    DeselectAllInScore(window->address(), true);
+    Pick(a, 1);
+    Pick(b, 0);
+    ASSERT_GE(ScoreCopy(), 1);
+    SongHeaderRef(song).SetPosition(GetSeqStart(a) + At(3 * 3840));
+    const std::vector<Cell> beforeA = Cells(a), beforeB = Cells(b);
+    c.run();
+    EXPECT_TRUE(Cells(a) != beforeA || Cells(b) != beforeB) << "the command changed something";
+    if (c.undoName) {
+      EXPECT_STREQ(GetUndoName(), c.undoName);
+    }
+    DoUndo();
+    EXPECT_EQ(Cells(a), beforeA);
+    EXPECT_EQ(Cells(b), beforeB);
+  }
+}
+
 TEST_F(ScoreEditCommandsTest, QuantizeAgainAndDeQuantizeEveryShownSequence) {
   folder = NewFolder(2);
   // Notes a few ticks off the sixteenth grid.
@@ -398,6 +443,14 @@ TEST_F(ScoreEditCommandsTest, QuantizeAgainAndDeQuantizeEveryShownSequence) {
   EXPECT_EQ(ScoreQuantize(1), 2);
   EXPECT_EQ(NotePositions(a), playedA);
   EXPECT_EQ(NotePositions(b), playedB);
+  // One undo step takes back the quantize of both, nothing being selected.
+  const std::vector<Cell> beforeA = Cells(a), beforeB = Cells(b);
+  ScoreQuantize(0);
+  ASSERT_NE(Cells(a), beforeA);
+  DoUndo();
+  EXPECT_EQ(Cells(a), beforeA);
+  EXPECT_EQ(Cells(b), beforeB);
+  EXPECT_FALSE(IsSeqLaunchSelected(a)) << "the launch marks as they were";
 }
 
 TEST_F(ScoreEditCommandsTest, NoteCommandsRunOnEveryShownSequence) {
@@ -577,6 +630,19 @@ TEST_F(ScoreNoteSymbolsTest, NoteHeadsForEverySelectedNote) {
   EXPECT_EQ(ScoreNoteHeads(4), 0);
   EXPECT_EQ(ScoreAccents(5), 0);
   EXPECT_EQ(Cells(n), before);
+}
+
+TEST_F(ScoreNoteSymbolsTest, AccentsAndNoteHeadsAreUndoneInOneStep) {
+  ASSERT_NO_FATAL_FAILURE(Chord());
+  for (int k = 0; k < 4; ++k) SetCellSelected(EventAt(n, k), true);
+  for (auto run : {+[] { return ScoreAccents(5); }, +[] { return ScoreNoteHeads(3); }}) {
+    ResetUndoForTesting();
+    const std::vector<Cell> before = Cells(n);
+    EXPECT_EQ(run(), 1);
+    EXPECT_NE(Cells(n), before);
+    DoUndo();
+    EXPECT_EQ(Cells(n), before);
+  }
 }
 
 TEST_F(ScoreNoteSymbolsTest, SelectChordNotesKeepsTheFirstSelectedNoteOfEachChord) {

@@ -1,0 +1,142 @@
+// End to end: a song of two parts on two tracks, each with notes and a
+// program change, is opened from the command line and shown in a score
+// window; the script selects all from the Edit menu (the notes only), cuts
+// them and saves; another run cuts, undoes and saves.  The frame's Edit
+// items run the score window's own.
+// The saved files, read back with the song loader, hold the parts without
+// their notes, and as they were.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "scripted_run.h"
+#include "song/event_search.h"
+#include "song/launches.h"
+#include "song/song_files.h"
+#include "song/song_header.h"
+#include "song/song_pointers.h"
+#include "song/track_objects.h"
+#include "tests/song/event_test_support.h"
+
+namespace orvandel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kEditBar = 0xF0000;
+constexpr int32_t kEditQuarter = kEditBar / 4;
+
+class ScoreEditScriptTest : public testing::EventSongFixture {
+ protected:
+  void SetUp() override {
+    EventSongFixture::SetUp();
+    dir_ = fs::temp_directory_path() / ("orvandel-score-edit-" + std::to_string(::getpid()));
+    fs::create_directories(dir_ / "home");
+  }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    EventSongFixture::TearDown();
+  }
+
+  // Two parts from bar 1, on tracks 1 and 2.
+  void TwoParts() {
+    while (GetTrackCount(root) < 2) InsertTrack(root, -1, 64);
+    const int32_t origin = SongHeaderRef(song).StartOffset();
+    for (int k = 1; k <= 2; ++k) {
+      const int key = k == 1 ? 60 : 67;
+      const int32_t seq = NewSeqWith({{static_cast<uint32_t>(kPositionBar1) | 0xC0u, 0x0500},
+                                      testing::Note(kPositionBar1, key, 90), testing::Length(kEditQuarter),
+                                      testing::Note(kPositionBar1 + kEditQuarter, key + 4, 90),
+                                      testing::Length(kEditQuarter)});
+      SetSeqLength(GetSeqPtr(seq), kEditBar);
+      ASSERT_NE(CreateSeqOnTrack(root, origin, seq, k, false), 0u);
+      parts_.push_back(seq);
+    }
+    uint32_t length = SongFileLength(song);
+    ASSERT_GT(length, 0u);
+    uint32_t used = RecvecOf(song) + kEventCellSize - song;
+    std::vector<char> bytes(length, 0);
+    std::memcpy(bytes.data(), host::HostPtr(song), std::min(length, used));
+    std::ofstream out(dir_ / "Parts.ZSG", std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  // The saved file in a block of its own, made the current song.
+  void LoadSavedFile() {
+    std::ifstream in(dir_ / "Parts.ZSG", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 0u);
+    const uint32_t size = static_cast<uint32_t>(bytes.size()) + kBigBlock;
+    Ptr32 block = MakeSongBlock(size);
+    std::memcpy(host::HostPtr(block), bytes.data(), bytes.size());
+    SetCurrentSong(block);
+    ASSERT_EQ(LoadSongImage(block, size, LoadMode::kOpen, static_cast<uint32_t>(bytes.size())), LoadResult::kLoaded);
+    ASSERT_TRUE(IsSong(CurrentSong()));
+  }
+  // The status nibbles of a part's events in the current song.
+  std::string Kinds(int32_t seq) {
+    std::string out;
+    Ptr32 list = Events(seq);
+    if (!list) return out;
+    CellSpan span = ListSpan(list);
+    for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+      out += "0123456789ABCDEF"[CellStatus(c) >> 4];
+    }
+    return out;
+  }
+  orvandel::testing_support::ProgramRun Run(const std::string& script) {
+    return orvandel::testing_support::RunScriptIn(dir_, script, "Parts.ZSG");
+  }
+
+  fs::path dir_;
+  std::vector<int32_t> parts_;
+};
+
+TEST_F(ScoreEditScriptTest, SelectAllAndCutInTheScoreTakeTheNotesOfBothParts) {
+  ASSERT_NO_FATAL_FAILURE(TwoParts());
+  ASSERT_EQ(Kinds(parts_[0]), "C99");
+  orvandel::testing_support::ProgramRun run = Run(
+      "wait 200\n"
+      "score open\n"
+      "wait 200\n"
+      "menu \"ORVANDEL \" \"Edit/Select All\"\n"
+      "wait 100\n"
+      "menu \"ORVANDEL \" \"Edit/Cut\"\n"
+      "wait 200\n"
+      "document save\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  LoadSavedFile();
+  EXPECT_EQ(Kinds(parts_[0]), "C") << "the program change stays: " << run.output;
+  EXPECT_EQ(Kinds(parts_[1]), "C") << run.output;
+}
+
+TEST_F(ScoreEditScriptTest, TheCutIsUndoneInOneStep) {
+  ASSERT_NO_FATAL_FAILURE(TwoParts());
+  orvandel::testing_support::ProgramRun run = Run(
+      "wait 200\n"
+      "score open\n"
+      "wait 200\n"
+      "menu \"ORVANDEL \" \"Edit/Select All\"\n"
+      "wait 100\n"
+      "menu \"ORVANDEL \" \"Edit/Cut\"\n"
+      "wait 200\n"
+      "menu \"ORVANDEL \" \"Edit/ Undo Cut\"\n"
+      "press \"Undo\"\n"
+      "wait 200\n"
+      "document save\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("Undo Cut"), std::string::npos) << "the step is the score's cut: " << run.output;
+  LoadSavedFile();
+  EXPECT_EQ(Kinds(parts_[0]), "C99") << run.output;
+  EXPECT_EQ(Kinds(parts_[1]), "C99") << run.output;
+}
+
+}  // namespace
+}  // namespace orvandel
