@@ -18,6 +18,7 @@
 #include "score/edit/score_points.h"
 #include "score/edit/score_selection.h"
 #include "score/layout/current_staff.h"
+#include "score/partbox/partbox_insert.h"
 #include "score/layout/score_window_data.h"
 #include "score/layout/score_window_record.h"
 #include "score/layout/staff_list.h"
@@ -94,11 +95,12 @@ void LocateAtMouse(EditorWindowPtr window) {
 }
 void BackgroundClick(EditorWindowPtr window) { ClickScoreBackground(nullptr, 0, 0, host::HostPtr(window)); }
 void StopSong() { StopSequencer(true); }
-// ENTRY POINTS.  Texts and the palette's insertion come with the score's
-// text objects and its Partbox; until then they take the click and change
-// nothing.
+// ENTRY POINT.  Texts come with the score's text objects; until then they
+// take the click and change nothing.
 void NoText(EditorWindowPtr, int, int) {}
-void NoPaletteObject(EditorWindowPtr, int, int) {}
+// The pencil inserts the palette's current entry by dragging it from the
+// pointer.
+void InsertPaletteObject(EditorWindowPtr, int, int) { InsertFromPartbox(); }
 
 StaffClickServices Defaults() {
   StaffClickServices s;
@@ -114,7 +116,7 @@ StaffClickServices Defaults() {
   s.songPlaying = PageSongRunning;
   s.clickHeld = IsClickHeld;
   s.startText = NoText;
-  s.insertPaletteObject = NoPaletteObject;
+  s.insertPaletteObject = InsertPaletteObject;
   s.goUpToFolder = GoUpToFolder;
   return s;
 }

@@ -391,6 +391,7 @@ void ReopenTextEdit() {
 }
 
 GatheredTextParams GatheredTextParameters() { return g_gathered; }
+void SetGatheredTextParameters(const GatheredTextParams& params) { g_gathered = params; }
 void SetGatheredTextParametersForTesting(const GatheredTextParams& params) { g_gathered = params; }
 
 void ResetTextObjectEditForTesting() {
