@@ -14,6 +14,7 @@
 #include "editors/event_list/default_events.h"
 #include "editors/event_list/event_list_editing.h"
 #include "editors/matrix/matrix_key_axis.h"
+#include "editors/matrix/matrix_note_drag.h"
 #include "editors/matrix/matrix_notes.h"
 #include "editors/matrix/matrix_updates.h"
 #include "forms/auto_scroll.h"
@@ -292,28 +293,6 @@ void DragNoteLength(int32_t sequence, uint32_t noteOffset, bool creation) {
     if (!last) uperiodic();
   }
   EndMouseCapture(previous);
-}
-
-void DragSelectedNotes(int32_t sequence, uint32_t noteOffset) {
-  EditorWindowPtr window = CurrentEditorWindow();
-  Ptr32 note = window ? NoteAt(sequence, noteOffset) : 0;
-  if (!note) return;
-  ++MatrixRequests().drag;
-  const int32_t start = PositionOfWord(CellWord(note));
-  const int grab = MousePosition(window) - start;
-  const int top = MatrixContentTop(window);
-  const int startPitch = PitchAtY(window, top, Input().mouseY);
-  host::HWND previous = BeginWindowCapture(Port().window);
-  while (MouseButtons() != 0) uperiodic();
-  EndMouseCapture(previous);
-  const int32_t moved = SnapPosition(MousePosition(window) - grab, sequence, kPencilSnap);
-  const int32_t dt = (moved - start) / kPositionUnit;
-  const int dp = PitchAtY(window, top, Input().mouseY) - startPitch;
-  if (dt == 0 && dp == 0) return;
-  SaveUndo("Drag", sequence);
-  if (dt != 0) ChangeSeqEvents(sequence, kValuePosition, dt);
-  if (dp != 0) ChangeSeqEvents(sequence, kValueData1, dp);
-  PostContent(sequence, 0, 0);
 }
 
 int MatrixNoteClick(Ptr32 note, int x, int y) {

@@ -60,10 +60,6 @@ std::string VelocityInfoText(int velocity);
 // note's length follows the mouse (snapped with the pencil's snap, at least
 // the least note length).  `creation` names no undo step (the caller did).
 void DragNoteLength(int32_t sequence, uint32_t noteOffset, bool creation);
-// The move drag of the selected notes: the pressed note follows the mouse
-// by the snap and the row; at the release every selected note moves by the
-// same time and pitch deltas as one undo step "Drag".
-void DragSelectedNotes(int32_t sequence, uint32_t noteOffset);
 
 // Ends the note a press of the window sounds (the window closes).
 void EndMatrixPreview(EditorWindowPtr window);
