@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "forms/rubber_band.h"
 #include "platform/editor_window_record.h"
 #include "song/song_block.h"
 
@@ -83,6 +84,21 @@ struct PitchSelection {
   Ptr32 first = 0, second = 0;
 };
 PitchSelection SelectPitchNotes(int32_t sequence, int pitch);
+
+// What the rubber band flipped (tests): the notes held by their offsets
+// in the sequence's list (-1 none) across the band's `uperiodic` passes.
+struct MatrixBandSelection {
+  int32_t sequence = -1;
+  int changed = 0;      // notes flipped since the band began (99: one was deselected)
+  int passChanged = 0;  // notes flipped by the last pass
+  int64_t first = -1, second = -1;
+};
+MatrixBandSelection& MatrixBand();
+// One pass of the band (the per-pass routine of the band's tracking):
+// every note whose bar lies in the band now but not before, or the other
+// way round, has its selected bit inverted and is heard; the content is
+// drawn again under the band.
+void MatrixBandPass(RubberBandState& band);
 
 // What the presses asked for that other parts do (tests): the event list
 // opened, the scrub tool, the rubber band, the scissors.

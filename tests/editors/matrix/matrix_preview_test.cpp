@@ -13,9 +13,12 @@
 #include "editors/event_list/default_events.h"
 #include "editors/event_list/event_list_editing.h"
 #include "editors/matrix/matrix_clicks.h"
+#include "editors/common/time_axis.h"
 #include "editors/matrix/matrix_key_axis.h"
 #include "editors/matrix/matrix_note_drag.h"
 #include "forms/change_queue.h"
+#include "forms/editor_frame.h"
+#include "forms/rubber_band.h"
 #include "forms/walk_context.h"
 #include "platform/editor_windows.h"
 #include "platform/editor_window_record.h"
@@ -190,6 +193,60 @@ TEST_F(MatrixPreviewTest, ANoteDraggedAcrossRowsIsHeardAtEachNewPitchOnce) {
   EXPECT_STREQ(GetUndoName(), "Drag");
   DoUndo();
   EXPECT_EQ(Cells(seq_), before);
+}
+
+// The rubber band's pass: a note whose bar the band reaches is selected
+// and heard at once, one the band leaves again is deselected and heard.
+TEST_F(MatrixPreviewTest, TheRubberBandPlaysEachNoteItReachesOrLeaves) {
+  EditorWindowPtr window = window_->address();
+  EditorWindowRef w(window);
+  w.SetZoomV(12);
+  w.SetZoomH(12);
+  DeselectSeq(seq_, false);
+  FrameRect box;
+  GetContentRect(window, &box, 0);
+  const int x0 = PositionToX(window, kBar1), x1 = PositionToX(window, kBar1 + kQuarter);
+  const int y60 = PitchRowY(window, box.y, 60), y62 = PitchRowY(window, box.y, 62);
+  auto band = [](int l, int t, int r, int b) {
+    return BandRect{BandPoint{static_cast<int16_t>(l), static_cast<int16_t>(t)},
+                    BandPoint{static_cast<int16_t>(r), static_cast<int16_t>(b)}};
+  };
+  MatrixBand() = MatrixBandSelection{};
+  MatrixBand().sequence = seq_;
+  RubberBandState& b = RubberBand();
+  // Over the first note's bar only (pitch 60, the first quarter).
+  b.previous = band(x0 - 4, y60 + 1, x0 - 2, y60 + 2);
+  b.current = band(x0 - 4, y60 + 1, x0 + 2, y60 + 2);
+  MatrixBandPass(b);
+  EXPECT_TRUE(IsCellSelected(EventAt(seq_, 0)));
+  EXPECT_FALSE(IsCellSelected(EventAt(seq_, 1)));
+  EXPECT_EQ(MatrixBand().passChanged, 1);
+  const Bytes first = Sent();
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.front(), (std::vector<uint8_t>{0x92, 60, 100}));
+  // Up over the second one's row and right over its bar: the second is
+  // reached, the first stays inside.
+  b.previous = b.current;
+  b.current = band(x0 - 4, y62 + 1, x1 + 2, y60 + 2);
+  MatrixBandPass(b);
+  EXPECT_TRUE(IsCellSelected(EventAt(seq_, 0)));
+  EXPECT_TRUE(IsCellSelected(EventAt(seq_, 1)));
+  EXPECT_EQ(MatrixBand().passChanged, 1);
+  EXPECT_EQ(MatrixBand().changed, 2);
+  const Bytes second = Sent();
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(std::find(second.begin(), second.end(), std::vector<uint8_t>{0x92, 62, 90}), second.end());
+  // Back to nothing: both are left, deselected and heard.
+  b.previous = b.current;
+  b.current = band(x0 - 4, y60 + 1, x0 - 2, y60 + 2);
+  MatrixBandPass(b);
+  EXPECT_FALSE(IsCellSelected(EventAt(seq_, 0)));
+  EXPECT_FALSE(IsCellSelected(EventAt(seq_, 1)));
+  EXPECT_EQ(MatrixBand().passChanged, 2);
+  EXPECT_EQ(MatrixBand().changed, 99) << "a deselected note names none";
+  const Bytes third = Sent();
+  EXPECT_NE(std::find(third.begin(), third.end(), std::vector<uint8_t>{0x92, 62, 90}), third.end());
+  EXPECT_NE(std::find(third.begin(), third.end(), std::vector<uint8_t>{0x92, 60, 100}), third.end());
 }
 
 }  // namespace
