@@ -27,6 +27,7 @@
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "host/user/activation.h"
+#include "platform/cursors.h"
 #include "platform/drawing_port.h"
 #include "platform/editor_services.h"
 #include "platform/editor_windows.h"
@@ -469,6 +470,10 @@ void KeyboardDrag(EditorWindowPtr window, int top) {
   if (!SeqEvents(sequence)) return;
   const uint16_t modifiers = Input().modifiers & (kModShift | kModCtrl);
   if (modifiers == 0 && DeselectSeq(sequence, false)) PostChangeNotice(CN_SELECTION, NoticeWindow(), sequence, 0, 0, 0);
+  // The pointing hand while the keys are played; the shape before comes
+  // back at the end.
+  const uint32_t shape = CurrentCursorShape();
+  SetCursorShape(kCursorPointingHand);
   const host::HWND captured = Port().window;
   host::HWND previous = BeginWindowCapture(captured);
   // The auto-scroll works on the walk's window: this one for the drag.
@@ -492,6 +497,7 @@ void KeyboardDrag(EditorWindowPtr window, int top) {
   }
   walk.currentWindow = walkWindow;
   EndMouseCapture(previous);
+  SetCursorShape(shape);
   // The sounding key ends with the press (released or the capture lost).
   PlaySequenceEvent(0, sequence, 0);
 }

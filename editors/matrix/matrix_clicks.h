@@ -75,7 +75,9 @@ void SetPitchObserver(PitchObserver observer);
 // then while the button is held plays each new pitch under the mouse and
 // selects every note-on of it; CN_SELECTION when any was newly selected.
 // Above or below the content the rows scroll in (vertically only).
-// The preview ends at the release or when the capture is lost.
+// The pointing hand shows while the keys are played, the cursor before
+// comes back at the end.  The preview ends at the release or when the
+// capture is lost.
 void KeyboardDrag(EditorWindowPtr window, int top);
 // Selects every note-on of a pitch; answers how many were newly selected
 // and the first two of them.

@@ -22,6 +22,7 @@
 #include "host/user/activation.h"
 #include "host/user/input.h"
 #include "host/user/window_calls.h"
+#include "platform/cursors.h"
 #include "platform/drawing_port.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
@@ -567,6 +568,32 @@ TEST_F(MatrixDragTest, KeyboardDragPlaysAndSelectsEachPitchOnce) {
   EXPECT_TRUE(IsCellSelected(NoteN(2))) << "pitch 60 again";
   const std::vector<int> expected = {63, 62, 61, 60, 59};
   EXPECT_EQ(PlayedPitches(), expected);
+}
+
+TEST_F(MatrixDragTest, AKeyboardDragShowsThePointingHandAndGivesTheCursorBack) {
+  const host::POINT at{Content().x - 20, RowY(63) + 1};
+  struct Shapes {
+    static std::vector<uint32_t>& Seen() {
+      static std::vector<uint32_t> seen;
+      return seen;
+    }
+    static void Poll(InputState& in) {
+      ScriptedPoll(in);
+      Seen().push_back(CurrentCursorShape());
+    }
+  };
+  Shapes::Seen().clear();
+  SetCursorShape(kCursorCross);
+  G() = Gesture{at, at, 1000, 10, TickCount(), false, record->window};
+  host::InjectMouseButton(0, true, at);
+  FlushMouseMessages();
+  SetMousePollRoutine(&Shapes::Poll);
+  CallWindowHandler(record, &RunKeyboardDrag);
+  SetMousePollRoutine(nullptr);
+  ASSERT_FALSE(Shapes::Seen().empty());
+  for (uint32_t shape : Shapes::Seen()) EXPECT_EQ(shape, kCursorPointingHand);
+  EXPECT_EQ(CurrentCursorShape(), kCursorCross);
+  SetCursorShape(kCursorArrow);
 }
 
 TEST_F(MatrixDragTest, AKeyboardDragEndsItsKeyWhenTheCaptureIsLost) {
