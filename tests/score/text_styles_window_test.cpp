@@ -21,6 +21,7 @@
 #include "host/automation/menus.h"
 #include "host/gdi.h"
 #include "host/user/input.h"
+#include "host/user/paint.h"
 #include "host/user/window_calls.h"
 #include "host/user/menu_tracking.h"
 #include "platform/drawing_port.h"
@@ -32,6 +33,7 @@
 #include "score/model/text_style_record.h"
 #include "score/model/text_styles.h"
 #include "score/window/text_style_field.h"
+#include "song/change_notices.h"
 #include "song/notice_codes.h"
 #include "song/sequences.h"
 #include "tests/forms/font_list_support.h"
@@ -487,6 +489,23 @@ TEST_F(TextStylesWindowTest, ADoubleClickOnTheSelectorFieldOpensTheWindowOnItsSt
   EXPECT_EQ(TextStylesSelectedStyle(), kBarNumbersStyle);
   w.currentItem = nullptr;
   w.fieldData = nullptr;
+}
+
+TEST_F(TextStylesWindowTest, TheWindowRedrawsOnTextStyleNoticesOfItsSong) {
+  WindowRecord* record = OpenWindow();
+  ASSERT_NE(record, nullptr);
+  struct Case {
+    NoticeCode code;
+    bool redrawn;
+  };
+  for (const Case& c : {Case{CN_SEQUENCE_CONTENT, false}, Case{CN_TEXT_STYLE, true}}) {
+    host::automation::RunUntilIdle();
+    host::ValidateRect(record->window, nullptr);
+    PostCurWindowNotice(c.code, 0);
+    uperiodic();
+    host::RECT r{};
+    EXPECT_EQ(host::GetUpdateRect(record->window, &r, 0) != 0, c.redrawn) << c.code;
+  }
 }
 
 }  // namespace
