@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/arrange/drag_outlines.h"
 #include "editors/common/toolbox.h"
 #include "editors/common/zoom.h"
 #include "editors/event_list/event_list_editing.h"
@@ -485,6 +486,9 @@ TEST_F(MatrixDragTest, NoteDragsByLockCopyAndFineMove) {
       got.push_back({Data1OfWord(CellData(n)), (PositionOfWord(CellWord(n)) - Bar(1)) / 256, IsCellSelected(n) ? 1 : 0});
     EXPECT_EQ(got, c.notes);
     EXPECT_STREQ(GetUndoName(), c.undo);
+    // The info line named the drag with the grabbed note's position.
+    const std::string info = LastDragInfo();
+    EXPECT_EQ(info.rfind((c.modifiers & kModCtrl) ? "Copy Objects " : "Move Objects ", 0), 0u) << info;
     DoUndo();
     EXPECT_EQ(Unselected(Cells(seq)), Unselected(before));
   }
