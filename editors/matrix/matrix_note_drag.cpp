@@ -15,6 +15,7 @@
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
+#include "host/user/activation.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_services.h"
@@ -202,8 +203,15 @@ bool DragSelectedNotes(int32_t sequence, uint32_t noteOffset, int flags) {
   uint16_t infoKeys = 0xFFFF;
   NoteDragDeltas infoDeltas{};
   uint16_t heard = g.data;
-  host::HWND previous = BeginWindowCapture(Port().window);
+  const host::HWND captured = Port().window;
+  host::HWND previous = BeginWindowCapture(captured);
+  // Another window taking the mouse cancels the drag.
+  bool lost = false;
   while (MouseButtons() != 0) {
+    if (captured && host::GetCapture() != captured) {
+      lost = true;
+      break;
+    }
     const uint16_t keys = Input().modifiers & (kModShift | kModAlt | kModCtrl);
     // Each press of Shift alone flips the axis lock.
     if (keys == kModShift && lastKeys != kModShift && lastKeys != 0xFFFF) d.axisLock = !d.axisLock;
@@ -262,7 +270,7 @@ bool DragSelectedNotes(int32_t sequence, uint32_t noteOffset, int flags) {
   const int32_t dt = (PositionOf(m.word) - PositionOf(g.word)) / kPositionUnit;
   const int dp = PitchOf(m.data) - PitchOf(g.data);
   // The grabbed note must still be where it was.
-  if ((dt == 0 && dp == 0) || !NoteOnAt(sequence, noteOffset)) return false;
+  if (lost || (dt == 0 && dp == 0) || !NoteOnAt(sequence, noteOffset)) return false;
   const bool copy = ((Input().modifiers | d.pressModifiers) & kModCtrl) != 0;
   if (copy) {
     SetUndoName("Copy and Drag");

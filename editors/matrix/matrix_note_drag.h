@@ -11,7 +11,9 @@
 // content's edges the window scrolls.  At the release every selected note
 // moves by the grabbed one's time and pitch deltas as one undo step
 // "Drag", or with Ctrl (at the press or the release) copies move and the
-// originals stay ("Copy and Drag").  The drag holds the grabbed note by
+// originals stay ("Copy and Drag").  Another window taking the mouse
+// cancels the drag: nothing moves and the note it sounds ends.  The drag
+// holds the grabbed note by
 // its offset in the list across `uperiodic`.  User-interface thread only.
 #pragma once
 

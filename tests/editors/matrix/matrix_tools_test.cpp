@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/arrange/drag_outlines.h"
 #include "editors/common/toolbox.h"
 #include "editors/common/zoom.h"
 #include "editors/event_list/event_list_editing.h"
@@ -485,9 +486,47 @@ TEST_F(MatrixDragTest, NoteDragsByLockCopyAndFineMove) {
       got.push_back({Data1OfWord(CellData(n)), (PositionOfWord(CellWord(n)) - Bar(1)) / 256, IsCellSelected(n) ? 1 : 0});
     EXPECT_EQ(got, c.notes);
     EXPECT_STREQ(GetUndoName(), c.undo);
+    // The info line named the drag with the grabbed note's position.
+    const std::string info = LastDragInfo();
+    EXPECT_EQ(info.rfind((c.modifiers & kModCtrl) ? "Copy Objects " : "Move Objects ", 0), 0u) << info;
     DoUndo();
     EXPECT_EQ(Unselected(Cells(seq)), Unselected(before));
   }
+}
+
+TEST_F(MatrixDragTest, ANoteDragEndsWhenTheCaptureIsLostAndMovesNothing) {
+  DeselectSeq(seq, false);
+  const std::vector<Cell> before = Cells(seq);
+  // Held for 200 ticks, moved a beat right and up after 5; another window
+  // takes the mouse after 12.
+  struct Lost {
+    static void Poll(InputState& in) {
+      ScriptedPoll(in);
+      const int elapsed = static_cast<int>(TickCount() - G().start);
+      if (elapsed >= 12 && host::GetCapture()) host::ReleaseCapture();
+    }
+  };
+  Press p;
+  p.tool = kToolPointer;
+  p.note = NoteN(0);
+  p.box = BoxOf(p.note);
+  const host::POINT at{p.box.x + 1, p.box.y + 1};
+  G() = Gesture{at, {at.x + kBeatPixels, at.y - 9}, 5, 200, TickCount(), false, record->window};
+  PressNow() = p;
+  host::POINT screen = at;
+  host::ClientToScreen(record->window, &screen);
+  host::InjectMouseButton(0, true, screen);
+  FlushMouseMessages();
+  SetUndoName("");
+  SetMousePollRoutine(&Lost::Poll);
+  const uint32_t started = TickCount();
+  CallWindowHandler(record, &RunPress);
+  SetMousePollRoutine(nullptr);
+  EXPECT_LT(TickCount() - started, 150u) << "the drag did not wait for the release";
+  EXPECT_EQ(MatrixRequests().drag, 1);
+  EXPECT_EQ(Unselected(Cells(seq)), Unselected(before));
+  EXPECT_STREQ(GetUndoName(), "");
+  EXPECT_FALSE(CurrentPreview().sounding) << "the note the drag sounded ended";
 }
 
 // The outlines of the dragged notes: drawn they change pixels, drawn again
