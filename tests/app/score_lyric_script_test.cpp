@@ -68,7 +68,16 @@ TEST_F(ScoreLyricScriptTest, AnImportedLyricIsDrawnCentredUnderItsNote) {
   host::Surface picture;
   ASSERT_TRUE(host::ReadSurfacePng(shot, &picture)) << run.output;
   namespace t = orvandel::testing;
+  // The content's left edge: the window's panels (parameter box, Partbox)
+  // stand left of it with long dark rows of their own.  Along a row just
+  // under the content's top, its background runs from the right leftwards
+  // to that edge.
+  const int backgroundRow = 40;
+  const uint32_t background = picture.At(picture.width - 40, backgroundRow);
+  int contentLeft = picture.width - 40;
+  while (contentLeft > 0 && picture.At(contentLeft - 1, backgroundRow) == background) --contentLeft;
   const t::InkPicture ink{picture.width, picture.height, [&](int x, int y) {
+                            if (x < contentLeft) return false;
                             const uint32_t c = picture.At(x, y);
                             const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
                             return 30 * r + 59 * g + 11 * b < 100 * 128;
