@@ -409,6 +409,10 @@ int GetToolUnderMouse(EditorWindowPtr window) {
       return 1;
     }
   }
+  if (type == WT_SCORE && ScoreDividerTool() && ScoreDividerTool()(window, in.mouseX, in.mouseY)) {
+    SetCursorShape(w.Tool());
+    return 1;
+  }
   const uint8_t tool = GetToolSlot(window);
   if (w.Tool() != tool) {
     w.SetTool(tool);
@@ -425,6 +429,11 @@ int GetToolUnderMouse(EditorWindowPtr window) {
     return 1;
   }
   return 0;
+}
+
+ScoreDividerToolTest& ScoreDividerTool() {
+  static ScoreDividerToolTest test = nullptr;
+  return test;
 }
 
 int& ToolUnderMouse() {

@@ -104,6 +104,11 @@ uint8_t GetToolSlot(EditorWindowPtr window);
 // 1 when the mouse is over something that takes a tool (the current tool
 // and cursor are set), else 0 (see toolbox.cpp).
 int GetToolUnderMouse(EditorWindowPtr window);
+// The score window's divider test: true when the mouse (window client
+// point) lies on one of its panel dividers, the window's current tool then
+// being the divider's cursor.  Registered by the score; none by default.
+using ScoreDividerToolTest = bool (*)(EditorWindowPtr window, int x, int y);
+ScoreDividerToolTest& ScoreDividerTool();
 // The corner handle square of a window with a track list: its top left.
 struct CornerSquare {
   int x = 0, y = 0;

@@ -19,6 +19,7 @@
 #include "score/edit/score_selection.h"
 #include "score/layout/current_staff.h"
 #include "score/partbox/partbox_insert.h"
+#include "score/partbox/score_left_panel.h"
 #include "score/layout/score_window_data.h"
 #include "score/layout/score_window_record.h"
 #include "score/layout/staff_list.h"
@@ -422,6 +423,11 @@ int ClickScoreBackground(SpecItem*, int, int, DataPtr data) {
   StaffClickServices& s = g_staffClicks;
   const uint16_t mods = Input().modifiers;
   const uint8_t tool = CurrentTool();
+  // On a panel divider the tool under the mouse is the divider's: its drag.
+  if (const PanelDivider divider = DividerOfTool(tool); divider != PanelDivider::kNone) {
+    ClickScoreDivider(window, divider);
+    return 1;
+  }
   if (tool == kToolEraser || (tool >= kToolMagnifier && tool <= kToolZoomLast)) {
     s.rubberBand(window);
     return 1;

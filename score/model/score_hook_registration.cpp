@@ -1,5 +1,6 @@
 #include "score/model/score_hook_registration.h"
 
+#include "editors/common/toolbox.h"
 #include "score/edit/chord_symbol_transpose.h"
 #include "score/edit/score_edit_commands.h"
 #include "score/edit/score_note_commands.h"
@@ -15,6 +16,7 @@
 #include "score/model/style_caches.h"
 #include "score/model/song_upgrade.h"
 #include "score/model/style_pass.h"
+#include "score/partbox/score_left_panel.h"
 #include "score/window/score_view_commands.h"
 #include "score/window/score_window_core.h"
 #include "song/editor_hooks.h"
@@ -39,6 +41,7 @@ void RegisterScoreHooks() {
   hooks.remeasureAllTexts = [] { RemeasureAllTexts(); };
   SetScoreWindowRefreshRoutine(RefreshScoreWindow);
   SetScoreWindowMadeHook(InstallScoreWindowFrame);
+  ScoreDividerTool() = ScoreDividerUnderMouse;
   InstallScorePositionMap();
 }
 

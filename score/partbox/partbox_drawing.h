@@ -36,8 +36,9 @@ PaletteCell PaletteCellAt(const PaletteLayout& layout, int x, int y);
 // with `onlyGroup` >= 0 only the two entries `a` and `b` of that group are
 // drawn again (a selection change).
 int DrawPalette(EditorWindowPtr window, int x, int y, int width, int onlyGroup = -1, int a = -1, int b = -1);
-// The glyph a palette glyph code draws with (the time signatures' codes
-// 0x82xx are figures, drawn by the palette itself).
+// Whether a palette glyph code is a time-signature figure (glyph group
+// 0x82): the palette draws those itself, the numerator over the
+// denominator in digit glyphs, or the common and cut time symbols.
 bool IsPaletteFigure(uint16_t code);
 
 // ---- group selector ----

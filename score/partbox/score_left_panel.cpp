@@ -170,14 +170,33 @@ void DrawScoreLeftPanel(EditorWindowPtr window, int x, int y, SpecItem*) {
 
 PanelDivider HitTestScoreDividers(EditorWindowPtr window, int x, int y) {
   EditorFrameRef f(window);
-  const int left = ContentLeft(window);
-  const int panelRight = left - std::max<int>(0, f.TrackListWidth());
+  if (!f.IsRecord()) return PanelDivider::kNone;
+  // The panel ends at the content's left edge; the parameter box column
+  // follows it, then the header strip lies over the content.
+  const int panelRight = f.BoxX() + ContentLeft(window);
   const int boxRight = panelRight + std::max<int>(0, f.TrackListWidth());
-  const int headerBottom = ContentTop(window) + std::max<int>(0, f.HeaderHeight());
+  const int headerBottom = f.BoxY() + ContentTop(window) + std::max<int>(0, f.HeaderHeight());
+  const bool page = (f.ViewFlags() & kScoreViewPageView) != 0;
   if (std::abs(x - panelRight) <= kLpDividerReach) return PanelDivider::kPanel;
-  if (f.TrackListWidth() > 0 && std::abs(x - boxRight) <= kLpDividerReach) return PanelDivider::kParamBox;
-  if (x > panelRight && std::abs(y - headerBottom) <= kLpDividerReach) return PanelDivider::kHeader;
+  if ((f.TrackListWidth() > 0 || page) && std::abs(x - boxRight) <= kLpDividerReach) return PanelDivider::kParamBox;
+  if (x > boxRight && f.HeaderHeight() > 0 && std::abs(y - headerBottom) <= kLpDividerReach) return PanelDivider::kHeader;
   return PanelDivider::kNone;
+}
+
+bool ScoreDividerUnderMouse(EditorWindowPtr window, int x, int y) {
+  const PanelDivider d = HitTestScoreDividers(window, x, y);
+  if (d == PanelDivider::kNone) return false;
+  EditorWindowRef(window).SetTool(static_cast<uint8_t>(DividerCursor(d)));
+  return true;
+}
+
+PanelDivider DividerOfTool(int tool) {
+  switch (tool) {
+    case 20: return PanelDivider::kPanel;
+    case 21: return PanelDivider::kParamBox;
+    case 7: return PanelDivider::kHeader;
+    default: return PanelDivider::kNone;
+  }
 }
 
 int DividerCursor(PanelDivider divider) {

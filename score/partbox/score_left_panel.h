@@ -44,6 +44,11 @@ enum class PanelDivider : uint8_t { kNone, kPanel, kParamBox, kHeader };
 // (20 panel, 21 parameter box, 7 header; 0 none).
 PanelDivider HitTestScoreDividers(EditorWindowPtr window, int x, int y);
 int DividerCursor(PanelDivider divider);
+// The tool-under-mouse test of a score window: on a divider the window's
+// current tool becomes the divider's cursor.
+bool ScoreDividerUnderMouse(EditorWindowPtr window, int x, int y);
+// The divider a tool number stands for (kNone for the editing tools).
+PanelDivider DividerOfTool(int tool);
 // A drag of a divider by dx, dy (with a modifier the parameter box width
 // gives what the panel takes); 1 when anything changed (the window is
 // then redrawn).

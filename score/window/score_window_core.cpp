@@ -528,6 +528,8 @@ void ScoreWindowUpdate(EditorWindowPtr window, int x, int y, SpecItem* item) {
   const WalkContext& walk = Walk();
   if (walk.mode == WALK_HOVER && !walk.drawing) {
     ScoreWindowNotices(window, DispatchBuffer());
+    // The tool and cursor under the mouse, the panel's dividers included.
+    GetToolUnderMouse(window);
     return;
   }
   DrawScoreWindowFrame(window, x, y, item);

@@ -230,5 +230,44 @@ TEST_F(PartboxDrawingTest, DividersKeepTheirLimits) {
   EXPECT_EQ(DividerCursor(PanelDivider::kHeader), 7);
 }
 
+TEST_F(PartboxDrawingTest, TheDividersUnderTheMouseGiveTheirCursorsAsTheTool) {
+  EditorFrameRef f(window_);
+  f.SetFrameFlags(kFrameOwnContent);
+  f.SetBoxX(0);
+  f.SetBoxY(0);
+  f.SetToolbarHeight(0);
+  f.SetLeftHeaderWidth(136);
+  f.SetTrackListWidth(50);
+  f.SetHeaderHeight(40);
+  f.SetViewFlags(0);
+  struct Case {
+    int x, y;
+    PanelDivider divider;
+  };
+  const Case cases[] = {
+      {136, 200, PanelDivider::kPanel},   {134, 200, PanelDivider::kPanel},  {138, 300, PanelDivider::kPanel},
+      {140, 200, PanelDivider::kNone},    {186, 200, PanelDivider::kParamBox}, {188, 10, PanelDivider::kParamBox},
+      {300, 40, PanelDivider::kHeader},   {300, 42, PanelDivider::kHeader},  {300, 43, PanelDivider::kNone},
+      {100, 40, PanelDivider::kNone},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HitTestScoreDividers(window_, c.x, c.y), c.divider) << c.x << "," << c.y;
+    EditorWindowRef(window_).SetTool(0);
+    EXPECT_EQ(ScoreDividerUnderMouse(window_, c.x, c.y), c.divider != PanelDivider::kNone);
+    EXPECT_EQ(EditorWindowRef(window_).Tool(), c.divider == PanelDivider::kNone ? 0 : DividerCursor(c.divider));
+    if (c.divider != PanelDivider::kNone) {
+      EXPECT_EQ(DividerOfTool(DividerCursor(c.divider)), c.divider);
+    }
+  }
+  // Without a parameter box column its divider is the panel's; without a
+  // header there is no header divider.
+  f.SetTrackListWidth(0);
+  f.SetHeaderHeight(0);
+  EXPECT_EQ(HitTestScoreDividers(window_, 136, 200), PanelDivider::kPanel);
+  EXPECT_EQ(HitTestScoreDividers(window_, 300, 0), PanelDivider::kNone);
+  EXPECT_EQ(DividerOfTool(0), PanelDivider::kNone);
+  EXPECT_EQ(DividerOfTool(14), PanelDivider::kNone);
+}
+
 }  // namespace
 }  // namespace orvandel::testing
