@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -54,7 +55,7 @@ struct Row {
   int x = 0, y = 0, w = 0, h = 0;
 };
 struct Listing {
-  int filter = 0, rows = 0, headerX = 0, headerY = 0;
+  int filter = 0, rows = 0, headerX = 0, headerY = 0, scroll = 0;
   std::map<int, Row> shown;
 };
 // The listings of an output, in order.
@@ -66,8 +67,7 @@ std::vector<Listing> Listings(const std::string& output) {
     size_t at = line.find("filter ");
     if (at != std::string::npos && line.find(" header ") != std::string::npos) {
       Listing l;
-      int scroll = 0;
-      std::sscanf(line.c_str() + at, "filter %d scroll %d rows %d header %d %d", &l.filter, &scroll, &l.rows,
+      std::sscanf(line.c_str() + at, "filter %d scroll %d rows %d header %d %d", &l.filter, &l.scroll, &l.rows,
                   &l.headerX, &l.headerY);
       out.push_back(l);
       continue;
@@ -163,6 +163,40 @@ TEST_F(EventListScriptTest, TheListShowsTheFileStepsAndFilters) {
   EXPECT_EQ(RowWith(listed[2], "Note"), -1);
   EXPECT_EQ(listed[3].filter, 0);
   EXPECT_EQ(listed[3].rows, 7);
+}
+
+// The End key puts the list's last row at the focus row and Home its first
+// one: both stand at the same height on the screen (within the pixel the
+// list's largest position adds).
+TEST_F(EventListScriptTest, EndAndHomePutTheLastAndTheFirstRowAtTheFocusRow) {
+  // Forty quarter notes: a list longer than the window.
+  Bytes track = {0x00, 0xFF, 0x03, 4, 'L', 'e', 'a', 'd'};
+  for (int i = 0; i < 40; ++i) track = Cat({track, {0x00, 0x90, uint8_t(40 + i), 100, 0x83, 0x60, 0x80, uint8_t(40 + i), 0}});
+  track = Cat({track, {0x00, 0xFF, 0x2F, 0x00}});
+  const Bytes conductor = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00};
+  const Bytes source = Cat({Chunk("MThd", {0, 1, 0, 2, 0x01, 0xE0}), Chunk("MTrk", conductor), Chunk("MTrk", track)});
+  {
+    std::ofstream out(dir_ / "Lead.MID", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(source.data()), static_cast<std::streamsize>(source.size()));
+  }
+  const std::string open =
+      "wait 300\nmenu \"ORVANDEL \" \"Edit/Select All\"\nwait 300\n"
+      "menu \"ORVANDEL \" \"Windows/Open Event List\"\nwait 300\nevent-list list\n";
+  orvandel::testing_support::ProgramRun run = RunScript(
+      open + "key end\nwait 300\nevent-list list\nkey home\nwait 300\nevent-list list\n", "Lead.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<Listing> listed = Listings(run.output);
+  ASSERT_EQ(listed.size(), 3u) << run.output;
+  ASSERT_EQ(listed[0].rows, 40) << run.output;
+  const int first = 0, last = listed[0].rows - 1;
+  ASSERT_TRUE(listed[1].shown.count(last)) << run.output;
+  ASSERT_TRUE(listed[2].shown.count(first)) << run.output;
+  const int lastAtEnd = listed[1].shown.at(last).y, firstAtHome = listed[2].shown.at(first).y;
+  EXPECT_LE(std::abs(lastAtEnd - firstAtHome), 1) << run.output;
+  EXPECT_GT(listed[1].scroll, listed[2].scroll) << run.output;
+  // Home: one row less the focus offset; End: the rows less the focus
+  // offset, plus the one pixel.
+  EXPECT_EQ(listed[1].scroll - listed[2].scroll, (last - first) * listed[1].shown.at(last).h + 1) << run.output;
 }
 
 // Editing end to end: Options > Tempo > "Tempo List Editor..." opens the
