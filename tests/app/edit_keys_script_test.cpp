@@ -1,7 +1,8 @@
 // End to end: the Edit keys typed into an editor window run the window's
 // own Edit commands, as the key commands name them.  In the arrange window
 // Ctrl+A selects every part, Ctrl+X cuts them and Ctrl+Z brings them back
-// (`arrange list` shows each step).
+// (`arrange list` shows each step); in the event list the same keys, Delete,
+// Ctrl+C and Ctrl+V work on the part's events (`event-list list`).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -153,6 +154,55 @@ TEST_F(EditKeysScriptTest, TheEditKeysSelectCutAndUndoInTheEventList) {
   for (size_t i = 0; i < before.size(); ++i) {
     EXPECT_EQ(undone[i].substr(0, undone[i].find(" selected ")), before[i].substr(0, before[i].find(" selected ")));
   }
+}
+
+TEST_F(EditKeysScriptTest, DeleteClearsCtrlCAndCtrlVCopyAndPasteInTheEventList) {
+  WriteSong();
+  orvandel::testing_support::ProgramRun layout = RunScript("wait 300\narrange list\n", "Three.MID");
+  ASSERT_EQ(layout.exitCode, 0) << layout.output;
+  const Listed* piano = Named(ListedLaunches(layout.output), "Piano");
+  ASSERT_NE(piano, nullptr) << layout.output;
+  ASSERT_TRUE(piano->boxed) << layout.output;
+  const std::string click =
+      "click " + std::to_string(piano->x + piano->w / 2) + " " + std::to_string(piano->y + piano->h / 2) + "\n";
+  orvandel::testing_support::ProgramRun run = RunScript(
+      "wait 300\n" + click +
+          "wait 300\n"
+          "menu \"ORVANDEL \" \"Windows/Open Event List\"\n"
+          "wait 300\n"
+          "log @before\n"
+          "event-list list\n"
+          "key ctrl+a\n"
+          "wait 100\n"
+          "key delete\n"
+          "wait 200\n"
+          "log @deleted\n"
+          "event-list list\n"
+          "key ctrl+z\n"
+          "wait 100\n"
+          "press \"Undo\"\n"
+          "wait 200\n"
+          "key ctrl+a\n"
+          "wait 100\n"
+          "key ctrl+c\n"
+          "wait 100\n"
+          "key ctrl+v\n"
+          "wait 200\n"
+          "log @pasted\n"
+          "event-list list\n",
+      "Three.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<std::string> before = RowLines(run.output, "@before", "@deleted");
+  const std::vector<std::string> deleted = RowLines(run.output, "@deleted", "@pasted");
+  const std::vector<std::string> pasted = RowLines(run.output, "@pasted", "");
+  ASSERT_GE(before.size(), 4u) << run.output;
+  EXPECT_TRUE(deleted.empty()) << "Delete clears the selected events: " << run.output;
+  EXPECT_NE(run.output.find("Undo Clear?"), std::string::npos) << run.output;
+  // The copies come in selected beside the events they were copied from.
+  ASSERT_EQ(pasted.size(), 2 * before.size()) << "Ctrl+V pastes what Ctrl+C copied: " << run.output;
+  int selected = 0;
+  for (const std::string& row : pasted) selected += row.find(" selected 1") != std::string::npos;
+  EXPECT_EQ(selected, static_cast<int>(before.size())) << run.output;
 }
 
 }  // namespace
