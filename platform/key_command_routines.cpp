@@ -137,11 +137,14 @@ int32_t WindowKeyCommand(int32_t code) {
 
 int32_t ViewKeyCommand(int32_t code) {
   // The zoom codes click the current window's zoom controls; the page
-  // scrolls are not built yet.
+  // scrolls of the event and tempo lists are the lists' own, those of the
+  // other windows are not built yet.
   if (code >= 0 && code <= 3) {
     ZoomKeyCommand(code);
     return 0;
   }
+  // The event and tempo lists page through their rows.
+  if (code >= 4 && code <= 11 && EventListPageKey(code - 4) != -2) return 0;
   return Unbuilt();
 }
 int32_t SelectionKeyCommand(int32_t code) {
@@ -151,7 +154,9 @@ int32_t SelectionKeyCommand(int32_t code) {
   switch (code) {
     case 0: DeselectAllCommand(); return 0;
     case 1: ToggleSelectionCommand(); return 0;
-    case 2: return CatchCommand();
+    case 2:
+      if (ScrollToSelectionCurrent() != -2) return 0;  // the event and tempo lists' own
+      return CatchCommand();
     case 3: NoteCommandInWindow(kNoteOverlapCorrection); return 0;
     case 4: NoteCommandInWindow(kNoteLegato); return 0;
     default: return Unbuilt();

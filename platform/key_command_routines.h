@@ -43,10 +43,13 @@ int32_t WindowKeyCommand(int32_t code);
 // With flag 0x100 it only answers whether it is enabled: with a front
 // window or an active song.
 int32_t CloseWindowOrSongCmd(int flags);
-// ViewKeyCommand's codes 0-3 zoom (editors/common/zoom.h's ZoomKeyCommand).
-// ENTRY POINTS of the editors' commands: the page moves of the various
-// windows, the selection commands of the sequence editors, the
-// score's event and staff moves, the event list's scrolling.
+// ViewKeyCommand's codes 0-3 zoom (editors/common/zoom.h's ZoomKeyCommand);
+// in an event or tempo list its page moves (codes 4-11) and "Scroll To
+// Selection" (SelectionKeyCommand 2) are the list's scrolling
+// (editors/event_list/event_list_scroll.h).
+// ENTRY POINTS of the editors' commands: the page moves of the other
+// windows, the selection commands of the sequence editors, the score's
+// event and staff moves.
 int32_t ViewKeyCommand(int32_t code);
 int32_t SelectionKeyCommand(int32_t code);
 // The arrange window's keys (codes 0-5): previous and next track (the

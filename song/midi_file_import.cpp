@@ -16,6 +16,7 @@
 #include "song/edit_lock.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
+#include "song/event_order.h"
 #include "song/launches.h"
 #include "song/list_items.h"
 #include "song/midi_file_services.h"
@@ -163,6 +164,10 @@ int FillPlacedSequences(const std::vector<ImportPendingFill>& fills) {
       }
     }
     EndSongEdit();
+    // The file gives the events of one tick in its own order; the list
+    // keeps them in its order (program changes first, then by status), as
+    // every walk and every editor of the list expects.
+    RestoreSequenceEventOrder(f.seq);
   }
   return 0;
 }

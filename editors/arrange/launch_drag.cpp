@@ -11,6 +11,7 @@
 #include "editors/arrange/launch_track_checks.h"
 #include "editors/arrange/track_rows.h"
 #include "editors/common/time_axis.h"
+#include "editors/matrix/matrix_key_axis.h"
 #include "forms/auto_scroll.h"
 #include "forms/change_queue.h"
 #include "forms/mouse_position.h"
@@ -24,6 +25,7 @@
 #include "platform/mouse_input.h"
 #include "platform/port_switching.h"
 #include "platform/preferences.h"
+#include "platform/window_types.h"
 #include "song/change_notices.h"
 #include "song/event_copy.h"
 #include "song/event_edit.h"
@@ -87,6 +89,9 @@ void DragPositionAt(MovingCopy& copy, int32_t sequence) {
       const int32_t track = TrackOfWord(d.startTrackWord) + row - d.startRow;
       copy.trackWord = TrackWord(track < 1 ? 1 : track);
     }
+  } else if (EditorWindowRef(window).Type() == WT_MATRIX) {
+    const int pitch = PitchAtY(window, Input().mouseY);
+    copy.data = static_cast<uint16_t>((pitch << 8) | (copy.data & 0x80FF));
   }
 }
 

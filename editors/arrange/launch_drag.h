@@ -34,10 +34,12 @@
 namespace orvandel {
 
 // The moving copy of a drag: the grabbed event's position word (stored
-// position, status byte kept) and its track word (-row).
+// position, status byte kept), its track word (-row) and, for a note, its
+// data word (the pitch in the high byte).
 struct MovingCopy {
   uint32_t word = 0;
   int16_t trackWord = 0;
+  uint16_t data = 0;
 };
 
 // Program-wide: one drag at a time.
@@ -65,7 +67,8 @@ int DragSnapWord(EditorWindowPtr window, bool note, bool launchKind);
 // Sets the copy's position (and row) from the mouse in the current window
 // showing `sequence`: in the dragged window the row moves with the rows the
 // mouse moved since the press, in another window it is the row under the
-// mouse.
+// mouse.  Any other event than a Launch takes the pitch under the mouse on
+// the matrix window's key axis as its data byte 1.
 void DragPositionAt(MovingCopy& copy, int32_t sequence);
 
 // Whether a drag of Launches starts with the axis lock on (the

@@ -86,7 +86,14 @@ void ApplyListScrollLimits(EditorWindowPtr window) {
   SpecItem* bar = FrameVScrollBarItem();
   if (!bar) return;
   ValueHead& v = *As<ValueHead>(bar);
-  const ListScrollRange r = ListScrollRangeFor(v.maximum, w.Height(), w.HeaderHeight(), NonContentHeight(window),
+  // The frame's largest position is taken as the list's height less the
+  // list's own visible height, unclamped: the bar's range may be shortened
+  // by its zoom buttons and is held at 0 for a list shorter than the
+  // window, and either would let the end line pass the focus row.
+  ContentExtent(window);
+  const int visible = w.Height() - w.HeaderHeight() - NonContentHeight(window);
+  const int32_t frameMost = std::max(VerticalContentExtent(), 1) - visible;
+  const ListScrollRange r = ListScrollRangeFor(frameMost, w.Height(), w.HeaderHeight(), NonContentHeight(window),
                                                ListRowHeight(window), ListFocusOffset(window));
   v.minimum = r.least;
   v.maximum = r.most;

@@ -17,10 +17,15 @@
 #include "song/event_cells.h"
 #include "song/event_selection.h"
 #include "song/sequences.h"
+#include "song/song_header.h"
+#include "song/song_pointers.h"
 
 namespace orvandel {
 
 namespace {
+
+// The container type of a list with a list's rows.
+constexpr uint16_t kScrollListContainer = 151;
 
 // The first selected event shown by the filter; 0 when none.
 Ptr32 ScrollFirstSelected(Ptr32 events, RowFilter filter, int32_t fromRow) {
@@ -104,6 +109,76 @@ bool ScrollToSelectionMode(EditorWindowPtr window, bool redraw, bool nextSelecte
 void ScrollEventListToSelection(EditorWindowPtr window) {
   if (!IsEditorWindow(window) || EditorWindowRef(window).Type() != WT_EVENT_LIST) return;
   ScrollListToEvent(window, 0, ListFocusOffset(window), false);
+}
+
+namespace {
+
+bool ScrollIsListWindow(EditorWindowPtr window) {
+  if (!IsEditorWindow(window)) return false;
+  const uint16_t type = EditorWindowRef(window).Type();
+  return type == kScrollListContainer || type == WT_EVENT_LIST || type == WT_TEMPO_LIST;
+}
+
+// The list's height for the bars' range, as the content pass computes it,
+// when no pass has computed it since it was cleared.
+void ScrollEnsureExtent(EditorWindowPtr window) {
+  EventListWindowRef w(window);
+  if (w.CachedHeight() != 0) return;
+  const int64_t rows = CountAllRows(WindowEvents(window), WindowRowFilter(window));
+  w.SetCachedHeight(static_cast<uint32_t>(std::min<int64_t>((rows + 2) * ListRowHeight(window), INT32_MAX)));
+}
+
+}  // namespace
+
+void ScrollListTo(int32_t x, int32_t y, EditorWindowPtr window) {
+  const bool refresh = !window && x == 0 && y == 0;
+  if (!window) window = CurrentEditorWindow();
+  if (!ScrollIsListWindow(window)) return;
+  EventListWindowRef w(window);
+  if (refresh) {
+    x = w.ScrollX();
+    y = w.ScrollY();
+  }
+  ScrollEnsureExtent(window);
+  ForgetScrollRangeWindow();  // the limits of the list as it is now
+  ScrollHorzTo(0, x, window);
+  ScrollVertTo(0, y, window);
+  if (refresh) RedrawEventListWithFlags(window, kListRedrawAll);
+}
+
+int32_t ScrollToSelectionCurrent() {
+  const EditorWindowPtr window = CurrentEditorWindow();
+  if (!IsEditorWindow(window)) return -2;
+  const uint16_t type = EditorWindowRef(window).Type();
+  if (type != WT_EVENT_LIST && type != WT_TEMPO_LIST) return -2;
+  SongPtr song = CurrentSong();
+  if (IsSong(song) && SongHeaderRef(song).Playing() != 0) CatchOff(window);
+  return ScrollToSelection(window, true) ? 1 : 0;
+}
+
+int32_t EventListPageKey(int32_t code) {
+  const EditorWindowPtr window = CurrentEditorWindow();
+  if (!ScrollIsListWindow(window) || code < 0 || code > 7) return -2;
+  EventListWindowRef w(window);
+  ScrollEnsureExtent(window);
+  const int visibleH = ScrollVisibleHeight(window);
+  const int visibleW = w.Width() - NonContentWidth(window);
+  const int64_t x = w.ScrollX(), y = w.ScrollY();
+  int64_t toX = x, toY = y;
+  switch (code) {
+    case 0: toY = y - visibleH; break;
+    case 1: toY = y + visibleH; break;
+    case 2: toX = x - visibleW; break;
+    case 3: toX = x + visibleW; break;
+    case 4: toY = INT32_MIN; break;  // the bar holds it at the list's first row
+    case 5: toY = INT32_MAX; break;
+    case 6: toX = 0; break;
+    default: toX = INT32_MAX; break;
+  }
+  if (code == 0 || code == 1 || code == 4 || code == 5) CatchOff(window);
+  ScrollListTo(static_cast<int32_t>(std::clamp<int64_t>(toX, INT32_MIN, INT32_MAX)),
+               static_cast<int32_t>(std::clamp<int64_t>(toY, INT32_MIN, INT32_MAX)), window);
+  return 0;
 }
 
 int HeldStep(int step, int mouseY, int buttonY, int buttonHeight) {

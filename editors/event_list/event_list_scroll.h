@@ -29,6 +29,28 @@ bool ScrollToNextSelected(EditorWindowPtr window);
 // An event list (type 8321): its first selected event at the focus offset.
 void ScrollEventListToSelection(EditorWindowPtr window);
 
+// The list's scroll routine: the list window (0: the current window) set to
+// the horizontal position x and the vertical position y through its scroll
+// bars, which hold the list's limits (the first row no lower than the
+// focus row, the last no higher); the pixels already shown move and the
+// rest is drawn.  ScrollListTo(0, 0, 0) is a refresh of the current window:
+// its positions set again within the limits of the moment (a list that got
+// shorter pulls its last row back) and its rows drawn.  Windows that are no
+// list stay as they are.
+void ScrollListTo(int32_t x, int32_t y, EditorWindowPtr window);
+// "Scroll To Selection" in the current window when it is an event or tempo
+// list: while the song plays the catch goes off (else the next position
+// would pull the list back), then the first selected row, when out of
+// view, goes to the focus row and the rows are drawn.  Answers 1 when it
+// scrolled, 0 when the selection was in view, -2 for any other window.
+int32_t ScrollToSelectionCurrent();
+// The page keys in the current window when it is an event or tempo list
+// (codes 0 to 7: page up, down, left, right, top, bottom, left-most,
+// right-most): a page is the visible height or width; the vertical moves
+// switch the catch off first, so the list stays where the key put it.  -2
+// for any other window.
+int32_t EventListPageKey(int32_t code);
+
 // The step buttons' box, for the step while the mouse is held.
 struct StepButtonBox {
   int y = 0;

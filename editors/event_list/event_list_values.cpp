@@ -148,11 +148,17 @@ int ApplyEventValueChange(Ptr32 event, int32_t value, int code, int source) {
   return result;
 }
 
+int32_t SysExByteIndexOfOffset(int dataOffset) {
+  if (dataOffset < kListDataCellOffset) return -1;
+  // The two data bytes of the first cell come first, then six a cell.
+  return 2 + (dataOffset - kListDataCellOffset);
+}
+
 int ListFieldCode(Ptr32 event, const ListFieldChange& field) {
   switch (field.field) {
     case ListField::kTypedData:
       if (field.dataOffset < kListDataCellOffset) return -1;
-      SetSysExByteIndex(field.dataOffset);
+      SetSysExByteIndex(SysExByteIndexOfOffset(field.dataOffset));
       return kValueSysExByte;
     case ListField::kLength: return kValueLength;
     case ListField::kTempo: return kValueTempo;

@@ -69,6 +69,11 @@ int ListValueChanged(Ptr32 event, const ListFieldChange& field, int32_t newValue
                      int modifiers, int source = 0);
 // The field code ListValueChanged uses for a field (-1: none); a typed
 // data byte of a SysEx goes to the change core's byte index.
+// The change core counts a SysEx's data bytes from the first cell's two
+// (0, 1); a byte `dataOffset` bytes into the event (6 or more: a byte of a
+// data cell, the cell's bytes in order) is byte 2 + (offset - 6).  -1 for
+// the bytes of the first cell.
+int32_t SysExByteIndexOfOffset(int dataOffset);
 int ListFieldCode(Ptr32 event, const ListFieldChange& field);
 
 // The '+' and '-' keys: the typed-entry column of the selected events

@@ -55,6 +55,10 @@ namespace {
 
 constexpr int kKindColumnFirst = 14, kKindColumnLast = 21;
 constexpr uint16_t kSequenceWindowBit = 0x2000;
+// A SysEx data cell's row: its six bytes in fields of four columns from
+// column 14.
+constexpr int kDataCellBytes = 6;
+constexpr int kDataByteFirstColumn = 14, kDataByteColumns = 4;
 
 
 bool IsTempoEvent(Ptr32 event) {
@@ -243,6 +247,9 @@ bool FieldItemOf(RowField field, Ptr32 event, SpecItem** item, uint32_t* offset,
   }
 }
 
+bool TakeFieldClickWith(EditorWindowPtr window, Ptr32 event, const RowFieldSpan& span, int column, SpecItem* item,
+                        uint32_t offset, const ListFieldChange& change);
+
 // The field under the column takes the click: its box starts at the
 // field's first column (from the mouse and the clicked column) and spans
 // its columns.
@@ -252,6 +259,22 @@ bool TakeFieldClick(EditorWindowPtr window, Ptr32 event, const RowFieldSpan& spa
   ListFieldChange change;
   if (!FieldItemOf(span.field, event, &item, &offset, &change)) return false;
   if (span.field == RowField::kTempo && CountEventCells(event) < 3) return false;
+  return TakeFieldClickWith(window, event, span, column, item, offset, change);
+}
+
+// A data byte of a SysEx data cell takes the click as a typed byte of the
+// SysEx: its data lies past the event's first cell, at the byte's offset
+// into the event.
+bool TakeDataByteClick(EditorWindowPtr window, Ptr32 sysex, Ptr32 cell, const RowFieldSpan& span, int column) {
+  const int k = (span.first - kDataByteFirstColumn) / kDataByteColumns;
+  if (k < 0 || k >= DataCellByteCount(cell)) return false;
+  const uint32_t offset = cell - sysex + static_cast<uint32_t>(k);
+  return TakeFieldClickWith(window, sysex, span, column, ByteItem().spec(), offset,
+                            ListFieldChange{ListField::kTypedData, static_cast<int>(offset), false});
+}
+
+bool TakeFieldClickWith(EditorWindowPtr window, Ptr32 event, const RowFieldSpan& span, int column, SpecItem* item,
+                        uint32_t offset, const ListFieldChange& change) {
   const int cw = std::max<int>(Port().charWidth, 1);
   const int x = Input().mouseX - Walk().x - (column - span.first) * cw;
   const int y = Input().mouseY - Walk().y;
@@ -381,6 +404,34 @@ void ListBandPass(RubberBandState& band) {
 }
 
 
+Ptr32 SysExOfDataCell(Ptr32 events, Ptr32 cell) {
+  if (!events || !cell) return 0;
+  const CellSpan span = ListSpan(events);
+  if (!span.Holds(cell) || (cell - span.begin) % kEventCellSize != 0 || !IsContinuationWord(CellWord(cell)))
+    return 0;
+  Ptr32 owner = cell;
+  while (owner >= span.begin + kEventCellSize && IsContinuationWord(CellWord(owner))) owner -= kEventCellSize;
+  if (IsContinuationWord(CellWord(owner)) || IsEndWord(CellWord(owner))) return 0;
+  return CellStatus(owner) == kStatusSysEx ? owner : 0;
+}
+
+int DataCellByteCount(Ptr32 cell) {
+  const EventCellRef c(cell);
+  const uint8_t sixth = c.Byte(kDataCellBytes - 1);
+  return (sixth & 0x80) ? std::min<int>(sixth & 7, kDataCellBytes) : kDataCellBytes;
+}
+
+int DataCellFieldSpans(Ptr32 events, Ptr32 cell, RowFieldSpan* out, int capacity) {
+  if (!out || !SysExOfDataCell(events, cell)) return 0;
+  int n = 0;
+  const int count = DataCellByteCount(cell);
+  for (int k = 0; k < count && n < capacity; ++k) {
+    const int first = kDataByteFirstColumn + kDataByteColumns * k;
+    out[n++] = {RowField::kDataByte, first, first + kDataByteColumns - 1};
+  }
+  return n;
+}
+
 int RowFieldSpans(Ptr32 event, bool drums, RowFieldSpan* out, int capacity) {
   if (!IsEventFirstCell(event) || !out) return 0;
   int n = 0;
@@ -505,6 +556,20 @@ int ClickEventRow(EditorWindowPtr window, Ptr32 event, int column, int modifiers
       took = spans[k].field == RowField::kKind ? ListStatusClick(window, event, modifiers)
                                                : (TakeFieldClick(window, event, spans[k], column) ? 1 : 0);
       break;
+    }
+  } else if (const Ptr32 sysex = SysExOfDataCell(events, event)) {
+    // The SysEx is the event the byte belongs to: selected as a click on
+    // its row selects, not played (the field lies past its first cell).
+    EventListWindowRef(window).SetClicked(CellWord(sysex), CellData(sysex));
+    const EditorWindowPtr current = CurrentEditorWindow();
+    SetCurrentEditorWindow(window);
+    ClickSelectExtend(sysex, modifiers, false);
+    SetCurrentEditorWindow(current);
+    RowFieldSpan spans[kDataCellBytes];
+    const int n = DataCellFieldSpans(events, event, spans, kDataCellBytes);
+    for (int k = 0; k < n && !took; ++k) {
+      if (column < spans[k].first || column > spans[k].last) continue;
+      took = TakeDataByteClick(window, sysex, event, spans[k], column) ? 1 : 0;
     }
   }
   RestoreCatch(window);

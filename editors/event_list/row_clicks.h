@@ -27,6 +27,7 @@ enum class RowField : uint8_t {
   kData1,         // 25 to 28
   kData2,         // 29 to 32
   kLength,        // notes and score lines and slurs, 33 to 47
+  kDataByte,      // a byte of a SysEx data cell, 4 columns each from 14
 };
 struct RowFieldSpan {
   RowField field = RowField::kNone;
@@ -36,6 +37,16 @@ struct RowFieldSpan {
 // (`drums`: the window shows one sequence that plays a mapped instrument).
 // A continuation cell has none.
 int RowFieldSpans(Ptr32 event, bool drums, RowFieldSpan* out, int capacity);
+// The SysEx event of the list `events` whose data cell `cell` is; 0 for
+// any other cell (the walk back stays inside the list).
+Ptr32 SysExOfDataCell(Ptr32 events, Ptr32 cell);
+// The fields of the row of a SysEx data cell of the list `events`: one
+// typed byte for each byte the cell holds (columns 14 + 4k to 17 + 4k);
+// none for other cells.
+int DataCellFieldSpans(Ptr32 events, Ptr32 cell, RowFieldSpan* out, int capacity);
+// How many data bytes a SysEx data cell holds: six, or the count its sixth
+// byte gives when its bit 7 is set (at most six).
+int DataCellByteCount(Ptr32 cell);
 RowField RowFieldAtColumn(Ptr32 event, int column, bool drums);
 // Whether the window's rows show drum names: window type bit 0x2000 and
 // its sequence playing a mapped instrument.
@@ -56,7 +67,11 @@ void SelectAndPreviewRow(EditorWindowPtr window, Ptr32 event, int column, int mo
 // A click on the row of `event` at `column`: the eraser, text, solo and
 // mute tools act in the kind column only; otherwise the catch goes off for
 // the click, the row is selected and played, and the field under the
-// column takes the click.  Answers 1 when a field took it.
+// column takes the click.  On the row of a SysEx data cell the SysEx is
+// selected (not played: the field lies past its first cell) and the data
+// byte under the column takes the click as a typed byte of the event,
+// changing that byte of every selected SysEx.  Answers 1 when a field took
+// it.
 int ClickEventRow(EditorWindowPtr window, Ptr32 event, int column, int modifiers);
 // The tools in the kind column (the double click offered to the Launch
 // editor first, the rubber band, then by tool); waits for the release.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editors/arrange/arrange_tools.h"
+#include "editors/arrange/arrange_rubber_band.h"
 #include "editors/arrange/launch_clicks.h"
 #include "editors/arrange/scrub_tool.h"
 #include "editors/common/time_axis.h"
@@ -14,15 +15,19 @@
 #include "editors/event_list/default_events.h"
 #include "editors/event_list/event_list_editing.h"
 #include "editors/matrix/matrix_key_axis.h"
+#include "editors/matrix/matrix_note_drag.h"
 #include "editors/matrix/matrix_notes.h"
 #include "editors/matrix/matrix_updates.h"
+#include "editors/matrix/matrix_window.h"
 #include "forms/auto_scroll.h"
 #include "forms/change_queue.h"
 #include "forms/editor_frame.h"
 #include "forms/positions.h"
+#include "forms/rubber_band.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "host/user/activation.h"
+#include "platform/cursors.h"
 #include "platform/drawing_port.h"
 #include "platform/editor_services.h"
 #include "platform/editor_windows.h"
@@ -111,43 +116,91 @@ int MatrixContentTop(EditorWindowPtr window) {
 }
 
 // The rubber band: with the magnifier (or Alt) the plain band the window
-// zooms to; else tracked until the release, then the notes whose start
-// lies in its time span and whose pitch lies in its rows are selected
-// (Shift keeps the others).
-void NoteRubberBand(EditorWindowPtr window, int32_t sequence, int x0, int y0, bool zoom) {
+// zooms to.  Else every note whose bar the band reaches or leaves while the
+// button is down has its selection flipped at once and is heard; at the
+// end CN_SELECTION names the one or two notes flipped (none when more
+// were, or one was deselected).  Alt pressed during the band zooms to it
+// at the release.
+void NoteRubberBand(EditorWindowPtr window, int32_t sequence, bool zoom) {
   ++MatrixRequests().rubberBand;
   if (zoom) {
     MagnifierDrag(window);
     return;
   }
-  host::HWND previous = BeginWindowCapture(Port().window);
-  while (MouseButtons() != 0) uperiodic();
-  EndMouseCapture(previous);
-  const int x1 = Input().mouseX, y1 = Input().mouseY;
-  const int32_t from = XToPosition(window, std::min(x0, x1)), to = XToPosition(window, std::max(x0, x1));
-  const int top = MatrixContentTop(window);
-  const int high = PitchAtY(window, top, std::min(y0, y1)), low = PitchAtY(window, top, std::max(y0, y1));
-  Ptr32 list = SeqEvents(sequence);
-  if (!list) return;
-  const bool keep = (Input().modifiers & kModShift) != 0;
-  const CellSpan span = ListSpan(list);
-  int changed = 0;
-  Ptr32 first = 0;
-  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
-    const bool inside = IsNoteOn(c) && PositionOfWord(CellWord(c)) >= from && PositionOfWord(CellWord(c)) <= to &&
-                        Data1OfWord(CellData(c)) >= low && Data1OfWord(CellData(c)) <= high;
-    const bool now = IsCellSelected(c);
-    const bool want = inside || (keep && now);
-    if (want != now) {
-      SetCellSelected(c, want);
-      ++changed;
-      if (!first && want) first = c;
-    }
+  MatrixBand() = MatrixBandSelection{};
+  MatrixBand().sequence = sequence;
+  WalkContext saved;
+  SaveWalkContext(&saved);
+  Walk().currentWindow = window;
+  const uint8_t result = TrackRubberBand(MatrixBandPass, sequence);
+  RestoreWalkContext(saved);
+  const MatrixBandSelection& s = MatrixBand();
+  if (s.changed > 0) {
+    const bool named = s.changed <= 2;
+    Ptr32 list = SeqEvents(sequence);
+    auto at = [&](int64_t offset) { return named && list && offset >= 0 ? NoteAt(sequence, offset) : 0; };
+    PostChangeNotice(CN_SELECTION, NoticeWindow(), sequence, 0, at(s.first), at(s.second));
   }
-  if (changed) PostChangeNotice(CN_SELECTION, NoticeWindow(), sequence, 0, first, 0);
+  uperiodic();
+  if (result) {
+    const RubberBandState& band = RubberBand();
+    if (EditorWindowPtr now = CurrentEditorWindow())
+      ZoomToRectangle(now, FrameRect{band.current.topLeft.x, band.current.topLeft.y,
+                                     band.current.bottomRight.x - band.current.topLeft.x,
+                                     band.current.bottomRight.y - band.current.topLeft.y});
+  }
 }
 
+// Notes flipped since the band began: 99 once one was deselected.
+constexpr int kBandDeselected = 99;
+
 }  // namespace
+
+MatrixBandSelection& MatrixBand() {
+  static MatrixBandSelection band;
+  return band;
+}
+
+void MatrixBandPass(RubberBandState& b) {
+  MatrixBandSelection& s = MatrixBand();
+  EditorWindowPtr window = CurrentEditorWindow();
+  if (!window) return;
+  if (Input().modifiers & kModAlt) b.result = 1;  // zoom at the release
+  Ptr32 list = SeqEvents(s.sequence);
+  if (!list) return;
+  const int top = MatrixContentTop(window);
+  const int h = MatrixRowHeight(window);
+  const CellSpan span = ListSpan(list);
+  s.passChanged = 0;
+  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    if (!IsNoteOn(c)) continue;
+    const int32_t position = PositionOfWord(CellWord(c));
+    const Ptr32 lengthCell = c + kEventCellSize;
+    const int32_t length = span.Holds(lengthCell) && IsContinuationWord(CellWord(lengthCell)) &&
+                                   CellWord(lengthCell) != kNoLengthCell
+                               ? NoteLengthOfCell(CellWord(lengthCell))
+                               : 0;
+    const int x = PositionToX(window, position);
+    const int w = std::max(1, PositionToX(window, static_cast<int32_t>(std::min<int64_t>(
+                                               int64_t{position} + length, kMaxEventPosition))) - x);
+    const int y = PitchRowY(window, top, Data1OfWord(CellData(c)));
+    const bool now = BoxMeetsBand(x, y, w, h, b.current);
+    if (now == BoxMeetsBand(x, y, w, h, b.previous)) continue;
+    const bool selected = !IsCellSelected(c);
+    SetCellSelected(c, selected);
+    PlaySequenceEvent(c, s.sequence, 0);
+    const int64_t offset = c - list;
+    if (s.changed == 0) s.first = offset;
+    if (s.changed == 1) s.second = offset;
+    s.changed = selected && s.changed < kBandDeselected ? s.changed + 1 : kBandDeselected;
+    ++s.passChanged;
+  }
+  if (s.passChanged == 0) return;
+  // The band is inverted: hidden while the notes are drawn again.
+  DrawRubberBand();
+  RedrawMatrixContent(window, kMatrixContentFlags);
+  DrawRubberBand();
+}
 
 MatrixToolRequests& MatrixRequests() {
   static MatrixToolRequests requests;
@@ -294,28 +347,6 @@ void DragNoteLength(int32_t sequence, uint32_t noteOffset, bool creation) {
   EndMouseCapture(previous);
 }
 
-void DragSelectedNotes(int32_t sequence, uint32_t noteOffset) {
-  EditorWindowPtr window = CurrentEditorWindow();
-  Ptr32 note = window ? NoteAt(sequence, noteOffset) : 0;
-  if (!note) return;
-  ++MatrixRequests().drag;
-  const int32_t start = PositionOfWord(CellWord(note));
-  const int grab = MousePosition(window) - start;
-  const int top = MatrixContentTop(window);
-  const int startPitch = PitchAtY(window, top, Input().mouseY);
-  host::HWND previous = BeginWindowCapture(Port().window);
-  while (MouseButtons() != 0) uperiodic();
-  EndMouseCapture(previous);
-  const int32_t moved = SnapPosition(MousePosition(window) - grab, sequence, kPencilSnap);
-  const int32_t dt = (moved - start) / kPositionUnit;
-  const int dp = PitchAtY(window, top, Input().mouseY) - startPitch;
-  if (dt == 0 && dp == 0) return;
-  SaveUndo("Drag", sequence);
-  if (dt != 0) ChangeSeqEvents(sequence, kValuePosition, dt);
-  if (dp != 0) ChangeSeqEvents(sequence, kValueData1, dp);
-  PostContent(sequence, 0, 0);
-}
-
 int MatrixNoteClick(Ptr32 note, int x, int y) {
   EditorWindowPtr window = CurrentEditorWindow();
   const int32_t sequence = WindowSequence();
@@ -395,7 +426,7 @@ int MatrixEmptyClick(int x, int y) {
     AdaptSeqSize(sequence, 0, true);
     return 1;
   }
-  NoteRubberBand(window, sequence, x, y, tool == kToolMagnifier || (modifiers & kModAlt) != 0);
+  NoteRubberBand(window, sequence, tool == kToolMagnifier || (modifiers & kModAlt) != 0);
   return 1;
 }
 
@@ -439,6 +470,10 @@ void KeyboardDrag(EditorWindowPtr window, int top) {
   if (!SeqEvents(sequence)) return;
   const uint16_t modifiers = Input().modifiers & (kModShift | kModCtrl);
   if (modifiers == 0 && DeselectSeq(sequence, false)) PostChangeNotice(CN_SELECTION, NoticeWindow(), sequence, 0, 0, 0);
+  // The pointing hand while the keys are played; the shape before comes
+  // back at the end.
+  const uint32_t shape = CurrentCursorShape();
+  SetCursorShape(kCursorPointingHand);
   const host::HWND captured = Port().window;
   host::HWND previous = BeginWindowCapture(captured);
   // The auto-scroll works on the walk's window: this one for the drag.
@@ -462,6 +497,7 @@ void KeyboardDrag(EditorWindowPtr window, int top) {
   }
   walk.currentWindow = walkWindow;
   EndMouseCapture(previous);
+  SetCursorShape(shape);
   // The sounding key ends with the press (released or the capture lost).
   PlaySequenceEvent(0, sequence, 0);
 }

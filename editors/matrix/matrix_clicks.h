@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "forms/rubber_band.h"
 #include "platform/editor_window_record.h"
 #include "song/song_block.h"
 
@@ -60,10 +61,6 @@ std::string VelocityInfoText(int velocity);
 // note's length follows the mouse (snapped with the pencil's snap, at least
 // the least note length).  `creation` names no undo step (the caller did).
 void DragNoteLength(int32_t sequence, uint32_t noteOffset, bool creation);
-// The move drag of the selected notes: the pressed note follows the mouse
-// by the snap and the row; at the release every selected note moves by the
-// same time and pitch deltas as one undo step "Drag".
-void DragSelectedNotes(int32_t sequence, uint32_t noteOffset);
 
 // Ends the note a press of the window sounds (the window closes).
 void EndMatrixPreview(EditorWindowPtr window);
@@ -78,7 +75,9 @@ void SetPitchObserver(PitchObserver observer);
 // then while the button is held plays each new pitch under the mouse and
 // selects every note-on of it; CN_SELECTION when any was newly selected.
 // Above or below the content the rows scroll in (vertically only).
-// The preview ends at the release or when the capture is lost.
+// The pointing hand shows while the keys are played, the cursor before
+// comes back at the end.  The preview ends at the release or when the
+// capture is lost.
 void KeyboardDrag(EditorWindowPtr window, int top);
 // Selects every note-on of a pitch; answers how many were newly selected
 // and the first two of them.
@@ -87,6 +86,21 @@ struct PitchSelection {
   Ptr32 first = 0, second = 0;
 };
 PitchSelection SelectPitchNotes(int32_t sequence, int pitch);
+
+// What the rubber band flipped (tests): the notes held by their offsets
+// in the sequence's list (-1 none) across the band's `uperiodic` passes.
+struct MatrixBandSelection {
+  int32_t sequence = -1;
+  int changed = 0;      // notes flipped since the band began (99: one was deselected)
+  int passChanged = 0;  // notes flipped by the last pass
+  int64_t first = -1, second = -1;
+};
+MatrixBandSelection& MatrixBand();
+// One pass of the band (the per-pass routine of the band's tracking):
+// every note whose bar lies in the band now but not before, or the other
+// way round, has its selected bit inverted and is heard; the content is
+// drawn again under the band.
+void MatrixBandPass(RubberBandState& band);
 
 // What the presses asked for that other parts do (tests): the event list
 // opened, the scrub tool, the rubber band, the scissors.

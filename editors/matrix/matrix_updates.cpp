@@ -70,7 +70,10 @@ MatrixReaction MatrixReactionTo(EditorWindowPtr window, NoticeRef n) {
     case CN_SYNC_MODE:
     case CN_RECORD_STATE:
     case CN_LOCATOR_RANGE: r.locatorRange = true; break;
-    case CN_TRANSPORT_FIELDS: Content(r, kMatrixContentFlags); break;
+    case CN_TRANSPORT_FIELDS:
+      Content(r, kMatrixContentFlags);
+      r.songField = true;
+      break;
     case CN_BLINK: r.followWindow = !w.PositionLineShown(); break;
     case CN_RECORD_AREA: {
       // Following the recording: the sequence being recorded; else the
@@ -97,6 +100,7 @@ MatrixReaction MatrixReactionTo(EditorWindowPtr window, NoticeRef n) {
       r.treeRedraw = true;
       r.locatorRange = true;
       Content(r, kMatrixContentFlags);
+      r.songField = true;
       break;
     case CN_ARRANGEMENT_COMPILED:
       if (n.value() == own) {
@@ -115,6 +119,7 @@ MatrixReaction MatrixReactionTo(EditorWindowPtr window, NoticeRef n) {
     case CN_SIGNATURE:
       r.locatorRange = true;
       Content(r, kMatrixContentFlags);
+      r.songField = true;
       break;
     case CN_SEQUENCE_CONTENT:
       if (n.value() != own) break;
@@ -161,6 +166,7 @@ void ApplyMatrixReaction(EditorWindowPtr window, NoticeRef n, const MatrixReacti
   if (r.treeRedraw) RedrawMatrixWithFlags(window, kMatrixTreeFlags);
   if (r.locatorRange) DrawLocatorRange(0, 0, 0);
   if (r.contentRedraw) RedrawMatrixContent(window, r.contentFlags);
+  if (r.songField) RedrawMatrixSideColumn(window);
 }
 
 void MatrixUpdatePass(EditorWindowPtr window) {

@@ -34,6 +34,7 @@ struct MatrixReaction {
   bool followWindow = false;       // the song position line brought up to date
   bool followSong = false;         // FollowSongPosition at the song position
   int scrollToPitch = -1;          // >= 0: the rows scroll to this pitch (the last note received)
+  bool songField = false;          // the side column's song-setting field drawn again
   bool operator==(const MatrixReaction&) const = default;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <string>
 
 #include "editors/arrange/arrange_window.h"
 #include "editors/common/draw_flags.h"
@@ -25,10 +26,12 @@
 #include "forms/piano_keyboard.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
+#include "platform/cell_text.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
 #include "platform/font_cache.h"
 #include "platform/mouse_input.h"
+#include "platform/widget_rendering.h"
 #include "platform/window_manager.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
@@ -43,6 +46,9 @@ constexpr int kToolboxInset = 5;
 constexpr uint8_t kView1NoToolbox = 0x02;
 constexpr int kPianoOctaves = 11;  // 128 keys from the top octave down
 constexpr int kKeyboardFont = 100;
+constexpr int kSongFieldChars = 3;
+constexpr int kSongFieldInset = 3;
+constexpr int kSongFieldBaseline = 5;
 
 bool UpdateWalk() { return Walk().mode == WALK_HOVER && WalkEndItemCallback() != HoverItemCheck; }
 
@@ -227,6 +233,28 @@ void DrawMatrixKeyboard(EditorWindowPtr window, int x, int y, SpecItem*) {
   if (end < y + height) EraseBox(x, end, width - 1, y + height - end);
 }
 
+FrameRect MatrixSongFieldBox(EditorWindowPtr window, int x, int y) {
+  EditorFrameRef w(window);
+  FrameRect box{};
+  if (!w.IsRecord() || IsFolder(w.Sequence()) || !(w.ViewByte(3) & kMatrixSongFieldBit)) return box;
+  const int width = std::max<int>(0, w.LeftHeaderWidth());
+  const int header = std::max<int>(0, w.HeaderHeight());
+  if (width < kSideColumnLeast || header < kSideColumnLeast) return box;
+  const int fieldW = kSongFieldChars * CharWidth('0');
+  // Inside the column's header area (2 pixels short at the right), the
+  // sunken frame one pixel outside the box.
+  box.x = x + width - kSongFieldInset - fieldW;
+  box.y = y + kCatchSwitchInset;
+  box.w = fieldW;
+  box.h = std::min(kCatchSwitchSize, header - 2 * kCatchSwitchInset);
+  if (box.h <= 0 || box.x < x + kCatchSwitchInset + kMatrixLinkSwitchOffset + kLinkSwitchSize) box = FrameRect{};
+  return box;
+}
+
+// ENTRY POINT: which of the song's settings the field shows is not yet
+// decided; until it is, the field stands empty.
+std::string MatrixSongFieldText() { return {}; }
+
 void DrawMatrixSideColumn(EditorWindowPtr window, int x, int y, SpecItem* item) {
   DrawEditorSideColumn(window, x, y, item);
   EditorFrameRef w(window);
@@ -235,9 +263,16 @@ void DrawMatrixSideColumn(EditorWindowPtr window, int x, int y, SpecItem* item) 
   WalkContext& walk = Walk();
   const int width = std::max<int>(0, w.LeftHeaderWidth());
   const int header = std::max<int>(0, w.HeaderHeight());
-  if (width < kSideColumnLeast || header < kSideColumnLeast || (w.ViewByte(1) & kView1NoToolbox)) return;
+  if (width < kSideColumnLeast || header < kSideColumnLeast) return;
   const SavedWalkClip saved;
   ClipRect(x, y, width, walk.clipBottom - y);
+  if (const FrameRect field = MatrixSongFieldBox(window, x, y); field.w > 0 && walk.drawing) {
+    EraseBox(field.x, field.y, field.w, field.h);
+    DrawSunkenFrame(field.x, field.y, field.w, field.h);
+    const std::string text = MatrixSongFieldText();
+    if (!text.empty()) DrawTextAt(field.x + 1, field.y + field.h - kSongFieldBaseline, text.c_str());
+  }
+  if (w.ViewByte(1) & kView1NoToolbox) return;
   const int16_t savedW = walk.w, savedH = walk.h;
   walk.w = static_cast<int16_t>(width - kToolboxInset);
   const bool right = (Input().buttons & kButtonRight) != 0;
@@ -245,6 +280,10 @@ void DrawMatrixSideColumn(EditorWindowPtr window, int x, int y, SpecItem* item) 
   DrawIconGridField(MatrixToolbox(), x + 2, y + header, toolByte);
   walk.w = savedW;
   walk.h = savedH;
+}
+
+void RedrawMatrixSideColumn(EditorWindowPtr window) {
+  RedrawMatrixWithFlags(window, static_cast<uint16_t>(kPartLeftRuler | kPartNoContent));
 }
 
 void RedrawMatrixWithFlags(EditorWindowPtr window, uint16_t flags) {

@@ -10,8 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "forms/form_tree.h"
+#include "forms/editor_frame.h"
 #include "platform/editor_window_record.h"
 
 namespace orvandel {
@@ -34,9 +36,22 @@ void MatrixWindowContent(EditorWindowPtr window, int x, int y, SpecItem* item);
 // (the key names of the track's instrument when it is a mapped
 // instrument), the rest erased; in other walks the keyboard item.
 void DrawMatrixKeyboard(EditorWindowPtr window, int x, int y, SpecItem* item);
-// The side column: the arrange's, then with a header of 12 pixels or more
-// the catch switch and the matrix toolbox below the header.
+// The side column: the arrange's (the catch and link switches in its
+// corner), then with a header of 12 pixels or more the song-setting field
+// (view bit 0x04 of the third view byte) and the matrix toolbox below the
+// header.
 void DrawMatrixSideColumn(EditorWindowPtr window, int x, int y, SpecItem* item);
+// The view bit that shows the song-setting field.
+inline constexpr uint8_t kMatrixSongFieldBit = 0x04;
+// The song-setting field's box for a side column whose top left is x, y:
+// a sunken field of three character widths at the column's right edge,
+// level with the switches; w 0 when the window shows none.
+FrameRect MatrixSongFieldBox(EditorWindowPtr window, int x, int y);
+// The text the song-setting field shows.
+std::string MatrixSongFieldText();
+// Redraws the side column of the current matrix window (the song-setting
+// field after a change of the transport's fields).
+void RedrawMatrixSideColumn(EditorWindowPtr window);
 // The keyboard column's item (click: KeyboardDrag).
 SpecItem* MatrixKeyboardItem();
 // The piano strip's row code for a row height: 3..7 plain octaves of that

@@ -8,12 +8,15 @@
 #include "platform/mouse_tracking.h"
 #include "platform/window_types.h"
 #include "score/draw/drawing_pass.h"
+#include "score/edit/hover_frame.h"
 #include "score/edit/score_drag.h"
+#include "score/edit/score_edit_commands.h"
 #include "score/edit/score_selection.h"
 #include "score/edit/staff_clicks.h"
 #include "score/edit/text_object_edit.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/score_window_data.h"
+#include "score/layout/staff_line_record.h"
 #include "score/partbox/partbox.h"
 #include "score/partbox/partbox_insert.h"
 #include "song/event_cells.h"
@@ -31,15 +34,34 @@ void ClickSelectObject(DataPtr object) {
   SelectScoreObject(CurrentStaff().index, object ? host::ToAddr32(object) : 0, true);
 }
 
-// ENTRY POINTS.  The rubber band of a sequence box, clearing,
-// the hover frame and going into a sequence come with the score's edit
-// commands and its pages; until then these take the click and change
-// nothing.
-void ClickNoObject(DataPtr) {}
-void ClickNoAction() {}
+// The eraser's clear (with its undo step) and the hover frame of the
+// current score window.
+void ClickClearSelection() { ScoreClear(); }
+void ClickClearHoverFrame() { ClearHoverFrame(CurrentScoreWindow()); }
 // The palette's current group in the current score window.
 int ClickPaletteGroup() { return PartboxWindowGroup(CurrentScoreWindow()); }
-void ClickNoFrame(int, int, int, int) {}
+
+ScoreClickServices& Services();
+
+// A sequence box: its staff line's sequence selected (alone unless Shift
+// is held); held, the click goes on as a rubber band, which begins by
+// deselecting (unless Shift) as every band does.  A double click shows the
+// sequence.
+int32_t BoxSequence(DataPtr line) { return line ? StaffLineRef(host::ToAddr32(line)).Sequence() : -1; }
+void ClickSelectSequenceAndBand(DataPtr line) {
+  const EditorWindowPtr window = CurrentScoreWindow();
+  const int32_t sequence = BoxSequence(line);
+  if (!IsEditorWindow(window) || sequence < 0) return;
+  const bool shift = (Input().modifiers & kModShift) != 0;
+  if (!shift) DeselectAllInScore(window, true);
+  PropagateStaffSelection(window, sequence, !shift);
+  if (Services().clickHeld()) RubberBandSelect(window);
+}
+void ClickEnterSequence(DataPtr line) {
+  const EditorWindowPtr window = CurrentScoreWindow();
+  const int32_t sequence = BoxSequence(line);
+  if (IsEditorWindow(window) && sequence >= 0) OpenStaffSequence(window, sequence);
+}
 
 // The drags of the clicked object on the staff being walked.
 void ClickDragHit(DataPtr object) { DragHitObject(object ? host::ToAddr32(object) : 0); }
@@ -53,12 +75,12 @@ void ClickPlayEvent(DataPtr event) { PlaySelectedEvent(event ? host::ToAddr32(ev
 ScoreClickServices ClickDefaults() {
   ScoreClickServices s;
   s.selectObject = ClickSelectObject;
-  s.clearSelection = ClickNoAction;
+  s.clearSelection = ClickClearSelection;
   s.startText = ClickStartText;
   s.insertPaletteObject = InsertFromPartboxAt;
   s.paletteGroup = ClickPaletteGroup;
-  s.setHoverFrame = ClickNoFrame;
-  s.clearHoverFrame = ClickNoAction;
+  s.setHoverFrame = SetHoverFrame;
+  s.clearHoverFrame = ClickClearHoverFrame;
   s.dragHitObject = ClickDragHit;
   s.dragScoreObject = ClickDragSelection;
   s.dragConstraints = ScoreDragConstraints;
@@ -67,11 +89,12 @@ ScoreClickServices ClickDefaults() {
   s.playEvent = ClickPlayEvent;
   s.clickHeld = IsClickHeld;
   s.waitMouseUp = WaitMouseUp;
-  s.selectSequenceAndBand = ClickNoObject;
-  s.enterSequence = ClickNoObject;
+  s.selectSequenceAndBand = ClickSelectSequenceAndBand;
+  s.enterSequence = ClickEnterSequence;
   return s;
 }
 ScoreClickServices g_clickServices = ClickDefaults();
+ScoreClickServices& Services() { return g_clickServices; }
 
 // The region's staff line becomes current (the walk of a window's staff
 // list only; a walk without one has its staff selected already).

@@ -102,12 +102,14 @@ void SetScoreDragFlags(int flags) { g_dragFlags = flags; }
 
 void PrepareScoreUndo(const char* name) {
   if (name) SetUndoName(name);
+  // The score window is the one clicked: its sequence is saved.  Without
+  // one (a command of the song's text styles) there is nothing to save.
   const EditorWindowPtr window = Window();
-  MarkShownFolderLaunches(window);
-  // The score window is the one clicked: its sequence is saved.
   const int32_t shown = ShownSequence(window);
-  const Ptr32 header = GetSeqPtr(shown);
-  MakeUndo(header && SequenceRef(header).IsFolder() ? kUndoFolder : kUndoFolderHeader, shown, 0);
+  const Ptr32 header = shown >= 0 ? GetSeqPtr(shown) : 0;
+  if (!header) return;
+  MarkShownFolderLaunches(window);
+  MakeUndo(SequenceRef(header).IsFolder() ? kUndoFolder : kUndoFolderHeader, shown, 0);
 }
 
 int32_t MovedRepeatEndingPosition(int32_t position, int32_t ticks) {

@@ -42,7 +42,8 @@ inline constexpr int kScoreChangeAlignment = 64;
 // Names the undo step (when a name is given), marks the launches of the
 // shown folder whose sequences hold a selection and saves the undo image:
 // the folder with its contents when the current score window shows a
-// folder, else the shown sequence with its header.
+// folder, else the shown sequence with its header.  Without a score window
+// showing a sequence the step is only named.
 void PrepareScoreUndo(const char* name);
 
 // Applies one change code (bit 0x100 absolute) with a value (ticks for

@@ -18,6 +18,7 @@
 #include "score/edit/score_points.h"
 #include "score/edit/score_selection.h"
 #include "score/layout/current_staff.h"
+#include "score/partbox/partbox_insert.h"
 #include "score/layout/score_window_data.h"
 #include "score/layout/score_window_record.h"
 #include "score/layout/staff_list.h"
@@ -29,6 +30,8 @@
 #include "score/window/score_colors.h"
 #include "score/window/score_draw_pass.h"
 #include "score/window/score_window_core.h"
+#include "score/layout/score_window_sequence.h"
+#include "forms/widget_drawing.h"
 #include "engine/transport_operations.h"
 #include "platform/port_colours.h"
 #include "platform/drawing_port.h"
@@ -72,6 +75,13 @@ void DrawShapesAt(int x, int y, int dx, int dy, const DragShape* shapes) {
 }
 
 constexpr int kMainGrid = 3;  // the song's division grid
+constexpr int kZoomDelay = 2;
+
+// The position under the mouse becomes the one the window shows next.
+void RememberPositionUnderMouse(EditorWindowPtr window) {
+  if (ScoreWindowState* state = ScoreWindowStateOf(window))
+    state->positionToShow = ScoreXToPosition(window, Input().mouseX, Input().mouseY);
+}
 constexpr uint8_t kToolZoomLast = 32;
 
 void DragNoEventList(int32_t sequence) { FindWindowOfType(WT_EVENT_LIST, sequence, 143); }
@@ -85,11 +95,12 @@ void LocateAtMouse(EditorWindowPtr window) {
 }
 void BackgroundClick(EditorWindowPtr window) { ClickScoreBackground(nullptr, 0, 0, host::HostPtr(window)); }
 void StopSong() { StopSequencer(true); }
-// ENTRY POINTS.  Texts and the palette's insertion come with the score's
-// text objects and its Partbox; until then they take the click and change
-// nothing.
+// ENTRY POINT.  Texts come with the score's text objects; until then they
+// take the click and change nothing.
 void NoText(EditorWindowPtr, int, int) {}
-void NoPaletteObject(EditorWindowPtr, int, int) {}
+// The pencil inserts the palette's current entry by dragging it from the
+// pointer.
+void InsertPaletteObject(EditorWindowPtr, int, int) { InsertFromPartbox(); }
 
 StaffClickServices Defaults() {
   StaffClickServices s;
@@ -105,7 +116,7 @@ StaffClickServices Defaults() {
   s.songPlaying = PageSongRunning;
   s.clickHeld = IsClickHeld;
   s.startText = NoText;
-  s.insertPaletteObject = NoPaletteObject;
+  s.insertPaletteObject = InsertPaletteObject;
   s.goUpToFolder = GoUpToFolder;
   return s;
 }
@@ -312,7 +323,11 @@ int OpenStaffSequence(EditorWindowPtr window, int32_t sequence) {
     target = parent;
   }
   if (target == shown) return 0;
-  w.SetSequence(static_cast<int16_t>(target));
+  RememberPositionUnderMouse(window);
+  // A box grows from the mouse into the window.
+  const int mx = Input().mouseX, my = Input().mouseY;
+  ZoomRectAnimation(host::RECT{mx, my, mx + 2, my + 2}, host::RECT{0, 0, w.Width(), w.Height()}, kZoomDelay);
+  SetScoreSequence(window, target);
   PostNoticeToWindow(CN_LINK, window, target);
   return 1;
 }
@@ -327,7 +342,11 @@ int GoUpToFolder(EditorWindowPtr window) {
   if (!header) return 0;
   const int32_t parent = SequenceRef(header).Parent();
   if (parent < 0 || parent == shown || !GetSeqPtr(parent)) return 0;
-  w.SetSequence(static_cast<int16_t>(parent));
+  // The window's box shrinks to its centre.
+  const int cx = w.Width() / 2, cy = w.Height() / 2;
+  ZoomRectAnimation(host::RECT{0, 0, w.Width(), w.Height()}, host::RECT{cx - 1, cy - 1, cx + 1, cy + 1}, kZoomDelay);
+  RememberPositionUnderMouse(window);
+  SetScoreSequence(window, parent);
   PostNoticeToWindow(CN_LINK, window, parent);
   return 1;
 }
@@ -397,7 +416,7 @@ int ClickStaff(SpecItem* item, int x, int, DataPtr) {
   return 0;
 }
 
-int ClickScoreBackground(SpecItem*, int x, int y, DataPtr data) {
+int ClickScoreBackground(SpecItem*, int, int, DataPtr data) {
   const EditorWindowPtr window = data ? host::ToAddr32(data) : CurrentScoreWindow();
   if (!IsEditorWindow(window)) return 0;
   StaffClickServices& s = g_staffClicks;
@@ -416,7 +435,10 @@ int ClickScoreBackground(SpecItem*, int x, int y, DataPtr data) {
     s.insertPaletteObject(window, Input().mouseX, Input().mouseY);
     return 1;
   }
+  // The line is hit at the mouse (the routine's x and y are its region's
+  // box, the whole content).
   EditorWindowRef w(window);
+  const int x = Input().mouseX, y = Input().mouseY;
   if ((EditorWindowRef(window).ViewFlags() & kScoreViewPageView) && w.PositionLineShown() &&
       std::abs(x - w.PositionLineX()) <= 3 && y >= w.PositionLineY() && y < w.PositionLineY() + w.PositionLineHeight()) {
     s.dragPositionLine(window, w.Sequence(), true);

@@ -74,7 +74,7 @@ int ClickStaff(SpecItem* item, int x, int y, DataPtr data);
 // page region): the eraser and the magnifier tools (3, 29..32) start a
 // rubber band, the text tool a text object (unless Alt), the solo tool
 // first deselects everything (unless Shift), the pencil inserts the
-// palette's object; a click on the page view's position line drags it;
+// palette's object; a click (at the mouse) on the page view's position line drags it;
 // then a single click starts a rubber band and a double click shows the
 // parent folder.  `data` is the window.
 int ClickScoreBackground(SpecItem* item, int x, int y, DataPtr data);

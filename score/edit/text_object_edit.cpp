@@ -1,6 +1,7 @@
 #include "score/edit/text_object_edit.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "editors/common/toolbox.h"
@@ -93,7 +94,8 @@ host::Addr32 TemplateBuffer() {
 }
 
 Ptr32 EditedEvent() {
-  if (!g_edited.open) return 0;
+  // An edit whose window went (dropped, not committed) edits nothing.
+  if (!g_edited.open || !ScoreTextEditOpen()) return 0;
   const Ptr32 list = ItemEventList(g_edited.list, g_edited.item);
   if (!list) return 0;
   const Ptr32 event = list + g_edited.offset;
@@ -116,6 +118,39 @@ void CurrentTextList(SongListId* list, int32_t* item) {
     *list = kSequenceList;
     *item = st.sequence;
   }
+}
+
+// The cells of an event (at most a text event's 25), to find it again
+// after its list changed.
+struct EventImage {
+  uint8_t bytes[25 * kEventCellSize] = {};
+  uint32_t size = 0;
+};
+EventImage ImageOf(const CellSpan& span, Ptr32 event) {
+  EventImage image;
+  const Ptr32 end = NextEvent(span, event);
+  image.size = std::min<uint32_t>(end > event ? end - event : 0, sizeof image.bytes);
+  if (image.size) std::memcpy(image.bytes, host::HostPtr(event), image.size);
+  return image;
+}
+// The event of the list whose cells are the image's, the one nearest the
+// old offset; 0 when none is.
+Ptr32 FindImage(const CellSpan& span, const EventImage& image, uint32_t offset) {
+  if (!image.size) return 0;
+  const Ptr32 at = span.begin + offset;
+  if (span.Holds(at) && at + image.size <= span.end && std::memcmp(host::HostPtr(at), image.bytes, image.size) == 0)
+    return at;
+  Ptr32 best = 0;
+  uint32_t bestDistance = UINT32_MAX;
+  for (Ptr32 c = SkipContinuations(span, span.begin); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    if (c + image.size > span.end || std::memcmp(host::HostPtr(c), image.bytes, image.size) != 0) continue;
+    const uint32_t distance = c > at ? c - at : at - c;
+    if (distance < bestDistance) {
+      best = c;
+      bestDistance = distance;
+    }
+  }
+  return best;
 }
 
 // Pending updates processed and the window prepared again, its current
@@ -219,8 +254,10 @@ bool EditTextObject(SongListId list, int32_t item, Ptr32 event, int x, int y) {
   if (!events || !ListSpan(events).Holds(event)) return false;
   const uint32_t offset = event - events;
   const EditorWindowPtr window = CurrentScoreWindow();
-  // An open edit is committed first; its writing may move this event.
-  if (ScoreTextEditOpen()) CloseTextEditBox();
+  // An open edit is committed first.  Writing its text may insert or remove
+  // cells in front of this event, so the event is found again by its cells.
+  const EventImage image = ImageOf(ListSpan(events), event);
+  CloseTextEditBox();
   RefreshAfterEdit(window);
   if (window) {
     RefreshScoreWindow(window);
@@ -228,9 +265,9 @@ bool EditTextObject(SongListId list, int32_t item, Ptr32 event, int x, int y) {
   }
   const Ptr32 list0 = ItemEventList(list, item);
   if (!list0) return false;
-  event = list0 + offset;
   const CellSpan span = ListSpan(list0);
-  if (!span.Holds(event)) return false;
+  event = FindImage(span, image, offset);
+  if (!event) return false;
   const uint8_t kind = Data1OfWord(CellData(event)) & 0x7F;
   if (kind == kTextKindText && TextEventHeaderRef::IsTextObject(span, event) &&
       TextEventHeaderRef(event).SpecialKind() != 0) {
@@ -239,7 +276,7 @@ bool EditTextObject(SongListId list, int32_t item, Ptr32 event, int x, int y) {
   char text[kMaxTextCodes + 1];
   FontDescription font;
   if (UnpackEventText(span, event, text, &font) < 0) return false;
-  g_edited = EditedText{true, list, item, offset, CurrentStaff().index, window};
+  g_edited = EditedText{true, list, item, event - list0, CurrentStaff().index, window};
   SelectScoreFont(nullptr);
   // The edit's alignment point puts the text's top left where the object's
   // box begins.
@@ -354,11 +391,14 @@ void ReopenTextEdit() {
 }
 
 GatheredTextParams GatheredTextParameters() { return g_gathered; }
+void SetGatheredTextParameters(const GatheredTextParams& params) { g_gathered = params; }
 void SetGatheredTextParametersForTesting(const GatheredTextParams& params) { g_gathered = params; }
 
 void ResetTextObjectEditForTesting() {
   g_edited = EditedText{};
   g_new = NewText{};
+  if (g_template) host::SpaceFree(g_template);
+  g_template = 0;
   g_gathered = GatheredTextParams{};
 }
 

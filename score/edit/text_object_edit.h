@@ -79,18 +79,19 @@ Ptr32 TextBeingEdited();
 // The edit reopened in the text's font after the text menus changed it.
 void ReopenTextEdit();
 
-// ENTRY POINT.  What the parameter box gathered last from the selection:
+// What the parameter box gathered last from a selection with texts:
 // whether that was a lyric, and its text style (a byte offset of the
-// song's style list).  Until the parameter box gathers texts: a text in
-// the Plain Text style (0), unless a test set them.
+// song's style list).  Before any: a text in the Plain Text style (0).
 struct GatheredTextParams {
   bool lyric = false;
   uint16_t style = 0;
 };
 GatheredTextParams GatheredTextParameters();
+// The parameter box's gathering keeps them.
+void SetGatheredTextParameters(const GatheredTextParams& params);
 void SetGatheredTextParametersForTesting(const GatheredTextParams& params);
 
-// Tests: the text being edited and the template forgotten.
+// Tests: the text being edited forgotten and the template freed.
 void ResetTextObjectEditForTesting();
 
 }  // namespace orvandel

@@ -25,11 +25,11 @@ inline constexpr int kPageColumnsGrowth = 50;
 // Change flags of a staff line's state (what its next slot must make room
 // for): clef, key, time, a line-start bar; 0x08 marks a line start in a
 // line-start object set.
-inline constexpr uint8_t kChangeClef = 0x01;
-inline constexpr uint8_t kChangeKey = 0x02;
-inline constexpr uint8_t kChangeTime = 0x04;
-inline constexpr uint8_t kChangeLineStart = 0x08;
-inline constexpr uint8_t kChangeBar = 0x10;
+inline constexpr uint8_t kLineChangeClef = 0x01;
+inline constexpr uint8_t kLineChangeKey = 0x02;
+inline constexpr uint8_t kLineChangeTime = 0x04;
+inline constexpr uint8_t kLineChangeLineStart = 0x08;
+inline constexpr uint8_t kLineChangeBar = 0x10;
 
 // One staff line walked by the builder.  Object fields are byte offsets
 // into the line's display list (-1 none).

@@ -55,19 +55,19 @@ void FitPickUp(PageStaffLineState& s, DisplayObjectRef o, uint32_t at) {
   switch (o.Kind()) {
     case kObjectClef:
       s.clef = off;
-      s.change |= kChangeClef;
+      s.change |= kLineChangeClef;
       break;
     case kObjectKey:
       s.key = off;
-      s.change |= kChangeKey;
+      s.change |= kLineChangeKey;
       break;
     case kObjectTime:
       s.time = off;
-      if (o.Width() > 0) s.change |= kChangeTime;
+      if (o.Width() > 0) s.change |= kLineChangeTime;
       break;
     case kObjectBarLine:
       s.bar = off;
-      s.change |= kChangeBar;
+      s.change |= kLineChangeBar;
       break;
     default:
       break;
@@ -119,13 +119,13 @@ void FitWalkToSlot(PageStaffLineState& s, uint32_t from, int32_t need) {
 // start a key is shown without cancelling naturals.
 int32_t FitChangeWidth(const PageStaffLineState& s, bool lineStart) {
   int32_t w = 0;
-  if ((s.change & kChangeClef) && s.clef >= 0) w += std::max<int32_t>(FitObjectAt(s, s.clef).Width(), 0);
-  if ((s.change & kChangeKey) && s.key >= 0) {
+  if ((s.change & kLineChangeClef) && s.clef >= 0) w += std::max<int32_t>(FitObjectAt(s, s.clef).Width(), 0);
+  if ((s.change & kLineChangeKey) && s.key >= 0) {
     DisplayObjectRef k = FitObjectAt(s, s.key);
     w += std::max<int32_t>(lineStart ? k.Width() : std::max(k.Width(), k.WidthWithNaturals()), 0);
   }
-  if ((s.change & kChangeTime) && s.time >= 0) w += std::max<int32_t>(FitObjectAt(s, s.time).Width(), 0);
-  if ((s.change & kChangeBar) && s.bar >= 0) w += std::max<int32_t>(FitObjectAt(s, s.bar).BarTotalWidth(), 0);
+  if ((s.change & kLineChangeTime) && s.time >= 0) w += std::max<int32_t>(FitObjectAt(s, s.time).Width(), 0);
+  if ((s.change & kLineChangeBar) && s.bar >= 0) w += std::max<int32_t>(FitObjectAt(s, s.bar).BarTotalWidth(), 0);
   return w;
 }
 
@@ -310,7 +310,7 @@ int FitLine(int64_t x, int64_t right, int maxColumns, int lineStartSet) {
   b.headerWidth = 0;
   b.breakColumn = -1;
   for (PageStaffLineState& s : b.states) {
-    s.change |= static_cast<uint8_t>(lineStartSet & (kChangeClef | kChangeKey | kChangeTime));
+    s.change |= static_cast<uint8_t>(lineStartSet & (kLineChangeClef | kLineChangeKey | kLineChangeTime));
     s.pendingAfter = 0;
   }
   int bars = 0;             // J

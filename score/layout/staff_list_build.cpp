@@ -6,9 +6,11 @@
 
 #include "engine/environment_object.h"
 #include "platform/handle_memory.h"
+#include "score/draw/glyph_drawing.h"
 #include "score/layout/instrument_selection.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_record.h"
+#include "score/layout/score_window_sequence.h"
 #include "score/model/global_format.h"
 #include "score/model/global_format_record.h"
 #include "song/event_cells.h"
@@ -260,6 +262,15 @@ int BuildStaffList(EditorWindowPtr window) {
   const StaffRowsLayout rows = LayoutStaffRows(after.StaffList(), build.count, after.Headroom());
   after.SetLastRow(StaffBuildClamp16(rows.lastRow));
   after.SetTotalHeight(rows.totalHeight);
+  // The linear view's document height in pixels (the page view's comes
+  // with its page layout), the vertical scroll kept within it.
+  EditorWindowRef record(window);
+  if ((record.ViewFlags() & kScoreViewPage) == 0) {
+    const int ppi = ZoomStepPpi(std::min<int>(record.ZoomV(), kScoreZoomStepMax));
+    const int64_t height = (int64_t{std::max(rows.totalHeight, 0)} * ppi) >> 10;
+    record.SetCachedHeight(static_cast<uint32_t>(std::min<int64_t>(height, INT32_MAX)));
+    record.SetScrollY(static_cast<int32_t>(std::clamp<int64_t>(record.ScrollY(), 0, height)));
+  }
   return 0;
 }
 

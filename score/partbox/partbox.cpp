@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "forms/walk_clip.h"
 #include "platform/window_updates.h"
 #include "platform/window_types.h"
 #include "score/draw/attached_symbols.h"
@@ -13,11 +14,11 @@ namespace orvandel {
 
 namespace {
 
-constexpr int kLastGroup = kPartboxGroupCount - 1;
+constexpr int kPbLastGroup = kPartboxGroupCount - 1;
 
 // Glyph x and y offsets in the cell, row height and the selector's icon
 // (a glyph code of the symbol sets) of each group.
-std::array<PartboxGroupDescriptor, kPartboxGroupCount> g_groups = {{
+std::array<PartboxGroupDescriptor, kPartboxGroupCount> g_pbGroups = {{
     {4, 22, 0, 28, 0x0E02, 0},  // 0 notes
     {4, 30, 0, 34, 0x0E02, 0},  // 1 triplet notes (the 3 above the stem)
     {4, 22, 0, 28, 0x0E02, 0},  // 2 dotted notes
@@ -34,15 +35,15 @@ std::array<PartboxGroupDescriptor, kPartboxGroupCount> g_groups = {{
 }};
 
 // The entries of every group, each list closed by an end entry.
-using EntryList = std::array<PartboxEntry, kPartboxMostEntries + 1>;
-constexpr PartboxEntry kEnd{};
+using PbEntryList = std::array<PartboxEntry, kPartboxMostEntries + 1>;
+constexpr PartboxEntry kPbEnd{};
 
-constexpr std::array<EntryList, kPartboxGroupCount> kInitialEntries = {{
-    {{{0, 0, 0x0E00}, {0, 1, 0x0E01}, {0, 2, 0x0E02}, {0, 3, 0x0E03}, {0, 4, 0x0E04}, {0, 5, 0x0E05}, kEnd}},
-    {{{1, 1, 0x0E08}, {1, 2, 0x0E09}, {1, 3, 0x0E0A}, {1, 4, 0x0E0B}, {1, 5, 0x0E0C}, kEnd}},
-    {{{2, 0, 0x0E0E}, {2, 1, 0x0E0F}, {2, 2, 0x0E10}, {2, 3, 0x0E11}, {2, 4, 0x0E12}, kEnd}},
-    {{{0, 64, 0x0700}, {0, 0, 0x0701}, kEnd}},
-    {{{0, 0, 0x0100}, {0, 1, 0x0100}, {0, 2, 0x0101}, {0, 3, 0x0101}, {0, 4, 0x0101}, {0, 7, 0x0102}, kEnd}},
+constexpr std::array<PbEntryList, kPartboxGroupCount> kPbInitialEntries = {{
+    {{{0, 0, 0x0E00}, {0, 1, 0x0E01}, {0, 2, 0x0E02}, {0, 3, 0x0E03}, {0, 4, 0x0E04}, {0, 5, 0x0E05}, kPbEnd}},
+    {{{1, 1, 0x0E08}, {1, 2, 0x0E09}, {1, 3, 0x0E0A}, {1, 4, 0x0E0B}, {1, 5, 0x0E0C}, kPbEnd}},
+    {{{2, 0, 0x0E0E}, {2, 1, 0x0E0F}, {2, 2, 0x0E10}, {2, 3, 0x0E11}, {2, 4, 0x0E12}, kPbEnd}},
+    {{{0, 64, 0x0700}, {0, 0, 0x0701}, kPbEnd}},
+    {{{0, 0, 0x0100}, {0, 1, 0x0100}, {0, 2, 0x0101}, {0, 3, 0x0101}, {0, 4, 0x0101}, {0, 7, 0x0102}, kPbEnd}},
     {{{62, 0, 0x0600},
       {62, 1, 0x0601},
       {62, 2, 0x0602},
@@ -54,7 +55,7 @@ constexpr std::array<EntryList, kPartboxGroupCount> kInitialEntries = {{
       {62, 9, 0x0609},
       {62, 8, 0x0608},
       {62, 10, 0x060A},
-      kEnd}},
+      kPbEnd}},
     {{{0, 0, 0x0202},
       {0, 12, 0x020C},
       {0, 4, 0x0204},
@@ -63,11 +64,11 @@ constexpr std::array<EntryList, kPartboxGroupCount> kInitialEntries = {{
       {0, 7, 0x0207},
       {0, 8, 0x0208},
       {0, 9, 0x0209},
-      kEnd}},
+      kPbEnd}},
     // Glyphs from the attached-symbol table at start-up.
     {{{67, 0, 0}, {67, 3, 0}, {67, 4, 0}, {67, 5, 0}, {67, 6, 0}, {67, 7, 0}, {67, 8, 0}, {67, 9, 0}, {67, 10, 0},
-      {67, 11, 0}, {67, 12, 0}, {67, 13, 0}, kEnd}},
-    {{{65, 0, 0x1000}, {65, 1, 0x1001}, {64, 0, 0x100A}, {64, 1, 0x100B}, kEnd}},
+      {67, 11, 0}, {67, 12, 0}, {67, 13, 0}, kPbEnd}},
+    {{{65, 0, 0x1000}, {65, 1, 0x1001}, {64, 0, 0x100A}, {64, 1, 0x100B}, kPbEnd}},
     {{{2, 0, 0x1013},
       {2, 1, 0x1014},
       {2, 2, 0x1015},
@@ -83,102 +84,103 @@ constexpr std::array<EntryList, kPartboxGroupCount> kInitialEntries = {{
       {2, 12, 0x101F},
       {2, 13, 0x1020},
       {2, 14, 0x1021},
-      kEnd}},
+      kPbEnd}},
     {{{0, 3, 0x050D}, {2, 2, 0x8242}, {3, 2, 0x8243}, {4, 2, 0x8244}, {6, 3, 0x8266}, {0, 2, 0x82E0}, {0, 1, 0x82E1},
-      kEnd}},
-    {{{56, 4, 0x0F00}, {56, 2, 0x0F01}, {56, 8, 0x0F02}, {56, 1, 0x0F03}, {56, 6, 0x0F04}, kEnd}},
+      kPbEnd}},
+    {{{56, 4, 0x0F00}, {56, 2, 0x0F01}, {56, 8, 0x0F02}, {56, 1, 0x0F03}, {56, 6, 0x0F04}, kPbEnd}},
     {{{66, 0, 0x0D00}, {66, 1, 0x0D01}, {66, 19, 0x0D13}, {66, 3, 0x0D03}, {66, 2, 0x0D02}, {66, 8, 0x0D08},
-      {66, 4, 0x0D04}, kEnd}},
+      {66, 4, 0x0D04}, kPbEnd}},
 }};
 
-std::array<EntryList, kPartboxGroupCount> g_entries = kInitialEntries;
-bool g_initialized = false;
+std::array<PbEntryList, kPartboxGroupCount> g_pbEntries = kPbInitialEntries;
+bool g_pbInitialized = false;
 
-constexpr std::array<uint8_t, kPartboxGroupCount> kInitialSelection = {3, 3, 3, 0, 1, 5, 2, 5, 0, 7, 0, 0, 4};
-std::array<uint8_t, kPartboxGroupCount> g_selected = kInitialSelection;
+constexpr std::array<uint8_t, kPartboxGroupCount> kPbInitialSelection = {3, 3, 3, 0, 1, 5, 2, 5, 0, 7, 0, 0, 4};
+std::array<uint8_t, kPartboxGroupCount> g_pbSelected = kPbInitialSelection;
 
-bool ValidGroup(int group) { return group >= 0 && group <= kLastGroup; }
+bool PbValidGroup(int group) { return group >= 0 && group <= kPbLastGroup; }
 
-bool IsScoreWindow(EditorWindowPtr window) {
+bool PbIsScoreWindow(EditorWindowPtr window) {
   return IsEditorWindow(window) && EditorWindowType(window) == WT_SCORE;
 }
 
-PartboxRedraw g_pending;
+PartboxRedraw g_pbPending;
 
 // The left panel without the content (the frame's header part); the
 // panel's drawing serves the pending redraw.
-constexpr uint32_t kPaletteRedrawMask = 0x0C00;
-void RedrawByFrame(const PartboxRedraw& redraw) {
-  g_pending = redraw;
-  RedrawScoreWindowParts(redraw.window, kPaletteRedrawMask);
-  g_pending = PartboxRedraw{};
+constexpr uint32_t kPbPaletteRedrawMask = 0x0C00;
+void PbRedrawByFrame(const PartboxRedraw& redraw) {
+  g_pbPending = redraw;
+  const SavedWalkClip clip(SavedWalkClip::Start::Port);
+  RedrawScoreWindowParts(redraw.window, kPbPaletteRedrawMask);
+  g_pbPending = PartboxRedraw{};
 }
-PartboxRedrawer g_redrawer = RedrawByFrame;
+PartboxRedrawer g_pbRedrawer = PbRedrawByFrame;
 
-void RedrawEntries(EditorWindowPtr window, int group, int oldEntry, int newEntry) {
-  g_redrawer(PartboxRedraw{window, group, oldEntry, newEntry});
+void PbRedrawEntries(EditorWindowPtr window, int group, int oldEntry, int newEntry) {
+  g_pbRedrawer(PartboxRedraw{window, group, oldEntry, newEntry});
 }
 
 // The window shows the group in its palette (the note groups together).
-bool ShowsGroup(EditorWindowPtr window, int group) {
+bool PbShowsGroup(EditorWindowPtr window, int group) {
   const int first = PartboxRecentGroup(window, 0);
   if (first <= 2) return group <= 2;
   return first == group;
 }
 
 // The other score windows whose palette shows the changed group.
-PartboxRedraw g_otherRedraw;
-void RedrawInOtherWindow(EditorWindowPtr other) {
-  const PartboxRedraw& r = g_otherRedraw;
-  if (other == r.window || !IsScoreWindow(other)) return;
-  if (PartboxWindowGroup(other) == r.group && ShowsGroup(other, r.group))
-    RedrawEntries(other, r.group, r.oldEntry, r.newEntry);
+PartboxRedraw g_pbOtherRedraw;
+void PbRedrawInOtherWindow(EditorWindowPtr other) {
+  const PartboxRedraw& r = g_pbOtherRedraw;
+  if (other == r.window || !PbIsScoreWindow(other)) return;
+  if (PartboxWindowGroup(other) == r.group && PbShowsGroup(other, r.group))
+    PbRedrawEntries(other, r.group, r.oldEntry, r.newEntry);
 }
 
 }  // namespace
 
 const PartboxGroupDescriptor& PartboxGroup(int group) {
-  return g_groups[static_cast<size_t>(ValidGroup(group) ? group : 0)];
+  return g_pbGroups[static_cast<size_t>(PbValidGroup(group) ? group : 0)];
 }
 
 int PartboxEntryCount(int group) {
-  if (!ValidGroup(group)) return 0;
+  if (!PbValidGroup(group)) return 0;
   int n = 0;
-  while (n < kPartboxMostEntries && g_entries[static_cast<size_t>(group)][static_cast<size_t>(n)].kind != kPartboxEntryEnd)
+  while (n < kPartboxMostEntries && g_pbEntries[static_cast<size_t>(group)][static_cast<size_t>(n)].kind != kPartboxEntryEnd)
     ++n;
   return n;
 }
 
 PartboxEntry PartboxEntryAt(int group, int index) {
-  if (index < 0 || index >= PartboxEntryCount(group)) return kEnd;
-  return g_entries[static_cast<size_t>(group)][static_cast<size_t>(index)];
+  if (index < 0 || index >= PartboxEntryCount(group)) return kPbEnd;
+  return g_pbEntries[static_cast<size_t>(group)][static_cast<size_t>(index)];
 }
 
 void InitPartbox(uint16_t value) {
-  for (PartboxGroupDescriptor& d : g_groups) d.startValue = value;
-  EntryList& attached = g_entries[7];
+  for (PartboxGroupDescriptor& d : g_pbGroups) d.startValue = value;
+  PbEntryList& attached = g_pbEntries[7];
   for (int i = 0; i < PartboxEntryCount(7); ++i)
     attached[static_cast<size_t>(i)].glyph = AttachedSymbolGlyph(attached[static_cast<size_t>(i)].value);
-  g_initialized = true;
+  g_pbInitialized = true;
 }
 
-bool PartboxInitialized() { return g_initialized; }
+bool PartboxInitialized() { return g_pbInitialized; }
 
-int PartboxSelectedEntry(int group) { return ValidGroup(group) ? g_selected[static_cast<size_t>(group)] : 0; }
+int PartboxSelectedEntry(int group) { return PbValidGroup(group) ? g_pbSelected[static_cast<size_t>(group)] : 0; }
 
 void SetPartboxSelectedEntry(int group, int index) {
-  if (ValidGroup(group) && index >= 0 && index < PartboxEntryCount(group))
-    g_selected[static_cast<size_t>(group)] = static_cast<uint8_t>(index);
+  if (PbValidGroup(group) && index >= 0 && index < PartboxEntryCount(group))
+    g_pbSelected[static_cast<size_t>(group)] = static_cast<uint8_t>(index);
 }
 
 int PartboxWindowGroup(EditorWindowPtr window) {
   if (!IsEditorWindow(window)) return 0;
   const int group = ScoreWindowRef(window).PartboxGroup();
-  return ValidGroup(group) ? group : 0;
+  return PbValidGroup(group) ? group : 0;
 }
 
 void SetPartboxWindowGroup(EditorWindowPtr window, int group) {
-  if (IsEditorWindow(window) && ValidGroup(group)) ScoreWindowRef(window).SetPartboxGroup(static_cast<uint8_t>(group));
+  if (IsEditorWindow(window) && PbValidGroup(group)) ScoreWindowRef(window).SetPartboxGroup(static_cast<uint8_t>(group));
 }
 
 int PartboxRecentGroup(EditorWindowPtr window, int i) {
@@ -190,7 +192,7 @@ bool CheckPartboxWindowState(EditorWindowPtr window) {
   if (!IsEditorWindow(window)) return false;
   ScoreWindowRef w(window);
   bool mended = false;
-  if (w.PartboxGroup() > kLastGroup) {
+  if (w.PartboxGroup() > kPbLastGroup) {
     w.SetPartboxGroup(0);
     mended = true;
   }
@@ -209,7 +211,7 @@ bool CheckPartboxWindowState(EditorWindowPtr window) {
 }
 
 int SelectPartboxGroup(EditorWindowPtr window, int group, bool reorder) {
-  if (!ValidGroup(group) || !IsEditorWindow(window)) return 0;
+  if (!PbValidGroup(group) || !IsEditorWindow(window)) return 0;
   ScoreWindowRef w(window);
   w.SetPartboxGroup(static_cast<uint8_t>(group));
   if (reorder && !(EditorWindowRef(window).ViewFlags() & kPartboxViewFixedOrder)) {
@@ -220,18 +222,18 @@ int SelectPartboxGroup(EditorWindowPtr window, int group, bool reorder) {
     for (int i = at; i > 0; --i) w.SetOrderEntry(i, w.OrderEntry(i - 1));
     w.SetOrderEntry(0, static_cast<uint8_t>(group));
   }
-  RedrawEntries(window, -1, -1, -1);
+  PbRedrawEntries(window, -1, -1, -1);
   return 1;
 }
 
 int SetPartboxEntry(EditorWindowPtr window, int group, int entry) {
-  if (!ValidGroup(group) || entry < 0 || entry >= PartboxEntryCount(group) || !IsEditorWindow(window)) return 0;
+  if (!PbValidGroup(group) || entry < 0 || entry >= PartboxEntryCount(group) || !IsEditorWindow(window)) return 0;
   const int old = PartboxSelectedEntry(group);
   ScoreWindowRef(window).SetPartboxGroup(static_cast<uint8_t>(group));
-  g_selected[static_cast<size_t>(group)] = static_cast<uint8_t>(entry);
-  RedrawEntries(window, group, old, entry);
-  g_otherRedraw = PartboxRedraw{window, group, old, entry};
-  ForEachEditorWindow(RedrawInOtherWindow);
+  g_pbSelected[static_cast<size_t>(group)] = static_cast<uint8_t>(entry);
+  PbRedrawEntries(window, group, old, entry);
+  g_pbOtherRedraw = PartboxRedraw{window, group, old, entry};
+  ForEachEditorWindow(PbRedrawInOtherWindow);
   PrepareScoreWindow(window, false);
   return 1;
 }
@@ -241,14 +243,14 @@ PartboxEntry CurrentPartboxEntry(EditorWindowPtr window) {
   return PartboxEntryAt(group, PartboxSelectedEntry(group));
 }
 
-void SetPartboxRedrawerForTesting(PartboxRedrawer redrawer) { g_redrawer = redrawer ? redrawer : RedrawByFrame; }
+void SetPartboxRedrawerForTesting(PartboxRedrawer redrawer) { g_pbRedrawer = redrawer ? redrawer : PbRedrawByFrame; }
 
-PartboxRedraw& PendingPartboxRedraw() { return g_pending; }
+PartboxRedraw& PendingPartboxRedraw() { return g_pbPending; }
 
 void ResetPartboxForTesting() {
-  g_selected = kInitialSelection;
-  g_pending = PartboxRedraw{};
-  g_redrawer = RedrawByFrame;
+  g_pbSelected = kPbInitialSelection;
+  g_pbPending = PartboxRedraw{};
+  g_pbRedrawer = PbRedrawByFrame;
 }
 
 }  // namespace orvandel

@@ -19,9 +19,9 @@ namespace {
 
 // The palette's scale: 72 dots per inch, staff size 10, 100 %; the scale
 // before it comes back at the end of the scope.
-class PaletteScale {
+class PdPaletteScale {
  public:
-  PaletteScale() {
+  PdPaletteScale() {
     const ScoreScaleState& s = ScoreScale();
     ppi_ = s.ppi;
     index_ = s.staffSizeIndex;
@@ -30,13 +30,13 @@ class PaletteScale {
     SetScoreScalePercent(100);
     SetStaffSizeMetrics(kPaletteStaffSize);
   }
-  ~PaletteScale() {
+  ~PdPaletteScale() {
     SetScoreResolution(ppi_);
     SetScoreScalePercent(percent_);
     SetStaffSizeMetrics(index_);
   }
-  PaletteScale(const PaletteScale&) = delete;
-  PaletteScale& operator=(const PaletteScale&) = delete;
+  PdPaletteScale(const PdPaletteScale&) = delete;
+  PdPaletteScale& operator=(const PdPaletteScale&) = delete;
   static constexpr int kPalettePpi = 72;
   static constexpr int kPaletteStaffSize = 10;
 
@@ -44,17 +44,17 @@ class PaletteScale {
   int ppi_ = 72, index_ = 0, percent_ = 100;
 };
 
-constexpr int kInset = 1;        // cells start this far in from the panel's edge
-constexpr int kSeparatorGap = 3;  // below a group's last row: the line, then the next group
-constexpr int kLeastCellWidth = 8;
-constexpr uint16_t kFigureGroup = 0x82;
-constexpr uint16_t kCommonTimeFigure = 0xE0;
-constexpr uint16_t kCutTimeFigure = 0xE1;
-constexpr uint16_t kCommonTimeGlyph = 0x050A;
-constexpr uint16_t kCutTimeGlyph = 0x050B;
-constexpr uint16_t kDigitGlyph = 0x0500;
+constexpr int kPdInset = 1;        // cells start this far in from the panel's edge
+constexpr int kPdSeparatorGap = 3;  // below a group's last row: the line, then the next group
+constexpr int kPdLeastCellWidth = 8;
+constexpr uint16_t kPdFigureGroup = 0x82;
+constexpr uint16_t kPdCommonTimeFigure = 0xE0;
+constexpr uint16_t kPdCutTimeFigure = 0xE1;
+constexpr uint16_t kPdCommonTimeGlyph = 0x050A;
+constexpr uint16_t kPdCutTimeGlyph = 0x050B;
+constexpr uint16_t kPdDigitGlyph = 0x0500;
 
-int GlyphExtent(uint16_t code) {
+int PdGlyphExtent(uint16_t code) {
   GlyphMetrics m;
   GetGlyphMetrics(code, &m);
   return m.x + m.width;
@@ -62,15 +62,15 @@ int GlyphExtent(uint16_t code) {
 
 // A time-signature entry's figure: the common or cut time symbol, or the
 // numerator (the entry's kind) over the denominator (its value's code).
-struct Figure {
+struct PdFigure {
   uint16_t symbol = 0;
   int numerator = 0, denominator = 0;
 };
-Figure FigureOf(const PartboxEntry& e) {
-  Figure f;
+PdFigure PdFigureOf(const PartboxEntry& e) {
+  PdFigure f;
   const int low = e.glyph & 0xFF;
-  if (low == kCommonTimeFigure) f.symbol = kCommonTimeGlyph;
-  else if (low == kCutTimeFigure) f.symbol = kCutTimeGlyph;
+  if (low == kPdCommonTimeFigure) f.symbol = kPdCommonTimeGlyph;
+  else if (low == kPdCutTimeFigure) f.symbol = kPdCutTimeGlyph;
   else {
     f.numerator = std::min<int>(e.kind, 99);
     f.denominator = 1 << std::min<int>(e.value, 6);
@@ -78,54 +78,54 @@ Figure FigureOf(const PartboxEntry& e) {
   return f;
 }
 
-int NumberExtent(int n) {
+int PdNumberExtent(int n) {
   int w = 0;
   for (int d : {n / 10, n % 10})
-    if (d || n >= 10 || w == 0) w += GlyphExtent(static_cast<uint16_t>(kDigitGlyph + d)) + 1;
+    if (d || n >= 10 || w == 0) w += PdGlyphExtent(static_cast<uint16_t>(kPdDigitGlyph + d)) + 1;
   return w;
 }
 
-void DrawNumber(int x, int y, int n) {
+void PdDrawNumber(int x, int y, int n) {
   if (n >= 10) {
-    DrawGlyph(x, y, static_cast<uint16_t>(kDigitGlyph + n / 10));
-    x += GlyphExtent(static_cast<uint16_t>(kDigitGlyph + n / 10)) + 1;
+    DrawGlyph(x, y, static_cast<uint16_t>(kPdDigitGlyph + n / 10));
+    x += PdGlyphExtent(static_cast<uint16_t>(kPdDigitGlyph + n / 10)) + 1;
   }
-  DrawGlyph(x, y, static_cast<uint16_t>(kDigitGlyph + n % 10));
+  DrawGlyph(x, y, static_cast<uint16_t>(kPdDigitGlyph + n % 10));
 }
 
-int FigureExtent(const PartboxEntry& e) {
-  const Figure f = FigureOf(e);
-  if (f.symbol) return GlyphExtent(f.symbol);
-  return std::max(NumberExtent(f.numerator), NumberExtent(f.denominator));
+int PdFigureExtent(const PartboxEntry& e) {
+  const PdFigure f = PdFigureOf(e);
+  if (f.symbol) return PdGlyphExtent(f.symbol);
+  return std::max(PdNumberExtent(f.numerator), PdNumberExtent(f.denominator));
 }
 
 // The figure with the middle of the two numbers at y.
-void DrawFigure(int x, int y, const PartboxEntry& e) {
-  const Figure f = FigureOf(e);
+void PdDrawFigure(int x, int y, const PartboxEntry& e) {
+  const PdFigure f = PdFigureOf(e);
   const int s = CurrentStaffMetrics().pixelSpace;
   if (f.symbol) {
     DrawGlyph(x, y, f.symbol);
     return;
   }
-  const int w = FigureExtent(e);
-  DrawNumber(x + (w - NumberExtent(f.numerator)) / 2, y - s, f.numerator);
-  DrawNumber(x + (w - NumberExtent(f.denominator)) / 2, y + s, f.denominator);
+  const int w = PdFigureExtent(e);
+  PdDrawNumber(x + (w - PdNumberExtent(f.numerator)) / 2, y - s, f.numerator);
+  PdDrawNumber(x + (w - PdNumberExtent(f.denominator)) / 2, y + s, f.denominator);
 }
 
-int CellWidth(int group, const PartboxEntry& e) {
+int PdCellWidth(int group, const PartboxEntry& e) {
   const PartboxGroupDescriptor& d = PartboxGroup(group);
-  const int glyph = IsPaletteFigure(e.glyph) ? FigureExtent(e) : GlyphExtent(e.glyph);
-  return std::max(kLeastCellWidth, d.glyphX + glyph + 2);
+  const int glyph = IsPaletteFigure(e.glyph) ? PdFigureExtent(e) : PdGlyphExtent(e.glyph);
+  return std::max(kPdLeastCellWidth, d.glyphX + glyph + 2);
 }
 
-void DrawCell(EditorWindowPtr window, const PaletteCell& c) {
+void PdDrawCell(EditorWindowPtr window, const PaletteCell& c) {
   const bool selected = c.group == PartboxWindowGroup(window) && c.index == PartboxSelectedEntry(c.group);
   SetPartboxColors(selected ? 1 : 0);
   EraseBox(c.x, c.y, c.w, c.h);
   const PartboxGroupDescriptor& d = PartboxGroup(c.group);
   const PartboxEntry e = PartboxEntryAt(c.group, c.index);
   if (IsPaletteFigure(e.glyph)) {
-    DrawFigure(c.x + d.glyphX, c.y + d.glyphY, e);
+    PdDrawFigure(c.x + d.glyphX, c.y + d.glyphY, e);
   } else {
     DrawGlyph(c.x + d.glyphX, c.y + d.glyphY, e.glyph);
   }
@@ -133,7 +133,7 @@ void DrawCell(EditorWindowPtr window, const PaletteCell& c) {
 }
 
 // The groups the palette shows.
-int ShownGroups(EditorWindowPtr window, int* out) {
+int PdShownGroups(EditorWindowPtr window, int* out) {
   const int first = PartboxRecentGroup(window, 0);
   if (first > 2 && first < kPartboxGroupCount) {
     out[0] = first;
@@ -143,47 +143,47 @@ int ShownGroups(EditorWindowPtr window, int* out) {
   return 3;
 }
 
-EditorWindowPtr WindowOfData(DataPtr data) { return data ? host::ToAddr32(data) : Walk().currentWindow; }
+EditorWindowPtr PdWindowOfData(DataPtr data) { return data ? host::ToAddr32(data) : Walk().currentWindow; }
 
-int DrawSelectorItem(SpecItem*, int x, int y, DataPtr data) {
-  if (Walk().drawing) DrawGroupSelector(WindowOfData(data), x, y, Walk().w);
+int PdDrawSelectorItem(SpecItem*, int x, int y, DataPtr data) {
+  if (Walk().drawing) DrawGroupSelector(PdWindowOfData(data), x, y, Walk().w);
   return 0;
 }
-int ClickSelectorItem(SpecItem*, int, int, DataPtr data) {
+int PdClickSelectorItem(SpecItem*, int, int, DataPtr data) {
   const WalkContext& w = Walk();
-  return ClickGroupSelector(WindowOfData(data), w.x, w.y, w.w, Input().mouseX, Input().mouseY);
+  return ClickGroupSelector(PdWindowOfData(data), w.x, w.y, w.w, Input().mouseX, Input().mouseY);
 }
-int DrawPaletteItem(SpecItem*, int x, int y, DataPtr data) {
+int PdDrawPaletteItem(SpecItem*, int x, int y, DataPtr data) {
   if (Walk().drawing) {
     const PartboxRedraw& r = PendingPartboxRedraw();
-    const EditorWindowPtr window = WindowOfData(data);
+    const EditorWindowPtr window = PdWindowOfData(data);
     if (r.window == window && r.group >= 0) DrawPalette(window, x, y, Walk().w, r.group, r.oldEntry, r.newEntry);
     else DrawPalette(window, x, y, Walk().w);
   }
   return 0;
 }
-int ClickPaletteItem(SpecItem*, int, int, DataPtr data) {
+int PdClickPaletteItem(SpecItem*, int, int, DataPtr data) {
   const WalkContext& w = Walk();
-  return ClickPaletteEntry(WindowOfData(data), w.x, w.y, w.w, Input().mouseX, Input().mouseY);
+  return ClickPaletteEntry(PdWindowOfData(data), w.x, w.y, w.w, Input().mouseX, Input().mouseY);
 }
 
 }  // namespace
 
-bool IsPaletteFigure(uint16_t code) { return (code >> 8) == kFigureGroup; }
+bool IsPaletteFigure(uint16_t code) { return (code >> 8) == kPdFigureGroup; }
 
 PaletteLayout LayoutPalette(EditorWindowPtr window, int x, int y, int width) {
-  PaletteScale scale;
+  PdPaletteScale scale;
   PaletteLayout out;
   int groups[3];
-  const int n = ShownGroups(window, groups);
-  const int left = x + kInset, right = x + width - kInset;
-  int cy = y + kInset;
+  const int n = PdShownGroups(window, groups);
+  const int left = x + kPdInset, right = x + width - kPdInset;
+  int cy = y + kPdInset;
   for (int k = 0; k < n; ++k) {
     const int g = groups[k];
     const int rowHeight = PartboxGroup(g).rowHeight;
     int cx = left;
     for (int i = 0; i < PartboxEntryCount(g); ++i) {
-      const int w = CellWidth(g, PartboxEntryAt(g, i));
+      const int w = PdCellWidth(g, PartboxEntryAt(g, i));
       if (cx + w > right && cx > left) {
         cx = left;
         cy += rowHeight;
@@ -194,10 +194,10 @@ PaletteLayout LayoutPalette(EditorWindowPtr window, int x, int y, int width) {
     cy += rowHeight;
     if (k + 1 < n) {
       out.separators.push_back(cy + 1);
-      cy += kSeparatorGap;
+      cy += kPdSeparatorGap;
     }
   }
-  out.height = cy + kInset - y;
+  out.height = cy + kPdInset - y;
   return out;
 }
 
@@ -209,18 +209,18 @@ PaletteCell PaletteCellAt(const PaletteLayout& layout, int x, int y) {
 
 int DrawPalette(EditorWindowPtr window, int x, int y, int width, int onlyGroup, int a, int b) {
   const PaletteLayout layout = LayoutPalette(window, x, y, width);
-  PaletteScale scale;
+  PdPaletteScale scale;
   if (onlyGroup >= 0) {
     for (const PaletteCell& c : layout.cells)
-      if (c.group == onlyGroup && (c.index == a || c.index == b)) DrawCell(window, c);
+      if (c.group == onlyGroup && (c.index == a || c.index == b)) PdDrawCell(window, c);
     return layout.height;
   }
   // The raised frame first: the cells lie inside it.
   SetPartboxColors(0);
   EraseBox(x, y, width, layout.height);
   DrawPartboxFrame(x, y, width, layout.height);
-  for (const PaletteCell& c : layout.cells) DrawCell(window, c);
-  for (int sy : layout.separators) DrawHLine(x + kInset, sy, width - 2 * kInset);
+  for (const PaletteCell& c : layout.cells) PdDrawCell(window, c);
+  for (int sy : layout.separators) DrawHLine(x + kPdInset, sy, width - 2 * kPdInset);
   return layout.height;
 }
 
@@ -234,7 +234,7 @@ int GroupSelectorHeight(int width) {
 }
 
 int DrawGroupSelector(EditorWindowPtr window, int x, int y, int width) {
-  PaletteScale scale;
+  PdPaletteScale scale;
   const int perRow = GroupIconsPerRow(width);
   const int pressed = IconOfGroup(PartboxWindowGroup(window));
   for (int i = 0; i < kGroupIconCount; ++i) {
@@ -283,12 +283,12 @@ int ClickPaletteEntry(EditorWindowPtr window, int x0, int y0, int width, int x, 
 }
 
 SpecItem* GroupSelectorItem() {
-  static RoutineItem item{SpecItem{kKindRoutineObject}, ClickSelectorItem, DrawSelectorItem};
+  static RoutineItem item{SpecItem{kKindRoutineObject}, PdClickSelectorItem, PdDrawSelectorItem};
   return item.spec();
 }
 
 SpecItem* PaletteItem() {
-  static RoutineItem item{SpecItem{kKindRoutineObject}, ClickPaletteItem, DrawPaletteItem};
+  static RoutineItem item{SpecItem{kKindRoutineObject}, PdClickPaletteItem, PdDrawPaletteItem};
   return item.spec();
 }
 

@@ -5,8 +5,8 @@
 #include "editors/common/toolbox.h"
 #include "editors/event_list/default_events.h"
 #include "editors/event_list/event_list_editing.h"
+#include "forms/auto_scroll.h"
 #include "forms/editor_frame.h"
-#include "forms/font_list.h"
 #include "score/edit/score_changes.h"
 #include "host/mem/address_space.h"
 #include "host/user/window_calls.h"
@@ -18,6 +18,7 @@
 #include "platform/window_types.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/edit/move_event_to_point.h"
+#include "score/edit/score_note_symbols.h"
 #include "score/edit/score_selection.h"
 #include "score/edit/signature_dialogs.h"
 #include "score/layout/current_staff.h"
@@ -37,76 +38,78 @@ namespace orvandel {
 namespace {
 
 // Note lengths of the three note groups (a value shifts them right).
-constexpr int32_t kWholeNote = 0xF0000;
-constexpr int32_t kTripletWhole = 0xA0000;
-constexpr int32_t kDottedWhole = 0x168000;
-constexpr int32_t kDottedGrid = 0x1E0000;
+constexpr int32_t kPiWholeNote = 0xF0000;
+constexpr int32_t kPiTripletWhole = 0xA0000;
+constexpr int32_t kPiDottedWhole = 0x168000;
+constexpr int32_t kPiDottedGrid = 0x1E0000;
 // A new note is this much shorter than its value (8 ticks).
-constexpr int32_t kNoteGap = 0x800;
-constexpr uint8_t kNoteRelease = 0x80;
-constexpr int kDefaultVelocity = 64;
+constexpr int32_t kPiNoteGap = 0x800;
+constexpr uint8_t kPiNoteRelease = 0x80;
+constexpr int kPiDefaultVelocity = 64;
 // The grid that snaps to bars.
-constexpr int32_t kBarGrid = 0x780000;
-constexpr uint32_t kMoreCell = 0x80000000u;
-constexpr uint8_t kMetaStatus = 0x70;
-constexpr uint8_t kControlStatus = 0xB0;
-constexpr int kSustainController = 64;
-constexpr int kClefChange = 80;
-constexpr int kTwoPointBelow = 64;  // hairpins
-constexpr int kTwoPointAbove = 65;  // slurs
-constexpr int kBarLineKind = 56;
-constexpr uint16_t kSelectedBit = 0x8000;
-constexpr uint32_t kBufferEndWord = 0x7FFFFFFFu;
+constexpr int32_t kPiBarGrid = 0x780000;
+constexpr uint32_t kPiMoreCell = 0x80000000u;
+constexpr uint8_t kPiMetaStatus = 0x70;
+constexpr uint8_t kPiControlStatus = 0xB0;
+constexpr int kPiSustainController = 64;
+constexpr int kPiClefChange = 80;
+constexpr int kPiTwoPointBelow = 64;  // hairpins
+constexpr int kPiTwoPointAbove = 65;  // slurs
+constexpr int kPiBarLineKind = 56;
+constexpr uint16_t kPiSelectedBit = 0x8000;
+constexpr uint32_t kPiBufferEndWord = 0x7FFFFFFFu;
 // Groups.
-constexpr int kGroupPedals = 3;
-constexpr int kGroupClefs = 4;
-constexpr int kGroupSymbols = 5;
-constexpr int kGroupHeads = 6;
-constexpr int kGroupAttached = 7;
-constexpr int kGroupTwoPoint = 8;
-constexpr int kGroupKeys = 9;
-constexpr int kGroupTimes = 10;
-constexpr int kGroupBars = 11;
-constexpr int kGroupMoreSymbols = 12;
+constexpr int kPiGroupPedals = 3;
+constexpr int kPiGroupClefs = 4;
+constexpr int kPiGroupSymbols = 5;
+constexpr int kPiGroupHeads = 6;
+constexpr int kPiGroupAttached = 7;
+constexpr int kPiGroupTwoPoint = 8;
+constexpr int kPiGroupKeys = 9;
+constexpr int kPiGroupTimes = 10;
+constexpr int kPiGroupBars = 11;
+constexpr int kPiGroupMoreSymbols = 12;
 // The drop area reaches this far beyond the content.
-constexpr int kDropMargin = 5;
+constexpr int kPiDropMargin = 5;
 
-PartboxInsertDefaults g_defaults;
+PartboxInsertDefaults g_piDefaults;
 
 // The drag buffer: the template's cells and an end marker.
-Ptr32 g_buffer = 0;
-Ptr32 Buffer() {
-  if (!g_buffer) g_buffer = AllocBlockClear(kEventCellSize * (kPartboxTemplateCells + 1));
-  return g_buffer;
+Ptr32 g_piBuffer = 0;
+Ptr32 PiBuffer() {
+  if (!g_piBuffer) g_piBuffer = AllocBlockClear(kEventCellSize * (kPartboxTemplateCells + 1));
+  return g_piBuffer;
 }
 
-void LoadBuffer(const PartboxTemplate& t) {
-  const Ptr32 b = Buffer();
+void PiLoadBuffer(const PartboxTemplate& t) {
+  const Ptr32 b = PiBuffer();
   if (!b) return;
-  const uint16_t keep = static_cast<uint16_t>(CellData(b) & kSelectedBit);
+  const uint16_t keep = static_cast<uint16_t>(CellData(b) & kPiSelectedBit);
   for (int i = 0; i <= kPartboxTemplateCells; ++i) {
     const Ptr32 c = b + kEventCellSize * static_cast<uint32_t>(i);
-    const PartboxTemplateCell cell = i < t.cellCount ? t.cells[i] : PartboxTemplateCell{kBufferEndWord, 0};
+    const PartboxTemplateCell cell = i < t.cellCount ? t.cells[i] : PartboxTemplateCell{kPiBufferEndWord, 0};
     SetCellWord(c, cell.word);
     SetCellData(c, i == 0 ? static_cast<uint16_t>(cell.data | keep) : cell.data);
   }
 }
 
-uint16_t MetaData(int kind, int value) { return static_cast<uint16_t>(((kind & 0x7F) << 8) | (value & 0xFF)); }
+uint16_t PiMetaData(int kind, int value) { return static_cast<uint16_t>(((kind & 0x7F) << 8) | (value & 0xFF)); }
 
-void NoNoteCommand(int) {}
-PartboxNoteCommand g_heads = NoNoteCommand;
-PartboxNoteCommand g_accents = NoNoteCommand;
+// The score's note-head and accent commands on the selected note.
+void PiNoteHeads(int value) { ScoreNoteHeads(value); }
+void PiAccents(int value) { ScoreAccents(value); }
+PartboxNoteCommand g_piHeads = PiNoteHeads;
+PartboxNoteCommand g_piAccents = PiAccents;
 
-void OpenTimeDialogAt(int32_t item, int32_t position) {
+void PiOpenTimeDialogAt(int32_t item, int32_t position) {
   OpenTimeSignatureDialog(item, 0, true);
   SignatureDialog().position = position;
 }
-PartboxTimeDialog g_timeDialog = OpenTimeDialogAt;
+PartboxTimeDialog g_piTimeDialog = PiOpenTimeDialogAt;
 
 // The window under the pointer's screen point is a score window other
 // than the drag's.
-bool PointerInOtherScoreWindow(EditorWindowPtr window) {
+bool PiPointerInOtherScoreWindow(EditorWindowPtr window) {
   const InputState& in = Input();
   host::HWND hwnd = host::WindowFromPoint(host::POINT{in.screenX, in.screenY});
   for (int depth = 0; hwnd && depth < 8; ++depth, hwnd = host::GetParent(hwnd)) {
@@ -118,35 +121,35 @@ bool PointerInOtherScoreWindow(EditorWindowPtr window) {
   }
   return false;
 }
-PartboxOtherWindowTest g_otherWindow = PointerInOtherScoreWindow;
+PartboxOtherWindowTest g_piOtherWindow = PiPointerInOtherScoreWindow;
 
 // The note template of groups 0-2 for the value.
-void NoteTemplate(PartboxTemplate& t, int32_t length) {
+void PiNoteTemplate(PartboxTemplate& t, int32_t length) {
   const Ptr32 note = DefaultEventTemplate(kDefaultEntryNote);
-  const int velocity = g_defaults.velocity > 0 ? std::min(g_defaults.velocity, 127) : kDefaultVelocity;
+  const int velocity = g_piDefaults.velocity > 0 ? std::min(g_piDefaults.velocity, 127) : kPiDefaultVelocity;
   const uint32_t word = note ? CellWord(note) : 0x90u;
   const uint16_t data = note ? CellData(note) : static_cast<uint16_t>(60 << 8);
-  t.cells[0] = {(word & 0xFFFFFFF0u) | static_cast<uint32_t>(g_defaults.channel & 0x0F),
+  t.cells[0] = {(word & 0xFFFFFFF0u) | static_cast<uint32_t>(g_piDefaults.channel & 0x0F),
                 static_cast<uint16_t>((data & 0xFF00) | velocity)};
-  const uint32_t lengthWord = (static_cast<uint32_t>(kNoteGap - length) & 0xFFFFFF00u) | kNoteRelease;
+  const uint32_t lengthWord = (static_cast<uint32_t>(kPiNoteGap - length) & 0xFFFFFF00u) | kPiNoteRelease;
   const uint16_t lengthData = note && IsContinuationWord(CellWord(note + kEventCellSize)) ? CellData(note + kEventCellSize) : 0;
   t.cells[1] = {lengthWord, lengthData};
   t.cellCount = 2;
   t.playsWhileMoving = true;
 }
 
-bool IsTemplateGroup(const PartboxTemplate& t) { return t.cellCount > 0 && t.group != kGroupKeys && t.group != kGroupTimes && t.group != kGroupBars; }
+bool PiIsTemplateGroup(const PartboxTemplate& t) { return t.cellCount > 0 && t.group != kPiGroupKeys && t.group != kPiGroupTimes && t.group != kPiGroupBars; }
 
-bool InDropArea(EditorWindowPtr window, int x, int y) {
+bool PiInDropArea(EditorWindowPtr window, int x, int y) {
   FrameRect box;
   GetContentRect(window, &box, 0);
-  return x >= box.x - kDropMargin && x < box.x + box.w + kDropMargin && y >= box.y - kDropMargin &&
-         y < box.y + box.h + kDropMargin;
+  return x >= box.x - kPiDropMargin && x < box.x + box.w + kPiDropMargin && y >= box.y - kPiDropMargin &&
+         y < box.y + box.h + kPiDropMargin;
 }
 
 }  // namespace
 
-PartboxInsertDefaults& InsertDefaults() { return g_defaults; }
+PartboxInsertDefaults& InsertDefaults() { return g_piDefaults; }
 
 PartboxTemplate BuildPartboxTemplate(EditorWindowPtr window, int group, int entry, bool ctrl) {
   PartboxTemplate t;
@@ -165,47 +168,47 @@ PartboxTemplate BuildPartboxTemplate(EditorWindowPtr window, int group, int entr
     case 0:
     case 1:
     case 2: {
-      const int32_t whole = group == 0 ? kWholeNote : group == 1 ? kTripletWhole : kDottedWhole;
+      const int32_t whole = group == 0 ? kPiWholeNote : group == 1 ? kPiTripletWhole : kPiDottedWhole;
       const int32_t length = whole >> value;
-      NoteTemplate(t, length);
-      t.grid = group == 2 ? kDottedGrid >> value : length;
+      PiNoteTemplate(t, length);
+      t.grid = group == 2 ? kPiDottedGrid >> value : length;
       if (group == 1) t.placing &= ~kPlaceSnapToChords;
       break;
     }
-    case kGroupPedals:
-      t.cells[0] = {kControlStatus | static_cast<uint32_t>(g_defaults.channel & 0x0F), MetaData(kSustainController, value)};
-      t.cells[1] = {kMoreCell, 0};
+    case kPiGroupPedals:
+      t.cells[0] = {kPiControlStatus | static_cast<uint32_t>(g_piDefaults.channel & 0x0F), PiMetaData(kPiSustainController, value)};
+      t.cells[1] = {kPiMoreCell, 0};
       t.cellCount = 2;
       break;
-    case kGroupClefs:
-      t.cells[0] = {kMetaStatus, MetaData(kClefChange, value)};
-      t.cells[1] = {kMoreCell, 0};
+    case kPiGroupClefs:
+      t.cells[0] = {kPiMetaStatus, PiMetaData(kPiClefChange, value)};
+      t.cells[1] = {kPiMoreCell, 0};
       t.cellCount = 2;
-      t.grid = kBarGrid;
+      t.grid = kPiBarGrid;
       t.offsetX = 12;
       break;
-    case kGroupHeads:
-    case kGroupAttached:
-      if (group == kGroupAttached && ctrl) {
-        t.cells[0] = {kMetaStatus, MetaData(t.item.kind, value)};
-        t.cells[1] = {kMoreCell, 0};
+    case kPiGroupHeads:
+    case kPiGroupAttached:
+      if (group == kPiGroupAttached && ctrl) {
+        t.cells[0] = {kPiMetaStatus, PiMetaData(t.item.kind, value)};
+        t.cells[1] = {kPiMoreCell, 0};
         t.cellCount = 2;
         break;
       }
       t.cellCount = 0;
-      t.nearestMode = group == kGroupHeads ? kNearestHead : kNearestAttached;
-      t.label = group == kGroupHeads ? "Change Head" : "Attach Symbol";
+      t.nearestMode = group == kPiGroupHeads ? kNearestHead : kNearestAttached;
+      t.label = group == kPiGroupHeads ? "Change Head" : "Attach Symbol";
       t.playsWhileMoving = true;
       break;
-    case kGroupSymbols:
-    case kGroupMoreSymbols:
-      t.cells[0] = {kMetaStatus, MetaData(t.item.kind, value)};
-      t.cells[1] = {kMoreCell, 0};
+    case kPiGroupSymbols:
+    case kPiGroupMoreSymbols:
+      t.cells[0] = {kPiMetaStatus, PiMetaData(t.item.kind, value)};
+      t.cells[1] = {kPiMoreCell, 0};
       t.cellCount = 2;
       break;
-    case kGroupTwoPoint: {
-      t.cells[0] = {kMetaStatus, MetaData(t.item.kind, value)};
-      if (t.item.kind == kTwoPointBelow) {
+    case kPiGroupTwoPoint: {
+      t.cells[0] = {kPiMetaStatus, PiMetaData(t.item.kind, value)};
+      if (t.item.kind == kPiTwoPointBelow) {
         const uint16_t bend = static_cast<uint16_t>(value == 0 ? -16 : 16);
         t.cells[1] = {0xFF664000u, 0x8000};
         t.cells[2] = {0xC0000180u, bend};
@@ -215,31 +218,31 @@ PartboxTemplate BuildPartboxTemplate(EditorWindowPtr window, int group, int entr
         t.offsetY = 4;
       } else {
         t.cells[1] = {0xFF664000u, static_cast<uint16_t>(value << 8)};
-        t.cells[2] = {kMoreCell, 0};
+        t.cells[2] = {kPiMoreCell, 0};
         t.cells[3] = {0x80080000u, 0};
         t.cellCount = 4;
         t.offsetY = 5;
       }
-      t.grid = kBarGrid;
+      t.grid = kPiBarGrid;
       break;
     }
-    case kGroupKeys:
-      t.cells[0] = {kMetaStatus, MetaData(t.item.kind, value)};
+    case kPiGroupKeys:
+      t.cells[0] = {kPiMetaStatus, PiMetaData(t.item.kind, value)};
       t.cellCount = 1;
-      t.grid = kBarGrid;
+      t.grid = kPiBarGrid;
       t.offsetX = 12;
       break;
-    case kGroupTimes:
-      t.cells[0] = {kMetaStatus, MetaData(t.item.kind, value)};
+    case kPiGroupTimes:
+      t.cells[0] = {kPiMetaStatus, PiMetaData(t.item.kind, value)};
       t.cellCount = 1;
-      t.grid = kBarGrid;
+      t.grid = kPiBarGrid;
       t.placing = 0;
       t.offsetX = 8;
       break;
-    case kGroupBars:
-      t.cells[0] = {kMetaStatus, MetaData(kBarLineKind, value)};
+    case kPiGroupBars:
+      t.cells[0] = {kPiMetaStatus, PiMetaData(kPiBarLineKind, value)};
       t.cellCount = 1;
-      t.grid = kBarGrid;
+      t.grid = kPiBarGrid;
       t.placing = kPlaceSnapToChords;
       break;
     default:
@@ -263,10 +266,10 @@ PartboxPlace PlacePartboxTemplate(EditorWindowPtr window, PartboxTemplate& t, in
     return place;
   }
   if (t.cellCount <= 0) return place;
-  LoadBuffer(t);
-  const Ptr32 b = Buffer();
+  PiLoadBuffer(t);
+  const Ptr32 b = PiBuffer();
   if (!b) return place;
-  if ((CellStatus(b) & 0xF0) == 0x90) SetCellWord(b, (CellWord(b) & 0xFFFFFFF0u) | static_cast<uint32_t>(g_defaults.channel & 0x0F));
+  if ((CellStatus(b) & 0xF0) == 0x90) SetCellWord(b, (CellWord(b) & 0xFFFFFFF0u) | static_cast<uint32_t>(g_piDefaults.channel & 0x0F));
   if (MoveEventToPoint(window, px, py, b, -1, t.grid, t.placing, 7) == 0) return place;
   const CurrentStaffState& st = CurrentStaff();
   if (st.sequence < 0 || st.folder) return place;
@@ -278,7 +281,7 @@ PartboxPlace PlacePartboxTemplate(EditorWindowPtr window, PartboxTemplate& t, in
 }
 
 PartboxTemplateCell PartboxBufferCell(int i) {
-  const Ptr32 b = Buffer();
+  const Ptr32 b = PiBuffer();
   if (!b || i < 0 || i > kPartboxTemplateCells) return {};
   const Ptr32 c = b + kEventCellSize * static_cast<uint32_t>(i);
   return {CellWord(c), CellData(c)};
@@ -291,10 +294,10 @@ int CommitPartboxInsert(EditorWindowPtr window, const PartboxTemplate& t, const 
   if (t.nearestMode) {
     if (!place.note) return 0;
     SelectScoreObject(place.staff, place.note, false);
-    (t.group == kGroupHeads ? g_heads : g_accents)(t.item.value);
+    (t.group == kPiGroupHeads ? g_piHeads : g_piAccents)(t.item.value);
     done = 1;
-  } else if (IsTemplateGroup(t)) {
-    const Ptr32 b = Buffer();
+  } else if (PiIsTemplateGroup(t)) {
+    const Ptr32 b = PiBuffer();
     const Ptr32 header = GetSeqPtr(place.sequence);
     if (!b || !header) return 0;
     PrepareScoreUndo("Insert");
@@ -312,7 +315,7 @@ int CommitPartboxInsert(EditorWindowPtr window, const PartboxTemplate& t, const 
     const Ptr32 event = head ? RestoreEventOrder(SequenceRef(head).Events(), first) : 0;
     PostChangeNotice(CN_EVENTS, window, place.sequence, 0, event, 0);
     if (event) SelectScoreObject(place.staff, event, false);
-    if (t.group == kGroupPedals) entry = entry == 0 ? 1 : 0;
+    if (t.group == kPiGroupPedals) entry = entry == 0 ? 1 : 0;
     done = 1;
   } else {
     // The signature entries go to the sequence's signature list at the
@@ -324,10 +327,10 @@ int CommitPartboxInsert(EditorWindowPtr window, const PartboxTemplate& t, const 
     const int32_t at = std::max(0, place.position + st.eventToWindow + st.signatureToWindow);
     const int kind = t.item.kind, value = t.item.value;
     switch (t.group) {
-      case kGroupKeys: done = AddKeySignature(item, at, value, true) != 0; break;
-      case kGroupTimes:
+      case kPiGroupKeys: done = AddKeySignature(item, at, value, true) != 0; break;
+      case kPiGroupTimes:
         if (kind == 0 && value == 3) {
-          g_timeDialog(item, at);
+          g_piTimeDialog(item, at);
           done = 1;
         } else if (kind == 0) {
           // 2/2 and 4/4 drawn as their symbols.
@@ -337,7 +340,7 @@ int CommitPartboxInsert(EditorWindowPtr window, const PartboxTemplate& t, const 
           done = AddTimeSignature(item, at, kind, value, 0, 0, true) != 0;
         }
         break;
-      case kGroupBars:
+      case kPiGroupBars:
         SetBarLineEvent(item, at, value, true);
         done = 1;
         break;
@@ -364,8 +367,10 @@ int InsertPartboxEntry(int group, int entry) {
   int32_t lastPosition = -1;
   int lastPitch = -1;
   bool aborted = false;
+  bool wasInside = false;
+  ResetAutoScroll();
   while (MouseButtons() != 0) {
-    if (g_otherWindow(window)) {
+    if (g_piOtherWindow(window)) {
       aborted = true;
       break;
     }
@@ -376,14 +381,17 @@ int InsertPartboxEntry(int group, int entry) {
       shownX = x;
       shownY = y;
     }
-    if (!InDropArea(window, x, y)) {
+    // Once the pointer has been over the content, leaving it scrolls.
+    if (wasInside && NeedAutoScroll(0)) AutoScrollStep();
+    if (!PiInDropArea(window, x, y)) {
       last = PartboxPlace{};
       ShowInfoText(Text(t.label), 0);
       continue;
     }
+    wasInside = true;
     last = PlacePartboxTemplate(window, t, x, y);
     if (!last.found) continue;
-    const Ptr32 shown = t.nearestMode ? last.note : Buffer();
+    const Ptr32 shown = t.nearestMode ? last.note : PiBuffer();
     ShowInfoText(Text(t.label), shown);
     const int pitch = shown ? (CellData(shown) >> 8) & 0x7F : -1;
     if (t.playsWhileMoving && shown && (last.position != lastPosition || pitch != lastPitch)) {
@@ -408,18 +416,18 @@ int InsertFromPartbox() {
 
 void InsertFromPartboxAt(int, int) { InsertFromPartbox(); }
 
-PartboxNoteCommand& PartboxNoteHeads() { return g_heads; }
-PartboxNoteCommand& PartboxAccents() { return g_accents; }
-PartboxTimeDialog& PartboxTimeSignatureDialog() { return g_timeDialog; }
-PartboxOtherWindowTest& PartboxPointerInOtherWindow() { return g_otherWindow; }
+PartboxNoteCommand& PartboxNoteHeads() { return g_piHeads; }
+PartboxNoteCommand& PartboxAccents() { return g_piAccents; }
+PartboxTimeDialog& PartboxTimeSignatureDialog() { return g_piTimeDialog; }
+PartboxOtherWindowTest& PartboxPointerInOtherWindow() { return g_piOtherWindow; }
 
 void ResetPartboxInsertForTesting() {
-  g_defaults = PartboxInsertDefaults{};
-  g_heads = NoNoteCommand;
-  g_accents = NoNoteCommand;
-  g_timeDialog = OpenTimeDialogAt;
-  g_otherWindow = PointerInOtherScoreWindow;
-  if (const Ptr32 b = Buffer()) SetCellData(b, 0);
+  g_piDefaults = PartboxInsertDefaults{};
+  g_piHeads = PiNoteHeads;
+  g_piAccents = PiAccents;
+  g_piTimeDialog = PiOpenTimeDialogAt;
+  g_piOtherWindow = PiPointerInOtherScoreWindow;
+  if (const Ptr32 b = PiBuffer()) SetCellData(b, 0);
 }
 
 }  // namespace orvandel

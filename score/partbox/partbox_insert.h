@@ -85,13 +85,14 @@ int InsertFromPartbox();
 // The same as the score's click services call it.
 void InsertFromPartboxAt(int x, int y);
 
-// ENTRY POINTS.  The note-head and accent commands of the score's edit
-// commands: the palette calls them on the note it selected; until the
-// commands come they only record the call.
+// The note-head and accent commands the palette runs on the note it
+// selected (the score's ScoreNoteHeads and ScoreAccents; tests replace
+// them to watch the calls).
 using PartboxNoteCommand = void (*)(int value);
 PartboxNoteCommand& PartboxNoteHeads();
 PartboxNoteCommand& PartboxAccents();
-// The time-signature dialog at the drop point (kind 0 value 3).
+// The time-signature dialog at the drop point (kind 0 value 3); tests
+// replace it.
 using PartboxTimeDialog = void (*)(int32_t item, int32_t position);
 PartboxTimeDialog& PartboxTimeSignatureDialog();
 

@@ -26,18 +26,18 @@ namespace orvandel {
 
 namespace {
 
-constexpr int kPanelLeastDrawn = 10;
-constexpr int kPanelInset = 2;
-constexpr int kButtonsInset = 5;
-constexpr int kDividerReach = 2;
-constexpr int kViewButtonSize = 10;
-constexpr uint8_t kHeaderFlag = 0x08;  // view byte 1: the window shows its header
-constexpr int kStandardButtonCount = 2;
-constexpr uint32_t kRedrawAll = 0xFFFF;
+constexpr int kLpPanelLeastDrawn = 10;
+constexpr int kLpPanelInset = 2;
+constexpr int kLpButtonsInset = 5;
+constexpr int kLpDividerReach = 2;
+constexpr int kLpViewButtonSize = 10;
+constexpr uint8_t kLpHeaderFlag = 0x08;  // view byte 1: the window shows its header
+constexpr int kLpStandardButtonCount = 2;
+constexpr uint32_t kLpRedrawAll = 0xFFFF;
 
 // An item handed to the walk's end-item callback (drawing or hit testing)
 // in a box of its own.
-void Offer(SpecItem* item, int x, int y, int w, int h, DataPtr data) {
+void LpOffer(SpecItem* item, int x, int y, int w, int h, DataPtr data) {
   WalkContext& walk = Walk();
   const int16_t savedW = walk.w, savedH = walk.h;
   walk.w = static_cast<int16_t>(w);
@@ -48,37 +48,37 @@ void Offer(SpecItem* item, int x, int y, int w, int h, DataPtr data) {
   walk.h = savedH;
 }
 
-int ViewButtonClick(SpecItem*, int, int, DataPtr data) {
+int LpViewButtonClick(SpecItem*, int, int, DataPtr data) {
   ClickScoreViewButton(data ? host::ToAddr32(data) : Walk().currentWindow);
   return 0;
 }
-int ViewButtonDraw(SpecItem*, int x, int y, DataPtr data) {
+int LpViewButtonDraw(SpecItem*, int x, int y, DataPtr data) {
   if (!Walk().drawing) return 0;
   const EditorWindowPtr window = data ? host::ToAddr32(data) : Walk().currentWindow;
   const bool page = (EditorWindowRef(window).ViewFlags() & kScoreViewPageView) != 0;
   // A sheet: filled in page view, an outline in the linear view.
-  EraseBox(x, y, kViewButtonSize, kViewButtonSize);
-  FrameBox(x + 1, y, kViewButtonSize - 2, kViewButtonSize);
-  if (page) FillBox(x + 3, y + 2, kViewButtonSize - 6, kViewButtonSize - 4);
+  EraseBox(x, y, kLpViewButtonSize, kLpViewButtonSize);
+  FrameBox(x + 1, y, kLpViewButtonSize - 2, kLpViewButtonSize);
+  if (page) FillBox(x + 3, y + 2, kLpViewButtonSize - 6, kLpViewButtonSize - 4);
   return 0;
 }
-SpecItem* ViewButtonItem() {
-  static RoutineItem item{SpecItem{kKindRoutineObject}, ViewButtonClick, ViewButtonDraw};
+SpecItem* LpViewButtonItem() {
+  static RoutineItem item{SpecItem{kKindRoutineObject}, LpViewButtonClick, LpViewButtonDraw};
   return item.spec();
 }
 
-int GripClick(SpecItem*, int, int, DataPtr data) {
+int LpGripClick(SpecItem*, int, int, DataPtr data) {
   const EditorWindowPtr window = data ? host::ToAddr32(data) : Walk().currentWindow;
   return ClickScoreDivider(window, PanelDivider::kPanel);
 }
-int GripDraw(SpecItem*, int x, int y, DataPtr) {
+int LpGripDraw(SpecItem*, int x, int y, DataPtr) {
   if (!Walk().drawing) return 0;
   DrawRaisedVertical(x + 2, y, Walk().h);
   DrawRaisedVertical(x + 6, y, Walk().h);
   return 0;
 }
-SpecItem* GripItem() {
-  static RoutineItem item{SpecItem{kKindRoutineObject}, GripClick, GripDraw};
+SpecItem* LpGripItem() {
+  static RoutineItem item{SpecItem{kKindRoutineObject}, LpGripClick, LpGripDraw};
   return item.spec();
 }
 
@@ -98,13 +98,13 @@ LeftPanelLayout LayoutLeftPanel(EditorWindowPtr window, int x, int y) {
   l.x = x;
   l.y = y;
   l.width = std::max<int>(0, f.LeftHeaderWidth());
-  int buttonsWidth = l.width - kButtonsInset;
+  int buttonsWidth = l.width - kLpButtonsInset;
   if (ParamBoxWidth(window) >= kPanelButtonCell) buttonsWidth += ParamBoxWidth(window);
   l.buttonColumns = std::max(1, buttonsWidth / kPanelButtonCell);
-  l.buttonsPerRow = EvenButtonsPerRow(kStandardButtonCount, l.buttonColumns);
-  l.buttonRows = (kStandardButtonCount + l.buttonsPerRow - 1) / l.buttonsPerRow;
-  l.buttonsY = y + kPanelInset;
-  l.contentWidth = std::max(0, l.width - kPanelGripWidth - kPanelInset);
+  l.buttonsPerRow = EvenButtonsPerRow(kLpStandardButtonCount, l.buttonColumns);
+  l.buttonRows = (kLpStandardButtonCount + l.buttonsPerRow - 1) / l.buttonsPerRow;
+  l.buttonsY = y + kLpPanelInset;
+  l.contentWidth = std::max(0, l.width - kPanelGripWidth - kLpPanelInset);
   l.boxesY = l.buttonsY + l.buttonRows * kPanelButtonCell;
   return l;
 }
@@ -118,41 +118,52 @@ void DrawScoreLeftPanel(EditorWindowPtr window, int x, int y, SpecItem*) {
   LeftPanelLayout l = LayoutLeftPanel(window, x, y);
   const int bottom = walk.clipBottom;
   const int height = std::max(0, bottom - y);
-  const bool paletteOnly = PendingPartboxRedraw().window == window;
   const DataPtr data = host::HostPtr(window);
   const SavedWalkClip saved;
   ClipRect(x, y, l.width, height);
-  if (walk.drawing && !paletteOnly) {
+  // A selection change in the palette redraws the palette alone where it
+  // was drawn last.
+  ScoreWindowState* state = ScoreWindowStateOf(window);
+  const bool paletteOnly = PendingPartboxRedraw().window == window && PendingPartboxRedraw().group >= 0;
+  if (paletteOnly && walk.drawing && state && state->paletteOffset >= 0) {
+    const int paletteHeight = LayoutPalette(window, x + kLpPanelInset, y + state->paletteOffset, l.contentWidth).height;
+    const int16_t savedW = walk.w;
+    LpOffer(PaletteItem(), x + kLpPanelInset, y + state->paletteOffset, l.contentWidth, paletteHeight, data);
+    walk.w = savedW;
+    return;
+  }
+  if (walk.drawing) {
     EraseBox(x, y, l.width, height);
     DrawPartboxFrame(x, y, l.width, height);
   }
-  Offer(GripItem(), x + l.width - kPanelGripWidth, y + kViewButtonSize + 4, kPanelGripWidth,
-        std::max(0, height - kViewButtonSize - 4), data);
-  Offer(ViewButtonItem(), x + l.width - kPanelGripWidth + 1, y + 2, kViewButtonSize, kViewButtonSize, data);
-  if (l.width < kPanelLeastDrawn) return;
+  LpOffer(LpGripItem(), x + l.width - kPanelGripWidth, y + kLpViewButtonSize + 4, kPanelGripWidth,
+        std::max(0, height - kLpViewButtonSize - 4), data);
+  LpOffer(LpViewButtonItem(), x + l.width - kPanelGripWidth + 1, y + 2, kLpViewButtonSize, kLpViewButtonSize, data);
+  if (l.width < kLpPanelLeastDrawn) return;
   // The standard buttons in their grid.
-  SpecItem* const buttons[kStandardButtonCount] = {CatchSwitchItem(), LinkSwitchItem()};
-  for (int i = 0; i < kStandardButtonCount; ++i) {
-    const int bx = x + kPanelInset + i % l.buttonsPerRow * kPanelButtonCell;
+  SpecItem* const buttons[kLpStandardButtonCount] = {CatchSwitchItem(), LinkSwitchItem()};
+  for (int i = 0; i < kLpStandardButtonCount; ++i) {
+    const int bx = x + kLpPanelInset + i % l.buttonsPerRow * kPanelButtonCell;
     const int by = l.buttonsY + i / l.buttonsPerRow * kPanelButtonCell;
-    Offer(buttons[i], bx, by, kPanelButtonSize, kPanelButtonSize, f.ViewByteField(4));
+    LpOffer(buttons[i], bx, by, kPanelButtonSize, kPanelButtonSize, f.ViewByteField(4));
   }
   // The parameter boxes, the toolbox, the group selector and the palette.
   const int16_t savedW = walk.w, savedH = walk.h;
   walk.w = static_cast<int16_t>(l.contentWidth);
-  int cy = DrawScoreParamBoxes(window, x + kPanelInset, l.boxesY);
+  int cy = DrawScoreParamBoxes(window, x + kLpPanelInset, l.boxesY);
   l.toolboxY = cy;
   if (!(f.ViewByte(1) & kScoreViewByteToolboxHidden)) {
     walk.w = static_cast<int16_t>(l.contentWidth);
     DataPtr toolByte = f.ButtonToolsField() + ((Input().buttons & kButtonRight) ? 1 : 0);
-    cy = DrawIconGridField(ScoreToolbox(), x + kPanelInset, cy, toolByte);
+    cy = DrawIconGridField(ScoreToolbox(), x + kLpPanelInset, cy, toolByte);
   }
   l.selectorY = cy + 2;
   const int selectorHeight = GroupSelectorHeight(l.contentWidth);
-  Offer(GroupSelectorItem(), x + kPanelInset, l.selectorY, l.contentWidth, selectorHeight, data);
+  LpOffer(GroupSelectorItem(), x + kLpPanelInset, l.selectorY, l.contentWidth, selectorHeight, data);
   l.paletteY = l.selectorY + selectorHeight + 2;
-  const int paletteHeight = LayoutPalette(window, x + kPanelInset, l.paletteY, l.contentWidth).height;
-  Offer(PaletteItem(), x + kPanelInset, l.paletteY, l.contentWidth, paletteHeight, data);
+  if (state) state->paletteOffset = l.paletteY - y;
+  const int paletteHeight = LayoutPalette(window, x + kLpPanelInset, l.paletteY, l.contentWidth).height;
+  LpOffer(PaletteItem(), x + kLpPanelInset, l.paletteY, l.contentWidth, paletteHeight, data);
   walk.w = savedW;
   walk.h = savedH;
 }
@@ -163,9 +174,9 @@ PanelDivider HitTestScoreDividers(EditorWindowPtr window, int x, int y) {
   const int panelRight = left - std::max<int>(0, f.TrackListWidth());
   const int boxRight = panelRight + std::max<int>(0, f.TrackListWidth());
   const int headerBottom = ContentTop(window) + std::max<int>(0, f.HeaderHeight());
-  if (std::abs(x - panelRight) <= kDividerReach) return PanelDivider::kPanel;
-  if (f.TrackListWidth() > 0 && std::abs(x - boxRight) <= kDividerReach) return PanelDivider::kParamBox;
-  if (x > panelRight && std::abs(y - headerBottom) <= kDividerReach) return PanelDivider::kHeader;
+  if (std::abs(x - panelRight) <= kLpDividerReach) return PanelDivider::kPanel;
+  if (f.TrackListWidth() > 0 && std::abs(x - boxRight) <= kLpDividerReach) return PanelDivider::kParamBox;
+  if (x > panelRight && std::abs(y - headerBottom) <= kLpDividerReach) return PanelDivider::kHeader;
   return PanelDivider::kNone;
 }
 
@@ -202,7 +213,7 @@ int MoveScoreDivider(EditorWindowPtr window, PanelDivider divider, int dx, int d
       int h = header + dy;
       if (h < 0) {
         h = 0;
-        f.SetViewByte(1, static_cast<uint8_t>(view1 & ~kHeaderFlag));
+        f.SetViewByte(1, static_cast<uint8_t>(view1 & ~kLpHeaderFlag));
       } else {
         h = std::clamp(h, kHeaderLeastHeight, kHeaderMostHeight);
       }
@@ -213,7 +224,7 @@ int MoveScoreDivider(EditorWindowPtr window, PanelDivider divider, int dx, int d
   }
   const bool changed = f.LeftHeaderWidth() != panel || f.TrackListWidth() != box || f.HeaderHeight() != header ||
                        f.ViewByte(1) != view1;
-  if (changed) RedrawScoreWindowParts(window, kRedrawAll);
+  if (changed) RedrawScoreWindowParts(window, kLpRedrawAll);
   return changed ? 1 : 0;
 }
 
@@ -221,7 +232,7 @@ int ResetPanelWidth(EditorWindowPtr window) {
   EditorFrameRef f(window);
   if (f.LeftHeaderWidth() == kPanelWidthNew) return 0;
   f.SetLeftHeaderWidth(kPanelWidthNew);
-  RedrawScoreWindowParts(window, kRedrawAll);
+  RedrawScoreWindowParts(window, kLpRedrawAll);
   return 1;
 }
 

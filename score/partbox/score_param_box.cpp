@@ -9,6 +9,9 @@
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/mouse_input.h"
+#include "forms/field_values.h"
+#include "score/model/display_quantize.h"
+#include "score/model/style_field_items.h"
 #include "score/layout/score_window_data.h"
 #include "score/partbox/score_param_state.h"
 #include "score/window/score_window_core.h"
@@ -17,78 +20,120 @@ namespace orvandel {
 
 namespace {
 
-constexpr int kBoxFontSize = 1;
+constexpr int kBxBoxFontSize = 1;
 // Display formats: decimal, one-based decimal, note name, signed.
-constexpr uint16_t kFormatDecimal = 3;
-constexpr uint16_t kFormatOneBased = 0x1000 | 3;
-constexpr uint16_t kFormatNoteName = 214;
-constexpr uint16_t kFormatSigned = 65;
-constexpr uint16_t kFormatLength = 5;
-constexpr uint8_t kSixteenBits = 15;
+constexpr uint16_t kBxFormatDecimal = 3;
+constexpr uint16_t kBxFormatOneBased = 0x1000 | 3;
+constexpr uint16_t kBxFormatNoteName = 214;
+constexpr uint16_t kBxFormatSigned = 65;
+constexpr uint16_t kBxFormatLength = 5;
+// The state's 16-bit values: from bit 1 (1-based), 16 bits wide.
+constexpr uint8_t kBxLowBit = 1;
+constexpr uint8_t kBxSixteenBits = 15;
+// The last display quantization with a name of its own ("128,384").
+constexpr int kBxLastQuantizeName = 24;
 
 // One value field per row of every set, bound to the state's 16-bit value.
-ValueItem MakeField(int minimum, int maximum, uint16_t format) {
-  return ValueItem{ValueHead{SpecItem{kKindNumber}, minimum, maximum, format, 0, kSixteenBits}};
+ValueItem BxMakeField(int minimum, int maximum, uint16_t format) {
+  return ValueItem{ValueHead{SpecItem{kKindNumber}, minimum, maximum, format, kBxLowBit, kBxSixteenBits}};
 }
 
-uint16_t FormatOf(ParamFormat f) {
+uint16_t BxFormatOf(ParamFormat f) {
   switch (f) {
-    case ParamFormat::kChannel: return kFormatOneBased;
-    case ParamFormat::kNoteName: return kFormatNoteName;
-    case ParamFormat::kSigned: return kFormatSigned;
-    case ParamFormat::kLength: return kFormatLength;
-    default: return kFormatDecimal;
+    case ParamFormat::kChannel: return kBxFormatOneBased;
+    case ParamFormat::kNoteName: return kBxFormatNoteName;
+    case ParamFormat::kSigned: return kBxFormatSigned;
+    case ParamFormat::kLength: return kBxFormatLength;
+    default: return kBxFormatDecimal;
   }
 }
 
 // The fields, made once per set and row (they must outlive the walk).
-ValueItem& FieldOf(int set, int row) {
+ValueItem& BxFieldOf(int set, int row) {
   static ValueItem fields[kParamSetCount][kParamMostRows];
   static bool made = false;
   if (!made) {
     for (int s = 0; s < kParamSetCount; ++s)
       for (int r = 0; r < kParamMostRows; ++r) {
         const ParamRow& p = ObjectRowSet(s).rows[r];
-        fields[s][r] = MakeField(p.minimum, p.maximum, FormatOf(p.format));
+        fields[s][r] = BxMakeField(p.minimum, p.maximum, BxFormatOf(p.format));
       }
     made = true;
   }
   return fields[std::clamp(set, 0, kParamSetCount - 1)][std::clamp(row, 0, kParamMostRows - 1)];
 }
 
-ValueItem g_styleField = MakeField(0, 32767, kFormatDecimal);
-ValueItem g_quantizeField = MakeField(0, 255, kFormatDecimal);
+// The named values: a global text's pages and zone, a chord symbol's
+// alignment ("def." for the default).
+StringListItem g_bxPagesField{ValueHead{SpecItem{kKindStringList}, 1, 5, 4 << 8, kBxLowBit, kBxSixteenBits},
+                              Text("   12... oddeven all")};
+StringListItem g_bxZoneField{ValueHead{SpecItem{kKindStringList}, 1, 4, 6 << 8, kBxLowBit, kBxSixteenBits},
+                             Text("   TopHeader  SideFooter")};
+StringListItem g_bxAlignField{ValueHead{SpecItem{kKindStringList}, 0, 4, 4 << 8, kBxLowBit, kBxSixteenBits},
+                              Text("def.   1   2   3   4")};
 
-EditorWindowPtr BoxWindow() {
+SpecItem* BxRowField(int set, int row, ParamFormat format) {
+  switch (format) {
+    case ParamFormat::kEmpty: return nullptr;
+    case ParamFormat::kPages: return g_bxPagesField.spec();
+    case ParamFormat::kZone: return g_bxZoneField.spec();
+    case ParamFormat::kAlign: return g_bxAlignField.spec();
+    default: return BxFieldOf(set, row).spec();
+  }
+}
+
+// The style row: the style name field (its popup chooses); the
+// quantization row: the display quantization's names, stepped.
+StyleNameFieldItem g_bxStyleField = StyleNameField();
+CustomValueType g_bxQuantizeField = [] {
+  CustomValueType t;
+  t.draw = &DrawDisplayQuantizeValue;
+  t.change = &EmbeddedValueChange;
+  t.inner.head.minimum = 0;
+  t.inner.head.maximum = kBxLastQuantizeName;
+  t.inner.head.bitPosition = kBxLowBit;
+  t.inner.head.widthCode = kBxSixteenBits;
+  return t;
+}();
+
+// A title line right of the fold switch (a square of the line height),
+// over its own background.
+void BxDrawBoxTitleText(int x, int y, const std::string& title) {
+  const int square = std::max<int>(Port().lineHeight, 1) + 2;
+  EraseBox(x + square, y, std::max<int>(Walk().w - square, 0), std::max<int>(Port().lineHeight, 1));
+  DrawTextAt(x + square, y, title.c_str());
+}
+
+EditorWindowPtr BxBoxWindow() {
   const EditorWindowPtr w = Walk().currentWindow;
   return w ? w : CurrentScoreWindow();
 }
 
-int DrawSeqTitleItem(SpecItem*, int x, int y, DataPtr) {
-  if (Walk().drawing) DrawSeqBoxTitle(BoxWindow(), x, y);
+int BxDrawSeqTitleItem(SpecItem*, int x, int y, DataPtr) {
+  if (Walk().drawing) DrawSeqBoxTitle(BxBoxWindow(), x, y);
   return 0;
 }
-int ClickSeqTitleItem(SpecItem*, int, int, DataPtr) {
-  SeqBoxTitleClick(BoxWindow());
+int BxClickSeqTitleItem(SpecItem*, int, int, DataPtr) {
+  SeqBoxTitleClick(BxBoxWindow());
   return 1;
 }
-int DrawObjectTitleItem(SpecItem*, int x, int y, DataPtr) {
-  if (Walk().drawing) DrawObjectBoxTitle(BoxWindow(), x, y);
+int BxDrawObjectTitleItem(SpecItem*, int x, int y, DataPtr) {
+  if (Walk().drawing) DrawObjectBoxTitle(BxBoxWindow(), x, y);
   return 0;
 }
-int ClickObjectTitleItem(SpecItem*, int, int, DataPtr) {
-  ObjectBoxTitleClick(BoxWindow());
+int BxClickObjectTitleItem(SpecItem*, int, int, DataPtr) {
+  ObjectBoxTitleClick(BxBoxWindow());
   return 1;
 }
-RoutineItem g_seqTitle{SpecItem{kKindRoutineObject}, ClickSeqTitleItem, DrawSeqTitleItem};
-RoutineItem g_objectTitle{SpecItem{kKindRoutineObject}, ClickObjectTitleItem, DrawObjectTitleItem};
+RoutineItem g_bxSeqTitle{SpecItem{kKindRoutineObject}, BxClickSeqTitleItem, BxDrawSeqTitleItem};
+RoutineItem g_bxObjectTitle{SpecItem{kKindRoutineObject}, BxClickObjectTitleItem, BxDrawObjectTitleItem};
 
-void SeqRowActivated(WalkContext* c) { SelectSeqBoxRow(BoxWindow(), c ? c->tag : 0); }
-void ObjectRowActivated(WalkContext* c) { SelectObjectBoxRow(BoxWindow(), c ? c->tag : 0); }
+void BxSeqRowActivated(WalkContext* c) { SelectSeqBoxRow(BxBoxWindow(), c ? c->tag : 0); }
+void BxObjectRowActivated(WalkContext* c) { SelectObjectBoxRow(BxBoxWindow(), c ? c->tag : 0); }
 
 // The row bytes of the window, as the widget reads them (bit 7: folded).
-uint8_t* SeqRowByte(EditorWindowPtr window) { return EditorWindowRef(window).ParameterViewField() + 1; }
-uint8_t* ObjectRowByte(EditorWindowPtr window) { return EditorWindowRef(window).ParameterViewField(); }
+uint8_t* BxSeqRowByte(EditorWindowPtr window) { return EditorWindowRef(window).ParameterViewField() + 1; }
+uint8_t* BxObjectRowByte(EditorWindowPtr window) { return EditorWindowRef(window).ParameterViewField(); }
 
 }  // namespace
 
@@ -99,7 +144,7 @@ std::vector<ParameterBoxRow> ObjectBoxRows(EditorWindowPtr window) {
   for (int r = 0; r < rows.count; ++r) {
     const ParamRow& p = rows.rows[r];
     ParameterBoxRow row;
-    row.field = p.format == ParamFormat::kEmpty ? nullptr : FieldOf(set, r).spec();
+    row.field = BxRowField(set, r, p.format);
     row.dataOffset = static_cast<int16_t>(p.offset);
     row.name = Text(p.label);
     out.push_back(row);
@@ -109,43 +154,42 @@ std::vector<ParameterBoxRow> ObjectBoxRows(EditorWindowPtr window) {
 
 std::vector<ParameterBoxRow> SeqBoxRows() {
   std::vector<ParameterBoxRow> out(2);
-  out[0].field = g_styleField.spec();
+  out[0].field = g_bxStyleField.spec();
   out[0].dataOffset = kParamStyle;
   out[0].name = Text("Style");
-  out[1].field = g_quantizeField.spec();
+  out[1].field = g_bxQuantizeField.spec();
   out[1].dataOffset = kParamQuantize;
   out[1].name = Text("Qua");
   return out;
 }
 
 int ObjectBoxChange(int32_t newValue, int32_t oldValue, int32_t) {
-  const EditorWindowPtr window = BoxWindow();
+  const EditorWindowPtr window = BxBoxWindow();
   const bool modifier = (Input().modifiers & (kModShift | kModCtrl)) != 0;
   return ApplyObjectParamIn(window, Walk().tag, newValue, oldValue, modifier);
 }
 
 int SeqBoxChange(int32_t newValue, int32_t, int32_t) {
-  return ApplySequenceParamIn(BoxWindow(), Walk().tag, newValue);
+  return ApplySequenceParamIn(BxBoxWindow(), Walk().tag, newValue);
 }
 
-void DrawSeqBoxTitle(EditorWindowPtr window, int x, int y) {
-  const std::string title = SequenceBoxTitle(ParamStateOf(window));
-  DrawTextAt(x + std::max<int>(Port().lineHeight, kParameterBoxRowHeight) + 2, y, title.c_str());
-}
+void DrawSeqBoxTitle(EditorWindowPtr window, int x, int y) { BxDrawBoxTitleText(x, y, SequenceBoxTitle(ParamStateOf(window))); }
 
 void DrawObjectBoxTitle(EditorWindowPtr window, int x, int y) {
   const ScoreParamState& s = ParamStateOf(window);
-  const std::string title = ObjectBoxTitle(s.Set(), s.eventCount);
-  DrawTextAt(x + std::max<int>(Port().lineHeight, kParameterBoxRowHeight) + 2, y, title.c_str());
+  BxDrawBoxTitleText(x, y, ObjectBoxTitle(s.Set(), s.eventCount));
 }
+
 
 int DrawScoreParamBoxes(EditorWindowPtr window, int x, int y) {
   if (!IsEditorWindow(window)) return y;
+  // A window drawn before its first gathering gathers now.
+  if (!(ParamStateOf(window).setCode & kParamSetValid)) UpdateScoreParamState(window, false);
   ScoreParamState& state = ParamStateOf(window);
   WalkContext& walk = Walk();
   const int16_t savedW = walk.w, savedH = walk.h;
   const int width = walk.w;
-  SetFontSize(kBoxFontSize);
+  SetFontSize(kBxBoxFontSize);
   const int titleHeight = std::max<int>(Port().lineHeight, kParameterBoxRowHeight);
   // The sequence box: an empty style cell without an examined sequence.
   std::vector<ParameterBoxRow> seqRows = SeqBoxRows();
@@ -153,12 +197,12 @@ int DrawScoreParamBoxes(EditorWindowPtr window, int x, int y) {
   ParameterBoxSpec seq;
   seq.rows = seqRows;
   seq.data = state.values;
-  seq.titleData = SeqRowByte(window);
+  seq.titleData = BxSeqRowByte(window);
   seq.overrideMask = state.differ & (kParamDifferStyle | kParamDifferQuantize);
   seq.titleHeight = titleHeight;
-  seq.titleItem = g_seqTitle.spec();
-  seq.fontSize = kBoxFontSize;
-  seq.activation = SeqRowActivated;
+  seq.titleItem = g_bxSeqTitle.spec();
+  seq.fontSize = kBxBoxFontSize;
+  seq.activation = BxSeqRowActivated;
   seq.change = SeqBoxChange;
   walk.w = static_cast<int16_t>(width);
   int cy = DrawParameterBox(seq, x, y);
@@ -170,12 +214,12 @@ int DrawScoreParamBoxes(EditorWindowPtr window, int x, int y) {
   ParameterBoxSpec object;
   object.rows = objectRows;
   object.data = state.values;
-  object.titleData = ObjectRowByte(window);
+  object.titleData = BxObjectRowByte(window);
   object.overrideMask = mask;
   object.titleHeight = titleHeight;
-  object.titleItem = g_objectTitle.spec();
-  object.fontSize = kBoxFontSize;
-  object.activation = ObjectRowActivated;
+  object.titleItem = g_bxObjectTitle.spec();
+  object.fontSize = kBxBoxFontSize;
+  object.activation = BxObjectRowActivated;
   object.change = ObjectBoxChange;
   walk.w = static_cast<int16_t>(width);
   cy = DrawParameterBox(object, x, cy);

@@ -6,13 +6,16 @@
 #include <cstring>
 #include <string>
 
-#include "forms/font_list.h"
+#include "editors/arrange/launch_rename.h"
+#include "forms/walk_clip.h"
 #include "score/edit/score_changes.h"
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
 #include "platform/window_types.h"
 #include "score/draw/selection_feedback.h"
+#include "score/edit/score_select_equal.h"
 #include "score/edit/score_selection.h"
+#include "score/edit/text_object_edit.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/score_window_data.h"
 #include "score/model/global_format.h"
@@ -27,6 +30,7 @@
 #include "song/change_notices.h"
 #include "song/event_cells.h"
 #include "song/event_value_changes.h"
+#include "song/launch_record.h"
 #include "song/notice_codes.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
@@ -36,69 +40,94 @@ namespace orvandel {
 
 namespace {
 
-constexpr int kMostShown = 256;
-constexpr int kMostParamNotices = 7;
-constexpr uint32_t kBoxesRedraw = 3072;
-constexpr uint32_t kBoxesRowRedraw = 3073;
-constexpr uint8_t kFoldBit = 0x80;
-constexpr int kSetInsertDefaults = 0;
-constexpr int kSetNotes = 1;
-constexpr int kSetTexts = 2;
-constexpr int kSetSymbols = 4;
-constexpr int kSetEvents = 5;
-constexpr int kSetPedals = 6;
-constexpr int kSetChords = 7;
-constexpr int kSetTwoPoint = 8;
-constexpr int kSetGlobalTexts = 9;
+constexpr int kPsMostShown = 256;
+constexpr int kPsMostParamNotices = 7;
+constexpr uint32_t kPsBoxesRedraw = 3072;
+constexpr uint32_t kPsBoxesRowRedraw = 3073;
+constexpr uint8_t kPsFoldBit = 0x80;
+constexpr int kPsSetInsertDefaults = 0;
+constexpr int kPsSetNotes = 1;
+constexpr int kPsSetTexts = 2;
+constexpr int kPsSetSymbols = 4;
+constexpr int kPsSetEvents = 5;
+constexpr int kPsSetPedals = 6;
+constexpr int kPsSetChords = 7;
+constexpr int kPsSetTwoPoint = 8;
+constexpr int kPsSetGlobalTexts = 9;
 
-const ParamRow kStave{"Stave", kParamStave, 0, 0, 15, ParamFormat::kChannel};
-const ParamRow kVert{"vert. pos.", kParamVertical, 55, -999, 999, ParamFormat::kSigned};
-const ParamRow kHor{"hor. pos.", kParamHorizontal, 54, -999, 999, ParamFormat::kSigned};
-const ParamRow kChannelRow{"Channel", kParamChannel, 0, 0, 15, ParamFormat::kChannel};
-const ParamRow kEmptyRow{"", 0, 0, 0, 0, ParamFormat::kEmpty};
+const ParamRow kPsStave{"Stave", kParamStave, 0, 0, 15, ParamFormat::kChannel};
+const ParamRow kPsVert{"vert. pos.", kParamVertical, 55, -999, 999, ParamFormat::kSigned};
+const ParamRow kPsHor{"hor. pos.", kParamHorizontal, 54, -999, 999, ParamFormat::kSigned};
+const ParamRow kPsChannelRow{"Channel", kParamChannel, 0, 0, 15, ParamFormat::kChannel};
+const ParamRow kPsEmptyRow{"", 0, 0, 0, 0, ParamFormat::kEmpty};
 
-const std::array<ParamRowSet, kParamSetCount> kSets = {{
+const std::array<ParamRowSet, kParamSetCount> kPsSets = {{
     {"Insert Defaults",
      2,
      {{"Channel", kParamChannel, 0, 0, 15, ParamFormat::kChannel}, {"Velocity", kParamVelocity, 4, 1, 127}}},
     {"123 Notes sel.",
      4,
-     {kChannelRow,
+     {kPsChannelRow,
       {"Pitch", kParamPitch, 53, 0, 127, ParamFormat::kNoteName},
       {"Velocity", kParamVelocity, 4, 1, 127},
       {"Length", kParamLength, 6, 1, 32767, ParamFormat::kLength}}},
-    {"123 Texts sel.", 3, {kStave, kVert, kHor}},
+    {"123 Texts sel.", 3, {kPsStave, kPsVert, kPsHor}},
     {"", 0, {}},
-    {"123 Symbols sel.", 4, {kStave, {"Symbol", kParamSecondByte, 4, 0, 127}, kVert, kHor}},
-    {"123 Events sel.", 4, {kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow}},
-    {"123 Pedals sel.", 4, {kChannelRow, {"Value", kParamSecondByte, 4, 0, 127}, kVert, kHor}},
-    {"123 Chords sel.", 4, {kStave, kVert, kHor, {"Align", kParamAlignment, 64 | kValueAbsolute, 0, 4, ParamFormat::kAlign}}},
-    {"123 Symbols sel.", 3, {kStave, kVert, kHor}},
+    {"123 Symbols sel.", 4, {kPsStave, {"Symbol", kParamSecondByte, 4, 0, 127}, kPsVert, kPsHor}},
+    {"123 Events sel.", 4, {kPsEmptyRow, kPsEmptyRow, kPsEmptyRow, kPsEmptyRow}},
+    {"123 Pedals sel.", 4, {kPsChannelRow, {"Value", kParamSecondByte, 4, 0, 127}, kPsVert, kPsHor}},
+    {"123 Chords sel.", 4, {kPsStave, kPsVert, kPsHor, {"Align", kParamAlignment, 64 | kValueAbsolute, 0, 4, ParamFormat::kAlign}}},
+    {"123 Symbols sel.", 3, {kPsStave, kPsVert, kPsHor}},
     {"123 Texts sel.",
      5,
-     {kStave, kVert, kHor, {"Pages", kParamPages, 80, 1, 5, ParamFormat::kPages},
+     {kPsStave, kPsVert, kPsHor, {"Pages", kParamPages, 80, 1, 5, ParamFormat::kPages},
       {"Zone", kParamLength, 79, 1, 4, ParamFormat::kZone}}},
 }};
 
-ScoreParamState g_blank;
+ScoreParamState g_psBlank;
 // The one undo step per selection is armed by every gathering; the flag
 // is program-wide as the undo step is.
-bool g_undoArmed = false;
+bool g_psUndoArmed = false;
 
-void NoWindowRoutine(EditorWindowPtr) {}
-ParamWindowRoutine g_selectSimilar = NoWindowRoutine;
-ParamWindowRoutine g_rename = NoWindowRoutine;
+// The score's select similar over the window's selection.
+void PsSelectSimilar(EditorWindowPtr) { ScoreSelectEqual(1); }
+ParamWindowRoutine g_psSelectSimilar = PsSelectSimilar;
 
-void RedrawBoxesByFrame(EditorWindowPtr window, uint32_t flags) { RedrawScoreWindowParts(window, flags); }
-ParamBoxRedrawer g_redraw = RedrawBoxesByFrame;
+// The examined sequence renamed in place through the Launch that plays it
+// in its folder.
+void PsRenameThroughLaunch(EditorWindowPtr window) {
+  const int32_t sequence = ParamStateOf(window).sequence;
+  const Ptr32 header = sequence >= 0 ? GetSeqPtr(sequence) : 0;
+  if (!header) return;
+  const int32_t folder = SequenceRef(header).Parent();
+  const Ptr32 first = folder >= 0 ? SeqEvents(folder) : 0;
+  if (!first) return;
+  const CellSpan span = ListSpan(first);
+  for (Ptr32 c = first; !IsListEnd(span, c); c = NextEvent(span, c)) {
+    const LaunchRef launch = LaunchRef::IfLaunch(c);
+    if (launch && launch.Sequence() == sequence) {
+      RenameLaunchSequence(c, folder);
+      return;
+    }
+  }
+}
+ParamWindowRoutine g_psRename = PsRenameThroughLaunch;
 
-bool HasCell(const CellSpan& span, Ptr32 event, int n) {
+// The panel's part of the window, clipped to the whole port (a refresh may
+// run with the content's clip).
+void PsRedrawBoxesByFrame(EditorWindowPtr window, uint32_t flags) {
+  const SavedWalkClip clip(SavedWalkClip::Start::Port);
+  RedrawScoreWindowParts(window, flags);
+}
+ParamBoxRedrawer g_psRedraw = PsRedrawBoxesByFrame;
+
+bool PsHasCell(const CellSpan& span, Ptr32 event, int n) {
   const Ptr32 c = event + kEventCellSize * static_cast<uint32_t>(n);
   return span.Holds(c) && IsContinuationWord(CellWord(c));
 }
 
 // The values one event gives, by its set: value and whether it was given.
-struct EventValues {
+struct PsEventValues {
   std::array<int16_t, kParamStateBytes / 2> v{};
   uint32_t given = 0;
   void Put(int offset, int value) {
@@ -107,23 +136,23 @@ struct EventValues {
   }
 };
 
-EventValues ValuesOf(const CellSpan& span, Ptr32 e, int set) {
-  EventValues out;
+PsEventValues PsValuesOf(const CellSpan& span, Ptr32 e, int set) {
+  PsEventValues out;
   const uint8_t status = CellStatus(e);
   const uint16_t data = CellData(e);
   const ScoreSymbolCellsRef cells(e);
-  const bool second = HasCell(span, e, 1);
+  const bool second = PsHasCell(span, e, 1);
   switch (set) {
-    case kSetChords:
+    case kPsSetChords:
       out.Put(kParamStave, status & 0x0F);
       if (second) {
         out.Put(kParamHorizontal, cells.XOffset());
         out.Put(kParamVertical, cells.YOffset());
       }
-      if (HasCell(span, e, 2)) out.Put(kParamAlignment, cells.Alignment());
+      if (PsHasCell(span, e, 2)) out.Put(kParamAlignment, cells.Alignment());
       break;
-    case kSetTexts:
-    case kSetGlobalTexts: {
+    case kPsSetTexts:
+    case kPsSetGlobalTexts: {
       out.Put(kParamStave, status & 0x0F);
       if (!TextEventHeaderRef::IsTextObject(span, e)) break;
       const TextEventHeaderRef t(e);
@@ -140,19 +169,19 @@ EventValues ValuesOf(const CellSpan& span, Ptr32 e, int set) {
       out.Put(kParamVertical, t.VerticalOffset());
       break;
     }
-    case kSetTwoPoint: {
+    case kPsSetTwoPoint: {
       out.Put(kParamStave, status & 0x0F);
       const int kind = (data >> 8) & 0x7F;
-      if (kind == 64 && HasCell(span, e, 3)) {
+      if (kind == 64 && PsHasCell(span, e, 3)) {
         out.Put(kParamHorizontal, cells.HairpinXOffset());
         out.Put(kParamVertical, cells.HairpinYOffset());
-      } else if (kind == 65 && HasCell(span, e, 2)) {
+      } else if (kind == 65 && PsHasCell(span, e, 2)) {
         out.Put(kParamHorizontal, cells.PointX(0));
         out.Put(kParamVertical, cells.PointY(0));
       }
       break;
     }
-    case kSetSymbols:
+    case kPsSetSymbols:
       out.Put(kParamStave, status & 0x0F);
       out.Put(kParamSecondByte, data & 0x7F);
       if (second) {
@@ -160,13 +189,13 @@ EventValues ValuesOf(const CellSpan& span, Ptr32 e, int set) {
         out.Put(kParamVertical, cells.YOffset());
       }
       break;
-    case kSetNotes:
+    case kPsSetNotes:
       out.Put(kParamChannel, status & 0x0F);
       out.Put(kParamPitch, (data >> 8) & 0x7F);
       out.Put(kParamVelocity, data & 0x7F);
       if (second) out.Put(kParamLength, NoteLengthOfCell(CellWord(e + kEventCellSize)) >> 8);
       break;
-    case kSetPedals:
+    case kPsSetPedals:
       out.Put(kParamChannel, status & 0x0F);
       out.Put(kParamSecondByte, data & 0x7F);
       if (second) {
@@ -182,9 +211,9 @@ EventValues ValuesOf(const CellSpan& span, Ptr32 e, int set) {
   return out;
 }
 
-bool IsScoreWindow(EditorWindowPtr window) { return IsEditorWindow(window) && EditorWindowType(window) == WT_SCORE; }
+bool PsIsScoreWindow(EditorWindowPtr window) { return IsEditorWindow(window) && EditorWindowType(window) == WT_SCORE; }
 
-bool ModifierHeld() { return (Input().modifiers & (kModShift | kModCtrl)) != 0; }
+bool PsModifierHeld() { return (Input().modifiers & (kModShift | kModCtrl)) != 0; }
 
 }  // namespace
 
@@ -200,16 +229,16 @@ void ScoreParamState::SetValue(int offset, int16_t v) {
 }
 
 ScoreParamState& ParamStateOf(EditorWindowPtr window) {
-  if (ScoreWindowState* s = IsScoreWindow(window) ? ScoreWindowStateOf(window) : nullptr) return s->params;
-  g_blank = ScoreParamState{};
-  return g_blank;
+  if (ScoreWindowState* s = PsIsScoreWindow(window) ? ScoreWindowStateOf(window) : nullptr) return s->params;
+  g_psBlank = ScoreParamState{};
+  return g_psBlank;
 }
 
-const ParamRowSet& ObjectRowSet(int set) { return kSets[static_cast<size_t>(std::clamp(set, 0, kParamSetCount - 1))]; }
+const ParamRowSet& ObjectRowSet(int set) { return kPsSets[static_cast<size_t>(std::clamp(set, 0, kParamSetCount - 1))]; }
 
 std::string ObjectBoxTitle(int set, int count) {
   std::string title = ObjectRowSet(set).title;
-  if (set == kSetInsertDefaults || title.size() < 4) return title;
+  if (set == kPsSetInsertDefaults || title.size() < 4) return title;
   char digits[16];
   std::snprintf(digits, sizeof digits, "%3d", std::clamp(count, 0, 999999));
   const std::string d = digits;
@@ -236,30 +265,30 @@ int ClassifyScoreEvent(Ptr32 e, bool globalTexts) {
     case 0x70:
       switch (data1) {
         case 58:
-        case 59: return kSetChords;
+        case 59: return kPsSetChords;
         case 60:
-        case 61: return globalTexts ? kSetGlobalTexts : kSetTexts;
+        case 61: return globalTexts ? kPsSetGlobalTexts : kPsSetTexts;
         case 64:
-        case 65: return kSetTwoPoint;
+        case 65: return kPsSetTwoPoint;
         case 62:
         case 63:
         case 66:
         case 67:
         case 73:
         case 74:
-        case 78: return kSetSymbols;
-        default: return kSetEvents;
+        case 78: return kPsSetSymbols;
+        default: return kPsSetEvents;
       }
-    case 0x90: return kSetNotes;
-    case 0xB0: return data1 == 64 ? kSetPedals : kSetEvents;
-    default: return kSetEvents;
+    case 0x90: return kPsSetNotes;
+    case 0xB0: return data1 == 64 ? kPsSetPedals : kPsSetEvents;
+    default: return kPsSetEvents;
   }
 }
 
 int CombineParamSets(int a, int b) {
   if (a == b) return a;
-  if (a == kSetTexts && b == kSetGlobalTexts) return kSetTexts;
-  return kSetEvents;
+  if (a == kPsSetTexts && b == kPsSetGlobalTexts) return kPsSetTexts;
+  return kPsSetEvents;
 }
 
 void GatherSequenceParams(ScoreParamState& state, int32_t sequence) {
@@ -287,7 +316,7 @@ void GatherSequenceParams(ScoreParamState& state, int32_t sequence) {
   for (Ptr32 e = first; !IsListEnd(span, e); e = NextEvent(span, e)) {
     if (IsContinuationWord(CellWord(e)) || !IsCellSelected(e)) continue;
     const int set = ClassifyScoreEvent(e, global);
-    const EventValues values = ValuesOf(span, e, set);
+    const PsEventValues values = PsValuesOf(span, e, set);
     if (state.eventCount == 0) {
       state.setCode = static_cast<uint16_t>((state.setCode & ~0xFF) | set);
       for (int i = 0; i < kParamStateBytes / 2; ++i)
@@ -303,7 +332,7 @@ void GatherSequenceParams(ScoreParamState& state, int32_t sequence) {
 }
 
 void UpdateScoreParamState(EditorWindowPtr window, bool redraw) {
-  if (!IsScoreWindow(window)) return;
+  if (!PsIsScoreWindow(window)) return;
   ScoreParamState& state = ParamStateOf(window);
   const int rowsBefore = ObjectRowSet(state.Set()).count;
   const bool valid = (state.setCode & kParamSetValid) != 0 || state.setCode == 0;
@@ -313,13 +342,18 @@ void UpdateScoreParamState(EditorWindowPtr window, bool redraw) {
   state.differ = 0;
   state.sequence = -1;
   state.setCode = 0;
-  g_undoArmed = true;
+  g_psUndoArmed = true;
   state.undoArmed = true;
-  int32_t shown[kMostShown];
-  const int n = std::clamp(ShownSequences(window, shown, kMostShown), 0, kMostShown);
+  int32_t shown[kPsMostShown];
+  const int n = std::clamp(ShownSequences(window, shown, kPsMostShown), 0, kPsMostShown);
   for (int i = 0; i < n; ++i) GatherSequenceParams(state, shown[i]);
+  // A selection with texts: the text tool's next text takes their kind
+  // and style.
+  if (state.eventCount > 0 && (state.Set() == kPsSetTexts || state.Set() == kPsSetGlobalTexts))
+    SetGatheredTextParameters(GatheredTextParams{state.Value(kParamLyric) != 0,
+                                                 static_cast<uint16_t>(state.Value(kParamTextStyle))});
   if (state.eventCount == 0 && valid) {
-    state.setCode = kSetInsertDefaults;
+    state.setCode = kPsSetInsertDefaults;
     state.SetValue(kParamChannel, static_cast<int16_t>(defaults.channel & 0x0F));
     state.SetValue(kParamVelocity, static_cast<int16_t>(defaults.velocity));
   }
@@ -329,20 +363,20 @@ void UpdateScoreParamState(EditorWindowPtr window, bool redraw) {
     state.SetValue(kParamStyle, static_cast<int16_t>(NewSequenceStyle()));
     state.SetValue(kParamQuantize, static_cast<int16_t>(NewSequenceQuantize()));
   }
-  if (redraw) g_redraw(window, kBoxesRedraw);
+  if (redraw) g_psRedraw(window, kPsBoxesRedraw);
 }
 
 void BeginParamUndo(const char* name) {
-  if (!g_undoArmed) return;
+  if (!g_psUndoArmed) return;
   PrepareScoreUndo(name);
-  g_undoArmed = false;
+  g_psUndoArmed = false;
 }
 
 const char* ParamUndoName(int code, int set) {
   switch (code & 0xFF) {
     case 0: return "Channel";
-    case 4: return set == kSetNotes ? "Velocity" : nullptr;
-    case 53: return set == kSetNotes ? "Transpose" : nullptr;
+    case 4: return set == kPsSetNotes ? "Velocity" : nullptr;
+    case 53: return set == kPsSetNotes ? "Transpose" : nullptr;
     case 6: return "Length";
     case 54:
     case 55: return "Graphic Shift";
@@ -364,7 +398,7 @@ int ApplyObjectParamIn(EditorWindowPtr window, int row, int32_t newValue, int32_
   const ParamRow& r = rows.rows[row];
   if (r.format == ParamFormat::kEmpty) return 0;
   // The insert defaults change nothing but the stored value.
-  if (set == kSetInsertDefaults) {
+  if (set == kPsSetInsertDefaults) {
     if (r.offset == kParamChannel) InsertDefaults().channel = std::clamp<int>(newValue, 0, 15);
     else if (r.offset == kParamVelocity) InsertDefaults().velocity = std::clamp<int>(newValue, 0, 127);
     state.SetValue(r.offset, static_cast<int16_t>(newValue));
@@ -379,15 +413,10 @@ int ApplyObjectParamIn(EditorWindowPtr window, int row, int32_t newValue, int32_
   BeginParamUndo(ParamUndoName(code, set));
   const bool hideOutline = code == 54 || code == 55 || code == 62;
   if (hideOutline) SetScoreSelectionFeedbackMode(window, 5);
-  int32_t shown[kMostShown];
-  const int n = std::clamp(ShownSequences(window, shown, kMostShown), 0, kMostShown);
+  // The score's value change over the window's selection.
   int changed = 0;
-  for (int i = 0; i < n; ++i) {
-    if (ChangeSeqEvents(shown[i], code | (absolute ? kValueAbsolute : 0), value)) {
-      changed = 1;
-      PostChangeNotice(CN_SEQUENCE_CONTENT, window, shown[i], 0, 0, 0);
-    }
-  }
+  if (PrepareScoreWindow(window, false) >= 0)
+    changed = ApplyScoreChange(value, code | (absolute ? kScoreChangeAbsolute : 0), CN_SEQUENCE_CONTENT) > 0 ? 1 : 0;
   if (hideOutline) SetScoreSelectionFeedbackMode(window, 6);
   state.SetValue(r.offset, static_cast<int16_t>(newValue));
   return changed;
@@ -395,7 +424,7 @@ int ApplyObjectParamIn(EditorWindowPtr window, int row, int32_t newValue, int32_
 
 int ApplyObjectParam(int32_t newValue, int32_t oldValue) {
   const EditorWindowPtr window = CurrentScoreWindow();
-  return ApplyObjectParamIn(window, ObjectBoxRow(window) & 0x7F, newValue, oldValue, ModifierHeld());
+  return ApplyObjectParamIn(window, ObjectBoxRow(window) & 0x7F, newValue, oldValue, PsModifierHeld());
 }
 
 void SetSequenceParam(int32_t sequence, int row, int32_t value) {
@@ -422,8 +451,8 @@ int ApplySequenceParamIn(EditorWindowPtr window, int row, int32_t value) {
     return 1;
   }
   BeginParamUndo("Sequence Parameter");
-  int32_t shown[kMostShown];
-  const int n = std::clamp(ShownSequences(window, shown, kMostShown), 0, kMostShown);
+  int32_t shown[kPsMostShown];
+  const int n = std::clamp(ShownSequences(window, shown, kPsMostShown), 0, kPsMostShown);
   if (row == 0 && value < 0) value = 0;
   int posted = 0;
   for (int i = 0; i < n; ++i) {
@@ -432,8 +461,8 @@ int ApplySequenceParamIn(EditorWindowPtr window, int row, int32_t value) {
     const int16_t before = row == 0 ? SequenceRef(header).ScoreStyle() : static_cast<int16_t>(SequenceRef(header).ScoreSetting() & 0xFF);
     SetSequenceParam(shown[i], row, value);
     if (row == 1 && before != (value & 0xFF)) {
-      if (posted < kMostParamNotices) PostChangeNotice(CN_SEQUENCE_PARAMS, window, shown[i], 0, 0, 0);
-      else if (posted == kMostParamNotices) PostChangeNotice(CN_SEQUENCE_PARAMS, window, EditorWindowRef(window).Sequence(), 0, 0, 0);
+      if (posted < kPsMostParamNotices) PostChangeNotice(CN_SEQUENCE_PARAMS, window, shown[i], 0, 0, 0);
+      else if (posted == kPsMostParamNotices) PostChangeNotice(CN_SEQUENCE_PARAMS, window, EditorWindowRef(window).Sequence(), 0, 0, 0);
       ++posted;
     }
   }
@@ -460,32 +489,32 @@ void SelectObjectBoxRow(EditorWindowPtr window, int row) {
   if (!IsEditorWindow(window)) return;
   EditorWindowRef w(window);
   const uint16_t v = static_cast<uint16_t>(w.ParameterView());
-  const uint16_t next = static_cast<uint16_t>((v & 0xFF00) | (v & kFoldBit) | (row & 0x7F));
+  const uint16_t next = static_cast<uint16_t>((v & 0xFF00) | (v & kPsFoldBit) | (row & 0x7F));
   if (next == v) return;
   w.SetParameterView(static_cast<int16_t>(next));
-  g_redraw(window, kBoxesRowRedraw);
+  g_psRedraw(window, kPsBoxesRowRedraw);
 }
 
 void SelectSeqBoxRow(EditorWindowPtr window, int row) {
   if (!IsEditorWindow(window)) return;
   EditorWindowRef w(window);
   const uint16_t v = static_cast<uint16_t>(w.ParameterView());
-  const uint16_t next = static_cast<uint16_t>((v & 0x00FF) | (v & (kFoldBit << 8)) | ((row & 0x7F) << 8));
+  const uint16_t next = static_cast<uint16_t>((v & 0x00FF) | (v & (kPsFoldBit << 8)) | ((row & 0x7F) << 8));
   if (next == v) return;
   w.SetParameterView(static_cast<int16_t>(next));
-  g_redraw(window, kBoxesRowRedraw);
+  g_psRedraw(window, kPsBoxesRowRedraw);
 }
 
 void ObjectBoxTitleClick(EditorWindowPtr window) {
   const ScoreParamState& state = ParamStateOf(window);
   if (state.eventCount == 0) ScoreSelectAll(0);
-  else if (Input().modifiers & kModShift) g_selectSimilar(window);
+  else if (Input().modifiers & kModShift) g_psSelectSimilar(window);
   else DeselectAllInScore(window, true);
 }
 
 void SeqBoxTitleClick(EditorWindowPtr window) {
   const ScoreParamState& state = ParamStateOf(window);
-  if (state.sequenceCount == 1) g_rename(window);
+  if (state.sequenceCount == 1) g_psRename(window);
 }
 
 int32_t NewSequenceStyle() {
@@ -497,15 +526,15 @@ int NewSequenceQuantize() {
   return t ? SequenceRef(t).ScoreSetting() & 0xFF : 0;
 }
 
-ParamWindowRoutine& ParamSelectSimilar() { return g_selectSimilar; }
-ParamWindowRoutine& ParamRenameSequence() { return g_rename; }
-ParamBoxRedrawer& ParamBoxRedraw() { return g_redraw; }
+ParamWindowRoutine& ParamSelectSimilar() { return g_psSelectSimilar; }
+ParamWindowRoutine& ParamRenameSequence() { return g_psRename; }
+ParamBoxRedrawer& ParamBoxRedraw() { return g_psRedraw; }
 
 void ResetScoreParamsForTesting() {
-  g_undoArmed = false;
-  g_selectSimilar = NoWindowRoutine;
-  g_rename = NoWindowRoutine;
-  g_redraw = RedrawBoxesByFrame;
+  g_psUndoArmed = false;
+  g_psSelectSimilar = PsSelectSimilar;
+  g_psRename = PsRenameThroughLaunch;
+  g_psRedraw = PsRedrawBoxesByFrame;
 }
 
 }  // namespace orvandel

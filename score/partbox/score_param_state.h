@@ -130,11 +130,12 @@ void SeqBoxTitleClick(EditorWindowPtr window);
 int32_t NewSequenceStyle();
 int NewSequenceQuantize();
 
-// ENTRY POINTS.  Selecting the objects similar to the selection (the score
-// edit commands) and renaming a sequence in place through its Launch: the
-// title clicks call them; until they come they do nothing.
+// The object box's title click with Shift: the score's select similar
+// (tests replace it).
 using ParamWindowRoutine = void (*)(EditorWindowPtr window);
 ParamWindowRoutine& ParamSelectSimilar();
+// The sequence box's rename of its one sequence through the Launch that
+// plays it (tests replace it).
 ParamWindowRoutine& ParamRenameSequence();
 
 // What a redraw of the boxes asked for (the draw flags); tests watch it.

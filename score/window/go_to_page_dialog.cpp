@@ -106,7 +106,9 @@ GoToPageForm& Form() {
   return *form;
 }
 
-bool IsScoreWindow(EditorWindowPtr window) { return window && IsEditorWindow(window) && EditorWindowType(window) == WT_SCORE; }
+bool GoToPageIsScoreWindow(EditorWindowPtr window) {
+  return window && IsEditorWindow(window) && EditorWindowType(window) == WT_SCORE;
+}
 
 }  // namespace
 
@@ -115,7 +117,7 @@ char* GoToPageText() { return g_goToPageBytes.text; }
 EditorWindowPtr GoToPageDialogWindow() { return g_goToPageWindow; }
 
 bool OpenGoToPageDialog(EditorWindowPtr window) {
-  if (!IsScoreWindow(window)) return false;
+  if (!GoToPageIsScoreWindow(window)) return false;
   g_goToPageWindow = window;
   std::snprintf(g_goToPageBytes.text, sizeof g_goToPageBytes.text, "%d", std::clamp(GoToPageNumber(), 1, kGoToPageMost));
   OpenFormDialog(Text(kGoToPageTitle), Form().root.spec(), &g_goToPageBytes, Input().screenX - 60, Input().screenY - 10, 190, 62,
@@ -128,7 +130,7 @@ int GoToPageDialogOK() {
   g_goToPageBytes.text[kGoToPageDigits] = 0;
   GoToPageNumber() = ParseGoToPage(g_goToPageBytes.text);
   // The window may have closed while the dialog was open.
-  const int moved = IsScoreWindow(window) ? GoToPageOK(window) : 0;
+  const int moved = GoToPageIsScoreWindow(window) ? GoToPageOK(window) : 0;
   CloseGoToPageDialog();
   return moved;
 }

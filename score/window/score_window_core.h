@@ -60,6 +60,7 @@ struct ScoreWindowState {
   SelectionFeedbackState feedback;
   int blinkRestartTicks = 0;    // the blink restarted with this many ticks (tests)
   ScoreParamState params;       // what the parameter boxes show
+  int paletteOffset = -1;       // the palette's y below the left panel's top, as drawn last
 };
 // The state of a live score window (null for other windows).
 ScoreWindowState* ScoreWindowStateOf(EditorWindowPtr window);

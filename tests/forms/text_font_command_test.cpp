@@ -2,6 +2,8 @@
 // script: OK sets the first text style's font and makes the undo step and
 // the notice, Cancel and a face outside the font list change nothing, and
 // the dialog starts from the style's font only when that font is cached.
+// The command runs in a score window (its undo step saves the window's
+// folder), and no case shows an alert.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +16,9 @@
 #include "forms/text_fonts.h"
 #include "host/automation/script.h"
 #include "host/kernel/arith.h"
+#include "platform/alerts.h"
+#include "platform/window_types.h"
+#include "score/layout/score_window_data.h"
 #include "score/draw/glyph_drawing.h"
 #include "song/notice_codes.h"
 #include "platform/handle_memory.h"
@@ -25,10 +30,20 @@
 #include "song/undo.h"
 #include "tests/forms/font_list_support.h"
 #include "tests/forms/notice_test_support.h"
+#include "tests/platform/editor_window_support.h"
 #include "tests/platform/widget_test_support.h"
 
 namespace orvandel::testing {
 namespace {
+
+std::vector<std::string>& AlertTexts() {
+  static std::vector<std::string> texts;
+  return texts;
+}
+int RecordAlert(int defaultButton, const std::string& text) {
+  AlertTexts().push_back(text);
+  return defaultButton;
+}
 
 class TextFontCommandTest : public WidgetTest {
  protected:
@@ -38,6 +53,8 @@ class TextFontCommandTest : public WidgetTest {
     // The three faces the program maps, so that the host's other faces are
     // outside the list: Arial 0, Courier New 1, Times New Roman 2.
     InstallFontTable({{"Times New Roman"}, {"Arial"}, {"Courier New"}});
+    AlertTexts().clear();
+    previousObserver_ = SetAlertObserver(&RecordAlert);
     MakeSong();
     SetUndoName("Before");
     SetFillIndex(0);
@@ -46,6 +63,9 @@ class TextFontCommandTest : public WidgetTest {
   void TearDown() override {
     host::SetIdleWaitHandler(nullptr);
     script_.reset();
+    if (window_) CloseScoreWindowData(window_->address());
+    window_.reset();
+    SetAlertObserver(previousObserver_);
     SetCurrentSong(0);
     if (songHandle_) DisposeHandle(songHandle_);
     songHandle_ = 0;
@@ -60,9 +80,11 @@ class TextFontCommandTest : public WidgetTest {
     EXPECT_TRUE(script_) << error;
     if (!script_) return false;
     script_->InstallAsIdleHandler();
+    AlertTexts().clear();
     const bool chosen = ChooseTextFont();
     EXPECT_FALSE(script_->Failed()) << text;
     EXPECT_TRUE(script_->Finished()) << text;
+    EXPECT_TRUE(AlertTexts().empty()) << text << (AlertTexts().empty() ? "" : AlertTexts().front());
     return chosen;
   }
   static int TextStyleNotices() {
@@ -71,7 +93,8 @@ class TextFontCommandTest : public WidgetTest {
     return n;
   }
   // A new song with its default text styles, its first style the Plain
-  // Text style the command sets.
+  // Text style the command sets, and a score window on its root folder
+  // as the current score window.
   void MakeSong() {
     if (songHandle_) {
       SetCurrentSong(0);
@@ -87,6 +110,10 @@ class TextFontCommandTest : public WidgetTest {
     SetActiveSong(block);
     InitNewSongInBlock();
     ASSERT_TRUE(IsSong(block));
+    const auto root = static_cast<int16_t>(SongHeaderRef(block).RootFolder());
+    if (!window_) window_ = std::make_unique<TestEditorWindow>(root, WT_SCORE);
+    window_->Show(root);
+    ASSERT_GE(PrepareScoreWindow(window_->address(), true), 0);
   }
   struct Font {
     int size;
@@ -100,6 +127,8 @@ class TextFontCommandTest : public WidgetTest {
   }
   std::unique_ptr<host::automation::Script> script_;
   Handle songHandle_ = 0;
+  std::unique_ptr<TestEditorWindow> window_;
+  AlertObserver previousObserver_ = nullptr;
 };
 
 TEST_F(TextFontCommandTest, OkSetsTheFirstStylesFontAndCancelOrAFaceOutsideTheListChangesNothing) {

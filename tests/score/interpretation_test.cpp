@@ -44,7 +44,7 @@ std::vector<Cell> VariedStaff(int bars) {
   return all;
 }
 
-std::vector<uint8_t> ListBytes(Handle list) {
+std::vector<uint8_t> DisplayListCopy(Handle list) {
   const uint32_t used = DisplayListUsedBytes(list);
   const uint8_t* p = HandleBytes(list);
   return std::vector<uint8_t>(p, p + used);
@@ -56,7 +56,7 @@ TEST_F(InterpretationTest, ChunkedRunsGiveTheListOfOneRun) {
   const int32_t n = Staff(VariedStaff(120), 120);
   Show(n);
   ASSERT_EQ(InterpretStaff(0, 0x7F000000, 0), kInterpretFinished);
-  const std::vector<uint8_t> whole = ListBytes(ListOf(0));
+  const std::vector<uint8_t> whole = DisplayListCopy(ListOf(0));
   ASSERT_GT(whole.size(), 2000u);
   struct Chunks {
     int budget;
@@ -82,7 +82,7 @@ TEST_F(InterpretationTest, ChunkedRunsGiveTheListOfOneRun) {
       if (c.step) end += c.step * kTicks;
     }
     EXPECT_GT(runs, 1);
-    EXPECT_EQ(ListBytes(ListOf(0)), whole);
+    EXPECT_EQ(DisplayListCopy(ListOf(0)), whole);
   }
 }
 

@@ -23,6 +23,8 @@
 #include "song/event_cells.h"
 #include "song/signature_state.h"
 #include "song/undo.h"
+#include "platform/preferences.h"
+#include "host/mem/address_space.h"
 #include "tests/score/page_layout_support.h"
 
 namespace orvandel::testing {
@@ -39,10 +41,14 @@ class PartboxTest : public PageLayoutFixture {
     ResetPartboxInsertForTesting();
     ResetDefaultEvents();
     InitPartbox(0);
+    ResetUndoForTesting();
+    Preferences().SetUndoUnasked(true);
     g_redraws.clear();
     SetPartboxRedrawerForTesting(RecordRedraw);
   }
   void TearDown() override {
+    Preferences().SetUndoUnasked(false);
+    ResetUndoForTesting();
     SetPartboxRedrawerForTesting(nullptr);
     ResetPartboxInsertForTesting();
     ResetPartboxForTesting();
@@ -95,6 +101,13 @@ class PartboxTest : public PageLayoutFixture {
     PartboxTemplate t = BuildPartboxTemplate(W(), group, entry, ctrl);
     const PartboxPlace p = PlacePartboxTemplate(W(), t, x, y);
     return CommitPartboxInsert(W(), t, p);
+  }
+  // The bytes of the shown sequence's events, end marker included.
+  std::vector<uint8_t> Bytes() {
+    const Ptr32 list = SeqEvents(n_);
+    const int32_t n = ::orvandel::ListBytes(list) + static_cast<int32_t>(kEventCellSize);
+    const uint8_t* p = host::HostPtr(list);
+    return std::vector<uint8_t>(p, p + n);
   }
   int32_t n_ = 0;
 };
@@ -494,6 +507,26 @@ TEST_F(PartboxTest, HeadsAndAttachedSymbolsChangeOnlyTheNoteDroppedOn) {
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[1], 203);
   EXPECT_EQ(Events().size(), before);
+}
+
+TEST_F(PartboxTest, EveryTemplateInsertUndoesToTheBytesBefore) {
+  ShowNotes();
+  struct Case {
+    int group, entry;
+    bool ctrl;
+    int halves;
+  };
+  const Case cases[] = {{0, 2, false, 4}, {1, 1, false, 3}, {2, 0, false, 5}, {3, 0, false, 12}, {4, 2, false, 4},
+                        {5, 1, false, -2}, {7, 4, true, -2}, {8, 1, false, -2}, {8, 3, false, 10}, {12, 6, false, -4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "group " << c.group << " entry " << c.entry);
+    const std::vector<uint8_t> before = Bytes();
+    ASSERT_EQ(Drop(c.group, c.entry, X(1440), Y(c.halves), c.ctrl), 1);
+    EXPECT_STREQ(GetUndoName(), "Insert");
+    EXPECT_GT(Bytes().size(), before.size());
+    DoUndo();
+    EXPECT_EQ(Bytes(), before);
+  }
 }
 
 // ---- the drag ----

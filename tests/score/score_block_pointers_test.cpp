@@ -88,7 +88,10 @@ TEST_F(ScoreBlockPointersTest, WindowPointersFollowTheirBlocksAndKeepTheLockStat
   b.staff.cursor = b.staff.begin + 104;
   b.page.cursor = b.page.begin + 10;
   const Ptr32 oldBegin = b.staff.begin;
-  Block(64);
+  // A block as large as the staff block fits no free space in front of it
+  // either, so it takes the space right behind it (or that space is too
+  // small for the growth): the staff block cannot grow in place.
+  Block(1040);
   SetHandleSize(staff, 2080);
   ASSERT_NE(HandleData(staff), oldBegin);  // the block moved
   RebaseScoreWindowPointers(false);

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "forms/change_queue.h"
+#include "forms/field_values.h"
 #include "platform/mouse_input.h"
+#include "score/edit/text_object_edit.h"
+#include "score/model/text_event_record.h"
 #include "score/partbox/partbox_insert.h"
 #include "score/partbox/score_param_box.h"
 #include "score/partbox/score_param_state.h"
@@ -18,6 +21,7 @@
 #include "song/event_cells.h"
 #include "song/notice_codes.h"
 #include "song/undo.h"
+#include "platform/preferences.h"
 #include "tests/score/page_layout_support.h"
 
 namespace orvandel::testing {
@@ -31,11 +35,15 @@ class ScoreParamStateTest : public PageLayoutFixture {
     PageLayoutFixture::SetUp();
     ResetScoreParamsForTesting();
     ResetPartboxInsertForTesting();
+    ResetUndoForTesting();
+    Preferences().SetUndoUnasked(true);
     g_boxRedraws.clear();
     ParamBoxRedraw() = [](EditorWindowPtr, uint32_t flags) { g_boxRedraws.push_back(flags); };
     Input().modifiers = 0;
   }
   void TearDown() override {
+    Preferences().SetUndoUnasked(false);
+    ResetUndoForTesting();
     Input().modifiers = 0;
     ResetScoreParamsForTesting();
     ResetPartboxInsertForTesting();
@@ -219,6 +227,51 @@ TEST_F(ScoreParamStateTest, EditsOnOneSelectionShareOneUndoStep) {
   EXPECT_STREQ(ParamUndoName(80, 9), "Global Text Edit");
 }
 
+TEST_F(ScoreParamStateTest, ASeriesOfEditsOnOneSelectionUndoesInOneStep) {
+  ShowCells(Join({NoteAt(0, 60, 480), NoteAt(960, 67, 480)}));
+  Select({0, 1});
+  auto velocities = [&] {
+    std::vector<int> v;
+    for (Ptr32 c : EventsOf()) v.push_back(CellData(c) & 0x7F);
+    return v;
+  };
+  const std::vector<int> before = velocities();
+  UpdateScoreParamState(W(), false);
+  ASSERT_EQ(ApplyObjectParamIn(W(), 2, 90, 100, true), 1);
+  ASSERT_EQ(ApplyObjectParamIn(W(), 2, 80, 90, true), 1);
+  ASSERT_EQ(ApplyObjectParamIn(W(), 2, 70, 80, true), 1);
+  EXPECT_EQ(velocities(), (std::vector<int>{70, 70}));
+  DoUndo();
+  EXPECT_EQ(velocities(), before) << "the three edits went in one step";
+}
+
+TEST_F(ScoreParamStateTest, ASelectedLyricGivesTheTextToolItsKindAndStyle) {
+  ShowCells(Join({NoteAt(0, 60, 480), Meta(480, 61, 0, 3), Meta(960, 60, 0, 3)}));
+  const auto e = EventsOf();
+  TextEventHeaderRef(e[1]).SetStyle(8);
+  TextEventHeaderRef(e[2]).SetStyle(12);
+  SetGatheredTextParametersForTesting(GatheredTextParams{});
+  // A note alone leaves them.
+  Select({0});
+  UpdateScoreParamState(W(), false);
+  EXPECT_FALSE(GatheredTextParameters().lyric);
+  EXPECT_EQ(GatheredTextParameters().style, 0);
+  Select({1});
+  UpdateScoreParamState(W(), false);
+  EXPECT_EQ(ParamStateOf(W()).Set(), 2);
+  EXPECT_TRUE(GatheredTextParameters().lyric);
+  EXPECT_EQ(GatheredTextParameters().style, 8);
+  Select({2});
+  UpdateScoreParamState(W(), false);
+  EXPECT_FALSE(GatheredTextParameters().lyric);
+  EXPECT_EQ(GatheredTextParameters().style, 12);
+  // Nothing selected keeps the last ones.
+  Select({});
+  UpdateScoreParamState(W(), false);
+  EXPECT_EQ(GatheredTextParameters().style, 12);
+  SetGatheredTextParametersForTesting(GatheredTextParams{});
+}
+
 TEST_F(ScoreParamStateTest, InsertDefaultsChangeNoEventButTheNextPaletteNote) {
   ShowCells(Join({NoteAt(0, 60, 480)}));
   Select({});
@@ -309,6 +362,41 @@ TEST_F(ScoreParamStateTest, RowSelectionIsKeptInTheWindowAndRedrawsTheBoxes) {
   // The window's refresh gathers and redraws the values.
   RefreshScoreParameterBox(W());
   EXPECT_EQ(g_boxRedraws.back(), 3072u);
+}
+
+TEST_F(ScoreParamStateTest, TheBoxRowsReadAndWriteTheStatesSixteenBitValues) {
+  ShowCells(Join({NoteAt(0, 60, 480)}));
+  ScoreParamState& s = ParamStateOf(W());
+  struct Case {
+    int set, row;
+    int16_t value;
+  };
+  const Case cases[] = {
+      {2, 0, 5}, {2, 1, -250}, {2, 2, 300}, {9, 3, 3}, {9, 4, 4}, {7, 3, 2}, {1, 3, 1920}, {6, 1, 127},
+  };
+  for (const Case& c : cases) {
+    s.setCode = static_cast<uint16_t>(kParamSetValid | c.set);
+    const ParamRow& p = ObjectRowSet(c.set).rows[c.row];
+    s.SetValue(p.offset, c.value);
+    const std::vector<ParameterBoxRow> rows = ObjectBoxRows(W());
+    ASSERT_LT(static_cast<size_t>(c.row), rows.size());
+    const ParameterBoxRow& r = rows[static_cast<size_t>(c.row)];
+    ASSERT_NE(r.field, nullptr) << c.set << "/" << c.row;
+    EXPECT_EQ(r.dataOffset, p.offset);
+    EXPECT_EQ(GetFieldValue(r.field, s.values + r.dataOffset), c.value) << c.set << "/" << c.row;
+    PutFieldValue(r.field, s.values + r.dataOffset, c.value - 1);
+    EXPECT_EQ(s.Value(p.offset), c.value - 1) << c.set << "/" << c.row;
+  }
+  // The empty rows of mixed selections have no field.
+  s.setCode = kParamSetValid | 5;
+  for (const ParameterBoxRow& r : ObjectBoxRows(W())) EXPECT_EQ(r.field, nullptr);
+  // The sequence box: the style and the quantization.
+  s.SetValue(kParamStyle, 8);
+  s.SetValue(kParamQuantize, 11);
+  const std::vector<ParameterBoxRow> seq = SeqBoxRows();
+  ASSERT_EQ(seq.size(), 2u);
+  EXPECT_EQ(GetFieldValue(seq[0].field, s.values + seq[0].dataOffset), 8);
+  EXPECT_EQ(GetFieldValue(seq[1].field, s.values + seq[1].dataOffset), 11);
 }
 
 }  // namespace

@@ -16,6 +16,10 @@
 #include "platform/mouse_tracking.h"
 #include "score/draw/drawing_pass.h"
 #include "score/edit/staff_clicks.h"
+#include "score/draw/hit_region_clicks.h"
+#include "host/mem/address_space.h"
+#include "song/event_cells.h"
+#include "song/event_search.h"
 #include "score/layout/current_staff.h"
 #include "score/model/score_style_record.h"
 #include "score/model/score_styles.h"
@@ -328,7 +332,7 @@ TEST_F(StaffClicksTest, TheBackgroundClickByToolModifierAndClickKind) {
     EXPECT_EQ(calls_, c.calls);
     EXPECT_EQ(IsCellSelected(EventAt(a, 0)), !c.deselects);
   }
-  // Page view: a click on the shown position line drags it.
+  // Page view: a click on the shown position line (at the mouse) drags it.
   EditorWindowRef w(window->address());
   w.SetViewFlags(static_cast<uint16_t>(w.ViewFlags() | kScoreViewPageView));
   w.SetPositionLineShown(1);
@@ -342,7 +346,9 @@ TEST_F(StaffClicksTest, TheBackgroundClickByToolModifierAndClickKind) {
            {42, 25, "locate line"}, {37, 49, "locate line"}, {44, 25, "band"}, {40, 50, "band"}, {40, 19, "band"}}) {
     SCOPED_TRACE(::testing::Message() << x << "," << y);
     calls_.clear();
-    ClickScoreBackground(nullptr, x, y, data);
+    Input().mouseX = static_cast<int16_t>(x);
+    Input().mouseY = static_cast<int16_t>(y);
+    ClickScoreBackground(nullptr, 0, 0, data);
     EXPECT_EQ(calls_, std::vector<std::string>{call});
   }
   // No window: nothing.
@@ -367,6 +373,70 @@ TEST_F(StaffClicksTest, ASpacingChangeClearsTheUndoStep) {
   EXPECT_NE(UndoStepType(), kUndoFolderHeader) << "an older step would undo the style copies alone";
   EXPECT_STREQ(GetUndoText(), "Can't Undo");
   ResetUndoForTesting();
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+// A sequence box's click through the region routine: a single click
+// selects the sequence's launch and starts a band, a double click shows
+// the box's sequence; other tools leave it.
+TEST_F(StaffClicksTest, ASequenceBoxSelectsOrOpensItsSequence) {
+  const int32_t outer = NewFolder(1);
+  const int32_t inner = NewFolder(1);
+  const int32_t part = Staff(Bars(1, 4, 60), 1);
+  const int32_t start = SongHeaderRef(song).StartOffset();
+  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(inner, start, part, 1, false)));
+  const Ptr32 innerLaunch = CreateSeqOnTrack(outer, start, inner, 1, false);
+  ASSERT_TRUE(LaunchRef(innerLaunch));
+  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(root, start, outer, 1, false)));
+  CompileArrangement();
+  Show(inner);
+  const EditorWindowPtr w = window->address();
+  ASSERT_GT(StaffCount(), 0);
+  int line = -1;
+  for (int i = 0; i < StaffCount(); ++i)
+    if (Line(i).Sequence() == part) line = i;
+  ASSERT_GE(line, 0);
+  ResetScoreClicksForTesting();
+  const DataPtr data = host::HostPtr(Line(line).Address());
+  CurrentTool() = kToolPointer;
+  // A short click: the part's launch in the shown folder is marked.
+  Input().clickCount = 1;
+  Input().modifiers = 0;
+  ASSERT_EQ(SelectStaff(line), 1);
+  static bool held = false, banded = false;
+  ScoreClicks().clickHeld = [] { return held; };
+  ClickSequenceBox(nullptr, 0, 0, data);
+  const Ptr32 launch = FindSeqLaunch(part);
+  ASSERT_NE(launch, 0u);
+  EXPECT_TRUE(IsCellSelected(launch)) << "the part's launch in the shown folder";
+  EXPECT_EQ(EditorWindowRef(w).Sequence(), inner);
+  // Held: the click goes on as a band (seen through its first poll).
+  held = true;
+  SetMousePollRoutine([](InputState& s) {
+    banded = true;
+    s.buttons = 0;
+  });
+  Input().buttons = 1;
+  ClickSequenceBox(nullptr, 0, 0, data);
+  SetMousePollRoutine(nullptr);
+  held = false;
+  EXPECT_TRUE(banded);
+  // Another tool: nothing.
+  CurrentTool() = kToolPencil;
+  Input().clickCount = 2;
+  ClickSequenceBox(nullptr, 0, 0, data);
+  EXPECT_EQ(EditorWindowRef(w).Sequence(), inner);
+  // A double click shows the part.
+  CurrentTool() = kToolPointer;
+  ClickSequenceBox(nullptr, 0, 0, data);
+  EXPECT_EQ(EditorWindowRef(w).Sequence(), part);
+  ResetScoreClicksForTesting();
+  (void)innerLaunch;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "score/layout/score_window_record.h"
 #include "score/layout/staff_line_record.h"
 #include "score/layout/staff_list.h"
+#include "score/draw/glyph_drawing.h"
 #include "score/layout/staff_list_build.h"
 #include "score/window/score_window_core.h"
 #include "score/model/global_format.h"
@@ -306,6 +307,43 @@ TEST_F(StaffListBuildTest, StaffVisibleUnderTheWindowsSequence) {
   }
   WorkingFormat().SetDisplayOptions(0x01);  // muted launches shown
   EXPECT_TRUE(StaffVisibleUnder(muted, folder, 0, false));
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+TEST_F(StaffListBuildTest, TheLinearViewGetsItsDocumentHeightAndAScrollWithinIt) {
+  const int32_t n = Piano();
+  Place(root, n, 1, kBuildBar);
+  CompileArrangement();
+  TestEditorWindow window(static_cast<int16_t>(n), WT_SCORE);
+  ASSERT_EQ(InitScoreWindowData(window.address()), 0);
+  EditorWindowRef record(window.address());
+  ScoreWindowRef w(window.address());
+  struct Case {
+    uint8_t zoom;
+    int32_t scroll;
+  };
+  for (const Case& c : {Case{4, 0}, Case{8, 0}, Case{4, 9'999'999}}) {
+    record.SetZoomV(c.zoom);
+    record.SetScrollY(c.scroll);
+    record.SetCachedHeight(0);
+    ASSERT_EQ(BuildStaffList(window.address()), 0);
+    const uint32_t expected = static_cast<uint32_t>((int64_t{w.TotalHeight()} * ZoomStepPpi(c.zoom)) >> 10);
+    EXPECT_GT(expected, 0u);
+    EXPECT_EQ(record.CachedHeight(), expected) << "zoom " << int{c.zoom};
+    EXPECT_LE(record.ScrollY(), static_cast<int32_t>(expected)) << "scroll kept within the document";
+    EXPECT_GE(record.ScrollY(), 0);
+  }
+  // The page view's height comes from its page layout.
+  record.SetViewFlags(static_cast<uint16_t>(record.ViewFlags() | 0x0800));
+  record.SetCachedHeight(12345);
+  ASSERT_EQ(BuildStaffList(window.address()), 0);
+  EXPECT_EQ(record.CachedHeight(), 12345u);
+  CloseScoreWindowData(window.address());
 }
 
 }  // namespace

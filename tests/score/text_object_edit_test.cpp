@@ -476,6 +476,46 @@ TEST_F(TextObjectEditTest, AnEditCommandFitsTheBoxToTheNewText) {
   EXPECT_EQ(after.left, before.left);
 }
 
+TEST_F(TextObjectEditTest, OpeningAnotherTextCommitsTheOpenEditAndFindsTheOtherTextAgain) {
+  // Two texts at bar 1, the first in front of the second.
+  std::vector<Cell> cells = TextThenNote({.kind = 60, .text = "A"});
+  std::vector<Cell> second = TextEventCells({.kind = 60, .text = "B", .horizontal = 32},
+                                            static_cast<uint32_t>(kBarOnePosition) >> 8);
+  cells.insert(cells.begin() + 5, second.begin(), second.end());
+  Open(cells);
+  ASSERT_EQ(Texts(), (std::vector<std::string>{"A", "B"}));
+  EditFirstText();
+  ASSERT_TRUE(score::ScoreTextEditOpen());
+  // The first text grows by two cells while the second is opened.
+  TESetText("A much longer first text", score::ScoreTextEditField());
+  Ptr32 list = Events(seq);
+  CellSpan span = ListSpan(list);
+  const Ptr32 b = NextEvent(span, FirstText());
+  Seen().offset = b - list;
+  CallWindowHandler(record, OpenEditInWindow);
+  ASSERT_TRUE(Seen().opened);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"A much longer first text", "B"})) << "the first edit was written";
+  EXPECT_EQ(FieldText(), "B") << "the second text is the one being edited";
+  ASSERT_NE(TextBeingEdited(), 0u);
+  EXPECT_EQ(TextEventHeaderRef(TextBeingEdited()).HorizontalOffset(), 32);
+  host::automation::KeyPress(host::VK_TAB);
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"A much longer first text", "B"}));
+}
+
+TEST_F(TextObjectEditTest, AnEditWhoseWindowClosesIsDroppedAndWritesNothing) {
+  Open(TextThenNote({.kind = 61, .text = "kept"}));
+  EditFirstText();
+  ASSERT_TRUE(score::ScoreTextEditOpen());
+  TESetText("lost", score::ScoreTextEditField());
+  CloseWindows();
+  host::automation::RunUntilIdle();
+  EXPECT_FALSE(score::ScoreTextEditOpen());
+  EXPECT_FALSE(IsScoreTextEntry());
+  EXPECT_EQ(TextBeingEdited(), 0u) << "the text is drawn again";
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"kept"}));
+}
+
 TEST(SignatureTextEdgeTest, APressNearAnEdgeStretchesTheEnding) {
   struct Case {
     int mouseX;

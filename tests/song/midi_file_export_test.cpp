@@ -68,9 +68,12 @@ Bytes SampleFile() {
                                Meta(0, 0x59, {0xFE, 0}), Meta(1440, 0x51, {0x0F, 0x42, 0x40}), EndOfTrack()}));
   Bytes t1 = Track(Cat({MetaText(0, 0x03, "Lead"), Ev(0, {0x90, 60, 100}), Ev(240, {0x80, 60, 64}),
                         Ev(0, {0x90, 62, 90}), Ev(240, {0x90, 62, 0}), Ev(0, {0xB0, 7, 99}),
-                        Ev(0, {0xE0, 0x10, 0x40}), Ev(5, {0xC0, 3}), MetaText(10, 0x05, "la"),
-                        MetaText(0, 0x01, "Verse one"), EndOfTrack()}));
-  Bytes t2 = Track(Cat({Ev(480, {0xF0, 0x08, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7}), Ev(0, {0x91, 40, 80}),
+                        Ev(0, {0xE0, 0x10, 0x40}), Ev(5, {0xC0, 3}), MetaText(10, 0x01, "Verse one"),
+                        MetaText(0, 0x05, "la"), EndOfTrack()}));
+  // The events of one tick stand in the order a sequence keeps them (the
+  // text before the lyric, the note before the SysEx), so that the file
+  // comes back as it was.
+  Bytes t2 = Track(Cat({Ev(480, {0x91, 40, 80}), Ev(0, {0xF0, 0x08, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7}),
                         Ev(960, {0x81, 40, 0}), Ev(0, {0xD1, 33}), EndOfTrack()}));
   return File(1, 480, {conductor, t1, t2});
 }

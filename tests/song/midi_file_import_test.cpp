@@ -324,6 +324,40 @@ TEST_F(MidiImportTest, ManyEventsGrowTheBlockAndKeepEveryEvent) {
   EXPECT_EQ(Events(placed[0].sequence).size(), 20000u);
 }
 
+// The events of one tick come in the list's order, whatever the file's:
+// the program change first, then by status (the note before the
+// controller, the SysEx last); events of different ticks keep their time
+// order, and two controllers of one tick keep their spread.
+TEST_F(MidiImportTest, TheEventsOfOneTickComeInTheListsOrder) {
+  Bytes t1 = Track(Cat({Ev(0, {0xB0, 7, 100}), Ev(0, {0xF0, 3, 0x7E, 0x01, 0xF7}), Ev(0, {0xC0, 5}),
+                        Ev(0, {0x90, 60, 100}), Ev(480, {0xE0, 0, 64}), Ev(0, {0xA0, 60, 30}),
+                        Ev(0, {0x80, 60, 0}), Ev(0, {0xB0, 10, 64}), Ev(0, {0xB0, 11, 90}), EndOfTrack()}));
+  ASSERT_EQ(Build(File(1, 480, {Track(EndOfTrack()), t1})), 0);
+  std::vector<ImportedLaunch> placed = Launches();
+  ASSERT_EQ(placed.size(), 1u);
+  auto events = Events(placed[0].sequence);
+  struct Expected {
+    uint32_t word;
+    uint16_t data;
+  };
+  const Expected expected[] = {
+      {ImportPos(0) | 0xC0, 0x0005},          // the program change first
+      {ImportPos(0) | 0x90, 0x3C64},          // the note
+      {ImportPos(0) | 0xB0, 0x0764},          // the controller
+      {ImportPos(0) | 0xF0, 0x7E81},          // the SysEx last (complete in its first cell)
+      {ImportPos(960) | 0xA0, 0x3C1E},        // tick 480: poly pressure before
+      {ImportPos(960) | 0xB0, 0x0A40},        // the controller
+      {ImportPos(960) | 0xE0, 0x0040},        // and the pitch bend
+      {(ImportPos(960) + 0x100) | 0xB0, 0x0B5A},  // the spread second controller
+  };
+  ASSERT_EQ(events.size(), std::size(expected));
+  for (size_t k = 0; k < events.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(events[k].first, expected[k].word) << std::hex << events[k].first;
+    EXPECT_EQ(events[k].second, expected[k].data) << std::hex << events[k].second;
+  }
+}
+
 TEST_F(MidiImportTest, PastedDataConvertsIntoAnImageOfItsOwn) {
   Bytes file = File(1, 96, {Track(Cat({Ev(0, {0x90, 60, 100}), EndOfTrack()}))});
   Handle data = NewHandle(static_cast<uint32_t>(file.size()));

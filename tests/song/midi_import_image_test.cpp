@@ -15,6 +15,7 @@
 
 #include "host/mem/bytes.h"
 #include "platform/handle_memory.h"
+#include "song/editor_hooks.h"
 #include "song/list_item.h"
 #include "song/midi_file_import.h"
 #include "song/song_files.h"
@@ -206,7 +207,13 @@ class MidiImportImageTest : public testing::SongFixture, public ::testing::WithP
   uint64_t ImportFingerprint(const Bytes& file, std::vector<uint8_t>* image = nullptr) {
     AlertLog::Texts().clear();
     Handle h = 0;
+    // The widths the score measures into imported texts come from the
+    // host's fonts: the image is taken without them (the measuring after an
+    // import is tested with the score's texts).
+    const auto remeasure = EditorHooksTable().remeasureAllTexts;
+    EditorHooksTable().remeasureAllTexts = [] {};
     int r = BuildSongFromMidiBytes(&h, file.data(), static_cast<int64_t>(file.size()));
+    EditorHooksTable().remeasureAllTexts = remeasure;
     if (h) built.push_back(h);
     EXPECT_EQ(r, 0);
     if (r != 0) return 0;
@@ -224,13 +231,15 @@ Bytes GeneratedSmall() { return Generated(5, 300, 1); }
 Bytes GeneratedLarge() { return Generated(12, 9000, 7); }
 
 // Taken with the score's four default styles and its fixed text styles in
-// every new song, each imported sequence fitted to its content in bars.
+// every new song, each imported sequence fitted to its content in bars,
+// the texts measured by the score, and the events of one tick in the
+// list's order (program changes first, then by status).
 const ImageCase kImageCases[] = {
-    {"HandMadeFormat1", &HandMadeFormat1, 0xFD9BD8B44B46EF81ull},
-    {"HandMadeFormat0", &HandMadeFormat0, 0xD59AFE6C8B3D4986ull},
-    {"Damaged", &Damaged, 0x978C6625C0C1F71Bull},
-    {"GeneratedSmall", &GeneratedSmall, 0x790416AB9CC400CAull},
-    {"GeneratedLarge", &GeneratedLarge, 0x9D550FA7AD579B14ull},
+    {"HandMadeFormat1", &HandMadeFormat1, 0xF92D78EAC44C2F40ull},
+    {"HandMadeFormat0", &HandMadeFormat0, 0xAF689E8FED266B27ull},
+    {"Damaged", &Damaged, 0xBD1105BC6CAB5224ull},
+    {"GeneratedSmall", &GeneratedSmall, 0xC208522B3BC0ECDEull},
+    {"GeneratedLarge", &GeneratedLarge, 0xB42306E14479D9CDull},
 };
 
 TEST_P(MidiImportImageTest, SongImageIsTheKnownOne) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "editors/event_list/event_list_layout.h"
 #include "editors/event_list/event_list_view.h"
 #include "forms/editor_frame.h"
@@ -125,12 +127,21 @@ TEST_F(EventListContentTest, ScrollLimitsOfListWindows) {
   ValueHead& v = *As<ValueHead>(bar);
   v.minimum = 0;
   v.maximum = 400;
-  ApplyListScrollLimits(window.address());
-  const int32_t focus = ListFocusOffset(window.address());
-  const ListScrollRange r =
-      ListScrollRangeFor(400, 300, w.HeaderHeight(), NonContentHeight(window.address()), 16, focus);
-  EXPECT_EQ(v.minimum, 16 - focus);
-  EXPECT_EQ(v.maximum, r.most);
+  // The list's height (cached) is what the largest position follows: the
+  // last row at the focus offset, whatever the bar's own range says.
+  EditorFrameRef(window.address()).SetFrameFlags(EditorFrameRef(window.address()).FrameFlags() | kFrameCachedExtent);
+  for (const uint32_t rows : {40u, 3u}) {
+    SCOPED_TRACE(rows);
+    w.SetCachedHeight((rows + 2) * 16);
+    ApplyListScrollLimits(window.address());
+    const int32_t focus = ListFocusOffset(window.address());
+    EXPECT_EQ(v.minimum, 16 - focus);
+    EXPECT_EQ(v.maximum, std::max<int32_t>(0, static_cast<int32_t>(rows) * 16 - focus + 1));
+    const int visible = 300 - w.HeaderHeight() - NonContentHeight(window.address());
+    EXPECT_EQ(v.maximum, ListScrollRangeFor(static_cast<int32_t>((rows + 2) * 16) - visible, 300, w.HeaderHeight(),
+                                            NonContentHeight(window.address()), 16, focus)
+                             .most);
+  }
   // Other windows keep the frame's limits.
   TestEditorWindow arrange(static_cast<int16_t>(n), WT_ARRANGE);
   v.minimum = 0;

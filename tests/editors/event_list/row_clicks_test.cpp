@@ -22,6 +22,7 @@
 #include "song/event_selection.h"
 #include "song/launches.h"
 #include "song/list_items.h"
+#include "song/sequences.h"
 #include "song/song_header.h"
 #include "song/notice_codes.h"
 #include "song/undo.h"
@@ -279,6 +280,91 @@ TEST_F(RowClicksTest, AFieldClickChangesTheValueOfEverySelectedEvent) {
   EXPECT_EQ(ClickEventRow(window_->address(), EventAt(seq_, 0), 24, 0), 0);
   EXPECT_EQ(seenField.calls, 0);
   SetFieldClickRoutine(nullptr);
+}
+
+// The row of a SysEx data cell: each byte the cell holds is a typed byte
+// of the SysEx.  A click on the third byte of the first data cell selects
+// the SysEx (without playing it) and steps that byte of every selected
+// SysEx, the bytes around it and the marks in bit 7 as they were; the
+// second cell holds three bytes (its count mark), so its fifth column takes
+// nothing.  One "Value Change" step undoes it to the exact cells.
+TEST_F(RowClicksTest, TheDataBytesOfASysExCellAreTypedBytesOfTheEvent) {
+  const uint32_t at = static_cast<uint32_t>(kRowBar1) | 0xF0;
+  const int32_t n = NewSeqWith({{at, 0x4110}, Continuation(), Continuation(), {at + 0x100, 0x4110}, Continuation()});
+  window_->Show(n);
+  const Ptr32 sysex = EventAt(n, 0);
+  const Ptr32 other = EventAt(n, 1);
+  ASSERT_EQ(other, sysex + 3 * kEventCellSize);
+  // The data bytes 1, 2, 3, ... in each cell's six bytes; the second cell's
+  // sixth byte counts three bytes.
+  auto fill = [](Ptr32 cell, int from) {
+    EventCellRef c(cell);
+    for (uint32_t k = 0; k < 6; ++k) c.SetByte(k, static_cast<uint8_t>((c.Byte(k) & 0x80) | (from + k)));
+  };
+  fill(sysex + kEventCellSize, 1);
+  fill(sysex + 2 * kEventCellSize, 7);
+  EventCellRef(sysex + 2 * kEventCellSize).SetByte(5, 0x83);
+  fill(other + kEventCellSize, 21);
+  SetCellSelected(sysex, true);
+  SetCellSelected(other, true);
+  const Ptr32 list = SeqEvents(n);
+  EXPECT_EQ(SysExOfDataCell(list, sysex + kEventCellSize), sysex);
+  EXPECT_EQ(SysExOfDataCell(list, sysex + 2 * kEventCellSize), sysex);
+  EXPECT_EQ(SysExOfDataCell(list, sysex), 0u) << "the event itself";
+  EXPECT_EQ(SysExOfDataCell(list, sysex + kEventCellSize + 2), 0u) << "inside a cell";
+  EXPECT_EQ(SysExOfDataCell(SeqEvents(seq_), EventAt(seq_, 0) + kEventCellSize), 0u) << "a note's length cell";
+  EXPECT_EQ(SysExOfDataCell(list + kEventCellSize, list + kEventCellSize), 0u)
+      << "a list that starts with a data cell has no SysEx before it";
+  EXPECT_EQ(DataCellByteCount(sysex + kEventCellSize), 6);
+  EXPECT_EQ(DataCellByteCount(sysex + 2 * kEventCellSize), 3);
+
+  // The fields of the two cells' rows.
+  RowFieldSpan spans[8];
+  EXPECT_EQ(RowFieldSpans(sysex + kEventCellSize, false, spans, 8), 0) << "no event fields";
+  ASSERT_EQ(DataCellFieldSpans(list, sysex + kEventCellSize, spans, 8), 6);
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(spans[k].field, RowField::kDataByte);
+    EXPECT_EQ(spans[k].first, 14 + 4 * k);
+    EXPECT_EQ(spans[k].last, 17 + 4 * k);
+  }
+  ASSERT_EQ(DataCellFieldSpans(list, sysex + 2 * kEventCellSize, spans, 8), 3) << "the count mark";
+  EXPECT_EQ(spans[2].last, 25);
+  EXPECT_EQ(DataCellFieldSpans(SeqEvents(seq_), EventAt(seq_, 0) + kEventCellSize, spans, 8), 0);
+
+  const std::vector<Cell> before = Cells(n);
+  std::vector<uint8_t> bytesBefore;
+  for (uint32_t b = 0; b < 5 * kEventCellSize; ++b) bytesBefore.push_back(EventCellRef(sysex).Byte(b));
+  SetFieldClickRoutine(&StepTheField);
+  Walk().x = 0;
+  Walk().y = 0;
+  Input().mouseX = 22;
+  Input().mouseY = 4;
+  seenField = SeenField{};
+  seenField.step = 5;
+  const Ptr32 cell = sysex + kEventCellSize;
+  EXPECT_EQ(ClickEventRow(window_->address(), cell, 23, 0), 1);
+  EXPECT_EQ(seenField.calls, 1);
+  EXPECT_EQ(seenField.data, host::HostPtr(cell + 2)) << "the third byte of the cell";
+  EXPECT_TRUE(IsCellSelected(sysex)) << "the clicked SysEx";
+  EXPECT_TRUE(IsCellSelected(other)) << "a click on a selected event keeps the selection";
+  // Byte 2 of each selected SysEx's first data cell went 5 up, nothing else.
+  for (int index = 0; index < 5; ++index) {
+    SCOPED_TRACE(index);
+    const Ptr32 c = sysex + static_cast<uint32_t>(index) * kEventCellSize;
+    for (uint32_t k = 0; k < 6; ++k) {
+      const uint8_t was = bytesBefore[static_cast<size_t>(index) * kEventCellSize + k];
+      const bool stepped = (index == 1 || index == 4) && k == 2;
+      EXPECT_EQ(EventCellRef(c).Byte(k), stepped ? static_cast<uint8_t>(was + 5) : was) << k;
+    }
+  }
+  EXPECT_STREQ(GetUndoName(), "Value Change");
+  // Past the second cell's count nothing takes the click.
+  seenField = SeenField{};
+  EXPECT_EQ(ClickEventRow(window_->address(), sysex + 2 * kEventCellSize, 31, 0), 0);
+  EXPECT_EQ(seenField.calls, 0);
+  SetFieldClickRoutine(nullptr);
+  DoUndo();
+  EXPECT_EQ(Cells(n), before);
 }
 
 // Damaged lists, one fault each: every column clicked with the pointer and

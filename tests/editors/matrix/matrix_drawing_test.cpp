@@ -5,11 +5,14 @@
 // length, the hit walk's note items and the keyboard column.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <vector>
 
+#include "editors/arrange/arrange_window.h"
 #include "editors/common/draw_flags.h"
+#include "editors/common/window_sequences.h"
 #include "editors/matrix/matrix_notes.h"
 #include "editors/matrix/matrix_window.h"
 #include "forms/walk_context.h"
@@ -371,6 +374,67 @@ TEST_F(MatrixDrawingTest, PitchAtYAnswersTheRowsAndHoldsOutsideThem) {
   EXPECT_EQ(PitchAtY(Window(), box.y, RowY(127) - 500), 127);
   EXPECT_EQ(PitchAtY(Window(), box.y, RowY(0) + 500), 0);
   EXPECT_EQ(PitchAtY(Window(), RowY(60) + 1), 60) << "with the window's own content box";
+}
+
+// The side column's corner: the catch switch and the link switch (21 x 21,
+// bound to the window's catch and link bits) and, with the view bit, the
+// sunken song-setting field at the column's right edge.
+TEST_F(MatrixDrawingTest, TheSideColumnShowsTheSwitchesAndTheSongField) {
+  Open(seq);
+  EditorWindowRef w(Window());
+  w.SetLeftHeaderWidth(120);
+  w.SetViewByte(3, kMatrixSongFieldBit);
+  w.SetViewByte(4, 0);
+  Redraw();
+  const FrameRect content = Content();
+  EditorFrameRef f(Window());
+  const int cx = content.x - f.TrackListWidth() - f.LeftHeaderWidth();
+  const int cy = content.y - f.HeaderHeight();
+  auto shot = [&](int x, int y, int wd, int ht) {
+    std::vector<host::COLORREF> px;
+    for (int j = 0; j < ht; ++j)
+      for (int i = 0; i < wd; ++i) px.push_back(At(x + i, y + j));
+    return px;
+  };
+  const int catchX = cx + kCatchSwitchInset, linkX = catchX + kMatrixLinkSwitchOffset, top = cy + kCatchSwitchInset;
+  const std::vector<host::COLORREF> catchOff = shot(catchX, top, kCatchSwitchSize, kCatchSwitchSize);
+  const std::vector<host::COLORREF> linkOff = shot(linkX, top, kLinkSwitchSize, kLinkSwitchSize);
+  const host::COLORREF background = At(cx + 2, cy + f.HeaderHeight() - 4);
+  EXPECT_NE(std::count(catchOff.begin(), catchOff.end(), background), static_cast<long>(catchOff.size()))
+      << "the catch switch is drawn";
+  EXPECT_NE(std::count(linkOff.begin(), linkOff.end(), background), static_cast<long>(linkOff.size()))
+      << "the link switch is drawn";
+  // Each switch shows its own bit.
+  w.SetViewByte(4, kLinkCatch);
+  Redraw();
+  EXPECT_NE(shot(catchX, top, kCatchSwitchSize, kCatchSwitchSize), catchOff);
+  EXPECT_EQ(shot(linkX, top, kLinkSwitchSize, kLinkSwitchSize), linkOff);
+  w.SetViewByte(4, kLinkArrangeSelection);
+  Redraw();
+  EXPECT_EQ(shot(catchX, top, kCatchSwitchSize, kCatchSwitchSize), catchOff);
+  EXPECT_NE(shot(linkX, top, kLinkSwitchSize, kLinkSwitchSize), linkOff);
+  // The field: three character widths, its right end 3 pixels in from the
+  // column's right edge, level with the switches and right of them.
+  const FrameRect field = MatrixSongFieldBox(Window(), cx, cy);
+  ASSERT_GT(field.w, 0);
+  EXPECT_EQ(field.x + field.w, cx + f.LeftHeaderWidth() - 3);
+  EXPECT_EQ(field.y, top);
+  EXPECT_EQ(field.h, kCatchSwitchSize);
+  EXPECT_GT(field.x, linkX + kLinkSwitchSize);
+  const std::vector<host::COLORREF> withField = shot(field.x - 1, field.y - 1, field.w + 2, field.h + 2);
+  // The sunken frame one pixel outside the box differs from its inside.
+  EXPECT_NE(At(field.x - 1, field.y + field.h / 2), At(field.x + field.w / 2, field.y + field.h / 2));
+  EXPECT_NE(At(field.x + field.w / 2, field.y - 1), At(field.x + field.w / 2, field.y + field.h / 2));
+  // Without the bit: no field (the corner shows the transport instead).
+  w.SetViewByte(3, 0);
+  EXPECT_EQ(MatrixSongFieldBox(Window(), cx, cy).w, 0);
+  Redraw();
+  EXPECT_NE(shot(field.x - 1, field.y - 1, field.w + 2, field.h + 2), withField);
+  // A header under 12 pixels shows no field.
+  w.SetViewByte(3, kMatrixSongFieldBit);
+  f.SetHeaderHeight(11);
+  EXPECT_EQ(MatrixSongFieldBox(Window(), cx, cy).w, 0);
+  f.SetHeaderHeight(kMatrixRulerHeight);
 }
 
 }  // namespace

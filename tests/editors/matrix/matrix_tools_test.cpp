@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "editors/arrange/drag_outlines.h"
 #include "editors/common/toolbox.h"
 #include "editors/common/zoom.h"
 #include "editors/event_list/event_list_editing.h"
 #include "editors/matrix/matrix_clicks.h"
+#include "editors/matrix/matrix_note_drag.h"
 #include "editors/matrix/matrix_notes.h"
 #include "forms/tick_clock.h"
 #include "forms/walk_context.h"
@@ -21,6 +23,7 @@
 #include "host/user/activation.h"
 #include "host/user/input.h"
 #include "host/user/window_calls.h"
+#include "platform/cursors.h"
 #include "platform/drawing_port.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
@@ -28,6 +31,7 @@
 #include "platform/window_manager.h"
 #include "song/event_cells.h"
 #include "song/event_selection.h"
+#include "song/sequences.h"
 #include "song/snap_position.h"
 #include "song/undo.h"
 #include "tests/editors/matrix/matrix_fixture.h"
@@ -398,7 +402,10 @@ TEST_F(MatrixDragTest, PointerDragsTheSelectedNotesBySnapAndRow) {
       {kModShift, {2}, 2 * kBeatPixels, 0, {{60, 8, 4, 80}, {62, 8, 4, 100}, {60, 24, 4, 40}}},
       // Down two rows and a beat left: a quarter before bar 1 is allowed.
       {0, {}, -kBeatPixels, -2, {{58, -4, 4, 80}, {62, 8, 4, 100}, {60, 16, 4, 40}}},
-      {0, {}, 2, 0, {{60, 0, 4, 80}, {62, 8, 4, 100}, {60, 16, 4, 40}}},  // under the snap: nothing moves
+      // A note drag snaps one step finer than a Launch drag (a sixteenth
+      // here, 3 pixels): one pixel stays under it, two take the next step.
+      {0, {}, 1, 0, {{60, 0, 4, 80}, {62, 8, 4, 100}, {60, 16, 4, 40}}},
+      {0, {}, 2, 0, {{60, 1, 4, 80}, {62, 8, 4, 100}, {60, 16, 4, 40}}},
   };
   for (const Case& c : cases) {
     DeselectSeq(seq, false);
@@ -424,6 +431,153 @@ TEST_F(MatrixDragTest, PointerDragsTheSelectedNotesBySnapAndRow) {
       EXPECT_EQ(Unselected(Cells(seq)), Unselected(before));
     }
   }
+}
+
+// The live note drag by preference and modifiers: the one-direction lock,
+// Ctrl's copy and the fine move of Shift with Alt; positions in ticks from
+// bar 1 (a sixteenth is 240).
+TEST_F(MatrixDragTest, NoteDragsByLockCopyAndFineMove) {
+  struct Case {
+    const char* what;
+    bool lock;
+    uint16_t modifiers;
+    int moveX, moveY;
+    const char* undo;
+    std::vector<std::vector<int>> notes;  // pitch, ticks from bar 1, selected
+  };
+  const Case cases[] = {
+      {"the lock keeps the time of a mostly vertical move", true, 0, 4, -9, "Drag",
+       {{63, 0, 1}, {62, 1920, 0}, {60, 3840, 0}}},
+      {"the lock keeps the pitch of a mostly horizontal move", true, 0, 12, -6, "Drag",
+       {{60, 960, 1}, {62, 1920, 0}, {60, 3840, 0}}},
+      {"without the lock a slant move takes both", false, 0, 4, -9, "Drag",
+       {{63, 240, 1}, {62, 1920, 0}, {60, 3840, 0}}},
+      {"Ctrl moves copies and leaves the originals", false, kModCtrl, 12, 0, "Copy and Drag",
+       {{60, 0, 0}, {60, 960, 1}, {62, 1920, 0}, {60, 3840, 0}}},
+      {"Shift with Alt moves a tick a pixel and keeps the pitch", false, kModShift | kModAlt, 5, -9, "Drag",
+       {{60, 5, 1}, {62, 1920, 0}, {60, 3840, 0}}},
+      // Past the next note the list is in time order again.
+      {"a move past another note keeps the list in time order", false, 0, 3 * kBeatPixels, 0, "Drag",
+       {{62, 1920, 0}, {60, 2880, 1}, {60, 3840, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Preferences().SetLimitDragOneDirection(c.lock);
+    DeselectSeq(seq, false);
+    const std::vector<Cell> before = Cells(seq);
+    SetUndoName("");
+    Press p;
+    p.tool = kToolPointer;
+    p.modifiers = c.modifiers;
+    p.note = NoteN(0);
+    p.box = BoxOf(p.note);
+    const host::POINT at{p.box.x + 1, p.box.y + 1};
+    // The keys are held on the host's keyboard for the whole gesture.
+    std::vector<host::UINT> keys;
+    if (c.modifiers & kModShift) keys.push_back(host::VK_SHIFT);
+    if (c.modifiers & kModCtrl) keys.push_back(host::VK_CONTROL);
+    if (c.modifiers & kModAlt) keys.push_back(host::VK_MENU);
+    for (host::UINT key : keys) host::InjectKey(key, true);
+    Run(p, at, {at.x + c.moveX, at.y + c.moveY}, 60, 80);
+    for (host::UINT key : keys) host::InjectKey(key, false);
+    Preferences().SetLimitDragOneDirection(false);
+    std::vector<std::vector<int>> got;
+    for (int k = 0; Ptr32 n = NoteN(k); ++k)
+      got.push_back({Data1OfWord(CellData(n)), (PositionOfWord(CellWord(n)) - Bar(1)) / 256, IsCellSelected(n) ? 1 : 0});
+    EXPECT_EQ(got, c.notes);
+    EXPECT_STREQ(GetUndoName(), c.undo);
+    // The info line named the drag with the grabbed note's position.
+    const std::string info = LastDragInfo();
+    EXPECT_EQ(info.rfind((c.modifiers & kModCtrl) ? "Copy Objects " : "Move Objects ", 0), 0u) << info;
+    DoUndo();
+    EXPECT_EQ(Unselected(Cells(seq)), Unselected(before));
+  }
+}
+
+TEST_F(MatrixDragTest, ANoteDragEndsWhenTheCaptureIsLostAndMovesNothing) {
+  DeselectSeq(seq, false);
+  const std::vector<Cell> before = Cells(seq);
+  // Held for 200 ticks, moved a beat right and up after 5; another window
+  // takes the mouse after 12.
+  struct Lost {
+    static void Poll(InputState& in) {
+      ScriptedPoll(in);
+      const int elapsed = static_cast<int>(TickCount() - G().start);
+      if (elapsed >= 12 && host::GetCapture()) host::ReleaseCapture();
+    }
+  };
+  Press p;
+  p.tool = kToolPointer;
+  p.note = NoteN(0);
+  p.box = BoxOf(p.note);
+  const host::POINT at{p.box.x + 1, p.box.y + 1};
+  G() = Gesture{at, {at.x + kBeatPixels, at.y - 9}, 5, 200, TickCount(), false, record->window};
+  PressNow() = p;
+  host::POINT screen = at;
+  host::ClientToScreen(record->window, &screen);
+  host::InjectMouseButton(0, true, screen);
+  FlushMouseMessages();
+  SetUndoName("");
+  SetMousePollRoutine(&Lost::Poll);
+  const uint32_t started = TickCount();
+  CallWindowHandler(record, &RunPress);
+  SetMousePollRoutine(nullptr);
+  EXPECT_LT(TickCount() - started, 150u) << "the drag did not wait for the release";
+  EXPECT_EQ(MatrixRequests().drag, 1);
+  EXPECT_EQ(Unselected(Cells(seq)), Unselected(before));
+  EXPECT_STREQ(GetUndoName(), "");
+  EXPECT_FALSE(CurrentPreview().sounding) << "the note the drag sounded ended";
+}
+
+// The outlines of the dragged notes: drawn they change pixels, drawn again
+// at the same deltas they are gone; a pitch beyond the key axis is skipped.
+struct OutlineRun {
+  int32_t sequence = 0;
+  uint32_t grabbed = 0;
+  NoteDragDeltas deltas;
+  int drawn = -1;
+};
+OutlineRun& Outlines() {
+  static OutlineRun run;
+  return run;
+}
+void DrawOutlinesInHandler() {
+  OutlineRun& r = Outlines();
+  r.drawn = DrawNoteDragOutlines(r.sequence, r.grabbed, r.deltas);
+}
+
+TEST_F(MatrixDragTest, NoteDragOutlinesInvertAndEraseThemselves) {
+  DeselectSeq(seq, false);
+  SetCellSelected(NoteN(0), true);
+  SetCellSelected(NoteN(2), true);
+  Redraw();
+  const FrameRect box = Content();
+  auto pixels = [&] {
+    std::vector<host::COLORREF> all;
+    for (int y = box.y; y < box.y + box.h; y += 1)
+      for (int x = box.x; x < box.x + box.w; x += 2) all.push_back(At(x, y));
+    return all;
+  };
+  const std::vector<host::COLORREF> clean = pixels();
+  auto draw = [&](NoteDragDeltas d) {
+    Outlines() = OutlineRun{seq, static_cast<uint32_t>(NoteN(0) - SeqEvents(seq)), d, -1};
+    CallWindowHandler(record, &DrawOutlinesInHandler);
+    return Outlines().drawn;
+  };
+  const NoteDragDeltas moved{kBeat, 2};
+  EXPECT_EQ(draw(moved), 2);
+  EXPECT_NE(pixels(), clean);
+  // The grabbed note's outline: its top edge one pixel below its row's top.
+  const Ptr32 grabbed = NoteN(0);
+  const int x = XOf(PositionOfWord(CellWord(grabbed)) + kBeat) + 4;
+  const int y = RowY(62);
+  EXPECT_NE(At(x, y), At(x, y - 3)) << "the outline's top edge";
+  EXPECT_EQ(draw(moved), 2);
+  EXPECT_EQ(pixels(), clean);
+  // Up by 66 rows: note 0 (60) would stand at 126, note 2 (60) too; by 68
+  // both leave the axis.
+  EXPECT_EQ(draw(NoteDragDeltas{0, 68}), 0);
+  EXPECT_EQ(pixels(), clean);
 }
 
 TEST_F(MatrixDragTest, KeyboardDragPlaysAndSelectsEachPitchOnce) {
@@ -453,6 +607,32 @@ TEST_F(MatrixDragTest, KeyboardDragPlaysAndSelectsEachPitchOnce) {
   EXPECT_TRUE(IsCellSelected(NoteN(2))) << "pitch 60 again";
   const std::vector<int> expected = {63, 62, 61, 60, 59};
   EXPECT_EQ(PlayedPitches(), expected);
+}
+
+TEST_F(MatrixDragTest, AKeyboardDragShowsThePointingHandAndGivesTheCursorBack) {
+  const host::POINT at{Content().x - 20, RowY(63) + 1};
+  struct Shapes {
+    static std::vector<uint32_t>& Seen() {
+      static std::vector<uint32_t> seen;
+      return seen;
+    }
+    static void Poll(InputState& in) {
+      ScriptedPoll(in);
+      Seen().push_back(CurrentCursorShape());
+    }
+  };
+  Shapes::Seen().clear();
+  SetCursorShape(kCursorCross);
+  G() = Gesture{at, at, 1000, 10, TickCount(), false, record->window};
+  host::InjectMouseButton(0, true, at);
+  FlushMouseMessages();
+  SetMousePollRoutine(&Shapes::Poll);
+  CallWindowHandler(record, &RunKeyboardDrag);
+  SetMousePollRoutine(nullptr);
+  ASSERT_FALSE(Shapes::Seen().empty());
+  for (uint32_t shape : Shapes::Seen()) EXPECT_EQ(shape, kCursorPointingHand);
+  EXPECT_EQ(CurrentCursorShape(), kCursorCross);
+  SetCursorShape(kCursorArrow);
 }
 
 TEST_F(MatrixDragTest, AKeyboardDragEndsItsKeyWhenTheCaptureIsLost) {

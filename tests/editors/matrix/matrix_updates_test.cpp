@@ -89,6 +89,11 @@ TEST_F(MatrixUpdatesTest, EachNoticeOfTheTableAndWhatItRedraws) {
   scrolled.scrollToEvent = true;
   MatrixReaction selectedScrolled = Redrawn(8);
   selectedScrolled.scrollToEvent = true;
+  MatrixReaction fields = Redrawn(5);
+  fields.songField = true;
+  geometry.songField = true;
+  MatrixReaction signature = removed;
+  signature.songField = true;
   MatrixReaction blink;
   blink.followWindow = true;
   MatrixReaction position;
@@ -113,13 +118,13 @@ TEST_F(MatrixUpdatesTest, EachNoticeOfTheTableAndWhatItRedraws) {
       {"sync", CN_SYNC_MODE, 0, 0, 0, false, locators},
       {"record state", CN_RECORD_STATE, 0, 0, 0, false, locators},
       {"locator range", CN_LOCATOR_RANGE, 0, 0, 0, false, locators},
-      {"transport fields", CN_TRANSPORT_FIELDS, 0, 0, 0, false, Redrawn(5)},
+      {"transport fields", CN_TRANSPORT_FIELDS, 0, 0, 0, false, fields},
       {"blink", CN_BLINK, 0, 0, 0, false, blink},
       {"position", CN_POSITION, 0, 0, 0, false, position},
       {"geometry", CN_OBJECT_GEOMETRY, seq, 0, 0, false, geometry},
       {"compiled, ours", CN_ARRANGEMENT_COMPILED, seq, 0, 0, false, removed},
       {"compiled, another", CN_ARRANGEMENT_COMPILED, other, 0, 0, false, MatrixReaction{}},
-      {"signature", CN_SIGNATURE, 0, 0, 0, false, removed},
+      {"signature", CN_SIGNATURE, 0, 0, 0, false, signature},
       {"record area, not recording", CN_RECORD_AREA, 0, 0, 0, false, MatrixReaction{}},
   };
   const Ptr32 selectedNote = EventAt(seq, 1);

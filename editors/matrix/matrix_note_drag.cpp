@@ -1,0 +1,298 @@
+#include "editors/matrix/matrix_note_drag.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "editors/arrange/arrange_tools.h"
+#include "editors/arrange/launch_drag.h"
+#include "editors/common/time_axis.h"
+#include "editors/event_list/event_list_editing.h"
+#include "editors/matrix/matrix_clicks.h"
+#include "editors/matrix/matrix_key_axis.h"
+#include "forms/auto_scroll.h"
+#include "forms/editor_frame.h"
+#include "forms/screen_port.h"
+#include "forms/walk_clip.h"
+#include "forms/walk_context.h"
+#include "host/mem/address_space.h"
+#include "host/user/activation.h"
+#include "platform/drawing_port.h"
+#include "platform/drawing_primitives.h"
+#include "platform/editor_services.h"
+#include "platform/editor_windows.h"
+#include "platform/mouse_input.h"
+#include "platform/port_pen.h"
+#include "platform/preferences.h"
+#include "song/change_notices.h"
+#include "song/edit_lock.h"
+#include "song/event_cell.h"
+#include "song/event_cells.h"
+#include "song/event_copy.h"
+#include "song/event_edit.h"
+#include "song/event_order.h"
+#include "song/event_search.h"
+#include "song/event_selection.h"
+#include "song/event_value_changes.h"
+#include "song/list_items.h"
+#include "song/notice_codes.h"
+#include "song/object_placement.h"
+#include "song/sequences.h"
+#include "song/snap_position.h"
+#include "song/undo.h"
+
+namespace orvandel {
+namespace {
+
+constexpr uint16_t kFineMove = kModShift | kModAlt;
+constexpr int kAxisLockPixels = 3;
+constexpr int32_t kPositionUnit = 256;  // positions are ticks << 8
+constexpr host::COLORREF kOutlinePen = 0x000000;
+
+bool IsNoteOnCell(Ptr32 c) { return (CellStatus(c) & 0xF0) == 0x90 && Data2OfWord(CellData(c)) > 0; }
+
+// The note-on at an offset of the sequence's list, 0 when none stands there.
+Ptr32 NoteOnAt(int32_t sequence, uint32_t offset) {
+  Ptr32 list = SeqEvents(sequence);
+  if (!list) return 0;
+  const CellSpan span = ListSpan(list);
+  const Ptr32 c = list + offset;
+  if (!span.Holds(c) || IsListEnd(span, c) || IsContinuationWord(CellWord(c))) return 0;
+  return IsNoteOnCell(c) ? c : 0;
+}
+
+int32_t NoteLength(const CellSpan& span, Ptr32 note) {
+  const Ptr32 l = note + kEventCellSize;
+  if (!span.Holds(l) || !IsContinuationWord(CellWord(l)) || CellWord(l) == kNoLengthCell) return 0;
+  return NoteLengthOfCell(CellWord(l));
+}
+
+// The 2-cell scratch the drag's pitch preview sends: the note and an end
+// word, so that the preview finds no length cell behind it.
+Ptr32 PreviewScratch() {
+  static Ptr32 scratch = host::SpaceAlloc(2 * kEventCellSize, true);
+  return scratch;
+}
+
+// The grabbed note heard at the copy's pitch until the release.
+void PlayAtPitch(int32_t sequence, uint32_t word, uint16_t data) {
+  const Ptr32 scratch = PreviewScratch();
+  if (!scratch) return;
+  EventCellRef(scratch).Set(word, static_cast<uint16_t>(data & ~kSelectedBit));
+  EventCellRef(scratch + kEventCellSize).Set(kEndOfListPosition, 0);
+  PlaySequenceEvent(scratch, sequence, kPreviewUntilRelease);
+}
+
+// The selection copied in its own place: the copies are the selection
+// that moves, the originals stay unselected.
+bool CopySelectedNotesInPlace(int32_t sequence) {
+  SetCopyFailed(false);
+  const int32_t scratch = CopyEvents(0, kSequenceList, sequence, kSequenceList, -1, 0, 0);
+  if (scratch < 0 || CopyFailed()) return false;
+  bool done = false;
+  if (scratch != sequence) {
+    DeselectSeq(sequence, false);
+    const int32_t back = CopyEvents(0, kSequenceList, scratch, kSequenceList, sequence, 0, kCopyMerged);
+    done = back >= 0 && !CopyFailed();
+    DeleteAllEvents(kSequenceList, scratch, 0);
+    DeleteSequence(scratch);
+  }
+  return done && FindSelected(SeqEvents(sequence), -1) != 0;
+}
+
+int32_t PositionOf(uint32_t word) { return PositionOfWord(word); }
+int PitchOf(uint16_t data) { return Data1OfWord(data); }
+
+}  // namespace
+
+int DrawNoteDragOutlines(int32_t sequence, uint32_t grabbedOffset, const NoteDragDeltas& d) {
+  EditorWindowPtr window = CurrentEditorWindow();
+  Ptr32 list = SeqEvents(sequence);
+  if (!window || !list) return 0;
+  const int h = MatrixRowHeight(window);
+  FrameRect content;
+  GetContentRect(window, &content, 0);
+  // Outlines may cross the whole window: the clip is the port while they
+  // are drawn; the matrix draws them dotted.
+  WalkContext& walk = Walk();
+  const int32_t left = walk.clipLeft, top = walk.clipTop, right = walk.clipRight, bottom = walk.clipBottom;
+  ClipToPort();
+  SetPenColor(kOutlinePen);
+  BeginXorDrawing();
+  const host::RECT port = PortRect();
+  const CellSpan span = ListSpan(list);
+  int drawn = 0;
+  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    if (!IsNoteOnCell(c) || !IsCellSelected(c)) continue;
+    const int pitch = Data1OfWord(CellData(c)) + d.pitch;
+    if (pitch < 0 || pitch >= kMatrixPitches) continue;
+    ++drawn;
+    const bool grabbed = static_cast<uint32_t>(c - list) == grabbedOffset;
+    const int y = PitchRowY(window, content.y, pitch);
+    if (!grabbed && (y > port.bottom || y + h < port.top)) continue;
+    const int64_t start = int64_t{PositionOfWord(CellWord(c))} + d.time;
+    const int32_t from = static_cast<int32_t>(std::clamp<int64_t>(start, kMinSnapPosition, kMaxSnapPosition));
+    const int32_t to = static_cast<int32_t>(
+        std::clamp<int64_t>(start + NoteLength(span, c), kMinSnapPosition, kMaxSnapPosition));
+    const int x = PositionToX(window, from);
+    const int w = std::max(2, PositionToX(window, to) - x);
+    if (!grabbed && (x > port.right || x + w < port.left)) continue;
+    XorFrameBox(x + 1, y + 1, w - 2, h - 1);
+    if (!grabbed) continue;
+    XorVLine(x, y - h - 1, -kGuideLineLength);
+    XorVLine(x, y + 2 * h, kGuideLineLength);
+    XorHLine(x - h - 1, y + h - 1, -kGuideLineLength);
+    XorHLine(x + w + h + 1, y + h - 1, kGuideLineLength);
+  }
+  EndXorDrawing();
+  PenFollowsText();
+  walk.clipLeft = left;
+  walk.clipTop = top;
+  walk.clipRight = right;
+  walk.clipBottom = bottom;
+  ApplyClip();
+  return drawn;
+}
+
+bool DragSelectedNotes(int32_t sequence, uint32_t noteOffset, int flags) {
+  EditorWindowPtr window = CurrentEditorWindow();
+  Ptr32 note = window ? NoteOnAt(sequence, noteOffset) : 0;
+  if (!note) return false;
+  ++MatrixRequests().drag;
+  const MovingCopy g{CellWord(note), 0, CellData(note)};
+  LaunchDragState& d = LaunchDrag();
+  d = LaunchDragState{};
+  d.home = window;
+  d.snapWord = DragSnapWord(window, true, false);
+  d.pressModifiers = Input().modifiers;
+  d.axisLock = Preferences().LimitDragOneDirection();
+  int startX = Input().mouseX;
+  int startY = Input().mouseY;
+  d.snapCorrection = PositionOf(g.word) - SnapPosition(PositionOf(g.word), sequence, d.snapWord);
+  MovingCopy m = g;
+  // A fine move from the first pass counts from the press.
+  d.lastMouseX = Input().mouseX;
+  d.lastUnsnapped = MousePosition(window) & ~0xFF;
+  d.grabOffset = 0;
+  DragPositionAt(m, sequence);
+  d.grabOffset = MousePosition(window) - PositionOf(g.word);
+  d.active = true;
+  ClipToPort();
+  PrepareDragInfo();
+  ResetAutoScroll();
+  // The position under the mouse; the dragged notes keep their distance
+  // from the grid.
+  auto update = [&]() {
+    DragPositionAt(m, sequence);
+    m.word = (static_cast<uint32_t>(PositionOf(m.word) + d.snapCorrection) & 0x7FFFFF00u) | StatusOfWord(m.word);
+  };
+  auto deltasOf = [&]() { return NoteDragDeltas{PositionOf(m.word) - PositionOf(g.word), PitchOf(m.data) - PitchOf(g.data)}; };
+  bool outlinesOn = false;
+  NoteDragDeltas shown{};
+  auto erase = [&]() {
+    if (outlinesOn) DrawNoteDragOutlines(sequence, noteOffset, shown);
+    outlinesOn = false;
+  };
+  auto draw = [&](const NoteDragDeltas& now) {
+    if (outlinesOn && now == shown) return;
+    erase();
+    shown = now;
+    outlinesOn = DrawNoteDragOutlines(sequence, noteOffset, now) > 0;
+  };
+  draw(NoteDragDeltas{});
+  uint16_t lastKeys = 0xFFFF;
+  uint16_t infoKeys = 0xFFFF;
+  NoteDragDeltas infoDeltas{};
+  uint16_t heard = g.data;
+  const host::HWND captured = Port().window;
+  host::HWND previous = BeginWindowCapture(captured);
+  // Another window taking the mouse cancels the drag.
+  bool lost = false;
+  while (MouseButtons() != 0) {
+    if (captured && host::GetCapture() != captured) {
+      lost = true;
+      break;
+    }
+    const uint16_t keys = Input().modifiers & (kModShift | kModAlt | kModCtrl);
+    // Each press of Shift alone flips the axis lock.
+    if (keys == kModShift && lastKeys != kModShift && lastKeys != 0xFFFF) d.axisLock = !d.axisLock;
+    lastKeys = keys;
+    const bool fine = keys == kFineMove;
+    bool scrolled = false;
+    ClipToPort();
+    if (!fine && NeedAutoScroll(0)) {
+      // Beyond the content's edges the window scrolls; the start point
+      // moves with its content, the outlines wait a pass.
+      SwitchCatchOff(window, 0);
+      erase();
+      AutoScrollStep();
+      startX -= AutoScroll().movedX;
+      startY -= AutoScroll().movedY;
+      d.lastMouseX = static_cast<int16_t>(d.lastMouseX - AutoScroll().movedX);
+      scrolled = true;
+    }
+    if (fine) Input().mouseY = static_cast<int16_t>(startY);  // a fine move keeps the pitch
+    update();
+    if (d.axisLock && !fine) {
+      const int dx = std::abs(Input().mouseX - startX), dy = std::abs(Input().mouseY - startY);
+      if (dy >= dx && dy > kAxisLockPixels)
+        Input().mouseX = static_cast<int16_t>(startX);  // a vertical move keeps the time
+      else
+        Input().mouseY = static_cast<int16_t>(startY);  // else the pitch stays
+      update();
+    }
+    // The grabbed note is heard at each new pitch.
+    if (PitchOf(m.data) != PitchOf(heard)) {
+      heard = m.data;
+      PlayAtPitch(sequence, g.word, m.data);
+    }
+    const NoteDragDeltas now = deltasOf();
+    if (!scrolled) draw(now);
+    d.published = PositionOf(m.word) + WindowSeqStartOf(window);
+    if (keys != infoKeys || !(now == infoDeltas)) {
+      infoKeys = keys;
+      infoDeltas = now;
+      ShowDragInfo((keys & kModCtrl) ? "Copy Objects" : "Move Objects", d.published, false);
+    }
+    // Notices may redraw the window: the outlines are taken away around
+    // the pass, or a redraw would leave their inverted pixels behind.
+    const bool wasOn = outlinesOn;
+    erase();
+    uperiodic();
+    if (wasOn && !scrolled) draw(now);
+  }
+  erase();
+  EndMouseCapture(previous);
+  HideDragInfo();
+  d.active = false;
+  d.published = 0;
+  // The note the drag sounds ends with it.
+  PlaySequenceEvent(0, sequence, 0);
+  const int32_t dt = (PositionOf(m.word) - PositionOf(g.word)) / kPositionUnit;
+  const int dp = PitchOf(m.data) - PitchOf(g.data);
+  // The grabbed note must still be where it was.
+  if (lost || (dt == 0 && dp == 0) || !NoteOnAt(sequence, noteOffset)) return false;
+  const bool copy = ((Input().modifiers | d.pressModifiers) & kModCtrl) != 0;
+  if (copy) {
+    SetUndoName("Copy and Drag");
+    MakeUndo(kUndoFolder, sequence, 0);
+    if (!CopySelectedNotesInPlace(sequence)) return false;
+  } else if (!(flags & kNoteDragNoUndo)) {
+    SetUndoName("Drag");
+    MakeUndo(kUndoFolder, sequence, 0);
+  }
+  if (dt != 0) ChangeSeqEvents(sequence, kValuePosition, dt);
+  if (dp != 0) ChangeSeqEvents(sequence, kValueData1, dp);
+  // The value change leaves the moved notes where they stood in the list:
+  // every walk relies on the time order (and, at one position, the order
+  // by pitch), so it is put back.
+  RestoreEventOrder(kSequenceList, sequence);
+  SyncPlayTables();
+  if (copy)
+    PostChangeNotice(CN_SELECTION, window, sequence, 0, FindSelected(SeqEvents(sequence), -1), 0);
+  else
+    PostChangeNotice(CN_SEQUENCE_CONTENT, window, sequence, 0, 0, 0);
+  AdaptSeqSize(sequence, 0, false);
+  return true;
+}
+
+}  // namespace orvandel
