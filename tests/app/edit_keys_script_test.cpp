@@ -95,6 +95,26 @@ TEST_F(EditKeysScriptTest, CtrlASelectsAllCtrlXCutsAndCtrlZUndoesInTheArrangeWin
   EXPECT_NE(run.output.find("Undo Cut?"), std::string::npos) << "the undo names the cut: " << run.output;
 }
 
+TEST_F(EditKeysScriptTest, DeleteClearsTheSelectedPartInTheArrangeWindow) {
+  WriteSong();
+  orvandel::testing_support::ProgramRun layout = RunScript("wait 300\narrange list\n", "Three.MID");
+  ASSERT_EQ(layout.exitCode, 0) << layout.output;
+  const Listed* piano = Named(ListedLaunches(layout.output), "Piano");
+  ASSERT_NE(piano, nullptr) << layout.output;
+  ASSERT_TRUE(piano->boxed) << layout.output;
+  orvandel::testing_support::ProgramRun run = RunScript(
+      "wait 300\nclick " + std::to_string(piano->x + piano->w / 2) + " " + std::to_string(piano->y + piano->h / 2) +
+          "\nwait 200\nkey delete\nwait 200\nlog @deleted\narrange list\n",
+      "Three.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const size_t deleted = run.output.find("@deleted");
+  ASSERT_NE(deleted, std::string::npos) << run.output;
+  const std::vector<Listed> left = ListedLaunches(run.output.substr(deleted));
+  EXPECT_EQ(Named(left, "Piano"), nullptr) << "the selected part is cleared: " << run.output;
+  EXPECT_NE(Named(left, "Bass"), nullptr) << run.output;
+  EXPECT_NE(Named(left, "Strings"), nullptr) << run.output;
+}
+
 // The `event-list list` rows between the log marks `from` and `to`.
 std::vector<std::string> RowLines(const std::string& output, const std::string& from, const std::string& to) {
   std::vector<std::string> out;
