@@ -168,7 +168,9 @@ int FieldKeyDown() {
   }
   const int32_t answer = HandleKeyCommand(CurrentWindowRecord());
   if (answer == -1) return -1;
-  if (answer == 0) return 0;
+  // Any other answer but "not used" is a command that took the key, whatever
+  // it answered: passed on, the key hook would run it a second time.
+  if (answer != -2) return 0;
   if (PopupDrawDepth() != 0) return -2;
   c = CurrentKeyCharacter();
   if ((c == '+' || c == '-') && !(Input().modifiers & kModRightButton)) {

@@ -223,8 +223,12 @@ KeyAssignment PressedKey() {
     key.key = static_cast<uint8_t>(CurrentVirtualKey());
     key.flags |= kKeyFlagVirtual;
   }
-  key.modifiers = static_cast<uint8_t>(GetModifierKeys() & (kKeyModShift | kKeyModCtrl | kKeyModAlt | kKeyModRightButton));
-  if (CurrentKeyCode() & 0x4000) key.flags |= kKeyFlagKeypad;
+  // The modifiers held when the key was pressed, as the translated key code
+  // keeps them: by the time its message is handled the keys may be up (a
+  // quick Ctrl+A), so the keys' state now would lose them.
+  const uint16_t code = CurrentKeyCode();
+  key.modifiers = static_cast<uint8_t>((code >> 8) & (kKeyModShift | kKeyModCtrl | kKeyModAlt | kKeyModRightButton));
+  if (code & 0x4000) key.flags |= kKeyFlagKeypad;
   return key;
 }
 

@@ -40,8 +40,8 @@ inline constexpr int kKeyModeSelect = 2;
 inline constexpr int kKeyModeRunGlobal = 3;
 
 // ---- dispatch -----------------------------------------------------------------------
-// The key just translated (TranslateKey) as an assignment, with the current
-// modifiers.
+// The key just translated (TranslateKey) as an assignment, with the
+// modifiers held when its key message was sent (not those held now).
 KeyAssignment PressedKey();
 // The program's key entry for a window (null: the key hook, no window).
 // Answers -2 when the key was not used, else the command's result.

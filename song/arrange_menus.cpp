@@ -139,9 +139,19 @@ int ArrangeEditCommand(int value) {
   }
   if (folder < 0) return 0;
   switch (code) {
-    case 1: CutSeqEvents(folder); break;
+    case 1:
+      // The cut takes the parts out of the folder: undone in one step.
+      SetUndoName("Cut");
+      MakeUndoSeq(kUndoFolder, folder);
+      CutSeqEvents(folder);
+      break;
     case 2: CopySeqToClipboard(folder); break;
-    case 3: PasteSeqEvents(folder); break;
+    case 3:
+      if (ClipboardKind() == kClipNothing) break;
+      SetUndoName("Paste");
+      MakeUndoSeq(kUndoFolder, folder);
+      PasteSeqEvents(folder);
+      break;
     case 4:
       SetUndoName("Clear");
       MakeUndoSeq(kUndoFolder, folder);

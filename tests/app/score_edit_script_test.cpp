@@ -2,7 +2,7 @@
 // program change, is opened from the command line and shown in a score
 // window; the script selects all from the Edit menu (the notes only), cuts
 // them and saves; another run cuts, undoes and saves.  The frame's Edit
-// items run the score window's own.
+// items run the score window's own, and so do the Edit keys typed into it.
 // The saved files, read back with the song loader, hold the parts without
 // their notes, and as they were.
 #include <gtest/gtest.h>
@@ -128,6 +128,47 @@ TEST_F(ScoreEditScriptTest, TheCutIsUndoneInOneStep) {
       "menu \"ORVANDEL \" \"Edit/Cut\"\n"
       "wait 200\n"
       "menu \"ORVANDEL \" \"Edit/ Undo Cut\"\n"
+      "press \"Undo\"\n"
+      "wait 200\n"
+      "document save\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("Undo Cut"), std::string::npos) << "the step is the score's cut: " << run.output;
+  LoadSavedFile();
+  EXPECT_EQ(Kinds(parts_[0]), "C99") << run.output;
+  EXPECT_EQ(Kinds(parts_[1]), "C99") << run.output;
+}
+
+// The same through the Edit keys typed into the score window: Ctrl+A
+// selects the notes, Ctrl+X cuts them, Ctrl+Z undoes the cut.
+TEST_F(ScoreEditScriptTest, CtrlAAndCtrlXInTheScoreCutTheNotesOfBothParts) {
+  ASSERT_NO_FATAL_FAILURE(TwoParts());
+  orvandel::testing_support::ProgramRun run = Run(
+      "wait 200\n"
+      "score open\n"
+      "wait 200\n"
+      "key ctrl+a\n"
+      "wait 100\n"
+      "key ctrl+x\n"
+      "wait 200\n"
+      "document save\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  LoadSavedFile();
+  EXPECT_EQ(Kinds(parts_[0]), "C") << "the program change stays: " << run.output;
+  EXPECT_EQ(Kinds(parts_[1]), "C") << run.output;
+}
+
+TEST_F(ScoreEditScriptTest, CtrlZUndoesTheCutOfTheKeysInOneStep) {
+  ASSERT_NO_FATAL_FAILURE(TwoParts());
+  orvandel::testing_support::ProgramRun run = Run(
+      "wait 200\n"
+      "score open\n"
+      "wait 200\n"
+      "key ctrl+a\n"
+      "wait 100\n"
+      "key ctrl+x\n"
+      "wait 200\n"
+      "key ctrl+z\n"
+      "wait 100\n"
       "press \"Undo\"\n"
       "wait 200\n"
       "document save\n");

@@ -3,14 +3,17 @@
 // typed names, key names.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/automation.h"
 #include "host/automation/script.h"
 #include "host/automation/script_commands.h"
 #include "host/kernel/clock.h"
+#include "host/user/input.h"
 #include "host/user/message_queue.h"
 #include "platform/handle_memory.h"
 #include "platform/key_command_routines.h"
@@ -19,6 +22,7 @@
 #include "platform/preferences.h"
 #include "platform/preferences_file.h"
 #include "platform/text_tables.h"
+#include "platform/window_commands.h"
 #include "song/documents.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
@@ -162,6 +166,43 @@ class KeyCommandsTest : public orvandel::testing::SongFixture {
   int32_t RecordTrack() { return SongHeaderRef(song).RecordTrack(); }
   int32_t Tracks() { return GetTrackCount(SongHeaderRef(song).RootFolder()); }
 };
+
+// A quick Ctrl+A is up again by the time its key message is handled: the
+// pressed key keeps the modifiers of the message, not those held now.
+TEST(PressedKeyTest, TheModifiersAreThoseHeldWhenTheKeyWasSent) {
+  struct Case {
+    const char* name;
+    std::vector<host::UINT> heldAtMessage;
+    std::vector<host::UINT> heldNow;
+    host::UINT virtualKey;
+    uint8_t key;
+    uint8_t modifiers;
+  };
+  const Case cases[] = {
+      {"Ctrl+A, released", {host::VK_CONTROL}, {}, 'A', 'a', kKeyModCtrl},
+      {"Shift+Ctrl+Z, released", {host::VK_SHIFT, host::VK_CONTROL}, {}, 'Z', 'z', kKeyModShift | kKeyModCtrl},
+      {"Alt+X, released", {host::VK_MENU}, {}, 'X', 'x', kKeyModAlt},
+      {"A, Ctrl pressed after it", {}, {host::VK_CONTROL}, 'A', 'a', 0},
+      {"Ctrl+Delete, held", {host::VK_CONTROL}, {host::VK_CONTROL}, host::VK_DELETE, host::VK_DELETE, kKeyModCtrl},
+  };
+  for (const Case& c : cases) {
+    host::ClearInputStateForTesting();
+    std::array<host::BYTE, 256> keys{};
+    for (host::UINT vk : c.heldAtMessage) keys[vk] = 0x80;
+    ASSERT_TRUE(host::SetKeyboardState(keys.data()));
+    ASSERT_EQ(TranslateKey(c.virtualKey, 0), 1) << c.name;
+    // The keys as they stand when the key is handled.
+    keys.fill(0);
+    for (host::UINT vk : c.heldNow) keys[vk] = 0x80;
+    host::SetKeyboardState(keys.data());
+    for (host::UINT vk : c.heldNow) host::InjectKey(vk, true);
+    const KeyAssignment key = PressedKey();
+    EXPECT_EQ(key.key, c.key) << c.name;
+    EXPECT_EQ(key.modifiers, c.modifiers) << c.name;
+    host::ResetMessageQueueForTesting();
+  }
+  host::ClearInputStateForTesting();
+}
 
 TEST_F(KeyCommandsTest, PrefResourceAgreesWithTheEnglishTexts) {
   uint32_t size = 0;

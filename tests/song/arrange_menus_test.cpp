@@ -300,6 +300,33 @@ TEST_F(ArrangeMenusTest, TheUndoKeyUndoesInTheArrangeWindowInFront) {
   EXPECT_EQ(Starts(), (std::vector<int32_t>{1 * kBar, 3 * kBar})) << ::testing::PrintToString(alerts());
 }
 
+TEST_F(ArrangeMenusTest, CutAndPasteOfTheWindowsObjectsAreUndoneInOneStep) {
+  Object(1, 1, 0);
+  Object(2, 3, 0);
+  WindowRecord* arrange = OpenWindowOfType(WT_ARRANGE, -1);
+  ASSERT_NE(arrange, nullptr);
+  host::automation::RunUntilIdle();
+  ResetUndoForTesting();
+  const std::vector<int32_t> both = {1 * kBar, 3 * kBar};
+  EXPECT_TRUE(RunMenuItemNamed(arrange, "Cut"));
+  ASSERT_TRUE(Starts().empty()) << "both objects were selected and cut";
+  EXPECT_EQ(GetUndoName(), std::string("Cut"));
+  ASSERT_NE(std::string(GetUndoText()).find("Cut"), std::string::npos) << GetUndoText();
+  alerts().clear();
+  EXPECT_EQ(EditCommand(0), 1);
+  EXPECT_EQ(Starts(), both) << ::testing::PrintToString(alerts());
+
+  // The cut objects pasted back, and the paste undone.
+  EXPECT_TRUE(RunMenuItemNamed(arrange, "Cut"));
+  ASSERT_TRUE(Starts().empty());
+  EXPECT_TRUE(RunMenuItemNamed(arrange, "Paste"));
+  ASSERT_EQ(Starts().size(), 2u);
+  EXPECT_EQ(GetUndoName(), std::string("Paste"));
+  alerts().clear();
+  EXPECT_EQ(EditCommand(0), 1);
+  EXPECT_TRUE(Starts().empty()) << "the paste undone: " << ::testing::PrintToString(alerts());
+}
+
 TEST_F(ArrangeMenusTest, TheGridItemShowsTheViewBitAndChoosingItTwiceRestoresIt) {
   WindowRecord* arrange = OpenWindowOfType(WT_ARRANGE, -1);
   ASSERT_NE(arrange, nullptr);
