@@ -9,13 +9,13 @@
 #include "editors/common/zoom.h"
 #include "forms/change_queue.h"
 #include "forms/editor_frame.h"
-#include "forms/rubber_band.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
 #include "platform/mouse_input.h"
 #include "score/draw/drawing_pass.h"
+#include "score/edit/score_band_tracking.h"
 #include "score/edit/score_edit_commands.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/score_window_data.h"
@@ -338,7 +338,7 @@ const host::RECT& LastRubberBand() { return g_band.rect; }
 EditorWindowPtr RubberBandTrackedIn() { return g_bandWindow; }
 
 void RedrawRubberBand() {
-  if (g_bandWindow) DrawRubberBand();
+  if (g_bandWindow) InvertScoreBandAgain();
 }
 
 void RubberBandSelect(EditorWindowPtr window) {
@@ -350,12 +350,9 @@ void RubberBandSelect(EditorWindowPtr window) {
   SaveWalkContext(&saved);
   Walk().currentWindow = window;
   g_bandWindow = window;
-  TrackRubberBand(nullptr, 0);
+  const host::RECT rect = TrackScoreRubberBand(window);
   g_bandWindow = 0;
   RestoreWalkContext(saved);
-  const BandRect b = RubberBand().current;
-  host::RECT rect{std::min(b.topLeft.x, b.bottomRight.x), std::min(b.topLeft.y, b.bottomRight.y),
-                  std::max(b.topLeft.x, b.bottomRight.x), std::max(b.topLeft.y, b.bottomRight.y)};
   g_band.rect = rect;
   if (!zoomOnly) SelectInBand(window, rect);
   const bool zoom = zoomOnly || (Input().modifiers & (kModShift | kModCtrl | kModAlt)) == kModAlt;
