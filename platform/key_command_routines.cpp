@@ -150,7 +150,8 @@ int32_t ViewKeyCommand(int32_t code) {
 int32_t SelectionKeyCommand(int32_t code) {
   // The keys the arrange and the sequence editors share: the song model's
   // selection and note-length handlers on the current window's sequence;
-  // 2, "Scroll To Selection", is the matrix editor's (editors/matrix/matrix_catch.h).
+  // 2, "Scroll To Selection", is the event and tempo lists' own in those
+  // windows, else the matrix editor's (editors/matrix/matrix_catch.h).
   switch (code) {
     case 0: DeselectAllCommand(); return 0;
     case 1: ToggleSelectionCommand(); return 0;
