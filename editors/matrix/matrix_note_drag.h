@@ -11,7 +11,13 @@
 // content's edges the window scrolls.  At the release every selected note
 // moves by the grabbed one's time and pitch deltas as one undo step
 // "Drag", or with Ctrl (at the press or the release) copies move and the
-// originals stay ("Copy and Drag").  Another window taking the mouse
+// originals stay ("Copy and Drag").  Over another matrix window of the
+// song (or any editor window that takes a drop and shows one sequence that
+// is no folder) the outlines are drawn there, at the time and pitch under
+// the mouse in that window, and the release moves (Ctrl: copies) the
+// selected notes into its sequence, in time order there, as one undo step
+// holding both sequences; that window comes to the front.  Windows of
+// another song take no notes.  Another window taking the mouse
 // cancels the drag: nothing moves and the note it sounds ends.  The drag
 // holds the grabbed note by
 // its offset in the list across `uperiodic`.  User-interface thread only.
