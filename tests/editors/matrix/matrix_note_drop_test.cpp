@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "editors/arrange/drag_outlines.h"
+#include "editors/common/toolbox.h"
 #include "editors/common/time_axis.h"
+#include "editors/matrix/matrix_clicks.h"
 #include "editors/matrix/matrix_key_axis.h"
 #include "editors/matrix/matrix_note_drag.h"
 #include "forms/editor_frame.h"
@@ -49,6 +51,8 @@ struct Script {
   std::vector<host::COLORREF> clean;
   std::vector<int> changed;
   std::vector<std::string> infos;
+  int polls = 0;
+  int dropCaptureAt = -1;  // the poll at which the capture goes away
 };
 Script& S() {
   static Script s;
@@ -67,6 +71,7 @@ std::vector<host::COLORREF> BoxPixels(WindowRecord* r, const host::RECT& box) {
 void Poll() {
   Script& s = S();
   host::AdvanceVirtualClock(20'000);
+  if (++s.polls == s.dropCaptureAt) host::ReleaseCapture();
   if (s.watched && !s.clean.empty()) {
     const std::vector<host::COLORREF> now = BoxPixels(s.watched, s.box);
     int n = 0;
@@ -169,6 +174,42 @@ class MatrixNoteDropTest : public ProgramWindowFixture {
     host::AdvanceVirtualClock(2'000'000);  // no double click with the next press
     host::automation::RunUntilIdle();
     return moved;
+  }
+  // The same gesture through the pointer's click routine on the note: the
+  // press is held in place past 250 ms before the mouse goes on its path.
+  void PressAndDrag(std::vector<host::POINT> path) {
+    const host::POINT press = At(first, Bar(1), 60);
+    const host::POINT screen = OnScreen(first, press);
+    path.insert(path.begin(), 20, screen);
+    EditorWindowPtr w = FindEditorWindow(first);
+    MakeWindowPort(first);
+    SetCurrentEditorWindow(w);
+    Walk().currentWindow = w;
+    FrameRect content;
+    GetContentRect(w, &content, 0);
+    Ptr32 note = EventAt(source, 0);
+    WalkContext& walk = Walk();
+    walk.x = static_cast<int16_t>(PositionToX(w, Bar(1)));
+    walk.y = static_cast<int16_t>(PitchRowY(w, content.y, 60));
+    walk.w = static_cast<int16_t>(PositionToX(w, Bar(1) + kBeat) - walk.x);
+    walk.h = static_cast<int16_t>(MatrixRowHeight(w));
+    S().path = path;
+    S().next = 0;
+    S().released = false;
+    SetMousePollObserver(&Poll);
+    host::InjectMouseButton(0, true, screen);
+    MouseButtons();
+    Input().eventKind = kEventMousePress;
+    StampMouseDown();
+    Input().mouseX = static_cast<int16_t>(press.x);
+    Input().mouseY = static_cast<int16_t>(press.y);
+    Input().modifiers = 0;
+    Input().clickCount = 1;
+    CurrentTool() = kToolPointer;
+    MatrixNoteClick(note, walk.x, walk.y);
+    SetMousePollObserver(nullptr);
+    host::AdvanceVirtualClock(2'000'000);
+    host::automation::RunUntilIdle();
   }
   // Pitch, ticks from bar 1 and the selected bit of each note, in list order.
   std::vector<std::vector<int>> NotesOf(int32_t n) {
@@ -289,6 +330,44 @@ TEST_F(MatrixNoteDropTest, WindowsThatTakeNoNotesLeaveTheDragAtHome) {
     host::automation::RunUntilIdle();
     for (int k = 0; k < 2; ++k) SetCellSelected(EventAt(source, k), true);
   }
+}
+
+// The pointer held on a note, then moved over the second window and
+// released there: the click routine's drag takes the notes across.
+TEST_F(MatrixNoteDropTest, APointerHeldOnANoteDragsItIntoTheOtherWindow) {
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  const std::vector<Cell> sourceBefore = Cells(source), targetBefore = Cells(target);
+  const host::POINT there = OnScreen(second, At(second, Bar(2), 65));
+  PressAndDrag({there, there});
+  EXPECT_EQ(NotesOf(source), (std::vector<std::vector<int>>{{64, 3840, 0}}));
+  EXPECT_EQ(NotesOf(target), (std::vector<std::vector<int>>{{50, 0, 0}, {65, 3840, 1}, {67, 4800, 1}, {72, 7680, 0}}));
+  EXPECT_STREQ(GetUndoName(), "Drag");
+  DoUndo();
+  EXPECT_EQ(Unselected(Cells(source)), Unselected(sourceBefore));
+  EXPECT_EQ(Cells(target), targetBefore);
+}
+
+// The capture taken away while the outlines stand in the second window:
+// the drag stops there, nothing moves and both windows are as they were.
+TEST_F(MatrixNoteDropTest, ACaptureLostOverTheOtherWindowMovesNothing) {
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  host::RECT client{};
+  host::GetClientRect(second->window, &client);
+  S().watched = second;
+  S().box = client;
+  S().clean = BoxPixels(second, client);
+  S().dropCaptureAt = 3;
+  const std::vector<Cell> sourceBefore = Cells(source), targetBefore = Cells(target);
+  const host::POINT there = OnScreen(second, At(second, Bar(2), 65));
+  EXPECT_FALSE(Drag({there, there, there, there, there}));
+  EXPECT_LT(S().polls, 6) << "the drag stopped before the release";
+  EXPECT_EQ(BoxPixels(second, client), S().clean) << "no outline left behind";
+  EXPECT_EQ(Cells(source), sourceBefore);
+  EXPECT_EQ(Cells(target), targetBefore);
+  EXPECT_EQ(Port().window, first->window);
+  EXPECT_STREQ(GetUndoName(), "");
 }
 
 }  // namespace
