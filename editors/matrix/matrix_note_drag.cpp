@@ -192,13 +192,13 @@ bool DragSelectedNotes(int32_t sequence, uint32_t noteOffset, int flags) {
   ClipToPort();
   PrepareDragInfo();
   ResetAutoScroll();
-  // The position under the mouse; the dragged notes keep their distance
-  // from the grid.
   // The notes go to the sequence of the window under the mouse: another
   // matrix (or any editor window that takes a drop and shows one sequence
   // other than a folder) of the same song, else this window's own.
   const SongPtr song = CurrentSong();
   DragTarget target = ChooseDragTarget(window, song, sequence, true, 0, 0);
+  // The position under the mouse; the dragged notes keep their distance
+  // from the grid.
   auto update = [&]() {
     DragPositionAt(m, target.sequence >= 0 ? target.sequence : sequence);
     m.word = (static_cast<uint32_t>(PositionOf(m.word) + d.snapCorrection) & 0x7FFFFF00u) | StatusOfWord(m.word);

@@ -53,6 +53,8 @@ struct Script {
   std::vector<std::string> infos;
   int polls = 0;
   int dropCaptureAt = -1;  // the poll at which the capture goes away
+  int closeAt = -1;        // the poll at which `closing` closes
+  WindowRecord* closing = nullptr;
 };
 Script& S() {
   static Script s;
@@ -72,6 +74,10 @@ void Poll() {
   Script& s = S();
   host::AdvanceVirtualClock(20'000);
   if (++s.polls == s.dropCaptureAt) host::ReleaseCapture();
+  if (s.polls == s.closeAt && s.closing) {
+    CloseWindowRecord(s.closing);
+    s.closing = nullptr;
+  }
   if (s.watched && !s.clean.empty()) {
     const std::vector<host::COLORREF> now = BoxPixels(s.watched, s.box);
     int n = 0;
@@ -367,6 +373,27 @@ TEST_F(MatrixNoteDropTest, ACaptureLostOverTheOtherWindowMovesNothing) {
   EXPECT_EQ(Cells(source), sourceBefore);
   EXPECT_EQ(Cells(target), targetBefore);
   EXPECT_EQ(Port().window, first->window);
+  EXPECT_STREQ(GetUndoName(), "");
+}
+
+// The window under the mouse closes while the outlines stand in it: the
+// drag goes on in the dragged window and a release back there on the
+// press point moves nothing.
+TEST_F(MatrixNoteDropTest, AWindowClosedUnderTheDragGivesThePortBack) {
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  const std::vector<Cell> sourceBefore = Cells(source), targetBefore = Cells(target);
+  const host::POINT there = OnScreen(second, At(second, Bar(2), 65));
+  const host::POINT home = OnScreen(first, At(first, Bar(1), 60));
+  S().closeAt = 4;  // after two passes over the second window
+  S().closing = second;
+  second = nullptr;
+  EXPECT_FALSE(Drag({there, there, there, home, home}));
+  EXPECT_EQ(S().closing, nullptr) << "the window was closed during the drag";
+  EXPECT_EQ(Port().window, first->window);
+  EXPECT_EQ(CurrentEditorWindow(), FindEditorWindow(first));
+  EXPECT_EQ(Cells(source), sourceBefore);
+  EXPECT_EQ(Cells(target), targetBefore);
   EXPECT_STREQ(GetUndoName(), "");
 }
 
