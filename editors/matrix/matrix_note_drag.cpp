@@ -19,6 +19,8 @@
 #include "host/mem/address_space.h"
 #include "host/user/activation.h"
 #include "host/user/window_calls.h"
+#include "platform/alerts.h"
+#include "platform/document_order.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_services.h"
@@ -30,6 +32,7 @@
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "song/change_notices.h"
+#include "song/clipboard.h"
 #include "song/edit_lock.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
@@ -42,6 +45,7 @@
 #include "song/list_items.h"
 #include "song/notice_codes.h"
 #include "song/object_placement.h"
+#include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/snap_position.h"
 #include "song/song_pointers.h"
@@ -112,6 +116,43 @@ bool IsLiveSeq(int32_t n) {
 }
 
 int32_t PositionOf(uint32_t word) { return PositionOfWord(word); }
+
+// Into another song: the selection is copied through an image of the
+// drop's own (the user's clipboard kept), pasted into the target at its
+// own positions (the pasted notes become the target's selection) and moved
+// there by the deltas; the source stays.  The target's song is current
+// afterwards.  A copy that does not come in whole alerts and answers -1.
+int32_t DropNotesIntoOtherSong(const NoteDrop& drop) {
+  const int32_t target = drop.target;
+  const int32_t copied = CountSelected(SeqEvents(drop.source));
+  if (copied <= 0) return -1;
+  const ClipboardImage user = ExchangeClipboardImage(ClipboardImage{});
+  int32_t result = -1;
+  if (CopyToClipboard(kClipEvents, drop.source) == 0) {
+    SetCurrentSong(drop.targetSong);
+    const Ptr32 header = GetSeqPtr(target);
+    if (header && header != NullObjectOf(drop.targetSong) && !SequenceRef(header).IsFolder()) {
+      SetUndoName("Copy and Drag");
+      MakeUndo(kUndoFolder, target, 0);
+      SetCopyFailed(false);
+      PasteSeqEvents(target);
+      if (!CopyFailed() && CountSelected(SeqEvents(target)) == copied) {
+        if (drop.timeDelta != 0) ChangeSeqEvents(target, kValuePosition, drop.timeDelta);
+        if (drop.pitchDelta != 0) ChangeSeqEvents(target, kValueData1, drop.pitchDelta);
+        RestoreEventOrder(kSequenceList, target);
+        SyncPlayTables();
+        PostChangeNotice(CN_SEQUENCE_CONTENT, drop.targetWindow, target, 0, 0, 0);
+        AdaptSeqSize(target, 0, false);
+        result = target;
+      }
+    }
+    if (result < 0) SetCurrentSong(drop.song);
+  }
+  EmptyClipboard();
+  ExchangeClipboardImage(user);
+  if (result < 0) Alert(1, kDropCopyFailedAlert);
+  return result;
+}
 int PitchOf(uint16_t data) { return Data1OfWord(data); }
 
 }  // namespace
@@ -200,7 +241,9 @@ bool DragSelectedNotes(int32_t sequence, uint32_t noteOffset, int flags) {
   // The position under the mouse; the dragged notes keep their distance
   // from the grid.
   auto update = [&]() {
-    DragPositionAt(m, target.sequence >= 0 ? target.sequence : sequence);
+    // Sequence numbers of another song mean nothing in this one: there the
+    // grid is the source's.
+    DragPositionAt(m, target.sequence >= 0 && target.song == song ? target.sequence : sequence);
     m.word = (static_cast<uint32_t>(PositionOf(m.word) + d.snapCorrection) & 0x7FFFFF00u) | StatusOfWord(m.word);
   };
   auto deltasOf = [&]() { return NoteDragDeltas{PositionOf(m.word) - PositionOf(g.word), PitchOf(m.data) - PitchOf(g.data)}; };
@@ -253,13 +296,12 @@ bool DragSelectedNotes(int32_t sequence, uint32_t noteOffset, int flags) {
       }
       scrolled = true;
     } else {
-      // The target under the mouse; its window becomes the port.  Notes
-      // stay in this song: a window of another one is no target.
+      // The target under the mouse, in this song or another one; its window
+      // becomes the port.
       host::POINT screen{Input().mouseX, Input().mouseY};
       host::ClientToScreen(Port().window, &screen);
       SongPtr underSong = 0;
-      EditorWindowPtr under = EditorWindowAtScreenPoint(screen, &underSong);
-      if (underSong && underSong != song) under = 0;
+      const EditorWindowPtr under = EditorWindowAtScreenPoint(screen, &underSong);
       target = ChooseDragTarget(window, song, sequence, true, under, underSong);
       if (target.circular) target = ChooseDragTarget(window, song, sequence, true, 0, 0);
       if (target.window != port.Shown()) {
@@ -286,7 +328,7 @@ bool DragSelectedNotes(int32_t sequence, uint32_t noteOffset, int flags) {
     }
     const NoteDragDeltas now = deltasOf();
     if (!scrolled) draw(now);
-    d.published = PositionOf(m.word) + WindowSeqStartOf(port.Shown());
+    d.published = PositionOf(m.word) + WindowSeqStartOf(target.song == song ? port.Shown() : window);
     if (keys != infoKeys || !(now == infoDeltas)) {
       infoKeys = keys;
       infoDeltas = now;
@@ -309,11 +351,41 @@ bool DragSelectedNotes(int32_t sequence, uint32_t noteOffset, int flags) {
   PlaySequenceEvent(0, sequence, 0);
   const int32_t dt = (PositionOf(m.word) - PositionOf(g.word)) / kPositionUnit;
   const int dp = PitchOf(m.data) - PitchOf(g.data);
-  const int32_t into = target.sequence >= 0 ? target.sequence : sequence;
-  // The grabbed note must still be where it was, and the target still live.
-  if (lost || (into == sequence && dt == 0 && dp == 0) || !NoteOnAt(sequence, noteOffset)) return false;
-  if (into != sequence && (!IsLiveSeq(into) || IsFolder(into))) return false;
-  const bool copy = ((Input().modifiers | d.pressModifiers) & kModCtrl) != 0;
+  // The grabbed note must still be where it was.
+  if (lost || !NoteOnAt(sequence, noteOffset)) return false;
+  NoteDrop drop;
+  drop.song = song;
+  drop.source = sequence;
+  drop.targetSong = target.song ? target.song : song;
+  drop.target = target.sequence >= 0 ? target.sequence : sequence;
+  drop.timeDelta = dt;
+  drop.pitchDelta = dp;
+  drop.copy = ((Input().modifiers | d.pressModifiers) & kModCtrl) != 0;
+  drop.noUndo = (flags & kNoteDragNoUndo) != 0;
+  drop.window = window;
+  drop.targetWindow = target.window;
+  const int32_t into = ApplyNoteDrop(drop);
+  if (into < 0) return false;
+  // The window the notes went to comes to the front (with its document,
+  // whose song a drop into another song left current).
+  if (target.window != window) {
+    if (WindowRecord* record = RecordOfEditorWindow(target.window)) {
+      if (record->window) host::BringWindowToTop(record->window);
+      if (record->document && drop.targetSong != song) TopDocument(record->document);
+    }
+  }
+  return true;
+}
+
+int32_t ApplyNoteDrop(const NoteDrop& drop) {
+  const int32_t sequence = drop.source, into = drop.target;
+  const int32_t dt = drop.timeDelta;
+  const int dp = drop.pitchDelta;
+  if (sequence < 0 || into < 0 || !drop.song) return -1;
+  if (drop.targetSong && drop.targetSong != drop.song) return DropNotesIntoOtherSong(drop);
+  if (into == sequence && dt == 0 && dp == 0) return -1;
+  if (!IsLiveSeq(sequence) || !IsLiveSeq(into) || (into != sequence && IsFolder(into))) return -1;
+  const bool copy = drop.copy;
   if (copy) {
     SetUndoName("Copy and Drag");
     // Into another sequence both change: the source gets the copies until
@@ -322,8 +394,8 @@ bool DragSelectedNotes(int32_t sequence, uint32_t noteOffset, int flags) {
       MakeUndo(kUndoTwoSequences, sequence, into);
     else
       MakeUndo(kUndoFolder, sequence, 0);
-    if (!CopySelectedNotesInPlace(sequence)) return false;
-  } else if (!(flags & kNoteDragNoUndo) || into != sequence) {
+    if (!CopySelectedNotesInPlace(sequence)) return -1;
+  } else if (!drop.noUndo || into != sequence) {
     SetUndoName("Drag");
     if (into != sequence)
       MakeUndo(kUndoTwoSequences, sequence, into);
@@ -332,38 +404,33 @@ bool DragSelectedNotes(int32_t sequence, uint32_t noteOffset, int flags) {
   }
   if (dt != 0) ChangeSeqEvents(sequence, kValuePosition, dt);
   if (dp != 0) ChangeSeqEvents(sequence, kValueData1, dp);
-  if (into != sequence) {
-    // Copied into the target (selected there), then deleted here.
-    if (!MoveSelectionIntoSeq(sequence, into)) {
-      RestoreEventOrder(kSequenceList, sequence);
-      SyncPlayTables();
-      PostChangeNotice(CN_SEQUENCE_CONTENT, window, sequence, 0, 0, 0);
-      return false;
-    }
-  }
   // The value change leaves the moved notes where they stood in the list:
   // every walk relies on the time order (and, at one position, the order
   // by pitch), so it is put back.
   RestoreEventOrder(kSequenceList, sequence);
-  if (into != sequence) RestoreEventOrder(kSequenceList, into);
+  if (into != sequence) {
+    // Copied into the target (selected there), then deleted here.
+    if (!MoveSelectionIntoSeq(sequence, into)) {
+      SyncPlayTables();
+      PostChangeNotice(CN_SEQUENCE_CONTENT, drop.window, sequence, 0, 0, 0);
+      return -1;
+    }
+    RestoreEventOrder(kSequenceList, into);
+  }
   SyncPlayTables();
   if (into != sequence) {
-    PostChangeNotice(CN_SEQUENCE_CONTENT, window, sequence, 0, 0, 0);
+    PostChangeNotice(CN_SEQUENCE_CONTENT, drop.window, sequence, 0, 0, 0);
     if (copy)
-      PostChangeNotice(CN_SELECTION, target.window, into, 0, FindSelected(SeqEvents(into), -1), 0);
+      PostChangeNotice(CN_SELECTION, drop.targetWindow, into, 0, FindSelected(SeqEvents(into), -1), 0);
     else
-      PostChangeNotice(CN_SEQUENCE_CONTENT, target.window, into, 0, 0, 0);
-    // The window the notes went to comes to the front.
-    if (WindowRecord* record = RecordOfEditorWindow(target.window)) {
-      if (record->window) host::BringWindowToTop(record->window);
-    }
+      PostChangeNotice(CN_SEQUENCE_CONTENT, drop.targetWindow, into, 0, 0, 0);
   } else if (copy) {
-    PostChangeNotice(CN_SELECTION, window, sequence, 0, FindSelected(SeqEvents(sequence), -1), 0);
+    PostChangeNotice(CN_SELECTION, drop.window, sequence, 0, FindSelected(SeqEvents(sequence), -1), 0);
   } else {
-    PostChangeNotice(CN_SEQUENCE_CONTENT, window, sequence, 0, 0, 0);
+    PostChangeNotice(CN_SEQUENCE_CONTENT, drop.window, sequence, 0, 0, 0);
   }
   AdaptSeqSize(into, 0, false);
-  return true;
+  return into;
 }
 
 }  // namespace orvandel

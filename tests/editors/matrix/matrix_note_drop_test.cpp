@@ -24,14 +24,18 @@
 #include "host/user/window_calls.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
+#include "platform/handle_memory.h"
 #include "platform/mouse_input.h"
 #include "platform/port_switching.h"
 #include "platform/preferences.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "song/event_cells.h"
+#include "song/clipboard.h"
 #include "song/event_selection.h"
 #include "song/sequences.h"
+#include "song/song_block.h"
+#include "song/song_header.h"
 #include "song/undo.h"
 #include "tests/engine/windows/program_window_fixture.h"
 #include "tests/song/bar_positions.h"
@@ -395,6 +399,53 @@ TEST_F(MatrixNoteDropTest, AWindowClosedUnderTheDragGivesThePortBack) {
   EXPECT_EQ(Cells(source), sourceBefore);
   EXPECT_EQ(Cells(target), targetBefore);
   EXPECT_STREQ(GetUndoName(), "");
+}
+
+// The drop of a note drag into a sequence of another song: copies come in
+// there at the deltas, selected and in time order, the source and the
+// user's clipboard stay, and the target's song is current with the step
+// "Copy and Drag", whose Undo gives the target's bytes back.
+TEST_F(MatrixNoteDropTest, ADropIntoAnotherSongCopiesTheNotesThere) {
+  constexpr uint32_t kSongBytes = 512 * 1024;
+  const Handle block = NewHandleClear(kSongBytes);
+  ASSERT_NE(block, 0u);
+  HLock(block);
+  const SongPtr song2 = HandleData(block);
+  SongHeaderRef(song2).SetBlockEnd(song2 + kSongBytes - kBlockEndGap);
+  SetCurrentSong(song2);
+  InitNewSongInBlock();
+  const int32_t there = NewSeqWith({Note(Bar(1), 50, 70), Length(kBeat), Note(Bar(3), 72, 70), Length(kBeat)});
+  const std::vector<Cell> thereBefore = Cells(there);
+  SetCurrentSong(song);
+  const std::vector<Cell> sourceBefore = Cells(source);
+  NoteDrop drop;
+  drop.song = song;
+  drop.source = source;
+  drop.targetSong = song2;
+  drop.target = there;
+  drop.timeDelta = 3840;  // a bar
+  drop.pitchDelta = 5;
+  EXPECT_EQ(ApplyNoteDrop(drop), there);
+  EXPECT_EQ(CurrentSong(), song2) << "the target's song is current";
+  EXPECT_EQ(NotesOf(there), (std::vector<std::vector<int>>{{50, 0, 0}, {65, 3840, 1}, {67, 4800, 1}, {72, 7680, 0}}));
+  EXPECT_STREQ(GetUndoName(), "Copy and Drag");
+  EXPECT_EQ(ClipboardKind(), 0) << "the drop's own image is gone, the (empty) user clipboard back";
+  DoUndo();
+  EXPECT_EQ(Cells(there), thereBefore);
+  SetCurrentSong(song);
+  EXPECT_EQ(Cells(source), sourceBefore) << "the source stays";
+  // Into a folder of the other song nothing comes.
+  SetCurrentSong(song2);
+  const int32_t root2 = SongHeaderRef(song2).RootFolder();
+  SetCurrentSong(song);
+  drop.target = root2;
+  EXPECT_EQ(ApplyNoteDrop(drop), -1);
+  EXPECT_EQ(CurrentSong(), song);
+  SetCurrentSong(song2);
+  EXPECT_EQ(Cells(there), thereBefore);
+  SetCurrentSong(song);
+  ResetClipboardForTesting();
+  DisposeHandle(block);
 }
 
 }  // namespace
