@@ -228,12 +228,6 @@ class MatrixNoteDropTest : public ProgramWindowFixture {
       out.push_back({Data1OfWord(CellData(e)), (PositionOfWord(CellWord(e)) - Bar(1)) / 256, IsCellSelected(e) ? 1 : 0});
     return out;
   }
-  // The cells without their selection bits.
-  static std::vector<Cell> Unselected(std::vector<Cell> cells) {
-    for (Cell& c : cells)
-      if (!IsContinuationWord(c.word)) c.data = static_cast<uint16_t>(c.data & ~kSelectedBit);
-    return cells;
-  }
 
   int32_t source = -1, target = -1;
   WindowRecord* first = nullptr;
@@ -295,7 +289,7 @@ TEST_F(MatrixNoteDropTest, TheReleaseMovesOrCopiesTheSelectedNotesIntoTheOtherSe
     EXPECT_EQ(Port().window, first->window);
     EXPECT_STREQ(GetUndoName(), c.undo);
     DoUndo();
-    EXPECT_EQ(Unselected(Cells(source)), Unselected(sourceBefore)) << "the source's bytes back";
+    EXPECT_EQ(Cells(source), sourceBefore) << "the source's bytes back";
     EXPECT_EQ(Cells(target), targetBefore) << "the target's bytes back";
     // The next case starts from the same selection.
     for (int k = 0; k < 2; ++k) SetCellSelected(EventAt(source, k), true);
@@ -354,7 +348,7 @@ TEST_F(MatrixNoteDropTest, APointerHeldOnANoteDragsItIntoTheOtherWindow) {
   EXPECT_EQ(NotesOf(target), (std::vector<std::vector<int>>{{50, 0, 0}, {65, 3840, 1}, {67, 4800, 1}, {72, 7680, 0}}));
   EXPECT_STREQ(GetUndoName(), "Drag");
   DoUndo();
-  EXPECT_EQ(Unselected(Cells(source)), Unselected(sourceBefore));
+  EXPECT_EQ(Cells(source), sourceBefore);
   EXPECT_EQ(Cells(target), targetBefore);
 }
 
