@@ -286,6 +286,10 @@ TEST_F(MatrixNoteDropTest, TheReleaseMovesOrCopiesTheSelectedNotesIntoTheOtherSe
     if (c.modifiers & kModCtrl) host::InjectKey(host::VK_CONTROL, false);
     EXPECT_EQ(NotesOf(source), c.source);
     EXPECT_EQ(NotesOf(target), c.target);
+    // The target's bytes: the moved notes keep their velocities and lengths.
+    EXPECT_EQ(Cells(target), (std::vector<Cell>{Note(Bar(1), 50, 70), Length(kBeat), Note(Bar(2), 65, 80, true),
+                                                Length(kBeat), Note(Bar(2) + kBeat, 67, 90, true), Length(kBeat),
+                                                Note(Bar(3), 72, 70), Length(kBeat)}));
     EXPECT_EQ(Port().window, first->window);
     EXPECT_STREQ(GetUndoName(), c.undo);
     DoUndo();
