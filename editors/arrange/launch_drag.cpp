@@ -97,46 +97,29 @@ void DragPositionAt(MovingCopy& copy, int32_t sequence) {
 
 bool DragAxisLockPreference() { return Preferences().LimitLaunchDrag(); }
 
-namespace {
+DragPort::DragPort(EditorWindowPtr home) : home_(home), shown_(home) { SavePortState(&saved_); }
 
-// The port the outlines are drawn in: the dragged window's, as the press
-// left it, or another editor window's while the mouse is over it (its
-// window becomes the port, its record the current editor window).  The
-// dragged window's port comes back when the drag ends.
-class DragPort {
- public:
-  explicit DragPort(EditorWindowPtr home) : home_(home), shown_(home) { SavePortState(&saved_); }
-  ~DragPort() { Show(home_); }
-  DragPort(const DragPort&) = delete;
-  DragPort& operator=(const DragPort&) = delete;
+DragPort::~DragPort() { Show(home_); }
 
-  EditorWindowPtr Shown() const { return shown_; }
-
-  // Answers whether `window` is the port now (one without a window of its
-  // own to draw in leaves the port as it was).
-  bool Show(EditorWindowPtr window) {
-    if (window == shown_) return true;
-    if (window == home_) {
-      RestorePortState(saved_);
-      SetCurrentEditorWindow(home_);
-    } else {
-      WindowRecord* record = RecordOfEditorWindow(window);
-      if (!record || !record->window) return false;
-      MakeWindowPort(record);
-      ClipToPort();
-      SetCurrentEditorWindow(window);
-      Walk().currentWindow = window;
-      UpdateMousePosition();
-    }
-    shown_ = window;
-    return true;
+bool DragPort::Show(EditorWindowPtr window) {
+  if (window == shown_) return true;
+  if (window == home_) {
+    RestorePortState(saved_);
+    SetCurrentEditorWindow(home_);
+  } else {
+    WindowRecord* record = RecordOfEditorWindow(window);
+    if (!record || !record->window) return false;
+    MakeWindowPort(record);
+    ClipToPort();
+    SetCurrentEditorWindow(window);
+    Walk().currentWindow = window;
+    UpdateMousePosition();
   }
+  shown_ = window;
+  return true;
+}
 
- private:
-  EditorWindowPtr home_;
-  EditorWindowPtr shown_;
-  PortState saved_;
-};
+namespace {
 
 // What the drag shows over the window: the outlines at their deltas and
 // the Launch of a folder under a drop, both inverted so that drawing them

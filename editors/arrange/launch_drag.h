@@ -29,6 +29,7 @@
 
 #include "editors/arrange/drag_outlines.h"
 #include "platform/editor_window_record.h"
+#include "platform/port_switching.h"
 #include "song/song_block.h"
 
 namespace orvandel {
@@ -74,6 +75,29 @@ void DragPositionAt(MovingCopy& copy, int32_t sequence);
 // Whether a drag of Launches starts with the axis lock on (the
 // preferences' "one direction" bit for Launches).
 bool DragAxisLockPreference();
+
+// The port the outlines of a drag are drawn in: the dragged window's, as
+// the press left it, or another editor window's while the mouse is over it
+// (its window becomes the port, its record the current editor window).
+// The dragged window's port comes back when the drag ends.
+class DragPort {
+ public:
+  explicit DragPort(EditorWindowPtr home);
+  ~DragPort();
+  DragPort(const DragPort&) = delete;
+  DragPort& operator=(const DragPort&) = delete;
+
+  EditorWindowPtr Shown() const { return shown_; }
+
+  // Answers whether `window` is the port now (one without a window of its
+  // own to draw in leaves the port as it was).
+  bool Show(EditorWindowPtr window);
+
+ private:
+  EditorWindowPtr home_;
+  EditorWindowPtr shown_;
+  PortState saved_;
+};
 
 // Drags the selected Launches of the current window with `grabbed` (a
 // Launch of its folder) under the mouse until the buttons are released.

@@ -4,9 +4,11 @@
 #include <cstdlib>
 
 #include "editors/arrange/arrange_tools.h"
+#include "editors/arrange/drag_targets.h"
 #include "editors/arrange/launch_drag.h"
 #include "editors/common/time_axis.h"
 #include "editors/event_list/event_list_editing.h"
+#include "editors/event_list/list_delete.h"
 #include "editors/matrix/matrix_clicks.h"
 #include "editors/matrix/matrix_key_axis.h"
 #include "forms/auto_scroll.h"
@@ -16,14 +18,21 @@
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "host/user/activation.h"
+#include "host/user/window_calls.h"
+#include "platform/alerts.h"
+#include "platform/document_order.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_services.h"
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
 #include "platform/port_pen.h"
+#include "platform/port_switching.h"
 #include "platform/preferences.h"
+#include "platform/window_manager.h"
+#include "platform/window_types.h"
 #include "song/change_notices.h"
+#include "song/clipboard.h"
 #include "song/edit_lock.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
@@ -36,8 +45,10 @@
 #include "song/list_items.h"
 #include "song/notice_codes.h"
 #include "song/object_placement.h"
+#include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/snap_position.h"
+#include "song/song_pointers.h"
 #include "song/undo.h"
 
 namespace orvandel {
@@ -99,7 +110,49 @@ bool CopySelectedNotesInPlace(int32_t sequence) {
   return done && FindSelected(SeqEvents(sequence), -1) != 0;
 }
 
+bool IsLiveSeq(int32_t n) {
+  const Ptr32 header = GetSeqPtr(n);
+  return header && header != NullObjectOf(CurrentSong());
+}
+
 int32_t PositionOf(uint32_t word) { return PositionOfWord(word); }
+
+// Into another song: the selection is copied through an image of the
+// drop's own (the user's clipboard kept), pasted into the target at its
+// own positions (the pasted notes become the target's selection) and moved
+// there by the deltas; the source stays.  The target's song is current
+// afterwards.  A copy that does not come in whole alerts and answers -1.
+int32_t DropNotesIntoOtherSong(const NoteDrop& drop) {
+  const int32_t target = drop.target;
+  const int32_t copied = CountSelected(SeqEvents(drop.source));
+  if (copied <= 0) return -1;
+  const ClipboardImage user = ExchangeClipboardImage(ClipboardImage{});
+  int32_t result = -1;
+  if (CopyToClipboard(kClipEvents, drop.source) == 0) {
+    SetCurrentSong(drop.targetSong);
+    const Ptr32 header = GetSeqPtr(target);
+    if (header && header != NullObjectOf(drop.targetSong) && !SequenceRef(header).IsFolder()) {
+      SetUndoName("Copy and Drag");
+      MakeUndo(kUndoFolder, target, 0);
+      SetCopyFailed(false);
+      PasteSeqEvents(target);
+      if (!CopyFailed() && CountSelected(SeqEvents(target)) == copied) {
+        if (drop.timeDelta != 0) ChangeSeqEvents(target, kValuePosition, drop.timeDelta);
+        if (drop.pitchDelta != 0) ChangeSeqEvents(target, kValueData1, drop.pitchDelta);
+        RestoreEventOrder(kSequenceList, target);
+        SyncPlayTables();
+        PostChangeNotice(CN_SEQUENCE_CONTENT, drop.targetWindow, target, 0, 0, 0);
+        AdaptSeqSize(target, 0, false);
+        result = target;
+      }
+    }
+    if (result < 0) SetCurrentSong(drop.song);
+  }
+  EmptyClipboard();
+  ExchangeClipboardImage(user);
+  if (result < 0) Alert(1, kDropCopyFailedAlert);
+  return result;
+}
 int PitchOf(uint16_t data) { return Data1OfWord(data); }
 
 }  // namespace
@@ -107,7 +160,8 @@ int PitchOf(uint16_t data) { return Data1OfWord(data); }
 int DrawNoteDragOutlines(int32_t sequence, uint32_t grabbedOffset, const NoteDragDeltas& d) {
   EditorWindowPtr window = CurrentEditorWindow();
   Ptr32 list = SeqEvents(sequence);
-  if (!window || !list) return 0;
+  // Only a matrix has the key axis the outlines stand on.
+  if (!window || !list || EditorWindowRef(window).Type() != WT_MATRIX) return 0;
   const int h = MatrixRowHeight(window);
   FrameRect content;
   GetContentRect(window, &content, 0);
@@ -179,10 +233,17 @@ bool DragSelectedNotes(int32_t sequence, uint32_t noteOffset, int flags) {
   ClipToPort();
   PrepareDragInfo();
   ResetAutoScroll();
+  // The notes go to the sequence of the window under the mouse: another
+  // matrix (or any editor window that takes a drop and shows one sequence
+  // other than a folder) of the same song, else this window's own.
+  const SongPtr song = CurrentSong();
+  DragTarget target = ChooseDragTarget(window, song, sequence, true, 0, 0);
   // The position under the mouse; the dragged notes keep their distance
   // from the grid.
   auto update = [&]() {
-    DragPositionAt(m, sequence);
+    // Sequence numbers of another song mean nothing in this one: there the
+    // grid is the source's.
+    DragPositionAt(m, target.sequence >= 0 && target.song == song ? target.sequence : sequence);
     m.word = (static_cast<uint32_t>(PositionOf(m.word) + d.snapCorrection) & 0x7FFFFF00u) | StatusOfWord(m.word);
   };
   auto deltasOf = [&]() { return NoteDragDeltas{PositionOf(m.word) - PositionOf(g.word), PitchOf(m.data) - PitchOf(g.data)}; };
@@ -205,10 +266,13 @@ bool DragSelectedNotes(int32_t sequence, uint32_t noteOffset, int flags) {
   uint16_t heard = g.data;
   const host::HWND captured = Port().window;
   host::HWND previous = BeginWindowCapture(captured);
-  // Another window taking the mouse cancels the drag.
+  // Another window taking the mouse cancels the drag.  The capture goes
+  // along with the port to a window under the mouse and comes back with it.
   bool lost = false;
+  DragPort port(window);
   while (MouseButtons() != 0) {
-    if (captured && host::GetCapture() != captured) {
+    const host::HWND held = host::GetCapture();
+    if (captured && held != captured && held != Port().window) {
       lost = true;
       break;
     }
@@ -220,19 +284,36 @@ bool DragSelectedNotes(int32_t sequence, uint32_t noteOffset, int flags) {
     bool scrolled = false;
     ClipToPort();
     if (!fine && NeedAutoScroll(0)) {
-      // Beyond the content's edges the window scrolls; the start point
-      // moves with its content, the outlines wait a pass.
-      SwitchCatchOff(window, 0);
+      // Beyond the content's edges the window under the mouse scrolls; the
+      // start point moves with its content, the outlines wait a pass.
+      SwitchCatchOff(port.Shown(), 0);
       erase();
       AutoScrollStep();
-      startX -= AutoScroll().movedX;
-      startY -= AutoScroll().movedY;
-      d.lastMouseX = static_cast<int16_t>(d.lastMouseX - AutoScroll().movedX);
+      if (port.Shown() == window) {
+        startX -= AutoScroll().movedX;
+        startY -= AutoScroll().movedY;
+        d.lastMouseX = static_cast<int16_t>(d.lastMouseX - AutoScroll().movedX);
+      }
       scrolled = true;
+    } else {
+      // The target under the mouse, in this song or another one; its window
+      // becomes the port.
+      host::POINT screen{Input().mouseX, Input().mouseY};
+      host::ClientToScreen(Port().window, &screen);
+      SongPtr underSong = 0;
+      const EditorWindowPtr under = EditorWindowAtScreenPoint(screen, &underSong);
+      target = ChooseDragTarget(window, song, sequence, true, under, underSong);
+      if (target.circular) target = ChooseDragTarget(window, song, sequence, true, 0, 0);
+      if (target.window != port.Shown()) {
+        erase();
+        if (!port.Show(target.window)) target = ChooseDragTarget(window, song, sequence, true, 0, 0);
+        if (port.Shown() != target.window) port.Show(window);
+      }
     }
-    if (fine) Input().mouseY = static_cast<int16_t>(startY);  // a fine move keeps the pitch
+    const bool home = port.Shown() == window;
+    if (fine && home) Input().mouseY = static_cast<int16_t>(startY);  // a fine move keeps the pitch
     update();
-    if (d.axisLock && !fine) {
+    if (d.axisLock && !fine && home) {
       const int dx = std::abs(Input().mouseX - startX), dy = std::abs(Input().mouseY - startY);
       if (dy >= dx && dy > kAxisLockPixels)
         Input().mouseX = static_cast<int16_t>(startX);  // a vertical move keeps the time
@@ -247,7 +328,7 @@ bool DragSelectedNotes(int32_t sequence, uint32_t noteOffset, int flags) {
     }
     const NoteDragDeltas now = deltasOf();
     if (!scrolled) draw(now);
-    d.published = PositionOf(m.word) + WindowSeqStartOf(window);
+    d.published = PositionOf(m.word) + WindowSeqStartOf(target.song == song ? port.Shown() : window);
     if (keys != infoKeys || !(now == infoDeltas)) {
       infoKeys = keys;
       infoDeltas = now;
@@ -261,6 +342,7 @@ bool DragSelectedNotes(int32_t sequence, uint32_t noteOffset, int flags) {
     if (wasOn && !scrolled) draw(now);
   }
   erase();
+  port.Show(window);
   EndMouseCapture(previous);
   HideDragInfo();
   d.active = false;
@@ -270,15 +352,55 @@ bool DragSelectedNotes(int32_t sequence, uint32_t noteOffset, int flags) {
   const int32_t dt = (PositionOf(m.word) - PositionOf(g.word)) / kPositionUnit;
   const int dp = PitchOf(m.data) - PitchOf(g.data);
   // The grabbed note must still be where it was.
-  if (lost || (dt == 0 && dp == 0) || !NoteOnAt(sequence, noteOffset)) return false;
-  const bool copy = ((Input().modifiers | d.pressModifiers) & kModCtrl) != 0;
+  if (lost || !NoteOnAt(sequence, noteOffset)) return false;
+  NoteDrop drop;
+  drop.song = song;
+  drop.source = sequence;
+  drop.targetSong = target.song ? target.song : song;
+  drop.target = target.sequence >= 0 ? target.sequence : sequence;
+  drop.timeDelta = dt;
+  drop.pitchDelta = dp;
+  drop.copy = ((Input().modifiers | d.pressModifiers) & kModCtrl) != 0;
+  drop.noUndo = (flags & kNoteDragNoUndo) != 0;
+  drop.window = window;
+  drop.targetWindow = target.window;
+  const int32_t into = ApplyNoteDrop(drop);
+  if (into < 0) return false;
+  // The window the notes went to comes to the front (with its document,
+  // whose song a drop into another song left current).
+  if (target.window != window) {
+    if (WindowRecord* record = RecordOfEditorWindow(target.window)) {
+      if (record->window) host::BringWindowToTop(record->window);
+      if (record->document && drop.targetSong != song) TopDocument(record->document);
+    }
+  }
+  return true;
+}
+
+int32_t ApplyNoteDrop(const NoteDrop& drop) {
+  const int32_t sequence = drop.source, into = drop.target;
+  const int32_t dt = drop.timeDelta;
+  const int dp = drop.pitchDelta;
+  if (sequence < 0 || into < 0 || !drop.song) return -1;
+  if (drop.targetSong && drop.targetSong != drop.song) return DropNotesIntoOtherSong(drop);
+  if (into == sequence && dt == 0 && dp == 0) return -1;
+  if (!IsLiveSeq(sequence) || !IsLiveSeq(into) || (into != sequence && IsFolder(into))) return -1;
+  const bool copy = drop.copy;
   if (copy) {
     SetUndoName("Copy and Drag");
-    MakeUndo(kUndoFolder, sequence, 0);
-    if (!CopySelectedNotesInPlace(sequence)) return false;
-  } else if (!(flags & kNoteDragNoUndo)) {
+    // Into another sequence both change: the source gets the copies until
+    // they move out, the target takes them.
+    if (into != sequence)
+      MakeUndo(kUndoTwoSequences, sequence, into);
+    else
+      MakeUndo(kUndoFolder, sequence, 0);
+    if (!CopySelectedNotesInPlace(sequence)) return -1;
+  } else if (!drop.noUndo || into != sequence) {
     SetUndoName("Drag");
-    MakeUndo(kUndoFolder, sequence, 0);
+    if (into != sequence)
+      MakeUndo(kUndoTwoSequences, sequence, into);
+    else
+      MakeUndo(kUndoFolder, sequence, 0);
   }
   if (dt != 0) ChangeSeqEvents(sequence, kValuePosition, dt);
   if (dp != 0) ChangeSeqEvents(sequence, kValueData1, dp);
@@ -286,13 +408,29 @@ bool DragSelectedNotes(int32_t sequence, uint32_t noteOffset, int flags) {
   // every walk relies on the time order (and, at one position, the order
   // by pitch), so it is put back.
   RestoreEventOrder(kSequenceList, sequence);
+  if (into != sequence) {
+    // Copied into the target (selected there), then deleted here.
+    if (!MoveSelectionIntoSeq(sequence, into)) {
+      SyncPlayTables();
+      PostChangeNotice(CN_SEQUENCE_CONTENT, drop.window, sequence, 0, 0, 0);
+      return -1;
+    }
+    RestoreEventOrder(kSequenceList, into);
+  }
   SyncPlayTables();
-  if (copy)
-    PostChangeNotice(CN_SELECTION, window, sequence, 0, FindSelected(SeqEvents(sequence), -1), 0);
-  else
-    PostChangeNotice(CN_SEQUENCE_CONTENT, window, sequence, 0, 0, 0);
-  AdaptSeqSize(sequence, 0, false);
-  return true;
+  if (into != sequence) {
+    PostChangeNotice(CN_SEQUENCE_CONTENT, drop.window, sequence, 0, 0, 0);
+    if (copy)
+      PostChangeNotice(CN_SELECTION, drop.targetWindow, into, 0, FindSelected(SeqEvents(into), -1), 0);
+    else
+      PostChangeNotice(CN_SEQUENCE_CONTENT, drop.targetWindow, into, 0, 0, 0);
+  } else if (copy) {
+    PostChangeNotice(CN_SELECTION, drop.window, sequence, 0, FindSelected(SeqEvents(sequence), -1), 0);
+  } else {
+    PostChangeNotice(CN_SEQUENCE_CONTENT, drop.window, sequence, 0, 0, 0);
+  }
+  AdaptSeqSize(into, 0, false);
+  return into;
 }
 
 }  // namespace orvandel

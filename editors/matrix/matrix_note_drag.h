@@ -11,7 +11,14 @@
 // content's edges the window scrolls.  At the release every selected note
 // moves by the grabbed one's time and pitch deltas as one undo step
 // "Drag", or with Ctrl (at the press or the release) copies move and the
-// originals stay ("Copy and Drag").  Another window taking the mouse
+// originals stay ("Copy and Drag").  Over another matrix window of the
+// song (or any editor window that takes a drop and shows one sequence that
+// is no folder) the outlines are drawn there, at the time and pitch under
+// the mouse in that window, and the release moves (Ctrl: copies) the
+// selected notes into its sequence, in time order there, as one undo step
+// holding both sequences; that window comes to the front.  Over a window
+// of another song copies go there and the source stays.  Another window
+// taking the mouse
 // cancels the drag: nothing moves and the note it sounds ends.  The drag
 // holds the grabbed note by
 // its offset in the list across `uperiodic`.  User-interface thread only.
@@ -20,6 +27,7 @@
 #include <cstdint>
 
 #include "editors/arrange/drag_outlines.h"
+#include "platform/editor_window_record.h"
 #include "song/song_block.h"
 
 namespace orvandel {
@@ -41,6 +49,31 @@ struct NoteDragDeltas {
 // that would leave the key axis are skipped.  Answers how many outlines
 // stand at the deltas.
 int DrawNoteDragOutlines(int32_t sequence, uint32_t grabbedOffset, const NoteDragDeltas& d);
+
+// What the release of a note drag drops.
+struct NoteDrop {
+  SongPtr song = 0;            // the dragged window's song (current)
+  int32_t source = -1;         // the sequence whose selected notes move
+  SongPtr targetSong = 0;      // the song of the window under the mouse (0: the same)
+  int32_t target = -1;         // the sequence they go into (the source: they stay)
+  int32_t timeDelta = 0;       // ticks
+  int pitchDelta = 0;
+  bool copy = false;           // Ctrl: the originals stay, copies move
+  bool noUndo = false;         // the caller named its own step (a plain move in place only)
+  EditorWindowPtr window = 0;        // the dragged window, named by the notices
+  EditorWindowPtr targetWindow = 0;  // the window under the mouse
+};
+
+// Applies the drop.  In one sequence: the selected notes (or, copying,
+// copies of them) move by the deltas, "Drag" or "Copy and Drag".  Into
+// another sequence of the song, which must be no folder: moved (or
+// copied) there, in time order, one undo step holding both sequences.
+// Into another song: copies pasted into the target (its undo image saved
+// first, the step "Copy and Drag") and moved there by the deltas, the
+// source unchanged; the target's song is current afterwards, and a copy
+// that fails alerts.  Answers the target sequence, or -1 when nothing
+// changed.
+int32_t ApplyNoteDrop(const NoteDrop& drop);
 
 // Drags the selected notes of `sequence` with the note at `noteOffset`
 // under the mouse until the buttons are released.  Answers whether the
