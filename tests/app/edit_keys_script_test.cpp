@@ -99,7 +99,8 @@ TEST_F(EditKeysScriptTest, DeleteClearsTheSelectedPartInTheArrangeWindow) {
   WriteSong();
   orvandel::testing_support::ProgramRun layout = RunScript("wait 300\narrange list\n", "Three.MID");
   ASSERT_EQ(layout.exitCode, 0) << layout.output;
-  const Listed* piano = Named(ListedLaunches(layout.output), "Piano");
+  const std::vector<Listed> parts = ListedLaunches(layout.output);
+  const Listed* piano = Named(parts, "Piano");
   ASSERT_NE(piano, nullptr) << layout.output;
   ASSERT_TRUE(piano->boxed) << layout.output;
   orvandel::testing_support::ProgramRun run = RunScript(
@@ -180,7 +181,8 @@ TEST_F(EditKeysScriptTest, DeleteClearsCtrlCAndCtrlVCopyAndPasteInTheEventList) 
   WriteSong();
   orvandel::testing_support::ProgramRun layout = RunScript("wait 300\narrange list\n", "Three.MID");
   ASSERT_EQ(layout.exitCode, 0) << layout.output;
-  const Listed* piano = Named(ListedLaunches(layout.output), "Piano");
+  const std::vector<Listed> parts = ListedLaunches(layout.output);
+  const Listed* piano = Named(parts, "Piano");
   ASSERT_NE(piano, nullptr) << layout.output;
   ASSERT_TRUE(piano->boxed) << layout.output;
   const std::string click =
