@@ -13,7 +13,6 @@ namespace orvandel {
 
 namespace {
 
-constexpr uint32_t kNoteBytes = 2 * kEventCellSize;
 // A played copy and the end word behind it.
 constexpr uint32_t kSlotBytes = 3 * kEventCellSize;
 // All position bits of a length cell: the engine schedules no end.

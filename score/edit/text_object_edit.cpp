@@ -308,7 +308,7 @@ int ScoreTextEditKey(int code) {
 
 int MakeTextEvent(host::Addr32 buffer, uint8_t kind, uint8_t special) {
   if (!buffer) return 0;
-  for (uint32_t i = 0; i < kTextTemplateCells * kEventCellSize; ++i) host::Store8(buffer, i, 0);
+  TextEventHeaderRef(buffer).ClearCells(kTextTemplateCells);
   TextEventHeaderRef(buffer).WriteNewHeader(kind, GatheredTextParameters().style,
                                             kind == kTextKindLyric ? 0 : special);
   return TextEventHeaderRef::kLayoutCells;

@@ -54,6 +54,10 @@ class TextEventHeaderRef {
   // no offsets, the style with bit 15, the special kind, no face, placement
   // 0x80 (0x81, centred, for a lyric), no font reference or width, pages 0
   // with the 0x80 of the fourth cell, no size change.
+  // Zeroes `cells` cells from the header on (a new text's template).
+  void ClearCells(uint32_t cells) const {
+    for (uint32_t i = 0; i < cells * kEventCellSize; ++i) host::Store8(a_, i, 0);
+  }
   void WriteNewHeader(uint8_t kind, uint16_t style, uint8_t special) const {
     for (uint32_t i = 0; i < kLayoutCells * kEventCellSize; ++i) host::Store8(a_, i, 0);
     host::Store8(a_, 0, 0x70);

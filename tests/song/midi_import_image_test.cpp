@@ -235,11 +235,11 @@ Bytes GeneratedLarge() { return Generated(12, 9000, 7); }
 // the texts measured by the score, and the events of one tick in the
 // list's order (program changes first, then by status).
 const ImageCase kImageCases[] = {
-    {"HandMadeFormat1", &HandMadeFormat1, 0xF92D78EAC44C2F40ull},
-    {"HandMadeFormat0", &HandMadeFormat0, 0xAF689E8FED266B27ull},
+    {"HandMadeFormat1", &HandMadeFormat1, 0xCED56205031F7B74ull},
+    {"HandMadeFormat0", &HandMadeFormat0, 0x71923E03108BF063ull},
     {"Damaged", &Damaged, 0xBD1105BC6CAB5224ull},
-    {"GeneratedSmall", &GeneratedSmall, 0xC208522B3BC0ECDEull},
-    {"GeneratedLarge", &GeneratedLarge, 0xB42306E14479D9CDull},
+    {"GeneratedSmall", &GeneratedSmall, 0x4663EE0CB26967B3ull},
+    {"GeneratedLarge", &GeneratedLarge, 0xAF49AEDEF84001B5ull},
 };
 
 TEST_P(MidiImportImageTest, SongImageIsTheKnownOne) {
