@@ -32,6 +32,7 @@
 #include "score/model/score_text_events.h"
 #include "score/model/text_event_record.h"
 #include "score/window/score_window_core.h"
+#include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_text.h"
 
@@ -314,6 +315,11 @@ int MakeTextEvent(host::Addr32 buffer, uint8_t kind, uint8_t special) {
   return TextEventHeaderRef::kLayoutCells;
 }
 
+uint32_t ShownSequenceWord(uint32_t word, int32_t offset) {
+  const int64_t at = std::clamp<int64_t>(int64_t{PositionOfWord(word)} + offset, 0, kMaxEventPosition);
+  return (word & 0x800000FFu) | (static_cast<uint32_t>(at) & 0x7FFFFF00u);
+}
+
 bool InsertText() {
   const EditorWindowPtr window = CurrentScoreWindow();
   if (!window) return false;
@@ -342,7 +348,12 @@ bool InsertText() {
     if (placed) {
       staff = CurrentStaff().index;
       sequence = CurrentStaff().sequence;
+      // The info line tells the position in the shown sequence: the
+      // template's word is shifted for the row and put back.
+      const uint32_t word = CellWord(event);
+      SetCellWord(event, ShownSequenceWord(word, CurrentStaff().offset));
       ShowInfoText(Text(label), event);
+      SetCellWord(event, word);
     } else {
       ShowInfoText(Text(""), 0);
     }

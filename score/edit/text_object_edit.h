@@ -67,6 +67,10 @@ int MakeTextEvent(host::Addr32 buffer, uint8_t kind, uint8_t special);
 // lower) on the staves while the button is down; on a release over a staff
 // an empty edit opens there for the new text.  Answers whether it opened.
 bool InsertText();
+// The first word of an event with its position made relative to the shown
+// sequence (a staff's offset from it added), kept within the positions an
+// event can hold; the status byte and bit 31 stay.
+uint32_t ShownSequenceWord(uint32_t word, int32_t offset);
 // The commit of a new text: the template with its text goes into the
 // staff's sequence (an empty text inserts nothing) and is selected.
 int CommitNewText(const char* text);

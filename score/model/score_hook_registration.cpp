@@ -15,9 +15,11 @@
 #include "score/model/style_caches.h"
 #include "score/model/song_upgrade.h"
 #include "score/model/style_pass.h"
+#include "score/model/text_styles.h"
 #include "score/window/score_view_commands.h"
 #include "score/window/score_window_core.h"
 #include "song/editor_hooks.h"
+#include "song/value_change_services.h"
 
 namespace orvandel {
 
@@ -37,6 +39,7 @@ void RegisterScoreHooks() {
   hooks.afterSongLoadScore = AfterSongLoadScore;
   hooks.measureTextObject = MeasureTextObjectInList;
   hooks.remeasureAllTexts = [] { RemeasureAllTexts(); };
+  SetTextStyleOffsetRoutine(TextStyleBaseSize);
   SetScoreWindowRefreshRoutine(RefreshScoreWindow);
   SetScoreWindowMadeHook(InstallScoreWindowFrame);
   InstallScorePositionMap();

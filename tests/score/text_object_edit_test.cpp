@@ -632,3 +632,26 @@ TEST_F(TextObjectEditTest, ARepeatEndingsLabelIsClickedSelectedDraggedAndEdited)
 
 }  // namespace
 }  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+TEST(ShownSequenceWordTest, ThePositionMovesByTheStaffsOffsetWithinTheEventRange) {
+  struct Case {
+    uint32_t word;
+    int32_t offset;
+    uint32_t want;
+  } cases[] = {
+      {0x00960070u, 0, 0x00960070u},
+      {0x00960070u, 0x3C0000, 0x00D20070u},        // a sequence starting a bar later
+      {0x00D20071u, -0x3C0000, 0x00960071u},       // the voice nibble stays
+      {0x00100070u, -0x3C0000, 0x00000070u},       // never before 0
+      {0x7E000070u, 0x7F000000, 0x7EF10070u},      // never past the last position
+      {0x80960070u, 0x100, 0x80960170u},           // bit 31 stays
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ShownSequenceWord(c.word, c.offset), c.want) << std::hex << c.word << " " << c.offset;
+}
+
+}  // namespace
+}  // namespace orvandel::testing
