@@ -15,6 +15,7 @@
 #include "host/mem/address_space.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
+#include "platform/editor_window_record.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
 #include "platform/text.h"
@@ -35,6 +36,7 @@
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_text.h"
+#include "song/undo.h"
 
 namespace orvandel {
 
@@ -290,12 +292,35 @@ bool EditTextObject(SongListId list, int32_t item, Ptr32 event, int x, int y) {
   return true;
 }
 
+namespace {
+
+// The undo step of a text written into a list item.  The score's step
+// saves the shown sequence, and of a shown folder only the launches that
+// lead to a selection: a text of another sequence is saved with its
+// sequence, a repeat ending's label with the signature list.
+void PrepareTextUndo(const char* name, EditorWindowPtr window, SongListId list, int32_t item) {
+  const int32_t shown = IsEditorWindow(window) ? EditorWindowRef(window).Sequence() : -1;
+  if (list == kSequenceList && item > 0 && item != shown) {
+    SetUndoName(name);
+    MakeUndo(kUndoSequence, item, 0);
+    return;
+  }
+  if (list == kSignatureList && shown >= 0) {
+    SetUndoName(name);
+    MakeUndo(kUndoTempoSignatures, shown, 0);
+    return;
+  }
+  PrepareScoreUndo(name);
+}
+
+}  // namespace
+
 int CommitTextEdit(const char* text) {
   const Ptr32 event = EditedEvent();
   const EditedText edited = g_edited;
   g_edited = EditedText{};
   if (!event) return 0;
-  PrepareScoreUndo(kTextEditUndoName);
+  PrepareTextUndo(kTextEditUndoName, edited.window, edited.list, edited.item);
   const Ptr32 written = SetEventText(edited.window, edited.list, edited.item, event, text, false);
   uperiodic();
   return written ? 1 : 0;
@@ -376,6 +401,13 @@ int CommitNewText(const char* text) {
   g_new = NewText{};
   if (!placed.open || !g_template) return 0;
   if (placed.window) PrepareScoreWindow(placed.window, false);
+  // A text that inserts something can be undone; an empty one keeps the
+  // previous undo step.
+  if (text && *text) {
+    const bool lyric = TextEventHeaderRef(g_template).Kind() == kTextKindLyric;
+    PrepareTextUndo(lyric ? kInsertLyricUndoName : kInsertTextUndoName, placed.window, kSequenceList,
+                    placed.sequence);
+  }
   const Ptr32 written = SetEventText(placed.window, kSequenceList, placed.sequence, g_template, text, true);
   if (written) SelectScoreObject(placed.staff, written, false);
   uperiodic();

@@ -20,6 +20,9 @@ inline constexpr char kSpecialTextQuestion[] =
 inline constexpr char kTextEditUndoName[] = "Text Edit";
 inline constexpr char kInsertLyricLabel[] = "Insert Lyric ";
 inline constexpr char kInsertTextLabel[] = "Insert Text ";
+// The undo steps of a new lyric and a new text.
+inline constexpr char kInsertLyricUndoName[] = "Insert Lyric";
+inline constexpr char kInsertTextUndoName[] = "Insert Text";
 // The template of a new text: four header cells, room for a fifth.
 inline constexpr int kTextTemplateCells = 5;
 

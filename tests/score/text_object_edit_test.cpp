@@ -23,6 +23,7 @@
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
+#include "platform/preferences.h"
 #include "platform/text_edit_fields.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
@@ -31,6 +32,7 @@
 #include "score/edit/score_points.h"
 #include "score/edit/staff_clicks.h"
 #include "score/edit/score_text_edit.h"
+#include "score/edit/score_text_menus.h"
 #include "score/edit/text_object_edit.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/score_relayout.h"
@@ -41,9 +43,11 @@
 #include "score/model/score_text_events.h"
 #include "score/model/style_caches.h"
 #include "score/model/text_event_record.h"
+#include "score/model/text_styles.h"
 #include "score/window/score_window_core.h"
 #include "song/arrangement_compile.h"
 #include "song/edit_lock.h"
+#include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_text.h"
 #include "song/launches.h"
@@ -651,6 +655,118 @@ TEST(ShownSequenceWordTest, ThePositionMovesByTheStaffsOffsetWithinTheEventRange
   };
   for (const Case& c : cases)
     EXPECT_EQ(ShownSequenceWord(c.word, c.offset), c.want) << std::hex << c.word << " " << c.offset;
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+void FaceBoldInWindow() {
+  PrepareScoreWindow(g_window, false);
+  SetScoreTextFace(1);
+}
+
+// Edits of texts made through the score's undo step: undoing gives the
+// sequence's bytes back exactly.
+class TextUndoTest : public TextObjectEditTest {
+ protected:
+  void SetUp() override {
+    TextObjectEditTest::SetUp();
+    ResetUndoForTesting();
+    Preferences().SetUndoUnasked(true);
+  }
+  void TearDown() override {
+    Preferences().SetUndoUnasked(false);
+    ResetUndoForTesting();
+    TextObjectEditTest::TearDown();
+  }
+  // The sequence's cells up to and with its end marker.
+  std::vector<uint8_t> Bytes() {
+    const Ptr32 list = Events(seq);
+    const Ptr32 end = ListEndMarker(ListSpan(list));
+    EXPECT_NE(end, 0u);
+    std::vector<uint8_t> out(end + kEventCellSize - list);
+    std::memcpy(out.data(), host::HostPtr(list), out.size());
+    return out;
+  }
+};
+
+TEST_F(TextUndoTest, AnEditedTextUndoesToTheExactBytes) {
+  Open(TextThenNote({.kind = 60, .text = "cresc.", .sizeChange = 2}));
+  const std::vector<uint8_t> before = Bytes();
+  struct Case {
+    const char* typed;
+    std::vector<std::string> after;
+  } cases[] = {
+      {"poco a poco crescendo molto", {"cresc.poco a poco crescendo molto"}},  // grows by cells
+      {"", {"cresc."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EditFirstText();
+    ASSERT_TRUE(Seen().opened);
+    Caret(6, 6);
+    host::automation::TypeText(c.typed);
+    host::automation::KeyPress(host::VK_TAB);
+    host::automation::RunUntilIdle();
+    EXPECT_EQ(Texts(), c.after);
+    EXPECT_STREQ(GetUndoName(), kTextEditUndoName);
+    DoUndo();
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"cresc."}));
+  }
+  // An emptied text is deleted, and the undo brings it back.
+  EditFirstText();
+  ASSERT_TRUE(Seen().opened);
+  TESetSelect(0, 6, score::ScoreTextEditField());
+  host::automation::KeyPress(host::VK_BACK);
+  host::automation::KeyPress(host::VK_TAB);
+  host::automation::RunUntilIdle();
+  EXPECT_TRUE(Texts().empty());
+  DoUndo();
+  EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(TextUndoTest, ANewLyricUndoesToTheExactBytesAndAnEmptyOneKeepsThePreviousStep) {
+  Open(TextThenNote({.kind = 60, .text = "Title"}));
+  const std::vector<uint8_t> before = Bytes();
+  SetGatheredTextParametersForTesting(GatheredTextParams{true, 0});
+  ASSERT_TRUE(PointerOnStaff());
+  CallWindowHandler(record, InsertTextInWindow);
+  ASSERT_TRUE(Seen().opened);
+  host::automation::TypeText("Hal");
+  host::automation::KeyPress(host::VK_TAB);
+  host::automation::RunUntilIdle();
+  ASSERT_EQ(Texts().size(), 2u);
+  EXPECT_STREQ(GetUndoName(), kInsertLyricUndoName);
+  const std::vector<uint8_t> withLyric = Bytes();
+  // An empty new text neither inserts nor names a step.
+  ASSERT_TRUE(PointerOnStaff());
+  CallWindowHandler(record, InsertTextInWindow);
+  ASSERT_TRUE(Seen().opened);
+  host::automation::KeyPress(host::VK_RETURN);
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(Bytes(), withLyric);
+  EXPECT_STREQ(GetUndoName(), kInsertLyricUndoName);
+  DoUndo();
+  EXPECT_EQ(Bytes(), before);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Title"}));
+}
+
+TEST_F(TextUndoTest, AFaceChangeUndoesToTheExactBytes) {
+  Open(TextThenNote({.kind = 60, .text = "dolce"}));
+  SetCellSelected(FirstText(), true);
+  const std::vector<uint8_t> before = Bytes();
+  CallWindowHandler(record, FaceBoldInWindow);
+  EXPECT_STREQ(GetUndoName(), "Text Face");
+  const TextEventHeaderRef text(FirstText());
+  EXPECT_EQ(text.FaceMask() & kTextFaceBold, kTextFaceBold);
+  EXPECT_EQ(text.Face() & kTextFaceBold, kTextFaceBold);
+  EXPECT_NE(Bytes(), before);
+  DoUndo();
+  EXPECT_EQ(Bytes(), before);
 }
 
 }  // namespace
