@@ -27,6 +27,7 @@
 #include "score/edit/score_points.h"
 #include "score/edit/score_selection.h"
 #include "score/edit/score_text_edit.h"
+#include "score/edit/score_text_menus.h"
 #include "score/edit/staff_clicks.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/score_window_data.h"
@@ -431,6 +432,37 @@ void ReopenTextEdit() {
     TextObjectFont(TemplateSpan(g_template), g_template, &font, ScoreScale().ppi > 0 ? ScoreScale().ppi : 72);
   }
   score::ReopenTextEdit(font);
+}
+
+namespace {
+
+// The text menus changed the size (in pixels) or the face of the texts:
+// the open edit takes it at once, in the same place.
+void FollowMenuSize(int pixels) {
+  if (!score::ScoreTextEditOpen() || pixels < 1) return;
+  FontDescription font = score::ScoreTextEditFont();
+  font.size = static_cast<int16_t>(std::min(pixels, 0x7FFF));
+  score::ReopenTextEdit(font);
+}
+void FollowMenuFace(uint8_t face) {
+  if (!score::ScoreTextEditOpen()) return;
+  FontDescription font = score::ScoreTextEditFont();
+  font.face = static_cast<int16_t>((font.face & ~0x1F) | (face & 0x1F));
+  score::ReopenTextEdit(font);
+}
+// After the styles changed: the edit in the text's own font as it is now.
+void FollowMenuRefresh() {
+  if (score::ScoreTextEditOpen()) ReopenTextEdit();
+}
+
+}  // namespace
+
+void InstallTextMenuEditHooks() {
+  OpenTextEditHooks& hooks = TextMenuEditHooks();
+  hooks.isOpen = score::ScoreTextEditOpen;
+  hooks.setFontSize = FollowMenuSize;
+  hooks.setFace = FollowMenuFace;
+  hooks.refresh = FollowMenuRefresh;
 }
 
 GatheredTextParams GatheredTextParameters() { return g_gathered; }

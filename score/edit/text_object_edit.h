@@ -70,6 +70,11 @@ int MakeTextEvent(host::Addr32 buffer, uint8_t kind, uint8_t special);
 // lower) on the staves while the button is down; on a release over a staff
 // an empty edit opens there for the new text.  Answers whether it opened.
 bool InsertText();
+// Registers the open edit with the text menus: a size or face chosen while
+// a text is edited in place reopens the edit in the new font at the same
+// origin (an edit still in its first state ends), and after the styles
+// changed it reopens in the text's own font.  Run once at start-up.
+void InstallTextMenuEditHooks();
 // The first word of an event with its position made relative to the shown
 // sequence (a staff's offset from it added), kept within the positions an
 // event can hold; the status byte and bit 31 stay.

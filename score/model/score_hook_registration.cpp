@@ -3,6 +3,7 @@
 #include "score/edit/chord_symbol_transpose.h"
 #include "score/edit/score_edit_commands.h"
 #include "score/edit/score_note_commands.h"
+#include "score/edit/text_object_edit.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_position_map.h"
 #include "score/layout/score_window_data.h"
@@ -40,6 +41,7 @@ void RegisterScoreHooks() {
   hooks.measureTextObject = MeasureTextObjectInList;
   hooks.remeasureAllTexts = [] { RemeasureAllTexts(); };
   SetTextStyleOffsetRoutine(TextStyleBaseSize);
+  InstallTextMenuEditHooks();
   SetScoreWindowRefreshRoutine(RefreshScoreWindow);
   SetScoreWindowMadeHook(InstallScoreWindowFrame);
   InstallScorePositionMap();

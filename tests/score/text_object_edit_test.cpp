@@ -771,3 +771,57 @@ TEST_F(TextUndoTest, AFaceChangeUndoesToTheExactBytes) {
 
 }  // namespace
 }  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+void MenuBoldInWindow() {
+  PrepareScoreWindow(g_window, false);
+  SetScoreTextFace(1);
+}
+void MenuSizeInWindow() {
+  PrepareScoreWindow(g_window, false);
+  SetScoreTextSize(24);
+}
+
+TEST_F(TextObjectEditTest, TheOpenEditFollowsTheTextMenusSizeAndFace) {
+  InstallTextMenuEditHooks();
+  Open(TextThenNote({.kind = 60, .text = "dolce"}));
+  SetCellSelected(FirstText(), true);
+  EditFirstText(120, 100);
+  ASSERT_TRUE(score::ScoreTextEditOpen());
+  Caret(5, 5);
+  host::automation::TypeText(" e");
+  host::automation::RunUntilIdle();
+  const TEFontSpec plain = TEGetFontSpec(score::ScoreTextEditField());
+  EXPECT_EQ(plain.style & kFaceBold, 0);
+  const TextBounds before = score::ScoreTextEditBounds();
+  // Bold from the face menu: the edit reopens bold at the same origin with
+  // the typed text.
+  CallWindowHandler(record, MenuBoldInWindow);
+  ASSERT_TRUE(score::ScoreTextEditOpen());
+  const TEFontSpec bold = TEGetFontSpec(score::ScoreTextEditField());
+  EXPECT_EQ(bold.style & kFaceBold, kFaceBold);
+  EXPECT_EQ(bold.size, plain.size);
+  EXPECT_EQ(FieldText(), "dolce e");
+  EXPECT_EQ(score::ScoreTextEditBounds().left, before.left);
+  EXPECT_EQ(score::ScoreTextEditBounds().top, before.top);
+  EXPECT_EQ(score::ScoreTextEditFont().face & kFaceBold, kFaceBold);
+  // A larger plain-text size: the text's style grows and the edit with it.
+  CallWindowHandler(record, MenuSizeInWindow);
+  ASSERT_TRUE(score::ScoreTextEditOpen());
+  const TEFontSpec large = TEGetFontSpec(score::ScoreTextEditField());
+  EXPECT_GT(large.size, plain.size);
+  EXPECT_EQ(large.style & kFaceBold, kFaceBold) << "the face stays";
+  EXPECT_EQ(FieldText(), "dolce e");
+  EXPECT_GT(score::ScoreTextEditBounds().bottom - score::ScoreTextEditBounds().top, before.bottom - before.top);
+  host::automation::KeyPress(host::VK_TAB);
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"dolce e"}));
+  // No edit open: the menus change nothing of one.
+  CallWindowHandler(record, MenuBoldInWindow);
+  EXPECT_FALSE(score::ScoreTextEditOpen());
+}
+
+}  // namespace
+}  // namespace orvandel::testing
