@@ -825,3 +825,30 @@ TEST_F(TextObjectEditTest, TheOpenEditFollowsTheTextMenusSizeAndFace) {
 
 }  // namespace
 }  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+void TextToolStaffClickInWindow() {
+  PrepareScoreWindow(g_window, false);
+  CurrentTool() = kToolText;
+  ClickStaff(nullptr, Input().mouseX, Input().mouseY, host::HostPtr(g_window));
+}
+
+TEST_F(TextObjectEditTest, TheTextToolOnAStaffStartsANewText) {
+  ResetStaffClicksForTesting();
+  Open(TextThenNote({.kind = 60, .text = "Title"}));
+  SetGatheredTextParametersForTesting(GatheredTextParams{false, 0});
+  ASSERT_TRUE(PointerOnStaff());
+  CallWindowHandler(record, TextToolStaffClickInWindow);
+  ASSERT_TRUE(score::ScoreTextEditOpen()) << "the new text's edit opened at the pointer";
+  host::automation::TypeText("Coda");
+  host::automation::KeyPress(host::VK_TAB);
+  host::automation::RunUntilIdle();
+  std::vector<std::string> texts = Texts();
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"Coda", "Title"}));
+}
+
+}  // namespace
+}  // namespace orvandel::testing
