@@ -492,7 +492,9 @@ int DrawScorePages(EditorWindowPtr window, int page) {
     });
     if (locked == 1 && st.list) HUnlock(st.list);
   }
-  // The global texts of each page walked, placed on the page.
+  // The global texts of each page walked, placed on the page; the staff
+  // current before comes back after them.
+  const int staffBefore = CurrentStaff().index;
   for (PageViewLine at = first; at.Valid(); at = NextPageLine(block, at)) {
     const bool pageStart = at.line.Address() == first.line.Address() ||
                            at.line.Address() == block.Line(int64_t{at.page.Address()} + PageRecordRef::kSize).Address();
@@ -510,6 +512,7 @@ int DrawScorePages(EditorWindowPtr window, int page) {
     }
     if (at.line.Address() == last.line.Address()) break;
   }
+  if (CurrentStaff().index != staffBefore) SelectStaff(staffBefore);
   // 7.
   c = saved;
   c.visibleStart = 0;
