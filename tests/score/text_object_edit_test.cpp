@@ -852,3 +852,53 @@ TEST_F(TextObjectEditTest, TheTextToolOnAStaffStartsANewText) {
 
 }  // namespace
 }  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+class SignatureTextUndoTest : public TextUndoTest {
+ protected:
+  std::vector<uint8_t> SignatureBytes() {
+    const Ptr32 list = ItemEventList(kSignatureList, 0);
+    const Ptr32 end = ListEndMarker(ListSpan(list));
+    EXPECT_NE(end, 0u);
+    std::vector<uint8_t> out(end + kEventCellSize - list);
+    std::memcpy(out.data(), host::HostPtr(list), out.size());
+    return out;
+  }
+};
+
+TEST_F(SignatureTextUndoTest, ARepeatEndingsLabelEditUndoesToTheExactBytes) {
+  Open(TextThenNote({.kind = 60, .text = "x"}));
+  Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
+  dirty();
+  ASSERT_EQ(InsertEventSpace(end, 2), 0);
+  EndSongEdit();
+  end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
+  const Ptr32 ending = end - 2 * kEventCellSize;
+  SetCellWord(ending, static_cast<uint32_t>(kBarOnePosition) | 0x70u);
+  SetCellData(ending, 76 << 8);
+  SetCellWord(ending + kEventCellSize, 0x80000000u);
+  SetCellData(ending + kEventCellSize, 0);
+  ASSERT_NE(SetEventText(Window(), kSignatureList, 0, ending, "1.", false), 0u);
+  const std::vector<uint8_t> before = SignatureBytes();
+  Seen().list = kSignatureList;
+  Seen().item = 0;
+  Seen().offset = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0))) - 3 * kEventCellSize -
+                  ItemEventList(kSignatureList, 0);
+  Seen().x = 120;
+  Seen().y = 100;
+  CallWindowHandler(record, OpenEditInWindow);
+  ASSERT_TRUE(Seen().opened);
+  ASSERT_EQ(FieldText(), "1.");
+  TESetText("1.-2.-3.-4.", score::ScoreTextEditField());
+  host::automation::KeyPress(host::VK_TAB);
+  host::automation::RunUntilIdle();
+  EXPECT_NE(SignatureBytes(), before);
+  EXPECT_STREQ(GetUndoName(), kTextEditUndoName);
+  DoUndo();
+  EXPECT_EQ(SignatureBytes(), before);
+}
+
+}  // namespace
+}  // namespace orvandel::testing
