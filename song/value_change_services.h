@@ -59,8 +59,13 @@ void MarkForStyleToSeq(int32_t sequence);
 // in the event (the score's routine, through the editor hooks).  Not an
 // entry point.
 void MeasureTextObject(Ptr32 event);
-// The horizontal base offset of a text style (codes 61 and 62).  Now: 0.
+// The 16-bit size field (bytes 88-89) of the text style at a byte offset
+// of the song's text-style list, the built-in default record's (12) for an
+// empty or unknown slot: the base that code 62's absolute sizes are stored
+// relative to, also read by code 61.  The score answers it (registered by
+// SetTextStyleOffsetRoutine); 0 until it is registered.  Not an entry point.
 int32_t TextStyleOffset(int32_t style);
+void SetTextStyleOffsetRoutine(int32_t (*routine)(int32_t style));
 
 // ---- Mixer ----
 // With the mixer-assignment option on and a mixer slot for the sequence,

@@ -20,6 +20,7 @@
 #include "score/model/global_format.h"
 #include "score/model/score_text_events.h"
 #include "score/model/text_event_record.h"
+#include "song/event_cells.h"
 #include "song/event_text.h"
 
 namespace orvandel {
@@ -31,6 +32,8 @@ constexpr int kZoneTop = 1, kZoneHeader = 2, kZoneSide = 3, kZoneFooter = 4, kZo
 // Page alignments (byte 15 bits 0-2) in page view.
 constexpr int kAlignMarginLeft = 3, kAlignMarginCentre = 4, kAlignMarginRight = 5, kAlignPageLeft = 6,
               kAlignPageRight = 7;
+// The pages a global text shows on (byte 20 bits 0-2).
+constexpr int kPagesFirst = 1, kPagesFromSecond = 2, kPagesOdd = 3, kPagesEven = 4, kPagesAll = 5;
 // A new-stave stave entry: texts show on the first staff of a stave only.
 constexpr uint8_t kStaveNewStave = 0x04;
 
@@ -114,9 +117,11 @@ TextPageFrame CurrentTextPageFrame() {
   return f;
 }
 
-bool ViewTextObject(DisplayObjectRef object, int dx, int dy, int32_t dtime, TextObjectView* view) {
+namespace {
+
+// The view of a text event at a position, the drag offsets added.
+bool ViewTextEvent(Ptr32 event, int32_t position, int dx, int dy, TextObjectView* view) {
   const CurrentStaffState& st = CurrentStaff();
-  const Ptr32 event = ScoreEventAt(object.EventOffset());
   if (!event || !view) return false;
   const CellSpan& span = st.span;
   if (!TextEventHeaderRef::IsTextObject(span, event)) return false;
@@ -133,7 +138,7 @@ bool ViewTextObject(DisplayObjectRef object, int dx, int dy, int32_t dtime, Text
   view->event = event;
   TextPlacementInput in;
   in.staffY = ScoreDraw().top;
-  in.objectX = static_cast<int>(ScoreObjectX(object.Position() + dtime));
+  in.objectX = static_cast<int>(ScoreObjectX(position));
   in.global = global;
   in.pageView = ScoreDraw().pageView;
   if (in.pageView) in.page = CurrentTextPageFrame();
@@ -143,6 +148,12 @@ bool ViewTextObject(DisplayObjectRef object, int dx, int dy, int32_t dtime, Text
   view->at = PlaceTextObject(text.Zone(), text.Alignment(), text.LineNumber(), in);
   MeasureTextAt(view->at.x, view->at.y, view->text, view->font, &view->box);
   return true;
+}
+
+}  // namespace
+
+bool ViewTextObject(DisplayObjectRef object, int dx, int dy, int32_t dtime, TextObjectView* view) {
+  return ViewTextEvent(ScoreEventAt(object.EventOffset()), object.Position() + dtime, dx, dy, view);
 }
 
 namespace {
@@ -157,7 +168,11 @@ bool TextHovered(int32_t offset) { return ScoreDraw().hoveredEvent >= 0 && Score
 
 }  // namespace
 
-void DrawTextObject(DisplayObjectRef object) {
+namespace {
+
+// One text event in the current pass, at its position; `offset` is its
+// event offset in the staff's list (the hover and region data).
+void DrawTextEventInPass(Ptr32 event, int32_t position, int32_t offset) {
   const int pass = DrawingPass();
   const ScoreDrawContext& c = ScoreDraw();
   TextObjectView v;
@@ -165,25 +180,68 @@ void DrawTextObject(DisplayObjectRef object) {
     // The outline moves: erased at the old offsets, drawn at the new (each
     // within the part of the line being drawn).
     for (const DragOffsets& d : {c.oldOffsets, c.newOffsets}) {
-      const int32_t at = object.Position() + d.time;
+      const int32_t at = position + d.time;
       if (at < c.lineStart || at >= std::max(c.lineEnd, c.lineStart + 1)) continue;
-      if (ViewTextObject(object, d.x, d.y, d.time, &v)) DrawTextView(v);
+      if (ViewTextEvent(event, at, d.x, d.y, &v)) DrawTextView(v);
     }
     return;
   }
-  if (!ViewTextObject(object, 0, 0, 0, &v)) return;
+  if (!ViewTextEvent(event, position, 0, 0, &v)) return;
   const TextBounds& b = v.box;
   const int w = b.right - b.left, h = b.bottom - b.top;
   switch (pass) {
     case kPassDraw:
     case kPassShowFeedback: DrawTextView(v); return;
     case kPassHover:
-      if (TextHovered(object.EventOffset())) XorFrameBox(b.left - 1, b.top - 1, w + 2, h + 2);
+      if (TextHovered(offset)) XorFrameBox(b.left - 1, b.top - 1, w + 2, h + 2);
       return;
     case kPassRegions:
-    case kPassBand: ScoreRegion(&g_textRegion.item, b.left, b.top, w, h, ScoreEventData(object.EventOffset())); return;
+    case kPassBand: ScoreRegion(&g_textRegion.item, b.left, b.top, w, h, host::HostPtr(event)); return;
     default: SetHoverFrame(b.left, b.top, w, h); return;
   }
+}
+
+}  // namespace
+
+void DrawTextObject(DisplayObjectRef object) {
+  DrawTextEventInPass(ScoreEventAt(object.EventOffset()), object.Position(), object.EventOffset());
+}
+
+bool GlobalTextOnPage(int pages, int page) {
+  if (page < 1) return false;
+  switch (pages & 0x07) {
+    case kPagesFirst: return page == 1;
+    case kPagesFromSecond: return page >= 2;
+    case kPagesOdd: return page % 2 == 1;
+    case kPagesEven: return page % 2 == 0;
+    case kPagesAll: return true;
+    default: return false;  // 0, 6 and 7 name no page
+  }
+}
+
+int DrawGlobalTextsOnPage(int page) {
+  const int pass = DrawingPass();
+  // The hovered object is an event of a staff's list: global texts get no
+  // hover frame of their own.
+  if (pass == kPassHover || pass == kPassStaves) return 0;
+  if (SelectStaff(kSelectGlobalTexts) != 1) return 0;
+  const CurrentStaffState& st = CurrentStaff();
+  ScoreDrawContext& c = ScoreDraw();
+  c.firstEvent = st.firstEvent;
+  // No staff list in this walk: a click on a region found now keeps the
+  // global text staff current.
+  c.staffLines = 0;
+  c.currentLine = -1;
+  const CellSpan span = st.span;
+  int drawn = 0;
+  for (Ptr32 e = SkipContinuations(span, st.firstEvent); !IsListEnd(span, e); e = NextEvent(span, e)) {
+    if (!TextEventHeaderRef::IsTextObject(span, e)) continue;
+    if (!GlobalTextOnPage(TextEventHeaderRef(e).Pages(), page)) continue;
+    if ((pass == kPassMoveFeedback || pass == kPassShowFeedback) && !IsCellSelected(e)) continue;
+    DrawTextEventInPass(e, PositionOfWord(CellWord(e)), static_cast<int32_t>(e - st.firstEvent));
+    ++drawn;
+  }
+  return drawn;
 }
 
 RoutineItem& TextObjectRegion() { return g_textRegion; }

@@ -73,6 +73,19 @@ bool ViewTextObject(DisplayObjectRef object, int dx, int dy, int32_t dtime, Text
 // TextObjectClick (score/edit/text_object_edit.h).
 RoutineItem& TextObjectRegion();
 
+// Whether a global text with the page choice `pages` (1 the first page, 2
+// the second and after, 3 odd, 4 even, 5 all; other values none) shows on
+// page number `page` (from 1).
+bool GlobalTextOnPage(int pages, int page);
+
+// Draws the song's global text list in the current pass on the current
+// page of a page walk: each text whose page choice admits `page`, placed
+// by its zone and alignment on the page (CurrentTextPageFrame); in the
+// feedback passes only selected texts.  Selects the global text staff and
+// leaves it current; the caller restores the drawing context.  Answers how
+// many texts it walked.
+int DrawGlobalTextsOnPage(int page);
+
 // The page frame of the current page of a page-view walk (invalid outside
 // one).
 TextPageFrame CurrentTextPageFrame();

@@ -82,8 +82,9 @@ int ApplyTextFaceChange(const int32_t* sequences, int count, int value);
 ItemRun TextSizeMenuItems();
 ItemRun TextFaceMenuItems();
 
-// ENTRY POINT.  The score's in-place text edit registers here what the
-// menus change in it while it is open; until it does, no edit is open.
+// What the menus change in the score's in-place text edit while it is open
+// (registered by InstallTextMenuEditHooks, score/edit/text_object_edit.h);
+// without a registration no edit is open.
 struct OpenTextEditHooks {
   bool (*isOpen)() = nullptr;
   void (*setFontSize)(int pixels) = nullptr;

@@ -27,6 +27,7 @@
 #include "score/model/score_styles.h"
 #include "score/model/style_pass.h"
 #include "score/edit/score_drag.h"
+#include "score/edit/text_object_edit.h"
 #include "score/window/page_position_line.h"
 #include "score/window/score_colors.h"
 #include "score/window/score_draw_pass.h"
@@ -96,9 +97,8 @@ void LocateAtMouse(EditorWindowPtr window) {
 }
 void BackgroundClick(EditorWindowPtr window) { ClickScoreBackground(nullptr, 0, 0, host::HostPtr(window)); }
 void StopSong() { StopSequencer(true); }
-// ENTRY POINT.  Texts come with the score's text objects; until then they
-// take the click and change nothing.
-void NoText(EditorWindowPtr, int, int) {}
+// The text tool places a new text from the pointer (the score's text tool).
+void StartText(EditorWindowPtr, int, int) { InsertText(); }
 // The pencil inserts the palette's current entry by dragging it from the
 // pointer.
 void InsertPaletteObject(EditorWindowPtr, int, int) { InsertFromPartbox(); }
@@ -116,7 +116,7 @@ StaffClickServices Defaults() {
   s.stopSong = StopSong;
   s.songPlaying = PageSongRunning;
   s.clickHeld = IsClickHeld;
-  s.startText = NoText;
+  s.startText = StartText;
   s.insertPaletteObject = InsertPaletteObject;
   s.goUpToFolder = GoUpToFolder;
   return s;

@@ -15,6 +15,7 @@
 #include "host/mem/address_space.h"
 #include "host/mem/bytes.h"
 #include "platform/alerts.h"
+#include "platform/editor_window_record.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
 #include "platform/text.h"
@@ -26,14 +27,17 @@
 #include "score/edit/score_points.h"
 #include "score/edit/score_selection.h"
 #include "score/edit/score_text_edit.h"
+#include "score/edit/score_text_menus.h"
 #include "score/edit/staff_clicks.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/score_window_data.h"
 #include "score/model/score_text_events.h"
 #include "score/model/text_event_record.h"
 #include "score/window/score_window_core.h"
+#include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_text.h"
+#include "song/undo.h"
 
 namespace orvandel {
 
@@ -289,12 +293,35 @@ bool EditTextObject(SongListId list, int32_t item, Ptr32 event, int x, int y) {
   return true;
 }
 
+namespace {
+
+// The undo step of a text written into a list item.  The score's step
+// saves the shown sequence, and of a shown folder only the launches that
+// lead to a selection: a text of another sequence is saved with its
+// sequence, a repeat ending's label with the signature list.
+void PrepareTextUndo(const char* name, EditorWindowPtr window, SongListId list, int32_t item) {
+  const int32_t shown = IsEditorWindow(window) ? EditorWindowRef(window).Sequence() : -1;
+  if (list == kSequenceList && item > 0 && item != shown) {
+    SetUndoName(name);
+    MakeUndo(kUndoSequence, item, 0);
+    return;
+  }
+  if (list == kSignatureList && shown >= 0) {
+    SetUndoName(name);
+    MakeUndo(kUndoTempoSignatures, shown, 0);
+    return;
+  }
+  PrepareScoreUndo(name);
+}
+
+}  // namespace
+
 int CommitTextEdit(const char* text) {
   const Ptr32 event = EditedEvent();
   const EditedText edited = g_edited;
   g_edited = EditedText{};
   if (!event) return 0;
-  PrepareScoreUndo(kTextEditUndoName);
+  PrepareTextUndo(kTextEditUndoName, edited.window, edited.list, edited.item);
   const Ptr32 written = SetEventText(edited.window, edited.list, edited.item, event, text, false);
   uperiodic();
   return written ? 1 : 0;
@@ -312,6 +339,11 @@ int MakeTextEvent(host::Addr32 buffer, uint8_t kind, uint8_t special) {
   TextEventHeaderRef(buffer).WriteNewHeader(kind, GatheredTextParameters().style,
                                             kind == kTextKindLyric ? 0 : special);
   return TextEventHeaderRef::kLayoutCells;
+}
+
+uint32_t ShownSequenceWord(uint32_t word, int32_t offset) {
+  const int64_t at = std::clamp<int64_t>(int64_t{PositionOfWord(word)} + offset, 0, kMaxEventPosition);
+  return (word & 0x800000FFu) | (static_cast<uint32_t>(at) & 0x7FFFFF00u);
 }
 
 bool InsertText() {
@@ -342,7 +374,12 @@ bool InsertText() {
     if (placed) {
       staff = CurrentStaff().index;
       sequence = CurrentStaff().sequence;
+      // The info line tells the position in the shown sequence: the
+      // template's word is shifted for the row and put back.
+      const uint32_t word = CellWord(event);
+      SetCellWord(event, ShownSequenceWord(word, CurrentStaff().offset));
       ShowInfoText(Text(label), event);
+      SetCellWord(event, word);
     } else {
       ShowInfoText(Text(""), 0);
     }
@@ -365,6 +402,13 @@ int CommitNewText(const char* text) {
   g_new = NewText{};
   if (!placed.open || !g_template) return 0;
   if (placed.window) PrepareScoreWindow(placed.window, false);
+  // A text that inserts something can be undone; an empty one keeps the
+  // previous undo step.
+  if (text && *text) {
+    const bool lyric = TextEventHeaderRef(g_template).Kind() == kTextKindLyric;
+    PrepareTextUndo(lyric ? kInsertLyricUndoName : kInsertTextUndoName, placed.window, kSequenceList,
+                    placed.sequence);
+  }
   const Ptr32 written = SetEventText(placed.window, kSequenceList, placed.sequence, g_template, text, true);
   if (written) SelectScoreObject(placed.staff, written, false);
   uperiodic();
@@ -388,6 +432,37 @@ void ReopenTextEdit() {
     TextObjectFont(TemplateSpan(g_template), g_template, &font, ScoreScale().ppi > 0 ? ScoreScale().ppi : 72);
   }
   score::ReopenTextEdit(font);
+}
+
+namespace {
+
+// The text menus changed the size (in pixels) or the face of the texts:
+// the open edit takes it at once, in the same place.
+void FollowMenuSize(int pixels) {
+  if (!score::ScoreTextEditOpen() || pixels < 1) return;
+  FontDescription font = score::ScoreTextEditFont();
+  font.size = static_cast<int16_t>(std::min(pixels, 0x7FFF));
+  score::ReopenTextEdit(font);
+}
+void FollowMenuFace(uint8_t face) {
+  if (!score::ScoreTextEditOpen()) return;
+  FontDescription font = score::ScoreTextEditFont();
+  font.face = static_cast<int16_t>((font.face & ~0x1F) | (face & 0x1F));
+  score::ReopenTextEdit(font);
+}
+// After the styles changed: the edit in the text's own font as it is now.
+void FollowMenuRefresh() {
+  if (score::ScoreTextEditOpen()) ReopenTextEdit();
+}
+
+}  // namespace
+
+void InstallTextMenuEditHooks() {
+  OpenTextEditHooks& hooks = TextMenuEditHooks();
+  hooks.isOpen = score::ScoreTextEditOpen;
+  hooks.setFontSize = FollowMenuSize;
+  hooks.setFace = FollowMenuFace;
+  hooks.refresh = FollowMenuRefresh;
 }
 
 GatheredTextParams GatheredTextParameters() { return g_gathered; }

@@ -20,6 +20,9 @@ inline constexpr char kSpecialTextQuestion[] =
 inline constexpr char kTextEditUndoName[] = "Text Edit";
 inline constexpr char kInsertLyricLabel[] = "Insert Lyric ";
 inline constexpr char kInsertTextLabel[] = "Insert Text ";
+// The undo steps of a new lyric and a new text.
+inline constexpr char kInsertLyricUndoName[] = "Insert Lyric";
+inline constexpr char kInsertTextUndoName[] = "Insert Text";
 // The template of a new text: four header cells, room for a fifth.
 inline constexpr int kTextTemplateCells = 5;
 
@@ -67,6 +70,15 @@ int MakeTextEvent(host::Addr32 buffer, uint8_t kind, uint8_t special);
 // lower) on the staves while the button is down; on a release over a staff
 // an empty edit opens there for the new text.  Answers whether it opened.
 bool InsertText();
+// Registers the open edit with the text menus: a size or face chosen while
+// a text is edited in place reopens the edit in the new font at the same
+// origin (an edit still in its first state ends), and after the styles
+// changed it reopens in the text's own font.  Run once at start-up.
+void InstallTextMenuEditHooks();
+// The first word of an event with its position made relative to the shown
+// sequence (a staff's offset from it added), kept within the positions an
+// event can hold; the status byte and bit 31 stay.
+uint32_t ShownSequenceWord(uint32_t word, int32_t offset);
 // The commit of a new text: the template with its text goes into the
 // staff's sequence (an empty text inserts nothing) and is selected.
 int CommitNewText(const char* text);

@@ -4,6 +4,7 @@
 #include "score/edit/chord_symbol_transpose.h"
 #include "score/edit/score_edit_commands.h"
 #include "score/edit/score_note_commands.h"
+#include "score/edit/text_object_edit.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_position_map.h"
 #include "score/layout/score_window_data.h"
@@ -16,10 +17,12 @@
 #include "score/model/style_caches.h"
 #include "score/model/song_upgrade.h"
 #include "score/model/style_pass.h"
+#include "score/model/text_styles.h"
 #include "score/partbox/score_left_panel.h"
 #include "score/window/score_view_commands.h"
 #include "score/window/score_window_core.h"
 #include "song/editor_hooks.h"
+#include "song/value_change_services.h"
 
 namespace orvandel {
 
@@ -39,6 +42,8 @@ void RegisterScoreHooks() {
   hooks.afterSongLoadScore = AfterSongLoadScore;
   hooks.measureTextObject = MeasureTextObjectInList;
   hooks.remeasureAllTexts = [] { RemeasureAllTexts(); };
+  SetTextStyleOffsetRoutine(TextStyleBaseSize);
+  InstallTextMenuEditHooks();
   SetScoreWindowRefreshRoutine(RefreshScoreWindow);
   SetScoreWindowMadeHook(InstallScoreWindowFrame);
   ScoreDividerTool() = ScoreDividerUnderMouse;

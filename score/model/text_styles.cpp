@@ -97,6 +97,8 @@ TextStyleRef GetTextStyle(int32_t offset) {
   return item ? TextStyleRef(item) : DefaultTextStyle();
 }
 
+int32_t TextStyleBaseSize(int32_t offset) { return GetTextStyle(offset).PointSize(); }
+
 bool IsTextStyle(int32_t offset) { return StyleItem(offset) != 0; }
 
 int32_t CreateTextStyle(int32_t slot, const char* name, const char* sample, const char* fontName, int size,

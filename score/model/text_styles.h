@@ -35,6 +35,9 @@ inline constexpr int32_t kTempoSymbolsStyle = 40;
 TextStyleRef DefaultTextStyle();
 // The record at a byte offset of the list, or the default record.
 TextStyleRef GetTextStyle(int32_t offset);
+// The size in points of the style at a byte offset (GetTextStyle's record):
+// the song layer's TextStyleOffset.
+int32_t TextStyleBaseSize(int32_t offset);
 // Whether the offset names a record of the list.
 bool IsTextStyle(int32_t offset);
 

@@ -19,6 +19,7 @@
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/draw/signature_drawing.h"
+#include "score/draw/text_object_drawing.h"
 #include "score/edit/staff_clicks.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/display_object.h"
@@ -491,6 +492,27 @@ int DrawScorePages(EditorWindowPtr window, int page) {
     });
     if (locked == 1 && st.list) HUnlock(st.list);
   }
+  // The global texts of each page walked, placed on the page; the staff
+  // current before comes back after them.
+  const int staffBefore = CurrentStaff().index;
+  for (PageViewLine at = first; at.Valid(); at = NextPageLine(block, at)) {
+    const bool pageStart = at.line.Address() == first.line.Address() ||
+                           at.line.Address() == block.Line(int64_t{at.page.Address()} + PageRecordRef::kSize).Address();
+    if (pageStart) {
+      SetCurrentPageRecords(layout, at.page.Address(), at.line.Address(), 0);
+      c.pageView = true;
+      c.toX = PageViewX;
+      c.sink = sink;
+      c.staffLines = 0;
+      c.lineStart = at.line.Start();
+      c.lineEnd = at.line.End();
+      const int64_t top = int64_t{at.line.Top()} + (printing ? 0 : at.page.Top());
+      c.top = ScoreLayoutPixels(static_cast<int32_t>(std::clamp<int64_t>(top, INT32_MIN, INT32_MAX))) + originY;
+      g_pageDraw.globalTexts += DrawGlobalTextsOnPage(at.page.Number());
+    }
+    if (at.line.Address() == last.line.Address()) break;
+  }
+  if (CurrentStaff().index != staffBefore) SelectStaff(staffBefore);
   // 7.
   c = saved;
   c.visibleStart = 0;

@@ -34,6 +34,7 @@ struct PageDrawRecord {
   int sheetsDrawn = 0;
   int lineStartSets = 0;          // line-start groups drawn
   int courtesyGroups = 0;         // pending objects drawn at a line's end
+  int globalTexts = 0;            // global texts walked on the pages
 };
 const PageDrawRecord& LastPageDraw();
 void ResetPageDrawForTesting();

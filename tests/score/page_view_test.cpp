@@ -25,9 +25,20 @@
 #include "score/window/page_view_drawing.h"
 #include "score/window/score_colors.h"
 #include "score/window/score_draw_pass.h"
+#include "score/draw/text_object_drawing.h"
+#include "score/model/global_format.h"
+#include "score/model/global_format_record.h"
+#include "score/model/score_text_events.h"
+#include "song/event_cells.h"
+#include "song/event_edit.h"
+#include "song/event_text.h"
+#include "song/list_items.h"
+#include "song/sequences.h"
 #include "song/song_header.h"
+#include "tests/score/text_event_support.h"
 #include "song/song_pointers.h"
 #include "host/gdi.h"
+#include "host/mem/bytes.h"
 #include "tests/score/page_layout_support.h"
 
 namespace orvandel::testing {
@@ -464,6 +475,150 @@ TEST_F(PageViewTest, TheGoToPageDialogGoesToTheTypedPage) {
   EXPECT_EQ(GoToPageDialogOK(), 0);
   EXPECT_EQ(h.Position(), 0x123400);
   GoToPageNumber() = 1;
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+TEST(GlobalTextPagesTest, EachPageChoiceAdmitsItsPages) {
+  struct Case {
+    int pages;
+    bool on[5];  // pages 1 to 5
+  } cases[] = {
+      {1, {true, false, false, false, false}}, {2, {false, true, true, true, true}},
+      {3, {true, false, true, false, true}},   {4, {false, true, false, true, false}},
+      {5, {true, true, true, true, true}},     {0, {}}, {6, {}}, {7, {}},
+      {0x0D, {true, true, true, true, true}},  // only bits 0-2 count
+  };
+  for (const Case& c : cases)
+    for (int page = 1; page <= 5; ++page)
+      EXPECT_EQ(GlobalTextOnPage(c.pages, page), c.on[page - 1]) << c.pages << " page " << page;
+  EXPECT_FALSE(GlobalTextOnPage(5, 0));
+  EXPECT_FALSE(GlobalTextOnPage(5, -1));
+}
+
+// The song's global text list holding texts of a zone, alignment and page
+// choice each.
+class GlobalTextPageTest : public PageViewTest {
+ protected:
+  struct Global {
+    const char* text;
+    int zone, alignment, pages;
+  };
+  void PutGlobals(const std::vector<Global>& texts) {
+    ASSERT_NE(GetOrCreateObject(kGlobalObjectList, kGlobalTextItem, 0), 0u);
+    std::vector<Cell> all;
+    std::vector<size_t> starts;
+    for (const Global& g : texts) {
+      starts.push_back(all.size());
+      for (const Cell& c : TextEventCells({.kind = 60, .text = g.text})) all.push_back(c);
+    }
+    const Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kGlobalObjectList, kGlobalTextItem)));
+    dirty();
+    ASSERT_EQ(InsertEventSpace(end, static_cast<int32_t>(all.size())), 0);
+    EndSongEdit();
+    const Ptr32 list = ItemEventList(kGlobalObjectList, kGlobalTextItem);
+    for (size_t i = 0; i < all.size(); ++i) {
+      SetCellWord(list + i * kEventCellSize, all[i].word);
+      SetCellData(list + i * kEventCellSize, all[i].data);
+    }
+    events_.clear();
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const Ptr32 e = list + static_cast<uint32_t>(starts[i] * kEventCellSize);
+      host::Store8(e, 15, static_cast<uint8_t>(0x80 | texts[i].zone << 4 | texts[i].alignment));
+      host::Store8(e, 20, static_cast<uint8_t>(texts[i].pages));
+      events_.push_back(e);
+    }
+  }
+  // Where a footer text centred between the margins stands on a printed
+  // page, and its box.
+  TextBounds PrintedFooterBox(int i, PageRecordRef page, TextPoint* at, char* text, FontDescription* font) {
+    const CellSpan span = ListSpan(ItemEventList(kGlobalObjectList, kGlobalTextItem));
+    EXPECT_GE(UnpackEventText(span, events_[static_cast<size_t>(i)], text, font), 0);
+    const GlobalFormatRef g = WorkingFormat();
+    const int left = Px(g.Margin(0)), right = Px(page.Width()) - Px(g.Margin(1));
+    *at = TextPoint{(left + right) / 2, Px(page.Bottom() - page.Top()) - Px(g.Margin(3))};
+    TextBounds box;
+    MeasureTextAt(at->x, at->y, text, *font, &box);
+    return box;
+  }
+  std::vector<uint32_t> Pixels(const TextBounds& b) {
+    std::vector<uint32_t> out;
+    for (int y = b.top; y < b.bottom; ++y)
+      for (int x = b.left; x < b.right; ++x) out.push_back(At(x, y));
+    return out;
+  }
+  std::vector<Ptr32> events_;
+};
+
+TEST_F(GlobalTextPageTest, APrintedFooterStandsCentredAtTheFooterDistance) {
+  PutGlobals({{"Footer", 4, 4, 5}, {"Title", 2, 4, 1}});
+  ScoreScale().printing = true;
+  canvas_->Fill(0x00FFFFFF);
+  ASSERT_EQ(DrawScorePages(window->address(), 2), 1);
+  EXPECT_EQ(LastPageDraw().globalTexts, 1);  // the title shows on page 1 only
+  TextPoint at;
+  char text[128];
+  FontDescription font;
+  const TextBounds box = PrintedFooterBox(0, pages_[1], &at, text, &font);
+  ASSERT_LT(box.left, box.right);
+  const std::vector<uint32_t> drawn = Pixels(box);
+  // The same text drawn alone at the expected point gives the same pixels.
+  canvas_->Fill(0x00FFFFFF);
+  DrawTextWithFont(at.x, at.y, text, font);
+  EXPECT_EQ(drawn, Pixels(box));
+  EXPECT_GT(Ink(box.left, box.top, box.right - box.left, box.bottom - box.top), 0);
+  // Page 1 has both.
+  canvas_->Fill(0x00FFFFFF);
+  ASSERT_EQ(DrawScorePages(window->address(), 1), 1);
+  ScoreScale().printing = false;
+  EXPECT_EQ(LastPageDraw().globalTexts, 2);
+  EXPECT_GT(Ink(box.left, box.top, box.right - box.left, box.bottom - box.top), 0);
+}
+
+TEST_F(GlobalTextPageTest, TheTitleIsMissingFromLaterPages) {
+  // A header text: its baseline the top margin below the printable top.
+  PutGlobals({{"Title", 2, 4, 1}});
+  ScoreScale().printing = true;
+  canvas_->Fill(0x00FFFFFF);
+  ASSERT_EQ(DrawScorePages(window->address(), 1), 1);
+  const int titleInk = Ink(0, 0, kPageCanvasW, Px(WorkingFormat().Margin(2)) + 4);
+  EXPECT_GT(titleInk, 0);
+  canvas_->Fill(0x00FFFFFF);
+  ASSERT_EQ(DrawScorePages(window->address(), 2), 1);
+  EXPECT_EQ(LastPageDraw().globalTexts, 0);
+  EXPECT_EQ(Ink(0, 0, kPageCanvasW, Px(WorkingFormat().Margin(2)) + 4), 0);
+  ScoreScale().printing = false;
+}
+
+TEST_F(GlobalTextPageTest, PassZeroRegistersAGlobalTextsRegionOnItsPage) {
+  PutGlobals({{"Footer", 4, 4, 5}});
+  PageRegionsSink sink;
+  ScoreDraw().sink = &sink;
+  ScoreScale().printing = true;
+  {
+    ScopedDrawingPass p(kPassRegions);
+    ASSERT_EQ(DrawScorePages(window->address(), 2), 1);
+  }
+  ScoreScale().printing = false;
+  ScoreDraw().sink = nullptr;
+  TextPoint at;
+  char text[128];
+  FontDescription font;
+  const TextBounds box = PrintedFooterBox(0, pages_[1], &at, text, &font);
+  int found = 0;
+  for (const auto& r : sink.regions)
+    if (r.d == &TextObjectRegion().item) {
+      ++found;
+      EXPECT_EQ(r.x, box.left);
+      EXPECT_EQ(r.y, box.top);
+      EXPECT_EQ(r.w, box.right - box.left);
+      EXPECT_EQ(r.h, box.bottom - box.top);
+    }
+  EXPECT_EQ(found, 1);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
+#include "platform/preferences.h"
 #include "platform/text_edit_fields.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
@@ -31,6 +32,7 @@
 #include "score/edit/score_points.h"
 #include "score/edit/staff_clicks.h"
 #include "score/edit/score_text_edit.h"
+#include "score/edit/score_text_menus.h"
 #include "score/edit/text_object_edit.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/score_relayout.h"
@@ -41,9 +43,11 @@
 #include "score/model/score_text_events.h"
 #include "score/model/style_caches.h"
 #include "score/model/text_event_record.h"
+#include "score/model/text_styles.h"
 #include "score/window/score_window_core.h"
 #include "song/arrangement_compile.h"
 #include "song/edit_lock.h"
+#include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_text.h"
 #include "song/launches.h"
@@ -628,6 +632,272 @@ TEST_F(TextObjectEditTest, ARepeatEndingsLabelIsClickedSelectedDraggedAndEdited)
   ResetScoreClicksForTesting();
   ResetStaffClicksForTesting();
   seen = nullptr;
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+TEST(ShownSequenceWordTest, ThePositionMovesByTheStaffsOffsetWithinTheEventRange) {
+  struct Case {
+    uint32_t word;
+    int32_t offset;
+    uint32_t want;
+  } cases[] = {
+      {0x00960070u, 0, 0x00960070u},
+      {0x00960070u, 0x3C0000, 0x00D20070u},        // a sequence starting a bar later
+      {0x00D20071u, -0x3C0000, 0x00960071u},       // the voice nibble stays
+      {0x00100070u, -0x3C0000, 0x00000070u},       // never before 0
+      {0x7E000070u, 0x7F000000, 0x7EF10070u},      // never past the last position
+      {0x80960070u, 0x100, 0x80960170u},           // bit 31 stays
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ShownSequenceWord(c.word, c.offset), c.want) << std::hex << c.word << " " << c.offset;
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+void FaceBoldInWindow() {
+  PrepareScoreWindow(g_window, false);
+  SetScoreTextFace(1);
+}
+
+// Edits of texts made through the score's undo step: undoing gives the
+// sequence's bytes back exactly.
+class TextUndoTest : public TextObjectEditTest {
+ protected:
+  void SetUp() override {
+    TextObjectEditTest::SetUp();
+    ResetUndoForTesting();
+    Preferences().SetUndoUnasked(true);
+  }
+  void TearDown() override {
+    Preferences().SetUndoUnasked(false);
+    ResetUndoForTesting();
+    TextObjectEditTest::TearDown();
+  }
+  // The sequence's cells up to and with its end marker.
+  std::vector<uint8_t> Bytes() {
+    const Ptr32 list = Events(seq);
+    const Ptr32 end = ListEndMarker(ListSpan(list));
+    EXPECT_NE(end, 0u);
+    std::vector<uint8_t> out(end + kEventCellSize - list);
+    std::memcpy(out.data(), host::HostPtr(list), out.size());
+    return out;
+  }
+};
+
+TEST_F(TextUndoTest, AnEditedTextUndoesToTheExactBytes) {
+  Open(TextThenNote({.kind = 60, .text = "cresc.", .sizeChange = 2}));
+  const std::vector<uint8_t> before = Bytes();
+  struct Case {
+    const char* typed;
+    std::vector<std::string> after;
+  } cases[] = {
+      {"poco a poco crescendo molto", {"cresc.poco a poco crescendo molto"}},  // grows by cells
+      {"", {"cresc."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EditFirstText();
+    ASSERT_TRUE(Seen().opened);
+    Caret(6, 6);
+    host::automation::TypeText(c.typed);
+    host::automation::KeyPress(host::VK_TAB);
+    host::automation::RunUntilIdle();
+    EXPECT_EQ(Texts(), c.after);
+    EXPECT_STREQ(GetUndoName(), kTextEditUndoName);
+    DoUndo();
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"cresc."}));
+  }
+  // An emptied text is deleted, and the undo brings it back.
+  EditFirstText();
+  ASSERT_TRUE(Seen().opened);
+  TESetSelect(0, 6, score::ScoreTextEditField());
+  host::automation::KeyPress(host::VK_BACK);
+  host::automation::KeyPress(host::VK_TAB);
+  host::automation::RunUntilIdle();
+  EXPECT_TRUE(Texts().empty());
+  DoUndo();
+  EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(TextUndoTest, ANewLyricUndoesToTheExactBytesAndAnEmptyOneKeepsThePreviousStep) {
+  Open(TextThenNote({.kind = 60, .text = "Title"}));
+  const std::vector<uint8_t> before = Bytes();
+  SetGatheredTextParametersForTesting(GatheredTextParams{true, 0});
+  ASSERT_TRUE(PointerOnStaff());
+  CallWindowHandler(record, InsertTextInWindow);
+  ASSERT_TRUE(Seen().opened);
+  host::automation::TypeText("Hal");
+  host::automation::KeyPress(host::VK_TAB);
+  host::automation::RunUntilIdle();
+  ASSERT_EQ(Texts().size(), 2u);
+  EXPECT_STREQ(GetUndoName(), kInsertLyricUndoName);
+  const std::vector<uint8_t> withLyric = Bytes();
+  // An empty new text neither inserts nor names a step.
+  ASSERT_TRUE(PointerOnStaff());
+  CallWindowHandler(record, InsertTextInWindow);
+  ASSERT_TRUE(Seen().opened);
+  host::automation::KeyPress(host::VK_RETURN);
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(Bytes(), withLyric);
+  EXPECT_STREQ(GetUndoName(), kInsertLyricUndoName);
+  DoUndo();
+  EXPECT_EQ(Bytes(), before);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Title"}));
+}
+
+TEST_F(TextUndoTest, AFaceChangeUndoesToTheExactBytes) {
+  Open(TextThenNote({.kind = 60, .text = "dolce"}));
+  SetCellSelected(FirstText(), true);
+  const std::vector<uint8_t> before = Bytes();
+  CallWindowHandler(record, FaceBoldInWindow);
+  EXPECT_STREQ(GetUndoName(), "Text Face");
+  const TextEventHeaderRef text(FirstText());
+  EXPECT_EQ(text.FaceMask() & kTextFaceBold, kTextFaceBold);
+  EXPECT_EQ(text.Face() & kTextFaceBold, kTextFaceBold);
+  EXPECT_NE(Bytes(), before);
+  DoUndo();
+  EXPECT_EQ(Bytes(), before);
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+void MenuBoldInWindow() {
+  PrepareScoreWindow(g_window, false);
+  SetScoreTextFace(1);
+}
+void MenuSizeInWindow() {
+  PrepareScoreWindow(g_window, false);
+  SetScoreTextSize(24);
+}
+
+TEST_F(TextObjectEditTest, TheOpenEditFollowsTheTextMenusSizeAndFace) {
+  InstallTextMenuEditHooks();
+  Open(TextThenNote({.kind = 60, .text = "dolce"}));
+  SetCellSelected(FirstText(), true);
+  EditFirstText(120, 100);
+  ASSERT_TRUE(score::ScoreTextEditOpen());
+  Caret(5, 5);
+  host::automation::TypeText(" e");
+  host::automation::RunUntilIdle();
+  const TEFontSpec plain = TEGetFontSpec(score::ScoreTextEditField());
+  EXPECT_EQ(plain.style & kFaceBold, 0);
+  const TextBounds before = score::ScoreTextEditBounds();
+  // Bold from the face menu: the edit reopens bold at the same origin with
+  // the typed text.
+  CallWindowHandler(record, MenuBoldInWindow);
+  ASSERT_TRUE(score::ScoreTextEditOpen());
+  const TEFontSpec bold = TEGetFontSpec(score::ScoreTextEditField());
+  EXPECT_EQ(bold.style & kFaceBold, kFaceBold);
+  EXPECT_EQ(bold.size, plain.size);
+  EXPECT_EQ(FieldText(), "dolce e");
+  EXPECT_EQ(score::ScoreTextEditBounds().left, before.left);
+  EXPECT_EQ(score::ScoreTextEditBounds().top, before.top);
+  EXPECT_EQ(score::ScoreTextEditFont().face & kFaceBold, kFaceBold);
+  // A larger plain-text size: the text's style grows and the edit with it.
+  CallWindowHandler(record, MenuSizeInWindow);
+  ASSERT_TRUE(score::ScoreTextEditOpen());
+  const TEFontSpec large = TEGetFontSpec(score::ScoreTextEditField());
+  EXPECT_GT(large.size, plain.size);
+  EXPECT_EQ(large.style & kFaceBold, kFaceBold) << "the face stays";
+  EXPECT_EQ(FieldText(), "dolce e");
+  EXPECT_GT(score::ScoreTextEditBounds().bottom - score::ScoreTextEditBounds().top, before.bottom - before.top);
+  host::automation::KeyPress(host::VK_TAB);
+  host::automation::RunUntilIdle();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"dolce e"}));
+  // No edit open: the menus change nothing of one.
+  CallWindowHandler(record, MenuBoldInWindow);
+  EXPECT_FALSE(score::ScoreTextEditOpen());
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+void TextToolStaffClickInWindow() {
+  PrepareScoreWindow(g_window, false);
+  CurrentTool() = kToolText;
+  ClickStaff(nullptr, Input().mouseX, Input().mouseY, host::HostPtr(g_window));
+}
+
+TEST_F(TextObjectEditTest, TheTextToolOnAStaffStartsANewText) {
+  ResetStaffClicksForTesting();
+  Open(TextThenNote({.kind = 60, .text = "Title"}));
+  SetGatheredTextParametersForTesting(GatheredTextParams{false, 0});
+  ASSERT_TRUE(PointerOnStaff());
+  CallWindowHandler(record, TextToolStaffClickInWindow);
+  ASSERT_TRUE(score::ScoreTextEditOpen()) << "the new text's edit opened at the pointer";
+  host::automation::TypeText("Coda");
+  host::automation::KeyPress(host::VK_TAB);
+  host::automation::RunUntilIdle();
+  std::vector<std::string> texts = Texts();
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"Coda", "Title"}));
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+class SignatureTextUndoTest : public TextUndoTest {
+ protected:
+  std::vector<uint8_t> SignatureBytes() {
+    const Ptr32 list = ItemEventList(kSignatureList, 0);
+    const Ptr32 end = ListEndMarker(ListSpan(list));
+    EXPECT_NE(end, 0u);
+    std::vector<uint8_t> out(end + kEventCellSize - list);
+    std::memcpy(out.data(), host::HostPtr(list), out.size());
+    return out;
+  }
+};
+
+TEST_F(SignatureTextUndoTest, ARepeatEndingsLabelEditUndoesToTheExactBytes) {
+  Open(TextThenNote({.kind = 60, .text = "x"}));
+  Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
+  dirty();
+  ASSERT_EQ(InsertEventSpace(end, 2), 0);
+  EndSongEdit();
+  end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
+  const Ptr32 ending = end - 2 * kEventCellSize;
+  SetCellWord(ending, static_cast<uint32_t>(kBarOnePosition) | 0x70u);
+  SetCellData(ending, 76 << 8);
+  SetCellWord(ending + kEventCellSize, 0x80000000u);
+  SetCellData(ending + kEventCellSize, 0);
+  ASSERT_NE(SetEventText(Window(), kSignatureList, 0, ending, "1.", false), 0u);
+  const std::vector<uint8_t> before = SignatureBytes();
+  Seen().list = kSignatureList;
+  Seen().item = 0;
+  Seen().offset = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0))) - 3 * kEventCellSize -
+                  ItemEventList(kSignatureList, 0);
+  Seen().x = 120;
+  Seen().y = 100;
+  CallWindowHandler(record, OpenEditInWindow);
+  ASSERT_TRUE(Seen().opened);
+  ASSERT_EQ(FieldText(), "1.");
+  TESetText("1.-2.-3.-4.", score::ScoreTextEditField());
+  host::automation::KeyPress(host::VK_TAB);
+  host::automation::RunUntilIdle();
+  EXPECT_NE(SignatureBytes(), before);
+  EXPECT_STREQ(GetUndoName(), kTextEditUndoName);
+  DoUndo();
+  EXPECT_EQ(SignatureBytes(), before);
 }
 
 }  // namespace

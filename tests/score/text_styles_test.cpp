@@ -19,6 +19,7 @@
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
+#include "song/value_change_services.h"
 #include "score/model/text_event_record.h"
 #include "song/event_cells.h"
 #include "tests/forms/font_list_support.h"
@@ -294,6 +295,40 @@ TEST_F(TextStylesTest, SettingAStylesFontWritesItsRecordAndMeasuresItsTexts) {
   SetTextStyleFont(-4, "Arial", 40, kTextFaceItalic);
   EXPECT_EQ(std::memcmp(was.data(), host::HostPtr(DefaultTextStyle().Address()), kTextStyleSize), 0);
   EXPECT_FALSE(IsTextStyle(kChordRootStyle));
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+// The score's answer to the song layer's TextStyleOffset: the style's size
+// field, the default record's for offsets that name no record.
+TEST_F(TextStylesTest, TheValueChangesReadTheStylesSizeAsItsBase) {
+  SetTextStyleOffsetRoutine(nullptr);
+  EXPECT_EQ(TextStyleOffset(0), 0) << "nothing registered yet";
+  SetTextStyleOffsetRoutine(TextStyleBaseSize);
+  const int32_t big = CreateTextStyle(-1, "Lyrics big", "la", "Arial", 18, kTextFaceBold, 0);
+  ASSERT_GT(big, 0);
+  const int32_t beyond = static_cast<int32_t>(ListSize(kTextStyleList));
+  struct Case {
+    int32_t style, want;
+  } cases[] = {
+      {big, 18},
+      {big | 0x8000, 18},           // the continuation bit of the event's style field is not part of it
+      {kPlainTextStyle, 10},        // fixed slots keep their sizes
+      {kTablatureStyle, 8},
+      {kTupletsStyle, 10},
+      {beyond + 40, 12},            // no record there: the default record
+      {2, 12},                      // not a multiple of 4
+      {-4, 12},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextStyleOffset(c.style), c.want) << c.style;
+  // A size changed in the record is what the next change reads.
+  TextStyleRef(GetItem(kTextStyleList, big)).SetPointSize(24);
+  EXPECT_EQ(TextStyleOffset(big), 24);
+  SetTextStyleOffsetRoutine(nullptr);
 }
 
 }  // namespace
