@@ -89,13 +89,13 @@ TEST_F(ScoreBandTrackingTest, EachStepInvertsOnlyWhatChangedAndTheWayBackRestore
 
 // The scripted mouse of the tracking loop: each poll takes the next point;
 // before moving on it checks the band the previous poll left on the screen.
-struct Step {
+struct BandStep {
   int x, y;
   bool still;  // the mouse rested (the periodic pass runs around the band;
               // it repaints this bare test window, so the cases keep moving)
 };
 struct Script {
-  std::vector<Step> steps;
+  std::vector<BandStep> steps;
   size_t at = 0;
   int startX = 0, startY = 0;
   int lastX = 0, lastY = 0;
@@ -119,7 +119,7 @@ void Poll(InputState& in) {
     in.buttons = 0;
     return;
   }
-  const Step& step = s.steps[s.at++];
+  const BandStep& step = s.steps[s.at++];
   in.mouseX = static_cast<int16_t>(step.x);
   in.mouseY = static_cast<int16_t>(step.y);
   in.moved = step.still ? 0 : 1;
@@ -132,7 +132,7 @@ TEST_F(ScoreBandTrackingTest, ADraggedBandShowsInvertedAtEveryPassAndIsGoneAfter
   struct Case {
     const char* name;
     int startX, startY;
-    std::vector<Step> steps;
+    std::vector<BandStep> steps;
     host::RECT want;
   };
   const std::vector<Case> cases = {

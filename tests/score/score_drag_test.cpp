@@ -180,13 +180,13 @@ TEST(ScoreDragRules, RepeatEndingPositionAndLength) {
 
 // ---- Scripted drags ----
 
-struct Step {
+struct DragStep {
   int x, y;
   uint16_t modifiers = 0;
   uint8_t shiftPresses = 0;
 };
-std::vector<Step>& Script() {
-  static std::vector<Step> s;
+std::vector<DragStep>& Script() {
+  static std::vector<DragStep> s;
   return s;
 }
 size_t& ScriptAt() {
@@ -194,12 +194,12 @@ size_t& ScriptAt() {
   return at;
 }
 void ScriptedPoll(InputState& in) {
-  const std::vector<Step>& s = Script();
+  const std::vector<DragStep>& s = Script();
   if (ScriptAt() >= s.size()) {
     in.buttons = 0;
     return;
   }
-  const Step& step = s[ScriptAt()++];
+  const DragStep& step = s[ScriptAt()++];
   in.mouseX = static_cast<int16_t>(step.x);
   in.mouseY = static_cast<int16_t>(step.y);
   in.modifiers = step.modifiers;
@@ -287,7 +287,7 @@ class ScoreDragTest : public NotationFixture {
   // The window x of a tick of the staff.
   int XAt(int tick) { return ClockToX(window->address(), At(tick)); }
   // Presses on the note's head, follows the steps and releases.
-  void Drag(Ptr32 note, const std::vector<Step>& steps, uint16_t pressModifiers = 0) {
+  void Drag(Ptr32 note, const std::vector<DragStep>& steps, uint16_t pressModifiers = 0) {
     const HeadRecorder::Head& h = HeadOf(note);
     Script() = steps;
     ScriptAt() = 0;

@@ -85,12 +85,12 @@ TEST_F(ScoreSelectNextTest, NextAndPreviousEventWithinAStaffAndOnToTheLinkedLine
       {Join({StepNote(0, 65), StepNote(240, 67)}), 1, 1},
   }));
   ASSERT_EQ(StaffCount(), 2);
-  struct Step {
+  struct NextStep {
     int direction;
     const char* want;
   };
   Pick(0, 0);
-  const Step steps[] = {
+  const NextStep steps[] = {
       {kSelectNextEvent, "s0e2 "},      // the program change is no score event
       {kSelectNextEvent, "s0e3 "},
       {kSelectNextEvent, "s1e0 "},      // the staff's end: the next part's line
@@ -103,7 +103,7 @@ TEST_F(ScoreSelectNextTest, NextAndPreviousEventWithinAStaffAndOnToTheLinkedLine
       {kSelectPreviousEvent, "s0e0 "},
       {kSelectPreviousEvent, "s0e0 "},  // the first line's start: nothing
   };
-  for (const Step& s : steps) {
+  for (const NextStep& s : steps) {
     SCOPED_TRACE(::testing::Message() << "direction " << s.direction << " to " << s.want);
     SelectNextObject(s.direction);
     EXPECT_EQ(Selected(), s.want);

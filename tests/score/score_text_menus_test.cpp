@@ -287,12 +287,12 @@ TEST_F(ScoreTextMenusTest, AFaceChangeSetsMaskAndBitsOfTheSelectedTexts) {
 
 TEST_F(ScoreTextMenusTest, FaceItemsToggleTheCurrentFaceAndNameTheUndoStep) {
   SetUndoName("Before");
-  struct Step {
+  struct FaceStep {
     int item;
     uint8_t face;
   };
-  const Step steps[] = {{1, 0x01}, {6, 0x41}, {1, 0x40}, {0, 0x00}, {5, 0x80}, {5, 0x00}};
-  for (const Step& s : steps) {
+  const FaceStep steps[] = {{1, 0x01}, {6, 0x41}, {1, 0x40}, {0, 0x00}, {5, 0x80}, {5, 0x00}};
+  for (const FaceStep& s : steps) {
     EXPECT_EQ(TextFaceMenuCommand(s.item), 0);
     EXPECT_EQ(CurrentTextMenuValues().face, s.face) << s.item;
     for (int i = 0; i < kTextFaceItems; ++i) {
