@@ -363,9 +363,12 @@ void PasteFromClipboard(int pasteKind, int32_t target, int32_t position, int32_t
   }
   Ptr32 events = ItemEventList(list, into);
   if (events) DeselectAll(events);
-  // The pasted events come in selected.
+  // The image's events are all selected and come in selected; the target's
+  // own are not.  The copy takes the selected events, so that its deep copy
+  // runs over the pasted Launches only: the target's own Launches play
+  // sequences of this song, not of the image, and must keep them.
   dirty();
-  CopyEvents(block, list, source, list, into, 0, kCopyMerged | 0x68);
+  CopyEvents(block, list, source, list, into, 0, kCopyDeep | 0x28);
   EndSongEdit();
   if (pasteKind == kClipTempo) {
     MarkTempoChanged();

@@ -1,8 +1,9 @@
 // End to end: the Edit keys typed into an editor window run the window's
 // own Edit commands, as the key commands name them.  In the arrange window
 // Ctrl+A selects every part, Ctrl+X cuts them and Ctrl+Z brings them back
-// (`arrange list` shows each step); in the event list the same keys, Delete,
-// Ctrl+C and Ctrl+V work on the part's events (`event-list list`).
+// (`arrange list` shows each step), Ctrl+C and Ctrl+V copy and paste a part;
+// in the event list the same keys, Delete, Ctrl+C and Ctrl+V work on the
+// part's events (`event-list list`).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -114,6 +115,36 @@ TEST_F(EditKeysScriptTest, DeleteClearsTheSelectedPartInTheArrangeWindow) {
   EXPECT_EQ(Named(left, "Piano"), nullptr) << "the selected part is cleared: " << run.output;
   EXPECT_NE(Named(left, "Bass"), nullptr) << run.output;
   EXPECT_NE(Named(left, "Strings"), nullptr) << run.output;
+}
+
+TEST_F(EditKeysScriptTest, CtrlCAndCtrlVCopyAndPasteTheSelectedPartInTheArrangeWindow) {
+  WriteSong();
+  orvandel::testing_support::ProgramRun layout = RunScript("wait 300\narrange list\n", "Three.MID");
+  ASSERT_EQ(layout.exitCode, 0) << layout.output;
+  const std::vector<Listed> parts = ListedLaunches(layout.output);
+  ASSERT_EQ(parts.size(), 3u) << layout.output;
+  const Listed* piano = Named(parts, "Piano");
+  ASSERT_NE(piano, nullptr) << layout.output;
+  ASSERT_TRUE(piano->boxed) << layout.output;
+  orvandel::testing_support::ProgramRun run = RunScript(
+      "wait 300\nclick " + std::to_string(piano->x + piano->w / 2) + " " + std::to_string(piano->y + piano->h / 2) +
+          "\nwait 200\nkey ctrl+c\nwait 200\nlog @copied\narrange list\n"
+          "key ctrl+v\nwait 200\nlog @pasted\narrange list\n",
+      "Three.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<std::string> copied = LaunchLines(run.output, "@copied", "@pasted");
+  const std::vector<std::string> pasted = LaunchLines(run.output, "@pasted", "");
+  ASSERT_EQ(copied.size(), 3u) << "Ctrl+C leaves the parts: " << run.output;
+  ASSERT_EQ(pasted.size(), 4u) << "Ctrl+V adds one part: " << run.output;
+  EXPECT_EQ(SelectedCount(pasted), 1) << "the pasted part comes in selected: " << run.output;
+  const size_t at = run.output.find("@pasted");
+  ASSERT_NE(at, std::string::npos) << run.output;
+  const std::vector<Listed> after = ListedLaunches(run.output.substr(at));
+  int pianos = 0;
+  for (const Listed& l : after) pianos += l.name == "Piano" && l.track == piano->track && l.bar == piano->bar;
+  EXPECT_EQ(pianos, 2) << "a second Piano part where the first stands: " << run.output;
+  EXPECT_NE(Named(after, "Bass"), nullptr) << run.output;
+  EXPECT_NE(Named(after, "Strings"), nullptr) << run.output;
 }
 
 // The `event-list list` rows between the log marks `from` and `to`.

@@ -16,8 +16,10 @@
 #include "platform/preferences.h"
 #include "platform/text_tables.h"
 #include "song/arrange_functions.h"
+#include "song/event_cells.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
+#include "song/list_items.h"
 #include "song/song_header.h"
 #include "song/track_objects.h"
 #include "song/undo.h"
@@ -325,6 +327,39 @@ TEST_F(ArrangeMenusTest, CutAndPasteOfTheWindowsObjectsAreUndoneInOneStep) {
   alerts().clear();
   EXPECT_EQ(EditCommand(0), 1);
   EXPECT_TRUE(Starts().empty()) << "the paste undone: " << ::testing::PrintToString(alerts());
+}
+
+TEST_F(ArrangeMenusTest, CopyThenPasteAddsAPartPlayingACopyAndUndoGivesTheBytesBack) {
+  Ptr32 first = Object(1, 1, 0);
+  const int32_t played = LaunchRef(first).Sequence();
+  SetCellSelected(Object(2, 3, 0), false);
+  WindowRecord* arrange = OpenWindowOfType(WT_ARRANGE, -1);
+  ASSERT_NE(arrange, nullptr);
+  host::automation::RunUntilIdle();
+  ResetUndoForTesting();
+  EXPECT_TRUE(RunMenuItemNamed(arrange, "Copy"));
+  const std::vector<testing::Cell> rootBefore = Cells(Root());
+  const std::vector<testing::Cell> playedBefore = Cells(played);
+  ASSERT_EQ(Starts(), (std::vector<int32_t>{1 * kBar, 3 * kBar})) << "a copy leaves the parts";
+
+  EXPECT_TRUE(RunMenuItemNamed(arrange, "Paste"));
+  EXPECT_EQ(Starts(), (std::vector<int32_t>{1 * kBar, 1 * kBar, 3 * kBar})) << "one more part, at the copied time";
+  int32_t copy = -1;
+  CellSpan span = ListSpan(Events(Root()));
+  for (Ptr32 c = Events(Root()); !IsListEnd(span, c); c = NextEvent(span, c)) {
+    if (CellStatus(c) == kStatusLaunch && IsCellSelected(c)) copy = LaunchRef(c).Sequence();
+  }
+  ASSERT_GE(copy, 0) << "the pasted part comes in selected";
+  EXPECT_NE(copy, played) << "it plays a copy of the copied part's sequence";
+  EXPECT_EQ(Cells(copy), playedBefore);
+  EXPECT_EQ(Cells(played), playedBefore) << "the original is unchanged";
+  EXPECT_EQ(GetUndoName(), std::string("Paste"));
+
+  alerts().clear();
+  EXPECT_EQ(EditCommand(0), 1);
+  EXPECT_EQ(Cells(Root()), rootBefore) << "the folder's bytes back: " << ::testing::PrintToString(alerts());
+  EXPECT_EQ(Cells(played), playedBefore);
+  EXPECT_EQ(SequenceSlotState(copy), kSlotFree) << "the pasted copy is gone with the paste";
 }
 
 TEST_F(ArrangeMenusTest, TheGridItemShowsTheViewBitAndChoosingItTwiceRestoresIt) {

@@ -123,6 +123,49 @@ TEST_F(ClipboardTest, CutRemovesTheCopiedEventsAndLaunchesWithTheirSequences) {
   EXPECT_EQ(NotePositions(LaunchRef(back[0]).Sequence()), (std::vector<int32_t>{kPositionBar1}));
 }
 
+TEST_F(ClipboardTest, ACopiedLaunchPastedBesideItsOriginalPlaysACopyOfItsSequence) {
+  int32_t folder = NewFolder(2);
+  int32_t played = NewSeqWith({Note(kPositionBar1, 60, 90), Length(0x1000)});
+  // A second, unselected Launch on another track must be left alone too.
+  int32_t other = NewSeqWith({Note(kPositionBar1, 64, 90), Length(0x1000)});
+  CreateSeqOnTrack(folder, Origin() + kClipBar, other, 2, false);
+  Ptr32 launch = CreateSeqOnTrack(folder, Origin(), played, 1, false);
+  SetCellSelected(launch, true);
+  const std::vector<Cell> playedBefore = Cells(played);
+  const std::vector<Cell> otherBefore = Cells(other);
+  ASSERT_EQ(CopySeqToClipboard(folder), 0);
+  ASSERT_EQ(Launches(folder).size(), 2u) << "a copy leaves the folder";
+
+  PasteSeqEvents(folder);
+  EXPECT_TRUE(alerts().empty()) << ::testing::PrintToString(alerts());
+  std::vector<Ptr32> after = Launches(folder);
+  ASSERT_EQ(after.size(), 3u) << "the paste adds one Launch";
+  int originals = 0, others = 0, copies = 0;
+  for (Ptr32 c : after) {
+    const int32_t seq = LaunchRef(c).Sequence();
+    if (seq == played) {
+      ++originals;
+      EXPECT_FALSE(IsCellSelected(c)) << "the original is deselected";
+    } else if (seq == other) {
+      ++others;
+      EXPECT_FALSE(IsCellSelected(c));
+    } else {
+      ++copies;
+      EXPECT_TRUE(IsCellSelected(c)) << "the pasted Launch comes in selected";
+      EXPECT_EQ(PositionOfWord(CellWord(c)), Origin()) << "at the song time it was copied from";
+      EXPECT_EQ(LaunchRef(c).Track(), 1);
+      ASSERT_FALSE(IsFolder(seq));
+      EXPECT_EQ(NotePositions(seq), (std::vector<int32_t>{kPositionBar1}));
+      EXPECT_EQ(Data1OfWord(CellData(Events(seq))), 60) << "a copy of the copied Launch's sequence";
+    }
+  }
+  EXPECT_EQ(originals, 1);
+  EXPECT_EQ(others, 1);
+  EXPECT_EQ(copies, 1);
+  EXPECT_EQ(Cells(played), playedBefore) << "the original's sequence is unchanged";
+  EXPECT_EQ(Cells(other), otherBefore);
+}
+
 TEST_F(ClipboardTest, PastedLaunchesMoveToAGivenTrackOnlyFromOneTrack) {
   dirty();
   Ptr32 slot = AllocEnvironmentObject(0, -1, -1, 0);
