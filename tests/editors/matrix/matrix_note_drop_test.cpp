@@ -423,11 +423,12 @@ TEST_F(MatrixNoteDropTest, ADropIntoAnotherSongCopiesTheNotesThere) {
   drop.target = there;
   drop.timeDelta = 3840;  // a bar
   drop.pitchDelta = 5;
+  const auto clipboardBefore = ClipboardKind();
   EXPECT_EQ(ApplyNoteDrop(drop), there);
   EXPECT_EQ(CurrentSong(), song2) << "the target's song is current";
   EXPECT_EQ(NotesOf(there), (std::vector<std::vector<int>>{{50, 0, 0}, {65, 3840, 1}, {67, 4800, 1}, {72, 7680, 0}}));
   EXPECT_STREQ(GetUndoName(), "Copy and Drag");
-  EXPECT_EQ(ClipboardKind(), 0) << "the drop's own image is gone, the (empty) user clipboard back";
+  EXPECT_EQ(ClipboardKind(), clipboardBefore) << "the drop's own image is gone, the user's clipboard back";
   DoUndo();
   EXPECT_EQ(Cells(there), thereBefore);
   SetCurrentSong(song);
