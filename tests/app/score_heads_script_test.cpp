@@ -40,25 +40,25 @@ namespace fs = std::filesystem;
 constexpr int32_t kHeadsBar = 0xF0000;
 constexpr int32_t kHeadsQuarter = kHeadsBar / 4;
 
-struct Head {
+struct ListedHead {
   int pitch = 0, tick = 0, selected = 0, x = 0, y = 0;
-  bool operator==(const Head&) const = default;
+  bool operator==(const ListedHead&) const = default;
 };
 // The heads of one `score heads` listing: the lines after `from`, up to
 // the next listing's marker.
-std::vector<Head> HeadsIn(const std::string& output, const std::string& from, const std::string& to) {
+std::vector<ListedHead> ListedHeadsIn(const std::string& output, const std::string& from, const std::string& to) {
   size_t begin = output.find(from);
   if (begin == std::string::npos) return {};
   size_t end = to.empty() ? std::string::npos : output.find(to, begin);
   std::istringstream in(output.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
-  std::vector<Head> out;
+  std::vector<ListedHead> out;
   std::string line;
   while (std::getline(in, line)) {
     const size_t at = line.find("head ");
     if (at == std::string::npos) continue;
     std::istringstream words(line.substr(at));
     std::string word;
-    Head h;
+    ListedHead h;
     while (words >> word) {
       if (word == "head") words >> h.pitch;
       if (word == "tick") words >> h.tick;
@@ -109,15 +109,15 @@ class ScoreHeadsScriptTest : public testing::EventSongFixture {
 };
 
 // The score window of the song's root folder.
-const std::string kIn = "in \"Heads:1\" ";
+const std::string kInHeadsWindow = "in \"Heads:1\" ";
 
 TEST_F(ScoreHeadsScriptTest, TheListedHeadsStandWhereTheWindowDrawsThem) {
   ASSERT_NO_FATAL_FAILURE(OnePart());
   const std::string shot = (dir_ / "score.png").string();
   orvandel::testing_support::ProgramRun run =
-      Run("wait 200\nscore open\nwait 300\nlog listed\nscore heads\n" + kIn + "screenshot " + shot + "\n");
+      Run("wait 200\nscore open\nwait 300\nlog listed\nscore heads\n" + kInHeadsWindow + "screenshot " + shot + "\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  const std::vector<Head> heads = HeadsIn(run.output, "listed", "");
+  const std::vector<ListedHead> heads = ListedHeadsIn(run.output, "listed", "");
   ASSERT_EQ(heads.size(), 4u) << run.output;
   const int keys[] = {60, 64, 67, 72};
   for (size_t i = 0; i < heads.size(); ++i) {
@@ -139,7 +139,7 @@ TEST_F(ScoreHeadsScriptTest, TheListedHeadsStandWhereTheWindowDrawsThem) {
     const uint32_t c = picture.At(x + frameX, y + frameY) & 0xFFFFFFu;
     return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 0x60;
   };
-  for (const Head& h : heads) EXPECT_TRUE(dark(h.x, h.y)) << "ink at the head of " << h.pitch << " at " << h.x << "," << h.y;
+  for (const ListedHead& h : heads) EXPECT_TRUE(dark(h.x, h.y)) << "ink at the head of " << h.pitch << " at " << h.x << "," << h.y;
   EXPECT_FALSE(dark(heads[3].x, heads[3].y - 12)) << "paper above the top head";
 }
 

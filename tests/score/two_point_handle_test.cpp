@@ -35,7 +35,7 @@ namespace {
 
 // A slur (meta 64) from tick 0 to 1920 over the notes, its points' offsets
 // biased as the song keeps them.
-std::vector<Cell> SlurCells(int x1, int y1, int x2, int y2, int ax, int ay) {
+std::vector<Cell> HandleSlurCells(int x1, int y1, int x2, int y2, int ax, int ay) {
   auto point = [](int x, int y) {
     const uint32_t wx = 0x8000u | ((static_cast<uint32_t>(x) + 0x4000u) & 0x7FFFu);
     const uint16_t wy = static_cast<uint16_t>(0x8000u | ((static_cast<uint32_t>(y) + 0x4000u) & 0x7FFFu));
@@ -48,30 +48,30 @@ std::vector<Cell> SlurCells(int x1, int y1, int x2, int y2, int ax, int ay) {
           point(ax, ay)};
 }
 
-struct Step {
+struct HandleStep {
   int x, y;
 };
-std::vector<Step>& Script() {
-  static std::vector<Step> s;
+std::vector<HandleStep>& HandleScript() {
+  static std::vector<HandleStep> s;
   return s;
 }
-size_t& ScriptAt() {
+size_t& HandleScriptAt() {
   static size_t at = 0;
   return at;
 }
-void ScriptedPoll(InputState& in) {
-  if (ScriptAt() >= Script().size()) {
+void HandlePoll(InputState& in) {
+  if (HandleScriptAt() >= HandleScript().size()) {
     in.buttons = 0;
     return;
   }
-  const Step& step = Script()[ScriptAt()++];
+  const HandleStep& step = HandleScript()[HandleScriptAt()++];
   in.mouseX = static_cast<int16_t>(step.x);
   in.mouseY = static_cast<int16_t>(step.y);
   in.buttons = kButtonLeft;
 }
 
 // Every region the regions pass hands out, in order.
-class RegionRecorder : public ScoreWalkSink {
+class HandleRegionRecorder : public ScoreWalkSink {
  public:
   void Region(SpecItem* d, int x, int y, int w, int h, DataPtr data) override {
     regions.push_back({d, x, y, w, h, data ? host::ToAddr32(data) : 0});
@@ -124,7 +124,7 @@ class TwoPointHandleTest : public NotationFixture {
     NotationFixture::TearDown();
   }
   void Ready(bool selected) {
-    seq = Staff(Join({SlurCells(0, 8, 0, 8, 0, 24), NoteLine(0, 960, 4, 960, {67, 67, 67, 67})}), 2);
+    seq = Staff(Join({HandleSlurCells(0, 8, 0, 8, 0, 24), NoteLine(0, 960, 4, 960, {67, 67, 67, 67})}), 2);
     Show(seq);
     EditorWindowRef w(window->address());
     w.SetToolbarHeight(0);
@@ -145,7 +145,7 @@ class TwoPointHandleTest : public NotationFixture {
     ResetChangeQueue();
   }
   void Record() {
-    RegionRecorder rec;
+    HandleRegionRecorder rec;
     ScoreDrawPassIn(window->address(), kPassRegions, &rec);
     regions = rec.regions;
   }
@@ -155,8 +155,8 @@ class TwoPointHandleTest : public NotationFixture {
     return 0;
   }
   // The regions of a descriptor, and the index of the first one.
-  std::vector<RegionRecorder::Seen> Of(SpecItem* d) const {
-    std::vector<RegionRecorder::Seen> out;
+  std::vector<HandleRegionRecorder::Seen> Of(SpecItem* d) const {
+    std::vector<HandleRegionRecorder::Seen> out;
     for (const auto& r : regions)
       if (r.descriptor == d) out.push_back(r);
     return out;
@@ -178,10 +178,10 @@ class TwoPointHandleTest : public NotationFixture {
   }
   // Presses on a handle region (its centre) through its click routine,
   // follows the steps and releases.
-  void PressHandle(const RegionRecorder::Seen& handle, bool end, const std::vector<Step>& steps, uint16_t modifiers) {
-    Script() = steps;
-    ScriptAt() = 0;
-    SetMousePollRoutine(&ScriptedPoll);
+  void PressHandle(const HandleRegionRecorder::Seen& handle, bool end, const std::vector<HandleStep>& steps, uint16_t modifiers) {
+    HandleScript() = steps;
+    HandleScriptAt() = 0;
+    SetMousePollRoutine(&HandlePoll);
     Input().mouseX = static_cast<int16_t>(handle.x + handle.w / 2);
     Input().mouseY = static_cast<int16_t>(handle.y + handle.h / 2);
     Input().modifiers = modifiers;
@@ -253,7 +253,7 @@ class TwoPointHandleTest : public NotationFixture {
   }
 
   int32_t seq = -1;
-  std::vector<RegionRecorder::Seen> regions;
+  std::vector<HandleRegionRecorder::Seen> regions;
 };
 
 TEST_F(TwoPointHandleTest, OnlyASelectedSlurHasHandlesAndTheyLieOverItsBoxAtItsPoints) {
