@@ -8,7 +8,9 @@
 #include "platform/mouse_tracking.h"
 #include "platform/window_types.h"
 #include "score/draw/drawing_pass.h"
+#include "score/draw/two_point_handles.h"
 #include "score/edit/hover_frame.h"
+#include "score/edit/score_changes.h"
 #include "score/edit/score_drag.h"
 #include "score/edit/score_edit_commands.h"
 #include "score/edit/score_selection.h"
@@ -69,6 +71,10 @@ void ClickDragSelection(DataPtr object) { DragScoreObject(object ? host::ToAddr3
 // The text tool: the new text follows the pointer from the click.
 void ClickStartText(int, int) { InsertText(); }
 
+void ClickDragHandle(DataPtr event, int flags, int vectorX, int vectorY) {
+  DragObjectHandle(event ? host::ToAddr32(event) : 0, flags, vectorX, vectorY);
+}
+
 void ClickOpenEventList(int32_t sequence) { FindWindowOfType(WT_EVENT_LIST, sequence, kClickEventListOptions); }
 void ClickPlayEvent(DataPtr event) { PlaySelectedEvent(event ? host::ToAddr32(event) : 0, 0); }
 
@@ -91,6 +97,7 @@ ScoreClickServices ClickDefaults() {
   s.waitMouseUp = WaitMouseUp;
   s.selectSequenceAndBand = ClickSelectSequenceAndBand;
   s.enterSequence = ClickEnterSequence;
+  s.dragHandle = ClickDragHandle;
   return s;
 }
 ScoreClickServices g_clickServices = ClickDefaults();
@@ -200,6 +207,28 @@ int ClickSequenceBox(SpecItem*, int, int, DataPtr data) {
   else g_clickServices.selectSequenceAndBand(data);
   return 0;
 }
+
+namespace {
+
+int ClickTwoPointHandle(DataPtr data, bool end) {
+  SelectClickedStaff();
+  const uint8_t tool = CurrentTool();
+  if (ClickCommonTool(tool, data)) return 0;
+  if (tool != kToolPointer && tool != kToolScorePalette) return 0;
+  g_clickServices.selectObject(data);
+  if (!g_clickServices.clickHeld() || !data) return 0;
+  int vx = 0, vy = 0;
+  TwoPointHandleVector(host::ToAddr32(data), end, &vx, &vy);
+  int flags = end ? kDragEndPoint : kDragStartPoint;
+  if (ClickAltHeld()) flags |= kDragTimeFixed;
+  g_clickServices.dragHandle(data, flags, vx, vy);
+  return 0;
+}
+
+}  // namespace
+
+int ClickTwoPointStartHandle(SpecItem*, int, int, DataPtr data) { return ClickTwoPointHandle(data, false); }
+int ClickTwoPointEndHandle(SpecItem*, int, int, DataPtr data) { return ClickTwoPointHandle(data, true); }
 
 int ClickStaffLines(SpecItem* item, int x, int y, DataPtr data) {
   SelectClickedStaff();

@@ -48,6 +48,9 @@ struct ScoreClickServices {
   void (*waitMouseUp)();
   void (*selectSequenceAndBand)(DataPtr staffLine);  // select it, start a rubber band
   void (*enterSequence)(DataPtr staffLine);
+  // The drag of one handle of a two-point object: the drag flags and the
+  // handle's vector in pixels.
+  void (*dragHandle)(DataPtr event, int flags, int vectorX, int vectorY);
 };
 ScoreClickServices& ScoreClicks();
 // Tests: the services back to their defaults.
@@ -57,6 +60,12 @@ int ClickNote(SpecItem* item, int x, int y, DataPtr data);
 int ClickAttachedSymbol(SpecItem* item, int x, int y, DataPtr data);
 int ClickScoreSymbol(SpecItem* item, int x, int y, DataPtr data);
 int ClickSequenceBox(SpecItem* item, int x, int y, DataPtr data);
+// A handle of a selected two-point object: the pointer tools select the
+// object (a selection it belongs to stays) and, held, drag that end (with
+// Alt its time stays: only the graphic offsets move); the eraser, text and
+// pencil tools answer as on the object itself.
+int ClickTwoPointStartHandle(SpecItem* item, int x, int y, DataPtr data);
+int ClickTwoPointEndHandle(SpecItem* item, int x, int y, DataPtr data);
 // The empty part of a staff: the staff click (score/edit/staff_clicks.h).
 int ClickStaffLines(SpecItem* item, int x, int y, DataPtr data);
 

@@ -11,6 +11,7 @@
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/draw/thick_lines.h"
+#include "score/draw/two_point_handles.h"
 #include "score/layout/current_staff.h"
 #include "score/model/global_format.h"
 #include "score/model/score_symbol_cells.h"
@@ -234,6 +235,12 @@ void DrawTwoPointAt(DisplayObjectRef object, Ptr32 event, const DragOffsets& d, 
     case kPassRegions:
     case kPassBand:
       ScoreRegion(&ScoreHitRegions().scoreSymbol.item, b.left, b.top, w, h, ScoreEventData(offset));
+      // A selected object's handles lie over its box.
+      if (pass == kPassRegions)
+        TwoPointHandles(event, host::POINT{shape.start.x, shape.start.y}, host::POINT{shape.end.x, shape.end.y});
+      return;
+    case kPassDragRegion:
+      TwoPointHandles(event, host::POINT{shape.start.x, shape.start.y}, host::POINT{shape.end.x, shape.end.y});
       return;
     case kPassHover:
       if (FreeObjectHovered(offset)) XorFrameBox(b.left - 1, b.top - 1, w + 2, h + 2);

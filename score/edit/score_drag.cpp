@@ -17,6 +17,7 @@
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/draw/hit_region_clicks.h"
+#include "score/draw/two_point_handles.h"
 #include "score/edit/drag_info.h"
 #include "score/edit/dragged_notes.h"
 #include "score/edit/score_changes.h"
@@ -336,7 +337,15 @@ int DragScoreObjects(host::Addr32 event, int32_t grid, int pitchMode) {
     SelectStaff(staff);
     return 0;
   }
-  // 7. (The handle's own outline belongs to the two-point drawing.)
+  // 7. A handle drag shows the handle outline (XOR), taken off at the
+  // release so that a drag that changes nothing leaves no trace.
+  const bool outline = flags != 0;
+  const int32_t outlineClip[4] = {Walk().clipLeft, Walk().clipTop, Walk().clipRight, Walk().clipBottom};
+  if (outline) {
+    SetTwoPointHandleOutline(event, flags);
+    ScoreDrawPassIn(window, kPassDragRegion);
+    SelectStaff(staff);
+  }
   // 8.
   g_record.started = true;
   g_dragging = true;
@@ -399,6 +408,23 @@ int DragScoreObjects(host::Addr32 event, int32_t grid, int pitchMode) {
   HideInfoLine();
   ClearPointCache();
   g_dragging = false;
+  if (outline) {
+    // Over the same clip as at the start (the info line and the feedback
+    // leave the walk's clip elsewhere); a scroll moved the outline's pixels
+    // with the content, so the object's place now is where they are.
+    WalkContext& walk = Walk();
+    const int32_t saved[4] = {walk.clipLeft, walk.clipTop, walk.clipRight, walk.clipBottom};
+    walk.clipLeft = outlineClip[0];
+    walk.clipTop = outlineClip[1];
+    walk.clipRight = outlineClip[2];
+    walk.clipBottom = outlineClip[3];
+    ScoreDrawPassIn(window, kPassDragRegion);
+    walk.clipLeft = saved[0];
+    walk.clipTop = saved[1];
+    walk.clipRight = saved[2];
+    walk.clipBottom = saved[3];
+    SetTwoPointHandleOutline(0, 0);
+  }
   SelectStaff(staff);
   g_record.last = last;
   g_record.copy = lastCtrl;

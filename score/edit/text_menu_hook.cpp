@@ -7,19 +7,19 @@ namespace orvandel {
 
 namespace {
 
-struct TextMenus {
+struct HookedTextMenus {
   TextMenuUpdate update = nullptr;
   std::vector<const SpecItem*> trees;
 };
-TextMenus& Registered() {
-  static TextMenus menus;
+HookedTextMenus& HookedMenus() {
+  static HookedTextMenus menus;
   return menus;
 }
 
 }  // namespace
 
 void RegisterTextMenus(TextMenuUpdate update, std::initializer_list<const SpecItem*> trees) {
-  TextMenus& m = Registered();
+  HookedTextMenus& m = HookedMenus();
   m.update = update;
   m.trees.clear();
   if (update)
@@ -28,7 +28,7 @@ void RegisterTextMenus(TextMenuUpdate update, std::initializer_list<const SpecIt
 }
 
 void TextMenuHook(SpecItem* tree, int, int, DataPtr) {
-  const TextMenus& m = Registered();
+  const HookedTextMenus& m = HookedMenus();
   if (!tree || !m.update) return;
   if (std::find(m.trees.begin(), m.trees.end(), tree) != m.trees.end()) m.update();
 }

@@ -6,6 +6,7 @@
 #include "platform/editor_windows.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
+#include "score/edit/score_heads_script.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_data.h"
 #include "score/layout/score_window_record.h"
@@ -45,6 +46,7 @@ std::string CheckScoreStep(const std::vector<std::string>& args) {
   const std::string& verb = args[0];
   long n = 0;
   if (verb == "open") return args.size() == 1 ? "" : "score open takes nothing more";
+  if (verb == "heads") return args.size() == 1 ? "" : "score heads takes nothing more";
   if (verb == "expect-styles") return args.size() >= 2 ? "" : "score expect-styles needs the style names";
   if (verb == "page-view" || verb == "go-to-page") return args.size() == 1 ? "" : "score " + verb + " takes nothing more";
   if (verb == "expect-page")
@@ -203,6 +205,7 @@ std::string RunScoreStep(const std::vector<std::string>& args) {
     ScriptScoreWindow() = OpenWindowOfTypeKeepPort(WT_SCORE, -1);
     return ScriptScoreWindow() ? "" : "score: the score window did not open";
   }
+  if (verb == "heads") return LogScoreHeads(ScriptScoreWindow());
   if (verb == "expect-styles") return ExpectStyles(args);
   if (verb == "page-view") return ShowPageView();
   if (verb == "go-to-page") return OpenGoToPage();
@@ -233,12 +236,13 @@ void RegisterScoreScriptCommands() {
   c.check = [](const host::automation::ScriptStep& step) { return CheckScoreStep(step.args); };
   c.run = [](const host::automation::ScriptStep& step, host::HWND) { return RunScoreStep(step.args); };
   c.usage = "score open|zoom STEP|size W H|settings N|expect-styles NAME...|expect-format-version N|expect-format-byte OFFSET VALUE|"
-            "expect-staff-lines N|page-view|go-to-page|expect-page N";
+            "expect-staff-lines N|page-view|go-to-page|expect-page N|heads";
   c.help = "opens a score window on the song's root folder or score settings dialog N (0-5), sets the score window's "
            "zoom step (0-10) or its size, or fails unless the "
            "song's styles are those named (in list order), its global format has that version or that byte value "
            "at the offset, or the score window builds that many staff lines; switches the score window to its page view, "
-           "opens its go-to-page dialog, or fails unless the song position is the start of page N";
+           "opens its go-to-page dialog, or fails unless the song position is the start of page N; heads logs each note "
+           "head the score window shows (pitch, tick from bar 1, selected, centre in the window's client pixels)";
   c.section = "Program commands";
   host::automation::RegisterScriptCommand(c);
 }

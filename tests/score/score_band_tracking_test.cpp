@@ -15,13 +15,13 @@
 namespace orvandel::testing {
 namespace {
 
-constexpr int kW = 48, kH = 32;
+constexpr int kTrackW = 48, kTrackH = 32;
 
 class ScoreBandTrackingTest : public DrawingTest {
  protected:
   void SetUp() override {
     DrawingTest::SetUp();
-    OpenPortWindow(kW, kH, 32);
+    OpenPortWindow(kTrackW, kTrackH, 32);
     // Some ink under the band, so that an inversion is told from a fill.
     host::RECT ink{5, 4, 30, 9};
     host::FillRect(Port().dc, &ink, static_cast<host::HBRUSH>(host::GetStockObject(host::BLACK_BRUSH)));
@@ -31,8 +31,8 @@ class ScoreBandTrackingTest : public DrawingTest {
   }
   static std::vector<host::COLORREF> Snapshot() {
     std::vector<host::COLORREF> px;
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) px.push_back(Pixel(x, y));
+    for (int y = 0; y < kTrackH; ++y)
+      for (int x = 0; x < kTrackW; ++x) px.push_back(Pixel(x, y));
     return px;
   }
 
@@ -41,9 +41,9 @@ class ScoreBandTrackingTest : public DrawingTest {
   // rectangle (right and bottom exclusive) that should show inverted.
   int WrongPixels(const host::RECT& inverted) const {
     int wrong = 0;
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) {
-        const host::COLORREF was = original_[static_cast<size_t>(y * kW + x)];
+    for (int y = 0; y < kTrackH; ++y)
+      for (int x = 0; x < kTrackW; ++x) {
+        const host::COLORREF was = original_[static_cast<size_t>(y * kTrackW + x)];
         const bool in = x >= inverted.left && x < inverted.right && y >= inverted.top && y < inverted.bottom;
         const host::COLORREF want = in ? (~was & 0x00FFFFFF) : was;
         wrong += Pixel(x, y) != want;
@@ -53,13 +53,13 @@ class ScoreBandTrackingTest : public DrawingTest {
   std::vector<host::COLORREF> original_;
 };
 
-int Area(const host::RECT& r) {
+int TrackArea(const host::RECT& r) {
   return r.right > r.left && r.bottom > r.top ? (r.right - r.left) * (r.bottom - r.top) : 0;
 }
-int Overlap(const host::RECT& a, const host::RECT& b) {
+int TrackOverlap(const host::RECT& a, const host::RECT& b) {
   const host::RECT o{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                      std::min(a.bottom, b.bottom)};
-  return Area(o);
+  return TrackArea(o);
 }
 
 TEST_F(ScoreBandTrackingTest, EachStepInvertsOnlyWhatChangedAndTheWayBackRestoresThePixels) {
@@ -73,7 +73,7 @@ TEST_F(ScoreBandTrackingTest, EachStepInvertsOnlyWhatChangedAndTheWayBackRestore
   for (const host::RECT& next : steps) {
     SCOPED_TRACE(::testing::Message() << next.left << "," << next.top << " " << next.right << "," << next.bottom);
     const int inverted = InvertChangedStrips(Port().dc, now, next);
-    EXPECT_EQ(inverted, Area(now) + Area(next) - 2 * Overlap(now, next));
+    EXPECT_EQ(inverted, TrackArea(now) + TrackArea(next) - 2 * TrackOverlap(now, next));
     now = next;
     EXPECT_EQ(WrongPixels(now), 0);
   }
@@ -89,26 +89,26 @@ TEST_F(ScoreBandTrackingTest, EachStepInvertsOnlyWhatChangedAndTheWayBackRestore
 
 // The scripted mouse of the tracking loop: each poll takes the next point;
 // before moving on it checks the band the previous poll left on the screen.
-struct BandStep {
+struct TrackStep {
   int x, y;
   bool still;  // the mouse rested (the periodic pass runs around the band;
               // it repaints this bare test window, so the cases keep moving)
 };
-struct Script {
-  std::vector<BandStep> steps;
+struct TrackScript {
+  std::vector<TrackStep> steps;
   size_t at = 0;
   int startX = 0, startY = 0;
   int lastX = 0, lastY = 0;
   int wrongSeen = 0;
   ScoreBandTrackingTest* fixture = nullptr;
 };
-Script& TheScript() {
-  static Script s;
+TrackScript& TheTrackScript() {
+  static TrackScript s;
   return s;
 }
 
-void Poll(InputState& in) {
-  Script& s = TheScript();
+void TrackPoll(InputState& in) {
+  TrackScript& s = TheTrackScript();
   if (s.at > 0) {
     const host::RECT shown{std::min(s.startX, s.lastX), std::min(s.startY, s.lastY), std::max(s.startX, s.lastX) + 1,
                            std::max(s.startY, s.lastY) + 1};
@@ -119,7 +119,7 @@ void Poll(InputState& in) {
     in.buttons = 0;
     return;
   }
-  const BandStep& step = s.steps[s.at++];
+  const TrackStep& step = s.steps[s.at++];
   in.mouseX = static_cast<int16_t>(step.x);
   in.mouseY = static_cast<int16_t>(step.y);
   in.moved = step.still ? 0 : 1;
@@ -132,7 +132,7 @@ TEST_F(ScoreBandTrackingTest, ADraggedBandShowsInvertedAtEveryPassAndIsGoneAfter
   struct Case {
     const char* name;
     int startX, startY;
-    std::vector<BandStep> steps;
+    std::vector<TrackStep> steps;
     host::RECT want;
   };
   const std::vector<Case> cases = {
@@ -144,8 +144,8 @@ TEST_F(ScoreBandTrackingTest, ADraggedBandShowsInvertedAtEveryPassAndIsGoneAfter
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Script& s = TheScript();
-    s = Script{};
+    TrackScript& s = TheTrackScript();
+    s = TrackScript{};
     s.steps = c.steps;
     s.startX = s.lastX = c.startX;
     s.startY = s.lastY = c.startY;
@@ -153,7 +153,7 @@ TEST_F(ScoreBandTrackingTest, ADraggedBandShowsInvertedAtEveryPassAndIsGoneAfter
     Input().mouseX = static_cast<int16_t>(c.startX);
     Input().mouseY = static_cast<int16_t>(c.startY);
     Input().buttons = kButtonLeft;
-    SetMousePollRoutine(&Poll);
+    SetMousePollRoutine(&TrackPoll);
     const host::RECT got = TrackScoreRubberBand(0);
     SetMousePollRoutine(nullptr);
     EXPECT_EQ(s.at, c.steps.size());

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "editors/common/toolbox.h"
 #include "forms/change_queue.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
@@ -304,6 +305,80 @@ TEST_F(ScoreSelectionTest, ABandTogglesWhatItMeetsAndNamesTheSequence) {
   ResetChangeQueue();
   EXPECT_EQ(SelectInBand(window->address(), host::RECT{3000, 3000, 3100, 3100}), 0);
   EXPECT_TRUE(Notices().empty());
+}
+
+// The scripted mouse of a band: the press point is where the test left
+// the input; each poll takes the next point, then the buttons come up.
+std::vector<host::POINT>& BandScript() {
+  static std::vector<host::POINT> s;
+  return s;
+}
+size_t& BandScriptAt() {
+  static size_t at = 0;
+  return at;
+}
+void BandPoll(InputState& in) {
+  if (BandScriptAt() >= BandScript().size()) {
+    in.buttons = 0;
+    return;
+  }
+  const host::POINT p = BandScript()[BandScriptAt()++];
+  in.mouseX = static_cast<int16_t>(p.x);
+  in.mouseY = static_cast<int16_t>(p.y);
+  in.moved = 1;
+  in.buttons = kButtonLeft;
+}
+
+TEST_F(ScoreSelectionTest, ADraggedBandSelectsWhatItCoversWhicheverWayItIsDrawn) {
+  const int32_t n = Staff(Bars(1, 4, 72), 1);
+  ASSERT_NO_FATAL_FAILURE(Ready(n));
+  const std::vector<Ptr32> e = Events(n);
+  const auto& a = HeadOf(e[1]);
+  const auto& b = HeadOf(e[2]);
+  const int left = a.x - 1, top = std::min(a.y, b.y) - 1;
+  const int right = b.x + b.w + 1, bottom = std::max(a.y + a.h, b.y + b.h) + 1;
+  struct Case {
+    const char* name;
+    host::POINT press;
+    std::vector<host::POINT> moves;
+    uint16_t modifiers;
+    int preselect;  // an event selected before the band (-1 none)
+    std::vector<int> selected;
+  };
+  const std::vector<Case> cases = {
+      // From the bottom right to the top left, through a larger band.
+      {"Backwards", {right, bottom}, {{right - 40, top - 30}, {left, top}}, 0, -1, {1, 2}},
+      // Shift toggles: the same band again takes them off, and keeps the
+      // selection outside it.
+      {"ShiftToggles", {left, top}, {{right, bottom}}, kModShift, 3, {3}},
+      // Without Shift a band first deselects what lies outside it.
+      {"AloneDeselectsFirst", {left, top}, {{right, bottom}}, 0, 0, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.preselect >= 0) SetCellSelected(e[static_cast<size_t>(c.preselect)], true);
+    ResetChangeQueue();
+    BandScript() = c.moves;
+    BandScriptAt() = 0;
+    SetMousePollRoutine(&BandPoll);
+    Input().mouseX = static_cast<int16_t>(c.press.x);
+    Input().mouseY = static_cast<int16_t>(c.press.y);
+    Input().modifiers = c.modifiers;
+    Input().buttons = kButtonLeft;
+    CurrentTool() = kToolPointer;
+    RubberBandSelect(window->address());
+    SetMousePollRoutine(nullptr);
+    Input().modifiers = 0;
+    EXPECT_EQ(BandScriptAt(), c.moves.size());
+    EXPECT_EQ(Selected(n), c.selected);
+    // The band kept in window pixels, ordered.
+    const host::RECT& r = LastRubberBand();
+    EXPECT_EQ(r.left, left);
+    EXPECT_EQ(r.top, top);
+    EXPECT_EQ(r.right, right);
+    EXPECT_EQ(r.bottom, bottom);
+    EXPECT_EQ(RubberBandTrackedIn(), 0u) << "no band is dragged any more";
+  }
 }
 
 TEST_F(ScoreSelectionTest, RubberBandTestEdgesAreInclusive) {

@@ -1,0 +1,147 @@
+// End to end: a song of one part with four quarter notes (keys 60, 64, 67,
+// 72) is opened from the command line and shown in a score window; `score
+// heads` logs each note head the window shows (pitch, tick, selection and
+// its centre in the window's client pixels, from the window's own hit
+// regions).  The heads come in time order, higher notes higher up, and the
+// window's screenshot shows ink at each listed centre.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/gdi/png.h"
+#include "host/gdi/surface.h"
+#include "host/user/metrics.h"
+#include "host/user/window_constants.h"
+#include "program_run.h"
+#include "scripted_run.h"
+#include "song/event_search.h"
+#include "song/launches.h"
+#include "song/song_files.h"
+#include "song/song_header.h"
+#include "song/song_pointers.h"
+#include "song/track_objects.h"
+#include "tests/song/event_test_support.h"
+
+namespace orvandel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kHeadsBar = 0xF0000;
+constexpr int32_t kHeadsQuarter = kHeadsBar / 4;
+
+struct ListedHead {
+  int pitch = 0, tick = 0, selected = 0, x = 0, y = 0;
+  bool operator==(const ListedHead&) const = default;
+};
+// The heads of one `score heads` listing: the lines after `from`, up to
+// the next listing's marker.
+std::vector<ListedHead> ListedHeadsIn(const std::string& output, const std::string& from, const std::string& to) {
+  size_t begin = output.find(from);
+  if (begin == std::string::npos) return {};
+  size_t end = to.empty() ? std::string::npos : output.find(to, begin);
+  std::istringstream in(output.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
+  std::vector<ListedHead> out;
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t at = line.find("head ");
+    if (at == std::string::npos) continue;
+    std::istringstream words(line.substr(at));
+    std::string word;
+    ListedHead h;
+    while (words >> word) {
+      if (word == "head") words >> h.pitch;
+      if (word == "tick") words >> h.tick;
+      if (word == "selected") words >> h.selected;
+      if (word == "at") words >> h.x >> h.y;
+    }
+    out.push_back(h);
+  }
+  return out;
+}
+
+class ScoreHeadsScriptTest : public testing::EventSongFixture {
+ protected:
+  void SetUp() override {
+    EventSongFixture::SetUp();
+    dir_ = fs::temp_directory_path() / ("orvandel-score-heads-" + std::to_string(::getpid()));
+    fs::create_directories(dir_ / "home");
+  }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    EventSongFixture::TearDown();
+  }
+  void OnePart() {
+    const int32_t origin = SongHeaderRef(song).StartOffset();
+    std::vector<testing::Cell> cells;
+    const int keys[] = {60, 64, 67, 72};
+    for (int i = 0; i < 4; ++i) {
+      cells.push_back(testing::Note(kPositionBar1 + i * kHeadsQuarter, keys[i], 90));
+      cells.push_back(testing::Length(kHeadsQuarter));
+    }
+    part_ = NewSeqWith(cells);
+    SetSeqLength(GetSeqPtr(part_), kHeadsBar);
+    ASSERT_NE(CreateSeqOnTrack(root, origin, part_, 1, false), 0u);
+    uint32_t length = SongFileLength(song);
+    ASSERT_GT(length, 0u);
+    uint32_t used = RecvecOf(song) + kEventCellSize - song;
+    std::vector<char> bytes(length, 0);
+    std::memcpy(bytes.data(), host::HostPtr(song), std::min(length, used));
+    std::ofstream out(dir_ / "Heads.ZSG", std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  orvandel::testing_support::ProgramRun Run(const std::string& script) {
+    return orvandel::testing_support::RunScriptIn(dir_, script, "Heads.ZSG");
+  }
+
+  fs::path dir_;
+  int32_t part_ = -1;
+};
+
+// The score window of the song's root folder.
+const std::string kInHeadsWindow = "in \"Heads:1\" ";
+
+TEST_F(ScoreHeadsScriptTest, TheListedHeadsStandWhereTheWindowDrawsThem) {
+  ASSERT_NO_FATAL_FAILURE(OnePart());
+  const std::string shot = (dir_ / "score.png").string();
+  orvandel::testing_support::ProgramRun run =
+      Run("wait 200\nscore open\nwait 300\nlog listed\nscore heads\n" + kInHeadsWindow + "screenshot " + shot + "\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<ListedHead> heads = ListedHeadsIn(run.output, "listed", "");
+  ASSERT_EQ(heads.size(), 4u) << run.output;
+  const int keys[] = {60, 64, 67, 72};
+  for (size_t i = 0; i < heads.size(); ++i) {
+    EXPECT_EQ(heads[i].pitch, keys[i]) << run.output;
+    EXPECT_EQ(heads[i].tick, static_cast<int>(960 * i));
+    EXPECT_EQ(heads[i].selected, 0);
+    if (i == 0) continue;
+    EXPECT_GT(heads[i].x, heads[i - 1].x) << "later heads stand further right";
+    EXPECT_LT(heads[i].y, heads[i - 1].y) << "higher notes stand higher up";
+  }
+  // The screenshot holds the whole window: client points lie inside the
+  // sizing frame, below the caption.  A filled quarter head is dark at its
+  // centre, and the paper a head's width above the top head is not.
+  host::Surface picture;
+  ASSERT_TRUE(host::ReadSurfacePng(shot, &picture)) << run.output;
+  const int frameX = host::GetSystemMetrics(host::SM_CXFRAME);
+  const int frameY = host::GetSystemMetrics(host::SM_CYFRAME) + host::GetSystemMetrics(host::SM_CYCAPTION);
+  auto dark = [&](int x, int y) {
+    const uint32_t c = picture.At(x + frameX, y + frameY) & 0xFFFFFFu;
+    return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 0x60;
+  };
+  for (const ListedHead& h : heads) EXPECT_TRUE(dark(h.x, h.y)) << "ink at the head of " << h.pitch << " at " << h.x << "," << h.y;
+  EXPECT_FALSE(dark(heads[3].x, heads[3].y - 12)) << "paper above the top head";
+}
+
+}  // namespace
+}  // namespace orvandel
