@@ -49,6 +49,36 @@ class ChordSymbolCellsRef {
   host::Addr32 a_;
 };
 
+// The fields of a text or lyric event (kinds 60 and 61) that the event
+// value changes write: the text style (bytes 8-9, bit 15 always set), the
+// font reference (16-17, a style offset, 0 none) and the size change in
+// points (22-23).  The caller makes sure the event holds the cell of each
+// field it reads or writes: the second for the style, the third for the
+// font reference, the fourth for the size change.
+class TextEventValuesRef {
+ private:
+  static constexpr uint32_t kStyleAt = 8;
+  static constexpr uint32_t kFontReferenceAt = 16;
+  static constexpr uint32_t kSizeChangeAt = 22;
+
+ public:
+  explicit TextEventValuesRef(host::Addr32 event) : a_(event) {}
+  static constexpr int kStyleCell = 1;
+  static constexpr int kFontReferenceCell = 2;
+  static constexpr int kSizeChangeCell = 3;
+
+  // The style offset without bit 15; the setter keeps bit 15 set.
+  uint16_t Style() const { return host::Load16(a_, kStyleAt) & 0x7FFF; }
+  void SetStyle(uint16_t v) const { host::Store16(a_, kStyleAt, static_cast<uint16_t>(0x8000 | (v & 0x7FFF))); }
+  uint16_t FontReference() const { return host::Load16(a_, kFontReferenceAt); }
+  void SetFontReference(uint16_t v) const { host::Store16(a_, kFontReferenceAt, v); }
+  int16_t SizeChange() const { return host::LoadS16(a_, kSizeChangeAt); }
+  void SetSizeChange(int16_t v) const { host::Store16(a_, kSizeChangeAt, static_cast<uint16_t>(v)); }
+
+ private:
+  host::Addr32 a_;
+};
+
 // Codes a zero-terminated text into at most size - 1 codes and a
 // terminating 0; answers the number of codes.  A size below 2 gives an
 // empty buffer (when there is room for its 0) and 0.

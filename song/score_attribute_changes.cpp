@@ -6,6 +6,7 @@
 
 #include "song/edit_lock.h"
 #include "song/event_cells.h"
+#include "song/event_text.h"
 #include "song/song_memory.h"
 #include "song/value_change_services.h"
 #include "song/value_change_state.h"
@@ -309,26 +310,31 @@ bool ChangeNoteAttribute(Ptr32 event, int64_t value, int code) {
 }
 
 // Codes 61-66, 79, 80 on text and lyric events (meta kinds 0x3C, 0x3D).
-// Cell 1 holds the horizontal offset at byte 10, cell 2 the style bits in
-// byte 14, the flag bits in byte 15 and the style number in its data word,
-// cell 3 the layout bits in byte 20.
+// 61 sets the font reference (a style offset), cleared again when the
+// text's own style already has that font; 62 the size change (absolute: the
+// size wanted less the style's size); 63 the face bits under a mask; 64 the
+// alignment and 79 the zone in byte 15; 65 the style; 66 the lyric bit of
+// the kind; 80 the pages in byte 20.  A field whose cell the event lacks is
+// left alone.
 void ChangeTextEvent(Ptr32 event, const AttributeExtent& x, int64_t value, int code) {
   const ValueChangeState& s = ChangeState();
   EventCellRef e(event);
-  Ptr32 cell1 = x.Cell(1);
+  TextEventValuesRef text(event);
   Ptr32 cell2 = x.Cell(2);
   Ptr32 cell3 = x.Cell(3);
   switch (code) {
-    case 61:
-      if (!cell2) return;
-      EventCellRef(cell2).SetData(static_cast<uint16_t>(value & 0x7FFF));
-      if (cell1 && LoadCellS16(cell1, 4) == TextStyleOffset(static_cast<int32_t>(value))) StoreCellS16(cell1, 4, 0);
+    case 61: {
+      if (!x.Cell(TextEventValuesRef::kFontReferenceCell)) return;
+      uint16_t reference = static_cast<uint16_t>(value & 0x7FFF);
+      int32_t font = TextStyleFontIndex(text.Style());
+      if (reference != 0 && font >= 0 && font == TextStyleFontIndex(reference)) reference = 0;
+      text.SetFontReference(reference);
       break;
+    }
     case 62:
-      if (!cell1) return;
-      StoreCellS16(cell1, 4,
-                 s.absolute ? value - TextStyleOffset(EventCellRef(cell2 ? cell2 : event).Data() & 0x7FFF)
-                            : LoadCellS16(cell1, 4) + value);
+      if (!x.Cell(TextEventValuesRef::kSizeChangeCell)) return;
+      text.SetSizeChange(static_cast<int16_t>(s.absolute ? value - TextStyleOffset(text.Style())
+                                                         : text.SizeChange() + value));
       break;
     case 63: {
       if (!cell2) return;
@@ -343,8 +349,8 @@ void ChangeTextEvent(Ptr32 event, const AttributeExtent& x, int64_t value, int c
       EventCellRef(cell2).SetByte(3, static_cast<uint8_t>((EventCellRef(cell2).Byte(3) & ~0x07) | (value & 0x07)));
       break;
     case 65:
-      if (!cell2) return;
-      EventCellRef(cell2).SetData(static_cast<uint16_t>(value | 0x8000));
+      if (!x.Cell(TextEventValuesRef::kStyleCell)) return;
+      text.SetStyle(static_cast<uint16_t>(value));
       break;
     case 66:
       e.SetData(static_cast<uint16_t>(value ? e.Data() | 0x0100 : e.Data() & ~0x0100));

@@ -53,8 +53,11 @@ int32_t ScoreStyleMaximum() {
 void MarkForStyleToSeq(int32_t sequence) { EditorHooksTable().markForStyleToSeq(sequence); }
 void MeasureTextObject(Ptr32 event) { EditorHooksTable().measureTextObject(event); }
 int32_t (*g_textStyleOffset)(int32_t) = nullptr;
+int32_t (*g_textStyleFont)(int32_t) = nullptr;
 int32_t TextStyleOffset(int32_t style) { return g_textStyleOffset ? g_textStyleOffset(style & 0x7FFF) : 0; }
 void SetTextStyleOffsetRoutine(int32_t (*routine)(int32_t)) { g_textStyleOffset = routine; }
+int32_t TextStyleFontIndex(int32_t style) { return g_textStyleFont ? g_textStyleFont(style & 0x7FFF) : -1; }
+void SetTextStyleFontRoutine(int32_t (*routine)(int32_t)) { g_textStyleFont = routine; }
 bool WriteMixerChannel(int32_t, uint8_t) { return false; }
 bool QuantizeResetChosen() { return ServiceSettings().quantizeReset; }
 

@@ -66,6 +66,13 @@ void MeasureTextObject(Ptr32 event);
 // SetTextStyleOffsetRoutine); 0 until it is registered.  Not an entry point.
 int32_t TextStyleOffset(int32_t style);
 void SetTextStyleOffsetRoutine(int32_t (*routine)(int32_t style));
+// The first font index (bytes 84-85) of the text style at a byte offset of
+// the song's text-style list, the built-in default record's (0) for an
+// empty or unknown slot: code 61 compares a text's style with the font
+// reference it gets.  The score answers it (registered by
+// SetTextStyleFontRoutine); -1 until it is registered.  Not an entry point.
+int32_t TextStyleFontIndex(int32_t style);
+void SetTextStyleFontRoutine(int32_t (*routine)(int32_t style));
 
 // ---- Mixer ----
 // With the mixer-assignment option on and a mixer slot for the sequence,

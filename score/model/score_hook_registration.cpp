@@ -43,6 +43,7 @@ void RegisterScoreHooks() {
   hooks.measureTextObject = MeasureTextObjectInList;
   hooks.remeasureAllTexts = [] { RemeasureAllTexts(); };
   SetTextStyleOffsetRoutine(TextStyleBaseSize);
+  SetTextStyleFontRoutine(TextStyleFirstFontIndex);
   InstallTextMenuEditHooks();
   SetScoreWindowRefreshRoutine(RefreshScoreWindow);
   SetScoreWindowMadeHook(InstallScoreWindowFrame);

@@ -98,6 +98,7 @@ TextStyleRef GetTextStyle(int32_t offset) {
 }
 
 int32_t TextStyleBaseSize(int32_t offset) { return GetTextStyle(offset).PointSize(); }
+int32_t TextStyleFirstFontIndex(int32_t offset) { return GetTextStyle(offset).FontIndex(); }
 
 bool IsTextStyle(int32_t offset) { return StyleItem(offset) != 0; }
 

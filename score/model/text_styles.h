@@ -38,6 +38,9 @@ TextStyleRef GetTextStyle(int32_t offset);
 // The size in points of the style at a byte offset (GetTextStyle's record):
 // the song layer's TextStyleOffset.
 int32_t TextStyleBaseSize(int32_t offset);
+// The first font index of the style at a byte offset (GetTextStyle's
+// record): the song layer's TextStyleFontIndex.
+int32_t TextStyleFirstFontIndex(int32_t offset);
 // Whether the offset names a record of the list.
 bool IsTextStyle(int32_t offset);
 
