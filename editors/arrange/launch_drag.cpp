@@ -133,6 +133,22 @@ struct DragOverlay {
 
 }  // namespace
 
+DragTarget ShowTargetUnderMouse(DragPort& port, EditorWindowPtr window, SongPtr song, int32_t source, bool notes,
+                                bool ownWhenCircular, const std::function<void()>& erase) {
+  host::POINT screen{Input().mouseX, Input().mouseY};
+  host::ClientToScreen(Port().window, &screen);
+  SongPtr underSong = 0;
+  const EditorWindowPtr under = EditorWindowAtScreenPoint(screen, &underSong);
+  DragTarget target = ChooseDragTarget(window, song, source, notes, under, underSong);
+  if (ownWhenCircular && target.circular) target = ChooseDragTarget(window, song, source, notes, 0, 0);
+  if (target.window != port.Shown()) {
+    erase();
+    if (!port.Show(target.window)) target = ChooseDragTarget(window, song, source, notes, 0, 0);
+    if (port.Shown() != target.window) port.Show(window);
+  }
+  return target;
+}
+
 int32_t DragSelectedLaunches(Ptr32 grabbed, int flags) {
   EditorWindowPtr window = CurrentEditorWindow();
   if (!window || !IsLaunchKindEvent(grabbed)) return -1;
@@ -226,16 +242,7 @@ int32_t DragSelectedLaunches(Ptr32 grabbed, int flags) {
       } else {
         // The target under the mouse: another window of this song or of
         // another one; its window becomes the port.
-        host::POINT screen{Input().mouseX, Input().mouseY};
-        host::ClientToScreen(Port().window, &screen);
-        SongPtr underSong = 0;
-        const EditorWindowPtr under = EditorWindowAtScreenPoint(screen, &underSong);
-        target = ChooseDragTarget(window, song, folder, false, under, underSong);
-        if (target.window != port.Shown()) {
-          erase();
-          if (!port.Show(target.window)) target = ChooseDragTarget(window, song, folder, false, 0, 0);
-          if (port.Shown() != target.window) port.Show(window);
-        }
+        target = ShowTargetUnderMouse(port, window, song, folder, false, false, erase);
       }
       const bool home = port.Shown() == window;
       if (fine && home) Input().mouseY = static_cast<int16_t>(startY);  // a fine move keeps the row

@@ -26,8 +26,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "editors/arrange/drag_outlines.h"
+#include "editors/arrange/drag_targets.h"
 #include "platform/editor_window_record.h"
 #include "platform/port_switching.h"
 #include "song/song_block.h"
@@ -98,6 +100,14 @@ class DragPort {
   EditorWindowPtr shown_;
   PortState saved_;
 };
+
+// The target under the mouse for one pass of a drag, in this song or
+// another: its window becomes the port (the dragged window's again when it
+// takes none).  `erase` takes the outlines off before the port changes.
+// With `ownWhenCircular` a circular target gives way to the dragged
+// window's own.
+DragTarget ShowTargetUnderMouse(DragPort& port, EditorWindowPtr window, SongPtr song, int32_t source, bool notes,
+                                bool ownWhenCircular, const std::function<void()>& erase);
 
 // Drags the selected Launches of the current window with `grabbed` (a
 // Launch of its folder) under the mouse until the buttons are released.

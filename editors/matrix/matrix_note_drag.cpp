@@ -298,17 +298,7 @@ bool DragSelectedNotes(int32_t sequence, uint32_t noteOffset, int flags) {
     } else {
       // The target under the mouse, in this song or another one; its window
       // becomes the port.
-      host::POINT screen{Input().mouseX, Input().mouseY};
-      host::ClientToScreen(Port().window, &screen);
-      SongPtr underSong = 0;
-      const EditorWindowPtr under = EditorWindowAtScreenPoint(screen, &underSong);
-      target = ChooseDragTarget(window, song, sequence, true, under, underSong);
-      if (target.circular) target = ChooseDragTarget(window, song, sequence, true, 0, 0);
-      if (target.window != port.Shown()) {
-        erase();
-        if (!port.Show(target.window)) target = ChooseDragTarget(window, song, sequence, true, 0, 0);
-        if (port.Shown() != target.window) port.Show(window);
-      }
+      target = ShowTargetUnderMouse(port, window, song, sequence, true, true, erase);
     }
     const bool home = port.Shown() == window;
     if (fine && home) Input().mouseY = static_cast<int16_t>(startY);  // a fine move keeps the pitch
