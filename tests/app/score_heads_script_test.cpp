@@ -143,5 +143,26 @@ TEST_F(ScoreHeadsScriptTest, TheListedHeadsStandWhereTheWindowDrawsThem) {
   EXPECT_FALSE(dark(heads[3].x, heads[3].y - 12)) << "paper above the top head";
 }
 
+TEST_F(ScoreHeadsScriptTest, AClickOnAHeadSelectsThatNoteAlone) {
+  ASSERT_NO_FATAL_FAILURE(OnePart());
+  orvandel::testing_support::ProgramRun first = Run("wait 200\nscore open\nwait 300\nlog listed\nscore heads\n");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const std::vector<ListedHead> heads = ListedHeadsIn(first.output, "listed", "");
+  ASSERT_EQ(heads.size(), 4u) << first.output;
+  const ListedHead& target = heads[1];
+  orvandel::testing_support::ProgramRun run =
+      Run("wait 200\nscore open\nwait 300\n" + kInHeadsWindow + "click " + std::to_string(target.x) + " " +
+          std::to_string(target.y) + "\nwait 200\nlog clicked\nscore heads\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<ListedHead> after = ListedHeadsIn(run.output, "clicked", "");
+  ASSERT_EQ(after.size(), 4u) << run.output;
+  for (size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].pitch, heads[i].pitch) << run.output;
+    EXPECT_EQ(after[i].tick, heads[i].tick);
+    EXPECT_EQ(after[i].selected, i == 1 ? 1 : 0) << "the pressed head alone is selected: " << after[i].pitch << "\n"
+                                                 << run.output;
+  }
+}
+
 }  // namespace
 }  // namespace orvandel
