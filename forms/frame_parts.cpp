@@ -75,7 +75,9 @@ void DrawWindowContentsPane(FramePartRoutine callback, SpecItem* item, EndItemCa
   const EndItemCallback savedDrawer = WalkEndItemCallback();
   const int savedFont = Port().fontSizeIndex;
   const uint16_t savedMode = Port().textMode;
-  WalkEndItemCallback() = drawer ? drawer : DrawSpecEnd;
+  // Only a drawing walk draws the items; a hit or locate walk keeps its own
+  // end-item step, so that the content's regions meet the press.
+  if (Walk().drawing) WalkEndItemCallback() = drawer ? drawer : DrawSpecEnd;
   FrameRect box;
   if (GetContentRect(window, &box, mode) || Forced()) callback(window, box.x, box.y, item);
   WalkEndItemCallback() = savedDrawer;

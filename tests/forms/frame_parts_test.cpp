@@ -190,6 +190,7 @@ TEST_F(FramePartsTest, ABackgroundPatternMovesWithTheContent) {
 TEST_F(FramePartsTest, TheContentsCallbackGetsTheWholeContentOrOnePane) {
   frame().SetFrameFlags(kFrameHScrollBar | kFrameVScrollBar);
   const int savedFont = Port().fontSizeIndex;
+  Walk().drawing = 1;
   DrawWindowContents(Callback, nullptr);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0], (PartCall{"callback", 0, 0, 0, 0, 184, 134, -1, 184, 134}));
@@ -213,6 +214,31 @@ TEST_F(FramePartsTest, TheContentsCallbackGetsTheWholeContentOrOnePane) {
   calls.clear();
   DrawWindowContentsPane(Callback, nullptr, nullptr, 2);
   EXPECT_TRUE(calls.empty()) << "no third pane";
+}
+
+// A walk that does not draw (a press looking for its field) reaches the
+// content with its own end-item step, whichever drawer the caller names:
+// the content's regions are tested against the mouse, not drawn.
+TEST_F(FramePartsTest, AWalkThatDoesNotDrawKeepsItsOwnEndItemStepInTheContent) {
+  frame().SetFrameFlags(kFrameHScrollBar | kFrameVScrollBar);
+  const EndItemCallback saved = WalkEndItemCallback();
+  Walk().drawing = 0;
+  Walk().mode = WALK_HIT;
+  WalkEndItemCallback() = OtherDrawer;
+  struct Case {
+    EndItemCallback drawer;
+  };
+  const Case cases[] = {{nullptr}, {DrawSpecEnd}};
+  for (const Case& c : cases) {
+    calls.clear();
+    drawerSeen = nullptr;
+    DrawWindowContentsWith(Callback, nullptr, c.drawer);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], (PartCall{"callback", 0, 0, 0, 0, 184, 134, -1, 184, 134})) << "the same content box";
+    EXPECT_EQ(drawerSeen, OtherDrawer) << "the walk's own step";
+    EXPECT_EQ(WalkEndItemCallback(), OtherDrawer);
+  }
+  WalkEndItemCallback() = saved;
 }
 
 TEST_F(FramePartsTest, SplitPanesShareTheHeightAndTheDividerDragsThem) {
