@@ -5,6 +5,7 @@
 
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
+#include "platform/boxed_text.h"
 #include "platform/cell_text.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
@@ -63,14 +64,23 @@ ValueItem& BxFieldOf(int set, int row) {
   return fields[std::clamp(set, 0, kParamSetCount - 1)][std::clamp(row, 0, kParamMostRows - 1)];
 }
 
-// The named values: a global text's pages and zone, a chord symbol's
-// alignment ("def." for the default).
+// The named values: a global text's pages and zone.
 StringListItem g_bxPagesField{ValueHead{SpecItem{kKindStringList}, 1, 5, 4 << 8, kBxLowBit, kBxSixteenBits},
                               Text("   12... oddeven all")};
 StringListItem g_bxZoneField{ValueHead{SpecItem{kKindStringList}, 1, 4, 6 << 8, kBxLowBit, kBxSixteenBits},
                              Text("   TopHeader  SideFooter")};
-StringListItem g_bxAlignField{ValueHead{SpecItem{kKindStringList}, 0, 4, 4 << 8, kBxLowBit, kBxSixteenBits},
-                              Text("def.   1   2   3   4")};
+// The alignment: "def." or one of the four icons, stepped or typed as a
+// number 0-4.
+CustomValueType g_bxAlignField = [] {
+  CustomValueType t;
+  t.draw = &DrawAlignValue;
+  t.change = &EmbeddedValueChange;
+  t.inner.head.minimum = 0;
+  t.inner.head.maximum = 4;
+  t.inner.head.bitPosition = kBxLowBit;
+  t.inner.head.widthCode = kBxSixteenBits;
+  return t;
+}();
 
 SpecItem* BxRowField(int set, int row, ParamFormat format) {
   switch (format) {
@@ -136,6 +146,34 @@ uint8_t* BxSeqRowByte(EditorWindowPtr window) { return EditorWindowRef(window).P
 uint8_t* BxObjectRowByte(EditorWindowPtr window) { return EditorWindowRef(window).ParameterViewField(); }
 
 }  // namespace
+
+int AlignIconLineLength(int alignment, int line) {
+  // Lines of a paragraph: long, short, long, shorter; justified all full.
+  static constexpr int kRagged[4] = {12, 8, 10, 6};
+  if (alignment < 1 || alignment > 4 || line < 0 || line > 3) return 0;
+  return alignment == 4 ? kAlignIconWidth : kRagged[line];
+}
+
+void DrawAlignIcon(int x, int y, int alignment) {
+  if (alignment < 1 || alignment > 4) return;
+  for (int line = 0; line < 4; ++line) {
+    const int length = AlignIconLineLength(alignment, line);
+    int left = x;
+    if (alignment == 2) left = x + (kAlignIconWidth - length) / 2;
+    else if (alignment == 3) left = x + kAlignIconWidth - length;
+    FillBox(left, y + 2 * line, length, 1);
+  }
+}
+
+void DrawAlignValue(SpecItem* item, int x, int y, DataPtr data) {
+  if (!item || !data) return;
+  const WalkContext& walk = Walk();
+  const int h = std::max<int>(walk.h, 1);
+  const int value = GetFieldValue(item, data);
+  if (walk.w > 0) EraseBox(x, y, walk.w, h);
+  if (value == 0) DrawTextCells(4, x, y, "def.");
+  else DrawAlignIcon(x + 1, y + std::max(0, (h - kAlignIconHeight) / 2), value);
+}
 
 std::vector<ParameterBoxRow> ObjectBoxRows(EditorWindowPtr window) {
   const int set = ParamStateOf(window).Set();

@@ -28,6 +28,20 @@ void RedrawParamBox(EditorWindowPtr window, uint32_t flags);
 std::vector<ParameterBoxRow> ObjectBoxRows(EditorWindowPtr window);
 std::vector<ParameterBoxRow> SeqBoxRows();
 
+// The chord symbols' four alignments as the "Align" row shows them: a
+// picture of four text lines, 12 x 7 pixels, in the text colour, with the
+// lines flush left (1), centred (2), flush right (3) or filling the width
+// (4); the default (0) is shown as the text "def.".  Another value draws
+// nothing.
+inline constexpr int kAlignIconWidth = 12;
+inline constexpr int kAlignIconHeight = 7;
+// The length of line `line` (0-3) of the icon of an alignment (0 outside).
+int AlignIconLineLength(int alignment, int line);
+// Draws the icon of alignment 1-4 with its top-left at x, y.
+void DrawAlignIcon(int x, int y, int alignment);
+// The "Align" row's value: "def." or the icon, in the walk's box.
+void DrawAlignValue(SpecItem* item, int x, int y, DataPtr data);
+
 // The boxes' change routines (the selected row is the walk's tag).
 int ObjectBoxChange(int32_t newValue, int32_t oldValue, int32_t zero);
 int SeqBoxChange(int32_t newValue, int32_t oldValue, int32_t zero);

@@ -34,6 +34,7 @@
 #include "song/notice_codes.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
+#include "song/song_pointers.h"
 #include "song/value_change_services.h"
 
 namespace orvandel {
@@ -211,6 +212,30 @@ PsEventValues PsValuesOf(const CellSpan& span, Ptr32 e, int set) {
   return out;
 }
 
+// The selected events (first cells only) of one event list: the first
+// one's values stored, the later ones compared.  `global`: the list is the
+// song's global text list, whose texts give set 9.
+void PsGatherSelected(ScoreParamState& state, Ptr32 first, bool global) {
+  if (!first) return;
+  const CellSpan span = ListSpan(first);
+  for (Ptr32 e = first; !IsListEnd(span, e); e = NextEvent(span, e)) {
+    if (IsContinuationWord(CellWord(e)) || !IsCellSelected(e)) continue;
+    const int set = ClassifyScoreEvent(e, global);
+    const PsEventValues values = PsValuesOf(span, e, set);
+    if (state.eventCount == 0) {
+      state.setCode = static_cast<uint16_t>((state.setCode & ~0xFF) | set);
+      for (int i = 0; i < kParamStateBytes / 2; ++i)
+        if (values.given & (1u << i)) state.SetValue(2 * i, values.v[static_cast<size_t>(i)]);
+    } else {
+      const int combined = CombineParamSets(state.Set(), set);
+      state.setCode = static_cast<uint16_t>((state.setCode & ~0xFF) | combined);
+      for (int i = 8; i < kParamStateBytes / 2; ++i)
+        if ((values.given & (1u << i)) && state.Value(2 * i) != values.v[static_cast<size_t>(i)]) state.differ |= 1u << i;
+    }
+    ++state.eventCount;
+  }
+}
+
 bool PsIsScoreWindow(EditorWindowPtr window) { return IsEditorWindow(window) && EditorWindowType(window) == WT_SCORE; }
 
 bool PsModifierHeld() { return (Input().modifiers & (kModShift | kModCtrl)) != 0; }
@@ -307,28 +332,7 @@ void GatherSequenceParams(ScoreParamState& state, int32_t sequence) {
     state.sequence = -1;
   }
   ++state.sequenceCount;
-  const Ptr32 first = SeqEvents(sequence);
-  if (!first) return;
-  const CellSpan span = ListSpan(first);
-  // The shown sequences' texts give set 2; the global text list is not one
-  // of them.
-  const bool global = false;
-  for (Ptr32 e = first; !IsListEnd(span, e); e = NextEvent(span, e)) {
-    if (IsContinuationWord(CellWord(e)) || !IsCellSelected(e)) continue;
-    const int set = ClassifyScoreEvent(e, global);
-    const PsEventValues values = PsValuesOf(span, e, set);
-    if (state.eventCount == 0) {
-      state.setCode = static_cast<uint16_t>((state.setCode & ~0xFF) | set);
-      for (int i = 0; i < kParamStateBytes / 2; ++i)
-        if (values.given & (1u << i)) state.SetValue(2 * i, values.v[static_cast<size_t>(i)]);
-    } else {
-      const int combined = CombineParamSets(state.Set(), set);
-      state.setCode = static_cast<uint16_t>((state.setCode & ~0xFF) | combined);
-      for (int i = 8; i < kParamStateBytes / 2; ++i)
-        if ((values.given & (1u << i)) && state.Value(2 * i) != values.v[static_cast<size_t>(i)]) state.differ |= 1u << i;
-    }
-    ++state.eventCount;
-  }
+  PsGatherSelected(state, SeqEvents(sequence), false);
 }
 
 void UpdateScoreParamState(EditorWindowPtr window, bool redraw) {
@@ -347,6 +351,8 @@ void UpdateScoreParamState(EditorWindowPtr window, bool redraw) {
   int32_t shown[kPsMostShown];
   const int n = std::clamp(ShownSequences(window, shown, kPsMostShown), 0, kPsMostShown);
   for (int i = 0; i < n; ++i) GatherSequenceParams(state, shown[i]);
+  // The song's global texts (selected on the pages) join the selection.
+  if (const SongPtr song = CurrentSong()) PsGatherSelected(state, ListItemEvents(song, kGlobalObjectList, kGlobalTextItem), true);
   // A selection with texts: the text tool's next text takes their kind
   // and style.
   if (state.eventCount > 0 && (state.Set() == kPsSetTexts || state.Set() == kPsSetGlobalTexts))
@@ -405,11 +411,14 @@ int ApplyObjectParamIn(EditorWindowPtr window, int row, int32_t newValue, int32_
     return 1;
   }
   const int code = r.code & 0xFF;
-  const bool absolute = modifier || !state.Differs(r.offset) || (r.code & kValueAbsolute);
+  // A global text's zone and pages are choices, not amounts: the song's
+  // change writes the value it is given into the field (placing the zone
+  // in its bits itself), so a difference of two choices is never passed.
+  const bool choice = code == 79 || code == 80;
+  const bool absolute = modifier || choice || !state.Differs(r.offset) || (r.code & kValueAbsolute);
   int32_t value = absolute ? newValue : newValue - oldValue;
   if (code == 61) value = FindOrCreateFontReference(value, true);
   else if (code == 65) value *= 4;
-  else if (code == 79) value <<= 4;
   BeginParamUndo(ParamUndoName(code, set));
   const bool hideOutline = code == 54 || code == 55 || code == 62;
   if (hideOutline) SetScoreSelectionFeedbackMode(window, 5);

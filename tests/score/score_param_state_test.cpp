@@ -12,6 +12,7 @@
 #include "forms/field_values.h"
 #include "platform/mouse_input.h"
 #include "score/edit/text_object_edit.h"
+#include "score/model/score_text_events.h"
 #include "score/model/text_event_record.h"
 #include "score/partbox/partbox_insert.h"
 #include "score/partbox/score_param_box.h"
@@ -19,10 +20,14 @@
 #include "score/window/score_window_core.h"
 #include "song/change_notices.h"
 #include "song/event_cells.h"
+#include "song/event_edit.h"
+#include "song/list_items.h"
 #include "song/notice_codes.h"
 #include "song/undo.h"
 #include "platform/preferences.h"
 #include "tests/score/page_layout_support.h"
+#include "tests/score/text_event_support.h"
+#include "host/mem/bytes.h"
 
 namespace orvandel::testing {
 namespace {
@@ -397,6 +402,139 @@ TEST_F(ScoreParamStateTest, TheBoxRowsReadAndWriteTheStatesSixteenBitValues) {
   ASSERT_EQ(seq.size(), 2u);
   EXPECT_EQ(GetFieldValue(seq[0].field, s.values + seq[0].dataOffset), 8);
   EXPECT_EQ(GetFieldValue(seq[1].field, s.values + seq[1].dataOffset), 11);
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+// The song's global text list with texts of a zone and page choice each.
+class GlobalTextParamTest : public ScoreParamStateTest {
+ protected:
+  struct Global {
+    const char* text;
+    int zone, pages;
+  };
+  std::vector<Ptr32> PutGlobals(const std::vector<Global>& texts) {
+    std::vector<Ptr32> out;
+    EXPECT_NE(GetOrCreateObject(kGlobalObjectList, 16, 0), 0u);
+    std::vector<Cell> all;
+    std::vector<size_t> starts;
+    for (const Global& g : texts) {
+      starts.push_back(all.size());
+      for (const Cell& c : TextEventCells({.kind = 60, .text = g.text})) all.push_back(c);
+    }
+    const Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kGlobalObjectList, 16)));
+    dirty();
+    EXPECT_EQ(InsertEventSpace(end, static_cast<int32_t>(all.size())), 0);
+    EndSongEdit();
+    const Ptr32 list = ItemEventList(kGlobalObjectList, 16);
+    for (size_t i = 0; i < all.size(); ++i) {
+      SetCellWord(list + i * kEventCellSize, all[i].word);
+      SetCellData(list + i * kEventCellSize, all[i].data);
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const Ptr32 e = list + static_cast<uint32_t>(starts[i] * kEventCellSize);
+      host::Store8(e, 15, static_cast<uint8_t>(0x80 | texts[i].zone << 4));
+      host::Store8(e, 20, static_cast<uint8_t>(texts[i].pages));
+      out.push_back(e);
+    }
+    // Measured as the song keeps them (a change measures again).
+    for (Ptr32 e : out) MeasureTextObjectInList(e);
+    size_ = static_cast<uint32_t>(all.size()) * kEventCellSize;
+    return out;
+  }
+  std::vector<uint8_t> ListBytes() {
+    const Ptr32 list = ItemEventList(kGlobalObjectList, 16);
+    std::vector<uint8_t> b(size_);
+    for (uint32_t i = 0; i < size_; ++i) b[i] = host::Load8(list, i);
+    return b;
+  }
+  uint32_t size_ = 0;
+};
+
+TEST_F(GlobalTextParamTest, SelectedGlobalTextsGiveTheirOwnRowSet) {
+  ShowCells(Join({NoteAt(0, 60, 480), Meta(480, 60, 0, 3)}));
+  const auto g = PutGlobals({{"Title", 2, 1}, {"Footer", 4, 5}});
+  struct Case {
+    std::vector<int> staff;   // selected events of the shown staff
+    std::vector<int> global;  // selected global texts
+    int set;
+    int count;
+  };
+  const std::vector<Case> cases = {
+      {{}, {0}, 9, 1},
+      {{}, {0, 1}, 9, 2},
+      {{1}, {0}, 2, 2},    // a staff text first: the texts' set stays 2
+      {{0}, {0}, 5, 2},    // a note and a global text
+      {{}, {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "set " << c.set << " of " << c.count);
+    Select({});
+    for (Ptr32 e : g) SetCellSelected(e, false);
+    const auto e = EventsOf();
+    for (int i : c.staff) SetCellSelected(e[static_cast<size_t>(i)], true);
+    for (int i : c.global) SetCellSelected(g[static_cast<size_t>(i)], true);
+    const ScoreParamState& s = State();
+    EXPECT_EQ(s.Set(), c.set);
+    EXPECT_EQ(s.eventCount, c.count);
+  }
+  Select({});
+  SetCellSelected(g[0], true);
+  SetCellSelected(g[1], false);
+  const ScoreParamState& one = State();
+  EXPECT_EQ(ObjectBoxTitle(one.Set(), one.eventCount), "  1 Texts sel.");
+  EXPECT_EQ(ObjectRowSet(9).count, 5);
+  EXPECT_EQ(one.Value(kParamLength), 2) << "the zone";
+  EXPECT_EQ(one.Value(kParamPages), 1);
+  EXPECT_EQ(one.differ >> 8, 0u);
+  SetCellSelected(g[1], true);
+  const ScoreParamState& two = State();
+  EXPECT_TRUE(two.Differs(kParamLength));
+  EXPECT_TRUE(two.Differs(kParamPages));
+  EXPECT_FALSE(two.Differs(kParamStave));
+}
+
+TEST_F(GlobalTextParamTest, ZoneAndPagesEditsWriteOnlyTheirBits) {
+  ShowCells(Join({NoteAt(0, 60, 480)}));
+  const auto g = PutGlobals({{"Title", 2, 1}, {"Footer", 4, 5}});
+  Select({});
+  for (Ptr32 e : g) SetCellSelected(e, true);
+  const std::vector<uint8_t> before = ListBytes();
+  UpdateScoreParamState(W(), false);
+  ASSERT_EQ(ParamStateOf(W()).Set(), 9);
+  // Rows 3 "Pages" and 4 "Zone"; the values differ, yet a choice is
+  // written as it stands, never as a difference.
+  struct Edit {
+    int row, value, old;
+    const char* name;
+  };
+  const std::vector<Edit> edits = {{4, 3, 2, "Global Text Edit"}, {3, 4, 1, "Global Text Edit"}};
+  SetUndoName("");
+  for (const Edit& x : edits) {
+    SCOPED_TRACE(x.row);
+    ApplyObjectParamIn(W(), x.row, x.value, x.old, false);
+    EXPECT_STREQ(GetUndoName(), x.name);
+  }
+  for (Ptr32 e : g) {
+    EXPECT_EQ(TextEventHeaderRef(e).Zone(), 3);
+    EXPECT_EQ(TextEventHeaderRef(e).Pages(), 4);
+    // The bits beside the fields stay.
+    EXPECT_EQ(host::Load8(e, 15) & 0x8F, 0x80);
+  }
+  std::vector<uint8_t> after = ListBytes();
+  std::vector<uint8_t> expected = before;
+  for (Ptr32 e : g) {
+    const uint32_t at = e - ItemEventList(kGlobalObjectList, 16);
+    expected[at + 15] = static_cast<uint8_t>((expected[at + 15] & 0x8F) | 3 << 4);
+    expected[at + 20] = static_cast<uint8_t>((expected[at + 20] & 0xF8) | 4);
+  }
+  // Only the two fields changed, every other byte of the list stands.
+  ASSERT_EQ(after.size(), expected.size());
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i], expected[i]) << "byte " << i;
 }
 
 }  // namespace

@@ -96,6 +96,28 @@ TEST_F(SymbolSetTest, BuiltInSetsHaveTheirSizesGroupsAndEveryNamedGlyph) {
   }
 }
 
+TEST_F(SymbolSetTest, TheTrillLineAndTheDownwardArpeggioHaveTheirOwnPictures) {
+  IndexAllSymbolSets();
+  for (int set = 0; set < kSymbolSetCount; ++set) {
+    SCOPED_TRACE(set);
+    host::Addr32 block = SymbolSetAddress(set);
+    ASSERT_NE(block, 0u);
+    const host::Addr32 trillLine = LookupGlyph(block, 0x0D08), trill = LookupGlyph(block, 0x0606);
+    const host::Addr32 down = LookupGlyph(block, 0x0D13), arpeggio = LookupGlyph(block, 0x0D01);
+    const host::Addr32 unnamed = LookupGlyph(block, 0x0D09);
+    for (host::Addr32 r : {trillLine, down, unnamed}) EXPECT_NE(r, MissingGlyph());
+    // The trill carries its wavy line on to the right; the arpeggio's
+    // arrowhead hangs below the wavy line.
+    EXPECT_GT(WidthOf(trillLine), WidthOf(trill) * 3 / 2);
+    EXPECT_GT(host::LoadS16(down), host::LoadS16(arpeggio));
+    EXPECT_GE(WidthOf(down), WidthOf(arpeggio));
+    // The numbers between name no symbol and show a small block.
+    EXPECT_LT(WidthOf(unnamed), WidthOf(trillLine));
+    // The group ends after the downward arpeggio.
+    EXPECT_EQ(LookupGlyph(block, 0x0D14), MissingGlyph());
+  }
+}
+
 TEST_F(SymbolSetTest, StoredBlocksAreNotYetIndexed) {
   for (int set = 0; set < kSymbolSetCount; ++set) {
     std::span<const uint8_t> data = SymbolSetData(set);

@@ -597,6 +597,21 @@ void Arpeggio(C& c) {
   c.Polyline(p, c.Stroke(0.14));
 }
 void Glissando(C& c) { c.Line(0, 0.6, 2.0, -0.6, c.Stroke(0.12)); }
+// A trill: "tr" and the wavy line that carries it on.
+void TrillLine(C& c) {
+  Trill(c);
+  std::vector<Point> p;
+  for (int i = 0; i <= 8; ++i) p.push_back({1.15 + 0.25 * i, -0.35 + (i % 2 ? -0.15 : 0.15)});
+  c.Polyline(p, c.Stroke(0.12));
+}
+// An arpeggio rolled from the top: the wavy line with an arrowhead below.
+void ArpeggioDown(C& c) {
+  Arpeggio(c);
+  c.Polygon({{-0.2, 1.85}, {0.4, 1.85}, {0.1, 2.5}});
+}
+// The free-symbol numbers of the group that name no symbol: the small
+// block an unknown code draws, so that such an event still shows.
+void UnnamedSymbol(C& c) { c.Box(0, -0.25, 0.5, 0.25); }
 void OttavaMark(C& c) {
   Digit(c, 8, 0, -0.6, 0.6);
   LetterR(c, 0.8);  // "8r" stands for the octave-alta sign's short form
@@ -890,6 +905,10 @@ constexpr GlyphRule kRules[] = {
     {0xD03, 1, "one-stroke tremolo", Tremolo1},
     {0xD04, 1, "two-stroke tremolo", Tremolo2},
     {0xD05, 1, "three-stroke tremolo", Tremolo3},
+    {0xD06, 2, "no symbol (also 0xD07)", UnnamedSymbol},
+    {0xD08, 1, "trill with its wavy line", TrillLine},
+    {0xD09, 10, "no symbol (also 0xD0A-0xD12)", UnnamedSymbol},
+    {0xD13, 1, "arpeggio downwards", ArpeggioDown},
     // group 14: palette notes
     {0xE00, 1, "palette whole note", PaletteWhole},
     {0xE01, 1, "palette half note", PaletteHalf},
