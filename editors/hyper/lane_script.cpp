@@ -6,6 +6,7 @@
 
 #include "editors/arrange/arrange_window.h"
 #include "editors/arrange/launch_box_contents.h"
+#include "editors/common/script_positions.h"
 #include "editors/common/time_axis.h"
 #include "editors/hyper/lane_definition.h"
 #include "editors/hyper/lane_drawing.h"
@@ -21,13 +22,10 @@
 #include "song/launch_record.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
-#include "song/signature_state.h"
 #include "song/song_pointers.h"
 
 namespace orvandel {
 namespace {
-
-constexpr int32_t kTickUnit = 256;
 
 WindowRecord* FrontArrange() {
   for (WindowRecord* r = FirstWindow(); r; r = NextWindow(r)) {
@@ -55,24 +53,6 @@ Ptr32 NthLaunch(WindowRecord* arrange, long long n) {
     if (launch && ++k == n) return e;
   }
   return 0;
-}
-
-void BarAndTick(int32_t position, int32_t sequence, long long* bar, long long* tick) {
-  SignatureState st;
-  const int32_t at = std::max(position, kLeastPosition);
-  GetSignatureState(at, sequence, st);
-  const int64_t barLength = std::max<int32_t>(st.barLength, kTickUnit);
-  const int64_t into = std::max<int64_t>(0, int64_t{at} - st.start);
-  *bar = st.barIndex + 1 + into / barLength;
-  *tick = (into % barLength) / kTickUnit;
-}
-
-int32_t PositionOf(int32_t sequence, long long bar, long long tick) {
-  SignatureState st;
-  GetSignatureState(kBarOnePosition, sequence, st);
-  const int64_t barLength = std::max<int32_t>(st.barLength, kTickUnit);
-  const int64_t position = kBarOnePosition + (bar - 1) * barLength + tick * kTickUnit;
-  return static_cast<int32_t>(std::clamp<int64_t>(position, kLeastPosition, kEndOfListPosition));
 }
 
 // What a step names: the arrange window and the Nth object's Launch and
@@ -117,7 +97,7 @@ void List(const Target& t) {
   for (Ptr32 c = FindNextLaneEvent(span, events, lane, kLaneWalkLimit); c;
        c = FindNextLaneEvent(span, NextEvent(span, c), lane, kLaneWalkLimit)) {
     long long bar = 0, tick = 0;
-    BarAndTick(PositionOfWord(CellWord(c)), t.sequence, &bar, &tick);
+    ScriptBarAndTick(PositionOfWord(CellWord(c)), t.sequence, &bar, &tick);
     char text[128];
     std::snprintf(text, sizeof text, "lane-event bar %lld tick %lld value %d marked %d", bar, tick,
                   LaneValueOf(CellData(c)), (CellData(c) & kLaneLineMark) ? 1 : 0);
@@ -136,7 +116,7 @@ std::string Point(const Target& t, long long bar, long long tick, long long valu
     host::automation::Log("point none");
     return "";
   }
-  const int32_t position = PositionOf(t.sequence, bar, tick);
+  const int32_t position = ScriptPositionOf(t.sequence, bar, tick);
   const int x = PositionToX(window, position + LaneShiftOfLaunch(t.launch));
   const int y = LaneYOfValue(static_cast<int>(value), y0, h);
   host::POINT origin{0, 0};

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "editors/common/script_positions.h"
 #include "editors/common/time_axis.h"
 #include "editors/matrix/matrix_key_axis.h"
 #include "editors/matrix/matrix_notes.h"
@@ -16,7 +17,6 @@
 #include "song/event_cells.h"
 #include "song/launch_record.h"
 #include "song/sequences.h"
-#include "song/signature_state.h"
 #include "song/song_pointers.h"
 
 namespace orvandel {
@@ -36,26 +36,6 @@ host::POINT ScreenOrigin(WindowRecord* record) {
   host::POINT origin{0, 0};
   if (record && record->window) host::ClientToScreen(record->window, &origin);
   return origin;
-}
-
-// Bar (from 1) and tick inside the bar of a position of a sequence.
-void BarAndTick(int32_t position, int32_t sequence, long long* bar, long long* tick) {
-  SignatureState st;
-  const int32_t at = std::max(position, kLeastPosition);
-  GetSignatureState(at, sequence, st);
-  const int64_t barLength = std::max<int32_t>(st.barLength, kTickUnit);
-  const int64_t into = std::max<int64_t>(0, int64_t{at} - st.start);
-  *bar = st.barIndex + 1 + into / barLength;
-  *tick = (into % barLength) / kTickUnit;
-}
-
-// The position of a bar (from 1) and tick of a sequence.
-int32_t PositionOf(int32_t sequence, long long bar, long long tick) {
-  SignatureState st;
-  GetSignatureState(kBarOnePosition, sequence, st);
-  const int64_t barLength = std::max<int32_t>(st.barLength, kTickUnit);
-  const int64_t position = kBarOnePosition + (bar - 1) * barLength + tick * kTickUnit;
-  return static_cast<int32_t>(std::clamp<int64_t>(position, kLeastPosition, kEndOfListPosition));
 }
 
 std::string Open(long long n) {
@@ -128,7 +108,7 @@ std::vector<std::string> MatrixListLines(EditorWindowPtr window, int screenX, in
                            CellWord(lengthCell) != kNoLengthCell;
     const int32_t length = hasLength ? NoteLengthOfCell(CellWord(lengthCell)) : 0;
     long long bar = 0, tick = 0;
-    BarAndTick(position, sequence, &bar, &tick);
+    ScriptBarAndTick(position, sequence, &bar, &tick);
     const int pitch = Data1OfWord(CellData(e));
     char text[256];
     std::snprintf(text, sizeof text, "note %d bar %lld tick %lld length %d velocity %d selected %d ", pitch, bar,
@@ -174,7 +154,7 @@ std::string RunMatrixStep(const std::vector<std::string>& args) {
     const int32_t sequence = EditorWindowRef(window).Sequence();
     FrameRect content;
     GetContentRect(window, &content, 0);
-    const int x = PositionToX(window, PositionOf(sequence, bar, tick));
+    const int x = PositionToX(window, ScriptPositionOf(sequence, bar, tick));
     const int y = PitchRowY(window, content.y, static_cast<int>(pitch)) + MatrixRowHeight(window) / 2;
     char text[64];
     std::snprintf(text, sizeof text, "point %d %d", origin.x + x, origin.y + y);
