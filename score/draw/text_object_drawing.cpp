@@ -48,7 +48,7 @@ RoutineItem MakeTextRegion() {
 RoutineItem g_textRegion = MakeTextRegion();
 
 // Sixteenths of a staff space as pixels at the staff's size.
-int SixteenthsToPixels(int sixteenths) {
+int TextSixteenthsToPixels(int sixteenths) {
   const int64_t d = CurrentStaffMetrics().staffSpace;
   const int64_t v = (int64_t{sixteenths} * d * ScoreScale().ppi) >> 10;
   const int percent = ScoreScale().sizePercent > 0 ? ScoreScale().sizePercent : 100;
@@ -143,8 +143,8 @@ bool ViewTextEvent(Ptr32 event, int32_t position, int dx, int dy, TextObjectView
   in.pageView = ScoreDraw().pageView;
   if (in.pageView) in.page = CurrentTextPageFrame();
   in.lineHeight = view->font.size;
-  in.horizontal = SixteenthsToPixels(text.HorizontalOffset() + dx);
-  in.vertical = SixteenthsToPixels(text.VerticalOffset() + dy);
+  in.horizontal = TextSixteenthsToPixels(text.HorizontalOffset() + dx);
+  in.vertical = TextSixteenthsToPixels(text.VerticalOffset() + dy);
   view->at = PlaceTextObject(text.Zone(), text.Alignment(), text.LineNumber(), in);
   MeasureTextAt(view->at.x, view->at.y, view->text, view->font, &view->box);
   return true;
