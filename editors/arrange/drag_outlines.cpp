@@ -71,18 +71,11 @@ int DrawDragOutlines(int32_t folder, Ptr32 grabbed, const OutlineDeltas& now, co
   // Outlines may cross the whole window: the clip is the port while they
   // are drawn.  A black pen in the inverting mode inverts every pixel,
   // whatever the text colour the last drawing left.
-  WalkContext& walk = Walk();
-  const int32_t left = walk.clipLeft, top = walk.clipTop, right = walk.clipRight, bottom = walk.clipBottom;
-  ClipToPort();
+  const SavedWalkClip clip(SavedWalkClip::Start::Port);
   SetPenColor(kOutlinePen);
   if (previous) DrawOutlineSet(window, folder, grabbed, *previous);
   const int drawn = DrawOutlineSet(window, folder, grabbed, now);
   PenFollowsText();
-  walk.clipLeft = left;
-  walk.clipTop = top;
-  walk.clipRight = right;
-  walk.clipBottom = bottom;
-  ApplyClip();
   return drawn;
 }
 
@@ -99,15 +92,9 @@ bool ToggleDropHighlight(int32_t folder, uint32_t offset) {
   const BoxExtent box = LaunchBoxExtent(launch, 0);
   walk.w = savedW;
   const int top = GetTrackRowTop(window, LaunchRef(launch).Track());
-  const int32_t left = walk.clipLeft, up = walk.clipTop, right = walk.clipRight, bottom = walk.clipBottom;
-  ClipToPort();
+  const SavedWalkClip clip(SavedWalkClip::Start::Port);
   // The interior a selected box inverts (inside its frame's room).
   InvertBox(box.x + 1, top + 2, box.w - 1, h - 3);
-  walk.clipLeft = left;
-  walk.clipTop = up;
-  walk.clipRight = right;
-  walk.clipBottom = bottom;
-  ApplyClip();
   return true;
 }
 

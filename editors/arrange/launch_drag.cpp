@@ -133,6 +133,17 @@ struct DragOverlay {
 
 }  // namespace
 
+void ScrollDragPass(const DragPort& port, EditorWindowPtr window, int* startX, int* startY,
+                    const std::function<void()>& erase) {
+  erase();
+  AutoScrollStep();
+  if (port.Shown() != window) return;
+  *startX -= AutoScroll().movedX;
+  *startY -= AutoScroll().movedY;
+  LaunchDragState& d = LaunchDrag();
+  d.lastMouseX = static_cast<int16_t>(d.lastMouseX - AutoScroll().movedX);
+}
+
 DragTarget ShowTargetUnderMouse(DragPort& port, EditorWindowPtr window, SongPtr song, int32_t source, bool notes,
                                 bool ownWhenCircular, const std::function<void()>& erase) {
   host::POINT screen{Input().mouseX, Input().mouseY};
@@ -231,13 +242,7 @@ int32_t DragSelectedLaunches(Ptr32 grabbed, int flags) {
       if (!fine && NeedAutoScroll(0)) {
         // Beyond the content's edges the window under the mouse scrolls; the
         // start point moves with its content, the outlines wait a pass.
-        erase();
-        AutoScrollStep();
-        if (port.Shown() == window) {
-          startX -= AutoScroll().movedX;
-          startY -= AutoScroll().movedY;
-          d.lastMouseX = static_cast<int16_t>(d.lastMouseX - AutoScroll().movedX);
-        }
+        ScrollDragPass(port, window, &startX, &startY, erase);
         scrolled = true;
       } else {
         // The target under the mouse: another window of this song or of

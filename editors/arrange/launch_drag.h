@@ -101,6 +101,13 @@ class DragPort {
   PortState saved_;
 };
 
+// The scroll of one pass of a drag beyond the content's edges: the
+// outlines taken off (`erase`), the window under the mouse scrolled, and
+// while that is the dragged window the start point and the last mouse x
+// moved with its content.
+void ScrollDragPass(const DragPort& port, EditorWindowPtr window, int* startX, int* startY,
+                    const std::function<void()>& erase);
+
 // The target under the mouse for one pass of a drag, in this song or
 // another: its window becomes the port (the dragged window's again when it
 // takes none).  `erase` takes the outlines off before the port changes.

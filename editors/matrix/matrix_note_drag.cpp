@@ -167,9 +167,7 @@ int DrawNoteDragOutlines(int32_t sequence, uint32_t grabbedOffset, const NoteDra
   GetContentRect(window, &content, 0);
   // Outlines may cross the whole window: the clip is the port while they
   // are drawn; the matrix draws them dotted.
-  WalkContext& walk = Walk();
-  const int32_t left = walk.clipLeft, top = walk.clipTop, right = walk.clipRight, bottom = walk.clipBottom;
-  ClipToPort();
+  const SavedWalkClip clip(SavedWalkClip::Start::Port);
   SetPenColor(kOutlinePen);
   BeginXorDrawing();
   const host::RECT port = PortRect();
@@ -199,11 +197,6 @@ int DrawNoteDragOutlines(int32_t sequence, uint32_t grabbedOffset, const NoteDra
   }
   EndXorDrawing();
   PenFollowsText();
-  walk.clipLeft = left;
-  walk.clipTop = top;
-  walk.clipRight = right;
-  walk.clipBottom = bottom;
-  ApplyClip();
   return drawn;
 }
 
@@ -287,13 +280,7 @@ bool DragSelectedNotes(int32_t sequence, uint32_t noteOffset, int flags) {
       // Beyond the content's edges the window under the mouse scrolls; the
       // start point moves with its content, the outlines wait a pass.
       SwitchCatchOff(port.Shown(), 0);
-      erase();
-      AutoScrollStep();
-      if (port.Shown() == window) {
-        startX -= AutoScroll().movedX;
-        startY -= AutoScroll().movedY;
-        d.lastMouseX = static_cast<int16_t>(d.lastMouseX - AutoScroll().movedX);
-      }
+      ScrollDragPass(port, window, &startX, &startY, erase);
       scrolled = true;
     } else {
       // The target under the mouse, in this song or another one; its window
