@@ -101,20 +101,6 @@ void UpdateCapture(host::HWND hwnd) {
   }
 }
 
-bool IsButtonDown(host::UINT message) {
-  switch (message) {
-    case host::WM_LBUTTONDOWN:
-    case host::WM_RBUTTONDOWN:
-    case host::WM_MBUTTONDOWN:
-    case host::WM_LBUTTONDBLCLK:
-    case host::WM_RBUTTONDBLCLK:
-    case host::WM_MBUTTONDBLCLK:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool IsDoubleClick(host::UINT message) {
   return message == host::WM_LBUTTONDBLCLK || message == host::WM_RBUTTONDBLCLK ||
          message == host::WM_MBUTTONDBLCLK;
@@ -322,7 +308,7 @@ host::LRESULT CommonMessage(host::HWND hwnd, WindowRecord* record, host::UINT me
     default:
       break;
   }
-  if (IsButtonDown(message)) {
+  if (IsButtonPressMessage(message)) {
     ButtonDown(hwnd, record, message, wParam, lParam);
     return 0;
   }

@@ -30,22 +30,6 @@ bool IsDoubleClick(host::UINT message) {
          message == host::WM_MBUTTONDBLCLK;
 }
 
-// A press (single or double) starts the next click: flushes leave it
-// queued, so its own dispatch sees it with its click count.
-bool IsButtonPress(host::UINT message) {
-  switch (message) {
-    case host::WM_LBUTTONDOWN:
-    case host::WM_RBUTTONDOWN:
-    case host::WM_MBUTTONDOWN:
-    case host::WM_LBUTTONDBLCLK:
-    case host::WM_RBUTTONDBLCLK:
-    case host::WM_MBUTTONDBLCLK:
-      return true;
-    default:
-      return false;
-  }
-}
-
 void TakePosition(const host::MSG& msg) {
   Input().screenX = msg.pt.x;
   Input().screenY = msg.pt.y;
@@ -113,6 +97,20 @@ void MouseStateFromWindowMessage(host::HWND window, host::WPARAM keyWord, host::
   MouseStateFromMessage(keyWord, lParam, false, window);
 }
 
+bool IsButtonPressMessage(host::UINT message) {
+  switch (message) {
+    case host::WM_LBUTTONDOWN:
+    case host::WM_RBUTTONDOWN:
+    case host::WM_MBUTTONDOWN:
+    case host::WM_LBUTTONDBLCLK:
+    case host::WM_RBUTTONDBLCLK:
+    case host::WM_MBUTTONDBLCLK:
+      return true;
+    default:
+      return false;
+  }
+}
+
 int MouseButtons() {
   if (pollObserver) pollObserver();
   WalkContext saved;
@@ -171,7 +169,7 @@ void FlushMouseMessages() {
   // is the next click's and stays, with everything after it.
   host::MSG msg{};
   while (host::PeekMessageA(&msg, 0, host::WM_MOUSEFIRST, host::WM_MOUSELAST, host::PM_NOREMOVE) &&
-         !IsButtonPress(msg.message)) {
+         !IsButtonPressMessage(msg.message)) {
     host::PeekMessageA(&msg, 0, host::WM_MOUSEFIRST, host::WM_MOUSELAST, host::PM_REMOVE);
   }
   Input().clickCount = 0;

@@ -76,6 +76,8 @@ int MouseButtons();
 // 0 for a null record or one without a window.
 int WindowMouseButtons(const WindowRecord* record);
 int WindowMouseButtonsOf(host::HWND window);
+// Whether a message is a button press, single or double (of any button).
+bool IsButtonPressMessage(host::UINT message);
 // The state update from one mouse message.
 void MouseStateFromMessage(host::WPARAM keyWord, host::LPARAM lParam, bool moved, host::HWND window);
 void MouseStateFromWindowMessage(host::HWND window, host::WPARAM keyWord, host::LPARAM lParam);
