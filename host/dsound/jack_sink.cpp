@@ -55,7 +55,7 @@ bool JackSink::Start(std::string* why) {
   client_ = client;
   const char* names[2] = {"out_left", "out_right"};
   for (int c = 0; c < 2; ++c) {
-    ports_[c] = client ? jack_port_register(client, names[c], JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0) : nullptr;
+    ports_[c] = client ? shared_->RegisterPort(names[c], JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput) : nullptr;
     if (!ports_[c]) {
       if (why) *why = std::string("cannot register the port ") + names[c];
       ReleaseClient();
@@ -98,13 +98,14 @@ bool JackSink::Start(std::string* why) {
   return true;
 }
 
-// Unregisters the ports from a client that is still the live one (those of
-// a dead client are only forgotten) and lets the client go.
+// Parks the ports on a client that is still the live one (it keeps them for
+// the next start, see SharedJackClient; those of a dead client are only
+// forgotten) and lets the client go.
 void JackSink::ReleaseClient() {
   auto* client = static_cast<jack_client_t*>(client_);
   const bool live = client && shared_ && !shared_->Gone() && shared_->Generation() == generation_;
   for (void*& port : ports_) {
-    if (live && port) jack_port_unregister(client, static_cast<jack_port_t*>(port));
+    if (live && port) shared_->ReleasePort(port);
     port = nullptr;
   }
   client_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -9,6 +10,7 @@
 
 #if defined(ORVANDEL_HAVE_JACK)
 #include <jack/jack.h>
+#include <jack/midiport.h>
 #endif
 
 namespace host {
@@ -166,6 +168,51 @@ void SharedJackClient::CloseDeadClient() {
   // libjack frees every client of a process whose server went away when a
   // new one is opened: the dead one is closed first.  No callback runs it.
   CloseJackClient(client_.exchange(nullptr, std::memory_order_acq_rel), true);
+  // Its parked ports went with it.
+  ForgetParkedPorts();
+}
+
+void SharedJackClient::ForgetParkedPorts() {
+  for (ParkedPort& p : parked_) p.port.store(nullptr, std::memory_order_release);
+}
+
+void* SharedJackClient::RegisterPort(const std::string& shortName, const char* type, unsigned long flags) {
+  auto* client = static_cast<jack_client_t*>(Client());
+  if (!client || Gone()) return nullptr;
+  for (ParkedPort& p : parked_) {
+    auto* port = static_cast<jack_port_t*>(p.port.load(std::memory_order_acquire));
+    if (!port || shortName != jack_port_short_name(port) || std::strcmp(type, jack_port_type(port)) != 0 ||
+        static_cast<unsigned long>(jack_port_flags(port)) != flags)
+      continue;
+    p.port.store(nullptr, std::memory_order_release);
+    return port;
+  }
+  return jack_port_register(client, shortName.c_str(), type, flags, 0);
+}
+
+void SharedJackClient::ReleasePort(void* handle) {
+  auto* client = static_cast<jack_client_t*>(Client());
+  auto* port = static_cast<jack_port_t*>(handle);
+  if (!client || !port) return;
+  jack_port_disconnect(client, port);
+  const bool output = (jack_port_flags(port) & JackPortIsOutput) != 0;
+  const bool midi = std::strcmp(jack_port_type(port), JACK_DEFAULT_MIDI_TYPE) == 0;
+  for (ParkedPort& p : parked_) {
+    if (p.port.load(std::memory_order_acquire)) continue;
+    p.midiOutput.store(output && midi, std::memory_order_relaxed);
+    p.audioOutput.store(output && !midi, std::memory_order_relaxed);
+    p.port.store(port, std::memory_order_release);
+    return;
+  }
+  // No room left: unregistered after all (the walk above is then at risk,
+  // as it would be for any client of libjack that unregisters ports).
+  jack_port_unregister(client, port);
+}
+
+int SharedJackClient::ParkedPorts() const {
+  int n = 0;
+  for (const ParkedPort& p : parked_) n += p.port.load(std::memory_order_acquire) != nullptr;
+  return n;
 }
 
 std::string SharedJackClient::Name() const {
@@ -210,6 +257,16 @@ void SharedJackClient::ForEachPart(Call call) {
 }
 
 void SharedJackClient::DispatchProcess(uint32_t frames) {
+  // Parked outputs first: a port taken back this cycle is its part's after.
+  for (ParkedPort& p : parked_) {
+    auto* port = static_cast<jack_port_t*>(p.port.load(std::memory_order_acquire));
+    if (!port) continue;
+    if (p.midiOutput.load(std::memory_order_relaxed)) {
+      if (void* buffer = jack_port_get_buffer(port, frames)) jack_midi_clear_buffer(buffer);
+    } else if (p.audioOutput.load(std::memory_order_relaxed)) {
+      if (void* buffer = jack_port_get_buffer(port, frames)) std::memset(buffer, 0, sizeof(float) * frames);
+    }
+  }
   ForEachPart([frames](JackClientPart* p) { p->Process(frames); });
 }
 void SharedJackClient::DispatchXrun() {
@@ -255,6 +312,10 @@ bool SharedJackClient::Reopen(std::string* why) {
 }
 bool SharedJackClient::Attach(JackClientPart*) { return false; }
 void SharedJackClient::Detach(JackClientPart*) {}
+void* SharedJackClient::RegisterPort(const std::string&, const char*, unsigned long) { return nullptr; }
+void SharedJackClient::ReleasePort(void*) {}
+int SharedJackClient::ParkedPorts() const { return 0; }
+void SharedJackClient::ForgetParkedPorts() {}
 void SharedJackClient::DispatchProcess(uint32_t) {}
 void SharedJackClient::DispatchXrun() {}
 void SharedJackClient::DispatchBufferSize(uint32_t) {}

@@ -4,8 +4,17 @@
 // it under its name, the other registers its ports on it too.  Each is a
 // part of the client: the client's process callback runs every attached
 // part's Process in turn, and the server's other callbacks reach every part
-// too.  A part that stops detaches (and unregisters its ports); the others
+// too.  A part that stops detaches (and parks its ports, below); the others
 // go on.  The client closes with its last holder.
+//
+// Ports are never unregistered from a live client: libjack walks its
+// client's port list on its notification thread without a lock (it
+// recomputes the ports' latencies after every graph change, our own
+// unregistering included), so removing a port from another thread can free
+// the list node that walk is reading.  A part that leaves parks its ports
+// instead (ReleasePort): they are disconnected, the client silences their
+// output buffers every cycle, and the next registration of the same name
+// and kind takes them back.  They go with the client.
 //
 // A server that goes away leaves the client dead: its parts hear it
 // (ServerWent) and make no JACK call on what they had of it.  Reopen (the
@@ -60,6 +69,8 @@ class SharedJackClient {
  public:
   // At most this many parts at once (the MIDI backend and the sink).
   static constexpr int kMaxParts = 4;
+  // At most this many parked ports; one more is unregistered after all.
+  static constexpr int kMaxParkedPorts = 64;
 
   // The program's client on `server` (empty: $JACK_DEFAULT_SERVER, else the
   // default one): the one a part already holds there while its server
@@ -88,6 +99,17 @@ class SharedJackClient {
   // The callbacks reach the part no more when this returns (it waits for
   // one that runs).  Never from a JACK thread.
   void Detach(JackClientPart* part);
+
+  // Registers a port of `shortName`, `type` and `flags` on the live client,
+  // or takes back a parked one of the same name, type and flags; null when
+  // the server refuses.  User-interface thread.
+  void* RegisterPort(const std::string& shortName, const char* type, unsigned long flags);
+  // Parks a port of the live client (see above): disconnected, silenced,
+  // kept for the next RegisterPort of its name.  The caller no longer uses
+  // it (its part is detached).  User-interface thread.
+  void ReleasePort(void* port);
+  // How many ports are parked (tests).
+  int ParkedPorts() const;
 
   // After the server went away: closes the dead client and opens another
   // under the same name on the same server; false (with the reason) while
@@ -121,6 +143,15 @@ class SharedJackClient {
   std::atomic<bool> gone_{false};
   std::atomic<uint64_t> generation_{0};
   std::atomic<JackClientPart*> parts_[kMaxParts] = {};
+  // Parked ports of the live client; the process callback silences the
+  // output ones (read there, written on the user-interface thread).
+  struct ParkedPort {
+    std::atomic<void*> port{nullptr};
+    std::atomic<bool> midiOutput{false};
+    std::atomic<bool> audioOutput{false};
+  };
+  ParkedPort parked_[kMaxParkedPorts];
+  void ForgetParkedPorts();
   std::atomic<int> busy_{0};
 };
 

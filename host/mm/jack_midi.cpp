@@ -323,13 +323,13 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
     std::vector<std::string> names;
     bool registered = true;
     for (OutDevice& d : outs_) {
-      d.port = jack_port_register(client, d.portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+      d.port = static_cast<jack_port_t*>(shared_->RegisterPort(d.portName, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput));
       if (!d.port && registered) *why = "cannot register the output port \"" + d.name + "\"";
       registered = registered && d.port;
       if (d.port) names.push_back(jack_port_name(d.port));
     }
     for (InDevice& d : ins_) {
-      d.port = jack_port_register(client, d.portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+      d.port = static_cast<jack_port_t*>(shared_->RegisterPort(d.portName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput));
       if (!d.port && registered) *why = "cannot register the input port \"" + d.name + "\"";
       registered = registered && d.port;
       if (d.port) names.push_back(jack_port_name(d.port));
@@ -356,18 +356,19 @@ class JackMidi final : public SystemMidiBackend<JackMidiPorts, OutDevice, InDevi
   }
 
   // Leaves the client's callbacks (none runs ours when it returns) and
-  // unregisters our ports from a client that is still the live one; the
-  // ports of a dead client are only forgotten.
+  // parks our ports on a client that is still the live one (it keeps them
+  // for our next registration, see SharedJackClient); the ports of a dead
+  // client are only forgotten.
   void CloseClient() {
     if (shared_) shared_->Detach(this);
     jack_client_t* client = client_.exchange(nullptr, std::memory_order_acq_rel);
     const bool live = client && shared_ && !shared_->Gone() && shared_->Generation() == generation_;
     for (OutDevice& d : outs_) {
-      if (live && d.port) jack_port_unregister(client, d.port);
+      if (live && d.port) shared_->ReleasePort(d.port);
       d.port = nullptr;
     }
     for (InDevice& d : ins_) {
-      if (live && d.port) jack_port_unregister(client, d.port);
+      if (live && d.port) shared_->ReleasePort(d.port);
       d.port = nullptr;
     }
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/kernel/clock.h"
+#include "host/mm/jack_client.h"
 #include "host/mm.h"
 #include "tests/host/jack_test_support.h"
 #include "tests/host/mm_test_support.h"
@@ -277,6 +278,64 @@ std::vector<std::string> Connections(jack_client_t* client, const std::string& p
     jack_free(list);
   }
   return names;
+}
+
+// A port a part lets go of is parked on the live client, not unregistered
+// (libjack's notification thread walks the port list unlocked): it loses its
+// connections, and the next registration of its name and kind takes it back.
+TEST_F(JackMidiTest, AReleasedPortIsParkedDisconnectedAndTakenBackByName) {
+  std::string why;
+  std::shared_ptr<SharedJackClient> shared = SharedJackClient::Open("unused", server_.Name(), &why);
+  ASSERT_NE(shared, nullptr) << why;
+  auto* client = static_cast<jack_client_t*>(shared->Client());
+  ASSERT_NE(client, nullptr);
+  void* port = shared->RegisterPort("parking", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
+  ASSERT_NE(port, nullptr);
+  const std::string name = jack_port_name(static_cast<jack_port_t*>(port));
+  ASSERT_TRUE(sink_.Connect(name, sink_.PortName()));
+  ASSERT_EQ(Connections(sink_.Client(), name), std::vector<std::string>{sink_.PortName()});
+
+  shared->ReleasePort(port);
+  EXPECT_EQ(shared->ParkedPorts(), 1);
+  EXPECT_NE(jack_port_by_name(sink_.Client(), name.c_str()), nullptr) << "still registered";
+  EXPECT_TRUE(Connections(sink_.Client(), name).empty()) << "parked ports are disconnected";
+
+  // Another kind under another name is a new port; the same name and kind
+  // is the parked one.
+  void* input = shared->RegisterPort("parking-in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput);
+  ASSERT_NE(input, nullptr);
+  EXPECT_NE(input, port);
+  EXPECT_EQ(shared->ParkedPorts(), 1);
+  EXPECT_EQ(shared->RegisterPort("parking", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput), port);
+  EXPECT_EQ(shared->ParkedPorts(), 0);
+  shared->ReleasePort(input);
+  shared->ReleasePort(port);
+  EXPECT_EQ(shared->ParkedPorts(), 2);
+}
+
+// The backend closed and opened again on the same server while another part
+// keeps the client: its ports come back under their names, none doubled.
+TEST_F(JackMidiTest, ABackendOpenedAgainOnAHeldClientGetsItsParkedPorts) {
+  std::string why;
+  std::shared_ptr<SharedJackClient> keeper = SharedJackClient::Open("unused", server_.Name(), &why);
+  ASSERT_NE(keeper, nullptr) << why;
+  const std::string out0 = backend_->OutputPortName(0);
+  CloseBackendPorts();
+  backend_.reset();
+  EXPECT_EQ(keeper->ParkedPorts(), 3);
+  JackMidiOptions options;
+  options.serverName = server_.Name();
+  options.ports = MidiPortNames{{"MIDI In 1"}, {"MIDI Out 1", "MIDI Out 2"}};
+  backend_ = OpenJackMidiBackend(options, &why);
+  ASSERT_NE(backend_, nullptr) << why;
+  ASSERT_TRUE(InstallMidiBackend(backend_.get()));
+  EXPECT_EQ(keeper->ParkedPorts(), 0);
+  EXPECT_EQ(backend_->OutputPortName(0), out0);
+  ASSERT_TRUE(sink_.Connect(backend_->OutputPortName(0), sink_.PortName()));
+  HMIDIOUT out = OpenOut(0);
+  ASSERT_EQ(midiOutShortMsg(out, 0x00403C90), MMSYSERR_NOERROR);
+  ASSERT_TRUE(sink_.WaitFor(1, 5.0));
+  EXPECT_EQ(sink_.Received().back().bytes, (std::vector<BYTE>{0x90, 0x3C, 0x40}));
 }
 
 // How the server goes (SIGTERM or SIGKILL) and whether the clients at the

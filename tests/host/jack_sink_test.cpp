@@ -253,20 +253,23 @@ TEST_F(JackSinkTest, TheMidiBackendAndTheSinkShareOneClientAndEitherStopsAlone) 
   ASSERT_TRUE(look.Open(name_, "orvandel-look"));
   EXPECT_FALSE(look.PortExists("orvandel-audio:out_left")) << "no client of the sink's own";
 
-  // The sink stops: its ports go, the MIDI backend's stay and carry notes.
+  // The sink stops: its ports are parked on the client (left registered,
+  // disconnected and silent), the MIDI backend's carry notes on.
   sink->Stop();
-  EXPECT_FALSE(look.PortExists(client + ":out_left"));
+  EXPECT_TRUE(look.PortExists(client + ":out_left"));
   EXPECT_TRUE(look.PortExists(midi->OutputPortName(0)));
   sendNote(61);
   ASSERT_TRUE(notes.WaitFor(2, 5.0));
   EXPECT_EQ(notes.Received()[1].bytes, (std::vector<BYTE>{0x90, 61, 100}));
 
-  // Started again it joins the same client; then the MIDI backend goes and
-  // the sink plays on, on the client the backend opened.
+  // Started again it joins the same client and takes its ports back under
+  // their names; then the MIDI backend goes (its ports parked) and the sink
+  // plays on, on the client the backend opened.
   ASSERT_TRUE(sink->Start(&why)) << why;
   EXPECT_EQ(sink->PortName(0), client + ":out_left");
+  EXPECT_EQ(sink->PortName(1), client + ":out_right");
   midi.reset();
-  EXPECT_FALSE(look.PortExists(client + ":MIDI Out 1"));
+  EXPECT_TRUE(look.PortExists(client + ":MIDI Out 1"));
   EXPECT_TRUE(look.PortExists(client + ":out_left"));
   EXPECT_NEAR(JackSinkHeardLevel(name_, *sink, "orvandel-recorder-2"), 0.25f, 1e-3);
   sink.reset();
