@@ -307,8 +307,10 @@ void FlushStaffSelectionNotices() {
       PostSelectionNotice(g_band.next, g_band.sequence, many ? 0 : g_band.first, many ? 0 : g_band.second);
       g_band.next = CN_EVENT_SELECTION;
     }
+    // Marking, not exclusive: a band over several sequences of a folder
+    // leaves the launch of each of them marked.
     if (g_band.inside && g_band.sequence > 0)
-      PropagateSelectionUp(g_band.sequence, ShownSequenceOf(ScoreWindow()), true, 1);
+      PropagateSelectionUp(g_band.sequence, ShownSequenceOf(ScoreWindow()), false, 1);
   }
   g_band.sequence = -1;
   g_band.first = g_band.second = 0;
@@ -403,8 +405,10 @@ int SelectScoreObjectEx(int staff, Ptr32 event, bool follow, bool exclusive) {
   if (event && !span.Holds(event)) event = 0;  // an object of another list
   ResetSelectionNotices();
   // 3. A click inside the selection keeps it for a following drag.
+  // The launches are marked up to the shown folder, and the marks of the
+  // other selected sequences stay with their selection.
   if (exclusive && event && IsScoreObjectSelected(span, event)) {
-    if (staff >= 0) PropagateSelectionUp(sequence, ShownSequenceOf(window), true, 0);
+    if (staff >= 0) PropagateSelectionUp(sequence, ShownSequenceOf(window), false, 0);
     PostSelectionNotice(CN_SELECTION, sequence, event, 0);
     restore();
     return 0;
@@ -449,7 +453,9 @@ int SelectScoreObjectEx(int staff, Ptr32 event, bool follow, bool exclusive) {
     changes.Changed(event);
   }
   if (changes.count()) {
-    if (changes.first() == event) {
+    // Without a clicked object (a deselection) the first change is no
+    // click: the changes and then the (empty) clicked object.
+    if (event && changes.first() == event) {
       PostSelectionNotice(CN_SELECTION, sequence, changes.first(), changes.second());
     } else {
       PostSelectionNotice(CN_EVENT_SELECTION, sequence, changes.first(), changes.second());
@@ -625,8 +631,10 @@ int SetFolderLaunchesAt(int32_t folder, bool select, Ptr32 except, int depth) {
     if (header && SequenceRef(header).IsFolder() && child != folder)
       total += SetFolderLaunchesAt(child, select, 0, depth + 1);
   });
-  if (changes.count() && changes.count() <= 2)
-    PostSelectionNotice(CN_EVENT_SELECTION, folder, changes.first(), changes.second());
+  // Up to two changed launches go with the notice; with more, none does
+  // (the notice is posted all the same, or the folder's windows would not
+  // hear of the change).
+  if (changes.count()) PostSelectionNotice(CN_EVENT_SELECTION, folder, changes.first(), changes.second());
   return total + changes.count();
 }
 
