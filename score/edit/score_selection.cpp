@@ -583,25 +583,23 @@ int ShownSelectionRange(int32_t* start, int32_t* end) {
   const EditorWindowPtr window = ScoreWindow();
   int32_t shown[kMaxShown];
   const int n = ShownSequences(window, shown, kMaxShown);
-  const int32_t windowStart = [&] {
-    const Ptr32 h = GetSeqPtr(ShownSequenceOf(window));
-    return h ? SequenceRef(h).AbsoluteStart() : 0;
-  }();
   int count = 0;
-  int32_t lo = INT32_MAX, hi = INT32_MIN;
+  int64_t lo = INT64_MAX, hi = INT64_MIN;
   for (int i = 0; i < n; ++i) {
+    // An event's position counts from its sequence's start in the song.
     const Ptr32 h = GetSeqPtr(shown[i]);
-    const int32_t offset = h ? SequenceRef(h).AbsoluteStart() - windowStart : 0;
+    const int64_t origin = h ? SequenceRef(h).AbsoluteStart() : 0;
     ForEachEvent(SeqEvents(shown[i]), [&](const CellSpan&, Ptr32 c) {
       if (!IsCellSelected(c)) return;
-      const int32_t at = PositionOfWord(CellWord(c)) + offset;
+      const int64_t at = origin + PositionOfWord(CellWord(c));
       lo = std::min(lo, at);
       hi = std::max(hi, at);
       ++count;
     });
   }
-  if (start) *start = count ? lo : 0;
-  if (end) *end = count ? hi : 0;
+  auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  if (start) *start = count ? clamp(lo) : 0;
+  if (end) *end = count ? clamp(hi) : 0;
   return count;
 }
 
