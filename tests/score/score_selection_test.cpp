@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "editors/common/toolbox.h"
+#include "editors/common/zoom.h"
 #include "forms/change_queue.h"
+#include "forms/editor_frame.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "platform/mouse_input.h"
@@ -379,6 +381,75 @@ TEST_F(ScoreSelectionTest, ADraggedBandSelectsWhatItCoversWhicheverWayItIsDrawn)
     EXPECT_EQ(r.right, right);
     EXPECT_EQ(r.bottom, bottom);
     EXPECT_EQ(RubberBandTrackedIn(), 0u) << "no band is dragged any more";
+  }
+}
+
+// The modifiers held when the band's buttons come up.
+uint16_t& BandReleaseModifiers() {
+  static uint16_t m = 0;
+  return m;
+}
+void BandPollReleasing(InputState& in) {
+  BandPoll(in);
+  if (in.buttons == 0) in.modifiers = BandReleaseModifiers();
+}
+
+TEST_F(ScoreSelectionTest, ABandZoomsWithAltOrTheMagnifierAndSelectsOtherwise) {
+  const int32_t n = Staff(Bars(1, 4, 72), 1);
+  ASSERT_NO_FATAL_FAILURE(Ready(n));
+  const std::vector<Ptr32> e = Events(n);
+  const auto& a = HeadOf(e[1]);
+  const auto& b = HeadOf(e[2]);
+  const int left = a.x - 1, top = std::min(a.y, b.y) - 1;
+  const int right = b.x + b.w + 1, bottom = std::max(a.y + a.h, b.y + b.h) + 1;
+  EditorWindowRef w(window->address());
+  w.SetWidth(800);
+  w.SetHeight(600);
+  const uint8_t zoom = w.ZoomV();
+  FrameRect content;
+  GetContentRect(window->address(), &content, 0);
+  ASSERT_GT(content.h, 4 * (bottom - top)) << "a band that the zoom makes fill the window";
+  struct Case {
+    const char* name;
+    uint16_t pressModifiers, releaseModifiers;
+    uint8_t tool;
+    std::vector<int> selected;  // event 3 is selected before the band
+    bool zooms;
+  };
+  const Case cases[] = {
+      {"Plain", 0, 0, kToolPointer, {1, 2}, false},
+      {"AltAtTheStartZoomsAlone", kModAlt, kModAlt, kToolPointer, {3}, true},
+      {"AltAtTheReleaseSelectsThenZooms", 0, kModAlt, kToolPointer, {1, 2}, true},
+      {"TheMagnifierZoomsAlone", 0, 0, kToolMagnifier, {3}, true},
+      {"AltWithShiftIsNoZoom", kModAlt | kModShift, kModAlt | kModShift, kToolPointer, {1, 2, 3}, false},
+      {"AltWithCtrlAtTheReleaseIsNoZoom", 0, kModAlt | kModCtrl, kToolPointer, {1, 2}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (Ptr32 ev : e) SetCellSelected(ev, false);
+    SetCellSelected(e[3], true);
+    w.SetZoomV(zoom);
+    ResetMagnifierHistory();
+    BandScript() = {{right, bottom}};
+    BandScriptAt() = 0;
+    BandReleaseModifiers() = c.releaseModifiers;
+    SetMousePollRoutine(&BandPollReleasing);
+    Input().mouseX = static_cast<int16_t>(left);
+    Input().mouseY = static_cast<int16_t>(top);
+    Input().modifiers = c.pressModifiers;
+    Input().buttons = kButtonLeft;
+    CurrentTool() = c.tool;
+    RubberBandSelect(window->address());
+    SetMousePollRoutine(nullptr);
+    Input().modifiers = 0;
+    CurrentTool() = kToolPointer;
+    EXPECT_EQ(Selected(n), c.selected);
+    EXPECT_EQ(w.ZoomV() != zoom, c.zooms) << "zoom step " << int{w.ZoomV()} << " from " << int{zoom};
+    // Back to the laid-out staff of the other cases.
+    w.SetZoomV(zoom);
+    w.SetScrollX(0);
+    w.SetScrollY(0);
+    RefreshScoreWindow(window->address());
   }
 }
 
