@@ -180,7 +180,9 @@ int ApplyScoreChange(int32_t delta, int code, NoticeCode signatureNotice) {
   if (field != kScoreChangeAlignment || (code & kScoreChangeAlignSignatures)) {
     if (ChangeSignatureEvents(delta, code)) {
       RestoreEventOrder(kSignatureList, 0);
-      if (signatureNotice) PostNoticeToWindow(signatureNotice, window, kNoSequence);
+      // The notice argument only tells whether to announce: the windows
+      // hear of the signature sequence through its own notice.
+      if (signatureNotice) PostNoticeToWindow(CN_SIGNATURE, window, kNoSequence);
     }
   }
   return changed;

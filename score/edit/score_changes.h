@@ -47,9 +47,10 @@ inline constexpr int kScoreChangeAlignment = 64;
 void PrepareScoreUndo(const char* name);
 
 // Applies one change code (bit 0x100 absolute) with a value (ticks for
-// codes 1 and 6) to the selection; `signatureNotice` (0: none) is posted
-// for the window when the signature sequence held a selection.  Answers
-// the number of staff sequences that changed.
+// codes 1 and 6) to the selection; unless `signatureNotice` is 0, the
+// signature notice (CN_SIGNATURE) is posted for the window when the
+// signature sequence held a selection.  Answers the number of staff
+// sequences that changed.
 int ApplyScoreChange(int32_t delta, int code, NoticeCode signatureNotice);
 
 // Repeat endings of the signature sequence: a position moved by `ticks`

@@ -208,11 +208,16 @@ void SetDragAnswers(int flags) {
   a.attributeMode = g_hitDrag;
   a.directionExcludes = (g_constraints & kConstraintEdge) == 0;
   a.directionSign = (g_constraints & kConstraintBottom) ? -1 : 1;
-  if (flags & (kDragStartPoint | kDragEndPoint)) {
-    // The shape cells: 2 the start point, 3 the end point; the rest stay.
-    a.dragMask = ((flags & kDragStartPoint) ? 1u << 2 : 0u) | ((flags & kDragEndPoint) ? 1u << 3 : 0u);
-    a.scaleX = a.scaleY = 0;
-  }
+  // The cells of a slur or hairpin that move: 2 the start point, 3 the end
+  // point; a handle drag moves its end alone, any other drag both.  The
+  // others stay (factor 0): cell 1 is the length cell, and a slur's apex is
+  // kept from the middle of its points, so it follows them by itself.
+  constexpr uint32_t kStartCell = 1u << 2, kEndCell = 1u << 3;
+  if (flags & (kDragStartPoint | kDragEndPoint))
+    a.dragMask = ((flags & kDragStartPoint) ? kStartCell : 0u) | ((flags & kDragEndPoint) ? kEndCell : 0u);
+  else
+    a.dragMask = kStartCell | kEndCell;
+  a.scaleX = a.scaleY = 0;
   SetScoreDragAnswers(a);
 }
 

@@ -61,11 +61,7 @@ int SetScoreLocatorsByObjects(int flags) {
   if (!window) return 0;
   int32_t start = 0, end = 0;
   if (ShownSelectionRange(&start, &end) == 0) return 0;
-  // The range is in the window's positions: song positions from the start
-  // of the sequence the window shows.
-  const Ptr32 header = GetSeqPtr(EditorWindowRef(window).Sequence());
-  const int64_t origin = header ? SequenceRef(header).AbsoluteStart() : 0;
-  return SetLocatorsToRange(origin + start, origin + end, flags);
+  return SetLocatorsToRange(start, end, flags);
 }
 
 int ScoreEditMenuCommand(int value) {

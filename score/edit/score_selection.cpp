@@ -307,8 +307,10 @@ void FlushStaffSelectionNotices() {
       PostSelectionNotice(g_band.next, g_band.sequence, many ? 0 : g_band.first, many ? 0 : g_band.second);
       g_band.next = CN_EVENT_SELECTION;
     }
+    // Marking, not exclusive: a band over several sequences of a folder
+    // leaves the launch of each of them marked.
     if (g_band.inside && g_band.sequence > 0)
-      PropagateSelectionUp(g_band.sequence, ShownSequenceOf(ScoreWindow()), true, 1);
+      PropagateSelectionUp(g_band.sequence, ShownSequenceOf(ScoreWindow()), false, 1);
   }
   g_band.sequence = -1;
   g_band.first = g_band.second = 0;
@@ -403,8 +405,10 @@ int SelectScoreObjectEx(int staff, Ptr32 event, bool follow, bool exclusive) {
   if (event && !span.Holds(event)) event = 0;  // an object of another list
   ResetSelectionNotices();
   // 3. A click inside the selection keeps it for a following drag.
+  // The launches are marked up to the shown folder, and the marks of the
+  // other selected sequences stay with their selection.
   if (exclusive && event && IsScoreObjectSelected(span, event)) {
-    if (staff >= 0) PropagateSelectionUp(sequence, ShownSequenceOf(window), true, 0);
+    if (staff >= 0) PropagateSelectionUp(sequence, ShownSequenceOf(window), false, 0);
     PostSelectionNotice(CN_SELECTION, sequence, event, 0);
     restore();
     return 0;
@@ -449,7 +453,9 @@ int SelectScoreObjectEx(int staff, Ptr32 event, bool follow, bool exclusive) {
     changes.Changed(event);
   }
   if (changes.count()) {
-    if (changes.first() == event) {
+    // Without a clicked object (a deselection) the first change is no
+    // click: the changes and then the (empty) clicked object.
+    if (event && changes.first() == event) {
       PostSelectionNotice(CN_SELECTION, sequence, changes.first(), changes.second());
     } else {
       PostSelectionNotice(CN_EVENT_SELECTION, sequence, changes.first(), changes.second());
@@ -577,25 +583,23 @@ int ShownSelectionRange(int32_t* start, int32_t* end) {
   const EditorWindowPtr window = ScoreWindow();
   int32_t shown[kMaxShown];
   const int n = ShownSequences(window, shown, kMaxShown);
-  const int32_t windowStart = [&] {
-    const Ptr32 h = GetSeqPtr(ShownSequenceOf(window));
-    return h ? SequenceRef(h).AbsoluteStart() : 0;
-  }();
   int count = 0;
-  int32_t lo = INT32_MAX, hi = INT32_MIN;
+  int64_t lo = INT64_MAX, hi = INT64_MIN;
   for (int i = 0; i < n; ++i) {
+    // An event's position counts from its sequence's start in the song.
     const Ptr32 h = GetSeqPtr(shown[i]);
-    const int32_t offset = h ? SequenceRef(h).AbsoluteStart() - windowStart : 0;
+    const int64_t origin = h ? SequenceRef(h).AbsoluteStart() : 0;
     ForEachEvent(SeqEvents(shown[i]), [&](const CellSpan&, Ptr32 c) {
       if (!IsCellSelected(c)) return;
-      const int32_t at = PositionOfWord(CellWord(c)) + offset;
+      const int64_t at = origin + PositionOfWord(CellWord(c));
       lo = std::min(lo, at);
       hi = std::max(hi, at);
       ++count;
     });
   }
-  if (start) *start = count ? lo : 0;
-  if (end) *end = count ? hi : 0;
+  auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  if (start) *start = count ? clamp(lo) : 0;
+  if (end) *end = count ? clamp(hi) : 0;
   return count;
 }
 
@@ -625,8 +629,10 @@ int SetFolderLaunchesAt(int32_t folder, bool select, Ptr32 except, int depth) {
     if (header && SequenceRef(header).IsFolder() && child != folder)
       total += SetFolderLaunchesAt(child, select, 0, depth + 1);
   });
-  if (changes.count() && changes.count() <= 2)
-    PostSelectionNotice(CN_EVENT_SELECTION, folder, changes.first(), changes.second());
+  // Up to two changed launches go with the notice; with more, none does
+  // (the notice is posted all the same, or the folder's windows would not
+  // hear of the change).
+  if (changes.count()) PostSelectionNotice(CN_EVENT_SELECTION, folder, changes.first(), changes.second());
   return total + changes.count();
 }
 

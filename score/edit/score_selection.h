@@ -125,7 +125,7 @@ bool DeselectNonScoreEvents(int32_t sequence);
 // the score refreshed (RefreshScoreAfterEdit).  Answers the number changed.
 int ScoreSelectAll(int mode);
 // The number of selected events of the shown sequences and the earliest
-// and latest of their window positions.
+// and latest of their absolute (song) positions.
 int ShownSelectionRange(int32_t* start, int32_t* end);
 // The sequences the window shows, each once, in staff order.
 int ShownSequences(EditorWindowPtr window, int32_t* out, int capacity);

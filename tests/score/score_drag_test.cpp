@@ -28,7 +28,9 @@
 #include "score/model/score_symbol_cells.h"
 #include "score/window/score_draw_pass.h"
 #include "score/window/score_window_core.h"
+#include "song/change_notices.h"
 #include "song/event_selection.h"
+#include "song/notice_codes.h"
 #include "song/signature_sequence.h"
 #include "song/undo.h"
 #include "song/value_change_services.h"
@@ -488,6 +490,23 @@ TEST_F(ScoreDragTest, ApplyScoreChangeOverTheSignatureSequence) {
   bool posted = false;
   ForEachNotice(FillBuffer(), [&](NoticeRef r) { posted = posted || r.code() == CN_SIGNATURE; });
   EXPECT_TRUE(posted);
+  // Any nonzero notice argument announces the signature sequence with its
+  // own notice, and 0 announces nothing.
+  struct NoticeCase {
+    NoticeCode given;
+    bool signature;
+  };
+  for (const NoticeCase& c : {NoticeCase{CN_SEQUENCE_CONTENT, true}, NoticeCase{CN_EVENTS, true}, NoticeCase{0, false}}) {
+    ResetChangeQueue();
+    ApplyScoreChange(-1, kScoreChangeVertical, c.given);
+    int signature = 0, window = 0;
+    ForEachNotice(FillBuffer(), [&](NoticeRef r) {
+      signature += r.code() == CN_SIGNATURE;
+      window += r.code() == c.given && r.value() == kNoSequence;
+    });
+    EXPECT_EQ(signature, c.signature ? 1 : 0) << c.given;
+    EXPECT_EQ(window, 0) << "the argument is no notice of its own: " << c.given;
+  }
   // A time shift of one bar.
   const int32_t at = PositionOfWord(CellWord(ending));
   ApplyScoreChange(3840, kScoreChangeTime, 0);
@@ -588,6 +607,48 @@ TEST_F(ScoreDragTest, TheEndHandleOfASlurWithTheTimeFixedMovesOnlyItsEndPoint) {
   DoUndo();
   EXPECT_EQ(Bytes(), before);
   (void)cellsBefore;
+}
+
+// The whole slur dragged (no handle): both points take the graphic
+// shift, the apex (kept from the points' middle) and the length cell stay.
+TEST_F(ScoreDragTest, ASlurDraggedWholeMovesBothPointsAndKeepsItsLength) {
+  Ready(Staff(Join({SlurCells(0, 8, 0, 8, 0, 24), NoteLine(0, 960, 4, 960, {67, 67, 67, 67})}), 2));
+  Ptr32 slur = 0;
+  for (int k = 0; Ptr32 e = EventAt(seq, k); ++k)
+    if ((CellStatus(e) & 0xF0) == 0x70) slur = e;
+  ASSERT_NE(slur, 0u);
+  ASSERT_EQ(SelectScoreObjectEx(0, slur, false, true), 1);
+  const uint32_t lengthWord = CellWord(slur + 6);
+  const uint16_t lengthData = CellData(slur + 6);
+  const std::vector<uint8_t> before = Bytes();
+  const int x = XAt(0), y = heads.front().y, s = Space();
+  // Up by a staff space and a little to the right, less than a grid step.
+  Script() = {{x, y}, {x + s / 2, y - s}, {x + s / 2, y - s}};
+  ScriptAt() = 0;
+  SetMousePollRoutine(&ScriptedPoll);
+  Input().mouseX = static_cast<int16_t>(x);
+  Input().mouseY = static_cast<int16_t>(y);
+  ASSERT_EQ(SelectStaff(0), 1);
+  const int changed = DragScoreObject(slur);
+  SetMousePollRoutine(nullptr);
+  const DragDeltas d = LastScoreDrag().last;
+  ASSERT_EQ(changed, 1);
+  ASSERT_TRUE(d.horizontal != 0 || d.vertical != 0) << "the drag gave a graphic shift";
+  slur = 0;
+  for (int k = 0; Ptr32 e = EventAt(seq, k); ++k)
+    if ((CellStatus(e) & 0xF0) == 0x70) slur = e;
+  ASSERT_NE(slur, 0u);
+  EXPECT_EQ(CellWord(slur + 6), lengthWord) << "the length cell is no shape cell";
+  EXPECT_EQ(CellData(slur + 6), lengthData);
+  const ScoreSymbolCellsRef cells(slur);
+  EXPECT_EQ(cells.SlurPointX(0), d.horizontal);
+  EXPECT_EQ(cells.SlurPointY(0), 8 + d.vertical);
+  EXPECT_EQ(cells.SlurPointX(1), d.horizontal);
+  EXPECT_EQ(cells.SlurPointY(1), 8 + d.vertical);
+  EXPECT_EQ(cells.SlurPointX(2), 0) << "the apex stays over the middle";
+  EXPECT_EQ(cells.SlurPointY(2), 24);
+  DoUndo();
+  EXPECT_EQ(Bytes(), before);
 }
 
 TEST_F(ScoreDragTest, TheHandleFlagsTurnATimeShiftIntoALengthChange) {

@@ -490,6 +490,44 @@ TEST_F(ScoreEditCommandsTest, CommandsWithoutAScoreWindowOrSelectionChangeNothin
   EXPECT_EQ(Cells(n), before);
 }
 
+// The selection's range is in song positions, whatever the window shows:
+// each event's position from its sequence's start in the song.
+TEST_F(ScoreEditCommandsTest, TheShownSelectionRangeIsInSongPositions) {
+  ASSERT_NO_FATAL_FAILURE(TwoParts());
+  auto absolute = [&](int32_t n, int k) {
+    return SequenceRef(GetSeqPtr(n)).AbsoluteStart() + PositionOfWord(CellWord(EventAt(n, k)));
+  };
+  // The folder two bars into the song, the second part a bar after the
+  // first: the window's own positions differ from the song's.
+  SequenceRef(GetSeqPtr(folder)).SetAbsoluteStart(2 * kWholeBar);
+  SequenceRef(GetSeqPtr(a)).SetAbsoluteStart(2 * kWholeBar);
+  SequenceRef(GetSeqPtr(b)).SetAbsoluteStart(3 * kWholeBar);
+  struct Case {
+    std::vector<std::pair<int32_t, int>> picked;  // sequence, event
+    int count;
+  };
+  const Case cases[] = {
+      {{{a, 2}}, 1},
+      {{{a, 1}, {b, 1}}, 2},
+      {{{b, 0}, {a, 3}, {a, 0}}, 3},
+      {{}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    DeselectAllInScore(window->address(), true);
+    int32_t lo = INT32_MAX, hi = INT32_MIN;
+    for (auto [n, k] : c.picked) {
+      Pick(n, k);
+      lo = std::min(lo, absolute(n, k));
+      hi = std::max(hi, absolute(n, k));
+    }
+    int32_t start = -1, end = -1;
+    EXPECT_EQ(ShownSelectionRange(&start, &end), c.count);
+    EXPECT_EQ(start, c.count ? lo : 0);
+    EXPECT_EQ(end, c.count ? hi : 0);
+  }
+}
+
 TEST_F(ScoreEditCommandsTest, TheEditMenuRunsTheCommands) {
   auto* bar = reinterpret_cast<MenuContainerItem*>(ScoreMenuBar());
   ASSERT_GE(bar->children.size(), 1u);

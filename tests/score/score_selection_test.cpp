@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "editors/common/toolbox.h"
+#include "editors/common/zoom.h"
 #include "forms/change_queue.h"
+#include "forms/editor_frame.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "platform/mouse_input.h"
@@ -25,6 +27,7 @@
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
 #include "song/event_cells.h"
+#include "song/event_search.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
 #include "song/sequences.h"
@@ -381,6 +384,75 @@ TEST_F(ScoreSelectionTest, ADraggedBandSelectsWhatItCoversWhicheverWayItIsDrawn)
   }
 }
 
+// The modifiers held when the band's buttons come up.
+uint16_t& BandReleaseModifiers() {
+  static uint16_t m = 0;
+  return m;
+}
+void BandPollReleasing(InputState& in) {
+  BandPoll(in);
+  if (in.buttons == 0) in.modifiers = BandReleaseModifiers();
+}
+
+TEST_F(ScoreSelectionTest, ABandZoomsWithAltOrTheMagnifierAndSelectsOtherwise) {
+  const int32_t n = Staff(Bars(1, 4, 72), 1);
+  ASSERT_NO_FATAL_FAILURE(Ready(n));
+  const std::vector<Ptr32> e = Events(n);
+  const auto& a = HeadOf(e[1]);
+  const auto& b = HeadOf(e[2]);
+  const int left = a.x - 1, top = std::min(a.y, b.y) - 1;
+  const int right = b.x + b.w + 1, bottom = std::max(a.y + a.h, b.y + b.h) + 1;
+  EditorWindowRef w(window->address());
+  w.SetWidth(800);
+  w.SetHeight(600);
+  const uint8_t zoom = w.ZoomV();
+  FrameRect content;
+  GetContentRect(window->address(), &content, 0);
+  ASSERT_GT(content.h, 4 * (bottom - top)) << "a band that the zoom makes fill the window";
+  struct Case {
+    const char* name;
+    uint16_t pressModifiers, releaseModifiers;
+    uint8_t tool;
+    std::vector<int> selected;  // event 3 is selected before the band
+    bool zooms;
+  };
+  const Case cases[] = {
+      {"Plain", 0, 0, kToolPointer, {1, 2}, false},
+      {"AltAtTheStartZoomsAlone", kModAlt, kModAlt, kToolPointer, {3}, true},
+      {"AltAtTheReleaseSelectsThenZooms", 0, kModAlt, kToolPointer, {1, 2}, true},
+      {"TheMagnifierZoomsAlone", 0, 0, kToolMagnifier, {3}, true},
+      {"AltWithShiftIsNoZoom", kModAlt | kModShift, kModAlt | kModShift, kToolPointer, {1, 2, 3}, false},
+      {"AltWithCtrlAtTheReleaseIsNoZoom", 0, kModAlt | kModCtrl, kToolPointer, {1, 2}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (Ptr32 ev : e) SetCellSelected(ev, false);
+    SetCellSelected(e[3], true);
+    w.SetZoomV(zoom);
+    ResetMagnifierHistory();
+    BandScript() = {{right, bottom}};
+    BandScriptAt() = 0;
+    BandReleaseModifiers() = c.releaseModifiers;
+    SetMousePollRoutine(&BandPollReleasing);
+    Input().mouseX = static_cast<int16_t>(left);
+    Input().mouseY = static_cast<int16_t>(top);
+    Input().modifiers = c.pressModifiers;
+    Input().buttons = kButtonLeft;
+    CurrentTool() = c.tool;
+    RubberBandSelect(window->address());
+    SetMousePollRoutine(nullptr);
+    Input().modifiers = 0;
+    CurrentTool() = kToolPointer;
+    EXPECT_EQ(Selected(n), c.selected);
+    EXPECT_EQ(w.ZoomV() != zoom, c.zooms) << "zoom step " << int{w.ZoomV()} << " from " << int{zoom};
+    // Back to the laid-out staff of the other cases.
+    w.SetZoomV(zoom);
+    w.SetScrollX(0);
+    w.SetScrollY(0);
+    RefreshScoreWindow(window->address());
+  }
+}
+
 TEST_F(ScoreSelectionTest, RubberBandTestEdgesAreInclusive) {
   const int32_t n = Staff(Bars(1, 4, 72), 1);
   ASSERT_NO_FATAL_FAILURE(Ready(n));
@@ -463,6 +535,159 @@ TEST_F(ScoreSelectionTest, AClickInAFolderMarksTheLaunchesUpTheTree) {
   for (const Posted& p : Notices()) selections += (p.code == CN_SELECTION || p.code == CN_EVENT_SELECTION) && p.value >= 0;
   EXPECT_GE(selections, 3);
   for (int32_t s : parts) EXPECT_EQ(Selected(s).size(), 2u);
+}
+
+// A folder of `count` one-staff sequences shown from the root.
+class ScoreFolderSelectionTest : public ScoreSelectionTest {
+ protected:
+  void Folder(int count) {
+    folder = NewFolder(count);
+    for (int k = 0; k < count; ++k) {
+      const int32_t s = Staff(Bars(1, 2, 60 + 2 * k), 1);
+      ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, SongHeaderRef(song).StartOffset(), s, k + 1, false)));
+      parts.push_back(s);
+    }
+    SetSeqLength(GetSeqPtr(folder), 4 * kQ);
+    ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(root, SongHeaderRef(song).StartOffset(), folder, 1, false)));
+    CompileArrangement();
+    ASSERT_NO_FATAL_FAILURE(Ready(folder));
+    ASSERT_EQ(StaffCount(), count);
+  }
+  std::vector<bool> Marks() {
+    std::vector<bool> out;
+    for (int32_t s : parts) out.push_back(IsSeqLaunchSelected(s));
+    return out;
+  }
+  // The launches of the folder, in order.
+  std::vector<Ptr32> Launches() {
+    std::vector<Ptr32> out;
+    for (int32_t s : parts) out.push_back(FindSeqLaunch(s));
+    return out;
+  }
+  int32_t folder = -1;
+  std::vector<int32_t> parts;
+};
+
+TEST_F(ScoreFolderSelectionTest, ABandOverEverySequenceMarksEachLaunch) {
+  ASSERT_NO_FATAL_FAILURE(Folder(3));
+  // Selected by a click in the first sequence: only its launch is marked.
+  SelectScoreObjectEx(0, Events(parts[0])[0], true, true);
+  EXPECT_EQ(Marks(), (std::vector<bool>{true, false, false}));
+  // A band over all three (as with Shift: nothing deselected first) marks
+  // all three launches, not only the last one the walk reached.
+  ResetSelectionNotices();
+  SelectInBand(window->address(), host::RECT{-1000, -1000, 4000, 4000});
+  for (int32_t s : parts) EXPECT_FALSE(Selected(s).empty());
+  EXPECT_EQ(Marks(), (std::vector<bool>{true, true, true}));
+  // A band over the second staff alone, from a clear selection.
+  DeselectAllInScore(window->address(), true);
+  EXPECT_EQ(Marks(), (std::vector<bool>{false, false, false}));
+  const std::vector<Ptr32> e = Events(parts[1]);
+  const auto& a = HeadOf(e[0]);
+  const auto& b = HeadOf(e[1]);
+  ResetSelectionNotices();
+  SelectInBand(window->address(), host::RECT{a.x - 1, std::min(a.y, b.y) - 1, b.x + b.w + 1, std::max(a.y + a.h, b.y + b.h) + 1});
+  EXPECT_EQ(Selected(parts[1]), (std::vector<int>{0, 1}));
+  EXPECT_TRUE(Selected(parts[0]).empty());
+  EXPECT_EQ(Marks(), (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(ScoreFolderSelectionTest, AClickInsideASelectionOverTwoSequencesKeepsBothMarks) {
+  ASSERT_NO_FATAL_FAILURE(Folder(3));
+  const Ptr32 a = Events(parts[0])[0], b = Events(parts[2])[1];
+  SelectScoreObjectEx(0, a, true, true);
+  Input().modifiers = kModShift;
+  SelectScoreObject(2, b, true);
+  Input().modifiers = 0;
+  EXPECT_EQ(Marks(), (std::vector<bool>{true, false, true}));
+  ResetChangeQueue();
+  // The click that starts a drag of the selection.
+  EXPECT_EQ(SelectScoreObjectEx(2, b, true, true), 0);
+  EXPECT_TRUE(IsCellSelected(a));
+  EXPECT_TRUE(IsCellSelected(b));
+  EXPECT_EQ(Marks(), (std::vector<bool>{true, false, true}));
+  const std::vector<Posted> posted = Notices();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0], (Posted{CN_SELECTION, parts[2], b, 0}));
+}
+
+TEST_F(ScoreFolderSelectionTest, FolderMarkNoticesNameUpToTwoLaunches) {
+  ASSERT_NO_FATAL_FAILURE(Folder(4));
+  const std::vector<Ptr32> launches = Launches();
+  struct Case {
+    const char* name;
+    std::vector<int> marked;  // marked before
+    bool select;
+    int except;               // -1 none
+    int changed;
+    uint32_t first, second;   // the notice's events (0 none)
+  };
+  const Case cases[] = {
+      {"OneCleared", {2}, false, -1, 1, launches[2], 0},
+      {"TwoCleared", {0, 3}, false, -1, 2, launches[0], launches[3]},
+      // More than two: the notice goes out all the same, without events.
+      {"FourSet", {}, true, -1, 4, 0, 0},
+      {"AllButTheExceptionCleared", {0, 1, 2, 3}, false, 1, 3, 0, 0},
+      {"TheExceptionSetAlone", {}, false, 3, 1, launches[3], 0},
+      {"NothingChanges", {}, false, -1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t i = 0; i < launches.size(); ++i)
+      SetCellSelected(launches[i], std::find(c.marked.begin(), c.marked.end(), static_cast<int>(i)) != c.marked.end());
+    ResetChangeQueue();
+    ResetSelectionNotices();
+    EXPECT_EQ(SetFolderLaunchSelection(folder, c.select, c.except >= 0 ? launches[static_cast<size_t>(c.except)] : 0), c.changed);
+    for (size_t i = 0; i < launches.size(); ++i)
+      EXPECT_EQ(IsCellSelected(launches[i]), static_cast<int>(i) == c.except || (c.except < 0 && c.select) ||
+                                                 (c.except >= 0 && c.select))
+          << "launch " << i;
+    const std::vector<Posted> posted = Notices();
+    if (c.changed == 0) {
+      EXPECT_TRUE(posted.empty());
+      continue;
+    }
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0], (Posted{CN_EVENT_SELECTION, folder, c.first, c.second}));
+  }
+}
+
+TEST_F(ScoreFolderSelectionTest, ABandOverSixSequencesPostsOneNoticeForTheWindow) {
+  ASSERT_NO_FATAL_FAILURE(Folder(6));
+  PostNoticeWithEvents(CN_SIGNATURE, 0, 7, 0, 0);  // another operation's
+  BandScript() = {{4000, 4000}};
+  BandScriptAt() = 0;
+  SetMousePollRoutine(&BandPoll);
+  Input().mouseX = 0;
+  Input().mouseY = 0;
+  Input().buttons = kButtonLeft;
+  CurrentTool() = kToolPointer;
+  RubberBandSelect(window->address());
+  SetMousePollRoutine(nullptr);
+  for (int32_t s : parts) EXPECT_EQ(Selected(s).size(), 2u);
+  EXPECT_EQ(Marks(), std::vector<bool>(6, true));
+  const std::vector<Posted> posted = Notices();
+  ASSERT_EQ(posted.size(), 2u);
+  EXPECT_EQ(posted[0], (Posted{CN_SIGNATURE, 7, 0, 0})) << "the earlier notice stays";
+  EXPECT_EQ(posted[1].value, kNoSequence);
+  EXPECT_EQ(posted[1].first, 0u);
+  EXPECT_TRUE(posted[1].code == CN_SELECTION || posted[1].code == CN_EVENT_SELECTION);
+  EXPECT_TRUE(SelectionNotices().overflow);
+}
+
+TEST_F(ScoreFolderSelectionTest, ADeselectionTellsTheChangesAndTheEmptyClick) {
+  ASSERT_NO_FATAL_FAILURE(Folder(2));
+  const std::vector<Ptr32> e = Events(parts[0]);
+  SetCellSelected(e[0], true);
+  SetCellSelected(e[1], true);
+  ResetChangeQueue();
+  // Staff 0's own list, no object: its two changes, then the empty click.
+  SelectScoreObjectEx(0, 0, false, true);
+  EXPECT_TRUE(Selected(parts[0]).empty());
+  const std::vector<Posted> posted = Notices();
+  ASSERT_EQ(posted.size(), 2u);
+  EXPECT_EQ(posted[0], (Posted{CN_EVENT_SELECTION, parts[0], e[0], e[1]}));
+  EXPECT_EQ(posted[1], (Posted{CN_SELECTION, parts[0], 0, 0}));
 }
 
 }  // namespace
