@@ -357,7 +357,7 @@ int InsertPartboxEntry(int group, int entry) {
   const bool ctrl = (Input().modifiers & kModCtrl) != 0;
   PartboxTemplate t = BuildPartboxTemplate(window, group, entry, ctrl);
   if (t.item.kind == kPartboxEntryEnd) return 0;
-  const uint16_t glyph = t.item.glyph;
+  const uint16_t glyph = PartboxEntryGlyph(group, entry);
   ShowInfoText(Text(t.label), 0);
   const uint32_t cursorBefore = CurrentCursorShape();
   SetCursorShape(kCursorCross);

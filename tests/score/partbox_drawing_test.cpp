@@ -13,6 +13,7 @@
 #include "forms/editor_frame.h"
 #include "host/gdi/png.h"
 #include "platform/handle_memory.h"
+#include "score/draw/signature_drawing.h"
 #include "score/layout/score_window_record.h"
 #include "score/partbox/partbox.h"
 #include "score/partbox/partbox_drawing.h"
@@ -99,6 +100,97 @@ TEST_F(PartboxDrawingTest, EveryGroupIsDrawnInRowsWithItsGlyphs) {
     std::shared_ptr<host::Surface> surface = host::SurfaceOfDC(Port().dc);
     if (surface) host::WriteSurfacePng(*surface, (SheetFolder() / ("partbox_group_" + std::to_string(g) + ".png")).string());
   }
+}
+
+// The ink of a box as rows of bits, cut to the ink's bounding box.
+using InkMask = std::vector<std::vector<bool>>;
+template <class IsInk>
+InkMask CutInk(int x0, int y0, int w, int h, IsInk ink) {
+  int left = x0 + w, right = x0 - 1, top = y0 + h, bottom = y0 - 1;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x)
+      if (ink(x, y)) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  InkMask m;
+  for (int y = top; y <= bottom; ++y) {
+    std::vector<bool> row;
+    for (int x = left; x <= right; ++x) row.push_back(ink(x, y));
+    m.push_back(row);
+  }
+  return m;
+}
+// Whether every ink pixel of `part` is ink in `whole` at some offset (an
+// octave clef's 8 may lie inside the sign's box).
+bool HoldsPicture(const InkMask& whole, const InkMask& part) {
+  if (part.empty() || whole.size() < part.size()) return false;
+  const size_t pw = part[0].size();
+  for (size_t oy = 0; oy + part.size() <= whole.size(); ++oy)
+    for (size_t ox = 0; ox + pw <= whole[0].size(); ++ox) {
+      bool same = true;
+      for (size_t y = 0; y < part.size() && same; ++y)
+        for (size_t x = 0; x < pw && same; ++x) same = !part[y][x] || whole[oy + y][ox + x];
+      if (same) return true;
+    }
+  return false;
+}
+
+TEST_F(PartboxDrawingTest, ClefEntriesShowTheSignOfTheirClef) {
+  // The signs alone, drawn at the palette's scale on white.
+  SetScoreResolution(72);
+  SetScoreScalePercent(100);
+  SetStaffSizeMetrics(10);
+  const host::COLORREF white = Shown(Rgb(255, 255, 255));
+  auto sign = [&](uint16_t glyph) {
+    Clear();
+    DrawGlyph(300, 200, glyph);
+    return CutInk(240, 120, 200, 200, [&](int x, int y) { return Pixel(x, y) != white; });
+  };
+  const InkMask f = sign(kGlyphFClef), g = sign(kGlyphGClef), c = sign(kGlyphCClef);
+  ASSERT_FALSE(f.empty());
+  ASSERT_FALSE(g.empty());
+  ASSERT_FALSE(c.empty());
+  Clear();
+  SelectPartboxGroup(window_, 4, true);
+  const PaletteLayout l = LayoutPalette(window_, kX, kY, kW);
+  DrawPalette(window_, kX, kY, kW);
+  ASSERT_EQ(l.cells.size(), 6u);
+  const host::COLORREF a = RgbOf(kPartboxBack0), b = RgbOf(kPartboxBack1);
+  struct Case {
+    int index, clef;
+    const InkMask* shows;
+    const InkMask* notShown;
+  };
+  // Bass-8, Bass, Treble, Treble+8, Treble-8, Alto.
+  const Case cases[] = {{0, 0, &f, &g}, {1, 1, &f, &g}, {2, 2, &g, &f}, {3, 3, &g, &f}, {4, 4, &g, &f}, {5, 7, &c, &g}};
+  std::vector<int> ink(6);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << "clef " << k.clef);
+    const PaletteCell& cell = l.cells[static_cast<size_t>(k.index)];
+    EXPECT_EQ(PartboxEntryAt(4, k.index).value, k.clef);
+    const InkMask m = CutInk(cell.x, cell.y, cell.w, cell.h, [&](int x, int y) {
+      const host::COLORREF p = Pixel(x, y);
+      return p != a && p != b;
+    });
+    EXPECT_TRUE(HoldsPicture(m, *k.shows));
+    EXPECT_FALSE(HoldsPicture(m, *k.notShown));
+    ink[static_cast<size_t>(k.index)] = Ink(cell);
+  }
+  // The octave clefs carry their 8 beside the plain sign.
+  EXPECT_GT(ink[0], ink[1]);
+  EXPECT_GT(ink[3], ink[2]);
+  EXPECT_GT(ink[4], ink[2]);
+  // The drag shows the same sign as the cell.
+  EXPECT_EQ(PartboxEntryGlyph(4, 0), kGlyphFClef);
+  EXPECT_EQ(PartboxEntryGlyph(4, 3), kGlyphGClef);
+  EXPECT_EQ(PartboxEntryGlyph(4, 5), kGlyphCClef);
+  EXPECT_EQ(PartboxEntryGlyph(5, 2), 0x0602);
+  EXPECT_EQ(PartboxEntryGlyph(4, 6), 0);
+  std::shared_ptr<host::Surface> surface = host::SurfaceOfDC(Port().dc);
+  if (surface) host::WriteSurfacePng(*surface, (SheetFolder() / "partbox_clefs.png").string());
 }
 
 TEST_F(PartboxDrawingTest, NoteGroupsShowTogetherAndAnyOtherGroupAlone) {
