@@ -5,6 +5,7 @@
 // entry click, the left panel's button grid and its dividers' limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -273,6 +274,71 @@ TEST_F(PartboxDrawingTest, TheStandardButtonsComeOutInEvenRows) {
   };
   const Case cases[] = {{3, 1, 1}, {3, 2, 2}, {3, 3, 3}, {3, 5, 3}, {2, 1, 1}, {2, 4, 2}, {5, 3, 3}, {5, 4, 3}, {1, 0, 1}};
   for (const Case& c : cases) EXPECT_EQ(EvenButtonsPerRow(c.count, c.columns), c.perRow) << c.count << " in " << c.columns;
+}
+
+TEST_F(PartboxDrawingTest, ThePanelLaysOutThreeStandardButtonsInEvenRows) {
+  EditorFrameRef f(window_);
+  struct Case {
+    int panel, box;
+    int columns, perRow, rows;
+  };
+  // The width is the panel's less 5, plus the parameter box column's when
+  // it holds a button cell.
+  const Case cases[] = {{136, 0, 5, 3, 1}, {60, 0, 2, 2, 2}, {40, 0, 1, 1, 3}, {40, 24, 1, 1, 3}, {40, 50, 3, 3, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.panel << " + " << c.box);
+    f.SetLeftHeaderWidth(static_cast<int16_t>(c.panel));
+    f.SetTrackListWidth(static_cast<int16_t>(c.box));
+    const LeftPanelLayout l = LayoutLeftPanel(window_, kX, kY);
+    EXPECT_EQ(l.buttonColumns, c.columns);
+    EXPECT_EQ(l.buttonsPerRow, c.perRow);
+    EXPECT_EQ(l.buttonRows, c.rows);
+    EXPECT_EQ(l.boxesY - l.buttonsY, c.rows * kPanelButtonCell);
+  }
+}
+
+TEST_F(PartboxDrawingTest, TheThirdButtonSwitchesMidiThruOfSelectedEvents) {
+  EditorFrameRef f(window_);
+  f.SetLeftHeaderWidth(136);
+  f.SetTrackListWidth(0);
+  f.SetViewByte(4, 0);
+  Walk().drawing = true;
+  Walk().currentWindow = window_;
+  auto faces = [&] {
+    std::vector<std::vector<host::COLORREF>> out;
+    for (int i = 0; i < 3; ++i) {
+      std::vector<host::COLORREF> box;
+      for (int y = 0; y < kPanelButtonSize; ++y)
+        for (int x = 0; x < kPanelButtonSize; ++x) box.push_back(Pixel(kX + 2 + i * kPanelButtonCell + x, kY + 2 + y));
+      out.push_back(box);
+    }
+    return out;
+  };
+  Clear();
+  DrawScoreLeftPanel(window_, kX, kY, nullptr);
+  const auto off = faces();
+  // Three faces side by side, each with a picture on it.
+  for (int i = 0; i < 3; ++i) {
+    std::vector<host::COLORREF> colours = off[static_cast<size_t>(i)];
+    std::sort(colours.begin(), colours.end());
+    EXPECT_GE(std::unique(colours.begin(), colours.end()) - colours.begin(), 3) << "button " << i;
+  }
+  EXPECT_EQ(ClickScoreThruSwitch(window_), 1);
+  EXPECT_EQ(f.ViewByte(4), kScoreThruSelected);
+  Clear();
+  DrawScoreLeftPanel(window_, kX, kY, nullptr);
+  const auto on = faces();
+  EXPECT_EQ(on[0], off[0]) << "catch";
+  EXPECT_EQ(on[1], off[1]) << "link";
+  EXPECT_NE(on[2], off[2]) << "the thru switch pressed";
+  std::shared_ptr<host::Surface> surface = host::SurfaceOfDC(Port().dc);
+  if (surface) host::WriteSurfacePng(*surface, (SheetFolder() / "score_left_panel.png").string());
+  // The other bits of the byte stay; a second click switches it off.
+  f.SetViewByte(4, static_cast<uint8_t>(0x01 | kScoreThruSelected));
+  EXPECT_EQ(ClickScoreThruSwitch(window_), 1);
+  EXPECT_EQ(f.ViewByte(4), 0x01);
+  Walk().drawing = false;
+  Walk().currentWindow = 0;
 }
 
 TEST_F(PartboxDrawingTest, DividersKeepTheirLimits) {
