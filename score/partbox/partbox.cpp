@@ -6,6 +6,8 @@
 #include "platform/window_updates.h"
 #include "platform/window_types.h"
 #include "score/draw/attached_symbols.h"
+#include "score/draw/signature_drawing.h"
+#include "score/model/clef_table.h"
 #include "score/layout/score_window_data.h"
 #include "score/layout/score_window_record.h"
 #include "score/window/score_window_core.h"
@@ -15,6 +17,7 @@ namespace orvandel {
 namespace {
 
 constexpr int kPbLastGroup = kPartboxGroupCount - 1;
+constexpr int kPbGroupClefs = 4;
 
 // Glyph x and y offsets in the cell, row height and the selector's icon
 // (a glyph code of the symbol sets) of each group.
@@ -23,7 +26,7 @@ std::array<PartboxGroupDescriptor, kPartboxGroupCount> g_pbGroups = {{
     {4, 30, 0, 34, 0x0E02, 0},  // 1 triplet notes (the 3 above the stem)
     {4, 22, 0, 28, 0x0E02, 0},  // 2 dotted notes
     {3, 14, 0, 22, 0x0700, 0},  // 3 pedals
-    {4, 24, 0, 40, 0x0100, 0},  // 4 clefs
+    {4, 24, 0, 60, 0x0100, 0},  // 4 clefs (room for the octave clefs' 8)
     {5, 16, 0, 24, 0x0600, 0},  // 5 symbols
     {5, 11, 0, 20, 0x0203, 0},  // 6 note heads
     {6, 14, 0, 22, 0x0A00, 0},  // 7 attached symbols
@@ -154,6 +157,18 @@ int PartboxEntryCount(int group) {
 PartboxEntry PartboxEntryAt(int group, int index) {
   if (index < 0 || index >= PartboxEntryCount(group)) return kPbEnd;
   return g_pbEntries[static_cast<size_t>(group)][static_cast<size_t>(index)];
+}
+
+uint16_t PartboxEntryGlyph(int group, int index) {
+  const PartboxEntry e = PartboxEntryAt(group, index);
+  if (e.kind == kPartboxEntryEnd) return 0;
+  if (group != kPbGroupClefs) return e.glyph;
+  switch (ClefTableRow(e.value).family) {
+    case kClefFamilyF: return kGlyphFClef;
+    case kClefFamilyG: return kGlyphGClef;
+    case kClefFamilyC: return kGlyphCClef;
+    default: return e.glyph;
+  }
 }
 
 void InitPartbox(uint16_t value) {

@@ -50,6 +50,11 @@ int PartboxEntryCount(int group);
 // Entry `index` of a group; an end entry (kind 0xFF) out of range.
 PartboxEntry PartboxEntryAt(int group, int index);
 
+// The glyph an entry shows: its own, except that a clef entry shows the
+// sign of its clef's family (the table's codes name the clefs' cells, not
+// their signs); 0 for an entry out of range.
+uint16_t PartboxEntryGlyph(int group, int index);
+
 // Start-up: stores `value` in every group descriptor and gives each
 // attached-symbol entry (group 7) the glyph its symbol number has in the
 // attached-symbol table.  Idempotent.

@@ -9,6 +9,8 @@
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
 #include "score/draw/glyph_drawing.h"
+#include "score/draw/signature_drawing.h"
+#include "score/model/clef_table.h"
 #include "score/partbox/partbox.h"
 #include "score/partbox/partbox_insert.h"
 #include "score/window/score_colors.h"
@@ -53,6 +55,7 @@ constexpr uint16_t kPdCutTimeFigure = 0xE1;
 constexpr uint16_t kPdCommonTimeGlyph = 0x050A;
 constexpr uint16_t kPdCutTimeGlyph = 0x050B;
 constexpr uint16_t kPdDigitGlyph = 0x0500;
+constexpr int kPdGroupClefs = 4;
 
 int PdGlyphExtent(uint16_t code) {
   GlyphMetrics m;
@@ -112,10 +115,46 @@ void PdDrawFigure(int x, int y, const PartboxEntry& e) {
   PdDrawNumber(x + (w - PdNumberExtent(f.denominator)) / 2, y + s, f.denominator);
 }
 
-int PdCellWidth(int group, const PartboxEntry& e) {
+int PdCellWidth(int group, int index) {
   const PartboxGroupDescriptor& d = PartboxGroup(group);
-  const int glyph = IsPaletteFigure(e.glyph) ? PdFigureExtent(e) : PdGlyphExtent(e.glyph);
+  const PartboxEntry e = PartboxEntryAt(group, index);
+  const int glyph = IsPaletteFigure(e.glyph) ? PdFigureExtent(e) : PdGlyphExtent(PartboxEntryGlyph(group, index));
   return std::max(kPdLeastCellWidth, d.glyphX + glyph + 2);
+}
+
+// The rows of ink a clef covers, relative to its staff's top line: its
+// sign at the sign line and, for the octave clefs, the 8 where the clef
+// routine puts it (6 and 7 spaces below the top line, 2 above).
+struct PdInkRows {
+  int top = 0, bottom = 0;
+};
+PdInkRows PdClefInk(int clef, int s) {
+  const ClefRow& row = ClefTableRow(clef);
+  const uint16_t sign = row.family == kClefFamilyF ? kGlyphFClef : row.family == kClefFamilyC ? kGlyphCClef : kGlyphGClef;
+  GlyphMetrics m;
+  GetGlyphMetrics(sign, &m);
+  const int signY = s * row.signLine / 2;
+  PdInkRows ink{signY + m.y, signY + m.y + m.height};
+  int markY = 0;
+  if (clef == 0) markY = 6 * s;
+  else if (clef == 3) markY = -2 * s;
+  else if (clef == 4) markY = 7 * s;
+  else return ink;
+  GetGlyphMetrics(kGlyphOctaveMark, &m);
+  ink.top = std::min(ink.top, markY + m.y);
+  ink.bottom = std::max(ink.bottom, markY + m.y + m.height);
+  return ink;
+}
+
+// A clef entry: the clef routine draws the clef of the entry's number on
+// its staff, at the height its sign line gives (with the octave mark of
+// the octave clefs); the staff lies so that the clef's ink is centred in
+// the cell.
+void PdDrawClefEntry(const PaletteCell& c, int clef) {
+  const int s = CurrentStaffMetrics().pixelSpace;
+  const PdInkRows ink = PdClefInk(clef, s);
+  const int top = c.y + (c.h - (ink.bottom - ink.top)) / 2 - ink.top;
+  DrawClefGlyph(c.x + PartboxGroup(kPdGroupClefs).glyphX, top, s, clef);
 }
 
 void PdDrawCell(EditorWindowPtr window, const PaletteCell& c) {
@@ -124,7 +163,9 @@ void PdDrawCell(EditorWindowPtr window, const PaletteCell& c) {
   EraseBox(c.x, c.y, c.w, c.h);
   const PartboxGroupDescriptor& d = PartboxGroup(c.group);
   const PartboxEntry e = PartboxEntryAt(c.group, c.index);
-  if (IsPaletteFigure(e.glyph)) {
+  if (c.group == kPdGroupClefs) {
+    PdDrawClefEntry(c, e.value);
+  } else if (IsPaletteFigure(e.glyph)) {
     PdDrawFigure(c.x + d.glyphX, c.y + d.glyphY, e);
   } else {
     DrawGlyph(c.x + d.glyphX, c.y + d.glyphY, e.glyph);
@@ -183,7 +224,7 @@ PaletteLayout LayoutPalette(EditorWindowPtr window, int x, int y, int width) {
     const int rowHeight = PartboxGroup(g).rowHeight;
     int cx = left;
     for (int i = 0; i < PartboxEntryCount(g); ++i) {
-      const int w = PdCellWidth(g, PartboxEntryAt(g, i));
+      const int w = PdCellWidth(g, i);
       if (cx + w > right && cx > left) {
         cx = left;
         cy += rowHeight;

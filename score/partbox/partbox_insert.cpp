@@ -22,6 +22,7 @@
 #include "score/edit/score_selection.h"
 #include "score/edit/signature_dialogs.h"
 #include "score/layout/current_staff.h"
+#include "score/layout/page_lookups.h"
 #include "score/layout/score_window_data.h"
 #include "score/window/score_window_core.h"
 #include "song/change_notices.h"
@@ -136,6 +137,23 @@ void PiNoteTemplate(PartboxTemplate& t, int32_t length) {
   t.cells[1] = {lengthWord, lengthData};
   t.cellCount = 2;
   t.playsWhileMoving = true;
+}
+
+bool PiPageView(EditorWindowPtr window) {
+  return IsEditorWindow(window) && (EditorWindowRef(window).ViewFlags() & kScoreViewPageView) != 0;
+}
+
+// A clef change or a two-point object dropped on a page line ends with
+// the line: the negated length of its length cell (the second) is limited
+// to what is left of the line.
+void PiShortenToLine(Ptr32 buffer, const PartboxTemplate& t, const PartboxPlace& place) {
+  if (!place.onPageLine || t.cellCount < 2 || (t.group != kPiGroupClefs && t.group != kPiGroupTwoPoint)) return;
+  const Ptr32 lengthCell = buffer + kEventCellSize;
+  const uint32_t word = CellWord(lengthCell);
+  const int64_t room = int64_t{place.lineEnd} - place.position;
+  if (NoteLengthOfCell(word) <= room) return;
+  const int32_t length = static_cast<int32_t>(std::clamp<int64_t>(room, kMinNoteLength, kMaxEventPosition));
+  SetCellWord(lengthCell, MakeNoteLengthCell(length, static_cast<uint8_t>(word & 0xFF)));
 }
 
 bool PiIsTemplateGroup(const PartboxTemplate& t) { return t.cellCount > 0 && t.group != kPiGroupKeys && t.group != kPiGroupTimes && t.group != kPiGroupBars; }
@@ -271,12 +289,25 @@ PartboxPlace PlacePartboxTemplate(EditorWindowPtr window, PartboxTemplate& t, in
   if (!b) return place;
   if ((CellStatus(b) & 0xF0) == 0x90) SetCellWord(b, (CellWord(b) & 0xFFFFFFF0u) | static_cast<uint32_t>(g_piDefaults.channel & 0x0F));
   if (MoveEventToPoint(window, px, py, b, -1, t.grid, t.placing, 7) == 0) return place;
+  // A two-point object's length cell holds its negated length, so the new
+  // position carries its end along; the move reads that cell as an end
+  // position and shifts it, which would change the length: the template's
+  // length goes back.
+  if (t.group == kPiGroupTwoPoint && t.cellCount >= 2) SetCellWord(b + kEventCellSize, t.cells[1].word);
   const CurrentStaffState& st = CurrentStaff();
   if (st.sequence < 0 || st.folder) return place;
   place.found = true;
   place.staff = st.index;
   place.sequence = st.sequence;
   place.position = PositionOfWord(CellWord(b));
+  // The point's mapping made its page line current.
+  if (PiPageView(window)) {
+    const LineRecordRef line = CurrentLine();
+    if (line.Valid()) {
+      place.onPageLine = true;
+      place.lineEnd = line.End() - st.eventToWindow;
+    }
+  }
   return place;
 }
 
@@ -300,6 +331,7 @@ int CommitPartboxInsert(EditorWindowPtr window, const PartboxTemplate& t, const 
     const Ptr32 b = PiBuffer();
     const Ptr32 header = GetSeqPtr(place.sequence);
     if (!b || !header) return 0;
+    PiShortenToLine(b, t, place);
     PrepareScoreUndo("Insert");
     const Ptr32 first = InsertEventCells(header, t.cellCount, static_cast<uint32_t>(place.position), 0);
     if (!first) return 0;
@@ -357,7 +389,7 @@ int InsertPartboxEntry(int group, int entry) {
   const bool ctrl = (Input().modifiers & kModCtrl) != 0;
   PartboxTemplate t = BuildPartboxTemplate(window, group, entry, ctrl);
   if (t.item.kind == kPartboxEntryEnd) return 0;
-  const uint16_t glyph = t.item.glyph;
+  const uint16_t glyph = PartboxEntryGlyph(group, entry);
   ShowInfoText(Text(t.label), 0);
   const uint32_t cursorBefore = CurrentCursorShape();
   SetCursorShape(kCursorCross);

@@ -66,6 +66,10 @@ struct PartboxPlace {
   int32_t sequence = -1;
   Ptr32 note = 0;        // the note found (no-template groups)
   int32_t position = 0;  // event position in the staff's sequence
+  // In page view: the page line the point lies on ends here (an event
+  // position in the staff's sequence, as `position`).
+  bool onPageLine = false;
+  int32_t lineEnd = 0;
 };
 // Moves the template (or searches the note) to the pointer at window x, y
 // (the insertion point is the pointer moved by the template's offset).
@@ -75,7 +79,10 @@ PartboxPlace PlacePartboxTemplate(EditorWindowPtr window, PartboxTemplate& t, in
 PartboxTemplateCell PartboxBufferCell(int i);
 
 // The insertion of a template placed at `place`: the step on release.
-// Answers 1 when something was inserted or changed.
+// In page view a clef change or a two-point object is first shortened so
+// that it ends with its page line (its length cell's negated length is
+// limited to the rest of the line, one tick at the least).  Answers 1 when
+// something was inserted or changed.
 int CommitPartboxInsert(EditorWindowPtr window, const PartboxTemplate& t, const PartboxPlace& place);
 
 // The insertion drag of an entry from the pointer; 1 when it inserted.

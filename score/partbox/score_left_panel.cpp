@@ -7,13 +7,17 @@
 #include "editors/common/frames_3d.h"
 #include "editors/common/toolbox.h"
 #include "forms/editor_frame.h"
+#include "forms/form_redraw.h"
 #include "forms/item_drawing.h"
 #include "forms/walk_clip.h"
 #include "forms/walk_context.h"
+#include "forms/widget_drawing.h"
+#include "platform/boxed_text.h"
 #include "host/mem/address_space.h"
 #include "platform/drawing_primitives.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
+#include "score/layout/score_window_data.h"
 #include "score/layout/score_window_record.h"
 #include "score/partbox/partbox.h"
 #include "score/partbox/partbox_drawing.h"
@@ -32,7 +36,9 @@ constexpr int kLpButtonsInset = 5;
 constexpr int kLpDividerReach = 2;
 constexpr int kLpViewButtonSize = 10;
 constexpr uint8_t kLpHeaderFlag = 0x08;  // view byte 1: the window shows its header
-constexpr int kLpStandardButtonCount = 2;
+constexpr int kLpStandardButtonCount = 3;
+// Button faces: raised, and pressed while the switch is on.
+constexpr int kLpFaceOff = 3, kLpFaceOn = 4;
 constexpr uint32_t kLpRedrawAll = 0xFFFF;
 
 // An item handed to the walk's end-item callback (drawing or hit testing)
@@ -67,6 +73,24 @@ SpecItem* LpViewButtonItem() {
   return item.spec();
 }
 
+// The MIDI Thru switch of selected events: a button face pressed while
+// the bit is on, marked "TH" as the event list's.
+int LpThruDraw(SpecItem*, int x, int y, DataPtr data) {
+  if (!Walk().drawing) return 0;
+  const bool on = data && (data[0] & kScoreThruSelected);
+  DrawButtonFace(x, y, kPanelButtonSize, kPanelButtonSize, on ? kLpFaceOn : kLpFaceOff);
+  DrawTextCells(2, x + 3, y + 4, "TH");
+  return 0;
+}
+int LpThruClick(SpecItem*, int, int, DataPtr) {
+  const EditorWindowPtr window = Walk().currentWindow;
+  return ClickScoreThruSwitch(window ? window : CurrentScoreWindow());
+}
+SpecItem* LpThruItem() {
+  static RoutineItem item{SpecItem{kKindRoutineObject}, LpThruClick, LpThruDraw};
+  return item.spec();
+}
+
 int LpGripClick(SpecItem*, int, int, DataPtr data) {
   const EditorWindowPtr window = data ? host::ToAddr32(data) : Walk().currentWindow;
   return ClickScoreDivider(window, PanelDivider::kPanel);
@@ -83,6 +107,16 @@ SpecItem* LpGripItem() {
 }
 
 }  // namespace
+
+SpecItem* ScoreThruSwitchItem() { return LpThruItem(); }
+
+int ClickScoreThruSwitch(EditorWindowPtr window) {
+  EditorWindowRef w(window);
+  if (!w.IsRecord()) return 0;
+  w.SetViewByte(4, static_cast<uint8_t>(w.ViewByte(4) ^ kScoreThruSelected));
+  RedrawFieldsForData(w.ViewByteField(4), 1);
+  return 1;
+}
 
 int ParamBoxWidth(EditorWindowPtr window) { return EditorFrameRef(window).TrackListWidth(); }
 
@@ -141,7 +175,7 @@ void DrawScoreLeftPanel(EditorWindowPtr window, int x, int y, SpecItem*) {
   LpOffer(LpViewButtonItem(), x + l.width - kPanelGripWidth + 1, y + 2, kLpViewButtonSize, kLpViewButtonSize, data);
   if (l.width < kLpPanelLeastDrawn) return;
   // The standard buttons in their grid.
-  SpecItem* const buttons[kLpStandardButtonCount] = {CatchSwitchItem(), LinkSwitchItem()};
+  SpecItem* const buttons[kLpStandardButtonCount] = {CatchSwitchItem(), LinkSwitchItem(), LpThruItem()};
   for (int i = 0; i < kLpStandardButtonCount; ++i) {
     const int bx = x + kLpPanelInset + i % l.buttonsPerRow * kPanelButtonCell;
     const int by = l.buttonsY + i / l.buttonsPerRow * kPanelButtonCell;

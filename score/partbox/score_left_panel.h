@@ -22,6 +22,14 @@ inline constexpr int kHeaderMostHeight = 80;
 inline constexpr int kPanelButtonSize = 21;
 inline constexpr int kPanelButtonCell = 25;
 
+// The window's three standard buttons, in this order: the catch switch,
+// the link switch and the MIDI Thru switch of selected events (bit 0x10 of
+// the fourth view byte: selected and dragged notes are heard).
+inline constexpr uint8_t kScoreThruSelected = 0x10;
+SpecItem* ScoreThruSwitchItem();
+// A click on the MIDI Thru switch: the bit toggled and the switch redrawn.
+int ClickScoreThruSwitch(EditorWindowPtr window);
+
 // The left-pane routine the score window gives its frame.
 void DrawScoreLeftPanel(EditorWindowPtr window, int x, int y, SpecItem* item);
 

@@ -5,6 +5,7 @@
 // entry click, the left panel's button grid and its dividers' limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "forms/editor_frame.h"
 #include "host/gdi/png.h"
 #include "platform/handle_memory.h"
+#include "score/draw/signature_drawing.h"
 #include "score/layout/score_window_record.h"
 #include "score/partbox/partbox.h"
 #include "score/partbox/partbox_drawing.h"
@@ -101,6 +103,97 @@ TEST_F(PartboxDrawingTest, EveryGroupIsDrawnInRowsWithItsGlyphs) {
   }
 }
 
+// The ink of a box as rows of bits, cut to the ink's bounding box.
+using InkMask = std::vector<std::vector<bool>>;
+template <class IsInk>
+InkMask CutInk(int x0, int y0, int w, int h, IsInk ink) {
+  int left = x0 + w, right = x0 - 1, top = y0 + h, bottom = y0 - 1;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x)
+      if (ink(x, y)) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  InkMask m;
+  for (int y = top; y <= bottom; ++y) {
+    std::vector<bool> row;
+    for (int x = left; x <= right; ++x) row.push_back(ink(x, y));
+    m.push_back(row);
+  }
+  return m;
+}
+// Whether every ink pixel of `part` is ink in `whole` at some offset (an
+// octave clef's 8 may lie inside the sign's box).
+bool HoldsPicture(const InkMask& whole, const InkMask& part) {
+  if (part.empty() || whole.size() < part.size()) return false;
+  const size_t pw = part[0].size();
+  for (size_t oy = 0; oy + part.size() <= whole.size(); ++oy)
+    for (size_t ox = 0; ox + pw <= whole[0].size(); ++ox) {
+      bool same = true;
+      for (size_t y = 0; y < part.size() && same; ++y)
+        for (size_t x = 0; x < pw && same; ++x) same = !part[y][x] || whole[oy + y][ox + x];
+      if (same) return true;
+    }
+  return false;
+}
+
+TEST_F(PartboxDrawingTest, ClefEntriesShowTheSignOfTheirClef) {
+  // The signs alone, drawn at the palette's scale on white.
+  SetScoreResolution(72);
+  SetScoreScalePercent(100);
+  SetStaffSizeMetrics(10);
+  const host::COLORREF white = Shown(Rgb(255, 255, 255));
+  auto sign = [&](uint16_t glyph) {
+    Clear();
+    DrawGlyph(300, 200, glyph);
+    return CutInk(240, 120, 200, 200, [&](int x, int y) { return Pixel(x, y) != white; });
+  };
+  const InkMask f = sign(kGlyphFClef), g = sign(kGlyphGClef), c = sign(kGlyphCClef);
+  ASSERT_FALSE(f.empty());
+  ASSERT_FALSE(g.empty());
+  ASSERT_FALSE(c.empty());
+  Clear();
+  SelectPartboxGroup(window_, 4, true);
+  const PaletteLayout l = LayoutPalette(window_, kX, kY, kW);
+  DrawPalette(window_, kX, kY, kW);
+  ASSERT_EQ(l.cells.size(), 6u);
+  const host::COLORREF a = RgbOf(kPartboxBack0), b = RgbOf(kPartboxBack1);
+  struct Case {
+    int index, clef;
+    const InkMask* shows;
+    const InkMask* notShown;
+  };
+  // Bass-8, Bass, Treble, Treble+8, Treble-8, Alto.
+  const Case cases[] = {{0, 0, &f, &g}, {1, 1, &f, &g}, {2, 2, &g, &f}, {3, 3, &g, &f}, {4, 4, &g, &f}, {5, 7, &c, &g}};
+  std::vector<int> ink(6);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << "clef " << k.clef);
+    const PaletteCell& cell = l.cells[static_cast<size_t>(k.index)];
+    EXPECT_EQ(PartboxEntryAt(4, k.index).value, k.clef);
+    const InkMask m = CutInk(cell.x, cell.y, cell.w, cell.h, [&](int x, int y) {
+      const host::COLORREF p = Pixel(x, y);
+      return p != a && p != b;
+    });
+    EXPECT_TRUE(HoldsPicture(m, *k.shows));
+    EXPECT_FALSE(HoldsPicture(m, *k.notShown));
+    ink[static_cast<size_t>(k.index)] = Ink(cell);
+  }
+  // The octave clefs carry their 8 beside the plain sign.
+  EXPECT_GT(ink[0], ink[1]);
+  EXPECT_GT(ink[3], ink[2]);
+  EXPECT_GT(ink[4], ink[2]);
+  // The drag shows the same sign as the cell.
+  EXPECT_EQ(PartboxEntryGlyph(4, 0), kGlyphFClef);
+  EXPECT_EQ(PartboxEntryGlyph(4, 3), kGlyphGClef);
+  EXPECT_EQ(PartboxEntryGlyph(4, 5), kGlyphCClef);
+  EXPECT_EQ(PartboxEntryGlyph(5, 2), 0x0602);
+  EXPECT_EQ(PartboxEntryGlyph(4, 6), 0);
+  std::shared_ptr<host::Surface> surface = host::SurfaceOfDC(Port().dc);
+  if (surface) host::WriteSurfacePng(*surface, (SheetFolder() / "partbox_clefs.png").string());
+}
+
 TEST_F(PartboxDrawingTest, NoteGroupsShowTogetherAndAnyOtherGroupAlone) {
   SelectPartboxGroup(window_, 1, true);
   PaletteLayout l = LayoutPalette(window_, kX, kY, kW);
@@ -181,6 +274,71 @@ TEST_F(PartboxDrawingTest, TheStandardButtonsComeOutInEvenRows) {
   };
   const Case cases[] = {{3, 1, 1}, {3, 2, 2}, {3, 3, 3}, {3, 5, 3}, {2, 1, 1}, {2, 4, 2}, {5, 3, 3}, {5, 4, 3}, {1, 0, 1}};
   for (const Case& c : cases) EXPECT_EQ(EvenButtonsPerRow(c.count, c.columns), c.perRow) << c.count << " in " << c.columns;
+}
+
+TEST_F(PartboxDrawingTest, ThePanelLaysOutThreeStandardButtonsInEvenRows) {
+  EditorFrameRef f(window_);
+  struct Case {
+    int panel, box;
+    int columns, perRow, rows;
+  };
+  // The width is the panel's less 5, plus the parameter box column's when
+  // it holds a button cell.
+  const Case cases[] = {{136, 0, 5, 3, 1}, {60, 0, 2, 2, 2}, {40, 0, 1, 1, 3}, {40, 24, 1, 1, 3}, {40, 50, 3, 3, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.panel << " + " << c.box);
+    f.SetLeftHeaderWidth(static_cast<int16_t>(c.panel));
+    f.SetTrackListWidth(static_cast<int16_t>(c.box));
+    const LeftPanelLayout l = LayoutLeftPanel(window_, kX, kY);
+    EXPECT_EQ(l.buttonColumns, c.columns);
+    EXPECT_EQ(l.buttonsPerRow, c.perRow);
+    EXPECT_EQ(l.buttonRows, c.rows);
+    EXPECT_EQ(l.boxesY - l.buttonsY, c.rows * kPanelButtonCell);
+  }
+}
+
+TEST_F(PartboxDrawingTest, TheThirdButtonSwitchesMidiThruOfSelectedEvents) {
+  EditorFrameRef f(window_);
+  f.SetLeftHeaderWidth(136);
+  f.SetTrackListWidth(0);
+  f.SetViewByte(4, 0);
+  Walk().drawing = true;
+  Walk().currentWindow = window_;
+  auto faces = [&] {
+    std::vector<std::vector<host::COLORREF>> out;
+    for (int i = 0; i < 3; ++i) {
+      std::vector<host::COLORREF> box;
+      for (int y = 0; y < kPanelButtonSize; ++y)
+        for (int x = 0; x < kPanelButtonSize; ++x) box.push_back(Pixel(kX + 2 + i * kPanelButtonCell + x, kY + 2 + y));
+      out.push_back(box);
+    }
+    return out;
+  };
+  Clear();
+  DrawScoreLeftPanel(window_, kX, kY, nullptr);
+  const auto off = faces();
+  // Three faces side by side, each with a picture on it.
+  for (int i = 0; i < 3; ++i) {
+    std::vector<host::COLORREF> colours = off[static_cast<size_t>(i)];
+    std::sort(colours.begin(), colours.end());
+    EXPECT_GE(std::unique(colours.begin(), colours.end()) - colours.begin(), 3) << "button " << i;
+  }
+  EXPECT_EQ(ClickScoreThruSwitch(window_), 1);
+  EXPECT_EQ(f.ViewByte(4), kScoreThruSelected);
+  Clear();
+  DrawScoreLeftPanel(window_, kX, kY, nullptr);
+  const auto on = faces();
+  EXPECT_EQ(on[0], off[0]) << "catch";
+  EXPECT_EQ(on[1], off[1]) << "link";
+  EXPECT_NE(on[2], off[2]) << "the thru switch pressed";
+  std::shared_ptr<host::Surface> surface = host::SurfaceOfDC(Port().dc);
+  if (surface) host::WriteSurfacePng(*surface, (SheetFolder() / "score_left_panel.png").string());
+  // The other bits of the byte stay; a second click switches it off.
+  f.SetViewByte(4, static_cast<uint8_t>(0x01 | kScoreThruSelected));
+  EXPECT_EQ(ClickScoreThruSwitch(window_), 1);
+  EXPECT_EQ(f.ViewByte(4), 0x01);
+  Walk().drawing = false;
+  Walk().currentWindow = 0;
 }
 
 TEST_F(PartboxDrawingTest, DividersKeepTheirLimits) {

@@ -19,6 +19,7 @@
 #include "score/layout/score_window_record.h"
 #include "score/partbox/partbox.h"
 #include "score/partbox/partbox_insert.h"
+#include "score/edit/score_points.h"
 #include "score/window/score_window_core.h"
 #include "song/event_cells.h"
 #include "song/signature_state.h"
@@ -437,6 +438,97 @@ TEST_F(PartboxTest, SymbolClefAndTwoPointEntriesInsertTheirCells) {
     EXPECT_EQ((*e)[0].word & 0xF0, 0x70u);
     EXPECT_EQ(e->size(), c.cells);
   }
+}
+
+// The selected event of the shown sequence whose first data byte is `kind`.
+std::vector<Cell> SelectedMeta(const std::vector<std::vector<Cell>>& events, int kind) {
+  for (const auto& e : events)
+    if ((e[0].data & 0x8000) && (e[0].word & 0xF0) == 0x70 && ((e[0].data >> 8) & 0x7F) == kind) return e;
+  return {};
+}
+
+TEST_F(PartboxTest, InTheLinearViewClefsAndTwoPointObjectsKeepTheTemplatesLength) {
+  ShowNotes();
+  struct Case {
+    int group, entry, kind;
+    uint32_t lengthWord;
+  };
+  const Case cases[] = {{4, 1, 80, 0x80000000u}, {8, 0, 65, 0xFF664000u}, {8, 3, 64, 0xFF664000u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "group " << c.group << " entry " << c.entry);
+    ASSERT_EQ(Drop(c.group, c.entry, X(2880), Y(-2)), 1);
+    const std::vector<Cell> e = SelectedMeta(Events(), c.kind);
+    ASSERT_GE(e.size(), 2u);
+    EXPECT_EQ(e[1].word, c.lengthWord);
+  }
+}
+
+TEST_F(PartboxTest, InPageViewClefsAndTwoPointObjectsEndWithTheirLine) {
+  n_ = Staff(Bars(16, 4, 72), 16);
+  PageView(n_);
+  EditorWindowRef w(W());
+  w.SetToolbarHeight(0);
+  w.SetBoxY(0);
+  w.SetScrollY(0);
+  w.SetScrollX(0);
+  w.SetCachedHeight(100000);
+  InterpretStaff(0, 0x7F000000, 0);
+  ASSERT_EQ(Build(), 1);
+  const auto lines = Lines();
+  ASSERT_GE(lines.size(), 2u);
+  const LineRecordRef line = lines[1];
+  ASSERT_LT(line.End() - line.Start(), 0x99C000) << "a line shorter than the templates' ten bars";
+  const PageRecordRef page = FindPageAtPosition(Layout(), line.Start());
+  const auto staves = Staves(line);
+  ASSERT_EQ(staves.size(), 1u);
+  const auto columns = Columns(line);
+  ASSERT_GE(columns.size(), 4u);
+  const int ppi = ScoreScale().ppi;
+  const int y = static_cast<int>((int64_t{staves[0].Y()} + page.Top()) * ppi / 1024);
+  const int x = PageLinePositionToX(W(), line.Address(), columns[2].position);
+  ASSERT_EQ(SelectStaff(0), 1);
+  const int32_t toWindow = CurrentStaff().eventToWindow;
+  struct Case {
+    int group, entry, kind;
+    uint8_t lowByte;
+  };
+  // A bass clef, a slur and a decrescendo.
+  const Case cases[] = {{4, 1, 80, 0x00}, {8, 0, 65, 0x00}, {8, 3, 64, 0x00}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "group " << c.group << " entry " << c.entry);
+    const std::vector<uint8_t> before = Bytes();
+    ASSERT_EQ(Drop(c.group, c.entry, x, y), 1);
+    const std::vector<Cell> e = SelectedMeta(Events(), c.kind);
+    ASSERT_GE(e.size(), 2u);
+    const int32_t at = PositionOfWord(e[0].word) + toWindow;
+    EXPECT_GE(at, line.Start());
+    EXPECT_LT(at, line.End());
+    EXPECT_TRUE(IsContinuationWord(e[1].word));
+    EXPECT_EQ(NoteLengthOfCell(e[1].word), (line.End() - at) & ~0xFF) << "ends with its line";
+    EXPECT_EQ(e[1].word & 0xFF, c.lowByte);
+    // The cells behind the length cell are the template's.
+    const PartboxTemplate t = BuildPartboxTemplate(W(), c.group, c.entry, false);
+    ASSERT_EQ(e.size(), static_cast<size_t>(t.cellCount));
+    for (int i = 2; i < t.cellCount; ++i) EXPECT_EQ(e[static_cast<size_t>(i)].word, t.cells[i].word) << i;
+    DoUndo();
+    EXPECT_EQ(Bytes(), before);
+  }
+  // A drop where nothing of the line is left keeps one tick.
+  PartboxTemplate t = BuildPartboxTemplate(W(), 8, 2, false);
+  PartboxPlace place = PlacePartboxTemplate(W(), t, x, y);
+  ASSERT_TRUE(place.found);
+  ASSERT_TRUE(place.onPageLine);
+  EXPECT_EQ(place.lineEnd, line.End() - toWindow);
+  place.lineEnd = place.position;
+  ASSERT_EQ(CommitPartboxInsert(W(), t, place), 1);
+  const std::vector<Cell> e = SelectedMeta(Events(), 64);
+  ASSERT_GE(e.size(), 2u);
+  EXPECT_EQ(NoteLengthOfCell(e[1].word), kMinNoteLength);
+  // Other groups are not shortened: a symbol keeps its empty cell.
+  ASSERT_EQ(Drop(5, 0, x, y), 1);
+  const std::vector<Cell> segno = SelectedMeta(Events(), 62);
+  ASSERT_EQ(segno.size(), 2u);
+  EXPECT_EQ(segno[1].word, 0x80000000u);
 }
 
 TEST_F(PartboxTest, KeyTimeAndBarLineEntriesGoToTheSignatureSequence) {
