@@ -55,6 +55,7 @@ class PreferencesRef {
   static constexpr uint8_t kExportNoSingleLaunchBit = 0x01;  // the MIDI file export treats no launch specially
   static constexpr uint8_t kNoCatchOnLocateBit = 0x10;       // moving the position leaves catch alone
   static constexpr uint8_t kCoarseScoreCurvesBit = 0x04;     // the score's brackets and braces coarser on screen
+  static constexpr uint8_t kPageUnitsInchesBit = 0x08;       // the score's distances in inches, else centimetres
   static constexpr uint8_t kLimitLaunchDragBit = 0x40;       // a drag of Launches starts locked to one direction
   static constexpr uint8_t kLimitDragOneDirectionBit = 0x80;  // matrix and score drags move one way at a time
   // Byte 337.
@@ -114,6 +115,8 @@ class PreferencesRef {
   bool LimitDragOneDirection() const { return Bit(kOptionBits325At, kLimitDragOneDirectionBit); }
   void SetLimitDragOneDirection(bool on) const { SetBit(kOptionBits325At, kLimitDragOneDirectionBit, on); }
   void SetCoarseScoreCurves(bool on) const { SetBit(kOptionBits325At, kCoarseScoreCurvesBit, on); }
+  bool PageUnitsInInches() const { return Bit(kOptionBits325At, kPageUnitsInchesBit); }
+  void SetPageUnitsInInches(bool on) const { SetBit(kOptionBits325At, kPageUnitsInchesBit, on); }
   bool LimitLaunchDrag() const { return Bit(kOptionBits325At, kLimitLaunchDragBit); }
   void SetLimitLaunchDrag(bool on) const { SetBit(kOptionBits325At, kLimitLaunchDragBit, on); }
 

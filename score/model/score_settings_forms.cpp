@@ -547,7 +547,7 @@ void ResetScoreSettingsForTesting() {
   s.drumGroupNumber = 1;
   s.synced.fill(0);
   if (s.copy) std::memset(host::HostPtr(s.copy), 0, kGlobalFormatSize);
-  DistancesInInches() = false;
+  SetDistancesInInches(false);
 }
 
 }  // namespace orvandel

@@ -28,7 +28,6 @@ namespace {
 constexpr int kSettingsCountFormat = 11;
 
 struct ScoreSettingsTypesState {
-  bool inches = false;
   UnitChangedRoutine unitChanged = nullptr;
   SpecItem* lastFramed = nullptr;
 };
@@ -76,7 +75,8 @@ CustomValueType CountOrHideType(int32_t maximum) { return CountByteType(&DrawCou
 
 // ---- distances -----------------------------------------------------------------
 
-bool& DistancesInInches() { return SettingsTypes().inches; }
+bool DistancesInInches() { return Preferences().PageUnitsInInches(); }
+void SetDistancesInInches(bool inches) { Preferences().SetPageUnitsInInches(inches); }
 
 void DrawDistance(SpecItem* item, int x, int y, DataPtr data) {
   if (!item || !data) return;
@@ -124,7 +124,7 @@ int DrawDistanceUnit(SpecItem*, int x, int y, DataPtr) {
 }
 
 int ToggleDistanceUnit(SpecItem*, int, int, DataPtr) {
-  DistancesInInches() = !DistancesInInches();
+  SetDistancesInInches(!DistancesInInches());
   SetPreferencesChanged();
   if (SettingsTypes().unitChanged) SettingsTypes().unitChanged();
   return 0;

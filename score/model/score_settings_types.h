@@ -26,11 +26,12 @@ CustomValueType CountOrHideType(int32_t maximum);
 
 // ---- distances ---------------------------------------------------------------
 
-// Whether distances show in inches, else in centimetres.
-// ENTRY POINT: the preferences option "Display all Distance Values in
-// Inches" has no byte of the preferences record yet; until it does the
-// choice is kept for the run (centimetres at start).
-bool& DistancesInInches();
+// Whether distances show in inches, else in centimetres: the preferences
+// option "Display all Distance Values in Inches" (a bit of the preferences
+// record, so it is saved with them).  Setting it does not mark the
+// preferences changed; the unit button does.
+bool DistancesInInches();
+void SetDistancesInInches(bool inches);
 
 // A signed 16-bit distance in 1/1024 inch (0 to 32767), drawn as
 // DistanceText in the current unit; typed text is read in that unit.

@@ -396,11 +396,11 @@ TEST_F(ScoreSettingsFormsTest, ScreenshotsOfTheFieldsFollowTheirValues) {
   EXPECT_FALSE(SamePixels(leftTwo, leftCm)) << "2,54 differs from 1,27";
   EXPECT_TRUE(SamePixels(Shot(r, right), rightCm)) << "the other field is untouched";
   // The unit button switches both to inches: 512 shows 0,5.
-  DistancesInInches() = true;
+  SetDistancesInInches(true);
   RedrawScoreSettingsDialogs();
   EXPECT_FALSE(SamePixels(Shot(r, right), rightCm));
   EXPECT_GT(Ink(Shot(r, right)), 5);
-  DistancesInInches() = false;
+  SetDistancesInInches(false);
 
   ASSERT_EQ(OpenScoreSettings(1), 1);
   DialogFormRecord* n = Record(1);

@@ -7,12 +7,14 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "forms/color_records.h"
 #include "forms/field_values.h"
 #include "forms/hit_testing.h"
 #include "forms/walk_context.h"
 #include "platform/cell_text.h"
+#include "platform/preferences.h"
 #include "score/model/score_settings_types.h"
 #include "score/model/score_settings_values.h"
 
@@ -24,12 +26,12 @@ class ScoreSettingsTypesTest : public ::testing::Test {
   void SetUp() override {
     ResetWalkContextForTesting();
     ResetHitTestingForTesting();
-    DistancesInInches() = false;
+    SetDistancesInInches(false);
   }
   void TearDown() override {
     ResetWalkContextForTesting();
     ResetHitTestingForTesting();
-    DistancesInInches() = false;
+    SetDistancesInInches(false);
   }
   // Makes a field current, as a walk that met it would.
   static void Current(SpecItem* item, uint8_t* data) {
@@ -53,7 +55,7 @@ TEST_F(ScoreSettingsTypesTest, TheDistanceTextFollowsTheUnit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
-    DistancesInInches() = c.inches;
+    SetDistancesInInches(c.inches);
     field[0] = static_cast<uint8_t>(c.value & 0xFF);
     field[1] = static_cast<uint8_t>(c.value >> 8);
     char buffer[16] = {};
@@ -62,7 +64,7 @@ TEST_F(ScoreSettingsTypesTest, TheDistanceTextFollowsTheUnit) {
     EXPECT_EQ(n, static_cast<int32_t>(std::strlen(c.shown)));
   }
   // A small buffer is never overrun.
-  DistancesInInches() = false;
+  SetDistancesInInches(false);
   field[0] = 0x00;
   field[1] = 0x02;
   char small[3] = {'x', 'x', 'x'};
@@ -85,7 +87,7 @@ TEST_F(ScoreSettingsTypesTest, TypedDistancesAreReadInTheUnit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    DistancesInInches() = c.inches;
+    SetDistancesInInches(c.inches);
     char buffer[16] = {};
     std::strncpy(buffer, c.typed, sizeof buffer - 1);
     EXPECT_EQ(DistanceTextRoutine(1, buffer, sizeof buffer), c.value);
@@ -104,6 +106,53 @@ TEST_F(ScoreSettingsTypesTest, TheUnitButtonTogglesAndTells) {
   EXPECT_FALSE(DistancesInInches());
   EXPECT_EQ(told, 2);
   SetDistanceUnitChangedRoutine(nullptr);
+}
+
+// The unit is bit 0x08 of the preferences' option byte 325: the other bits
+// of that byte stay, an image read with the bit set shows inches, and the
+// button marks the preferences changed so that the choice is written.
+TEST_F(ScoreSettingsTypesTest, TheUnitLivesInThePreferencesOptionByte) {
+  const std::vector<uint8_t> saved(Preferences().Image(), Preferences().Image() + kPreferencesSize);
+  const bool changed = PreferencesChanged();
+  struct Case {
+    uint8_t before;
+    bool inches;
+    uint8_t after;
+  };
+  const Case cases[] = {
+      {0x00, true, 0x08}, {0xF7, true, 0xFF}, {0xFF, false, 0xF7}, {0x08, false, 0x00}, {0xC1, false, 0xC1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "byte " << int{c.before} << " inches " << c.inches);
+    Preferences().SetOptionBits325(c.before);
+    SetDistancesInInches(c.inches);
+    EXPECT_EQ(Preferences().OptionBits325(), c.after);
+    EXPECT_EQ(DistancesInInches(), c.inches);
+  }
+  // An image that holds the bit (as read from a file) shows inches; a copy
+  // of the record's bytes carries the choice.
+  std::vector<uint8_t> image(kPreferencesSize, 0);
+  PreferencesRef(image.data()).SetOptionBits325(0x88);
+  std::memcpy(Preferences().Image(), image.data(), kPreferencesSize);
+  EXPECT_TRUE(DistancesInInches());
+  PreferencesRef(image.data()).SetOptionBits325(0x80);
+  std::memcpy(Preferences().Image(), image.data(), kPreferencesSize);
+  EXPECT_FALSE(DistancesInInches());
+  // The button writes the byte and marks the preferences changed.
+  ClearPreferencesChanged();
+  RoutineItem unit = DistanceUnitButton();
+  unit.click(unit.spec(), 0, 0, nullptr);
+  EXPECT_EQ(Preferences().OptionBits325(), 0x88);
+  EXPECT_TRUE(PreferencesChanged());
+  std::memcpy(image.data(), Preferences().Image(), kPreferencesSize);
+  EXPECT_TRUE(PreferencesRef(image.data()).PageUnitsInInches()) << "a written image holds the choice";
+  ClearPreferencesChanged();
+  unit.click(unit.spec(), 0, 0, nullptr);
+  EXPECT_EQ(Preferences().OptionBits325(), 0x80);
+  EXPECT_TRUE(PreferencesChanged());
+  std::memcpy(Preferences().Image(), saved.data(), kPreferencesSize);
+  if (changed) SetPreferencesChanged();
+  else ClearPreferencesChanged();
 }
 
 // The choice lives in bits 0-1 and 6; the byte's other bits stay.
