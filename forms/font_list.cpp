@@ -38,6 +38,8 @@ FontList& List() {
 const char* FaceOf(const NameRecord& record) { return record + 3; }
 const char* MarkedOf(const NameRecord& record) { return record + 2; }
 
+int g_generation = 0;
+
 // The counting pass's count (a 32-bit callback argument holds no pointer).
 int g_counted = 0;
 
@@ -113,6 +115,7 @@ int EnumerateFontsWith(FontEnumeration enumerate) {
   FontList& l = List();
   l = FontList{};
   l.built = true;
+  ++g_generation;
   g_counted = 0;
   if (enumerate) enumerate(&CountFont, 0);
   const int counted = g_counted;
@@ -132,6 +135,11 @@ int EnumerateFontsWith(FontEnumeration enumerate) {
 int EnumerateFonts() { return EnumerateFontsWith(&HostEnumeration); }
 
 int FontListSize() { return BuiltList().count; }
+
+int FontListGeneration() {
+  BuiltList();
+  return g_generation;
+}
 
 int FontListLongestName() { return BuiltList().longest; }
 

@@ -29,6 +29,9 @@ int EnumerateFontsWith(FontEnumeration enumerate);
 
 // The list is built on first use when EnumerateFonts has not run.
 int FontListSize();
+// Counts the builds of the list: a copy of its entries (a menu of another
+// owner) is made again when this changed.
+int FontListGeneration();
 // The length of the longest marked name (marker and face).
 int FontListLongestName();
 // The face name of an entry, "error" for a negative index or one beyond

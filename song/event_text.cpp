@@ -119,6 +119,13 @@ int UnpackEventText(const CellSpan& span, Ptr32 event, char* buffer) {
     Ptr32 cell = event + static_cast<uint32_t>(k) * kEventCellSize;
     if (!span.Holds(cell) || !IsContinuationWord(CellWord(cell))) return -1;
   }
+  // A header cell beyond those that is not a continuation cell (a damaged
+  // event) puts the text's first byte inside the next event: that event's
+  // cells are no text of this one, so the text is empty.
+  for (int k = needed; k < header; ++k) {
+    Ptr32 cell = event + static_cast<uint32_t>(k) * kEventCellSize;
+    if (!span.Holds(cell) || !IsContinuationWord(CellWord(cell))) return 0;
+  }
   Ptr32 first = event + static_cast<uint32_t>(header) * kEventCellSize;
   if (!span.Holds(first) && first != span.end) return -1;
   size_t cells = first < span.end ? (span.end - first) / kEventCellSize : 0;

@@ -100,7 +100,10 @@ int TextHeaderCells(uint8_t kind);
 // Decodes the text of a text-carrying event of a list (bounded by `span`)
 // into `buffer` (at least 127 bytes), zero-terminated.  Answers the text
 // length, or -1 (and an empty text) for no event, another status or kind,
-// or header cells that are not continuation cells.
+// or a second (and for texts and lyrics third) cell that is not a
+// continuation cell.  A further header cell that is not one (the fourth of
+// a text, the third of a chord symbol) gives the empty text: the text would
+// begin inside the next event.
 int UnpackEventText(const CellSpan& span, Ptr32 event, char* buffer);
 
 // The text of a text or lyric event (kinds 60, 61), cut to length - 1

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "forms/font_list.h"
+#include "forms/text_font_command.h"
+#include "forms/walk_context.h"
 #include "score/edit/score_changes.h"
 #include "host/user/message_queue.h"
 #include "host/user/messages.h"
@@ -17,6 +21,7 @@
 #include "platform/window_types.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/edit/score_selection.h"
+#include "score/edit/text_menu_hook.h"
 #include "score/model/score_text_events.h"
 #include "score/model/text_event_record.h"
 #include "score/model/text_style_record.h"
@@ -37,6 +42,8 @@ namespace {
 constexpr int kMaxShownSequences = 256;
 constexpr int kMenuAskEnable = 0x100;
 constexpr int kMenuAskCheck = 0x200;
+// The value change that sets a text's font reference.
+constexpr int kScoreChangeTextFont = 61;
 
 // The values one text shows in the menus.
 TextMenuValues TextValues(TextEventHeaderRef text) {
@@ -123,6 +130,61 @@ void CheckFaceMenu(int face) {
   }
 }
 
+// ---- the score window's "Text" menu ----
+
+constexpr uint16_t kTextMenuItemFlags = 0x4400 | kKindMenuEntry;
+constexpr uint16_t kTextMenuEntryFlags = 0x4400 | kKindButton;
+
+struct ScoreTextMenu {
+  int generation = -1;
+  std::vector<std::string> names;
+  std::vector<MenuCommandItem> fonts;
+  std::vector<SpecItem*> fontRun;
+  MenuCommandItem separator{SpecItem{kTextMenuItemFlags}, nullptr, Text("-"), 0};
+  MenuCommandItem textFont{SpecItem{kTextMenuItemFlags}, &TextFontCommand, Text("Text Font"), 0};
+  std::array<ButtonItem, 3> menus{};
+  std::array<SpecItem*, 5> run{};
+  ButtonItem entry{};
+  ScoreTextMenu() {
+    menus = {ButtonItem{SpecItem{kTextMenuEntryFlags}, ItemRun(), Text("Font"), 0},
+             ButtonItem{SpecItem{kTextMenuEntryFlags}, TextSizeMenuItems(), Text("Size"), 0},
+             ButtonItem{SpecItem{kTextMenuEntryFlags}, TextFaceMenuItems(), Text("Face"), 0}};
+    run = {menus[0].spec(), menus[1].spec(), menus[2].spec(), separator.spec(), textFont.spec()};
+    entry = ButtonItem{SpecItem{kTextMenuEntryFlags}, ItemRun(run), Text("Text"), 0};
+    FollowFontList();
+  }
+  // The font items are copies of the font list's entries with the handler
+  // the score's font choice needs (the list's own have none), their labels
+  // kept here; made again when the list was built again.
+  void FollowFontList() {
+    if (generation == FontListGeneration()) return;
+    generation = FontListGeneration();
+    const ItemRun list = FontMenuItems();
+    const size_t n = std::min<size_t>(list.size(), kMaxScoreFontMenuItems);
+    fontRun.clear();
+    fonts.clear();
+    names.clear();
+    for (size_t i = 0; i < n; ++i) names.emplace_back(As<MenuCommandItem>(list[i])->label.c_str());
+    fonts.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+      fonts.push_back(MenuCommandItem{SpecItem{kTextMenuItemFlags}, &ScoreFontMenuCommand, Text(names[i].c_str()),
+                                      As<MenuCommandItem>(list[i])->value});
+    for (MenuCommandItem& f : fonts) fontRun.push_back(f.spec());
+    menus[0].menu = ItemRun(fontRun.data(), fontRun.size());
+  }
+};
+
+// Never destroyed: a window record may name the tree at exit.
+ScoreTextMenu* g_scoreTextMenu = nullptr;
+
+// The check mark of the current font in the score's font menu as well.
+void CheckFontMenus(int index) {
+  CheckFontMenuEntry(index);
+  if (!g_scoreTextMenu) return;
+  g_scoreTextMenu->FollowFontList();
+  for (MenuCommandItem& f : g_scoreTextMenu->fonts) SetItemCheckMark(f.spec(), index >= 0 && f.value == index);
+}
+
 // ---- the "Text Size" dialog ----
 
 struct TextSizeBytes {
@@ -202,7 +264,7 @@ void UpdateTextMenusFor(const int32_t* sequences, int count) {
     if (!s.sizeMixed) current.size = s.values.size;
     if (!s.faceMixed) current.face = s.values.face;
   }
-  CheckFontMenuEntry(s.fontMixed ? -1 : current.font);
+  CheckFontMenus(s.fontMixed ? -1 : current.font);
   CheckSizeMenu(s.sizeMixed ? -1 : current.size);
   CheckFaceMenu(s.faceMixed ? -1 : current.face);
   // The mixed values stay what they were (they were never replaced).
@@ -323,6 +385,43 @@ int TextFaceMenuCommand(int value) {
   }
   if (value & kMenuAskEnable) return 1;
   SetScoreTextFace(item);
+  return 0;
+}
+
+SpecItem* ScoreTextMenuEntry() {
+  if (!g_scoreTextMenu) g_scoreTextMenu = new ScoreTextMenu();
+  // Registered on every call: the menu trees stay the same.
+  ScoreTextMenu& m = *g_scoreTextMenu;
+  m.FollowFontList();
+  RegisterTextMenus(&UpdateTextMenus, {m.entry.spec(), m.menus[0].spec(), m.menus[1].spec(), m.menus[2].spec()});
+  return m.entry.spec();
+}
+
+ItemRun ScoreFontMenuItems() {
+  ScoreTextMenuEntry();
+  return ItemRun(g_scoreTextMenu->fontRun.data(), g_scoreTextMenu->fontRun.size());
+}
+
+int SetScoreTextFont(int fontIndex) {
+  if (fontIndex < 0 || fontIndex >= FontListSize()) return 0;
+  CurrentTextMenuValues().font = static_cast<int16_t>(fontIndex);
+  CheckFontMenus(fontIndex);
+  if (!IsSong(CurrentSong())) return 0;
+  PrepareScoreUndo("Text Font");
+  const int32_t reference = FindOrCreateFontReference(fontIndex, true);
+  if (reference < 0) return 0;
+  return ApplyScoreChange(reference, kScoreChangeTextFont | kScoreChangeAbsolute, CN_SEQUENCE_CONTENT);
+}
+
+int ScoreFontMenuCommand(int value) {
+  if (value & kMenuAskCheck) return 0;
+  if (value & kMenuAskEnable) return 1;
+  // The full index is the chosen item's own value (a handler gets 7 bits).
+  const SpecItem* item = Walk().currentItem;
+  if (!item || IsContainer(item->flags) || EndKind(item->flags) != kKindMenuEntry) return 0;
+  const auto* chosen = As<MenuCommandItem>(item);
+  if (chosen->command != &ScoreFontMenuCommand) return 0;
+  SetScoreTextFont(chosen->value & ~kMenuDisabled);
   return 0;
 }
 

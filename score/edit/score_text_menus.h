@@ -82,6 +82,27 @@ int ApplyTextFaceChange(const int32_t* sequences, int count, int value);
 ItemRun TextSizeMenuItems();
 ItemRun TextFaceMenuItems();
 
+// ---- the score window's "Text" menu ----
+
+// The "Text" entry of the score window's local menu bar: "Font" (the font
+// list), "Size", "Face" and "Text Font" (the font dialog for the Plain Text
+// style).  Made on first use; opening it (or one of its menus as a popup)
+// runs UpdateTextMenus through TextMenuHook first.
+SpecItem* ScoreTextMenuEntry();
+// The items of its "Font" menu: one per entry of the font list (at most
+// kMaxScoreFontMenuItems, so that the items stay within the command ids of
+// a window's local menus), labelled and numbered as the font list's.
+inline constexpr int kMaxScoreFontMenuItems = 800;
+ItemRun ScoreFontMenuItems();
+// A font chosen from the "Font" menu: the current font becomes it and,
+// with the undo step "Text Font", every selected text and lyric takes the
+// font reference of that font (found or created) as its font, through the
+// score's value change over the current score window's selection.  An index
+// outside the font list changes nothing.  Answers the changed sequences.
+int SetScoreTextFont(int fontIndex);
+// The "Font" menu's handler: the font index is the chosen item's own value.
+int ScoreFontMenuCommand(int value);
+
 // What the menus change in the score's in-place text edit while it is open
 // (registered by InstallTextMenuEditHooks, score/edit/text_object_edit.h);
 // without a registration no edit is open.

@@ -9,6 +9,7 @@
 #include "score/model/text_event_record.h"
 #include "score/model/text_styles.h"
 #include "song/change_notices.h"
+#include "song/edit_lock.h"
 #include "song/event_edit.h"
 #include "song/event_text.h"
 #include "song/list_items.h"
@@ -211,31 +212,40 @@ Ptr32 SetEventText(uint32_t window, SongListId list, int32_t item, Ptr32 event, 
   };
   bool added = false;
   uint32_t written = 0;
-  for (int start = 0; start < count; start += 6, ++written) {
-    Ptr32 cell = at(header + written);
-    if (!cell) return 0;
-    span = ListSpan(ItemEventList(list, item));
-    if (!span.Holds(cell)) return 0;
-    if (!IsContinuationWord(CellWord(cell))) {
-      if (InsertBytes(cell, static_cast<int32_t>(kEventCellSize)) != 0) return 0;
-      added = true;
-      cell = at(header + written);
+  // The song stays locked while the cells are written: an inserted cell is
+  // never seen before its codes and continuation bit are in it.
+  auto writeCells = [&]() -> bool {
+    for (int start = 0; start < count; start += 6, ++written) {
+      Ptr32 cell = at(header + written);
+      if (!cell) return false;
+      span = ListSpan(ItemEventList(list, item));
+      if (!span.Holds(cell)) return false;
+      if (!IsContinuationWord(CellWord(cell))) {
+        if (InsertBytes(cell, static_cast<int32_t>(kEventCellSize)) != 0) return false;
+        added = true;
+        cell = at(header + written);
+      }
+      uint8_t bytes[kEventCellSize] = {};
+      const int n = std::min(6, count - start);
+      constexpr int kOrder[6] = {3, 2, 1, 0, 5, 4};
+      for (int k = 0; k < n; ++k) bytes[kOrder[k]] = static_cast<uint8_t>(codes[start + k] & 0x7F);
+      bytes[3] |= 0x80;
+      if (n < 6) bytes[4] = static_cast<uint8_t>(0x80 + n);
+      std::memcpy(host::HostPtr(cell), bytes, kEventCellSize);
     }
-    uint8_t bytes[kEventCellSize] = {};
-    const int n = std::min(6, count - start);
-    constexpr int kOrder[6] = {3, 2, 1, 0, 5, 4};
-    for (int k = 0; k < n; ++k) bytes[kOrder[k]] = static_cast<uint8_t>(codes[start + k] & 0x7F);
-    bytes[3] |= 0x80;
-    if (n < 6) bytes[4] = static_cast<uint8_t>(0x80 + n);
-    std::memcpy(host::HostPtr(cell), bytes, kEventCellSize);
-  }
-  // The old text's cells behind the last one written go, all at once.
-  Ptr32 spare = at(header + written);
-  span = ListSpan(ItemEventList(list, item));
-  uint32_t leftover = 0;
-  while (span.Holds(spare + leftover * kEventCellSize) && IsContinuationWord(CellWord(spare + leftover * kEventCellSize)))
-    ++leftover;
-  if (leftover && DeleteBytes(spare, static_cast<int32_t>(leftover * kEventCellSize)) != 0) return 0;
+    // The old text's cells behind the last one written go, all at once.
+    Ptr32 spare = at(header + written);
+    span = ListSpan(ItemEventList(list, item));
+    uint32_t leftover = 0;
+    while (span.Holds(spare + leftover * kEventCellSize) &&
+           IsContinuationWord(CellWord(spare + leftover * kEventCellSize)))
+      ++leftover;
+    return !leftover || DeleteBytes(spare, static_cast<int32_t>(leftover * kEventCellSize)) == 0;
+  };
+  dirty();
+  const bool wrote = writeCells();
+  EndSongEdit();
+  if (!wrote) return 0;
   event = at(0);
   if (kind != kTextKindRepeatEnding) MeasureTextObject(ListSpan(ItemEventList(list, item)), event);
   if (list == kSignatureList && item == 0) {

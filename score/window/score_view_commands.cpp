@@ -14,6 +14,7 @@
 #include "platform/window_types.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/edit/score_edit_menu.h"
+#include "score/edit/score_text_menus.h"
 #include "score/layout/score_relayout.h"
 #include "score/layout/score_window_record.h"
 #include "score/layout/score_window_sequence.h"
@@ -64,7 +65,7 @@ struct ScoreMenuTree {
   std::array<SpecItem*, 3> viewRun{};
   std::array<SpecItem*, kScoreSettingsDialogs> optionsRun{};
   std::array<ButtonItem, 2> entries{};
-  std::array<SpecItem*, 3> entryRun{};
+  std::array<SpecItem*, 4> entryRun{};
   MenuContainerItem bar{};
 };
 
@@ -88,6 +89,8 @@ ScoreMenuTree* BuildScoreMenus() {
   // The Edit menu comes first.
   t->entryRun[0] = ScoreEditMenuEntry();
   for (size_t i = 0; i < t->entries.size(); ++i) t->entryRun[i + 1] = t->entries[i].spec();
+  // The text menus (font, size, face) close the bar.
+  t->entryRun[t->entries.size() + 1] = ScoreTextMenuEntry();
   t->bar = MenuContainerItem{SpecItem{kKindMenuBar}, ItemRun(t->entryRun), Text(), 0};
   return t;
 }

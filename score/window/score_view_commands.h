@@ -34,8 +34,9 @@ int ToggleToolbox(int value);
 // view or showing a folder, else 1.
 int ScoreMenuQuery(EditorWindowPtr window);
 
-// The score window's local menu bar: "View" with the toggles and
-// "Options" with the six score settings dialogs.
+// The score window's local menu bar: its Edit menu, "View" with the
+// toggles, "Options" with the six score settings dialogs and "Text" with
+// the text menus (score/edit/score_text_menus.h).
 SpecItem* ScoreMenuBar();
 // The menu entries of the six score settings dialogs (global format,
 // numbers and names, guitar tablature, clefs and signatures, extended

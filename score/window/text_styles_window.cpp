@@ -67,6 +67,9 @@ WindowState& S() {
   return state;
 }
 
+// A style's font index names an entry of the font list.
+bool FontInstalled(TextStyleRef s) { return s.FontIndex() >= 0 && s.FontIndex() < FontListSize(); }
+
 int GroupOf(TextStyleRef s) {
   if (s.Flags() & kTextStyleSystem) return 0;
   return (s.Flags() & kTextStyleFontReference) ? 2 : 1;
@@ -82,14 +85,13 @@ void StyleChanged(int32_t style, bool allTexts) {
   if (allTexts) {
     RemeasureTexts(-1, true);
     PostCurWindowNotice(CN_TEXT_STYLE, -1);
+    MeasureInstrumentSetNames(-1);
   } else {
+    // The Instrument Names style's texts include the instrument set names
+    // (RemeasureTexts measures them for that style).
     RemeasureTexts(style, true);
     PostCurWindowNotice(CN_TEXT_STYLE, style);
   }
-  // ENTRY POINT: the instrument set names are measured again here (every
-  // set after a change of all texts, else for the Instrument Names style)
-  // once the instrument sets keep their name widths; RemeasureTexts leaves
-  // them alone until then.
   Redraw();
 }
 
@@ -249,7 +251,7 @@ TextStylesLayout CurrentLayout() {
 
 std::string TextStyleFontText(int32_t style) {
   const TextStyleRef s = GetTextStyle(style);
-  if (s.FontIndex() < 0 || s.FontIndex() >= FontListSize()) return "(" + s.FontName() + ")";
+  if (!FontInstalled(s)) return "(" + s.FontName() + ")";
   return GetMarkedFontName(s.FontIndex());
 }
 
@@ -280,7 +282,7 @@ TextStylesLayout LayOutTextStyles(bool showFontReferences, int charWidth, int ro
       any = true;
       l.rows.push_back(TextStylesRow{style, group, y});
       y += rowHeight;
-      if (s.FontIndex() < 0) l.fontsMissing = true;
+      if (!FontInstalled(s)) l.fontsMissing = true;
     }
   }
   l.tableBottom = y;

@@ -11,6 +11,7 @@
 #include "score/model/score_text_events.h"
 #include "score/model/text_event_record.h"
 #include "song/change_notices.h"
+#include "song/edit_lock.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_text.h"
@@ -73,6 +74,7 @@ TEST_F(SetEventTextTest, TextsGrowAndShrinkBetweenTheirNeighbours) {
     ResetChangeNotices();
     Ptr32 written = SetEventText(kWindow, kSequenceList, seq, Events(seq), c.text.c_str(), false);
     ASSERT_EQ(written, Events(seq)) << c.text;
+    EXPECT_EQ(EditLockDepth(), 0) << c.text << ": the lock taken for the cells is given back";
     EXPECT_EQ(Texts(seq), (std::vector<std::string>{c.expected + "/" + std::to_string(c.cells), "neighbour/6",
                                                     "note/2"}))
         << c.text;

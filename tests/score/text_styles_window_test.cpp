@@ -156,6 +156,11 @@ TEST_F(TextStylesWindowTest, AFontThatIsNotInstalledShowsInParenthesesAndTheLine
   RefreshFontIndexes();
   EXPECT_FALSE(LayOutTextStyles(false, 8, 16).fontsMissing);
   EXPECT_TRUE(LayOutTextStyles(true, 8, 16).fontsMissing);
+  // An index beyond the font list (not yet read again from the name) names
+  // no installed font either: the column and the line agree.
+  GetTextStyle(mine).SetFontIndex(static_cast<int16_t>(FontListSize()));
+  EXPECT_EQ(TextStyleFontText(mine), "(Arial)");
+  EXPECT_TRUE(LayOutTextStyles(false, 8, 16).fontsMissing);
 }
 
 TEST_F(TextStylesWindowTest, PointsHitRowsAndColumns) {

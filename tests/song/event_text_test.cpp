@@ -178,6 +178,41 @@ TEST_F(EventTextSongTest, UnpackReadsTextEventsOfAList) {
   EXPECT_EQ(UnpackEventText(ListSpan(Events(bare)), Events(bare), buffer), -1);
 }
 
+TEST_F(EventTextSongTest, AMissingLaterHeaderCellGivesAnEmptyTextNotTheNextEvents) {
+  using testing::Cell;
+  // The next event's cells: a note whose length cell is a continuation
+  // cell, then a lyric "la" whose header and text cells continue it.
+  uint8_t codes[8];
+  const int n = PackEventText("la", codes, sizeof codes);
+  std::vector<uint8_t> raw;
+  AppendTextCells(raw, codes, n);
+  const Cell text = {uint32_t{raw[0]} | uint32_t{raw[1]} << 8 | uint32_t{raw[2]} << 16 | uint32_t{raw[3]} << 24,
+                     static_cast<uint16_t>(raw[4] | raw[5] << 8)};
+  const std::vector<Cell> next = {{0x9A0090u, 60 << 8 | 100}, text, text, {0x9B0090u, 62 << 8 | 100},
+                                  {MakeNoteLengthCell(256, 0x80), 0}};
+  struct Case {
+    const char* what;
+    std::vector<Cell> header;
+    int answer;
+  };
+  const Case cases[] = {
+      {"a text of three header cells", {{0x960070u, 60 << 8}, {0x80000000u, 0}, {0x80000000u, 0}}, 0},
+      {"a lyric of three header cells", {{0x960070u, 61 << 8}, {0x80000000u, 0}, {0x80000000u, 0}}, 0},
+      {"a chord symbol of two header cells", {{0x960070u, 59 << 8}, {0x80000000u, 0}}, 0},
+      {"a text of two header cells", {{0x960070u, 60 << 8}, {0x80000000u, 0}}, -1},
+      {"a repeat ending of two header cells", {{0x960070u, 76 << 8}, {0x80000000u, 0}}, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<Cell> cells = c.header;
+    cells.insert(cells.end(), next.begin(), next.end());
+    const int32_t seq = NewSeqWith(cells);
+    char buffer[128];
+    std::memset(buffer, 'z', sizeof buffer);
+    EXPECT_EQ(UnpackEventText(ListSpan(Events(seq)), Events(seq), buffer), c.answer) << c.what;
+    EXPECT_STREQ(buffer, "") << c.what;
+  }
+}
+
 TEST_F(EventTextSongTest, TextObjectStringsAreCutAndOnlyForTextsAndLyrics) {
   using testing::Cell;
   auto withText = [](uint8_t kind, const char* text) {
