@@ -298,7 +298,8 @@ namespace {
 // The undo step of a text written into a list item.  The score's step
 // saves the shown sequence, and of a shown folder only the launches that
 // lead to a selection: a text of another sequence is saved with its
-// sequence, a repeat ending's label with the signature list.
+// sequence, a repeat ending's label with the signature list, a global
+// text with the global text list.
 void PrepareTextUndo(const char* name, EditorWindowPtr window, SongListId list, int32_t item) {
   const int32_t shown = IsEditorWindow(window) ? EditorWindowRef(window).Sequence() : -1;
   if (list == kSequenceList && item > 0 && item != shown) {
@@ -309,6 +310,10 @@ void PrepareTextUndo(const char* name, EditorWindowPtr window, SongListId list, 
   if (list == kSignatureList && shown >= 0) {
     SetUndoName(name);
     MakeUndo(kUndoTempoSignatures, shown, 0);
+    return;
+  }
+  if (list == kGlobalObjectList) {
+    PrepareGlobalTextUndo(name);
     return;
   }
   PrepareScoreUndo(name);
