@@ -166,6 +166,13 @@ void RefreshAfterEdit(EditorWindowPtr window) {
   if (staff != kSelectNoStaff) SelectStaff(staff);
 }
 
+// The eraser's selection: nothing but the clicked object (a click on a
+// selected object would otherwise keep the whole selection).
+void SelectAlone(int staff, Ptr32 event) {
+  DeselectAllInScore(CurrentScoreWindow(), false);
+  SelectScoreObjectEx(staff, event, true, true);
+}
+
 }  // namespace
 
 Ptr32 TextBeingEdited() { return EditedEvent(); }
@@ -181,7 +188,9 @@ int TextObjectClick(SpecItem*, int x, int y, DataPtr data) {
   ScoreClickServices& s = ScoreClicks();
   switch (CurrentTool()) {
     case kToolEraser:
-      s.selectObject(data);
+      // The text alone, Shift or not, and also when it is one of several
+      // selected objects: only the clicked text is cleared.
+      SelectAlone(CurrentStaff().index, event);
       s.clearSelection();
       return 0;
     case kToolText:
@@ -238,7 +247,7 @@ int SignatureTextClick(SpecItem*, int x, int y, DataPtr data) {
       return 0;
     }
     case kToolEraser:
-      SelectScoreObject(kSignatureStaff, event, true);
+      SelectAlone(kSignatureStaff, event);
       s.clearSelection();
       return 0;
     case kToolText:

@@ -397,7 +397,7 @@ TEST_F(TextObjectEditTest, ClicksOnATextByTool) {
     std::vector<std::string> calls;
     bool edits;
   } cases[] = {
-      {kToolEraser, 1, false, {"select", "clear"}, false},
+      {kToolEraser, 1, false, {"clear"}, false},  // selected alone by the score's selection
       {kToolPointer, 1, false, {"select"}, false},
       {kToolPointer, 1, true, {"select", "drag"}, false},
       {kToolPointer, 2, false, {"select", "wait"}, true},
@@ -427,6 +427,30 @@ TEST_F(TextObjectEditTest, ClicksOnATextByTool) {
     host::automation::RunUntilIdle();
   }
   Input().clickCount = 0;
+  // The eraser with Shift held still selects the text alone: a selected
+  // note is not cleared with it, and a selected text is not toggled off.
+  const Ptr32 note = NextEvent(ListSpan(Events(seq)), FirstText());
+  for (const bool textSelected : {false, true}) {
+    SCOPED_TRACE(textSelected ? "the text selected before" : "the text not selected before");
+    calls.clear();
+    SetCellSelected(note, true);
+    SetCellSelected(FirstText(), textSelected);
+    Input().modifiers = kModShift;
+    CurrentTool() = kToolEraser;
+    struct ShiftClick {
+      static void InWindow() {
+        PrepareScoreWindow(g_window, false);
+        SelectStaff(0);
+        const Ptr32 events = ItemEventList(kSequenceList, Seen().item);
+        TextObjectClick(nullptr, 120, 100, host::HostPtr(events + Seen().offset));
+      }
+    };
+    CallWindowHandler(record, ShiftClick::InWindow);
+    Input().modifiers = 0;
+    EXPECT_EQ(calls, (std::vector<std::string>{"clear"}));
+    EXPECT_TRUE(IsCellSelected(FirstText()));
+    EXPECT_FALSE(IsCellSelected(NextEvent(ListSpan(Events(seq)), FirstText()))) << "the note is left out";
+  }
   ResetScoreClicksForTesting();
   seen = nullptr;
 }
