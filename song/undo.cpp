@@ -87,6 +87,10 @@ void CopyForType(SongPtr song, int type, int32_t a, int32_t b) {
       CopyIntoImage(song, kSignatureList, 0, 0, kAll);
       CopyFolderIntoImage(song, a, false);
       break;
+    case kUndoGlobalTexts:
+      CopyIntoImage(song, kGlobalObjectList, kGlobalTextListItem, kGlobalTextListItem, kAll);
+      if (b == kUndoFolder || b == kUndoFolderHeader) CopyForType(song, b, a, 0);
+      break;
     case kUndoRecordItem:
       if (ItemExists(song, kUndoRecordList, b) &&
           CopyObjectToList(song, kUndoRecordList, b, kUndoRecordList, 0, 0) < 0)
@@ -134,6 +138,7 @@ bool UndoTypeRestorable(int type) {
     case kUndoTempoSignatures:
     case kUndoCycleList:
     case kUndoRecordItem:
+    case kUndoGlobalTexts:
       return true;
     default:
       return false;

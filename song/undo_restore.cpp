@@ -188,6 +188,13 @@ bool Restore(SongPtr image, int type, int32_t a, int32_t b) {
       ReplaceEvents(image, kSignatureList, 0, 0, kDeleteKeepCaches);
       complete = MergeFolder(image, a);
       break;
+    case kUndoGlobalTexts:
+      // The list's events and header as saved; a list that was missing
+      // then has no events now.
+      ReplaceEvents(image, kGlobalObjectList, kGlobalTextListItem, kGlobalTextListItem, 0);
+      CopyObjectContents(image, kGlobalObjectList, kGlobalTextListItem, kGlobalObjectList, kGlobalTextListItem);
+      if (b == kUndoFolder || b == kUndoFolderHeader) complete = Restore(image, b, a, 0);
+      break;
     case kUndoRecordItem:
       seqdelete(kUndoRecordList, b);
       CopyObjectToList(image, kUndoRecordList, 0, kUndoRecordList, b, 0);

@@ -100,7 +100,21 @@ bool ChangeSignatureEvents(int32_t delta, int code) {
 int ScoreDragFlags() { return g_dragFlags; }
 void SetScoreDragFlags(int flags) { g_dragFlags = flags; }
 
-void PrepareScoreUndo(const char* name) {
+namespace {
+
+// Whether the song's global text list holds a selected event: the score's
+// value changes and its Clear reach such texts too.
+bool GlobalTextSelected() {
+  const SongPtr song = CurrentSong();
+  const Ptr32 first = song ? ListItemEvents(song, kGlobalObjectList, kGlobalTextItem) : 0;
+  if (!first) return false;
+  const CellSpan span = ListSpan(first);
+  for (Ptr32 c = SkipContinuations(span, first); !IsListEnd(span, c); c = NextEvent(span, c))
+    if (IsCellSelected(c)) return true;
+  return false;
+}
+
+void PrepareUndoStep(const char* name, bool globalTexts) {
   if (name) SetUndoName(name);
   // The score window is the one clicked: its sequence is saved.  Without
   // one (a command of the song's text styles) there is nothing to save.
@@ -109,8 +123,18 @@ void PrepareScoreUndo(const char* name) {
   const Ptr32 header = shown >= 0 ? GetSeqPtr(shown) : 0;
   if (!header) return;
   MarkShownFolderLaunches(window);
-  MakeUndo(SequenceRef(header).IsFolder() ? kUndoFolder : kUndoFolderHeader, shown, 0);
+  const int type = SequenceRef(header).IsFolder() ? kUndoFolder : kUndoFolderHeader;
+  // The global text list is saved beside the shown sequence when the edit
+  // reaches it, so that the undo gives both back.
+  if (globalTexts) MakeUndo(kUndoGlobalTexts, shown, type);
+  else MakeUndo(type, shown, 0);
 }
+
+}  // namespace
+
+void PrepareScoreUndo(const char* name) { PrepareUndoStep(name, GlobalTextSelected()); }
+
+void PrepareGlobalTextUndo(const char* name) { PrepareUndoStep(name, true); }
 
 int32_t MovedRepeatEndingPosition(int32_t position, int32_t ticks) {
   const int64_t moved = int64_t{position} + int64_t{ticks} * kTicksUnit;

@@ -44,7 +44,12 @@ inline constexpr int kScoreChangeAlignment = 64;
 // the folder with its contents when the current score window shows a
 // folder, else the shown sequence with its header.  Without a score window
 // showing a sequence the step is only named.
+// The step also saves the song's global text list when one of its texts
+// is selected (the change reaches the selected global texts too).
 void PrepareScoreUndo(const char* name);
+// PrepareScoreUndo that always saves the global text list with the shown
+// sequence: an edit written into one global text.
+void PrepareGlobalTextUndo(const char* name);
 
 // Applies one change code (bit 0x100 absolute) with a value (ticks for
 // codes 1 and 6) to the selection; unless `signatureNotice` is 0, the

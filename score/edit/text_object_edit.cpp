@@ -166,6 +166,13 @@ void RefreshAfterEdit(EditorWindowPtr window) {
   if (staff != kSelectNoStaff) SelectStaff(staff);
 }
 
+// The eraser's selection: nothing but the clicked object (a click on a
+// selected object would otherwise keep the whole selection).
+void SelectAlone(int staff, Ptr32 event) {
+  DeselectAllInScore(CurrentScoreWindow(), false);
+  SelectScoreObjectEx(staff, event, true, true);
+}
+
 }  // namespace
 
 Ptr32 TextBeingEdited() { return EditedEvent(); }
@@ -181,7 +188,9 @@ int TextObjectClick(SpecItem*, int x, int y, DataPtr data) {
   ScoreClickServices& s = ScoreClicks();
   switch (CurrentTool()) {
     case kToolEraser:
-      s.selectObject(data);
+      // The text alone, Shift or not, and also when it is one of several
+      // selected objects: only the clicked text is cleared.
+      SelectAlone(CurrentStaff().index, event);
       s.clearSelection();
       return 0;
     case kToolText:
@@ -238,7 +247,7 @@ int SignatureTextClick(SpecItem*, int x, int y, DataPtr data) {
       return 0;
     }
     case kToolEraser:
-      SelectScoreObject(kSignatureStaff, event, true);
+      SelectAlone(kSignatureStaff, event);
       s.clearSelection();
       return 0;
     case kToolText:
@@ -298,7 +307,8 @@ namespace {
 // The undo step of a text written into a list item.  The score's step
 // saves the shown sequence, and of a shown folder only the launches that
 // lead to a selection: a text of another sequence is saved with its
-// sequence, a repeat ending's label with the signature list.
+// sequence, a repeat ending's label with the signature list, a global
+// text with the global text list.
 void PrepareTextUndo(const char* name, EditorWindowPtr window, SongListId list, int32_t item) {
   const int32_t shown = IsEditorWindow(window) ? EditorWindowRef(window).Sequence() : -1;
   if (list == kSequenceList && item > 0 && item != shown) {
@@ -309,6 +319,10 @@ void PrepareTextUndo(const char* name, EditorWindowPtr window, SongListId list, 
   if (list == kSignatureList && shown >= 0) {
     SetUndoName(name);
     MakeUndo(kUndoTempoSignatures, shown, 0);
+    return;
+  }
+  if (list == kGlobalObjectList) {
+    PrepareGlobalTextUndo(name);
     return;
   }
   PrepareScoreUndo(name);

@@ -38,7 +38,7 @@ int TextObjectClick(SpecItem* item, int x, int y, DataPtr data);
 // within 4 pixels of the box's left or right edge sets drag flag 0x01 or
 // 0x02 (stretching it by whole bars), a held press drags it by bars with
 // those flags, a double click elsewhere edits the label (half a staff
-// space right, one pixel lower).  The eraser selects and clears, the text
+// space right, one pixel lower).  The eraser selects it alone and clears, the text
 // tool selects and edits; other tools are the score background's click.
 int SignatureTextClick(SpecItem* item, int x, int y, DataPtr data);
 // The descriptor of such a region (its click routine SignatureTextClick).

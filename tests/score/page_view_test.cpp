@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "forms/walk_context.h"
@@ -25,6 +26,7 @@
 #include "score/window/page_view_drawing.h"
 #include "score/window/score_colors.h"
 #include "score/window/score_draw_pass.h"
+#include "score/window/score_window_core.h"
 #include "score/draw/text_object_drawing.h"
 #include "score/model/global_format.h"
 #include "score/model/global_format_record.h"
@@ -619,6 +621,51 @@ TEST_F(GlobalTextPageTest, PassZeroRegistersAGlobalTextsRegionOnItsPage) {
       EXPECT_EQ(r.h, box.bottom - box.top);
     }
   EXPECT_EQ(found, 1);
+}
+
+
+// Global texts belong to the pages: the linear view's walk goes over the
+// staff lines only, so a global text there is neither drawn nor clickable.
+TEST_F(GlobalTextPageTest, TheLinearViewShowsNoGlobalTexts) {
+  // A free text (zone 0, at its position on the staff's y) and a footer.
+  PutGlobals({{"Free text", 0, 0, 5}, {"Footer", 4, 4, 5}});
+  auto textRegions = [&] {
+    PageRegionsSink sink;
+    ScoreDrawPassIn(window->address(), kPassRegions, &sink);
+    int texts = 0;
+    for (const auto& r : sink.regions) texts += r.d == &TextObjectRegion().item;
+    return std::make_pair(texts, sink.regions.size());
+  };
+  // On the pages both are there, on each page in the clip.
+  const int onPages = textRegions().first;
+  EXPECT_GE(onPages, 2);
+  EXPECT_EQ(onPages % 2, 0);
+  // The linear view of the same staff.
+  EditorWindowRef w(window->address());
+  w.SetViewFlags(static_cast<uint16_t>(w.ViewFlags() & ~0x0800));
+  w.SetToolbarHeight(0);
+  w.SetScrollX(0);
+  w.SetScrollY(0);
+  w.SetCachedHeight(100000);
+  ASSERT_GE(PrepareScoreWindow(window->address(), true), 0);
+  RefreshScoreWindow(window->address());
+  ASSERT_GT(StaffCount(), 0);
+  const auto [texts, regions] = textRegions();
+  EXPECT_EQ(texts, 0);
+  EXPECT_GT(regions, 0u) << "the walk registered the staff's regions";
+  // The pixels with the global texts and without them are the same.
+  auto drawn = [&] {
+    canvas_->Fill(0x00FFFFFF);
+    ScoreDrawPassIn(window->address(), kPassDraw, nullptr);
+    std::vector<uint32_t> out;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < kPageCanvasW; ++x) out.push_back(At(x, y));
+    return out;
+  };
+  const std::vector<uint32_t> with = drawn();
+  EXPECT_GT(Ink(0, 0, kPageCanvasW, 600), 0) << "the staff is drawn";
+  DeleteAllEvents(kGlobalObjectList, kGlobalTextItem, 0);
+  EXPECT_EQ(drawn(), with);
 }
 
 }  // namespace

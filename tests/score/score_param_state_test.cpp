@@ -539,3 +539,59 @@ TEST_F(GlobalTextParamTest, ZoneAndPagesEditsWriteOnlyTheirBits) {
 
 }  // namespace
 }  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+// The staff's cells up to and with the end marker.
+std::vector<uint8_t> SequenceBytes(int32_t n) {
+  const Ptr32 first = SeqEvents(n);
+  const Ptr32 end = ListEndMarker(ListSpan(first));
+  EXPECT_NE(end, 0u);
+  return std::vector<uint8_t>(host::HostPtr(first), host::HostPtr(end + kEventCellSize));
+}
+
+TEST_F(GlobalTextParamTest, EditsOfGlobalTextsUndoInOneStepToTheExactBytes) {
+  ShowCells(Join({NoteAt(0, 60, 480), Meta(480, 60, 0, 3)}));
+  const auto g = PutGlobals({{"Title", 2, 1}, {"Footer", 4, 5}});
+  struct Case {
+    const char* what;
+    std::vector<int> staff;  // selected events of the staff besides both global texts
+    int set;
+    std::vector<std::vector<int>> edits;  // row, new value, old value
+  } cases[] = {
+      // Zone, pages and the vertical offset of the global texts.
+      {"global texts", {}, 9, {{4, 3, 2}, {3, 4, 1}, {1, 12, 0}}},
+      // A staff text with them: the offsets reach both lists.
+      {"a staff text and the global texts", {1}, 2, {{1, -8, 0}, {2, 20, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Select({});
+    const auto e = EventsOf();
+    for (int i : c.staff) SetCellSelected(e[static_cast<size_t>(i)], true);
+    for (Ptr32 t : g) SetCellSelected(t, true);
+    const std::vector<uint8_t> listBefore = ListBytes();
+    const std::vector<uint8_t> staffBefore = SequenceBytes(n_);
+    UpdateScoreParamState(W(), false);
+    ASSERT_EQ(ParamStateOf(W()).Set(), c.set);
+    for (const std::vector<int>& x : c.edits) ApplyObjectParamIn(W(), x[0], x[1], x[2], true);
+    ASSERT_NE(ListBytes(), listBefore) << "the edits reached the global texts";
+    if (!c.staff.empty()) {
+      ASSERT_NE(SequenceBytes(n_), staffBefore);
+    }
+    EXPECT_EQ(UndoStepType(), kUndoGlobalTexts);
+    DoUndo();
+    EXPECT_EQ(ListBytes(), listBefore);
+    EXPECT_EQ(SequenceBytes(n_), staffBefore);
+  }
+  // Without a selected global text the step is the shown sequence's alone.
+  Select({1});
+  for (Ptr32 t : g) SetCellSelected(t, false);
+  UpdateScoreParamState(W(), false);
+  ApplyObjectParamIn(W(), 1, 4, 0, true);
+  EXPECT_EQ(UndoStepType(), kUndoFolderHeader);
+}
+
+}  // namespace
+}  // namespace orvandel::testing

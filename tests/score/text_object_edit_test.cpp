@@ -397,7 +397,7 @@ TEST_F(TextObjectEditTest, ClicksOnATextByTool) {
     std::vector<std::string> calls;
     bool edits;
   } cases[] = {
-      {kToolEraser, 1, false, {"select", "clear"}, false},
+      {kToolEraser, 1, false, {"clear"}, false},  // selected alone by the score's selection
       {kToolPointer, 1, false, {"select"}, false},
       {kToolPointer, 1, true, {"select", "drag"}, false},
       {kToolPointer, 2, false, {"select", "wait"}, true},
@@ -427,6 +427,30 @@ TEST_F(TextObjectEditTest, ClicksOnATextByTool) {
     host::automation::RunUntilIdle();
   }
   Input().clickCount = 0;
+  // The eraser with Shift held still selects the text alone: a selected
+  // note is not cleared with it, and a selected text is not toggled off.
+  const Ptr32 note = NextEvent(ListSpan(Events(seq)), FirstText());
+  for (const bool textSelected : {false, true}) {
+    SCOPED_TRACE(textSelected ? "the text selected before" : "the text not selected before");
+    calls.clear();
+    SetCellSelected(note, true);
+    SetCellSelected(FirstText(), textSelected);
+    Input().modifiers = kModShift;
+    CurrentTool() = kToolEraser;
+    struct ShiftClick {
+      static void InWindow() {
+        PrepareScoreWindow(g_window, false);
+        SelectStaff(0);
+        const Ptr32 events = ItemEventList(kSequenceList, Seen().item);
+        TextObjectClick(nullptr, 120, 100, host::HostPtr(events + Seen().offset));
+      }
+    };
+    CallWindowHandler(record, ShiftClick::InWindow);
+    Input().modifiers = 0;
+    EXPECT_EQ(calls, (std::vector<std::string>{"clear"}));
+    EXPECT_TRUE(IsCellSelected(FirstText()));
+    EXPECT_FALSE(IsCellSelected(NextEvent(ListSpan(Events(seq)), FirstText()))) << "the note is left out";
+  }
   ResetScoreClicksForTesting();
   seen = nullptr;
 }
@@ -898,6 +922,96 @@ TEST_F(SignatureTextUndoTest, ARepeatEndingsLabelEditUndoesToTheExactBytes) {
   EXPECT_STREQ(GetUndoName(), kTextEditUndoName);
   DoUndo();
   EXPECT_EQ(SignatureBytes(), before);
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+// A global text (the song's global text list) edited in place: the undo
+// gives the list back byte for byte.
+class GlobalTextUndoTest : public TextUndoTest {
+ protected:
+  // The list's header and events up to and with its end marker.
+  std::vector<uint8_t> GlobalBytes() {
+    const Ptr32 item = GetItem(kGlobalObjectList, kGlobalTextItem);
+    const Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kGlobalObjectList, kGlobalTextItem)));
+    EXPECT_NE(end, 0u);
+    return std::vector<uint8_t>(host::HostPtr(item), host::HostPtr(end + kEventCellSize));
+  }
+  // The global texts: a footer and a title.
+  void PutGlobals() {
+    ASSERT_NE(GetOrCreateObject(kGlobalObjectList, kGlobalTextItem, 0), 0u);
+    std::vector<Cell> all = TextEventCells({.kind = 60, .text = "Footer"});
+    const size_t second = all.size();
+    for (const Cell& c : TextEventCells({.kind = 60, .text = "Title"})) all.push_back(c);
+    const Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kGlobalObjectList, kGlobalTextItem)));
+    dirty();
+    ASSERT_EQ(InsertEventSpace(end, static_cast<int32_t>(all.size())), 0);
+    EndSongEdit();
+    const Ptr32 list = ItemEventList(kGlobalObjectList, kGlobalTextItem);
+    for (size_t i = 0; i < all.size(); ++i) {
+      SetCellWord(list + i * kEventCellSize, all[i].word);
+      SetCellData(list + i * kEventCellSize, all[i].data);
+    }
+    host::Store8(list, 15, 0x80 | 4 << 4 | 4);
+    host::Store8(list, 20, 5);
+    secondOffset_ = static_cast<uint32_t>(second * kEventCellSize);
+  }
+  std::vector<std::string> GlobalTexts() {
+    std::vector<std::string> out;
+    const Ptr32 list = ItemEventList(kGlobalObjectList, kGlobalTextItem);
+    const CellSpan span = ListSpan(list);
+    for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+      char text[kMaxTextCodes + 1];
+      if (GetTextObjectString(span, c, text, sizeof text) >= 0) out.push_back(text);
+    }
+    return out;
+  }
+  void EditGlobal(uint32_t offset) {
+    Seen().list = kGlobalObjectList;
+    Seen().item = kGlobalTextItem;
+    Seen().offset = offset;
+    Seen().x = 120;
+    Seen().y = 100;
+    CallWindowHandler(record, OpenEditInWindow);
+  }
+  uint32_t secondOffset_ = 0;
+};
+
+TEST_F(GlobalTextUndoTest, AnEditedGlobalTextUndoesToTheExactBytes) {
+  Open(TextThenNote({.kind = 60, .text = "dolce"}));
+  PutGlobals();
+  const std::vector<uint8_t> before = GlobalBytes();
+  const std::vector<uint8_t> staffBefore = Bytes();
+  struct Case {
+    const char* what;
+    uint32_t offset;
+    const char* text;  // written into the field before Tab
+    std::vector<std::string> after;
+  } cases[] = {
+      {"the footer grows by cells", 0, "Footer - page and more text", {"Footer - page and more text", "Title"}},
+      {"the title emptied is deleted", secondOffset_, "", {"Footer"}},
+      {"the footer shortened", 0, "F", {"F", "Title"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditGlobal(c.offset);
+    ASSERT_TRUE(Seen().opened);
+    TESetText(c.text, score::ScoreTextEditField());
+    host::automation::KeyPress(host::VK_TAB);
+    host::automation::RunUntilIdle();
+    EXPECT_FALSE(score::ScoreTextEditOpen());
+    EXPECT_EQ(GlobalTexts(), c.after);
+    EXPECT_STREQ(GetUndoName(), kTextEditUndoName);
+    EXPECT_EQ(UndoStepType(), kUndoGlobalTexts);
+    DoUndo();
+    EXPECT_EQ(GlobalBytes(), before);
+    EXPECT_EQ(Bytes(), staffBefore) << "the shown sequence stays as it was";
+    EXPECT_EQ(GlobalTexts(), (std::vector<std::string>{"Footer", "Title"}));
+  }
 }
 
 }  // namespace

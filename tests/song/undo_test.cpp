@@ -548,3 +548,97 @@ TEST_F(UndoTest, LaunchesWhoseSequenceIsGoneAreDroppedWithAWarning) {
 
 }  // namespace
 }  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+// The global text list: its header and events up to and with the end
+// marker, byte for byte; empty when the song has none.
+std::vector<uint8_t> GlobalTextListBytes(SongPtr song) {
+  const Ptr32 item = GetSongItem(song, kGlobalObjectList, kGlobalTextListItem);
+  const Ptr32 events = ListItemEvents(song, kGlobalObjectList, kGlobalTextListItem);
+  if (!item || item == NullObjectOf(song) || !events) return {};
+  const Ptr32 end = ListEndMarker(ListSpan(events));
+  if (!end) return {};
+  return std::vector<uint8_t>(host::HostPtr(item), host::HostPtr(end + kEventCellSize));
+}
+
+// Puts cells at the end of the global text list (made when missing).
+void AppendGlobalCells(const std::vector<Cell>& cells) {
+  ASSERT_NE(GetOrCreateObject(kGlobalObjectList, kGlobalTextListItem, 0), 0u);
+  const Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kGlobalObjectList, kGlobalTextListItem)));
+  ASSERT_NE(end, 0u);
+  const uint32_t offset = end - ItemEventList(kGlobalObjectList, kGlobalTextListItem);
+  dirty();
+  ASSERT_EQ(InsertEventSpace(end, static_cast<int32_t>(cells.size())), 0);
+  EndSongEdit();
+  const Ptr32 at = ItemEventList(kGlobalObjectList, kGlobalTextListItem) + offset;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    SetCellWord(at + i * kEventCellSize, cells[i].word);
+    SetCellData(at + i * kEventCellSize, cells[i].data);
+  }
+}
+
+// Two global texts' worth of cells: a meta event and continuation cells.
+std::vector<Cell> GlobalTexts() {
+  return {{static_cast<uint32_t>(kPositionBar1) | 0x70u, 60 << 8},
+          {kContinuationBit | 0x00123456u, 0x8001},
+          {kContinuationBit | 0x00ABCDEFu, 0x8004},
+          {static_cast<uint32_t>(kPositionBar1 + 0x3C0000) | 0x70u, 60 << 8 | 0x8000},
+          {kContinuationBit | 0x00654321u, 0x8002}};
+}
+
+TEST_F(UndoTest, TheGlobalTextListComesBackToTheByteWithTheShownSequence) {
+  Preferences().SetSharedOptions(0x01);
+  struct Case {
+    const char* what;
+    int folderType;      // b: how the sequence is saved beside the list
+    bool sequenceBack;   // the sequence's edit is undone too
+  } cases[] = {
+      {"with the sequence and its header", kUndoFolderHeader, true},
+      {"with the sequence as a folder step", kUndoFolder, true},
+      {"the list alone", 0, false},
+  };
+  AppendGlobalCells(GlobalTexts());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t s = NotesSequence(3);
+    const std::vector<uint8_t> listBefore = GlobalTextListBytes(song);
+    ASSERT_FALSE(listBefore.empty());
+    const std::vector<Cell> seqBefore = Cells(s);
+    SetUndoName("Global Text Edit");
+    ASSERT_EQ(MakeUndo(kUndoGlobalTexts, s, c.folderType), 0);
+    EXPECT_EQ(UndoStepType(), kUndoGlobalTexts);
+    EXPECT_STREQ(GetUndoText(), " Undo Global Text Edit\tCtrl+Z");
+    // The edit: a text's cells changed, a text deleted, a note gone.
+    SetCellData(ItemEventList(kGlobalObjectList, kGlobalTextListItem) + kEventCellSize, 0x8077);
+    MarkEventDeleted(ItemEventList(kGlobalObjectList, kGlobalTextListItem) + 3 * kEventCellSize);
+    CompactSeq(kGlobalObjectList, kGlobalTextListItem, false);
+    DeleteAllEvents(kSequenceList, s, 0);
+    ASSERT_NE(GlobalTextListBytes(song), listBefore);
+    const std::vector<Cell> seqEdited = Cells(s);
+    alerts().clear();
+    DoUndo();
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(GlobalTextListBytes(song), listBefore);
+    EXPECT_EQ(Cells(s), c.sequenceBack ? seqBefore : seqEdited);
+    EXPECT_STREQ(GetUndoText(), "Can't Undo");
+    EXPECT_EQ(UndoImageHandle(), 0u);
+  }
+}
+
+TEST_F(UndoTest, GlobalTextsAddedAfterTheStepGoWithTheUndo) {
+  Preferences().SetSharedOptions(0x01);
+  ASSERT_NE(GetOrCreateObject(kGlobalObjectList, kGlobalTextListItem, 0), 0u);
+  const std::vector<uint8_t> empty = GlobalTextListBytes(song);
+  ASSERT_FALSE(empty.empty());
+  const int32_t s = NotesSequence(2);
+  ASSERT_EQ(MakeUndo(kUndoGlobalTexts, s, kUndoFolderHeader), 0);
+  AppendGlobalCells(GlobalTexts());
+  ASSERT_NE(GlobalTextListBytes(song), empty);
+  DoUndo();
+  EXPECT_EQ(GlobalTextListBytes(song), empty);
+}
+
+}  // namespace
+}  // namespace orvandel::testing
