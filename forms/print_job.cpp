@@ -23,6 +23,7 @@
 #include "forms/text_fonts.h"
 #include "platform/frame_window.h"
 #include "platform/window_manager.h"
+#include "score/window/score_printing.h"
 
 namespace orvandel {
 namespace {
@@ -35,7 +36,7 @@ constexpr int kCancelControl = 2;
 constexpr int kLastPrintablePage = 65535;
 
 struct JobState {
-  PageRenderer renderer = UnbuiltPageRenderer;
+  PageRenderer renderer = PrintScorePage;
   int16_t pageNumber = 0;
   bool aborted = false;
   host::HWND abortDialog = 0;
@@ -70,9 +71,8 @@ bool DeviceEndedQuietly(host::DWORD error) {
 
 int16_t PrintPageNumber() { return Job().pageNumber; }
 void SetPrintPageNumber(int16_t page) { Job().pageNumber = page; }
-void SetPageRenderer(PageRenderer renderer) { Job().renderer = renderer ? renderer : UnbuiltPageRenderer; }
+void SetPageRenderer(PageRenderer renderer) { Job().renderer = renderer ? renderer : PrintScorePage; }
 PageRenderer CurrentPageRenderer() { return Job().renderer; }
-void UnbuiltPageRenderer(host::HDC, PageRequest&) { Job().pageNumber = 0; }
 
 namespace {
 PrintJobEndHook g_jobEndHook = nullptr;
@@ -155,6 +155,8 @@ void StartPrintJob(const host::PRINTDLGA& record) {
   DrawingPort& port = Port();
   job.pageNumber = -1;
   job.renderer(port.dc, request);
+  // A renderer with nothing to print (it told the user) answers 0 here.
+  const bool nothingToPrint = job.pageNumber == 0;
   const host::HDC screenDc = port.dc;
   const host::HWND screenWindow = port.window;
   port.dc = dc;
@@ -168,7 +170,7 @@ void StartPrintJob(const host::PRINTDLGA& record) {
   bool failed = false;
   const int passes = collate ? copies : 1;
   const int copiesEach = collate ? 1 : copies;
-  for (int pass = 0; pass < passes && !job.aborted && !failed; ++pass) {
+  for (int pass = 0; pass < passes && !job.aborted && !failed && !nothingToPrint; ++pass) {
     int page = range ? record.nFromPage : 1;
     while (!job.aborted && !failed) {
       for (int copy = 0; copy < copiesEach && !job.aborted && !failed; ++copy) {
@@ -201,7 +203,7 @@ void StartPrintJob(const host::PRINTDLGA& record) {
   port.fontSizeIndex = -1;  // and into the screen's context again
   SetPrintJobContext(0);
   FreeTextFontCache();
-  if (job.aborted || failed) host::AbortDoc(dc);
+  if (job.aborted || failed || nothingToPrint) host::AbortDoc(dc);
   else host::EndDoc(dc);
   job.pageNumber = 0;
   if (g_jobEndHook) g_jobEndHook();

@@ -37,13 +37,12 @@ struct PageRequest {
 int16_t PrintPageNumber();
 void SetPrintPageNumber(int16_t page);
 
-// The program's page renderer; the default one is UnbuiltPageRenderer.
+// The job's page renderer: the score's page printer (PrintScorePage, the
+// front document window's pages) unless another one is set; null sets the
+// score's back.
 using PageRenderer = void (*)(host::HDC dc, PageRequest& request);
 void SetPageRenderer(PageRenderer renderer);
 PageRenderer CurrentPageRenderer();
-// ENTRY POINT (the score's page printer): draws nothing and answers that
-// no page is left (page number 0), so a job ends after its first page.
-void UnbuiltPageRenderer(host::HDC dc, PageRequest& request);
 
 // Run when a job that reached its page loop ends, however it ended (the
 // renderer's view comes back even when a job aborts or fails); none by
@@ -52,7 +51,9 @@ using PrintJobEndHook = void (*)();
 void SetPrintJobEndHook(PrintJobEndHook hook);
 
 // Prints with the print record's context, flags (0x10 collate, 0x02 page
-// range), pages and copies; deletes the context when done.
+// range), pages and copies; deletes the context when done.  A layout pass
+// that leaves the page number 0 (the renderer found nothing to print and
+// said so) ends the job before its first page, so no blank sheet comes out.
 void StartPrintJob(const host::PRINTDLGA& record);
 
 // The job's abort procedure and the abort dialog's procedure.

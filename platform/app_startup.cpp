@@ -95,7 +95,6 @@ void FillDocumentTypesAndHooks() {
   RegisterEditorHooks();
   RegisterScoreHooks();
   InstallScoreWindowAxis();
-  SetPageRenderer(PrintScorePage);
   SetPrintJobEndHook(RestoreViewAfterPrint);
   RegisterTempoWindowScriptCommands();
   RegisterArrangeScriptCommands();

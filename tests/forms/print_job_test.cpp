@@ -18,6 +18,8 @@
 #include "host/user/dialog_manager.h"
 #include "host/user/window_calls.h"
 #include "platform/drawing_port.h"
+#include "platform/editor_windows.h"
+#include "score/window/score_printing.h"
 #include "tests/forms/print_test_support.h"
 
 namespace orvandel::testing {
@@ -151,6 +153,28 @@ TEST_F(PrintJobTest, ATwoPagePieceIsLaidOutThenPrintedPageByPage) {
   EXPECT_EQ(PagesPrinted(), (std::vector<int>{1, 2}));
   EXPECT_EQ(AbortDialogWindow(), 0u) << "the abort dialog is gone";
   EXPECT_TRUE(LogHas("dialog \"Printing...\""));
+}
+
+// Without a renderer of its own the job prints the score's pages; with no
+// score window in front the score refuses at the layout pass, once, and the
+// job ends there: no page is started and the device gets no document.
+TEST_F(PrintJobTest, TheDefaultRendererIsTheScoresAndNothingToPrintPrintsNoPage) {
+  SetPageRenderer(nullptr);
+  EXPECT_EQ(CurrentPageRenderer(), &PrintScorePage);
+  SetPageRenderer(TestRenderer);
+  ResetPrintJobForTesting();
+  EXPECT_EQ(CurrentPageRenderer(), &PrintScorePage) << "the reset puts the score's back";
+  ASSERT_EQ(TopEditorWindow(), 0u);
+  AlertLog::Texts().clear();
+  StartPrintJob(Record("Virtual Printer", 0, 1, 999, 1));
+  EXPECT_EQ(AlertLog::Texts(), std::vector<std::string>{kNoPrintableContent});
+  const auto docs = host::PrintedDocuments();
+  ASSERT_EQ(docs.size(), 1u);
+  EXPECT_TRUE(docs[0].aborted) << "an empty job is no finished document";
+  EXPECT_TRUE(docs[0].pages.empty());
+  EXPECT_EQ(PrintPageNumber(), 0);
+  EXPECT_FALSE(Port().printing);
+  EXPECT_EQ(AbortDialogWindow(), 0u);
 }
 
 TEST_F(PrintJobTest, CopiesCollationAndRanges) {
