@@ -109,8 +109,6 @@ SpecItem* LpGripItem() {
 
 }  // namespace
 
-SpecItem* ScoreThruSwitchItem() { return LpThruItem(); }
-
 int ClickScoreThruSwitch(EditorWindowPtr window) {
   EditorWindowRef w(window);
   if (!w.IsRecord()) return 0;

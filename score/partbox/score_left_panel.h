@@ -26,7 +26,6 @@ inline constexpr int kPanelButtonCell = 25;
 // the link switch and the MIDI Thru switch of selected events (bit 0x10 of
 // the fourth view byte: selected and dragged notes are heard).
 inline constexpr uint8_t kScoreThruSelected = 0x10;
-SpecItem* ScoreThruSwitchItem();
 // A click on the MIDI Thru switch: the bit toggled and the switch redrawn.
 int ClickScoreThruSwitch(EditorWindowPtr window);
 
