@@ -300,6 +300,8 @@ PartboxPlace PlacePartboxTemplate(EditorWindowPtr window, PartboxTemplate& t, in
   place.staff = st.index;
   place.sequence = st.sequence;
   place.position = PositionOfWord(CellWord(b));
+  place.songPosition = static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{place.position} + st.eventToWindow + st.signatureToWindow, 0, kMaxEventPosition));
   // The point's mapping made its page line current.
   if (PiPageView(window)) {
     const LineRecordRef line = CurrentLine();
@@ -355,8 +357,7 @@ int CommitPartboxInsert(EditorWindowPtr window, const PartboxTemplate& t, const 
     const Ptr32 header = GetSeqPtr(place.sequence);
     if (!header) return 0;
     const int32_t item = SequenceRef(header).Signature();
-    const CurrentStaffState& st = CurrentStaff();
-    const int32_t at = std::max(0, place.position + st.eventToWindow + st.signatureToWindow);
+    const int32_t at = place.songPosition;
     const int kind = t.item.kind, value = t.item.value;
     switch (t.group) {
       case kPiGroupKeys: done = AddKeySignature(item, at, value, true) != 0; break;

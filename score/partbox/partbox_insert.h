@@ -66,6 +66,7 @@ struct PartboxPlace {
   int32_t sequence = -1;
   Ptr32 note = 0;        // the note found (no-template groups)
   int32_t position = 0;  // event position in the staff's sequence
+  int32_t songPosition = 0;  // the same as a position of the signature sequence
   // In page view: the page line the point lies on ends here (an event
   // position in the staff's sequence, as `position`).
   bool onPageLine = false;

@@ -22,6 +22,7 @@
 #include "score/partbox/partbox.h"
 #include "score/partbox/partbox_drawing.h"
 #include "score/partbox/score_param_box.h"
+#include "score/partbox/score_param_state.h"
 #include "score/window/score_colors.h"
 #include "score/window/score_view_commands.h"
 #include "score/window/score_window_core.h"
@@ -108,14 +109,20 @@ SpecItem* LpGripItem() {
 
 }  // namespace
 
-SpecItem* ScoreThruSwitchItem() { return LpThruItem(); }
-
 int ClickScoreThruSwitch(EditorWindowPtr window) {
   EditorWindowRef w(window);
   if (!w.IsRecord()) return 0;
   w.SetViewByte(4, static_cast<uint8_t>(w.ViewByte(4) ^ kScoreThruSelected));
   RedrawFieldsForData(w.ViewByteField(4), 1);
   return 1;
+}
+
+LeftPanelPart LeftPanelPartToDraw(EditorWindowPtr window) {
+  const ScoreWindowState* state = ScoreWindowStateOf(window);
+  if (!state || state->paletteOffset < 0) return LeftPanelPart::kWhole;
+  if (PendingPartboxRedraw().window == window && PendingPartboxRedraw().group >= 0) return LeftPanelPart::kPalette;
+  if (ParamBoxesOnlyWindow() == window) return LeftPanelPart::kParamBoxes;
+  return LeftPanelPart::kWhole;
 }
 
 int ParamBoxWidth(EditorWindowPtr window) { return EditorFrameRef(window).TrackListWidth(); }
@@ -156,14 +163,22 @@ void DrawScoreLeftPanel(EditorWindowPtr window, int x, int y, SpecItem*) {
   const SavedWalkClip saved;
   ClipRect(x, y, l.width, height);
   // A selection change in the palette redraws the palette alone where it
-  // was drawn last.
+  // was drawn last; a change of the parameter boxes the boxes alone.
   ScoreWindowState* state = ScoreWindowStateOf(window);
-  const bool paletteOnly = PendingPartboxRedraw().window == window && PendingPartboxRedraw().group >= 0;
-  if (paletteOnly && walk.drawing && state && state->paletteOffset >= 0) {
+  const LeftPanelPart part = walk.drawing ? LeftPanelPartToDraw(window) : LeftPanelPart::kWhole;
+  if (part == LeftPanelPart::kPalette) {
     const int paletteHeight = LayoutPalette(window, x + kLpPanelInset, y + state->paletteOffset, l.contentWidth).height;
     const int16_t savedW = walk.w;
     LpOffer(PaletteItem(), x + kLpPanelInset, y + state->paletteOffset, l.contentWidth, paletteHeight, data);
     walk.w = savedW;
+    return;
+  }
+  if (part == LeftPanelPart::kParamBoxes) {
+    const int16_t savedW = walk.w, savedH = walk.h;
+    walk.w = static_cast<int16_t>(l.contentWidth);
+    DrawScoreParamBoxes(window, x + kLpPanelInset, l.boxesY);
+    walk.w = savedW;
+    walk.h = savedH;
     return;
   }
   if (walk.drawing) {

@@ -26,12 +26,18 @@ inline constexpr int kPanelButtonCell = 25;
 // the link switch and the MIDI Thru switch of selected events (bit 0x10 of
 // the fourth view byte: selected and dragged notes are heard).
 inline constexpr uint8_t kScoreThruSelected = 0x10;
-SpecItem* ScoreThruSwitchItem();
 // A click on the MIDI Thru switch: the bit toggled and the switch redrawn.
 int ClickScoreThruSwitch(EditorWindowPtr window);
 
 // The left-pane routine the score window gives its frame.
 void DrawScoreLeftPanel(EditorWindowPtr window, int x, int y, SpecItem* item);
+
+// What a drawing of the panel draws: all of it, the palette alone (a
+// selection change in it) or the parameter boxes alone (their values or
+// rows changed, their number of rows did not), each partial one only once
+// the whole panel has been drawn.
+enum class LeftPanelPart : uint8_t { kWhole, kPalette, kParamBoxes };
+LeftPanelPart LeftPanelPartToDraw(EditorWindowPtr window);
 
 // Where the panel's parts lie (window pixels), as the drawing lays them
 // out.

@@ -115,10 +115,16 @@ void PsRenameThroughLaunch(EditorWindowPtr window) {
 ParamWindowRoutine g_psRename = PsRenameThroughLaunch;
 
 // The panel's part of the window, clipped to the whole port (a refresh may
-// run with the content's clip).
+// run with the content's clip).  Unless the object box's number of rows
+// changed (which moves the parts below the boxes), the panel draws the
+// boxes alone.
+EditorWindowPtr g_psBoxesOnly = 0;
 void PsRedrawBoxesByFrame(EditorWindowPtr window, uint32_t flags) {
   const SavedWalkClip clip(SavedWalkClip::Start::Port);
+  const bool rowsChanged = (ParamStateOf(window).setCode & kParamSetRowsChanged) != 0;
+  g_psBoxesOnly = rowsChanged ? 0 : window;
   RedrawScoreWindowParts(window, flags);
+  g_psBoxesOnly = 0;
 }
 ParamBoxRedrawer g_psRedraw = PsRedrawBoxesByFrame;
 
@@ -535,6 +541,8 @@ int NewSequenceQuantize() {
   return t ? SequenceRef(t).ScoreSetting() & 0xFF : 0;
 }
 
+EditorWindowPtr ParamBoxesOnlyWindow() { return g_psBoxesOnly; }
+
 ParamWindowRoutine& ParamSelectSimilar() { return g_psSelectSimilar; }
 ParamWindowRoutine& ParamRenameSequence() { return g_psRename; }
 ParamBoxRedrawer& ParamBoxRedraw() { return g_psRedraw; }
@@ -544,6 +552,7 @@ void ResetScoreParamsForTesting() {
   g_psSelectSimilar = PsSelectSimilar;
   g_psRename = PsRenameThroughLaunch;
   g_psRedraw = PsRedrawBoxesByFrame;
+  g_psBoxesOnly = 0;
 }
 
 }  // namespace orvandel

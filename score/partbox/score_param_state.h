@@ -138,6 +138,11 @@ ParamWindowRoutine& ParamSelectSimilar();
 // plays it (tests replace it).
 ParamWindowRoutine& ParamRenameSequence();
 
+// The window whose parameter boxes alone are being redrawn (0 none): the
+// boxes' redraw sets it while the frame draws, unless the object box's
+// number of rows changed.
+EditorWindowPtr ParamBoxesOnlyWindow();
+
 // What a redraw of the boxes asked for (the draw flags); tests watch it.
 using ParamBoxRedrawer = void (*)(EditorWindowPtr window, uint32_t flags);
 ParamBoxRedrawer& ParamBoxRedraw();

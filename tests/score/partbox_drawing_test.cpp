@@ -15,6 +15,7 @@
 #include "host/gdi/png.h"
 #include "platform/handle_memory.h"
 #include "score/draw/signature_drawing.h"
+#include "score/draw/symbol_sets.h"
 #include "score/layout/score_window_record.h"
 #include "score/partbox/partbox.h"
 #include "score/partbox/partbox_drawing.h"
@@ -192,6 +193,25 @@ TEST_F(PartboxDrawingTest, ClefEntriesShowTheSignOfTheirClef) {
   EXPECT_EQ(PartboxEntryGlyph(4, 6), 0);
   std::shared_ptr<host::Surface> surface = host::SurfaceOfDC(Port().dc);
   if (surface) host::WriteSurfacePng(*surface, (SheetFolder() / "partbox_clefs.png").string());
+}
+
+TEST_F(PartboxDrawingTest, EveryEntryAndGroupIconHasAGlyphOfItsOwn) {
+  // At the palette's scale; the time-signature figures are drawn as digits.
+  SetScoreResolution(72);
+  SetScoreScalePercent(100);
+  SetStaffSizeMetrics(10);
+  const host::Addr32 missing = MissingGlyph();
+  for (int g = 0; g < kPartboxGroupCount; ++g) {
+    for (int i = 0; i < PartboxEntryCount(g); ++i) {
+      const uint16_t glyph = PartboxEntryGlyph(g, i);
+      if (IsPaletteFigure(glyph)) continue;
+      EXPECT_NE(CurrentGlyphRecord(glyph), missing) << "group " << g << " entry " << i << " glyph " << std::hex << glyph;
+    }
+    EXPECT_NE(CurrentGlyphRecord(PartboxGroup(g).icon), missing) << "icon of group " << g;
+  }
+  // The last group's downward arpeggio (19) and trill line (8) among them.
+  EXPECT_EQ(PartboxEntryGlyph(12, 2), 0x0D13);
+  EXPECT_EQ(PartboxEntryGlyph(12, 5), 0x0D08);
 }
 
 TEST_F(PartboxDrawingTest, NoteGroupsShowTogetherAndAnyOtherGroupAlone) {

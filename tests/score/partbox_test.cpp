@@ -21,6 +21,7 @@
 #include "score/partbox/partbox_insert.h"
 #include "score/edit/score_points.h"
 #include "score/window/score_window_core.h"
+#include "score/model/score_symbol_cells.h"
 #include "song/event_cells.h"
 #include "song/signature_state.h"
 #include "song/undo.h"
@@ -529,6 +530,85 @@ TEST_F(PartboxTest, InPageViewClefsAndTwoPointObjectsEndWithTheirLine) {
   const std::vector<Cell> segno = SelectedMeta(Events(), 62);
   ASSERT_EQ(segno.size(), 2u);
   EXPECT_EQ(segno[1].word, 0x80000000u);
+}
+
+TEST_F(PartboxTest, EachDropInsertsTheBytesItsTemplateAndThePointGive) {
+  ShowNotes();
+  InsertDefaults().velocity = 77;
+  enum Fields { kNone, kOffsets, kHeight };
+  struct Case {
+    int group, entry;
+    bool ctrl;
+    int halves;
+    uint8_t status;
+    bool pitch;     // the head takes the point's pitch
+    Fields fields;  // what the second cell takes from the point
+  };
+  const Case cases[] = {
+      {0, 2, false, 4, 0x90, true, kNone},      {1, 1, false, 3, 0x90, true, kNone},
+      {2, 1, false, 5, 0x90, true, kNone},      {3, 0, false, 12, 0xB0, false, kHeight},
+      {3, 1, false, 12, 0xB0, false, kHeight},  {4, 1, false, 4, 0x70, false, kNone},
+      {5, 4, false, -2, 0x70, false, kOffsets}, {7, 6, true, -3, 0x70, false, kOffsets},
+      {8, 0, false, -2, 0x70, false, kNone},    {8, 1, false, 10, 0x70, false, kNone},
+      {8, 2, false, 10, 0x70, false, kNone},    {8, 3, false, -2, 0x70, false, kNone},
+      {12, 5, false, -4, 0x70, false, kOffsets},
+  };
+  auto unselected = [](std::vector<std::vector<Cell>> events) {
+    for (auto& e : events) e[0].data &= 0x7FFF;
+    return events;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "group " << c.group << " entry " << c.entry);
+    const PartboxTemplate t = BuildPartboxTemplate(W(), c.group, c.entry, c.ctrl);
+    ASSERT_GT(t.cellCount, 0);
+    const int x = X(2880), y = Y(c.halves);
+    ScorePoint p;
+    ASSERT_EQ(ScorePointFromWindow(W(), x + t.offsetX, y + t.offsetY, &p, -1, t.grid, t.placing), 1);
+    const auto before = unselected(Events());
+    ASSERT_EQ(Drop(c.group, c.entry, x, y, c.ctrl), 1);
+    // The one selected event is the new one; the others are as they were.
+    const Ptr32 first = SequenceRef(GetSeqPtr(n_)).Events();
+    const CellSpan span = ListSpan(first);
+    Ptr32 inserted = 0;
+    int selected = 0;
+    for (Ptr32 e = first; !IsListEnd(span, e); e = NextEvent(span, e))
+      if (IsCellSelected(e)) {
+        inserted = e;
+        ++selected;
+      }
+    ASSERT_EQ(selected, 1);
+    ASSERT_EQ(CountEventCells(inserted), t.cellCount);
+    auto after = unselected(Events());
+    const auto at = std::find_if(after.begin(), after.end(), [&](const std::vector<Cell>& e) {
+      return e[0].word == CellWord(inserted) && e[0].data == (CellData(inserted) & 0x7FFF);
+    });
+    ASSERT_NE(at, after.end());
+    after.erase(at);
+    EXPECT_EQ(after, before);
+    // The head: the snapped position, the staff's channel or voice, the
+    // template's data (the point's pitch for notes), selected.
+    EXPECT_EQ(CellWord(inserted), static_cast<uint32_t>(p.snapped) | c.status);
+    const uint16_t data = c.pitch ? static_cast<uint16_t>((t.cells[0].data & 0x00FF) | (p.pitch << 8)) : t.cells[0].data;
+    EXPECT_EQ(CellData(inserted), data | 0x8000);
+    if (c.pitch) {
+      EXPECT_EQ(CellData(inserted) & 0xFF, 77);
+    }
+    // The continuation cells: the template's, with what the point gives.
+    const ScoreSymbolCellsRef fields(inserted);
+    for (int i = 1; i < t.cellCount; ++i) {
+      const Ptr32 cell = inserted + kEventCellSize * static_cast<uint32_t>(i);
+      if (i == 1 && c.fields != kNone) {
+        EXPECT_TRUE(IsContinuationWord(CellWord(cell)));
+        EXPECT_EQ(fields.YOffset(), p.yOffset) << "the height or the vertical offset";
+        if (c.fields == kOffsets) {
+          EXPECT_EQ(fields.XOffset(), p.xOffset);
+        }
+        continue;
+      }
+      EXPECT_EQ(CellWord(cell), t.cells[i].word) << "cell " << i;
+      EXPECT_EQ(CellData(cell), t.cells[i].data) << "cell " << i;
+    }
+  }
 }
 
 TEST_F(PartboxTest, KeyTimeAndBarLineEntriesGoToTheSignatureSequence) {

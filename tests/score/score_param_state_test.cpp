@@ -14,7 +14,9 @@
 #include "score/edit/text_object_edit.h"
 #include "score/model/score_text_events.h"
 #include "score/model/text_event_record.h"
+#include "score/partbox/partbox.h"
 #include "score/partbox/partbox_insert.h"
+#include "score/partbox/score_left_panel.h"
 #include "score/partbox/score_param_box.h"
 #include "score/partbox/score_param_state.h"
 #include "score/window/score_window_core.h"
@@ -367,6 +369,65 @@ TEST_F(ScoreParamStateTest, RowSelectionIsKeptInTheWindowAndRedrawsTheBoxes) {
   // The window's refresh gathers and redraws the values.
   RefreshScoreParameterBox(W());
   EXPECT_EQ(g_boxRedraws.back(), 3072u);
+}
+
+struct PanelRedraw {
+  uint32_t mask;
+  LeftPanelPart part;
+  bool operator==(const PanelRedraw&) const = default;
+};
+std::vector<PanelRedraw> g_panelRedraws;
+
+TEST_F(ScoreParamStateTest, TheBoxesAloneAreRedrawnUnlessTheirNumberOfRowsChanged) {
+  ShowCells(Join({NoteAt(0, 60, 480), NoteAt(480, 64, 480), Pedal(960, 64), Meta(1440, 60, 0, 3)}));
+  // The boxes' own redraw through the window's frame.
+  ParamBoxRedraw() = nullptr;
+  ResetScoreParamsForTesting();
+  g_panelRedraws.clear();
+  SetScoreWindowRedrawerForTesting([](EditorWindowPtr window, uint32_t mask) {
+    g_panelRedraws.push_back({mask, LeftPanelPartToDraw(window)});
+    if (g_panelRedraws.back().part == LeftPanelPart::kParamBoxes) {
+      EXPECT_EQ(ParamBoxesOnlyWindow(), window);
+    }
+  });
+  ScoreWindowState* state = ScoreWindowStateOf(W());
+  ASSERT_NE(state, nullptr);
+  // Before the panel was drawn whole once, every drawing is whole.
+  state->paletteOffset = -1;
+  Select({0});
+  UpdateScoreParamState(W(), true);
+  UpdateScoreParamState(W(), true);
+  EXPECT_EQ(g_panelRedraws, (std::vector<PanelRedraw>{{3072, LeftPanelPart::kWhole}, {3072, LeftPanelPart::kWhole}}));
+  state->paletteOffset = 200;
+  g_panelRedraws.clear();
+  struct Step {
+    std::initializer_list<int> selection;
+    int set;
+    LeftPanelPart part;
+  };
+  // Two notes: the same four rows; nothing: the two insert defaults; a
+  // pedal: four rows; a text: three; the text again.
+  const Step steps[] = {{{0, 1}, 1, LeftPanelPart::kParamBoxes}, {{}, 0, LeftPanelPart::kWhole},
+                        {{2}, 6, LeftPanelPart::kWhole},          {{0}, 1, LeftPanelPart::kParamBoxes},
+                        {{3}, 2, LeftPanelPart::kWhole},          {{3}, 2, LeftPanelPart::kParamBoxes}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.set);
+    Select(step.selection);
+    UpdateScoreParamState(W(), true);
+    EXPECT_EQ(ParamStateOf(W()).Set(), step.set);
+    ASSERT_FALSE(g_panelRedraws.empty());
+    EXPECT_EQ(g_panelRedraws.back(), (PanelRedraw{3072, step.part}));
+  }
+  // A row chosen: the boxes alone.
+  SelectObjectBoxRow(W(), 2);
+  EXPECT_EQ(g_panelRedraws.back(), (PanelRedraw{3073, LeftPanelPart::kParamBoxes}));
+  EXPECT_EQ(ParamBoxesOnlyWindow(), 0u) << "only while the frame draws";
+  // Any other drawing is whole; a palette selection change the palette.
+  EXPECT_EQ(LeftPanelPartToDraw(W()), LeftPanelPart::kWhole);
+  PendingPartboxRedraw() = PartboxRedraw{W(), 5, 1, 2};
+  EXPECT_EQ(LeftPanelPartToDraw(W()), LeftPanelPart::kPalette);
+  PendingPartboxRedraw() = PartboxRedraw{};
+  SetScoreWindowRedrawerForTesting(nullptr);
 }
 
 TEST_F(ScoreParamStateTest, TheBoxRowsReadAndWriteTheStatesSixteenBitValues) {
