@@ -624,6 +624,39 @@ TEST_F(GlobalTextPageTest, PassZeroRegistersAGlobalTextsRegionOnItsPage) {
 }
 
 
+// The drag outline of a selected global text moves on every page the text
+// shows on, whatever line its position falls in.
+TEST_F(GlobalTextPageTest, TheMovePassDrawsASelectedGlobalTextOnEachOfItsPages) {
+  PutGlobals({{"Footer", 4, 4, 5}});
+  SetCellSelected(events_[0], true);
+  TextPoint at;
+  char text[128];
+  FontDescription font;
+  const TextBounds box = PrintedFooterBox(0, pages_[1], &at, text, &font);
+  // Sixteen sixteenths up: one staff space of the global text staff.
+  ASSERT_EQ(SelectStaff(kSelectGlobalTexts), 1);
+  const int64_t space = CurrentStaffMetrics().staffSpace;
+  const int up = static_cast<int>(((16 * space * ScoreScale().ppi) >> 10) / 16);
+  ASSERT_GT(up, 0);
+  ScoreScale().printing = true;
+  canvas_->Fill(0x00FFFFFF);
+  ScoreDraw().oldOffsets = DragOffsets{};
+  ScoreDraw().newOffsets = DragOffsets{0, 16, 0, 0, 0};
+  {
+    ScopedDrawingPass p(kPassMoveFeedback);
+    ASSERT_EQ(DrawScorePages(window->address(), 2), 1);
+  }
+  ScoreDraw().newOffsets = DragOffsets{};
+  ScoreScale().printing = false;
+  const TextBounds both{box.left, box.top - up, box.right, box.bottom};
+  const std::vector<uint32_t> drawn = Pixels(both);
+  EXPECT_GT(Ink(both.left, both.top, both.right - both.left, both.bottom - both.top), 0);
+  canvas_->Fill(0x00FFFFFF);
+  DrawTextWithFont(at.x, at.y, text, font);
+  DrawTextWithFont(at.x, at.y - up, text, font);
+  EXPECT_EQ(drawn, Pixels(both)) << "the old place and the new one, one staff space higher";
+}
+
 // Global texts belong to the pages: the linear view's walk goes over the
 // staff lines only, so a global text there is neither drawn nor clickable.
 TEST_F(GlobalTextPageTest, TheLinearViewShowsNoGlobalTexts) {
