@@ -1016,3 +1016,52 @@ TEST_F(GlobalTextUndoTest, AnEditedGlobalTextUndoesToTheExactBytes) {
 
 }  // namespace
 }  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+void EraseGlobalInWindow() {
+  PrepareScoreWindow(g_window, false);
+  ASSERT_EQ(SelectStaff(kSelectGlobalTexts), 1);
+  CurrentTool() = kToolEraser;
+  const Ptr32 events = ItemEventList(kGlobalObjectList, kGlobalTextItem);
+  TextObjectClick(nullptr, 120, 100, host::HostPtr(events + Seen().offset));
+}
+
+// The eraser on a global text clears that text alone, and the undo brings
+// the list back.
+TEST_F(GlobalTextUndoTest, TheEraserClearsTheGlobalTextAloneAndTheUndoBringsItBack) {
+  Open(TextThenNote({.kind = 60, .text = "dolce"}));
+  PutGlobals();
+  const std::vector<uint8_t> before = GlobalBytes();
+  // Selected beforehand: the staff's text and the footer; Shift is held.
+  SetCellSelected(FirstText(), true);
+  SetCellSelected(ItemEventList(kGlobalObjectList, kGlobalTextItem), true);
+  Seen().offset = secondOffset_;  // the title
+  Input().modifiers = kModShift;
+  CallWindowHandler(record, EraseGlobalInWindow);
+  Input().modifiers = 0;
+  CurrentTool() = 0;
+  EXPECT_EQ(GlobalTexts(), (std::vector<std::string>{"Footer"}));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"dolce"})) << "the staff's text stays";
+  EXPECT_STREQ(GetUndoName(), "Clear");
+  DoUndo();
+  // The bytes as they were, but for the marks: the eraser's selection was
+  // made before the undo step.
+  std::vector<uint8_t> now = GlobalBytes();
+  ASSERT_EQ(now.size(), before.size());
+  EXPECT_EQ(GlobalTexts(), (std::vector<std::string>{"Footer", "Title"}));
+  const uint32_t header = ItemEventList(kGlobalObjectList, kGlobalTextItem) - GetItem(kGlobalObjectList, kGlobalTextItem);
+  for (size_t i = 0; i < now.size(); ++i) {
+    const bool markByte = i >= header && (i - header) % kEventCellSize == 5;
+    if (markByte) {
+      EXPECT_EQ(now[i] & 0x7F, before[i] & 0x7F) << "byte " << i;
+    } else {
+      EXPECT_EQ(now[i], before[i]) << "byte " << i;
+    }
+  }
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"dolce"}));
+}
+
+}  // namespace
+}  // namespace orvandel::testing
