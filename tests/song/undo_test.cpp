@@ -597,6 +597,7 @@ TEST_F(UndoTest, TheGlobalTextListComesBackToTheByteWithTheShownSequence) {
   } cases[] = {
       {"with the sequence and its header", kUndoFolderHeader, true},
       {"with the sequence as a folder step", kUndoFolder, true},
+      {"with the tempo list, the signatures and the sequence", kUndoTempoSignatures, true},
       {"the list alone", 0, false},
   };
   AppendGlobalCells(GlobalTexts());
