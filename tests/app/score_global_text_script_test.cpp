@@ -25,6 +25,8 @@
 #include "song/list_items.h"
 #include "song/song_files.h"
 #include "song/song_header.h"
+#include "song/sequences.h"
+#include "song/song_memory.h"
 #include "song/song_pointers.h"
 #include "song/undo.h"
 #include "tests/score/text_event_support.h"

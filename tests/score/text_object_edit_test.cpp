@@ -52,6 +52,7 @@
 #include "song/event_edit.h"
 #include "song/event_text.h"
 #include "song/launches.h"
+#include "song/list_items.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
