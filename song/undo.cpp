@@ -89,7 +89,7 @@ void CopyForType(SongPtr song, int type, int32_t a, int32_t b) {
       break;
     case kUndoGlobalTexts:
       CopyIntoImage(song, kGlobalObjectList, kGlobalTextListItem, kGlobalTextListItem, kAll);
-      if (b == kUndoFolder || b == kUndoFolderHeader) CopyForType(song, b, a, 0);
+      if (b == kUndoFolder || b == kUndoFolderHeader || b == kUndoTempoSignatures) CopyForType(song, b, a, 0);
       break;
     case kUndoRecordItem:
       if (ItemExists(song, kUndoRecordList, b) &&

@@ -44,9 +44,10 @@ inline constexpr int kUndoTempoSignatures = 12;  // tempo and signature item 0, 
 inline constexpr int kUndoCycleList = 13;     // cycle list item a
 inline constexpr int kUndoRecordItem = 14;    // item b of the list at +1948, folder a as 4 when a >= 0
 // The song's global text list (its header and all its events, as image item
-// kGlobalTextListItem of the GlobalObjectList), and folder a as type b
-// (kUndoFolder or kUndoFolderHeader; any other b saves no folder).  The
-// score's edits reach the global texts and the shown sequence at once.
+// kGlobalTextListItem of the GlobalObjectList), and beside it the step of
+// type b for a: kUndoFolder, kUndoFolderHeader or kUndoTempoSignatures (any
+// other b saves nothing more).  The score's edits reach the global texts,
+// the shown sequence and the signature sequence at once.
 inline constexpr int kUndoGlobalTexts = 15;
 inline constexpr int32_t kGlobalTextListItem = 16;  // item of the GlobalObjectList
 

@@ -193,7 +193,7 @@ bool Restore(SongPtr image, int type, int32_t a, int32_t b) {
       // then has no events now.
       ReplaceEvents(image, kGlobalObjectList, kGlobalTextListItem, kGlobalTextListItem, 0);
       CopyObjectContents(image, kGlobalObjectList, kGlobalTextListItem, kGlobalObjectList, kGlobalTextListItem);
-      if (b == kUndoFolder || b == kUndoFolderHeader) complete = Restore(image, b, a, 0);
+      if (b == kUndoFolder || b == kUndoFolderHeader || b == kUndoTempoSignatures) complete = Restore(image, b, a, 0);
       break;
     case kUndoRecordItem:
       seqdelete(kUndoRecordList, b);

@@ -178,10 +178,12 @@ void DrawTextEventInPass(Ptr32 event, int32_t position, int32_t offset) {
   TextObjectView v;
   if (pass == kPassMoveFeedback) {
     // The outline moves: erased at the old offsets, drawn at the new (each
-    // within the part of the line being drawn).
+    // within the part of the line being drawn).  A global text belongs to
+    // its page, not to a line: the page walk gives it once per page.
+    const bool global = CurrentStaff().sequence == kSelectGlobalTexts;
     for (const DragOffsets& d : {c.oldOffsets, c.newOffsets}) {
       const int32_t at = position + d.time;
-      if (at < c.lineStart || at >= std::max(c.lineEnd, c.lineStart + 1)) continue;
+      if (!global && (at < c.lineStart || at >= std::max(c.lineEnd, c.lineStart + 1))) continue;
       if (ViewTextEvent(event, at, d.x, d.y, &v)) DrawTextView(v);
     }
     return;

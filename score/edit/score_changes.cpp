@@ -102,16 +102,18 @@ void SetScoreDragFlags(int flags) { g_dragFlags = flags; }
 
 namespace {
 
-// Whether the song's global text list holds a selected event: the score's
-// value changes and its Clear reach such texts too.
-bool GlobalTextSelected() {
-  const SongPtr song = CurrentSong();
-  const Ptr32 first = song ? ListItemEvents(song, kGlobalObjectList, kGlobalTextItem) : 0;
+// Whether a list holds a selected event: the score's value changes and its
+// Clear reach the selected global texts and signature events too.
+bool HoldsSelection(Ptr32 first) {
   if (!first) return false;
   const CellSpan span = ListSpan(first);
   for (Ptr32 c = SkipContinuations(span, first); !IsListEnd(span, c); c = NextEvent(span, c))
     if (IsCellSelected(c)) return true;
   return false;
+}
+bool GlobalTextSelected() {
+  const SongPtr song = CurrentSong();
+  return HoldsSelection(song ? ListItemEvents(song, kGlobalObjectList, kGlobalTextItem) : 0);
 }
 
 void PrepareUndoStep(const char* name, bool globalTexts) {
@@ -123,9 +125,12 @@ void PrepareUndoStep(const char* name, bool globalTexts) {
   const Ptr32 header = shown >= 0 ? GetSeqPtr(shown) : 0;
   if (!header) return;
   MarkShownFolderLaunches(window);
-  const int type = SequenceRef(header).IsFolder() ? kUndoFolder : kUndoFolderHeader;
-  // The global text list is saved beside the shown sequence when the edit
-  // reaches it, so that the undo gives both back.
+  // A selection in the signature sequence (repeat endings, signatures)
+  // saves it with the shown sequence; the global text list is saved beside
+  // them when the edit reaches it, so that the undo gives all back.
+  const int type = HoldsSelection(SignatureEvents())       ? kUndoTempoSignatures
+                   : SequenceRef(header).IsFolder() ? kUndoFolder
+                                                    : kUndoFolderHeader;
   if (globalTexts) MakeUndo(kUndoGlobalTexts, shown, type);
   else MakeUndo(type, shown, 0);
 }

@@ -44,8 +44,9 @@ inline constexpr int kScoreChangeAlignment = 64;
 // the folder with its contents when the current score window shows a
 // folder, else the shown sequence with its header.  Without a score window
 // showing a sequence the step is only named.
-// The step also saves the song's global text list when one of its texts
-// is selected (the change reaches the selected global texts too).
+// The step also saves the song's signature sequence (with the tempo list)
+// when it holds a selection, and the global text list when one of its
+// texts is selected: the change reaches those too.
 void PrepareScoreUndo(const char* name);
 // PrepareScoreUndo that always saves the global text list with the shown
 // sequence: an edit written into one global text.

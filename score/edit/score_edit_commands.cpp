@@ -244,6 +244,9 @@ int ScoreClear() {
     return true;
   });
   if (done < 0) return done;
+  // The selected global texts go too (the eraser on a text on a page
+  // clears it through here).
+  DeleteSelectedScoreEvents(kGlobalObjectList, kGlobalTextItem, true);
   // The first time and key signatures stay (reset when selected).
   if (DeleteSelectedSignatures(kSignatureList, 0, false)) PostNoticeToWindow(CN_SIGNATURE, window, kNoSequence);
   return done;

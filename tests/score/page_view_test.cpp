@@ -11,7 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "editors/common/time_axis.h"
+#include "forms/editor_frame.h"
 #include "forms/walk_context.h"
+#include "platform/editor_window_record.h"
 #include "platform/drawing_port.h"
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
@@ -623,6 +626,90 @@ TEST_F(GlobalTextPageTest, PassZeroRegistersAGlobalTextsRegionOnItsPage) {
   EXPECT_EQ(found, 1);
 }
 
+
+// On the screen a footer centred between the margins stands on its sheet:
+// the sheet's left 10 pixels right of the panels (less the horizontal
+// scroll), its top below the header and the toolbar (less the vertical
+// scroll), the footer distance above the printable bottom.
+TEST_F(GlobalTextPageTest, OnTheScreenAFooterStandsOnItsSheetAsTheWindowScrolls) {
+  PutGlobals({{"Footer", 4, 4, 1}});
+  char text[128];
+  FontDescription font;
+  ASSERT_GE(UnpackEventText(ListSpan(ItemEventList(kGlobalObjectList, kGlobalTextItem)), events_[0], text, &font), 0);
+  const GlobalFormatRef g = WorkingFormat();
+  struct Case {
+    int toolbar, scrollX, scrollY, panel;
+  } cases[] = {{0, 0, 0, 0}, {24, 0, 0, 0}, {0, 30, 0, 0}, {12, 7, 40, 0}, {0, 0, 0, 60}};
+  EditorWindowRef w(window->address());
+  const int16_t panel = w.PaneSize76();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.toolbar << " " << c.scrollX << " " << c.scrollY << " " << c.panel);
+    w.SetPaneSize76(static_cast<int16_t>(panel + c.panel));
+    w.SetToolbarHeight(static_cast<int16_t>(c.toolbar));
+    w.SetScrollX(c.scrollX);
+    w.SetScrollY(c.scrollY);
+    PageRegionsSink sink;
+    ScoreDraw().sink = &sink;
+    {
+      ScopedDrawingPass p(kPassRegions);
+      ASSERT_EQ(DrawScorePages(window->address(), -1), 1);
+    }
+    ScoreDraw().sink = nullptr;
+    const PageRecordRef page = pages_[0];
+    const int left = static_cast<int>(TimeAxisOrigin(window->address()));
+    EXPECT_EQ(left, 10 - c.scrollX + w.LeftHeaderWidth() + panel + c.panel) << "the sheet's left edge";
+    const int top = EditorFrameRef(window->address()).HeaderHeight() + c.toolbar - c.scrollY;
+    const TextPoint at{left + (Px(g.Margin(0)) + Px(page.Width()) - Px(g.Margin(1))) / 2,
+                       top + Px(page.Bottom()) - Px(g.Margin(3))};
+    TextBounds box;
+    MeasureTextAt(at.x, at.y, text, font, &box);
+    int found = 0;
+    for (const auto& r : sink.regions)
+      if (r.d == &TextObjectRegion().item) {
+        ++found;
+        EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}),
+                  (std::vector<int>{box.left, box.top, box.right - box.left, box.bottom - box.top}));
+      }
+    EXPECT_EQ(found, 1) << "page 1 only";
+  }
+  w.SetPaneSize76(panel);
+  w.SetToolbarHeight(0);
+  w.SetScrollX(0);
+  w.SetScrollY(0);
+}
+
+// The drag outline of a selected global text moves on every page the text
+// shows on, whatever line its position falls in.
+TEST_F(GlobalTextPageTest, TheMovePassDrawsASelectedGlobalTextOnEachOfItsPages) {
+  PutGlobals({{"Footer", 4, 4, 5}});
+  SetCellSelected(events_[0], true);
+  TextPoint at;
+  char text[128];
+  FontDescription font;
+  const TextBounds box = PrintedFooterBox(0, pages_[1], &at, text, &font);
+  // Sixteen sixteenths up: one staff space of the global text staff.
+  ASSERT_EQ(SelectStaff(kSelectGlobalTexts), 1);
+  const int64_t space = CurrentStaffMetrics().staffSpace;
+  const int up = static_cast<int>(((16 * space * ScoreScale().ppi) >> 10) / 16);
+  ASSERT_GT(up, 0);
+  ScoreScale().printing = true;
+  canvas_->Fill(0x00FFFFFF);
+  ScoreDraw().oldOffsets = DragOffsets{};
+  ScoreDraw().newOffsets = DragOffsets{0, 16, 0, 0, 0};
+  {
+    ScopedDrawingPass p(kPassMoveFeedback);
+    ASSERT_EQ(DrawScorePages(window->address(), 2), 1);
+  }
+  ScoreDraw().newOffsets = DragOffsets{};
+  ScoreScale().printing = false;
+  const TextBounds both{box.left, box.top - up, box.right, box.bottom};
+  const std::vector<uint32_t> drawn = Pixels(both);
+  EXPECT_GT(Ink(both.left, both.top, both.right - both.left, both.bottom - both.top), 0);
+  canvas_->Fill(0x00FFFFFF);
+  DrawTextWithFont(at.x, at.y, text, font);
+  DrawTextWithFont(at.x, at.y - up, text, font);
+  EXPECT_EQ(drawn, Pixels(both)) << "the old place and the new one, one staff space higher";
+}
 
 // Global texts belong to the pages: the linear view's walk goes over the
 // staff lines only, so a global text there is neither drawn nor clickable.

@@ -29,6 +29,7 @@
 #include "platform/window_types.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/draw/hit_region_clicks.h"
+#include "score/edit/score_edit_commands.h"
 #include "score/edit/score_points.h"
 #include "score/edit/staff_clicks.h"
 #include "score/edit/score_text_edit.h"
@@ -51,6 +52,7 @@
 #include "song/event_edit.h"
 #include "song/event_text.h"
 #include "song/launches.h"
+#include "song/list_items.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
@@ -1012,6 +1014,152 @@ TEST_F(GlobalTextUndoTest, AnEditedGlobalTextUndoesToTheExactBytes) {
     EXPECT_EQ(Bytes(), staffBefore) << "the shown sequence stays as it was";
     EXPECT_EQ(GlobalTexts(), (std::vector<std::string>{"Footer", "Title"}));
   }
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+void EraseGlobalInWindow() {
+  PrepareScoreWindow(g_window, false);
+  ASSERT_EQ(SelectStaff(kSelectGlobalTexts), 1);
+  CurrentTool() = kToolEraser;
+  const Ptr32 events = ItemEventList(kGlobalObjectList, kGlobalTextItem);
+  TextObjectClick(nullptr, 120, 100, host::HostPtr(events + Seen().offset));
+}
+
+// The eraser on a global text clears that text alone, and the undo brings
+// the list back.
+TEST_F(GlobalTextUndoTest, TheEraserClearsTheGlobalTextAloneAndTheUndoBringsItBack) {
+  Open(TextThenNote({.kind = 60, .text = "dolce"}));
+  PutGlobals();
+  const std::vector<uint8_t> before = GlobalBytes();
+  // Selected beforehand: the staff's text and the footer; Shift is held.
+  SetCellSelected(FirstText(), true);
+  SetCellSelected(ItemEventList(kGlobalObjectList, kGlobalTextItem), true);
+  Seen().offset = secondOffset_;  // the title
+  Input().modifiers = kModShift;
+  CallWindowHandler(record, EraseGlobalInWindow);
+  Input().modifiers = 0;
+  CurrentTool() = 0;
+  EXPECT_EQ(GlobalTexts(), (std::vector<std::string>{"Footer"}));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"dolce"})) << "the staff's text stays";
+  EXPECT_STREQ(GetUndoName(), "Clear");
+  DoUndo();
+  // The bytes as they were, but for the marks: the eraser's selection was
+  // made before the undo step.
+  std::vector<uint8_t> now = GlobalBytes();
+  ASSERT_EQ(now.size(), before.size());
+  EXPECT_EQ(GlobalTexts(), (std::vector<std::string>{"Footer", "Title"}));
+  const uint32_t header = ItemEventList(kGlobalObjectList, kGlobalTextItem) - GetItem(kGlobalObjectList, kGlobalTextItem);
+  for (size_t i = 0; i < now.size(); ++i) {
+    const bool markByte = i >= header && (i - header) % kEventCellSize == 5;
+    if (markByte) {
+      EXPECT_EQ(now[i] & 0x7F, before[i] & 0x7F) << "byte " << i;
+    } else {
+      EXPECT_EQ(now[i], before[i]) << "byte " << i;
+    }
+  }
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"dolce"}));
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+void EraseEndingInWindow() {
+  PrepareScoreWindow(g_window, false);
+  CurrentTool() = kToolEraser;
+  const Ptr32 events = ItemEventList(kSignatureList, 0);
+  SignatureTextClick(nullptr, 120, 100, host::HostPtr(events + Seen().offset));
+}
+
+// The eraser on a repeat ending's label clears the ending; the undo puts
+// the signature sequence back, and with it the global texts that were
+// selected too.
+class SignatureClearUndoTest : public SignatureTextUndoTest {
+ protected:
+  // A repeat ending labelled "1." at bar 1, selected.
+  void PutEnding() {
+    Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
+    dirty();
+    ASSERT_EQ(InsertEventSpace(end, 2), 0);
+    EndSongEdit();
+    end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
+    const Ptr32 ending = end - 2 * kEventCellSize;
+    SetCellWord(ending, static_cast<uint32_t>(kBarOnePosition) | 0x70u);
+    SetCellData(ending, 76 << 8);
+    SetCellWord(ending + kEventCellSize, 0x80000000u);
+    SetCellData(ending + kEventCellSize, 0);
+    const Ptr32 written = SetEventText(Window(), kSignatureList, 0, ending, "1.", false);
+    ASSERT_NE(written, 0u);
+    SetCellSelected(written, true);
+    Seen().offset = written - ItemEventList(kSignatureList, 0);
+  }
+  bool HasEnding() {
+    const Ptr32 list = ItemEventList(kSignatureList, 0);
+    const CellSpan span = ListSpan(list);
+    for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c))
+      if ((CellStatus(c) & 0xF0) == 0x70 && Data1OfWord(CellData(c)) == 76) return true;
+    return false;
+  }
+  std::vector<uint8_t> GlobalBytes() {
+    const Ptr32 list = ItemEventList(kGlobalObjectList, kGlobalTextItem);
+    const Ptr32 end = ListEndMarker(ListSpan(list));
+    EXPECT_NE(end, 0u);
+    return std::vector<uint8_t>(host::HostPtr(list), host::HostPtr(end + kEventCellSize));
+  }
+};
+
+TEST_F(SignatureClearUndoTest, AnErasedRepeatEndingComesBackWithTheUndo) {
+  Open(TextThenNote({.kind = 60, .text = "x"}));
+  PutEnding();
+  const std::vector<uint8_t> before = SignatureBytes();
+  ASSERT_TRUE(HasEnding());
+  CallWindowHandler(record, EraseEndingInWindow);
+  CurrentTool() = 0;
+  EXPECT_FALSE(HasEnding());
+  EXPECT_STREQ(GetUndoName(), "Clear");
+  EXPECT_EQ(UndoStepType(), kUndoTempoSignatures);
+  DoUndo();
+  EXPECT_EQ(SignatureBytes(), before);
+}
+
+TEST_F(SignatureClearUndoTest, AClearOfAnEndingAndAGlobalTextUndoesBoth) {
+  Open(TextThenNote({.kind = 60, .text = "x"}));
+  PutEnding();
+  ASSERT_NE(GetOrCreateObject(kGlobalObjectList, kGlobalTextItem, 0), 0u);
+  const std::vector<Cell> cells = TextEventCells({.kind = 60, .text = "Footer"});
+  Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kGlobalObjectList, kGlobalTextItem)));
+  dirty();
+  ASSERT_EQ(InsertEventSpace(end, static_cast<int32_t>(cells.size())), 0);
+  EndSongEdit();
+  const Ptr32 list = ItemEventList(kGlobalObjectList, kGlobalTextItem);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    SetCellWord(list + i * kEventCellSize, cells[i].word);
+    SetCellData(list + i * kEventCellSize, cells[i].data);
+  }
+  SetCellSelected(list, true);
+  const std::vector<uint8_t> signaturesBefore = SignatureBytes();
+  const std::vector<uint8_t> globalsBefore = GlobalBytes();
+  struct Clear {
+    static void InWindow() {
+      PrepareScoreWindow(g_window, false);
+      ScoreClear();
+    }
+  };
+  CallWindowHandler(record, Clear::InWindow);
+  EXPECT_FALSE(HasEnding());
+  EXPECT_NE(GlobalBytes(), globalsBefore) << "the footer went";
+  EXPECT_EQ(UndoStepType(), kUndoGlobalTexts);
+  EXPECT_EQ(UndoStepB(), kUndoTempoSignatures);
+  DoUndo();
+  EXPECT_EQ(SignatureBytes(), signaturesBefore);
+  EXPECT_EQ(GlobalBytes(), globalsBefore);
 }
 
 }  // namespace

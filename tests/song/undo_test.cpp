@@ -4,14 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "host/mem/bytes.h"
 #include "platform/menu_items.h"
 #include "platform/preferences.h"
+#include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_search.h"
 #include "song/launch_record.h"
 #include "song/launches.h"
 #include "song/list_items.h"
+#include "song/sequences.h"
 #include "song/signature_sequence.h"
+#include "song/song_block.h"
+#include "song/song_memory.h"
 #include "song/tempo_list_marks.h"
 #include "song/undo.h"
 #include "tests/song/event_test_support.h"
@@ -597,6 +602,7 @@ TEST_F(UndoTest, TheGlobalTextListComesBackToTheByteWithTheShownSequence) {
   } cases[] = {
       {"with the sequence and its header", kUndoFolderHeader, true},
       {"with the sequence as a folder step", kUndoFolder, true},
+      {"with the tempo list, the signatures and the sequence", kUndoTempoSignatures, true},
       {"the list alone", 0, false},
   };
   AppendGlobalCells(GlobalTexts());

@@ -1,0 +1,167 @@
+// End to end: a song whose global text list holds a footer and a title,
+// the footer selected, is opened from the command line and shown in a
+// score window.  Edit's Clear takes the selected footer out of the list;
+// in another run Edit's Undo after the Clear puts the list back.  The
+// saved files, read back with the song loader, hold the list without the
+// footer, and the list as it was, byte for byte.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/mem/bytes.h"
+#include "program_run.h"
+#include "scripted_run.h"
+#include "song/event_cells.h"
+#include "song/event_edit.h"
+#include "song/event_text.h"
+#include "song/launches.h"
+#include "song/list_items.h"
+#include "song/song_files.h"
+#include "song/song_header.h"
+#include "song/sequences.h"
+#include "song/song_memory.h"
+#include "song/song_pointers.h"
+#include "song/undo.h"
+#include "tests/score/text_event_support.h"
+#include "tests/song/event_test_support.h"
+
+namespace orvandel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kGlobalBar = 0xF0000;
+
+class ScoreGlobalTextScriptTest : public testing::EventSongFixture {
+ protected:
+  void SetUp() override {
+    EventSongFixture::SetUp();
+    dir_ = fs::temp_directory_path() / ("orvandel-score-global-text-" + std::to_string(::getpid()));
+    fs::create_directories(dir_ / "home");
+  }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    EventSongFixture::TearDown();
+  }
+
+  // A part with one note on track 1, and the global texts: the footer
+  // (selected) on every page, the title on the first.
+  void SongWithGlobalTexts() {
+    const int32_t seq = NewSeqWith({testing::Note(kPositionBar1, 60, 90), testing::Length(kGlobalBar / 4)});
+    SetSeqLength(GetSeqPtr(seq), kGlobalBar);
+    ASSERT_NE(CreateSeqOnTrack(root, SongHeaderRef(song).StartOffset(), seq, 1, false), 0u);
+    ASSERT_NE(GetOrCreateObject(kGlobalObjectList, kGlobalTextListItem, 0), 0u);
+    std::vector<testing::Cell> all = testing::TextEventCells({.kind = 60, .text = "Footer line", .alignment = 4});
+    const size_t title = all.size();
+    for (const testing::Cell& c : testing::TextEventCells({.kind = 60, .text = "Title", .alignment = 4}))
+      all.push_back(c);
+    const Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kGlobalObjectList, kGlobalTextListItem)));
+    dirty();
+    ASSERT_EQ(InsertEventSpace(end, static_cast<int32_t>(all.size())), 0);
+    EndSongEdit();
+    const Ptr32 list = ItemEventList(kGlobalObjectList, kGlobalTextListItem);
+    for (size_t i = 0; i < all.size(); ++i) {
+      SetCellWord(list + i * kEventCellSize, all[i].word);
+      SetCellData(list + i * kEventCellSize, all[i].data);
+    }
+    // The footer: zone 4, every page; the title: zone 2, page 1.
+    host::Store8(list, 15, 0x80 | 4 << 4 | 4);
+    host::Store8(list, 20, 5);
+    const Ptr32 second = list + static_cast<uint32_t>(title * kEventCellSize);
+    host::Store8(second, 15, 0x80 | 2 << 4 | 4);
+    host::Store8(second, 20, 1);
+    SetCellSelected(list, true);
+    before_ = GlobalEvents();
+    ASSERT_FALSE(before_.empty());
+    uint32_t length = SongFileLength(song);
+    ASSERT_GT(length, 0u);
+    uint32_t used = RecvecOf(song) + kEventCellSize - song;
+    std::vector<char> bytes(length, 0);
+    std::memcpy(bytes.data(), host::HostPtr(song), std::min(length, used));
+    std::ofstream out(dir_ / "Pages.ZSG", std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  // The saved file in a block of its own, made the current song.
+  void LoadSavedFile() {
+    std::ifstream in(dir_ / "Pages.ZSG", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 0u);
+    const uint32_t size = static_cast<uint32_t>(bytes.size()) + kBigBlock;
+    Ptr32 block = MakeSongBlock(size);
+    std::memcpy(host::HostPtr(block), bytes.data(), bytes.size());
+    SetCurrentSong(block);
+    ASSERT_EQ(LoadSongImage(block, size, LoadMode::kOpen, static_cast<uint32_t>(bytes.size())), LoadResult::kLoaded);
+    ASSERT_TRUE(IsSong(CurrentSong()));
+  }
+  // The current song's global text events up to and with the end marker.
+  static std::vector<uint8_t> GlobalEvents() {
+    const Ptr32 list = ListItemEvents(CurrentSong(), kGlobalObjectList, kGlobalTextListItem);
+    if (!list) return {};
+    const Ptr32 end = ListEndMarker(ListSpan(list));
+    if (!end) return {};
+    return std::vector<uint8_t>(host::HostPtr(list), host::HostPtr(end + kEventCellSize));
+  }
+  static std::vector<std::string> GlobalTexts() {
+    std::vector<std::string> out;
+    const Ptr32 list = ListItemEvents(CurrentSong(), kGlobalObjectList, kGlobalTextListItem);
+    if (!list) return out;
+    const CellSpan span = ListSpan(list);
+    for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
+      char text[kMaxTextCodes + 1];
+      if (GetTextObjectString(span, c, text, sizeof text) >= 0) out.push_back(text);
+    }
+    return out;
+  }
+  orvandel::testing_support::ProgramRun Run(const std::string& script) {
+    return orvandel::testing_support::RunScriptIn(dir_, script, "Pages.ZSG");
+  }
+
+  fs::path dir_;
+  std::vector<uint8_t> before_;
+};
+
+TEST_F(ScoreGlobalTextScriptTest, ClearTakesTheSelectedGlobalText) {
+  ASSERT_NO_FATAL_FAILURE(SongWithGlobalTexts());
+  ASSERT_EQ(GlobalTexts(), (std::vector<std::string>{"Footer line", "Title"}));
+  orvandel::testing_support::ProgramRun run = Run(
+      "wait 200\n"
+      "score open\n"
+      "score page-view\n"
+      "wait 200\n"
+      "menu \"ORVANDEL \" \"Edit/Clear\"\n"
+      "wait 200\n"
+      "document save\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  LoadSavedFile();
+  EXPECT_EQ(GlobalTexts(), (std::vector<std::string>{"Title"})) << run.output;
+}
+
+TEST_F(ScoreGlobalTextScriptTest, UndoAfterClearPutsTheListBackByteForByte) {
+  ASSERT_NO_FATAL_FAILURE(SongWithGlobalTexts());
+  orvandel::testing_support::ProgramRun run = Run(
+      "wait 200\n"
+      "score open\n"
+      "score page-view\n"
+      "wait 200\n"
+      "menu \"ORVANDEL \" \"Edit/Clear\"\n"
+      "wait 200\n"
+      "menu \"ORVANDEL \" \"Edit/ Undo Clear\"\n"
+      "press \"Undo\"\n"
+      "wait 200\n"
+      "document save\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("Undo Clear"), std::string::npos) << "the step is the score's clear: " << run.output;
+  LoadSavedFile();
+  EXPECT_EQ(GlobalTexts(), (std::vector<std::string>{"Footer line", "Title"})) << run.output;
+  EXPECT_EQ(GlobalEvents(), before_) << "the list's bytes as they were";
+}
+
+}  // namespace
+}  // namespace orvandel
