@@ -109,6 +109,13 @@ void PrepareScoreUndo(const char* name) {
   const Ptr32 header = shown >= 0 ? GetSeqPtr(shown) : 0;
   if (!header) return;
   MarkShownFolderLaunches(window);
+  // A selection in the signature sequence changes with the others: its
+  // list goes into the image too, or undoing would leave it changed.
+  const Ptr32 signatures = SignatureEvents();
+  if (signatures && CountSelected(signatures) > 0) {
+    MakeUndo(kUndoTempoSignatures, shown, 0);
+    return;
+  }
   MakeUndo(SequenceRef(header).IsFolder() ? kUndoFolder : kUndoFolderHeader, shown, 0);
 }
 

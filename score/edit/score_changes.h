@@ -42,8 +42,10 @@ inline constexpr int kScoreChangeAlignment = 64;
 // Names the undo step (when a name is given), marks the launches of the
 // shown folder whose sequences hold a selection and saves the undo image:
 // the folder with its contents when the current score window shows a
-// folder, else the shown sequence with its header.  Without a score window
-// showing a sequence the step is only named.
+// folder, else the shown sequence with its header; while the signature
+// sequence holds a selection, the shown sequence with the signature and
+// tempo lists, so that undoing gives the signature events back as well.
+// Without a score window showing a sequence the step is only named.
 void PrepareScoreUndo(const char* name);
 
 // Applies one change code (bit 0x100 absolute) with a value (ticks for

@@ -31,10 +31,15 @@
 #include "song/change_notices.h"
 #include "song/event_selection.h"
 #include "song/notice_codes.h"
+#include "song/song_layout.h"
+#include "song/edit_lock.h"
+#include "song/event_edit.h"
+#include "song/list_items.h"
 #include "song/signature_sequence.h"
 #include "song/undo.h"
 #include "song/value_change_services.h"
 #include "tests/score/notation_test_support.h"
+#include "tests/score/text_event_support.h"
 
 namespace orvandel::testing {
 namespace {
@@ -519,6 +524,100 @@ TEST_F(ScoreDragTest, ApplyScoreChangeOverTheSignatureSequence) {
   SetCellSelected(moved, false);
   ApplyScoreChange(3840, kScoreChangeTime, 0);
   EXPECT_EQ(PositionOfWord(CellWord(moved)), at + 4 * kQ);
+  // The score's undo step takes the signature sequence with the staves
+  // while it holds a selection: the ending comes back with one undo.
+  SetCellSelected(moved, true);
+  auto signatureBytes = [&] {
+    const Ptr32 list = ListItemEvents(song, kSignatureList, 0);
+    const uint8_t* p = host::HostPtr(list);
+    return std::vector<uint8_t>(p, p + orvandel::ListBytes(list) + kEventCellSize);
+  };
+  const std::vector<uint8_t> signaturesBefore = signatureBytes();
+  const std::vector<uint8_t> staffBefore = Bytes();
+  PrepareScoreUndo("Drag");
+  ApplyScoreChange(3840, kScoreChangeTime, CN_SEQUENCE_CONTENT);
+  ApplyScoreChange(2, kScoreChangeVertical, 0);
+  ASSERT_NE(signatureBytes(), signaturesBefore);
+  DoUndo();
+  EXPECT_EQ(signatureBytes(), signaturesBefore);
+  EXPECT_EQ(Bytes(), staffBefore);
+}
+
+// Global texts (the page's titles and footers) dragged on their own staff:
+// up is a positive vertical shift, the horizontal one counts only with Alt
+// or the palette tool; one undo step "Drag"; no movement changes nothing.
+TEST_F(ScoreDragTest, GlobalTextsDragVerticallyAndWithAltHorizontally) {
+  Ready(Staff(NoteLine(0, 960, 4, 960, {67, 67, 67, 67}), 2));
+  ASSERT_NE(GetOrCreateObject(kGlobalObjectList, kGlobalTextItem, 0), 0u);
+  const std::vector<Cell> cells = TextEventCells({.kind = 60, .text = "Title"});
+  {
+    const Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kGlobalObjectList, kGlobalTextItem)));
+    dirty();
+    ASSERT_EQ(InsertEventSpace(end, static_cast<int32_t>(cells.size())), 0);
+    EndSongEdit();
+    const Ptr32 list = ItemEventList(kGlobalObjectList, kGlobalTextItem);
+    for (size_t i = 0; i < cells.size(); ++i) {
+      SetCellWord(list + i * kEventCellSize, cells[i].word);
+      SetCellData(list + i * kEventCellSize, cells[i].data);
+    }
+  }
+  auto text = [] { return ItemEventList(kGlobalObjectList, kGlobalTextItem); };
+  auto horizontal = [&] { return static_cast<int16_t>(host::Load16(text(), 6)); };
+  auto vertical = [&] { return static_cast<int16_t>(host::Load16(text(), 10)); };
+  SetCellSelected(text(), true);
+  struct Case {
+    const char* name;
+    int dx, dy;  // pixels the pointer moves
+    uint16_t modifiers;
+    uint8_t tool;
+    int horizontalSign, verticalSign;  // of the shifts applied (0: none)
+  };
+  const Case cases[] = {
+      {"Up", 9, -20, 0, kToolPointer, 0, 1},
+      {"DownAndRightWithAlt", 30, 20, kModAlt, kToolPointer, 1, -1},
+      {"LeftWithThePaletteTool", -30, 0, 0, kToolScorePalette, -1, 0},
+      {"SidewaysWithoutAltIsNoDrag", 40, 0, 0, kToolPointer, 0, 0},
+      {"NoMovement", 0, 0, 0, kToolPointer, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetUndoForTesting();
+    SetUndoName("Earlier");
+    const int16_t h0 = horizontal(), v0 = vertical();
+    const std::vector<Cell> before = Cells(seq);
+    Script() = {{100 + c.dx / 2, 100 + c.dy / 2, c.modifiers}, {100 + c.dx, 100 + c.dy, c.modifiers}};
+    ScriptAt() = 0;
+    SetMousePollRoutine(&ScriptedPoll);
+    Input().mouseX = 100;
+    Input().mouseY = 100;
+    Input().modifiers = c.modifiers;
+    Input().buttons = kButtonLeft;
+    CurrentTool() = c.tool;
+    ASSERT_EQ(SelectStaff(kSelectGlobalTexts), 1);
+    const int changed = DragScoreObject(text());
+    SetMousePollRoutine(nullptr);
+    Input().modifiers = 0;
+    CurrentTool() = kToolPointer;
+    const DragDeltas d = LastScoreDrag().last;
+    const bool moves = c.horizontalSign != 0 || c.verticalSign != 0;
+    EXPECT_EQ(changed, moves ? 1 : 0);
+    EXPECT_EQ(d.time, 0);
+    EXPECT_EQ(d.transpose, 0);
+    EXPECT_EQ((d.horizontal > 0) - (d.horizontal < 0), c.horizontalSign);
+    EXPECT_EQ((d.vertical > 0) - (d.vertical < 0), c.verticalSign);
+    EXPECT_EQ(horizontal(), h0 + d.horizontal);
+    EXPECT_EQ(vertical(), v0 + d.vertical);
+    EXPECT_EQ(Cells(seq), before) << "the staff's unselected notes stay";
+    if (!moves) {
+      EXPECT_STREQ(GetUndoName(), "Earlier");
+      continue;
+    }
+    EXPECT_STREQ(GetUndoName(), "Drag");
+    EXPECT_EQ(LastDragInfo().title, "Drag");
+    const bool sideways = (c.modifiers & kModAlt) || c.tool == kToolScorePalette;
+    EXPECT_EQ(LastDragInfo().label[0], sideways ? "Hor. Shift:" : "");
+    EXPECT_EQ(LastDragInfo().label[1], "Vert.Shift:");
+  }
 }
 
 TEST_F(ScoreDragTest, TheDragsAnswersReachTheValueChangesOnlyWhileItApplies) {
