@@ -211,6 +211,8 @@ int DragShapes(int x, int y, int minDx, int maxDx, int minDy, int maxDy, int* dx
   int lastDx = 0, lastDy = 0;
   bool moved = false, first = true;
   g_shapesShown = false;
+  // The window keeps the mouse until the release, wherever it goes.
+  const host::HWND previous = BeginWindowCapture(Port().window);
   while (MouseButtons() != 0) {
     const int ox = std::clamp(Input().mouseX - startX, minDx, std::max(minDx, maxDx));
     const int oy = std::clamp(Input().mouseY - startY, minDy, std::max(minDy, maxDy));
@@ -224,6 +226,7 @@ int DragShapes(int x, int y, int minDx, int maxDx, int minDy, int maxDy, int* dx
     }
   }
   if (!first) DrawDragShapes(x, y, 0, 0, shapes, kShapesEraseOnly);
+  EndMouseCapture(previous);
   if (dx) *dx = lastDx;
   if (dy) *dy = lastDy;
   return moved ? 1 : 0;
