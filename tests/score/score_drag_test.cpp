@@ -31,6 +31,10 @@
 #include "song/change_notices.h"
 #include "song/event_selection.h"
 #include "song/notice_codes.h"
+#include "song/song_header.h"
+#include "song/arrangement_compile.h"
+#include "song/launches.h"
+#include "song/launch_record.h"
 #include "song/song_layout.h"
 #include "song/edit_lock.h"
 #include "song/event_edit.h"
@@ -474,6 +478,57 @@ TEST_F(ScoreDragTest, AReleaseBesideEveryStaffChangesNothing) {
   EXPECT_FALSE(LastScoreDrag().started);
   host::SpaceFree(foreign);
   EXPECT_EQ(Bytes(), before);
+}
+
+// A folder of two parts on two staves: a note dragged onto the other
+// part's staff (or released there) is no valid place, whatever passes lay
+// on its own staff before; and a change with nothing selected changes
+// nothing.
+TEST_F(ScoreDragTest, ADragOntoAnotherSequencesStaffChangesNothing) {
+  const int32_t folder = NewFolder(2);
+  const int32_t upper = Staff(NoteLine(0, 960, 4, 960, {72, 72, 72, 72}), 2);
+  const int32_t lower = Staff(NoteLine(0, 960, 4, 960, {60, 60, 60, 60}), 2);
+  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, SongHeaderRef(song).StartOffset(), upper, 1, false)));
+  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, SongHeaderRef(song).StartOffset(), lower, 2, false)));
+  SetSeqLength(GetSeqPtr(folder), 8 * kQ);
+  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(root, SongHeaderRef(song).StartOffset(), folder, 1, false)));
+  CompileArrangement();
+  Ready(folder);
+  ASSERT_EQ(StaffCount(), 2);
+  const Ptr32 first = EventAt(upper, 0);
+  const HeadRecorder::Head h = HeadOf(first);
+  const HeadRecorder::Head other = HeadOf(EventAt(lower, 1));
+  ASSERT_NE(h.line, other.line);
+  auto cells = [&] { return std::make_pair(Cells(upper), Cells(lower)); };
+  const auto before = cells();
+  SetUndoName("Earlier");
+  struct Case {
+    const char* name;
+    std::vector<DragStep> steps;
+  };
+  const int right = XAt(960) - XAt(0);
+  const Case cases[] = {
+      {"StraightOntoTheOtherStaff", {{h.x + right, other.y}, {h.x + right, other.y}}},
+      {"AlongItsOwnStaffThenOntoTheOther", {{h.x + right, h.y - 4}, {h.x + right, other.y}}},
+      {"IntoAnotherWindowFarAway", {{h.x + right, h.y}, {-30000, -30000}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetCellSelected(EventAt(upper, 0), false);
+    Drag(EventAt(upper, 0), c.steps);
+    EXPECT_FALSE(LastScoreDrag().last.Any());
+    EXPECT_TRUE(LastScoreDrag().started);
+    EXPECT_STREQ(GetUndoName(), "Earlier");
+    // The drag's click selected the note: apart from its mark, nothing
+    // changed in either part.
+    SetCellSelected(EventAt(upper, 0), false);
+    EXPECT_EQ(cells(), before);
+  }
+  // Nothing selected: no change reaches a sequence.
+  DeselectAllInScore(window->address(), true);
+  EXPECT_EQ(ApplyScoreChange(960, kScoreChangeTime, CN_SEQUENCE_CONTENT), 0);
+  EXPECT_EQ(ApplyScoreChange(5, kScoreChangeTranspose, 0), 0);
+  EXPECT_EQ(cells(), before);
 }
 
 TEST_F(ScoreDragTest, ApplyScoreChangeOverTheSignatureSequence) {
