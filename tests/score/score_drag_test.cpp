@@ -805,6 +805,59 @@ TEST_F(ScoreDragTest, ASlurDraggedWholeMovesBothPointsAndKeepsItsLength) {
   EXPECT_EQ(Bytes(), before);
 }
 
+// A change no drag set up (the parameter box's offsets): a selected slur
+// and a selected hairpin move their two points; their length cells and the
+// slur's apex stay.
+TEST_F(ScoreDragTest, AShapesOffsetsChangedOutsideADragMoveOnlyItsPoints) {
+  // A hairpin (meta 65): its point cells hold plain signed words.
+  std::vector<Cell> hairpin = SlurCells(0, 8, 0, 8, 0, 24);
+  hairpin[0].data = static_cast<uint16_t>(65 << 8);
+  hairpin[2] = {0x80000000u, 8};
+  hairpin[3] = {0x80000000u, 8};
+  hairpin.pop_back();
+  Ready(Staff(Join({SlurCells(0, 8, 0, 8, 0, 24), hairpin, NoteLine(0, 960, 4, 960, {67, 67, 67, 67})}), 2));
+  auto shapes = [&] {
+    std::vector<Ptr32> out;
+    for (int k = 0; Ptr32 e = EventAt(seq, k); ++k)
+      if ((CellStatus(e) & 0xF0) == 0x70) out.push_back(e);
+    return out;
+  };
+  ASSERT_EQ(shapes().size(), 2u);
+  for (Ptr32 e : shapes()) SetCellSelected(e, true);
+  struct Case {
+    int code;
+    int32_t value;
+  };
+  const Case cases[] = {{kScoreChangeHorizontal, 12}, {kScoreChangeVertical, -7}, {kScoreChangeHorizontal, -20},
+                        {kScoreChangeVertical, 5}};
+  int x = 0, y = 8;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "code " << c.code << " by " << c.value);
+    std::vector<std::pair<uint32_t, uint16_t>> lengths;
+    for (Ptr32 e : shapes()) lengths.push_back({CellWord(e + 6), CellData(e + 6)});
+    ASSERT_EQ(ApplyScoreChange(c.value, c.code, 0), 1);
+    (c.code == kScoreChangeHorizontal ? x : y) += c.value;
+    const std::vector<Ptr32> now = shapes();
+    ASSERT_EQ(now.size(), 2u);
+    for (size_t i = 0; i < now.size(); ++i) {
+      const Ptr32 e = now[i];
+      const bool slur = Data1OfWord(CellData(e)) == 64;
+      EXPECT_EQ(CellWord(e + 6), lengths[i].first) << "the length cell is no shape cell";
+      EXPECT_EQ(CellData(e + 6), lengths[i].second);
+      const ScoreSymbolCellsRef cells(e);
+      for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(slur ? cells.SlurPointX(k) : cells.PointX(k), x) << (slur ? "slur" : "hairpin") << " point " << k;
+        EXPECT_EQ(slur ? cells.SlurPointY(k) : cells.PointY(k), y) << (slur ? "slur" : "hairpin") << " point " << k;
+      }
+      if (slur) {
+        EXPECT_EQ(cells.SlurPointX(2), 0) << "the apex stays";
+        EXPECT_EQ(cells.SlurPointY(2), 24);
+      }
+    }
+    EXPECT_EQ(ScoreDragMask(), 0xFFFFFFFFu) << "the plain answers go with the change";
+  }
+}
+
 TEST_F(ScoreDragTest, TheHandleFlagsTurnATimeShiftIntoALengthChange) {
   Ready(Staff(NoteLine(0, 960, 4, 960, {67, 69, 71, 72}), 2));
   struct Case {
