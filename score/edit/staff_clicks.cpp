@@ -1,7 +1,6 @@
 #include "score/edit/staff_clicks.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "editors/common/toolbox.h"
@@ -33,6 +32,7 @@
 #include "score/window/score_draw_pass.h"
 #include "score/window/score_window_core.h"
 #include "score/layout/score_window_sequence.h"
+#include "forms/value_display.h"
 #include "forms/widget_drawing.h"
 #include "engine/transport_operations.h"
 #include "platform/port_colours.h"
@@ -177,13 +177,15 @@ int StoreSpacing(const SpacingTarget& t, const StaveSpacing& before, const Stave
   return 1;
 }
 
+// The offset in sixteenths of a staff space, signed, in the value format
+// of the drag rows.
+constexpr int kSignedOffsetFormat = 224;
+
 void ShowSpacingInfo(int, int dy) {
   const int g = dy * 16 / SpacePixels();
-  char value[16];
-  std::snprintf(value, sizeof value, "%+d", g);
   BeginInfoLineDrawing();
   DrawTextAt(8, 3, StaveDragTitle(g_dragKind));
-  DrawTextAt(8 + kInfoValueX, 3, value);
+  DrawValue(g, kSignedOffsetFormat, 8 + kInfoValueX, 3);
   EndInfoLineDrawing();
 }
 
