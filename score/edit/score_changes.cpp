@@ -25,6 +25,7 @@
 #include "song/signature_events.h"
 #include "song/song_pointers.h"
 #include "song/undo.h"
+#include "song/value_change_services.h"
 
 namespace orvandel {
 
@@ -40,6 +41,34 @@ constexpr int32_t kJustUnder128Bars = 0x77FFF00;
 constexpr int32_t kExactly128Bars = 0x7800000;
 
 int g_dragFlags = 0;
+bool g_dragAnswers = false;  // a drag set the value changes' answers
+
+// The answers of a change no drag set up: of a slur or hairpin only its
+// two points move (cell 2 the start, 3 the end); cell 1 is the length cell
+// and a slur's apex is kept from the middle of its points, so nothing else
+// follows (factor 0).
+ScoreDragAnswers PlainShapeAnswers() {
+  ScoreDragAnswers a;
+  a.dragMask = (1u << 2) | (1u << 3);
+  a.scaleX = a.scaleY = 0;
+  return a;
+}
+
+// Holds the plain answers for one change unless a drag gave its own.
+class PlainAnswersScope {
+ public:
+  PlainAnswersScope() : own_(!g_dragAnswers) {
+    if (own_) SetScoreDragAnswers(PlainShapeAnswers());
+  }
+  ~PlainAnswersScope() {
+    if (own_) ClearScoreDragAnswers();
+  }
+  PlainAnswersScope(const PlainAnswersScope&) = delete;
+  PlainAnswersScope& operator=(const PlainAnswersScope&) = delete;
+
+ private:
+  bool own_;
+};
 
 EditorWindowPtr Window() { return CurrentScoreWindow(); }
 
@@ -154,7 +183,18 @@ int32_t ChangedRepeatEndingLength(int32_t length, int32_t ticks) {
   return static_cast<int32_t>(changed);
 }
 
+void SetScoreChangeAnswers(const ScoreDragAnswers& answers) {
+  SetScoreDragAnswers(answers);
+  g_dragAnswers = true;
+}
+
+void ClearScoreChangeAnswers() {
+  ClearScoreDragAnswers();
+  g_dragAnswers = false;
+}
+
 int ApplyScoreChange(int32_t delta, int code, NoticeCode signatureNotice) {
+  const PlainAnswersScope answers;
   const EditorWindowPtr window = Window();
   const int field = code & 0xFF;
   const int valueCode = code & ~kScoreChangeAlignSignatures;
@@ -242,6 +282,9 @@ void DuplicateShownSelections() {
   }
 }
 
-void ResetScoreChangesForTesting() { g_dragFlags = 0; }
+void ResetScoreChangesForTesting() {
+  g_dragFlags = 0;
+  if (g_dragAnswers) ClearScoreChangeAnswers();
+}
 
 }  // namespace orvandel

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "song/notice_codes.h"
+#include "song/value_change_services.h"
 
 namespace orvandel {
 
@@ -51,6 +52,12 @@ void PrepareScoreUndo(const char* name);
 // PrepareScoreUndo that always saves the global text list with the shown
 // sequence: an edit written into one global text.
 void PrepareGlobalTextUndo(const char* name);
+
+// The value changes' answers of a drag (song/value_change_services.h),
+// held until cleared; without them each change takes the plain answers: of
+// a slur or hairpin only its two points move.
+void SetScoreChangeAnswers(const ScoreDragAnswers& answers);
+void ClearScoreChangeAnswers();
 
 // Applies one change code (bit 0x100 absolute) with a value (ticks for
 // codes 1 and 6) to the selection; unless `signatureNotice` is 0, the

@@ -218,7 +218,7 @@ void SetDragAnswers(int flags) {
   else
     a.dragMask = kStartCell | kEndCell;
   a.scaleX = a.scaleY = 0;
-  SetScoreDragAnswers(a);
+  SetScoreChangeAnswers(a);
 }
 
 int StaffSpacePixels() {
@@ -454,7 +454,7 @@ int DragScoreObjects(host::Addr32 event, int32_t grid, int pitchMode) {
   apply(last.vertical, kScoreChangeVertical);
   apply(last.time / 256, kScoreChangeTime);
   apply(last.transpose, kScoreChangeTranspose);
-  ClearScoreDragAnswers();
+  ClearScoreChangeAnswers();
   return 1;
 }
 
@@ -546,7 +546,7 @@ int DragGlobalTexts(host::Addr32) {
   int changed = 0;
   if (last.horizontal) changed = ApplyScoreChange(last.horizontal, kScoreChangeHorizontal, 0);
   if (last.vertical) ApplyScoreChange(last.vertical, kScoreChangeVertical, changed > 0 ? 0 : CN_SEQUENCE_CONTENT);
-  ClearScoreDragAnswers();
+  ClearScoreChangeAnswers();
   return 1;
 }
 
@@ -558,7 +558,7 @@ void ResetScoreDragForTesting() {
   g_handle = HandleVector{};
   g_record = ScoreDragRecord{};
   SetScoreDragFlags(0);
-  ClearScoreDragAnswers();
+  ClearScoreChangeAnswers();
 }
 
 }  // namespace orvandel

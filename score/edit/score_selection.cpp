@@ -587,7 +587,9 @@ int ShownSelectionRange(int32_t* start, int32_t* end) {
   int64_t lo = INT64_MAX, hi = INT64_MIN;
   for (int i = 0; i < n; ++i) {
     // An event's position counts from its sequence's start in the song.
+    // A folder shown as a box has launches, no events of the score.
     const Ptr32 h = GetSeqPtr(shown[i]);
+    if (h && SequenceRef(h).IsFolder()) continue;
     const int64_t origin = h ? SequenceRef(h).AbsoluteStart() : 0;
     ForEachEvent(SeqEvents(shown[i]), [&](const CellSpan&, Ptr32 c) {
       if (!IsCellSelected(c)) return;

@@ -1,7 +1,6 @@
 #include "score/edit/staff_clicks.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "editors/common/toolbox.h"
@@ -33,6 +32,7 @@
 #include "score/window/score_draw_pass.h"
 #include "score/window/score_window_core.h"
 #include "score/layout/score_window_sequence.h"
+#include "forms/value_display.h"
 #include "forms/widget_drawing.h"
 #include "engine/transport_operations.h"
 #include "platform/port_colours.h"
@@ -177,13 +177,15 @@ int StoreSpacing(const SpacingTarget& t, const StaveSpacing& before, const Stave
   return 1;
 }
 
+// The offset in sixteenths of a staff space, signed, in the value format
+// of the drag rows.
+constexpr int kSignedOffsetFormat = 224;
+
 void ShowSpacingInfo(int, int dy) {
   const int g = dy * 16 / SpacePixels();
-  char value[16];
-  std::snprintf(value, sizeof value, "%+d", g);
   BeginInfoLineDrawing();
   DrawTextAt(8, 3, StaveDragTitle(g_dragKind));
-  DrawTextAt(8 + kInfoValueX, 3, value);
+  DrawValue(g, kSignedOffsetFormat, 8 + kInfoValueX, 3);
   EndInfoLineDrawing();
 }
 
@@ -211,6 +213,8 @@ int DragShapes(int x, int y, int minDx, int maxDx, int minDy, int maxDy, int* dx
   int lastDx = 0, lastDy = 0;
   bool moved = false, first = true;
   g_shapesShown = false;
+  // The window keeps the mouse until the release, wherever it goes.
+  const host::HWND previous = BeginWindowCapture(Port().window);
   while (MouseButtons() != 0) {
     const int ox = std::clamp(Input().mouseX - startX, minDx, std::max(minDx, maxDx));
     const int oy = std::clamp(Input().mouseY - startY, minDy, std::max(minDy, maxDy));
@@ -224,6 +228,7 @@ int DragShapes(int x, int y, int minDx, int maxDx, int minDy, int maxDy, int* dx
     }
   }
   if (!first) DrawDragShapes(x, y, 0, 0, shapes, kShapesEraseOnly);
+  EndMouseCapture(previous);
   if (dx) *dx = lastDx;
   if (dy) *dy = lastDy;
   return moved ? 1 : 0;

@@ -31,10 +31,19 @@
 #include "song/change_notices.h"
 #include "song/event_selection.h"
 #include "song/notice_codes.h"
+#include "song/song_header.h"
+#include "song/arrangement_compile.h"
+#include "song/launches.h"
+#include "song/launch_record.h"
+#include "song/song_layout.h"
+#include "song/edit_lock.h"
+#include "song/event_edit.h"
+#include "song/list_items.h"
 #include "song/signature_sequence.h"
 #include "song/undo.h"
 #include "song/value_change_services.h"
 #include "tests/score/notation_test_support.h"
+#include "tests/score/text_event_support.h"
 
 namespace orvandel::testing {
 namespace {
@@ -471,6 +480,57 @@ TEST_F(ScoreDragTest, AReleaseBesideEveryStaffChangesNothing) {
   EXPECT_EQ(Bytes(), before);
 }
 
+// A folder of two parts on two staves: a note dragged onto the other
+// part's staff (or released there) is no valid place, whatever passes lay
+// on its own staff before; and a change with nothing selected changes
+// nothing.
+TEST_F(ScoreDragTest, ADragOntoAnotherSequencesStaffChangesNothing) {
+  const int32_t folder = NewFolder(2);
+  const int32_t upper = Staff(NoteLine(0, 960, 4, 960, {72, 72, 72, 72}), 2);
+  const int32_t lower = Staff(NoteLine(0, 960, 4, 960, {60, 60, 60, 60}), 2);
+  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, SongHeaderRef(song).StartOffset(), upper, 1, false)));
+  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, SongHeaderRef(song).StartOffset(), lower, 2, false)));
+  SetSeqLength(GetSeqPtr(folder), 8 * kQ);
+  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(root, SongHeaderRef(song).StartOffset(), folder, 1, false)));
+  CompileArrangement();
+  Ready(folder);
+  ASSERT_EQ(StaffCount(), 2);
+  const Ptr32 first = EventAt(upper, 0);
+  const HeadRecorder::Head h = HeadOf(first);
+  const HeadRecorder::Head other = HeadOf(EventAt(lower, 1));
+  ASSERT_NE(h.line, other.line);
+  auto cells = [&] { return std::make_pair(Cells(upper), Cells(lower)); };
+  const auto before = cells();
+  SetUndoName("Earlier");
+  struct Case {
+    const char* name;
+    std::vector<DragStep> steps;
+  };
+  const int right = XAt(960) - XAt(0);
+  const Case cases[] = {
+      {"StraightOntoTheOtherStaff", {{h.x + right, other.y}, {h.x + right, other.y}}},
+      {"AlongItsOwnStaffThenOntoTheOther", {{h.x + right, h.y - 4}, {h.x + right, other.y}}},
+      {"IntoAnotherWindowFarAway", {{h.x + right, h.y}, {-30000, -30000}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetCellSelected(EventAt(upper, 0), false);
+    Drag(EventAt(upper, 0), c.steps);
+    EXPECT_FALSE(LastScoreDrag().last.Any());
+    EXPECT_TRUE(LastScoreDrag().started);
+    EXPECT_STREQ(GetUndoName(), "Earlier");
+    // The drag's click selected the note: apart from its mark, nothing
+    // changed in either part.
+    SetCellSelected(EventAt(upper, 0), false);
+    EXPECT_EQ(cells(), before);
+  }
+  // Nothing selected: no change reaches a sequence.
+  DeselectAllInScore(window->address(), true);
+  EXPECT_EQ(ApplyScoreChange(960, kScoreChangeTime, CN_SEQUENCE_CONTENT), 0);
+  EXPECT_EQ(ApplyScoreChange(5, kScoreChangeTranspose, 0), 0);
+  EXPECT_EQ(cells(), before);
+}
+
 TEST_F(ScoreDragTest, ApplyScoreChangeOverTheSignatureSequence) {
   Ready(Staff(NoteLine(0, 960, 4, 960, {67, 67, 67, 67}), 4));
   SetBarLineEvent(0, kBar1 + 4 * kQ, -1, false);
@@ -519,6 +579,100 @@ TEST_F(ScoreDragTest, ApplyScoreChangeOverTheSignatureSequence) {
   SetCellSelected(moved, false);
   ApplyScoreChange(3840, kScoreChangeTime, 0);
   EXPECT_EQ(PositionOfWord(CellWord(moved)), at + 4 * kQ);
+  // The score's undo step takes the signature sequence with the staves
+  // while it holds a selection: the ending comes back with one undo.
+  SetCellSelected(moved, true);
+  auto signatureBytes = [&] {
+    const Ptr32 list = ListItemEvents(song, kSignatureList, 0);
+    const uint8_t* p = host::HostPtr(list);
+    return std::vector<uint8_t>(p, p + orvandel::ListBytes(list) + kEventCellSize);
+  };
+  const std::vector<uint8_t> signaturesBefore = signatureBytes();
+  const std::vector<uint8_t> staffBefore = Bytes();
+  PrepareScoreUndo("Drag");
+  ApplyScoreChange(3840, kScoreChangeTime, CN_SEQUENCE_CONTENT);
+  ApplyScoreChange(2, kScoreChangeVertical, 0);
+  ASSERT_NE(signatureBytes(), signaturesBefore);
+  DoUndo();
+  EXPECT_EQ(signatureBytes(), signaturesBefore);
+  EXPECT_EQ(Bytes(), staffBefore);
+}
+
+// Global texts (the page's titles and footers) dragged on their own staff:
+// up is a positive vertical shift, the horizontal one counts only with Alt
+// or the palette tool; one undo step "Drag"; no movement changes nothing.
+TEST_F(ScoreDragTest, GlobalTextsDragVerticallyAndWithAltHorizontally) {
+  Ready(Staff(NoteLine(0, 960, 4, 960, {67, 67, 67, 67}), 2));
+  ASSERT_NE(GetOrCreateObject(kGlobalObjectList, kGlobalTextItem, 0), 0u);
+  const std::vector<Cell> cells = TextEventCells({.kind = 60, .text = "Title"});
+  {
+    const Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kGlobalObjectList, kGlobalTextItem)));
+    dirty();
+    ASSERT_EQ(InsertEventSpace(end, static_cast<int32_t>(cells.size())), 0);
+    EndSongEdit();
+    const Ptr32 list = ItemEventList(kGlobalObjectList, kGlobalTextItem);
+    for (size_t i = 0; i < cells.size(); ++i) {
+      SetCellWord(list + i * kEventCellSize, cells[i].word);
+      SetCellData(list + i * kEventCellSize, cells[i].data);
+    }
+  }
+  auto text = [] { return ItemEventList(kGlobalObjectList, kGlobalTextItem); };
+  auto horizontal = [&] { return static_cast<int16_t>(host::Load16(text(), 6)); };
+  auto vertical = [&] { return static_cast<int16_t>(host::Load16(text(), 10)); };
+  SetCellSelected(text(), true);
+  struct Case {
+    const char* name;
+    int dx, dy;  // pixels the pointer moves
+    uint16_t modifiers;
+    uint8_t tool;
+    int horizontalSign, verticalSign;  // of the shifts applied (0: none)
+  };
+  const Case cases[] = {
+      {"Up", 9, -20, 0, kToolPointer, 0, 1},
+      {"DownAndRightWithAlt", 30, 20, kModAlt, kToolPointer, 1, -1},
+      {"LeftWithThePaletteTool", -30, 0, 0, kToolScorePalette, -1, 0},
+      {"SidewaysWithoutAltIsNoDrag", 40, 0, 0, kToolPointer, 0, 0},
+      {"NoMovement", 0, 0, 0, kToolPointer, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetUndoForTesting();
+    SetUndoName("Earlier");
+    const int16_t h0 = horizontal(), v0 = vertical();
+    const std::vector<Cell> before = Cells(seq);
+    Script() = {{100 + c.dx / 2, 100 + c.dy / 2, c.modifiers}, {100 + c.dx, 100 + c.dy, c.modifiers}};
+    ScriptAt() = 0;
+    SetMousePollRoutine(&ScriptedPoll);
+    Input().mouseX = 100;
+    Input().mouseY = 100;
+    Input().modifiers = c.modifiers;
+    Input().buttons = kButtonLeft;
+    CurrentTool() = c.tool;
+    ASSERT_EQ(SelectStaff(kSelectGlobalTexts), 1);
+    const int changed = DragScoreObject(text());
+    SetMousePollRoutine(nullptr);
+    Input().modifiers = 0;
+    CurrentTool() = kToolPointer;
+    const DragDeltas d = LastScoreDrag().last;
+    const bool moves = c.horizontalSign != 0 || c.verticalSign != 0;
+    EXPECT_EQ(changed, moves ? 1 : 0);
+    EXPECT_EQ(d.time, 0);
+    EXPECT_EQ(d.transpose, 0);
+    EXPECT_EQ((d.horizontal > 0) - (d.horizontal < 0), c.horizontalSign);
+    EXPECT_EQ((d.vertical > 0) - (d.vertical < 0), c.verticalSign);
+    EXPECT_EQ(horizontal(), h0 + d.horizontal);
+    EXPECT_EQ(vertical(), v0 + d.vertical);
+    EXPECT_EQ(Cells(seq), before) << "the staff's unselected notes stay";
+    if (!moves) {
+      EXPECT_STREQ(GetUndoName(), "Earlier");
+      continue;
+    }
+    EXPECT_STREQ(GetUndoName(), "Drag");
+    EXPECT_EQ(LastDragInfo().title, "Drag");
+    const bool sideways = (c.modifiers & kModAlt) || c.tool == kToolScorePalette;
+    EXPECT_EQ(LastDragInfo().label[0], sideways ? "Hor. Shift:" : "");
+    EXPECT_EQ(LastDragInfo().label[1], "Vert.Shift:");
+  }
 }
 
 TEST_F(ScoreDragTest, TheDragsAnswersReachTheValueChangesOnlyWhileItApplies) {
@@ -649,6 +803,59 @@ TEST_F(ScoreDragTest, ASlurDraggedWholeMovesBothPointsAndKeepsItsLength) {
   EXPECT_EQ(cells.SlurPointY(2), 24);
   DoUndo();
   EXPECT_EQ(Bytes(), before);
+}
+
+// A change no drag set up (the parameter box's offsets): a selected slur
+// and a selected hairpin move their two points; their length cells and the
+// slur's apex stay.
+TEST_F(ScoreDragTest, AShapesOffsetsChangedOutsideADragMoveOnlyItsPoints) {
+  // A hairpin (meta 65): its point cells hold plain signed words.
+  std::vector<Cell> hairpin = SlurCells(0, 8, 0, 8, 0, 24);
+  hairpin[0].data = static_cast<uint16_t>(65 << 8);
+  hairpin[2] = {0x80000000u, 8};
+  hairpin[3] = {0x80000000u, 8};
+  hairpin.pop_back();
+  Ready(Staff(Join({SlurCells(0, 8, 0, 8, 0, 24), hairpin, NoteLine(0, 960, 4, 960, {67, 67, 67, 67})}), 2));
+  auto shapes = [&] {
+    std::vector<Ptr32> out;
+    for (int k = 0; Ptr32 e = EventAt(seq, k); ++k)
+      if ((CellStatus(e) & 0xF0) == 0x70) out.push_back(e);
+    return out;
+  };
+  ASSERT_EQ(shapes().size(), 2u);
+  for (Ptr32 e : shapes()) SetCellSelected(e, true);
+  struct Case {
+    int code;
+    int32_t value;
+  };
+  const Case cases[] = {{kScoreChangeHorizontal, 12}, {kScoreChangeVertical, -7}, {kScoreChangeHorizontal, -20},
+                        {kScoreChangeVertical, 5}};
+  int x = 0, y = 8;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "code " << c.code << " by " << c.value);
+    std::vector<std::pair<uint32_t, uint16_t>> lengths;
+    for (Ptr32 e : shapes()) lengths.push_back({CellWord(e + 6), CellData(e + 6)});
+    ASSERT_EQ(ApplyScoreChange(c.value, c.code, 0), 1);
+    (c.code == kScoreChangeHorizontal ? x : y) += c.value;
+    const std::vector<Ptr32> now = shapes();
+    ASSERT_EQ(now.size(), 2u);
+    for (size_t i = 0; i < now.size(); ++i) {
+      const Ptr32 e = now[i];
+      const bool slur = Data1OfWord(CellData(e)) == 64;
+      EXPECT_EQ(CellWord(e + 6), lengths[i].first) << "the length cell is no shape cell";
+      EXPECT_EQ(CellData(e + 6), lengths[i].second);
+      const ScoreSymbolCellsRef cells(e);
+      for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(slur ? cells.SlurPointX(k) : cells.PointX(k), x) << (slur ? "slur" : "hairpin") << " point " << k;
+        EXPECT_EQ(slur ? cells.SlurPointY(k) : cells.PointY(k), y) << (slur ? "slur" : "hairpin") << " point " << k;
+      }
+      if (slur) {
+        EXPECT_EQ(cells.SlurPointX(2), 0) << "the apex stays";
+        EXPECT_EQ(cells.SlurPointY(2), 24);
+      }
+    }
+    EXPECT_EQ(ScoreDragMask(), 0xFFFFFFFFu) << "the plain answers go with the change";
+  }
 }
 
 TEST_F(ScoreDragTest, TheHandleFlagsTurnATimeShiftIntoALengthChange) {

@@ -372,6 +372,17 @@ TEST_F(ScoreEditCommandsTest, TheLaunchesOfAFolderInsideAreLeftAlone) {
   EXPECT_EQ(Pitches(b), std::vector<int>{64});
   ScoreCut();
   EXPECT_EQ(Cells(inner).size(), innerBefore.size());
+  // The selection's range counts the events of the staves, not the marked
+  // launch inside the folder.
+  SetCellSelected(FindSeqLaunch(b), true);
+  int32_t start = -1, end = -1;
+  EXPECT_EQ(ShownSelectionRange(&start, &end), 0);
+  Append(a, {Controller(At(480), 64, 127)});
+  ASSERT_NE(EventAt(a, 0), 0u);
+  SetCellSelected(EventAt(a, 0), true);
+  EXPECT_EQ(ShownSelectionRange(&start, &end), 1);
+  EXPECT_EQ(start, SequenceRef(GetSeqPtr(a)).AbsoluteStart() + PositionOfWord(CellWord(EventAt(a, 0))));
+  EXPECT_EQ(end, start);
 }
 
 TEST_F(ScoreEditCommandsTest, TheCommonSelectAllAndDeselectAllTakeEveryShownSequence) {

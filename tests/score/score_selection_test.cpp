@@ -32,7 +32,14 @@
 #include "song/launches.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
+#include "song/song_pointers.h"
+#include "song/song_layout.h"
+#include "song/song_memory.h"
+#include "song/edit_lock.h"
+#include "song/event_edit.h"
+#include "song/list_items.h"
 #include "tests/score/page_layout_support.h"
+#include "tests/score/text_event_support.h"
 
 namespace orvandel::testing {
 namespace {
@@ -535,6 +542,87 @@ TEST_F(ScoreSelectionTest, AClickInAFolderMarksTheLaunchesUpTheTree) {
   for (const Posted& p : Notices()) selections += (p.code == CN_SELECTION || p.code == CN_EVENT_SELECTION) && p.value >= 0;
   EXPECT_GE(selections, 3);
   for (int32_t s : parts) EXPECT_EQ(Selected(s).size(), 2u);
+}
+
+// The two lists that are no staff: a click on a signature event (staff -1)
+// or a global text (staff -2) selects it alone, the staves' selection goes;
+// deleting their selection tells the window what went.
+TEST_F(ScoreSelectionTest, SignatureAndGlobalTextClicksAndDeletes) {
+  const int32_t n = Staff(Bars(1, 4, 72), 1);
+  // The text first: its insertion moves the lists behind it.
+  ASSERT_NE(GetOrCreateObject(kGlobalObjectList, kGlobalTextItem, 0), 0u);
+  {
+    const std::vector<Cell> text = TextEventCells({.kind = 60, .text = "Title"});
+    const Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kGlobalObjectList, kGlobalTextItem)));
+    dirty();
+    ASSERT_EQ(InsertEventSpace(end, static_cast<int32_t>(text.size())), 0);
+    EndSongEdit();
+    const Ptr32 list = ItemEventList(kGlobalObjectList, kGlobalTextItem);
+    for (size_t i = 0; i < text.size(); ++i) {
+      SetCellWord(list + i * kEventCellSize, text[i].word);
+      SetCellData(list + i * kEventCellSize, text[i].data);
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(Ready(n));
+  auto global = [] { return ItemEventList(kGlobalObjectList, kGlobalTextItem); };
+  auto signature = [&] { return ListItemEvents(song, kSignatureList, 0); };
+  ASSERT_NE(signature(), 0u);
+  // Nothing selected but one note.
+  {
+    const CellSpan span = ListSpan(signature());
+    for (Ptr32 c = signature(); !IsListEnd(span, c); c = NextEvent(span, c)) SetCellSelected(c, false);
+  }
+  const Ptr32 note = Events(n)[2];
+  SetCellSelected(note, true);
+  // A global text, exclusively: the note's selection goes, the text's comes.
+  ResetChangeQueue();
+  EXPECT_EQ(SelectScoreObjectEx(kStaffGlobalTexts, global(), false, true), 1);
+  EXPECT_TRUE(IsCellSelected(global()));
+  EXPECT_TRUE(Selected(n).empty());
+  std::vector<Posted> posted = Notices();
+  ASSERT_EQ(posted.size(), 2u);
+  EXPECT_EQ(posted[0], (Posted{CN_EVENT_SELECTION, n, note, 0}));
+  EXPECT_EQ(posted[1], (Posted{CN_SELECTION, -1, global(), 0}));
+  // A signature event, exclusively: the text's selection goes.
+  ResetChangeQueue();
+  EXPECT_EQ(SelectScoreObjectEx(kStaffSignatures, signature(), false, true), 1);
+  EXPECT_TRUE(IsCellSelected(signature()));
+  EXPECT_FALSE(IsCellSelected(global()));
+  posted = Notices();
+  ASSERT_EQ(posted.size(), 2u);
+  EXPECT_EQ(posted[0], (Posted{CN_SELECTION, -1, global(), 0}));
+  EXPECT_EQ(posted[1], (Posted{CN_SELECTION, kNoSequence, signature(), 0}));
+  // With Shift the text is added; an object of another list is no object.
+  ResetChangeQueue();
+  EXPECT_EQ(SelectScoreObjectEx(kStaffGlobalTexts, global(), false, false), 1);
+  EXPECT_TRUE(IsCellSelected(signature()));
+  EXPECT_TRUE(IsCellSelected(global()));
+  EXPECT_EQ(SelectScoreObjectEx(kStaffGlobalTexts, note, false, false), 1);
+  EXPECT_FALSE(IsCellSelected(note)) << "a note is no global text";
+  // Deleting a list's selection, with the notice the window hears.
+  struct Case {
+    SongListId list;
+    int32_t item;
+    NoticeCode code;
+    int32_t value;
+  };
+  SetCellSelected(Events(n)[0], true);
+  const Case cases[] = {
+      {kGlobalObjectList, kGlobalTextItem, CN_EVENTS_REMOVED, CurrentStaff().sequence},
+      {kSequenceList, n, CN_EVENTS_REMOVED, n},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    ResetChangeQueue();
+    ASSERT_TRUE(DeleteSelectedScoreEvents(c.list, c.item, true));
+    posted = Notices();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].code, c.code);
+    EXPECT_EQ(posted[0].value, c.value);
+    EXPECT_FALSE(DeleteSelectedScoreEvents(c.list, c.item, true)) << "nothing selected any more";
+  }
+  EXPECT_TRUE(IsListEnd(ListSpan(global()), global())) << "the text went";
+  EXPECT_EQ(Events(n).size(), 3u);
 }
 
 // A folder of `count` one-staff sequences shown from the root.
