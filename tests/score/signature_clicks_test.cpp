@@ -42,6 +42,7 @@
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/launches.h"
+#include "song/locate.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/signature_events.h"
@@ -579,6 +580,34 @@ TEST_F(SignatureClicksWindowTest, ADoubleClickOnABarLineShowsTheFolderAbove) {
   DoublePress(Centre(bar));
   EXPECT_EQ(LastScoreRegionHit().descriptor, &SignatureHitRegions().bar.item);
   EXPECT_EQ(EditorWindowRef(Window()).Sequence(), root);
+}
+
+// In the linear view a held press on a bar line within 3 pixels of the
+// song position line drags the song position along the time axis.
+TEST_F(SignatureClicksWindowTest, ABarLineUnderTheLinearPositionLineDragsTheSongPosition) {
+  Part(root, 1, 72);
+  Open(root);
+  const Region bar = Find(SignatureHitRegions().bar, 0, true);
+  const host::POINT at = Centre(bar);
+  EditorWindowRef w(Window());
+  ASSERT_EQ(w.ViewFlags() & kScoreViewPageView, 0);
+  w.SetPositionLineShown(1);
+  w.SetPositionLineX(static_cast<int16_t>(at.x - 3));
+  w.SetPositionLineY(static_cast<int16_t>(bar.y));
+  // Held in place, then moved right: the song position follows the mouse.
+  SetLastLocateTarget(0);
+  Press(at, kToolPointer, true, at);
+  const int32_t still = LastLocateTarget();
+  EXPECT_GE(still, kBarOnePosition);
+  w.SetPositionLineShown(1);
+  Press(at, kToolPointer, true, {at.x + 40, at.y});
+  EXPECT_GT(LastLocateTarget(), still);
+  // Four pixels off the line the press is a band: nothing is located.
+  SetLastLocateTarget(0);
+  w.SetPositionLineShown(1);
+  w.SetPositionLineX(static_cast<int16_t>(at.x - 4));
+  Press(at, kToolPointer, true, {at.x + 40, at.y});
+  EXPECT_EQ(LastLocateTarget(), 0);
 }
 
 TEST_F(SignatureClicksWindowTest, TheEraserDeletesABarLine) {
