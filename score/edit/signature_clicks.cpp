@@ -36,46 +36,46 @@ namespace orvandel {
 
 namespace {
 
-constexpr uint8_t kToolZoomLast = 32;
+constexpr uint8_t kSignatureZoomToolLast = 32;
 // The stave drag that starts from the clicked item (a staff's own clef).
-constexpr int kStaveDragFromItem = 1;
+constexpr int kSignatureStaveDragFromItem = 1;
 
-void RubberBand(EditorWindowPtr window) { RubberBandSelect(window); }
+void SignatureRubberBand(EditorWindowPtr window) { RubberBandSelect(window); }
 // The text tool places a new text from the pointer.
-void StartText() { InsertText(); }
-void InsertPaletteObject() { InsertFromPartbox(); }
+void SignatureStartText() { InsertText(); }
+void SignatureInsertPaletteObject() { InsertFromPartbox(); }
 // The score passes no solo request to the page view's drag.
-void DragPageLine(EditorWindowPtr window, bool follow) { DragPagePositionLine(window, follow, -1); }
+void SignatureDragPageLine(EditorWindowPtr window, bool follow) { DragPagePositionLine(window, follow, -1); }
 // The linear view drags the line as the other editors with a time axis do.
-void DragLinearLine(bool follow) { ScrubTool(follow, 0, false); }
-int DragObject(Ptr32 event) { return DragScoreObject(event); }
+void SignatureDragLinearLine(bool follow) { ScrubTool(follow, 0, false); }
+int SignatureDragObject(Ptr32 event) { return DragScoreObject(event); }
 
-SignatureClickServices Defaults() {
+SignatureClickServices SignatureClickDefaults() {
   SignatureClickServices s;
-  s.rubberBand = RubberBand;
-  s.startText = StartText;
-  s.insertPaletteObject = InsertPaletteObject;
-  s.dragPagePositionLine = DragPageLine;
-  s.dragLinearPositionLine = DragLinearLine;
+  s.rubberBand = SignatureRubberBand;
+  s.startText = SignatureStartText;
+  s.insertPaletteObject = SignatureInsertPaletteObject;
+  s.dragPagePositionLine = SignatureDragPageLine;
+  s.dragLinearPositionLine = SignatureDragLinearLine;
   s.goUpToFolder = GoUpToFolder;
   s.dragStave = DragStaveSpacing;
-  s.dragObject = DragObject;
+  s.dragObject = SignatureDragObject;
   s.clickHeld = IsClickHeld;
   s.songRunning = PageSongRunning;
   return s;
 }
-SignatureClickServices g_services = Defaults();
+SignatureClickServices g_signatureServices = SignatureClickDefaults();
 
 // The press the routines answer: the tool of the pressed button, its
 // modifiers and click count.
-struct SignaturePress {
+struct SignatureClickPress {
   uint8_t tool = kToolPointer;
   uint16_t modifiers = 0;
   bool doubleClick = false;
   bool Modifier() const { return (modifiers & (kModShift | kModCtrl | kModAlt)) != 0; }
 };
-SignaturePress CurrentPress() {
-  SignaturePress p;
+SignatureClickPress CurrentSignaturePress() {
+  SignatureClickPress p;
   p.tool = CurrentTool();
   p.modifiers = Input().modifiers;
   p.doubleClick = Input().clickCount >= 2;
@@ -86,7 +86,7 @@ SignaturePress CurrentPress() {
 // region on when the window's staff list is still the one walked; else,
 // called from inside a walk, the line being walked (a walk without a staff
 // list has its staff selected already).
-void SelectRegionStaff(SpecItem* item, DataPtr data) {
+void SelectSignatureRegionStaff(SpecItem* item, DataPtr data) {
   const ScoreRegionHit& hit = LastScoreRegionHit();
   const EditorWindowPtr window = CurrentScoreWindow();
   if (item && hit.descriptor == item && hit.data == data && hit.staffLines && IsEditorWindow(window)) {
@@ -129,8 +129,8 @@ void ToggleTimeSignatureHidden(Ptr32 event) {
 
 }  // namespace
 
-SignatureClickServices& SignatureClicks() { return g_services; }
-void ResetSignatureClicksForTesting() { g_services = Defaults(); }
+SignatureClickServices& SignatureClicks() { return g_signatureServices; }
+void ResetSignatureClicksForTesting() { g_signatureServices = SignatureClickDefaults(); }
 
 int32_t CurrentSignatureItem() { return SignatureSourceOf(CurrentStaff().sequence).item; }
 
@@ -156,19 +156,19 @@ int DeleteSignatureEvent(int32_t item, Ptr32 event, bool notify) {
 
 int SignatureClickFallback(EditorWindowPtr window) {
   if (!IsEditorWindow(window)) return 0;
-  const SignaturePress press = CurrentPress();
+  const SignatureClickPress press = CurrentSignaturePress();
   const uint8_t tool = press.tool;
-  if (tool == kToolEraser || (tool >= kToolMagnifier && tool <= kToolZoomLast)) {
-    g_services.rubberBand(window);
+  if (tool == kToolEraser || (tool >= kToolMagnifier && tool <= kSignatureZoomToolLast)) {
+    g_signatureServices.rubberBand(window);
     return 1;
   }
   if (tool == kToolText && !(press.modifiers & kModAlt)) {
-    g_services.startText();
+    g_signatureServices.startText();
     return 1;
   }
   if (tool == kToolSolo && !(press.modifiers & kModShift)) DeselectAllInScore(window, true);
   if (tool == kToolPencil) {
-    g_services.insertPaletteObject();
+    g_signatureServices.insertPaletteObject();
     return 1;
   }
   // The line is hit at the mouse (the routines are called without their
@@ -177,22 +177,22 @@ int SignatureClickFallback(EditorWindowPtr window) {
   const int x = Input().mouseX, y = Input().mouseY;
   if (w.PositionLineShown() && std::abs(x - w.PositionLineX()) <= kPositionLineReach) {
     if (!(w.ViewFlags() & kScoreViewPageView)) {
-      g_services.dragLinearPositionLine(g_services.songRunning());
+      g_signatureServices.dragLinearPositionLine(g_signatureServices.songRunning());
       return 1;
     }
     if (y >= w.PositionLineY() && y < w.PositionLineY() + w.PositionLineHeight()) {
-      g_services.dragPagePositionLine(window, g_services.songRunning());
+      g_signatureServices.dragPagePositionLine(window, g_signatureServices.songRunning());
       return 1;
     }
   }
-  if (press.doubleClick) g_services.goUpToFolder(window);
-  else g_services.rubberBand(window);
+  if (press.doubleClick) g_signatureServices.goUpToFolder(window);
+  else g_signatureServices.rubberBand(window);
   return 1;
 }
 
 int ClickTimeSignature(SpecItem* item, int, int, DataPtr data) {
-  SelectRegionStaff(item, data);
-  const SignaturePress in = CurrentPress();
+  SelectSignatureRegionStaff(item, data);
+  const SignatureClickPress in = CurrentSignaturePress();
   const Ptr32 event = SignatureEventOfData(data);
   if (SignatureSelectingTool(in.tool)) {
     if (!event) return 0;
@@ -214,8 +214,8 @@ int ClickTimeSignature(SpecItem* item, int, int, DataPtr data) {
 }
 
 int ClickKeySignature(SpecItem* item, int, int, DataPtr data) {
-  SelectRegionStaff(item, data);
-  const SignaturePress in = CurrentPress();
+  SelectSignatureRegionStaff(item, data);
+  const SignatureClickPress in = CurrentSignaturePress();
   const Ptr32 event = SignatureEventOfData(data);
   if (SignatureSelectingTool(in.tool)) {
     if (!event) return 0;
@@ -233,17 +233,17 @@ int ClickKeySignature(SpecItem* item, int, int, DataPtr data) {
 }
 
 int ClickClef(SpecItem* item, int, int, DataPtr data) {
-  SelectRegionStaff(item, data);
-  const SignaturePress in = CurrentPress();
+  SelectSignatureRegionStaff(item, data);
+  const SignatureClickPress in = CurrentSignaturePress();
   const Ptr32 event = ClefEventOfData(data);
   const int staff = CurrentStaff().index;
   if (SignatureSelectingTool(in.tool)) {
     if (event) SelectScoreObject(staff, event, true);
-    if (g_services.clickHeld()) {
+    if (g_signatureServices.clickHeld()) {
       // The staff's own clef moves its stave; a change moves with the
       // selection.
-      if (event) g_services.dragObject(event);
-      else g_services.dragStave(kStaveDragFromItem);
+      if (event) g_signatureServices.dragObject(event);
+      else g_signatureServices.dragStave(kSignatureStaveDragFromItem);
     }
     return 1;
   }
@@ -257,8 +257,8 @@ int ClickClef(SpecItem* item, int, int, DataPtr data) {
 }
 
 int ClickBarLine(SpecItem* item, int, int, DataPtr data) {
-  SelectRegionStaff(item, data);
-  const SignaturePress in = CurrentPress();
+  SelectSignatureRegionStaff(item, data);
+  const SignatureClickPress in = CurrentSignaturePress();
   const Ptr32 event = SignatureEventOfData(data);
   if (in.tool == kToolEraser && event) {
     DeleteSignatureEvent(CurrentSignatureItem(), event, true);

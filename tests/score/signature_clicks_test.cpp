@@ -5,7 +5,7 @@
 // the staff it stands on, dragged with the selection and erased; a
 // staff's own clef dragging its stave; the time signature selected,
 // edited and erased; a bar line starting a rubber band, going up to the
-// folder and erased.
+// folder, dragging the linear view's song position line and erased.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,9 +57,9 @@ namespace {
 
 // ---- What the routines hand on, watched ----
 
-std::vector<std::string>* g_calls = nullptr;
-bool g_running = false;
-void Note(const std::string& s) { g_calls->push_back(s); }
+std::vector<std::string>* g_sigCalls = nullptr;
+bool g_sigRunning = false;
+void SigNote(const std::string& s) { g_sigCalls->push_back(s); }
 
 class SignatureClickFallbackTest : public NotationFixture {
  protected:
@@ -69,33 +69,33 @@ class SignatureClickFallbackTest : public NotationFixture {
     Show(part_);
     SetCurrentEditorWindow(window->address());
     ASSERT_EQ(SelectStaff(0), 1);
-    g_calls = &calls_;
-    g_running = false;
+    g_sigCalls = &calls_;
+    g_sigRunning = false;
     ResetSignatureClicksForTesting();
     SignatureClickServices& s = SignatureClicks();
-    s.rubberBand = [](EditorWindowPtr) { Note("band"); };
-    s.startText = [] { Note("text"); };
-    s.insertPaletteObject = [] { Note("palette"); };
-    s.dragPagePositionLine = [](EditorWindowPtr, bool follow) { Note(follow ? "page line, follow" : "page line"); };
-    s.dragLinearPositionLine = [](bool follow) { Note(follow ? "linear line, follow" : "linear line"); };
+    s.rubberBand = [](EditorWindowPtr) { SigNote("band"); };
+    s.startText = [] { SigNote("text"); };
+    s.insertPaletteObject = [] { SigNote("palette"); };
+    s.dragPagePositionLine = [](EditorWindowPtr, bool follow) { SigNote(follow ? "page line, follow" : "page line"); };
+    s.dragLinearPositionLine = [](bool follow) { SigNote(follow ? "linear line, follow" : "linear line"); };
     s.goUpToFolder = [](EditorWindowPtr) {
-      Note("up");
+      SigNote("up");
       return 1;
     };
     s.dragStave = [](int kind) {
-      Note("stave " + std::to_string(kind));
+      SigNote("stave " + std::to_string(kind));
       return 0;
     };
     s.dragObject = [](Ptr32) {
-      Note("drag");
+      SigNote("drag");
       return 0;
     };
     s.clickHeld = [] { return false; };
-    s.songRunning = [] { return g_running; };
+    s.songRunning = [] { return g_sigRunning; };
   }
   void TearDown() override {
     ResetSignatureClicksForTesting();
-    g_calls = nullptr;
+    g_sigCalls = nullptr;
     CurrentTool() = kToolPointer;
     Input().modifiers = 0;
     Input().clickCount = 0;
@@ -193,7 +193,7 @@ TEST_F(SignatureClickFallbackTest, TheSongPositionLineIsDraggedWithinThreePixels
     SCOPED_TRACE(::testing::Message() << (c.pageView ? "page " : "linear ") << c.x << "," << c.y << " clicks "
                                       << c.clicks);
     ShowLine(c.pageView);
-    g_running = c.running;
+    g_sigRunning = c.running;
     calls_.clear();
     Press(kToolPointer, 0, c.clicks, c.x, c.y);
     ClickBarLine(nullptr, 0, 0, nullptr);
@@ -308,39 +308,39 @@ TEST_F(SignatureClickFallbackTest, AHeldClefDragsItsStaveOrItsChange) {
 
 // ---- Presses on the screen ----
 
-struct Region {
+struct SigRegion {
   SpecItem* descriptor;
   int x, y, w, h;
   DataPtr data;
   int staff;
 };
-class RegionRecorder : public ScoreWalkSink {
+class SigRegionRecorder : public ScoreWalkSink {
  public:
   void Region(SpecItem* d, int x, int y, int w, int h, DataPtr data) override {
     regions.push_back({d, x, y, w, h, data, CurrentStaff().index});
   }
-  std::vector<struct Region> regions;
+  std::vector<struct SigRegion> regions;
 };
-RegionRecorder g_recorder;
-EditorWindowPtr g_window = 0;
+SigRegionRecorder g_sigRecorder;
+EditorWindowPtr g_sigWindow = 0;
 // The window's regions over its whole content, as the hit walk meets them.
-void WalkRegions() {
-  SetCurrentEditorWindow(g_window);
+void WalkSigRegions() {
+  SetCurrentEditorWindow(g_sigWindow);
   FrameRect box;
-  GetContentRect(g_window, &box, 0);
+  GetContentRect(g_sigWindow, &box, 0);
   WalkContext& w = Walk();
   w.clipLeft = static_cast<int16_t>(box.x);
   w.clipTop = static_cast<int16_t>(box.y);
   w.clipRight = static_cast<int16_t>(box.x + box.w);
   w.clipBottom = static_cast<int16_t>(box.y + box.h);
-  g_recorder.regions.clear();
-  ScoreDrawPassIn(g_window, kPassRegions, &g_recorder);
+  g_sigRecorder.regions.clear();
+  ScoreDrawPassIn(g_sigWindow, kPassRegions, &g_sigRecorder);
 }
 
-constexpr int32_t kOneBar = 0xF0000;
-constexpr uint32_t kBarOne = static_cast<uint32_t>(kBarOnePosition);
+constexpr int32_t kSigBar = 0xF0000;
+constexpr uint32_t kSigBarOne = static_cast<uint32_t>(kBarOnePosition);
 // A clef change to the bass clef (row 1) at bar 2 on stave 0.
-constexpr Cell kBassAtBarTwo = {(kBarOne + kOneBar) | 0x70u, 80 << 8 | 1};
+constexpr Cell kBassAtBarTwo = {(kSigBarOne + kSigBar) | 0x70u, 80 << 8 | 1};
 
 class SignatureClicksWindowTest : public ProgramWindowFixture {
  protected:
@@ -350,11 +350,11 @@ class SignatureClicksWindowTest : public ProgramWindowFixture {
     SetStyleCopiesMissing(false);
     SetStylePassFlags(0);
     SequenceRef(GetSeqPtr(root)).SetAbsoluteStart(0);
-    SequenceRef(GetSeqPtr(root)).SetLength(4 * kOneBar);
+    SequenceRef(GetSeqPtr(root)).SetLength(4 * kSigBar);
     ResetUndoForTesting();
     ResetSignatureClicksForTesting();
-    SetBarLineEvent(0, kBarOnePosition + kOneBar, 8, false);
-    AddTimeSignature(0, kBarOnePosition + kOneBar, 3, 2, 0, 0, false);
+    SetBarLineEvent(0, kBarOnePosition + kSigBar, 8, false);
+    AddTimeSignature(0, kBarOnePosition + kSigBar, 3, 2, 0, 0, false);
   }
   void StopInput() override {
     CurrentTool() = kToolPointer;
@@ -373,13 +373,13 @@ class SignatureClicksWindowTest : public ProgramWindowFixture {
   // A part of two bars on a track of the folder: a note in each bar and
   // the bass clef from bar 2.
   int32_t Part(int32_t folder, int track, int pitch) {
-    const int32_t n = NewSeqWith({{kBarOne | 0x90u, static_cast<uint16_t>(pitch << 8 | 100)},
+    const int32_t n = NewSeqWith({{kSigBarOne | 0x90u, static_cast<uint16_t>(pitch << 8 | 100)},
                                   {MakeNoteLengthCell(960 * 256, 0x80), 0},
                                   kBassAtBarTwo,
-                                  {(kBarOne + kOneBar) | 0x90u, static_cast<uint16_t>((pitch - 12) << 8 | 100)},
+                                  {(kSigBarOne + kSigBar) | 0x90u, static_cast<uint16_t>((pitch - 12) << 8 | 100)},
                                   {MakeNoteLengthCell(960 * 256, 0x80), 0}});
     EXPECT_EQ(StyleToSeq(12, n), 1);
-    SetSeqLength(GetSeqPtr(n), 2 * kOneBar);
+    SetSeqLength(GetSeqPtr(n), 2 * kSigBar);
     EXPECT_NE(CreateSeqOnTrack(folder, SongHeaderRef(song).StartOffset(), n, track, false), 0u);
     return n;
   }
@@ -393,19 +393,19 @@ class SignatureClicksWindowTest : public ProgramWindowFixture {
     sw.SetRefreshFlags(sw.RefreshFlags() | kRefreshFullRebuild);
     RefreshScoreWindow(Window());
     ASSERT_GT(sw.StaffCount(), 0);
-    g_window = Window();
+    g_sigWindow = Window();
   }
   EditorWindowPtr Window() const { return FindEditorWindow(record); }
   // The region of a kind on a staff line: the first, or the first with an
   // event (`event`) or without one.
-  Region Find(const RoutineItem& kind, int staff, bool event) {
-    CallWindowHandler(record, WalkRegions);
-    for (const Region& r : g_recorder.regions)
+  SigRegion Find(const RoutineItem& kind, int staff, bool event) {
+    CallWindowHandler(record, WalkSigRegions);
+    for (const SigRegion& r : g_sigRecorder.regions)
       if (r.descriptor == &kind.item && r.staff == staff && (r.data != nullptr) == event) return r;
     ADD_FAILURE() << "no region on staff " << staff;
-    return Region{};
+    return SigRegion{};
   }
-  static host::POINT Centre(const Region& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+  static host::POINT Centre(const SigRegion& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
   host::POINT Screen(host::POINT client) const { return host::automation::ClientToScreenPoint(record->window, client); }
   // A press with the tool: released at once, or held and moved to `to`
   // (in steps) before the release.
@@ -491,7 +491,7 @@ TEST_F(SignatureClicksWindowTest, AClefChangeIsSelectedOnTheStaffItStandsOn) {
 TEST_F(SignatureClicksWindowTest, AHeldClefChangeMovesWithTheSelection) {
   const int32_t a = Part(root, 1, 72);
   Open(root);
-  const Region r = Find(SignatureHitRegions().clef, 0, true);
+  const SigRegion r = Find(SignatureHitRegions().clef, 0, true);
   const int32_t before = PositionOfWord(CellWord(ClefChange(a)));
   const host::POINT at = Centre(r);
   Press(at, kToolPointer, true, {at.x + 40, at.y});
@@ -507,7 +507,7 @@ TEST_F(SignatureClicksWindowTest, AHeldOwnClefDragsItsStave) {
   Open(root);
   const ScoreStyleRef style = GetScoreStyle(SequenceRef(GetSeqPtr(b)).ScoreStyle());
   const int above = style.Stave(0).SpaceAbove();
-  const Region r = Find(SignatureHitRegions().clef, 1, false);
+  const SigRegion r = Find(SignatureHitRegions().clef, 1, false);
   const host::POINT at = Centre(r);
   Press(at, kToolPointer, true, {at.x, at.y + 24});
   EXPECT_GT(style.Stave(0).SpaceAbove(), above) << "the stave moved down";
@@ -523,9 +523,9 @@ TEST_F(SignatureClicksWindowTest, TheTimeSignatureIsSelectedEditedAndErased) {
   ASSERT_EQ(Signatures(kStatusTimeSignature).size(), 2u);
   const Ptr32 first = Signatures(kStatusTimeSignature)[0];
   // The region of the change (the second time signature on the staff).
-  CallWindowHandler(record, WalkRegions);
-  Region change{};
-  for (const Region& r : g_recorder.regions)
+  CallWindowHandler(record, WalkSigRegions);
+  SigRegion change{};
+  for (const SigRegion& r : g_sigRecorder.regions)
     if (r.descriptor == &SignatureHitRegions().time.item && r.staff == 0 &&
         host::ToAddr32(r.data) == Signatures(kStatusTimeSignature)[1])
       change = r;
@@ -550,13 +550,13 @@ TEST_F(SignatureClicksWindowTest, TheTimeSignatureIsSelectedEditedAndErased) {
 TEST_F(SignatureClicksWindowTest, APressOnABarLineStartsABand) {
   const int32_t a = Part(root, 1, 72);
   Open(root);
-  const Region bar = Find(SignatureHitRegions().bar, 0, true);
+  const SigRegion bar = Find(SignatureHitRegions().bar, 0, true);
   const Ptr32 note = EventAt(a, 2);
   ASSERT_EQ(CellStatus(note) & 0xF0, 0x90);
   ASSERT_FALSE(IsCellSelected(note));
-  CallWindowHandler(record, WalkRegions);
-  Region head{};
-  for (const Region& r : g_recorder.regions)
+  CallWindowHandler(record, WalkSigRegions);
+  SigRegion head{};
+  for (const SigRegion& r : g_sigRecorder.regions)
     if (r.descriptor == &ScoreHitRegions().note.item && host::ToAddr32(r.data) == note) head = r;
   ASSERT_NE(head.descriptor, nullptr);
   ASSERT_GT(head.x, bar.x + bar.w) << "the second bar's note stands right of its bar line";
@@ -573,10 +573,10 @@ TEST_F(SignatureClicksWindowTest, APressOnABarLineStartsABand) {
 TEST_F(SignatureClicksWindowTest, ADoubleClickOnABarLineShowsTheFolderAbove) {
   const int32_t folder = NewFolder(1);
   ASSERT_NE(CreateSeqOnTrack(root, SongHeaderRef(song).StartOffset(), folder, 1, false), 0u);
-  SequenceRef(GetSeqPtr(folder)).SetLength(4 * kOneBar);
+  SequenceRef(GetSeqPtr(folder)).SetLength(4 * kSigBar);
   Part(folder, 1, 72);
   Open(folder);
-  const Region bar = Find(SignatureHitRegions().bar, 0, true);
+  const SigRegion bar = Find(SignatureHitRegions().bar, 0, true);
   DoublePress(Centre(bar));
   EXPECT_EQ(LastScoreRegionHit().descriptor, &SignatureHitRegions().bar.item);
   EXPECT_EQ(EditorWindowRef(Window()).Sequence(), root);
@@ -587,7 +587,7 @@ TEST_F(SignatureClicksWindowTest, ADoubleClickOnABarLineShowsTheFolderAbove) {
 TEST_F(SignatureClicksWindowTest, ABarLineUnderTheLinearPositionLineDragsTheSongPosition) {
   Part(root, 1, 72);
   Open(root);
-  const Region bar = Find(SignatureHitRegions().bar, 0, true);
+  const SigRegion bar = Find(SignatureHitRegions().bar, 0, true);
   const host::POINT at = Centre(bar);
   EditorWindowRef w(Window());
   ASSERT_EQ(w.ViewFlags() & kScoreViewPageView, 0);

@@ -31,7 +31,7 @@ void SignatureCall(const std::string& s) { g_signatureCalls->push_back(s); }
 
 // A press as the click routines read it: the tool, the modifiers and the
 // click count.
-struct Press {
+struct SignaturePressCase {
   uint8_t tool = kToolPointer;
   uint16_t modifiers = 0;
   int clicks = 1;
@@ -83,7 +83,7 @@ class SignatureEditTest : public NotationFixture {
       if (IsBarLineEvent(c) && PositionOfWord(CellWord(c)) == position) return c;
     return 0;
   }
-  void Click(int (*routine)(SpecItem*, int, int, DataPtr), Ptr32 event, Press press) {
+  void Click(int (*routine)(SpecItem*, int, int, DataPtr), Ptr32 event, SignaturePressCase press) {
     CurrentTool() = press.tool;
     Input().modifiers = press.modifiers;
     Input().clickCount = static_cast<int16_t>(press.clicks);
