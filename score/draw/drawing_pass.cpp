@@ -1,5 +1,6 @@
 #include "score/draw/drawing_pass.h"
 
+#include "forms/hit_testing.h"
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "score/model/global_format.h"
@@ -11,6 +12,7 @@ namespace {
 
 int g_pass = kPassDraw;
 ScoreDrawContext g_context;
+ScoreRegionHit g_regionHit;
 
 // The draw routine of every object region: regions are drawn by the walk.
 int DrawNoRegion(SpecItem*, int, int, DataPtr) { return 0; }
@@ -38,7 +40,19 @@ void FormWalkSink::Region(SpecItem* descriptor, int x, int y, int w, int h, Data
   walk.w = static_cast<int16_t>(w);
   walk.h = static_cast<int16_t>(h);
   if (ContainerCallback callback = WalkContainerCallback()) callback(descriptor, x, y, data);
+  // A hit walk that took this region as the field under the mouse: its
+  // staff line is remembered for the click.
+  const FieldHitRecord& hit = FieldHit();
+  if (hit.Found() && hit.x == x && hit.context.y == y && hit.context.currentItem == descriptor &&
+      hit.context.fieldData == data) {
+    g_regionHit.descriptor = descriptor;
+    g_regionHit.data = data;
+    g_regionHit.staffLines = g_context.staffLines;
+    g_regionHit.line = g_context.staffLines ? g_context.currentLine : -1;
+  }
 }
+
+const ScoreRegionHit& LastScoreRegionHit() { return g_regionHit; }
 
 int32_t ScoreObjectX(int32_t position) {
   const ScoreDrawContext& c = ScoreDraw();
@@ -79,6 +93,7 @@ void ScoreRegion(SpecItem* descriptor, int x, int y, int w, int h, DataPtr data)
 void ResetScoreDrawingForTesting() {
   g_pass = kPassDraw;
   g_context = ScoreDrawContext{};
+  g_regionHit = ScoreRegionHit{};
   g_descriptors = MakeDescriptors();
 }
 

@@ -87,6 +87,18 @@ class FormWalkSink : public ScoreWalkSink {
   void Region(SpecItem* descriptor, int x, int y, int w, int h, DataPtr data) override;
 };
 
+// The region a hit walk last found under the mouse, with the staff line it
+// was registered on: the form engine calls a region's click routine after
+// the walk, when the walk's context (and its current staff) is gone, so a
+// routine that needs its region's staff line finds it here.
+struct ScoreRegionHit {
+  SpecItem* descriptor = nullptr;
+  DataPtr data = nullptr;
+  Ptr32 staffLines = 0;  // the staff list walked (0: none)
+  int line = -1;
+};
+const ScoreRegionHit& LastScoreRegionHit();
+
 // Turns a window position into the x of the left edge of its column.
 using PositionToPixel = int32_t (*)(int32_t position);
 

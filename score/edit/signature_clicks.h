@@ -1,16 +1,20 @@
 // Clicks on the score's signature and bar regions, by tool, and the
 // deletion of a signature event.
 //
-// The region's staff line is the current staff when a click routine runs
-// (the walk that registered it selected it); the data is the event of the
-// region (a cell of the staff's signature sequence, or the staff's own
-// clef-change event; none for a staff's own clef).  The routines answer 1
-// when they took the click.  User-interface thread only.
+// The routines take the window's current tool, the modifiers and the
+// click count of the press.  The data is the event of the region (a cell
+// of the signature sequence, or a clef-change event of the staff's own
+// sequence; none for a staff's own clef); the region's staff line becomes
+// the current staff first.  Selecting is the score's click selection
+// (alone, or toggled with Shift); clearing is the score's Clear command
+// with its undo step.  The routines answer 1 when they took the click.
+// User-interface thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "forms/form_tree.h"
+#include "platform/editor_window_record.h"
 #include "song/event_cells.h"
 
 namespace orvandel {
@@ -32,27 +36,36 @@ int ClickKeySignature(SpecItem* item, int x, int y, DataPtr data);
 int ClickClef(SpecItem* item, int x, int y, DataPtr data);
 int ClickBarLine(SpecItem* item, int x, int y, DataPtr data);
 
-// ENTRY POINT.  What a click on a signature region does with the tools the
-// signature routines do not handle themselves (the rubber band and zoom,
-// text objects, the palette insert, the position-line drag and the parent
-// folder), the selection of a score event, the score's clear command and
-// the drags of a stave or a clef change: they come with the score's
-// editing.  Until then the fallback takes nothing (answers 0), selecting
-// marks the event's cell alone as selected and clearing deletes the
-// selected signature event; the drags do nothing.
-int SignatureClickFallback(int tool, DataPtr data);
-void SelectScoreEvent(Ptr32 event);
-void ScoreClearSignature(Ptr32 event);
+// What a click on a signature region does with the tools the routine
+// does not handle itself: the eraser (3) and the magnifiers (29..32) start
+// a rubber band (zooming with the magnifier); the text tool (8) starts a
+// text object unless Alt is held; the solo tool (12) first deselects
+// everything unless Shift is held; the pencil (14) inserts the palette's
+// object.  Then a click within 3 pixels of the window's shown song position
+// line drags the line (the page view's only inside the line's height),
+// following the song while it plays or records; else a single click starts
+// a rubber band and a double click shows the parent folder.  Answers 1
+// when the window took the click (0 without a score window).
+int SignatureClickFallback(EditorWindowPtr window);
+inline constexpr int kPositionLineReach = 3;  // pixels either side of the line
 
-// The tool of the click and the time it was held (tests set both).
-struct SignatureClickInput {
-  int tool = 0;
-  bool modifier = false;
-  bool doubleClick = false;
+// What the signature clicks lead to that other parts own; tests watch the
+// choices.
+struct SignatureClickServices {
+  void (*rubberBand)(EditorWindowPtr window);
+  void (*startText)();
+  void (*insertPaletteObject)();
+  void (*dragPagePositionLine)(EditorWindowPtr window, bool follow);
+  void (*dragLinearPositionLine)(bool follow);
+  int (*goUpToFolder)(EditorWindowPtr window);
+  // The stave drag from the clicked item, and the drag of the selection
+  // from a clicked clef change.
+  int (*dragStave)(int kind);
+  int (*dragObject)(Ptr32 event);
+  bool (*clickHeld)();
+  bool (*songRunning)();
 };
-// The input the routines read: from the window's tool and the mouse unless
-// a test fixed it.
-SignatureClickInput CurrentSignatureClickInput();
-void SetSignatureClickInputForTesting(const SignatureClickInput* input);
+SignatureClickServices& SignatureClicks();
+void ResetSignatureClicksForTesting();
 
 }  // namespace orvandel

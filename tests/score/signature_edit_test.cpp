@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "editors/common/toolbox.h"
+#include "platform/editor_windows.h"
+#include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
 #include "score/edit/signature_clicks.h"
 #include "score/edit/signature_dialogs.h"
 #include "score/layout/current_staff.h"
@@ -15,27 +19,53 @@
 #include "song/signature_events.h"
 #include "song/signature_sequence.h"
 #include "song/song_layout.h"
-#include "tests/song/event_test_support.h"
+#include "tests/score/notation_test_support.h"
 
 namespace orvandel::testing {
 namespace {
 
 constexpr int32_t kEditTestBar = 0xF0000;
 
-class SignatureEditTest : public EventSongFixture {
+std::vector<std::string>* g_signatureCalls = nullptr;
+void SignatureCall(const std::string& s) { g_signatureCalls->push_back(s); }
+
+// A press as the click routines read it: the tool, the modifiers and the
+// click count.
+struct SignaturePressCase {
+  uint8_t tool = kToolPointer;
+  uint16_t modifiers = 0;
+  int clicks = 1;
+};
+
+class SignatureEditTest : public NotationFixture {
  protected:
   void SetUp() override {
-    EventSongFixture::SetUp();
-    CurrentStaffState st;
-    st.sequence = root;
-    st.signatureFirst = ItemEventList(kSignatureList, 0);
-    LoadCurrentStaff(st);
+    NotationFixture::SetUp();
+    part_ = Staff({}, 4);
+    Show(part_);
+    SetCurrentEditorWindow(window->address());
+    ASSERT_EQ(SelectStaff(0), 1);
     SetSignatureDialogMouseForTesting(500, 300);
+    // What the routines hand on to other parts is only watched here.
+    g_signatureCalls = &calls_;
+    ResetSignatureClicksForTesting();
+    SignatureClickServices& s = SignatureClicks();
+    s.rubberBand = [](EditorWindowPtr) { SignatureCall("band"); };
+    s.goUpToFolder = [](EditorWindowPtr) {
+      SignatureCall("up");
+      return 0;
+    };
+    s.clickHeld = [] { return false; };
   }
   void TearDown() override {
-    SetSignatureClickInputForTesting(nullptr);
+    ResetSignatureClicksForTesting();
+    g_signatureCalls = nullptr;
+    CurrentTool() = kToolPointer;
+    Input().modifiers = 0;
+    Input().clickCount = 0;
     CloseSignatureDialog();
-    EventSongFixture::TearDown();
+    SetCurrentEditorWindow(0);
+    NotationFixture::TearDown();
   }
   // The signature events of one status, in list order.
   static std::vector<Ptr32> Events(uint8_t status) {
@@ -53,11 +83,17 @@ class SignatureEditTest : public EventSongFixture {
       if (IsBarLineEvent(c) && PositionOfWord(CellWord(c)) == position) return c;
     return 0;
   }
-  void Click(int (*routine)(SpecItem*, int, int, DataPtr), Ptr32 event, SignatureClickInput in) {
-    SetSignatureClickInputForTesting(&in);
+  void Click(int (*routine)(SpecItem*, int, int, DataPtr), Ptr32 event, SignaturePressCase press) {
+    CurrentTool() = press.tool;
+    Input().modifiers = press.modifiers;
+    Input().clickCount = static_cast<int16_t>(press.clicks);
     routine(nullptr, 0, 0, event ? host::HostPtr(event) : nullptr);
-    SetSignatureClickInputForTesting(nullptr);
+    CurrentTool() = kToolPointer;
+    Input().modifiers = 0;
+    Input().clickCount = 0;
   }
+  int32_t part_ = -1;
+  std::vector<std::string> calls_;
 };
 
 TEST_F(SignatureEditTest, TheFirstTimeSignatureIsNotDeleted) {
@@ -92,10 +128,11 @@ TEST_F(SignatureEditTest, ALaterTimeSignatureAndABarLineAreRemoved) {
   // The eraser on a bar line deletes its event.
   Click(ClickBarLine, BarLineAt(at), {.tool = kToolEraser});
   EXPECT_EQ(BarLineAt(at), 0u);
-  // Other tools leave it.
+  // Other tools leave it: the pointer's single click starts a band.
   SetBarLineEvent(0, at, 8, false);
   Click(ClickBarLine, BarLineAt(at), {.tool = kToolPointer});
   EXPECT_NE(BarLineAt(at), 0u);
+  EXPECT_EQ(calls_, std::vector<std::string>{"band"});
   // Data outside any list is no event.
   EXPECT_EQ(DeleteSignatureEvent(0, 0, false), 0);
 }
@@ -107,9 +144,9 @@ TEST_F(SignatureEditTest, TheEraserWithAModifierTogglesTheHideFlag) {
     Ptr32 t = Events(kStatusTimeSignature).at(1);
     return ReadTimeSignature(ListSpan(t), t).displayFlags;
   };
-  Click(ClickTimeSignature, Events(kStatusTimeSignature)[1], {.tool = kToolEraser, .modifier = true});
+  Click(ClickTimeSignature, Events(kStatusTimeSignature)[1], {.tool = kToolEraser, .modifiers = kModShift});
   EXPECT_EQ(flags(), 0x01);
-  Click(ClickTimeSignature, Events(kStatusTimeSignature)[1], {.tool = kToolEraser, .modifier = true});
+  Click(ClickTimeSignature, Events(kStatusTimeSignature)[1], {.tool = kToolEraser, .modifiers = kModShift});
   EXPECT_EQ(flags(), 0x00);
   // Without a modifier it is selected and cleared.
   Click(ClickTimeSignature, Events(kStatusTimeSignature)[1], {.tool = kToolEraser});
@@ -122,13 +159,13 @@ TEST_F(SignatureEditTest, APointerSelectsAndADoubleClickOpensTheEditDialog) {
   Click(ClickTimeSignature, e, {.tool = kToolPointer});
   EXPECT_TRUE(IsCellSelected(e));
   EXPECT_FALSE(SignatureDialog().open);
-  Click(ClickTimeSignature, e, {.tool = kToolSignatureSelect, .doubleClick = true});
+  Click(ClickTimeSignature, e, {.tool = kToolSignatureSelect, .clicks = 2});
   ASSERT_TRUE(SignatureDialog().open);
   EXPECT_STREQ(SignatureDialog().title, "Edit Time Signature");
   EXPECT_EQ(SignatureDialog().numerator, 4);
   EXPECT_EQ(SignatureDialog().code, 2);
   Ptr32 key = Events(kStatusKeySignature).at(0);
-  Click(ClickKeySignature, key, {.tool = kToolPointer, .doubleClick = true});
+  Click(ClickKeySignature, key, {.tool = kToolPointer, .clicks = 2});
   EXPECT_STREQ(SignatureDialog().title, "Edit Key Signature");
   // The eraser on the first key signature turns it into C major.
   EXPECT_EQ(AddKeySignature(0, 0, 9, false) != 0, true);
