@@ -65,12 +65,14 @@ void MeasureTextObjectInList(Ptr32 event);
 int MeasureInstrumentSetNames(int32_t set);
 
 // Measures again the texts and lyrics of a sequence whose style or font
-// reference is `style` (all of them when bit 15 of style is set); answers
-// 0x01 when a text and 0x03 when a lyric was measured.
+// reference is `style` (all of them when bit 15 of style is set, and for
+// the Plain Text style, whose font and size every text is drawn in);
+// answers 0x01 when a text and 0x03 when a lyric was measured.
 int RemeasureSequenceTexts(int32_t sequence, int32_t style);
-// RemeasureSequenceTexts over every sequence; with notify posts
-// CN_SEQUENCE_CONTENT for each changed sequence when fewer than 8 changed,
-// else once for the current sequence.  Answers the changed sequences.
+// RemeasureSequenceTexts over every sequence, and the same over the global
+// text list (not counted); with notify posts CN_SEQUENCE_CONTENT for each
+// changed sequence when fewer than 8 changed, else once for the current
+// sequence.  Answers the changed sequences.
 int RemeasureTexts(int32_t style, bool notify);
 // Every text of the song, no notice.
 int RemeasureAllTexts();
