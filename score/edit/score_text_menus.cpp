@@ -18,6 +18,7 @@
 #include "platform/menu_items.h"
 #include "platform/mouse_input.h"
 #include "platform/text.h"
+#include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/edit/score_selection.h"
@@ -81,8 +82,11 @@ void ForEachSelectedText(const int32_t* sequences, int count, Visit visit) {
 
 constexpr int32_t kGlobalTextsItem = 16;  // item of the GlobalObjectList
 
+// The score window the menus act on: the current one, else the front
+// window (the frame's bar refreshes the menus of the front window outside
+// its context).
 EditorWindowPtr MenuScoreWindow() {
-  for (EditorWindowPtr w : {CurrentEditorWindow(), CurEditorWindow()})
+  for (EditorWindowPtr w : {CurrentEditorWindow(), CurEditorWindow(), FindEditorWindow(FrontWindow())})
     if (w && IsEditorWindow(w) && EditorWindowType(w) == WT_SCORE) return w;
   return 0;
 }

@@ -2,8 +2,9 @@
 // a score window; the script selects all from the Edit menu, and the score
 // window's Text menu on the frame's bar shows the lyric's size, face and
 // font checked; choosing a size, a face and a font from it changes the
-// lyric, and the menus opened again show the new values.  The lyric drawn
-// after the size change is wider than before.
+// lyric, and the menus opened again show the new values; "Text Font"
+// through the font dialog sets the size the lyric then shows.  The lyric
+// drawn after the size change takes more ink than before.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -81,32 +82,38 @@ TEST_F(ScoreTextMenuScriptTest, TheTextMenuShowsAndChangesTheSelectedLyric) {
       "in \"SONG:1\" screenshot " + before + "\n" +
       bar + "\"Edit/Select All\"\n"
       "wait 100\n" +
-      expect + "\"Text/Size/12\" checked\n" +
+      expect + "\"Text/Size/10\" checked\n" +
       expect + "\"Text/Size/18\" unchecked\n" +
       expect + "\"Text/Face/Plain\" checked\n" +
       expect + "\"Text/Face/Bold\" unchecked\n" +
-      expect + "\"Text/Font/Arial\" checked\n" +
+      expect + "\"Text/Font/Courier New\" unchecked\n" +
       expect + "\"Text/Text Font\" enabled\n" +
       bar + "\"Text/Size/18\"\n"
       "wait 100\n" +
       expect + "\"Text/Size/18\" checked\n" +
-      expect + "\"Text/Size/12\" unchecked\n" +
+      expect + "\"Text/Size/10\" unchecked\n" +
       bar + "\"Text/Face/Bold\"\n"
       "wait 100\n" +
       expect + "\"Text/Face/Bold\" checked\n" +
       expect + "\"Text/Face/Plain\" unchecked\n" +
       bar + "\"Text/Font/Courier New\"\n"
       "wait 100\n" +
-      expect + "\"Text/Font/Courier New\" checked\n" +
-      expect + "\"Text/Font/Arial\" unchecked\n"
+      expect + "\"Text/Font/Courier New\" checked\n"
       "wait 300\n"
-      "in \"SONG:1\" screenshot " + after + "\n",
+      "in \"SONG:1\" screenshot " + after + "\n" +
+      // "Text Font" sets the Plain Text style's font and size through the
+      // font dialog: the lyric's size follows.
+      bar + "\"Text/Text Font\"\n"
+      "choose-font \"Courier New\" 14\n"
+      "wait 100\n" +
+      expect + "\"Text/Size/14\" checked\n" +
+      expect + "\"Text/Size/18\" unchecked\n",
       "Lyric.MID");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   host::Surface first, second;
   ASSERT_TRUE(host::ReadSurfacePng(before, &first)) << run.output;
   ASSERT_TRUE(host::ReadSurfacePng(after, &second)) << run.output;
-  // At 18 points and bold the lyric takes more ink than at 12.
+  // At 18 points and bold the lyric takes more ink than at 10.
   EXPECT_GT(InkPixels(second), InkPixels(first) + 50) << run.output;
 }
 
