@@ -1,9 +1,11 @@
 // The score's text menus: the font menu (the font list), the size menu
 // (" 9" to " 24" and "Other...") and the face menu, their current values,
 // the check marks they get from the selected texts and lyrics of the
-// sequences a score window shows, and what choosing an item does: a size
-// sets the Plain Text style's size, a face item sets or clears a face bit
-// of every selected text.  User-interface thread only.
+// sequences a score window shows, and what choosing an item does: a font
+// gives the selected texts that font's font reference, a size sets the
+// Plain Text style's size, a face item sets or clears a face bit of every
+// selected text.  They stand in the "Text" menu of the score window's local
+// menu bar with the "Text Font" command.  User-interface thread only.
 #pragma once
 
 #include <cstdint>
