@@ -18,6 +18,7 @@
 #include "platform/menu_items.h"
 #include "platform/mouse_input.h"
 #include "platform/text.h"
+#include "platform/window_manager.h"
 #include "platform/window_types.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/edit/score_selection.h"
@@ -30,6 +31,7 @@
 #include "song/edit_lock.h"
 #include "song/event_cell.h"
 #include "song/event_cells.h"
+#include "song/list_items.h"
 #include "song/notice_codes.h"
 #include "song/sequences.h"
 #include "song/song_block.h"
@@ -58,22 +60,33 @@ TextMenuValues TextValues(TextEventHeaderRef text) {
   return v;
 }
 
-// Calls `visit` (span, event) for every selected text and lyric of the
-// sequences.
+// Calls `visit` (span, event) for every selected text and lyric of an
+// event list.
+template <class Visit>
+void ForEachSelectedTextOf(Ptr32 list, Visit visit) {
+  if (!list) return;
+  const CellSpan span = ListSpan(list);
+  for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c))
+    if (TextEventHeaderRef::IsTextObject(span, c) && EventCellRef(c).Selected()) visit(span, c);
+}
+
+// Calls `visit` (sequence, span, event) for every selected text and lyric
+// of the sequences.
 template <class Visit>
 void ForEachSelectedText(const int32_t* sequences, int count, Visit visit) {
   if (!sequences || !IsSong(CurrentSong())) return;
-  for (int i = 0; i < count; ++i) {
-    const Ptr32 list = FirstEvent(kSequenceList, sequences[i]);
-    if (!list) continue;
-    const CellSpan span = ListSpan(list);
-    for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c))
-      if (TextEventHeaderRef::IsTextObject(span, c) && EventCellRef(c).Selected()) visit(sequences[i], span, c);
-  }
+  for (int i = 0; i < count; ++i)
+    ForEachSelectedTextOf(FirstEvent(kSequenceList, sequences[i]),
+                          [&](const CellSpan& span, Ptr32 event) { visit(sequences[i], span, event); });
 }
 
+constexpr int32_t kGlobalTextsItem = 16;  // item of the GlobalObjectList
+
+// The score window the menus act on: the current one, else the front
+// window (the frame's bar refreshes the menus of the front window outside
+// its context).
 EditorWindowPtr MenuScoreWindow() {
-  for (EditorWindowPtr w : {CurrentEditorWindow(), CurEditorWindow()})
+  for (EditorWindowPtr w : {CurrentEditorWindow(), CurEditorWindow(), FindEditorWindow(FrontWindow())})
     if (w && IsEditorWindow(w) && EditorWindowType(w) == WT_SCORE) return w;
   return 0;
 }
@@ -320,15 +333,12 @@ void CloseTextSizeDialog() {
 
 SpecItem* TextSizeDialogForm() { return SizeForm().root.spec(); }
 
-int ApplyTextFaceChange(const int32_t* sequences, int count, int value) {
+int ApplyTextFaceChange(const int32_t* sequences, int count, int value, bool globalTexts) {
   const uint8_t mask = static_cast<uint8_t>(value >> 8);
   const uint8_t bits = static_cast<uint8_t>(value);
   int changed = 0;
-  int32_t lastSequence = -1;
-  int32_t notified[kMaxShownSequences];
-  int notices = 0;
   bool locked = false;
-  ForEachSelectedText(sequences, count, [&](int32_t sequence, const CellSpan& span, Ptr32 event) {
+  auto change = [&](const CellSpan& span, Ptr32 event) {
     if (!locked) {
       dirty();
       locked = true;
@@ -346,13 +356,20 @@ int ApplyTextFaceChange(const int32_t* sequences, int count, int value) {
     }
     MeasureTextObject(span, event);
     ++changed;
-    if (sequence != lastSequence && notices < kMaxShownSequences &&
-        std::find(notified, notified + notices, sequence) == notified + notices)
+  };
+  int32_t notified[kMaxShownSequences];
+  int notices = 0;
+  ForEachSelectedText(sequences, count, [&](int32_t sequence, const CellSpan& span, Ptr32 event) {
+    change(span, event);
+    if (notices < kMaxShownSequences && std::find(notified, notified + notices, sequence) == notified + notices)
       notified[notices++] = sequence;
-    lastSequence = sequence;
   });
+  const int ofSequences = changed;
+  if (globalTexts && IsSong(CurrentSong()) && ListSize(kGlobalObjectList) > static_cast<uint32_t>(kGlobalTextsItem))
+    ForEachSelectedTextOf(FirstEvent(kGlobalObjectList, kGlobalTextsItem), change);
   if (locked) EndSongEditQuiet();
   for (int i = 0; i < notices; ++i) PostCurWindowNotice(CN_SEQUENCE_CONTENT, notified[i]);
+  if (changed > ofSequences) PostCurSeqNotice(CN_SCORE_SYMBOLS);
   return changed;
 }
 
@@ -373,7 +390,7 @@ void SetScoreTextFace(int item) {
   PrepareScoreUndo("Text Face");
   const int value = bit ? bit * 256 + (on ? bit : 0) : 0;
   int32_t shown[kMaxShownSequences];
-  ApplyTextFaceChange(shown, ShownSequencesOfMenuWindow(shown), value);
+  ApplyTextFaceChange(shown, ShownSequencesOfMenuWindow(shown), value, true);
 }
 
 int TextFaceMenuCommand(int value) {

@@ -1,9 +1,11 @@
 // The score's text menus: the font menu (the font list), the size menu
 // (" 9" to " 24" and "Other...") and the face menu, their current values,
 // the check marks they get from the selected texts and lyrics of the
-// sequences a score window shows, and what choosing an item does: a size
-// sets the Plain Text style's size, a face item sets or clears a face bit
-// of every selected text.  User-interface thread only.
+// sequences a score window shows, and what choosing an item does: a font
+// gives the selected texts that font's font reference, a size sets the
+// Plain Text style's size, a face item sets or clears a face bit of every
+// selected text.  They stand in the "Text" menu of the score window's local
+// menu bar with the "Text Font" command.  User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -67,16 +69,20 @@ inline constexpr int kTextFaceItems = 7;
 inline constexpr uint8_t kTextFaceItemBits[kTextFaceItems] = {0, 0x01, 0x02, 0x04, 0x10, 0x80, 0x40};
 // The plain item clears the current face, another item toggles its bit;
 // the open edit's face follows; then, with the undo step "Text Face", the
-// face is set in every selected text of the shown sequences.
+// face is set in every selected text of the shown sequences and of the
+// global text list.
 void SetScoreTextFace(int item);
 int TextFaceMenuCommand(int value);
 // The face change of one value on the selected texts and lyrics of the
 // sequences: the value's high byte the mask, its low byte the bits; 0
 // clears every text's face mask and bits.  A bit that then equals the bit
-// of the text's font style is dropped from its mask.  Measures each text
-// again and posts CN_SEQUENCE_CONTENT per changed sequence; answers the
-// texts changed.
-int ApplyTextFaceChange(const int32_t* sequences, int count, int value);
+// of the text's font style is dropped from its mask.  With `globalTexts`
+// the selected texts of the global text list change as well (the face items
+// change every selected text, as the score's value changes do).  Measures
+// each text again and posts CN_SEQUENCE_CONTENT per changed sequence, and
+// CN_SCORE_SYMBOLS for the current sequence when a global text changed;
+// answers the texts changed.
+int ApplyTextFaceChange(const int32_t* sequences, int count, int value, bool globalTexts = false);
 
 // The menus' items: the font menu is the font list's.
 ItemRun TextSizeMenuItems();

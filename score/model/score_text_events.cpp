@@ -134,8 +134,13 @@ void MeasureTextObjectInList(Ptr32 event) {
 
 int MeasureInstrumentSetNames(int32_t) { return 0; }
 
-int RemeasureSequenceTexts(int32_t sequence, int32_t style) {
-  Ptr32 list = FirstEvent(kSequenceList, sequence);
+namespace {
+
+// RemeasureSequenceTexts over one event list.
+int RemeasureListTexts(Ptr32 list, int32_t style) {
+  // Every text and lyric is drawn in the Plain Text style's font and size
+  // (TextObjectFont): a change of that style changes every stored width.
+  if (style == kPlainTextStyle) style = 0x8000;
   CellSpan span = ListSpan(list);
   int result = 0;
   for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
@@ -146,12 +151,22 @@ int RemeasureSequenceTexts(int32_t sequence, int32_t style) {
   return result;
 }
 
+}  // namespace
+
+int RemeasureSequenceTexts(int32_t sequence, int32_t style) {
+  return RemeasureListTexts(FirstEvent(kSequenceList, sequence), style);
+}
+
 int RemeasureTexts(int32_t style, bool notify) {
   if (!IsSong(CurrentSong())) return 0;
   if (style == kInstrumentNamesStyle) MeasureInstrumentSetNames(-1);
   std::vector<int32_t> changed;
   for (uint32_t n = 0; n < ListSize(kSequenceList); n += 4)
     if (RemeasureSequenceTexts(static_cast<int32_t>(n), style)) changed.push_back(static_cast<int32_t>(n));
+  // The global texts keep widths as well (the page view places them by
+  // them); they are no sequence and are not counted.
+  if (ListSize(kGlobalObjectList) > static_cast<uint32_t>(kGlobalTextItem))
+    RemeasureListTexts(FirstEvent(kGlobalObjectList, kGlobalTextItem), style);
   if (notify) {
     if (changed.size() < 8) {
       for (int32_t n : changed) PostCurWindowNotice(CN_SEQUENCE_CONTENT, n);

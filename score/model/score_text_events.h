@@ -58,19 +58,24 @@ bool MeasureTextObject(const CellSpan& span, Ptr32 event);
 void MeasureTextObjectInList(Ptr32 event);
 
 // ENTRY POINT.  Measures the names of one instrument set, or of all for -1,
-// at 1024 in the Instrument Names style.  The set record's entries are 50
-// bytes of which no field (short name, long name, the object number) nor
-// the place of the widest widths in the set's head is laid out yet, so
-// nothing is measured or stored: answers 0, the sets measured.
+// at 1024 in the Instrument Names style, and stores the widest short and
+// long name in the set.  Of the set record only the size, the name and the
+// entry count are laid out (score/layout/instrument_set_record.h); a 50-byte
+// entry is known only as 42 bytes and four 16-bit words, and the head's
+// words behind the count have no meaning yet, so neither the names, the
+// object number nor the place of the widths is known: nothing is measured
+// or stored, and the answer is 0, the sets measured.
 int MeasureInstrumentSetNames(int32_t set);
 
 // Measures again the texts and lyrics of a sequence whose style or font
-// reference is `style` (all of them when bit 15 of style is set); answers
-// 0x01 when a text and 0x03 when a lyric was measured.
+// reference is `style` (all of them when bit 15 of style is set, and for
+// the Plain Text style, whose font and size every text is drawn in);
+// answers 0x01 when a text and 0x03 when a lyric was measured.
 int RemeasureSequenceTexts(int32_t sequence, int32_t style);
-// RemeasureSequenceTexts over every sequence; with notify posts
-// CN_SEQUENCE_CONTENT for each changed sequence when fewer than 8 changed,
-// else once for the current sequence.  Answers the changed sequences.
+// RemeasureSequenceTexts over every sequence, and the same over the global
+// text list (not counted); with notify posts CN_SEQUENCE_CONTENT for each
+// changed sequence when fewer than 8 changed, else once for the current
+// sequence.  Answers the changed sequences.
 int RemeasureTexts(int32_t style, bool notify);
 // Every text of the song, no notice.
 int RemeasureAllTexts();

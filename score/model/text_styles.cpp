@@ -25,6 +25,8 @@ namespace orvandel {
 
 namespace {
 
+constexpr int32_t kGlobalTextsItem = 16;  // item of the GlobalObjectList
+
 host::Addr32 MakeDefaultRecord() {
   host::Addr32 a = host::SpaceAlloc(kTextStyleSize, true);
   if (!a) return 0;
@@ -193,8 +195,7 @@ int PurgeFontReferences(bool notify) {
   for (uint32_t off = 0; off < styles; off += 4)
     if (host::Addr32 item = StyleItem(static_cast<int32_t>(off)))
       TextStyleRef(item).SetFlags(TextStyleRef(item).Flags() & ~kTextStyleInUse);
-  for (uint32_t n = 0; n < ListSize(kSequenceList); n += 4) {
-    Ptr32 list = FirstEvent(kSequenceList, static_cast<int32_t>(n));
+  auto markNamed = [](Ptr32 list) {
     CellSpan span = ListSpan(list);
     for (Ptr32 c = SkipContinuations(span, list); !IsListEnd(span, c); c = NextEvent(span, c)) {
       if (!TextEventHeaderRef::IsTextObject(span, c)) continue;
@@ -202,7 +203,12 @@ int PurgeFontReferences(bool notify) {
       if (host::Addr32 item = ref ? StyleItem(ref) : 0)
         TextStyleRef(item).SetFlags(TextStyleRef(item).Flags() | kTextStyleInUse);
     }
-  }
+  };
+  for (uint32_t n = 0; n < ListSize(kSequenceList); n += 4) markNamed(FirstEvent(kSequenceList, static_cast<int32_t>(n)));
+  // The global texts (titles, headers, footers) name references too: one
+  // they name is no unused reference.
+  if (ListSize(kGlobalObjectList) > static_cast<uint32_t>(kGlobalTextsItem))
+    markNamed(FirstEvent(kGlobalObjectList, kGlobalTextsItem));
   std::vector<int32_t> unused;
   for (uint32_t off = 0; off < styles; off += 4) {
     host::Addr32 item = StyleItem(static_cast<int32_t>(off));

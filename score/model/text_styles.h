@@ -74,8 +74,8 @@ void SetTextStyleFont(int32_t offset, const char* fontName, int size, uint8_t fa
 // 10 points (posting CN_TEXT_STYLE for it with `notify`).  -1 when the
 // index names no font or there is no memory.
 int32_t FindOrCreateFontReference(int fontIndex, bool notify);
-// Deletes the font references that no text or lyric of any sequence names
-// (the in-use flag marks the named ones); posts CN_TEXT_STYLE (-1) when any
+// Deletes the font references that no text or lyric of any sequence or of
+// the global text list names (the in-use flag marks the named ones); posts CN_TEXT_STYLE (-1) when any
 // went and `notify` is set.  Answers how many went.
 int PurgeFontReferences(bool notify);
 

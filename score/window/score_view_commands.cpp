@@ -8,6 +8,7 @@
 #include "forms/frame_editor_calls.h"
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
+#include "platform/local_menus.h"
 #include "platform/mouse_input.h"
 #include "platform/text.h"
 #include "platform/window_manager.h"
@@ -177,9 +178,13 @@ void InstallScoreWindowFrame(EditorWindowPtr window) {
   forms.menuBar = ScoreMenuBar();
   SetWindowFrameForms(window, forms);
   // The keys of the Edit commands reach the window's own menu through its
-  // record.
+  // record.  The window came to the front before its buffers were made, so
+  // the frame's bar took no menus of it then: they are merged now.
   WindowRecord* record = RecordOfEditorWindow(window);
-  if (record && !record->localMenuBar) record->localMenuBar = ScoreMenuBar();
+  if (record && !record->localMenuBar) {
+    record->localMenuBar = ScoreMenuBar();
+    if (FrontWindow() == record) MergeLocalMenus(record);
+  }
 }
 
 }  // namespace orvandel

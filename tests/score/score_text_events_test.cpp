@@ -184,6 +184,11 @@ TEST_F(ScoreTextEventsTest, AStyleChangedInSizeRemeasuresItsTexts) {
   EXPECT_EQ(RemeasureSequenceTexts(c, 48), 0);
   EXPECT_EQ(TextEventHeaderRef(Events(c)).MeasuredWidth(), 7) << "another style: left alone";
   EXPECT_EQ(RemeasureSequenceTexts(c, 0x8000), 0x01) << "bit 15: every text";
+  // Every text is drawn in the Plain Text style's font and size: measuring
+  // that style's texts is measuring them all.
+  TextEventHeaderRef(Events(c)).SetMeasuredWidth(7);
+  EXPECT_EQ(RemeasureSequenceTexts(c, kPlainTextStyle), 0x01);
+  EXPECT_NE(TextEventHeaderRef(Events(c)).MeasuredWidth(), 7);
   // The plain style grows: every text measures wider.
   const int16_t before = TextEventHeaderRef(Events(a)).MeasuredWidth();
   GetTextStyle(kPlainTextStyle).SetPointSize(20);
@@ -191,6 +196,35 @@ TEST_F(ScoreTextEventsTest, AStyleChangedInSizeRemeasuresItsTexts) {
   EXPECT_EQ(RemeasureTexts(44, true), 2);
   EXPECT_EQ(RemeasureAllTexts(), 3);
   EXPECT_GT(TextEventHeaderRef(Events(a)).MeasuredWidth(), before);
+}
+
+TEST_F(ScoreTextEventsTest, TheGlobalTextsAreMeasuredAgainButNotCounted) {
+  int32_t a = 0;
+  SeqWithText({.text = "forte"}, &a);
+  ASSERT_NE(GetOrCreateObject(kGlobalObjectList, 16, 0), 0u);
+  const std::vector<Cell> cells = TextEventCells({.kind = 60, .text = "Title", .style = 44});
+  dirty();
+  ASSERT_EQ(InsertEventSpace(ListEndMarker(ListSpan(FirstEvent(kGlobalObjectList, 16))),
+                             static_cast<int32_t>(cells.size())),
+            0);
+  EndSongEdit();
+  const Ptr32 title = FirstEvent(kGlobalObjectList, 16);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    host::Store32(title + i * kEventCellSize, 0, cells[i].word);
+    host::Store16(title + i * kEventCellSize, 4, cells[i].data);
+  }
+  struct Case {
+    int32_t style;
+    bool measured;
+  };
+  for (const Case& c : {Case{48, false}, Case{44, true}, Case{kPlainTextStyle, true}, Case{-1, true}}) {
+    TextEventHeaderRef(title).SetMeasuredWidth(7);
+    EXPECT_EQ(RemeasureTexts(c.style, false), c.style == 44 || c.style == 48 ? 0 : 1) << c.style;
+    EXPECT_EQ(TextEventHeaderRef(title).MeasuredWidth() != 7, c.measured) << c.style;
+  }
+  FontDescription font;
+  ASSERT_TRUE(TextObjectFont(ListSpan(title), title, &font, kLayoutResolution));
+  EXPECT_EQ(TextEventHeaderRef(title).MeasuredWidth(), Width("Title", font));
 }
 
 TEST_F(ScoreTextEventsTest, GlobalTextOffsetsAreReset) {

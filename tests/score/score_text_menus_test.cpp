@@ -24,7 +24,10 @@
 #include "score/model/text_style_record.h"
 #include "score/model/text_styles.h"
 #include "song/event_cell.h"
+#include "song/edit_lock.h"
 #include "song/event_cells.h"
+#include "song/list_items.h"
+#include "song/song_memory.h"
 #include "song/notice_codes.h"
 #include "song/sequences.h"
 #include "song/undo.h"
@@ -283,6 +286,44 @@ TEST_F(ScoreTextMenusTest, AFaceChangeSetsMaskAndBitsOfTheSelectedTexts) {
   }
   const int32_t none = SequenceOf({{.text = "a"}}, {false});
   EXPECT_EQ(ApplyTextFaceChange(&none, 1, 0x0202), 0);
+}
+
+TEST_F(ScoreTextMenusTest, AFaceChangeReachesTheSelectedGlobalTextsWhenAsked) {
+  const int32_t n = SequenceOf({{.text = "a"}});
+  ASSERT_NE(GetOrCreateObject(kGlobalObjectList, 16, 0), 0u);
+  std::vector<Cell> cells = TextEventCells({.text = "Title"});
+  const std::vector<Cell> footer = TextEventCells({.text = "Footer"}, 0x200);
+  cells.insert(cells.end(), footer.begin(), footer.end());
+  dirty();
+  ASSERT_EQ(InsertEventSpace(ListEndMarker(ListSpan(FirstEvent(kGlobalObjectList, 16))),
+                             static_cast<int32_t>(cells.size())),
+            0);
+  EndSongEdit();
+  const Ptr32 list = FirstEvent(kGlobalObjectList, 16);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    SetCellWord(list + static_cast<uint32_t>(i) * kEventCellSize, cells[i].word);
+    SetCellData(list + static_cast<uint32_t>(i) * kEventCellSize, cells[i].data);
+  }
+  const Ptr32 title = list;
+  const Ptr32 foot = list + 4 * kEventCellSize + kEventCellSize;  // behind the title's four and one text cell
+  ASSERT_EQ(TextEventHeaderRef(foot).Kind(), 60);
+  EventCellRef(title).SetSelected(true);
+  // Without the global texts only the sequence's text changes.
+  EXPECT_EQ(ApplyTextFaceChange(&n, 1, 0x0101), 1);
+  EXPECT_EQ(TextEventHeaderRef(title).Face(), 0);
+  EXPECT_EQ(CountNotices(CN_SCORE_SYMBOLS, -1) + CountNotices(CN_SCORE_SYMBOLS, 0), 0);
+  // With them, the selected title as well; the unselected footer stays.
+  SetFillIndex(0);
+  FillBuffer()[0] = FillBuffer()[1] = 0;
+  EXPECT_EQ(ApplyTextFaceChange(&n, 1, 0x0202, true), 2);
+  EXPECT_EQ(TextEventHeaderRef(title).FaceMask(), 0x02);
+  EXPECT_EQ(TextEventHeaderRef(title).Face(), 0x02);
+  EXPECT_EQ(TextEventHeaderRef(foot).FaceMask(), 0);
+  EXPECT_EQ(TextEventHeaderRef(foot).Face(), 0);
+  int symbols = 0;
+  ForEachNotice(FillBuffer(), [&](NoticeRef notice) { symbols += notice.code() == CN_SCORE_SYMBOLS; });
+  EXPECT_EQ(symbols, 1);
+  EXPECT_EQ(CountNotices(CN_SEQUENCE_CONTENT, n), 1);
 }
 
 TEST_F(ScoreTextMenusTest, FaceItemsToggleTheCurrentFaceAndNameTheUndoStep) {

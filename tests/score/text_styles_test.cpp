@@ -21,7 +21,10 @@
 #include "song/song_header.h"
 #include "song/value_change_services.h"
 #include "score/model/text_event_record.h"
+#include "song/edit_lock.h"
 #include "song/event_cells.h"
+#include "song/event_edit.h"
+#include "song/song_memory.h"
 #include "tests/forms/font_list_support.h"
 #include "tests/score/text_event_support.h"
 
@@ -224,6 +227,30 @@ TEST_F(TextStylesTest, FontReferencesAreFoundCreatedAndPurgedWhenUnused) {
   EXPECT_EQ(GetTextStyle(c).FontName(), "Courier New");
   EXPECT_TRUE(IsTextStyle(kPlainTextStyle)) << "system styles stay";
   EXPECT_EQ(PurgeFontReferences(false), 0);
+}
+
+TEST_F(TextStylesTest, AReferenceAGlobalTextNamesIsNoUnusedReference) {
+  const int32_t kept = FindOrCreateFontReference(FindFontIndex("Courier New"), false);
+  const int32_t unused = FindOrCreateFontReference(FindFontIndex("Arial"), false);
+  ASSERT_GT(kept, 0);
+  ASSERT_GT(unused, 0);
+  // A footer of the global text list names the Courier reference; no
+  // sequence names either.
+  ASSERT_NE(GetOrCreateObject(kGlobalObjectList, 16, 0), 0u);
+  const std::vector<Cell> footer =
+      TextEventCells({.kind = 60, .text = "page", .fontReference = static_cast<uint16_t>(kept)});
+  const Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kGlobalObjectList, 16)));
+  dirty();
+  ASSERT_EQ(InsertEventSpace(end, static_cast<int32_t>(footer.size())), 0);
+  EndSongEdit();
+  const Ptr32 list = ItemEventList(kGlobalObjectList, 16);
+  for (size_t i = 0; i < footer.size(); ++i) {
+    SetCellWord(list + static_cast<uint32_t>(i) * kEventCellSize, footer[i].word);
+    SetCellData(list + static_cast<uint32_t>(i) * kEventCellSize, footer[i].data);
+  }
+  EXPECT_EQ(PurgeFontReferences(false), 1);
+  EXPECT_TRUE(IsTextStyle(kept)) << "the footer still names it";
+  EXPECT_FALSE(IsTextStyle(unused));
 }
 
 // The first text or lyric of a sequence.

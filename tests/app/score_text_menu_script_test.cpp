@@ -1,0 +1,121 @@
+// End to end: a Standard MIDI File with a lyric on its one note is shown in
+// a score window; the script selects all from the Edit menu, and the score
+// window's Text menu on the frame's bar shows the lyric's size, face and
+// font checked; choosing a size, a face and a font from it changes the
+// lyric, and the menus opened again show the new values; "Text Font"
+// through the font dialog sets the size the lyric then shows.  The lyric
+// drawn after the size change takes more ink than before.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "host/gdi/png.h"
+#include "host/gdi/surface.h"
+#include "program_run.h"
+#include "scripted_run.h"
+
+// (A namespace of its own: the unity builds put the test files together.)
+namespace score_text_menu_script_test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+Bytes Chunk(const char* tag, const Bytes& body) {
+  const uint32_t n = static_cast<uint32_t>(body.size());
+  return Cat({Bytes(tag, tag + 4), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)}, body});
+}
+
+// Division 480, 4/4: a track whose half note G4 at beat 2 carries the
+// lyric "Lalala" (meta 5).
+Bytes LyricOnANote() {
+  const Bytes conductor = {0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08, 0x00, 0xFF, 0x2F, 0x00};
+  const Bytes track = {0x00, 0xFF, 0x03, 0x05, 'V', 'o', 'i', 'c', 'e',
+                       0x83, 0x60, 0xFF, 0x05, 0x06, 'L', 'a', 'l', 'a', 'l', 'a',
+                       0x00, 0x90, 67, 100,
+                       0x87, 0x40, 0x80, 67, 0,
+                       0x00, 0xFF, 0x2F, 0x00};
+  return Cat({Chunk("MThd", {0, 1, 0, 2, 0x01, 0xE0}), Chunk("MTrk", conductor), Chunk("MTrk", track)});
+}
+
+// The dark pixels (selected or not) right of a picture's left third, where
+// the window's panels stand.
+int InkPixels(const host::Surface& s) {
+  int ink = 0;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = s.width / 3; x < s.width; ++x) {
+      const uint32_t c = s.At(x, y);
+      const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+      ink += 30 * r + 59 * g + 11 * b < 100 * 128 ? 1 : 0;
+    }
+  return ink;
+}
+
+class ScoreTextMenuScriptTest : public orvandel::testing_support::ScriptedRunTest {
+ protected:
+  ScoreTextMenuScriptTest() : ScriptedRunTest("orvandel-score-text-menu") {}
+};
+
+TEST_F(ScoreTextMenuScriptTest, TheTextMenuShowsAndChangesTheSelectedLyric) {
+  {
+    std::ofstream out(dir_ / "Lyric.MID", std::ios::binary);
+    const Bytes file = LyricOnANote();
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  }
+  const std::string before = (dir_ / "before.png").string();
+  const std::string after = (dir_ / "after.png").string();
+  const std::string bar = "menu \"ORVANDEL \" ";
+  const std::string expect = "expect-menu \"ORVANDEL \" ";
+  orvandel::testing_support::ProgramRun run = RunScript(
+      "wait 200\n"
+      "score open\n"
+      "score expect-staff-lines 1\n"
+      "wait 300\n"
+      "in \"SONG:1\" screenshot " + before + "\n" +
+      bar + "\"Edit/Select All\"\n"
+      "wait 100\n" +
+      expect + "\"Text/Size/10\" checked\n" +
+      expect + "\"Text/Size/18\" unchecked\n" +
+      expect + "\"Text/Face/Plain\" checked\n" +
+      expect + "\"Text/Face/Bold\" unchecked\n" +
+      expect + "\"Text/Font/Courier New\" unchecked\n" +
+      expect + "\"Text/Text Font\" enabled\n" +
+      bar + "\"Text/Size/18\"\n"
+      "wait 100\n" +
+      expect + "\"Text/Size/18\" checked\n" +
+      expect + "\"Text/Size/10\" unchecked\n" +
+      bar + "\"Text/Face/Bold\"\n"
+      "wait 100\n" +
+      expect + "\"Text/Face/Bold\" checked\n" +
+      expect + "\"Text/Face/Plain\" unchecked\n" +
+      bar + "\"Text/Font/Courier New\"\n"
+      "wait 100\n" +
+      expect + "\"Text/Font/Courier New\" checked\n"
+      "wait 300\n"
+      "in \"SONG:1\" screenshot " + after + "\n" +
+      // "Text Font" sets the Plain Text style's font and size through the
+      // font dialog: the lyric's size follows.
+      bar + "\"Text/Text Font\"\n"
+      "choose-font \"Courier New\" 14\n"
+      "wait 100\n" +
+      expect + "\"Text/Size/14\" checked\n" +
+      expect + "\"Text/Size/18\" unchecked\n",
+      "Lyric.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  host::Surface first, second;
+  ASSERT_TRUE(host::ReadSurfacePng(before, &first)) << run.output;
+  ASSERT_TRUE(host::ReadSurfacePng(after, &second)) << run.output;
+  // At 18 points and bold the lyric takes more ink than at 10.
+  EXPECT_GT(InkPixels(second), InkPixels(first) + 50) << run.output;
+}
+
+}  // namespace
+}  // namespace score_text_menu_script_test
