@@ -19,8 +19,6 @@ FormServices& FormServicesState() {
 
 }  // namespace
 
-void FreeBytePatternBrush() {}
-
 void HideFocusFrame() { ResetBlink(0); }
 const FieldHitRecord*& HeldFieldContext() { return FormServicesState().held; }
 uint8_t& FloatingPanelState() { return FormServicesState().panelState; }

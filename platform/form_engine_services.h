@@ -3,7 +3,7 @@
 //
 // ENTRY POINTS, every routine here: each does the least its callers need,
 // said at its line, until the form engine's field clicks and floating
-// panels (and the window helpers' byte-pattern fill) replace it.  The
+// panels replace it.  The
 // services the form engine has built are declared with it: InitFontTable
 // and FreeAllFonts (forms/text_fonts.h), DrawFrameGlyph
 // (forms/widget_drawing.h), ReleaseAllBitmaps (forms/bitmap_skins.h),
@@ -22,10 +22,6 @@
 #include "forms/hit_testing.h"
 
 namespace orvandel {
-
-// ENTRY POINT.  Frees the brush of the last byte-pattern fill: none is kept
-// yet.
-void FreeBytePatternBrush();
 
 // Hides the focus frame of the current field: the blink phase starts
 // again (ResetBlink), so the frame is drawn anew where the field now is.
