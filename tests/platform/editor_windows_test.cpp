@@ -390,6 +390,37 @@ TEST_F(EditorWindowsTest, TheEditorWheelScrollsTheAxisThatOverflowsMore) {
   EXPECT_EQ(ew.ScrollY(), 452);
 }
 
+// The wheel switches the catch off for the axis it scrolls, as the window
+// type has it: horizontal in windows with a time axis, vertical in the list
+// windows; the arrange keeps it over a vertical scroll.
+TEST_F(EditorWindowsTest, TheWheelSwitchesTheCatchOffForTheAxisItScrolls) {
+  const int32_t seq = NewSeqWith({});
+  struct Case {
+    uint16_t type;
+    bool wide;  // the content overflows horizontally (else vertically)
+    bool catchAfter;
+  };
+  const Case cases[] = {
+      {WT_ARRANGE, true, false},
+      {WT_ARRANGE, false, true},
+      {WT_EVENT_LIST, false, false},
+      {WT_EVENT_LIST, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.type << (c.wide ? " wide" : " tall"));
+    WindowRecord* r = OpenWindowOfType(c.type, c.type == WT_ARRANGE ? -1 : seq);
+    ASSERT_NE(r, nullptr);
+    EditorWindowRef ew(FindEditorWindow(r));
+    ew.SetFrameFlags(ew.FrameFlags() | 0x0C);  // both scroll bars
+    ew.SetCachedWidth(c.wide ? 8000 : 100);
+    ew.SetCachedHeight(c.wide ? 20 : 20000);
+    ew.SetViewByte(4, static_cast<uint8_t>(ew.ViewByte(4) | 0x01));
+    CallWindowHandler(r, kSlotWheel, -120, 3);
+    EXPECT_EQ((ew.ViewByte(4) & 0x01) != 0, c.catchAfter);
+    CloseWindowRecord(r);
+  }
+}
+
 TEST_F(EditorWindowsTest, TheVisibleHeightIsTheWindowsBelowItsTopRuler) {
   WindowRecord* r = OpenWindowOfType(WT_ARRANGE, -1);
   ASSERT_NE(r, nullptr);
