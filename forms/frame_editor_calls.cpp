@@ -1,21 +1,21 @@
-// ENTRY POINTS: see frame_editor_calls.h.
 #include "forms/frame_editor_calls.h"
 
 #include <algorithm>
 
+#include "editors/arrange/outline_drag.h"
 #include "editors/common/window_views.h"
 #include "editors/common/zoom.h"
 #include "editors/event_list/event_list_display.h"
 #include "forms/editor_frame.h"
 #include "forms/item_drawing.h"
 #include "platform/editor_services.h"
+#include "platform/mouse_input.h"
 
 namespace orvandel {
 namespace {
 
 struct EditorCalls {
   int parentFolder = 0;
-  int dragMovement = 0;
 };
 
 EditorCalls& EditorCallsS() {
@@ -30,8 +30,7 @@ void GoToParentFolder(EditorWindowPtr window) {
   ShowParentFolder(window);
 }
 int GoToParentFolderCalls() { return EditorCallsS().parentFolder; }
-int DragOutlineOffset(int) { return EditorCallsS().dragMovement; }
-void SetDragOutlineOffsetForTesting(int movement) { EditorCallsS().dragMovement = movement; }
+int DragOutlineOffset(int y) { return DragOutlineOffset(Input().mouseX, y).dy; }
 ZoomRange VerticalZoomRange(uint16_t type) {
   const ZoomStepRange range = VerticalZoomSteps(type);
   return {range.least, range.most};

@@ -1,9 +1,6 @@
 // What the editor frame and the scrolling ask of the editors: the parent
 // folder, the divider drag, the zoom buttons and the list windows' row
-// limits.
-//
-// ENTRY POINTS, each the least its callers need until the editors build
-// it; each says what it does now.  User-interface thread only.
+// limits.  User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -13,13 +10,14 @@
 namespace orvandel {
 
 // Shows the parent folder of a window with a folder hierarchy
-// (editors/common/window_views.h, ShowParentFolder); the calls are counted.
+// (editors/common/window_views.h, ShowParentFolder); the calls are counted
+// for the tests, as most windows show nothing for it.
 void GoToParentFolder(EditorWindowPtr window);
 int GoToParentFolderCalls();
-// Drags a horizontal outline from y and answers the vertical movement: now
-// answers the movement a test set (0 by default).
+// Drags an outline from the mouse's x and y while the button is held (the
+// crosshair drag, editors/arrange/outline_drag.h) and answers the vertical
+// movement.
 int DragOutlineOffset(int y);
-void SetDragOutlineOffsetForTesting(int movement);
 // (The catch is editors/common/catch_switch.h, the song position line
 // editors/common/position_line.h.)
 // (The zoom of the frame's zoom buttons is editors/common/zoom.h.)  The

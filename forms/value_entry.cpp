@@ -22,7 +22,6 @@ struct FieldEntryState {
   KeptWalkAddresses addresses{};
   bool open = false;
   bool applied = false;
-  EventRowEntryFields rowEntry{};
 };
 
 FieldEntryState& FieldEntryGlobals() {
@@ -76,7 +75,6 @@ void FieldEntryCompletion() { EntryDone(); }
 
 char* EntryBuffer() { return FieldEntryGlobals().buffer; }
 bool& EntryValueApplied() { return FieldEntryGlobals().applied; }
-EventRowEntryFields& EventRowEntry() { return FieldEntryGlobals().rowEntry; }
 
 void ResetValueEntryForTesting() { FieldEntryGlobals() = FieldEntryState{}; }
 
@@ -87,10 +85,6 @@ bool StartFieldEntry() {
   SpecItem* item = walk.currentItem;
   DataPtr data = walk.fieldData;
   if (!item || IsContainer(item->flags)) return false;
-  if (st.rowEntry.rowItem && item == st.rowEntry.rowItem) {
-    if (!st.rowEntry.positionField) return false;
-    item = walk.currentItem = st.rowEntry.positionField;
-  }
   char* buffer = st.buffer;
   int width = 4;
   int length = 0;

@@ -36,7 +36,10 @@ char* EntryBuffer();
 // was opened.  Refused on a slider's or bar's body, on fixed objects other
 // than routine objects, on switches, on numbers whose options word has bit
 // 15 set and on fields of at most two values; a routine object's click
-// routine runs instead (with x and y 0) and the object is redrawn.
+// routine runs instead (with x and y 0) and the object is redrawn.  (The
+// event list's rows open typed entry on their fields themselves, its
+// position field among them: editors/event_list/row_clicks.h,
+// StartRowFieldEntry.)
 bool StartFieldEntry();
 // Makes the field of the data current (SelectField) and, when found,
 // starts typed entry on it.
@@ -51,15 +54,6 @@ int32_t EntryDone();
 // stores its parts): the completion then stores nothing more.  Cleared
 // before each text routine's parse.
 bool& EntryValueApplied();
-
-// ENTRY POINT (the event list's rows).  The routine item of the event
-// list's rows and the event position field that takes its place for typed
-// entry; both null until the event list sets them.
-struct EventRowEntryFields {
-  SpecItem* rowItem = nullptr;
-  SpecItem* positionField = nullptr;
-};
-EventRowEntryFields& EventRowEntry();
 
 // Tests: the buffer, the saved field and the flags back to the start.
 void ResetValueEntryForTesting();

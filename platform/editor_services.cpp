@@ -1,8 +1,9 @@
-// The entry points and the built services: see editor_services.h.
+// What the editor windows ask of the editors: see editor_services.h.
 #include "platform/editor_services.h"
 
 #include "engine/windows/mixer_panel.h"
 #include "editors/arrange/arrange_window.h"
+#include "editors/common/catch_switch.h"
 #include "editors/hyper/hyper_window.h"
 #include "editors/matrix/matrix_key_axis.h"
 #include "editors/matrix/matrix_window.h"
@@ -37,10 +38,10 @@ void Redraw(EditorWindowPtr window) {
 
 }  // namespace
 
-void SwitchCatchOff(EditorWindowPtr window, int) {
+void SwitchCatchOff(EditorWindowPtr window, int axis) {
   if (!IsEditorWindow(window)) return;
-  EditorWindowRef w(window);
-  w.SetViewByte(4, static_cast<uint8_t>(w.ViewByte(4) & ~0x01));
+  if (axis == 0) CatchOffForTimeWindow(window);
+  else CatchOffForScoreFollow(window);
 }
 
 void ScrollEditorBy(EditorWindowPtr window, int axis, int32_t pixels) {

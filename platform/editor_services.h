@@ -1,12 +1,8 @@
-// What the editor windows ask of the editors, the score and the players.
-//
-// The editors' work replaces the entry points here, each marked at its line
-// and doing the least its callers need, as its comment says: the catch
-// switch, the arrange view geometry
-// and the arrange panel test.
-// Built: the scrolling and the sizes, the transport's measuring, the
-// content of the engine's windows, the MIDI mixer window and the score
-// window's goodbye and the movie player's.  User-interface thread only.
+// What the editor windows ask of the editors, the score and the players:
+// the catch of a scrolled axis, the scrolling and the sizes, the
+// transport's measuring, the content of the engine's windows, the MIDI
+// mixer window, the arrange panel test and the score window's goodbye and
+// the movie player's.  User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +16,11 @@ struct WindowRecord;
 
 // (The titles are editors/common/window_titles.h.)
 // (The zoom steps are editors/common/zoom.h.)
-// ENTRY POINT.  The editor's catch of one axis (0 horizontal, 1 vertical)
-// switched off: clears the catch bit (byte 109 bit 0x01).
+// The editor's catch switched off for a scroll of one axis
+// (editors/common/catch_switch.h): horizontal (0) in the windows with a
+// time axis and type 4182 (CatchOffForTimeWindow), vertical (1) in the list
+// windows and the score in page view (CatchOffForScoreFollow); other
+// windows keep it.
 void SwitchCatchOff(EditorWindowPtr window, int axis);
 // Scrolls one axis by `pixels` (not below 0) and redraws.
 void ScrollEditorBy(EditorWindowPtr window, int axis, int32_t pixels);

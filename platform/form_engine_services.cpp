@@ -1,8 +1,10 @@
-// ENTRY POINTS: see form_engine_services.h.
 #include "platform/form_engine_services.h"
 
+#include "editors/arrange/arrange_window.h"
 #include "forms/field_click_handling.h"
+#include "platform/deferred_calls.h"
 #include "platform/mouse_input.h"
+#include "platform/window_manager.h"
 
 namespace orvandel {
 namespace {
@@ -19,13 +21,17 @@ FormServices& FormServicesState() {
 
 }  // namespace
 
-void FreeBytePatternBrush() {}
-
 void HideFocusFrame() { ResetBlink(0); }
 const FieldHitRecord*& HeldFieldContext() { return FormServicesState().held; }
 uint8_t& FloatingPanelState() { return FormServicesState().panelState; }
-void OfferFloatingPanelClose() {}
-bool CancelFloatingPanelClose() { return false; }
+void OfferFloatingPanelClose() {
+  WindowRecord* panel = CurrentWindowRecord();
+  if (IsLiveWindowRecord(panel) && IsFloatingWindow(panel)) GetPanelContentDrawer(panel);
+}
+bool CancelFloatingPanelClose() {
+  WindowRecord* panel = CurrentWindowRecord();
+  return IsLiveWindowRecord(panel) && CancelPostedCall(CloseWindowByHandle, panel->objectHandle);
+}
 
 void ResetFormEngineServicesForTesting() {
   FormServicesState() = FormServices{};

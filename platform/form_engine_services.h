@@ -1,19 +1,14 @@
-// Services of the form engine that the drawing and input layers call and
-// that the form engine has not built yet.
-//
-// ENTRY POINTS, every routine here: each does the least its callers need,
-// said at its line, until the form engine's field clicks and floating
-// panels (and the window helpers' byte-pattern fill) replace it.  The
-// services the form engine has built are declared with it: InitFontTable
-// and FreeAllFonts (forms/text_fonts.h), DrawFrameGlyph
-// (forms/widget_drawing.h), ReleaseAllBitmaps (forms/bitmap_skins.h),
-// UpdateScrollRangesIfNeeded (forms/scrolling.h), HandScroll
-// (forms/hand_scroll.h), RedrawFieldsForData (forms/form_redraw.h),
-// ActivateFieldContext (forms/hit_testing.h), EditFieldValue
-// (forms/value_entry.h) and the drawing flags, RedrawParts
-// (forms/item_drawing.h), HandleFieldClick (forms/field_click_handling.h).
-// HideFocusFrame is built.  User-interface thread
-// only.
+// Services of the form engine that the drawing and input layers call: the
+// focus frame, the field context held for auto-repeat and the floating
+// panels' part of a form click.  The services the form engine keeps with
+// itself are declared there: InitFontTable and FreeAllFonts
+// (forms/text_fonts.h), DrawFrameGlyph (forms/widget_drawing.h),
+// ReleaseAllBitmaps (forms/bitmap_skins.h), UpdateScrollRangesIfNeeded
+// (forms/scrolling.h), HandScroll (forms/hand_scroll.h),
+// RedrawFieldsForData (forms/form_redraw.h), ActivateFieldContext
+// (forms/hit_testing.h), EditFieldValue (forms/value_entry.h) and the
+// drawing flags, RedrawParts (forms/item_drawing.h), HandleFieldClick
+// (forms/field_click_handling.h).  User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -23,10 +18,6 @@
 
 namespace orvandel {
 
-// ENTRY POINT.  Frees the brush of the last byte-pattern fill: none is kept
-// yet.
-void FreeBytePatternBrush();
-
 // Hides the focus frame of the current field: the blink phase starts
 // again (ResetBlink), so the frame is drawn anew where the field now is.
 void HideFocusFrame();
@@ -34,12 +25,15 @@ void HideFocusFrame();
 // with ActivateFieldContext, then clicked again): none is held yet unless
 // a test holds one.
 const FieldHitRecord*& HeldFieldContext();
-// ENTRY POINTS of the floating panels.  The panel state byte of the click
-// in progress (bit 7: close after the click), kept here; the current
-// panel's chance to close itself (no panel closes yet); the cancel of the
-// deferred close of the panel under the click (none is queued yet: false).
+// The floating panels' part of a form click.  The panel state byte of the
+// click in progress (bit 7: the panel under the click closes after it).
 uint8_t& FloatingPanelState();
+// The current window, when it is a floating panel, gets the chance to
+// close itself: a panel showing the arrange's placeholder form queues its
+// close (GetPanelContentDrawer, editors/arrange/arrange_window.h).
 void OfferFloatingPanelClose();
+// Cancels the queued close of the window under the click (the current
+// window); answers whether one was queued.
 bool CancelFloatingPanelClose();
 
 // Tests: the held context, the panel state and the click handling's test

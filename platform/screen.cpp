@@ -8,7 +8,7 @@
 #include "platform/brush_table.h"
 #include "platform/cursors.h"
 #include "platform/drawing_port.h"
-#include "platform/form_engine_services.h"
+#include "platform/window_commands.h"
 
 namespace orvandel {
 namespace {
@@ -64,7 +64,7 @@ void FreeDrawingObjects() {
   FreeColourBrushes();
   FreePrivateColourBrushes();
   FreeAllFonts();
-  FreeBytePatternBrush();
+  FillPattern8(0, 0, 0, 0, nullptr);  // the byte-pattern fill's brush
 }
 
 void DeleteScreenRegion() {}

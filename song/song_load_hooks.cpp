@@ -1,4 +1,3 @@
-// ENTRY POINTS: see song_load_hooks.h.
 #include "song/song_load_hooks.h"
 
 #include "engine/input_ring.h"

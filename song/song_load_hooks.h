@@ -1,10 +1,8 @@
-// The services that loading, saving and opening songs call and that other
-// parts of the program own (the score).  The big-endian
-// conversion (ConvertBigEndianSong) is in song/big_endian_song.h.
-//
-// The score's passes are entry points, marked at their lines: each does the
-// least its callers need, and the score replaces it.  The tempo check, the
-// song name and the input drain are built.  User-interface thread only.
+// The services that loading, saving and opening songs call: the first
+// tempo check, the song name from the file name and the drain of the MIDI
+// input.  The big-endian conversion (ConvertBigEndianSong) is in
+// song/big_endian_song.h; the score's passes are its hooks
+// (song/editor_hooks.h).  User-interface thread only.
 #pragma once
 
 #include "platform/drawing_port.h"

@@ -59,10 +59,15 @@ void SetTextStyleOffsetRoutine(int32_t (*routine)(int32_t)) { g_textStyleOffset 
 int32_t TextStyleFontIndex(int32_t style) { return g_textStyleFont ? g_textStyleFont(style & 0x7FFF) : -1; }
 void SetTextStyleFontRoutine(int32_t (*routine)(int32_t)) { g_textStyleFont = routine; }
 bool WriteMixerChannel(int32_t, uint8_t) { return false; }
-bool QuantizeResetChosen() { return ServiceSettings().quantizeReset; }
+namespace {
+bool g_quantizeReset = false;
+}  // namespace
+bool QuantizeResetChosen() { return g_quantizeReset; }
+void SetQuantizeResetChosen(bool chosen) { g_quantizeReset = chosen; }
 
 void SetValueChangeServicesForTesting(const ValueChangeServiceSettings& settings) {
   ServiceSettings() = settings;
+  g_quantizeReset = false;
 }
 
 }  // namespace orvandel

@@ -1,10 +1,11 @@
 // What the event value changes ask of the score, the mixer and the
 // parameter box.
 //
-// The score's drag answers are set by the score.  ENTRY POINTS: the
-// GM/GS/XG mixer and the parameter box own the rest; each says below what
-// it does until then.  The value changes call only these, so the owners
-// replace the bodies and nothing else.
+// The score's drag answers are set by the score, the quantize reset by
+// the parameter box.  ENTRY POINTS: the GM/GS/XG mixer and the pedal
+// display option; each says below what it does until then.  The value
+// changes call only these, so the owners replace the bodies and nothing
+// else.
 // User-interface thread.
 #pragma once
 
@@ -44,8 +45,8 @@ int ScoreDirectionSign();
 uint32_t ScoreDragMask();
 int32_t ScoreScaleX();
 int32_t ScoreScaleY();
-// Whether the sustain pedal display option is on (a missing pedal cell is
-// then inserted).  Now: off, unless a test set it.
+// ENTRY POINT.  Whether the sustain pedal display option is on (a missing
+// pedal cell is then inserted).  Now: off, unless a test set it.
 bool PedalDisplayOption();
 // The score style limits of code 44 (style values, before the x 4): 0 to
 // the last slot of the song's style list (0 without a song).  Not entry
@@ -77,14 +78,16 @@ void SetTextStyleFontRoutine(int32_t (*routine)(int32_t style));
 // ---- Mixer ----
 // With the mixer-assignment option on and a mixer slot for the sequence,
 // writes the channel into the mixer table and answers true; else false (the
-// caller writes the sequence's channel byte).  Now: false.
+// caller writes the sequence's channel byte).  ENTRY POINT.  Now: false.
 bool WriteMixerChannel(int32_t sequence, uint8_t channel);
 
 // ---- Parameter box ----
-// Whether the user chose "Reset" in the parameter box before a quantize
-// value change (code 39 then clears the quantize modifier fields).  Now:
-// false, unless a test set it.
+// Whether the user chose "Reset" in the parameter box's question before
+// the quantize value change in progress (code 39 then clears the quantize
+// modifier fields).  The box sets the answer for the changes it applies
+// and clears it after them; off otherwise.
 bool QuantizeResetChosen();
+void SetQuantizeResetChosen(bool chosen);
 
 // Test settings of the values above.
 struct ValueChangeServiceSettings {
@@ -92,7 +95,6 @@ struct ValueChangeServiceSettings {
   bool directionExcludes = false;
   int directionSign = 1;
   bool pedalDisplay = false;
-  bool quantizeReset = false;
   uint32_t dragMask = 0xFFFFFFFFu;
   int32_t scaleX = 256;
   int32_t scaleY = 256;

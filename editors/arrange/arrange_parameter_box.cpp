@@ -33,6 +33,7 @@
 #include "song/sequences.h"
 #include "song/song_pointers.h"
 #include "song/undo.h"
+#include "song/value_change_services.h"
 
 namespace orvandel {
 
@@ -203,9 +204,13 @@ int ParameterBoxChange(int32_t newValue, int32_t oldValue, int32_t) {
   ParameterBlockRef block = FolderParameterBlock(folder);
   if (!block) return 0;
   if (row == kRowQuantize && (code & kValueAbsolute) && newValue < 0) S().lastQuantize = newValue;
-  if (row == kRowQuantize && (code & kValueAbsolute)) OfferQuantizeModifierReset(folder);
+  // The answer to the reset question goes with the quantize changes that
+  // follow it.
+  const bool reset = row == kRowQuantize && (code & kValueAbsolute) && OfferQuantizeModifierReset(folder);
   if (block.Count() != 0) {
+    SetQuantizeResetChosen(reset);
     ApplyParameterChange(row, code, folder, newValue, oldValue);
+    SetQuantizeResetChosen(false);
   } else {
     // Nothing selected: the box edits the thru parameters (the widget has
     // stored the value in the block already).

@@ -10,7 +10,7 @@
 #include "editors/matrix/matrix_key_axis.h"
 #include "forms/editor_frame.h"
 #include "host/user/paint.h"
-#include "platform/editor_services.h"
+#include "editors/common/catch_switch.h"
 #include "platform/editor_windows.h"
 #include "platform/window_manager.h"
 #include "platform/window_types.h"
@@ -75,7 +75,7 @@ int32_t CatchCommand() {
   EditorWindowPtr window = CurrentEditorWindow();
   EditorWindowRef w(window);
   if (!w.IsRecord()) return 0;
-  if (SongPlays()) SwitchCatchOff(window, 0);
+  if (SongPlays()) CatchOff(window);
   const uint16_t type = w.Type();
   if (type == kEventListType || type == kObjectListType) {
     ScrollToSelection(window, true);

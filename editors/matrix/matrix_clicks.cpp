@@ -29,7 +29,7 @@
 #include "host/user/activation.h"
 #include "platform/cursors.h"
 #include "platform/drawing_port.h"
-#include "platform/editor_services.h"
+#include "editors/common/catch_switch.h"
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
@@ -371,7 +371,7 @@ int MatrixNoteClick(Ptr32 note, int x, int y) {
       }
       if (!IsClickHeld()) break;
       if ((note = NoteAt(sequence, offset)) && !IsCellSelected(note)) SetCellSelected(note, true);
-      SwitchCatchOff(window, 0);
+      CatchOff(window);
       if (RightZone(x, y, bw, bh, Input().mouseX, Input().mouseY) != 0 &&
           (modifiers & (kModShift | kModCtrl | kModAlt)) != kModCtrl) {
         PlaySequenceEvent(0, sequence, 0);

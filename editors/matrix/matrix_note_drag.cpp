@@ -23,7 +23,7 @@
 #include "platform/document_order.h"
 #include "platform/drawing_port.h"
 #include "platform/drawing_primitives.h"
-#include "platform/editor_services.h"
+#include "editors/common/catch_switch.h"
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
 #include "platform/port_pen.h"
@@ -279,7 +279,7 @@ bool DragSelectedNotes(int32_t sequence, uint32_t noteOffset, int flags) {
     if (!fine && NeedAutoScroll(0)) {
       // Beyond the content's edges the window under the mouse scrolls; the
       // start point moves with its content, the outlines wait a pass.
-      SwitchCatchOff(port.Shown(), 0);
+      CatchOff(port.Shown());
       ScrollDragPass(port, window, &startX, &startY, erase);
       scrolled = true;
     } else {

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "editors/arrange/outline_drag.h"
 #include "forms/frame_editor_calls.h"
+#include "tests/forms/outline_drag_support.h"
 #include "forms/item_drawing.h"
 #include "forms/scroll_bar_data.h"
 #include "forms/walk_context.h"
@@ -194,13 +196,18 @@ TEST_F(EditorFrameTest, PanesKeepFifteenPixelsAndTheLastFillsTheWindow) {
   frame().SetPanes(1);
   frame().SetPaneHeight(0, 60);
   frame().SetPaneHeight(1, 40);
-  SetDragOutlineOffsetForTesting(-500);
+  // The drag starts at the mouse; the button comes up 500 pixels higher.
+  Input().mouseY = 80;
+  ScriptOutlineDrag(-500);
   DragPaneDivider(window(), 80, 0);
   EXPECT_EQ(frame().PaneHeight(0), 15);
   EXPECT_EQ(frame().PaneHeight(1), 0);
-  SetDragOutlineOffsetForTesting(25);
+  Input().mouseY = 80;
+  ScriptOutlineDrag(25);
   DragPaneDivider(window(), 80, 0);
+  EndScriptedOutlineDrag();
   EXPECT_EQ(frame().PaneHeight(0), 40);
+  EXPECT_FALSE(CrosshairShown().shown) << "the drag's crosshair is gone";
   // Pane tops follow the toolbar, the header and the panes above.
   frame().SetToolbarHeight(10);
   frame().SetHeaderHeight(5);

@@ -11,6 +11,7 @@
 
 #include "forms/editor_frame.h"
 #include "forms/frame_editor_calls.h"
+#include "tests/forms/outline_drag_support.h"
 #include "forms/item_drawing.h"
 #include "forms/walk_context.h"
 #include "platform/mouse_input.h"
@@ -294,7 +295,7 @@ TEST_F(FramePartsTest, SplitPanesShareTheHeightAndTheDividerDragsThem) {
   EXPECT_NE(Pixel(100, 142), 0x00FFFFFFu) << "the horizontal bar below the panes";
   // A press in the divider strip (8 pixels from 4 above pane 0's bottom)
   // drags the divider: the second pane is not reached.
-  SetDragOutlineOffsetForTesting(25);
+  ScriptOutlineDrag(25);
   Walk().mode = WALK_HIT;
   Input().eventKind = kEventMousePress;
   Input().buttons = kButtonLeft;
@@ -302,6 +303,7 @@ TEST_F(FramePartsTest, SplitPanesShareTheHeightAndTheDividerDragsThem) {
   Input().mouseY = 20 + 60 - 4 + 7;
   calls.clear();
   DrawSplitPanes(0, window(), 0, 0, nullptr, routines);
+  EndScriptedOutlineDrag();
   EXPECT_EQ(frame().PaneHeight(0), 85);
   EXPECT_EQ(frame().PaneHeight(1), 0);
   for (const PartCall& call : calls) EXPECT_NE(call.pane, 1) << call.part;

@@ -4,12 +4,16 @@
 
 #include <cstring>
 
+#include "editors/arrange/arrange_window.h"
 #include "forms/editor_frame.h"
 #include "forms/pane_scroll.h"
 #include "forms/scrolling.h"
 #include "host/user/input.h"
 #include "platform/editor_services.h"
+#include "platform/deferred_calls.h"
 #include "platform/form_engine_services.h"
+#include "platform/mouse_input.h"
+#include "platform/mouse_tracking.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orvandel {
@@ -388,6 +392,99 @@ TEST_F(EditorWindowsTest, TheEditorWheelScrollsTheAxisThatOverflowsMore) {
   CallWindowHandler(r, kSlotWheel, 120, 3);
   EXPECT_EQ(ew.ScrollX(), 548);
   EXPECT_EQ(ew.ScrollY(), 452);
+}
+
+// The wheel switches the catch off for the axis it scrolls, as the window
+// type has it: horizontal in windows with a time axis, vertical in the list
+// windows; the arrange keeps it over a vertical scroll.
+TEST_F(EditorWindowsTest, TheWheelSwitchesTheCatchOffForTheAxisItScrolls) {
+  const int32_t seq = NewSeqWith({});
+  struct Case {
+    uint16_t type;
+    bool wide;  // the content overflows horizontally (else vertically)
+    bool catchAfter;
+  };
+  const Case cases[] = {
+      {WT_ARRANGE, true, false},
+      {WT_ARRANGE, false, true},
+      {WT_EVENT_LIST, false, false},
+      {WT_EVENT_LIST, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.type << (c.wide ? " wide" : " tall"));
+    WindowRecord* r = OpenWindowOfType(c.type, c.type == WT_ARRANGE ? -1 : seq);
+    ASSERT_NE(r, nullptr);
+    EditorWindowRef ew(FindEditorWindow(r));
+    ew.SetFrameFlags(ew.FrameFlags() | 0x0C);  // both scroll bars
+    ew.SetCachedWidth(c.wide ? 8000 : 100);
+    ew.SetCachedHeight(c.wide ? 20 : 20000);
+    ew.SetViewByte(4, static_cast<uint8_t>(ew.ViewByte(4) | 0x01));
+    CallWindowHandler(r, kSlotWheel, -120, 3);
+    EXPECT_EQ((ew.ViewByte(4) & 0x01) != 0, c.catchAfter);
+    CloseWindowRecord(r);
+  }
+}
+
+// At the end of a form click: a panel marked to close after the click
+// (bit 7 of the panel state) whose close is still queued keeps its window
+// and goes back to state 1; otherwise a marked state is cleared and a
+// queued close runs.
+TEST_F(EditorWindowsTest, AFormClickCancelsTheQueuedCloseOfThePanelMarkedToCloseAfterIt) {
+  struct Case {
+    uint8_t state;
+    bool closeQueued;
+    uint8_t stateAfter;
+    bool closed;
+  };
+  const Case cases[] = {
+      {0xFF, true, 1, false},
+      {0xFF, false, 0, false},
+      {0x01, true, 0, true},
+      {0x00, true, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << int(c.state) << (c.closeQueued ? " queued" : ""));
+    WindowRecord* r = Plain();
+    ASSERT_NE(r, nullptr);
+    SetCurrentWindowRecord(r);
+    if (c.closeQueued) {
+      ASSERT_TRUE(PostCloseOfWindow(r));
+    }
+    FloatingPanelState() = c.state;
+    Input().buttons = 0;
+    TrackFormClick();
+    EXPECT_EQ(FloatingPanelState(), c.stateAfter);
+    RunDeferredCalls();
+    EXPECT_EQ(IsLiveWindowRecord(r), !c.closed);
+    if (IsLiveWindowRecord(r)) CloseWindowRecord(r);
+  }
+  FloatingPanelState() = 0;
+}
+
+// The current floating panel gets the chance to close itself at the end of
+// a click: one showing the arrange's placeholder form goes; other panels
+// and windows stay.
+TEST_F(EditorWindowsTest, AFloatingPanelShowingThePlaceholderClosesAfterAFormClick) {
+  struct Case {
+    bool floating, placeholder, closed;
+  };
+  const Case cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.floating << c.placeholder);
+    WindowRecord* r = Plain(0x20080008u | (c.floating ? kWindowFloating : 0u));
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(IsFloatingWindow(r), c.floating);
+    if (c.placeholder) r->form = PanelPlaceholderForm();
+    SetCurrentWindowRecord(r);
+    Input().buttons = 0;
+    TrackFormClick();
+    RunDeferredCalls();
+    EXPECT_EQ(IsLiveWindowRecord(r), !c.closed);
+    if (IsLiveWindowRecord(r)) {
+      r->form = nullptr;
+      CloseWindowRecord(r);
+    }
+  }
 }
 
 TEST_F(EditorWindowsTest, TheVisibleHeightIsTheWindowsBelowItsTopRuler) {

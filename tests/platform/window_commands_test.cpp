@@ -9,6 +9,8 @@
 #include "host/user/paint.h"
 #include "platform/cursors.h"
 #include "platform/handle_record.h"
+#include "platform/screen.h"
+#include "platform/window_commands.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orvandel {
@@ -160,6 +162,41 @@ TEST_F(WindowCommandsTest, NestedDrawingBracketsCopyTheBufferOnce) {
   EXPECT_EQ(host::GetPixel(windowDC, 40, 31) & 0xFFFFFF, 0xFFFFFFu);
   FillPattern8(0, 0, 0, 0, nullptr);
   host::ReleaseDC(r->window, windowDC);
+  Port().dc = 0;
+  Port().window = 0;
+}
+
+// The fill keeps its brush for the pattern's address; freeing the drawing
+// objects releases it, so a new pattern at the same address is drawn anew
+// instead of with the old brush.
+TEST_F(WindowCommandsTest, FreeingTheDrawingObjectsReleasesThePatternFillsBrush) {
+  WindowRecord* r = Plain(0x20080008, 40, 10, 10, 120, 80);
+  ASSERT_NE(r, nullptr);
+  Port().window = r->window;
+  Port().dc = host::GetDC(r->window);
+  Port().textColor = 0x02000000;
+  Port().backColor = 0x02FFFFFF;
+  uint8_t pattern[8];
+  const auto rowInk = [&](int y) { return (host::GetPixel(Port().dc, 3, y) & 0xFFFFFF) == 0; };
+  struct Step {
+    uint8_t even, odd;
+    bool freeFirst;
+    bool evenInk;  // what row 0 shows afterwards
+  };
+  const Step steps[] = {
+      {0xFF, 0x00, false, true},
+      {0x00, 0xFF, false, true},  // same address, brush kept: the old rows
+      {0x00, 0xFF, true, false},  // released: the new rows
+  };
+  for (const Step& st : steps) {
+    for (int i = 0; i < 8; ++i) pattern[i] = (i % 2) ? st.odd : st.even;
+    if (st.freeFirst) FreeDrawingObjects();
+    FillPattern8(0, 0, 16, 16, pattern);
+    EXPECT_EQ(rowInk(0), st.evenInk) << int(st.even) << " free " << st.freeFirst;
+    EXPECT_EQ(rowInk(1), !st.evenInk) << int(st.even) << " free " << st.freeFirst;
+  }
+  FillPattern8(0, 0, 0, 0, nullptr);
+  host::ReleaseDC(r->window, Port().dc);
   Port().dc = 0;
   Port().window = 0;
 }

@@ -13,6 +13,7 @@
 #include "engine/environment_object.h"
 #include "forms/editor_frame.h"
 #include "forms/frame_editor_calls.h"
+#include "tests/forms/outline_drag_support.h"
 #include "forms/walk_context.h"
 #include "platform/alerts.h"
 #include "platform/colour_table.h"
@@ -377,21 +378,23 @@ TEST_F(ScoreWindowCoreTest, HeadroomDragsStopAt0And255) {
   Ready(window);
   ScoreWindowRef w(window.address());
   w.SetHeadroom(250);
-  SetDragOutlineOffsetForTesting(1000);
+  Input().mouseY = 100;
+  ScriptOutlineDrag(1000);
   Input().clickCount = 1;
   DragDisplayHeadroom(window.address());
   EXPECT_EQ(w.Headroom(), 255);
   EXPECT_NE(w.RefreshFlags() & kRefreshStaffList, 0u);
   w.SetRefreshFlags(0);
-  // A double click adjusts nothing.
+  // A double click adjusts nothing (and drags nothing).
   Input().clickCount = 2;
-  SetDragOutlineOffsetForTesting(-1000);
+  ScriptOutlineDrag(-1000);
   DragDisplayHeadroom(window.address());
   EXPECT_EQ(w.Headroom(), 255);
+  EXPECT_EQ(ScriptedOutlineDy(), -1000) << "no drag ran";
   Input().clickCount = 1;
   DragDisplayHeadroom(window.address());
   EXPECT_EQ(w.Headroom(), 0);
-  SetDragOutlineOffsetForTesting(0);
+  EndScriptedOutlineDrag();
   Input().clickCount = 0;
 }
 

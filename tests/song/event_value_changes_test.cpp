@@ -310,8 +310,9 @@ TEST_F(LaunchValueTest, QuantizeResetClearsEveryModifier) {
     int32_t folder = FolderWith(1, {{1, a}});
     Ptr32 header = GetSeqPtr(a);
     for (uint32_t at : fields) host::Store8(header, at, 5);
-    SetValueChangeServicesForTesting({.quantizeReset = reset});
+    SetQuantizeResetChosen(reset);
     EXPECT_EQ(ChangeSeqEvents(folder, kValueQuantize | kValueAbsolute, -6), 1);
+    SetQuantizeResetChosen(false);
     header = GetSeqPtr(a);
     for (uint32_t at : fields) EXPECT_EQ(host::Load8(header, at), reset ? 0 : 5) << "byte " << at << " reset " << reset;
   }

@@ -23,6 +23,7 @@
 #include "song/quantize_field.h"
 #include "song/song_files.h"
 #include "song/undo.h"
+#include "song/value_change_services.h"
 #include "tests/editors/arrange/launch_box_support.h"
 
 namespace orvandel::testing {
@@ -505,24 +506,44 @@ TEST_F(ArrangeParameterBoxTest, AnAbsoluteQuantizeOnTheOwnerOffersToResetTheModi
     asked += text.find("Reset Quantize Modifier") != std::string::npos;
     return answer;
   });
-  Add(1, {});
+  const int32_t played = Add(1, {});
   LoadSequenceParameterBox(folder, 0);
   uint8_t* modifiers = WindowQuantizeModifiers();
   const int16_t savedOwner = QuantizeModifierOwner();
   QuantizeModifierOwner() = static_cast<int16_t>(folder);
+  // The played sequence's own modifier fields: cleared by the quantize
+  // change only when the answer was Reset.
+  const auto setSequenceModifiers = [&] {
+    SequenceRef seq(GetSeqPtr(played));
+    seq.SetSwing(5);
+    seq.SetQuantizeModifier(5);
+  };
+  const auto sequenceModifiersKept = [&] {
+    SequenceRef seq(GetSeqPtr(played));
+    return seq.Swing() == 5 && seq.QuantizeModifier() == 5;
+  };
   modifiers[3] = 9;
   answer = 1;  // Keep
+  setSequenceModifiers();
   Change(0, -5, kModShift);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(modifiers[3], 9);
+  EXPECT_TRUE(sequenceModifiersKept());
   Change(0, -4, 0);  // the quantize row is always absolute
   EXPECT_EQ(asked, 2);
   answer = 2;  // Reset
   Change(0, -6, kModShift);
   EXPECT_EQ(asked, 3);
   EXPECT_EQ(modifiers[3], 0);
+  EXPECT_EQ(SequenceRef(GetSeqPtr(played)).Quantize(), -6);
+  EXPECT_FALSE(sequenceModifiersKept()) << "Reset clears the played sequence's modifiers too";
+  EXPECT_EQ(SequenceRef(GetSeqPtr(played)).Swing(), 0);
+  EXPECT_EQ(SequenceRef(GetSeqPtr(played)).QuantizeModifier(), 0);
+  EXPECT_FALSE(QuantizeResetChosen()) << "the answer does not outlive the change";
+  setSequenceModifiers();
   Change(0, -7, kModShift);  // all 0: nothing to ask
   EXPECT_EQ(asked, 3);
+  EXPECT_TRUE(sequenceModifiersKept());
   modifiers[0] = 1;
   QuantizeModifierOwner() = 0;  // another owner
   Change(0, -8, kModShift);
