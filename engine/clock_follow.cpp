@@ -9,7 +9,6 @@
 #include "engine/external_sync.h"
 #include "engine/mtc_follow.h"
 #include "engine/play_nodes.h"
-#include "engine/playback_neighbours.h"
 #include "engine/time_conversion.h"
 #include "host/kernel/arith.h"
 #include "song/edit_lock.h"
@@ -41,6 +40,7 @@ struct ClockMeasurement {
 };
 ClockMeasurement clockMeasure;
 std::atomic<bool> measureResetRequested{false};
+std::atomic<int32_t> externalClockPosition{0};
 
 // ---- Requests kept while the song was locked: one word, so the input
 // thread adds to it and an engine thread takes it whole ----
@@ -307,5 +307,8 @@ void ResetClockFollow() {
   clockMeasure.previous = ClockTempo() / kTempoPerBpm100;
   clockFollowerHeld.clear(std::memory_order_release);
 }
+
+void SetExternalClockPosition(int32_t position) { externalClockPosition.store(position, std::memory_order_relaxed); }
+int32_t ExternalClockPosition() { return externalClockPosition.load(std::memory_order_relaxed); }
 
 }  // namespace orvandel

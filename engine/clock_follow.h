@@ -53,6 +53,11 @@ void ClockSyncStop(SongPtr song);
 // clock tempo when a result is due.
 int32_t MeasureClockTempo(SongPtr song, int32_t units);
 
+// The external-clock position: the position of the last clock received;
+// the engine's rebuild of its play nodes sets it too.  Any engine thread.
+void SetExternalClockPosition(int32_t position);
+int32_t ExternalClockPosition();
+
 // ---- Timer thread, inside the song ----
 bool ClockRequestPending();
 // Carries out what the input kept while the song was locked; nothing when

@@ -7,6 +7,7 @@
 #include "engine/engine_clock.h"
 #include "engine/engine_commands.h"
 #include "engine/environment_object.h"
+#include "engine/external_sync.h"
 #include "engine/mixer_tracking.h"
 #include "engine/monitor_ring.h"
 #include "engine/output_routing.h"
@@ -405,7 +406,9 @@ void SetCycleFromRegion(host::Addr32 event, int flags, host::Addr32 listEnd) {
 void StopFromEngine() {
   SongPtr song = PlayingSong();
   RequestEngineStopNotice();
-  StopTimeCode();
+  // Internal sync (the sync lock keeps the mode) and no time code.
+  if (IsSong(song)) TakeSyncMode(song, kSyncInternal);
+  ClearTimeCodeState();
   if (IsSong(song)) SongHeaderRef(song).SetPlaying(0);
   PostEngineRecord(-1, 0, 0, 0, 0);
   PostEngineRecord(-5, 0, 0, 0, 0);

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "editors/common/editor_requests.h"
+#include "editors/event_list/list_edit_commands.h"
 #include "engine/clock_follow.h"
 #include "engine/mtc_assembly.h"
 #include "engine/mtc_follow.h"

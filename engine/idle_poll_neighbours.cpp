@@ -4,6 +4,7 @@
 #include "platform/frame_window.h"
 #include "platform/key_commands_window.h"
 #include "platform/selection_windows.h"
+#include "platform/window_helpers.h"
 
 namespace orvandel {
 namespace {
@@ -22,7 +23,7 @@ void PlaySystemSound(int number) {
 
 bool ProgramInBackground() { return FrameInBackground(); }
 
-bool KeyHandlingSuspended() { return false; }
+bool KeyHandlingSuspended() { return TextEditOpen(); }
 
 void OpenWindowOfTemplateIndex(int templateIndex) {
   ++neighbourCalls.openWindow;

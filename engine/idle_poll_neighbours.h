@@ -1,11 +1,10 @@
 // The neighbours the sequencer idle poll, the engine alerts and the
 // transport's small commands call.  Each counts its calls for tests.
 //
-// The preview permission and the key-handling guard are entry points,
-// marked at their lines: each does the least its callers need, and the
-// work that owns it (the editors' preview, key commands) replaces it.  The
-// others pass on to the frame and the window commands.  User-interface
-// thread only.
+// The preview permission is an entry point, marked at its line: it does
+// the least its callers need until the editors' preview owns it.  The
+// others pass on to the frame, the text fields and the window commands.
+// User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +21,8 @@ void PlaySystemSound(int number);
 // Whether the program is in the background (the frame's activation state).
 bool ProgramInBackground();
 
-// ENTRY POINT.  Whether key handling is suspended (a text field takes the
-// keys): never yet.
+// Whether key handling is suspended: while a text field is being edited
+// (the open text entry of a live window) the field takes the keys.
 bool KeyHandlingSuspended();
 
 // Window commands: opens the window type of a template index (0: the

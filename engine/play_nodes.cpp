@@ -10,7 +10,7 @@
 #include "engine/metronome.h"
 #include "engine/output_routing.h"
 #include "engine/mtc_follow.h"
-#include "engine/playback_neighbours.h"
+#include "engine/clock_follow.h"
 #include "engine/record_area.h"
 #include "engine/time_conversion.h"
 #include "host/mem/bytes.h"

@@ -2,17 +2,12 @@
 
 #include <atomic>
 
-#include "engine/external_sync.h"
-#include "engine/mtc_follow.h"
-#include "engine/output_routing.h"
-#include "engine/play_nodes.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
 
 namespace orvandel {
 namespace {
 
-std::atomic<int32_t> externalClockPosition{0};
 std::atomic<bool> locatorApply{false};
 std::atomic<bool> engineStop{false};
 std::atomic<int32_t> cycleTarget{0};
@@ -20,14 +15,6 @@ std::atomic<uint8_t> metaByte{0};
 std::atomic<bool> cycleJump{false};
 
 }  // namespace
-
-void StopTimeCode() {
-  SongPtr song = PlayingSong();
-  if (IsSong(song)) TakeSyncMode(song, kSyncInternal);
-  ClearTimeCodeState();
-}
-
-void SetExternalClockPosition(int32_t position) { externalClockPosition.store(position, std::memory_order_relaxed); }
 
 
 bool CycleJumpEnabled() { return cycleJump.load(std::memory_order_relaxed); }

@@ -1,9 +1,13 @@
-// ENTRY POINTS: the neighbours playback calls that are not built yet.
+// The flags and values the event player leaves for others: the transport's
+// cycle-jump option, the locators applied from a cycle region, the stop
+// and the cycle target kept for the idle poll, the engine byte of meta
+// event 49.
 //
-// Each routine does the least its callers need, said at its line; the work
-// that owns it (takes, the time-code follower, the transport's locators)
-// replaces it.  Every routine here is
-// called on the timer thread: none allocates, waits or shows an alert.
+// ENTRY POINTS, each marked at its line: what sets the cycle-jump option,
+// and what takes the engine's stop notice and the pending cycle target, is
+// not specified yet; each keeps the value for the work that will own it.
+// Every routine here is called on the timer thread: none allocates, waits
+// or shows an alert.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +17,10 @@
 
 namespace orvandel {
 
-// The position the external clock starts from after a rebuild.  Kept.
-void SetExternalClockPosition(int32_t position);
-// Takes internal sync (unless the sync lock is set) and clears the
-// time-code state.
-void StopTimeCode();
-// The transport's cycle-jump option: while set, a cycle event of the
-// meta kind 0x81 jumps in internal sync.  Input reaching the Sequencer
-// Input clears it.  The transport sets it (entry point: nothing in the
-// transport sets it yet).  Any thread.
+// ENTRY POINT.  The transport's cycle-jump option: while set, a cycle
+// event of the meta kind 0x81 jumps in internal sync.  Input reaching the
+// Sequencer Input clears it.  Nothing sets it yet (no transport control
+// for it is specified).  Any thread.
 bool CycleJumpEnabled();
 void SetCycleJumpEnabled(bool on);
 void ClearCycleJumpOption();
@@ -38,11 +37,12 @@ bool TakeLocatorApplyRequest();
 // thread call cannot; a cycle region played with bit 2 takes that path
 // through the idle poll (RequestLocatorApply) instead.
 void ApplyLocatorsNow(SongPtr song, int flags);
-// The stop the engine made (meta 52, a cycle stop in time-code sync), for
-// the idle poll.
+// ENTRY POINT.  The stop the engine made (meta 52, a cycle stop in
+// time-code sync), for the idle poll; nothing takes it yet.
 void RequestEngineStopNotice();
 bool TakeEngineStopNotice();
-// The cycle target kept in time-code sync for the idle poll.
+// ENTRY POINT.  The cycle target kept in time-code sync for the idle poll;
+// nothing takes it yet.
 void SetPendingCycleTarget(int32_t target);
 int32_t PendingCycleTarget();
 // The engine byte meta event 49 sets (nothing reads it).

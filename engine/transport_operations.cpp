@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editors/common/editor_requests.h"
+#include "editors/event_list/list_edit_commands.h"
 #include "engine/playback_start.h"
 #include "editors/event_list/first_tempo.h"
 #include "engine/engine_commands.h"

@@ -49,7 +49,6 @@
 #include "platform/upgrades_window.h"
 #include "platform/window_manager.h"
 #include "score/model/score_hook_registration.h"
-#include "score/window/page_view_drawing.h"
 #include "score/window/score_printing.h"
 #include "song/document_commands.h"
 #include "song/engine_start.h"

@@ -7,13 +7,11 @@
 #include "engine/transport_operations.h"
 #include "forms/field_clicks.h"
 #include "forms/print_settings.h"
+#include "forms/scrolling.h"
 #include "forms/text_edit_box.h"
-#include "host/user/paint.h"
 #include "media/windows/video_window.h"
-#include "platform/cell_text.h"
 #include "platform/document_commands.h"
-#include "platform/drawing_port.h"
-#include "platform/drawing_primitives.h"
+#include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
 #include "platform/frame_window.h"
 #include "platform/preferences_windows.h"
@@ -32,26 +30,17 @@
 namespace orvandel {
 namespace {
 
-int& LastUnbuilt() {
-  static int id = 0;
-  return id;
-}
-
 int& MenuRefreshes() {
   static int count = 0;
   return count;
 }
 
-// The command being run, as RunCommandEntry names it.
-int32_t Unbuilt() {
-  LastUnbuilt() = RunningKeyCommandId();
-  return 0;
-}
+// The page keys' codes 4-11 (up, down, left, right, top, bottom, left-most,
+// right-most) as ScrollByKey's commands (0 up, 1 down, 2 top, 3 bottom,
+// 4 left, 5 right, 6 left end, 7 right end).
+constexpr int kPageKeyScroll[8] = {0, 1, 4, 5, 2, 3, 6, 7};
 
 }  // namespace
-
-int UnbuiltKeyCommand() { return LastUnbuilt(); }
-void ClearUnbuiltKeyCommand() { LastUnbuilt() = 0; }
 
 int32_t TransportKeyCommand(int32_t code) {
   switch (code) {
@@ -136,16 +125,18 @@ int32_t WindowKeyCommand(int32_t code) {
 }
 
 int32_t ViewKeyCommand(int32_t code) {
-  // The zoom codes click the current window's zoom controls; the page
-  // scrolls of the event and tempo lists are the lists' own, those of the
-  // other windows are not built yet.
+  // The zoom codes click the current window's zoom controls.
   if (code >= 0 && code <= 3) {
     ZoomKeyCommand(code);
     return 0;
   }
-  // The event and tempo lists page through their rows.
-  if (code >= 4 && code <= 11 && EventListPageKey(code - 4) != -2) return 0;
-  return Unbuilt();
+  if (code < 4 || code > 11) return 0;
+  // The event and tempo lists page through their rows; the other windows
+  // scroll their content.
+  if (EventListPageKey(code - 4) != -2) return 0;
+  const EditorWindowPtr window = CurrentEditorWindow();
+  if (IsEditorWindow(window)) ScrollByKey(kPageKeyScroll[code - 4], window);
+  return 0;
 }
 int32_t SelectionKeyCommand(int32_t code) {
   // The keys the arrange and the sequence editors share: the song model's
@@ -160,7 +151,7 @@ int32_t SelectionKeyCommand(int32_t code) {
       return CatchCommand();
     case 3: NoteCommandInWindow(kNoteOverlapCorrection); return 0;
     case 4: NoteCommandInWindow(kNoteLegato); return 0;
-    default: return Unbuilt();
+    default: return 0;
   }
 }
 int32_t ArrangeKeyCommand(int32_t code) {
@@ -214,13 +205,5 @@ void RefreshMenuTexts() {
   RefreshMenuTexts(0);  // every item of the bar
 }
 int RefreshMenuTextsCount() { return MenuRefreshes(); }
-
-void DrawModifierIcon(int x, int y, int icon) {
-  static constexpr char kLetters[] = {'R', 'A', 'S', 'C'};
-  FrameBox(x, y, kModifierIconWidth - 1, kModifierIconHeight);
-  if (icon < 0 || icon > 3) return;
-  char letter[2] = {kLetters[icon], 0};
-  DrawSmallText(x + 2, y + 1, letter);
-}
 
 }  // namespace orvandel

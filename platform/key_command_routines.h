@@ -1,11 +1,8 @@
 // The routines the key commands run, and what the key-command dispatcher
 // asks of parts that are built elsewhere.
 //
-// Each routine takes its command's code.  A routine whose work belongs to a
-// part that is not built yet is marked as an entry point at its line: it
-// does nothing, notes the command id it was asked for (UnbuiltKeyCommand)
-// and answers 0, as its comment says.  The owners of those parts replace
-// the bodies.
+// Each routine takes its command's code and works in the current editor
+// window where it needs one.
 // User-interface thread only.
 #pragma once
 
@@ -43,26 +40,26 @@ int32_t WindowKeyCommand(int32_t code);
 // With flag 0x100 it only answers whether it is enabled: with a front
 // window or an active song.
 int32_t CloseWindowOrSongCmd(int flags);
-// ViewKeyCommand's codes 0-3 zoom (editors/common/zoom.h's ZoomKeyCommand);
-// in an event or tempo list its page moves (codes 4-11) and "Scroll To
-// Selection" (SelectionKeyCommand 2) are the list's scrolling
-// (editors/event_list/event_list_scroll.h).
-// ENTRY POINTS of the editors' commands: the page moves of the other
-// windows, the selection commands of the sequence editors, the score's
-// event and staff moves.
+// Zoom Horizontal Out and In, Zoom Vertical Out and In (codes 0-3: the
+// window's zoom controls, editors/common/zoom.h's ZoomKeyCommand); Page Up,
+// Down, Left, Right, Top, Bottom, Left-most and Right-most (codes 4-11): an
+// event or tempo list pages through its rows
+// (editors/event_list/event_list_scroll.h), any other editor window scrolls
+// by its visible size or to its ends (forms/scrolling.h's ScrollByKey).
 int32_t ViewKeyCommand(int32_t code);
+// Deselect All, Toggle Selection, Scroll To Selection, Note Overlap
+// Correction, Note Force Legato (codes 0-4) on the current window's
+// sequence; Scroll To Selection is the event and tempo lists' own in those
+// windows, else the catch command (editors/matrix/matrix_catch.h).
 int32_t SelectionKeyCommand(int32_t code);
 // The arrange window's keys (codes 0-5): previous and next track (the
 // record track one up or down), previous and next object on the record
 // track, Create Track and Delete Track as the Track menu has them.
 int32_t ArrangeKeyCommand(int32_t code);
+// Next Event, Previous Event, Next Staff, Previous Staff (codes 0-3) in the
+// score window (score/edit/score_select_next.h).
 int32_t ScoreKeyCommand(int32_t code);
 int32_t EventListKeyCommand(int32_t code);
-
-// The command id the last entry-point routine was asked to run (0 for
-// none), so that tests and traces see the command reach its routine.
-int UnbuiltKeyCommand();
-void ClearUnbuiltKeyCommand();
 
 // ---- what the dispatcher asks of other parts --------------------------------
 // Whether the form engine is tracking a field interaction (its
@@ -91,11 +88,6 @@ int32_t RunFrontWindowMenuItem(const std::string& text);
 bool FrontWindowMenuItemEnabled(const std::string& text);
 // Whether the front window has an item of that name, enabled or not.
 bool FrontWindowHasMenuItem(const std::string& text);
-// One of the built-in modifier icons (0 right button, 1 Alt, 2 Shift,
-// 3 Ctrl) at x, y: ENTRY POINT (the small bitmaps are not built yet): a
-// framed box of the icon's size with the icon's letter.
-void DrawModifierIcon(int x, int y, int icon);
-inline constexpr int kModifierIconWidth = 11;
-inline constexpr int kModifierIconHeight = 12;
+// (The modifier icons of the key assignments are platform/modifier_icons.h.)
 
 }  // namespace orvandel

@@ -15,6 +15,7 @@
 #include "platform/cell_text.h"
 #include "platform/editor_windows.h"
 #include "platform/key_command_routines.h"
+#include "platform/modifier_icons.h"
 #include "platform/key_commands_window.h"
 #include "platform/main_loop.h"
 #include "platform/menu_items.h"

@@ -5,6 +5,7 @@
 #include "engine/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/recording.h"
+#include "engine/windows/track_mixer_window.h"
 #include "forms/text_edit_box.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
@@ -54,6 +55,18 @@ void WriteObjectName(host::Addr32 object, const char* text) {
   name[1 + n] = 0;
 }
 
+// The instrument of the track selected in a track mixer: the strip it
+// highlights is the record track's, while the record folder is the folder
+// it shows; none otherwise.
+host::Addr32 MixerSelectedInstrument(EditorWindowPtr window) {
+  SongPtr song = CurrentSong();
+  if (!IsSong(song)) return 0;
+  const int32_t folder = TrackMixerFolder(window);
+  if (SongHeaderRef(song).RecordFolder() != folder) return 0;
+  const int16_t number = GetTrackInstrument(SongHeaderRef(song).RecordTrack(), folder);
+  return number >= 0 ? GetEnvObject(number) : 0;
+}
+
 }  // namespace
 
 int32_t EnvObjectNumberOf(host::Addr32 object) {
@@ -89,9 +102,9 @@ WindowPatchList FindWindowPatchListObject() {
       if (Ptr32 header = GetSeqPtr(w.Sequence())) object = GetEnvObject(SequenceRef(header).Instrument());
     } else if (w.Type() == WT_ARRANGE) {
       object = GetEnvObject(GetRecordTrackInstrument());
+    } else if (w.Type() == WT_MIXER) {
+      object = MixerSelectedInstrument(window);
     }
-    // ENTRY POINT: the mixer's selected track entry is not kept anywhere
-    // yet, so the mixer finds no object.
   }
   for (int step = 0; step < kWindowCableSteps && object; ++step) {
     const uint8_t type = TypeOf(object);

@@ -37,8 +37,9 @@ struct WindowPatchList {
   uint8_t channel = 255;   // the channel to use (255: none)
 };
 // For the current window: the event list starts at its sequence's
-// instrument, the arrange at the record track's instrument; the mixer and
-// other windows have none.  Up to four objects are followed along first
+// instrument, the arrange at the record track's instrument, the track mixer
+// at the instrument of the track it has selected (the record track, when
+// the record folder is the folder it shows); other windows have none.  Up to four objects are followed along first
 // cables: type 18 ends the search and is the found object; an instrument or
 // mapped instrument with a channel of 0 or above leaves that channel; an
 // object without a cable ends the search at itself.

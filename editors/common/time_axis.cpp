@@ -8,6 +8,9 @@
 #include "platform/alerts.h"
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
+#include "platform/window_types.h"
+#include "score/layout/score_position_map.h"
+#include "score/window/page_view_drawing.h"
 #include "song/launches.h"
 
 namespace orvandel {
@@ -213,7 +216,14 @@ int64_t MapUnitsToClock(const PositionMap& map, int64_t units) {
                                             int64_t{entry.X()} - before.X());
 }
 
-ScoreAxis ScoreAxisOf(EditorWindowPtr window) { return AxisState().source ? AxisState().source(window) : ScoreAxis{}; }
+ScoreAxis ScoreAxisOf(EditorWindowPtr window) {
+  if (AxisState().source) return AxisState().source(window);
+  if (!window || !IsEditorWindow(window) || EditorWindowRef(window).Type() != WT_SCORE) return ScoreAxis{};
+  // The page view maps through the line being drawn, the linear view
+  // through its column table: one routine each, chosen by the view.
+  if (EditorWindowRef(window).ViewFlags() & kScorePageView) return ScoreWindowAxis(window);
+  return ScorePositionAxis(window);
+}
 
 void SetScoreAxisSource(ScoreAxisSource source) { AxisState().source = source; }
 

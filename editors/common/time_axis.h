@@ -105,11 +105,14 @@ struct ScoreAxis {
   int32_t multiplier = 1;
   int shift = 0;
 };
-// ENTRY POINT.  The score's position map and scale of a window: none yet
-// (the score's layout builds no map yet), so every window is linear.
+// The score's position map and scale of a window.  A score window in the
+// page view answers the column map of the line its page walk draws (none
+// outside that walk); in the linear view, the column table its layout
+// built (none before the first layout).  Every other window has no map and
+// converts linearly.
 ScoreAxis ScoreAxisOf(EditorWindowPtr window);
-// The routine ScoreAxisOf answers with; the score installs its own (tests
-// install a map of their own).  nullptr restores the default.
+// Tests: ScoreAxisOf answers through `source` instead, for every window
+// (a map of their own); nullptr gives the score's maps back.
 using ScoreAxisSource = ScoreAxis (*)(EditorWindowPtr window);
 void SetScoreAxisSource(ScoreAxisSource source);
 

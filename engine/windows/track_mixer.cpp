@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "editors/arrange/track_flag.h"
-#include "editors/common/editor_requests.h"
+#include "editors/arrange/track_list_clicks.h"
 #include "engine/engine_commands.h"
 #include "engine/environment_object.h"
 #include "engine/mixer_messages.h"
@@ -465,7 +465,8 @@ bool TrackStripClick(TrackMixerView& view, int32_t track, int32_t objectNumber, 
   // without a window record selects.
   const bool windowSelects = !IsEditorWindow(view.window) || EditorWindowRef(view.window).StripSelect() >= 0;
   bool select = recording ? windowAllowsWhileRecording : windowSelects;
-  if (select) SelectTrack(view.folder, track);
+  // As the track list selects it: without Ctrl the track's Launches too.
+  if (select) SelectTrack(track, view.folder, modifiers);
   constexpr uint8_t kCtrl = 0x08;
   constexpr uint8_t kModifierMask = 0x3C;
   uint8_t status = static_cast<uint8_t>(fieldWord);

@@ -42,13 +42,6 @@ MixerWindow* Find(WindowRecord* record) {
   return record->native.Find<MixerWindow>();
 }
 
-int32_t ShownFolder(EditorWindowPtr editor) {
-  SongPtr song = CurrentSong();
-  if (!IsSong(song)) return 0;
-  const int32_t sequence = editor ? EditorWindowRef(editor).Sequence() : -1;
-  return sequence > 0 && IsFolder(sequence) ? sequence : SongHeaderRef(song).RootFolder();
-}
-
 // Repaints one strip of the current window at once.
 void RepaintStrip(const TrackMixerView& view, const TrackStrip& strip) {
   WindowRecord* record = CurrentWindowRecord();
@@ -265,7 +258,7 @@ TrackMixerView* TrackMixerViewOf(WindowRecord* record) {
   if (!w || !IsLiveWindowRecord(record)) return nullptr;
   TrackMixerView& view = w->view;
   const EditorWindowPtr editor = FindEditorWindow(record);
-  view.folder = ShownFolder(editor);
+  view.folder = TrackMixerFolder(editor);
   view.window = editor;
   view.scrollX = editor ? std::max<int32_t>(0, EditorWindowRef(editor).ScrollX()) : 0;
   if (record->window) {
@@ -275,6 +268,13 @@ TrackMixerView* TrackMixerViewOf(WindowRecord* record) {
     view.height = std::max(100, static_cast<int>(client.bottom));
   }
   return &view;
+}
+
+int32_t TrackMixerFolder(EditorWindowPtr editor) {
+  SongPtr song = CurrentSong();
+  if (!IsSong(song)) return 0;
+  const int32_t sequence = editor ? EditorWindowRef(editor).Sequence() : -1;
+  return sequence > 0 && IsFolder(sequence) ? sequence : SongHeaderRef(song).RootFolder();
 }
 
 void ResetTrackMixerWindowsForTesting() {

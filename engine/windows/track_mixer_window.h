@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "engine/windows/track_mixer.h"
+#include "platform/editor_window_record.h"
 
 namespace orvandel {
 
@@ -46,6 +47,9 @@ void InstallTrackMixerWindow(WindowRecord* record);
 // The view of a track-mixer window, brought in step with its record (the
 // folder it shows, its scroll and client size); null for other windows.
 TrackMixerView* TrackMixerViewOf(WindowRecord* record);
+// The folder a track-mixer window shows: the window's sequence when that is
+// a folder, else the song's root folder (0 without a song).
+int32_t TrackMixerFolder(EditorWindowPtr editor);
 // Tests: forgets every window's view.
 void ResetTrackMixerWindowsForTesting();
 

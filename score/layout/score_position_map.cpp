@@ -26,6 +26,4 @@ ScoreAxis ScorePositionAxis(EditorWindowPtr window) {
   return axis;
 }
 
-void InstallScorePositionMap() { SetScoreAxisSource(ScorePositionAxis); }
-
 }  // namespace orvandel

@@ -18,10 +18,9 @@ namespace orvandel {
 // The axis of a window: a score window in the linear view whose layout
 // block holds a column table answers that table and its scale; any other
 // window (another type, the page view, no table yet) answers no map, so
-// the time axis stays linear for it.
+// the time axis stays linear for it.  The time axis asks it for score
+// windows in the linear view (ScoreAxisOf).
 ScoreAxis ScorePositionAxis(EditorWindowPtr window);
 
-// Makes the time axis ask ScorePositionAxis for every window.
-void InstallScorePositionMap();
 
 }  // namespace orvandel

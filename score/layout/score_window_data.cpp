@@ -9,7 +9,6 @@
 #include "platform/window_types.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/layout/score_block_pointers.h"
-#include "score/layout/score_position_map.h"
 #include "score/layout/score_window_record.h"
 #include "score/layout/staff_list.h"
 #include "score/model/global_format.h"
@@ -80,8 +79,6 @@ int PrepareScoreWindow(EditorWindowPtr window, bool resetCursors) {
 
 int InitScoreWindowData(EditorWindowPtr window) {
   if (!IsEditorWindow(window)) return -1;
-  // Score windows map positions through their column tables.
-  InstallScorePositionMap();
   ScoreWindowRef w(window);
   if (!ScoreWindowOrderIsPermutation(w))
     for (int i = 0; i < kScoreOrderTableSize; ++i) w.SetOrderEntry(i, static_cast<uint8_t>(i));

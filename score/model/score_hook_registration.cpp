@@ -6,7 +6,6 @@
 #include "score/edit/score_note_commands.h"
 #include "score/edit/text_object_edit.h"
 #include "score/layout/score_relayout.h"
-#include "score/layout/score_position_map.h"
 #include "score/layout/score_window_data.h"
 #include "score/model/score_change_listener.h"
 #include "score/model/global_format.h"
@@ -48,7 +47,6 @@ void RegisterScoreHooks() {
   SetScoreWindowRefreshRoutine(RefreshScoreWindow);
   SetScoreWindowMadeHook(InstallScoreWindowFrame);
   ScoreDividerTool() = ScoreDividerUnderMouse;
-  InstallScorePositionMap();
 }
 
 }  // namespace orvandel

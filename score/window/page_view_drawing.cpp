@@ -359,8 +359,6 @@ ScoreAxis ScoreWindowAxis(EditorWindowPtr window) {
   return axis;
 }
 
-void InstallScoreWindowAxis() { SetScoreAxisSource(ScoreWindowAxis); }
-
 int DrawScorePages(EditorWindowPtr window, int page) {
   const int pass = DrawingPass();
   g_pageDraw = PageDrawRecord{};

@@ -198,7 +198,6 @@ int Run(bool quick) {
   const host::HGDIOBJ previous = host::SelectObject(screen, bitmap);
   const host::HDC savedDc = Port().dc;
   Port().dc = screen;
-  InstallScoreWindowAxis();
   // Set up: the window is no longer being opened (it would draw nothing).
   sw.SetRefreshFlags(sw.RefreshFlags() & ~0x0140u);
   long ink = 0;

@@ -64,6 +64,7 @@ TEST_F(ClockFollowTest, ThePositionStaysBehindTheNextClock) {
   int32_t last = kSyncBar1 + 11 * kClockUnits;
   EXPECT_EQ(header().Position(), last) << "each clock puts the song on its position";
   EXPECT_EQ(LocateTarget(), last + kClockUnits) << "the next clock's position";
+  EXPECT_EQ(ExternalClockPosition(), last) << "the last clock received";
   // Half way to the next clock the position interpolates at the measured
   // tempo (20 ticks of the 40 a clock spans).
   host::AdvanceVirtualClock(t0 + ClockOffset(11, 120) + ClockOffset(1, 120) / 2 - Now());
@@ -76,6 +77,7 @@ TEST_F(ClockFollowTest, ThePositionStaysBehindTheNextClock) {
   EXPECT_EQ(header().Position(), LocateTarget() - 256);
   FeedAt(Now() + 1000, {0xF8});
   EXPECT_EQ(header().Position(), last + kClockUnits) << "the next clock comes in where the song waited";
+  EXPECT_EQ(ExternalClockPosition(), last + kClockUnits);
 }
 
 TEST_F(ClockFollowTest, SongPositionThenContinueStartsThere) {

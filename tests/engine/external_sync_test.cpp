@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editors/common/editor_requests.h"
+#include "editors/event_list/list_edit_commands.h"
 #include "engine/engine_commands.h"
 #include "engine/mtc_assembly.h"
 #include "engine/transport_operations.h"
@@ -25,7 +25,7 @@ class ExternalSyncTest : public testing::SyncFixture {
   void SetUp() override {
     SyncFixture::SetUp();
     ResetTransportForTesting();
-    ResetEditorRequests();
+    ResetOpenEventFloatRequests();
     Input().modifiers = 0;
     Input().clickCount = 1;
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine_tick.h"
+#include "engine/event_player.h"
 #include "engine/playback_neighbours.h"
 #include "engine/time_conversion.h"
 #include "forms/change_queue.h"
@@ -390,9 +391,13 @@ TEST_F(MtcFollowTest, TheLockSearchStartsAgainOnResetsAndStops) {
   EXPECT_EQ(MtcTime(), (20 * 25 + 2) * 80) << "locked and located anew";
   EXPECT_EQ(header().Position(), RealTimeToPosition(MtcTime(), song));
   SetPlayingSong(song);
-  StopTimeCode();
+  header().SetPlaying(1);
+  TakeEngineStopNotice();
+  StopFromEngine();
   EXPECT_EQ(MtcState(), kMtcSearching);
   EXPECT_EQ(header().SyncMode(), 0) << "a stop from the engine takes internal sync";
+  EXPECT_EQ(header().Playing(), 0);
+  EXPECT_TRUE(TakeEngineStopNotice()) << "the stop is flagged for the idle poll";
 }
 
 }  // namespace

@@ -82,16 +82,13 @@ TEST_F(CatchMarksTest, AKeyInAWindowRunsTheCommandOfItsType) {
   const int32_t folder = header.RecordFolder();
   while (GetTrackCount(folder) < 3) AppendTrack();
   SetRecordTrack(2);
-  ClearUnbuiltKeyCommand();
   ASSERT_EQ(TranslateKey(host::VK_DOWN, 0x100), 1);  // the extended Down key
   EXPECT_EQ(HandleKeyCommand(arrange), 0);
   EXPECT_EQ(header.RecordTrack(), 3) << "Select next Track";
-  EXPECT_EQ(UnbuiltKeyCommand(), 0);
   // Without a window the same key has no command.
   ResetKeyCommandsForTesting();
   EXPECT_EQ(HandleKeyCommand(nullptr), -2);
   EXPECT_EQ(header.RecordTrack(), 3);
-  EXPECT_EQ(UnbuiltKeyCommand(), 0);
 }
 
 }  // namespace

@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "forms/editor_frame.h"
+#include "forms/scrolling.h"
+#include "forms/walk_context.h"
 #include "host/automation.h"
 #include "host/automation/script.h"
 #include "host/automation/script_commands.h"
 #include "host/kernel/clock.h"
 #include "host/user/input.h"
 #include "host/user/message_queue.h"
+#include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
 #include "platform/key_command_routines.h"
 #include "platform/key_command_table.h"
@@ -27,6 +31,7 @@
 #include "song/song_block.h"
 #include "song/song_header.h"
 #include "song/track_objects.h"
+#include "tests/platform/editor_window_support.h"
 #include "tests/song/song_fixture.h"
 
 namespace orvandel {
@@ -117,9 +122,11 @@ class KeyCommandsTest : public orvandel::testing::SongFixture {
     ClearPreferencesRecord();
     ReloadDefaultKeys();
     ResetKeyCommandsForTesting();
-    ClearUnbuiltKeyCommand();
   }
   void TearDown() override {
+    SetCurrentEditorWindow(0);
+    Walk().currentWindow = 0;
+    paged_.reset();
     ResetKeyCommandsForTesting();
     ClearPreferencesRecord();
     ResetTextTablesForTesting();
@@ -162,6 +169,37 @@ class KeyCommandsTest : public orvandel::testing::SongFixture {
       dialogs += line.find("common-dialog open \"Open\" filter \"Standard MIDI Files|*.MID\"") != std::string::npos;
     return dialogs;
   }
+  // A window the page keys scroll, made current: 200 x 150 with a title bar
+  // and both scroll bars over a document of 1000 x 2000.
+  void MakePagedWindow() {
+    paged_ = std::make_unique<testing::TestEditorWindow>(1, kPagedType);
+    EditorFrameRef f(paged_->address());
+    f.SetWidth(200);
+    f.SetHeight(150);
+    f.SetFrameFlags(kFrameTitleBar | kFrameHScrollBar | kFrameVScrollBar | kFrameCachedExtent);
+    f.SetCachedWidth(1000);
+    f.SetCachedHeight(2000);
+    SetCurrentEditorWindow(paged_->address());
+    Walk().currentWindow = paged_->address();
+    ScrollPagedTo(kPagedStart);
+  }
+  void ScrollPagedTo(int32_t y) {
+    ScrollVertTo(0, y, paged_->address());
+    ASSERT_EQ(PagedY(), y);
+  }
+  int32_t PagedY() const { return EditorFrameRef(paged_->address()).ScrollY(); }
+  // How a key moved the paged window: -1 up, 1 down, 0 not at all; the
+  // window is put back at its start.
+  int PageStep() {
+    const int32_t y = PagedY();
+    ScrollPagedTo(kPagedStart);
+    return y < kPagedStart ? -1 : y > kPagedStart ? 1 : 0;
+  }
+  // The event list's type bits without being a list: the frame scrolls it.
+  static constexpr uint16_t kPagedType = 0x2082;
+  static constexpr int32_t kPagedStart = 400;
+  std::unique_ptr<testing::TestEditorWindow> paged_;
+
   int32_t RecordFolder() { return SongHeaderRef(song).RecordFolder(); }
   int32_t RecordTrack() { return SongHeaderRef(song).RecordTrack(); }
   int32_t Tracks() { return GetTrackCount(SongHeaderRef(song).RootFolder()); }
@@ -252,25 +290,26 @@ TEST_F(KeyCommandsTest, WindowCommandsComeBeforeGlobalOnesAndFitTheirWindow) {
     int windowType;
     KeyAssignment key;
     int32_t result;
-    int command;        // the entry-point command reached, 0 for none
+    int pageStep;       // how the current window was paged
     int32_t trackStep;  // how the record track moved
   };
   const KeyAssignment up = Key(0x26, 0, kVirtualExtended);
   const Case cases[] = {
-      {28745, up, 0, 0, -1},                                     // arrange: previous track
-      {8321, up, 0, 0, 0},  // event list: previous event (built: it steps the front event list)
-      {28744, up, -2, 0, 0},                                     // score: nothing on Up
-      {28745, Key(0x21, 0, kVirtualExtended), 0, 46, 0},           // any window: page up
-      {28744, Key(0x1D), 0, 0, 0},  // score: next event (built: it steps the score's selection)
-      {28745, Key(0x1D), -2, 0, 0},                              // ... not in the arrange
+      {28745, up, 0, 0, -1},                                // arrange: previous track
+      {8321, up, 0, 0, 0},                                  // event list: previous event
+      {28744, up, -2, 0, 0},                                // score: nothing on Up
+      {28745, Key(0x21, 0, kVirtualExtended), 0, -1, 0},    // any window: page up
+      {28744, Key(0x22, 0, kVirtualExtended), 0, 1, 0},     // ... and page down
+      {28744, Key(0x1D), 0, 0, 0},                          // score: next event
+      {28745, Key(0x1D), -2, 0, 0},                         // ... not in the arrange
   };
+  MakePagedWindow();
   for (const Case& c : cases) {
-    ClearUnbuiltKeyCommand();
     ResetKeyCommandsForTesting();
     SetRecordTrack(2);
-    EXPECT_EQ(HandleKeyCommandFor(c.windowType, c.key), c.result) << c.windowType << " " << c.command;
-    EXPECT_EQ(UnbuiltKeyCommand(), c.command) << c.windowType;
-    EXPECT_EQ(RecordTrack(), 2 + c.trackStep) << c.windowType << " " << c.command;
+    EXPECT_EQ(HandleKeyCommandFor(c.windowType, c.key), c.result) << c.windowType << " " << int(c.key.key);
+    EXPECT_EQ(PageStep(), c.pageStep) << c.windowType << " " << int(c.key.key);
+    EXPECT_EQ(RecordTrack(), 2 + c.trackStep) << c.windowType << " " << int(c.key.key);
   }
 }
 
@@ -281,7 +320,6 @@ TEST_F(KeyCommandsTest, MainDigitsGoToTheWindowAndTheKeypadFallsBackToTheMainKey
   const int32_t tracks = Tracks();
   // Main-key digits without an assignment belong to the window.
   EXPECT_EQ(HandleKeyCommandFor(28745, Key('1')), -2);
-  EXPECT_EQ(UnbuiltKeyCommand(), 0);
   EXPECT_EQ(Tracks(), tracks);
   // Keypad 1 with only a main-key assignment finds it.
   KeyAssignmentRef(87).Put(Key('1'));
@@ -296,7 +334,6 @@ TEST_F(KeyCommandsTest, MainDigitsGoToTheWindowAndTheKeypadFallsBackToTheMainKey
   ResetKeyCommandsForTesting();
   EXPECT_EQ(HandleKeyCommandFor(28745, Key('1')), 0);
   EXPECT_EQ(Tracks(), tracks + 1) << "Create Track";
-  EXPECT_EQ(UnbuiltKeyCommand(), 0);
 }
 
 TEST_F(KeyCommandsTest, AnAnyModifierAssignmentMatchesWithAndWithoutShift) {
@@ -305,17 +342,17 @@ TEST_F(KeyCommandsTest, AnAnyModifierAssignmentMatchesWithAndWithoutShift) {
   KeyAssignmentRef(46).Put(Key('h', kKeyModShift));  // Page Up
   struct Case {
     KeyAssignment key;
-    int command;
+    int pageStep;  // 1 Page Down ran, -1 Page Up, 0 neither
   };
   const Case cases[] = {
-      {Key('j'), 47}, {Key('j', kKeyModShift), 47}, {Key('j', kKeyModShift | kKeyModAlt), 47},
-      {Key('h', kKeyModShift), 46}, {Key('h'), 0}, {Key('h', kKeyModShift | kKeyModCtrl), 0},
+      {Key('j'), 1}, {Key('j', kKeyModShift), 1}, {Key('j', kKeyModShift | kKeyModAlt), 1},
+      {Key('h', kKeyModShift), -1}, {Key('h'), 0}, {Key('h', kKeyModShift | kKeyModCtrl), 0},
   };
+  MakePagedWindow();
   for (const Case& c : cases) {
-    ClearUnbuiltKeyCommand();
     ResetKeyCommandsForTesting();
     HandleKeyCommandFor(28745, c.key);
-    EXPECT_EQ(UnbuiltKeyCommand(), c.command) << static_cast<int>(c.key.key) << " " << static_cast<int>(c.key.modifiers);
+    EXPECT_EQ(PageStep(), c.pageStep) << static_cast<int>(c.key.key) << " " << static_cast<int>(c.key.modifiers);
   }
 }
 
@@ -324,28 +361,28 @@ TEST_F(KeyCommandsTest, WithoutASongOnlyNewOpenImportAndQuitRun) {
   KeyAssignmentRef(474).Put(Key('u', kKeyModCtrl));   // Metronome Click, a global one
   KeyAssignmentRef(46).Put(Key('g'));                 // Page Up
   SetActiveSong(0);
-  // Without a song neither runs; with one, the window command reaches its
-  // (unbuilt) routine and the global one turns the play click on and off.
+  // Without a song neither runs; with one, the window command pages the
+  // window up and the global one turns the play click on and off.
   struct Case {
     int windowType;
     KeyAssignment key;
     bool withSong;
-    int command;       // the unbuilt routine reached, 0 none
+    int pageStep;
     bool clickToggled;
   };
   const Case cases[] = {
       {0, Key('u', kKeyModCtrl), false, 0, false},
       {28745, Key('g'), false, 0, false},
       {0, Key('u', kKeyModCtrl), true, 0, true},
-      {28745, Key('g'), true, 46, false},
+      {28745, Key('g'), true, -1, false},
   };
+  MakePagedWindow();
   for (const Case& c : cases) {
     SetActiveSong(c.withSong ? song : 0);
-    ClearUnbuiltKeyCommand();
     ResetKeyCommandsForTesting();
     const uint8_t click = SongHeaderRef(song).ClickSwitches();
     HandleKeyCommandFor(c.windowType, c.key);
-    EXPECT_EQ(UnbuiltKeyCommand(), c.command) << c.windowType << " " << static_cast<int>(c.key.key) << c.withSong;
+    EXPECT_EQ(PageStep(), c.pageStep) << c.windowType << " " << static_cast<int>(c.key.key) << c.withSong;
     EXPECT_EQ(SongHeaderRef(song).ClickSwitches() != click, c.clickToggled)
         << c.windowType << " " << static_cast<int>(c.key.key) << c.withSong;
   }
@@ -353,9 +390,7 @@ TEST_F(KeyCommandsTest, WithoutASongOnlyNewOpenImportAndQuitRun) {
   for (int windowType : {0, 28745}) {
     SetActiveSong(0);
     ResetKeyCommandsForTesting();
-    ClearUnbuiltKeyCommand();
     EXPECT_EQ(ImportDialogsOf(windowType, Key('i', kKeyModCtrl)), 1) << windowType;
-    EXPECT_EQ(UnbuiltKeyCommand(), 0) << windowType;
   }
 }
 
@@ -374,9 +409,7 @@ TEST_F(KeyCommandsTest, TheImportKeyOpensTheMidiFileDialog) {
   for (const Case& c : cases) {
     SetActiveSong(c.withSong ? song : 0);
     ResetKeyCommandsForTesting();
-    ClearUnbuiltKeyCommand();
     EXPECT_EQ(ImportDialogsOf(0, c.key), c.dialogs) << c.withSong << " " << static_cast<int>(c.key.modifiers);
-    EXPECT_EQ(UnbuiltKeyCommand(), 0);
   }
   SetActiveSong(0);
 }
@@ -417,7 +450,6 @@ TEST_F(KeyCommandsTest, FastLettersMakeATypedNameOfAtMostTwentyCharacters) {
   // While letters are typed a window command's key does not run it, but a
   // global one still does.
   host::AdvanceVirtualClock(50'000);
-  ClearUnbuiltKeyCommand();
   PrepareTracks();
   const int32_t tracks = Tracks();
   KeyAssignmentRef(87).Put(Key('e'));   // Create Track, a window command
@@ -435,11 +467,12 @@ TEST_F(KeyCommandsTest, FastLettersMakeATypedNameOfAtMostTwentyCharacters) {
 }
 
 TEST_F(KeyCommandsTest, ReportModeNamesTheCommandInAnAlert) {
+  PrepareTracks();
   AlertLog::Texts().clear();
   EXPECT_EQ(FindKeyCommand(Key(0x26, 0, kVirtualExtended), 28745, kKeyModeReport), 0);
   ASSERT_EQ(AlertLog::Texts().size(), 1u);
   EXPECT_EQ(AlertLog::Texts()[0], "[1][This key command is used for:|Select previous Track][OK]");
-  EXPECT_EQ(UnbuiltKeyCommand(), 0);
+  EXPECT_EQ(RecordTrack(), 2) << "reporting does not run the command";
 }
 
 TEST_F(KeyCommandsTest, TheLastCommandRunsAgainForTheSameKeyInTheSameWindow) {
@@ -461,7 +494,6 @@ TEST_F(KeyCommandsTest, TheLastCommandRunsAgainForTheSameKeyInTheSameWindow) {
   EXPECT_EQ(HandleKeyCommandFor(28744, Key(0x1D)), 0);
   EXPECT_EQ(HandleKeyCommandFor(28744, Key(0x1D)), 0);
   EXPECT_EQ(RecordTrack(), 2);
-  EXPECT_EQ(UnbuiltKeyCommand(), 0);
 }
 
 TEST_F(KeyCommandsTest, BackspaceAndDeleteInAWindowClearWithoutACommand) {
@@ -491,7 +523,6 @@ TEST_F(KeyCommandsTest, BackspaceAndDeleteInAWindowClearWithoutACommand) {
   EXPECT_EQ(HandleKeyCommandFor(28745, Key(0x2E, 0, kVirtualExtended)), 0);
   // Without a window the plain Backspace is the Clear command (a song is open).
   ResetKeyCommandsForTesting();
-  ClearUnbuiltKeyCommand();
   EXPECT_EQ(HandleKeyCommandFor(0, Key(8)), 0);
   SetActiveDocument(nullptr);
 }

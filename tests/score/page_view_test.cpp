@@ -100,7 +100,6 @@ class PageViewTest : public PageLayoutFixture {
     ResetScoreDrawingForTesting();
     ResetWalkContextForTesting();
     ResetPageDrawForTesting();
-    InstallScoreWindowAxis();
     canvas_ = std::make_unique<PageCanvas>(kPageCanvasW, kPageCanvasH);
     canvas_->Fill(0x00C0A080);
     savedDc_ = Port().dc;

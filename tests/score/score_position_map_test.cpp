@@ -39,7 +39,6 @@ class ScorePositionMapTest : public NotationFixture {
     ResetScoreDrawingForTesting();
     ResetWalkContextForTesting();
     InitExtendedLayout(WorkingFormat());
-    InstallScorePositionMap();
   }
   void TearDown() override {
     if (canvas_) {
@@ -145,6 +144,51 @@ TEST_F(ScorePositionMapTest, OnlyALinearScoreWindowWithAWholeTableHasAMap) {
   TestEditorWindow arrange(static_cast<int16_t>(n), 8321);
   EXPECT_FALSE(ScorePositionAxis(arrange.address()).map);
   EXPECT_FALSE(ScorePositionAxis(0).map);
+}
+
+ScoreAxis NoMapButAScale(EditorWindowPtr) {
+  ScoreAxis axis;
+  axis.multiplier = 3;
+  return axis;
+}
+
+// The time axis asks the score for the map of the window's view, nothing
+// installed: the linear view's column table, none in the page view outside
+// its walk (the page walk's own line map then), none for other windows.
+TEST_F(ScorePositionMapTest, TheTimeAxisTakesTheMapOfTheScoreWindowsView) {
+  const int32_t n = Staff(NoteLine(0, 960, 4, 960, {72}));
+  Show(n);
+  Layout();
+  const ScoreAxis linear = ScoreAxisOf(W());
+  ASSERT_TRUE(linear.map);
+  EXPECT_EQ(linear.map.entries, ScorePositionAxis(W()).map.entries);
+  EXPECT_EQ(linear.map.count, ScorePositionAxis(W()).map.count);
+  EXPECT_EQ(linear.multiplier, LinearLayoutPpi(W()));
+  EXPECT_EQ(linear.shift, 10);
+  const std::vector<ColumnRef> columns = Columns();
+  ASSERT_GE(columns.size(), 2u);
+  EXPECT_EQ(PositionToX(W(), Relative(columns[1])), TimeAxisOrigin(W()) + Pixels(columns[1].X()));
+
+  // The page view: no line is being drawn, so no map and the linear formula.
+  EditorWindowRef(W()).SetViewFlags(static_cast<uint16_t>(EditorWindowRef(W()).ViewFlags() | 0x0800));
+  EXPECT_FALSE(ScoreAxisOf(W()).map);
+  const int32_t tpp = WindowTicksPerPixel(W());
+  EXPECT_EQ(PositionToX(W(), kBar1 + 960 * 256), TimeAxisOrigin(W()) + 960 / tpp);
+  EditorWindowRef(W()).SetViewFlags(static_cast<uint16_t>(EditorWindowRef(W()).ViewFlags() & ~0x0800));
+  EXPECT_TRUE(ScoreAxisOf(W()).map);
+
+  // Other windows have none, even with the page view's flag.
+  TestEditorWindow list(static_cast<int16_t>(n), 8321);
+  EditorWindowRef(list.address()).SetViewFlags(0x0800);
+  EXPECT_FALSE(ScoreAxisOf(list.address()).map);
+  EXPECT_FALSE(ScoreAxisOf(0).map);
+
+  // A test's source answers for every window until it is taken away.
+  SetScoreAxisSource(NoMapButAScale);
+  EXPECT_FALSE(ScoreAxisOf(W()).map);
+  EXPECT_EQ(ScoreAxisOf(W()).multiplier, 3);
+  SetScoreAxisSource(nullptr);
+  EXPECT_EQ(ScoreAxisOf(W()).map.entries, linear.map.entries);
 }
 
 TEST_F(ScorePositionMapTest, TheWalkRegistersEveryHeadAtItsColumnsX) {

@@ -3,7 +3,7 @@
 // case the list is marked for its check.
 #include <gtest/gtest.h>
 
-#include "editors/common/editor_requests.h"
+#include "editors/event_list/list_edit_commands.h"
 #include "engine/tempo_map.h"
 #include "engine/transport_operations.h"
 #include "platform/mouse_input.h"
@@ -25,7 +25,7 @@ class TransportTempoTest : public EventSongFixture {
     Input() = InputState{};
     EnsureSongTempoList();
     ClearTempoChangedMark();
-    ResetEditorRequests();
+    ResetOpenEventFloatRequests();
   }
   std::vector<int32_t> Tempos() {
     std::vector<int32_t> out;
@@ -57,7 +57,7 @@ TEST_F(TransportTempoTest, TheTempoEntryMarksTheListAndOffersToOpenIt) {
       ASSERT_NE(InsertTempoEvent(0, kPositionBar1 + 0xF0000, 100 * kBpm, false), 0u);
     }
     if (c.answer) Answer(c.answer);
-    ResetEditorRequests();
+    ResetOpenEventFloatRequests();
     ClearTempoChangedMark();
     alerts().clear();
     const int32_t tempo = c.answer ? 110 * kBpm : 90 * kBpm;

@@ -12,13 +12,16 @@
 
 #include "engine/environment_object.h"
 #include "engine/environment_objects.h"
+#include "engine/recording.h"
 #include "forms/text_edit_box.h"
 #include "platform/editor_windows.h"
 #include "platform/window_types.h"
 #include "song/list_item.h"
 #include "song/list_items.h"
 #include "song/sequence_header.h"
+#include "song/song_header.h"
 #include "song/song_memory.h"
+#include "song/track_objects.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/song/event_test_support.h"
 
@@ -100,6 +103,42 @@ TEST_F(EnvObjectHelpersTest, WindowLookupLeavesTheMappedInstrumentsChannel) {
   found = FindWindowPatchListObject();
   EXPECT_EQ(found.object, 0);
   EXPECT_EQ(found.channel, 255);
+}
+
+// The track mixer starts at the instrument of the track it has selected:
+// the record track, while the record folder is the folder it shows (its
+// sequence when that is a folder, else the root folder).
+TEST_F(EnvObjectHelpersTest, TheMixerStartsAtTheInstrumentOfItsSelectedTrack) {
+  const int32_t device = Make(18, 100);
+  const int32_t cabled = Make(0, 92, device, 5);
+  const int32_t plain = Make(0, 84, -1, 2);
+  ASSERT_GE(GetTrackCount(root), 2);
+  ASSERT_EQ(StoreTrackInstrument(1, root, plain), 0);
+  ASSERT_EQ(StoreTrackInstrument(2, root, cabled), 0);
+  const int32_t notAFolder = NewSequence();
+  struct Case {
+    int32_t shown;  // the mixer window's sequence
+    int32_t recordFolder;
+    int16_t recordTrack;
+    int32_t object;
+    uint8_t channel;
+  };
+  const Case cases[] = {
+      {root, root, 2, device, 5},          // along the cable to the device
+      {root, root, 1, plain, 2},           // no cable: the instrument itself
+      {notAFolder, root, 1, plain, 2},     // a sequence that is no folder: the root folder
+      {root, notAFolder, 1, 0, 255},       // the record track lies in another folder
+  };
+  for (const Case& c : cases) {
+    TestEditorWindow mixer(static_cast<int16_t>(c.shown), WT_MIXER);
+    SetCurrentEditorWindow(mixer.address());
+    SongHeaderRef(song).SetRecordFolder(static_cast<int16_t>(c.recordFolder));
+    SongHeaderRef(song).SetRecordTrack(c.recordTrack);
+    const WindowPatchList found = FindWindowPatchListObject();
+    EXPECT_EQ(found.object, c.object) << c.shown << " " << c.recordFolder << " " << c.recordTrack;
+    EXPECT_EQ(found.channel, c.channel) << c.shown << " " << c.recordFolder << " " << c.recordTrack;
+    SetCurrentEditorWindow(0);
+  }
 }
 
 TEST_F(EnvObjectHelpersTest, RenameWritesThirtyCharactersAndTheZero) {

@@ -133,11 +133,9 @@ TEST_F(ListScrollKeysTest, TheKeysReachTheListThroughTheDispatcher) {
   ReloadDefaultKeys();
   Open();
   W().SetScrollY(0);
-  ClearUnbuiltKeyCommand();
   ASSERT_EQ(TranslateKey(host::VK_NEXT, 0x100), 1);  // the extended Page Down key
   EXPECT_EQ(HandleKeyCommand(record), 0);
   EXPECT_EQ(W().ScrollY(), Visible());
-  EXPECT_EQ(UnbuiltKeyCommand(), 0) << "no entry point was asked";
   ASSERT_EQ(TranslateKey(host::VK_DOWN, 0x100), 1);
   EXPECT_EQ(HandleKeyCommand(record), 0);
   EXPECT_EQ(W().ScrollY() % Row(), (Row() - Focus() % Row()) % Row()) << "aligned: a row at the focus offset";

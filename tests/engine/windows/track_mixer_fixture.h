@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "editors/common/editor_requests.h"
 #include "engine/midi_timer.h"
 #include "engine/windows/track_mixer_window.h"
 #include "host/mm/virtual_midi.h"
@@ -27,7 +26,6 @@ class TrackMixerFixture : public PlaybackFixture {
 
   void SetUp() override {
     PlaybackFixture::SetUp();
-    ResetEditorRequests();
   }
   void TearDown() override {
     SetMousePollRoutine(nullptr);

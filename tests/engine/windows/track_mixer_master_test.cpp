@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "editors/common/editor_requests.h"
 #include "engine/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/midi_timer.h"
@@ -156,12 +155,13 @@ TEST_F(TrackMixerMasterTest, ADragOnTheReverbTimeSendsEachNewValueAsSysEx) {
 
 TEST_F(TrackMixerMasterTest, TheRightButtonStepsTheModeAndSendsItsMessages) {
   ASSERT_EQ(Rec().Mode(), kMixerModeGM);
+  const int16_t recordTrack = SongHeaderRef(song).RecordTrack();
   EXPECT_TRUE(Press(MixerControl::Mode, {}, static_cast<uint8_t>(kModRightButton)));
   EXPECT_EQ(Rec().Mode(), kMixerModeGS);
   std::vector<Bytes> sent = SentLong();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.front(), (Bytes{0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7})) << "the GS reset";
-  EXPECT_EQ(TrackSelectRequests().count, 0) << "no strip was clicked";
+  EXPECT_EQ(SongHeaderRef(song).RecordTrack(), recordTrack) << "no strip was clicked";
 }
 
 // ---- In the open window ----

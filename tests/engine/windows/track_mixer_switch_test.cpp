@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "editors/arrange/track_flag.h"
-#include "editors/common/editor_requests.h"
 #include "engine/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/recording.h"
@@ -36,7 +35,6 @@ class TrackMixerSwitchTest : public testing::PlaybackFixture {
 
   void SetUp() override {
     PlaybackFixture::SetUp();
-    ResetEditorRequests();
     SongHeaderRef(song).SetMixerController(0, 0);
     SetTrackMixerControllers();
     view.folder = root;
@@ -116,7 +114,7 @@ TEST_F(TrackMixerSwitchTest, TheSwitchMutesItsTrackAndTheEngineNoLongerPlaysIt) 
     const bool muted = TrackFlag(root, 2);
     EXPECT_EQ((LaunchRef(FindLaunch(seq2)).Mute() & 0x10) != 0, muted) << "the Launch carries its track's flag";
     EXPECT_EQ(Heard(), c.heard) << "click on track " << c.track;
-    EXPECT_EQ(TrackSelectRequests().track, c.track) << "the click selects the strip's track";
+    EXPECT_EQ(SongHeaderRef(song).RecordTrack(), c.track) << "the click selects the strip's track";
   }
   // Track 1 itself muted (through the track flag routine, as the arrange's
   // switch does) silences key 60.

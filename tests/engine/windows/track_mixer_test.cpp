@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "editors/common/editor_requests.h"
 #include "engine/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/midi_timer.h"
@@ -20,6 +19,8 @@
 #include "forms/change_queue.h"
 #include "platform/mouse_input.h"
 #include "platform/window_types.h"
+#include "song/event_cells.h"
+#include "song/launch_record.h"
 #include "song/notice_codes.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
@@ -39,7 +40,6 @@ class TrackMixerTest : public testing::PlaybackFixture {
  protected:
   void SetUp() override {
     PlaybackFixture::SetUp();
-    ResetEditorRequests();
     SongHeaderRef(song).SetMixerController(0, 0);
     SetTrackMixerControllers();
     StartMidiTimer();
@@ -245,7 +245,7 @@ TEST_F(TrackMixerTest, CtrlClickSetsAControllersDefault) {
     EXPECT_TRUE(TrackStripClick(view, 1, 40, TrackFieldWord(0xB3, c.controller), c.modifiers, false));
     EXPECT_EQ(Sent(1), c.sent) << int(c.controller) << " " << int(c.modifiers);
   }
-  EXPECT_EQ(TrackSelectRequests().track, 1);
+  EXPECT_EQ(SongHeaderRef(song).RecordTrack(), 1);
   EXPECT_EQ(InstrumentPartRef(GetSongEnvObject(song, 40)).Pan() & 0x7F, 64) << "pan follows while not recording";
   EXPECT_EQ(TrackControllerDefault(72), 64);
   EXPECT_EQ(TrackControllerDefault(75), 0);
@@ -272,7 +272,8 @@ TEST_F(TrackMixerTest, AStripClickSelectsItsTrackByRecordingAndTheWindowsSelectB
       {false, 0x00, false, false, true}, {false, 0x00, true, false, false},
   };
   for (const Case& c : cases) {
-    ResetEditorRequests();
+    SongHeaderRef(song).SetRecordFolder(static_cast<int16_t>(root));
+    SongHeaderRef(song).SetRecordTrack(3);
     EditorWindowRef(window.address()).SetStripSelect(static_cast<int8_t>(c.selectByte));
     SongHeaderRef(song).SetRecording(c.recording ? 1 : 0);
     view.window = c.withWindow ? window.address() : 0;
@@ -281,10 +282,41 @@ TEST_F(TrackMixerTest, AStripClickSelectsItsTrackByRecordingAndTheWindowsSelectB
     const std::string label = std::to_string(c.withWindow) + " " + std::to_string(c.selectByte) + " " +
                               std::to_string(c.recording) + " " + std::to_string(c.allowsWhileRecording);
     EXPECT_EQ(selected, c.selects) << label;
-    EXPECT_EQ(TrackSelectRequests().count, c.selects ? 1 : 0) << label;
+    EXPECT_EQ(SongHeaderRef(song).RecordTrack(), c.selects ? 1 : 3) << label;
     EXPECT_EQ(EditorWindowRef(window.address()).StripSelect(), static_cast<int8_t>(c.selectByte)) << label;
   }
   view.window = 0;
+}
+
+// A strip click selects its track as the track list does: the track
+// becomes the record track and, unless Ctrl is held, its Launches are the
+// selection (Shift adds them to it).
+TEST_F(TrackMixerTest, AStripClickSelectsItsTracksLaunchesUnlessCtrlIsHeld) {
+  Instrument(40, 3, 1);
+  Instrument(44, 4, 1);
+  Tracks({40, 44});
+  const int32_t onOne = LaunchRef(Place({testing::Note(kBar1, 60, 90), testing::Length(kQuarter)}, kBar, 1, kBar1, 40)).Sequence();
+  const int32_t onTwo = LaunchRef(Place({testing::Note(kBar1, 62, 90), testing::Length(kQuarter)}, kBar, 2, kBar1, 44)).Sequence();
+  auto selected = [this](int32_t n) { return IsCellSelected(FindLaunch(n)); };
+  struct Case {
+    int32_t track;
+    int32_t object;
+    uint8_t modifiers;
+    bool oneSelected, twoSelected;
+  };
+  const Case cases[] = {
+      {1, 40, 0, true, false},           // the track's Launches only
+      {2, 44, kModCtrl, true, false},    // Ctrl: the selection stays
+      {2, 44, 0, false, true},
+      {1, 40, kModShift, true, true},    // Shift adds them
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(TrackStripClick(view, c.track, c.object, TrackFieldWord(0xB3, 91), c.modifiers, false));
+    EXPECT_EQ(SongHeaderRef(song).RecordTrack(), c.track) << c.track << " " << int(c.modifiers);
+    EXPECT_EQ(SongHeaderRef(song).RecordFolder(), root);
+    EXPECT_EQ(selected(onOne), c.oneSelected) << c.track << " " << int(c.modifiers);
+    EXPECT_EQ(selected(onTwo), c.twoSelected) << c.track << " " << int(c.modifiers);
+  }
 }
 
 TEST_F(TrackMixerTest, BankFieldsSendTheBankPairThenTheProgram) {

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "editors/common/editor_requests.h"
 #include "engine/environment_object.h"
 #include "engine/environment_objects.h"
 #include "engine/midi_timer.h"
@@ -124,7 +123,7 @@ TEST_F(TrackMixerWindowTest, DraggingAKnobOrTheFaderSendsEachNewValue) {
   EXPECT_EQ(Sent(), (std::vector<Bytes>{{b, 7, 70}, {b, 7, static_cast<uint8_t>(std::min(127, 60 + travel / 2))}}));
   EXPECT_EQ(InstrumentPartRef(GetSongEnvObject(song, 40)).Volume() & 0x7F, std::min(127, 60 + travel / 2))
       << "the instrument's volume follows";
-  EXPECT_EQ(TrackSelectRequests().track, 1) << "the strip's track is selected";
+  EXPECT_EQ(SongHeaderRef(song).RecordTrack(), 1) << "the strip's track is selected";
 }
 
 // Ctrl-clicks give a controller its default; the program field's left
@@ -155,7 +154,7 @@ TEST_F(TrackMixerWindowTest, CtrlClicksGiveDefaultsAndKeysStepTheFieldPressedLas
   }
   EXPECT_TRUE(IsPopupListOpen()) << "the program's list";
   CancelPopupList();
-  EXPECT_EQ(TrackSelectRequests().track, 2);
+  EXPECT_EQ(SongHeaderRef(song).RecordTrack(), 2);
   struct Key {
     uint32_t key;
     uint16_t modifiers;
@@ -254,7 +253,7 @@ TEST_F(TrackMixerWindowTest, TheSamplePlayersPanAndVolumeFollowTheMouseAndSendNo
     EXPECT_EQ(host::Load8(player(), 75), k.panAfter) << int(k.kind) << " " << k.dx;
     EXPECT_EQ(host::Load8(player(), 74), 0x80 | k.volumeAfter) << int(k.kind) << " " << k.dx;
     EXPECT_EQ(host::Load8(player(), 76) & 0x03, 0x03) << "the strip asks for its redraw";
-    EXPECT_EQ(TrackSelectRequests().track, 3);
+    EXPECT_EQ(SongHeaderRef(song).RecordTrack(), 3);
   }
   EXPECT_EQ(Sent(), std::vector<Bytes>{}) << "the sample player sends no MIDI";
   // The update walk takes the redraw bits.

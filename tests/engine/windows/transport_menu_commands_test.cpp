@@ -8,6 +8,8 @@
 #include "platform/document_order.h"
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
+#include "platform/text_edit_fields.h"
+#include "platform/window_manager.h"
 #include "song/documents.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/song/song_fixture.h"
@@ -107,6 +109,27 @@ TEST_F(TransportMenuCommandsTest, AKeyCommandLeavesAnUnchangedDocumentUnchanged)
     SetDocChanged();  // the command changes the document
     TakeDocChangedForCommand();
     EXPECT_EQ(DocChanged() != 0, c.changedAfter);
+  }
+}
+
+// While a text field is being edited its keys are the field's: the hook
+// runs no key command; once the entry ends, keys are commands again.
+TEST_F(TransportMenuCommandsTest, TheKeyHookLeavesKeysToAnOpenTextField) {
+  testing::TestEditorWindow window(4, 28745);
+  WindowRecord* record = OwnerOfEditorWindow(window.address());
+  ASSERT_NE(record, nullptr);
+  struct Case {
+    WindowRecord* entry;
+    bool suspended;
+  };
+  for (Case c : {Case{record, true}, Case{nullptr, false}}) {
+    SetOpenTextEntry(c.entry, false);
+    EXPECT_EQ(KeyHandlingSuspended(), c.suspended);
+    Input().eventKind = kEventMousePress;
+    bool handled = false;
+    KeyHook('K', &handled);
+    EXPECT_EQ(Input().eventKind, c.suspended ? kEventMousePress : kEventKeyCommand) << c.suspended;
+    EXPECT_FALSE(handled);
   }
 }
 

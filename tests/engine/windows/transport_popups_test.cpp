@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "editors/common/editor_requests.h"
+#include "editors/event_list/list_edit_commands.h"
 #include "engine/engine_clock.h"
 #include "engine/external_sync.h"
 #include "engine/record_area.h"
