@@ -57,7 +57,6 @@ int MoveEventToPoint(EditorWindowPtr window, int x, int y, host::Addr32 event, i
   const uint32_t word = CellWord(event);
   const uint8_t status = StatusOfWord(word);
   const int32_t moved = PositionOfWord(static_cast<uint32_t>(p.snapped));
-  const int32_t shift = moved - PositionOfWord(word);
   int result = kinds & 1;
   dirty();
   SetCellWord(event, static_cast<uint32_t>(moved) | status);
@@ -90,14 +89,10 @@ int MoveEventToPoint(EditorWindowPtr window, int x, int y, host::Addr32 event, i
           break;
         case kMoveTwoPointFirst:
         case kMoveTwoPointSecond:
-          // Both points move together: the end (in the continuation cell)
-          // by the same distance.
-          if (second) {
-            const uint32_t end = CellWord(event + kMoveSecondCell);
-            const int64_t to = int64_t{PositionOfWord(end)} + shift;
-            const int32_t clamped = PositionOfWord(static_cast<uint32_t>(std::clamp<int64_t>(to, 0, 0x7EFFFF00)));
-            SetCellWord(event + kMoveSecondCell, (end & 0x800000FFu) | static_cast<uint32_t>(clamped));
-          }
+          // The object moves as a whole: its second cell holds its length
+          // (negated, like a note's), so its end follows the new position
+          // by the same distance, and the cells behind it give each point's
+          // offsets from its own position.  None of them changes.
           break;
         case kMoveRepeatEnding:
           // Its height above the staff from the point, its length one bar

@@ -1,6 +1,8 @@
 // Moving one score event to a window point: the last step of inserting and
 // dragging in the score.  The event takes the point's snapped position and,
-// by its kind, the point's pitch, staff channel, offsets or height.
+// by its kind, the point's pitch, staff channel, offsets or height; a
+// two-point object (a slur or a hairpin) keeps its length and its points'
+// offsets, so both its points move by the same distance.
 // User-interface thread only; the event lies in the current song.
 #pragma once
 

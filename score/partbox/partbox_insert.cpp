@@ -289,11 +289,6 @@ PartboxPlace PlacePartboxTemplate(EditorWindowPtr window, PartboxTemplate& t, in
   if (!b) return place;
   if ((CellStatus(b) & 0xF0) == 0x90) SetCellWord(b, (CellWord(b) & 0xFFFFFFF0u) | static_cast<uint32_t>(g_piDefaults.channel & 0x0F));
   if (MoveEventToPoint(window, px, py, b, -1, t.grid, t.placing, 7) == 0) return place;
-  // A two-point object's length cell holds its negated length, so the new
-  // position carries its end along; the move reads that cell as an end
-  // position and shifts it, which would change the length: the template's
-  // length goes back.
-  if (t.group == kPiGroupTwoPoint && t.cellCount >= 2) SetCellWord(b + kEventCellSize, t.cells[1].word);
   const CurrentStaffState& st = CurrentStaff();
   if (st.sequence < 0 || st.folder) return place;
   place.found = true;

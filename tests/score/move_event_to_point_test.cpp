@@ -8,9 +8,14 @@
 
 #include "editors/common/time_axis.h"
 #include "host/mem/bytes.h"
+#include "platform/handle_memory.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/edit/move_event_to_point.h"
 #include "score/edit/score_points.h"
+#include "score/layout/current_staff.h"
+#include "score/layout/display_object.h"
+#include "score/layout/staff_list_build.h"
+#include "score/model/interpretation.h"
 #include "song/event_cells.h"
 #include "tests/score/page_layout_support.h"
 
@@ -128,17 +133,86 @@ TEST_F(MoveEventToPointTest, KindsThatDoNotMeetTheMaskStay) {
   EXPECT_EQ(PositionOfWord(CellWord(again)), At(3000));
 }
 
+// The display object interpretation makes of the staff's two-point event
+// (from a fresh staff list), or an invalid one.
+DisplayObjectRef TwoPointObjectOf(EditorWindowPtr window) {
+  EXPECT_EQ(BuildStaffList(window), 0);
+  InterpretStaff(0, 0x7F000000, 0);
+  for (DisplayObjectRef o(HandleData(CurrentStaff().list)); o.Size() != 0; o = o.Next())
+    if (o.Kind() == kObjectTwoPoint) return o;
+  return DisplayObjectRef(0);
+}
+
+std::vector<uint8_t> BytesAt(Ptr32 at, uint32_t count) {
+  std::vector<uint8_t> out;
+  for (uint32_t i = 0; i < count; ++i) out.push_back(host::Load8(at, i));
+  return out;
+}
+
 TEST_F(MoveEventToPointTest, TwoPointObjectsMoveAsAWhole) {
-  for (int kind : {64, 65}) {
-    SCOPED_TRACE(kind);
-    const uint32_t end = static_cast<uint32_t>(At(3480));
-    const Ptr32 e = With(MetaEventCells(kind, 0, {Cell{kMoreCell | end | 0x12, 0x0345}}));
-    ASSERT_EQ(Move(e, 1920, 0), 1);
-    EXPECT_EQ(PositionOfWord(CellWord(e)), kBar1 + 1920 * kTicks);
-    EXPECT_EQ(PositionOfWord(CellWord(e + 6)), At(3480) - (At(3000) - At(1920)) - kBar1 + kBar1);
-    EXPECT_EQ(CellWord(e + 6) & 0x800000FFu, kMoreCell | 0x12u) << "its low byte and continuation bit kept";
-    EXPECT_EQ(CellData(e + 6), 0x0345);
+  // The second cell holds the object's negated length (like a note's
+  // length cell); the cells behind it give the points' offsets from their
+  // own positions.  A move changes the position and the voice only: every
+  // byte behind the head word stays, so the end follows by the same
+  // distance.
+  const uint32_t bar = MakeNoteLengthCell(4 * kQ, 0x12);
+  struct Case {
+    const char* what;
+    int kind, variant, voice;
+    std::vector<Cell> more;  // the cells behind the head
+    int toTick;
+    int32_t length;  // as interpretation reads it
+  };
+  const Case cases[] = {
+      // The palette's slur: ten bars and a quarter, its points biased by
+      // 0x4000 with bit 15 set.
+      {"slur from the palette, moved back onto a note", 64, 1, 0,
+       {{0xFF664000u, 0x8000}, {0xC0000180u, 16}, {0xC0003E80u, 16}, {0xC0000000u, 0}}, 1920, 0x99C000},
+      {"slur of one bar, moved on to the grid, voice replaced", 64, 0, 3,
+       {{bar, 0x0345}, {0xC000400Au, 0xC010}, {0xC0003FF0u, 0xC010}, {0xC0004000u, 0xC018}}, 5760, 4 * kQ},
+      {"hairpin from the palette, moved back onto a note", 65, 0, 0,
+       {{0xFF664000u, 0x0000}, {kMoreCell, 0}, {0x80080000u, 0}}, 960, 0x99C000},
+      {"decrescendo of one bar with offsets, moved on", 65, 1, 2,
+       {{bar, 0x0100}, {kMoreCell | 0x0000FFF8u, 0x0020}, {0x80080010u, 0x0020}}, 5760, 4 * kQ},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Ptr32 e = With(MetaEventCells(c.kind, c.variant, c.more, c.voice));
+    const uint32_t size = kEventCellSize * static_cast<uint32_t>(1 + c.more.size());
+    const std::vector<uint8_t> before = BytesAt(e, size + kEventCellSize);  // and the list end behind
+    // Before: from its position to its position plus the length; an event
+    // of another voice belongs to no staff shown.
+    const int32_t oldStart = At(3000), oldEnd = At(3000) + c.length;
+    const DisplayObjectRef old = TwoPointObjectOf(window->address());
+    if (c.voice == 0) {
+      ASSERT_TRUE(old.Address() != 0);
+      ASSERT_EQ(old.Position(), oldStart);
+      ASSERT_EQ(old.EndPosition(), oldEnd);
+    } else {
+      ASSERT_EQ(old.Address(), 0u);
+    }
+    const ScorePoint p = PointAt(c.toTick, 2);
+    ASSERT_EQ(Move(e, c.toTick, 2), 1);
+    EXPECT_EQ(p.snapped, At(c.toTick)) << "snapped to the note or the grid";
+    EXPECT_EQ(CellWord(e), static_cast<uint32_t>(At(c.toTick)) | 0x70u) << "the position and the staff's voice";
+    std::vector<uint8_t> expected = before;
+    for (uint32_t i = 0; i < 4; ++i) expected[i] = host::Load8(e, i);
+    EXPECT_EQ(BytesAt(e, size + kEventCellSize), expected) << "the head's data and every further cell stay";
+    EXPECT_EQ(CellData(e), static_cast<uint16_t>((c.kind << 8) | c.variant));
+    // Both points moved by the same distance.
+    const DisplayObjectRef moved = TwoPointObjectOf(window->address());
+    ASSERT_TRUE(moved.Address() != 0);
+    EXPECT_EQ(moved.Position(), At(c.toTick));
+    EXPECT_EQ(moved.EndPosition() - oldEnd, moved.Position() - oldStart);
+    EXPECT_EQ(moved.EndPosition() - moved.Position(), c.length) << "the length stays";
   }
+  // Without its length cell the object moves all the same.
+  const Ptr32 bare = With(MetaEventCells(65, 0, {}, 1));
+  const std::vector<uint8_t> behind = BytesAt(bare + kEventCellSize, kEventCellSize);
+  ASSERT_EQ(Move(bare, 1920, 2), 1);
+  EXPECT_EQ(CellWord(bare), static_cast<uint32_t>(At(1920)) | 0x70u);
+  EXPECT_EQ(CellData(bare), 65 << 8);
+  EXPECT_EQ(BytesAt(bare + kEventCellSize, kEventCellSize), behind) << "the list end behind it stays";
 }
 
 TEST_F(MoveEventToPointTest, ARepeatEndingTakesItsHeightAndOneBar) {
