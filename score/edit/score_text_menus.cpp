@@ -197,7 +197,8 @@ void CheckFontMenus(int index) {
   CheckFontMenuEntry(index);
   if (!g_scoreTextMenu) return;
   g_scoreTextMenu->FollowFontList();
-  for (MenuCommandItem& f : g_scoreTextMenu->fonts) SetItemCheckMark(f.spec(), index >= 0 && f.value == index);
+  for (MenuCommandItem& f : g_scoreTextMenu->fonts)
+    SetItemCheckMark(f.spec(), index >= 0 && (f.value & ~kMenuDisabled) == index);
 }
 
 // ---- the "Text Size" dialog ----
