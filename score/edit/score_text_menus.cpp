@@ -27,6 +27,7 @@
 #include "score/model/text_event_record.h"
 #include "score/model/text_style_record.h"
 #include "score/model/text_styles.h"
+#include "score/window/text_styles_window.h"
 #include "song/change_notices.h"
 #include "song/edit_lock.h"
 #include "song/event_cell.h"
@@ -155,14 +156,15 @@ struct ScoreTextMenu {
   std::vector<SpecItem*> fontRun;
   MenuCommandItem separator{SpecItem{kTextMenuItemFlags}, nullptr, Text("-"), 0};
   MenuCommandItem textFont{SpecItem{kTextMenuItemFlags}, &TextFontCommand, Text("Text Font"), 0};
+  MenuCommandItem textStyles{SpecItem{kTextMenuItemFlags}, &TextStylesMenuCommand, Text("Text Styles"), 0};
   std::array<ButtonItem, 3> menus{};
-  std::array<SpecItem*, 5> run{};
+  std::array<SpecItem*, 6> run{};
   ButtonItem entry{};
   ScoreTextMenu() {
     menus = {ButtonItem{SpecItem{kTextMenuEntryFlags}, ItemRun(), Text("Font"), 0},
              ButtonItem{SpecItem{kTextMenuEntryFlags}, TextSizeMenuItems(), Text("Size"), 0},
              ButtonItem{SpecItem{kTextMenuEntryFlags}, TextFaceMenuItems(), Text("Face"), 0}};
-    run = {menus[0].spec(), menus[1].spec(), menus[2].spec(), separator.spec(), textFont.spec()};
+    run = {menus[0].spec(), menus[1].spec(), menus[2].spec(), separator.spec(), textFont.spec(), textStyles.spec()};
     entry = ButtonItem{SpecItem{kTextMenuEntryFlags}, ItemRun(run), Text("Text"), 0};
     FollowFontList();
   }
@@ -195,7 +197,8 @@ void CheckFontMenus(int index) {
   CheckFontMenuEntry(index);
   if (!g_scoreTextMenu) return;
   g_scoreTextMenu->FollowFontList();
-  for (MenuCommandItem& f : g_scoreTextMenu->fonts) SetItemCheckMark(f.spec(), index >= 0 && f.value == index);
+  for (MenuCommandItem& f : g_scoreTextMenu->fonts)
+    SetItemCheckMark(f.spec(), index >= 0 && (f.value & ~kMenuDisabled) == index);
 }
 
 // ---- the "Text Size" dialog ----
@@ -439,6 +442,19 @@ int ScoreFontMenuCommand(int value) {
   const auto* chosen = As<MenuCommandItem>(item);
   if (chosen->command != &ScoreFontMenuCommand) return 0;
   SetScoreTextFont(chosen->value & ~kMenuDisabled);
+  return 0;
+}
+
+int TextStylesMenuCommand(int value) {
+  if (value & kMenuAskCheck) return 0;
+  if (value & kMenuAskEnable) return IsSong(CurrentSong()) ? 1 : 0;
+  // On the style of the first selected text, if any.
+  int32_t style = -1;
+  int32_t shown[kMaxShownSequences];
+  ForEachSelectedText(shown, ShownSequencesOfMenuWindow(shown), [&style](int32_t, const CellSpan&, Ptr32 event) {
+    if (style < 0) style = TextEventHeaderRef(event).Style();
+  });
+  OpenTextStylesWindow(style);
   return 0;
 }
 

@@ -5,7 +5,7 @@
 // gives the selected texts that font's font reference, a size sets the
 // Plain Text style's size, a face item sets or clears a face bit of every
 // selected text.  They stand in the "Text" menu of the score window's local
-// menu bar with the "Text Font" command.  User-interface thread only.
+// menu bar with the "Text Font" command and the Text Styles window's opener.  User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -91,8 +91,8 @@ ItemRun TextFaceMenuItems();
 // ---- the score window's "Text" menu ----
 
 // The "Text" entry of the score window's local menu bar: "Font" (the font
-// list), "Size", "Face" and "Text Font" (the font dialog for the Plain Text
-// style).  Made on first use; opening it (or one of its menus as a popup)
+// list), "Size", "Face", "Text Font" (the font dialog for the Plain Text
+// style) and "Text Styles" (the Text Styles window).  Made on first use; opening it (or one of its menus as a popup)
 // runs UpdateTextMenus through TextMenuHook first.
 SpecItem* ScoreTextMenuEntry();
 // The items of its "Font" menu: one per entry of the font list (at most
@@ -108,6 +108,9 @@ ItemRun ScoreFontMenuItems();
 int SetScoreTextFont(int fontIndex);
 // The "Font" menu's handler: the font index is the chosen item's own value.
 int ScoreFontMenuCommand(int value);
+// "Text Styles": opens the Text Styles window on the style of the first
+// selected text (none without one); enabled while a song is current.
+int TextStylesMenuCommand(int value);
 
 // What the menus change in the score's in-place text edit while it is open
 // (registered by InstallTextMenuEditHooks, score/edit/text_object_edit.h);

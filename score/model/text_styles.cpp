@@ -204,7 +204,8 @@ int PurgeFontReferences(bool notify) {
         TextStyleRef(item).SetFlags(TextStyleRef(item).Flags() | kTextStyleInUse);
     }
   };
-  for (uint32_t n = 0; n < ListSize(kSequenceList); n += 4) markNamed(FirstEvent(kSequenceList, static_cast<int32_t>(n)));
+  for (uint32_t n = 0; n < ListSize(kSequenceList); n += 4)
+    markNamed(FirstEvent(kSequenceList, static_cast<int32_t>(n)));
   // The global texts (titles, headers, footers) name references too: one
   // they name is no unused reference.
   if (ListSize(kGlobalObjectList) > static_cast<uint32_t>(kGlobalTextsItem))

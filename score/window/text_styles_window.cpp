@@ -24,6 +24,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
 #include "platform/font_cache.h"
+#include "platform/local_menus.h"
 #include "platform/menu_items.h"
 #include "platform/mouse_input.h"
 #include "platform/text.h"
@@ -327,7 +328,12 @@ void InstallTextStylesWindow(WindowRecord* record) {
   record->slots[kSlotMouseDown] = MouseSlot;
   record->slots[kSlotUpdate] = UpdateSlot;
   record->slots[kSlotDispose] = DisposeSlot;
-  if (!record->localMenuBar) record->localMenuBar = TextStylesMenuBar();
+  // The window came to the front before its menu was installed, so the
+  // frame's bar took no menus of it then: they are merged now.
+  if (!record->localMenuBar) {
+    record->localMenuBar = TextStylesMenuBar();
+    if (FrontWindow() == record) MergeLocalMenus(record);
+  }
   S().record = record;
   S().song = CurrentSong();
 }

@@ -3,7 +3,8 @@
 // window's Text menu on the frame's bar shows the lyric's size, face and
 // font checked; choosing a size, a face and a font from it changes the
 // lyric, and the menus opened again show the new values; "Text Font"
-// through the font dialog sets the size the lyric then shows.  The lyric
+// through the font dialog sets the size the lyric then shows, and "Text
+// Styles" opens the Text Styles window, whose menu makes a new style.  The lyric
 // drawn after the size change takes more ink than before.
 #include <gtest/gtest.h>
 
@@ -72,6 +73,8 @@ TEST_F(ScoreTextMenuScriptTest, TheTextMenuShowsAndChangesTheSelectedLyric) {
   }
   const std::string before = (dir_ / "before.png").string();
   const std::string after = (dir_ / "after.png").string();
+  const std::string styles = (dir_ / "text_styles.png").string();
+  const std::string styled = (dir_ / "text_styles_new.png").string();
   const std::string bar = "menu \"ORVANDEL \" ";
   const std::string expect = "expect-menu \"ORVANDEL \" ";
   orvandel::testing_support::ProgramRun run = RunScript(
@@ -107,12 +110,27 @@ TEST_F(ScoreTextMenuScriptTest, TheTextMenuShowsAndChangesTheSelectedLyric) {
       "choose-font \"Courier New\" 14\n"
       "wait 100\n" +
       expect + "\"Text/Size/14\" checked\n" +
-      expect + "\"Text/Size/18\" unchecked\n",
+      expect + "\"Text/Size/18\" unchecked\n" +
+      // "Text Styles" opens the Text Styles window, whose own menu then
+      // stands on the bar.
+      bar + "\"Text/Text Styles\"\n"
+      "wait 200\n"
+      "in \"SONG Text Styles\" screenshot " + styles + "\n" +
+      bar + "\"Text Styles/New Text Style\"\n"
+      "wait 200\n"
+      "in \"SONG Text Styles\" screenshot " + styled + "\n",
       "Lyric.MID");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   host::Surface first, second;
   ASSERT_TRUE(host::ReadSurfacePng(before, &first)) << run.output;
   ASSERT_TRUE(host::ReadSurfacePng(after, &second)) << run.output;
+  host::Surface table, grown;
+  ASSERT_TRUE(host::ReadSurfacePng(styles, &table)) << run.output;
+  ASSERT_TRUE(host::ReadSurfacePng(styled, &grown)) << run.output;
+  ASSERT_EQ(table.width, grown.width);
+  // The new style's row (its name, font, size and face boxes) below the
+  // system styles.
+  EXPECT_GT(InkPixels(grown), InkPixels(table) + 50) << run.output;
   // At 18 points and bold the lyric takes more ink than at 10.
   EXPECT_GT(InkPixels(second), InkPixels(first) + 50) << run.output;
 }

@@ -1,5 +1,5 @@
 // The score window's "Text" menu in its local menu bar: its font, size and
-// face menus and the "Text Font" command; opening it brings the check marks
+// face menus, the "Text Font" command and the Text Styles window's opener; opening it brings the check marks
 // to the selected texts of the shown staff, and a font chosen from its font
 // menu gives the selected texts that font's font reference under one undo
 // step.
@@ -96,8 +96,8 @@ TEST_F(ScoreTextMenuBarTest, TheScoreWindowsBarEndsWithTheTextMenu) {
   const ItemRun items = As<ButtonItem>(text)->menu;
   std::vector<std::string> labels;
   for (SpecItem* item : items) labels.push_back(Label(item));
-  EXPECT_EQ(labels, (std::vector<std::string>{"Font", "Size", "Face", "-", "Text Font"}));
-  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(labels, (std::vector<std::string>{"Font", "Size", "Face", "-", "Text Font", "Text Styles"}));
+  ASSERT_EQ(items.size(), 6u);
   // Size and face are the text menus' own items.
   const ItemRun sizes = As<ButtonItem>(items[1])->menu;
   const ItemRun faces = As<ButtonItem>(items[2])->menu;
@@ -106,6 +106,8 @@ TEST_F(ScoreTextMenuBarTest, TheScoreWindowsBarEndsWithTheTextMenu) {
   for (size_t i = 0; i < sizes.size(); ++i) EXPECT_EQ(sizes[i], TextSizeMenuItems()[i]);
   for (size_t i = 0; i < faces.size(); ++i) EXPECT_EQ(faces[i], TextFaceMenuItems()[i]);
   EXPECT_EQ(As<MenuCommandItem>(items[4])->command, &TextFontCommand);
+  EXPECT_EQ(As<MenuCommandItem>(items[5])->command, &TextStylesMenuCommand);
+  EXPECT_EQ(TextStylesMenuCommand(0x100), 1) << "enabled with a song";
   // The font menu: one item per font of the list, in its order, each
   // carrying its index.
   const ItemRun fonts = As<ButtonItem>(items[0])->menu;
