@@ -47,9 +47,12 @@ int QuantizeFieldPopup(int current, int x, int y, bool openPopup, int direction)
 // Draws the name of a value at (x, y) in the current drawing port.
 void DrawQuantizeField(int value, int x, int y);
 
-// ENTRY POINT.  The popup value list of the forms: offers the names at a
-// point and answers the index chosen, -1 for none.  Now: -1 (no list window
-// yet), unless a test set the answer.
+// ENTRY POINT.  A list of names offered at a point, answering the index
+// chosen at once, -1 for none.  The forms' popup value list
+// (forms/popup_list_window.h) opens on a field and hands its choice over
+// after it closed, so these callers (the quantize field and the arrange
+// box's popups) come to it when their fields open that list.  Now: -1,
+// unless a test set the answer.
 int ChooseFromPopupList(const std::vector<std::string>& names, int x, int y);
 void SetPopupChoiceForTesting(int index);
 
