@@ -93,7 +93,6 @@ void FillDocumentTypesAndHooks() {
   // The song model reaches the editors and the score through their hooks.
   RegisterEditorHooks();
   RegisterScoreHooks();
-  InstallScoreWindowAxis();
   SetPrintJobEndHook(RestoreViewAfterPrint);
   RegisterTempoWindowScriptCommands();
   RegisterArrangeScriptCommands();

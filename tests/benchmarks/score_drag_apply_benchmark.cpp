@@ -132,7 +132,6 @@ int Run(bool quick) {
   const host::HGDIOBJ previous = host::SelectObject(screen, bitmap);
   const host::HDC savedDc = Port().dc;
   Port().dc = screen;
-  InstallScoreWindowAxis();
   sw.SetRefreshFlags(sw.RefreshFlags() & ~0x0140u);
   const std::vector<uint32_t> before = NoteWords(n);
   const int runs = quick ? 6 : 40;
