@@ -85,6 +85,9 @@ struct EditorHooks {
   // Measures every text and lyric of the current song again (no undo, no
   // notice).
   void (*remeasureAllTexts)() = []() {};
+  // Whether the score shows sustain pedal marks that have no place of
+  // their own (the score format's pedal height is not 0).
+  bool (*pedalMarksShown)() = []() { return false; };
 };
 
 // The table the song model calls through.

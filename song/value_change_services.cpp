@@ -44,7 +44,7 @@ int ScoreDirectionSign() { return Answers().directionSign < 0 ? -1 : 1; }
 uint32_t ScoreDragMask() { return Answers().dragMask; }
 int32_t ScoreScaleX() { return Answers().scaleX; }
 int32_t ScoreScaleY() { return Answers().scaleY; }
-bool PedalDisplayOption() { return ServiceSettings().pedalDisplay; }
+bool PedalDisplayOption() { return ServiceSettings().pedalDisplay || EditorHooksTable().pedalMarksShown(); }
 int32_t ScoreStyleMinimum() { return 0; }
 int32_t ScoreStyleMaximum() {
   if (!IsSong(CurrentSong())) return 0;

@@ -1,9 +1,9 @@
 // What the event value changes ask of the score, the mixer and the
 // parameter box.
 //
-// The score's drag answers are set by the score, the quantize reset by
-// the parameter box.  ENTRY POINTS: the GM/GS/XG mixer and the pedal
-// display option; each says below what it does until then.  The value
+// The score's drag answers and its pedal display option are set by the
+// score, the quantize reset by the parameter box.  ENTRY POINT: the
+// GM/GS/XG mixer, which says below what it does until then.  The value
 // changes call only these, so the owners replace the bodies and nothing
 // else.
 // User-interface thread.
@@ -45,8 +45,9 @@ int ScoreDirectionSign();
 uint32_t ScoreDragMask();
 int32_t ScoreScaleX();
 int32_t ScoreScaleY();
-// ENTRY POINT.  Whether the sustain pedal display option is on (a missing
-// pedal cell is then inserted).  Now: off, unless a test set it.
+// Whether the sustain pedal display option is on (a missing pedal cell is
+// then inserted): the score's answer, on while its format gives pedal marks
+// a height (a test can also switch it on).
 bool PedalDisplayOption();
 // The score style limits of code 44 (style values, before the x 4): 0 to
 // the last slot of the song's style list (0 without a song).  Not entry

@@ -41,6 +41,7 @@ void RegisterScoreHooks() {
   hooks.afterSongLoadScore = AfterSongLoadScore;
   hooks.measureTextObject = MeasureTextObjectInList;
   hooks.remeasureAllTexts = [] { RemeasureAllTexts(); };
+  hooks.pedalMarksShown = [] { return WorkingFormat().SymbolMeasure() != 0; };
   SetTextStyleOffsetRoutine(TextStyleBaseSize);
   SetTextStyleFontRoutine(TextStyleFirstFontIndex);
   InstallTextMenuEditHooks();

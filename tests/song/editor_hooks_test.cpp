@@ -12,13 +12,16 @@
 #include "editors/common/editor_hook_registration.h"
 #include "platform/editor_windows.h"
 #include "platform/handle_memory.h"
+#include "score/model/global_format.h"
 #include "score/model/score_change_listener.h"
 #include "score/model/score_hook_registration.h"
 #include "song/arrange_functions.h"
 #include "song/change_notices.h"
 #include "song/event_cells.h"
+#include "song/event_value_changes.h"
 #include "song/launches.h"
 #include "song/song_header.h"
+#include "song/value_change_services.h"
 #include "tests/platform/editor_window_support.h"
 #include "tests/song/event_test_support.h"
 
@@ -117,6 +120,32 @@ TEST_F(EditorHooksTest, TheProcessedNoticesReachTheScoreOnlyThroughItsRegistered
   seenBuffer = nullptr;
   ProcessChangeNotices(buffer);
   EXPECT_EQ(seenBuffer, nullptr);
+}
+
+// The score answers the value changes' pedal display option: while its
+// format gives pedal marks a height, moving a pedal mark that has no place
+// of its own gives it one; at height 0 the pedal is left as it is.
+TEST_F(EditorHooksTest, APedalMarkGetsItsPlaceCellOnlyWhileTheScoreShowsPedalMarks) {
+  const int16_t saved = WorkingFormat().SymbolMeasure();
+  struct Case {
+    int16_t height;
+    size_t cells;
+  };
+  for (const Case c : {Case{96, 2}, Case{0, 1}}) {
+    SCOPED_TRACE(c.height);
+    WorkingFormat().SetSymbolMeasure(c.height);
+    EXPECT_EQ(PedalDisplayOption(), c.height != 0);
+    const int32_t n = NewSeqWith({{static_cast<uint32_t>(kPositionBar1) | 0xB0u, static_cast<uint16_t>((64 << 8) | 127)}});
+    SetCellSelected(EventAt(n, 0), true);
+    ChangeSeqEvents(n, 54, 40);
+    const std::vector<testing::Cell> cells = Cells(n);
+    ASSERT_EQ(cells.size(), c.cells);
+    EXPECT_EQ(cells[0].data & 0x7FFF, (64 << 8) | 127) << "the pedal itself is kept";
+    if (c.cells == 2) {
+      EXPECT_TRUE(IsContinuationWord(cells[1].word));
+    }
+  }
+  WorkingFormat().SetSymbolMeasure(saved);
 }
 
 }  // namespace
