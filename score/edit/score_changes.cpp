@@ -138,6 +138,15 @@ void PrepareScoreUndo(const char* name) {
   const Ptr32 header = shown >= 0 ? GetSeqPtr(shown) : 0;
   if (!header) return;
   MarkShownFolderLaunches(window);
+  // The global texts (the page's titles and footers) have no undo image: a
+  // step that would change them cannot give them back, so it says it
+  // cannot be undone rather than undo only the rest.
+  SongPtr song = CurrentSong();
+  const Ptr32 texts = song ? ListItemEvents(song, kGlobalObjectList, kGlobalTextItem) : 0;
+  if (texts && CountSelected(texts) > 0) {
+    MakeUndo(kUndoNothing, -1, 0);
+    return;
+  }
   // A selection in the signature sequence changes with the others: its
   // list goes into the image too, or undoing would leave it changed.
   const Ptr32 signatures = SignatureEvents();

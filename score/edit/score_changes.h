@@ -45,7 +45,9 @@ inline constexpr int kScoreChangeAlignment = 64;
 // the folder with its contents when the current score window shows a
 // folder, else the shown sequence with its header; while the signature
 // sequence holds a selection, the shown sequence with the signature and
-// tempo lists, so that undoing gives the signature events back as well.
+// tempo lists, so that undoing gives the signature events back as well;
+// while the global texts hold a selection, no image (they have none, and
+// a step that gave back only the rest would be wrong: "Can't Undo").
 // Without a score window showing a sequence the step is only named.
 void PrepareScoreUndo(const char* name);
 

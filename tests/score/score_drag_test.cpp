@@ -668,6 +668,8 @@ TEST_F(ScoreDragTest, GlobalTextsDragVerticallyAndWithAltHorizontally) {
       continue;
     }
     EXPECT_STREQ(GetUndoName(), "Drag");
+    // The global texts have no undo image: the step says so.
+    EXPECT_NE(std::string(GetUndoText()).find("Can't Undo"), std::string::npos) << GetUndoText();
     EXPECT_EQ(LastDragInfo().title, "Drag");
     const bool sideways = (c.modifiers & kModAlt) || c.tool == kToolScorePalette;
     EXPECT_EQ(LastDragInfo().label[0], sideways ? "Hor. Shift:" : "");
