@@ -668,6 +668,9 @@ TEST_F(ScoreDragTest, GlobalTextsDragVerticallyAndWithAltHorizontally) {
       continue;
     }
     EXPECT_STREQ(GetUndoName(), "Drag");
+    // The step saves the global text list beside the shown sequence: it can
+    // be undone.
+    EXPECT_EQ(std::string(GetUndoText()).find("Can't Undo"), std::string::npos) << GetUndoText();
     EXPECT_EQ(LastDragInfo().title, "Drag");
     const bool sideways = (c.modifiers & kModAlt) || c.tool == kToolScorePalette;
     EXPECT_EQ(LastDragInfo().label[0], sideways ? "Hor. Shift:" : "");
