@@ -5,7 +5,8 @@
 // the last staff is selected alone and erased alone; a held note of the
 // first staff is dragged and the others stay; a text of the first staff is
 // edited on a double click; the empty part of the first staff selects its
-// own sequence.
+// own sequence; the first staff's clef drags its stave by that staff's
+// space.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,6 +27,7 @@
 #include "score/draw/drawing_pass.h"
 #include "score/draw/glyph_drawing.h"
 #include "score/draw/hit_region_clicks.h"
+#include "score/draw/signature_drawing.h"
 #include "score/draw/text_object_drawing.h"
 #include "score/edit/score_selection.h"
 #include "score/edit/score_text_edit.h"
@@ -35,6 +37,7 @@
 #include "score/layout/score_window_data.h"
 #include "score/layout/score_window_record.h"
 #include "score/model/global_format.h"
+#include "score/model/score_style_record.h"
 #include "score/model/score_styles.h"
 #include "score/model/style_caches.h"
 #include "score/model/text_event_record.h"
@@ -295,6 +298,30 @@ TEST_F(StaffRegionClicksTest, APressOnTheFirstStaffSelectsItsSequence) {
   EXPECT_TRUE(IsSeqLaunchSelected(parts_[0]));
   EXPECT_FALSE(IsSeqLaunchSelected(parts_[1]));
   EXPECT_FALSE(IsSeqLaunchSelected(parts_[2]));
+}
+
+int g_firstStaffSpace = 0;
+void ReadFirstStaffSpace() {
+  PrepareScoreWindow(g_staffWindow, false);
+  g_firstStaffSpace = SelectStaff(0) == 1 ? CurrentStaffMetrics().pixelSpace : 0;
+}
+
+// A held press on the first staff's own clef moves its stave by the
+// pixels dragged in sixteenths of that staff's space.
+TEST_F(StaffRegionClicksTest, TheFirstStaffsClefDragsItsStaveByItsOwnSpace) {
+  OpenThree();
+  CallWindowHandler(record, ReadFirstStaffSpace);
+  ASSERT_GT(g_firstStaffSpace, 1);
+  const ScoreStyleRef style = GetScoreStyle(SequenceRef(GetSeqPtr(parts_[0])).ScoreStyle());
+  const int above = style.Stave(0).SpaceAbove();
+  const StaffRegion clef = Find(&SignatureHitRegions().clef.item, 0, 0);
+  ASSERT_NE(clef.descriptor, nullptr);
+  ASSERT_EQ(clef.data, nullptr) << "the staff's own clef";
+  const host::POINT at = Centre(clef);
+  constexpr int kDown = 24;
+  Press(at, kToolPointer, true, {at.x, at.y + kDown});
+  EXPECT_EQ(LastScoreRegionHit().line, 0);
+  EXPECT_EQ(style.Stave(0).SpaceAbove(), above + kDown * 16 / g_firstStaffSpace);
 }
 
 }  // namespace
