@@ -5,18 +5,13 @@
 // new track and the snapped objects, and the undone tie left their lengths
 // as the snap made them.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "program_run.h"
 #include "scripted_run.h"
+#include "song_file_script.h"
 #include "song/event_search.h"
 #include "song/launches.h"
 #include "song/song_files.h"
@@ -27,8 +22,6 @@
 
 namespace orvandel {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int32_t kBar = 0xF0000;
 constexpr int32_t kQuarter = kBar / 4;
@@ -41,17 +34,9 @@ struct Placed {
 };
 std::ostream& operator<<(std::ostream& os, const Placed& p) { return os << "{" << p.start << ", " << p.length << "}"; }
 
-class ArrangeMenusScriptTest : public testing::EventSongFixture {
+class ArrangeMenusScriptTest : public testing_support::SongFileScriptTest {
  protected:
-  void SetUp() override {
-    EventSongFixture::SetUp();
-    dir_ = fs::temp_directory_path() / ("orvandel-arrange-menus-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "home");
-  }
-  void TearDown() override {
-    fs::remove_all(dir_);
-    EventSongFixture::TearDown();
-  }
+  ArrangeMenusScriptTest() : SongFileScriptTest("orvandel-arrange-menus", "Tune.ZSG") {}
 
   int32_t Origin() { return SongHeaderRef(song).StartOffset(); }
   // A selected object of one bar on track 1.
@@ -78,31 +63,6 @@ class ArrangeMenusScriptTest : public testing::EventSongFixture {
     }
     return out;
   }
-  void WriteSongFile() {
-    uint32_t length = SongFileLength(song);
-    ASSERT_GT(length, 0u);
-    uint32_t used = RecvecOf(song) + kEventCellSize - song;
-    std::vector<char> bytes(length, 0);
-    std::memcpy(bytes.data(), host::HostPtr(song), std::min(length, used));
-    std::ofstream out(dir_ / "Tune.ZSG", std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  // Loads the file into a block of its own and makes it the current song.
-  void LoadSavedFile() {
-    std::ifstream in(dir_ / "Tune.ZSG", std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(bytes.size(), 0u);
-    const uint32_t size = static_cast<uint32_t>(bytes.size()) + kBigBlock;
-    Ptr32 block = MakeSongBlock(size);
-    std::memcpy(host::HostPtr(block), bytes.data(), bytes.size());
-    SetCurrentSong(block);
-    ASSERT_EQ(LoadSongImage(block, size, LoadMode::kOpen, static_cast<uint32_t>(bytes.size())), LoadResult::kLoaded);
-    ASSERT_TRUE(IsSong(CurrentSong()));
-  }
-  orvandel::testing_support::ProgramRun Run(const std::string& script) {
-    return orvandel::testing_support::RunScriptIn(dir_, script, "Tune.ZSG");
-  }
-  fs::path dir_;
 };
 
 TEST_F(ArrangeMenusScriptTest, TrackAndFunctionsMenusThenUndoAreInTheSavedSong) {

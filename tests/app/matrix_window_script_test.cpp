@@ -17,21 +17,14 @@
 #include "host/gdi/png.h"
 #include "program_run.h"
 #include "scripted_run.h"
+#include "tests/song/midi_test_files.h"
 
 namespace matrix_window_script_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-Bytes Be32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
-Bytes Chunk(const char* tag, const Bytes& body) {
-  return Cat({Bytes(tag, tag + 4), Be32(static_cast<uint32_t>(body.size())), body});
-}
+using orvandel::testing::Cat;
+using orvandel::testing::Chunk;
 
 // Four quarter notes on keys 60, 62, 64, 65 in bar 1 (division 480).
 Bytes SourceFile() {

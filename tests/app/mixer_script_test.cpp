@@ -27,6 +27,7 @@
 #include "measured_transport.h"
 #include "program_run.h"
 #include "scripted_run.h"
+#include "tests/song/midi_test_files.h"
 
 namespace mixer_script_test {
 namespace {
@@ -41,15 +42,8 @@ using orvandel::testing_support::ListedWindow;
 using orvandel::testing_support::ListedWindowsAfter;
 using orvandel::testing_support::OfClass;
 
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-Bytes Be32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
-Bytes Chunk(const char* tag, const Bytes& body) {
-  return Cat({Bytes(tag, tag + 4), Be32(static_cast<uint32_t>(body.size())), body});
-}
+using orvandel::testing::Cat;
+using orvandel::testing::Chunk;
 
 // Division 480, tempo 120, 4/4: two eighth notes on channel 1.
 Bytes SourceFile() {

@@ -21,6 +21,8 @@
 #include "media/wave/wave_player_interface.h"
 #include "program_run.h"
 #include "scripted_run.h"
+#include "song_file_image.h"
+#include "song_file_script.h"
 #include "song/default_objects.h"
 #include "song/edit_lock.h"
 #include "song/launches.h"
@@ -111,21 +113,12 @@ std::vector<SamplerScriptOnset> SamplerScriptOnsets(const SamplerScriptCapture& 
   return out;
 }
 
-class SamplePlayerScriptTest : public testing::EventSongFixture {
+class SamplePlayerScriptTest : public testing_support::SongFileScriptTest {
  protected:
-  void SetUp() override {
-    EventSongFixture::SetUp();
-    dir_ = fs::temp_directory_path() / ("orvandel-sampler-script-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "home");
-  }
-  void TearDown() override {
-    fs::remove_all(dir_);
-    EventSongFixture::TearDown();
-  }
+  SamplePlayerScriptTest() : SongFileScriptTest("orvandel-sampler-script", "Tune.ZSG") {}
 
   void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    testing_support::WriteFileBytes(dir_ / name, bytes);
   }
   // The key's record in the sample player object, Freerun, for every
   // velocity, playing the file `name` beside the song.
@@ -138,16 +131,6 @@ class SamplePlayerScriptTest : public testing::EventSongFixture {
     r.SetHighVelocity(127);
     r.SetFlags(WaveKeyRecordRef::kFlagFreerun);
   }
-  void WriteSongFile() {
-    uint32_t length = SongFileLength(song);
-    ASSERT_GT(length, 0u);
-    uint32_t used = RecvecOf(song) + kEventCellSize - song;
-    std::vector<char> bytes(length, 0);
-    std::memcpy(bytes.data(), host::HostPtr(song), std::min(length, used));
-    std::ofstream out(dir_ / "Tune.ZSG", std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  fs::path dir_;
 };
 
 TEST_F(SamplePlayerScriptTest, ASavedSongPlaysItsKeysWavFilesIntoTheCaptureAtTheNotesTimes) {
@@ -172,8 +155,7 @@ TEST_F(SamplePlayerScriptTest, ASavedSongPlaysItsKeysWavFilesIntoTheCaptureAtThe
   WriteSongFile();
 
   const fs::path mix = dir_ / "mix.wav";
-  orvandel::testing_support::ProgramRun run = orvandel::testing_support::RunScriptIn(
-      dir_,
+  orvandel::testing_support::ProgramRun run = Run(
       "wait 300\n"
       "transport locate 1\n"
       "audio-capture " + mix.string() + "\n"
@@ -181,8 +163,7 @@ TEST_F(SamplePlayerScriptTest, ASavedSongPlaysItsKeysWavFilesIntoTheCaptureAtThe
       "wait 2000\n"
       "transport stop\n"
       "wait 100\n"
-      "audio-capture-stop\n",
-      "Tune.ZSG");
+      "audio-capture-stop\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(run.output.find("WavePlayer Error"), std::string::npos) << run.output;
   SamplerScriptCapture capture = ReadSamplerScriptCapture(mix);

@@ -7,13 +7,10 @@
 // regions list it.  Ctrl+Z, confirmed, takes the whole drag back in one
 // step: the heads stand where they stood, drawn there again.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +21,7 @@
 #include "host/user/window_constants.h"
 #include "program_run.h"
 #include "scripted_run.h"
+#include "song_file_script.h"
 #include "song/event_cells.h"
 #include "song/launches.h"
 #include "song/sequences.h"
@@ -34,8 +32,6 @@
 
 namespace orvandel {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int32_t kBandDragBar = 0xF0000;
 constexpr int32_t kBandDragQuarter = kBandDragBar / 4;
@@ -70,12 +66,11 @@ std::vector<BandDragHead> BandDragHeads(const std::string& output, const std::st
   return out;
 }
 
-class ScoreBandDragScriptTest : public testing::EventSongFixture {
+class ScoreBandDragScriptTest : public testing_support::SongFileScriptTest {
  protected:
+  ScoreBandDragScriptTest() : SongFileScriptTest("orvandel-score-band-drag", "Band.ZSG") {}
   void SetUp() override {
-    EventSongFixture::SetUp();
-    dir_ = fs::temp_directory_path() / ("orvandel-score-band-drag-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "home");
+    SongFileScriptTest::SetUp();
     const int32_t origin = SongHeaderRef(song).StartOffset();
     std::vector<testing::Cell> cells;
     for (int i = 0; i < 4; ++i) {
@@ -87,20 +82,7 @@ class ScoreBandDragScriptTest : public testing::EventSongFixture {
     const int32_t part = NewSeqWith(cells);
     SetSeqLength(GetSeqPtr(part), 2 * kBandDragBar);
     ASSERT_NE(CreateSeqOnTrack(root, origin, part, 1, false), 0u);
-    const uint32_t length = SongFileLength(song);
-    ASSERT_GT(length, 0u);
-    const uint32_t used = RecvecOf(song) + kEventCellSize - song;
-    std::vector<char> bytes(length, 0);
-    std::memcpy(bytes.data(), host::HostPtr(song), std::min(length, used));
-    std::ofstream out(dir_ / "Band.ZSG", std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  void TearDown() override {
-    fs::remove_all(dir_);
-    EventSongFixture::TearDown();
-  }
-  orvandel::testing_support::ProgramRun Run(const std::string& script) {
-    return orvandel::testing_support::RunScriptIn(dir_, script, "Band.ZSG");
+    WriteSongFile();
   }
   // Whether a screenshot of the window is dark at a client point (a filled
   // head's centre is).
@@ -112,7 +94,6 @@ class ScoreBandDragScriptTest : public testing::EventSongFixture {
   }
 
   static constexpr int kKeys[4] = {60, 64, 67, 72};
-  fs::path dir_;
 };
 
 const std::string kInBandWindow = "in \"Band:1\" ";

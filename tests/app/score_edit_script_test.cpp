@@ -6,18 +6,13 @@
 // The saved files, read back with the song loader, hold the parts without
 // their notes, and as they were.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "program_run.h"
 #include "scripted_run.h"
+#include "song_file_script.h"
 #include "song/event_search.h"
 #include "song/launches.h"
 #include "song/song_files.h"
@@ -29,22 +24,12 @@
 namespace orvandel {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int32_t kEditBar = 0xF0000;
 constexpr int32_t kEditQuarter = kEditBar / 4;
 
-class ScoreEditScriptTest : public testing::EventSongFixture {
+class ScoreEditScriptTest : public testing_support::SongFileScriptTest {
  protected:
-  void SetUp() override {
-    EventSongFixture::SetUp();
-    dir_ = fs::temp_directory_path() / ("orvandel-score-edit-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "home");
-  }
-  void TearDown() override {
-    fs::remove_all(dir_);
-    EventSongFixture::TearDown();
-  }
+  ScoreEditScriptTest() : SongFileScriptTest("orvandel-score-edit", "Parts.ZSG") {}
 
   // Two parts from bar 1, on tracks 1 and 2.
   void TwoParts() {
@@ -60,25 +45,7 @@ class ScoreEditScriptTest : public testing::EventSongFixture {
       ASSERT_NE(CreateSeqOnTrack(root, origin, seq, k, false), 0u);
       parts_.push_back(seq);
     }
-    uint32_t length = SongFileLength(song);
-    ASSERT_GT(length, 0u);
-    uint32_t used = RecvecOf(song) + kEventCellSize - song;
-    std::vector<char> bytes(length, 0);
-    std::memcpy(bytes.data(), host::HostPtr(song), std::min(length, used));
-    std::ofstream out(dir_ / "Parts.ZSG", std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  // The saved file in a block of its own, made the current song.
-  void LoadSavedFile() {
-    std::ifstream in(dir_ / "Parts.ZSG", std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(bytes.size(), 0u);
-    const uint32_t size = static_cast<uint32_t>(bytes.size()) + kBigBlock;
-    Ptr32 block = MakeSongBlock(size);
-    std::memcpy(host::HostPtr(block), bytes.data(), bytes.size());
-    SetCurrentSong(block);
-    ASSERT_EQ(LoadSongImage(block, size, LoadMode::kOpen, static_cast<uint32_t>(bytes.size())), LoadResult::kLoaded);
-    ASSERT_TRUE(IsSong(CurrentSong()));
+    WriteSongFile();
   }
   // The status nibbles of a part's events in the current song.
   std::string Kinds(int32_t seq) {
@@ -91,11 +58,7 @@ class ScoreEditScriptTest : public testing::EventSongFixture {
     }
     return out;
   }
-  orvandel::testing_support::ProgramRun Run(const std::string& script) {
-    return orvandel::testing_support::RunScriptIn(dir_, script, "Parts.ZSG");
-  }
 
-  fs::path dir_;
   std::vector<int32_t> parts_;
 };
 

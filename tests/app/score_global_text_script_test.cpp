@@ -5,19 +5,14 @@
 // saved files, read back with the song loader, hold the list without the
 // footer, and the list as it was, byte for byte.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "host/mem/bytes.h"
 #include "program_run.h"
 #include "scripted_run.h"
+#include "song_file_script.h"
 #include "song/event_cells.h"
 #include "song/event_edit.h"
 #include "song/event_text.h"
@@ -35,21 +30,21 @@
 namespace orvandel {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int32_t kGlobalBar = 0xF0000;
 
-class ScoreGlobalTextScriptTest : public testing::EventSongFixture {
+// The score window opened in the page view, and Clear chosen from the
+// frame's Edit menu.
+const std::string kClearInThePageView =
+    "wait 200\n"
+    "score open\n"
+    "score page-view\n"
+    "wait 200\n"
+    "menu \"ORVANDEL \" \"Edit/Clear\"\n"
+    "wait 200\n";
+
+class ScoreGlobalTextScriptTest : public testing_support::SongFileScriptTest {
  protected:
-  void SetUp() override {
-    EventSongFixture::SetUp();
-    dir_ = fs::temp_directory_path() / ("orvandel-score-global-text-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "home");
-  }
-  void TearDown() override {
-    fs::remove_all(dir_);
-    EventSongFixture::TearDown();
-  }
+  ScoreGlobalTextScriptTest() : SongFileScriptTest("orvandel-score-global-text", "Pages.ZSG") {}
 
   // A part with one note on track 1, and the global texts: the footer
   // (selected) on every page, the title on the first.
@@ -80,25 +75,7 @@ class ScoreGlobalTextScriptTest : public testing::EventSongFixture {
     SetCellSelected(list, true);
     before_ = GlobalEvents();
     ASSERT_FALSE(before_.empty());
-    uint32_t length = SongFileLength(song);
-    ASSERT_GT(length, 0u);
-    uint32_t used = RecvecOf(song) + kEventCellSize - song;
-    std::vector<char> bytes(length, 0);
-    std::memcpy(bytes.data(), host::HostPtr(song), std::min(length, used));
-    std::ofstream out(dir_ / "Pages.ZSG", std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  // The saved file in a block of its own, made the current song.
-  void LoadSavedFile() {
-    std::ifstream in(dir_ / "Pages.ZSG", std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(bytes.size(), 0u);
-    const uint32_t size = static_cast<uint32_t>(bytes.size()) + kBigBlock;
-    Ptr32 block = MakeSongBlock(size);
-    std::memcpy(host::HostPtr(block), bytes.data(), bytes.size());
-    SetCurrentSong(block);
-    ASSERT_EQ(LoadSongImage(block, size, LoadMode::kOpen, static_cast<uint32_t>(bytes.size())), LoadResult::kLoaded);
-    ASSERT_TRUE(IsSong(CurrentSong()));
+    WriteSongFile();
   }
   // The current song's global text events up to and with the end marker.
   static std::vector<uint8_t> GlobalEvents() {
@@ -119,25 +96,14 @@ class ScoreGlobalTextScriptTest : public testing::EventSongFixture {
     }
     return out;
   }
-  orvandel::testing_support::ProgramRun Run(const std::string& script) {
-    return orvandel::testing_support::RunScriptIn(dir_, script, "Pages.ZSG");
-  }
 
-  fs::path dir_;
   std::vector<uint8_t> before_;
 };
 
 TEST_F(ScoreGlobalTextScriptTest, ClearTakesTheSelectedGlobalText) {
   ASSERT_NO_FATAL_FAILURE(SongWithGlobalTexts());
   ASSERT_EQ(GlobalTexts(), (std::vector<std::string>{"Footer line", "Title"}));
-  orvandel::testing_support::ProgramRun run = Run(
-      "wait 200\n"
-      "score open\n"
-      "score page-view\n"
-      "wait 200\n"
-      "menu \"ORVANDEL \" \"Edit/Clear\"\n"
-      "wait 200\n"
-      "document save\n");
+  orvandel::testing_support::ProgramRun run = Run(kClearInThePageView + "document save\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   LoadSavedFile();
   EXPECT_EQ(GlobalTexts(), (std::vector<std::string>{"Title"})) << run.output;
@@ -145,17 +111,11 @@ TEST_F(ScoreGlobalTextScriptTest, ClearTakesTheSelectedGlobalText) {
 
 TEST_F(ScoreGlobalTextScriptTest, UndoAfterClearPutsTheListBackByteForByte) {
   ASSERT_NO_FATAL_FAILURE(SongWithGlobalTexts());
-  orvandel::testing_support::ProgramRun run = Run(
-      "wait 200\n"
-      "score open\n"
-      "score page-view\n"
-      "wait 200\n"
-      "menu \"ORVANDEL \" \"Edit/Clear\"\n"
-      "wait 200\n"
-      "menu \"ORVANDEL \" \"Edit/ Undo Clear\"\n"
-      "press \"Undo\"\n"
-      "wait 200\n"
-      "document save\n");
+  orvandel::testing_support::ProgramRun run = Run(kClearInThePageView +
+                                                  "menu \"ORVANDEL \" \"Edit/ Undo Clear\"\n"
+                                                  "press \"Undo\"\n"
+                                                  "wait 200\n"
+                                                  "document save\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("Undo Clear"), std::string::npos) << "the step is the score's clear: " << run.output;
   LoadSavedFile();

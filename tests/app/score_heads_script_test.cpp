@@ -5,15 +5,11 @@
 // regions).  The heads come in time order, higher notes higher up, and the
 // window's screenshot shows ink at each listed centre.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +20,7 @@
 #include "host/user/window_constants.h"
 #include "program_run.h"
 #include "scripted_run.h"
+#include "song_file_script.h"
 #include "song/event_search.h"
 #include "song/launches.h"
 #include "song/song_files.h"
@@ -34,8 +31,6 @@
 
 namespace orvandel {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int32_t kHeadsBar = 0xF0000;
 constexpr int32_t kHeadsQuarter = kHeadsBar / 4;
@@ -70,17 +65,9 @@ std::vector<ListedHead> ListedHeadsIn(const std::string& output, const std::stri
   return out;
 }
 
-class ScoreHeadsScriptTest : public testing::EventSongFixture {
+class ScoreHeadsScriptTest : public testing_support::SongFileScriptTest {
  protected:
-  void SetUp() override {
-    EventSongFixture::SetUp();
-    dir_ = fs::temp_directory_path() / ("orvandel-score-heads-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "home");
-  }
-  void TearDown() override {
-    fs::remove_all(dir_);
-    EventSongFixture::TearDown();
-  }
+  ScoreHeadsScriptTest() : SongFileScriptTest("orvandel-score-heads", "Heads.ZSG") {}
   // With `secondBar`, a G5 on the second beat of bar 2 as well: a mark a
   // drag can aim at.
   void OnePart(bool secondBar = false) {
@@ -99,19 +86,9 @@ class ScoreHeadsScriptTest : public testing::EventSongFixture {
     // Two bars: room on the staff for a note dragged a bar later.
     SetSeqLength(GetSeqPtr(part_), 2 * kHeadsBar);
     ASSERT_NE(CreateSeqOnTrack(root, origin, part_, 1, false), 0u);
-    uint32_t length = SongFileLength(song);
-    ASSERT_GT(length, 0u);
-    uint32_t used = RecvecOf(song) + kEventCellSize - song;
-    std::vector<char> bytes(length, 0);
-    std::memcpy(bytes.data(), host::HostPtr(song), std::min(length, used));
-    std::ofstream out(dir_ / "Heads.ZSG", std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  orvandel::testing_support::ProgramRun Run(const std::string& script) {
-    return orvandel::testing_support::RunScriptIn(dir_, script, "Heads.ZSG");
+    WriteSongFile();
   }
 
-  fs::path dir_;
   int32_t part_ = -1;
 };
 

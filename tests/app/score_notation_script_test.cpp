@@ -30,22 +30,16 @@
 #include "program_run.h"
 #include "scripted_run.h"
 #include "tests/score/notation_checker.h"
+#include "tests/song/midi_test_files.h"
 
 // (A namespace of its own: the unity builds put the test files together.)
 namespace score_notation_script_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-Bytes Chunk(const char* tag, const Bytes& body) {
-  const uint32_t n = static_cast<uint32_t>(body.size());
-  return Cat({Bytes(tag, tag + 4), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)}, body});
-}
+using orvandel::testing::Cat;
+using orvandel::testing::Chunk;
+using orvandel::testing::VarLen;
 
 // Division 480: tempo 120, 3/4 and G major; a track "Treble" of quarters
 // G B D, two eighths C B and quarters A G.
@@ -69,20 +63,15 @@ struct TimedEvent {
   uint32_t tick;
   Bytes bytes;
 };
-Bytes VarLength(uint32_t v) {
-  Bytes out = {static_cast<uint8_t>(v & 0x7F)};
-  while (v >>= 7) out.insert(out.begin(), static_cast<uint8_t>(0x80 | (v & 0x7F)));
-  return out;
-}
 Bytes TrackOf(std::vector<TimedEvent> events) {
   std::stable_sort(events.begin(), events.end(), [](const TimedEvent& a, const TimedEvent& b) { return a.tick < b.tick; });
   Bytes body;
   uint32_t at = 0;
   for (const TimedEvent& e : events) {
-    body = Cat({body, VarLength(e.tick - at), e.bytes});
+    body = Cat({body, VarLen(e.tick - at), e.bytes});
     at = e.tick;
   }
-  body = Cat({body, VarLength(0), {0xFF, 0x2F, 0x00}});
+  body = Cat({body, VarLen(0), {0xFF, 0x2F, 0x00}});
   return Chunk("MTrk", body);
 }
 // A note of `pitches` (a chord when more than one) from `tick` for `ticks`.

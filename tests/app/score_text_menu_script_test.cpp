@@ -18,22 +18,15 @@
 #include "host/gdi/surface.h"
 #include "program_run.h"
 #include "scripted_run.h"
+#include "tests/song/midi_test_files.h"
 
 // (A namespace of its own: the unity builds put the test files together.)
 namespace score_text_menu_script_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-Bytes Chunk(const char* tag, const Bytes& body) {
-  const uint32_t n = static_cast<uint32_t>(body.size());
-  return Cat({Bytes(tag, tag + 4), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)}, body});
-}
+using orvandel::testing::Cat;
+using orvandel::testing::Chunk;
 
 // Division 480, 4/4: a track whose half note G4 at beat 2 carries the
 // lyric "Lalala" (meta 5).

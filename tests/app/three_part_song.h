@@ -9,19 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/song/midi_test_files.h"
+
 namespace orvandel::testing_support::three_part_song {
 
 using Bytes = std::vector<uint8_t>;
-
-inline Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-inline Bytes Be32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
-inline Bytes Chunk(const char* tag, const Bytes& body) {
-  return Cat({Bytes(tag, tag + 4), Be32(static_cast<uint32_t>(body.size())), body});
-}
+using orvandel::testing::Cat;
+using orvandel::testing::Chunk;
 
 // A track named `name` of four quarter notes on `key` (division 480).
 inline Bytes NamedTrack(const std::string& name, uint8_t channel, uint8_t key) {

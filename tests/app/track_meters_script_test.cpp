@@ -15,21 +15,14 @@
 #include "host/gdi/surface.h"
 #include "program_run.h"
 #include "scripted_run.h"
+#include "tests/song/midi_test_files.h"
 
 namespace track_meters_script_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-Bytes Be32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
-Bytes Chunk(const char* tag, const Bytes& body) {
-  return Cat({Bytes(tag, tag + 4), Be32(static_cast<uint32_t>(body.size())), body});
-}
+using orvandel::testing::Cat;
+using orvandel::testing::Chunk;
 
 // Sixteen eighth notes of full velocity on `key` (division 480).
 Bytes Track(uint8_t channel, uint8_t key) {

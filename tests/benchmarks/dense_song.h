@@ -22,6 +22,7 @@
 #include "song/song_memory.h"
 #include "song/track_objects.h"
 #include "song/track_tables.h"
+#include "tests/benchmarks/new_song_block.h"
 
 namespace orvandel::bench {
 
@@ -68,13 +69,7 @@ inline int32_t DenseSequence(int notes, int key) {
 // A new empty song in a new 8 MiB block, made current, at 120 BPM; 0 when
 // it cannot be made.
 inline SongPtr NewDenseSongBlock() {
-  const uint32_t blockSize = 8 * 1024 * 1024;
-  Handle h = NewHandleClear(blockSize);
-  HLock(h);
-  SongPtr song = HandleData(h);
-  SongHeaderRef(song).SetBlockEnd(song + blockSize - kBlockEndGap);
-  SetCurrentSong(song);
-  InitNewSongInBlock();
+  SongPtr song = NewEmptySongBlock(8 * 1024 * 1024);
   if (!IsSong(song)) return 0;
   SongHeaderRef(song).SetTempo(kDenseTempo);
   return song;

@@ -44,6 +44,7 @@
 #include "song/song_header.h"
 #include "song/song_memory.h"
 #include "tests/benchmarks/run_figures.h"
+#include "tests/benchmarks/score_bench_song.h"
 #include "tests/platform/editor_window_support.h"
 
 namespace {
@@ -62,12 +63,7 @@ double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::durati
 
 // A bar of eighths, a bar of chords, per staff pitch range.
 void AddBar(std::vector<uint32_t>& words, std::vector<uint16_t>& data, int bar, int low) {
-  auto note = [&](int tick, int key, int length) {
-    words.push_back(static_cast<uint32_t>(kBar1 + tick * kTick) | 0x90u);
-    data.push_back(static_cast<uint16_t>((key << 8) | 100));
-    words.push_back(MakeNoteLengthCell(length * kTick, 0x80));
-    data.push_back(0);
-  };
+  auto note = [&](int tick, int key, int length) { bench::AddNoteCells(words, data, tick, key, length); };
   const int base = bar * 3840;
   if (bar % 2 == 0) {
     for (int i = 0; i < 8; ++i) note(base + 480 * i, low + (i * 3 + bar) % 12, 480);
@@ -80,47 +76,11 @@ void AddBar(std::vector<uint32_t>& words, std::vector<uint16_t>& data, int bar, 
   }
 }
 
-int32_t SequenceOf(const std::vector<uint32_t>& words, const std::vector<uint16_t>& data, int bars) {
-  const int32_t n = NewSequence();
-  if (n <= 0) return 0;
-  const Ptr32 end = ListEndMarker(ListSpan(SequenceRef(GetSeqPtr(n)).Events()));
-  const uint32_t offset = end - GetSeqPtr(n);
-  dirty();
-  if (InsertEventSpace(end, static_cast<int32_t>(words.size())) != 0) {
-    EndSongEdit();
-    return 0;
-  }
-  Ptr32 cell = GetSeqPtr(n) + offset;
-  for (size_t i = 0; i < words.size(); ++i, cell += kEventCellSize) {
-    host::Store32(cell, 0, words[i]);
-    host::Store16(cell, 4, data[i]);
-  }
-  SequenceRef(GetSeqPtr(n)).SetLength(bars * 3840 * kTick);
-  EndSongEdit();
-  return n;
-}
-
-SongPtr NewBigSong() {
-  const uint32_t blockSize = 64 * 1024 * 1024;
-  Handle h = NewHandleClear(blockSize);
-  HLock(h);
-  SongPtr song = HandleData(h);
-  SongHeaderRef(song).SetBlockEnd(song + blockSize - kBlockEndGap);
-  SetCurrentSong(song);
-  InitNewSongInBlock();
-  SequenceRef(GetSeqPtr(SongHeaderRef(song).RootFolder())).SetAbsoluteStart(0);
-  LoadGlobalFormat();
-  CreateDefaultStyles();
-  return IsSong(song) ? song : 0;
-}
-
 // A window on the sequence with its staff list built.
 struct Window {
   explicit Window(int32_t n) : w(static_cast<int16_t>(n), WT_SCORE) {
     EditorWindowRef(w.address()).SetZoomH(4);
-    InitScoreWindowData(w.address());
-    PrepareScoreWindow(w.address(), true);
-    BuildStaffList(w.address());
+    bench::BuildScoreWindow(w.address());
   }
   orvandel::testing::TestEditorWindow w;
 };
@@ -129,7 +89,7 @@ double PerBar(int bars, int rounds, std::vector<double>* runs) {
   std::vector<uint32_t> words;
   std::vector<uint16_t> data;
   for (int b = 0; b < bars; ++b) AddBar(words, data, b, 62);
-  const int32_t n = SequenceOf(words, data, bars);
+  const int32_t n = bench::ScoreSequenceOf(words, data, bars);
   StyleToSeq(12, n);
   Window window(n);
   if (ScoreWindowRef(window.w.address()).StaffCount() != 1) return -1;
@@ -149,7 +109,7 @@ double PerBar(int bars, int rounds, std::vector<double>* runs) {
 int main(int argc, char** argv) {
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   InitMemory();
-  if (!NewBigSong()) return 1;
+  if (!bench::NewScoreSong(64 * 1024 * 1024)) return 1;
   const int rounds = quick ? 3 : 11;
 
   std::printf("interpretation_benchmark\n");
@@ -184,7 +144,7 @@ int main(int argc, char** argv) {
     sd.push_back(data[2 * i]);
     sd.push_back(data[2 * i + 1]);
   }
-  const int32_t n = SequenceOf(sw, sd, kBars);
+  const int32_t n = bench::ScoreSequenceOf(sw, sd, kBars);
   const int32_t style = CreateStyle("Four", 2);
   StyleToSeq(style, n);
   {
@@ -196,7 +156,7 @@ int main(int argc, char** argv) {
     ScoreStyleRef::CopyStave(copy, 0).SetLowestPitch(60);
     ScoreStyleRef::CopyStave(copy, 1).SetHighestPitch(59);
   }
-  const int32_t second = SequenceOf(sw, sd, kBars);
+  const int32_t second = bench::ScoreSequenceOf(sw, sd, kBars);
   StyleToSeq(style, second);
   Window window(n);
   EditorWindowRef ew(window.w.address());

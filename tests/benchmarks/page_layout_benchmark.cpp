@@ -54,6 +54,7 @@
 #include "song/song_header.h"
 #include "song/song_memory.h"
 #include "tests/benchmarks/run_figures.h"
+#include "tests/benchmarks/score_bench_song.h"
 #include "tests/platform/editor_window_support.h"
 
 namespace {
@@ -61,8 +62,6 @@ namespace {
 using namespace orvandel;  // NOLINT(google-build-using-namespace)
 using Clock = std::chrono::steady_clock;
 
-constexpr int32_t kBar1 = 0x960000;
-constexpr int32_t kTick = 256;
 constexpr int kBars = 1800;
 constexpr int kEditPage = 290;
 
@@ -71,12 +70,7 @@ double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::durati
 // A bar of eighths over a bar of chords (right hand), and the reverse
 // (left hand), in position order.
 void AddBar(std::vector<uint32_t>& words, std::vector<uint16_t>& data, int bar) {
-  auto note = [&](int tick, int key, int length) {
-    words.push_back(static_cast<uint32_t>(kBar1 + tick * kTick) | 0x90u);
-    data.push_back(static_cast<uint16_t>((key << 8) | 100));
-    words.push_back(MakeNoteLengthCell(length * kTick, 0x80));
-    data.push_back(0);
-  };
+  auto note = [&](int tick, int key, int length) { bench::AddNoteCells(words, data, tick, key, length); };
   const int base = bar * 3840;
   for (int i = 0; i < 8; ++i) {
     const int tick = base + 480 * i;
@@ -87,46 +81,12 @@ void AddBar(std::vector<uint32_t>& words, std::vector<uint16_t>& data, int bar) 
   }
 }
 
-int32_t SequenceOf(const std::vector<uint32_t>& words, const std::vector<uint16_t>& data, int bars) {
-  const int32_t n = NewSequence();
-  if (n <= 0) return 0;
-  const Ptr32 end = ListEndMarker(ListSpan(SequenceRef(GetSeqPtr(n)).Events()));
-  const uint32_t offset = end - GetSeqPtr(n);
-  dirty();
-  if (InsertEventSpace(end, static_cast<int32_t>(words.size())) != 0) {
-    EndSongEdit();
-    return 0;
-  }
-  Ptr32 cell = GetSeqPtr(n) + offset;
-  for (size_t i = 0; i < words.size(); ++i, cell += kEventCellSize) {
-    host::Store32(cell, 0, words[i]);
-    host::Store16(cell, 4, data[i]);
-  }
-  SequenceRef(GetSeqPtr(n)).SetLength(bars * 3840 * kTick);
-  EndSongEdit();
-  return n;
-}
-
-SongPtr NewBigSong() {
-  const uint32_t blockSize = 64 * 1024 * 1024;
-  Handle h = NewHandleClear(blockSize);
-  HLock(h);
-  SongPtr song = HandleData(h);
-  SongHeaderRef(song).SetBlockEnd(song + blockSize - kBlockEndGap);
-  SetCurrentSong(song);
-  InitNewSongInBlock();
-  SequenceRef(GetSeqPtr(SongHeaderRef(song).RootFolder())).SetAbsoluteStart(0);
-  LoadGlobalFormat();
-  CreateDefaultStyles();
-  return IsSong(song) ? song : 0;
-}
-
 // The page count and the top of a page (0 when not laid out).
 int PageCount(Handle layout) { return LastPageRecord(layout).Valid() ? LastPageRecord(layout).Number() : 0; }
 
 int Run(bool quick) {
   InitMemory();
-  if (!NewBigSong()) return 1;
+  if (!bench::NewScoreSong(64 * 1024 * 1024)) return 1;
   host::SetVirtualPrinterInstalled(true);
   host::VirtualPrinter printer;
   printer.dpi = 100;
@@ -149,19 +109,13 @@ int Run(bool quick) {
   std::vector<uint32_t> words;
   std::vector<uint16_t> data;
   for (int b = 0; b < kBars; ++b) AddBar(words, data, b);
-  const int32_t n = SequenceOf(words, data, kBars);
+  const int32_t n = bench::ScoreSequenceOf(words, data, kBars);
   if (n <= 0 || StyleToSeq(4, n) != 1) return 1;
   orvandel::testing::TestEditorWindow window(static_cast<int16_t>(n), WT_SCORE);
   const EditorWindowPtr w = window.address();
   EditorWindowRef ew(w);
   ScoreWindowRef sw(w);
-  ew.SetZoomH(4);
-  ew.SetViewFlags(static_cast<uint16_t>(ew.ViewFlags() | 0x0800));
-  ew.SetWidth(800);
-  ew.SetHeight(600);
-  InitScoreWindowData(w);
-  PrepareScoreWindow(w, true);
-  BuildStaffList(w);
+  bench::BuildScoreWindow(w, 4, 800, 600, true);
   if (sw.StaffCount() != 2) {
     std::fprintf(stderr, "page_layout_benchmark: the piano style shows %d staves\n", sw.StaffCount());
     return 1;

@@ -44,6 +44,7 @@
 #include "song/song_memory.h"
 #include "song/undo.h"
 #include "tests/benchmarks/run_figures.h"
+#include "tests/benchmarks/score_bench_song.h"
 #include "tests/platform/editor_window_support.h"
 
 namespace {
@@ -51,8 +52,6 @@ namespace {
 using namespace orvandel;  // NOLINT(google-build-using-namespace)
 using Clock = std::chrono::steady_clock;
 
-constexpr int32_t kBar1 = 0x960000;
-constexpr int32_t kTick = 256;
 constexpr int kBars = 125;
 constexpr int kNotesPerBar = 8;  // eighths: 1,000 notes
 constexpr int kWidth = 1280, kHeight = 1024;
@@ -61,41 +60,14 @@ double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::durati
 
 // 1,000 selected eighth notes, a scale running up and down.
 int32_t SelectedNotes() {
-  const int32_t n = NewSequence();
-  if (n <= 0) return 0;
-  const int count = kBars * kNotesPerBar;
-  const Ptr32 end = ListEndMarker(ListSpan(SequenceRef(GetSeqPtr(n)).Events()));
-  const uint32_t offset = end - GetSeqPtr(n);
-  dirty();
-  if (InsertEventSpace(end, 2 * count) != 0) {
-    EndSongEdit();
-    return 0;
-  }
-  Ptr32 cell = GetSeqPtr(n) + offset;
-  for (int i = 0; i < count; ++i, cell += 2 * kEventCellSize) {
+  std::vector<uint32_t> words;
+  std::vector<uint16_t> data;
+  for (int i = 0; i < kBars * kNotesPerBar; ++i) {
     const int key = 60 + (i % 14 < 7 ? i % 14 : 14 - i % 14);
-    host::Store32(cell, 0, static_cast<uint32_t>(kBar1 + i * 480 * kTick) | 0x90u);
-    host::Store16(cell, 4, static_cast<uint16_t>(0x8000 | key << 8 | 100));
-    host::Store32(cell + kEventCellSize, 0, MakeNoteLengthCell(480 * kTick, 0x80));
-    host::Store16(cell + kEventCellSize, 4, 0);
+    bench::AddNoteCells(words, data, i * 480, key, 480);
+    data[data.size() - 2] |= 0x8000;  // the note selected
   }
-  SequenceRef(GetSeqPtr(n)).SetLength((kBars + 1) * 3840 * kTick);
-  EndSongEdit();
-  return n;
-}
-
-SongPtr NewSongBlock() {
-  const uint32_t blockSize = 16 * 1024 * 1024;
-  Handle h = NewHandleClear(blockSize);
-  HLock(h);
-  SongPtr song = HandleData(h);
-  SongHeaderRef(song).SetBlockEnd(song + blockSize - kBlockEndGap);
-  SetCurrentSong(song);
-  InitNewSongInBlock();
-  SequenceRef(GetSeqPtr(SongHeaderRef(song).RootFolder())).SetAbsoluteStart(0);
-  LoadGlobalFormat();
-  CreateDefaultStyles();
-  return IsSong(song) ? song : 0;
+  return bench::ScoreSequenceOf(words, data, kBars + 1);
 }
 
 // The notes' positions and pitches, to compare after the drags back.
@@ -110,19 +82,14 @@ std::vector<uint32_t> NoteWords(int32_t n) {
 
 int Run(bool quick) {
   InitMemory();
-  if (!NewSongBlock()) return 1;
+  if (!bench::NewScoreSong(16 * 1024 * 1024)) return 1;
   const int32_t n = SelectedNotes();
   if (n <= 0 || StyleToSeq(1, n) != 1) return 1;
   orvandel::testing::TestEditorWindow window(static_cast<int16_t>(n), WT_SCORE);
   const EditorWindowPtr w = window.address();
   EditorWindowRef ew(w);
   ScoreWindowRef sw(w);
-  ew.SetZoomH(4);
-  ew.SetWidth(kWidth);
-  ew.SetHeight(kHeight);
-  InitScoreWindowData(w);
-  PrepareScoreWindow(w, true);
-  BuildStaffList(w);
+  bench::BuildScoreWindow(w, 4, kWidth, kHeight, false);
   if (sw.StaffCount() < 1) {
     std::fprintf(stderr, "score_drag_apply_benchmark: no staff\n");
     return 1;

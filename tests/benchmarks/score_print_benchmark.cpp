@@ -44,6 +44,7 @@
 #include "song/song_header.h"
 #include "song/song_memory.h"
 #include "tests/benchmarks/run_figures.h"
+#include "tests/benchmarks/score_bench_song.h"
 #include "tests/platform/editor_window_support.h"
 
 namespace {
@@ -51,20 +52,13 @@ namespace {
 using namespace orvandel;  // NOLINT(google-build-using-namespace)
 using Clock = std::chrono::steady_clock;
 
-constexpr int32_t kBar1 = 0x960000;
-constexpr int32_t kTick = 256;
 constexpr int kBars = 200;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 // A bar of eighths over chords of three in half notes.
 void AddBar(std::vector<uint32_t>& words, std::vector<uint16_t>& data, int bar) {
-  auto note = [&](int tick, int key, int length) {
-    words.push_back(static_cast<uint32_t>(kBar1 + tick * kTick) | 0x90u);
-    data.push_back(static_cast<uint16_t>((key << 8) | 100));
-    words.push_back(MakeNoteLengthCell(length * kTick, 0x80));
-    data.push_back(0);
-  };
+  auto note = [&](int tick, int key, int length) { bench::AddNoteCells(words, data, tick, key, length); };
   const int base = bar * 3840;
   for (int i = 0; i < 8; ++i) {
     const int tick = base + 480 * i;
@@ -73,40 +67,6 @@ void AddBar(std::vector<uint32_t>& words, std::vector<uint16_t>& data, int bar) 
     }
     note(tick, 67 + (i * 3 + bar) % 12, 480);
   }
-}
-
-int32_t SequenceOf(const std::vector<uint32_t>& words, const std::vector<uint16_t>& data, int bars) {
-  const int32_t n = NewSequence();
-  if (n <= 0) return 0;
-  const Ptr32 end = ListEndMarker(ListSpan(SequenceRef(GetSeqPtr(n)).Events()));
-  const uint32_t offset = end - GetSeqPtr(n);
-  dirty();
-  if (InsertEventSpace(end, static_cast<int32_t>(words.size())) != 0) {
-    EndSongEdit();
-    return 0;
-  }
-  Ptr32 cell = GetSeqPtr(n) + offset;
-  for (size_t i = 0; i < words.size(); ++i, cell += kEventCellSize) {
-    host::Store32(cell, 0, words[i]);
-    host::Store16(cell, 4, data[i]);
-  }
-  SequenceRef(GetSeqPtr(n)).SetLength(bars * 3840 * kTick);
-  EndSongEdit();
-  return n;
-}
-
-SongPtr NewSong() {
-  const uint32_t blockSize = 16 * 1024 * 1024;
-  Handle h = NewHandleClear(blockSize);
-  HLock(h);
-  SongPtr song = HandleData(h);
-  SongHeaderRef(song).SetBlockEnd(song + blockSize - kBlockEndGap);
-  SetCurrentSong(song);
-  InitNewSongInBlock();
-  SequenceRef(GetSeqPtr(SongHeaderRef(song).RootFolder())).SetAbsoluteStart(0);
-  LoadGlobalFormat();
-  CreateDefaultStyles();
-  return IsSong(song) ? song : 0;
 }
 
 // Dark pixels of the page being printed, every eighth row and column.
@@ -121,7 +81,7 @@ int Run(bool quick) {
   namespace fs = std::filesystem;
   const int pages = quick ? 5 : 20;
   InitMemory();
-  if (!NewSong()) return 1;
+  if (!bench::NewScoreSong(16 * 1024 * 1024)) return 1;
   host::SetCupsForTesting([] { return std::vector<host::CupsDestination>{}; }, nullptr);
   EnsurePrintBlocks();
   InitPrintSettings();
@@ -133,18 +93,11 @@ int Run(bool quick) {
   std::vector<uint32_t> words;
   std::vector<uint16_t> data;
   for (int b = 0; b < kBars; ++b) AddBar(words, data, b);
-  const int32_t n = SequenceOf(words, data, kBars);
+  const int32_t n = bench::ScoreSequenceOf(words, data, kBars);
   if (n <= 0 || StyleToSeq(4, n) != 1) return 1;
   orvandel::testing::TestEditorWindow window(static_cast<int16_t>(n), WT_SCORE);
   const EditorWindowPtr w = window.address();
-  EditorWindowRef ew(w);
-  ew.SetZoomH(5);
-  ew.SetViewFlags(static_cast<uint16_t>(ew.ViewFlags() | 0x0800));
-  ew.SetWidth(800);
-  ew.SetHeight(600);
-  InitScoreWindowData(w);
-  PrepareScoreWindow(w, true);
-  BuildStaffList(w);
+  bench::BuildScoreWindow(w, 5, 800, 600, true);
   // Set up: the window is no longer being opened.
   ScoreWindowRef(w).SetRefreshFlags(0);
 

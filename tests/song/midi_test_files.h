@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@ inline Bytes Cat(std::initializer_list<Bytes> parts) {
   Bytes out;
   for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
+}
+// A chunk: its four-letter tag, the body's length (big-endian), the body.
+inline Bytes Chunk(const char* tag, const Bytes& body) {
+  Bytes b(tag, tag + 4);
+  Put32(b, static_cast<uint32_t>(body.size()));
+  b.insert(b.end(), body.begin(), body.end());
+  return b;
 }
 // An event: the delta time, then its bytes.
 inline Bytes Ev(uint32_t delta, Bytes bytes) { return Cat({VarLen(delta), bytes}); }
