@@ -15,10 +15,14 @@
 #include "engine/recording.h"
 #include "forms/change_queue.h"
 #include "forms/field_values.h"
+#include "forms/item_drawing.h"
 #include "forms/popup_list_window.h"
 #include "forms/tick_clock.h"
 #include "forms/value_lists.h"
+#include "forms/walk_clip.h"
 #include "host/automation.h"
+#include "host/gdi/surface.h"
+#include "host/gdi/syscolor.h"
 #include "host/kernel/clock.h"
 #include "host/user/control_constants.h"
 #include "host/user/input.h"
@@ -37,6 +41,7 @@
 #include "song/undo.h"
 #include "song/value_change_services.h"
 #include "tests/editors/arrange/launch_box_support.h"
+#include "tests/forms/form_test_support.h"
 
 namespace orvandel::testing {
 namespace {
@@ -440,6 +445,64 @@ class ArrangeParameterPopupTest : public ArrangeParameterBoxTest {
     Settle();
     return !IsPopupListOpen();
   }
+  // Entry `index` of the open list on the screen.
+  static host::RECT EntryOnScreen(int index) {
+    host::HWND list = PopupListBox();
+    host::MessageBlock<host::RECT> block;
+    host::SendMessageA(list, host::LB_GETITEMRECT, static_cast<host::WPARAM>(index), block.lparam());
+    const host::RECT r = *block;
+    host::POINT a{r.left, r.top}, b{r.right, r.bottom};
+    host::ClientToScreen(list, &a);
+    host::ClientToScreen(list, &b);
+    return host::RECT{a.x, a.y, b.x, b.y};
+  }
+  // Pixels of entry `index` of the open list that disagree with the
+  // field's own drawing of `value` in a canvas of the entry's size (ink
+  // against paper, inside the entry's outermost pixels), and the entry's
+  // ink; false when the entry is not on the screen.
+  static bool CompareEntry(const host::Surface& shot, SpecItem* field, int index, int32_t value, int* mismatches,
+                           int* ink) {
+    const host::RECT e = EntryOnScreen(index);
+    const int w = e.right - e.left, h = e.bottom - e.top;
+    if (w <= 2 || h <= 2 || e.left < 0 || e.top < 0 || e.right > shot.width || e.bottom > shot.height) return false;
+    const bool selected = index == Selected();
+    const host::HDC savedDC = Port().dc;
+    const SavedWalkState saved = SaveWalkState();
+    {
+      PortCanvas canvas(w, h);
+      alignas(4) uint8_t copy[4] = {};
+      PutFieldValue(field, copy, value);
+      WalkContext& walk = Walk();
+      walk.currentItem = field;
+      walk.fieldData = copy;
+      walk.w = static_cast<int16_t>(w);
+      walk.h = static_cast<int16_t>(h);
+      walk.textMode = 0;
+      walk.clipLeft = 0;
+      walk.clipTop = 0;
+      walk.clipRight = w;
+      walk.clipBottom = h;
+      ApplyClip();
+      Port().fontSizeIndex = -1;
+      SetFontSize(walk.fontIndex);
+      SetTextColorRgb(0);
+      SetBackColorRgb(0x00FFFFFF);
+      DrawSpecEnd(field, 0, 0, copy);
+      const uint32_t colour = host::GetSysColor(selected ? host::COLOR_HIGHLIGHT : host::COLOR_WINDOW);
+      const uint32_t paper = ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+      *mismatches = *ink = 0;
+      for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x) {
+          const bool drawn = canvas.At(x, y) != 0x00FFFFFF;
+          const bool shown = (shot.At(e.left + x, e.top + y) & 0x00FFFFFF) != paper;
+          *ink += shown;
+          *mismatches += drawn != shown;
+        }
+    }
+    RestoreWalkState(saved);
+    Port().dc = savedDC;
+    return true;
+  }
   // The parameter notices posted, by their value code.
   static std::vector<int> ParameterNotices() {
     std::vector<int> codes;
@@ -553,6 +616,7 @@ TEST_F(ArrangeParameterPopupTest, TheQuantizePopupListsTheRecordsThenTheSequence
   LoadSequenceParameterBox(folder, 0);
   const std::vector<int> values = QuantizeFieldValues();
   ASSERT_GT(values.size(), 35u) << "the records and the song's sequences";
+  SpecItem* quantizeItem = ArrangeBoxRows()[kRowQuantize].field;
   // A short press steps; a held one opens the list.
   Press(kRowQuantize, 0, false);
   EXPECT_FALSE(IsPopupListOpen());
@@ -568,6 +632,20 @@ TEST_F(ArrangeParameterPopupTest, TheQuantizePopupListsTheRecordsThenTheSequence
   EXPECT_EQ(Selected(), 7) << "the field's value lies over it";
   host::automation::RunUntilIdle();
   ASSERT_TRUE(IsPopupListOpen()) << "the release of the opening press does not choose";
+  // The entries are the field's own drawing of their values: the names.
+  const host::Surface shot = host::automation::Screenshot();
+  int compared = 0;
+  for (size_t index : {size_t{6}, size_t{7}, size_t{35}, values.size() - 1}) {
+    SCOPED_TRACE(index);
+    int mismatches = 0, ink = 0;
+    if (!CompareEntry(shot, quantizeItem, static_cast<int>(index), values[index], &mismatches, &ink)) continue;
+    ++compared;
+    EXPECT_GT(ink, 10) << "the entry shows a name";
+    EXPECT_EQ(mismatches, 0) << QuantizeNameOf(values[index]);
+  }
+  EXPECT_GE(compared, 2) << "entries on the screen";
+  EXPECT_EQ(Block().Quantize(), -7) << "the real value is back in the field";
+  EXPECT_FALSE(IsSongEditLocked(song)) << "the lock of the entries' drawing was left";
   ASSERT_TRUE(Escape());
   EXPECT_EQ(SequenceRef(GetSeqPtr(a)).Quantize(), -7);
   EXPECT_TRUE(ParameterNotices().empty());
