@@ -27,6 +27,8 @@
 #include "host/user/control_constants.h"
 #include "host/user/input.h"
 #include "host/user/message_queue.h"
+#include "host/user/structs.h"
+#include "host/user/window_calls.h"
 #include "platform/deferred_calls.h"
 #include "platform/drawing_port.h"
 #include "platform/font_cache.h"
