@@ -27,6 +27,8 @@
 #include "host/user/control_constants.h"
 #include "host/user/input.h"
 #include "host/user/message_queue.h"
+#include "host/user/structs.h"
+#include "host/user/window_calls.h"
 #include "platform/deferred_calls.h"
 #include "platform/drawing_port.h"
 #include "platform/font_cache.h"
@@ -596,6 +598,10 @@ TEST_F(ArrangeParameterPopupTest, TheDelayPopupListsTheNoteValuesAndSetsTheirTic
     EXPECT_EQ(Shown(kRowDelay), c.ticks);
     EXPECT_EQ(Block().Delay(), c.ticks) << "the field is the block's whole i16";
     EXPECT_EQ(ParameterNotices(), std::vector<int>{kValueDelay});
+    EXPECT_STREQ(GetUndoName(), "Parameter Change");
+    DoUndo();
+    EXPECT_EQ(SequenceRef(GetSeqPtr(a)).Delay(), c.delay) << "undone";
+    EXPECT_EQ(SequenceRef(GetSeqPtr(b)).Delay(), c.delay);
   }
   // The fourth cell is the field's own step; Escape leaves the delay.
   const int32_t a = Add(5, {0, 0, 0, 240});
