@@ -9,6 +9,7 @@
 // space; a global text of the page view is edited on a double click.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,7 @@ class StaffRegionClicksTest : public ProgramWindowFixture {
     ResetUndoForTesting();
     ResetScoreClicksForTesting();
     ResetTextObjectEditForTesting();
+    ResetScoreScaleForTesting();
     ScoreScale().ppi = 72;
     ScoreScale().sizePercent = 100;
   }
@@ -356,7 +358,14 @@ TEST_F(StaffRegionClicksTest, ADoubleClickOnAGlobalTextOfThePageViewEditsIt) {
   SwitchScoreView(Window());
   const StaffRegion r = Find(&TextObjectRegion().item, kSelectGlobalTexts, list);
   ASSERT_NE(r.descriptor, nullptr);
-  DoublePress(Centre(r));
+  // The title stands at the page's top edge: pressed on its part inside
+  // the content.
+  FrameRect box;
+  GetContentRect(Window(), &box, 0);
+  const host::POINT at{r.x + r.w / 2, std::max(r.y + r.h / 2, box.y + 1)};
+  ASSERT_LT(at.y, r.y + r.h) << "part of the title shows";
+  DoublePress(at);
+  EXPECT_EQ(LastScoreRegionHit().descriptor, &TextObjectRegion().item) << "the press was the title's";
   ASSERT_TRUE(score::ScoreTextEditOpen());
   EXPECT_EQ(TextBeingEdited(), ItemEventList(kGlobalObjectList, kRegionGlobalTexts));
   EXPECT_EQ(CurrentStaff().index, kSelectGlobalTexts);
