@@ -6,9 +6,10 @@
 // first staff is dragged and the others stay; a text of the first staff is
 // edited on a double click; the empty part of the first staff selects its
 // own sequence; the first staff's clef drags its stave by that staff's
-// space.
+// space; a global text of the page view is edited on a double click.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "forms/walk_context.h"
 #include "host/automation.h"
 #include "host/mem/address_space.h"
+#include "host/mem/bytes.h"
 #include "host/user/window_calls.h"
 #include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
@@ -42,13 +44,18 @@
 #include "score/model/style_caches.h"
 #include "score/model/text_event_record.h"
 #include "score/window/score_draw_pass.h"
+#include "score/window/score_view_commands.h"
 #include "score/window/score_window_core.h"
 #include "song/arrangement_compile.h"
+#include "song/edit_lock.h"
 #include "song/event_cells.h"
+#include "song/event_edit.h"
 #include "song/launches.h"
+#include "song/list_items.h"
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
+#include "song/song_memory.h"
 #include "song/undo.h"
 #include "tests/engine/windows/program_window_fixture.h"
 #include "tests/score/text_event_support.h"
@@ -102,6 +109,7 @@ class StaffRegionClicksTest : public ProgramWindowFixture {
     ResetUndoForTesting();
     ResetScoreClicksForTesting();
     ResetTextObjectEditForTesting();
+    ResetScoreScaleForTesting();
     ScoreScale().ppi = 72;
     ScoreScale().sizePercent = 100;
   }
@@ -322,6 +330,45 @@ TEST_F(StaffRegionClicksTest, TheFirstStaffsClefDragsItsStaveByItsOwnSpace) {
   Press(at, kToolPointer, true, {at.x, at.y + kDown});
   EXPECT_EQ(LastScoreRegionHit().line, 0);
   EXPECT_EQ(style.Stave(0).SpaceAbove(), above + kDown * 16 / g_firstStaffSpace);
+}
+
+constexpr int32_t kRegionGlobalTexts = 16;  // the global text item of the global object list
+
+// In the page view the global texts are walked after every staff, outside
+// the staff list: a double click on one still edits that text.
+TEST_F(StaffRegionClicksTest, ADoubleClickOnAGlobalTextOfThePageViewEditsIt) {
+  OpenThree();
+  // A title on every page.
+  ASSERT_NE(GetOrCreateObject(kGlobalObjectList, kRegionGlobalTexts, 0), 0u);
+  const std::vector<Cell> title = TextEventCells({.kind = 60, .text = "Title"});
+  dirty();
+  ASSERT_EQ(InsertEventSpace(ListEndMarker(ListSpan(ItemEventList(kGlobalObjectList, kRegionGlobalTexts))),
+                             static_cast<int32_t>(title.size())),
+            0);
+  EndSongEdit();
+  const Ptr32 list = ItemEventList(kGlobalObjectList, kRegionGlobalTexts);
+  for (size_t i = 0; i < title.size(); ++i) {
+    SetCellWord(list + i * kEventCellSize, title[i].word);
+    SetCellData(list + i * kEventCellSize, title[i].data);
+  }
+  host::Store8(list, 15, 0x80 | 4 << 4 | 4);
+  host::Store8(list, 20, 5);
+  EditorWindowRef w(Window());
+  w.SetViewFlags(static_cast<uint16_t>(w.ViewFlags() | kScoreViewPageView));
+  SwitchScoreView(Window());
+  const StaffRegion r = Find(&TextObjectRegion().item, kSelectGlobalTexts, list);
+  ASSERT_NE(r.descriptor, nullptr);
+  // The title stands at the page's top edge: pressed on its part inside
+  // the content.
+  FrameRect box;
+  GetContentRect(Window(), &box, 0);
+  const host::POINT at{r.x + r.w / 2, std::max(r.y + r.h / 2, box.y + 1)};
+  ASSERT_LT(at.y, r.y + r.h) << "part of the title shows";
+  DoublePress(at);
+  EXPECT_EQ(LastScoreRegionHit().descriptor, &TextObjectRegion().item) << "the press was the title's";
+  ASSERT_TRUE(score::ScoreTextEditOpen());
+  EXPECT_EQ(TextBeingEdited(), ItemEventList(kGlobalObjectList, kRegionGlobalTexts));
+  EXPECT_EQ(CurrentStaff().index, kSelectGlobalTexts);
 }
 
 }  // namespace
