@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "host/gdi/surface.h"
 #include "program_run.h"
 #include "scripted_run.h"
+#include "song_file_image.h"
 #include "tests/score/notation_checker.h"
 #include "tests/song/midi_test_files.h"
 
@@ -44,11 +44,7 @@ class ScoreLyricScriptTest : public orvandel::testing_support::ScriptedRunTest {
 };
 
 TEST_F(ScoreLyricScriptTest, AnImportedLyricIsDrawnCentredUnderItsNote) {
-  {
-    std::ofstream out(dir_ / "Lyric.MID", std::ios::binary);
-    const Bytes file = LyricOnANote();
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  }
+  orvandel::testing_support::WriteFileBytes(dir_ / "Lyric.MID", LyricOnANote());
   const std::string shot = (dir_ / "lyric.png").string();
   orvandel::testing_support::ProgramRun run = RunScript(
       "wait 200\n"

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "host/gdi/surface.h"
 #include "program_run.h"
 #include "scripted_run.h"
+#include "song_file_image.h"
 #include "tests/song/midi_test_files.h"
 
 // (A namespace of its own: the unity builds put the test files together.)
@@ -59,11 +59,7 @@ class ScoreTextMenuScriptTest : public orvandel::testing_support::ScriptedRunTes
 };
 
 TEST_F(ScoreTextMenuScriptTest, TheTextMenuShowsAndChangesTheSelectedLyric) {
-  {
-    std::ofstream out(dir_ / "Lyric.MID", std::ios::binary);
-    const Bytes file = LyricOnANote();
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  }
+  orvandel::testing_support::WriteFileBytes(dir_ / "Lyric.MID", LyricOnANote());
   const std::string before = (dir_ / "before.png").string();
   const std::string after = (dir_ / "after.png").string();
   const std::string styles = (dir_ / "text_styles.png").string();
