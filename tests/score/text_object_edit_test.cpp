@@ -59,6 +59,7 @@
 #include "song/undo.h"
 #include "tests/engine/windows/program_window_fixture.h"
 #include "tests/score/text_event_support.h"
+#include "tests/song/global_text_cells.h"
 
 namespace orvandel::testing {
 namespace {
@@ -892,21 +893,28 @@ class SignatureTextUndoTest : public TextUndoTest {
     std::memcpy(out.data(), host::HostPtr(list), out.size());
     return out;
   }
+  // A repeat ending labelled "1." at bar 1 in the signature list; the
+  // label's event in `*written`.
+  void PutLabelledEnding(Ptr32* written) {
+    Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
+    dirty();
+    ASSERT_EQ(InsertEventSpace(end, 2), 0);
+    EndSongEdit();
+    end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
+    const Ptr32 ending = end - 2 * kEventCellSize;
+    SetCellWord(ending, static_cast<uint32_t>(kBarOnePosition) | 0x70u);
+    SetCellData(ending, 76 << 8);
+    SetCellWord(ending + kEventCellSize, 0x80000000u);
+    SetCellData(ending + kEventCellSize, 0);
+    *written = SetEventText(Window(), kSignatureList, 0, ending, "1.", false);
+    ASSERT_NE(*written, 0u);
+  }
 };
 
 TEST_F(SignatureTextUndoTest, ARepeatEndingsLabelEditUndoesToTheExactBytes) {
   Open(TextThenNote({.kind = 60, .text = "x"}));
-  Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
-  dirty();
-  ASSERT_EQ(InsertEventSpace(end, 2), 0);
-  EndSongEdit();
-  end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
-  const Ptr32 ending = end - 2 * kEventCellSize;
-  SetCellWord(ending, static_cast<uint32_t>(kBarOnePosition) | 0x70u);
-  SetCellData(ending, 76 << 8);
-  SetCellWord(ending + kEventCellSize, 0x80000000u);
-  SetCellData(ending + kEventCellSize, 0);
-  ASSERT_NE(SetEventText(Window(), kSignatureList, 0, ending, "1.", false), 0u);
+  Ptr32 written = 0;
+  ASSERT_NO_FATAL_FAILURE(PutLabelledEnding(&written));
   const std::vector<uint8_t> before = SignatureBytes();
   Seen().list = kSignatureList;
   Seen().item = 0;
@@ -945,19 +953,11 @@ class GlobalTextUndoTest : public TextUndoTest {
   }
   // The global texts: a footer and a title.
   void PutGlobals() {
-    ASSERT_NE(GetOrCreateObject(kGlobalObjectList, kGlobalTextItem, 0), 0u);
     std::vector<Cell> all = TextEventCells({.kind = 60, .text = "Footer"});
     const size_t second = all.size();
     for (const Cell& c : TextEventCells({.kind = 60, .text = "Title"})) all.push_back(c);
-    const Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kGlobalObjectList, kGlobalTextItem)));
-    dirty();
-    ASSERT_EQ(InsertEventSpace(end, static_cast<int32_t>(all.size())), 0);
-    EndSongEdit();
+    ASSERT_NO_FATAL_FAILURE(AppendGlobalTextCells(all));
     const Ptr32 list = ItemEventList(kGlobalObjectList, kGlobalTextItem);
-    for (size_t i = 0; i < all.size(); ++i) {
-      SetCellWord(list + i * kEventCellSize, all[i].word);
-      SetCellData(list + i * kEventCellSize, all[i].data);
-    }
     host::Store8(list, 15, 0x80 | 4 << 4 | 4);
     host::Store8(list, 20, 5);
     secondOffset_ = static_cast<uint32_t>(second * kEventCellSize);
@@ -1085,18 +1085,8 @@ class SignatureClearUndoTest : public SignatureTextUndoTest {
  protected:
   // A repeat ending labelled "1." at bar 1, selected.
   void PutEnding() {
-    Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
-    dirty();
-    ASSERT_EQ(InsertEventSpace(end, 2), 0);
-    EndSongEdit();
-    end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
-    const Ptr32 ending = end - 2 * kEventCellSize;
-    SetCellWord(ending, static_cast<uint32_t>(kBarOnePosition) | 0x70u);
-    SetCellData(ending, 76 << 8);
-    SetCellWord(ending + kEventCellSize, 0x80000000u);
-    SetCellData(ending + kEventCellSize, 0);
-    const Ptr32 written = SetEventText(Window(), kSignatureList, 0, ending, "1.", false);
-    ASSERT_NE(written, 0u);
+    Ptr32 written = 0;
+    ASSERT_NO_FATAL_FAILURE(PutLabelledEnding(&written));
     SetCellSelected(written, true);
     Seen().offset = written - ItemEventList(kSignatureList, 0);
   }
@@ -1132,17 +1122,8 @@ TEST_F(SignatureClearUndoTest, AnErasedRepeatEndingComesBackWithTheUndo) {
 TEST_F(SignatureClearUndoTest, AClearOfAnEndingAndAGlobalTextUndoesBoth) {
   Open(TextThenNote({.kind = 60, .text = "x"}));
   PutEnding();
-  ASSERT_NE(GetOrCreateObject(kGlobalObjectList, kGlobalTextItem, 0), 0u);
-  const std::vector<Cell> cells = TextEventCells({.kind = 60, .text = "Footer"});
-  Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kGlobalObjectList, kGlobalTextItem)));
-  dirty();
-  ASSERT_EQ(InsertEventSpace(end, static_cast<int32_t>(cells.size())), 0);
-  EndSongEdit();
+  ASSERT_NO_FATAL_FAILURE(AppendGlobalTextCells(TextEventCells({.kind = 60, .text = "Footer"})));
   const Ptr32 list = ItemEventList(kGlobalObjectList, kGlobalTextItem);
-  for (size_t i = 0; i < cells.size(); ++i) {
-    SetCellWord(list + i * kEventCellSize, cells[i].word);
-    SetCellData(list + i * kEventCellSize, cells[i].data);
-  }
   SetCellSelected(list, true);
   const std::vector<uint8_t> signaturesBefore = SignatureBytes();
   const std::vector<uint8_t> globalsBefore = GlobalBytes();
