@@ -57,7 +57,7 @@
 #include "song/sequences.h"
 #include "song/song_header.h"
 #include "song/undo.h"
-#include "tests/engine/windows/program_window_fixture.h"
+#include "tests/score/score_window_fixture.h"
 #include "tests/score/text_event_support.h"
 #include "tests/song/global_text_cells.h"
 
@@ -106,14 +106,10 @@ void InsertTextInWindow() {
   Seen().opened = InsertText();
 }
 
-class TextObjectEditTest : public ProgramWindowFixture {
+class TextObjectEditTest : public ScoreWindowFixture {
  protected:
   void SetUp() override {
-    ProgramWindowFixture::SetUp();
-    WorkingFormat().SetDisplayOptions(0);
-    SetStyleCopiesMissing(false);
-    SetStylePassFlags(0);
-    SequenceRef(GetSeqPtr(root)).SetAbsoluteStart(0);
+    ScoreWindowFixture::SetUp();
     SequenceRef(GetSeqPtr(root)).SetLength(4 * kOneBar);
     Seen() = EditRun{};
     ResetTextObjectEditForTesting();
@@ -126,14 +122,6 @@ class TextObjectEditTest : public ProgramWindowFixture {
     score::ResetScoreTextEditForTesting();
     CurrentTool() = 0;
   }
-  void CloseWindows() override {
-    if (record) CloseWindowRecord(record);
-    record = nullptr;
-  }
-  void ResetWindowState() override {
-    FreeAllScoreCaches();
-    SetStyleCopiesMissing(false);
-  }
   // A sequence on track 1 of the root folder with the cells (a text first,
   // then a note), shown in a score window.
   void Open(const std::vector<Cell>& cells) {
@@ -142,17 +130,10 @@ class TextObjectEditTest : public ProgramWindowFixture {
     SetSeqLength(GetSeqPtr(seq), kOneBar);
     ASSERT_NE(CreateSeqOnTrack(root, SongHeaderRef(song).StartOffset(), seq, 1, false), 0u);
     CompileArrangement();
-    record = OpenWindowOfType(WT_SCORE, root);
-    ASSERT_NE(record, nullptr);
-    host::automation::RunUntilIdle();
-    RelayoutDirtyScoreWindows();
-    ScoreWindowRef sw(Window());
-    sw.SetRefreshFlags(sw.RefreshFlags() | kRefreshFullRebuild);
-    RefreshScoreWindow(Window());
-    ASSERT_GT(sw.StaffCount(), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenScoreWindowOf(root));
+    ASSERT_NO_FATAL_FAILURE(BuildTheStaves());
     g_window = Window();
   }
-  EditorWindowPtr Window() const { return FindEditorWindow(record); }
   // The sequence's text or lyric events (decoded) in order.
   std::vector<std::string> Texts() {
     std::vector<std::string> out;
@@ -213,7 +194,6 @@ class TextObjectEditTest : public ProgramWindowFixture {
   }
 
   int32_t seq = 0;
-  WindowRecord* record = nullptr;
 };
 
 TEST_F(TextObjectEditTest, ALyricOpensInItsOwnFontAndTheBoxWidensWhileTyping) {
