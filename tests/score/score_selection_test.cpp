@@ -126,7 +126,25 @@ class ScoreSelectionTest : public NotationFixture {
     const HeadRecorder::Head& b = HeadOf(second);
     return {a.x - 1, std::min(a.y, b.y) - 1, b.x + b.w + 1, std::max(a.y + a.h, b.y + b.h) + 1};
   }
+  // A folder (`folder`) of `count` one-staff sequences of two bars
+  // (`parts`, sequence k on track k + 1 from key `firstKey + k * keyStep`),
+  // shown from the root.
+  void ShowFolder(int count, int firstKey, int keyStep) {
+    folder = NewFolder(count);
+    for (int k = 0; k < count; ++k) {
+      const int32_t s = Staff(Bars(1, 2, firstKey + k * keyStep), 1);
+      ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, SongHeaderRef(song).StartOffset(), s, k + 1, false)));
+      parts.push_back(s);
+    }
+    SetSeqLength(GetSeqPtr(folder), 4 * kQ);
+    ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(root, SongHeaderRef(song).StartOffset(), folder, 1, false)));
+    CompileArrangement();
+    ASSERT_NO_FATAL_FAILURE(Ready(folder));
+    ASSERT_EQ(StaffCount(), count);
+  }
   std::vector<HeadRecorder::Head> heads;
+  int32_t folder = -1;
+  std::vector<int32_t> parts;
 };
 
 TEST_F(ScoreSelectionTest, NearestNoteScoringByMode) {
@@ -497,18 +515,7 @@ TEST_F(ScoreSelectionTest, SelectAllKeepsScoreEventsAndTheRangeSpansThem) {
 
 TEST_F(ScoreSelectionTest, AClickInAFolderMarksTheLaunchesUpTheTree) {
   // A folder of three sequences, shown from the root.
-  const int32_t folder = NewFolder(3);
-  std::vector<int32_t> parts;
-  for (int k = 0; k < 3; ++k) {
-    const int32_t s = Staff(Bars(1, 2, 67 + k), 1);
-    ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, SongHeaderRef(song).StartOffset(), s, k + 1, false)));
-    parts.push_back(s);
-  }
-  SetSeqLength(GetSeqPtr(folder), 4 * kQ);
-  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(root, SongHeaderRef(song).StartOffset(), folder, 1, false)));
-  CompileArrangement();
-  ASSERT_NO_FATAL_FAILURE(Ready(folder));
-  ASSERT_EQ(StaffCount(), 3);
+  ASSERT_NO_FATAL_FAILURE(ShowFolder(3, 67, 1));
   SelectScoreObjectEx(1, Events(parts[1])[0], true, true);
   EXPECT_TRUE(IsSeqLaunchSelected(parts[1]));
   EXPECT_FALSE(IsSeqLaunchSelected(parts[0]));
@@ -611,19 +618,7 @@ TEST_F(ScoreSelectionTest, SignatureAndGlobalTextClicksAndDeletes) {
 // A folder of `count` one-staff sequences shown from the root.
 class ScoreFolderSelectionTest : public ScoreSelectionTest {
  protected:
-  void Folder(int count) {
-    folder = NewFolder(count);
-    for (int k = 0; k < count; ++k) {
-      const int32_t s = Staff(Bars(1, 2, 60 + 2 * k), 1);
-      ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, SongHeaderRef(song).StartOffset(), s, k + 1, false)));
-      parts.push_back(s);
-    }
-    SetSeqLength(GetSeqPtr(folder), 4 * kQ);
-    ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(root, SongHeaderRef(song).StartOffset(), folder, 1, false)));
-    CompileArrangement();
-    ASSERT_NO_FATAL_FAILURE(Ready(folder));
-    ASSERT_EQ(StaffCount(), count);
-  }
+  void Folder(int count) { ShowFolder(count, 60, 2); }
   std::vector<bool> Marks() {
     std::vector<bool> out;
     for (int32_t s : parts) out.push_back(IsSeqLaunchSelected(s));
@@ -635,8 +630,6 @@ class ScoreFolderSelectionTest : public ScoreSelectionTest {
     for (int32_t s : parts) out.push_back(FindSeqLaunch(s));
     return out;
   }
-  int32_t folder = -1;
-  std::vector<int32_t> parts;
 };
 
 TEST_F(ScoreFolderSelectionTest, ABandOverEverySequenceMarksEachLaunch) {

@@ -160,6 +160,22 @@ class TextObjectEditTest : public ScoreWindowFixture {
     Seen().y = y;
     CallWindowHandler(record, OpenEditInWindow);
   }
+  // A repeat ending labelled "1." at bar 1 in the signature list; the
+  // label's event in `*written`.
+  void PutLabelledEnding(Ptr32* written) {
+    Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
+    dirty();
+    ASSERT_EQ(InsertEventSpace(end, 2), 0);
+    EndSongEdit();
+    end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
+    const Ptr32 ending = end - 2 * kEventCellSize;
+    SetCellWord(ending, static_cast<uint32_t>(kBarOnePosition) | 0x70u);
+    SetCellData(ending, 76 << 8);
+    SetCellWord(ending + kEventCellSize, 0x80000000u);
+    SetCellData(ending + kEventCellSize, 0);
+    *written = SetEventText(Window(), kSignatureList, 0, ending, "1.", false);
+    ASSERT_NE(*written, 0u);
+  }
   static std::string FieldText() {
     const host::HWND field = score::ScoreTextEditField();
     return field ? std::string(*TEGetText(field)) : std::string();
@@ -555,19 +571,9 @@ void ClickRepeatEndingInWindow() {
 TEST_F(TextObjectEditTest, ARepeatEndingsLabelIsClickedSelectedDraggedAndEdited) {
   Open(TextThenNote({.kind = 60, .text = "x"}));
   // A repeat ending at bar 1 labelled "1.".
-  Ptr32 list = ItemEventList(kSignatureList, 0);
-  ASSERT_NE(list, 0u);
-  Ptr32 end = ListEndMarker(ListSpan(list));
-  dirty();
-  ASSERT_EQ(InsertEventSpace(end, 2), 0);
-  EndSongEdit();
-  end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
-  const Ptr32 ending = end - 2 * kEventCellSize;
-  SetCellWord(ending, static_cast<uint32_t>(kBarOnePosition) | 0x70u);
-  SetCellData(ending, 76 << 8);
-  SetCellWord(ending + kEventCellSize, 0x80000000u);
-  SetCellData(ending + kEventCellSize, 0);
-  ASSERT_NE(SetEventText(Window(), kSignatureList, 0, ending, "1.", false), 0u);
+  ASSERT_NE(ItemEventList(kSignatureList, 0), 0u);
+  Ptr32 written = 0;
+  ASSERT_NO_FATAL_FAILURE(PutLabelledEnding(&written));
 
   static std::vector<std::string>* seen = nullptr;
   static bool held = false;
@@ -872,22 +878,6 @@ class SignatureTextUndoTest : public TextUndoTest {
     std::vector<uint8_t> out(end + kEventCellSize - list);
     std::memcpy(out.data(), host::HostPtr(list), out.size());
     return out;
-  }
-  // A repeat ending labelled "1." at bar 1 in the signature list; the
-  // label's event in `*written`.
-  void PutLabelledEnding(Ptr32* written) {
-    Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
-    dirty();
-    ASSERT_EQ(InsertEventSpace(end, 2), 0);
-    EndSongEdit();
-    end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
-    const Ptr32 ending = end - 2 * kEventCellSize;
-    SetCellWord(ending, static_cast<uint32_t>(kBarOnePosition) | 0x70u);
-    SetCellData(ending, 76 << 8);
-    SetCellWord(ending + kEventCellSize, 0x80000000u);
-    SetCellData(ending + kEventCellSize, 0);
-    *written = SetEventText(Window(), kSignatureList, 0, ending, "1.", false);
-    ASSERT_NE(*written, 0u);
   }
 };
 
