@@ -11,14 +11,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/gdi/png.h"
 #include "host/gdi/surface.h"
-#include "host/user/metrics.h"
-#include "host/user/window_constants.h"
+#include "listed_heads.h"
 #include "program_run.h"
 #include "scripted_run.h"
 #include "song_file_script.h"
@@ -37,34 +35,9 @@ constexpr int32_t kBandDragBar = 0xF0000;
 constexpr int32_t kBandDragQuarter = kBandDragBar / 4;
 constexpr int kBandDragBarTicks = 3840;
 
-struct BandDragHead {
-  int pitch = 0, tick = 0, selected = 0, x = 0, y = 0;
-};
-// The heads of one `score heads` listing: the lines after `from`, up to
-// `to` (the end when empty).
-std::vector<BandDragHead> BandDragHeads(const std::string& output, const std::string& from, const std::string& to) {
-  const size_t begin = output.find(from);
-  if (begin == std::string::npos) return {};
-  const size_t end = to.empty() ? std::string::npos : output.find(to, begin);
-  std::istringstream in(output.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
-  std::vector<BandDragHead> out;
-  std::string line;
-  while (std::getline(in, line)) {
-    const size_t at = line.find("head ");
-    if (at == std::string::npos) continue;
-    std::istringstream words(line.substr(at));
-    std::string word;
-    BandDragHead h;
-    while (words >> word) {
-      if (word == "head") words >> h.pitch;
-      if (word == "tick") words >> h.tick;
-      if (word == "selected") words >> h.selected;
-      if (word == "at") words >> h.x >> h.y;
-    }
-    out.push_back(h);
-  }
-  return out;
-}
+using testing_support::DarkAtClientPoint;
+using testing_support::ListedHead;
+using testing_support::ListedHeadsIn;
 
 class ScoreBandDragScriptTest : public testing_support::SongFileScriptTest {
  protected:
@@ -84,14 +57,6 @@ class ScoreBandDragScriptTest : public testing_support::SongFileScriptTest {
     ASSERT_NE(CreateSeqOnTrack(root, origin, part, 1, false), 0u);
     WriteSongFile();
   }
-  // Whether a screenshot of the window is dark at a client point (a filled
-  // head's centre is).
-  static bool Dark(const host::Surface& picture, int x, int y) {
-    const int frameX = host::GetSystemMetrics(host::SM_CXFRAME);
-    const int frameY = host::GetSystemMetrics(host::SM_CYFRAME) + host::GetSystemMetrics(host::SM_CYCAPTION);
-    const uint32_t c = picture.At(x + frameX, y + frameY) & 0xFFFFFFu;
-    return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 0x60;
-  }
 
   static constexpr int kKeys[4] = {60, 64, 67, 72};
 };
@@ -101,7 +66,7 @@ const std::string kInBandWindow = "in \"Band:1\" ";
 TEST_F(ScoreBandDragScriptTest, ABandSelectsABarThatADragMovesUpAThirdAndABarLaterAndUndoTakesBack) {
   orvandel::testing_support::ProgramRun first = Run("wait 200\nscore open\nwait 300\nlog listed\nscore heads\n");
   ASSERT_EQ(first.exitCode, 0) << first.output;
-  const std::vector<BandDragHead> heads = BandDragHeads(first.output, "listed", "");
+  const std::vector<ListedHead> heads = ListedHeadsIn(first.output, "listed", "");
   ASSERT_EQ(heads.size(), 5u) << first.output;
   for (int i = 0; i < 4; ++i) ASSERT_EQ(heads[static_cast<size_t>(i)].pitch, kKeys[i]) << first.output;
   ASSERT_EQ(heads[4].pitch, 79) << first.output;
@@ -139,21 +104,21 @@ TEST_F(ScoreBandDragScriptTest, ABandSelectsABarThatADragMovesUpAThirdAndABarLat
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
   // The band took bar 1 and left bar 2 alone.
-  const std::vector<BandDragHead> banded = BandDragHeads(run.output, "banded", "dragged");
+  const std::vector<ListedHead> banded = ListedHeadsIn(run.output, "banded", "dragged");
   ASSERT_EQ(banded.size(), 5u) << run.output;
   for (size_t i = 0; i < banded.size(); ++i)
     EXPECT_EQ(banded[i].selected, i < 4 ? 1 : 0) << "head " << banded[i].pitch << "\n" << run.output;
 
   // All four moved by the same third and by one bar, drawn two steps up.
-  const std::vector<BandDragHead> moved = BandDragHeads(run.output, "dragged", "undone");
+  const std::vector<ListedHead> moved = ListedHeadsIn(run.output, "dragged", "undone");
   ASSERT_EQ(moved.size(), 5u) << run.output;
-  std::vector<BandDragHead> selected, others;
-  for (const BandDragHead& h : moved) (h.selected ? selected : others).push_back(h);
+  std::vector<ListedHead> selected, others;
+  for (const ListedHead& h : moved) (h.selected ? selected : others).push_back(h);
   ASSERT_EQ(selected.size(), 4u) << run.output;
   ASSERT_EQ(others.size(), 1u) << run.output;
   EXPECT_EQ(others[0].pitch, 79) << "the bar-2 note stays: " << run.output;
   EXPECT_EQ(others[0].tick, heads[4].tick);
-  std::sort(selected.begin(), selected.end(), [](const BandDragHead& a, const BandDragHead& b) {
+  std::sort(selected.begin(), selected.end(), [](const ListedHead& a, const ListedHead& b) {
     return a.tick != b.tick ? a.tick < b.tick : a.pitch < b.pitch;
   });
   const int third = selected[0].pitch - kKeys[0];
@@ -173,11 +138,11 @@ TEST_F(ScoreBandDragScriptTest, ABandSelectsABarThatADragMovesUpAThirdAndABarLat
   EXPECT_EQ(selected[1].tick, others[0].tick) << "the E4 went onto the bar-2 note's beat: " << run.output;
   host::Surface picture;
   ASSERT_TRUE(host::ReadSurfacePng(dragged, &picture)) << run.output;
-  for (const BandDragHead& h : moved)
-    EXPECT_TRUE(Dark(picture, h.x, h.y)) << "ink at the moved head of " << h.pitch << " at " << h.x << "," << h.y;
+  for (const ListedHead& h : moved)
+    EXPECT_TRUE(DarkAtClientPoint(picture, h.x, h.y)) << "ink at the moved head of " << h.pitch << " at " << h.x << "," << h.y;
 
   // One undo step gives back the notes, their places and their ink.
-  const std::vector<BandDragHead> back = BandDragHeads(run.output, "undone", "");
+  const std::vector<ListedHead> back = ListedHeadsIn(run.output, "undone", "");
   ASSERT_EQ(back.size(), 5u) << run.output;
   for (size_t i = 0; i < back.size(); ++i) {
     EXPECT_EQ(back[i].pitch, heads[i].pitch) << run.output;
@@ -186,8 +151,8 @@ TEST_F(ScoreBandDragScriptTest, ABandSelectsABarThatADragMovesUpAThirdAndABarLat
     EXPECT_EQ(back[i].y, heads[i].y) << run.output;
   }
   ASSERT_TRUE(host::ReadSurfacePng(undone, &picture)) << run.output;
-  for (const BandDragHead& h : back)
-    EXPECT_TRUE(Dark(picture, h.x, h.y)) << "ink at the head of " << h.pitch << " at " << h.x << "," << h.y;
+  for (const ListedHead& h : back)
+    EXPECT_TRUE(DarkAtClientPoint(picture, h.x, h.y)) << "ink at the head of " << h.pitch << " at " << h.x << "," << h.y;
 }
 
 }  // namespace

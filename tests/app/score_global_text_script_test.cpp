@@ -26,6 +26,7 @@
 #include "song/undo.h"
 #include "tests/score/text_event_support.h"
 #include "tests/song/event_test_support.h"
+#include "tests/song/global_text_cells.h"
 
 namespace orvandel {
 namespace {
@@ -52,20 +53,12 @@ class ScoreGlobalTextScriptTest : public testing_support::SongFileScriptTest {
     const int32_t seq = NewSeqWith({testing::Note(kPositionBar1, 60, 90), testing::Length(kGlobalBar / 4)});
     SetSeqLength(GetSeqPtr(seq), kGlobalBar);
     ASSERT_NE(CreateSeqOnTrack(root, SongHeaderRef(song).StartOffset(), seq, 1, false), 0u);
-    ASSERT_NE(GetOrCreateObject(kGlobalObjectList, kGlobalTextListItem, 0), 0u);
     std::vector<testing::Cell> all = testing::TextEventCells({.kind = 60, .text = "Footer line", .alignment = 4});
     const size_t title = all.size();
     for (const testing::Cell& c : testing::TextEventCells({.kind = 60, .text = "Title", .alignment = 4}))
       all.push_back(c);
-    const Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kGlobalObjectList, kGlobalTextListItem)));
-    dirty();
-    ASSERT_EQ(InsertEventSpace(end, static_cast<int32_t>(all.size())), 0);
-    EndSongEdit();
+    ASSERT_NO_FATAL_FAILURE(testing::AppendGlobalTextCells(all));
     const Ptr32 list = ItemEventList(kGlobalObjectList, kGlobalTextListItem);
-    for (size_t i = 0; i < all.size(); ++i) {
-      SetCellWord(list + i * kEventCellSize, all[i].word);
-      SetCellData(list + i * kEventCellSize, all[i].data);
-    }
     // The footer: zone 4, every page; the title: zone 2, page 1.
     host::Store8(list, 15, 0x80 | 4 << 4 | 4);
     host::Store8(list, 20, 5);

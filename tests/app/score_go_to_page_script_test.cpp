@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "program_run.h"
 #include "scripted_run.h"
+#include "song_file_image.h"
 
 // (A namespace of its own: the unity builds put the test files together.)
 namespace score_go_to_page_script_test {
@@ -47,11 +47,7 @@ class ScoreGoToPageScriptTest : public orvandel::testing_support::ScriptedRunTes
 // The dialog's controls: the label (100), the page number (101), OK and
 // Cancel.
 TEST_F(ScoreGoToPageScriptTest, OKGoesToTheTypedPageAndCancelStays) {
-  {
-    std::ofstream out(dir_ / "Long.MID", std::ios::binary);
-    const Bytes file = LongTune();
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  }
+  orvandel::testing_support::WriteFileBytes(dir_ / "Long.MID", LongTune());
   orvandel::testing_support::ProgramRun run = RunScript(
       "wait 200\n"
       "score open\n"

@@ -10,14 +10,12 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/gdi/png.h"
 #include "host/gdi/surface.h"
-#include "host/user/metrics.h"
-#include "host/user/window_constants.h"
+#include "listed_heads.h"
 #include "program_run.h"
 #include "scripted_run.h"
 #include "song_file_script.h"
@@ -35,35 +33,9 @@ namespace {
 constexpr int32_t kHeadsBar = 0xF0000;
 constexpr int32_t kHeadsQuarter = kHeadsBar / 4;
 
-struct ListedHead {
-  int pitch = 0, tick = 0, selected = 0, x = 0, y = 0;
-  bool operator==(const ListedHead&) const = default;
-};
-// The heads of one `score heads` listing: the lines after `from`, up to
-// the next listing's marker.
-std::vector<ListedHead> ListedHeadsIn(const std::string& output, const std::string& from, const std::string& to) {
-  size_t begin = output.find(from);
-  if (begin == std::string::npos) return {};
-  size_t end = to.empty() ? std::string::npos : output.find(to, begin);
-  std::istringstream in(output.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
-  std::vector<ListedHead> out;
-  std::string line;
-  while (std::getline(in, line)) {
-    const size_t at = line.find("head ");
-    if (at == std::string::npos) continue;
-    std::istringstream words(line.substr(at));
-    std::string word;
-    ListedHead h;
-    while (words >> word) {
-      if (word == "head") words >> h.pitch;
-      if (word == "tick") words >> h.tick;
-      if (word == "selected") words >> h.selected;
-      if (word == "at") words >> h.x >> h.y;
-    }
-    out.push_back(h);
-  }
-  return out;
-}
+using testing_support::DarkAtClientPoint;
+using testing_support::ListedHead;
+using testing_support::ListedHeadsIn;
 
 class ScoreHeadsScriptTest : public testing_support::SongFileScriptTest {
  protected:
@@ -117,12 +89,7 @@ TEST_F(ScoreHeadsScriptTest, TheListedHeadsStandWhereTheWindowDrawsThem) {
   // centre, and the paper a head's width above the top head is not.
   host::Surface picture;
   ASSERT_TRUE(host::ReadSurfacePng(shot, &picture)) << run.output;
-  const int frameX = host::GetSystemMetrics(host::SM_CXFRAME);
-  const int frameY = host::GetSystemMetrics(host::SM_CYFRAME) + host::GetSystemMetrics(host::SM_CYCAPTION);
-  auto dark = [&](int x, int y) {
-    const uint32_t c = picture.At(x + frameX, y + frameY) & 0xFFFFFFu;
-    return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 0x60;
-  };
+  auto dark = [&](int x, int y) { return DarkAtClientPoint(picture, x, y); };
   for (const ListedHead& h : heads) EXPECT_TRUE(dark(h.x, h.y)) << "ink at the head of " << h.pitch << " at " << h.x << "," << h.y;
   EXPECT_FALSE(dark(heads[3].x, heads[3].y - 12)) << "paper above the top head";
 }

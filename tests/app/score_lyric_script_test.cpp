@@ -6,37 +6,20 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "host/gdi/png.h"
 #include "host/gdi/surface.h"
+#include "lyric_song_file.h"
 #include "program_run.h"
 #include "scripted_run.h"
+#include "song_file_image.h"
 #include "tests/score/notation_checker.h"
-#include "tests/song/midi_test_files.h"
 
 // (A namespace of its own: the unity builds put the test files together.)
 namespace score_lyric_script_test {
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-using orvandel::testing::Cat;
-using orvandel::testing::Chunk;
-
-// Division 480, 4/4: a track "Voice" whose half note G4 at bar 1 beat 2
-// carries the lyric "Lah" (meta 5).
-Bytes LyricOnANote() {
-  const Bytes conductor = {0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08, 0x00, 0xFF, 0x2F, 0x00};
-  const Bytes track = {0x00, 0xFF, 0x03, 0x05, 'V', 'o', 'i', 'c', 'e',  // the name
-                       0x83, 0x60, 0xFF, 0x05, 0x03, 'L', 'a', 'h',       // beat 2: the lyric
-                       0x00, 0x90, 67, 100,                               // and the note
-                       0x87, 0x40, 0x80, 67, 0,                           // a half later it ends
-                       0x00, 0xFF, 0x2F, 0x00};
-  return Cat({Chunk("MThd", {0, 1, 0, 2, 0x01, 0xE0}), Chunk("MTrk", conductor), Chunk("MTrk", track)});
-}
 
 class ScoreLyricScriptTest : public orvandel::testing_support::ScriptedRunTest {
  protected:
@@ -44,11 +27,7 @@ class ScoreLyricScriptTest : public orvandel::testing_support::ScriptedRunTest {
 };
 
 TEST_F(ScoreLyricScriptTest, AnImportedLyricIsDrawnCentredUnderItsNote) {
-  {
-    std::ofstream out(dir_ / "Lyric.MID", std::ios::binary);
-    const Bytes file = LyricOnANote();
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  }
+  orvandel::testing_support::WriteFileBytes(dir_ / "Lyric.MID", orvandel::testing_support::LyricOnANoteFile("Lah"));
   const std::string shot = (dir_ / "lyric.png").string();
   orvandel::testing_support::ProgramRun run = RunScript(
       "wait 200\n"

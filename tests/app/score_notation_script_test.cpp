@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <optional>
 #include <sstream>
@@ -29,6 +28,7 @@
 #include "host/gdi/surface.h"
 #include "program_run.h"
 #include "scripted_run.h"
+#include "song_file_image.h"
 #include "tests/score/notation_checker.h"
 #include "tests/song/midi_test_files.h"
 
@@ -352,11 +352,7 @@ class ScoreNotationScriptTest : public orvandel::testing_support::ScriptedRunTes
 };
 
 TEST_F(ScoreNotationScriptTest, TheScoreWindowShowsTheClefTheKeyAndTheTimeSignature) {
-  {
-    std::ofstream out(dir_ / "Tune.MID", std::ios::binary);
-    const Bytes file = TrebleInGMajor();
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  }
+  orvandel::testing_support::WriteFileBytes(dir_ / "Tune.MID", TrebleInGMajor());
   const std::string shot = (dir_ / "score.png").string();
   orvandel::testing_support::ProgramRun run = RunScript(
       "wait 200\n"
@@ -385,11 +381,7 @@ TEST_F(ScoreNotationScriptTest, TheScoreWindowShowsTheClefTheKeyAndTheTimeSignat
 }
 
 TEST_F(ScoreNotationScriptTest, AGrandStaffReadsAsWrittenAtThreeZoomSteps) {
-  {
-    std::ofstream out(dir_ / "Grand.MID", std::ios::binary);
-    const Bytes file = GrandStaffFixture();
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  }
+  orvandel::testing_support::WriteFileBytes(dir_ / "Grand.MID", GrandStaffFixture());
   const int steps[] = {3, 5, 8};
   std::string script = "wait 200\nscore open\nscore size 860 600\nscore expect-staff-lines 2\n";
   for (int step : steps)
@@ -474,11 +466,7 @@ TEST_F(ScoreNotationScriptTest, TheDesktopShowsTheSameScoreAtThreeZoomSteps) {
   const std::optional<std::string> xvfb = ts::FindProgram("Xvfb"), xdotool = ts::FindProgram("xdotool"),
                                    xwd = ts::FindProgram("xwd");
   if (!xvfb || !xdotool || !xwd) GTEST_SKIP() << "needs Xvfb, xdotool and xwd (./dev installs them)";
-  {
-    std::ofstream out(dir_ / "Grand.MID", std::ios::binary);
-    const Bytes file = GrandStaffFixture();
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  }
+  orvandel::testing_support::WriteFileBytes(dir_ / "Grand.MID", GrandStaffFixture());
   // The program starts on the desktop (in a home of its own) while the
   // scripted run takes its steps.
   std::optional<ts::Started> server;

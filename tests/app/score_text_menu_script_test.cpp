@@ -9,36 +9,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "host/gdi/png.h"
 #include "host/gdi/surface.h"
+#include "lyric_song_file.h"
 #include "program_run.h"
 #include "scripted_run.h"
-#include "tests/song/midi_test_files.h"
+#include "song_file_image.h"
 
 // (A namespace of its own: the unity builds put the test files together.)
 namespace score_text_menu_script_test {
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-using orvandel::testing::Cat;
-using orvandel::testing::Chunk;
-
-// Division 480, 4/4: a track whose half note G4 at beat 2 carries the
-// lyric "Lalala" (meta 5).
-Bytes LyricOnANote() {
-  const Bytes conductor = {0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08, 0x00, 0xFF, 0x2F, 0x00};
-  const Bytes track = {0x00, 0xFF, 0x03, 0x05, 'V', 'o', 'i', 'c', 'e',
-                       0x83, 0x60, 0xFF, 0x05, 0x06, 'L', 'a', 'l', 'a', 'l', 'a',
-                       0x00, 0x90, 67, 100,
-                       0x87, 0x40, 0x80, 67, 0,
-                       0x00, 0xFF, 0x2F, 0x00};
-  return Cat({Chunk("MThd", {0, 1, 0, 2, 0x01, 0xE0}), Chunk("MTrk", conductor), Chunk("MTrk", track)});
-}
 
 // The dark pixels (selected or not) right of a picture's left third, where
 // the window's panels stand.
@@ -59,11 +42,7 @@ class ScoreTextMenuScriptTest : public orvandel::testing_support::ScriptedRunTes
 };
 
 TEST_F(ScoreTextMenuScriptTest, TheTextMenuShowsAndChangesTheSelectedLyric) {
-  {
-    std::ofstream out(dir_ / "Lyric.MID", std::ios::binary);
-    const Bytes file = LyricOnANote();
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  }
+  orvandel::testing_support::WriteFileBytes(dir_ / "Lyric.MID", orvandel::testing_support::LyricOnANoteFile("Lalala"));
   const std::string before = (dir_ / "before.png").string();
   const std::string after = (dir_ / "after.png").string();
   const std::string styles = (dir_ / "text_styles.png").string();

@@ -18,6 +18,7 @@
 #include "score/model/interpretation.h"
 #include "song/event_cells.h"
 #include "tests/score/page_layout_support.h"
+#include "tests/score/score_window_view.h"
 
 namespace orvandel::testing {
 namespace {
@@ -43,12 +44,7 @@ class MoveEventToPointTest : public PageLayoutFixture {
     // Room above the staff for points high above it.
     ScoreWindowRef(window->address()).SetHeadroom(250);
     EXPECT_EQ(BuildStaffList(window->address()), 0);
-    EditorWindowRef w(window->address());
-    w.SetToolbarHeight(0);
-    w.SetBoxY(0);
-    w.SetScrollY(0);
-    w.SetScrollX(0);
-    w.SetCachedHeight(100000);
+    ViewFromTheTopLeft(window->address());
     InterpretStaff(0, 0x7F000000, 0);
     const Ptr32 first = SequenceRef(GetSeqPtr(n_)).Events();
     const CellSpan span = ListSpan(first);

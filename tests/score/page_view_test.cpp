@@ -41,6 +41,7 @@
 #include "song/sequences.h"
 #include "song/song_header.h"
 #include "tests/score/text_event_support.h"
+#include "tests/song/global_text_cells.h"
 #include "song/song_pointers.h"
 #include "host/gdi.h"
 #include "host/mem/bytes.h"
@@ -513,22 +514,14 @@ class GlobalTextPageTest : public PageViewTest {
     int zone, alignment, pages;
   };
   void PutGlobals(const std::vector<Global>& texts) {
-    ASSERT_NE(GetOrCreateObject(kGlobalObjectList, kGlobalTextItem, 0), 0u);
     std::vector<Cell> all;
     std::vector<size_t> starts;
     for (const Global& g : texts) {
       starts.push_back(all.size());
       for (const Cell& c : TextEventCells({.kind = 60, .text = g.text})) all.push_back(c);
     }
-    const Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kGlobalObjectList, kGlobalTextItem)));
-    dirty();
-    ASSERT_EQ(InsertEventSpace(end, static_cast<int32_t>(all.size())), 0);
-    EndSongEdit();
+    ASSERT_NO_FATAL_FAILURE(AppendGlobalTextCells(all));
     const Ptr32 list = ItemEventList(kGlobalObjectList, kGlobalTextItem);
-    for (size_t i = 0; i < all.size(); ++i) {
-      SetCellWord(list + i * kEventCellSize, all[i].word);
-      SetCellData(list + i * kEventCellSize, all[i].data);
-    }
     events_.clear();
     for (size_t i = 0; i < texts.size(); ++i) {
       const Ptr32 e = list + static_cast<uint32_t>(starts[i] * kEventCellSize);

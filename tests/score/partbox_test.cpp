@@ -28,6 +28,7 @@
 #include "platform/preferences.h"
 #include "host/mem/address_space.h"
 #include "tests/score/page_layout_support.h"
+#include "tests/score/score_window_view.h"
 
 namespace orvandel::testing {
 namespace {
@@ -64,12 +65,7 @@ class PartboxTest : public PageLayoutFixture {
     Show(n_);
     ScoreWindowRef(W()).SetHeadroom(250);
     ASSERT_EQ(BuildStaffList(W()), 0);
-    EditorWindowRef w(W());
-    w.SetToolbarHeight(0);
-    w.SetBoxY(0);
-    w.SetScrollY(0);
-    w.SetScrollX(0);
-    w.SetCachedHeight(100000);
+    ViewFromTheTopLeft(W());
     InterpretStaff(0, 0x7F000000, 0);
   }
   int Y(int halves) {
@@ -467,12 +463,7 @@ TEST_F(PartboxTest, InTheLinearViewClefsAndTwoPointObjectsKeepTheTemplatesLength
 TEST_F(PartboxTest, InPageViewClefsAndTwoPointObjectsEndWithTheirLine) {
   n_ = Staff(Bars(16, 4, 72), 16);
   PageView(n_);
-  EditorWindowRef w(W());
-  w.SetToolbarHeight(0);
-  w.SetBoxY(0);
-  w.SetScrollY(0);
-  w.SetScrollX(0);
-  w.SetCachedHeight(100000);
+  ViewFromTheTopLeft(W());
   InterpretStaff(0, 0x7F000000, 0);
   ASSERT_EQ(Build(), 1);
   const auto lines = Lines();
@@ -658,10 +649,7 @@ TEST_F(PartboxTest, HeadsAndAttachedSymbolsChangeOnlyTheNoteDroppedOn) {
   EXPECT_TRUE(calls.empty());
   // On the first note's head: the search walks the laid-out staff.
   RefreshScoreWindow(W());
-  Walk().clipLeft = 0;
-  Walk().clipTop = -1000;
-  Walk().clipRight = 4000;
-  Walk().clipBottom = 4000;
+  ClipTheWalkWide();
   PartboxTemplate t = BuildPartboxTemplate(W(), 6, 1, false);
   PartboxPlace found;
   for (int h = -12; h <= 16 && !found.found; ++h)

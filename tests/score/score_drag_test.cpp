@@ -43,7 +43,9 @@
 #include "song/undo.h"
 #include "song/value_change_services.h"
 #include "tests/score/notation_test_support.h"
+#include "tests/score/score_window_view.h"
 #include "tests/score/text_event_support.h"
+#include "tests/song/global_text_cells.h"
 
 namespace orvandel::testing {
 namespace {
@@ -266,18 +268,10 @@ class ScoreDragTest : public NotationFixture {
   void Ready(int32_t n) {
     seq = n;
     Show(n);
-    EditorWindowRef w(window->address());
-    w.SetToolbarHeight(0);
-    w.SetBoxY(0);
-    w.SetScrollY(0);
-    w.SetScrollX(0);
-    w.SetCachedHeight(100000);
+    ViewFromTheTopLeft(window->address());
     RefreshScoreWindow(window->address());
     ASSERT_GT(StaffCount(), 0);
-    Walk().clipLeft = 0;
-    Walk().clipTop = -1000;
-    Walk().clipRight = 4000;
-    Walk().clipBottom = 4000;
+    ClipTheWalkWide();
     HeadRecorder rec;
     ScoreDrawPassIn(window->address(), kPassRegions, &rec);
     heads = rec.heads;
@@ -297,14 +291,25 @@ class ScoreDragTest : public NotationFixture {
   }
   // The window x of a tick of the staff.
   int XAt(int tick) { return ClockToX(window->address(), At(tick)); }
-  // Presses on the note's head, follows the steps and releases.
-  void Drag(Ptr32 note, const std::vector<DragStep>& steps, uint16_t pressModifiers = 0) {
-    const HeadRecorder::Head& h = HeadOf(note);
+  // The scripted mouse pressed at (x, y), to follow the steps.
+  static void PressAt(int x, int y, const std::vector<DragStep>& steps) {
     Script() = steps;
     ScriptAt() = 0;
     SetMousePollRoutine(&ScriptedPoll);
-    Input().mouseX = static_cast<int16_t>(h.x);
-    Input().mouseY = static_cast<int16_t>(h.y);
+    Input().mouseX = static_cast<int16_t>(x);
+    Input().mouseY = static_cast<int16_t>(y);
+  }
+  // The sequence's slur: its last symbol event (0 when none).
+  Ptr32 LastSymbol() {
+    Ptr32 found = 0;
+    for (int k = 0; Ptr32 e = EventAt(seq, k); ++k)
+      if ((CellStatus(e) & 0xF0) == 0x70) found = e;
+    return found;
+  }
+  // Presses on the note's head, follows the steps and releases.
+  void Drag(Ptr32 note, const std::vector<DragStep>& steps, uint16_t pressModifiers = 0) {
+    const HeadRecorder::Head& h = HeadOf(note);
+    PressAt(h.x, h.y, steps);
     Input().modifiers = pressModifiers;
     Input().buttons = kButtonLeft;
     Input().clickCount = 1;
@@ -603,19 +608,7 @@ TEST_F(ScoreDragTest, ApplyScoreChangeOverTheSignatureSequence) {
 // or the palette tool; one undo step "Drag"; no movement changes nothing.
 TEST_F(ScoreDragTest, GlobalTextsDragVerticallyAndWithAltHorizontally) {
   Ready(Staff(NoteLine(0, 960, 4, 960, {67, 67, 67, 67}), 2));
-  ASSERT_NE(GetOrCreateObject(kGlobalObjectList, kGlobalTextItem, 0), 0u);
-  const std::vector<Cell> cells = TextEventCells({.kind = 60, .text = "Title"});
-  {
-    const Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kGlobalObjectList, kGlobalTextItem)));
-    dirty();
-    ASSERT_EQ(InsertEventSpace(end, static_cast<int32_t>(cells.size())), 0);
-    EndSongEdit();
-    const Ptr32 list = ItemEventList(kGlobalObjectList, kGlobalTextItem);
-    for (size_t i = 0; i < cells.size(); ++i) {
-      SetCellWord(list + i * kEventCellSize, cells[i].word);
-      SetCellData(list + i * kEventCellSize, cells[i].data);
-    }
-  }
+  ASSERT_NO_FATAL_FAILURE(AppendGlobalTextCells(TextEventCells({.kind = 60, .text = "Title"})));
   auto text = [] { return ItemEventList(kGlobalObjectList, kGlobalTextItem); };
   auto horizontal = [&] { return static_cast<int16_t>(host::Load16(text(), 6)); };
   auto vertical = [&] { return static_cast<int16_t>(host::Load16(text(), 10)); };
@@ -640,11 +633,7 @@ TEST_F(ScoreDragTest, GlobalTextsDragVerticallyAndWithAltHorizontally) {
     SetUndoName("Earlier");
     const int16_t h0 = horizontal(), v0 = vertical();
     const std::vector<Cell> before = Cells(seq);
-    Script() = {{100 + c.dx / 2, 100 + c.dy / 2, c.modifiers}, {100 + c.dx, 100 + c.dy, c.modifiers}};
-    ScriptAt() = 0;
-    SetMousePollRoutine(&ScriptedPoll);
-    Input().mouseX = 100;
-    Input().mouseY = 100;
+    PressAt(100, 100, {{100 + c.dx / 2, 100 + c.dy / 2, c.modifiers}, {100 + c.dx, 100 + c.dy, c.modifiers}});
     Input().modifiers = c.modifiers;
     Input().buttons = kButtonLeft;
     CurrentTool() = c.tool;
@@ -724,19 +713,13 @@ std::vector<Cell> SlurCells(int x1, int y1, int x2, int y2, int place, int heigh
 
 TEST_F(ScoreDragTest, TheEndHandleOfASlurWithTheTimeFixedMovesOnlyItsEndPoint) {
   Ready(Staff(Join({SlurCells(0, 8, 0, 8, 384, 24), NoteLine(0, 960, 4, 960, {67, 67, 67, 67})}), 2));
-  Ptr32 slur = 0;
-  for (int k = 0; Ptr32 e = EventAt(seq, k); ++k)
-    if ((CellStatus(e) & 0xF0) == 0x70) slur = e;
+  Ptr32 slur = LastSymbol();
   ASSERT_NE(slur, 0u);
   ASSERT_EQ(SelectScoreObjectEx(0, slur, false, true), 1);
   const std::vector<Cell> cellsBefore = Cells(seq);
   const std::vector<uint8_t> before = Bytes();
   const int x = XAt(1920), y = heads.front().y, s = Space();
-  Script() = {{x, y}, {x + s, y - s / 2}, {x + 2 * s, y - s}, {x + 2 * s, y - s}};
-  ScriptAt() = 0;
-  SetMousePollRoutine(&ScriptedPoll);
-  Input().mouseX = static_cast<int16_t>(x);
-  Input().mouseY = static_cast<int16_t>(y);
+  PressAt(x, y, {{x, y}, {x + s, y - s / 2}, {x + 2 * s, y - s}, {x + 2 * s, y - s}});
   ASSERT_EQ(SelectStaff(0), 1);
   const int changed = DragObjectHandle(slur, kDragEndPoint | kDragTimeFixed, 0, 0);
   SetMousePollRoutine(nullptr);
@@ -747,9 +730,7 @@ TEST_F(ScoreDragTest, TheEndHandleOfASlurWithTheTimeFixedMovesOnlyItsEndPoint) {
   EXPECT_EQ(d.time, 0);
   EXPECT_GT(d.horizontal, 24);
   EXPECT_GT(d.vertical, 8);
-  slur = 0;
-  for (int k = 0; Ptr32 e = EventAt(seq, k); ++k)
-    if ((CellStatus(e) & 0xF0) == 0x70) slur = e;
+  slur = LastSymbol();
   ASSERT_NE(slur, 0u);
   const ScoreSymbolCellsRef cells(slur);
   EXPECT_EQ(PositionOfWord(CellWord(slur)), At(0));
@@ -773,9 +754,7 @@ TEST_F(ScoreDragTest, TheEndHandleOfASlurWithTheTimeFixedMovesOnlyItsEndPoint) {
 // length cell stay.
 TEST_F(ScoreDragTest, ASlurDraggedWholeMovesBothPointsAndKeepsItsLength) {
   Ready(Staff(Join({SlurCells(0, 8, 0, 8, 384, 24), NoteLine(0, 960, 4, 960, {67, 67, 67, 67})}), 2));
-  Ptr32 slur = 0;
-  for (int k = 0; Ptr32 e = EventAt(seq, k); ++k)
-    if ((CellStatus(e) & 0xF0) == 0x70) slur = e;
+  Ptr32 slur = LastSymbol();
   ASSERT_NE(slur, 0u);
   ASSERT_EQ(SelectScoreObjectEx(0, slur, false, true), 1);
   const uint32_t lengthWord = CellWord(slur + 6);
@@ -783,20 +762,14 @@ TEST_F(ScoreDragTest, ASlurDraggedWholeMovesBothPointsAndKeepsItsLength) {
   const std::vector<uint8_t> before = Bytes();
   const int x = XAt(0), y = heads.front().y, s = Space();
   // Up by a staff space and a little to the right, less than a grid step.
-  Script() = {{x, y}, {x + s / 2, y - s}, {x + s / 2, y - s}};
-  ScriptAt() = 0;
-  SetMousePollRoutine(&ScriptedPoll);
-  Input().mouseX = static_cast<int16_t>(x);
-  Input().mouseY = static_cast<int16_t>(y);
+  PressAt(x, y, {{x, y}, {x + s / 2, y - s}, {x + s / 2, y - s}});
   ASSERT_EQ(SelectStaff(0), 1);
   const int changed = DragScoreObject(slur);
   SetMousePollRoutine(nullptr);
   const DragDeltas d = LastScoreDrag().last;
   ASSERT_EQ(changed, 1);
   ASSERT_TRUE(d.horizontal != 0 || d.vertical != 0) << "the drag gave a graphic shift";
-  slur = 0;
-  for (int k = 0; Ptr32 e = EventAt(seq, k); ++k)
-    if ((CellStatus(e) & 0xF0) == 0x70) slur = e;
+  slur = LastSymbol();
   ASSERT_NE(slur, 0u);
   EXPECT_EQ(CellWord(slur + 6), lengthWord) << "the length cell is no shape cell";
   EXPECT_EQ(CellData(slur + 6), lengthData);

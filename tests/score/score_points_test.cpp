@@ -11,6 +11,7 @@
 #include "score/edit/score_points.h"
 #include "score/model/clef_table.h"
 #include "tests/score/page_layout_support.h"
+#include "tests/score/score_window_view.h"
 
 namespace orvandel::testing {
 namespace {
@@ -32,12 +33,7 @@ class ScorePointsTest : public PageLayoutFixture {
     } else {
       Show(n);
     }
-    EditorWindowRef w(window->address());
-    w.SetToolbarHeight(0);
-    w.SetBoxY(0);
-    w.SetScrollY(0);
-    w.SetScrollX(0);
-    w.SetCachedHeight(100000);
+    ViewFromTheTopLeft(window->address());
     for (int line = 0; line < StaffCount(); ++line) InterpretStaff(line, 0x7F000000, 0);
   }
   int Ppi() { return ScoreScale().ppi; }

@@ -39,7 +39,9 @@
 #include "song/event_edit.h"
 #include "song/list_items.h"
 #include "tests/score/page_layout_support.h"
+#include "tests/score/score_window_view.h"
 #include "tests/score/text_event_support.h"
+#include "tests/song/global_text_cells.h"
 
 namespace orvandel::testing {
 namespace {
@@ -76,18 +78,10 @@ class ScoreSelectionTest : public NotationFixture {
   // Shows `n`, interprets every staff and records the heads.
   void Ready(int32_t n) {
     Show(n);
-    EditorWindowRef w(window->address());
-    w.SetToolbarHeight(0);
-    w.SetBoxY(0);
-    w.SetScrollY(0);
-    w.SetScrollX(0);
-    w.SetCachedHeight(100000);
+    ViewFromTheTopLeft(window->address());
     RefreshScoreWindow(window->address());
     ASSERT_GT(StaffCount(), 0);
-    Walk().clipLeft = 0;
-    Walk().clipTop = -1000;
-    Walk().clipRight = 4000;
-    Walk().clipBottom = 4000;
+    ClipTheWalkWide();
     HeadRecorder rec;
     ScoreDrawPassIn(window->address(), kPassRegions, &rec);
     heads = rec.heads;
@@ -125,7 +119,32 @@ class ScoreSelectionTest : public NotationFixture {
     ADD_FAILURE() << "no head";
     return heads.front();
   }
+  // The band one pixel round the heads of two notes, the first on the
+  // left.
+  host::RECT BandAroundHeads(Ptr32 first, Ptr32 second) {
+    const HeadRecorder::Head& a = HeadOf(first);
+    const HeadRecorder::Head& b = HeadOf(second);
+    return {a.x - 1, std::min(a.y, b.y) - 1, b.x + b.w + 1, std::max(a.y + a.h, b.y + b.h) + 1};
+  }
+  // A folder (`folder`) of `count` one-staff sequences of two bars
+  // (`parts`, sequence k on track k + 1 from key `firstKey + k * keyStep`),
+  // shown from the root.
+  void ShowFolder(int count, int firstKey, int keyStep) {
+    folder = NewFolder(count);
+    for (int k = 0; k < count; ++k) {
+      const int32_t s = Staff(Bars(1, 2, firstKey + k * keyStep), 1);
+      ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, SongHeaderRef(song).StartOffset(), s, k + 1, false)));
+      parts.push_back(s);
+    }
+    SetSeqLength(GetSeqPtr(folder), 4 * kQ);
+    ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(root, SongHeaderRef(song).StartOffset(), folder, 1, false)));
+    CompileArrangement();
+    ASSERT_NO_FATAL_FAILURE(Ready(folder));
+    ASSERT_EQ(StaffCount(), count);
+  }
   std::vector<HeadRecorder::Head> heads;
+  int32_t folder = -1;
+  std::vector<int32_t> parts;
 };
 
 TEST_F(ScoreSelectionTest, NearestNoteScoringByMode) {
@@ -299,9 +318,7 @@ TEST_F(ScoreSelectionTest, ABandTogglesWhatItMeetsAndNamesTheSequence) {
   const int32_t n = Staff(Bars(1, 4, 72), 1);
   ASSERT_NO_FATAL_FAILURE(Ready(n));
   const std::vector<Ptr32> e = Events(n);
-  const auto& a = HeadOf(e[1]);
-  const auto& b = HeadOf(e[2]);
-  const host::RECT band{a.x - 1, std::min(a.y, b.y) - 1, b.x + b.w + 1, std::max(a.y + a.h, b.y + b.h) + 1};
+  const host::RECT band = BandAroundHeads(e[1], e[2]);
   EXPECT_EQ(SelectInBand(window->address(), band), 2);
   EXPECT_EQ(Selected(n), (std::vector<int>{1, 2}));
   std::vector<Posted> posted = Notices();
@@ -343,10 +360,8 @@ TEST_F(ScoreSelectionTest, ADraggedBandSelectsWhatItCoversWhicheverWayItIsDrawn)
   const int32_t n = Staff(Bars(1, 4, 72), 1);
   ASSERT_NO_FATAL_FAILURE(Ready(n));
   const std::vector<Ptr32> e = Events(n);
-  const auto& a = HeadOf(e[1]);
-  const auto& b = HeadOf(e[2]);
-  const int left = a.x - 1, top = std::min(a.y, b.y) - 1;
-  const int right = b.x + b.w + 1, bottom = std::max(a.y + a.h, b.y + b.h) + 1;
+  const host::RECT band = BandAroundHeads(e[1], e[2]);
+  const int left = band.left, top = band.top, right = band.right, bottom = band.bottom;
   struct Case {
     const char* name;
     host::POINT press;
@@ -405,10 +420,8 @@ TEST_F(ScoreSelectionTest, ABandZoomsWithAltOrTheMagnifierAndSelectsOtherwise) {
   const int32_t n = Staff(Bars(1, 4, 72), 1);
   ASSERT_NO_FATAL_FAILURE(Ready(n));
   const std::vector<Ptr32> e = Events(n);
-  const auto& a = HeadOf(e[1]);
-  const auto& b = HeadOf(e[2]);
-  const int left = a.x - 1, top = std::min(a.y, b.y) - 1;
-  const int right = b.x + b.w + 1, bottom = std::max(a.y + a.h, b.y + b.h) + 1;
+  const host::RECT band = BandAroundHeads(e[1], e[2]);
+  const int left = band.left, top = band.top, right = band.right, bottom = band.bottom;
   EditorWindowRef w(window->address());
   w.SetWidth(800);
   w.SetHeight(600);
@@ -502,18 +515,7 @@ TEST_F(ScoreSelectionTest, SelectAllKeepsScoreEventsAndTheRangeSpansThem) {
 
 TEST_F(ScoreSelectionTest, AClickInAFolderMarksTheLaunchesUpTheTree) {
   // A folder of three sequences, shown from the root.
-  const int32_t folder = NewFolder(3);
-  std::vector<int32_t> parts;
-  for (int k = 0; k < 3; ++k) {
-    const int32_t s = Staff(Bars(1, 2, 67 + k), 1);
-    ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, SongHeaderRef(song).StartOffset(), s, k + 1, false)));
-    parts.push_back(s);
-  }
-  SetSeqLength(GetSeqPtr(folder), 4 * kQ);
-  ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(root, SongHeaderRef(song).StartOffset(), folder, 1, false)));
-  CompileArrangement();
-  ASSERT_NO_FATAL_FAILURE(Ready(folder));
-  ASSERT_EQ(StaffCount(), 3);
+  ASSERT_NO_FATAL_FAILURE(ShowFolder(3, 67, 1));
   SelectScoreObjectEx(1, Events(parts[1])[0], true, true);
   EXPECT_TRUE(IsSeqLaunchSelected(parts[1]));
   EXPECT_FALSE(IsSeqLaunchSelected(parts[0]));
@@ -550,19 +552,7 @@ TEST_F(ScoreSelectionTest, AClickInAFolderMarksTheLaunchesUpTheTree) {
 TEST_F(ScoreSelectionTest, SignatureAndGlobalTextClicksAndDeletes) {
   const int32_t n = Staff(Bars(1, 4, 72), 1);
   // The text first: its insertion moves the lists behind it.
-  ASSERT_NE(GetOrCreateObject(kGlobalObjectList, kGlobalTextItem, 0), 0u);
-  {
-    const std::vector<Cell> text = TextEventCells({.kind = 60, .text = "Title"});
-    const Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kGlobalObjectList, kGlobalTextItem)));
-    dirty();
-    ASSERT_EQ(InsertEventSpace(end, static_cast<int32_t>(text.size())), 0);
-    EndSongEdit();
-    const Ptr32 list = ItemEventList(kGlobalObjectList, kGlobalTextItem);
-    for (size_t i = 0; i < text.size(); ++i) {
-      SetCellWord(list + i * kEventCellSize, text[i].word);
-      SetCellData(list + i * kEventCellSize, text[i].data);
-    }
-  }
+  ASSERT_NO_FATAL_FAILURE(AppendGlobalTextCells(TextEventCells({.kind = 60, .text = "Title"})));
   ASSERT_NO_FATAL_FAILURE(Ready(n));
   auto global = [] { return ItemEventList(kGlobalObjectList, kGlobalTextItem); };
   auto signature = [&] { return ListItemEvents(song, kSignatureList, 0); };
@@ -628,19 +618,7 @@ TEST_F(ScoreSelectionTest, SignatureAndGlobalTextClicksAndDeletes) {
 // A folder of `count` one-staff sequences shown from the root.
 class ScoreFolderSelectionTest : public ScoreSelectionTest {
  protected:
-  void Folder(int count) {
-    folder = NewFolder(count);
-    for (int k = 0; k < count; ++k) {
-      const int32_t s = Staff(Bars(1, 2, 60 + 2 * k), 1);
-      ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(folder, SongHeaderRef(song).StartOffset(), s, k + 1, false)));
-      parts.push_back(s);
-    }
-    SetSeqLength(GetSeqPtr(folder), 4 * kQ);
-    ASSERT_TRUE(LaunchRef(CreateSeqOnTrack(root, SongHeaderRef(song).StartOffset(), folder, 1, false)));
-    CompileArrangement();
-    ASSERT_NO_FATAL_FAILURE(Ready(folder));
-    ASSERT_EQ(StaffCount(), count);
-  }
+  void Folder(int count) { ShowFolder(count, 60, 2); }
   std::vector<bool> Marks() {
     std::vector<bool> out;
     for (int32_t s : parts) out.push_back(IsSeqLaunchSelected(s));
@@ -652,8 +630,6 @@ class ScoreFolderSelectionTest : public ScoreSelectionTest {
     for (int32_t s : parts) out.push_back(FindSeqLaunch(s));
     return out;
   }
-  int32_t folder = -1;
-  std::vector<int32_t> parts;
 };
 
 TEST_F(ScoreFolderSelectionTest, ABandOverEverySequenceMarksEachLaunch) {
@@ -671,10 +647,9 @@ TEST_F(ScoreFolderSelectionTest, ABandOverEverySequenceMarksEachLaunch) {
   DeselectAllInScore(window->address(), true);
   EXPECT_EQ(Marks(), (std::vector<bool>{false, false, false}));
   const std::vector<Ptr32> e = Events(parts[1]);
-  const auto& a = HeadOf(e[0]);
-  const auto& b = HeadOf(e[1]);
+  const host::RECT band = BandAroundHeads(e[0], e[1]);
   ResetSelectionNotices();
-  SelectInBand(window->address(), host::RECT{a.x - 1, std::min(a.y, b.y) - 1, b.x + b.w + 1, std::max(a.y + a.h, b.y + b.h) + 1});
+  SelectInBand(window->address(), band);
   EXPECT_EQ(Selected(parts[1]), (std::vector<int>{0, 1}));
   EXPECT_TRUE(Selected(parts[0]).empty());
   EXPECT_EQ(Marks(), (std::vector<bool>{false, true, false}));

@@ -28,7 +28,7 @@
 #include "song/sequences.h"
 #include "song/song_block.h"
 #include "song/song_header.h"
-#include "tests/engine/windows/program_window_fixture.h"
+#include "tests/score/score_window_fixture.h"
 
 namespace orvandel::testing {
 namespace {
@@ -55,15 +55,11 @@ void RunPending() {
   else MoveScorePositionLine(p.window, p.follow);
 }
 
-class ScoreWindowFollowTest : public ProgramWindowFixture {
+class ScoreWindowFollowTest : public ScoreWindowFixture {
  protected:
   void SetUp() override {
-    ProgramWindowFixture::SetUp();
-    WorkingFormat().SetDisplayOptions(0);
-    SetStyleCopiesMissing(false);
-    SetStylePassFlags(0);
+    ScoreWindowFixture::SetUp();
     folder = root;
-    SequenceRef(GetSeqPtr(root)).SetAbsoluteStart(0);
     SequenceRef(GetSeqPtr(folder)).SetLength(8 * kOneBar);
     piano = NewSequence();
     ASSERT_EQ(StyleToSeq(4, piano), 1);
@@ -71,25 +67,10 @@ class ScoreWindowFollowTest : public ProgramWindowFixture {
     ASSERT_NE(CreateSeqOnTrack(folder, SongHeaderRef(song).StartOffset(), piano, 1, false), 0u);
     CompileArrangement();
   }
-  void CloseWindows() override {
-    if (record) CloseWindowRecord(record);
-    record = nullptr;
-  }
-  void ResetWindowState() override {
-    FreeAllScoreCaches();
-    SetStyleCopiesMissing(false);
-  }
   void Open() {
-    record = OpenWindowOfType(WT_SCORE, folder);
-    ASSERT_NE(record, nullptr);
-    host::automation::RunUntilIdle();
-    RelayoutDirtyScoreWindows();
+    ASSERT_NO_FATAL_FAILURE(OpenScoreWindowOf(folder));
     Redraw();
-    // The staff list built and laid out as the first update pass does it.
-    ScoreWindowRef sw(Window());
-    sw.SetRefreshFlags(sw.RefreshFlags() | kRefreshFullRebuild);
-    RefreshScoreWindow(Window());
-    ASSERT_GT(sw.StaffCount(), 0);
+    ASSERT_NO_FATAL_FAILURE(BuildTheStaves());
     // A ruler strip above the staves, as a stored layout gives it.
     if (EditorFrameRef(Window()).HeaderHeight() <= 0) EditorFrameRef(Window()).SetHeaderHeight(24);
     Redraw();
@@ -98,7 +79,6 @@ class ScoreWindowFollowTest : public ProgramWindowFixture {
     host::InvalidateRect(record->window, nullptr, host::FALSE);
     host::UpdateWindow(record->window);
   }
-  EditorWindowPtr Window() const { return FindEditorWindow(record); }
   void Run(PendingCall call) {
     call.window = Window();
     Pending() = call;
@@ -122,7 +102,6 @@ class ScoreWindowFollowTest : public ProgramWindowFixture {
 
   int32_t folder = 0;
   int32_t piano = 0;
-  WindowRecord* record = nullptr;
 };
 
 TEST_F(ScoreWindowFollowTest, TheLinearViewsLineMovesWithTheSongPosition) {

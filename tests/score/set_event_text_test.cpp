@@ -20,6 +20,7 @@
 #include "song/sequences.h"
 #include "song/song_header.h"
 #include "tests/score/text_event_support.h"
+#include "tests/song/global_text_cells.h"
 
 namespace orvandel::testing {
 namespace {
@@ -171,17 +172,8 @@ TEST_F(SetEventTextTest, OtherKindsAndDamagedHeadersAreRefused) {
 }
 
 TEST_F(SetEventTextTest, TheGlobalTextListGetsTheScoreSymbolsNotice) {
-  ASSERT_NE(GetOrCreateObject(kGlobalObjectList, 16, 0), 0u);
-  std::vector<Cell> cells = TextEventCells({.kind = 60, .text = "Title"});
-  Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kGlobalObjectList, 16)));
-  dirty();
-  ASSERT_EQ(InsertEventSpace(end, static_cast<int32_t>(cells.size())), 0);
-  EndSongEdit();
+  ASSERT_NO_FATAL_FAILURE(AppendGlobalTextCells(TextEventCells({.kind = 60, .text = "Title"})));
   Ptr32 list = ItemEventList(kGlobalObjectList, 16);
-  for (size_t i = 0; i < cells.size(); ++i) {
-    SetCellWord(list + i * kEventCellSize, cells[i].word);
-    SetCellData(list + i * kEventCellSize, cells[i].data);
-  }
   ResetChangeQueue();
     ResetChangeNotices();
   Ptr32 written = SetEventText(kWindow, kGlobalObjectList, 16, list, "A longer title", false);

@@ -57,8 +57,9 @@
 #include "song/sequences.h"
 #include "song/song_header.h"
 #include "song/undo.h"
-#include "tests/engine/windows/program_window_fixture.h"
+#include "tests/score/score_window_fixture.h"
 #include "tests/score/text_event_support.h"
+#include "tests/song/global_text_cells.h"
 
 namespace orvandel::testing {
 namespace {
@@ -105,14 +106,10 @@ void InsertTextInWindow() {
   Seen().opened = InsertText();
 }
 
-class TextObjectEditTest : public ProgramWindowFixture {
+class TextObjectEditTest : public ScoreWindowFixture {
  protected:
   void SetUp() override {
-    ProgramWindowFixture::SetUp();
-    WorkingFormat().SetDisplayOptions(0);
-    SetStyleCopiesMissing(false);
-    SetStylePassFlags(0);
-    SequenceRef(GetSeqPtr(root)).SetAbsoluteStart(0);
+    ScoreWindowFixture::SetUp();
     SequenceRef(GetSeqPtr(root)).SetLength(4 * kOneBar);
     Seen() = EditRun{};
     ResetTextObjectEditForTesting();
@@ -125,14 +122,6 @@ class TextObjectEditTest : public ProgramWindowFixture {
     score::ResetScoreTextEditForTesting();
     CurrentTool() = 0;
   }
-  void CloseWindows() override {
-    if (record) CloseWindowRecord(record);
-    record = nullptr;
-  }
-  void ResetWindowState() override {
-    FreeAllScoreCaches();
-    SetStyleCopiesMissing(false);
-  }
   // A sequence on track 1 of the root folder with the cells (a text first,
   // then a note), shown in a score window.
   void Open(const std::vector<Cell>& cells) {
@@ -141,17 +130,10 @@ class TextObjectEditTest : public ProgramWindowFixture {
     SetSeqLength(GetSeqPtr(seq), kOneBar);
     ASSERT_NE(CreateSeqOnTrack(root, SongHeaderRef(song).StartOffset(), seq, 1, false), 0u);
     CompileArrangement();
-    record = OpenWindowOfType(WT_SCORE, root);
-    ASSERT_NE(record, nullptr);
-    host::automation::RunUntilIdle();
-    RelayoutDirtyScoreWindows();
-    ScoreWindowRef sw(Window());
-    sw.SetRefreshFlags(sw.RefreshFlags() | kRefreshFullRebuild);
-    RefreshScoreWindow(Window());
-    ASSERT_GT(sw.StaffCount(), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenScoreWindowOf(root));
+    ASSERT_NO_FATAL_FAILURE(BuildTheStaves());
     g_window = Window();
   }
-  EditorWindowPtr Window() const { return FindEditorWindow(record); }
   // The sequence's text or lyric events (decoded) in order.
   std::vector<std::string> Texts() {
     std::vector<std::string> out;
@@ -177,6 +159,22 @@ class TextObjectEditTest : public ProgramWindowFixture {
     Seen().x = x;
     Seen().y = y;
     CallWindowHandler(record, OpenEditInWindow);
+  }
+  // A repeat ending labelled "1." at bar 1 in the signature list; the
+  // label's event in `*written`.
+  void PutLabelledEnding(Ptr32* written) {
+    Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
+    dirty();
+    ASSERT_EQ(InsertEventSpace(end, 2), 0);
+    EndSongEdit();
+    end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
+    const Ptr32 ending = end - 2 * kEventCellSize;
+    SetCellWord(ending, static_cast<uint32_t>(kBarOnePosition) | 0x70u);
+    SetCellData(ending, 76 << 8);
+    SetCellWord(ending + kEventCellSize, 0x80000000u);
+    SetCellData(ending + kEventCellSize, 0);
+    *written = SetEventText(Window(), kSignatureList, 0, ending, "1.", false);
+    ASSERT_NE(*written, 0u);
   }
   static std::string FieldText() {
     const host::HWND field = score::ScoreTextEditField();
@@ -212,7 +210,6 @@ class TextObjectEditTest : public ProgramWindowFixture {
   }
 
   int32_t seq = 0;
-  WindowRecord* record = nullptr;
 };
 
 TEST_F(TextObjectEditTest, ALyricOpensInItsOwnFontAndTheBoxWidensWhileTyping) {
@@ -574,19 +571,9 @@ void ClickRepeatEndingInWindow() {
 TEST_F(TextObjectEditTest, ARepeatEndingsLabelIsClickedSelectedDraggedAndEdited) {
   Open(TextThenNote({.kind = 60, .text = "x"}));
   // A repeat ending at bar 1 labelled "1.".
-  Ptr32 list = ItemEventList(kSignatureList, 0);
-  ASSERT_NE(list, 0u);
-  Ptr32 end = ListEndMarker(ListSpan(list));
-  dirty();
-  ASSERT_EQ(InsertEventSpace(end, 2), 0);
-  EndSongEdit();
-  end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
-  const Ptr32 ending = end - 2 * kEventCellSize;
-  SetCellWord(ending, static_cast<uint32_t>(kBarOnePosition) | 0x70u);
-  SetCellData(ending, 76 << 8);
-  SetCellWord(ending + kEventCellSize, 0x80000000u);
-  SetCellData(ending + kEventCellSize, 0);
-  ASSERT_NE(SetEventText(Window(), kSignatureList, 0, ending, "1.", false), 0u);
+  ASSERT_NE(ItemEventList(kSignatureList, 0), 0u);
+  Ptr32 written = 0;
+  ASSERT_NO_FATAL_FAILURE(PutLabelledEnding(&written));
 
   static std::vector<std::string>* seen = nullptr;
   static bool held = false;
@@ -896,17 +883,8 @@ class SignatureTextUndoTest : public TextUndoTest {
 
 TEST_F(SignatureTextUndoTest, ARepeatEndingsLabelEditUndoesToTheExactBytes) {
   Open(TextThenNote({.kind = 60, .text = "x"}));
-  Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
-  dirty();
-  ASSERT_EQ(InsertEventSpace(end, 2), 0);
-  EndSongEdit();
-  end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
-  const Ptr32 ending = end - 2 * kEventCellSize;
-  SetCellWord(ending, static_cast<uint32_t>(kBarOnePosition) | 0x70u);
-  SetCellData(ending, 76 << 8);
-  SetCellWord(ending + kEventCellSize, 0x80000000u);
-  SetCellData(ending + kEventCellSize, 0);
-  ASSERT_NE(SetEventText(Window(), kSignatureList, 0, ending, "1.", false), 0u);
+  Ptr32 written = 0;
+  ASSERT_NO_FATAL_FAILURE(PutLabelledEnding(&written));
   const std::vector<uint8_t> before = SignatureBytes();
   Seen().list = kSignatureList;
   Seen().item = 0;
@@ -945,19 +923,11 @@ class GlobalTextUndoTest : public TextUndoTest {
   }
   // The global texts: a footer and a title.
   void PutGlobals() {
-    ASSERT_NE(GetOrCreateObject(kGlobalObjectList, kGlobalTextItem, 0), 0u);
     std::vector<Cell> all = TextEventCells({.kind = 60, .text = "Footer"});
     const size_t second = all.size();
     for (const Cell& c : TextEventCells({.kind = 60, .text = "Title"})) all.push_back(c);
-    const Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kGlobalObjectList, kGlobalTextItem)));
-    dirty();
-    ASSERT_EQ(InsertEventSpace(end, static_cast<int32_t>(all.size())), 0);
-    EndSongEdit();
+    ASSERT_NO_FATAL_FAILURE(AppendGlobalTextCells(all));
     const Ptr32 list = ItemEventList(kGlobalObjectList, kGlobalTextItem);
-    for (size_t i = 0; i < all.size(); ++i) {
-      SetCellWord(list + i * kEventCellSize, all[i].word);
-      SetCellData(list + i * kEventCellSize, all[i].data);
-    }
     host::Store8(list, 15, 0x80 | 4 << 4 | 4);
     host::Store8(list, 20, 5);
     secondOffset_ = static_cast<uint32_t>(second * kEventCellSize);
@@ -1085,18 +1055,8 @@ class SignatureClearUndoTest : public SignatureTextUndoTest {
  protected:
   // A repeat ending labelled "1." at bar 1, selected.
   void PutEnding() {
-    Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
-    dirty();
-    ASSERT_EQ(InsertEventSpace(end, 2), 0);
-    EndSongEdit();
-    end = ListEndMarker(ListSpan(ItemEventList(kSignatureList, 0)));
-    const Ptr32 ending = end - 2 * kEventCellSize;
-    SetCellWord(ending, static_cast<uint32_t>(kBarOnePosition) | 0x70u);
-    SetCellData(ending, 76 << 8);
-    SetCellWord(ending + kEventCellSize, 0x80000000u);
-    SetCellData(ending + kEventCellSize, 0);
-    const Ptr32 written = SetEventText(Window(), kSignatureList, 0, ending, "1.", false);
-    ASSERT_NE(written, 0u);
+    Ptr32 written = 0;
+    ASSERT_NO_FATAL_FAILURE(PutLabelledEnding(&written));
     SetCellSelected(written, true);
     Seen().offset = written - ItemEventList(kSignatureList, 0);
   }
@@ -1132,17 +1092,8 @@ TEST_F(SignatureClearUndoTest, AnErasedRepeatEndingComesBackWithTheUndo) {
 TEST_F(SignatureClearUndoTest, AClearOfAnEndingAndAGlobalTextUndoesBoth) {
   Open(TextThenNote({.kind = 60, .text = "x"}));
   PutEnding();
-  ASSERT_NE(GetOrCreateObject(kGlobalObjectList, kGlobalTextItem, 0), 0u);
-  const std::vector<Cell> cells = TextEventCells({.kind = 60, .text = "Footer"});
-  Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kGlobalObjectList, kGlobalTextItem)));
-  dirty();
-  ASSERT_EQ(InsertEventSpace(end, static_cast<int32_t>(cells.size())), 0);
-  EndSongEdit();
+  ASSERT_NO_FATAL_FAILURE(AppendGlobalTextCells(TextEventCells({.kind = 60, .text = "Footer"})));
   const Ptr32 list = ItemEventList(kGlobalObjectList, kGlobalTextItem);
-  for (size_t i = 0; i < cells.size(); ++i) {
-    SetCellWord(list + i * kEventCellSize, cells[i].word);
-    SetCellData(list + i * kEventCellSize, cells[i].data);
-  }
   SetCellSelected(list, true);
   const std::vector<uint8_t> signaturesBefore = SignatureBytes();
   const std::vector<uint8_t> globalsBefore = GlobalBytes();

@@ -27,6 +27,7 @@
 #include "song/song_memory.h"
 #include "tests/forms/font_list_support.h"
 #include "tests/score/text_event_support.h"
+#include "tests/song/global_text_cells.h"
 
 namespace orvandel::testing {
 namespace {
@@ -236,18 +237,8 @@ TEST_F(TextStylesTest, AReferenceAGlobalTextNamesIsNoUnusedReference) {
   ASSERT_GT(unused, 0);
   // A footer of the global text list names the Courier reference; no
   // sequence names either.
-  ASSERT_NE(GetOrCreateObject(kGlobalObjectList, 16, 0), 0u);
-  const std::vector<Cell> footer =
-      TextEventCells({.kind = 60, .text = "page", .fontReference = static_cast<uint16_t>(kept)});
-  const Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kGlobalObjectList, 16)));
-  dirty();
-  ASSERT_EQ(InsertEventSpace(end, static_cast<int32_t>(footer.size())), 0);
-  EndSongEdit();
-  const Ptr32 list = ItemEventList(kGlobalObjectList, 16);
-  for (size_t i = 0; i < footer.size(); ++i) {
-    SetCellWord(list + static_cast<uint32_t>(i) * kEventCellSize, footer[i].word);
-    SetCellData(list + static_cast<uint32_t>(i) * kEventCellSize, footer[i].data);
-  }
+  ASSERT_NO_FATAL_FAILURE(AppendGlobalTextCells(
+      TextEventCells({.kind = 60, .text = "page", .fontReference = static_cast<uint16_t>(kept)})));
   EXPECT_EQ(PurgeFontReferences(false), 1);
   EXPECT_TRUE(IsTextStyle(kept)) << "the footer still names it";
   EXPECT_FALSE(IsTextStyle(unused));

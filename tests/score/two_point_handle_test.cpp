@@ -29,6 +29,7 @@
 #include "score/window/score_window_core.h"
 #include "song/undo.h"
 #include "tests/score/notation_test_support.h"
+#include "tests/score/score_window_view.h"
 
 namespace orvandel::testing {
 namespace {
@@ -126,18 +127,10 @@ class TwoPointHandleTest : public NotationFixture {
   void Ready(bool selected) {
     seq = Staff(Join({HandleSlurCells(0, 8, 0, 8, 384, 24), NoteLine(0, 960, 4, 960, {67, 67, 67, 67})}), 2);
     Show(seq);
-    EditorWindowRef w(window->address());
-    w.SetToolbarHeight(0);
-    w.SetBoxY(0);
-    w.SetScrollY(0);
-    w.SetScrollX(0);
-    w.SetCachedHeight(100000);
+    ViewFromTheTopLeft(window->address());
     RefreshScoreWindow(window->address());
     ASSERT_GT(StaffCount(), 0);
-    Walk().clipLeft = 0;
-    Walk().clipTop = -1000;
-    Walk().clipRight = 4000;
-    Walk().clipBottom = 4000;
+    ClipTheWalkWide();
     if (selected) {
       ASSERT_EQ(SelectScoreObjectEx(0, Slur(), false, true), 1);
     }

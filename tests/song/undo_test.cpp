@@ -20,6 +20,7 @@
 #include "song/tempo_list_marks.h"
 #include "song/undo.h"
 #include "tests/song/event_test_support.h"
+#include "tests/song/global_text_cells.h"
 
 namespace orvandel::testing {
 namespace {
@@ -568,21 +569,6 @@ std::vector<uint8_t> GlobalTextListBytes(SongPtr song) {
   return std::vector<uint8_t>(host::HostPtr(item), host::HostPtr(end + kEventCellSize));
 }
 
-// Puts cells at the end of the global text list (made when missing).
-void AppendGlobalCells(const std::vector<Cell>& cells) {
-  ASSERT_NE(GetOrCreateObject(kGlobalObjectList, kGlobalTextListItem, 0), 0u);
-  const Ptr32 end = ListEndMarker(ListSpan(ItemEventList(kGlobalObjectList, kGlobalTextListItem)));
-  ASSERT_NE(end, 0u);
-  const uint32_t offset = end - ItemEventList(kGlobalObjectList, kGlobalTextListItem);
-  dirty();
-  ASSERT_EQ(InsertEventSpace(end, static_cast<int32_t>(cells.size())), 0);
-  EndSongEdit();
-  const Ptr32 at = ItemEventList(kGlobalObjectList, kGlobalTextListItem) + offset;
-  for (size_t i = 0; i < cells.size(); ++i) {
-    SetCellWord(at + i * kEventCellSize, cells[i].word);
-    SetCellData(at + i * kEventCellSize, cells[i].data);
-  }
-}
 
 // Two global texts' worth of cells: a meta event and continuation cells.
 std::vector<Cell> GlobalTexts() {
@@ -605,7 +591,7 @@ TEST_F(UndoTest, TheGlobalTextListComesBackToTheByteWithTheShownSequence) {
       {"with the tempo list, the signatures and the sequence", kUndoTempoSignatures, true},
       {"the list alone", 0, false},
   };
-  AppendGlobalCells(GlobalTexts());
+  AppendGlobalTextCells(GlobalTexts());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const int32_t s = NotesSequence(3);
@@ -640,7 +626,7 @@ TEST_F(UndoTest, GlobalTextsAddedAfterTheStepGoWithTheUndo) {
   ASSERT_FALSE(empty.empty());
   const int32_t s = NotesSequence(2);
   ASSERT_EQ(MakeUndo(kUndoGlobalTexts, s, kUndoFolderHeader), 0);
-  AppendGlobalCells(GlobalTexts());
+  AppendGlobalTextCells(GlobalTexts());
   ASSERT_NE(GlobalTextListBytes(song), empty);
   DoUndo();
   EXPECT_EQ(GlobalTextListBytes(song), empty);
