@@ -14,6 +14,7 @@
 #include "engine/input_ring.h"
 #include "engine/mtc_follow.h"
 #include "engine/playback_neighbours.h"
+#include "engine/recording.h"
 #include "engine/sequencer_input.h"
 #include "engine/sound_card_names.h"
 #include "engine/tempo_map.h"
@@ -416,21 +417,20 @@ void StopFromEngine() {
 
 namespace {
 
-// The input node set up for one event: the record settings' parameters
-// (when they hold a parameter record: bit 7 of its dynamics byte is always
-// set in one), the event's list end, the object number; no offset, never
-// due.
-PlayNode* PrepareInputNode(SongPtr song, host::Addr32 event, int32_t objectNumber) {
+// The input node set up for one event: the record track's parameters the
+// recording side keeps for thru (`ThruParameters`, when they hold a
+// parameter record: bit 7 of its dynamics byte is always set in one), the
+// event's list end, the object number; no offset, never due.  The
+// parameters change only while the engine is kept out of the song.
+PlayNode* PrepareInputNode(host::Addr32 event, int32_t objectNumber) {
   PlayNode* node = InputNode();
   NodeParameters p;
-  host::Addr32 pseq = PseqOf(song);
-  if (pseq && InSongBlock(song, pseq, SequenceRef::kBytesThroughRecordLaunchParameters) &&
-      (SequenceRef(pseq).RecordLaunchParameter(3) & 0x80)) {
-    SequenceRef r(pseq);
-    p.velocityOffset = static_cast<int8_t>(r.RecordLaunchParameter(0));
-    p.transpose = static_cast<int8_t>(r.RecordLaunchParameter(1));
-    p.gate = static_cast<uint8_t>(std::min(r.RecordLaunchParameter(2) & 0x0F, 15));
-    p.dynamics = static_cast<uint8_t>(std::min(r.RecordLaunchParameter(3) & 0x0F, 14));
+  const uint8_t* thru = ThruParameters();
+  if (thru[3] & 0x80) {
+    p.velocityOffset = static_cast<int8_t>(thru[0]);
+    p.transpose = static_cast<int8_t>(thru[1]);
+    p.gate = static_cast<uint8_t>(std::min(thru[2] & 0x0F, 15));
+    p.dynamics = static_cast<uint8_t>(std::min(thru[3] & 0x0F, 14));
   }
   node->parameters = p;
   node->listEnd = TemplateSpan(event).end;
@@ -445,7 +445,7 @@ PlayNode* PrepareInputNode(SongPtr song, host::Addr32 event, int32_t objectNumbe
 void PlayEventThroughNode(host::Addr32 event, int32_t object, uint32_t) {
   SongPtr song = PlayingSong();
   if (!IsSong(song) || !event || !host::InSpace(event, kEventCellSize)) return;
-  PlayNode* node = PrepareInputNode(song, event, object);
+  PlayNode* node = PrepareInputNode(event, object);
   SetEventTime(static_cast<uint32_t>(SongHeaderRef(song).Position()) & ~0xFFu);
   PlayEvent(event, GetSongEnvObject(song, object), node, INT32_MAX);
   node->listEnd = 0;
@@ -457,7 +457,7 @@ void PlayThroughInputNode(host::Addr32 event, host::Addr32 object, int32_t objec
   if (!IsSong(song) || !object || !event || !host::InSpace(event, kEventCellSize)) return;
   if (singleCellSysEx) EnterSingleCellSysEx();
   SetEventTime(time);
-  PlayNode* node = PrepareInputNode(song, event, objectNumber);
+  PlayNode* node = PrepareInputNode(event, objectNumber);
   PlayEvent(event, object, node, INT32_MAX);
   node->listEnd = 0;
   if (singleCellSysEx) LeaveSingleCellSysEx();

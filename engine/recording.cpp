@@ -293,8 +293,9 @@ void SelectThruObject(int32_t object) {
     }
   }
   Ptr32 address = ObjectOf(object);
+  uint8_t shown[6] = {};
+  bool newParameters = false;
   if (!none) {
-    uint8_t shown[6];
     std::memcpy(shown, RecordSettings().data() + kShownThruParameters, sizeof shown);
     // A parameter record always has bit 7 of its dynamics byte set (the
     // continuation bit of a Launch's fourth cell); settings without one
@@ -303,7 +304,7 @@ void SelectThruObject(int32_t object) {
     if (address && EnvObjectRef(address).NoTranspose()) shown[1] = 0;
     if (std::memcmp(shown, s.thruParameters, sizeof shown) != 0) {
       if (!locked) ThruOffNow();
-      std::memcpy(s.thruParameters, shown, sizeof shown);
+      newParameters = true;
     }
   }
   s.thruObject = object;
@@ -311,8 +312,10 @@ void SelectThruObject(int32_t object) {
   bool moved = Header().RecordInputObject() != address || CurrentInstrumentNumber() != object;
   if (moved && !locked) ThruOffNow();
   // The engine reads +122 and the input filter (+302, +303) only inside the
-  // song: they are stored while it is kept out.
+  // song: they are stored while it is kept out; so are the parameters the
+  // input node plays thru events with.
   dirty();
+  if (newParameters) std::memcpy(s.thruParameters, shown, sizeof shown);
   if (moved) {
     // +122 comes from the current instrument with the engine copies.
     SetCurrentInstrumentNumber(object);

@@ -92,7 +92,9 @@ void SelectThruObject(int32_t object);
 // Ends held thru notes (engine command 7); refused inside the edit lock.
 void ThruOffNow();
 // The thru object's number (0 for none) and the LaunchParameters new takes
-// receive.
+// receive, which the engine's input node plays thru events with.  The
+// parameters are written only inside the song edit lock; the timer thread
+// reads them inside the song (no allocation, no lock).
 int32_t ThruObject();
 const uint8_t* ThruParameters();
 

@@ -4,7 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editors/arrange/arrange_parameter_rows.h"
 #include "editors/arrange/arrange_window.h"
+#include "editors/arrange/parameter_block.h"
+#include "editors/common/parameter_box.h"
+#include "forms/field_values.h"
+#include "forms/hit_testing.h"
+#include "forms/walk_context.h"
 #include "editors/arrange/track_list_drawing.h"
 #include "editors/arrange/track_rows.h"
 #include "engine/environment_object.h"
@@ -128,8 +134,76 @@ std::vector<std::string> ArrangeTrackLines(EditorWindowPtr window, int screenX, 
   return lines;
 }
 
+namespace {
+
+// The row the box walk looks for and where the walk found its field.
+struct BoxRowSearch {
+  int row = -1;
+  bool found = false;
+  int x = 0, y = 0, w = 0, h = 0;
+};
+BoxRowSearch& RowSearch() {
+  static BoxRowSearch search;
+  return search;
+}
+
+// In the window's context: its form is walked for the row's value field
+// over the row's data in the folder's parameter block.
+void LocateBoxRow() {
+  BoxRowSearch& s = RowSearch();
+  WindowRecord* record = CurrentWindowRecord();
+  const EditorWindowPtr window = CurrentEditorWindow();
+  if (!record || !record->form || !window || s.row < 0 || s.row >= kArrangeParameterRowCount) return;
+  ParameterBlockRef block = FolderParameterBlock(EditorWindowRef(window).Sequence());
+  if (!block) return;
+  const ParameterBoxRow& r = ArrangeBoxRows()[static_cast<size_t>(s.row)];
+  DataPtr data = ((r.flags & kRowSecondData) ? block.LaunchParameters() : block.Bytes()) + r.dataOffset;
+  WalkContext& walk = Walk();
+  SpecItem* savedRoot = walk.formRoot;
+  walk.formRoot = record->form;
+  FieldHitRecord found;
+  if (WalkToField(&found, r.field, data)) {
+    s.found = true;
+    s.x = found.x;
+    s.y = found.context.y;
+    s.w = found.context.w;
+    s.h = found.context.h;
+  }
+  Walk().formRoot = savedRoot;
+}
+
+}  // namespace
+
+std::vector<std::string> ArrangeBoxLines(WindowRecord* record, int screenX, int screenY) {
+  std::vector<std::string> lines;
+  const EditorWindowPtr window = record ? FindEditorWindow(record) : 0;
+  SongPtr song = CurrentSong();
+  if (!window || !IsSong(song) || !IsFolder(EditorWindowRef(window).Sequence())) return lines;
+  for (int row = 0; row < kArrangeParameterRowCount; ++row) {
+    RowSearch() = BoxRowSearch{row};
+    CallWindowHandler(record, LocateBoxRow);
+    const BoxRowSearch found = RowSearch();
+    RowSearch() = BoxRowSearch{};
+    // The block is looked up again: the walk may have moved song memory.
+    ParameterBlockRef block = FolderParameterBlock(EditorWindowRef(window).Sequence());
+    if (!block) break;
+    const ParameterBoxRow& r = ArrangeBoxRows()[static_cast<size_t>(row)];
+    const int32_t value =
+        GetFieldValue(r.field, ((r.flags & kRowSecondData) ? block.LaunchParameters() : block.Bytes()) + r.dataOffset);
+    char text[128];
+    if (found.found)
+      std::snprintf(text, sizeof text, "param %d value %d point %d %d", row, static_cast<int>(value),
+                    screenX + found.x + found.w / 2, screenY + found.y + found.h / 2);
+    else
+      std::snprintf(text, sizeof text, "param %d value %d point none", row, static_cast<int>(value));
+    lines.push_back(text);
+  }
+  return lines;
+}
+
 std::string RunArrangeStep(const std::vector<std::string>& args) {
-  if (args.size() != 1 || (args[0] != "list" && args[0] != "tracks")) return "arrange: unknown step";
+  if (args.size() != 1 || (args[0] != "list" && args[0] != "tracks" && args[0] != "box"))
+    return "arrange: unknown step";
   WindowRecord* record = FrontArrange();
   if (!record) return "arrange: no arrange window is open";
   EditorWindowPtr window = FindEditorWindow(record);
@@ -137,7 +211,8 @@ std::string RunArrangeStep(const std::vector<std::string>& args) {
   if (record->window) host::ClientToScreen(record->window, &origin);
   SongPtr saved = CurrentSong();
   const std::vector<std::string> lines = args[0] == "tracks" ? ArrangeTrackLines(window, origin.x, origin.y)
-                                                              : ArrangeListLines(window, origin.x, origin.y);
+                                         : args[0] == "box"  ? ArrangeBoxLines(record, origin.x, origin.y)
+                                                             : ArrangeListLines(window, origin.x, origin.y);
   for (const std::string& line : lines) host::automation::Log(line);
   SetCurrentSong(saved);
   return "";
@@ -149,13 +224,14 @@ void RegisterArrangeScriptCommands() {
   c.minArgs = 1;
   c.maxArgs = 1;
   c.check = [](const host::automation::ScriptStep& step) {
-    return step.args.size() == 1 && (step.args[0] == "list" || step.args[0] == "tracks")
+    return step.args.size() == 1 && (step.args[0] == "list" || step.args[0] == "tracks" || step.args[0] == "box")
                ? std::string()
-               : std::string("arrange: list or tracks only");
+               : std::string("arrange: list, tracks or box only");
   };
   c.run = [](const host::automation::ScriptStep& step, host::HWND) { return RunArrangeStep(step.args); };
-  c.usage = "arrange list|tracks";
-  c.help = "logs each object (list) or track (tracks) of the front arrange window's folder with its place on the screen";
+  c.usage = "arrange list|tracks|box";
+  c.help = "logs each object (list) or track (tracks) of the front arrange window's folder, or each row of its "
+           "parameter box (box), with its place on the screen";
   c.section = "Program commands";
   host::automation::RegisterScriptCommand(c);
 }

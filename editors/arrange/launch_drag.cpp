@@ -181,6 +181,10 @@ int32_t DragSelectedLaunches(Ptr32 grabbed, int flags) {
   d.snapCorrection = PositionOfWord(g.word) - SnapPosition(PositionOfWord(g.word), folder, d.snapWord);
   MovingCopy m = g;
   d.grabOffset = 0;
+  // A fine move counts from the press when Shift and Alt are held from it:
+  // the last normal pass is the press itself.
+  d.lastMouseX = Input().mouseX;
+  d.lastUnsnapped = MousePosition(window) & ~0xFF;
   DragPositionAt(m, folder);
   d.grabOffset = MousePosition(window) - PositionOfWord(g.word);
   d.active = true;

@@ -120,6 +120,10 @@ int32_t CheckWindowSeq(int32_t sequence) { return CheckWindowSeqDepth(sequence, 
 int FallBackToRootSeq(EditorWindowPtr window, bool retitle) {
   EditorWindowRef w(window);
   if (!w.IsRecord() || !(w.Type() & kWindowTypeOneSequence)) return 0;
+  // A list window showing the tempo, cycle or object list holds an item of
+  // that list, not a sequence number: the sequence check does not apply
+  // (the tempo list's item 0 would fail it and show the root folder).
+  if (WindowSongList(window) != kSequenceList) return 0;
   SongPtr song = CurrentSong();
   if (!song) return 0;
   if (CheckWindowSeq(w.Sequence()) == 0) return 0;

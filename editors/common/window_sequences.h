@@ -38,7 +38,8 @@ int32_t GetParentSeq(int32_t sequence);
 // recorded sequence when that is usable, else -1.
 int32_t CheckWindowSeq(int32_t sequence);
 // A window showing one sequence whose check fails takes the root folder
-// (retitled when asked); 1 then.
+// (retitled when asked); 1 then.  A window in the tempo, cycle or object
+// list mode is left as it is.
 int FallBackToRootSeq(EditorWindowPtr window, bool retitle);
 // A window with a link bit takes the arrange selection (or, with bit
 // 0x04, the last recorded sequence) through the window link (which

@@ -2,7 +2,8 @@
 // ("Piano", "Bass" and "Strings", one bar each on tracks 1-3), opened from
 // a Standard MIDI File.  A first run logs where the boxes and the toolbox
 // cells stand (`arrange list`, `toolbox arrange N`); the runs after it,
-// laid out the same, press there: a Ctrl drag copies a part to track 2, the
+// laid out the same, press there: a Ctrl drag copies a part to track 2, a
+// fine move with Shift and Alt goes a tick a pixel, the
 // length handle makes a part two bars long, the scissors divide a part and
 // the glue joins its pieces again, the mute tool silences a part's notes
 // when the song plays, the magnifier zooms to a band and back with a click,
@@ -209,6 +210,45 @@ TEST_F(ArrangeToolsScriptTest, ACtrlDragCopiesAPartToTrackTwo) {
   const Part* bass = Find(after, "Bass", 2);
   ASSERT_NE(bass, nullptr);
   EXPECT_EQ(bass->bar, bass_->bar) << "the part on the target row is left alone";
+}
+
+// Shift with Alt moves a dragged part a tick a pixel, unsnapped: held from
+// the press, the part moves as many ticks as the mouse moved pixels; held
+// from the middle of a drag, the snapped bar the drag had reached stays and
+// the ticks are added to it.
+TEST_F(ArrangeToolsScriptTest, AFineMoveGoesATickAPixelFromThePressOrFromTheSnappedBar) {
+  const int x = MidX(*piano_), y = MidY(*piano_), bar = piano_->w;
+  auto fine = [&](int fromX, int pixels) {
+    std::string s = "keydown shift\nkeydown alt\nwait 30\n";
+    for (int k = 1; k <= pixels; ++k) s += "move " + At(fromX + k, y) + "\nwait 30\n";
+    return s;
+  };
+  std::string fromPress = "wait 300\nkeydown shift\nkeydown alt\ndown " + At(x, y) + "\nwait 400\n" + fine(x, 5) +
+                          "up " + At(x + 5, y) + "\nwait 200\nkeyup alt\nkeyup shift\nwait 100\nlog moved\narrange list\n";
+  std::string midDrag = "wait 300\ndown " + At(x, y) + "\nwait 400\n";
+  for (int k = 1; k <= 4; ++k) midDrag += "move " + At(x + bar * k / 4, y) + "\nwait 30\n";
+  midDrag += fine(x + bar, 3) + "up " + At(x + bar + 3, y) +
+             "\nwait 200\nkeyup alt\nkeyup shift\nwait 100\nlog moved\narrange list\n";
+  struct Case {
+    const char* name;
+    std::string script;
+    int bar, tick;
+  };
+  const Case cases[] = {
+      {"held from the press", fromPress, piano_->bar, 5},
+      {"held after a bar", midDrag, piano_->bar + 1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramRun run = RunScript(c.script, "Three.MID");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<Part> after = Parts(Between(run.output, "moved"));
+    const Part* piano = Find(after, "Piano", 1);
+    ASSERT_NE(piano, nullptr) << run.output;
+    EXPECT_EQ(piano->bar, c.bar) << run.output;
+    EXPECT_EQ(piano->tick, c.tick) << run.output;
+    EXPECT_EQ(piano->track, 1) << "a fine move keeps the row";
+  }
 }
 
 // The length handle at a box's right end, held and moved a bar right: the

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -81,6 +82,7 @@ class RecordingTest : public testing::PlaybackFixture {
     ResetRecordingForTesting();
     ResetTransportForTesting();
     savedInstrument_ = CurrentInstrumentNumber();
+    savedSettings_ = RecordSettings();
     ASSERT_EQ(InitSequencerEngine(), 0);
     SetPlayingSong(song);
     SetActiveSong(song);
@@ -110,9 +112,13 @@ class RecordingTest : public testing::PlaybackFixture {
     // The thru selection made the record track's instrument the current
     // one: later tests expect none.
     SetCurrentInstrumentNumber(savedInstrument_);
+    // The thru parameters a test chose would play the next test's thru
+    // notes transposed.
+    RecordSettings() = savedSettings_;
     PlaybackFixture::TearDown();
   }
   int savedInstrument_ = -1;
+  std::array<uint8_t, kRecordSettingsBytes> savedSettings_{};
   // The input ports the engine opens.
   std::vector<std::string> inputs_ = {"Keys"};
 

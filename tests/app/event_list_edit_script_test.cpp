@@ -1,0 +1,228 @@
+// End to end: the event list opened with its key on the object of a
+// one-track Standard MIDI File (a program change, a volume controller, a
+// SysEx message and four notes).  A held press on a note's velocity,
+// moved up, raises the velocity and plays the note to the output port
+// (ended with its velocity-0 note-on at the release); the tempo list's
+// Create adds a tempo row that is in the song again after it was saved
+// and opened once more.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "scripted_run.h"
+
+namespace event_list_edit_script_test {
+namespace {
+
+using orvandel::testing_support::ProgramRun;
+using Bytes = std::vector<uint8_t>;
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+Bytes Be32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
+Bytes Chunk(const char* tag, const Bytes& body) {
+  return Cat({Bytes(tag, tag + 4), Be32(static_cast<uint32_t>(body.size())), body});
+}
+
+// One track "Lead": a program change, a volume controller, a SysEx message
+// and four quarter notes of keys 60-63 (division 480).
+Bytes SourceFile() {
+  Bytes track = {0x00, 0xFF, 0x03, 4, 'L', 'e', 'a', 'd', 0x00, 0xC0, 0x05, 0x00, 0xB0, 0x07, 0x64,
+                 0x00, 0xF0, 0x05, 0x43, 0x10, 0x4C, 0x00, 0xF7};
+  for (int i = 0; i < 4; ++i) track = Cat({track, {0x00, 0x90, uint8_t(60 + i), 100, 0x83, 0x60, 0x80, uint8_t(60 + i), 0}});
+  track = Cat({track, {0x00, 0xFF, 0x2F, 0x00}});
+  const Bytes conductor = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58, 0x04,
+                           0x04, 0x02, 0x18, 0x08, 0x00, 0xFF, 0x2F, 0x00};
+  return Cat({Chunk("MThd", {0, 1, 0, 2, 0x01, 0xE0}), Chunk("MTrk", conductor), Chunk("MTrk", track)});
+}
+
+// One `event-list list|tempo` listing: its header line and its rows.
+struct Row {
+  std::string text;
+  bool selected = false;
+  int x = 0, y = 0, w = 0, h = 0;
+};
+struct Listing {
+  int filter = 0, rows = 0, headerX = 0, headerY = 0, scroll = 0;
+  std::map<int, Row> shown;
+};
+std::vector<Listing> Listings(const std::string& output) {
+  std::vector<Listing> out;
+  std::istringstream in(output);
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t at = line.find("filter ");
+    if (at != std::string::npos && line.find(" header ") != std::string::npos) {
+      Listing l;
+      std::sscanf(line.c_str() + at, "filter %d scroll %d rows %d header %d %d", &l.filter, &l.scroll, &l.rows,
+                  &l.headerX, &l.headerY);
+      out.push_back(l);
+      continue;
+    }
+    at = line.find("row ");
+    const size_t q1 = line.find('"'), q2 = line.rfind('"');
+    if (at == std::string::npos || out.empty() || q1 == std::string::npos || q2 <= q1) continue;
+    int row = 0, selected = 0;
+    Row r;
+    std::sscanf(line.c_str() + at, "row %d", &row);
+    std::sscanf(line.c_str() + q2 + 1, " selected %d box %d %d %d %d", &selected, &r.x, &r.y, &r.w, &r.h);
+    r.text = line.substr(q1 + 1, q2 - q1 - 1);
+    r.selected = selected != 0;
+    out.back().shown[row] = r;
+  }
+  return out;
+}
+int RowWith(const Listing& l, const std::string& word) {
+  for (const auto& [n, r] : l.shown)
+    if (r.text.find(word) != std::string::npos) return n;
+  return -1;
+}
+std::string At(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+
+// The channel messages `list-midi-out` printed between two logged lines,
+// as "STATUS KEY VALUE".
+std::vector<std::string> CapturedBetween(const std::string& output, const std::string& from, const std::string& to) {
+  std::vector<std::string> out;
+  const size_t a = output.find(from + "\n");
+  const size_t b = a == std::string::npos ? a : output.find(to + "\n", a);
+  if (a == std::string::npos || b == std::string::npos) return out;
+  std::istringstream in(output.substr(a, b - a));
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t colon = line.find(": ");
+    if (line.rfind("  ", 0) == 0 && colon != std::string::npos) out.push_back(line.substr(colon + 2));
+  }
+  return out;
+}
+
+class EventListEditScriptTest : public orvandel::testing_support::ScriptedRunTest {
+ protected:
+  EventListEditScriptTest() : ScriptedRunTest("orvandel-eventlistedit") {}
+  void SetUp() override {
+    ScriptedRunTest::SetUp();
+    const Bytes source = SourceFile();
+    std::ofstream out(dir_ / "Lead.MID", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(source.data()), static_cast<std::streamsize>(source.size()));
+  }
+  // The object selected, the event list opened with Ctrl+2.
+  const std::string open_ = "wait 300\nmenu \"ORVANDEL \" \"Edit/Select All\"\nwait 300\n"
+                            "key ctrl+2\nwait 300\nevent-list list\n";
+};
+
+// Ctrl+2 opens the same list as the Windows menu's item: every event of
+// the file as its row.
+TEST_F(EventListEditScriptTest, TheKeyOpensTheEventListOnTheSelectedObject) {
+  ProgramRun byKey = RunScript(open_, "Lead.MID");
+  ASSERT_EQ(byKey.exitCode, 0) << byKey.output;
+  ProgramRun byMenu = RunScript("wait 300\nmenu \"ORVANDEL \" \"Edit/Select All\"\nwait 300\n"
+                                "menu \"ORVANDEL \" \"Windows/Open Event List\"\nwait 300\nevent-list list\n",
+                                "Lead.MID");
+  ASSERT_EQ(byMenu.exitCode, 0) << byMenu.output;
+  const std::vector<Listing> key = Listings(byKey.output), menu = Listings(byMenu.output);
+  ASSERT_EQ(key.size(), 1u) << byKey.output;
+  ASSERT_EQ(menu.size(), 1u) << byMenu.output;
+  EXPECT_EQ(key[0].rows, menu[0].rows);
+  ASSERT_EQ(key[0].shown.size(), menu[0].shown.size());
+  for (const auto& [n, r] : menu[0].shown) EXPECT_EQ(key[0].shown.at(n).text, r.text) << n;
+  for (const char* kind : {"Program", "Control", "SysEx", "C3", "C#3", "D3", "D#3"})
+    EXPECT_GE(RowWith(key[0], kind), 0) << kind << "\n" << byKey.output;
+}
+
+// A held press on a note's velocity moved up raises it; the press plays the
+// note (its new velocity as it changes) and the release ends it with a
+// velocity-0 note-on of the same key and channel.  The other notes keep
+// their velocity.
+TEST_F(EventListEditScriptTest, DraggingAVelocityChangesItAndPlaysTheNote) {
+  ProgramRun first = RunScript(open_, "Lead.MID");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const std::vector<Listing> placed = Listings(first.output);
+  ASSERT_EQ(placed.size(), 1u) << first.output;
+  const int note = RowWith(placed[0], "C#3");
+  ASSERT_GE(note, 0) << first.output;
+  const Row& row = placed[0].shown.at(note);
+  ASSERT_NE(row.text.find("C#3 100"), std::string::npos) << row.text;
+  const int cw = row.w / 48;
+  const int kindX = row.x + 16 * cw + cw / 2, velocityX = row.x + 30 * cw + cw / 2, y = row.y + row.h / 2;
+  std::string drag = "down " + At(velocityX, y) + "\nwait 400\n";
+  for (int k = 1; k <= 5; ++k) drag += "move " + At(velocityX, y - 4 * k) + "\nwait 40\n";
+  drag += "up " + At(velocityX, y - 20) + "\nwait 300\n";
+  ProgramRun run = RunScript(open_ + "click " + At(kindX, y) + "\nwait 600\nclear-midi-out 0\n" + drag +
+                                 "log dragged\nlist-midi-out 0\nlog end of dragged\nevent-list list\n",
+                             "Lead.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<Listing> listed = Listings(run.output);
+  ASSERT_EQ(listed.size(), 2u) << run.output;
+  const std::string& changed = listed[1].shown.at(note).text;
+  int velocity = 0;
+  const size_t at = changed.find("C#3");
+  ASSERT_NE(at, std::string::npos) << changed;
+  ASSERT_EQ(std::sscanf(changed.c_str() + at + 3, "%d", &velocity), 1) << changed;
+  EXPECT_GT(velocity, 100) << "moved up raises the velocity: " << changed;
+  EXPECT_LE(velocity, 127);
+  for (const auto& [n, r] : listed[1].shown) {
+    if (n == note || r.text.find("Note") == std::string::npos) continue;
+    EXPECT_NE(r.text.find(" 100"), std::string::npos) << "only the pressed note changed: " << r.text;
+  }
+
+  const std::vector<std::string> sent = CapturedBetween(run.output, "dragged", "end of dragged");
+  ASSERT_FALSE(sent.empty()) << "the press plays the note\n" << run.output;
+  int sounding = 0;
+  for (const std::string& m : sent)
+    if (m.rfind("90 3D ", 0) == 0 && m != "90 3D 00") ++sounding;
+  EXPECT_GT(sounding, 0) << run.output;
+  // Whatever else was sent, the last message for the key ends the note.
+  std::string last;
+  for (const std::string& m : sent)
+    if (m.rfind("90 3D ", 0) == 0 || m.rfind("80 3D ", 0) == 0) last = m;
+  EXPECT_EQ(last, "90 3D 00") << run.output;
+}
+
+// Options > Tempo > "Tempo List Editor...", Create: a tempo row more at
+// the song position; the song saved under a new name (with the tempo list
+// open) and opened again shows that row too: the window brought back with
+// the song shows the tempo list, not the root folder's events.
+TEST_F(EventListEditScriptTest, ATempoCreatedInTheTempoListIsThereAfterSavingAndReopening) {
+  const std::string tempo = "menu \"ORVANDEL \" \"Options/Tempo/Tempo List Editor...\"\nwait 300\nevent-list tempo\n";
+  ProgramRun first = RunScript(open_ + tempo, "Lead.MID");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const std::vector<Listing> placed = Listings(first.output);
+  ASSERT_EQ(placed.size(), 2u) << first.output;
+  const int rows = placed[1].rows;
+  ASSERT_GE(rows, 1) << first.output;
+  const std::string create = At(placed[1].headerX + 5 + 26, placed[1].headerY + 63 + 9);
+  ProgramRun run = RunScript(open_ + tempo + "transport locate 3\nwait 200\nclick " + create +
+                                 "\nwait 500\nevent-list tempo\n"
+                                 "menu \"ORVANDEL \" \"File/Save as...\"\nwait 200\n"
+                                 "expect-dialog \"Save Document as:\"\nchoose-file \"Tempo.ZSG\"\nwait 300\n",
+                             "Lead.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<Listing> created = Listings(run.output);
+  ASSERT_EQ(created.size(), 3u) << run.output;
+  EXPECT_EQ(created[2].rows, rows + 1) << run.output;
+  for (const auto& [n, r] : created[2].shown) EXPECT_NE(r.text.find("Tempo"), std::string::npos) << r.text;
+  // Created at the song position (bar 3) with the tempo there, selected.
+  ASSERT_EQ(created[2].shown.count(1), 1u) << run.output;
+  EXPECT_EQ(created[2].shown.at(1).text, "   3  1  1   1  Tempo  120.0000") << run.output;
+  EXPECT_TRUE(created[2].shown.at(1).selected);
+
+  ProgramRun reopened = RunScript("wait 300\n" + tempo, "Tempo.ZSG");
+  ASSERT_EQ(reopened.exitCode, 0) << reopened.output;
+  const std::vector<Listing> again = Listings(reopened.output);
+  ASSERT_EQ(again.size(), 1u) << reopened.output;
+  EXPECT_EQ(again[0].rows, rows + 1) << reopened.output;
+  ASSERT_EQ(again[0].shown.size(), created[2].shown.size()) << reopened.output;
+  for (const auto& [n, r] : created[2].shown) EXPECT_EQ(again[0].shown.at(n).text, r.text) << n;
+}
+
+}  // namespace
+}  // namespace event_list_edit_script_test
