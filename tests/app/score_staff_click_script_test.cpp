@@ -1,10 +1,11 @@
 // End to end: a song of one part (a whole note C4 in bar 1 and an E4 in
 // bar 2) is opened from the command line and shown in a score window on the
 // song's folder.  Clicks with the mouse on the staff, beside the heads the
-// window's `score heads` gives: Ctrl+double click opens the part's event
-// list; a double click shows the part itself in the score window.  A
-// Ctrl+click beside every staff changes neither the song position nor the
-// windows.
+// window's `score heads` gives: Ctrl+click locates the song at the bar
+// clicked; Ctrl+double click opens the part's event list; a double click
+// shows the part itself in the score window.  A Ctrl+click beside every
+// staff changes neither the song position nor the windows.  (Ctrl is held
+// a moment before the click, so that the press sees it.)
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -122,8 +123,8 @@ class ScoreStaffClickScriptTest : public testing::EventSongFixture {
   }
   // A point on the staff above the head of bar `k`, four steps up (G4 and
   // B4, on the staff), where the whole note draws nothing.
-  std::string OnStaff(size_t k) const {
-    return std::to_string(heads_[k].x) + " " + std::to_string(heads_[k].y - 4 * step_);
+  std::string OnStaff(size_t k, int dx = 0) const {
+    return std::to_string(heads_[k].x + dx) + " " + std::to_string(heads_[k].y - 4 * step_);
   }
   std::string In() const { return "in \"" + scoreTitle_ + "\" "; }
 
@@ -134,7 +135,7 @@ class ScoreStaffClickScriptTest : public testing::EventSongFixture {
   std::vector<std::string> opened_;
 };
 
-TEST_F(ScoreStaffClickScriptTest, CtrlDoubleClickOpensTheListADoubleClickTheSequence) {
+TEST_F(ScoreStaffClickScriptTest, CtrlClickLocatesCtrlDoubleClickOpensTheListADoubleClickTheSequence) {
   ASSERT_NO_FATAL_FAILURE(Layout());
   // The event list on the part is titled as a window on the part is.
   const std::string listTitle = scoreTitle_.substr(0, scoreTitle_.find(':')) + ":Sequence";
@@ -142,11 +143,16 @@ TEST_F(ScoreStaffClickScriptTest, CtrlDoubleClickOpensTheListADoubleClickTheSequ
   s << "wait 200\nscore open\nwait 300\n"
     << "transport expect-bar 1\n"
     // Beside every staff, far below the score: nothing happens.
-    << "keydown ctrl\n" << In() << "click " << heads_[1].x << " 2000\nkeyup ctrl\nwait 200\n"
+    << "keydown ctrl\nwait 100\n" << In() << "click " << heads_[1].x << " 2000\nwait 100\nkeyup ctrl\nwait 200\n"
     << "transport expect-bar 1\n"
     << "log @beside\nlist\n"
+    // Ctrl+click on the staff of bar 2, a pixel left of its head (the head
+    // stands just past the bar line: within half a sixteenth of the bar's
+    // start, which the song's division grid snaps to).
+    << "keydown ctrl\nwait 100\n" << In() << "click " << OnStaff(1, -1) << "\nwait 100\nkeyup ctrl\nwait 300\n"
+    << "transport expect-bar 2\n"
     // Ctrl+double click: the part's event list.
-    << "keydown ctrl\n" << In() << "dblclick " << OnStaff(0) << "\nkeyup ctrl\nwait 400\n"
+    << "keydown ctrl\nwait 100\n" << In() << "dblclick " << OnStaff(0) << "\nwait 100\nkeyup ctrl\nwait 400\n"
     << "log @listed\nlist\n"
     // A double click, with the event list closed: the part.
     << "close \"" << listTitle << "\"\nwait 300\n"
