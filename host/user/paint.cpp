@@ -171,6 +171,45 @@ void InvalidateParentArea(const Window& w, const RECT& rectInParent) {
   }
 }
 
+Region SiblingsCovering(const Window& w) {
+  Region covered;
+  auto p = Get(w.parent);
+  if (!p) return covered;
+  // The children list runs from the top of the Z-order down.
+  for (HWND h : p->children) {
+    if (h == w.hwnd) break;
+    auto s = Get(h);
+    if (!s || !(s->style & WS_VISIBLE)) continue;
+    RECT i = IntersectRects(s->window, w.window);
+    if (!IsRectEmptyValue(i)) covered.Union(Region(i));
+  }
+  return covered;
+}
+
+std::vector<SiblingCover> SiblingCovers(const Window& w) {
+  std::vector<SiblingCover> out;
+  auto p = Get(w.parent);
+  if (!p) return out;
+  for (HWND h : p->children) {
+    auto s = Get(h);
+    if (s && (s->style & WS_VISIBLE)) out.push_back({h, SiblingsCovering(*s)});
+  }
+  return out;
+}
+
+void InvalidateUncovered(const std::vector<SiblingCover>& before) {
+  for (const SiblingCover& c : before) {
+    auto s = Get(c.hwnd);
+    if (!s || !(s->style & WS_VISIBLE)) continue;
+    Region uncovered = c.covered;
+    uncovered.Subtract(SiblingsCovering(*s));
+    if (uncovered.IsEmpty()) continue;
+    uncovered.Offset(-s->client.left, -s->client.top);
+    InvalidateTree(*s, uncovered, true, true);
+    s->ncDirty = true;
+  }
+}
+
 namespace {
 // A window waits for WM_PAINT while part of its client area is invalid or
 // it asked for an internal paint.  A frame that waits alone is drawn with

@@ -1,6 +1,7 @@
 // Positions, sizes, Z-order, showing, minimising and maximising windows;
 // rectangles and coordinates.
 #include <algorithm>
+#include <vector>
 
 #include "host/gdi/window_dc.h"
 #include "host/kernel/errors.h"
@@ -68,7 +69,15 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     w->client = oldClient;
     OffsetRect(&w->client, newWindow.left - oldWindow.left, newWindow.top - oldWindow.top);
   }
-  if (!(flags & SWP_NOZORDER)) InsertInZOrder(*w, insertAfter);
+  if (!(flags & SWP_NOZORDER)) {
+    // Children share their top-level window's pixels: a child that comes
+    // out from under a sibling shows the sibling's pixels there until it
+    // paints them again.
+    const bool child = !IsTopLevel(*w) && !(flags & SWP_NOREDRAW);
+    const std::vector<SiblingCover> before = child ? SiblingCovers(*w) : std::vector<SiblingCover>();
+    InsertInZOrder(*w, insertAfter);
+    if (child) InvalidateUncovered(before);
+  }
   if (flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
   if (flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
   if (IsTopLevel(*w)) ResizeSurface(*w);

@@ -142,6 +142,19 @@ void ResizeSurface(Window& w);
 void EnsureSurface(Window& w);
 void InvalidateWhole(Window& w, bool erase, bool frame);
 void InvalidateParentArea(const Window& w, const RECT& rectInParent);
+// A restacking of child windows: what the siblings above covered of each
+// visible child (`SiblingsCovering`, in the parent's client coordinates),
+// taken for all the children of `w`'s parent before the Z-order changes;
+// afterwards the parts no sibling covers any more are made invalid, client
+// and frame (children share their top-level window's pixels, which still
+// show the sibling that was above).
+Region SiblingsCovering(const Window& w);
+struct SiblingCover {
+  HWND hwnd;
+  Region covered;
+};
+std::vector<SiblingCover> SiblingCovers(const Window& w);
+void InvalidateUncovered(const std::vector<SiblingCover>& before);
 void MdiChildDestroyed(HWND client, HWND child);
 void MdiChildTextChanged(HWND child);
 void KillTimersOf(HWND hwnd);
