@@ -6,12 +6,13 @@
 // screenshot the new lyric stands below the staff, centred under the
 // second note's head, and the exported Standard MIDI File carries both
 // lyrics as lyric events (meta 5) at their notes' times.  In another run
-// the imported lyric, double-clicked, emptied and committed, is gone from
-// the export.
+// the imported lyric, double-clicked, is edited in a box over itself that
+// widens while typing; emptied and committed, it is gone from the export.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -186,6 +187,22 @@ std::vector<Box> InkBelow(const host::Surface& picture, const t::InkPicture& ink
   return boxes;
 }
 
+// A window's screen rectangle as a `list` line of the run's log shows it
+// (`"TITLE" CLASS X,Y WxH`): the last such line for that title and class.
+struct ListedBox {
+  bool found = false;
+  int x = 0, y = 0, w = 0, h = 0;
+};
+ListedBox Listed(const std::string& log, const std::string& title, const std::string& className) {
+  ListedBox box;
+  const std::string key = "\"" + title + "\" " + className + " ";
+  for (size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
+    int x, y, w, h;
+    if (std::sscanf(log.c_str() + at + key.size(), "%d,%d %dx%d", &x, &y, &w, &h) == 4) box = {true, x, y, w, h};
+  }
+  return box;
+}
+
 class ScoreTextToolScriptTest : public orvandel::testing_support::ScriptedRunTest {
  protected:
   ScoreTextToolScriptTest() : ScriptedRunTest("orvandel-score-text-tool") {}
@@ -351,6 +368,50 @@ TEST_F(ScoreTextToolScriptTest, ALyricEmptiedInItsEditIsDeleted) {
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(Lyrics(ReadBytes(dir_ / "Before.MID")), (std::vector<std::pair<double, std::string>>{{0.0, "Lah"}}));
   EXPECT_TRUE(Lyrics(ReadBytes(dir_ / "After.MID")).empty()) << run.output;
+}
+
+TEST_F(ScoreTextToolScriptTest, ADoubleClickEditsTheLyricOverItselfAndTheBoxWidensWhileTyping) {
+  Layout l;
+  host::Surface first;
+  ReadLayout(&l, &first);
+  if (HasFatalFailure()) return;
+  // The pointer's double click on the lyric; the edit box listed, then
+  // again after " la la" is typed at its end; Tab commits.
+  orvandel::testing_support::ProgramRun run = RunScript(
+      std::string(kOpen) +
+          "in \"SONG:1\" dblclick " + Client(l.lyricX, l.lyricY) + "\n"
+          "wait 300\n"
+          "list\n"
+          "key end\n"
+          "key space\n"
+          "type la la\n"
+          "wait 300\n"
+          "list\n"
+          "key tab\n"
+          "wait 300\n" +
+          Export("Out.MID"),
+      "Two.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const ListedBox window = Listed(run.output, "SONG:1", "MdiChild");
+  const ListedBox opened = Listed(run.output, "Lah", "Edit");
+  const ListedBox typed = Listed(run.output, "Lah la la", "Edit");
+  ASSERT_TRUE(window.found && opened.found && typed.found) << run.output;
+  // The box opens over the lyric (its ink, in screen pixels, inside the
+  // box), about as high as the lyric's font.
+  const int inkX = window.x + l.lyricX, inkY = window.y + l.lyricY;
+  EXPECT_LE(opened.x, inkX) << run.output;
+  EXPECT_GE(opened.x + opened.w, inkX) << run.output;
+  EXPECT_LE(opened.y, inkY) << run.output;
+  EXPECT_GE(opened.y + opened.h, inkY) << run.output;
+  EXPECT_GT(opened.w, 2 * l.staff.space) << "three letters wide";
+  EXPECT_LT(opened.h, 4 * l.staff.space) << "one line in the lyric's font";
+  // Typing widens it on the same line; the centred lyric grows on both
+  // sides of its middle.
+  EXPECT_GT(typed.w, opened.w * 3 / 2) << run.output;
+  EXPECT_EQ(typed.y, opened.y);
+  EXPECT_EQ(typed.h, opened.h);
+  EXPECT_LE(std::abs((typed.x + typed.w / 2) - (opened.x + opened.w / 2)), 2) << run.output;
+  EXPECT_EQ(Lyrics(ReadBytes(dir_ / "Out.MID")), (std::vector<std::pair<double, std::string>>{{0.0, "Lah la la"}}));
 }
 
 }  // namespace
