@@ -127,7 +127,10 @@ int ClickFixedObject(SpecItem* item) {
       if (ItemRoutine click = As<ColorBoxItem>(item)->click) click(item, 0, 0, w.fieldData);
       return 0;
     case kKindRoutineObject:
-      if (ItemRoutine click = As<RoutineItem>(item)->click) click(item, 0, 0, w.fieldData);
+      // The routine gets the item's box (the walk's x and y at the field):
+      // the regions of the editors find their object and place what they
+      // open from it.
+      if (ItemRoutine click = As<RoutineItem>(item)->click) click(item, w.x, w.y, w.fieldData);
       return 0;
     default: return 0;
   }
