@@ -20,8 +20,8 @@ enum : int {
   kMoveChordSymbol = 59,
   kMoveText = 60,
   kMoveLyric = 61,
-  kMoveTwoPointFirst = 64,
-  kMoveTwoPointSecond = 65,
+  kMoveSlur = 64,
+  kMoveHairpin = 65,
   kMoveSpecialText = 73,
   kMoveRepeatEnding = 76,
   kMoveClefChange = 80,
@@ -31,6 +31,9 @@ constexpr uint8_t kMoveLyricPlacement = 0x81;
 constexpr int kMoveSustain = 64;
 constexpr int kMoveFirstCClef = 5;
 constexpr int kMoveLastCClef = 9;
+// A slur's or hairpin's point offsets stay inside -this .. this sixteenths
+// (the limit the value changes hold them to as well).
+constexpr int kMovePointLimit = 800;
 
 // The event's second cell.
 constexpr uint32_t kMoveSecondCell = kEventCellSize;
@@ -44,6 +47,45 @@ bool MoveHasCell(host::Addr32 event, int n) {
 int16_t MoveClamp16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
 
 int MoveFloorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+
+// The amount `want` limited so that a point offset `v` stays inside the
+// offsets' limits (or, already outside them, goes no further out).
+struct MoveShiftRange {
+  int lo = -kMovePointLimit * 2, hi = kMovePointLimit * 2;
+  void Keep(int v) {
+    lo = std::max(lo, v < -kMovePointLimit ? 0 : -kMovePointLimit - v);
+    hi = std::min(hi, v > kMovePointLimit ? 0 : kMovePointLimit - v);
+  }
+  int Held(int want) const { return std::clamp(want, lo, hi); }
+};
+
+// Shifts both points of a slur or hairpin by (dx, dy) sixteenths: each
+// point whose cells are there, both by the same amounts so that the shape
+// stays, held so that no point leaves the offsets' limits.
+void MoveTwoPointOffsets(host::Addr32 event, bool slur, int dx, int dy) {
+  const ScoreSymbolCellsRef cells(event);
+  // The cells that hold point k.
+  auto has = [&](int k) {
+    if (slur) return k == 0 ? MoveHasCell(event, 2) && MoveHasCell(event, 3) : MoveHasCell(event, 4);
+    return MoveHasCell(event, 2 + k);
+  };
+  auto pointX = [&](int k) { return slur ? cells.SlurPointX(k) : static_cast<int>(cells.HairpinPointX(k)); };
+  auto pointY = [&](int k) { return slur ? cells.SlurPointY(k) : static_cast<int>(cells.HairpinPointY(k)); };
+  MoveShiftRange rx, ry;
+  for (int k = 0; k < 2; ++k) {
+    if (!has(k)) continue;
+    rx.Keep(pointX(k));
+    ry.Keep(pointY(k));
+  }
+  const int sx = rx.Held(dx), sy = ry.Held(dy);
+  if (sx == 0 && sy == 0) return;
+  for (int k = 0; k < 2; ++k) {
+    if (!has(k)) continue;
+    const int x = pointX(k) + sx, y = pointY(k) + sy;
+    if (slur) cells.SetSlurPoint(k, x, y);
+    else cells.SetHairpinPoint(k, static_cast<int16_t>(x), static_cast<int16_t>(y));
+  }
+}
 
 }  // namespace
 
@@ -87,12 +129,12 @@ int MoveEventToPoint(EditorWindowPtr window, int x, int y, host::Addr32 event, i
           if ((kind == kMoveText || kind == kMoveLyric) && MoveHasCell(event, 2))
             cells.SetPlacement(kind == kMoveLyric ? kMoveLyricPlacement : kMoveTextPlacement);
           break;
-        case kMoveTwoPointFirst:
-        case kMoveTwoPointSecond:
-          // The object moves as a whole: its second cell holds its length
-          // (negated, like a note's), so its end follows the new position
-          // by the same distance, and the cells behind it give each point's
-          // offsets from its own position.  None of them changes.
+        case kMoveSlur:
+        case kMoveHairpin:
+          // The object moves as a whole: its length cell (the second) stays,
+          // so its end follows the new position by the same distance, and
+          // both points' offsets take the point's offsets on top of them.
+          MoveTwoPointOffsets(event, kind == kMoveSlur, p.xOffset, p.yOffset);
           break;
         case kMoveRepeatEnding:
           // Its height above the staff from the point, its length one bar

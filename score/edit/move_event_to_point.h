@@ -1,8 +1,10 @@
 // Moving one score event to a window point: the last step of inserting and
 // dragging in the score.  The event takes the point's snapped position and,
 // by its kind, the point's pitch, staff channel, offsets or height; a
-// two-point object (a slur or a hairpin) keeps its length and its points'
-// offsets, so both its points move by the same distance.
+// two-point object (a slur or a hairpin) keeps its length and its shape:
+// the point's offsets are added to both its points' offsets (held to
+// -800 .. 800 sixteenths by the same amount for both), so a palette drop
+// stands at the drop's height.
 // User-interface thread only; the event lies in the current song.
 #pragma once
 

@@ -56,6 +56,10 @@ class ScoreSymbolCellsRef {
   // sure cell 2 + k is there.
   int16_t HairpinPointX(int k) const { return static_cast<int16_t>(host::Load16(a_, Cell(2 + k) + kLow)); }
   int16_t HairpinPointY(int k) const { return static_cast<int16_t>(host::Load16(a_, Cell(2 + k) + kData)); }
+  void SetHairpinPoint(int k, int16_t x, int16_t y) const {
+    host::Store16(a_, Cell(2 + k) + kLow, static_cast<uint16_t>(x));
+    host::Store16(a_, Cell(2 + k) + kData, static_cast<uint16_t>(y));
+  }
   // A hairpin's opening (cell 3).
   int HairpinOpening() const { return host::Load16(a_, Cell(3) + kHigh) & 0x7FFF; }
 
@@ -66,6 +70,17 @@ class ScoreSymbolCellsRef {
   }
   int SlurPointY(int k) const {
     return k == 0 ? Unbias(host::Load16(a_, Cell(3) + kHigh)) : static_cast<int16_t>(host::Load16(a_, Cell(4) + kData));
+  }
+  // Sets a slur's point k; a start offset outside what the bias holds
+  // (-0x4000 .. 0x3FFF) is limited to it, and the continuation bits stay.
+  void SetSlurPoint(int k, int x, int y) const {
+    if (k == 0) {
+      StoreBiased(Cell(2) + kHigh, x);
+      StoreBiased(Cell(3) + kHigh, y);
+    } else {
+      host::Store16(a_, Cell(4) + kLow, static_cast<uint16_t>(static_cast<int16_t>(x)));
+      host::Store16(a_, Cell(4) + kData, static_cast<uint16_t>(static_cast<int16_t>(y)));
+    }
   }
   // A slur's control point i (0, 1: cells 2 and 3): its place along the
   // line (1/16384) and its height off it.
@@ -89,6 +104,11 @@ class ScoreSymbolCellsRef {
   static constexpr uint32_t kData = 4;
   static uint32_t Cell(int k) { return static_cast<uint32_t>(k) * kEventCellSize; }
   static int Unbias(uint16_t half) { return (half & 0x7FFF) - kSlurBias; }
+  void StoreBiased(uint32_t at, int v) const {
+    const int held = v < -kSlurBias ? -kSlurBias : v > kSlurBias - 1 ? kSlurBias - 1 : v;
+    const uint16_t kept = host::Load16(a_, at) & 0x8000;
+    host::Store16(a_, at, static_cast<uint16_t>(kept | (held + kSlurBias)));
+  }
 
   host::Addr32 a_;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 #include "editors/common/time_axis.h"
@@ -16,6 +17,7 @@
 #include "score/layout/display_object.h"
 #include "score/layout/staff_list_build.h"
 #include "score/model/interpretation.h"
+#include "score/model/score_symbol_cells.h"
 #include "song/event_cells.h"
 #include "tests/score/page_layout_support.h"
 #include "tests/score/score_window_view.h"
@@ -145,12 +147,37 @@ std::vector<uint8_t> BytesAt(Ptr32 at, uint32_t count) {
   return out;
 }
 
+// A slur's or hairpin's point offsets, start then end.
+struct PointOffsets {
+  int x0, y0, x1, y1;
+  bool operator==(const PointOffsets&) const = default;
+};
+PointOffsets PointsOf(Ptr32 event) {
+  const ScoreSymbolCellsRef c(event);
+  if (((CellData(event) >> 8) & 0x7F) == 64) return {c.SlurPointX(0), c.SlurPointY(0), c.SlurPointX(1), c.SlurPointY(1)};
+  return {c.HairpinPointX(0), c.HairpinPointY(0), c.HairpinPointX(1), c.HairpinPointY(1)};
+}
+void SetPoints(Ptr32 event, int kind, const PointOffsets& p) {
+  const ScoreSymbolCellsRef c(event);
+  if (kind == 64) {
+    c.SetSlurPoint(0, p.x0, p.y0);
+    c.SetSlurPoint(1, p.x1, p.y1);
+  } else {
+    c.SetHairpinPoint(0, static_cast<int16_t>(p.x0), static_cast<int16_t>(p.y0));
+    c.SetHairpinPoint(1, static_cast<int16_t>(p.x1), static_cast<int16_t>(p.y1));
+  }
+}
+void PrintTo(const PointOffsets& p, std::ostream* os) {
+  *os << "(" << p.x0 << ", " << p.y0 << ") to (" << p.x1 << ", " << p.y1 << ")";
+}
+
 TEST_F(MoveEventToPointTest, TwoPointObjectsMoveAsAWhole) {
   // The second cell holds the object's negated length (like a note's
   // length cell); the cells behind it give the points' offsets from their
-  // own positions.  A move changes the position and the voice only: every
-  // byte behind the head word stays, so the end follows by the same
-  // distance.
+  // own positions.  A move changes the position, the voice and the points'
+  // offsets, both points by the point's offsets: the length, a slur's
+  // control points and a hairpin's opening stay, so the end follows by the
+  // same distance and the shape is kept.
   const uint32_t bar = MakeNoteLengthCell(4 * kQ, 0x12);
   struct Case {
     const char* what;
@@ -165,7 +192,7 @@ TEST_F(MoveEventToPointTest, TwoPointObjectsMoveAsAWhole) {
       {"slur from the palette, moved back onto a note", 64, 1, 0,
        {{0xFF664000u, 0x8000}, {0xC0000180u, 16}, {0xC0003E80u, 16}, {0xC0000000u, 0}}, 1920, 0x99C000},
       {"slur of one bar, moved on to the grid, voice replaced", 64, 0, 3,
-       {{bar, 0x0345}, {0xC000400Au, 0xC010}, {0xC0003FF0u, 0xC010}, {0xC0004000u, 0xC018}}, 5760, 4 * kQ},
+       {{bar, 0x0345}, {0xC008400Au, 0xC010}, {0xBFF03FF0u, 0xC010}, {0xC0000040u, 0x0018}}, 5760, 4 * kQ},
       {"hairpin from the palette, moved back onto a note", 65, 0, 0,
        {{0xFF664000u, 0x0000}, {kMoreCell, 0}, {0x80080000u, 0}}, 960, 0x99C000},
       {"decrescendo of one bar with offsets, moved on", 65, 1, 2,
@@ -187,20 +214,30 @@ TEST_F(MoveEventToPointTest, TwoPointObjectsMoveAsAWhole) {
     } else {
       ASSERT_EQ(old.Address(), 0u);
     }
+    const PointOffsets points = PointsOf(e);
     const ScorePoint p = PointAt(c.toTick, 2);
+    EXPECT_NE(p.yOffset, 0) << "a point off the top line";
     ASSERT_EQ(Move(e, c.toTick, 2), 1);
     EXPECT_EQ(p.snapped, At(c.toTick)) << "snapped to the note or the grid";
     EXPECT_EQ(CellWord(e), static_cast<uint32_t>(At(c.toTick)) | 0x70u) << "the position and the staff's voice";
+    EXPECT_EQ(PointsOf(e), (PointOffsets{points.x0 + p.xOffset, points.y0 + p.yOffset, points.x1 + p.xOffset,
+                                         points.y1 + p.yOffset}))
+        << "both points shifted by the point's offsets";
+    // Every other byte stays: with the old point words put back the
+    // event is the one before but for its head word.
+    const PointOffsets moved = PointsOf(e);
     std::vector<uint8_t> expected = before;
     for (uint32_t i = 0; i < 4; ++i) expected[i] = host::Load8(e, i);
-    EXPECT_EQ(BytesAt(e, size + kEventCellSize), expected) << "the head's data and every further cell stay";
+    SetPoints(e, c.kind, points);
+    EXPECT_EQ(BytesAt(e, size + kEventCellSize), expected) << "the head's data and every other byte stay";
+    SetPoints(e, c.kind, moved);
     EXPECT_EQ(CellData(e), static_cast<uint16_t>((c.kind << 8) | c.variant));
     // Both points moved by the same distance.
-    const DisplayObjectRef moved = TwoPointObjectOf(window->address());
-    ASSERT_TRUE(moved.Address() != 0);
-    EXPECT_EQ(moved.Position(), At(c.toTick));
-    EXPECT_EQ(moved.EndPosition() - oldEnd, moved.Position() - oldStart);
-    EXPECT_EQ(moved.EndPosition() - moved.Position(), c.length) << "the length stays";
+    const DisplayObjectRef object = TwoPointObjectOf(window->address());
+    ASSERT_TRUE(object.Address() != 0);
+    EXPECT_EQ(object.Position(), At(c.toTick));
+    EXPECT_EQ(object.EndPosition() - oldEnd, object.Position() - oldStart);
+    EXPECT_EQ(object.EndPosition() - object.Position(), c.length) << "the length stays";
   }
   // Without its length cell the object moves all the same.
   const Ptr32 bare = With(MetaEventCells(65, 0, {}, 1));
@@ -209,6 +246,88 @@ TEST_F(MoveEventToPointTest, TwoPointObjectsMoveAsAWhole) {
   EXPECT_EQ(CellWord(bare), static_cast<uint32_t>(At(1920)) | 0x70u);
   EXPECT_EQ(CellData(bare), 65 << 8);
   EXPECT_EQ(BytesAt(bare + kEventCellSize, kEventCellSize), behind) << "the list end behind it stays";
+}
+
+TEST_F(MoveEventToPointTest, APaletteSlurOrHairpinStandsAtTheHeightOfThePoint) {
+  // The palette's templates: every point at 0, 0 (on the top line at its
+  // position).  Placed above, on and below the staff, both ends take the
+  // point's offsets, the rest of the shape stays.
+  struct Template {
+    const char* what;
+    int kind, variant;
+    std::vector<Cell> more;
+  };
+  const Template templates[] = {
+      {"slur", 64, 0, {{0xFF664000u, 0x8000}, {0xC0000180u, 0xFFF0}, {0xC0003E80u, 0xFFF0}, {0xC0000000u, 0}}},
+      {"hairpin", 65, 1, {{0xFF664000u, 0x0100}, {kMoreCell, 0}, {0x80080000u, 0}}},
+  };
+  for (const Template& t : templates) {
+    for (int halves : {-6, 0, 3, 11}) {
+      SCOPED_TRACE(::testing::Message() << t.what << " at " << halves << " half spaces");
+      const Ptr32 e = With(MetaEventCells(t.kind, t.variant, t.more));
+      const ScorePoint p = PointAt(960, halves);
+      ASSERT_EQ(Move(e, 960, halves, 7), 1);
+      EXPECT_EQ(PointsOf(e), (PointOffsets{p.xOffset, p.yOffset, p.xOffset, p.yOffset}));
+      const ScoreSymbolCellsRef cells(e);
+      if (t.kind == 64) {
+        EXPECT_EQ(cells.SlurControlPlace(0), 384);
+        EXPECT_EQ(cells.SlurControlPlace(1), 16000);
+        EXPECT_EQ(cells.SlurControlHeight(0), -16);
+        EXPECT_EQ(cells.SlurControlHeight(1), -16);
+      } else {
+        EXPECT_EQ(cells.HairpinOpening(), 8);
+      }
+      for (int k = 1; k <= static_cast<int>(t.more.size()); ++k)
+        EXPECT_TRUE(IsContinuationWord(CellWord(e + kEventCellSize * static_cast<uint32_t>(k)))) << "cell " << k;
+      EXPECT_EQ(NoteLengthOfCell(CellWord(e + kEventCellSize)), 0x99C000) << "the length stays";
+    }
+  }
+  // Higher points stand higher: the offsets follow the point.
+  const Ptr32 high = With(MetaEventCells(64, 0, templates[0].more));
+  ASSERT_EQ(Move(high, 960, -6, 7), 1);
+  const Ptr32 low = With(MetaEventCells(64, 0, templates[0].more));
+  ASSERT_EQ(Move(low, 960, 11, 7), 1);
+  EXPECT_GT(PointsOf(high).y0, 0);
+  EXPECT_LT(PointsOf(low).y0, 0);
+}
+
+TEST_F(MoveEventToPointTest, TwoPointShiftsKeepTheShapeInsideTheOffsetLimits) {
+  // The offsets stay inside -800 .. 800: a shift that would carry one point
+  // beyond is cut short for both, so the shape stays; a point already
+  // beyond goes no further out; a point whose cells are missing stays.
+  With(MetaEventCells(62, 0, {Cell{kMoreCell, 0}}));
+  const ScorePoint p = PointAt(960, -6);
+  ASSERT_GT(p.yOffset, 16);
+  struct Case {
+    const char* what;
+    int kind;
+    PointOffsets points, expected;
+  };
+  const int y = p.yOffset, x = p.xOffset;
+  const Case cases[] = {
+      {"slur near the top limit", 64, {0, 790, 40, 700}, {x, 800, 40 + x, 710}},
+      {"hairpin near the top limit", 65, {0, 700, 40, 795}, {x, 705, 40 + x, 800}},
+      {"slur with an end beyond the limit", 64, {0, 0, 10, 900}, {x, 0, 10 + x, 900}},
+      {"hairpin well inside", 65, {-30, -400, 30, -400}, {x - 30, y - 400, x + 30, y - 400}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<Cell> more =
+        c.kind == 64 ? std::vector<Cell>{{0xFF664000u, 0x8000}, {0xC0000180u, 16}, {0xC0003E80u, 16}, {0xC0000000u, 0}}
+                     : std::vector<Cell>{{0xFF664000u, 0}, {kMoreCell, 0}, {0x80080000u, 0}};
+    const Ptr32 e = With(MetaEventCells(c.kind, 0, more));
+    SetPoints(e, c.kind, c.points);
+    ASSERT_EQ(Move(e, 960, -6, 7), 1);
+    EXPECT_EQ(PointsOf(e), c.expected);
+  }
+  // A slur with its start cells but no end cell: the start moves, the
+  // list's end behind the event stays.
+  const Ptr32 cut = With(MetaEventCells(64, 0, {{0xFF664000u, 0x8000}, {0xC0000180u, 16}, {0xC0003E80u, 16}}));
+  const std::vector<uint8_t> behind = BytesAt(cut + 4 * kEventCellSize, kEventCellSize);
+  ASSERT_EQ(Move(cut, 960, -6, 7), 1);
+  EXPECT_EQ(ScoreSymbolCellsRef(cut).SlurPointX(0), x);
+  EXPECT_EQ(ScoreSymbolCellsRef(cut).SlurPointY(0), y);
+  EXPECT_EQ(BytesAt(cut + 4 * kEventCellSize, kEventCellSize), behind);
 }
 
 TEST_F(MoveEventToPointTest, ARepeatEndingTakesItsHeightAndOneBar) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -193,6 +194,108 @@ TEST_F(PartboxDrawingTest, ClefEntriesShowTheSignOfTheirClef) {
   EXPECT_EQ(PartboxEntryGlyph(4, 6), 0);
   std::shared_ptr<host::Surface> surface = host::SurfaceOfDC(Port().dc);
   if (surface) host::WriteSurfacePng(*surface, (SheetFolder() / "partbox_clefs.png").string());
+}
+
+// The ink of each column of a mask: its top and bottom row (-1 when the
+// column holds none).
+struct InkColumn {
+  int top = -1, bottom = -1;
+  int Span() const { return top < 0 ? 0 : bottom - top + 1; }
+  double Middle() const { return (top + bottom) / 2.0; }
+};
+std::vector<InkColumn> InkColumns(const InkMask& m) {
+  std::vector<InkColumn> cols(m.empty() ? 0 : m[0].size());
+  for (size_t y = 0; y < m.size(); ++y)
+    for (size_t x = 0; x < m[y].size(); ++x)
+      if (m[y][x]) {
+        InkColumn& c = cols[x];
+        if (c.top < 0) c.top = static_cast<int>(y);
+        c.bottom = static_cast<int>(y);
+      }
+  return cols;
+}
+// The mean span and the mean middle of the columns from `from` to `to`
+// (fractions of the width).
+double MeanSpan(const std::vector<InkColumn>& cols, double from, double to) {
+  const size_t a = static_cast<size_t>(from * static_cast<double>(cols.size()));
+  const size_t b = std::max(a + 1, static_cast<size_t>(to * static_cast<double>(cols.size())));
+  double sum = 0;
+  for (size_t x = a; x < b && x < cols.size(); ++x) sum += cols[x].Span();
+  return sum / static_cast<double>(b - a);
+}
+
+TEST_F(PartboxDrawingTest, HairpinEntriesShowWedgesAndSlurEntriesCurves) {
+  SetScoreResolution(72);
+  SetScoreScalePercent(100);
+  SetStaffSizeMetrics(10);
+  Clear();
+  SelectPartboxGroup(window_, 8, true);
+  const PaletteLayout l = LayoutPalette(window_, kX, kY, kW);
+  DrawPalette(window_, kX, kY, kW);
+  ASSERT_EQ(l.cells.size(), 4u);
+  const host::COLORREF a = RgbOf(kPartboxBack0), b = RgbOf(kPartboxBack1);
+  struct Case {
+    const char* what;
+    int kind, value;
+    // Hairpins: +1 the wedge opens to the right, -1 to the left; slurs:
+    // +1 the middle sags below the ends, -1 it arches above them.
+    bool wedge;
+    int sense;
+  };
+  const Case cases[] = {
+      {"crescendo", 65, 0, true, 1},
+      {"decrescendo", 65, 1, true, -1},
+      {"slur bending down", 64, 0, false, 1},
+      {"slur bending up", 64, 1, false, -1},
+  };
+  for (size_t i = 0; i < 4; ++i) {
+    const Case& k = cases[i];
+    SCOPED_TRACE(k.what);
+    EXPECT_EQ(PartboxEntryAt(8, static_cast<int>(i)).kind, k.kind);
+    EXPECT_EQ(PartboxEntryAt(8, static_cast<int>(i)).value, k.value);
+    const PaletteCell& cell = l.cells[i];
+    const InkMask m = CutInk(cell.x, cell.y, cell.w, cell.h, [&](int x, int y) {
+      const host::COLORREF p = Pixel(x, y);
+      return p != a && p != b;
+    });
+    ASSERT_GE(m.size(), 3u);
+    const std::vector<InkColumn> cols = InkColumns(m);
+    ASSERT_GE(cols.size(), 12u) << "a wide picture";
+    const int height = static_cast<int>(m.size());
+    const double left = MeanSpan(cols, 0.0, 0.2), right = MeanSpan(cols, 0.8, 1.0);
+    const InkColumn& middle = cols[cols.size() / 2];
+    if (k.wedge) {
+      // The lines meet at the closed end and stand apart at the open one,
+      // with paper between them there.
+      const double closed = k.sense > 0 ? left : right, open = k.sense > 0 ? right : left;
+      EXPECT_GT(open, 2 * closed) << "the wedge opens (" << closed << " to " << open << ")";
+      EXPECT_GE(open, 0.7 * height);
+      const InkColumn& end = k.sense > 0 ? cols.back() : cols.front();
+      const size_t x = k.sense > 0 ? cols.size() - 1 : 0;
+      const int mid = (end.top + end.bottom) / 2;
+      EXPECT_FALSE(m[static_cast<size_t>(mid)][x]) << "two lines at the open end";
+      // The span changes steadily from the closed end to the open one.
+      const double quarter = MeanSpan(cols, 0.2, 0.4), threeQuarters = MeanSpan(cols, 0.6, 0.8);
+      EXPECT_LT(k.sense > 0 ? quarter : threeQuarters, k.sense > 0 ? threeQuarters : quarter);
+    } else {
+      // A thin curve: no column spans much of the picture's height in the
+      // middle, and the middle lies below (or above) both ends.
+      EXPECT_LT(middle.Span(), height / 2 + 1) << "a line, not a wedge";
+      const double ends = (cols.front().Middle() + cols.back().Middle()) / 2;
+      EXPECT_GT(k.sense * (middle.Middle() - ends), height / 4.0)
+          << "middle " << middle.Middle() << " ends " << ends << " height " << height;
+      EXPECT_LT(std::abs(left - right), height / 2.0) << "the curve is even at both ends";
+    }
+  }
+  // The drag shows each entry's own picture, and the group's icon is its
+  // first entry's.
+  EXPECT_EQ(PartboxEntryGlyph(8, 0), 0x1000);
+  EXPECT_EQ(PartboxEntryGlyph(8, 1), 0x1001);
+  EXPECT_EQ(PartboxEntryGlyph(8, 2), 0x100A);
+  EXPECT_EQ(PartboxEntryGlyph(8, 3), 0x100B);
+  EXPECT_EQ(PartboxGroup(8).icon, PartboxEntryGlyph(8, 0));
+  std::shared_ptr<host::Surface> surface = host::SurfaceOfDC(Port().dc);
+  if (surface) host::WriteSurfacePng(*surface, (SheetFolder() / "partbox_two_point.png").string());
 }
 
 TEST_F(PartboxDrawingTest, EveryEntryAndGroupIconHasAGlyphOfItsOwn) {

@@ -36,6 +36,33 @@ namespace {
 std::vector<PartboxRedraw> g_redraws;
 void RecordRedraw(const PartboxRedraw& r) { g_redraws.push_back(r); }
 
+// A slur's or hairpin's template cells as a drop at the point leaves them:
+// both points shifted by the point's offsets.
+std::vector<Cell> TwoPointCellsDroppedAt(const PartboxTemplate& t, const ScorePoint& p) {
+  const uint32_t bytes = kEventCellSize * static_cast<uint32_t>(t.cellCount);
+  const host::Addr32 a = host::SpaceAlloc(bytes, true);
+  EXPECT_NE(a, 0u);
+  if (!a) return {};
+  for (int i = 0; i < t.cellCount; ++i) {
+    host::Store32(a, kEventCellSize * static_cast<uint32_t>(i), t.cells[i].word);
+    host::Store16(a, kEventCellSize * static_cast<uint32_t>(i) + 4, t.cells[i].data);
+  }
+  const ScoreSymbolCellsRef r(a);
+  const bool slur = t.item.kind == 64;
+  for (int k = 0; k < 2; ++k) {
+    if (slur) r.SetSlurPoint(k, r.SlurPointX(k) + p.xOffset, r.SlurPointY(k) + p.yOffset);
+    else
+      r.SetHairpinPoint(k, static_cast<int16_t>(r.HairpinPointX(k) + p.xOffset),
+                        static_cast<int16_t>(r.HairpinPointY(k) + p.yOffset));
+  }
+  std::vector<Cell> out;
+  for (int i = 0; i < t.cellCount; ++i)
+    out.push_back({host::Load32(a, kEventCellSize * static_cast<uint32_t>(i)),
+                   host::Load16(a, kEventCellSize * static_cast<uint32_t>(i) + 4)});
+  host::SpaceFree(a);
+  return out;
+}
+
 class PartboxTest : public PageLayoutFixture {
  protected:
   void SetUp() override {
@@ -489,6 +516,9 @@ TEST_F(PartboxTest, InPageViewClefsAndTwoPointObjectsEndWithTheirLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "group " << c.group << " entry " << c.entry);
     const std::vector<uint8_t> before = Bytes();
+    const PartboxTemplate t = BuildPartboxTemplate(W(), c.group, c.entry, false);
+    ScorePoint p;
+    ASSERT_EQ(ScorePointFromWindow(W(), x + t.offsetX, y + t.offsetY, &p, -1, t.grid, t.placing), 1);
     ASSERT_EQ(Drop(c.group, c.entry, x, y), 1);
     const std::vector<Cell> e = SelectedMeta(Events(), c.kind);
     ASSERT_GE(e.size(), 2u);
@@ -498,10 +528,17 @@ TEST_F(PartboxTest, InPageViewClefsAndTwoPointObjectsEndWithTheirLine) {
     EXPECT_TRUE(IsContinuationWord(e[1].word));
     EXPECT_EQ(NoteLengthOfCell(e[1].word), (line.End() - at) & ~0xFF) << "ends with its line";
     EXPECT_EQ(e[1].word & 0xFF, c.lowByte);
-    // The cells behind the length cell are the template's.
-    const PartboxTemplate t = BuildPartboxTemplate(W(), c.group, c.entry, false);
+    // The cells behind the length cell are the template's, a two-point
+    // object's points at the point's offsets.
     ASSERT_EQ(e.size(), static_cast<size_t>(t.cellCount));
-    for (int i = 2; i < t.cellCount; ++i) EXPECT_EQ(e[static_cast<size_t>(i)].word, t.cells[i].word) << i;
+    std::vector<Cell> expected;
+    for (int i = 0; i < t.cellCount; ++i) expected.push_back({t.cells[i].word, t.cells[i].data});
+    if (c.group == 8) expected = TwoPointCellsDroppedAt(t, p);
+    ASSERT_EQ(expected.size(), e.size());
+    for (int i = 2; i < t.cellCount; ++i) {
+      EXPECT_EQ(e[static_cast<size_t>(i)].word, expected[static_cast<size_t>(i)].word) << i;
+      EXPECT_EQ(e[static_cast<size_t>(i)].data, expected[static_cast<size_t>(i)].data) << i;
+    }
     DoUndo();
     EXPECT_EQ(Bytes(), before);
   }
@@ -526,7 +563,7 @@ TEST_F(PartboxTest, InPageViewClefsAndTwoPointObjectsEndWithTheirLine) {
 TEST_F(PartboxTest, EachDropInsertsTheBytesItsTemplateAndThePointGive) {
   ShowNotes();
   InsertDefaults().velocity = 77;
-  enum Fields { kNone, kOffsets, kHeight };
+  enum Fields { kNone, kOffsets, kHeight, kPoints };
   struct Case {
     int group, entry;
     bool ctrl;
@@ -540,8 +577,8 @@ TEST_F(PartboxTest, EachDropInsertsTheBytesItsTemplateAndThePointGive) {
       {2, 1, false, 5, 0x90, true, kNone},      {3, 0, false, 12, 0xB0, false, kHeight},
       {3, 1, false, 12, 0xB0, false, kHeight},  {4, 1, false, 4, 0x70, false, kNone},
       {5, 4, false, -2, 0x70, false, kOffsets}, {7, 6, true, -3, 0x70, false, kOffsets},
-      {8, 0, false, -2, 0x70, false, kNone},    {8, 1, false, 10, 0x70, false, kNone},
-      {8, 2, false, 10, 0x70, false, kNone},    {8, 3, false, -2, 0x70, false, kNone},
+      {8, 0, false, -5, 0x70, false, kPoints},  {8, 1, false, 10, 0x70, false, kPoints},
+      {8, 2, false, 10, 0x70, false, kPoints},  {8, 3, false, -5, 0x70, false, kPoints},
       {12, 5, false, -4, 0x70, false, kOffsets},
   };
   auto unselected = [](std::vector<std::vector<Cell>> events) {
@@ -586,8 +623,19 @@ TEST_F(PartboxTest, EachDropInsertsTheBytesItsTemplateAndThePointGive) {
     }
     // The continuation cells: the template's, with what the point gives.
     const ScoreSymbolCellsRef fields(inserted);
+    // A slur or hairpin: both points at the point's offsets.
+    const std::vector<Cell> points = c.fields == kPoints ? TwoPointCellsDroppedAt(t, p) : std::vector<Cell>{};
+    if (c.fields == kPoints) {
+      ASSERT_EQ(points.size(), static_cast<size_t>(t.cellCount));
+      EXPECT_NE(p.yOffset, 0) << "a height off the top line";
+    }
     for (int i = 1; i < t.cellCount; ++i) {
       const Ptr32 cell = inserted + kEventCellSize * static_cast<uint32_t>(i);
+      if (c.fields == kPoints) {
+        EXPECT_EQ(CellWord(cell), points[static_cast<size_t>(i)].word) << "cell " << i;
+        EXPECT_EQ(CellData(cell), points[static_cast<size_t>(i)].data) << "cell " << i;
+        continue;
+      }
       if (i == 1 && c.fields != kNone) {
         EXPECT_TRUE(IsContinuationWord(CellWord(cell)));
         EXPECT_EQ(fields.YOffset(), p.yOffset) << "the height or the vertical offset";

@@ -2,6 +2,7 @@
 // the head cell, its width and sign, and no other byte touched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -113,6 +114,52 @@ TEST(ScoreSymbolCellsTest, ShapePointsReadTheirBytesPlainOrBiased) {
     EXPECT_EQ(c.read(cells), c.expected);
     EXPECT_NE(before, c.expected) << "the word under test is the one read";
   }
+  host::SpaceFree(a);
+}
+
+// Setting a point writes its words and no other byte: a slur's start keeps
+// the continuation bits of cells 2 and 3 and is held to what the bias
+// holds.
+TEST(ScoreSymbolCellsTest, SettingAPointWritesOnlyItsWords) {
+  host::Addr32 a = host::SpaceAlloc(kCellsBytes, true);
+  ASSERT_NE(a, 0u);
+  ScoreSymbolCellsRef cells(a);
+  struct Case {
+    const char* what;
+    bool slur;
+    int k, x, y;
+    std::vector<uint32_t> written;  // the bytes offsets the call may change
+    int readX, readY;
+  };
+  const Case cases[] = {
+      {"slur start", true, 0, -40, 24, {14, 15, 20, 21}, -40, 24},
+      {"slur start beyond the bias", true, 0, 0x5000, -0x5000, {14, 15, 20, 21}, 0x3FFF, -0x4000},
+      {"slur end", true, 1, 300, -300, {24, 25, 28, 29}, 300, -300},
+      {"hairpin start", false, 0, -8, 80, {12, 13, 16, 17}, -8, 80},
+      {"hairpin end", false, 1, 32, -96, {18, 19, 22, 23}, 32, -96},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::memset(host::HostPtr(a), 0xA5, kCellsBytes);
+    if (c.slur) cells.SetSlurPoint(c.k, c.x, c.y);
+    else cells.SetHairpinPoint(c.k, static_cast<int16_t>(c.x), static_cast<int16_t>(c.y));
+    EXPECT_EQ(c.slur ? cells.SlurPointX(c.k) : cells.HairpinPointX(c.k), c.readX);
+    EXPECT_EQ(c.slur ? cells.SlurPointY(c.k) : cells.HairpinPointY(c.k), c.readY);
+    for (uint32_t i = 0; i < kCellsBytes; ++i) {
+      if (std::find(c.written.begin(), c.written.end(), i) == c.written.end()) {
+        EXPECT_EQ(host::Load8(a, i), 0xA5) << "byte " << i;
+      }
+    }
+    if (c.slur && c.k == 0) {
+      EXPECT_EQ(host::Load16(a, 14) & 0x8000, 0x8000) << "cell 2 still continues";
+      EXPECT_EQ(host::Load16(a, 20) & 0x8000, 0x8000) << "cell 3 still continues";
+    }
+  }
+  // A start point of a cell without the continuation bit leaves it clear.
+  std::memset(host::HostPtr(a), 0, kCellsBytes);
+  cells.SetSlurPoint(0, 5, -5);
+  EXPECT_EQ(host::Load16(a, 14), 0x4005);
+  EXPECT_EQ(host::Load16(a, 20), 0x3FFB);
   host::SpaceFree(a);
 }
 

@@ -1,7 +1,7 @@
 // Slurs and hairpins dropped from the palette and drawn: the palette's
 // template inserted at a note of a staff, the staff interpreted, and its
 // two-point object drawn alone on a 32-bit canvas at zoom steps 3, 5 and
-// 8; its ends stand at the notes it spans, a slur bends to the side its
+// 8; its ends stand at the notes it spans at the drop's height, a slur bends to the side its
 // entry names and a hairpin opens toward its louder end.
 #include <gtest/gtest.h>
 
@@ -23,6 +23,7 @@
 #include "score/layout/score_window_data.h"
 #include "score/layout/score_window_record.h"
 #include "score/partbox/partbox.h"
+#include "score/edit/score_points.h"
 #include "score/partbox/partbox_insert.h"
 #include "song/event_cells.h"
 #include "song/undo.h"
@@ -98,10 +99,15 @@ class TwoPointDropDrawingTest : public PageLayoutFixture {
     const int s = std::max(1, CurrentStaff().staffSpace * ppi / 1024);
     return static_cast<int>(int64_t{Line(0).Y()} * ppi / 1024) + halves * s / 2;
   }
-  // Drops entry `entry` of the slurs and hairpins at the first note.
+  // Drops entry `entry` of the slurs and hairpins at the first note, one
+  // and a half staff spaces below the top line; point_ is where the drop's
+  // point lies.
   void DropAtTheFirstNote(int entry) {
     PartboxTemplate t = BuildPartboxTemplate(W(), 8, entry, false);
-    const PartboxPlace p = PlacePartboxTemplate(W(), t, ClockToX(W(), At(0)), Y(3));
+    const int x = ClockToX(W(), At(0)), y = Y(3);
+    ASSERT_EQ(ScorePointFromWindow(W(), x + t.offsetX, y + t.offsetY, &point_, -1, t.grid, t.placing), 1);
+    ASSERT_LT(point_.yOffset, -16) << "below the staff's second line";
+    const PartboxPlace p = PlacePartboxTemplate(W(), t, x, y);
     ASSERT_TRUE(p.found);
     ASSERT_EQ(CommitPartboxInsert(W(), t, p), 1);
     // What the edit's notice does: the staff is interpreted again.
@@ -177,7 +183,12 @@ class TwoPointDropDrawingTest : public PageLayoutFixture {
     return {first, last};
   }
 
+  // The drop's offsets as pixels at the drawing's staff space.
+  int DropRow() const { return kTop - point_.yOffset * ScoreDraw().space / 16; }
+  int DropShift() const { return point_.xOffset * ScoreDraw().space / 16; }
+
   int32_t n_ = 0;
+  ScorePoint point_{};
   std::unique_ptr<host::gditest::DibCanvas> canvas_;
   host::HDC savedDc_ = 0;
   RecordingSink regions_;
@@ -208,24 +219,27 @@ TEST_F(TwoPointDropDrawingTest, ADroppedSlurRunsFromNoteToNoteBendingToItsSide) 
       // Its ends: at the first and the last note, within a staff space.
       const auto [left, right] = InkColumns();
       ASSERT_GE(left, 0) << "the slur draws";
-      EXPECT_LE(std::abs(left - DropX(At(0))), 1);
-      EXPECT_LE(std::abs(right - DropX(At(kTemplateTicks))), 1);
+      EXPECT_LE(std::abs(left - DropX(At(0)) - DropShift()), 2);
+      EXPECT_LE(std::abs(right - DropX(At(kTemplateTicks)) - DropShift()), 2);
       EXPECT_GE(left, heads[0].first - s);
       EXPECT_LE(left, heads[0].second + s);
       EXPECT_GE(right, heads[1].first - s);
       EXPECT_LE(right, heads[1].second + s);
-      // Both ends on the staff's top line (the template's offsets are 0).
-      EXPECT_GT(InkIn(left, kTop - 1, 2, 3), 0);
-      EXPECT_GT(InkIn(right - 1, kTop - 1, 2, 3), 0);
+      // Both ends at the drop's height, below the top line.
+      const int row = DropRow();
+      EXPECT_GT(row, kTop + s);
+      EXPECT_GT(InkIn(left, row - 2, 2, 5), 0);
+      EXPECT_GT(InkIn(right - 1, row - 2, 2, 5), 0);
+      EXPECT_EQ(InkIn(0, kTop - 1, kCanvasW, 3), 0) << "nothing on the top line";
       // The middle bends 3/4 of a staff space to its side, the rest of the
       // curve stays on that side of the line between its ends.
       const int middle = (left + right) / 2;
       const auto [top, bottom] = InkRows(middle);
-      const int bend = c.side > 0 ? bottom - kTop : kTop - top;
-      EXPECT_GE(bend, 3 * s / 4 - 1);
-      EXPECT_LE(bend, 3 * s / 4 + s / 4 + 2);
-      if (c.side > 0) EXPECT_EQ(InkIn(0, 0, kCanvasW, kTop - 1), 0);
-      else EXPECT_EQ(InkIn(0, kTop + 2, kCanvasW, kCanvasH - kTop - 2), 0);
+      const int bend = c.side > 0 ? bottom - row : row - top;
+      EXPECT_GE(bend, 3 * s / 4 - 2);
+      EXPECT_LE(bend, 3 * s / 4 + s / 4 + 3);
+      if (c.side > 0) EXPECT_EQ(InkIn(0, 0, kCanvasW, row - 2), 0);
+      else EXPECT_EQ(InkIn(0, row + 3, kCanvasW, kCanvasH - row - 3), 0);
     }
     DoUndo();
     const Ptr32 list = SeqEvents(n_);
@@ -246,18 +260,21 @@ TEST_F(TwoPointDropDrawingTest, ADroppedHairpinOpensFromTheFirstNoteToTheLast) {
       const int s = ScoreDraw().space;
       const auto [left, right] = InkColumns();
       ASSERT_GE(left, 0) << "the hairpin draws";
-      EXPECT_LE(std::abs(left - DropX(At(0))), 2);
-      EXPECT_LE(std::abs(right - DropX(At(kTemplateTicks))), 2);
-      // Closed at the softer end on the top line; open by half a staff
-      // space to both sides at the louder end.
+      EXPECT_LE(std::abs(left - DropX(At(0)) - DropShift()), 2);
+      EXPECT_LE(std::abs(right - DropX(At(kTemplateTicks)) - DropShift()), 2);
+      // Closed at the softer end at the drop's height; open by half a
+      // staff space to both sides at the louder end.
+      const int row = DropRow();
+      EXPECT_GT(row, kTop + s);
       const int closed = entry ? right : left, open = entry ? left : right;
       const auto [closedTop, closedBottom] = InkRows(closed);
       EXPECT_LE(closedBottom - closedTop, std::max(3, s / 4));
-      EXPECT_LE(std::abs((closedTop + closedBottom) / 2 - kTop), 1);
+      EXPECT_LE(std::abs((closedTop + closedBottom) / 2 - row), 2);
       const auto [openTop, openBottom] = InkRows(open);
       EXPECT_GE(openBottom - openTop, s - 3);
       EXPECT_LE(openBottom - openTop, s + 4);
-      EXPECT_FALSE(Ink(open, kTop)) << "open between its lines";
+      EXPECT_LE(std::abs((openTop + openBottom) / 2 - row), 2) << "around the drop's height";
+      EXPECT_FALSE(Ink(open, (openTop + openBottom) / 2)) << "open between its lines";
     }
     DoUndo();
   }

@@ -936,15 +936,17 @@ constexpr GlyphRule kRules[] = {
     {0xF05, 1, "repeat end and start", BarRepeatBoth},
     {0xF06, 1, "dashed bar line", BarDashed},
     // group 16: slur, hairpin, tie and key icons
-    {0x1000, 1, "slur above", SlurUp},
-    {0x1001, 1, "slur below", SlurDown},
+    // The palette's hairpin and slur entries: crescendo (variant 0) and
+    // decrescendo (1); the slur bending down (variant 0) and up (1).
+    {0x1000, 1, "palette crescendo", Crescendo},
+    {0x1001, 1, "palette decrescendo", Decrescendo},
     {0x1002, 1, "crescendo", Crescendo},
     {0x1003, 1, "decrescendo", Decrescendo},
     {0x1004, 1, "key of sharps", KeySharpIcon},
     {0x1005, 1, "key of flats", KeyFlatIcon},
     {0x1006, 4, "tie (also 0x1007-0x1009)", TieIcon},
-    {0x100A, 1, "palette crescendo", Crescendo},
-    {0x100B, 8, "palette decrescendo (also 0x100C-0x1012)", Decrescendo},
+    {0x100A, 1, "palette slur below", SlurDown},
+    {0x100B, 8, "palette slur above (also 0x100C-0x1012)", SlurUp},
     {0x1013, 1, "key of seven flats", KeyIcon<0>},
     {0x1014, 1, "key of six flats", KeyIcon<1>},
     {0x1015, 1, "key of five flats", KeyIcon<2>},
