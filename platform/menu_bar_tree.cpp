@@ -114,11 +114,11 @@ std::array<SpecItem*, 16> windowRun = Pointers(windowItems);
 std::array<SpecItem*, 6> helpRun = Pointers(helpItems);
 
 std::array<ButtonItem, 5> entries = {
-    ButtonItem{SpecItem{kBaseEntry}, ItemRun(fileRun), Text(BarText("m0")), 0},
-    ButtonItem{SpecItem{kBaseEntry}, ItemRun(editRun), Text(BarText("m1")), 0},
-    ButtonItem{SpecItem{kBaseEntry}, ItemRun(optionRun), Text(BarText("m2")), 0},
-    ButtonItem{SpecItem{kBaseEntry}, ItemRun(windowRun), Text(BarText("m3")), 0},
-    ButtonItem{SpecItem{kBaseEntry}, ItemRun(helpRun), Text(BarText("m4")), 0},
+    ButtonItem{SpecItem{kBaseEntry}, ItemRun(fileRun), Text(BaseMenuTitle(BaseMenu::kFile)), 0},
+    ButtonItem{SpecItem{kBaseEntry}, ItemRun(editRun), Text(BaseMenuTitle(BaseMenu::kEdit)), 0},
+    ButtonItem{SpecItem{kBaseEntry}, ItemRun(optionRun), Text(BaseMenuTitle(BaseMenu::kOptions)), 0},
+    ButtonItem{SpecItem{kBaseEntry}, ItemRun(windowRun), Text(BaseMenuTitle(BaseMenu::kWindows)), 0},
+    ButtonItem{SpecItem{kBaseEntry}, ItemRun(helpRun), Text(BaseMenuTitle(BaseMenu::kHelp)), 0},
 };
 std::array<SpecItem*, 5> entryRun = {entries[0].spec(), entries[1].spec(), entries[2].spec(), entries[3].spec(),
                                      entries[4].spec()};

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "forms/form_tree.h"
+#include "platform/text.h"
 
 namespace orvandel {
 
@@ -17,6 +18,21 @@ SpecItem* BaseMenuBarTree();
 // The base entries the menu code knows by their item lists.
 enum class BaseMenu { kFile, kEdit, kOptions, kWindows, kHelp };
 SpecItem* BaseMenuEntry(BaseMenu which);
+// The text of a base entry's title.  A window's local entry that is to
+// join a base menu takes this text, so its label equals the base title in
+// every language (the merge compares labels exactly, mnemonic included).
+// (A constant: static menu tables of other files may be made from it
+// before this file's tables are.)
+constexpr TextID BaseMenuTitle(BaseMenu which) {
+  switch (which) {
+    case BaseMenu::kFile: return MakeTextID('G', "m0");
+    case BaseMenu::kEdit: return MakeTextID('G', "m1");
+    case BaseMenu::kOptions: return MakeTextID('G', "m2");
+    case BaseMenu::kWindows: return MakeTextID('G', "m3");
+    case BaseMenu::kHelp: return MakeTextID('G', "m4");
+  }
+  return 0;
+}
 
 // The key command whose assigned key an item of the base bar shows (0:
 // none).  Local menus of windows name their commands through the same

@@ -1053,4 +1053,33 @@ void ResetMenusForTesting() {
   ResetMenuBarTreeForTesting();
 }
 
+namespace {
+
+// Every text of the walk that was made from a TextID takes it back.
+void RearmText(SpecItem* item) {
+  if (IsMenuItem(item)) {
+    Text& label = As<MenuCommandItem>(item)->label;
+    if (label.Id()) label = Text(label.Id());
+  } else if (IsMenuEntry(item)) {
+    Text& label = As<ButtonItem>(item)->label;
+    if (label.Id()) label = Text(label.Id());
+  }
+}
+int RearmEntryStep(SpecItem* item, int, int, DataPtr) {
+  if (!IsMenuEntry(item) && !IsMenuBarContainer(item)) return 0;
+  RearmText(item);
+  return WalkMenuChildren(item);
+}
+int RearmItemStep(SpecItem* item, int, int, DataPtr) {
+  ++Menus().idCounter;
+  RearmText(item);
+  return 0;
+}
+
+}  // namespace
+
+void ResetMenuTreeTextsForTesting(SpecItem* tree) {
+  if (tree) WalkMenuTree(tree, kLocalMenuFirstId, RearmEntryStep, RearmItemStep);
+}
+
 }  // namespace orvandel

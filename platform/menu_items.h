@@ -137,5 +137,8 @@ SpecItem* MenuWalkEntry();
 
 // Tests: every menu and the menu state back to the start.
 void ResetMenusForTesting();
+// Tests: the titles and item texts of a window's menu tree that came from a
+// TextID are resolved again at their next use (in the language of then).
+void ResetMenuTreeTextsForTesting(SpecItem* tree);
 
 }  // namespace orvandel

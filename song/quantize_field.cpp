@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
+#include "forms/field_values.h"
+#include "forms/popup_list_window.h"
 #include "forms/value_display.h"
+#include "forms/value_lists.h"
+#include "forms/walk_context.h"
 #include "platform/boxed_text.h"
 #include "song/list_items.h"
 #include "song/quantize.h"
@@ -42,9 +47,42 @@ std::string PadQuantizeName(std::string name) {
   return name;
 }
 
-int& QuantizePopupChoice() {
-  static int choice = -1;
-  return choice;
+// The values of the open popup list, taken when it opened: the list is
+// enumerated again for every entry it draws, and renaming a sequence
+// meanwhile does not reorder an open list.  `positions` holds each value's
+// place in `values` (by value + the record count - 1), -1 for none.
+struct QuantizePopupList {
+  std::vector<int> values;
+  std::vector<int32_t> positions;
+};
+
+QuantizePopupList& PopupList() {
+  static QuantizePopupList list;
+  return list;
+}
+
+void TakePopupValues(std::vector<int> values) {
+  QuantizePopupList& list = PopupList();
+  int highest = 0;
+  for (int v : values) highest = std::max(highest, v);
+  list.positions.assign(static_cast<size_t>(highest + kQuantizeRecordCount), -1);
+  for (size_t i = 0; i < values.size(); ++i) {
+    const int64_t slot = int64_t{values[i]} + (kQuantizeRecordCount - 1);
+    if (slot >= 0 && slot < static_cast<int64_t>(list.positions.size()))
+      list.positions[static_cast<size_t>(slot)] = static_cast<int32_t>(i);
+  }
+  list.values = std::move(values);
+}
+
+// The popup list's routine: the next value of the list taken at opening.
+int32_t QuantizeListValue(int32_t previous, SpecItem*) {
+  const QuantizePopupList& list = PopupList();
+  if (previous == LIST_END) return list.values.empty() ? LIST_END : list.values.front();
+  const int64_t slot = int64_t{previous} + (kQuantizeRecordCount - 1);
+  if (slot < 0 || slot >= static_cast<int64_t>(list.positions.size())) return LIST_END;
+  const int32_t at = list.positions[static_cast<size_t>(slot)];
+  if (at < 0 || static_cast<size_t>(at) + 1 >= list.values.size()) return LIST_END;
+  return list.values[static_cast<size_t>(at) + 1];
 }
 
 }  // namespace
@@ -126,11 +164,23 @@ int ParseQuantizeField(const char* text, int current, std::string* name) {
 int QuantizeFieldPopup(int current, int x, int y, bool openPopup, int direction) {
   std::vector<int> values = QuantizeFieldValues();
   if (openPopup) {
-    std::vector<std::string> names;
-    names.reserve(values.size());
-    for (int v : values) names.push_back(QuantizeNameOf(v));
-    int chosen = ChooseFromPopupList(names, x, y);
-    return chosen >= 0 && chosen < static_cast<int>(values.size()) ? values[static_cast<size_t>(chosen)] : current;
+    SpecItem* item = Walk().currentItem;
+    DataPtr data = Walk().fieldData;
+    if (!item || !data || IsPopupListOpen()) return current;
+    const int32_t count = static_cast<int32_t>(values.size());
+    TakePopupValues(std::move(values));
+    // The open list keeps the routine it opened with; the entry limit
+    // serves the opening only.
+    const ListValueRoutine savedRoutine = CurrentListRoutine();
+    const int32_t savedLimit = ListEntryLimit();
+    SetListRoutine(&QuantizeListValue);
+    ListEntryLimit() = count;
+    const SavedWalkState saved = SaveWalkState();
+    OpenPopupList(item, x, y, data);
+    RestoreWalkState(saved);
+    SetListRoutine(savedRoutine);
+    ListEntryLimit() = savedLimit;
+    return current;
   }
   auto at = std::find(values.begin(), values.end(), current);
   if (at == values.end()) return values.empty() ? current : values.front();
@@ -143,12 +193,5 @@ void DrawQuantizeField(int value, int x, int y) {
   std::string name = QuantizeNameOf(value);
   DrawTextPrefix(kQuantizeNameWidth, x, y, name.c_str());
 }
-
-int ChooseFromPopupList(const std::vector<std::string>& names, int, int) {
-  int choice = QuantizePopupChoice();
-  return choice < static_cast<int>(names.size()) ? choice : -1;
-}
-
-void SetPopupChoiceForTesting(int index) { QuantizePopupChoice() = index; }
 
 }  // namespace orvandel

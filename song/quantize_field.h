@@ -38,22 +38,16 @@ int ParseQuantizeField(const char* text, int current, std::string* name = nullpt
 // The values the popup offers, in its order.
 std::vector<int> QuantizeFieldValues();
 
-// The popup or a step: with `openPopup` the list is offered at (x, y) and
-// the chosen value answered (the current one when nothing is chosen);
-// otherwise the value steps to the next (direction > 0) or previous entry
-// of the list, staying at the ends.
+// The popup or a step.  With `openPopup` the forms' popup value list
+// (forms/popup_list_window.h) opens on the walk's current field, the field
+// at (x, y), its entries the values above in their order drawn by the
+// field itself; the list is modeless, so the current value is answered and
+// the value chosen later is set into the field by SetFieldValue.  Nothing
+// opens while another list is open.  Otherwise the value steps to the next
+// (direction > 0) or previous entry of the list, staying at the ends.
 int QuantizeFieldPopup(int current, int x, int y, bool openPopup, int direction);
 
 // Draws the name of a value at (x, y) in the current drawing port.
 void DrawQuantizeField(int value, int x, int y);
-
-// ENTRY POINT.  A list of names offered at a point, answering the index
-// chosen at once, -1 for none.  The forms' popup value list
-// (forms/popup_list_window.h) opens on a field and hands its choice over
-// after it closed, so these callers (the quantize field and the arrange
-// box's popups) come to it when their fields open that list.  Now: -1,
-// unless a test set the answer.
-int ChooseFromPopupList(const std::vector<std::string>& names, int x, int y);
-void SetPopupChoiceForTesting(int index);
 
 }  // namespace orvandel

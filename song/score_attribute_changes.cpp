@@ -1,6 +1,6 @@
 // The score attribute codes (52-81) of the event value changes: note
 // attribute cells behind the length cell, the words of score meta events,
-// text and lyric events, slur and crescendo shapes and the sustain pedal's
+// text and lyric events, slur and hairpin shapes and the sustain pedal's
 // display cell.
 #include <algorithm>
 
@@ -157,31 +157,55 @@ bool ShiftNoteLength(Ptr32 event, const AttributeExtent& x, int64_t value) {
   return true;
 }
 
-// Codes 54, 55, 62 on slur and crescendo shapes (meta kinds 0x41, 0x40):
-// the offset words of the shape cells the score's drag mask selects move
-// by the difference.  A crescendo's other cells (the end not dragged) move
-// by the difference times the score's scale factor, horizontal for code 54,
-// vertical for 55 and 62.  Every word is held in -800..800; a crescendo's
-// words are stored relative to 0x4000 with bit 15 set.
+// Codes 54, 55, 62 on slurs (meta kind 0x40) and hairpins (0x41): the
+// offsets of the shape's points move by the difference, x for code 54, y
+// for 55 and 62, each held in -800..800.  The score's drag mask names the
+// points: bit 2 the start point, bit 3 the end point.  A hairpin moves only
+// the points in the mask; a slur's point outside the mask follows by the
+// difference times the score's scale factor (1/256, toward zero).  Only
+// the point words change: never the length cell (cell 1), a slur's control
+// points or a hairpin's opening, whatever the mask.
+//
+// Where the words are: a hairpin's start point in cell 2, its end point in
+// cell 3, x in the word's low half and y in the data word; a slur's start
+// point in the high halves of cells 2 (x) and 3 (y), stored relative to
+// 0x4000 in bits 0-14 under the continuation bit, its end point in cell 4
+// like a hairpin's.  An event without the cells of a point keeps it as it
+// is.
+constexpr uint32_t kShapeStartBit = 1u << 2;
+constexpr uint32_t kShapeEndBit = 1u << 3;
+constexpr int64_t kShapeOffsetLimit = 800;
+constexpr int64_t kSlurBias = 0x4000;
+
+int64_t LoadSlurStart(Ptr32 cell) { return (EventCellRef(cell).Half(2) & 0x7FFF) - kSlurBias; }
+void StoreSlurStart(Ptr32 cell, int64_t v) {
+  EventCellRef(cell).SetHalf(2, static_cast<uint16_t>(0x8000 | ((v + kSlurBias) & 0x7FFF)));
+}
+
 void MoveScoreShape(const AttributeExtent& x, uint8_t kind, int code, int64_t difference) {
-  uint32_t mask = ScoreDragMask();
-  uint32_t off = code == 54 ? 0 : 4;
-  int64_t scale = std::clamp<int64_t>(code == 54 ? ScoreScaleX() : ScoreScaleY(), -0x10000, 0x10000);
+  const uint32_t mask = ScoreDragMask();
+  const bool horizontal = code == 54;
+  const int64_t scale = std::clamp<int64_t>(horizontal ? ScoreScaleX() : ScoreScaleY(), -0x10000, 0x10000);
   difference = std::clamp<int64_t>(difference, INT32_MIN, INT32_MAX);
   // Toward zero, so that a small drag never moves the other end further.
-  int64_t follow = difference * scale / 256;
-  int k = 1;
-  for (Ptr32 c = x.event + kEventCellSize; c < x.end; c += kEventCellSize, ++k) {
-    bool dragged = k < 32 && (mask & (1u << k));
-    if (kind == 0x40) {
-      int64_t step = dragged ? difference : follow;
-      if (step == 0) continue;
-      int64_t v = (EventCellRef(c).Half(off) & 0x7FFF) - 0x4000;
-      v = ClampAttribute(v + step, -800, 800);
-      EventCellRef(c).SetHalf(off, static_cast<uint16_t>(0x8000 | ((v + 0x4000) & 0x7FFF)));
-    } else if (dragged) {
-      StoreCellS16(c, off, ClampAttribute(LoadCellS16(c, off) + difference, -800, 800));
-    }
+  const int64_t follow = difference * scale / 256;
+  auto hold = [](int64_t v) { return ClampAttribute(v, -kShapeOffsetLimit, kShapeOffsetLimit); };
+  const bool slur = kind == 0x40;
+  const int64_t startStep = (mask & kShapeStartBit) ? difference : slur ? follow : 0;
+  const int64_t endStep = (mask & kShapeEndBit) ? difference : slur ? follow : 0;
+  // A plain point: x in the word's low half, y in the data word.
+  const uint32_t plainOff = horizontal ? 0 : 4;
+  auto movePlain = [&](Ptr32 cell, int64_t step) {
+    if (!cell || step == 0) return;
+    StoreCellS16(cell, plainOff, hold(LoadCellS16(cell, plainOff) + step));
+  };
+  if (slur) {
+    Ptr32 start = x.Cell(horizontal ? 2 : 3);
+    if (start && x.Cell(3) && startStep != 0) StoreSlurStart(start, hold(LoadSlurStart(start) + startStep));
+    movePlain(x.Cell(4), endStep);
+  } else {
+    movePlain(x.Cell(2), startStep);
+    movePlain(x.Cell(3), endStep);
   }
 }
 

@@ -1,11 +1,15 @@
 #include "editors/arrange/arrange_parameter_rows.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "editors/arrange/parameter_block.h"
 #include "forms/field_values.h"
+#include "forms/kept_field_address.h"
+#include "forms/popup_list_window.h"
+#include "forms/value_lists.h"
 #include "forms/value_display.h"
 #include "forms/walk_context.h"
 #include "platform/drawing_port.h"
@@ -14,6 +18,7 @@
 #include "platform/editor_windows.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
+#include "platform/popup_choice.h"
 #include "song/event_value_changes.h"
 #include "song/quantize_field.h"
 #include "song/song_block.h"
@@ -42,15 +47,96 @@ bool PopupPress(int mode, int cells) {
   return offset >= 0 && offset < cells * CharWidth();
 }
 
-// Sets the current field to a popup entry's value (nothing when none was
-// chosen).
-int ChoosePopupValue(const std::vector<std::string>& entries, int32_t (*value)(int)) {
-  const int chosen = ChooseFromPopupList(entries, Walk().x, Walk().y + Walk().h);
-  if (chosen < 0 || chosen >= static_cast<int>(entries.size())) return 0;
+// ---- the popups of the transpose and delay fields ----
+//
+// Each popup is the forms' popup value list of a string list item whose
+// entries are the popup's names, over a byte of its own holding the entry
+// that lies over the field.  The list is modeless: its choice comes to
+// TakePopupEntry after it has closed, in the context of the press that
+// opened it, and is turned into the field's value there.
+
+constexpr int kOctaveEntries = 7;
+constexpr int kNoteValueEntries = 24;
+constexpr int kZeroDelayEntry = 13;
+
+StringListItem octaveList{ValueHead{SpecItem{kKindStringList}, -3, 3, 3 << 8, 0, 7},
+                          Text(" 36 24 12  0-12-24-36")};
+StringListItem noteValueList{ValueHead{SpecItem{kKindStringList}, 0, kNoteValueEntries - 1, 5 << 8, 0, 7},
+                             Text(" 1/1  1/2  1/3  1/4  1/6  1/8  1/12 1/16 1/24 1/32 1/48 1/64 1/96  0  -1/96-1/64"
+                                  "-1/48-1/32-1/24-1/16-1/12-1/8 -1/6 -1/4 ")};
+
+// The field a popup opened on: its item and data (kept across the main
+// loop, which may move song memory) and how an entry becomes its value.
+struct PopupField {
+  SpecItem* field = nullptr;
+  KeptFieldAddress data;
+  int32_t (*value)(int index) = nullptr;
+  int first = 0;  // the value of the list's first entry
+};
+PopupField openedOn;
+uint8_t popupEntry = 0;  // the list's data (a signed byte): the entry over the field
+
+// The entry whose value lies nearest the field's (the first on a tie).
+int NearestEntry(int32_t current, int count, int32_t (*value)(int)) {
+  int best = 0;
+  int64_t distance = INT64_MAX;
+  for (int i = 0; i < count; ++i) {
+    const int64_t d = std::llabs(int64_t{value(i)} - current);
+    if (d < distance) {
+      distance = d;
+      best = i;
+    }
+  }
+  return best;
+}
+
+// The list's choice: the entry's value set into the field as an absolute
+// change (a cancelled list changes nothing).
+void TakePopupEntry(int32_t value, int32_t code, void*, int32_t, int32_t) {
+  const PopupField field = openedOn;
+  openedOn = PopupField{};
+  DataPtr data = nullptr;
+  if (code != 0 || !field.field || !field.value || !ResolveKeptFieldAddress(field.data, &data) || !data) return;
+  WalkContext& w = Walk();
+  w.currentItem = field.field;
+  w.fieldData = data;
   PopupValueSetting() = true;
-  const int r = SetFieldValueDirect(kSetAbsolute, value(chosen));
+  SetFieldValueDirect(kSetAbsolute, field.value(value - field.first));
   PopupValueSetting() = false;
-  return r;
+}
+
+// Opens a popup list over the current field; answers 0 (the choice comes
+// after the list has closed).
+int OpenEntryPopup(StringListItem& list, int32_t (*value)(int)) {
+  WalkContext& w = Walk();
+  SpecItem* field = w.currentItem;
+  DataPtr data = w.fieldData;
+  if (!field || !data || IsPopupListOpen()) return 0;
+  const int count = static_cast<int>(list.head.maximum - list.head.minimum + 1);
+  const int first = static_cast<int>(list.head.minimum);
+  popupEntry = static_cast<uint8_t>(static_cast<int8_t>(first + NearestEntry(GetFieldValue(field, data), count, value)));
+  openedOn = PopupField{field, KeepFieldAddress(data), value, first};
+  const SavedWalkState saved = SaveWalkState();
+  const ListValueRoutine savedRoutine = CurrentListRoutine();
+  SetListRoutine(nullptr);
+  SetListChoiceHandlerAt(&TakePopupEntry, nullptr, 0, 0);
+  OpenPopupList(list.spec(), w.x, w.y, &popupEntry);
+  // A list that could not open takes no later choice.
+  if (!IsPopupListOpen() && ListChoicePending()) FinishListChoice(0, 1);
+  SetListRoutine(savedRoutine);
+  RestoreWalkState(saved);
+  return 0;
+}
+
+// The names of a string list's entries.
+std::vector<std::string> EntryNames(StringListItem& list, int count) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) {
+    int width = list.entryWidth();
+    const char* name = GetListString(static_cast<int16_t>(i), &width, list.list, count);
+    names.emplace_back(name ? std::string(name, static_cast<size_t>(std::max(width, 0))) : std::string());
+  }
+  return names;
 }
 
 // ---- quantize ----
@@ -69,8 +155,11 @@ int QuantizeFieldChange(int mode, int32_t amount) {
   const bool relative = (mode & 0xFF) == kSetRelative || (mode & 0xFF) == kSetFromPress;
   int32_t next = amount;
   if ((mode & 0xFF) == kSetFromPress && IsClickHeld()) {
-    next = QuantizeFieldPopup(current, Walk().x, Walk().y + Walk().h, true, 0);
-  } else if (relative) {
+    // The list opens over the field; its choice is set later.
+    QuantizeFieldPopup(current, Walk().x, Walk().y, true, 0);
+    return 0;
+  }
+  if (relative) {
     next = current;
     for (int32_t k = 0; k < std::abs(amount) && k < 64; ++k) next = QuantizeFieldPopup(next, 0, 0, false, amount);
   }
@@ -95,7 +184,10 @@ CustomValueType MakeQuantizeField() {
   t.draw = &DrawQuantizeValue;
   t.change = &QuantizeFieldChange;
   t.text = &QuantizeFieldText;
-  t.inner.head = ValueHead{SpecItem{kKindNumber}, -34, 0, 0, 0, 15};
+  // The i16 of the block (bit position 1: a 16-bit word, where position 0
+  // would be its low byte alone).  Above the records the values name the
+  // sequences the list offers.
+  t.inner.head = ValueHead{SpecItem{kKindNumber}, -34, kMaxSequenceNumber / 4, 0, 1, 15};
   return t;
 }
 
@@ -110,7 +202,8 @@ CustomValueType MakeDelayField() {
   CustomValueType t;
   t.draw = &DrawDelayValue;
   t.change = &DelayFieldClick;
-  t.inner.head = ValueHead{SpecItem{kKindNumber}, -999, 9999, kNoteValueFormat, 0, 15};
+  // The i16 of the block, as a 16-bit word.
+  t.inner.head = ValueHead{SpecItem{kKindNumber}, -999, 9999, kNoteValueFormat, 1, 15};
   return t;
 }
 
@@ -145,36 +238,34 @@ uint16_t DiffersFlagOfRow(int row) {
 }
 
 const std::vector<std::string>& OctavePopupEntries() {
-  static const std::vector<std::string> entries = {" 36", " 24", " 12", "  0", "-12", "-24", "-36"};
+  static const std::vector<std::string> entries = EntryNames(octaveList, kOctaveEntries);
   return entries;
 }
 
 const std::vector<std::string>& DelayPopupEntries() {
-  static const std::vector<std::string> entries = {
-      " 1/1 ", " 1/2 ", " 1/3 ", " 1/4 ", " 1/6 ", " 1/8 ", " 1/12", " 1/16", " 1/24", " 1/32", " 1/48", " 1/64",
-      " 1/96", "  0  ", "-1/96", "-1/64", "-1/48", "-1/32", "-1/24", "-1/16", "-1/12", "-1/8 ", "-1/6 ", "-1/4 "};
+  static const std::vector<std::string> entries = EntryNames(noteValueList, kNoteValueEntries);
   return entries;
 }
 
 int32_t OctaveEntryValue(int index) {
-  if (index < 0 || index >= static_cast<int>(OctavePopupEntries().size())) return 0;
+  if (index < 0 || index >= kOctaveEntries) return 0;
   return -12 * (index - 3);
 }
 
 int32_t DelayEntryValue(int index) {
-  if (index < 0 || index >= static_cast<int>(DelayPopupEntries().size())) return 0;
-  if (index < 13) return kDelayNoteTicks[index];
-  if (index == 13) return 0;
+  if (index < 0 || index >= kNoteValueEntries) return 0;
+  if (index < kZeroDelayEntry) return kDelayNoteTicks[index];
+  if (index == kZeroDelayEntry) return 0;
   return -kDelayNoteTicks[26 - index];
 }
 
 int TransposeFieldClick(int mode, int32_t amount) {
-  if (PopupPress(mode, 1)) return ChoosePopupValue(OctavePopupEntries(), &OctaveEntryValue);
+  if (PopupPress(mode, 1)) return OpenEntryPopup(octaveList, &OctaveEntryValue);
   return EmbeddedValueChange(mode, amount);
 }
 
 int DelayFieldClick(int mode, int32_t amount) {
-  if (PopupPress(mode, kDelayPopupCells)) return ChoosePopupValue(DelayPopupEntries(), &DelayEntryValue);
+  if (PopupPress(mode, kDelayPopupCells)) return OpenEntryPopup(noteValueList, &DelayEntryValue);
   return EmbeddedValueChange(mode, amount);
 }
 

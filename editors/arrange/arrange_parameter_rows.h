@@ -40,7 +40,10 @@ std::span<ParameterBoxRow> ArrangeBoxRows();
 // The differs flag a row shows the differs mark for (0 for none).
 uint16_t DiffersFlagOfRow(int row);
 
-// The popup entries: octaves " 36" .. "-36" and the 24 note values.
+// The popups are the forms' popup value list (forms/popup_list_window.h)
+// of string list items: the octaves " 36" .. "-36" (values -3 .. 3) and
+// the 24 note values (values 0 .. 23).  The names of their entries, in
+// their order:
 const std::vector<std::string>& OctavePopupEntries();
 const std::vector<std::string>& DelayPopupEntries();
 // The value a popup entry sets: -12 x (index - 3); the tick count of a
@@ -55,8 +58,11 @@ bool& PopupValueSetting();
 
 // Change routines of the two custom fields: on the initial press within
 // the transpose field's first character width (the delay field's first
-// three) the popup opens and the chosen entry sets the value; anything else
-// is the normal field change.
+// three) the popup list opens over the field with the entry nearest the
+// field's value lying on it, and answers 0; the entry chosen after it has
+// closed sets the field's value as an absolute change (through the
+// field's change routine, with PopupValueSetting); Escape or a click
+// outside changes nothing.  Anything else is the normal field change.
 int TransposeFieldClick(int mode, int32_t amount);
 int DelayFieldClick(int mode, int32_t amount);
 // Draws a delay in ticks: as a note value after a blank cell, or, with

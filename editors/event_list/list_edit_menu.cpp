@@ -3,6 +3,7 @@
 #include <array>
 
 #include "editors/event_list/list_edit_commands.h"
+#include "platform/menu_bar_tree.h"
 #include "song/event_selection.h"
 
 namespace orvandel {
@@ -44,7 +45,9 @@ std::array<SpecItem*, 8> editRun = [] {
   for (size_t i = 0; i < editItems.size(); ++i) out[i] = editItems[i].spec();
   return out;
 }();
-ButtonItem editEntry{SpecItem{0x4400 | kKindButton}, ItemRun(editRun), Text("&Edit "), 0};
+// The frame's Edit title: the entry takes the base Edit menu's place in
+// every language.
+ButtonItem editEntry{SpecItem{0x4400 | kKindButton}, ItemRun(editRun), Text(BaseMenuTitle(BaseMenu::kEdit)), 0};
 std::array<SpecItem*, 1> barRun = {editEntry.spec()};
 MenuContainerItem bar{SpecItem{kKindMenuBar}, ItemRun(barRun), Text(), 0};
 

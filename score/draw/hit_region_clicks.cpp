@@ -3,7 +3,9 @@
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "editors/event_list/event_list_editing.h"
+#include "platform/editor_window_record.h"
 #include "platform/editor_windows.h"
+#include "platform/handle_memory.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
 #include "platform/window_types.h"
@@ -18,6 +20,7 @@
 #include "score/edit/text_object_edit.h"
 #include "score/layout/current_staff.h"
 #include "score/layout/score_window_data.h"
+#include "score/layout/score_window_record.h"
 #include "score/layout/staff_line_record.h"
 #include "score/partbox/partbox.h"
 #include "score/partbox/partbox_insert.h"
@@ -103,13 +106,6 @@ ScoreClickServices ClickDefaults() {
 ScoreClickServices g_clickServices = ClickDefaults();
 ScoreClickServices& Services() { return g_clickServices; }
 
-// The region's staff line becomes current (the walk of a window's staff
-// list only; a walk without one has its staff selected already).
-void SelectClickedStaff() {
-  const ScoreDrawContext& c = ScoreDraw();
-  if (c.staffLines && c.currentLine >= 0 && c.currentLine < c.staffLineCount) SelectStaff(c.currentLine);
-}
-
 bool ClickAltHeld() { return (Input().modifiers & kModAlt) != 0; }
 bool IsDoubleClick() { return Input().clickCount >= 2; }
 int ClickMouseX() { return Input().mouseX; }
@@ -132,13 +128,26 @@ bool ClickCommonTool(uint8_t tool, DataPtr object) {
 
 ScoreClickServices& ScoreClicks() { return g_clickServices; }
 
+bool SelectHitRegionStaff(SpecItem* item, DataPtr data) {
+  const ScoreRegionHit& hit = LastScoreRegionHit();
+  const EditorWindowPtr window = CurrentScoreWindow();
+  if (item && hit.descriptor == item && hit.data == data && hit.staffLines && IsEditorWindow(window)) {
+    const ScoreWindowRef w(window);
+    if (w.StaffList() && HandleData(w.StaffList()) == hit.staffLines && hit.line >= 0 && hit.line < w.StaffCount())
+      return SelectStaff(hit.line) == 1;
+  }
+  const ScoreDrawContext& c = ScoreDraw();
+  if (c.staffLines && c.currentLine >= 0 && c.currentLine < c.staffLineCount) return SelectStaff(c.currentLine) == 1;
+  return false;
+}
+
 void ResetScoreClicksForTesting() {
   g_clickServices = ClickDefaults();
   SetScoreDragConstraints(0);
 }
 
-int ClickNote(SpecItem*, int x, int y, DataPtr data) {
-  SelectClickedStaff();
+int ClickNote(SpecItem* item, int x, int y, DataPtr data) {
+  SelectHitRegionStaff(item, data);
   uint8_t tool = CurrentTool();
   bool pointerLike = tool == kToolPointer || tool == kToolScorePalette || tool == kToolVelocity ||
                      (tool == kToolPencil && g_clickServices.paletteGroup() <= 2);
@@ -169,16 +178,16 @@ int ClickNote(SpecItem*, int x, int y, DataPtr data) {
   return 0;
 }
 
-int ClickAttachedSymbol(SpecItem*, int, int, DataPtr data) {
-  SelectClickedStaff();
+int ClickAttachedSymbol(SpecItem* item, int, int, DataPtr data) {
+  SelectHitRegionStaff(item, data);
   uint8_t tool = CurrentTool();
   if (ClickCommonTool(tool, data)) return 0;
   if (tool == kToolPointer || tool == kToolScorePalette) g_clickServices.selectObject(data);
   return 0;
 }
 
-int ClickScoreSymbol(SpecItem*, int, int y, DataPtr data) {
-  SelectClickedStaff();
+int ClickScoreSymbol(SpecItem* item, int, int y, DataPtr data) {
+  SelectHitRegionStaff(item, data);
   uint8_t tool = CurrentTool();
   if (ClickCommonTool(tool, data)) return 0;
   if (tool != kToolPointer && tool != kToolScorePalette) return 0;
@@ -199,8 +208,8 @@ int ClickScoreSymbol(SpecItem*, int, int y, DataPtr data) {
   return 0;
 }
 
-int ClickSequenceBox(SpecItem*, int, int, DataPtr data) {
-  SelectClickedStaff();
+int ClickSequenceBox(SpecItem* item, int, int, DataPtr data) {
+  SelectHitRegionStaff(item, data);
   uint8_t tool = CurrentTool();
   if (tool != kToolPointer && tool != kToolScorePalette) return 0;
   if (IsDoubleClick()) g_clickServices.enterSequence(data);
@@ -210,8 +219,8 @@ int ClickSequenceBox(SpecItem*, int, int, DataPtr data) {
 
 namespace {
 
-int ClickTwoPointHandle(DataPtr data, bool end) {
-  SelectClickedStaff();
+int ClickTwoPointHandle(SpecItem* item, DataPtr data, bool end) {
+  SelectHitRegionStaff(item, data);
   const uint8_t tool = CurrentTool();
   if (ClickCommonTool(tool, data)) return 0;
   if (tool != kToolPointer && tool != kToolScorePalette) return 0;
@@ -227,11 +236,11 @@ int ClickTwoPointHandle(DataPtr data, bool end) {
 
 }  // namespace
 
-int ClickTwoPointStartHandle(SpecItem*, int, int, DataPtr data) { return ClickTwoPointHandle(data, false); }
-int ClickTwoPointEndHandle(SpecItem*, int, int, DataPtr data) { return ClickTwoPointHandle(data, true); }
+int ClickTwoPointStartHandle(SpecItem* item, int, int, DataPtr data) { return ClickTwoPointHandle(item, data, false); }
+int ClickTwoPointEndHandle(SpecItem* item, int, int, DataPtr data) { return ClickTwoPointHandle(item, data, true); }
 
 int ClickStaffLines(SpecItem* item, int x, int y, DataPtr data) {
-  SelectClickedStaff();
+  SelectHitRegionStaff(item, data);
   return ClickStaff(item, x, y, data);
 }
 

@@ -1,6 +1,7 @@
 // The click routines of the score's hit regions, called by the form engine
-// with the clicked region (item, x and y of its box, data) while the walk
-// that registered it has the region's staff line current.  What a click
+// with the clicked region (item, x and y of its box, data) after the hit
+// walk that found it; each first makes the region's staff line current
+// again (`SelectHitRegionStaff`).  What a click
 // does depends on the window's current tool: the eraser (3) selects the
 // clicked object and clears the selection, the text tool (8) starts a text
 // at the click, the pencil (14) inserts the palette's current object; the
@@ -55,6 +56,15 @@ struct ScoreClickServices {
 ScoreClickServices& ScoreClicks();
 // Tests: the services back to their defaults.
 void ResetScoreClicksForTesting();
+
+// Makes the staff line of a clicked region current.  The form engine calls
+// a region's click routine after the hit walk, when the staff current is
+// the last one walked: the line is the one the walk found the region on
+// (`LastScoreRegionHit`), while the window's staff list is still the one
+// walked.  Called from inside a walk of a staff list, it is the line being
+// walked.  A region of a walk without a staff list leaves the current
+// staff alone.  True when a staff line was made current.
+bool SelectHitRegionStaff(SpecItem* item, DataPtr data);
 
 int ClickNote(SpecItem* item, int x, int y, DataPtr data);
 int ClickAttachedSymbol(SpecItem* item, int x, int y, DataPtr data);

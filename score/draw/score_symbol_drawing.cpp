@@ -133,27 +133,36 @@ struct ShapePoint {
   int x, y;
 };
 
-// Offset pair of shape cell k (0 start, 1 end, 2 apex) in sixteenths.
-bool ShapeCellOffsets(Ptr32 event, uint8_t type, int k, int* dx, int* dy) {
-  *dx = *dy = 0;
-  if (!FreeObjectCell(event, 2 + k)) return false;
-  const ScoreSymbolCellsRef cells(event);
-  if (type == kMetaSlur) {
-    *dx = cells.SlurPointX(k);
-    *dy = cells.SlurPointY(k);
-  } else {
-    *dx = cells.PointX(k);
-    *dy = cells.PointY(k);
-  }
-  return true;
-}
+// The template's curve when a slur lacks its control cells: near both
+// ends, one staff space to the side its variant names.
+constexpr int kSlurDefaultPlace = 384;
+constexpr int kSlurDefaultHeight = 16;
+constexpr int kHairpinDefaultOpening = 8;
 
 struct TwoPointShape {
   uint8_t type = 0, variant = 0;
-  ShapePoint start{}, end{}, apex{};
-  bool apexGiven = false;
+  ShapePoint start{}, end{};
+  // A slur's two control points (a cubic curve from start to end).
+  ShapePoint control[2]{};
+  int opening = 0;  // a hairpin's, in pixels
   host::RECT box{};
 };
+
+// The offsets of point k (0 start, 1 end) in sixteenths; 0 when the event
+// lacks the cells.
+void ShapePointOffsets(Ptr32 event, uint8_t type, int k, int* dx, int* dy) {
+  *dx = *dy = 0;
+  const ScoreSymbolCellsRef cells(event);
+  if (type == kMetaSlur) {
+    if (!FreeObjectCell(event, k == 0 ? 3 : 4)) return;
+    *dx = cells.SlurPointX(k);
+    *dy = cells.SlurPointY(k);
+  } else {
+    if (!FreeObjectCell(event, 2 + k)) return;
+    *dx = cells.HairpinPointX(k);
+    *dy = cells.HairpinPointY(k);
+  }
+}
 
 bool ShapeOfTwoPoint(DisplayObjectRef object, Ptr32 event, const DragOffsets& d, TwoPointShape* shape) {
   uint16_t data = CellData(event);
@@ -164,65 +173,79 @@ bool ShapeOfTwoPoint(DisplayObjectRef object, Ptr32 event, const DragOffsets& d,
   const ScoreDrawContext& c = ScoreDraw();
   auto place = [&](int32_t position, int k) {
     int dx = 0, dy = 0;
-    ShapeCellOffsets(event, shape->type, k, &dx, &dy);
+    ShapePointOffsets(event, shape->type, k, &dx, &dy);
     int32_t x = std::clamp<int32_t>(FreeObjectX(position + d.time), -10000, 22000);
     return ShapePoint{static_cast<int>(x) + SixteenthsToPixels(dx + d.x), c.top - SixteenthsToPixels(dy + d.y)};
   };
   shape->start = place(object.Position(), 0);
   shape->end = place(std::max(object.EndPosition(), object.Position()), 1);
-  int s = c.space;
-  int dx = 0, dy = 0;
-  shape->apexGiven = shape->type == kMetaSlur && ShapeCellOffsets(event, shape->type, 2, &dx, &dy);
-  ShapePoint mid{(shape->start.x + shape->end.x) / 2, (shape->start.y + shape->end.y) / 2};
-  if (shape->apexGiven) {
-    shape->apex = ShapePoint{mid.x + SixteenthsToPixels(dx), mid.y - SixteenthsToPixels(dy)};
+  std::array<ShapePoint, 4> hull{shape->start, shape->end, shape->start, shape->end};
+  int spread = 0;
+  if (shape->type == kMetaSlur) {
+    const ScoreSymbolCellsRef cells(event);
+    const bool given = FreeObjectCell(event, 3) != 0;
+    for (int i = 0; i < 2; ++i) {
+      int at = given ? cells.SlurControlPlace(i) : (i == 0 ? kSlurDefaultPlace : ScoreSymbolCellsRef::kSlurPlaceWhole - kSlurDefaultPlace);
+      int height = given ? cells.SlurControlHeight(i) : (shape->variant == 1 ? kSlurDefaultHeight : -kSlurDefaultHeight);
+      int64_t whole = ScoreSymbolCellsRef::kSlurPlaceWhole;
+      int x = shape->start.x + static_cast<int>(int64_t{shape->end.x - shape->start.x} * at / whole);
+      int y = shape->start.y + static_cast<int>(int64_t{shape->end.y - shape->start.y} * at / whole);
+      shape->control[i] = ShapePoint{x, y - SixteenthsToPixels(height)};
+      hull[static_cast<size_t>(2 + i)] = shape->control[i];
+    }
   } else {
-    // The arch of a tie of that length.
-    int f = std::clamp(std::abs(shape->end.x - shape->start.x) / 8, 3 * (s / 2) / 2, 2 * s);
-    shape->apex = ShapePoint{mid.x, shape->variant == 1 ? mid.y + f : mid.y - f};
+    const bool given = FreeObjectCell(event, 3) != 0;
+    shape->opening = SixteenthsToPixels(given ? ScoreSymbolCellsRef(event).HairpinOpening() : kHairpinDefaultOpening);
+    spread = shape->opening;
   }
-  int opening = shape->type == kMetaHairpin ? s / 2 : 0;
-  int left = std::min({shape->start.x, shape->end.x, shape->apex.x});
-  int right = std::max({shape->start.x, shape->end.x, shape->apex.x});
-  int top = std::min({shape->start.y, shape->end.y, shape->apex.y}) - opening;
-  int bottom = std::max({shape->start.y, shape->end.y, shape->apex.y}) + opening;
-  shape->box = host::RECT{left, top, right + 1, bottom + 1};
+  int left = hull[0].x, right = hull[0].x, top = hull[0].y, bottom = hull[0].y;
+  for (const ShapePoint& p : hull) {
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  shape->box = host::RECT{left, top - spread, right + 1, bottom + spread + 1};
   return true;
 }
 
-// The point at t/n of the quadratic curve from a to b through m.
-ShapePoint SlurCurvePoint(ShapePoint a, ShapePoint m, ShapePoint b, int t, int n) {
-  // Control point so that the curve passes through m at its middle.
-  int64_t cx = 2 * int64_t{m.x} - (a.x + b.x) / 2, cy = 2 * int64_t{m.y} - (a.y + b.y) / 2;
-  int64_t u = n - t, nn = int64_t{n} * n;
-  int64_t x = (u * u * a.x + 2 * u * t * cx + int64_t{t} * t * b.x) / nn;
-  int64_t y = (u * u * a.y + 2 * u * t * cy + int64_t{t} * t * b.y) / nn;
-  return ShapePoint{static_cast<int>(x), static_cast<int>(y)};
+// The point at t/n of the cubic curve from a to b with controls p and q.
+ShapePoint SlurCurvePoint(ShapePoint a, ShapePoint p, ShapePoint q, ShapePoint b, int t, int n) {
+  int64_t u = n - t, tt = t, nnn = int64_t{n} * n * n;
+  int64_t wa = u * u * u, wp = 3 * u * u * tt, wq = 3 * u * tt * tt, wb = tt * tt * tt;
+  int64_t x = wa * a.x + wp * p.x + wq * q.x + wb * b.x;
+  int64_t y = wa * a.y + wp * p.y + wq * q.y + wb * b.y;
+  return ShapePoint{static_cast<int>(x / nnn), static_cast<int>(y / nnn)};
 }
 
 void DrawSlur(const TwoPointShape& shape) {
   int s = ScoreDraw().space;
-  // The band: curves from the outer one through the apex inward, ends shared.
+  // The band: curves from the outer one inward, ends shared, the middle
+  // thickest.  The controls move by 4/3 of a pixel per curve so that the
+  // middle of the curve moves by one.
   int band = std::max(1, s / 4);
-  int inward = shape.apex.y < (shape.start.y + shape.end.y) / 2 ? 1 : -1;
+  int mid = (shape.start.y + shape.end.y) / 2;
+  int bulge = (shape.control[0].y + shape.control[1].y) / 2;
+  int inward = bulge < mid ? 1 : -1;
   for (int j = 0; j <= band; ++j) {
-    ShapePoint apex{shape.apex.x, shape.apex.y + inward * j};
+    int shift = inward * (4 * j + 1) / 3;
+    ShapePoint p{shape.control[0].x, shape.control[0].y + shift};
+    ShapePoint q{shape.control[1].x, shape.control[1].y + shift};
     std::array<host::POINT, kSlurCurveSegments + 1> points{};
     for (int t = 0; t <= kSlurCurveSegments; ++t) {
-      ShapePoint p = SlurCurvePoint(shape.start, apex, shape.end, t, kSlurCurveSegments);
-      points[static_cast<size_t>(t)] = host::POINT{p.x, p.y};
+      ShapePoint c = SlurCurvePoint(shape.start, p, q, shape.end, t, kSlurCurveSegments);
+      points[static_cast<size_t>(t)] = host::POINT{c.x, c.y};
     }
     DrawPolyline(kSlurCurveSegments + 1, points.data());
   }
 }
 
 void DrawHairpin(const TwoPointShape& shape) {
-  int half = ScoreDraw().space / 2;
   int t = ExtendedFormatByte(kHairpinWidth);
   // Crescendo: closed at the start, open at the end; decrescendo the reverse.
   ShapePoint closed = shape.variant == 1 ? shape.end : shape.start;
   ShapePoint open = shape.variant == 1 ? shape.start : shape.end;
-  for (int side : {-1, 1}) DrawThickLine(closed.x, closed.y, open.x - closed.x, open.y + side * half - closed.y, t);
+  for (int side : {-1, 1}) DrawThickLine(closed.x, closed.y, open.x - closed.x, open.y + side * shape.opening - closed.y, t);
 }
 
 void DrawTwoPointAt(DisplayObjectRef object, Ptr32 event, const DragOffsets& d, int pass) {

@@ -8,19 +8,19 @@
 // pedal event without one stands the format's pedal height below the top
 // line, and is not drawn when that height is 0.
 //
-// A two-point object (kind 4) names a meta event of type 64 (a slur; data
-// byte 2: 0 arching up, 1 down) or 65 (a hairpin; 0 crescendo, 1
-// decrescendo) that runs from the object's position to its end position.
-// The cells behind its length cell give its points as offset pairs like a
-// symbol's: the third cell the start point, the fourth the end point, a
-// fifth the slur's apex from the middle between them (words stored
-// relative to 0x4000 with bit 15 set for slurs).  A slur is drawn as a
-// curved band through its points, a hairpin as two thick lines opening to
-// the louder end.  Both, like free symbols, register their box in pass 0
-// (`ClickScoreSymbol` with the event), take part in the rubber band, are
-// framed when hovered and are drawn in XOR at the old and the new drag
-// offsets in pass 3.  Events come from the song: an event or cell outside
-// the staff's events draws nothing.  User-interface thread only.
+// A two-point object (kind 4) names a meta event of type 64 (a slur) or
+// 65 (a hairpin; data byte 2: 0 crescendo, 1 decrescendo) that runs from
+// the object's position to its end position, its points standing at the
+// offsets its cells give (score_symbol_cells.h).  A slur is drawn as a
+// curved band from its start to its end point along the cubic curve its
+// two control points give (a slur without them bends one staff space to
+// the side its data byte 2 names: 0 down, 1 up); a hairpin as two thick
+// lines that open to its opening at the louder end.  Both, like free
+// symbols, register their box in pass 0 (`ClickScoreSymbol` with the
+// event), take part in the rubber band, are framed when hovered and are
+// drawn in XOR at the old and the new drag offsets in pass 3.  Events come
+// from the song: an event or cell outside the staff's events draws
+// nothing.  User-interface thread only.
 #pragma once
 
 #include "score/layout/display_object.h"

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/editor_window_record.h"
+#include "platform/menu_bar_tree.h"
 #include "score/edit/score_edit_commands.h"
 #include "score/edit/score_selection.h"
 #include "song/arrange_functions.h"
@@ -50,7 +51,9 @@ ScoreEditMenuTree* BuildScoreEditMenu() {
       EditItem("De-Quantize", kScoreEditDeQuantize),
   };
   for (size_t i = 0; i < t->items.size(); ++i) t->run[i] = t->items[i].spec();
-  t->entry = ButtonItem{SpecItem{kEditEntryFlags}, ItemRun(t->run), Text("&Edit"), 0};
+  // The frame's Edit title: the entry takes the base Edit menu's place in
+  // every language.
+  t->entry = ButtonItem{SpecItem{kEditEntryFlags}, ItemRun(t->run), Text(BaseMenuTitle(BaseMenu::kEdit)), 0};
   return t;
 }
 

@@ -163,7 +163,9 @@ StaveSpacing SpacingOf(const SpacingTarget& t) {
   return s;
 }
 
-int SpacePixels() { return std::max(1, ScoreDraw().space); }
+// The current staff's pixel space: a spacing drag starts from a click,
+// after the hit walk, whose drawing context is gone by then.
+int SpacePixels() { return std::max(1, CurrentStaffMetrics().pixelSpace); }
 
 int Clamp16(int v) { return std::clamp(v, -32768, 32767); }
 

@@ -106,10 +106,16 @@ Ptr32 EditedEvent() {
   return ListSpan(list).Holds(event) ? event : 0;
 }
 
-// The region's staff line becomes current (only in a walk of a staff list).
-void SelectRegionStaff() {
-  const ScoreDrawContext& c = ScoreDraw();
-  if (c.staffLines && c.currentLine >= 0 && c.currentLine < c.staffLineCount) SelectStaff(c.currentLine);
+// The clicked text's staff becomes current: a global text's is the global
+// text list (its walk has no staff list), any other the staff line the hit
+// walk found it on.
+void SelectTextRegionStaff(SpecItem* item, Ptr32 event) {
+  const Ptr32 globals = ItemEventList(kGlobalObjectList, kGlobalTextItem);
+  if (event && globals && ListSpan(globals).Holds(event)) {
+    SelectStaff(kSelectGlobalTexts);
+    return;
+  }
+  SelectHitRegionStaff(item, event ? host::HostPtr(event) : nullptr);
 }
 
 // The list and item of the current staff's texts.
@@ -177,9 +183,9 @@ void SelectAlone(int staff, Ptr32 event) {
 
 Ptr32 TextBeingEdited() { return EditedEvent(); }
 
-int TextObjectClick(SpecItem*, int x, int y, DataPtr data) {
-  SelectRegionStaff();
+int TextObjectClick(SpecItem* region, int x, int y, DataPtr data) {
   const Ptr32 event = data ? host::ToAddr32(data) : 0;
+  SelectTextRegionStaff(region, event);
   if (!event) return 0;
   SongListId list;
   int32_t item;
@@ -220,9 +226,11 @@ uint32_t SignatureTextEdgeFlags(int boxX, int boxW, int mouseX) {
   return 0;
 }
 
-int SignatureTextClick(SpecItem*, int x, int y, DataPtr data) {
+int SignatureTextClick(SpecItem* region, int x, int y, DataPtr data) {
   const Ptr32 event = data ? host::ToAddr32(data) : 0;
   if (!event) return 0;
+  // The label's staff gives the staff space the label's text is placed by.
+  SelectHitRegionStaff(region, data);
   ScoreClickServices& s = ScoreClicks();
   const EditorWindowPtr window = CurrentScoreWindow();
   // Half a staff space right and one pixel lower: where the label's text

@@ -54,8 +54,8 @@ constexpr uint8_t kPiMetaStatus = 0x70;
 constexpr uint8_t kPiControlStatus = 0xB0;
 constexpr int kPiSustainController = 64;
 constexpr int kPiClefChange = 80;
-constexpr int kPiTwoPointBelow = 64;  // hairpins
-constexpr int kPiTwoPointAbove = 65;  // slurs
+constexpr int kPiSlur = 64;
+constexpr int kPiHairpin = 65;
 constexpr int kPiBarLineKind = 56;
 constexpr uint16_t kPiSelectedBit = 0x8000;
 constexpr uint32_t kPiBufferEndWord = 0x7FFFFFFFu;
@@ -226,7 +226,14 @@ PartboxTemplate BuildPartboxTemplate(EditorWindowPtr window, int group, int entr
       break;
     case kPiGroupTwoPoint: {
       t.cells[0] = {kPiMetaStatus, PiMetaData(t.item.kind, value)};
-      if (t.item.kind == kPiTwoPointBelow) {
+      // Cell 1 the length (negated, like a note's).  A slur: its start
+      // point's offsets 0 in the high halves of cells 2 and 3 (biased by
+      // 0x4000 under the continuation bit), its control points near both
+      // ends (384 and 16000 of 16384 along it) one staff space down (value
+      // 0) or up (1), its end point 0, 0 in cell 4.  A hairpin: its start
+      // and end points 0, 0 in cells 2 and 3, an opening of half a staff
+      // space in cell 3's high half, crescendo (0) or decrescendo (1).
+      if (t.item.kind == kPiSlur) {
         const uint16_t bend = static_cast<uint16_t>(value == 0 ? -16 : 16);
         t.cells[1] = {0xFF664000u, 0x8000};
         t.cells[2] = {0xC0000180u, bend};
@@ -234,7 +241,7 @@ PartboxTemplate BuildPartboxTemplate(EditorWindowPtr window, int group, int entr
         t.cells[4] = {0xC0000000u, 0};
         t.cellCount = 5;
         t.offsetY = 4;
-      } else {
+      } else if (t.item.kind == kPiHairpin) {
         t.cells[1] = {0xFF664000u, static_cast<uint16_t>(value << 8)};
         t.cells[2] = {kPiMoreCell, 0};
         t.cells[3] = {0x80080000u, 0};

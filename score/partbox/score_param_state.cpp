@@ -179,12 +179,14 @@ PsEventValues PsValuesOf(const CellSpan& span, Ptr32 e, int set) {
     case kPsSetTwoPoint: {
       out.Put(kParamStave, status & 0x0F);
       const int kind = (data >> 8) & 0x7F;
+      // The start point's offsets: a slur's (64) in the high halves of
+      // cells 2 and 3, biased; a hairpin's (65) plain in cell 2.
       if (kind == 64 && PsHasCell(span, e, 3)) {
-        out.Put(kParamHorizontal, cells.HairpinXOffset());
-        out.Put(kParamVertical, cells.HairpinYOffset());
+        out.Put(kParamHorizontal, cells.SlurPointX(0));
+        out.Put(kParamVertical, cells.SlurPointY(0));
       } else if (kind == 65 && PsHasCell(span, e, 2)) {
-        out.Put(kParamHorizontal, cells.PointX(0));
-        out.Put(kParamVertical, cells.PointY(0));
+        out.Put(kParamHorizontal, cells.HairpinPointX(0));
+        out.Put(kParamVertical, cells.HairpinPointY(0));
       }
       break;
     }

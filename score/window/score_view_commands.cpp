@@ -9,6 +9,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
 #include "platform/local_menus.h"
+#include "platform/menu_bar_tree.h"
 #include "platform/mouse_input.h"
 #include "platform/text.h"
 #include "platform/window_manager.h"
@@ -85,8 +86,11 @@ ScoreMenuTree* BuildScoreMenus() {
   }
   for (size_t i = 0; i < t->view.size(); ++i) t->viewRun[i] = t->view[i].spec();
   for (size_t i = 0; i < t->options.size(); ++i) t->optionsRun[i] = t->options[i].spec();
+  // The settings entries join the frame's Options menu (after a separator)
+  // while the window is in front: their title is the base menu's own.
   t->entries = {ButtonItem{SpecItem{kScoreEntryFlags}, ItemRun(t->viewRun), Text("View"), 0},
-                ButtonItem{SpecItem{kScoreEntryFlags}, ItemRun(t->optionsRun), Text("Options"), 0}};
+                ButtonItem{SpecItem{kScoreEntryFlags}, ItemRun(t->optionsRun), Text(BaseMenuTitle(BaseMenu::kOptions)),
+                           0}};
   // The Edit menu comes first.
   t->entryRun[0] = ScoreEditMenuEntry();
   for (size_t i = 0; i < t->entries.size(); ++i) t->entryRun[i + 1] = t->entries[i].spec();

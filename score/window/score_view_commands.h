@@ -35,8 +35,9 @@ int ToggleToolbox(int value);
 int ScoreMenuQuery(EditorWindowPtr window);
 
 // The score window's local menu bar: its Edit menu, "View" with the
-// toggles, "Options" with the six score settings dialogs and "Text" with
-// the text menus (score/edit/score_text_menus.h).
+// toggles, the frame's "&Options " title with the six score settings
+// dialogs (they join the frame's Options menu while the window is in
+// front) and "Text" with the text menus (score/edit/score_text_menus.h).
 SpecItem* ScoreMenuBar();
 // The menu entries of the six score settings dialogs (global format,
 // numbers and names, guitar tablature, clefs and signatures, extended

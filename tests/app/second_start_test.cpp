@@ -168,6 +168,18 @@ TEST_F(SecondStartTest, ASecondStartTouchesNoSettingsFile) {
   pid_t pid = Start(first);
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(WaitForFrame(first));
+  // A hand-over is answered only from the first's loop, after its start-up
+  // has read every setting it reads: once one is answered, win.ini can be
+  // turned into a pipe without catching the first start in the middle of
+  // reading it (on a loaded machine its start-up outlasts the socket's
+  // appearance by seconds).
+  std::string probe;
+  int answered = -1;
+  for (int i = 0; i < 3 && answered != 0; ++i) {
+    probe.clear();
+    answered = RunSecond("'" + (dir_ / "Probe.ZSG").string() + "'", &probe, "timeout -s KILL 20 ");
+  }
+  ASSERT_EQ(answered, 0) << probe;
   // The first start has written its settings: none of its temporary files
   // or locks is left (a loaded machine can take a while).
   auto writing = [&] {

@@ -419,8 +419,8 @@ TEST_F(PartboxTest, SymbolClefAndTwoPointEntriesInsertTheirCells) {
       {12, 1, false, 0x4201, 2},
       {7, 3, true, 0x4305, 2},   // Ctrl: an independent symbol event
       {4, 2, false, 0x5002, 2},  // a clef change
-      {8, 0, false, 0x4100, 4},  // a slur
-      {8, 2, false, 0x4000, 5},  // a hairpin
+      {8, 0, false, 0x4100, 4},  // a crescendo (meta 65, a hairpin)
+      {8, 2, false, 0x4000, 5},  // a slur (meta 64) bending down
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "group " << c.group << " entry " << c.entry);
@@ -484,7 +484,7 @@ TEST_F(PartboxTest, InPageViewClefsAndTwoPointObjectsEndWithTheirLine) {
     int group, entry, kind;
     uint8_t lowByte;
   };
-  // A bass clef, a slur and a decrescendo.
+  // A bass clef, a crescendo and a slur bending up.
   const Case cases[] = {{4, 1, 80, 0x00}, {8, 0, 65, 0x00}, {8, 3, 64, 0x00}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "group " << c.group << " entry " << c.entry);

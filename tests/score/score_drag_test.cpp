@@ -657,6 +657,9 @@ TEST_F(ScoreDragTest, GlobalTextsDragVerticallyAndWithAltHorizontally) {
       continue;
     }
     EXPECT_STREQ(GetUndoName(), "Drag");
+    // The step saves the global text list beside the shown sequence: it can
+    // be undone.
+    EXPECT_EQ(std::string(GetUndoText()).find("Can't Undo"), std::string::npos) << GetUndoText();
     EXPECT_EQ(LastDragInfo().title, "Drag");
     const bool sideways = (c.modifiers & kModAlt) || c.tool == kToolScorePalette;
     EXPECT_EQ(LastDragInfo().label[0], sideways ? "Hor. Shift:" : "");
@@ -695,21 +698,21 @@ namespace {
 
 // A slur (meta 64) from tick 0 to 1920 over the notes, its points' offsets
 // biased as the song keeps them.
-std::vector<Cell> SlurCells(int x1, int y1, int x2, int y2, int ax, int ay) {
-  auto point = [](int x, int y) {
-    const uint32_t wx = 0x8000u | ((static_cast<uint32_t>(x) + 0x4000u) & 0x7FFFu);
-    const uint16_t wy = static_cast<uint16_t>(0x8000u | ((static_cast<uint32_t>(y) + 0x4000u) & 0x7FFFu));
-    return Cell{0x80000000u | wx, wy};
-  };
+std::vector<Cell> SlurCells(int x1, int y1, int x2, int y2, int place, int height) {
+  // The start point's offsets in the high halves of cells 2 and 3 (biased
+  // by 0x4000), the control points (place along the slur, height) in their
+  // low halves and data words, the end point plain in cell 4.
+  auto biased = [](int v) { return (0x8000u | ((static_cast<uint32_t>(v) + 0x4000u) & 0x7FFFu)) << 16; };
+  auto low = [](int v) { return static_cast<uint32_t>(v) & 0xFFFFu; };
   return {{static_cast<uint32_t>(At(0)) | 0x70u, static_cast<uint16_t>(64 << 8)},
           {MakeNoteLengthCell(1920 * kTicks, 0), 0},
-          point(x1, y1),
-          point(x2, y2),
-          point(ax, ay)};
+          {biased(x1) | low(place), static_cast<uint16_t>(height)},
+          {biased(y1) | low(16384 - place), static_cast<uint16_t>(height)},
+          {0x80000000u | low(x2), static_cast<uint16_t>(y2)}};
 }
 
 TEST_F(ScoreDragTest, TheEndHandleOfASlurWithTheTimeFixedMovesOnlyItsEndPoint) {
-  Ready(Staff(Join({SlurCells(0, 8, 0, 8, 0, 24), NoteLine(0, 960, 4, 960, {67, 67, 67, 67})}), 2));
+  Ready(Staff(Join({SlurCells(0, 8, 0, 8, 384, 24), NoteLine(0, 960, 4, 960, {67, 67, 67, 67})}), 2));
   Ptr32 slur = LastSymbol();
   ASSERT_NE(slur, 0u);
   ASSERT_EQ(SelectScoreObjectEx(0, slur, false, true), 1);
@@ -736,8 +739,10 @@ TEST_F(ScoreDragTest, TheEndHandleOfASlurWithTheTimeFixedMovesOnlyItsEndPoint) {
   EXPECT_EQ(cells.SlurPointY(0), 8);
   EXPECT_EQ(cells.SlurPointX(1), d.horizontal);
   EXPECT_EQ(cells.SlurPointY(1), 8 + d.vertical);
-  EXPECT_EQ(cells.SlurPointX(2), 0) << "the apex stays";
-  EXPECT_EQ(cells.SlurPointY(2), 24);
+  EXPECT_EQ(cells.SlurControlPlace(0), 384) << "the control points stay";
+  EXPECT_EQ(cells.SlurControlPlace(1), 16000);
+  EXPECT_EQ(cells.SlurControlHeight(0), 24);
+  EXPECT_EQ(cells.SlurControlHeight(1), 24);
   EXPECT_STREQ(GetUndoName(), "Drag");
   DoUndo();
   EXPECT_EQ(Bytes(), before);
@@ -745,9 +750,10 @@ TEST_F(ScoreDragTest, TheEndHandleOfASlurWithTheTimeFixedMovesOnlyItsEndPoint) {
 }
 
 // The whole slur dragged (no handle): both points take the graphic
-// shift, the apex (kept from the points' middle) and the length cell stay.
+// shift; the control points (placed along the line between them) and the
+// length cell stay.
 TEST_F(ScoreDragTest, ASlurDraggedWholeMovesBothPointsAndKeepsItsLength) {
-  Ready(Staff(Join({SlurCells(0, 8, 0, 8, 0, 24), NoteLine(0, 960, 4, 960, {67, 67, 67, 67})}), 2));
+  Ready(Staff(Join({SlurCells(0, 8, 0, 8, 384, 24), NoteLine(0, 960, 4, 960, {67, 67, 67, 67})}), 2));
   Ptr32 slur = LastSymbol();
   ASSERT_NE(slur, 0u);
   ASSERT_EQ(SelectScoreObjectEx(0, slur, false, true), 1);
@@ -772,23 +778,25 @@ TEST_F(ScoreDragTest, ASlurDraggedWholeMovesBothPointsAndKeepsItsLength) {
   EXPECT_EQ(cells.SlurPointY(0), 8 + d.vertical);
   EXPECT_EQ(cells.SlurPointX(1), d.horizontal);
   EXPECT_EQ(cells.SlurPointY(1), 8 + d.vertical);
-  EXPECT_EQ(cells.SlurPointX(2), 0) << "the apex stays over the middle";
-  EXPECT_EQ(cells.SlurPointY(2), 24);
+  EXPECT_EQ(cells.SlurControlPlace(0), 384) << "the control points stay";
+  EXPECT_EQ(cells.SlurControlPlace(1), 16000);
+  EXPECT_EQ(cells.SlurControlHeight(0), 24);
+  EXPECT_EQ(cells.SlurControlHeight(1), 24);
   DoUndo();
   EXPECT_EQ(Bytes(), before);
 }
 
 // A change no drag set up (the parameter box's offsets): a selected slur
 // and a selected hairpin move their two points; their length cells and the
-// slur's apex stay.
+// slur's control points stay.
 TEST_F(ScoreDragTest, AShapesOffsetsChangedOutsideADragMoveOnlyItsPoints) {
   // A hairpin (meta 65): its point cells hold plain signed words.
-  std::vector<Cell> hairpin = SlurCells(0, 8, 0, 8, 0, 24);
+  std::vector<Cell> hairpin = SlurCells(0, 8, 0, 8, 384, 24);
   hairpin[0].data = static_cast<uint16_t>(65 << 8);
   hairpin[2] = {0x80000000u, 8};
   hairpin[3] = {0x80000000u, 8};
   hairpin.pop_back();
-  Ready(Staff(Join({SlurCells(0, 8, 0, 8, 0, 24), hairpin, NoteLine(0, 960, 4, 960, {67, 67, 67, 67})}), 2));
+  Ready(Staff(Join({SlurCells(0, 8, 0, 8, 384, 24), hairpin, NoteLine(0, 960, 4, 960, {67, 67, 67, 67})}), 2));
   auto shapes = [&] {
     std::vector<Ptr32> out;
     for (int k = 0; Ptr32 e = EventAt(seq, k); ++k)
@@ -819,12 +827,14 @@ TEST_F(ScoreDragTest, AShapesOffsetsChangedOutsideADragMoveOnlyItsPoints) {
       EXPECT_EQ(CellData(e + 6), lengths[i].second);
       const ScoreSymbolCellsRef cells(e);
       for (int k = 0; k < 2; ++k) {
-        EXPECT_EQ(slur ? cells.SlurPointX(k) : cells.PointX(k), x) << (slur ? "slur" : "hairpin") << " point " << k;
-        EXPECT_EQ(slur ? cells.SlurPointY(k) : cells.PointY(k), y) << (slur ? "slur" : "hairpin") << " point " << k;
+        EXPECT_EQ(slur ? cells.SlurPointX(k) : cells.HairpinPointX(k), x) << (slur ? "slur" : "hairpin") << " point " << k;
+        EXPECT_EQ(slur ? cells.SlurPointY(k) : cells.HairpinPointY(k), y) << (slur ? "slur" : "hairpin") << " point " << k;
       }
       if (slur) {
-        EXPECT_EQ(cells.SlurPointX(2), 0) << "the apex stays";
-        EXPECT_EQ(cells.SlurPointY(2), 24);
+        EXPECT_EQ(cells.SlurControlPlace(0), 384) << "the control points stay";
+        EXPECT_EQ(cells.SlurControlPlace(1), 16000);
+        EXPECT_EQ(cells.SlurControlHeight(0), 24);
+        EXPECT_EQ(cells.SlurControlHeight(1), 24);
       }
     }
     EXPECT_EQ(ScoreDragMask(), 0xFFFFFFFFu) << "the plain answers go with the change";

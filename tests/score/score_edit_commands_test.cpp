@@ -543,7 +543,8 @@ TEST_F(ScoreEditCommandsTest, TheEditMenuRunsTheCommands) {
   auto* bar = reinterpret_cast<MenuContainerItem*>(ScoreMenuBar());
   ASSERT_GE(bar->children.size(), 1u);
   auto* edit = reinterpret_cast<ButtonItem*>(bar->children[0]);
-  EXPECT_STREQ(edit->label.c_str(), "&Edit");
+  // The frame's own Edit title, so that it takes the base Edit menu's place.
+  EXPECT_STREQ(edit->label.c_str(), "&Edit ");
   std::vector<std::string> labels;
   for (SpecItem* item : edit->menu) labels.push_back(reinterpret_cast<MenuCommandItem*>(item)->label.c_str());
   EXPECT_EQ(labels, (std::vector<std::string>{

@@ -42,31 +42,76 @@ TEST(ScoreSymbolCellsTest, TheSizeDeltaAndThePlacementAreSingleBytes) {
   host::SpaceFree(a);
 }
 
-TEST(ScoreSymbolCellsTest, ShapePointsReadTheirCellsPlainOrBiased) {
+// A slur's and a hairpin's cells as the palette's templates write them
+// (behind the head and the length cell): each reading at its bytes.
+TEST(ScoreSymbolCellsTest, TheTemplatesShapeCellsReadAsTheirPointsAndControls) {
+  host::Addr32 a = host::SpaceAlloc(kCellsBytes, true);
+  ASSERT_NE(a, 0u);
+  ScoreSymbolCellsRef cells(a);
+  auto put = [a](uint32_t k, uint32_t word, uint16_t data) {
+    host::Store32(a, 6 * k, word);
+    host::Store16(a, 6 * k + 4, data);
+  };
+  // The slur bending down: start 0, 0; controls at 384 and 16000 of 16384,
+  // one space down; end 0, 0.
+  put(2, 0xC0000180u, 0xFFF0);
+  put(3, 0xC0003E80u, 0xFFF0);
+  put(4, 0xC0000000u, 0);
+  EXPECT_EQ(cells.SlurPointX(0), 0);
+  EXPECT_EQ(cells.SlurPointY(0), 0);
+  EXPECT_EQ(cells.SlurPointX(1), 0);
+  EXPECT_EQ(cells.SlurPointY(1), 0);
+  EXPECT_EQ(cells.SlurControlPlace(0), 384);
+  EXPECT_EQ(cells.SlurControlPlace(1), 16000);
+  EXPECT_EQ(cells.SlurControlHeight(0), -16);
+  EXPECT_EQ(cells.SlurControlHeight(1), -16);
+  // The hairpin: start and end 0, 0, opening 8.
+  put(2, 0x80000000u, 0);
+  put(3, 0x80080000u, 0);
+  EXPECT_EQ(cells.HairpinPointX(0), 0);
+  EXPECT_EQ(cells.HairpinPointY(1), 0);
+  EXPECT_EQ(cells.HairpinOpening(), 8);
+  host::SpaceFree(a);
+}
+
+TEST(ScoreSymbolCellsTest, ShapePointsReadTheirBytesPlainOrBiased) {
   host::Addr32 a = host::SpaceAlloc(kCellsBytes, true);
   ASSERT_NE(a, 0u);
   ScoreSymbolCellsRef cells(a);
   struct Case {
-    int k;
-    uint16_t x, y;       // the cell's words at 0 and 4
-    int plainX, plainY;  // read as signed words
-    int slurX, slurY;    // bits 0-14 less 0x4000
+    const char* what;
+    uint32_t at;     // byte offset from the head
+    uint16_t value;  // the 16-bit word there
+    int (*read)(const ScoreSymbolCellsRef&);
+    int expected;
   };
-  const std::vector<Case> cases = {
-      {0, 0x4010, 0x3FF0, 0x4010, 0x3FF0, 16, -16},
-      {1, 0xC010, 0xBFF0, -16368, -16400, 16, -16},  // bit 15 is not part of a slur's offset
-      {2, 0x0000, 0x7FFF, 0, 0x7FFF, -0x4000, 0x3FFF},
+  const Case cases[] = {
+      {"slur start x: cell 2's high half, biased", 14, 0xC010, [](const ScoreSymbolCellsRef& c) -> int { return c.SlurPointX(0); }, 16},
+      {"bit 15 is not part of it", 14, 0x4010, [](const ScoreSymbolCellsRef& c) -> int { return c.SlurPointX(0); }, 16},
+      {"slur start y: cell 3's high half, biased", 20, 0xBFF0, [](const ScoreSymbolCellsRef& c) -> int { return c.SlurPointY(0); }, -16},
+      {"slur end x: cell 4's low half", 24, 0xFFE0, [](const ScoreSymbolCellsRef& c) -> int { return c.SlurPointX(1); }, -32},
+      {"slur end y: cell 4's data", 28, 0x0030, [](const ScoreSymbolCellsRef& c) -> int { return c.SlurPointY(1); }, 48},
+      {"first control place: cell 2's low half", 12, 0x0180, [](const ScoreSymbolCellsRef& c) -> int { return c.SlurControlPlace(0); }, 384},
+      {"second control place: cell 3's low half", 18, 0x3E80, [](const ScoreSymbolCellsRef& c) -> int { return c.SlurControlPlace(1); }, 16000},
+      {"first control height: cell 2's data", 16, 0xFFF0, [](const ScoreSymbolCellsRef& c) -> int { return c.SlurControlHeight(0); }, -16},
+      {"second control height: cell 3's data", 22, 0x0010, [](const ScoreSymbolCellsRef& c) -> int { return c.SlurControlHeight(1); }, 16},
+      {"hairpin start x: cell 2's low half", 12, 0xFFF8, [](const ScoreSymbolCellsRef& c) -> int { return c.HairpinPointX(0); }, -8},
+      {"hairpin start y: cell 2's data", 16, 0x0050, [](const ScoreSymbolCellsRef& c) -> int { return c.HairpinPointY(0); }, 80},
+      {"hairpin end x: cell 3's low half", 18, 0x0020, [](const ScoreSymbolCellsRef& c) -> int { return c.HairpinPointX(1); }, 32},
+      {"hairpin end y: cell 3's data", 22, 0xFFA0, [](const ScoreSymbolCellsRef& c) -> int { return c.HairpinPointY(1); }, -96},
+      {"hairpin opening: cell 3's high half", 20, 0x800C, [](const ScoreSymbolCellsRef& c) -> int { return c.HairpinOpening(); }, 12},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.k);
-    std::memset(host::HostPtr(a), 0x5A, kCellsBytes);
-    const uint32_t cell = 6 * (2 + static_cast<uint32_t>(c.k));
-    host::Store16(a, cell, c.x);
-    host::Store16(a, cell + 4, c.y);
-    EXPECT_EQ(cells.PointX(c.k), c.plainX);
-    EXPECT_EQ(cells.PointY(c.k), c.plainY);
-    EXPECT_EQ(cells.SlurPointX(c.k), c.slurX);
-    EXPECT_EQ(cells.SlurPointY(c.k), c.slurY);
+    SCOPED_TRACE(c.what);
+    std::memset(host::HostPtr(a), 0, kCellsBytes);
+    // Cleared cells read 0 biased words as -0x4000: give every biased half
+    // its zero first, so that only the word under test differs.
+    host::Store16(a, 14, 0x4000);
+    host::Store16(a, 20, 0x4000);
+    const int before = c.read(cells);
+    host::Store16(a, c.at, c.value);
+    EXPECT_EQ(c.read(cells), c.expected);
+    EXPECT_NE(before, c.expected) << "the word under test is the one read";
   }
   host::SpaceFree(a);
 }

@@ -2,8 +2,8 @@
 // the glyph by meta type and symbol number, the offsets and size delta of
 // the second cell, the pedal marks and their height, the hit region and
 // band test, the move pass at the old and new offsets; slurs as curved
-// bands to their side and through a given apex, hairpins opening toward
-// the louder end.
+// bands along their control points, hairpins opening toward the louder
+// end by their opening.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -180,81 +180,128 @@ TEST_F(ScoreSymbolDrawingTest, TheMovePassDrawsTheSelectedSymbolAtTheOldAndTheNe
 
 class TwoPointDrawingTest : public ScoreSymbolDrawingTest {
  protected:
-  // A two-point object from `from` to `to` with its points' offsets.
-  DisplayObjectRef Shape(uint8_t type, uint8_t variant, int32_t from, int32_t to, std::vector<std::pair<int, int>> cells) {
+  struct Point {
+    int x, y;
+  };
+  // The head and length cells of a two-point object from `from` to `to`;
+  // answers the length cell.
+  Ptr32 Head(uint8_t type, uint8_t variant, int32_t from, int32_t to) {
     SetCellWord(events_ + kFreeEvent, 0x70);
     SetCellData(events_ + kFreeEvent, static_cast<uint16_t>(type << 8 | variant));
     Ptr32 c = events_ + kFreeEvent + 6;
     SetCellWord(c, MakeNoteLengthCell(to - from, 0));
-    for (auto [x, y] : cells) {
-      c += 6;
-      SetCellWord(c, 0x80000000u);
-      uint16_t wx = static_cast<uint16_t>(x), wy = static_cast<uint16_t>(y);
-      if (type == 64) {
-        wx = static_cast<uint16_t>(0x8000 | ((x + 0x4000) & 0x7FFF));
-        wy = static_cast<uint16_t>(0x8000 | ((y + 0x4000) & 0x7FFF));
-      }
-      host::Store16(c, 0, wx);
-      host::Store16(c, 4, wy);
-    }
     SetCellWord(c + 6, 0x7F000000u);
+    return c;
+  }
+  // Continuation cell `c` from its word's halves and its data word; the end
+  // word behind it.
+  static void ShapeCell(Ptr32 c, uint16_t low, uint16_t high, uint16_t data) {
+    SetCellWord(c, 0x80000000u | static_cast<uint32_t>(high) << 16 | low);
+    SetCellData(c, data);
+    SetCellWord(c + 6, 0x7F000000u);
+  }
+  static uint16_t Biased(int v) { return static_cast<uint16_t>(0x8000 | ((v + 0x4000) & 0x7FFF)); }
+  DisplayObjectRef Object(int32_t from, int32_t to) {
     write_ = list_;
     DisplayObjectRef o = Add(kObjectTwoPoint, kTwoPointObjectSize, from);
     o.SetEndPosition(to);
     o.SetTwoPointEvent(kFreeEvent);
     return o;
   }
+  // A hairpin: its points plain in cells 2 and 3, its opening in cell 3's
+  // high half.
+  DisplayObjectRef Hairpin(uint8_t variant, int32_t from, int32_t to, Point start, Point end, int opening = 8) {
+    Ptr32 c = Head(65, variant, from, to);
+    ShapeCell(c + 6, static_cast<uint16_t>(start.x), 0x8000, static_cast<uint16_t>(start.y));
+    ShapeCell(c + 12, static_cast<uint16_t>(end.x), static_cast<uint16_t>(0x8000 | opening), static_cast<uint16_t>(end.y));
+    return Object(from, to);
+  }
+  // A slur: its start point biased in the high halves of cells 2 and 3,
+  // its control points (place, height) in their low halves and data, its
+  // end point plain in cell 4.
+  DisplayObjectRef Slur(uint8_t variant, int32_t from, int32_t to, Point start, Point end, Point control0,
+                        Point control1) {
+    Ptr32 c = Head(64, variant, from, to);
+    ShapeCell(c + 6, static_cast<uint16_t>(control0.x), Biased(start.x), static_cast<uint16_t>(control0.y));
+    ShapeCell(c + 12, static_cast<uint16_t>(control1.x), Biased(start.y), static_cast<uint16_t>(control1.y));
+    ShapeCell(c + 18, static_cast<uint16_t>(end.x), Biased(0), static_cast<uint16_t>(end.y));
+    return Object(from, to);
+  }
 };
 
-TEST_F(TwoPointDrawingTest, AHairpinOpensTowardTheLouderEnd) {
+TEST_F(TwoPointDrawingTest, AHairpinOpensTowardTheLouderEndByItsOpening) {
   for (int step : {3, 5, 8}) {
     int s = UseZoomStep(step);
     SCOPED_TRACE(step);
     int y = 80 - Px(-96);
-    for (uint8_t variant : {0, 1}) {
-      SCOPED_TRACE(variant ? "decrescendo" : "crescendo");
-      // Six spaces below the top line, from x 60 to x 320.
-      Drawn(Shape(65, variant, 40, 300, {{0, -96}, {0, -96}}));
-      int closed = variant ? 319 : 61, open = variant ? 61 : 319;
-      EXPECT_TRUE(Ink(closed, y));
-      EXPECT_EQ(InkIn(closed, y - s / 2 + 1, 1, s / 2 - 1), 0);
-      EXPECT_GT(InkIn(open, y - s / 2 - 1, 1, 3), 0);
-      EXPECT_GT(InkIn(open, y + s / 2 - 1, 1, 3), 0);
-      EXPECT_FALSE(Ink(open, y));
-      // Nothing beyond its ends.
-      EXPECT_EQ(InkIn(0, 0, 58, kHeight), 0);
-      EXPECT_EQ(InkIn(323, 0, kWidth - 323, kHeight), 0);
+    for (int opening : {8, 16}) {
+      const int half = Px(opening);
+      for (uint8_t variant : {0, 1}) {
+        SCOPED_TRACE(::testing::Message() << (variant ? "decrescendo" : "crescendo") << " opening " << opening);
+        // Six spaces below the top line, from x 60 to x 320.
+        Drawn(Hairpin(variant, 40, 300, {0, -96}, {0, -96}, opening));
+        int closed = variant ? 319 : 61, open = variant ? 61 : 319;
+        EXPECT_TRUE(Ink(closed, y));
+        EXPECT_EQ(InkIn(closed, y - s / 2 + 1, 1, s / 2 - 1), 0);
+        EXPECT_GT(InkIn(open, y - half - 1, 1, 3), 0);
+        EXPECT_GT(InkIn(open, y + half - 1, 1, 3), 0);
+        EXPECT_EQ(InkIn(open, y - half / 2, 1, half), 0) << "open between the lines";
+        // Nothing beyond its ends.
+        EXPECT_EQ(InkIn(0, 0, 58, kHeight), 0);
+        EXPECT_EQ(InkIn(323, 0, kWidth - 323, kHeight), 0);
+      }
     }
+    // The end point's own offsets: the open end one space higher.
+    Drawn(Hairpin(0, 40, 300, {0, -96}, {0, -80}));
+    EXPECT_GT(InkIn(319, 80 - Px(-80) - Px(8) - 1, 1, 3), 0);
+    EXPECT_EQ(InkIn(319, 80 - Px(-96) + Px(8) - 1, 1, 3), 0);
   }
 }
 
-TEST_F(TwoPointDrawingTest, ASlurArchesToItsSideOrThroughItsApex) {
+TEST_F(TwoPointDrawingTest, ASlurBendsToTheSideOfItsControlPoints) {
   for (int step : {3, 5, 8}) {
-    int s = UseZoomStep(step);
+    UseZoomStep(step);
     SCOPED_TRACE(step);
     const int y = 80 - Px(-32);  // two spaces below the top line
-    int f = std::clamp(260 / 8, 3 * (s / 2) / 2, 2 * s);
-    for (uint8_t variant : {0, 1}) {
-      SCOPED_TRACE(variant ? "down" : "up");
-      Drawn(Shape(64, variant, 40, 300, {{0, -32}, {0, -32}}));
-      int apex = variant ? y + f : y - f;
-      // Ink at the apex and at both ends, none on the straight line between.
-      EXPECT_GT(InkIn(189, apex - 1, 3, 3), 0);
+    for (int height : {-16, 16, 32}) {
+      SCOPED_TRACE(height);
+      Drawn(Slur(0, 40, 300, {0, -32}, {0, -32}, {384, height}, {16000, height}));
+      // The middle of the curve stands 3/4 of the height off the line.
+      const int middle = y - Px(height) * 3 / 4;
+      EXPECT_GT(InkIn(188, middle - 2, 5, 5), 0);
       EXPECT_GT(InkIn(59, y - 1, 3, 3), 0);
       EXPECT_GT(InkIn(318, y - 1, 3, 3), 0);
-      EXPECT_FALSE(Ink(190, y));
-      EXPECT_EQ(InkIn(0, variant ? 0 : y + 2, kWidth, variant ? y - 1 : kHeight - y - 2), 0);
+      EXPECT_FALSE(Ink(190, y)) << "nothing on the straight line between";
+      // Nothing on the other side of the line, nothing beyond the ends.
+      if (height > 0) EXPECT_EQ(InkIn(0, y + 2, kWidth, kHeight - y - 2), 0);
+      else EXPECT_EQ(InkIn(0, 0, kWidth, y - 1), 0);
+      EXPECT_EQ(InkIn(0, 0, 57, kHeight), 0);
+      EXPECT_EQ(InkIn(323, 0, kWidth - 323, kHeight), 0);
     }
-    // A fifth cell puts the apex one space above the middle.
-    Drawn(Shape(64, 1, 40, 300, {{0, -32}, {0, -32}, {0, 16}}));
-    EXPECT_GT(InkIn(189, y - Px(16) - 1, 3, 3), 0);
-    EXPECT_EQ(InkIn(0, y + 2, kWidth, kHeight - y - 2), 0);
+    // The end point's offsets: the end one space lower and two right.
+    Drawn(Slur(0, 40, 300, {0, -32}, {32, -48}, {384, 16}, {16000, 16}));
+    EXPECT_GT(InkIn(318 + Px(32), 80 - Px(-48) - 1, 3, 3), 0);
+    EXPECT_EQ(InkIn(318, y - 1, 3, 3), 0);
+  }
+}
+
+TEST_F(TwoPointDrawingTest, ASlurWithoutItsCellsBendsToTheSideItsDataByteNames) {
+  UseZoomStep(5);
+  const int y = 80;  // no offsets: on the top line
+  for (uint8_t variant : {0, 1}) {
+    SCOPED_TRACE(variant ? "up" : "down");
+    Head(64, variant, 40, 300);
+    Drawn(Object(40, 300));
+    EXPECT_GT(InkIn(59, y - 1, 3, 3), 0);
+    EXPECT_GT(InkIn(318, y - 1, 3, 3), 0);
+    const int middle = variant ? y - Px(16) * 3 / 4 : y + Px(16) * 3 / 4;
+    EXPECT_GT(InkIn(188, middle - 2, 5, 5), 0);
   }
 }
 
 TEST_F(TwoPointDrawingTest, TwoPointObjectsTakePartInTheHitWalkAndTheFeedback) {
   UseZoomStep(5);
-  DisplayObjectRef o = Shape(64, 0, 40, 300, {{0, -32}, {0, -32}});
+  DisplayObjectRef o = Slur(0, 40, 300, {0, -32}, {0, -32}, {384, -16}, {16000, -16});
   Drawn(o, kPassRegions);
   ASSERT_EQ(sink_.regions.size(), 1u);
   const RecordedRegion& r = sink_.regions[0];

@@ -90,7 +90,8 @@ TEST_F(ScoreTextMenuBarTest, TheScoreWindowsBarEndsWithTheTextMenu) {
   ASSERT_GE(bar->children.size(), 4u);
   std::vector<std::string> entries;
   for (SpecItem* entry : bar->children) entries.push_back(Label(entry));
-  EXPECT_EQ(entries, (std::vector<std::string>{"&Edit", "View", "Options", "Text"}));
+  // Edit and Options carry the frame's titles: they join those base menus.
+  EXPECT_EQ(entries, (std::vector<std::string>{"&Edit ", "View", "&Options ", "Text"}));
   SpecItem* text = bar->children[bar->children.size() - 1];
   EXPECT_EQ(text, ScoreTextMenuEntry());
   const ItemRun items = As<ButtonItem>(text)->menu;

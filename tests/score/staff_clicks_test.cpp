@@ -15,6 +15,7 @@
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
 #include "score/draw/drawing_pass.h"
+#include "score/draw/glyph_drawing.h"
 #include "score/edit/staff_clicks.h"
 #include "score/draw/hit_region_clicks.h"
 #include "host/mem/address_space.h"
@@ -98,6 +99,7 @@ class StaffClicksTest : public NotationFixture {
     g_staffHeld = false;
     g_staffPlaying = false;
     ResetStaffClicksForTesting();
+    metrics_ = ScoreScale().metrics;
     StaffClickServices& s = StaffClicks();
     s.openEventList = [](int32_t) { Call("event list"); };
     s.openSequence = [](EditorWindowPtr, int32_t) { Call("open"); };
@@ -122,6 +124,7 @@ class StaffClicksTest : public NotationFixture {
   }
   void TearDown() override {
     ResetStaffClicksForTesting();
+    ScoreScale().metrics = metrics_;
     Input().modifiers = 0;
     Input().clickCount = 0;
     CurrentTool() = 0;
@@ -132,7 +135,11 @@ class StaffClicksTest : public NotationFixture {
   StaveEntryRef StyleStave(int32_t n, int i) {
     return GetScoreStyle(SequenceRef(GetSeqPtr(n)).ScoreStyle()).Stave(i);
   }
+  // A spacing change counts in the current staff's pixel space; tests set
+  // it and the fixture puts the metrics back.
+  static void SetStaffPixelSpace(int pixels) { ScoreScale().metrics.pixelSpace = pixels; }
   std::vector<std::string> calls_;
+  StaffMetrics metrics_;
 };
 
 TEST_F(StaffClicksTest, ASpacingChangeReachesTheStyleAndEverySequenceUsingIt) {
@@ -141,7 +148,7 @@ TEST_F(StaffClicksTest, ASpacingChangeReachesTheStyleAndEverySequenceUsingIt) {
   Show(a);
   ASSERT_GE(StaffCount(), 2);
   ASSERT_EQ(SelectStaff(1), 1);
-  ScoreDraw().space = 8;
+  SetStaffPixelSpace(8);
   const int above = StyleStave(a, 1).SpaceAbove();
   const int previousBelow = StyleStave(a, 0).SpaceBelow();
   // 16 pixels down: g = 32, half above the stave, half below the one above.
@@ -191,7 +198,7 @@ TEST_F(StaffClicksTest, AStyleWhoseCopyHasAnotherStaveCountIgnoresTheDrag) {
   const int32_t a = Staff(Bars(1, 4, 60), 1, 4);
   Show(a);
   ASSERT_EQ(SelectStaff(0), 1);
-  ScoreDraw().space = 8;
+  SetStaffPixelSpace(8);
   const ScoreStyleRef style = GetScoreStyle(SequenceRef(GetSeqPtr(a)).ScoreStyle());
   const uint8_t count = style.StaveCount();
   const int below = style.Stave(0).SpaceBelow();
@@ -365,7 +372,7 @@ TEST_F(StaffClicksTest, ASpacingChangeClearsTheUndoStep) {
   ASSERT_EQ(MakeUndo(kUndoFolderHeader, a, 0), 0);
   ASSERT_EQ(UndoStepType(), kUndoFolderHeader);
   ASSERT_EQ(SelectStaff(1), 1);
-  ScoreDraw().space = 8;
+  SetStaffPixelSpace(8);
   // No move: the step stays.
   EXPECT_EQ(ApplyStaveSpacingOffset(0, 0), 0);
   EXPECT_EQ(UndoStepType(), kUndoFolderHeader);

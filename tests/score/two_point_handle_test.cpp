@@ -36,17 +36,17 @@ namespace {
 
 // A slur (meta 64) from tick 0 to 1920 over the notes, its points' offsets
 // biased as the song keeps them.
-std::vector<Cell> HandleSlurCells(int x1, int y1, int x2, int y2, int ax, int ay) {
-  auto point = [](int x, int y) {
-    const uint32_t wx = 0x8000u | ((static_cast<uint32_t>(x) + 0x4000u) & 0x7FFFu);
-    const uint16_t wy = static_cast<uint16_t>(0x8000u | ((static_cast<uint32_t>(y) + 0x4000u) & 0x7FFFu));
-    return Cell{0x80000000u | wx, wy};
-  };
+std::vector<Cell> HandleSlurCells(int x1, int y1, int x2, int y2, int place, int height) {
+  // The start point's offsets in the high halves of cells 2 and 3 (biased
+  // by 0x4000), the control points (place along the slur, height) in their
+  // low halves and data words, the end point plain in cell 4.
+  auto biased = [](int v) { return (0x8000u | ((static_cast<uint32_t>(v) + 0x4000u) & 0x7FFFu)) << 16; };
+  auto low = [](int v) { return static_cast<uint32_t>(v) & 0xFFFFu; };
   return {{static_cast<uint32_t>(At(0)) | 0x70u, static_cast<uint16_t>(64 << 8)},
           {MakeNoteLengthCell(1920 * kTicks, 0), 0},
-          point(x1, y1),
-          point(x2, y2),
-          point(ax, ay)};
+          {biased(x1) | low(place), static_cast<uint16_t>(height)},
+          {biased(y1) | low(16384 - place), static_cast<uint16_t>(height)},
+          {0x80000000u | low(x2), static_cast<uint16_t>(y2)}};
 }
 
 struct HandleStep {
@@ -125,7 +125,7 @@ class TwoPointHandleTest : public NotationFixture {
     NotationFixture::TearDown();
   }
   void Ready(bool selected) {
-    seq = Staff(Join({HandleSlurCells(0, 8, 0, 8, 0, 24), NoteLine(0, 960, 4, 960, {67, 67, 67, 67})}), 2);
+    seq = Staff(Join({HandleSlurCells(0, 8, 0, 8, 384, 24), NoteLine(0, 960, 4, 960, {67, 67, 67, 67})}), 2);
     Show(seq);
     ViewFromTheTopLeft(window->address());
     RefreshScoreWindow(window->address());
@@ -238,8 +238,10 @@ class TwoPointHandleTest : public NotationFixture {
     EXPECT_EQ(cells.SlurPointY(moved), 8 + d.vertical);
     EXPECT_EQ(cells.SlurPointX(still), 0) << "the other end stays";
     EXPECT_EQ(cells.SlurPointY(still), 8);
-    EXPECT_EQ(cells.SlurPointX(2), 0) << "the apex stays";
-    EXPECT_EQ(cells.SlurPointY(2), 24);
+    EXPECT_EQ(cells.SlurControlPlace(0), 384) << "the control points stay";
+    EXPECT_EQ(cells.SlurControlPlace(1), 16000);
+    EXPECT_EQ(cells.SlurControlHeight(0), 24);
+    EXPECT_EQ(cells.SlurControlHeight(1), 24);
     EXPECT_STREQ(GetUndoName(), "Drag");
     DoUndo();
     EXPECT_EQ(Bytes(), before);

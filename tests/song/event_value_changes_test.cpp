@@ -369,31 +369,57 @@ TEST_F(ValueChangeTest, AttributeCellsComeAndGoWithTheirValues) {
   EXPECT_EQ(Cells(n).size(), 4u);
 }
 
-// A shape event (meta kind 0x40 or 0x41) with three shape cells whose
-// words at byte 0 and byte 4 hold the given offsets (a crescendo's relative
-// to 0x4000 with bit 15 set).
-std::vector<Cell> ShapeEvent(uint8_t kind, const std::vector<std::pair<int, int>>& offsets) {
-  std::vector<Cell> cells = {{static_cast<uint32_t>(kBar1) | 0x70, static_cast<uint16_t>(kind << 8)}};
-  for (auto [h, v] : offsets) {
-    auto stored = [kind](int o) { return static_cast<uint16_t>(kind == 0x40 ? 0x8000 | (o + 0x4000) : o); };
-    cells.push_back({kContinuationBit | stored(h), stored(v)});
+// A shape point's offsets, in sixteenths of a staff space.
+struct ShapePointOffsets {
+  int x, y;
+  bool operator==(const ShapePointOffsets&) const = default;
+};
+uint32_t ShapeLow(int v) { return static_cast<uint32_t>(v) & 0xFFFFu; }
+uint32_t ShapeBiasedHigh(int v) { return (0x8000u | ((static_cast<uint32_t>(v) + 0x4000u) & 0x7FFFu)) << 16; }
+
+// A slur (meta kind 0x40) or hairpin (0x41) over a bar with its length
+// cell and its points: a slur's start point biased in the high halves of
+// cells 2 and 3 behind its control points (384 and 16000, one space down),
+// its end point plain in cell 4; a hairpin's points plain in cells 2 and
+// 3, its opening 8 in cell 3's high half.
+std::vector<Cell> ShapeEvent(uint8_t kind, ShapePointOffsets start, ShapePointOffsets end) {
+  std::vector<Cell> cells = {{static_cast<uint32_t>(kBar1) | 0x70, static_cast<uint16_t>(kind << 8)},
+                             Length(0x780000, 0)};
+  if (kind == 0x40) {
+    cells.push_back({kContinuationBit | ShapeBiasedHigh(start.x) | 384, 0xFFF0});
+    cells.push_back({kContinuationBit | ShapeBiasedHigh(start.y) | 16000, 0xFFF0});
+    cells.push_back({kContinuationBit | ShapeBiasedHigh(0) | ShapeLow(end.x), static_cast<uint16_t>(end.y)});
+  } else {
+    cells.push_back({kContinuationBit | ShapeLow(start.x), static_cast<uint16_t>(start.y)});
+    cells.push_back({kContinuationBit | (8u << 16) | ShapeLow(end.x), static_cast<uint16_t>(end.y)});
   }
   return cells;
 }
 
-// The offsets of a shape event's cells, read back as ShapeEvent wrote them.
-std::vector<std::pair<int, int>> ShapeOffsets(uint8_t kind, const std::vector<Cell>& cells) {
-  std::vector<std::pair<int, int>> out;
-  auto read = [kind](uint16_t w) {
-    return kind == 0x40 ? static_cast<int>(w & 0x7FFF) - 0x4000 : static_cast<int>(static_cast<int16_t>(w));
-  };
-  for (size_t k = 1; k < cells.size(); ++k) out.push_back({read(cells[k].word & 0xFFFF), read(cells[k].data)});
+// The points of a shape event's cells, read back as ShapeEvent wrote them.
+std::pair<ShapePointOffsets, ShapePointOffsets> ShapePoints(uint8_t kind, const std::vector<Cell>& cells) {
+  auto plain = [](uint32_t w) { return static_cast<int>(static_cast<int16_t>(w & 0xFFFF)); };
+  auto biased = [](uint32_t word) { return static_cast<int>((word >> 16) & 0x7FFF) - 0x4000; };
+  if (kind == 0x40)
+    return {{biased(cells[2].word), biased(cells[3].word)}, {plain(cells[4].word), plain(cells[4].data)}};
+  return {{plain(cells[2].word), plain(cells[2].data)}, {plain(cells[3].word), plain(cells[3].data)}};
+}
+
+// Everything of a shape event but its point words: what no offset change
+// may touch.
+std::vector<uint32_t> ShapeFixedParts(uint8_t kind, const std::vector<Cell>& cells) {
+  std::vector<uint32_t> out = {cells[0].word, cells[0].data, cells[1].word, cells[1].data};
+  if (kind == 0x40) {
+    out.insert(out.end(), {cells[2].word & 0x8000FFFFu, cells[2].data, cells[3].word & 0x8000FFFFu, cells[3].data,
+                           cells[4].word & 0xFFFF0000u});
+  } else {
+    out.insert(out.end(), {cells[2].word & 0xFFFF0000u, cells[3].word & 0xFFFF0000u});
+  }
   return out;
 }
 
-TEST_F(ValueChangeTest, ShapeCellsMoveByTheDragMaskAndACrescendosOtherEndByTheScale) {
-  using Offsets = std::vector<std::pair<int, int>>;
-  const Offsets start = {{10, -20}, {30, 40}, {-50, 60}};
+TEST_F(ValueChangeTest, ShapePointsMoveByTheDragMaskAndASlursOtherPointByTheScale) {
+  const ShapePointOffsets start{10, -20}, end{30, 40};
   struct Case {
     const char* what;
     uint8_t kind;
@@ -401,20 +427,24 @@ TEST_F(ValueChangeTest, ShapeCellsMoveByTheDragMaskAndACrescendosOtherEndByTheSc
     int32_t scaleX, scaleY;
     int code;
     int32_t value;
-    Offsets expected;
+    ShapePointOffsets start, end;
   };
   const Case cases[] = {
-      {"slur, every cell, horizontal", 0x41, 0xFFFFFFFF, 256, 256, 54, 100, {{110, -20}, {130, 40}, {50, 60}}},
-      {"slur, cell 2 only, vertical", 0x41, 0x4, 128, 128, 55, -30, {{10, -20}, {30, 10}, {-50, 60}}},
-      {"slur, code 62 moves the vertical word", 0x41, 0x2, 256, 256, 62, 5, {{10, -15}, {30, 40}, {-50, 60}}},
-      {"slur words are held at 800", 0x41, 0x8, 256, 256, 54, 900, {{10, -20}, {30, 40}, {800, 60}}},
-      {"crescendo, every cell", 0x40, 0xFFFFFFFF, 0, 0, 54, 100, {{110, -20}, {130, 40}, {50, 60}}},
-      {"crescendo end, other cells at half", 0x40, 0x8, 128, 512, 54, 100, {{60, -20}, {80, 40}, {50, 60}}},
-      {"crescendo end, vertical factor", 0x40, 0x8, 128, 512, 55, -10, {{10, -40}, {30, 20}, {-50, 50}}},
-      {"crescendo start, other end fixed", 0x40, 0x2, 0, 0, 54, -25, {{-15, -20}, {30, 40}, {-50, 60}}},
-      {"crescendo, the other end held at -800", 0x40, 0x2, 256 * 10, 256, 54, -100,
-       {{-90, -20}, {-800, 40}, {-800, 60}}},
-      {"the factor rounds toward zero", 0x40, 0x2, 100, 100, 55, -3, {{10, -23}, {30, 39}, {-50, 59}}},
+      {"slur, every bit of the mask, horizontal", 0x40, 0xFFFFFFFF, 256, 256, 54, 100, {110, -20}, {130, 40}},
+      {"slur, every bit, vertical", 0x40, 0xFFFFFFFF, 256, 256, 55, -30, {10, -50}, {30, 10}},
+      {"slur, code 62 moves the vertical words", 0x40, 0xC, 0, 0, 62, 5, {10, -15}, {30, 45}},
+      {"slur, the start point alone", 0x40, 0x4, 0, 0, 54, -25, {-15, -20}, {30, 40}},
+      {"slur, the end point alone", 0x40, 0x8, 0, 0, 55, 12, {10, -20}, {30, 52}},
+      {"slur end, the start at half", 0x40, 0x8, 128, 512, 54, 100, {60, -20}, {130, 40}},
+      {"slur end, the vertical factor", 0x40, 0x8, 128, 512, 55, -10, {10, -40}, {30, 30}},
+      {"slur, the other point held at -800", 0x40, 0x4, 256 * 10, 256, 54, -100, {-90, -20}, {-800, 40}},
+      {"slur points are held at 800", 0x40, 0x8, 0, 0, 55, 900, {10, -20}, {30, 800}},
+      {"the factor rounds toward zero", 0x40, 0x4, 100, 100, 55, -3, {10, -23}, {30, 39}},
+      {"hairpin, every bit of the mask", 0x41, 0xFFFFFFFF, 256, 256, 54, 100, {110, -20}, {130, 40}},
+      {"hairpin, the start point alone, no factor", 0x41, 0x4, 256, 256, 55, -30, {10, -50}, {30, 40}},
+      {"hairpin, the end point alone", 0x41, 0x8, 256, 256, 62, 5, {10, -20}, {30, 45}},
+      {"hairpin points are held at -800", 0x41, 0x8, 256, 256, 54, -900, {10, -20}, {-800, 40}},
+      {"no point in the mask", 0x41, 0x3, 256, 256, 54, 50, {10, -20}, {30, 40}},
   };
   for (const Case& c : cases) {
     ValueChangeServiceSettings settings;
@@ -422,20 +452,53 @@ TEST_F(ValueChangeTest, ShapeCellsMoveByTheDragMaskAndACrescendosOtherEndByTheSc
     settings.scaleX = c.scaleX;
     settings.scaleY = c.scaleY;
     SetValueChangeServicesForTesting(settings);
-    std::vector<Cell> cells = ShapeEvent(c.kind, start);
+    std::vector<Cell> cells = ShapeEvent(c.kind, start, end);
     int32_t n = NewSeqWith(cells);
-    ASSERT_EQ(ShapeOffsets(c.kind, Cells(n)), start) << c.what;
+    ASSERT_EQ(ShapePoints(c.kind, Cells(n)), std::make_pair(start, end)) << c.what;
     SetCellSelected(EventAt(n, 0), true);
+    const std::vector<uint32_t> fixed = ShapeFixedParts(c.kind, Cells(n));
     EXPECT_EQ(ChangeSeqEvents(n, c.code, c.value), 1) << c.what;
     std::vector<Cell> after = Cells(n);
     ASSERT_EQ(after.size(), cells.size()) << c.what;
-    EXPECT_EQ(ShapeOffsets(c.kind, after), c.expected) << c.what;
-    if (c.kind == 0x40) {
-      for (size_t k = 1; k < after.size(); ++k) {
-        EXPECT_TRUE(after[k].word & 0x8000) << c.what << " cell " << k;
-        EXPECT_TRUE(after[k].data & 0x8000) << c.what << " cell " << k;
-      }
+    const auto [s, e] = ShapePoints(c.kind, after);
+    EXPECT_EQ(s, c.start) << c.what << ": start " << s.x << ", " << s.y;
+    EXPECT_EQ(e, c.end) << c.what << ": end " << e.x << ", " << e.y;
+    EXPECT_EQ(ShapeFixedParts(c.kind, after), fixed) << c.what << ": the length cell and the other words stay";
+    EXPECT_EQ(NoteLengthOfCell(after[1].word), 0x780000) << c.what;
+  }
+}
+
+// The default answers select every cell: the length cell (cell 1) is still
+// no shape cell, and a short event moves only the points it has.
+TEST_F(ValueChangeTest, AShapeChangeLeavesTheLengthCellWhateverTheMask) {
+  for (uint8_t kind : {uint8_t{0x40}, uint8_t{0x41}}) {
+    SCOPED_TRACE(int{kind});
+    for (int code : {54, 55, 62}) {
+      SCOPED_TRACE(code);
+      std::vector<Cell> cells = ShapeEvent(kind, {0, 0}, {0, 0});
+      cells.resize(2);  // the head and the length cell alone
+      int32_t n = NewSeqWith(cells);
+      SetCellSelected(EventAt(n, 0), true);
+      const std::vector<Cell> before = Cells(n);
+      EXPECT_EQ(ChangeSeqEvents(n, code, 40), 1);
+      const std::vector<Cell> after = Cells(n);
+      ASSERT_EQ(after.size(), before.size());
+      EXPECT_EQ(after[1].word, before[1].word);
+      EXPECT_EQ(after[1].data, before[1].data);
+      EXPECT_EQ(NoteLengthOfCell(after[1].word), 0x780000);
     }
+    // A slur with its start cells but no end cell: the start moves alone.
+    std::vector<Cell> cells = ShapeEvent(kind, {0, 0}, {0, 0});
+    cells.resize(kind == 0x40 ? 4 : 3);
+    int32_t n = NewSeqWith(cells);
+    SetCellSelected(EventAt(n, 0), true);
+    EXPECT_EQ(ChangeSeqEvents(n, 54, 40), 1);
+    const std::vector<Cell> after = Cells(n);
+    ASSERT_EQ(after.size(), cells.size());
+    EXPECT_EQ(after[1].word, cells[1].word);
+    const int x = kind == 0x40 ? static_cast<int>((after[2].word >> 16) & 0x7FFF) - 0x4000
+                               : static_cast<int>(static_cast<int16_t>(after[2].word & 0xFFFF));
+    EXPECT_EQ(x, 40);
   }
 }
 

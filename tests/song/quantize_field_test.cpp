@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "forms/popup_list_window.h"
 #include "forms/value_display.h"
+#include "forms/walk_context.h"
 #include "song/sequence_header.h"
 #include "tests/song/event_test_support.h"
 
@@ -11,10 +16,6 @@ namespace quantize_field_test {
 
 class QuantizeFieldTest : public testing::EventSongFixture {
  protected:
-  void TearDown() override {
-    SetPopupChoiceForTesting(-1);
-    EventSongFixture::TearDown();
-  }
   // A new sequence with a name (the first character is its mark) and the
   // quantize value that names it.
   int Groove(const char* name) {
@@ -90,9 +91,11 @@ TEST_F(QuantizeFieldTest, PopupOffersRecordsThenGroovesByName) {
   EXPECT_EQ(QuantizeFieldPopup(-6, 0, 0, false, -1), -5);
   EXPECT_EQ(QuantizeFieldPopup(0, 0, 0, false, -1), 0) << "stays at the first entry";
   EXPECT_EQ(QuantizeFieldPopup(-34, 0, 0, false, 1), grooves.front());
-  EXPECT_EQ(QuantizeFieldPopup(-6, 0, 0, true, 0), -6) << "nothing chosen";
-  SetPopupChoiceForTesting(8);
-  EXPECT_EQ(QuantizeFieldPopup(-6, 0, 0, true, 0), -8);
+  // The popup answers the current value (its choice comes later); with no
+  // current field nothing opens.
+  Walk().currentItem = nullptr;
+  EXPECT_EQ(QuantizeFieldPopup(-6, 0, 0, true, 0), -6);
+  EXPECT_FALSE(IsPopupListOpen());
 }
 
 }  // namespace quantize_field_test

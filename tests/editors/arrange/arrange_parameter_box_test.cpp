@@ -13,10 +13,28 @@
 #include "editors/arrange/launch_open.h"
 #include "editors/arrange/parameter_block.h"
 #include "engine/recording.h"
+#include "forms/change_queue.h"
 #include "forms/field_values.h"
+#include "forms/item_drawing.h"
+#include "forms/popup_list_window.h"
+#include "forms/tick_clock.h"
+#include "forms/value_lists.h"
+#include "forms/walk_clip.h"
+#include "host/automation.h"
+#include "host/gdi/surface.h"
+#include "host/gdi/syscolor.h"
+#include "host/kernel/clock.h"
+#include "host/user/control_constants.h"
+#include "host/user/input.h"
+#include "host/user/message_queue.h"
+#include "host/user/structs.h"
+#include "host/user/window_calls.h"
+#include "platform/deferred_calls.h"
+#include "platform/drawing_port.h"
 #include "platform/font_cache.h"
 #include "platform/mouse_input.h"
 #include "platform/mouse_tracking.h"
+#include "platform/popup_choice.h"
 #include "song/change_notices.h"
 #include "song/event_cells.h"
 #include "song/event_value_changes.h"
@@ -25,6 +43,7 @@
 #include "song/undo.h"
 #include "song/value_change_services.h"
 #include "tests/editors/arrange/launch_box_support.h"
+#include "tests/forms/form_test_support.h"
 
 namespace orvandel::testing {
 namespace {
@@ -347,27 +366,315 @@ TEST_F(ArrangeParameterBoxTest, PopupEntriesAndTheirValues) {
   EXPECT_EQ(DelayMillisecondsText(1, 1200000), "   0.5");
 }
 
-TEST_F(ArrangeParameterBoxTest, TransposePopupSetsTwoOctavesOnEverySelectedLaunch) {
-  const int32_t a = Add(1, {1, 0});
-  const int32_t b = Add(2, {2, 0});
+// ---- the popups of the box's fields ----
+
+// One tick of virtual time per mouse poll, so a held press lasts.
+void PopupTickPerPoll() { host::AdvanceVirtualClock(kMsPerUiTick * 1000); }
+
+class ArrangeParameterPopupTest : public ArrangeParameterBoxTest {
+ protected:
+  static constexpr int kFieldX = 300;
+  static constexpr int kFieldY = 100;
+  static constexpr int kFieldHeight = 16;
+
+  void SetUp() override {
+    ArrangeParameterBoxTest::SetUp();
+    ResetValueListsForTesting();
+    ResetPopupChoiceForTesting();
+    ResetPopupListWindowForTesting();
+    ResetChangeQueue();
+    SetFontSize(1);
+    ASSERT_GT(Port().charWidth, 1);
+  }
+  void TearDown() override {
+    ResetPopupListWindowForTesting();
+    ResetPopupChoiceForTesting();
+    ResetValueListsForTesting();
+    SetMousePollObserver(nullptr);
+    Input().eventKind = 0;
+    ArrangeParameterBoxTest::TearDown();
+  }
+  // A press on a row's field as the click handling makes it: the field
+  // current at (kFieldX, kFieldY) with the box's change routine, the mouse
+  // `cell` character widths into it; a held press stays down until the
+  // field has asked (and is released afterwards).
+  void Press(int row, int cell, bool held) {
+    const ParameterBoxRow& r = ArrangeBoxRows()[static_cast<size_t>(row)];
+    ParameterBlockRef b = Block();
+    DataPtr data = ((r.flags & kRowSecondData) ? b.LaunchParameters() : b.Bytes()) + r.dataOffset;
+    const int cw = Port().charWidth;
+    EnterFieldContext(r.field, data, kFieldX, kFieldY, 12 * cw, kFieldHeight, &ParameterBoxChange);
+    Walk().tag = row;
+    Input().mouseX = static_cast<int16_t>(kFieldX + cell * cw + 1);
+    Input().mouseY = static_cast<int16_t>(kFieldY + 4);
+    const host::POINT at =
+        host::automation::ClientToScreenPoint(Port().window, host::POINT{Input().mouseX, Input().mouseY});
+    if (held) {
+      SetMousePollObserver(&PopupTickPerPoll);
+      host::InjectMouseButton(0, true, at);
+      Input().eventKind = kEventMousePress;
+      Input().buttons = kButtonLeft;
+    }
+    StampMouseDown();
+    SetFieldValue(kSetFromPress, 1);
+    if (held) {
+      host::InjectMouseButton(0, false, at);
+      SetMousePollObserver(nullptr);
+      Input().eventKind = 0;
+    }
+    Walk().tag = -1;
+    Walk().currentItem = nullptr;
+  }
+  // Runs the loop and the deferred calls (the program's idle hook).
+  static void Settle() {
+    host::automation::RunUntilIdle();
+    RunDeferredCalls();
+    host::automation::RunUntilIdle();
+  }
+  static int Count() { return static_cast<int>(host::SendMessageA(PopupListBox(), host::LB_GETCOUNT, 0, 0)); }
+  static int Selected() { return static_cast<int>(host::SendMessageA(PopupListBox(), host::LB_GETCURSEL, 0, 0)); }
+  // Entry `index` selected and chosen by Return; false when no list was open.
+  static bool Choose(int index) {
+    if (!IsPopupListOpen()) return false;
+    host::SendMessageA(PopupListBox(), host::LB_SETCURSEL, static_cast<host::WPARAM>(index), 0);
+    host::automation::KeyPress(host::VK_RETURN);
+    Settle();
+    return !IsPopupListOpen();
+  }
+  static bool Escape() {
+    if (!IsPopupListOpen()) return false;
+    host::automation::KeyPress(host::VK_ESCAPE);
+    Settle();
+    return !IsPopupListOpen();
+  }
+  // Entry `index` of the open list on the screen.
+  static host::RECT EntryOnScreen(int index) {
+    host::HWND list = PopupListBox();
+    host::MessageBlock<host::RECT> block;
+    host::SendMessageA(list, host::LB_GETITEMRECT, static_cast<host::WPARAM>(index), block.lparam());
+    const host::RECT r = *block;
+    host::POINT a{r.left, r.top}, b{r.right, r.bottom};
+    host::ClientToScreen(list, &a);
+    host::ClientToScreen(list, &b);
+    return host::RECT{a.x, a.y, b.x, b.y};
+  }
+  // Pixels of entry `index` of the open list that disagree with the
+  // field's own drawing of `value` in a canvas of the entry's size (ink
+  // against paper, inside the entry's outermost pixels), and the entry's
+  // ink; false when the entry is not on the screen.
+  static bool CompareEntry(const host::Surface& shot, SpecItem* field, int index, int32_t value, int* mismatches,
+                           int* ink) {
+    const host::RECT e = EntryOnScreen(index);
+    const int w = e.right - e.left, h = e.bottom - e.top;
+    if (w <= 2 || h <= 2 || e.left < 0 || e.top < 0 || e.right > shot.width || e.bottom > shot.height) return false;
+    const bool selected = index == Selected();
+    const host::HDC savedDC = Port().dc;
+    const SavedWalkState saved = SaveWalkState();
+    {
+      PortCanvas canvas(w, h);
+      alignas(4) uint8_t copy[4] = {};
+      PutFieldValue(field, copy, value);
+      WalkContext& walk = Walk();
+      walk.currentItem = field;
+      walk.fieldData = copy;
+      walk.w = static_cast<int16_t>(w);
+      walk.h = static_cast<int16_t>(h);
+      walk.textMode = 0;
+      walk.clipLeft = 0;
+      walk.clipTop = 0;
+      walk.clipRight = w;
+      walk.clipBottom = h;
+      ApplyClip();
+      Port().fontSizeIndex = -1;
+      SetFontSize(walk.fontIndex);
+      SetTextColorRgb(0);
+      SetBackColorRgb(0x00FFFFFF);
+      DrawSpecEnd(field, 0, 0, copy);
+      const uint32_t colour = host::GetSysColor(selected ? host::COLOR_HIGHLIGHT : host::COLOR_WINDOW);
+      const uint32_t paper = ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+      *mismatches = *ink = 0;
+      for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x) {
+          const bool drawn = canvas.At(x, y) != 0x00FFFFFF;
+          const bool shown = (shot.At(e.left + x, e.top + y) & 0x00FFFFFF) != paper;
+          *ink += shown;
+          *mismatches += drawn != shown;
+        }
+    }
+    RestoreWalkState(saved);
+    Port().dc = savedDC;
+    return true;
+  }
+  // The parameter notices posted, by their value code.
+  static std::vector<int> ParameterNotices() {
+    std::vector<int> codes;
+    ForEachNotice(FillBuffer(), [&](NoticeRef n) {
+      if (n.code() == CN_SEQUENCE_PARAMS) codes.push_back(n.smallValue());
+    });
+    return codes;
+  }
+};
+
+TEST_F(ArrangeParameterPopupTest, TheTransposePopupListsTheOctavesAndSetsTheChosenOne) {
+  EXPECT_EQ(OctavePopupEntries(), (std::vector<std::string>{" 36", " 24", " 12", "  0", "-12", "-24", "-36"}));
+  struct Case {
+    const char* name;
+    int entry;      // chosen, or -1 for Escape
+    int32_t value;  // both Launches afterwards
+  };
+  const Case cases[] = {{"\" 24\"", 1, 24}, {"\" 36\"", 0, 36}, {"\"  0\"", 3, 0}, {"\"-36\"", 6, -36},
+                        {"Escape", -1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    const int32_t a = Add(1, {1, 0});
+    const int32_t b = Add(2, {1, 0});
+    const int32_t other = Add(3, {1, 0, 0, 0, false, false});
+    LoadSequenceParameterBox(folder, 0);
+    // A press past the first cell is the field's own step, not the list.
+    Press(kRowTranspose, 1, false);
+    EXPECT_FALSE(IsPopupListOpen());
+    EXPECT_EQ(LaunchRef(LaunchOf(a)).Transpose(), 2) << "stepped by 1";
+    LoadSequenceParameterBox(folder, 0);
+    ResetChangeQueue();
+    ResetUndoForTesting();
+    const auto before = LaunchBytes(a);
+
+    Press(kRowTranspose, 0, false);
+    ASSERT_TRUE(IsPopupListOpen());
+    EXPECT_EQ(Count(), 7);
+    EXPECT_EQ(Selected(), 3) << "+2 lies nearest the \"  0\" entry";
+    EXPECT_EQ(LaunchRef(LaunchOf(a)).Transpose(), 2) << "nothing changes while the list is open";
+    if (c.entry >= 0) {
+      ASSERT_TRUE(Choose(c.entry));
+    } else {
+      ASSERT_TRUE(Escape());
+    }
+    const int32_t expected = c.value;
+    EXPECT_EQ(LaunchRef(LaunchOf(a)).Transpose(), expected);
+    EXPECT_EQ(LaunchRef(LaunchOf(b)).Transpose(), expected);
+    EXPECT_EQ(LaunchRef(LaunchOf(other)).Transpose(), 1) << "an unselected Launch stays";
+    EXPECT_EQ(Shown(kRowTranspose), expected);
+    if (c.entry < 0) {
+      EXPECT_TRUE(ParameterNotices().empty());
+      EXPECT_EQ(UndoImageHandle(), 0u) << "no undo step";
+      EXPECT_FALSE(ListChoicePending());
+      continue;
+    }
+    EXPECT_EQ(ParameterNotices(), std::vector<int>{kValueTranspose});
+    EXPECT_STREQ(GetUndoName(), "Parameter Change");
+    DoUndo();
+    EXPECT_EQ(LaunchBytes(a), before) << "one undo step";
+  }
+}
+
+TEST_F(ArrangeParameterPopupTest, TheDelayPopupListsTheNoteValuesAndSetsTheirTicks) {
+  const std::vector<std::string> names = {" 1/1 ", " 1/2 ", " 1/3 ", " 1/4 ", " 1/6 ", " 1/8 ", " 1/12", " 1/16",
+                                          " 1/24", " 1/32", " 1/48", " 1/64", " 1/96", "  0  ", "-1/96", "-1/64",
+                                          "-1/48", "-1/32", "-1/24", "-1/16", "-1/12", "-1/8 ", "-1/6 ", "-1/4 "};
+  EXPECT_EQ(DelayPopupEntries(), names);
+  struct Case {
+    int16_t delay;  // before
+    int selected;   // the entry over the field
+    int entry;
+    int32_t ticks;
+  };
+  const Case cases[] = {{0, 13, 3, 960}, {480, 5, 0, 3840}, {-60, 15, 14, -40}, {130, 9, 23, -960}, {100, 9, 13, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    TearDown();
+    SetUp();
+    const int32_t a = Add(1, {0, 0, 0, c.delay});
+    const int32_t b = Add(2, {0, 0, 0, c.delay});
+    LoadSequenceParameterBox(folder, 0);
+    Press(kRowDelay, 2, false);
+    ASSERT_TRUE(IsPopupListOpen()) << "a press in the first three cells";
+    EXPECT_EQ(Count(), 24);
+    EXPECT_EQ(Selected(), c.selected) << "the entry nearest the delay";
+    ASSERT_TRUE(Choose(c.entry));
+    EXPECT_EQ(SequenceRef(GetSeqPtr(a)).Delay(), c.ticks);
+    EXPECT_EQ(SequenceRef(GetSeqPtr(b)).Delay(), c.ticks);
+    EXPECT_EQ(Shown(kRowDelay), c.ticks);
+    EXPECT_EQ(Block().Delay(), c.ticks) << "the field is the block's whole i16";
+    EXPECT_EQ(ParameterNotices(), std::vector<int>{kValueDelay});
+    EXPECT_STREQ(GetUndoName(), "Parameter Change");
+    DoUndo();
+    EXPECT_EQ(SequenceRef(GetSeqPtr(a)).Delay(), c.delay) << "undone";
+    EXPECT_EQ(SequenceRef(GetSeqPtr(b)).Delay(), c.delay);
+  }
+  // The fourth cell is the field's own step; Escape leaves the delay.
+  const int32_t a = Add(5, {0, 0, 0, 240});
   LoadSequenceParameterBox(folder, 0);
-  // The field as the click handling enters it, the press in its first cell.
-  SetFontSize(1);
-  ASSERT_GT(Port().charWidth, 1);
-  const ParameterBoxRow& row = ArrangeBoxRows()[kRowTranspose];
-  ParameterBlockRef block = Block();
-  EnterFieldContext(row.field, block.LaunchParameters() + row.dataOffset, 300, 100, 3 * Port().charWidth, 16,
-                    &ParameterBoxChange);
-  Walk().tag = kRowTranspose;
-  Input().mouseX = 301;
-  StampMouseDown();
-  SetPopupChoiceForTesting(1);  // " 24"
-  TransposeFieldClick(kSetFromPress, 1);
-  SetPopupChoiceForTesting(-1);
-  Walk().tag = -1;
-  EXPECT_EQ(LaunchRef(LaunchOf(a)).Transpose(), 24);
-  EXPECT_EQ(LaunchRef(LaunchOf(b)).Transpose(), 24);
-  EXPECT_EQ(Shown(kRowTranspose), 24);
+  Press(kRowDelay, 3, false);
+  EXPECT_FALSE(IsPopupListOpen());
+  LoadSequenceParameterBox(folder, 0);
+  const int16_t stepped = SequenceRef(GetSeqPtr(a)).Delay();
+  EXPECT_NE(stepped, 240);
+  Press(kRowDelay, 0, false);
+  ASSERT_TRUE(Escape());
+  EXPECT_EQ(SequenceRef(GetSeqPtr(a)).Delay(), stepped);
+}
+
+TEST_F(ArrangeParameterPopupTest, TheQuantizePopupListsTheRecordsThenTheSequencesByName) {
+  const int32_t a = Add(1, {0, 0, -6});
+  const int32_t b = Add(2, {0, 0, -6});
+  LoadSequenceParameterBox(folder, 0);
+  const std::vector<int> values = QuantizeFieldValues();
+  ASSERT_GT(values.size(), 35u) << "the records and the song's sequences";
+  SpecItem* quantizeItem = ArrangeBoxRows()[kRowQuantize].field;
+  // A short press steps; a held one opens the list.
+  Press(kRowQuantize, 0, false);
+  EXPECT_FALSE(IsPopupListOpen());
+  EXPECT_EQ(SequenceRef(GetSeqPtr(a)).Quantize(), -7) << "stepped to the next entry";
+  LoadSequenceParameterBox(folder, 0);
+  ResetChangeQueue();
+  ResetUndoForTesting();
+  const auto before = LaunchBytes(a);
+
+  Press(kRowQuantize, 0, true);
+  ASSERT_TRUE(IsPopupListOpen());
+  EXPECT_EQ(Count(), static_cast<int>(values.size()));
+  EXPECT_EQ(Selected(), 7) << "the field's value lies over it";
+  host::automation::RunUntilIdle();
+  ASSERT_TRUE(IsPopupListOpen()) << "the release of the opening press does not choose";
+  // The entries are the field's own drawing of their values: the names.
+  const host::Surface shot = host::automation::Screenshot();
+  int compared = 0;
+  for (size_t index : {size_t{6}, size_t{7}, size_t{35}, values.size() - 1}) {
+    SCOPED_TRACE(index);
+    int mismatches = 0, ink = 0;
+    if (!CompareEntry(shot, quantizeItem, static_cast<int>(index), values[index], &mismatches, &ink)) continue;
+    ++compared;
+    EXPECT_GT(ink, 10) << "the entry shows a name";
+    EXPECT_EQ(mismatches, 0) << QuantizeNameOf(values[index]);
+  }
+  EXPECT_GE(compared, 2) << "entries on the screen";
+  EXPECT_EQ(Block().Quantize(), -7) << "the real value is back in the field";
+  EXPECT_FALSE(IsSongEditLocked(song)) << "the lock of the entries' drawing was left";
+  ASSERT_TRUE(Escape());
+  EXPECT_EQ(SequenceRef(GetSeqPtr(a)).Quantize(), -7);
+  EXPECT_TRUE(ParameterNotices().empty());
+
+  // Entry i sets the i-th value of the list: a record, the first and the
+  // last sequence by name.
+  const size_t picks[] = {0, 16, 34, 35, values.size() - 1};
+  for (size_t pick : picks) {
+    SCOPED_TRACE(pick);
+    LoadSequenceParameterBox(folder, 0);
+    ResetChangeQueue();
+    Press(kRowQuantize, 0, true);
+    ASSERT_TRUE(Choose(static_cast<int>(pick)));
+    EXPECT_EQ(SequenceRef(GetSeqPtr(a)).Quantize(), values[pick]);
+    EXPECT_EQ(SequenceRef(GetSeqPtr(b)).Quantize(), values[pick]);
+    EXPECT_EQ(Shown(kRowQuantize), values[pick]);
+    EXPECT_EQ(Block().Quantize(), values[pick]) << "the field is the block's whole i16";
+    EXPECT_EQ(ParameterNotices(), std::vector<int>{kValueQuantize});
+  }
+  EXPECT_STREQ(GetUndoName(), "Parameter Change");
+  DoUndo();
+  EXPECT_EQ(LaunchBytes(a), before) << "the choices of one row are one undo step";
+  EXPECT_EQ(SequenceRef(GetSeqPtr(a)).Quantize(), -7);
 }
 
 TEST_F(ArrangeParameterBoxTest, DrawsValuesAndTheDiffersMark) {
