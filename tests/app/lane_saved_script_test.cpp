@@ -17,11 +17,12 @@
 #include <utility>
 #include <vector>
 
-#include "host/mem/bytes.h"
+#include "host/mem/address_space.h"
 #include "program_run.h"
 #include "scripted_run.h"
 #include "song/launches.h"
 #include "song/sequences.h"
+#include "song/song_block.h"
 #include "song/song_files.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"
