@@ -18,12 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "host/mem/bytes.h"
+#include "host/mem/address_space.h"
 #include "listed_windows.h"
 #include "program_run.h"
 #include "scripted_run.h"
 #include "song/launches.h"
 #include "song/sequences.h"
+#include "song/song_block.h"
 #include "song/song_files.h"
 #include "song/song_header.h"
 #include "song/song_layout.h"

@@ -8,6 +8,7 @@
 #include "host/gdi/region.h"
 #include "host/user/paint.h"
 #include "host/user/window_calls.h"
+#include "host/user/window_constants.h"
 #include "host/user/window_state.h"
 #include "tests/host/window_test_support.h"
 
