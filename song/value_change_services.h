@@ -29,10 +29,11 @@ struct ScoreDragAnswers {
   // gives byte 9's step.
   bool directionExcludes = false;
   int directionSign = 1;
-  // The drag mask (which shape cells of a slur or crescendo move by codes
-  // 54, 55 and 62; bit k for shape cell k) and the scale factors in 1/256,
-  // horizontal for code 54 and vertical for 55 and 62: the cells outside
-  // the mask move by the difference times the factor.
+  // The drag mask (which points of a slur or hairpin move by codes 54, 55
+  // and 62: bit 2 the start point, bit 3 the end point) and the scale
+  // factors in 1/256, horizontal for code 54 and vertical for 55 and 62: a
+  // slur's point outside the mask moves by the difference times the
+  // factor, a hairpin's stays.
   uint32_t dragMask = 0xFFFFFFFFu;
   int32_t scaleX = 256;
   int32_t scaleY = 256;

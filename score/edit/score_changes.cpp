@@ -43,10 +43,11 @@ constexpr int32_t kExactly128Bars = 0x7800000;
 int g_dragFlags = 0;
 bool g_dragAnswers = false;  // a drag set the value changes' answers
 
-// The answers of a change no drag set up: of a slur or hairpin only its
-// two points move (cell 2 the start, 3 the end); cell 1 is the length cell
-// and a slur's apex is kept from the middle of its points, so nothing else
-// follows (factor 0).
+// The answers of a change no drag set up: of a slur or hairpin both points
+// move (mask bit 2 the start point, bit 3 the end point), nothing else
+// follows (factor 0).  A slur's control points are kept relative to the
+// line between its points, so they follow by themselves; the length cell
+// and a hairpin's opening stay.
 ScoreDragAnswers PlainShapeAnswers() {
   ScoreDragAnswers a;
   a.dragMask = (1u << 2) | (1u << 3);

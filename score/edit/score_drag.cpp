@@ -208,15 +208,17 @@ void SetDragAnswers(int flags) {
   a.attributeMode = g_hitDrag;
   a.directionExcludes = (g_constraints & kConstraintEdge) == 0;
   a.directionSign = (g_constraints & kConstraintBottom) ? -1 : 1;
-  // The cells of a slur or hairpin that move: 2 the start point, 3 the end
-  // point; a handle drag moves its end alone, any other drag both.  The
-  // others stay (factor 0): cell 1 is the length cell, and a slur's apex is
-  // kept from the middle of its points, so it follows them by itself.
-  constexpr uint32_t kStartCell = 1u << 2, kEndCell = 1u << 3;
+  // The points of a slur or hairpin that move: bit 2 the start point, bit
+  // 3 the end point; a handle drag moves its end alone, any other drag
+  // both.  The other point stays (factor 0).  A slur's control points are
+  // kept as places along the line between its points and heights off it,
+  // so they follow the points by themselves; the length cell and a
+  // hairpin's opening never change.
+  constexpr uint32_t kStartPoint = 1u << 2, kEndPoint = 1u << 3;
   if (flags & (kDragStartPoint | kDragEndPoint))
-    a.dragMask = ((flags & kDragStartPoint) ? kStartCell : 0u) | ((flags & kDragEndPoint) ? kEndCell : 0u);
+    a.dragMask = ((flags & kDragStartPoint) ? kStartPoint : 0u) | ((flags & kDragEndPoint) ? kEndPoint : 0u);
   else
-    a.dragMask = kStartCell | kEndCell;
+    a.dragMask = kStartPoint | kEndPoint;
   a.scaleX = a.scaleY = 0;
   SetScoreChangeAnswers(a);
 }
