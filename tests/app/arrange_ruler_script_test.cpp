@@ -69,7 +69,8 @@ class ArrangeRulerScriptTest : public orvandel::testing_support::ScriptedRunTest
 TEST_F(ArrangeRulerScriptTest, ADragInTheUpperBandSetsTheLocatorsTheTransportShowsAndAClickLocates) {
   ProgramRun layout = RunScript("wait 300\nlist\narrange list\n", "Three.MID");
   ASSERT_EQ(layout.exitCode, 0) << layout.output;
-  const Listed* piano = Named(ListedLaunches(layout.output), "Piano");
+  const std::vector<Listed> parts = ListedLaunches(layout.output);
+  const Listed* piano = Named(parts, "Piano");
   ASSERT_TRUE(piano && piano->boxed) << layout.output;
   int tx = 0, ty = 0, tw = 0, th = 0;
   ASSERT_TRUE(WindowBox(layout.output, "SONG Transport", &tx, &ty, &tw, &th)) << layout.output;
