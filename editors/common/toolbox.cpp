@@ -272,12 +272,15 @@ void LocateToolbox() {
 
 namespace {
 
-// The script step `toolbox arrange|matrix N`: logs the screen point of
-// cell N of the toolbox of the first window of that kind.
+// The script step `toolbox arrange|matrix|list N`: logs the screen point
+// of cell N of the toolbox of the first window of that kind (list: the
+// event list).
 std::string RunToolboxStep(const std::vector<std::string>& args) {
-  if (args.size() != 2 || (args[0] != "arrange" && args[0] != "matrix")) return "toolbox: arrange N or matrix N";
-  const bool arrange = args[0] == "arrange";
-  IconGrid& grid = arrange ? ArrangeToolbox() : MatrixToolbox();
+  if (args.size() != 2 || (args[0] != "arrange" && args[0] != "matrix" && args[0] != "list"))
+    return "toolbox: arrange N, matrix N or list N";
+  const bool arrange = args[0] == "arrange", list = args[0] == "list";
+  IconGrid& grid = arrange ? ArrangeToolbox() : list ? EventListToolbox() : MatrixToolbox();
+  const uint16_t type = arrange ? WT_ARRANGE : list ? WT_EVENT_LIST : WT_MATRIX;
   const int cells = grid.count & 0x7F;
   char* end = nullptr;
   const long index = std::strtol(args[1].c_str(), &end, 10);
@@ -286,7 +289,7 @@ std::string RunToolboxStep(const std::vector<std::string>& args) {
   WindowRecord* record = nullptr;
   for (WindowRecord* r = FirstWindow(); r && !record; r = NextWindow(r)) {
     const EditorWindowPtr w = FindEditorWindow(r);
-    if (w && EditorWindowRef(w).Type() == (arrange ? WT_ARRANGE : WT_MATRIX)) record = r;
+    if (w && EditorWindowRef(w).Type() == type) record = r;
   }
   if (!record) return "toolbox: no such window is open";
   IconGridPoint point;
@@ -305,12 +308,14 @@ void RegisterToolboxScriptCommand() {
   c.minArgs = 2;
   c.maxArgs = 2;
   c.check = [](const host::automation::ScriptStep& step) {
-    const bool ok = step.args.size() == 2 && (step.args[0] == "arrange" || step.args[0] == "matrix");
-    return ok ? std::string() : std::string("toolbox: arrange N or matrix N");
+    const bool ok =
+        step.args.size() == 2 && (step.args[0] == "arrange" || step.args[0] == "matrix" || step.args[0] == "list");
+    return ok ? std::string() : std::string("toolbox: arrange N, matrix N or list N");
   };
   c.run = [](const host::automation::ScriptStep& step, host::HWND) { return RunToolboxStep(step.args); };
-  c.usage = "toolbox arrange|matrix N";
-  c.help = "logs the screen point of a toolbox cell of the arrange or matrix window, where its side column shows it";
+  c.usage = "toolbox arrange|matrix|list N";
+  c.help = "logs the screen point of a toolbox cell of the arrange, matrix or event list window, where the window "
+           "shows it";
   c.section = "Program commands";
   host::automation::RegisterScriptCommand(c);
 }

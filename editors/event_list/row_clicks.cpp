@@ -49,6 +49,7 @@
 #include "song/sequence_header.h"
 #include "song/sequences.h"
 #include "song/song_header.h"
+#include "song/undo.h"
 
 namespace orvandel {
 namespace {
@@ -618,6 +619,13 @@ int ListContentClick(EditorWindowPtr window, int modifiers) {
   if (Input().clickCount == 2) FlushMouse();
   const uint8_t tool = CurrentTool();
   if (tool == kToolPencil) {
+    // One undoable step, as the filter buttons' insert is (a folder gets
+    // no insert, so no step either).
+    const int32_t item = WindowShownSequence(window);
+    if (WindowSongList(window) != kSequenceList || !IsFolder(item)) {
+      SetUndoName("Create Event");
+      MakeListUndo(item);
+    }
     InsertDefaultEvent(kPositionBar1);
   } else if (tool == kToolPointer) {
     TrackListRubberBand(window);

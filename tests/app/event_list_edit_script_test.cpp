@@ -2,7 +2,8 @@
 // one-track Standard MIDI File (a program change, a volume controller, a
 // SysEx message and four notes).  A held press on a note's velocity,
 // moved up, raises the velocity and plays the note to the output port
-// (ended with its velocity-0 note-on at the release); the tempo list's
+// (ended with its velocity-0 note-on at the release); the pencil and the
+// eraser insert and delete, each undone from the Edit menu; the tempo list's
 // Create adds a tempo row that is in the song again after it was saved
 // and opened once more.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "program_run.h"
@@ -185,6 +187,74 @@ TEST_F(EventListEditScriptTest, DraggingAVelocityChangesItAndPlaysTheNote) {
   for (const std::string& m : sent)
     if (m.rfind("90 3D ", 0) == 0 || m.rfind("80 3D ", 0) == 0) last = m;
   EXPECT_EQ(last, "90 3D 00") << run.output;
+}
+
+// The event list's toolbox (`toolbox list N`: 1 pencil, 2 eraser): the
+// pencil in the list area below the rows inserts the default note at bar 1
+// (its position open for typing, Enter keeps it), and Edit's " Undo Create
+// Event" takes it out again; the eraser on a note's kind column deletes
+// that note, and " Undo Delete" brings it back.  Each undo gives back the
+// rows as they were.
+TEST_F(EventListEditScriptTest, ThePencilInsertsAndTheEraserDeletesAndEachUndoes) {
+  ProgramRun first = RunScript(open_ + "toolbox list 1\ntoolbox list 2\n", "Lead.MID");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const std::vector<Listing> placed = Listings(first.output);
+  ASSERT_EQ(placed.size(), 1u) << first.output;
+  std::vector<std::pair<int, int>> cells;
+  {
+    std::istringstream in(first.output);
+    std::string line;
+    int x = 0, y = 0;
+    while (std::getline(in, line))
+      if (std::sscanf(line.c_str(), "point %d %d", &x, &y) == 2) cells.emplace_back(x, y);
+  }
+  ASSERT_EQ(cells.size(), 2u) << first.output;
+  const std::string pencil = At(cells[0].first, cells[0].second), eraser = At(cells[1].first, cells[1].second);
+  const Listing& rows = placed[0];
+  ASSERT_EQ(rows.rows, 7) << first.output;
+  const Row& last = rows.shown.rbegin()->second;
+  const int note = RowWith(rows, "C#3");
+  ASSERT_GE(note, 0) << first.output;
+  const Row& sharp = rows.shown.at(note);
+  const int cw = sharp.w / 48;
+  const std::string below = At(last.x + 10 * cw, last.y + 3 * last.h);
+  const std::string kind = At(sharp.x + 16 * cw + cw / 2, sharp.y + sharp.h / 2);
+  const std::string undo = "list-menu \"ORVANDEL \" \"Edit\"\nmenu-id \"ORVANDEL \" 3000\npress \"Undo\"\nwait 300\n";
+
+  ProgramRun run = RunScript(open_ + "click " + pencil + "\nwait 300\nclick " + below + "\nwait 300\nkey enter\n" +
+                                 "wait 300\nevent-list list\n" + undo + "event-list list\n",
+                             "Lead.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::vector<Listing> listed = Listings(run.output);
+  ASSERT_EQ(listed.size(), 3u) << run.output;
+  EXPECT_EQ(listed[1].rows, 8) << run.output;
+  int inserted = 0;
+  for (const auto& [n, r] : listed[1].shown)
+    if (r.text.find("   1  1  1   1  Note    1  C3  80") == 0) {
+      ++inserted;
+      EXPECT_TRUE(r.selected) << "the new note is the selection";
+    }
+  EXPECT_EQ(inserted, 1) << run.output;
+  EXPECT_NE(run.output.find("alert [2][ Undo Create Event?][Cancel|Undo]"), std::string::npos) << run.output;
+  EXPECT_EQ(listed[2].rows, 7) << run.output;
+  std::vector<std::string> before, after;
+  for (const auto& [n, r] : listed[0].shown) before.push_back(r.text);
+  for (const auto& [n, r] : listed[2].shown) after.push_back(r.text);
+  EXPECT_EQ(after, before) << "the undo gives back the rows";
+
+  run = RunScript(open_ + "click " + eraser + "\nwait 300\nclick " + kind + "\nwait 300\nevent-list list\n" + undo +
+                      "event-list list\n",
+                  "Lead.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  listed = Listings(run.output);
+  ASSERT_EQ(listed.size(), 3u) << run.output;
+  EXPECT_EQ(listed[1].rows, 6) << run.output;
+  EXPECT_EQ(RowWith(listed[1], "C#3"), -1) << run.output;
+  EXPECT_GE(RowWith(listed[1], " D3"), 0) << "only the clicked note went\n" << run.output;
+  EXPECT_NE(run.output.find("alert [2][ Undo Delete?][Cancel|Undo]"), std::string::npos) << run.output;
+  after.clear();
+  for (const auto& [n, r] : listed[2].shown) after.push_back(r.text);
+  EXPECT_EQ(after, before) << "the undo brings the note back in its row\n" << run.output;
 }
 
 // Options > Tempo > "Tempo List Editor...", Create: a tempo row more at
