@@ -410,9 +410,8 @@ class LowerEdgeDragTest : public StaffRegionClicksTest {
     host::RECT outer{};
     host::GetWindowRect(record->window, &outer);
     const StaffRegion head = NoteRegion(2);
-    FrameRect box;
-    GetContentRect(Window(), &box, 0);
-    const int grow = head.y + head.h - (box.y + box.h);
+    GetContentRect(Window(), &first_, 0);
+    const int grow = head.y + head.h - (first_.y + first_.h);
     host::MoveWindow(record->window, 0, 0, outer.right - outer.left, outer.bottom - outer.top + grow, true);
     host::automation::RunUntilIdle();
     RelayoutDirtyScoreWindows();
@@ -438,6 +437,7 @@ class LowerEdgeDragTest : public StaffRegionClicksTest {
     RunUntilIdle();
   }
   StaffRegion head_;
+  FrameRect first_;  // the content at the window's first size
   FrameRect content_;
 };
 
@@ -451,28 +451,36 @@ TEST_F(LowerEdgeDragTest, AHeldPressThatNeverMovesLeavesTheNoteAndTheScroll) {
   Press(at, kToolPointer);
   ASSERT_TRUE(IsCellSelected(NoteOf(parts_[2])));
   host::automation::RunFor(1000000);  // the next press is no double click
-  ResetUndoForTesting();
-  const std::string undoBefore = GetUndoName() ? GetUndoName() : "";
-  const std::vector<Cell> before = CellsOf(parts_);
-  const EditorWindowRef w(Window());
-  const int32_t scrollX = w.ScrollX(), scrollY = w.ScrollY();
-  ResetScoreDragForTesting();
-  HoldAndRest(at, at, 8);
-  EXPECT_EQ(LastScoreRegionHit().descriptor, &ScoreHitRegions().note.item);
-  EXPECT_EQ(LastScoreRegionHit().line, 2);
-  ASSERT_TRUE(LastScoreDrag().started) << "the held press dragged";
-  EXPECT_GT(LastScoreDrag().passes, 4) << "the drag saw the mouse rest";
-  EXPECT_FALSE(LastScoreDrag().last.Any());
-  EXPECT_EQ(w.ScrollX(), scrollX);
-  EXPECT_EQ(w.ScrollY(), scrollY);
-  const std::vector<Cell> after = CellsOf(parts_);
-  ASSERT_EQ(after.size(), before.size());
-  for (size_t i = 0; i < before.size(); ++i) {
-    EXPECT_EQ(after[i].word, before[i].word) << "cell " << i;
-    EXPECT_EQ(after[i].data, before[i].data) << "cell " << i;
+  // Without a pane state, and with the one a drawing of the window at its
+  // first size left behind (its bottom above the mouse).
+  for (const bool leftOver : {false, true}) {
+    SCOPED_TRACE(leftOver ? "a pane left behind" : "no pane state");
+    ResetUndoForTesting();
+    const std::string undoBefore = GetUndoName() ? GetUndoName() : "";
+    const std::vector<Cell> before = CellsOf(parts_);
+    const EditorWindowRef w(Window());
+    const int32_t scrollX = w.ScrollX(), scrollY = w.ScrollY();
+    ResetScoreDragForTesting();
+    CurrentPane() = leftOver ? PaneState{first_.y, first_.h} : PaneState{};
+    HoldAndRest(at, at, 8);
+    CurrentPane() = PaneState{};
+    EXPECT_EQ(LastScoreRegionHit().descriptor, &ScoreHitRegions().note.item);
+    EXPECT_EQ(LastScoreRegionHit().line, 2);
+    ASSERT_TRUE(LastScoreDrag().started) << "the held press dragged";
+    EXPECT_GT(LastScoreDrag().passes, 4) << "the drag saw the mouse rest";
+    EXPECT_FALSE(LastScoreDrag().last.Any());
+    EXPECT_EQ(w.ScrollX(), scrollX);
+    EXPECT_EQ(w.ScrollY(), scrollY);
+    const std::vector<Cell> after = CellsOf(parts_);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+      EXPECT_EQ(after[i].word, before[i].word) << "cell " << i;
+      EXPECT_EQ(after[i].data, before[i].data) << "cell " << i;
+    }
+    EXPECT_EQ(Data1OfWord(CellData(NoteOf(parts_[2]))), 64) << "still E4";
+    EXPECT_EQ(GetUndoName() ? std::string(GetUndoName()) : "", undoBefore) << "no undo step";
+    host::automation::RunFor(1000000);
   }
-  EXPECT_EQ(Data1OfWord(CellData(NoteOf(parts_[2]))), 64) << "still E4";
-  EXPECT_EQ(GetUndoName() ? std::string(GetUndoName()) : "", undoBefore) << "no undo step";
 }
 
 // The same press taken below the content and rested there scrolls the
