@@ -51,8 +51,12 @@ int NeedAutoScroll(uint16_t flags) {
   if (!w.IsRecord()) return 0;
   if (window != ScrollRangeWindow()) UpdateScrollRanges(window);
   const ScrollRanges r = ComputeScrollRanges(window);
+  // The pane counts only in a split window: in a window of one pane the
+  // pane state can only be one another drawing left behind (another
+  // window's, or this one's at an earlier size), which would put the edge
+  // inside the content and scroll under a mouse that never left it.
   FrameRect box;
-  GetContentRect(window, &box, kContentPane);
+  GetContentRect(window, &box, w.Split() ? kContentPane : 0);
   const bool forced = (flags & ~(kAutoScrollNoHorizontal | kAutoScrollNoVertical)) != 0 || s.direction > 0;
   const int mx = in.mouseX, my = in.mouseY;
   const int left = w.BoxX(), right = w.BoxX() + w.Width(), top = w.BoxY(), bottom = w.BoxY() + w.Height();

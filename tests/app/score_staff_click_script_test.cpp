@@ -4,8 +4,11 @@
 // alone and a press on the middle staff's head then that one alone, the
 // last staff's note left unselected both times: each click reaches the
 // staff it lands on, not the last staff the window's hit walk went over.
-// (The last staff stands at the window's lower edge, where a press turns
-// into the drag's auto-scroll; the in-process window tests press it.)
+// (In the window as first opened the last staff's head lies below the
+// content, behind the horizontal scroll bar, which a press there reaches.)
+// Made taller, the window shows the last staff's head too: a press and
+// release on it without moving selects that note alone and leaves every
+// head at its pitch, its tick and its place.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -37,7 +40,7 @@ constexpr int32_t kStaffClickBar = 0xF0000;
 constexpr int kStaffClickKeys[3] = {72, 67, 64};
 
 struct StaffClickHead {
-  int pitch = 0, selected = 0, x = 0, y = 0;
+  int pitch = 0, tick = -1, selected = 0, x = 0, y = 0;
 };
 // The heads of one `score heads` listing: the lines after `from`, up to
 // `to` (the end when empty).
@@ -56,6 +59,7 @@ std::vector<StaffClickHead> StaffClickHeads(const std::string& output, const std
     StaffClickHead h;
     while (words >> word) {
       if (word == "head") words >> h.pitch;
+      if (word == "tick") words >> h.tick;
       if (word == "selected") words >> h.selected;
       if (word == "at") words >> h.x >> h.y;
     }
@@ -127,6 +131,32 @@ TEST_F(ScoreStaffClickScriptTest, APressOnTheFirstOrMiddleStaffsHeadSelectsThatN
       EXPECT_EQ(after[k].pitch, kStaffClickKeys[k]) << run.output;
       EXPECT_EQ(after[k].selected, k == i ? 1 : 0) << "head " << after[k].pitch << "\n" << run.output;
     }
+  }
+}
+
+TEST_F(ScoreStaffClickScriptTest, APressOnTheLastStaffsHeadSelectsItAndMovesNothing) {
+  const std::string open = "wait 200\nscore open\nwait 300\nscore size 540 400\nwait 300\n";
+  orvandel::testing_support::ProgramRun first = Run(open + "log listed\nscore heads\n");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const std::vector<StaffClickHead> heads = StaffClickHeads(first.output, "listed", "");
+  ASSERT_EQ(heads.size(), 3u) << first.output;
+  const StaffClickHead last = heads[2];
+  ASSERT_EQ(last.pitch, kStaffClickKeys[2]) << first.output;
+  std::ostringstream script;
+  script << open << kInStavesWindow << "down " << last.x << " " << last.y << "\n"
+         << kInStavesWindow << "up " << last.x << " " << last.y << "\nwait 300\n"
+         << "log pressed\nscore heads\nlog end\n";
+  orvandel::testing_support::ProgramRun run = Run(script.str());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<StaffClickHead> after = StaffClickHeads(run.output, "pressed", "end");
+  ASSERT_EQ(after.size(), 3u) << "no scroll took a head out of the content\n" << run.output;
+  for (size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(::testing::Message() << "head " << k);
+    EXPECT_EQ(after[k].pitch, kStaffClickKeys[k]) << run.output;
+    EXPECT_EQ(after[k].tick, 0) << run.output;
+    EXPECT_EQ(after[k].selected, k == 2 ? 1 : 0) << run.output;
+    EXPECT_EQ(after[k].x, heads[k].x) << run.output;
+    EXPECT_EQ(after[k].y, heads[k].y) << run.output;
   }
 }
 

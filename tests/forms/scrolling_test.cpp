@@ -258,6 +258,35 @@ TEST_F(ScrollingTest, AutoScrollStartsOnlyBeyondAnEdgeThatCanMove) {
   EXPECT_EQ(NeedAutoScroll(0), 1) << "once the mouse rests beyond the edge";
 }
 
+// The pane of a split window bounds its auto-scroll; a window of one pane
+// takes its whole content, whatever pane state another drawing left.
+TEST_F(ScrollingTest, AutoScrollTakesThePaneOnlyInASplitWindow) {
+  // Content: rows 17 to 133.
+  frame().SetScrollY(10);
+  Input().mouseX = 100;
+  struct Case {
+    bool split;
+    int mouseY;
+    int direction;
+  };
+  const Case cases[] = {
+      {false, 120, 0},  // inside the content, below the left-over pane
+      {false, 133, 0},  // the content's last row
+      {false, 134, 4},  // below the content
+      {true, 120, 4},   // below the pane of a split window
+      {true, 100, 0},   // inside that pane
+  };
+  for (const Case& c : cases) {
+    frame().SetPanes(c.split ? 1 : 0);
+    CurrentPane() = PaneState{17, 90};  // a pane ending at y 107
+    AutoScroll().direction = 0;
+    Input().mouseY = static_cast<int16_t>(c.mouseY);
+    EXPECT_EQ(NeedAutoScroll(0), c.direction) << "split " << c.split << " mouse y " << c.mouseY;
+  }
+  CurrentPane() = PaneState{};
+  frame().SetPanes(0);
+}
+
 TEST_F(ScrollingTest, AnAutoScrollStepMovesByItsSpeedAndWaits) {
   frame().SetScrollX(400);
   Input().mouseX = 184 + 19;  // 20 pixels beyond the right edge (183)

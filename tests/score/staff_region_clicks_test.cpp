@@ -7,6 +7,9 @@
 // edited on a double click; the empty part of the first staff selects its
 // own sequence; the first staff's clef drags its stave by that staff's
 // space; a global text of the page view is edited on a double click.
+// With the last staff's note at the content's lower edge, a held press
+// that never moves changes nothing and scrolls nothing, and a drag taken
+// below the content scrolls the window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +34,7 @@
 #include "score/draw/hit_region_clicks.h"
 #include "score/draw/signature_drawing.h"
 #include "score/draw/text_object_drawing.h"
+#include "score/edit/score_drag.h"
 #include "score/edit/score_selection.h"
 #include "score/edit/score_text_edit.h"
 #include "score/edit/text_object_edit.h"
@@ -369,6 +373,127 @@ TEST_F(StaffRegionClicksTest, ADoubleClickOnAGlobalTextOfThePageViewEditsIt) {
   ASSERT_TRUE(score::ScoreTextEditOpen());
   EXPECT_EQ(TextBeingEdited(), ItemEventList(kGlobalObjectList, kRegionGlobalTexts));
   EXPECT_EQ(CurrentStaff().index, kSelectGlobalTexts);
+}
+
+}  // namespace
+}  // namespace orvandel::testing
+
+namespace orvandel::testing {
+namespace {
+
+// Every cell of the three parts, to tell that a press changed no byte.
+std::vector<Cell> CellsOf(const std::vector<int32_t>& parts) {
+  std::vector<Cell> out;
+  for (int32_t p : parts) {
+    const Ptr32 list = SeqEvents(p);
+    const CellSpan span = ListSpan(list);
+    for (Ptr32 c = list; span.Holds(c); c += kEventCellSize) {
+      out.push_back({CellWord(c), CellData(c)});
+      if (IsListEnd(span, c)) break;
+    }
+  }
+  return out;
+}
+
+// The window as the program first opens it, with the last staff's note at
+// the content's lower edge: the window is made just tall enough for the
+// head's lowest row to be the content's last.
+class LowerEdgeDragTest : public StaffRegionClicksTest {
+ protected:
+  void OpenAtLowerEdge() {
+    parts_ = {Part(1, 72), Part(2, 67), Part(3, 64)};
+    CompileArrangement();
+    record = OpenWindowOfType(WT_SCORE, root);
+    ASSERT_NE(record, nullptr);
+    host::automation::RunUntilIdle();
+    g_staffWindow = Window();
+    host::RECT outer{};
+    host::GetWindowRect(record->window, &outer);
+    const StaffRegion head = NoteRegion(2);
+    GetContentRect(Window(), &first_, 0);
+    const int grow = head.y + head.h - (first_.y + first_.h);
+    host::MoveWindow(record->window, 0, 0, outer.right - outer.left, outer.bottom - outer.top + grow, true);
+    host::automation::RunUntilIdle();
+    RelayoutDirtyScoreWindows();
+    RefreshScoreWindow(Window());
+    head_ = NoteRegion(2);
+    GetContentRect(Window(), &content_, 0);
+    ASSERT_EQ(head_.y + head_.h, content_.y + content_.h) << "the head ends on the content's last row";
+  }
+  // A press at `at` held while the mouse rests there (moves to the same
+  // point, 100 ms apart), then moved to `to` and rested there the same way
+  // before the release.
+  void HoldAndRest(host::POINT at, host::POINT to, int rests) {
+    using namespace host::automation;
+    EditorWindowRef(Window()).SetLeftButtonTool(kToolPointer);
+    MouseMove(Screen(at));
+    MouseDown(Button::Left, Screen(at));
+    int64_t t = 0;
+    for (int k = 0; k < rests; ++k) MouseMove(Screen(at), t += 100000);
+    if (to.x != at.x || to.y != at.y)
+      for (int k = 0; k < rests; ++k) MouseMove(Screen(to), t += 100000);
+    MouseUp(Button::Left, Screen(to), t + 100000);
+    RunFor(t + 200000);
+    RunUntilIdle();
+  }
+  StaffRegion head_;
+  FrameRect first_;  // the content at the window's first size
+  FrameRect content_;
+};
+
+// A press on the head's last row, held without moving, is a drag that
+// changes nothing: no byte of the song, no scroll position, no undo step.
+TEST_F(LowerEdgeDragTest, AHeldPressThatNeverMovesLeavesTheNoteAndTheScroll) {
+  OpenAtLowerEdge();
+  const host::POINT at{head_.x + head_.w / 2, content_.y + content_.h - 1};
+  // Selected first by a plain click, so that the held press has nothing to
+  // select either.
+  Press(at, kToolPointer);
+  ASSERT_TRUE(IsCellSelected(NoteOf(parts_[2])));
+  host::automation::RunFor(1000000);  // the next press is no double click
+  // Without a pane state, and with the one a drawing of the window at its
+  // first size left behind (its bottom above the mouse).
+  for (const bool leftOver : {false, true}) {
+    SCOPED_TRACE(leftOver ? "a pane left behind" : "no pane state");
+    ResetUndoForTesting();
+    const std::string undoBefore = GetUndoName() ? GetUndoName() : "";
+    const std::vector<Cell> before = CellsOf(parts_);
+    const EditorWindowRef w(Window());
+    const int32_t scrollX = w.ScrollX(), scrollY = w.ScrollY();
+    ResetScoreDragForTesting();
+    CurrentPane() = leftOver ? PaneState{first_.y, first_.h} : PaneState{};
+    HoldAndRest(at, at, 8);
+    CurrentPane() = PaneState{};
+    EXPECT_EQ(LastScoreRegionHit().descriptor, &ScoreHitRegions().note.item);
+    EXPECT_EQ(LastScoreRegionHit().line, 2);
+    ASSERT_TRUE(LastScoreDrag().started) << "the held press dragged";
+    EXPECT_GT(LastScoreDrag().passes, 4) << "the drag saw the mouse rest";
+    EXPECT_FALSE(LastScoreDrag().last.Any());
+    EXPECT_EQ(w.ScrollX(), scrollX);
+    EXPECT_EQ(w.ScrollY(), scrollY);
+    const std::vector<Cell> after = CellsOf(parts_);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+      EXPECT_EQ(after[i].word, before[i].word) << "cell " << i;
+      EXPECT_EQ(after[i].data, before[i].data) << "cell " << i;
+    }
+    EXPECT_EQ(Data1OfWord(CellData(NoteOf(parts_[2]))), 64) << "still E4";
+    EXPECT_EQ(GetUndoName() ? std::string(GetUndoName()) : "", undoBefore) << "no undo step";
+    host::automation::RunFor(1000000);
+  }
+}
+
+// The same press taken below the content and rested there scrolls the
+// window down: the drag's auto-scroll still runs beyond the edge.
+TEST_F(LowerEdgeDragTest, ADragThatLeavesTheContentScrolls) {
+  OpenAtLowerEdge();
+  const host::POINT at{head_.x + head_.w / 2, content_.y + content_.h - 1};
+  const EditorWindowRef w(Window());
+  const int32_t scrollY = w.ScrollY();
+  ResetScoreDragForTesting();
+  HoldAndRest(at, {at.x, content_.y + content_.h + 10}, 8);
+  ASSERT_TRUE(LastScoreDrag().started);
+  EXPECT_GT(w.ScrollY(), scrollY) << "scrolled down while the mouse rested below the content";
 }
 
 }  // namespace
