@@ -223,15 +223,23 @@ TEST_F(MovedChildUpdateTest, AMovedChildIsInvalidWholeAndSoAreTheAreasItUncovere
   struct Case {
     const char* name;
     bool viaMoveWindow;
+    RECT to;
   };
-  for (const Case c : {Case{"SetWindowPos", false}, Case{"MoveWindow", true}}) {
+  const Case cases[] = {
+      {"SetWindowPos", false, RECT{250, 200, 350, 300}},
+      {"MoveWindow", true, RECT{250, 200, 350, 300}},
+      // A drag on the left edge: the window moves as it grows.
+      {"moved and sized", false, RECT{40, 60, 160, 160}},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetWindowPos(mover, 0, 60, 60, 100, 100, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
     ValidateAll();
+    const RECT& to = c.to;
     if (c.viaMoveWindow) {
-      MoveWindow(mover, 250, 200, 100, 100, TRUE);
+      MoveWindow(mover, to.left, to.top, to.right - to.left, to.bottom - to.top, TRUE);
     } else {
-      SetWindowPos(mover, 0, 250, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(mover, 0, to.left, to.top, to.right - to.left, to.bottom - to.top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     RECT box;
     GetClientRect(mover, &box);
