@@ -93,7 +93,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     bool redrawAll = (flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED)) ||
                      (W(w->client) != W(oldClient) && (classStyle & CS_HREDRAW)) ||
                      (H(w->client) != H(oldClient) && (classStyle & CS_VREDRAW));
-    if (redrawAll) {
+    // Children share their top-level window's pixels and a move copies
+    // none of them: a child moved is drawn whole at its new place, frame
+    // and children included.  A top-level window keeps its own surface.
+    const bool childMoved = moved && !IsTopLevel(*w) && (w->style & WS_VISIBLE);
+    if (redrawAll || childMoved) {
       InvalidateWhole(*w, true, true);
     } else if (clientSized || sized) {
       // The newly uncovered part of the client area and the frame.
