@@ -656,7 +656,42 @@ std::string FrontWindowEditItemText(int code) {
   return text;
 }
 
+namespace {
+
+int32_t SongUndoInWindow(int32_t, int32_t) {
+  DoUndo();
+  return 1;
+}
+
+}  // namespace
+
+// Undo belongs to the song, not to a window: the front song window that
+// offers no Undo item of its own (the matrix, the hyper editor...) still
+// undoes the song's step, and so does the top song while no document
+// window is in front (only floating windows such as the keyboard or the
+// transport are open).
+bool FrontWindowUndoesSong() {
+  WindowRecord* front = FrontWindow();
+  if (!front) return IsSong(ActiveSong());
+  if (!IsLiveWindowRecord(front) || (front->flags & kWindowNoDocument) || !front->document) return false;
+  return !FrontWindowHasMenuItem(FrontWindowEditItemText(0));
+}
+
 int32_t EditCommandInWindow(int code) {
+  if (code == 0 && FrontWindowUndoesSong()) {
+    if (!UndoImageHandle()) return 0;
+    // Inside the front window, so its song is the one restored; without
+    // one, with the top song current.
+    int32_t result = 0;
+    if (WindowRecord* front = FrontWindow()) {
+      result = CallWindowFunction(front, SongUndoInWindow);
+    } else {
+      CurrentSongScope top(ActiveSong());
+      result = SongUndoInWindow(0, 0);
+    }
+    uperiodic();
+    return result;
+  }
   const std::string text = FrontWindowEditItemText(code);
   if (text.empty()) return 0;
   SavedWalkState saved = SaveWalkState();

@@ -127,8 +127,14 @@ const KeyCommand* FindCommandEntry(KeyCommandRoutine routine, int code);
 // field's handler while one is edited, else EditCommandInWindow.
 int32_t EditCommand(int code);
 // Runs the front window's own menu item of that Edit text with the front
-// editor window current.
+// editor window current.  Undo (code 0) with a song window in front that
+// has no Undo item of its own runs the song's undo inside that window
+// (with no window in front, in the top song).
 int32_t EditCommandInWindow(int code);
+// Whether the front window is a song window without an Undo item of its
+// own, or no window is in front while a song is open: Undo is then the
+// song's.
+bool FrontWindowUndoesSong();
 // The Edit item text of a code: 0 the current undo text, 1-5 the items.
 std::string EditItemText(int code);
 // The text that names the front window's own item of an Edit code: the

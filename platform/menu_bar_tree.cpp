@@ -33,6 +33,7 @@
 #include "song/document_commands.h"
 #include "song/documents.h"
 #include "song/song_pointers.h"
+#include "song/undo.h"
 
 namespace orvandel {
 
@@ -231,11 +232,14 @@ int DocumentMenuCmd(int value) {
 // edited takes them, else the front window's own item of that name.  While
 // the text box is open it says which are enabled (Cut only with a
 // selection, ...); another open entry enables them all; otherwise the front
-// window's item that the Edit command would run says so.
+// window's item that the Edit command would run says so.  Undo with a song
+// window in front that has no Undo item of its own is the song's: enabled
+// while the song has an undo step.
 int EditMenuCmd(int value) {
   const int code = value & kMenuValueMask;
   if (value & 0x100) {
     if (TextEditOpen()) return TextEditBoxWindow() ? TextEditBoxCommand(code, kTextEditQuery) : 1;
+    if (code == 0 && FrontWindowUndoesSong()) return UndoImageHandle() != 0 ? 1 : 0;
     return FrontWindowMenuItemEnabled(FrontWindowEditItemText(code)) ? 1 : 0;
   }
   return EditCommand(code);
