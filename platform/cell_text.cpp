@@ -3,9 +3,9 @@
 #include <cstring>
 #include <utility>
 
-#include "forms/form_boxes.h"
 #include "host/gdi.h"
 #include "platform/drawing_port.h"
+#include "platform/drawing_primitives.h"
 
 namespace orvandel {
 namespace {
@@ -223,7 +223,11 @@ void DrawEmbossedText(int x, int y, const char* text) {
 
 int EraseCells(int x, int y, int n) {
   int w = n * Port().charWidth;
-  FillBackground(x, y, w, Port().lineHeight);
+  // The cells take the background whatever mode the text is drawn in (a
+  // field of a dialog draws transparent); only the swapped mode's
+  // background is the text colour.
+  if (Port().textMode == kTextModeSwapped) FillBox(x, y, w, Port().lineHeight);
+  else EraseBox(x, y, w, Port().lineHeight);
   return w;
 }
 

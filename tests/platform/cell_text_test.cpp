@@ -116,6 +116,30 @@ TEST_P(CellTextTest, FigureSpacesAloneEraseAndDrawNoGlyph) {
   EXPECT_EQ(EraseCells(0, 0, 4), 4 * cw_);
 }
 
+// A figure space's cells take the background in every text mode a field is
+// drawn in (a dialog's transparent mode too), never the text colour; only
+// the swapped mode, whose background is the text colour, fills with it.
+TEST_P(CellTextTest, FigureSpacesEraseWithTheBackgroundInEveryTextMode) {
+  struct Row {
+    uint16_t mode;
+    bool textColour;
+  };
+  const Row rows[] = {{0, false}, {kTextModeOpaque, false}, {1, false}, {kTextModeTransparent, false},
+                      {kTextModeTransparentAlt, false}, {kTextModeSwapped, true}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.mode);
+    Clear();
+    SetBackColorRow(8);
+    Port().textMode = r.mode;
+    DrawTextRun(20, 2, "\xA0\xA0");
+    const host::COLORREF want = r.textColour ? Shown(Port().textColor) : Shown(BrushRowColour(8));
+    EXPECT_EQ(Pixel(20, 2), want);
+    EXPECT_EQ(Pixel(20 + 2 * cw_ - 1, 1 + Port().lineHeight), want);
+    EXPECT_EQ(Pixel(20 + 2 * cw_, 2), Shown(Rgb(255, 255, 255)));
+    Port().textMode = kTextModeOpaque;
+  }
+}
+
 TEST_P(CellTextTest, TheRightAlignRequestIsTakenOverAndCleared) {
   Port().rightAlignWidth = 60;
   DrawTextRun(10, 5, "  7");
