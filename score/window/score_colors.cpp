@@ -16,7 +16,9 @@ namespace {
 
 ScoreColorState g_scoreColors;
 
-uint16_t PaleComponent(uint16_t c) { return static_cast<uint16_t>(c * 3 / 10 + 45874); }
+// c x 0.3 + 45874.5, in tenths so that the half is kept: 0 gives 45874,
+// 2 gives 45875, 65535 gives 65535.
+uint16_t PaleComponent(uint16_t c) { return static_cast<uint16_t>((uint32_t{c} * 3 + 458745) / 10); }
 
 bool ScorePrinting() { return ScoreScale().printing; }
 
@@ -25,7 +27,7 @@ bool ScorePrinting() { return ScoreScale().printing; }
 ScoreColorState& ScoreColors() { return g_scoreColors; }
 
 ColorRecord PaleColor(const ColorRecord& c) {
-  // c x 0.3 + 45874.5 stays within 0 .. 65535 for every component.
+  // The result stays within 0 .. 65535 for every component.
   return ColorRecord{PaleComponent(c.red), PaleComponent(c.green), PaleComponent(c.blue)};
 }
 

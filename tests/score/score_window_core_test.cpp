@@ -478,7 +478,9 @@ TEST_F(ScoreWindowCoreTest, ANewSequenceIsShownFromItsFirstEventOrTheSongPositio
 
 TEST_F(ScoreWindowCoreTest, ScoreColours) {
   EXPECT_TRUE(SameColour(PaleColor(ColorRecord{0, 0, 0}), ColorRecord{45874, 45874, 45874}));
-  EXPECT_TRUE(SameColour(PaleColor(ColorRecord{65535, 0, 10000}), ColorRecord{65534, 45874, 48874}));
+  // Each component x 0.3 + 45874.5, the fraction cut off.
+  EXPECT_TRUE(SameColour(PaleColor(ColorRecord{65535, 0, 10000}), ColorRecord{65535, 45874, 48874}));
+  EXPECT_TRUE(SameColour(PaleColor(ColorRecord{2, 5, 65534}), ColorRecord{45875, 45876, 65534}));
   TestEditorWindow window(static_cast<int16_t>(piano_), WT_SCORE);
   SequenceRef seq(GetSeqPtr(piano_));
   const int16_t instrument = seq.Instrument();
