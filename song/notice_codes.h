@@ -76,6 +76,8 @@ inline constexpr NoticeCode CN_RESEND_OBJECTS = 1044;      // objects to be sent
 inline constexpr NoticeCode CN_TRACK_INSTRUMENT = 1045;    // record track or a track's instrument changed
 inline constexpr NoticeCode CN_SCORE_SYMBOLS = 1046;       // a bar-line, repeat-ending or signature symbol changed
 inline constexpr NoticeCode CN_RESTORE_SCREENSET = 1047;   // restore the current screenset
+// The same code read by the score: its score-font memory block is forgotten.
+inline constexpr NoticeCode CN_SCORE_FONTS_FORGOTTEN = CN_RESTORE_SCREENSET;
 inline constexpr NoticeCode CN_INSTRUMENT_SELECTION = 1049;  // a score window's instrument selection changed
 inline constexpr NoticeCode CN_SCORE_COUNTDOWN = 1050;     // score countdown over update passes (value = passes left)
 inline constexpr NoticeCode CN_TEXT_STYLE = 1051;          // text font or text style changed

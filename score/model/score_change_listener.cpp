@@ -1,5 +1,6 @@
 #include "score/model/score_change_listener.h"
 
+#include "engine/windows/environment_object_lists.h"
 #include "forms/change_queue.h"
 #include "platform/editor_window_record.h"
 #include "platform/window_types.h"
@@ -130,6 +131,10 @@ void HandleNotice(NoticeRef n) {
       break;
     case CN_INSTRUMENT_STAVES:
       ClearDisplayListsOfInstrument(static_cast<int16_t>(n.value()));
+      break;
+    case CN_SCORE_FONTS_FORGOTTEN:
+      // Made anew at its next use.
+      ReleaseScoreFontMem();
       break;
     default:
       break;

@@ -7,7 +7,9 @@
 #include <random>
 #include <vector>
 
+#include "engine/windows/environment_object_lists.h"
 #include "forms/change_queue.h"
+#include "host/mem/bytes.h"
 #include "score/layout/display_list_clearing.h"
 #include "score/layout/display_lists.h"
 #include "score/layout/linear_columns.h"
@@ -122,6 +124,21 @@ TEST_F(InvalidationTest, EachRowOfTheListener) {
       host::Store16(note, 4, static_cast<uint16_t>((host::Load16(note, 4) & 0x00FF) | (67 << 8)));
     }
   }
+}
+
+// Notice 1047: the score-font memory block is forgotten and made anew at its
+// next use; the display lists stay.
+TEST_F(InvalidationTest, TheScoreFontBlockIsForgotten) {
+  const Handle before = GetScoreFontMem();
+  ASSERT_TRUE(IsValidHandle(before));
+  host::Store8(HandleData(before), 0, 0x5A);
+  Send(CN_SCORE_FONTS_FORGOTTEN, 0);
+  EXPECT_FALSE(Empty(a));
+  EXPECT_FALSE(Empty(b));
+  const Handle after = GetScoreFontMem();
+  ASSERT_TRUE(IsValidHandle(after));
+  EXPECT_EQ(host::Load8(HandleData(after), 0), 0) << "a new, cleared block";
+  ReleaseScoreFontMem();
 }
 
 TEST_F(InvalidationTest, ChangedListsAskForARelayoutOfTheScoreWindows) {
