@@ -173,7 +173,9 @@ int DrawBeamsTo(int x, int incoming, int outgoing) {
   bool draw = PassDrawsBeams() && x >= Walk().clipLeft;
   int c = b.openCount;
   // Levels open before but not continued end at the last chord: as a stub
-  // to its right when they began there, else at its stem.
+  // to its right when they began there, else at its stem.  (Run on to the
+  // last chord's x + w as well, a level that began earlier would overshoot
+  // the stem that closes it by a head width and read as a stub of its own.)
   for (int k = c - 1; k >= incoming; --k)
     if (draw) BeamSegment(b.levelStart[k], b.levelStart[k] < b.lastX ? b.lastX : b.lastX + b.lastW, k);
   // Levels coming in and ending here; one not open before is a stub left.

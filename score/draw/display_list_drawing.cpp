@@ -91,10 +91,12 @@ void CloseTuplet() {
   g_tuplet.members = 0;
 }
 
-// A vertical hook from y reaching `length` pixels (either sign).
+// A vertical hook from y reaching `length` pixels (either sign): the rows
+// y .. y + length - 1 downwards, y + length + 1 .. y upwards, as a signed
+// box covers them.
 void TupletHook(int x, int y, int length, int t) {
   if (length < 0) {
-    y += length;
+    y += length + 1;
     length = -length;
   }
   DrawThickVLine(x, y, length, t);
@@ -318,6 +320,9 @@ void DrawTupletBracket() {
     int g = f / 2 - w;
     int q = static_cast<int>(static_cast<int64_t>(f - 2 * s) * (y1 - y0) / (2 * f));
     TupletHook(x0, y0, -h, t);
+    // A bracket of less than two head widths has no room for its
+    // half-lines (g would run them backwards over the mark): it keeps only
+    // its hooks and the mark.
     if (g > 0) DrawThickLine(x0, y0 - h, g, q, t);
     DrawGlyph((x0 + x1) / 2, (y0 + y1) / 2 - h, 0x105);
     if (g > 0) DrawThickLine(x1 - g, y1 - q - h, g, q, t);

@@ -379,6 +379,13 @@ TEST_F(DisplayListDrawingTest, TupletBracketsFollowTheirMembersAndMoveClearOfThe
     EXPECT_TRUE(Ink(x0, c.lineY - h / 2));
     EXPECT_TRUE(Ink(x1, c.lineY - h / 2));
     EXPECT_FALSE(Ink(x0, c.lineY + h / 2 + (h > 0 ? 1 : -1)));
+    // Each hook ends on the members' row itself, never one row short or
+    // beyond, above the notes as below them.
+    const int inward = h > 0 ? 1 : -1;
+    for (int x : {x0, x1}) {
+      EXPECT_TRUE(Ink(x, c.lineY)) << x;
+      EXPECT_FALSE(Ink(x, c.lineY + inward)) << x;
+    }
     // The bracket line at y - h near both ends, and the mark between.
     EXPECT_GT(InkIn(x0 + 1, c.lineY - h - 1, 3, 3), 0);
     EXPECT_GT(InkIn(x1 - 3, c.lineY - h - 1, 3, 3), 0);
