@@ -60,6 +60,9 @@ void Fill(EditorWindowPtr address, const WindowTypeInit& init, host::Addr32 titl
   t.SetViewByte(3, init.byte108);
   t.SetViewByte(4, init.byte109);
   if (init.code == WT_MATRIX) t.SetViewWord(WT_MATRIX);
+  // A new score window shows its sequence box and its object box
+  // collapsed (bit 7 of each box's row byte).
+  if (init.code == WT_SCORE) t.SetParameterView(static_cast<int16_t>(0x8080));
 }
 
 }  // namespace

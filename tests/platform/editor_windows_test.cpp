@@ -76,6 +76,10 @@ TEST_F(EditorWindowsTest, EveryTemplateHasItsPlaceSizeAndFlags) {
   EXPECT_EQ(EditorWindowRef(WindowTypeTemplate(WT_ARRANGE)).Width(), 800);
   EXPECT_EQ(EditorWindowRef(WindowTypeTemplate(WT_TRANSPORT)).BoxY(), 560);
   EXPECT_EQ(EditorWindowRef(WindowTypeTemplate(WT_MATRIX)).ViewWord(), WT_MATRIX);
+  // The score's two parameter boxes start collapsed (bit 7 of both row
+  // bytes); no other window has a parameter view set.
+  EXPECT_EQ(static_cast<uint16_t>(EditorWindowRef(WindowTypeTemplate(WT_SCORE)).ParameterView()), 0x8080);
+  EXPECT_EQ(EditorWindowRef(WindowTypeTemplate(WT_ARRANGE)).ParameterView(), 0);
   for (uint16_t none : {0, 3, 6, 7, 12, 13, 32, 34, 36, 37, 40, 63}) EXPECT_EQ(WindowTypeTemplate(none), 0u) << none;
 }
 
