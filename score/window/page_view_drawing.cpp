@@ -147,6 +147,20 @@ PositionMap PageColumnMapOf(const PageViewBlock& b, LineRecordRef l) {
   return PositionMapAt(table, PositionMapEntryRef::kSize * count);
 }
 
+// x of a position in the current page line: the left edge of its column
+// (where the signatures before it start) or the column itself.
+int32_t PageLineX(int32_t position, bool leftEdge) {
+  const EditorWindowPtr window = CurrentScoreWindow();
+  const LineRecordRef line = CurrentLine();
+  if (!line.Valid()) return 0;
+  const PageViewBlock b = PageBlockOf(CurrentPageLayoutRecords().layout);
+  const PositionMap map = PageColumnMapOf(b, line);
+  if (!map) return 0;
+  const int64_t units = MapClockToUnits(map, position, leftEdge);
+  const int64_t x = TimeAxisOrigin(window) + units * std::max(1, ScoreScale().ppi) / 1024;
+  return static_cast<int32_t>(std::clamp<int64_t>(x, INT16_MIN, INT16_MAX));
+}
+
 bool PageObjectMeetsLine(DisplayObjectRef o, int32_t start) {
   if (o.Position() >= start) return true;
   return (o.Flags() & kObjectExtends) && o.EndPosition() >= start;
@@ -186,6 +200,7 @@ void SetPageRecordContext(const PageStaffWalk& s) {
   c.firstLinkEmpty = true;
   c.pageView = true;
   c.toX = PageViewX;
+  c.toObjectX = PageViewObjectX;
   c.sink = s.sink;
   c.staffLines = s.lines;
   c.staffLineCount = s.count;
@@ -252,6 +267,7 @@ void WalkPageRecordObjects(const PageStaffWalk& s, int pass) {
     set = LineStartObjectSet(s.at.page.Number(), s.at.line.Number());
   int pendingEnd = 0;
   bool slotSeen = false;
+  bool pastEnd = false;
   const Ptr32 listEnd = st.listWrite;
   for (DisplayObjectRef o(st.listBegin); o.Address() < listEnd && o.Size() != 0; o = o.Next()) {
     if (o.Size() < 8 || o.Address() + o.Size() > listEnd + 2) break;  // a damaged list ends the walk
@@ -277,14 +293,26 @@ void WalkPageRecordObjects(const PageStaffWalk& s, int pass) {
         continue;
       }
     } else if (kind == kObjectBarNumber) {
-      if (at >= lineStart && at < lineEnd) DrawPlainBar(o);
+      // The plain bar at the line's end closes the line.
+      if (at >= lineStart && at <= lineEnd) DrawPlainBar(o);
       continue;
     } else if (kind == kObjectBarLine && !slotSeen && at >= lineStart && at < lineEnd) {
       sw.bar = o.Address();
       set |= kLineStartBar;
       continue;
     }
-    if (at >= lineEnd) continue;
+    if (at >= lineEnd) {
+      // Behind the line only what closes it: a bar line standing at its
+      // end, and the first chord or rest of the next line, which draws
+      // the ties, beams and tuplet leading into it up to the line's end.
+      if (kind == kObjectBarLine && at == lineEnd) {
+        DrawBarLine(o, at, 0);
+      } else if ((kind == kObjectChord || kind == kObjectRest) && !pastEnd) {
+        pastEnd = true;
+        DrawDisplayObject(o);
+      }
+      continue;
+    }
     if (at < lineStart && !PageObjectMeetsLine(o, lineStart)) continue;
     if (!slotSeen && (o.Flags() & kObjectSlot) && at >= lineStart) {
       slotSeen = true;
@@ -336,17 +364,8 @@ RoutineItem& PageRegionItem() {
   return r;
 }
 
-int32_t PageViewX(int32_t position) {
-  const EditorWindowPtr window = CurrentScoreWindow();
-  const LineRecordRef line = CurrentLine();
-  if (!line.Valid()) return 0;
-  const PageViewBlock b = PageBlockOf(CurrentPageLayoutRecords().layout);
-  const PositionMap map = PageColumnMapOf(b, line);
-  if (!map) return 0;
-  const int64_t units = MapClockToUnits(map, position, true);
-  const int64_t x = TimeAxisOrigin(window) + units * std::max(1, ScoreScale().ppi) / 1024;
-  return static_cast<int32_t>(std::clamp<int64_t>(x, INT16_MIN, INT16_MAX));
-}
+int32_t PageViewX(int32_t position) { return PageLineX(position, true); }
+int32_t PageViewObjectX(int32_t position) { return PageLineX(position, false); }
 
 ScoreAxis ScoreWindowAxis(EditorWindowPtr window) {
   ScoreAxis axis;
@@ -485,7 +504,13 @@ int DrawScorePages(EditorWindowPtr window, int page) {
     forRecords(i, [&] {
       SetPageRecordContext(s);
       ++g_pageDraw.staffRecordsWalked;
-      if (mode >= 0) DrawStaffLines(mode);
+      if (mode >= 0) {
+        DrawStaffLines(mode);
+        // Only the lines take the colour of another sequence's staff: the
+        // glyphs are painted in the port's own text colour, which shows on
+        // any paper.
+        ResetTextColor();
+      }
       if (pass != kPassStaves && !st.folder) WalkPageRecordObjects(s, pass);
     });
     if (locked == 1 && st.list) HUnlock(st.list);
@@ -500,6 +525,7 @@ int DrawScorePages(EditorWindowPtr window, int page) {
       SetCurrentPageRecords(layout, at.page.Address(), at.line.Address(), 0);
       c.pageView = true;
       c.toX = PageViewX;
+      c.toObjectX = PageViewObjectX;
       c.sink = sink;
       c.staffLines = 0;
       c.lineStart = at.line.Start();

@@ -55,6 +55,9 @@ RoutineItem& PageRegionItem();
 // x of the left edge of a window position in the current page line (the
 // drawing context's position-to-pixel routine in page view).
 int32_t PageViewX(int32_t position);
+// x of the column itself (behind its space before), where the chords,
+// rests and free symbols of a position stand.
+int32_t PageViewObjectX(int32_t position);
 // The score's time axis in page view: the current line's column table in
 // layout units with the score scale; linear windows have no map.  The time
 // axis asks it for score windows in page view (ScoreAxisOf).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "editors/common/position_line.h"
 #include "editors/common/time_axis.h"
 #include "forms/editor_frame.h"
 #include "forms/frame_parts.h"
@@ -345,6 +346,12 @@ void SetScoreSelectionFeedback(EditorWindowPtr window, int mode, const DragOffse
 void DrawScoreWindowFrame(EditorWindowPtr window, int x, int y, SpecItem* item) {
   EnsureScoreLayoutExtent(window);
   const bool drawing = Walk().drawing != 0;
+  // The page view's position line is an inversion: taken off before the
+  // content is drawn again and put back over it afterwards, so that a
+  // redraw never leaves it at its old place.
+  const bool pageLine = drawing && (EditorWindowRef(window).ViewFlags() & kScoreViewPageView) &&
+                        EditorWindowRef(window).PositionLineShown();
+  if (pageLine) DrawPagePositionLine(window);
   if (drawing) ShowScoreHoverFrame(window, false);
   else SetScoreSelectionFeedbackMode(window, 2);
   const int top = DrawTitleAndMenuBar(window, x, y, item);
@@ -357,6 +364,7 @@ void DrawScoreWindowFrame(EditorWindowPtr window, int x, int y, SpecItem* item) 
       },
       DrawScoreLeftPanel, FrameRoutines{});
   DrawScrollBars(window, x, y);
+  if (pageLine) DrawPagePositionLine(window);
   if (drawing) ShowScoreHoverFrame(window, true);
 }
 

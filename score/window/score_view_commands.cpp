@@ -57,7 +57,9 @@ int ToggleViewByteBit(int value, uint8_t bit, bool checkedWhenSet) {
   if (value & (kScoreQueryCheck | kScoreQueryEnable)) return (set == checkedWhenSet) ? 1 : 0;
   w.SetViewByte(1, static_cast<uint8_t>(w.ViewByte(1) ^ bit));
   AddScoreRefresh(window, kRefreshWindow);
-  RedrawWindowFrame(window);
+  // The whole frame again (the toolbox column comes or goes), in the
+  // window's own port.
+  RedrawScoreWindowParts(window, kFullFrameRedraw);
   return 0;
 }
 

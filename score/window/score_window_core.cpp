@@ -57,11 +57,30 @@ void CloseScoreByWindowLayer(EditorWindowPtr window) {
 }
 ScoreWindowCloser g_scoreCloser = CloseScoreByWindowLayer;
 
-void RedrawScoreByFrame(EditorWindowPtr window, uint32_t mask) {
+void RedrawFrameParts(EditorWindowPtr window, uint32_t mask) {
   const uint16_t saved = RedrawParts();
   RedrawParts() = static_cast<uint16_t>(mask);
   RedrawWindowFrame(window);
   RedrawParts() = saved;
+}
+
+// The frame is drawn in the score window's own context (its device
+// context, clip and palette): a refresh that runs from a notice, a menu
+// command or the relayout pass may find another window's port current,
+// which would take the drawing.
+void RedrawScoreByFrame(EditorWindowPtr window, uint32_t mask) {
+  WindowRecord* record = RecordOfEditorWindow(window);
+  if (!record) {
+    RedrawFrameParts(window, mask);
+    return;
+  }
+  CallWindowFunction(
+      record,
+      [](int32_t w, int32_t m) -> int32_t {
+        RedrawFrameParts(static_cast<EditorWindowPtr>(static_cast<uint32_t>(w)), static_cast<uint32_t>(m));
+        return 0;
+      },
+      static_cast<int32_t>(window), static_cast<int32_t>(mask));
 }
 ScoreWindowRedrawer g_scoreRedrawer = RedrawScoreByFrame;
 
