@@ -95,9 +95,12 @@ TEST_F(ScorePartboxScriptTest, TheScoreWindowShowsThePaletteInItsLeftPanel) {
   EXPECT_GT(ink, 200) << "the note glyphs";
 }
 
-// The dark pixels of a picture (notation ink).
-orvandel::testing::InkPicture InkOf(const host::Surface& picture) {
+// The notation's ink: the dark pixels of a picture right of the left panel
+// (whose collapsed parameter boxes stack frame lines that would pass for a
+// staff).
+orvandel::testing::InkPicture NotationInkOf(const host::Surface& picture) {
   return orvandel::testing::InkPicture{picture.width, picture.height, [&picture](int x, int y) {
+                                         if (x < 160) return false;
                                          const uint32_t c = picture.At(x, y);
                                          const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
                                          return 30 * r + 59 * g + 11 * b < 100 * 128;
@@ -137,12 +140,12 @@ TEST_F(ScorePartboxScriptTest, AnEntryHeldAndDraggedOntoTheStaffInsertsItsNote) 
       }
   ASSERT_GE(hx1, 0) << "no highlighted entry";
   const int cellX = (hx0 + hx1) / 2, cellY = (hy0 + hy1) / 2;
-  const std::vector<orvandel::testing::FoundStaff> staves = orvandel::testing::FindStaves(InkOf(picture), 120);
+  const std::vector<orvandel::testing::FoundStaff> staves = orvandel::testing::FindStaves(NotationInkOf(picture), 120);
   ASSERT_EQ(staves.size(), 1u);
   const orvandel::testing::FoundStaff& staff = staves[0];
   // Ink on the staff's band before the drop.
   auto staffInk = [&](const host::Surface& p) {
-    const orvandel::testing::InkPicture ink = InkOf(p);
+    const orvandel::testing::InkPicture ink = NotationInkOf(p);
     int n = 0;
     for (int y = staff.Top() - 6 * staff.space; y <= staff.Bottom() + 6 * staff.space; ++y)
       for (int x = staff.left; x <= staff.right; ++x) n += ink.At(x, y);
