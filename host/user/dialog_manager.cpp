@@ -299,6 +299,17 @@ LRESULT RunModalLoop(HWND dlg, HWND owner) {
       }
     }
   }
+  // An owner that is no longer shown (a dialog that has ended and waits for
+  // its loop to return) cannot be kept waiting in its place: the window it
+  // kept waiting is, so that the new dialog's loop holds the program as the
+  // ending one did.
+  for (int guard = 0; ownerRoot && guard < 8 && !IsWindowVisible(ownerRoot); ++guard) {
+    auto ending = wm::DialogOf(ownerRoot);
+    auto w = wm::Get(ownerRoot);
+    HWND next = ending && ending->modalOwner ? ending->modalOwner : (w ? w->owner : 0);
+    if (!next || next == dlg || !wm::Get(next)) break;
+    ownerRoot = wm::RootOf(next);
+  }
   // A modal dialog opened while another one's loop runs, for an owner that
   // loop keeps disabled, stands over that dialog: it disables it in turn,
   // so that nothing but the newest dialog takes input and it stays in

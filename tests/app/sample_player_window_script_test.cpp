@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "desktop_run.h"
+#include "host/gdi/png.h"
+#include "host/gdi/surface.h"
 #include "host/user/metrics.h"
 #include "host/user/window_constants.h"
 #include "program_run.h"
@@ -33,7 +35,9 @@ namespace sample_player_window_script_test {
 namespace {
 
 namespace fs = std::filesystem;
+using orvandel::testing_support::Differing;
 using orvandel::testing_support::FindProgram;
+using orvandel::testing_support::ReadXwd;
 using orvandel::testing_support::RunTool;
 using orvandel::testing_support::Started;
 using orvandel::testing_support::StartXvfb;
@@ -121,6 +125,19 @@ TEST_F(SamplePlayerWindowScriptTest, ADoubleClickOpensOneDialogAndTheChosenFileM
   EXPECT_EQ(run.output.substr(chosen, asked - chosen).find("#32770"), std::string::npos) << run.output;
 }
 
+// The box of the window "WAVE" from a scripted run's `list` line.
+struct Box {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+std::optional<Box> WaveBox(const std::string& output) {
+  const size_t at = output.find("\"WAVE\" MdiChild ");
+  Box b;
+  if (at == std::string::npos ||
+      std::sscanf(output.c_str() + at, "\"WAVE\" MdiChild %d,%d %dx%d", &b.x, &b.y, &b.w, &b.h) != 4)
+    return std::nullopt;
+  return b;
+}
+
 // The screen point of the first row's file cell, from a scripted run's
 // `list` line of the window "WAVE" (its frame, then its client pixels).
 std::optional<std::pair<int, int>> FileCellOnScreen(const std::string& output) {
@@ -195,15 +212,22 @@ TEST_F(SamplePlayerWindowScriptTest, OnTheDesktopOneDialogOpensAndQuitAndSigterm
 #endif
   const std::optional<std::string> xvfb = FindProgram("Xvfb"), xdotool = FindProgram("xdotool");
   if (!xvfb || !xdotool) GTEST_SKIP() << "needs Xvfb and xdotool (./dev installs them)";
+  const std::optional<std::string> xwd = FindProgram("xwd");
+  if (!xwd) GTEST_SKIP() << "needs xwd (./dev installs it)";
+  const std::string shot = (dir_ / "wave.png").string();
   orvandel::testing_support::ProgramRun scripted = RunScript(
       "wait 300\n"
       "menu \"ORVANDEL \" \"Options/WavePlayer...\" keys\n"
       "wait 300\n"
-      "list\n",
+      "list\n"
+      "screenshot " + shot + "\n",
       "Three.MID");
   ASSERT_EQ(scripted.exitCode, 0) << scripted.output;
   const std::optional<std::pair<int, int>> cell = FileCellOnScreen(scripted.output);
-  ASSERT_TRUE(cell) << scripted.output;
+  const std::optional<Box> wave = WaveBox(scripted.output);
+  ASSERT_TRUE(cell && wave) << scripted.output;
+  host::Surface expected;
+  ASSERT_TRUE(host::ReadSurfacePng(shot, &expected));
   const std::string at = std::to_string(cell->first) + " " + std::to_string(cell->second);
 
   std::optional<Started> server;
@@ -228,8 +252,19 @@ TEST_F(SamplePlayerWindowScriptTest, OnTheDesktopOneDialogOpensAndQuitAndSigterm
       if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     if (!window.empty()) xdo("windowfocus " + window);
-    xdo("key alt+o");
-    xdo("key w");
+    // Alt+O, W until the desktop shows the window as the scripted run did
+    // (its title bar and header row).
+    const std::string xwdFile = (dir_ / "desktop.xwd").string();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      xdo("key alt+o");
+      xdo("key w");
+      host::Surface shown;
+      if (!RunTool(display, *xwd + " -silent -id " + window + " -out '" + xwdFile + "' && echo ok").empty() &&
+          ReadXwd(xwdFile, &shown) && Differing(shown, expected, wave->x, wave->y, wave->x + wave->w, wave->y + 40) < 40)
+        break;
+      xdo("key Escape");
+      xdo("key Escape");
+    }
     return pid;
   };
 
