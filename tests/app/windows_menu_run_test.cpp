@@ -51,7 +51,7 @@ TEST_F(WindowsMenuRunTest, OpenItemsOpenTheirWindowForTheSelection) {
 
 // The menu lines (two blanks, then the item) logged after the line `from`,
 // the item ids left out.
-std::vector<std::string> MenuLinesAfter(const std::string& output, const std::string& from) {
+std::vector<std::string> WindowsMenuLinesAfter(const std::string& output, const std::string& from) {
   std::vector<std::string> out;
   std::istringstream in(output);
   std::string line;
@@ -86,7 +86,7 @@ TEST_F(WindowsMenuRunTest, TheOpenWindowsAreListedAndChoosingOneActivatesIt) {
                                                         "list\n",
                                                         "Three.MID");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  const std::vector<std::string> items = MenuLinesAfter(run.output, "windows");
+  const std::vector<std::string> items = WindowsMenuLinesAfter(run.output, "windows");
   ASSERT_GE(items.size(), 3u) << run.output;
   EXPECT_EQ(std::vector<std::string>(items.end() - 3, items.end()),
             (std::vector<std::string>{"-", "1 From Three", "2 From Three:1 checked"}))
