@@ -29,7 +29,6 @@
 #include "host/user/message_queue.h"
 #include "host/user/messages.h"
 #include "host/user/window_constants.h"
-#include "platform/alerts.h"
 #include "platform/app_startup.h"
 #include "platform/frame_window.h"
 #include "platform/main_loop.h"
