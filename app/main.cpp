@@ -25,10 +25,10 @@
 #include "host/kernel/text_encoding.h"
 #include "host/mm/midi_backend_choice.h"
 #include "host/present/presenter.h"
+#include "host/user/dialog_manager.h"
 #include "host/user/message_queue.h"
 #include "host/user/messages.h"
 #include "host/user/window_constants.h"
-#include "platform/alerts.h"
 #include "platform/app_startup.h"
 #include "platform/frame_window.h"
 #include "platform/main_loop.h"
@@ -44,14 +44,18 @@ volatile std::sig_atomic_t quitSignal = 0;
 extern "C" void OnQuitSignal(int) { quitSignal = 1; }
 
 // Watches for the signal on the loop's thread: WM_CLOSE to the frame asks
-// every document and ends the loop as Quit does.  While an alert or a file
-// dialog is up no document can be asked: the quit message ends that
-// dialog's loop and then the program's.
+// every changed document its question and ends the loop as Quit does.
+// While a dialog or an alert is up no document can be asked: every open
+// dialog is cancelled as Escape cancels it, and the signal stays until the
+// ticks after, when none is left.
 void CheckQuitSignal(host::HWND, host::UINT, host::UINT, host::DWORD) {
   if (!quitSignal) return;
+  if (host::InModalDialogLoop()) {
+    host::CancelModalDialogs();
+    return;
+  }
   quitSignal = 0;
-  if (orvandel::ModalDialogOpen()) host::PostQuitMessage(0);
-  else if (host::HWND frame = orvandel::FrameWindow()) host::PostMessageA(frame, host::WM_CLOSE, 0, 0);
+  if (host::HWND frame = orvandel::FrameWindow()) host::PostMessageA(frame, host::WM_CLOSE, 0, 0);
   else orvandel::RequestQuit();
 }
 

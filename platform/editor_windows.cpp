@@ -534,7 +534,15 @@ WindowRecord* CreateEditorWindow(EditorWindowPtr templateWindow, const char* tit
   } else {
     record->form = dialogForm;
   }
-  if (editor) InstallEditorContent(record, EditorWindowRef(templateWindow).Type());
+  if (editor) {
+    InstallEditorContent(record, EditorWindowRef(templateWindow).Type());
+    // The window came to the front before its content was installed, and
+    // the content brings the window's local menus: the bar takes them now.
+    if (IsLiveWindowRecord(record) && record->localMenuBar && FrontWindow() == record &&
+        MergedMenuWindow() != record && !(flags & (kWindowFloating | kWindowPlainPopup))) {
+      MergeLocalMenus(record);
+    }
+  }
   Walk().formRoot = record->form;
   record->slots[kSlotResized] = EditorResized;
   CallWindowHandler(record, kSlotResized, 0);

@@ -120,7 +120,9 @@ host::LRESULT FrameWindowProc(host::HWND hwnd, host::UINT message, host::WPARAM 
         host::SendMessageA(s.status, host::SB_SETPARTS, 2, parts.lparam());
         SetStatusText("");
       }
-      host::MessageBlock<host::CLIENTCREATESTRUCT> create(host::CLIENTCREATESTRUCT{0, kFirstMdiChildId});
+      // The Windows menu lists the open windows (ids from 1600).
+      host::MessageBlock<host::CLIENTCREATESTRUCT> create(
+          host::CLIENTCREATESTRUCT{WindowsMenuHandle(), kFirstMdiChildId});
       s.client = host::CreateWindowExA(host::WS_EX_CLIENTEDGE, host::kMdiClientClass, "",
                                        host::WS_CHILD | host::WS_VISIBLE | host::WS_CLIPCHILDREN, 0, 0, 0, 0, hwnd,
                                        static_cast<host::HMENU>(kMdiClientId), ProgramInstance(), create.addr());

@@ -58,6 +58,10 @@ struct MenuState {
   int mergeable = 3;
   std::array<SpecItem*, kMaxBarPositions> merged{};
   int localAdded = 0;
+  // The popups a merge inserted into the bar, in bar order: they are taken
+  // out by handle, wherever the bar holds them then (a maximised child's
+  // system menu may have come or gone in front of them meanwhile).
+  std::vector<host::HMENU> added;
   host::HMENU holding = 0;
   WindowRecord* mergedWindow = nullptr;
   // The running walk.
@@ -162,6 +166,17 @@ void MoveMenuItems(host::HMENU from, host::HMENU to) {
   for (size_t i = 0; i < items->size(); ++i) host::RemoveMenu(from, 0, host::MF_BYPOSITION);
 }
 
+// The bar position of the entry that opens `popup`; -1 when it is not there.
+int BarPositionOf(host::HMENU popup) {
+  const MenuState& s = Menus();
+  if (!s.bar || !popup) return -1;
+  const int count = host::GetMenuItemCount(s.bar);
+  for (int i = 0; i < count; ++i) {
+    if (host::GetSubMenu(s.bar, i) == popup) return i;
+  }
+  return -1;
+}
+
 void RedrawBar() {
   if (FrameWindow()) host::DrawMenuBar(FrameWindow());
 }
@@ -259,6 +274,32 @@ void RefreshStates(SpecItem* tree, int firstId, SpecItem* entry) {
   insideStateEntry = false;
   WalkMenuTree(tree, firstId, StateEntryStep, StateItemStep);
   stateEntry = savedEntry;
+}
+
+// A window's local menus ask their handlers inside that window, as they
+// are built and run there: a handler that looks for "its" window (the
+// current one) finds it.
+WindowRecord* localStateRecord = nullptr;
+SpecItem* localStateEntry = nullptr;
+
+int32_t RefreshLocalInWindow(int32_t, int32_t) {
+  RefreshStates(localStateRecord->localMenuBar, kLocalMenuFirstId, localStateEntry);
+  return 0;
+}
+
+void RefreshLocalStates(WindowRecord* record, SpecItem* entry) {
+  if (!record || !record->localMenuBar) return;
+  WindowRecord* savedRecord = localStateRecord;
+  SpecItem* savedEntry = localStateEntry;
+  localStateRecord = record;
+  localStateEntry = entry;
+  if (record->objectHandle) {
+    CallWindowFunction(record, RefreshLocalInWindow);
+  } else {
+    RefreshLocalInWindow(0, 0);
+  }
+  localStateRecord = savedRecord;
+  localStateEntry = savedEntry;
 }
 
 // ---- item state setting -------------------------------------------------------------------
@@ -437,6 +478,7 @@ int BuildMenuNode(SpecItem* item, int, int, DataPtr) {
       }
       s.merged[static_cast<size_t>(logical)] = item;
       ++s.localAdded;
+      s.added.push_back(popup);
       childTarget = popup;
     }
   } else {
@@ -564,10 +606,16 @@ void MergeWindowMenus(WindowRecord* record) {
   }
   // The previous window's menus out: inserted popups, the held Edit items
   // back in their places, every base menu cut back to its own items.
-  const int offset = MdiMenuOffset();
-  for (; s.localAdded > 0; --s.localAdded) {
-    host::DeleteMenu(s.bar, static_cast<host::UINT>(offset + s.mergeable), host::MF_BYPOSITION);
+  for (host::HMENU popup : s.added) {
+    const int at = BarPositionOf(popup);
+    if (at >= 0) {
+      host::DeleteMenu(s.bar, static_cast<host::UINT>(at), host::MF_BYPOSITION);
+    } else {
+      host::DestroyMenu(popup);
+    }
   }
+  s.added.clear();
+  s.localAdded = 0;
   if (s.holding && s.editMenu) {
     auto held = host::MenuItems(s.holding);
     if (held) {
@@ -615,12 +663,23 @@ void MergeWindowMenus(WindowRecord* record) {
 }
 
 int MdiMenuOffset() {
+  // Read from the bar itself: the entries in front of the first base menu
+  // (a maximised child's system menu).
+  const MenuState& s = Menus();
+  if (!s.baseMenus.empty()) {
+    const int first = BarPositionOf(s.baseMenus.front());
+    if (first >= 0) return first;
+  }
   const host::HWND frame = FrameWindow();
   return frame && host::MaximizedMdiChild(frame) ? 1 : 0;
 }
 
 int MenuBarBase() {
   const MenuState& s = Menus();
+  if (s.mergeable >= 0 && s.mergeable < static_cast<int>(s.baseMenus.size())) {
+    const int at = BarPositionOf(s.baseMenus[static_cast<size_t>(s.mergeable)]);
+    if (at >= 0) return at;
+  }
   return MdiMenuOffset() + s.localAdded + s.mergeable;
 }
 
@@ -668,9 +727,7 @@ void UpdateMenuStates(WindowRecord* record, int position) {
   MenuState& s = Menus();
   if (position == -1) {
     RefreshStates(BaseMenuBarTree(), kBaseMenuFirstId, nullptr);
-    if (s.mergedWindow && s.mergedWindow->localMenuBar) {
-      RefreshStates(s.mergedWindow->localMenuBar, kLocalMenuFirstId, nullptr);
-    }
+    if (s.mergedWindow && s.mergedWindow->localMenuBar) RefreshLocalStates(s.mergedWindow, nullptr);
     return;
   }
   position -= MdiMenuOffset();
@@ -689,7 +746,7 @@ void UpdateMenuStates(WindowRecord* record, int position) {
     // An editor window's text menus are brought up to its selected texts
     // before their states are asked.
     if (FindEditorWindow(record)) TextMenuHook(local, 0, 0, nullptr);
-    RefreshStates(record->localMenuBar, kLocalMenuFirstId, local);
+    RefreshLocalStates(record, local);
   }
 }
 

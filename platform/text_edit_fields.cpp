@@ -162,6 +162,13 @@ host::HWND TEGetEditWindow(host::HWND, host::HWND field) { return TEEditWindow(f
 void TEDispose(host::HWND field) {
   if (!field) return;
   host::HWND edit = TEEditWindow(field);
+  // The focus goes back to the window the field stood in, so that the keys
+  // after the entry (a key command such as Ctrl+Q) reach it and the frame.
+  const host::HWND focus = host::GetFocus();
+  if (focus && (focus == field || focus == edit)) {
+    const host::HWND parent = host::GetParent(field);
+    host::SetFocus(parent && host::IsWindow(parent) ? parent : 0);
+  }
   if (edit != field) host::DestroyWindow(edit);
   host::DestroyWindow(field);
 }

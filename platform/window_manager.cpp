@@ -417,6 +417,9 @@ void DisposeWindow(WindowRecord* record) {
   if (m.frontFloating == record) m.frontFloating = nullptr;
   if (m.front == record) m.front = nullptr;
   if (m.current == record) m.current = nullptr;
+  // The window's menus leave the bar with it: its deactivation no longer
+  // finds the record (the window word went above).
+  if (MergedMenuWindow() == record) RestoreBaseMenuBar();
   RemoveLive(record);
   host::Objects().Remove<WindowRecord>(record->objectHandle);
 }

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "host/kernel/errors.h"
@@ -155,9 +158,43 @@ bool DocumentActive() { return ActiveDocument() != nullptr; }
 
 // ---- File dialogs ----
 
+namespace {
+
+// The folder the program was started from (taken before it makes its own
+// folder the current one).
+const std::string& ProgramStartFolder() {
+  static const std::string folder = [] {
+    std::error_code error;
+    std::string path = std::filesystem::current_path(error).string();
+    return error ? std::string() : path;
+  }();
+  return folder;
+}
+const bool programStartFolderTaken = !ProgramStartFolder().empty() || true;
+
+// The folder a file dialog opens in: the one the last file was chosen in,
+// else the folder the program was started from.
+std::string& LastDialogFolder() {
+  static std::string folder;
+  return folder;
+}
+const char* DialogStartFolder() {
+  const std::string& last = LastDialogFolder();
+  return last.empty() ? ProgramStartFolder().c_str() : last.c_str();
+}
+void RememberDialogFolder(const char* chosen) {
+  const std::string path = chosen ? chosen : "";
+  const size_t slash = path.rfind('/');
+  if (slash != std::string::npos) LastDialogFolder() = path.substr(0, slash == 0 ? 1 : slash);
+}
+
+}  // namespace
+
 int OpenFileDialog(std::string* path, const char* title, const char* filter) {
+  (void)programStartFolderTaken;
   char file[host::MAX_PATH + 1] = {};
   host::OPENFILENAMEA request;
+  request.lpstrInitialDir = DialogStartFolder();
   request.lpstrFilter = filter;
   request.nFilterIndex = 1;
   request.lpstrFile = file;
@@ -169,6 +206,7 @@ int OpenFileDialog(std::string* path, const char* title, const char* filter) {
   SetCurrentFolder(before);
   if (!ok) return 0;
   *path = file;
+  RememberDialogFolder(file);
   return 1;
 }
 
@@ -177,6 +215,7 @@ int SaveFileDialog(std::string* path, const std::string& proposed, const char* t
   char file[host::MAX_PATH + 1] = {};
   std::memcpy(file, proposed.data(), std::min<size_t>(proposed.size(), host::MAX_PATH - 1));
   host::OPENFILENAMEA request;
+  request.lpstrInitialDir = DialogStartFolder();
   request.lpstrFilter = filter;
   request.nFilterIndex = 1;
   request.lpstrFile = file;
@@ -189,6 +228,7 @@ int SaveFileDialog(std::string* path, const std::string& proposed, const char* t
   SetCurrentFolder(before);
   if (!ok) return 0;
   *path = file;
+  RememberDialogFolder(file);
   return 1;
 }
 
@@ -399,13 +439,21 @@ int32_t SaveDocument(Document* document, int kind) {
   host::HANDLE file = host::CreateReplacementFile(path.c_str());
   if (file == host::INVALID_HANDLE_VALUE) return LastError();
   document->file = file;
+  // The song is written under its new name (its root takes it from the
+  // file's name, and the windows' titles from the root); a failed write
+  // leaves the old one.
+  const std::string oldFolder = document->folder, oldName = document->name;
+  SetDocumentField(document->folder, target.folder);
+  SetDocumentField(document->name, target.name);
   int32_t result = WriteDocument(document);
   if (result == 0 && !host::CommitReplacementFile(file)) result = LastError();
   host::CloseFileHandle(file);  // removes the temporary when it did not go in place
   document->file = 0;
-  if (result != 0) return result;
-  SetDocumentField(document->folder, target.folder);
-  SetDocumentField(document->name, target.name);
+  if (result != 0) {
+    SetDocumentField(document->folder, oldFolder);
+    SetDocumentField(document->name, oldName);
+    return result;
+  }
   AddRecentFile(path);
   document->changed = 0;
   document->copy = 0;
@@ -639,6 +687,7 @@ int32_t NewSongDocument(Document* document, int32_t) {
 int32_t OpenSongDocument(Document* document, int32_t) {
   if (!document || !document->songHandle) return kDocMemoryError;
   Handle handle = document->songHandle;
+  const Handle initialHandle = handle;
   int32_t failure = 0;
   uint32_t fileBytes = 0;
   for (int attempt = 0;; ++attempt) {
@@ -672,8 +721,12 @@ int32_t OpenSongDocument(Document* document, int32_t) {
       HLock(handle);
     }
   }
+  const bool imported = failure == 0 && document->songHandle != initialHandle;
   if (failure == 0) {
     LoadSongImage(HandleData(handle), GetHandleSize(handle), LoadMode::kOpen, fileBytes);
+    // An imported file's song is named as its document ("From NAME"), so
+    // that the windows' titles name it.
+    if (imported) SetSongNameFromFile(document->name);
     document->listedSong = HandleData(handle);
     RedistributeSongMemory();
     if (AttachLoadedSong() != 0) return 0;

@@ -42,6 +42,9 @@ LRESULT VideoWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (msg == WM_ERASEBKGND) return 1;
+  // The picture shows the movie and takes no input: a press on it is its
+  // owner's (the video window's popup opens from there).
+  if (msg == WM_NCHITTEST) return HTTRANSPARENT;
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 

@@ -25,7 +25,24 @@ AlsaSink::~AlsaSink() {
 
 #if ORVANDEL_HAVE_ALSA
 
+namespace {
+
+// The library's own messages ("ALSA lib ... Unknown PCM default") stay off
+// the terminal: what the program could not open it says itself, in one line.
+void QuietAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void KeepAlsaQuiet() {
+  static const bool installed = [] {
+    snd_lib_error_set_handler(QuietAlsaMessage);
+    return true;
+  }();
+  (void)installed;
+}
+
+}  // namespace
+
 bool AlsaSink::CanOpen(const std::string& device, std::string* why) {
+  KeepAlsaQuiet();
   snd_pcm_t* pcm = nullptr;
   int err = snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
   if (err < 0) {
@@ -38,6 +55,7 @@ bool AlsaSink::CanOpen(const std::string& device, std::string* why) {
 
 bool AlsaSink::Start(std::string* why) {
   if (running_.load()) return true;
+  KeepAlsaQuiet();
   snd_pcm_t* pcm = nullptr;
   int err = snd_pcm_open(&pcm, device_.c_str(), SND_PCM_STREAM_PLAYBACK, 0);
   if (err < 0) {

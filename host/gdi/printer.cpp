@@ -93,18 +93,29 @@ void ReportPdfFailure(const std::string& path, const std::string& reason) {
   SetLastError(ERROR_PRINT_CANCELLED);
 }
 
+}  // namespace
+
+std::string ProposedPdfName(const char* documentName) {
+  if (!documentName || !*documentName) return std::string();
+  std::string base = documentName;
+  for (char& c : base) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F || std::strchr("/\\:*?\"<>|", c)) c = '_';
+  }
+  if (size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0) base.erase(dot);
+  if (base.size() > 200) base.resize(200);
+  return base + ".pdf";
+}
+
+namespace {
+
 // The file the job writes: DOCINFO's output, else the one the user chooses
 // in the Save dialog; "" when cancelled.
 std::string AskPdfTarget(const DOCINFO* info) {
   if (info && info->lpszOutput && *info->lpszOutput) return info->lpszOutput;
   char file[MAX_PATH] = {};
-  if (info && info->lpszDocName && *info->lpszDocName) {
-    std::string base = info->lpszDocName;
-    if (size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0) base.erase(dot);
-    for (char& c : base)
-      if (c == '/') c = '_';
-    std::snprintf(file, sizeof file, "%s.pdf", base.c_str());
-  }
+  const std::string proposed = ProposedPdfName(info ? info->lpszDocName : nullptr);
+  std::snprintf(file, sizeof file, "%s", proposed.c_str());
   static const char kFilter[] = "PDF Files (*.pdf)\0*.pdf\0";
   OPENFILENAMEA request;
   request.lpstrFilter = kFilter;

@@ -62,6 +62,11 @@ bool FindPrinter(const std::string& name, PrinterInfo* out);
 // The virtual printer while installed, else CUPS's default destination,
 // else "PDF File".
 std::string DefaultPrinterName();
+// The file name the Save dialog proposes for a job's PDF file: the
+// document's name without its extension, every character a file system
+// may refuse ('/', '\\', ':', '*', '?', '"', '<', '>', '|', control
+// characters) as '_', then ".pdf"; empty for a job without a name.
+std::string ProposedPdfName(const char* documentName);
 void SetVirtualPrinterInstalled(bool installed);
 bool VirtualPrinterInstalled();
 

@@ -36,6 +36,8 @@ constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
 constexpr uint32_t kMaxTemplateBytes = 16u << 20;
 
 int modalDepth = 0;
+// The dialogs whose modal loops run, the innermost last.
+std::vector<HWND> modalDialogs;
 
 LONG Width(const RECT& r) { return r.right - r.left; }
 LONG Height(const RECT& r) { return r.bottom - r.top; }
@@ -282,17 +284,56 @@ LRESULT RunModalLoop(HWND dlg, HWND owner) {
   auto st = wm::DialogOf(dlg);
   if (!st) return -1;
   HWND ownerRoot = owner ? wm::RootOf(owner) : 0;
+  // A modal dialog made without an owner keeps the window that was active
+  // waiting all the same: its presses and keys must not reach the program
+  // under the dialog, nor may it come in front of it.
+  if (!ownerRoot) {
+    HWND active = wm::S().active;
+    if (active && active != dlg && wm::Get(active)) {
+      ownerRoot = wm::RootOf(active);
+      // An owned window (a floating one) waits with the window that owns it.
+      for (int guard = 0; guard < 8; ++guard) {
+        auto w = wm::Get(ownerRoot);
+        if (!w || !w->owner || w->owner == dlg || !wm::Get(w->owner)) break;
+        ownerRoot = wm::RootOf(w->owner);
+      }
+    }
+  }
+  // An owner that is no longer shown (a dialog that has ended and waits for
+  // its loop to return) cannot be kept waiting in its place: the window it
+  // kept waiting is, so that the new dialog's loop holds the program as the
+  // ending one did.
+  for (int guard = 0; ownerRoot && guard < 8 && !IsWindowVisible(ownerRoot); ++guard) {
+    auto ending = wm::DialogOf(ownerRoot);
+    auto w = wm::Get(ownerRoot);
+    HWND next = ending && ending->modalOwner ? ending->modalOwner : (w ? w->owner : 0);
+    if (!next || next == dlg || !wm::Get(next)) break;
+    ownerRoot = wm::RootOf(next);
+  }
+  // A modal dialog opened while another one's loop runs, for an owner that
+  // loop keeps disabled, stands over that dialog: it disables it in turn,
+  // so that nothing but the newest dialog takes input and it stays in
+  // front of every window it keeps waiting.
+  if (ownerRoot && !modalDialogs.empty() && !IsWindowEnabled(ownerRoot)) {
+    HWND inner = modalDialogs.back();
+    auto innerState = wm::DialogOf(inner);
+    if (inner != dlg && innerState && !innerState->ended && IsWindowVisible(inner)) ownerRoot = inner;
+  }
   if (ownerRoot && wm::Get(ownerRoot) && IsWindowEnabled(ownerRoot)) {
     EnableWindow(ownerRoot, FALSE);
     st->ownerDisabledByUs = true;
   }
   st->modalOwner = ownerRoot;
   ++modalDepth;
+  modalDialogs.push_back(dlg);
   bool noIdle = (static_cast<DWORD>(GetWindowLongA(dlg, GWL_STYLE)) & dialog_styles::DS_NOIDLEMSG) != 0;
   if (!st->ended && wm::Get(dlg) && !IsWindowVisible(dlg)) {
     ShowWindow(dlg, SW_SHOWNORMAL);
     NotifyUi(UiEvent{UiEventKind::kDialogShown, dlg, nullptr, {}});
   }
+  // Shown or not before, the dialog of the running loop is the active
+  // window, in front.
+  if (!st->ended && wm::Get(dlg) && IsWindowVisible(dlg) && GetActiveWindow() != dlg) SetActiveWindow(dlg);
   bool quit = false;
   WPARAM quitCode = 0;
   while (!st->ended && wm::Get(dlg)) {
@@ -312,6 +353,9 @@ LRESULT RunModalLoop(HWND dlg, HWND owner) {
     }
   }
   --modalDepth;
+  if (auto at = std::find(modalDialogs.begin(), modalDialogs.end(), dlg); at != modalDialogs.end()) {
+    modalDialogs.erase(at);
+  }
   LRESULT result = st->ended ? st->result : 0;
   if (st->ownerDisabledByUs && ownerRoot && wm::Get(ownerRoot)) EnableWindow(ownerRoot, TRUE);
   st->ownerDisabledByUs = false;
@@ -598,6 +642,23 @@ LRESULT DefDlgProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 bool IsDialogWindow(HWND hwnd) { return wm::DialogOf(hwnd) != nullptr; }
 
 bool InModalDialogLoop() { return modalDepth > 0; }
+
+int CancelModalDialogs() {
+  const std::vector<HWND> running = modalDialogs;
+  int asked = 0;
+  for (auto it = running.rbegin(); it != running.rend(); ++it) {
+    HWND dlg = *it;
+    auto st = wm::DialogOf(dlg);
+    if (!st || st->ended) continue;
+    ++asked;
+    // Answered as Escape answers it; a dialog that takes no cancel ends
+    // all the same.
+    SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+    st = wm::DialogOf(dlg);
+    if (st && !st->ended) EndDialog(dlg, IDCANCEL);
+  }
+  return asked;
+}
 
 BOOL SetDlgItemTextA(HWND dialog, int id, const char* text) {
   HWND item = GetDlgItem(dialog, id);

@@ -178,6 +178,10 @@ inline BOOL IsDialogMessage(HWND dialog, MSG* msg) { return IsDialogMessageA(dia
 bool IsDialogWindow(HWND hwnd);
 // Whether a modal dialog loop is running (any dialog).
 bool InModalDialogLoop();
+// Cancels every dialog whose modal loop runs, the innermost first, as its
+// Escape does (IDCANCEL); one that takes no cancel is ended with IDCANCEL.
+// Answers how many were asked.  The loops end as their callers return.
+int CancelModalDialogs();
 
 }  // namespace host
 

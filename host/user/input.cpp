@@ -440,8 +440,16 @@ bool RouteMouse(const RawInput& in, MSG* out, KeyEffect* effect) {
       target = below;
     }
     if (!target) return false;
-    // A disabled window gets no mouse input.
-    if (!IsWindowEnabled(target)) return false;
+    // A disabled window gets no mouse input, nor does any window inside
+    // one: while a modal dialog keeps its owner disabled, a press on the
+    // owner's children reaches nothing (it would start a second dialog
+    // from under the first and bring the owner in front of it).
+    for (HWND h = target; h; h = GetParent(h)) {
+      auto w = Get(h);
+      if (!w) return false;
+      if (w->style & WS_DISABLED) return false;
+      if (IsTopLevel(*w)) break;
+    }
   }
   auto w = Get(target);
   if (!w) return false;

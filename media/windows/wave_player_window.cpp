@@ -164,6 +164,14 @@ void DrawWaveRowFields(int key, const WaveRowLayout& l, int y, int h) {
   }
 }
 
+// The key records are part of the song: assigning, trimming or removing a
+// key's file changes the song's document.
+void MarkWaveSongChanged() {
+  WindowRecord* record = WavePlayerWindow();
+  Document* document = record && record->document ? record->document : ActiveDocument();
+  if (document) SetDocumentChanged(document, 1);
+}
+
 int32_t WaveDrawSlot(int32_t, int32_t, int32_t) {
   WavePlayerWindowContent(CurrentWindowRecord());
   return 0;
@@ -235,6 +243,7 @@ void DragWaveValueField(int key, WaveField field, const WaveRowLayout& l, int x,
     if (field == WaveField::kTune) record.SetTune(static_cast<int16_t>(v));
     if (field == WaveField::kStart) record.SetRegionStart(v);
     if (field == WaveField::kLength) record.SetRegionLength(v);
+    MarkWaveSongChanged();
     WaveParChanged(key, kWaveParRegion);
     RedrawWaveRow(key);
   }
@@ -259,14 +268,22 @@ void ClampWaveRecordRegion(WaveKeyRecordRef record) {
 
 // ---- the open dialog ------------------------------------------------------------------
 
-// The chosen path (1), a cancel (0) or a dialog error (-1, shown).
+// The chosen path (1), a cancel (0) or a dialog error (-1, shown).  While
+// its dialog is open no second one opens: a press that reaches the window
+// meanwhile (the second press of a double click) answers a cancel.
 int ChooseWaveFile(std::string* path) {
-  if (OpenFileDialog(path, nullptr, kWaveFilesFilter)) return 1;
+  static bool choosing = false;
+  if (choosing) return 0;
+  choosing = true;
+  const bool chosen = OpenFileDialog(path, nullptr, kWaveFilesFilter);
+  choosing = false;
+  if (chosen) return 1;
   const host::DWORD error = host::CommDlgExtendedError();
   if (error == 0) return 0;
   FormatAlert(1, "[1][File dialog error %][Cancel]", static_cast<int32_t>(error));
   return -1;
 }
+
 
 }  // namespace
 
@@ -337,6 +354,7 @@ int InitializeCommand(int arg) {
   if (arg & (kWaveQueryEnabled | kWaveQueryChecked)) return 1;
   DeleteWaveVoices();
   if (host::Addr32 object = WavePlayerObject()) {
+    MarkWaveSongChanged();
     for (int key = 127; key >= 0; --key) {
       const host::Addr32 r = KeyRecordFor(object, key);
       if (r < 128) continue;
@@ -373,9 +391,12 @@ void WaveFileClick(int key, bool rightButton) {
       record.SetPath("");
       record.SetParameter(WaveKeyRecordRef::kClearBelowParameter, 0);
       record.SetParameter(WaveKeyRecordRef::kClearAboveParameter, 0);
+      MarkWaveSongChanged();
       FreeWaveformCache();
     }
   } else {
+    // The second press of a double click chooses no second file.
+    if (Input().clickCount >= 2) return;
     std::string path;
     if (ChooseWaveFile(&path) != 1) {
       RedrawWavePlayer(WavePlayerWindow());
@@ -393,6 +414,7 @@ void WaveFileClick(int key, bool rightButton) {
       if (!record) return;  // "Not enough memory" was shown
     }
     record.SetPath(path.c_str());
+    MarkWaveSongChanged();
     InitWaveKeyRecord(record, 0x11);
     FreeWaveformCache();
     const int32_t code = AssignWaveKey(key, record, 3);
@@ -443,10 +465,12 @@ bool SetWaveField(int key, WaveField field, int32_t value) {
     case WaveField::kTrigger:
       record.SetFlags(static_cast<uint8_t>(value ? record.Flags() | WaveKeyRecordRef::kFlagFreerun
                                                  : record.Flags() & ~WaveKeyRecordRef::kFlagFreerun));
+      MarkWaveSongChanged();
       WaveParChanged(key, kWaveParFilter);
       return true;
     default: return false;
   }
+  MarkWaveSongChanged();
   WaveParChanged(key, kWaveParRegion);
   return true;
 }

@@ -73,7 +73,7 @@ TEST_F(ArrangeRulerScriptTest, ADragInTheUpperBandSetsTheLocatorsTheTransportSho
   const Listed* piano = Named(parts, "Piano");
   ASSERT_TRUE(piano && piano->boxed) << layout.output;
   int tx = 0, ty = 0, tw = 0, th = 0;
-  ASSERT_TRUE(WindowBox(layout.output, "SONG Transport", &tx, &ty, &tw, &th)) << layout.output;
+  ASSERT_TRUE(WindowBox(layout.output, "From Three Transport", &tx, &ty, &tw, &th)) << layout.output;
   // Bar 1 starts at the box's left edge, a bar is the box's width; the
   // strip's upper band 23 pixels above the rows, its lower part 5 above.
   const int bar = piano->w, bar1 = piano->x;

@@ -56,7 +56,7 @@ class ArrangeWindowScriptTest : public orvandel::testing_support::ScriptedRunTes
   }
 };
 
-// The arrange window "SONG" is 800 x 440 client pixels; its vertical zoom
+// The arrange window "From Three" is 800 x 440 client pixels; its vertical zoom
 // pair stands at the right edge above the horizontal scroll bar (16
 // pixels), 40 pixels high, the lower half zooming in.  Five clicks take the
 // rows from 18 pixels to 28, the first height with contents.
@@ -65,7 +65,7 @@ constexpr int kZoomClicks = 5;
 std::string ZoomInClicks() {
   std::string lines;
   for (int i = 0; i < kZoomClicks; ++i)
-    lines += "in \"SONG\" click " + std::to_string(kZoomInX) + " " + std::to_string(kZoomInY) + "\n";
+    lines += "in \"From Three\" click " + std::to_string(kZoomInX) + " " + std::to_string(kZoomInY) + "\n";
   return lines;
 }
 
@@ -195,13 +195,13 @@ TEST_F(ArrangeWindowScriptTest, TheVerticalZoomButtonGivesTallRowsWithNotesInMin
 
 // ---- The same on the X11 desktop ----
 
-// The client origin of "SONG" on the screen from the `list` line of its
+// The client origin of "From Three" on the screen from the `list` line of its
 // outer box (borders alike at the left, the right and the bottom).
 std::optional<std::pair<int, int>> SongClientOrigin(const std::string& output) {
-  const size_t at = output.find("\"SONG\" MdiChild ");
+  const size_t at = output.find("\"From Three\" MdiChild ");
   if (at == std::string::npos) return std::nullopt;
   int x = 0, y = 0, w = 0, h = 0;
-  if (std::sscanf(output.c_str() + at, "\"SONG\" MdiChild %d,%d %dx%d", &x, &y, &w, &h) != 4) return std::nullopt;
+  if (std::sscanf(output.c_str() + at, "\"From Three\" MdiChild %d,%d %dx%d", &x, &y, &w, &h) != 4) return std::nullopt;
   const int border = (w - 800) / 2;
   return std::make_pair(x + border, y + h - 440 - border);
 }

@@ -90,6 +90,8 @@ TEST_F(AudioBackendRunTest, EachValueSaysItsLineAndABackendThatIsNotThereLeavesT
     const size_t said = output.find("orvandel: " + c.line);
     ASSERT_NE(said, std::string::npos) << output;
     EXPECT_NE(output.find(c.line, said + 10 + c.line.size()), std::string::npos) << "in the log too:\n" << output;
+    // The ALSA library's own messages stay off the terminal.
+    EXPECT_EQ(output.find("ALSA lib"), std::string::npos) << output;
   }
 }
 

@@ -32,7 +32,7 @@ constexpr int kZoomInX = 800 - 8, kZoomInY = 440 - 16 - 10;
 std::string Opening() {
   std::string lines = "wait 300\n";
   for (int i = 0; i < 8; ++i)
-    lines += "in \"SONG\" click " + std::to_string(kZoomInX) + " " + std::to_string(kZoomInY) + "\n";
+    lines += "in \"From Three\" click " + std::to_string(kZoomInX) + " " + std::to_string(kZoomInY) + "\n";
   return lines + "wait 300\nlane show 1 7 0\nwait 300\n";
 }
 

@@ -86,7 +86,7 @@ TEST_F(MidiFileScriptTest, AnOpenedMidiFilePlaysItsNotesAndExportsAgain) {
     out.write(reinterpret_cast<const char*>(source.data()), static_cast<std::streamsize>(source.size()));
   }
   orvandel::testing_support::ProgramRun run = RunScript("wait 300\n"
-                                                        "expect-window \"SONG\"\n"
+                                                        "expect-window \"From Tune\"\n"
                                                         "transport expect-stopped\n"
                                                         "clear-midi-out 0\n"
                                                         "transport play\n"

@@ -34,7 +34,7 @@ TEST_F(ScoreLyricScriptTest, AnImportedLyricIsDrawnCentredUnderItsNote) {
       "score open\n"
       "score expect-staff-lines 1\n"
       "wait 300\n"
-      "in \"SONG:1\" screenshot " + shot + "\n",
+      "in \"From Lyric:1\" screenshot " + shot + "\n",
       "Lyric.MID");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   host::Surface picture;

@@ -359,7 +359,7 @@ TEST_F(ScoreNotationScriptTest, TheScoreWindowShowsTheClefTheKeyAndTheTimeSignat
       "score open\n"
       "score expect-staff-lines 1\n"
       "wait 300\n"
-      "in \"SONG:1\" screenshot " + shot + "\n",
+      "in \"From Tune:1\" screenshot " + shot + "\n",
       "Tune.MID");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   host::Surface picture;
@@ -385,7 +385,7 @@ TEST_F(ScoreNotationScriptTest, AGrandStaffReadsAsWrittenAtThreeZoomSteps) {
   const int steps[] = {3, 5, 8};
   std::string script = "wait 200\nscore open\nscore size 860 600\nscore expect-staff-lines 2\n";
   for (int step : steps)
-    script += "score zoom " + std::to_string(step) + "\nwait 300\nin \"SONG:1\" screenshot " +
+    script += "score zoom " + std::to_string(step) + "\nwait 300\nin \"From Grand:1\" screenshot " +
               (dir_ / ("grand" + std::to_string(step) + ".png")).string() + "\n";
   orvandel::testing_support::ProgramRun run = RunScript(script, "Grand.MID");
   ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -480,7 +480,7 @@ TEST_F(ScoreNotationScriptTest, TheDesktopShowsTheSameScoreAtThreeZoomSteps) {
   std::string script = "wait 300\nlist\nscreenshot " + shot("song") + "\nmove" + Words({kRestX, kRestY}) +
                        "\nkeydown ctrl\nkey 3\nkeyup ctrl\nwait 300\nlist\nscreenshot " + shot("opened") + "\n";
   for (int d = 0; d < kDrags; ++d) {
-    script += "in \"SONG:1\" drag" +
+    script += "in \"From Grand:1\" drag" +
               Words({kSizeBoxX + d * kDragX, kSizeBoxY + d * kDragY, kSizeBoxX + (d + 1) * kDragX,
                      kSizeBoxY + (d + 1) * kDragY}) +
               "\nwait 300\nscreenshot " + shot("drag" + std::to_string(d)) + "\n";
@@ -488,16 +488,16 @@ TEST_F(ScoreNotationScriptTest, TheDesktopShowsTheSameScoreAtThreeZoomSteps) {
   script += "list\n";
   for (const ZoomStage& s : kStages) {
     for (int i = 0; i < s.clicks; ++i)
-      script += "in \"SONG:1\" click" + Words({s.larger ? kLargerX : kSmallerX, s.larger ? kLargerY : kSmallerY}) +
+      script += "in \"From Grand:1\" click" + Words({s.larger ? kLargerX : kSmallerX, s.larger ? kLargerY : kSmallerY}) +
                 "\nwait 150\n";
     script += "wait 300\nscreenshot " + shot(stageName(s)) + "\n";
   }
   const ts::ProgramRun run = RunScript(script, "Grand.MID");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  const std::optional<ScreenBox> song = LastListedBox(run.output.substr(0, run.output.find("SONG:1")), "SONG");
-  const size_t sized = run.output.rfind("\"SONG:1\"");
-  const std::optional<ScreenBox> opened = LastListedBox(run.output.substr(0, sized), "SONG:1");
-  const std::optional<ScreenBox> score = LastListedBox(run.output, "SONG:1");
+  const std::optional<ScreenBox> song = LastListedBox(run.output.substr(0, run.output.find("From Grand:1")), "From Grand");
+  const size_t sized = run.output.rfind("\"From Grand:1\"");
+  const std::optional<ScreenBox> opened = LastListedBox(run.output.substr(0, sized), "From Grand:1");
+  const std::optional<ScreenBox> score = LastListedBox(run.output, "From Grand:1");
   ASSERT_TRUE(song && opened && score) << run.output;
   ASSERT_EQ(score->w - opened->w, kDrags * kDragX) << "the drags gave the client " << kClientW << " pixels\n" << run.output;
   ASSERT_EQ(score->h - opened->h, kDrags * kDragY) << run.output;

@@ -54,7 +54,7 @@ TEST_F(ScoreTextMenuScriptTest, TheTextMenuShowsAndChangesTheSelectedLyric) {
       "score open\n"
       "score expect-staff-lines 1\n"
       "wait 300\n"
-      "in \"SONG:1\" screenshot " + before + "\n" +
+      "in \"From Lyric:1\" screenshot " + before + "\n" +
       bar + "\"Edit/Select All\"\n"
       "wait 100\n" +
       expect + "\"Text/Size/10\" checked\n" +
@@ -75,7 +75,7 @@ TEST_F(ScoreTextMenuScriptTest, TheTextMenuShowsAndChangesTheSelectedLyric) {
       "wait 100\n" +
       expect + "\"Text/Font/Courier New\" checked\n"
       "wait 300\n"
-      "in \"SONG:1\" screenshot " + after + "\n" +
+      "in \"From Lyric:1\" screenshot " + after + "\n" +
       // "Text Font" sets the Plain Text style's font and size through the
       // font dialog: the lyric's size follows.
       bar + "\"Text/Text Font\"\n"
@@ -87,10 +87,10 @@ TEST_F(ScoreTextMenuScriptTest, TheTextMenuShowsAndChangesTheSelectedLyric) {
       // stands on the bar.
       bar + "\"Text/Text Styles\"\n"
       "wait 200\n"
-      "in \"SONG Text Styles\" screenshot " + styles + "\n" +
+      "in \"From Lyric Text Styles\" screenshot " + styles + "\n" +
       bar + "\"Text Styles/New Text Style\"\n"
       "wait 200\n"
-      "in \"SONG Text Styles\" screenshot " + styled + "\n",
+      "in \"From Lyric Text Styles\" screenshot " + styled + "\n",
       "Lyric.MID");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   host::Surface first, second;

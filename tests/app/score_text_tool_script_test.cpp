@@ -224,7 +224,7 @@ class ScoreTextToolScriptTest : public orvandel::testing_support::ScriptedRunTes
   void ReadLayout(Layout* layout, host::Surface* picture) {
     const std::string shot = (dir_ / "first.png").string();
     orvandel::testing_support::ProgramRun run =
-        RunScript(std::string(kOpen) + "in \"SONG:1\" screenshot " + shot + "\n", "Two.MID");
+        RunScript(std::string(kOpen) + "in \"From Two:1\" screenshot " + shot + "\n", "Two.MID");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_TRUE(host::ReadSurfacePng(shot, picture)) << run.output;
     // The toolbox: its foreground colour (light cyan) fills the pressed
@@ -308,20 +308,20 @@ TEST_F(ScoreTextToolScriptTest, TheTextToolPutsALyricUnderANoteThatIsDrawnAndExp
   const std::string shot = (dir_ / "after.png").string();
   orvandel::testing_support::ProgramRun run = RunScript(
       std::string(kOpen) +
-          "in \"SONG:1\" click " + Client(l.toolX, l.toolY) + "\n"
+          "in \"From Two:1\" click " + Client(l.toolX, l.toolY) + "\n"
           "wait 300\n"
           // The text tool on the imported lyric: selected and edited; Tab
           // commits it unchanged.
-          "in \"SONG:1\" click " + Client(l.lyricX, l.lyricY) + "\n"
+          "in \"From Two:1\" click " + Client(l.lyricX, l.lyricY) + "\n"
           "wait 300\n"
           "key tab\n"
           "wait 300\n"
-          "in \"SONG:1\" click " + Client(headMiddle, newY) + "\n"
+          "in \"From Two:1\" click " + Client(headMiddle, newY) + "\n"
           "wait 300\n"
           "type Doo\n"
           "key tab\n"
           "wait 300\n"
-          "in \"SONG:1\" screenshot " + shot + "\n" + Export("Out.MID"),
+          "in \"From Two:1\" screenshot " + shot + "\n" + Export("Out.MID"),
       "Two.MID");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   host::Surface after;
@@ -355,7 +355,7 @@ TEST_F(ScoreTextToolScriptTest, ALyricEmptiedInItsEditIsDeleted) {
   // the lyric there.
   orvandel::testing_support::ProgramRun run = RunScript(
       std::string(kOpen) + Export("Before.MID") +
-          "in \"SONG:1\" dblclick " + Client(l.lyricX, l.lyricY) + "\n"
+          "in \"From Two:1\" dblclick " + Client(l.lyricX, l.lyricY) + "\n"
           "wait 300\n"
           "key end\n"
           "key backspace\n"
@@ -379,7 +379,7 @@ TEST_F(ScoreTextToolScriptTest, ADoubleClickEditsTheLyricOverItselfAndTheBoxWide
   // again after " la la" is typed at its end; Tab commits.
   orvandel::testing_support::ProgramRun run = RunScript(
       std::string(kOpen) +
-          "in \"SONG:1\" dblclick " + Client(l.lyricX, l.lyricY) + "\n"
+          "in \"From Two:1\" dblclick " + Client(l.lyricX, l.lyricY) + "\n"
           "wait 300\n"
           "list\n"
           "key end\n"
@@ -392,7 +392,7 @@ TEST_F(ScoreTextToolScriptTest, ADoubleClickEditsTheLyricOverItselfAndTheBoxWide
           Export("Out.MID"),
       "Two.MID");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  const ListedBox window = Listed(run.output, "SONG:1", "MdiChild");
+  const ListedBox window = Listed(run.output, "From Two:1", "MdiChild");
   const ListedBox opened = Listed(run.output, "Lah", "Edit");
   const ListedBox typed = Listed(run.output, "Lah la la", "Edit");
   ASSERT_TRUE(window.found && opened.found && typed.found) << run.output;

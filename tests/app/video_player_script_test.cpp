@@ -72,6 +72,41 @@ TEST_F(VideoPlayerScriptTest, TheMovieFollowsALocateAndPlay) {
   EXPECT_LE(played, 101) << run.output;
 }
 
+// A press held on the movie's picture reaches the video window, which
+// opens its zoom popup.
+TEST_F(VideoPlayerScriptTest, APressHeldOnThePictureOpensTheZoomPopup) {
+  if (!host::MovieDecodingBuiltIn()) GTEST_SKIP() << "built without movie decoding";
+  if (!host::movie_testing::HaveFfmpegTool()) GTEST_SKIP() << "no ffmpeg tool to make the movies";
+  const std::string movie = (dir_ / "film.avi").string();
+  ASSERT_TRUE(host::movie_testing::MakeMovie(movie, {50, "25", "mpeg4", nullptr, 25}));
+  {
+    std::ofstream out(dir_ / "Tune.MID", std::ios::binary);
+    out << orvandel::testing_support::QuarterNotesMidiFile({{0, 0x3C}, {16, 0x3E}});
+  }
+  const std::string script = "wait 300\n"
+                             "menu \"ORVANDEL \" \"Options/Video Player...\"\n"
+                             "choose-file \"" + movie + "\"\n"
+                             "wait 300\n"
+                             "log before\n"
+                             "list\n"
+                             "in \"Movie Picture\" down 20 20\n"
+                             "wait 400\n"
+                             "log popup\n"
+                             "list\n"
+                             "key esc\n"
+                             "up 0 0\n"
+                             "wait 300\n";
+  orvandel::testing_support::ProgramRun run = RunScript(script, "Tune.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const size_t before = run.output.find("before\n"), popup = run.output.find("popup\n");
+  ASSERT_NE(before, std::string::npos) << run.output;
+  ASSERT_NE(popup, std::string::npos) << run.output;
+  ASSERT_LT(before, popup) << run.output;
+  // A popup menu window is there while the press is held, none before.
+  EXPECT_EQ(run.output.substr(before, popup - before).find("#32768"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("#32768", popup), std::string::npos) << run.output;
+}
+
 // The SMPTE start set in "Video Settings..." before the movie is opened:
 // the movie's first frame lies at bar 2 (2 s), so bar 3 shows frame 50 and
 // two seconds of Play from there frame 100.

@@ -6,12 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "listed_windows.h"
 #include "program_run.h"
 #include "scripted_run.h"
+#include "three_part_song.h"
 
 namespace {
 
@@ -45,6 +47,53 @@ TEST_F(WindowsMenuRunTest, OpenItemsOpenTheirWindowForTheSelection) {
   EXPECT_EQ(tempo.size(), before.size() + 1) << run.output;
   // The song's arrange window is brought forward rather than a second made.
   EXPECT_EQ(arrange.size(), tempo.size()) << run.output;
+}
+
+// The menu lines (two blanks, then the item) logged after the line `from`,
+// the item ids left out.
+std::vector<std::string> WindowsMenuLinesAfter(const std::string& output, const std::string& from) {
+  std::vector<std::string> out;
+  std::istringstream in(output);
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (!inside) {
+      inside = line == from;
+      continue;
+    }
+    if (line.rfind("  ", 0) != 0) break;
+    std::string item = line.substr(2);
+    if (size_t id = item.find(" id "); id != std::string::npos) item.erase(id, item.find(' ', id + 4) - id);
+    out.push_back(item);
+  }
+  return out;
+}
+
+// The Windows menu lists the open windows after its own items, the front
+// one checked; choosing one brings it to the front.
+TEST_F(WindowsMenuRunTest, TheOpenWindowsAreListedAndChoosingOneActivatesIt) {
+  const std::vector<uint8_t> song = orvandel::testing_support::three_part_song::SourceFile();
+  std::ofstream(dir_ / "Three.MID", std::ios::binary)
+      .write(reinterpret_cast<const char*>(song.data()), static_cast<std::streamsize>(song.size()));
+  orvandel::testing_support::ProgramRun run = RunScript("wait 300\n"
+                                                        "score open\n"
+                                                        "wait 300\n"
+                                                        "log windows\n"
+                                                        "list-menu \"ORVANDEL \" \"Windows\"\n"
+                                                        "menu \"ORVANDEL \" \"Windows/1 From Three\"\n"
+                                                        "wait 100\n"
+                                                        "log chosen\n"
+                                                        "list\n",
+                                                        "Three.MID");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<std::string> items = WindowsMenuLinesAfter(run.output, "windows");
+  ASSERT_GE(items.size(), 3u) << run.output;
+  EXPECT_EQ(std::vector<std::string>(items.end() - 3, items.end()),
+            (std::vector<std::string>{"-", "1 From Three", "2 From Three:1 checked"}))
+      << run.output;
+  const std::vector<ListedWindow> children = OfClass(ListedWindowsAfter(run.output, "chosen"), "MdiChild");
+  ASSERT_FALSE(children.empty()) << run.output;
+  EXPECT_EQ(children.front().title, "From Three") << "the chosen window in front\n" << run.output;
 }
 
 }  // namespace

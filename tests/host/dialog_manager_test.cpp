@@ -276,6 +276,41 @@ TEST_F(DialogTest, NestedModalDialogsHandTheActivationBackInTurn) {
   EXPECT_EQ(GetActiveWindow(), owner);
 }
 
+// A dialog that has ended asks one more question before its loop returns:
+// the question's loop keeps the window the ending dialog kept waiting
+// disabled and is the active window, in front; a second modal dialog made
+// without an owner meanwhile stands over the first in turn.
+TEST_F(DialogTest, AModalLoopStartedWhileAnotherEndsKeepsTheOwnerWaitingAndIsInFront) {
+  DialogTemplate t = DlgHeader("Ending", 150, 80);
+  t.items.push_back(DlgItem(kDialogAtomButton, 8, "Go", 5, 5, 40, 14, WS_TABSTOP | BS_DEFPUSHBUTTON));
+  static HWND theOwner;
+  static bool ownerDisabledDuringBox, boxActiveDuringBox, looked;
+  theOwner = owner;
+  ownerDisabledDuringBox = boxActiveDuringBox = looked = false;
+  DialogHook() = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM, LRESULT* r) {
+    if (msg != WM_COMMAND || LOWORD(wParam) != 8) return false;
+    EndDialog(hwnd, 5);
+    SetTimer(0, 0, 5, [](HWND, UINT, UINT id, DWORD) {
+      KillTimer(0, id);
+      HWND box = FindWindowA(nullptr, "Question");
+      looked = box != 0;
+      ownerDisabledDuringBox = !IsWindowEnabled(theOwner);
+      boxActiveDuringBox = box && GetActiveWindow() == box;
+    });
+    MessageBoxA(hwnd, "Sure?", "Question", MB_YESNO);
+    *r = TRUE;
+    return true;
+  };
+  automation::KeyPress(VK_RETURN, false, 10'000);  // Go
+  automation::KeyPress('N', false, 60'000);        // No in the question
+  EXPECT_EQ(Modal(t), 5);
+  EXPECT_TRUE(looked);
+  EXPECT_TRUE(ownerDisabledDuringBox);
+  EXPECT_TRUE(boxActiveDuringBox);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  EXPECT_EQ(GetActiveWindow(), owner);
+}
+
 TEST_F(DialogTest, EndDialogDuringInitEndsTheLoopBeforeItShows) {
   DialogTemplate t = DlgHeader("Never shown", 150, 80);
   DialogHook() = [](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT* r) {

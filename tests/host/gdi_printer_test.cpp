@@ -97,6 +97,21 @@ TEST_F(PrinterTest, AbortProcedureAndAbortDocEndTheJob) {
   DeleteDC(dc);
 }
 
+TEST(ProposedPdfName, TakesTheDocumentsNameAsEveryFileSystemTakesIt) {
+  struct Case {
+    const char* document;
+    const char* proposed;
+  } cases[] = {
+      {"From Fugue_1:Sequence", "From Fugue_1_Sequence.pdf"},
+      {"Song.ZSG", "Song.pdf"},
+      {"a/b\\c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i.pdf"},
+      {"tab\there", "tab_here.pdf"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ProposedPdfName(c.document), c.proposed) << c.document;
+  EXPECT_EQ(ProposedPdfName(nullptr), "");
+}
+
 TEST(GdiPng, WritesAndReadsBackEveryPixel) {
   Surface s(7, 5, 0);
   for (int y = 0; y < 5; ++y)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "engine/idle_poll_neighbours.h"
 #include "host/automation/menus.h"
@@ -11,7 +13,11 @@
 #include "host/user/shell_records.h"
 #include "host/user/structs.h"
 #include "platform/document_commands.h"
+#include "platform/frame_window.h"
+#include "platform/menu_bar_tree.h"
 #include "platform/menu_items.h"
+#include "platform/preferences.h"
+#include "platform/text_tables.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orvandel::testing {
@@ -72,6 +78,47 @@ TEST_F(FrameCommandsTest, TheStatusBarShowsTheHelpOfTheItemUnderTheMouse) {
     EXPECT_EQ(StatusText(), c.want);
     EXPECT_EQ(host::WindowText(StatusBarWindow()), c.want) << "shown in the bar";
   }
+}
+
+// Every command id of a menu and its submenus.
+void CollectIds(host::HMENU menu, std::vector<host::UINT>* out) {
+  auto items = host::MenuItems(menu);
+  if (!items) return;
+  for (const auto& item : *items) {
+    if (item.submenu) {
+      CollectIds(item.submenu, out);
+    } else if (!item.separator()) {
+      out->push_back(item.id);
+    }
+  }
+}
+
+TEST_F(FrameCommandsTest, EveryMenuItemFindsItsHelpInEveryLanguage) {
+  const int languages[] = {kLanguageEnglish, kLanguageGerman, kLanguageFrench, kLanguageDutch, kLanguageNorwegian};
+  for (int language : languages) {
+    ResetTextTablesForTesting();
+    Preferences().SetLanguage(static_cast<uint8_t>(language));
+    InitLanguage();
+    ResetMenuTreeTextsForTesting(BaseMenuBarTree());
+    std::vector<host::UINT> ids;
+    CollectIds(MenuBar(), &ids);
+    ASSERT_GT(ids.size(), 20u);
+    // A recent file, an open window and an open document of the Windows menu.
+    for (host::UINT id : {1400u, 1403u, 1600u, 1611u, 1800u}) ids.push_back(id);
+    for (host::UINT id : ids) {
+      const std::string help = MenuHelpText(static_cast<int>(id));
+      EXPECT_EQ(help.find("Unable to load"), std::string::npos) << "language " << language << " id " << id;
+      EXPECT_EQ(help.find(kTextNotFound), std::string::npos) << "language " << language << " id " << id;
+    }
+  }
+  EXPECT_EQ(MenuHelpText(1400), "Opens this Document");
+  EXPECT_EQ(MenuHelpText(1600), "Activates this Window");
+  EXPECT_EQ(MenuHelpText(1800), "Activates this Document");
+  EXPECT_TRUE(alerts().empty()) << "no text was missing";
+  ResetTextTablesForTesting();
+  Preferences().SetLanguage(static_cast<uint8_t>(kLanguageEnglish));
+  InitLanguage();
+  ResetMenuTreeTextsForTesting(BaseMenuBarTree());
 }
 
 bool Greyed(host::HMENU menu, host::UINT id) {

@@ -283,3 +283,28 @@ TEST_F(TextEditFieldsTest, TheWindowAnswersControlColoursWhileAnEntryIsOpen) {
 
 }  // namespace
 }  // namespace orvandel
+
+namespace orvandel {
+namespace {
+
+// The entry ends and its field goes: the focus is the window's again, so
+// that the keys after it (a key command) reach the window and the frame.
+TEST_F(TextEditFieldsTest, TheFocusGoesBackToTheWindowWhenTheFieldGoes) {
+  host::HWND field = TENew({0, 0, 100, 20}, nullptr, 0);
+  ASSERT_NE(field, 0u);
+  TEActivate(field);
+  ASSERT_EQ(host::GetFocus(), TEEditWindow(field));
+  TEDispose(field);
+  EXPECT_EQ(host::GetFocus(), record_->window);
+  // A field without the focus leaves the focus where it is.
+  host::HWND other = TENew({0, 30, 100, 20}, nullptr, 0);
+  ASSERT_NE(other, 0u);
+  host::HWND keep = TENew({0, 60, 100, 20}, nullptr, 0);
+  TEActivate(keep);
+  TEDispose(other);
+  EXPECT_EQ(host::GetFocus(), TEEditWindow(keep));
+  TEDispose(keep);
+}
+
+}  // namespace
+}  // namespace orvandel

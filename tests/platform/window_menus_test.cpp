@@ -67,7 +67,7 @@ host::HMENU BarMenuTitled(const std::string& title) {
 
 const Labels kBaseBar = {"&File", "&Edit", "&Options", "&Windows", "&Help"};
 // The base Options menu as the bar shows it (labels without shortcuts).
-const Labels kBaseOptions = {"&Global Preferences...", "&Recording Options...", "&Object Colors...",
+const Labels kBaseOptions = {"&Global Preferences...", "&Recording Options...", "Ob&ject Colors...",
                              "&Key Commands...",        "-",                     "&Initialize",
                              "Reset &Controllers",      "&Maximum Volume",       "-",
                              "&Tempo",                  "&WavePlayer...",        "Video Player...",
