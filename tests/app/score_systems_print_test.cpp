@@ -429,13 +429,13 @@ TEST_F(ScoreSystemsPrintTest, ThePageViewDrawsTheSheetWholeWithItsNoteHeadsAndFo
       "wait 200\n"
       "score size 700 400\n"
       "wait 300\n"
-      "in \"SONG:1\" screenshot linear.png\n"
+      "in \"From Three:1\" screenshot linear.png\n"
       "score page-view\n"
       "wait 300\n"
-      "in \"SONG:1\" screenshot page.png\n"
+      "in \"From Three:1\" screenshot page.png\n"
       "score zoom 4\n"
       "wait 300\n"
-      "in \"SONG:1\" screenshot zoomed.png\n",
+      "in \"From Three:1\" screenshot zoomed.png\n",
       "Three.MID");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   Page linear, page, zoomed;
@@ -481,14 +481,14 @@ TEST_F(ScoreSystemsPrintTest, TheToolboxItemRedrawsTheWindowsLeftColumn) {
       "wait 300\n"
       "score open\n"
       "wait 300\n"
-      "in \"SONG:1\" screenshot shown.png\n"
+      "in \"From Three:1\" screenshot shown.png\n"
       "expect-menu \"ORVANDEL \" \"View/Toolbox\" enabled\n"
       "menu \"ORVANDEL \" \"View/Toolbox\"\n"
       "wait 300\n"
-      "in \"SONG:1\" screenshot hidden.png\n"
+      "in \"From Three:1\" screenshot hidden.png\n"
       "menu \"ORVANDEL \" \"View/Toolbox\"\n"
       "wait 300\n"
-      "in \"SONG:1\" screenshot again.png\n",
+      "in \"From Three:1\" screenshot again.png\n",
       "Three.MID");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   Page shown, hidden, again;
