@@ -1,9 +1,10 @@
 // End to end: a song of one part (two notes in bar 1) opens in the arrange
 // window and `matrix open 1` opens the matrix on the part.  A first run logs
 // the pencil's cell and a place in bar 2; a second run draws a note there
-// with the pencil and undoes it with the matrix still in front (it has no
-// Edit menu of its own): once with Ctrl+Z, once with the frame's Edit >
-// Undo, whose item shows enabled while the step is there and greyed after.
+// with the pencil and undoes it with the matrix still in front (its own Edit
+// menu takes the frame's Edit items' places): once with Ctrl+Z, once with
+// the frame's Edit > Undo, whose item shows enabled while the step is there
+// and greyed after.
 // Each undo leaves exactly the two notes the song opened with.
 #include <gtest/gtest.h>
 
