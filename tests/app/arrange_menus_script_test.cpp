@@ -82,12 +82,12 @@ TEST_F(ArrangeMenusScriptTest, TrackAndFunctionsMenusThenUndoAreInTheSavedSong) 
       "menu \"ORVANDEL \" \"Functions/Tie Objects\"\n"
       "log undo\n"
       "list-menu \"ORVANDEL \" \"Edit\"\n"
-      "menu \"ORVANDEL \" \"Edit/ Undo Tie Objects\"\n"
+      "menu \"ORVANDEL \" \"Edit/Undo Tie Objects\"\n"
       "press \"Undo\"\n"
       "document save\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("  Snap Objects id 30"), std::string::npos) << "the Functions menu is on the bar";
-  EXPECT_NE(run.output.find("alert [2][ Undo Tie Objects?][Cancel|Undo]"), std::string::npos)
+  EXPECT_NE(run.output.find("alert [2][Undo Tie Objects?][Cancel|Undo]"), std::string::npos)
       << "Undo names the last step: " << run.output;
 
   LoadSavedFile();

@@ -111,8 +111,8 @@ TEST_F(MatrixUndoInFrontScriptTest, CtrlZAndEditUndoUndoTheDrawnNoteWithTheMatri
   // Drawn again, then undone with the frame's Edit menu.
   s << "click " << place << "\nwait 300\n";
   s << "log @redrawn\nmatrix list\n";
-  s << "expect-menu \"ORVANDEL \" \"Edit/ Undo Create Event\" enabled\n";
-  s << "menu \"ORVANDEL \" \"Edit/ Undo Create Event\"\nwait 100\npress \"Undo\"\nwait 300\n";
+  s << "expect-menu \"ORVANDEL \" \"Edit/Undo Create Event\" enabled\n";
+  s << "menu \"ORVANDEL \" \"Edit/Undo Create Event\"\nwait 100\npress \"Undo\"\nwait 300\n";
   s << "log @chosen\nmatrix list\nlog @windows\nlist\n";
   s << "expect-menu \"ORVANDEL \" \"Edit/Can't Undo\" greyed\n";
   testing_support::ProgramRun run = Run(s.str());
@@ -126,7 +126,7 @@ TEST_F(MatrixUndoInFrontScriptTest, CtrlZAndEditUndoUndoTheDrawnNoteWithTheMatri
   // Both undos asked their question: the Undo key and the item ran the
   // song's step, not nothing.
   size_t asked = 0;
-  const std::string question = "alert [2][ Undo Create Event?]";
+  const std::string question = "alert [2][Undo Create Event?]";
   for (size_t at = run.output.find(question); at != std::string::npos; at = run.output.find(question, at + 1))
     ++asked;
   EXPECT_EQ(asked, 2u) << run.output;
