@@ -98,5 +98,25 @@ TEST_F(ArrangeMenusScriptTest, TrackAndFunctionsMenusThenUndoAreInTheSavedSong) 
   EXPECT_EQ(Objects(), (std::vector<Placed>{{kBar, kBar + kQuarter}, {3 * kBar, kBar + 2 * kQuarter}})) << run.output;
 }
 
+// Edit > Clear from the frame's menu bar with the arrange in front: the
+// selected object goes, the document is marked changed (as the same Clear
+// from Backspace marks it), and Close asks whether to save; the Undo item
+// then names the step.
+TEST_F(ArrangeMenusScriptTest, ClearFromTheMenuBarMarksTheSongChangedAndCloseAsks) {
+  Object(kBar);
+  WriteSongFile();
+  testing_support::ProgramRun run = Run(
+      "wait 300\ndocument expect-unchanged\narrange list\nmenu \"ORVANDEL \" \"Edit/Clear\"\nwait 300\n"
+      "log @cleared\narrange list\ndocument expect-changed\nexpect-menu \"ORVANDEL \" \"Edit/Undo Clear\" enabled\n"
+      "menu \"ORVANDEL \" \"File/Close\"\nwait 200\npress \"Cancel\"\nwait 200\nexpect-window \"Tune\"\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const size_t cleared = run.output.find("@cleared");
+  ASSERT_NE(cleared, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("launch "), std::string::npos) << "the object was there\n" << run.output;
+  EXPECT_LT(run.output.find("launch "), cleared) << run.output;
+  EXPECT_EQ(run.output.find("launch ", cleared), std::string::npos) << "and went\n" << run.output;
+  EXPECT_NE(run.output.find("alert [2][Save Changes to \"Tune.ZSG\" before closing?]"), std::string::npos) << run.output;
+}
+
 }  // namespace
 }  // namespace orvandel
