@@ -206,7 +206,10 @@ void PositionCheck(SongBlockRef block) {
   display.SetPosition(h.Position());
   display.SetShownTime(static_cast<int32_t>(PositionToTime(display.Position())));
   if (h.SyncMode() != kPollSyncClock && !TemporaryTempoOverride()) {
-    int32_t tempo = CurrentTempoEvent().tempo;
+    // While the song stands the engine's tempo event is the one it last
+    // played (none since a load), and a tempo list edit has not reached
+    // it: the tempo in force at the position comes from the list.
+    const int32_t tempo = h.Playing() ? CurrentTempoEvent().tempo : TempoAt(h.Position(), CurrentSong()).tempo;
     if (tempo > 0) h.SetTempo(tempo);
   }
   uint16_t locates = LocateCounter();

@@ -20,7 +20,7 @@ constexpr std::array<uint16_t, kBuiltInCursorCount> kEntryRecord = [] {
   std::array<uint16_t, kBuiltInCursorCount> table{};
   for (int i = 0; i < kBuiltInCursorCount; ++i) table[i] = static_cast<uint16_t>(i);
   for (int i : {0, 7, 8, 15, 20, 21, 39}) table[i] = kSystemEntry;
-  for (int i : {5, 6, 10, 11, 22, 34, 37, 38, 43}) table[i] = kEmptyRecord;
+  for (int i : {5, 6, 10, 11, 34, 37, 38, 43}) table[i] = kEmptyRecord;
   return table;
 }();
 

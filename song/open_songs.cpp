@@ -7,6 +7,7 @@
 #include "song/change_notices.h"
 #include "song/documents.h"
 #include "song/song_block.h"
+#include "song/undo.h"
 
 namespace orvandel {
 namespace {
@@ -26,6 +27,8 @@ void AddOpenSong(SongPtr song) {
 void RemoveOpenSong(SongPtr song) {
   if (!song) return;
   CancelReleasedSongNotices(song);
+  // The song's undo step cannot outlive it.
+  DropUndoStepOf(song);
   auto& songs = Registered();
   songs.erase(std::remove(songs.begin(), songs.end(), song), songs.end());
 }

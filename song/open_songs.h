@@ -14,8 +14,9 @@
 namespace orvandel {
 
 void AddOpenSong(SongPtr song);
-// Removes the song and cancels its change notices (both buffers and a
-// pending interim notice).  Call before the block is freed.
+// Removes the song, cancels its change notices (both buffers and a
+// pending interim notice) and drops its undo step.  Call before the block
+// is freed.
 void RemoveOpenSong(SongPtr song);
 // True for a registered song or the block of an open document.
 bool IsOpenSong(SongPtr song);

@@ -35,7 +35,11 @@ int32_t GetFirstTempo() {
     ++events;
     if ((CellStatus(c) & 0xF0) == kStatusTempo && CountEventCellsIn(span, c) >= 3) only = c;
   }
-  if (events != 1 || !only) return 0;
+  // Another number of events: the list's size in bytes, nothing changed.
+  if (events != 1 || !only) {
+    const Ptr32 end = ListEndMarker(span);
+    return end > first ? static_cast<int32_t>(end - first) : 0;
+  }
   SongHeaderRef header(song);
   const Ptr32 tempoCell = only + 2 * kEventCellSize;
   const int32_t eventTempo = static_cast<int32_t>(CellWord(tempoCell) & ~kContinuationBit);

@@ -22,8 +22,9 @@ namespace orvandel {
 // exactly one event agree: an event still at the 120 BPM default takes a
 // song tempo that differs; otherwise the song takes the event's tempo (one
 // held in 500..99,990,000; a damaged one is left alone).  Answers the tempo
-// that stands, or 0 when the list holds another number of events and
-// nothing changed.
+// that stands, or, when the list holds another number of events (nothing
+// changed then), the list's size in bytes (its events' cells, without the
+// end marker).
 int32_t GetFirstTempo();
 // The song name a file name gives: its first 32 characters without the
 // extension (from the last '.').

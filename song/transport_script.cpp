@@ -1,5 +1,6 @@
 #include "song/transport_script.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/external_sync.h"
@@ -62,6 +63,31 @@ int SyncCodeOf(const std::string& word) {
   return -1;
 }
 
+// A tempo in BPM with up to four decimals, in the header's units (BPM x
+// 10000); 0 when the word is none.
+int32_t TempoOf(const std::string& word) {
+  if (word.empty() || word.size() > 9) return 0;
+  int32_t whole = 0, fraction = 0, scale = 10000;
+  bool dot = false;
+  for (char c : word) {
+    if (c == '.' && !dot) {
+      dot = true;
+      continue;
+    }
+    if (c < '0' || c > '9') return 0;
+    if (!dot) {
+      whole = whole * 10 + (c - '0');
+    } else if (scale > 1) {
+      scale /= 10;
+      fraction += (c - '0') * scale;
+    } else {
+      return 0;
+    }
+  }
+  if (whole < 1 || whole > 999) return 0;
+  return whole * 10000 + fraction;
+}
+
 std::string Check(const std::vector<std::string>& args) {
   if (args.empty()) return "transport needs an action";
   const std::string& verb = args[0];
@@ -69,6 +95,8 @@ std::string Check(const std::vector<std::string>& args) {
     return args.size() == 2 && BarOf(args[1]) ? "" : "transport " + verb + " needs a bar from 1 to 9000";
   if (verb == "expect-takes")
     return args.size() == 2 && (args[1] == "0" || BarOf(args[1])) ? "" : "transport expect-takes needs a count from 0 to 9000";
+  if (verb == "expect-tempo")
+    return args.size() == 2 && TempoOf(args[1]) > 0 ? "" : "transport expect-tempo needs a tempo in BPM (1 to 999.9999)";
   if (verb == "sync") return args.size() == 2 && SyncCodeOf(args[1]) >= 0 ? "" : "transport sync needs internal, clock or mtc";
   if (args.size() != 1) return "transport " + verb + " takes no argument";
   for (const char* known : {"play", "stop", "pause", "rewind", "forward", "start", "record", "expect-playing",
@@ -117,6 +145,16 @@ std::string RunTransportStep(const std::vector<std::string>& args) {
     int have = RecordTrackObjectCount(top);
     if (have != want)
       return "transport: the record track holds " + std::to_string(have) + " objects with notes, not " + args[1];
+  } else if (verb == "expect-tempo") {
+    // What the transport's tempo field shows: the song's shown header.
+    const int32_t shown = SongBlockRef(top).Display().Tempo();
+    // Within half a hundredth: a file's microseconds per quarter rarely
+    // give a whole tempo exactly.
+    if (std::abs(shown - TempoOf(args[1])) > 50) {
+      char text[40];
+      std::snprintf(text, sizeof text, "%d.%04d", shown / 10000, std::abs(shown % 10000));
+      return std::string("transport: the tempo shown is ") + text + ", not " + args[1];
+    }
   } else if (verb == "sync") {
     SyncMenuItem(static_cast<uint32_t>(SyncCodeOf(args[1])));
   } else if (verb == "expect-bar") {
@@ -138,10 +176,10 @@ void RegisterTransportScriptCommands() {
   c.run = [](const host::automation::ScriptStep& step, host::HWND) { return RunTransportStep(step.args); };
   c.usage =
       "transport play|stop|pause|rewind|forward|start|record|locate BAR|sync internal|clock|mtc|expect-playing|"
-      "expect-stopped|expect-recording|expect-bar BAR|expect-takes N";
+      "expect-stopped|expect-recording|expect-bar BAR|expect-tempo BPM|expect-takes N";
   c.help = "runs the transport's Play, Stop, Pause, Rewind, Forward, to-start or Record handler on the top song, locates "
            "it to a bar (of four quarter notes from bar 1), chooses an entry of its Sync popup, or fails unless it "
-           "plays, is stopped, records, stands at a bar or holds N recorded objects on its record track";
+           "plays, is stopped, records, stands at a bar, shows a tempo or holds N recorded objects on its record track";
   c.section = "Program commands";
   host::automation::RegisterScriptCommand(c);
   RegisterDocumentScriptCommands();

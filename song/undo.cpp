@@ -174,9 +174,9 @@ void SetUndoName(TextID id) { SetUndoName(IsTextID(id) ? ResolveTextID(id) : nul
 const char* GetUndoName() { return state.name; }
 
 void SetUndoText(const char* text) {
-  std::string menu = " ";
+  std::string menu;
   size_t n = 0;
-  for (const char* p = text ? text : ""; *p && *p != '\t' && n < 192; ++p, ++n) menu += *p;
+  for (const char* p = text ? text : ""; *p && *p != '\t' && n < 193; ++p, ++n) menu += *p;
   menu += '\t';
   menu += KeyCommandText(kUndoKeyCommand);
   if (menu.size() >= kUndoTextSize) {
@@ -294,6 +294,7 @@ int MakeUndo(int type, int32_t a, int32_t b) {
   state.type = type;
   state.a = a;
   state.b = b;
+  NoteUndoStepOf(song);
   state.complete = true;
   SetCompileNeeded(compileNeeded);
   return 0;

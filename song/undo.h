@@ -26,6 +26,7 @@
 
 #include "platform/handle_memory.h"
 #include "platform/text.h"
+#include "song/song_pointers.h"
 
 namespace orvandel {
 
@@ -70,14 +71,22 @@ int MakeUndo(int type, int32_t a, int32_t b);
 int MakeUndoWin(int type);
 int MakeUndoSeq(int type, int32_t a);
 
-// Writes the undo menu text (a blank, the text up to its first TAB, a TAB
-// and the Undo key's text) and hands it to the Undo menu item.
+// Writes the undo menu text (the text up to its first TAB, at most 193
+// characters, a TAB and the Undo key's text) and hands it to the Undo menu
+// item.
 void SetUndoText(const char* text);
 // The undo menu text ("Can't Undo" while there is no step).
 const char* GetUndoText();
 
-// Asks (unless the preferences say not to) and restores the step.
+// Asks (unless the preferences say not to) and restores the step into
+// the current song.  A step belongs to the song it was saved from: with
+// another song current nothing is asked or restored and the step stays.
 void DoUndo();
+
+// Whether the step there is belongs to `song` (false without a step).
+bool UndoStepBelongsTo(SongPtr song);
+// Before a song's block is freed: its step, if the step is its, goes.
+void DropUndoStepOf(SongPtr song);
 
 // For a step of type 4 or 5: copies the selected bits of the image's
 // events back onto the song.  1 when it did.

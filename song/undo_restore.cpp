@@ -7,6 +7,7 @@
 #include "platform/preferences.h"
 #include "song/arrangement_compile.h"
 #include "song/change_notices.h"
+#include "song/documents.h"
 #include "song/edit_lock.h"
 #include "song/editor_hooks.h"
 #include "song/event_copy.h"
@@ -242,9 +243,40 @@ void CopySelection(SongPtr image, int32_t imageSequence, int32_t songSequence, i
 
 }  // namespace
 
+void NoteUndoStepOf(SongPtr song) {
+  UndoState& u = TheUndoState();
+  u.ownerHandle = 0;
+  u.ownerSong = song;
+  for (Document* document : OpenDocuments()) {
+    if (document && document->songHandle && HandleData(document->songHandle) == song) {
+      u.ownerHandle = document->songHandle;
+      u.ownerSong = 0;
+      SetDocumentChanged(document, 1);
+      return;
+    }
+  }
+}
+
+bool UndoStepBelongsTo(SongPtr song) {
+  const UndoState& u = TheUndoState();
+  if (!u.image || !song) return false;
+  if (u.ownerHandle) return HandleData(u.ownerHandle) == song;
+  return u.ownerSong == song;
+}
+
+void DropUndoStepOf(SongPtr song) {
+  if (!UndoStepBelongsTo(song)) return;
+  ClearUndoStep();
+  UndoState& u = TheUndoState();
+  u.ownerHandle = 0;
+  u.ownerSong = 0;
+}
+
 void DoUndo() {
   UndoState& u = TheUndoState();
   if (!u.image) return;
+  // Another song's step is never restored here.
+  if (u.type > kUndoNothing && !UndoStepBelongsTo(CurrentSong())) return;
   if (u.type == kUndoNothing) {
     Alert(1, "[1][Sorry|Last operation can't be undone][Abort]");
     return;

@@ -74,7 +74,7 @@ int Columns(const IconGrid& g, int boxW) {
   return std::max(1, (boxW + GridBit(g)) / cw);
 }
 
-// One cell: the cell's corner of the icon's plane, set bits in the fore
+// One cell: the icon's picture (IconCellPictureOf), set bits in the fore
 // colour on the back colour, the other way round when selected.
 void DrawCell(const IconGrid& g, int x, int y, int value, bool selected) {
   const int w = g.cellWidth - GridBit(g), h = g.cellHeight - GridBit(g);
@@ -86,11 +86,11 @@ void DrawCell(const IconGrid& g, int x, int y, int value, bool selected) {
     EraseBox(x, y, w, h);
   }
   if (record) {
-    const uint8_t* plane = record + 2 * static_cast<int>(g.imageOffset);
+    const IconCellPicture picture = IconCellPictureOf(record, g.imageOffset, w, h);
     const int rows = std::min(h, 32), cols = std::min(w, 32);
     for (int r = 0; r < rows; ++r) {
       for (int c = 0; c < cols; ++c) {
-        if (!(plane[r * 4 + c / 8] & (0x80 >> (c % 8)))) continue;
+        if (!picture.Set(r, c)) continue;
         if (selected) EraseBox(x + c, y + r, 1, 1);
         else FillBox(x + c, y + r, 1, 1);
       }
@@ -98,6 +98,50 @@ void DrawCell(const IconGrid& g, int x, int y, int value, bool selected) {
   }
   Port().reverse = 0;
 }
+
+bool PlaneBit(const uint8_t* plane, int r, int c) { return (plane[r * 4 + c / 8] & (0x80 >> (c % 8))) != 0; }
+
+}  // namespace
+
+IconCellPicture IconCellPictureOf(const uint8_t* record, int imageOffset, int w, int h) {
+  IconCellPicture out;
+  if (!record || w <= 0 || h <= 0) return out;
+  const uint8_t* plane = record + 2 * imageOffset;
+  // The picture's box: the set pixels of the drawn plane.
+  int top = 32, left = 32, bottom = -1, right = -1;
+  for (int r = 0; r < 32; ++r) {
+    for (int c = 0; c < 32; ++c) {
+      if (!PlaneBit(plane, r, c)) continue;
+      top = std::min(top, r);
+      bottom = std::max(bottom, r);
+      left = std::min(left, c);
+      right = std::max(right, c);
+    }
+  }
+  if (bottom < 0) return out;
+  const int cw = std::min(w, 32), ch = std::min(h, 32);
+  if (right < cw && bottom < ch) {
+    for (int r = 0; r < ch; ++r)
+      for (int c = 0; c < cw; ++c)
+        if (PlaneBit(plane, r, c)) out.bits[r] |= 1u << c;
+    return out;
+  }
+  const int boxW = right - left + 1, boxH = bottom - top + 1;
+  const int scale = std::max((boxW + cw - 1) / cw, (boxH + ch - 1) / ch);
+  out.scale = scale;
+  const int shownW = (boxW + scale - 1) / scale, shownH = (boxH + scale - 1) / scale;
+  const int dx = (cw - shownW) / 2, dy = (ch - shownH) / 2;
+  for (int r = top; r <= bottom; ++r) {
+    for (int c = left; c <= right; ++c) {
+      if (!PlaneBit(plane, r, c)) continue;
+      const int cr = dy + (r - top) / scale, cc = dx + (c - left) / scale;
+      out.bits[cr] |= 1u << cc;
+    }
+  }
+  return out;
+}
+
+namespace {
 
 struct InfoLineState {
   bool shown = false;

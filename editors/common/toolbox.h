@@ -95,6 +95,17 @@ IconGridPoint IconGridCellMiddle(const IconGrid& grid, int boxX, int boxY, int b
 // the walk of the window's form lays the toolbox out (a locate walk in the
 // window's context); false when the form shows no such toolbox.
 bool ToolboxCellPoint(WindowRecord* record, IconGrid& grid, int index, IconGridPoint* point);
+// The picture a cell of w x h pixels shows of an icon record: the plane at
+// `imageOffset` (16-bit units) as it stands when its set pixels fit the
+// cell from the top left, else the box of its set pixels shrunk by the
+// smallest whole factor that fits it, centred, a cell pixel set where any
+// pixel of its block is.  Row r's bit c is (bits[r] >> c) & 1.
+struct IconCellPicture {
+  uint32_t bits[32] = {};
+  int scale = 1;
+  bool Set(int r, int c) const { return r >= 0 && r < 32 && c >= 0 && c < 32 && ((bits[r] >> c) & 1u); }
+};
+IconCellPicture IconCellPictureOf(const uint8_t* record, int imageOffset, int w, int h);
 // Whether the cell of value v shows selected for the data.
 bool IconGridCellSelected(const IconGrid& grid, int value, DataPtr data);
 

@@ -5,6 +5,7 @@
 #include "editors/event_list/list_edit_commands.h"
 #include "platform/menu_bar_tree.h"
 #include "song/event_selection.h"
+#include "song/undo.h"
 
 namespace orvandel {
 namespace {
@@ -13,6 +14,9 @@ constexpr uint16_t kEntryFlags = kKindMenuEntry;
 constexpr uint16_t kSeparatorEntryFlags = 0x4400 | kKindMenuEntry;
 
 int EditMenuCommand(int value) {
+  // Undo is enabled while the song has a step to undo; the other items
+  // always are.
+  if (value & 0x100) return (value & kMenuValueMask) != 0 || UndoImageHandle() != 0 ? 1 : 0;
   switch (value & kMenuValueMask) {
     case 0: UndoAndResetCreate(); break;
     case 1: CutListSelection(); break;
@@ -28,10 +32,14 @@ int EditMenuCommand(int value) {
 MenuCommandItem Entry(const char* label, uint16_t value) {
   return MenuCommandItem{SpecItem{kEntryFlags}, &EditMenuCommand, Text(label), value};
 }
+MenuCommandItem AskingEntry(const char* label, uint16_t value) {
+  return MenuCommandItem{SpecItem{static_cast<uint16_t>(kEntryFlags | kItemAskEnabled)}, &EditMenuCommand, Text(label),
+                         value};
+}
 MenuCommandItem Separator() { return MenuCommandItem{SpecItem{kSeparatorEntryFlags}, nullptr, Text("-"), 0}; }
 
 std::array<MenuCommandItem, 8> editItems = {
-    Entry("Undo|^Z|Undoes the last action", 0),
+    AskingEntry("Undo|^Z|Undoes the last action", 0),
     Separator(),
     Entry("Cut|^X|Cuts the selection and moves it on the Clipboard", 1),
     Entry("Copy|^C|Copies the selection to the Clipboard", 2),

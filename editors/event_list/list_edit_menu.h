@@ -1,5 +1,6 @@
-// The event list window's own menu bar: its Edit menu (Undo, Cut, Copy,
-// Paste, Clear, Select All) over the list editing commands.
+// The own menu bar of the event list and matrix windows: their Edit menu
+// (Undo, Cut, Copy, Paste, Clear, Select All) over the list editing
+// commands, which work on the current window's sequence.
 // User-interface thread only.
 #pragma once
 

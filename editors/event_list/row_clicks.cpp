@@ -35,6 +35,7 @@
 #include "forms/walk_context.h"
 #include "host/mem/address_space.h"
 #include "platform/drawing_port.h"
+#include "platform/font_cache.h"
 #include "platform/editor_windows.h"
 #include "platform/main_loop.h"
 #include "platform/mouse_input.h"
@@ -276,12 +277,27 @@ bool TakeDataByteClick(EditorWindowPtr window, Ptr32 sysex, Ptr32 cell, const Ro
 
 bool TakeFieldClickWith(EditorWindowPtr window, Ptr32 event, const RowFieldSpan& span, int column, SpecItem* item,
                         uint32_t offset, const ListFieldChange& change) {
-  const int cw = std::max<int>(Port().charWidth, 1);
-  const int x = Input().mouseX - Walk().x - (column - span.first) * cw;
-  const int y = Input().mouseY - Walk().y;
+  int cw = std::max<int>(Port().charWidth, 1);
+  int x = Input().mouseX - Walk().x - (column - span.first) * cw;
+  int y = Input().mouseY - Walk().y;
+  int h = 1;
+  // The field's box is its cells on the row, so that typed entry opens
+  // over them (a box of the row's height, from the row's top, which also
+  // keeps the box from being moved aside as for a field lower than the
+  // text).  The row's measure leaves the font as the click had it.
+  const int16_t font = Port().fontSizeIndex;
+  RowBox row;
+  const bool onRow = EventListRowBox(window, event, &row);
+  if (font >= 0) SetFontSize(font);
+  if (onRow) {
+    cw = std::max(row.charWidth, 1);
+    x = row.x + span.first * cw - Walk().x;
+    y = row.y - Walk().y;
+    h = row.h;
+  }
   rowClick = RowClick{event, CellWord(event), CellData(event), offset, item, change};
   const bool boxBefore = TextEditBoxWindow() != nullptr;
-  const bool took = ClickFieldAt(x, y, (span.last - span.first + 1) * cw, 1, item, host::HostPtr(event + offset),
+  const bool took = ClickFieldAt(x, y, (span.last - span.first + 1) * cw, h, item, host::HostPtr(event + offset),
                                  &RowFieldChanged, -1);
   rowClick = RowClick{};
   // A double click opened typed entry on the field: its value comes when
@@ -459,7 +475,8 @@ int RowFieldSpans(Ptr32 event, bool drums, RowFieldSpan* out, int capacity) {
     if (note) add(RowField::kLength, 33, 47);
     return n;
   }
-  if (status != kStatusSysEx) add(RowField::kChannel, 22, 23);
+  // The channel's number stands right-aligned in columns 22 to 24.
+  if (status != kStatusSysEx) add(RowField::kChannel, 22, 24);
   if (nibble == 0xC0) {
     if (!(data1 & 0x40)) add(RowField::kProgramBank, 27, 41);
   } else if (nibble != 0xD0) {

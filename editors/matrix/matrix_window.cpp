@@ -13,6 +13,7 @@
 #include "editors/common/position_line.h"
 #include "editors/common/ruler_drawing.h"
 #include "editors/common/toolbox.h"
+#include "editors/event_list/list_edit_menu.h"
 #include "editors/matrix/matrix_clicks.h"
 #include "editors/matrix/matrix_key_axis.h"
 #include "editors/matrix/matrix_notes.h"
@@ -30,6 +31,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/editor_windows.h"
 #include "platform/font_cache.h"
+#include "platform/local_menus.h"
 #include "platform/mouse_input.h"
 #include "platform/widget_rendering.h"
 #include "platform/window_manager.h"
@@ -173,6 +175,14 @@ void InstallMatrixWindow(WindowRecord* record) {
   WindowFrameForms forms = WindowFrameFormsOf(window);
   forms.content = MatrixWindowContent;
   SetWindowFrameForms(window, forms);
+  // The list editors' Edit menu: Undo, Cut, Copy, Paste, Clear and Select
+  // All on the window's sequence (and through it the frame's Edit items,
+  // Backspace and the Edit keys).  The window came to the front before
+  // its content was installed: its items take the base ones' places now.
+  if (!record->localMenuBar) {
+    record->localMenuBar = EventListMenuBar();
+    if (FrontWindow() == record) MergeLocalMenus(record);
+  }
 }
 
 void MatrixWindowContent(EditorWindowPtr window, int x, int y, SpecItem* item) {

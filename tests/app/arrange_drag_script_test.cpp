@@ -85,7 +85,7 @@ TEST_F(ArrangeDragScriptTest, AHeldDragMovesAPartABarLaterAndUndoPutsItBack) {
     ASSERT_TRUE(was && now) << other;
     EXPECT_EQ(now->bar, was->bar) << other << " was not selected";
   }
-  EXPECT_NE(run.output.find(" Undo Drag"), std::string::npos) << "the Edit menu names the step";
+  EXPECT_NE(run.output.find("Undo Drag"), std::string::npos) << "the Edit menu names the step";
   const Listed* restored = Named(back, "Piano");
   ASSERT_NE(restored, nullptr) << run.output;
   EXPECT_EQ(restored->bar, piano->bar) << run.output;

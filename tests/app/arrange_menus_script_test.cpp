@@ -82,12 +82,12 @@ TEST_F(ArrangeMenusScriptTest, TrackAndFunctionsMenusThenUndoAreInTheSavedSong) 
       "menu \"ORVANDEL \" \"Functions/Tie Objects\"\n"
       "log undo\n"
       "list-menu \"ORVANDEL \" \"Edit\"\n"
-      "menu \"ORVANDEL \" \"Edit/ Undo Tie Objects\"\n"
+      "menu \"ORVANDEL \" \"Edit/Undo Tie Objects\"\n"
       "press \"Undo\"\n"
       "document save\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("  Snap Objects id 30"), std::string::npos) << "the Functions menu is on the bar";
-  EXPECT_NE(run.output.find("alert [2][ Undo Tie Objects?][Cancel|Undo]"), std::string::npos)
+  EXPECT_NE(run.output.find("alert [2][Undo Tie Objects?][Cancel|Undo]"), std::string::npos)
       << "Undo names the last step: " << run.output;
 
   LoadSavedFile();
@@ -96,6 +96,26 @@ TEST_F(ArrangeMenusScriptTest, TrackAndFunctionsMenusThenUndoAreInTheSavedSong) 
   // time, so each object now reaches as far as before; the tie (the first
   // object up to the second, two bars) was undone.
   EXPECT_EQ(Objects(), (std::vector<Placed>{{kBar, kBar + kQuarter}, {3 * kBar, kBar + 2 * kQuarter}})) << run.output;
+}
+
+// Edit > Clear from the frame's menu bar with the arrange in front: the
+// selected object goes, the document is marked changed (as the same Clear
+// from Backspace marks it), and Close asks whether to save; the Undo item
+// then names the step.
+TEST_F(ArrangeMenusScriptTest, ClearFromTheMenuBarMarksTheSongChangedAndCloseAsks) {
+  Object(kBar);
+  WriteSongFile();
+  testing_support::ProgramRun run = Run(
+      "wait 300\ndocument expect-unchanged\narrange list\nmenu \"ORVANDEL \" \"Edit/Clear\"\nwait 300\n"
+      "log @cleared\narrange list\ndocument expect-changed\nexpect-menu \"ORVANDEL \" \"Edit/Undo Clear\" enabled\n"
+      "menu \"ORVANDEL \" \"File/Close\"\nwait 200\npress \"Cancel\"\nwait 200\nexpect-window \"Tune\"\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const size_t cleared = run.output.find("@cleared");
+  ASSERT_NE(cleared, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("launch "), std::string::npos) << "the object was there\n" << run.output;
+  EXPECT_LT(run.output.find("launch "), cleared) << run.output;
+  EXPECT_EQ(run.output.find("launch ", cleared), std::string::npos) << "and went\n" << run.output;
+  EXPECT_NE(run.output.find("alert [2][Save Changes to \"Tune.ZSG\" before closing?]"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_F(ArrangeParameterBoxScriptTest, ATransposedPartPlaysAnOctaveHigherUntilUnd
   const std::vector<BoxRow> changed = BoxRows(Between(run.output, "changed", "end of changed"));
   ASSERT_EQ(changed.size(), 5u) << run.output;
   EXPECT_EQ(changed[kTransposeRow].value, 12) << run.output;
-  EXPECT_NE(run.output.find(" Undo Parameter Change"), std::string::npos) << "the Edit menu names the step";
+  EXPECT_NE(run.output.find("Undo Parameter Change"), std::string::npos) << "the Edit menu names the step";
 
   // Piano (channel 1, key 60) an octave up; Bass and Strings as they were.
   const std::vector<std::string> up = NoteOnsBetween(run.output, "played up", "end of up");

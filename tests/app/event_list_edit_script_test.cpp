@@ -134,9 +134,9 @@ TEST_F(EventListEditScriptTest, DraggingAVelocityChangesItAndPlaysTheNote) {
 
 // The event list's toolbox (`toolbox list N`: 1 pencil, 2 eraser): the
 // pencil in the list area below the rows inserts the default note at bar 1
-// (its position open for typing, Enter keeps it), and Edit's " Undo Create
+// (its position open for typing, Enter keeps it), and Edit's "Undo Create
 // Event" takes it out again; the eraser on a note's kind column deletes
-// that note, and " Undo Delete" brings it back.  Each undo gives back the
+// that note, and "Undo Delete" brings it back.  Each undo gives back the
 // rows as they were.
 TEST_F(EventListEditScriptTest, ThePencilInsertsAndTheEraserDeletesAndEachUndoes) {
   ProgramRun first = RunScript(open_ + "toolbox list 1\ntoolbox list 2\n", "Lead.MID");
@@ -178,7 +178,7 @@ TEST_F(EventListEditScriptTest, ThePencilInsertsAndTheEraserDeletesAndEachUndoes
       EXPECT_TRUE(r.selected) << "the new note is the selection";
     }
   EXPECT_EQ(inserted, 1) << run.output;
-  EXPECT_NE(run.output.find("alert [2][ Undo Create Event?][Cancel|Undo]"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("alert [2][Undo Create Event?][Cancel|Undo]"), std::string::npos) << run.output;
   EXPECT_EQ(listed[2].rows, 7) << run.output;
   std::vector<std::string> before, after;
   for (const auto& [n, r] : listed[0].shown) before.push_back(r.text);
@@ -194,7 +194,7 @@ TEST_F(EventListEditScriptTest, ThePencilInsertsAndTheEraserDeletesAndEachUndoes
   EXPECT_EQ(listed[1].rows, 6) << run.output;
   EXPECT_EQ(RowWith(listed[1], "C#3"), -1) << run.output;
   EXPECT_GE(RowWith(listed[1], " D3"), 0) << "only the clicked note went\n" << run.output;
-  EXPECT_NE(run.output.find("alert [2][ Undo Delete?][Cancel|Undo]"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("alert [2][Undo Delete?][Cancel|Undo]"), std::string::npos) << run.output;
   after.clear();
   for (const auto& [n, r] : listed[2].shown) after.push_back(r.text);
   EXPECT_EQ(after, before) << "the undo brings the note back in its row\n" << run.output;

@@ -8,6 +8,7 @@
 // again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +20,8 @@
 #include <vector>
 
 #include "host/gdi/png.h"
+#include "host/gdi/surface.h"
+#include "listed_windows.h"
 #include "event_list_listing.h"
 #include "program_run.h"
 #include "scripted_run.h"
@@ -256,11 +259,11 @@ TEST_F(EventListScriptTest, ClearingANoteAndUndoingItFromTheEditMenu) {
 
   orvandel::testing_support::ProgramRun run = RunScript(
       open + "click " + kind + "\nwait 300\nevent-list list\nmenu \"ORVANDEL \" \"Edit/Clear\"\nwait 300\n" +
-          "event-list list\nexpect-menu \"ORVANDEL \" \"Edit/ Undo Clear\" enabled\n" +
-          "menu \"ORVANDEL \" \"Edit/ Undo Clear\"\npress \"Undo\"\nwait 300\nevent-list list\n",
+          "event-list list\nexpect-menu \"ORVANDEL \" \"Edit/Undo Clear\" enabled\n" +
+          "menu \"ORVANDEL \" \"Edit/Undo Clear\"\npress \"Undo\"\nwait 300\nevent-list list\n",
       "Lead.MID");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find("alert [2][ Undo Clear?][Cancel|Undo]"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("alert [2][Undo Clear?][Cancel|Undo]"), std::string::npos) << run.output;
   const std::vector<Listing> listed = Listings(run.output);
   ASSERT_EQ(listed.size(), 4u) << run.output;
   // The click selected the note alone.
@@ -289,7 +292,7 @@ TEST_F(EventListScriptTest, ClearingANoteAndUndoingItFromTheEditMenu) {
 // the control button inserts a controller at the song position (the
 // filter is left as it was) and opens its position for typing; the typed
 // "2 3 1 1" moves it there, and the list puts it in its place; Edit's
-// " Undo Create Event" takes the insert back.
+// "Undo Create Event" takes the insert back.
 TEST_F(EventListScriptTest, AFilterButtonInsertsAControllerWhosePositionIsTyped) {
   const Bytes source = SourceFile();
   {
@@ -309,7 +312,7 @@ TEST_F(EventListScriptTest, AFilterButtonInsertsAControllerWhosePositionIsTyped)
   orvandel::testing_support::ProgramRun run = RunScript(
       open + "down " + control + " right\nwait 100\nup " + control + " right\nwait 300\nevent-list list\n" +
           "type 2 3 1 1\nkey enter\nwait 300\nevent-list list\n" +
-          "menu \"ORVANDEL \" \"Edit/ Undo Create Event\"\npress \"Undo\"\nwait 300\nevent-list list\n",
+          "menu \"ORVANDEL \" \"Edit/Undo Create Event\"\npress \"Undo\"\nwait 300\nevent-list list\n",
       "Lead.MID");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::vector<Listing> listed = Listings(run.output);
@@ -332,9 +335,93 @@ TEST_F(EventListScriptTest, AFilterButtonInsertsAControllerWhosePositionIsTyped)
   EXPECT_TRUE(moved.selected);
   EXPECT_EQ(moved.text.rfind("   2  3  1   1 Control  1   7 127", 0), 0u) << moved.text;
   // Undo: the rows of the file.
-  EXPECT_NE(run.output.find("alert [2][ Undo Create Event?][Cancel|Undo]"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("alert [2][Undo Create Event?][Cancel|Undo]"), std::string::npos) << run.output;
   EXPECT_EQ(listed[3].rows, rows) << run.output;
   EXPECT_EQ(RowWith(listed[3], " 127 "), -1) << run.output;
+}
+
+// Typed entry in the event list (a note's velocity) and in the tempo list
+// (the tempo): a double click on the value opens the entry box over that
+// cell of the clicked row; after the typed value and Enter the row shows
+// the value and every other row, and the rows' area below them, is drawn as
+// it was before (no piece of the box is left behind).
+TEST_F(EventListScriptTest, TypedEntryOpensOverTheClickedCellAndLeavesNoDebris) {
+  const Bytes source = SourceFile();
+  {
+    std::ofstream out(dir_ / "Lead.MID", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(source.data()), static_cast<std::streamsize>(source.size()));
+  }
+  const std::string open =
+      "wait 300\nmenu \"ORVANDEL \" \"Edit/Select All\"\nwait 300\n"
+      "menu \"ORVANDEL \" \"Windows/Open Event List\"\nwait 300\n";
+  struct Case {
+    const char* what;
+    std::string opening;  // ends with the listing of the window typed in
+    const char* rowWord;  // the row typed on
+    int firstColumn, lastColumn;  // the value's cells
+    const char* typed;
+    const char* shown;  // what the row shows after
+  };
+  const Case cases[] = {
+      {"event list: a velocity", open + "event-list list\n", "C#3", 29, 32, "70", "C#3  70"},
+      {"tempo list: the tempo",
+       open + "menu \"ORVANDEL \" \"Options/Tempo/Tempo List Editor...\"\nwait 300\nevent-list tempo\n", "Tempo", 22,
+       30, "100", "Tempo  100.0000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    orvandel::testing_support::ProgramRun first = RunScript(c.opening, "Lead.MID");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const std::vector<Listing> placed = Listings(first.output);
+    ASSERT_FALSE(placed.empty()) << first.output;
+    const Listing& before = placed.back();
+    const int n = RowWith(before, c.rowWord);
+    ASSERT_GE(n, 0) << first.output;
+    const Row& row = before.shown.at(n);
+    const int cw = row.w / 48;
+    const int cellX = row.x + c.firstColumn * cw, cellW = (c.lastColumn - c.firstColumn + 1) * cw;
+    const std::string shotBefore = (dir_ / "before.png").string(), shotAfter = (dir_ / "after.png").string();
+    orvandel::testing_support::ProgramRun run = RunScript(
+        // The row selected first, so that only the typing changes the
+        // picture.
+        c.opening + "click " + std::to_string(row.x + 16 * cw + cw / 2) + " " + std::to_string(row.y + row.h / 2) +
+            "\nwait 600\nscreenshot " + shotBefore + "\ndblclick " + std::to_string(cellX + cellW - cw / 2) + " " +
+            std::to_string(row.y + row.h / 2) + "\nwait 300\nlog @entry\nlist\ntype " + c.typed +
+            "\nkey enter\nwait 400\nscreenshot " + shotAfter + "\n" + c.opening.substr(c.opening.rfind("event-list")),
+        "Lead.MID");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // The box while it is open: over the value's cells on the clicked row
+    // (its border one pixel around them at most).
+    const std::vector<orvandel::testing_support::ListedWindow> edits =
+        orvandel::testing_support::OfClass(orvandel::testing_support::ListedWindowsAfter(run.output, "@entry"), "Edit");
+    ASSERT_EQ(edits.size(), 1u) << run.output;
+    const auto& box = edits[0];
+    EXPECT_LE(std::abs(box.x - cellX), 1) << run.output;
+    EXPECT_LE(std::abs(box.y - row.y), 1) << run.output;
+    EXPECT_LE(box.y + box.height, row.y + row.h + 1) << "the box stays on its row\n" << run.output;
+    EXPECT_GE(box.x + box.width, cellX + cellW) << run.output;
+    // After Enter: the value on the row; the other rows and the area below
+    // them as they were.
+    const std::vector<Listing> listed = Listings(run.output);
+    ASSERT_FALSE(listed.empty()) << run.output;
+    ASSERT_TRUE(listed.back().shown.count(n)) << run.output;
+    EXPECT_NE(listed.back().shown.at(n).text.find(c.shown), std::string::npos) << listed.back().shown.at(n).text;
+    host::Surface a, b;
+    ASSERT_TRUE(host::ReadSurfacePng(shotBefore, &a));
+    ASSERT_TRUE(host::ReadSurfacePng(shotAfter, &b));
+    int bottom = row.y;
+    int differing = 0;
+    for (const auto& [k, r] : before.shown) {
+      bottom = std::max(bottom, r.y + r.h);
+      if (k == n) continue;
+      for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) differing += (a.At(x, y) & 0xFFFFFFu) != (b.At(x, y) & 0xFFFFFFu);
+    }
+    // Two rows' height below the last row in view (the list's end line).
+    for (int y = bottom; y < bottom + 2 * row.h; ++y)
+      for (int x = row.x; x < row.x + row.w; ++x) differing += (a.At(x, y) & 0xFFFFFFu) != (b.At(x, y) & 0xFFFFFFu);
+    EXPECT_EQ(differing, 0) << "pixels changed outside the typed row";
+  }
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ TEST_F(LaneScriptTest, ADragInABoxsLaneDrawsARampAndUndoTakesItBack) {
     }
     EXPECT_GE(lane[i].value, last.value) << i;
   }
-  EXPECT_NE(run.output.find(" Undo Hyper Draw"), std::string::npos) << "the Edit menu names the step\n" << run.output;
+  EXPECT_NE(run.output.find("Undo Hyper Draw"), std::string::npos) << "the Edit menu names the step\n" << run.output;
   EXPECT_TRUE(LaneEvents(run.output.substr(undone)).empty()) << run.output;
 
   // The screenshot: the release's handle is drawn over the lane's fill, at

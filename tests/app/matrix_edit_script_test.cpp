@@ -53,6 +53,7 @@ constexpr int kQuarterTicks = 960;
 
 struct Note {
   int pitch = 0, bar = 0, tick = 0, length = 0, velocity = 0;
+  bool selected = false;
   bool boxed = false;
   int x = 0, y = 0, w = 0, h = 0;
   // What the song holds, without the box the window gives it.
@@ -82,6 +83,7 @@ std::vector<Note> NotesAfter(const std::string& output, const std::string& from)
       if (word == "tick") words >> n.tick;
       if (word == "length") words >> n.length;
       if (word == "velocity") words >> n.velocity;
+      if (word == "selected") words >> n.selected;
       if (word == "box") {
         std::string first;
         words >> first;
@@ -275,10 +277,10 @@ TEST_F(MatrixEditScriptTest, PencilMoveLengthEraseUndoThenTheSavedSongHoldsTheNo
   s << "click " << At(eraser) << "\nwait 200\n";
   s << "click " << At(place(kC), 3) << "\nwait 300\n";
   s << "log @erased\nmatrix list\nscreenshot " << shots[1] << "\n";
-  // Undo gives C back.  The matrix window has no Edit menu of its own, so
-  // the step is undone with the arrange window in front (a click on its
-  // title bar beside the matrix); the Windows menu's Next Window brings the
-  // matrix to the front again.
+  // Undo gives C back, with the arrange window in front (a click on its
+  // title bar beside the matrix): the step is the song's, whichever of its
+  // windows is in front; the Windows menu's Next Window brings the matrix
+  // to the front again.
   s << "click " << arrangeTitle.x << " " << arrangeTitle.y << "\nwait 200\n";
   s << "key ctrl+z\nwait 100\npress \"Undo\"\nwait 300\n";
   s << "menu \"ORVANDEL \" \"Windows/Next Window\"\nwait 300\n";
@@ -360,6 +362,74 @@ TEST_F(MatrixEditScriptTest, PencilMoveLengthEraseUndoThenTheSavedSongHoldsTheNo
   const std::vector<Note> saved = NotesAfter(reopened.output, "@reopened");
   ASSERT_EQ(saved.size(), undone.size()) << reopened.output;
   for (size_t i = 0; i < saved.size(); ++i) EXPECT_EQ(saved[i].Key(), undone[i].Key()) << i;
+}
+
+// The Edit commands on the matrix's notes, with the matrix in front, through
+// the frame's menu bar and the keys: Select All and Cut from the menu, undone
+// with the Undo key; Ctrl+A and Ctrl+X, then Paste from the menu at bar 3,
+// undone; Ctrl+V at bar 2, then Backspace, undone; Select All and Clear
+// from the menu, which marks the document changed, undone from the menu's
+// Undo item.
+TEST_F(MatrixEditScriptTest, TheEditCommandsCutPasteAndClearTheNotesAndEachUndoes) {
+  const std::string undoKey = "key ctrl+z\nwait 100\npress \"Undo\"\nwait 300\n";
+  std::ostringstream s;
+  s << kOpening << "log @opened\nmatrix list\n";
+  s << "menu \"ORVANDEL \" \"Edit/Select All\"\nwait 200\nlog @all\nmatrix list\n";
+  s << "menu \"ORVANDEL \" \"Edit/Cut\"\nwait 300\nlog @cut\nmatrix list\n";
+  s << undoKey << "log @uncut\nmatrix list\n";
+  s << "key ctrl+a\nwait 200\nkey ctrl+x\nwait 300\nlog @keycut\nmatrix list\n";
+  s << "transport locate 3\nwait 200\nmenu \"ORVANDEL \" \"Edit/Paste\"\nwait 300\nlog @pasted\nmatrix list\n";
+  s << undoKey << "log @unpasted\nmatrix list\n";
+  s << "transport locate 2\nwait 200\nkey ctrl+v\nwait 300\nlog @keypasted\nmatrix list\n";
+  s << "key ctrl+a\nwait 200\nkey backspace\nwait 300\nlog @deleted\nmatrix list\n";
+  s << undoKey << "log @undeleted\nmatrix list\n";
+  s << "document save\ndocument expect-unchanged\n";
+  s << "menu \"ORVANDEL \" \"Edit/Select All\"\nwait 200\nmenu \"ORVANDEL \" \"Edit/Clear\"\nwait 300\n";
+  s << "log @cleared\nmatrix list\ndocument expect-changed\n";
+  s << "menu-id \"ORVANDEL \" 3000\nwait 100\npress \"Undo\"\nwait 300\nlog @uncleared\nmatrix list\n";
+  orvandel::testing_support::ProgramRun run = Run(s.str());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+
+  auto keys = [](const std::vector<Note>& notes) {
+    std::vector<std::tuple<int, int, int, int, int>> out;
+    for (const Note& n : notes) out.push_back(n.Key());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::vector<Note> opened = NotesAfter(run.output, "@opened");
+  ASSERT_EQ(opened.size(), 2u) << run.output;
+  for (const Note& n : opened) EXPECT_FALSE(n.selected) << n.pitch;
+  // Select All selects every note; Cut takes them; the Undo key gives them
+  // back.
+  const std::vector<Note> all = NotesAfter(run.output, "@all");
+  ASSERT_EQ(all.size(), 2u) << run.output;
+  for (const Note& n : all) EXPECT_TRUE(n.selected) << n.pitch << "\n" << run.output;
+  EXPECT_TRUE(NotesAfter(run.output, "@cut").empty()) << run.output;
+  EXPECT_EQ(keys(NotesAfter(run.output, "@uncut")), keys(opened)) << run.output;
+  // Ctrl+A and Ctrl+X cut them again; Paste puts them at bar 3, a quarter
+  // apart as they were; undone, the part is empty as the cut left it.
+  EXPECT_TRUE(NotesAfter(run.output, "@keycut").empty()) << run.output;
+  auto expectAtBar = [&](const char* step, int bar) {
+    std::map<int, Note> p = ByPitch(NotesAfter(run.output, step));
+    ASSERT_EQ(p.size(), 2u) << step << "\n" << run.output;
+    ASSERT_TRUE(p.count(60) && p.count(64)) << step << "\n" << run.output;
+    EXPECT_EQ(std::make_tuple(p[60].bar, p[60].tick, p[60].length), std::make_tuple(bar, 0, kQuarterTicks)) << step;
+    EXPECT_EQ(std::make_tuple(p[64].bar, p[64].tick, p[64].length), std::make_tuple(bar, kQuarterTicks, kQuarterTicks))
+        << step;
+  };
+  expectAtBar("@pasted", 3);
+  EXPECT_TRUE(NotesAfter(run.output, "@unpasted").empty()) << run.output;
+  // Ctrl+V at bar 2; Backspace deletes them; undone.
+  expectAtBar("@keypasted", 2);
+  const std::vector<Note> keyPasted = NotesAfter(run.output, "@keypasted");
+  EXPECT_TRUE(NotesAfter(run.output, "@deleted").empty()) << run.output;
+  EXPECT_EQ(keys(NotesAfter(run.output, "@undeleted")), keys(keyPasted)) << run.output;
+  // Edit > Clear from the menu bar; its Undo item gives the notes back.
+  EXPECT_TRUE(NotesAfter(run.output, "@cleared").empty()) << run.output;
+  EXPECT_EQ(keys(NotesAfter(run.output, "@uncleared")), keys(keyPasted)) << run.output;
+  // Each undo asked for the step it undid.
+  for (const char* step : {"Undo Cut?", "Undo Paste?", "Undo Clear?"})
+    EXPECT_NE(run.output.find(step), std::string::npos) << step << "\n" << run.output;
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // End to end: a song of one part (two notes in bar 1) opens in the arrange
 // window and `matrix open 1` opens the matrix on the part.  A first run logs
 // the pencil's cell and a place in bar 2; a second run draws a note there
-// with the pencil and undoes it with the matrix still in front (it has no
-// Edit menu of its own): once with Ctrl+Z, once with the frame's Edit >
-// Undo, whose item shows enabled while the step is there and greyed after.
+// with the pencil and undoes it with the matrix still in front (its own Edit
+// menu takes the frame's Edit items' places): once with Ctrl+Z, once with
+// the frame's Edit > Undo, whose item shows enabled while the step is there
+// and greyed after.
 // Each undo leaves exactly the two notes the song opened with.
 #include <gtest/gtest.h>
 
@@ -110,8 +111,8 @@ TEST_F(MatrixUndoInFrontScriptTest, CtrlZAndEditUndoUndoTheDrawnNoteWithTheMatri
   // Drawn again, then undone with the frame's Edit menu.
   s << "click " << place << "\nwait 300\n";
   s << "log @redrawn\nmatrix list\n";
-  s << "expect-menu \"ORVANDEL \" \"Edit/ Undo Create Event\" enabled\n";
-  s << "menu \"ORVANDEL \" \"Edit/ Undo Create Event\"\nwait 100\npress \"Undo\"\nwait 300\n";
+  s << "expect-menu \"ORVANDEL \" \"Edit/Undo Create Event\" enabled\n";
+  s << "menu \"ORVANDEL \" \"Edit/Undo Create Event\"\nwait 100\npress \"Undo\"\nwait 300\n";
   s << "log @chosen\nmatrix list\nlog @windows\nlist\n";
   s << "expect-menu \"ORVANDEL \" \"Edit/Can't Undo\" greyed\n";
   testing_support::ProgramRun run = Run(s.str());
@@ -125,7 +126,7 @@ TEST_F(MatrixUndoInFrontScriptTest, CtrlZAndEditUndoUndoTheDrawnNoteWithTheMatri
   // Both undos asked their question: the Undo key and the item ran the
   // song's step, not nothing.
   size_t asked = 0;
-  const std::string question = "alert [2][ Undo Create Event?]";
+  const std::string question = "alert [2][Undo Create Event?]";
   for (size_t at = run.output.find(question); at != std::string::npos; at = run.output.find(question, at + 1))
     ++asked;
   EXPECT_EQ(asked, 2u) << run.output;

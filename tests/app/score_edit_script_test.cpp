@@ -90,7 +90,7 @@ TEST_F(ScoreEditScriptTest, TheCutIsUndoneInOneStep) {
       "wait 100\n"
       "menu \"ORVANDEL \" \"Edit/Cut\"\n"
       "wait 200\n"
-      "menu \"ORVANDEL \" \"Edit/ Undo Cut\"\n"
+      "menu \"ORVANDEL \" \"Edit/Undo Cut\"\n"
       "press \"Undo\"\n"
       "wait 200\n"
       "document save\n");

@@ -105,7 +105,7 @@ TEST_F(ScoreGlobalTextScriptTest, ClearTakesTheSelectedGlobalText) {
 TEST_F(ScoreGlobalTextScriptTest, UndoAfterClearPutsTheListBackByteForByte) {
   ASSERT_NO_FATAL_FAILURE(SongWithGlobalTexts());
   orvandel::testing_support::ProgramRun run = Run(kClearInThePageView +
-                                                  "menu \"ORVANDEL \" \"Edit/ Undo Clear\"\n"
+                                                  "menu \"ORVANDEL \" \"Edit/Undo Clear\"\n"
                                                   "press \"Undo\"\n"
                                                   "wait 200\n"
                                                   "document save\n");

@@ -228,8 +228,9 @@ class ScoreTextToolScriptTest : public orvandel::testing_support::ScriptedRunTes
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_TRUE(host::ReadSurfacePng(shot, picture)) << run.output;
     // The toolbox: its foreground colour (light cyan) fills the pressed
-    // cell and draws the other icons, and shows nowhere else; its five
-    // cells of 16 pixels, the text tool the fourth.
+    // cell (the first) and draws the other icons, and shows nowhere else;
+    // its five cells of 16 pixels, the text tool the fourth, the last
+    // cell's picture inside the fifth.
     constexpr uint32_t kToolboxFore = 0xCCFFFF;
     int left = picture->width, right = -1, top = picture->height;
     for (int y = 0; y < picture->height; ++y)
@@ -240,7 +241,8 @@ class ScoreTextToolScriptTest : public orvandel::testing_support::ScriptedRunTes
           top = std::min(top, y);
         }
     ASSERT_GE(right, left) << "the toolbox is shown";
-    ASSERT_EQ(right - left + 1, 5 * 16) << "five cells of 16 pixels";
+    ASSERT_GT(right - left + 1, 4 * 16) << "five cells of 16 pixels";
+    ASSERT_LE(right - left + 1, 5 * 16) << "five cells of 16 pixels";
     layout->toolX = left + 3 * 16 + 8;
     layout->toolY = top + 8;
     // The content's left edge, as the lyric test finds it: the content's

@@ -98,7 +98,7 @@ TEST_F(TempoOperationsRunTest, ConstantSixtyOverBarsOneToThreeHalvesTheirSpeedAn
   orvandel::testing_support::ProgramRun run;
   std::vector<std::vector<double>> runs = HalfSpeedRuns(dir_, "tempo-window open\n", run);
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find("alert [2][ Undo Tempo Operation ?][Cancel|Undo]"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("alert [2][Undo Tempo Operation ?][Cancel|Undo]"), std::string::npos) << run.output;
   ExpectHalfSpeedThenRestored(runs, run.output);
 }
 
@@ -109,7 +109,7 @@ TEST_F(TempoOperationsRunTest, TheWindowsMenuOpensTheWindowAndItsOperationPlays)
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("menu \"ORVANDEL \": chose \"Windows/Tempo Operations...\""), std::string::npos)
       << run.output;
-  EXPECT_NE(run.output.find("alert [2][ Undo Tempo Operation ?][Cancel|Undo]"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("alert [2][Undo Tempo Operation ?][Cancel|Undo]"), std::string::npos) << run.output;
   ExpectHalfSpeedThenRestored(runs, run.output);
 }
 

@@ -63,10 +63,11 @@ TEST_F(Cursors, BuiltInRecordsCarryTheirHotSpots) {
   struct Case {
     int entry, x, y;
   };
-  const Case cases[] = {{1, 5, 2},  {3, 2, 2},  {12, 2, 2},  {17, 2, 2},  {18, 7, 1},  {19, 7, 1},  {23, 9, 8},
-                        {24, 5, 9}, {25, 9, 8}, {27, 4, 4},  {28, 1, 1},  {29, 1, 1},  {30, 2, 2},  {31, 8, 7},
-                        {32, 1, 3}, {33, 8, 7}, {35, 15, 6}, {36, 0, 6},  {40, 1, 3},  {41, 2, 2},  {42, 2, 2},
-                        {2, 0, 0},  {4, 0, 0},  {9, 0, 0},   {13, 0, 0},  {14, 0, 0},  {16, 0, 0},  {26, 0, 0}};
+  const Case cases[] = {{1, 2, 2},  {2, 2, 2},  {3, 2, 2},  {12, 2, 2},  {14, 5, 2},  {17, 2, 2},  {18, 7, 1},
+                        {19, 7, 1}, {22, 1, 1}, {23, 9, 8}, {24, 5, 9},  {25, 9, 8},  {27, 0, 0},  {28, 1, 1},
+                        {29, 4, 4}, {30, 0, 0}, {31, 8, 7}, {32, 1, 3},  {33, 8, 7},  {35, 15, 6}, {36, 0, 6},
+                        {40, 1, 3}, {41, 1, 1}, {42, 2, 2}, {4, 0, 0},   {9, 0, 0},   {13, 0, 0},  {16, 0, 0},
+                        {26, 0, 0}};
   for (const Case& c : cases) {
     const uint8_t* record = BuiltInCursorRecord(c.entry);
     ASSERT_NE(record, nullptr) << c.entry;
@@ -78,7 +79,7 @@ TEST_F(Cursors, BuiltInRecordsCarryTheirHotSpots) {
   }
   const uint8_t* empty = BuiltInCursorRecord(5);
   ASSERT_NE(empty, nullptr);
-  for (int entry : {6, 10, 11, 22, 34, 37, 38, 43}) EXPECT_EQ(BuiltInCursorRecord(entry), empty) << entry;
+  for (int entry : {6, 10, 11, 34, 37, 38, 43}) EXPECT_EQ(BuiltInCursorRecord(entry), empty) << entry;
   for (int entry : {0, 7, 8, 15, 20, 21, 39}) EXPECT_EQ(BuiltInCursorRecord(entry), nullptr) << entry;
 }
 

@@ -144,7 +144,7 @@ TEST_F(WindowMenusTest, EachWindowTypeShowsEveryTitleOnceAndTheBaseBarComesBack)
        Concat(Concat(kBaseOptions, {"-"}), kScoreSettings), true, scoreEditTail},
       {"arrange", WT_ARRANGE, false, arrangeBar, kBaseOptions, true, baseEditTail},
       {"event list", WT_EVENT_LIST, true, kBaseBar, kBaseOptions, true, listEditTail},
-      {"matrix", WT_MATRIX, true, kBaseBar, kBaseOptions, false, baseEditTail},
+      {"matrix", WT_MATRIX, true, kBaseBar, kBaseOptions, true, listEditTail},
       {"tempo list", WT_TEMPO_LIST, false, kBaseBar, kBaseOptions, true, listEditTail},
       {"text styles", kTextStylesWindowType, false, {"&File", "&Edit", "&Options", "Text Styles", "&Windows", "&Help"},
        kBaseOptions, false, baseEditTail},

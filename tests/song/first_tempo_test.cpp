@@ -74,7 +74,7 @@ TEST_F(FirstTempoTest, WithMoreThanOneTempoEventNothingChanges) {
   ASSERT_EQ(events.size(), 2u);
   SetTempoOf(events[0], 1200000);
   SongHeaderRef(CurrentSong()).SetTempo(1500000);
-  EXPECT_EQ(GetFirstTempo(), 0);
+  EXPECT_EQ(GetFirstTempo(), 2 * 18) << "the list's size: two events of three cells";
   EXPECT_EQ(TempoOf(TempoCells()[0]), 1200000);
   EXPECT_EQ(TempoOf(TempoCells()[1]), 900000);
   EXPECT_EQ(SongHeaderRef(CurrentSong()).Tempo(), 1500000);

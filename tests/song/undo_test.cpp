@@ -114,10 +114,10 @@ TEST_F(UndoTest, MenuTextNamesTheStepAndTheUndoKey) {
     const char* menu;
   };
   const Case cases[] = {
-      {"&Delete|Deletes the selected events", "Delete", " Undo Delete\tCtrl+Z"},
-      {"   Quantize (&Q)", "Quantize ", " Undo Quantize \tCtrl+Z"},
-      {"Undo Paste", "Undo Paste", " Undo Paste\tCtrl+Z"},
-      {"Cut\tCtrl+X", "Cut\tCtrl+X", " Undo Cut\tCtrl+Z"},
+      {"&Delete|Deletes the selected events", "Delete", "Undo Delete\tCtrl+Z"},
+      {"   Quantize (&Q)", "Quantize ", "Undo Quantize \tCtrl+Z"},
+      {"Undo Paste", "Undo Paste", "Undo Paste\tCtrl+Z"},
+      {"Cut\tCtrl+X", "Cut\tCtrl+X", "Undo Cut\tCtrl+Z"},
   };
   for (const Case& c : cases) {
     SetUndoName(c.name);
@@ -133,11 +133,11 @@ TEST_F(UndoTest, MenuTextNamesTheStepAndTheUndoKey) {
   alerts().clear();
   ASSERT_EQ(MakeUndo(kUndoSequence, s, 0), 0);
   std::string menu = GetUndoText();
-  // A blank, 192 characters, a TAB and "Ctrl+Z" would reach 200.
+  // 193 characters, a TAB and "Ctrl+Z" would reach 200.
   ASSERT_EQ(alerts().size(), 1u);
   EXPECT_EQ(alerts()[0], "[3][SetUndoText failed!][Please save your song.]");
   EXPECT_EQ(menu.size(), 199u);
-  EXPECT_EQ(menu.substr(0, 6), " Undo ");
+  EXPECT_EQ(menu.substr(0, 5), "Undo ");
   EXPECT_EQ(menu[193], '\t');
   SetUndoName(static_cast<const char*>(nullptr));
   EXPECT_STREQ(GetUndoName(), "");
@@ -157,7 +157,7 @@ TEST_F(UndoTest, UndoRestoresTheSequenceOnceAndAsksFirst) {
   Answer(1);
   DoUndo();
   ASSERT_EQ(alerts().size(), 1u);
-  EXPECT_EQ(alerts()[0], "[2][ Undo Delete?][Cancel|Undo]");
+  EXPECT_EQ(alerts()[0], "[2][Undo Delete?][Cancel|Undo]");
   EXPECT_NE(Cells(s), before);
   EXPECT_NE(UndoImageHandle(), 0u);
 
@@ -187,7 +187,7 @@ TEST_F(UndoTest, QuestionIsBrokenIntoLinesAndCanBeSwitchedOff) {
   Answer(1);
   DoUndo();
   ASSERT_EQ(alerts().size(), 1u);
-  EXPECT_EQ(alerts()[0], "[2][ Undo Change Velocity|of All Selected Notes?][Cancel|Undo]");
+  EXPECT_EQ(alerts()[0], "[2][Undo Change Velocity|of All Selected Notes?][Cancel|Undo]");
 
   std::vector<Cell> before = Cells(s);
   DeleteAllEvents(kSequenceList, s, 0);
@@ -323,7 +323,7 @@ TEST_F(UndoTest, CycleListItemComesBackWithItsEvents) {
     SetUndoName("Delete");
     ASSERT_EQ(MakeUndo(kUndoCycleList, c.item, 0), 0) << c.what;
     EXPECT_EQ(UndoStepType(), kUndoCycleList);
-    EXPECT_STREQ(GetUndoText(), " Undo Delete\tCtrl+Z") << c.what;
+    EXPECT_STREQ(GetUndoText(), "Undo Delete\tCtrl+Z") << c.what;
     // The edit: other regions in place of the saved ones.
     SetCycleCells(c.item, Region(kPositionBar1 + 9 * bar, kPositionBar1 + 11 * bar));
     ASSERT_NE(CycleCells(c.item), c.saved) << c.what;
@@ -601,7 +601,7 @@ TEST_F(UndoTest, TheGlobalTextListComesBackToTheByteWithTheShownSequence) {
     SetUndoName("Global Text Edit");
     ASSERT_EQ(MakeUndo(kUndoGlobalTexts, s, c.folderType), 0);
     EXPECT_EQ(UndoStepType(), kUndoGlobalTexts);
-    EXPECT_STREQ(GetUndoText(), " Undo Global Text Edit\tCtrl+Z");
+    EXPECT_STREQ(GetUndoText(), "Undo Global Text Edit\tCtrl+Z");
     // The edit: a text's cells changed, a text deleted, a note gone.
     SetCellData(ItemEventList(kGlobalObjectList, kGlobalTextListItem) + kEventCellSize, 0x8077);
     MarkEventDeleted(ItemEventList(kGlobalObjectList, kGlobalTextListItem) + 3 * kEventCellSize);

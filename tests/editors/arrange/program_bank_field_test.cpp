@@ -53,6 +53,14 @@ TEST(ProgramBankFieldTest, EntryTextShowsBankMinusOneAndProgram) {
   EXPECT_EQ(ProgramBankEntryText(0x000A), " %  10");
   EXPECT_EQ(ProgramBankEntryText(0x037F), "  2 127");
   EXPECT_EQ(ProgramBankEntryText(0xC100), "  0   0");
+  // The blank between the parts keeps a two-digit bank and a three-digit
+  // program apart: the typed text reads back as the word it showed.
+  EXPECT_EQ(ProgramBankEntryText(0x3F64), " 62 100");
+  for (uint16_t word : {0x000A, 0x037F, 0xC100, 0x3F64}) {
+    uint16_t parsed = 0;
+    ASSERT_TRUE(ParseProgramBankText(ProgramBankEntryText(static_cast<uint16_t>(word)).c_str(), &parsed)) << word;
+    EXPECT_EQ(parsed & 0x3F7F, word & 0x3F7F) << "the text reads back as the word " << word;
+  }
 }
 
 TEST(ProgramBankFieldTest, TypedTextSetsBankAndProgram) {

@@ -7,6 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "forms/editor_frame.h"
 #include "forms/walk_context.h"
 #include "host/automation.h"
@@ -62,6 +72,135 @@ TEST_F(ToolboxTest, ToolboxesHoldTheirToolsWithIcons) {
   EXPECT_NE(ToolboxIconRecord(kToolPointer), ToolboxIconRecord(kToolText));
   EXPECT_EQ(ToolboxIconRecord(44), nullptr);
   EXPECT_EQ(ToolboxIconRecord(-1), nullptr);
+}
+
+// The art of the program's pictures, read from its sources: each file names
+// what it shows in its first line ("# built-in cursor 14: pencil", "#
+// toolbox icon of tool 0: the pointer"); its record is built here from the
+// drawn rows ('.' transparent, 'X' black, 'o' white).
+struct Art {
+  std::string name;
+  std::array<uint8_t, kCursorRecordSize> record{};
+};
+std::vector<Art> ReadArt() {
+  std::vector<Art> out;
+  const std::filesystem::path folder = std::filesystem::path(ORVANDEL_SOURCE_DIR) / "resources" / "cursors";
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(entry.path());
+    std::string line;
+    Art art;
+    int row = 0;
+    while (std::getline(in, line)) {
+      if (art.name.empty() && line.rfind("# ", 0) == 0) {
+        const size_t colon = line.find(':');
+        art.name = colon == std::string::npos ? "" : line.substr(colon + 2);
+        continue;
+      }
+      if (line.empty() || line[0] == '#') continue;
+      int x = 0, y = 0;
+      if (std::sscanf(line.c_str(), "hotspot %d %d", &x, &y) == 2) {
+        art.record[0] = static_cast<uint8_t>(x), art.record[1] = static_cast<uint8_t>(x >> 8);
+        art.record[2] = static_cast<uint8_t>(y), art.record[3] = static_cast<uint8_t>(y >> 8);
+        continue;
+      }
+      if (line.size() != 32 || row >= 32) continue;
+      for (int c = 0; c < 32; ++c) {
+        const uint8_t bit = static_cast<uint8_t>(0x80 >> (c % 8));
+        if (line[c] == '.') art.record[4 + row * 4 + c / 8] |= bit;
+        if (line[c] == 'o') art.record[132 + row * 4 + c / 8] |= bit;
+      }
+      ++row;
+    }
+    if (row == 32 && !art.name.empty()) out.push_back(art);
+  }
+  return out;
+}
+
+// Each tool of a toolbox shows its own picture, as the toolbox's cell and as
+// the cursor its number gives (the pointer and the text tool have system
+// cursors): the one art whose name says the tool's role.
+TEST_F(ToolboxTest, EachToolShowsItsOwnPictureInTheToolboxAndAsItsCursor) {
+  const std::vector<Art> art = ReadArt();
+  ASSERT_GT(art.size(), 20u);
+  struct Role {
+    int tool;
+    const char* word;  // in the art's name
+    bool systemCursor;
+  };
+  const Role roles[] = {{kToolPointer, "pointer", true},    {kToolText, "text tool", true},
+                        {kToolScissors, "scissors", false}, {kToolGlue, "glue", false},
+                        {kToolEraser, "eraser", false},     {kToolSolo, "solo", false},
+                        {kToolPencil, "pencil", false},     {kToolMute, "mute", false},
+                        {kToolLength, "length tool", false}, {kToolMagnifier, "magnifier", false},
+                        {kToolVelocity, "velocity", false}};
+  auto drawnBy = [&](const uint8_t* record) -> std::string {
+    if (!record) return "nothing";
+    for (const Art& a : art)
+      if (std::equal(a.record.begin(), a.record.end(), record)) return a.name;
+    return "no art";
+  };
+  for (const Role& role : roles) {
+    SCOPED_TRACE(role.word);
+    std::vector<const Art*> named;
+    for (const Art& a : art) {
+      // A whole word of the name: "pencil" is not "small arrow with a pencil".
+      const std::string& n = a.name;
+      if (n == role.word || n == std::string("the ") + role.word ||
+          n.rfind(std::string(role.word) + " ", 0) == 0 || n.find("(the " + std::string(role.word)) != std::string::npos)
+        named.push_back(&a);
+    }
+    ASSERT_EQ(named.size(), 1u) << "one picture is named for the tool";
+    EXPECT_EQ(drawnBy(ToolboxIconRecord(role.tool)), named[0]->name) << "the toolbox cell of tool " << role.tool;
+    if (role.systemCursor) {
+      EXPECT_EQ(BuiltInCursorRecord(role.tool), nullptr);
+    } else {
+      EXPECT_EQ(drawnBy(BuiltInCursorRecord(role.tool)), named[0]->name) << "the cursor of tool " << role.tool;
+    }
+  }
+}
+
+// A toolbox cell shows the whole picture: one that fits the cell as it is,
+// a larger one at half size; every pixel of the picture shows at its place.
+TEST_F(ToolboxTest, ACellShowsItsToolsWholePicture) {
+  for (const IconGrid* grid : {&EventListToolbox(), &ArrangeToolbox(), &MatrixToolbox(), &ScoreToolbox()}) {
+    for (int i = 0; i < grid->count; ++i) {
+      const int tool = grid->values[i];
+      SCOPED_TRACE(tool);
+      const uint8_t* record = ToolboxIconRecord(tool);
+      ASSERT_NE(record, nullptr);
+      const uint8_t* plane = record + 2 * grid->imageOffset;
+      auto artSet = [&](int r, int c) { return (plane[r * 4 + c / 8] & (0x80 >> (c % 8))) != 0; };
+      int top = 32, left = 32, bottom = -1, right = -1;
+      for (int r = 0; r < 32; ++r)
+        for (int c = 0; c < 32; ++c)
+          if (artSet(r, c)) top = std::min(top, r), left = std::min(left, c), bottom = std::max(bottom, r),
+                            right = std::max(right, c);
+      ASSERT_GE(bottom, 0);
+      const IconCellPicture cell = IconCellPictureOf(record, grid->imageOffset, 16, 16);
+      const bool fits = right < 16 && bottom < 16;
+      const int scale = fits ? 1 : 2;
+      EXPECT_EQ(cell.scale, scale);
+      int cellTop = 32, cellLeft = 32, shown = 0;
+      for (int r = 0; r < 32; ++r)
+        for (int c = 0; c < 32; ++c)
+          if (cell.Set(r, c)) {
+            EXPECT_TRUE(r < 16 && c < 16) << "inside the cell: " << r << " " << c;
+            cellTop = std::min(cellTop, r), cellLeft = std::min(cellLeft, c), ++shown;
+          }
+      if (fits) cellTop = top, cellLeft = left;
+      int expected = 0;
+      std::set<std::pair<int, int>> blocks;
+      for (int r = top; r <= bottom; ++r)
+        for (int c = left; c <= right; ++c) {
+          if (!artSet(r, c)) continue;
+          const int cr = cellTop + (r - top) / scale, cc = cellLeft + (c - left) / scale;
+          EXPECT_TRUE(cell.Set(cr, cc)) << "the picture's pixel " << r << " " << c;
+          blocks.insert({cr, cc});
+        }
+      expected = static_cast<int>(blocks.size());
+      EXPECT_EQ(shown, expected) << "nothing but the picture";
+    }
+  }
 }
 
 TEST_F(ToolboxTest, LayoutFollowsTheBoxWidth) {

@@ -85,7 +85,7 @@ TEST_F(RowClicksTest, TheColumnsOfEveryKind) {
       {"kind column", 0, false, 14, RowField::kKind},
       {"kind column even with drums", 0, true, 21, RowField::kKind},
       {"note channel", 0, false, 22, RowField::kChannel},
-      {"note column 24 is no field", 0, false, 24, RowField::kNone},
+      {"note channel's last cell, where its digit stands", 0, false, 24, RowField::kChannel},
       {"note key", 0, false, 26, RowField::kData1},
       {"note velocity", 0, false, 30, RowField::kData2},
       {"note length", 0, false, 40, RowField::kLength},
@@ -275,9 +275,9 @@ TEST_F(RowClicksTest, AFieldClickChangesTheValueOfEverySelectedEvent) {
   EXPECT_EQ(ClickEventRow(window_->address(), EventAt(seq_, 0), 5, 0), 1);
   EXPECT_EQ(PositionOfWord(CellWord(EventAt(seq_, 0))), first + 10 * 256);
   EXPECT_EQ(PositionOfWord(CellWord(EventAt(seq_, 2))), kRowBar1 + 2 * kRowQuarter + 10 * 256);
-  // A column without a field takes nothing.
+  // A column without a field (past the row's last) takes nothing.
   seenField = SeenField{};
-  EXPECT_EQ(ClickEventRow(window_->address(), EventAt(seq_, 0), 24, 0), 0);
+  EXPECT_EQ(ClickEventRow(window_->address(), EventAt(seq_, 0), 48, 0), 0);
   EXPECT_EQ(seenField.calls, 0);
   SetFieldClickRoutine(nullptr);
 }
