@@ -5,6 +5,7 @@
 
 #include "host/mem/bytes.h"
 #include "song/edit_lock.h"
+#include "song/quiet_song_edit.h"
 #include "song/launch_record.h"
 #include "song/sequences.h"
 
@@ -123,6 +124,10 @@ Ptr32 MoveEventBefore(Ptr32 first, Ptr32 event) {
 Ptr32 RestoreEventOrder(Ptr32 first, Ptr32 tracked) {
   moved = false;
   if (!first) return tracked;
+  // The whole walk is inside the edit lock: the engine changes the cells of
+  // the notes it plays in place while it sends them, so the order is read
+  // only while it is kept out of the song.
+  QuietSongEdit edit;
   CellSpan span = ListSpan(first);
   Ptr32 start = SkipContinuations(span, first);
   if (IsListEnd(span, start)) return tracked;
