@@ -77,10 +77,12 @@ thread_local CopyRow copyRow;
 // else the event itself, whose cells are put back on leaving.
 class WorkingEvent {
  public:
-  WorkingEvent(host::Addr32 event, bool second) : event_(event), second_(second) {
+  // `copyable` false: the event runs on in cells a copy does not hold (a
+  // SysEx): it is changed in place.
+  WorkingEvent(host::Addr32 event, bool second, bool copyable = true) : event_(event), second_(second) {
     EventCellRef from(event);
     const host::Addr32 rows = copyRows.load(std::memory_order_acquire);
-    if (rows && copyRow.depth < kCopyLevels && copyRow.Take()) {
+    if (copyable && rows && copyRow.depth < kCopyLevels && copyRow.Take()) {
       at_ = rows + static_cast<uint32_t>(copyRow.row * kCopyLevels + copyRow.depth) * kWorkCopyBytes;
       ++copyRow.depth;
       copied_ = true;
@@ -349,7 +351,9 @@ int32_t GateTime(int32_t length, host::Addr32 event, int mode, host::Addr32 list
 }
 
 void PlayAndMonitor(host::Addr32 event, host::Addr32 object, PlayNode* node) {
-  WorkingEvent working(event, false);
+  const host::Addr32 listEnd = ListEndOf(node, event);
+  const bool runsOn = event + 2 * kEventCellSize <= listEnd && IsContinuationWord(EventCellRef(event).Next(1).Word());
+  WorkingEvent working(event, false, !runsOn);
   EventCellRef c(working.Address());
   uint16_t data = c.Data();
   WriteMonitorEntry(LaunchOf(node), c.Status(), Data1OfWord(data), static_cast<uint8_t>(data & 0x7F));
