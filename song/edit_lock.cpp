@@ -47,9 +47,6 @@ struct LockedSong {
 struct LockState {
   int depth = 0;
   std::vector<LockedSong> locked;  // every song this lock set to 255
-  // An inner EndSongEdit asked for the play nodes to be rebuilt: the
-  // outermost unlock does so, also when it is a quiet one.
-  bool rebuild = false;
 };
 LockState& Lock() {
   static LockState state;
@@ -163,11 +160,8 @@ void EndSongEdit() {
     return;
   }
   if (--s.depth == 0) {
-    s.rebuild = false;
     ResetMonitorRing();
     ReleaseLockedSongs(true, kBusyRebuild);
-  } else {
-    s.rebuild = true;
   }
 }
 
@@ -177,14 +171,7 @@ void EndSongEditQuiet() {
     DebugTrace("EndSongEditQuiet without dirty\n", 1);
     return;
   }
-  if (--s.depth != 0) return;
-  if (s.rebuild) {
-    s.rebuild = false;
-    ResetMonitorRing();
-    ReleaseLockedSongs(true, kBusyRebuild);
-    return;
-  }
-  ReleaseLockedSongs(false, kBusyValid);
+  if (--s.depth == 0) ReleaseLockedSongs(false, kBusyValid);
 }
 
 SongPtr MarkSongBusy(SongPtr song) {
