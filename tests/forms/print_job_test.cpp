@@ -553,6 +553,7 @@ TEST_F(CupsPrintTest, AQueueThatIsGoneFallsBackToTheDefaultPrinter) {
   Answer("pick 1139 \"Broken\"\nkey enter\n");
   ASSERT_EQ(PageSetup(&document_), 0);
   ASSERT_EQ(PrinterOfSong(), "Broken");
+  alerts().clear();
   host::SetCupsForTesting([] { return std::vector<host::CupsDestination>{TwoQueues()[0]}; }, RecordSubmit);
   Answer("expect-text 1088 \"Office\"\nkey enter\n");
   EXPECT_EQ(PageSetup(&document_), 0);
